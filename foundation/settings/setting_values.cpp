@@ -123,6 +123,11 @@ bool ParseSingle(const QString& text, float& value) {
   return true;
 }
 
+QTime CurrentSettingTime() {
+  const QTime now = QTime::currentTime();
+  return QTime(now.hour(), now.minute(), now.second());
+}
+
 QString FormatSettingDate(const QDate& date) {
   return QStringLiteral("%1/%2/%3").arg(date.year()).arg(date.month()).arg(date.day());
 }

@@ -20,6 +20,9 @@ bool ParseMoney(const QString& text, qint64& units);
 QString FormatSingle(float value);
 bool ParseSingle(const QString& text, float& value);
 
+// The time of day in whole seconds, as a time value is stored.
+QTime CurrentSettingTime();
+
 QString FormatSettingDate(const QDate& date);
 QString FormatSettingTime(const QTime& time);
 // The stored text, repaired when it lacks the date (time) separator: the character after the

@@ -91,12 +91,12 @@
   K(USERDEFINE, UDshopwindow, Int, None, 0, USERDEFINE, None)                             \
   K(USERDEFINE, UDapprovestatus, Int, None, 0, USERDEFINE, None)                          \
   K(USERDEFINE, UDapproveDate, Date, None, QDate::currentDate(), USERDEFINE, None)        \
-  K(USERDEFINE, UDapproveTime, Time, None, QTime::currentTime(), USERDEFINE, None)        \
+  K(USERDEFINE, UDapproveTime, Time, None, CurrentSettingTime(), USERDEFINE, None)        \
   K(USERDEFINE, UDOuterid, Int, None, 0, USERDEFINE, None)                                \
   K(USERDEFINE, UDBarcode, Int, None, 0, USERDEFINE, None)                                \
   K(USERDEFINE, UDSubTitle, Int, None, 0, USERDEFINE, None)                               \
   K(USERDEFINE, approvestatus_Date, Date, None, QDate::currentDate(), USERDEFINE, None)   \
-  K(USERDEFINE, approvestatus_Time, Time, None, QTime::currentTime(), USERDEFINE, None)   \
+  K(USERDEFINE, approvestatus_Time, Time, None, CurrentSettingTime(), USERDEFINE, None)   \
   K(USERDEFINE, UDBabyNumberSel, Int, None, 0, USERDEFINE, None)                          \
   K(USERDEFINE, UDBabyNumber, Int, None, 99, USERDEFINE, None)                            \
   K(USERDEFINE, UDSaleNumberSel, Int, None, 0, USERDEFINE, None)                          \
@@ -189,8 +189,8 @@
 #define VELMORA_FILTER_TIMES(K, PREFIX)                                                  \
   K(FilterINFO, PREFIX##_Date1, Date, None, QDate::currentDate(), FilterINFO, None)      \
   K(FilterINFO, PREFIX##_Date2, Date, None, QDate::currentDate(), FilterINFO, None)      \
-  K(FilterINFO, PREFIX##_Time1, Time, None, QTime::currentTime(), FilterINFO, None)      \
-  K(FilterINFO, PREFIX##_Time2, Time, None, QTime::currentTime(), FilterINFO, None)
+  K(FilterINFO, PREFIX##_Time1, Time, None, CurrentSettingTime(), FilterINFO, None)      \
+  K(FilterINFO, PREFIX##_Time2, Time, None, CurrentSettingTime(), FilterINFO, None)
 #define VELMORA_FILTER_NUMS(K, PREFIX, TYPE)                          \
   K(FilterINFO, PREFIX##_num1, TYPE, None, 0, FilterINFO, None)       \
   K(FilterINFO, PREFIX##_num2, TYPE, None, 0, FilterINFO, None)
