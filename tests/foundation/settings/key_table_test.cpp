@@ -9,6 +9,7 @@
 #include "foundation/settings/value_maps.h"
 #include "settings_test_util.h"
 
+#include <map>
 #include <set>
 
 namespace {
@@ -104,6 +105,42 @@ TEST_F(SettingsTest, EveryKeyRoundTripsWithANonDefaultValue) {
       EXPECT_EQ(back.DescEditTemplates[i], expected) << i;
     }
   }
+}
+
+TEST_F(SettingsTest, EachKeyBelongsToItsSelectors) {
+  // Saving one selector writes exactly its keys: every key has one selector, except the
+  // UPDATAINFO keys (only with every section) and the two that OtherINFO's writer adds.
+  std::map<QString, std::vector<int>> selectorsOf;
+  for (int selector = 2; selector <= 60; ++selector) {
+    QFile::remove(SettingsIniPath(false));
+    SettingsStore store;
+    ASSERT_TRUE(store.SaveParam(selector, SettingsState{}));
+    IniFile file;
+    ASSERT_TRUE(file.Load(SettingsIniPath(false), nullptr));
+    for (const KeyDef& key : SettingsKeys())
+      if (file.Doc().Value(QLatin1String(key.writeSection), QLatin1String(key.writeKey)))
+        selectorsOf[key.Name()].push_back(selector);
+  }
+  for (const KeyDef& key : SettingsKeys()) {
+    const QString name = key.Name();
+    std::vector<int> expected;
+    if (name == QLatin1String("USERDEFINE.UDValiDate")) expected = {5, 38};
+    else if (QLatin1String(key.section) == QLatin1String("UPDATAINFO")) expected = {};
+    else expected = {selectorsOf[name].empty() ? -1 : selectorsOf[name].front()};
+    EXPECT_EQ(selectorsOf[name], expected) << name.toStdString();
+  }
+  // the sections that several selectors share
+  struct Spot {
+    const char* key;
+    int selector;
+  } spots[] = {{"RENAMETITLE.Titlechar_DXX", 52},         {"RENAMETITLE.Titlechar_Wap_KG", 53},
+               {"RENAMETITLE_Wap.TitlecharReplace_Wap", 53}, {"RENAMETITLE.BabyTitlechar_QBJ", 54},
+               {"RENAMEBABYTITLE.BabyTitlecharReplace", 54}, {"RENAMETBI.TbiNominate1", 41},
+               {"RENAMETBI.tbichar2_KG", 42},               {"DownLoadImageType_Wap.none", 10},
+               {"DeleteImageProperty.src", 11},            {"CLOSEINFO.MinWhenClose", 2},
+               {"DESCBATCHEDIT.DescEditTemID", 30},        {"ProxyOption.PPassW", 60}};
+  for (const Spot& spot : spots)
+    EXPECT_EQ(selectorsOf[QLatin1String(spot.key)], std::vector<int>{spot.selector}) << spot.key;
 }
 
 TEST(SettingsKeyTable, NamesAreUniqueAndSpellingsDifferOnlyInCaseAndBlanks) {

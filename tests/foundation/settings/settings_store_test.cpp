@@ -231,7 +231,7 @@ TEST_F(SettingsTest, ListFilesOfASection) {
   EXPECT_EQ(ReadBytes(ListPath("PriceFilterList.txt")), QByteArray());
 
   // a list-only selector touches no key
-  edited.AddressList = QStringList{QStringLiteral("https://www.amazon.cn/dp/B0")};
+  edited.AddressList = QStringList{QStringLiteral("https://shop.example/dp/B0")};
   ASSERT_TRUE(store.SaveParam(18, edited));
   EXPECT_EQ(store.Snapshot()->AddressList, edited.AddressList);
 }
@@ -265,7 +265,7 @@ TEST_F(SettingsTest, AFailingSectionStopsTheWholeSaveAndChangesNothing) {
 
   SettingsState edited = current;
   edited.UPDATAINFO.PageTimeout = 99;
-  edited.AddressList = QStringList{QStringLiteral("https://www.amazon.cn/dp/B1")};
+  edited.AddressList = QStringList{QStringLiteral("https://shop.example/dp/B1")};
   edited.PriceFilterList = QStringList{QStringLiteral("x")};
   QDir().mkpath(ListPath("PriceFilterList.txt"));  // cannot be replaced
   EXPECT_FALSE(store.SaveParam(0, edited));

@@ -63,23 +63,24 @@ TEST_F(SettingsTest, WordsAndFileNamesOfEverySite) {
 }
 
 TEST_F(SettingsTest, SiteAddressesComeFromHostsIni) {
+  const QString http = QStringLiteral("http://");
+  auto h = [](HostRole role) { return DefaultHostOf(role); };
+  const QString none = QStringLiteral("unchanged");
+  const QString check = QStringLiteral("/checkcodev3.php");
+  const QString query = h(HostRole::TaobaoSecurityQuery) + QStringLiteral("/query.htm");
   struct Row {
     int site;
-    const char* item;
-    const char* search;
-    const char* checkCode;
-    const char* tmallCheckCode;
-    const char* query;
+    QString item, search, checkCode, tmallCheckCode, query;
   } rows[] = {
-      {SiteTaobao, "http://item.taobao.com/", "http://s.taobao.com",
-       "http://sec.taobao.com/checkcodev3.php", "http://sec.tmall.com/checkcodev3.php",
-       "http://110.taobao.com/query.htm"},
-      {SitePaipai, "unchanged", "unchanged", "unchanged", "unchanged", "unchanged"},
-      {SiteAlibaba, "http://detail.1688.com/offer/", "http://s.1688.com",
-       "http://sec.1688.com/checkcodev3.php", "http://sec.1688.com/checkcodev3.php",
-       "https://110.taobao.com/query.htm"},
-      {SiteJd, "http://item.jd.com/", "unchanged", "unchanged", "unchanged", "unchanged"},
-      {SiteAmazon, "http://www.amazon.cn/", "unchanged", "unchanged", "unchanged", "unchanged"},
+      {SiteTaobao, http + h(HostRole::TaobaoItem) + u'/', http + h(HostRole::TaobaoSearch),
+       http + h(HostRole::TaobaoSecurity) + check, http + h(HostRole::TmallSecurity) + check,
+       http + query},
+      {SitePaipai, none, none, none, none, none},
+      {SiteAlibaba, http + h(HostRole::AlibabaOfferDetail) + QStringLiteral("/offer/"),
+       http + h(HostRole::AlibabaSearch), http + h(HostRole::AlibabaSecurity) + check,
+       http + h(HostRole::AlibabaSecurity) + check, QStringLiteral("https://") + query},
+      {SiteJd, http + h(HostRole::JdItem) + u'/', none, none, none, none},
+      {SiteAmazon, http + h(HostRole::AmazonMarketplace) + u'/', none, none, none, none},
   };
   for (const Row& r : rows) {
     OverrideSiteCodeForTests(r.site);
@@ -88,17 +89,19 @@ TEST_F(SettingsTest, SiteAddressesComeFromHostsIni) {
       op(s);
       return s;
     };
-    EXPECT_EQ(run([](QString& s) { ItemUrlPrefix(s); }), QLatin1String(r.item)) << r.site;
-    EXPECT_EQ(run([](QString& s) { SearchHostUrl(s); }), QLatin1String(r.search)) << r.site;
-    EXPECT_EQ(run([](QString& s) { CheckCodePageUrl(false, s); }), QLatin1String(r.checkCode));
-    EXPECT_EQ(run([](QString& s) { CheckCodePageUrl(true, s); }), QLatin1String(r.tmallCheckCode));
-    EXPECT_EQ(run([](QString& s) { SecurityQueryPageUrl(s); }), QLatin1String(r.query));
+    EXPECT_EQ(run([](QString& s) { ItemUrlPrefix(s); }), r.item) << r.site;
+    EXPECT_EQ(run([](QString& s) { SearchHostUrl(s); }), r.search) << r.site;
+    EXPECT_EQ(run([](QString& s) { CheckCodePageUrl(false, s); }), r.checkCode);
+    EXPECT_EQ(run([](QString& s) { CheckCodePageUrl(true, s); }), r.tmallCheckCode);
+    EXPECT_EQ(run([](QString& s) { SecurityQueryPageUrl(s); }), r.query);
     const bool paipai = r.site == SitePaipai;
     EXPECT_EQ(run([](QString& s) { PaipaiItemUrlPrefix1(s); }),
-              paipai ? QStringLiteral("http://auction1.paipai.com/") : QStringLiteral("unchanged"));
+              paipai ? http + h(HostRole::PaipaiAuction1) + u'/' : none);
     EXPECT_EQ(run([](QString& s) { PaipaiItemUrlPrefix2(s); }),
-              paipai ? QStringLiteral("http://auction2.paipai.com/") : QStringLiteral("unchanged"));
+              paipai ? http + h(HostRole::PaipaiAuction2) + u'/' : none);
   }
+  EXPECT_EQ(HostSection(HostRole::AmazonMarketplace), QStringLiteral("ama"));
+  EXPECT_EQ(HostKey(HostRole::AmazonMarketplace), QStringLiteral("Marketplace"));
 
   OverrideSiteCodeForTests(SiteAmazon);
   WriteHosts("[ama]\nMarketplace = 127.0.0.1:8080\n[common]\nHelpBase=http://127.0.0.1:9/\n");
@@ -109,7 +112,7 @@ TEST_F(SettingsTest, SiteAddressesComeFromHostsIni) {
   EXPECT_TRUE(AddressFormatHint().endsWith(QStringLiteral("http://127.0.0.1:8080/...")));
   // a changed file is read again; an empty value gives the default
   WriteHosts("[ama]\nMarketplace=\n");
-  EXPECT_EQ(HostOf(HostRole::AmazonMarketplace), QStringLiteral("www.amazon.cn"));
+  EXPECT_EQ(HostOf(HostRole::AmazonMarketplace), DefaultHostOf(HostRole::AmazonMarketplace));
   QFile::remove(HostsIniPath());
   EXPECT_EQ(HostOf(HostRole::HelpBase), DefaultHostOf(HostRole::HelpBase));
 }
