@@ -243,9 +243,9 @@ bool MoveDescEditTemplate(DescEditTemplateList& list, int orderId, bool upward) 
 
 void LoadDescEditTemplates(DescEditTemplateList& list, const QString& names) {
   list.clear();
-  QStringList pieces = names.split(u',');
-  if (!pieces.isEmpty() && pieces.back().isEmpty()) pieces.removeLast();
-  for (const QString& name : pieces) {
+  QStringList entries = names.split(u',');
+  if (!entries.isEmpty() && entries.back().isEmpty()) entries.removeLast();
+  for (const QString& name : entries) {
     if (!IsSafeTemplateName(name)) continue;  // a name that is no single folder is never used
     TEditDescInfo& info = AddLoadedTemplate(list, name);
     ReadDescTemplateIni(name, info);

@@ -68,7 +68,7 @@ void RemoveDescEditTemplate(DescEditTemplateList& list, const QString& name);
 // Swaps OrderIDs with the neighbour (both ChangeState 2); false when there is none.
 bool MoveDescEditTemplate(DescEditTemplateList& list, int orderId, bool upward);
 
-// Rebuilds the list from comma-separated names (a final empty piece dropped, unsafe names
+// Rebuilds the list from comma-separated names (a final empty name dropped, unsafe names
 // skipped), reading each template's files; a failed read keeps the template.
 void LoadDescEditTemplates(DescEditTemplateList& list, const QString& names);
 // Writes every template whose ChangeState is above 0; results are not reported.

@@ -22,7 +22,7 @@ TEST_F(SettingsTest, TemplatesLoadFromTheirNamesWithDefaultsForMissingFiles) {
   WriteBytes(TemplateFile(QStringLiteral("desc3_9"), "NewContentList.txt"),
              TextToGbk(QStringLiteral("<p>新内容</p>\r\n第二行\r\n")));
   DescEditTemplateList list;
-  LoadDescEditTemplates(list, QStringLiteral("desc3_9,missing,"));  // final empty piece dropped
+  LoadDescEditTemplates(list, QStringLiteral("desc3_9,missing,"));  // the final empty name is dropped
   ASSERT_EQ(list.size(), 2u);
   const TEditDescInfo& a = list[0];
   EXPECT_EQ(a.Name, QStringLiteral("desc3_9"));
