@@ -60,7 +60,7 @@ TEST_F(StoreTest, EveryRowIsClaimedExactlyOnceWhileRowsArrive) {
         }
         if (result == 1) {
           if (finished) return;
-          std::this_thread::yield();
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the list run is behind
           continue;
         }
         if (link != QStringLiteral("http://a/%1").arg(name.mid(3))) failures[w] = QStringLiteral("row mixed up");
