@@ -6,6 +6,8 @@
 #include "foundation/store/price_column.h"
 #include "foundation/store/sql_connection.h"
 #include "foundation/store/store_text.h"
+#include "foundation/text/search.h"
+#include "foundation/text/string_list.h"
 
 #include <QSaveFile>
 
@@ -102,17 +104,8 @@ QStringList KeywordLines(const QString& keywordText) {
   QString text = keywordText;
   for (const QString& separator : {QStringLiteral(","), QStringLiteral("，"), QStringLiteral("；"), QStringLiteral(";")})
     text.replace(separator, QStringLiteral("\r\n"));
-  // Lines end at CR, LF or CRLF; a final line break opens no further line.
   QStringList lines;
-  qsizetype start = 0;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text[i];
-    if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) continue;
-    lines << text.mid(start, i - start);
-    if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) lines << text.mid(start);
+  SetListText(lines, text);
   return lines;
 }
 
@@ -124,7 +117,7 @@ bool NameMatchesKeywordLines(const QString& name, const QStringList& keywordLine
     spaced.replace(QStringLiteral("　"), QStringLiteral(" "));
     bool all = true;
     for (const QString& word : spaced.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-      if (!store_text::ContainsNoCase(name, word)) {
+      if (PosNoCase(word, name) == 0) {
         all = false;
         break;
       }

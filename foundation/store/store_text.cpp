@@ -1,4 +1,4 @@
-// The item word by site, the fatal error text and the case rule that the item rows use.
+// The item word by site, the fatal error text and the save file's base name.
 #include "foundation/store/store_text.h"
 
 #include "foundation/site.h"
@@ -27,23 +27,6 @@ QString BaseNameNoExt(const QString& path) {
   const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
   if (dot >= 0) name.truncate(dot);
   return name;
-}
-
-namespace {
-inline char16_t FoldAscii(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
-}  // namespace
-
-bool ContainsNoCase(const QString& text, const QString& word) {
-  const qsizetype n = word.size();
-  if (n == 0) return true;
-  const char16_t* t = reinterpret_cast<const char16_t*>(text.utf16());
-  const char16_t* w = reinterpret_cast<const char16_t*>(word.utf16());
-  for (qsizetype i = 0; i + n <= text.size(); ++i) {
-    qsizetype k = 0;
-    while (k < n && FoldAscii(t[i + k]) == FoldAscii(w[k])) ++k;
-    if (k == n) return true;
-  }
-  return false;
 }
 
 }  // namespace store_text

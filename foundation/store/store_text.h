@@ -1,5 +1,5 @@
 // Small text rules of the item database: the item word in column names, the fatal error box
-// text, the base name of a save file and the keyword match without letter case.
+// text and the base name of a save file.
 #pragma once
 
 #include <QString>
@@ -15,8 +15,5 @@ QString FatalErrorText(const QString& headline, const QString& detail);
 // The file name of a save-file path without folder and without its last extension; "/" and
 // "\" both end a folder.
 QString BaseNameNoExt(const QString& path);
-
-// True when word occurs in text, letters A-Z compared without case (nothing else folded).
-bool ContainsNoCase(const QString& text, const QString& word);
 
 }  // namespace store_text
