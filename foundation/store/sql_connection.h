@@ -29,7 +29,8 @@ class SqlError : public std::runtime_error {
 };
 
 // One prepared statement taken from its connection's cache; it goes back (reset, bindings
-// cleared) when this object ends. Parameters are numbered from 1, columns from 0.
+// cleared) when this object ends, which must be before its connection ends. Parameters are
+// numbered from 1, columns from 0.
 class SqlStatement {
  public:
   SqlStatement(SqlStatement&& other) noexcept;
@@ -44,6 +45,8 @@ class SqlStatement {
   SqlStatement& Bind(int index, qint64 value);
   SqlStatement& Bind(int index, int value) { return Bind(index, qint64(value)); }
   SqlStatement& Bind(int index, double value);
+  // The stored form of a Boolean: -1 true, 0 false.
+  SqlStatement& Bind(int index, bool value) { return Bind(index, qint64(value ? -1 : 0)); }
   SqlStatement& Bind(int index, const QVariant& value);
   SqlStatement& BindNull(int index);
   // Binds args to the parameters 1..n in order.
@@ -80,6 +83,8 @@ class SqlStatement {
   QString sql_;
 };
 
+// A connection belongs to one thread at a time: the GUI thread has its own and every worker
+// opens its own; WAL lets readers go on while one of them writes.
 class SqlConnection {
  public:
   enum class OpenMode { Existing, CreateIfMissing };
