@@ -1,6 +1,6 @@
-// Creation, opening and schema of DB9.db. The Access types map to SQLite as: AutoIncrement ->
-// INTEGER PRIMARY KEY AUTOINCREMENT (an ID is never handed out twice), BIT -> BIT NOT NULL
-// DEFAULT 0 holding 0/-1, DECIMAL(14,2) -> DECIMAL(14,2) holding the price rounded to the cent.
+// Creation, opening and schema of DB9.db. Row IDs are INTEGER PRIMARY KEY AUTOINCREMENT (an ID
+// is never handed out twice), flags are BIT NOT NULL DEFAULT 0 holding 0/-1, prices are
+// DECIMAL(14,2) holding the price rounded to the cent (price_column.h).
 #include "foundation/store/item_database.h"
 
 #include "foundation/app_home.h"
