@@ -12,7 +12,9 @@
 #include <QDateTime>
 #include <QTextStream>
 
+#include <atomic>
 #include <set>
+#include <thread>
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -293,6 +295,35 @@ TEST_F(SettingsTest, WorkersKeepTheirSnapshotAcrossASave) {
   EXPECT_EQ(worker->UPDATAINFO.DBThreadNum, 5);
   EXPECT_TRUE(worker->SockMonitor.LoginCookie.isEmpty());
   EXPECT_EQ(store.Snapshot()->UPDATAINFO.DBThreadNum, 12);
+}
+
+TEST_F(SettingsTest, SnapshotsAreSafeToTakeWhileTheGuiPublishes) {
+  SettingsStore store;
+  SettingsState next;
+  next.SAVEFILE.UDKeyWord = QStringLiteral("0");
+  store.Publish(next);
+  std::atomic<bool> done{false};
+  std::atomic<int> torn{0};
+  std::vector<std::thread> workers;
+  for (int i = 0; i < 4; ++i)
+    workers.emplace_back([&] {
+      while (!done.load()) {
+        const std::shared_ptr<const SettingsState> s = store.Snapshot();
+        // each published state keeps the two values in step
+        if (s->UPDATAINFO.DBThreadNum != s->UPDATAINFO.DBListThreadNum ||
+            s->SAVEFILE.UDKeyWord != QString::number(s->UPDATAINFO.DBThreadNum))
+          ++torn;
+      }
+    });
+  for (int n = 1; n <= 300; ++n) {
+    next.UPDATAINFO.DBThreadNum = next.UPDATAINFO.DBListThreadNum = n;
+    next.SAVEFILE.UDKeyWord = QString::number(n);
+    store.Publish(next);
+  }
+  done = true;
+  for (std::thread& t : workers) t.join();
+  EXPECT_EQ(torn.load(), 0);
+  EXPECT_EQ(store.Snapshot()->UPDATAINFO.DBThreadNum, 300);
 }
 
 TEST_F(SettingsTest, CatalogFiles) {
