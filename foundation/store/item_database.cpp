@@ -5,6 +5,7 @@
 
 #include "foundation/app_home.h"
 #include "foundation/store/sql_connection.h"
+#include "foundation/site.h"
 #include "foundation/store/store_text.h"
 
 #include <QFile>
@@ -20,7 +21,7 @@ struct TableDef {
   const char* extra;
 };
 
-QString W(const char* suffix) { return SqlIdentifier(store_text::ItemWord() + QString::fromUtf8(suffix)); }
+QString W(const char* suffix) { return SqlIdentifier(ItemWord() + QString::fromUtf8(suffix)); }
 
 QString BabyColumns() {
   return QStringLiteral(" (ID INTEGER PRIMARY KEY AUTOINCREMENT, ") + W("名称") + QStringLiteral(" varchar(255), ") +
@@ -91,22 +92,22 @@ const TableDef* FindTable(const QString& name) {
 }
 
 QString OpenFailure(const QString& message) {
-  return store_text::FatalErrorText(QStringLiteral("打开数据库失败，错误信息："), message);
+  return FatalErrorText(QStringLiteral("打开数据库失败，错误信息："), message);
 }
 
 }  // namespace
 
 QString ItemDatabasePath() { return AppHomeDir() + QStringLiteral("/DB9.db"); }
 
-QString ItemNameColumn() { return store_text::ItemWord() + QStringLiteral("名称"); }
-QString ItemPriceColumn() { return store_text::ItemWord() + QStringLiteral("价格"); }
-QString ItemLinkColumn() { return store_text::ItemWord() + QStringLiteral("链接"); }
+QString ItemNameColumn() { return ItemWord() + QStringLiteral("名称"); }
+QString ItemPriceColumn() { return ItemWord() + QStringLiteral("价格"); }
+QString ItemLinkColumn() { return ItemWord() + QStringLiteral("链接"); }
 
 bool CreateDatabase(const QString& path, QString& errorText) {
   errorText.clear();
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-    errorText = store_text::FatalErrorText(QStringLiteral("创建数据库失败，错误信息："), file.errorString());
+    errorText = FatalErrorText(QStringLiteral("创建数据库失败，错误信息："), file.errorString());
     return false;
   }
   file.close();
@@ -115,7 +116,7 @@ bool CreateDatabase(const QString& path, QString& errorText) {
     SqlConnection connection(path, SqlConnection::OpenMode::Existing);
   } catch (const SqlError& e) {
     QFile::remove(path);
-    errorText = store_text::FatalErrorText(QStringLiteral("创建数据库失败，错误信息："), e.Message());
+    errorText = FatalErrorText(QStringLiteral("创建数据库失败，错误信息："), e.Message());
     return false;
   }
   return true;
@@ -168,7 +169,7 @@ bool ListAppTables(QStringList& names, QString& errorText) {
 
 bool CreateOrUpgradeTables(SqlConnection& connection, const QStringList& names, QString& errorText) {
   const auto fail = [&](const QString& message) {
-    errorText = store_text::FatalErrorText(QStringLiteral("创建数据表格失败，错误信息："), message);
+    errorText = FatalErrorText(QStringLiteral("创建数据表格失败，错误信息："), message);
     return false;
   };
   QList<bool> present;

@@ -5,6 +5,7 @@
 #include "foundation/store/item_database.h"
 #include "foundation/store/price_column.h"
 #include "foundation/store/sql_connection.h"
+#include "foundation/site.h"
 #include "foundation/store/store_text.h"
 #include "foundation/text/search.h"
 #include "foundation/text/string_list.h"
@@ -18,7 +19,7 @@ QString PriceCol() { return SqlIdentifier(ItemPriceColumn()); }
 QString LinkCol() { return SqlIdentifier(ItemLinkColumn()); }
 
 QString InsertFailure(const QString& message) {
-  return QStringLiteral("添加") + store_text::ItemWord() + QStringLiteral("列表失败: ") + message;
+  return QStringLiteral("添加") + ItemWord() + QStringLiteral("列表失败: ") + message;
 }
 
 // The rows of one file, narrowed to the keyword matches; the base name is bound at ?1.
