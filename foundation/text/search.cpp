@@ -1,0 +1,387 @@
+// The search primitives work on UTF-16 directly: folding is 1:1 on A-Z, so positions in the
+// folded copy are positions in the original, and no character is lost on the way.
+#include "foundation/text/search.h"
+
+#include <QChar>
+
+#include "foundation/text/regex.h"
+
+namespace {
+const QString kCrlf = QStringLiteral("\r\n");
+
+// A lone low surrogate position is the second half of a character: never a match start.
+bool InsidePair(QStringView s, qsizetype i) {
+  return i > 0 && s[i].isLowSurrogate() && s[i - 1].isHighSurrogate();
+}
+
+qsizetype FindFrom(QStringView haystack, QStringView needle, qsizetype from0) {
+  while (true) {
+    const qsizetype at = haystack.indexOf(needle, from0);
+    if (at < 0 || !InsidePair(haystack, at)) return at;
+    from0 = at + 1;
+  }
+}
+}  // namespace
+
+QString LowerAscii(const QString& s) {
+  QString out = s;
+  QChar* d = out.data();
+  for (qsizetype i = 0, n = out.size(); i < n; ++i) {
+    const char16_t c = d[i].unicode();
+    if (c >= u'A' && c <= u'Z') d[i] = QChar(char16_t(c + 32));
+  }
+  return out;
+}
+
+qsizetype FastPosCase(QStringView buffer, QStringView find, qsizetype start) {
+  if (find.isEmpty() || start < 1) return 0;
+  const qsizetype at = FindFrom(buffer, find, start - 1);
+  return at < 0 ? 0 : at + 1;
+}
+
+qsizetype FastPosNoCase(QStringView buffer, QStringView find, qsizetype start) {
+  return FastPosCase(LowerAscii(buffer.toString()), LowerAscii(find.toString()), start);
+}
+
+QString FastReplace(const QString& source, const QString& find, const QString& replacement,
+                    bool caseSensitive) {
+  if (find.isEmpty() || source.size() < find.size()) return source;
+  const QString foldedSource = caseSensitive ? QString() : LowerAscii(source);
+  const QString foldedFind = caseSensitive ? QString() : LowerAscii(find);
+  const QStringView hay = caseSensitive ? QStringView(source) : QStringView(foldedSource);
+  const QStringView needle = caseSensitive ? QStringView(find) : QStringView(foldedFind);
+
+  qsizetype at = FindFrom(hay, needle, 0);
+  if (at < 0) return source;
+  QString out;
+  out.reserve(replacement.size() <= find.size() ? source.size()
+                                                 : source.size() + source.size() / 4 + replacement.size());
+  qsizetype copied = 0;
+  while (at >= 0) {
+    out += QStringView(source).mid(copied, at - copied);
+    out += replacement;
+    copied = at + find.size();
+    at = FindFrom(hay, needle, copied);
+  }
+  out += QStringView(source).mid(copied);
+  return out;
+}
+
+qsizetype PosNoCase(const QString& subStr, const QString& s) {
+  if (subStr.isEmpty()) return 0;
+  const qsizetype at = LowerAscii(s).indexOf(LowerAscii(subStr));
+  return at + 1;
+}
+
+qsizetype PosNoCaseAnsi(const QString& subStr, const QString& s) { return PosNoCase(subStr, s); }
+
+qsizetype PosFrom(const QString& subStr, const QString& s, qsizetype offset, qsizetype limit) {
+  const QString text = limit != 0 ? s.left(limit) : s;
+  if (offset == 1) return PosNoCase(subStr, text);
+  if (subStr.isEmpty()) return 0;
+  const qsizetype from = offset < 1 ? 0 : offset - 1;
+  if (from > text.size()) return 0;
+  return text.indexOf(subStr, from) + 1;
+}
+
+QString RegExtract(const QString& source, const QString& pattern, const QString& templ,
+                   bool joinCrlf, bool stripCrlf, bool firstOnly, bool secondOnly,
+                   bool lastOnly) {
+  if (source.isEmpty()) return {};
+  const Regex re(pattern);
+  QString result;
+  int index = 0;
+  re.ForEach(source, [&](const RegexMatch& m) {
+    ++index;
+    QString rendered = RenderRegexTemplate(templ, source, m);
+    if (stripCrlf) rendered = RemoveLineBreaks(rendered);
+    if (firstOnly) {
+      result = rendered;
+      return false;
+    }
+    if (secondOnly && index == 2) {
+      result = rendered;
+      return false;
+    }
+    if (lastOnly && !secondOnly) {
+      result = rendered;
+    } else if (joinCrlf) {
+      result += rendered;
+      result += kCrlf;
+    } else {
+      result += rendered;
+    }
+    return true;
+  });
+  if (joinCrlf && result.endsWith(kCrlf)) result.chop(2);
+  return result;
+}
+
+QString LowerPatternAscii(const QString& pattern) {
+  QString out = pattern;
+  QChar* d = out.data();
+  for (qsizetype i = 0, n = out.size(); i < n; ++i) {
+    const char16_t c = d[i].unicode();
+    if (c == u'\\') {
+      ++i;  // the escaped character keeps its meaning
+      continue;
+    }
+    if (c >= u'A' && c <= u'Z') d[i] = QChar(char16_t(c + 32));
+  }
+  return out;
+}
+
+QString RegExtractNoCase(const QString& source, const QString& pattern, const QString& templ,
+                         bool joinCrlf, bool stripCrlf, bool firstOnly, bool secondOnly) {
+  return RegExtract(LowerAscii(source), LowerPatternAscii(pattern), templ, joinCrlf, stripCrlf,
+                    firstOnly, secondOnly, false);
+}
+
+qsizetype RegFirstPos(const QString& text, const QString& pattern) {
+  const Regex re(pattern);
+  RegexMatch m;
+  return re.Find(text, 0, m) ? m.Start() + 1 : 0;
+}
+
+qsizetype RegFirstPosFrom(const QString& text, const QString& pattern, qsizetype start) {
+  if (start < 2) return RegFirstPos(text, pattern);
+  const qsizetype p = RegFirstPos(text.mid(start - 1), pattern);
+  return p > 0 ? p + start - 1 : 0;
+}
+
+bool RegMatchesNoCase(const QString& text, const QString& pattern) {
+  const Regex re(LowerPatternAscii(pattern));
+  return re.Matches(LowerAscii(text));
+}
+
+QString ReplaceUntilGone(const QString& text, const QString& find, const QString& replacement) {
+  QString out = text;
+  // A replacement that holds Find would never let it disappear: one pass is all it can do.
+  const bool once = PosNoCase(find, replacement) > 0;
+  while (PosNoCase(find, out) > 0) {
+    out = FastReplace(out, find, replacement, false);
+    if (once) break;
+  }
+  return out;
+}
+
+int CountOccurrences(const QString& s, const QString& subStr) {
+  if (subStr.isEmpty()) return 0;
+  int count = 0;
+  qsizetype p = PosFrom(subStr, s, 1, 0);
+  while (p > 0) {
+    ++count;
+    p = PosFrom(subStr, s, p + subStr.size(), 0);
+  }
+  return count;
+}
+
+qsizetype LastOccurrenceIndex(const QString& s, const QString& subStr) {
+  const qsizetype p = PosFrom(ReverseText(subStr), ReverseText(s), 1, 0);
+  return s.size() - p;
+}
+
+void InsertAtIndex(const QString& insertion, QString& s, qsizetype index) {
+  if (index < 0 || index > s.size()) return;
+  s.insert(index, insertion);
+}
+
+void BalanceQuotes(QString& s, const QString& mark) {
+  if (CountOccurrences(s, mark) % 2 == 1) InsertAtIndex(mark, s, LastOccurrenceIndex(s, mark));
+}
+
+QString ReverseText(const QString& s) {
+  QString out(s.size(), Qt::Uninitialized);
+  for (qsizetype i = 0, n = s.size(); i < n; ++i) out[n - 1 - i] = s[i];
+  return out;
+}
+
+bool IntInArray(int value, const std::vector<int>& values) {
+  for (const int v : values)
+    if (v == value) return true;
+  return false;
+}
+
+bool ListHasTextNoCase(const QString& text, const QStringList& list) {
+  return IndexOfNoCase(text, list) >= 0;
+}
+
+int IndexOfNoCase(const QString& text, const QStringList& list) {
+  const QString folded = LowerAscii(text);
+  for (int i = 0; i < list.size(); ++i)
+    if (LowerAscii(list[i]) == folded) return i;
+  return -1;
+}
+
+bool TextContainsAnyOf(const QString& text, const QStringList& list) {
+  for (const QString& line : list)
+    if (PosNoCase(line, text) > 0) return true;
+  return false;
+}
+
+bool KeywordMatches(const QString& text, const QString& entry) {
+  static const QString marker = QStringLiteral("【正则】");
+  if (PosNoCase(marker, entry) > 0) {
+    const QString pattern = FastReplace(entry, marker, QString(), false);
+    if (pattern.isEmpty()) return false;
+    return RegMatchesNoCase(text, pattern);
+  }
+  return PosNoCase(entry, text) > 0;
+}
+
+bool FindKeywordLine(const QString& text, const QStringList& list, QString& line, bool foldCase,
+                     bool foldWidth, bool ignoreSpaces, bool useEntryRules) {
+  line.clear();
+  auto normalise = [&](QString s) {
+    if (foldCase) s = WideUpperText(s);
+    if (foldWidth) s = NormalizeFullWidth(s);
+    if (ignoreSpaces) s = RemoveSpaces(s);
+    return s;
+  };
+  const QString subject = normalise(text);
+  for (int i = 0; i < list.size(); ++i) {
+    const QString entry = normalise(list[i]);
+    const bool hit =
+        useEntryRules ? KeywordMatches(subject, entry) : PosNoCase(entry, subject) > 0;
+    if (hit) {
+      line = list[i];
+      return true;
+    }
+  }
+  return false;
+}
+
+QString WideUpperText(const QString& s) {
+  // One character for one: the length never changes (no special-casing expansions).
+  QString out = s;
+  for (qsizetype i = 0, n = out.size(); i < n; ++i) {
+    const QChar c = out[i];
+    if (c.isHighSurrogate() && i + 1 < n && out[i + 1].isLowSurrogate()) {
+      const char32_t up = QChar::toUpper(QChar::surrogateToUcs4(c, out[i + 1]));
+      if (QChar::requiresSurrogates(up)) {
+        out[i] = QChar(QChar::highSurrogate(up));
+        out[i + 1] = QChar(QChar::lowSurrogate(up));
+      }
+      ++i;
+      continue;
+    }
+    const char32_t up = QChar::toUpper(char32_t(c.unicode()));
+    if (!QChar::requiresSurrogates(up)) out[i] = QChar(char16_t(up));
+  }
+  return out;
+}
+
+QString FullWidthToAscii(const QString& s) {
+  QString out = s;
+  QChar* d = out.data();
+  for (qsizetype i = 0, n = out.size(); i < n; ++i) {
+    const char16_t c = d[i].unicode();
+    if (c == 0x3000) d[i] = QChar(u' ');
+    else if (c >= 0xFF01 && c <= 0xFF5E) d[i] = QChar(char16_t(c - 0xFEE0));
+  }
+  return out;
+}
+
+QString NormalizeFullWidth(const QString& s) {
+  return FastReplace(FullWidthToAscii(s), QStringLiteral("。"), QStringLiteral("."), false);
+}
+
+QString RemoveSpaces(const QString& s) {
+  QString out = s;
+  out.remove(QChar(u' '));
+  out.remove(QChar(0x3000));
+  return out;
+}
+
+QString RemoveLineBreaks(const QString& s) {
+  QString out = s;
+  out.remove(QChar(u'\r'));
+  out.remove(QChar(u'\n'));
+  return out;
+}
+
+qsizetype BalancedBlockEnd(const QString& s, const QString& open, const QString& close,
+                           qsizetype openPos) {
+  if (openPos < 1 || open.isEmpty() || close.isEmpty()) return 0;
+  int depth = 1;
+  qsizetype pos = openPos;
+  while (true) {
+    const qsizetype nextOpen = PosFrom(open, s, pos + 1, 0);
+    const qsizetype nextClose = PosFrom(close, s, pos + 1, 0);
+    if (nextOpen == 0 && nextClose == 0) return 0;
+    if (nextOpen > 0 && (nextClose == 0 || nextOpen < nextClose)) {
+      ++depth;
+      pos = nextOpen;
+      continue;
+    }
+    if (--depth == 0) return nextClose + close.size() - 1;
+    pos = nextClose;
+  }
+}
+
+QString ExtractBalancedBlock(const QString& s, const QString& open, const QString& close,
+                             qsizetype start) {
+  const qsizetype from = PosFrom(open, s, start, 0);
+  const qsizetype end = BalancedBlockEnd(s, open, close, from);
+  if (from == 0 || end == 0) return {};
+  return s.mid(from - 1, end - from + 1);
+}
+
+QString BlockAfterAnchorEnd(const QString& s, const QString& anchor, const QString& open,
+                            const QString& close, qsizetype start, bool skipAnchor,
+                            qsizetype& endPos) {
+  endPos = 0;
+  qsizetype a = PosFrom(anchor, s, start, 0);
+  if (a == 0) return {};
+  if (skipAnchor) a += anchor.size();
+  const qsizetype from = PosFrom(open, s, a, 0);
+  const qsizetype end = BalancedBlockEnd(s, open, close, from);
+  if (from == 0 || end == 0) return {};
+  endPos = end;
+  return s.mid(from - 1, end - from + 1);
+}
+
+QString BlockAfterAnchor(const QString& s, const QString& anchor, const QString& open,
+                         const QString& close, qsizetype start, bool skipAnchor) {
+  qsizetype end = 0;
+  return BlockAfterAnchorEnd(s, anchor, open, close, start, skipAnchor, end);
+}
+
+qsizetype LastOpenBefore(const QString& s, const QString& anchor, const QString& open,
+                         qsizetype start) {
+  if (start < 1) return 0;
+  const qsizetype a = PosFrom(anchor, s, start, 0);
+  if (a == 0) return 0;
+  qsizetype last = 0;
+  qsizetype p = PosFrom(open, s, start, 0);
+  while (p > 0 && p < a) {
+    last = p;
+    p = PosFrom(open, s, p + 1, 0);
+  }
+  return last;
+}
+
+QString TagAroundAnchor(const QString& s, const QString& anchor, const QString& open,
+                        const QString& close, qsizetype start, bool includeMarkers) {
+  const qsizetype from = LastOpenBefore(s, anchor, open, start);
+  if (from == 0) return {};
+  const qsizetype end = BalancedBlockEnd(s, open, close, from + open.size());
+  if (end == 0) return {};
+  if (includeMarkers) return s.mid(from - 1, end - from + 1);
+  const qsizetype inner = from + open.size();  // 1-based first character after the marker
+  return s.mid(inner - 1, end - inner);
+}
+
+QString TagAroundAnchorEnd(const QString& s, const QString& anchor, const QString& open,
+                           const QString& close, qsizetype start, bool includeMarkers,
+                           qsizetype& endPos) {
+  endPos = 0;
+  const qsizetype from = LastOpenBefore(s, anchor, open, start);
+  if (from == 0) return {};
+  const qsizetype end = BalancedBlockEnd(s, open, close, from);
+  if (end == 0) return {};
+  endPos = end;
+  if (includeMarkers) return s.mid(from - 1, end - from + 1);
+  const qsizetype inner = from + open.size();
+  return s.mid(inner - 1, end - inner);
+}

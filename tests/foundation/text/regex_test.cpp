@@ -1,0 +1,102 @@
+// Conformance of the regex engine with the dialect every page pattern is written for.
+#include <gtest/gtest.h>
+
+#include "foundation/text/regex.h"
+#include "foundation/text/search.h"
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct ExtractCase {
+  const char* name;
+  QString source;
+  QString pattern;
+  QString templ;
+  QString expected;
+};
+
+TEST(RegexDialect, ExtractionTable) {
+  const ExtractCase cases[] = {
+      {"dot crosses CR LF", u"<b>a\r\nb</b>"_qs, u"<b>(.*)</b>"_qs, u"$1"_qs, u"a\r\nb"_qs},
+      {"dollar not before final LF", u"abc\n"_qs, u"c$"_qs, u"x"_qs, u""_qs},
+      {"dollar at very end", u"abc"_qs, u"c$"_qs, u"x"_qs, u"x"_qs},
+      {"caret only at start", u"a\nb"_qs, u"^b"_qs, u"x"_qs, u""_qs},
+      {"lazy stops early", u"<i>1</i><i>2</i>"_qs, u"<i>(.*?)</i>"_qs, u"[$1]"_qs, u"[1][2]"_qs},
+      {"greedy runs long", u"<i>1</i><i>2</i>"_qs, u"<i>(.*)</i>"_qs, u"[$1]"_qs,
+       u"[1</i><i>2]"_qs},
+      {"empty matches step one unit", u"abc"_qs, u"x*"_qs, u"-"_qs, u"----"_qs},
+      {"whole match by $0", u"ab"_qs, u"b"_qs, u"<$0>"_qs, u"<b>"_qs},
+      {"whole match by $&", u"ab"_qs, u"b"_qs, u"<$&>"_qs, u"<b>"_qs},
+      {"braced group", u"ab"_qs, u"(a)(b)"_qs, u"${2}${1}0"_qs, u"ba0"_qs},
+      {"unset group is empty", u"b"_qs, u"(a)?(b)"_qs, u"[$1|$2]"_qs, u"[|b]"_qs},
+      {"backslash dollar is literal", u"ab"_qs, u"(a)"_qs, u"\\$1"_qs, u"$1"_qs},
+      {"backslash backslash", u"ab"_qs, u"(a)"_qs, u"\\\\$1"_qs, u"\\a"_qs},
+      {"lone dollar stays", u"ab"_qs, u"(a)"_qs, u"$x$"_qs, u"$x$"_qs},
+      {"two-digit group number", u"abcdefghijkl"_qs,
+       u"(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)(l)"_qs, u"$12"_qs, u"l"_qs},
+      {"group number beyond the pattern", u"ab"_qs, u"(a)"_qs, u"[$7]"_qs, u"[]"_qs},
+      {"ascii classes only", u"a１2"_qs, u"(\\d)"_qs, u"$1"_qs, u"2"_qs},
+      {"unknown escape is the letter", u"a_b"_qs, u"\\_"_qs, u"-"_qs, u"-"_qs},
+      {"escaped slash", u"a/b"_qs, u"\\/"_qs, u"-"_qs, u"-"_qs},
+      {"case sensitive", u"ABC"_qs, u"abc"_qs, u"x"_qs, u""_qs},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RegExtract(c.source, c.pattern, c.templ), c.expected) << c.name;
+  }
+}
+
+TEST(RegexDialect, PositionsCountUtf16UnitsAfterEmoji) {
+  const QString text = u"😀价格:12"_qs;  // the emoji is two units
+  EXPECT_EQ(RegFirstPos(text, u"\\d+"_qs), 6);
+  RegexMatch m;
+  ASSERT_TRUE(Regex(u"价(格)"_qs).Find(text, 0, m));
+  EXPECT_EQ(m.Start(0), 2);
+  EXPECT_EQ(m.Start(1), 3);
+  EXPECT_EQ(m.Length(1), 1);
+  EXPECT_EQ(RegExtract(text, u"(.)价"_qs, u"$1"_qs).size(), 1) << "a lone unit, not the pair";
+}
+
+TEST(RegexDialect, CompileErrorCarriesEngineMessage) {
+  try {
+    Regex re(u"(abc"_qs);
+    FAIL() << "no error";
+  } catch (const RegexError& e) {
+    EXPECT_TRUE(e.Message().contains(u"missing closing parenthesis"_qs)) << e.what();
+    EXPECT_TRUE(e.Message().contains(u"offset"_qs)) << e.what();
+  }
+  EXPECT_THROW(RegExtract(u"x"_qs, u"[a"_qs, u"$0"_qs), RegexError);
+  EXPECT_THROW(KeywordMatches(u"x"_qs, u"【正则】("_qs), RegexError);
+}
+
+TEST(RegexDialect, CatastrophicBacktrackingIsAReportedFailure) {
+  const QString subject = QString(40, u'a') + u'!';
+  EXPECT_THROW(Regex(u"^(a+)+$"_qs).Matches(subject), RegexError);
+}
+
+TEST(RegexDialect, ReplaceWithAndWithoutTemplate) {
+  const Regex re(u"(\\d)"_qs);
+  EXPECT_EQ(re.Replace(u"a1b2"_qs, u"<$1>"_qs), u"a<1>b<2>"_qs);
+  EXPECT_EQ(re.Replace(u"a1b2"_qs, u"<$1>"_qs, false), u"a<$1>b<$1>"_qs);
+  EXPECT_EQ(Regex(u"x*"_qs).Replace(u"ab"_qs, u"-"_qs), u"-a-b-"_qs);
+  EXPECT_EQ(re.Replace(u"none"_qs, u"-"_qs), u"none"_qs);
+}
+
+TEST(RegexDialect, OneRegexServesManyThreadsAtOnce) {
+  const Regex re(u"<li>(.*?)</li>"_qs);
+  QString page;
+  for (int i = 0; i < 200; ++i) page += u"<li>%1</li>"_qs.arg(i);
+  std::vector<std::thread> threads;
+  std::atomic<int> wrong{0};
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&] {
+      for (int k = 0; k < 50; ++k)
+        if (re.FindAll(page).size() != 200) ++wrong;
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(wrong.load(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,187 @@
+// Replace, search, extraction, keyword and block helpers, as tables of cases.
+#include <gtest/gtest.h>
+
+#include "foundation/text/search.h"
+
+namespace {
+
+TEST(FastReplace, Cases) {
+  struct Case {
+    QString source, find, replacement;
+    bool caseSensitive;
+    QString expected;
+  } cases[] = {
+      {u"中ab"_qs, u"ab"_qs, u"x"_qs, true, u"中x"_qs},
+      {u"ABC aBc abc"_qs, u"abc"_qs, u"-"_qs, false, u"- - -"_qs},
+      {u"ABC aBc abc"_qs, u"abc"_qs, u"-"_qs, true, u"ABC aBc -"_qs},
+      {u"[x]"_qs, u"{x}"_qs, u"-"_qs, false, u"[x]"_qs},
+      {u"aaa"_qs, u"aa"_qs, u"b"_qs, true, u"ba"_qs},
+      {u"a.b.c"_qs, u"."_qs, u""_qs, true, u"abc"_qs},
+      {u"abc"_qs, u""_qs, u"x"_qs, true, u"abc"_qs},
+      {u"ÄBC äbc"_qs, u"äbc"_qs, u"-"_qs, false, u"ÄBC -"_qs},
+      // characters outside code page 936 survive, on both sides of the match
+      {u"™😀 tm 😀"_qs, u"tm"_qs, u"™"_qs, false, u"™😀 ™ 😀"_qs},
+      {u"Ａa"_qs, u"ａ"_qs, u"x"_qs, false, u"Ａa"_qs},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FastReplace(c.source, c.find, c.replacement, c.caseSensitive), c.expected)
+        << c.source.toStdString() << " / " << c.find.toStdString();
+}
+
+TEST(FastReplace, NeverMatchesFromTheSecondHalfOfAPair) {
+  const QString emoji = u"😀"_qs;  // D83D DE00
+  const QString low = emoji.mid(1, 1);
+  EXPECT_EQ(FastReplace(emoji + u"a"_qs, low, u"x"_qs, true), emoji + u"a"_qs);
+  EXPECT_EQ(FastReplace(low + u"a"_qs, low, u"x"_qs, true), u"xa"_qs) << "a lone unit may match";
+  EXPECT_EQ(FastPosCase(u"😀ab"_qs, u"ab"_qs, 1), 3);
+  EXPECT_EQ(FastPosNoCase(u"xAB"_qs, u"ab"_qs, 1), 2);
+}
+
+TEST(PosHelpers, Cases) {
+  EXPECT_EQ(PosNoCase(u"B"_qs, u"abc"_qs), 2);
+  EXPECT_EQ(PosNoCase(u""_qs, u"abc"_qs), 0);
+  EXPECT_EQ(PosNoCase(u"ß"_qs, u"SS"_qs), 0) << "only A-Z fold";
+  struct Case {
+    QString sub, s;
+    qsizetype offset, limit, expected;
+  } cases[] = {
+      {u"A"_qs, u"xa"_qs, 1, 0, 2}, {u"A"_qs, u"xa"_qs, 2, 0, 0}, {u"b"_qs, u"abcb"_qs, 3, 0, 4},
+      {u"c"_qs, u"abc"_qs, 1, 2, 0}, {u"a"_qs, u"abc"_qs, 0, 0, 1}, {u"a"_qs, u"abc"_qs, -5, 0, 1},
+      {u"c"_qs, u"abc"_qs, 9, 0, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(PosFrom(c.sub, c.s, c.offset, c.limit), c.expected)
+        << c.sub.toStdString() << " in " << c.s.toStdString() << " @" << c.offset;
+}
+
+TEST(RegExtract, FlagTable) {
+  const QString src = u"a1b2"_qs, pat = u"(\\d)"_qs, t = u"$1"_qs;
+  struct Case {
+    QString source;
+    bool join, first, second, last;
+    QString expected;
+  } cases[] = {
+      {src, false, false, false, false, u"12"_qs},
+      {src, true, false, false, false, u"1\r\n2"_qs},
+      {src, false, true, false, false, u"1"_qs},
+      {src, false, false, true, false, u"2"_qs},
+      {src, false, false, false, true, u"2"_qs},
+      {u"a1"_qs, false, false, true, false, u"1"_qs},
+      {u"a1"_qs, true, false, true, false, u"1"_qs},
+      {u"a1b2"_qs, true, true, true, true, u"1"_qs},
+      {u"xyz"_qs, true, false, false, false, u""_qs},
+      {u""_qs, false, false, false, false, u""_qs},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(RegExtract(c.source, pat, t, c.join, false, c.first, c.second, c.last), c.expected)
+        << c.source.toStdString() << c.join << c.first << c.second << c.last;
+  EXPECT_EQ(RegExtract(u"<a>x\r\ny</a>"_qs, u"<a>(.*?)</a>"_qs, t, false, true), u"xy"_qs);
+  EXPECT_EQ(RegExtract(u""_qs, u"(bad"_qs, t), u""_qs) << "empty source never runs the engine";
+}
+
+TEST(RegNoCase, EscapesKeepTheirMeaning) {
+  struct Case {
+    QString text, pattern;
+    bool expected;
+  } cases[] = {
+      {u"ABC DEF"_qs, u"\\S+ \\S+"_qs, true},
+      {u"ABC"_qs, u"abc"_qs, true},
+      {u"abc"_qs, u"ABC"_qs, true},
+      {u"12"_qs, u"\\D"_qs, false},
+      {u"a b"_qs, u"\\W"_qs, true},
+      {u"ab"_qs, u"A\\B"_qs, true},
+      {u"x\\s"_qs, u"X\\\\S"_qs, true},
+      {u"XYZ"_qs, u"[A-Z]{3}"_qs, true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(RegMatchesNoCase(c.text, c.pattern), c.expected) << c.pattern.toStdString();
+  EXPECT_EQ(RegExtractNoCase(u"Price: ABC"_qs, u"PRICE: (\\S+)"_qs, u"$1"_qs), u"abc"_qs);
+  EXPECT_EQ(RegFirstPosFrom(u"a1a2"_qs, u"a\\d"_qs, 2), 3);
+  EXPECT_EQ(RegFirstPosFrom(u"a1a2"_qs, u"^a"_qs, 3), 3) << "the rest is searched as a text";
+  EXPECT_EQ(RegFirstPosFrom(u"a1a2"_qs, u"a\\d"_qs, 0), 1);
+}
+
+TEST(SmallHelpers, CountsAndQuotes) {
+  EXPECT_EQ(CountOccurrences(u"aaaa"_qs, u"aa"_qs), 2);
+  EXPECT_EQ(CountOccurrences(u"abc"_qs, u""_qs), 0);
+  EXPECT_EQ(LastOccurrenceIndex(u"abcab"_qs, u"ab"_qs), 4);
+  EXPECT_EQ(LastOccurrenceIndex(u"abc"_qs, u"x"_qs), 3);
+  QString s = u"a\"b\"c\""_qs;
+  BalanceQuotes(s, u"\""_qs);
+  EXPECT_EQ(s, u"a\"b\"c\"\""_qs);
+  QString even = u"\"a\""_qs;
+  BalanceQuotes(even, u"\""_qs);
+  EXPECT_EQ(even, u"\"a\""_qs);
+  QString t = u"abc"_qs;
+  InsertAtIndex(u"X"_qs, t, 3);
+  InsertAtIndex(u"Y"_qs, t, 9);
+  InsertAtIndex(u"Z"_qs, t, -1);
+  EXPECT_EQ(t, u"abcX"_qs);
+  EXPECT_EQ(ReplaceUntilGone(u"&amp;amp;amp;"_qs, u"&amp;"_qs, u"&"_qs), u"&"_qs);
+  EXPECT_EQ(ReplaceUntilGone(u"aa"_qs, u"a"_qs, u"aa"_qs), u"aaaa"_qs) << "ends, never loops";
+  EXPECT_TRUE(IntInArray(3, {1, 3}));
+  EXPECT_FALSE(IntInArray(2, {}));
+}
+
+TEST(Keywords, EntriesAndLists) {
+  EXPECT_TRUE(KeywordMatches(u"红色T恤"_qs, u"【正则】t.*恤"_qs));
+  EXPECT_FALSE(KeywordMatches(u"abc"_qs, u"【正则】"_qs));
+  EXPECT_FALSE(KeywordMatches(u"abc"_qs, u"【正则】【正则】"_qs));
+  EXPECT_TRUE(KeywordMatches(u"ABC"_qs, u"b"_qs));
+  const QStringList list{u""_qs, u"ｘｙ"_qs, u"红 色"_qs, u"dog"_qs};
+  QString line;
+  EXPECT_TRUE(FindKeywordLine(u"big DOG"_qs, list, line, false, false, false, false));
+  EXPECT_EQ(line, u"dog"_qs);
+  EXPECT_TRUE(FindKeywordLine(u"xy!"_qs, list, line, false, true, false, false));
+  EXPECT_EQ(line, u"ｘｙ"_qs) << "returned as it stands in the list";
+  EXPECT_FALSE(FindKeywordLine(u"红色"_qs, list, line, false, false, false, false));
+  EXPECT_TRUE(FindKeywordLine(u"红色"_qs, list, line, false, false, true, false));
+  EXPECT_EQ(line, u"红 色"_qs);
+  EXPECT_FALSE(FindKeywordLine(u"cat"_qs, list, line, true, true, true, true));
+  EXPECT_TRUE(line.isEmpty());
+  EXPECT_TRUE(TextContainsAnyOf(u"A Dog"_qs, list));
+  EXPECT_EQ(IndexOfNoCase(u"DOG"_qs, list), 3);
+  EXPECT_EQ(IndexOfNoCase(u"do"_qs, list), -1);
+  EXPECT_TRUE(ListHasTextNoCase(u"Dog"_qs, list));
+}
+
+TEST(Normalisers, KeepPositions) {
+  EXPECT_EQ(FullWidthToAscii(u"ＡＢ１　！～"_qs), u"AB1 !~"_qs);
+  EXPECT_EQ(NormalizeFullWidth(u"价格。１"_qs), u"价格.1"_qs);
+  EXPECT_EQ(RemoveSpaces(u" a　b "_qs), u"ab"_qs);
+  EXPECT_EQ(RemoveLineBreaks(u"a\r\nb\nc"_qs), u"abc"_qs);
+  EXPECT_EQ(WideUpperText(u"abc äö ß ﬁ"_qs), u"ABC ÄÖ ß ﬁ"_qs) << "same length, per character";
+  EXPECT_EQ(ReverseText(u"abc"_qs), u"cba"_qs);
+}
+
+TEST(Blocks, BalancedAndAnchored) {
+  EXPECT_EQ(BalancedBlockEnd(u"{a{b}c}"_qs, u"{"_qs, u"}"_qs, 1), 7);
+  EXPECT_EQ(ExtractBalancedBlock(u"x{a{b}c}y"_qs, u"{"_qs, u"}"_qs, 0), u"{a{b}c}"_qs);
+  EXPECT_EQ(BalancedBlockEnd(u"{a{b}"_qs, u"{"_qs, u"}"_qs, 1), 0);
+  EXPECT_EQ(ExtractBalancedBlock(u"{a{b}"_qs, u"{"_qs, u"}"_qs, 1), u""_qs);
+  EXPECT_EQ(BalancedBlockEnd(u"<div><div></div></div>"_qs, u"<div"_qs, u"</div>"_qs, 1), 22);
+  EXPECT_EQ(BalancedBlockEnd(u"<div><div>"_qs, u"<div"_qs, u"</div>"_qs, 1), 0);
+  const QString page = u"<a><div class=x>t</div>"_qs;
+  EXPECT_EQ(TagAroundAnchor(page, u"class=x"_qs, u"<div"_qs, u">"_qs, 1, false), u" class=x"_qs);
+  EXPECT_EQ(TagAroundAnchor(page, u"class=x"_qs, u"<div"_qs, u">"_qs, 1, true),
+            u"<div class=x>"_qs);
+  qsizetype end = -1;
+  EXPECT_EQ(TagAroundAnchorEnd(page, u"class=x"_qs, u"<div"_qs, u">"_qs, 1, true, end),
+            u"<div class=x>"_qs);
+  EXPECT_EQ(end, 16);
+  EXPECT_EQ(TagAroundAnchor(page, u"nothere"_qs, u"<div"_qs, u">"_qs, 1, true), u""_qs);
+  const QString href = u"<a href=\"/item/1\">手机</a>"_qs;
+  EXPECT_EQ(TagAroundAnchor(href, u"/item"_qs, u"href=\""_qs, u"\""_qs, 1, false), u"/item/1"_qs);
+  EXPECT_EQ(LastOpenBefore(u"<p><p>x"_qs, u"x"_qs, u"<p"_qs, 1), 4);
+  EXPECT_EQ(LastOpenBefore(u"x<p>"_qs, u"x"_qs, u"<p"_qs, 1), 0);
+  EXPECT_EQ(LastOpenBefore(u"<p>x"_qs, u"x"_qs, u"<p"_qs, 0), 0);
+  const QString js = u"var a = 1; data: {\"k\": {\"v\": 2}} end"_qs;
+  EXPECT_EQ(BlockAfterAnchor(js, u"data:"_qs, u"{"_qs, u"}"_qs, 1, true),
+            u"{\"k\": {\"v\": 2}}"_qs);
+  EXPECT_EQ(BlockAfterAnchorEnd(js, u"data:"_qs, u"{"_qs, u"}"_qs, 1, false, end),
+            u"{\"k\": {\"v\": 2}}"_qs);
+  EXPECT_EQ(end, 32);
+  EXPECT_EQ(BlockAfterAnchor(js, u"none:"_qs, u"{"_qs, u"}"_qs, 1, true), u""_qs);
+}
+
+}  // namespace
