@@ -90,15 +90,17 @@ bool HasImageExt(quint32 typeSet, const QString& ext) {
 bool FixImageExtension(QString& path, QString& otherPath, QString& error, const QString& ext) {
   error.clear();
   if (ShortFileExt(path).toLower() == ext) return true;
-  const QString oldPath = path;
-  path = WithExtension(path, ext);
-  otherPath = WithExtension(otherPath, ext);
-  if (!QFile::exists(oldPath)) return true;
+  const QString newPath = WithExtension(path, ext);
+  const QString newOther = WithExtension(otherPath, ext);
   // rename() replaces a file already standing under the new name in one step.
-  if (std::rename(QFile::encodeName(oldPath).constData(), QFile::encodeName(path).constData()) != 0) {
+  if (QFile::exists(path) &&
+      std::rename(QFile::encodeName(path).constData(), QFile::encodeName(newPath).constData()) != 0) {
+    // The names keep pointing at the file as it still is.
     error = QStringLiteral("修正图片后缀名失败，错误代码：") + QString::number(errno);
     return false;
   }
+  path = newPath;
+  otherPath = newOther;
   return true;
 }
 

@@ -37,7 +37,8 @@ bool HasImageExt(quint32 typeSet, const QString& ext);
 // Renames the file to extension ext (a file already there is replaced) and gives otherPath, a
 // second name the caller keeps for the same image, the same extension. Nothing happens when the
 // extension already is ext (without letter case). False with
-// "修正图片后缀名失败，错误代码：" + the system's error number when the rename fails.
+// "修正图片后缀名失败，错误代码：" + the system's error number when the rename fails (both names
+// then stay as they were).
 bool FixImageExtension(QString& path, QString& otherPath, QString& error, const QString& ext);
 // FixImageExtension to the extension of the sniffed type; true without change for an unknown
 // type.

@@ -60,6 +60,15 @@ const char* MagickFormat(int type) {
 
 // Decodes bytes of a known format; warnings (a truncated file) count as failures.
 void Decode(const QByteArray& bytes, const char* format, Magick::Image& image) {
+  // The library picks its decoder by the content; bytes of another kind are refused here.
+  if (qstrcmp(MagickFormat(ImageFormatOfBytes(bytes)), format) != 0) {
+    const auto byte = [&](int i) {
+      return QString::number(i < bytes.size() ? uchar(bytes.at(i)) : 0, 16).toUpper().rightJustified(2, u'0');
+    };
+    throw std::runtime_error(QStringLiteral("Not a %1 file: starts with 0x%2 0x%3")
+                                 .arg(QLatin1String(format), byte(0), byte(1))
+                                 .toStdString());
+  }
   image.magick(format);
   image.read(Magick::Blob(bytes.constData(), size_t(bytes.size())));
 }
