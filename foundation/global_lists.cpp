@@ -51,12 +51,15 @@ void Trim(std::vector<Record>& records, const QStringList& inUseIds, int limit) 
 
 QStringList SharedStringList::Lines() const {
   std::lock_guard lock(mutex_);
-  return lines_;
+  // A list of its own, not a shared copy of ours: the next Add must never find our array still
+  // referenced from another thread.
+  return QStringList(lines_.cbegin(), lines_.cend());
 }
 
 void SharedStringList::SetLines(const QStringList& lines) {
+  QStringList own(lines.cbegin(), lines.cend());
   std::lock_guard lock(mutex_);
-  lines_ = lines;
+  lines_.swap(own);
 }
 
 int SharedStringList::Count() const {

@@ -6,7 +6,6 @@
 #include <QDateTime>
 #include <QString>
 
-#include <cstdint>
 
 namespace format_profile {
 inline constexpr char16_t kDecimalSeparator = u'.';
