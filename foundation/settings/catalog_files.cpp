@@ -1,0 +1,42 @@
+// Category-property file paths and reads.
+#include "foundation/settings/catalog_files.h"
+
+#include "foundation/app_home.h"
+#include "foundation/site.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+QString CatalogFilePath(const QString& categoryId, bool create) {
+  if (categoryId.isEmpty()) return QString();
+  for (QChar c : categoryId)
+    if (c < u'0' || c > u'9') return QString();
+  const QString folder = AppHomeDir() + QStringLiteral("/ItemCatalog");
+  if (create) QDir().mkpath(folder);
+  return folder + u'/' + categoryId + QStringLiteral(".htm");
+}
+
+bool ReadCatalogFile(const QString& path, QString& error, QByteArray& data) {
+  data.clear();
+  const QString prefix = QStringLiteral("读取") + ItemWord() + QStringLiteral("属性文件失败: ");
+  QFile file(path);
+  if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+    error = prefix + (path.isEmpty() ? QStringLiteral("无效的文件名") : file.errorString());
+    return false;
+  }
+  data = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    error = prefix + file.errorString();
+    data.clear();
+    return false;
+  }
+  return true;
+}
+
+bool FileOlderThanDay(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.exists()) return true;
+  return QDateTime::currentDateTime() >= info.lastModified().addSecs(24 * 60 * 60);
+}

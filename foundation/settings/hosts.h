@@ -1,0 +1,32 @@
+// Marketplace hosts and the other outside addresses, read from settings/hosts.ini (UTF-8) beside
+// the program: one section per site (tb, pp, ali, jd, ama) plus common, one key per host role.
+// A missing file, key or empty value gives the public default of the role.
+#pragma once
+
+#include <QString>
+
+enum class HostRole {
+  TaobaoItem,           // [tb] ItemHost
+  TaobaoSearch,         // [tb] SearchHost
+  TaobaoSecurity,       // [tb] SecurityHost
+  TmallSecurity,        // [tb] TmallSecurityHost
+  TaobaoSecurityQuery,  // [tb] SecurityQueryHost
+  PaipaiAuction1,       // [pp] AuctionHost1
+  PaipaiAuction2,       // [pp] AuctionHost2
+  AlibabaOfferDetail,   // [ali] OfferDetailHost
+  AlibabaSearch,        // [ali] SearchHost
+  AlibabaSecurity,      // [ali] SecurityHost
+  JdItem,               // [jd] ItemHost
+  AmazonMarketplace,    // [ama] Marketplace
+  HelpBase,             // [common] HelpBase: the help web site's base address
+  ProgramSite,          // [common] ProgramSite: the program's own web site
+};
+
+// The configured value of a role. The file is read again when it changes on disk.
+QString HostOf(HostRole role);
+// The role's section and key, and its built-in default.
+QString HostSection(HostRole role);
+QString HostKey(HostRole role);
+QString DefaultHostOf(HostRole role);
+// Path of hosts.ini.
+QString HostsIniPath();

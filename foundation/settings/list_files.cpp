@@ -1,0 +1,41 @@
+// Reading and staging list files.
+#include "foundation/settings/list_files.h"
+
+#include "foundation/settings/file_batch.h"
+#include "foundation/settings/settings_state.h"
+#include "foundation/text/codec.h"
+#include "foundation/text/string_list.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+#define VELMORA_LIST_ENTRY(NAME, FILE) OptionListDef{#NAME, FILE, &SettingsState::NAME},
+const OptionListDef kLists[] = {VELMORA_OPTION_LISTS(VELMORA_LIST_ENTRY)};
+#undef VELMORA_LIST_ENTRY
+}  // namespace
+
+bool LoadListFile(const QString& path, QStringList& list) {
+  list.clear();
+  const QFileInfo info(path);
+  if (!info.exists()) return true;
+  QFile file(path);
+  if (!info.isFile() || !file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray bytes = file.readAll();
+  const bool ok = file.error() == QFileDevice::NoError;
+  SetListText(list, GbkToText(bytes));
+  return ok;
+}
+
+void StageListFile(FileBatch& batch, const QString& path, const QStringList& list) {
+  if (list.isEmpty() && !QFileInfo::exists(path)) return;
+  batch.Add(path, TextToGbk(ListText(list)), false);
+}
+
+std::span<const OptionListDef> OptionLists() { return kLists; }
+
+const OptionListDef* FindOptionList(const QString& fileName) {
+  for (const OptionListDef& d : kLists)
+    if (fileName == QLatin1String(d.file)) return &d;
+  return nullptr;
+}

@@ -1,0 +1,379 @@
+// Statements on table baby and on the ID tables KeyID and DataID. Column names carry the item
+// word and are the program's own; every value that comes from outside is bound.
+#include "foundation/store/item_rows.h"
+
+#include "foundation/store/item_database.h"
+#include "foundation/store/price_column.h"
+#include "foundation/store/sql_connection.h"
+#include "foundation/store/store_text.h"
+#include "foundation/text/search.h"
+#include "foundation/text/string_list.h"
+
+#include <QSaveFile>
+
+namespace {
+
+QString NameCol() { return SqlIdentifier(ItemNameColumn()); }
+QString PriceCol() { return SqlIdentifier(ItemPriceColumn()); }
+QString LinkCol() { return SqlIdentifier(ItemLinkColumn()); }
+
+QString InsertFailure(const QString& message) {
+  return QStringLiteral("添加") + store_text::ItemWord() + QStringLiteral("列表失败: ") + message;
+}
+
+// The rows of one file, narrowed to the keyword matches; the base name is bound at ?1.
+QString FileRowsCondition(bool keywordFilter) {
+  QString where = QStringLiteral(" WHERE FileName = ?1");
+  if (keywordFilter) where += QStringLiteral(" AND ID IN (SELECT ID FROM KeyID)");
+  return where;
+}
+
+QString CsvField(const QString& value) {
+  if (!value.contains(QLatin1Char(',')) && !value.contains(QLatin1Char('"')) && !value.contains(QLatin1Char('\n')) &&
+      !value.contains(QLatin1Char('\r')))
+    return value;
+  QString quoted = value;
+  quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+  return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+// The text of a column as the grid shows it: prices in their shortest decimal form.
+QString CellText(const SqlStatement& st, int column) {
+  if (st.IsNull(column)) return QString();
+  if (st.ColumnDeclType(column).startsWith(QLatin1String("DECIMAL"), Qt::CaseInsensitive))
+    return PriceCentsText(PriceCentsFromColumn(st.Double(column)));
+  return st.Text(column);
+}
+
+}  // namespace
+
+SqlText RowScope::Tail() const {
+  if (id_ == 0) return {QStringLiteral(" AND ID IN (SELECT ID FROM DataID)"), {}};
+  return {QStringLiteral(" AND ID = ?1"), {id_}};
+}
+
+// ---- inserts ----
+
+qint64 AddListRow(SqlConnection& db, const QString& name, const QString& priceText, const QString& link,
+                  const QString& saveFilePath, QString& errorText) {
+  errorText.clear();
+  qint64 cents = 0;
+  switch (ParsePriceText(priceText, cents)) {
+    case PriceParse::Ok: break;
+    case PriceParse::NotANumber: cents = 0; break;
+    case PriceParse::OutOfRange:
+      errorText = InsertFailure(QStringLiteral("价格超出范围：") + priceText);
+      return 0;
+  }
+  try {
+    db.Exec(QStringLiteral("INSERT INTO baby(%1,%2,%3,FileName) VALUES(?1,?2,?3,?4)").arg(NameCol(), PriceCol(), LinkCol()),
+            {name, PriceColumnValue(cents), link, store_text::BaseNameNoExt(saveFilePath)});
+    return db.LastInsertId();
+  } catch (const SqlError& e) {
+    errorText = InsertFailure(e.Message());
+    return 0;
+  }
+}
+
+qint64 AddListRows(SqlConnection& db, const QString& name, const QString& saveFilePath, const QStringList& links,
+                   QString& errorText) {
+  errorText.clear();
+  try {
+    if (links.isEmpty()) return db.QueryValue(QStringLiteral("SELECT MAX(ID) FROM baby")).toLongLong();
+    SqlTransaction transaction(db);
+    SqlStatement insert =
+        db.Prepare(QStringLiteral("INSERT INTO baby(%1,%2,FileName) VALUES(?1,?2,?3)").arg(NameCol(), LinkCol()));
+    insert.Bind(1, name).Bind(3, store_text::BaseNameNoExt(saveFilePath));
+    for (const QString& link : links) {
+      insert.Bind(2, link);
+      insert.Run();
+      insert.Reset();
+    }
+    const qint64 last = db.LastInsertId();
+    transaction.Commit();
+    return last;
+  } catch (const SqlError& e) {
+    errorText = InsertFailure(e.Message());
+    return 0;
+  }
+}
+
+// ---- keyword filter ----
+
+QStringList KeywordLines(const QString& keywordText) {
+  QString text = keywordText;
+  for (const QString& separator : {QStringLiteral(","), QStringLiteral("，"), QStringLiteral("；"), QStringLiteral(";")})
+    text.replace(separator, QStringLiteral("\r\n"));
+  QStringList lines;
+  SetListText(lines, text);
+  return lines;
+}
+
+bool NameMatchesKeywordLines(const QString& name, const QStringList& keywordLines) {
+  if (keywordLines.isEmpty()) return true;
+  for (const QString& line : keywordLines) {
+    if (line.isEmpty()) continue;
+    QString spaced = line;
+    spaced.replace(QStringLiteral("　"), QStringLiteral(" "));
+    bool all = true;
+    for (const QString& word : spaced.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+      if (PosNoCase(word, name) == 0) {
+        all = false;
+        break;
+      }
+    }
+    if (all) return true;
+  }
+  return false;
+}
+
+bool FillKeyIdTable(SqlConnection& db, const QStringList& keywordLines, QString& errorText) {
+  errorText.clear();
+  try {
+    SqlTransaction transaction(db);
+    db.Exec(QStringLiteral("DELETE FROM KeyID"));
+    QList<qint64> ids;
+    {
+      SqlStatement rows = db.Prepare(QStringLiteral("SELECT ID, %1 FROM baby ORDER BY ID").arg(NameCol()));
+      while (rows.Next())
+        if (NameMatchesKeywordLines(rows.Text(1), keywordLines)) ids << rows.Int64(0);
+    }
+    SqlStatement insert = db.Prepare(QStringLiteral("INSERT INTO KeyID(ID) VALUES(?1)"));
+    for (qint64 id : ids) {
+      insert.Bind(1, id);
+      insert.Run();
+      insert.Reset();
+    }
+    transaction.Commit();
+    return true;
+  } catch (const SqlError& e) {
+    errorText = e.Message();
+    return false;
+  }
+}
+
+bool ApplyKeywordFilter(SqlConnection& db, const QString& keywordText, QString& errorText) {
+  return FillKeyIdTable(db, KeywordLines(keywordText), errorText);
+}
+
+// ---- the grid's rows ----
+
+SqlText GridQuerySql(const QString& saveFilePath, const QString& keywordText) {
+  const QString link1 = SqlIdentifier(ItemLinkColumn() + QLatin1Char('1'));
+  return {QStringLiteral("SELECT baby.ID, baby.%1, baby.%2, IFNULL(CAST(%3 AS TEXT),'') AS %4, %3, IsDL FROM baby")
+                  .arg(NameCol(), PriceCol(), LinkCol(), link1) +
+              FileRowsCondition(!keywordText.isEmpty()) + QStringLiteral(" ORDER BY ID"),
+          {store_text::BaseNameNoExt(saveFilePath)}};
+}
+
+SqlText ExcelExportQuery(const QString& saveFilePath, const QString& keywordText) {
+  return {QStringLiteral("SELECT %1, %2, %3 FROM baby").arg(NameCol(), PriceCol(), LinkCol()) +
+              FileRowsCondition(!keywordText.isEmpty()) + QStringLiteral(" ORDER BY ID"),
+          {store_text::BaseNameNoExt(saveFilePath)}};
+}
+
+// ---- the item run ----
+
+int ClaimNextItem(SqlConnection& db, const QString& saveFilePath, const QString& keywordText, qint64& rowId,
+                  QString& link, QString& name, QString& errorText) {
+  errorText.clear();
+  rowId = 0;
+  link.clear();
+  try {
+    // One statement: the pick and the mark happen under the write lock together.
+    SqlStatement claim = db.Prepare(
+        QStringLiteral("UPDATE baby SET IsDL=-1 WHERE ID = (SELECT ID FROM baby") +
+        FileRowsCondition(!keywordText.isEmpty()) +
+        QStringLiteral(" AND IsDL=0 ORDER BY ID LIMIT 1) RETURNING ID, %1, %2").arg(LinkCol(), NameCol()));
+    claim.Bind(1, store_text::BaseNameNoExt(saveFilePath));
+    if (!claim.Next()) return 1;
+    const qint64 id = claim.Int64(0);
+    const QString claimedLink = claim.Text(1);
+    const QString claimedName = claim.Text(2);
+    claim.Run();
+    rowId = id;
+    link = claimedLink;
+    name = claimedName;
+    return 0;
+  } catch (const SqlError& e) {
+    errorText = e.Message();
+    rowId = 0;
+    link.clear();
+    return 2;
+  }
+}
+
+bool DeleteItemRow(SqlConnection& db, qint64 rowId) {
+  try {
+    db.Exec(QStringLiteral("DELETE FROM baby WHERE ID = ?1"), {rowId});
+    return true;
+  } catch (const SqlError&) {
+    return false;
+  }
+}
+
+// ---- counts and re-labelling ----
+
+bool CountPendingItems(SqlConnection& db, const QString& saveFilePath, const QString& keywordText, qint64& count) {
+  try {
+    const qint64 rows =
+        db.QueryValue(QStringLiteral("SELECT COUNT(*) FROM baby") + FileRowsCondition(!keywordText.isEmpty()),
+                      {store_text::BaseNameNoExt(saveFilePath)})
+            .toLongLong();
+    if (rows > count) count = rows;
+    return true;
+  } catch (const SqlError&) {
+    return false;
+  }
+}
+
+bool ResetClaimedRows(SqlConnection& db, QString& errorText) {
+  errorText.clear();
+  try {
+    db.Exec(QStringLiteral("UPDATE baby SET IsDL=0 WHERE IsDL=-1"));
+    return true;
+  } catch (const SqlError& e) {
+    errorText = e.Message();
+    return false;
+  }
+}
+
+bool AssignRowsToFile(SqlConnection& db, const QString& saveFilePath, bool resetClaims, QString& errorText) {
+  errorText.clear();
+  try {
+    db.Exec(resetClaims ? QStringLiteral("UPDATE baby SET IsDL=0, FileName = ?1")
+                        : QStringLiteral("UPDATE baby SET FileName = ?1"),
+            {store_text::BaseNameNoExt(saveFilePath)});
+    return true;
+  } catch (const SqlError& e) {
+    errorText = e.Message();
+    return false;
+  }
+}
+
+// ---- selection, deletes and text ----
+
+bool MarkSelectedRows(SqlConnection& db, const QList<qint64>& selectedIds, RowScope& scope, QString& errorText) {
+  errorText.clear();
+  try {
+    SqlTransaction transaction(db);
+    db.Exec(QStringLiteral("DELETE FROM DataID"));
+    SqlStatement insert = db.Prepare(QStringLiteral("INSERT OR IGNORE INTO DataID(ID) VALUES(?1)"));
+    for (qint64 id : selectedIds) {
+      if (id <= 0) continue;
+      insert.Bind(1, id);
+      insert.Run();
+      insert.Reset();
+    }
+    transaction.Commit();
+  } catch (const SqlError& e) {
+    errorText = e.Message();
+    return false;
+  }
+  scope = RowScope::Selected();
+  return true;
+}
+
+bool DeleteRowsWhere(SqlConnection& db, const RowScope& scope, QString& errorText) {
+  errorText.clear();
+  try {
+    const SqlText tail = scope.Tail();
+    db.Exec(QStringLiteral("DELETE FROM baby WHERE 1=1") + tail.sql, tail.args);
+    return true;
+  } catch (const SqlError& e) {
+    errorText = e.Message();
+    return false;
+  }
+}
+
+bool DeleteAllRows(SqlConnection& db, QString& errorText) {
+  errorText.clear();
+  try {
+    db.Exec(QStringLiteral("DELETE FROM baby"));
+    return true;
+  } catch (const SqlError& e) {
+    errorText = e.Message();
+    return false;
+  }
+}
+
+bool DeleteDuplicateRows(SqlConnection& db, QString& errorText, bool byLink) {
+  errorText.clear();
+  const QString group = byLink ? LinkCol() : NameCol();
+  try {
+    // One statement keeps the lowest ID of every group; nothing is left half done.
+    db.Exec(QStringLiteral("DELETE FROM baby WHERE ID NOT IN (SELECT MIN(ID) FROM baby GROUP BY %1)").arg(group));
+    return true;
+  } catch (const SqlError& e) {
+    errorText = e.Message();
+    return false;
+  }
+}
+
+bool HasDuplicateLinks(SqlConnection& db) {
+  try {
+    return db.QueryValue(QStringLiteral("SELECT COUNT(*) FROM baby GROUP BY %1 HAVING COUNT(*)>1 LIMIT 1").arg(LinkCol()))
+        .isValid();
+  } catch (const SqlError&) {
+    return false;
+  }
+}
+
+bool RowsAsText(SqlConnection& db, int mode, const RowScope& scope, QString& text, QString& errorText) {
+  errorText.clear();
+  text.clear();
+  QString columns;
+  if (mode == 0)
+    columns = NameCol();
+  else if (mode == 1)
+    columns = LinkCol();
+  else
+    columns = NameCol() + QLatin1Char(',') + PriceCol() + QLatin1Char(',') + LinkCol();
+  try {
+    const SqlText tail = scope.Tail();
+    SqlStatement rows =
+        db.Prepare(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM baby WHERE 1=1") + tail.sql +
+                   QStringLiteral(" ORDER BY ID"));
+    rows.BindAll(tail.args);
+    while (rows.Next()) {
+      QStringList cells;
+      for (int c = 0; c < rows.ColumnCount(); ++c) cells << CellText(rows, c);
+      text += cells.join(QStringLiteral(" | ")) + QStringLiteral("\r\n");
+    }
+    return true;
+  } catch (const SqlError& e) {
+    errorText = e.Message();
+    text.clear();
+    return false;
+  }
+}
+
+bool ExportToExcel(SqlConnection& db, const SqlText& query, const QStringList& fieldNames, const QString& filePath,
+                   QString& errorText) {
+  errorText.clear();
+  QString csv = QStringLiteral("\uFEFF");
+  try {
+    SqlStatement rows = db.Prepare(query.sql);
+    rows.BindAll(query.args);
+    QStringList header = fieldNames;
+    if (header.isEmpty())
+      for (int c = 0; c < rows.ColumnCount(); ++c) header << rows.ColumnName(c);
+    QStringList cells;
+    for (const QString& h : header) cells << CsvField(h);
+    csv += cells.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+    while (rows.Next()) {
+      cells.clear();
+      for (int c = 0; c < rows.ColumnCount(); ++c) cells << CsvField(CellText(rows, c));
+      csv += cells.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+    }
+  } catch (const SqlError& e) {
+    errorText = e.Message();
+    return false;
+  }
+  QSaveFile file(filePath);
+  if (!file.open(QIODevice::WriteOnly) || file.write(csv.toUtf8()) < 0 || !file.commit()) {
+    errorText = file.errorString();
+    return false;
+  }
+  return true;
+}
