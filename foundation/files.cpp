@@ -3,6 +3,7 @@
 #include "foundation/files.h"
 
 #include "foundation/text/codec.h"
+#include "foundation/text/quoting.h"
 #include "foundation/text/regex.h"
 #include "foundation/text/search.h"
 #include "foundation/text/string_list.h"
@@ -32,13 +33,6 @@ qsizetype ExtensionDot(const QString& path) {
     if (IsPathDelimiter(path.at(i))) return -1;
   }
   return -1;
-}
-
-QString TrimBlanks(const QString& s) {
-  qsizetype begin = 0, end = s.size();
-  while (begin < end && s.at(begin).unicode() <= u' ') ++begin;
-  while (end > begin && s.at(end - 1).unicode() <= u' ') --end;
-  return s.mid(begin, end - begin);
 }
 
 bool DotsOnly(const QString& s) {
@@ -207,7 +201,7 @@ QString SanitizeFileName(const QString& name) {
   s = kEntity.Replace(s, QString(), false);
   s = kTrailing.Replace(s, QString(), false);
   s = kLeading.Replace(s, QString(), false);
-  return TrimBlanks(s);
+  return TrimText(s);
 }
 
 bool IsValidFolderPath(const QString& path) {

@@ -141,74 +141,7 @@ VELMORA_GLOBAL_LIST(ModifiedTimeFilteredList, SharedStringListPtr)
 VELMORA_GLOBAL_LIST(DelistTimeFilteredList, SharedStringListPtr)
 VELMORA_GLOBAL_LIST(BeginAmountFilteredList, SharedStringListPtr)
 
-VELMORA_GLOBAL_LIST(ImageFilterList, SharedStringListPtr)
-VELMORA_GLOBAL_LIST(ImageFilterListWap, SharedStringListPtr)
-VELMORA_GLOBAL_LIST(ImageDeleteList, SharedStringListPtr)
-VELMORA_GLOBAL_LIST(ImageDeleteListWap, SharedStringListPtr)
-VELMORA_GLOBAL_LIST(PriceFilterList, SharedStringListPtr)
-VELMORA_GLOBAL_LIST(SalePriceFilterList, SharedStringListPtr)
-VELMORA_GLOBAL_LIST(NumberFilterList, SharedStringListPtr)
-VELMORA_GLOBAL_LIST(SaleNumberFilterList, SharedStringListPtr)
-VELMORA_GLOBAL_LIST(AddressList, SharedStringListPtr)
-VELMORA_GLOBAL_LIST(DeleteSpecialCharList, SharedStringListPtr)
-VELMORA_GLOBAL_LIST(DeleteSaleTypeList, SharedStringListPtr)
-VELMORA_GLOBAL_LIST(DeleteAliasList, SharedStringListPtr)
-VELMORA_GLOBAL_LIST(DownNickList, SharedStringListPtr)
-VELMORA_GLOBAL_LIST(NotDownNickList, SharedStringListPtr)
-VELMORA_GLOBAL_LIST(NotDownTitleList, SharedStringListPtr)
-VELMORA_GLOBAL_LIST(Imagechar1List, SharedStringListPtr)
-VELMORA_GLOBAL_LIST(Imagechar2List, SharedStringListPtr)
-VELMORA_GLOBAL_LIST(Imagechar1ListWap, SharedStringListPtr)
-VELMORA_GLOBAL_LIST(Imagechar2ListWap, SharedStringListPtr)
-VELMORA_GLOBAL_LIST(Tbichar1List, SharedStringListPtr)
-VELMORA_GLOBAL_LIST(Tbichar2List, SharedStringListPtr)
-VELMORA_GLOBAL_LIST(Tbichar3List, SharedStringListPtr)
-VELMORA_GLOBAL_LIST(Tbichar4List, SharedStringListPtr)
-VELMORA_GLOBAL_LIST(Titlechar1List, SharedStringListPtr)
-VELMORA_GLOBAL_LIST(Titlechar2List, SharedStringListPtr)
-VELMORA_GLOBAL_LIST(Titlechar1ListWap, SharedStringListPtr)
-VELMORA_GLOBAL_LIST(Titlechar2ListWap, SharedStringListPtr)
-VELMORA_GLOBAL_LIST(BabyTitlechar1List, SharedStringListPtr)
-VELMORA_GLOBAL_LIST(BabyTitlechar2List, SharedStringListPtr)
-VELMORA_GLOBAL_LIST(SupplyUIPathList, SharedStringListPtr)
-
 #undef VELMORA_GLOBAL_LIST
-
-const std::vector<OptionListFile>& OptionListFiles() {
-  static const std::vector<OptionListFile> files = {
-      {ImageFilterList, "ImageFilterList.txt"},
-      {ImageFilterListWap, "ImageFilterList_Wap.txt"},
-      {ImageDeleteList, "ImageDeleteList.txt"},
-      {ImageDeleteListWap, "ImageDeleteList_Wap.txt"},
-      {PriceFilterList, "PriceFilterList.txt"},
-      {SalePriceFilterList, "SalePriceFilterList.txt"},
-      {NumberFilterList, "NumberFilterList.txt"},
-      {SaleNumberFilterList, "SaleNumberFilterList.txt"},
-      {AddressList, "AddressList.txt"},
-      {DeleteSpecialCharList, "DeleteSpecialChar.txt"},
-      {DeleteSaleTypeList, "DeleteSaleType.txt"},
-      {DeleteAliasList, "DeleteAlias.txt"},
-      {DownNickList, "DownNick.txt"},
-      {NotDownNickList, "NotDownNick.txt"},
-      {NotDownTitleList, "NotDownTitle.txt"},
-      {Imagechar1List, "Imagechar1List.txt"},
-      {Imagechar2List, "Imagechar2List.txt"},
-      {Imagechar1ListWap, "Imagechar1List_Wap.txt"},
-      {Imagechar2ListWap, "Imagechar2List_Wap.txt"},
-      {Tbichar1List, "Tbichar1List.txt"},
-      {Tbichar2List, "Tbichar2List.txt"},
-      {Tbichar3List, "Tbichar3List.txt"},
-      {Tbichar4List, "Tbichar4List.txt"},
-      {Titlechar1List, "Titlechar1List.txt"},
-      {Titlechar2List, "Titlechar2List.txt"},
-      {Titlechar1ListWap, "Titlechar1List_Wap.txt"},
-      {Titlechar2ListWap, "Titlechar2List_Wap.txt"},
-      {BabyTitlechar1List, "BabyTITLEchar1List.txt"},
-      {BabyTitlechar2List, "BabyTITLEchar2List.txt"},
-      {SupplyUIPathList, "SupplyUI_Path.txt"},
-  };
-  return files;
-}
 
 const std::vector<StringListAccessor>& RunSummaryLists() {
   static const std::vector<StringListAccessor> lists = {
@@ -225,7 +158,6 @@ const std::vector<StringListAccessor>& RunSummaryLists() {
 
 void FreeGlobalLists() {
   for (StringListAccessor list : RunSummaryLists()) list(LazyFree);
-  for (const OptionListFile& file : OptionListFiles()) file.accessor(LazyFree);
   CatalogInfoList(LazyFree);
   Catalog2InfoList(LazyFree);
   MulLimitList(LazyFree);

@@ -1,10 +1,10 @@
-// The process-wide lists: option lists the dialogs edit and the settings store loads from list
-// files, the per-reason address lists of a run's summary, and the category caches the item
-// workers share. Each is reached through an accessor taking the lazy-list operation code (0 get,
+// The process-wide lists: the per-reason address lists of a run's summary and the category
+// caches the item workers share (the option lists live in the settings snapshot). Each is reached through an accessor taking the lazy-list operation code (0 get,
 // created on first use; 1 free; 2 clear). Accessors and lists lock for themselves, so any thread
 // may call them; a list freed while another thread still holds it stays valid for that holder.
 #pragma once
 
+#include "foundation/store/mul_limits.h"
 #include "foundation/text/json.h"
 
 #include <QString>
@@ -92,12 +92,6 @@ struct TCatalog2Info {
   QString categoryId;
   QString fileText;
 };
-// One row of table SetMulLimit.
-struct TMulLimitInfo {
-  QString CatName;
-  QString MulName;
-  int LimitNum = 0;
-};
 // One allowed sale-property entry of an item (a list of the item record).
 struct TSaleAllowInfo {
   QString text;
@@ -137,46 +131,8 @@ SharedStringListPtr ModifiedTimeFilteredList(int op);
 SharedStringListPtr DelistTimeFilteredList(int op);
 SharedStringListPtr BeginAmountFilteredList(int op);
 
-// Option lists, each kept in its list file in the settings folder.
-SharedStringListPtr ImageFilterList(int op);
-SharedStringListPtr ImageFilterListWap(int op);
-SharedStringListPtr ImageDeleteList(int op);
-SharedStringListPtr ImageDeleteListWap(int op);
-SharedStringListPtr PriceFilterList(int op);
-SharedStringListPtr SalePriceFilterList(int op);
-SharedStringListPtr NumberFilterList(int op);
-SharedStringListPtr SaleNumberFilterList(int op);
-SharedStringListPtr AddressList(int op);
-SharedStringListPtr DeleteSpecialCharList(int op);
-SharedStringListPtr DeleteSaleTypeList(int op);
-SharedStringListPtr DeleteAliasList(int op);
-SharedStringListPtr DownNickList(int op);
-SharedStringListPtr NotDownNickList(int op);
-SharedStringListPtr NotDownTitleList(int op);
-SharedStringListPtr Imagechar1List(int op);
-SharedStringListPtr Imagechar2List(int op);
-SharedStringListPtr Imagechar1ListWap(int op);
-SharedStringListPtr Imagechar2ListWap(int op);
-SharedStringListPtr Tbichar1List(int op);
-SharedStringListPtr Tbichar2List(int op);
-SharedStringListPtr Tbichar3List(int op);
-SharedStringListPtr Tbichar4List(int op);
-SharedStringListPtr Titlechar1List(int op);
-SharedStringListPtr Titlechar2List(int op);
-SharedStringListPtr Titlechar1ListWap(int op);
-SharedStringListPtr Titlechar2ListWap(int op);
-SharedStringListPtr BabyTitlechar1List(int op);
-SharedStringListPtr BabyTitlechar2List(int op);
-SharedStringListPtr SupplyUIPathList(int op);
-
 using StringListAccessor = SharedStringListPtr (*)(int op);
 
-// An option list and the name of its list file ("ImageFilterList.txt"), in table order.
-struct OptionListFile {
-  StringListAccessor accessor;
-  const char* fileName;
-};
-const std::vector<OptionListFile>& OptionListFiles();
 // The 19 run-summary accessors in table order.
 const std::vector<StringListAccessor>& RunSummaryLists();
 // Op 1 on every global list: the end of the program.

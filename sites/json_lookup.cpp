@@ -2,6 +2,7 @@
 #include "sites/json_lookup.h"
 
 #include "foundation/text/search.h"
+#include "foundation/text/quoting.h"
 
 #include <functional>
 
@@ -10,15 +11,8 @@ namespace {
 // Deeper trees than any marketplace answer; a forged one ends the search instead of the stack.
 constexpr int kMaxDepth = 512;
 
-QString TrimBlanks(const QString& s) {
-  qsizetype begin = 0, end = s.size();
-  while (begin < end && s.at(begin).unicode() <= u' ') ++begin;
-  while (end > begin && s.at(end - 1).unicode() <= u' ') --end;
-  return s.mid(begin, end - begin);
-}
-
 bool Matches(const JsonValue& element, const QString& key, const QString& value) {
-  return LowerAscii(TrimBlanks(element.S(key))) == LowerAscii(value);
+  return LowerAscii(TrimText(element.S(key))) == LowerAscii(value);
 }
 
 bool MatchesUntrimmed(const JsonValue& element, const QString& key, const QString& value) {

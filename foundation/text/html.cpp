@@ -2,6 +2,7 @@
 // character is lost on the way.
 #include "foundation/text/html.h"
 
+#include "foundation/text/quoting.h"
 #include "foundation/text/regex.h"
 #include "foundation/text/search.h"
 
@@ -51,14 +52,6 @@ QString KatakanaMarker(char16_t c) {
 QString CharacterOf(char32_t code) {
   if (code == 0) return {};
   return QString::fromUcs4(&code, 1);
-}
-
-// Blanks and control characters off both ends (not the wider Unicode white space).
-QString TrimBlanks(const QString& s) {
-  qsizetype begin = 0, end = s.size();
-  while (begin < end && s.at(begin).unicode() <= u' ') ++begin;
-  while (end > begin && s.at(end - 1).unicode() <= u' ') --end;
-  return s.mid(begin, end - begin);
 }
 
 // The character of a decimal code; codes that are not characters give U+FFFD.
@@ -148,11 +141,11 @@ void StripHtmlTagsWide(QString& s) { StripTags(s); }
 QString ImageUrlOfTag(const QString& tag) {
   QString address;
   if (LowerAscii(tag).contains(QLatin1String("<img"))) {
-    address = TrimBlanks(RegExtract(tag, QStringLiteral(" src=\"(.*?)\""), QStringLiteral("$1")));
+    address = TrimText(RegExtract(tag, QStringLiteral(" src=\"(.*?)\""), QStringLiteral("$1")));
   } else {
-    address = TrimBlanks(RegExtract(tag, QStringLiteral("background=\"(.*?)\""), QStringLiteral("$1")));
+    address = TrimText(RegExtract(tag, QStringLiteral("background=\"(.*?)\""), QStringLiteral("$1")));
     if (address.isEmpty())
-      address = TrimBlanks(RegExtract(tag, QStringLiteral("background(-image)?:\\s*url\\(['\"]?(.*?)['\"]?\\)"),
+      address = TrimText(RegExtract(tag, QStringLiteral("background(-image)?:\\s*url\\(['\"]?(.*?)['\"]?\\)"),
                                       QStringLiteral("$2")));
   }
   if (!address.isEmpty() && !RegMatchesNoCase(address, QStringLiteral("^http(s)?:")))

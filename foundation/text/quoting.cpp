@@ -55,6 +55,13 @@ bool SetFlagBit8(quint8& flags, int bit, bool on) {
   return true;
 }
 
+QString TrimText(const QString& s) {
+  qsizetype begin = 0, end = s.size();
+  while (begin < end && s.at(begin).unicode() <= u' ') ++begin;
+  while (end > begin && s.at(end - 1).unicode() <= u' ') --end;
+  return s.mid(begin, end - begin);
+}
+
 void RemoveTrailingChar(QString& s, const QString& ch) {
   if (ch.size() == 1 && s.endsWith(ch)) s.chop(1);
 }

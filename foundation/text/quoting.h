@@ -25,6 +25,9 @@ QString BoolDigitText(bool b);
 bool SetFlagBit16(quint16& flags, int bit, bool on);
 bool SetFlagBit8(quint8& flags, int bit, bool on);
 
+// Blanks and control characters (U+0000-U+0020) off both ends; wider Unicode white space such as
+// U+3000 stays, as titles and names need it.
+QString TrimText(const QString& s);
 // Removes the last character of s when it equals the one-character text ch.
 void RemoveTrailingChar(QString& s, const QString& ch);
 QString RemoveTrailingCRLF(const QString& s);

@@ -5,8 +5,6 @@
 #include "foundation/global_lists.h"
 #include "foundation/text/string_list.h"
 
-#include <QSet>
-
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -58,20 +56,15 @@ TEST(LazyGlobalLists, SharedStringListOperations) {
 }
 
 TEST(LazyGlobalLists, TablesAndShutdown) {
-  EXPECT_EQ(RunSummaryLists().size(), 19u);
-  ASSERT_EQ(OptionListFiles().size(), 30u);
-  QSet<QString> names;
-  for (const OptionListFile& f : OptionListFiles()) names.insert(QString::fromLatin1(f.fileName));
-  EXPECT_EQ(names.size(), 30);
-  EXPECT_TRUE(names.contains(u"BabyTITLEchar1List.txt"_qs));
-  EXPECT_TRUE(names.contains(u"SupplyUI_Path.txt"_qs));
-  EXPECT_TRUE(names.contains(u"DeleteSpecialChar.txt"_qs));
-  EXPECT_EQ(OptionListFiles().front().accessor, &ImageFilterList);
-  const SharedStringListPtr address = AddressList(LazyGet);
-  address->Add(u"http://x"_qs);
+  const auto& lists = RunSummaryLists();
+  ASSERT_EQ(lists.size(), 19u);
+  EXPECT_EQ(lists.front(), &FailedListPageList);
+  EXPECT_EQ(lists.back(), &BeginAmountFilteredList);
+  const SharedStringListPtr held = TmallFilteredList(LazyGet);
+  held->Add(u"http://x"_qs);
   FreeGlobalLists();
-  EXPECT_TRUE(AddressList(LazyGet)->IsEmpty());
-  EXPECT_NE(AddressList(LazyGet), address);
+  EXPECT_TRUE(TmallFilteredList(LazyGet)->IsEmpty());
+  EXPECT_NE(TmallFilteredList(LazyGet), held);
 }
 
 TEST(CatalogCache, TrimRule) {
@@ -174,8 +167,8 @@ TEST(GlobalListsStress, ManyThreadsAtOnce) {
         if (FindCatalogInfo(id, properties, values) && properties.S(u"id"_qs) != id) ++mismatches;
         TrimCatalogCache(CatFileInUseList(LazyGet)->Lines(), 5, 0);
         CatFileInUseList(LazyGet)->RemoveFirst(id);
-        // Address lists are only ever freed here: a held list keeps what its holder added.
-        const SharedStringListPtr held = AddressList(LazyGet);
+        // This list is only ever freed, never cleared: a held list keeps what its holder added.
+        const SharedStringListPtr held = DelistedFilteredList(LazyGet);
         const QString line = QStringLiteral("w%1-%2").arg(w).arg(i);
         held->Add(line);
         if (held->IndexOf(line) < 0) ++mismatches;
