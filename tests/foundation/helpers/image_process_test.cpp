@@ -14,7 +14,11 @@
 namespace {
 
 QByteArray MakeImage(int width, int height, const char* format, int quality = 90) {
-  Magick::InitializeMagick(nullptr);
+  static const bool initialised = [] {
+    Magick::InitializeMagick(nullptr);
+    return true;
+  }();
+  (void)initialised;
   // A gradient, so re-encoding at another quality changes the bytes.
   Magick::Image image(Magick::Geometry(unsigned(width), unsigned(height)), Magick::Color("white"));
   image.magick(format);

@@ -224,6 +224,8 @@ TEST(SmallEdits, Cases) {
   EXPECT_EQ(RemoveTrailingDot(u"a.."_qs), u"a."_qs);
   EXPECT_EQ(RemoveTabsNbsp(u"a\tb&NBSP;c&nbsp;"_qs), u"ab c "_qs);
   EXPECT_EQ(RemoveDoubleQuotes(u"\"a\"😀"_qs), u"a😀"_qs);
+  EXPECT_EQ(TrimText(u" \t a\u3000 \r\n"_qs), u"a\u3000"_qs) << "ideographic space stays";
+  EXPECT_EQ(TrimText(u" \n "_qs), u""_qs);
   QString nul = u"a"_qs + QChar(u'\0') + u"b"_qs;
   RemoveNulChars(nul);
   EXPECT_EQ(nul, u"ab"_qs);
