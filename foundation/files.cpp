@@ -1,0 +1,229 @@
+// File helpers on Qt and POSIX calls. Writes go through QSaveFile so an interrupted write never
+// leaves a half-written list or category file behind.
+#include "foundation/files.h"
+
+#include "foundation/text/codec.h"
+#include "foundation/text/quoting.h"
+#include "foundation/text/regex.h"
+#include "foundation/text/search.h"
+#include "foundation/text/string_list.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStorageInfo>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kWriteFailed = QStringLiteral("写入文件(%1)失败，原因: %2");
+
+// Characters no Windows file name may hold.
+constexpr char16_t kBadNameChars[] = u"\\/*?\":<>|";
+
+bool IsPathDelimiter(QChar c) { return c == u'/' || c == u'\\'; }
+
+// Index of the last "." inside the last path component, -1 when there is none.
+qsizetype ExtensionDot(const QString& path) {
+  for (qsizetype i = path.size() - 1; i >= 0; --i) {
+    if (path.at(i) == u'.') return i;
+    if (IsPathDelimiter(path.at(i))) return -1;
+  }
+  return -1;
+}
+
+bool DotsOnly(const QString& s) {
+  if (s.isEmpty()) return false;
+  for (QChar c : s)
+    if (c != u'.') return false;
+  return true;
+}
+
+// The folder test shared by both path checks: components before the last "/" must be legal.
+bool ComponentsLegal(const QString& path) {
+  const QStringList parts = path.split(u'/');
+  for (qsizetype i = 1; i + 1 < parts.size(); ++i)
+    if (HasBadNameChars(parts.at(i))) return false;
+  return true;
+}
+
+}  // namespace
+
+bool LoadLinesFromFile(const QString& fileName, QStringList& list) {
+  list.clear();
+  if (!QFileInfo::exists(fileName)) return true;
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) return false;
+  SetListText(list, GbkToText(bytes));
+  return true;
+}
+
+bool SaveLinesToFile(const QString& fileName, const QStringList& list) {
+  if (list.isEmpty() && !QFileInfo::exists(fileName)) return true;
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  const QByteArray bytes = TextToGbk(ListText(list));
+  if (file.write(bytes) != bytes.size()) {
+    file.cancelWriting();
+    return false;
+  }
+  return file.commit();
+}
+
+bool WriteTextToFile(const QByteArray& text, const QString& fileName, QString& error) {
+  error.clear();
+  if (text.isEmpty()) return true;
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+    error = kWriteFailed.arg(fileName, file.errorString());
+    return false;
+  }
+  return true;
+}
+
+void DeleteFileIfExists(const QString& fileName) {
+  if (QFileInfo(fileName).isFile()) QFile::remove(fileName);
+}
+
+bool MoveFileIfExists(const QString& oldName, const QString& newName) {
+  if (!QFileInfo::exists(oldName)) return true;
+  return QFile::rename(oldName, newName);
+}
+
+bool FileInUse(const QString& fileName) {
+  const QByteArray native = QFile::encodeName(fileName);
+  const int fd = ::open(native.constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return true;
+  struct flock probe {};
+  probe.l_type = F_RDLCK;  // conflicts only with somebody else's write lock
+  probe.l_whence = SEEK_SET;
+  probe.l_start = 0;
+  probe.l_len = 0;
+  const bool locked = ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+  ::close(fd);
+  return locked;
+}
+
+QDateTime FileTimeOf(const QString& fileName, int kind) {
+  const QFileInfo info(fileName);
+  if (!info.exists() || info.isDir()) return {};
+  QDateTime time;
+  switch (kind) {
+    case 0:
+      // Not every file system keeps a birth time; the last write is the closest stand-in.
+      time = info.birthTime();
+      if (!time.isValid()) time = info.lastModified();
+      break;
+    case 1: time = info.lastRead(); break;
+    case 2: time = info.lastModified(); break;
+    default: return {};
+  }
+  if (!time.isValid()) return {};
+  time = time.toLocalTime();
+  // The stored form keeps two-second steps within the years 1980 to 2107.
+  if (time.date().year() < 1980 || time.date().year() > 2107) return {};
+  const QTime t = time.time();
+  return QDateTime(time.date(), QTime(t.hour(), t.minute(), t.second() / 2 * 2));
+}
+
+qint64 FileSizeViaStream(const QString& fileName) {
+  const QFileInfo info(fileName);
+  return info.isFile() ? info.size() : 0;
+}
+
+qint64 DiskFreeOfPath(const QString& path) {
+  if (path.isEmpty()) return 0;
+  QString existing = QFileInfo(path).absoluteFilePath();
+  while (!QFileInfo::exists(existing)) {
+    const QString parent = QFileInfo(existing).absolutePath();
+    if (parent == existing) return -1;
+    existing = parent;
+  }
+  const QStorageInfo storage(existing);
+  return storage.isValid() ? storage.bytesAvailable() : -1;
+}
+
+QString ShortFileExt(const QString& path) {
+  for (qsizetype i = path.size() - 1; i >= 0; --i) {
+    const QChar c = path.at(i);
+    if (c == u'.') return path.size() - i <= 4 ? path.mid(i) : QString();
+    if (IsPathDelimiter(c) || c == u':') return {};
+  }
+  return {};
+}
+
+QString StripFileExt(const QString& path) {
+  const qsizetype dot = ExtensionDot(path);
+  return dot < 0 ? path : path.left(dot);
+}
+
+QString BaseNameNoExt(const QString& path) {
+  qsizetype start = path.size();
+  while (start > 0 && !IsPathDelimiter(path.at(start - 1))) --start;
+  return StripFileExt(path.mid(start));
+}
+
+QString ForceFolderForFile(const QString& path) {
+  const QString folder = StripFileExt(path);
+  QDir().mkpath(folder);
+  return folder;
+}
+
+bool ForceSubFolder(const QString& base, const QString& sub, QString& folder) {
+  folder = base + sub;
+  return QDir().mkpath(folder);
+}
+
+QString IncludeTrailingSep(const QString& path, const QString& sep) {
+  if (path.isEmpty() || path.endsWith(u'/')) return path;
+  return path + sep;
+}
+
+bool HasBadNameChars(const QString& name) {
+  for (QChar c : name)
+    if (std::u16string_view(kBadNameChars).find(c.unicode()) != std::u16string_view::npos) return true;
+  return RegMatchesNoCase(name, QStringLiteral("&.*?;")) || RegMatchesNoCase(name, QStringLiteral("^[\\s\\.]+")) ||
+         RegMatchesNoCase(name, QStringLiteral("[\\s\\.]+$"));
+}
+
+QString SanitizeFileName(const QString& name) {
+  QString s = name;
+  for (char16_t c : std::u16string_view(kBadNameChars)) s.remove(QChar(c));
+  s.remove(u'%');
+  static const Regex kEntity(QStringLiteral("&.*?;"));
+  static const Regex kTrailing(QStringLiteral("[\\s\\.]+$"));
+  static const Regex kLeading(QStringLiteral("^[\\s\\.]+"));
+  s = kEntity.Replace(s, QString(), false);
+  s = kTrailing.Replace(s, QString(), false);
+  s = kLeading.Replace(s, QString(), false);
+  return TrimText(s);
+}
+
+bool IsValidFolderPath(const QString& path) {
+  if (path.size() <= 1 || !path.startsWith(u'/')) return false;
+  return ComponentsLegal(path);
+}
+
+bool IsValidDrivePath(const QString& path) {
+  if (path.isEmpty() || !path.startsWith(u'/')) return false;
+  return ComponentsLegal(path);
+}
+
+QString ImageNameOfUrl(const QString& url) {
+  QString name;
+  if (RegMatchesNoCase(url, QStringLiteral("paipai/.*?/2000"))) {
+    name = RegExtract(url, QStringLiteral("paipai/(.*?)/2000"), QStringLiteral("$1"));
+  } else {
+    const qsizetype slash = url.lastIndexOf(u'/');
+    name = slash < 0 ? QString() : url.mid(slash + 1);
+  }
+  // A name from a page must never reach outside its folder.
+  if (name.contains(u'/') || name.contains(u'\\') || DotsOnly(name) || name.contains(QChar(u'\0')))
+    name = SanitizeFileName(name);
+  return name;
+}

@@ -1,0 +1,190 @@
+// Entity tables and tag helpers. Replacements work on UTF-16 through FastReplace, so no
+// character is lost on the way.
+#include "foundation/text/html.h"
+
+#include "foundation/text/quoting.h"
+#include "foundation/text/regex.h"
+#include "foundation/text/search.h"
+
+#include <QSet>
+
+namespace {
+
+struct NamedEntity {
+  const char* name;
+  char32_t character;  // 0: the entity is removed
+};
+
+// Order matters: the first row whose name equals an entity without letter case decodes it, and
+// "&amp;" early makes doubly encoded text decode fully.
+constexpr NamedEntity kNamedEntities[] = {
+    {"&Alpha;", 0x0391},   {"&amp;", u'&'},       {"&and;", 0x2227},     {"&ang;", 0x2220},
+    {"&asymp;", 0x2248},   {"&Beta;", 0x0392},    {"&cap;", 0x2229},     {"&chi;", 0x03C7},
+    {"&cup;", 0x222A},     {"&curren;", 0x00A4},  {"&darr;", 0x2193},    {"&deg;", 0x00B0},
+    {"&Delta;", 0x0394},   {"&divide;", 0x00F7},  {"&Epsilon;", 0x0395}, {"&equiv;", 0x2261},
+    {"&Eta;", 0x0397},     {"&Gamma;", 0x0393},   {"&ge;", 0x2265},      {"&gt;", u'>'},
+    {"&hellip;", 0x2026},  {"&infin;", 0x221E},   {"&int;", 0x222B},     {"&Iota;", 0x0399},
+    {"&isin;", 0x2208},    {"&Kappa;", 0x039A},   {"&Lambda;", 0x039B},  {"&larr;", 0x2190},
+    {"&ldquo;", 0x201C},   {"&le;", 0x2264},      {"&lsquo;", 0x2018},   {"&lt;", u'<'},
+    {"&mdash;", 0x2014},   {"&middot;", 0x00B7},  {"&Mu;", 0x039C},      {"&nbsp;", 0},
+    {"&ndash;", 0x2013},   {"&ne;", 0x2260},      {"&Nu;", 0x039D},      {"&omega;", 0x03C9},
+    {"&Omicron;", 0x039F}, {"&oplus;", 0xFF1F},   {"&or;", 0x2228},      {"&permil;", 0x2030},
+    {"&perp;", 0x22A5},    {"&Phi;", 0x03A6},     {"&Pi;", 0x03A0},      {"&plusmn;", 0x00B1},
+    {"&prime;", 0x2032},   {"&Prime;", 0x2033},   {"&prod;", 0x220F},    {"&prop;", 0x221D},
+    {"&Psi;", 0x03A8},     {"&quot;", u'"'},      {"&radic;", 0x221A},   {"&rarr;", 0x2192},
+    {"&rdquo;", 0x201D},   {"&Rho;", 0x03A1},     {"&rsquo;", 0x2019},   {"&sect;", 0x00A7},
+    {"&sigma;", 0x03C3},   {"&sum;", 0x2211},     {"&Tau;", 0x03A4},     {"&there4;", 0x2234},
+    {"&Theta;", 0x0398},   {"&times;", 0x00D7},   {"&uarr;", 0x2191},    {"&uml;", 0x00A8},
+    {"&upsilon;", 0x03C5}, {"&Xi;", 0x039E},      {"&Zeta;", 0x0396},
+};
+static_assert(std::size(kNamedEntities) == 71);
+
+constexpr char16_t kVoicedKatakana[] = {
+    u'ガ', u'ギ', u'グ', u'ゲ', u'ゴ', u'ザ', u'ジ', u'ズ', u'ゼ', u'ゾ', u'ダ', u'ヂ', u'ヅ',
+    u'デ', u'ド', u'バ', u'ビ', u'ブ', u'ベ', u'ボ', u'パ', u'ピ', u'プ', u'ペ', u'ポ', u'ヴ',
+};
+static_assert(std::size(kVoicedKatakana) == 26);
+
+QString KatakanaMarker(char16_t c) {
+  return u'j' + QString::number(int(c), 16).toUpper().rightJustified(4, u'0');
+}
+
+QString CharacterOf(char32_t code) {
+  if (code == 0) return {};
+  return QString::fromUcs4(&code, 1);
+}
+
+// The character of a decimal code; codes that are not characters give U+FFFD.
+QString CharacterOfCode(qint64 code) {
+  if (code < 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return QString(QChar(0xFFFD));
+  return CharacterOf(char32_t(code));
+}
+
+bool DecimalCode(const QString& code, qint64& value) {
+  if (code.isEmpty()) return false;
+  for (QChar c : code)
+    if (c < u'0' || c > u'9') return false;
+  bool ok = false;
+  value = code.toLongLong(&ok);
+  return ok;
+}
+
+template <class CharacterFor>
+QString DecodeNumeric(const QString& s, const QString& pattern, const QString& templ,
+                      const QString& prefix, CharacterFor characterFor) {
+  const Regex re(pattern);
+  QString result = s;
+  QSet<QString> done;  // a code replaced once leaves nothing for a second pass
+  re.ForEach(s, [&](const RegexMatch& m) {
+    const QString code = RenderRegexTemplate(templ, s, m);
+    if (done.contains(code)) return true;
+    done.insert(code);
+    QString character;
+    if (characterFor(code, character)) result = FastReplace(result, prefix + code + u';', character, false);
+    return true;
+  });
+  return result;
+}
+
+void StripTags(QString& s) {
+  QString result;
+  QStringView rest(s);
+  while (true) {
+    const qsizetype gt = rest.indexOf(u'>');
+    if (gt < 0) break;
+    const qsizetype lt = rest.indexOf(u'<');
+    if (lt > 0) result += rest.left(lt);
+    rest = rest.mid(gt + 1);
+  }
+  result += rest;
+  s = result;
+}
+
+}  // namespace
+
+QString DecodeHtmlEntities(const QString& s) {
+  QString result = s;
+  for (const NamedEntity& entity : kNamedEntities) {
+    const QString name = QString::fromLatin1(entity.name);
+    if (PosNoCase(name, result) > 0) result = ReplaceUntilGone(result, name, CharacterOf(entity.character));
+  }
+  return result;
+}
+
+QString EscapeHtmlQuotes(const QString& s) {
+  return ReplaceUntilGone(s, QStringLiteral("\""), QStringLiteral("&quot;"));
+}
+
+QString DecodeNumericEntities(const QString& s, const QString& pattern, const QString& templ,
+                              const QString& prefix) {
+  return DecodeNumeric(s, pattern, templ, prefix, [](const QString& code, QString& character) {
+    qint64 value = 0;
+    character = DecimalCode(code, value) ? CharacterOfCode(value) : QString(QChar(0x3000));
+    return true;
+  });
+}
+
+QString DecodeNumericEntitiesLatin(const QString& s, const QString& pattern, const QString& templ,
+                                   const QString& prefix) {
+  return DecodeNumeric(s, pattern, templ, prefix, [](const QString& code, QString& character) {
+    qint64 value = 0;
+    if (!DecimalCode(code, value)) value = 32;
+    if (value >= 255) return false;
+    character = QString(QChar(char16_t(value)));
+    return true;
+  });
+}
+
+void StripHtmlTags(QString& s) { StripTags(s); }
+void StripHtmlTagsWide(QString& s) { StripTags(s); }
+
+QString ImageUrlOfTag(const QString& tag) {
+  QString address;
+  if (LowerAscii(tag).contains(QLatin1String("<img"))) {
+    address = TrimText(RegExtract(tag, QStringLiteral(" src=\"(.*?)\""), QStringLiteral("$1")));
+  } else {
+    address = TrimText(RegExtract(tag, QStringLiteral("background=\"(.*?)\""), QStringLiteral("$1")));
+    if (address.isEmpty())
+      address = TrimText(RegExtract(tag, QStringLiteral("background(-image)?:\\s*url\\(['\"]?(.*?)['\"]?\\)"),
+                                      QStringLiteral("$2")));
+  }
+  if (!address.isEmpty() && !RegMatchesNoCase(address, QStringLiteral("^http(s)?:")))
+    address.prepend(address.startsWith(QLatin1String("//")) ? QStringLiteral("http:") : QStringLiteral("http://"));
+  return address;
+}
+
+void RewriteImgTags(QString& html, const QString& attr) {
+  const QString tags = RegExtract(html, QStringLiteral("(<(img|IMG).*?>)"), QStringLiteral("$1"), true, true);
+  if (tags.isEmpty()) return;
+  const QStringList list = tags.split(QStringLiteral("\r\n"));
+  const Regex src(QStringLiteral(" src=\".*?\""));
+  for (qsizetype i = list.size() - 1; i >= 0; --i) {
+    const QString& tag = list.at(i);
+    if (PosNoCase(QStringLiteral(" src"), tag) == 0 || PosNoCase(u' ' + attr, tag) == 0) continue;
+    html = FastReplace(html, tag, src.Replace(tag, QStringLiteral(" "), false), false);
+  }
+}
+
+void PromoteLazySrc(QString& html, const QString& attr) {
+  if (PosNoCase(attr, html) == 0) return;
+  RewriteImgTags(html, attr);
+  html = FastReplace(html, u' ' + attr + QStringLiteral("=\"http"), QStringLiteral(" src=\"http"), false);
+  html = FastReplace(html, u' ' + attr + QStringLiteral("=\"//"), QStringLiteral(" src=\"//"), false);
+}
+
+QString EscapeKatakana(const QString& s) {
+  QString result = s;
+  for (char16_t c : kVoicedKatakana) {
+    if (result.contains(QChar(c))) result = FastReplace(result, QString(QChar(c)), KatakanaMarker(c), true);
+  }
+  return result;
+}
+
+QString RestoreKatakana(const QString& s) {
+  QString result = s;
+  for (char16_t c : kVoicedKatakana) {
+    const QString marker = KatakanaMarker(c);
+    if (PosNoCase(marker, result) > 0) result = FastReplace(result, marker, QString(QChar(c)), false);
+  }
+  return result;
+}
