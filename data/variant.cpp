@@ -394,6 +394,8 @@ VariantRelation Variant::Compare(const Variant& a, const Variant& b) {
     const int c = QString::compare(a.AsStringRef(), b.AsStringRef(), Qt::CaseSensitive);
     return c < 0 ? vrLessThan : c > 0 ? vrGreaterThan : vrEqual;
   }
+  // False before True, whatever number a Boolean stands for elsewhere.
+  if (a.type() == Type::Bool && b.type() == Type::Bool) return Order(a.AsBool(), b.AsBool());
   if (a.type() == Type::Bytes || b.type() == Type::Bytes) {
     if (a.type() != b.type()) return vrNotEqual;
     return Order(a.AsBytes(), b.AsBytes());
