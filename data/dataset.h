@@ -2,7 +2,7 @@
 // order of the sort text and passing the filter text and the record-filter hooks, a cursor
 // with the platform's BOF/EOF meaning, an edit buffer, key-based bookmarks, and notifications
 // to data sources (held back while controls are disabled). A descendant supplies the records
-// and writes posted changes to its store.
+// and writes posted changes to its store. A dataset, its sources and links live on one thread.
 #pragma once
 
 #include "data/data_types.h"
@@ -140,7 +140,8 @@ class DataSet {
   const QString& Sort() const { return sort_; }
   void SetSort(const QString& sortText);
   // A condition in the filter language (comparisons, LIKE with % or *, IS [NOT] NULL, = NULL,
-  // NOT/AND/OR and parentheses). It and the record-filter hooks apply while Filtered is on.
+  // NOT/AND/OR and parentheses). It and the record-filter hooks apply while Filtered is on; a
+  // record stays in view after a post until the filter is applied again.
   const QString& Filter() const { return filter_; }
   void SetFilter(const QString& filterText);
   bool Filtered() const { return filtered_; }

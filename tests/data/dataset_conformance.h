@@ -771,6 +771,81 @@ TYPED_TEST_P(DataSetConformance, RequeryKeepsTheCurrentRecordAndTheRow) {
   EXPECT_EQ(conformance::CurrentId(ds), 30);
 }
 
+TYPED_TEST_P(DataSetConformance, DataSourceAndLinksFollowStateAndRequests) {
+  using L = conformance::Log;
+  DataSet& ds = this->OpenWith(conformance::MixedRows(), 8);
+  DataSource& source = *this->source_;
+  conformance::RecordingLink& grid = *this->link_;
+  conformance::Log editLog;
+  conformance::RecordingLink edit(editLog);  // a one-record link, told before the grid
+  edit.SetDataSource(&source);
+  EXPECT_EQ(conformance::Take(editLog), (L{"ActiveChanged(1)"}));
+
+  std::vector<std::string> sourceLog;
+  const Subscription s1 = source.OnStateChange.Subscribe([&](DataSource& s) {
+    sourceLog.push_back("State(" + std::to_string(s.State()) + ")");
+  });
+  const Subscription s2 = source.OnDataChange.Subscribe([&](DataSource&, Field* f) {
+    sourceLog.push_back("Data(" + (f ? f->FieldName().toStdString() : std::string("-")) + ")");
+  });
+  const Subscription s3 = source.OnUpdateData.Subscribe([&](DataSource&) { sourceLog.push_back("Update"); });
+
+  // A control's Edit puts the dataset into edit state through AutoEdit, unless read-only.
+  edit.SetReadOnly(true);
+  EXPECT_FALSE(edit.Edit());
+  EXPECT_EQ(ds.State(), dsBrowse);
+  edit.SetReadOnly(false);
+  EXPECT_TRUE(edit.Edit());
+  EXPECT_TRUE(grid.Editing());
+  this->F("Qty")->SetAsInteger(8);
+  ds.Post();
+  EXPECT_EQ(sourceLog, (std::vector<std::string>{"State(2)", "Data(-)", "Data(Qty)", "Update", "State(1)",
+                                                 "Data(-)"}));
+  source.SetAutoEdit(false);
+  EXPECT_FALSE(edit.Edit());
+  source.SetAutoEdit(true);
+
+  // Focus requests go to the one-record links first; one that takes the request clears it
+  // for the links after it.
+  struct Taker : conformance::RecordingLink {
+    using RecordingLink::RecordingLink;
+    Field* wanted = nullptr;
+    std::vector<Field*> asked;
+    void FocusControl(Field*& field) override {
+      asked.push_back(field);
+      if (field && field == wanted) field = nullptr;
+    }
+  };
+  conformance::Log takerLog;
+  Taker taker(takerLog);
+  taker.wanted = this->F("Name");
+  taker.SetDataSource(&source);
+  Taker gridTaker(takerLog);
+  gridTaker.SetBufferCount(8);
+  gridTaker.SetDataSource(&source);
+  this->F("Name")->FocusControl();
+  EXPECT_EQ(taker.asked, (std::vector<Field*>{this->F("Name")}));
+  EXPECT_EQ(gridTaker.asked, (std::vector<Field*>{nullptr}));
+  this->F("Qty")->FocusControl();
+  EXPECT_EQ(gridTaker.asked.back(), this->F("Qty"));
+
+  // A disabled source shows an inactive dataset.
+  this->TakeLog();
+  source.SetEnabled(false);
+  EXPECT_FALSE(grid.Active());
+  EXPECT_EQ(grid.RecordCount(), 0);
+  source.SetEnabled(true);
+  EXPECT_TRUE(grid.Active());
+  EXPECT_EQ(this->TakeLog(), (L{"ActiveChanged(0)", "ActiveChanged(1)"}));
+  // Leaving the source deactivates the link; a source without dataset is inactive.
+  edit.SetDataSource(nullptr);
+  EXPECT_FALSE(edit.Active());
+  source.SetDataSet(nullptr);
+  EXPECT_FALSE(grid.Active());
+  EXPECT_EQ(grid.GetDataSet(), nullptr);
+  EXPECT_TRUE(grid.Eof() && grid.Bof());
+}
+
 REGISTER_TYPED_TEST_SUITE_P(DataSetConformance, OpenAndCloseTellEventsAndLinksInOrder,
                             ScrollingTellsEventsAndLinksInOrder, EditingTellsEventsAndLinksInOrder,
                             DisabledControlsHearOneChangeAtTheOutermostEnable,
@@ -780,4 +855,5 @@ REGISTER_TYPED_TEST_SUITE_P(DataSetConformance, OpenAndCloseTellEventsAndLinksIn
                             EditInsertAppendPostCancelDelete, FieldsConvertAndShowTheirTypes,
                             LocateAndLookup, SortTextOrdersStablyWithNullsLowest,
                             FilterTextSelectsRecords, RecordFilterHooksChain,
-                            RequeryKeepsTheCurrentRecordAndTheRow);
+                            RequeryKeepsTheCurrentRecordAndTheRow,
+                            DataSourceAndLinksFollowStateAndRequests);
