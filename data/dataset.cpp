@@ -1,0 +1,849 @@
+// DataSet: the record store in memory, the view (sorted, filtered), the cursor and its BOF/EOF
+// flags, the edit buffer, and the order in which events and notifications go out for each
+// operation (the platform's order, which the grid and the sum list depend on).
+#include "data/dataset.h"
+
+#include "data/data_source.h"
+#include "data/filter_expression.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString kClosed = QStringLiteral("Cannot perform this operation on a closed dataset");
+const QString kEmpty = QStringLiteral("Cannot perform this operation on an empty dataset");
+const QString kNotEditing = QStringLiteral("Dataset not in edit or insert mode");
+const QString kReadOnly = QStringLiteral("Cannot modify a read-only dataset");
+const QString kFieldReadOnly = QStringLiteral("Field '%1' cannot be modified");
+const QString kFieldNotFound = QStringLiteral("Field '%1' not found");
+const QString kRecordNotFound = QStringLiteral("Record not found");
+
+bool IsEditState(DataSetState s) { return s == dsEdit || s == dsInsert; }
+
+QStringList SplitNames(const QString& names) {
+  QStringList result;
+  for (const QString& part : names.split(u';')) {
+    const QString name = part.trimmed();
+    if (!name.isEmpty()) result << name;
+  }
+  return result;
+}
+
+// Family rank for sorting mixed values: Null, numbers (Booleans and dates among them), text,
+// bytes, arrays.
+int SortRank(const Variant& v) {
+  if (v.IsEmpty()) return 0;
+  if (v.IsNumeric()) return 1;
+  switch (v.type()) {
+    case Variant::Type::String: return 2;
+    case Variant::Type::Bytes: return 3;
+    default: return 4;
+  }
+}
+
+int SortCompare(const Variant& a, const Variant& b) {
+  const int ra = SortRank(a), rb = SortRank(b);
+  if (ra != rb) return ra < rb ? -1 : 1;
+  if (ra == 2) return CompareTextNoCase(a.AsStringRef(), b.AsStringRef());
+  if (ra == 0 || ra == 4) return 0;
+  const VariantRelation r = Variant::Compare(a, b);
+  return r == vrLessThan ? -1 : (r == vrGreaterThan ? 1 : 0);
+}
+
+bool KeyMatches(const Field& field, const Variant& value, const Variant& key, LocateOptions options) {
+  if (key.IsEmpty()) return value.IsEmpty();
+  if (value.IsEmpty()) return false;
+  if (field.IsText() || (value.type() == Variant::Type::String && key.type() == Variant::Type::String)) {
+    const QString text = value.ToString();
+    const QString wanted = key.ToString();
+    const Qt::CaseSensitivity cs = Qt::CaseSensitive;
+    if (options & loCaseInsensitive) {
+      if (options & loPartialKey) {
+        return wanted.size() <= text.size() &&
+               CompareTextNoCase(QStringView(text).left(wanted.size()), wanted) == 0;
+      }
+      return CompareTextNoCase(text, wanted) == 0;
+    }
+    return (options & loPartialKey) ? text.startsWith(wanted, cs) : text == wanted;
+  }
+  return Variant::Compare(value, key) == vrEqual;
+}
+
+}  // namespace
+
+// Enters a state for a moment without telling anyone (dsFilter while a record filter reads a
+// candidate record).
+class DataSet::TempState {
+ public:
+  TempState(DataSet& ds, DataSetState state, const std::vector<Variant>* values)
+      : ds_(ds), oldState_(ds.state_), oldValues_(ds.filterValues_) {
+    ds_.state_ = state;
+    ds_.filterValues_ = values;
+  }
+  ~TempState() {
+    ds_.state_ = oldState_;
+    ds_.filterValues_ = oldValues_;
+  }
+
+ private:
+  DataSet& ds_;
+  DataSetState oldState_;
+  const std::vector<Variant>* oldValues_;
+};
+
+DataSet::DataSet() = default;
+
+DataSet::~DataSet() {
+  // As the platform does, a dataset going away closes without Before/AfterClose, and its
+  // sources see no dataset from then on.
+  if (state_ != dsInactive) {
+    try {
+      SetState(dsInactive);
+    } catch (...) {
+      // a control failing while being told must not end the program from a destructor
+    }
+    ClearData();
+  }
+  const std::vector<DataSource*> sources = sources_;
+  for (DataSource* source : sources) source->SetDataSet(nullptr);
+}
+
+void DataSet::Error(const QString& message) const {
+  throw DataSetError(name_.isEmpty() ? message : name_ + QStringLiteral(": ") + message);
+}
+
+void DataSet::CheckActive() const {
+  if (state_ == dsInactive) Error(kClosed);
+}
+
+void DataSet::CheckCanModify() const {
+  if (!CanModify()) Error(kReadOnly);
+}
+
+// --- notifications
+
+void DataSet::DataEvent(DataEventKind event, qintptr info) {
+  bool notify = !ControlsDisabled();
+  switch (event) {
+    case deFieldChange: modified_ = true; break;
+    case deLayoutChange:
+      if (ControlsDisabled()) enableEvent_ = deLayoutChange;
+      break;
+    case deUpdateState:
+      if (ControlsDisabled()) {
+        event = deDisabledStateChange;
+        info = state_ != dsInactive ? 1 : 0;
+        notify = true;
+      }
+      break;
+    default: break;
+  }
+  if (!notify) return;
+  const std::vector<DataSource*> sources = sources_;
+  for (DataSource* source : sources) {
+    if (std::find(sources_.begin(), sources_.end(), source) != sources_.end())
+      source->DataEvent(event, info);
+  }
+}
+
+void DataSet::SetState(DataSetState state) {
+  if (state_ == state) return;
+  state_ = state;
+  modified_ = false;
+  DataEvent(deUpdateState, 0);
+}
+
+void DataSet::DisableControls() {
+  if (disableCount_ == 0) {
+    disableState_ = state_;
+    enableEvent_ = deDataSetChange;
+  }
+  ++disableCount_;
+}
+
+void DataSet::EnableControls() {
+  if (disableCount_ == 0) return;
+  if (--disableCount_ > 0) return;
+  if (disableState_ != state_) DataEvent(deUpdateState, 0);
+  if (disableState_ != dsInactive && state_ != dsInactive) DataEvent(enableEvent_, wrMinimal);
+}
+
+ScopedDisableControls::~ScopedDisableControls() {
+  try {
+    dataSet_.EnableControls();
+  } catch (...) {
+    // A control failing on the deferred notification must not end the program from a
+    // destructor; the controls are enabled again either way.
+  }
+}
+
+void DataSet::AddDataSource(DataSource* source) {
+  if (std::find(sources_.begin(), sources_.end(), source) == sources_.end())
+    sources_.push_back(source);
+}
+
+void DataSet::RemoveDataSource(DataSource* source) {
+  sources_.erase(std::remove(sources_.begin(), sources_.end(), source), sources_.end());
+}
+
+// --- opening, loading, closing
+
+void DataSet::SetActive(bool active) {
+  if (active == Active()) return;
+  if (active) {
+    BeforeOpen.Fire(*this);
+    std::vector<FieldDef> defs;
+    std::vector<LoadedRecord> loaded;
+    state_ = dsOpening;
+    try {
+      InternalOpen(defs, loaded);
+      Load(defs, loaded);
+      sortKeys_ = ResolveSort(sort_);
+      if (filterExpression_) {
+        filterExpression_->Bind([this](const QString& n) { return FieldByName(n)->Index(); });
+      }
+      BuildView();
+    } catch (...) {
+      ClearData();
+      state_ = dsInactive;
+      throw;
+    }
+    state_ = dsInactive;
+    cursor_ = visible_.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = visible_.empty();
+    SetState(dsBrowse);
+    AfterOpen.Fire(*this);
+    if (!IsEmpty()) AfterScroll.Fire(*this);
+  } else {
+    BeforeClose.Fire(*this);
+    SetState(dsInactive);
+    InternalClose();
+    ClearData();
+    AfterClose.Fire(*this);
+  }
+}
+
+void DataSet::ClearData() {
+  fields_.clear();
+  records_.clear();
+  base_.clear();
+  visible_.clear();
+  positionOfSlot_.clear();
+  positionsDirty_ = true;
+  slotOfKey_.clear();
+  editBuffer_.clear();
+  cursor_ = -1;
+  readIndex_ = -1;
+  pendingSlot_ = -1;
+  bof_ = eof_ = true;
+  modified_ = false;
+}
+
+void DataSet::CreateFields(const std::vector<FieldDef>& defs) {
+  fields_.clear();
+  for (size_t i = 0; i < defs.size(); ++i)
+    fields_.push_back(std::make_unique<Field>(this, defs[i], int(i)));
+}
+
+void DataSet::Load(std::vector<FieldDef>& defs, std::vector<LoadedRecord>& loaded) {
+  CreateFields(defs);
+  records_.clear();
+  base_.clear();
+  slotOfKey_.clear();
+  records_.reserve(loaded.size());
+  base_.reserve(loaded.size());
+  slotOfKey_.reserve(qsizetype(loaded.size()));
+  for (LoadedRecord& r : loaded) {
+    const int slot = int(records_.size());
+    r.values.resize(defs.size());
+    records_.push_back(Record{r.key, std::move(r.values), false});
+    base_.push_back(slot);
+    slotOfKey_.insert(r.key, slot);
+  }
+  visible_.clear();
+  positionsDirty_ = true;
+  pendingSlot_ = -1;
+  editBuffer_.clear();
+}
+
+void DataSet::Requery() {
+  if (!Active()) {
+    Open();
+    return;
+  }
+  CheckBrowseMode();
+  BeforeRefresh.Fire(*this);
+  std::vector<FieldDef> defs;
+  std::vector<LoadedRecord> loaded;
+  InternalOpen(defs, loaded);
+
+  // Same columns: the fields stay (controls hold them). Other columns: new fields and a
+  // layout change; sort and filter must still name existing fields.
+  bool sameLayout = defs.size() == fields_.size();
+  for (size_t i = 0; sameLayout && i < defs.size(); ++i) {
+    sameLayout = defs[i].name == fields_[i]->FieldName() && defs[i].dataType == fields_[i]->DataType();
+  }
+  auto indexIn = [&defs](const QString& name) {
+    for (size_t i = 0; i < defs.size(); ++i) {
+      if (defs[i].name.compare(name, Qt::CaseInsensitive) == 0) return int(i);
+    }
+    throw DataSetError(kFieldNotFound.arg(name));
+  };
+  std::vector<SortKey> sortKeys = sortKeys_;
+  if (!sameLayout) {
+    // Resolve sort and filter against the new columns before anything changes.
+    for (SortKey& k : sortKeys) k.field = indexIn(fields_[size_t(k.field)]->FieldName());
+    if (filterExpression_) {
+      try {
+        filterExpression_->Bind(indexIn);
+      } catch (...) {
+        filterExpression_->Bind([this](const QString& n) { return FieldByName(n)->Index(); });
+        throw;
+      }
+    }
+  }
+
+  const Bookmark current = GetBookmark();
+  const int oldCursor = cursor_;
+  if (sameLayout) {
+    std::vector<std::unique_ptr<Field>> keep = std::move(fields_);
+    Load(defs, loaded);
+    fields_ = std::move(keep);
+  } else {
+    Load(defs, loaded);
+  }
+  sortKeys_ = sortKeys;
+  BuildView();
+  const int n = int(visible_.size());
+  int position = -1;
+  if (!current.IsNull() && slotOfKey_.contains(current.Key()))
+    position = PositionOfSlot(slotOfKey_.value(current.Key()));
+  cursor_ = position >= 0 ? position : std::min(std::max(oldCursor, 0), n - 1);
+  readIndex_ = -1;
+  if (n == 0) {
+    bof_ = eof_ = true;
+  } else {
+    bof_ = bof_ && cursor_ == 0;
+    eof_ = eof_ && cursor_ == n - 1;
+  }
+  DataEvent(sameLayout ? deDataSetChange : deLayoutChange, wrKeepRow);
+  AfterRefresh.Fire(*this);
+}
+
+// --- fields
+
+Field* DataSet::FindField(const QString& name) const {
+  for (const auto& f : fields_) {
+    if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0) return f.get();
+  }
+  return nullptr;
+}
+
+Field* DataSet::FieldByName(const QString& name) const {
+  Field* f = FindField(name);
+  if (!f) Error(kFieldNotFound.arg(name));
+  return f;
+}
+
+std::vector<Field*> DataSet::GetFieldList(const QString& names) const {
+  std::vector<Field*> result;
+  for (const QString& name : SplitNames(names)) result.push_back(FieldByName(name));
+  return result;
+}
+
+Variant DataSet::FieldValues(const QString& names) const {
+  const std::vector<Field*> fields = GetFieldList(names);
+  if (fields.size() == 1) return fields[0]->Value();
+  std::vector<Variant> values;
+  for (Field* f : fields) values.push_back(f->Value());
+  return Variant(std::move(values));
+}
+
+void DataSet::SetFieldValues(const QString& names, const Variant& values) {
+  const std::vector<Field*> fields = GetFieldList(names);
+  if (values.IsNull()) {
+    for (Field* f : fields) f->Clear();
+  } else if (fields.size() == 1) {
+    fields[0]->SetValue(values);
+  } else {
+    const auto& elements = values.Elements();
+    for (size_t i = 0; i < fields.size(); ++i)
+      fields[i]->SetValue(i < elements.size() ? elements[i] : Variant::Null());
+  }
+}
+
+const std::vector<Variant>* DataSet::ActiveValues() const {
+  if (state_ == dsFilter && filterValues_) return filterValues_;
+  const int index = ReadIndex();
+  if (index < 0 || index >= int(visible_.size())) return nullptr;
+  if (IsEditState(state_) && index == cursor_) return &editBuffer_;
+  return &records_[size_t(visible_[size_t(index)])].values;
+}
+
+Variant DataSet::ReadFieldValue(int index) const {
+  const std::vector<Variant>* values = ActiveValues();
+  if (!values || index < 0 || index >= int(values->size())) return Variant::Null();
+  return (*values)[size_t(index)];
+}
+
+void DataSet::WriteFieldValue(Field* field, const Variant& value) {
+  if (!IsEditState(state_)) Error(kNotEditing);
+  if (field->ReadOnly()) Error(kFieldReadOnly.arg(field->DisplayLabel()));
+  editBuffer_[size_t(field->Index())] = field->Convert(value);
+  DataEvent(deFieldChange, reinterpret_cast<qintptr>(field));
+}
+
+void DataSet::FocusField(Field* field) {
+  Field* request = field;
+  DataEvent(deFocusControl, reinterpret_cast<qintptr>(&request));
+}
+
+// --- view: sort, filter, positions
+
+std::vector<DataSet::SortKey> DataSet::ResolveSort(const QString& text) const {
+  std::vector<SortKey> keys;
+  for (const QString& rawItem : text.split(u',')) {
+    QString item = rawItem.trimmed();
+    if (item.isEmpty()) continue;
+    bool descending = false;
+    QString name;
+    if (item.startsWith(u'[')) {
+      const qsizetype close = item.indexOf(u']');
+      if (close < 0) Error(QStringLiteral("Invalid sort text: ") + text);
+      name = item.mid(1, close - 1).trimmed();
+      item = item.mid(close + 1).trimmed();
+    } else {
+      const qsizetype blank = item.lastIndexOf(u' ');
+      const QString last = blank < 0 ? QString() : item.mid(blank + 1);
+      if (last.compare(u"DESC", Qt::CaseInsensitive) == 0 ||
+          last.compare(u"ASC", Qt::CaseInsensitive) == 0) {
+        name = item.left(blank).trimmed();
+        item = last;
+      } else {
+        name = item;
+        item.clear();
+      }
+    }
+    if (item.compare(u"DESC", Qt::CaseInsensitive) == 0) {
+      descending = true;
+    } else if (!item.isEmpty() && item.compare(u"ASC", Qt::CaseInsensitive) != 0) {
+      Error(QStringLiteral("Invalid sort text: ") + text);
+    }
+    keys.push_back({FieldByName(name)->Index(), descending});
+  }
+  return keys;
+}
+
+bool DataSet::PassesFilter(int slot) {
+  if (!filtered_ || (!filterExpression_ && recordFilters_.empty())) return true;
+  const std::vector<Variant>& values = records_[size_t(slot)].values;
+  if (filterExpression_ && !filterExpression_->Matches(values)) return false;
+  if (recordFilters_.empty()) return true;
+  TempState temp(*this, dsFilter, &values);
+  for (size_t i = 0; i < recordFilters_.size(); ++i) {
+    if (!recordFilters_[i].second(*this)) return false;
+  }
+  return true;
+}
+
+void DataSet::BuildView() {
+  std::vector<int> order = base_;
+  if (!sortKeys_.empty()) {
+    std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
+      const auto& x = records_[size_t(a)].values;
+      const auto& y = records_[size_t(b)].values;
+      for (const SortKey& k : sortKeys_) {
+        const int c = SortCompare(x[size_t(k.field)], y[size_t(k.field)]);
+        if (c != 0) return k.descending ? c > 0 : c < 0;
+      }
+      return false;
+    });
+  }
+  std::vector<int> view;
+  view.reserve(order.size());
+  for (int slot : order) {
+    if (PassesFilter(slot)) view.push_back(slot);
+  }
+  visible_ = std::move(view);
+  positionsDirty_ = true;
+}
+
+int DataSet::PositionOfSlot(int slot) const {
+  if (positionsDirty_) {
+    positionOfSlot_.assign(records_.size(), -1);
+    for (size_t i = 0; i < visible_.size(); ++i) positionOfSlot_[size_t(visible_[i])] = int(i);
+    positionsDirty_ = false;
+  }
+  return slot >= 0 && size_t(slot) < positionOfSlot_.size() ? positionOfSlot_[size_t(slot)] : -1;
+}
+
+void DataSet::RebuildViewKeepingCurrent() {
+  const Bookmark current = GetBookmark();
+  BuildView();
+  int position = -1;
+  if (!current.IsNull()) position = PositionOfSlot(slotOfKey_.value(current.Key(), -1));
+  const bool kept = position >= 0;
+  cursor_ = kept ? position : (visible_.empty() ? -1 : 0);
+  readIndex_ = -1;
+  if (visible_.empty()) {
+    bof_ = eof_ = true;
+  } else if (kept) {
+    bof_ = eof_ = false;
+  } else {
+    bof_ = true;
+    eof_ = false;
+  }
+  DataEvent(deDataSetChange, kept ? wrKeepRow : wrMinimal);
+  if (!kept && !visible_.empty()) AfterScroll.Fire(*this);
+}
+
+void DataSet::SetSort(const QString& sortText) {
+  if (!Active()) {
+    sort_ = sortText;
+    return;
+  }
+  CheckBrowseMode();
+  std::vector<SortKey> keys = ResolveSort(sortText);
+  sort_ = sortText;
+  sortKeys_ = std::move(keys);
+  RebuildViewKeepingCurrent();
+}
+
+void DataSet::SetFilter(const QString& filterText) {
+  std::unique_ptr<FilterExpression> expression;
+  if (!filterText.trimmed().isEmpty()) {
+    expression = FilterExpression::Parse(filterText);
+    if (Active()) expression->Bind([this](const QString& n) { return FieldByName(n)->Index(); });
+  }
+  if (Active() && filtered_) CheckBrowseMode();
+  filter_ = filterText;
+  filterExpression_ = std::move(expression);
+  if (Active() && filtered_) RebuildViewKeepingCurrent();
+}
+
+void DataSet::SetFiltered(bool filtered) {
+  if (filtered == filtered_) return;
+  if (Active()) CheckBrowseMode();
+  filtered_ = filtered;
+  if (Active()) RebuildViewKeepingCurrent();
+}
+
+int DataSet::AddRecordFilter(RecordFilter filter) {
+  const int handle = ++lastFilterHandle_;
+  recordFilters_.emplace_back(handle, std::move(filter));
+  return handle;
+}
+
+void DataSet::RemoveRecordFilter(int handle) {
+  recordFilters_.erase(std::remove_if(recordFilters_.begin(), recordFilters_.end(),
+                                      [handle](const auto& f) { return f.first == handle; }),
+                       recordFilters_.end());
+}
+
+// --- navigation
+
+void DataSet::First() {
+  CheckBrowseMode();
+  BeforeScroll.Fire(*this);
+  cursor_ = visible_.empty() ? -1 : 0;
+  bof_ = true;
+  eof_ = visible_.empty();
+  DataEvent(deDataSetChange, wrMinimal);
+  AfterScroll.Fire(*this);
+}
+
+void DataSet::Last() {
+  CheckBrowseMode();
+  BeforeScroll.Fire(*this);
+  cursor_ = int(visible_.size()) - 1;
+  eof_ = true;
+  bof_ = visible_.empty();
+  DataEvent(deDataSetChange, wrMinimal);
+  AfterScroll.Fire(*this);
+}
+
+int DataSet::MoveBy(int distance) {
+  CheckBrowseMode();
+  BeforeScroll.Fire(*this);
+  if (!((distance > 0 && !eof_) || (distance < 0 && !bof_))) return 0;
+  bof_ = eof_ = false;
+  const qint64 last = qint64(visible_.size()) - 1;
+  qint64 target = qint64(cursor_) + distance;
+  if (target > last) {
+    target = last;
+    eof_ = true;
+  } else if (target < 0) {
+    target = visible_.empty() ? -1 : 0;
+    bof_ = true;
+  }
+  const int moved = int(target - cursor_);
+  cursor_ = int(target);
+  DataEvent(deDataSetScroll, 0);
+  AfterScroll.Fire(*this);
+  return moved;
+}
+
+int DataSet::RecNo() const {
+  if (state_ == dsInactive) return 0;
+  const int index = ReadIndex();
+  if (index < 0 || index >= int(visible_.size())) return 0;
+  if (visible_[size_t(index)] == pendingSlot_) return -1;
+  return index + 1;
+}
+
+void DataSet::SetRecNo(int recNo) {
+  CheckBrowseMode();
+  if (visible_.empty()) return;
+  const int target = std::clamp(recNo, 1, int(visible_.size())) - 1;
+  if (target == cursor_) return;
+  BeforeScroll.Fire(*this);
+  cursor_ = target;
+  bof_ = eof_ = false;
+  DataEvent(deDataSetChange, wrCenter);
+  AfterScroll.Fire(*this);
+}
+
+// --- bookmarks
+
+Bookmark DataSet::GetBookmark() const {
+  if (state_ == dsInactive) return Bookmark();
+  const int index = ReadIndex();
+  if (index < 0 || index >= int(visible_.size())) return Bookmark();
+  const int slot = visible_[size_t(index)];
+  if (slot == pendingSlot_) return Bookmark();
+  return Bookmark(records_[size_t(slot)].key);
+}
+
+bool DataSet::BookmarkValid(const Bookmark& bookmark) const {
+  if (bookmark.IsNull() || state_ == dsInactive) return false;
+  const auto it = slotOfKey_.constFind(bookmark.Key());
+  return it != slotOfKey_.constEnd() && PositionOfSlot(*it) >= 0;
+}
+
+void DataSet::GotoBookmark(const Bookmark& bookmark) {
+  CheckBrowseMode();
+  BeforeScroll.Fire(*this);
+  if (!BookmarkValid(bookmark)) Error(kRecordNotFound);
+  cursor_ = PositionOfSlot(slotOfKey_.value(bookmark.Key()));
+  bof_ = eof_ = false;
+  DataEvent(deDataSetChange, wrCenter);
+  AfterScroll.Fire(*this);
+}
+
+int DataSet::CompareBookmarks(const Bookmark& a, const Bookmark& b) const {
+  if (a.IsNull() || b.IsNull()) return a.IsNull() == b.IsNull() ? 0 : (a.IsNull() ? -1 : 1);
+  return a.Key() < b.Key() ? -1 : (a.Key() > b.Key() ? 1 : 0);
+}
+
+// --- editing
+
+void DataSet::CheckBrowseMode() {
+  CheckActive();
+  ResetReadIndex();
+  DataEvent(deCheckBrowseMode, 0);
+  if (IsEditState(state_)) {
+    UpdateRecord();
+    if (modified_) {
+      Post();
+    } else {
+      Cancel();
+    }
+  }
+}
+
+void DataSet::UpdateRecord() {
+  if (!IsEditState(state_)) Error(kNotEditing);
+  DataEvent(deUpdateRecord, 0);
+}
+
+void DataSet::Edit() {
+  if (IsEditState(state_)) return;
+  CheckActive();
+  if (visible_.empty()) {
+    Insert();
+    return;
+  }
+  CheckBrowseMode();
+  CheckCanModify();
+  BeforeEdit.Fire(*this);
+  editBuffer_ = records_[size_t(visible_[size_t(cursor_)])].values;
+  SetState(dsEdit);
+  DataEvent(deRecordChange, 0);
+  AfterEdit.Fire(*this);
+}
+
+void DataSet::BeginInsertAppend() {
+  CheckBrowseMode();
+  CheckCanModify();
+  BeforeInsert.Fire(*this);
+  BeforeScroll.Fire(*this);
+}
+
+void DataSet::EndInsertAppend() {
+  SetState(dsInsert);
+  try {
+    OnNewRecord.Fire(*this);
+  } catch (...) {
+    RemovePendingInsert();
+    SetState(dsBrowse);
+    DataEvent(deDataSetChange, wrKeepRow);
+    throw;
+  }
+  modified_ = false;
+  DataEvent(deDataSetChange, wrKeepRow);
+  AfterInsert.Fire(*this);
+  AfterScroll.Fire(*this);
+}
+
+void DataSet::Insert() {
+  BeginInsertAppend();
+  const int position = cursor_ < 0 ? 0 : cursor_;
+  pendingSlot_ = int(records_.size());
+  records_.push_back(Record{0, std::vector<Variant>(fields_.size(), Variant::Null()), false});
+  visible_.insert(visible_.begin() + position, pendingSlot_);
+  positionsDirty_ = true;
+  cursor_ = position;
+  editBuffer_ = records_.back().values;
+  bof_ = eof_ = false;
+  EndInsertAppend();
+}
+
+void DataSet::Append() {
+  BeginInsertAppend();
+  pendingSlot_ = int(records_.size());
+  records_.push_back(Record{0, std::vector<Variant>(fields_.size(), Variant::Null()), false});
+  visible_.push_back(pendingSlot_);
+  positionsDirty_ = true;
+  cursor_ = int(visible_.size()) - 1;
+  editBuffer_ = records_.back().values;
+  bof_ = false;
+  eof_ = true;
+  EndInsertAppend();
+}
+
+void DataSet::RemovePendingInsert() {
+  if (pendingSlot_ < 0) return;
+  records_[size_t(pendingSlot_)].deleted = true;
+  visible_.erase(std::remove(visible_.begin(), visible_.end(), pendingSlot_), visible_.end());
+  positionsDirty_ = true;
+  pendingSlot_ = -1;
+  const int n = int(visible_.size());
+  if (cursor_ >= n) cursor_ = n - 1;
+  if (n == 0) bof_ = eof_ = true;
+}
+
+void DataSet::Post() {
+  UpdateRecord();
+  DataEvent(deCheckBrowseMode, 0);
+  BeforePost.Fire(*this);
+  const int slot = visible_[size_t(cursor_)];
+  Record& record = records_[size_t(slot)];
+  std::vector<Variant> values = editBuffer_;
+  if (state_ == dsInsert) {
+    const qint64 key = InternalInsert(values);
+    record.key = key;
+    record.values = std::move(values);
+    slotOfKey_.insert(key, slot);
+    base_.push_back(slot);
+    pendingSlot_ = -1;
+  } else {
+    InternalUpdate(record.key, record.values, values);
+    record.values = std::move(values);
+  }
+  SetState(dsBrowse);
+  DataEvent(deDataSetChange, wrKeepRow);
+  AfterPost.Fire(*this);
+}
+
+void DataSet::Cancel() {
+  if (!IsEditState(state_)) return;
+  BeforeCancel.Fire(*this);
+  ResetReadIndex();
+  if (state_ == dsInsert) RemovePendingInsert();
+  editBuffer_.clear();
+  SetState(dsBrowse);
+  DataEvent(deDataSetChange, wrKeepRow);
+  AfterCancel.Fire(*this);
+}
+
+void DataSet::Delete() {
+  CheckActive();
+  ResetReadIndex();
+  if (state_ == dsInsert) {
+    Cancel();
+    return;
+  }
+  if (visible_.empty()) Error(kEmpty);
+  CheckCanModify();
+  DataEvent(deCheckBrowseMode, 0);
+  BeforeDelete.Fire(*this);
+  BeforeScroll.Fire(*this);
+  const int slot = visible_[size_t(cursor_)];
+  InternalDelete(records_[size_t(slot)].key);
+  records_[size_t(slot)].deleted = true;
+  slotOfKey_.remove(records_[size_t(slot)].key);
+  base_.erase(std::remove(base_.begin(), base_.end(), slot), base_.end());
+  visible_.erase(visible_.begin() + cursor_);
+  positionsDirty_ = true;
+  const int n = int(visible_.size());
+  if (cursor_ >= n) cursor_ = n - 1;
+  if (n == 0) bof_ = eof_ = true;
+  editBuffer_.clear();
+  SetState(dsBrowse);
+  DataEvent(deDataSetChange, wrKeepRow);
+  AfterDelete.Fire(*this);
+  AfterScroll.Fire(*this);
+}
+
+// --- searching
+
+int DataSet::FindRecord(const std::vector<Field*>& fields, const Variant& keyValues,
+                        LocateOptions options) const {
+  std::vector<Variant> keys;
+  if (fields.size() == 1) {
+    keys.push_back(keyValues.IsArray() && keyValues.Elements().size() == 1 ? keyValues.Elements()[0]
+                                                                           : keyValues);
+  } else {
+    keys = keyValues.Elements();
+    if (keys.size() != fields.size()) Error(QStringLiteral("Wrong number of key values"));
+  }
+  for (size_t i = 0; i < visible_.size(); ++i) {
+    const int slot = visible_[i];
+    if (slot == pendingSlot_) continue;
+    const auto& values = records_[size_t(slot)].values;
+    bool match = true;
+    for (size_t k = 0; match && k < fields.size(); ++k) {
+      match = KeyMatches(*fields[k], values[size_t(fields[k]->Index())], keys[k], options);
+    }
+    if (match) return int(i);
+  }
+  return -1;
+}
+
+bool DataSet::Locate(const QString& keyFields, const Variant& keyValues, LocateOptions options) {
+  CheckBrowseMode();
+  const std::vector<Field*> fields = GetFieldList(keyFields);
+  BeforeScroll.Fire(*this);
+  const int found = FindRecord(fields, keyValues, options);
+  if (found < 0) return false;
+  cursor_ = found;
+  bof_ = eof_ = false;
+  DataEvent(deDataSetChange, wrCenter);
+  AfterScroll.Fire(*this);
+  return true;
+}
+
+Variant DataSet::Lookup(const QString& keyFields, const Variant& keyValues,
+                        const QString& resultFields) {
+  CheckActive();
+  const std::vector<Field*> keys = GetFieldList(keyFields);
+  const std::vector<Field*> results = GetFieldList(resultFields);
+  const int found = FindRecord(keys, keyValues, 0);
+  if (found < 0) return Variant::Null();
+  const auto& values = records_[size_t(visible_[size_t(found)])].values;
+  if (results.size() == 1) return values[size_t(results[0]->Index())];
+  std::vector<Variant> out;
+  for (Field* f : results) out.push_back(values[size_t(f->Index())]);
+  return Variant(std::move(out));
+}

@@ -1,0 +1,280 @@
+// The dataset every grid, edit and list of the program reads: records held in memory in the
+// order of the sort text and passing the filter text and the record-filter hooks, a cursor
+// with the platform's BOF/EOF meaning, an edit buffer, key-based bookmarks, and notifications
+// to data sources (held back while controls are disabled). A descendant supplies the records
+// and writes posted changes to its store. A dataset, its sources and links live on one thread.
+#pragma once
+
+#include "data/data_types.h"
+#include "data/event.h"
+#include "data/field.h"
+#include "data/variant.h"
+
+#include <QHash>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class DataSource;
+class DataLink;
+class FilterExpression;
+
+// A record's identity. It holds the record's key (the row id for a query), so it goes on
+// naming the same row after a requery and is invalid once that row is gone; it never comes to
+// name another row. A null bookmark names nothing.
+class Bookmark {
+ public:
+  Bookmark() = default;
+  explicit Bookmark(qint64 key) : key_(key), set_(true) {}
+  bool IsNull() const { return !set_; }
+  qint64 Key() const { return key_; }
+  friend bool operator==(const Bookmark&, const Bookmark&) = default;
+
+ private:
+  qint64 key_ = 0;
+  bool set_ = false;
+};
+
+// How a data link places its record window on deDataSetChange and deLayoutChange (the info of
+// those events): move it only as far as needed to show the current record, keep the current
+// record on the row it had, or centre it.
+enum WindowResync : quint8 { wrMinimal = 0, wrKeepRow = 1, wrCenter = 2 };
+
+class DataSet {
+ public:
+  // A record-filter hook: reads the candidate record through the fields (the dataset is in
+  // dsFilter meanwhile) and answers whether it passes.
+  using RecordFilter = std::function<bool(DataSet&)>;
+
+  DataSet();
+  virtual ~DataSet();
+  DataSet(const DataSet&) = delete;
+  DataSet& operator=(const DataSet&) = delete;
+
+  // Put in front of error texts, as the platform names a component.
+  const QString& Name() const { return name_; }
+  void SetName(const QString& name) { name_ = name; }
+
+  // --- opening and state
+  void Open() { SetActive(true); }
+  void Close() { SetActive(false); }
+  void SetActive(bool active);
+  bool Active() const { return state_ != dsInactive; }
+  DataSetState State() const { return state_; }
+  // Reads the records again (sort, filter and fields kept; the current record stays current
+  // and on its row when it is still there). Opens a closed dataset.
+  void Requery();
+
+  // Nested: while disabled no data link hears of scrolls and changes; the outermost enable
+  // sends one deUpdateState (when the state changed meanwhile) and one deDataSetChange (or
+  // deLayoutChange when the fields changed).
+  void DisableControls();
+  void EnableControls();
+  bool ControlsDisabled() const { return disableCount_ > 0; }
+
+  // --- fields (they exist from open to close)
+  int FieldCount() const { return int(fields_.size()); }
+  Field* Fields(int index) const { return fields_.at(size_t(index)).get(); }
+  // Names compare without case; FieldByName raises "Field 'x' not found".
+  Field* FindField(const QString& name) const;
+  Field* FieldByName(const QString& name) const;
+  // Names separated by ";".
+  std::vector<Field*> GetFieldList(const QString& names) const;
+  // One name: its value; several: an array of their values in order.
+  Variant FieldValues(const QString& names) const;
+  // Null clears every named field; otherwise one value or an array of one per name.
+  void SetFieldValues(const QString& names, const Variant& values);
+
+  // --- navigation (each one posts or cancels a pending edit first)
+  void First();
+  void Last();
+  void Next() { MoveBy(1); }
+  void Prior() { MoveBy(-1); }
+  // Moves up to |distance| records and answers how far it went. BOF and EOF are set only by
+  // First, Last and a move that runs out of records, and cleared by any move that starts.
+  int MoveBy(int distance);
+  bool Bof() const { return bof_; }
+  bool Eof() const { return eof_; }
+  bool IsEmpty() const { return visible_.empty(); }
+  int RecordCount() const { return int(visible_.size()); }
+  // 1-based position of the active record in the current order; -1 for a record being
+  // inserted, 0 without records.
+  int RecNo() const;
+  void SetRecNo(int recNo);
+  bool IsSequenced() const { return true; }
+
+  // --- bookmarks
+  Bookmark GetBookmark() const;
+  // Raises "Record not found" for a bookmark that names no record in the current view.
+  void GotoBookmark(const Bookmark& bookmark);
+  bool BookmarkValid(const Bookmark& bookmark) const;
+  // Below, equal to or above zero; null sorts first.
+  int CompareBookmarks(const Bookmark& a, const Bookmark& b) const;
+
+  // --- editing
+  void Edit();
+  void Insert();
+  void Append();
+  void Post();
+  void Cancel();
+  void Delete();
+  // Tells the links to check browse mode, then posts a modified edit and cancels any other.
+  void CheckBrowseMode();
+  // Has the links write their controls into the fields (deUpdateRecord).
+  void UpdateRecord();
+  bool Modified() const { return modified_; }
+  virtual bool CanModify() const { return true; }
+
+  // --- searching. Key fields separated by ";"; one value per field (an array for several).
+  // Text fields compare by text, partly with loPartialKey, without A-Z case with
+  // loCaseInsensitive; a Null key finds a Null field.
+  bool Locate(const QString& keyFields, const Variant& keyValues, LocateOptions options);
+  // The result fields of the first matching record without moving (Null when none).
+  Variant Lookup(const QString& keyFields, const Variant& keyValues, const QString& resultFields);
+
+  // --- local order and filter
+  // "[Price] DESC, [Name]": fields in brackets or bare, each ASC (default) or DESC. Stable
+  // over the records' own order; Null sorts lowest; text compares with A-Z folded.
+  const QString& Sort() const { return sort_; }
+  void SetSort(const QString& sortText);
+  // A condition in the filter language (comparisons, LIKE with % or *, IS [NOT] NULL, = NULL,
+  // NOT/AND/OR and parentheses). It and the record-filter hooks apply while Filtered is on; a
+  // record stays in view after a post until the filter is applied again.
+  const QString& Filter() const { return filter_; }
+  void SetFilter(const QString& filterText);
+  bool Filtered() const { return filtered_; }
+  void SetFiltered(bool filtered);
+  // Hooks chain: a record passes when every hook accepts it. Handles are never 0.
+  int AddRecordFilter(RecordFilter filter);
+  void RemoveRecordFilter(int handle);
+  bool HasRecordFilters() const { return !recordFilters_.empty(); }
+
+  // --- events, in the platform's order of firing. A Before subscriber that throws (for
+  // example DataSetAbort) cancels the operation.
+  Event<DataSet&> BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+  Event<DataSet&> BeforeInsert, AfterInsert, BeforeEdit, AfterEdit;
+  Event<DataSet&> BeforePost, AfterPost, BeforeCancel, AfterCancel;
+  Event<DataSet&> BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
+  Event<DataSet&> BeforeRefresh, AfterRefresh;
+  // After Insert or Append made the new record: the place for default values.
+  Event<DataSet&> OnNewRecord;
+
+ protected:
+  struct LoadedRecord {
+    qint64 key = 0;
+    std::vector<Variant> values;
+  };
+
+  // Reads the store: the columns and every record with its key (NewRecordKey when the store
+  // has none). Throws DataSetError on failure.
+  virtual void InternalOpen(std::vector<FieldDef>& defs, std::vector<LoadedRecord>& records) = 0;
+  virtual void InternalClose() {}
+  // Writes a new record; may fill in values the store computed; answers its key.
+  virtual qint64 InternalInsert(std::vector<Variant>& values) = 0;
+  // Writes a changed record.
+  virtual void InternalUpdate(qint64 key, const std::vector<Variant>& oldValues,
+                              std::vector<Variant>& values) = 0;
+  virtual void InternalDelete(qint64 key) = 0;
+
+  // A key no record of this dataset has had.
+  qint64 NewRecordKey() { return ++lastSerialKey_; }
+  [[noreturn]] void Error(const QString& message) const;
+
+ private:
+  friend class Field;
+  friend class DataSource;
+  friend class DataLink;
+
+  struct Record {
+    qint64 key = 0;
+    std::vector<Variant> values;
+    bool deleted = false;
+  };
+  struct SortKey {
+    int field;
+    bool descending;
+  };
+  class TempState;
+
+  void DataEvent(DataEventKind event, qintptr info);
+  void SetState(DataSetState state);
+  void CheckActive() const;
+  void CheckCanModify() const;
+  void ResetReadIndex() { readIndex_ = -1; }
+  void AddDataSource(DataSource* source);
+  void RemoveDataSource(DataSource* source);
+
+  // Field access.
+  const std::vector<Variant>* ActiveValues() const;
+  Variant ReadFieldValue(int index) const;
+  void WriteFieldValue(Field* field, const Variant& value);
+  void FocusField(Field* field);
+
+  // For data links: the cursor and the record count of the view, and reads of another row.
+  int CursorIndex() const { return cursor_; }
+  int ReadIndex() const { return readIndex_ >= 0 ? readIndex_ : cursor_; }
+  void SetReadIndex(int index) { readIndex_ = index == cursor_ ? -1 : index; }
+
+  void Load(std::vector<FieldDef>& defs, std::vector<LoadedRecord>& loaded);
+  void CreateFields(const std::vector<FieldDef>& defs);
+  void ClearData();
+  std::vector<SortKey> ResolveSort(const QString& text) const;
+  // Rebuilds the view from the base order; sort and filter must be resolved.
+  void BuildView();
+  // Rebuilds the view after a sort or filter change, keeping the current record when it is
+  // still there (else the first), and tells the links.
+  void RebuildViewKeepingCurrent();
+  bool PassesFilter(int slot);
+  int PositionOfSlot(int slot) const;
+  int FindRecord(const std::vector<Field*>& fields, const Variant& keyValues,
+                 LocateOptions options) const;
+  void BeginInsertAppend();
+  void EndInsertAppend();
+  void RemovePendingInsert();
+
+  QString name_;
+  DataSetState state_ = dsInactive;
+  bool bof_ = true;
+  bool eof_ = true;
+  bool modified_ = false;
+  int disableCount_ = 0;
+  DataSetState disableState_ = dsInactive;
+  DataEventKind enableEvent_ = deDataSetChange;
+  std::vector<DataSource*> sources_;
+  std::vector<std::unique_ptr<Field>> fields_;
+
+  std::vector<Record> records_;  // slots; deleted ones stay until the next load
+  std::vector<int> base_;        // live slots in the records' own order
+  std::vector<int> visible_;     // the view: sorted, filtered, with a record being inserted
+  mutable std::vector<int> positionOfSlot_;
+  mutable bool positionsDirty_ = true;
+  QHash<qint64, int> slotOfKey_;
+  int cursor_ = -1;     // index into visible_, -1 without records
+  int readIndex_ = -1;  // a data link's active record other than the cursor
+  int pendingSlot_ = -1;
+  std::vector<Variant> editBuffer_;
+  const std::vector<Variant>* filterValues_ = nullptr;
+  qint64 lastSerialKey_ = 0;
+
+  QString sort_;
+  std::vector<SortKey> sortKeys_;
+  QString filter_;
+  std::unique_ptr<FilterExpression> filterExpression_;
+  bool filtered_ = false;
+  std::vector<std::pair<int, RecordFilter>> recordFilters_;
+  int lastFilterHandle_ = 0;
+};
+
+// Disables the dataset's controls for one scope.
+class ScopedDisableControls {
+ public:
+  explicit ScopedDisableControls(DataSet& dataSet) : dataSet_(dataSet) { dataSet_.DisableControls(); }
+  ~ScopedDisableControls();
+  ScopedDisableControls(const ScopedDisableControls&) = delete;
+  ScopedDisableControls& operator=(const ScopedDisableControls&) = delete;
+
+ private:
+  DataSet& dataSet_;
+};

@@ -1,0 +1,118 @@
+// One column of a dataset as the grid, the data-aware edits and the program see it: name,
+// labels and looks, the platform's data type, and the value of the dataset's active record
+// read and written in the types and texts of that data type.
+#pragma once
+
+#include "data/data_types.h"
+#include "data/variant.h"
+
+#include <QString>
+
+class DataSet;
+
+// What a dataset knows of a column when it opens.
+struct FieldDef {
+  QString name;
+  FieldType dataType = ftUnknown;
+  int size = 0;       // characters of a string field; decimals of a BCD field
+  int precision = 0;  // significant digits of a BCD or float field, 0 for the default
+  bool readOnly = false;
+  bool required = false;
+  QString origin;  // "table.column" the values come from; empty for an expression
+};
+
+class Field {
+ public:
+  Field(DataSet* owner, const FieldDef& def, int index);
+  Field(const Field&) = delete;
+  Field& operator=(const Field&) = delete;
+
+  DataSet* GetDataSet() const { return owner_; }
+  const QString& FieldName() const { return def_.name; }
+  int Index() const { return index_; }
+  int FieldNo() const { return index_ + 1; }
+  FieldType DataType() const { return def_.dataType; }
+  // Every field of this layer holds data; no dataset here defines calculated or lookup fields.
+  FieldKind Kind() const { return fkData; }
+  QString KeyFields() const { return QString(); }
+  QString LookupKeyFields() const { return QString(); }
+  QString LookupResultField() const { return QString(); }
+  DataSet* LookupDataSet() const { return nullptr; }
+  int Size() const { return def_.size; }
+  int Precision() const { return def_.precision; }
+  bool Required() const { return def_.required; }
+  const QString& Origin() const { return def_.origin; }
+
+  bool IsNumeric() const;
+  bool IsBlob() const;
+  bool IsText() const;  // string and memo types: the ones text filters and partial keys read
+
+  // Looks, set by the program after the dataset opens (fields live until it closes).
+  QString DisplayLabel() const { return displayLabel_.isEmpty() ? def_.name : displayLabel_; }
+  void SetDisplayLabel(const QString& label) { displayLabel_ = label; }
+  int DisplayWidth() const;
+  void SetDisplayWidth(int width) { displayWidth_ = width; }
+  FieldAlignment Alignment() const;
+  void SetAlignment(FieldAlignment alignment) { alignment_ = alignment; }
+  bool Visible() const { return visible_; }
+  void SetVisible(bool visible) { visible_ = visible; }
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
+  // Numeric fields: the format of DisplayText (FormatFloat rules); empty for the default.
+  const QString& DisplayFormat() const { return displayFormat_; }
+  void SetDisplayFormat(const QString& format) { displayFormat_ = format; }
+  // The platform's Currency flag: shown with two decimals in the default text.
+  bool IsCurrency() const { return currency_; }
+  void SetCurrency(bool currency) { currency_ = currency; }
+
+  // The value of the dataset's active record (the record a data link's active record or a
+  // record filter points at, else the current one; the edit buffer while editing it).
+  Variant Value() const;
+  bool IsNull() const { return Value().IsEmpty(); }
+  // Null reads as empty text, 0 and False.
+  QString AsString() const;
+  qint64 AsLargeInt() const;
+  int AsInteger() const { return int(AsLargeInt()); }
+  double AsFloat() const;
+  Currency AsCurrency() const;
+  bool AsBoolean() const;
+  double AsDateTime() const;
+  // The shown text: DisplayFormat for numbers, "(WIDEMEMO)" style for blobs, "" for Null.
+  QString DisplayText() const;
+  // The edit text: the value without display format.
+  QString Text() const;
+
+  // Writes need the dataset in edit or insert state. A value is converted to the field's type;
+  // one that does not convert raises the platform's text ("'x' is not a valid integer value").
+  void SetValue(const Variant& value);
+  void SetAsString(const QString& text);
+  void SetAsInteger(qint64 value) { SetValue(Variant(value)); }
+  void SetAsFloat(double value) { SetValue(Variant(value)); }
+  void SetAsCurrency(Currency value) { SetValue(Variant(value)); }
+  void SetAsBoolean(bool value) { SetValue(Variant(value)); }
+  void SetAsDateTime(double days) { SetValue(Variant::FromDateTime(days)); }
+  // Parses text the way a user types it; an empty text clears a non-text field.
+  void SetText(const QString& text);
+  void Clear() { SetValue(Variant::Null()); }
+
+  bool CanModify() const;
+  // Asks the data links to focus the control that shows this field.
+  void FocusControl();
+
+  // The value converted to this field's type, or a DataSetError with the platform's text.
+  Variant Convert(const Variant& value) const;
+  // The text a value gets in this field's type (used for DisplayText and Text).
+  QString FormatValue(const Variant& value, bool display) const;
+
+ private:
+  DataSet* owner_;
+  FieldDef def_;
+  int index_;
+  QString displayLabel_;
+  int displayWidth_ = -1;
+  int alignment_ = -1;
+  bool visible_ = true;
+  bool readOnly_;
+  QString displayFormat_;
+  bool currency_ = false;
+};

@@ -1,0 +1,133 @@
+// FormatFloat: picks the section for the value's sign, rounds to the section's decimals and
+// lays the digits into the section's placeholders.
+#include "data/format_float.h"
+
+#include "data/variant.h"
+
+#include <QStringList>
+
+#include <cmath>
+
+namespace {
+
+// Splits at ";" outside quotes.
+QStringList Sections(const QString& format) {
+  QStringList sections;
+  QString current;
+  QChar quote;
+  for (const QChar c : format) {
+    if (!quote.isNull()) {
+      if (c == quote) quote = QChar();
+    } else if (c == u'\'' || c == u'"') {
+      quote = c;
+    } else if (c == u';') {
+      sections << current;
+      current.clear();
+      continue;
+    }
+    current += c;
+  }
+  sections << current;
+  return sections;
+}
+
+QString Group(const QString& digits) {
+  QString out;
+  const qsizetype n = digits.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    if (i > 0 && (n - i) % 3 == 0) out += u',';
+    out += digits[i];
+  }
+  return out;
+}
+
+QString FormatSection(const QString& section, double magnitude, bool minus) {
+  // Measure the placeholders: digits before and after the point, and grouping.
+  int minInt = 0, minFrac = 0, maxFrac = 0;
+  bool grouping = false, seenPoint = false, seenDigit = false;
+  QChar quote;
+  for (const QChar c : section) {
+    if (!quote.isNull()) {
+      if (c == quote) quote = QChar();
+      continue;
+    }
+    if (c == u'\'' || c == u'"') {
+      quote = c;
+    } else if (c == u'0' || c == u'#') {
+      seenDigit = true;
+      if (seenPoint) {
+        ++maxFrac;
+        if (c == u'0') minFrac = maxFrac;
+      } else if (c == u'0') {
+        ++minInt;
+      }
+    } else if (c == u'.' && !seenPoint) {
+      seenPoint = true;
+    } else if (c == u',' && !seenPoint && seenDigit) {
+      grouping = true;
+    }
+  }
+  if (!seenDigit && !seenPoint) {
+    // A section without placeholders is literal text only.
+    QString out;
+    for (const QChar c : section)
+      if (c != u'\'' && c != u'"') out += c;
+    return out;
+  }
+
+  QString fixed = QString::number(magnitude, 'f', maxFrac);
+  QString intPart = fixed, fracPart;
+  if (const qsizetype dot = fixed.indexOf(u'.'); dot >= 0) {
+    intPart = fixed.left(dot);
+    fracPart = fixed.mid(dot + 1);
+  }
+  while (fracPart.size() > minFrac && fracPart.endsWith(u'0')) fracPart.chop(1);
+  if (intPart == u"0" && minInt == 0) intPart.clear();
+  while (intPart.size() < minInt) intPart.prepend(u'0');
+  if (grouping) intPart = Group(intPart);
+  bool allZero = true;
+  for (const QChar c : intPart + fracPart) {
+    if (c >= u'1' && c <= u'9') allZero = false;
+  }
+  QString number = intPart;
+  if (!fracPart.isEmpty()) number += u'.' + fracPart;
+  if (minus && !allZero) number.prepend(u'-');
+
+  // Copy the literals; the number goes where the first placeholder stands.
+  QString out;
+  bool placed = false;
+  quote = QChar();
+  for (const QChar c : section) {
+    if (!quote.isNull()) {
+      if (c == quote) {
+        quote = QChar();
+      } else {
+        out += c;
+      }
+      continue;
+    }
+    if (c == u'\'' || c == u'"') {
+      quote = c;
+    } else if (c == u'0' || c == u'#' || c == u'.' || c == u',') {
+      if (!placed) {
+        out += number;
+        placed = true;
+      }
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+QString FormatFloat(const QString& format, double value) {
+  if (format.isEmpty() || std::isnan(value) || std::isinf(value)) return Variant(value).ToString();
+  const QStringList sections = Sections(format);
+  if (value < 0 && sections.size() > 1 && !sections[1].isEmpty())
+    return FormatSection(sections[1], -value, false);
+  if (value == 0 && sections.size() > 2 && !sections[2].isEmpty())
+    return FormatSection(sections[2], 0, false);
+  return FormatSection(sections[0], std::fabs(value), value < 0);
+}

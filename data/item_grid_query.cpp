@@ -1,0 +1,98 @@
+// ItemGridQuery: the grid statement over table baby with the save file's base name bound as a
+// parameter, and the requery, locate and selection walks the main window needs.
+#include "data/item_grid_query.h"
+
+#include "foundation/site.h"
+
+namespace {
+
+// The site's word for an item in the column names of table baby.
+// TODO(lead): use the store's ItemWord once foundation/store lands.
+QString ItemWordForColumns() {
+  switch (SiteCode()) {
+    case SiteTaobao: return QStringLiteral("宝贝");
+    case SiteAlibaba: return QStringLiteral("产品");
+    default: return QStringLiteral("商品");
+  }
+}
+
+// The file name of a save-file path without folder and last extension.
+// TODO(lead): use the store's BaseNameNoExt once foundation/store lands.
+QString BaseNameOf(const QString& path) {
+  const qsizetype slash = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+  QString name = path.mid(slash + 1);
+  const qsizetype dot = name.lastIndexOf(u'.');
+  if (dot >= 0) name.truncate(dot);
+  return name;
+}
+
+QString Column(const QString& name) { return u'"' + name + u'"'; }
+
+}  // namespace
+
+ItemGridQuery::ItemGridQuery(sqlite3* connection) : query_(connection), source_(&query_) {
+  query_.SetName(QStringLiteral("AdqQuery"));
+}
+
+ItemGridQuery::Statement ItemGridQuery::BuildStatement(bool forExport) const {
+  const QString w = ItemWordForColumns();
+  const QString name = Column(w + QStringLiteral("名称"));
+  const QString price = Column(w + QStringLiteral("价格"));
+  const QString link = Column(w + QStringLiteral("链接"));
+  const QString linkText = Column(w + QStringLiteral("链接1"));
+  QString sql = forExport ? QStringLiteral("SELECT baby.%1,baby.%2,baby.%3").arg(name, price, link)
+                          : QStringLiteral("SELECT baby.ID,baby.%1,baby.%2,"
+                                           "COALESCE(CAST(baby.%3 AS TEXT),'') AS %4,"
+                                           "baby.%3,baby.IsDL")
+                                .arg(name, price, link, linkText);
+  sql += QStringLiteral(" FROM baby WHERE FileName = ?1");
+  if (keywordRestricted_) sql += QStringLiteral(" AND ID IN (SELECT ID FROM KeyID)");
+  sql += QStringLiteral(" ORDER BY ID");
+  return Statement{sql, {Variant(baseName_)}};
+}
+
+void ItemGridQuery::BuildGridQuery(qint64 locateId, const QString& saveFilePath,
+                                   const QString& keywordText, bool refillKeywords) {
+  CloseGridQuery();
+  baseName_ = BaseNameOf(saveFilePath);
+  keywordRestricted_ = !keywordText.isEmpty();
+  if (keywordRestricted_ && refillKeywords && applyKeywordFilter_) applyKeywordFilter_(keywordText);
+  Statement statement = BuildStatement(false);
+  query_.SetSql(statement.sql);
+  query_.SetParameters(std::move(statement.parameters));
+  query_.Open();
+  query_.Locate(QStringLiteral("ID"), Variant(locateId), 0);
+}
+
+void ItemGridQuery::RequeryGrid(qint64 id, bool locate) {
+  if (query_.Sql().isEmpty()) return;
+  query_.Requery();
+  if (locate) query_.Locate(QStringLiteral("ID"), Variant(id), 0);
+  if (parts_) parts_->RecalcFooterSums();
+}
+
+void ItemGridQuery::CloseGridQuery() { query_.Close(); }
+
+qint64 ItemGridQuery::CurrentGridRowId() const {
+  if (!query_.Active()) return 0;
+  const Field* id = query_.FindField(QStringLiteral("ID"));
+  return id ? id->AsLargeInt() : 0;
+}
+
+std::vector<qint64> ItemGridQuery::SelectedRowIds() {
+  std::vector<qint64> ids;
+  if (!parts_ || !query_.Active()) return ids;
+  ScopedDisableControls disabled(query_);
+  const Bookmark current = query_.GetBookmark();
+  const Field* id = query_.FieldByName(QStringLiteral("ID"));
+  for (int i = 0; i < parts_->SelectedRowCount(); ++i) {
+    const Bookmark bookmark = parts_->SelectedRow(i);
+    if (!query_.BookmarkValid(bookmark)) continue;
+    query_.GotoBookmark(bookmark);
+    if (!id->IsNull()) ids.push_back(id->AsLargeInt());
+  }
+  if (query_.BookmarkValid(current)) query_.GotoBookmark(current);
+  return ids;
+}
+
+ItemGridQuery::Statement ItemGridQuery::ExcelExportQuery() const { return BuildStatement(true); }

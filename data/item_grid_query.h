@@ -1,0 +1,71 @@
+// The main window's item list query: the rows of table baby that belong to one save file
+// (optionally only those the keyword table names), opened, requeried and located by row id,
+// with the footer sums recounted after every requery. The grid itself is reached through
+// ItemGridParts so that this works before and without the grid.
+#pragma once
+
+#include "data/data_source.h"
+#include "data/sqlite_query_dataset.h"
+
+#include <functional>
+#include <vector>
+
+// What the item grid offers these operations; the data grid implements it.
+class ItemGridParts {
+ public:
+  virtual ~ItemGridParts() = default;
+  // Recalculates every footer sum of the grid.
+  virtual void RecalcFooterSums() = 0;
+  // The grid's selected rows, in selection order.
+  virtual int SelectedRowCount() const = 0;
+  virtual Bookmark SelectedRow(int index) const = 0;
+};
+
+class ItemGridQuery {
+ public:
+  // The connection is the GUI thread's and must outlive this object.
+  explicit ItemGridQuery(sqlite3* connection);
+  ItemGridQuery(const ItemGridQuery&) = delete;
+  ItemGridQuery& operator=(const ItemGridQuery&) = delete;
+
+  SqliteQueryDataSet& Query() { return query_; }
+  DataSource& Source() { return source_; }
+  void SetGridParts(ItemGridParts* parts) { parts_ = parts; }
+  // Refills the keyword table from the keyword text (the store's ApplyKeywordFilter).
+  void SetKeywordFilter(std::function<void(const QString&)> applyKeywordFilter) {
+    applyKeywordFilter_ = std::move(applyKeywordFilter);
+  }
+
+  // Rebuilds and opens the query on the rows of the save file's base name, restricted to the
+  // keyword table when the keyword text is not empty (refilled first when asked), ordered by
+  // ID, and moves to row locateId (stays on the first row when there is none).
+  void BuildGridQuery(qint64 locateId, const QString& saveFilePath, const QString& keywordText,
+                      bool refillKeywords);
+  // Requeries (opens when closed; the current row stays current while it exists), moves to
+  // row id when locate is set, and recounts the footer sums.
+  void RequeryGrid(qint64 id, bool locate);
+  void CloseGridQuery();
+  // The ID of the current row; 0 when the query is closed or empty.
+  qint64 CurrentGridRowId() const;
+  // The IDs of the grid's selected rows that still exist, in selection order; rows another
+  // thread deleted are left out, and a requery in between changes nothing. The current row
+  // stays current.
+  std::vector<qint64> SelectedRowIds();
+
+  struct Statement {
+    QString sql;
+    std::vector<Variant> parameters;
+  };
+  // Name, price and link of the grid's rows in the grid's order, for the spreadsheet export.
+  Statement ExcelExportQuery() const;
+
+ private:
+  Statement BuildStatement(bool forExport) const;
+
+  SqliteQueryDataSet query_;
+  DataSource source_;
+  ItemGridParts* parts_ = nullptr;
+  std::function<void(const QString&)> applyKeywordFilter_;
+  QString baseName_;
+  bool keywordRestricted_ = false;
+};

@@ -1,0 +1,143 @@
+// The item list query of the main window on a real item table: one save file's rows, the
+// keyword restriction, requery with locate and the footer recount, and the selected rows
+// surviving a requery by a worker.
+#include "data/item_grid_query.h"
+
+#include "tests/data/sqlite_test_db.h"
+
+namespace {
+
+class FakeGridParts : public ItemGridParts {
+ public:
+  void RecalcFooterSums() override { ++recounts; }
+  int SelectedRowCount() const override { return int(selected.size()); }
+  Bookmark SelectedRow(int index) const override { return selected.at(size_t(index)); }
+
+  int recounts = 0;
+  std::vector<Bookmark> selected;
+};
+
+class ItemGridQueryTest : public ::testing::Test {
+ protected:
+  ItemGridQueryTest() : grid_(db_.Main()) {
+    db_.Exec(QStringLiteral(
+        "CREATE TABLE baby (ID INTEGER PRIMARY KEY AUTOINCREMENT, 商品名称 varchar(255), "
+        "商品价格 DECIMAL(14,2), 商品链接 text, FileName varchar(255), IsDL BIT DEFAULT 0)"));
+    db_.Exec(QStringLiteral("CREATE TABLE KeyID (ID INTEGER PRIMARY KEY AUTOINCREMENT)"));
+    // Rows 1-5 belong to the save file "it's", 6 to another one.
+    for (int i = 1; i <= 6; ++i) {
+      db_.Exec(QStringLiteral("INSERT INTO baby (商品名称, 商品价格, 商品链接, FileName) VALUES (?, ?, ?, ?)"),
+               {QStringLiteral("商品%1").arg(i), 10.25 * i,
+                i == 3 ? Variant::Null() : Variant(QStringLiteral("https://x/%1").arg(i)),
+                i == 6 ? QStringLiteral("other") : QStringLiteral("it's")});
+    }
+    grid_.SetGridParts(&parts_);
+  }
+
+  std::vector<qint64> Ids() {
+    std::vector<qint64> ids;
+    DataSet& q = grid_.Query();
+    const Bookmark keep = q.GetBookmark();
+    for (q.First(); !q.Eof(); q.Next()) ids.push_back(q.FieldByName(QStringLiteral("ID"))->AsLargeInt());
+    if (q.BookmarkValid(keep)) q.GotoBookmark(keep);
+    return ids;
+  }
+
+  const QString saveFile_ = QStringLiteral("/home/seller/导出/it's.csv");
+  SqliteTestDb db_;
+  FakeGridParts parts_;
+  ItemGridQuery grid_;
+};
+
+TEST_F(ItemGridQueryTest, BuildShowsOneSaveFileAndLocatesTheRow) {
+  EXPECT_EQ(grid_.CurrentGridRowId(), 0);
+  grid_.BuildGridQuery(4, saveFile_, QString(), false);
+  EXPECT_EQ(Ids(), (std::vector<qint64>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(grid_.CurrentGridRowId(), 4);
+  DataSet& q = grid_.Query();
+  QStringList names;
+  for (int i = 0; i < q.FieldCount(); ++i) names << q.Fields(i)->FieldName();
+  EXPECT_EQ(names, (QStringList{"ID", "商品名称", "商品价格", "商品链接1", "商品链接", "IsDL"}));
+  ASSERT_TRUE(q.Locate(QStringLiteral("ID"), 3, 0));
+  EXPECT_EQ(q.FieldByName(QStringLiteral("商品链接1"))->AsString(), QString());
+  EXPECT_EQ(q.FieldByName(QStringLiteral("商品价格"))->AsString(), QStringLiteral("30.75"));
+  EXPECT_EQ(grid_.Source().GetDataSet(), &q);
+
+  // A row id that is not there leaves the grid on its first row.
+  grid_.BuildGridQuery(6, saveFile_, QString(), false);
+  EXPECT_EQ(grid_.CurrentGridRowId(), 1);
+  grid_.CloseGridQuery();
+  EXPECT_EQ(grid_.CurrentGridRowId(), 0);
+}
+
+TEST_F(ItemGridQueryTest, KeywordTextRestrictsToTheKeywordTable) {
+  QStringList refills;
+  grid_.SetKeywordFilter([this, &refills](const QString& text) {
+    refills << text;
+    db_.Exec(QStringLiteral("DELETE FROM KeyID"));
+    db_.Exec(QStringLiteral("INSERT INTO KeyID (ID) VALUES (2), (5), (6)"));
+  });
+  grid_.BuildGridQuery(0, saveFile_, QStringLiteral("商品 A，B"), true);
+  EXPECT_EQ(refills, QStringList{QStringLiteral("商品 A，B")});
+  EXPECT_EQ(Ids(), (std::vector<qint64>{2, 5}));
+  // Without refilling the table stays as it is.
+  db_.Exec(QStringLiteral("DELETE FROM KeyID WHERE ID = 5"));
+  grid_.BuildGridQuery(0, saveFile_, QStringLiteral("x"), false);
+  EXPECT_EQ(refills.size(), 1);
+  EXPECT_EQ(Ids(), (std::vector<qint64>{2}));
+  grid_.BuildGridQuery(0, saveFile_, QString(), true);
+  EXPECT_EQ(Ids().size(), 5u);
+}
+
+TEST_F(ItemGridQueryTest, RequeryKeepsOrLocatesTheRowAndRecountsTheFooter) {
+  grid_.BuildGridQuery(3, saveFile_, QString(), false);
+  // A worker deletes one row and lists another.
+  SqliteTestDb::Exec(db_.Other(), QStringLiteral("DELETE FROM baby WHERE ID = 1"));
+  SqliteTestDb::Exec(db_.Other(),
+                     QStringLiteral("INSERT INTO baby (商品名称, FileName) VALUES ('新', 'it''s')"));
+  grid_.RequeryGrid(7, false);
+  EXPECT_EQ(grid_.CurrentGridRowId(), 3);
+  EXPECT_EQ(Ids(), (std::vector<qint64>{2, 3, 4, 5, 7}));
+  EXPECT_EQ(parts_.recounts, 1);
+  grid_.RequeryGrid(7, true);
+  EXPECT_EQ(grid_.CurrentGridRowId(), 7);
+  EXPECT_EQ(parts_.recounts, 2);
+
+  // A closed grid query opens again.
+  grid_.CloseGridQuery();
+  grid_.RequeryGrid(4, true);
+  EXPECT_TRUE(grid_.Query().Active());
+  EXPECT_EQ(grid_.CurrentGridRowId(), 4);
+}
+
+TEST_F(ItemGridQueryTest, SelectedRowsSurviveAWorkersRequery) {
+  grid_.BuildGridQuery(1, saveFile_, QString(), false);
+  DataSet& q = grid_.Query();
+  for (qint64 id : {4, 2, 5}) {
+    ASSERT_TRUE(q.Locate(QStringLiteral("ID"), id, 0));
+    parts_.selected.push_back(q.GetBookmark());
+  }
+  q.Locate(QStringLiteral("ID"), 3, 0);
+  // Meanwhile a worker writes item 5 (its row goes) and lists a new one, and refreshes.
+  SqliteTestDb::Exec(db_.Other(), QStringLiteral("DELETE FROM baby WHERE ID = 5"));
+  SqliteTestDb::Exec(db_.Other(),
+                     QStringLiteral("INSERT INTO baby (商品名称, FileName) VALUES ('新', 'it''s')"));
+  grid_.RequeryGrid(0, false);
+  EXPECT_EQ(grid_.SelectedRowIds(), (std::vector<qint64>{4, 2}));
+  EXPECT_EQ(grid_.CurrentGridRowId(), 3);
+}
+
+TEST_F(ItemGridQueryTest, ExcelExportQuerySelectsNamePriceAndLink) {
+  grid_.BuildGridQuery(0, saveFile_, QString(), false);
+  const ItemGridQuery::Statement statement = grid_.ExcelExportQuery();
+  SqliteQueryDataSet q(db_.Main());
+  q.SetSql(statement.sql);
+  q.SetParameters(statement.parameters);
+  q.Open();
+  ASSERT_EQ(q.FieldCount(), 3);
+  EXPECT_EQ(q.Fields(0)->FieldName(), QStringLiteral("商品名称"));
+  EXPECT_EQ(q.Fields(2)->FieldName(), QStringLiteral("商品链接"));
+  EXPECT_EQ(q.RecordCount(), 5);
+}
+
+}  // namespace

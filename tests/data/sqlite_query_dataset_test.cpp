@@ -1,0 +1,241 @@
+// The SQLite query dataset: the conformance suite on a real database file, and what is its own:
+// column types from declarations, writes through bound statements, rows changed by another
+// connection, parameters and failures.
+#include "data/sqlite_query_dataset.h"
+
+#include "tests/data/dataset_conformance.h"
+#include "tests/data/sqlite_test_db.h"
+
+namespace {
+
+const QString kItemsQuery = QStringLiteral("SELECT ID, Name, Price, Qty, Flag FROM items ORDER BY ID");
+
+class SqliteConformanceFixture {
+ public:
+  SqliteConformanceFixture() {
+    db_.Exec(QStringLiteral(
+        "CREATE TABLE items (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name varchar(255), "
+        "Price DECIMAL(14,2), Qty INTEGER, Flag BIT DEFAULT 0)"));
+  }
+
+  std::unique_ptr<DataSet> Make(const std::vector<ConformanceRow>& rows) {
+    db_.Exec(QStringLiteral("DELETE FROM items"));
+    db_.Exec(QStringLiteral("DELETE FROM sqlite_sequence"));
+    for (const ConformanceRow& r : rows) {
+      db_.Exec(QStringLiteral("INSERT INTO items (Name, Price, Qty, Flag) VALUES (?, ?, ?, ?)"),
+               {r.name, r.price, r.qty, r.flag});
+    }
+    auto ds = std::make_unique<SqliteQueryDataSet>(db_.Main());
+    ds->SetSql(kItemsQuery);
+    return ds;
+  }
+
+  bool HasStore() const { return true; }
+
+  bool DeleteOutside(qint64 id) {
+    SqliteTestDb::Exec(db_.Other(), QStringLiteral("DELETE FROM items WHERE ID = ?"), {id});
+    return true;
+  }
+
+  std::optional<ConformanceRow> Stored(qint64 id) {
+    SqliteQueryDataSet row(db_.Other());
+    row.SetSql(QStringLiteral("SELECT Name, Price, Qty, Flag FROM items WHERE ID = ?"));
+    row.SetParameters({id});
+    row.Open();
+    if (row.IsEmpty()) return std::nullopt;
+    return ConformanceRow{row.Fields(0)->Value(), row.Fields(1)->Value(), row.Fields(2)->Value(),
+                          row.Fields(3)->Value()};
+  }
+
+ private:
+  SqliteTestDb db_;
+};
+
+}  // namespace
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Sqlite, DataSetConformance, ::testing::Types<SqliteConformanceFixture>);
+
+namespace {
+
+class SqliteQueryDataSetTest : public ::testing::Test {
+ protected:
+  SqliteQueryDataSetTest() {
+    db_.Exec(QStringLiteral(
+        "CREATE TABLE baby (ID INTEGER PRIMARY KEY AUTOINCREMENT, 商品名称 varchar(255), "
+        "商品价格 DECIMAL(14,2), 商品链接 text, FileName varchar(255), IsDL BIT DEFAULT 0, "
+        "Added DATETIME, Photo BLOB, Ratio REAL)"));
+    for (int i = 1; i <= 3; ++i) {
+      db_.Exec(QStringLiteral("INSERT INTO baby (商品名称, 商品价格, 商品链接, FileName) VALUES (?, ?, ?, 'f')"),
+               {QStringLiteral("商品%1").arg(i), 1.5 * i, i == 2 ? Variant::Null() : Variant("http://x/" + QString::number(i))});
+    }
+  }
+
+  std::unique_ptr<SqliteQueryDataSet> Query(const QString& sql) {
+    auto q = std::make_unique<SqliteQueryDataSet>(db_.Main());
+    q->SetSql(sql);
+    return q;
+  }
+
+  SqliteTestDb db_;
+};
+
+TEST_F(SqliteQueryDataSetTest, ColumnTypesFollowTheDeclarations) {
+  auto q = Query(QStringLiteral(
+      "SELECT baby.ID, 商品名称, 商品价格, 商品链接, IsDL, Added, Photo, Ratio, ID * 2 AS Twice, "
+      "'x' AS Letter, NULL AS Blank, COALESCE(CAST(商品链接 AS TEXT), '') AS 商品链接1 FROM baby"));
+  q->Open();
+  const struct {
+    const char* name;
+    FieldType type;
+    bool readOnly;
+  } expected[] = {
+      {"ID", ftAutoInc, true},         {"商品名称", ftWideString, false}, {"商品价格", ftBCD, false},
+      {"商品链接", ftWideMemo, false}, {"IsDL", ftBoolean, false},        {"Added", ftDateTime, false},
+      {"Photo", ftBlob, false},        {"Ratio", ftFloat, false},         {"Twice", ftLargeint, true},
+      {"Letter", ftWideString, true},  {"Blank", ftWideString, true},   {"商品链接1", ftWideString, true},
+  };
+  ASSERT_EQ(q->FieldCount(), int(std::size(expected)));
+  for (int i = 0; i < q->FieldCount(); ++i) {
+    SCOPED_TRACE(expected[i].name);
+    EXPECT_EQ(q->Fields(i)->FieldName(), QString::fromUtf8(expected[i].name));
+    EXPECT_EQ(q->Fields(i)->DataType(), expected[i].type);
+    EXPECT_EQ(q->Fields(i)->ReadOnly(), expected[i].readOnly);
+  }
+  Field* name = q->FieldByName(QStringLiteral("商品名称"));
+  EXPECT_EQ(name->Size(), 255);
+  EXPECT_EQ(name->Origin(), QStringLiteral("baby.商品名称"));
+  EXPECT_EQ(q->FieldByName(QStringLiteral("商品价格"))->Precision(), 14);
+  EXPECT_EQ(q->FieldByName(QStringLiteral("商品价格"))->Value(), Variant(*Currency::FromString(u"1.5")));
+  // A memo shows its type, the text column beside it the link.
+  Field* memo = q->FieldByName(QStringLiteral("商品链接"));
+  EXPECT_EQ(memo->DisplayText(), QStringLiteral("(WIDEMEMO)"));
+  EXPECT_EQ(memo->AsString(), QStringLiteral("http://x/1"));
+  EXPECT_EQ(q->FieldByName(QStringLiteral("IsDL"))->Value(), Variant(false));
+  q->Next();
+  EXPECT_EQ(memo->DisplayText(), QStringLiteral("(widememo)"));
+  EXPECT_EQ(q->FieldByName(QStringLiteral("商品链接1"))->Value(), Variant(""));
+  EXPECT_TRUE(q->CanModify());
+}
+
+TEST_F(SqliteQueryDataSetTest, WritesGoThroughBoundStatements) {
+  auto q = Query(QStringLiteral("SELECT ID, 商品名称, 商品价格, IsDL, Added FROM baby ORDER BY ID"));
+  q->Open();
+  const QString awkward = QStringLiteral("it's a \"quoted\" `tick` 名字; DROP TABLE baby --");
+  q->Edit();
+  q->FieldByName(QStringLiteral("商品名称"))->SetAsString(awkward);
+  q->FieldByName(QStringLiteral("IsDL"))->SetAsBoolean(true);
+  q->FieldByName(QStringLiteral("Added"))->SetText(QStringLiteral("2024-12-31 10:30:00"));
+  q->Post();
+  EXPECT_EQ(db_.Text(QStringLiteral("SELECT 商品名称 FROM baby WHERE ID = 1")), awkward);
+  EXPECT_EQ(db_.Text(QStringLiteral("SELECT IsDL FROM baby WHERE ID = 1")), QStringLiteral("-1"));
+  EXPECT_EQ(db_.Text(QStringLiteral("SELECT Added FROM baby WHERE ID = 1")), QStringLiteral("2024-12-31 10:30:00"));
+  EXPECT_EQ(db_.Text(QStringLiteral("SELECT 商品名称 FROM baby WHERE ID = 2")), QStringLiteral("商品2"));
+
+  // An insert comes back with the key and the column defaults.
+  q->Append();
+  q->FieldByName(QStringLiteral("商品名称"))->SetAsString(awkward);
+  q->FieldByName(QStringLiteral("商品价格"))->SetText(QStringLiteral("12.5"));
+  q->Post();
+  EXPECT_EQ(q->FieldByName(QStringLiteral("ID"))->AsLargeInt(), 4);
+  EXPECT_EQ(q->FieldByName(QStringLiteral("IsDL"))->Value(), Variant(false));
+  EXPECT_EQ(db_.Text(QStringLiteral("SELECT 商品名称 || '|' || 商品价格 FROM baby WHERE ID = 4")),
+            awkward + QStringLiteral("|12.5"));
+
+  q->Delete();
+  EXPECT_EQ(db_.Text(QStringLiteral("SELECT count(*) FROM baby")), QStringLiteral("3"));
+}
+
+TEST_F(SqliteQueryDataSetTest, RowsChangedByAnotherConnection) {
+  auto q = Query(QStringLiteral("SELECT ID, 商品名称 FROM baby ORDER BY ID"));
+  q->Open();
+  q->Last();
+  const Bookmark third = q->GetBookmark();
+
+  // Posting to a row that is gone fails and keeps the edit.
+  q->Edit();
+  q->FieldByName(QStringLiteral("商品名称"))->SetAsString(QStringLiteral("late"));
+  SqliteTestDb::Exec(db_.Other(), QStringLiteral("DELETE FROM baby WHERE ID = 3"));
+  EXPECT_THROW(q->Post(), DataSetError);
+  EXPECT_EQ(q->State(), dsEdit);
+  q->Cancel();
+  // Deleting it is what was asked anyway.
+  q->Delete();
+  EXPECT_EQ(q->RecordCount(), 2);
+
+  // A new row never takes a deleted row's id, so an old bookmark never names it.
+  SqliteTestDb::Exec(db_.Other(), QStringLiteral("INSERT INTO baby (商品名称) VALUES ('new')"));
+  q->Requery();
+  EXPECT_EQ(q->RecordCount(), 3);
+  EXPECT_FALSE(q->BookmarkValid(third));
+  q->Last();
+  EXPECT_EQ(q->FieldByName(QStringLiteral("ID"))->AsLargeInt(), 4);
+
+  // New columns on a requery: new fields and a layout change.
+  db_.Exec(QStringLiteral("ALTER TABLE baby ADD COLUMN Extra INTEGER"));
+  auto all = Query(QStringLiteral("SELECT * FROM baby"));
+  all->Open();
+  std::vector<std::string> log;
+  conformance::RecordingLink link(log);
+  DataSource source(all.get());
+  link.SetDataSource(&source);
+  db_.Exec(QStringLiteral("ALTER TABLE baby ADD COLUMN Extra2 INTEGER"));
+  all->Requery();
+  EXPECT_EQ(log.back(), "LayoutChanged");
+  EXPECT_NE(all->FindField(QStringLiteral("Extra2")), nullptr);
+}
+
+TEST_F(SqliteQueryDataSetTest, ParametersAndKeys) {
+  db_.Exec(QStringLiteral("INSERT INTO baby (商品名称, FileName) VALUES ('q', ?)"), {"a'b"});
+  auto q = Query(QStringLiteral("SELECT ID, 商品名称 FROM baby WHERE FileName = ?1 ORDER BY ID"));
+  q->SetParameters({"a'b"});
+  q->Open();
+  ASSERT_EQ(q->RecordCount(), 1);
+  EXPECT_EQ(q->FieldByName(QStringLiteral("商品名称"))->AsString(), QStringLiteral("q"));
+
+  // Without the key column: bookmarks last one snapshot and nothing can be written.
+  auto noKey = Query(QStringLiteral("SELECT 商品名称 FROM baby ORDER BY ID"));
+  noKey->Open();
+  const Bookmark first = noKey->GetBookmark();
+  EXPECT_FALSE(noKey->CanModify());
+  EXPECT_THROW(noKey->Edit(), DataSetError);
+  noKey->Requery();
+  EXPECT_FALSE(noKey->BookmarkValid(first));
+
+  // Another key column by name.
+  auto named = Query(QStringLiteral("SELECT ID AS RowNo, 商品名称 FROM baby ORDER BY ID"));
+  named->SetKeyFieldName(QStringLiteral("RowNo"));
+  named->Open();
+  EXPECT_TRUE(named->CanModify());
+  named->Edit();
+  named->FieldByName(QStringLiteral("商品名称"))->SetAsString(QStringLiteral("renamed"));
+  named->Post();
+  EXPECT_EQ(db_.Text(QStringLiteral("SELECT 商品名称 FROM baby WHERE ID = 1")), QStringLiteral("renamed"));
+}
+
+TEST_F(SqliteQueryDataSetTest, FailuresLeaveTheDatasetClosed) {
+  const struct {
+    const char* sql;
+    const char* message;
+  } cases[] = {
+      {"SELECT nope FROM baby", "no such column"},
+      {"SELECT ID FROM baby; DELETE FROM baby", "only one statement"},
+      {"SELECT b1.ID FROM baby b1, baby b2", "repeated"},
+      {"SELECT NULL AS ID", "empty"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    auto q = Query(QString::fromUtf8(c.sql));
+    try {
+      q->Open();
+      ADD_FAILURE() << "opened";
+    } catch (const DataSetError& e) {
+      EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.message))) << e.Message().toStdString();
+    }
+    EXPECT_FALSE(q->Active());
+  }
+  EXPECT_EQ(db_.Text(QStringLiteral("SELECT count(*) FROM baby")), QStringLiteral("3"));
+  SqliteQueryDataSet none(nullptr);
+  EXPECT_THROW(none.Open(), DataSetError);
+}
+
+}  // namespace
