@@ -2,29 +2,10 @@
 // parameter, and the requery, locate and selection walks the main window needs.
 #include "data/item_grid_query.h"
 
+#include "foundation/files.h"
 #include "foundation/site.h"
 
 namespace {
-
-// The site's word for an item in the column names of table baby.
-// TODO(lead): use the store's ItemWord once foundation/store lands.
-QString ItemWordForColumns() {
-  switch (SiteCode()) {
-    case SiteTaobao: return QStringLiteral("宝贝");
-    case SiteAlibaba: return QStringLiteral("产品");
-    default: return QStringLiteral("商品");
-  }
-}
-
-// The file name of a save-file path without folder and last extension.
-// TODO(lead): use the store's BaseNameNoExt once foundation/store lands.
-QString BaseNameOf(const QString& path) {
-  const qsizetype slash = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
-  QString name = path.mid(slash + 1);
-  const qsizetype dot = name.lastIndexOf(u'.');
-  if (dot >= 0) name.truncate(dot);
-  return name;
-}
 
 QString Column(const QString& name) { return u'"' + name + u'"'; }
 
@@ -35,7 +16,7 @@ ItemGridQuery::ItemGridQuery(sqlite3* connection) : query_(connection), source_(
 }
 
 ItemGridQuery::Statement ItemGridQuery::BuildStatement(bool forExport) const {
-  const QString w = ItemWordForColumns();
+  const QString w = ItemWord();
   const QString name = Column(w + QStringLiteral("名称"));
   const QString price = Column(w + QStringLiteral("价格"));
   const QString link = Column(w + QStringLiteral("链接"));
@@ -54,7 +35,7 @@ ItemGridQuery::Statement ItemGridQuery::BuildStatement(bool forExport) const {
 void ItemGridQuery::BuildGridQuery(qint64 locateId, const QString& saveFilePath,
                                    const QString& keywordText, bool refillKeywords) {
   CloseGridQuery();
-  baseName_ = BaseNameOf(saveFilePath);
+  baseName_ = BaseNameNoExt(saveFilePath);
   keywordRestricted_ = !keywordText.isEmpty();
   if (keywordRestricted_ && refillKeywords && applyKeywordFilter_) applyKeywordFilter_(keywordText);
   Statement statement = BuildStatement(false);

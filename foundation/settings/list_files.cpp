@@ -1,6 +1,8 @@
 // Reading and staging list files.
 #include "foundation/settings/list_files.h"
 
+
+#include "foundation/files.h"
 #include "foundation/settings/file_batch.h"
 #include "foundation/settings/settings_state.h"
 #include "foundation/text/codec.h"
@@ -15,17 +17,7 @@ const OptionListDef kLists[] = {VELMORA_OPTION_LISTS(VELMORA_LIST_ENTRY)};
 #undef VELMORA_LIST_ENTRY
 }  // namespace
 
-bool LoadListFile(const QString& path, QStringList& list) {
-  list.clear();
-  const QFileInfo info(path);
-  if (!info.exists()) return true;
-  QFile file(path);
-  if (!info.isFile() || !file.open(QIODevice::ReadOnly)) return false;
-  const QByteArray bytes = file.readAll();
-  const bool ok = file.error() == QFileDevice::NoError;
-  SetListText(list, GbkToText(bytes));
-  return ok;
-}
+bool LoadListFile(const QString& path, QStringList& list) { return LoadLinesFromFile(path, list); }
 
 void StageListFile(FileBatch& batch, const QString& path, const QStringList& list) {
   if (list.isEmpty() && !QFileInfo::exists(path)) return;

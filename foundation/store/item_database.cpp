@@ -6,7 +6,6 @@
 #include "foundation/app_home.h"
 #include "foundation/store/sql_connection.h"
 #include "foundation/site.h"
-#include "foundation/store/store_text.h"
 
 #include <QFile>
 #include <QFileInfo>

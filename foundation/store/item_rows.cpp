@@ -6,7 +6,7 @@
 #include "foundation/store/price_column.h"
 #include "foundation/store/sql_connection.h"
 #include "foundation/site.h"
-#include "foundation/store/store_text.h"
+#include "foundation/files.h"
 #include "foundation/text/search.h"
 #include "foundation/text/string_list.h"
 
@@ -68,7 +68,7 @@ qint64 AddListRow(SqlConnection& db, const QString& name, const QString& priceTe
   }
   try {
     db.Exec(QStringLiteral("INSERT INTO baby(%1,%2,%3,FileName) VALUES(?1,?2,?3,?4)").arg(NameCol(), PriceCol(), LinkCol()),
-            {name, PriceColumnValue(cents), link, store_text::BaseNameNoExt(saveFilePath)});
+            {name, PriceColumnValue(cents), link, BaseNameNoExt(saveFilePath)});
     return db.LastInsertId();
   } catch (const SqlError& e) {
     errorText = InsertFailure(e.Message());
@@ -84,7 +84,7 @@ qint64 AddListRows(SqlConnection& db, const QString& name, const QString& saveFi
     SqlTransaction transaction(db);
     SqlStatement insert =
         db.Prepare(QStringLiteral("INSERT INTO baby(%1,%2,FileName) VALUES(?1,?2,?3)").arg(NameCol(), LinkCol()));
-    insert.Bind(1, name).Bind(3, store_text::BaseNameNoExt(saveFilePath));
+    insert.Bind(1, name).Bind(3, BaseNameNoExt(saveFilePath));
     for (const QString& link : links) {
       insert.Bind(2, link);
       insert.Run();
@@ -164,13 +164,13 @@ SqlText GridQuerySql(const QString& saveFilePath, const QString& keywordText) {
   return {QStringLiteral("SELECT baby.ID, baby.%1, baby.%2, IFNULL(CAST(%3 AS TEXT),'') AS %4, %3, IsDL FROM baby")
                   .arg(NameCol(), PriceCol(), LinkCol(), link1) +
               FileRowsCondition(!keywordText.isEmpty()) + QStringLiteral(" ORDER BY ID"),
-          {store_text::BaseNameNoExt(saveFilePath)}};
+          {BaseNameNoExt(saveFilePath)}};
 }
 
 SqlText ExcelExportQuery(const QString& saveFilePath, const QString& keywordText) {
   return {QStringLiteral("SELECT %1, %2, %3 FROM baby").arg(NameCol(), PriceCol(), LinkCol()) +
               FileRowsCondition(!keywordText.isEmpty()) + QStringLiteral(" ORDER BY ID"),
-          {store_text::BaseNameNoExt(saveFilePath)}};
+          {BaseNameNoExt(saveFilePath)}};
 }
 
 // ---- the item run ----
@@ -186,7 +186,7 @@ int ClaimNextItem(SqlConnection& db, const QString& saveFilePath, const QString&
         QStringLiteral("UPDATE baby SET IsDL=-1 WHERE ID = (SELECT ID FROM baby") +
         FileRowsCondition(!keywordText.isEmpty()) +
         QStringLiteral(" AND IsDL=0 ORDER BY ID LIMIT 1) RETURNING ID, %1, %2").arg(LinkCol(), NameCol()));
-    claim.Bind(1, store_text::BaseNameNoExt(saveFilePath));
+    claim.Bind(1, BaseNameNoExt(saveFilePath));
     if (!claim.Next()) return 1;
     const qint64 id = claim.Int64(0);
     const QString claimedLink = claim.Text(1);
@@ -219,7 +219,7 @@ bool CountPendingItems(SqlConnection& db, const QString& saveFilePath, const QSt
   try {
     const qint64 rows =
         db.QueryValue(QStringLiteral("SELECT COUNT(*) FROM baby") + FileRowsCondition(!keywordText.isEmpty()),
-                      {store_text::BaseNameNoExt(saveFilePath)})
+                      {BaseNameNoExt(saveFilePath)})
             .toLongLong();
     if (rows > count) count = rows;
     return true;
@@ -244,7 +244,7 @@ bool AssignRowsToFile(SqlConnection& db, const QString& saveFilePath, bool reset
   try {
     db.Exec(resetClaims ? QStringLiteral("UPDATE baby SET IsDL=0, FileName = ?1")
                         : QStringLiteral("UPDATE baby SET FileName = ?1"),
-            {store_text::BaseNameNoExt(saveFilePath)});
+            {BaseNameNoExt(saveFilePath)});
     return true;
   } catch (const SqlError& e) {
     errorText = e.Message();
