@@ -18,7 +18,8 @@ bool RunOneAttempt(TMyThread& worker, bool& retry, const AttemptBody& attempt);
 
 struct AttemptPlan {
   int retries = 5;          // attempts after the first (UPDATAINFO.ListError or BabyError)
-  std::int32_t* counter = nullptr;  // the worker's ListAttempt or ItemAttempt, 0 on the first attempt
+  // The worker's ListAttempt or ItemAttempt, 0 on the first attempt.
+  std::int32_t* counter = nullptr;
   int failureState = 36;    // the state code logged after a failed attempt (ErrorText)
   bool underInterval = false;  // item attempts: inside the download interval
 };

@@ -54,7 +54,9 @@ bool RunControl::HoldWhilePaused(std::unique_lock<std::mutex>& lock) {
 }
 
 void RunControl::PollWait(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds interval) {
-  if (mode_->load() != Mode::Running) return;  // the caller's boundary deals with it
+  // Paused: the caller's boundary holds it. Stopping: still a real wait, so a writer draining
+  // after a stop never spins while holding the lock.
+  if (mode_->load() == Mode::Paused) return;
   wake_.wait_for(lock, interval);
 }
 

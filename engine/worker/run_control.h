@@ -49,7 +49,8 @@ class RunControl {
   // The same wait with WorkerLock held by lock (waiting releases it); false when stopping.
   bool HoldWhilePaused(std::unique_lock<std::mutex>& lock);
   // One poll of a busy flag or the writer, with WorkerLock held by lock: waits up to interval,
-  // less when pause, stop or Wake comes first. Callers re-test their condition afterwards.
+  // less when pause, stop or Wake comes first; returns at once while paused. Callers re-test
+  // their condition and pass their boundary afterwards.
   void PollWait(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds interval);
   // A poll outside WorkerLock (the image-cache wait, the verification pause): sleeps interval,
   // less when pause or stop comes, then a step boundary (pause holds, stop throws RunStopped).
