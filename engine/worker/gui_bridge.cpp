@@ -1,52 +1,39 @@
 // The blocking queued bridge of the program and the direct one of the tests.
 #include "engine/worker/gui_bridge.h"
 
+#include "engine/worker/gui_call_runner.h"
 #include "foundation/text/regex.h"
 
-#include <QMetaObject>
-#include <QObject>
+#include <QCoreApplication>
 #include <QThread>
 
-#include <atomic>
 #include <exception>
 
 GuiCallError::GuiCallError(const QString& message)
     : std::runtime_error(message.toStdString()), message_(message) {}
 
-QueuedGuiBridge::QueuedGuiBridge(QObject* guiContext) : context_(guiContext) {}
+QueuedGuiBridge::QueuedGuiBridge(QObject* guiContext) : runner_(new GuiCallRunner(guiContext)) {}
 
 void QueuedGuiBridge::Call(const std::function<void()>& body) {
-  if (context_ == nullptr) throw GuiCallError(QStringLiteral("no GUI thread"));
-  if (QThread::currentThread() == context_->thread()) {
+  if (QThread::currentThread() == runner_->thread()) {
     body();
     return;
   }
-  std::exception_ptr error;
-  // The two atomics hand the worker's fields to the body and back with an ordering that every
-  // tool can see, whatever Qt's queue uses inside.
-  std::atomic<bool> handedOver{false};
-  std::atomic<bool> done{false};
-  handedOver.store(true, std::memory_order_release);
-  const bool queued = QMetaObject::invokeMethod(
-      context_,
-      [&] {
-        (void)handedOver.load(std::memory_order_acquire);
-        try {
-          body();
-        } catch (...) {
-          error = std::current_exception();
-        }
-        done.store(true, std::memory_order_release);
-      },
-      Qt::BlockingQueuedConnection);
-  if (!queued) throw GuiCallError(QStringLiteral("GUI thread unreachable"));
-  (void)done.load(std::memory_order_acquire);
-  if (error) std::rethrow_exception(error);
+  if (!runner_->Run(body)) throw GuiCallError(QStringLiteral("GUI thread unreachable"));
+}
+
+void QueuedGuiBridge::Post(QObject* receiver, QEvent::Type type) {
+  if (receiver != nullptr) runner_->Post(receiver, type);
 }
 
 void DirectGuiBridge::Call(const std::function<void()>& body) {
   std::lock_guard<std::mutex> guard(serial_);
   body();
+}
+
+void DirectGuiBridge::Post(QObject* receiver, QEvent::Type type) {
+  if (receiver == nullptr) return;
+  QCoreApplication::postEvent(receiver, new QEvent(type));
 }
 
 QString CurrentExceptionText() {

@@ -3,6 +3,7 @@
 // exception of the call. Never called while holding WorkerLock.
 #pragma once
 
+#include <QEvent>
 #include <QString>
 
 #include <functional>
@@ -26,24 +27,32 @@ class GuiBridge {
   virtual ~GuiBridge() = default;
   // Runs body in the GUI thread and returns once it has run; rethrows what body threw.
   virtual void Call(const std::function<void()>& body) = 0;
+  // Posts a message of that type (both parameters 0) to receiver; never waits.
+  virtual void Post(QObject* receiver, QEvent::Type type) = 0;
 };
 
-// The program's bridge: a blocking queued call into the thread of guiContext (the GUI thread);
-// from that thread itself the body runs directly.
+class GuiCallRunner;
+
+// The program's bridge: a blocking queued call into the thread of guiContext (the GUI thread),
+// served from the GUI thread's event loop while the worker waits; from that thread itself the
+// body runs directly. Messages are posted from the GUI thread. Create it in the GUI thread;
+// guiContext must outlive every call.
 class QueuedGuiBridge final : public GuiBridge {
  public:
   explicit QueuedGuiBridge(QObject* guiContext);
   void Call(const std::function<void()>& body) override;
+  void Post(QObject* receiver, QEvent::Type type) override;
 
  private:
-  QObject* context_;
+  GuiCallRunner* runner_;  // a child of guiContext
 };
 
 // Tests: the body runs in the calling thread, one body at a time, as the one GUI thread would
-// run them.
+// run them; messages are posted from the calling thread.
 class DirectGuiBridge final : public GuiBridge {
  public:
   void Call(const std::function<void()>& body) override;
+  void Post(QObject* receiver, QEvent::Type type) override;
 
  private:
   std::mutex serial_;

@@ -76,6 +76,12 @@ bool RunControl::Sleep(std::chrono::milliseconds duration) {
   return !wake_.wait_until(lock, deadline, [this] { return mode_->load() == Mode::Stopping; });
 }
 
+bool RunControl::WaitUntil(std::unique_lock<std::mutex>& lock,
+                           std::chrono::steady_clock::time_point deadline,
+                           const std::function<bool()>& done) {
+  return wake_.wait_until(lock, deadline, done);
+}
+
 void RunControl::Wake() { wake_.notify_all(); }
 
 int RunControl::HeldCount() const {

@@ -57,6 +57,10 @@ class RunControl {
   void PollBoundary(std::chrono::milliseconds interval);
   // A sleep that only stop cuts short; false when the run stops. Pause does not shorten it.
   bool Sleep(std::chrono::milliseconds duration);
+  // Waits on the run's wake-ups, whatever the mode, until done() holds or deadline passes;
+  // lock holds WorkerLock. True when done() holds.
+  bool WaitUntil(std::unique_lock<std::mutex>& lock, std::chrono::steady_clock::time_point deadline,
+                 const std::function<bool()>& done);
   // Wakes every poll: a busy flag was released, a line appended, a worker ended. Callers may
   // hold WorkerLock or not.
   void Wake();

@@ -8,7 +8,6 @@
 #include "engine/worker/worker_gui.h"
 #include "engine/worker/worker_messages.h"
 
-#include <QCoreApplication>
 #include <QObject>
 #include <QtEndian>
 
@@ -200,18 +199,13 @@ bool DownloadState::PostIpLimitOnce() {
 }
 
 void DownloadState::Post(QEvent::Type message) const {
-  if (services_.mainWindow == nullptr) return;
-  QCoreApplication::postEvent(services_.mainWindow, new QEvent(message));
+  services_.bridge->Post(services_.mainWindow, message);
 }
 
 bool DownloadState::WaitUntilNoWorkerRuns(std::chrono::milliseconds limit) {
   std::unique_lock<std::mutex> lock(WorkerLock);
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (runningThreads_ > 0) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    Control.PollWait(lock, std::chrono::milliseconds(50));
-  }
-  return true;
+  return Control.WaitUntil(lock, std::chrono::steady_clock::now() + limit,
+                           [this] { return runningThreads_ == 0; });
 }
 
 void DownloadState::StoreThreadInfo(const TMyThread& worker) {
