@@ -6,10 +6,9 @@
 #include "engine/worker/run_control.h"
 
 #include <QByteArray>
+#include <QEvent>
 #include <QString>
 #include <QStringList>
-
-#include <QEvent>
 
 #include <array>
 #include <chrono>
@@ -76,7 +75,7 @@ class DownloadState : public std::enable_shared_from_this<DownloadState> {
  public:
   struct Services {
     std::shared_ptr<GuiBridge> bridge;
-    std::shared_ptr<WorkerGui> gui;
+    std::shared_ptr<WorkerGui> gui;  // the main window's side; an adapter it owns with the run
     QObject* mainWindow = nullptr;  // receives the posted messages; outlives the run
   };
 
@@ -135,7 +134,7 @@ class DownloadState : public std::enable_shared_from_this<DownloadState> {
   // The IP-limit report: unless UPDATAINFO.IpLimit is on, posts WM_USER+4 when the one-shot
   // flag was armed, clearing it; true when posted.
   bool PostIpLimitOnce();
-  // Posts a message to the main window (both parameters 0); never waits.
+  // Posts a message to the main window (both parameters 0) through the bridge; never waits.
   void Post(QEvent::Type message) const;
 
   // ---- worker threads ----
