@@ -276,21 +276,6 @@ constexpr const char* kListLabels[kReasonCount] = {
     "按{W}起批量没在指定范围过滤",
 };
 
-// Per-site words, by site code. Kept here until the foundation's site words are in.
-struct SiteWordsRow {
-  const char* item;
-  const char* site;
-  const char* saleProp;
-  const char* contactTool;  // with the flag off
-};
-constexpr SiteWordsRow kSiteWords[] = {
-    {"宝贝", "淘宝", "销售属性", "旺旺"},
-    {"商品", "拍拍", "库存属性", "QQ"},
-    {"产品", "阿里巴巴", "销售信息", "旺旺"},
-    {"商品", "京东", "库存属性", "咚咚"},
-    {"商品", "亚马逊", "库存属性", "电话"},
-};
-
 using Values = QHash<QString, QString>;
 
 // Replaces every {Name} of templ by its value; an unknown name stays as written.
@@ -420,10 +405,8 @@ QString CountsText(std::int64_t attempted, std::int64_t written, const ReasonCou
 
 }  // namespace
 
-LogWords LogWords::ForSite(int siteCode) {
-  const SiteWordsRow& row = kSiteWords[(siteCode >= 0 && siteCode <= SiteAmazon) ? siteCode : 0];
-  return {QString::fromUtf8(row.item), QString::fromUtf8(row.site), QString::fromUtf8(row.saleProp),
-          QString::fromUtf8(row.contactTool)};
+LogWords LogWords::Current() {
+  return {ItemWord(), SiteName(), SalePropWord(), ContactToolWord(false)};
 }
 
 StateLogLines RenderStateLog(const TMyThread& worker, const StateLogContext& context) {

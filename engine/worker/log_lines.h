@@ -18,7 +18,8 @@ class TMyThread;
 // contact-tool word with its flag off.
 struct LogWords {
   QString item, site, saleProp, contactTool;
-  static LogWords ForSite(int siteCode);
+  // The words of the site this program serves.
+  static LogWords Current();
 };
 
 // What one state report writes; an empty text writes nothing.

@@ -38,7 +38,7 @@ void SyncLogMemoAddAtEnd(TMyThread& worker) {
     }
     context.time = QTime::currentTime();
     context.siteCode = SiteCode();
-    context.words = LogWords::ForSite(context.siteCode);
+    context.words = LogWords::Current();
     run.Gui().AddLogLines(worker, RenderStateLog(worker, context));
   });
 }

@@ -9,6 +9,13 @@
 
 namespace {
 
+LogWords WordsOf(int site) {
+  OverrideSiteCodeForTests(site);
+  LogWords words = LogWords::Current();
+  ClearSiteCodeOverride();
+  return words;
+}
+
 const QString CRLF = QStringLiteral("\r\n");
 
 struct LogFixture {
@@ -28,7 +35,7 @@ struct LogFixture {
     c.runEndPage = 12;
     c.pendingItemCount = 40;
     c.siteCode = site;
-    c.words = LogWords::ForSite(site);
+    c.words = WordsOf(site);
     return c;
   }
 };
@@ -197,7 +204,7 @@ TEST(WorkerLogLines, ImagePercent) {
 }
 
 TEST(WorkerLogLines, ProgressTextListsOnlyWhatHappened) {
-  const LogWords amazon = LogWords::ForSite(SiteAmazon);
+  const LogWords amazon = WordsOf(SiteAmazon);
   const struct {
     int attempted, written;
     ReasonCounts counters;
@@ -223,7 +230,7 @@ TEST(WorkerLogLines, ProgressTextListsOnlyWhatHappened) {
 }
 
 TEST(WorkerLogLines, FilteredAddressesTextPerReason) {
-  const LogWords taobao = LogWords::ForSite(SiteTaobao);
+  const LogWords taobao = WordsOf(SiteTaobao);
   std::array<QStringList, kReasonCount> lists;
   EXPECT_TRUE(FilteredAddressesText(lists, taobao).isEmpty());
   lists[0] = QStringList{QStringLiteral("http://a"), QStringLiteral("http://b")};
@@ -236,11 +243,11 @@ TEST(WorkerLogLines, FilteredAddressesTextPerReason) {
 }
 
 TEST(WorkerLogLines, ReasonLabelsTakeTheSiteWords) {
-  const LogWords alibaba = LogWords::ForSite(SiteAlibaba);
+  const LogWords alibaba = WordsOf(SiteAlibaba);
   EXPECT_EQ(ReasonSummaryLabel(0, alibaba), QStringLiteral("失败"));
   EXPECT_EQ(ReasonSummaryLabel(17, alibaba), QStringLiteral("按产品起批量没在指定范围过滤"));
   EXPECT_EQ(ReasonListLabel(8, alibaba), QStringLiteral("过滤已经下架"));
-  EXPECT_EQ(ReasonListLabel(12, LogWords::ForSite(SitePaipai)),
+  EXPECT_EQ(ReasonListLabel(12, WordsOf(SitePaipai)),
             QStringLiteral("按商品在指定要过滤QQ的店铺过滤"));
 }
 
