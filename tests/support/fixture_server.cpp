@@ -105,6 +105,7 @@ TlsMaterial MakeTlsMaterial() {
 
 // ---- helpers ----------------------------------------------------------------------------------
 
+// The path of a request target, percent-decoded ("+" stays), without scheme, host and query.
 QByteArray PathOfTarget(QByteArray target) {
   const qsizetype scheme = target.indexOf("://");
   if (scheme >= 0) {
@@ -113,7 +114,7 @@ QByteArray PathOfTarget(QByteArray target) {
   }
   const qsizetype query = target.indexOf('?');
   if (query >= 0) target.truncate(query);
-  return target;
+  return QByteArray::fromPercentEncoding(target);
 }
 
 FixtureServer::Request FromHttplib(const httplib::Request& in, bool viaProxy) {

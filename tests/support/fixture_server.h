@@ -19,7 +19,7 @@ class FixtureServer {
   struct Request {
     QByteArray Method;
     QByteArray Target;   // as on the request line (absolute for a proxy request)
-    QByteArray Path;     // without the query
+    QByteArray Path;     // percent-decoded, without the query; routes are keyed by it
     QByteArray Version;  // "HTTP/1.0" or "HTTP/1.1"
     HeaderList Headers;
     QByteArray Body;
