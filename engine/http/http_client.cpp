@@ -53,6 +53,11 @@ QByteArray HostOf(const QByteArray& url) {
   return host;
 }
 
+// The 8-bit address on the request line; libcurl refuses a blank in it, a browser sends "%20".
+QByteArray RequestAddress(const QString& url) {
+  return TextToGbk(url).replace(' ', "%20");
+}
+
 bool IsRedirect(long status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
@@ -98,7 +103,7 @@ HttpClient::Outcome HttpClient::Perform(const QString& url, const QByteArray* po
   errorText.clear();
 
   Hop hop;
-  hop.url = TextToGbk(url);
+  hop.url = RequestAddress(url);
   hop.postData = postData;
   const QByteArray cookieHost = HostOf(hop.url);
   for (;;) {
@@ -120,7 +125,7 @@ HttpClient::Outcome HttpClient::Perform(const QString& url, const QByteArray* po
     RedirectHop redirect{GbkToText(hop.redirectUrl), GbkToText(hop.redirectUrl)};
     lastRedirect_ = redirect.Location;
     if (onLocationChange_) onLocationChange_(redirect);
-    hop.url = TextToGbk(redirect.NextUrl);
+    hop.url = RequestAddress(redirect.NextUrl);
     if (hop.response.StatusCode != 307 && hop.response.StatusCode != 308) hop.postData = nullptr;
   }
 }

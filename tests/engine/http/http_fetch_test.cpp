@@ -110,6 +110,10 @@ TEST(HttpFetch, AnswersBecomeTextOrTheirErrorText) {
          s.On("/utf8", Reply::Text(beyondGbk.toUtf8(), "text/html; Charset=UTF-8"));
          return s.Url("/utf8");
        }, true, beyondGbk},
+      {"blank in the address", [](FixtureServer& s) {
+         s.On("/a b", Reply::Text("blank"));
+         return s.Url("/a b?q=x y");
+       }, true, "blank"},
       {"NUL bytes removed", [](FixtureServer& s) {
          s.On("/nul", Reply::Text(QByteArray("a\0b\0c", 5)));
          return s.Url("/nul");

@@ -1,4 +1,4 @@
-// Small pieces shared by the HTTP layer's tests: settings with short time-outs, gzip bodies and
+// Small helpers shared by the HTTP layer's tests: settings with short time-outs, gzip bodies and
 // a guard for environment variables.
 #pragma once
 
