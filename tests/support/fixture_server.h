@@ -32,7 +32,7 @@ class FixtureServer {
   struct Reply {
     int Status = 200;
     QByteArray Body;
-    QByteArray ContentType = "text/html";
+    QByteArray ContentType = "text/html";  // empty: the server library sends text/plain
     HeaderList Headers;
     // Above Body's size: Content-Length announces this, Body is sent and the connection closes.
     qint64 DeclaredLength = -1;
