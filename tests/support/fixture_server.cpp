@@ -20,6 +20,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
@@ -166,6 +167,7 @@ struct FixtureServer::State {
   Scheme scheme = Scheme::Http;
   std::unique_ptr<httplib::Server> server;
   std::thread serverThread;
+  std::atomic<bool> listenEnded{false};
   int port = 0;
   QTemporaryDir folder;
   QString caFile;
@@ -347,8 +349,25 @@ FixtureServer::FixtureServer(Scheme scheme) : state_(std::make_unique<State>()) 
 
   s.port = s.server->bind_to_any_port("127.0.0.1");
   if (s.port <= 0) throw std::runtime_error("fixture: bind");
-  s.serverThread = std::thread([&s] { s.server->listen_after_bind(); });
-  s.StartRaw();
+  s.serverThread = std::thread([&s] {
+    s.server->listen_after_bind();
+    s.listenEnded = true;
+  });
+  // stop() does nothing before the accept loop runs, so a server stopped too early would never
+  // end: wait for the loop.
+  while (!s.server->is_running() && !s.listenEnded)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (!s.server->is_running()) {
+    s.serverThread.join();
+    throw std::runtime_error("fixture: listen");
+  }
+  try {
+    s.StartRaw();
+  } catch (...) {
+    s.server->stop();
+    s.serverThread.join();
+    throw;
+  }
 }
 
 FixtureServer::~FixtureServer() {
