@@ -1,0 +1,23 @@
+// What the HTTP layer reads of the settings: the two time-outs and the proxy choice, passed in as
+// one plain value so a running worker never sees a half-saved change.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+// How a fetch treats the body: returned as text, or written to a file.
+enum class FetchMode : std::uint8_t { Page = 0, File = 1 };
+
+// Field names are the settings keys (UPDATAINFO.PageTimeout, ProxyOption.UseProxy, ...).
+struct HttpSettings {
+  int PageTimeout = 60;    // seconds for a page
+  int ImageTimeout = 120;  // seconds for an image or file
+  int UseProxy = 0;        // 0 none, 1 the system's (http_proxy), 2 and above the proxy below
+  QString PServer;
+  QString PPort;
+  QString PUser;
+  QString PPassW;
+  // Not a settings key: a PEM bundle trusted in place of the system's CA store (tests).
+  QString CaFile;
+};
