@@ -5,14 +5,14 @@
 #include "engine/http/gzip_body.h"
 #include "engine/http/http_client.h"
 #include "engine/http/system_proxy.h"
+#include "foundation/image_process.h"
 #include "foundation/text/codec.h"
+#include "foundation/text/url.h"
 
-#include <Magick++.h>
 #include <QSaveFile>
 
 #include <algorithm>
 #include <chrono>
-#include <mutex>
 
 namespace {
 
@@ -26,67 +26,6 @@ bool ContainsNoCase(const QByteArray& text, const char* lowerNeedle) {
 // 401, 407 and 501 come back with pages the sites still use.
 bool IsFailureStatus(long status) {
   return status >= 400 && status != 401 && status != 407 && status != 501;
-}
-
-void InitMagickOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    Magick::InitializeMagick(nullptr);
-    // A picture this large is a hostile one, not a product photo.
-    MagickLib::SetMagickResourceLimit(MagickLib::PixelsResource, 100'000'000);
-  });
-}
-
-// Decode and encode again at quality, dropping what only the old file carried (metadata,
-// profiles). Until the shared image unit exists this is the layer's own small copy.
-bool ReencodeJpeg(QByteArray& stream, int quality, QString& errorText) {
-  InitMagickOnce();
-  try {
-    const Magick::Blob input(stream.constData(), size_t(stream.size()));
-    Magick::Image image;
-    try {
-      image.read(input);
-    } catch (const Magick::Warning&) {
-      // a damaged but decodable picture is re-encoded as decoded
-    }
-    if (!image.isValid()) {
-      errorText = QStringLiteral("JPEG decode failed");
-      return false;
-    }
-    image.strip();
-    image.magick("JPEG");
-    image.quality(unsigned(std::clamp(quality, 0, 100)));
-    Magick::Blob output;
-    image.write(&output);
-    stream = QByteArray(static_cast<const char*>(output.data()), qsizetype(output.length()));
-    return true;
-  } catch (const Magick::Exception& e) {
-    errorText = QString::fromLocal8Bit(e.what());
-    return false;
-  }
-}
-
-// Non-ASCII characters as percent-encoded UTF-8 bytes, spaces as "+", all else kept; the text
-// ends at a NUL.
-QString PercentEncodeUtf8(const QString& text) {
-  const QByteArray utf8 = text.toUtf8();
-  QString encoded;
-  encoded.reserve(utf8.size());
-  static const char kHex[] = "0123456789ABCDEF";
-  for (const char c : utf8) {
-    const auto byte = quint8(c);
-    if (byte == 0) break;
-    if (byte == ' ') {
-      encoded += QLatin1Char('+');
-    } else if (byte >= 0x80) {
-      encoded += QLatin1Char('%');
-      encoded += QLatin1Char(kHex[byte >> 4]);
-      encoded += QLatin1Char(kHex[byte & 15]);
-    } else {
-      encoded += QLatin1Char(char(byte));
-    }
-  }
-  return encoded;
 }
 
 }  // namespace
@@ -139,7 +78,7 @@ bool SaveFetchedStream(QByteArray& stream, const QString& fileName, int quality,
   try {
     const bool isJpeg =
         stream.size() >= 2 && quint8(stream[0]) == 0xFF && quint8(stream[1]) == 0xD8;
-    if (quality >= 0 && isJpeg && !ReencodeJpeg(stream, quality, errorText)) return false;
+    if (quality >= 0 && isJpeg && !RecompressJpegStream(stream, quality, errorText)) return false;
     // Written beside and renamed, so a failed write never leaves half a picture behind.
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(stream) != stream.size() ||
