@@ -3,7 +3,10 @@
 // workers end in and whether the run stopped.
 #include "engine/worker/my_thread.h"
 
+#include "engine/http/http_client.h"
+#include "engine/http/http_request.h"
 #include "engine/worker/gui_bridge.h"
+#include "engine/worker/location_change.h"
 #include "engine/worker/sync_calls.h"
 #include "engine/worker/worker_gui.h"
 #include "engine/worker/worker_messages.h"
@@ -17,7 +20,18 @@ const char* const kWriteFailedText = "写入“保存文件”失败！请重新
 
 TMyThread::TMyThread(std::shared_ptr<DownloadState> run, int taskKind, QObject* logOwner,
                      QString taskFile)
-    : TaskFile(std::move(taskFile)), LogOwner(logOwner), run_(std::move(run)), taskKind_(taskKind) {}
+    : TaskFile(std::move(taskFile)),
+      LogOwner(logOwner),
+      run_(std::move(run)),
+      taskKind_(taskKind),
+      http_(std::make_unique<HttpClient>()) {
+  PrepareHttpClient(*http_, run_->Settings().Http);
+  http_->SetShouldAbort(run_->Control.AbortPredicate());
+  // The client lives inside the worker, so the event never outlives it.
+  http_->SetOnLocationChange([this](HttpClient::RedirectHop& hop) {
+    DoHttpLocationChange(*this, hop.NextUrl, run_->Settings().AffiliateJumpHost);
+  });
+}
 
 TMyThread::~TMyThread() = default;
 

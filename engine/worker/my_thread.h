@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+class HttpClient;
 class QObject;
 
 class TMyThread : public std::enable_shared_from_this<TMyThread> {
@@ -26,6 +27,9 @@ class TMyThread : public std::enable_shared_from_this<TMyThread> {
   const std::shared_ptr<DownloadState>& RunPtr() const { return run_; }
   // The task kind the creator gave the worker (State holds the state code once it runs).
   int TaskKind() const { return taskKind_; }
+  // The worker's own HTTP client: the run's time-outs and proxy, aborted by the run's stop, its
+  // redirects reported through the worker's location event.
+  HttpClient& Http() const { return *http_; }
 
   // Fields, in the order of the worker's record; read and written by the worker's own steps,
   // and by GUI-thread bodies only while the worker waits for them.
@@ -91,5 +95,6 @@ class TMyThread : public std::enable_shared_from_this<TMyThread> {
 
   const std::shared_ptr<DownloadState> run_;
   const int taskKind_;
+  const std::unique_ptr<HttpClient> http_;
   bool resumed_ = false;
 };

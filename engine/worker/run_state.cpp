@@ -7,6 +7,8 @@
 #include "engine/worker/my_thread.h"
 #include "engine/worker/worker_gui.h"
 #include "engine/worker/worker_messages.h"
+#include "foundation/settings/hosts.h"
+#include "foundation/settings/settings_state.h"
 
 #include <QObject>
 #include <QtEndian>
@@ -277,3 +279,22 @@ DownloadIntervalScope::DownloadIntervalScope(DownloadState& run) : run_(run) {
 }
 
 DownloadIntervalScope::~DownloadIntervalScope() { LeaveDownloadInterval(run_); }
+
+RunSettings RunSettingsFrom(const SettingsState& state) {
+  RunSettings run;
+  run.ListError = state.UPDATAINFO.ListError;
+  run.BabyError = state.UPDATAINFO.BabyError;
+  run.DownInterval = std::chrono::seconds(std::max(0, int(state.UPDATAINFO.DownInterval)));
+  run.DBThreadNum = state.UPDATAINFO.DBThreadNum;
+  run.DBListThreadNum = state.UPDATAINFO.DBListThreadNum;
+  run.IpLimit = state.UPDATAINFO.IpLimit;
+  run.Http.PageTimeout = state.UPDATAINFO.PageTimeout;
+  run.Http.ImageTimeout = state.UPDATAINFO.ImageTimeout;
+  run.Http.UseProxy = state.ProxyOption.UseProxy;
+  run.Http.PServer = state.ProxyOption.PServer;
+  run.Http.PPort = state.ProxyOption.PPort;
+  run.Http.PUser = state.ProxyOption.PUser;
+  run.Http.PPassW = state.ProxyOption.PPassW;
+  run.AffiliateJumpHost = HostOf(HostRole::TaobaoAffiliateJump);
+  return run;
+}

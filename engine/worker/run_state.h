@@ -3,6 +3,8 @@
 // shared_ptr by the GUI thread and every worker, so no worker of an old run touches a new one.
 #pragma once
 
+#include "engine/http/http_settings.h"
+
 #include "engine/worker/run_control.h"
 
 #include <QByteArray>
@@ -21,6 +23,7 @@
 class GuiBridge;
 class QObject;
 class TMyThread;
+struct SettingsState;
 class WorkerGui;
 
 // Failure reasons: 0 failed, 1 to 17 the filters.
@@ -51,7 +54,13 @@ struct RunSettings {
   int DBThreadNum = 5;                         // UPDATAINFO.DBThreadNum
   int DBListThreadNum = 5;                     // UPDATAINFO.DBListThreadNum
   bool IpLimit = false;                        // UPDATAINFO.IpLimit
+  HttpSettings Http;                           // time-outs and proxy of every worker's client
+  QString AffiliateJumpHost;                   // hosts.ini [tb] AffiliateJumpHost
 };
+
+// The run's settings taken from one settings snapshot, so a dialog saving meanwhile never
+// changes what the run's workers read.
+RunSettings RunSettingsFrom(const SettingsState& state);
 
 // The task procedures of the three kinds and the item claim; the list run, item run, writer and
 // item database fill them. An empty procedure does nothing (the worker ends at once); an

@@ -11,6 +11,7 @@ enum class HostRole {
   TaobaoSecurity,       // [tb] SecurityHost
   TmallSecurity,        // [tb] TmallSecurityHost
   TaobaoSecurityQuery,  // [tb] SecurityQueryHost
+  TaobaoAffiliateJump,  // [tb] AffiliateJumpHost: redirects through it carry the item address
   PaipaiAuction1,       // [pp] AuctionHost1
   PaipaiAuction2,       // [pp] AuctionHost2
   AlibabaOfferDetail,   // [ali] OfferDetailHost
