@@ -201,6 +201,15 @@ class Parser {
   }
 
   std::unique_ptr<Node> Factor() {
+    // Nesting is bounded so that odd text cannot exhaust the stack (parse, evaluation and
+    // freeing of the tree all recurse over it).
+    if (++depth_ > kMaxDepth) Fail(QStringLiteral("nested more than %1 levels").arg(kMaxDepth));
+    auto node = FactorBody();
+    --depth_;
+    return node;
+  }
+
+  std::unique_ptr<Node> FactorBody() {
     if (TakeKeyword(u"NOT")) {
       auto node = MakeNode(Node::Kind::Not);
       node->children.push_back(Factor());
@@ -347,8 +356,10 @@ class Parser {
     return node;
   }
 
+  static constexpr int kMaxDepth = 200;
   const QString& text_;
   qsizetype pos_ = 0;
+  int depth_ = 0;
 };
 
 }  // namespace

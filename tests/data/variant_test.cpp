@@ -1,5 +1,6 @@
 // Variant, Currency, day numbers, FormatFloat and the text rules of filters: the conversions
 // and comparisons everything else stands on.
+#include "data/data_types.h"
 #include "data/filter_expression.h"
 #include "data/format_float.h"
 #include "data/variant.h"
@@ -149,6 +150,26 @@ TEST(FilterTextTest, LikeAndCaseRules) {
   }
   EXPECT_EQ(CompareTextNoCase(u"Apple", u"aPPLE"), 0);
   EXPECT_LT(CompareTextNoCase(u"app", u"APPLE"), 0);
+}
+
+// Text typed or pasted as a filter is refused with the layer's error, never a crash: deep
+// nesting included, which would otherwise exhaust the stack.
+TEST(FilterTextTest, OddTextIsRefusedWithAnError) {
+  const auto deepParens = [](int n) { return QString(n, u'(') + QStringLiteral("[A] = 1") + QString(n, u')'); };
+  QString deepNot;
+  for (int i = 0; i < 100000; ++i) deepNot += QStringLiteral("NOT ");
+  deepNot += QStringLiteral("[A] = 1");
+  for (const QString& text : {deepParens(100000), deepNot, QStringLiteral("[A] = 1 AND"), QStringLiteral("'"),
+                              QStringLiteral("[A"), QStringLiteral("-"), QStringLiteral("1e"), QStringLiteral("NOT"),
+                              QStringLiteral("[A] IS"), QStringLiteral("()")}) {
+    SCOPED_TRACE(text.left(40).toStdString());
+    EXPECT_THROW(FilterExpression::Parse(text), DataSetError);
+  }
+  // Nesting as deep as a builder ever writes still parses and evaluates.
+  auto nested = FilterExpression::Parse(deepParens(50));
+  nested->Bind([](const QString&) { return 0; });
+  EXPECT_TRUE(nested->Matches({Variant(1)}));
+  EXPECT_FALSE(nested->Matches({Variant(2)}));
 }
 
 }  // namespace
