@@ -9,6 +9,8 @@
 #include <QTime>
 
 #include <cmath>
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -88,6 +90,22 @@ const QString kNotBoolean = QStringLiteral("'%1' is not a valid boolean value fo
 const QString kNotDate = QStringLiteral("'%1' is not a valid date");
 const QString kNotTime = QStringLiteral("'%1' is not a valid time");
 const QString kNotDateTime = QStringLiteral("'%1' is not a valid date and time");
+
+// A BCD field keeps as many decimals as it declares (DECIMAL(14,2): cents), rounded half away
+// from zero as the store rounds prices; what the field holds is then what its column holds.
+std::optional<Currency> RoundToDecimals(Currency value, FieldType type, int decimals) {
+  if ((type != ftBCD && type != ftFMTBcd) || decimals < 0 || decimals >= 4) return value;
+  qint64 step = 1;
+  for (int i = decimals; i < 4; ++i) step *= 10;
+  const qint64 units = value.Units();
+  qint64 whole = units / step;
+  const qint64 rest = units % step;
+  if (2 * (rest < 0 ? -rest : rest) >= step) whole += units < 0 ? -1 : 1;
+  const __int128 rounded = __int128(whole) * step;
+  if (rounded > std::numeric_limits<qint64>::max() || rounded < std::numeric_limits<qint64>::min())
+    return std::nullopt;
+  return Currency::FromUnits(qint64(rounded));
+}
 
 }  // namespace
 
@@ -212,7 +230,9 @@ Variant Field::Convert(const Variant& value) const {
       if (const auto d = value.TryToDouble()) return Variant(*d);
       ConversionError(kNotFloat, value.ToString());
     case Family::Money:
-      if (const auto c = value.TryToCurrency()) return Variant(*c);
+      if (const auto c = value.TryToCurrency()) {
+        if (const auto rounded = RoundToDecimals(*c, def_.dataType, def_.size)) return Variant(*rounded);
+      }
       ConversionError(kNotBcd, value.ToString());
     case Family::Boolean:
       if (const auto b = value.TryToBool()) return Variant(*b);

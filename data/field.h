@@ -14,7 +14,7 @@ class DataSet;
 struct FieldDef {
   QString name;
   FieldType dataType = ftUnknown;
-  int size = 0;       // characters of a string field; decimals of a BCD field
+  int size = 0;       // characters of a string field; decimals of a BCD field (values round to them)
   int precision = 0;  // significant digits of a BCD or float field, 0 for the default
   bool readOnly = false;
   bool required = false;

@@ -465,13 +465,13 @@ TYPED_TEST_P(DataSetConformance, EditInsertAppendPostCancelDelete) {
   EXPECT_THROW(ds.Post(), DataSetError);
   ds.Edit();
   EXPECT_THROW(this->F("ID")->SetAsInteger(99), DataSetError);  // read-only
-  price->SetText(QStringLiteral("12.345"));
+  price->SetText(QStringLiteral("12.34"));
   ds.Next();  // a modified edit is posted by moving away
   EXPECT_EQ(ds.State(), dsBrowse);
   ds.Prior();
-  EXPECT_EQ(price->Value(), conformance::Money("12.345"));
+  EXPECT_EQ(price->Value(), conformance::Money("12.34"));
   if (this->fixture_.HasStore()) {
-    EXPECT_EQ(this->fixture_.Stored(1)->price, conformance::Money("12.345"));
+    EXPECT_EQ(this->fixture_.Stored(1)->price, conformance::Money("12.34"));
   }
 
   // Insert before the current record.

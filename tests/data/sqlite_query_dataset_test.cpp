@@ -145,6 +145,31 @@ TEST_F(SqliteQueryDataSetTest, WritesGoThroughBoundStatements) {
   EXPECT_EQ(db_.Text(QStringLiteral("SELECT count(*) FROM baby")), QStringLiteral("3"));
 }
 
+// A DECIMAL(14,2) field holds cents, rounded half away from zero as the store rounds prices, so
+// the grid, its sums and the rows read back by the store all show the same amount.
+TEST_F(SqliteQueryDataSetTest, PricesAreHeldAndWrittenToTheCent) {
+  auto q = Query(QStringLiteral("SELECT ID, 商品价格 FROM baby ORDER BY ID"));
+  q->Open();
+  Field* price = q->FieldByName(QStringLiteral("商品价格"));
+  const struct {
+    const char* typed;
+    const char* held;
+  } cases[] = {{"12.345", "12.35"}, {"0.125", "0.13"}, {"-0.005", "-0.01"}, {"7.994", "7.99"}, {"3", "3"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    q->First();
+    q->Edit();
+    price->SetText(QString::fromUtf8(c.typed));
+    EXPECT_EQ(price->Text(), QString::fromUtf8(c.held));
+    q->Post();
+    EXPECT_EQ(db_.Text(QStringLiteral("SELECT 商品价格 FROM baby WHERE ID = 1")), QString::fromUtf8(c.held));
+  }
+  q->Edit();
+  price->SetAsFloat(0.1 + 0.2);
+  EXPECT_EQ(price->Value(), Variant(*Currency::FromString(u"0.3")));
+  q->Cancel();
+}
+
 TEST_F(SqliteQueryDataSetTest, RowsChangedByAnotherConnection) {
   auto q = Query(QStringLiteral("SELECT ID, 商品名称 FROM baby ORDER BY ID"));
   q->Open();
