@@ -758,13 +758,18 @@ void DataSet::Post() {
 
 void DataSet::Cancel() {
   if (!IsEditState(state_)) return;
+  DataEvent(deCheckBrowseMode, 0);
   BeforeCancel.Fire(*this);
+  // Dropping a new record makes another one current: the scroll events go round it.
+  const bool scrolls = state_ == dsInsert;
+  if (scrolls) BeforeScroll.Fire(*this);
   ResetReadIndex();
-  if (state_ == dsInsert) RemovePendingInsert();
+  if (scrolls) RemovePendingInsert();
   editBuffer_.clear();
   SetState(dsBrowse);
   DataEvent(deDataSetChange, wrKeepRow);
   AfterCancel.Fire(*this);
+  if (scrolls && !visible_.empty()) AfterScroll.Fire(*this);
 }
 
 void DataSet::Delete() {

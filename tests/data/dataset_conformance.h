@@ -236,13 +236,16 @@ TYPED_TEST_P(DataSetConformance, EditingTellsEventsAndLinksInOrder) {
   ds.Edit();
   this->TakeLog();
   ds.Cancel();
-  EXPECT_EQ(this->TakeLog(), (L{"BeforeCancel", "EditingChanged(0)", "DataSetChanged", "AfterCancel"}));
+  EXPECT_EQ(this->TakeLog(),
+            (L{"CheckBrowseMode", "BeforeCancel", "EditingChanged(0)", "DataSetChanged", "AfterCancel"}));
 
   ds.Insert();
   EXPECT_EQ(this->TakeLog(), (L{"CheckBrowseMode", "BeforeInsert", "BeforeScroll", "EditingChanged(1)",
                                 "OnNewRecord", "DataSetChanged", "AfterInsert", "AfterScroll"}));
+  // Dropping the new record makes the one below it current again: the scroll events say so.
   ds.Cancel();
-  this->TakeLog();
+  EXPECT_EQ(this->TakeLog(), (L{"CheckBrowseMode", "BeforeCancel", "BeforeScroll", "EditingChanged(0)",
+                                "DataSetChanged", "AfterCancel", "AfterScroll"}));
 
   ds.Delete();
   EXPECT_EQ(this->TakeLog(), (L{"CheckBrowseMode", "BeforeDelete", "BeforeScroll", "DataSetChanged",
