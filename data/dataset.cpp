@@ -769,7 +769,7 @@ void DataSet::Cancel() {
   SetState(dsBrowse);
   DataEvent(deDataSetChange, wrKeepRow);
   AfterCancel.Fire(*this);
-  if (scrolls && !visible_.empty()) AfterScroll.Fire(*this);
+  if (scrolls) AfterScroll.Fire(*this);
 }
 
 void DataSet::Delete() {
