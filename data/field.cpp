@@ -107,6 +107,14 @@ std::optional<Currency> RoundToDecimals(Currency value, FieldType type, int deci
   return Currency::FromUnits(qint64(rounded));
 }
 
+// A day number between 0001-01-01 and 9999-12-31, the dates the platform knows; anything else
+// (a stray number in a date column, NaN) is no date and would break every date routine.
+std::optional<double> DayInRange(const Variant& value) {
+  const auto d = value.TryToDateTime();
+  if (!d || !(*d >= -693593.0 && *d < 2958466.0)) return std::nullopt;
+  return d;
+}
+
 }  // namespace
 
 Field::Field(DataSet* owner, const FieldDef& def, int index)
@@ -194,7 +202,8 @@ QString Field::FormatValue(const Variant& value, bool display) const {
   }
   if (value.IsEmpty()) return QString();
   const bool formatted = display && !displayFormat_.isEmpty();
-  switch (FamilyOf(def_.dataType)) {
+  const Family family = FamilyOf(def_.dataType);
+  switch (family) {
     case Family::Integer:
     case Family::Float:
       if (formatted) return FormatFloat(displayFormat_, value.TryToDouble().value_or(0));
@@ -208,10 +217,15 @@ QString Field::FormatValue(const Variant& value, bool display) const {
       return c->ToString();
     }
     case Family::Date:
-      return day_number::ToDate(value.TryToDateTime().value_or(0)).toString(u"yyyy-MM-dd");
     case Family::Time:
-      return day_number::ToDateTime(value.TryToDateTime().value_or(0)).time().toString(u"hh:mm:ss");
-    case Family::DateTime: return day_number::ToText(value.TryToDateTime().value_or(0));
+    case Family::DateTime: {
+      // A stored value that is no date (kept as read) shows as it is.
+      const auto days = DayInRange(value);
+      if (!days) return value.ToString();
+      if (family == Family::Date) return day_number::ToDate(*days).toString(u"yyyy-MM-dd");
+      if (family == Family::Time) return day_number::ToDateTime(*days).time().toString(u"hh:mm:ss");
+      return day_number::ToText(*days);
+    }
     default: return value.ToString();
   }
 }
@@ -238,13 +252,13 @@ Variant Field::Convert(const Variant& value) const {
       if (const auto b = value.TryToBool()) return Variant(*b);
       ConversionError(kNotBoolean, value.ToString(), DisplayLabel());
     case Family::Date:
-      if (const auto d = value.TryToDateTime()) return Variant::FromDateTime(std::floor(*d));
+      if (const auto d = DayInRange(value)) return Variant::FromDateTime(std::floor(*d));
       ConversionError(kNotDate, value.ToString());
     case Family::Time:
-      if (const auto d = value.TryToDateTime()) return Variant::FromDateTime(*d - std::floor(*d));
+      if (const auto d = DayInRange(value)) return Variant::FromDateTime(*d - std::floor(*d));
       ConversionError(kNotTime, value.ToString());
     case Family::DateTime:
-      if (const auto d = value.TryToDateTime()) return Variant::FromDateTime(*d);
+      if (const auto d = DayInRange(value)) return Variant::FromDateTime(*d);
       ConversionError(kNotDateTime, value.ToString());
     case Family::Binary:
       if (value.type() == Variant::Type::Bytes) return value;

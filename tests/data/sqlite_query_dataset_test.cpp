@@ -124,6 +124,15 @@ TEST_F(SqliteQueryDataSetTest, WritesGoThroughBoundStatements) {
   q->Edit();
   q->FieldByName(QStringLiteral("商品名称"))->SetAsString(awkward);
   q->FieldByName(QStringLiteral("IsDL"))->SetAsBoolean(true);
+  // A number far outside the calendar is no date: refused when written, shown as it is when
+  // the store holds it.
+  EXPECT_THROW(q->FieldByName(QStringLiteral("Added"))->SetAsFloat(1e300), DataSetError);
+  SqliteTestDb::Exec(db_.Other(), QStringLiteral("UPDATE baby SET Added = 1e300 WHERE ID = 2"));
+  {
+    auto stray = Query(QStringLiteral("SELECT Added FROM baby WHERE ID = 2"));
+    stray->Open();
+    EXPECT_EQ(stray->Fields(0)->DisplayText(), QStringLiteral("1E300"));
+  }
   q->FieldByName(QStringLiteral("Added"))->SetText(QStringLiteral("2024-12-31 10:30:00"));
   q->Post();
   EXPECT_EQ(db_.Text(QStringLiteral("SELECT 商品名称 FROM baby WHERE ID = 1")), awkward);
