@@ -80,7 +80,7 @@ const char* BlobTypeName(FieldType type) {
 
 [[noreturn]] void ConversionError(const QString& pattern, const QString& value,
                                   const QString& fieldName = QString()) {
-  throw DataSetError(pattern.arg(value, fieldName));
+  throw DataSetError(fieldName.isEmpty() ? pattern.arg(value) : pattern.arg(value, fieldName));
 }
 
 const QString kNotInteger = QStringLiteral("'%1' is not a valid integer value");

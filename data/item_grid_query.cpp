@@ -2,42 +2,27 @@
 // parameter, and the requery, locate and selection walks the main window needs.
 #include "data/item_grid_query.h"
 
-#include "foundation/files.h"
-#include "foundation/site.h"
-
-namespace {
-
-QString Column(const QString& name) { return u'"' + name + u'"'; }
-
-}  // namespace
+#include "foundation/store/item_rows.h"
 
 ItemGridQuery::ItemGridQuery(sqlite3* connection) : query_(connection), source_(&query_) {
   query_.SetName(QStringLiteral("AdqQuery"));
 }
 
 ItemGridQuery::Statement ItemGridQuery::BuildStatement(bool forExport) const {
-  const QString w = ItemWord();
-  const QString name = Column(w + QStringLiteral("名称"));
-  const QString price = Column(w + QStringLiteral("价格"));
-  const QString link = Column(w + QStringLiteral("链接"));
-  const QString linkText = Column(w + QStringLiteral("链接1"));
-  QString sql = forExport ? QStringLiteral("SELECT baby.%1,baby.%2,baby.%3").arg(name, price, link)
-                          : QStringLiteral("SELECT baby.ID,baby.%1,baby.%2,"
-                                           "COALESCE(CAST(baby.%3 AS TEXT),'') AS %4,"
-                                           "baby.%3,baby.IsDL")
-                                .arg(name, price, link, linkText);
-  sql += QStringLiteral(" FROM baby WHERE FileName = ?1");
-  if (keywordRestricted_) sql += QStringLiteral(" AND ID IN (SELECT ID FROM KeyID)");
-  sql += QStringLiteral(" ORDER BY ID");
-  return Statement{sql, {Variant(baseName_)}};
+  // The store owns the statement text, so the grid and the item run always mean the same rows.
+  const SqlText text = forExport ? ::ExcelExportQuery(saveFilePath_, keywordText_)
+                                 : GridQuerySql(saveFilePath_, keywordText_);
+  Statement statement{text.sql, {}};
+  for (const QVariant& arg : text.args) statement.parameters.emplace_back(arg.toString());
+  return statement;
 }
 
 void ItemGridQuery::BuildGridQuery(qint64 locateId, const QString& saveFilePath,
                                    const QString& keywordText, bool refillKeywords) {
   CloseGridQuery();
-  baseName_ = BaseNameNoExt(saveFilePath);
-  keywordRestricted_ = !keywordText.isEmpty();
-  if (keywordRestricted_ && refillKeywords && applyKeywordFilter_) applyKeywordFilter_(keywordText);
+  saveFilePath_ = saveFilePath;
+  keywordText_ = keywordText;
+  if (!keywordText.isEmpty() && refillKeywords && applyKeywordFilter_) applyKeywordFilter_(keywordText);
   Statement statement = BuildStatement(false);
   query_.SetSql(statement.sql);
   query_.SetParameters(std::move(statement.parameters));

@@ -66,6 +66,6 @@ class ItemGridQuery {
   DataSource source_;
   ItemGridParts* parts_ = nullptr;
   std::function<void(const QString&)> applyKeywordFilter_;
-  QString baseName_;
-  bool keywordRestricted_ = false;
+  QString saveFilePath_;
+  QString keywordText_;
 };
