@@ -27,6 +27,7 @@ QString Unquote(const QString& v) {
 }
 
 const QByteArray kCrlf("\r\n");
+const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 }  // namespace
 
 QString FoldIniName(const QString& name) {
@@ -37,11 +38,11 @@ QString FoldIniName(const QString& name) {
 }
 
 QByteArray IniDocument::Encode(const QString& text) const {
-  return encoding_ == Encoding::Gbk ? TextToGbk(text) : text.toUtf8();
+  return IsUtf8() ? text.toUtf8() : TextToGbk(text);
 }
 
 QString IniDocument::Decode(const QByteArray& bytes) const {
-  return encoding_ == Encoding::Gbk ? GbkToText(bytes) : QString::fromUtf8(bytes);
+  return IsUtf8() ? QString::fromUtf8(bytes) : GbkToText(bytes);
 }
 
 void IniDocument::Classify(Line& line) {
@@ -67,8 +68,9 @@ void IniDocument::Classify(Line& line) {
 
 void IniDocument::Parse(const QByteArray& bytes) {
   lines_.clear();
+  bom_ = bytes.startsWith(kUtf8Bom);
   const qsizetype n = bytes.size();
-  qsizetype start = 0;
+  qsizetype start = bom_ ? kUtf8Bom.size() : 0;
   while (start < n) {
     qsizetype i = start;
     while (i < n && bytes[i] != '\r' && bytes[i] != '\n') ++i;
@@ -79,10 +81,7 @@ void IniDocument::Parse(const QByteArray& bytes) {
       line.end = bytes.mid(i, endLen);
       i += endLen;
     }
-    QByteArray content = line.raw;
-    if (lines_.empty() && encoding_ == Encoding::Utf8 && content.startsWith("\xEF\xBB\xBF"))
-      content.remove(0, 3);
-    line.text = Decode(content);
+    line.text = Decode(line.raw);
     Classify(line);
     lines_.push_back(std::move(line));
     start = i;
@@ -90,7 +89,7 @@ void IniDocument::Parse(const QByteArray& bytes) {
 }
 
 QByteArray IniDocument::Serialize() const {
-  QByteArray out;
+  QByteArray out = bom_ ? kUtf8Bom : QByteArray();
   for (const Line& line : lines_) {
     out += line.changed ? Encode(line.text) : line.raw;
     out += line.end;

@@ -15,6 +15,7 @@ class IniDocument {
   enum class Encoding { Gbk, Utf8 };
   explicit IniDocument(Encoding encoding = Encoding::Gbk) : encoding_(encoding) {}
 
+  // A leading UTF-8 byte-order mark makes the document UTF-8 (see bom_).
   void Parse(const QByteArray& bytes);
   QByteArray Serialize() const;
 
@@ -40,6 +41,7 @@ class IniDocument {
     QString name;     // folded section or key name
   };
 
+  bool IsUtf8() const { return encoding_ == Encoding::Utf8 || bom_; }
   QByteArray Encode(const QString& text) const;
   QString Decode(const QByteArray& bytes) const;
   static void Classify(Line& line);
@@ -47,6 +49,9 @@ class IniDocument {
   qsizetype FindSection(const QString& folded, qsizetype* end) const;
 
   Encoding encoding_;
+  // A file that opens with the UTF-8 byte-order mark is UTF-8 whatever the expected encoding;
+  // the mark is kept apart from the first line and written back in front of the file.
+  bool bom_ = false;
   std::vector<Line> lines_;
 };
 

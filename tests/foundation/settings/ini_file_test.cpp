@@ -115,6 +115,16 @@ TEST(IniDocument, GbkAndUtf8Text) {
   utf8.Parse(QByteArray("\xEF\xBB\xBF[ama]\nMarketplace=127.0.0.1:8080\n"));
   EXPECT_EQ(utf8.Value(QStringLiteral("ama"), QStringLiteral("marketplace")),
             QStringLiteral("127.0.0.1:8080"));
+
+  // A settings file saved by an editor with a byte-order mark: its first section is found, its
+  // text read as UTF-8, and a save updates that section in UTF-8 behind the kept mark.
+  IniDocument marked = Parse(QByteArray("\xEF\xBB\xBF[SAVEFILE]\r\nUDKeyWord=") +
+                             QStringLiteral("连衣裙").toUtf8() + QByteArray("\r\n"));
+  EXPECT_EQ(marked.Value(QStringLiteral("savefile"), QStringLiteral("udkeyword")),
+            QStringLiteral("连衣裙"));
+  marked.SetValue(QStringLiteral("SAVEFILE"), QStringLiteral("UDKeyWord"), QStringLiteral("衬衫"));
+  EXPECT_EQ(marked.Serialize(), QByteArray("\xEF\xBB\xBF[SAVEFILE]\r\nUDKeyWord=") +
+                                    QStringLiteral("衬衫").toUtf8() + QByteArray("\r\n"));
 }
 
 TEST_F(SettingsTest, IniFileMissingIsEmptyUnreadableFailsAndSavesArePrivate) {
