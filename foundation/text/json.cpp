@@ -93,6 +93,31 @@ qsizetype CopyString(const QString& s, qsizetype i, QString& out) {
   return n;
 }
 
+// Deeper than any marketplace answer. The JSON library recurses when it copies or writes a tree
+// (and deep enough, while parsing), so a page of nested brackets would otherwise end the worker's
+// stack instead of failing the parse.
+constexpr int kMaxNesting = 1000;
+
+// True when the arrays and objects of strict JSON text nest at most limit levels deep.
+bool NestingWithin(const QString& strict, int limit) {
+  int depth = 0;
+  bool inString = false;
+  for (qsizetype i = 0, n = strict.size(); i < n; ++i) {
+    const QChar c = strict.at(i);
+    if (inString) {
+      if (c == u'\\') ++i;
+      else if (c == u'"') inString = false;
+    } else if (c == u'"') {
+      inString = true;
+    } else if (c == u'[' || c == u'{') {
+      if (++depth > limit) return false;
+    } else if (c == u']' || c == u'}') {
+      --depth;
+    }
+  }
+  return true;
+}
+
 qint64 ClampToInt64(double v) {
   if (!std::isfinite(v)) return 0;
   if (v >= 9.2e18) return std::numeric_limits<qint64>::max();
@@ -148,9 +173,13 @@ JsonValue::JsonValue(std::shared_ptr<const ordered_json> root, const ordered_jso
 
 bool JsonValue::Parse(const QString& text, JsonValue& value, QString* error) {
   value = JsonValue();
-  const std::string strict = StrictJsonText(text).toStdString();
+  const QString strict = StrictJsonText(text);
+  if (!NestingWithin(strict, kMaxNesting)) {
+    if (error) *error = QStringLiteral("JSON nested deeper than %1 levels").arg(kMaxNesting);
+    return false;
+  }
   try {
-    auto root = std::make_shared<ordered_json>(ordered_json::parse(strict, nullptr, true, true));
+    auto root = std::make_shared<ordered_json>(ordered_json::parse(strict.toStdString(), nullptr, true, true));
     const ordered_json* node = root.get();
     value = JsonValue(std::move(root), node);
     return true;

@@ -40,6 +40,25 @@ QString UnescapeWith(const QString& s, const QString& pattern, const QString& pr
   return result;
 }
 
+// The code-page-936 bytes of s, except that a character the code page cannot hold is given in
+// UTF-8 instead of "?", so a decoded address never loses it.
+QByteArray AnsiBytesKeepingAll(const QString& s) {
+  QByteArray bytes;
+  bytes.reserve(s.size());
+  for (qsizetype i = 0, n = s.size(); i < n; ++i) {
+    const QChar c = s.at(i);
+    if (c.unicode() < 0x80) {
+      bytes += char(c.unicode());
+      continue;
+    }
+    const qsizetype units = c.isHighSurrogate() && i + 1 < n && s.at(i + 1).isLowSurrogate() ? 2 : 1;
+    const QString character = s.mid(i, units);
+    bytes += FitsGbk(character) ? TextToGbk(character) : character.toUtf8();
+    i += units - 1;
+  }
+  return bytes;
+}
+
 }  // namespace
 
 QString UrlEncode(const QString& s, bool spaceAsPlus) {
@@ -102,7 +121,7 @@ bool HasDoubleByteChar(const QString& s) {
 QString PercentEncodeIfMbcs(const QString& s) { return HasDoubleByteChar(s) ? PercentEncodeUtf8(s) : s; }
 
 bool UrlDecodeUtf8Buf(const QString& s, QString* buffer, qsizetype& size) {
-  const QByteArray ansi = TextToGbk(s);
+  const QByteArray ansi = AnsiBytesKeepingAll(s);
   QByteArray bytes;
   bytes.reserve(ansi.size());
   for (qsizetype i = 0, n = ansi.size(); i < n; ++i) {

@@ -25,7 +25,8 @@ bool HasDoubleByteChar(const QString& s);
 QString PercentEncodeIfMbcs(const QString& s);
 
 // Percent-decoding into bytes ("%" with two characters that are not hexadecimal appends
-// nothing), "+" as a space, then the bytes read as UTF-8; not valid UTF-8 gives "".
+// nothing), "+" as a space, then the bytes read as UTF-8; not valid UTF-8 gives "". Other
+// characters count as their code-page-936 bytes, or as UTF-8 when the code page lacks them.
 QString UrlDecodeUtf8(const QString& s);
 // The same into a caller buffer of size characters: true and size = the length when the text
 // is shorter than size; else false and size = the length + 1 (untouched for empty text).

@@ -11,6 +11,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace {
 
 QByteArray MakeImage(int width, int height, const char* format, int quality = 90) {
@@ -226,6 +230,36 @@ TEST_F(ImageProcessTest, NothingToDoAndUnknownFiles) {
   EXPECT_EQ(h, 0);
   EXPECT_FALSE(ProcessDownloadedImage(dir_.filePath(u"missing.jpg"_qs), o, error, resized));
   EXPECT_FALSE(error.isEmpty());
+}
+
+// Item workers process their pictures at the same time, each with its own image objects.
+TEST_F(ImageProcessTest, SeveralWorkersAtOnce) {
+  const QByteArray jpeg = MakeImage(400, 300, "JPEG");
+  std::atomic<int> failures{0};
+  std::vector<std::thread> workers;
+  for (int w = 0; w < 6; ++w) {
+    workers.emplace_back([&, w] {
+      for (int i = 0; i < 5; ++i) {
+        const QString path = dir_.filePath(QStringLiteral("w%1_%2.jpg").arg(w).arg(i));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(jpeg) != jpeg.size()) ++failures;
+        f.close();
+        ImageFitOptions o = WidthRange(200);
+        o.resizeOn = true;
+        o.reencodeOn = true;
+        o.quality = 50;
+        QString error;
+        bool resized = false;
+        int width = 0, height = 0;
+        if (!ProcessDownloadedImage(path, o, error, resized) || !resized) ++failures;
+        if (!ImageDimensions(path, width, height, error) || width != 200 || height != 150) ++failures;
+        QByteArray data = jpeg;
+        if (!RecompressJpegStream(data, 30, error)) ++failures;
+      }
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+  EXPECT_EQ(failures.load(), 0);
 }
 
 TEST(RecompressJpegStream, InPlace) {

@@ -42,6 +42,25 @@ TEST(JsonParse, NonStrictInput) {
   }
 }
 
+// A page of nested brackets fails to parse instead of running the stack out.
+TEST(JsonParse, DeepNestingFailsCleanly) {
+  for (const QString& open : {u"["_qs, u"{\"a\":"_qs}) {
+    const QString close = open == u"["_qs ? u"]"_qs : u"}"_qs;
+    JsonValue v;
+    QString error;
+    EXPECT_FALSE(JsonValue::Parse(open.repeated(200000) + u"1"_qs + close.repeated(200000), v, &error));
+    EXPECT_TRUE(v.IsNone());
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(JsonValue::Parse(open.repeated(1000) + u"1"_qs + close.repeated(1000), v, &error))
+        << error.toStdString();
+    EXPECT_FALSE(JsonValue::Parse(open.repeated(1001) + u"1"_qs + close.repeated(1001), v, &error));
+  }
+  // Brackets inside strings are text, not nesting.
+  JsonValue v;
+  EXPECT_TRUE(JsonValue::Parse(u"[\""_qs + u"[[[\\\"{{"_qs.repeated(2000) + u"\"]"_qs, v, nullptr));
+  EXPECT_EQ(v.At(0).AsText(), u"[[[\"{{"_qs.repeated(2000));
+}
+
 TEST(JsonRead, TypedReadsOfMissingAndOtherKinds) {
   const JsonValue v = JsonValue::Parse(
       u"{\"s\":\" x \",\"i\":42,\"big\":18446744073709551615,\"d\":12.5,\"t\":true,\"n\":null,"

@@ -61,6 +61,7 @@ TEST(UrlDecodeUtf8, Cases) {
       {u"a+b"_qs, u"a b"_qs},
       {u"%zzA"_qs, u"A"_qs},  // a bad pair appends nothing and is skipped
       {u"中"_qs, u""_qs},     // read as its code-page bytes D6 D0, which are no UTF-8
+      {u"a😀™%E4%B8%AD"_qs, u"a😀™中"_qs},  // outside the code page: kept, not "?"
   };
   for (const auto& c : cases) EXPECT_EQ(UrlDecodeUtf8(c.s), c.expected) << c.s.toStdString();
   EXPECT_TRUE(UrlDecodesAsUtf8(u""_qs));

@@ -40,9 +40,10 @@ TEST(FindJsonKey, DepthFirstNestedObjectsFirst) {
 
 TEST(FindJsonKey, DeepTreesEndTheSearchNotTheProgram) {
   QString deep;
-  for (int i = 0; i < 5000; ++i) deep += u"{\"n\":"_qs;
+  // Deeper than the search goes, within what a parse accepts.
+  for (int i = 0; i < 900; ++i) deep += u"{\"n\":"_qs;
   deep += u"{\"k\":1}"_qs;
-  for (int i = 0; i < 5000; ++i) deep += u'}';
+  for (int i = 0; i < 900; ++i) deep += u'}';
   JsonValue result;
   EXPECT_TRUE(FindJsonKey(J(deep), u"k"_qs, result));
   EXPECT_TRUE(result.IsNone());
