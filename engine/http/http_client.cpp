@@ -58,6 +58,10 @@ QByteArray RequestAddress(const QString& url) {
   return TextToGbk(url).replace(' ', "%20");
 }
 
+QString BodyTooLargeText(qsizetype limit) {
+  return QStringLiteral("接收的内容超过%1MB，已放弃！").arg(double(limit) / (1 << 20));
+}
+
 bool IsRedirect(long status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
@@ -76,6 +80,7 @@ struct HttpClient::Hop {
   std::chrono::milliseconds timeout{1};
   Response response;
   QByteArray redirectUrl;
+  bool tooLarge = false;  // the body passed the settings' ceiling
 };
 
 HttpClient::HttpClient() {
@@ -132,22 +137,45 @@ HttpClient::Outcome HttpClient::Perform(const QString& url, const QByteArray* po
 
 namespace {
 
+// Where the body goes. Returning less than was handed over ends the transfer: nothing may throw
+// through libcurl, and a body past the ceiling is refused rather than held.
+struct BodySink {
+  QByteArray* body;
+  qsizetype limit;
+  bool* tooLarge;
+};
+
 size_t OnBody(char* data, size_t size, size_t count, void* target) {
-  static_cast<QByteArray*>(target)->append(data, qsizetype(size * count));
-  return size * count;
+  const auto& sink = *static_cast<const BodySink*>(target);
+  const size_t bytes = size * count;
+  if (qsizetype(bytes) > sink.limit - sink.body->size()) {
+    *sink.tooLarge = true;
+    return 0;
+  }
+  try {
+    sink.body->append(data, qsizetype(bytes));
+  } catch (...) {
+    *sink.tooLarge = true;
+    return 0;
+  }
+  return bytes;
 }
 
 // Every status line (interim answers included) starts a new answer; the last one wins.
 size_t OnHeader(char* data, size_t size, size_t count, void* target) {
-  const QByteArray line(data, qsizetype(size * count));
-  if (line.startsWith("HTTP/")) {
-    auto& reason = *static_cast<QByteArray*>(target);
-    reason.clear();
-    const qsizetype codeStart = line.indexOf(' ');
-    if (codeStart >= 0) {
-      const qsizetype reasonStart = line.indexOf(' ', codeStart + 1);
-      if (reasonStart >= 0) reason = line.mid(reasonStart + 1).trimmed();
+  try {
+    const QByteArray line(data, qsizetype(size * count));
+    if (line.startsWith("HTTP/")) {
+      auto& reason = *static_cast<QByteArray*>(target);
+      reason.clear();
+      const qsizetype codeStart = line.indexOf(' ');
+      if (codeStart >= 0) {
+        const qsizetype reasonStart = line.indexOf(' ', codeStart + 1);
+        if (reasonStart >= 0) reason = line.mid(reasonStart + 1).trimmed();
+      }
     }
+  } catch (...) {
+    return 0;
   }
   return size * count;
 }
@@ -212,8 +240,12 @@ HttpClient::Outcome HttpClient::RunHop(Hop& hop, QString& errorText) {
   const QByteArray caFile = settings_.CaFile.toLocal8Bit();
   if (!caFile.isEmpty()) curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
 
+  // An announced length past the ceiling fails before any byte is read.
+  const qsizetype limit = std::max<qsizetype>(0, settings_.MaxBodyBytes);
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limit));
+  const BodySink sink{&hop.response.Body, limit, &hop.tooLarge};
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &hop.response.Body);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &hop.response.ReasonPhrase);
@@ -230,6 +262,10 @@ HttpClient::Outcome HttpClient::RunHop(Hop& hop, QString& errorText) {
   if (code != CURLE_OK && code != CURLE_PARTIAL_FILE) {
     if (code == CURLE_OPERATION_TIMEDOUT) return Outcome::TimedOut;
     if (code == CURLE_ABORTED_BY_CALLBACK) return Outcome::Aborted;
+    if (hop.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+      errorText = BodyTooLargeText(limit);
+      return Outcome::Failed;
+    }
     errorText = QString::fromLocal8Bit(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
     return Outcome::Failed;
   }

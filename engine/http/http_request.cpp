@@ -131,7 +131,7 @@ bool HttpFetch(HttpClient& client, const QString& url, const QByteArray& postDat
     QByteArray data = std::move(response.Body);
     if (LooksGzipped(data)) {
       QByteArray inflated;
-      if (!InflateBody(data, inflated, errorText)) return false;
+      if (!InflateBody(data, inflated, errorText, client.Settings().MaxBodyBytes)) return false;
       data = std::move(inflated);
     }
 

@@ -20,4 +20,7 @@ struct HttpSettings {
   QString PPassW;
   // Not a settings key: a PEM bundle trusted in place of the system's CA store (tests).
   QString CaFile;
+  // Not a settings key: the most a body may hold, as received and once inflated, so that an
+  // endless or hostile answer fails instead of exhausting memory.
+  qsizetype MaxBodyBytes = qsizetype(256) << 20;
 };

@@ -309,23 +309,6 @@ Values WordValues(const LogWords& words) {
 
 QString Num(std::int64_t n) { return QString::number(n); }
 
-// "错误代号：" code CRLF "错误信息：" message CRLF: the open platform's answer.
-QString ApiAnswerText(const TMyThread& w) {
-  return QStringLiteral("错误代号：") + Num(w.ApiErrorCode) + kCrLf + QStringLiteral("错误信息：") +
-         w.ApiMessage + kCrLf;
-}
-
-// The same answer with the key pair in use, for the switch to the next spare pair.
-QString ApiAnswerWithKeyText(const TMyThread& w) {
-  QString text = QStringLiteral("当前使用App Key：") + w.AppKeyInUse + kCrLf +
-                 QStringLiteral("请检查App参数是否填写正确或者已经超过调用次数上限？") + kCrLf +
-                 QStringLiteral("错 误 号：") + Num(w.ApiErrorCode) + kCrLf +
-                 QStringLiteral("返回信息：") + w.ApiMessage + kCrLf;
-  if (!w.ApiSubCode.isEmpty()) text += QStringLiteral("子错误号：") + w.ApiSubCode + kCrLf;
-  if (!w.ApiSubMessage.isEmpty()) text += QStringLiteral("返回信息：") + w.ApiSubMessage + kCrLf;
-  return text;
-}
-
 Values WorkerValues(const TMyThread& w, const StateLogContext& c) {
   Values v = WordValues(c.words);
   const auto put = [&v](const char* name, const QString& value) {
@@ -362,8 +345,9 @@ Values WorkerValues(const TMyThread& w, const StateLogContext& c) {
   put("Percent", ImagePercentText(w.ImageIndex, w.ImageTotal));
   put("ImageWord1", w.ImageWord1);
   put("ImageWord2", w.ImageWord2);
-  put("ApiMessage", ApiAnswerText(w));
-  put("ApiKeyMessage", ApiAnswerWithKeyText(w));
+  put("ApiMessage", ErrorCodeText(w.ApiErrorCode, w.ApiMessage));
+  put("ApiKeyMessage", TopApiErrorText(w.ApiErrorCode, w.ApiMessage, w.ApiSubCode,
+                                     w.ApiSubMessage, w.AppKeyInUse));
   if (w.State == 8) put("ProgressText", ProgressText(w, c.words));
   return v;
 }

@@ -21,6 +21,9 @@ const char* const kWriteFailedText = "写入“保存文件”失败！请重新
 TMyThread::TMyThread(std::shared_ptr<DownloadState> run, int taskKind, QObject* logOwner,
                      QString taskFile)
     : TaskFile(std::move(taskFile)),
+      AppKeyInUse(run->Settings().AppKey),
+      AppSecretInUse(run->Settings().AppSecret),
+      UseOpenApi(run->Settings().UseOpenApi),
       LogOwner(logOwner),
       run_(std::move(run)),
       taskKind_(taskKind),

@@ -296,5 +296,7 @@ RunSettings RunSettingsFrom(const SettingsState& state) {
   run.Http.PUser = state.ProxyOption.PUser;
   run.Http.PPassW = state.ProxyOption.PPassW;
   run.AffiliateJumpHost = HostOf(HostRole::TaobaoAffiliateJump);
+  run.AppKey = state.TOPAPP.App_Key;
+  run.AppSecret = state.TOPAPP.App_Secret;
   return run;
 }

@@ -56,6 +56,10 @@ struct RunSettings {
   bool IpLimit = false;                        // UPDATAINFO.IpLimit
   HttpSettings Http;                           // time-outs and proxy of every worker's client
   QString AffiliateJumpHost;                   // hosts.ini [tb] AffiliateJumpHost
+  QString AppKey;                              // TOPAPP.App_Key: every worker's first key pair
+  QString AppSecret;                           // TOPAPP.App_Secret (a secret: never logged)
+  bool UseOpenApi = false;  // the item run reads properties through the open platform; the
+                            // main window sets it for the run, each worker takes its own copy
 };
 
 // The run's settings taken from one settings snapshot, so a dialog saving meanwhile never

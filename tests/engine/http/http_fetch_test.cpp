@@ -151,6 +151,42 @@ TEST(HttpFetch, ShortBodiesAreNeverTakenForGzip) {
   }
 }
 
+TEST(HttpFetch, BodiesPastTheCeilingFailAndLeaveTheClientReady) {
+  FixtureServer server;
+  const QByteArray big(5000, 'b');
+  server.On("/sized", Reply::Text(big));
+  const QString unsized = server.OnRaw("/unsized", "HTTP/1.0 200 OK\r\n\r\n" + big);
+  server.On("/bomb", Reply::Text(Gzip(big)));
+  server.On("/fits", Reply::Text(QByteArray(4096, 'f')));
+  HttpSettings settings = QuickSettings();
+  settings.MaxBodyBytes = 4096;
+  HttpClient client;
+  PrepareHttpClient(client, settings);
+
+  const struct {
+    QString url;
+    const char* error;  // how the error text starts; nullptr: success
+  } cases[] = {
+      {server.Url("/sized"), "接收的内容超过"},
+      {unsized, "接收的内容超过"},
+      {server.Url("/bomb"), "解压后的内容超过"},
+      {server.Url("/fits"), nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url.toStdString());
+    HttpBody body;
+    QString error;
+    const bool ok = HttpGetRaw(client, c.url, body, error);
+    EXPECT_EQ(ok, c.error == nullptr) << error.toStdString();
+    if (c.error) {
+      EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.error))) << error.toStdString();
+      EXPECT_TRUE(body.Bytes.isEmpty());
+    } else {
+      EXPECT_EQ(body.Bytes.size(), 4096);
+    }
+  }
+}
+
 TEST(HttpFetch, RequestsCarryTheClientFields) {
   FixtureServer server;
   server.On("/page", Reply::Text("x"));

@@ -115,6 +115,40 @@ TEST(ProxyFetch, CustomProxySendsItsCredentials) {
   EXPECT_EQ(text, "proxy authentication required");
 }
 
+TEST(ProxyFetch, FailuresNeverShowTheProxyPassword) {
+  FixtureServer proxy;
+  proxy.AcceptProxy("user", "pw-9f3k");
+  int closedPort = 0;
+  {
+    FixtureServer gone;
+    closedPort = gone.Port();
+  }
+  const struct {
+    const char* name;
+    int port;
+    QString url;
+  } cases[] = {
+      {"proxy not listening", closedPort, kFarAway},
+      {"tunnel refused", proxy.Port(), QStringLiteral("https://shop.invalid/item")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HttpSettings settings = QuickSettings();
+    settings.UseProxy = 2;
+    settings.PServer = "127.0.0.1";
+    settings.PPort = QString::number(c.port);
+    settings.PUser = "user";
+    settings.PPassW = "pw-9f3k";
+    HttpClient client;
+    PrepareHttpClient(client, settings);
+    QString text, error;
+    EXPECT_FALSE(HttpGetWideText(client, c.url, text, error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(error.contains(QStringLiteral("pw-9f3k"))) << error.toStdString();
+    EXPECT_FALSE(error.contains(QStringLiteral("user:"))) << error.toStdString();
+  }
+}
+
 TEST(ProxyFetch, NoProxyIgnoresTheEnvironment) {
   FixtureServer proxy;
   proxy.AcceptProxy();

@@ -323,7 +323,7 @@ TEST(ItemRunControl, PauseHoldsEveryWorkerAtItsNextBoundaryAndContinueReleasesIt
 // ---- list runs ----
 
 enum class Pages { Normal, WorkerThrows, EndsEarly, EndEventThrows };
-enum class ListStop { None, DuringFirstPage, ItemsPerPagePoll, WhilePaused };
+enum class ListStop { None, DuringFirstPage, ItemsPerPagePoll, WhilePaused, PausedThenContinued };
 
 struct ListRunCase {
   const char* name;
@@ -380,12 +380,21 @@ class ListRun {
         run->Stop();
         break;
       case ListStop::WhilePaused:
+      case ListStop::PausedThenContinued:
         // paused before the page workers start: each is held before its first ticket
         ASSERT_TRUE(onFirstPage.Wait());
         run->Pause();
         releaseFirstPage.Open();
         ASSERT_TRUE(run->Control.WaitUntilHeld(c_.listThreads, 30s));
-        run->Stop();
+        {
+          std::lock_guard<std::mutex> guard(pagesLock);
+          EXPECT_TRUE(pagesRead.empty());
+        }
+        if (c_.stop == ListStop::WhilePaused) {
+          run->Stop();
+        } else {
+          run->Continue();
+        }
         break;
     }
     ASSERT_TRUE(run->WaitUntilNoWorkerRuns(30s));
@@ -402,7 +411,8 @@ class ListRun {
 
  private:
   void FirstPage(TMyThread& w) {
-    if (c_.stop == ListStop::DuringFirstPage || c_.stop == ListStop::WhilePaused) {
+    if (c_.stop == ListStop::DuringFirstPage || c_.stop == ListStop::WhilePaused ||
+        c_.stop == ListStop::PausedThenContinued) {
       onFirstPage.Open();
       EXPECT_TRUE(releaseFirstPage.Wait());
     }
@@ -443,7 +453,8 @@ TEST_P(ListRunEnd, ExactlyOneEndMessage) {
   r.Run();
   EXPECT_EQ(r.counter.Delivered(worker_message::ListFinished), 1);
   EXPECT_EQ(r.counter.Delivered(worker_message::ItemsFinished), 0);
-  if (c.stop == ListStop::None && c.pages == Pages::Normal) {
+  if ((c.stop == ListStop::None || c.stop == ListStop::PausedThenContinued) &&
+      c.pages == Pages::Normal) {
     std::multiset<int> expected;
     for (int page = c.startPage + 1; page <= c.endPage; ++page) expected.insert(page);
     EXPECT_EQ(r.pagesRead, expected);
@@ -473,6 +484,7 @@ const ListRunCase kListRunCases[] = {
     {"stop during the first page", 1, 10, 3, Pages::Normal, ListStop::DuringFirstPage},
     {"stop during the items-per-page poll", 1, 40, 4, Pages::Normal, ListStop::ItemsPerPagePoll},
     {"stop while paused", 1, 40, 4, Pages::Normal, ListStop::WhilePaused},
+    {"pause, then continue", 1, 40, 4, Pages::Normal, ListStop::PausedThenContinued},
 };
 
 INSTANTIATE_TEST_SUITE_P(Orderings, ListRunEnd, ::testing::ValuesIn(kListRunCases),

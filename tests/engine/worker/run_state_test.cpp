@@ -3,8 +3,10 @@
 // IP-limit report, the attempt loop and the redirect event.
 #include "worker_fixture.h"
 
+#include "engine/http/http_client.h"
 #include "engine/worker/attempts.h"
 #include "engine/worker/location_change.h"
+#include "foundation/settings/settings_state.h"
 
 #include <gtest/gtest.h>
 
@@ -273,6 +275,50 @@ TEST(RunState, OutputLinesGoToTheStreamWhileTheWriterLives) {
   EXPECT_EQ(w->ErrorText, f.run->WriterError);
   EXPECT_EQ(f.run->SaveStream, nullptr);
   EXPECT_EQ(f.run->ItemsWritten, 1);
+}
+
+TEST(RunState, WorkersStartFromTheRunsSettingsSnapshot) {
+  SettingsState state;
+  state.UPDATAINFO.ListError = 2;
+  state.UPDATAINFO.BabyError = 3;
+  state.UPDATAINFO.DownInterval = 4;
+  state.UPDATAINFO.DBThreadNum = 7;
+  state.UPDATAINFO.DBListThreadNum = 6;
+  state.UPDATAINFO.IpLimit = true;
+  state.UPDATAINFO.PageTimeout = 11;
+  state.UPDATAINFO.ImageTimeout = 22;
+  state.ProxyOption.UseProxy = 2;
+  state.ProxyOption.PServer = QStringLiteral("proxy.lan");
+  state.ProxyOption.PPort = QStringLiteral("3128");
+  state.ProxyOption.PUser = QStringLiteral("me");
+  state.ProxyOption.PPassW = QStringLiteral("pw");
+  state.TOPAPP.App_Key = QStringLiteral("12345");
+  state.TOPAPP.App_Secret = QStringLiteral("s3cret");
+  RunSettings settings = RunSettingsFrom(state);
+  EXPECT_EQ(settings.ListError, 2);
+  EXPECT_EQ(settings.BabyError, 3);
+  EXPECT_EQ(settings.DownInterval, 4s);
+  EXPECT_EQ(settings.DBThreadNum, 7);
+  EXPECT_EQ(settings.DBListThreadNum, 6);
+  EXPECT_TRUE(settings.IpLimit);
+  settings.UseOpenApi = true;
+
+  // A dialog saving after the run started changes nothing the workers read.
+  state.ProxyOption.PServer = QStringLiteral("changed.lan");
+  state.TOPAPP.App_Key = QStringLiteral("changed");
+  RunFixture f(settings);
+  auto w = f.Worker();
+  EXPECT_EQ(w->AppKeyRowId, QStringLiteral("0"));
+  EXPECT_EQ(w->AppKeyInUse, QStringLiteral("12345"));
+  EXPECT_EQ(w->AppSecretInUse, QStringLiteral("s3cret"));
+  EXPECT_TRUE(w->UseOpenApi);
+  EXPECT_EQ(w->CurrentPage, 1);
+  EXPECT_EQ(w->Http().Settings().PageTimeout, 11);
+  EXPECT_EQ(w->Http().Settings().ImageTimeout, 22);
+  EXPECT_EQ(w->Http().Proxy(), QStringLiteral("proxy.lan"));
+  EXPECT_EQ(w->Http().ProxyPort(), QStringLiteral("3128"));
+  EXPECT_EQ(w->Http().ProxyUsername(), QStringLiteral("me"));
+  EXPECT_EQ(w->Http().ProxyPassword(), QStringLiteral("pw"));
 }
 
 TEST(RunState, ItemRunSizes) {
