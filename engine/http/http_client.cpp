@@ -30,6 +30,13 @@ struct SlistDeleter {
 };
 using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
 
+// A pasted cookie or a page-given referer may hold line breaks; sent as they are they would end
+// the header and start new ones.
+QByteArray SingleLine(QByteArray value) {
+  value.replace('\r', "").replace('\n', "").replace('\0', "");
+  return value;
+}
+
 void Append(Slist& list, const QByteArray& line) {
   curl_slist* grown = curl_slist_append(list.get(), line.constData());
   if (!grown) throw std::bad_alloc();
@@ -205,7 +212,7 @@ HttpClient::Outcome HttpClient::RunHop(Hop& hop, QString& errorText) {
   Slist headers;
   Append(headers, kAcceptHeader);
   Append(headers, kNoCacheHeader);
-  if (hop.sendCookie) Append(headers, "Cookie: " + cookie_);
+  if (hop.sendCookie) Append(headers, "Cookie: " + SingleLine(cookie_));
   if (hop.postData) {
     Append(headers, kFormContentType);
     curl_easy_setopt(curl, CURLOPT_POST, 1L);
@@ -213,7 +220,7 @@ HttpClient::Outcome HttpClient::RunHop(Hop& hop, QString& errorText) {
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, hop.postData->constData());
   }
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
-  const QByteArray referer = TextToGbk(reference_);
+  const QByteArray referer = SingleLine(TextToGbk(reference_));
   if (!referer.isEmpty()) curl_easy_setopt(curl, CURLOPT_REFERER, referer.constData());
 
   // An empty proxy string turns off libcurl's own reading of the proxy environment.

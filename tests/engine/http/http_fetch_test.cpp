@@ -280,6 +280,22 @@ TEST(HttpFetch, CookieNeverFollowsARedirectToAnotherHost) {
   EXPECT_EQ(server.LastRequest("/back").Header("Cookie"), "sid=secret");
 }
 
+TEST(HttpFetch, LineBreaksInCookieAndRefererNeverStartANewHeader) {
+  FixtureServer server;
+  server.On("/page", Reply::Text("ok"));
+  HttpClient client;
+  PrepareHttpClient(client, QuickSettings());
+  client.SetCookie("sid=1\r\nX-Injected: yes");
+  client.SetReference(QStringLiteral("http://a/\r\nX-Other: yes"));
+  QString text, error;
+  ASSERT_TRUE(HttpGetWideText(client, server.Url("/page"), text, error)) << error.toStdString();
+  const auto request = server.LastRequest("/page");
+  EXPECT_FALSE(request.HasHeader("X-Injected"));
+  EXPECT_FALSE(request.HasHeader("X-Other"));
+  EXPECT_EQ(request.Header("Cookie"), "sid=1X-Injected: yes");
+  EXPECT_EQ(request.Header("Referer"), "http://a/X-Other: yes");
+}
+
 TEST(HttpFetch, FailuresLeaveTheClientReady) {
   FixtureServer server;
   server.On("/ok", Reply::Text("fine"));
