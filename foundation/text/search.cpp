@@ -154,7 +154,43 @@ bool RegMatchesNoCase(const QString& text, const QString& pattern) {
   return re.Matches(LowerAscii(text));
 }
 
+namespace {
+// True when a proper prefix of the folded find equals its suffix of the same length, so two
+// occurrences could overlap.
+bool HasBorder(const QString& foldedFind) {
+  for (qsizetype k = 1; k < foldedFind.size(); ++k)
+    if (QStringView(foldedFind).right(k) == QStringView(foldedFind).left(k)) return true;
+  return false;
+}
+
+// Repeated replace-all in one pass: whenever the text written so far ends with Find, that tail
+// becomes the replacement. For a Find that cannot overlap itself and a shorter replacement, every
+// order of replacing reaches the same text, so this equals replacing until none is left, without
+// a pass per nesting level on text like "&amp;amp;amp;…".
+QString ReplaceUntilGoneOnePass(const QString& text, const QString& find, const QString& replacement) {
+  const QString foldedFind = LowerAscii(find);
+  const QString foldedReplacement = LowerAscii(replacement);
+  QString out, folded;
+  out.reserve(text.size());
+  folded.reserve(text.size());
+  for (const QChar c : text) {
+    out += c;
+    folded += (c.unicode() >= u'A' && c.unicode() <= u'Z') ? QChar(char16_t(c.unicode() + 32)) : c;
+    while (folded.endsWith(foldedFind)) {
+      out.chop(find.size());
+      folded.chop(find.size());
+      out += replacement;
+      folded += foldedReplacement;
+    }
+  }
+  return out;
+}
+}  // namespace
+
 QString ReplaceUntilGone(const QString& text, const QString& find, const QString& replacement) {
+  if (find.isEmpty() || PosNoCase(find, text) == 0) return text;
+  if (replacement.size() < find.size() && !find[0].isLowSurrogate() && !HasBorder(LowerAscii(find)))
+    return ReplaceUntilGoneOnePass(text, find, replacement);
   QString out = text;
   // A replacement that holds Find would never let it disappear: one pass is all it can do.
   const bool once = PosNoCase(find, replacement) > 0;

@@ -3,6 +3,8 @@
 
 #include "foundation/text/search.h"
 
+#include <random>
+
 namespace {
 
 TEST(FastReplace, Cases) {
@@ -182,6 +184,40 @@ TEST(Blocks, BalancedAndAnchored) {
             u"{\"k\": {\"v\": 2}}"_qs);
   EXPECT_EQ(end, 32);
   EXPECT_EQ(BlockAfterAnchor(js, u"none:"_qs, u"{"_qs, u"}"_qs, 1, true), u""_qs);
+}
+
+}  // namespace
+
+namespace {
+
+// The plain definition: replace all until none is left.
+QString ReplaceUntilGoneByPasses(QString text, const QString& find, const QString& replacement) {
+  while (PosNoCase(find, text) > 0) text = FastReplace(text, find, replacement, false);
+  return text;
+}
+
+TEST(ReplaceUntilGoneTest, OnePassEqualsRepeatedPasses) {
+  struct Rule {
+    QString find, replacement;
+  } rules[] = {
+      {u"&amp;"_qs, u"&"_qs}, {u"&AMP;"_qs, u"&"_qs}, {u"ab"_qs, u""_qs}, {u"abc"_qs, u"a"_qs},
+      {u"aab"_qs, u"b"_qs},   {u"aba"_qs, u"a"_qs},   {u"xyz"_qs, u"zy"_qs},
+  };
+  const QString alphabet = u"abAB&amp;xyz中"_qs;
+  std::mt19937 random(7);
+  for (const auto& rule : rules) {
+    for (int round = 0; round < 400; ++round) {
+      QString text;
+      const int length = int(random() % 24);
+      for (int i = 0; i < length; ++i) text += alphabet[int(random() % alphabet.size())];
+      EXPECT_EQ(ReplaceUntilGone(text, rule.find, rule.replacement),
+                ReplaceUntilGoneByPasses(text, rule.find, rule.replacement))
+          << text.toStdString() << " / " << rule.find.toStdString();
+    }
+  }
+  QString nested = u"&"_qs;
+  for (int i = 0; i < 20000; ++i) nested += u"amp;"_qs;
+  EXPECT_EQ(ReplaceUntilGone(nested, u"&amp;"_qs, u"&"_qs), u"&"_qs);
 }
 
 }  // namespace
