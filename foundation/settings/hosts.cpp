@@ -26,6 +26,7 @@ constexpr HostDef kHosts[] = {
     {HostRole::TmallSecurity, "tb", "TmallSecurityHost", "sec.tmall.com"},
     {HostRole::TaobaoSecurityQuery, "tb", "SecurityQueryHost", "110.taobao.com"},
     {HostRole::TaobaoAffiliateJump, "tb", "AffiliateJumpHost", "s.click.taobao.com"},
+    {HostRole::TaobaoMainDomain, "tb", "MainDomain", "taobao.com"},
     {HostRole::PaipaiAuction1, "pp", "AuctionHost1", "auction1.paipai.com"},
     {HostRole::PaipaiAuction2, "pp", "AuctionHost2", "auction2.paipai.com"},
     {HostRole::AlibabaOfferDetail, "ali", "OfferDetailHost", "detail.1688.com"},

@@ -12,6 +12,7 @@ enum class HostRole {
   TmallSecurity,        // [tb] TmallSecurityHost
   TaobaoSecurityQuery,  // [tb] SecurityQueryHost
   TaobaoAffiliateJump,  // [tb] AffiliateJumpHost: redirects through it carry the item address
+  TaobaoMainDomain,     // [tb] MainDomain: the domain after which item addresses get "/?"
   PaipaiAuction1,       // [pp] AuctionHost1
   PaipaiAuction2,       // [pp] AuctionHost2
   AlibabaOfferDetail,   // [ali] OfferDetailHost

@@ -1,0 +1,157 @@
+// Amazon item pages: ASIN, seller, title, list and sale prices, description blocks and the
+// colour-image or thumbnail pictures.
+#include "sites/amazon/amazon_item.h"
+
+#include "sites/item_dispatch.h"
+
+#include "engine/http/http_request.h"
+#include "engine/item/image_list.h"
+#include "engine/item/item_record.h"
+#include "engine/worker/my_thread.h"
+#include "foundation/settings/settings_store.h"
+#include "foundation/site.h"
+#include "foundation/text/quoting.h"
+#include "foundation/text/search.h"
+#include "foundation/text/string_list.h"
+
+namespace {
+
+QString First(const QString& source, const QString& pattern, const QString& templ) {
+  return RegExtract(source, pattern, templ, false, false, true);
+}
+QString Joined(const QString& source, const QString& pattern, const QString& templ,
+               bool stripCrlf = false) {
+  return RegExtract(source, pattern, templ, false, stripCrlf);
+}
+// Every match on a line of its own, line breaks inside a match removed.
+QString OnePerLine(const QString& source, const QString& pattern) {
+  return RegExtract(source, pattern, QStringLiteral("$1"), true, true);
+}
+
+// The list price comes first: an item on sale gives its struck-through price here and its sale
+// price through the promotion price.
+constexpr const char16_t* kPricePatterns[] = {
+    uR"~(a-text-strike">￥(.*?)\s*(-|<))~",
+    uR"~(id="priceblock_ourprice".*?>￥(.*?)\s*(-|<))~",
+    uR"~(name="displayedPrice" value="(.*?)")~",
+    uR"~(id="ags_price_local".*?>\s*￥(.*?)\s*(-|<))~",
+    uR"~(class='a-color-price'.*?>\s*￥(.*?)\s*(-|<))~",
+    uR"~(class="price">￥(.*?)\s*(-|<))~",
+};
+
+constexpr int kNoPriceChoice = 2;  // UDPrice "无"
+constexpr int kSalePriceChoice = 1;  // UDPrice "特价"
+
+// The element that begins at anchor, nested div elements included.
+QString DivBlock(const QString& page, const QString& anchor) {
+  return BlockAfterAnchor(page, anchor, QStringLiteral("<div"), QStringLiteral("</div>"), 1, false);
+}
+
+}  // namespace
+
+bool DownloadDetailPage_Ama(TDetailVar& record) {
+  TMyThread& worker = record.OwnerWorker;
+  QString error;
+  if (HttpGetWideText(worker.Http(), worker.CurrentUrl, record.PageText, error) &&
+      !record.PageText.isEmpty())
+    return true;
+  worker.ErrorText = error.isEmpty() ? QStringLiteral("下载失败！")
+                                     : QStringLiteral("下载失败！原因：") + error;
+  return false;
+}
+
+bool GetItemId_Ama(TDetailVar& record) {
+  TMyThread& worker = record.OwnerWorker;
+  worker.ItemId = First(record.PageText, QStringLiteral(R"~(name="ASIN.*?value="(.*?)")~"),
+                        QStringLiteral("$1"));
+  if (!worker.ItemId.isEmpty()) return true;
+  worker.ErrorText = QStringLiteral(
+      "很抱歉，当前下载的商品不存在，"
+      "可能下载速度太快无法打开、已下架或者被转移！");
+  return false;
+}
+
+bool GetSellerNick_Ama(TDetailVar& record) {
+  record.OwnerWorker.SellerNick =
+      Joined(record.PageText, QStringLiteral("id='nav-search-in-content'.*?>(.*?)</span>"),
+             QStringLiteral("$1"), true);
+  return true;
+}
+
+bool GetBabyTitle_Ama(TDetailVar& record) {
+  QString title = TrimText(
+      Joined(record.PageText, QStringLiteral(R"~("title":"(.*?)")~"), QStringLiteral("$1")));
+  if (title.isEmpty())
+    title = TrimText(Joined(record.PageText, QStringLiteral(R"~(id="productTitle".*?>(.*?)<)~"),
+                            QStringLiteral("$1")));
+  record.OwnerWorker.RowItemName = title;
+  return true;
+}
+
+bool UpdateProps_Ama(TDetailVar& record) {
+  ClearPropWork(record);
+  return true;
+}
+
+bool GetPrice_Ama(TDetailVar& record) {
+  if (Settings().Snapshot()->USERDEFINE.UDPrice >= kNoPriceChoice) return true;
+  QString price;
+  for (const char16_t* pattern : kPricePatterns) {
+    price = First(record.PageText, QString::fromUtf16(pattern), QStringLiteral("$1"));
+    if (!price.isEmpty()) break;
+  }
+  price.remove(u',');
+  record.WorkText = price;
+  return true;
+}
+
+bool GetPromoPrice_Ama(TDetailVar& record) {
+  const auto settings = Settings().Snapshot();
+  const bool wanted = (record.WorkText2.isEmpty() && WantPromoPrice(*settings, false)) ||
+                      settings->USERDEFINE.UDPrice == kSalePriceChoice;
+  if (!wanted) return true;
+  QString price = First(record.PageText,
+                        QStringLiteral(R"~(id="priceblock_saleprice".*?>￥(.*?)\s*(-|<))~"),
+                        QStringLiteral("$1"));
+  price.remove(u',');
+  record.WorkText2 = price;
+  return true;
+}
+
+bool GetItemDesc_Ama(TDetailVar& record) {
+  const QString& page = record.PageText;
+  QString desc = DivBlock(page, QStringLiteral(R"~(<div id="productDescription_feature_div")~"));
+  if (desc.isEmpty()) desc = DivBlock(page, QStringLiteral(R"~(<div id="ps-content")~"));
+  if (desc.isEmpty())
+    desc = Joined(page, QStringLiteral(R"~(iframeContent\s*=\s*"(.*?)")~"), QStringLiteral("$1"));
+  desc += DivBlock(page, QStringLiteral(R"~(<div id="detail_bullets_id")~"));
+  if (desc.isEmpty())
+    desc = QStringLiteral("加载中...");
+  else
+    desc = FastReplace(desc, QStringLiteral("%C2%A0"), QStringLiteral(" "), false);
+  record.WorkText = desc;
+  return true;
+}
+
+void UnwrapDesc_Ama(TDetailVar& record) { record.WorkText = TrimText(record.WorkText); }
+
+void GetMainImages_Ama(TMyThread&, QStringList& list, const QString& page) {
+  list.clear();
+  QString colours;
+  if (PosNoCase(QStringLiteral("'colorImages'"), page) > 0)
+    colours = BlockAfterAnchor(page, QStringLiteral("'colorImages'"), QStringLiteral("{"),
+                               QStringLiteral("}"), 1, true);
+  else if (PosNoCase(QStringLiteral("var colorImages"), page) > 0)
+    colours = BlockAfterAnchor(page, QStringLiteral("var colorImages"), QStringLiteral("{"),
+                               QStringLiteral("}"), 1, true);
+  if (!colours.isEmpty())
+    SetListText(list, OnePerLine(colours, QStringLiteral(R"~("large":"(.*?)")~")));
+  if (list.isEmpty()) {
+    const QString thumbs =
+        Joined(page, QStringLiteral(R"~(id="imgThumbs"(.*?)<span)~"), QStringLiteral("$1"));
+    SetListText(list, OnePerLine(thumbs, QStringLiteral(R"~(src="(.*?)")~")));
+  }
+  TrimImageListByType(list, Settings().Snapshot()->UPDATAINFO.DownLoadImageMode);
+}
+
+void GetSaleImages_Ama(QStringList& list, const QString&, QString&) { list.clear(); }

@@ -1,0 +1,269 @@
+// Amazon list pages: address kinds, search-results items as ListLines, page numbers and page N,
+// the paging link, the reading of list pages and the shop-to-seller-search redirect.
+#include "sites/amazon/amazon_list.h"
+
+#include "sites/list_kind.h"
+
+#include "engine/http/http_request.h"
+#include "engine/item/url_edits.h"
+#include "engine/worker/my_thread.h"
+#include "engine/worker/run_state.h"
+#include "engine/worker/sync_calls.h"
+#include "foundation/settings/hosts.h"
+#include "foundation/settings/settings_store.h"
+#include "foundation/text/regex.h"
+#include "foundation/text/search.h"
+
+#include <mutex>
+
+namespace {
+
+const QString kCrlf = QStringLiteral("\r\n");
+
+// The marketplace host as the patterns take it: its dots are left unescaped.
+QString Host() { return HostOf(HostRole::AmazonMarketplace); }
+
+QString First(const QString& source, const QString& pattern, const QString& templ) {
+  return RegExtract(source, pattern, templ, false, false, true);
+}
+QString Joined(const QString& source, const QString& pattern, const QString& templ,
+               bool stripCrlf = false) {
+  return RegExtract(source, pattern, templ, false, stripCrlf);
+}
+
+// The value of a digits text; fallback when empty or not a number.
+int NumberOr(const QString& text, int fallback) {
+  bool ok = false;
+  const int value = text.toInt(&ok);
+  return ok ? value : fallback;
+}
+
+struct KindName {
+  std::uint8_t kind;
+  const char16_t* name;
+};
+constexpr KindName kKindNames[] = {
+    {kAmaKindSearch, u"亚马逊搜索结果"},
+    {kAmaKindShop, u"店铺首页地址"},
+};
+constexpr const char16_t* kOtherKindName = u"店铺地址";
+
+// Price of one result block: the first rule whose presence text the block holds gives the
+// pattern. The yen sign stays outside the group, so the price is the number after it.
+struct PriceRule {
+  const char16_t* presence;  // nullptr: the rule when none of the others applies
+  const char16_t* pattern;
+};
+constexpr PriceRule kPriceRules[] = {
+    {u"class=\"bld lrg red\">", uR"~(class="bld lrg red">\s*￥(.*?)\s*(-|<))~"},
+    {u"class=\"a-color-price\"", uR"~(class="a-color-price">\s*￥(.*?)\s*(-|<))~"},
+    {u"class=\"tw-price\"", uR"~(class="tw-price".*?￥(.*?)\s*(-|<))~"},
+    {nullptr, uR"~(a-text-bold">\s*￥(.*?)\s*(-|<))~"},
+};
+
+QString PricePart(const QString& block) {
+  for (const PriceRule& rule : kPriceRules) {
+    if (rule.presence && PosNoCase(QString::fromUtf16(rule.presence), block) == 0) continue;
+    QString part = First(block, QString::fromUtf16(rule.pattern), QStringLiteral("price=\"$1\" "));
+    part.remove(u',');
+    return part;
+  }
+  return {};
+}
+
+// The item's address and name as ListLine attributes, from the result's anchor or, on the
+// older layout, from its heading.
+QString LinkPart(const QString& block) {
+  const QString href = QStringLiteral(R"~(href="(.*?)")~");
+  const QString hrefAttr = QStringLiteral(R"~(href="$1")~");
+  const QString titleAttr = QStringLiteral(R"~(title="$1")~");
+  const QString anchor = First(
+      block, QStringLiteral(R"~(class="a-link-normal s-access-detail-page  a-text-normal"(.*?)>)~"),
+      QStringLiteral("$1"));
+  if (!anchor.isEmpty()) {
+    return Joined(anchor, href, hrefAttr, true) + u' ' +
+           Joined(anchor, QStringLiteral(R"~(title="(.*?)")~"), titleAttr, true);
+  }
+  const QString heading = First(block, QStringLiteral("<h3(.*?)</h3>"), QStringLiteral("$1"));
+  return Joined(heading, href, hrefAttr, true) + u' ' +
+         Joined(heading, QStringLiteral(R"~(class="lrg">(.*?)<)~"), titleAttr, true);
+}
+
+bool CurrentPageOnly() { return Settings().Snapshot()->BEFOREINFO.DownLoadMode; }
+
+}  // namespace
+
+bool IsItemUrl_Ama(const QString& url) {
+  return RegMatchesNoCase(url, QStringLiteral("/B00[^/]*?/ref=")) ||
+         RegMatchesNoCase(url, QStringLiteral(R"~(\d+\w*?/ref=)~"));
+}
+
+std::uint8_t UrlKind_Ama(const QString& url) {
+  if (IsItemUrl_Ama(url)) return kKindItemPage;
+  if (RegMatchesNoCase(url, QStringLiteral("/s(earch)?/ref=.+")) ||
+      RegMatchesNoCase(url, QStringLiteral("/b/ref=.+")))
+    return kAmaKindSearch;
+  const QString host = Host();
+  if (RegMatchesNoCase(url, QStringLiteral("^http://") + host + QStringLiteral("/shops/.+")) ||
+      RegMatchesNoCase(url, QStringLiteral("^http://") + host + QStringLiteral("/gp/.+")))
+    return kAmaKindShop;
+  return kKindUnrecognised;
+}
+
+void ListKindName_Ama(QString& name) {
+  const std::uint8_t kind = ListKind;
+  for (const KindName& k : kKindNames) {
+    if (k.kind == kind) {
+      name = QString::fromUtf16(k.name);
+      return;
+    }
+  }
+  name = QString::fromUtf16(kOtherKindName);
+}
+
+void ParseListPage_Ama(const QString& page, const QString&, QStringList&, QString& listLineText) {
+  listLineText.clear();
+  if (ListKind != kAmaKindSearch) return;
+  // Results after this marker are loaded by the page's script, not part of this page.
+  const QString source =
+      PosNoCase(QStringLiteral(R"~(id="results-atf-next")~"), page) > 0
+          ? Joined(page, QStringLiteral(R"~((.*?)id="results-atf-next")~"), QStringLiteral("$1"))
+          : page;
+  const QString block =
+      QStringLiteral(R"~((id="result_\d+".*?</li>(\s*<li class="(newp|med)">.*?</li>)?))~");
+  ParseResults_Ama(source, block, QStringLiteral("$1"), listLineText);
+}
+
+void ParseResults_Ama(const QString& source, const QString& blockPattern,
+                      const QString& blockTemplate, QString& listLineText) {
+  listLineText.clear();
+  if (source.isEmpty()) return;
+  const Regex blocks(blockPattern);
+  blocks.ForEach(source, [&](const RegexMatch& match) {
+    const QString block = RenderRegexTemplate(blockTemplate, source, match);
+    listLineText += PricePart(block) + LinkPart(block) + kCrlf;
+    return true;
+  });
+}
+
+void PageUrl_Ama(DownloadState& run, int page, QString& url) {
+  if (ListKind != kAmaKindSearch) return;
+  QString templ;
+  {
+    std::lock_guard<std::mutex> guard(run.WorkerLock);
+    templ = run.PageUrlTemplate;
+  }
+  static const Regex pageParam(QStringLiteral(R"~(page=\d+)~"));
+  url = pageParam.Replace(templ, QStringLiteral("page=") + QString::number(page), false);
+}
+
+void GetTruePage_Ama(DownloadState& run, const QString& page, const QString&, const QString&,
+                     QStringList&) {
+  if (ListKind != kAmaKindSearch) return;
+  const int current = NumberOr(
+      Joined(page, QStringLiteral(R"~(class="pagnCur">(\d+)<)~"), QStringLiteral("$1")), 1);
+  int last = 1;
+  if (PosNoCase(QStringLiteral(R"~(class="pagnDisabled")~"), page) > 0) {
+    last = NumberOr(
+        Joined(page, QStringLiteral(R"~(class="pagnDisabled">(\d+)<)~"), QStringLiteral("$1")), 1);
+  } else if (PosNoCase(QStringLiteral("page=3"), page) > 0) {
+    last = 3;
+  } else if (PosNoCase(QStringLiteral("page=2"), page) > 0) {
+    last = 2;
+  }
+  std::lock_guard<std::mutex> guard(run.WorkerLock);
+  run.CurrentListPage = current;
+  run.LastListPage = last;
+}
+
+bool FetchListPage_Ama(TMyThread& worker, QString& page, int mode) {
+  page.clear();
+  worker.State = mode == 1 ? 3 : 1;
+  SyncLogMemoAdd(worker);
+  QString error;
+  if (HttpGetWideText(worker.Http(), worker.CurrentUrl, page, error) && !page.isEmpty())
+    return true;
+  page.clear();
+  worker.ErrorText = QStringLiteral("读取商品列表失败: ") + error + kCrlf +
+                     QStringLiteral("本页链接：") + worker.CurrentUrl;
+  return false;
+}
+
+bool ReadFirstListPage_Ama(TMyThread& worker, QStringList&, QString& page, QString&) {
+  return FetchListPage_Ama(worker, page, 1);
+}
+
+bool ReadNextListPage_Ama(TMyThread& worker, QStringList&, QString& page, QString&) {
+  return FetchListPage_Ama(worker, page, 2);
+}
+
+bool RedirectToList_Ama(TMyThread& worker, QStringList& workList, QString& page, QString&) {
+  if (ListKind != kAmaKindShop || CurrentPageOnly()) return true;
+  return ShopToSellerSearch_Ama(worker, page, workList) && FetchListPage_Ama(worker, page, 1);
+}
+
+bool ShopToSellerSearch_Ama(TMyThread& worker, QString& page, QStringList& workList) {
+  worker.State = -1;
+  SyncLogMemoAdd(worker);
+  const QString oldUrl = worker.CurrentUrl;
+  worker.CurrentUrl.clear();
+  const QString host = Host();
+  QString sellerId =
+      Joined(oldUrl, host + QStringLiteral("/shops/([^/]*?)$"), QStringLiteral("$1"));
+  if (sellerId.isEmpty())
+    sellerId = Joined(oldUrl, QStringLiteral("(seller|me)=(.*?)(&|$)"), QStringLiteral("$2"));
+  if (!sellerId.isEmpty()) {
+    worker.CurrentUrl = NormalizeItemUrl(QStringLiteral("http://") + host +
+                                         QStringLiteral("/s/ref=?me=") + sellerId);
+    ListKind = UrlKind_Ama(worker.CurrentUrl);
+  }
+  page.clear();
+  workList.clear();
+  if (!worker.CurrentUrl.isEmpty()) {
+    SyncSetAddress(worker);
+    worker.State = -2;
+    SyncLogMemoAdd(worker);
+    return true;
+  }
+  worker.ErrorText = QStringLiteral(
+      "将“店铺地址”跳转到“所有商品”页面失败，可能当前地址的页面没有“所有商品”的链接，"
+      "请手动打开“所有商品”的页面，输入地址再下载。");
+  return false;
+}
+
+bool GetOtherPageLinks_Ama(TMyThread& worker, const QString& firstPage, QStringList& workList) {
+  const auto settings = Settings().Snapshot();
+  if (settings->BEFOREINFO.DownLoadMode) return true;
+  DownloadState& run = worker.Run();
+  int runStart, runEnd, currentPage;
+  QString templ;
+  {
+    std::lock_guard<std::mutex> guard(run.WorkerLock);
+    runStart = run.RunStartPage;
+    runEnd = run.RunEndPage;
+    currentPage = run.CurrentListPage;
+    templ = run.PageUrlTemplate;
+  }
+  // Only the page already read is wanted: no other page is read.
+  if (!(runStart < runEnd ||
+        (currentPage < settings->UPDATAINFO.StartPage && runEnd == runStart)))
+    return true;
+  if (ListKind == kAmaKindSearch) {
+    templ = worker.CurrentUrl;
+    const QString pager =
+        First(firstPage, QStringLiteral(R"~(class="pagnLink"(.*?)</span>)~"), QStringLiteral("$1"));
+    if (!pager.isEmpty()) {
+      const QString path = Joined(pager, QStringLiteral(R"~(href="(.*?)")~"), QStringLiteral("$1"));
+      if (!path.isEmpty()) templ = QStringLiteral("http://") + Host() + path;
+    }
+  }
+  workList.clear();
+  if (templ.isEmpty()) {
+    worker.ErrorText = QStringLiteral("读取下一页链接失败");
+    return false;
+  }
+  templ = NormalizeItemUrl(templ);
+  std::lock_guard<std::mutex> guard(run.WorkerLock);
+  run.PageUrlTemplate = templ;
+  return true;
+}

@@ -1,0 +1,58 @@
+// Item-side dispatch over the current site's row, and the item members all sites share.
+#include "sites/item_dispatch.h"
+
+#include "engine/item/item_record.h"
+#include "engine/worker/my_thread.h"
+
+bool CallItemMember(SiteMembers::ItemStep SiteMembers::*family, TDetailVar& record) {
+  const SiteMembers::ItemStep member = CurrentSiteMembers().*family;
+  if (member) return member(record);
+  // No page or no item id: there is no item to fill.
+  return family != &SiteMembers::DownloadDetailPage && family != &SiteMembers::GetItemId;
+}
+
+bool DownloadDetailPage(TDetailVar& record) {
+  return CallItemMember(&SiteMembers::DownloadDetailPage, record);
+}
+
+bool UpdateProps(TDetailVar& record) { return CallItemMember(&SiteMembers::UpdateProps, record); }
+
+void UnwrapDesc(TDetailVar& record) {
+  const SiteMembers& m = CurrentSiteMembers();
+  if (m.UnwrapDesc) m.UnwrapDesc(record);
+}
+
+void GetMainImages(TMyThread& worker, QStringList& list, const QString& page) {
+  const SiteMembers& m = CurrentSiteMembers();
+  if (m.GetMainImages)
+    m.GetMainImages(worker, list, page);
+  else
+    list.clear();
+}
+
+void GetSaleImages(QStringList& list, const QString& source, QString& entries) {
+  const SiteMembers& m = CurrentSiteMembers();
+  if (m.GetSaleImages)
+    m.GetSaleImages(list, source, entries);
+  else
+    list.clear();
+}
+
+bool SetFreeShipping(TDetailVar& record) {
+  record.FreeShipping = true;
+  return true;
+}
+
+void ClearDescWork(TDetailVar& record) {
+  record.DescImageFolder.clear();
+  record.WorkText2.clear();
+  record.WorkText3.clear();
+  record.WorkText4.clear();
+  record.DescImageFlag = false;
+  record.HasFirstImagePlaceholder = false;
+}
+
+void ClearPropWork(TDetailVar& record) {
+  record.WorkText.clear();
+  record.OwnerWorker.ErrorText.clear();
+}

@@ -1,0 +1,28 @@
+// The item-side dispatchers and the item members every site shares. The field steps reach a
+// site's member of a family through CallItemMember, so a step keeps its own name and options.
+#pragma once
+
+#include "sites/site_members.h"
+
+#include <QString>
+#include <QStringList>
+
+class TMyThread;
+struct TDetailVar;
+
+// The current site's member of an item family. Without one, the item page and the item id fail
+// (no page, no item); every other field stays empty for its step's default (true).
+bool CallItemMember(SiteMembers::ItemStep SiteMembers::*family, TDetailVar& record);
+bool DownloadDetailPage(TDetailVar& record);
+bool UpdateProps(TDetailVar& record);
+void UnwrapDesc(TDetailVar& record);
+// Without a member the lists are emptied.
+void GetMainImages(TMyThread& worker, QStringList& list, const QString& page);
+void GetSaleImages(QStringList& list, const QString& source, QString& entries);
+
+// Every site: the seller pays the freight.
+bool SetFreeShipping(TDetailVar& record);
+// Every site, before any description member: the description work fields emptied.
+void ClearDescWork(TDetailVar& record);
+// The first step of every category-property member: WorkText and the worker's ErrorText.
+void ClearPropWork(TDetailVar& record);

@@ -1,0 +1,121 @@
+// The table of per-site members and the list-side and worker-side dispatchers over it. Only the
+// rows of the adapters in this build are filled; another site's row plugs in here.
+#include "sites/site_dispatch.h"
+
+#include "sites/amazon/amazon_item.h"
+#include "sites/amazon/amazon_list.h"
+#include "sites/list_kind.h"
+#include "sites/site_members.h"
+
+#include "foundation/site.h"
+
+namespace {
+
+constexpr SiteMembers kAmazonRow{
+    .IsItemUrl = IsItemUrl_Ama,
+    .UrlKind = UrlKind_Ama,
+    .PageUrl = PageUrl_Ama,
+    .ListKindName = ListKindName_Ama,
+    .ParseListPage = ParseListPage_Ama,
+    .GetTruePage = GetTruePage_Ama,
+    .IsOwnImageHost = NoOwnImageHost,
+    .ReadFirstListPage = ReadFirstListPage_Ama,
+    .RedirectToList = RedirectToList_Ama,
+    .GetOtherPageLinks = GetOtherPageLinks_Ama,
+    .ReadNextListPage = ReadNextListPage_Ama,
+    .DownloadDetailPage = DownloadDetailPage_Ama,
+    .GetItemId = GetItemId_Ama,
+    .GetSellerNick = GetSellerNick_Ama,
+    .GetBabyTitle = GetBabyTitle_Ama,
+    // category id, condition, quantity, location, sold count: not read from Amazon pages
+    .GetPrice = GetPrice_Ama,
+    .GetPromoPrice = GetPromoPrice_Ama,
+    .UpdateProps = UpdateProps_Ama,
+    .GetItemDesc = GetItemDesc_Ama,
+    .UnwrapDesc = UnwrapDesc_Ama,
+    .GetMainImages = GetMainImages_Ama,
+    .GetSaleImages = GetSaleImages_Ama,
+};
+
+constexpr SiteMembers kNoMembers{};
+
+// By site code: Taobao/Tmall, Paipai, 1688, JD, Amazon.
+constexpr const SiteMembers* kSiteRows[kSiteCount] = {
+    &kNoMembers,
+    &kNoMembers,
+    &kNoMembers,
+    &kNoMembers,
+    &kAmazonRow,
+};
+
+}  // namespace
+
+const SiteMembers& SiteMembersOf(int siteCode) {
+  if (siteCode < 0 || siteCode >= kSiteCount) return kNoMembers;
+  return *kSiteRows[siteCode];
+}
+
+const SiteMembers& CurrentSiteMembers() { return SiteMembersOf(SiteCode()); }
+
+bool NoOwnImageHost(const QString&, bool ownHost) { return !ownHost; }
+
+bool IsItemUrl(const QString& url) {
+  const SiteMembers& m = CurrentSiteMembers();
+  return m.IsItemUrl ? m.IsItemUrl(url) : false;
+}
+
+std::uint8_t UrlKind(const QString& url) {
+  const SiteMembers& m = CurrentSiteMembers();
+  return m.UrlKind ? m.UrlKind(url) : kKindUnrecognised;
+}
+
+void PageUrl(DownloadState& run, int page, QString& url) {
+  const SiteMembers& m = CurrentSiteMembers();
+  if (m.PageUrl) m.PageUrl(run, page, url);
+}
+
+void ListKindName(QString& name) {
+  const SiteMembers& m = CurrentSiteMembers();
+  if (m.ListKindName) m.ListKindName(name);
+}
+
+void ParseListPage(const QString& page, const QString& prices, QStringList& workList,
+                   QString& listLineText) {
+  const SiteMembers& m = CurrentSiteMembers();
+  if (m.ParseListPage)
+    m.ParseListPage(page, prices, workList, listLineText);
+  else
+    listLineText.clear();
+}
+
+void GetTruePage(DownloadState& run, const QString& page, const QString& listUrl,
+                 const QString& redirectText, QStringList& workList) {
+  const SiteMembers& m = CurrentSiteMembers();
+  if (m.GetTruePage) m.GetTruePage(run, page, listUrl, redirectText, workList);
+}
+
+bool IsOwnImageHost(const QString& imageUrl, bool ownHost) {
+  const SiteMembers& m = CurrentSiteMembers();
+  return m.IsOwnImageHost ? m.IsOwnImageHost(imageUrl, ownHost) : NoOwnImageHost(imageUrl, ownHost);
+}
+
+bool ReadFirstListPage(TMyThread& worker, QStringList& workList, QString& page, QString& prices) {
+  const SiteMembers& m = CurrentSiteMembers();
+  return m.ReadFirstListPage ? m.ReadFirstListPage(worker, workList, page, prices) : false;
+}
+
+bool RedirectToList(TMyThread& worker, QStringList& workList, QString& page,
+                    QString& redirectText) {
+  const SiteMembers& m = CurrentSiteMembers();
+  return m.RedirectToList ? m.RedirectToList(worker, workList, page, redirectText) : false;
+}
+
+bool GetOtherPageLinks(TMyThread& worker, const QString& firstPage, QStringList& workList) {
+  const SiteMembers& m = CurrentSiteMembers();
+  return m.GetOtherPageLinks ? m.GetOtherPageLinks(worker, firstPage, workList) : false;
+}
+
+bool ReadNextListPage(TMyThread& worker, QStringList& workList, QString& page, QString& prices) {
+  const SiteMembers& m = CurrentSiteMembers();
+  return m.ReadNextListPage ? m.ReadNextListPage(worker, workList, page, prices) : false;
+}

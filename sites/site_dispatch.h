@@ -1,0 +1,33 @@
+// The list-side and worker-side dispatchers: each asks SiteCode() at the call and forwards its
+// arguments unchanged to that site's member. A site without a member gives the empty result:
+// no item page, kind 28, no items, page numbers and page address untouched, no own image host;
+// a worker-side family fails.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+class DownloadState;
+class TMyThread;
+
+bool IsItemUrl(const QString& url);
+// The ListKind code of url: 27 an item page, 28 not recognised, else the site's list kind.
+std::uint8_t UrlKind(const QString& url);
+void PageUrl(DownloadState& run, int page, QString& url);
+void ListKindName(QString& name);
+void ParseListPage(const QString& page, const QString& prices, QStringList& workList,
+                   QString& listLineText);
+void GetTruePage(DownloadState& run, const QString& page, const QString& listUrl,
+                 const QString& redirectText, QStringList& workList);
+// ownHost true: whether imageUrl lies on the site's own image hosts; false: whether it does not.
+bool IsOwnImageHost(const QString& imageUrl, bool ownHost);
+// The test of a site that has no own-image-host words (JD, Amazon): every image is foreign.
+bool NoOwnImageHost(const QString& imageUrl, bool ownHost);
+
+bool ReadFirstListPage(TMyThread& worker, QStringList& workList, QString& page, QString& prices);
+bool RedirectToList(TMyThread& worker, QStringList& workList, QString& page,
+                    QString& redirectText);
+bool GetOtherPageLinks(TMyThread& worker, const QString& firstPage, QStringList& workList);
+bool ReadNextListPage(TMyThread& worker, QStringList& workList, QString& page, QString& prices);

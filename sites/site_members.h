@@ -1,0 +1,69 @@
+// The per-site families as one row of members per site: the dispatchers take the row of
+// SiteCode() at every call and forward to its member. A site's adapter plugs in by filling its
+// row; a null member means the site has none and the dispatcher gives the family's empty result.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+class DownloadState;
+class TMyThread;
+struct TDetailVar;
+
+struct SiteMembers {
+  // ---- list side: text only, no I/O, never fail ----
+  bool (*IsItemUrl)(const QString& url) = nullptr;
+  std::uint8_t (*UrlKind)(const QString& url) = nullptr;
+  // Page N of the current list from ListKind and the run's page data; out untouched when the
+  // kind cannot be paged.
+  void (*PageUrl)(DownloadState& run, int page, QString& url) = nullptr;
+  void (*ListKindName)(QString& name) = nullptr;
+  // The page's items as ListLineText (one ListLine and CRLF per item). prices is the second
+  // answer the JD readers fetch beside the page.
+  void (*ParseListPage)(const QString& page, const QString& prices, QStringList& workList,
+                        QString& listLineText) = nullptr;
+  // CurrentListPage and LastListPage of the run from the first list page; redirectText is what
+  // a 1688 or JD redirect returned.
+  void (*GetTruePage)(DownloadState& run, const QString& page, const QString& listUrl,
+                      const QString& redirectText, QStringList& workList) = nullptr;
+  bool (*IsOwnImageHost)(const QString& imageUrl, bool ownHost) = nullptr;
+
+  // ---- worker side: false fails the list attempt with the worker's ErrorText ----
+  bool (*ReadFirstListPage)(TMyThread& worker, QStringList& workList, QString& page,
+                            QString& prices) = nullptr;
+  bool (*RedirectToList)(TMyThread& worker, QStringList& workList, QString& page,
+                         QString& redirectText) = nullptr;
+  bool (*GetOtherPageLinks)(TMyThread& worker, const QString& firstPage,
+                            QStringList& workList) = nullptr;
+  bool (*ReadNextListPage)(TMyThread& worker, QStringList& workList, QString& page,
+                           QString& prices) = nullptr;
+
+  // ---- item side: false fails the item attempt with the worker's ErrorText ----
+  using ItemStep = bool (*)(TDetailVar& record);
+  ItemStep DownloadDetailPage = nullptr;
+  ItemStep GetItemId = nullptr;
+  ItemStep GetSellerNick = nullptr;
+  ItemStep GetBabyTitle = nullptr;
+  ItemStep GetCategoryId = nullptr;
+  ItemStep GetStuffStatus = nullptr;
+  ItemStep GetQuantity = nullptr;
+  ItemStep GetPrice = nullptr;
+  ItemStep GetPromoPrice = nullptr;
+  ItemStep GetLocation = nullptr;
+  ItemStep GetSoldCount = nullptr;
+  ItemStep UpdateProps = nullptr;
+  ItemStep GetItemDesc = nullptr;
+  void (*UnwrapDesc)(TDetailVar& record) = nullptr;
+  // One picture address per line into list.
+  void (*GetMainImages)(TMyThread& worker, QStringList& list, const QString& page) = nullptr;
+  // The sale-property pictures of source (the page, or 1688's skuPics) into list, and their
+  // entries text.
+  void (*GetSaleImages)(QStringList& list, const QString& source, QString& entries) = nullptr;
+};
+
+// The row of a site code (0 to 4); an empty row for any other code.
+const SiteMembers& SiteMembersOf(int siteCode);
+// The row of SiteCode(), asked at the call.
+const SiteMembers& CurrentSiteMembers();

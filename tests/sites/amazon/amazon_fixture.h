@@ -1,0 +1,86 @@
+// Shared set-up of the Amazon adapter tests: the Amazon edition, a known ListKind and settings,
+// the marketplace host pointed where a test wants it, fixture pages, and a run with one worker
+// whose log lines are recorded.
+#pragma once
+
+#include "tests/engine/worker/worker_fixture.h"
+
+#include "foundation/app_home.h"
+#include "foundation/settings/hosts.h"
+#include "foundation/settings/settings_store.h"
+#include "foundation/site.h"
+#include "sites/list_kind.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+inline QString AmazonFixture(const QString& name) {
+  QFile file(QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
+             QStringLiteral("/../../fixtures/amazon/") + name);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+  return QString::fromUtf8(file.readAll());
+}
+
+inline QByteArray AmazonFixtureBytes(const QString& name) { return AmazonFixture(name).toUtf8(); }
+
+// hosts.ini with the marketplace host; each write gets a later time stamp, so the host cache
+// sees the change even when the file keeps its size.
+inline void SetMarketplaceHost(const QString& host) {
+  static int writes = 0;
+  const QString path = HostsIniPath();
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(QStringLiteral("[ama]\r\nMarketplace=%1\r\n").arg(host).toUtf8());
+  file.close();
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(++writes),
+                               QFileDevice::FileModificationTime));
+}
+
+class AmazonTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClearSiteCodeOverride();
+    ASSERT_EQ(SiteCode(), SiteAmazon);
+    ListKind = 0;
+    SettingsState state;
+    state.UPDATAINFO.StartPage = 1;
+    state.USERDEFINE.UDPrice = 0;
+    Settings().Publish(state);
+    SetMarketplaceHost(QStringLiteral("www.amazon.cn"));
+  }
+  void TearDown() override { ClearSiteCodeOverride(); }
+
+  template <typename Edit>
+  void EditSettings(Edit edit) {
+    SettingsState state = *Settings().Snapshot();
+    edit(state);
+    Settings().Publish(state);
+  }
+};
+
+// A run with one worker that is never started: the test thread runs the members in its place,
+// and the worker's synchronous calls go straight to a recording main window.
+struct OneWorker {
+  RecordingGui* gui = nullptr;
+  MessageCounter counter;
+  std::shared_ptr<DownloadState> run;
+  std::shared_ptr<TMyThread> worker;
+
+  explicit OneWorker(int taskKind = kListTask) {
+    RunSettings settings;
+    settings.Http.PageTimeout = 30;
+    run = NewRun(gui, counter, settings, WorkerProcedures{});
+    worker = run->AddWorker(taskKind, 1, nullptr, QStringLiteral("save.csv"));
+  }
+  std::vector<int> States() const {
+    std::vector<int> states;
+    for (const RecordingGui::Line& line : gui->log) states.push_back(line.state);
+    return states;
+  }
+};
