@@ -281,7 +281,9 @@ QString FirstNumberOfRange(const QString& text) {
   StripHtmlTags(s);
   s = ParseCountWithUnit(s);
   if (RegFirstPos(s, QStringLiteral("\\d+(.\\d+)?-\\d+(.\\d+)?")) > 0) {
-    s = RegExtract(s, QStringLiteral("(\\d+(.\\d+)?)"), QStringLiteral("$1"), false, false, true);
+    // The point is a decimal point here: with "any character" the first number of "10-20"
+    // would be the whole range.
+    s = RegExtract(s, QStringLiteral("(\\d+(\\.\\d+)?)"), QStringLiteral("$1"), false, false, true);
   }
   return s;
 }
