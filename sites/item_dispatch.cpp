@@ -1,7 +1,7 @@
 // Item-side dispatch over the current site's row, and the item members all sites share.
 #include "sites/item_dispatch.h"
 
-#include "engine/item/item_record.h"
+#include "engine/item/detail_var.h"
 #include "engine/worker/my_thread.h"
 
 bool CallItemMember(SiteMembers::ItemStep SiteMembers::*family, TDetailVar& record) {

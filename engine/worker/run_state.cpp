@@ -9,9 +9,9 @@
 #include "engine/worker/worker_messages.h"
 #include "foundation/settings/hosts.h"
 #include "foundation/settings/settings_state.h"
+#include "foundation/text/codec.h"
 
 #include <QObject>
-#include <QtEndian>
 
 #include <algorithm>
 
@@ -166,12 +166,7 @@ bool DownloadState::AppendOutputLine(TMyThread& worker, const QString& line) {
     worker.ErrorText = WriterError;
     return false;
   }
-  const qsizetype start = SaveStream->size();
-  SaveStream->resize(start + line.size() * 2);
-  char* out = SaveStream->data() + start;
-  for (qsizetype i = 0; i < line.size(); ++i) {
-    qToLittleEndian<quint16>(line.at(i).unicode(), out + 2 * i);
-  }
+  AppendUtf16Le(*SaveStream, line);
   ++ItemsWritten;
   Control.Wake();
   return true;
@@ -179,6 +174,10 @@ bool DownloadState::AppendOutputLine(TMyThread& worker, const QString& line) {
 
 void DownloadState::WriterFailed(const QString& error) {
   std::lock_guard<std::mutex> guard(WorkerLock);
+  WriterFailedLocked(error);
+}
+
+void DownloadState::WriterFailedLocked(const QString& error) {
   WriterAlive = false;
   WriterError = error;
   SaveStream.reset();

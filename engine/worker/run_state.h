@@ -140,6 +140,9 @@ class DownloadState : public std::enable_shared_from_this<DownloadState> {
   bool AppendOutputLine(TMyThread& worker, const QString& line);
   // The writer's failure: it no longer takes lines; what SaveStream holds is dropped.
   void WriterFailed(const QString& error);
+  // The same with WorkerLock held by the caller, so that no line is taken between the failed
+  // write and the failure.
+  void WriterFailedLocked(const QString& error);
   // One poll of the writer with WorkerLock held by lock: pause holds it; it wakes on a new
   // line, the last item worker's end, stop, or after 100 ms. It never throws: after a stop the
   // writer still drains SaveStream, so no line whose row was deleted is lost.

@@ -12,12 +12,15 @@ enum class HostRole {
   TmallSecurity,        // [tb] TmallSecurityHost
   TaobaoSecurityQuery,  // [tb] SecurityQueryHost
   TaobaoAffiliateJump,  // [tb] AffiliateJumpHost: redirects through it carry the item address
-  TaobaoMainDomain,     // [tb] MainDomain: the domain after which item addresses get "/?"
+  TaobaoMainDomain,     // [tb] MainDomain: the domain of the item addresses the Taobao adapter reads
+  TaobaoImStatusHosts,  // [tb] ImStatusHosts: the IM status service, comma-separated hosts
   PaipaiAuction1,       // [pp] AuctionHost1
   PaipaiAuction2,       // [pp] AuctionHost2
   AlibabaOfferDetail,   // [ali] OfferDetailHost
   AlibabaSearch,        // [ali] SearchHost
   AlibabaSecurity,      // [ali] SecurityHost
+  AlibabaAssistantLoginId,  // [ali] AssistantLoginId: the 1688 assistant login id of the
+                            // package header (a configured text, not a host; empty by default)
   JdItem,               // [jd] ItemHost
   AmazonMarketplace,    // [ama] Marketplace
   HelpBase,             // [common] HelpBase: the help web site's base address

@@ -3,6 +3,7 @@
 #include "foundation/text/codec.h"
 
 #include <QTextCodec>
+#include <QtEndian>
 
 namespace {
 QTextCodec* Gbk() {
@@ -25,4 +26,13 @@ QByteArray TextToGbk(const QString& text) {
 
 bool FitsGbk(const QString& text) {
   return GbkToText(TextToGbk(text)) == text;
+}
+
+void AppendUtf16Le(QByteArray& bytes, const QString& text) {
+  const qsizetype start = bytes.size();
+  bytes.resize(start + text.size() * 2);
+  char* out = bytes.data() + start;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    qToLittleEndian<quint16>(text.at(i).unicode(), out + 2 * i);
+  }
 }

@@ -1,5 +1,6 @@
-// The one gate between UTF-16 text and code page 936 (GBK). Used only at the boundaries: list
-// and INI files, description files, pages without a UTF-8 charset, ANSI exports.
+// The one gate between UTF-16 text and the byte forms files hold: code page 936 (GBK) at the
+// boundaries (list and INI files, description files, pages without a UTF-8 charset, ANSI
+// exports) and UTF-16LE for the data package.
 #pragma once
 
 #include <QByteArray>
@@ -11,3 +12,5 @@ QString GbkToText(const QByteArray& bytes);
 QByteArray TextToGbk(const QString& text);
 // True when every character of text survives a round trip through GBK.
 bool FitsGbk(const QString& text);
+// Appends the UTF-16 code units of text as little-endian byte pairs, no terminator.
+void AppendUtf16Le(QByteArray& bytes, const QString& text);

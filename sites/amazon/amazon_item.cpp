@@ -6,7 +6,7 @@
 
 #include "engine/http/http_request.h"
 #include "engine/item/image_list.h"
-#include "engine/item/item_record.h"
+#include "engine/item/detail_var.h"
 #include "engine/worker/my_thread.h"
 #include "foundation/settings/settings_store.h"
 #include "foundation/site.h"

@@ -2,7 +2,7 @@
 // site whose adapter is not in this build.
 #include "amazon_fixture.h"
 
-#include "engine/item/item_record.h"
+#include "engine/item/detail_var.h"
 #include "sites/amazon/amazon_list.h"
 #include "sites/item_dispatch.h"
 #include "sites/site_dispatch.h"
@@ -102,7 +102,8 @@ TEST_F(AmazonTest, SitesWithoutMembersGiveTheEmptyResult) {
     EXPECT_FALSE(GetOtherPageLinks(w, page, work)) << site;
     EXPECT_FALSE(ReadNextListPage(w, work, lines, prices)) << site;
 
-    TDetailVar record(w);
+    ItemRecord holder(w);
+    TDetailVar& record = holder.record;
     record.PageText = item;
     EXPECT_FALSE(DownloadDetailPage(record)) << site;
     EXPECT_FALSE(CallItemMember(&SiteMembers::GetItemId, record)) << site;
@@ -120,7 +121,8 @@ TEST_F(AmazonTest, SitesWithoutMembersGiveTheEmptyResult) {
 
 TEST_F(AmazonTest, ItemFamiliesReachTheAmazonMembers) {
   OneWorker one(kItemTask);
-  TDetailVar record(*one.worker);
+  ItemRecord holder(*one.worker);
+  TDetailVar& record = holder.record;
   record.PageText = AmazonFixture(QStringLiteral("item_full.html"));
   EXPECT_TRUE(CallItemMember(&SiteMembers::GetItemId, record));
   EXPECT_EQ(one.worker->ItemId, QStringLiteral("B00ACME001"));

@@ -5,8 +5,10 @@
 
 #include "tests/engine/worker/worker_fixture.h"
 
+#include "engine/item/detail_var.h"
 #include "foundation/app_home.h"
 #include "foundation/settings/hosts.h"
+#include "foundation/settings/settings_state.h"
 #include "foundation/settings/settings_store.h"
 #include "foundation/site.h"
 #include "sites/list_kind.h"
@@ -83,4 +85,12 @@ struct OneWorker {
     for (const RecordingGui::Line& line : gui->log) states.push_back(line.state);
     return states;
   }
+};
+
+// An item record of one worker with its own working objects and default options.
+struct ItemRecord {
+  explicit ItemRecord(TMyThread& worker)
+      : record(worker, objects, std::make_shared<const SettingsState>()) {}
+  DetailWorkObjects objects;
+  TDetailVar record;
 };

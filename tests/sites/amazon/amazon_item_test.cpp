@@ -2,7 +2,7 @@
 // pages and small page texts.
 #include "amazon_fixture.h"
 
-#include "engine/item/item_record.h"
+#include "engine/item/detail_var.h"
 #include "sites/amazon/amazon_item.h"
 #include "sites/item_dispatch.h"
 #include "tests/support/fixture_server.h"
@@ -11,13 +11,14 @@ namespace {
 
 class AmazonItem : public AmazonTest {
  protected:
-  AmazonItem() : one_(kItemTask), record_(*one_.worker) {}
+  AmazonItem() : one_(kItemTask), holder_(*one_.worker) {}
 
   void Load(const QString& fixture) { record_.PageText = AmazonFixture(fixture); }
   TMyThread& Worker() { return *one_.worker; }
 
   OneWorker one_;
-  TDetailVar record_;
+  ItemRecord holder_;
+  TDetailVar& record_ = holder_.record;
 };
 
 TEST_F(AmazonItem, DownloadsTheItemPage) {
