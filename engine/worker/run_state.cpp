@@ -286,6 +286,10 @@ RunSettings RunSettingsFrom(const SettingsState& state) {
   run.DownInterval = std::chrono::seconds(std::max(0, int(state.UPDATAINFO.DownInterval)));
   run.DBThreadNum = state.UPDATAINFO.DBThreadNum;
   run.DBListThreadNum = state.UPDATAINFO.DBListThreadNum;
+  run.StartPage = state.UPDATAINFO.StartPage;
+  run.EndPage = state.UPDATAINFO.EndPage;
+  run.RealTimeDisplay = state.UPDATAINFO.RealTimeDisplay;
+  run.CurrentPageOnly = state.BEFOREINFO.DownLoadMode;
   run.IpLimit = state.UPDATAINFO.IpLimit;
   run.Http.PageTimeout = state.UPDATAINFO.PageTimeout;
   run.Http.ImageTimeout = state.UPDATAINFO.ImageTimeout;

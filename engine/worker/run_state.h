@@ -53,6 +53,10 @@ struct RunSettings {
   std::chrono::milliseconds DownInterval{0};   // UPDATAINFO.DownInterval (seconds in the file)
   int DBThreadNum = 5;                         // UPDATAINFO.DBThreadNum
   int DBListThreadNum = 5;                     // UPDATAINFO.DBListThreadNum
+  int StartPage = 1;                           // UPDATAINFO.StartPage
+  int EndPage = 100000;                        // UPDATAINFO.EndPage
+  bool RealTimeDisplay = true;                 // UPDATAINFO.RealTimeDisplay
+  bool CurrentPageOnly = false;                // BEFOREINFO.DownLoadMode: only the address's page
   bool IpLimit = false;                        // UPDATAINFO.IpLimit
   HttpSettings Http;                           // time-outs and proxy of every worker's client
   QString AffiliateJumpHost;                   // hosts.ini [tb] AffiliateJumpHost
