@@ -94,6 +94,15 @@ class ListRunTest : public AmazonTest {
     server_.On(QStringLiteral("/s/ref="), [this](const FixtureServer::Request&) {
       return Answer(1, AmazonFixtureBytes(QStringLiteral("results_atf.html")));
     });
+    // A search address that opens on page 3 of 12.
+    server_.On(QStringLiteral("/s/ref=p3"), [this](const FixtureServer::Request&) {
+      QByteArray page = ResultsPage(3, kPerPage);
+      page.replace("</body>",
+                   "<div id=\"pagn\"><span class=\"pagnCur\">3</span><span class=\"pagnLink\"><a "
+                   "href=\"/s/ref=sr_pg_2?rh=n%3A658390051&amp;page=4&amp;ie=UTF8\">4</a></span>"
+                   "<span class=\"pagnDisabled\">12</span></div></body>");
+      return Answer(3, page);
+    });
     server_.On(QStringLiteral("/s/ref=sr_pg_2"), [this](const FixtureServer::Request& request) {
       const QUrlQuery query(QUrl::fromEncoded(request.Target).query());
       const int page = query.queryItemValue(QStringLiteral("page")).toInt();
@@ -109,6 +118,9 @@ class ListRunTest : public AmazonTest {
   // The first page's address and page N's address as the run makes them.
   QString FirstPageUrl() const {
     return QStringLiteral("http://127.0.0.1:%1/s/ref=?keywords=kettle").arg(server_.Port());
+  }
+  QString PageThreeUrl() const {
+    return QStringLiteral("http://127.0.0.1:%1/s/ref=p3?keywords=kettle").arg(server_.Port());
   }
   QString PageAddress(int page) const {
     return QStringLiteral("http://127.0.0.1:") + QString::number(server_.Port()) +

@@ -46,17 +46,22 @@ TEST_F(ListRunTest, EveryItemOfEveryPageArrivesOnceWithSeveralPageWorkers) {
 TEST_F(ListRunTest, PageRangeFollowsTheStartAndEndPageOptions) {
   struct Case {
     const char* name;
+    bool onPageThree;  // the address opens on page 3, else on page 1
     int startPage, endPage;
     bool currentPageOnly;
     std::set<int> storedPages;
     std::set<int> readPages;
     int pageWorkers;  // 0: the first worker ends the run
   } cases[] = {
-      {"range after the address's page", 4, 7, false, PageRange(4, 7), {1, 4, 5, 6, 7}, 3},
-      {"two pages at the end", 11, 100000, false, PageRange(11, 12), {1, 11, 12}, 2},
-      {"only the address's page", 1, 1, false, {1}, {1}, 0},
-      {"current page only", 1, 100000, true, {1}, {1}, 0},
-      {"start page above end page", 9, 4, false, {}, {1}, 0},
+      {"range after the address's page", false, 4, 7, false, PageRange(4, 7), {1, 4, 5, 6, 7}, 3},
+      {"two pages at the end", false, 11, 100000, false, PageRange(11, 12), {1, 11, 12}, 2},
+      {"only the address's page", false, 1, 1, false, {1}, {1}, 0},
+      {"current page only", false, 1, 100000, true, {1}, {1}, 0},
+      {"start page above end page", false, 9, 4, false, {}, {1}, 0},
+      {"address on page 3: from there to the end", true, 1, 100000, false, PageRange(3, 12),
+       PageRange(3, 12), 3},
+      {"address on page 3 before the range", true, 5, 8, false, PageRange(5, 8), {3, 5, 6, 7, 8}, 3},
+      {"current page only on page 3", true, 5, 8, true, {3}, {3}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -69,7 +74,8 @@ TEST_F(ListRunTest, PageRangeFollowsTheStartAndEndPageOptions) {
       s.UPDATAINFO.EndPage = c.endPage;
       s.BEFOREINFO.DownLoadMode = c.currentPageOnly;
     });
-    RunList(FirstPageUrl());
+    const QString address = c.onPageThree ? PageThreeUrl() : FirstPageUrl();
+    RunList(address);
     EXPECT_EQ(EndMessages(), 1);
     EXPECT_EQ(RowsPerItem(), OncePerItem(c.storedPages));
     std::set<int> read;
@@ -84,7 +90,7 @@ TEST_F(ListRunTest, PageRangeFollowsTheStartAndEndPageOptions) {
     }
     if (c.startPage > c.endPage) {
       // not retried, filed, and said why
-      EXPECT_EQ(FailedListPageList(LazyGet)->Lines(), QStringList{FirstPageUrl()});
+      EXPECT_EQ(FailedListPageList(LazyGet)->Lines(), QStringList{address});
       ASSERT_EQ(gui_->CountState(42), 1);
       EXPECT_TRUE(gui_->log.back().lines.main.contains(
           QStringLiteral("开始页码大于结束页码，请检查输入的“亚马逊地址”页码和选项的页区间设置！")))
