@@ -197,7 +197,10 @@ bool IsHttpUrl(const QString& s) { return s.startsWith(QLatin1String("http://"))
 bool IsHttpsUrl(const QString& s) { return s.startsWith(QLatin1String("https://")); }
 
 QString CompleteUrlScheme(const QString& s) {
-  if (IsHttpUrl(s) || IsHttpsUrl(s)) return s;
+  // A scheme in capitals is still a scheme: "HTTP://x" must not become "http://HTTP://x".
+  if (s.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+      s.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+    return s;
   if (s.startsWith(QLatin1String("//"))) return QStringLiteral("http:") + s;
   return QStringLiteral("http://") + s;
 }

@@ -134,7 +134,8 @@ TEST(Addresses, Cases) {
   } schemes[] = {
       {u"//x/y"_qs, u"http://x/y"_qs},
       {u"x/y"_qs, u"http://x/y"_qs},
-      {u"HTTP://x"_qs, u"http://HTTP://x"_qs},
+      {u"HTTP://x"_qs, u"HTTP://x"_qs},
+      {u"Https://x"_qs, u"Https://x"_qs},
       {u"https://x"_qs, u"https://x"_qs},
       {u"http://x"_qs, u"http://x"_qs},
   };
