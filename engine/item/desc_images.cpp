@@ -17,6 +17,7 @@
 #include "foundation/text/regex.h"
 #include "foundation/text/search.h"
 #include "foundation/text/string_list.h"
+#include "foundation/text/url.h"
 #include "sites/site_dispatch.h"
 
 #include <QDir>
@@ -80,8 +81,10 @@ bool KeywordHolds(int mode, const QString& address, const QStringList& list) {
   return true;
 }
 
-void RewriteImageTag(QString& description, const QString& oldTag, QString newTag, bool widthHeight) {
+void RewriteImageTag(QString& description, const QString& oldTag, QString newTag, bool widthHeight,
+                     bool guard, const QString& localPath) {
   if (widthHeight) RemoveWidthHeight(newTag);
+  if (guard) FixDescImageSize(newTag, localPath);
   if (oldTag.isEmpty() || oldTag == newTag) return;
   description = FastReplace(description, oldTag, newTag, false);
 }
@@ -262,12 +265,14 @@ void RemoveWidthHeight(QString& tag) {
 }
 
 void ReplaceDescImageLink(QString& description, const QString& entry, const QString& address,
-                          const QString& link, bool widthHeight) {
+                          const QString& link, bool widthHeight, bool guard,
+                          const QString& localPath) {
   if (Regex(QStringLiteral("<a\\s.*?>.*?</a>")).Matches(entry)) {
-    RewriteImageTag(description, entry, FastReplace(entry, address, link, false), widthHeight);
+    RewriteImageTag(description, entry, FastReplace(entry, address, link, false), widthHeight,
+                    guard, localPath);
     return;
   }
-  if (widthHeight) RewriteImageTag(description, entry, entry, true);
+  if (widthHeight || guard) RewriteImageTag(description, entry, entry, widthHeight, guard, localPath);
   for (const QChar end : {QChar(u'\''), QChar(u'"'), QChar(u')')})
     description = FastReplace(description, address + end, link + end, false);
 }
@@ -331,7 +336,8 @@ void DownloadDescImages(TMyThread& worker, const SettingsState& s, QString& desc
     if (lookup == 0 && o.NoRepeatImage) {
       if (!knownPath.isEmpty()) {
         if (s.UPDATAINFO.ReplaceImage)
-          ReplaceDescImageLink(description, entry, address, knownLink, deleteWH);
+          ReplaceDescImageLink(description, entry, address, knownLink, deleteWH, o.UDGuardImage,
+                               knownPath);
         Log(worker, 61);
       } else {
         if ((f.FailDownLoad == 2 && f.DeleteHtml) || (f.FailDownLoad == 3 && f.TryDeleteHtml))
@@ -384,9 +390,115 @@ void DownloadDescImages(TMyThread& worker, const SettingsState& s, QString& desc
     }
     const bool widthHeight = resized && o.UDDelImgWidthHeight;
     SyncImageStore(worker, address, path, false, widthHeight, link);
-    if (s.UPDATAINFO.ReplaceImage) ReplaceDescImageLink(description, entry, address, link, widthHeight);
+    if (s.UPDATAINFO.ReplaceImage)
+      ReplaceDescImageLink(description, entry, address, link, widthHeight, o.UDGuardImage, path);
     if (s.SupplySaleImage.SupplyDescImage) pathList << path;
     Log(worker, retried ? 51 : 52);
   }
   Log(worker, 23);
+}
+
+bool SizeAttrMatches(const QString& tag, const QString& attr, int number, bool styleForm) {
+  const QString pattern = styleForm ? attr + QStringLiteral("\\s*:\\s*(\\d+)(%)?")
+                                    : attr + QStringLiteral("=\"?(\\d+)(%)?");
+  RegexMatch m;
+  // The attribute form must not take the style form's "width:" or a "max-width=" for its own.
+  const Regex re(QStringLiteral("(?i)(?<![\\w-])") + pattern);
+  if (!re.Find(tag, 0, m)) return true;
+  const QString value = m.Text(tag, 1);
+  if (m.Has(2)) return value == QLatin1String("100");
+  return value.toInt() == number;
+}
+
+void FixDescImageSize(QString& tag, const QString& localPath) {
+  if (!Regex(QStringLiteral("^<(img|IMG)\\s")).Matches(tag)) return;
+  int w = 0, h = 0;
+  QString error;
+  if (!ImageDimensions(localPath, w, h, error) || w < 300) return;
+  if (!SizeAttrMatches(tag, QStringLiteral("width"), w, true) ||
+      !SizeAttrMatches(tag, QStringLiteral("height"), h, true) ||
+      !SizeAttrMatches(tag, QStringLiteral("width"), w, false) ||
+      !SizeAttrMatches(tag, QStringLiteral("height"), h, false))
+    return;
+  const QString src = RegExtract(tag, QStringLiteral("src=\"(.*?)\""), QStringLiteral("$1"), false, false, true);
+  const QString ws = QString::number(w), hs = QString::number(h);
+  tag = QStringLiteral("<table height=\"") + hs + QStringLiteral("\" width=\"") + ws +
+        QStringLiteral("\" align=\"center\"><tbody><tr><td style=\"BACKGROUND-REPEAT: no-repeat\" background=\"") +
+        src + QStringLiteral("\"><img src=\"http://") + HostOf(HostRole::TaobaoStaticFileHost) +
+        QStringLiteral("/kissy/1.0.0/build/imglazyload/spaceball.gif\" width=\"") + ws +
+        QStringLiteral("\" height=\"") + hs + QStringLiteral("\"></td></tr></tbody></table>");
+}
+
+QString ImageJumpAddress(const SettingsState& s) {
+  const auto& j = s.IMAGEJUMPOPTION;
+  if (j.ImageJump_UseDefault)
+    return QStringLiteral("http://") + HostOf(HostRole::ImageJumpService) + QStringLiteral("/repic.aspx");
+  QString site = j.ImageJumpSite;
+  if (PosNoCase(QStringLiteral("http://"), site) == 0) site.prepend(QStringLiteral("http://"));
+  return site + u'/' + j.ImageJumpFile;
+}
+
+bool RewriteImageLinksForJump(const SettingsState& s, QString& d, QStringList& list, QString& errorText) {
+  try {
+    list.clear();
+    const std::pair<const char*, const char*> sources[] = {
+        {"src=\"(.*?)\"", "$1"},
+        {"background=\"(.*?)\"", "$1"},
+        {"background=(.*?)[>\\s]", "$1"},
+        {"background(-image)?:\\s*url\\(['\"]?(.*?)['\"]?\\)", "$2"},
+        {"href=\"(.*?)\"", "$1"}};
+    for (const auto& [pattern, templ] : sources) {
+      const QString joined = RegExtract(d, QString::fromLatin1(pattern), QString::fromLatin1(templ), true);
+      if (!joined.isEmpty()) list += joined.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+    RemoveDuplicateLines(list);
+    const QString cdn1 = HostOf(HostRole::TaobaoPictureCdn1);
+    const QString cdn2 = HostOf(HostRole::TaobaoPictureCdn2);
+    const QString word1 = HostOf(HostRole::TaobaoPictureCdn1Word);
+    const QString word2 = HostOf(HostRole::TaobaoPictureCdn2Word);
+    for (const QString& address : list) {
+      const bool cdn = (!word1.isEmpty() && PosNoCase(word1, address) > 0) ||
+                       (!word2.isEmpty() && PosNoCase(word2, address) > 0);
+      if (!cdn || address.contains(QLatin1String("k="))) continue;
+      const QString normal = PercentEncodeIfMbcs(DecodeAsciiPercent(address));
+      if (normal == address) continue;
+      for (const QChar end : {QChar(u'"'), QChar(u')'), QChar(u' '), QChar(u'>')})
+        d = FastReplace(d, address + end, normal + end, false);
+    }
+    d = FastReplace(d, QStringLiteral("https://img.") + cdn1 + QStringLiteral("/imgextra/https://img"),
+                    QStringLiteral("https://img"), false);
+    const QString jump = ImageJumpAddress(s);
+    // The jump address is put in as it stands, never read as a template.
+    auto rewrite = [&](const QString& domain, const QString& tail) {
+      const Regex re(QStringLiteral("https?://(.{0,20}?).") + domain);
+      QString out;
+      qsizetype last = 0;
+      for (const RegexMatch& m : re.FindAll(d)) {
+        out += d.mid(last, m.Start() - last);
+        out += jump + QStringLiteral("?u=https://") + m.Text(d, 1) + tail;
+        last = m.End();
+      }
+      out += d.mid(last);
+      d = out;
+    };
+    if (!cdn1.isEmpty()) rewrite(cdn1, QStringLiteral(".ty1"));
+    if (!cdn2.isEmpty()) rewrite(cdn2, QStringLiteral(".ty2"));
+    return true;
+  } catch (const RegexError& e) {
+    errorText = e.Message();
+    return false;
+  }
+}
+
+bool NormalizeCdnHost(QString& d, QString& errorText) {
+  errorText.clear();
+  const QString oldPrefix = HostOf(HostRole::TaobaoOldPicturePrefix);
+  const QString prefix = HostOf(HostRole::TaobaoPicturePrefix);
+  if (!oldPrefix.isEmpty()) {
+    d = FastReplace(d, QStringLiteral("http://") + oldPrefix, QStringLiteral("https://") + prefix, false);
+    d = FastReplace(d, QStringLiteral("https://") + oldPrefix, QStringLiteral("https://") + prefix, false);
+  }
+  const QString word1 = HostOf(HostRole::TaobaoPictureCdn1Word);
+  if (!word1.isEmpty()) d = FastReplace(d, word1, HostOf(HostRole::TaobaoPictureCdn2Word), false);
+  return true;
 }

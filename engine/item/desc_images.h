@@ -46,7 +46,21 @@ bool CheckImageFileSize(const QString& path, bool on, QString& errorText, float 
                         float leastKb);
 // Every width= and height= attribute (numbers, percentages, quoted or not) removed.
 void RemoveWidthHeight(QString& tag);
-// The address in the entry's place replaced by link (see the file's comment); with
-// widthHeight the tag loses its width and height.
+// The address in the entry's place replaced by link; with widthHeight the tag loses its width
+// and height, with guard a wide picture is drawn as a table cell's background (FixDescImageSize).
 void ReplaceDescImageLink(QString& description, const QString& entry, const QString& address,
-                          const QString& link, bool widthHeight);
+                          const QString& link, bool widthHeight, bool guard = false,
+                          const QString& localPath = {});
+// True when the tag's width or height (attribute = "attr", style form attr + ":") is absent,
+// 100% or number.
+bool SizeAttrMatches(const QString& tag, const QString& attr, int number, bool styleForm);
+// An img tag at least 300 pixels wide whose size attributes fit the local picture becomes a
+// table whose cell shows the picture as its background; other tags stay.
+void FixDescImageSize(QString& tag, const QString& localPath);
+
+// The marketplace picture links of the description sent through the image-jump address.
+bool RewriteImageLinksForJump(const SettingsState& s, QString& description, QStringList& list,
+                              QString& errorText);
+QString ImageJumpAddress(const SettingsState& s);
+// The older picture-host prefix and CDN word replaced by the current ones.
+bool NormalizeCdnHost(QString& description, QString& errorText);

@@ -77,6 +77,11 @@ bool BuildDescription(TDetailVar& record, const SettingsState& s, QString& text)
                          record.DescImageFlag);
     }
     if (!text.isEmpty()) ApplyDescTemplates(worker, s, text);
+    QString error;
+    if (!text.isEmpty() && o.ImageLinkJump && !RewriteImageLinksForJump(s, text, record.WorkList, error))
+      throw std::runtime_error(error.toStdString());
+    if (!text.isEmpty() && o.ImageLinkReplace && !NormalizeCdnHost(text, error))
+      throw std::runtime_error(error.toStdString());
     if (!text.isEmpty()) StripAreaLinks(text);
     if (!text.isEmpty() && o.ImageChangeWidth)
       EditImgWidth(text, o.ImageChangeWidth_Source, o.ImageChangeWidth_Dest);

@@ -167,3 +167,72 @@ TEST_F(DescTest, SmallFileIsDeletedAndItsTagRemoved) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DescImageLinks, JumpAndCdnRewrites) {
+  SettingsState s;
+  s.IMAGEJUMPOPTION.ImageJumpSite = QStringLiteral("jump.example");
+  s.IMAGEJUMPOPTION.ImageJumpFile = QStringLiteral("r.aspx");
+  EXPECT_EQ(ImageJumpAddress(s), QStringLiteral("http://jump.example/r.aspx"));
+  s.IMAGEJUMPOPTION.ImageJumpSite = QStringLiteral("HTTP://j.example");
+  EXPECT_EQ(ImageJumpAddress(s), QStringLiteral("HTTP://j.example/r.aspx"));
+  s.IMAGEJUMPOPTION.ImageJumpSite = QStringLiteral("jump.example");
+
+  QString d = QStringLiteral(
+      "<img src=\"https://img.alicdn.com/bao/%41中.jpg\"><img src=\"https://img.taobaocdn.com/x%41.jpg?k=1\">");
+  QStringList list;
+  QString error;
+  ASSERT_TRUE(RewriteImageLinksForJump(s, d, list, error)) << error.toStdString();
+  EXPECT_EQ(d, QStringLiteral("<img src=\"http://jump.example/r.aspx?u=https://img.ty2/bao/A%E4%B8%AD.jpg\">"
+                              "<img src=\"http://jump.example/r.aspx?u=https://img.ty1/x%41.jpg?k=1\">"));
+
+  d = QStringLiteral("<img src=\"http://img01.taobaocdn.com/bao/uploaded/i1/a.jpg\"><img src=\"http://x.TAOBAOCDN.com/b.jpg\">");
+  ASSERT_TRUE(NormalizeCdnHost(d, error));
+  EXPECT_EQ(d, QStringLiteral("<img src=\"https://img.alicdn.com/imgextra/i1/a.jpg\"><img src=\"http://x.alicdn.com/b.jpg\">"));
+}
+
+TEST(DescImageLinks, GuardedPictureBecomesBackground) {
+  struct {
+    const char* tag;
+    const char* attr;
+    int number;
+    bool style;
+    bool out;
+  } attrs[] = {{"<img src=a>", "width", 400, false, true},
+               {"<img width=\"400\">", "width", 400, false, true},
+               {"<img width=100%>", "width", 400, false, true},
+               {"<img width=\"300\">", "width", 400, false, false},
+               {"<img style=\"width: 300px\">", "width", 400, true, false},
+               {"<img style=\"max-width:300px\">", "width", 400, true, true},
+               {"<img style=\"height:200px\">", "height", 200, true, true}};
+  for (const auto& c : attrs)
+    EXPECT_EQ(SizeAttrMatches(QString::fromLatin1(c.tag), QString::fromLatin1(c.attr), c.number, c.style),
+              c.out)
+        << c.tag;
+
+  QTemporaryDir dir;
+  const QString wide = dir.filePath(QStringLiteral("w.png"));
+  const QString narrow = dir.filePath(QStringLiteral("n.png"));
+  {
+    QFile f(wide);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(ImageBytes("PNG", 400, 200));
+    QFile g(narrow);
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    g.write(ImageBytes("PNG", 200, 200));
+  }
+  QString tag = QStringLiteral("<img src=\"L\" width=\"400\">");
+  FixDescImageSize(tag, wide);
+  EXPECT_TRUE(tag.startsWith(QStringLiteral("<table height=\"200\" width=\"400\" align=\"center\">")));
+  EXPECT_TRUE(tag.contains(QStringLiteral("background=\"L\"><img src=\"http://")));
+  EXPECT_TRUE(tag.endsWith(QStringLiteral("spaceball.gif\" width=\"400\" height=\"200\"></td></tr></tbody></table>")));
+  for (const QString& path : {narrow, wide}) {
+    QString other = path == wide ? QStringLiteral("<img src=\"L\" width=\"300\">") : QStringLiteral("<img src=\"L\">");
+    const QString before = other;
+    FixDescImageSize(other, path);
+    EXPECT_EQ(other, before);
+  }
+}
+
+}  // namespace
