@@ -4,6 +4,7 @@
 #include "engine/item/description.h"
 
 #include "engine/http/http_client.h"
+#include "engine/http/http_request.h"
 #include "engine/item/desc_images.h"
 #include "engine/item/detail_var.h"
 #include "engine/item/edits.h"
@@ -13,6 +14,7 @@
 #include "foundation/desc_rules.h"
 #include "foundation/settings/desc_templates.h"
 #include "foundation/settings/settings_state.h"
+#include "foundation/settings/hosts.h"
 #include "foundation/site.h"
 #include "foundation/text/html.h"
 #include "foundation/text/regex.h"
@@ -179,6 +181,57 @@ bool SaveDescFile(TDetailVar& record) {
     return false;
   }
   record.description = name;
+  return true;
+}
+
+bool GetWapItemDesc(TDetailVar& record) {
+  const SettingsState& s = record.Options();
+  if (SiteCode() != SiteTaobao || s.USERDEFINE.UserWireless == 1) return true;
+  TMyThread& worker = record.OwnerWorker;
+  Log(worker, 90);
+  record.WorkText.clear();
+  QString error;
+  QString answer;
+  QString host = HostOf(HostRole::TaobaoMobileDescHost);
+  if (!host.contains(QLatin1String("://"))) host.prepend(QStringLiteral("http://"));
+  record.DescUrl = host + QStringLiteral("/cache/mtop.wdetail.getItemDescx/4.1/?data=%7B%22item_num_id%22%3A%22") +
+                   UrlEncode(worker.ItemId, false) + QStringLiteral("%22%7D");
+  bool ok = HttpGetWideText(worker.Http(), record.DescUrl, answer, error);
+  if (ok && answer.isEmpty()) {
+    ok = false;
+    error = QStringLiteral("empty answer");
+  }
+  if (!ok) {
+    record.WorkText.clear();
+    record.WorkList.clear();
+    worker.ErrorText = QStringLiteral("下载手机端") + ItemWord() + QStringLiteral("详情失败: ") + error +
+                       QStringLiteral("\r\n 失败链接：") +
+                       (record.DescUrl.isEmpty() ? QStringLiteral("未找到") : record.DescUrl);
+    record.DescUrl.clear();
+    return false;
+  }
+  auto first = [&answer](const QString& pattern) {
+    return RegExtract(answer, pattern, QStringLiteral("$1"), false, false, true);
+  };
+  QString wap = QStringLiteral("<wapDesc>");
+  if (answer.contains(QLatin1String("\"voices\"")))
+    wap += QStringLiteral("<voice>") + first(QStringLiteral("\"voices\":\\[\"(.*?)\"\\]")) + QStringLiteral("</voice>");
+  if (answer.contains(QLatin1String("\"summary\"")))
+    wap += QStringLiteral("<shortDesc>") + first(QStringLiteral("\"summary\":\"(.*?)\"")) + QStringLiteral("</shortDesc>");
+  if (answer.contains(QLatin1String("\"pages\""))) {
+    const QString pages = first(QStringLiteral("\"pages\":\\[\"(.*?)\"\\]"));
+    QString copy = pages;
+    copy.remove(QStringLiteral("</txt>"));
+    copy.remove(QStringLiteral("<txt>"));
+    copy.remove(u'\\');
+    if (copy.contains(QLatin1String("src=\"")))
+      wap += RegExtract(copy, QStringLiteral("src=\"(.*?)\""), QStringLiteral("<img>$1</img>"));
+    else
+      wap += pages;
+  }
+  wap += QStringLiteral("</wapDesc>");
+  record.wireless_desc = wap.replace(u'"', QStringLiteral("\"\""));
+  Log(worker, 91);
   return true;
 }
 

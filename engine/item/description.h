@@ -15,6 +15,9 @@ bool GetItemDesc(TDetailVar& record);
 // Paipai package kind: placeholders filled, the description saved as a new ".htm" in the
 // worker's picture folder and the column set to its file name.
 bool SaveDescFile(TDetailVar& record);
+// Taobao's mobile description into wireless_desc (other sites, or USERDEFINE.UserWireless 1:
+// nothing, true); false with the worker's ErrorText.
+bool GetWapItemDesc(TDetailVar& record);
 
 // The template tokens 【标题】 【链接】 【编号】 【<contact tool>】 【ShopId】 【userid】 filled.
 QString ExpandDescTokens(const TMyThread& worker, const SettingsState& s, const QString& text);

@@ -5,6 +5,7 @@
 
 #include "engine/item/description.h"
 #include "engine/item/detail_var.h"
+#include "foundation/settings/hosts.h"
 #include "foundation/text/codec.h"
 #include "tests/support/fixture_server.h"
 
@@ -146,6 +147,54 @@ TEST_F(DescriptionTest, SaveDescFile) {
   EXPECT_FALSE(SaveDescFile(*record));
   EXPECT_TRUE(worker->ErrorText.startsWith(QStringLiteral("保存商品描述失败: ")));
   EXPECT_TRUE(worker->ErrorText.endsWith(QStringLiteral("\r\n 失败链接：未找到")));
+}
+
+}  // namespace
+
+namespace {
+
+class WapDescriptionTest : public DescriptionTest {
+ protected:
+  void WriteHosts(const QString& host) {
+    QDir().mkpath(SettingsFolder(false));
+    QFile f(HostsIniPath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QStringLiteral("[tb]\nMobileDescHost=%1\n").arg(host).toUtf8());
+  }
+  void TearDown() override {
+    QFile::remove(HostsIniPath());
+    DescriptionTest::TearDown();
+  }
+};
+
+TEST_F(WapDescriptionTest, MobileDescriptionOnTaobaoOnly) {
+  auto record = Record();
+  state.USERDEFINE.UserWireless = 0;
+  record = Record();
+  ASSERT_TRUE(GetWapItemDesc(*record));  // Amazon: nothing to fetch
+  EXPECT_TRUE(record->wireless_desc.isEmpty());
+
+  OverrideSiteCodeForTests(SiteTaobao);
+  FixtureServer server;
+  server.On(QStringLiteral("/cache/mtop.wdetail.getItemDescx/4.1/"),
+            FixtureServer::Reply::Text(
+                R"({"data":{"summary":"好","pages":["<txt>a</txt>","<img>x<\/img>src=\"http://i/1.jpg\" src=\"http://i/2.jpg\""]}})",
+                "application/json; charset=utf-8"));
+  WriteHosts(QStringLiteral("127.0.0.1:%1").arg(server.Port()));
+  ASSERT_TRUE(GetWapItemDesc(*record)) << worker->ErrorText.toStdString();
+  EXPECT_EQ(record->wireless_desc,
+            QStringLiteral("<wapDesc><shortDesc>好</shortDesc><img>http://i/1.jpg</img><img>http://i/2.jpg</img></wapDesc>"));
+  const auto request = server.LastRequest(QStringLiteral("/cache/mtop.wdetail.getItemDescx/4.1/"));
+  EXPECT_TRUE(request.Target.endsWith("?data=%7B%22item_num_id%22%3A%22B0001%22%7D")) << request.Target.constData();
+
+  // A failed answer fails the item with the link.
+  FixtureServer::Reply gone;
+  gone.Status = 500;
+  server.On(QStringLiteral("/cache/mtop.wdetail.getItemDescx/4.1/"), gone);
+  EXPECT_FALSE(GetWapItemDesc(*record));
+  EXPECT_TRUE(worker->ErrorText.startsWith(QStringLiteral("下载手机端宝贝详情失败: ")));
+  EXPECT_TRUE(worker->ErrorText.contains(QStringLiteral("\r\n 失败链接：http://127.0.0.1:")));
+  EXPECT_TRUE(record->DescUrl.isEmpty());
 }
 
 }  // namespace
