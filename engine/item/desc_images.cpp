@@ -302,10 +302,19 @@ void DownloadDescImages(TMyThread& worker, const SettingsState& s, QString& desc
   worker.ImageTotal = int(list.size());
   if (list.isEmpty()) return;
 
+  // Without a run folder there is no place for the files; the root of the file system is
+  // never taken for one.
   const QString runFolder = worker.Run().DescImageRunFolder;
+  if (runFolder.isEmpty()) return;
   QString prefix;
-  const QString folder = ItemImageFolder(s, runFolder, worker.RowItemName, worker.ItemId, prefix);
-  if (itemFolder.isEmpty()) itemFolder = folder;
+  if (itemFolder.isEmpty()) {
+    itemFolder = ItemImageFolder(s, runFolder, worker.RowItemName, worker.ItemId, prefix);
+  } else {
+    // The folder made earlier for this item (by the picture step or an earlier pass) keeps its
+    // name, so the links point where the files are.
+    const QString name = itemFolder == runFolder ? QString() : QFileInfo(itemFolder).fileName();
+    prefix = ImageLinkPrefix(name, s.ReplaceOption.ReplaceAddr, DescImageFolderWord(false));
+  }
   QDir().mkpath(itemFolder);
   imageFlag = true;
   const NamingOptions naming = NamingOptionsOf(s, PictureSet::Desc);

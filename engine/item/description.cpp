@@ -170,11 +170,8 @@ bool SaveDescFile(TDetailVar& record) {
   record.description = FastReplace(record.description, QStringLiteral("【价格】"), record.Price.ToText(), false);
   record.FirstDescImage.clear();
   QString error;
-  QString name;
-  if (worker.ImageFolder.isEmpty())
-    error = QStringLiteral("no picture folder");
-  else
-    name = SaveTextFileUnique(record.description, worker.ImageFolder, QStringLiteral(".htm"), false, error);
+  const QString name =
+      SaveTextFileUnique(record.description, worker.ImageFolder, QStringLiteral(".htm"), false, error);
   if (name.isEmpty()) {
     worker.ErrorText = QStringLiteral("保存商品描述失败: ") + error + QStringLiteral("\r\n 失败链接：") +
                        (record.DescUrl.isEmpty() ? QStringLiteral("未找到") : record.DescUrl);

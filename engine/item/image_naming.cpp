@@ -291,6 +291,10 @@ QString ItemImageFolder(const SettingsState& s, const QString& runFolder, const 
 QString SaveTextFileUnique(const QString& text, const QString& folder, const QString& ext,
                            bool asUtf8, QString& errorText) {
   errorText.clear();
+  if (folder.isEmpty()) {
+    errorText = QStringLiteral("no folder for the file");
+    return {};
+  }
   const QByteArray bytes = asUtf8 ? text.toUtf8() : TextToGbk(text);
   QString name = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
   if (name.isEmpty()) name = TimeStampWord();

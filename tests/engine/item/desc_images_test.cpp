@@ -236,3 +236,22 @@ TEST(DescImageLinks, GuardedPictureBecomesBackground) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DescTest, NoRunFolderNoDownload) {
+  FixtureServer server;
+  server.On(QStringLiteral("/n.jpg"), FixtureServer::Reply::Text(ImageBytes("JPEG"), "image/jpeg"));
+  run->DescImageRunFolder.clear();
+  state.UPDATAINFO.DownLoadImage = true;
+  const QString before = QStringLiteral("<img src=\"%1\">").arg(server.Url(QStringLiteral("/n.jpg")));
+  QString d = before, folder;
+  QStringList list, paths;
+  bool flag = false;
+  DownloadDescImages(*worker, state, d, folder, list, paths, flag);
+  EXPECT_EQ(d, before);
+  EXPECT_TRUE(folder.isEmpty());
+  EXPECT_EQ(server.Hits(QStringLiteral("/n.jpg")), 0);
+}
+
+}  // namespace
