@@ -255,3 +255,55 @@ TEST_F(DescTest, NoRunFolderNoDownload) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DescTest, FailureModes) {
+  FixtureServer server;
+  int calls = 0;
+  const QByteArray jpeg = ImageBytes("JPEG");
+  server.On(QStringLiteral("/flaky.jpg"), [&](const FixtureServer::Request&) {
+    FixtureServer::Reply reply = FixtureServer::Reply::Text(jpeg, "image/jpeg");
+    if (++calls == 1) reply.Status = 503;
+    return reply;
+  });
+  FixtureServer::Reply dead;
+  dead.Status = 404;
+  server.On(QStringLiteral("/dead.jpg"), dead);
+  state.UPDATAINFO.DownLoadImage = true;
+  state.SAVEIMAGE.ImageSubfolder = 4;
+  QStringList list, paths;
+  bool flag = false;
+
+  // Download again (0): the retry delivers; logged 50 then 51.
+  state.DESCIMAGEFAIL.FailDownLoad = 0;
+  state.DESCIMAGEFAIL.RepeatTimes = 1;
+  QString d = QStringLiteral("<img src=\"%1\">").arg(server.Url(QStringLiteral("/flaky.jpg")));
+  QString folder;
+  DownloadDescImages(*worker, state, d, folder, list, paths, flag);
+  EXPECT_EQ(gui->CountState(50), 1);
+  EXPECT_EQ(gui->CountState(51), 1);
+  EXPECT_EQ(d, QStringLiteral("<img src=\"file://%1/flaky.jpg\">").arg(run->DescImageRunFolder));
+
+  // Leave (1): one try, the tag stays, the address is filed.
+  state.DESCIMAGEFAIL.FailDownLoad = 1;
+  const QString deadUrl = server.Url(QStringLiteral("/dead.jpg"));
+  const QString kept = QStringLiteral("<img src=\"%1\">").arg(deadUrl);
+  d = kept;
+  DownloadDescImages(*worker, state, d, folder, list, paths, flag);
+  EXPECT_EQ(d, kept);
+  EXPECT_EQ(server.Hits(QStringLiteral("/dead.jpg")), 1);
+  EXPECT_EQ(gui->CountState(24), 1);
+  EXPECT_EQ(FailedImages(), QStringList{deadUrl});
+
+  // Delete (2) with DeleteHtml: the next item with the same dead address asks
+  // the table, which knows it failed: no download, and its tag goes.
+  state.DESCIMAGEFAIL.FailDownLoad = 2;
+  state.DESCIMAGEFAIL.DeleteHtml = true;
+  d = QStringLiteral("a") + kept + QStringLiteral("b");
+  DownloadDescImages(*worker, state, d, folder, list, paths, flag);
+  EXPECT_EQ(server.Hits(QStringLiteral("/dead.jpg")), 1);
+  EXPECT_EQ(d, QStringLiteral("ab"));
+}
+
+}  // namespace
