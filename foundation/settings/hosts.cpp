@@ -35,10 +35,19 @@ constexpr HostDef kHosts[] = {
     {HostRole::AlibabaSearch, "ali", "SearchHost", "s.1688.com"},
     {HostRole::AlibabaSecurity, "ali", "SecurityHost", "sec.1688.com"},
     {HostRole::AlibabaAssistantLoginId, "ali", "AssistantLoginId", ""},
+    {HostRole::TaobaoPictureCdn1, "tb", "PictureCdn1", "taobaocdn.com"},
+    {HostRole::TaobaoPictureCdn1Word, "tb", "PictureCdn1Word", "taobaocdn"},
+    {HostRole::TaobaoPictureCdn2, "tb", "PictureCdn2", "alicdn.com"},
+    {HostRole::TaobaoPictureCdn2Word, "tb", "PictureCdn2Word", "alicdn"},
+    {HostRole::TaobaoOldPicturePrefix, "tb", "OldPicturePrefix", "img01.taobaocdn.com/bao/uploaded"},
+    {HostRole::TaobaoPicturePrefix, "tb", "PicturePrefix", "img.alicdn.com/imgextra"},
+    {HostRole::TaobaoStaticFileHost, "tb", "StaticFileHost", "a.tbcdn.cn"},
+    {HostRole::TaobaoMobileDescHost, "tb", "MobileDescHost", "hws.m.taobao.com"},
     {HostRole::JdItem, "jd", "ItemHost", "item.jd.com"},
     {HostRole::AmazonMarketplace, "ama", "Marketplace", "www.amazon.cn"},
     {HostRole::HelpBase, "common", "HelpBase", "http://www.velmora.cn/"},
     {HostRole::ProgramSite, "common", "ProgramSite", "www.velmora.cn"},
+    {HostRole::ImageJumpService, "common", "ImageJumpService", "www.velmora.cn"},
 };
 
 const HostDef& DefOf(HostRole role) {

@@ -21,10 +21,19 @@ enum class HostRole {
   AlibabaSecurity,      // [ali] SecurityHost
   AlibabaAssistantLoginId,  // [ali] AssistantLoginId: the 1688 assistant login id of the
                             // package header (a configured text, not a host; empty by default)
+  TaobaoPictureCdn1,    // [tb] PictureCdn1: the older picture CDN domain
+  TaobaoPictureCdn1Word,  // [tb] PictureCdn1Word: its bare domain word
+  TaobaoPictureCdn2,    // [tb] PictureCdn2: the current picture CDN domain
+  TaobaoPictureCdn2Word,  // [tb] PictureCdn2Word: its bare domain word
+  TaobaoOldPicturePrefix,  // [tb] OldPicturePrefix: the older picture-host prefix
+  TaobaoPicturePrefix,     // [tb] PicturePrefix: its current replacement
+  TaobaoStaticFileHost,    // [tb] StaticFileHost: the static-file host (transparent placeholder)
+  TaobaoMobileDescHost,    // [tb] MobileDescHost: the mobile-description service
   JdItem,               // [jd] ItemHost
   AmazonMarketplace,    // [ama] Marketplace
   HelpBase,             // [common] HelpBase: the help web site's base address
   ProgramSite,          // [common] ProgramSite: the program's own web site
+  ImageJumpService,     // [common] ImageJumpService: the built-in image-jump service
 };
 
 // The configured value of a role. The file is read again when it changes on disk.

@@ -1,0 +1,98 @@
+// Shared pieces of the description tests: one item worker of a run whose image table is the real
+// SQLite store in the test's home, real image files, and the fixture server.
+#pragma once
+
+#include "tests/engine/worker/worker_fixture.h"
+
+#include "engine/http/http_request.h"
+#include "foundation/app_home.h"
+#include "foundation/settings/key_table.h"
+#include "foundation/settings/settings_state.h"
+#include "foundation/site.h"
+#include "foundation/store/image_cache.h"
+#include "foundation/store/item_database.h"
+#include "foundation/store/sql_connection.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+// The main window's image-table calls on a real item database (reuse on, as NoRepeatImage).
+class StoreGui : public RecordingGui {
+ public:
+  explicit StoreGui(SqlConnection& db) : db_(db) {}
+  std::uint8_t LookupImageUrl(TMyThread&, const QString& url, bool& ready, QString& errorText,
+                              bool mobile, QString& replaceUrl, QString& localName,
+                              bool& deleteWH) override {
+    return ::LookupImageUrl(db_, url, ready, errorText, mobile, true, replaceUrl, localName, deleteWH);
+  }
+  bool MarkImageFailed(TMyThread&, const QString& url, bool mobile, QString& errorText) override {
+    return ::MarkImageFailed(db_, url, mobile, errorText);
+  }
+  bool MarkImageDone(TMyThread&, const QString& url, const QString& localName, QString& errorText,
+                     bool mobile, bool deleteWH, const QString& replaceUrl) override {
+    return ::MarkImageDone(db_, url, localName, errorText, mobile, deleteWH, replaceUrl);
+  }
+  bool LocalImageNameUsed(TMyThread&, const QString& name, bool mobile, QString& errorText) override {
+    return ::LocalImageNameUsed(db_, name, mobile, errorText);
+  }
+
+ private:
+  SqlConnection& db_;
+};
+
+inline QByteArray ImageBytes(const char* format, int width = 40, int height = 30) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, format);
+  return bytes;
+}
+
+class DescTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    OverrideSiteCodeForTests(SiteAmazon);
+    home = AppHomeDir() + QStringLiteral("/desc-") + QUuid::createUuid().toString(QUuid::Id128);
+    ASSERT_TRUE(QDir().mkpath(home));
+    QString error;
+    db = StartItemDatabase(home + QStringLiteral("/DB9.db"), error);
+    ASSERT_TRUE(db) << error.toStdString();
+    auto storeGui = std::make_shared<StoreGui>(*db);
+    gui = storeGui.get();
+    DownloadState::Services services;
+    services.bridge = std::make_shared<DirectGuiBridge>();
+    services.gui = storeGui;
+    services.mainWindow = &counter;
+    RunSettings settings;
+    settings.DBThreadNum = 1;
+    run = DownloadState::Create(settings, WorkerProcedures{}, services);
+    run->BeginItemRun(1);
+    run->DescImageRunFolder = home + QStringLiteral("/images");
+    worker = run->AddWorker(kItemTask, 1, nullptr, QStringLiteral("save.csv"));
+    PrepareHttpClient(worker->Http(), settings.Http);
+    worker->RowItemName = QStringLiteral("连衣裙");
+    worker->ItemId = QStringLiteral("B0001");
+    for (const KeyDef& key : SettingsKeys()) SetSettingDefault(key, state);
+    state.DESCIMAGEFAIL.TryRepeatTimes = 2;
+  }
+  void TearDown() override { ClearSiteCodeOverride(); }
+
+  QStringList FailedImages() {
+    std::lock_guard lock(run->WorkerLock);
+    return run->ThreadFailedDescImages.at(0);
+  }
+
+  QString home;
+  std::unique_ptr<SqlConnection> db;
+  StoreGui* gui = nullptr;
+  MessageCounter counter;
+  std::shared_ptr<DownloadState> run;
+  std::shared_ptr<TMyThread> worker;
+  SettingsState state;
+};
