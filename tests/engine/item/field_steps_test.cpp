@@ -517,3 +517,42 @@ TEST_F(FieldStepsTest, AlibabaMarkers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FieldStepsTest, LocationInvoiceAndUnreadableListPrice) {
+  // The user's province and city win; otherwise both columns fall back to 北京 together.
+  state.USERDEFINE.UDProvince = U("浙江");
+  state.USERDEFINE.UDCity = U("杭州");
+  auto record = Record(U("<p>有发票</p>"));
+  ASSERT_TRUE(SetLocation(*record));
+  EXPECT_EQ(record->location_state, U("浙江"));
+  EXPECT_EQ(record->location_city, U("杭州"));
+  state.USERDEFINE.UDCity.clear();
+  record = Record(U("<p>有发票</p>"));
+  record->location_state = U("上海");
+  ASSERT_TRUE(SetLocation(*record));
+  EXPECT_EQ(record->location_state, U("北京"));
+  EXPECT_EQ(record->location_city, U("北京"));
+  // The page word sets the invoice; the option overrides it.
+  ASSERT_TRUE(SetInvoiceWarranty(*record));
+  EXPECT_EQ(record->has_invoice, QStringLiteral("1"));
+  EXPECT_EQ(record->has_warranty, QStringLiteral("0"));
+  state.USERDEFINE.UDinvoice = 1;
+  record = Record(U("<p>有发票</p>"));
+  ASSERT_TRUE(SetInvoiceWarranty(*record));
+  EXPECT_EQ(record->has_invoice, QStringLiteral("0"));
+
+  // A sale price beside a list price that is no number: no ratio (not an infinite one) for the
+  // SKU prices to be scaled by.
+  state.USERDEFINE.UDPrice = 1;
+  record = Record(U("<span class=\"a-text-strike\">￥待询<</span>"
+                    "<span id=\"priceblock_saleprice\">￥88.00<</span>"));
+  ASSERT_TRUE(SetPrice(*record));
+  EXPECT_EQ(record->Price, Currency::FromUnits(88));
+  EXPECT_TRUE(record->ListPrice.IsZero());
+  EXPECT_EQ(record->PriceRatio, 0.0f);
+  EXPECT_EQ(record->price, QStringLiteral("88.00"));
+}
+
+}  // namespace
