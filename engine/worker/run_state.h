@@ -81,6 +81,8 @@ struct WorkerProcedures {
   // ClaimNextItem on the worker's own connection: 0 claimed (RowId, CurrentUrl, RowItemName
   // set), 1 no pending row left, 2 a database error (ErrorText set).
   std::function<int(TMyThread&)> ClaimNextItem;
+  // DeleteItemRow of the worker's RowId on the worker's own connection; false on failure.
+  std::function<bool(TMyThread&)> DeleteItemRow;
 };
 
 enum class BusyFlag : std::uint8_t { NextItem, ItemsPerPage, Interval, CatFile, AppKey };

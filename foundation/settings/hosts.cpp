@@ -43,6 +43,7 @@ constexpr HostDef kHosts[] = {
     {HostRole::TaobaoPicturePrefix, "tb", "PicturePrefix", "img.alicdn.com/imgextra"},
     {HostRole::TaobaoStaticFileHost, "tb", "StaticFileHost", "a.tbcdn.cn"},
     {HostRole::TaobaoMobileDescHost, "tb", "MobileDescHost", "hws.m.taobao.com"},
+    {HostRole::TaobaoAuction, "tb", "AuctionHost", "auction1.taobao.com"},
     {HostRole::JdItem, "jd", "ItemHost", "item.jd.com"},
     {HostRole::AmazonMarketplace, "ama", "Marketplace", "www.amazon.cn"},
     {HostRole::HelpBase, "common", "HelpBase", "http://www.velmora.cn/"},

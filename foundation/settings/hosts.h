@@ -29,6 +29,7 @@ enum class HostRole {
   TaobaoPicturePrefix,     // [tb] PicturePrefix: its current replacement
   TaobaoStaticFileHost,    // [tb] StaticFileHost: the static-file host (transparent placeholder)
   TaobaoMobileDescHost,    // [tb] MobileDescHost: the mobile-description service
+  TaobaoAuction,           // [tb] AuctionHost: its auction module marks an auction item page
   JdItem,               // [jd] ItemHost
   AmazonMarketplace,    // [ama] Marketplace
   HelpBase,             // [common] HelpBase: the help web site's base address

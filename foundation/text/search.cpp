@@ -268,15 +268,18 @@ bool KeywordMatches(const QString& text, const QString& entry) {
 bool FindKeywordLine(const QString& text, const QStringList& list, QString& line, bool foldCase,
                      bool foldWidth, bool ignoreSpaces, bool useEntryRules) {
   line.clear();
-  auto normalise = [&](QString s) {
-    if (foldCase) s = WideUpperText(s);
+  auto normalise = [&](QString s, bool keepCase) {
+    if (foldCase && !keepCase) s = WideUpperText(s);
     if (foldWidth) s = NormalizeFullWidth(s);
     if (ignoreSpaces) s = RemoveSpaces(s);
     return s;
   };
-  const QString subject = normalise(text);
+  const QString subject = normalise(text, false);
   for (int i = 0; i < list.size(); ++i) {
-    const QString entry = normalise(list[i]);
+    // A pattern entry keeps its case: upper-casing would turn \d into \D. Its match ignores
+    // case anyway.
+    const bool pattern = useEntryRules && PosNoCase(QStringLiteral("【正则】"), list[i]) > 0;
+    const QString entry = normalise(list[i], pattern);
     const bool hit =
         useEntryRules ? KeywordMatches(subject, entry) : PosNoCase(entry, subject) > 0;
     if (hit) {
