@@ -94,7 +94,7 @@ bool UpdateProps_Ama(TDetailVar& record) {
 }
 
 bool GetPrice_Ama(TDetailVar& record) {
-  if (Settings().Snapshot()->USERDEFINE.UDPrice >= kNoPriceChoice) return true;
+  if (record.Options().USERDEFINE.UDPrice >= kNoPriceChoice) return true;
   QString price;
   for (const char16_t* pattern : kPricePatterns) {
     price = First(record.PageText, QString::fromUtf16(pattern), QStringLiteral("$1"));
@@ -106,9 +106,10 @@ bool GetPrice_Ama(TDetailVar& record) {
 }
 
 bool GetPromoPrice_Ama(TDetailVar& record) {
-  const auto settings = Settings().Snapshot();
-  const bool wanted = (record.WorkText2.isEmpty() && WantPromoPrice(*settings, false)) ||
-                      settings->USERDEFINE.UDPrice == kSalePriceChoice;
+  // The record's own snapshot: one item never mixes the options of two saves.
+  const SettingsState& settings = record.Options();
+  const bool wanted = (record.WorkText2.isEmpty() && WantPromoPrice(settings, false)) ||
+                      settings.USERDEFINE.UDPrice == kSalePriceChoice;
   if (!wanted) return true;
   QString price = First(record.PageText,
                         QStringLiteral(R"~(id="priceblock_saleprice".*?>￥(.*?)\s*(-|<))~"),

@@ -87,10 +87,13 @@ struct OneWorker {
   }
 };
 
-// An item record of one worker with its own working objects and default options.
+// An item record of one worker with its own working objects; its options start as the published
+// ones and a test may edit them in place.
 struct ItemRecord {
   explicit ItemRecord(TMyThread& worker)
-      : record(worker, objects, std::make_shared<const SettingsState>()) {}
+      : options(std::make_shared<SettingsState>(*Settings().Snapshot())),
+        record(worker, objects, options) {}
+  std::shared_ptr<SettingsState> options;
   DetailWorkObjects objects;
   TDetailVar record;
 };

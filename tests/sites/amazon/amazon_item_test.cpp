@@ -14,6 +14,12 @@ class AmazonItem : public AmazonTest {
   AmazonItem() : one_(kItemTask), holder_(*one_.worker) {}
 
   void Load(const QString& fixture) { record_.PageText = AmazonFixture(fixture); }
+  // The item's own options follow the published ones in these tests.
+  template <typename Edit>
+  void EditSettings(Edit edit) {
+    AmazonTest::EditSettings(edit);
+    edit(*holder_.options);
+  }
   TMyThread& Worker() { return *one_.worker; }
 
   OneWorker one_;
