@@ -94,10 +94,14 @@ class ItemRunTest : public AmazonTest {
     });
   }
 
-  void Start() {
+  // removeFile: the save file is gone again before the writer starts.
+  void Start(bool removeFile = false) {
     QString message;
     ASSERT_TRUE(WritePackageHeader(*Settings().Snapshot(), PackageTaobaoV5, savePath_, message))
         << message.toStdString();
+    if (removeFile) {
+      ASSERT_TRUE(QFile::remove(savePath_));
+    }
     WorkerProcedures procedures;
     SetItemRunProcedures(procedures, ItemDatabasePath(), QString());
     run_ = NewRun(gui_, counter_, RunSettingsFrom(*Settings().Snapshot()), procedures);
@@ -256,6 +260,32 @@ TEST_F(ItemRunTest, StopMidRunDrainsWhatWasAppendedAndEndsOnce) {
   EXPECT_EQ(written.count(QStringLiteral("B00HELD001")), 0u);
   // A stop files nothing.
   EXPECT_TRUE(FailedItemList(LazyGet)->IsEmpty());
+}
+
+TEST_F(ItemRunTest, NoRowIsDeletedWhenTheWriterCannotWriteItsLine) {
+  EditSettings([](SettingsState& s) { s.UPDATAINFO.BabyError = 1; });
+  const QStringList ids = Ids("OK", 4);
+  for (const QString& id : ids) AddItem(id);
+  Start(true);
+  WaitForEnd();
+
+  // Whether a line reached SaveStream before the writer failed or not, no item counts as
+  // written: each is tried, filed as failed and keeps its claimed row.
+  const QString openFailed = QStringLiteral(
+      "打开“保存文件”失败，错误号：2！请重新下载，仍有问题请联系软件开发商！");
+  EXPECT_EQ(run_->WriterError, openFailed);
+  EXPECT_EQ(run_->ItemsSaved, 0);
+  std::map<QString, qint64> left;
+  for (const QString& id : ids) left[Link(id)] = -1;
+  EXPECT_EQ(RowsLeft(), left);
+  EXPECT_EQ(FailedItemList(LazyGet)->Lines().size(), 4);
+  EXPECT_EQ(run_->RunTotals[0], 4);
+  EXPECT_EQ(gui_->CountState(6), 0);
+  EXPECT_EQ(gui_->CountState(36), 8);
+  for (const RecordingGui::Line& line : gui_->log)
+    if (line.state == 36) {
+      EXPECT_TRUE(line.lines.main.contains(openFailed));
+    }
 }
 
 TEST(KindChains, SkuBarcodesAndStockJson) {
