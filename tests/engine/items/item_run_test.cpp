@@ -1,7 +1,8 @@
 // Whole Amazon item runs through real item workers and the writer, against item pages on
 // 127.0.0.1, from a real DB9.db into a real save file: every row is written once and deleted,
 // failures are retried then filed, filter hits end at once, a stop still drains what was
-// appended, and every run ends with exactly one WM_USER+2.
+// appended, and every run ends with exactly one WM_USER+2. Also the SKU steps of the
+// package-kind chains.
 #include "tests/sites/amazon/amazon_fixture.h"
 
 #include "engine/item/kind_chains.h"
@@ -311,6 +312,34 @@ TEST(KindChains, SkuBarcodesAndStockJson) {
   EXPECT_EQ(MakeStockXml_Pp(QStringLiteral(R"([{"num":"1"}])"), QStringLiteral("a.jpg")),
             QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Stock StockProp=\"\" "
                            "StockJsonProp=\"[{&quot;num&quot;:&quot;1&quot;}]\" StockPicPath=\"a.jpg\"/>"));
+}
+
+TEST_F(AmazonTest, SkuStepJoinsTheSkuLinesWithBarcodesAndFillsThePricePlaceholder) {
+  OneWorker one(kItemTask);
+  struct Case {
+    bool salePros;
+    QString skuProps;
+    QString barcodes;
+  } cases[] = {
+      {true, QStringLiteral("10.00:5:A12:1627207:28320;20.00:6::1627207:28321;"),
+       QStringLiteral("0000000000000;0000000000000")},
+      {false, QStringLiteral("10.00:5:A-1/2:1627207:28320;\r\n20.00:6::1627207:28321;"), QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.salePros);
+    ItemRecord holder(*one.worker);
+    holder.options->UPDATAINFO.IsSalePros = c.salePros;
+    holder.options->SaleOption.SaleBarcode = 1;
+    TDetailVar& record = holder.record;
+    record.skuProps = QStringLiteral("10.00:5:A-1/2:1627207:28320;\r\n20.00:6::1627207:28321;");
+    record.price = QStringLiteral("15");
+    record.description = QStringLiteral("价【价格】元，【价格】");
+    EXPECT_TRUE(SkuStep(record));
+    EXPECT_EQ(record.skuProps, c.skuProps);
+    EXPECT_EQ(record.sku_barcode, c.barcodes);
+    EXPECT_EQ(record.description, QStringLiteral("价15元，15"));
+    EXPECT_TRUE(record.WorkText.isEmpty());
+  }
 }
 
 }  // namespace
