@@ -172,6 +172,7 @@ void TMyThread::ExecuteWriter() {
     }
     run_->WriterAlive = false;
     post = run_->AllDetailsDone;
+    run_->Control.Wake();  // no item worker waits for a line any more
   }
   if (post) run_->Post(worker_message::ItemsFinished);
 }

@@ -62,6 +62,7 @@ void DownloadState::BeginItemRun(int pendingItemCount) {
   FinishedDetailThreads = 0;
   ItemsStarted = 0;
   ItemsWritten = 0;
+  ItemsSaved = 0;
   RunTotals.fill(0);
   AllDetailsDone = DetailThreadCount == 0;  // a writer alone would otherwise wait for ever
   RunCompleted = AllDetailsDone;
@@ -161,6 +162,12 @@ bool DownloadState::UpdateListPageCount(int count) {
 }
 
 bool DownloadState::AppendOutputLine(TMyThread& worker, const QString& line) {
+  std::int32_t lineNo = 0;
+  return AppendOutputLine(worker, line, lineNo);
+}
+
+bool DownloadState::AppendOutputLine(TMyThread& worker, const QString& line,
+                                     std::int32_t& lineNo) {
   std::lock_guard<std::mutex> guard(WorkerLock);
   if (!WriterAlive || !SaveStream) {
     worker.ErrorText = WriterError;
@@ -168,8 +175,20 @@ bool DownloadState::AppendOutputLine(TMyThread& worker, const QString& line) {
   }
   AppendUtf16Le(*SaveStream, line);
   ++ItemsWritten;
+  lineNo = ItemsWritten;
   Control.Wake();
   return true;
+}
+
+bool DownloadState::WaitLineSaved(TMyThread& worker, std::int32_t lineNo) {
+  std::unique_lock<std::mutex> lock(WorkerLock);
+  const auto done = [&] { return ItemsSaved >= lineNo || !WriterAlive || WriterEnded; };
+  while (!Control.WaitUntil(lock, std::chrono::steady_clock::now() + std::chrono::minutes(1),
+                            done)) {
+  }
+  if (ItemsSaved >= lineNo) return true;
+  worker.ErrorText = WriterError;
+  return false;
 }
 
 void DownloadState::WriterFailed(const QString& error) {
@@ -181,6 +200,7 @@ void DownloadState::WriterFailedLocked(const QString& error) {
   WriterAlive = false;
   WriterError = error;
   SaveStream.reset();
+  Control.Wake();  // item workers waiting for their lines learn of the failure
 }
 
 void DownloadState::WriterPoll(std::unique_lock<std::mutex>& lock) {

@@ -144,6 +144,13 @@ class DownloadState : public std::enable_shared_from_this<DownloadState> {
   // Appends one package line to SaveStream while the writer is alive (ItemsWritten + 1);
   // otherwise ErrorText := WriterError and false.
   bool AppendOutputLine(TMyThread& worker, const QString& line);
+  // The same, giving the line's number in the run (ItemsWritten after the append).
+  bool AppendOutputLine(TMyThread& worker, const QString& line, std::int32_t& lineNo);
+  // Waits until the writer has put line lineNo into the save file: true then; false with
+  // ErrorText := WriterError when the writer failed or ended before. Neither pause nor stop cuts
+  // it short (the writer drains after a stop), so an item's row is deleted only once its line
+  // is in the file.
+  bool WaitLineSaved(TMyThread& worker, std::int32_t lineNo);
   // The writer's failure: it no longer takes lines; what SaveStream holds is dropped.
   void WriterFailed(const QString& error);
   // The same with WorkerLock held by the caller, so that no line is taken between the failed
@@ -193,6 +200,7 @@ class DownloadState : public std::enable_shared_from_this<DownloadState> {
   std::int32_t FinishedDetailThreads = 0;
   std::int32_t ItemsStarted = 0;
   std::int32_t ItemsWritten = 0;
+  std::int32_t ItemsSaved = 0;  // lines the writer has put into the save file
   ReasonCounts RunTotals{};
   std::unique_ptr<QByteArray> SaveStream;  // UTF-16LE lines waiting for the writer
   int SaveFileHandle = -1;

@@ -130,6 +130,9 @@ void SaveFileWriter(TMyThread& writer) {
         file.Close();
         return;
       }
+      // The stream held exactly the lines after the last saved one; their items may go now.
+      run.ItemsSaved = run.ItemsWritten;
+      run.Control.Wake();
       continue;
     }
     if (done) break;

@@ -1,0 +1,34 @@
+// The item run's worker side: each item worker claims the pending rows of the save file one by
+// one on its own database connection, tries each item up to the retry count plus one times,
+// hands the finished line to the writer and deletes the row once the line is in the file; an
+// item no attempt delivers is filed under its failure or filter reason.
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class DownloadState;
+class QObject;
+class TMyThread;
+struct DetailWorkObjects;
+struct WorkerProcedures;
+
+// The item loop of an item worker.
+void DownLoadDetail(TMyThread& worker);
+// One attempt of the worker's current item; retry false asks for no further attempt.
+bool ProcessOneBaby(TMyThread& worker, DetailWorkObjects& objects, bool& retry);
+// Files the current item's address under FailReason (outside 1 to 17: failed) and resets it.
+void CountFailReason(TMyThread& worker);
+
+// Puts the item loop, the claim and the row delete (each item worker on its own connection to
+// the item database at databasePath; rows matching keywordText only when it is not empty) and
+// the save-file writer into the run's procedures.
+void SetItemRunProcedures(WorkerProcedures& procedures, const QString& databasePath,
+                          const QString& keywordText);
+
+// The start of an item run on saveFilePath whose header is already written: refuses a package
+// kind outside 0 to 3 (false with the message), then starts the item workers (at most one per
+// pending row) and the writer.
+bool StartItemRun(const std::shared_ptr<DownloadState>& run, int pendingItemCount,
+                  const QString& saveFilePath, QObject* logOwner, QString& message);

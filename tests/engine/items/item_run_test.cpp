@@ -1,0 +1,345 @@
+// Whole Amazon item runs through real item workers and the writer, against item pages on
+// 127.0.0.1, from a real DB9.db into a real save file: every row is written once and deleted,
+// failures are retried then filed, filter hits end at once, a stop still drains what was
+// appended, and every run ends with exactly one WM_USER+2. Also the SKU steps of the
+// package-kind chains.
+#include "tests/sites/amazon/amazon_fixture.h"
+
+#include "engine/item/kind_chains.h"
+#include "engine/items/item_run.h"
+#include "engine/package/package_writer.h"
+#include "foundation/global_lists.h"
+#include "foundation/settings/key_table.h"
+#include "foundation/store/item_database.h"
+#include "foundation/store/item_rows.h"
+#include "foundation/store/sql_connection.h"
+#include "foundation/text/search.h"
+#include "foundation/text/string_list.h"
+#include "tests/support/fixture_server.h"
+
+#include <QStringDecoder>
+
+#include <atomic>
+#include <map>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// How the server answers one item.
+enum class Page { Item, Gone, Fails, FailsOnce, Held };
+
+class ItemRunTest : public AmazonTest {
+ protected:
+  void SetUp() override {
+    AmazonTest::SetUp();
+    SettingsState state;
+    for (const KeyDef& key : SettingsKeys()) SetSettingDefault(key, state);
+    state.UPDATAINFO.DBThreadNum = 3;
+    state.UPDATAINFO.BabyError = 2;
+    state.UPDATAINFO.DownLoadImageMode = 7;  // no main pictures
+    state.USERDEFINE.UserDetail = 2;         // the description is the item's address
+    state.OtherINFO.SaveDataType = PackageTaobaoV5;
+    Settings().Publish(state);
+    SetMarketplaceHost(QStringLiteral("127.0.0.1:%1").arg(server_.Port()));
+    for (StringListAccessor list : RunSummaryLists()) list(LazyClear);
+
+    QString error;
+    db_ = StartItemDatabase(ItemDatabasePath(), error);
+    ASSERT_TRUE(db_) << error.toStdString();
+    ASSERT_TRUE(DeleteAllRows(*db_, error)) << error.toStdString();
+    savePath_ = AppHomeDir() + QStringLiteral("/out/items.csv");
+    QDir().mkpath(QFileInfo(savePath_).absolutePath());
+  }
+  void TearDown() override {
+    server_.ReleaseHeld();
+    AmazonTest::TearDown();
+  }
+
+  QString Link(const QString& id) const { return server_.Url(QStringLiteral("/dp/") + id); }
+
+  // An item page of its own: the fixture with the id as ASIN and in the title.
+  static QByteArray ItemPage(const QString& id) {
+    QString page = AmazonFixture(QStringLiteral("item_full.html"));
+    page.replace(QStringLiteral("B00ACME001"), id);
+    page.replace(QStringLiteral("1.7L 不锈钢"), id);
+    return page.toUtf8();
+  }
+
+  void AddItem(const QString& id, Page answer = Page::Item) {
+    QString error;
+    ASSERT_GT(AddListRow(*db_, QStringLiteral("待定"), QStringLiteral("12.5"), Link(id), savePath_,
+                         error),
+              0)
+        << error.toStdString();
+    server_.On(QStringLiteral("/dp/") + id, [this, id, answer](const FixtureServer::Request&) {
+      const int hit = ++hits_[id];
+      const QByteArray type = "text/html; charset=utf-8";
+      FixtureServer::Reply broken = FixtureServer::Reply::Text("broken");
+      broken.Status = 500;
+      switch (answer) {
+        case Page::Gone: return FixtureServer::Reply::Text(AmazonFixtureBytes(QStringLiteral("item_gone.html")), type);
+        case Page::Fails: return broken;
+        case Page::FailsOnce:
+          if (hit == 1) return broken;
+          break;
+        case Page::Held: {
+          heldRequested_ = true;
+          FixtureServer::Reply reply = FixtureServer::Reply::Text(ItemPage(id), type);
+          reply.Hold = true;
+          return reply;
+        }
+        case Page::Item: break;
+      }
+      return FixtureServer::Reply::Text(ItemPage(id), type);
+    });
+  }
+
+  // removeFile: the save file is gone again before the writer starts.
+  void Start(bool removeFile = false) {
+    QString message;
+    ASSERT_TRUE(WritePackageHeader(*Settings().Snapshot(), PackageTaobaoV5, savePath_, message))
+        << message.toStdString();
+    if (removeFile) {
+      ASSERT_TRUE(QFile::remove(savePath_));
+    }
+    WorkerProcedures procedures;
+    SetItemRunProcedures(procedures, ItemDatabasePath(), QString());
+    run_ = NewRun(gui_, counter_, RunSettingsFrom(*Settings().Snapshot()), procedures);
+    qint64 pending = 0;
+    ASSERT_TRUE(CountPendingItems(*db_, savePath_, QString(), pending));
+    ASSERT_TRUE(StartItemRun(run_, int(pending), savePath_, nullptr, message))
+        << message.toStdString();
+  }
+  void WaitForEnd() {
+    ASSERT_TRUE(run_->WaitUntilNoWorkerRuns(60s));
+    EXPECT_EQ(counter_.Delivered(worker_message::ItemsFinished), 1);
+  }
+
+  // The item lines of the save file (header lines left out), by the id in their title.
+  std::map<QString, int> LinesPerItem(int* lineCount = nullptr) {
+    QFile file(savePath_);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xFF\xFE"));
+    QStringDecoder decode(QStringDecoder::Utf16LE);
+    const QString text = decode(bytes.mid(2));
+    const QString header = PackageHeaderText(*Settings().Snapshot(), PackageTaobaoV5);
+    EXPECT_TRUE(text.startsWith(header));
+    const QStringList lines = text.mid(header.size()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    if (lineCount) *lineCount = int(lines.size());
+    // Every line has as many columns as the header's last line names.
+    const int columns =
+        int(header.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).last().count(u'\t'));
+    std::map<QString, int> counts;
+    for (const QString& line : lines) {
+      EXPECT_EQ(line.count(u'\t'), columns) << line.left(80).toStdString();
+      const QString id = RegExtract(line, QStringLiteral(R"(Acme 电热水壶 (B00\w+))"), QStringLiteral("$1"),
+                                    false, false, true);
+      ++counts[id];
+    }
+    return counts;
+  }
+  // The links of the rows left in the table, with their IsDL.
+  std::map<QString, qint64> RowsLeft() {
+    std::map<QString, qint64> rows;
+    SqlStatement statement =
+        db_->Prepare(QStringLiteral("SELECT %1, IsDL FROM baby").arg(ItemLinkColumn()));
+    while (statement.Next()) rows[statement.Text(0)] = statement.Int64(1);
+    return rows;
+  }
+  int Hits(const QString& id) { return hits_[id].load(); }
+
+  FixtureServer server_;
+  std::unique_ptr<SqlConnection> db_;
+  QString savePath_;
+  RecordingGui* gui_ = nullptr;
+  MessageCounter counter_;
+  std::shared_ptr<DownloadState> run_;
+  std::map<QString, std::atomic<int>> hits_;
+  std::atomic<bool> heldRequested_{false};
+};
+
+QStringList Ids(const char* prefix, int count) {
+  QStringList ids;
+  for (int i = 1; i <= count; ++i) ids << QStringLiteral("B00%1%2").arg(QString::fromUtf8(prefix)).arg(i, 3, 10, QChar(u'0'));
+  return ids;
+}
+
+TEST_F(ItemRunTest, EveryRowIsWrittenOnceAndDeleted) {
+  const QStringList ids = Ids("OK", 10);
+  for (const QString& id : ids) AddItem(id);
+  Start();
+  WaitForEnd();
+
+  std::map<QString, int> expected;
+  for (const QString& id : ids) expected[id] = 1;
+  int lines = 0;
+  EXPECT_EQ(LinesPerItem(&lines), expected);
+  EXPECT_EQ(lines, 10);
+  EXPECT_TRUE(RowsLeft().empty());
+  EXPECT_EQ(run_->ItemsWritten, 10);
+  EXPECT_EQ(run_->ItemsSaved, 10);
+  EXPECT_EQ(run_->ItemsStarted, 10);
+  EXPECT_EQ(run_->DetailThreadCount, 3);
+  EXPECT_TRUE(run_->RunCompleted);
+  for (int reason = 0; reason < kReasonCount; ++reason) EXPECT_EQ(run_->RunTotals[reason], 0);
+  for (const QString& id : ids) EXPECT_EQ(Hits(id), 1) << id.toStdString();
+  EXPECT_EQ(gui_->CountState(6), 10);   // one success line per item
+  EXPECT_EQ(gui_->CountState(7), 10);   // rows named "待定" take the page's title
+  EXPECT_EQ(gui_->CountState(36), 0);
+}
+
+TEST_F(ItemRunTest, FailuresAreRetriedThenFiledAndFilterHitsEndAtOnce) {
+  EditSettings([](SettingsState& s) {
+    s.NotDownTitleList = QStringList{QStringLiteral("BLOCK")};
+    s.NotDownTitle.NotDownTitle_Delete = true;
+  });
+  const QStringList good = Ids("OK", 3);
+  for (const QString& id : good) AddItem(id);
+  AddItem(QStringLiteral("B00GONE001"), Page::Gone);
+  AddItem(QStringLiteral("B00FAIL001"), Page::Fails);
+  AddItem(QStringLiteral("B00FLAKY01"), Page::FailsOnce);
+  AddItem(QStringLiteral("B00BLOCK01"));
+  Start();
+  WaitForEnd();
+
+  // Written once each: the good items and the one that failed once.
+  std::map<QString, int> expected;
+  for (const QString& id : good) expected[id] = 1;
+  expected[QStringLiteral("B00FLAKY01")] = 1;
+  EXPECT_EQ(LinesPerItem(), expected);
+
+  // BabyError 2: three attempts of a failing page; a page without ASIN (the item is gone or the
+  // marketplace answered too fast) is retried like any failed download.
+  EXPECT_EQ(Hits(QStringLiteral("B00FAIL001")), 3);
+  EXPECT_EQ(Hits(QStringLiteral("B00GONE001")), 3);
+  EXPECT_EQ(Hits(QStringLiteral("B00FLAKY01")), 2);
+  // A filter hit: one attempt, filed under its reason, its row deleted as asked.
+  EXPECT_EQ(Hits(QStringLiteral("B00BLOCK01")), 1);
+  EXPECT_EQ(TitleKeywordFilteredList(LazyGet)->Lines(), QStringList{Link(QStringLiteral("B00BLOCK01"))});
+  const QStringList failed = FailedItemList(LazyGet)->Lines();
+  EXPECT_EQ(QSet<QString>(failed.begin(), failed.end()),
+            (QSet<QString>{Link(QStringLiteral("B00GONE001")), Link(QStringLiteral("B00FAIL001"))}));
+  EXPECT_EQ(run_->RunTotals[0], 2);
+  EXPECT_EQ(run_->RunTotals[2], 1);
+
+  // The failed items stay claimed for the finish handling; everything else has left.
+  const std::map<QString, qint64> left{{Link(QStringLiteral("B00GONE001")), -1},
+                                       {Link(QStringLiteral("B00FAIL001")), -1}};
+  EXPECT_EQ(RowsLeft(), left);
+  EXPECT_EQ(gui_->CountState(36), 3 + 3 + 1 + 1);
+  bool filterSaid = false;
+  for (const RecordingGui::Line& line : gui_->log)
+    filterSaid |= line.state == 36 && line.lines.main.contains(QStringLiteral("BLOCK"));
+  EXPECT_TRUE(filterSaid);
+}
+
+TEST_F(ItemRunTest, StopMidRunDrainsWhatWasAppendedAndEndsOnce) {
+  EditSettings([](SettingsState& s) { s.UPDATAINFO.DBThreadNum = 2; });
+  const QStringList ids = Ids("OK", 6);
+  AddItem(QStringLiteral("B00HELD001"), Page::Held);
+  for (const QString& id : ids) AddItem(id);
+  Start();
+  ASSERT_TRUE(server_.WaitForHits(Link(QStringLiteral("B00OK003")).mid(server_.BaseUrl().size()), 1, 30s));
+  run_->Stop();
+  server_.ReleaseHeld();
+  WaitForEnd();
+  EXPECT_FALSE(run_->RunCompleted);
+
+  // Every line in the file is once there and its row is gone; every row left has no line.
+  int lines = 0;
+  const std::map<QString, int> written = LinesPerItem(&lines);
+  const std::map<QString, qint64> left = RowsLeft();
+  for (const auto& [id, count] : written) {
+    EXPECT_EQ(count, 1) << id.toStdString();
+    EXPECT_EQ(left.count(Link(id)), 0u) << id.toStdString();
+  }
+  EXPECT_EQ(int(written.size() + left.size()), 7);
+  EXPECT_EQ(run_->ItemsSaved, run_->ItemsWritten);
+  EXPECT_EQ(lines, run_->ItemsWritten);
+  EXPECT_EQ(written.count(QStringLiteral("B00HELD001")), 0u);
+  // A stop files nothing.
+  EXPECT_TRUE(FailedItemList(LazyGet)->IsEmpty());
+}
+
+TEST_F(ItemRunTest, NoRowIsDeletedWhenTheWriterCannotWriteItsLine) {
+  EditSettings([](SettingsState& s) { s.UPDATAINFO.BabyError = 1; });
+  const QStringList ids = Ids("OK", 4);
+  for (const QString& id : ids) AddItem(id);
+  Start(true);
+  WaitForEnd();
+
+  // Whether a line reached SaveStream before the writer failed or not, no item counts as
+  // written: each is tried, filed as failed and keeps its claimed row.
+  const QString openFailed = QStringLiteral(
+      "打开“保存文件”失败，错误号：2！请重新下载，仍有问题请联系软件开发商！");
+  EXPECT_EQ(run_->WriterError, openFailed);
+  EXPECT_EQ(run_->ItemsSaved, 0);
+  std::map<QString, qint64> left;
+  for (const QString& id : ids) left[Link(id)] = -1;
+  EXPECT_EQ(RowsLeft(), left);
+  EXPECT_EQ(FailedItemList(LazyGet)->Lines().size(), 4);
+  EXPECT_EQ(run_->RunTotals[0], 4);
+  EXPECT_EQ(gui_->CountState(6), 0);
+  EXPECT_EQ(gui_->CountState(36), 8);
+  for (const RecordingGui::Line& line : gui_->log)
+    if (line.state == 36) {
+      EXPECT_TRUE(line.lines.main.contains(openFailed));
+    }
+}
+
+TEST(KindChains, SkuBarcodesAndStockJson) {
+  QString text;
+  JoinPerSku(text, 3, QStringLiteral("0000000000000"));
+  EXPECT_EQ(text, QStringLiteral("0000000000000;0000000000000;0000000000000"));
+  JoinPerSku(text, 0, QStringLiteral("x"));
+  EXPECT_EQ(text, QString());
+  JoinPerSku(text, 2, QString());
+  EXPECT_EQ(text, QString());
+
+  // Prices in fen: 1990 at ratio 0.5 is 995; an unreadable price stays; quantities edited.
+  QString json = QStringLiteral(R"([{"price":"1990","num":"3"},{"price":"abc","num":"x"}])");
+  EditStockJson_Pp(json, 3, 0, true, 0.5f);
+  EXPECT_EQ(json, QStringLiteral(R"([{"price":"995","num":"3"},{"price":"abc","num":"x"}])"));
+  EditStockNum_Pp(json, 1, 0, 2);
+  EXPECT_EQ(json, QStringLiteral(R"([{"price":"995","num":"5"},{"price":"abc","num":"x"}])"));
+  SetStockNum_Pp(json, 99);
+  EXPECT_EQ(json, QStringLiteral(R"([{"price":"995","num":"99"},{"price":"abc","num":"99"}])"));
+  QString broken = QStringLiteral("[{");
+  EXPECT_THROW(EditStockJson_Pp(broken, 3, 0, true, 0.5f), std::runtime_error);
+
+  EXPECT_EQ(MakeStockXml_Pp(QStringLiteral(R"([{"num":"1"}])"), QStringLiteral("a.jpg")),
+            QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Stock StockProp=\"\" "
+                           "StockJsonProp=\"[{&quot;num&quot;:&quot;1&quot;}]\" StockPicPath=\"a.jpg\"/>"));
+}
+
+TEST_F(AmazonTest, SkuStepJoinsTheSkuLinesWithBarcodesAndFillsThePricePlaceholder) {
+  OneWorker one(kItemTask);
+  struct Case {
+    bool salePros;
+    QString skuProps;
+    QString barcodes;
+  } cases[] = {
+      {true, QStringLiteral("10.00:5:A12:1627207:28320;20.00:6::1627207:28321;"),
+       QStringLiteral("0000000000000;0000000000000")},
+      {false, QStringLiteral("10.00:5:A-1/2:1627207:28320;\r\n20.00:6::1627207:28321;"), QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.salePros);
+    ItemRecord holder(*one.worker);
+    holder.options->UPDATAINFO.IsSalePros = c.salePros;
+    holder.options->SaleOption.SaleBarcode = 1;
+    TDetailVar& record = holder.record;
+    record.skuProps = QStringLiteral("10.00:5:A-1/2:1627207:28320;\r\n20.00:6::1627207:28321;");
+    record.price = QStringLiteral("15");
+    record.description = QStringLiteral("价【价格】元，【价格】");
+    EXPECT_TRUE(SkuStep(record));
+    EXPECT_EQ(record.skuProps, c.skuProps);
+    EXPECT_EQ(record.sku_barcode, c.barcodes);
+    EXPECT_EQ(record.description, QStringLiteral("价15元，15"));
+    EXPECT_TRUE(record.WorkText.isEmpty());
+  }
+}
+
+}  // namespace
