@@ -72,8 +72,9 @@ class ItemRunTest : public AmazonTest {
                          error),
               0)
         << error.toStdString();
+    hits_[id] = 0;  // made here, so the server's threads only ever touch existing entries
     server_.On(QStringLiteral("/dp/") + id, [this, id, answer](const FixtureServer::Request&) {
-      const int hit = ++hits_[id];
+      const int hit = ++hits_.at(id);
       const QByteArray type = "text/html; charset=utf-8";
       FixtureServer::Reply broken = FixtureServer::Reply::Text("broken");
       broken.Status = 500;
@@ -148,7 +149,10 @@ class ItemRunTest : public AmazonTest {
     while (statement.Next()) rows[statement.Text(0)] = statement.Int64(1);
     return rows;
   }
-  int Hits(const QString& id) { return hits_[id].load(); }
+  int Hits(const QString& id) {
+    const auto it = hits_.find(id);
+    return it == hits_.end() ? 0 : it->second.load();
+  }
 
   FixtureServer server_;
   std::unique_ptr<SqlConnection> db_;
