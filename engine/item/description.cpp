@@ -123,12 +123,7 @@ void ApplyDescTemplates(TMyThread& worker, const SettingsState& s, QString& desc
 bool GetItemDesc(TDetailVar& record) {
   const SettingsState& s = record.Options();
   TMyThread& worker = record.OwnerWorker;
-  record.DescImageFolder.clear();
-  record.WorkText2.clear();
-  record.WorkText3.clear();
-  record.WorkText4.clear();
-  record.DescImageFlag = false;
-  record.HasFirstImagePlaceholder = false;
+  ClearDescWork(record);
   QString text;
   const int detail = s.USERDEFINE.UserDetail;
   if (detail != 0 || AllTemplatesUseNewContent(s.DescEditTemplates)) {
