@@ -2,6 +2,8 @@
 // list keeps only host and port, as the proxy list of a desktop system holds them.
 #include "engine/http/system_proxy.h"
 
+#include "foundation/text/search.h"
+
 #include <QStringList>
 
 namespace {
@@ -23,13 +25,6 @@ QString HostAndPort(QString value) {
   return value;
 }
 
-// Case folding of A-Z only, as every text test of the program.
-QString AsciiLower(QString text) {
-  for (QChar& c : text)
-    if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + 32);
-  return text;
-}
-
 }  // namespace
 
 QString GetIEProxy() {
@@ -47,7 +42,7 @@ void ParseProxyList(const QString& list, const QString& scheme, QString& host, i
   if (list.isEmpty()) return;
   QString rest = list;
   const QString key = scheme + QLatin1Char('=');
-  const qsizetype at = AsciiLower(rest).indexOf(AsciiLower(key));
+  const qsizetype at = LowerAscii(rest).indexOf(LowerAscii(key));
   if (at >= 0) {
     rest.remove(0, at + key.size());
     const qsizetype end = rest.indexOf(QLatin1Char(';'));

@@ -4,6 +4,7 @@
 #include "foundation/settings/ini_file.h"
 
 #include "foundation/text/codec.h"
+#include "foundation/text/search.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -30,12 +31,7 @@ const QByteArray kCrlf("\r\n");
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 }  // namespace
 
-QString FoldIniName(const QString& name) {
-  QString out = TrimBlanks(name);
-  for (QChar& c : out)
-    if (c >= u'A' && c <= u'Z') c = QChar(char16_t(c.unicode() + 32));
-  return out;
-}
+QString FoldIniName(const QString& name) { return LowerAscii(TrimBlanks(name)); }
 
 QByteArray IniDocument::Encode(const QString& text) const {
   return IsUtf8() ? text.toUtf8() : TextToGbk(text);
