@@ -1,0 +1,245 @@
+// Mouse handling, auto-repeat and painting of the edit-button control.
+#include "grid/base/tools/edit_button_control.h"
+
+#include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/graphics.h"
+#include "grid/base/tools/image_list.h"
+#include "grid/base/tools/text_draw.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+#include <qdrawutil.h>
+
+namespace velmora::grid {
+namespace {
+
+constexpr int kFirstRepeatMs = 400;
+constexpr int kNextRepeatMs = 100;
+
+constexpr ButtonFaceKindX kFaceOfStyle[] = {
+    ButtonFaceKindX::DropDown, ButtonFaceKindX::Ellipsis,    ButtonFaceKindX::UpDown,
+    ButtonFaceKindX::UpDown,   ButtonFaceKindX::Plus,        ButtonFaceKindX::Minus,
+    ButtonFaceKindX::AltDropDown, ButtonFaceKindX::AltUpDown,
+};
+
+}  // namespace
+
+ButtonFaceKindX FaceKindOfStyleX(TEditButtonStyleX style) { return kFaceOfStyle[style]; }
+
+TEditButtonControlX::TEditButtonControlX(QWidget* parent) : QAbstractButton(parent) {
+  // A press that closed a drop-down must not come back to press this button again.
+  setAttribute(Qt::WA_NoMouseReplay);
+  setFocusPolicy(Qt::NoFocus);
+  setMouseTracking(true);
+  repeatTimer_.setSingleShot(false);
+  connect(&repeatTimer_, &QTimer::timeout, this, [this] { GuardedCall([this] { RepeatTick(); }); });
+  connect(this, &QAbstractButton::clicked, this, [this] {
+    if (!suppressClick_ && OnClick) GuardedCall([this] { OnClick(this); });
+  });
+}
+
+void TEditButtonControlX::SetButtonStyle(TEditButtonStyleX style) {
+  if (style_ == style) return;
+  style_ = style;
+  update();
+}
+
+void TEditButtonControlX::SetButtonActive(bool active) {
+  if (active_ == active) return;
+  active_ = active;
+  update();
+}
+
+void TEditButtonControlX::SetFlat(bool flat) {
+  if (flat_ == flat) return;
+  flat_ = flat;
+  update();
+}
+
+void TEditButtonControlX::SetGlyph(const QPixmap& glyph, int numGlyphs) {
+  glyph_ = glyph;
+  numGlyphs_ = std::clamp(numGlyphs, 1, 4);
+  update();
+}
+
+void TEditButtonControlX::SetAlwaysDown(bool value) {
+  if (alwaysDown_ == value) return;
+  alwaysDown_ = value;
+  pressedPart_ = value ? 1 : 0;
+  if (!value) setDown(false);
+  update();
+}
+
+void TEditButtonControlX::UpdateDownButtonNum(int y) {
+  int part = 0;
+  if (StateDown()) {
+    if (IsUpDown()) {
+      const int h = height();
+      if (y < h / 2) part = 1;
+      else if (y > h - h / 2) part = 2;
+    } else {
+      part = 1;
+    }
+  }
+  if (part == pressedPart_) return;
+  pressedPart_ = part;
+  update();
+}
+
+void TEditButtonControlX::ButtonDown(bool topButton, bool& autoRepeat) {
+  bool handled = false;
+  if (OnDown) OnDown(this, topButton, autoRepeat, handled);
+}
+
+void TEditButtonControlX::ResetTimer(int interval) {
+  if (repeatTimer_.isActive() && repeatTimer_.interval() == interval) return;
+  repeatTimer_.stop();
+  repeatTimer_.setInterval(interval);
+  repeatTimer_.start();
+}
+
+void TEditButtonControlX::mousePressEvent(QMouseEvent* event) {
+  GuardedCall([&] {
+    bool autoRepeat = IsUpDown();
+    QAbstractButton::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton) {
+      UpdateDownButtonNum(event->position().toPoint().y());
+      if (pressedPart_ >= 1) ButtonDown(pressedPart_ == 1, autoRepeat);
+    }
+    if (autoRepeat && event->button() == Qt::LeftButton) ResetTimer(kFirstRepeatMs);
+  });
+}
+
+void TEditButtonControlX::RepeatTick() {
+  bool autoRepeat = IsUpDown();
+  if (!StateDown()) return;
+  if (repeatTimer_.interval() == kFirstRepeatMs) {
+    repeatTimer_.setInterval(kNextRepeatMs);
+  }
+  ButtonDown(pressedPart_ == 1, autoRepeat);
+  if (!autoRepeat) repeatTimer_.stop();
+}
+
+void TEditButtonControlX::mouseMoveEvent(QMouseEvent* event) {
+  GuardedCall([&] {
+    // The base class would press the button again whenever the pointer is over it; a spin
+    // button instead stays released once the press left its half.
+    if (!(event->buttons() & Qt::LeftButton) || !IsUpDown() || !isDown()) return;
+    const int y = event->position().toPoint().y();
+    const int h = height();
+    if ((pressedPart_ == 2 && y < h / 2) || (pressedPart_ == 1 && y > h - h / 2)) {
+      setDown(false);
+      update();
+    }
+  });
+}
+
+void TEditButtonControlX::mouseReleaseEvent(QMouseEvent* event) {
+  GuardedCall([&] {
+    suppressClick_ = IsUpDown() && !isDown();
+    QAbstractButton::mouseReleaseEvent(event);
+    suppressClick_ = false;
+    if (alwaysDown_) setDown(true);
+    UpdateDownButtonNum(event->position().toPoint().y());
+    repeatTimer_.stop();
+  });
+}
+
+void TEditButtonControlX::enterEvent(QEnterEvent* event) {
+  mouseInside_ = true;
+  update();
+  QAbstractButton::enterEvent(event);
+}
+
+void TEditButtonControlX::leaveEvent(QEvent* event) {
+  mouseInside_ = false;
+  update();
+  QAbstractButton::leaveEvent(event);
+}
+
+bool TEditButtonControlX::event(QEvent* event) {
+  bool result = false;
+  GuardedCall([&] { result = QAbstractButton::event(event); });
+  return result;
+}
+
+int TEditButtonControlX::GetImageState() const {
+  if (!isEnabled()) return 4;
+  if (StateDown()) return 3;
+  return mouseInside_ ? 2 : 0;
+}
+
+void TEditButtonControlX::paintEvent(QPaintEvent*) {
+  GuardedCall([&] {
+    QPainter painter(this);
+    if (OnPaint) {
+      OnPaint(this, painter);
+    } else {
+      DefaultPaint(painter);
+    }
+  });
+}
+
+void TEditButtonControlX::DrawImage(QPainter& painter) {
+  if (!images_) return;
+  const int state = GetImageState();
+  const TImageListX* list = images_->GetImages(state);
+  const int index = images_->GetImageIndex(state);
+  if (!list || index < 0) return;
+  int x = (width() - list->Width()) / 2, y = (height() - list->Height()) / 2;
+  if (pressedPart_ > 0) {
+    ++x;
+    ++y;
+  }
+  list->Draw(painter, x, y, index, isEnabled());
+}
+
+void TEditButtonControlX::DefaultPaint(QPainter& painter) {
+  const bool themed = StyleServicesEnabledX();
+  const bool hot = themed ? mouseInside_ : active_;
+  const int part = StateDown() ? pressedPart_ : 0;
+  const QRect r = rect();
+  if (style_ == ebsGlyphX && images_ && images_->NormalImages()) {
+    PaintGlyphButtonBackgroundX(painter, r, clWindow, part > 0, flat_, hot, isEnabled());
+    DrawImage(painter);
+    return;
+  }
+  if (style_ == ebsGlyphX) {
+    // A speed button: panel, glyph (the second picture when disabled, if there is one) and
+    // caption.
+    const bool down = StateDown();
+    const bool glyphHot = themed && flat_ && !glyph_.isNull() ? true : hot;
+    if (!flat_ || down || glyphHot) {
+      PaintGlyphButtonBackgroundX(painter, r, clNone, down, flat_, glyphHot, isEnabled());
+    } else if (!themed) {
+      painter.fillRect(r, palette().button());
+    }
+    if (!themed && flat_) qDrawShadeRect(&painter, r, palette(), down, 1, 0, nullptr);
+    if (!glyph_.isNull()) {
+      const int w = glyph_.width() / numGlyphs_;
+      const int which = !isEnabled() && numGlyphs_ > 1 ? 1 : (down && numGlyphs_ > 2 ? 2 : 0);
+      const QPixmap piece = glyph_.copy(which * w, 0, w, glyph_.height());
+      const int off = down ? 1 : 0;
+      painter.drawPixmap((width() - w) / 2 + off, (height() - piece.height()) / 2 + off, piece);
+    }
+    if (!text().isEmpty()) {
+      QRect tr = r;
+      painter.setFont(font());
+      if (!isEnabled()) {
+        painter.setPen(ToQColor(clBtnHighlight));
+        QRect shadow = tr.translated(1, 1);
+        DrawTextX(painter, text(), shadow, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        painter.setPen(ToQColor(clBtnShadow));
+      } else {
+        painter.setPen(palette().buttonText().color());
+      }
+      DrawTextX(painter, text(), tr, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    }
+    return;
+  }
+  PaintEditButtonFaceX(painter, r, clWindow, FaceKindOfStyleX(style_), part, flat_, hot, isEnabled(), 0);
+}
+
+}  // namespace velmora::grid

@@ -1,0 +1,78 @@
+// Distinct field texts of a dataset, re-read only after the data changed.
+#include "grid/base/tools/field_value_list.h"
+
+#include "data/dataset.h"
+
+#include <algorithm>
+
+namespace velmora::grid {
+
+TDatasetFieldValueListX::TDatasetFieldValueListX() {
+  dataLink_.OnDataEvent = [this](DataEventKind event, qintptr info) { DataSetEvent(event, info); };
+}
+
+TDatasetFieldValueListX::~TDatasetFieldValueListX() {
+  dataLink_.OnDataEvent = nullptr;
+  dataLink_.SetDataSource(nullptr);
+}
+
+void TDatasetFieldValueListX::SetFieldName(const QString& name) {
+  if (fieldName_ == name) return;
+  fieldName_ = name;
+  outOfDate_ = true;
+}
+
+void TDatasetFieldValueListX::SetDataSet(DataSet* dataSet) {
+  SetDataSource(nullptr);
+  dataLink_.SetDataSource(&ownSource_);
+  if (ownSource_.GetDataSet() != dataSet) {
+    outOfDate_ = true;
+    ownSource_.SetDataSet(dataSet);
+  }
+}
+
+void TDatasetFieldValueListX::SetDataSource(DataSource* dataSource) {
+  if (dataLink_.GetDataSource() == dataSource) return;
+  outOfDate_ = true;
+  dataLink_.SetDataSource(dataSource);
+}
+
+const QStringList& TDatasetFieldValueListX::GetValues() {
+  if (outOfDate_) RefreshValues();
+  return values_;
+}
+
+void TDatasetFieldValueListX::DataSetEvent(DataEventKind event, qintptr) {
+  if (event == deDataSetChange || event == dePropertyChange || event == deFieldListChange) outOfDate_ = true;
+}
+
+void TDatasetFieldValueListX::RefreshValues() {
+  values_.clear();
+  DataSet* ds = dataLink_.GetDataSet();
+  if (!dataLink_.Active() || !ds) return;
+  const Field* field = ds->FindField(fieldName_);
+  if (!field) return;
+  ++readCount_;
+  {
+    ScopedDisableControls disabled(*ds);
+    const Bookmark keep = ds->GetBookmark();
+    struct Back {
+      DataSet& ds;
+      const Bookmark& keep;
+      ~Back() {
+        if (!keep.IsNull() && ds.BookmarkValid(keep)) ds.GotoBookmark(keep);
+      }
+    } back{*ds, keep};
+    for (ds->First(); !ds->Eof(); ds->Next()) values_ << field->AsString();
+  }
+  // A sorted list without duplicates, letters compared without case.
+  const auto less = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; };
+  std::stable_sort(values_.begin(), values_.end(), less);
+  values_.erase(std::unique(values_.begin(), values_.end(),
+                            [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }),
+                values_.end());
+  // Going back to the bookmark told the link of a change: the list stays up to date.
+  outOfDate_ = false;
+}
+
+}  // namespace velmora::grid

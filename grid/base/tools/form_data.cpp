@@ -1,0 +1,90 @@
+// The tree of named values that holds a control's saved form values, as JSON.
+#include "grid/base/tools/form_data.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace velmora::grid {
+
+void FormData::WriteChild(const QString& name, const FormData& child) {
+  if (!child.IsEmpty()) values_.insert(name, child.values_);
+}
+
+FormData FormData::Child(const QString& name) const {
+  return FromJson(values_.value(name).toObject());
+}
+
+void FormData::Read(const QString& name, bool& target) const {
+  const QJsonValue v = values_.value(name);
+  if (v.isBool()) target = v.toBool();
+}
+
+void FormData::Read(const QString& name, int& target) const {
+  const QJsonValue v = values_.value(name);
+  if (v.isDouble()) target = v.toInt();
+}
+
+void FormData::Read(const QString& name, QString& target) const {
+  const QJsonValue v = values_.value(name);
+  if (v.isString()) target = v.toString();
+}
+
+QJsonValue FormData::FromVariant(const Variant& value) {
+  switch (value.type()) {
+    case Variant::Type::Unassigned: return QJsonValue(QJsonValue::Undefined);
+    case Variant::Type::Null: return QJsonObject{{QStringLiteral("null"), true}};
+    case Variant::Type::Bool: return value.AsBool();
+    case Variant::Type::Int: return QJsonObject{{QStringLiteral("int"), QString::number(value.AsInt())}};
+    case Variant::Type::Double: return QJsonObject{{QStringLiteral("float"), value.AsDouble()}};
+    case Variant::Type::Currency:
+      return QJsonObject{{QStringLiteral("currency"), value.AsCurrency().ToString()}};
+    case Variant::Type::DateTime: return QJsonObject{{QStringLiteral("date"), value.AsDateTime()}};
+    case Variant::Type::String: return value.AsStringRef();
+    case Variant::Type::Bytes:
+      return QJsonObject{{QStringLiteral("bytes"), QString::fromLatin1(value.AsBytes().toBase64())}};
+    case Variant::Type::Array: {
+      QJsonArray items;
+      for (const Variant& e : value.Elements()) items.append(FromVariant(e));
+      return items;
+    }
+  }
+  return QJsonValue(QJsonValue::Undefined);
+}
+
+Variant FormData::ToVariant(const QJsonValue& value) {
+  if (value.isBool()) return Variant(value.toBool());
+  if (value.isString()) return Variant(value.toString());
+  if (value.isDouble()) return Variant(value.toDouble());
+  if (value.isArray()) {
+    std::vector<Variant> items;
+    for (const QJsonValue& e : value.toArray()) items.push_back(ToVariant(e));
+    return Variant(std::move(items));
+  }
+  if (!value.isObject()) return Variant();
+  const QJsonObject o = value.toObject();
+  if (o.contains(QStringLiteral("null"))) return Variant::Null();
+  if (o.contains(QStringLiteral("int"))) return Variant(o.value(QStringLiteral("int")).toString().toLongLong());
+  if (o.contains(QStringLiteral("float"))) return Variant(o.value(QStringLiteral("float")).toDouble());
+  if (o.contains(QStringLiteral("currency"))) {
+    if (const auto c = Currency::FromString(o.value(QStringLiteral("currency")).toString())) return Variant(*c);
+  }
+  if (o.contains(QStringLiteral("date"))) return Variant::FromDateTime(o.value(QStringLiteral("date")).toDouble());
+  if (o.contains(QStringLiteral("bytes"))) {
+    return Variant(QByteArray::fromBase64(o.value(QStringLiteral("bytes")).toString().toLatin1()));
+  }
+  return Variant();
+}
+
+FormData FormData::FromJson(const QJsonObject& json) {
+  FormData data;
+  data.values_ = json;
+  return data;
+}
+
+QByteArray FormData::ToText() const { return QJsonDocument(values_).toJson(QJsonDocument::Indented); }
+
+FormData FormData::FromText(const QByteArray& text) {
+  return FromJson(QJsonDocument::fromJson(text).object());
+}
+
+}  // namespace velmora::grid

@@ -1,0 +1,222 @@
+// Shared drawing, clipping, style, metric and input helpers of the grid library.
+#include "grid/base/tools/graphics.h"
+
+#include "grid/base/tools/image_list.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleHints>
+#include <QStyleOption>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmora::grid {
+namespace {
+
+int Channel(int from, int to, double step) {
+  return int(std::clamp(std::nearbyint(from + (to - from) * step), 0.0, 255.0));
+}
+
+QColor Step(TColor from, TColor to, double step) {
+  const TColor a = ColorToRGB(from), b = ColorToRGB(to);
+  return QColor(Channel(a.Red(), b.Red(), step), Channel(a.Green(), b.Green(), step),
+                Channel(a.Blue(), b.Blue(), step));
+}
+
+}  // namespace
+
+bool IsPointInRectX(const QPoint& p, const QRect& r) {
+  return r.left() <= p.x() && p.x() <= RightOf(r) && r.top() <= p.y() && p.y() <= BottomOf(r);
+}
+
+bool IsRectEmptyX(const QRect& r) { return !(r.left() < RightOf(r) && r.top() < BottomOf(r)); }
+
+bool StyleServicesEnabledX() {
+  const QStyle* style = QApplication::style();
+  return style && style->name().compare(QLatin1String("windows"), Qt::CaseInsensitive) != 0;
+}
+
+bool IsCustomStyleActiveX() { return false; }
+
+int VerticalScrollBarWidthX() { return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent); }
+int HorizontalScrollBarHeightX() { return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent); }
+int DoubleClickTimeX() { return QGuiApplication::styleHints()->mouseDoubleClickInterval(); }
+int DoubleClickDistanceX() { return QGuiApplication::styleHints()->mouseDoubleClickDistance(); }
+
+std::optional<QRegion> SetCanvasClipRectX(QPainter& painter, const QRect& rect) {
+  std::optional<QRegion> previous;
+  if (painter.hasClipping()) previous = painter.clipRegion();
+  painter.setClipRect(rect, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+  return previous;
+}
+
+void RestoreCanvasClipX(QPainter& painter, const std::optional<QRegion>& previous) {
+  if (previous) {
+    painter.setClipRegion(*previous);
+  } else {
+    painter.setClipping(false);
+  }
+}
+
+void FillGradientRectX(QPainter& painter, const QRect& rect, TColor top, TColor bottom) {
+  const int n = rect.height();
+  if (n <= 1) return;
+  painter.save();
+  for (int i = 0; i < n; ++i) {
+    const QColor c = Step(top, bottom, double(i) / double(n - 1));
+    painter.fillRect(QRect(rect.left(), rect.top() + i, std::max(rect.width(), 1), 1), c);
+  }
+  painter.restore();
+}
+
+void DrawShadedLinesX(QPainter& painter, const QPoint& origin, const std::vector<QPoint>& points,
+                      TColor from, TColor to) {
+  const int m = int(points.size()) / 2;
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  for (int k = 0; k < m; ++k) {
+    painter.setPen(Step(from, to, double(k) / double(std::max(m - 1, 1))));
+    const QPoint a = origin + points[size_t(2 * k)];
+    const QPoint b = origin + points[size_t(2 * k + 1)];
+    // A polyline leaves out its last point; so does this line.
+    if (a.y() == b.y() && b.x() != a.x()) {
+      painter.drawLine(a, QPoint(b.x() + (b.x() > a.x() ? -1 : 1), b.y()));
+    } else if (a.x() == b.x() && b.y() != a.y()) {
+      painter.drawLine(a, QPoint(b.x(), b.y() + (b.y() > a.y() ? -1 : 1)));
+    } else {
+      painter.drawLine(a, b);
+    }
+  }
+  painter.restore();
+}
+
+void DrawDottedLineX(QPainter& painter, const QPoint& start, int length, bool horizontal,
+                     bool parity) {
+  const int step = 2 * std::max(1, painter.pen().width());
+  QPoint p = start;
+  if (parity != bool((start.x() + start.y()) & 1)) {
+    (horizontal ? p.rx() : p.ry()) += 1;
+    --length;
+  }
+  for (int i = 0; i < length; i += step) {
+    painter.drawPoint(horizontal ? QPoint(p.x() + i, p.y()) : QPoint(p.x(), p.y() + i));
+  }
+}
+
+void DrawImageInRectX(const TImageListX* images, const QPixmap* picture, QPainter& painter,
+                      const QRect& cellRect, int imageIndex, int dx, int alignment,
+                      const QRect& clipRect) {
+  if (!cellRect.intersects(clipRect)) return;
+  const QSize size = images ? QSize(images->Width(), images->Height())
+                            : (picture ? picture->deviceIndependentSize().toSize() : QSize());
+  if (size.isEmpty()) return;
+  int x = cellRect.left() + dx;
+  if (alignment == 1) x = RightOf(cellRect) - size.width() + dx;
+  if (alignment == 2) x = cellRect.left() + (cellRect.width() - size.width()) / 2 + dx;
+  const int y = cellRect.top() + (cellRect.height() - size.height()) / 2;
+  const QRect target(QPoint(x, y), size);
+  const bool fits = cellRect.contains(target);
+  std::optional<ScopedCanvasClip> clip;
+  if (!fits) clip.emplace(painter, cellRect);
+  if (images) {
+    images->Draw(painter, x, y, imageIndex);
+  } else {
+    painter.drawPixmap(x, y, *picture);
+  }
+}
+
+void DrawImageListImageCenteredX(QPainter& painter, const QRect& rect, const TImageListX& images,
+                                 int imageIndex, bool selected) {
+  const int x = rect.left() + (rect.width() - images.Width()) / 2;
+  const int y = rect.top() + (rect.height() - images.Height()) / 2;
+  const bool fits = rect.contains(QRect(x, y, images.Width(), images.Height()));
+  std::optional<ScopedCanvasClip> clip;
+  if (!fits) clip.emplace(painter, rect);
+  images.Draw(painter, x, y, imageIndex, true, selected ? ToQColor(clHighlight) : QColor());
+}
+
+void DrawTreeElementX(QPainter& painter, const QRect& rect, int element, bool lineParity,
+                      double scaleX, double scaleY, bool mirror, bool ownColors,
+                      TTreeViewGlyphStyleX glyphStyle, const QPalette& palette) {
+  painter.save();
+  const int cx = rect.left() + rect.width() / 2;
+  const int cy = rect.top() + rect.height() / 2;
+  const int hx = int(std::lround(4 * scaleX)), hy = int(std::lround(4 * scaleY));
+  const QRect box(cx - hx, cy - hy, 2 * hx + 1, 2 * hy + 1);
+  const QColor lineColor = ownColors ? ToQColor(clBtnShadow, &palette) : painter.pen().color();
+  painter.setPen(lineColor);
+  const bool node = element >= 0 && element <= 7;
+  const int gapX = int(std::lround(scaleX)), gapY = int(std::lround(scaleY));
+  // Connecting lines first, the box then covers their middle.
+  const bool up = node ? ((element & 3) == 0 || (element & 3) == 1) : (element == 8 || element == 9 || element == 11);
+  const bool down = node ? ((element & 3) == 0 || (element & 3) == 2) : (element == 8 || element == 10 || element == 11);
+  const bool right = node ? (element & 3) != 3 : element != 11;
+  const int top = node ? box.top() - gapY : cy;
+  const int bottom = node ? BottomOf(box) + gapY - 1 : cy;
+  if (up) DrawDottedLineX(painter, QPoint(cx, rect.top()), top - rect.top() + (node ? 0 : 1), false, lineParity);
+  if (down) DrawDottedLineX(painter, QPoint(cx, bottom), BottomOf(rect) - bottom, false, lineParity);
+  if (right) {
+    const int from = node ? RightOf(box) + gapX - 1 : cx;
+    if (mirror) {
+      const int to = node ? box.left() - gapX : cx;
+      DrawDottedLineX(painter, QPoint(rect.left(), cy), to - rect.left(), true, lineParity);
+    } else {
+      DrawDottedLineX(painter, QPoint(from, cy), RightOf(rect) - from, true, lineParity);
+    }
+  }
+  if (node) {
+    const bool collapsed = element >= 4;
+    const bool themed = (glyphStyle == tvgsThemedX || glyphStyle == tvgsExplorerThemedX) &&
+                        StyleServicesEnabledX();
+    if (themed) {
+      QStyleOption option;
+      option.rect = glyphStyle == tvgsExplorerThemedX ? box.adjusted(-4, -4, 4, 4) : box;
+      option.palette = palette;
+      option.state = QStyle::State_Enabled | QStyle::State_Children;
+      if (!collapsed) option.state |= QStyle::State_Open;
+      ScopedCanvasClip clip(painter, rect);
+      QApplication::style()->drawPrimitive(QStyle::PE_IndicatorBranch, &option, &painter);
+    } else {
+      if (ownColors) painter.fillRect(box, ToQColor(clWindow, &palette));
+      if (glyphStyle == tvgsClassicX) {
+        painter.drawRect(box.adjusted(mirror ? -1 : 0, 0, mirror ? -2 : -1, -1));
+      }
+      painter.setPen(ownColors ? ToQColor(clWindowText, &palette) : lineColor);
+      const int sx = int(std::lround(2 * scaleX)), sy = int(std::lround(2 * scaleY));
+      painter.drawLine(box.left() + sx, cy, RightOf(box) - 1 - sx, cy);
+      if (collapsed) painter.drawLine(cx, box.top() + sy, cx, BottomOf(box) - 1 - sy);
+    }
+  }
+  painter.restore();
+}
+
+int GetKeyboardShiftStateX() {
+  const Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
+  int state = 0;
+  if (m & Qt::ShiftModifier) state |= ssShiftX;
+  if (m & Qt::AltModifier) state |= ssAltX;
+  if (m & Qt::ControlModifier) state |= ssCtrlX;
+  return state;
+}
+
+bool IsDoubleClickX(const QPoint& first, const QPoint& second, qint64 elapsedMs) {
+  const int d = DoubleClickDistanceX();
+  return elapsedMs <= DoubleClickTimeX() && std::abs(second.x() - first.x()) <= d &&
+         std::abs(second.y() - first.y()) <= d;
+}
+
+QPoint GetCursorPosX() { return QCursor::pos(); }
+
+bool TakeMouseClickMessageX(QWidget* popup, const QWidget* control, const QPoint& globalPos) {
+  if (!control || !control->isVisible()) return false;
+  if (!control->rect().contains(control->mapFromGlobal(globalPos))) return false;
+  if (popup) popup->setAttribute(Qt::WA_NoMouseReplay);
+  return true;
+}
+
+}  // namespace velmora::grid

@@ -1,0 +1,413 @@
+// The drop-down list box: model, delegate, whole-row sizing, mouse tracking, type-ahead and the
+// grip that follows the direction the list opened in.
+#include "grid/base/tools/popup_listbox.h"
+
+#include "grid/base/tools/color.h"
+#include "grid/base/tools/image_list.h"
+#include "grid/base/tools/drop_down_placement.h"
+#include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/graphics.h"
+#include "grid/base/tools/image_list.h"
+#include "grid/base/tools/private_messages.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+
+namespace velmora::grid {
+
+// --- item objects
+
+bool TPopupListboxItemX::CanFocus(TPopupListboxX*, int) { return true; }
+void TPopupListboxItemX::DrawItem(TPopupListboxX* sender, int itemIndex, QPainter& painter,
+                                  const QRect& rect, bool selected, bool) {
+  sender->DefaultDrawItem(itemIndex, painter, rect, selected);
+}
+void TPopupListboxItemX::MouseDown(TPopupListboxX*, int, const QPoint&, Qt::MouseButton,
+                                   Qt::KeyboardModifiers) {}
+void TPopupListboxItemX::MouseMove(TPopupListboxX*, int, const QPoint&, Qt::KeyboardModifiers) {}
+void TPopupListboxItemX::MouseUp(TPopupListboxX* sender, int itemIndex, const QPoint&,
+                                 Qt::MouseButton, Qt::KeyboardModifiers, bool& isCloseListbox) {
+  isCloseListbox = CloseOnExecute(sender, itemIndex);
+}
+void TPopupListboxItemX::KeyPress(TPopupListboxX*, int, QChar&, Qt::KeyboardModifiers, bool&) {}
+bool TPopupListboxItemX::CloseOnExecute(TPopupListboxX*, int) { return true; }
+void TPopupListboxItemX::Execute(TPopupListboxX*, int) {}
+
+TPopupListboxItemX& DefaultPopupListboxItemX() {
+  static TPopupListboxItemX item;
+  return item;
+}
+
+// --- model: the own items or the outside list
+
+class TPopupListboxX::Model : public QAbstractListModel {
+ public:
+  struct Item {
+    QString text;
+    TPopupListboxItemX* object = nullptr;
+  };
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+    if (parent.isValid()) return 0;
+    return outside ? int(outside->size()) : int(items.size());
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role != Qt::DisplayRole || !index.isValid()) return QVariant();
+    return Text(index.row());
+  }
+  QString Text(int row) const {
+    if (outside) return row >= 0 && row < outside->size() ? outside->at(row) : QString();
+    return row >= 0 && row < int(items.size()) ? items[size_t(row)].text : QString();
+  }
+  void Reset() {
+    beginResetModel();
+    endResetModel();
+  }
+  void Append(const QString& text, TPopupListboxItemX* object) {
+    const int row = int(items.size());
+    beginInsertRows(QModelIndex(), row, row);
+    items.push_back({text, object});
+    endInsertRows();
+  }
+
+  std::vector<Item> items;
+  const QStringList* outside = nullptr;
+};
+
+// --- delegate: every row is drawn by the list's own DrawItem
+
+class TPopupListboxX::Delegate : public QStyledItemDelegate {
+ public:
+  explicit Delegate(TPopupListboxX* list) : QStyledItemDelegate(list), list_(list) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    GuardedCall([&] {
+      const bool selected = option.state & QStyle::State_Selected;
+      bool focused = option.state & QStyle::State_HasFocus;
+      list_->DrawItem(index.row(), *painter, option.rect, selected, focused);
+    });
+  }
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+    return QSize(1, list_->ItemHeight());
+  }
+
+ private:
+  TPopupListboxX* list_;
+};
+
+// --- list
+
+TPopupListboxX::TPopupListboxX(QWidget* owner)
+    : QListView(nullptr), model_(new Model), owner_(owner) {
+  setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setFocusPolicy(Qt::NoFocus);
+  setFrameStyle(QFrame::Panel | QFrame::Raised);
+  setLineWidth(2);
+  setModel(model_);
+  setItemDelegate(new Delegate(this));
+  setUniformItemSizes(true);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setMouseTracking(true);
+  Clock = [] { return QDateTime::currentMSecsSinceEpoch(); };
+  sizeGrip_ = new TSizeGripX(this);
+  sizeGrip_->SetTriangleWindow(true);
+}
+
+TPopupListboxX::~TPopupListboxX() {
+  setModel(nullptr);
+  delete model_;
+}
+
+void TPopupListboxX::SetItems(const QStringList& items) {
+  model_->items.clear();
+  for (const QString& text : items) model_->items.push_back({text, nullptr});
+  model_->Reset();
+}
+
+void TPopupListboxX::AddItem(const QString& text, TPopupListboxItemX* object) {
+  model_->Append(text, object);
+}
+
+int TPopupListboxX::Count() const { return model_->rowCount(); }
+QString TPopupListboxX::ItemText(int index) const { return model_->Text(index); }
+
+TPopupListboxItemX* TPopupListboxX::ItemObject(int index) const {
+  if (model_->outside || index < 0 || index >= int(model_->items.size())) return nullptr;
+  return model_->items[size_t(index)].object;
+}
+
+TPopupListboxItemX* TPopupListboxX::ObjectOf(int index) const {
+  return useItemObjects_ ? ItemObject(index) : nullptr;
+}
+
+void TPopupListboxX::SetItemList(const QStringList* list) {
+  itemList_ = list;
+  model_->outside = list;
+  model_->Reset();
+}
+
+void TPopupListboxX::SetImages(TImageListX* images) {
+  images_ = images;
+  viewport()->update();
+}
+
+int TPopupListboxX::ItemIndex() const { return currentIndex().isValid() ? currentIndex().row() : -1; }
+
+void TPopupListboxX::SetItemIndex(int index) {
+  if (index < 0 || index >= Count()) {
+    setCurrentIndex(QModelIndex());
+    clearSelection();
+    return;
+  }
+  setCurrentIndex(model_->index(index));
+}
+
+int TPopupListboxX::TopIndex() const { return verticalScrollBar()->value(); }
+void TPopupListboxX::SetTopIndex(int index) { verticalScrollBar()->setValue(index); }
+
+int TPopupListboxX::GetTextHeight() const { return QFontMetrics(font()).height(); }
+int TPopupListboxX::ItemHeight() const { return itemHeight_ > 0 ? itemHeight_ : GetTextHeight(); }
+
+void TPopupListboxX::SetItemHeight(int height) {
+  itemHeight_ = height;
+  model_->Reset();
+}
+
+int TPopupListboxX::GetBorderHeight() const { return 2 * frameWidth(); }
+
+void TPopupListboxX::SetRowCount(int rows) {
+  SetBounds(x(), y(), width(), std::max(rows, 1) * ItemHeight() + GetBorderHeight());
+}
+
+void TPopupListboxX::SetBounds(int left, int top, int width, int height) {
+  const int rows = std::max(1, (height - GetBorderHeight()) / std::max(ItemHeight(), 1));
+  rowCount_ = rows;
+  // Below the scroll-bar size a list cannot be worked.
+  width = std::max(width, VerticalScrollBarWidthX());
+  setGeometry(left, top, width, GetBorderHeight() + rows * ItemHeight());
+}
+
+void TPopupListboxX::resizeEvent(QResizeEvent* event) {
+  QListView::resizeEvent(event);
+  GuardedCall([&] {
+    sizeChanged_ = true;
+    const int rows = std::max(1, (height() - GetBorderHeight()) / std::max(ItemHeight(), 1));
+    const int snapped = GetBorderHeight() + rows * ItemHeight();
+    rowCount_ = rows;
+    if (height() != snapped && !snapping_) {
+      // Resizes from elsewhere (the grip, a layout) end on whole rows too.
+      snapping_ = true;
+      resize(width(), snapped);
+      snapping_ = false;
+    }
+    sizeGrip_->UpdatePosition();
+    sizeGrip_->raise();
+  });
+}
+
+void TPopupListboxX::InvalidateItem(int index) {
+  if (index < 0 || index >= Count()) return;
+  viewport()->update(visualRect(model_->index(index)));
+}
+
+int TPopupListboxX::ItemAtPos(const QPoint& pos) const {
+  const QModelIndex index = indexAt(pos);
+  return index.isValid() ? index.row() : -1;
+}
+
+int TPopupListboxX::ItemAtPosNearest(const QPoint& pos) const {
+  QPoint p = pos;
+  if (p.x() < 0 || p.x() >= viewport()->width()) p.setX(0);
+  if (p.y() < 0) return Count() > 0 ? TopIndex() : -1;
+  if (p.y() >= viewport()->height()) {
+    const int last = TopIndex() + viewport()->height() / std::max(ItemHeight(), 1) - 1;
+    return std::min(last, Count() - 1);
+  }
+  return ItemAtPos(p);
+}
+
+void TPopupListboxX::DefaultDrawItem(int index, QPainter& painter, const QRect& rect, bool selected) {
+  painter.save();
+  painter.fillRect(rect, ToQColor(selected ? clHighlight : clWindow, &palette()));
+  painter.setPen(ToQColor(selected ? clHighlightText : clWindowText, &palette()));
+  int textX = rect.left() + 2;
+  if (images_) {
+    const int column = images_->Width() + 4;
+    int imageIndex = index;
+    if (OnGetImageIndex) OnGetImageIndex(owner_ ? static_cast<QObject*>(owner_.data()) : this, index, imageIndex);
+    const QRect imageRect(isRightToLeft() ? rect.right() - column + 1 : rect.left(), rect.top(), column, rect.height());
+    DrawImageListImageCenteredX(painter, imageRect, *images_, imageIndex, selected);
+    textX = rect.left() + images_->Width() + 5;
+  }
+  const QFontMetrics fm(font());
+  const QString text = ItemText(index);
+  if (isRightToLeft()) {
+    const int right = images_ ? rect.right() - images_->Width() - 4 : rect.right();
+    textX = right - fm.horizontalAdvance(text) - 2;
+  }
+  painter.setClipRect(rect);
+  painter.drawText(QPoint(textX, rect.top() + fm.ascent()), text);
+  painter.restore();
+}
+
+void TPopupListboxX::DrawItem(int index, QPainter& painter, const QRect& rect, bool selected,
+                              bool focused) {
+  TPopupListboxItemX* object = ObjectOf(index);
+  if (object && !object->CanFocus(this, index)) focused = false;
+  if (object) {
+    object->DrawItem(this, index, painter, rect, selected, focused);
+  } else {
+    DefaultDrawItem(index, painter, rect, selected);
+  }
+  if (focused && selected) {
+    // The focus frame covers the text part only.
+    QRect textPart = rect;
+    if (images_) {
+      const int column = images_->Width() + 4;
+      if (isRightToLeft()) textPart.setRight(rect.right() - column);
+      else textPart.setLeft(rect.left() + column);
+    }
+    QStyleOptionFocusRect option;
+    option.rect = textPart;
+    option.palette = palette();
+    option.backgroundColor = ToQColor(clHighlight, &palette());
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+  }
+}
+
+bool TPopupListboxX::event(QEvent* event) {
+  if (event->type() == PrivateMessageEventX::TypeOf(pmDropDownDirectionX)) {
+    GuardedCall([&] { DirectionChanged(int(static_cast<PrivateMessageEventX*>(event)->WParam())); });
+    return true;
+  }
+  bool result = false;
+  GuardedCall([&] { result = QListView::event(event); });
+  return result;
+}
+
+void TPopupListboxX::DirectionChanged(int direction) { sizeGrip_->ChangePositionForDirection(direction); }
+
+void TPopupListboxX::SelectString(const QString& prefix) {
+  for (int i = 0; i < Count(); ++i) {
+    if (ItemText(i).startsWith(prefix, Qt::CaseInsensitive)) {
+      SetItemIndex(i);
+      return;
+    }
+  }
+}
+
+void TPopupListboxX::KeyPress(QChar key) {
+  const ushort code = key.unicode();
+  if (code == 8 || code == 27) {
+    searchText_.clear();
+    return;
+  }
+  if (code <= 31) return;
+  const qint64 now = Clock();
+  if (now - lastKeyTick_ > kSearchResetMs) searchText_.clear();
+  lastKeyTick_ = now;
+  if (searchText_.size() < kMaxSearchLength) searchText_ += key;
+  SelectString(searchText_);
+}
+
+void TPopupListboxX::keyPressEvent(QKeyEvent* event) {
+  GuardedCall([&] {
+    if (owner_ && owner_->isVisible()) {
+      // The focus stays with the owner: it decides what a key does to the list.
+      QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text());
+      QCoreApplication::sendEvent(owner_, &copy);
+      event->setAccepted(copy.isAccepted());
+      return;
+    }
+    if (TPopupListboxItemX* object = ObjectOf(ItemIndex()); object && !event->text().isEmpty()) {
+      QChar key = event->text().at(0);
+      bool close = false;
+      object->KeyPress(this, ItemIndex(), key, event->modifiers(), close);
+    }
+    const QString text = event->text();
+    if (!text.isEmpty() && (text.at(0).unicode() > 31 || text.at(0).unicode() == 8 ||
+                            text.at(0).unicode() == 27)) {
+      KeyPress(text.at(0));
+      if (text.at(0).unicode() == 27) close();
+      return;
+    }
+    QListView::keyPressEvent(event);
+  });
+}
+
+void TPopupListboxX::mousePressEvent(QMouseEvent* event) {
+  GuardedCall([&] {
+    if (!rect().contains(event->position().toPoint())) {
+      // A press outside closes the list; on the owner's button it must not open it again.
+      TakeMouseClickMessageX(this, ownerButton_, event->globalPosition().toPoint());
+      close();
+      return;
+    }
+    closeOnRelease_ = true;
+    QListView::mousePressEvent(event);
+    const QPoint p = viewport()->mapFrom(this, event->position().toPoint());
+    const int index = ItemAtPos(p);
+    if (TPopupListboxItemX* object = ObjectOf(index)) {
+      object->MouseDown(this, index, p, event->button(), event->modifiers());
+    }
+  });
+}
+
+void TPopupListboxX::mouseMoveEvent(QMouseEvent* event) {
+  GuardedCall([&] {
+    const QPoint p = viewport()->mapFrom(this, event->position().toPoint());
+    int index = ItemAtPos(p);
+    if (index < 0) index = ItemAtPosNearest(p);
+    if (p != lastMouse_) {
+      if (index >= 0) SetItemIndex(index);
+      if (event->buttons() == Qt::NoButton && index != hotItem_) {
+        InvalidateItem(hotItem_);
+        InvalidateItem(index);
+        hotItem_ = index;
+      }
+    }
+    if (TPopupListboxItemX* object = ObjectOf(index)) object->MouseMove(this, index, p, event->modifiers());
+    lastMouse_ = p;
+  });
+}
+
+void TPopupListboxX::mouseReleaseEvent(QMouseEvent* event) {
+  GuardedCall([&] {
+    closeOnRelease_ = true;
+    const QPoint p = viewport()->mapFrom(this, event->position().toPoint());
+    int index = ItemAtPos(p);
+    if (index < 0) index = ItemAtPosNearest(p);
+    if (TPopupListboxItemX* object = ObjectOf(index)) {
+      object->MouseUp(this, index, p, event->button(), event->modifiers(), closeOnRelease_);
+    }
+    QListView::mouseReleaseEvent(event);
+  });
+}
+
+void TPopupListboxX::wheelEvent(QWheelEvent* event) {
+  GuardedCall([&] {
+    const int steps = event->angleDelta().y() / 120;
+    if (steps != 0) SetTopIndex(TopIndex() - steps);
+    event->accept();
+  });
+}
+
+void TPopupListboxX::enterEvent(QEnterEvent* event) {
+  InvalidateItem(ItemIndex());
+  QListView::enterEvent(event);
+}
+
+void TPopupListboxX::leaveEvent(QEvent* event) {
+  InvalidateItem(ItemIndex());
+  QListView::leaveEvent(event);
+}
+
+}  // namespace velmora::grid
