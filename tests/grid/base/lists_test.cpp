@@ -1,0 +1,362 @@
+// Drop-down placement and grip corners, the recent-text list, dynamic variables, form data, and
+// the bookmark list and field value list on a real SQLite dataset.
+#include "grid/base/tools/bookmark_list.h"
+#include "grid/base/tools/drop_down_placement.h"
+#include "grid/base/tools/dyn_vars.h"
+#include "grid/base/tools/edit_buttons.h"
+#include "grid/base/tools/field_value_list.h"
+#include "grid/base/tools/mru_list.h"
+#include "grid/base/tools/spec_row.h"
+#include "grid/base/tools/value_helpers.h"
+
+#include "data/sqlite_query_dataset.h"
+#include "tests/data/sqlite_test_db.h"
+
+#include <gtest/gtest.h>
+
+using namespace velmora::grid;
+
+namespace {
+
+TEST(Placement, NearEachEdgeOfTheWorkArea) {
+  const QRect work(0, 0, 1000, 800);
+  struct Case {
+    const char* what;
+    QRect owner;
+    QSize list;
+    int alignment;
+    QPoint pos;
+    QSize size;
+    std::vector<int> directions;
+  };
+  const Case cases[] = {
+      {"room below", QRect(100, 100, 80, 20), QSize(120, 200), 0, QPoint(100, 120), QSize(120, 200), {dddBelowX, dddRightwardsX}},
+      {"bottom edge, room above", QRect(100, 700, 80, 20), QSize(120, 200), 0, QPoint(100, 500), QSize(120, 200), {dddAboveX, dddRightwardsX}},
+      {"no room either way, more above", QRect(100, 500, 80, 20), QSize(120, 600), 0, QPoint(100, 0), QSize(120, 500), {dddAboveX, dddRightwardsX}},
+      {"no room either way, more below", QRect(100, 200, 80, 20), QSize(120, 700), 0, QPoint(100, 220), QSize(120, 580), {dddBelowX, dddRightwardsX}},
+      {"right aligned, pushed to the left edge", QRect(10, 100, 80, 20), QSize(200, 100), 1, QPoint(0, 120), QSize(200, 100), {dddBelowX, dddRightwardsX}},
+      {"right aligned fits", QRect(500, 100, 80, 20), QSize(200, 100), 1, QPoint(380, 120), QSize(200, 100), {dddBelowX, dddLeftwardsX}},
+      {"past the right edge", QRect(950, 100, 40, 20), QSize(200, 100), 0, QPoint(800, 120), QSize(200, 100), {dddBelowX, dddLeftwardsX}},
+      {"centred", QRect(500, 100, 100, 20), QSize(200, 100), 2, QPoint(450, 120), QSize(200, 100), {dddBelowX, dddRightwardsX}},
+      {"wider than the screen", QRect(500, 100, 100, 20), QSize(1500, 100), 0, QPoint(0, 120), QSize(1000, 100), {dddBelowX, dddLeftwardsX}},
+  };
+  for (const Case& c : cases) {
+    const DropDownPlacementX got = CalcDropDownPlacementX(c.owner, work, c.list, c.alignment);
+    EXPECT_EQ(got.pos, c.pos) << c.what;
+    EXPECT_EQ(got.size, c.size) << c.what;
+    EXPECT_EQ(got.directions, c.directions) << c.what;
+  }
+}
+
+TEST(Placement, GripCornerFollowsTheDirections) {
+  // Opened above and pushed left: bottom-right goes to top-right, then to top-left.
+  int corner = gcBottomRightX;
+  for (int d : {int(dddAboveX), int(dddLeftwardsX)}) corner = GripCornerForDirectionX(corner, d);
+  EXPECT_EQ(corner, gcTopLeftX);
+  EXPECT_EQ(GripCornerForDirectionX(gcTopLeftX, dddBelowX), gcBottomLeftX);
+  EXPECT_EQ(GripCornerForDirectionX(gcBottomLeftX, dddRightwardsX), gcBottomRightX);
+  EXPECT_EQ(GripCornerForDirectionX(gcTopRightX, dddAboveX), gcTopRightX);
+}
+
+TEST(Placement, GripDragStopsAtTheWorkArea) {
+  const QRect work(0, 0, 1000, 800);
+  const QRect host(100, 600, 200, 150);
+  EXPECT_EQ(GripResizedGeometryX(gcBottomRightX, host, QPoint(30, 500), work), QRect(100, 600, 230, 200));
+  EXPECT_EQ(GripResizedGeometryX(gcTopLeftX, host, QPoint(-500, -20), work), QRect(0, 580, 300, 170));
+  EXPECT_EQ(GripResizedGeometryX(gcTopRightX, host, QPoint(900, -700), work), QRect(100, 0, 900, 750));
+  EXPECT_EQ(GripResizedGeometryX(gcBottomLeftX, host, QPoint(20, 10), work), QRect(120, 600, 180, 160));
+}
+
+TEST(MruList, AddingTrimmingAndFiltering) {
+  TMRUListX mru;
+  mru.Add(QStringLiteral("alpha"));
+  mru.Add(QStringLiteral("beta"));
+  mru.Add(QStringLiteral("ALPHA"));
+  mru.Add(QStringLiteral("   "));
+  EXPECT_EQ(mru.Items(), (QStringList{QStringLiteral("beta"), QStringLiteral("alpha")}));
+  mru.CaseSensitive = true;
+  mru.Add(QStringLiteral("BETA"));
+  EXPECT_EQ(mru.Items().size(), 3);
+  mru.SetLimit(2);
+  EXPECT_EQ(mru.Items(), (QStringList{QStringLiteral("alpha"), QStringLiteral("BETA")}));
+  mru.CaseSensitive = false;
+  QStringList shown;
+  EXPECT_TRUE(mru.FilterItemsTo(shown, QStringLiteral("b")));
+  EXPECT_EQ(shown, QStringList{QStringLiteral("BETA")});
+  EXPECT_TRUE(mru.FilterItemsTo(shown, QString()));
+  EXPECT_EQ(shown.size(), 2);
+  mru.OnFilterItem = [](TMRUListX*, const QString& item, bool& accept) { accept = item.startsWith(u'a'); };
+  mru.FilterItemsTo(shown, QStringLiteral("zzz"));
+  EXPECT_EQ(shown, QStringList{QStringLiteral("alpha")});
+  TMRUListX limited;
+  limited.SetLimit(3);
+  for (const char* t : {"1", "2", "3", "4"}) limited.Add(QString::fromUtf8(t));
+  EXPECT_EQ(limited.Items().first(), QStringLiteral("2"));
+}
+
+TEST(DynVars, PlaceholderAndDuplicateNames) {
+  TDynVarsX vars;
+  TDynVarX* color = vars.DynVar(QStringLiteral("Color"));
+  EXPECT_EQ(color->Name(), QStringLiteral("Color"));
+  EXPECT_TRUE(color->Value().IsUnassigned());
+  EXPECT_EQ(vars.Count(), 0);
+  color->SetValue(Variant(7));
+  EXPECT_EQ(vars.Count(), 1);
+  EXPECT_EQ(vars.FindDynVar(QStringLiteral("color")), color);
+  TDynVarX* next = vars.DynVar(QStringLiteral("Size"));
+  EXPECT_NE(next, color);
+  EXPECT_TRUE(next->Detached());
+  vars.CreateDynVar(QStringLiteral("a"), Variant(1));
+  for (auto attempt : std::vector<std::function<void()>>{
+           [&] { vars.CreateDynVar(QStringLiteral("A"), Variant(2)); },
+           [&] { vars.GetItem(1)->SetName(QStringLiteral("COLOR")); },
+       }) {
+    try {
+      attempt();
+      ADD_FAILURE();
+    } catch (const GridLibraryError& e) {
+      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("A Variable named '")));
+      EXPECT_TRUE(e.Message().endsWith(QStringLiteral("' already exists in the Collection")));
+    }
+  }
+  EXPECT_EQ(vars.Count(), 2);
+  EXPECT_EQ(vars.GetItem(1)->Name(), QStringLiteral("a"));
+  EXPECT_THROW(vars.AttachDummyVar(color), GridLibraryError);
+}
+
+TEST(FormData, DefaultsWriteNothingAndAssignedValuesSurvive) {
+  TEditButtonX button(nullptr);
+  TVisibleEditButtonX visible(nullptr);
+  TSpecRowX row;
+  TMRUListX mru;
+  TDynVarsX vars;
+  auto write = [&](FormData& data) {
+    FormData b, v, r, m;
+    button.WriteFormData(b);
+    visible.WriteFormData(v);
+    row.WriteFormData(r);
+    mru.WriteFormData(m);
+    data.WriteChild(QStringLiteral("Button"), b);
+    data.WriteChild(QStringLiteral("VisibleButton"), v);
+    data.WriteChild(QStringLiteral("SpecRow"), r);
+    data.WriteChild(QStringLiteral("MRUList"), m);
+    vars.WriteFormData(data);
+  };
+  FormData defaults;
+  write(defaults);
+  EXPECT_TRUE(defaults.IsEmpty()) << defaults.ToText().constData();
+
+  button.SetStyle(ebsEllipsisX);
+  button.SetNumGlyphs(9);
+  button.SetHint(QStringLiteral("pick"));
+  button.Images().SetHotIndex(3);
+  button.DropDownFormParams().FormWidth = 300;
+  visible.SetVisible(false);
+  row.SetValue(Variant::Null());
+  row.SetValue(Variant(QStringLiteral("k")));
+  row.SetCellsText(QStringLiteral("(none);x"));
+  row.SetColor(clYellow);
+  mru.Add(QStringLiteral("one"));
+  mru.SetRows(3);
+  vars.CreateDynVar(QStringLiteral("Price"), Variant(Currency::FromUnits(12500)));
+  FormData saved;
+  write(saved);
+  const FormData loaded = FormData::FromText(saved.ToText());
+
+  TEditButtonX button2(nullptr);
+  TVisibleEditButtonX visible2(nullptr);
+  TSpecRowX row2;
+  TMRUListX mru2;
+  TDynVarsX vars2;
+  button2.ReadFormData(loaded.Child(QStringLiteral("Button")));
+  visible2.ReadFormData(loaded.Child(QStringLiteral("VisibleButton")));
+  row2.ReadFormData(loaded.Child(QStringLiteral("SpecRow")));
+  mru2.ReadFormData(loaded.Child(QStringLiteral("MRUList")));
+  vars2.ReadFormData(loaded);
+  EXPECT_EQ(button2.Style(), ebsEllipsisX);
+  EXPECT_EQ(button2.NumGlyphs(), 4);
+  EXPECT_EQ(button2.Hint(), QStringLiteral("pick"));
+  EXPECT_EQ(button2.Images().HotIndex(), 3);
+  EXPECT_EQ(button2.DropDownFormParams().FormWidth, 300);
+  EXPECT_FALSE(visible2.Visible());
+  EXPECT_EQ(visible2.ShortCut(), kAltDownShortCut);
+  EXPECT_EQ(row2.Value(), Variant(QStringLiteral("k")));
+  EXPECT_EQ(row2.CellText(1), QStringLiteral("x"));
+  EXPECT_EQ(row2.CellText(5), QString());
+  EXPECT_EQ(row2.GetColor(), clYellow);
+  EXPECT_EQ(mru2.Items(), QStringList{QStringLiteral("one")});
+  EXPECT_EQ(mru2.Rows(), 3);
+  ASSERT_EQ(vars2.Count(), 1);
+  EXPECT_EQ(vars2.GetItem(0)->Value(), Variant(Currency::FromUnits(12500)));
+}
+
+TEST(SpecRow, UpdateBracketReportsOnce) {
+  TSpecRowX row;
+  int reports = 0;
+  row.OnChange = [&](TSpecRowX*) { ++reports; };
+  row.BeginUpdate();
+  row.SetVisible(true);
+  row.SetCellsText(QStringLiteral("a;b"));
+  row.SetValue(Variant(1));
+  row.EndUpdate();
+  EXPECT_EQ(reports, 1);
+  row.SetVisible(true);
+  EXPECT_EQ(reports, 1);
+}
+
+TEST(EditButtons, ChangesActionsAndClicks) {
+  TEditButtonsX buttons(nullptr);
+  std::vector<TEditButtonX*> reported;
+  buttons.OnChange = [&](TEditButtonX* item) { reported.push_back(item); };
+  TEditButtonX* b = buttons.Add();
+  reported.clear();
+  b->SetWidth(12);
+  b->SetWidth(12);
+  EXPECT_EQ(reported, std::vector<TEditButtonX*>{b});
+  {
+    ScopedButtonsUpdate bracket(&buttons);
+    b->SetHint(QStringLiteral("x"));
+    b->SetStyle(ebsPlusX);
+  }
+  EXPECT_EQ(reported.size(), 2u);
+  EXPECT_EQ(reported.back(), nullptr);
+  EXPECT_THROW(buttons.EditButtons(1), EListError);
+  for (int n : {0, -3}) {
+    b->SetNumGlyphs(n);
+    EXPECT_EQ(b->NumGlyphs(), 1);
+  }
+  // Without handler and action a click leaves Handled alone.
+  bool handled = false;
+  b->Click(nullptr, handled);
+  EXPECT_FALSE(handled);
+  QAction action(QStringLiteral("Go"));
+  int triggered = 0;
+  QObject::connect(&action, &QAction::triggered, [&] { ++triggered; });
+  action.setToolTip(QStringLiteral("from action"));
+  action.setEnabled(false);
+  auto own = TEditButtonX::CreateWithEditControl(nullptr);
+  int ownReports = 0;
+  own->OnChange = [&](TEditButtonX*) { ++ownReports; };
+  own->SetHint(QStringLiteral("kept"));
+  // Loading: only what is still at its default takes the action's value.
+  own->SetAction(&action, true);
+  EXPECT_EQ(own->Hint(), QStringLiteral("kept"));
+  EXPECT_FALSE(own->Enabled());
+  EXPECT_GE(ownReports, 2);
+  action.setEnabled(true);
+  EXPECT_TRUE(own->Enabled());
+  EXPECT_EQ(own->Hint(), QStringLiteral("from action"));
+  own->Click(nullptr, handled);
+  EXPECT_TRUE(handled);
+  EXPECT_EQ(triggered, 1);
+}
+
+// --- data-bound lists
+
+class ItemsDb : public ::testing::Test {
+ protected:
+  ItemsDb() : ds_(db_.Main()) {
+    db_.Exec(QStringLiteral("CREATE TABLE items (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name varchar(20), Rank integer)"));
+    const char* names[] = {"b", "a", "b", "c", "a"};
+    for (int i = 0; i < 5; ++i) {
+      db_.Exec(QStringLiteral("INSERT INTO items (Name, Rank) VALUES (?, ?)"), {QString::fromUtf8(names[i]), 5 - i});
+    }
+    ds_.SetSql(QStringLiteral("SELECT ID, Name, Rank FROM items"));
+    ds_.Open();
+    ds_.SetSort(QStringLiteral("Rank"));
+  }
+  SqliteTestDb db_;
+  SqliteQueryDataSet ds_;
+};
+
+class SelectedRows : public TBMListX {
+ public:
+  explicit SelectedRows(DataSet* ds) : ds_(ds) {}
+  int invalidated = 0;
+  int stateChanges = 0;
+
+ protected:
+  DataSet* GetDataSet() const override { return ds_; }
+  void Invalidate() override { ++invalidated; }
+  void StateChanged() override { ++stateChanges; }
+
+ private:
+  DataSet* ds_;
+};
+
+TEST_F(ItemsDb, BookmarkListSelectionAndSearch) {
+  SelectedRows rows(&ds_);
+  EXPECT_THROW(rows.GetCurrentRowSelected(), GridLibraryError);
+  rows.SelectAll();  // inactive link: nothing
+  EXPECT_EQ(rows.Count(), 0);
+  rows.SetLinkActive(true);
+  ds_.First();
+  rows.SetCurrentRowSelected(true);
+  rows.SetCurrentRowSelected(true);
+  EXPECT_EQ(rows.Count(), 1);
+  ds_.Next();
+  rows.SetCurrentRowSelected(false);
+  EXPECT_EQ(rows.Count(), 1);
+  const Bookmark current = ds_.GetBookmark();
+  rows.SelectAll();
+  EXPECT_EQ(rows.Count(), 5);
+  EXPECT_EQ(ds_.GetBookmark(), current);
+  for (int i = 1; i < rows.Count(); ++i) EXPECT_LT(rows.Items(i - 1).Key(), rows.Items(i).Key());
+  // The same bookmark searched twice in a row compares once.
+  int index = -1;
+  rows.Find(rows.Items(3), index);
+  const int compares = rows.ComparisonCount();
+  EXPECT_TRUE(rows.Find(rows.Items(3), index));
+  EXPECT_EQ(rows.ComparisonCount(), compares);
+  EXPECT_EQ(index, 3);
+  try {
+    rows.Insert(rows.Count() + 1, Bookmark(99));
+    ADD_FAILURE();
+  } catch (const EListError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("List index out of bounds (6)"));
+  }
+  EXPECT_THROW(rows.Delete(rows.Count()), EListError);
+  rows.Insert(rows.Count(), Bookmark(99));
+  EXPECT_EQ(rows.Count(), 6);
+}
+
+TEST_F(ItemsDb, BookmarkListRefreshAndDelete) {
+  SelectedRows rows(&ds_);
+  rows.SetLinkActive(true);
+  rows.SelectAll();
+  EXPECT_FALSE(rows.Refresh());
+  EXPECT_EQ(rows.invalidated, 0);
+  SqliteTestDb::Exec(db_.Other(), QStringLiteral("DELETE FROM items WHERE ID IN (2, 4)"));
+  ds_.Requery();
+  EXPECT_TRUE(rows.Refresh());
+  EXPECT_EQ(rows.Count(), 3);
+  EXPECT_EQ(rows.invalidated, 1);
+  rows.Delete(1);
+  rows.DeleteRecords();
+  EXPECT_EQ(rows.Count(), 0);
+  EXPECT_EQ(db_.Text(QStringLiteral("SELECT group_concat(ID) FROM items")), QStringLiteral("3"));
+  const int before = rows.invalidated;
+  rows.Clear();
+  EXPECT_EQ(rows.invalidated, before);
+}
+
+TEST_F(ItemsDb, FieldValueListRereadsOnlyAfterChanges) {
+  TDatasetFieldValueListX list;
+  list.SetDataSet(&ds_);
+  list.SetFieldName(QStringLiteral("Name"));
+  EXPECT_EQ(list.GetValues(), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+  list.SetFieldName(QStringLiteral("Name"));
+  ds_.Next();
+  list.GetValues();
+  EXPECT_EQ(list.ReadCount(), 1);
+  ds_.Append();
+  ds_.FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("d"));
+  ds_.Post();
+  EXPECT_EQ(list.GetValues().size(), 4);
+  EXPECT_EQ(list.ReadCount(), 2);
+  list.SetFieldName(QStringLiteral("Missing"));
+  EXPECT_TRUE(list.GetValues().isEmpty());
+  EXPECT_TRUE(list.OutOfDate());
+}
+
+}  // namespace
