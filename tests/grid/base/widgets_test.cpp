@@ -1,0 +1,227 @@
+// The grid library's controls worked as a user works them under the offscreen platform: the
+// spin button's auto-repeat and drag-off, the drop-down list's type-ahead and whole-row sizing,
+// and cell text drawn on an image.
+#include "grid/base/tools/edit_button_control.h"
+#include "grid/base/tools/popup_listbox.h"
+#include "grid/base/tools/text_draw.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace velmora::grid;
+
+namespace {
+
+TEST(EditButtonControl, HeldUpperHalfRepeatsAt400ThenEvery100) {
+  TEditButtonControlX button;
+  button.resize(16, 20);
+  button.SetButtonStyle(ebsUpDownX);
+  button.show();
+  std::vector<bool> downs;
+  button.OnDown = [&](QObject*, bool top, bool&, bool&) { downs.push_back(top); };
+  QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(8, 3));
+  ASSERT_EQ(downs, std::vector<bool>{true});
+  EXPECT_TRUE(button.RepeatTimer().isActive());
+  EXPECT_EQ(button.RepeatTimer().interval(), 400);
+  button.RepeatTick();
+  EXPECT_EQ(button.RepeatTimer().interval(), 100);
+  button.RepeatTick();
+  EXPECT_EQ(downs.size(), 3u);
+  QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(8, 3));
+  EXPECT_FALSE(button.RepeatTimer().isActive());
+  button.RepeatTick();
+  EXPECT_EQ(downs.size(), 3u);
+  // The lower half reports TopButton false; a handler clearing AutoRepeat gets one call.
+  button.OnDown = [&](QObject*, bool top, bool& repeat, bool&) {
+    downs.push_back(top);
+    repeat = false;
+  };
+  QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(8, 17));
+  EXPECT_FALSE(downs.back());
+  EXPECT_FALSE(button.RepeatTimer().isActive());
+  QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(8, 17));
+  // Right presses fire nothing.
+  const size_t before = downs.size();
+  QTest::mousePress(&button, Qt::RightButton, {}, QPoint(8, 3));
+  QTest::mouseRelease(&button, Qt::RightButton, {}, QPoint(8, 3));
+  EXPECT_EQ(downs.size(), before);
+}
+
+TEST(EditButtonControl, DraggingToTheOtherHalfReleasesWithoutAClick) {
+  TEditButtonControlX button;
+  button.resize(16, 20);
+  button.SetButtonStyle(ebsUpDownX);
+  button.show();
+  int clicks = 0;
+  button.OnClick = [&](TEditButtonControlX*) { ++clicks; };
+  QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(8, 17));
+  EXPECT_EQ(button.PressedPart(), 2);
+  QMouseEvent move(QEvent::MouseMove, QPointF(8, 3), button.mapToGlobal(QPointF(8, 3)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&button, &move);
+  EXPECT_FALSE(button.isDown());
+  QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(8, 3));
+  EXPECT_EQ(clicks, 0);
+  // A press released where it started clicks; a drop-down button is always part 1.
+  button.SetButtonStyle(ebsDropDownX);
+  bool top = false;
+  button.OnDown = [&](QObject*, bool t, bool&, bool&) { top = t; };
+  QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(8, 17));
+  EXPECT_TRUE(top);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST(EditButtonControl, FacesPaintDifferentlyWhenPressed) {
+  TEditButtonControlX button;
+  button.resize(17, 21);
+  button.SetButtonStyle(ebsEllipsisX);
+  button.show();
+  const QImage up = button.grab().toImage();
+  QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(8, 10));
+  const QImage down = button.grab().toImage();
+  QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(8, 10));
+  EXPECT_NE(up, down);
+  // One cache entry per distinct face: painting the same face again adds none.
+  const int entries = ButtonsBitmapCache().Count();
+  button.grab();
+  EXPECT_EQ(ButtonsBitmapCache().Count(), entries);
+}
+
+class PopupList : public ::testing::Test {
+ protected:
+  PopupList() {
+    list_.SetItems({QStringLiteral("apple"), QStringLiteral("apricot"), QStringLiteral("banana"),
+                    QStringLiteral("blueberry"), QStringLiteral("cherry")});
+    list_.Clock = [this] { return now_; };
+  }
+  TPopupListboxX list_;
+  qint64 now_ = 100000;
+};
+
+TEST_F(PopupList, TypeAheadResetsAfterTwoSeconds) {
+  list_.SetRowCount(4);
+  list_.show();
+  QTest::keyClick(&list_, 'a');
+  now_ += 100;
+  QTest::keyClick(&list_, 'p');
+  now_ += 100;
+  QTest::keyClick(&list_, 'r');
+  EXPECT_EQ(list_.ItemIndex(), 1);
+  now_ += 2001;
+  QTest::keyClick(&list_, 'b');
+  EXPECT_EQ(list_.SearchText(), QStringLiteral("b"));
+  EXPECT_EQ(list_.ItemIndex(), 2);
+  now_ += 500;
+  QTest::keyClick(&list_, 'l');
+  EXPECT_EQ(list_.ItemIndex(), 3);
+  QTest::keyClick(&list_, Qt::Key_Backspace);
+  EXPECT_TRUE(list_.SearchText().isEmpty());
+  for (int i = 0; i < 40; ++i) QTest::keyClick(&list_, 'z');
+  EXPECT_EQ(list_.SearchText().size(), TPopupListboxX::kMaxSearchLength);
+}
+
+TEST_F(PopupList, HeightsAreWholeRows) {
+  const int row = list_.ItemHeight();
+  const int border = list_.GetBorderHeight();
+  list_.SetBounds(0, 0, 120, border + row * 5 / 2);
+  EXPECT_EQ(list_.height(), border + 2 * row);
+  EXPECT_EQ(list_.RowCount(), 2);
+  list_.SetRowCount(0);
+  EXPECT_EQ(list_.height(), border + row);
+  list_.show();
+  list_.SetSizeChanged(false);
+  list_.resize(120, border + row * 3 + row / 2);
+  EXPECT_EQ(list_.height(), border + 3 * row);
+  EXPECT_TRUE(list_.SizeChanged());
+}
+
+TEST_F(PopupList, HoverSelectsAndMakesTheItemHot) {
+  list_.SetRowCount(5);
+  list_.show();
+  const QRect first = list_.visualRect(list_.model()->index(0, 0));
+  QTest::mouseMove(list_.viewport(), first.center());
+  EXPECT_EQ(list_.HotItem(), 0);
+  EXPECT_EQ(list_.ItemIndex(), 0);
+}
+
+// --- text drawing on an image
+
+QImage Canvas(int w, int h) {
+  QImage image(w, h, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  return image;
+}
+
+int RightmostInk(const QImage& image) {
+  for (int x = image.width() - 1; x >= 0; --x) {
+    for (int y = 0; y < image.height(); ++y) {
+      if (image.pixel(x, y) != qRgb(255, 255, 255)) return x;
+    }
+  }
+  return -1;
+}
+
+TEST(CellText, RightAlignedEndsThreePixelsBeforeTheEdge) {
+  QImage image = Canvas(120, 20);
+  QPainter p(&image);
+  p.setPen(Qt::black);
+  const QFontMetrics fm(p.font());
+  DrawAlignedTextX(p, QRect(0, 0, 120, 20), false, 2, 0, QStringLiteral("lll"), 1, 0, false, false, 0, 0, false, true);
+  p.end();
+  const int end = RightmostInk(image);
+  EXPECT_LE(end, 120 - 3 - 1);
+  EXPECT_GE(end, 120 - 3 - 1 - 3);
+}
+
+TEST(CellText, LineBreakWrapsToTwoLines) {
+  QImage single = Canvas(200, 60), two = Canvas(200, 60);
+  for (QImage* image : {&single, &two}) {
+    QPainter p(image);
+    p.setPen(Qt::black);
+    DrawAlignedTextX(p, QRect(0, 0, 200, 60), false, 2, 1, QStringLiteral("first\nsecond"), 0, 0, false,
+                     false, 0, 0, false, image == &single);
+  }
+  const int lineHeight = QFontMetrics(QFont()).height();
+  auto inkInRow = [](const QImage& image, int top, int bottom) {
+    for (int y = top; y < bottom; ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        if (image.pixel(x, y) != qRgb(255, 255, 255)) return true;
+      }
+    }
+    return false;
+  };
+  EXPECT_TRUE(inkInRow(two, 1 + lineHeight, 1 + 2 * lineHeight));
+  EXPECT_FALSE(inkInRow(single, 1 + lineHeight, 60));
+}
+
+TEST(CellText, HighlightsLandOnTheOverlappingMatches) {
+  std::vector<int> positions;
+  ASSERT_TRUE(FindTextPositionsX(QStringLiteral("aaaa"), QStringLiteral("aa"), positions, false));
+  EXPECT_EQ(positions, (std::vector<int>{0, 1, 2}));
+  EXPECT_TRUE(FindTextPositionsX(QStringLiteral("xAAy"), QStringLiteral("aa"), positions, true));
+  EXPECT_EQ(positions, std::vector<int>{1});
+
+  QImage image = Canvas(200, 24);
+  QPainter p(&image);
+  p.setPen(Qt::black);
+  const QRect cell(0, 0, 200, 24);
+  const QString text = QStringLiteral("xaaaay");
+  DrawAlignedTextX(p, cell, false, 4, 2, text, 0, 0, false, false, 0, 0, false, true);
+  DrawSearchTextHighlightsX(p, cell, 4, 2, text, 0, false, false, QStringLiteral("aa"), false, clYellow);
+  p.end();
+  const QFontMetrics fm{QFont()};
+  const int from = 4 + fm.horizontalAdvance(QStringLiteral("x"));
+  const int to = 4 + fm.horizontalAdvance(QStringLiteral("xaaaa"));
+  const int y = 2 + fm.height() - 2;
+  EXPECT_EQ(image.pixel(from + 1, y), qRgb(255, 255, 0));
+  EXPECT_EQ(image.pixel(to - 2, y), qRgb(255, 255, 0));
+  EXPECT_NE(image.pixel(from - 2, y), qRgb(255, 255, 0));
+  EXPECT_NE(image.pixel(to + 2, y), qRgb(255, 255, 0));
+  EXPECT_EQ(GetTextBiDiModeX(QString(QChar(0x05D0)), 0), 1);
+  EXPECT_EQ(GetTextBiDiModeX(QStringLiteral("1"), 7), 7);
+}
+
+}  // namespace
