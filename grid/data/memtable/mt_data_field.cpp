@@ -40,7 +40,9 @@ const ClassRow kClasses[kFieldClassCount] = {
      {ftSmallint, ftInteger, ftWord, ftFloat, ftCurrency, ftBCD, ftAutoInc, ftLargeint, ftFMTBcd,
       ftLongWord, ftShortint, ftByte, ftExtended}},
     {"TMTDateTimeDataFieldX", ftDate, {ftDate, ftTime, ftDateTime}},
-    {"TMTBlobDataFieldX", ftBlob, {}},  // any of ftBlob .. ftWideMemo
+    {"TMTBlobDataFieldX", ftBlob,
+     {ftBlob, ftMemo, ftGraphic, ftFmtMemo, ftParadoxOle, ftDBaseOle, ftTypedBinary, ftOraBlob, ftOraClob,
+      ftWideMemo}},
     {"TMTBooleanDataFieldX", ftBoolean, {ftBoolean}},
     {"TMTInterfaceDataFieldX", ftInterface, {ftInterface, ftIDispatch}},
     {"TMTVariantDataFieldX", ftVariant, {ftVariant, ftBytes, ftVarBytes}},
@@ -49,7 +51,6 @@ const ClassRow kClasses[kFieldClassCount] = {
 };
 
 bool Offers(TMTFieldClassX c, FieldType type) {
-  if (c == mfcBlob) return type >= ftBlob && type <= ftWideMemo;
   const auto& types = kClasses[c].types;
   return std::find(types.begin(), types.end(), type) != types.end();
 }
@@ -252,8 +253,11 @@ void TMTDataFieldX::SetDataTypeValue(FieldType type) {
 
 void TMTDataFieldX::AssignDataType(FieldType type) {
   if (class_ == mfcBase) throw DataSetError(kCantAssign);
-  if (!Offers(class_, type)) {
-    if (class_ == mfcBlob) return;  // the blob class keeps its type for anything else
+  if (class_ == mfcBlob) {
+    // The blob class takes the whole run of types from ftBlob to ftWideMemo and keeps its type
+    // for anything else.
+    if (type < ftBlob || type > ftWideMemo) return;
+  } else if (!Offers(class_, type)) {
     throw DataSetError(kCanNotAssign);
   }
   if (type == dataType_) return;
