@@ -212,6 +212,7 @@ void DataSet::SetActive(bool active) {
     cursor_ = visible_.empty() ? -1 : 0;
     bof_ = true;
     eof_ = visible_.empty();
+    RecordViewChanged(-1, 4);
     SetState(dsBrowse);
     AfterOpen.Fire(*this);
     if (!IsEmpty()) AfterScroll.Fire(*this);
@@ -220,6 +221,7 @@ void DataSet::SetActive(bool active) {
     SetState(dsInactive);
     InternalClose();
     ClearData();
+    RecordViewChanged(-1, 4);
     AfterClose.Fire(*this);
   }
 }
@@ -327,6 +329,7 @@ void DataSet::Requery() {
     bof_ = bof_ && cursor_ == 0;
     eof_ = eof_ && cursor_ == n - 1;
   }
+  RecordViewChanged(-1, 4);
   DataEvent(sameLayout ? deDataSetChange : deLayoutChange, wrKeepRow);
   AfterRefresh.Fire(*this);
 }
@@ -465,6 +468,7 @@ void DataSet::BuildView() {
   for (int slot : order) {
     if (PassesFilter(slot)) view.push_back(slot);
   }
+  ArrangeView(view);
   visible_ = std::move(view);
   positionsDirty_ = true;
 }
@@ -494,6 +498,7 @@ void DataSet::RebuildViewKeepingCurrent() {
     bof_ = true;
     eof_ = false;
   }
+  RecordViewChanged(-1, 4);
   DataEvent(deDataSetChange, kept ? wrKeepRow : wrMinimal);
   if (!kept && !visible_.empty()) AfterScroll.Fire(*this);
 }
@@ -533,6 +538,21 @@ int DataSet::AddRecordFilter(RecordFilter filter) {
   const int handle = ++lastFilterHandle_;
   recordFilters_.emplace_back(handle, std::move(filter));
   return handle;
+}
+
+bool DataSet::ReplaceRecordFilter(int handle, RecordFilter filter) {
+  for (auto& f : recordFilters_) {
+    if (f.first == handle) {
+      f.second = std::move(filter);
+      return true;
+    }
+  }
+  return false;
+}
+
+int DataSet::ViewIndexOfKey(qint64 key) const {
+  const auto it = slotOfKey_.constFind(key);
+  return it == slotOfKey_.constEnd() ? -1 : PositionOfSlot(*it);
 }
 
 void DataSet::RemoveRecordFilter(int handle) {
@@ -706,6 +726,7 @@ void DataSet::Insert() {
   cursor_ = position;
   editBuffer_ = records_.back().values;
   bof_ = eof_ = false;
+  RecordViewChanged(position, 0);
   EndInsertAppend();
 }
 
@@ -719,18 +740,22 @@ void DataSet::Append() {
   editBuffer_ = records_.back().values;
   bof_ = false;
   eof_ = true;
+  RecordViewChanged(cursor_, 0);
   EndInsertAppend();
 }
 
 void DataSet::RemovePendingInsert() {
   if (pendingSlot_ < 0) return;
   records_[size_t(pendingSlot_)].deleted = true;
-  visible_.erase(std::remove(visible_.begin(), visible_.end(), pendingSlot_), visible_.end());
+  const auto pending = std::find(visible_.begin(), visible_.end(), pendingSlot_);
+  const int position = int(pending - visible_.begin());
+  if (pending != visible_.end()) visible_.erase(pending);
   positionsDirty_ = true;
   pendingSlot_ = -1;
   const int n = int(visible_.size());
   if (cursor_ >= n) cursor_ = n - 1;
   if (n == 0) bof_ = eof_ = true;
+  if (position <= n) RecordViewChanged(position, 2);
 }
 
 void DataSet::Post() {
@@ -751,6 +776,7 @@ void DataSet::Post() {
     InternalUpdate(record.key, record.values, values);
     record.values = std::move(values);
   }
+  RecordViewChanged(cursor_, 1);
   SetState(dsBrowse);
   DataEvent(deDataSetChange, wrKeepRow);
   AfterPost.Fire(*this);
@@ -791,10 +817,12 @@ void DataSet::Delete() {
   base_.erase(std::remove(base_.begin(), base_.end(), slot), base_.end());
   visible_.erase(visible_.begin() + cursor_);
   positionsDirty_ = true;
+  const int removedAt = cursor_;
   const int n = int(visible_.size());
   if (cursor_ >= n) cursor_ = n - 1;
   if (n == 0) bof_ = eof_ = true;
   editBuffer_.clear();
+  RecordViewChanged(removedAt, 2);
   SetState(dsBrowse);
   DataEvent(deDataSetChange, wrKeepRow);
   AfterDelete.Fire(*this);

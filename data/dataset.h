@@ -20,6 +20,7 @@
 class DataSource;
 class DataLink;
 class FilterExpression;
+class IMemTableX;
 
 // A record's identity. It holds the record's key (the row id for a query), so it goes on
 // naming the same row after a requery and is invalid once that row is gone; it never comes to
@@ -149,7 +150,13 @@ class DataSet {
   // Hooks chain: a record passes when every hook accepts it. Handles are never 0.
   int AddRecordFilter(RecordFilter filter);
   void RemoveRecordFilter(int handle);
+  // Puts another hook in the place of a handle's; false for an unknown handle.
+  bool ReplaceRecordFilter(int handle, RecordFilter filter);
   bool HasRecordFilters() const { return !recordFilters_.empty(); }
+
+  // The in-memory table interface of a dataset that keeps its records in a table of the grid
+  // library; none by default.
+  virtual IMemTableX* MemTable() { return nullptr; }
 
   // --- events, in the platform's order of firing. A Before subscriber that throws (for
   // example DataSetAbort) cancels the operation.
@@ -182,6 +189,31 @@ class DataSet {
   qint64 NewRecordKey() { return ++lastSerialKey_; }
   [[noreturn]] void Error(const QString& message) const;
 
+  // Told of every change of the view, after it happened and before the links hear of it: a
+  // record entered the view at index (Insert, Append), changed (Post), left it (Delete, Cancel
+  // of an insert; the index it had), or the whole view was rebuilt (open, close, requery, sort,
+  // filter; index −1). Kinds as RecordViewChange.
+  virtual void RecordViewChanged(int index, int kind) {
+    (void)index;
+    (void)kind;
+  }
+  // May reorder or drop the slots of a view being built (sorted and filtered already).
+  virtual void ArrangeView(std::vector<int>& order) { (void)order; }
+  const std::vector<Variant>& SlotValues(int slot) const { return records_[size_t(slot)].values; }
+  qint64 SlotKey(int slot) const { return records_[size_t(slot)].key; }
+  // The live records in their own order, whether in view or not.
+  const std::vector<int>& LiveSlots() const { return base_; }
+  // The view by index: −1 for a key not in view; the record being inserted has no key.
+  int ViewIndexOfKey(qint64 key) const;
+  int ViewSlot(int index) const { return visible_[size_t(index)]; }
+  bool IsPendingSlot(int slot) const { return slot == pendingSlot_; }
+  // Rebuilds the view keeping the current record, and tells the links.
+  void RefreshView() { RebuildViewKeepingCurrent(); }
+  // The row of the view the fields read (the cursor unless a link or a reader points elsewhere).
+  int CursorIndex() const { return cursor_; }
+  int ReadIndex() const { return readIndex_ >= 0 ? readIndex_ : cursor_; }
+  void SetReadIndex(int index) { readIndex_ = index == cursor_ ? -1 : index; }
+
  private:
   friend class Field;
   friend class DataSource;
@@ -212,10 +244,6 @@ class DataSet {
   void WriteFieldValue(Field* field, const Variant& value);
   void FocusField(Field* field);
 
-  // For data links: the cursor and the record count of the view, and reads of another row.
-  int CursorIndex() const { return cursor_; }
-  int ReadIndex() const { return readIndex_ >= 0 ? readIndex_ : cursor_; }
-  void SetReadIndex(int index) { readIndex_ = index == cursor_ ? -1 : index; }
 
   void Load(std::vector<FieldDef>& defs, std::vector<LoadedRecord>& loaded);
   void CreateFields(const std::vector<FieldDef>& defs);

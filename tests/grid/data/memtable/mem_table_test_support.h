@@ -1,0 +1,51 @@
+// Building in-memory tables for the tests: a structure from a short list of (name, class, type,
+// size) and records from rows of values.
+#pragma once
+
+#include "grid/data/memtable/mem_table_data.h"
+#include "grid/data/memtable/records_list.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace memtable_test {
+
+using namespace velmora::grid;
+
+struct FieldSpec {
+  const char* name;
+  TMTFieldClassX fieldClass;
+  FieldType type;
+  int size = -1;  // -1: the class's own
+};
+
+inline void AddFields(TMemTableDataX& data, const std::vector<FieldSpec>& specs) {
+  TMTDataStructX& s = data.DataStruct();
+  ScopedStructUpdate update(s);
+  for (const FieldSpec& spec : specs) {
+    TMTDataFieldX* f = s.CreateField(spec.fieldClass);
+    f->AssignDataType(spec.type);
+    f->SetFieldName(QString::fromUtf8(spec.name));
+    if (spec.size >= 0) f->SetSize(spec.size);
+  }
+}
+
+// Appends a record with the values in field order; answers it.
+inline TMemoryRecordX* AddRow(TMemTableDataX& data, const std::vector<Variant>& values) {
+  TRecordsListX& list = data.RecordsList();
+  TMemoryRecordX* r = list.NewRecord();
+  for (size_t i = 0; i < values.size(); ++i) r->SetDataValue(int(i), dvvValueX, values[i]);
+  list.AddRecord(r);
+  return r;
+}
+
+// The values of one field over the active records, in list order.
+inline std::vector<Variant> Column(TMemTableDataX& data, int field) {
+  std::vector<Variant> values;
+  for (int i = 0; i < data.RecordsList().Count(); ++i) values.push_back(data.RecordsList().GetRec(i)->Data[size_t(field)]);
+  return values;
+}
+
+}  // namespace memtable_test
