@@ -1,6 +1,8 @@
-// File helpers on Qt and POSIX calls. Writes go through QSaveFile so an interrupted write never
-// leaves a half-written list or category file behind.
+// File helpers on Qt and POSIX calls. Writes go through the shared atomic writer, so a failed
+// write never leaves a half-written or emptied list or category file behind.
 #include "foundation/files.h"
+
+#include "foundation/atomic_file.h"
 
 #include "foundation/text/codec.h"
 #include "foundation/text/quoting.h"
@@ -11,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStorageInfo>
 
 #include <fcntl.h>
@@ -59,28 +60,22 @@ bool LoadLinesFromFile(const QString& fileName, QStringList& list) {
   if (!file.open(QIODevice::ReadOnly)) return false;
   const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) return false;
-  SetListText(list, GbkToText(bytes));
+  SetListText(list, GbkOrUtf8ToText(bytes));
   return true;
 }
 
 bool SaveLinesToFile(const QString& fileName, const QStringList& list) {
   if (list.isEmpty() && !QFileInfo::exists(fileName)) return true;
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  const QByteArray bytes = TextToGbk(ListText(list));
-  if (file.write(bytes) != bytes.size()) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+  QString reason;
+  return WriteFileAtomically(fileName, TextToGbkOrUtf8(ListText(list)), reason);
 }
 
 bool WriteTextToFile(const QByteArray& text, const QString& fileName, QString& error) {
   error.clear();
   if (text.isEmpty()) return true;
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-    error = kWriteFailed.arg(fileName, file.errorString());
+  QString reason;
+  if (!WriteFileAtomically(fileName, text, reason)) {
+    error = kWriteFailed.arg(fileName, reason);
     return false;
   }
   return true;

@@ -8,11 +8,12 @@
 #include <QString>
 #include <QStringList>
 
-// List emptied, then filled with the lines of the code-page-936 file; a missing file gives an
-// empty list and true; false on a read error.
+// List emptied, then filled with the lines of the code-page-936 file (UTF-8 when it opens with
+// the byte-order mark); a missing file gives an empty list and true; false on a read error.
 bool LoadLinesFromFile(const QString& fileName, QStringList& list);
-// The file replaced by the lines, each followed by CRLF, in code page 936; nothing is written
-// when the file is missing and the list is empty. False on a write error.
+// The file replaced by the lines, each followed by CRLF, in code page 936 (UTF-8 with the
+// byte-order mark when a line does not fit it); nothing is written when the file is missing and
+// the list is empty. False on a write error, which leaves the old file as it was.
 bool SaveLinesToFile(const QString& fileName, const QStringList& list);
 // A new file holding the bytes (an existing one replaced whole, never half written); nothing
 // for empty bytes. False with "写入文件(" + fileName + ")失败，原因: " + the reason.
