@@ -50,7 +50,14 @@ QString IncludeTrailingSep(const QString& path, const QString& sep);
 // True when name cannot be a file or folder name: a \ / * ? " : < > | character, an
 // entity-like "&...;" stretch, or leading or trailing blanks or dots.
 bool HasBadNameChars(const QString& name);
-// Name made legal as a file name; "" when nothing legal is left ("." and ".." give "").
+enum class NameRules { Posix, Windows };
+// Name made legal as one piece of a path: no \ / * ? " : < > | % or control character, no
+// "&...;" stretch, no leading or trailing blank or dot (so never "." or ".."), at most 255 bytes
+// (UTF-8; UTF-16 units under Windows rules) cut at a character boundary, and under Windows rules
+// never a device name ("CON", "NUL", "COM1"... get a "_" in front). "" when nothing legal is
+// left. Sanitising a sanitised name changes nothing.
+QString SanitizeFileName(const QString& name, NameRules rules);
+// The rules of the system the program runs on.
 QString SanitizeFileName(const QString& name);
 // True for an absolute folder path ("/" and more) whose components, the last excepted, are
 // legal names.
