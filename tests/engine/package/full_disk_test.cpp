@@ -13,27 +13,16 @@
 #include "foundation/store/item_database.h"
 #include "foundation/store/item_rows.h"
 #include "foundation/store/sql_connection.h"
+#include "tests/engine/package/package_fixture.h"
 #include "tests/support/file_size_limit.h"
 
 #include <Magick++.h>
 
 #include <QDir>
-#include <QFile>
 
 #include <functional>
 
 namespace {
-
-QByteArray ReadBytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  ASSERT_EQ(f.write(bytes), bytes.size());
-}
 
 QByteArray SmallJpeg() {
   Magick::InitializeMagick(nullptr);
@@ -101,7 +90,7 @@ TEST(FullDisk, EveryWholeFileWriterFailsAndKeepsTheOldFile) {
        }},
   };
   for (const Row& row : rows) {
-    WriteBytes(row.target, row.old);
+    WriteAll(row.target, row.old);
     const QStringList before = QDir(QFileInfo(row.target).absolutePath()).entryList(QDir::Files | QDir::Hidden);
     QString message;
     bool written = true;
@@ -111,7 +100,7 @@ TEST(FullDisk, EveryWholeFileWriterFailsAndKeepsTheOldFile) {
     }
     EXPECT_FALSE(written) << row.name;
     EXPECT_EQ(!message.isEmpty(), row.hasMessage) << row.name;
-    EXPECT_EQ(ReadBytes(row.target), row.old) << row.name;
+    EXPECT_EQ(ReadAll(row.target), row.old) << row.name;
     EXPECT_EQ(QDir(QFileInfo(row.target).absolutePath()).entryList(QDir::Files | QDir::Hidden), before)
         << row.name << ": no temporary file left behind";
   }
