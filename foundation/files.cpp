@@ -224,7 +224,7 @@ QString CutToNameLimit(const QString& s, NameRules rules) {
 // "CON", "PRN", "AUX", "NUL", "COM1".."COM9" and "LPT1".."LPT9" name devices on Windows, with
 // any extension.
 bool IsReservedDeviceName(const QString& name) {
-  const QString stem = LowerAscii(name.left(name.indexOf(u'.') < 0 ? name.size() : name.indexOf(u'.'))).trimmed();
+  const QString stem = LowerAscii(name.section(u'.', 0, 0)).trimmed();
   static const QStringList kDevices{QStringLiteral("con"), QStringLiteral("prn"), QStringLiteral("aux"),
                                     QStringLiteral("nul")};
   if (kDevices.contains(stem)) return true;
