@@ -1,6 +1,8 @@
-// File helpers on Qt and POSIX calls. Writes go through QSaveFile so an interrupted write never
-// leaves a half-written list or category file behind.
+// File helpers on Qt and POSIX calls. Writes go through the shared atomic writer, so a failed
+// write never leaves a half-written or emptied list or category file behind.
 #include "foundation/files.h"
+
+#include "foundation/atomic_file.h"
 
 #include "foundation/text/codec.h"
 #include "foundation/text/quoting.h"
@@ -11,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStorageInfo>
 
 #include <fcntl.h>
@@ -20,6 +21,9 @@
 namespace {
 
 const QString kWriteFailed = QStringLiteral("写入文件(%1)失败，原因: %2");
+
+// The longest name piece a file system takes (bytes on POSIX, UTF-16 units on Windows).
+constexpr qsizetype kMaxNameBytes = 255;
 
 // Characters no Windows file name may hold.
 constexpr char16_t kBadNameChars[] = u"\\/*?\":<>|";
@@ -59,28 +63,22 @@ bool LoadLinesFromFile(const QString& fileName, QStringList& list) {
   if (!file.open(QIODevice::ReadOnly)) return false;
   const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) return false;
-  SetListText(list, GbkToText(bytes));
+  SetListText(list, GbkOrUtf8ToText(bytes));
   return true;
 }
 
 bool SaveLinesToFile(const QString& fileName, const QStringList& list) {
   if (list.isEmpty() && !QFileInfo::exists(fileName)) return true;
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  const QByteArray bytes = TextToGbk(ListText(list));
-  if (file.write(bytes) != bytes.size()) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+  QString reason;
+  return WriteFileAtomically(fileName, TextToGbkOrUtf8(ListText(list)), reason);
 }
 
 bool WriteTextToFile(const QByteArray& text, const QString& fileName, QString& error) {
   error.clear();
   if (text.isEmpty()) return true;
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-    error = kWriteFailed.arg(fileName, file.errorString());
+  QString reason;
+  if (!WriteFileAtomically(fileName, text, reason)) {
+    error = kWriteFailed.arg(fileName, reason);
     return false;
   }
   return true;
@@ -191,17 +189,74 @@ bool HasBadNameChars(const QString& name) {
          RegMatchesNoCase(name, QStringLiteral("[\\s\\.]+$"));
 }
 
-QString SanitizeFileName(const QString& name) {
+namespace {
+// Leading and trailing blanks, dots and control characters: a name may neither start nor end
+// with them, and stripping them leaves no "." or "..".
+bool EdgeJunk(QChar c) { return c == u'.' || c.unicode() <= u' '; }
+
+QString StripEdges(const QString& s) {
+  qsizetype begin = 0, end = s.size();
+  while (begin < end && EdgeJunk(s.at(begin))) ++begin;
+  while (end > begin && EdgeJunk(s.at(end - 1))) --end;
+  return s.mid(begin, end - begin);
+}
+
+// Bytes the name takes on disk: UTF-8 on POSIX (a lone surrogate is written as U+FFFD, three
+// bytes), UTF-16 units on Windows.
+qsizetype NameUnits(QChar c, bool pair, NameRules rules) {
+  if (rules == NameRules::Windows) return pair ? 2 : 1;
+  if (pair) return 4;
+  return c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 ? 2 : 3;
+}
+
+// The longest head of s within the file system's 255 limit that ends at a character boundary.
+QString CutToNameLimit(const QString& s, NameRules rules) {
+  qsizetype used = 0;
+  for (qsizetype i = 0; i < s.size();) {
+    const bool pair = s.at(i).isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate();
+    used += NameUnits(s.at(i), pair, rules);
+    if (used > kMaxNameBytes) return s.left(i);
+    i += pair ? 2 : 1;
+  }
+  return s;
+}
+
+// "CON", "PRN", "AUX", "NUL", "COM1".."COM9" and "LPT1".."LPT9" name devices on Windows, with
+// any extension.
+bool IsReservedDeviceName(const QString& name) {
+  const QString stem = LowerAscii(name.section(u'.', 0, 0)).trimmed();
+  static const QStringList kDevices{QStringLiteral("con"), QStringLiteral("prn"), QStringLiteral("aux"),
+                                    QStringLiteral("nul")};
+  if (kDevices.contains(stem)) return true;
+  return stem.size() == 4 && (stem.startsWith(QLatin1String("com")) || stem.startsWith(QLatin1String("lpt"))) &&
+         stem.at(3) >= u'1' && stem.at(3) <= u'9';
+}
+}  // namespace
+
+QString SanitizeFileName(const QString& name, NameRules rules) {
   QString s = name;
   for (char16_t c : std::u16string_view(kBadNameChars)) s.remove(QChar(c));
   s.remove(u'%');
+  // Control characters are no part of a name anywhere (NUL would even end it early).
+  s.removeIf([](QChar c) { return c.unicode() < u' ' || c.unicode() == 0x7F; });
   static const Regex kEntity(QStringLiteral("&.*?;"));
-  static const Regex kTrailing(QStringLiteral("[\\s\\.]+$"));
-  static const Regex kLeading(QStringLiteral("^[\\s\\.]+"));
   s = kEntity.Replace(s, QString(), false);
-  s = kTrailing.Replace(s, QString(), false);
-  s = kLeading.Replace(s, QString(), false);
-  return TrimText(s);
+  s = StripEdges(s);
+  // Cutting can expose a blank or dot at the end, and a device name may only show after it.
+  while (true) {
+    QString next = StripEdges(CutToNameLimit(s, rules));
+    if (rules == NameRules::Windows && IsReservedDeviceName(next)) next.prepend(u'_');
+    if (next == s) return s;
+    s = next;
+  }
+}
+
+QString SanitizeFileName(const QString& name) {
+#ifdef Q_OS_WIN
+  return SanitizeFileName(name, NameRules::Windows);
+#else
+  return SanitizeFileName(name, NameRules::Posix);
+#endif
 }
 
 bool IsValidFolderPath(const QString& path) {

@@ -8,11 +8,12 @@
 #include <QString>
 #include <QStringList>
 
-// List emptied, then filled with the lines of the code-page-936 file; a missing file gives an
-// empty list and true; false on a read error.
+// List emptied, then filled with the lines of the code-page-936 file (UTF-8 when it opens with
+// the byte-order mark); a missing file gives an empty list and true; false on a read error.
 bool LoadLinesFromFile(const QString& fileName, QStringList& list);
-// The file replaced by the lines, each followed by CRLF, in code page 936; nothing is written
-// when the file is missing and the list is empty. False on a write error.
+// The file replaced by the lines, each followed by CRLF, in code page 936 (UTF-8 with the
+// byte-order mark when a line does not fit it); nothing is written when the file is missing and
+// the list is empty. False on a write error, which leaves the old file as it was.
 bool SaveLinesToFile(const QString& fileName, const QStringList& list);
 // A new file holding the bytes (an existing one replaced whole, never half written); nothing
 // for empty bytes. False with "写入文件(" + fileName + ")失败，原因: " + the reason.
@@ -49,7 +50,14 @@ QString IncludeTrailingSep(const QString& path, const QString& sep);
 // True when name cannot be a file or folder name: a \ / * ? " : < > | character, an
 // entity-like "&...;" stretch, or leading or trailing blanks or dots.
 bool HasBadNameChars(const QString& name);
-// Name made legal as a file name; "" when nothing legal is left ("." and ".." give "").
+enum class NameRules { Posix, Windows };
+// Name made legal as one piece of a path: no \ / * ? " : < > | % or control character, no
+// "&...;" stretch, no leading or trailing blank or dot (so never "." or ".."), at most 255 bytes
+// (UTF-8; UTF-16 units under Windows rules) cut at a character boundary, and under Windows rules
+// never a device name ("CON", "NUL", "COM1"... get a "_" in front). "" when nothing legal is
+// left. Sanitising a sanitised name changes nothing.
+QString SanitizeFileName(const QString& name, NameRules rules);
+// The rules of the system the program runs on.
 QString SanitizeFileName(const QString& name);
 // True for an absolute folder path ("/" and more) whose components, the last excepted, are
 // legal names.

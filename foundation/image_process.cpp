@@ -1,16 +1,16 @@
 // Image processing on GraphicsMagick's Magick++. The library is initialised once with limits on
 // image sides and pixel count, so a forged header cannot make a worker allocate gigabytes. Files
 // are read and written by Qt as bytes (names never reach the library's file-name syntax), and a
-// rewrite goes through QSaveFile, so a failure leaves the original in place.
+// rewrite goes through the shared atomic writer, so a failure leaves the original in place.
 #include "foundation/image_process.h"
 
+#include "foundation/atomic_file.h"
 #include "foundation/image_files.h"
 #include "foundation/text/format.h"
 
 #include <Magick++.h>
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <cmath>
 #include <mutex>
@@ -88,15 +88,6 @@ bool ReadFile(const QString& path, QByteArray& bytes, QString& error) {
     return false;
   }
   bytes = file.readAll();
-  return true;
-}
-
-bool ReplaceFile(const QString& path, const QByteArray& bytes, QString& error) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    error = file.errorString();
-    return false;
-  }
   return true;
 }
 
@@ -217,7 +208,7 @@ bool ProcessDownloadedImage(const QString& path, const ImageFitOptions& options,
       // A BMP stays a BMP, so its name keeps telling the truth about its content.
       default: out = Encode(image, format, 0); break;
     }
-    if (!ReplaceFile(path, out, error)) {
+    if (!WriteFileAtomically(path, out, error)) {
       resized = false;
       return false;
     }

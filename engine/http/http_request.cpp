@@ -5,11 +5,11 @@
 #include "engine/http/gzip_body.h"
 #include "engine/http/http_client.h"
 #include "engine/http/system_proxy.h"
+#include "foundation/atomic_file.h"
 #include "foundation/image_process.h"
 #include "foundation/text/codec.h"
 #include "foundation/text/url.h"
 
-#include <QSaveFile>
 
 #include <algorithm>
 #include <chrono>
@@ -80,13 +80,7 @@ bool SaveFetchedStream(QByteArray& stream, const QString& fileName, int quality,
         stream.size() >= 2 && quint8(stream[0]) == 0xFF && quint8(stream[1]) == 0xD8;
     if (quality >= 0 && isJpeg && !RecompressJpegStream(stream, quality, errorText)) return false;
     // Written beside and renamed, so a failed write never leaves half a picture behind.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(stream) != stream.size() ||
-        !file.commit()) {
-      errorText = file.errorString();
-      return false;
-    }
-    return true;
+    return WriteFileAtomically(fileName, stream, errorText);
   } catch (const std::exception& e) {
     errorText = QString::fromLocal8Bit(e.what());
     return false;

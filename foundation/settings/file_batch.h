@@ -1,5 +1,5 @@
-// Files that are written together or not at all: each file first goes to a temporary file beside
-// its target, and only when every one is written are they renamed into place.
+// Files that are written together or not at all: each file is first staged beside its target
+// through the shared atomic writer, and only when every one is staged are they renamed into place.
 #pragma once
 
 #include <QByteArray>
@@ -12,13 +12,13 @@ class FileBatch {
   FileBatch() = default;
   FileBatch(const FileBatch&) = delete;
   FileBatch& operator=(const FileBatch&) = delete;
-  ~FileBatch();
 
   // privateMode writes the file with mode 0600; otherwise an existing file keeps its mode and
   // a new one gets 0644. The target's folder is created when missing.
   void Add(const QString& path, const QByteArray& bytes, bool privateMode);
   bool IsEmpty() const { return entries_.empty(); }
-  // False with a message when any file cannot be written; then no target has changed.
+  // False with a message when any file cannot be written (a read-only target among them); then
+  // no target has changed.
   bool Commit(QString* error);
 
  private:
@@ -26,8 +26,6 @@ class FileBatch {
     QString path;
     QByteArray bytes;
     bool privateMode = false;
-    QString temp;
   };
-  void RemoveTemps();
   std::vector<Entry> entries_;
 };

@@ -28,7 +28,6 @@ QString Unquote(const QString& v) {
 }
 
 const QByteArray kCrlf("\r\n");
-const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 }  // namespace
 
 QString FoldIniName(const QString& name) { return LowerAscii(TrimBlanks(name)); }
@@ -85,9 +84,17 @@ void IniDocument::Parse(const QByteArray& bytes) {
 }
 
 QByteArray IniDocument::Serialize() const {
-  QByteArray out = bom_ ? kUtf8Bom : QByteArray();
+  // A value code page 936 cannot hold would read back as "?": then the whole file becomes UTF-8
+  // behind the byte-order mark. Otherwise every untouched line keeps its bytes.
+  bool toUtf8 = false;
+  if (!IsUtf8()) {
+    for (const Line& line : lines_)
+      if (line.changed && !FitsGbk(line.text)) toUtf8 = true;
+  }
+  QByteArray out = bom_ || toUtf8 ? kUtf8Bom : QByteArray();
   for (const Line& line : lines_) {
-    out += line.changed ? Encode(line.text) : line.raw;
+    if (toUtf8) out += line.text.toUtf8();
+    else out += line.changed ? Encode(line.text) : line.raw;
     out += line.end;
   }
   return out;

@@ -17,6 +17,8 @@ class IniDocument {
 
   // A leading UTF-8 byte-order mark makes the document UTF-8 (see bom_).
   void Parse(const QByteArray& bytes);
+  // Untouched lines keep their bytes; a GBK document with a written value that GBK cannot hold
+  // is written whole as UTF-8 behind the byte-order mark instead.
   QByteArray Serialize() const;
 
   // The value of the first matching key in the first matching section; nullopt when missing.

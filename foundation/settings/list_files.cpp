@@ -20,7 +20,7 @@ bool LoadListFile(const QString& path, QStringList& list) { return LoadLinesFrom
 
 void StageListFile(FileBatch& batch, const QString& path, const QStringList& list) {
   if (list.isEmpty() && !QFileInfo::exists(path)) return;
-  batch.Add(path, TextToGbk(ListText(list)), false);
+  batch.Add(path, TextToGbkOrUtf8(ListText(list)), false);
 }
 
 std::span<const OptionListDef> OptionLists() { return kLists; }

@@ -74,6 +74,8 @@ bool ParseIniInt(const QString& text, qint32& value) {
   if (base == 16) {
     // hexadecimal fills the 32 bits, as the profile functions read it
     const qint32 bits = qint32(quint32(acc));
+    // "-0x80000000" has no negation in 32 bits
+    if (negative && bits == std::numeric_limits<qint32>::min()) return false;
     value = negative ? -bits : bits;
     return true;
   }
@@ -117,8 +119,10 @@ QString FormatSingle(float value) {
 bool ParseSingle(const QString& text, float& value) {
   bool ok = false;
   const double d = text.trimmed().toDouble(&ok);
-  if (!ok || !std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max()))
-    return false;
+  // The shortest text of the largest float ("3.4028235e+38") lies just above it as a double but
+  // still rounds to it; only from half a step above does a float overflow.
+  constexpr double kFloatOverflow = 3.4028235677973366e38;
+  if (!ok || !std::isfinite(d) || std::fabs(d) >= kFloatOverflow) return false;
   value = float(d);
   return true;
 }

@@ -6,11 +6,11 @@
 #include "foundation/store/price_column.h"
 #include "foundation/store/sql_connection.h"
 #include "foundation/site.h"
+#include "foundation/atomic_file.h"
 #include "foundation/files.h"
 #include "foundation/text/search.h"
 #include "foundation/text/string_list.h"
 
-#include <QSaveFile>
 
 namespace {
 
@@ -371,10 +371,5 @@ bool ExportToExcel(SqlConnection& db, const SqlText& query, const QStringList& f
     errorText = e.Message();
     return false;
   }
-  QSaveFile file(filePath);
-  if (!file.open(QIODevice::WriteOnly) || file.write(csv.toUtf8()) < 0 || !file.commit()) {
-    errorText = file.errorString();
-    return false;
-  }
-  return true;
+  return WriteFileAtomically(filePath, csv.toUtf8(), errorText);
 }

@@ -28,6 +28,17 @@ bool FitsGbk(const QString& text) {
   return GbkToText(TextToGbk(text)) == text;
 }
 
+const QByteArray kUtf8Bom("\xEF\xBB\xBF");
+
+QByteArray TextToGbkOrUtf8(const QString& text) {
+  return FitsGbk(text) ? TextToGbk(text) : kUtf8Bom + text.toUtf8();
+}
+
+QString GbkOrUtf8ToText(const QByteArray& bytes) {
+  if (bytes.startsWith(kUtf8Bom)) return QString::fromUtf8(bytes.constData() + kUtf8Bom.size(), bytes.size() - kUtf8Bom.size());
+  return GbkToText(bytes);
+}
+
 void AppendUtf16Le(QByteArray& bytes, const QString& text) {
   const qsizetype start = bytes.size();
   bytes.resize(start + text.size() * 2);

@@ -12,5 +12,11 @@ QString GbkToText(const QByteArray& bytes);
 QByteArray TextToGbk(const QString& text);
 // True when every character of text survives a round trip through GBK.
 bool FitsGbk(const QString& text);
+// The settings' text files: GBK bytes when every character fits, otherwise UTF-8 behind its
+// byte-order mark, so a character outside code page 936 is never written as "?".
+QByteArray TextToGbkOrUtf8(const QString& text);
+// UTF-8 when the bytes open with the UTF-8 byte-order mark (the mark dropped), else GBK.
+QString GbkOrUtf8ToText(const QByteArray& bytes);
+extern const QByteArray kUtf8Bom;
 // Appends the UTF-16 code units of text as little-endian byte pairs, no terminator.
 void AppendUtf16Le(QByteArray& bytes, const QString& text);

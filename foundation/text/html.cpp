@@ -86,17 +86,22 @@ QString DecodeNumeric(const QString& s, const QString& pattern, const QString& t
   return result;
 }
 
+// A tag runs from "<" to the next ">"; the text between tags is kept, and so is a ">" that closes
+// no tag ("a > b") and a "<" that no ">" follows. The result is never longer than the text.
 void StripTags(QString& s) {
   QString result;
-  QStringView rest(s);
-  while (true) {
-    const qsizetype gt = rest.indexOf(u'>');
+  result.reserve(s.size());
+  const QStringView text(s);
+  qsizetype i = 0;
+  while (i < text.size()) {
+    const qsizetype lt = text.indexOf(u'<', i);
+    if (lt < 0) break;
+    const qsizetype gt = text.indexOf(u'>', lt + 1);
     if (gt < 0) break;
-    const qsizetype lt = rest.indexOf(u'<');
-    if (lt > 0) result += rest.left(lt);
-    rest = rest.mid(gt + 1);
+    result += text.mid(i, lt - i);
+    i = gt + 1;
   }
-  result += rest;
+  result += text.mid(i);
   s = result;
 }
 

@@ -19,7 +19,8 @@ QString DecodeNumericEntities(const QString& s, const QString& pattern, const QS
 // stay. Callers pass "&#(\d{1,3});", "$1" and "&#".
 QString DecodeNumericEntitiesLatin(const QString& s, const QString& pattern, const QString& templ,
                                    const QString& prefix);
-// The text between tags kept, the tags removed.
+// The text between tags kept, the tags ("<" to the next ">") removed; a ">" that closes no tag
+// and a "<" that opens none stay as text.
 void StripHtmlTags(QString& s);
 void StripHtmlTagsWide(QString& s);
 // The image address of one tag (img src, background, background-image url) with a scheme.

@@ -8,6 +8,9 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 using nlohmann::ordered_json;
 
@@ -127,6 +130,75 @@ qint64 ClampToInt64(double v) {
 
 QString FromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
+// Builds the tree from the parser's events. The library's own builder looks every key up in the
+// members read so far, which makes an object of n members cost n² comparisons; here each open
+// object keeps a hash of its keys. A repeated key keeps its first place and takes the later value,
+// as the library's builder does.
+class TreeBuilder {
+ public:
+  using Members = ordered_json::object_t::Container;
+
+  explicit TreeBuilder(ordered_json& root) : root_(root) {}
+  const std::string& Error() const { return error_; }
+
+  bool null() { return Put(nullptr) != nullptr; }
+  bool boolean(bool v) { return Put(v) != nullptr; }
+  bool number_integer(ordered_json::number_integer_t v) { return Put(v) != nullptr; }
+  bool number_unsigned(ordered_json::number_unsigned_t v) { return Put(v) != nullptr; }
+  bool number_float(ordered_json::number_float_t v, const std::string&) { return Put(v) != nullptr; }
+  bool string(std::string& v) { return Put(std::move(v)) != nullptr; }
+  bool binary(ordered_json::binary_t&) { return false; }  // never in JSON text
+  bool start_object(std::size_t) {
+    open_.push_back(Put(ordered_json::object()));
+    keys_.emplace_back();
+    return true;
+  }
+  bool key(std::string& name) {
+    Members& members = open_.back()->get_ref<ordered_json::object_t&>();
+    const auto [at, added] = keys_.back().try_emplace(name, members.size());
+    if (added) members.emplace_back(std::move(name), nullptr);
+    member_ = &members[at->second].second;
+    return true;
+  }
+  bool end_object() {
+    open_.pop_back();
+    keys_.pop_back();
+    return true;
+  }
+  bool start_array(std::size_t) {
+    open_.push_back(Put(ordered_json::array()));
+    keys_.emplace_back();  // unused, keeps both stacks in step
+    return true;
+  }
+  bool end_array() { return end_object(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+    error_ = e.what();
+    return false;
+  }
+
+ private:
+  template <class V>
+  ordered_json* Put(V&& value) {
+    if (open_.empty()) {
+      root_ = ordered_json(std::forward<V>(value));
+      return &root_;
+    }
+    ordered_json& parent = *open_.back();
+    if (parent.is_array()) {
+      parent.get_ref<ordered_json::array_t&>().emplace_back(std::forward<V>(value));
+      return &parent.back();
+    }
+    *member_ = ordered_json(std::forward<V>(value));
+    return member_;
+  }
+
+  ordered_json& root_;
+  std::vector<ordered_json*> open_;  // the containers being filled, innermost last
+  std::vector<std::unordered_map<std::string, size_t>> keys_;
+  ordered_json* member_ = nullptr;  // the slot of the object member whose key came last
+  std::string error_;
+};
+
 }  // namespace
 
 QString StrictJsonText(const QString& text) {
@@ -179,7 +251,12 @@ bool JsonValue::Parse(const QString& text, JsonValue& value, QString* error) {
     return false;
   }
   try {
-    auto root = std::make_shared<ordered_json>(ordered_json::parse(strict.toStdString(), nullptr, true, true));
+    auto root = std::make_shared<ordered_json>();
+    TreeBuilder builder(*root);
+    if (!ordered_json::sax_parse(strict.toStdString(), &builder, ordered_json::input_format_t::json, true, true)) {
+      if (error) *error = QString::fromStdString(builder.Error());
+      return false;
+    }
     const ordered_json* node = root.get();
     value = JsonValue(std::move(root), node);
     return true;

@@ -142,13 +142,15 @@ std::vector<RegexMatch> Regex::FindAll(const QString& subject) const {
 QString Regex::Replace(const QString& subject, const QString& replacement, bool expand) const {
   QString out;
   qsizetype copied = 0;
+  bool matched = false;  // an empty match at the start leaves copied at 0 and still counts
   ForEach(subject, [&](const RegexMatch& m) {
     out += QStringView(subject).mid(copied, m.Start() - copied);
     out += expand ? RenderRegexTemplate(replacement, subject, m) : replacement;
     copied = m.End();
+    matched = true;
     return true;
   });
-  if (copied == 0) return subject;
+  if (!matched) return subject;
   out += QStringView(subject).mid(copied);
   return out;
 }

@@ -14,10 +14,13 @@ bool InsidePair(QStringView s, qsizetype i) {
   return i > 0 && s[i].isLowSurrogate() && s[i - 1].isHighSurrogate();
 }
 
+// A match that starts or ends inside a surrogate pair would cut a character in two.
 qsizetype FindFrom(QStringView haystack, QStringView needle, qsizetype from0) {
   while (true) {
     const qsizetype at = haystack.indexOf(needle, from0);
-    if (at < 0 || !InsidePair(haystack, at)) return at;
+    if (at < 0) return at;
+    if (!InsidePair(haystack, at) && (at + needle.size() >= haystack.size() || !InsidePair(haystack, at + needle.size())))
+      return at;
     from0 = at + 1;
   }
 }
@@ -191,12 +194,21 @@ QString ReplaceUntilGone(const QString& text, const QString& find, const QString
   if (find.isEmpty() || PosNoCase(find, text) == 0) return text;
   if (replacement.size() < find.size() && !find[0].isLowSurrogate() && !HasBorder(LowerAscii(find)))
     return ReplaceUntilGoneOnePass(text, find, replacement);
-  QString out = text;
   // A replacement that holds Find would never let it disappear: one pass is all it can do.
   const bool once = PosNoCase(find, replacement) > 0;
-  while (PosNoCase(find, out) > 0) {
-    out = FastReplace(out, find, replacement, false);
-    if (once) break;
+  // A replacement that is not shorter can rebuild Find from its neighbours pass after pass
+  // ("ab" by "bba"): nesting a page really holds ends long before this budget of work does.
+  const bool shrinks = replacement.size() < find.size();
+  qsizetype budget = 16 * (text.size() + 1024);
+  QString out = text;
+  while (true) {
+    // An occurrence the replace-all may not touch (half of a surrogate pair) ends the loop too.
+    QString next = FastReplace(out, find, replacement, false);
+    if (next == out) break;
+    out = std::move(next);
+    if (once || PosNoCase(find, out) == 0) break;
+    budget -= out.size();
+    if (!shrinks && budget < 0) break;
   }
   return out;
 }
@@ -342,19 +354,23 @@ QString RemoveLineBreaks(const QString& s) {
 qsizetype BalancedBlockEnd(const QString& s, const QString& open, const QString& close,
                            qsizetype openPos) {
   if (openPos < 1 || open.isEmpty() || close.isEmpty()) return 0;
+  // One pass: each marker's next position is searched again only once the walk has passed it,
+  // so a page of a million unclosed "{" costs one scan, not one per "{".
   int depth = 1;
   qsizetype pos = openPos;
+  qsizetype nextOpen = PosFrom(open, s, pos + 1, 0);
+  qsizetype nextClose = PosFrom(close, s, pos + 1, 0);
   while (true) {
-    const qsizetype nextOpen = PosFrom(open, s, pos + 1, 0);
-    const qsizetype nextClose = PosFrom(close, s, pos + 1, 0);
-    if (nextOpen == 0 && nextClose == 0) return 0;
-    if (nextOpen > 0 && (nextClose == 0 || nextOpen < nextClose)) {
+    if (nextClose == 0) return 0;  // no further close: the block can never end
+    if (nextOpen > 0 && nextOpen < nextClose) {
       ++depth;
       pos = nextOpen;
-      continue;
+    } else {
+      if (--depth == 0) return nextClose + close.size() - 1;
+      pos = nextClose;
     }
-    if (--depth == 0) return nextClose + close.size() - 1;
-    pos = nextClose;
+    if (nextOpen > 0 && nextOpen <= pos) nextOpen = PosFrom(open, s, pos + 1, 0);
+    if (nextClose <= pos) nextClose = PosFrom(close, s, pos + 1, 0);
   }
 }
 

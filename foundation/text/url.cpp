@@ -6,6 +6,7 @@
 #include "foundation/text/regex.h"
 #include "foundation/text/search.h"
 
+#include <QSet>
 #include <QStringDecoder>
 
 namespace {
@@ -27,16 +28,37 @@ bool IsHexText(QStringView s) {
 
 QString HexByte(uint value) { return QString::number(value, 16).toUpper().rightJustified(2, u'0'); }
 
-// Every prefix + four hexadecimal digits replaced by its character; matches that are not four
-// hexadecimal digits are left alone.
+// Every prefix + four hexadecimal digits replaced by its character, for the codes the pattern
+// finds in s (letters of prefix and code in any case, as the replace-all matched them). One
+// left-to-right pass over the text, however many different codes it holds.
 QString UnescapeWith(const QString& s, const QString& pattern, const QString& prefix) {
   const Regex re(pattern);
-  QString result = s;
+  QSet<QString> codes;
   re.ForEach(s, [&](const RegexMatch& m) {
     const QString code = m.Text(s, 1);
-    if (IsHexText(code)) result = FastReplace(result, prefix + code, HexGroupsToText(code), false);
+    if (code.size() == 4 && IsHexText(code)) codes.insert(LowerAscii(code));
     return true;
   });
+  if (codes.isEmpty()) return s;
+  const QString folded = LowerAscii(s);
+  const QString foldedPrefix = LowerAscii(prefix);
+  const qsizetype width = prefix.size() + 4;
+  QString result;
+  result.reserve(s.size());
+  qsizetype copied = 0;
+  qsizetype at = folded.indexOf(foldedPrefix);
+  while (at >= 0 && at + width <= s.size()) {
+    const QString code = folded.mid(at + prefix.size(), 4);
+    if (!codes.contains(code)) {
+      at = folded.indexOf(foldedPrefix, at + 1);
+      continue;
+    }
+    result += QStringView(s).mid(copied, at - copied);
+    result += HexGroupsToText(code);
+    copied = at + width;
+    at = folded.indexOf(foldedPrefix, copied);
+  }
+  result += QStringView(s).mid(copied);
   return result;
 }
 

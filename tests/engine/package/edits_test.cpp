@@ -97,6 +97,7 @@ TEST_F(EditsTest, CleanTitle) {
       {u"say \"hi\"", true, u"say \"hi\""},
       {u"5\" 屏", true, u"5\"\" 屏"},  // an odd quote count doubles the last
       {u"<b>粗</b>体\\", false, u"粗体"},
+      {u"USB-C > HDMI 转换器", false, u"USB-C > HDMI 转换器"},  // a ">" that closes no tag stays
       {u"\t x \r\n  y ", false, u"x y"},
   };
   for (const auto& c : cases) {

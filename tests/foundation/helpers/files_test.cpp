@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <random>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -171,6 +173,62 @@ TEST(FileNames, BadCharsAndSanitising) {
   for (const auto& c : cases) {
     EXPECT_EQ(HasBadNameChars(c.name), c.bad) << c.name.toStdString();
     EXPECT_EQ(SanitizeFileName(c.name), c.sanitized) << c.name.toStdString();
+  }
+}
+
+TEST(FileNames, SanitisedNamesStayInTheirFolderAndFitTheFileSystem) {
+  const QString smile = QString::fromUtf16(u"😀");
+  struct Case {
+    const char* why;
+    QString name;
+    QString posix, windows;
+  } cases[] = {
+      {"dots behind control characters", u"\x01..\x01"_qs, u""_qs, u""_qs},
+      {"dots behind an entity", u"&a;..&b;"_qs, u""_qs, u""_qs},
+      {"dots and blanks", u". .\t. "_qs, u""_qs, u""_qs},
+      {"control characters inside", u"a"_qs + QChar(1) + u"b"_qs + QChar(0x7F) + QChar(0) + u"c"_qs, u"abc"_qs, u"abc"_qs},
+      {"device names", u"CON"_qs, u"CON"_qs, u"_CON"_qs},
+      {"device with extension", u"nul.txt"_qs, u"nul.txt"_qs, u"_nul.txt"_qs},
+      {"numbered devices", u"Com1.tar.gz"_qs, u"Com1.tar.gz"_qs, u"_Com1.tar.gz"_qs},
+      {"not a device", u"com0"_qs, u"com0"_qs, u"com0"_qs},
+      {"not a device either", u"console"_qs, u"console"_qs, u"console"_qs},
+      {"ninety Chinese characters", QString(90, QChar(u'中')), QString(85, QChar(u'中')),
+       QString(90, QChar(u'中'))},
+      {"a pair at the limit", QString(253, QChar(u'a')) + smile, QString(253, QChar(u'a')),
+       QString(253, QChar(u'a')) + smile},
+      {"a cut that exposes a dot", QString(253, QChar(u'a')) + u".中"_qs, QString(253, QChar(u'a')),
+       QString(253, QChar(u'a')) + u".中"_qs},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SanitizeFileName(c.name, NameRules::Posix), c.posix) << c.why;
+    EXPECT_EQ(SanitizeFileName(c.name, NameRules::Windows), c.windows) << c.why;
+  }
+  EXPECT_EQ(SanitizeFileName(QString(300, QChar(u'w')), NameRules::Windows).size(), 255);
+}
+
+TEST(FileNames, RandomNamesSanitiseToOneSafePiece) {
+  // Pieces that trouble names: separators, dots, blanks, entities, control characters, halves
+  // of surrogate pairs, device names, wide characters.
+  const QString pieces[] = {u"."_qs, u".."_qs, u"/"_qs, u"\\"_qs, u" "_qs, u"\t"_qs, u"&"_qs, u";"_qs,
+                            u"&amp;"_qs, u"%"_qs, u"\x01"_qs, QString(QChar(0)), u"中"_qs, u"a"_qs,
+                            QString::fromUtf16(u"😀"), QString(QChar(0xD83D)), QString(QChar(0xDE00)),
+                            u"CON"_qs, u"nul"_qs, u"lpt9"_qs, u":"_qs, u"\u3000"_qs, QString(40, QChar(u'字'))};
+  std::mt19937 random(255);
+  for (int round = 0; round < 3000; ++round) {
+    QString name;
+    for (int n = int(random() % 30); n > 0; --n) name += pieces[random() % std::size(pieces)];
+    for (const NameRules rules : {NameRules::Posix, NameRules::Windows}) {
+      const QString once = SanitizeFileName(name, rules);
+      EXPECT_EQ(SanitizeFileName(once, rules), once) << "idempotent";
+      EXPECT_NE(once, u"."_qs);
+      EXPECT_NE(once, u".."_qs);
+      EXPECT_FALSE(once.contains(u'/') || once.contains(u'\\') || once.contains(QChar(0)));
+      EXPECT_LE(rules == NameRules::Posix ? once.toUtf8().size() : once.size(), 255);
+      EXPECT_LE(once.size(), name.size() + 1);
+      if (!once.isEmpty()) {
+        EXPECT_FALSE(HasBadNameChars(once)) << once.toStdString();
+      }
+    }
   }
 }
 

@@ -47,6 +47,14 @@ TEST(StripHtmlTags, Cases) {
       {u"a<br>"_qs, u"a"_qs},
       {u"<unclosed"_qs, u"<unclosed"_qs},
       {u"中<i>文</i>"_qs, u"中文"_qs},
+      // a ">" that closes no tag is text, and nothing is repeated or dropped around it
+      {u"a > b"_qs, u"a > b"_qs},
+      {u"a > b <i>c"_qs, u"a > b c"_qs},
+      {u"USB-C > HDMI 转换器"_qs, u"USB-C > HDMI 转换器"_qs},
+      {u"a>b<c>d"_qs, u"a>bd"_qs},
+      {u">>"_qs, u">>"_qs},
+      {u"x<y"_qs, u"x<y"_qs},
+      {u"1 < 2 <b>and</b> 3 > 2"_qs, u"1 and 3 > 2"_qs},
   };
   for (const auto& c : cases) {
     QString a = c.s, w = c.s;

@@ -122,6 +122,33 @@ TEST(JsonRead, MembersInTextOrder) {
   EXPECT_TRUE(a.Member(u"x"_qs).IsNone());
 }
 
+TEST(JsonRead, RepeatedKeysAndHugeObjects) {
+  // A repeated key keeps its first place and takes the last value, at every depth.
+  const JsonValue v = JsonValue::Parse(u"{\"a\":1,\"b\":{\"x\":1,\"x\":[1,{\"y\":2,\"y\":3}]},\"a\":{\"c\":4}}"_qs);
+  ASSERT_EQ(v.Count(), 2);
+  EXPECT_EQ(v.NameAt(0), u"a"_qs);
+  EXPECT_EQ(v.I(u"a.c"_qs), 4);
+  EXPECT_EQ(v.O(u"b"_qs).Count(), 1);
+  EXPECT_EQ(v.I(u"b.x[1].y"_qs), 3);
+  EXPECT_EQ(v.ToText(), u"{\"a\":{\"c\":4},\"b\":{\"x\":[1,{\"y\":3}]}}"_qs);
+  EXPECT_EQ(JsonValue::Parse(u"7"_qs).AsInteger(), 7);
+  EXPECT_EQ(JsonValue::Parse(u"\"s\""_qs).AsText(), u"s"_qs);
+  QString error;
+  JsonValue bad;
+  EXPECT_FALSE(JsonValue::Parse(u"{\"a\":1 \"b\"}"_qs, bad, &error));
+  EXPECT_TRUE(error.contains(u"parse error"_qs)) << error.toStdString();
+  EXPECT_TRUE(bad.IsNone());
+
+  // 200,000 members (the benchmark shows the parse is linear).
+  QString text = u"{"_qs;
+  for (int i = 0; i < 200'000; ++i) text += QStringLiteral("\"k%1\":%1,").arg(i);
+  text.back() = u'}';
+  const JsonValue big = JsonValue::Parse(text);
+  ASSERT_EQ(big.Count(), 200'000);
+  EXPECT_EQ(big.NameAt(199'999), u"k199999"_qs);
+  EXPECT_EQ(big.ValueAt(123'456).AsInteger(), 123'456);
+}
+
 TEST(JsonChange, CopiesNeverChangeEachOther) {
   const JsonValue original = JsonValue::Parse(u"{\"a\":{\"b\":1},\"c\":[1]}"_qs);
   JsonValue copy = original;

@@ -120,6 +120,8 @@ TEST(UnescapeUnicode, Cases) {
       {u"\\u00e4\\u00E4"_qs, u"\u00e4\u00e4"_qs},
   };
   for (const auto& c : cases) EXPECT_EQ(UnescapeUnicode(c.s), c.expected) << c.s.toStdString();
+  // Each escape of the text is decoded once: a decoded backslash never starts another escape.
+  EXPECT_EQ(UnescapeUnicode(u"\\u005cu4e2d \\u4e2d"_qs), u"\\u4e2d 中"_qs);
   QString s = u"x\\u4e2d%5Cu6587"_qs;
   UnescapeBackslashU(s);
   EXPECT_EQ(s, u"x中%5Cu6587"_qs);

@@ -84,6 +84,21 @@ TEST(RegexDialect, ReplaceWithAndWithoutTemplate) {
   EXPECT_EQ(re.Replace(u"none"_qs, u"-"_qs), u"none"_qs);
 }
 
+TEST(RegexDialect, AnEmptyMatchAtTheStartIsReplacedLikeAnyOther) {
+  struct Case {
+    QString pattern, subject, replacement, expected;
+  } cases[] = {
+      {u"^"_qs, u"abc"_qs, u"X"_qs, u"Xabc"_qs},
+      {u"^"_qs, u""_qs, u"X"_qs, u"X"_qs},
+      {u"$"_qs, u"abc"_qs, u"X"_qs, u"abcX"_qs},
+      {u"^(?=a)"_qs, u"abc"_qs, u"["_qs, u"[abc"_qs},
+      {u"\\b"_qs, u"ab cd"_qs, u"|"_qs, u"|ab| |cd|"_qs},
+      {u"^x?"_qs, u"abc"_qs, u"-"_qs, u"-abc"_qs},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Regex(c.pattern).Replace(c.subject, c.replacement), c.expected) << c.pattern.toStdString();
+}
+
 TEST(RegexDialect, OneRegexServesManyThreadsAtOnce) {
   const Regex re(u"<li>(.*?)</li>"_qs);
   QString page;

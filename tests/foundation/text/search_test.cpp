@@ -220,4 +220,68 @@ TEST(ReplaceUntilGoneTest, OnePassEqualsRepeatedPasses) {
   EXPECT_EQ(ReplaceUntilGone(nested, u"&amp;"_qs, u"&"_qs), u"&"_qs);
 }
 
+TEST(ReplaceUntilGoneTest, EndsWhenFindCanNeverGo) {
+  const QString smile = QString::fromUtf16(u"😀");
+  struct Case {
+    const char* why;
+    QString text, find, replacement, expected;
+  } cases[] = {
+      // the second half of a pair: found by the search, never replaced (a character stays whole)
+      {"low surrogate", u"a"_qs + smile + u"b"_qs, smile.mid(1), u""_qs, u"a"_qs + smile + u"b"_qs},
+      {"low surrogate, longer", smile + smile, smile.mid(1) + smile.left(1), u"xyz"_qs, smile + smile},
+      // a first half followed by the pair's own second half is not a match either
+      {"high surrogate", smile + u"x"_qs, smile.left(1), u"-"_qs, smile + u"x"_qs},
+      // the replacement rebuilds Find from its neighbours on every pass
+      {"rebuilt", u"aab"_qs, u"ab"_qs, u"bba"_qs, u"bbbbaa"_qs},
+      {"swapped", u"abab"_qs, u"ab"_qs, u"ba"_qs, u"bbaa"_qs},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReplaceUntilGone(c.text, c.find, c.replacement), c.expected) << c.why;
+
+  // A rule that grows its text without end stops after a bounded amount of work.
+  const QString grown = ReplaceUntilGone(u"ab"_qs.repeated(50), u"ab"_qs, u"bbaa"_qs);
+  EXPECT_GT(grown.size(), 100);
+}
+
+// The walk as first written: both markers searched again after every step.
+qsizetype BalancedBlockEndByWalk(const QString& s, const QString& open, const QString& close, qsizetype openPos) {
+  if (openPos < 1 || open.isEmpty() || close.isEmpty()) return 0;
+  int depth = 1;
+  qsizetype pos = openPos;
+  while (true) {
+    const qsizetype nextOpen = PosFrom(open, s, pos + 1, 0);
+    const qsizetype nextClose = PosFrom(close, s, pos + 1, 0);
+    if (nextOpen == 0 && nextClose == 0) return 0;
+    if (nextOpen > 0 && (nextClose == 0 || nextOpen < nextClose)) {
+      ++depth;
+      pos = nextOpen;
+      continue;
+    }
+    if (--depth == 0) return nextClose + close.size() - 1;
+    pos = nextClose;
+  }
+}
+
+TEST(Blocks, SinglePassWalkGivesTheResultsOfTheStepByStepWalk) {
+  struct Markers {
+    QString open, close;
+  } markers[] = {
+      {u"{"_qs, u"}"_qs}, {u"<div"_qs, u"</div>"_qs}, {u"ab"_qs, u"ba"_qs}, {u"a"_qs, u"aa"_qs}, {u"x"_qs, u"x"_qs},
+  };
+  const QString alphabet = u"{}<div/>abx "_qs;
+  std::mt19937 random(1101);
+  for (const auto& m : markers) {
+    for (int round = 0; round < 2000; ++round) {
+      QString s;
+      const int length = int(random() % 40);
+      for (int i = 0; i < length; ++i) s += alphabet[int(random() % alphabet.size())];
+      const qsizetype openPos = s.isEmpty() ? 1 : qsizetype(random() % s.size()) + 1;
+      EXPECT_EQ(BalancedBlockEnd(s, m.open, m.close, openPos), BalancedBlockEndByWalk(s, m.open, m.close, openPos))
+          << s.toStdString() << " from " << openPos << " " << m.open.toStdString();
+    }
+  }
+  // Unclosed on a large page: found to be unclosed (the benchmark shows it takes one scan).
+  EXPECT_EQ(BalancedBlockEnd(u"{"_qs.repeated(1 << 20), u"{"_qs, u"}"_qs, 1), 0);
+  EXPECT_EQ(BalancedBlockEnd(u"{"_qs.repeated(1 << 20) + u"}"_qs.repeated(1 << 20), u"{"_qs, u"}"_qs, 1), 1 << 21);
+}
+
 }  // namespace
