@@ -176,7 +176,7 @@ bool GetPromoPrice_Ama(TDetailVar& record) {
   return true;
 }
 
-// Each scan of the page is followed by a stop check: a stopped run does not wait for the rest.
+// A stop check before each scan of the page: a stopped run does not wait for the rest.
 bool GetItemDesc_Ama(TDetailVar& record) {
   RunControl& control = record.OwnerWorker.Run().Control;
   const QString& page = record.PageText;
