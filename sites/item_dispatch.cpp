@@ -22,10 +22,11 @@ void UnwrapDesc(TDetailVar& record) {
   if (m.UnwrapDesc) m.UnwrapDesc(record);
 }
 
-void GetMainImages(TMyThread& worker, QStringList& list, const QString& page) {
+void GetMainImages(TMyThread& worker, const SettingsState& options, QStringList& list,
+                   const QString& page) {
   const SiteMembers& m = CurrentSiteMembers();
   if (m.GetMainImages)
-    m.GetMainImages(worker, list, page);
+    m.GetMainImages(worker, options, list, page);
   else
     list.clear();
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class TMyThread;
+struct SettingsState;
 struct TDetailVar;
 
 // The current site's member of an item family. Without one, the item page and the item id fail
@@ -16,8 +17,9 @@ bool CallItemMember(SiteMembers::ItemStep SiteMembers::*family, TDetailVar& reco
 bool DownloadDetailPage(TDetailVar& record);
 bool UpdateProps(TDetailVar& record);
 void UnwrapDesc(TDetailVar& record);
-// Without a member the lists are emptied.
-void GetMainImages(TMyThread& worker, QStringList& list, const QString& page);
+// Without a member the lists are emptied. options is the item's settings snapshot.
+void GetMainImages(TMyThread& worker, const SettingsState& options, QStringList& list,
+                   const QString& page);
 void GetSaleImages(QStringList& list, const QString& source, QString& entries);
 
 // Every site: the seller pays the freight.

@@ -79,11 +79,11 @@ void ListKindName(QString& name) {
   if (m.ListKindName) m.ListKindName(name);
 }
 
-void ParseListPage(const QString& page, const QString& prices, QStringList& workList,
-                   QString& listLineText) {
+void ParseListPage(const QString& page, const QString& pageUrl, const QString& prices,
+                   QStringList& workList, QString& listLineText) {
   const SiteMembers& m = CurrentSiteMembers();
   if (m.ParseListPage)
-    m.ParseListPage(page, prices, workList, listLineText);
+    m.ParseListPage(page, pageUrl, prices, workList, listLineText);
   else
     listLineText.clear();
 }

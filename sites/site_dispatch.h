@@ -17,8 +17,9 @@ bool IsItemUrl(const QString& url);
 std::uint8_t UrlKind(const QString& url);
 void PageUrl(DownloadState& run, int page, QString& url);
 void ListKindName(QString& name);
-void ParseListPage(const QString& page, const QString& prices, QStringList& workList,
-                   QString& listLineText);
+// pageUrl is the address the page was read from; links on the page are taken relative to it.
+void ParseListPage(const QString& page, const QString& pageUrl, const QString& prices,
+                   QStringList& workList, QString& listLineText);
 void GetTruePage(DownloadState& run, const QString& page, const QString& listUrl,
                  const QString& redirectText, QStringList& workList);
 // ownHost true: whether imageUrl lies on the site's own image hosts; false: whether it does not.

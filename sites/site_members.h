@@ -10,6 +10,7 @@
 
 class DownloadState;
 class TMyThread;
+struct SettingsState;
 struct TDetailVar;
 
 struct SiteMembers {
@@ -20,10 +21,11 @@ struct SiteMembers {
   // kind cannot be paged.
   void (*PageUrl)(DownloadState& run, int page, QString& url) = nullptr;
   void (*ListKindName)(QString& name) = nullptr;
-  // The page's items as ListLineText (one ListLine and CRLF per item). prices is the second
-  // answer the JD readers fetch beside the page.
-  void (*ParseListPage)(const QString& page, const QString& prices, QStringList& workList,
-                        QString& listLineText) = nullptr;
+  // The page's items as ListLineText (one ListLine and CRLF per item). pageUrl is the address
+  // the page was read from, for the links given without host; prices is the second answer the
+  // JD readers fetch beside the page.
+  void (*ParseListPage)(const QString& page, const QString& pageUrl, const QString& prices,
+                        QStringList& workList, QString& listLineText) = nullptr;
   // CurrentListPage and LastListPage of the run from the first list page; redirectText is what
   // a 1688 or JD redirect returned.
   void (*GetTruePage)(DownloadState& run, const QString& page, const QString& listUrl,
@@ -56,8 +58,9 @@ struct SiteMembers {
   ItemStep UpdateProps = nullptr;
   ItemStep GetItemDesc = nullptr;
   void (*UnwrapDesc)(TDetailVar& record) = nullptr;
-  // One picture address per line into list.
-  void (*GetMainImages)(TMyThread& worker, QStringList& list, const QString& page) = nullptr;
+  // One picture address per line into list; options is the item's settings snapshot.
+  void (*GetMainImages)(TMyThread& worker, const SettingsState& options, QStringList& list,
+                        const QString& page) = nullptr;
   // The sale-property pictures of source (the page, or 1688's skuPics) into list, and their
   // entries text.
   void (*GetSaleImages)(QStringList& list, const QString& source, QString& entries) = nullptr;

@@ -150,7 +150,7 @@ void RunPass(TMyThread& worker, const SettingsState& s, QStringList& list, const
     GetSaleImages(list, SiteCode() == SiteAlibaba ? pass.skuPics : page, pass.column);
     if (SiteCode() != SiteTaobao && s.SaleOption.SaleImageMode == 2) return;
   } else {
-    GetMainImages(worker, list, page);
+    GetMainImages(worker, s, list, page);
   }
   list.removeAll(QString());
   worker.ImageTotal = int(list.size());

@@ -9,7 +9,7 @@
 #include "engine/worker/run_state.h"
 #include "engine/worker/sync_calls.h"
 #include "foundation/global_lists.h"
-#include "foundation/settings/settings_store.h"
+#include "foundation/settings/settings_state.h"
 #include "foundation/site.h"
 #include "foundation/text/search.h"
 #include "foundation/text/string_list.h"
@@ -62,9 +62,10 @@ class InsertedRowsCount {
 bool InsertLines(TMyThread& worker, const QStringList& lines, PageRows& rows) {
   InsertedRowsCount count(worker);
   rows.NewAttempt();
+  const SettingsState& options = *worker.Run().Settings().Options;
   for (const QString& line : lines) {
     QString link, price, title;
-    ParseListLine(line, link, price, title);
+    ParseListLine(options, line, link, price, title);
     if (rows.TakeInserted(link)) continue;
     worker.ErrorText.clear();
     if (!SyncAddBabyRow(worker, title, price, link, worker.TaskFile)) return false;
@@ -74,10 +75,11 @@ bool InsertLines(TMyThread& worker, const QStringList& lines, PageRows& rows) {
   return true;
 }
 
-// The page's items as normalised ListLines.
-void ParsePage(const QString& page, const QString& prices, QStringList& work, QStringList& lines) {
+// The items of the page read from pageUrl as normalised ListLines.
+void ParsePage(const QString& page, const QString& pageUrl, const QString& prices,
+               QStringList& work, QStringList& lines) {
   QString text;
-  ParseListPage(page, prices, work, text);
+  ParseListPage(page, pageUrl, prices, work, text);
   SetListText(lines, text);
   NormalizeListLines(lines);
 }
@@ -158,7 +160,7 @@ bool ReadFirstPageOnce(TMyThread& worker, QStringList& lines, bool& retry, PageR
   if (!settings.CurrentPageOnly && currentListPage < settings.StartPage) return true;
 
   Report(worker, kStateReading);
-  ParsePage(page, prices, work, lines);
+  ParsePage(page, worker.CurrentUrl, prices, work, lines);
   page.clear();
   {
     std::lock_guard<std::mutex> guard(run.WorkerLock);
@@ -188,7 +190,7 @@ bool ReadListPage(TMyThread& worker, QStringList& lines, bool& retry, PageRows& 
   QStringList work;
   QString page, prices;
   if (!ReadNextListPage(worker, work, page, prices)) return false;
-  ParsePage(page, prices, work, lines);
+  ParsePage(page, worker.CurrentUrl, prices, work, lines);
   page.clear();
   const int count = int(lines.size());
   const int kind = ListKind;
@@ -261,14 +263,15 @@ void NormalizeListLines(QStringList& lines) {
   }
 }
 
-bool ParseListLine(const QString& line, QString& link, QString& price, QString& title) {
+bool ParseListLine(const SettingsState& options, const QString& line, QString& link,
+                   QString& price, QString& title) {
   link = LinkOf(line);
   price = RegExtract(line, QStringLiteral(R"~(price="(.+?)")~"), QStringLiteral("$1"));
   title = RegExtract(line, QStringLiteral(R"~(title="(.+)")~"), QStringLiteral("$1"));
   if (title.isEmpty()) {
     title = QStringLiteral("待定");
   } else {
-    title = CleanTitle(*Settings().Snapshot(), title, true);
+    title = CleanTitle(options, title, true);
   }
   return true;
 }

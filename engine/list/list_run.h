@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+struct SettingsState;
 class TMyThread;
 struct WorkerProcedures;
 
@@ -39,8 +40,10 @@ bool ReadListPage(TMyThread& worker, QStringList& lines, bool& retry, PageRows& 
 // Normalises the link of each ListLine and drops the lines that are not item addresses.
 void NormalizeListLines(QStringList& lines);
 // Link, price and title of one ListLine; a line without title is named "待定", one without
-// price gives an empty price. Always true.
-bool ParseListLine(const QString& line, QString& link, QString& price, QString& title);
+// price gives an empty price. The title is cleaned with options, the run's snapshot. Always
+// true.
+bool ParseListLine(const SettingsState& options, const QString& line, QString& link,
+                   QString& price, QString& title);
 
 // Puts DownFirstPage and DownOtherPage into the run's procedures.
 void SetListRunProcedures(WorkerProcedures& procedures);

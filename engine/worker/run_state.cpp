@@ -17,7 +17,13 @@
 
 namespace {
 constexpr std::chrono::milliseconds kWriterPoll{100};
+
+// Every run has a whole snapshot to read, so no worker falls back on the live settings.
+RunSettings WithOptions(RunSettings settings) {
+  if (!settings.Options) settings.Options = std::make_shared<const SettingsState>();
+  return settings;
 }
+}  // namespace
 
 std::chrono::milliseconds BusyPollInterval(BusyFlag flag) {
   switch (flag) {
@@ -39,7 +45,7 @@ std::shared_ptr<DownloadState> DownloadState::Create(RunSettings settings,
 
 DownloadState::DownloadState(RunSettings settings, WorkerProcedures procedures, Services services)
     : ThreadInfos(1),
-      settings_(std::move(settings)),
+      settings_(WithOptions(std::move(settings))),
       procedures_(std::move(procedures)),
       services_(std::move(services)) {}
 
@@ -301,6 +307,7 @@ DownloadIntervalScope::~DownloadIntervalScope() { LeaveDownloadInterval(run_); }
 
 RunSettings RunSettingsFrom(const SettingsState& state) {
   RunSettings run;
+  run.Options = std::make_shared<const SettingsState>(state);
   run.ListError = state.UPDATAINFO.ListError;
   run.BabyError = state.UPDATAINFO.BabyError;
   run.DownInterval = std::chrono::seconds(std::max(0, int(state.UPDATAINFO.DownInterval)));

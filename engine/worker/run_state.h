@@ -48,6 +48,9 @@ struct TThreadInfo {
 // The values of the settings snapshot that the run machinery reads; the creator copies them
 // from the snapshot when the run starts, so a dialog never changes what a running worker reads.
 struct RunSettings {
+  // The whole snapshot, for the options the fields below do not carry (the title clean-up of
+  // list rows). A run created without one reads a state of zeros and empties.
+  std::shared_ptr<const SettingsState> Options;
   int ListError = 5;                           // UPDATAINFO.ListError
   int BabyError = 5;                           // UPDATAINFO.BabyError
   std::chrono::milliseconds DownInterval{0};   // UPDATAINFO.DownInterval (seconds in the file)

@@ -8,9 +8,11 @@
 #include "engine/item/image_list.h"
 #include "engine/item/detail_var.h"
 #include "engine/worker/my_thread.h"
-#include "foundation/settings/settings_store.h"
+#include "foundation/settings/settings_state.h"
 #include "foundation/site.h"
+#include "foundation/text/json.h"
 #include "foundation/text/quoting.h"
+#include "foundation/text/regex.h"
 #include "foundation/text/search.h"
 #include "foundation/text/string_list.h"
 
@@ -26,6 +28,27 @@ QString Joined(const QString& source, const QString& pattern, const QString& tem
 // Every match on a line of its own, line breaks inside a match removed.
 QString OnePerLine(const QString& source, const QString& pattern) {
   return RegExtract(source, pattern, QStringLiteral("$1"), true, true);
+}
+
+// The body of a quoted script string, escapes included, so that an escaped quote does not end
+// it; written unrolled so a long body costs no backtracking.
+const QString kStringBody = QStringLiteral(R"~(([^"\\]*+(?:\\.[^"\\]*+)*+)")~");
+
+// Every quoted string of the pattern (which ends in kStringBody), its escapes undone by the JSON
+// reader; a body the reader refuses stays as the page has it.
+QStringList ScriptStrings(const QString& source, const QString& pattern) {
+  QStringList values;
+  if (source.isEmpty()) return values;
+  Regex(pattern).ForEach(source, [&](const RegexMatch& match) {
+    QString value = match.Text(source, 1);
+    if (value.contains(u'\\')) {
+      const JsonValue parsed = JsonValue::Parse(u'"' + value + u'"');
+      if (parsed.IsString()) value = parsed.AsText();
+    }
+    values.append(value);
+    return true;
+  });
+  return values;
 }
 
 // The list price comes first: an item on sale gives its struck-through price here and its sale
@@ -47,6 +70,41 @@ QString DivBlock(const QString& page, const QString& anchor) {
   return BlockAfterAnchor(page, anchor, QStringLiteral("<div"), QStringLiteral("</div>"), 1, false);
 }
 
+// The value of the first ASIN field: the text from the first value=" after the first name="ASIN
+// to the next quote, as the lazy pattern name="ASIN.*?value="(.*?)" finds it, in one scan. When
+// that field has no value after it, no later one has either, so the page is not searched again
+// from every field.
+QString FirstAsin(const QString& page) {
+  static const QString name = QStringLiteral(R"~(name="ASIN)~");
+  static const QString value = QStringLiteral(R"~(value=")~");
+  const qsizetype field = page.indexOf(name);
+  if (field < 0) return {};
+  const qsizetype at = page.indexOf(value, field + name.size());
+  if (at < 0) return {};
+  const qsizetype from = at + value.size();
+  const qsizetype end = page.indexOf(u'"', from);
+  return end < 0 ? QString() : page.mid(from, end - from);
+}
+
+// Every text between id="imgThumbs" and the next <span, joined: each search starts where the
+// last one ended, and a strip without its end ends the scan, since no later strip has one.
+QString ThumbStrips(const QString& page) {
+  static const QString open = QStringLiteral(R"~(id="imgThumbs")~");
+  static const QString close = QStringLiteral("<span");
+  QString strips;
+  qsizetype pos = 0;
+  for (;;) {
+    const qsizetype at = page.indexOf(open, pos);
+    if (at < 0) break;
+    const qsizetype from = at + open.size();
+    const qsizetype end = page.indexOf(close, from);
+    if (end < 0) break;
+    strips += QStringView(page).mid(from, end - from);
+    pos = end + close.size();
+  }
+  return strips;
+}
+
 }  // namespace
 
 bool DownloadDetailPage_Ama(TDetailVar& record) {
@@ -62,8 +120,7 @@ bool DownloadDetailPage_Ama(TDetailVar& record) {
 
 bool GetItemId_Ama(TDetailVar& record) {
   TMyThread& worker = record.OwnerWorker;
-  worker.ItemId = First(record.PageText, QStringLiteral(R"~(name="ASIN.*?value="(.*?)")~"),
-                        QStringLiteral("$1"));
+  worker.ItemId = FirstAsin(record.PageText);
   if (!worker.ItemId.isEmpty()) return true;
   worker.ErrorText = QStringLiteral(
       "很抱歉，当前下载的商品不存在，"
@@ -80,7 +137,7 @@ bool GetSellerNick_Ama(TDetailVar& record) {
 
 bool GetBabyTitle_Ama(TDetailVar& record) {
   QString title = TrimText(
-      Joined(record.PageText, QStringLiteral(R"~("title":"(.*?)")~"), QStringLiteral("$1")));
+      ScriptStrings(record.PageText, QStringLiteral(R"~("title":")~") + kStringBody).join(QString()));
   if (title.isEmpty())
     title = TrimText(Joined(record.PageText, QStringLiteral(R"~(id="productTitle".*?>(.*?)<)~"),
                             QStringLiteral("$1")));
@@ -119,12 +176,19 @@ bool GetPromoPrice_Ama(TDetailVar& record) {
   return true;
 }
 
+// A stop check before each scan of the page: a stopped run does not wait for the rest.
 bool GetItemDesc_Ama(TDetailVar& record) {
+  RunControl& control = record.OwnerWorker.Run().Control;
   const QString& page = record.PageText;
+  control.Boundary();
   QString desc = DivBlock(page, QStringLiteral(R"~(<div id="productDescription_feature_div")~"));
+  control.Boundary();
   if (desc.isEmpty()) desc = DivBlock(page, QStringLiteral(R"~(<div id="ps-content")~"));
+  control.Boundary();
   if (desc.isEmpty())
-    desc = Joined(page, QStringLiteral(R"~(iframeContent\s*=\s*"(.*?)")~"), QStringLiteral("$1"));
+    desc = ScriptStrings(page, QStringLiteral(R"~(iframeContent\s*=\s*")~") + kStringBody)
+               .join(QString());
+  control.Boundary();
   desc += DivBlock(page, QStringLiteral(R"~(<div id="detail_bullets_id")~"));
   if (desc.isEmpty())
     desc = QStringLiteral("加载中...");
@@ -136,8 +200,11 @@ bool GetItemDesc_Ama(TDetailVar& record) {
 
 void UnwrapDesc_Ama(TDetailVar& record) { record.WorkText = TrimText(record.WorkText); }
 
-void GetMainImages_Ama(TMyThread&, QStringList& list, const QString& page) {
+void GetMainImages_Ama(TMyThread& worker, const SettingsState& options, QStringList& list,
+                       const QString& page) {
+  RunControl& control = worker.Run().Control;
   list.clear();
+  control.Boundary();
   QString colours;
   if (PosNoCase(QStringLiteral("'colorImages'"), page) > 0)
     colours = BlockAfterAnchor(page, QStringLiteral("'colorImages'"), QStringLiteral("{"),
@@ -145,14 +212,18 @@ void GetMainImages_Ama(TMyThread&, QStringList& list, const QString& page) {
   else if (PosNoCase(QStringLiteral("var colorImages"), page) > 0)
     colours = BlockAfterAnchor(page, QStringLiteral("var colorImages"), QStringLiteral("{"),
                                QStringLiteral("}"), 1, true);
-  if (!colours.isEmpty())
-    SetListText(list, OnePerLine(colours, QStringLiteral(R"~("large":"(.*?)")~")));
+  control.Boundary();
+  if (!colours.isEmpty()) {
+    for (const QString& large :
+         ScriptStrings(colours, QStringLiteral(R"~("large":")~") + kStringBody))
+      list.append(RemoveLineBreaks(large));
+  }
   if (list.isEmpty()) {
-    const QString thumbs =
-        Joined(page, QStringLiteral(R"~(id="imgThumbs"(.*?)<span)~"), QStringLiteral("$1"));
+    const QString thumbs = ThumbStrips(page);
+    control.Boundary();
     SetListText(list, OnePerLine(thumbs, QStringLiteral(R"~(src="(.*?)")~")));
   }
-  TrimImageListByType(list, Settings().Snapshot()->UPDATAINFO.DownLoadImageMode);
+  TrimImageListByType(list, options.UPDATAINFO.DownLoadImageMode);
 }
 
 void GetSaleImages_Ama(QStringList& list, const QString&, QString&) { list.clear(); }

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class TMyThread;
+struct SettingsState;
 struct TDetailVar;
 
 bool DownloadDetailPage_Ama(TDetailVar& record);
@@ -17,7 +18,11 @@ bool UpdateProps_Ama(TDetailVar& record);
 // USERDEFINE.UDPrice: 0 "价格", 1 "特价", 2 "无".
 bool GetPrice_Ama(TDetailVar& record);
 bool GetPromoPrice_Ama(TDetailVar& record);
+// Stops between its scans of the page when the run stops (RunStopped).
 bool GetItemDesc_Ama(TDetailVar& record);
 void UnwrapDesc_Ama(TDetailVar& record);
-void GetMainImages_Ama(TMyThread& worker, QStringList& list, const QString& page);
+// The list cut by the item's own options (UPDATAINFO.DownLoadImageMode); stops between its scans
+// of the page when the run stops (RunStopped).
+void GetMainImages_Ama(TMyThread& worker, const SettingsState& options, QStringList& list,
+                       const QString& page);
 void GetSaleImages_Ama(QStringList& list, const QString& source, QString& entries);

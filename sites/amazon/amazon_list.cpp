@@ -10,9 +10,10 @@
 #include "engine/worker/run_state.h"
 #include "engine/worker/sync_calls.h"
 #include "foundation/settings/hosts.h"
-#include "foundation/settings/settings_store.h"
 #include "foundation/text/regex.h"
 #include "foundation/text/search.h"
+
+#include <QUrl>
 
 #include <mutex>
 
@@ -71,25 +72,62 @@ QString PricePart(const QString& block) {
   return {};
 }
 
+// A link of a results page made absolute: one that starts with "/" lacks the scheme, or the
+// scheme and the host, and takes them from the address of the page it was found on.
+QString AbsoluteLink(const QString& link, const QString& pageUrl) {
+  if (!link.startsWith(u'/')) return link;
+  const QUrl base(pageUrl);
+  if (base.scheme().isEmpty() || base.host().isEmpty()) return link;
+  if (link.startsWith(QLatin1String("//"))) return base.scheme() + u':' + link;
+  return base.scheme() + QStringLiteral("://") + base.authority() + link;
+}
+
+// Every href of an anchor or heading as ListLine attributes, line breaks removed.
+QString HrefAttributes(const QString& text, const QString& pageUrl) {
+  QString attributes;
+  if (text.isEmpty()) return attributes;
+  static const Regex href(QStringLiteral(R"~(href="(.*?)")~"));
+  href.ForEach(text, [&](const RegexMatch& match) {
+    attributes += QStringLiteral("href=\"") +
+                  AbsoluteLink(RemoveLineBreaks(match.Text(text, 1)), pageUrl) + u'"';
+    return true;
+  });
+  return attributes;
+}
+
 // The item's address and name as ListLine attributes, from the result's anchor or, on the
 // older layout, from its heading.
-QString LinkPart(const QString& block) {
-  const QString href = QStringLiteral(R"~(href="(.*?)")~");
-  const QString hrefAttr = QStringLiteral(R"~(href="$1")~");
+QString LinkPart(const QString& block, const QString& pageUrl) {
   const QString titleAttr = QStringLiteral(R"~(title="$1")~");
   const QString anchor = First(
       block, QStringLiteral(R"~(class="a-link-normal s-access-detail-page  a-text-normal"(.*?)>)~"),
       QStringLiteral("$1"));
   if (!anchor.isEmpty()) {
-    return Joined(anchor, href, hrefAttr, true) + u' ' +
+    return HrefAttributes(anchor, pageUrl) + u' ' +
            Joined(anchor, QStringLiteral(R"~(title="(.*?)")~"), titleAttr, true);
   }
   const QString heading = First(block, QStringLiteral("<h3(.*?)</h3>"), QStringLiteral("$1"));
-  return Joined(heading, href, hrefAttr, true) + u' ' +
+  return HrefAttributes(heading, pageUrl) + u' ' +
          Joined(heading, QStringLiteral(R"~(class="lrg">(.*?)<)~"), titleAttr, true);
 }
 
-bool CurrentPageOnly() { return Settings().Snapshot()->BEFOREINFO.DownLoadMode; }
+// The value of the first query parameter named seller or me (names compared exactly, as the
+// page writes them); another parameter never adds to it.
+QString SellerParameter(const QString& url) {
+  const qsizetype query = url.indexOf(u'?');
+  if (query < 0) return {};
+  QStringView rest = QStringView(url).mid(query + 1);
+  const qsizetype fragment = rest.indexOf(u'#');
+  if (fragment >= 0) rest = rest.left(fragment);
+  for (QStringView parameter : rest.split(u'&')) {
+    const qsizetype equals = parameter.indexOf(u'=');
+    if (equals < 0) continue;
+    const QStringView name = parameter.left(equals);
+    const QStringView value = parameter.mid(equals + 1);
+    if ((name == u"seller" || name == u"me") && !value.isEmpty()) return value.toString();
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -121,7 +159,8 @@ void ListKindName_Ama(QString& name) {
   name = QString::fromUtf16(kOtherKindName);
 }
 
-void ParseListPage_Ama(const QString& page, const QString&, QStringList&, QString& listLineText) {
+void ParseListPage_Ama(const QString& page, const QString& pageUrl, const QString&, QStringList&,
+                       QString& listLineText) {
   listLineText.clear();
   if (ListKind != kAmaKindSearch) return;
   // Results after this marker are loaded by the page's script, not part of this page.
@@ -131,17 +170,17 @@ void ParseListPage_Ama(const QString& page, const QString&, QStringList&, QStrin
           : page;
   const QString block =
       QStringLiteral(R"~((id="result_\d+".*?</li>(\s*<li class="(newp|med)">.*?</li>)?))~");
-  ParseResults_Ama(source, block, QStringLiteral("$1"), listLineText);
+  ParseResults_Ama(source, pageUrl, block, QStringLiteral("$1"), listLineText);
 }
 
-void ParseResults_Ama(const QString& source, const QString& blockPattern,
+void ParseResults_Ama(const QString& source, const QString& pageUrl, const QString& blockPattern,
                       const QString& blockTemplate, QString& listLineText) {
   listLineText.clear();
   if (source.isEmpty()) return;
   const Regex blocks(blockPattern);
   blocks.ForEach(source, [&](const RegexMatch& match) {
     const QString block = RenderRegexTemplate(blockTemplate, source, match);
-    listLineText += PricePart(block) + LinkPart(block) + kCrlf;
+    listLineText += PricePart(block) + LinkPart(block, pageUrl) + kCrlf;
     return true;
   });
 }
@@ -160,12 +199,13 @@ void PageUrl_Ama(DownloadState& run, int page, QString& url) {
 void GetTruePage_Ama(DownloadState& run, const QString& page, const QString&, const QString&,
                      QStringList&) {
   if (ListKind != kAmaKindSearch) return;
+  // A page may show its pager twice (above and below the results): the first one counts.
   const int current = NumberOr(
-      Joined(page, QStringLiteral(R"~(class="pagnCur">(\d+)<)~"), QStringLiteral("$1")), 1);
+      First(page, QStringLiteral(R"~(class="pagnCur">(\d+)<)~"), QStringLiteral("$1")), 1);
   int last = 1;
   if (PosNoCase(QStringLiteral(R"~(class="pagnDisabled")~"), page) > 0) {
     last = NumberOr(
-        Joined(page, QStringLiteral(R"~(class="pagnDisabled">(\d+)<)~"), QStringLiteral("$1")), 1);
+        First(page, QStringLiteral(R"~(class="pagnDisabled">(\d+)<)~"), QStringLiteral("$1")), 1);
   } else if (PosNoCase(QStringLiteral("page=3"), page) > 0) {
     last = 3;
   } else if (PosNoCase(QStringLiteral("page=2"), page) > 0) {
@@ -198,7 +238,7 @@ bool ReadNextListPage_Ama(TMyThread& worker, QStringList&, QString& page, QStrin
 }
 
 bool RedirectToList_Ama(TMyThread& worker, QStringList& workList, QString& page, QString&) {
-  if (ListKind != kAmaKindShop || CurrentPageOnly()) return true;
+  if (ListKind != kAmaKindShop || worker.Run().Settings().CurrentPageOnly) return true;
   return ShopToSellerSearch_Ama(worker, page, workList) && FetchListPage_Ama(worker, page, 1);
 }
 
@@ -210,8 +250,7 @@ bool ShopToSellerSearch_Ama(TMyThread& worker, QString& page, QStringList& workL
   const QString host = Host();
   QString sellerId =
       Joined(oldUrl, host + QStringLiteral("/shops/([^/]*?)$"), QStringLiteral("$1"));
-  if (sellerId.isEmpty())
-    sellerId = Joined(oldUrl, QStringLiteral("(seller|me)=(.*?)(&|$)"), QStringLiteral("$2"));
+  if (sellerId.isEmpty()) sellerId = SellerParameter(oldUrl);
   if (!sellerId.isEmpty()) {
     worker.CurrentUrl = NormalizeItemUrl(QStringLiteral("http://") + host +
                                          QStringLiteral("/s/ref=?me=") + sellerId);
@@ -232,9 +271,9 @@ bool ShopToSellerSearch_Ama(TMyThread& worker, QString& page, QStringList& workL
 }
 
 bool GetOtherPageLinks_Ama(TMyThread& worker, const QString& firstPage, QStringList& workList) {
-  const auto settings = Settings().Snapshot();
-  if (settings->BEFOREINFO.DownLoadMode) return true;
   DownloadState& run = worker.Run();
+  const RunSettings& settings = run.Settings();
+  if (settings.CurrentPageOnly) return true;
   int runStart, runEnd, currentPage;
   QString templ;
   {
@@ -246,7 +285,7 @@ bool GetOtherPageLinks_Ama(TMyThread& worker, const QString& firstPage, QStringL
   }
   // Only the page already read is wanted: no other page is read.
   if (!(runStart < runEnd ||
-        (currentPage < settings->UPDATAINFO.StartPage && runEnd == runStart)))
+        (currentPage < settings.StartPage && runEnd == runStart)))
     return true;
   if (ListKind == kAmaKindSearch) {
     templ = worker.CurrentUrl;

@@ -19,11 +19,11 @@ inline constexpr std::uint8_t kAmaKindSearch = 3;
 bool IsItemUrl_Ama(const QString& url);
 std::uint8_t UrlKind_Ama(const QString& url);
 void ListKindName_Ama(QString& name);
-void ParseListPage_Ama(const QString& page, const QString& prices, QStringList& workList,
-                       QString& listLineText);
+void ParseListPage_Ama(const QString& page, const QString& pageUrl, const QString& prices,
+                       QStringList& workList, QString& listLineText);
 // One ListLine per match of blockPattern in source, the block being the match rendered by
-// blockTemplate.
-void ParseResults_Ama(const QString& source, const QString& blockPattern,
+// blockTemplate. A link without host is taken relative to pageUrl, the page's own address.
+void ParseResults_Ama(const QString& source, const QString& pageUrl, const QString& blockPattern,
                       const QString& blockTemplate, QString& listLineText);
 void PageUrl_Ama(DownloadState& run, int page, QString& url);
 void GetTruePage_Ama(DownloadState& run, const QString& page, const QString& listUrl,

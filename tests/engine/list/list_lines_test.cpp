@@ -20,7 +20,7 @@ TEST_F(AmazonTest, ListLineReadsLinkPriceAndTitle) {
   };
   for (const Case& c : cases) {
     QString link, price, title;
-    EXPECT_TRUE(ParseListLine(QString::fromUtf8(c.line), link, price, title));
+    EXPECT_TRUE(ParseListLine(*Settings().Snapshot(), QString::fromUtf8(c.line), link, price, title));
     EXPECT_EQ(link, QString::fromUtf8(c.link)) << c.line;
     EXPECT_EQ(price, QString::fromUtf8(c.price)) << c.line;
     EXPECT_EQ(title, QString::fromUtf8(c.title)) << c.line;

@@ -147,6 +147,44 @@ TEST_F(ListRunTest, AFailedInsertIsRetriedWithoutStoringARowTwice) {
   }
 }
 
+// Saving options while the run reads its first page changes nothing for the run: its workers
+// read the run's own settings, the row names' clean-up included.
+TEST_F(ListRunTest, OptionsSavedDuringTheRunDoNotReachItsWorkers) {
+  SetAnswers({{1, PageAnswer::Held}});
+  StartRun(FirstPageUrl());
+  ASSERT_TRUE(ServeUntil([this] { return heldRequested_.load(); }));
+  EditRunSettings([](SettingsState& s) {
+    s.BEFOREINFO.DownLoadMode = true;
+    s.UPDATAINFO.StartPage = 5;
+    s.RENAMEBABYTITLE.BabyTitlecharReplace = true;
+    s.BabyTitlechar1List = QStringList{QStringLiteral("商品")};
+    s.BabyTitlechar2List = QStringList{QStringLiteral("替换")};
+  });
+  server_.ReleaseHeld();
+  ServeUntilEnded();
+  EXPECT_EQ(EndMessages(), 1);
+  EXPECT_EQ(RowsPerItem(), OncePerItem(PageRange(1, kLastPage)));
+  EXPECT_TRUE(FailedListPageList(LazyGet)->IsEmpty());
+  for (const Row& row : Rows()) EXPECT_FALSE(row.name.contains(QStringLiteral("替换")));
+}
+
+// Result links without host are stored with the host of the page they were found on.
+TEST_F(ListRunTest, RelativeResultLinksTakeTheListPagesHost) {
+  server_.On(QStringLiteral("/s/ref=rel"), [](const FixtureServer::Request&) {
+    QByteArray page = ResultsPage(1, 2);
+    page.replace("http://www.amazon.cn/dp/B00P01I1/", "/dp/B00P01I1/");
+    page.replace("http://www.amazon.cn/dp/B00P01I2/", "//www.amazon.cn/dp/B00P01I2/");
+    return FixtureServer::Reply::Text(page, "text/html; charset=utf-8");
+  });
+  RunList(QStringLiteral("http://127.0.0.1:%1/s/ref=rel?keywords=x").arg(server_.Port()));
+  EXPECT_EQ(EndMessages(), 1);
+  std::vector<QString> links;
+  for (const Row& row : Rows()) links.push_back(row.link);
+  EXPECT_EQ(links, (std::vector<QString>{
+                       QStringLiteral("http://127.0.0.1:%1/dp/B00P01I1/ref=sr_1_1").arg(server_.Port()),
+                       QStringLiteral("http://www.amazon.cn/dp/B00P01I2/ref=sr_1_2")}));
+}
+
 TEST_F(ListRunTest, StopDuringAPageEndsTheRunOnce) {
   for (int heldPage : {1, 6}) {
     SCOPED_TRACE(heldPage);

@@ -80,7 +80,7 @@ TEST_F(AmazonTest, SitesWithoutMembersGiveTheEmptyResult) {
     QString name = QStringLiteral("kept"), lines = QStringLiteral("old"), url = QStringLiteral("kept");
     QStringList work;
     ListKindName(name);
-    ParseListPage(page, {}, work, lines);
+    ParseListPage(page, {}, {}, work, lines);
     {
       std::lock_guard<std::mutex> guard(one.run->WorkerLock);
       one.run->PageUrlTemplate = QStringLiteral("http://www.amazon.cn/s/ref=x?page=2");
@@ -113,7 +113,7 @@ TEST_F(AmazonTest, SitesWithoutMembersGiveTheEmptyResult) {
     EXPECT_EQ(record.WorkText, QString()) << site;
     EXPECT_EQ(w.ItemId, QString()) << site;
     QStringList images{QStringLiteral("stale")};
-    GetMainImages(w, images, item);
+    GetMainImages(w, record.Options(), images, item);
     EXPECT_TRUE(images.isEmpty()) << site;
   }
   EXPECT_TRUE(one.gui->log.empty());

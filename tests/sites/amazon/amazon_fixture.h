@@ -67,7 +67,8 @@ class AmazonTest : public ::testing::Test {
 };
 
 // A run with one worker that is never started: the test thread runs the members in its place,
-// and the worker's synchronous calls go straight to a recording main window.
+// and the worker's synchronous calls go straight to a recording main window. The run takes the
+// settings published when it is made, as a run of the program does.
 struct OneWorker {
   RecordingGui* gui = nullptr;
   MessageCounter counter;
@@ -75,7 +76,7 @@ struct OneWorker {
   std::shared_ptr<TMyThread> worker;
 
   explicit OneWorker(int taskKind = kListTask) {
-    RunSettings settings;
+    RunSettings settings = RunSettingsFrom(*Settings().Snapshot());
     settings.Http.PageTimeout = 30;
     run = NewRun(gui, counter, settings, WorkerProcedures{});
     worker = run->AddWorker(taskKind, 1, nullptr, QStringLiteral("save.csv"));

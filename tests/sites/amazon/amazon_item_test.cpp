@@ -7,6 +7,8 @@
 #include "sites/item_dispatch.h"
 #include "tests/support/fixture_server.h"
 
+#include <thread>
+
 namespace {
 
 class AmazonItem : public AmazonTest {
@@ -202,8 +204,122 @@ TEST_F(AmazonItem, MainPictures) {
   for (const Case& c : cases) {
     EditSettings([&](SettingsState& s) { s.UPDATAINFO.DownLoadImageMode = quint8(c.mode); });
     QStringList images{QStringLiteral("stale")};
-    GetMainImages(Worker(), images, c.page);
+    GetMainImages(Worker(), record_.Options(), images, c.page);
     EXPECT_EQ(images, c.images) << c.name;
+  }
+}
+
+// A script string ends at its first unescaped quote, and its escapes are undone.
+TEST_F(AmazonItem, ScriptStringsKeepTheirEscapedQuotes) {
+  struct Case {
+    const char* name;
+    const char* page;
+    const char* title;
+  } titles[] = {
+      {"escaped quotes", R"({"title":"Item 6 \"Deluxe\" Edition","price":"9"})", R"(Item 6 "Deluxe" Edition)"},
+      {"escaped backslash before the end", R"({"title":"C:\\","x":"y"})", R"(C:\)"},
+      {"unicode and slash escapes", R"({"title":"\u7535\u6c60 AA\/AAA"})", "电池 AA/AAA"},
+      {"two titles joined", R"({"title":"a \"1\""} {"title":" b"})", R"(a "1" b)"},
+  };
+  for (const Case& c : titles) {
+    record_.PageText = QString::fromUtf8(c.page);
+    EXPECT_TRUE(GetBabyTitle_Ama(record_)) << c.name;
+    EXPECT_EQ(Worker().RowItemName, QString::fromUtf8(c.title)) << c.name;
+  }
+
+  record_.PageText = QStringLiteral(
+      R"~(var colorImages = {"initial":[{"large":"http:\/\/img.example\/I\/a\"1.jpg"},{"large":"http://img.example/I/2.jpg"}]};)~");
+  QStringList images;
+  GetMainImages(Worker(), record_.Options(), images, record_.PageText);
+  EXPECT_EQ(images, (QStringList{QStringLiteral(R"~(http://img.example/I/a"1.jpg)~"),
+                                 QStringLiteral("http://img.example/I/2.jpg")}));
+
+  record_.PageText = QStringLiteral(R"~(var iframeContent = "%3Cp class=\"x\"%3Ea%3C%2Fp%3E";)~");
+  ASSERT_TRUE(GetItemDesc_Ama(record_));
+  EXPECT_EQ(record_.WorkText, QStringLiteral(R"~(%3Cp class="x"%3Ea%3C%2Fp%3E)~"));
+}
+
+// The item id and the thumbnail strip are read in one scan each; these shapes are where such a
+// scan could differ from the patterns' own reading.
+TEST_F(AmazonItem, FieldsWithoutTheirEnd) {
+  struct IdCase {
+    const char* name;
+    const char* page;
+    const char* id;
+  } ids[] = {
+      {"value after a value-less field", R"(<input name="ASIN.1"><input name="ASIN" value="B00SECOND">)", "B00SECOND"},
+      {"value of another field after it", R"(<input name="ASIN"><input name="x" value="B00OTHER">)", "B00OTHER"},
+      {"fields without value", R"(<input name="ASIN"><input name="ASIN"><p>none</p>)", ""},
+      {"value without its closing quote", R"(<input name="ASIN" value="B00CUT)", ""},
+      {"value before the field only", R"(<input value="B00BEFORE" name="ASIN">)", ""},
+  };
+  for (const IdCase& c : ids) {
+    record_.PageText = QString::fromUtf8(c.page);
+    EXPECT_EQ(GetItemId_Ama(record_), *c.id != 0) << c.name;
+    EXPECT_EQ(Worker().ItemId, QString::fromUtf8(c.id)) << c.name;
+  }
+
+  struct ThumbCase {
+    const char* name;
+    const char* page;
+    QStringList images;
+  } thumbs[] = {
+      {"second strip without its end",
+       R"(<ul id="imgThumbs"><img src="http://img.example/a.jpg"><span>x</span> <ul id="imgThumbs"><img src="http://img.example/b.jpg">)",
+       {QStringLiteral("http://img.example/a.jpg")}},
+      {"two strips", R"(<i id="imgThumbs"><img src="1.jpg"><span> <i id="imgThumbs"><img src="2.jpg"><span>)",
+       {QStringLiteral("1.jpg"), QStringLiteral("2.jpg")}},
+      {"strip without its end", R"(<ul id="imgThumbs"><img src="http://img.example/a.jpg">)", {}},
+  };
+  for (const ThumbCase& c : thumbs) {
+    QStringList images{QStringLiteral("stale")};
+    GetMainImages(Worker(), record_.Options(), images, QString::fromUtf8(c.page));
+    EXPECT_EQ(images, c.images) << c.name;
+  }
+}
+
+// Options saved while the item is under way do not reach it: the members read the item's own.
+TEST_F(AmazonItem, MembersReadTheItemsOptions) {
+  Load(QStringLiteral("item_full.html"));
+  holder_.options->UPDATAINFO.DownLoadImageMode = 4;  // the second picture only
+  AmazonTest::EditSettings([](SettingsState& s) { s.UPDATAINFO.DownLoadImageMode = 0; });
+  QStringList images;
+  GetMainImages(Worker(), record_.Options(), images, record_.PageText);
+  EXPECT_EQ(images, QStringList{QStringLiteral("http://img.example/I/2.jpg")});
+}
+
+// A stop reaches a member that reads a long page at its next check: the member ends there and
+// leaves its result alone.
+TEST_F(AmazonItem, StopEndsALongMemberAtItsNextCheck) {
+  QString page = QStringLiteral(R"~(<div id="productDescription_feature_div">'colorImages': )~");
+  while (page.size() < 256 * 1024) page += QStringLiteral("<div>{");
+  for (const bool description : {true, false}) {
+    SCOPED_TRACE(description ? "description" : "main pictures");
+    OneWorker one(kItemTask);
+    ItemRecord holder(*one.worker);
+    holder.record.PageText = page;
+    holder.record.WorkText = QStringLiteral("kept");
+    one.run->Pause();
+    bool stopped = false;
+    std::thread member([&] {
+      try {
+        if (description) {
+          GetItemDesc_Ama(holder.record);
+        } else {
+          QStringList images{QStringLiteral("kept")};
+          GetMainImages(*one.worker, holder.record.Options(), images, page);
+          holder.record.WorkText = images.join(u',');
+        }
+      } catch (const RunStopped&) {
+        stopped = true;
+      }
+    });
+    // Held at a check while paused; the stop then ends it there.
+    EXPECT_TRUE(one.run->Control.WaitUntilHeld(1, std::chrono::seconds(30)));
+    one.run->Stop();
+    member.join();
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(holder.record.WorkText, QStringLiteral("kept"));
   }
 }
 

@@ -68,6 +68,10 @@ TEST_F(AmazonListFetch, ShopAddressBecomesTheSellersSearchList) {
       Url(QStringLiteral("/shops/A1SELLER")),
       Url(QStringLiteral("/gp/aag/main?ie=UTF8&me=A1SELLER&node=658390051")),
       Url(QStringLiteral("/gp/aag/main?seller=A1SELLER")),
+      // Only the parameter named seller or me, once: no other parameter adds to the id.
+      Url(QStringLiteral("/gp/aag/main?seller=A1SELLER&frame=x")),
+      Url(QStringLiteral("/gp/aag/main?name=shop&seller=A1SELLER")),
+      Url(QStringLiteral("/gp/aag/main?theme=dark&me=A1SELLER&seller=B2OTHER#me=C3")),
   };
   for (const QString& shop : shops) {
     OneWorker one;
@@ -127,8 +131,30 @@ TEST_F(AmazonListFetch, NoRedirectForListsOrInCurrentPageOnlyMode) {
   // The shop page read in current-page-only mode gives no items.
   QString lines;
   QStringList work;
-  ParseListPage(AmazonFixture(QStringLiteral("results_atf.html")), {}, work, lines);
+  ParseListPage(AmazonFixture(QStringLiteral("results_atf.html")), {}, {}, work, lines);
   EXPECT_EQ(lines, QString());
+}
+
+// Options saved after the run started do not reach its list members: they read the run's.
+TEST_F(AmazonListFetch, MembersReadTheRunsSettings) {
+  OneWorker one;  // not current-page-only, start page 1
+  TMyThread& w = *one.worker;
+  EditSettings([](SettingsState& s) {
+    s.BEFOREINFO.DownLoadMode = true;
+    s.UPDATAINFO.StartPage = 9;
+  });
+  w.CurrentUrl = Url(QStringLiteral("/shops/A1SELLER"));
+  ListKind = 0;
+  QStringList work;
+  QString page, redirect;
+  ASSERT_TRUE(RedirectToList(w, work, page, redirect)) << w.ErrorText.toStdString();
+  EXPECT_EQ(w.CurrentUrl, Url(QStringLiteral("/s/ref=?me=A1SELLER")));
+
+  one.run->RunStartPage = 1;
+  one.run->RunEndPage = 2;
+  ASSERT_TRUE(GetOtherPageLinks(w, page, work));
+  EXPECT_EQ(one.run->PageUrlTemplate,
+            Url(QStringLiteral("/s/ref=sr_pg_2?rh=n%3A658390051&page=2&ie=UTF8")));
 }
 
 TEST_F(AmazonListFetch, PagingLinkOfTheFirstResultsPage) {
@@ -224,14 +250,14 @@ TEST_F(AmazonListFetch, ShopAddressToItemsOfPageTwo) {
   EXPECT_EQ(one.run->LastListPage, 12);
   one.run->RunEndPage = 2;
   ASSERT_TRUE(GetOtherPageLinks(w, page, work));
-  ParseListPage(page, prices, work, lines);
+  ParseListPage(page, w.CurrentUrl, prices, work, lines);
   EXPECT_EQ(CountOccurrences(lines, QStringLiteral("\r\n")), 3);
 
   QString next;
   PageUrl(*one.run, 2, next);
   w.CurrentUrl = next;
   ASSERT_TRUE(ReadNextListPage(w, work, page, prices));
-  ParseListPage(page, prices, work, lines);
+  ParseListPage(page, w.CurrentUrl, prices, work, lines);
   EXPECT_EQ(CountOccurrences(lines, QStringLiteral("\r\n")), 3);
   EXPECT_TRUE(lines.contains(QStringLiteral("B00PLUG003")));
   EXPECT_EQ(one.States(), (std::vector<int>{3, -1, -2, 3, 1}));

@@ -18,7 +18,7 @@ QString Lines(std::initializer_list<const char*> lines) {
 QString Parse(const QString& page) {
   QString out = QStringLiteral("stale");
   QStringList work;
-  ParseListPage(page, {}, work, out);
+  ParseListPage(page, {}, {}, work, out);
   return out;
 }
 
@@ -87,9 +87,38 @@ TEST_F(AmazonTest, ResultBlocksThroughTheirOwnPattern) {
   QString out = QStringLiteral("stale");
   ParseResults_Ama(QStringLiteral(R"~(<p><a class="a-link-normal s-access-detail-page  a-text-normal" href="/dp/B001/ref=a" title="one"></p>)~"
                                   R"~(<p><h3><a href="/dp/B002/ref=b"><span class="lrg">two</span></a></h3> <b class="a-text-bold">￥7.5</b></p>)~"),
-                   QStringLiteral("<p>(.*?)</p>"), QStringLiteral("$1"), out);
+                   {}, QStringLiteral("<p>(.*?)</p>"), QStringLiteral("$1"), out);
   EXPECT_EQ(out, Lines({R"(href="/dp/B001/ref=a" title="one")",
                         R"(price="7.5" href="/dp/B002/ref=b" title="two")"}));
+}
+
+// A link without host is taken relative to the address the page was read from.
+TEST_F(AmazonTest, ResultLinksWithoutHost) {
+  struct Case {
+    const char* name;
+    const char* href;
+    const char* pageUrl;
+    const char* link;
+  } cases[] = {
+      {"site-relative", "/dp/B00REL0001/ref=sr_1_1", "http://127.0.0.1:8080/s/ref=sr_pg_2?page=2",
+       "http://127.0.0.1:8080/dp/B00REL0001/ref=sr_1_1"},
+      {"without scheme", "//www.amazon.cn/dp/B00REL0002/ref=sr_1_2", "https://www.amazon.cn/s/ref=x",
+       "https://www.amazon.cn/dp/B00REL0002/ref=sr_1_2"},
+      {"absolute", "http://www.amazon.cn/dp/B00ABS0003/ref=sr_1_3", "http://127.0.0.1:8080/s/ref=x",
+       "http://www.amazon.cn/dp/B00ABS0003/ref=sr_1_3"},
+  };
+  ListKind = 3;
+  for (const Case& c : cases) {
+    const QString page = QStringLiteral(
+        R"~(<li id="result_0"><a class="a-link-normal s-access-detail-page  a-text-normal" title="t" href="%1"></a></li>)~")
+                             .arg(QString::fromUtf8(c.href));
+    QString out;
+    QStringList work;
+    ParseListPage(page, QString::fromUtf8(c.pageUrl), {}, work, out);
+    EXPECT_EQ(out, QStringLiteral(R"~(href="%1" title="t")~").arg(QString::fromUtf8(c.link)) +
+                       QStringLiteral("\r\n"))
+        << c.name;
+  }
 }
 
 TEST_F(AmazonTest, PageNumbers) {
@@ -104,6 +133,9 @@ TEST_F(AmazonTest, PageNumbers) {
       {"no page numbers", QStringLiteral("<div>one page only</div>"), 1, 1},
       {"last page not a number", QStringLiteral(R"~(<span class="pagnCur">4</span><span class="pagnDisabled">…</span>)~"), 4, 1},
       {"empty page", QString(), 1, 1},
+      {"pager above and below the results",
+       QStringLiteral(R"~(<span class="pagnCur">2</span><span class="pagnDisabled">12</span><ul></ul>)~"
+                      R"~(<span class="pagnCur">2</span><span class="pagnDisabled">12</span>)~"), 2, 12},
   };
   for (const Case& c : cases) {
     OneWorker one;
