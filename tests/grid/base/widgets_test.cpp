@@ -142,6 +142,24 @@ TEST_F(PopupList, HeightsAreWholeRows) {
   EXPECT_TRUE(list_.SizeChanged());
 }
 
+TEST_F(PopupList, ScrollBarEndsWhereTheGripBegins) {
+  list_.SetBounds(0, 0, 160, 0);
+  list_.SetRowCount(3);
+  list_.show();
+  const QScrollBar* bar = list_.verticalScrollBar();
+  ASSERT_TRUE(bar->isVisible());
+  const TSizeGripX* grip = list_.SizeGrip();
+  const QRect barRect(bar->mapTo(&list_, QPoint(0, 0)), bar->size());
+  EXPECT_LE(barRect.bottom(), grip->y() - 1);
+  // Opened upwards, the grip is top-right and the bar starts below it.
+  PrivateMessageEventX direction(pmDropDownDirectionX, dddAboveX);
+  QApplication::sendEvent(&list_, &direction);
+  QApplication::processEvents();
+  const QRect moved(bar->mapTo(&list_, QPoint(0, 0)), bar->size());
+  EXPECT_GE(moved.top(), grip->y() + grip->height());
+  EXPECT_GE(moved.bottom(), barRect.bottom());
+}
+
 TEST_F(PopupList, HoverSelectsAndMakesTheItemHot) {
   list_.SetRowCount(5);
   list_.show();
