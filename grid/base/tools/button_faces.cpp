@@ -290,9 +290,12 @@ void DrawCheckBoxX(QPainter& painter, const QRect& rect, int checkState, bool en
     qDrawWinPanel(&painter, box, Palette(), true, &fill);
     if (checkState != 0) {
       const QColor mark = Sys(checkState == 2 || !enabled ? clBtnShadow : clWindowText);
-      const QRect in = box.adjusted(3, 3, -3, -3);
+      // The mark keeps a pixel clear of the 2-pixel sunken frame, its pen width included.
+      const int pen = std::max(1, (box.width() - 6) / 5);
+      const int inset = 3 + (pen + 1) / 2;
+      const QRect in = box.adjusted(inset, inset, -inset, -inset);
       painter.save();
-      painter.setPen(QPen(mark, std::max(1, in.width() / 5)));
+      painter.setPen(QPen(mark, pen));
       painter.drawPolyline(QPolygon({QPoint(in.left(), in.top() + in.height() / 2),
                                      QPoint(in.left() + in.width() / 3, in.bottom() - 1),
                                      QPoint(in.right(), in.top())}));

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace velmora::grid {
 namespace {
@@ -42,6 +43,17 @@ bool StyleServicesEnabledX() {
 }
 
 bool IsCustomStyleActiveX() { return false; }
+
+int MulDivX(int a, int b, int c) {
+  if (c == 0) return -1;
+  const qint64 product = qint64(a) * b;
+  qint64 q = product / c;
+  const qint64 r = product % c;
+  // Round half away from zero.
+  if (2 * (r < 0 ? -r : r) >= (c < 0 ? -qint64(c) : qint64(c))) q += ((product < 0) == (c < 0)) ? 1 : -1;
+  if (q > std::numeric_limits<int>::max() || q < std::numeric_limits<int>::min()) return -1;
+  return int(q);
+}
 
 int VerticalScrollBarWidthX() { return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent); }
 int HorizontalScrollBarHeightX() { return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent); }

@@ -34,6 +34,9 @@ inline QSize RectSizeX(const QRect& r) { return r.size(); }
 inline int IfThenIntX(bool condition, int whenTrue, int whenFalse = 0) {
   return condition ? whenTrue : whenFalse;
 }
+// a * b / c rounded half away from zero, computed in 64 bits; -1 for c = 0 or a result
+// outside 32 bits, as the platform's MulDiv answers.
+int MulDivX(int a, int b, int c);
 inline int MaxIntX(int a, int b) { return a > b ? a : b; }
 inline int MinIntX(int a, int b) { return a < b ? a : b; }
 

@@ -3,7 +3,6 @@
 #include "grid/base/tools/popup_listbox.h"
 
 #include "grid/base/tools/color.h"
-#include "grid/base/tools/image_list.h"
 #include "grid/base/tools/drop_down_placement.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/graphics.h"
@@ -119,6 +118,21 @@ TPopupListboxX::TPopupListboxX(QWidget* owner)
   Clock = [] { return QDateTime::currentMSecsSinceEpoch(); };
   sizeGrip_ = new TSizeGripX(this);
   sizeGrip_->SetTriangleWindow(true);
+  UpdateGripSpace();
+}
+
+void TPopupListboxX::UpdateGripSpace() {
+  const int corner = sizeGrip_->Position();
+  const int wanted = corner == gcTopRightX || corner == gcBottomRightX ? corner : -1;
+  if (wanted == gripSpaceCorner_) return;
+  gripSpaceCorner_ = wanted;
+  delete gripSpace_;
+  gripSpace_ = nullptr;
+  if (wanted < 0) return;
+  // The grip covers the frame too; the space inside the frame is what is left of its height.
+  gripSpace_ = new QWidget;
+  gripSpace_->setFixedHeight(std::max(sizeGrip_->height() - frameWidth(), 0));
+  addScrollBarWidget(gripSpace_, wanted == gcBottomRightX ? Qt::AlignBottom : Qt::AlignTop);
 }
 
 TPopupListboxX::~TPopupListboxX() {
@@ -293,7 +307,10 @@ bool TPopupListboxX::event(QEvent* event) {
   return result;
 }
 
-void TPopupListboxX::DirectionChanged(int direction) { sizeGrip_->ChangePositionForDirection(direction); }
+void TPopupListboxX::DirectionChanged(int direction) {
+  sizeGrip_->ChangePositionForDirection(direction);
+  UpdateGripSpace();
+}
 
 void TPopupListboxX::SelectString(const QString& prefix) {
   for (int i = 0; i < Count(); ++i) {

@@ -121,6 +121,8 @@ class TPopupListboxX : public QListView {
   class Model;
   class Delegate;
   void SelectString(const QString& prefix);
+  // Keeps the scroll bar's end free where the grip sits in a right-hand corner.
+  void UpdateGripSpace();
   TPopupListboxItemX* ObjectOf(int index) const;
 
   Model* model_;
@@ -139,6 +141,8 @@ class TPopupListboxX : public QListView {
   bool closeOnRelease_ = false;
   int itemHeight_ = 0;
   bool snapping_ = false;
+  QWidget* gripSpace_ = nullptr;
+  int gripSpaceCorner_ = -1;
 };
 
 }  // namespace velmora::grid

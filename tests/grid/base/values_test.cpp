@@ -50,6 +50,12 @@ TEST(Colors, SystemColoursFollowThePalette) {
   EXPECT_EQ(MixColorsPercentX(TColor::Rgb(200, 0, 0), clBlack, 50), TColor::Rgb(100, 0, 0));
 }
 
+TEST(Geometry, MulDivRoundsHalfAwayFromZero) {
+  const int cases[][4] = {{100, 120, 96, 125}, {5, 1, 2, 3}, {-5, 1, 2, -3}, {5, -1, 2, -3}, {7, 1, 3, 2},
+                          {1, 1, 0, -1}, {0x7FFFFFFF, 2, 1, -1}, {0x7FFFFFFF, 2, 2, 0x7FFFFFFF}};
+  for (const auto& c : cases) EXPECT_EQ(MulDivX(c[0], c[1], c[2]), c[3]) << c[0] << "*" << c[1] << "/" << c[2];
+}
+
 TEST(Geometry, EdgesCountAsInside) {
   const QRect r = RectX(10, 10, 20, 20);
   EXPECT_TRUE(IsPointInRectX(QPoint(20, 20), r));

@@ -1,12 +1,16 @@
 // The grid library's controls worked as a user works them under the offscreen platform: the
 // spin button's auto-repeat and drag-off, the drop-down list's type-ahead and whole-row sizing,
 // and cell text drawn on an image.
+#include "grid/base/tools/drop_down_placement.h"
 #include "grid/base/tools/edit_button_control.h"
+#include "grid/base/tools/mru_listbox.h"
 #include "grid/base/tools/popup_listbox.h"
+#include "grid/base/tools/private_messages.h"
 #include "grid/base/tools/text_draw.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -138,6 +142,24 @@ TEST_F(PopupList, HeightsAreWholeRows) {
   EXPECT_TRUE(list_.SizeChanged());
 }
 
+TEST_F(PopupList, ScrollBarEndsWhereTheGripBegins) {
+  list_.SetBounds(0, 0, 160, 0);
+  list_.SetRowCount(3);
+  list_.show();
+  const QScrollBar* bar = list_.verticalScrollBar();
+  ASSERT_TRUE(bar->isVisible());
+  const TSizeGripX* grip = list_.SizeGrip();
+  const QRect barRect(bar->mapTo(&list_, QPoint(0, 0)), bar->size());
+  EXPECT_LE(barRect.bottom(), grip->y() - 1);
+  // Opened upwards, the grip is top-right and the bar starts below it.
+  PrivateMessageEventX direction(pmDropDownDirectionX, dddAboveX);
+  QApplication::sendEvent(&list_, &direction);
+  QApplication::processEvents();
+  const QRect moved(bar->mapTo(&list_, QPoint(0, 0)), bar->size());
+  EXPECT_GE(moved.top(), grip->y() + grip->height());
+  EXPECT_GE(moved.bottom(), barRect.bottom());
+}
+
 TEST_F(PopupList, HoverSelectsAndMakesTheItemHot) {
   list_.SetRowCount(5);
   list_.show();
@@ -145,6 +167,46 @@ TEST_F(PopupList, HoverSelectsAndMakesTheItemHot) {
   QTest::mouseMove(list_.viewport(), first.center());
   EXPECT_EQ(list_.HotItem(), 0);
   EXPECT_EQ(list_.ItemIndex(), 0);
+}
+
+TEST(MRUListbox, OwnScrollBarOnlyWhileEntriesDoNotFitAndBesideTheGrip) {
+  TMRUListboxX list;
+  QStringList items;
+  for (int i = 0; i < 10; ++i) items << QStringLiteral("entry %1").arg(i);
+  list.SetItems(items);
+  list.SetBounds(0, 0, 160, 0);
+  list.SetRowCount(4);
+  list.show();
+  QScrollBar* bar = list.ScrollBar();
+  ASSERT_TRUE(bar->isVisible());
+  EXPECT_EQ(bar->maximum(), 6);
+  EXPECT_EQ(bar->pageStep(), 4);
+  // At the right edge, from the top down to the bottom-right grip, which is square beside it.
+  const TSizeGripX* grip = list.SizeGrip();
+  EXPECT_EQ(bar->geometry().right(), list.contentsRect().right());
+  EXPECT_EQ(bar->geometry().top(), list.contentsRect().top());
+  EXPECT_EQ(bar->geometry().bottom() + 1, grip->y());
+  EXPECT_FALSE(grip->TriangleWindow());
+  // Rows are not drawn under the bar.
+  EXPECT_LE(list.viewport()->geometry().right(), bar->geometry().left());
+  // Clicking the bar's lower end scrolls the list; the wheel on the list moves the bar.
+  QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 3));
+  EXPECT_EQ(list.TopIndex(), 1);
+  QWheelEvent wheel(QPointF(20, 20), list.mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -240), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(list.viewport(), &wheel);
+  EXPECT_EQ(list.TopIndex(), 3);
+  EXPECT_EQ(bar->value(), 3);
+  // Opened upwards the grip goes top-right and the bar starts below it.
+  PrivateMessageEventX direction(pmDropDownDirectionX, dddAboveX);
+  QApplication::sendEvent(&list, &direction);
+  ASSERT_EQ(grip->Position(), gcTopRightX);
+  EXPECT_EQ(bar->geometry().top(), grip->y() + grip->height());
+  EXPECT_EQ(bar->geometry().bottom(), list.contentsRect().bottom());
+  // Entries that fit need no bar; the grip is a triangle again.
+  list.SetItems(items.mid(0, 3));
+  EXPECT_FALSE(bar->isVisible());
+  EXPECT_TRUE(grip->TriangleWindow());
 }
 
 // --- text drawing on an image

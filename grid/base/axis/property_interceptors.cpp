@@ -1,0 +1,183 @@
+// The interceptor registry and the form interceptor.
+#include "grid/base/axis/property_interceptors.h"
+
+#include "grid/base/tools/graphics.h"
+
+#include <QGuiApplication>
+#include <QMetaObject>
+#include <QScreen>
+
+#include <vector>
+
+namespace velmora::grid {
+
+namespace {
+
+struct Registration {
+  const QMetaObject* targetClass;
+  TStoragePropertyInterceptorClass interceptorClass;
+};
+
+// Made on first use with the library's own pair in it.
+std::vector<Registration>& Registry() {
+  static std::vector<Registration> registry{
+      {&QWidget::staticMetaObject, InterceptorClassX<TFormStoragePropertyInterceptor>()}};
+  return registry;
+}
+
+struct WindowStateName {
+  Qt::WindowState state;
+  const char* name;
+};
+// The names form files give the window states; full screen is kept as maximised.
+constexpr WindowStateName kWindowStateNames[] = {
+    {Qt::WindowNoState, "wsNormal"},
+    {Qt::WindowMinimized, "wsMinimized"},
+    {Qt::WindowMaximized, "wsMaximized"},
+};
+
+Qt::WindowState PrincipalState(Qt::WindowStates states) {
+  if (states & Qt::WindowMinimized) return Qt::WindowMinimized;
+  if (states & (Qt::WindowMaximized | Qt::WindowFullScreen)) return Qt::WindowMaximized;
+  return Qt::WindowNoState;
+}
+
+}  // namespace
+
+void RegisterPropertyInterceptor(const QMetaObject* targetClass, TStoragePropertyInterceptorClass interceptorClass) {
+  std::vector<Registration>& registry = Registry();
+  std::erase_if(registry, [&](const Registration& r) { return r.targetClass == targetClass; });
+  registry.push_back({targetClass, interceptorClass});
+}
+
+void UnregisterPropertyInterceptor(const QMetaObject* targetClass, TStoragePropertyInterceptorClass interceptorClass) {
+  std::erase_if(Registry(), [&](const Registration& r) {
+    return r.targetClass == targetClass && r.interceptorClass == interceptorClass;
+  });
+}
+
+TStoragePropertyInterceptorClass FindPropertyInterceptorClass(const QMetaObject* targetClass) {
+  for (const QMetaObject* c = targetClass; c; c = c->superClass()) {
+    for (const Registration& r : Registry()) {
+      if (r.targetClass == c) return r.interceptorClass;
+    }
+  }
+  return nullptr;
+}
+
+QRect GetFormNormalRectX(const QWidget& form) {
+  const bool normal = PrincipalState(form.windowState()) == Qt::WindowNoState;
+  if (!normal && form.normalGeometry().isValid()) return form.normalGeometry();
+  return form.geometry();
+}
+
+std::function<int()> TFormStoragePropertyInterceptor::ScreenPixelsPerInch = [] {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? qRound(screen->logicalDotsPerInchY()) : 96;
+};
+
+TFormStoragePropertyInterceptor::TFormStoragePropertyInterceptor(QObject* target)
+    : TStoragePropertyInterceptor(target) {
+  QWidget* form = Form();
+  if (!form) return;
+  const QRect normal = GetFormNormalRectX(*form);
+  top_ = normal.y();
+  left_ = normal.x();
+  height_ = normal.height();
+  width_ = normal.width();
+  pixelsPerInch_ = form->logicalDpiY();
+  windowState_ = form->windowState();
+  activeControl_ = form->focusWidget();
+}
+
+QWidget* TFormStoragePropertyInterceptor::Form() const {
+  auto* widget = qobject_cast<QWidget*>(Target());
+  return widget && widget->isWindow() ? widget : nullptr;
+}
+
+int TFormStoragePropertyInterceptor::Left() const { return Form() ? GetFormNormalRectX(*Form()).x() : 0; }
+int TFormStoragePropertyInterceptor::Top() const { return Form() ? GetFormNormalRectX(*Form()).y() : 0; }
+int TFormStoragePropertyInterceptor::Width() const { return Form() ? GetFormNormalRectX(*Form()).width() : 0; }
+int TFormStoragePropertyInterceptor::Height() const { return Form() ? GetFormNormalRectX(*Form()).height() : 0; }
+
+void TFormStoragePropertyInterceptor::SetLeft(int value) {
+  left_ = value;
+  positionRead_ = true;
+}
+
+void TFormStoragePropertyInterceptor::SetTop(int value) {
+  top_ = value;
+  positionRead_ = true;
+}
+
+void TFormStoragePropertyInterceptor::ApplyToTarget() {
+  // A placement saved without its pixels per inch is taken as it is: scaling by 0 would turn
+  // every value into -1.
+  if (pixelsPerInch_ > 0) {
+    const int screen = ScreenPixelsPerInch();
+    height_ = MulDivX(height_, screen, pixelsPerInch_);
+    left_ = MulDivX(left_, screen, pixelsPerInch_);
+    top_ = MulDivX(top_, screen, pixelsPerInch_);
+    width_ = MulDivX(width_, screen, pixelsPerInch_);
+  }
+  QWidget* form = Form();
+  if (!form) return;
+  const QRect normal(left_, top_, width_, height_);
+  if (PrincipalState(windowState_) != Qt::WindowNoState) {
+    // Qt keeps as the normal rectangle the geometry a window had when it left the normal state.
+    if (PrincipalState(form->windowState()) != Qt::WindowNoState) form->setWindowState(Qt::WindowNoState);
+    form->setGeometry(normal);
+    form->setWindowState(windowState_);
+  } else {
+    form->setWindowState(windowState_);
+    form->setGeometry(normal);
+  }
+  if (activeControl_ && form->isAncestorOf(activeControl_)) activeControl_->setFocus();
+}
+
+void TFormStoragePropertyInterceptor::WriteFormData(FormData& data) const {
+  if (activeControl_ && !activeControl_->objectName().isEmpty()) {
+    data.Write(QStringLiteral("ActiveControl"), activeControl_->objectName());
+  }
+  const struct {
+    const char* name;
+    int value;
+  } numbers[] = {{"Height", Height()}, {"Left", Left()}, {"PixelsPerInch", pixelsPerInch_},
+                 {"Top", Top()}, {"Width", Width()}};
+  for (const auto& n : numbers) {
+    if (n.value != 0) data.Write(QString::fromLatin1(n.name), n.value);
+  }
+  const Qt::WindowState state = PrincipalState(windowState_);
+  for (const WindowStateName& s : kWindowStateNames) {
+    if (s.state == state && state != Qt::WindowNoState) data.Write(QStringLiteral("WindowState"), QString::fromLatin1(s.name));
+  }
+}
+
+void TFormStoragePropertyInterceptor::ReadFormData(const FormData& data) {
+  if (data.Contains(QStringLiteral("ActiveControl"))) {
+    QString name;
+    data.Read(QStringLiteral("ActiveControl"), name);
+    activeControl_ = Form() ? Form()->findChild<QWidget*>(name) : nullptr;
+  }
+  using Self = TFormStoragePropertyInterceptor;
+  const struct {
+    const char* name;
+    void (Self::*set)(int);
+  } numbers[] = {{"Height", &Self::SetHeight}, {"Left", &Self::SetLeft}, {"PixelsPerInch", &Self::SetPixelsPerInch},
+                 {"Top", &Self::SetTop}, {"Width", &Self::SetWidth}};
+  for (const auto& n : numbers) {
+    const QString name = QString::fromLatin1(n.name);
+    if (!data.Contains(name)) continue;
+    int value = 0;
+    data.Read(name, value);
+    (this->*n.set)(value);
+  }
+  QString stateName;
+  data.Read(QStringLiteral("WindowState"), stateName);
+  windowState_ = Qt::WindowNoState;
+  for (const WindowStateName& s : kWindowStateNames) {
+    if (stateName == QLatin1String(s.name)) windowState_ = s.state;
+  }
+}
+
+}  // namespace velmora::grid

@@ -1,0 +1,113 @@
+// Property interceptors: small objects that stand in for another when its saved values are
+// written and read back, taking the values from their target and giving them back to it. The
+// registry maps a target class to its interceptor class (a later registration for a class
+// replaces the earlier one); the form interceptor keeps a top-level window's placement
+// independent of the screen resolution.
+#pragma once
+
+#include "grid/base/tools/form_data.h"
+
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+struct QMetaObject;
+
+namespace velmora::grid {
+
+class TStoragePropertyInterceptor {
+ public:
+  explicit TStoragePropertyInterceptor(QObject* target) : target_(target) {}
+  virtual ~TStoragePropertyInterceptor() = default;
+  TStoragePropertyInterceptor(const TStoragePropertyInterceptor&) = delete;
+  TStoragePropertyInterceptor& operator=(const TStoragePropertyInterceptor&) = delete;
+
+  QObject* Target() const { return target_; }
+  virtual bool IsStorable() const { return true; }
+  // Runs after the values were read.
+  virtual void ApplyToTarget() {}
+  // The saved values, in place of the target's own.
+  virtual void WriteFormData(FormData& data) const = 0;
+  virtual void ReadFormData(const FormData& data) = 0;
+
+ private:
+  QPointer<QObject> target_;
+};
+
+// An interceptor class is its factory; two registrations name the same class when they hold the
+// same factory.
+using TStoragePropertyInterceptorClass = std::unique_ptr<TStoragePropertyInterceptor> (*)(QObject* target);
+
+template <typename Interceptor>
+std::unique_ptr<TStoragePropertyInterceptor> CreateInterceptorX(QObject* target) {
+  return std::make_unique<Interceptor>(target);
+}
+template <typename Interceptor>
+constexpr TStoragePropertyInterceptorClass InterceptorClassX() {
+  return &CreateInterceptorX<Interceptor>;
+}
+
+// Drops every earlier pair of the target class, then appends the new one.
+void RegisterPropertyInterceptor(const QMetaObject* targetClass, TStoragePropertyInterceptorClass interceptorClass);
+// Drops every pair equal to both.
+void UnregisterPropertyInterceptor(const QMetaObject* targetClass, TStoragePropertyInterceptorClass interceptorClass);
+// The interceptor class of the nearest registered class the object's class derives from, or
+// none.
+TStoragePropertyInterceptorClass FindPropertyInterceptorClass(const QMetaObject* targetClass);
+
+// A top-level window's normal rectangle: the restored one while it is maximised, minimised or
+// full-screen, else its geometry.
+QRect GetFormNormalRectX(const QWidget& form);
+
+// Stands in for a top-level QWidget (the library registers it for QWidget at start-up): its
+// normal rectangle, the pixels per inch it was laid out at, its window state and its focus
+// widget.
+class TFormStoragePropertyInterceptor : public TStoragePropertyInterceptor {
+ public:
+  explicit TFormStoragePropertyInterceptor(QObject* target);
+
+  // The target's normal rectangle when read (0 when the target is no top-level window); writing
+  // stores the value, and Left or Top marks that a position was read.
+  int Left() const;
+  int Top() const;
+  int Width() const;
+  int Height() const;
+  void SetLeft(int value);
+  void SetTop(int value);
+  void SetWidth(int value) { width_ = value; }
+  void SetHeight(int value) { height_ = value; }
+  int PixelsPerInch() const { return pixelsPerInch_; }
+  void SetPixelsPerInch(int value) { pixelsPerInch_ = value; }
+  Qt::WindowStates WindowState() const { return windowState_; }
+  void SetWindowState(Qt::WindowStates value) { windowState_ = value; }
+  QWidget* ActiveControl() const { return activeControl_; }
+  void SetActiveControl(QWidget* value) { activeControl_ = value; }
+  bool PositionRead() const { return positionRead_; }
+
+  // The placement is scaled from the stored pixels per inch to the screen's (a stored 0 means
+  // no scaling), then the window gets its state, its normal rectangle and its focus widget.
+  void ApplyToTarget() override;
+  void WriteFormData(FormData& data) const override;
+  void ReadFormData(const FormData& data) override;
+
+  // The screen's logical pixels per inch; replaceable so that a placement can be restored as
+  // on another screen.
+  static std::function<int()> ScreenPixelsPerInch;
+
+ private:
+  QWidget* Form() const;
+
+  QPointer<QWidget> activeControl_;
+  int height_ = 0;
+  int left_ = 0;
+  int pixelsPerInch_ = 0;
+  bool positionRead_ = false;
+  int top_ = 0;
+  int width_ = 0;
+  Qt::WindowStates windowState_ = Qt::WindowNoState;
+};
+
+}  // namespace velmora::grid

@@ -1,0 +1,277 @@
+// The library's edit base: a masked single-line body or a word-wrapped one, and the text rules
+// of the mask applied to whichever is shown.
+#include "grid/base/tools/mask_edit.h"
+
+#include "grid/base/tools/error_reporter.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextOption>
+
+#include <algorithm>
+#include <limits>
+
+namespace velmora::grid {
+
+EMaskEditErrorX::EMaskEditErrorX()
+    : GridLibraryError(QStringLiteral("Invalid input value.  Use escape key to abandon changes")) {}
+
+// QPlainTextEdit keeps its viewport margins to descendants.
+class TCustomMaskEditX::WrapEdit : public QPlainTextEdit {
+ public:
+  using QPlainTextEdit::QPlainTextEdit;
+  void SetMargins(int left, int right) { setViewportMargins(left, 0, right, 0); }
+};
+
+TCustomMaskEditX::TCustomMaskEditX(QWidget* parent) : QFrame(parent) {
+  setFrameStyle(QFrame::NoFrame);
+  setFocusPolicy(Qt::StrongFocus);
+  CreateBody();
+}
+
+TCustomMaskEditX::~TCustomMaskEditX() {
+  // The body is deleted with its parent; its filter must not run into this half-destroyed edit.
+  if (body_) body_->removeEventFilter(this);
+}
+
+void TCustomMaskEditX::CreateBody() {
+  const bool hadFocus = body_ && body_->hasFocus();
+  if (body_) {
+    body_->removeEventFilter(this);
+    body_->hide();
+    // The switch may come from one of the body's own handlers.
+    body_->deleteLater();
+  }
+  line_ = nullptr;
+  wrap_ = nullptr;
+  if (wordWrap_) {
+    wrap_ = new WrapEdit(this);
+    wrap_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    wrap_->setTabChangesFocus(true);
+    connect(wrap_, &QPlainTextEdit::textChanged, this, [this] { BodyChanged(); });
+    body_ = wrap_;
+  } else {
+    line_ = new QLineEdit(this);
+    connect(line_, &QLineEdit::textChanged, this, [this] { BodyChanged(); });
+    body_ = line_;
+  }
+  body_->installEventFilter(this);
+  setFocusProxy(body_);
+  body_->setGeometry(rect());
+  ApplySettings();
+  body_->show();
+  if (hadFocus) body_->setFocus();
+}
+
+void TCustomMaskEditX::ApplySettings() {
+  const QSignalBlocker block(body_);
+  if (line_) {
+    line_->setInputMask(IsMasked() ? mask_.ToQtInputMask() : QString());
+    if (!IsMasked()) line_->setMaxLength(maxLength_ > 0 ? maxLength_ : std::numeric_limits<int>::max());
+    line_->setReadOnly(readOnly_);
+    line_->setAlignment(alignment_);
+    line_->setFrame(hasFrame_);
+    line_->setTextMargins(margins_.left(), 0, margins_.right(), 0);
+  } else {
+    wrap_->setReadOnly(readOnly_);
+    QTextOption option = wrap_->document()->defaultTextOption();
+    option.setAlignment(alignment_ & Qt::AlignHorizontal_Mask);
+    wrap_->document()->setDefaultTextOption(option);
+    wrap_->setFrameStyle(hasFrame_ ? QFrame::StyledPanel | QFrame::Sunken : QFrame::NoFrame);
+    static_cast<WrapEdit*>(wrap_)->SetMargins(margins_.left(), margins_.right());
+  }
+}
+
+void TCustomMaskEditX::RecreateWnd() {
+  const QString text = Text();
+  const int start = SelStart();
+  const int length = SelLength();
+  const bool modified = modified_;
+  CreateBody();
+  SetText(text);
+  modified_ = modified;
+  SetSelection(start, length);
+}
+
+void TCustomMaskEditX::SetWordWrap(bool value) {
+  if (value == wordWrap_) return;
+  wordWrap_ = value;
+  RecreateWnd();
+}
+
+void TCustomMaskEditX::SetEditMask(const QString& mask) {
+  if (mask == mask_.Source()) return;
+  // The typed characters carry over into the new mask's open positions, literals left behind.
+  const QString characters = IsMasked() ? mask_.InputText(EditText()) : BodyText();
+  const bool modified = modified_;
+  mask_ = TEditMaskX(mask);
+  ApplySettings();
+  SetBodyText(IsMasked() ? mask_.FillText(characters, mask_.Blank()) : characters);
+  modified_ = modified;
+}
+
+QString TCustomMaskEditX::BodyText() const {
+  return line_ ? line_->text() : wrap_->toPlainText();
+}
+
+void TCustomMaskEditX::SetBodyText(const QString& text) {
+  settingText_ = true;
+  if (line_) {
+    line_->setText(text);
+    // As on the platform's edits, a text put in starts with the caret at its front.
+    line_->setCursorPosition(0);
+  } else {
+    wrap_->setPlainText(text);
+  }
+  settingText_ = false;
+  // A text put in by the program is no user change.
+  modified_ = false;
+}
+
+QString TCustomMaskEditX::Text() const {
+  return IsMasked() ? mask_.TextFromEditText(EditText()) : BodyText();
+}
+
+void TCustomMaskEditX::SetText(const QString& value) {
+  SetBodyText(IsMasked() ? mask_.FormatText(value, mask_.Blank()) : value);
+}
+
+QString TCustomMaskEditX::EditText() const {
+  return IsMasked() ? line_->displayText() : BodyText();
+}
+
+void TCustomMaskEditX::SetEditText(const QString& value) { SetBodyText(value); }
+
+bool TCustomMaskEditX::Validate(const QString& editText, int& position) const {
+  position = mask_.FirstMissingPosition(editText);
+  return position < 0;
+}
+
+void TCustomMaskEditX::ValidateEdit() {
+  int position = -1;
+  if (!IsMasked() || !modified_ || Validate(EditText(), position)) return;
+  body_->setFocus();
+  SetCursorPosition(position);
+  QApplication::beep();
+  throw EMaskEditErrorX();
+}
+
+void TCustomMaskEditX::DoExit() {
+  if (IsMasked()) ValidateEdit();
+}
+
+void TCustomMaskEditX::SetMaxLength(int value) {
+  maxLength_ = std::max(value, 0);
+  ApplySettings();
+  if (wrap_) ApplyMaxLengthToWrap();
+}
+
+void TCustomMaskEditX::SetReadOnly(bool value) {
+  readOnly_ = value;
+  ApplySettings();
+}
+
+void TCustomMaskEditX::SetAlignment(Qt::Alignment value) {
+  alignment_ = value;
+  ApplySettings();
+}
+
+void TCustomMaskEditX::SetHasFrame(bool value) {
+  hasFrame_ = value;
+  ApplySettings();
+}
+
+void TCustomMaskEditX::SetTextMargins(int left, int right) {
+  margins_ = QMargins(left, 0, right, 0);
+  ApplySettings();
+}
+
+int TCustomMaskEditX::SelStart() const {
+  if (line_) return line_->hasSelectedText() ? line_->selectionStart() : line_->cursorPosition();
+  return wrap_->textCursor().selectionStart();
+}
+
+int TCustomMaskEditX::SelLength() const {
+  if (line_) return line_->hasSelectedText() ? int(line_->selectedText().size()) : 0;
+  const QTextCursor c = wrap_->textCursor();
+  return c.selectionEnd() - c.selectionStart();
+}
+
+QString TCustomMaskEditX::SelText() const {
+  if (line_) return line_->selectedText();
+  // The document writes paragraph ends as U+2029.
+  return wrap_->textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n');
+}
+
+void TCustomMaskEditX::SetSelection(int start, int length) {
+  const int size = int(EditText().size());
+  start = std::clamp(start, 0, size);
+  length = std::clamp(length, 0, size - start);
+  if (line_) {
+    if (length > 0) line_->setSelection(start, length);
+    else line_->setCursorPosition(start);
+    return;
+  }
+  QTextCursor c = wrap_->textCursor();
+  c.setPosition(start);
+  c.setPosition(start + length, QTextCursor::KeepAnchor);
+  wrap_->setTextCursor(c);
+}
+
+void TCustomMaskEditX::SelectAll() {
+  if (line_) line_->selectAll();
+  else wrap_->selectAll();
+}
+
+void TCustomMaskEditX::ApplyMaxLengthToWrap() {
+  const int size = int(wrap_->toPlainText().size());
+  if (maxLength_ <= 0 || size <= maxLength_) return;
+  // What went over the limit was typed or pasted just before the caret.
+  QTextCursor c = wrap_->textCursor();
+  const int end = c.position();
+  const int begin = std::max(0, end - (size - maxLength_));
+  c.setPosition(begin);
+  c.setPosition(end, QTextCursor::KeepAnchor);
+  c.removeSelectedText();
+  if (wrap_->toPlainText().size() > maxLength_) {
+    c.movePosition(QTextCursor::Start);
+    c.setPosition(maxLength_);
+    c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+  }
+}
+
+void TCustomMaskEditX::BodyChanged() {
+  GuardedCall([&] {
+    if (wrap_ && !settingText_) {
+      const QSignalBlocker block(wrap_);
+      ApplyMaxLengthToWrap();
+    }
+    if (!settingText_) modified_ = true;
+    Change();
+  });
+}
+
+void TCustomMaskEditX::Change() { emit changed(); }
+
+bool TCustomMaskEditX::BodyEvent(QEvent*) { return false; }
+
+bool TCustomMaskEditX::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != body_) return QFrame::eventFilter(watched, event);
+  bool consumed = false;
+  GuardedCall([&] {
+    consumed = BodyEvent(event);
+    if (!consumed && event->type() == QEvent::FocusOut) DoExit();
+  });
+  return consumed;
+}
+
+void TCustomMaskEditX::resizeEvent(QResizeEvent* event) {
+  QFrame::resizeEvent(event);
+  body_->setGeometry(contentsRect());
+}
+
+}  // namespace velmora::grid

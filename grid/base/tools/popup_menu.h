@@ -1,0 +1,40 @@
+// Popup menus whose items may act without closing the menu (check marks and sort choices of
+// the grids' title menus): a TMenuItemX with CloseMenuOnClick off runs on a click or on Enter
+// and the menu stays shown, repainted. Only a TPopupMenuX (and the submenus it opens) treats
+// items so; in a plain QMenu every item closes the menu as usual.
+#pragma once
+
+#include <QAction>
+#include <QMenu>
+
+namespace velmora::grid {
+
+class TMenuItemX : public QAction {
+  Q_OBJECT
+
+ public:
+  using QAction::QAction;
+  bool CloseMenuOnClick() const { return closeMenuOnClick_; }
+  void SetCloseMenuOnClick(bool value) { closeMenuOnClick_ = value; }
+
+ private:
+  bool closeMenuOnClick_ = true;
+};
+
+class TPopupMenuX : public QMenu {
+  Q_OBJECT
+
+ public:
+  explicit TPopupMenuX(QWidget* parent = nullptr);
+  void Popup(int x, int y) { popup(QPoint(x, y)); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // Runs a keep-open item of the menu; false for every other action (the menu then closes).
+  static bool ClickKeepOpenItem(QMenu* menu, QAction* action);
+  void WatchSubmenus(QMenu* menu);
+};
+
+}  // namespace velmora::grid
