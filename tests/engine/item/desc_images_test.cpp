@@ -137,7 +137,7 @@ TEST_F(DescTest, DownloadsNamesRepairsAndFiles) {
   EXPECT_EQ(gui->CountState(54), 1);
   EXPECT_EQ(gui->CountState(60), 1);
   EXPECT_EQ(gui->CountState(52), 2);
-  EXPECT_EQ(FailedImages(), QStringList{x});
+  EXPECT_EQ(FailedImages(), (QStringList{Heading(), x}));
 
   // A second item with the same picture reuses the table's result without a download.
   QString d2 = QStringLiteral("<img src=\"%1\">").arg(a);
@@ -163,7 +163,7 @@ TEST_F(DescTest, SmallFileIsDeletedAndItsTagRemoved) {
   EXPECT_EQ(worker->ErrorText, QStringLiteral("该图片文件大小不足2KB"));
   EXPECT_EQ(gui->CountState(95), 1);
   EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
-  EXPECT_EQ(FailedImages(), QStringList{s});
+  EXPECT_EQ(FailedImages(), (QStringList{Heading(), s}));
 }
 
 }  // namespace
@@ -294,16 +294,25 @@ TEST_F(DescTest, FailureModes) {
   EXPECT_EQ(d, kept);
   EXPECT_EQ(server.Hits(QStringLiteral("/dead.jpg")), 1);
   EXPECT_EQ(gui->CountState(24), 1);
-  EXPECT_EQ(FailedImages(), QStringList{deadUrl});
+  const QString firstHeading = Heading();
+  EXPECT_EQ(FailedImages(), (QStringList{firstHeading, deadUrl}));
+  // A second attempt of the same item files nothing twice.
+  d = kept;
+  DownloadDescImages(*worker, state, d, folder, list, paths, flag);
+  EXPECT_EQ(FailedImages(), (QStringList{firstHeading, deadUrl}));
 
   // Delete (2) with DeleteHtml: the next item with the same dead address asks
-  // the table, which knows it failed: no download, and its tag goes.
+  // the table, which knows it failed: no download, and its tag goes; its image is filed
+  // under its own address.
+  worker->ItemSeqNo = 2;
+  worker->CurrentUrl = QStringLiteral("http://www.amazon.cn/dp/B0002");
   state.DESCIMAGEFAIL.FailDownLoad = 2;
   state.DESCIMAGEFAIL.DeleteHtml = true;
   d = QStringLiteral("a") + kept + QStringLiteral("b");
   DownloadDescImages(*worker, state, d, folder, list, paths, flag);
   EXPECT_EQ(server.Hits(QStringLiteral("/dead.jpg")), 1);
   EXPECT_EQ(d, QStringLiteral("ab"));
+  EXPECT_EQ(FailedImages(), (QStringList{firstHeading, deadUrl, Heading(), deadUrl}));
 }
 
 }  // namespace

@@ -109,7 +109,10 @@ class ItemRunTest : public AmazonTest {
     run_ = NewRun(gui_, counter_, RunSettingsFrom(*Settings().Snapshot()), procedures);
     qint64 pending = 0;
     ASSERT_TRUE(CountPendingItems(*db_, savePath_, QString(), pending));
-    ASSERT_TRUE(StartItemRun(run_, int(pending), savePath_, nullptr, message))
+    ItemRunFolders folders;
+    ASSERT_TRUE(PrepareItemRunFolders(*Settings().Snapshot(), savePath_, folders, message))
+        << message.toStdString();
+    ASSERT_TRUE(StartItemRun(run_, int(pending), savePath_, folders, nullptr, message))
         << message.toStdString();
   }
   void WaitForEnd() {

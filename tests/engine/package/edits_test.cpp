@@ -51,7 +51,9 @@ TEST_F(EditsTest, PriceEdit) {
       {8, 0, false, 9.995f, "1", "10"},          // half up from the typed 9.995
       {9, 0, false, 5, "10.005", "10.01"},       // unknown operation: only to the cent
       {0, 6, false, 5, "10.99", "10"},
-      {1, 0, false, -2.345f, "1", "-1.35"},      // half away from zero below 0
+      {1, 0, false, -2.345f, "1", "-1.34"},      // plus one half, cut toward zero, below 0 too
+      {8, 0, false, -0.005f, "1", "0"},
+      {1, 5, false, -12.5f, "1", "-11"},
       {1, 0, false, inf, "10.004", "10"},        // no number: the value to the cent
       {1, 0, false, std::nanf(""), "10", "10"},
       {3, 0, false, 1e30f, "1000", "1000"},      // beyond the Currency range: unchanged
@@ -93,7 +95,8 @@ TEST_F(EditsTest, CleanTitle) {
       {u"手机壳-拍拍网", false, u"手机壳"},
       {u"A &amp; B", false, u"A & B"},
       {u"&#20013;国&#65;", false, u"中国A"},
-      {u"say \"hi\"", false, u"say \"\"hi\"\""},
+      {u"say \"hi\"", false, u"say \"hi\""},   // the item title keeps single quotes
+      {u"15.6\" 包", false, u"15.6\" 包"},
       {u"say \"hi\"", true, u"say \"hi\""},
       {u"5\" 屏", true, u"5\"\" 屏"},  // an odd quote count doubles the last
       {u"<b>粗</b>体\\", false, u"粗体"},
