@@ -74,11 +74,11 @@ bool IsRedirect(long status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+}  // namespace
+
 QString TooManyRedirectsText() {
   return QStringLiteral("页面重定向超过%1次，已放弃！").arg(kMaxRedirects);
 }
-
-}  // namespace
 
 void HttpClient::CurlDeleter::operator()(void* handle) const {
   curl_easy_cleanup(static_cast<CURL*>(handle));

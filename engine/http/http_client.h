@@ -12,8 +12,9 @@
 #include <functional>
 #include <memory>
 
-// Redirects one fetch follows; the next one fails the fetch.
+// Redirects one fetch follows; the next one fails the fetch with TooManyRedirectsText.
 inline constexpr int kMaxRedirects = 20;
+QString TooManyRedirectsText();
 
 class HttpClient {
  public:

@@ -38,6 +38,22 @@ TEST(CollectDescImageUrls, Kinds) {
   EXPECT_TRUE(list.isEmpty());
 }
 
+TEST(CollectDescImageUrls, TensOfThousandsOfTagsInOnePassThatStopEnds) {
+  QString d;
+  for (int i = 0; i < 80000; ++i) d += QStringLiteral("<img src=\"i.jpg\">");
+  d += QStringLiteral("<a href=\"x\"><img src=\"l.jpg\"></a>");
+  QStringList list;
+  CollectDescImageUrls(list, d, 1, true, true, true);
+  ASSERT_EQ(list.size(), 80001);
+  EXPECT_EQ(list.last(), QStringLiteral("<a href=\"x\"><img src=\"l.jpg\"></a>"));
+
+  // A stop ends the scan at its next look at the run.
+  std::mutex lock;
+  RunControl control(lock);
+  control.Stop();
+  EXPECT_THROW(CollectDescImageUrls(list, d, 1, true, true, true, StepCheck(control)), RunStopped);
+}
+
 TEST(KeepByPosition, Table) {
   struct Case {
     bool bFromEnd;

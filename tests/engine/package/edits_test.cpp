@@ -198,6 +198,41 @@ TEST_F(EditsTest, DescriptionCleanUps) {
   EXPECT_EQ(text, QStringLiteral("img.png_60x60.jpg"));
 }
 
+TEST_F(EditsTest, RemoveTablesInOnePassThatStopEnds) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"a<table>b", "a<table>b"},                           // never closed: stays
+      {"x<table>1</table>y<table>z", "xy<table>z"},         // closed ones before it go
+      {"<table><table></table>", "<table><table></table>"},  // the outer one never closes
+      {"<table></table></table>t", "</table>t"},
+      {"<TABLE>up</TABLE>", "<TABLE>up</TABLE>"},           // markers as written
+  };
+  for (const auto& c : cases) {
+    QString text = QString::fromUtf8(c.in);
+    RemoveTables(text);
+    EXPECT_EQ(text, QString::fromUtf8(c.out)) << c.in;
+  }
+  // A page of tables that never close, and one of many closed ones.
+  QString open;
+  while (open.size() < (1 << 20)) open += QStringLiteral("<table>");
+  QString text = open;
+  RemoveTables(text);
+  EXPECT_EQ(text, open);
+  const QString closed = QStringLiteral("<table>x</table>").repeated(50000) + QStringLiteral("end");
+  text = closed;
+  RemoveTables(text);
+  EXPECT_EQ(text, QStringLiteral("end"));
+
+  // A stop ends the step at its next look at the run.
+  std::mutex lock;
+  RunControl control(lock);
+  control.Stop();
+  text = closed;
+  EXPECT_THROW(RemoveTables(text, StepCheck(control)), RunStopped);
+}
+
 TEST_F(EditsTest, MainImageSizeBySite) {
   const struct {
     int site, option;
