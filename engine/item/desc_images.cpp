@@ -366,7 +366,7 @@ void DownloadDescImages(TMyThread& worker, const SettingsState& s, QString& desc
     if (ext.isEmpty()) ext = QStringLiteral(".jpg");
     QString path, link;
     DescImageBaseName(path, link, itemFolder, worker.ItemId, worker.RowItemName, ext, sourceName,
-                      prefix, naming, false, files, address);
+                      prefix, naming, false, files);
     QString knownPath = path, knownLink = link;
     bool deleteWH = false;
     const std::uint8_t lookup = SyncImageLookup(worker, address, knownPath, false, deleteWH, knownLink);
@@ -375,9 +375,13 @@ void DownloadDescImages(TMyThread& worker, const SettingsState& s, QString& desc
       SyncImageReset(worker, address, false);
       Log(worker, state);
     };
-    // A known file another attempt gave back in between is fetched anew.
-    const bool known = knownPath.isEmpty() || !files || files->Hold(knownPath);
-    if (lookup == 0 && o.NoRepeatImage && known) {
+    bool reuse = lookup == 0 && o.NoRepeatImage;
+    // A known file another attempt gave back in between is fetched anew (its name may even be
+    // the one just made for this download).
+    if (reuse && !knownPath.isEmpty() && files && (knownPath == path || !files->Hold(knownPath)))
+      reuse = false;
+    if (reuse) {
+      if (files) files->Drop(path);  // the name made for a download that does not happen
       if (!knownPath.isEmpty()) {
         if (s.UPDATAINFO.ReplaceImage)
           ReplaceDescImageLink(description, entry, address, knownLink, deleteWH, o.UDGuardImage,
@@ -423,7 +427,7 @@ void DownloadDescImages(TMyThread& worker, const SettingsState& s, QString& desc
       retried = true;
     }
     // The content's extension may have renamed the file.
-    if (files) files->Add(path, address);
+    if (files) files->Add(path);
     bool resized = false;
     if (!ProcessDownloadedImage(path, fit, error, resized) ||
         !CheckImageFileSize(path, o.IsLimitSize, error, o.LimitMaxSize, o.LimitMinSize)) {

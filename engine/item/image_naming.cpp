@@ -239,8 +239,7 @@ QString ImageBaseName(const QString& folder, const QString& pictureUrl, const QS
 void DescImageBaseName(QString& fullPath, QString& link, const QString& folder,
                        const QString& itemId, const QString& title, const QString& ext,
                        const QString& sourceName, const QString& linkPrefix,
-                       const NamingOptions& o, bool mobile, AttemptFiles* files,
-                       const QString& imageUrl) {
+                       const NamingOptions& o, bool mobile, AttemptFiles* files) {
   // Percent escapes are decoded before the name is made legal, so an escaped "/" or ".." in an
   // address never reaches the path.
   auto replaced = [&](const QString& name) {
@@ -268,7 +267,7 @@ void DescImageBaseName(QString& fullPath, QString& link, const QString& folder,
   QString finalName = base;
   // A name another worker of the run has taken but not yet written is taken all the same.
   for (int n = 1; QFileInfo::exists(Join(folder, finalName + ext)) ||
-                  (files && !files->TryClaim(Join(folder, finalName + ext), imageUrl));
+                  (files && !files->TryClaim(Join(folder, finalName + ext)));
        ++n)
     finalName = base + u'_' + QString::number(n);
   fullPath = Join(folder, finalName + ext);

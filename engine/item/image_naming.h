@@ -45,13 +45,12 @@ QString ImageBaseName(const QString& folder, const QString& pictureUrl, const QS
                       const QString& itemId, const NamingOptions& options, const QString& ext);
 
 // A description image's full path in folder and the link that replaces its address. mobile
-// selects the mobile set's link form. With files the path is claimed for the attempt (imageUrl
-// being the image's address), so no other worker of the run names a file the same.
+// selects the mobile set's link form. With files the path is claimed for the attempt, so no
+// other worker of the run names a file the same.
 void DescImageBaseName(QString& fullPath, QString& link, const QString& folder,
                        const QString& itemId, const QString& title, const QString& ext,
                        const QString& sourceName, const QString& linkPrefix,
-                       const NamingOptions& options, bool mobile, AttemptFiles* files = nullptr,
-                       const QString& imageUrl = {});
+                       const NamingOptions& options, bool mobile, AttemptFiles* files = nullptr);
 
 // The first-level folder of a run's description images (mode 0 random code, 1 time stamp,
 // 2 save name, 3 save name + "_描述图片" / "_手机端详情图片", 4 custom, 5 none); also sets the

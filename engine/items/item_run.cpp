@@ -119,19 +119,13 @@ class RetryFromRecord {
   bool& retry_;
 };
 
-// Gives the attempt's files back unless its line was written (Keep came first).
+// Gives the attempt's files back unless its line was written (Keep came first). An image
+// table row that still names a deleted description image is harmless: the next item finds the
+// file gone from the run and fetches the image anew.
 class FilesOfFailedAttempt {
  public:
   explicit FilesOfFailedAttempt(TDetailVar& record) : record_(record) {}
-  ~FilesOfFailedAttempt() {
-    TMyThread& worker = record_.OwnerWorker;
-    record_.Files.Release([&worker](const QString& imageUrl) {
-      try {
-        SyncImageReset(worker, imageUrl, false);
-      } catch (...) {
-      }
-    });
-  }
+  ~FilesOfFailedAttempt() { record_.Files.Release(); }
   FilesOfFailedAttempt(const FilesOfFailedAttempt&) = delete;
   FilesOfFailedAttempt& operator=(const FilesOfFailedAttempt&) = delete;
 
@@ -169,8 +163,7 @@ bool ProcessOneBaby(TMyThread& worker, DetailWorkObjects& objects, bool& retry) 
   Report(worker, record.NameUnknown ? kStateItemUnnamed : kStateItem);
   if (worker.ItemAttempt == 0) worker.FirstItemUrl = worker.CurrentUrl;
 
-  // The files of an attempt that writes no line (a failure, a filter, a stop) go when it ends,
-  // and the image table forgets the description images among them.
+  // The files of an attempt that writes no line (a failure, a filter, a stop) go when it ends.
   FilesOfFailedAttempt filesBack(record);
   if (!RunItemSteps(record)) return false;
   Report(worker, kStateWriting);

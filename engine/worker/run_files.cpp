@@ -44,59 +44,42 @@ QStringList RunFiles::Release(const QStringList& paths) {
   return deleted;
 }
 
-bool AttemptFiles::TryClaim(const QString& path, const QString& imageUrl) {
+bool AttemptFiles::TryClaim(const QString& path) {
   if (run_ && !run_->Claim(path)) return false;
-  entries_.push_back({path, imageUrl});
+  paths_ << path;
   return true;
 }
 
-void AttemptFiles::Add(const QString& path, const QString& imageUrl) {
-  for (Entry& entry : entries_) {
-    if (entry.path == path) {
-      if (!imageUrl.isEmpty()) entry.imageUrl = imageUrl;
-      return;
-    }
-  }
+void AttemptFiles::Add(const QString& path) {
+  if (paths_.contains(path)) return;
   if (run_) run_->Claim(path);
-  entries_.push_back({path, imageUrl});
+  paths_ << path;
 }
 
 void AttemptFiles::Drop(const QString& path) {
-  for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-    if (it->path != path) continue;
-    entries_.erase(it);
-    if (run_) run_->Release({path});
-    return;
-  }
+  if (!paths_.removeOne(path)) return;
+  if (run_) run_->Release({path});
 }
 
 bool AttemptFiles::Hold(const QString& path) {
   if (!run_) return true;
   if (!run_->Hold(path)) return false;
-  entries_.push_back({path, QString()});
+  paths_ << path;
   return true;
 }
 
 void AttemptFiles::Keep() {
   if (done_) return;
   done_ = true;
-  if (!run_) return;
-  QStringList paths;
-  for (const Entry& entry : entries_) paths << entry.path;
-  run_->Keep(paths);
+  if (run_) run_->Keep(paths_);
 }
 
-void AttemptFiles::Release(const std::function<void(const QString&)>& onImageDeleted) {
+void AttemptFiles::Release() {
   if (done_) return;
   done_ = true;
   if (!run_) return;
   try {
-    QStringList paths;
-    for (const Entry& entry : entries_) paths << entry.path;
-    const QStringList deleted = run_->Release(paths);
-    if (!onImageDeleted) return;
-    for (const Entry& entry : entries_)
-      if (!entry.imageUrl.isEmpty() && deleted.contains(entry.path)) onImageDeleted(entry.imageUrl);
+    run_->Release(paths_);
   } catch (...) {
   }
 }

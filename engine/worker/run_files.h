@@ -6,10 +6,8 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <map>
 #include <mutex>
-#include <vector>
 
 class RunFiles {
  public:
@@ -36,31 +34,25 @@ class RunFiles {
 // keeps them when its line is written and gives them back otherwise; neither happens by itself.
 class AttemptFiles {
  public:
-  struct Entry {
-    QString path;
-    QString imageUrl;  // a description image: its address in the image table
-  };
-
   explicit AttemptFiles(RunFiles* run = nullptr) : run_(run) {}
   AttemptFiles(const AttemptFiles&) = delete;
   AttemptFiles& operator=(const AttemptFiles&) = delete;
 
   // Claims path for a new file of the attempt; false when a file of the run has it.
-  bool TryClaim(const QString& path, const QString& imageUrl = {});
-  // A new file whose name needs no claim (made exclusively), or the address of an entry.
-  void Add(const QString& path, const QString& imageUrl = {});
+  bool TryClaim(const QString& path);
+  // A new file of the attempt whose name needed no claim (made exclusively, or renamed).
+  void Add(const QString& path);
   // A claimed name the attempt did not use after all: free again (a file there is deleted).
   void Drop(const QString& path);
-  // A file of the run used by this attempt; false when it is gone.
+  // A file of the run used by this attempt; false when it is gone (the caller fetches anew).
   bool Hold(const QString& path);
   // The line is written: every file stays.
   void Keep();
-  // Deletes the files only this attempt used; onImageDeleted hears each deleted description
-  // image's address, so the image table no longer names it. Runs once; never throws.
-  void Release(const std::function<void(const QString& imageUrl)>& onImageDeleted = {});
+  // Deletes the files only this attempt used. Runs once; never throws.
+  void Release();
 
  private:
   RunFiles* run_;
-  std::vector<Entry> entries_;
+  QStringList paths_;
   bool done_ = false;
 };

@@ -4,6 +4,7 @@
 #include "desc_image_fixture.h"
 
 #include "engine/item/desc_images.h"
+#include "engine/worker/run_files.h"
 #include "tests/support/fixture_server.h"
 
 #include <QFile>
@@ -162,6 +163,44 @@ TEST_F(DescTest, DownloadsNamesRepairsAndFiles) {
   EXPECT_EQ(server.Hits(QStringLiteral("/d/a.jpg")), 1);
   EXPECT_EQ(d2, QStringLiteral("<img src=\"%1\">").arg(linkA));
   EXPECT_EQ(gui->CountState(61), 1);
+}
+
+TEST_F(DescTest, AnImageStaysWhileAnAttemptUsesItAndGoesWithTheLastOne) {
+  FixtureServer server;
+  server.On(QStringLiteral("/banner.jpg"), FixtureServer::Reply::Text(ImageBytes("JPEG"), "image/jpeg"));
+  server.On(QStringLiteral("/own.jpg"), FixtureServer::Reply::Text(ImageBytes("JPEG"), "image/jpeg"));
+  state.UPDATAINFO.DownLoadImage = true;
+  state.SAVEIMAGE.ImageSubfolder = 4;  // every item in the run folder
+  const QString banner = run->DescImageRunFolder + QStringLiteral("/banner.jpg");
+  const QString own = run->DescImageRunFolder + QStringLiteral("/own.jpg");
+  auto fetch = [&](AttemptFiles& files, const char* path) {
+    QString d = QStringLiteral("<img src=\"%1\">").arg(server.Url(QString::fromLatin1(path)));
+    QString folder;
+    QStringList list, paths;
+    bool flag = false;
+    DownloadDescImages(*worker, state, d, folder, list, paths, flag, &files);
+  };
+
+  // Two items share a banner: the first attempt fails, the second one's line is written.
+  AttemptFiles first(&run->Files), second(&run->Files);
+  fetch(first, "/banner.jpg");
+  fetch(second, "/banner.jpg");
+  EXPECT_EQ(server.Hits(QStringLiteral("/banner.jpg")), 1);
+  first.Release();
+  EXPECT_TRUE(QFileInfo::exists(banner));
+  second.Keep();
+  EXPECT_TRUE(QFileInfo::exists(banner));
+
+  // An image only a failed attempt used goes with it; the next item finds the table's file
+  // gone and fetches the image again under the same name.
+  AttemptFiles lone(&run->Files), next(&run->Files);
+  fetch(lone, "/own.jpg");
+  EXPECT_TRUE(QFileInfo::exists(own));
+  lone.Release();
+  EXPECT_FALSE(QFileInfo::exists(own));
+  fetch(next, "/own.jpg");
+  EXPECT_EQ(server.Hits(QStringLiteral("/own.jpg")), 2);
+  EXPECT_TRUE(QFileInfo::exists(own));
 }
 
 TEST_F(DescTest, SmallFileIsDeletedAndItsTagRemoved) {
