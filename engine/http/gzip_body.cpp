@@ -6,6 +6,12 @@
 
 #include <algorithm>
 
+void GrowWithin(QByteArray& body, qsizetype needed, qsizetype limit) {
+  if (needed <= body.capacity()) return;
+  const qsizetype doubled = std::max<qsizetype>(body.capacity(), 4096) * 2;
+  body.reserve(std::max(needed, std::min(doubled, limit)));
+}
+
 bool LooksGzipped(const QByteArray& body) {
   return body.size() >= 3 && quint8(body[1]) == 0x8B && quint8(body[2]) == 0x08;
 }
@@ -27,6 +33,7 @@ bool InflateBody(const QByteArray& body, QByteArray& inflated, QString& errorTex
   while (result == Z_OK) {
     const qsizetype room = std::min(kChunk, limit + 1 - inflated.size());
     const qsizetype used = inflated.size();
+    GrowWithin(inflated, used + room, limit + 1);
     inflated.resize(used + room);
     stream.next_out = reinterpret_cast<Bytef*>(inflated.data() + used);
     stream.avail_out = uInt(room);

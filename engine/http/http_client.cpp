@@ -2,6 +2,7 @@
 // so nothing of a previous request (method, body, headers) can leak into the next.
 #include "engine/http/http_client.h"
 
+#include "engine/http/gzip_body.h"
 #include "foundation/text/codec.h"
 
 #include <curl/curl.h>
@@ -75,6 +76,10 @@ bool IsRedirect(long status) {
 
 }  // namespace
 
+QString TooManyRedirectsText() {
+  return QStringLiteral("页面重定向超过%1次，已放弃！").arg(kMaxRedirects);
+}
+
 void HttpClient::CurlDeleter::operator()(void* handle) const {
   curl_easy_cleanup(static_cast<CURL*>(handle));
 }
@@ -118,7 +123,7 @@ HttpClient::Outcome HttpClient::Perform(const QString& url, const QByteArray* po
   hop.url = RequestAddress(url);
   hop.postData = postData;
   const QByteArray cookieHost = HostOf(hop.url);
-  for (;;) {
+  for (int redirects = 0;; ++redirects) {
     if (AbortRequested()) return Outcome::Aborted;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return Outcome::TimedOut;
@@ -134,6 +139,11 @@ HttpClient::Outcome HttpClient::Perform(const QString& url, const QByteArray* po
       return Outcome::Completed;
     }
 
+    // A page that sends the client round in a circle ends here, not at the time-out.
+    if (redirects == kMaxRedirects) {
+      errorText = TooManyRedirectsText();
+      return Outcome::Failed;
+    }
     RedirectHop redirect{GbkToText(hop.redirectUrl), GbkToText(hop.redirectUrl)};
     lastRedirect_ = redirect.Location;
     if (onLocationChange_) onLocationChange_(redirect);
@@ -160,6 +170,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* target) {
     return 0;
   }
   try {
+    GrowWithin(*sink.body, sink.body->size() + qsizetype(bytes), sink.limit);
     sink.body->append(data, qsizetype(bytes));
   } catch (...) {
     *sink.tooLarge = true;

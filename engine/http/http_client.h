@@ -12,6 +12,10 @@
 #include <functional>
 #include <memory>
 
+// Redirects one fetch follows; the next one fails the fetch with TooManyRedirectsText.
+inline constexpr int kMaxRedirects = 20;
+QString TooManyRedirectsText();
+
 class HttpClient {
  public:
   // The answer that ended a chain of redirects.
@@ -71,8 +75,8 @@ class HttpClient {
   const QString& LastRedirect() const { return lastRedirect_; }
 
   // GET (postData null) or POST url and every redirect after it, all within timeout. A 301,
-  // 302 or 303 turns a POST into a GET; 307 and 308 keep it. On Failed, errorText holds the
-  // transport's message.
+  // 302 or 303 turns a POST into a GET; 307 and 308 keep it. More than kMaxRedirects
+  // redirects fail. On Failed, errorText holds the transport's message or the layer's own.
   Outcome Perform(const QString& url, const QByteArray* postData,
                   std::chrono::milliseconds timeout, Response& response, QString& errorText);
 

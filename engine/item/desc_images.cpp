@@ -6,12 +6,14 @@
 #include "engine/http/http_request.h"
 #include "engine/item/image_naming.h"
 #include "engine/worker/my_thread.h"
+#include "engine/worker/run_files.h"
 #include "engine/worker/sync_calls.h"
 #include "foundation/files.h"
 #include "foundation/image_files.h"
 #include "foundation/image_process.h"
 #include "foundation/settings/hosts.h"
 #include "foundation/settings/settings_state.h"
+#include "foundation/site.h"
 #include "foundation/text/format.h"
 #include "foundation/text/html.h"
 #include "foundation/text/regex.h"
@@ -44,13 +46,23 @@ void Log(TMyThread& worker, int state) {
   SyncLogMemoAdd(worker);
 }
 
-// The worker's list of failed description images, shown in the run summary.
+// The worker's list of failed description images, shown in the run summary: each item's
+// images follow one line with the item's address, so the summary says whose image it was. A
+// retried attempt adds no second line and no image twice.
 void AddFailedDescImage(TMyThread& worker, const QString& address) {
+  const QString heading = ItemWord() + QStringLiteral("链接：") + worker.CurrentUrl;
   DownloadState& run = worker.Run();
   std::lock_guard lock(run.WorkerLock);
   const int slot = worker.ThreadNo - 1;
-  if (slot >= 0 && slot < int(run.ThreadFailedDescImages.size()))
-    run.ThreadFailedDescImages[size_t(slot)] << address;
+  if (slot < 0 || slot >= int(run.ThreadFailedDescImages.size())) return;
+  QStringList& list = run.ThreadFailedDescImages[size_t(slot)];
+  const bool headed = worker.FailedDescImageItem == worker.ItemSeqNo && !list.isEmpty();
+  if (!headed) {
+    list << heading;
+    worker.FailedDescImageItem = worker.ItemSeqNo;
+  }
+  const qsizetype from = list.lastIndexOf(heading);
+  if (list.indexOf(address, from < 0 ? 0 : from) < 0) list << address;
 }
 
 void RemoveEntry(QString& description, const QString& entry) {
@@ -105,25 +117,37 @@ int RetryDescImageDownload(TMyThread& worker, const QString& address, QString& p
 }  // namespace
 
 void CollectDescImageUrls(QStringList& list, const QString& d, qsizetype start, bool linkedImages,
-                          bool imgTags, bool backgrounds) {
+                          bool imgTags, bool backgrounds, StepCheck check) {
   list.clear();
   static const QString kCss = QStringLiteral("background(-image)?:\\s*url");
   const Regex css(kCss);
   const Regex cssValue(QStringLiteral("background(-image)?:\\s*url\\(['\"]?(.+?)['\"]?\\)"));
   const Regex bgAttr(QStringLiteral("background=\".+?\""));
+  // Each kind's next start, searched again only once the scan has passed it, and never again
+  // once a kind has none left: one pass over the text whatever it holds.
+  constexpr qsizetype kUnknown = -2;
+  qsizetype found[] = {kUnknown, kUnknown, kUnknown, kUnknown, kUnknown};
+  auto search = [&](int kind, qsizetype from) -> qsizetype {
+    switch (kind) {
+      case 0: return d.indexOf(QLatin1String("<a "), from);
+      case 1: return d.indexOf(QLatin1String("<img "), from);
+      case 2: return d.indexOf(QLatin1String("<IMG "), from);
+      case 3: return d.indexOf(QLatin1String("background=\""), from);
+      default: {
+        RegexMatch m;
+        return css.Find(d, from, m) ? m.Start() : -1;
+      }
+    }
+  };
   qsizetype pos = std::max<qsizetype>(start - 1, 0);
   while (pos < d.size()) {
-    const qsizetype a = d.indexOf(QLatin1String("<a "), pos);
-    const qsizetype i1 = d.indexOf(QLatin1String("<img "), pos);
-    const qsizetype i2 = d.indexOf(QLatin1String("<IMG "), pos);
-    const qsizetype b = d.indexOf(QLatin1String("background=\""), pos);
-    RegexMatch m;
-    const qsizetype c = css.Find(d, pos, m) ? m.Start() : -1;
+    check();
     qsizetype best = -1;
     int kind = 0;
-    const qsizetype found[] = {a, i1, i2, b, c};
-    for (int k = 0; k < 5; ++k)
+    for (int k = 0; k < 5; ++k) {
+      if (found[k] == kUnknown || (found[k] >= 0 && found[k] < pos)) found[k] = search(k, pos);
       if (found[k] >= 0 && (best < 0 || found[k] < best)) best = found[k], kind = k;
+    }
     if (best < 0) break;
     if (kind == 0) {
       const qsizetype end = d.indexOf(QLatin1String("</a>"), best);
@@ -197,6 +221,7 @@ void KeepByPosition(QStringList& list, bool beginFromEnd, int beginNum, bool del
 void DeleteDescImages(TMyThread& worker, const SettingsState& s, QString& description,
                       QStringList& list) {
   const auto& r = s.DeleteImageRange;
+  StepCheck check(worker.Run().Control);
   bool removed = false;
   auto removeOne = [&](const QString& entry) {
     if (!removed) Log(worker, 55);
@@ -209,8 +234,9 @@ void DeleteDescImages(TMyThread& worker, const SettingsState& s, QString& descri
   if (r.DeleteImageOpen && (r.DelImageKeyWord != 1 || !s.ImageDeleteList.isEmpty()) &&
       (p.src || p.background) && types != 0) {
     CollectDescImageUrls(list, description, 1, p.src && r.DelImageLink != 2,
-                         p.src && r.DelImageLink != 1, p.background && r.DelImageLink != 1);
+                         p.src && r.DelImageLink != 1, p.background && r.DelImageLink != 1, check);
     for (qsizetype i = list.size() - 1; i >= 0; --i) {
+      check();
       const QString address = ImageUrlOfTag(list.at(i).trimmed());
       if (IsPlaceholderLink(address)) continue;
       if (!HasImageExt(types, LowerAscii(ShortFileExt(address)))) continue;
@@ -222,12 +248,17 @@ void DeleteDescImages(TMyThread& worker, const SettingsState& s, QString& descri
   const bool whole = r.DelImageBSelect == 0 && r.DelImageBNum == 1 && r.DelImageESelect == 1 &&
                      r.DelImageENum == 1;
   if (r.DeleteImageNumOpen && !whole) {
-    CollectDescImageUrls(list, description, 1, true, true, true);
-    for (qsizetype i = list.size() - 1; i >= 0; --i)
+    CollectDescImageUrls(list, description, 1, true, true, true, check);
+    for (qsizetype i = list.size() - 1; i >= 0; --i) {
+      check();
       if (IsPlaceholderLink(ImageUrlOfTag(list.at(i).trimmed()))) list.removeAt(i);
+    }
     KeepByPosition(list, r.DelImageBSelect != 0, r.DelImageBNum, true, r.DelImageENum,
                    r.DelImageESelect != 0);
-    for (const QString& entry : list) removeOne(entry);
+    for (const QString& entry : list) {
+      check();
+      removeOne(entry);
+    }
   }
   if (removed) Log(worker, 56);
 }
@@ -279,17 +310,19 @@ void ReplaceDescImageLink(QString& description, const QString& entry, const QStr
 
 void DownloadDescImages(TMyThread& worker, const SettingsState& s, QString& description,
                         QString& itemFolder, QStringList& list, QStringList& pathList,
-                        bool& imageFlag) {
+                        bool& imageFlag, AttemptFiles* files) {
   if (!s.UPDATAINFO.DownLoadImage) return;
   const auto& r = s.DownLoadImageRange;
   const auto& p = s.DownLoadImageProperty;
   const auto& t = s.DownLoadImageType;
   const auto& o = s.DESCIMAGEOPTION;
   const auto& f = s.DESCIMAGEFAIL;
+  StepCheck check(worker.Run().Control);
   CollectDescImageUrls(list, description, 1, p.src && r.DLImageLink != 2,
-                       p.src && r.DLImageLink != 1, p.background && r.DLImageLink != 1);
+                       p.src && r.DLImageLink != 1, p.background && r.DLImageLink != 1, check);
   const quint32 types = TypeSet(t.jpg, t.jpeg, t.gif, t.bmp, t.png, t.none);
   for (qsizetype i = list.size() - 1; i >= 0; --i) {
+    check();
     const QString address = ImageUrlOfTag(list.at(i).trimmed());
     const bool keep = HasImageExt(types, LowerAscii(ShortFileExt(address))) &&
                       KeywordHolds(r.DLImageKeyWord, address, s.ImageFilterList) &&
@@ -333,7 +366,7 @@ void DownloadDescImages(TMyThread& worker, const SettingsState& s, QString& desc
     if (ext.isEmpty()) ext = QStringLiteral(".jpg");
     QString path, link;
     DescImageBaseName(path, link, itemFolder, worker.ItemId, worker.RowItemName, ext, sourceName,
-                      prefix, naming, false);
+                      prefix, naming, false, files);
     QString knownPath = path, knownLink = link;
     bool deleteWH = false;
     const std::uint8_t lookup = SyncImageLookup(worker, address, knownPath, false, deleteWH, knownLink);
@@ -342,7 +375,13 @@ void DownloadDescImages(TMyThread& worker, const SettingsState& s, QString& desc
       SyncImageReset(worker, address, false);
       Log(worker, state);
     };
-    if (lookup == 0 && o.NoRepeatImage) {
+    bool reuse = lookup == 0 && o.NoRepeatImage;
+    // A known file another attempt gave back in between is fetched anew (its name may even be
+    // the one just made for this download).
+    if (reuse && !knownPath.isEmpty() && files && (knownPath == path || !files->Hold(knownPath)))
+      reuse = false;
+    if (reuse) {
+      if (files) files->Drop(path);  // the name made for a download that does not happen
       if (!knownPath.isEmpty()) {
         if (s.UPDATAINFO.ReplaceImage)
           ReplaceDescImageLink(description, entry, address, knownLink, deleteWH, o.UDGuardImage,
@@ -387,6 +426,8 @@ void DownloadDescImages(TMyThread& worker, const SettingsState& s, QString& desc
       }
       retried = true;
     }
+    // The content's extension may have renamed the file.
+    if (files) files->Add(path);
     bool resized = false;
     if (!ProcessDownloadedImage(path, fit, error, resized) ||
         !CheckImageFileSize(path, o.IsLimitSize, error, o.LimitMaxSize, o.LimitMinSize)) {

@@ -4,20 +4,25 @@
 // tag and address to the new link, or removing the HTML of an image that cannot be had.
 #pragma once
 
+#include "engine/worker/step_check.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 
+class AttemptFiles;
 class HttpClient;
 class TMyThread;
 struct SettingsState;
 
 // The tag entries of description, scanning from the 1-based position start: linked images (an a
 // element holding one img, else its img tags one by one), img tags, background attributes and
-// CSS background urls, each only when its kind is wanted. The list is cleared first.
+// CSS background urls, each only when its kind is wanted. The list is cleared first. One pass
+// over the text; check is passed once per entry.
 void CollectDescImageUrls(QStringList& list, const QString& description, qsizetype start,
-                          bool linkedImages, bool imgTags, bool backgrounds);
+                          bool linkedImages, bool imgTags, bool backgrounds,
+                          StepCheck check = StepCheck());
 // Addresses that are never deleted nor fetched: the IM service, "{{d.pic}}", "about:blank".
 bool IsPlaceholderLink(const QString& address);
 // Keeps (or, with deleteRange, removes) the entries from the begin to the end position; a number
@@ -32,9 +37,10 @@ void DeleteDescImages(TMyThread& worker, const SettingsState& s, QString& descri
 // description-image folder (made on first use, kept in itemFolder), checked and its link put
 // into the description. Image failures never fail the item; they are logged, filed and reset in
 // the image table. pathList receives the saved paths when SupplySaleImage.SupplyDescImage is on.
+// files, when given, gets every file the attempt makes or reuses.
 void DownloadDescImages(TMyThread& worker, const SettingsState& s, QString& description,
                         QString& itemFolder, QStringList& list, QStringList& pathList,
-                        bool& imageFlag);
+                        bool& imageFlag, AttemptFiles* files = nullptr);
 
 // One description image into path; with repairSuffix the file must be an image and path and
 // link get the extension of its content.

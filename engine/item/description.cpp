@@ -54,7 +54,7 @@ bool BuildDescription(TDetailVar& record, const SettingsState& s, QString& text)
     text = record.WorkText;
     CleanImageUrls(text);
     const auto& o = s.DescOption;
-    if (o.DeleteTableTag && !text.isEmpty()) RemoveTables(text);
+    if (o.DeleteTableTag && !text.isEmpty()) RemoveTables(text, StepCheck(worker.Run().Control));
     if (o.DeleteImageLink) text = Regex(QStringLiteral("(href=\".*?\")")).Replace(text, QString(), false);
     if (o.DeleteFlashLink) {
       text = Regex(QStringLiteral("(<embed.*?>.*?</embed>)")).Replace(text, QString(), false);
@@ -76,7 +76,7 @@ bool BuildDescription(TDetailVar& record, const SettingsState& s, QString& text)
         ~ClearReferer() { w.Http().SetReference(QString()); }
       } clear{worker};
       DownloadDescImages(worker, s, text, record.DescImageFolder, record.WorkList, record.WorkList2,
-                         record.DescImageFlag);
+                         record.DescImageFlag, &record.Files);
     }
     if (!text.isEmpty()) ApplyDescTemplates(worker, s, text);
     QString error;
@@ -172,6 +172,7 @@ bool SaveDescFile(TDetailVar& record) {
                        (record.DescUrl.isEmpty() ? QStringLiteral("未找到") : record.DescUrl);
     return false;
   }
+  record.Files.Add(worker.ImageFolder + u'/' + name);
   record.description = name;
   return true;
 }

@@ -92,6 +92,7 @@ TDetailVar::TDetailVar(TMyThread& owner, DetailWorkObjects& objects,
       PropMap4(objects.PropMap4),
       Stream(objects.Stream),
       SaleAllowList(objects.SaleAllowList),
+      Files(&owner.Run().Files),
       settings_(std::move(settings)) {}
 
 int TDetailVar::PackageKind() const { return settings_->OtherINFO.SaveDataType; }

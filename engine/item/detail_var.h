@@ -3,6 +3,7 @@
 // and the finished package line. Every item step takes it and reaches the worker through it.
 #pragma once
 
+#include "engine/worker/run_files.h"
 #include "foundation/global_lists.h"
 #include "foundation/text/format.h"
 #include "foundation/text/hash_map.h"
@@ -89,6 +90,8 @@ class TDetailVar {
   THashMap& PropMap4;
   QByteArray& Stream;
   std::vector<TSaleAllowInfo>& SaleAllowList;
+  // The files this attempt made or used; they go again unless its line is written.
+  AttemptFiles Files;
 
   std::int32_t SoldCount = 0;
   std::int32_t Quantity = 0;

@@ -103,7 +103,9 @@ std::optional<Ratio> Quotient(const Ratio& a, const Ratio& b) {
   return r;
 }
 
-enum class Cut { HalfAway, TowardZero, Floor, Ceiling };
+// HalfUp is the price edit's rounding: times the unit, add one half, cut toward zero, so
+// -1.345 gives -1.34 and 1.345 gives 1.35.
+enum class Cut { HalfUp, HalfAway, TowardZero, Floor, Ceiling };
 
 // num / den (den > 0) as a whole number.
 Int128 Divide(Int128 num, Int128 den, Cut cut) {
@@ -122,6 +124,13 @@ Int128 Divide(Int128 num, Int128 den, Cut cut) {
       const Int128 twice = (rest < 0 ? -rest : rest) * 2;
       if (twice >= den) q += num < 0 ? -1 : 1;
       break;
+    }
+    case Cut::HalfUp: {
+      // num / den + 1/2 = (2 num + den) / (2 den), cut toward zero.
+      Int128 twiceNum = 0, twiceDen = 0, shifted = 0;
+      if (!Mul(num, 2, twiceNum) || !Mul(den, 2, twiceDen) || !Add(twiceNum, den, shifted))
+        return Divide(num, den, Cut::HalfAway);
+      return shifted / twiceDen;
     }
   }
   return q;
@@ -148,7 +157,7 @@ std::optional<Currency> CurrencyOfCents(Int128 cents) {
 // number or the result leaves the Currency range.
 std::optional<Int128> EditedCents(int operation, bool truncate, float operand, Currency value) {
   const Ratio v = AmountRatio(value);
-  if (operation < 1 || (operation > 4 && operation != 8)) return Cents(v, Cut::HalfAway);
+  if (operation < 1 || (operation > 4 && operation != 8)) return Cents(v, Cut::HalfUp);
   const std::optional<Ratio> x = OperandRatio(operand);
   if (!x) return std::nullopt;
   std::optional<Ratio> r;
@@ -160,7 +169,7 @@ std::optional<Int128> EditedCents(int operation, bool truncate, float operand, C
     case 8: r = x; break;
   }
   if (!r) return std::nullopt;
-  std::optional<Int128> cents = Cents(*r, operation == 3 && truncate ? Cut::TowardZero : Cut::HalfAway);
+  std::optional<Int128> cents = Cents(*r, operation == 3 && truncate ? Cut::TowardZero : Cut::HalfUp);
   if (cents && operation == 2 && *cents <= 0) cents = 0;
   return cents;
 }
@@ -202,13 +211,13 @@ Currency EditPriceValue(int operation, int rounding, bool truncate, float operan
   std::optional<Int128> cents = EditedCents(operation, truncate, operand, value);
   std::optional<Currency> result = cents ? CurrencyOfCents(*cents) : std::nullopt;
   if (!result) {
-    cents = Cents(AmountRatio(value), Cut::HalfAway);
+    cents = Cents(AmountRatio(value), Cut::HalfUp);
     result = CurrencyOfCents(*cents);
     if (!result) return value;
   }
   Cut cut;
   switch (rounding) {
-    case 5: cut = Cut::HalfAway; break;
+    case 5: cut = Cut::HalfUp; break;
     case 6: cut = Cut::Floor; break;
     case 7: cut = Cut::Ceiling; break;
     default: return *result;
@@ -251,15 +260,15 @@ QString CleanTitle(const SettingsState& state, const QString& title, bool escape
                                  QStringLiteral("&#"));
   for (const Regex& suffix : kSuffixes) s = suffix.Replace(s, QString(), false);
   s.remove(u'\\');
-  if (escapeKatakana) {
+  // The item title keeps its quotes single: it is still shortened and shuffled, and the
+  // package writer doubles them last, so no cut can fall between the two of a pair.
+  if (escapeKatakana)
     s = EscapeKatakana(s);
-  } else {
+  else
     s = RestoreKatakana(s);
-    s.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-  }
   StripHtmlTagsWide(s);
   s = kWhiteSpace.Replace(s, QStringLiteral(" "), false);
-  BalanceQuotes(s, QStringLiteral("\""));
+  if (escapeKatakana) BalanceQuotes(s, QStringLiteral("\""));
   s = TrimText(s);
   if (state.RENAMEBABYTITLE.BabyTitlecharReplace) {
     ReplaceByLists(s, state.BabyTitlechar1List, state.BabyTitlechar2List,
@@ -288,13 +297,51 @@ QString FirstNumberOfRange(const QString& text) {
   return s;
 }
 
-void RemoveTables(QString& description) {
-  for (;;) {
-    const QString block =
-        ExtractBalancedBlock(description, QStringLiteral("<table"), QStringLiteral("</table>"), 1);
-    if (block.isEmpty()) return;
-    description.replace(block, QString());
+void RemoveTables(QString& description, StepCheck check) {
+  static const QString kOpen = QStringLiteral("<table");
+  static const QString kClose = QStringLiteral("</table>");
+  const QString& d = description;
+  // Each marker's next occurrence at or after a position, searched again only once passed; a
+  // marker found nowhere is never searched for again.
+  constexpr qsizetype kUnknown = -2;
+  auto next = [&d](const QString& marker, qsizetype& cursor, qsizetype from) {
+    if (cursor == kUnknown || (cursor >= 0 && cursor < from)) cursor = d.indexOf(marker, from);
+    return cursor;
+  };
+  qsizetype openAt = kUnknown, closeAt = kUnknown;
+  QString kept;
+  qsizetype copied = 0;
+  for (qsizetype start = next(kOpen, openAt, 0); start >= 0; start = next(kOpen, openAt, copied)) {
+    // The table's balancing close: every open after it goes one level down, every close up.
+    qsizetype depth = 1;
+    qsizetype pos = start;
+    qsizetype end = -1;
+    while (end < 0) {
+      check();
+      const qsizetype open = next(kOpen, openAt, pos + 1);
+      const qsizetype close = next(kClose, closeAt, pos + 1);
+      // A table that never closes ends the clean-up; it and the rest stay.
+      if (close < 0) {
+        if (copied == 0) return;
+        kept += QStringView(d).mid(copied);
+        description = kept;
+        return;
+      }
+      if (open >= 0 && open < close) {
+        ++depth;
+        pos = open;
+      } else if (--depth == 0) {
+        end = close + kClose.size();
+      } else {
+        pos = close;
+      }
+    }
+    kept += QStringView(d).mid(copied, start - copied);
+    copied = end;
   }
+  if (copied == 0) return;
+  kept += QStringView(d).mid(copied);
+  description = kept;
 }
 
 void RemoveWangWangLinks(QString& description, QStringList& list) {

@@ -3,6 +3,7 @@
 // description clean-ups, main-image size words, two page tests and the IP-limit report.
 #pragma once
 
+#include "engine/worker/step_check.h"
 #include "foundation/text/format.h"
 
 #include <QString>
@@ -24,8 +25,9 @@ Currency EditPriceValue(int operation, int rounding, bool truncate, float operan
 int EditNumberValue(int operation, int rounding, int value, int operand);
 
 // The title clean-up: entities decoded, the marketplace suffixes, backslashes, tags and extra
-// white space removed, double quotes doubled (unless escapeKatakana: the list-row path escapes
-// the voiced katakana instead), and the title replacement lists applied when enabled.
+// white space removed, and the title replacement lists applied when enabled. The list-row path
+// (escapeKatakana) escapes the voiced katakana and balances an odd double quote; the item path
+// leaves every quote single for the package writer to double.
 QString CleanTitle(const SettingsState& state, const QString& title, bool escapeKatakana);
 
 // A count written with 万 or 亿 as a plain number ("1.5万" gives "15000"); a text without the
@@ -35,8 +37,9 @@ QString ParseCountWithUnit(const QString& text);
 // Tags stripped, ParseCountWithUnit, and of a range such as "10-20" its first number.
 QString FirstNumberOfRange(const QString& text);
 
-// Every nested <table>...</table> block removed from the description.
-void RemoveTables(QString& description);
+// Every nested <table>...</table> block removed from the description, in one pass; a table that
+// never closes ends the removal there. check is passed once per marker.
+void RemoveTables(QString& description, StepCheck check = StepCheck());
 // The links of the description collected into list (one per line, line breaks inside a link
 // removed); every link that points at the IM status service is removed from the description.
 void RemoveWangWangLinks(QString& description, QStringList& list);

@@ -76,8 +76,8 @@ bool FilterShopNick(TDetailVar& record) {
   const QString& nick = record.OwnerWorker.SellerNick;
   if (nick.isEmpty()) return true;
   const SettingsState& s = record.Options();
-  if (!s.DownNickList.isEmpty()) {
-    if (TextContainsAnyOf(nick, s.DownNickList)) return true;
+  // A nick in the download list still meets the blocked list.
+  if (!s.DownNickList.isEmpty() && !TextContainsAnyOf(nick, s.DownNickList)) {
     const bool remove = s.DownNick.DownNick_Delete;
     return RejectItem(record, ListFilterMessage(ShopSubject(nick, " 不在指定的"), remove),
                       kReasonNotInShop, remove);

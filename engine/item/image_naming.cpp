@@ -3,6 +3,7 @@
 #include "engine/item/image_naming.h"
 
 #include "engine/item/replace_by_lists.h"
+#include "engine/worker/run_files.h"
 #include "foundation/files.h"
 #include "foundation/settings/settings_state.h"
 #include "foundation/text/codec.h"
@@ -33,12 +34,57 @@ FolderWords& Words() {
   return words;
 }
 
+// A name piece leaves room for the suffixes and extension the naming adds: a name of a file
+// system holds at most 255 bytes, and "_" + a ten-character suffix + "_" + a counter + ".jpeg"
+// stay below this reserve.
+constexpr int kNameBytes = 255;
+constexpr int kSuffixReserveBytes = 40;
+
+// The legal name cut to whole characters of at most kNameBytes - kSuffixReserveBytes bytes.
+QString CutName(const QString& name) {
+  QString s = SanitizeFileName(name);
+  if (s.toUtf8().size() <= kNameBytes - kSuffixReserveBytes) return s;
+  qsizetype bytes = 0;
+  qsizetype end = 0;
+  while (end < s.size()) {
+    const qsizetype width = s.at(end).isHighSurrogate() && end + 1 < s.size() ? 2 : 1;
+    const qsizetype size = s.mid(end, width).toUtf8().size();
+    if (bytes + size > kNameBytes - kSuffixReserveBytes) break;
+    bytes += size;
+    end += width;
+  }
+  return SanitizeFileName(s.left(end));
+}
+
 QString SafeName(const QString& name) {
-  const QString s = SanitizeFileName(name);
+  const QString s = CutName(name);
   return s.isEmpty() ? NewUniqueId(0) : s;
 }
 
 QString Join(const QString& folder, const QString& name) { return folder + u'/' + name; }
+
+// Code page 936 bytes of an HTML text; a character the code page cannot hold goes as a numeric
+// character reference, so the links keep the names of the folders they point at.
+QByteArray GbkWithReferences(const QString& text) {
+  if (FitsGbk(text)) return TextToGbk(text);
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    if (c.unicode() < 0x80) {
+      out += c;
+      continue;
+    }
+    QString one(c);
+    char32_t code = c.unicode();
+    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+      one += text.at(++i);
+      code = QChar::surrogateToUcs4(c, text.at(i));
+    }
+    out += FitsGbk(one) ? one : QStringLiteral("&#%1;").arg(quint32(code));
+  }
+  return TextToGbk(out);
+}
 
 QString WithSuffix(const QString& name, const QString& suffix, const NamingOptions& o) {
   return o.position == 0 ? suffix + u'_' + name : name + u'_' + suffix;
@@ -62,21 +108,21 @@ QString FolderName(const QString& base, int mode, const QString& saveName, const
   switch (mode) {
     case 0:
       if (renew) w.guid = QUuid::createUuid().toString(QUuid::Id128).toUpper();
-      word = SanitizeFileName(w.guid.trimmed());
+      word = CutName(w.guid.trimmed());
       break;
     case 1:
       if (renew) w.stamp = TimeStampWord();
-      word = SanitizeFileName(w.stamp.trimmed());
+      word = CutName(w.stamp.trimmed());
       break;
     case 2:
-      word = SanitizeFileName(saveName);
+      word = CutName(saveName);
       break;
     case 3:
-      word = SanitizeFileName(saveName + (mobile ? QStringLiteral("_手机端详情图片")
-                                                 : QStringLiteral("_描述图片")));
+      word = CutName(saveName + (mobile ? QStringLiteral("_手机端详情图片")
+                                        : QStringLiteral("_描述图片")));
       break;
     case 4:
-      word = SanitizeFileName(customName.trimmed());
+      word = CutName(customName.trimmed());
       break;
     default:
       break;
@@ -193,7 +239,7 @@ QString ImageBaseName(const QString& folder, const QString& pictureUrl, const QS
 void DescImageBaseName(QString& fullPath, QString& link, const QString& folder,
                        const QString& itemId, const QString& title, const QString& ext,
                        const QString& sourceName, const QString& linkPrefix,
-                       const NamingOptions& o, bool mobile) {
+                       const NamingOptions& o, bool mobile, AttemptFiles* files) {
   // Percent escapes are decoded before the name is made legal, so an escaped "/" or ".." in an
   // address never reaches the path.
   auto replaced = [&](const QString& name) {
@@ -219,7 +265,10 @@ void DescImageBaseName(QString& fullPath, QString& link, const QString& folder,
   }
   if (Join(folder, base + ext).size() > kMaxPicturePath) base = NewUniqueId(0);
   QString finalName = base;
-  for (int n = 1; QFileInfo::exists(Join(folder, finalName + ext)); ++n)
+  // A name another worker of the run has taken but not yet written is taken all the same.
+  for (int n = 1; QFileInfo::exists(Join(folder, finalName + ext)) ||
+                  (files && !files->TryClaim(Join(folder, finalName + ext)));
+       ++n)
     finalName = base + u'_' + QString::number(n);
   fullPath = Join(folder, finalName + ext);
   if (o.replaceType == 1)
@@ -267,7 +316,7 @@ QString ItemImageFolder(const SettingsState& s, const QString& runFolder, const 
       if (s.RENAMETITLE.TitlecharReplace)
         ReplaceByLists(name, s.Titlechar1List, s.Titlechar2List, s.RENAMETITLE.Titlechar_DXX,
                        s.RENAMETITLE.Titlechar_QBJ, s.RENAMETITLE.Titlechar_KG);
-      name = SanitizeFileName(name);
+      name = CutName(name);
       if (name.isEmpty()) name = SafeName(itemId);
       break;
     }
@@ -295,7 +344,7 @@ QString SaveTextFileUnique(const QString& text, const QString& folder, const QSt
     errorText = QStringLiteral("no folder for the file");
     return {};
   }
-  const QByteArray bytes = asUtf8 ? text.toUtf8() : TextToGbk(text);
+  const QByteArray bytes = asUtf8 ? text.toUtf8() : GbkWithReferences(text);
   QString name = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
   if (name.isEmpty()) name = TimeStampWord();
   for (int attempt = 0; attempt <= kSaveRetries; ++attempt) {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+class AttemptFiles;
 class DownloadState;
 struct SettingsState;
 
@@ -44,11 +45,12 @@ QString ImageBaseName(const QString& folder, const QString& pictureUrl, const QS
                       const QString& itemId, const NamingOptions& options, const QString& ext);
 
 // A description image's full path in folder and the link that replaces its address. mobile
-// selects the mobile set's link form.
+// selects the mobile set's link form. With files the path is claimed for the attempt, so no
+// other worker of the run names a file the same.
 void DescImageBaseName(QString& fullPath, QString& link, const QString& folder,
                        const QString& itemId, const QString& title, const QString& ext,
                        const QString& sourceName, const QString& linkPrefix,
-                       const NamingOptions& options, bool mobile);
+                       const NamingOptions& options, bool mobile, AttemptFiles* files = nullptr);
 
 // The first-level folder of a run's description images (mode 0 random code, 1 time stamp,
 // 2 save name, 3 save name + "_描述图片" / "_手机端详情图片", 4 custom, 5 none); also sets the
@@ -68,7 +70,8 @@ QString ItemImageFolder(const SettingsState& state, const QString& runFolder, co
                         const QString& itemId, QString& linkPrefix);
 
 // Saves text (code page 936, or UTF-8 when asUtf8) as a new file with a GUID name in folder;
-// the file name without folder, or "" with errorText. Never replaces an existing file.
+// the file name without folder, or "" with errorText. Never replaces an existing file. In code
+// page 936 a character it cannot hold is written as a numeric character reference ("&#8482;").
 QString SaveTextFileUnique(const QString& text, const QString& folder, const QString& ext,
                            bool asUtf8, QString& errorText);
 

@@ -211,6 +211,7 @@ bool StockXmlStep_Pp(TDetailVar& record) {
     return false;
   }
   record.StockProp = worker.ImageFolder + u'/' + name;
+  record.Files.Add(record.StockProp);
   return true;
 }
 

@@ -156,6 +156,10 @@ void RunPass(TMyThread& worker, const SettingsState& s, QStringList& list, const
   worker.ImageTotal = int(list.size());
   if (!pass.isSale && list.size() > 1) ReorderMainImages(list, s);
 
+  // The folder of the run's pictures is set when the run starts; without one there is no place
+  // for the files, and the root of the file system is never taken for one.
+  if (!list.isEmpty() && pass.mainFolder.isEmpty())
+    throw PassFailure(QStringLiteral("no folder for the file"));
   const bool paipaiMain = !pass.isSale && pass.packageKind == PackagePaipai;
   const int pictureSet = pass.isSale ? 2 : 1;
   int placed = 0;
@@ -168,7 +172,7 @@ void RunPass(TMyThread& worker, const SettingsState& s, QStringList& list, const
     worker.ImageIndex = int(k) + 1;
     QString baseName, path;
     PicturePath(s, pass.mainFolder, address, worker.RowItemName, worker.ItemId, pictureSet,
-                pass.packageKind, baseName, path);
+                pass.packageKind, baseName, path, pass.files);
 
     bool firstTry = true;
     bool delivered = false;
@@ -180,6 +184,7 @@ void RunPass(TMyThread& worker, const SettingsState& s, QStringList& list, const
       }
     }
     if (!delivered) {
+      if (pass.files) pass.files->Drop(path);
       worker.CurrentImageUrl = address;
       if (o.failSel == 0)
         throw PassFailure(worker.ImageWord2 + QStringLiteral("图片无法下载，失败链接：") + address);
@@ -201,9 +206,11 @@ void RunPass(TMyThread& worker, const SettingsState& s, QStringList& list, const
               ItemImageFolder(s, runFolder, worker.RowItemName, worker.ItemId, prefix);
         }
         const QString target = pass.itemFolder + u'/' + baseName + QStringLiteral(".jpg");
+        const bool existed = QFileInfo::exists(target);
         if (!CopyFileEnsureDir(path, target))
           throw PassFailure(QStringLiteral("无法将") + worker.ImageWord2 + QStringLiteral("图片：") +
                             address + QStringLiteral("\r\n下载一份到：") + target);
+        if (!existed && pass.files) pass.files->Add(target);
         if (!pass.isSale && placed == 0) pass.firstCopyPath = target;
       }
     }
@@ -269,16 +276,19 @@ bool CopyFileEnsureDir(const QString& source, const QString& target) {
 
 void PicturePath(const SettingsState& s, const QString& folder, const QString& address,
                  const QString& title, const QString& itemId, int pictureSet, int packageKind,
-                 QString& baseName, QString& fullPath) {
+                 QString& baseName, QString& fullPath, AttemptFiles* files) {
   const QString ext = PackageImageExt(packageKind);
   const NamingOptions naming =
       NamingOptionsOf(s, pictureSet == 2 ? PictureSet::Sale : PictureSet::Main);
   baseName = ImageBaseName(folder, address, title, itemId, naming, ext);
+  if ((folder + u'/' + baseName + ext).size() > kMaxPicturePath) baseName = NewUniqueId(0);
+  // Two pictures of the run never share a name (two of one millisecond, two source files of one
+  // name): the later one gets a counter.
+  const QString base = baseName;
+  for (int n = 1; files && !files->TryClaim(folder + u'/' + baseName + ext); ++n)
+    baseName = base + u'_' + QString::number(n);
   fullPath = folder + u'/' + baseName + ext;
-  if (fullPath.size() > kMaxPicturePath) {
-    baseName = NewUniqueId(0);
-    fullPath = folder + u'/' + baseName + ext;
-  }
+  // Only a file left from before the run can be here now.
   DeleteFileIfExists(fullPath);
 }
 
@@ -363,6 +373,7 @@ bool DownloadItemPictures(TDetailVar& record) {
     PicturePass pass;
     pass.packageKind = kind;
     pass.wantsFirstImage = record.HasFirstImagePlaceholder;
+    pass.files = &record.Files;
     pass.mainFolder = worker.ImageFolder;
     pass.skuPics = record.skuPics;
     pass.itemFolder = record.DescImageFolder;
@@ -386,6 +397,7 @@ bool DownloadItemPictures(TDetailVar& record) {
     PicturePass pass;
     pass.isSale = true;
     pass.packageKind = kind;
+    pass.files = &record.Files;
     pass.mainFolder = worker.ImageFolder;
     pass.skuPics = record.skuPics;
     pass.itemFolder = record.DescImageFolder;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class AttemptFiles;
 class QRandomGenerator;
 class TDetailVar;
 class TMyThread;
@@ -29,6 +30,7 @@ struct PicturePass {
   QString firstImage;      // the value for the first-picture placeholder
   bool tried = false;      // at least one download was tried
   bool failed = false;     // the pass fails the item (ErrorText says why)
+  AttemptFiles* files = nullptr;  // the attempt's files: every picture and copy it makes
 };
 void DownloadMainImages(TMyThread& worker, const SettingsState& s, QStringList& list,
                         const QString& page, PicturePass& pass);
@@ -50,8 +52,9 @@ QString SizedImageUrl(const QString& address, const QString& number);
 int MainImageQuality(const SettingsState& s, bool isSale);
 // True when target exists or source was copied there (its folder made); never overwrites.
 bool CopyFileEnsureDir(const QString& source, const QString& target);
-// The base name and full path of a picture in folder (set 1 main, 2 sale-property); a file
-// already at the path is deleted.
+// The base name and full path of a picture in folder (set 1 main, 2 sale-property). With files
+// the path is claimed for the attempt, a counter added when a picture of the run has the name;
+// a file already at the path (left from before the run) is deleted.
 void PicturePath(const SettingsState& s, const QString& folder, const QString& address,
                  const QString& title, const QString& itemId, int pictureSet, int packageKind,
-                 QString& baseName, QString& fullPath);
+                 QString& baseName, QString& fullPath, AttemptFiles* files = nullptr);

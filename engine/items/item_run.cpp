@@ -5,6 +5,7 @@
 
 #include "engine/item/detail_var.h"
 #include "engine/item/filters.h"
+#include "engine/item/image_naming.h"
 #include "engine/item/field_steps.h"
 #include "engine/item/kind_chains.h"
 #include "engine/package/package_writer.h"
@@ -13,6 +14,7 @@
 #include "engine/worker/run_state.h"
 #include "engine/worker/sync_calls.h"
 #include "engine/writer/save_file_writer.h"
+#include "foundation/files.h"
 #include "foundation/global_lists.h"
 #include "foundation/settings/settings_state.h"
 #include "foundation/settings/settings_store.h"
@@ -22,6 +24,9 @@
 #include "foundation/store/sql_connection.h"
 #include "foundation/text/string_list.h"
 #include "sites/item_dispatch.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <map>
 #include <mutex>
@@ -114,6 +119,20 @@ class RetryFromRecord {
   bool& retry_;
 };
 
+// Gives the attempt's files back unless its line was written (Keep came first). An image
+// table row that still names a deleted description image is harmless: the next item finds the
+// file gone from the run and fetches the image anew.
+class FilesOfFailedAttempt {
+ public:
+  explicit FilesOfFailedAttempt(TDetailVar& record) : record_(record) {}
+  ~FilesOfFailedAttempt() { record_.Files.Release(); }
+  FilesOfFailedAttempt(const FilesOfFailedAttempt&) = delete;
+  FilesOfFailedAttempt& operator=(const FilesOfFailedAttempt&) = delete;
+
+ private:
+  TDetailVar& record_;
+};
+
 }  // namespace
 
 void DownLoadDetail(TMyThread& worker) {
@@ -144,6 +163,8 @@ bool ProcessOneBaby(TMyThread& worker, DetailWorkObjects& objects, bool& retry) 
   Report(worker, record.NameUnknown ? kStateItemUnnamed : kStateItem);
   if (worker.ItemAttempt == 0) worker.FirstItemUrl = worker.CurrentUrl;
 
+  // The files of an attempt that writes no line (a failure, a filter, a stop) go when it ends.
+  FilesOfFailedAttempt filesBack(record);
   if (!RunItemSteps(record)) return false;
   Report(worker, kStateWriting);
 
@@ -153,6 +174,7 @@ bool ProcessOneBaby(TMyThread& worker, DetailWorkObjects& objects, bool& retry) 
   // The row goes only once its line is in the file: a writer failing in between would
   // otherwise lose the item for good.
   if (!run.WaitLineSaved(worker, lineNo)) return false;
+  record.Files.Keep();
   MarkItemDone(record);
   ++worker.WrittenCount;
   Report(worker, kStateWritten);
@@ -209,14 +231,61 @@ void SetItemRunProcedures(WorkerProcedures& procedures, const QString& databaseP
   procedures.SaveFileWriter = [](TMyThread& writer) { SaveFileWriter(writer); };
 }
 
+bool PrepareItemRunFolders(const SettingsState& s, const QString& saveFilePath,
+                           ItemRunFolders& folders, QString& message) {
+  folders = ItemRunFolders{};
+  message.clear();
+  if (saveFilePath.trimmed().isEmpty()) {
+    message = QStringLiteral("请输入保存文件！");
+    return false;
+  }
+  const QFileInfo save(saveFilePath);
+  const QString saveFolder = save.absolutePath();
+  auto make = [&message](const QString& folder) {
+    if (QDir().mkpath(folder)) return true;
+    message = QStringLiteral("创建文件夹失败：") + folder;
+    return false;
+  };
+  auto descFolder = [&](const QString& base, int mode, const QString& custom, bool mobile) {
+    const QString root = base.trimmed().isEmpty() ? saveFolder : base;
+    const QString name = BaseNameNoExt(saveFilePath);
+    return mobile ? WapDescImageFolderName(root, mode, name, custom, true)
+                  : DescImageFolderName(root, mode, name, custom, true);
+  };
+  if (s.UPDATAINFO.DownLoadImage) {
+    const auto& o = s.SAVEIMAGE;
+    folders.descImages = descFolder(o.DescImagePath, o.DescImagefolderSelect, o.DescImagefolder, false);
+    if (!make(folders.descImages)) return false;
+  }
+  if (s.UPDATAINFO.DownLoadImage_Wap) {
+    const auto& o = s.SAVEIMAGE_Wap;
+    folders.wapDescImages =
+        descFolder(o.DescImagePath_Wap, o.DescImagefolderSelect_Wap, o.DescImagefolder_Wap, true);
+    if (!make(folders.wapDescImages)) return false;
+  }
+  folders.images = s.UPDATAINFO.ImageDirName == 1
+                       ? saveFolder + QStringLiteral("/images")
+                       : StripFileExt(save.absoluteFilePath());
+  return make(folders.images);
+}
+
 bool StartItemRun(const std::shared_ptr<DownloadState>& run, int pendingItemCount,
-                  const QString& saveFilePath, QObject* logOwner, QString& message) {
+                  const QString& saveFilePath, const ItemRunFolders& folders, QObject* logOwner,
+                  QString& message) {
   if (!CheckPackageKindForRun(Settings().Snapshot()->OtherINFO.SaveDataType, &message))
     return false;
+  if (folders.images.isEmpty()) {
+    message = QStringLiteral("no folder for the pictures");
+    return false;
+  }
   run->BeginItemRun(pendingItemCount);
+  run->DescImageRunFolder = folders.descImages;
+  run->WapDescImageRunFolder = folders.wapDescImages;
   std::vector<std::shared_ptr<TMyThread>> workers;
-  for (int no = 1; no <= run->DetailThreadCount; ++no)
+  for (int no = 1; no <= run->DetailThreadCount; ++no) {
     workers.push_back(run->AddWorker(kItemTask, no, logOwner, saveFilePath));
+    workers.back()->ImageFolder = folders.images;
+  }
   workers.push_back(
       run->AddWorker(kWriterTask, run->DetailThreadCount + 1, logOwner, saveFilePath));
   for (const auto& worker : workers) worker->Resume();

@@ -11,6 +11,7 @@
 class DownloadState;
 class QObject;
 class TMyThread;
+struct SettingsState;
 struct DetailWorkObjects;
 struct WorkerProcedures;
 
@@ -27,8 +28,23 @@ void CountFailReason(TMyThread& worker);
 void SetItemRunProcedures(WorkerProcedures& procedures, const QString& databasePath,
                           const QString& keywordText);
 
+// The folders of one item run, as the item command makes them before its workers start.
+struct ItemRunFolders {
+  QString images;         // the main pictures and the Paipai side files
+  QString descImages;     // the description images' run folder; "" unless they are downloaded
+  QString wapDescImages;  // the mobile description images' run folder, likewise
+};
+// Computes the folders of an item run on saveFilePath from the settings and creates them with
+// their parents: the pictures go to "images" beside the save file (UPDATAINFO.ImageDirName 1)
+// or to the folder named as the save file without extension; the description images to the
+// first-level folder in SAVEIMAGE.DescImagePath (the save file's folder when that is empty),
+// made anew for the run. False with the message when a folder cannot be made.
+bool PrepareItemRunFolders(const SettingsState& settings, const QString& saveFilePath,
+                           ItemRunFolders& folders, QString& message);
+
 // The start of an item run on saveFilePath whose header is already written: refuses a package
-// kind outside 0 to 3 (false with the message), then starts the item workers (at most one per
-// pending row) and the writer.
+// kind outside 0 to 3 and a run without a picture folder (false with the message), then starts
+// the item workers (at most one per pending row), each with the run's folders, and the writer.
 bool StartItemRun(const std::shared_ptr<DownloadState>& run, int pendingItemCount,
-                  const QString& saveFilePath, QObject* logOwner, QString& message);
+                  const QString& saveFilePath, const ItemRunFolders& folders, QObject* logOwner,
+                  QString& message);

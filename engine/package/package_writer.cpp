@@ -14,6 +14,10 @@
 #include "foundation/text/codec.h"
 #include "foundation/text/quoting.h"
 
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
 #include <cstdint>
 #include <span>
 
@@ -47,7 +51,7 @@ const QString& PaipaiId(const TDetailVar&) {
 #define V(function) &function
 
 const PackageColumn kTaobaoV5Columns[] = {
-    {u"title", u"宝贝名称", W(RowItemName), Form::Quoted},
+    {u"title", u"宝贝名称", W(RowItemName), Form::Doubled},
     {u"cid", u"宝贝类目", W(CategoryId), Form::Raw},
     {u"seller_cids", u"店铺类目", R(seller_cids), Form::Quoted},
     {u"stuff_status", u"新旧程度", R(stuff_status), Form::Raw},
@@ -113,7 +117,7 @@ const PackageColumn kTaobaoV5Columns[] = {
 };
 
 const PackageColumn kTaobaoV4Columns[] = {
-    {nullptr, u"宝贝名称", W(RowItemName), Form::Quoted},
+    {nullptr, u"宝贝名称", W(RowItemName), Form::Doubled},
     {nullptr, u"宝贝类目", W(CategoryId), Form::Raw},
     {nullptr, u"店铺类目", R(seller_cids), Form::Quoted},
     {nullptr, u"新旧程度", R(stuff_status), Form::Raw},
@@ -190,7 +194,7 @@ constexpr int kPaipaiPictureColumns = 5;
 
 const PackageColumn kPaipaiColumns[] = {
     {nullptr, u"id", V(PaipaiId), Form::Raw},
-    {nullptr, u"商品名称", W(RowItemName), Form::Quoted},
+    {nullptr, u"商品名称", W(RowItemName), Form::Doubled},
     {nullptr, u"出售方式", R(item_type), Form::Quoted},
     {nullptr, u"商品类目", W(CategoryId), Form::Quoted},
     {nullptr, u"店铺类目", R(seller_cids), Form::Quoted},
@@ -236,7 +240,7 @@ const PackageColumn kPaipaiColumns[] = {
 
 const PackageColumn k1688Columns[] = {
     {u"offerId", u"产品ID", W(ItemId), Form::Raw},
-    {u"subject", u"标题", W(RowItemName), Form::Quoted},
+    {u"subject", u"标题", W(RowItemName), Form::Doubled},
     {u"postCategryId", u"类目", W(CategoryId), Form::Raw},
     {u"imageList", u"产品图片", R(picture), Form::Quoted},
     {u"sendGoodsAddressId", u"发货地址", R(sendGoodsAddressId), Form::Raw},
@@ -330,6 +334,17 @@ QString IdentificationLine(int kind) {
   return QStringLiteral("version 1.00") + kTab + maker + kTab + VersionText() + kCrlf;
 }
 
+// A save file that exists but cannot be opened for writing, or that a running writer holds, is
+// never replaced: that writer's next lines would go to a file nobody reads.
+bool SaveFileTaken(const QString& path, QString& message) {
+  if (!QFileInfo::exists(path) || !FileInUse(path)) return false;
+  QFile file(path);
+  const QString reason =
+      file.open(QIODevice::ReadWrite) ? qt_error_string(EBUSY) : file.errorString();
+  message = QStringLiteral("写入文件(%1)失败，原因: %2").arg(path, reason);
+  return true;
+}
+
 }  // namespace
 
 QString AssistantLoginId() { return HostOf(HostRole::AlibabaAssistantLoginId); }
@@ -350,6 +365,7 @@ QString PackageHeaderText(const SettingsState& state, int kind) {
 bool WritePackageHeader(const SettingsState& state, int kind, const QString& path,
                         QString& message) {
   message.clear();
+  if (SaveFileTaken(path, message)) return false;
   if (!CheckPackageKindForRun(kind, &message)) return false;
   QByteArray bytes("\xFF\xFE", 2);
   AppendUtf16Le(bytes, PackageHeaderText(state, kind));

@@ -74,6 +74,8 @@ class TMyThread : public std::enable_shared_from_this<TMyThread> {
   QString RowItemName;
   QString ItemId;
   QString CategoryId, SubPropName;
+  // The ItemSeqNo whose address line heads the worker's latest failed description images.
+  std::int32_t FailedDescImageItem = 0;
   QObject* LogOwner = nullptr;  // the main window's log memo
   QObject* TabMemo = nullptr;   // item workers: the memo of the worker's own tab
   QObject* TabSheet = nullptr;  // item workers: the worker's own tab page

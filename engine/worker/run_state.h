@@ -6,6 +6,7 @@
 #include "engine/http/http_settings.h"
 
 #include "engine/worker/run_control.h"
+#include "engine/worker/run_files.h"
 
 #include <QByteArray>
 #include <QEvent>
@@ -215,6 +216,7 @@ class DownloadState : public std::enable_shared_from_this<DownloadState> {
   std::vector<QStringList> ThreadFailedDescImages;
   QString DescImageRunFolder;
   QString WapDescImageRunFolder;
+  RunFiles Files;  // every file the item attempts write beside the save file; its own lock
 
   std::array<bool, kBusyFlagCount> Busy{};
   bool IpLimitReportArmed = true;

@@ -33,4 +33,13 @@ TEST(GzipBody, InflatesUpToTheCeiling) {
   EXPECT_FALSE(error.isEmpty());
 }
 
+TEST(GzipBody, InflatedRoomStaysWithinTheCeiling) {
+  const QByteArray page(3000000, 'z');
+  QByteArray out;
+  QString error;
+  ASSERT_TRUE(InflateBody(Gzip(page), out, error, page.size())) << error.toStdString();
+  EXPECT_EQ(out.size(), page.size());
+  EXPECT_LE(out.capacity(), page.size() + 1);
+}
+
 }  // namespace

@@ -69,12 +69,10 @@ TEST(HttpFetch, AnswersBecomeTextOrTheirErrorText) {
          s.On("/end", Reply::Text("the end"));
          return s.Url("/hop1");
        }, true, "the end"},
-      {"redirect loop ends at the time-out", [](FixtureServer& s) {
-         Reply loop = Reply::Redirect("/loop");
-         loop.Delay = std::chrono::milliseconds(50);
-         s.On("/loop", loop);
+      {"redirect loop ends after 20 hops, long before the time-out", [](FixtureServer& s) {
+         s.On("/loop", Reply::Redirect("/loop"));
          return s.Url("/loop");
-       }, false, FetchTimeoutText(FetchMode::Page), 1, "/loop", 5},
+       }, false, TooManyRedirectsText(), 60, "/loop", 21},
       {"gzip body without Content-Encoding", [](FixtureServer& s) {
          s.On("/packed", Reply::Text(Gzip("packed page"), "text/html"));
          return s.Url("/packed");
@@ -241,6 +239,51 @@ TEST(HttpFetch, EveryRedirectRaisesTheEventAndMayBeRewritten) {
   ASSERT_TRUE(HttpGetWideText(client, server.Url("/r1"), text, error));
   EXPECT_EQ(text, "rewritten");
   EXPECT_EQ(server.Hits("/r2"), 1);
+}
+
+TEST(HttpFetch, RedirectLoopEndsAfterTwentyHops) {
+  FixtureServer server;
+  server.On("/a", Reply::Redirect("/b"));
+  server.On("/b", Reply::Redirect("/a"));
+  server.On("/end", Reply::Text("end"));
+  HttpClient client;
+  PrepareHttpClient(client, QuickSettings(60));
+  int events = 0;
+  client.SetOnLocationChange([&](HttpClient::RedirectHop&) { ++events; });
+  QString text, error;
+  EXPECT_FALSE(HttpGetWideText(client, server.Url("/a"), text, error));
+  EXPECT_EQ(error, TooManyRedirectsText());
+  EXPECT_EQ(server.Hits("/a") + server.Hits("/b"), 21);
+  EXPECT_EQ(events, 20);
+  // The limit is per fetch: the next one starts afresh, and 20 hops still arrive.
+  for (int i = 1; i <= 20; ++i)
+    server.On(QStringLiteral("/c%1").arg(i), Reply::Redirect(i < 20 ? QStringLiteral("/c%1").arg(i + 1) : QStringLiteral("/end")));
+  ASSERT_TRUE(HttpGetWideText(client, server.Url("/c1"), text, error)) << error.toStdString();
+  EXPECT_EQ(text, "end");
+}
+
+TEST(HttpFetch, BodyRoomNeverPassesTheCeiling) {
+  // A body that just fits its ceiling holds no more memory than the ceiling, as received and
+  // as inflated; doubling growth would hold up to twice as much.
+  constexpr int kCeiling = 3000000;
+  FixtureServer server;
+  server.On("/big", Reply::Text(QByteArray(kCeiling, 'b')));
+  const QString unsized =
+      server.OnRaw("/unsized", "HTTP/1.0 200 OK\r\n\r\n" + QByteArray(kCeiling, 'u'));
+  HttpSettings settings = QuickSettings();
+  settings.MaxBodyBytes = kCeiling;
+  HttpClient client;
+  PrepareHttpClient(client, settings);
+  for (const QString& url : {server.Url("/big"), unsized}) {
+    SCOPED_TRACE(url.toStdString());
+    HttpClient::Response response;
+    QString error;
+    ASSERT_EQ(client.Perform(url, nullptr, std::chrono::seconds(30), response, error),
+              HttpClient::Outcome::Completed)
+        << error.toStdString();
+    EXPECT_EQ(response.Body.size(), kCeiling);
+    EXPECT_LE(response.Body.capacity(), kCeiling);
+  }
 }
 
 TEST(HttpFetch, RedirectKeepsPostOnlyFor307And308) {

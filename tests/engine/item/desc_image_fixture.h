@@ -78,11 +78,15 @@ class DescTest : public ::testing::Test {
     PrepareHttpClient(worker->Http(), settings.Http);
     worker->RowItemName = QStringLiteral("连衣裙");
     worker->ItemId = QStringLiteral("B0001");
+    worker->CurrentUrl = QStringLiteral("http://www.amazon.cn/dp/B0001");
+    worker->ItemSeqNo = 1;
     for (const KeyDef& key : SettingsKeys()) SetSettingDefault(key, state);
     state.DESCIMAGEFAIL.TryRepeatTimes = 2;
   }
   void TearDown() override { ClearSiteCodeOverride(); }
 
+  // The line that heads an item's failed images in the run summary.
+  QString Heading() const { return ItemWord() + QStringLiteral("链接：") + worker->CurrentUrl; }
   QStringList FailedImages() {
     std::lock_guard lock(run->WorkerLock);
     return run->ThreadFailedDescImages.at(0);

@@ -4,6 +4,7 @@
 #include "desc_image_fixture.h"
 
 #include "engine/item/desc_images.h"
+#include "engine/worker/run_files.h"
 #include "tests/support/fixture_server.h"
 
 #include <QFile>
@@ -36,6 +37,22 @@ TEST(CollectDescImageUrls, Kinds) {
   EXPECT_TRUE(list.isEmpty());
   CollectDescImageUrls(list, QStringLiteral("<img src=\"a.jpg\""), 1, true, true, true);
   EXPECT_TRUE(list.isEmpty());
+}
+
+TEST(CollectDescImageUrls, TensOfThousandsOfTagsInOnePassThatStopEnds) {
+  QString d;
+  for (int i = 0; i < 80000; ++i) d += QStringLiteral("<img src=\"i.jpg\">");
+  d += QStringLiteral("<a href=\"x\"><img src=\"l.jpg\"></a>");
+  QStringList list;
+  CollectDescImageUrls(list, d, 1, true, true, true);
+  ASSERT_EQ(list.size(), 80001);
+  EXPECT_EQ(list.last(), QStringLiteral("<a href=\"x\"><img src=\"l.jpg\"></a>"));
+
+  // A stop ends the scan at its next look at the run.
+  std::mutex lock;
+  RunControl control(lock);
+  control.Stop();
+  EXPECT_THROW(CollectDescImageUrls(list, d, 1, true, true, true, StepCheck(control)), RunStopped);
 }
 
 TEST(KeepByPosition, Table) {
@@ -137,7 +154,7 @@ TEST_F(DescTest, DownloadsNamesRepairsAndFiles) {
   EXPECT_EQ(gui->CountState(54), 1);
   EXPECT_EQ(gui->CountState(60), 1);
   EXPECT_EQ(gui->CountState(52), 2);
-  EXPECT_EQ(FailedImages(), QStringList{x});
+  EXPECT_EQ(FailedImages(), (QStringList{Heading(), x}));
 
   // A second item with the same picture reuses the table's result without a download.
   QString d2 = QStringLiteral("<img src=\"%1\">").arg(a);
@@ -146,6 +163,44 @@ TEST_F(DescTest, DownloadsNamesRepairsAndFiles) {
   EXPECT_EQ(server.Hits(QStringLiteral("/d/a.jpg")), 1);
   EXPECT_EQ(d2, QStringLiteral("<img src=\"%1\">").arg(linkA));
   EXPECT_EQ(gui->CountState(61), 1);
+}
+
+TEST_F(DescTest, AnImageStaysWhileAnAttemptUsesItAndGoesWithTheLastOne) {
+  FixtureServer server;
+  server.On(QStringLiteral("/banner.jpg"), FixtureServer::Reply::Text(ImageBytes("JPEG"), "image/jpeg"));
+  server.On(QStringLiteral("/own.jpg"), FixtureServer::Reply::Text(ImageBytes("JPEG"), "image/jpeg"));
+  state.UPDATAINFO.DownLoadImage = true;
+  state.SAVEIMAGE.ImageSubfolder = 4;  // every item in the run folder
+  const QString banner = run->DescImageRunFolder + QStringLiteral("/banner.jpg");
+  const QString own = run->DescImageRunFolder + QStringLiteral("/own.jpg");
+  auto fetch = [&](AttemptFiles& files, const char* path) {
+    QString d = QStringLiteral("<img src=\"%1\">").arg(server.Url(QString::fromLatin1(path)));
+    QString folder;
+    QStringList list, paths;
+    bool flag = false;
+    DownloadDescImages(*worker, state, d, folder, list, paths, flag, &files);
+  };
+
+  // Two items share a banner: the first attempt fails, the second one's line is written.
+  AttemptFiles first(&run->Files), second(&run->Files);
+  fetch(first, "/banner.jpg");
+  fetch(second, "/banner.jpg");
+  EXPECT_EQ(server.Hits(QStringLiteral("/banner.jpg")), 1);
+  first.Release();
+  EXPECT_TRUE(QFileInfo::exists(banner));
+  second.Keep();
+  EXPECT_TRUE(QFileInfo::exists(banner));
+
+  // An image only a failed attempt used goes with it; the next item finds the table's file
+  // gone and fetches the image again under the same name.
+  AttemptFiles lone(&run->Files), next(&run->Files);
+  fetch(lone, "/own.jpg");
+  EXPECT_TRUE(QFileInfo::exists(own));
+  lone.Release();
+  EXPECT_FALSE(QFileInfo::exists(own));
+  fetch(next, "/own.jpg");
+  EXPECT_EQ(server.Hits(QStringLiteral("/own.jpg")), 2);
+  EXPECT_TRUE(QFileInfo::exists(own));
 }
 
 TEST_F(DescTest, SmallFileIsDeletedAndItsTagRemoved) {
@@ -163,7 +218,7 @@ TEST_F(DescTest, SmallFileIsDeletedAndItsTagRemoved) {
   EXPECT_EQ(worker->ErrorText, QStringLiteral("该图片文件大小不足2KB"));
   EXPECT_EQ(gui->CountState(95), 1);
   EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
-  EXPECT_EQ(FailedImages(), QStringList{s});
+  EXPECT_EQ(FailedImages(), (QStringList{Heading(), s}));
 }
 
 }  // namespace
@@ -294,16 +349,25 @@ TEST_F(DescTest, FailureModes) {
   EXPECT_EQ(d, kept);
   EXPECT_EQ(server.Hits(QStringLiteral("/dead.jpg")), 1);
   EXPECT_EQ(gui->CountState(24), 1);
-  EXPECT_EQ(FailedImages(), QStringList{deadUrl});
+  const QString firstHeading = Heading();
+  EXPECT_EQ(FailedImages(), (QStringList{firstHeading, deadUrl}));
+  // A second attempt of the same item files nothing twice.
+  d = kept;
+  DownloadDescImages(*worker, state, d, folder, list, paths, flag);
+  EXPECT_EQ(FailedImages(), (QStringList{firstHeading, deadUrl}));
 
   // Delete (2) with DeleteHtml: the next item with the same dead address asks
-  // the table, which knows it failed: no download, and its tag goes.
+  // the table, which knows it failed: no download, and its tag goes; its image is filed
+  // under its own address.
+  worker->ItemSeqNo = 2;
+  worker->CurrentUrl = QStringLiteral("http://www.amazon.cn/dp/B0002");
   state.DESCIMAGEFAIL.FailDownLoad = 2;
   state.DESCIMAGEFAIL.DeleteHtml = true;
   d = QStringLiteral("a") + kept + QStringLiteral("b");
   DownloadDescImages(*worker, state, d, folder, list, paths, flag);
   EXPECT_EQ(server.Hits(QStringLiteral("/dead.jpg")), 1);
   EXPECT_EQ(d, QStringLiteral("ab"));
+  EXPECT_EQ(FailedImages(), (QStringList{firstHeading, deadUrl, Heading(), deadUrl}));
 }
 
 }  // namespace

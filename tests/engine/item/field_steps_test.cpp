@@ -7,6 +7,7 @@
 #include "engine/item/field_steps.h"
 #include "engine/item/filters.h"
 #include "engine/item/item_text.h"
+#include "engine/package/package_writer.h"
 #include "foundation/app_home.h"
 #include "foundation/settings/key_table.h"
 #include "foundation/settings/settings_state.h"
@@ -16,6 +17,7 @@
 #include "foundation/store/item_rows.h"
 #include "foundation/store/sql_connection.h"
 #include "foundation/text/format.h"
+#include "tests/support/quoted_fields.h"
 
 #include <QDir>
 #include <QFile>
@@ -229,6 +231,12 @@ TEST_F(FieldStepsTest, EveryFilterHitsAndMisses) {
          s.NotDownNick.NotDownNick_Delete = true;
        },
        nick("坏店铺"), FilterShopNick, 12, true, shopOut.c_str(), true},
+      {"nick in download list and blocked",
+       [](SettingsState& s) {
+         s.DownNickList = {U("店铺")};
+         s.NotDownNickList = {U("坏")};
+       },
+       nick("坏店铺"), FilterShopNick, 12, false, shopOut.c_str(), true},
       {"no nick passes both lists",
        [](SettingsState& s) {
          s.DownNickList = {U("旗舰")};
@@ -375,6 +383,28 @@ TEST_F(FieldStepsTest, TitleChainStopsOnTheFilter) {
   // The chain ended at the title: no shipping step ran.
   EXPECT_FALSE(record->FreeShipping);
   EXPECT_EQ(gui->refreshes, 1);
+}
+
+TEST_F(FieldStepsTest, ShortenedTitleKeepsItsQuotesPaired) {
+  // The cut ends right after the quote of 15.6": the title column must still be one field.
+  state.TITLEORDEROPTION.TitleCutDown = true;
+  state.TITLEORDEROPTION.TitleCutDownNum11 = state.TITLEORDEROPTION.TitleCutDownNum12 = 1;
+  state.TITLEORDEROPTION.TitleCutDownNum21 = state.TITLEORDEROPTION.TitleCutDownNum22 = 10;
+  for (int kind = 0; kind <= 3; ++kind) {
+    SCOPED_TRACE(kind);
+    state.OtherINFO.SaveDataType = quint8(kind);
+    auto record = Record(U(R"(<script>var iUrl = {"title":"Acme 15.6&quot; 电脑包"};</script>)"));
+    ASSERT_TRUE(GetBabyTitle(*record));
+    EXPECT_EQ(worker->RowItemName, U("Acme 15.6\""));
+    ASSERT_TRUE(BuildOutputLine(*record));
+    const QString header = PackageHeaderText(state, kind);
+    const QList<QStringList> rows = ReadQuotedRows(record->OutputLine);
+    ASSERT_EQ(rows.size(), 1);
+    // Kinds 1 and 2 end their lines with one TAB more than the header names.
+    const qsizetype columns = ReadQuotedRows(header).last().size() + (kind == 1 || kind == 2);
+    EXPECT_EQ(rows.first().size(), columns);
+    EXPECT_TRUE(rows.first().contains(U("Acme 15.6\"")));
+  }
 }
 
 TEST_F(FieldStepsTest, MissingItemIsRetried) {

@@ -125,9 +125,13 @@ TEST(ImageNaming, DescImageNamesAndLinks) {
   DescImageBaseName(path, link, folder, {}, {}, QStringLiteral(".jpg"), QStringLiteral("b%41.jpg"),
                     QStringLiteral("http://w.example/f/i"), o, false);
   EXPECT_EQ(link, QStringLiteral("http://w.example/f/i/bA.jpg"));
-  // A path over 258 characters gets a random base name.
+  // A name from a page is cut so that it and its suffixes fit the 255 bytes of a file name...
   const QString longName = QString(250, u'x') + QStringLiteral(".jpg");
   DescImageBaseName(path, link, folder, {}, {}, QStringLiteral(".jpg"), longName, {}, o, false);
+  EXPECT_EQ(QFileInfo(path).completeBaseName(), QString(215, u'x'));
+  // ...and a path over 258 characters gets a random base name.
+  const QString deep = folder + u'/' + QString(60, u'd');
+  DescImageBaseName(path, link, deep, {}, {}, QStringLiteral(".jpg"), longName, {}, o, false);
   EXPECT_EQ(QFileInfo(path).completeBaseName().size(), 32);
 }
 
@@ -183,6 +187,43 @@ TEST(ImageNaming, SaveTextFileUnique) {
                   .isEmpty());
   EXPECT_FALSE(error.isEmpty());
   EXPECT_EQ(StripTrailingBackslashes(QStringLiteral("/a/b//")), QStringLiteral("/a/b"));
+
+  // A character code page 936 cannot hold goes into the page as a character reference, so a
+  // link names the folder as the folder is named; the UTF-8 file keeps it as it is.
+  const QString html = QStringLiteral("<img src=\"file:///p/降噪 ™ 版/a.jpg\">😀");
+  const QString htm = SaveTextFileUnique(html, dir.path(), QStringLiteral(".htm"), false, error);
+  QFile g(dir.filePath(htm));
+  ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+  EXPECT_EQ(g.readAll(), TextToGbk(QStringLiteral("<img src=\"file:///p/降噪 &#8482; 版/a.jpg\">&#128512;")));
+  const QString xml = SaveTextFileUnique(html, dir.path(), QStringLiteral(".xml"), true, error);
+  QFile u(dir.filePath(xml));
+  ASSERT_TRUE(u.open(QIODevice::ReadOnly));
+  EXPECT_EQ(u.readAll(), html.toUtf8());
+}
+
+TEST(ImageNaming, LongTitlesFitTheFileSystem) {
+  // 90 Chinese characters are 270 bytes: more than a name may hold on disk.
+  QTemporaryDir dir;
+  const QString title = QString(90, QChar(u'电'));
+  SettingsState s;
+  s.SAVEIMAGE.ImageSubfolder = 0;
+  QString prefix;
+  const QString folder = ItemImageFolder(s, dir.path(), title, QStringLiteral("B0001"), prefix);
+  ASSERT_TRUE(QDir().mkpath(folder));
+  NamingOptions o = Opts(0, 10, true);
+  o.mode = 1;
+  for (int i = 0; i < 2; ++i) {
+    const QString name = ImageBaseName(folder, {}, title, {}, o, QStringLiteral(".tbi"));
+    EXPECT_LE((name + QStringLiteral(".tbi")).toUtf8().size(), 255);
+    Touch(folder + u'/' + name + QStringLiteral(".tbi"));
+    EXPECT_TRUE(QFileInfo::exists(folder + u'/' + name + QStringLiteral(".tbi")));
+  }
+  QString path, link;
+  NamingOptions d;
+  d.mode = 1;
+  DescImageBaseName(path, link, folder, {}, title, QStringLiteral(".jpeg"), {}, {}, d, false);
+  Touch(path);
+  EXPECT_TRUE(QFileInfo::exists(path));
 }
 
 }  // namespace

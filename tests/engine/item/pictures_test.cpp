@@ -259,6 +259,7 @@ TEST_F(PicturesTest, FailingPictureFailsOrIsSkipped) {
                                        server.Url(QStringLiteral("/I/bad.jpg")));
       EXPECT_EQ(states.size(), 6u);  // the third picture is never tried
     }
+    record->Files.Release();  // the attempt ends: its names are free for the next case
   }
 }
 
@@ -280,6 +281,44 @@ TEST_F(PicturesTest, PaipaiRowHoldsFivePicturesAndNoneGivesEmptyValues) {
   record = Record(paths);
   ASSERT_TRUE(DownloadItemPictures(*record));
   EXPECT_EQ(record->picture, QStringLiteral("\"\"\t\"\"\t\"\"\t\"\"\t\"\""));
+}
+
+TEST_F(PicturesTest, PicturesOfOneRunNeverShareANameNorDeleteEachOther) {
+  Serve(QStringLiteral("/x/a.jpg"), ImageBytes("JPG", 10, 10));
+  Serve(QStringLiteral("/y/a.jpg"), ImageBytes("JPG", 20, 20));
+  struct Case {
+    const char* name;
+    int mode;  // 0 the source name: both pictures are "a"; 4 the time stamp, often one millisecond
+  } cases[] = {{"source name", 0}, {"time stamp", 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    state.RENAMETBI.TbiNominate1 = c.mode;
+    // Two items of the run, their attempts still open: neither has written its line yet.
+    auto first = Record({QStringLiteral("/x/a.jpg")});
+    ASSERT_TRUE(DownloadItemPictures(*first)) << worker->ErrorText.toStdString();
+    auto second = Record({QStringLiteral("/y/a.jpg")});
+    ASSERT_TRUE(DownloadItemPictures(*second)) << worker->ErrorText.toStdString();
+    const QString a = worker->ImageFolder + u'/' + first->picture.section(u':', 0, 0) + ".tbi";
+    const QString b = worker->ImageFolder + u'/' + second->picture.section(u':', 0, 0) + ".tbi";
+    EXPECT_NE(a, b);
+    EXPECT_EQ(QImage(a, "JPG").size(), QSize(10, 10));
+    EXPECT_EQ(QImage(b, "JPG").size(), QSize(20, 20));
+    // The second attempt writes no line: its picture goes, the first item's stays.
+    second->Files.Release();
+    first->Files.Keep();
+    EXPECT_FALSE(QFileInfo::exists(b));
+    EXPECT_TRUE(QFileInfo::exists(a));
+  }
+}
+
+TEST_F(PicturesTest, NoPictureFolderFailsTheItemAndWritesNothing) {
+  Serve(QStringLiteral("/I/a1.jpg"), ImageBytes("JPG"));
+  worker->ImageFolder.clear();
+  auto record = Record({QStringLiteral("/I/a1.jpg")});
+  EXPECT_FALSE(DownloadItemPictures(*record));
+  EXPECT_EQ(worker->ErrorText, QStringLiteral("下载") + ItemWord() +
+                                   QStringLiteral("图片失败，原因: no folder for the file"));
+  EXPECT_EQ(server.Hits(QStringLiteral("/I/a1.jpg")), 0);
 }
 
 TEST_F(PicturesTest, ItemFolderStaysOnlyWhileTheImageTableUsesIt) {

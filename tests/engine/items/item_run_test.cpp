@@ -15,8 +15,16 @@
 #include "foundation/store/sql_connection.h"
 #include "foundation/text/search.h"
 #include "foundation/text/string_list.h"
+#include "foundation/files.h"
+#include "foundation/text/codec.h"
+#include "foundation/text/regex.h"
 #include "tests/support/fixture_server.h"
+#include "tests/support/quoted_fields.h"
 
+#include <QBuffer>
+#include <QDirIterator>
+#include <QImage>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <atomic>
@@ -96,10 +104,55 @@ class ItemRunTest : public AmazonTest {
     });
   }
 
+  // An item whose page is served here with the title given as JSON text, three pictures and a
+  // description image; the second picture may be held until the test lets it go.
+  void AddPictureItem(const QString& id, const QString& jsonTitle, bool holdSecondPicture = false) {
+    QString error;
+    ASSERT_GT(AddListRow(*db_, QStringLiteral("待定"), QStringLiteral("12.5"), Link(id), savePath_,
+                         error),
+              0)
+        << error.toStdString();
+    QString page = AmazonFixture(QStringLiteral("item_full.html"));
+    page.replace(QStringLiteral("B00ACME001"), id);
+    page.replace(QStringLiteral(R"({"title":"Acme 电热水壶 ","brand":"Acme","title":"1.7L 不锈钢"})"),
+                 QStringLiteral(R"({"title":"%1","brand":"Acme"})").arg(jsonTitle));
+    page.replace(QStringLiteral("http://img.example"), server_.BaseUrl());
+    page.replace(QStringLiteral("<p>第二段</p>"),
+                 QStringLiteral("<p>第二段<img src=\"%1\"></p>").arg(server_.Url(QStringLiteral("/d/d2-a.jpg"))));
+    server_.On(QStringLiteral("/dp/") + id,
+               FixtureServer::Reply::Text(page.toUtf8(), "text/html; charset=utf-8"));
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    for (const char* path : {"/I/1.jpg", "/I/2.jpg", "/I/3.jpg", "/d/d2-a.jpg"}) {
+      FixtureServer::Reply reply = FixtureServer::Reply::Text(jpeg, "image/jpeg");
+      reply.Hold = holdSecondPicture && QByteArray(path) == "/I/2.jpg";
+      server_.On(QString::fromLatin1(path), reply);
+    }
+  }
+  // Pictures and description images on, named after the source and the title, into folders
+  // beside the save file.
+  void EnablePictures() {
+    EditSettings([this](SettingsState& s) {
+      s.UPDATAINFO.DownLoadImageMode = 0;
+      s.UPDATAINFO.DownLoadImage = true;
+      s.UPDATAINFO.DownLoadImage_Wap = false;
+      s.USERDEFINE.UserDetail = 0;
+      s.RENAMETBI.TbiNominate1 = 1;
+      s.RENAMEIMAGE.ImageNominate = 0;
+      s.SAVEIMAGE.ImageSubfolder = 0;
+      s.SAVEIMAGE.DescImagePath = QFileInfo(savePath_).absolutePath();
+    });
+  }
+
   // removeFile: the save file is gone again before the writer starts.
   void Start(bool removeFile = false) {
     QString message;
-    ASSERT_TRUE(WritePackageHeader(*Settings().Snapshot(), PackageTaobaoV5, savePath_, message))
+    ASSERT_TRUE(WritePackageHeader(*Settings().Snapshot(), Settings().Snapshot()->OtherINFO.SaveDataType,
+                                   savePath_, message))
         << message.toStdString();
     if (removeFile) {
       ASSERT_TRUE(QFile::remove(savePath_));
@@ -109,7 +162,10 @@ class ItemRunTest : public AmazonTest {
     run_ = NewRun(gui_, counter_, RunSettingsFrom(*Settings().Snapshot()), procedures);
     qint64 pending = 0;
     ASSERT_TRUE(CountPendingItems(*db_, savePath_, QString(), pending));
-    ASSERT_TRUE(StartItemRun(run_, int(pending), savePath_, nullptr, message))
+    // The run starts as the item command starts it: its folders computed from the settings.
+    ASSERT_TRUE(PrepareItemRunFolders(*Settings().Snapshot(), savePath_, folders_, message))
+        << message.toStdString();
+    ASSERT_TRUE(StartItemRun(run_, int(pending), savePath_, folders_, nullptr, message))
         << message.toStdString();
   }
   void WaitForEnd() {
@@ -157,6 +213,7 @@ class ItemRunTest : public AmazonTest {
   FixtureServer server_;
   std::unique_ptr<SqlConnection> db_;
   QString savePath_;
+  ItemRunFolders folders_;
   RecordingGui* gui_ = nullptr;
   MessageCounter counter_;
   std::shared_ptr<DownloadState> run_;
@@ -291,6 +348,117 @@ TEST_F(ItemRunTest, NoRowIsDeletedWhenTheWriterCannotWriteItsLine) {
     if (line.state == 36) {
       EXPECT_TRUE(line.lines.main.contains(openFailed));
     }
+}
+
+// Every file below folder, by path.
+QStringList FilesBelow(const QString& folder) {
+  QStringList files;
+  QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) files << it.next();
+  files.sort();
+  return files;
+}
+
+// Numeric character references of an HTML text as characters.
+QString DecodeReferences(const QString& html) {
+  QString out;
+  qsizetype last = 0;
+  const QRegularExpression reference(QStringLiteral("&#(\\d+);"));
+  for (auto it = reference.globalMatch(html); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    out += html.mid(last, m.capturedStart() - last);
+    const char32_t code = m.captured(1).toUInt();
+    out += QString::fromUcs4(&code, 1);
+    last = m.capturedEnd();
+  }
+  return out + html.mid(last);
+}
+
+TEST_F(ItemRunTest, EveryPackageKindKeepsItsColumnsAndItsFilesInTheChosenFolders) {
+  // Titles with an inch mark, a trade mark sign and an escaped JSON quote, shortened so that the
+  // cut ends on a quote; pictures named after the title.
+  const QString titles[] = {QStringLiteral(R"(™ Acme 15.6&quot; 电脑包 降噪)"),
+                            QStringLiteral(R"(™ Item 6 \"Deluxe\" Edition)")};
+  EditSettings([](SettingsState& s) {
+    s.UPDATAINFO.DBThreadNum = 2;
+    s.TITLEORDEROPTION.TitleCutDown = true;
+    s.TITLEORDEROPTION.TitleCutDownNum11 = s.TITLEORDEROPTION.TitleCutDownNum12 = 1;
+    s.TITLEORDEROPTION.TitleCutDownNum21 = s.TITLEORDEROPTION.TitleCutDownNum22 = 12;
+  });
+  for (int kind = PackageTaobaoV5; kind <= Package1688; ++kind) {
+    SCOPED_TRACE(kind);
+    savePath_ = AppHomeDir() + QStringLiteral("/out/kind%1/items.csv").arg(kind);
+    QDir(QFileInfo(savePath_).absolutePath()).removeRecursively();
+    QDir().mkpath(QFileInfo(savePath_).absolutePath());
+    EnablePictures();
+    EditSettings([kind](SettingsState& s) { s.OtherINFO.SaveDataType = quint8(kind); });
+    QString error;
+    ASSERT_TRUE(DeleteAllRows(*db_, error));
+    for (int i = 0; i < 2; ++i)
+      AddPictureItem(QStringLiteral("B00K%1ITEM%2").arg(kind).arg(i), titles[i]);
+    Start();
+    ASSERT_TRUE(run_->WaitUntilNoWorkerRuns(60s));
+    EXPECT_EQ(run_->ItemsSaved, 2);
+    EXPECT_TRUE(RowsLeft().empty());
+
+    // Every line has the kind's field count under a reader that honours the quotes.
+    QFile file(savePath_);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QStringDecoder decode(QStringDecoder::Utf16LE);
+    const QString text = decode(file.readAll().mid(2));
+    const QString header = PackageHeaderText(*Settings().Snapshot(), kind);
+    ASSERT_TRUE(text.startsWith(header));
+    const QList<QStringList> headerRows = ReadQuotedRows(header);
+    const QList<QStringList> rows = ReadQuotedRows(text.mid(header.size()));
+    const qsizetype columns = headerRows.last().size() + (kind == PackageTaobaoV4 || kind == PackagePaipai);
+    ASSERT_EQ(rows.size(), 2);
+    for (const QStringList& row : rows) EXPECT_EQ(row.size(), columns) << row.join(u'|').left(200).toStdString();
+    EXPECT_TRUE(rows.at(0).contains(QStringLiteral("™ Acme 15.6\"")) ||
+                rows.at(1).contains(QStringLiteral("™ Acme 15.6\"")));
+
+    // The pictures are in the chosen folder, the description images in the run's folder beside
+    // it, and nothing of the run at the file-system root.
+    EXPECT_EQ(folders_.images, StripFileExt(savePath_));
+    const QStringList pictures = FilesBelow(folders_.images);
+    const QString ext = PackageImageExt(kind);
+    EXPECT_EQ(pictures.filter(ext).size(), 6) << pictures.join(u'\n').toStdString();
+    for (const QString& picture : pictures)
+      EXPECT_FALSE(QFileInfo::exists(u'/' + QFileInfo(picture).fileName())) << picture.toStdString();
+    const QStringList descImages = FilesBelow(folders_.descImages);
+    EXPECT_EQ(descImages.size(), 2) << descImages.join(u'\n').toStdString();
+    for (const QString& image : descImages)
+      EXPECT_TRUE(image.startsWith(QFileInfo(savePath_).absolutePath() + u'/'));
+
+    // The Paipai description file links the images by the names of their folders.
+    if (kind == PackagePaipai) {
+      const QStringList htm = pictures.filter(QStringLiteral(".htm"));
+      ASSERT_EQ(htm.size(), 2);
+      for (const QString& path : htm) {
+        QFile page(path);
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+        const QString html = DecodeReferences(GbkToText(page.readAll()));
+        const QString link = RegExtract(html, QStringLiteral("src=\"file://(.*?)\""), QStringLiteral("$1"),
+                                        false, false, true);
+        EXPECT_TRUE(descImages.contains(link)) << link.toStdString();
+      }
+    }
+  }
+}
+
+TEST_F(ItemRunTest, StopLeavesNoFileOfTheUnwrittenItem) {
+  EnablePictures();
+  AddPictureItem(QStringLiteral("B00HELD001"), QStringLiteral("Held"), true);
+  Start();
+  ASSERT_TRUE(server_.WaitForHits(QStringLiteral("/I/2.jpg"), 1, 30s));
+  // The description image and the first picture are on disk by now.
+  EXPECT_EQ(FilesBelow(folders_.images).size(), 1u);
+  EXPECT_EQ(FilesBelow(folders_.descImages).size(), 1u);
+  run_->Stop();
+  server_.ReleaseHeld();
+  WaitForEnd();
+  EXPECT_EQ(run_->ItemsWritten, 0);
+  EXPECT_EQ(FilesBelow(folders_.images), QStringList());
+  EXPECT_EQ(FilesBelow(folders_.descImages), QStringList());
 }
 
 TEST(KindChains, SkuBarcodesAndStockJson) {

@@ -51,7 +51,9 @@ TEST_F(EditsTest, PriceEdit) {
       {8, 0, false, 9.995f, "1", "10"},          // half up from the typed 9.995
       {9, 0, false, 5, "10.005", "10.01"},       // unknown operation: only to the cent
       {0, 6, false, 5, "10.99", "10"},
-      {1, 0, false, -2.345f, "1", "-1.35"},      // half away from zero below 0
+      {1, 0, false, -2.345f, "1", "-1.34"},      // plus one half, cut toward zero, below 0 too
+      {8, 0, false, -0.005f, "1", "0"},
+      {1, 5, false, -12.5f, "1", "-11"},
       {1, 0, false, inf, "10.004", "10"},        // no number: the value to the cent
       {1, 0, false, std::nanf(""), "10", "10"},
       {3, 0, false, 1e30f, "1000", "1000"},      // beyond the Currency range: unchanged
@@ -93,7 +95,8 @@ TEST_F(EditsTest, CleanTitle) {
       {u"手机壳-拍拍网", false, u"手机壳"},
       {u"A &amp; B", false, u"A & B"},
       {u"&#20013;国&#65;", false, u"中国A"},
-      {u"say \"hi\"", false, u"say \"\"hi\"\""},
+      {u"say \"hi\"", false, u"say \"hi\""},   // the item title keeps single quotes
+      {u"15.6\" 包", false, u"15.6\" 包"},
       {u"say \"hi\"", true, u"say \"hi\""},
       {u"5\" 屏", true, u"5\"\" 屏"},  // an odd quote count doubles the last
       {u"<b>粗</b>体\\", false, u"粗体"},
@@ -194,6 +197,41 @@ TEST_F(EditsTest, DescriptionCleanUps) {
   EXPECT_EQ(text, QStringLiteral("img.png_60x60.jpg"));
   ReplaceWithSuffix(text, QStringLiteral(".gif"), QStringLiteral(".png"), QStringLiteral("_60x60"));
   EXPECT_EQ(text, QStringLiteral("img.png_60x60.jpg"));
+}
+
+TEST_F(EditsTest, RemoveTablesInOnePassThatStopEnds) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"a<table>b", "a<table>b"},                           // never closed: stays
+      {"x<table>1</table>y<table>z", "xy<table>z"},         // closed ones before it go
+      {"<table><table></table>", "<table><table></table>"},  // the outer one never closes
+      {"<table></table></table>t", "</table>t"},
+      {"<TABLE>up</TABLE>", "<TABLE>up</TABLE>"},           // markers as written
+  };
+  for (const auto& c : cases) {
+    QString text = QString::fromUtf8(c.in);
+    RemoveTables(text);
+    EXPECT_EQ(text, QString::fromUtf8(c.out)) << c.in;
+  }
+  // A page of tables that never close, and one of many closed ones.
+  QString open;
+  while (open.size() < (1 << 20)) open += QStringLiteral("<table>");
+  QString text = open;
+  RemoveTables(text);
+  EXPECT_EQ(text, open);
+  const QString closed = QStringLiteral("<table>x</table>").repeated(50000) + QStringLiteral("end");
+  text = closed;
+  RemoveTables(text);
+  EXPECT_EQ(text, QStringLiteral("end"));
+
+  // A stop ends the step at its next look at the run.
+  std::mutex lock;
+  RunControl control(lock);
+  control.Stop();
+  text = closed;
+  EXPECT_THROW(RemoveTables(text, StepCheck(control)), RunStopped);
 }
 
 TEST_F(EditsTest, MainImageSizeBySite) {

@@ -63,7 +63,7 @@ class RecordTest : public ::testing::Test {
     record->priceRanges = QStringLiteral("priceRanges");
     record->skuArray = QStringLiteral("sku \"a\"");
     record->skuPics = QStringLiteral("pic \"p\"");
-    worker->RowItemName = QStringLiteral("T \"\"x\"\"");  // the title step doubled its quotes
+    worker->RowItemName = QStringLiteral("T \"x\"");  // the writer doubles the quotes
     worker->CategoryId = QStringLiteral("50010850");
     worker->ItemId = QStringLiteral("987654321");
     worker->FirstItemUrl = QStringLiteral("https://www.amazon.cn/dp/B01");

@@ -85,11 +85,11 @@ TEST_F(PackageFormatTest, LineHasTheKindsColumnCount) {
 TEST_F(PackageFormatTest, EmptyValuesAndQuoting) {
   auto record = NewRecord(KindState(PackageTaobaoV5));
   record->subtitle = QStringLiteral("a\"b");
-  worker->RowItemName = QStringLiteral("x\"\"y");
+  worker->RowItemName = QStringLiteral("x\"y");
   ASSERT_TRUE(BuildOutputLine(*record));
   const QStringList fields = record->OutputLine.chopped(2).split(u'\t');
   ASSERT_EQ(fields.size(), 63);
-  EXPECT_EQ(fields[0], QStringLiteral("\"x\"\"y\""));   // title: quoted, not doubled again
+  EXPECT_EQ(fields[0], QStringLiteral("\"x\"\"y\""));   // title: doubled by the writer
   EXPECT_EQ(fields[1], QString());                      // raw and empty
   EXPECT_EQ(fields[2], QStringLiteral("\"\""));         // quoted and empty
   EXPECT_EQ(fields[57], QStringLiteral("\"a\"\"b\""));  // subtitle: doubled

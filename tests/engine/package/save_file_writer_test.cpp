@@ -155,6 +155,13 @@ TEST_F(SaveFileWriterTest, ExistingFileIsLockedDuringTheRunAndTheLinesFollowIt) 
   EXPECT_EQ(::fcntl(fd, F_OFD_SETLK, &probe), -1);  // the first 5000 bytes are held
   ::close(fd);
   EXPECT_TRUE(FileInUse(path));
+  // A header for the same file meanwhile is refused and the file left alone: the running
+  // writer's lines would otherwise go to a file that was replaced under it.
+  QString message;
+  EXPECT_FALSE(WritePackageHeader(SettingsState(), PackageTaobaoV5, path, message));
+  EXPECT_TRUE(message.startsWith(QStringLiteral("写入文件(") + path + u')'))
+      << message.toStdString();
+  EXPECT_EQ(ReadAll(path), existing);
   r.run->Continue();
   release.Open();
   r.Wait();
