@@ -482,6 +482,21 @@ int DataSet::PositionOfSlot(int slot) const {
   return slot >= 0 && size_t(slot) < positionOfSlot_.size() ? positionOfSlot_[size_t(slot)] : -1;
 }
 
+void DataSet::ReplaceView(std::vector<int> order) {
+  const int currentSlot = cursor_ >= 0 && cursor_ < int(visible_.size()) ? visible_[size_t(cursor_)] : -1;
+  visible_ = std::move(order);
+  positionsDirty_ = true;
+  readIndex_ = -1;
+  const int n = int(visible_.size());
+  const int position = PositionOfSlot(currentSlot);
+  cursor_ = position >= 0 ? position : std::min(cursor_, n - 1);
+  if (n == 0) {
+    bof_ = eof_ = true;
+  } else if (cursor_ < 0) {
+    cursor_ = 0;
+  }
+}
+
 void DataSet::RebuildViewKeepingCurrent() {
   const Bookmark current = GetBookmark();
   BuildView();

@@ -209,6 +209,11 @@ class DataSet {
   bool IsPendingSlot(int slot) const { return slot == pendingSlot_; }
   // Rebuilds the view keeping the current record, and tells the links.
   void RefreshView() { RebuildViewKeepingCurrent(); }
+  // Puts the view's records in another arrangement made from the live slots (a tree after a
+  // change of its parent links), without sorting or filtering again and without telling
+  // anyone: the caller does, or the operation it runs in does. The current record stays
+  // current when it is still in view, else the row at the cursor's place is.
+  void ReplaceView(std::vector<int> order);
   // The row of the view the fields read (the cursor unless a link or a reader points elsewhere).
   int CursorIndex() const { return cursor_; }
   int ReadIndex() const { return readIndex_ >= 0 ? readIndex_ : cursor_; }
