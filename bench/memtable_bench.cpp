@@ -1,6 +1,7 @@
 // Hot paths of the in-memory table: a bulk load under one unique index, one insert into a large
-// table with two indexes, sorting the dataset over it by a text field, and distinct values.
-// Goals: load 100,000 <= 400 ms; one insert <= 1 ms; sort 100,000 <= 150 ms; distinct <= 100 ms.
+// table with two indexes, sorting the dataset over it by a text field, a post that reshapes its
+// tree, and distinct values. Goals: load 100,000 <= 400 ms; one insert <= 1 ms; sort 100,000
+// <= 150 ms; a tree post over 100,000 <= 50 ms; distinct <= 100 ms.
 #include "data/field.h"
 #include "grid/data/memtable/mem_table_dataset.h"
 #include "grid/data/memtable/records_list.h"

@@ -256,6 +256,8 @@ class DataSet {
   std::vector<SortKey> ResolveSort(const QString& text) const;
   // Rebuilds the view from the base order; sort and filter must be resolved.
   void BuildView();
+  // Puts the slots in the order of the sort keys; equal records keep their order.
+  void SortSlots(std::vector<int>& order) const;
   // Rebuilds the view after a sort or filter change, keeping the current record when it is
   // still there (else the first), and tells the links.
   void RebuildViewKeepingCurrent();
