@@ -12,8 +12,8 @@ class TMemTableDataX;
 // StoreStructure is on, the records when StoreRecords is on and there are any.
 void WriteMemTableData(TMemTableDataX& data, QDataStream& out);
 // Reads what WriteMemTableData wrote, onto the existing structure and record list. The whole
-// stream is read before anything changes, so a bad one ("Invalid property value") leaves the
-// table as it was.
+// stream is read before anything changes, so one that cannot be read ("Invalid property
+// value") leaves the table as it was; a unique index refusing a stored key stops the load there.
 void ReadMemTableData(TMemTableDataX& data, QDataStream& in);
 
 }  // namespace velmora::grid
