@@ -1,6 +1,8 @@
 // Hot paths of the in-memory table: a bulk load under one unique index, one insert into a large
-// table with two indexes, sorting the dataset over it by a text field, and distinct values.
-// Goals: load 100,000 <= 400 ms; one insert <= 1 ms; sort 100,000 <= 150 ms; distinct <= 100 ms.
+// table with two indexes, sorting the dataset over it by a text field, a post that reshapes its
+// tree, and distinct values. Goals: load 100,000 <= 400 ms; one insert <= 1 ms; sort 100,000
+// <= 150 ms; a tree post over 100,000 <= 50 ms; distinct <= 100 ms.
+#include "data/field.h"
 #include "grid/data/memtable/mem_table_dataset.h"
 #include "grid/data/memtable/records_list.h"
 
@@ -92,6 +94,27 @@ void BM_SortByText(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SortByText)->Unit(benchmark::kMillisecond);
+
+// Tree of 100,000: 97 roots (the records whose group is their own ID) with about 1,000 children
+// each; every post moves one record between two roots, so the tree is laid out again.
+void BM_TreePostMovesNode(benchmark::State& state) {
+  auto data = Table();
+  Load(*data, kRecords);
+  MemTableDataSet ds(data.get());
+  ds.Open();
+  ds.SetTreeMode(QStringLiteral("ID"), QStringLiteral("Grp"));
+  ds.MemTable()->SetExpanded(0, true);
+  Field* group = ds.FieldByName(QStringLiteral("Grp"));
+  int toGroup = 5;
+  for (auto _ : state) {
+    ds.SetRecNo(3);
+    ds.Edit();
+    group->SetAsInteger(toGroup);
+    ds.Post();
+    toGroup = toGroup == 5 ? 6 : 5;
+  }
+}
+BENCHMARK(BM_TreePostMovesNode)->Unit(benchmark::kMillisecond);
 
 void BM_DistinctValues(benchmark::State& state) {
   auto data = Table();

@@ -41,14 +41,26 @@ int SortRank(const Variant& v) {
   }
 }
 
-int SortCompare(const Variant& a, const Variant& b) {
-  const int ra = SortRank(a), rb = SortRank(b);
-  if (ra != rb) return ra < rb ? -1 : 1;
-  if (ra == 2) return CompareTextNoCase(a.AsStringRef(), b.AsStringRef());
-  if (ra == 0 || ra == 4) return 0;
-  const VariantRelation r = Variant::Compare(a, b);
-  return r == vrLessThan ? -1 : (r == vrGreaterThan ? 1 : 0);
-}
+// One sort key of one record, read once before sorting: the family rank and, for text, the
+// text folded up front, so that comparisons compare plain UTF-16 units.
+struct SortCell {
+  QString folded;
+  const Variant* value = nullptr;
+  int rank = 0;
+
+  void Read(const Variant& v) {
+    value = &v;
+    rank = SortRank(v);
+    if (rank == 2) folded = FoldTextNoCase(v.AsStringRef());
+  }
+  int Compare(const SortCell& other) const {
+    if (rank != other.rank) return rank < other.rank ? -1 : 1;
+    if (rank == 2) return QString::compare(folded, other.folded, Qt::CaseSensitive);
+    if (rank == 0 || rank == 4) return 0;
+    const VariantRelation r = Variant::Compare(*value, *other.value);
+    return r == vrLessThan ? -1 : (r == vrGreaterThan ? 1 : 0);
+  }
+};
 
 bool KeyMatches(const Field& field, const Variant& value, const Variant& key, LocateOptions options) {
   if (key.IsEmpty()) return value.IsEmpty();
@@ -450,19 +462,39 @@ bool DataSet::PassesFilter(int slot) {
   return true;
 }
 
+void DataSet::SortSlots(std::vector<int>& order) const {
+  // The first key travels with its entry; further keys are looked up by the entry's index.
+  struct Entry {
+    SortCell first;
+    int index;
+  };
+  const size_t n = order.size(), more = sortKeys_.size() - 1;
+  std::vector<Entry> entries(n);
+  std::vector<SortCell> rest(n * more);
+  for (size_t i = 0; i < n; ++i) {
+    const std::vector<Variant>& values = records_[size_t(order[i])].values;
+    entries[i].first.Read(values[size_t(sortKeys_[0].field)]);
+    entries[i].index = int(i);
+    for (size_t k = 0; k < more; ++k) rest[i * more + k].Read(values[size_t(sortKeys_[k + 1].field)]);
+  }
+  std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+    int c = a.first.Compare(b.first);
+    if (c != 0) return sortKeys_[0].descending ? c > 0 : c < 0;
+    for (size_t k = 0; k < more; ++k) {
+      c = rest[size_t(a.index) * more + k].Compare(rest[size_t(b.index) * more + k]);
+      if (c != 0) return sortKeys_[k + 1].descending ? c > 0 : c < 0;
+    }
+    return false;
+  });
+  std::vector<int> sorted;
+  sorted.reserve(n);
+  for (const Entry& e : entries) sorted.push_back(order[size_t(e.index)]);
+  order = std::move(sorted);
+}
+
 void DataSet::BuildView() {
   std::vector<int> order = base_;
-  if (!sortKeys_.empty()) {
-    std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
-      const auto& x = records_[size_t(a)].values;
-      const auto& y = records_[size_t(b)].values;
-      for (const SortKey& k : sortKeys_) {
-        const int c = SortCompare(x[size_t(k.field)], y[size_t(k.field)]);
-        if (c != 0) return k.descending ? c > 0 : c < 0;
-      }
-      return false;
-    });
-  }
+  if (!sortKeys_.empty()) SortSlots(order);
   std::vector<int> view;
   view.reserve(order.size());
   for (int slot : order) {
@@ -480,6 +512,21 @@ int DataSet::PositionOfSlot(int slot) const {
     positionsDirty_ = false;
   }
   return slot >= 0 && size_t(slot) < positionOfSlot_.size() ? positionOfSlot_[size_t(slot)] : -1;
+}
+
+void DataSet::ReplaceView(std::vector<int> order) {
+  const int currentSlot = cursor_ >= 0 && cursor_ < int(visible_.size()) ? visible_[size_t(cursor_)] : -1;
+  visible_ = std::move(order);
+  positionsDirty_ = true;
+  readIndex_ = -1;
+  const int n = int(visible_.size());
+  const int position = PositionOfSlot(currentSlot);
+  cursor_ = position >= 0 ? position : std::min(cursor_, n - 1);
+  if (n == 0) {
+    bof_ = eof_ = true;
+  } else if (cursor_ < 0) {
+    cursor_ = 0;
+  }
 }
 
 void DataSet::RebuildViewKeepingCurrent() {

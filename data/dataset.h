@@ -209,6 +209,11 @@ class DataSet {
   bool IsPendingSlot(int slot) const { return slot == pendingSlot_; }
   // Rebuilds the view keeping the current record, and tells the links.
   void RefreshView() { RebuildViewKeepingCurrent(); }
+  // Puts the view's records in another arrangement made from the live slots (a tree after a
+  // change of its parent links), without sorting or filtering again and without telling
+  // anyone: the caller does, or the operation it runs in does. The current record stays
+  // current when it is still in view, else the row at the cursor's place is.
+  void ReplaceView(std::vector<int> order);
   // The row of the view the fields read (the cursor unless a link or a reader points elsewhere).
   int CursorIndex() const { return cursor_; }
   int ReadIndex() const { return readIndex_ >= 0 ? readIndex_ : cursor_; }
@@ -251,6 +256,8 @@ class DataSet {
   std::vector<SortKey> ResolveSort(const QString& text) const;
   // Rebuilds the view from the base order; sort and filter must be resolved.
   void BuildView();
+  // Puts the slots in the order of the sort keys; equal records keep their order.
+  void SortSlots(std::vector<int>& order) const;
   // Rebuilds the view after a sort or filter change, keeping the current record when it is
   // still there (else the first), and tells the links.
   void RebuildViewKeepingCurrent();

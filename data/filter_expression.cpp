@@ -4,6 +4,8 @@
 
 #include "data/data_types.h"
 
+#include <algorithm>
+
 namespace {
 
 enum class Tri { False, True, Unknown };
@@ -25,6 +27,14 @@ int CompareTextNoCase(QStringView a, QStringView b) {
     if (x != y) return x < y ? -1 : 1;
   }
   return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+QString FoldTextNoCase(const QString& text) {
+  const qsizetype first = std::find_if(text.begin(), text.end(), [](QChar c) { return Fold(c.unicode()) != c.unicode(); }) - text.begin();
+  if (first == text.size()) return text;
+  QString folded = text;
+  for (qsizetype i = first; i < folded.size(); ++i) folded[i] = QChar(Fold(folded[i].unicode()));
+  return folded;
 }
 
 bool LikeMatch(QStringView text, QStringView pattern) {

@@ -42,5 +42,8 @@ class FilterExpression {
 
 // Text comparison of the data layer: letters A-Z folded, everything else by UTF-16 unit.
 int CompareTextNoCase(QStringView a, QStringView b);
+// The text as CompareTextNoCase sees it (a-z as A-Z): two folded texts compared by UTF-16 unit
+// are in its order. Shares the text when there is nothing to fold.
+QString FoldTextNoCase(const QString& text);
 // LIKE: % and * match any run (also empty), every other character itself, A-Z folded.
 bool LikeMatch(QStringView text, QStringView pattern);

@@ -150,6 +150,17 @@ TEST(FilterTextTest, LikeAndCaseRules) {
   }
   EXPECT_EQ(CompareTextNoCase(u"Apple", u"aPPLE"), 0);
   EXPECT_LT(CompareTextNoCase(u"app", u"APPLE"), 0);
+
+  // Folded texts compared by unit keep that order, also around the signs between Z and a.
+  const char* const texts[] = {"apple", "APPLE", "app_le", "app[le", "appLe", "ä", "张三", "", "a`", "a{"};
+  for (const char* a : texts) {
+    for (const char* b : texts) {
+      SCOPED_TRACE(std::string(a) + " vs " + b);
+      const QString x = QString::fromUtf8(a), y = QString::fromUtf8(b);
+      const int folded = QString::compare(FoldTextNoCase(x), FoldTextNoCase(y), Qt::CaseSensitive);
+      EXPECT_EQ(folded < 0 ? -1 : folded > 0, CompareTextNoCase(x, y));
+    }
+  }
 }
 
 // Text typed or pasted as a filter is refused with the layer's error, never a crash: deep

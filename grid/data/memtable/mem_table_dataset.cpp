@@ -38,8 +38,26 @@ bool DistinctLess(const Variant& a, const Variant& b) {
   return Variant::Compare(a, b) == vrLessThan;
 }
 
-// A key value as a hash key for the tree (its type and its text).
-QString TreeKey(const Variant& v) { return QString::number(int(v.type())) + u':' + v.ToString(); }
+// Slots by tree key value: whole numbers by value, other values by their type and text.
+class TreeKeyIndex {
+ public:
+  explicit TreeKeyIndex(size_t size) { numbers_.reserve(qsizetype(size)); }
+  void Set(const Variant& key, int slot) {
+    if (key.type() == Variant::Type::Int) {
+      numbers_.insert(key.AsInt(), slot);
+    } else {
+      others_.insert(Text(key), slot);
+    }
+  }
+  int Find(const Variant& key) const {
+    return key.type() == Variant::Type::Int ? numbers_.value(key.AsInt(), -1) : others_.value(Text(key), -1);
+  }
+
+ private:
+  static QString Text(const Variant& v) { return QString::number(int(v.type())) + u':' + v.ToString(); }
+  QHash<qint64, int> numbers_;
+  QHash<QString, int> others_;
+};
 
 }  // namespace
 
@@ -104,10 +122,11 @@ qint64 MemTableDataSet::InternalInsert(std::vector<Variant>& values) {
     throw;
   }
   values = record->Data;
+  if (TreeViewMode()) treeChange_ = TreeChange::Inserted;
   return record->ID;
 }
 
-void MemTableDataSet::InternalUpdate(qint64 key, const std::vector<Variant>&, std::vector<Variant>& values) {
+void MemTableDataSet::InternalUpdate(qint64 key, const std::vector<Variant>& oldValues, std::vector<Variant>& values) {
   TRecordsListX& list = Records();
   if (int(values.size()) != list.FieldCount()) Error(kFieldsChanged);
   TMemoryRecordX* record = list.FindRecordByID(key);
@@ -122,17 +141,40 @@ void MemTableDataSet::InternalUpdate(qint64 key, const std::vector<Variant>&, st
     throw;
   }
   values = record->Data;
+  if (TreeViewMode()) {
+    // Only a new key or parent key moves records in the tree.
+    const auto moved = [&](const QString& field) {
+      const size_t i = size_t(FieldIndexOf(field));
+      return !(oldValues[i] == values[i]) || oldValues[i].type() != values[i].type();
+    };
+    if (moved(treeKey_) || moved(treeParent_)) treeChange_ = TreeChange::Relinked;
+  }
 }
 
 void MemTableDataSet::InternalDelete(qint64 key) {
   TRecordsListX& list = Records();
   // A record another consumer deleted already is gone as asked.
   if (TMemoryRecordX* record = list.FindRecordByID(key)) list.DeleteRecord(record->Index);
+  if (TreeViewMode()) {
+    const int index = ViewIndexOfKey(key);
+    deletedSlot_ = index >= 0 ? ViewSlot(index) : -1;
+    treeChange_ = TreeChange::Deleted;
+  }
 }
 
 // --- record view
 
 void MemTableDataSet::RecordViewChanged(int index, int kind) {
+  if (treeChange_ != TreeChange::None && (kind == rvcChanged || kind == rvcDeleted)) {
+    // The tree follows a post or delete at once; its rows may have moved anywhere.
+    if (treeChange_ == TreeChange::Inserted) treeInput_.push_back(ViewSlot(index));
+    if (treeChange_ == TreeChange::Deleted)
+      treeInput_.erase(std::remove(treeInput_.begin(), treeInput_.end(), deletedSlot_), treeInput_.end());
+    treeChange_ = TreeChange::None;
+    RelayTree();
+    index = -1;
+    kind = rvcReset;
+  }
   if (kind == rvcReset && fieldsFresh_ && Active()) {
     // Fields made from the structure take its looks.
     fieldsFresh_ = false;
@@ -373,74 +415,104 @@ void MemTableDataSet::SetTreeMode(const QString& keyField, const QString& parent
 }
 
 void MemTableDataSet::ArrangeView(std::vector<int>& order) {
-  nodes_.clear();
-  if (!TreeViewMode()) return;
-  const int keyField = FieldIndexOf(treeKey_);
-  const int parentField = FieldIndexOf(treeParent_);
-  int maxSlot = -1;
-  for (int slot : order) maxSlot = std::max(maxSlot, slot);
-  nodes_.assign(size_t(maxSlot + 1), Node{});
-  QHash<QString, int> slotOfKey;
-  for (int slot : order) {
-    const Variant& key = SlotValues(slot)[size_t(keyField)];
-    if (!key.IsEmpty() && !slotOfKey.contains(TreeKey(key))) slotOfKey.insert(TreeKey(key), slot);
+  treeChange_ = TreeChange::None;
+  if (!TreeViewMode()) {
+    nodes_.clear();
+    treeInput_.clear();
+    return;
   }
-  QHash<int, std::vector<int>> children;
-  std::vector<int> roots;
-  for (int slot : order) {
-    const Variant& parent = SlotValues(slot)[size_t(parentField)];
-    const int parentSlot = parent.IsEmpty() ? -1 : slotOfKey.value(TreeKey(parent), -1);
-    if (parentSlot < 0 || parentSlot == slot) {
-      roots.push_back(slot);
+  treeInput_ = order;
+  order = ArrangeTree(treeInput_);
+}
+
+std::vector<int> MemTableDataSet::ArrangeTree(const std::vector<int>& input) {
+  const size_t keyField = size_t(FieldIndexOf(treeKey_));
+  const size_t parentField = size_t(FieldIndexOf(treeParent_));
+  int maxSlot = -1;
+  for (int slot : input) maxSlot = std::max(maxSlot, slot);
+  nodes_.assign(size_t(maxSlot + 1), Node{});
+  auto node = [this](int slot) -> Node& { return nodes_[size_t(slot)]; };
+
+  // The first record with a key value is the one its children hang under.
+  TreeKeyIndex slotOfKey(input.size());
+  for (auto it = input.rbegin(); it != input.rend(); ++it) {
+    const Variant& key = SlotValues(*it)[keyField];
+    if (!key.IsEmpty()) slotOfKey.Set(key, *it);
+  }
+  auto append = [&](int& first, int& last, int slot) {
+    if (last >= 0) {
+      node(last).nextSibling = slot;
+      node(slot).prevSibling = last;
     } else {
-      children[parentSlot].push_back(slot);
-      nodes_[size_t(slot)].parentSlot = parentSlot;
+      first = slot;
+    }
+    last = slot;
+  };
+  int firstRoot = -1, lastRoot = -1;
+  for (int slot : input) {
+    const Variant& parent = SlotValues(slot)[parentField];
+    const int parentSlot = parent.IsEmpty() ? -1 : slotOfKey.Find(parent);
+    if (parentSlot < 0 || parentSlot == slot) {
+      append(firstRoot, lastRoot, slot);
+    } else {
+      node(slot).parentSlot = parentSlot;
+      append(node(parentSlot).firstChild, node(parentSlot).lastChild, slot);
     }
   }
+
   std::vector<int> view;
-  std::vector<bool> placed(nodes_.size(), false);
-  // Depth first; a record on a parent cycle is reached from nowhere and shows as a root.
+  view.reserve(input.size());
+  std::vector<char> placed(nodes_.size(), 0);
+  std::vector<std::pair<int, int>> stack;
+  // Depth first, children of expanded records only.
   auto walk = [&](int root) {
-    std::vector<std::pair<int, int>> stack{{root, 1}};
+    stack.assign(1, {root, 1});
     while (!stack.empty()) {
       const auto [slot, level] = stack.back();
       stack.pop_back();
       if (placed[size_t(slot)]) continue;
-      placed[size_t(slot)] = true;
-      Node& node = nodes_[size_t(slot)];
-      node.level = level;
-      if (level == 1) node.parentSlot = -1;
+      placed[size_t(slot)] = 1;
+      Node& n = node(slot);
+      n.level = level;
+      if (level == 1) n.parentSlot = -1;
       view.push_back(slot);
-      const auto it = children.constFind(slot);
-      if (it == children.constEnd()) continue;
-      node.hasChildren = true;
-      const std::vector<int>& kids = *it;
-      for (size_t i = 0; i < kids.size(); ++i) nodes_[size_t(kids[i])].hasNextSibling = i + 1 < kids.size();
-      if (!expanded_.contains(SlotKey(slot))) continue;
-      for (auto k = kids.rbegin(); k != kids.rend(); ++k) stack.push_back({*k, level + 1});
+      if (n.firstChild < 0 || !expanded_.contains(SlotKey(slot))) continue;
+      for (int k = n.lastChild; k >= 0; k = node(k).prevSibling) stack.push_back({k, level + 1});
     }
   };
-  for (size_t i = 0; i < roots.size(); ++i) nodes_[size_t(roots[i])].hasNextSibling = i + 1 < roots.size();
-  for (int root : roots) walk(root);
-  std::vector<int> strays;
-  for (int slot : order) {
-    if (!placed[size_t(slot)] && nodes_[size_t(slot)].level == 0) {
-      // On a cycle: neither placed nor below a collapsed record.
-      int up = nodes_[size_t(slot)].parentSlot;
-      bool cycle = false;
-      for (int steps = 0; up >= 0 && steps <= int(order.size()); ++steps) {
-        if (up == slot) {
-          cycle = true;
-          break;
-        }
-        if (placed[size_t(up)]) break;
-        up = nodes_[size_t(up)].parentSlot;
-      }
-      if (cycle) strays.push_back(slot);
+  for (int root = firstRoot; root >= 0; root = node(root).nextSibling) walk(root);
+
+  // Records on a parent cycle are reached from no root: one record of each cycle shows as a
+  // root. Each record is followed up once: 1 on the path being followed, 2 done.
+  std::vector<char> seen(nodes_.size(), 0);
+  std::vector<int> path;
+  for (int slot : input) {
+    path.clear();
+    int up = slot;
+    while (up >= 0 && !placed[size_t(up)] && seen[size_t(up)] == 0) {
+      seen[size_t(up)] = 1;
+      path.push_back(up);
+      up = node(up).parentSlot;
     }
+    if (up >= 0 && !placed[size_t(up)] && seen[size_t(up)] == 1) walk(up);
+    for (int p : path) seen[size_t(p)] = 2;
   }
-  for (int slot : strays) walk(slot);
-  order = std::move(view);
+  return view;
+}
+
+void MemTableDataSet::RelayTree() {
+  std::vector<int> view = ArrangeTree(treeInput_);
+  const int index = CursorIndex();
+  const int current = index >= 0 && index < RecordCount() ? ViewSlot(index) : -1;
+  if (current >= 0 && current < int(nodes_.size()) && nodes_[size_t(current)].level == 0) {
+    // The record went below a collapsed one.
+    int steps = 0;
+    for (int p = nodes_[size_t(current)].parentSlot; p >= 0 && steps <= int(nodes_.size());
+         p = nodes_[size_t(p)].parentSlot, ++steps)
+      expanded_.insert(SlotKey(p));
+    view = ArrangeTree(treeInput_);
+  }
+  ReplaceView(std::move(view));
 }
 
 const MemTableDataSet::Node* MemTableDataSet::NodeAt(int index) const {
@@ -458,19 +530,19 @@ int MemTableDataSet::TreeLevel(int index) const {
 
 bool MemTableDataSet::Expanded(int index) const {
   const Node* node = NodeAt(index);
-  return node && node->hasChildren && expanded_.contains(SlotKey(ViewSlot(index)));
+  return node && node->firstChild >= 0 && expanded_.contains(SlotKey(ViewSlot(index)));
 }
 
 bool MemTableDataSet::HasChildren(int index) const {
   const Node* node = NodeAt(index);
-  return node && node->hasChildren;
+  return node && node->firstChild >= 0;
 }
 
 bool MemTableDataSet::ParentHasNextSibling(int index, int level) const {
   const Node* node = NodeAt(index);
   if (!node || level < 1 || level > node->level) return false;
   while (node->level > level) node = &nodes_[size_t(node->parentSlot)];
-  return node->hasNextSibling;
+  return node->nextSibling >= 0;
 }
 
 void MemTableDataSet::LevelBounds(int index, int& upper, int& dropLevel) const {
@@ -480,7 +552,7 @@ void MemTableDataSet::LevelBounds(int index, int& upper, int& dropLevel) const {
 
 int MemTableDataSet::SetExpanded(int index, bool expanded) {
   const Node* node = NodeAt(index);
-  if (!node || !node->hasChildren) return 0;
+  if (!node || node->firstChild < 0) return 0;
   const qint64 key = SlotKey(ViewSlot(index));
   if (expanded_.contains(key) == expanded) return 0;
   CheckBrowseMode();

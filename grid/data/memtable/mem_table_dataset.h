@@ -74,11 +74,20 @@ class MemTableDataSet : public DataSet, public TMemTableDataConsumerX, public IM
 
  private:
   struct Node {
-    int level = 0;       // 0: not placed by the tree
+    int level = 0;  // 0: not placed by the tree
     int parentSlot = -1;
-    bool hasChildren = false;
-    bool hasNextSibling = false;
+    int firstChild = -1, lastChild = -1;
+    int prevSibling = -1, nextSibling = -1;
   };
+  // What a post or delete did to the tree, seen in the store calls and laid out when the view
+  // change is told.
+  enum class TreeChange : quint8 { None, Inserted, Relinked, Deleted };
+
+  // Lays the tree over the sorted and filtered slots: fills nodes_, answers the view.
+  std::vector<int> ArrangeTree(const std::vector<int>& input);
+  // Lays the tree again over the kept input after a change of its links, with the current
+  // record's ancestors expanded so that it stays in view.
+  void RelayTree();
   TRecordsListX& Records() const;
   const Node* NodeAt(int index) const;
   int FieldIndexOf(const QString& name) const { return FieldByName(name)->Index(); }
@@ -92,7 +101,10 @@ class MemTableDataSet : public DataSet, public TMemTableDataConsumerX, public IM
   QString treeKey_;
   QString treeParent_;
   QSet<qint64> expanded_;
-  std::vector<Node> nodes_;  // by slot
+  std::vector<Node> nodes_;     // by slot
+  std::vector<int> treeInput_;  // the slots the tree is laid over, sorted and filtered
+  TreeChange treeChange_ = TreeChange::None;
+  int deletedSlot_ = -1;
 };
 
 }  // namespace velmora::grid

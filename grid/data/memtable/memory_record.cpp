@@ -3,7 +3,10 @@
 #include "grid/data/memtable/memory_record.h"
 
 #include "grid/data/memtable/mem_table_data.h"
+#include "grid/data/memtable/mt_filer.h"
 #include "grid/data/memtable/records_list.h"
+
+#include <QDataStream>
 
 namespace velmora::grid {
 
@@ -116,6 +119,21 @@ void TMemoryRecordX::MergeChanges() {
   UpdateStatus = rusUnmodified;
   list_->DropPending(*this);
   Attachment.reset();
+}
+
+void TMemoryRecordX::WriteData(QDataStream& out) const {
+  const TMTDataStructX& s = DataStruct();
+  out << quint8(FilerTag::List);
+  for (int i = 0; i < s.FieldCount(); ++i) s.GetDataField(i)->WriteValue(Data[size_t(i)], out);
+  out << quint8(FilerTag::EndOfList);
+}
+
+TRecDataValues TMemoryRecordX::ReadValues(const TMTDataStructX& dataStruct, QDataStream& in) {
+  TRecDataValues values;
+  values.reserve(size_t(dataStruct.FieldCount()));
+  for (int i = 0; i < dataStruct.FieldCount(); ++i) values.push_back(dataStruct.GetDataField(i)->ReadValue(in));
+  ExpectFilerTag(FilerTag::EndOfList, in);
+  return values;
 }
 
 }  // namespace velmora::grid

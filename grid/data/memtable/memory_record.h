@@ -6,6 +6,8 @@
 
 #include <QString>
 
+class QDataStream;
+
 #include <memory>
 #include <vector>
 
@@ -66,6 +68,12 @@ class TMemoryRecordX {
   Variant GetDataValues(const QString& fieldNames, TDataValueVersionX version) const;
   // Reads the values of fields by index (the index keys' fast path).
   Variant GetKey(const std::vector<int>& fields, TDataValueVersionX version) const;
+
+  // The current values as one filer list, each written by its field definition.
+  void WriteData(QDataStream& out) const;
+  // One stored record's values, read after its list tag, in the types of the structure's
+  // fields; "Invalid property value" when they do not fit it.
+  static TRecDataValues ReadValues(const TMTDataStructX& dataStruct, QDataStream& in);
 
  private:
   const TRecDataValues& Values(int fieldIndex, TDataValueVersionX version) const;

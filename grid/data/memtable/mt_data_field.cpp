@@ -6,6 +6,7 @@
 #include "data/field.h"
 #include "grid/data/memtable/mem_table_data.h"
 #include "grid/data/memtable/mt_data_struct.h"
+#include "grid/data/memtable/mt_filer.h"
 
 #include <QDataStream>
 #include <QUuid>
@@ -22,8 +23,6 @@ namespace {
 const QString kCanNotAssign = QStringLiteral("Can not assign DataType from Field");
 const QString kCantAssign = QStringLiteral("Can't assign DataType from Field");
 const QString kInvalidFieldSize = QStringLiteral("Invalid field size");
-const QString kInvalidPropertyValue = QStringLiteral("Invalid property value");
-const QString kWriteEmpty = QStringLiteral("\"TMemoryRecordX.WriteData\" - Invalid variant type - varEmpty");
 
 struct ClassRow {
   const char* name;
@@ -408,123 +407,28 @@ void TMTDataFieldX::AssignPropsToField(Field& field) const {
 
 // --- value streaming
 
-namespace {
-
-void WriteTagged(const Variant& v, QDataStream& out) {
-  using Tag = TMTDataFieldX::Tag;
-  switch (v.type()) {
-    case Variant::Type::Unassigned: throw DataSetError(kWriteEmpty);
-    case Variant::Type::Null: out << quint8(Tag::Empty); return;
-    case Variant::Type::Bool: out << quint8(Tag::Bool) << v.AsBool(); return;
-    case Variant::Type::Int: out << quint8(Tag::Int) << v.AsInt(); return;
-    case Variant::Type::Double: out << quint8(Tag::Double) << v.AsDouble(); return;
-    case Variant::Type::Currency: out << quint8(Tag::Currency) << v.AsCurrency().Units(); return;
-    case Variant::Type::DateTime: out << quint8(Tag::Date) << v.AsDateTime(); return;
-    case Variant::Type::String: out << quint8(Tag::String) << v.AsStringRef(); return;
-    case Variant::Type::Bytes:
-      out << quint8(Tag::Binary) << quint32(v.AsBytes().size());
-      out.writeRawData(v.AsBytes().constData(), int(v.AsBytes().size()));
-      return;
-    case Variant::Type::Array:
-      out << quint8(Tag::List);
-      for (const Variant& e : v.Elements()) WriteTagged(e, out);
-      out << quint8(Tag::EndOfList);
-      return;
-  }
-}
-
-[[noreturn]] void Invalid() { throw DataSetError(kInvalidPropertyValue); }
-
-// Reads one tagged value; the tag was read already.
-Variant ReadTagged(quint8 tag, QDataStream& in) {
-  using Tag = TMTDataFieldX::Tag;
-  switch (Tag(tag)) {
-    case Tag::Empty: return Variant::Null();
-    case Tag::Bool: {
-      bool b = false;
-      in >> b;
-      return Variant(b);
-    }
-    case Tag::Int: {
-      qint64 i = 0;
-      in >> i;
-      return Variant(i);
-    }
-    case Tag::Double: {
-      double d = 0;
-      in >> d;
-      return Variant(d);
-    }
-    case Tag::Currency: {
-      qint64 units = 0;
-      in >> units;
-      return Variant(Currency::FromUnits(units));
-    }
-    case Tag::Date: {
-      double d = 0;
-      in >> d;
-      return Variant::FromDateTime(d);
-    }
-    case Tag::String: {
-      QString s;
-      in >> s;
-      return Variant(s);
-    }
-    case Tag::Binary: {
-      quint32 length = 0;
-      in >> length;
-      if (in.status() != QDataStream::Ok || length > quint32(std::numeric_limits<int>::max())) Invalid();
-      QByteArray bytes;
-      bytes.resize(qsizetype(length));
-      if (in.readRawData(bytes.data(), int(length)) != int(length)) Invalid();
-      return Variant(bytes);
-    }
-    case Tag::List: {
-      std::vector<Variant> elements;
-      for (;;) {
-        quint8 next = 0;
-        in >> next;
-        if (in.status() != QDataStream::Ok) Invalid();
-        if (Tag(next) == Tag::EndOfList) break;
-        elements.push_back(ReadTagged(next, in));
-      }
-      return Variant(std::move(elements));
-    }
-    case Tag::EndOfList: break;
-  }
-  Invalid();
-}
-
-}  // namespace
-
 void TMTDataFieldX::WriteValue(const Variant& value, QDataStream& out) const {
-  if (IsBinaryType(dataType_)) {
-    QByteArray bytes;
-    if (value.IsUnassigned()) throw DataSetError(kWriteEmpty);
-    if (!value.IsNull()) bytes = CastValue(value, TMTValueTypeX::Bytes).AsBytes();
-    out << quint8(Tag::Binary) << quint32(bytes.size());
-    out.writeRawData(bytes.constData(), int(bytes.size()));
+  if (!IsBinaryType(dataType_)) {
+    WriteFilerValue(value, out);
     return;
   }
-  WriteTagged(value, out);
+  if (value.IsUnassigned()) WriteFilerValue(value, out);  // raises as for any empty value
+  WriteFilerBinary(value.IsNull() ? QByteArray() : CastValue(value, TMTValueTypeX::Bytes).AsBytes(), out);
 }
 
 Variant TMTDataFieldX::ReadValue(QDataStream& in) const {
-  quint8 tag = 0;
-  in >> tag;
-  if (in.status() != QDataStream::Ok) Invalid();
-  const Variant raw = ReadTagged(tag, in);
-  if (in.status() != QDataStream::Ok) Invalid();
+  const FilerTag tag = ReadFilerTag(in);
+  const Variant raw = ReadFilerValue(tag, in);  // read whole, so a refused value is skipped
   if (IsBinaryType(dataType_)) {
-    if (Tag(tag) != Tag::Binary) Invalid();  // the value was read past: it is skipped
+    if (tag != FilerTag::Binary) InvalidPropertyValue();
     if (raw.AsBytes().isEmpty()) return Variant::Null();
-    return CastValue(raw, valueType_);
+  } else if (raw.IsNull()) {
+    return raw;
   }
-  if (raw.IsNull()) return raw;
   try {
     return CastValue(raw, valueType_);
   } catch (const DataSetError&) {
-    Invalid();
+    InvalidPropertyValue();
   }
 }
 

@@ -146,9 +146,6 @@ class TMTDataFieldX {
   void WriteValue(const Variant& value, QDataStream& out) const;
   Variant ReadValue(QDataStream& in) const;
 
-  // Stream tags of the value filer.
-  enum class Tag : quint8 { Empty, Bool, Int, Double, Currency, Date, String, Binary, List, EndOfList };
-
  private:
   friend class TMTDataStructX;
 

@@ -5,6 +5,9 @@
 
 #include "grid/data/memtable/mem_table_data.h"
 #include "grid/data/memtable/mt_data_struct.h"
+#include "grid/data/memtable/mt_filer.h"
+
+#include <QDataStream>
 
 #include <algorithm>
 
@@ -184,6 +187,36 @@ void TRecordsListX::MoveRecord(int fromIndex, int toIndex) {
   records_.insert(records_.begin() + toIndex, std::move(moving));
   Renumber(std::min(fromIndex, toIndex));
   NotifyRecordMoved(record, fromIndex, toIndex);
+}
+
+void TRecordsListX::WriteData(QDataStream& out) const {
+  out << quint8(FilerTag::List);
+  for (const auto& r : records_) r->WriteData(out);
+  out << quint8(FilerTag::EndOfList);
+}
+
+std::vector<TRecDataValues> TRecordsListX::ReadData(const TMTDataStructX& dataStruct, QDataStream& in) {
+  ExpectFilerTag(FilerTag::List, in);
+  std::vector<TRecDataValues> rows;
+  for (FilerTag tag = ReadFilerTag(in); tag != FilerTag::EndOfList; tag = ReadFilerTag(in)) {
+    if (tag != FilerTag::List) InvalidPropertyValue();
+    rows.push_back(TMemoryRecordX::ReadValues(dataStruct, in));
+  }
+  return rows;
+}
+
+void TRecordsListX::LoadData(std::vector<TRecDataValues> rows) {
+  Clear();
+  for (TRecDataValues& values : rows) {
+    TMemoryRecordX* r = NewRecord();
+    r->Data = std::move(values);
+    try {
+      LoadRecord(r);
+    } catch (...) {
+      DiscardRecord(r);  // a unique key stored twice stops the load here
+      throw;
+    }
+  }
 }
 
 void TRecordsListX::Clear() {

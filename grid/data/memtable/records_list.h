@@ -67,6 +67,16 @@ class TRecordsListX {
   // Raises when the record is still in the deleted, pending or active list.
   void CheckCanFree(const TMemoryRecordX& record) const;
 
+  // The "Data" property: every active record's values, in list order.
+  void WriteData(QDataStream& out) const;
+  bool HasData() const { return !records_.empty(); }
+  // The stored records' values, read against a structure (the live one or one read beside
+  // them), without touching the list.
+  static std::vector<TRecDataValues> ReadData(const TMTDataStructX& dataStruct, QDataStream& in);
+  // Replaces the records by stored ones, loaded as stored: no automatic values, no shadow, no
+  // cached-update marks.
+  void LoadData(std::vector<TRecDataValues> rows);
+
   // Converts every record's values from one structure to another (see TMTDataStructX::Assign).
   void ConvertRecords(const TMTDataStructX& from, const TMTDataStructX& to);
 

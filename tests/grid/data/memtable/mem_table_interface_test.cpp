@@ -238,4 +238,72 @@ TEST_F(MemTableInterfaceTest, TreeModeWalksExpandsAndRelevels) {
   EXPECT_EQ(table_->TreeLevel(0), 0);
 }
 
+// Posts and deletes reshape the tree at once: levels, children and siblings follow, and the
+// posted record stays in view.
+TEST_F(MemTableInterfaceTest, TreeFollowsPostsAndDeletes) {
+  using C = std::vector<std::pair<int, int>>;
+  ds_.SetTreeMode(QStringLiteral("ID"), QStringLiteral("Parent"));
+  table_->SetExpanded(0, true);
+  table_->SetExpanded(4, true);
+  ASSERT_EQ(Ids(), (std::vector<qint64>{1, 4, 7, 10, 2, 5, 8, 3}));
+  auto levels = [this] {
+    std::vector<int> out;
+    for (int i = 0; i < table_->VisibleRecordCount(); ++i) out.push_back(table_->TreeLevel(i));
+    return out;
+  };
+  auto current = [this] { return ds_.FieldByName(QStringLiteral("ID"))->AsInteger(); };
+  Field* parent = ds_.FieldByName(QStringLiteral("Parent"));
+
+  // A new record below 4, which had no children and so was not expanded.
+  ds_.Append();
+  ds_.FieldByName(QStringLiteral("ID"))->SetAsInteger(11);
+  parent->SetAsInteger(4);
+  log_.changes.clear();
+  ds_.Post();
+  EXPECT_EQ(log_.changes, (C{{-1, rvcReset}}));
+  EXPECT_EQ(Ids(), (std::vector<qint64>{1, 4, 11, 7, 10, 2, 5, 8, 3}));
+  EXPECT_EQ(levels(), (std::vector<int>{1, 2, 3, 2, 2, 1, 2, 2, 1}));
+  EXPECT_TRUE(table_->HasChildren(1));
+  EXPECT_TRUE(table_->Expanded(1));
+  EXPECT_EQ(current(), 11);
+
+  // 4 moves with its child under the collapsed 3, which opens to show it.
+  ds_.SetRecNo(2);
+  ds_.Edit();
+  parent->SetAsInteger(3);
+  ds_.Post();
+  EXPECT_EQ(Ids(), (std::vector<qint64>{1, 7, 10, 2, 5, 8, 3, 4, 11, 6, 9}));
+  EXPECT_EQ(levels(), (std::vector<int>{1, 2, 2, 1, 2, 2, 1, 2, 3, 2, 2}));
+  EXPECT_EQ(current(), 4);
+  EXPECT_EQ(ds_.RecNo(), 8);
+  EXPECT_TRUE(table_->ParentHasNextSibling(8, 2));  // 4 is followed by 6
+  EXPECT_FALSE(table_->ParentHasNextSibling(8, 1));  // 3 is the last root
+  EXPECT_TRUE(table_->ParentHasNextSibling(2, 1));   // 1 is followed by 2
+
+  // Deleting 3 leaves its children roots where their records stand.
+  ds_.SetRecNo(7);
+  ds_.Delete();
+  EXPECT_EQ(Ids(), (std::vector<qint64>{1, 7, 10, 2, 5, 8, 4, 11, 6, 9}));
+  EXPECT_EQ(levels(), (std::vector<int>{1, 2, 2, 1, 2, 2, 1, 2, 1, 1}));
+  EXPECT_EQ(current(), 4);
+  EXPECT_FALSE(table_->HasChildren(8));
+
+  // A post that leaves key and parent alone is one changed row.
+  log_.changes.clear();
+  ds_.SetRecNo(2);
+  ds_.Edit();
+  ds_.FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("renamed"));
+  ds_.Post();
+  EXPECT_EQ(log_.changes, (C{{1, rvcChanged}}));
+
+  // A key made to point round in a cycle still shows every record once.
+  ds_.SetRecNo(7);  // 4, parent of 11
+  ds_.Edit();
+  parent->SetAsInteger(11);
+  ds_.Post();
+  std::vector<qint64> ids = Ids();
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(ids, (std::vector<qint64>{1, 2, 4, 5, 6, 7, 8, 9, 10, 11}));
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,16 @@ inline void AddFields(TMemTableDataX& data, const std::vector<FieldSpec>& specs)
     f->SetFieldName(QString::fromUtf8(spec.name));
     if (spec.size >= 0) f->SetSize(spec.size);
   }
+}
+
+// The message of the data error f raises, or "<no error>".
+inline QString ErrorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const DataSetError& e) {
+    return e.Message();
+  }
+  return QStringLiteral("<no error>");
 }
 
 // Appends a record with the values in field order; answers it.

@@ -9,17 +9,9 @@ using namespace velmora::grid;
 using memtable_test::AddFields;
 using memtable_test::AddRow;
 using memtable_test::Column;
+using memtable_test::ErrorOf;
 
 namespace {
-
-QString ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const DataSetError& e) {
-    return e.Message();
-  }
-  return QStringLiteral("<no error>");
-}
 
 TEST(MTDataFieldTest, ClassesGiveTheirWidthsSizesAndValueTypes) {
   const struct {

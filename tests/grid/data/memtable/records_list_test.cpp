@@ -12,17 +12,9 @@
 using namespace velmora::grid;
 using memtable_test::AddFields;
 using memtable_test::AddRow;
+using memtable_test::ErrorOf;
 
 namespace {
-
-QString ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const DataSetError& e) {
-    return e.Message();
-  }
-  return QStringLiteral("<no error>");
-}
 
 const QString kOldNot = QStringLiteral("TMemoryRecordX.GetDataValues: Old values is not accessible.");
 const QString kEditNot = QStringLiteral("TMemoryRecordX.GetDataValues: Edit values is not accessible.");
