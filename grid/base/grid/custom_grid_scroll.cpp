@@ -458,6 +458,11 @@ void TCustomGridX::UpdateScrollRange() {
       h = ClientSize().height();
       UpdateBarRange(SB_VERT, w, h);
     }
+    // The first bar was sized as if the other one would show too; when it did not, the pixel
+    // page would be short of the view and the thumb could never reach the end.
+    const QSize now = ClientSize();
+    if (IsSmoothHorzScroll() && w != now.width()) UpdateBarRange(SB_HORZ, now.width(), now.height());
+    if (IsSmoothVertScroll() && h != now.height()) UpdateBarRange(SB_VERT, now.width(), now.height());
   } catch (...) {
     EndScrollRangeUpdate();
     throw;
