@@ -12,6 +12,7 @@
 
 #include <QAbstractScrollArea>
 #include <QRegion>
+#include <QTransform>
 
 #include <array>
 #include <memory>
@@ -391,6 +392,8 @@ class TCustomGridX : public QAbstractScrollArea {
   void DrawContraCells(const TGridDrawInfoX& info);
   void ExtendLinesIntoEmptyArea(const TGridDrawInfoX& info, int left, int right, TColor fillColor);
   void FillRect(const QRect& rect, TColor color);
+  // DrawCell on an unmirrored canvas, so descendants' texts read the right way round.
+  void CallDrawCell(int col, int row, const QRect& rect, TGridDrawState state);
   bool InClip(const QRect& rect) const;
 
   TGridCoord anchor_{1, 1};
@@ -460,6 +463,8 @@ class TCustomGridX : public QAbstractScrollArea {
 
   TColor color_ = clWindow;
   QPainter* canvas_ = nullptr;
+  bool mirroredCanvas_ = false;
+  QTransform cellTransform_;
   QRect clipRect_;
   QRegion lockedPaintRegion_;
   int wheelAccumulator_ = 0;

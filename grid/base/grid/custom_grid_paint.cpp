@@ -93,7 +93,9 @@ void TCustomGridX::Paint(QPainter& painter) {
   const bool rtl = UseRightToLeftAlignment();
   const int width = ClientSize().width();
   painter.save();
+  mirroredCanvas_ = rtl;
   if (rtl) {
+    cellTransform_ = painter.transform();
     painter.translate(width, 0);
     painter.scale(-1, 1);
     clipRect_ = RectX(width - RightOf(clipRect_), clipRect_.top(), width - clipRect_.left(),
@@ -186,6 +188,20 @@ void TCustomGridX::Paint(QPainter& painter) {
     DrawContraCells(info);
   }
   painter.restore();
+  mirroredCanvas_ = false;
+}
+
+void TCustomGridX::CallDrawCell(int col, int row, const QRect& rect, TGridDrawState state) {
+  if (!mirroredCanvas_) {
+    DrawCell(col, row, rect, state);
+    return;
+  }
+  const int width = drawInfo_.Horz.ClientSize;
+  canvas_->save();
+  canvas_->setTransform(cellTransform_);
+  DrawCell(col, row, RectX(width - RightOf(rect), rect.top(), width - rect.left(), BottomOf(rect)),
+           state);
+  canvas_->restore();
 }
 
 void TCustomGridX::GetCellLineParams(int col, int row, bool& fullLength, TColor& color,
@@ -303,7 +319,7 @@ void TCustomGridX::DrawCells(const TGridDrawInfoX& info, int startCol, int start
           p.setPen(text);
         }
       }
-      DrawCell(col, row, rect, state);
+      CallDrawCell(col, row, rect, state);
       if (defaultCellDrawing_ && (state & gdFixed) && Ctl3D() && fixedEdges) {
         QRect edge = rect;
         if (!HasOption(goFixedVertLines)) edge.setWidth(edge.width() + lineW);
@@ -443,7 +459,7 @@ void TCustomGridX::DrawContraCells(const TGridDrawInfoX& info) {
           p.fillRect(cell, fill);
           p.setPen(Resolve(include ? styleColors_[3] : styleColors_[1]));
         }
-        DrawCell(col, row, cell, state);
+        CallDrawCell(col, row, cell, state);
         if (defaultCellDrawing_ && include && Ctl3D()) DrawCellEdge(cell, true, true, false);
       }
       y += height + v.LineWidth;

@@ -194,6 +194,12 @@ TEST(GridPaint, RightToLeftPaintsTheMirrorImage) {
   EXPECT_EQ(image.pixelColor(266, 62), s.Color(clBtnShadow));
   EXPECT_EQ(image.pixelColor(264, 62), s.Color(clWindow));
   EXPECT_EQ(image.pixelColor(200, 74), s.Color(clSilver));
+  // Cells get their screen rectangle on an unmirrored canvas, so texts read the right way.
+  QImage target(330, 130, QImage::Format_RGB32);
+  QPainter p(&target);
+  s.grid.PaintTo(p, QRect(210, 55, 10, 10));
+  EXPECT_EQ(s.grid.lastCell, (TGridCoord{1, 2}));
+  EXPECT_EQ(s.grid.lastRect, QRect(201, 50, 64, 24));
 }
 
 TEST(GridPaint, OnlyCellsMeetingTheClipAreDrawn) {
