@@ -38,20 +38,32 @@ TCustomGridX::TCustomGridX(QWidget* parent) : QAbstractScrollArea(parent) {
   }
   GridDefaultDrawStyleX()->Attach(this);
   drawStyle_ = GridDefaultDrawStyleX();
-  CreateSupportObjects();
+  outBoundaryData_ = std::make_unique<TGridOutBoundaryDataX>(this);
+  selectionDrawParams_ = std::make_unique<TGridSelectionDrawParamsX>(this);
   resize(colCount_ * DefaultColWidth(), rowCount_ * DefaultRowHeight());
   InitializeTopLeft();
   UpdateHorzExtent();
   UpdateVertExtent();
 }
 
-void TCustomGridX::CreateSupportObjects() {
-  gridLineColors_ = CreateGridLineColors();
-  outBoundaryData_ = std::make_unique<TGridOutBoundaryDataX>(this);
-  hotTrackSpot_ = CreateHotTrackSpot();
-  newHotTrackSpot_ = CreateHotTrackSpot();
-  backgroundData_ = CreateBackgroundData();
-  selectionDrawParams_ = std::make_unique<TGridSelectionDrawParamsX>(this);
+TGridLineColorsX& TCustomGridX::GridLineColors() const {
+  if (!gridLineColors_) gridLineColors_ = const_cast<TCustomGridX*>(this)->CreateGridLineColors();
+  return *gridLineColors_;
+}
+
+TGridBackgroundDataX& TCustomGridX::BackgroundData() const {
+  if (!backgroundData_) backgroundData_ = const_cast<TCustomGridX*>(this)->CreateBackgroundData();
+  return *backgroundData_;
+}
+
+TGridHotTrackSpotX& TCustomGridX::HotTrackSpot() const {
+  if (!hotTrackSpot_) hotTrackSpot_ = const_cast<TCustomGridX*>(this)->CreateHotTrackSpot();
+  return *hotTrackSpot_;
+}
+
+TGridHotTrackSpotX& TCustomGridX::NewHotTrackSpot() const {
+  if (!newHotTrackSpot_) newHotTrackSpot_ = const_cast<TCustomGridX*>(this)->CreateHotTrackSpot();
+  return *newHotTrackSpot_;
 }
 
 TCustomGridX::~TCustomGridX() {

@@ -250,10 +250,14 @@ class TCustomGridX : public QAbstractScrollArea {
   bool BufferedPaintLatched() const { return bufferedPaintLatched_; }
 
   // ---- support objects ----------------------------------------------------------------------
-  TGridLineColorsX& GridLineColors() const { return *gridLineColors_; }
-  void SetGridLineColors(const TGridLineColorsX& params) { gridLineColors_->Assign(params); }
+  // The factory-made objects come on first use, so a descendant's factory is the one that
+  // makes them (a constructor cannot reach a descendant's override).
+  TGridLineColorsX& GridLineColors() const;
+  void SetGridLineColors(const TGridLineColorsX& params) { GridLineColors().Assign(params); }
   TGridOutBoundaryDataX& OutBoundaryData() const { return *outBoundaryData_; }
-  TGridBackgroundDataX& BackgroundData() const { return *backgroundData_; }
+  TGridBackgroundDataX& BackgroundData() const;
+  TGridHotTrackSpotX& HotTrackSpot() const;
+  TGridHotTrackSpotX& NewHotTrackSpot() const;
   TGridSelectionDrawParamsX& SelectionDrawParams() const { return *selectionDrawParams_; }
   void SetSelectionDrawParams(const TGridSelectionDrawParamsX& value);
   TGridDrawStyleX* DrawStyle() const { return drawStyle_; }
@@ -262,7 +266,7 @@ class TCustomGridX : public QAbstractScrollArea {
   // Called by a style that is going away.
   void DrawStyleDestroyed() { drawStyle_ = nullptr; }
   TGridLinesCacheX& LinesCache() { return linesCache_; }
-  virtual bool BackgroundPictureShown() { return backgroundData_->GetVisible(); }
+  virtual bool BackgroundPictureShown() { return BackgroundData().GetVisible(); }
   virtual bool HasBoundaryLine(bool horz) { Q_UNUSED(horz); return true; }
   virtual bool GetDefaultDrawFocusFrame();
   virtual TGridSelectionDrawStyleX GetDefaultSelectionStyle();
@@ -374,7 +378,6 @@ class TCustomGridX : public QAbstractScrollArea {
 
  private:
   QScrollBar* Bar(int bar) const;
-  void CreateSupportObjects();
   int AxisLineWidth(bool horz) const;
   int ClampCellAxis(int value, int count) const;
   void UpdateBarRange(int bar, int w, int h);
@@ -413,7 +416,7 @@ class TCustomGridX : public QAbstractScrollArea {
   bool flat_ = false;
   int frozenColCount_ = 0;
   int frozenRowCount_ = 0;
-  std::unique_ptr<TGridLineColorsX> gridLineColors_;
+  mutable std::unique_ptr<TGridLineColorsX> gridLineColors_;
   int gridLineWidth_ = 1;
   QPoint lastHitTestPoint_;
   int inplaceCol_ = -1;
@@ -426,7 +429,7 @@ class TCustomGridX : public QAbstractScrollArea {
   TGridExtentsX tabStops_{1, 5};
   TGridCoord topLeft_{1, 1};
   std::unique_ptr<TGridOutBoundaryDataX> outBoundaryData_;
-  std::unique_ptr<TGridBackgroundDataX> backgroundData_;
+  mutable std::unique_ptr<TGridBackgroundDataX> backgroundData_;
   int horzScrollLockCount_ = 0;
   bool bufferedPaintLatched_ = false;
   TGridDrawStyleX* drawStyle_ = nullptr;
@@ -457,8 +460,8 @@ class TCustomGridX : public QAbstractScrollArea {
   int movePos_ = -1;
   bool moveAfter_ = false;
   std::array<TColor, 4> styleColors_{};
-  std::unique_ptr<TGridHotTrackSpotX> hotTrackSpot_;
-  std::unique_ptr<TGridHotTrackSpotX> newHotTrackSpot_;
+  mutable std::unique_ptr<TGridHotTrackSpotX> hotTrackSpot_;
+  mutable std::unique_ptr<TGridHotTrackSpotX> newHotTrackSpot_;
   TGridDrawInfoX drawInfo_;
 
   TColor color_ = clWindow;

@@ -107,7 +107,7 @@ void TCustomGridX::Paint(QPainter& painter) {
   const TGridDrawInfoX& info = drawInfo_;
   const TGridAxisLayoutX& h = info.Horz;
   const TGridAxisLayoutX& v = info.Vert;
-  if (backgroundData_->GetVisible()) backgroundData_->PaintBackground(painter, info);
+  if (BackgroundData().GetVisible()) BackgroundData().PaintBackground(painter, info);
   PaintOutBoundaryAreas();
 
   const bool contra = contraColCount_ > 0 || contraRowCount_ > 0;

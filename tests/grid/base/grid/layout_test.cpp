@@ -1,7 +1,9 @@
 // The cell grid's geometry as tables, without a window: points to cells, cell and range
 // rectangles, offsets, contra cells, mirrored layouts, the largest top-left cell and the resize
 // hit test, all computed from a layout record.
+#include "grid/base/grid/custom_grid.h"
 #include "grid/base/grid/grid_layout.h"
+#include "grid/base/tools/graphics.h"
 
 #include <gtest/gtest.h>
 
@@ -226,6 +228,32 @@ TEST(GridLayout, ContraCellsSizeFromTheirNearBorder) {
   EXPECT_EQ(second.Pos, 359);
   // The far border of the last contra column is none.
   EXPECT_EQ(CalcSizingStateX(399, 10, info, goColSizing).State, TGridStateX::Normal);
+}
+
+TEST(GridLayout, SelectionMovesRepaintOnlyTheStripsThatDiffer) {
+  struct Case {
+    const char* what;
+    QRect a;
+    QRect b;
+    std::vector<QRect> want;  // the non-empty strips
+  };
+  const QRect twoRows = RectX(65, 25, 195, 75);
+  const QRect threeRows = RectX(65, 25, 195, 100);
+  const QRect wider = RectX(65, 25, 260, 75);
+  const Case cases[] = {
+      {"apart: both whole", RectX(65, 25, 130, 50), RectX(65, 75, 130, 100),
+       {RectX(65, 25, 130, 50), RectX(65, 75, 130, 100)}},
+      {"grown down: the new row", twoRows, threeRows, {RectX(65, 75, 195, 100)}},
+      {"shrunk up: the old row", threeRows, twoRows, {RectX(65, 75, 195, 100)}},
+      {"grown right: the new column", twoRows, wider, {RectX(195, 25, 260, 75)}},
+      {"unchanged: nothing", twoRows, twoRows, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<QRect> got;
+    for (const QRect& r : TCustomGridX::SelectionStripsX(c.a, c.b))
+      if (!r.isEmpty()) got.push_back(r);
+    EXPECT_EQ(got, c.want) << c.what;
+  }
 }
 
 }  // namespace

@@ -68,6 +68,8 @@ TEST(GridModel, RefusalsKeepTheGridAsItWas) {
       {"FContraColCount can not be negative.", [](TCustomGridX& g) { g.SetContraColCount(-1); }},
       {"FContraRowCount can not be negative.", [](TCustomGridX& g) { g.SetContraRowCount(-2); }},
       {"Too many rows or columns deleted", [](TCustomGridX& g) { g.ChangeColRowCount(4, -3, false); }},
+      {"Grid too large for operation", [](TCustomGridX& g) { g.SetColCount(200000000); }},
+      {"Grid too large for operation", [](TCustomGridX& g) { g.SetRowCount(200000000); }},
   };
   for (const Case& c : cases) {
     TestGrid g;
@@ -79,6 +81,8 @@ TEST(GridModel, RefusalsKeepTheGridAsItWas) {
       EXPECT_EQ(e.Message(), QString::fromLatin1(c.message));
     }
     EXPECT_EQ(g.ColCount(), 5) << c.message;
+    EXPECT_EQ(g.RowCount(), 5) << c.message;
+    EXPECT_EQ(g.RowExtents().Count(), 5) << c.message;
     EXPECT_EQ(g.FixedCols(), 1) << c.message;
     EXPECT_EQ(g.ContraColCount(), 0) << c.message;
     EXPECT_EQ(Widths(g), (std::vector<int>{64, 30, 64, 64, 64})) << c.message;
@@ -310,6 +314,20 @@ TEST(GridModel, SharedDrawingStyleNotifiesItsGrids) {
   a.SetDrawStyle(nullptr);
   EXPECT_EQ(a.DrawStyle(), GridDefaultDrawStyleX());
   EXPECT_TRUE(GridDefaultDrawStyleX()->IsAttached(&a));
+}
+
+TEST(GridModel, FactoriesOfADescendantMakeItsObjects) {
+  struct Lines : TGridLineColorsX {
+    using TGridLineColorsX::TGridLineColorsX;
+    TColor GetActualDarkColor() const override { return clRed; }
+  };
+  struct Descendant : TestGrid {
+    std::unique_ptr<TGridLineColorsX> CreateGridLineColors() override {
+      return std::make_unique<Lines>(this);
+    }
+  } g;
+  EXPECT_NE(dynamic_cast<Lines*>(&g.GridLineColors()), nullptr);
+  EXPECT_EQ(g.GridLineColors().Entry(5), clRed);
 }
 
 TEST(GridModel, ActiveControlIsTheWindowsFocusWidgetEvenWhileInactive) {

@@ -202,6 +202,19 @@ TEST(GridPaint, RightToLeftPaintsTheMirrorImage) {
   EXPECT_EQ(s.grid.lastRect, QRect(201, 50, 64, 24));
 }
 
+TEST(GridPaint, PaintsAskedForUnderTheLockComeWhenItGoes) {
+  Shown s;
+  QApplication::processEvents();
+  s.grid.LockScrollBarUpdate();
+  s.grid.drawnCells = 0;
+  s.grid.InvalidateGrid();
+  QApplication::processEvents();
+  EXPECT_EQ(s.grid.drawnCells, 0);
+  s.grid.UnlockScrollBarUpdate();
+  QApplication::processEvents();
+  EXPECT_EQ(s.grid.drawnCells, 25);
+}
+
 TEST(GridPaint, OnlyCellsMeetingTheClipAreDrawn) {
   Shown s;
   QImage image(330, 130, QImage::Format_RGB32);

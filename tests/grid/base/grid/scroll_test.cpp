@@ -60,6 +60,24 @@ TEST(GridScroll, HundredRowsOnAWholeCellBar) {
   EXPECT_EQ(bar->maximum(), 0);
 }
 
+TEST(GridScroll, ScrollStyleTurnsBarsOffAndOn) {
+  TestGrid g;
+  g.SetColCount(30);
+  ShowTall(g, 100, 240);
+  EXPECT_TRUE(g.verticalScrollBar()->isVisibleTo(&g));
+  EXPECT_TRUE(g.horizontalScrollBar()->isVisibleTo(&g));
+  g.SetScrollBars(ssVertical);
+  EXPECT_FALSE(g.horizontalScrollBar()->isVisibleTo(&g));
+  EXPECT_TRUE(g.verticalScrollBar()->isVisibleTo(&g));
+  g.SetScrollBars(ssNone);
+  EXPECT_FALSE(g.verticalScrollBar()->isVisibleTo(&g));
+  EXPECT_EQ(g.GetScrollBarSize(SB_VERT), 0);
+  g.SetScrollBars(ssBoth);
+  EXPECT_TRUE(g.verticalScrollBar()->isVisibleTo(&g));
+  EXPECT_TRUE(g.horizontalScrollBar()->isVisibleTo(&g));
+  EXPECT_EQ(g.verticalScrollBar()->maximum(), 127);
+}
+
 TEST(GridScroll, PageDownShowsTheRowAfterTheLastFullOne) {
   TestGrid g;
   ShowTall(g, 100, 240);
