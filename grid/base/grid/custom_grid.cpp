@@ -26,6 +26,9 @@ TCustomGridX::TCustomGridX(QWidget* parent) : QAbstractScrollArea(parent) {
   viewport()->grabGesture(Qt::PanGesture);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The grid mirrors the horizontal bar's values itself in right-to-left layout, so the bar
+  // keeps its left-to-right sense.
+  horizontalScrollBar()->setLayoutDirection(Qt::LeftToRight);
   for (int bar : {SB_HORZ, SB_VERT}) {
     QScrollBar* sb = Bar(bar);
     sb->setTracking(false);

@@ -301,7 +301,10 @@ void TCustomGridX::ModifyScrollBar(int bar, int code, bool mirror, int pos) {
       case SB_THUMBTRACK:
         if (!HasOption(goThumbTracking)) break;
         [[fallthrough]];
-      case SB_THUMBPOSITION: delta = d < 0 ? scrollPos - pos : pos - scrollPos; break;
+      case SB_THUMBPOSITION:
+        // A mirrored bar position counts from the far end.
+        delta = d < 0 ? (extent - page - pos) - scrollPos : pos - scrollPos;
+        break;
       case SB_TOP: delta = -scrollPos; break;
       case SB_BOTTOM: delta = extent - page - scrollPos; break;
       default: break;

@@ -158,6 +158,37 @@ TEST(GridScroll, RowSelectScrollsColumnsByPixels) {
   EXPECT_NE(g.GetLeftColOffset(), 0);
 }
 
+TEST(GridScroll, RightToLeftMirrorsTheHorizontalBar) {
+  TestGrid g;
+  g.setLayoutDirection(Qt::RightToLeft);
+  g.SetColCount(20);
+  g.resize(400, 200);
+  g.show();
+  QApplication::processEvents();
+  QScrollBar* bar = g.horizontalScrollBar();
+  ASSERT_EQ(bar->maximum(), 127);
+  // At the start the thumb sits at the right, where the first columns are.
+  EXPECT_EQ(bar->value(), 127);
+  // The left arrow moves the view on towards the later columns on the left.
+  bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  EXPECT_EQ(g.LeftCol(), 2);
+  bar->setSliderDown(true);
+  bar->setSliderPosition(0);
+  bar->setSliderDown(false);
+  EXPECT_EQ(g.LeftCol(), CalcMaxTopLeft(g.CalcDrawInfo().Horz, 19));
+  EXPECT_EQ(bar->value(), 0);
+  // Pixel scrolling mirrors the same way.
+  g.SetOptions(g.GridOptions() | goRowSelect);
+  bar->triggerAction(QAbstractSlider::SliderToMinimum);
+  EXPECT_EQ(g.LeftCol(), 1);
+  EXPECT_EQ(bar->value(), bar->maximum());
+  bar->setSliderDown(true);
+  bar->setSliderPosition(bar->maximum() - 100);
+  bar->setSliderDown(false);
+  EXPECT_EQ(g.HorzScrollPos(), 100);
+  EXPECT_EQ(bar->value(), bar->maximum() - 100);
+}
+
 TEST(GridScroll, LockedBarsKeepTheirRangeUntilReleased) {
   TestGrid g;
   ShowTall(g, 5, 240);
