@@ -316,6 +316,45 @@ TEST(GridModel, SharedDrawingStyleNotifiesItsGrids) {
   EXPECT_TRUE(GridDefaultDrawStyleX()->IsAttached(&a));
 }
 
+TEST(GridModel, CellDrawRectCoversTheLinesTheCellDoesNotDraw) {
+  // A descendant that draws every line itself, whatever the options say.
+  struct OwnLines : TestGrid {
+    bool allLines = false;
+    void GetCellLineParams(int col, int row, bool& full, TColor& color, bool& drawn,
+                           int side) override {
+      TestGrid::GetCellLineParams(col, row, full, color, drawn, side);
+      if (allLines) drawn = true;
+    }
+  };
+  struct Case {
+    const char* what;
+    TGridOptionsX options;
+    bool allLines;
+    int col;
+    QRect want;
+  };
+  // A hidden grid 300 wide: column 4 (x 260) is cut at 300.
+  const Case cases[] = {
+      {"lines drawn by the grid", kDefaultGridOptions, false, 2, QRect(130, 50, 64, 24)},
+      {"partly shown cell takes the line space", kDefaultGridOptions, false, 4, QRect(260, 50, 41, 24)},
+      {"own lines inside the cell", goRangeSelect, true, 2, QRect(128, 48, 63, 23)},
+      {"no lines at all", goRangeSelect, false, 2, QRect(128, 48, 64, 24)},
+  };
+  for (const Case& c : cases) {
+    OwnLines g;
+    g.SetColCount(8);
+    g.resize(300, 130);
+    g.SetOptions(c.options);
+    g.allLines = c.allLines;
+    EXPECT_EQ(g.CalcCellDrawRect(c.col, 2), c.want) << c.what;
+  }
+  TestGrid g;
+  g.SetContraColCount(1);
+  g.resize(400, 130);
+  // 400 - 65 - 1 = 334; the contra cell starts after its boundary line, one pixel on.
+  EXPECT_EQ(g.CalcCellDrawRect(5, 2), QRect(336, 50, 64, 24));
+}
+
 TEST(GridModel, FactoriesOfADescendantMakeItsObjects) {
   struct Lines : TGridLineColorsX {
     using TGridLineColorsX::TGridLineColorsX;
