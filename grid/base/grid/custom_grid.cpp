@@ -1,0 +1,993 @@
+// The cell grid's model: construction, counts and sizes with their checks, the current cell and
+// anchor, inserting, deleting and moving rows and columns, the saved extents, the geometry
+// wrappers over the layout functions, repaint requests and the routing of Qt's events.
+#include "grid/base/grid/custom_grid.h"
+
+#include "grid/base/grid/inplace_edit.h"
+#include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/form_data.h"
+#include "grid/base/tools/graphics.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace velmora::grid {
+
+TCustomGridX::TCustomGridX(QWidget* parent) : QAbstractScrollArea(parent) {
+  setFocusPolicy(Qt::StrongFocus);
+  setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  viewport()->setAutoFillBackground(false);
+  viewport()->grabGesture(Qt::PanGesture);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The grid mirrors the horizontal bar's values itself in right-to-left layout, so the bar
+  // keeps its left-to-right sense.
+  horizontalScrollBar()->setLayoutDirection(Qt::LeftToRight);
+  for (int bar : {SB_HORZ, SB_VERT}) {
+    QScrollBar* sb = Bar(bar);
+    sb->setTracking(false);
+    sb->setRange(0, 0);
+    connect(sb, &QAbstractSlider::actionTriggered, this,
+            [this, bar](int action) { GuardedCall([&] { ScrollBarAction(bar, action); }); });
+    connect(sb, &QAbstractSlider::sliderMoved, this, [this, bar](int) {
+      if (!inBarWrite_) GuardedCall([&] { ScrollBarAction(bar, QAbstractSlider::SliderMove); });
+    });
+  }
+  GridDefaultDrawStyleX()->Attach(this);
+  drawStyle_ = GridDefaultDrawStyleX();
+  outBoundaryData_ = std::make_unique<TGridOutBoundaryDataX>(this);
+  selectionDrawParams_ = std::make_unique<TGridSelectionDrawParamsX>(this);
+  resize(colCount_ * DefaultColWidth(), rowCount_ * DefaultRowHeight());
+  InitializeTopLeft();
+  UpdateHorzExtent();
+  UpdateVertExtent();
+}
+
+TGridLineColorsX& TCustomGridX::GridLineColors() const {
+  if (!gridLineColors_) gridLineColors_ = const_cast<TCustomGridX*>(this)->CreateGridLineColors();
+  return *gridLineColors_;
+}
+
+TGridBackgroundDataX& TCustomGridX::BackgroundData() const {
+  if (!backgroundData_) backgroundData_ = const_cast<TCustomGridX*>(this)->CreateBackgroundData();
+  return *backgroundData_;
+}
+
+TGridHotTrackSpotX& TCustomGridX::HotTrackSpot() const {
+  if (!hotTrackSpot_) hotTrackSpot_ = const_cast<TCustomGridX*>(this)->CreateHotTrackSpot();
+  return *hotTrackSpot_;
+}
+
+TGridHotTrackSpotX& TCustomGridX::NewHotTrackSpot() const {
+  if (!newHotTrackSpot_) newHotTrackSpot_ = const_cast<TCustomGridX*>(this)->CreateHotTrackSpot();
+  return *newHotTrackSpot_;
+}
+
+TCustomGridX::~TCustomGridX() {
+  if (drawStyle_) drawStyle_->Detach(this);
+  drawStyle_ = nullptr;
+  inplaceEditor_.reset();
+}
+
+QScrollBar* TCustomGridX::Bar(int bar) const {
+  return bar == SB_HORZ ? horizontalScrollBar() : verticalScrollBar();
+}
+
+// ---- factories and style ----------------------------------------------------------------------
+
+std::unique_ptr<TGridLineColorsX> TCustomGridX::CreateGridLineColors() {
+  return std::make_unique<TGridLineColorsX>(this);
+}
+
+std::unique_ptr<TGridBackgroundDataX> TCustomGridX::CreateBackgroundData() {
+  return std::make_unique<TGridBackgroundDataX>(this);
+}
+
+std::unique_ptr<TInplaceEdit> TCustomGridX::CreateEditor() {
+  return std::make_unique<TInplaceEdit>(this);
+}
+
+std::unique_ptr<TGridHotTrackSpotX> TCustomGridX::CreateHotTrackSpot() {
+  return std::make_unique<TGridHotTrackSpotX>();
+}
+
+void TCustomGridX::SetDrawStyle(TGridDrawStyleX* style) {
+  if (style == nullptr) {
+    AttachDefaultDrawStyle();
+    return;
+  }
+  if (style == drawStyle_) return;
+  if (drawStyle_) drawStyle_->Detach(this);
+  drawStyle_ = style;
+  drawStyle_->Attach(this);
+  DrawStyleChanged();
+}
+
+void TCustomGridX::AttachDefaultDrawStyle() {
+  TGridDrawStyleX* def = GridDefaultDrawStyleX();
+  if (def == drawStyle_) return;
+  if (drawStyle_) drawStyle_->Detach(this);
+  drawStyle_ = def;
+  if (def) def->Attach(this);
+  InvalidateGrid();
+}
+
+bool TCustomGridX::GetDefaultDrawFocusFrame() {
+  return drawStyle_ ? drawStyle_->GetDrawFocusFrame() : false;
+}
+
+TGridSelectionDrawStyleX TCustomGridX::GetDefaultSelectionStyle() {
+  return drawStyle_ ? drawStyle_->ActualSelectionStyle() : DefaultSelectionStyleX();
+}
+
+void TCustomGridX::SetSelectionDrawParams(const TGridSelectionDrawParamsX& value) {
+  selectionDrawParams_->Assign(value);
+}
+
+// ---- counts -------------------------------------------------------------------------------------
+
+void TCustomGridX::SetColCount(int value) {
+  if (value == colCount_) return;
+  if (value < 1) value = 1;
+  if (fixedCols_ >= value) SetFixedCols(value - 1);
+  const int old = colCount_;
+  if (contraColCount_ > 0) ChangeColRowCount(std::min(old, value), value - old, false);
+  else ChangeGridSize(value, rowCount_);
+  if (HasOption(goRowSelect)) {
+    anchor_.X = colCount_ - 1;
+    InvalidateGrid();
+  }
+  UpdateHorzExtent();
+  UpdateScrollRange();
+}
+
+void TCustomGridX::SetRowCount(int value) {
+  if (value == rowCount_) return;
+  if (value < 1) value = 1;
+  if (fixedRows_ >= value) SetFixedRows(value - 1);
+  const int old = rowCount_;
+  if (contraRowCount_ > 0) ChangeColRowCount(std::min(old, value), value - old, true);
+  else ChangeGridSize(colCount_, value);
+  UpdateVertExtent();
+  UpdateScrollRange();
+}
+
+void TCustomGridX::SetContraColCount(int value) {
+  if (value == contraColCount_) return;
+  if (value < 0) InvalidGridOperationX(kContraColsNegative);
+  SetContraCounts(value, contraRowCount_);
+  UpdateHorzExtent();
+  UpdateScrollRange();
+}
+
+void TCustomGridX::SetContraRowCount(int value) {
+  if (value == contraRowCount_) return;
+  if (value < 0) InvalidGridOperationX(kContraRowsNegative);
+  SetContraCounts(contraColCount_, value);
+  UpdateVertExtent();
+  UpdateScrollRange();
+}
+
+void TCustomGridX::SetContraCounts(int cols, int rows) {
+  const int oldCols = contraColCount_, oldRows = contraRowCount_;
+  contraColCount_ = cols;
+  contraRowCount_ = rows;
+  try {
+    // Contra entries sit at the end, so only the tail changes.
+    colWidths_.Resize(colCount_ + cols);
+    tabStops_.Resize(colCount_ + cols);
+    rowHeights_.Resize(rowCount_ + rows);
+  } catch (const EInvalidGridOperationX&) {
+    contraColCount_ = oldCols;
+    contraRowCount_ = oldRows;
+    colWidths_.Resize(colCount_ + oldCols);
+    tabStops_.Resize(colCount_ + oldCols);
+    rowHeights_.Resize(rowCount_ + oldRows);
+  }
+  InvalidateGrid();
+  UpdateScrollRange();
+}
+
+void TCustomGridX::SetFixedCols(int value) {
+  if (value == fixedCols_) return;
+  if (value < 0) InvalidGridOperationX(kGridIndexOutOfRange);
+  if (value >= colCount_) InvalidGridOperationX(kFixedColsTooBig);
+  fixedCols_ = value;
+  UpdateHorzExtent();
+  UpdateScrollRange();
+  InitializeTopLeft();
+  InvalidateGrid();
+}
+
+void TCustomGridX::SetFixedRows(int value) {
+  if (value == fixedRows_) return;
+  if (value < 0) InvalidGridOperationX(kGridIndexOutOfRange);
+  if (value >= rowCount_) InvalidGridOperationX(kFixedRowsTooBig);
+  fixedRows_ = value;
+  UpdateVertExtent();
+  UpdateScrollRange();
+  InitializeTopLeft();
+  InvalidateGrid();
+}
+
+void TCustomGridX::SetFrozenColCount(int value) {
+  frozenColCount_ = value;
+  InvalidateGrid();
+}
+
+void TCustomGridX::SetFrozenRowCount(int value) {
+  frozenRowCount_ = value;
+  InvalidateGrid();
+}
+
+// ---- sizes --------------------------------------------------------------------------------------
+
+int TCustomGridX::GetColWidths(int index) const {
+  return index < GetFullColCount() ? colWidths_.Get(index) : colWidths_.Default();
+}
+
+int TCustomGridX::GetRowHeights(int index) const {
+  return index < GetFullRowCount() ? rowHeights_.Get(index) : rowHeights_.Default();
+}
+
+void TCustomGridX::SetColWidths(int index, int value) {
+  if (index < 0 || index >= GetFullColCount()) InvalidGridOperationX(kGridIndexOutOfRange);
+  const bool created = !colWidths_.HasCustom();
+  if (!created && colWidths_.Get(index) == value) return;
+  const int old = colWidths_.Get(index);
+  colWidths_.Set(index, value);
+  if (old == value) return;
+  PixelExtentChange(true, index, old, value);
+  ColWidthsChanged();
+}
+
+void TCustomGridX::SetRowHeights(int index, int value) {
+  if (index < 0 || index >= GetFullRowCount()) InvalidGridOperationX(kGridIndexOutOfRange);
+  const bool created = !rowHeights_.HasCustom();
+  if (!created && rowHeights_.Get(index) == value) return;
+  const int old = rowHeights_.Get(index);
+  rowHeights_.Set(index, value);
+  if (old == value) return;
+  PixelExtentChange(false, index, old, value);
+  RowHeightsChanged();
+}
+
+void TCustomGridX::PixelExtentChange(bool horz, int index, int oldValue, int newValue) {
+  InvalidateGrid();
+  const bool smooth = horz ? IsSmoothHorzScroll() : IsSmoothVertScroll();
+  if (!smooth) return;
+  const int fixed = horz ? fixedCols_ : fixedRows_;
+  const int count = horz ? colCount_ : rowCount_;
+  if (index >= fixed && index < count) {
+    (horz ? horzScrollExtent_ : vertScrollExtent_) += newValue - oldValue;
+  } else {
+    const TGridDrawInfoX info = CalcDrawInfo();
+    const TGridAxisLayoutX& a = horz ? info.Horz : info.Vert;
+    (horz ? horzPageSize_ : vertPageSize_) = std::max(0, a.ScrollAreaEnd - a.FixedEnd);
+  }
+}
+
+bool TCustomGridX::GetTabStops(int index) const { return tabStops_.Get(index) != 0; }
+
+void TCustomGridX::SetTabStops(int index, bool value) {
+  if (index < 0 || index >= GetFullColCount()) InvalidGridOperationX(kGridIndexOutOfRange);
+  tabStops_.Set(index, value ? 1 : 0);
+}
+
+void TCustomGridX::SetDefaultColWidth(int value) {
+  colWidths_.Clear();
+  colWidths_.SetDefault(value);
+  UpdateHorzExtent();
+  ColWidthsChanged();
+  InvalidateGrid();
+}
+
+void TCustomGridX::SetDefaultRowHeight(int value) {
+  // Custom heights go even when the value is unchanged.
+  rowHeights_.Clear();
+  rowHeights_.SetDefault(value);
+  UpdateVertExtent();
+  RowHeightsChanged();
+  InvalidateGrid();
+}
+
+void TCustomGridX::SetGridLineWidth(int value) {
+  if (value == gridLineWidth_) return;
+  gridLineWidth_ = value;
+  UpdateHorzExtent();
+  UpdateVertExtent();
+  UpdateScrollRange();
+  InvalidateGrid();
+}
+
+int TCustomGridX::AxisLineWidth(bool horz) const {
+  const TGridOptionsX lines =
+      horz ? (goFixedVertLines | goVertLines) : (goFixedHorzLines | goHorzLines);
+  return (options_ & lines) ? gridLineWidth_ : 0;
+}
+
+int TCustomGridX::GetVertLineWidth() const { return AxisLineWidth(true); }
+int TCustomGridX::GetHorzLineWidth() const { return AxisLineWidth(false); }
+
+void TCustomGridX::SetColor(TColor value) {
+  if (value == color_) return;
+  color_ = value;
+  InvalidateGrid();
+}
+
+void TCustomGridX::SetFixedColor(TColor value) {
+  if (value == fixedColor_) return;
+  fixedColor_ = value;
+  InvalidateGrid();
+}
+
+void TCustomGridX::SetFlat(bool value) {
+  if (value == flat_) return;
+  flat_ = value;
+  FlatChanged();
+  FlatLayoutChanged();
+  InvalidateGrid();
+}
+
+void TCustomGridX::SetDefaultCellDrawing(bool value) {
+  if (value == defaultCellDrawing_) return;
+  defaultCellDrawing_ = value;
+  InvalidateGrid();
+}
+
+void TCustomGridX::SetScrollBars(TScrollStyle value) {
+  if (value == scrollBars_) return;
+  scrollBars_ = value;
+  // What re-creating the window did: the bars start again from the grid's state.
+  for (int bar : {SB_HORZ, SB_VERT}) {
+    const bool allowed = bar == SB_HORZ ? (value == ssHorizontal || value == ssBoth)
+                                        : (value == ssVertical || value == ssBoth);
+    if (!allowed) SetScrollBarInfo(bar, 1 | 2 | 4, 0, 0, 0, 0);
+  }
+  UpdateScrollRange();
+  InvalidateGrid();
+}
+
+void TCustomGridX::SetOptions(TGridOptionsX value) {
+  if (value == options_) return;
+  if (value & goRowSelect) value &= TGridOptionsX(~goAlwaysShowEditor);
+  options_ = value;
+  if (!editorMode_) {
+    if (value & goAlwaysShowEditor) ShowEditor();
+    else HideEditor();
+  }
+  if (!IsSmoothHorzScroll()) leftColOffset_ = 0;
+  if (value & goRowSelect) {
+    MoveCurrentCell(current_.X, current_.Y, true, false, false);
+    UpdateHorzExtent();
+    UpdateVertExtent();
+  }
+  UpdateScrollRange();
+  InvalidateGrid();
+}
+
+void TCustomGridX::SetEditorMode(bool value) {
+  if (value == editorMode_) return;
+  editorMode_ = value;
+  if (value) {
+    ShowEditor();
+    if (inplaceEditor_) inplaceEditor_->deselect();
+  } else {
+    HideEditor();
+  }
+}
+
+// ---- current cell -------------------------------------------------------------------------------
+
+void TCustomGridX::SetCol(int value) {
+  if (value != current_.X) FocusCell(value, current_.Y, true);
+}
+
+void TCustomGridX::SetRow(int value) {
+  if (value != current_.Y) FocusCell(current_.X, value, true);
+}
+
+void TCustomGridX::MoveCurrentCell(int col, int row, bool moveAnchor, bool showHorz,
+                                   bool showVert) {
+  if (col < 0 || row < 0 || col >= colCount_ || row >= rowCount_)
+    InvalidGridOperationX(kGridIndexOutOfRange);
+  if (!SelectCell(col, row)) return;
+  const TGridCellRectX oldSelection = GetSelection();
+  const TGridCoord oldCurrent = current_;
+  current_ = TGridCoord{col, row};
+  if (!HasOption(goAlwaysShowEditor)) HideEditor();
+  if (moveAnchor || !HasOption(goRangeSelect)) {
+    anchor_ = current_;
+    if (HasOption(goRowSelect)) anchor_.X = colCount_ - 1;
+  }
+  if (HasOption(goRowSelect)) current_.X = fixedCols_;
+  if (showHorz || showVert)
+    ScrollCellIntoView(current_, showHorz && !HasOption(goRowSelect), showVert);
+  SelectionMoved(oldSelection);
+  InvalidateCell(oldCurrent.X, oldCurrent.Y);
+  InvalidateCell(current_.X, current_.Y);
+  CurrentCellMoved(oldCurrent);
+}
+
+void TCustomGridX::FocusCell(int col, int row, bool moveAnchor) {
+  MoveCurrentCell(col, row, moveAnchor, true, true);
+  UpdateEdit();
+}
+
+void TCustomGridX::MoveAnchor(const TGridCoord& newAnchor, bool show) {
+  if (!(HasOption(goRangeSelect) && !HasOption(goEditing))) {
+    MoveCurrentCell(newAnchor.X, newAnchor.Y, true, show, show);
+    return;
+  }
+  const TGridCellRectX oldSelection = GetSelection();
+  anchor_ = newAnchor;
+  if (HasOption(goRowSelect)) anchor_.X = colCount_ - 1;
+  ScrollCellIntoView(newAnchor, true, true);
+  SelectionMoved(oldSelection);
+}
+
+void TCustomGridX::InitializeTopLeft() {
+  topLeft_ = TGridCoord{fixedCols_, fixedRows_};
+  current_ = anchor_ = topLeft_;
+  if (HasOption(goRowSelect)) anchor_.X = colCount_ - 1;
+}
+
+bool TCustomGridX::IsActiveControl() const {
+  // The window's focus widget stays set while the window is inactive, as the form's active
+  // control does.
+  const QWidget* focus = window()->focusWidget();
+  return focus && (focus == this || isAncestorOf(focus));
+}
+
+// ---- structure ----------------------------------------------------------------------------------
+
+int TCustomGridX::ClampCellAxis(int value, int count) const {
+  return std::clamp(value, 0, std::max(0, count - 1));
+}
+
+void TCustomGridX::ChangeColRowCount(int index, int amount, bool isRow) {
+  if (amount == 0) return;
+  const int count = isRow ? rowCount_ : colCount_;
+  if (count + amount < index) InvalidGridOperationX(kTooManyDeleted);
+  const int oldCols = colCount_, oldRows = rowCount_;
+  TGridExtentsX& extents = isRow ? rowHeights_ : colWidths_;
+  const int line = AxisLineWidth(!isRow);
+  const TGridDrawInfoX before = CalcDrawInfo();
+  const TGridAxisLayoutX& axisBefore = isRow ? before.Vert : before.Horz;
+  const int shiftFrom = LinePos(axisBefore, index);
+  const int pixels = amount > 0 ? int(qint64(amount) * (extents.Default() + line))
+                                : -int(extents.Sum(index, index - amount, line));
+  extents.Modify(index, amount);
+  if (!isRow) tabStops_.Modify(index, amount);
+  (isRow ? rowCount_ : colCount_) = count + amount;
+  int& coordinate = isRow ? current_.Y : current_.X;
+  const int oldCoordinate = coordinate;
+  int moved = coordinate;
+  if (moved >= index) {
+    if (amount < 0 && moved < index - amount) moved = index;
+    else moved += amount;
+  }
+  moved = ClampCellAxis(moved, count + amount);
+  int& first = isRow ? topLeft_.Y : topLeft_.X;
+  first = std::clamp(first, isRow ? fixedRows_ : fixedCols_, std::max(count + amount - 1, 0));
+  if (isVisible()) {
+    if ((isRow ? contraRowCount_ : contraColCount_) > 0 || shiftFrom <= 0) {
+      InvalidateGrid();
+    } else {
+      const QSize client = ClientSize();
+      const QRect area = isRow ? RectX(0, shiftFrom, client.width(), client.height())
+                               : RectX(shiftFrom, 0, client.width(), client.height());
+      ScrollRect(isRow ? 0 : pixels, isRow ? pixels : 0, area);
+    }
+  }
+  SizeChanged(oldCols, oldRows);
+  int& anchor = isRow ? anchor_.Y : anchor_.X;
+  anchor = ClampCellAxis(anchor, count + amount);
+  if (moved != oldCoordinate) {
+    // Valid before the move, and kept when the descendant refuses the cell.
+    coordinate = moved;
+    MoveCurrentCell(current_.X, current_.Y, true, true, true);
+  }
+  UpdateScrollRange();
+}
+
+void TCustomGridX::ChangeGridSize(int cols, int rows) {
+  const bool window = isVisible();
+  const TGridDrawInfoX oldInfo = CalcDrawInfo();
+  const int oldCols = colCount_, oldRows = rowCount_;
+  const int oldHorzExtent = horzScrollExtent_, oldVertExtent = vertScrollExtent_;
+  const TGridCoord oldTopLeft = topLeft_;
+  auto apply = [&] {
+    if (fixedCols_ >= colCount_) fixedCols_ = colCount_ - 1;
+    if (fixedRows_ >= rowCount_) fixedRows_ = rowCount_ - 1;
+    colWidths_.Resize(colCount_ + contraColCount_);
+    tabStops_.Resize(colCount_ + contraColCount_);
+    rowHeights_.Resize(rowCount_ + contraRowCount_);
+    topLeft_.X = std::clamp(topLeft_.X, fixedCols_, colCount_ - 1);
+    topLeft_.Y = std::clamp(topLeft_.Y, fixedRows_, rowCount_ - 1);
+    const TGridCoord clamped{ClampCellAxis(current_.X, colCount_), ClampCellAxis(current_.Y, rowCount_)};
+    if (!(clamped == current_)) {
+      current_ = clamped;
+      MoveCurrentCell(clamped.X, clamped.Y, true, true, true);
+    }
+    anchor_.X = std::min(anchor_.X, colCount_ - 1);
+    anchor_.Y = std::min(anchor_.Y, rowCount_ - 1);
+    if (!(anchor_ == current_) && !(HasOption(goRowSelect) && anchor_.Y == current_.Y))
+      MoveAnchor(current_, false);
+  };
+  colCount_ = cols;
+  rowCount_ = rows;
+  try {
+    apply();
+    if (fullRepaintOnResize_ || !(topLeft_ == oldTopLeft)) {
+      InvalidateGrid();
+    } else if (window) {
+      const TGridDrawInfoX info = CalcDrawInfo();
+      const QSize client = ClientSize();
+      const int fromCol = std::min(oldInfo.Horz.LastFullCell, info.Horz.LastFullCell);
+      const int fromRow = std::min(oldInfo.Vert.LastFullCell, info.Vert.LastFullCell);
+      int x = LinePos(info.Horz, fromCol);
+      int y = LinePos(info.Vert, fromRow);
+      if (info.RightToLeft) viewport()->update(RectX(0, 0, client.width() - x, client.height()));
+      else viewport()->update(RectX(x, 0, client.width(), client.height()));
+      viewport()->update(RectX(0, y, client.width(), client.height()));
+    }
+    UpdateScrollRange();
+    SizeChanged(oldCols, oldRows);
+  } catch (...) {
+    colCount_ = oldCols;
+    rowCount_ = oldRows;
+    horzScrollExtent_ = oldHorzExtent;
+    vertScrollExtent_ = oldVertExtent;
+    apply();
+    InvalidateGrid();
+    throw;
+  }
+}
+
+void TCustomGridX::DeleteColumn(int index) {
+  // The last ordinary column, not the last contra one, so the count change takes this column.
+  MoveColumn(index, colCount_ - 1);
+  SetColCount(colCount_ - 1);
+}
+
+void TCustomGridX::DeleteRow(int index) {
+  LockScrollBarUpdate();
+  try {
+    if (index == rowCount_ - 1 && current_.Y > 0 && current_.Y == index)
+      MoveCurrentCell(current_.X, current_.Y - 1, true, false, false);
+    const int row = current_.Y;
+    MoveRow(index, rowCount_ - 1);
+    if (row < rowCount_ && current_.Y != row) MoveCurrentCell(current_.X, row, true, false, false);
+    SetRowCount(rowCount_ - 1);
+  } catch (...) {
+    UnlockScrollBarUpdate();
+    throw;
+  }
+  UnlockScrollBarUpdate();
+  UpdateScrollRange();
+}
+
+namespace {
+
+void FollowMove(int& index, int from, int to) {
+  if (index == from) index = to;
+  else if (from < to && index > from && index <= to) --index;
+  else if (from > to && index >= to && index < from) ++index;
+}
+
+}  // namespace
+
+void TCustomGridX::MoveColumn(int from, int to) {
+  if (from == to) return;
+  colWidths_.Move(from, to);
+  tabStops_.Move(from, to);
+  FollowMove(current_.X, from, to);
+  FollowMove(anchor_.X, from, to);
+  FollowMove(inplaceCol_, from, to);
+  if (isVisible()) {
+    const TGridDrawInfoX info = CalcDrawInfo();
+    int start = 0, end = 0;
+    if (CalcAxisSpanX(info.Horz, std::min(from, to), std::max(from, to), true, start, end)) {
+      QRect r = RectX(start, 0, end, info.Vert.ContraEnd);
+      if (info.RightToLeft) r = RectX(info.Horz.ClientSize - end, 0, info.Horz.ClientSize - start, info.Vert.ContraEnd);
+      viewport()->update(r);
+    }
+  }
+  ColumnMoved(from, to);
+  if (colWidths_.HasCustom()) ColWidthsChanged();
+  UpdateEdit();
+}
+
+void TCustomGridX::MoveRow(int from, int to) {
+  rowHeights_.Move(from, to);
+  FollowMove(current_.Y, from, to);
+  FollowMove(anchor_.Y, from, to);
+  FollowMove(inplaceRow_, from, to);
+  if (isVisible()) {
+    const TGridDrawInfoX info = CalcDrawInfo();
+    int start = 0, end = 0;
+    if (CalcAxisSpanX(info.Vert, std::min(from, to), std::max(from, to), true, start, end))
+      viewport()->update(RectX(0, start, info.Horz.ContraEnd, end));
+  }
+  RowMoved(from, to);
+  if (rowHeights_.HasCustom()) RowHeightsChanged();
+  UpdateEdit();
+}
+
+// ---- saved extents ------------------------------------------------------------------------------
+
+namespace {
+
+bool ExtentsDiffer(const TGridExtentsX& mine, const TGridExtentsX* ancestor) {
+  if (!ancestor) return mine.HasCustom();
+  if (!mine.HasCustom() && !ancestor->HasCustom()) return false;
+  if (mine.HasCustom() != ancestor->HasCustom()) return true;
+  if (mine.CustomCount() != ancestor->CustomCount()) return true;
+  for (int i = 0; i < mine.CustomCount(); ++i)
+    if (mine.Get(i) != ancestor->Get(i)) return true;
+  return false;
+}
+
+}  // namespace
+
+void TCustomGridX::DefineProperties(FormData& data, const TCustomGridX* ancestor) const {
+  if (!saveCellExtents_) return;
+  auto write = [&](const char* name, const TGridExtentsX& extents, const TGridExtentsX* inherited,
+                   int count) {
+    if (!ExtentsDiffer(extents, inherited)) return;
+    QJsonArray list;
+    for (int i = 0; i < count; ++i) list.append(extents.Get(i));
+    data.Write(QLatin1String(name), list);
+  };
+  write("ColWidths", colWidths_, ancestor ? &ancestor->colWidths_ : nullptr, colCount_);
+  write("RowHeights", rowHeights_, ancestor ? &ancestor->rowHeights_ : nullptr, rowCount_);
+}
+
+void TCustomGridX::ReadProperties(const FormData& data) {
+  if (!saveCellExtents_) return;
+  const QJsonArray widths = data.Value(QStringLiteral("ColWidths")).toArray();
+  for (int i = 0; i < widths.size(); ++i) SetColWidths(i, widths.at(i).toInt());
+  const QJsonArray heights = data.Value(QStringLiteral("RowHeights")).toArray();
+  for (int i = 0; i < heights.size(); ++i) SetRowHeights(i, heights.at(i).toInt());
+}
+
+// ---- geometry -----------------------------------------------------------------------------------
+
+QSize TCustomGridX::ClientSize() const {
+  return isVisible() ? viewport()->size() : size();
+}
+
+TGridLayoutParamsX TCustomGridX::LayoutParams() const {
+  TGridLayoutParamsX p;
+  p.RightToLeft = UseRightToLeftAlignment();
+  auto fill = [&](TGridAxisParamsX& a, bool horz) {
+    a.Extents = horz ? &colWidths_ : &rowHeights_;
+    a.LineWidth = AxisLineWidth(horz);
+    a.GridLineWidth = gridLineWidth_;
+    a.FixedCount = horz ? fixedCols_ : fixedRows_;
+    a.FrozenCount = horz ? frozenColCount_ : frozenRowCount_;
+    a.CellCount = horz ? colCount_ : rowCount_;
+    a.ContraCount = horz ? contraColCount_ : contraRowCount_;
+    a.FirstShownCell = horz ? topLeft_.X : topLeft_.Y;
+    a.FirstCellOffset = horz ? leftColOffset_ : topRowOffset_;
+    a.NearIndent = horz ? outBoundaryData_->LeftIndent() : outBoundaryData_->TopIndent();
+    a.FarIndent = horz ? outBoundaryData_->RightIndent() : outBoundaryData_->BottomIndent();
+    a.BoundaryLine = const_cast<TCustomGridX*>(this)->HasBoundaryLine(horz);
+  };
+  fill(p.Horz, true);
+  fill(p.Vert, false);
+  return p;
+}
+
+TGridDrawInfoX TCustomGridX::CalcDrawInfoXY(int width, int height) const {
+  return velmora::grid::CalcDrawInfoXY(LayoutParams(), width, height);
+}
+
+TGridDrawInfoX TCustomGridX::CalcDrawInfo() const {
+  const QSize s = ClientSize();
+  return CalcDrawInfoXY(s.width(), s.height());
+}
+
+TGridCoord TCustomGridX::MouseCoord(int x, int y) const {
+  return MouseCoordX(x, y, CalcDrawInfo());
+}
+
+QRect TCustomGridX::CellRect(int col, int row) const { return CellRectX(CalcDrawInfo(), col, row); }
+
+bool TCustomGridX::CellHasLine(int col, int row, int side) {
+  bool full = true, drawn = false;
+  TColor color = clNone;
+  GetCellLineParams(col, row, full, color, drawn, side);
+  return drawn;
+}
+
+QRect TCustomGridX::CalcCellDrawRect(int col, int row) {
+  QRect r = CellRect(col, row);
+  if (r.isEmpty()) return r;
+  const bool rtl = UseRightToLeftAlignment();
+  const bool vertLines = HasOption(goVertLines);
+  int left = r.left(), right = RightOf(r), top = r.top(), bottom = BottomOf(r);
+  const bool fullWidth = r.width() >= GetColWidths(col);
+  if (fullWidth && CellHasLine(col, row, 3)) {
+    if (!vertLines) {
+      if (rtl) left += gridLineWidth_;
+      else right -= gridLineWidth_;
+    }
+  } else if (vertLines) {
+    if (rtl) left -= gridLineWidth_;
+    else right += gridLineWidth_;
+  }
+  const bool bottomLine = CellHasLine(col, row, 2);
+  if (bottomLine && !HasOption(goHorzLines)) bottom -= gridLineWidth_;
+  else if (!bottomLine && HasOption(goHorzLines)) bottom += gridLineWidth_;
+  if (col >= colCount_ && HasBoundaryLine(true)) {
+    ++left;
+    ++right;
+  }
+  return RectX(left, top, right, bottom);
+}
+
+int TCustomGridX::GetVisibleColCount() const { return VisibleCellCountX(CalcDrawInfo().Horz); }
+int TCustomGridX::GetVisibleRowCount() const { return VisibleCellCountX(CalcDrawInfo().Vert); }
+
+void TCustomGridX::CalcSizingState(int x, int y, const TGridDrawInfoX& info, TGridStateX& state,
+                                   int& index, int& pos, int& ofs) {
+  const TGridOptionsX options = designing_ ? TGridOptionsX(options_ | designTimeOptions_) : options_;
+  const TGridSizingHitX hit = CalcSizingStateX(x, y, info, options);
+  state = hit.State;
+  index = hit.Index;
+  if (hit.State != TGridStateX::Normal) {
+    pos = hit.Pos;
+    ofs = hit.Ofs;
+  }
+}
+
+TGridStateX TCustomGridX::GetSizingStateAt(int x, int y) {
+  if (gridState_ != TGridStateX::Normal) return gridState_;
+  TGridStateX state = TGridStateX::Normal;
+  int index = -1, pos = 0, ofs = 0;
+  CalcSizingState(x, y, CalcDrawInfo(), state, index, pos, ofs);
+  return state;
+}
+
+bool TCustomGridX::IsOverSizingLine(int x, int y) {
+  return GetSizingStateAt(x, y) != TGridStateX::Normal;
+}
+
+// ---- repaint requests ---------------------------------------------------------------------------
+
+void TCustomGridX::InvalidateGrid() { viewport()->update(); }
+
+void TCustomGridX::InvalidateGridRect(const TGridCellRectX& rect) {
+  if (!isVisible()) return;
+  const QRect r = GridRectToScreenRect(CalcDrawInfo(), rect, true);
+  if (!r.isEmpty()) viewport()->update(r);
+}
+
+void TCustomGridX::InvalidateCell(int col, int row) {
+  InvalidateGridRect(MakeGridRectX(col, row, col, row));
+}
+
+void TCustomGridX::InvalidateCol(int col) {
+  InvalidateGridRect(MakeGridRectX(col, 0, col, TopRow() + GetVisibleRowCount()));
+  if (contraRowCount_ > 0)
+    InvalidateGridRect(MakeGridRectX(col, rowCount_, col, GetFullRowCount() - 1));
+}
+
+void TCustomGridX::InvalidateRow(int row) {
+  InvalidateGridRect(MakeGridRectX(0, row, LeftCol() + GetVisibleColCount(), row));
+  if (contraColCount_ > 0)
+    InvalidateGridRect(MakeGridRectX(colCount_, row, GetFullColCount() - 1, row));
+}
+
+std::array<QRect, 4> TCustomGridX::SelectionStripsX(const QRect& a, const QRect& b) {
+  std::array<QRect, 4> strips{EmptyRectX(), EmptyRectX(), EmptyRectX(), EmptyRectX()};
+  if (!a.intersects(b)) {
+    strips[0] = a;
+    strips[1] = b;
+    return strips;
+  }
+  const QRect u = a.united(b), i = a.intersected(b);
+  const int uL = u.left(), uT = u.top(), uR = RightOf(u), uB = BottomOf(u);
+  const int iL = i.left(), iT = i.top(), iR = RightOf(i), iB = BottomOf(i);
+  auto inside = [&](QPoint p) { return IsPointInRectX(p, a) || IsPointInRectX(p, b); };
+  // A strip from its corner points; false when neither of the first two lies inside.
+  auto build = [&](QPoint p1, QPoint p2, QPoint p3, QPoint& tl, QPoint& br) {
+    if (inside(p1)) {
+      tl = p1;
+      br = inside(p3) ? p3 : p2;
+      return true;
+    }
+    if (inside(p2)) {
+      tl = p2;
+      br = p3;
+      return true;
+    }
+    return false;
+  };
+  QPoint tl, br;
+  if (build({uL, uT}, {uL, iT}, {uL, iB}, tl, br)) strips[0] = RectX(tl.x(), tl.y(), iL, br.y());
+  if (build({iL, uT}, {iR, uT}, {uR, uT}, tl, br)) strips[1] = RectX(tl.x(), tl.y(), br.x(), iT);
+  if (build({uR, iT}, {uR, iB}, {uR, uB}, tl, br)) strips[2] = RectX(iR, tl.y(), br.x(), br.y());
+  if (build({uL, uB}, {iL, uB}, {iR, uB}, tl, br)) strips[3] = RectX(tl.x(), iB, br.x(), br.y());
+  return strips;
+}
+
+void TCustomGridX::SelectionMoved(const TGridCellRectX& oldSelection) {
+  if (!isVisible()) return;
+  const TGridDrawInfoX info = CalcDrawInfo();
+  const QRect a = GridRectToScreenRect(info, oldSelection, true);
+  const QRect b = GridRectToScreenRect(info, GetSelection(), true);
+  for (const QRect& strip : SelectionStripsX(a, b))
+    if (!strip.isEmpty()) viewport()->update(strip);
+}
+
+// ---- hooks the mouse, keyboard and editor units fill --------------------------------------------
+
+bool TCustomGridX::BeginColumnDrag(int&, int&, const QPoint&) { return true; }
+bool TCustomGridX::BeginRowDrag(int&, int&, const QPoint&) { return true; }
+bool TCustomGridX::CheckColumnDrag(int&, int&, const QPoint&) { return true; }
+bool TCustomGridX::CheckRowDrag(int&, int&, const QPoint&) { return true; }
+bool TCustomGridX::EndColumnDrag(int&, int&, const QPoint&) { return true; }
+bool TCustomGridX::EndRowDrag(int&, int&, const QPoint&) { return true; }
+
+bool TCustomGridX::CanEditShow() {
+  return HasOption(goEditing) && !HasOption(goRowSelect) && editorMode_ && !designing_ &&
+         isVisible() && (HasOption(goAlwaysShowEditor) || IsActiveControl());
+}
+
+bool TCustomGridX::CanReportCellClick(const QPoint& pos) {
+  return gridState_ == TGridStateX::Normal && pos.x() >= 0 && pos.y() >= 0;
+}
+
+bool TCustomGridX::CellAcceptsDoubleClick(const TGridCoord&, TMouseButtonX, int, const QPoint&,
+                                          const QPoint&) {
+  return true;
+}
+
+bool TCustomGridX::AcceptsDoubleClick(TMouseButtonX, const QPoint&) { return true; }
+
+bool TCustomGridX::HotTrackSpotsEqual(const TGridHotTrackSpotX& a, const TGridHotTrackSpotX& b) {
+  return a.Col == b.Col && a.Row == b.Row;
+}
+
+void TCustomGridX::CalcHotTrackSpot(TGridHotTrackSpotX&, int, int) {}
+void TCustomGridX::InvalidateHotTrackSpot(const TGridHotTrackSpotX& spot) {
+  InvalidateCell(spot.Col, spot.Row);
+}
+void TCustomGridX::UpdateHotTrack(int, int) {}
+bool TCustomGridX::EditorPassesKeyToGrid(int, int) { return false; }
+void TCustomGridX::CancelMode() { gridState_ = TGridStateX::Normal; }
+
+void TCustomGridX::CellMouseClick(const TGridCoord& cell, TMouseButtonX button, int shift,
+                                  const QRect& cellRect, const QPoint& gridPos,
+                                  const QPoint& cellPos) {
+  bool processed = false;
+  if (OnCellMouseClick) OnCellMouseClick(this, cell, button, shift, cellPos.x(), cellPos.y(), processed);
+  if (!processed) DefaultCellMouseClick(cell, button, shift, cellRect, gridPos, cellPos);
+}
+
+void TCustomGridX::CellMouseDown(const TGridCoord& cell, TMouseButtonX button, int shift,
+                                 const QRect& cellRect, const QPoint& gridPos,
+                                 const QPoint& cellPos) {
+  bool processed = false;
+  if (OnCellMouseDown) OnCellMouseDown(this, cell, button, shift, cellPos.x(), cellPos.y(), processed);
+  if (!processed) DefaultCellMouseDown(cell, button, shift, cellRect, gridPos, cellPos);
+}
+
+void TCustomGridX::DefaultCellMouseClick(const TGridCoord&, TMouseButtonX, int, const QRect&,
+                                         const QPoint&, const QPoint&) {}
+void TCustomGridX::DefaultCellMouseDown(const TGridCoord&, TMouseButtonX, int, const QRect&,
+                                        const QPoint&, const QPoint&) {}
+
+void TCustomGridX::CalcSizingLineBounds(const TGridDrawInfoX& layout, int& from, int& to) {
+  if (gridState_ == TGridStateX::ColSizing) {
+    from = layout.Vert.NearIndent;
+    to = HasOption(goExtendVertLines) ? layout.Vert.ContraEnd : layout.Vert.PaintEnd;
+  } else {
+    from = layout.Horz.NearIndent;
+    to = layout.Horz.PaintEnd;
+  }
+}
+
+void TCustomGridX::DrawSizingLine(const TGridDrawInfoX&) {}
+void TCustomGridX::StartColumnMoving(int col, int, const TGridDrawInfoX&, int) { moveIndex_ = col; }
+void TCustomGridX::StartRowMoving(int row) { moveIndex_ = movePos_ = row; }
+void TCustomGridX::TimedScroll(int) {}
+void TCustomGridX::HideEditor() {}
+void TCustomGridX::ShowEditor() {}
+void TCustomGridX::InvalidateEditor() {}
+void TCustomGridX::UpdateEdit() {}
+void TCustomGridX::UpdateText() {}
+
+void TCustomGridX::MouseDown(TMouseButtonX, int, int, int) {}
+void TCustomGridX::MouseMove(int, int, int) {}
+void TCustomGridX::MouseUp(TMouseButtonX, int, int, int) {}
+void TCustomGridX::DblClick() {}
+void TCustomGridX::KeyDown(int&, int) {}
+void TCustomGridX::KeyUp(int&, int) {}
+void TCustomGridX::KeyPress(QChar&) {}
+void TCustomGridX::WMChar(QChar& key) { KeyPress(key); }
+void TCustomGridX::DoExit() {}
+
+// ---- Qt's events, routed once to the grid's own handlers ----------------------------------------
+
+namespace {
+
+TMouseButtonX ButtonOf(Qt::MouseButton button) {
+  if (button == Qt::RightButton) return mbRight;
+  if (button == Qt::MiddleButton) return mbMiddle;
+  return mbLeft;
+}
+
+int ShiftOf(Qt::KeyboardModifiers modifiers) {
+  int shift = 0;
+  if (modifiers & Qt::ShiftModifier) shift |= ssShiftX;
+  if (modifiers & Qt::AltModifier) shift |= ssAltX;
+  if (modifiers & Qt::ControlModifier) shift |= ssCtrlX;
+  return shift;
+}
+
+}  // namespace
+
+void TCustomGridX::mousePressEvent(QMouseEvent* event) {
+  GuardedCall([&] {
+    const QPoint p = event->position().toPoint();
+    MouseDown(ButtonOf(event->button()), ShiftOf(event->modifiers()), p.x(), p.y());
+  });
+}
+
+void TCustomGridX::mouseMoveEvent(QMouseEvent* event) {
+  GuardedCall([&] {
+    const QPoint p = event->position().toPoint();
+    MouseMove(ShiftOf(event->modifiers()), p.x(), p.y());
+  });
+}
+
+void TCustomGridX::mouseReleaseEvent(QMouseEvent* event) {
+  GuardedCall([&] {
+    const QPoint p = event->position().toPoint();
+    MouseUp(ButtonOf(event->button()), ShiftOf(event->modifiers()), p.x(), p.y());
+  });
+}
+
+void TCustomGridX::mouseDoubleClickEvent(QMouseEvent* event) {
+  GuardedCall([&] {
+    const QPoint p = event->position().toPoint();
+    MouseDown(ButtonOf(event->button()), ShiftOf(event->modifiers()), p.x(), p.y());
+    DblClick();
+  });
+}
+
+void TCustomGridX::keyPressEvent(QKeyEvent* event) {
+  GuardedCall([&] {
+    int key = event->key();
+    KeyDown(key, ShiftOf(event->modifiers()));
+    if (key != 0 && !event->text().isEmpty()) {
+      QChar ch = event->text().at(0);
+      WMChar(ch);
+    }
+  });
+}
+
+void TCustomGridX::keyReleaseEvent(QKeyEvent* event) {
+  GuardedCall([&] {
+    int key = event->key();
+    KeyUp(key, ShiftOf(event->modifiers()));
+  });
+}
+
+void TCustomGridX::focusOutEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusOutEvent(event);
+  GuardedCall([&] { DoExit(); });
+  InvalidateGrid();
+}
+
+}  // namespace velmora::grid

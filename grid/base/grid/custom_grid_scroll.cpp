@@ -1,0 +1,613 @@
+// How the cell grid moves its view: whole cells on a 0..127 bar or pixels on an extent-sized
+// one, the bars kept in step with the view, contents shifted instead of repainted where they can
+// be, and scroll-bar actions, the wheel and pan gestures mapped onto the scroll codes.
+#include "grid/base/grid/custom_grid.h"
+
+#include "grid/base/grid/inplace_edit.h"
+#include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/graphics.h"
+
+#include <QCursor>
+#include <QGestureEvent>
+#include <QPanGesture>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace velmora::grid {
+
+namespace {
+
+constexpr int kWholeCellRange = 127;
+constexpr int kWheelStep = 120;
+
+}  // namespace
+
+// ---- pixel bookkeeping --------------------------------------------------------------------------
+
+void TCustomGridX::UpdateHorzExtent() {
+  const int line = AxisLineWidth(true);
+  horzScrollExtent_ = int(colWidths_.Sum(fixedCols_, colCount_, line));
+  horzScrollPos_ = int(colWidths_.Sum(fixedCols_, topLeft_.X, line)) + leftColOffset_;
+  const TGridDrawInfoX info = CalcDrawInfo();
+  horzPageSize_ = std::max(0, info.Horz.ScrollAreaEnd - info.Horz.FixedEnd);
+}
+
+void TCustomGridX::UpdateVertExtent() {
+  const int line = AxisLineWidth(false);
+  vertScrollExtent_ = int(rowHeights_.Sum(fixedRows_, rowCount_, line));
+  vertScrollPos_ = int(rowHeights_.Sum(fixedRows_, topLeft_.Y, line)) + topRowOffset_;
+  const TGridDrawInfoX info = CalcDrawInfo();
+  vertPageSize_ = std::max(0, info.Vert.ScrollAreaEnd - info.Vert.FixedEnd);
+}
+
+int TCustomGridX::GetHorzScrollStep() { return std::max(1, horzPageSize_ / 20); }
+int TCustomGridX::GetVertScrollStep() { return std::max(1, vertPageSize_ / 20); }
+
+bool TCustomGridX::CellsExceedSize(int size, bool rows) {
+  const TGridExtentsX& extents = rows ? rowHeights_ : colWidths_;
+  const int full = rows ? GetFullRowCount() : GetFullColCount();
+  return extents.Sum(0, full, AxisLineWidth(!rows)) > size;
+}
+
+void TCustomGridX::ColWidthsChanged() {
+  UpdateScrollRange();
+  UpdateEdit();
+}
+
+void TCustomGridX::RowHeightsChanged() {
+  UpdateScrollRange();
+  UpdateEdit();
+}
+
+// ---- moving the top-left cell -------------------------------------------------------------------
+
+void TCustomGridX::SetLeftCol(int value) {
+  if (value != topLeft_.X) MoveTopLeft(value, topLeft_.Y);
+}
+
+void TCustomGridX::SetTopRow(int value) {
+  if (value != topLeft_.Y) MoveTopLeft(topLeft_.X, value);
+}
+
+void TCustomGridX::MoveTopLeft(int left, int top) {
+  if (left == topLeft_.X && top == topLeft_.Y) return;
+  // No flush of pending paints first: the viewport's scroll moves the waiting region with the
+  // pixels.
+  const TGridCoord old = topLeft_;
+  const int oldLeftOffset = leftColOffset_, oldTopOffset = topRowOffset_;
+  topLeft_ = TGridCoord{left, top};
+  if (left != old.X) leftColOffset_ = 0;
+  if (top != old.Y) topRowOffset_ = 0;
+  TopLeftMoved(old, oldLeftOffset, oldTopOffset);
+}
+
+bool TCustomGridX::AxisMoveDistance(const TGridAxisLayoutX& a, int o, int n, int oo, int no,
+                                    int& move) const {
+  const qint64 limit = a.ShownEnd - a.FixedEnd;
+  if (o < n) {
+    const qint64 d = -oo + a.Span(o, n);
+    if (d > limit) return false;
+    move = -int(no + d);
+  } else {
+    const qint64 d = oo + a.Span(n, o);
+    if (d > limit) return false;
+    move = int(d - no);
+  }
+  return true;
+}
+
+void TCustomGridX::TopLeftMoved(const TGridCoord& oldTopLeft, int oldLeftOffset,
+                                int oldTopOffset) {
+  UpdateScrollPos();
+  const TGridDrawInfoX info = CalcDrawInfo();
+  int dx = 0, dy = 0;
+  const bool inReach =
+      AxisMoveDistance(info.Horz, oldTopLeft.X, topLeft_.X, oldLeftOffset, leftColOffset_, dx) &&
+      AxisMoveDistance(info.Vert, oldTopLeft.Y, topLeft_.Y, oldTopOffset, topRowOffset_, dy);
+  if (!inReach) InvalidateGrid();
+  else if (dx != 0 || dy != 0) ScrollDataArea(dx, dy, info);
+  TopLeftChanged();
+}
+
+void TCustomGridX::TopLeftChanged() {
+  if (editorMode_ && inplaceEditor_ && CanEditShow())
+    inplaceEditor_->setGeometry(CalcCellDrawRect(current_.X, current_.Y));
+  const QPoint mouse = viewport()->mapFromGlobal(QCursor::pos());
+  UpdateHotTrack(mouse.x(), mouse.y());
+}
+
+void TCustomGridX::ScrollRect(int dx, int dy, const QRect& rect) {
+  if (rect.isEmpty()) return;
+  viewport()->scroll(dx, dy, rect);
+}
+
+void TCustomGridX::ScrollDataArea(int dx, int dy, const TGridDrawInfoX& layout) {
+  if (BackgroundPictureShown()) {
+    InvalidateGrid();
+    return;
+  }
+  const TGridAxisLayoutX& h = layout.Horz;
+  const TGridAxisLayoutX& v = layout.Vert;
+  const int w = h.ClientSize;
+  const bool rtl = layout.RightToLeft;
+  auto piece = [&](int left, int top, int right, int bottom, int sx, int sy) {
+    QRect r = RectX(left, top, right, bottom);
+    if (rtl) {
+      r = RectX(w - right, top, w - left, bottom);
+      sx = -sx;
+    }
+    ScrollRect(sx, sy, r);
+  };
+  if (dx == 0) {
+    piece(h.NearIndent, v.FixedEnd, h.ContraEnd, v.ScrollAreaEnd, 0, dy);
+  } else if (dy == 0) {
+    piece(h.FixedEnd, v.NearIndent, h.ScrollAreaEnd, v.ContraEnd, dx, 0);
+  } else {
+    piece(h.FixedEnd, v.NearIndent, h.ScrollAreaEnd, v.FixedEnd, dx, 0);
+    piece(h.NearIndent, v.FixedEnd, h.FixedEnd, v.ScrollAreaEnd, 0, dy);
+    piece(h.FixedEnd, v.FixedEnd, h.ScrollAreaEnd, v.ScrollAreaEnd, dx, dy);
+    piece(h.FixedEnd, v.ScrollAreaEnd, h.ScrollAreaEnd, v.ContraEnd, dx, 0);
+    piece(h.ScrollAreaEnd, v.FixedEnd, h.ContraEnd, v.ScrollAreaEnd, 0, dy);
+  }
+  if (HasOption(goRowSelect)) InvalidateGridRect(GetSelection());
+}
+
+void TCustomGridX::ScrollData(int dx, int dy) { ScrollDataArea(dx, dy, CalcDrawInfo()); }
+
+void TCustomGridX::ScrollCellIntoView(const TGridCoord& cell, bool horz, bool vert) {
+  if (!isVisible()) return;
+  const TGridDrawInfoX info = CalcDrawInfo();
+  const bool inView = cell.X >= topLeft_.X && cell.X <= info.Horz.LastFullCell &&
+                      cell.Y >= topLeft_.Y && cell.Y <= info.Vert.LastFullCell &&
+                      !(cell.X == topLeft_.X && leftColOffset_ > 0) &&
+                      !(cell.Y == topLeft_.Y && topRowOffset_ > 0);
+  if (inView) return;
+  const TGridCoord old = topLeft_;
+  const int oldLeftOffset = leftColOffset_, oldTopOffset = topRowOffset_;
+  const TGridCoord maxTopLeft = CalcMaxTopLeftCellX(cell, info);
+  auto axis = [&](int target, int& first, int& offset, int fixed, int lastFull, int maxFirst,
+                  int maxOffset, bool smooth) {
+    if (target == first && offset > 0) {
+      offset = 0;
+    } else if (target < first && target >= fixed) {
+      first = target;
+      offset = 0;
+    } else if (target > lastFull) {
+      first = maxFirst;
+      if (smooth) {
+        offset = 0;
+        if (maxFirst > fixed && maxOffset != 0) {
+          first = maxFirst - 1;
+          offset = maxOffset;
+        }
+      }
+    }
+  };
+  if (horz)
+    axis(cell.X, topLeft_.X, leftColOffset_, fixedCols_, info.Horz.LastFullCell, maxTopLeft.X,
+         CalcMaxTopLeftOffset(info.Horz, cell.X), IsSmoothHorzScroll());
+  if (vert)
+    axis(cell.Y, topLeft_.Y, topRowOffset_, fixedRows_, info.Vert.LastFullCell, maxTopLeft.Y,
+         CalcMaxTopLeftOffset(info.Vert, cell.Y), IsSmoothVertScroll());
+  TopLeftMoved(old, oldLeftOffset, oldTopOffset);
+}
+
+// ---- pixel scrolling ----------------------------------------------------------------------------
+
+int TCustomGridX::ClampPixelDelta(const TGridAxisLayoutX& a, int delta, int offset) const {
+  if (delta >= 0) {
+    // The last cell may not leave empty space at the end.
+    const qint64 end = qint64(a.FixedEnd) - delta - offset + a.Span(a.FirstShownCell, a.CellCount);
+    if (end < a.ScrollAreaEnd) delta -= int(a.ScrollAreaEnd - end);
+  } else {
+    // The view cannot start before the first scrolling cell.
+    const qint64 need = qint64(-offset) - delta;
+    if (need > 0) {
+      const qint64 before = a.Span(a.FixedCount, a.FirstShownCell);
+      if (need > before) delta += int(need - before);
+    }
+  }
+  return delta;
+}
+
+void TCustomGridX::ApplyPixelDelta(const TGridAxisLayoutX& a, int delta, int& first,
+                                   int& offset) const {
+  const qint64 b = qint64(delta) + offset;
+  if (b >= 0) {
+    qint64 within = 0;
+    int cell = a.ExtentOf->FindForward(first, b, a.LineWidth, &within);
+    if (cell >= a.CellCount) {
+      cell = a.CellCount - 1;
+      within = 0;
+    }
+    first = cell;
+    offset = int(within);
+  } else {
+    qint64 sum = 0;
+    const int cell = a.ExtentOf->FindBackward(first, -b, a.LineWidth, a.FixedCount, &sum);
+    first = cell;
+    offset = int(std::max<qint64>(0, sum + b));
+  }
+}
+
+void TCustomGridX::ScrollByPixels(int dx, int dy) {
+  const TGridDrawInfoX info = CalcDrawInfo();
+  dx = IsSmoothHorzScroll() ? ClampPixelDelta(info.Horz, dx, leftColOffset_) : 0;
+  dy = IsSmoothVertScroll() ? ClampPixelDelta(info.Vert, dy, topRowOffset_) : 0;
+  if (dx == 0 && dy == 0) return;
+  const TGridCoord old = topLeft_;
+  const int oldLeftOffset = leftColOffset_, oldTopOffset = topRowOffset_;
+  if (dx != 0) ApplyPixelDelta(info.Horz, dx, topLeft_.X, leftColOffset_);
+  if (dy != 0) ApplyPixelDelta(info.Vert, dy, topLeft_.Y, topRowOffset_);
+  if (!ScrollBarUpdateLocked()) TopLeftMoved(old, oldLeftOffset, oldTopOffset);
+}
+
+// ---- scroll-bar actions -------------------------------------------------------------------------
+
+int TCustomGridX::WholeCellScroll(int bar, int code, int pos, int dir,
+                                  const TGridDrawInfoX& info) {
+  const bool horz = bar == SB_HORZ;
+  const TGridAxisLayoutX& a = horz ? info.Horz : info.Vert;
+  const int max = CalcMaxTopLeft(a, (horz ? colCount_ : rowCount_) - 1);
+  const int min = horz ? fixedCols_ : fixedRows_;
+  const int p = horz ? topLeft_.X : topLeft_.Y;
+  const bool thumbMirrored = horz && dir < 0;
+  auto step = [&](int from) {
+    switch (code) {
+      case SB_LINEUP: return from - dir;
+      case SB_LINEDOWN: return from + dir;
+      case SB_PAGEUP: return from - dir * std::max(1, from - CalcMaxTopLeft(a, from));
+      case SB_PAGEDOWN: return from + dir * std::max(1, a.LastFullCell - from);
+      case SB_THUMBTRACK:
+        if (!HasOption(goThumbTracking)) return from;
+        [[fallthrough]];
+      case SB_THUMBPOSITION:
+        return thumbMirrored ? max - MulDivX(pos, max - min, kWholeCellRange)
+                             : min + MulDivX(pos, max - min, kWholeCellRange);
+      case SB_TOP: return min;
+      case SB_BOTTOM: return max;
+      default: return from;
+    }
+  };
+  int input = p;
+  int result = step(p);
+  // Zero-size cells are stepped over.
+  while (result > min && result < max && a.Extent(result) <= 0 && result != input) {
+    input = result;
+    result = step(result);
+  }
+  return std::clamp(result, min, std::max(min, max));
+}
+
+void TCustomGridX::ModifyScrollBar(int bar, int code, bool mirror, int pos) {
+  if (isVisible() && focusPolicy() != Qt::NoFocus && !designing_) setFocus();
+  const int dir = UseRightToLeftAlignment() && mirror ? -1 : 1;
+  const bool horz = bar == SB_HORZ;
+  if ((horz && (IsSmoothHorzScroll() || colCount_ == 1)) || (!horz && IsSmoothVertScroll())) {
+    const int d = horz ? dir : 1;
+    const int page = horz ? horzPageSize_ : vertPageSize_;
+    const int scrollPos = horz ? horzScrollPos_ : vertScrollPos_;
+    const int extent = horz ? horzScrollExtent_ : vertScrollExtent_;
+    const int step = horz ? GetHorzScrollStep() : GetVertScrollStep();
+    int delta = 0;
+    switch (code) {
+      case SB_LINEUP: delta = -step * d; break;
+      case SB_LINEDOWN: delta = step * d; break;
+      case SB_PAGEUP: delta = -page * d; break;
+      case SB_PAGEDOWN: delta = page * d; break;
+      case SB_THUMBTRACK:
+        if (!HasOption(goThumbTracking)) break;
+        [[fallthrough]];
+      case SB_THUMBPOSITION:
+        // A mirrored bar position counts from the far end.
+        delta = d < 0 ? (extent - page - pos) - scrollPos : pos - scrollPos;
+        break;
+      case SB_TOP: delta = -scrollPos; break;
+      case SB_BOTTOM: delta = extent - page - scrollPos; break;
+      default: break;
+    }
+    if (horz) ScrollByPixels(delta, 0);
+    else ScrollByPixels(0, delta);
+    return;
+  }
+  const TGridDrawInfoX info = CalcDrawInfo();
+  const int result = WholeCellScroll(bar, code, pos, horz ? dir : 1, info);
+  if (horz) MoveTopLeft(result, topLeft_.Y);
+  else MoveTopLeft(topLeft_.X, result);
+}
+
+void TCustomGridX::ScrollBarAction(int bar, int action) {
+  QScrollBar* sb = Bar(bar);
+  int code = SB_ENDSCROLL;
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
+    case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
+    case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
+    case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
+    case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
+    case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
+    case QAbstractSlider::SliderMove:
+      // While the thumb is held it tracks; the move a release makes is the final position.
+      code = sb->isSliderDown() ? SB_THUMBTRACK : SB_THUMBPOSITION;
+      break;
+    default: break;
+  }
+  ModifyScrollBar(bar, code, true, sb->sliderPosition());
+  if (!sb->isSliderDown()) {
+    // The bar shows the grid's position, not the one Qt's own step would give.
+    inBarWrite_ = true;
+    sb->setSliderPosition(barInfo_[bar].Pos);
+    inBarWrite_ = false;
+  }
+}
+
+void TCustomGridX::ScrollBarReleased(int bar) { ModifyScrollBar(bar, SB_ENDSCROLL, true, 0); }
+
+// ---- scroll-bar state ---------------------------------------------------------------------------
+
+void TCustomGridX::SetScrollBarInfo(int bar, int mask, int min, int max, int page, int pos) {
+  ScrollInfoX next = barInfo_[bar];
+  if (mask & 1) {
+    next.Min = min;
+    next.Max = max;
+  }
+  if (mask & 2) next.Page = page;
+  if (mask & 4) next.Pos = pos;
+  const ScrollInfoX& cur = barInfo_[bar];
+  if (next.Min == cur.Min && next.Max == cur.Max && next.Page == cur.Page && next.Pos == cur.Pos)
+    return;
+  barInfo_[bar] = next;
+  QScrollBar* sb = Bar(bar);
+  // Qt's maximum is the last first position: the platform range less the page.
+  const int qtMax = next.Page > 0 ? std::max(next.Min, next.Max - next.Page + 1) : next.Max;
+  const bool allowed = bar == SB_HORZ ? (scrollBars_ == ssHorizontal || scrollBars_ == ssBoth)
+                                      : (scrollBars_ == ssVertical || scrollBars_ == ssBoth);
+  inBarWrite_ = true;
+  sb->setRange(next.Min, qtMax);
+  sb->setPageStep(next.Page);
+  sb->setValue(std::clamp(next.Pos, next.Min, qtMax));
+  inBarWrite_ = false;
+  // An empty range hides the bar at once, as the platform's bars do.
+  const Qt::ScrollBarPolicy policy =
+      allowed && qtMax > next.Min ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+  if (bar == SB_HORZ && horizontalScrollBarPolicy() != policy) setHorizontalScrollBarPolicy(policy);
+  if (bar == SB_VERT && verticalScrollBarPolicy() != policy) setVerticalScrollBarPolicy(policy);
+}
+
+void TCustomGridX::GetScrollBarInfo(int bar, ScrollInfoX& info) {
+  info = barInfo_[bar];
+  info.TrackPos = Bar(bar)->sliderPosition();
+}
+
+int TCustomGridX::GetScrollBarSize(int kind) {
+  if (kind == SB_HORZ) {
+    const bool allowed = scrollBars_ == ssHorizontal || scrollBars_ == ssBoth;
+    return allowed && horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn
+               ? HorizontalScrollBarHeightX()
+               : 0;
+  }
+  const bool allowed = scrollBars_ == ssVertical || scrollBars_ == ssBoth;
+  return allowed && verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn ? VerticalScrollBarWidthX()
+                                                                       : 0;
+}
+
+void TCustomGridX::UnlockScrollBarUpdate() {
+  if (scrollBarUpdateLockCount_ == 0) return;
+  if (--scrollBarUpdateLockCount_ == 0 && !lockedPaintRegion_.isEmpty()) {
+    viewport()->update(lockedPaintRegion_);
+    lockedPaintRegion_ = QRegion();
+  }
+}
+
+void TCustomGridX::UpdateBarRange(int bar, int w, int h) {
+  if (ScrollBarUpdateLocked()) return;
+  const bool horz = bar == SB_HORZ;
+  const bool allowed = horz ? (scrollBars_ == ssHorizontal || scrollBars_ == ssBoth)
+                            : (scrollBars_ == ssVertical || scrollBars_ == ssBoth);
+  if (!allowed) return;
+  const TGridDrawInfoX info = CalcDrawInfoXY(w, h);
+  const TGridAxisLayoutX& a = horz ? info.Horz : info.Vert;
+  const bool smooth = horz ? IsSmoothHorzScroll() : IsSmoothVertScroll();
+  if (smooth) {
+    const int size = horz ? w : h;
+    const int extent = horz ? horzScrollExtent_ : vertScrollExtent_;
+    const int largest = extent - (size - a.FixedEnd);
+    const int current = horz ? horzScrollPos_ : vertScrollPos_;
+    if (current > largest && (!horz || horzScrollLockCount_ == 0)) {
+      const int back = std::max(largest, 0) - current;
+      if (horz) ScrollByPixels(back, 0);
+      else ScrollByPixels(0, back);
+    }
+    const int page = std::max(0, size - a.FixedEnd);
+    (horz ? horzPageSize_ : vertPageSize_) = page;
+    SetScrollBarInfo(bar, 1 | 2 | 4, 0, std::max(0, extent - 1), page,
+                     horz ? horzScrollPos_ : vertScrollPos_);
+    return;
+  }
+  if (horz && colCount_ == 1) {
+    SetScrollBarInfo(bar, 1, 0, std::max(0, GetColWidths(0) - ClientSize().width()), 0, 0);
+    return;
+  }
+  const int count = horz ? colCount_ : rowCount_;
+  const int fixed = horz ? fixedCols_ : fixedRows_;
+  const int maxFirst = CalcMaxTopLeft(a, count - 1);
+  SetScrollBarInfo(bar, 1 | 2, 0, maxFirst > fixed ? kWholeCellRange : 0, 0, 0);
+  int& first = horz ? topLeft_.X : topLeft_.Y;
+  if (first > maxFirst) {
+    first = maxFirst;
+    (horz ? leftColOffset_ : topRowOffset_) = 0;
+  }
+}
+
+void TCustomGridX::UpdateScrollRange() {
+  if (scrollBars_ == ssNone || !isVisible() || IsScrollRangeUpdating()) return;
+  const QSize client = ClientSize();
+  int w = client.width() + GetScrollBarSize(SB_VERT);
+  int h = client.height() + GetScrollBarSize(SB_HORZ);
+  const TGridCoord old = topLeft_;
+  BeginScrollRangeUpdate();
+  try {
+    if (CellsExceedSize(h, true)) {
+      h -= HorizontalScrollBarHeightX();
+      UpdateBarRange(SB_VERT, w, h);
+      w = ClientSize().width();
+      UpdateBarRange(SB_HORZ, w, h);
+    } else {
+      if (CellsExceedSize(w, false)) w -= VerticalScrollBarWidthX();
+      UpdateBarRange(SB_HORZ, w, h);
+      h = ClientSize().height();
+      UpdateBarRange(SB_VERT, w, h);
+    }
+    // The first bar was sized as if the other one would show too; when it did not, the pixel
+    // page would be short of the view and the thumb could never reach the end.
+    const QSize now = ClientSize();
+    if (IsSmoothHorzScroll() && w != now.width()) UpdateBarRange(SB_HORZ, now.width(), now.height());
+    if (IsSmoothVertScroll() && h != now.height()) UpdateBarRange(SB_VERT, now.width(), now.height());
+  } catch (...) {
+    EndScrollRangeUpdate();
+    throw;
+  }
+  UpdateScrollPos();
+  EndScrollRangeUpdate();
+  const bool horzMatters = !IsSmoothHorzScroll() || IsSmoothVertScroll();
+  const bool vertMatters = !IsSmoothVertScroll() || IsSmoothHorzScroll();
+  const bool changed = (horzMatters && old.X != topLeft_.X) || (vertMatters && old.Y != topLeft_.Y);
+  if (changed && !ScrollBarUpdateLocked()) TopLeftMoved(old, leftColOffset_, topRowOffset_);
+}
+
+void TCustomGridX::UpdateScrollPos() {
+  if (!isVisible() || scrollBars_ == ssNone || ScrollBarUpdateLocked()) return;
+  const TGridDrawInfoX info = CalcDrawInfo();
+  const bool rtl = UseRightToLeftAlignment();
+  if (IsSmoothHorzScroll()) {
+    int pos = int(colWidths_.Sum(fixedCols_, topLeft_.X, AxisLineWidth(true))) + leftColOffset_;
+    horzScrollPos_ = pos;
+    if (rtl) pos = horzScrollExtent_ - pos - horzPageSize_;
+    SetScrollBarInfo(SB_HORZ, 1 | 2 | 4, 0, std::max(0, horzScrollExtent_ - 1), horzPageSize_, pos);
+  } else if (colCount_ == 1) {
+    const int width = GetColWidths(0), client = ClientSize().width();
+    if (singleColScrollPos_ > 0 && width - singleColScrollPos_ < client) {
+      ModifyScrollBar(SB_HORZ, SB_THUMBPOSITION, false, width - client);
+    } else {
+      const int pos = rtl ? width - client - singleColScrollPos_ : singleColScrollPos_;
+      SetScrollBarInfo(SB_HORZ, 4, 0, 0, 0, pos);
+    }
+  } else {
+    const int maxLeft = CalcMaxTopLeft(info.Horz, colCount_ - 1);
+    int pos = MulDivX(topLeft_.X - fixedCols_, kWholeCellRange, maxLeft - fixedCols_);
+    if (rtl) pos = kWholeCellRange - pos;
+    SetScrollBarInfo(SB_HORZ, 4, 0, 0, 0, pos);
+  }
+  if (IsSmoothVertScroll()) {
+    const int pos = int(rowHeights_.Sum(fixedRows_, topLeft_.Y, AxisLineWidth(false))) + topRowOffset_;
+    vertScrollPos_ = pos;
+    SetScrollBarInfo(SB_VERT, 1 | 2 | 4, 0, std::max(0, vertScrollExtent_ - 1), vertPageSize_, pos);
+  } else {
+    const int maxTop = CalcMaxTopLeft(info.Vert, rowCount_ - 1);
+    SetScrollBarInfo(SB_VERT, 4, 0, 0, 0,
+                     MulDivX(topLeft_.Y - fixedRows_, kWholeCellRange, maxTop - fixedRows_));
+  }
+}
+
+// ---- wheel and gestures -------------------------------------------------------------------------
+
+void TCustomGridX::DoMouseWheelDown() {
+  if (IsSmoothVertScroll()) ScrollByPixels(0, GetVertScrollStep());
+  else if (current_.Y < rowCount_ - 1) SetRow(current_.Y + 1);
+}
+
+void TCustomGridX::DoMouseWheelUp() {
+  if (IsSmoothVertScroll()) ScrollByPixels(0, -GetVertScrollStep());
+  else if (current_.Y > fixedRows_) SetRow(current_.Y - 1);
+}
+
+void TCustomGridX::wheelEvent(QWheelEvent* event) {
+  event->accept();
+  GuardedCall([&] {
+    const int delta = event->angleDelta().y();
+    if (delta == 0) return;
+    // Touchpads send small deltas: they add up to one step per notch.
+    if ((delta > 0) != (wheelAccumulator_ > 0)) wheelAccumulator_ = 0;
+    wheelAccumulator_ += delta;
+    while (wheelAccumulator_ >= kWheelStep) {
+      wheelAccumulator_ -= kWheelStep;
+      DoMouseWheelUp();
+    }
+    while (wheelAccumulator_ <= -kWheelStep) {
+      wheelAccumulator_ += kWheelStep;
+      DoMouseWheelDown();
+    }
+  });
+}
+
+void TCustomGridX::DoGesture(const TGestureEventInfoX& info, bool& handled) {
+  if (info.GestureID != TGestureEventInfoX::kPanGestureId) return;
+  handled = true;
+  if (info.Begin) {
+    gestureOrigin_ = info.Location;
+    return;
+  }
+  if (info.End) return;
+  // The step is the first shown cell's size; a hidden one gives no step, so nothing scrolls.
+  auto pan = [&](int delta, int size, int bar) {
+    if (size <= 0) return false;
+    const int n = std::abs(delta) / size;
+    if (n == 0) return false;
+    for (int i = 0; i < n; ++i) ModifyScrollBar(bar, delta > 0 ? SB_LINEUP : SB_LINEDOWN, true, 0);
+    return true;
+  };
+  const int dy = info.Location.y() - gestureOrigin_.y();
+  if (std::abs(dy) > 1) {
+    const int h = GetRowHeights(topLeft_.Y);
+    if (pan(dy, h, SB_VERT)) gestureOrigin_ = QPoint(info.Location.x(), info.Location.y() + dy % h);
+    return;
+  }
+  const int dx = info.Location.x() - gestureOrigin_.x();
+  if (std::abs(dx) > 1) {
+    const int w = GetColWidths(topLeft_.X);
+    if (pan(dx, w, SB_HORZ)) gestureOrigin_ = QPoint(info.Location.x() + dx % w, info.Location.y());
+  }
+}
+
+bool TCustomGridX::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::Gesture) {
+    auto* ge = static_cast<QGestureEvent*>(event);
+    if (auto* pan = static_cast<QPanGesture*>(ge->gesture(Qt::PanGesture))) {
+      TGestureEventInfoX info;
+      if (pan->state() == Qt::GestureStarted) panStart_ = pan->hotSpot().toPoint();
+      const QPoint start = viewport()->mapFromGlobal(panStart_);
+      info.Location = start + pan->offset().toPoint();
+      info.Begin = pan->state() == Qt::GestureStarted;
+      info.End = pan->state() == Qt::GestureFinished || pan->state() == Qt::GestureCanceled;
+      bool handled = false;
+      GuardedCall([&] { DoGesture(info, handled); });
+      if (handled) ge->accept(pan);
+      return true;
+    }
+  }
+  return QAbstractScrollArea::viewportEvent(event);
+}
+
+void TCustomGridX::scrollContentsBy(int, int) {}
+
+void TCustomGridX::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  GuardedCall([&] {
+    if (!IsScrollRangeUpdating()) UpdateScrollRange();
+    if (UseRightToLeftAlignment() || contraColCount_ > 0 || contraRowCount_ > 0) InvalidateGrid();
+  });
+}
+
+void TCustomGridX::showEvent(QShowEvent* event) {
+  QAbstractScrollArea::showEvent(event);
+  GuardedCall([&] {
+    UpdateHorzExtent();
+    UpdateVertExtent();
+    UpdateScrollRange();
+  });
+}
+
+}  // namespace velmora::grid

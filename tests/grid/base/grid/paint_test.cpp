@@ -1,0 +1,232 @@
+// Pixels of a grabbed grid: fills and the focus frame per option, the crossing pixel of two
+// lines, cells without vertical lines, the background picture showing through plain cells, the
+// vertical lines fading out below the rows, and the paint lock.
+#include "tests/grid/base/grid/test_grid.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace velmora::grid;
+using velmora::grid::testing::Grab;
+using velmora::grid::testing::TestGrid;
+
+namespace {
+
+// A shown, focused grid in the classic look, whose focus frame is a dotted pattern.
+struct Shown {
+  std::unique_ptr<QStyle> classic{QStyleFactory::create("windows")};
+  TestGrid grid;
+  explicit Shown(TGridOptionsX options = kDefaultGridOptions, QSize size = QSize(330, 130)) {
+    grid.setStyle(classic.get());
+    grid.SetOptions(options);
+    grid.resize(size);
+    grid.show();
+    grid.activateWindow();
+    grid.setFocus();
+    QApplication::processEvents();
+  }
+  QColor Color(TColor c) const { return grid.Resolve(c); }
+};
+
+// Pixels of a horizontal run that differ from a colour.
+int Differing(const QImage& image, int y, int x0, int x1, const QColor& color) {
+  int n = 0;
+  for (int x = x0; x <= x1; ++x) n += image.pixelColor(x, y) != color;
+  return n;
+}
+
+TEST(GridPaint, FocusFrameAndSelectionColoursPerOption) {
+  // Current cell (1, 1) spans x 65..128 and y 25..48.
+  struct Case {
+    const char* what;
+    TGridOptionsX options;
+    bool highlighted;
+    bool frame;
+  };
+  const Case cases[] = {
+      {"plain: region colour and a frame", kDefaultGridOptions, false, true},
+      {"focus drawn selected", kDefaultGridOptions | goDrawFocusSelected, true, true},
+      {"editor always shown: no frame", kDefaultGridOptions | goEditing | goAlwaysShowEditor, false, false},
+  };
+  for (const Case& c : cases) {
+    Shown s(c.options);
+    ASSERT_TRUE(s.grid.IsActiveControl()) << c.what;
+    const QImage image = Grab(s.grid);
+    const QColor fill = s.Color(c.highlighted ? clHighlight : clWindow);
+    EXPECT_EQ(image.pixelColor(97, 37), fill) << c.what;
+    EXPECT_EQ(Differing(image, 25, 66, 127, fill) > 0, c.frame) << c.what;
+    // The next cell is plain.
+    EXPECT_EQ(image.pixelColor(160, 37), s.Color(clWindow)) << c.what;
+    EXPECT_EQ(Differing(image, 25, 131, 192, s.Color(clWindow)), 0) << c.what;
+  }
+}
+
+TEST(GridPaint, RowSelectFillsTheRowAndFramesItWhole) {
+  Shown s(kDefaultGridOptions | goRowSelect);
+  const QImage image = Grab(s.grid);
+  const QColor highlight = s.Color(clHighlight);
+  for (int x : {97, 160, 225, 290}) EXPECT_EQ(image.pixelColor(x, 37), highlight) << x;
+  EXPECT_EQ(image.pixelColor(30, 37), s.Color(clBtnFace));
+  // One frame round the selection: along its top edge over every column, none between cells.
+  EXPECT_GT(Differing(image, 25, 196, 320, highlight), 0);
+  EXPECT_EQ(Differing(image, 26, 131, 192, highlight), 0);
+}
+
+TEST(GridPaint, RangeSelectionIsHighlightedButTheFocusedCellIsNot) {
+  Shown s;
+  s.grid.MoveAnchor(GridCoordX(3, 3), false);
+  const QImage image = Grab(s.grid);
+  EXPECT_EQ(image.pixelColor(97, 37), s.Color(clWindow));
+  EXPECT_EQ(image.pixelColor(160, 62), s.Color(clHighlight));
+  EXPECT_EQ(image.pixelColor(225, 86), s.Color(clHighlight));
+  EXPECT_EQ(image.pixelColor(290, 86), s.Color(clWindow));
+}
+
+TEST(GridPaint, TheDarkerLineTakesTheCrossingPixel) {
+  // Cell (2, 2): x 130..193, y 50..73; its right line at x 194, its bottom line at y 74.
+  struct Case {
+    const char* what;
+    TColor vert;
+    TColor horz;
+    TColor crossing;
+  };
+  const TColor light = TColor::Rgb(200, 200, 200);
+  const TColor dark = TColor::Rgb(20, 20, 20);
+  const Case cases[] = {
+      {"light right line, dark bottom line", light, dark, dark},
+      {"dark right line, light bottom line", dark, light, dark},
+  };
+  for (const Case& c : cases) {
+    Shown s;
+    s.grid.GridLineColors().SetDataVertColor(c.vert);
+    s.grid.GridLineColors().SetDataHorzColor(c.horz);
+    const QImage image = Grab(s.grid);
+    EXPECT_EQ(image.pixelColor(194, 74), s.Color(c.crossing)) << c.what;
+    EXPECT_EQ(image.pixelColor(194, 60), s.Color(c.vert)) << c.what;
+    EXPECT_EQ(image.pixelColor(160, 74), s.Color(c.horz)) << c.what;
+    EXPECT_EQ(image.pixelColor(194, 73), s.Color(c.vert)) << c.what;
+    EXPECT_EQ(image.pixelColor(193, 74), s.Color(c.horz)) << c.what;
+  }
+}
+
+TEST(GridPaint, WithoutVerticalLinesCellsAreAdjacent) {
+  Shown s(goFixedHorzLines | goHorzLines | goRangeSelect);
+  const TGridDrawInfoX info = s.grid.CalcDrawInfo();
+  EXPECT_EQ(info.Horz.FixedEnd, 64);
+  EXPECT_EQ(s.grid.CellRect(2, 2), QRect(128, 50, 64, 24));
+  const QImage image = Grab(s.grid);
+  // Across the whole data row no pixel is a line.
+  EXPECT_EQ(Differing(image, 62, 64, 255, s.Color(clWindow)), 0);
+  EXPECT_EQ(Differing(image, 86, 64, 255, s.Color(clWindow)), 0);
+}
+
+TEST(GridPaint, BackgroundPictureShowsThroughPlainCells) {
+  Shown s;
+  QPixmap red(40, 40);
+  red.fill(Qt::red);
+  s.grid.BackgroundData().SetPicture(red);
+  s.grid.BackgroundData().SetPlacement(ipStretchX);
+  s.grid.BackgroundData().SetVisible(true);
+  s.grid.MoveAnchor(GridCoordX(2, 2), false);
+  const QImage image = Grab(s.grid);
+  EXPECT_EQ(image.pixelColor(290, 86), QColor(Qt::red));
+  EXPECT_EQ(image.pixelColor(160, 62), s.Color(clHighlight));
+  EXPECT_EQ(image.pixelColor(30, 86), s.Color(clBtnFace));
+  // The empty space below the rows is the picture's too.
+  EXPECT_EQ(image.pixelColor(160, 125), QColor(Qt::red));
+}
+
+TEST(GridPaint, VerticalLinesFadeThroughTheEmptyArea) {
+  Shown s(kDefaultGridOptions | goExtendVertLines, QSize(330, 240));
+  s.grid.SetRowCount(3);
+  QApplication::processEvents();
+  const TGridDrawInfoX info = s.grid.CalcDrawInfo();
+  ASSERT_EQ(info.Vert.ShownEnd, 75);
+  ASSERT_EQ(info.Vert.ContraStart, 240);
+  const QImage image = Grab(s.grid);
+  const QColor white = s.Color(clWindow);
+  // Column 1's right line at x 129: the line colour at the top, the background at the bottom,
+  // in between getting lighter.
+  EXPECT_EQ(image.pixelColor(129, 75), s.Color(clSilver));
+  EXPECT_EQ(image.pixelColor(129, 239), white);
+  EXPECT_LT(image.pixelColor(129, 100).red(), image.pixelColor(129, 200).red());
+  // The fixed column's line starts dark.
+  EXPECT_EQ(image.pixelColor(64, 75), s.Color(clGray));
+  EXPECT_EQ(image.pixelColor(100, 150), white);
+  // Without the option the area stays plain.
+  s.grid.SetOptions(kDefaultGridOptions);
+  EXPECT_EQ(Grab(s.grid).pixelColor(129, 100), white);
+}
+
+TEST(GridPaint, NothingIsPaintedWhileBarUpdatesAreLocked) {
+  Shown s;
+  QImage image(330, 130, QImage::Format_RGB32);
+  image.fill(Qt::green);
+  const int before = s.grid.drawnCells;
+  s.grid.LockScrollBarUpdate();
+  {
+    QPainter p(&image);
+    s.grid.PaintTo(p, image.rect());
+  }
+  EXPECT_EQ(image.pixelColor(160, 62), QColor(Qt::green));
+  EXPECT_EQ(s.grid.drawnCells, before);
+  s.grid.UnlockScrollBarUpdate();
+  {
+    QPainter p(&image);
+    s.grid.PaintTo(p, image.rect());
+  }
+  EXPECT_EQ(image.pixelColor(160, 62), s.Color(clWindow));
+}
+
+TEST(GridPaint, RightToLeftPaintsTheMirrorImage) {
+  Shown s;
+  s.grid.setLayoutDirection(Qt::RightToLeft);
+  const QImage image = Grab(s.grid);
+  // The fixed column now sits at the right: its line at 330 - 64 - 1, its shadow edge beside it.
+  EXPECT_EQ(image.pixelColor(300, 62), s.Color(clBtnFace));
+  EXPECT_EQ(image.pixelColor(265, 62), s.Color(clGray));
+  EXPECT_EQ(image.pixelColor(266, 62), s.Color(clBtnShadow));
+  EXPECT_EQ(image.pixelColor(264, 62), s.Color(clWindow));
+  EXPECT_EQ(image.pixelColor(200, 74), s.Color(clSilver));
+  // Cells get their screen rectangle on an unmirrored canvas, so texts read the right way.
+  QImage target(330, 130, QImage::Format_RGB32);
+  QPainter p(&target);
+  s.grid.PaintTo(p, QRect(210, 55, 10, 10));
+  EXPECT_EQ(s.grid.lastCell, (TGridCoord{1, 2}));
+  EXPECT_EQ(s.grid.lastRect, QRect(201, 50, 64, 24));
+}
+
+TEST(GridPaint, PaintsAskedForUnderTheLockComeWhenItGoes) {
+  Shown s;
+  QApplication::processEvents();
+  s.grid.LockScrollBarUpdate();
+  s.grid.drawnCells = 0;
+  s.grid.InvalidateGrid();
+  QApplication::processEvents();
+  EXPECT_EQ(s.grid.drawnCells, 0);
+  s.grid.UnlockScrollBarUpdate();
+  QApplication::processEvents();
+  EXPECT_EQ(s.grid.drawnCells, 25);
+}
+
+TEST(GridPaint, OnlyCellsMeetingTheClipAreDrawn) {
+  Shown s;
+  QImage image(330, 130, QImage::Format_RGB32);
+  QPainter p(&image);
+  s.grid.drawnCells = 0;
+  s.grid.PaintTo(p, image.rect());
+  EXPECT_EQ(s.grid.drawnCells, 25);
+  s.grid.drawnCells = 0;
+  s.grid.PaintTo(p, QRect(140, 55, 10, 10));
+  EXPECT_EQ(s.grid.drawnCells, 1);
+  EXPECT_EQ(s.grid.lastCell, (TGridCoord{2, 2}));
+  EXPECT_EQ(s.grid.lastState, TGridDrawState(0));
+}
+
+}  // namespace

@@ -1,0 +1,253 @@
+// Scrolling a shown grid as a user does: scroll-bar actions, a thumb dragged and released,
+// wheel notches and touchpad deltas, pan gestures; whole cells on a 0..127 bar, pixels with row
+// select, zero-size rows stepped over and the bar lock holding the range.
+#include "tests/grid/base/grid/test_grid.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+using namespace velmora::grid;
+using velmora::grid::testing::TestGrid;
+
+namespace {
+
+// A shown grid whose viewport is `height` high with a vertical bar and no horizontal one.
+void ShowTall(TestGrid& g, int rows, int height) {
+  g.SetRowCount(rows);
+  g.resize(400 + g.verticalScrollBar()->sizeHint().width(), height);
+  g.show();
+  QApplication::processEvents();
+}
+
+void Wheel(QWidget* viewport, int delta) {
+  const QPointF pos(20, 20);
+  QWheelEvent event(pos, viewport->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(viewport, &event);
+}
+
+TEST(GridScroll, HundredRowsOnAWholeCellBar) {
+  TestGrid g;
+  ShowTall(g, 100, 240);
+  QScrollBar* bar = g.verticalScrollBar();
+  ASSERT_EQ(g.viewport()->height(), 240);
+  EXPECT_TRUE(bar->isVisibleTo(&g));
+  EXPECT_EQ(bar->minimum(), 0);
+  EXPECT_EQ(bar->maximum(), 127);
+  EXPECT_FALSE(g.horizontalScrollBar()->isVisibleTo(&g));
+  bar->triggerAction(QAbstractSlider::SliderToMaximum);
+  EXPECT_EQ(g.TopRow(), 92);
+  EXPECT_EQ(bar->value(), 127);
+  // The last row ends inside the view, the row before the top one would not fit.
+  const TGridDrawInfoX info = g.CalcDrawInfo();
+  EXPECT_EQ(info.Vert.LastFullCell, 99);
+  bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  EXPECT_EQ(g.TopRow(), 91);
+  EXPECT_EQ(bar->value(), 126);
+  bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+  EXPECT_LT(g.TopRow(), 91);
+  bar->triggerAction(QAbstractSlider::SliderToMinimum);
+  EXPECT_EQ(g.TopRow(), 1);
+  EXPECT_EQ(bar->value(), 0);
+  // A grid whose rows fit has no bar.
+  g.SetRowCount(5);
+  QApplication::processEvents();
+  EXPECT_FALSE(bar->isVisibleTo(&g));
+  EXPECT_EQ(bar->maximum(), 0);
+}
+
+TEST(GridScroll, ScrollStyleTurnsBarsOffAndOn) {
+  TestGrid g;
+  g.SetColCount(30);
+  ShowTall(g, 100, 240);
+  EXPECT_TRUE(g.verticalScrollBar()->isVisibleTo(&g));
+  EXPECT_TRUE(g.horizontalScrollBar()->isVisibleTo(&g));
+  g.SetScrollBars(ssVertical);
+  EXPECT_FALSE(g.horizontalScrollBar()->isVisibleTo(&g));
+  EXPECT_TRUE(g.verticalScrollBar()->isVisibleTo(&g));
+  g.SetScrollBars(ssNone);
+  EXPECT_FALSE(g.verticalScrollBar()->isVisibleTo(&g));
+  EXPECT_EQ(g.GetScrollBarSize(SB_VERT), 0);
+  g.SetScrollBars(ssBoth);
+  EXPECT_TRUE(g.verticalScrollBar()->isVisibleTo(&g));
+  EXPECT_TRUE(g.horizontalScrollBar()->isVisibleTo(&g));
+  EXPECT_EQ(g.verticalScrollBar()->maximum(), 127);
+}
+
+TEST(GridScroll, PageDownShowsTheRowAfterTheLastFullOne) {
+  TestGrid g;
+  ShowTall(g, 100, 240);
+  const int lastFull = g.CalcDrawInfo().Vert.LastFullCell;
+  g.verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(g.TopRow(), lastFull);
+}
+
+TEST(GridScroll, ZeroHeightRowsAreSteppedOver) {
+  TestGrid g;
+  ShowTall(g, 30, 240);
+  g.SetTopRow(5);
+  g.SetRowHeights(6, 0);
+  g.SetRowHeights(7, 0);
+  g.verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(g.TopRow(), 8);
+  g.verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  EXPECT_EQ(g.TopRow(), 5);
+}
+
+TEST(GridScroll, ThumbDragActsOnReleaseUnlessTracking) {
+  TestGrid g;
+  ShowTall(g, 100, 240);
+  QScrollBar* bar = g.verticalScrollBar();
+  bar->setSliderDown(true);
+  bar->setSliderPosition(64);
+  EXPECT_EQ(g.TopRow(), 1);
+  bar->setSliderDown(false);
+  EXPECT_EQ(g.TopRow(), 1 + MulDivX(64, 91, 127));
+  EXPECT_EQ(bar->value(), MulDivX(g.TopRow() - 1, 127, 91));
+  g.SetOptions(g.GridOptions() | goThumbTracking);
+  bar->setSliderDown(true);
+  bar->setSliderPosition(127);
+  EXPECT_EQ(g.TopRow(), 92);
+  bar->setSliderDown(false);
+  EXPECT_EQ(g.TopRow(), 92);
+}
+
+TEST(GridScroll, RowSelectScrollsColumnsByPixels) {
+  TestGrid g;
+  g.SetColCount(20);
+  g.SetRowCount(3);
+  g.SetOptions(g.GridOptions() | goRowSelect);
+  g.resize(400, 200);
+  g.show();
+  QApplication::processEvents();
+  QScrollBar* bar = g.horizontalScrollBar();
+  const int page = g.viewport()->width() - 65;
+  ASSERT_EQ(g.HorzPageSize(), page);
+  EXPECT_EQ(g.GetHorzScrollStep(), page / 20);
+  EXPECT_EQ(g.HorzScrollExtent(), 19 * 65);
+  EXPECT_EQ(bar->maximum(), 19 * 65 - page);
+  EXPECT_EQ(bar->pageStep(), page);
+  bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(g.LeftCol(), 1);
+  EXPECT_EQ(g.GetLeftColOffset(), page / 20);
+  EXPECT_EQ(bar->value(), page / 20);
+  // Scrolling on never leaves space after the last column.
+  for (int i = 0; i < 200; ++i) bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  TGridDrawInfoX info = g.CalcDrawInfo();
+  EXPECT_EQ(LinePos(info.Horz, 19) + 65, info.Horz.ScrollAreaEnd);
+  EXPECT_EQ(bar->value(), bar->maximum());
+  bar->triggerAction(QAbstractSlider::SliderToMinimum);
+  EXPECT_EQ(g.LeftCol(), 1);
+  EXPECT_EQ(g.GetLeftColOffset(), 0);
+  bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  EXPECT_EQ(g.LeftCol(), 1);
+  EXPECT_EQ(g.GetLeftColOffset(), 0);
+  bar->triggerAction(QAbstractSlider::SliderToMaximum);
+  info = g.CalcDrawInfo();
+  EXPECT_EQ(LinePos(info.Horz, 19) + 65, info.Horz.ScrollAreaEnd);
+  EXPECT_EQ(g.HorzScrollPos(), g.HorzScrollExtent() - page);
+  // A cell brought into view ends exactly at the area's end.
+  bar->triggerAction(QAbstractSlider::SliderToMinimum);
+  g.ScrollCellIntoView(GridCoordX(10, 1), true, false);
+  info = g.CalcDrawInfo();
+  EXPECT_EQ(LinePos(info.Horz, 10) + 65, info.Horz.ScrollAreaEnd);
+  EXPECT_NE(g.GetLeftColOffset(), 0);
+}
+
+TEST(GridScroll, RightToLeftMirrorsTheHorizontalBar) {
+  TestGrid g;
+  g.setLayoutDirection(Qt::RightToLeft);
+  g.SetColCount(20);
+  g.resize(400, 200);
+  g.show();
+  QApplication::processEvents();
+  QScrollBar* bar = g.horizontalScrollBar();
+  ASSERT_EQ(bar->maximum(), 127);
+  // At the start the thumb sits at the right, where the first columns are.
+  EXPECT_EQ(bar->value(), 127);
+  // The left arrow moves the view on towards the later columns on the left.
+  bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  EXPECT_EQ(g.LeftCol(), 2);
+  bar->setSliderDown(true);
+  bar->setSliderPosition(0);
+  bar->setSliderDown(false);
+  EXPECT_EQ(g.LeftCol(), CalcMaxTopLeft(g.CalcDrawInfo().Horz, 19));
+  EXPECT_EQ(bar->value(), 0);
+  // Pixel scrolling mirrors the same way.
+  g.SetOptions(g.GridOptions() | goRowSelect);
+  bar->triggerAction(QAbstractSlider::SliderToMinimum);
+  EXPECT_EQ(g.LeftCol(), 1);
+  EXPECT_EQ(bar->value(), bar->maximum());
+  bar->setSliderDown(true);
+  bar->setSliderPosition(bar->maximum() - 100);
+  bar->setSliderDown(false);
+  EXPECT_EQ(g.HorzScrollPos(), 100);
+  EXPECT_EQ(bar->value(), bar->maximum() - 100);
+}
+
+TEST(GridScroll, LockedBarsKeepTheirRangeUntilReleased) {
+  TestGrid g;
+  ShowTall(g, 5, 240);
+  QScrollBar* bar = g.verticalScrollBar();
+  EXPECT_EQ(bar->maximum(), 0);
+  g.LockScrollBarUpdate();
+  g.SetRowCount(100);
+  EXPECT_EQ(bar->maximum(), 0);
+  g.UnlockScrollBarUpdate();
+  EXPECT_EQ(bar->maximum(), 0);
+  g.UpdateScrollRange();
+  EXPECT_EQ(bar->maximum(), 127);
+  g.UnlockScrollBarUpdate();  // never below zero
+  EXPECT_FALSE(g.ScrollBarUpdateLocked());
+}
+
+TEST(GridScroll, WheelMovesTheCurrentRowOneNotchAtATime) {
+  TestGrid g;
+  ShowTall(g, 50, 240);
+  Wheel(g.viewport(), -120);
+  EXPECT_EQ(g.Row(), 2);
+  // Touchpad deltas add up to a notch.
+  Wheel(g.viewport(), -60);
+  EXPECT_EQ(g.Row(), 2);
+  Wheel(g.viewport(), -60);
+  EXPECT_EQ(g.Row(), 3);
+  Wheel(g.viewport(), 240);
+  EXPECT_EQ(g.Row(), 1);
+  Wheel(g.viewport(), 120);
+  EXPECT_EQ(g.Row(), 1);  // not into the fixed row
+  // Far down the view follows the current row.
+  for (int i = 0; i < 20; ++i) Wheel(g.viewport(), -120);
+  EXPECT_EQ(g.Row(), 21);
+  EXPECT_GT(g.TopRow(), 1);
+  EXPECT_LE(g.Row(), g.CalcDrawInfo().Vert.LastFullCell);
+}
+
+TEST(GridScroll, PanGestureFollowsTheFinger) {
+  TestGrid g;
+  ShowTall(g, 100, 240);
+  g.SetTopRow(10);
+  bool handled = false;
+  g.DoGesture({TGestureEventInfoX::kPanGestureId, QPoint(50, 100), true, false}, handled);
+  EXPECT_TRUE(handled);
+  g.DoGesture({TGestureEventInfoX::kPanGestureId, QPoint(50, 130), false, false}, handled);
+  EXPECT_EQ(g.TopRow(), 9);
+  EXPECT_EQ(g.GestureOrigin(), QPoint(50, 136));
+  // Under one row's height nothing moves.
+  g.DoGesture({TGestureEventInfoX::kPanGestureId, QPoint(50, 150), false, false}, handled);
+  EXPECT_EQ(g.TopRow(), 9);
+  // Sideways on a grid whose columns fit moves nothing either; a hidden first row gives no
+  // step at all.
+  g.SetRowHeights(9, 0);
+  g.DoGesture({TGestureEventInfoX::kPanGestureId, QPoint(50, 30), false, false}, handled);
+  EXPECT_EQ(g.TopRow(), 9);
+  // Other gestures are not the grid's.
+  bool other = false;
+  g.DoGesture({261, QPoint(), true, false}, other);
+  EXPECT_FALSE(other);
+}
+
+}  // namespace
