@@ -117,7 +117,7 @@ enum TScrollCodeX : int {
 inline constexpr int SB_HORZ = 0;
 inline constexpr int SB_VERT = 1;
 
-// a * b / c rounded to nearest, -1 for a divisor of 0.
+// a * b / c rounded to nearest, -1 for a divisor of 0 (defined beside the drawing helpers).
 int MulDivX(int a, int b, int c);
 
 }  // namespace velmora::grid
