@@ -92,8 +92,9 @@ const QString kNotTime = QStringLiteral("'%1' is not a valid time");
 const QString kNotDateTime = QStringLiteral("'%1' is not a valid date and time");
 
 // A BCD field keeps as many decimals as it declares (DECIMAL(14,2): cents), rounded half away
-// from zero as the store rounds prices; what the field holds is then what its column holds.
-std::optional<Currency> RoundToDecimals(Currency value, FieldType type, int decimals) {
+// from zero as the store rounds prices, and no more digits than its precision: what the field
+// holds is then what its column holds, and the store's limit is the grid's.
+std::optional<Currency> RoundToDecimals(Currency value, FieldType type, int precision, int decimals) {
   if ((type != ftBCD && type != ftFMTBcd) || decimals < 0 || decimals >= 4) return value;
   qint64 step = 1;
   for (int i = decimals; i < 4; ++i) step *= 10;
@@ -104,6 +105,11 @@ std::optional<Currency> RoundToDecimals(Currency value, FieldType type, int deci
   const __int128 rounded = __int128(whole) * step;
   if (rounded > std::numeric_limits<qint64>::max() || rounded < std::numeric_limits<qint64>::min())
     return std::nullopt;
+  if (precision > decimals && precision - decimals + 4 <= 18) {
+    qint64 limit = 1;  // 10^(whole digits) in ten-thousandths
+    for (int i = 0; i < precision - decimals + 4; ++i) limit *= 10;
+    if (rounded >= limit || rounded <= -limit) return std::nullopt;
+  }
   return Currency::FromRaw(qint64(rounded));
 }
 
@@ -246,7 +252,7 @@ Variant Field::Convert(const Variant& value) const {
       ConversionError(kNotFloat, value.ToString());
     case Family::Money:
       if (const auto c = value.TryToCurrency()) {
-        if (const auto rounded = RoundToDecimals(*c, def_.dataType, def_.size)) return Variant(*rounded);
+        if (const auto rounded = RoundToDecimals(*c, def_.dataType, def_.precision, def_.size)) return Variant(*rounded);
       }
       ConversionError(kNotBcd, value.ToString());
     case Family::Boolean:
