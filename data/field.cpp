@@ -92,19 +92,25 @@ const QString kNotTime = QStringLiteral("'%1' is not a valid time");
 const QString kNotDateTime = QStringLiteral("'%1' is not a valid date and time");
 
 // A BCD field keeps as many decimals as it declares (DECIMAL(14,2): cents), rounded half away
-// from zero as the store rounds prices; what the field holds is then what its column holds.
-std::optional<Currency> RoundToDecimals(Currency value, FieldType type, int decimals) {
+// from zero as the store rounds prices, and no more digits than its precision: what the field
+// holds is then what its column holds, and the store's limit is the grid's.
+std::optional<Currency> RoundToDecimals(Currency value, FieldType type, int precision, int decimals) {
   if ((type != ftBCD && type != ftFMTBcd) || decimals < 0 || decimals >= 4) return value;
   qint64 step = 1;
   for (int i = decimals; i < 4; ++i) step *= 10;
-  const qint64 units = value.Units();
+  const qint64 units = value.Raw();
   qint64 whole = units / step;
   const qint64 rest = units % step;
   if (2 * (rest < 0 ? -rest : rest) >= step) whole += units < 0 ? -1 : 1;
   const __int128 rounded = __int128(whole) * step;
   if (rounded > std::numeric_limits<qint64>::max() || rounded < std::numeric_limits<qint64>::min())
     return std::nullopt;
-  return Currency::FromUnits(qint64(rounded));
+  if (precision > decimals && precision - decimals + 4 <= 18) {
+    qint64 limit = 1;  // 10^(whole digits) in ten-thousandths
+    for (int i = 0; i < precision - decimals + 4; ++i) limit *= 10;
+    if (rounded >= limit || rounded <= -limit) return std::nullopt;
+  }
+  return Currency::FromRaw(qint64(rounded));
 }
 
 // A day number between 0001-01-01 and 9999-12-31, the dates the platform knows; anything else
@@ -213,8 +219,9 @@ QString Field::FormatValue(const Variant& value, bool display) const {
       const auto c = value.TryToCurrency();
       if (!c) return value.ToString();
       if (formatted) return FormatFloat(displayFormat_, c->ToDouble());
-      if (currency_ && display) return FormatFloat(QStringLiteral("0.00"), c->ToDouble());
-      return c->ToString();
+      // Two decimals from the amount itself: a double has no cent left at 10^14.
+      if (currency_ && display) return c->ToFixedText(2);
+      return c->ToText();
     }
     case Family::Date:
     case Family::Time:
@@ -245,7 +252,7 @@ Variant Field::Convert(const Variant& value) const {
       ConversionError(kNotFloat, value.ToString());
     case Family::Money:
       if (const auto c = value.TryToCurrency()) {
-        if (const auto rounded = RoundToDecimals(*c, def_.dataType, def_.size)) return Variant(*rounded);
+        if (const auto rounded = RoundToDecimals(*c, def_.dataType, def_.precision, def_.size)) return Variant(*rounded);
       }
       ConversionError(kNotBcd, value.ToString());
     case Family::Boolean:
@@ -298,13 +305,9 @@ void Field::SetText(const QString& text) {
       return;
     }
     case Family::Money: {
-      auto c = Currency::FromString(t);
-      if (!c) {
-        const double d = t.toDouble(&ok);
-        if (ok) c = Currency::FromDouble(d);
-      }
-      if (!c) ConversionError(kNotBcd, text);
-      SetValue(Variant(*c));
+      Currency c;
+      if (Currency::Parse(t, c) != CurrencyParse::Ok) ConversionError(kNotBcd, text);
+      SetValue(Variant(c));
       return;
     }
     case Family::Boolean:

@@ -1,4 +1,4 @@
-// Variant, Currency and day numbers: conversions in one fixed text profile ("." decimals, ISO
+// Variant and day numbers: conversions in one fixed text profile ("." decimals, ISO
 // dates) and the comparison rules that sorting, filtering, locating and the grid share.
 #include "data/variant.h"
 
@@ -44,7 +44,7 @@ std::optional<Number> NumberOf(const Variant& v) {
   switch (v.type()) {
     case Variant::Type::Bool: return Number{Number::Int, v.AsBool() ? -1 : 0, 0};
     case Variant::Type::Int: return Number{Number::Int, v.AsInt(), 0};
-    case Variant::Type::Currency: return Number{Number::Cur, v.AsCurrency().Units(), 0};
+    case Variant::Type::Currency: return Number{Number::Cur, v.AsCurrency().Raw(), 0};
     case Variant::Type::Double: return Number{Number::Dbl, 0, v.AsDouble()};
     case Variant::Type::DateTime: return Number{Number::Dbl, 0, v.AsDateTime()};
     default: return std::nullopt;
@@ -87,9 +87,9 @@ std::optional<Number> NumberFromText(const QString& text) {
   bool ok = false;
   const qint64 i = t.toLongLong(&ok);
   if (ok) return Number{Number::Int, i, 0};
-  if (const auto c = Currency::FromString(t)) {
+  if (const auto c = Currency::FromPlainText(t)) {
     const qsizetype dot = t.indexOf(u'.');
-    if (dot < 0 || t.size() - dot - 1 <= 4) return Number{Number::Cur, c->Units(), 0};
+    if (dot < 0 || t.size() - dot - 1 <= 4) return Number{Number::Cur, c->Raw(), 0};
   }
   const double d = t.toDouble(&ok);  // QString::toDouble is locale-independent
   if (ok) return Number{Number::Dbl, 0, d};
@@ -123,73 +123,6 @@ const std::vector<Variant>& NoElements() {
 }
 
 }  // namespace
-
-std::optional<Currency> Currency::FromDouble(double value) {
-  if (std::isnan(value)) return std::nullopt;
-  const double scaled = std::nearbyint(value * double(kScale));
-  if (!(scaled > -9.2233720368547e18 && scaled < 9.2233720368547e18)) return std::nullopt;
-  return FromUnits(qint64(scaled));
-}
-
-std::optional<Currency> Currency::FromString(QStringView text) {
-  text = text.trimmed();
-  qsizetype pos = 0;
-  bool negative = false;
-  if (pos < text.size() && (text[pos] == u'-' || text[pos] == u'+')) {
-    negative = text[pos] == u'-';
-    ++pos;
-  }
-  qint64 whole = 0;
-  int wholeDigits = 0;
-  if (pos < text.size() && IsAsciiDigit(text[pos]) && !ReadDigits(text, pos, whole, wholeDigits))
-    return std::nullopt;
-  // Up to four decimals exactly; one more decides the rounding, and any further non-zero digit
-  // breaks a tie upwards.
-  qint64 fraction = 0;
-  int fractionDigits = 0;
-  int roundDigit = -1;
-  bool restNonZero = false;
-  if (pos < text.size() && text[pos] == u'.') {
-    ++pos;
-    while (pos < text.size() && IsAsciiDigit(text[pos])) {
-      const int digit = text[pos].unicode() - u'0';
-      if (fractionDigits < 4) {
-        fraction = fraction * 10 + digit;
-        ++fractionDigits;
-      } else if (roundDigit < 0) {
-        roundDigit = digit;
-      } else if (digit != 0) {
-        restNonZero = true;
-      }
-      ++pos;
-    }
-    if (wholeDigits == 0 && fractionDigits == 0) return std::nullopt;
-  } else if (wholeDigits == 0) {
-    return std::nullopt;
-  }
-  if (pos != text.size()) return std::nullopt;
-  for (int i = fractionDigits; i < 4; ++i) fraction *= 10;
-  if (whole > (std::numeric_limits<qint64>::max() - fraction) / kScale) return std::nullopt;
-  qint64 units = whole * kScale + fraction;
-  if (roundDigit > 5 || (roundDigit == 5 && (restNonZero || (units & 1)))) {
-    if (units == std::numeric_limits<qint64>::max()) return std::nullopt;
-    ++units;
-  }
-  return FromUnits(negative ? -units : units);
-}
-
-QString Currency::ToString() const {
-  const bool negative = units_ < 0;
-  const quint64 magnitude = negative ? quint64(0) - quint64(units_) : quint64(units_);
-  QString text = QString::number(magnitude / kScale);
-  quint64 fraction = magnitude % kScale;
-  if (fraction != 0) {
-    QString digits = QString::number(fraction).rightJustified(4, u'0');
-    while (digits.endsWith(u'0')) digits.chop(1);
-    text += u'.' + digits;
-  }
-  return negative ? u'-' + text : text;
-}
 
 namespace day_number {
 
@@ -310,7 +243,7 @@ std::optional<qint64> Variant::TryToInt64() const {
     case Type::Bool: return AsBool() ? -1 : 0;
     case Type::Int: return AsInt();
     case Type::Currency: {
-      const qint64 u = AsCurrency().Units();
+      const qint64 u = AsCurrency().Raw();
       qint64 q = u / Currency::kScale;
       const qint64 r = u % Currency::kScale;
       const qint64 twice = 2 * (r < 0 ? -r : r);
@@ -345,16 +278,19 @@ std::optional<double> Variant::TryToDouble() const {
 std::optional<Currency> Variant::TryToCurrency() const {
   switch (type()) {
     case Type::Currency: return AsCurrency();
-    case Type::Bool: return Currency::FromUnits(AsBool() ? -Currency::kScale : 0);
+    case Type::Bool: return Currency::FromWhole(AsBool() ? -1 : 0);
     case Type::Int: {
       const __int128 u = __int128(AsInt()) * Currency::kScale;
       if (u > std::numeric_limits<qint64>::max() || u < std::numeric_limits<qint64>::min())
         return std::nullopt;
-      return Currency::FromUnits(qint64(u));
+      return Currency::FromRaw(qint64(u));
     }
-    case Type::String:
-      if (const auto c = Currency::FromString(AsStringRef())) return c;
-      break;
+    case Type::String: {
+      // The money reader alone: a detour through a double would lose cents on long amounts.
+      Currency c;
+      if (Currency::Parse(AsStringRef(), c) == CurrencyParse::Ok) return c;
+      return std::nullopt;
+    }
     default: break;
   }
   if (const auto d = TryToDouble()) return Currency::FromDouble(*d);
@@ -377,7 +313,7 @@ QString Variant::ToString() const {
     case Type::Bool: return AsBool() ? QStringLiteral("True") : QStringLiteral("False");
     case Type::Int: return QString::number(AsInt());
     case Type::Double: return GeneralFloatText(AsDouble());
-    case Type::Currency: return AsCurrency().ToString();
+    case Type::Currency: return AsCurrency().ToText();
     case Type::DateTime: return day_number::ToText(AsDateTime());
     case Type::String: return AsStringRef();
     case Type::Bytes: return QString::fromUtf8(AsBytes());

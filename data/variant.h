@@ -3,6 +3,8 @@
 // that answers "not comparable" instead of failing.
 #pragma once
 
+#include "foundation/text/currency.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -14,35 +16,6 @@
 
 class QDate;
 class QDateTime;
-
-// A fixed-point amount: a 64-bit integer count of 1/10000 units.
-class Currency {
- public:
-  static constexpr qint64 kScale = 10000;
-
-  constexpr Currency() = default;
-  static constexpr Currency FromUnits(qint64 units) {
-    Currency c;
-    c.units_ = units;
-    return c;
-  }
-  // Rounded to the nearest unit, ties to even; nullopt outside the range or for NaN.
-  static std::optional<Currency> FromDouble(double value);
-  // Decimal text with "." as separator, optional sign, at most 4 decimals kept (the rest
-  // rounded half to even); blanks around are allowed. nullopt for anything else.
-  static std::optional<Currency> FromString(QStringView text);
-
-  constexpr qint64 Units() const { return units_; }
-  double ToDouble() const { return double(units_) / double(kScale); }
-  // Shortest decimal form: "12.5", "0", "-0.0005".
-  QString ToString() const;
-
-  friend constexpr bool operator==(Currency a, Currency b) { return a.units_ == b.units_; }
-  friend constexpr auto operator<=>(Currency a, Currency b) { return a.units_ <=> b.units_; }
-
- private:
-  qint64 units_ = 0;
-};
 
 // Day numbers: whole days since 1899-12-30, the fraction is the time of day.
 namespace day_number {

@@ -5,6 +5,7 @@
 #include "engine/package/package_writer.h"
 #include "engine/worker/my_thread.h"
 #include "foundation/settings/settings_state.h"
+#include "foundation/text/format.h"
 
 namespace {
 

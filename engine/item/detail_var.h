@@ -5,7 +5,7 @@
 
 #include "engine/worker/run_files.h"
 #include "foundation/global_lists.h"
-#include "foundation/text/format.h"
+#include "foundation/text/currency.h"
 #include "foundation/text/hash_map.h"
 #include "sites/sale_map.h"
 

@@ -236,7 +236,7 @@ int EditNumberValue(int operation, int rounding, int value, int operand) {
     case 4: {
       if (x == 0) return value;
       // The quotient kept to four decimals, as an amount holds it.
-      const qint64 raw = Currency::FromUnits(v).DividedBy(x).Raw();
+      const qint64 raw = Currency::FromWhole(v).DividedBy(x).Raw();
       const Cut cut = rounding == 5 ? Cut::HalfAway : rounding == 7 ? Cut::Ceiling : Cut::Floor;
       return Clamp32(qint64(Divide(raw, Currency::kScale, cut)));
     }

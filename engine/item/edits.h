@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/worker/step_check.h"
-#include "foundation/text/format.h"
+#include "foundation/text/currency.h"
 
 #include <QString>
 #include <QStringList>

@@ -221,8 +221,8 @@ bool SetQuantity(TDetailVar& record) {
   const auto& f = s.FilterINFO;
   if (!fixed && f.NumberFilterSelect > 0 &&
       RangeFilterMatch(f.Number_op1, f.Number_op2, f.Number_join,
-                       qint64(record.Quantity) * kMoneyScale, qint64(f.Number_num1) * kMoneyScale,
-                       qint64(f.Number_num2) * kMoneyScale)) {
+                       qint64(record.Quantity) * Currency::kScale, qint64(f.Number_num1) * Currency::kScale,
+                       qint64(f.Number_num2) * Currency::kScale)) {
     const bool remove = f.NumberFilterSelect == 2;
     const QString subject =
         ItemWord() + QStringLiteral("库存数量：") + QString::number(record.Quantity);
@@ -279,9 +279,9 @@ bool SetFreightPayer(TDetailVar& record) {
     case 1: sellerPays(); break;
     case 2:
     case 3:
-      record.post_fee = Currency::FromRaw(u.PostalCost).ToText();
-      record.express_fee = Currency::FromRaw(u.ExpressCost).ToText();
-      record.ems_fee = Currency::FromRaw(u.EMSCost).ToText();
+      record.post_fee = u.PostalCost.ToText();
+      record.express_fee = u.ExpressCost.ToText();
+      record.ems_fee = u.EMSCost.ToText();
       record.freight_payer = buyer;
       break;
     default: break;
@@ -470,7 +470,7 @@ bool SetPrice(TDetailVar& record) {
   const SettingsState& s = record.Options();
   const auto& f = s.FilterINFO;
   if (f.PriceFilterSelect > 0 && RangeFilterMatch(f.Price_op1, f.Price_op2, f.Price_join,
-                                                  record.Price.Raw(), f.Price_num1, f.Price_num2)) {
+                                                  record.Price.Raw(), f.Price_num1.Raw(), f.Price_num2.Raw())) {
     const bool remove = f.PriceFilterSelect == 2;
     const QString subject = ItemWord() + QStringLiteral("价格：") + record.Price.ToText();
     return RejectItem(record, RangeFilterMessage(subject, remove), kReasonPrice, remove);
@@ -483,7 +483,7 @@ bool SetPrice(TDetailVar& record) {
     if (record.Price.Raw() > 0 && (p.PriceOperate != 0 || p.PriceOperate1 != 0) &&
         EditApplies(p.PriceRange, record.OwnerWorker.FirstItemUrl, s.PriceFilterList)) {
       record.Price = EditPriceValue(p.PriceOperate, p.PriceOperate1, false,
-                                    float(Currency::FromRaw(p.NormalPrice).ToDouble()),
+                                    float(p.NormalPrice.ToDouble()),
                                     record.Price);
       record.WorkText = record.Price.ToText();
     }

@@ -108,9 +108,9 @@ bool FilterTitleKeywords(TDetailVar& record) {
 bool FilterSoldCount(TDetailVar& record) {
   const auto& f = record.Options().FilterINFO;
   return RangeFilterRejects(record, f.SellOutFilterSelect, f.SellOut_op1, f.SellOut_op2,
-                            f.SellOut_join, qint64(record.SoldCount) * kMoneyScale,
-                            qint64(f.SellOut_num1) * kMoneyScale,
-                            qint64(f.SellOut_num2) * kMoneyScale,
+                            f.SellOut_join, qint64(record.SoldCount) * Currency::kScale,
+                            qint64(f.SellOut_num1) * Currency::kScale,
+                            qint64(f.SellOut_num2) * Currency::kScale,
                             ItemWord() + QStringLiteral("已售出数量：") +
                                 QString::number(record.SoldCount),
                             kReasonSoldCount);
@@ -132,8 +132,8 @@ bool FilterExpressFee(TDetailVar& record) {
   Currency amount;
   if (!TextToFloat(record.express_fee, fee) || !Currency::FromDouble(fee, amount)) amount = {};
   return RangeFilterRejects(record, f.ExpressFilterSelect, f.Express_op1, f.Express_op2,
-                            f.Express_join, amount.Raw(), qint64(f.Express_num1) * kMoneyScale,
-                            qint64(f.Express_num2) * kMoneyScale,
+                            f.Express_join, amount.Raw(), qint64(f.Express_num1) * Currency::kScale,
+                            qint64(f.Express_num2) * Currency::kScale,
                             ItemWord() + QStringLiteral("快递费：") + record.express_fee,
                             kReasonExpressFee);
 }
@@ -143,8 +143,8 @@ bool FilterEmsFee(TDetailVar& record) {
   if (f.EmsFilterSelect <= 0) return true;
   const Currency amount = Currency::FromTextDef(record.ems_fee);
   return RangeFilterRejects(record, f.EmsFilterSelect, f.Ems_op1, f.Ems_op2, f.Ems_join,
-                            amount.Raw(), qint64(f.Ems_num1) * kMoneyScale,
-                            qint64(f.Ems_num2) * kMoneyScale,
+                            amount.Raw(), qint64(f.Ems_num1) * Currency::kScale,
+                            qint64(f.Ems_num2) * Currency::kScale,
                             ItemWord() + QStringLiteral("EMS费用：") + record.ems_fee,
                             kReasonEmsFee);
 }

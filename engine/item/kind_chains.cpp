@@ -192,7 +192,7 @@ bool StockXmlStep_Pp(TDetailVar& record) {
       EditApplies(sp.SalePriceRange, worker.CurrentUrl, s.SalePriceFilterList)) {
     record.SalePriceEdited = true;
     EditStockJson_Pp(record.StockProp, sp.SalePriceOperate, sp.SalePriceOperate1, false,
-                     float(Currency::FromRaw(sp.SalePrice).ToDouble()));
+                     float(sp.SalePrice.ToDouble()));
   } else {
     record.SalePriceEdited = false;
   }

@@ -20,13 +20,22 @@ QString DefaultReplaceAddr() {
   return QStringLiteral("http://") + HostOf(HostRole::ProgramSite) + QStringLiteral("/images/");
 }
 
+// A key's default as its field's type; a money key's default of 0 is written as a plain 0.
+template <class T, class D>
+T KeyDefault(const D& value) {
+  if constexpr (std::is_same_v<T, Currency> && std::is_arithmetic_v<D>)
+    return Currency::FromRaw(qint64(value));
+  else
+    return static_cast<T>(value);
+}
+
 #define VELMORA_KEY_ENTRY_S(SEC, NAME, TYPE, MAP, DEF, GROUP, FLAGS, RKEY, WSEC, WKEY)        \
   KeyDef{#SEC, #NAME, RKEY, WSEC, WKEY, KeyType::TYPE, KeyMap::MAP, SettingsGroup::GROUP,      \
          KeyFlag::FLAGS, [](SettingsState& s) -> void* { return &s.SEC.NAME; },                \
          [](const SettingsState& s, void* out) {                                               \
            (void)s;                                                                            \
            using T = std::remove_cvref_t<decltype(s.SEC.NAME)>;                                \
-           *static_cast<T*>(out) = static_cast<T>(DEF);                                        \
+           *static_cast<T*>(out) = KeyDefault<T>(DEF);                                          \
          }},
 #define VELMORA_KEY_ENTRY(SEC, NAME, TYPE, MAP, DEF, GROUP, FLAGS) \
   VELMORA_KEY_ENTRY_S(SEC, NAME, TYPE, MAP, DEF, GROUP, FLAGS, #NAME, #SEC, #NAME)
@@ -108,9 +117,9 @@ void ReadSettingKey(const KeyDef& key, const IniDocument& doc, SettingsState& st
       key.Ref<QString>(state) = stored ? *stored : DefaultOf<QString>(key, state);
       break;
     case KeyType::Money: {
-      qint64 units = 0;
-      key.Ref<qint64>(state) =
-          (stored && ParseMoney(*stored, units)) ? units : DefaultOf<qint64>(key, state);
+      Currency amount;
+      key.Ref<Currency>(state) =
+          (stored && Currency::FromText(*stored, amount)) ? amount : DefaultOf<Currency>(key, state);
       break;
     }
     case KeyType::Single: {
@@ -138,7 +147,7 @@ QString SettingStoredText(const KeyDef& key, const SettingsState& state) {
     case KeyType::Short: return QString::number(key.Ref<qint16>(state));
     case KeyType::Bool: return key.Ref<bool>(state) ? QStringLiteral("1") : QStringLiteral("0");
     case KeyType::Text: return key.Ref<QString>(state);
-    case KeyType::Money: return FormatMoney(key.Ref<qint64>(state));
+    case KeyType::Money: return key.Ref<Currency>(state).ToText();
     case KeyType::Single: return FormatSingle(key.Ref<float>(state));
     case KeyType::Date: {
       const QDate& d = key.Ref<QDate>(state);
@@ -175,7 +184,7 @@ void CopySettingKey(const KeyDef& key, const SettingsState& from, SettingsState&
     case KeyType::Short: key.Ref<qint16>(to) = key.Ref<qint16>(from); break;
     case KeyType::Bool: key.Ref<bool>(to) = key.Ref<bool>(from); break;
     case KeyType::Text: key.Ref<QString>(to) = key.Ref<QString>(from); break;
-    case KeyType::Money: key.Ref<qint64>(to) = key.Ref<qint64>(from); break;
+    case KeyType::Money: key.Ref<Currency>(to) = key.Ref<Currency>(from); break;
     case KeyType::Single: key.Ref<float>(to) = key.Ref<float>(from); break;
     case KeyType::Date: key.Ref<QDate>(to) = key.Ref<QDate>(from); break;
     case KeyType::Time: key.Ref<QTime>(to) = key.Ref<QTime>(from); break;
@@ -189,7 +198,7 @@ bool SettingKeyEquals(const KeyDef& key, const SettingsState& a, const SettingsS
     case KeyType::Short: return key.Ref<qint16>(a) == key.Ref<qint16>(b);
     case KeyType::Bool: return key.Ref<bool>(a) == key.Ref<bool>(b);
     case KeyType::Text: return key.Ref<QString>(a) == key.Ref<QString>(b);
-    case KeyType::Money: return key.Ref<qint64>(a) == key.Ref<qint64>(b);
+    case KeyType::Money: return key.Ref<Currency>(a) == key.Ref<Currency>(b);
     case KeyType::Single: return key.Ref<float>(a) == key.Ref<float>(b);
     case KeyType::Date: return key.Ref<QDate>(a) == key.Ref<QDate>(b);
     case KeyType::Time: return key.Ref<QTime>(a) == key.Ref<QTime>(b);
@@ -228,9 +237,9 @@ bool ParseSettingText(const KeyDef& key, const QString& text, SettingsState& sta
       key.Ref<QString>(state) = text;
       return true;
     case KeyType::Money: {
-      qint64 units = 0;
-      if (!ParseMoney(t, units)) return fail();
-      key.Ref<qint64>(state) = units;
+      Currency amount;
+      if (!Currency::FromText(t, amount)) return fail();
+      key.Ref<Currency>(state) = amount;
       return true;
     }
     case KeyType::Single: {

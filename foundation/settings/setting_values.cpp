@@ -87,29 +87,6 @@ bool ParseIniInt(const QString& text, qint32& value) {
   return true;
 }
 
-QString FormatMoney(qint64 units) {
-  const bool negative = units < 0;
-  const quint64 magnitude = negative ? quint64(0) - quint64(units) : quint64(units);
-  QString text = QString::number(magnitude / 10000);
-  const quint64 fraction = magnitude % 10000;
-  if (fraction != 0) {
-    QString digits = QString::number(fraction).rightJustified(4, u'0');
-    while (digits.endsWith(u'0')) digits.chop(1);
-    text += u'.' + digits;
-  }
-  return negative ? u'-' + text : text;
-}
-
-bool ParseMoney(const QString& text, qint64& units) {
-  bool ok = false;
-  const double value = text.trimmed().toDouble(&ok);
-  if (!ok || !std::isfinite(value)) return false;
-  const double scaled = value * 10000.0;
-  if (std::fabs(scaled) >= 9.0e18) return false;
-  units = std::llround(scaled);
-  return true;
-}
-
 QString FormatSingle(float value) {
   char buffer[64];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);

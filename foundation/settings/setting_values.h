@@ -1,5 +1,5 @@
-// The stored text forms of setting values: integers (decimal, "0x" hexadecimal), money with four
-// decimals, single floats, dates and times. One fixed profile, never the process locale: "."
+// The stored text forms of setting values: integers (decimal, "0x" hexadecimal), single floats,
+// dates and times (money is Currency's own text). One fixed profile, never the process locale: "."
 // decimals, dates as year/month/day, times as hours:minutes:seconds.
 #pragma once
 
@@ -10,11 +10,6 @@
 // Decimal text with an optional sign, or hexadecimal after "0x" or "$"; false for anything else
 // or a number outside 32 bits.
 bool ParseIniInt(const QString& text, qint32& value);
-
-// Money as a number with up to four decimals, a whole number without decimals ("12.5", "10").
-QString FormatMoney(qint64 units);
-// A decimal number times 10,000, rounded to the nearest unit.
-bool ParseMoney(const QString& text, qint64& units);
 
 // The shortest text that reads back as the same float.
 QString FormatSingle(float value);

@@ -5,7 +5,7 @@
 // K (section, field, type, value map, default, procedure group, flags)
 // KS(..., the reader's key, the writer's section, the writer's key) for the keys that the two
 // sides spell differently.
-// Types: Int (32-bit), Short (16-bit), Bool, Text, Money (units of 1/10000), Single, Date, Time,
+// Types: Int (32-bit), Short (16-bit), Bool, Text, Money (a Currency), Single, Date, Time,
 // Byte (a one-byte code held after its value map). The default is an expression evaluated when
 // the key is read; `s` is the state being read into (the package kind held before this read).
 // Flags: NoWrite (read and shown only), Secret (never logged).
@@ -72,9 +72,9 @@
   K(USERDEFINE, UserCategory, Int, None, 0, USERDEFINE, None)                             \
   K(USERDEFINE, UDValiDate, Int, None, DefaultValiDate(s.OtherINFO.SaveDataType), USERDEFINE, None) \
   K(USERDEFINE, ShipCost, Int, None, 0, USERDEFINE, None)                                 \
-  K(USERDEFINE, PostalCost, Money, None, 10 * kMoneyScale, USERDEFINE, None)              \
-  K(USERDEFINE, ExpressCost, Money, None, 10 * kMoneyScale, USERDEFINE, None)             \
-  K(USERDEFINE, EMSCost, Money, None, 20 * kMoneyScale, USERDEFINE, None)                 \
+  K(USERDEFINE, PostalCost, Money, None, Currency::FromWhole(10), USERDEFINE, None)        \
+  K(USERDEFINE, ExpressCost, Money, None, Currency::FromWhole(10), USERDEFINE, None)       \
+  K(USERDEFINE, EMSCost, Money, None, Currency::FromWhole(20), USERDEFINE, None)           \
   K(USERDEFINE, UDProvince, Text, None, QString(), USERDEFINE, None)                      \
   K(USERDEFINE, UDCity, Text, None, QString(), USERDEFINE, None)                          \
   K(USERDEFINE, UDNewOld, Int, None, 0, USERDEFINE, None)                                 \

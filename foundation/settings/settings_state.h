@@ -5,20 +5,18 @@
 
 #include "foundation/settings/desc_edit_info.h"
 #include "foundation/settings/settings_keys.h"
+#include "foundation/text/currency.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QTime>
 
-// Money is fixed point with four decimals: 12.5 is 125000.
-inline constexpr qint64 kMoneyScale = 10000;
-
 using SettingInt = qint32;
 using SettingShort = qint16;
 using SettingBool = bool;
 using SettingText = QString;
-using SettingMoney = qint64;
+using SettingMoney = Currency;
 using SettingSingle = float;
 using SettingDate = QDate;
 using SettingTime = QTime;

@@ -3,13 +3,15 @@
 // whole cents, so sums and display are exact to the cent.
 #pragma once
 
+#include "foundation/text/currency.h"
+
 #include <QString>
 
-enum class PriceParse { Ok, NotANumber, OutOfRange };
+using PriceParse = CurrencyParse;
 
-// A price text read as a currency value with four decimals ("." decimals, optional sign and
-// exponent, blanks around it allowed), then rounded half-up to cents. Values that do not fit
-// DECIMAL(14,2) are out of range.
+// A price text read by the money reader (four decimals, optional exponent, white space around
+// it allowed), then rounded half-up to cents. Values that do not fit DECIMAL(14,2) are out of
+// range.
 PriceParse ParsePriceText(const QString& text, qint64& cents);
 
 double PriceColumnValue(qint64 cents);

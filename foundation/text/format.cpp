@@ -1,32 +1,18 @@
-// The number and date format profile and the Currency type. Formatting and parsing are written
-// out here instead of going through QLocale, so the output never follows the user's locale.
+// The number and date format profile. Formatting and parsing are written out here instead of
+// going through QLocale, so the output never follows the user's locale.
 #include "foundation/text/format.h"
 
 #include "foundation/text/regex.h"
 
 #include <cmath>
-#include <limits>
 
 namespace {
-
-constexpr qint64 kMaxRaw = std::numeric_limits<qint64>::max();
 
 // Delphi-style pattern letters are matched without case.
 QChar Upper(QChar c) { return (c >= u'a' && c <= u'z') ? QChar(c.unicode() - 32) : c; }
 
 QString Padded(int value, int width) {
   return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
-}
-
-// Rounds numerator / denominator (denominator > 0) to a whole number; halves go to the even
-// neighbour, or away from zero when halfAway is set.
-__int128 DivideRounded(__int128 numerator, __int128 denominator, bool halfAway) {
-  const bool negative = numerator < 0;
-  const __int128 n = negative ? -numerator : numerator;
-  __int128 q = n / denominator;
-  const __int128 twice = (n % denominator) * 2;
-  if (twice > denominator || (twice == denominator && (halfAway || q % 2 != 0))) ++q;
-  return negative ? -q : q;
 }
 
 // First character of the first match of pattern's group 1 in text; empty when none.
@@ -208,117 +194,4 @@ QString FormatFileSize(qint64 bytes) {
   if (bytes / kMb > 0) return FormatFixed(double(bytes) / double(kMb), 2) + QStringLiteral("MB");
   if (bytes / kKb > 0) return FormatFixed(double(bytes) / double(kKb), 2) + QStringLiteral("KB");
   return QString::number(bytes) + QStringLiteral("Byte(s) ");
-}
-
-bool Currency::FromText(const QString& text, Currency& value) {
-  static const Regex kNumber(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?(?:[eE]([+-]?\\d+))?$"));
-  const QString t = text.trimmed();
-  RegexMatch m;
-  if (!kNumber.Find(t, 0, m)) return false;
-  const QString whole = m.Text(t, 2);
-  const QString fraction = m.Text(t, 3);
-  if (whole.isEmpty() && fraction.isEmpty()) return false;
-  bool ok = true;
-  const qint64 exponent = m.Has(4) ? m.Text(t, 4).toLongLong(&ok) : 0;
-  if (!ok || exponent > 1000 || exponent < -1000) return false;
-
-  QString digits = whole + fraction;
-  qint64 point = whole.size() + exponent;  // digits before the decimal point
-  while (digits.startsWith(u'0')) {
-    digits.remove(0, 1);
-    --point;
-  }
-  if (digits.isEmpty()) {
-    value = Currency();
-    return true;
-  }
-  // value = digits * 10^(point + 4 - digits.size())
-  const qint64 shift = point + 4 - digits.size();
-  __int128 raw = 0;
-  if (shift >= 0) {
-    if (digits.size() + shift > 20) return false;
-    for (QChar c : digits) raw = raw * 10 + (c.unicode() - u'0');
-    for (qint64 i = 0; i < shift; ++i) raw *= 10;
-  } else {
-    const qint64 keep = digits.size() + shift;  // digits that stay left of the cut
-    if (keep > 20) return false;
-    __int128 kept = 0;
-    for (qint64 i = 0; i < keep; ++i) kept = kept * 10 + (digits.at(i).unicode() - u'0');
-    // Half to even from the first dropped digit and whether any later one is not zero.
-    const int first = keep >= 0 ? digits.at(keep).unicode() - u'0' : 0;
-    bool restNonZero = false;
-    for (qint64 i = std::max<qint64>(keep + 1, 0); i < digits.size(); ++i)
-      if (digits.at(i) != u'0') restNonZero = true;
-    if (keep < 0) restNonZero = true;
-    if (first > 5 || (first == 5 && (restNonZero || kept % 2 != 0))) ++kept;
-    raw = kept;
-  }
-  if (m.Text(t, 1) == QLatin1String("-")) raw = -raw;
-  if (raw > kMaxRaw || raw < -kMaxRaw) return false;
-  value = Currency(qint64(raw));
-  return true;
-}
-
-Currency Currency::FromTextDef(const QString& text, Currency fallback) {
-  Currency value;
-  return FromText(text, value) ? value : fallback;
-}
-
-bool Currency::FromDouble(double number, Currency& value) {
-  if (!std::isfinite(number)) return false;
-  const double scaled = std::nearbyint(number * double(kScale));  // round to nearest, ties even
-  if (!(std::fabs(scaled) < 9.2e18)) return false;
-  value = Currency(qint64(scaled));
-  return true;
-}
-
-QString Currency::ToText() const {
-  if (raw_ == 0) return QStringLiteral("0");
-  const bool negative = raw_ < 0;
-  const quint64 magnitude = negative ? quint64(0) - quint64(raw_) : quint64(raw_);
-  QString text = QString::number(magnitude / quint64(kScale));
-  QString fraction = QStringLiteral("%1").arg(magnitude % quint64(kScale), 4, 10, QLatin1Char('0'));
-  while (fraction.endsWith(u'0')) fraction.chop(1);
-  if (!fraction.isEmpty()) text += format_profile::kDecimalSeparator + fraction;
-  return negative ? u'-' + text : text;
-}
-
-QString Currency::ToFixedText(int decimals) const {
-  decimals = std::clamp(decimals, 0, 4);
-  qint64 unit = 1;
-  for (int i = decimals; i < 4; ++i) unit *= 10;
-  const __int128 rounded = DivideRounded(raw_, unit, true);
-  const bool negative = rounded < 0;
-  const quint64 magnitude = quint64(negative ? -rounded : rounded);
-  qint64 scale = 1;
-  for (int i = 0; i < decimals; ++i) scale *= 10;
-  QString text = QString::number(magnitude / quint64(scale));
-  if (decimals > 0)
-    text += format_profile::kDecimalSeparator +
-            QStringLiteral("%1").arg(magnitude % quint64(scale), decimals, 10, QLatin1Char('0'));
-  return negative ? u'-' + text : text;
-}
-
-Currency Currency::RoundedToCents() const {
-  const __int128 cents = DivideRounded(raw_, 100, true);
-  const __int128 raw = cents * 100;
-  if (raw > kMaxRaw || raw < -kMaxRaw) return *this;
-  return Currency(qint64(raw));
-}
-
-Currency Currency::DividedBy(qint64 divisor) const {
-  if (divisor == 0) return *this;
-  __int128 numerator = raw_;
-  __int128 denominator = divisor;
-  if (denominator < 0) {
-    numerator = -numerator;
-    denominator = -denominator;
-  }
-  return Currency(qint64(DivideRounded(numerator, denominator, false)));
-}
-
-QString CentsToPriceText(const QString& cents) {
-  const Currency amount = Currency::FromTextDef(cents);
-  if (amount.IsZero()) return QStringLiteral("0");
-  return amount.DividedBy(100).ToText();
 }

@@ -31,7 +31,7 @@ struct ConformanceRow {
 
 namespace conformance {
 
-inline Variant Money(const char* text) { return Variant(*Currency::FromString(QString::fromUtf8(text))); }
+inline Variant Money(const char* text) { return Variant(*Currency::FromPlainText(QString::fromUtf8(text))); }
 
 // Chinese names, a Null name, an apostrophe and double quotes, two names equal but for case,
 // Null prices and quantities.
@@ -52,7 +52,7 @@ inline std::vector<ConformanceRow> MixedRows() {
 inline std::vector<ConformanceRow> NumberedRows(int n) {
   std::vector<ConformanceRow> rows;
   for (int i = 1; i <= n; ++i) {
-    rows.push_back({QStringLiteral("Item %1").arg(i), Variant(Currency::FromUnits(i * Currency::kScale)),
+    rows.push_back({QStringLiteral("Item %1").arg(i), Variant(Currency::FromWhole(i)),
                     i, i % 2 == 1});
   }
   return rows;
@@ -595,7 +595,7 @@ TYPED_TEST_P(DataSetConformance, FieldsConvertAndShowTheirTypes) {
   }
   ds.SetFieldValues(QStringLiteral("Qty;Price"), Variant(std::vector<Variant>{5, 2.5}));
   EXPECT_EQ(qty->AsInteger(), 5);
-  EXPECT_EQ(price->AsCurrency(), *Currency::FromString(u"2.5"));
+  EXPECT_EQ(price->AsCurrency(), *Currency::FromPlainText(u"2.5"));
   ds.Cancel();
   EXPECT_EQ(qty->AsInteger(), 3);
   EXPECT_THROW(ds.FieldByName(QStringLiteral("Nope")), DataSetError);

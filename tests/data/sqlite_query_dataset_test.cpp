@@ -105,7 +105,7 @@ TEST_F(SqliteQueryDataSetTest, ColumnTypesFollowTheDeclarations) {
   EXPECT_EQ(name->Size(), 255);
   EXPECT_EQ(name->Origin(), QStringLiteral("baby.商品名称"));
   EXPECT_EQ(q->FieldByName(QStringLiteral("商品价格"))->Precision(), 14);
-  EXPECT_EQ(q->FieldByName(QStringLiteral("商品价格"))->Value(), Variant(*Currency::FromString(u"1.5")));
+  EXPECT_EQ(q->FieldByName(QStringLiteral("商品价格"))->Value(), Variant(*Currency::FromPlainText(u"1.5")));
   // A memo shows its type, the text column beside it the link.
   Field* memo = q->FieldByName(QStringLiteral("商品链接"));
   EXPECT_EQ(memo->DisplayText(), QStringLiteral("(WIDEMEMO)"));
@@ -175,7 +175,7 @@ TEST_F(SqliteQueryDataSetTest, PricesAreHeldAndWrittenToTheCent) {
   }
   q->Edit();
   price->SetAsFloat(0.1 + 0.2);
-  EXPECT_EQ(price->Value(), Variant(*Currency::FromString(u"0.3")));
+  EXPECT_EQ(price->Value(), Variant(*Currency::FromPlainText(u"0.3")));
   q->Cancel();
 }
 

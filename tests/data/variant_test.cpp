@@ -24,22 +24,22 @@ TEST(CurrencyTest, ReadsDecimalTextExactly) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    const auto value = Currency::FromString(QString::fromUtf8(c.text));
+    const auto value = Currency::FromPlainText(QString::fromUtf8(c.text));
     ASSERT_EQ(value.has_value(), c.units.has_value());
     if (value) {
-      EXPECT_EQ(value->Units(), *c.units);
+      EXPECT_EQ(value->Raw(), *c.units);
     }
   }
-  EXPECT_EQ(Currency::FromUnits(125000).ToString(), QStringLiteral("12.5"));
-  EXPECT_EQ(Currency::FromUnits(-5).ToString(), QStringLiteral("-0.0005"));
-  EXPECT_EQ(Currency::FromUnits(0).ToString(), QStringLiteral("0"));
-  EXPECT_EQ(Currency::FromDouble(0.1)->Units(), 1000);
-  EXPECT_EQ(Currency::FromDouble(2.00005)->Units(), 20000);  // 2.00005 is just below the tie
+  EXPECT_EQ(Currency::FromRaw(125000).ToText(), QStringLiteral("12.5"));
+  EXPECT_EQ(Currency::FromRaw(-5).ToText(), QStringLiteral("-0.0005"));
+  EXPECT_EQ(Currency::FromRaw(0).ToText(), QStringLiteral("0"));
+  EXPECT_EQ(Currency::FromDouble(0.1)->Raw(), 1000);
+  EXPECT_EQ(Currency::FromDouble(2.00005)->Raw(), 20000);  // 2.00005 is just below the tie
 }
 
 TEST(VariantTest, CompareFollowsThePlatformWithNotComparable) {
   const Variant null = Variant::Null(), none;
-  const Variant money = Variant(*Currency::FromString(u"12.5"));
+  const Variant money = Variant(*Currency::FromPlainText(u"12.5"));
   const struct {
     Variant a, b;
     VariantRelation expected;
@@ -52,7 +52,7 @@ TEST(VariantTest, CompareFollowsThePlatformWithNotComparable) {
       {5, 7, vrLessThan},
       {money, 12.5, vrEqual},
       {money, 12, vrGreaterThan},
-      {Variant(*Currency::FromString(u"0.1")), 0.1, vrEqual},
+      {Variant(*Currency::FromPlainText(u"0.1")), 0.1, vrEqual},
       {qint64(9007199254740993), qint64(9007199254740992), vrGreaterThan},  // exact beyond doubles
       {"12.50", money, vrEqual},
       {"abc", 5, vrNotEqual},

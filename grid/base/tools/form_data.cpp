@@ -37,7 +37,7 @@ QJsonValue FormData::FromVariant(const Variant& value) {
     case Variant::Type::Int: return QJsonObject{{QStringLiteral("int"), QString::number(value.AsInt())}};
     case Variant::Type::Double: return QJsonObject{{QStringLiteral("float"), value.AsDouble()}};
     case Variant::Type::Currency:
-      return QJsonObject{{QStringLiteral("currency"), value.AsCurrency().ToString()}};
+      return QJsonObject{{QStringLiteral("currency"), value.AsCurrency().ToText()}};
     case Variant::Type::DateTime: return QJsonObject{{QStringLiteral("date"), value.AsDateTime()}};
     case Variant::Type::String: return value.AsStringRef();
     case Variant::Type::Bytes:
@@ -66,7 +66,7 @@ Variant FormData::ToVariant(const QJsonValue& value) {
   if (o.contains(QStringLiteral("int"))) return Variant(o.value(QStringLiteral("int")).toString().toLongLong());
   if (o.contains(QStringLiteral("float"))) return Variant(o.value(QStringLiteral("float")).toDouble());
   if (o.contains(QStringLiteral("currency"))) {
-    if (const auto c = Currency::FromString(o.value(QStringLiteral("currency")).toString())) return Variant(*c);
+    if (const auto c = Currency::FromPlainText(o.value(QStringLiteral("currency")).toString())) return Variant(*c);
   }
   if (o.contains(QStringLiteral("date"))) return Variant::FromDateTime(o.value(QStringLiteral("date")).toDouble());
   if (o.contains(QStringLiteral("bytes"))) {

@@ -3,6 +3,7 @@
 
 #include "data/field.h"
 #include "data/format_float.h"
+#include "foundation/text/format.h"
 
 #include <QDateTime>
 
@@ -60,13 +61,6 @@ QString VarToCommaTextX(const Variant& value) {
   return parts.join(QStringLiteral(", "));
 }
 
-}  // namespace velmora::grid
-
-// The format profile's date-time formatter; declared here because its header's money type and
-// the data layer's carry one name until both move into their namespaces.
-QString FormatDateTimePattern(const QString& format, const QDateTime& value);
-
-namespace velmora::grid {
 namespace {
 
 // The profile's short date, long time and date-time forms.
@@ -103,9 +97,10 @@ QString FormatFieldValueTextX(const Variant& value, const Field& field, const QS
       const QString text = FormatNumber(*d, field, format);
       if (!text.isEmpty()) return text;
       // The currency format of the profile shows two decimals; the general one the shortest.
-      if (field.IsCurrency()) return FormatFloat(QStringLiteral("0.00"), *d);
-      const auto c = value.TryToCurrency();
-      return field.DataType() == ftFloat || !c ? Variant(*d).ToString() : c->ToString();
+      const auto c = field.DataType() == ftFloat ? std::nullopt : value.TryToCurrency();
+      // Two decimals from the amount itself: a double has no cent left at 10^14.
+      if (field.IsCurrency()) return c ? c->ToFixedText(2) : FormatFloat(QStringLiteral("0.00"), *d);
+      return c ? c->ToText() : Variant(*d).ToString();
     }
     case ftDate:
     case ftTime:

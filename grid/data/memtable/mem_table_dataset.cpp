@@ -244,7 +244,7 @@ AggregateValues MemTableDataSet::Aggregate(int field, const std::vector<int>& pi
     if (v.IsEmpty()) continue;
     ++count;
     if (v.type() == Variant::Type::Currency) {
-      sum += static_cast<long double>(v.AsCurrency().Units()) / Currency::kScale;
+      sum += static_cast<long double>(v.AsCurrency().Raw()) / Currency::kScale;
       ++numbers;
     } else if (v.IsNumeric() && v.type() != Variant::Type::Bool) {
       sum += static_cast<long double>(*v.TryToDouble());

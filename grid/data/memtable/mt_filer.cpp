@@ -51,7 +51,7 @@ void WriteFilerValue(const Variant& v, QDataStream& out) {
     case Variant::Type::Bool: out << quint8(FilerTag::Bool) << v.AsBool(); return;
     case Variant::Type::Int: out << quint8(FilerTag::Int) << v.AsInt(); return;
     case Variant::Type::Double: out << quint8(FilerTag::Double) << v.AsDouble(); return;
-    case Variant::Type::Currency: out << quint8(FilerTag::Currency) << v.AsCurrency().Units(); return;
+    case Variant::Type::Currency: out << quint8(FilerTag::Currency) << v.AsCurrency().Raw(); return;
     case Variant::Type::DateTime: out << quint8(FilerTag::Date) << v.AsDateTime(); return;
     case Variant::Type::String: out << quint8(FilerTag::String) << v.AsStringRef(); return;
     case Variant::Type::Bytes: WriteFilerBinary(v.AsBytes(), out); return;
@@ -100,7 +100,7 @@ Variant ReadFilerValue(FilerTag tag, QDataStream& in) {
     case FilerTag::Currency: {
       qint64 units = 0;
       in >> units;
-      result = Variant(Currency::FromUnits(units));
+      result = Variant(Currency::FromRaw(units));
       break;
     }
     case FilerTag::Date: {

@@ -145,9 +145,9 @@ TEST_F(FieldStepsTest, AmazonFieldChainFillsTheRecord) {
                     SetShowcase, SetListTime, SetPostageId, SetDiscount, SetBarcode, SetOuterId,
                     SetSellPromise, SetSevenDayReturn, SetBuyArea, SetStockType, SetStockCountry})
     ASSERT_TRUE(step(*record)) << worker->ErrorText.toStdString();
-  EXPECT_EQ(record->ListPrice, Currency::FromUnits(1299));
-  EXPECT_EQ(record->SecondPrice, Currency::FromUnits(1299));
-  EXPECT_EQ(record->Price, Currency::FromUnits(1099));
+  EXPECT_EQ(record->ListPrice, Currency::FromWhole(1299));
+  EXPECT_EQ(record->SecondPrice, Currency::FromWhole(1299));
+  EXPECT_EQ(record->Price, Currency::FromWhole(1099));
   EXPECT_NEAR(record->PriceRatio, 1099.0 / 1299.0, 1e-6);
   const std::pair<const QString*, const char*> columns[] = {
       {&record->stuff_status, "1"}, {&record->location_state, "北京"},
@@ -171,15 +171,15 @@ TEST_F(FieldStepsTest, PriceEditAndKindThreePlaceholder) {
   state.USERDEFINE.UDPrice = 0;
   state.OtherINFO.SaveDataType = 3;
   state.PRICE.PriceOperate = 3;  // multiply
-  state.PRICE.NormalPrice = 15000;  // by 1.5
+  state.PRICE.NormalPrice = Currency::FromRaw(15000);  // by 1.5
   state.PRICE.PriceRange = 1;       // only for addresses of the list
   state.PriceFilterList = {QStringLiteral("amazon.cn/dp")};
   auto record = Record(Fixture("item_full.html"));
   record->description = U("<p>只要【价格】元</p>");
   ASSERT_TRUE(SetPrice(*record));
-  EXPECT_EQ(record->Price, Currency::FromUnits(1948) + Currency::FromRaw(5000));
+  EXPECT_EQ(record->Price, Currency::FromWhole(1948) + Currency::FromRaw(5000));
   EXPECT_EQ(record->price, QStringLiteral("1948.5"));
-  EXPECT_EQ(record->SecondPrice, Currency::FromUnits(1299));
+  EXPECT_EQ(record->SecondPrice, Currency::FromWhole(1299));
   EXPECT_EQ(record->PriceRatio, 0.0f);
   EXPECT_EQ(record->description, U("<p>只要1948.5元</p>"));
   EXPECT_TRUE(record->WorkText.isEmpty());
@@ -329,7 +329,7 @@ TEST_F(FieldStepsTest, EveryFilterHitsAndMisses) {
        [](SettingsState& s) {
          s.USERDEFINE.UDPrice = 0;
          s.FilterINFO.PriceFilterSelect = 1;
-         s.FilterINFO.Price_num1 = 1000 * kMoneyScale;
+         s.FilterINFO.Price_num1 = Currency::FromWhole(1000);
        },
        noItem, SetPrice, 3, false, "价格：1299", false},
       {"price inside 1000 to 2000 passes with join 2 and op1 2",
@@ -338,8 +338,8 @@ TEST_F(FieldStepsTest, EveryFilterHitsAndMisses) {
          s.FilterINFO.PriceFilterSelect = 2;
          s.FilterINFO.Price_op1 = 2;
          s.FilterINFO.Price_join = 2;
-         s.FilterINFO.Price_num1 = 1000 * kMoneyScale;
-         s.FilterINFO.Price_num2 = 2000 * kMoneyScale;
+         s.FilterINFO.Price_num1 = Currency::FromWhole(1000);
+         s.FilterINFO.Price_num2 = Currency::FromWhole(2000);
        },
        noItem, SetPrice, 0, false, "", false},
   };
@@ -469,7 +469,7 @@ TEST_F(FieldStepsTest, CodesByPackageKind) {
   // Buyer pays the set fees; kind 1 has its own payer codes.
   state.OtherINFO.SaveDataType = 1;
   state.USERDEFINE.ShipCost = 2;
-  state.USERDEFINE.PostalCost = 125000;
+  state.USERDEFINE.PostalCost = Currency::FromRaw(125000);
   record = Record();
   ASSERT_TRUE(SetFreightPayer(*record));
   EXPECT_EQ(record->freight_payer, QStringLiteral("1"));
@@ -579,7 +579,7 @@ TEST_F(FieldStepsTest, LocationInvoiceAndUnreadableListPrice) {
   record = Record(U("<span class=\"a-text-strike\">￥待询<</span>"
                     "<span id=\"priceblock_saleprice\">￥88.00<</span>"));
   ASSERT_TRUE(SetPrice(*record));
-  EXPECT_EQ(record->Price, Currency::FromUnits(88));
+  EXPECT_EQ(record->Price, Currency::FromWhole(88));
   EXPECT_TRUE(record->ListPrice.IsZero());
   EXPECT_EQ(record->PriceRatio, 0.0f);
   EXPECT_EQ(record->price, QStringLiteral("88.00"));

@@ -3,6 +3,8 @@
 // for the append that follows it.
 #include "package_fixture.h"
 
+#include "foundation/text/format.h"
+
 namespace {
 
 using DetailVarTest = RecordTest;

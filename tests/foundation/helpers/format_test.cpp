@@ -1,6 +1,7 @@
 // The number and date format profile, Currency, file sizes and money texts.
 #include <gtest/gtest.h>
 
+#include "foundation/text/currency.h"
 #include "foundation/text/format.h"
 
 #include <cmath>
@@ -150,7 +151,7 @@ TEST(Currency, TextRoundTrip) {
     EXPECT_EQ(v.Raw(), c.raw) << c.text;
     EXPECT_EQ(v.ToText(), QLatin1String(c.shortest)) << c.text;
   }
-  EXPECT_EQ(Currency::FromTextDef(u"x"_qs, Currency::FromUnits(7)).ToText(), u"7"_qs);
+  EXPECT_EQ(Currency::FromTextDef(u"x"_qs, Currency::FromWhole(7)).ToText(), u"7"_qs);
 }
 
 TEST(Currency, RoundingRules) {
@@ -178,8 +179,8 @@ TEST(Currency, RoundingRules) {
   EXPECT_FALSE(Currency::FromDouble(std::nan(""), d));
   EXPECT_FALSE(Currency::FromDouble(INFINITY, d));
   EXPECT_FALSE(Currency::FromDouble(1e300, d));
-  EXPECT_TRUE(Currency::FromUnits(2) > Currency::FromRaw(19999));
-  EXPECT_EQ((Currency::FromUnits(2) - Currency::FromRaw(5000)).ToText(), u"1.5"_qs);
+  EXPECT_TRUE(Currency::FromWhole(2) > Currency::FromRaw(19999));
+  EXPECT_EQ((Currency::FromWhole(2) - Currency::FromRaw(5000)).ToText(), u"1.5"_qs);
 }
 
 TEST(CentsToPriceText, Cases) {

@@ -127,10 +127,10 @@ TEST(SettingValues, RandomNumbersRoundTrip) {
     ASSERT_TRUE(ParseIniInt(QStringLiteral("0x") + QString::number(u, 16), read)) << u;
     EXPECT_EQ(quint32(read), u);
 
-    const qint64 units = money(rng);
-    qint64 back = 0;
-    ASSERT_TRUE(ParseMoney(FormatMoney(units), back)) << units;
-    EXPECT_EQ(back, units) << FormatMoney(units).toStdString();
+    const Currency units = Currency::FromRaw(money(rng));
+    Currency back;
+    ASSERT_TRUE(Currency::FromText(units.ToText(), back)) << units.Raw();
+    EXPECT_EQ(back, units) << units.ToText().toStdString();
 
     float f = 0;
     const quint32 floatBits = bits(rng);
@@ -153,10 +153,10 @@ TEST(SettingValues, RandomNumbersRoundTrip) {
     for (int n = std::uniform_int_distribution<int>(0, 14)(rng); n > 0; --n)
       text += QLatin1Char(kChars[std::uniform_int_distribution<int>(0, int(sizeof kChars) - 2)(rng)]);
     qint32 v = 0;
-    qint64 units = 0;
+    Currency units;
     float f = 0;
     ParseIniInt(text, v);
-    ParseMoney(text, units);
+    Currency::FromText(text, units);
     ParseSingle(text, f);
   }
 }

@@ -307,21 +307,21 @@ TEST(SettingValues, DatesWithoutDigitsOrEmptyGiveTheFallback) {
   EXPECT_EQ(ReadDateText(QStringLiteral("2015/2/30"), fallback), fallback);
   EXPECT_EQ(ReadDateText(QStringLiteral("2015年9月19日"), fallback), fallback);
   EXPECT_EQ(ReadTimeText(QStringLiteral("25:00"), QTime(1, 2, 3)), QTime(1, 2, 3));
-  EXPECT_EQ(FormatMoney(-5), QStringLiteral("-0.0005"));
-  EXPECT_EQ(FormatMoney(100000), QStringLiteral("10"));
+  EXPECT_EQ(Currency::FromRaw(-5).ToText(), QStringLiteral("-0.0005"));
+  EXPECT_EQ(Currency::FromRaw(100000).ToText(), QStringLiteral("10"));
   EXPECT_EQ(FormatSingle(1536.0f), QStringLiteral("1536"));
 }
 
 TEST(SettingsKeyTable, DialogTextsApplyAllOrNothing) {
   SettingsState s;
-  s.USERDEFINE.PostalCost = 5 * kMoneyScale;
+  s.USERDEFINE.PostalCost = Currency::FromWhole(5);
   const std::pair<QString, QString> bad[] = {
       {QStringLiteral("USERDEFINE.PostalCost"), QStringLiteral("7.5")},
       {QStringLiteral("UPDATAINFO.DBThreadNum"), QStringLiteral("five")},
   };
   QString message;
   EXPECT_FALSE(ApplySettingTexts(s, bad, &message));
-  EXPECT_EQ(s.USERDEFINE.PostalCost, 5 * kMoneyScale);
+  EXPECT_EQ(s.USERDEFINE.PostalCost, Currency::FromWhole(5));
   EXPECT_TRUE(message.contains(QStringLiteral("UPDATAINFO.DBThreadNum")));
 
   const std::pair<QString, QString> secret[] = {
@@ -334,7 +334,7 @@ TEST(SettingsKeyTable, DialogTextsApplyAllOrNothing) {
       {QStringLiteral("PRICE.PriceOperate"), QStringLiteral("5")},
   };
   EXPECT_TRUE(ApplySettingTexts(s, good, &message));
-  EXPECT_EQ(s.USERDEFINE.PostalCost, 75000);
+  EXPECT_EQ(s.USERDEFINE.PostalCost, Currency::FromRaw(75000));
   EXPECT_EQ(s.UPDATAINFO.DBThreadNum, 8);
   EXPECT_EQ(s.PRICE.PriceOperate, EditReplace);
 }

@@ -107,7 +107,7 @@ TEST_F(SettingsTest, GbkFixtureReadsAsThePartsSay) {
   EXPECT_EQ(s.SockMonitor.LoginCookie.size(), 3000); // no 2,047-character cut
   EXPECT_TRUE(s.SockMonitor.LoginCookie.endsWith(QStringLiteral("c0374=x;")));
   EXPECT_EQ(s.OtherINFO.SaveDataType, kInvalidPackageKind);
-  EXPECT_EQ(s.USERDEFINE.PostalCost, 125000);
+  EXPECT_EQ(s.USERDEFINE.PostalCost, Currency::FromRaw(125000));
   EXPECT_EQ(s.USERDEFINE.UDapproveDate, QDate(2015, 9, 19));
   EXPECT_EQ(s.DownLoadImageRange.DLImageBNum, 1);
   EXPECT_EQ(s.DownLoadImageRange.DLImageENum, 4);

@@ -158,7 +158,7 @@ TEST(FormData, DefaultsWriteNothingAndAssignedValuesSurvive) {
   row.SetColor(clYellow);
   mru.Add(QStringLiteral("one"));
   mru.SetRows(3);
-  vars.CreateDynVar(QStringLiteral("Price"), Variant(Currency::FromUnits(12500)));
+  vars.CreateDynVar(QStringLiteral("Price"), Variant(Currency::FromRaw(12500)));
   FormData saved;
   write(saved);
   const FormData loaded = FormData::FromText(saved.ToText());
@@ -187,7 +187,7 @@ TEST(FormData, DefaultsWriteNothingAndAssignedValuesSurvive) {
   EXPECT_EQ(mru2.Items(), QStringList{QStringLiteral("one")});
   EXPECT_EQ(mru2.Rows(), 3);
   ASSERT_EQ(vars2.Count(), 1);
-  EXPECT_EQ(vars2.GetItem(0)->Value(), Variant(Currency::FromUnits(12500)));
+  EXPECT_EQ(vars2.GetItem(0)->Value(), Variant(Currency::FromRaw(12500)));
 }
 
 TEST(SpecRow, UpdateBracketReportsOnce) {

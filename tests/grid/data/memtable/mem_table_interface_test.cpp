@@ -25,7 +25,7 @@ class MemTableInterfaceTest : public ::testing::Test {
                       {"Price", mfcNumeric, ftCurrency},
                       {"Parent", mfcNumeric, ftInteger}});
     for (int i = 1; i <= 10; ++i) {
-      const Variant price = i == 3 || i == 7 ? Variant::Null() : Variant(Currency::FromUnits(i * 10000 + 5000));
+      const Variant price = i == 3 || i == 7 ? Variant::Null() : Variant(Currency::FromRaw(i * 10000 + 5000));
       AddRow(data_, {i, QStringLiteral("group %1").arg(i % 3), price, i <= 3 ? Variant::Null() : Variant((i - 1) % 3 + 1)});
     }
     ds_.Open();
@@ -111,11 +111,11 @@ TEST_F(MemTableInterfaceTest, InstantReadsLeaveCursorAndFieldsAsTheyWere) {
 TEST_F(MemTableInterfaceTest, AggregatesSkipNullsAndFollowTheView) {
   // Prices 1.5 .. 10.5 without 3.5 and 7.5: eight values summing to 49.
   const AggregateValues all = table_->Aggregates(QStringLiteral("Price"), kAllAggregates);
-  EXPECT_EQ(all[agSum], Variant(Currency::FromUnits(490000)));
+  EXPECT_EQ(all[agSum], Variant(Currency::FromRaw(490000)));
   EXPECT_EQ(all[agCount], Variant(8));
-  EXPECT_EQ(all[agAverage], Variant(Currency::FromUnits(61250)));
-  EXPECT_EQ(all[agMin], Variant(Currency::FromUnits(15000)));
-  EXPECT_EQ(all[agMax], Variant(Currency::FromUnits(105000)));
+  EXPECT_EQ(all[agAverage], Variant(Currency::FromRaw(61250)));
+  EXPECT_EQ(all[agMin], Variant(Currency::FromRaw(15000)));
+  EXPECT_EQ(all[agMax], Variant(Currency::FromRaw(105000)));
   const AggregateValues countOnly = table_->Aggregates(QStringLiteral("Price"), 1 << agCount);
   EXPECT_TRUE(countOnly[agSum].IsNull());
   EXPECT_EQ(countOnly[agCount], Variant(8));
@@ -131,7 +131,7 @@ TEST_F(MemTableInterfaceTest, AggregatesSkipNullsAndFollowTheView) {
 
   ds_.SetFilter(QStringLiteral("ID <= 2"));
   ds_.SetFiltered(true);
-  EXPECT_EQ(table_->Aggregates(QStringLiteral("Price"), kAllAggregates)[agSum], Variant(Currency::FromUnits(40000)));
+  EXPECT_EQ(table_->Aggregates(QStringLiteral("Price"), kAllAggregates)[agSum], Variant(Currency::FromRaw(40000)));
 }
 
 TEST_F(MemTableInterfaceTest, DistinctValuesAndFilterHandles) {

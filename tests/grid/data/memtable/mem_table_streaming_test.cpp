@@ -46,7 +46,7 @@ const std::vector<FieldCase>& AllClasses() {
       {"Wide", mfcString, ftWideString, "商品 名"},
       {"Qty", mfcNumeric, ftInteger, -17},
       {"Big", mfcNumeric, ftLargeint, qint64(1) << 50},
-      {"Price", mfcNumeric, ftBCD, Variant(Currency::FromUnits(123456))},
+      {"Price", mfcNumeric, ftBCD, Variant(Currency::FromRaw(123456))},
       {"Rate", mfcNumeric, ftFloat, 0.125},
       {"Seq", mfcNumeric, ftAutoInc, 0},  // given by the counter
       {"Made", mfcDateTime, ftDateTime, Variant::FromDateTime(45123.75)},

@@ -194,7 +194,7 @@ TEST(MTDataFieldTest, CastValueKeepsRangesOfTheNarrowTypes) {
       {"12", TMTValueTypeX::Integer, 12},
       {"abc", TMTValueTypeX::Integer, Variant()},
       {qint64(1) << 40, TMTValueTypeX::Integer, Variant()},
-      {"7.25", TMTValueTypeX::Currency, Variant(Currency::FromUnits(72500))},
+      {"7.25", TMTValueTypeX::Currency, Variant(Currency::FromRaw(72500))},
       {1e300, TMTValueTypeX::Currency, Variant()},
       {QByteArray("ab"), TMTValueTypeX::String, "ab"},
       {"ab", TMTValueTypeX::Bytes, QByteArray("ab")},
