@@ -7,6 +7,7 @@
 #include "engine/item/image_naming.h"
 #include "engine/worker/my_thread.h"
 #include "engine/worker/run_files.h"
+#include "engine/worker/state_codes.h"
 #include "engine/worker/sync_calls.h"
 #include "foundation/files.h"
 #include "foundation/image_files.h"
@@ -41,10 +42,6 @@ QStringList Matches(const QString& text, const QString& pattern, const QString& 
   return out;
 }
 
-void Log(TMyThread& worker, int state) {
-  worker.State = state;
-  SyncLogMemoAdd(worker);
-}
 
 // The worker's list of failed description images, shown in the run summary: each item's
 // images follow one line with the item's address, so the summary says whose image it was. A
@@ -107,7 +104,7 @@ int RetryDescImageDownload(TMyThread& worker, const QString& address, QString& p
   for (int n = 1;; ++n) {
     if (n > limit) return n > 1 ? 1 : 2;
     worker.ImageRetry = n;
-    Log(worker, 50);
+    ReportState(worker, StateCode::ImageRetry);
     QString error;
     if (DownloadDescImageFile(worker.Http(), address, path, repairSuffix, error, link)) return 0;
     worker.ErrorText = error;
@@ -224,7 +221,7 @@ void DeleteDescImages(TMyThread& worker, const SettingsState& s, QString& descri
   StepCheck check(worker.Run().Control);
   bool removed = false;
   auto removeOne = [&](const QString& entry) {
-    if (!removed) Log(worker, 55);
+    if (!removed) ReportState(worker, StateCode::DeletingDescImages);
     removed = true;
     RemoveEntry(description, entry);
   };
@@ -260,7 +257,7 @@ void DeleteDescImages(TMyThread& worker, const SettingsState& s, QString& descri
       removeOne(entry);
     }
   }
-  if (removed) Log(worker, 56);
+  if (removed) ReportState(worker, StateCode::DescImagesDeleted);
 }
 
 bool DownloadDescImageFile(HttpClient& client, const QString& address, QString& path,
@@ -346,7 +343,7 @@ void DownloadDescImages(TMyThread& worker, const SettingsState& s, QString& desc
     // The folder made earlier for this item (by the picture step or an earlier pass) keeps its
     // name, so the links point where the files are.
     const QString name = itemFolder == runFolder ? QString() : QFileInfo(itemFolder).fileName();
-    prefix = ImageLinkPrefix(name, s.ReplaceOption.ReplaceAddr, DescImageFolderWord(false));
+    prefix = ImageLinkPrefix(name, s.ReplaceOption.ReplaceAddr, worker.Run().DescImageFolderWord);
   }
   QDir().mkpath(itemFolder);
   imageFlag = true;
@@ -360,7 +357,7 @@ void DownloadDescImages(TMyThread& worker, const SettingsState& s, QString& desc
     const QString address = ImageUrlOfTag(entry);
     worker.ImageIndex = int(k + 1);
     worker.CurrentImageUrl = address;
-    Log(worker, 22);
+    ReportState(worker, StateCode::DownloadingDescImage);
     const QString sourceName = SanitizeFileName(ImageNameOfUrl(address));
     QString ext = ShortFileExt(sourceName);
     if (ext.isEmpty()) ext = QStringLiteral(".jpg");
@@ -370,10 +367,10 @@ void DownloadDescImages(TMyThread& worker, const SettingsState& s, QString& desc
     QString knownPath = path, knownLink = link;
     bool deleteWH = false;
     const std::uint8_t lookup = SyncImageLookup(worker, address, knownPath, false, deleteWH, knownLink);
-    auto failed = [&](int state) {
+    auto failed = [&](StateCode state) {
       AddFailedDescImage(worker, address);
       SyncImageReset(worker, address, false);
-      Log(worker, state);
+      ReportState(worker, state);
     };
     bool reuse = lookup == 0 && o.NoRepeatImage;
     // A known file another attempt gave back in between is fetched anew (its name may even be
@@ -386,13 +383,13 @@ void DownloadDescImages(TMyThread& worker, const SettingsState& s, QString& desc
         if (s.UPDATAINFO.ReplaceImage)
           ReplaceDescImageLink(description, entry, address, knownLink, deleteWH, o.UDGuardImage,
                                knownPath);
-        Log(worker, 61);
+        ReportState(worker, StateCode::ImageExists);
       } else {
         if ((f.FailDownLoad == 2 && f.DeleteHtml) || (f.FailDownLoad == 3 && f.TryDeleteHtml))
           RemoveEntry(description, entry);
         AddFailedDescImage(worker, address);
         worker.ErrorText.clear();
-        Log(worker, 24);
+        ReportState(worker, StateCode::ImageUnreachable);
       }
       continue;
     }
@@ -403,25 +400,25 @@ void DownloadDescImages(TMyThread& worker, const SettingsState& s, QString& desc
       worker.ErrorText = error;
       const int mode = f.FailDownLoad;
       if (mode == 1) {
-        Log(worker, 53);
-        failed(24);
+        ReportState(worker, StateCode::ImageFailed);
+        failed(StateCode::ImageUnreachable);
         continue;
       }
       if (mode == 2) {
-        Log(worker, 53);
+        ReportState(worker, StateCode::ImageFailed);
         DeleteFileIfExists(path);
         if (f.DeleteHtml) RemoveEntry(description, entry);
-        failed(f.DeleteHtml ? 60 : 24);
+        failed(f.DeleteHtml ? StateCode::ImageLinkDropped : StateCode::ImageUnreachable);
         continue;
       }
       const int limit = mode == 0 ? f.RepeatTimes : f.TryRepeatTimes;
       const int retry = RetryDescImageDownload(worker, address, path, link, o.RepairSuffix, limit);
       if (retry != 0) {
-        Log(worker, retry == 1 ? 54 : 53);
+        ReportState(worker, retry == 1 ? StateCode::ImageStillFailed : StateCode::ImageFailed);
         DeleteFileIfExists(path);
         const bool drop = mode == 3 && f.TryDeleteHtml;
         if (drop) RemoveEntry(description, entry);
-        failed(drop ? 60 : 24);
+        failed(drop ? StateCode::ImageLinkDropped : StateCode::ImageUnreachable);
         continue;
       }
       retried = true;
@@ -432,10 +429,10 @@ void DownloadDescImages(TMyThread& worker, const SettingsState& s, QString& desc
     if (!ProcessDownloadedImage(path, fit, error, resized) ||
         !CheckImageFileSize(path, o.IsLimitSize, error, o.LimitMaxSize, o.LimitMinSize)) {
       worker.ErrorText = error;
-      Log(worker, 53);
+      ReportState(worker, StateCode::ImageFailed);
       DeleteFileIfExists(path);
       RemoveEntry(description, entry);
-      failed(95);
+      failed(StateCode::ImageUnfit);
       continue;
     }
     const bool widthHeight = resized && o.UDDelImgWidthHeight;
@@ -443,9 +440,9 @@ void DownloadDescImages(TMyThread& worker, const SettingsState& s, QString& desc
     if (s.UPDATAINFO.ReplaceImage)
       ReplaceDescImageLink(description, entry, address, link, widthHeight, o.UDGuardImage, path);
     if (s.SupplySaleImage.SupplyDescImage) pathList << path;
-    Log(worker, retried ? 51 : 52);
+    ReportState(worker, retried ? StateCode::RetrySucceeded : StateCode::ImageSucceeded);
   }
-  Log(worker, 23);
+  ReportState(worker, StateCode::DescImagesDone);
 }
 
 bool SizeAttrMatches(const QString& tag, const QString& attr, int number, bool styleForm) {

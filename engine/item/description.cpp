@@ -10,7 +10,7 @@
 #include "engine/item/edits.h"
 #include "engine/item/image_naming.h"
 #include "engine/worker/my_thread.h"
-#include "engine/worker/sync_calls.h"
+#include "engine/worker/state_codes.h"
 #include "foundation/desc_rules.h"
 #include "foundation/settings/desc_templates.h"
 #include "foundation/settings/settings_state.h"
@@ -29,10 +29,6 @@ namespace {
 
 const QString kFirstImage = QStringLiteral("【第一张图片】");
 
-void Log(TMyThread& worker, int state) {
-  worker.State = state;
-  SyncLogMemoAdd(worker);
-}
 
 QStringList AllMatches(const QString& text, const QString& pattern) {
   QStringList out;
@@ -45,7 +41,7 @@ QStringList AllMatches(const QString& text, const QString& pattern) {
 // the caller.
 bool BuildDescription(TDetailVar& record, const SettingsState& s, QString& text) {
   TMyThread& worker = record.OwnerWorker;
-  Log(worker, 20);
+  ReportState(worker, StateCode::DownloadingDescription);
   if (!CallItemMember(&SiteMembers::GetItemDesc, record)) return false;
   if (record.WorkText.isEmpty() && record.WorkText3.isEmpty() && record.WorkText4.isEmpty()) {
     text = worker.RowItemName;
@@ -89,7 +85,7 @@ bool BuildDescription(TDetailVar& record, const SettingsState& s, QString& text)
       EditImgWidth(text, o.ImageChangeWidth_Source, o.ImageChangeWidth_Dest);
   }
   record.HasFirstImagePlaceholder = text.contains(kFirstImage);
-  Log(worker, 21);
+  ReportState(worker, StateCode::DescriptionDone);
   return true;
 }
 
@@ -112,12 +108,12 @@ QString ExpandDescTokens(const TMyThread& worker, const SettingsState& s, const 
 
 void ApplyDescTemplates(TMyThread& worker, const SettingsState& s, QString& description) {
   if (s.DescEditTemplates.empty()) return;
-  Log(worker, 57);
+  ReportState(worker, StateCode::EditingDescription);
   ApplyDescEditRules(description, s.DescEditTemplates,
                      [&](const QString& t) { return ExpandDescTokens(worker, s, t); });
   description.remove(u'\r');
   description.remove(u'\n');
-  Log(worker, 58);
+  ReportState(worker, StateCode::DescriptionEdited);
 }
 
 bool GetItemDesc(TDetailVar& record) {
@@ -181,7 +177,7 @@ bool GetWapItemDesc(TDetailVar& record) {
   const SettingsState& s = record.Options();
   if (SiteCode() != SiteTaobao || s.USERDEFINE.UserWireless == 1) return true;
   TMyThread& worker = record.OwnerWorker;
-  Log(worker, 90);
+  ReportState(worker, StateCode::DownloadingMobileDetail);
   record.WorkText.clear();
   QString error;
   QString answer;
@@ -224,7 +220,7 @@ bool GetWapItemDesc(TDetailVar& record) {
   }
   wap += QStringLiteral("</wapDesc>");
   record.wireless_desc = wap.replace(u'"', QStringLiteral("\"\""));
-  Log(worker, 91);
+  ReportState(worker, StateCode::MobileDetailDone);
   return true;
 }
 

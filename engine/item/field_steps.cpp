@@ -7,7 +7,7 @@
 #include "engine/item/filters.h"
 #include "engine/item/item_text.h"
 #include "engine/worker/my_thread.h"
-#include "engine/worker/sync_calls.h"
+#include "engine/worker/state_codes.h"
 #include "foundation/settings/hosts.h"
 #include "foundation/settings/settings_state.h"
 #include "foundation/site.h"
@@ -15,15 +15,9 @@
 #include "foundation/text/search.h"
 #include "sites/item_dispatch.h"
 
-#include <atomic>
 #include <stdexcept>
 
 namespace {
-
-std::atomic<int> gStockType{0};
-std::atomic<int> gStockCountry{0};
-
-constexpr int kStateDownloadingItem = 5;  // the "downloading item N" log line
 
 QString Flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 
@@ -102,8 +96,7 @@ bool GetBabyTitle(TDetailVar& record) {
     worker.RowItemName = result;
   }
   if (record.NameUnknown) {
-    worker.State = kStateDownloadingItem;
-    SyncLogMemoAdd(worker);
+    ReportState(worker, StateCode::DownloadingItem);
     record.NameUnknown = false;
   }
   return true;
@@ -144,11 +137,6 @@ void ConditionCode(const QString& text, int kind, QString& code) {
 
 void DefaultBarcode(int option, QString& text) {
   text = option == 1 ? QStringLiteral("0000000000000") : QString();
-}
-
-void SetStockChoices(int stockType, int stockCountry) {
-  gStockType = stockType;
-  gStockCountry = stockCountry;
 }
 
 // ---- column steps ----
@@ -407,14 +395,14 @@ bool SetBuyArea(TDetailVar& record) {
 }
 
 bool SetStockType(TDetailVar& record) {
-  const int choice = gStockType;
+  const int choice = record.Options().StockChoices.StockType;
   record.global_stock_type =
       choice == 1 || choice == 2 ? QString::number(choice) : QStringLiteral("-1");
   return true;
 }
 
 bool SetStockCountry(TDetailVar& record) {
-  const int choice = gStockCountry;
+  const int choice = record.Options().StockChoices.StockCountry;
   record.global_stock_country = choice == 0 ? QString() : OriginCountryName(choice);
   return true;
 }

@@ -30,10 +30,6 @@ void ConditionCode(const QString& text, int kind, QString& code);
 // Option 1: thirteen zeros; anything else empty.
 void DefaultBarcode(int option, QString& text);
 
-// The stock-type and stock-country choices of the user-defined-values dialog, kept while the
-// program runs; SetStockType and SetStockCountry read them.
-void SetStockChoices(int stockType, int stockCountry);
-
 // Column steps of the package-kind chains.
 bool SetStuffStatus(TDetailVar& record);
 bool SetLocation(TDetailVar& record);

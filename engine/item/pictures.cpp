@@ -12,6 +12,7 @@
 #include "engine/package/package_writer.h"
 #include "engine/worker/my_thread.h"
 #include "engine/worker/run_state.h"
+#include "engine/worker/state_codes.h"
 #include "engine/worker/sync_calls.h"
 #include "foundation/files.h"
 #include "foundation/settings/settings_state.h"
@@ -86,10 +87,6 @@ struct PassFailure : std::runtime_error {
   QString text;
 };
 
-void LogState(TMyThread& worker, int state) {
-  worker.State = state;
-  SyncLogMemoAdd(worker);
-}
 
 QString ColumnEntry(int packageKind, const QString& name, int index) {
   switch (packageKind) {
@@ -188,7 +185,7 @@ void RunPass(TMyThread& worker, const SettingsState& s, QStringList& list, const
       worker.CurrentImageUrl = address;
       if (o.failSel == 0)
         throw PassFailure(worker.ImageWord2 + QStringLiteral("图片无法下载，失败链接：") + address);
-      LogState(worker, 24);
+      ReportState(worker, StateCode::ImageUnreachable);
       continue;
     }
 
@@ -322,7 +319,7 @@ std::uint8_t DownloadOneImage(TMyThread& worker, bool selected, int retries, int
   MainImageSize(method, customFirst, customSecond, label, number);
   worker.ImageWord1 = label;
   worker.CurrentImageUrl = SizedImageUrl(address, number);
-  LogState(worker, firstTry ? 25 : 62);
+  ReportState(worker, firstTry ? StateCode::DownloadingPicture : StateCode::SwitchingPicture);
   tried = true;
 
   worker.ImageRetry = 1;
@@ -330,13 +327,15 @@ std::uint8_t DownloadOneImage(TMyThread& worker, bool selected, int retries, int
   bool ok = DownloadFile(worker.CurrentImageUrl, path, worker.Http(), error, quality);
   while (!ok && worker.ImageRetry <= retries) {
     worker.ErrorText = error;
-    LogState(worker, 50);
+    ReportState(worker, StateCode::ImageRetry);
     ok = DownloadFile(worker.CurrentImageUrl, path, worker.Http(), error, quality);
     ++worker.ImageRetry;
   }
   const bool retried = worker.ImageRetry > 1;
   if (!ok) worker.ErrorText = error;
-  LogState(worker, ok ? (retried ? 51 : 52) : (retried ? 54 : 53));
+  const StateCode outcome = ok ? (retried ? StateCode::RetrySucceeded : StateCode::ImageSucceeded)
+                               : (retried ? StateCode::ImageStillFailed : StateCode::ImageFailed);
+  ReportState(worker, outcome);
   if (ok) worker.ErrorText.clear();
   firstTry = false;
   return ok ? 0 : 1;
@@ -389,7 +388,7 @@ bool DownloadItemPictures(TDetailVar& record) {
       record.picture.clear();
       return false;
     }
-    if (pass.tried) LogState(worker, 26);
+    if (pass.tried) ReportState(worker, StateCode::PicturesDone);
   }
 
   if (s.UPDATAINFO.IsSalePros && s.SaleOption.SaleImageMode != 1 &&
@@ -410,7 +409,7 @@ bool DownloadItemPictures(TDetailVar& record) {
     }
     record.skuPics = record.sale_pictures;
     if (kind == PackageTaobaoV5 || kind == PackageTaobaoV4) record.picture += record.sale_pictures;
-    if (pass.tried) LogState(worker, 29);
+    if (pass.tried) ReportState(worker, StateCode::SalePicturesDone);
   }
 
   // A folder that no stored description image lives in goes again (only when empty).

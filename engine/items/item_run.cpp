@@ -10,89 +10,24 @@
 #include "engine/item/kind_chains.h"
 #include "engine/package/package_writer.h"
 #include "engine/worker/attempts.h"
+#include "engine/worker/item_store.h"
 #include "engine/worker/my_thread.h"
 #include "engine/worker/run_state.h"
-#include "engine/worker/sync_calls.h"
+#include "engine/worker/state_codes.h"
 #include "engine/writer/save_file_writer.h"
 #include "foundation/files.h"
-#include "foundation/global_lists.h"
 #include "foundation/settings/settings_state.h"
 #include "foundation/settings/settings_store.h"
 #include "foundation/settings/value_maps.h"
-#include "foundation/store/item_database.h"
-#include "foundation/store/item_rows.h"
-#include "foundation/store/sql_connection.h"
 #include "foundation/text/string_list.h"
 #include "sites/item_dispatch.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include <map>
 #include <mutex>
 
 namespace {
-
-// State codes of the item run's log lines.
-constexpr int kStateItem = 5;
-constexpr int kStateWritten = 6;
-constexpr int kStateItemUnnamed = 7;
-constexpr int kStateWriting = 27;
-constexpr int kStateFailed = 36;
-constexpr int kStateDbError = 37;
-
-void Report(TMyThread& worker, int state) {
-  worker.State = state;
-  SyncLogMemoAdd(worker);
-}
-
-// The item workers' own connections, one per worker while its loop runs.
-class WorkerConnections {
- public:
-  explicit WorkerConnections(QString path) : path_(std::move(path)) {}
-
-  SqlConnection* Open(const TMyThread& worker, QString& error) {
-    std::unique_ptr<SqlConnection> db = OpenDatabase(path_, error);
-    if (!db) return nullptr;
-    std::lock_guard<std::mutex> guard(lock_);
-    return (connections_[&worker] = std::move(db)).get();
-  }
-  SqlConnection* Of(const TMyThread& worker) {
-    std::lock_guard<std::mutex> guard(lock_);
-    const auto it = connections_.find(&worker);
-    return it == connections_.end() ? nullptr : it->second.get();
-  }
-  void Close(const TMyThread& worker) {
-    std::unique_ptr<SqlConnection> db;
-    {
-      std::lock_guard<std::mutex> guard(lock_);
-      const auto it = connections_.find(&worker);
-      if (it == connections_.end()) return;
-      db = std::move(it->second);
-      connections_.erase(it);
-    }
-    QString ignored;
-    CloseDatabase(db, ignored);
-  }
-
- private:
-  const QString path_;
-  std::mutex lock_;
-  std::map<const TMyThread*, std::unique_ptr<SqlConnection>> connections_;
-};
-
-class ConnectionScope {
- public:
-  ConnectionScope(WorkerConnections& connections, const TMyThread& worker)
-      : connections_(connections), worker_(worker) {}
-  ~ConnectionScope() { connections_.Close(worker_); }
-  ConnectionScope(const ConnectionScope&) = delete;
-  ConnectionScope& operator=(const ConnectionScope&) = delete;
-
- private:
-  WorkerConnections& connections_;
-  const TMyThread& worker_;
-};
 
 // Runs the item's steps in order; the first that fails ends the attempt.
 bool RunItemSteps(TDetailVar& record) {
@@ -142,11 +77,12 @@ void DownLoadDetail(TMyThread& worker) {
     const int claim = run.FetchNextBaby(worker);
     if (claim == 1) break;
     if (claim == 2) {
-      Report(worker, kStateDbError);
+      ReportState(worker, StateCode::ItemDatabaseError);
       break;
     }
     run.TakeItemSeqNo(worker);
-    const AttemptPlan plan{run.Settings().BabyError, &worker.ItemAttempt, kStateFailed, true};
+    const AttemptPlan plan{run.Settings().BabyError, &worker.ItemAttempt,
+                           StateCode::ItemAttemptFailed, true};
     const bool written = RunAttempts(worker, plan, [&](bool& retry) {
       return ProcessOneBaby(worker, objects, retry);
     });
@@ -160,13 +96,13 @@ bool ProcessOneBaby(TMyThread& worker, DetailWorkObjects& objects, bool& retry) 
   RetryFromRecord retryOut(record, retry);
   record.RetryAllowed = true;
   record.NameUnknown = worker.RowItemName == QStringLiteral("待定");
-  Report(worker, record.NameUnknown ? kStateItemUnnamed : kStateItem);
+  ReportState(worker, record.NameUnknown ? StateCode::StartingUnnamedItem : StateCode::DownloadingItem);
   if (worker.ItemAttempt == 0) worker.FirstItemUrl = worker.CurrentUrl;
 
   // The files of an attempt that writes no line (a failure, a filter, a stop) go when it ends.
   FilesOfFailedAttempt filesBack(record);
   if (!RunItemSteps(record)) return false;
-  Report(worker, kStateWriting);
+  ReportState(worker, StateCode::WritingSaveFile);
 
   DownloadState& run = worker.Run();
   std::int32_t lineNo = 0;
@@ -177,56 +113,44 @@ bool ProcessOneBaby(TMyThread& worker, DetailWorkObjects& objects, bool& retry) 
   record.Files.Keep();
   MarkItemDone(record);
   ++worker.WrittenCount;
-  Report(worker, kStateWritten);
+  ReportState(worker, StateCode::ItemWritten);
   return true;
 }
 
 void CountFailReason(TMyThread& worker) {
   int reason = worker.FailReason;
   if (reason < 1 || reason >= kReasonCount) reason = 0;
-  // The run-summary lists lead with the failed-page list; reason r is the list after it.
-  RunSummaryLists()[std::size_t(reason) + 1](LazyGet)->Add(worker.CurrentUrl);
+  DownloadState& run = worker.Run();
+  run.FileItem(reason, worker.CurrentUrl);
   {
-    DownloadState& run = worker.Run();
     std::lock_guard<std::mutex> guard(run.WorkerLock);
     ++worker.ReasonCounters[reason];
   }
   worker.FailReason = 0;
 }
 
-void SetItemRunProcedures(WorkerProcedures& procedures, const QString& databasePath,
-                          const QString& keywordText) {
-  auto connections = std::make_shared<WorkerConnections>(databasePath);
-  procedures.DownLoadDetail = [connections](TMyThread& worker) {
-    ConnectionScope scope(*connections, worker);
+void SetItemRunProcedures(WorkerProcedures& procedures, const QString& keywordText) {
+  procedures.DownLoadDetail = [](TMyThread& worker) {
     QString error;
-    if (!connections->Open(worker, error)) {
-      worker.ErrorText = error;
-      Report(worker, kStateDbError);
+    ItemStoreGateway* store = worker.Run().Store();
+    if (store == nullptr || store->Connection(worker, error) == nullptr) {
+      worker.ErrorText = store == nullptr ? QStringLiteral("no item database") : error;
+      ReportState(worker, StateCode::ItemDatabaseError);
       return;
     }
     DownLoadDetail(worker);
   };
-  procedures.ClaimNextItem = [connections, keywordText](TMyThread& worker) {
-    SqlConnection* db = connections->Of(worker);
-    if (!db) {
-      worker.ErrorText = QStringLiteral("no database connection");
+  procedures.ClaimNextItem = [keywordText](TMyThread& worker) {
+    ItemStoreGateway* store = worker.Run().Store();
+    if (store == nullptr) {
+      worker.ErrorText = QStringLiteral("no item database");
       return 2;
     }
-    qint64 rowId = 0;
-    QString link, name, error;
-    const int result = ClaimNextItem(*db, worker.TaskFile, keywordText, rowId, link, name, error);
-    worker.ErrorText = error;
-    if (result == 0) {
-      worker.RowId = std::int32_t(rowId);
-      worker.CurrentUrl = link;
-      worker.RowItemName = name;
-    }
-    return result;
+    return store->ClaimNextItem(worker, keywordText);
   };
-  procedures.DeleteItemRow = [connections](TMyThread& worker) {
-    SqlConnection* db = connections->Of(worker);
-    return db && ::DeleteItemRow(*db, worker.RowId);
+  procedures.DeleteItemRow = [](TMyThread& worker) {
+    ItemStoreGateway* store = worker.Run().Store();
+    return store != nullptr && store->DeleteItemRow(worker);
   };
   procedures.SaveFileWriter = [](TMyThread& writer) { SaveFileWriter(writer); };
 }
@@ -255,12 +179,14 @@ bool PrepareItemRunFolders(const SettingsState& s, const QString& saveFilePath,
   if (s.UPDATAINFO.DownLoadImage) {
     const auto& o = s.SAVEIMAGE;
     folders.descImages = descFolder(o.DescImagePath, o.DescImagefolderSelect, o.DescImagefolder, false);
+    folders.descWord = DescImageFolderWord(false);
     if (!make(folders.descImages)) return false;
   }
   if (s.UPDATAINFO.DownLoadImage_Wap) {
     const auto& o = s.SAVEIMAGE_Wap;
     folders.wapDescImages =
         descFolder(o.DescImagePath_Wap, o.DescImagefolderSelect_Wap, o.DescImagefolder_Wap, true);
+    folders.wapDescWord = DescImageFolderWord(true);
     if (!make(folders.wapDescImages)) return false;
   }
   folders.images = s.UPDATAINFO.ImageDirName == 1
@@ -281,6 +207,8 @@ bool StartItemRun(const std::shared_ptr<DownloadState>& run, int pendingItemCoun
   run->BeginItemRun(pendingItemCount);
   run->DescImageRunFolder = folders.descImages;
   run->WapDescImageRunFolder = folders.wapDescImages;
+  run->DescImageFolderWord = folders.descWord;
+  run->WapDescImageFolderWord = folders.wapDescWord;
   std::vector<std::shared_ptr<TMyThread>> workers;
   for (int no = 1; no <= run->DetailThreadCount; ++no) {
     workers.push_back(run->AddWorker(kItemTask, no, logOwner, saveFilePath));

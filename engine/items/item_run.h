@@ -22,17 +22,18 @@ bool ProcessOneBaby(TMyThread& worker, DetailWorkObjects& objects, bool& retry);
 // Files the current item's address under FailReason (outside 1 to 17: failed) and resets it.
 void CountFailReason(TMyThread& worker);
 
-// Puts the item loop, the claim and the row delete (each item worker on its own connection to
-// the item database at databasePath; rows matching keywordText only when it is not empty) and
-// the save-file writer into the run's procedures.
-void SetItemRunProcedures(WorkerProcedures& procedures, const QString& databasePath,
-                          const QString& keywordText);
+// Puts the item loop, the claim and the row delete (each item worker on its own connection of
+// the run's item store; rows matching keywordText only when it is not empty) and the save-file
+// writer into the run's procedures.
+void SetItemRunProcedures(WorkerProcedures& procedures, const QString& keywordText);
 
 // The folders of one item run, as the item command makes them before its workers start.
 struct ItemRunFolders {
   QString images;         // the main pictures and the Paipai side files
   QString descImages;     // the description images' run folder; "" unless they are downloaded
   QString wapDescImages;  // the mobile description images' run folder, likewise
+  QString descWord;       // their first-level folder words, as the image links name them
+  QString wapDescWord;
 };
 // Computes the folders of an item run on saveFilePath from the settings and creates them with
 // their parents: the pictures go to "images" beside the save file (UPDATAINFO.ImageDirName 1)

@@ -4,11 +4,12 @@
 
 #include "engine/item/edits.h"
 #include "engine/item/url_edits.h"
+#include "engine/list/list_start.h"
 #include "engine/worker/attempts.h"
 #include "engine/worker/my_thread.h"
 #include "engine/worker/run_state.h"
+#include "engine/worker/state_codes.h"
 #include "engine/worker/sync_calls.h"
-#include "foundation/global_lists.h"
 #include "foundation/settings/settings_state.h"
 #include "foundation/site.h"
 #include "foundation/text/search.h"
@@ -22,13 +23,6 @@
 namespace {
 
 const QString kCrlf = QStringLiteral("\r\n");
-
-// State codes of the list run's log lines.
-constexpr int kStateReading = 1;
-constexpr int kStatePageDone = 2;
-constexpr int kStateRange = 4;
-constexpr int kStateFailed = 42;
-constexpr int kStateListEnded = 45;
 
 // List kinds whose pages must all hold the agreed number of items.
 bool KindCountsItems(int kind) { return kind >= 1 && kind <= 6; }
@@ -84,15 +78,10 @@ void ParsePage(const QString& page, const QString& pageUrl, const QString& price
   NormalizeListLines(lines);
 }
 
-void Report(TMyThread& worker, int state) {
-  worker.State = state;
-  SyncLogMemoAdd(worker);
-}
-
 // After a page's rows went in: the grid shows them when asked, then the page's success line.
 void PageDone(TMyThread& worker) {
   if (worker.Run().Settings().RealTimeDisplay) SyncRefreshGrid(worker);
-  Report(worker, kStatePageDone);
+  ReportState(worker, StateCode::ListPageRead);
 }
 
 // The attempts of one page; a page that never succeeds is filed in the failed-page list.
@@ -100,14 +89,14 @@ void ReadPageWithRetries(TMyThread& worker,
                          bool (*attempt)(TMyThread&, QStringList&, bool&, PageRows&)) {
   QStringList lines;
   PageRows rows;
-  const AttemptPlan plan{worker.Run().Settings().ListError, &worker.ListAttempt, kStateFailed,
+  const AttemptPlan plan{worker.Run().Settings().ListError, &worker.ListAttempt,
+                         StateCode::ListPageFailed,
                          false};
   const bool ok = RunAttempts(worker, plan, [&](bool& retry) {
     lines.clear();
     return attempt(worker, lines, retry, rows);
   });
-  // The list locks itself; it is not taken inside WorkerLock.
-  if (!ok) FailedListPageList(LazyGet)->Add(worker.CurrentUrl);
+  if (!ok) worker.Run().FileFailedListPage(worker.CurrentUrl);
 }
 
 }  // namespace
@@ -148,7 +137,7 @@ bool ReadFirstPageOnce(TMyThread& worker, QStringList& lines, bool& retry, PageR
     currentListPage = run.CurrentListPage;
   }
   worker.CurrentPage = runStart;
-  Report(worker, kStateRange);
+  ReportState(worker, StateCode::PageRangeFound);
   if (runEnd < runStart) {
     retry = false;
     worker.ErrorText = QStringLiteral("开始页码大于结束页码，请检查输入的“") + SiteName() +
@@ -159,7 +148,7 @@ bool ReadFirstPageOnce(TMyThread& worker, QStringList& lines, bool& retry, PageR
   // The address's own page is stored only when it lies in the range.
   if (!settings.CurrentPageOnly && currentListPage < settings.StartPage) return true;
 
-  Report(worker, kStateReading);
+  ReportState(worker, StateCode::ReadingListPage);
   ParsePage(page, worker.CurrentUrl, prices, work, lines);
   page.clear();
   {
@@ -233,7 +222,7 @@ bool ReadListPage(TMyThread& worker, QStringList& lines, bool& retry, PageRows& 
       run.RunEndPage = run.NextListPage;
     }
     retry = false;
-    Report(worker, kStateListEnded);
+    ReportState(worker, StateCode::ListEndedEarly);
     return true;
   }
   worker.ErrorText = QStringLiteral("读取") + ItemWord() + QStringLiteral("列表数量为0，本页链接：") +
@@ -279,4 +268,7 @@ bool ParseListLine(const SettingsState& options, const QString& line, QString& l
 void SetListRunProcedures(WorkerProcedures& procedures) {
   procedures.DownFirstPage = DownFirstPage;
   procedures.DownOtherPage = DownOtherPage;
+  procedures.StartListPageThreads = [](TMyThread& first) {
+    StartListPageThreads(first.RunPtr(), first.LogOwner, first.TaskFile);
+  };
 }

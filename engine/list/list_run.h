@@ -45,5 +45,5 @@ void NormalizeListLines(QStringList& lines);
 bool ParseListLine(const SettingsState& options, const QString& line, QString& link,
                    QString& price, QString& title);
 
-// Puts DownFirstPage and DownOtherPage into the run's procedures.
+// Puts DownFirstPage, DownOtherPage and the first worker's end event into the run's procedures.
 void SetListRunProcedures(WorkerProcedures& procedures);

@@ -5,7 +5,6 @@
 #include "engine/worker/my_thread.h"
 #include "engine/worker/run_state.h"
 #include "engine/worker/worker_messages.h"
-#include "foundation/global_lists.h"
 #include "foundation/site.h"
 #include "foundation/text/format.h"
 #include "foundation/text/string_list.h"
@@ -41,8 +40,8 @@ void ResetListRunState(DownloadState& run) {
     run.FinishedListThreads = 0;
     run.ThreadList.clear();
     run.ThreadInfos.assign(1, TThreadInfo{});
+    run.FailedListPageList.clear();
   }
-  FailedListPageList(LazyClear);
 }
 
 void StartFirstListWorker(const std::shared_ptr<DownloadState>& run, const QString& address,

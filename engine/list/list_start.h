@@ -1,6 +1,6 @@
 // The main window's side of a list run, without widgets: the reset and the first list worker of
 // the list command, the first worker's end event that starts the page workers, and the texts of
-// the start and finish log lines. All of them run in the GUI thread.
+// the start and finish log lines. All but the end event run in the GUI thread.
 #pragma once
 
 #include <QString>
@@ -26,9 +26,9 @@ void StartFirstListWorker(const std::shared_ptr<DownloadState>& run, const QStri
 // nextListPage. 0 when nothing is left (single-page mode, no page address, an empty range).
 int PagesLeftForPageWorkers(DownloadState& run, int& nextListPage);
 
-// The first list worker's end event: starts the page workers (numbered from 1, the smaller of
-// UPDATAINFO.DBListThreadNum and the pages left, one for list kind 43), or posts WM_USER+1
-// when no page is left.
+// The first list worker's end event, in that worker's thread: starts the page workers (numbered
+// from 1, the smaller of UPDATAINFO.DBListThreadNum and the pages left, one for list kind 43),
+// or posts WM_USER+1 when no page is left.
 void StartListPageThreads(const std::shared_ptr<DownloadState>& run, QObject* logOwner,
                           const QString& taskFile);
 

@@ -32,8 +32,7 @@ bool RunAttempts(TMyThread& worker, const AttemptPlan& plan, const AttemptBody& 
     if (plan.underInterval) interval.emplace(run);
     bool retry = true;
     if (RunOneAttempt(worker, retry, attempt)) return true;
-    worker.State = plan.failureState;
-    SyncLogMemoAdd(worker);
+    ReportState(worker, plan.failureState);
     if (!retry) return false;
     ++*plan.counter;
   }

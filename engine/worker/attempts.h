@@ -3,6 +3,8 @@
 // item attempts. An attempt that ends in an unexpected exception is a failed attempt.
 #pragma once
 
+#include "engine/worker/state_codes.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -20,7 +22,8 @@ struct AttemptPlan {
   int retries = 5;          // attempts after the first (UPDATAINFO.ListError or BabyError)
   // The worker's ListAttempt or ItemAttempt, 0 on the first attempt.
   std::int32_t* counter = nullptr;
-  int failureState = 36;    // the state code logged after a failed attempt (ErrorText)
+  // The state logged after a failed attempt (ErrorText).
+  StateCode failureState = StateCode::ItemAttemptFailed;
   bool underInterval = false;  // item attempts: inside the download interval
 };
 

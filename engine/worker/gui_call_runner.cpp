@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QTimer>
 
 bool GuiCallRunner::Run(const std::function<void()>& body) {
   Call call;
@@ -23,12 +24,21 @@ bool GuiCallRunner::Run(const std::function<void()>& body) {
   return true;
 }
 
-void GuiCallRunner::Post(QObject* receiver, QEvent::Type type) {
+void GuiCallRunner::Post(const QPointer<QObject>& receiver, QEvent::Type type) {
   {
     std::lock_guard<std::mutex> guard(lock_);
     messages_.push_back({receiver, type});
   }
   QMetaObject::invokeMethod(this, "ServePending", Qt::QueuedConnection);
+}
+
+void GuiCallRunner::Defer(std::chrono::milliseconds delay, std::function<void()> body) {
+  QMetaObject::invokeMethod(
+      this,
+      [this, delay, body = std::move(body)]() mutable {
+        QTimer::singleShot(delay, this, std::move(body));
+      },
+      Qt::QueuedConnection);
 }
 
 void GuiCallRunner::ServePending() {
@@ -48,7 +58,8 @@ void GuiCallRunner::ServePending() {
       }
     }
     if (call == nullptr) {
-      QCoreApplication::postEvent(message.receiver, new QEvent(message.type));
+      if (!message.receiver.isNull())
+        QCoreApplication::postEvent(message.receiver.data(), new QEvent(message.type));
       continue;
     }
     std::exception_ptr error;

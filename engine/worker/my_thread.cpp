@@ -7,8 +7,9 @@
 #include "engine/http/http_request.h"
 #include "engine/worker/gui_bridge.h"
 #include "engine/worker/location_change.h"
+#include "engine/worker/state_codes.h"
 #include "engine/worker/sync_calls.h"
-#include "engine/worker/worker_gui.h"
+#include "engine/worker/item_store.h"
 #include "engine/worker/worker_messages.h"
 
 #include <thread>
@@ -45,6 +46,7 @@ void TMyThread::Resume() {
   std::thread([self = shared_from_this()]() mutable {
     self->Execute();
     const std::shared_ptr<DownloadState> run = self->run_;
+    if (ItemStoreGateway* store = run->Store()) store->Release(*self);
     self.reset();  // the worker frees itself unless the GUI still holds it
     run->ThreadEnded();
   }).detach();
@@ -102,10 +104,14 @@ void TMyThread::ExecuteFirstPageWorker() {
     run_->Post(worker_message::ListFinished);
     return;
   }
-  // The end event: the GUI thread starts the page workers, or ends the run when none is due.
+  // The end event starts the page workers, or ends the run when none is due.
   const std::shared_ptr<DownloadState> run = run_;
+  if (!run->Procedures().StartListPageThreads) {
+    run->Post(worker_message::ListFinished);
+    return;
+  }
   try {
-    run->Bridge().Call([run] { run->Gui().StartListPageThreads(run); });
+    run->Procedures().StartListPageThreads(*this);
   } catch (...) {
     ErrorText = CurrentExceptionText();
     try {
@@ -136,7 +142,7 @@ void TMyThread::ExecutePageWorker() {
 
 void TMyThread::ExecuteItemWorker() {
   RunProcedure(run_->Procedures().DownLoadDetail, false);
-  State = 8;
+  State = std::int32_t(StateCode::WorkerFinished);
   try {
     SyncLogMemoAddAtEnd(*this);
   } catch (...) {

@@ -32,12 +32,11 @@ class TMyThread : public std::enable_shared_from_this<TMyThread> {
   HttpClient& Http() const { return *http_; }
 
   // Fields, in the order of the worker's record; read and written by the worker's own steps,
-  // and by GUI-thread bodies only while the worker waits for them.
+  // and by GUI-thread bodies only while the worker waits for them. The arguments of the GUI
+  // and item-store calls are no fields: each call takes its own.
   QString CurrentUrl;
   QString FirstItemUrl;
   QString TaskFile;
-  QString RowName, RowPrice, RowLink, RowFile;
-  QString ImageArgUrl, ImageArgLocal, ImageArgReplace;
   QString LastRedirect;
   QString SellerNick;
   QString ItemText1, ItemText2;
@@ -51,10 +50,6 @@ class TMyThread : public std::enable_shared_from_this<TMyThread> {
   QString AppKeyInUse, AppSecretInUse;
   // Texts of the property steps, shown by their log lines.
   QString PropFileName, NextPropFileName, PropFileText, PropText, OptionText;
-  bool ImageReady = false;
-  bool ImageArgDeleteWH = false;
-  std::uint8_t ImageCallResult = 0;
-  bool ImageArgMobile = false;
   bool UseOpenApi = false;
   std::int32_t ItemSeqNo = 0;
   std::int32_t ThreadNo = 0;

@@ -5,7 +5,7 @@
 
 #include "engine/worker/gui_bridge.h"
 #include "engine/worker/my_thread.h"
-#include "engine/worker/worker_gui.h"
+#include "engine/worker/run_view.h"
 #include "engine/worker/worker_messages.h"
 #include "foundation/settings/hosts.h"
 #include "foundation/settings/settings_state.h"
@@ -47,7 +47,8 @@ DownloadState::DownloadState(RunSettings settings, WorkerProcedures procedures, 
     : ThreadInfos(1),
       settings_(WithOptions(std::move(settings))),
       procedures_(std::move(procedures)),
-      services_(std::move(services)) {}
+      services_(std::move(services)),
+      hadViewOwner_(!services_.viewOwner.isNull()) {}
 
 DownloadState::~DownloadState() = default;
 
@@ -79,6 +80,73 @@ void DownloadState::BeginItemRun(int pendingItemCount) {
   SaveStream = std::make_unique<QByteArray>();
   ThreadInfos.assign(DetailThreadCount + 1, TThreadInfo{});
   ThreadFailedDescImages.assign(DetailThreadCount, QStringList());
+  for (QStringList& list : ReasonLists) list.clear();
+}
+
+void DownloadState::WithView(const std::function<void(RunView&)>& show) const {
+  if (!services_.view || (hadViewOwner_ && services_.viewOwner.isNull())) return;
+  show(*services_.view);
+}
+
+void DownloadState::RequestGridRefresh(int rowId) {
+  using Clock = std::chrono::steady_clock;
+  std::chrono::milliseconds wait{0};
+  {
+    std::lock_guard<std::mutex> guard(refresh_.lock);
+    refresh_.rowId = rowId;
+    refresh_.pending = true;
+    if (refresh_.scheduled) return;
+    const Clock::time_point now = Clock::now();
+    if (refresh_.done && now < refresh_.last + kGridRefreshGap) {
+      refresh_.scheduled = true;
+      wait = std::chrono::ceil<std::chrono::milliseconds>(refresh_.last + kGridRefreshGap - now);
+    } else {
+      // Taken now, so a second worker asking meanwhile waits for the gap.
+      refresh_.last = now;
+      refresh_.done = true;
+    }
+  }
+  try {
+    if (wait.count() > 0) {
+      Bridge().Defer(wait, [weak = weak_from_this()] {
+        if (const auto run = weak.lock()) run->FlushGridRefresh();
+      });
+    } else {
+      Bridge().Call([this] { FlushGridRefresh(); });
+    }
+  } catch (...) {
+  }
+}
+
+void DownloadState::FlushGridRefresh() {
+  int rowId = 0;
+  {
+    std::lock_guard<std::mutex> guard(refresh_.lock);
+    const bool wasScheduled = refresh_.scheduled;
+    refresh_.scheduled = false;
+    if (!refresh_.pending) return;
+    refresh_.pending = false;
+    rowId = refresh_.rowId;
+    if (wasScheduled || !refresh_.done) {
+      refresh_.last = std::chrono::steady_clock::now();
+      refresh_.done = true;
+    }
+  }
+  try {
+    WithView([rowId](RunView& view) { view.RefreshGrid(rowId); });
+  } catch (...) {
+  }
+}
+
+void DownloadState::FileItem(int reason, const QString& address) {
+  if (reason < 1 || reason >= kReasonCount) reason = 0;
+  std::lock_guard<std::mutex> guard(WorkerLock);
+  ReasonLists[std::size_t(reason)].append(address);
+}
+
+void DownloadState::FileFailedListPage(const QString& address) {
+  std::lock_guard<std::mutex> guard(WorkerLock);
+  FailedListPageList.append(address);
 }
 
 std::shared_ptr<TMyThread> DownloadState::AddWorker(int taskKind, int threadNo, QObject* logOwner,

@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QEvent>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -22,10 +23,11 @@
 #include <vector>
 
 class GuiBridge;
+class ItemStoreGateway;
 class QObject;
+class RunView;
 class TMyThread;
 struct SettingsState;
-class WorkerGui;
 
 // Failure reasons: 0 failed, 1 to 17 the filters.
 inline constexpr int kReasonCount = 18;
@@ -87,6 +89,9 @@ struct WorkerProcedures {
   std::function<int(TMyThread&)> ClaimNextItem;
   // DeleteItemRow of the worker's RowId on the worker's own connection; false on failure.
   std::function<bool(TMyThread&)> DeleteItemRow;
+  // The first list worker's end event, in that worker's thread: starts the page workers, or
+  // posts WM_USER+1 when no page is left. Without one the first page ends the run.
+  std::function<void(TMyThread& firstWorker)> StartListPageThreads;
 };
 
 enum class BusyFlag : std::uint8_t { NextItem, ItemsPerPage, Interval, CatFile, AppKey };
@@ -98,8 +103,14 @@ class DownloadState : public std::enable_shared_from_this<DownloadState> {
  public:
   struct Services {
     std::shared_ptr<GuiBridge> bridge;
-    std::shared_ptr<WorkerGui> gui;  // the main window's side; an adapter it owns with the run
-    QObject* mainWindow = nullptr;  // receives the posted messages; outlives the run
+    // What the run shows; used in the GUI thread only, and no more once viewOwner, when one
+    // was given, is gone.
+    std::shared_ptr<RunView> view;
+    QPointer<QObject> viewOwner;
+    // Receives the posted messages; a receiver that goes away mid-run gets none.
+    QPointer<QObject> mainWindow;
+    // The item database of the workers (row inserts, claims, deletes, image cache).
+    std::shared_ptr<ItemStoreGateway> store;
   };
 
   static std::shared_ptr<DownloadState> Create(RunSettings settings, WorkerProcedures procedures,
@@ -111,7 +122,17 @@ class DownloadState : public std::enable_shared_from_this<DownloadState> {
   const RunSettings& Settings() const { return settings_; }
   const WorkerProcedures& Procedures() const { return procedures_; }
   GuiBridge& Bridge() const { return *services_.bridge; }
-  WorkerGui& Gui() const { return *services_.gui; }
+  // The workers' item database; nullptr for a run without one.
+  ItemStoreGateway* Store() const { return services_.store.get(); }
+  // GUI thread: show runs with the view unless it has gone with its owner (or there is none).
+  void WithView(const std::function<void(RunView&)>& show) const;
+
+  // Grid refreshes asked by workers are merged: at most one every kGridRefreshGap, the ones
+  // asked in between done together once the gap has passed. Worker side; never throws.
+  void RequestGridRefresh(int rowId);
+  // GUI thread: the refresh still owed, now (a deferred one, and the run's end).
+  void FlushGridRefresh();
+  static constexpr std::chrono::milliseconds kGridRefreshGap{250};
 
   // ---- run set-up, by the GUI thread before it starts workers ----
   // The page phase of a list run: listThreadCount page workers share the pages after
@@ -170,6 +191,11 @@ class DownloadState : public std::enable_shared_from_this<DownloadState> {
   // Posts a message to the main window (both parameters 0) through the bridge; never waits.
   void Post(QEvent::Type message) const;
 
+  // Files the current item's address under reason (outside 1 to 17: 0, failed); and the
+  // failed list page's address. Each takes WorkerLock.
+  void FileItem(int reason, const QString& address);
+  void FileFailedListPage(const QString& address);
+
   // ---- worker threads ----
   // Waits until every started worker thread has ended (tests, and the program before it exits);
   // true when none runs any more.
@@ -190,6 +216,7 @@ class DownloadState : public std::enable_shared_from_this<DownloadState> {
   std::int32_t RunStartPage = 1;
   std::int32_t RunEndPage = 1;
   QString PageUrlTemplate;
+  QStringList FailedListPageList;  // pages no attempt could read
   std::int32_t PageItemStep = 0;
   std::int32_t ItemsPerPage = 0;
   std::vector<std::int32_t> ItemsPerPageHistory;
@@ -214,8 +241,14 @@ class DownloadState : public std::enable_shared_from_this<DownloadState> {
   bool AllDetailsDone = false;
   bool RunCompleted = false;
   std::vector<QStringList> ThreadFailedDescImages;
+  // The addresses filed per reason: 0 FailedItemList, 1 to 17 the filter lists.
+  std::array<QStringList, kReasonCount> ReasonLists;
+  // Set before the item workers start, read-only afterwards: the description images' run
+  // folders and their first-level folder words (the links name the word).
   QString DescImageRunFolder;
   QString WapDescImageRunFolder;
+  QString DescImageFolderWord;
+  QString WapDescImageFolderWord;
   RunFiles Files;  // every file the item attempts write beside the save file; its own lock
 
   std::array<bool, kBusyFlagCount> Busy{};
@@ -235,7 +268,18 @@ class DownloadState : public std::enable_shared_from_this<DownloadState> {
   const RunSettings settings_;
   const WorkerProcedures procedures_;
   const Services services_;
+  const bool hadViewOwner_;
   int runningThreads_ = 0;  // guarded by WorkerLock
+
+  struct GridRefresh {
+    std::mutex lock;
+    bool pending = false;    // a refresh is owed
+    bool scheduled = false;  // a deferred flush is on its way
+    int rowId = 0;
+    std::chrono::steady_clock::time_point last{};
+    bool done = false;       // some refresh has run (last is meaningful)
+  };
+  GridRefresh refresh_;
 };
 
 // Takes a busy flag in one WorkerLock section, polling at its interval while another worker

@@ -1,11 +1,13 @@
-// The worker side of the GUI-thread calls: arguments into the worker's fields, the body through
-// the bridge, results back.
+// The worker side of its GUI-thread calls and its item-database calls. GUI bodies capture
+// copies of what they show, so the worker's fields are never read from the GUI thread.
 #include "engine/worker/sync_calls.h"
 
 #include "engine/worker/gui_bridge.h"
+#include "engine/worker/item_store.h"
 #include "engine/worker/log_lines.h"
 #include "engine/worker/my_thread.h"
-#include "engine/worker/worker_gui.h"
+#include "engine/worker/run_view.h"
+#include "engine/worker/state_codes.h"
 #include "foundation/site.h"
 
 #include <chrono>
@@ -13,34 +15,42 @@
 namespace {
 
 constexpr std::chrono::milliseconds kImageBusyPoll{500};
+const QString kNoStore = QStringLiteral("no item database");
 
-// Runs body in the GUI thread for worker.
-template <typename Body>
-void OnGui(TMyThread& worker, Body&& body) {
-  worker.Run().Bridge().Call(std::forward<Body>(body));
+// Runs show with the run's view in the GUI thread while worker waits.
+void OnView(TMyThread& worker, std::function<void(RunView&)> show) {
+  DownloadState& run = worker.Run();
+  run.Bridge().Call([&run, &show] { run.WithView(show); });
 }
 
 void RaiseIfError(const QString& errorText) {
   if (!errorText.isEmpty()) throw GuiCallError(errorText);
 }
 
+ItemStoreGateway& StoreOf(TMyThread& worker) {
+  ItemStoreGateway* store = worker.Run().Store();
+  if (store == nullptr) throw GuiCallError(kNoStore);
+  return *store;
+}
+
 }  // namespace
 
 void SyncLogMemoAddAtEnd(TMyThread& worker) {
   DownloadState& run = worker.Run();
-  OnGui(worker, [&] {
-    StateLogContext context;
-    {
-      std::lock_guard<std::mutex> guard(run.WorkerLock);
-      context.runStartPage = run.RunStartPage;
-      context.runEndPage = run.RunEndPage;
-      context.pendingItemCount = run.PendingItemCount;
-    }
-    context.time = QTime::currentTime();
-    context.siteCode = SiteCode();
-    context.words = LogWords::Current();
-    run.Gui().AddLogLines(worker, RenderStateLog(worker, context));
-  });
+  StateLogContext context;
+  {
+    std::lock_guard<std::mutex> guard(run.WorkerLock);
+    context.runStartPage = run.RunStartPage;
+    context.runEndPage = run.RunEndPage;
+    context.pendingItemCount = run.PendingItemCount;
+  }
+  context.time = QTime::currentTime();
+  context.siteCode = SiteCode();
+  context.words = LogWords::Current();
+  // Rendered in the worker's thread from its own fields; the GUI thread only writes the text.
+  const StateLogLines lines = RenderStateLog(worker, context);
+  const LogOrigin origin{worker.ThreadNo, worker.State};
+  OnView(worker, [origin, lines](RunView& view) { view.AddLogLines(origin, lines); });
 }
 
 void SyncLogMemoAdd(TMyThread& worker) {
@@ -48,111 +58,78 @@ void SyncLogMemoAdd(TMyThread& worker) {
   worker.Run().Control.Boundary();
 }
 
-void SyncRefreshGrid(TMyThread& worker) {
-  try {
-    OnGui(worker, [&] { worker.Run().Gui().RefreshGrid(worker.RowId); });
-  } catch (...) {
-  }
+void ReportState(TMyThread& worker, StateCode code) {
+  worker.State = std::int32_t(code);
+  SyncLogMemoAdd(worker);
 }
+
+void SyncRefreshGrid(TMyThread& worker) { worker.Run().RequestGridRefresh(worker.RowId); }
 
 bool SyncAddBabyRow(TMyThread& worker, const QString& name, const QString& priceText,
                     const QString& link, const QString& saveFilePath) {
-  worker.RowName = name;
-  worker.RowPrice = priceText;
-  worker.RowLink = link;
-  worker.RowFile = saveFilePath;
-  OnGui(worker, [&] {
-    QString error;
-    worker.RowId = worker.Run().Gui().AddListRow(worker, worker.RowName, worker.RowPrice,
-                                                 worker.RowLink, worker.RowFile, error);
-    if (!error.isEmpty()) worker.RowId = 0;
-    worker.ErrorText = error;
-  });
-  return worker.ErrorText.isEmpty();
+  QString error;
+  std::int64_t rowId = 0;
+  if (ItemStoreGateway* store = worker.Run().Store()) {
+    rowId = store->AddListRow(worker, name, priceText, link, saveFilePath, error);
+  } else {
+    error = kNoStore;
+  }
+  worker.RowId = error.isEmpty() ? std::int32_t(rowId) : 0;
+  worker.ErrorText = error;
+  return error.isEmpty();
 }
 
 std::uint8_t SyncImageLookup(TMyThread& worker, const QString& url, QString& localName,
                              bool mobile, bool& deleteWH, QString& replaceUrl) {
-  worker.ImageArgUrl = url;
-  worker.ImageArgMobile = mobile;
+  ItemStoreGateway& store = StoreOf(worker);
   for (;;) {
-    worker.ImageArgLocal = localName;
-    worker.ImageArgReplace = replaceUrl;
-    OnGui(worker, [&] {
-      QString error;
-      bool ready = false;
-      bool dropSize = false;
-      worker.ImageCallResult = worker.Run().Gui().LookupImageUrl(
-          worker, worker.ImageArgUrl, ready, error, worker.ImageArgMobile, worker.ImageArgReplace,
-          worker.ImageArgLocal, dropSize);
-      worker.ImageReady = ready;
-      worker.ImageArgDeleteWH = dropSize;
-      RaiseIfError(error);
-    });
-    if (worker.ImageReady) break;
+    QString error, local = localName, replace = replaceUrl;
+    bool ready = false;
+    bool dropSize = false;
+    const std::uint8_t result =
+        store.LookupImageUrl(worker, url, ready, error, mobile, replace, local, dropSize);
+    RaiseIfError(error);
+    if (ready) {
+      localName = local;
+      replaceUrl = replace;
+      deleteWH = dropSize;
+      return result;
+    }
     worker.Run().Control.PollBoundary(kImageBusyPoll);
   }
-  localName = worker.ImageArgLocal;
-  replaceUrl = worker.ImageArgReplace;
-  deleteWH = worker.ImageArgDeleteWH;
-  return worker.ImageCallResult;
 }
 
 std::uint8_t SyncImageReset(TMyThread& worker, const QString& url, bool mobile) {
-  worker.ImageArgUrl = url;
-  worker.ImageArgMobile = mobile;
-  OnGui(worker, [&] {
-    QString error;
-    worker.ImageCallResult =
-        worker.Run().Gui().MarkImageFailed(worker, worker.ImageArgUrl, worker.ImageArgMobile, error)
-            ? 1
-            : 0;
-    RaiseIfError(error);
-  });
-  return worker.ImageCallResult;
+  QString error;
+  const bool marked = StoreOf(worker).MarkImageFailed(worker, url, mobile, error);
+  RaiseIfError(error);
+  return marked ? 1 : 0;
 }
 
 std::uint8_t SyncImageStore(TMyThread& worker, const QString& url, const QString& localName,
                             bool mobile, bool deleteWH, const QString& replaceUrl) {
-  worker.ImageArgUrl = url;
-  worker.ImageArgLocal = localName;
-  worker.ImageArgMobile = mobile;
-  worker.ImageArgDeleteWH = deleteWH;
-  worker.ImageArgReplace = replaceUrl;
-  OnGui(worker, [&] {
-    QString error;
-    worker.ImageCallResult =
-        worker.Run().Gui().MarkImageDone(worker, worker.ImageArgUrl, worker.ImageArgLocal, error,
-                                         worker.ImageArgMobile, worker.ImageArgDeleteWH,
-                                         worker.ImageArgReplace)
-            ? 1
-            : 0;
-    RaiseIfError(error);
-  });
-  return worker.ImageCallResult;
+  QString error;
+  const bool marked =
+      StoreOf(worker).MarkImageDone(worker, url, localName, error, mobile, deleteWH, replaceUrl);
+  RaiseIfError(error);
+  return marked ? 1 : 0;
 }
 
 bool SyncLocalNameInUse(TMyThread& worker, const QString& name, bool mobile) {
-  worker.ImageArgLocal = name;
-  worker.ImageArgMobile = mobile;
-  bool used = true;
-  OnGui(worker, [&] {
-    QString error;
-    used = worker.Run().Gui().LocalImageNameUsed(worker, worker.ImageArgLocal,
-                                                 worker.ImageArgMobile, error);
-    RaiseIfError(error);
-  });
+  QString error;
+  const bool used = StoreOf(worker).LocalImageNameUsed(worker, name, mobile, error);
+  RaiseIfError(error);
   return used;
 }
 
 void SyncShowError(TMyThread& worker) {
-  OnGui(worker, [&] { worker.Run().Gui().ShowErrorBox(worker.ErrorText); });
+  OnView(worker, [text = worker.ErrorText](RunView& view) { view.ShowErrorBox(text); });
 }
 
 void SyncSetAddress(TMyThread& worker) {
-  OnGui(worker, [&] { worker.Run().Gui().SetAddressText(worker.CurrentUrl); });
+  OnView(worker, [url = worker.CurrentUrl](RunView& view) { view.SetAddressText(url); });
 }
 
 void SyncCloseGridQuery(TMyThread& worker) {
-  OnGui(worker, [&] { worker.Run().Gui().CloseGridQuery(); });
+  OnView(worker, [](RunView& view) { view.CloseGridQuery(); });
 }

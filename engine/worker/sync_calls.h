@@ -1,6 +1,8 @@
-// A worker's synchronous calls into the GUI thread. Each stores its arguments in the worker's
-// fields, runs its body in the GUI thread through the run's GuiBridge and returns when the body
-// has run. None is made while the worker holds WorkerLock.
+// A worker's calls out of its own steps: into the GUI thread (log lines, grid, error box,
+// address text), which run their bodies there while the worker waits, and into the item
+// database, which run in the worker's own thread on its own connection. Every call takes its
+// arguments by value into its body; none goes through the worker's fields. None is made while
+// the worker holds WorkerLock.
 #pragma once
 
 #include <QString>
@@ -14,7 +16,8 @@ class TMyThread;
 void SyncLogMemoAdd(TMyThread& worker);
 // The same without the boundary, for the worker's end lines.
 void SyncLogMemoAddAtEnd(TMyThread& worker);
-// RequeryGrid (RowId, no locate) and the footer sums; every failure is swallowed.
+// RequeryGrid (RowId, no locate) and the footer sums, merged with the other workers' asks;
+// every failure is swallowed.
 void SyncRefreshGrid(TMyThread& worker);
 // AddListRow: RowId := the new row (0 on failure), ErrorText := its error; true when empty.
 bool SyncAddBabyRow(TMyThread& worker, const QString& name, const QString& priceText,

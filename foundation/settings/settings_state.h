@@ -73,5 +73,15 @@ struct SettingsState {
 
   DescEditTemplateList DescEditTemplates;
 
+  // The user-defined-values dialog's stock choices (0 source data, 1 in stock, 2 overseas
+  // purchase; an index into the origin countries, 0 source data). The file has no key for them,
+  // so both are 0 after every start; a run reads them from its snapshot like every option.
+  struct StockChoiceValues {
+    qint32 StockType = 0;
+    qint32 StockCountry = 0;
+    bool operator==(const StockChoiceValues&) const = default;
+  };
+  StockChoiceValues StockChoices;
+
   bool operator==(const SettingsState&) const = default;
 };

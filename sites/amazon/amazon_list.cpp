@@ -8,6 +8,7 @@
 #include "engine/item/url_edits.h"
 #include "engine/worker/my_thread.h"
 #include "engine/worker/run_state.h"
+#include "engine/worker/state_codes.h"
 #include "engine/worker/sync_calls.h"
 #include "foundation/settings/hosts.h"
 #include "foundation/text/regex.h"
@@ -218,8 +219,7 @@ void GetTruePage_Ama(DownloadState& run, const QString& page, const QString&, co
 
 bool FetchListPage_Ama(TMyThread& worker, QString& page, int mode) {
   page.clear();
-  worker.State = mode == 1 ? 3 : 1;
-  SyncLogMemoAdd(worker);
+  ReportState(worker, mode == 1 ? StateCode::ReadingPageLinks : StateCode::ReadingListPage);
   QString error;
   if (HttpGetWideText(worker.Http(), worker.CurrentUrl, page, error) && !page.isEmpty())
     return true;
@@ -243,8 +243,7 @@ bool RedirectToList_Ama(TMyThread& worker, QStringList& workList, QString& page,
 }
 
 bool ShopToSellerSearch_Ama(TMyThread& worker, QString& page, QStringList& workList) {
-  worker.State = -1;
-  SyncLogMemoAdd(worker);
+  ReportState(worker, StateCode::ToShopRedirect);
   const QString oldUrl = worker.CurrentUrl;
   worker.CurrentUrl.clear();
   const QString host = Host();
@@ -260,8 +259,7 @@ bool ShopToSellerSearch_Ama(TMyThread& worker, QString& page, QStringList& workL
   workList.clear();
   if (!worker.CurrentUrl.isEmpty()) {
     SyncSetAddress(worker);
-    worker.State = -2;
-    SyncLogMemoAdd(worker);
+    ReportState(worker, StateCode::ShopRedirected);
     return true;
   }
   worker.ErrorText = QStringLiteral(

@@ -20,30 +20,6 @@
 
 #include <gtest/gtest.h>
 
-// The main window's image-table calls on a real item database (reuse on, as NoRepeatImage).
-class StoreGui : public RecordingGui {
- public:
-  explicit StoreGui(SqlConnection& db) : db_(db) {}
-  std::uint8_t LookupImageUrl(TMyThread&, const QString& url, bool& ready, QString& errorText,
-                              bool mobile, QString& replaceUrl, QString& localName,
-                              bool& deleteWH) override {
-    return ::LookupImageUrl(db_, url, ready, errorText, mobile, true, replaceUrl, localName, deleteWH);
-  }
-  bool MarkImageFailed(TMyThread&, const QString& url, bool mobile, QString& errorText) override {
-    return ::MarkImageFailed(db_, url, mobile, errorText);
-  }
-  bool MarkImageDone(TMyThread&, const QString& url, const QString& localName, QString& errorText,
-                     bool mobile, bool deleteWH, const QString& replaceUrl) override {
-    return ::MarkImageDone(db_, url, localName, errorText, mobile, deleteWH, replaceUrl);
-  }
-  bool LocalImageNameUsed(TMyThread&, const QString& name, bool mobile, QString& errorText) override {
-    return ::LocalImageNameUsed(db_, name, mobile, errorText);
-  }
-
- private:
-  SqlConnection& db_;
-};
-
 inline QByteArray ImageBytes(const char* format, int width = 40, int height = 30) {
   QImage image(width, height, QImage::Format_RGB32);
   image.fill(Qt::red);
@@ -63,15 +39,10 @@ class DescTest : public ::testing::Test {
     QString error;
     db = StartItemDatabase(home + QStringLiteral("/DB9.db"), error);
     ASSERT_TRUE(db) << error.toStdString();
-    auto storeGui = std::make_shared<StoreGui>(*db);
-    gui = storeGui.get();
-    DownloadState::Services services;
-    services.bridge = std::make_shared<DirectGuiBridge>();
-    services.gui = storeGui;
-    services.mainWindow = &counter;
+    // The worker's image-table calls go to this database on the worker's own connection.
     RunSettings settings;
     settings.DBThreadNum = 1;
-    run = DownloadState::Create(settings, WorkerProcedures{}, services);
+    run = NewRun(gui, counter, settings, WorkerProcedures{}, nullptr, home + QStringLiteral("/DB9.db"));
     run->BeginItemRun(1);
     run->DescImageRunFolder = home + QStringLiteral("/images");
     worker = run->AddWorker(kItemTask, 1, nullptr, QStringLiteral("save.csv"));
@@ -94,7 +65,7 @@ class DescTest : public ::testing::Test {
 
   QString home;
   std::unique_ptr<SqlConnection> db;
-  StoreGui* gui = nullptr;
+  RecordingView* gui = nullptr;
   MessageCounter counter;
   std::shared_ptr<DownloadState> run;
   std::shared_ptr<TMyThread> worker;

@@ -63,7 +63,6 @@ class FieldStepsTest : public ::testing::Test {
   }
   void TearDown() override {
     ClearSiteCodeOverride();
-    SetStockChoices(0, 0);
   }
 
   // A fresh record on the options of state, with its own row in the item table.
@@ -91,7 +90,7 @@ class FieldStepsTest : public ::testing::Test {
 
   QString home;
   std::unique_ptr<SqlConnection> db;
-  RecordingGui* gui = nullptr;
+  RecordingView* gui = nullptr;
   MessageCounter counter;
   std::shared_ptr<DownloadState> run;
   std::shared_ptr<TMyThread> worker;
@@ -483,7 +482,8 @@ TEST_F(FieldStepsTest, CodesByPackageKind) {
   EXPECT_EQ(record->list_time, QStringLiteral("1980-01-01 00:00:00"));
   ASSERT_TRUE(SetBarcode(*record));
   EXPECT_EQ(record->barcode, QStringLiteral("0000000000000"));
-  SetStockChoices(2, 1);
+  state.StockChoices = {2, 1};
+  record = Record();
   ASSERT_TRUE(SetStockType(*record));
   ASSERT_TRUE(SetStockCountry(*record));
   EXPECT_EQ(record->global_stock_type, QStringLiteral("2"));

@@ -7,8 +7,10 @@
 
 #include "engine/item/kind_chains.h"
 #include "engine/items/item_run.h"
+#include "engine/runs/run_controller.h"
+#include "engine/worker/item_store.h"
+#include "tests/engine/worker/worker_fixture.h"
 #include "engine/package/package_writer.h"
-#include "foundation/global_lists.h"
 #include "foundation/settings/key_table.h"
 #include "foundation/store/item_database.h"
 #include "foundation/store/item_rows.h"
@@ -37,6 +39,15 @@ using namespace std::chrono_literals;
 // How the server answers one item.
 enum class Page { Item, Gone, Fails, FailsOnce, Held };
 
+// Every file below folder, by path.
+QStringList FilesBelow(const QString& folder) {
+  QStringList files;
+  QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) files << it.next();
+  files.sort();
+  return files;
+}
+
 class ItemRunTest : public AmazonTest {
  protected:
   void SetUp() override {
@@ -50,7 +61,6 @@ class ItemRunTest : public AmazonTest {
     state.OtherINFO.SaveDataType = PackageTaobaoV5;
     Settings().Publish(state);
     SetMarketplaceHost(QStringLiteral("127.0.0.1:%1").arg(server_.Port()));
-    for (StringListAccessor list : RunSummaryLists()) list(LazyClear);
 
     QString error;
     db_ = StartItemDatabase(ItemDatabasePath(), error);
@@ -148,8 +158,9 @@ class ItemRunTest : public AmazonTest {
     });
   }
 
-  // removeFile: the save file is gone again before the writer starts.
-  void Start(bool removeFile = false) {
+  // removeFile: the save file is gone again before the writer starts. queued: the workers call
+  // the test thread as the program's GUI thread, which the test then serves.
+  void Start(bool removeFile = false, bool queued = false) {
     QString message;
     ASSERT_TRUE(WritePackageHeader(*Settings().Snapshot(), Settings().Snapshot()->OtherINFO.SaveDataType,
                                    savePath_, message))
@@ -157,21 +168,37 @@ class ItemRunTest : public AmazonTest {
     if (removeFile) {
       ASSERT_TRUE(QFile::remove(savePath_));
     }
-    WorkerProcedures procedures;
-    SetItemRunProcedures(procedures, ItemDatabasePath(), QString());
-    run_ = NewRun(gui_, counter_, RunSettingsFrom(*Settings().Snapshot()), procedures);
+    auto view = std::make_shared<RecordingView>();
+    gui_ = view.get();
+    store_ = std::make_shared<ItemStoreGateway>(ItemDatabasePath());
+    controller_ = std::make_unique<RunController>(
+        view, nullptr, store_,
+        queued ? nullptr : std::shared_ptr<GuiBridge>(std::make_shared<DirectGuiBridge>()));
+    ends_ = 0;
+    QObject::connect(controller_.get(), &RunController::Finished, [this](const RunResult& result) {
+      ++ends_;
+      result_ = result;
+    });
     qint64 pending = 0;
     ASSERT_TRUE(CountPendingItems(*db_, savePath_, QString(), pending));
     // The run starts as the item command starts it: its folders computed from the settings.
     ASSERT_TRUE(PrepareItemRunFolders(*Settings().Snapshot(), savePath_, folders_, message))
         << message.toStdString();
-    ASSERT_TRUE(StartItemRun(run_, int(pending), savePath_, folders_, nullptr, message))
+    ASSERT_TRUE(controller_->StartItemRun(savePath_, QString(), folders_, int(pending), message))
         << message.toStdString();
+    run_ = controller_->Run();
   }
   void WaitForEnd() {
     ASSERT_TRUE(run_->WaitUntilNoWorkerRuns(60s));
-    EXPECT_EQ(counter_.Delivered(worker_message::ItemsFinished), 1);
+    EXPECT_EQ(EndMessages(), 1);
   }
+  // The run's ends the window learned of.
+  int EndMessages() {
+    QCoreApplication::sendPostedEvents(controller_.get());
+    return ends_;
+  }
+  // The addresses the run filed under reason.
+  QStringList Filed(int reason) const { return result_.reasonLists.at(std::size_t(reason)); }
 
   // The item lines of the save file (header lines left out), by the id in their title.
   std::map<QString, int> LinesPerItem(int* lineCount = nullptr) {
@@ -214,8 +241,11 @@ class ItemRunTest : public AmazonTest {
   std::unique_ptr<SqlConnection> db_;
   QString savePath_;
   ItemRunFolders folders_;
-  RecordingGui* gui_ = nullptr;
-  MessageCounter counter_;
+  RecordingView* gui_ = nullptr;
+  std::shared_ptr<ItemStoreGateway> store_;
+  std::unique_ptr<RunController> controller_;
+  RunResult result_;
+  int ends_ = 0;
   std::shared_ptr<DownloadState> run_;
   std::map<QString, std::atomic<int>> hits_;
   std::atomic<bool> heldRequested_{false};
@@ -251,6 +281,30 @@ TEST_F(ItemRunTest, EveryRowIsWrittenOnceAndDeleted) {
   EXPECT_EQ(gui_->CountState(36), 0);
 }
 
+// As in the program: the workers' log lines wait for the GUI thread, their claims, deletes and
+// image-cache calls do not run there; one tab per worker.
+TEST_F(ItemRunTest, QueuedRunKeepsTheItemDatabaseOffTheGuiThread) {
+  savePath_ = AppHomeDir() + QStringLiteral("/out/queued/items.csv");
+  QDir().mkpath(QFileInfo(savePath_).absolutePath());
+  EnablePictures();
+  AddPictureItem(QStringLiteral("B00QUEUE01"), QStringLiteral("Queued"));
+  const QStringList ids = Ids("OK", 3);
+  for (const QString& id : ids) AddItem(id);
+  Start(false, true);
+  const auto limit = std::chrono::steady_clock::now() + 60s;
+  while (ends_ == 0 && std::chrono::steady_clock::now() < limit)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_EQ(ends_, 1);
+  ASSERT_TRUE(run_->WaitUntilNoWorkerRuns(30s));
+  EXPECT_TRUE(result_.completed);
+  EXPECT_EQ(result_.itemsWritten, 4);
+  EXPECT_TRUE(RowsLeft().empty());
+  EXPECT_EQ(FilesBelow(folders_.descImages).size(), 1u);
+  EXPECT_EQ(store_->GuiThreadCalls(), 0);
+  EXPECT_EQ(gui_->tabs, 3);
+  EXPECT_EQ(gui_->CountState(6), 4);
+}
+
 TEST_F(ItemRunTest, FailuresAreRetriedThenFiledAndFilterHitsEndAtOnce) {
   EditSettings([](SettingsState& s) {
     s.NotDownTitleList = QStringList{QStringLiteral("BLOCK")};
@@ -278,8 +332,8 @@ TEST_F(ItemRunTest, FailuresAreRetriedThenFiledAndFilterHitsEndAtOnce) {
   EXPECT_EQ(Hits(QStringLiteral("B00FLAKY01")), 2);
   // A filter hit: one attempt, filed under its reason, its row deleted as asked.
   EXPECT_EQ(Hits(QStringLiteral("B00BLOCK01")), 1);
-  EXPECT_EQ(TitleKeywordFilteredList(LazyGet)->Lines(), QStringList{Link(QStringLiteral("B00BLOCK01"))});
-  const QStringList failed = FailedItemList(LazyGet)->Lines();
+  EXPECT_EQ(Filed(2), QStringList{Link(QStringLiteral("B00BLOCK01"))});
+  const QStringList failed = Filed(0);
   EXPECT_EQ(QSet<QString>(failed.begin(), failed.end()),
             (QSet<QString>{Link(QStringLiteral("B00GONE001")), Link(QStringLiteral("B00FAIL001"))}));
   EXPECT_EQ(run_->RunTotals[0], 2);
@@ -291,7 +345,7 @@ TEST_F(ItemRunTest, FailuresAreRetriedThenFiledAndFilterHitsEndAtOnce) {
   EXPECT_EQ(RowsLeft(), left);
   EXPECT_EQ(gui_->CountState(36), 3 + 3 + 1 + 1);
   bool filterSaid = false;
-  for (const RecordingGui::Line& line : gui_->log)
+  for (const RecordingView::Line& line : gui_->log)
     filterSaid |= line.state == 36 && line.lines.main.contains(QStringLiteral("BLOCK"));
   EXPECT_TRUE(filterSaid);
 }
@@ -303,7 +357,7 @@ TEST_F(ItemRunTest, StopMidRunDrainsWhatWasAppendedAndEndsOnce) {
   for (const QString& id : ids) AddItem(id);
   Start();
   ASSERT_TRUE(server_.WaitForHits(Link(QStringLiteral("B00OK003")).mid(server_.BaseUrl().size()), 1, 30s));
-  run_->Stop();
+  controller_->Stop();
   server_.ReleaseHeld();
   WaitForEnd();
   EXPECT_FALSE(run_->RunCompleted);
@@ -321,7 +375,7 @@ TEST_F(ItemRunTest, StopMidRunDrainsWhatWasAppendedAndEndsOnce) {
   EXPECT_EQ(lines, run_->ItemsWritten);
   EXPECT_EQ(written.count(QStringLiteral("B00HELD001")), 0u);
   // A stop files nothing.
-  EXPECT_TRUE(FailedItemList(LazyGet)->IsEmpty());
+  EXPECT_TRUE(Filed(0).isEmpty());
 }
 
 TEST_F(ItemRunTest, NoRowIsDeletedWhenTheWriterCannotWriteItsLine) {
@@ -340,23 +394,14 @@ TEST_F(ItemRunTest, NoRowIsDeletedWhenTheWriterCannotWriteItsLine) {
   std::map<QString, qint64> left;
   for (const QString& id : ids) left[Link(id)] = -1;
   EXPECT_EQ(RowsLeft(), left);
-  EXPECT_EQ(FailedItemList(LazyGet)->Lines().size(), 4);
+  EXPECT_EQ(Filed(0).size(), 4);
   EXPECT_EQ(run_->RunTotals[0], 4);
   EXPECT_EQ(gui_->CountState(6), 0);
   EXPECT_EQ(gui_->CountState(36), 8);
-  for (const RecordingGui::Line& line : gui_->log)
+  for (const RecordingView::Line& line : gui_->log)
     if (line.state == 36) {
       EXPECT_TRUE(line.lines.main.contains(openFailed));
     }
-}
-
-// Every file below folder, by path.
-QStringList FilesBelow(const QString& folder) {
-  QStringList files;
-  QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-  while (it.hasNext()) files << it.next();
-  files.sort();
-  return files;
 }
 
 // Numeric character references of an HTML text as characters.
@@ -384,6 +429,8 @@ TEST_F(ItemRunTest, EveryPackageKindKeepsItsColumnsAndItsFilesInTheChosenFolders
     s.TITLEORDEROPTION.TitleCutDown = true;
     s.TITLEORDEROPTION.TitleCutDownNum11 = s.TITLEORDEROPTION.TitleCutDownNum12 = 1;
     s.TITLEORDEROPTION.TitleCutDownNum21 = s.TITLEORDEROPTION.TitleCutDownNum22 = 12;
+    // Both items show the same description image; each keeps a file of its own.
+    s.DESCIMAGEOPTION.NoRepeatImage = false;
   });
   for (int kind = PackageTaobaoV5; kind <= Package1688; ++kind) {
     SCOPED_TRACE(kind);
@@ -453,7 +500,7 @@ TEST_F(ItemRunTest, StopLeavesNoFileOfTheUnwrittenItem) {
   // The description image and the first picture are on disk by now.
   EXPECT_EQ(FilesBelow(folders_.images).size(), 1u);
   EXPECT_EQ(FilesBelow(folders_.descImages).size(), 1u);
-  run_->Stop();
+  controller_->Stop();
   server_.ReleaseHeld();
   WaitForEnd();
   EXPECT_EQ(run_->ItemsWritten, 0);

@@ -1,7 +1,7 @@
 // Shared set-up of the list-run tests: Amazon search-results pages on a fixture server (the
 // first page is the stored fixture, page N is made with the same markup), a real item database
-// in the test home, and a main window stand-in whose row inserts go into that database and
-// whose GUI thread is the test thread.
+// in the test home, and runs started through the run controller with a recording view, whose
+// GUI thread is the test thread.
 #pragma once
 
 #include "tests/sites/amazon/amazon_fixture.h"
@@ -9,8 +9,9 @@
 #include "engine/list/list_run.h"
 #include "engine/item/url_edits.h"
 #include "engine/list/list_start.h"
+#include "engine/runs/run_controller.h"
 #include "engine/worker/gui_bridge.h"
-#include "foundation/global_lists.h"
+#include "engine/worker/item_store.h"
 #include "foundation/settings/key_table.h"
 #include "foundation/store/item_database.h"
 #include "foundation/store/item_rows.h"
@@ -29,31 +30,24 @@
 
 using namespace std::chrono_literals;
 
-// The main window's side: inserts into DB9.db on the GUI thread's own connection, and the first
-// worker's end event starts the page workers.
-class StoreGui : public RecordingGui {
+// The workers' item store on DB9.db, one of whose row inserts can be made to fail.
+class FailingInsertStore : public ItemStoreGateway {
  public:
-  StoreGui(SqlConnection& db, QString taskFile) : db_(db), taskFile_(std::move(taskFile)) {}
+  using ItemStoreGateway::ItemStoreGateway;
 
   // The insert call with this number (from 1) fails once.
-  int failInsertAt = 0;
-  int insertCalls = 0;
+  std::atomic<int> failInsertAt{0};
+  std::atomic<int> insertCalls{0};
 
-  int AddListRow(TMyThread&, const QString& name, const QString& priceText, const QString& link,
-                 const QString& saveFilePath, QString& errorText) override {
+  std::int64_t AddListRow(TMyThread& worker, const QString& name, const QString& priceText,
+                          const QString& link, const QString& saveFilePath,
+                          QString& errorText) override {
     if (++insertCalls == failInsertAt) {
       errorText = QStringLiteral("添加商品列表失败: disk I/O error");
       return 0;
     }
-    return int(::AddListRow(db_, name, priceText, link, saveFilePath, errorText));
+    return ItemStoreGateway::AddListRow(worker, name, priceText, link, saveFilePath, errorText);
   }
-  void StartListPageThreads(const std::shared_ptr<DownloadState>& run) override {
-    ::StartListPageThreads(run, nullptr, taskFile_);
-  }
-
- private:
-  SqlConnection& db_;
-  const QString taskFile_;
 };
 
 // How the server answers one page.
@@ -89,7 +83,6 @@ class ListRunTest : public AmazonTest {
     ASSERT_TRUE(db_) << error.toStdString();
     ASSERT_TRUE(DeleteAllRows(*db_, error)) << error.toStdString();
     taskFile_ = AppHomeDir() + QStringLiteral("/out/list.csv");
-    FailedListPageList(LazyClear);
 
     server_.On(QStringLiteral("/s/ref="), [this](const FixtureServer::Request&) {
       return Answer(1, AmazonFixtureBytes(QStringLiteral("results_atf.html")));
@@ -200,26 +193,22 @@ class ListRunTest : public AmazonTest {
     return hits_;
   }
 
-  // A run over the current settings with the main window stand-in; the procedures are the list
-  // run's own.
-  void NewRun() {
-    auto gui = std::make_shared<StoreGui>(*db_, taskFile_);
-    gui_ = gui.get();
-    WorkerProcedures procedures;
-    SetListRunProcedures(procedures);
-    DownloadState::Services services;
-    services.bridge = std::make_shared<QueuedGuiBridge>(&counter_);
-    services.gui = gui;
-    services.mainWindow = &counter_;
-    run_ = DownloadState::Create(RunSettingsFrom(*Settings().Snapshot()), procedures, services);
-  }
-
-  // What the list command does with a list address, then the GUI thread serves the workers
-  // until the run has ended and every worker has left.
+  // The list command through the run controller over the current settings, with a fresh
+  // recording view; then the GUI thread serves the workers until the run has ended and every
+  // worker has left.
   void StartRun(const QString& address) {
-    NewRun();
-    ListKind = UrlKind(NormalizeItemUrl(address));
-    StartFirstListWorker(run_, address, taskFile_, nullptr);
+    auto view = std::make_shared<RecordingView>();
+    gui_ = view.get();
+    store_ = std::make_shared<FailingInsertStore>(ItemDatabasePath());
+    controller_ = std::make_unique<RunController>(view, nullptr, store_);
+    QObject::connect(controller_.get(), &RunController::Finished,
+                     [this](const RunResult& result) {
+                       ++counter_.counts[worker_message::ListFinished];
+                       result_ = result;
+                     });
+    store_->failInsertAt = failInsertAt;
+    ASSERT_TRUE(controller_->StartListRun(address, taskFile_));
+    run_ = controller_->Run();
   }
   void ServeUntilEnded() {
     ASSERT_TRUE(ServeUntil([this] {
@@ -232,7 +221,9 @@ class ListRunTest : public AmazonTest {
     StartRun(address);
     ServeUntilEnded();
   }
+  // The run's end as the window learns it.
   int EndMessages() { return counter_.Delivered(worker_message::ListFinished); }
+  QStringList FailedPages() const { return result_.failedListPages; }
 
   struct Row {
     QString name;
@@ -282,7 +273,11 @@ class ListRunTest : public AmazonTest {
   std::unique_ptr<SqlConnection> db_;
   QString taskFile_;
   MessageCounter counter_;
-  StoreGui* gui_ = nullptr;
+  RecordingView* gui_ = nullptr;
+  std::shared_ptr<FailingInsertStore> store_;
+  std::unique_ptr<RunController> controller_;
+  RunResult result_;
+  int failInsertAt = 0;  // the row insert (from 1) of the next run that fails once
   std::shared_ptr<DownloadState> run_;
   std::mutex hitsLock_;
   std::map<int, int> hits_;                // requests per page number (guarded by hitsLock_)

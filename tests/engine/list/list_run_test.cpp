@@ -15,7 +15,7 @@ TEST_F(ListRunTest, EveryItemOfEveryPageArrivesOnceWithSeveralPageWorkers) {
   EXPECT_EQ(run_->ListedItemTotal, int(rows.size()));
   for (const auto& [page, hits] : Hits()) EXPECT_EQ(hits, 1) << page;
   EXPECT_EQ(Hits().size(), std::size_t(kLastPage));
-  EXPECT_TRUE(FailedListPageList(LazyGet)->IsEmpty());
+  EXPECT_TRUE(FailedPages().isEmpty());
 
   // The run: three page workers after the first, each slot stored.
   EXPECT_EQ(run_->ListThreadCount, 3);
@@ -90,13 +90,13 @@ TEST_F(ListRunTest, PageRangeFollowsTheStartAndEndPageOptions) {
     }
     if (c.startPage > c.endPage) {
       // not retried, filed, and said why
-      EXPECT_EQ(FailedListPageList(LazyGet)->Lines(), QStringList{address});
+      EXPECT_EQ(FailedPages(), QStringList{address});
       ASSERT_EQ(gui_->CountState(42), 1);
       EXPECT_TRUE(gui_->log.back().lines.main.contains(
           QStringLiteral("开始页码大于结束页码，请检查输入的“亚马逊地址”页码和选项的页区间设置！")))
           << gui_->log.back().lines.main.toStdString();
     } else {
-      EXPECT_TRUE(FailedListPageList(LazyGet)->IsEmpty());
+      EXPECT_TRUE(FailedPages().isEmpty());
     }
   }
 }
@@ -110,7 +110,7 @@ TEST_F(ListRunTest, FailingPagesAreRetriedThenFiledAndTheOthersStillArrive) {
   EXPECT_EQ(hits.at(5), 3);  // ListError + 1 attempts
   EXPECT_EQ(hits.at(8), 3);  // a short page is read again, then given up
   EXPECT_EQ(hits.at(7), 2);
-  const QStringList failed = FailedListPageList(LazyGet)->Lines();
+  const QStringList failed = FailedPages();
   EXPECT_EQ(QSet<QString>(failed.begin(), failed.end()),
             (QSet<QString>{PageAddress(5), PageAddress(8)}));
 
@@ -121,7 +121,7 @@ TEST_F(ListRunTest, FailingPagesAreRetriedThenFiledAndTheOthersStillArrive) {
   EXPECT_EQ(run_->ListedItemTotal, int(Rows().size()));
   EXPECT_EQ(gui_->CountState(42), 3 + 3 + 1);
   bool shortPageSaid = false;
-  for (const RecordingGui::Line& line : gui_->log) {
+  for (const RecordingView::Line& line : gui_->log) {
     shortPageSaid |= line.lines.main.contains(
         QStringLiteral("读取商品列表数量不足，当前读取了 2 个，每页数量应该为 3 个，\r\n本页链接：") +
         PageAddress(8));
@@ -136,13 +136,13 @@ TEST_F(ListRunTest, AFailedInsertIsRetriedWithoutStoringARowTwice) {
     QString error;
     ASSERT_TRUE(DeleteAllRows(*db_, error));
     counter_.counts.clear();
+    failInsertAt = failAt;
     StartRun(FirstPageUrl());
-    gui_->failInsertAt = failAt;
     ServeUntilEnded();
     EXPECT_EQ(EndMessages(), 1);
     EXPECT_EQ(RowsPerItem(), OncePerItem(PageRange(1, kLastPage)));
     EXPECT_EQ(run_->ListedItemTotal, int(Rows().size()));
-    EXPECT_TRUE(FailedListPageList(LazyGet)->IsEmpty());
+    EXPECT_TRUE(FailedPages().isEmpty());
     ASSERT_EQ(gui_->CountState(42), 1);
   }
 }
@@ -164,7 +164,7 @@ TEST_F(ListRunTest, OptionsSavedDuringTheRunDoNotReachItsWorkers) {
   ServeUntilEnded();
   EXPECT_EQ(EndMessages(), 1);
   EXPECT_EQ(RowsPerItem(), OncePerItem(PageRange(1, kLastPage)));
-  EXPECT_TRUE(FailedListPageList(LazyGet)->IsEmpty());
+  EXPECT_TRUE(FailedPages().isEmpty());
   for (const Row& row : Rows()) EXPECT_FALSE(row.name.contains(QStringLiteral("替换")));
 }
 
@@ -195,11 +195,11 @@ TEST_F(ListRunTest, StopDuringAPageEndsTheRunOnce) {
     SetAnswers({{heldPage, PageAnswer::Held}});
     StartRun(FirstPageUrl());
     ASSERT_TRUE(ServeUntil([this] { return heldRequested_.load(); }));
-    run_->Stop();
+    controller_->Stop();
     ServeUntilEnded();
     EXPECT_EQ(EndMessages(), 1);
     // A stop files nothing, and the held page's items never arrive.
-    EXPECT_TRUE(FailedListPageList(LazyGet)->IsEmpty());
+    EXPECT_TRUE(FailedPages().isEmpty());
     const std::map<QString, int> stored = RowsPerItem();
     for (const QString& id : ItemIds(heldPage)) EXPECT_EQ(stored.count(id), 0u) << id.toStdString();
     for (const auto& [id, count] : stored) EXPECT_EQ(count, 1) << id.toStdString();

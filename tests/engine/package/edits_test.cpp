@@ -279,7 +279,7 @@ TEST_F(EditsTest, PageTests) {
 TEST_F(EditsTest, IpLimitIsReportedOncePerRunAndAfterEachContinue) {
   for (const bool ipLimitOn : {false, true}) {
     MessageCounter counter;
-    RecordingGui* gui = nullptr;
+    RecordingView* gui = nullptr;
     RunSettings settings;
     settings.IpLimit = ipLimitOn;
     auto run = NewRun(gui, counter, settings, WorkerProcedures{});

@@ -89,7 +89,7 @@ class RecordTest : public ::testing::Test {
   }
 
   MessageCounter counter;
-  RecordingGui* gui = nullptr;
+  RecordingView* gui = nullptr;
   std::shared_ptr<DownloadState> run;
   std::shared_ptr<TMyThread> worker;
   DetailWorkObjects objects;

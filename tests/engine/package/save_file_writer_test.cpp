@@ -52,7 +52,7 @@ class WriterRun {
   void Wait() { ASSERT_TRUE(run->WaitUntilNoWorkerRuns(60s)); }
 
   MessageCounter counter;
-  RecordingGui* gui = nullptr;
+  RecordingView* gui = nullptr;
   std::shared_ptr<DownloadState> run;
   std::atomic<int> appended{0};
   std::atomic<int> refused{0};

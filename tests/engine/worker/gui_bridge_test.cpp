@@ -72,7 +72,7 @@ TEST(QueuedGuiBridge, ItemRunEndsWithOneMessage) {
     DownloadState& run = w.Run();
     while (run.FetchNextBaby(w) == 0) {
       run.TakeItemSeqNo(w);
-      RunAttempts(w, AttemptPlan{1, &w.ItemAttempt, 36, true}, [&](bool&) {
+      RunAttempts(w, AttemptPlan{1, &w.ItemAttempt, StateCode::ItemAttemptFailed, true}, [&](bool&) {
         w.State = 5;
         SyncLogMemoAdd(w);
         if (!run.AppendOutputLine(w, QStringLiteral("x\r\n"))) return false;
@@ -98,7 +98,7 @@ TEST(QueuedGuiBridge, ItemRunEndsWithOneMessage) {
     }
   };
   MessageCounter counter;
-  RecordingGui* gui = nullptr;
+  RecordingView* gui = nullptr;
   auto run = NewRun(gui, counter, RunSettings{}, procedures,
                     std::make_shared<QueuedGuiBridge>(&counter));
   run->BeginItemRun(8);
@@ -115,7 +115,7 @@ TEST(QueuedGuiBridge, ItemRunEndsWithOneMessage) {
   EXPECT_EQ(gui->CountState(6), 8);
   EXPECT_EQ(gui->CountState(8), run->DetailThreadCount);
   // the end line of a worker carries its own progress
-  for (const RecordingGui::Line& line : gui->log) {
+  for (const RecordingView::Line& line : gui->log) {
     if (line.state == 8) {
       EXPECT_TRUE(line.lines.main.contains(QStringLiteral("执行完毕，共下载 ")));
     }

@@ -20,7 +20,7 @@ const QString CRLF = QStringLiteral("\r\n");
 
 struct LogFixture {
   MessageCounter counter;
-  RecordingGui* gui = nullptr;
+  RecordingView* gui = nullptr;
   std::shared_ptr<DownloadState> run = NewRun(gui, counter, {}, {});
 
   std::shared_ptr<TMyThread> Worker(int kind) {

@@ -6,6 +6,11 @@
 
 #include "engine/worker/attempts.h"
 #include "engine/worker/sync_calls.h"
+#include "foundation/store/image_cache.h"
+#include "foundation/store/item_database.h"
+#include "foundation/store/sql_connection.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +21,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
+const QString kImage = QStringLiteral("http://img/1.jpg");
 const QString kWriteFailed = QStringLiteral("写入“保存文件”失败！请重新下载，仍有问题请联系软件开发商！");
 
 enum class Writer { Normal, FailAtStart, FailAfterItemsDone, Throws, ReturnsEarly, StartsLast, EndsFirst };
@@ -45,11 +51,19 @@ class ItemRun {
     procedures.ClaimNextItem = [this](TMyThread& w) { return Claim(w); };
     procedures.DownLoadDetail = [this](TMyThread& w) { Detail(w); };
     procedures.SaveFileWriter = [this](TMyThread& w) { WriterBody(w); };
-    run = NewRun(gui, counter, settings, procedures);
-    if (c.stop == StopAt::ImageWait) gui->imageReady = [this] {
-      imageWaiting.Open();
-      return false;
-    };
+    QString databasePath;
+    if (c.stop == StopAt::ImageWait) {
+      // Another fetch of the image is under way, so a lookup waits for it.
+      databasePath = imageHome.path() + QStringLiteral("/DB9.db");
+      QString error;
+      imageDb = StartItemDatabase(databasePath, error);
+      EXPECT_TRUE(imageDb) << error.toStdString();
+      bool ready = false;
+      bool deleteWH = false;
+      QString replace, local;
+      LookupImageUrl(*imageDb, kImage, ready, error, false, true, replace, local, deleteWH);
+    }
+    run = NewRun(gui, counter, settings, procedures, nullptr, databasePath);
   }
 
   void Start() {
@@ -114,12 +128,14 @@ class ItemRun {
   int Lines() const { return int(sink.size() / 6); }  // every line is "L\r\n"
 
   MessageCounter counter;
-  RecordingGui* gui = nullptr;
+  RecordingView* gui = nullptr;
   std::shared_ptr<DownloadState> run;
   std::vector<std::shared_ptr<TMyThread>> items;
   std::shared_ptr<TMyThread> writer;
   QByteArray sink;  // the writer's file
   Latch inAttempt, releaseAttempt, imageWaiting;
+  QTemporaryDir imageHome;
+  std::unique_ptr<SqlConnection> imageDb;
   std::atomic<bool> firstAttempt{true};
   std::atomic<int> entered{0};
   int claimed = 0;  // NextItemBusy keeps the claims apart
@@ -136,7 +152,7 @@ class ItemRun {
   void Detail(TMyThread& w) {
     while (run->FetchNextBaby(w) == 0) {
       run->TakeItemSeqNo(w);
-      const bool ok = RunAttempts(w, AttemptPlan{run->Settings().BabyError, &w.ItemAttempt, 36, true},
+      const bool ok = RunAttempts(w, AttemptPlan{run->Settings().BabyError, &w.ItemAttempt, StateCode::ItemAttemptFailed, true},
                                   [&](bool& retry) { return Attempt(w, retry); });
       if (!ok) {
         ++w.ReasonCounters[w.FailReason];
@@ -158,7 +174,8 @@ class ItemRun {
     if (c_.stop == StopAt::ImageWait) {
       QString local, replace;
       bool deleteWH = false;
-      SyncImageLookup(w, QStringLiteral("http://img/1.jpg"), local, false, deleteWH, replace);
+      imageWaiting.Open();
+      SyncImageLookup(w, kImage, local, false, deleteWH, replace);
     }
     if (!run->AppendOutputLine(w, QStringLiteral("L\r\n"))) return false;
     ++w.WrittenCount;
@@ -342,9 +359,9 @@ class ListRun {
     WorkerProcedures procedures;
     procedures.DownFirstPage = [this](TMyThread& w) { FirstPage(w); };
     procedures.DownOtherPage = [this](TMyThread& w) { OtherPages(w); };
-    run = NewRun(gui, counter, settings, procedures);
-    // StartListPageThreads of the main window, as the list run describes it.
-    gui->startListPageThreads = [this](const std::shared_ptr<DownloadState>& r) {
+    // The first worker's end event, as the list run describes it.
+    procedures.StartListPageThreads = [this](TMyThread& first) {
+      const std::shared_ptr<DownloadState> r = first.RunPtr();
       if (c_.pages == Pages::EndEventThrows) throw std::runtime_error("no window");
       int left = 0, start = 0;
       {
@@ -363,6 +380,7 @@ class ListRun {
         r->AddWorker(kListTask, no, nullptr, QStringLiteral("save.csv"))->Resume();
       }
     };
+    run = NewRun(gui, counter, settings, procedures);
   }
 
   void Run() {
@@ -402,7 +420,7 @@ class ListRun {
   }
 
   MessageCounter counter;
-  RecordingGui* gui = nullptr;
+  RecordingView* gui = nullptr;
   std::shared_ptr<DownloadState> run;
   std::mutex pagesLock;
   std::multiset<int> pagesRead;
@@ -428,7 +446,7 @@ class ListRun {
     // this worker leaves before drawing any ticket, so it never draws the last one
     if (c_.pages == Pages::WorkerThrows && w.ThreadNo == 1) throw std::runtime_error("unexpected");
     while (run->DrawPageTicket(w)) {
-      RunAttempts(w, AttemptPlan{0, &w.ListAttempt, 42, false}, [&](bool&) {
+      RunAttempts(w, AttemptPlan{0, &w.ListAttempt, StateCode::ListPageFailed, false}, [&](bool&) {
         if (firstOther.exchange(false)) onOtherPage.Open();
         if (w.CurrentPage < c_.endPage) run->UpdateListPageCount(48);
         if (c_.pages == Pages::EndsEarly && w.CurrentPage == 5) {

@@ -21,7 +21,7 @@ using namespace std::chrono_literals;
 
 struct RunFixture {
   MessageCounter counter;
-  RecordingGui* gui = nullptr;
+  RecordingView* gui = nullptr;
   std::shared_ptr<DownloadState> run;
   explicit RunFixture(RunSettings settings = {}, WorkerProcedures procedures = {})
       : run(NewRun(gui, counter, settings, std::move(procedures))) {}
@@ -384,7 +384,7 @@ TEST(Attempts, RetriesFailuresAndExceptionsNeverSucceed) {
     auto w = f.Worker();
     int calls = 0;
     const bool result = RunAttempts(
-        *w, AttemptPlan{c.retries, &w->ItemAttempt, 36, false}, [&](bool& retry) {
+        *w, AttemptPlan{c.retries, &w->ItemAttempt, StateCode::ItemAttemptFailed, false}, [&](bool& retry) {
           const Outcome o = c.outcomes[std::min<std::size_t>(calls, c.outcomes.size() - 1)];
           ++calls;
           switch (o) {
@@ -414,7 +414,7 @@ TEST(Attempts, StopDuringTheFailureLineEndsTheAttempts) {
   RunFixture f;
   auto w = f.Worker();
   int calls = 0;
-  EXPECT_THROW(RunAttempts(*w, AttemptPlan{5, &w->ItemAttempt, 36, false},
+  EXPECT_THROW(RunAttempts(*w, AttemptPlan{5, &w->ItemAttempt, StateCode::ItemAttemptFailed, false},
                            [&](bool&) {
                              ++calls;
                              f.run->Stop();

@@ -1,12 +1,13 @@
-// Shared pieces of the worker tests: a recording stand-in for the main window's worker calls, a
-// receiver that counts the posted run messages, and a latch.
+// Shared pieces of the worker tests: a recording view of the main window, a receiver that
+// counts the posted run messages, and a latch.
 #pragma once
 
 #include "engine/worker/gui_bridge.h"
 #include "engine/worker/log_lines.h"
 #include "engine/worker/my_thread.h"
 #include "engine/worker/run_state.h"
-#include "engine/worker/worker_gui.h"
+#include "engine/worker/item_store.h"
+#include "engine/worker/run_view.h"
 #include "engine/worker/worker_messages.h"
 
 #include <QCoreApplication>
@@ -42,9 +43,9 @@ class Latch {
   bool open_ = false;
 };
 
-// The main window's side of the worker calls; bodies run one at a time (DirectGuiBridge or the
-// GUI thread), so the records need no lock of their own.
-class RecordingGui : public WorkerGui {
+// The main window's side of a run; bodies run one at a time (DirectGuiBridge or the GUI thread),
+// so the records need no lock of their own.
+class RecordingView : public RunView {
  public:
   struct Line {
     int threadNo;
@@ -53,38 +54,18 @@ class RecordingGui : public WorkerGui {
   };
   std::vector<Line> log;
   QStringList errorBoxes;
+  QStringList addresses;
   int refreshes = 0;
-  int addedRows = 0;
-  std::function<void(const std::shared_ptr<DownloadState>&)> startListPageThreads;
-  // The image lookup: ready by default.
-  std::function<bool()> imageReady = [] { return true; };
+  int tabs = 0;
 
-  void AddLogLines(const TMyThread& worker, const StateLogLines& lines) override {
-    log.push_back({worker.ThreadNo, worker.State, lines});
+  void AddLogLines(const LogOrigin& origin, const StateLogLines& lines) override {
+    log.push_back({origin.threadNo, origin.state, lines});
   }
+  void OpenWorkerTabs(int count) override { tabs = count; }
   void RefreshGrid(int) override { ++refreshes; }
-  int AddListRow(TMyThread&, const QString&, const QString&, const QString&, const QString&,
-                 QString&) override {
-    return ++addedRows;
-  }
-  std::uint8_t LookupImageUrl(TMyThread&, const QString&, bool& ready, QString&, bool, QString&,
-                              QString& localName, bool&) override {
-    ready = imageReady();
-    localName = QStringLiteral("local.jpg");
-    return 1;
-  }
-  bool MarkImageFailed(TMyThread&, const QString&, bool, QString&) override { return true; }
-  bool MarkImageDone(TMyThread&, const QString&, const QString&, QString&, bool, bool,
-                     const QString&) override {
-    return true;
-  }
-  bool LocalImageNameUsed(TMyThread&, const QString&, bool, QString&) override { return false; }
-  void ShowErrorBox(const QString& text) override { errorBoxes << text; }
-  void SetAddressText(const QString&) override {}
   void CloseGridQuery() override {}
-  void StartListPageThreads(const std::shared_ptr<DownloadState>& run) override {
-    if (startListPageThreads) startListPageThreads(run);
-  }
+  void ShowErrorBox(const QString& text) override { errorBoxes << text; }
+  void SetAddressText(const QString& url) override { addresses << url; }
 
   int CountState(int state) const {
     int n = 0;
@@ -111,14 +92,18 @@ class MessageCounter : public QObject {
   }
 };
 
-inline std::shared_ptr<DownloadState> NewRun(RecordingGui*& gui, MessageCounter& counter,
+// A run whose messages go to counter and whose view records; with databasePath its workers
+// reach that item database.
+inline std::shared_ptr<DownloadState> NewRun(RecordingView*& gui, MessageCounter& counter,
                                              RunSettings settings, WorkerProcedures procedures,
-                                             std::shared_ptr<GuiBridge> bridge = nullptr) {
-  auto recording = std::make_shared<RecordingGui>();
+                                             std::shared_ptr<GuiBridge> bridge = nullptr,
+                                             const QString& databasePath = QString()) {
+  auto recording = std::make_shared<RecordingView>();
   gui = recording.get();
   DownloadState::Services services;
   services.bridge = bridge ? std::move(bridge) : std::make_shared<DirectGuiBridge>();
-  services.gui = recording;
+  services.view = recording;
   services.mainWindow = &counter;
+  if (!databasePath.isEmpty()) services.store = std::make_shared<ItemStoreGateway>(databasePath);
   return DownloadState::Create(std::move(settings), std::move(procedures), std::move(services));
 }

@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 namespace {
 
 struct OneItemRun {
-  RecordingGui* gui = nullptr;
+  RecordingView* gui = nullptr;
   MessageCounter counter;
   std::shared_ptr<DownloadState> run;
   // The detail procedure is the item worker's whole loop; here it fetches url once.

@@ -70,7 +70,7 @@ class AmazonTest : public ::testing::Test {
 // and the worker's synchronous calls go straight to a recording main window. The run takes the
 // settings published when it is made, as a run of the program does.
 struct OneWorker {
-  RecordingGui* gui = nullptr;
+  RecordingView* gui = nullptr;
   MessageCounter counter;
   std::shared_ptr<DownloadState> run;
   std::shared_ptr<TMyThread> worker;
@@ -83,7 +83,7 @@ struct OneWorker {
   }
   std::vector<int> States() const {
     std::vector<int> states;
-    for (const RecordingGui::Line& line : gui->log) states.push_back(line.state);
+    for (const RecordingView::Line& line : gui->log) states.push_back(line.state);
     return states;
   }
 };
