@@ -88,6 +88,10 @@ void DownloadState::WithView(const std::function<void(RunView&)>& show) const {
   show(*services_.view);
 }
 
+std::chrono::steady_clock::time_point DownloadState::Now() const {
+  return services_.clock ? services_.clock() : std::chrono::steady_clock::now();
+}
+
 void DownloadState::RequestGridRefresh(int rowId) {
   using Clock = std::chrono::steady_clock;
   std::chrono::milliseconds wait{0};
@@ -96,7 +100,7 @@ void DownloadState::RequestGridRefresh(int rowId) {
     refresh_.rowId = rowId;
     refresh_.pending = true;
     if (refresh_.scheduled) return;
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = Now();
     if (refresh_.done && now < refresh_.last + kGridRefreshGap) {
       refresh_.scheduled = true;
       wait = std::chrono::ceil<std::chrono::milliseconds>(refresh_.last + kGridRefreshGap - now);
@@ -128,7 +132,7 @@ void DownloadState::FlushGridRefresh() {
     refresh_.pending = false;
     rowId = refresh_.rowId;
     if (wasScheduled || !refresh_.done) {
-      refresh_.last = std::chrono::steady_clock::now();
+      refresh_.last = Now();
       refresh_.done = true;
     }
   }

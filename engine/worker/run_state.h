@@ -111,6 +111,8 @@ class DownloadState : public std::enable_shared_from_this<DownloadState> {
     QPointer<QObject> mainWindow;
     // The item database of the workers (row inserts, claims, deletes, image cache).
     std::shared_ptr<ItemStoreGateway> store;
+    // The clock that spaces merged grid refreshes; the steady clock unless a test sets it.
+    std::function<std::chrono::steady_clock::time_point()> clock;
   };
 
   static std::shared_ptr<DownloadState> Create(RunSettings settings, WorkerProcedures procedures,
@@ -267,6 +269,8 @@ class DownloadState : public std::enable_shared_from_this<DownloadState> {
 
   const RunSettings settings_;
   const WorkerProcedures procedures_;
+  std::chrono::steady_clock::time_point Now() const;
+
   const Services services_;
   const bool hadViewOwner_;
   int runningThreads_ = 0;  // guarded by WorkerLock

@@ -121,6 +121,11 @@ TEST(GridRefresh, AskedRefreshesAreMerged) {
   services.bridge = std::make_shared<QueuedGuiBridge>(&receiver);
   services.view = rows;
   services.mainWindow = &receiver;
+  // A clock of our own: the burst stays inside one gap however slowly the machine runs it.
+  std::atomic<std::chrono::steady_clock::rep> ticks{1'000'000'000};
+  services.clock = [&ticks] {
+    return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(ticks.load()));
+  };
   auto run = DownloadState::Create(RunSettings{}, WorkerProcedures{}, services);
 
   std::atomic<bool> asked{false};
@@ -135,7 +140,9 @@ TEST(GridRefresh, AskedRefreshesAreMerged) {
   EXPECT_EQ(lastRow, 100);
   run->FlushGridRefresh();
   EXPECT_EQ(rows->refreshes, 2);
-  std::this_thread::sleep_for(DownloadState::kGridRefreshGap + 50ms);
+  ticks += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                DownloadState::kGridRefreshGap + 50ms)
+               .count();
 
   // Once the gap has passed an ask refreshes at once; one still owed when the run ends is done
   // by the end.
