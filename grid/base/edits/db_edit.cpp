@@ -383,6 +383,8 @@ void TCustomDBEditX::SetText(const QString& value) {
 void TCustomDBEditX::InternalSetText(const QString& text) { PutText(text, false); }
 
 void TCustomDBEditX::PutText(const QString& text, bool editText) {
+  // The same text again changes nothing, the selection included.
+  if ((editText ? EditText() : Text()) == text) return;
   sawChange_ = false;
   if (editText) SetEditText(text);
   else TCustomMaskEditX::SetText(text);
@@ -883,10 +885,11 @@ void TCustomDBEditX::DoExit() {
   } catch (...) {
     // The value stays to be corrected: the text selected and the focus back once the focus
     // change that is under way has ended.
-    SelectAll();
     QPointer<QWidget> body = Body();
-    QTimer::singleShot(0, this, [body] {
-      if (body && body->isVisible() && body->isEnabled()) body->setFocus(Qt::OtherFocusReason);
+    QTimer::singleShot(0, this, [this, body] {
+      if (!body || body != Body() || !body->isVisible() || !body->isEnabled()) return;
+      body->setFocus(Qt::OtherFocusReason);
+      SelectAll();
     });
     throw;
   }
