@@ -6,6 +6,7 @@
 #include "grid/base/tools/button_faces.h"
 #include "grid/base/tools/edit_button_control.h"
 #include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/graphics.h"
 #include "grid/base/tools/value_helpers.h"
 
 
@@ -16,6 +17,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmora::grid {
@@ -65,8 +67,9 @@ bool IsOperatorKey(QChar key) {
 }  // namespace
 
 TCalculatorX::TCalculatorX(QWidget* parent, Qt::WindowFlags flags) : QFrame(parent, flags) {
+  // The designed font height, for the screen's pixels per inch.
   QFont f = font();
-  f.setPixelSize(kDesignFontPixels);
+  f.setPixelSize(std::max(1, MulDivX(kDesignFontPixels, logicalDpiY(), 96)));
   setFont(f);
   scale_ = double(QFontMetrics(f).height()) / kDesignTextHeight;
   const int offset = (flags & Qt::Popup) ? 2 : 0;

@@ -1,6 +1,8 @@
 // The registry of drop-down form classes by name.
 #include "grid/base/edits/drop_down_form_intf.h"
 
+#include "grid/base/edits/drop_down_form.h"
+
 #include "grid/base/tools/value_helpers.h"
 
 #include <QHash>
@@ -8,8 +10,11 @@
 namespace velmora::grid {
 namespace {
 
+// The base form class is known from the start.
 QHash<QString, DropDownFormClassX>& Registry() {
-  static QHash<QString, DropDownFormClassX> registry;
+  static QHash<QString, DropDownFormClassX> registry{
+      {QStringLiteral("TCustomDropDownFormX"),
+       DropDownFormClassX{[](QWidget* owner) -> QWidget* { return new TCustomDropDownFormX(owner); }, nullptr}}};
   return registry;
 }
 
