@@ -7,6 +7,7 @@
 #include "grid/base/tools/edit_button_control.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/graphics.h"
+#include "grid/base/tools/image_list.h"
 
 #include "data/data_source.h"
 #include "data/sqlite_query_dataset.h"
@@ -331,6 +332,30 @@ TEST_F(EditLooks, ButtonsLayOutAndNarrowTheTextArea) {
   const int sum = edit_->ButtonControl(0)->width() + edit_->ButtonControl(1)->width() + 2;
   EXPECT_EQ(edit_->ButtonSeparator(0)->width(), 1);
   EXPECT_EQ(edit_->ButtonWidth(), sum - 1);
+}
+
+TEST_F(EditLooks, AnImageListShowsTheImageAndMovesTheText) {
+  TImageListX images(16, 16);
+  QPixmap red(16, 16);
+  red.fill(Qt::red);
+  images.Add(red);
+  images.Add(red);
+  const int heightBefore = edit_->height();
+  edit_->SetImages(&images);
+  EXPECT_TRUE(edit_->EditImage().Visible());
+  EXPECT_EQ(edit_->ImageIndent(), 16 + 4);
+  EXPECT_EQ(edit_->TextMargins().left(), 20);
+  EXPECT_GE(edit_->height(), heightBefore);
+  // The value picks the picture; a value without one shows none.
+  edit_->SetValue(Variant(1.0));
+  EXPECT_EQ(edit_->EditImage().ImageIndex(), 1);
+  EXPECT_GE(RightmostColumn(Grab(), edit_->ImageRect(), IsRed), 0);
+  edit_->SetValue(Variant(7.0));
+  edit_->OnGetImageIndex = [](TCustomDBEditX*, int& index) { index = index > 1 ? -1 : index; };
+  edit_->UpdateImageIndex();
+  EXPECT_EQ(RightmostColumn(Grab(), edit_->ImageRect(), IsRed), -1);
+  edit_->EditImage().SetWidth(30);
+  EXPECT_EQ(edit_->ImageIndent(), 34);
 }
 
 TEST_F(EditLooks, UnfocusedRightAlignedTextEndsAtTheTextArea) {

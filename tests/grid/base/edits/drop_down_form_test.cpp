@@ -14,6 +14,7 @@
 #include "tests/data/sqlite_test_db.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 
@@ -101,6 +102,29 @@ TEST_F(FormRun, BelowTheControlTheSizingBarAndCloseButtonGoToTheBottom) {
   EXPECT_FALSE(form_.RightGrip()->isVisible());
   EXPECT_EQ(form_.CloseButton()->geometry().topRight(),
             client.topLeft() + QPoint(client.width() - 3 - 1, 2));
+  form_.close();
+}
+
+TEST_F(FormRun, TheSizingBarSizesTheFormFromItsGrabZone) {
+  RunModeless(ControlAt(700));
+  TDDFSizingBarX* bar = form_.SizingBar();
+  const int height = form_.height();
+  const QPoint zone(bar->width() / 2, bar->height() - 2);
+  QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, zone);
+  QMouseEvent move(QEvent::MouseMove, QPointF(zone + QPoint(0, 25)), QPointF(bar->mapToGlobal(zone + QPoint(0, 25))),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(bar, &move);
+  QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, zone + QPoint(0, 25));
+  EXPECT_EQ(form_.height(), height + 25);
+  // The sizing bar kept to the bottom edge.
+  EXPECT_EQ(BottomOf(bar->geometry()), BottomOf(form_.contentsRect()));
+  // A press outside the zone sizes nothing.
+  const QPoint outside(bar->width() / 2, 0);
+  QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, outside);
+  QMouseEvent move2(QEvent::MouseMove, QPointF(outside + QPoint(0, 25)),
+                    QPointF(bar->mapToGlobal(outside + QPoint(0, 25))), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(bar, &move2);
+  EXPECT_EQ(form_.height(), height + 25);
   form_.close();
 }
 

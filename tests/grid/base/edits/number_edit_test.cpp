@@ -195,8 +195,13 @@ TEST_F(NumberDialog, TypingFollowsRangeDecimalsGroupingAndCurrency) {
 TEST_F(NumberDialog, FocusSwitchesBetweenEditAndDisplayFormats) {
   first_->SetCurrency(true);
   first_->SetValue(Variant(0.0));
+  // Reloading in the other format is a change the dialog hears of too.
+  QStringList seen;
+  first_->OnChange = [&seen](TCustomDBEditX* edit) { seen << edit->Text(); };
   second_->setFocus();
   EXPECT_EQ(first_->Text(), QStringLiteral("\uFFE50.00"));
+  EXPECT_EQ(seen, QStringList{QStringLiteral("\uFFE50.00")});
+  first_->OnChange = nullptr;
   QTest::keyClick(second_->Body(), Qt::Key_Backtab);
   EXPECT_TRUE(first_->Body()->hasFocus());
   // The currency edit format has no leading zero; the whole text is selected on entry.
