@@ -7,6 +7,7 @@
 #include "grid/base/tools/edit_button_control.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/graphics.h"
+#include "grid/base/tools/private_messages.h"
 #include "grid/base/tools/value_helpers.h"
 
 
@@ -343,6 +344,14 @@ void TPopupCalculatorX::paintEvent(QPaintEvent* event) {
   painter.setPen(palette().color(QPalette::Mid));
   painter.drawLine(inner.bottomLeft(), inner.bottomRight());
   painter.drawLine(inner.topRight(), inner.bottomRight());
+}
+
+bool TPopupCalculatorX::event(QEvent* event) {
+  if (event->type() == PrivateMessageEventX::TypeOf(pmRecreateOrCloseX)) {
+    GuardedCall([&] { CloseOwner(false); });
+    return true;
+  }
+  return TCalculatorX::event(event);
 }
 
 void TPopupCalculatorX::hideEvent(QHideEvent* event) {

@@ -86,6 +86,8 @@ class TPopupCalculatorX : public TCalculatorX {
   void keyPressEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  // The posted close request (WM_USER + 101) ends the owner's drop-down without accepting.
+  bool event(QEvent* event) override;
 
  private:
   static constexpr int kPopupBorderWidth = 2;

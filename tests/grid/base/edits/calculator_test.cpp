@@ -4,6 +4,7 @@
 #include "grid/base/edits/number_edit.h"
 #include "grid/base/tools/edit_button_control.h"
 #include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/private_messages.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -138,11 +139,15 @@ TEST_F(PopupCalculator, EscAClickOnTheButtonOrAnOutsideCloseDiscard) {
   ASSERT_TRUE(edit_->CalculatorDropped());
   PressButton();
   EXPECT_FALSE(edit_->CalculatorDropped());
-  // Closed from outside (the popup hidden by a click elsewhere).
+  // Closed from outside (the popup hidden by a click elsewhere), or by the posted request.
   PressButton();
   edit_->GetCalculator()->close();
   EXPECT_FALSE(edit_->CalculatorDropped());
-  EXPECT_EQ(closeUps, 3);
+  PressButton();
+  QCoreApplication::postEvent(edit_->GetCalculator(), new PrivateMessageEventX(pmRecreateOrCloseX));
+  QApplication::processEvents();
+  EXPECT_FALSE(edit_->CalculatorDropped());
+  EXPECT_EQ(closeUps, 4);
   EXPECT_EQ(edit_->Value(), Variant(8.0));
 }
 

@@ -179,6 +179,31 @@ TEST_F(BoundEdit, TypedTextIsWrittenOnLeavingAndPosted) {
   EXPECT_TRUE(errors_.isEmpty());
 }
 
+TEST_F(BoundEdit, NumberEditClampsOnlyToItsOwnBounds) {
+  auto* number = new TDBNumberEditX(&dialog_);
+  number->setGeometry(10, 100, 160, 24);
+  number->show();
+  number->SetDataSource(&source_);
+  number->SetDataField(QStringLiteral("Rank"));
+  Field* rank = ds_.FieldByName(QStringLiteral("Rank"));
+  rank->SetMaxValue(10);
+  EXPECT_EQ(number->MaxValue(), 10);
+  EXPECT_EQ(number->Text(), QStringLiteral("3"));
+  number->setFocus();
+  number->SelectAll();
+  QTest::keyClicks(number->Body(), QStringLiteral("50"));
+  EXPECT_EQ(number->Value(), Variant(50.0));
+  number->SetMaxValue(20);
+  number->SelectAll();
+  QTest::keyClicks(number->Body(), QStringLiteral("50"));
+  EXPECT_EQ(number->Value(), Variant(20.0));
+  other_->setFocus();
+  ds_.Post();
+  EXPECT_EQ(Stored("Rank"), QStringLiteral("20"));
+  EXPECT_EQ(number->Text(), QStringLiteral("20"));
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
 TEST_F(BoundEdit, NoTypingWhileTheDatasetCannotEdit) {
   SqliteQueryDataSet keyless(db_.Main());
   keyless.SetSql(QStringLiteral("SELECT Name FROM items"));
