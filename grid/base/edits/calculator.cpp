@@ -33,7 +33,7 @@ constexpr QRect kPanelRect(6, 4, 171, 19);
 constexpr QRect kDisplayRect(2, 1, 166, 17);
 constexpr int kMaxDisplayDigits = 15;
 
-struct ButtonSpec {
+struct ButtonPlace {
   const char* caption;
   int left, top, width, height;
   bool red;
@@ -42,7 +42,7 @@ struct ButtonSpec {
 };
 
 // Captions, places, colours and the key each button stands for.
-constexpr ButtonSpec kButtons[] = {
+constexpr ButtonPlace kButtons[] = {
     {"7", 6, 29, 27, 22, false, 1, u'7'},     {"8", 35, 29, 27, 22, false, 2, u'8'},
     {"9", 64, 29, 27, 22, false, 3, u'9'},    {"/", 93, 29, 27, 22, true, 4, u'/'},
     {"sqrt", 122, 29, 27, 22, false, 5, u'S'}, {"C", 151, 29, 27, 46, true, 6, u'C'},
@@ -87,14 +87,14 @@ TCalculatorX::TCalculatorX(QWidget* parent, Qt::WindowFlags flags) : QFrame(pare
   display_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   display_->setGeometry(Scaled(kDisplayRect, scale_, 0));
 
-  for (const ButtonSpec& spec : kButtons) {
+  for (const ButtonPlace& place : kButtons) {
     auto* button = new TSpeedButtonX(this);
-    button->setText(QString::fromUtf8(spec.caption));
-    button->setGeometry(Scaled(QRect(spec.left, spec.top, spec.width, spec.height), scale_, offset));
+    button->setText(QString::fromUtf8(place.caption));
+    button->setGeometry(Scaled(QRect(place.left, place.top, place.width, place.height), scale_, offset));
     button->SetStyle(ebsGlyphX);
     button->SetActive(true);
     button->SetFlat(true);
-    const QColor captionColor = spec.red ? QColor(Qt::red) : QColor(Qt::blue);
+    const QColor captionColor = place.red ? QColor(Qt::red) : QColor(Qt::blue);
     button->OnPaint = [button, captionColor](TEditButtonControlX*, QPainter& painter) {
       const bool pressed = button->isDown();
       PaintButtonBackgroundX(painter, button->rect(), clBtnFace, button->isEnabled(), button->underMouse(),
@@ -103,10 +103,10 @@ TCalculatorX::TCalculatorX(QWidget* parent, Qt::WindowFlags flags) : QFrame(pare
       painter.setFont(button->font());
       painter.drawText(button->rect().translated(pressed ? 1 : 0, pressed ? 1 : 0), Qt::AlignCenter, button->text());
     };
-    const int tag = spec.tag;
+    const int tag = place.tag;
     button->OnClick = [this, tag](TEditButtonControlX*) { SpeedButtonClick(tag); };
     buttons_.push_back(button);
-    if (spec.key == u'=') equal_ = button;
+    if (place.key == u'=') equal_ = button;
   }
   const QSize client = DesignClientSize();
   setFixedSize(client.width() + 2 * offset, client.height() + 2 * offset);
@@ -245,9 +245,9 @@ void TCalculatorX::CalcKey(QChar key) {
 }
 
 void TCalculatorX::SpeedButtonClick(int tag) {
-  for (const ButtonSpec& spec : kButtons) {
-    if (spec.tag == tag) {
-      CalcKey(QChar(spec.key));
+  for (const ButtonPlace& place : kButtons) {
+    if (place.tag == tag) {
+      CalcKey(QChar(place.key));
       return;
     }
   }
