@@ -344,6 +344,21 @@ void Field::SetText(const QString& text) {
   }
 }
 
+void Field::SetMinValue(double value) {
+  if (IsNumeric()) minValue_ = value;
+}
+
+void Field::SetMaxValue(double value) {
+  if (IsNumeric()) maxValue_ = value;
+}
+
+bool Field::IsValidChar(QChar ch) const {
+  const Family family = FamilyOf(def_.dataType);
+  if (family != Family::Integer && family != Family::Float && family != Family::Money) return true;
+  if ((ch >= u'0' && ch <= u'9') || ch == u'+' || ch == u'-') return true;
+  return family != Family::Integer && (ch == u'.' || ch == u'E' || ch == u'e');
+}
+
 bool Field::CanModify() const { return !readOnly_ && owner_->CanModify(); }
 
 void Field::FocusControl() { owner_->FocusField(this); }

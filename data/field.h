@@ -64,6 +64,19 @@ class Field {
   // The platform's Currency flag: shown with two decimals in the default text.
   bool IsCurrency() const { return currency_; }
   void SetCurrency(bool currency) { currency_ = currency; }
+  // The mask an edit bound to this field takes when it has none of its own.
+  const QString& EditMask() const { return editMask_; }
+  void SetEditMask(const QString& mask) { editMask_ = mask; }
+  // Integer, float and money fields: the range an edit keeps typed values in (both 0: none).
+  // Other fields answer 0 and keep nothing.
+  double MinValue() const { return minValue_; }
+  double MaxValue() const { return maxValue_; }
+  void SetMinValue(double value);
+  void SetMaxValue(double value);
+  // Whether a typed character can be part of this field's text: integer fields take digits
+  // and signs, float and money fields also the profile's decimal point and the exponent mark;
+  // every other field takes any character.
+  bool IsValidChar(QChar ch) const;
 
   // The value of the dataset's active record (the record a data link's active record or a
   // record filter points at, else the current one; the edit buffer while editing it).
@@ -115,4 +128,7 @@ class Field {
   bool readOnly_;
   QString displayFormat_;
   bool currency_ = false;
+  QString editMask_;
+  double minValue_ = 0;
+  double maxValue_ = 0;
 };

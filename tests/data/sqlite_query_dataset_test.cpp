@@ -273,3 +273,44 @@ TEST_F(SqliteQueryDataSetTest, FailuresLeaveTheDatasetClosed) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a data-aware edit asks of its field: the characters each type takes, the range of
+// numeric fields (nothing kept for the others) and the edit mask.
+TEST_F(SqliteQueryDataSetTest, FieldsAnswerTypedCharactersRangesAndMasks) {
+  auto q = Query(QStringLiteral("SELECT ID, 商品名称, 商品价格, IsDL, Added, Ratio FROM baby"));
+  q->Open();
+  const struct {
+    const char* field;
+    const char* accepted;
+    const char* refused;
+  } cases[] = {
+      {"ID", "0123456789+-", ".eEa, "},
+      {"商品价格", "0123456789+-.eE", "a,$ "},
+      {"Ratio", "0123456789+-.eE", "x,"},
+      {"商品名称", "aZ9.,- 商", ""},
+      {"IsDL", "tF1", ""},
+      {"Added", "2-:/ ", ""},
+  };
+  for (const auto& c : cases) {
+    const Field* field = q->FieldByName(QString::fromUtf8(c.field));
+    for (const QChar ch : QString::fromUtf8(c.accepted)) EXPECT_TRUE(field->IsValidChar(ch)) << c.field << " " << int(ch.unicode());
+    for (const QChar ch : QString::fromUtf8(c.refused)) EXPECT_FALSE(field->IsValidChar(ch)) << c.field << " " << int(ch.unicode());
+  }
+
+  Field* price = q->FieldByName(QStringLiteral("商品价格"));
+  price->SetMinValue(-2.5);
+  price->SetMaxValue(99.75);
+  EXPECT_EQ(price->MinValue(), -2.5);
+  EXPECT_EQ(price->MaxValue(), 99.75);
+  Field* name = q->FieldByName(QStringLiteral("商品名称"));
+  name->SetMaxValue(10);
+  EXPECT_EQ(name->MaxValue(), 0);
+
+  EXPECT_TRUE(name->EditMask().isEmpty());
+  name->SetEditMask(QStringLiteral("000;0;_"));
+  EXPECT_EQ(name->EditMask(), QStringLiteral("000;0;_"));
+}
+
+}  // namespace

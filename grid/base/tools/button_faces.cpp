@@ -173,9 +173,12 @@ void PaintKind(QPainter& p, ButtonFaceKindX kind, const QRect& rect, bool enable
     }
     case ButtonFaceKindX::UpDown: {
       const QRect area = PaintBackground(p, rect, enabled, flat, hot, pressed);
-      if (themed) {
+      if (themed && area.height() >= 5) {
         PaintStyleArrow(p, lowerHalf ? QStyle::PE_IndicatorSpinDown : QStyle::PE_IndicatorSpinUp,
                         area, enabled, hot, pressed);
+      } else if (themed) {
+        // Halves of a short flat button leave the style's spin arrow no room to draw in.
+        PaintTriangle(p, rect, 3, lowerHalf, enabled, pressed, true);
       } else {
         PaintTriangle(p, rect, std::min(AltArrowWidth(rect), 5), lowerHalf, enabled, pressed, false);
       }

@@ -69,8 +69,12 @@ void TCustomMaskEditX::CreateBody() {
 void TCustomMaskEditX::ApplySettings() {
   const QSignalBlocker block(body_);
   if (line_) {
-    line_->setInputMask(IsMasked() ? mask_.ToQtInputMask() : QString());
-    if (!IsMasked()) line_->setMaxLength(maxLength_ > 0 ? maxLength_ : std::numeric_limits<int>::max());
+    // Setting a mask or a length puts the text in anew, which would lose the selection: only
+    // what changed is set.
+    const QString qtMask = IsMasked() ? mask_.ToQtInputMask() : QString();
+    if (line_->inputMask() != qtMask) line_->setInputMask(qtMask);
+    const int maxLength = maxLength_ > 0 ? maxLength_ : std::numeric_limits<int>::max();
+    if (!IsMasked() && line_->maxLength() != maxLength) line_->setMaxLength(maxLength);
     line_->setReadOnly(readOnly_);
     line_->setAlignment(alignment_);
     line_->setFrame(hasFrame_);

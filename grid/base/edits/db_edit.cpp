@@ -1,0 +1,1026 @@
+// The data-aware edit: the text and value protocol over the field data link, the read-only
+// rule, keys and focus as the body receives them, and the edit's own painting.
+#include "grid/base/edits/db_edit.h"
+
+#include "grid/base/tools/button_faces.h"
+#include "grid/base/tools/edit_button_control.h"
+#include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/graphics.h"
+#include "grid/base/tools/image_list.h"
+
+#include "data/data_source.h"
+#include "data/dataset.h"
+#include "data/field.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTimer>
+#include <QToolTip>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace velmora::grid {
+namespace {
+
+// QLineEdit keeps this much room between its frame and the text, on either side.
+constexpr int kTextHorizontalMargin = 2;
+constexpr int kTextVerticalMargin = 1;
+// Border allowance of an auto-sized edit: eight border widths, six when flat.
+constexpr int kBorderAllowance = 8;
+constexpr int kFlatBorderAllowance = 6;
+
+const QString kNoHolderInterface =
+    QStringLiteral("InplaceEditHolder have to support IInplaceEditHolderX interface");
+
+// The hint window of an overflowing text, in the edit's font.
+class TToolTipsWindow : public QLabel {
+ public:
+  TToolTipsWindow() : QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint) {
+    setForegroundRole(QPalette::ToolTipText);
+    setBackgroundRole(QPalette::ToolTipBase);
+    setPalette(QToolTip::palette());
+    setAutoFillBackground(true);
+    setMargin(2);
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    hideTimer_.setSingleShot(true);
+    QObject::connect(&hideTimer_, &QTimer::timeout, this, &QWidget::hide);
+  }
+  void ShowAt(const QPoint& pos, const QString& text, const QFont& font) {
+    setFont(font);
+    setText(text);
+    adjustSize();
+    move(pos);
+    show();
+    hideTimer_.start(10000);
+  }
+
+ private:
+  QTimer hideTimer_;
+};
+
+QPointer<TToolTipsWindow>& ToolTipWindow() {
+  static QPointer<TToolTipsWindow> window;
+  return window;
+}
+
+// The character a key press types, as the platform's character messages carry it: control
+// characters for Backspace, Tab, Enter, Esc and the clipboard keys; nothing for other keys
+// held with Ctrl or Alt.
+QChar CharOfKey(const QKeyEvent* event) {
+  const Qt::KeyboardModifiers mods = event->modifiers();
+  const bool ctrl = mods & Qt::ControlModifier;
+  switch (event->key()) {
+    case Qt::Key_Backspace: return QChar(8);
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return QChar(9);
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return QChar(13);
+    case Qt::Key_Escape: return QChar(27);
+    case Qt::Key_C: if (ctrl) return QChar(3); break;
+    case Qt::Key_V: if (ctrl) return QChar(22); break;
+    case Qt::Key_X: if (ctrl) return QChar(24); break;
+    default: break;
+  }
+  if (ctrl || (mods & (Qt::AltModifier | Qt::MetaModifier))) return QChar();
+  const QString text = event->text();
+  return text.isEmpty() ? QChar() : text.at(0);
+}
+
+bool IsSpecialKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape; }
+
+}  // namespace
+
+QWidget* EditToolTipWindowX() { return ToolTipWindow(); }
+
+// --- TEditImageX
+
+void TEditImageX::SetImageIndex(int index) {
+  if (index == imageIndex_) return;
+  imageIndex_ = index;
+  edit_->update();
+  if (edit_->Body()) edit_->Body()->update();
+}
+
+void TEditImageX::SetImages(TImageListX* images) {
+  if (images == images_) return;
+  images_ = images;
+  Changed();
+}
+
+void TEditImageX::SetUseImageHeight(bool value) {
+  if (value == useImageHeight_) return;
+  useImageHeight_ = value;
+  Changed();
+}
+
+void TEditImageX::SetVisible(bool value) {
+  if (value == visible_) return;
+  visible_ = value;
+  Changed();
+}
+
+void TEditImageX::SetWidth(int value) {
+  if (value == width_) return;
+  width_ = value;
+  Changed();
+}
+
+void TEditImageX::Assign(const TEditImageX& source) {
+  images_ = source.images_;
+  imageIndex_ = source.imageIndex_;
+  visible_ = source.visible_;
+  width_ = source.width_;
+  Changed();
+}
+
+void TEditImageX::Changed() { edit_->ImageChanged(true); }
+
+// --- TControlEmptyDataInfoX
+
+TControlEmptyDataInfoX::TControlEmptyDataInfoX(TCustomDBEditX* edit)
+    : alignment_(edit->Alignment()), edit_(edit), font_(edit->font()), fontColor_(0xC0, 0xC0, 0xC0) {
+  font_.setItalic(true);
+}
+
+void TControlEmptyDataInfoX::SetText(const QString& text) {
+  if (text == text_) return;
+  text_ = text;
+  edit_->Body()->update();
+}
+
+void TControlEmptyDataInfoX::SetFont(const QFont& font, const QColor& color) {
+  font_ = font;
+  fontColor_ = color;
+  parentFont_ = false;
+  edit_->Body()->update();
+}
+
+void TControlEmptyDataInfoX::SetParentFont(bool value) {
+  if (value == parentFont_) return;
+  parentFont_ = value;
+  RefreshFont();
+  edit_->Body()->update();
+}
+
+FieldAlignment TControlEmptyDataInfoX::Alignment() const {
+  return alignmentStored_ ? alignment_ : edit_->Alignment();
+}
+
+void TControlEmptyDataInfoX::SetAlignment(FieldAlignment alignment) {
+  alignmentStored_ = true;
+  if (alignment == alignment_) return;
+  alignment_ = alignment;
+  edit_->Body()->update();
+}
+
+void TControlEmptyDataInfoX::SetAlignmentIsStored(bool value) {
+  if (value) alignment_ = edit_->Alignment();
+  alignmentStored_ = value;
+  edit_->Body()->update();
+}
+
+void TControlEmptyDataInfoX::RefreshFont() {
+  if (!parentFont_) return;
+  const QFont& source = edit_->font();
+  if (source.pointSizeF() > 0) font_.setPointSizeF(source.pointSizeF());
+  else font_.setPixelSize(source.pixelSize());
+  font_.setFamilies(source.families());
+}
+
+bool TControlEmptyDataInfoX::Showing() const {
+  return !text_.isEmpty() && !edit_->Focused() && edit_->Text().isEmpty();
+}
+
+// --- TCustomDBEditX: creation and properties
+
+TCustomDBEditX::TCustomDBEditX(QWidget* parent)
+    : TCustomMaskEditX(parent),
+      dataLink_(std::make_unique<TFieldDataLinkX>()),
+      editImage_(this),
+      emptyDataInfo_(this) {
+  dataLink_->SetControl(this);
+  dataLink_->OnDataChange = [this](TFieldDataLinkX*) {
+    DataChanged();
+    UpdateButtonsState();
+  };
+  dataLink_->OnEditingChange = [this](TFieldDataLinkX*) { EditingChanged(); };
+  dataLink_->OnUpdateData = [this](TFieldDataLinkX*) { UpdateData(); };
+  dataLink_->OnActiveChange = [this](TFieldDataLinkX*) { ActiveChanged(); };
+  editButton_ = CreateEditButton();
+  WireEditButton();
+  editButtons_ = std::make_unique<TEditButtonsX>(
+      this, [](TEditButtonsX* c) { return std::make_unique<TVisibleEditButtonX>(c); });
+  editButtons_->OnChange = [this](TEditButtonX*) { ButtonsChanged(); };
+  editButtons_->OnImagesChange = [this](TEditButtonX*, TImageListX*) { update(); };
+  buttonsPanel_ = new QWidget(this);
+  buttonsPanel_->setObjectName(QStringLiteral("ButtonsPanel"));
+  buttonsPanel_->hide();
+  UpdateEditReadOnly();
+  UpdateImageIndex();
+  UpdateFixedHeight();
+  LayoutButtons();
+  ApplyTextArea();
+}
+
+TCustomDBEditX::~TCustomDBEditX() {
+  // No callback may reach this half-destroyed edit.
+  dataLink_->OnDataChange = nullptr;
+  dataLink_->OnEditingChange = nullptr;
+  dataLink_->OnUpdateData = nullptr;
+  dataLink_->OnActiveChange = nullptr;
+  for (QPointer<QWidget>& form : ownedForms_) delete form.data();
+}
+
+std::unique_ptr<TEditButtonX> TCustomDBEditX::CreateEditButton() {
+  return TEditButtonX::CreateWithEditControl(this);
+}
+
+void TCustomDBEditX::ReplaceEditButton(std::unique_ptr<TEditButtonX> button) {
+  editButton_ = std::move(button);
+  WireEditButton();
+  ButtonsChanged();
+}
+
+void TCustomDBEditX::WireEditButton() {
+  editButton_->OnChange = [this](TEditButtonX*) { ButtonsChanged(); };
+  editButton_->OnImagesChange = [this](TEditButtonX*, TImageListX*) { update(); };
+}
+
+void TCustomDBEditX::SetDataSource(DataSource* source) {
+  dataLink_->SetDataSource(source);
+  DataChanged();
+  Body()->update();
+}
+
+void TCustomDBEditX::SetDataField(const QString& name) {
+  ResetMaxLength();
+  dataLink_->SetFieldName(name);
+  UpdateButtonsState();
+  Body()->update();
+}
+
+void TCustomDBEditX::SetReadOnly(bool value) {
+  if (value == readOnly_) return;
+  readOnly_ = value;
+  UpdateEditReadOnly();
+}
+
+FieldAlignment TCustomDBEditX::Alignment() const {
+  return storedAlignment_ ? alignmentValue_ : GetDefaultAlignment();
+}
+
+void TCustomDBEditX::SetAlignment(FieldAlignment alignment) {
+  alignmentValue_ = alignment;
+  storedAlignment_ = true;
+  TCustomMaskEditX::SetAlignment(NativeAlignment());
+  Body()->update();
+}
+
+Qt::Alignment TCustomDBEditX::NativeAlignment() const {
+  if (!WordWrap()) return Qt::AlignLeft | Qt::AlignVCenter;
+  static constexpr Qt::AlignmentFlag kByAlignment[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter};
+  return kByAlignment[Alignment()] | Qt::AlignTop;
+}
+
+void TCustomDBEditX::SetEditMask(const QString& mask) {
+  if (storedEditMask_ && mask == EditMask()) return;
+  storedEditMask_ = true;
+  TCustomMaskEditX::SetEditMask(mask);
+  if (IsUnbound()) PutValueToDataLink();
+  else dataLink_->Reset();
+}
+
+void TCustomDBEditX::SetFlat(bool value) {
+  if (value == flat_) return;
+  flat_ = value;
+  RecreateWnd();
+}
+
+void TCustomDBEditX::SetAlwaysShowBorder(bool value) {
+  if (value == alwaysShowBorder_) return;
+  alwaysShowBorder_ = value;
+  UpdateBorderState();
+}
+
+void TCustomDBEditX::SetAutoSize(bool value) {
+  if (value == autoSize_) return;
+  autoSize_ = value;
+  UpdateFixedHeight();
+}
+
+void TCustomDBEditX::SetHighlightRequired(bool value) {
+  if (value == highlightRequired_) return;
+  highlightRequired_ = value;
+  Body()->update();
+}
+
+void TCustomDBEditX::SetTooltips(bool value) {
+  tooltips_ = value;
+  UpdateShowHint();
+}
+
+void TCustomDBEditX::SetShowHint(bool value) {
+  showHint_ = value;
+  UpdateShowHint();
+}
+
+void TCustomDBEditX::UpdateShowHint() { controlShowHint_ = tooltips_ || showHint_; }
+
+void TCustomDBEditX::SetPasswordChar(QChar ch) {
+  if (ch == passwordChar_) return;
+  passwordChar_ = ch;
+  RecreateWnd();
+}
+
+void TCustomDBEditX::SetImages(TImageListX* images) {
+  editImage_.SetImages(images);
+  editImage_.SetVisible(true);
+}
+
+void TCustomDBEditX::SetFont(const QFont& font) { setFont(font); }
+
+void TCustomDBEditX::SetColor(const QColor& color) {
+  QPalette p = palette();
+  p.setColor(QPalette::Base, color);
+  setPalette(p);
+}
+
+TEditButtonControlX* TCustomDBEditX::ButtonControl(int index) const {
+  if (index < 0 || index >= int(buttonControls_.size())) return nullptr;
+  return buttonControls_[size_t(index)].control;
+}
+
+QWidget* TCustomDBEditX::ButtonSeparator(int index) const {
+  if (index < 0 || index >= int(buttonControls_.size())) return nullptr;
+  return buttonControls_[size_t(index)].separator;
+}
+
+// --- text, value and the data link
+
+void TCustomDBEditX::SetText(const QString& value) {
+  if (!IsUnbound()) {
+    DataSet* ds = dataLink_->GetDataSet();
+    if (ds && ds->State() == dsBrowse) ds->Edit();
+  }
+  InternalSetText(value);
+  if (inUpdateDataEvent_) return;
+  try {
+    UpdateData();
+  } catch (...) {
+    dataLink_->Reset();
+    throw;
+  }
+}
+
+void TCustomDBEditX::InternalSetText(const QString& text) { PutText(text, false); }
+
+void TCustomDBEditX::PutText(const QString& text, bool editText) {
+  // The same text again changes nothing, the selection included.
+  if ((editText ? EditText() : Text()) == text) return;
+  sawChange_ = false;
+  if (editText) SetEditText(text);
+  else TCustomMaskEditX::SetText(text);
+  if (sawChange_) SetModified(true);
+}
+
+void TCustomDBEditX::InternalSetValue(const Variant& value) {
+  InternalSetText(value.IsArray() ? QString() : value.ToString());
+}
+
+Variant TCustomDBEditX::GetVariantValue() const { return Variant(Text()); }
+
+void TCustomDBEditX::SetVariantValue(const Variant& value) {
+  if (!IsUnbound()) {
+    DataSet* ds = dataLink_->GetDataSet();
+    if (ds && ds->State() == dsBrowse) ds->Edit();
+  }
+  InternalSetValue(value);
+  if (inUpdateDataEvent_) return;
+  try {
+    UpdateData();
+  } catch (...) {
+    dataLink_->Reset();
+    throw;
+  }
+}
+
+void TCustomDBEditX::UpdateData() {
+  if (focused_) ValidateEdit();
+  bool handled = false;
+  if (OnUpdateData) {
+    struct Flag {
+      bool& flag;
+      explicit Flag(bool& f) : flag(f) { flag = true; }
+      ~Flag() { flag = false; }
+    } inEvent(inUpdateDataEvent_);
+    OnUpdateData(this, handled);
+  }
+  if (!handled) PutValueToDataLink();
+  SetModified(false);
+  if (mruList_.AutoAdd && mruList_.Active() && isVisible()) mruList_.Add(Text());
+}
+
+void TCustomDBEditX::PutValueToDataLink() {
+  dataLink_->SetText(IsUnbound() ? EditText() : Text());
+}
+
+bool TCustomDBEditX::DataLinkEnabled() const { return isEnabled() && dataLink_->Active(); }
+
+FieldAlignment TCustomDBEditX::GetDefaultAlignment() const {
+  const Field* field = GetField();
+  return field ? field->Alignment() : taLeftJustify;
+}
+
+QString TCustomDBEditX::GetDefaultEditMask() const {
+  const Field* field = GetField();
+  return field ? field->EditMask() : QString();
+}
+
+QString TCustomDBEditX::GetDisplayText() const { return EditText(); }
+
+bool TCustomDBEditX::IsValidChar(QChar ch) {
+  const Field* field = GetField();
+  return !field || field->IsValidChar(ch);
+}
+
+void TCustomDBEditX::DataChanged() {
+  Field* field = IsUnbound() ? nullptr : GetField();
+  if (field) {
+    if (field->Alignment() != alignmentValue_) Body()->update();
+    if (!storedEditMask_) TCustomMaskEditX::SetEditMask(field->EditMask());
+    const FieldType type = field->DataType();
+    if ((type == ftString || type == ftWideString) && MaxLength() == 0) SetMaxLength(field->Size());
+    const bool memo = type == ftMemo || type == ftWideMemo;
+    if (focused_ && dataLink_->CanModify()) InternalSetText(memo ? field->AsString() : field->Text());
+    else PutText(memo ? field->AsString() : field->DisplayText(), true);
+  } else if (IsUnbound()) {
+    if (!storedEditMask_) TCustomMaskEditX::SetEditMask(QString());
+    const Variant& value = dataLink_->UnboundValue();
+    PutText(value.IsArray() ? QString() : value.ToString(), true);
+  } else {
+    if (!storedEditMask_) TCustomMaskEditX::SetEditMask(QString());
+    PutText(QString(), true);
+  }
+  UpdateEditReadOnly();
+  SetModified(false);
+}
+
+void TCustomDBEditX::ActiveChanged() {
+  ResetMaxLength();
+  UpdateButtonsState();
+}
+
+void TCustomDBEditX::EditingChanged() { UpdateEditReadOnly(); }
+
+void TCustomDBEditX::UpdateEditReadOnly() {
+  bool readOnly = readOnly_;
+  if (!readOnly && !dataLink_->Editing()) {
+    readOnly = true;
+    const DataSet* ds = dataLink_->GetDataSet();
+    if (OnUpdateData && ds && ds->State() == dsEdit) readOnly = false;
+  }
+  if (readOnly && holderIntf_ && holderIntf_->CanEdit(this)) readOnly = false;
+  TCustomMaskEditX::SetReadOnly(readOnly);
+}
+
+bool TCustomDBEditX::EditCanModify() { return !readOnly_ && dataLink_->Edit(); }
+
+void TCustomDBEditX::ResetMaxLength() {
+  if (MaxLength() <= 0) return;
+  const DataSet* ds = dataLink_->GetDataSet();
+  const Field* field = ds ? ds->FindField(DataField()) : nullptr;
+  if (!field || (field->DataType() != ftString && field->DataType() != ftWideString)) return;
+  if (field->Size() == MaxLength()) SetMaxLength(0);
+}
+
+void TCustomDBEditX::Change() {
+  sawChange_ = true;
+  dataLink_->Modified();
+  SetModified(true);
+  UpdateImageIndex();
+  TCustomMaskEditX::Change();
+  if (OnChange) OnChange(this);
+}
+
+void TCustomDBEditX::SetFocused(bool value) {
+  if (value == focused_) return;
+  focused_ = value;
+  if (Alignment() != taLeftJustify && !IsMasked()) Body()->update();
+  dataLink_->Reset();
+}
+
+// --- in-place use
+
+void TCustomDBEditX::SetInplaceEditHolder(QWidget* holder) {
+  if (holder == holder_) return;
+  holder_ = nullptr;
+  holderIntf_ = nullptr;
+  if (holder) {
+    auto* intf = dynamic_cast<IInplaceEditHolderX*>(holder);
+    if (!intf) {
+      UpdateEditReadOnly();
+      throw GridLibraryError(kNoHolderInterface);
+    }
+    holder_ = holder;
+    holderIntf_ = intf;
+  }
+  UpdateEditReadOnly();
+}
+
+void TCustomDBEditX::SetInplaceBounds(const QRect& rect) {
+  if (rect.isEmpty()) {
+    const bool hadFocus = Body()->hasFocus();
+    hide();
+    if (hadFocus && holder_) holder_->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  setGeometry(rect);
+  show();
+  if (holder_ && holder_->hasFocus()) Body()->setFocus(Qt::OtherFocusReason);
+}
+
+// --- geometry
+
+QRect TCustomDBEditX::ClientRect() const {
+  const QWidget* body = Body();
+  const int frame = HasFrame() ? body->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, body) : 0;
+  return body->geometry().adjusted(frame, frame, -frame, -frame);
+}
+
+QRect TCustomDBEditX::GetEditRect() const {
+  return ClientRect().adjusted(imageIndent_, 0, -buttonWidth_, 0);
+}
+
+QRect TCustomDBEditX::GetTextRect() const {
+  return ClientRect().adjusted(imageIndent_, 0, -(buttonWidth_ + 1), 0);
+}
+
+QRect TCustomDBEditX::ButtonsRect() const {
+  const QRect client = ClientRect();
+  return QRect(RightOf(client) - buttonWidth_, client.y(), buttonWidth_, client.height());
+}
+
+QRect TCustomDBEditX::ImageRect() const {
+  const QRect client = ClientRect();
+  return QRect(client.x(), client.y(), imageIndent_, client.height());
+}
+
+void TCustomDBEditX::ApplyTextArea() { SetTextMargins(imageIndent_, buttonWidth_); }
+
+void TCustomDBEditX::UpdateImageIndent() {
+  const TImageListX* images = editImage_.Images();
+  if (editImage_.Visible() && images) imageIndent_ = (editImage_.Width() > 0 ? editImage_.Width() : images->Width()) + 4;
+  else imageIndent_ = 0;
+}
+
+void TCustomDBEditX::ImageChanged(bool recreate) {
+  if (recreate) {
+    UpdateImageIndent();
+    UpdateFixedHeight();
+    ApplyTextArea();
+    UpdateImageIndex();
+  }
+  Body()->update();
+}
+
+void TCustomDBEditX::UpdateImageIndex() {
+  if (!editImage_.Visible() || !editImage_.Images()) return;
+  int index = GetDefaultImageIndex();
+  const Variant value = Value();
+  if (value.type() == Variant::Type::Int || value.type() == Variant::Type::Double ||
+      value.type() == Variant::Type::Currency) {
+    index = int(std::nearbyint(value.TryToDouble().value_or(index)));
+  }
+  if (OnGetImageIndex) OnGetImageIndex(this, index);
+  editImage_.SetImageIndex(index);
+}
+
+void TCustomDBEditX::AdjustHeight() {
+  const int allowance = flat_ ? kFlatBorderAllowance : kBorderAllowance;
+  int content = fontMetrics().height();
+  if (editImage_.Visible() && editImage_.UseImageHeight() && editImage_.Images())
+    content = std::max(content, editImage_.Images()->Height());
+  setFixedHeight(content + allowance);
+}
+
+void TCustomDBEditX::UpdateFixedHeight() {
+  if (autoSize_ && HasFrame()) {
+    AdjustHeight();
+  } else {
+    setMinimumHeight(0);
+    setMaximumHeight(QWIDGETSIZE_MAX);
+  }
+}
+
+bool TCustomDBEditX::TextOverflows(int& width, int& height) const {
+  const QRect rect = GetEditRect();
+  const QFontMetrics metrics(font());
+  const QString text = Text();
+  if (WordWrap()) {
+    const QRect bounds = metrics.boundingRect(QRect(0, 0, std::max(rect.width(), 1), INT_MAX),
+                                              Qt::TextWordWrap, text);
+    width = bounds.width();
+    height = bounds.height();
+  } else {
+    width = metrics.horizontalAdvance(text);
+    height = metrics.height();
+  }
+  return rect.width() - 2 < width || rect.height() < height;
+}
+
+void TCustomDBEditX::UpdateBorderState() {
+  const bool active = focused_ || mouseAboveControl_ || alwaysShowBorder_;
+  if (active == borderActive_) return;
+  borderActive_ = active;
+  UpdateButtonsState();
+  Body()->update();
+}
+
+// --- window events
+
+void TCustomDBEditX::RecreateWnd() {
+  TCustomMaskEditX::RecreateWnd();
+  if (QLineEdit* line = LineBody()) line->setEchoMode(passwordChar_.isNull() ? QLineEdit::Normal : QLineEdit::Password);
+  TCustomMaskEditX::SetAlignment(NativeAlignment());
+  UpdateFixedHeight();
+  LayoutButtons();
+  UpdateButtonsState();
+  ApplyTextArea();
+  UpdateEditReadOnly();
+  buttonsPanel_->raise();
+}
+
+void TCustomDBEditX::resizeEvent(QResizeEvent* event) {
+  TCustomMaskEditX::resizeEvent(event);
+  LayoutButtons();
+  ApplyTextArea();
+}
+
+void TCustomDBEditX::enterEvent(QEnterEvent* event) {
+  TCustomMaskEditX::enterEvent(event);
+  mouseAboveControl_ = true;
+  UpdateBorderState();
+}
+
+void TCustomDBEditX::leaveEvent(QEvent* event) {
+  TCustomMaskEditX::leaveEvent(event);
+  mouseAboveControl_ = false;
+  UpdateBorderState();
+  if (TToolTipsWindow* tip = ToolTipWindow()) tip->hide();
+}
+
+void TCustomDBEditX::changeEvent(QEvent* event) {
+  TCustomMaskEditX::changeEvent(event);
+  GuardedCall([&] {
+    switch (event->type()) {
+      case QEvent::EnabledChange: UpdateButtonsState(); break;
+      case QEvent::FontChange:
+        UpdateFixedHeight();
+        ApplyTextArea();
+        emptyDataInfo_.RefreshFont();
+        break;
+      case QEvent::PaletteChange:
+        ResetButtonsBitmapCache();
+        UpdateButtonsState();
+        break;
+      case QEvent::StyleChange: LayoutButtons(); break;
+      default: break;
+    }
+  });
+}
+
+bool TCustomDBEditX::event(QEvent* event) {
+  if (formClosed_.Delivered(event)) {
+    formClosedButton_ = nullptr;
+    return true;
+  }
+  return TCustomMaskEditX::event(event);
+}
+
+bool TCustomDBEditX::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonRelease) {
+    for (const ButtonEntry& entry : buttonControls_) {
+      if (entry.control != watched) continue;
+      GuardedCall([&] { EditButtonMouseUp(entry.control, static_cast<QMouseEvent*>(event)->position().toPoint()); });
+      break;
+    }
+  }
+  return TCustomMaskEditX::eventFilter(watched, event);
+}
+
+bool TCustomDBEditX::BodyEvent(QEvent* event) {
+  if (holderIntf_ && holderIntf_->InplaceEditWndProc(this, event)) return true;
+  switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (IsSpecialKey(key->key()) && WantSpecialKey(key->key())) {
+        key->accept();
+        return true;
+      }
+      return false;
+    }
+    case QEvent::KeyPress: return HandleKeyPress(static_cast<QKeyEvent*>(event));
+    case QEvent::KeyRelease: {
+      auto* keyEvent = static_cast<QKeyEvent*>(event);
+      int key = keyEvent->key();
+      KeyUp(key, keyEvent->modifiers());
+      return key == 0;
+    }
+    case QEvent::FocusIn: {
+      // The body settles its own focus first; what the edit reloads and selects comes after.
+      static_cast<QObject*>(Body())->event(event);
+      const bool entering = !focused_;
+      SetFocused(true);
+      if (entering && AutoSelect && static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason)
+        SelectAll();
+      UpdateBorderState();
+      return true;
+    }
+    case QEvent::FocusOut:
+      lastFocusOutReason_ = static_cast<QFocusEvent*>(event)->reason();
+      if (TToolTipsWindow* tip = ToolTipWindow()) tip->hide();
+      return false;
+    case QEvent::Paint: return PaintBody(static_cast<QPaintEvent*>(event));
+    case QEvent::Wheel: return WheelTurned(static_cast<QWheelEvent*>(event));
+    case QEvent::ToolTip: return ShowToolTip(static_cast<QHelpEvent*>(event));
+    default: return BodyWindowEvent(event);
+  }
+}
+
+bool TCustomDBEditX::BodyWindowEvent(QEvent*) { return false; }
+
+bool TCustomDBEditX::HandleKeyPress(QKeyEvent* event) {
+  int key = event->key();
+  // Enter and Esc the edit does not claim belong to the dialog's default and cancel buttons.
+  if (IsSpecialKey(key) && !WantSpecialKey(key)) {
+    event->ignore();
+    return true;
+  }
+  if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !WantTabs) return false;
+  if (event->matches(QKeySequence::Paste)) {
+    if (!EditCanModify() || Paste()) {
+      event->accept();
+      return true;
+    }
+  } else if ((event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Undo)) && !EditCanModify()) {
+    event->accept();
+    return true;
+  }
+  KeyDown(key, event->modifiers());
+  if (key == 0) {
+    event->accept();
+    return true;
+  }
+  const QChar typed = CharOfKey(event);
+  if (typed.isNull()) return false;
+  QChar ch = typed;
+  KeyPress(ch);
+  if (ch.isNull()) {
+    event->accept();
+    return true;
+  }
+  QLineEdit* line = LineBody();
+  if (ch != typed && ch.unicode() >= 32) {
+    if (line && !line->isReadOnly()) line->insert(QString(ch));
+    event->accept();
+    return true;
+  }
+  if (ch.unicode() == 13 || ch.unicode() == 27) {
+    event->accept();
+    return true;
+  }
+  if (ch.unicode() == 9) {
+    if (line && !line->isReadOnly()) line->insert(QStringLiteral("\t"));
+    event->accept();
+    return true;
+  }
+  return false;
+}
+
+void TCustomDBEditX::KeyDown(int& key, Qt::KeyboardModifiers shift) {
+  if (holderIntf_) {
+    holderIntf_->InplaceEditKeyDown(this, key, shift);
+    if (key == 0) return;
+  }
+  const quint16 shortCut =
+      KeySequenceToShortCutX(QKeySequence(QKeyCombination(shift & ~Qt::KeypadModifier, Qt::Key(key))));
+  if (shortCut != 0) {
+    for (int i = 0; i <= editButtons_->Count(); ++i) {
+      TEditButtonX& button = i == 0 ? *editButton_ : *editButtons_->EditButtons(i - 1);
+      if (button.ShortCut() != shortCut || !button.Enabled() || !button.Visible()) continue;
+      TEditButtonControlX* control = ButtonControl(i);
+      if (!control) break;
+      bool autoRepeat = false;
+      bool handled = false;
+      EditButtonMouseDown(control, true, autoRepeat, handled);
+      EditButtonClick(control);
+      key = 0;
+      return;
+    }
+  }
+  const bool ctrl = shift & Qt::ControlModifier;
+  if (ctrl && key == Qt::Key_A) {
+    SelectAll();
+    key = 0;
+    return;
+  }
+  const bool startsEditing = key == Qt::Key_Delete || (key == Qt::Key_Insert && (shift & Qt::ShiftModifier)) ||
+                             ((key == Qt::Key_Return || key == Qt::Key_Enter) && WantReturns) ||
+                             (key == Qt::Key_Tab && WantTabs);
+  if (startsEditing && !readOnly_) dataLink_->Edit();
+}
+
+void TCustomDBEditX::KeyPress(QChar& key) {
+  if (holderIntf_) {
+    holderIntf_->InplaceEditKeyPress(this, key);
+    if (key.isNull()) return;
+  }
+  if (OnKeyPress) {
+    OnKeyPress(this, key);
+    if (key.isNull()) return;
+  }
+  const ushort code = key.unicode();
+  if (!IsUnbound() && GetField() && code > 31 && !IsValidChar(key)) {
+    QApplication::beep();
+    key = QChar();
+    return;
+  }
+  if (code == 27) {
+    dataLink_->Reset();
+    SelectAll();
+    key = QChar();
+    return;
+  }
+  if ((code == 8 || code == 22 || code == 24 || code >= 32) && !readOnly_) dataLink_->Edit();
+}
+
+void TCustomDBEditX::KeyUp(int& key, Qt::KeyboardModifiers shift) {
+  if (holderIntf_) holderIntf_->InplaceEditKeyUp(this, key, shift);
+}
+
+bool TCustomDBEditX::WantSpecialKey(int key) {
+  if (key == Qt::Key_Escape) return Modified() || WantReturns;
+  return WantReturns || holderIntf_ != nullptr;
+}
+
+bool TCustomDBEditX::WheelTurned(QWheelEvent*) { return false; }
+
+bool TCustomDBEditX::Paste() { return false; }
+
+void TCustomDBEditX::DoExit() {
+  // Focus that goes to a popup or another window comes back here: no exit.
+  if (lastFocusOutReason_ == Qt::ActiveWindowFocusReason || lastFocusOutReason_ == Qt::PopupFocusReason) return;
+  try {
+    TCustomMaskEditX::DoExit();
+    if (OnExit) OnExit(this);
+    dataLink_->UpdateRecord();
+  } catch (...) {
+    // The value stays to be corrected: the text selected and the focus back once the focus
+    // change that is under way has ended.
+    QPointer<QWidget> body = Body();
+    QTimer::singleShot(0, this, [this, body] {
+      if (!body || body != Body() || !body->isVisible() || !body->isEnabled()) return;
+      body->setFocus(Qt::OtherFocusReason);
+      SelectAll();
+    });
+    throw;
+  }
+  SetFocused(false);
+  UpdateBorderState();
+}
+
+// --- painting
+
+int TCustomDBEditX::TextLeftMargin() const { return kTextHorizontalMargin; }
+
+int TCustomDBEditX::TextTopFor(const QFontMetrics& metrics) const {
+  const QRect r = ClientRect().adjusted(0, kTextVerticalMargin, 0, -kTextVerticalMargin);
+  return r.y() + (r.height() - metrics.height() + 1) / 2;
+}
+
+bool TCustomDBEditX::PaintBody(QPaintEvent* event) {
+  QLineEdit* line = LineBody();
+  if (!line) return false;
+  const bool ownText = !focused_ && Alignment() != taLeftJustify && !WordWrap();
+  if (ownText) {
+    QPainter painter(line);
+    QStyleOptionFrame option;
+    option.initFrom(line);
+    option.rect = line->rect();
+    option.lineWidth = HasFrame() ? line->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, line) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    if (line->isReadOnly()) option.state |= QStyle::State_ReadOnly;
+    option.features = QStyleOptionFrame::None;
+    line->style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, line);
+    PaintOwnText(painter);
+  } else {
+    static_cast<QObject*>(line)->event(event);
+  }
+  QPainter painter(line);
+  const TImageListX* images = editImage_.Images();
+  if (editImage_.Visible() && images && editImage_.ImageIndex() >= 0 && imageIndent_ > 0)
+    DrawImageListImageCenteredX(painter, ImageRect().adjusted(2, 1, -2, -1), *images, editImage_.ImageIndex(), false);
+  PaintRequiredMark(painter);
+  if (emptyDataInfo_.Showing()) PaintEmptyDataHint(painter);
+  PaintFlatBorder(painter);
+  return true;
+}
+
+void TCustomDBEditX::PaintOwnText(QPainter& painter) {
+  const QRect area = GetTextRect();
+  painter.setFont(font());
+  painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+  QString text = GetDisplayText();
+  if (!passwordChar_.isNull()) text = QString(text.size(), passwordChar_);
+  const QFontMetrics metrics(font());
+  const int width = metrics.horizontalAdvance(text);
+  const int margin = TextLeftMargin();
+  int x = area.x() + margin;
+  if (Alignment() == taRightJustify) x = RightOf(area) - width - margin;
+  else if (Alignment() == taCenter) x = area.x() + (area.width() - width) / 2;
+  ScopedCanvasClip clip(painter, area);
+  painter.drawText(x, TextTopFor(metrics) + metrics.ascent(), text);
+}
+
+void TCustomDBEditX::PaintRequiredMark(QPainter& painter) {
+  bool draw = false;
+  if (IsUnbound()) {
+    if (highlightRequired_ && dataLink_->Active()) draw = Value().IsEmpty() || Text().isEmpty();
+  } else {
+    const DataSet* ds = dataLink_->GetDataSet();
+    const Field* field = GetField();
+    if (highlightRequired_ && dataLink_->Active() && ds && (ds->State() == dsEdit || ds->State() == dsInsert) &&
+        field && field->Required())
+      draw = field->IsNull();
+  }
+  if (OnCheckDrawRequiredState) OnCheckDrawRequiredState(this, draw);
+  if (!draw) return;
+  const QRect rect = GetEditRect();
+  const int y = BottomOf(ClientRect()) - 1;
+  QPen pen(Qt::red);
+  pen.setStyle(Qt::DotLine);
+  painter.setPen(pen);
+  painter.drawLine(rect.x() + 2, y, RightOf(rect) - 3, y);
+}
+
+void TCustomDBEditX::PaintEmptyDataHint(QPainter& painter) {
+  const QRect area = GetEditRect();
+  const QFont& font = emptyDataInfo_.Font();
+  const QFontMetrics metrics(font);
+  const QString& text = emptyDataInfo_.Text();
+  const int width = metrics.horizontalAdvance(text);
+  const int margin = TextLeftMargin();
+  int x = area.x() + margin;
+  if (emptyDataInfo_.Alignment() == taRightJustify) x = RightOf(area) - width - margin;
+  else if (emptyDataInfo_.Alignment() == taCenter) x = area.x() + (area.width() - width) / 2;
+  ScopedCanvasClip clip(painter, area);
+  painter.setFont(font);
+  painter.setPen(emptyDataInfo_.FontColor());
+  painter.drawText(x, TextTopFor(metrics) + metrics.ascent(), text);
+}
+
+void TCustomDBEditX::PaintFlatBorder(QPainter& painter) {
+  if (!flat_ || !HasFrame() || StyleServicesEnabledX()) return;
+  const QRect outer = Body()->rect().adjusted(0, 0, -1, -1);
+  const QColor face = ToQColor(clBtnFace, &palette());
+  painter.setBrush(Qt::NoBrush);
+  if (borderActive_) {
+    // A sunken outer edge: shadow at the top and left, highlight at the bottom and right.
+    painter.setPen(ToQColor(clBtnShadow, &palette()));
+    painter.drawLine(outer.topLeft(), outer.topRight());
+    painter.drawLine(outer.topLeft(), outer.bottomLeft());
+    painter.setPen(ToQColor(clBtnHighlight, &palette()));
+    painter.drawLine(outer.bottomLeft(), outer.bottomRight());
+    painter.drawLine(outer.topRight(), outer.bottomRight());
+  } else {
+    painter.setPen(face);
+    painter.drawRect(outer);
+  }
+  painter.setPen(face);
+  painter.drawRect(outer.adjusted(1, 1, -1, -1));
+}
+
+bool TCustomDBEditX::ShowToolTip(QHelpEvent* event) {
+  int width = 0;
+  int height = 0;
+  if (tooltips_ && TextOverflows(width, height)) {
+    if (!ToolTipWindow()) ToolTipWindow() = new TToolTipsWindow();
+    ToolTipWindow()->ShowAt(mapToGlobal(QPoint(0, this->height())), Text(), font());
+    return true;
+  }
+  // The control's own hint flag may be on only for the tool tips.
+  if (!showHint_ || toolTip().isEmpty()) return true;
+  QToolTip::showText(event->globalPos(), toolTip(), this);
+  return true;
+}
+
+}  // namespace velmora::grid

@@ -1,0 +1,169 @@
+// The field data link: resolving the bound fields, the unbound value and editing state, and
+// the notifications handed on to the owning control.
+#include "grid/base/edits/field_data_link.h"
+
+#include "grid/base/tools/value_helpers.h"
+
+#include "data/data_source.h"
+#include "data/dataset.h"
+#include "data/field.h"
+
+#include <algorithm>
+
+namespace velmora::grid {
+
+TFieldDataLinkX::TFieldDataLinkX() { SetVisualControl(true); }
+
+bool TFieldDataLinkX::Active() const { return unbound_ || (DataLink::Active() && GetField()); }
+
+bool TFieldDataLinkX::CanModify() const {
+  if (unbound_) return true;
+  const Field* field = GetField();
+  return field && field->CanModify();
+}
+
+Field* TFieldDataLinkX::GetFieldsField(int index) const {
+  if (fields_.empty() || index < 0 || index >= int(fields_.size())) return nullptr;
+  return fields_[size_t(index)];
+}
+
+void TFieldDataLinkX::SetDataSource(DataSource* source) {
+  if (source == GetDataSource()) return;
+  DataLink::SetDataSource(source);
+  UpdateUnbound();
+}
+
+void TFieldDataLinkX::SetFieldName(const QString& name) {
+  if (name == fieldName_) return;
+  fieldName_ = name;
+  UpdateField();
+  UpdateUnbound();
+}
+
+bool TFieldDataLinkX::CheckUnbound() const { return !GetDataSource() && fieldName_.isEmpty(); }
+
+void TFieldDataLinkX::UpdateUnbound() {
+  const bool unbound = CheckUnbound();
+  if (unbound == unbound_) return;
+  unbound_ = unbound;
+  // Binding keeps the value a control may still show; only a link that falls back to keeping
+  // its own value starts empty.
+  if (unbound_) unboundValue_ = Variant::Null();
+  LayoutChanged();
+  if (unbound_) RecordChanged(nullptr);
+}
+
+void TFieldDataLinkX::UpdateField() {
+  std::vector<Field*> fields;
+  DataSet* ds = GetDataSet();
+  if (DataLink::Active() && ds && !fieldName_.isEmpty()) {
+    const QString component = control_ ? control_->objectName() : QString();
+    if (multiFields_) {
+      fields = GetFieldsArrayX(*ds, component, fieldName_);
+    } else {
+      Field* field = ds->FindField(fieldName_);
+      if (!field) {
+        const QString text = QStringLiteral("Field '%1' not found").arg(fieldName_);
+        throw DataSetError(component.isEmpty() ? text : component + QStringLiteral(": ") + text);
+      }
+      fields.push_back(field);
+    }
+  }
+  fields_ = std::move(fields);
+  EditingChanged();
+  RecordChanged(nullptr);
+}
+
+bool TFieldDataLinkX::HasField(const Field* field) const {
+  return std::find(fields_.begin(), fields_.end(), field) != fields_.end();
+}
+
+bool TFieldDataLinkX::Edit() {
+  if (unbound_) {
+    if (!editing_ && !ReadOnly()) {
+      editing_ = true;
+      modified_ = false;
+      if (OnEditingChange) OnEditingChange(this);
+    }
+  } else if (CanModify()) {
+    DataLink::Edit();
+  }
+  return editing_;
+}
+
+void TFieldDataLinkX::SetText(const QString& text) {
+  if (unbound_) {
+    unboundValue_ = Variant(text);
+    RecordChanged(nullptr);
+    return;
+  }
+  Field* field = GetField();
+  if (!field) return;
+  if (field->DataType() == ftMemo || field->DataType() == ftWideMemo) field->SetAsString(text);
+  else field->SetText(text);
+}
+
+void TFieldDataLinkX::SetValue(const Variant& value) {
+  if (unbound_) {
+    unboundValue_ = value;
+    RecordChanged(nullptr);
+    return;
+  }
+  if (fields_.size() > 1) {
+    if (value.IsNull()) {
+      for (Field* field : fields_) field->Clear();
+      return;
+    }
+    const std::vector<Variant>& elements = value.Elements();
+    for (size_t i = 0; i < fields_.size() && i < elements.size(); ++i) fields_[i]->SetValue(elements[i]);
+    return;
+  }
+  if (Field* field = GetField()) field->SetValue(value);
+}
+
+void TFieldDataLinkX::ActiveChanged() {
+  UpdateField();
+  if (OnActiveChange) OnActiveChange(this);
+}
+
+void TFieldDataLinkX::DataEvent(DataEventKind event, qintptr info) {
+  DataLink::DataEvent(event, info);
+  if (event != deDisabledStateChange) return;
+  if (info != 0) UpdateField();
+  else fields_.clear();
+}
+
+void TFieldDataLinkX::EditingChanged() {
+  const bool editing = DataLink::Editing() && CanModify();
+  if (editing == editing_) return;
+  editing_ = editing;
+  modified_ = false;
+  if (OnEditingChange) OnEditingChange(this);
+}
+
+void TFieldDataLinkX::FocusControl(Field*& field) {
+  if (!field || !HasField(field) || !control_) return;
+  if (!control_->isEnabled() || !control_->isVisible() || control_->focusPolicy() == Qt::NoFocus) return;
+  field = nullptr;
+  control_->setFocus(Qt::OtherFocusReason);
+}
+
+void TFieldDataLinkX::LayoutChanged() { UpdateField(); }
+
+void TFieldDataLinkX::RecordChanged(Field* field) {
+  if (field && !HasField(field)) return;
+  if (OnDataChange) OnDataChange(this);
+  modified_ = false;
+}
+
+void TFieldDataLinkX::UpdateData() {
+  if (unbound_) {
+    if (modified_ && OnUpdateData) OnUpdateData(this);
+    editing_ = false;
+  } else if (modified_ && GetField() && OnUpdateData) {
+    OnUpdateData(this);
+  }
+  modified_ = false;
+}
+
+}  // namespace velmora::grid

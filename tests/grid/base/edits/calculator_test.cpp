@@ -1,0 +1,164 @@
+// The calculator worked with typed keys, clicks and the wheel, and the popup calculator of the
+// number edit opened by its drop-down button and closed with Enter.
+#include "grid/base/edits/calculator.h"
+#include "grid/base/edits/number_edit.h"
+#include "grid/base/tools/edit_button_control.h"
+#include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/private_messages.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+using namespace velmora::grid;
+
+namespace {
+
+TEST(Calculator, KeySequences) {
+  const struct {
+    const char* keys;  // "\b" Backspace, "\r" Enter, "\x1b" Esc
+    const char* display;
+    const char* caption;
+  } cases[] = {
+      {"200+10%", "220", "Ok"},
+      {"200*10%", "20", "Ok"},
+      {"200-50%=", "100", "Ok"},
+      {"7/0=", "Error", "Ok"},
+      {"7/0=5", "Error", "Ok"},
+      {"7/0=5C", "0", "Ok"},
+      {"7/0=\x1b" "3", "3", "Ok"},
+      {"1234567890123456", "123456789012345", "Ok"},
+      {"5I1234567890123456", "-512345678901234", "Ok"},
+      {"1,5.2", "1.52", "Ok"},
+      {".5", "0.5", "Ok"},
+      {"5I\b", "0", "Ok"},
+      {"123\b", "12", "Ok"},
+      {"2+3", "3", "="},
+      {"2+3\r", "5", "Ok"},
+      {"9S", "3", "Ok"},
+      {"4R", "0.25", "Ok"},
+      {"0R", "Error", "Ok"},
+      {"9IS", "Error", "Ok"},
+      {"6*7=", "42", "Ok"},
+      {"6A", "6", "Ok"},
+  };
+  for (const auto& c : cases) {
+    TCalculatorX calculator;
+    calculator.show();
+    QTest::keyClicks(&calculator, QString::fromUtf8(c.keys));
+    EXPECT_EQ(calculator.DisplayText(), QString::fromUtf8(c.display)) << c.keys;
+    EXPECT_EQ(calculator.EqualCaption(), QString::fromUtf8(c.caption)) << c.keys;
+  }
+}
+
+TEST(Calculator, ClicksWheelAndLayout) {
+  TCalculatorX calculator;
+  calculator.show();
+  for (const char* caption : {"1", "2", "+", "3", "="}) {
+    TSpeedButtonX* button = calculator.Button(QString::fromUtf8(caption));
+    ASSERT_NE(button, nullptr) << caption;
+    QTest::mouseClick(button, Qt::LeftButton);
+  }
+  EXPECT_EQ(calculator.DisplayText(), QStringLiteral("15"));
+  QWheelEvent up(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                 Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&calculator, &up);
+  EXPECT_EQ(calculator.DisplayText(), QStringLiteral("16"));
+  // The table's places scaled by the measured text height: the "Ok" button spans two columns,
+  // "C" two rows, and everything stays inside the control.
+  const double scale = calculator.Scale();
+  EXPECT_NEAR(calculator.Button(QStringLiteral("Ok"))->width(), 56 * scale, 1);
+  EXPECT_NEAR(calculator.Button(QStringLiteral("C"))->height(), 46 * scale, 1);
+  for (const char* caption : {"7", "C", "<-", "Ok", "+", "sqrt"}) {
+    EXPECT_TRUE(calculator.rect().contains(calculator.Button(QString::fromUtf8(caption))->geometry())) << caption;
+  }
+}
+
+class PopupCalculator : public ::testing::Test {
+ protected:
+  PopupCalculator() {
+    window_.resize(260, 200);
+    edit_ = new TDBNumberEditX(&window_);
+    edit_->setGeometry(10, 10, 160, 24);
+    edit_->EditButton().SetStyle(ebsDropDownX);
+    edit_->EditButton().SetVisible(true);
+    window_.show();
+    QApplication::setActiveWindow(&window_);
+    edit_->setFocus();
+  }
+
+  void PressButton() {
+    TEditButtonControlX* button = edit_->ButtonControl(0);
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+  }
+
+  QWidget window_;
+  TDBNumberEditX* edit_;
+};
+
+TEST_F(PopupCalculator, EnterComputesThenAcceptsIntoTheEdit) {
+  edit_->SetValue(Variant(8.0));
+  PressButton();
+  ASSERT_TRUE(edit_->CalculatorDropped());
+  TPopupCalculatorX* calculator = edit_->GetCalculator();
+  EXPECT_TRUE(calculator->isVisible());
+  EXPECT_TRUE(edit_->ButtonControl(0)->AlwaysDown());
+  EXPECT_EQ(calculator->DisplayText(), QStringLiteral("8"));
+  // Opened under the edit.
+  EXPECT_EQ(calculator->y(), edit_->mapToGlobal(QPoint(0, edit_->height())).y());
+  QTest::keyClicks(calculator, QStringLiteral("2+3"));
+  EXPECT_EQ(calculator->EqualCaption(), QStringLiteral("="));
+  QTest::keyClick(calculator, Qt::Key_Return);
+  EXPECT_EQ(calculator->DisplayText(), QStringLiteral("5"));
+  EXPECT_TRUE(calculator->GetOkShown());
+  EXPECT_TRUE(edit_->CalculatorDropped());
+  QTest::keyClick(calculator, Qt::Key_Return);
+  EXPECT_FALSE(edit_->CalculatorDropped());
+  EXPECT_FALSE(calculator->isVisible());
+  EXPECT_FALSE(edit_->ButtonControl(0)->AlwaysDown());
+  EXPECT_EQ(edit_->Value(), Variant(5.0));
+}
+
+TEST_F(PopupCalculator, EscAClickOnTheButtonOrAnOutsideCloseDiscard) {
+  edit_->SetValue(Variant(8.0));
+  int closeUps = 0;
+  edit_->OnCloseUp = [&](TCustomDBNumberEditX*, bool accept) {
+    EXPECT_FALSE(accept);
+    ++closeUps;
+  };
+  PressButton();
+  QTest::keyClicks(edit_->GetCalculator(), QStringLiteral("99"));
+  QTest::keyClick(edit_->GetCalculator(), Qt::Key_Escape);
+  EXPECT_FALSE(edit_->CalculatorDropped());
+  EXPECT_EQ(edit_->Value(), Variant(8.0));
+  // A second click on the main button closes what the first one opened.
+  PressButton();
+  ASSERT_TRUE(edit_->CalculatorDropped());
+  PressButton();
+  EXPECT_FALSE(edit_->CalculatorDropped());
+  // Closed from outside (the popup hidden by a click elsewhere), or by the posted request.
+  PressButton();
+  edit_->GetCalculator()->close();
+  EXPECT_FALSE(edit_->CalculatorDropped());
+  PressButton();
+  QCoreApplication::postEvent(edit_->GetCalculator(), new PrivateMessageEventX(pmRecreateOrCloseX));
+  QApplication::processEvents();
+  EXPECT_FALSE(edit_->CalculatorDropped());
+  EXPECT_EQ(closeUps, 4);
+  EXPECT_EQ(edit_->Value(), Variant(8.0));
+}
+
+TEST_F(PopupCalculator, AnErrorIsNotWrittenBack) {
+  edit_->SetValue(Variant(8.0));
+  PressButton();
+  QTest::keyClicks(edit_->GetCalculator(), QStringLiteral("/0="));
+  EXPECT_EQ(edit_->GetCalculator()->DisplayText(), QStringLiteral("Error"));
+  EXPECT_TRUE(edit_->GetCalculator()->GetValue().IsUnassigned());
+  edit_->CloseUp(true);
+  EXPECT_EQ(edit_->Value(), Variant(8.0));
+}
+
+}  // namespace

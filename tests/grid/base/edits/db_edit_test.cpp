@@ -1,0 +1,469 @@
+// The data-aware edit and its field data link: the unbound value, edits bound to a real SQLite
+// dataset worked with keys and focus changes, the in-place holder role, the buttons' layout,
+// and what the edit paints itself (unfocused text, empty-data hint, required mark, flat border,
+// tool tips) checked on grabbed pixels.
+#include "grid/base/edits/db_edit.h"
+#include "grid/base/edits/number_edit.h"
+#include "grid/base/tools/edit_button_control.h"
+#include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/graphics.h"
+#include "grid/base/tools/image_list.h"
+
+#include "data/data_source.h"
+#include "data/sqlite_query_dataset.h"
+#include "tests/data/sqlite_test_db.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QHelpEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace velmora::grid;
+
+namespace {
+
+TEST(FieldDataLink, UnboundValueAndEditingState) {
+  TFieldDataLinkX link;
+  int dataChanges = 0, editingChanges = 0, updates = 0;
+  link.OnDataChange = [&](TFieldDataLinkX*) { ++dataChanges; };
+  link.OnEditingChange = [&](TFieldDataLinkX*) { ++editingChanges; };
+  link.OnUpdateData = [&](TFieldDataLinkX*) { ++updates; };
+  EXPECT_TRUE(link.Unbound());
+  EXPECT_TRUE(link.Active());
+  EXPECT_TRUE(link.CanModify());
+  EXPECT_TRUE(link.UnboundValue().IsNull());
+
+  // Not modified: no write-back, but the editing state ends.
+  EXPECT_TRUE(link.Edit());
+  EXPECT_TRUE(link.Edit());
+  EXPECT_EQ(editingChanges, 1);
+  link.UpdateRecord();
+  EXPECT_EQ(updates, 0);
+  EXPECT_FALSE(link.Editing());
+  link.Edit();
+  link.Modified();
+  link.UpdateRecord();
+  EXPECT_EQ(updates, 1);
+  EXPECT_FALSE(link.IsModified());
+
+  link.SetValue(Variant(12.5));
+  EXPECT_EQ(link.UnboundValue(), Variant(12.5));
+  EXPECT_EQ(dataChanges, 1);
+
+  // A data source binds the link; the value stays until it falls back to unbound.
+  DataSource source;
+  link.SetDataSource(&source);
+  EXPECT_FALSE(link.Unbound());
+  EXPECT_FALSE(link.Active());
+  EXPECT_EQ(link.UnboundValue(), Variant(12.5));
+  link.SetDataSource(nullptr);
+  EXPECT_TRUE(link.Unbound());
+  EXPECT_TRUE(link.UnboundValue().IsNull());
+  EXPECT_GE(dataChanges, 2);
+
+  link.SetReadOnly(true);
+  const int before = editingChanges;
+  EXPECT_FALSE(link.Edit());
+  EXPECT_EQ(editingChanges, before);
+}
+
+TEST(UnboundEdit, TextGoesThroughTheWriteBackStep) {
+  TCustomDBEditX edit;
+  edit.SetText(QStringLiteral("12"));
+  EXPECT_EQ(edit.Text(), QStringLiteral("12"));
+  EXPECT_FALSE(edit.Modified());
+  EXPECT_EQ(edit.DataLink().UnboundValue(), Variant("12"));
+  EXPECT_EQ(edit.Value(), Variant("12"));
+
+  // A handler that takes the write-back keeps the link's value; setting the text from inside
+  // it does not run the step again.
+  int calls = 0;
+  edit.OnUpdateData = [&](TCustomDBEditX* sender, bool& handled) {
+    ++calls;
+    sender->SetText(QStringLiteral("34"));
+    handled = true;
+  };
+  edit.SetText(QStringLiteral("56"));
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(edit.Text(), QStringLiteral("34"));
+  EXPECT_EQ(edit.DataLink().UnboundValue(), Variant("12"));
+  EXPECT_FALSE(edit.Modified());
+}
+
+// A holder that keeps Enter for itself and counts what it saw.
+class Holder : public QWidget, public IInplaceEditHolderX {
+ public:
+  bool CanEdit(TCustomDBEditX*) override { return true; }
+  void GetMouseDownInfo(QPoint& point, qint64& time) override {
+    point = QPoint();
+    time = 0;
+  }
+  bool InplaceEditWndProc(TCustomDBEditX*, QEvent*) override { return false; }
+  void InplaceEditKeyDown(TCustomDBEditX*, int& key, Qt::KeyboardModifiers) override {
+    if (key == Qt::Key_F2) key = 0;
+    ++keyDowns;
+  }
+  void InplaceEditKeyPress(TCustomDBEditX*, QChar&) override {}
+  void InplaceEditKeyUp(TCustomDBEditX*, int&, Qt::KeyboardModifiers) override {}
+  int keyDowns = 0;
+};
+
+class BoundEdit : public ::testing::Test {
+ protected:
+  BoundEdit() : ds_(db_.Main()), source_(&ds_) {
+    previous_ = SetErrorReporter([this](const QString& message) { errors_ << message; });
+    db_.Exec(QStringLiteral("CREATE TABLE items (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name varchar(20), Rank integer)"));
+    db_.Exec(QStringLiteral("INSERT INTO items (Name, Rank) VALUES ('alpha', 3)"));
+    ds_.SetSql(QStringLiteral("SELECT ID, Name, Rank FROM items"));
+    ds_.Open();
+    name_ = new TCustomDBEditX(&dialog_);
+    name_->setObjectName(QStringLiteral("NameEdit"));
+    name_->setGeometry(10, 10, 160, 24);
+    name_->SetDataSource(&source_);
+    name_->SetDataField(QStringLiteral("Name"));
+    rank_ = new TCustomDBEditX(&dialog_);
+    rank_->setGeometry(10, 40, 160, 24);
+    rank_->SetDataSource(&source_);
+    rank_->SetDataField(QStringLiteral("Rank"));
+    other_ = new QLineEdit(&dialog_);
+    other_->setGeometry(10, 70, 160, 24);
+    QObject::connect(&dialog_, &QDialog::rejected, [this] { ++rejects_; });
+    dialog_.resize(200, 110);
+    dialog_.show();
+    QApplication::setActiveWindow(&dialog_);
+    name_->setFocus();
+    QApplication::processEvents();
+  }
+  ~BoundEdit() override { SetErrorReporter(previous_); }
+
+  QString Stored(const char* column) const {
+    return db_.Text(QStringLiteral("SELECT %1 FROM items WHERE ID = 1").arg(QLatin1String(column)));
+  }
+
+  SqliteTestDb db_;
+  SqliteQueryDataSet ds_;
+  DataSource source_;
+  QDialog dialog_;
+  TCustomDBEditX* name_;
+  TCustomDBEditX* rank_;
+  QLineEdit* other_;
+  int rejects_ = 0;
+  QStringList errors_;
+  ErrorReporter previous_;
+};
+
+TEST_F(BoundEdit, TypedTextIsWrittenOnLeavingAndPosted) {
+  EXPECT_EQ(name_->Text(), QStringLiteral("alpha"));
+  EXPECT_EQ(name_->MaxLength(), 20);
+  name_->SelectAll();
+  QTest::keyClicks(name_->Body(), QStringLiteral("beta"));
+  EXPECT_EQ(ds_.State(), dsEdit);
+  other_->setFocus();
+  EXPECT_EQ(ds_.FieldByName(QStringLiteral("Name"))->Value(), Variant("beta"));
+  ds_.Post();
+  EXPECT_EQ(Stored("Name"), QStringLiteral("beta"));
+  // Characters the integer field cannot hold are dropped.
+  rank_->setFocus();
+  rank_->SelectAll();
+  QTest::keyClicks(rank_->Body(), QStringLiteral("4x2"));
+  EXPECT_EQ(rank_->Text(), QStringLiteral("42"));
+  other_->setFocus();
+  ds_.Post();
+  EXPECT_EQ(Stored("Rank"), QStringLiteral("42"));
+  EXPECT_TRUE(errors_.isEmpty());
+}
+
+TEST_F(BoundEdit, NumberEditClampsOnlyToItsOwnBounds) {
+  auto* number = new TDBNumberEditX(&dialog_);
+  number->setGeometry(10, 100, 160, 24);
+  number->show();
+  number->SetDataSource(&source_);
+  number->SetDataField(QStringLiteral("Rank"));
+  Field* rank = ds_.FieldByName(QStringLiteral("Rank"));
+  rank->SetMaxValue(10);
+  EXPECT_EQ(number->MaxValue(), 10);
+  EXPECT_EQ(number->Text(), QStringLiteral("3"));
+  number->setFocus();
+  number->SelectAll();
+  QTest::keyClicks(number->Body(), QStringLiteral("50"));
+  EXPECT_EQ(number->Value(), Variant(50.0));
+  number->SetMaxValue(20);
+  number->SelectAll();
+  QTest::keyClicks(number->Body(), QStringLiteral("50"));
+  EXPECT_EQ(number->Value(), Variant(20.0));
+  other_->setFocus();
+  ds_.Post();
+  EXPECT_EQ(Stored("Rank"), QStringLiteral("20"));
+  EXPECT_EQ(number->Text(), QStringLiteral("20"));
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
+TEST_F(BoundEdit, NoTypingWhileTheDatasetCannotEdit) {
+  SqliteQueryDataSet keyless(db_.Main());
+  keyless.SetSql(QStringLiteral("SELECT Name FROM items"));
+  keyless.Open();
+  DataSource source(&keyless);
+  name_->SetDataSource(&source);
+  name_->setFocus();
+  EXPECT_TRUE(name_->NativeReadOnly());
+  QTest::keyClicks(name_->Body(), QStringLiteral("zz"));
+  EXPECT_EQ(name_->Text(), QStringLiteral("alpha"));
+  EXPECT_EQ(keyless.State(), dsBrowse);
+  name_->SetDataSource(nullptr);
+}
+
+TEST_F(BoundEdit, UpdateDataHandlerKeepsTheField) {
+  name_->OnUpdateData = [](TCustomDBEditX*, bool& handled) { handled = true; };
+  name_->SelectAll();
+  QTest::keyClicks(name_->Body(), QStringLiteral("gamma"));
+  EXPECT_TRUE(name_->Modified());
+  other_->setFocus();
+  EXPECT_EQ(ds_.FieldByName(QStringLiteral("Name"))->Value(), Variant("alpha"));
+  EXPECT_FALSE(name_->Modified());
+}
+
+TEST_F(BoundEdit, EscInAModifiedEditRestoresAndStaysInTheEdit) {
+  name_->SelectAll();
+  QTest::keyClicks(name_->Body(), QStringLiteral("zz"));
+  QTest::keyClick(name_->Body(), Qt::Key_Escape);
+  EXPECT_EQ(name_->Text(), QStringLiteral("alpha"));
+  EXPECT_EQ(name_->SelLength(), 5);
+  EXPECT_EQ(rejects_, 0);
+  // Not modified any more: the next Esc is the dialog's.
+  QTest::keyClick(name_->Body(), Qt::Key_Escape);
+  EXPECT_EQ(rejects_, 1);
+}
+
+TEST_F(BoundEdit, ARejectedValueKeepsTheFocusAndReachesTheReporter) {
+  rank_->setFocus();
+  rank_->SelectAll();
+  QTest::keyClicks(rank_->Body(), QStringLiteral("1-2"));
+  QTest::keyClick(rank_->Body(), Qt::Key_Tab);
+  QApplication::processEvents();
+  ASSERT_EQ(errors_.size(), 1);
+  EXPECT_EQ(errors_[0], QStringLiteral("'1-2' is not a valid integer value"));
+  EXPECT_TRUE(rank_->Body()->hasFocus());
+  EXPECT_EQ(rank_->SelLength(), 3);
+  // Corrected, the value goes through.
+  QTest::keyClicks(rank_->Body(), QStringLiteral("7"));
+  other_->setFocus();
+  EXPECT_EQ(ds_.FieldByName(QStringLiteral("Rank"))->Value(), Variant(qint64(7)));
+  EXPECT_EQ(errors_.size(), 1);
+}
+
+TEST_F(BoundEdit, SetTextConversionErrorResetsTheEditAndPropagates) {
+  EXPECT_THROW(rank_->SetText(QStringLiteral("abc")), DataSetError);
+  EXPECT_EQ(rank_->Text(), QStringLiteral("3"));
+}
+
+TEST_F(BoundEdit, InplaceHolderRole) {
+  QWidget plain;
+  try {
+    name_->SetInplaceEditHolder(&plain);
+    ADD_FAILURE() << "a holder without the role was taken";
+  } catch (const GridLibraryError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("InplaceEditHolder have to support IInplaceEditHolderX interface"));
+  }
+  EXPECT_FALSE(name_->HasInplaceEditHolder());
+
+  Holder holder;
+  name_->SetInplaceEditHolder(&holder);
+  EXPECT_TRUE(name_->HasInplaceEditHolder());
+  // The holder lets the edit type although the dataset is not editing.
+  EXPECT_FALSE(name_->NativeReadOnly());
+  QTest::keyClick(name_->Body(), Qt::Key_F2);
+  EXPECT_EQ(holder.keyDowns, 1);
+  // Enter stays with an edit in a holder.
+  int accepted = 0;
+  QObject::connect(&dialog_, &QDialog::accepted, [&] { ++accepted; });
+  auto* ok = new QPushButton(QStringLiteral("OK"), &dialog_);
+  ok->setDefault(true);
+  ok->show();
+  QObject::connect(ok, &QPushButton::clicked, &dialog_, &QDialog::accept);
+  QTest::keyClick(name_->Body(), Qt::Key_Return);
+  EXPECT_EQ(accepted, 0);
+  name_->SetInplaceEditHolder(nullptr);
+  QTest::keyClick(name_->Body(), Qt::Key_Return);
+  EXPECT_EQ(accepted, 1);
+}
+
+// --- buttons and painting
+
+class EditLooks : public ::testing::Test {
+ protected:
+  EditLooks() {
+    window_.resize(260, 120);
+    edit_ = new TDBNumberEditX(&window_);
+    edit_->setGeometry(10, 10, 200, 24);
+    other_ = new QLineEdit(&window_);
+    other_->setGeometry(10, 60, 200, 24);
+    window_.show();
+    QApplication::setActiveWindow(&window_);
+    other_->setFocus();
+  }
+  ~EditLooks() override { QApplication::setStyle(QStyleFactory::create(previousStyle_)); }
+
+  static bool IsDark(QRgb c) { return qGray(c) < 100; }
+  static bool IsRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80; }
+  static bool IsSilver(QRgb c) { return qAbs(qRed(c) - 0xC0) < 40 && qAbs(qRed(c) - qBlue(c)) < 10 && qRed(c) < 0xF0; }
+
+  QImage Grab() const { return edit_->Body()->grab().toImage(); }
+
+  // The rightmost column with a pixel of the kind inside the rectangle; -1 for none.
+  template <typename Pred>
+  static int RightmostColumn(const QImage& image, const QRect& rect, Pred pred) {
+    for (int x = RightOf(rect) - 1; x >= rect.x(); --x)
+      for (int y = rect.y(); y < BottomOf(rect); ++y)
+        if (pred(image.pixel(x, y))) return x;
+    return -1;
+  }
+
+  QString previousStyle_ = QApplication::style()->name();
+  QWidget window_;
+  TDBNumberEditX* edit_;
+  QLineEdit* other_;
+};
+
+TEST_F(EditLooks, ButtonsLayOutAndNarrowTheTextArea) {
+  EXPECT_EQ(edit_->ButtonWidth(), 0);
+  EXPECT_FALSE(edit_->ButtonsPanel()->isVisible());
+  EXPECT_EQ(edit_->GetEditRect(), edit_->ClientRect());
+
+  edit_->EditButton().SetStyle(ebsUpDownX);
+  edit_->EditButton().SetVisible(true);
+  edit_->EditButtons().Add();
+  EXPECT_EQ(edit_->ButtonControlCount(), 2);
+  EXPECT_EQ(edit_->ButtonWidth(), 2 * VerticalScrollBarWidthX());
+  EXPECT_TRUE(edit_->ButtonsPanel()->isVisible());
+  EXPECT_EQ(edit_->GetEditRect().width(), edit_->ClientRect().width() - edit_->ButtonWidth());
+  EXPECT_EQ(edit_->ButtonsPanel()->geometry(), edit_->ButtonsRect());
+
+  // A tall edit keeps its buttons about square, at the top.
+  edit_->SetAutoSize(false);
+  edit_->resize(200, 90);
+  const TEditButtonControlX* button = edit_->ButtonControl(0);
+  EXPECT_EQ(button->y(), 0);
+  EXPECT_LT(button->height(), 2 * button->width());
+
+  // Flat without visual styles: one-pixel separators, the area one pixel short of their sum.
+  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+  edit_->SetFlat(true);
+  const int sum = edit_->ButtonControl(0)->width() + edit_->ButtonControl(1)->width() + 2;
+  EXPECT_EQ(edit_->ButtonSeparator(0)->width(), 1);
+  EXPECT_EQ(edit_->ButtonWidth(), sum - 1);
+}
+
+TEST_F(EditLooks, AnImageListShowsTheImageAndMovesTheText) {
+  TImageListX images(16, 16);
+  QPixmap red(16, 16);
+  red.fill(Qt::red);
+  images.Add(red);
+  images.Add(red);
+  const int heightBefore = edit_->height();
+  edit_->SetImages(&images);
+  EXPECT_TRUE(edit_->EditImage().Visible());
+  EXPECT_EQ(edit_->ImageIndent(), 16 + 4);
+  EXPECT_EQ(edit_->TextMargins().left(), 20);
+  EXPECT_GE(edit_->height(), heightBefore);
+  // The value picks the picture; a value without one shows none.
+  edit_->SetValue(Variant(1.0));
+  EXPECT_EQ(edit_->EditImage().ImageIndex(), 1);
+  EXPECT_GE(RightmostColumn(Grab(), edit_->ImageRect(), IsRed), 0);
+  edit_->SetValue(Variant(7.0));
+  edit_->OnGetImageIndex = [](TCustomDBEditX*, int& index) { index = index > 1 ? -1 : index; };
+  edit_->UpdateImageIndex();
+  EXPECT_EQ(RightmostColumn(Grab(), edit_->ImageRect(), IsRed), -1);
+  edit_->EditImage().SetWidth(30);
+  EXPECT_EQ(edit_->ImageIndent(), 34);
+}
+
+TEST_F(EditLooks, UnfocusedRightAlignedTextEndsAtTheTextArea) {
+  edit_->SetValue(Variant(1234.0));
+  const QImage unfocused = Grab();
+  const QRect area = edit_->GetTextRect();
+  const int right = RightmostColumn(unfocused, area, IsDark);
+  EXPECT_GE(right, RightOf(area) - 2 - 3);
+  EXPECT_LE(right, RightOf(area) - 2);
+  edit_->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(edit_->Text(), QStringLiteral("1234"));
+}
+
+TEST_F(EditLooks, EmptyDataHintOnlyWhileUnfocusedAndEmpty) {
+  // The hint shows when the edit paints differently with and without its text.
+  auto hintShows = [this] {
+    edit_->EmptyDataInfo().SetText(QStringLiteral("empty"));
+    const QImage with = Grab();
+    edit_->EmptyDataInfo().SetText(QString());
+    const QImage without = Grab();
+    edit_->EmptyDataInfo().SetText(QStringLiteral("empty"));
+    return with != without;
+  };
+  edit_->EmptyDataInfo().SetAlignment(taLeftJustify);
+  EXPECT_TRUE(hintShows());
+  const QRect area = edit_->GetEditRect();
+  EXPECT_GE(RightmostColumn(Grab(), area, IsSilver), area.x());
+  edit_->setFocus();
+  QApplication::processEvents();
+  EXPECT_FALSE(hintShows());
+  other_->setFocus();
+  edit_->SetValue(Variant(5.0));
+  EXPECT_FALSE(hintShows());
+  // A bigger edit font resizes the hint but keeps it italic.
+  QFont big = edit_->font();
+  big.setPointSizeF(big.pointSizeF() * 2);
+  edit_->setFont(big);
+  EXPECT_EQ(edit_->EmptyDataInfo().Font().pointSizeF(), big.pointSizeF());
+  EXPECT_TRUE(edit_->EmptyDataInfo().Font().italic());
+}
+
+TEST_F(EditLooks, RequiredMarkUnderAnEmptyValue) {
+  edit_->SetHighlightRequired(true);
+  const QRect client = edit_->ClientRect();
+  const QRect bottomRow(client.x(), BottomOf(client) - 1, client.width(), 1);
+  EXPECT_GE(RightmostColumn(Grab(), bottomRow, IsRed), 0);
+  edit_->SetValue(Variant(3.0));
+  EXPECT_EQ(RightmostColumn(Grab(), bottomRow, IsRed), -1);
+  // The handler has the last word.
+  edit_->OnCheckDrawRequiredState = [](TCustomDBEditX*, bool& draw) { draw = true; };
+  EXPECT_GE(RightmostColumn(Grab(), bottomRow, IsRed), 0);
+}
+
+TEST_F(EditLooks, OverflowingTextShowsInAToolTipInTheEditsFont) {
+  edit_->resize(60, edit_->height());
+  edit_->SetValue(Variant(123456789012.0));
+  edit_->SetTooltips(true);
+  QFont font = edit_->font();
+  font.setBold(true);
+  edit_->setFont(font);
+  QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), edit_->Body()->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(edit_->Body(), &help);
+  ASSERT_NE(EditToolTipWindowX(), nullptr);
+  EXPECT_TRUE(EditToolTipWindowX()->isVisible());
+  EXPECT_TRUE(EditToolTipWindowX()->font().bold());
+  EXPECT_EQ(EditToolTipWindowX()->pos(), edit_->mapToGlobal(QPoint(0, edit_->height())));
+  EditToolTipWindowX()->hide();
+  // A text that fits shows nothing while ShowHint is off.
+  edit_->resize(200, edit_->height());
+  QApplication::sendEvent(edit_->Body(), &help);
+  EXPECT_FALSE(EditToolTipWindowX()->isVisible());
+}
+
+TEST_F(EditLooks, FlatClassicBorderFollowsTheActiveState) {
+  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+  edit_->SetFlat(true);
+  const QColor face = ToQColor(clBtnFace, &edit_->palette());
+  EXPECT_EQ(QColor(Grab().pixel(0, 5)), face);
+  edit_->SetAlwaysShowBorder(true);
+  EXPECT_TRUE(edit_->BorderActive());
+  EXPECT_EQ(QColor(Grab().pixel(0, 5)), ToQColor(clBtnShadow, &edit_->palette()));
+  EXPECT_EQ(QColor(Grab().pixel(1, 5)), face);
+}
+
+}  // namespace
