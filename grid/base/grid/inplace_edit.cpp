@@ -21,13 +21,15 @@ TInplaceEdit::TInplaceEdit(TCustomGridX* grid)
   // Out of the tab order: the grid hands the focus over itself.
   setFocusPolicy(Qt::ClickFocus);
   Body()->setFocusPolicy(Qt::ClickFocus);
+  ApplyTextMargins();
   hide();
 }
 
 void TInplaceEdit::ApplyTextMargins() {
   // The platform's formatting rectangle (2, 2, Width - 2, Height); the line edit keeps the
-  // caret in view itself.
-  SetTextMargins(2, 2);
+  // caret in view itself. Set only on a change: applying settings puts the text in anew and
+  // would lose the selection.
+  if (TextMargins() != QMargins(2, 0, 2, 0)) SetTextMargins(2, 2);
 }
 
 void TInplaceEdit::LoadCellContents() {

@@ -26,6 +26,7 @@ class TextGrid : public TestGrid {
     handedOver.push_back({GridCoordX(col, row), value});
   }
   int GetEditLimit() override { return editLimit; }
+  QString Text(int col, int row) { return texts[{col, row}]; }
   bool CellAcceptsDoubleClick(const TGridCoord& cell, TMouseButtonX, int, const QPoint&,
                               const QPoint&) override {
     return !(cell == refusesDoubleClick);
