@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,14 @@ TEST(GridEditor, ScrollingKeepsTheEditorOverItsCell) {
   ASSERT_TRUE(s.EditorShown());
   EXPECT_EQ(s.Editor()->geometry(), before.translated(0, -25));
   EXPECT_EQ(s.Editor()->geometry(), s.grid->CalcCellDrawRect(1, 3));
+  // The wheel over the editor is the grid's: a notch up moves the cell up, which hides the
+  // editor as every cell change does.
+  const QPointF at(5, 5);
+  QWheelEvent wheel(at, s.Line()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(s.Line(), &wheel);
+  EXPECT_EQ(s.grid->Current(), GridCoordX(1, 2));
+  EXPECT_FALSE(s.EditorShown());
 }
 
 TEST(GridEditor, TypedLetterArrivesInTheShownEditor) {

@@ -193,6 +193,49 @@ TEST(GridMouse, ColumnDroppedOnEitherSideWithItsMarker) {
   }
 }
 
+// A descendant that drags hidden column 2 whichever title is pressed.
+class HiddenColumnDrag : public velmora::grid::testing::TextGrid {
+ public:
+  bool BeginColumnDrag(int& origin, int&, const QPoint&) override {
+    origin = 2;
+    return true;
+  }
+};
+
+TEST(GridMouse, ZeroWidthColumnDropsBeforeTheNextShownOneFromItsLeftHalf) {
+  // Columns 2 and 3 have no width; column 4 spans 132..195.
+  struct Case {
+    int x;
+    bool after;
+    int movedTo;
+  };
+  const Case cases[] = {{140, false, 3}, {180, true, 4}};
+  for (const Case& c : cases) {
+    QWidget window;
+    auto* grid = new HiddenColumnDrag;
+    grid->setParent(&window);
+    grid->resize(420, 130);
+    grid->SetColCount(6);
+    grid->SetOptions(kDefaultGridOptions | goColMoving);
+    grid->SetColWidths(2, 0);
+    grid->SetColWidths(3, 0);
+    window.show();
+    window.activateWindow();
+    grid->setFocus();
+    QApplication::processEvents();
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(c.x, 10));
+    ASSERT_EQ(grid->GridState(), TGridStateX::ColMoving);
+    EXPECT_EQ(grid->MoveIndex(), 2);
+    EXPECT_EQ(grid->MovePos(), 4);
+    EXPECT_EQ(grid->MoveAfter(), c.after) << c.x;
+    // The marker stands before column 4 (at 131) or after it (at 196).
+    EXPECT_EQ(GridMoveLineX()->geometry().x(), grid->viewport()->mapTo(&window, QPoint(c.after ? 196 - 3 : 131 - 3, 0)).x());
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(c.x, 10));
+    const std::vector<std::pair<int, int>> moved{{2, c.movedTo}};
+    EXPECT_EQ(grid->columnMoves, moved) << c.x;
+  }
+}
+
 TEST(GridMouse, ColumnMoveTickIntervalFollowsTheCursor) {
   ShownGrid s(kDefaultGridOptions | goColMoving, QSize(330, 130));
   s.grid->SetColCount(12);
