@@ -185,11 +185,11 @@ void TCustomGridX::WMChar(QChar& key) {
 void TCustomGridX::ShowEditorChar(QChar key) {
   ShowEditor();
   if (!inplaceEditor_ || !inplaceEditor_->GetWindowVisible()) return;
-  // The character goes to the editor as the key the user typed, after this one is done.
-  const int code = currentKey_ ? currentKey_->key() : 0;
+  // Posted as a character alone (no key code), as the platform posts the character message:
+  // the editor's key-down steps have nothing to do with it.
   const Qt::KeyboardModifiers modifiers = currentKey_ ? currentKey_->modifiers() : Qt::NoModifier;
   QCoreApplication::postEvent(inplaceEditor_->Body(),
-                              new QKeyEvent(QEvent::KeyPress, code, modifiers, QString(key)));
+                              new QKeyEvent(QEvent::KeyPress, 0, modifiers, QString(key)));
 }
 
 void TCustomGridX::DoExit() {

@@ -146,7 +146,8 @@ bool TInplaceEdit::BodyEvent(QEvent* event) {
       }
       if (key == Qt::Key_Enter) key = Qt::Key_Return;
       GuardedCall([&] {
-        consumed = EditKeyDown(key, shift);
+        // A character handed over by the grid has no key-down side.
+        consumed = key != 0 && EditKeyDown(key, shift);
         if (consumed) return;
         // Ctrl with a letter gives the letter's control character, as the platform's edits
         // see it; other texts go as they are.

@@ -166,10 +166,14 @@ TEST(GridEditor, ScrollingKeepsTheEditorOverItsCell) {
 
 TEST(GridEditor, TypedLetterArrivesInTheShownEditor) {
   EditorGrid s;
+  int keyDowns = 0;
+  s.grid->OnKeyDown = [&](TCustomGridX*, int&, int) { ++keyDowns; };
   s.Key(Qt::Key_Q);
   ASSERT_TRUE(s.EditorShown());
   QApplication::processEvents();
   EXPECT_EQ(s.Editor()->Text(), QStringLiteral("q"));
+  // The editor gets the character only; the key went down once, on the grid.
+  EXPECT_EQ(keyDowns, 1);
   EXPECT_EQ(s.grid->Text(1, 1), QStringLiteral("q"));
   // A read-only cell takes no typing: the editor does not even open for it.
   EditorGrid ro(0, -1);
