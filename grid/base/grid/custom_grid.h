@@ -403,6 +403,7 @@ class TCustomGridX : public QAbstractScrollArea {
   void keyReleaseEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   bool focusNextPrevChild(bool next) override;
   bool viewportEvent(QEvent* event) override;
   // Focus arriving, leaving and leaving the grid with its editor altogether.

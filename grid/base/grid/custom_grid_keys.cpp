@@ -234,6 +234,12 @@ void TCustomGridX::keyReleaseEvent(QKeyEvent* event) {
   });
 }
 
+void TCustomGridX::focusOutEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusOutEvent(event);
+  // A popup takes the mouse without taking the focus widget, so no focus change follows.
+  if (event->reason() == Qt::PopupFocusReason) GuardedCall([&] { CancelMode(); });
+}
+
 void TCustomGridX::FocusChanged(QWidget* old, QWidget* now) {
   auto inEditor = [this](QWidget* w) {
     return w && inplaceEditor_ && (w == inplaceEditor_.get() || inplaceEditor_->isAncestorOf(w));

@@ -118,7 +118,9 @@ TEST(GridKeys, BothTablesInBothDirections) {
       s.Key(key, c.modifiers);
       EXPECT_EQ(g.Current(), c.current) << c.what << " " << dir;
       EXPECT_EQ(g.Anchor(), c.anchor == kSame ? c.current : c.anchor) << c.what << " " << dir;
-      if (!(c.topLeft == kSame)) EXPECT_EQ(GridCoordX(g.LeftCol(), g.TopRow()), c.topLeft) << c.what << " " << dir;
+      if (!(c.topLeft == kSame)) {
+        EXPECT_EQ(GridCoordX(g.LeftCol(), g.TopRow()), c.topLeft) << c.what << " " << dir;
+      }
       if (QByteArray(c.what).contains("scrolls only")) {
         // Pixel scrolling goes by the key itself, in either direction.
         const int step = g.GetHorzScrollStep();

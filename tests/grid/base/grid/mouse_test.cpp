@@ -6,6 +6,7 @@
 #include "grid/base/tools/error_reporter.h"
 #include "tests/grid/base/grid/input_grid.h"
 
+#include <QMenu>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -347,6 +348,19 @@ TEST(GridMouse, FocusLossCancelsDragsWithoutApplyingThem) {
   EXPECT_FALSE(GridMoveLineX()->isVisible());
   s.Release(CellCentre(3, 0));
   EXPECT_TRUE(s.grid->columnMoves.empty());
+}
+
+TEST(GridMouse, PopupOpeningCancelsTheSelectionDrag) {
+  ShownGrid s;
+  s.Press(CellCentre(1, 1));
+  ASSERT_EQ(s.grid->GridState(), TGridStateX::Selecting);
+  QMenu menu;
+  menu.addAction(QStringLiteral("x"));
+  menu.popup(s.window.mapToGlobal(QPoint(10, 10)));
+  QApplication::processEvents();
+  EXPECT_EQ(s.grid->GridState(), TGridStateX::Normal);
+  EXPECT_FALSE(s.grid->TimerActive());
+  menu.close();
 }
 
 class HotGrid : public velmora::grid::testing::TextGrid {
