@@ -7,6 +7,7 @@
 #include "tests/grid/base/grid/input_grid.h"
 
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -38,6 +39,14 @@ struct CellEvents {
     };
   }
 };
+
+// A move with no button held, sent as the window system delivers it (moving the cursor itself
+// reaches the widget only later on some platforms).
+void Hover(QWidget* viewport, QPoint p) {
+  QMouseEvent move(QEvent::MouseMove, p, viewport->mapToGlobal(p), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(viewport, &move);
+}
 
 TEST(GridMouse, ColumnSizingLineAndRelease) {
   ShownGrid s(kDefaultGridOptions | goColSizing);
@@ -81,12 +90,12 @@ TEST(GridMouse, ColumnSizingLineAndRelease) {
 
 TEST(GridMouse, RowSizingInTheFixedColumnAndTheSplitCursors) {
   ShownGrid s(kDefaultGridOptions | goRowSizing | goColSizing);
-  QTest::mouseMove(s.Viewport(), QPoint(10, 50));
+  Hover(s.Viewport(), QPoint(10, 50));
   EXPECT_EQ(s.grid->LastHitTestPoint(), QPoint(10, 50));
   EXPECT_EQ(s.Viewport()->cursor().shape(), Qt::SplitVCursor);
-  QTest::mouseMove(s.Viewport(), QPoint(130, 10));
+  Hover(s.Viewport(), QPoint(130, 10));
   EXPECT_EQ(s.Viewport()->cursor().shape(), Qt::SplitHCursor);
-  QTest::mouseMove(s.Viewport(), QPoint(100, 60));
+  Hover(s.Viewport(), QPoint(100, 60));
   EXPECT_EQ(s.Viewport()->cursor().shape(), Qt::ArrowCursor);
   // Row 1 spans 25..48, its border is 50.
   s.Press(QPoint(10, 50));
@@ -375,17 +384,17 @@ TEST(GridMouse, HotCellFollowsTheMouseAndGoesOnLeave) {
   grid->resize(330, 130);
   window.show();
   QApplication::processEvents();
-  QTest::mouseMove(grid->viewport(), QPoint(70, 30));
+  Hover(grid->viewport(), QPoint(70, 30));
   EXPECT_EQ(grid->HotCell(), GridCoordX(1, 1));
   EXPECT_EQ(grid->HotCellOffset(), QPoint(5, 5));
   EXPECT_EQ(grid->HotTrackSpot().Col, 1);
   EXPECT_EQ(grid->HotTrackSpot().X, 5);
-  QTest::mouseMove(grid->viewport(), CellCentre(2, 3));
+  Hover(grid->viewport(), CellCentre(2, 3));
   EXPECT_EQ(grid->HotCell(), GridCoordX(2, 3));
-  QTest::mouseMove(grid->viewport(), CellCentre(0, 3));
+  Hover(grid->viewport(), CellCentre(0, 3));
   EXPECT_EQ(grid->HotCell(), GridCoordX(-1, -1));
   EXPECT_EQ(grid->HotTrackSpot().Col, -1);
-  QTest::mouseMove(grid->viewport(), CellCentre(2, 3));
+  Hover(grid->viewport(), CellCentre(2, 3));
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(grid->viewport(), &leave);
   EXPECT_EQ(grid->HotCell(), GridCoordX(-1, -1));
