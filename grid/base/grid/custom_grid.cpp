@@ -3,6 +3,7 @@
 // wrappers over the layout functions, repaint requests and the routing of Qt's events.
 #include "grid/base/grid/custom_grid.h"
 
+#include "grid/base/grid/drag_windows.h"
 #include "grid/base/grid/inplace_edit.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/form_data.h"
@@ -10,8 +11,6 @@
 
 #include <QApplication>
 #include <QJsonArray>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -24,6 +23,10 @@ TCustomGridX::TCustomGridX(QWidget* parent) : QAbstractScrollArea(parent) {
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   viewport()->setAutoFillBackground(false);
   viewport()->grabGesture(Qt::PanGesture);
+  // Moves without a button pressed drive hot tracking and the split cursors.
+  viewport()->setMouseTracking(true);
+  focusConnection_ = connect(qApp, &QApplication::focusChanged, this,
+          [this](QWidget* old, QWidget* now) { GuardedCall([&] { FocusChanged(old, now); }); });
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // The grid mirrors the horizontal bar's values itself in right-to-left layout, so the bar
@@ -70,6 +73,11 @@ TGridHotTrackSpotX& TCustomGridX::NewHotTrackSpot() const {
 }
 
 TCustomGridX::~TCustomGridX() {
+  // QWidget's destructor still moves the focus away; this grid is gone by then.
+  disconnect(focusConnection_);
+  // A grid going away in the middle of a move leaves no marker behind.
+  if (gridState_ == TGridStateX::RowMoving || gridState_ == TGridStateX::ColMoving)
+    GridMoveLineX()->HideLine();
   if (drawStyle_) drawStyle_->Detach(this);
   drawStyle_ = nullptr;
   inplaceEditor_.reset();
@@ -373,11 +381,9 @@ void TCustomGridX::SetOptions(TGridOptionsX value) {
 }
 
 void TCustomGridX::SetEditorMode(bool value) {
-  if (value == editorMode_) return;
-  editorMode_ = value;
   if (value) {
     ShowEditor();
-    if (inplaceEditor_) inplaceEditor_->deselect();
+    if (inplaceEditor_) inplaceEditor_->ClearSelection();
   } else {
     HideEditor();
   }
@@ -418,6 +424,7 @@ void TCustomGridX::MoveCurrentCell(int col, int row, bool moveAnchor, bool showH
 void TCustomGridX::FocusCell(int col, int row, bool moveAnchor) {
   MoveCurrentCell(col, row, moveAnchor, true, true);
   UpdateEdit();
+  Click();
 }
 
 void TCustomGridX::MoveAnchor(const TGridCoord& newAnchor, bool show) {
@@ -827,167 +834,6 @@ void TCustomGridX::SelectionMoved(const TGridCellRectX& oldSelection) {
   const QRect b = GridRectToScreenRect(info, GetSelection(), true);
   for (const QRect& strip : SelectionStripsX(a, b))
     if (!strip.isEmpty()) viewport()->update(strip);
-}
-
-// ---- hooks the mouse, keyboard and editor units fill --------------------------------------------
-
-bool TCustomGridX::BeginColumnDrag(int&, int&, const QPoint&) { return true; }
-bool TCustomGridX::BeginRowDrag(int&, int&, const QPoint&) { return true; }
-bool TCustomGridX::CheckColumnDrag(int&, int&, const QPoint&) { return true; }
-bool TCustomGridX::CheckRowDrag(int&, int&, const QPoint&) { return true; }
-bool TCustomGridX::EndColumnDrag(int&, int&, const QPoint&) { return true; }
-bool TCustomGridX::EndRowDrag(int&, int&, const QPoint&) { return true; }
-
-bool TCustomGridX::CanEditShow() {
-  return HasOption(goEditing) && !HasOption(goRowSelect) && editorMode_ && !designing_ &&
-         isVisible() && (HasOption(goAlwaysShowEditor) || IsActiveControl());
-}
-
-bool TCustomGridX::CanReportCellClick(const QPoint& pos) {
-  return gridState_ == TGridStateX::Normal && pos.x() >= 0 && pos.y() >= 0;
-}
-
-bool TCustomGridX::CellAcceptsDoubleClick(const TGridCoord&, TMouseButtonX, int, const QPoint&,
-                                          const QPoint&) {
-  return true;
-}
-
-bool TCustomGridX::AcceptsDoubleClick(TMouseButtonX, const QPoint&) { return true; }
-
-bool TCustomGridX::HotTrackSpotsEqual(const TGridHotTrackSpotX& a, const TGridHotTrackSpotX& b) {
-  return a.Col == b.Col && a.Row == b.Row;
-}
-
-void TCustomGridX::CalcHotTrackSpot(TGridHotTrackSpotX&, int, int) {}
-void TCustomGridX::InvalidateHotTrackSpot(const TGridHotTrackSpotX& spot) {
-  InvalidateCell(spot.Col, spot.Row);
-}
-void TCustomGridX::UpdateHotTrack(int, int) {}
-bool TCustomGridX::EditorPassesKeyToGrid(int, int) { return false; }
-void TCustomGridX::CancelMode() { gridState_ = TGridStateX::Normal; }
-
-void TCustomGridX::CellMouseClick(const TGridCoord& cell, TMouseButtonX button, int shift,
-                                  const QRect& cellRect, const QPoint& gridPos,
-                                  const QPoint& cellPos) {
-  bool processed = false;
-  if (OnCellMouseClick) OnCellMouseClick(this, cell, button, shift, cellPos.x(), cellPos.y(), processed);
-  if (!processed) DefaultCellMouseClick(cell, button, shift, cellRect, gridPos, cellPos);
-}
-
-void TCustomGridX::CellMouseDown(const TGridCoord& cell, TMouseButtonX button, int shift,
-                                 const QRect& cellRect, const QPoint& gridPos,
-                                 const QPoint& cellPos) {
-  bool processed = false;
-  if (OnCellMouseDown) OnCellMouseDown(this, cell, button, shift, cellPos.x(), cellPos.y(), processed);
-  if (!processed) DefaultCellMouseDown(cell, button, shift, cellRect, gridPos, cellPos);
-}
-
-void TCustomGridX::DefaultCellMouseClick(const TGridCoord&, TMouseButtonX, int, const QRect&,
-                                         const QPoint&, const QPoint&) {}
-void TCustomGridX::DefaultCellMouseDown(const TGridCoord&, TMouseButtonX, int, const QRect&,
-                                        const QPoint&, const QPoint&) {}
-
-void TCustomGridX::CalcSizingLineBounds(const TGridDrawInfoX& layout, int& from, int& to) {
-  if (gridState_ == TGridStateX::ColSizing) {
-    from = layout.Vert.NearIndent;
-    to = HasOption(goExtendVertLines) ? layout.Vert.ContraEnd : layout.Vert.PaintEnd;
-  } else {
-    from = layout.Horz.NearIndent;
-    to = layout.Horz.PaintEnd;
-  }
-}
-
-void TCustomGridX::DrawSizingLine(const TGridDrawInfoX&) {}
-void TCustomGridX::StartColumnMoving(int col, int, const TGridDrawInfoX&, int) { moveIndex_ = col; }
-void TCustomGridX::StartRowMoving(int row) { moveIndex_ = movePos_ = row; }
-void TCustomGridX::TimedScroll(int) {}
-void TCustomGridX::HideEditor() {}
-void TCustomGridX::ShowEditor() {}
-void TCustomGridX::InvalidateEditor() {}
-void TCustomGridX::UpdateEdit() {}
-void TCustomGridX::UpdateText() {}
-
-void TCustomGridX::MouseDown(TMouseButtonX, int, int, int) {}
-void TCustomGridX::MouseMove(int, int, int) {}
-void TCustomGridX::MouseUp(TMouseButtonX, int, int, int) {}
-void TCustomGridX::DblClick() {}
-void TCustomGridX::KeyDown(int&, int) {}
-void TCustomGridX::KeyUp(int&, int) {}
-void TCustomGridX::KeyPress(QChar&) {}
-void TCustomGridX::WMChar(QChar& key) { KeyPress(key); }
-void TCustomGridX::DoExit() {}
-
-// ---- Qt's events, routed once to the grid's own handlers ----------------------------------------
-
-namespace {
-
-TMouseButtonX ButtonOf(Qt::MouseButton button) {
-  if (button == Qt::RightButton) return mbRight;
-  if (button == Qt::MiddleButton) return mbMiddle;
-  return mbLeft;
-}
-
-int ShiftOf(Qt::KeyboardModifiers modifiers) {
-  int shift = 0;
-  if (modifiers & Qt::ShiftModifier) shift |= ssShiftX;
-  if (modifiers & Qt::AltModifier) shift |= ssAltX;
-  if (modifiers & Qt::ControlModifier) shift |= ssCtrlX;
-  return shift;
-}
-
-}  // namespace
-
-void TCustomGridX::mousePressEvent(QMouseEvent* event) {
-  GuardedCall([&] {
-    const QPoint p = event->position().toPoint();
-    MouseDown(ButtonOf(event->button()), ShiftOf(event->modifiers()), p.x(), p.y());
-  });
-}
-
-void TCustomGridX::mouseMoveEvent(QMouseEvent* event) {
-  GuardedCall([&] {
-    const QPoint p = event->position().toPoint();
-    MouseMove(ShiftOf(event->modifiers()), p.x(), p.y());
-  });
-}
-
-void TCustomGridX::mouseReleaseEvent(QMouseEvent* event) {
-  GuardedCall([&] {
-    const QPoint p = event->position().toPoint();
-    MouseUp(ButtonOf(event->button()), ShiftOf(event->modifiers()), p.x(), p.y());
-  });
-}
-
-void TCustomGridX::mouseDoubleClickEvent(QMouseEvent* event) {
-  GuardedCall([&] {
-    const QPoint p = event->position().toPoint();
-    MouseDown(ButtonOf(event->button()), ShiftOf(event->modifiers()), p.x(), p.y());
-    DblClick();
-  });
-}
-
-void TCustomGridX::keyPressEvent(QKeyEvent* event) {
-  GuardedCall([&] {
-    int key = event->key();
-    KeyDown(key, ShiftOf(event->modifiers()));
-    if (key != 0 && !event->text().isEmpty()) {
-      QChar ch = event->text().at(0);
-      WMChar(ch);
-    }
-  });
-}
-
-void TCustomGridX::keyReleaseEvent(QKeyEvent* event) {
-  GuardedCall([&] {
-    int key = event->key();
-    KeyUp(key, ShiftOf(event->modifiers()));
-  });
-}
-
-void TCustomGridX::focusOutEvent(QFocusEvent* event) {
-  QAbstractScrollArea::focusOutEvent(event);
-  GuardedCall([&] { DoExit(); });
-  InvalidateGrid();
 }
 
 }  // namespace velmora::grid

@@ -11,13 +11,16 @@
 #include "grid/base/tools/color.h"
 
 #include <QAbstractScrollArea>
+#include <QBasicTimer>
 #include <QRegion>
 #include <QTransform>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
+class QKeyEvent;
 class QScrollBar;
 
 namespace velmora::grid {
@@ -287,7 +290,7 @@ class TCustomGridX : public QAbstractScrollArea {
 
   // Mouse, keyboard, hot tracking and the in-place editor: the mouse, keyboard and editor units
   // fill these; the base answers as its table says.
-  virtual void HideMoveLine() {}
+  virtual void HideMoveLine();
   virtual bool BeginColumnDrag(int& origin, int& destination, const QPoint& pt);
   virtual bool BeginRowDrag(int& origin, int& destination, const QPoint& pt);
   virtual bool CheckColumnDrag(int& origin, int& destination, const QPoint& pt);
@@ -302,7 +305,7 @@ class TCustomGridX : public QAbstractScrollArea {
   virtual bool CanReportCellClick(const QPoint& pos);
   virtual bool CellAcceptsDoubleClick(const TGridCoord& cell, TMouseButtonX button, int shift,
                                       const QPoint& gridPos, const QPoint& cellPos);
-  virtual bool AcceptsDoubleClick(TMouseButtonX button, const QPoint& pos);
+  virtual bool AcceptsDoubleClick(TMouseButtonX button, int shift, const QPoint& pos);
   virtual int GetEditLimit() { return 0; }
   virtual QString GetEditMask(int col, int row) { Q_UNUSED(col); Q_UNUSED(row); return {}; }
   virtual int GetEditStyle(int col, int row) { Q_UNUSED(col); Q_UNUSED(row); return 0; }
@@ -336,10 +339,30 @@ class TCustomGridX : public QAbstractScrollArea {
   virtual void InvalidateEditor();
   virtual void UpdateEdit();
   virtual void UpdateText();
+  // Creates the editor when there is none; true when it did.
+  bool EnsureInplaceEditor();
+  // Hands the editor's text to the grid, forgets its cell and hides it.
+  void HideEdit();
   TInplaceEdit* InplaceEditor() const { return inplaceEditor_.get(); }
+  int InplaceCol() const { return inplaceCol_; }
+  int InplaceRow() const { return inplaceRow_; }
   bool EditorMode() const { return editorMode_; }
   void SetEditorMode(bool value);
   TGridStateX GridState() const { return gridState_; }
+  int SizingIndex() const { return sizingIndex_; }
+  int SizingPos() const { return sizingPos_; }
+  bool SizingLineShown() const { return sizingLineShown_; }
+  int MoveIndex() const { return moveIndex_; }
+  int MovePos() const { return movePos_; }
+  bool MoveAfter() const { return moveAfter_; }
+  TGridCoord MouseDownCell() const { return mouseDownCell_; }
+  TGridCoord HotCell() const { return hotCell_; }
+  QPoint HotCellOffset() const { return hotCellOffset_; }
+  QPoint LastHitTestPoint() const { return lastHitTestPoint_; }
+  // Timer 1 of the selecting and moving states: its tick, and whether it runs.
+  void WMTimer();
+  bool TimerActive() const { return timer_.isActive(); }
+  int TimerInterval() const { return timerInterval_; }
 
   // The Part handlers Qt's events arrive at.
   virtual void MouseDown(TMouseButtonX button, int shift, int x, int y);
@@ -351,9 +374,17 @@ class TCustomGridX : public QAbstractScrollArea {
   virtual void KeyPress(QChar& key);
   virtual void WMChar(QChar& key);
   virtual void DoExit();
+  virtual void Click();
 
   TGridXCellMouseEvent OnCellMouseClick;
   TGridXCellMouseEvent OnCellMouseDown;
+  // The control's own events; a handler may change the key or character it is given.
+  std::function<void(TCustomGridX* grid, TMouseButtonX button, int shift, int x, int y)> OnMouseDown;
+  std::function<void(TCustomGridX* grid, int& key, int shift)> OnKeyDown;
+  std::function<void(TCustomGridX* grid, QChar& key)> OnKeyPress;
+  std::function<void(TCustomGridX* grid)> OnClick;
+  std::function<void(TCustomGridX* grid)> OnDblClick;
+  std::function<void(TCustomGridX* grid)> OnExit;
 
   // Scroll-bar actions arrive here: a QAbstractSlider action on one bar.
   void ScrollBarAction(int bar, int action);
@@ -371,8 +402,15 @@ class TCustomGridX : public QAbstractScrollArea {
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
   bool viewportEvent(QEvent* event) override;
+  // Focus arriving, leaving and leaving the grid with its editor altogether.
+  virtual void FocusChanged(QWidget* old, QWidget* now);
+  // Shows the editor and gives it the character typed on the grid.
+  void ShowEditorChar(QChar key);
+  void LoadEditorForCurrentCell();
   // The grid moves its view itself; the bars' values are its own.
   void scrollContentsBy(int dx, int dy) override;
 
@@ -398,6 +436,20 @@ class TCustomGridX : public QAbstractScrollArea {
   // DrawCell on an unmirrored canvas, so descendants' texts read the right way round.
   void CallDrawCell(int col, int row, const QRect& rect, TGridDrawState state);
   bool InClip(const QRect& rect) const;
+  // Mouse pieces.
+  void ButtonDown(QMouseEvent* event, int extraShift);
+  void ReportCellMouse(bool click, const TGridCoord& cell, TMouseButtonX button, int shift,
+                       const QPoint& pos);
+  void StartTimer(int interval);
+  void StopTimer();
+  void FlushPaints();
+  void UpdateCursor();
+  void ShowMoveMarker();
+  bool ColumnDropSide(const TGridAxisLayoutX& axis, int target, int p) const;
+  void DragStep(bool columns, const QPoint& point);
+  int ColumnMoveInterval(int x, const TGridDrawInfoX& info, bool movedForward) const;
+  int NewCellSize(const TGridAxisLayoutX& axis, int index, int pos) const;
+  void DrawSizingLineOn(QPainter& painter);
 
   TGridCoord anchor_{1, 1};
   bool canEditModifyFlag_ = true;
@@ -456,6 +508,14 @@ class TCustomGridX : public QAbstractScrollArea {
   TGridCoord hotCell_{-1, -1};
   QPoint hotCellOffset_{-1, -1};
   TGridLinesCacheX linesCache_;
+  QMetaObject::Connection focusConnection_;
+  QBasicTimer timer_;
+  int timerInterval_ = 0;
+  bool sizingLineShown_ = false;
+  QRect sizingLineRect_;
+  QPoint lastMousePos_;
+  const QKeyEvent* currentKey_ = nullptr;
+  bool loadingEditor_ = false;
   int moveIndex_ = -1;
   int movePos_ = -1;
   bool moveAfter_ = false;

@@ -49,7 +49,10 @@ void TCustomGridX::paintEvent(QPaintEvent* event) {
   }
   if (NeedsBufferedPaint()) bufferedPaintLatched_ = true;
   QPainter painter(viewport());
-  GuardedCall([&] { PaintTo(painter, event->rect()); });
+  GuardedCall([&] {
+    PaintTo(painter, event->rect());
+    DrawSizingLineOn(painter);
+  });
 }
 
 void TCustomGridX::changeEvent(QEvent* event) {

@@ -114,7 +114,7 @@ void TCustomGridX::TopLeftMoved(const TGridCoord& oldTopLeft, int oldLeftOffset,
 
 void TCustomGridX::TopLeftChanged() {
   if (editorMode_ && inplaceEditor_ && CanEditShow())
-    inplaceEditor_->setGeometry(CalcCellDrawRect(current_.X, current_.Y));
+    inplaceEditor_->RelocateToRect(CalcCellDrawRect(current_.X, current_.Y));
   const QPoint mouse = viewport()->mapFromGlobal(QCursor::pos());
   UpdateHotTrack(mouse.x(), mouse.y());
 }
@@ -573,6 +573,14 @@ void TCustomGridX::DoGesture(const TGestureEventInfoX& info, bool& handled) {
 }
 
 bool TCustomGridX::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::Leave) {
+    GuardedCall([&] {
+      // Left for a child or a popup the cursor may still read as inside: no cell is hot then.
+      QPoint p = viewport()->mapFromGlobal(QCursor::pos());
+      if (viewport()->rect().contains(p)) p = QPoint(-1, -1);
+      UpdateHotTrack(p.x(), p.y());
+    });
+  }
   if (event->type() == QEvent::Gesture) {
     auto* ge = static_cast<QGestureEvent*>(event);
     if (auto* pan = static_cast<QPanGesture*>(ge->gesture(Qt::PanGesture))) {

@@ -76,6 +76,9 @@ enum TScrollStyle : quint8 { ssNone, ssHorizontal, ssVertical, ssBoth };
 
 enum TMouseButtonX : quint8 { mbLeft, mbRight, mbMiddle };
 
+// Added to the shift state (ssShiftX, ssAltX, ssCtrlX of the drawing helpers) by a double click.
+inline constexpr int ssDoubleX = 1 << 6;
+
 // One handler that may write Processed back, so an event, not a signal.
 using TGridXCellMouseEvent = std::function<void(TCustomGridX* grid, TGridCoord cell,
                                                 TMouseButtonX button, int shift, int x, int y,

@@ -1,12 +1,220 @@
-// The in-place editor class the cell grid's factory makes; hidden until the grid shows it.
+// The in-place editor: loading from the grid's current cell, placing over a cell and hiding
+// with the grid repainted beneath, and the editor's side of the keys and clicks it shares with
+// its grid.
 #include "grid/base/grid/inplace_edit.h"
 
 #include "grid/base/grid/custom_grid.h"
+#include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/graphics.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 
 namespace velmora::grid {
 
-TInplaceEdit::TInplaceEdit(TCustomGridX* grid) : QLineEdit(grid ? grid->viewport() : nullptr), grid_(grid) {
+TInplaceEdit::TInplaceEdit(TCustomGridX* grid)
+    : TCustomMaskEditX(grid ? grid->viewport() : nullptr), grid_(grid) {
+  SetHasFrame(false);
+  // Out of the tab order: the grid hands the focus over itself.
+  setFocusPolicy(Qt::ClickFocus);
+  Body()->setFocusPolicy(Qt::ClickFocus);
+  ApplyTextMargins();
   hide();
+}
+
+void TInplaceEdit::ApplyTextMargins() {
+  // The platform's formatting rectangle (2, 2, Width - 2, Height); the line edit keeps the
+  // caret in view itself. Set only on a change: applying settings puts the text in anew and
+  // would lose the selection.
+  if (TextMargins() != QMargins(2, 0, 2, 0)) SetTextMargins(2, 2);
+}
+
+void TInplaceEdit::LoadCellContents() {
+  const TGridCoord cell = grid_->Current();
+  SetText(QString());
+  SetEditMask(grid_->GetEditMask(cell.X, cell.Y));
+  SetText(grid_->GetEditText(cell.X, cell.Y));
+  editLimit_ = grid_->GetEditLimit();
+  // -1 marks a read-only cell; the edit itself knows only "no limit" (0) and real limits.
+  SetMaxLength(editLimit_ > 0 ? editLimit_ : 0);
+}
+
+void TInplaceEdit::ClearSelection() { SetCursorPosition(int(EditText().size())); }
+
+void TInplaceEdit::InvalidateWithGrid() {
+  update();
+  if (grid_ && !geometry().isEmpty()) grid_->viewport()->update(geometry());
+}
+
+bool TInplaceEdit::EditHasFocus() const {
+  const QWidget* focus = QApplication::focusWidget();
+  return focus && (focus == this || isAncestorOf(focus));
+}
+
+void TInplaceEdit::HideWindow() {
+  if (!isVisible()) return;
+  InvalidateWithGrid();
+  // The grid takes the focus before the editor goes, or Qt would pass it on along the chain.
+  if (EditHasFocus() && grid_) grid_->setFocus(Qt::OtherFocusReason);
+  hide();
+  setGeometry(QRect());
+}
+
+void TInplaceEdit::PlaceAtRect(const QRect& rect, bool redraw) {
+  if (rect.isEmpty()) {
+    HideWindow();
+    return;
+  }
+  if (!isVisible()) redraw = true;
+  InvalidateWithGrid();
+  setGeometry(rect);
+  show();
+  ApplyTextMargins();
+  if (redraw) InvalidateWithGrid();
+  if (grid_ && grid_->hasFocus()) setFocus(Qt::OtherFocusReason);
+}
+
+void TInplaceEdit::FocusIfVisible() {
+  if (isVisible()) setFocus(Qt::OtherFocusReason);
+}
+
+int TInplaceEdit::CaretPos() const {
+  return LineBody() ? LineBody()->cursorPosition() : SelStart() + SelLength();
+}
+
+bool TInplaceEdit::CanModify() { return grid_ && grid_->CanEditModify(); }
+
+// ---- keys ---------------------------------------------------------------------------------------
+
+bool TInplaceEdit::EditKeyDown(int key, int shift) {
+  // Without Tabs the grid does not claim Tab, so it moves the focus as anywhere else.
+  if (key == Qt::Key_Tab && !grid_->HasOption(goTabs)) return false;
+  if (grid_->EditorPassesKeyToGrid(key, shift)) {
+    grid_->KeyDown(key, shift);
+    return true;
+  }
+  const bool pasteKey = key == Qt::Key_Insert && shift == ssShiftX;
+  if ((pasteKey || key == Qt::Key_Delete) && !CanModify()) return true;
+  if (key == Qt::Key_A && shift == ssCtrlX) SelectAll();
+  if (key == Qt::Key_F2) {
+    if (grid_->OnKeyDown) grid_->OnKeyDown(grid_, key, shift);
+    if (key == Qt::Key_F2) {
+      ClearSelection();
+      return true;
+    }
+    return key == 0;
+  }
+  if (grid_->OnKeyDown) grid_->OnKeyDown(grid_, key, shift);
+  return key == 0;
+}
+
+bool TInplaceEdit::EditKeyPress(QChar key, int keyCode, int shift) {
+  grid_->KeyPress(key);
+  if (key.isNull()) return true;
+  const ushort ch = key.unicode();
+  if (ch >= 32 && !grid_->CanEditAcceptKey(key)) {
+    QApplication::beep();
+    return true;
+  }
+  const bool ctrlOnly = shift == ssCtrlX;
+  const bool modifying = ch == 8 || ch >= 32 || (ctrlOnly && (keyCode == Qt::Key_V || keyCode == Qt::Key_X));
+  if (modifying && !CanModify()) return true;
+  if (ch == 9 || ch == 27) return true;
+  if (ch == 13) {
+    const int length = int(EditText().size());
+    if (SelStart() == 0 && SelLength() == length) ClearSelection();
+    else SelectAll();
+    return true;
+  }
+  return false;
+}
+
+bool TInplaceEdit::BodyEvent(QEvent* event) {
+  if (!grid_ || inOwnEvent_) return false;
+  bool consumed = false;
+  switch (event->type()) {
+    case QEvent::KeyPress: {
+      auto* ke = static_cast<QKeyEvent*>(event);
+      int shift = ShiftStateOfX(ke->modifiers());
+      int key = ke->key();
+      if (key == Qt::Key_Backtab) {
+        key = Qt::Key_Tab;
+        shift |= ssShiftX;
+      }
+      if (key == Qt::Key_Enter) key = Qt::Key_Return;
+      GuardedCall([&] {
+        // A character handed over by the grid has no key-down side.
+        consumed = key != 0 && EditKeyDown(key, shift);
+        if (consumed) return;
+        // Ctrl with a letter gives the letter's control character, as the platform's edits
+        // see it; other texts go as they are.
+        QChar ch;
+        if ((shift & ssCtrlX) && key >= Qt::Key_A && key <= Qt::Key_Z) ch = QChar(key - Qt::Key_A + 1);
+        else if (!ke->text().isEmpty()) ch = ke->text().at(0);
+        else if (key == Qt::Key_Return) ch = QChar(13);
+        else if (key == Qt::Key_Backspace) ch = QChar(8);
+        if (!ch.isNull()) consumed = EditKeyPress(ch, key, shift);
+      });
+      if (consumed) ke->accept();
+      return consumed;
+    }
+    case QEvent::KeyRelease: {
+      auto* ke = static_cast<QKeyEvent*>(event);
+      int key = ke->key();
+      GuardedCall([&] { grid_->KeyUp(key, ShiftStateOfX(ke->modifiers())); });
+      return false;
+    }
+    case QEvent::MouseButtonPress:
+      return EditMousePress(event);
+    case QEvent::MouseButtonDblClick:
+      GuardedCall([&] { grid_->DblClick(); });
+      return false;
+    case QEvent::Wheel:
+      // The grid scrolls; the editor follows its cell.
+      QCoreApplication::sendEvent(grid_->viewport(), event);
+      return true;
+    case QEvent::ContextMenu:
+      return ContextMenu(event);
+    default:
+      return false;
+  }
+}
+
+bool TInplaceEdit::EditMousePress(QEvent* event) {
+  auto* me = static_cast<QMouseEvent*>(event);
+  if (me->button() != Qt::LeftButton) return false;
+  const quint64 last = lastClickTime_;
+  lastClickTime_ = 0;
+  if (last == 0 || me->timestamp() < last || me->timestamp() - last >= quint64(DoubleClickTimeX()))
+    return false;
+  // The press that showed the editor and this one make a double click.
+  QMouseEvent dbl(QEvent::MouseButtonDblClick, me->position(), me->scenePosition(),
+                  me->globalPosition(), me->button(), me->buttons(), me->modifiers(),
+                  me->pointingDevice());
+  dbl.setTimestamp(me->timestamp());
+  inOwnEvent_ = true;
+  QCoreApplication::sendEvent(Body(), &dbl);
+  inOwnEvent_ = false;
+  GuardedCall([&] { grid_->DblClick(); });
+  return true;
+}
+
+bool TInplaceEdit::ContextMenu(QEvent* event) {
+  // The menu's paste, cut and delete are the edit messages the grid must allow first.
+  QLineEdit* line = LineBody();
+  if (!line || line->isReadOnly()) return false;
+  bool modify = true;
+  GuardedCall([&] { modify = CanModify(); });
+  if (modify) return false;
+  line->setReadOnly(true);
+  inOwnEvent_ = true;
+  QCoreApplication::sendEvent(line, event);
+  inOwnEvent_ = false;
+  line->setReadOnly(false);
+  return true;
 }
 
 }  // namespace velmora::grid

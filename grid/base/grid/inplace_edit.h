@@ -1,22 +1,63 @@
-// The cell grid's in-place editor: a line edit the grid owns and lays over the current cell.
-// Its edit life cycle lives with the editor unit; this is the class the grid's factory makes.
+// The cell grid's in-place editor: a masked edit the grid lays over its current cell. It is
+// loaded from the grid's cell operations, shares its keys with the grid (the grid decides which
+// it takes), asks the grid whether the cell may change, and repaints the grid beneath it when
+// it moves or goes.
 #pragma once
 
-#include <QLineEdit>
+#include "grid/base/tools/mask_edit.h"
 
 namespace velmora::grid {
 
 class TCustomGridX;
 
-class TInplaceEdit : public QLineEdit {
+class TInplaceEdit : public TCustomMaskEditX {
   Q_OBJECT
 
  public:
   explicit TInplaceEdit(TCustomGridX* grid);
-  TCustomGridX* Grid() const { return grid_; }
+  TCustomGridX* OwnerGrid() const { return grid_; }
+  void SetOwnerGrid(TCustomGridX* grid) { grid_ = grid; }
+
+  // Time stamp (ms) of the last mouse press on the grid; a press on the editor within the
+  // double-click time of it completes a double click.
+  quint64 LastClickTime() const { return lastClickTime_; }
+  void SetLastClickTime(quint64 value) { lastClickTime_ = value; }
+
+  virtual void ApplyTextMargins();
+  virtual void LoadCellContents();
+  // The grid's limit as loaded: -1 for a read-only cell, 0 for none.
+  int EditLimit() const { return editLimit_; }
+
+  // Nothing selected, caret after the text.
+  void ClearSelection();
+  void InvalidateWithGrid();
+  void HideWindow();
+  void PlaceAtRect(const QRect& rect, bool redraw);
+  void MoveToRect(const QRect& rect) { PlaceAtRect(rect, true); }
+  // After scrolling: no forced repaint.
+  void RelocateToRect(const QRect& rect) { PlaceAtRect(rect, false); }
+  bool GetWindowVisible() const { return isVisible(); }
+  void FocusIfVisible();
+  bool EditHasFocus() const;
+  // The caret's character position in the edit text.
+  int CaretPos() const;
+  // The grid's can-modify answer.
+  bool CanModify();
+
+ protected:
+  bool BodyEvent(QEvent* event) override;
+  // Key-down and key-press of the editor; true when the event is used up.
+  virtual bool EditKeyDown(int key, int shift);
+  virtual bool EditKeyPress(QChar key, int keyCode, int shift);
 
  private:
+  bool EditMousePress(QEvent* event);
+  bool ContextMenu(QEvent* event);
+
   TCustomGridX* grid_;
+  quint64 lastClickTime_ = 0;
+  int editLimit_ = 0;
+  bool inOwnEvent_ = false;
 };
 
 }  // namespace velmora::grid

@@ -207,8 +207,9 @@ void DrawTreeElementX(QPainter& painter, const QRect& rect, int element, bool li
   painter.restore();
 }
 
-int GetKeyboardShiftStateX() {
-  const Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
+int GetKeyboardShiftStateX() { return ShiftStateOfX(QGuiApplication::queryKeyboardModifiers()); }
+
+int ShiftStateOfX(Qt::KeyboardModifiers m) {
   int state = 0;
   if (m & Qt::ShiftModifier) state |= ssShiftX;
   if (m & Qt::AltModifier) state |= ssAltX;

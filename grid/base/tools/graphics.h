@@ -99,6 +99,8 @@ void DrawTreeElementX(QPainter& painter, const QRect& rect, int element, bool li
 // Input.
 enum ShiftStateX : quint8 { ssShiftX = 1, ssAltX = 2, ssCtrlX = 4 };
 int GetKeyboardShiftStateX();
+// The shift state of an event's modifiers.
+int ShiftStateOfX(Qt::KeyboardModifiers modifiers);
 bool IsDoubleClickX(const QPoint& first, const QPoint& second, qint64 elapsedMs);
 QPoint GetCursorPosX();
 // A press outside a popup that lands on the control which opens it (its client rectangle) must

@@ -1,0 +1,209 @@
+// The in-place editor as the user meets it: F2 and Enter, the editor always shown, Right at the
+// end and inside the text, a read-only cell refusing every change, the text handed back to its
+// cell when the cell changes, the editor following its cell while the grid scrolls, typing on
+// the grid, and a quick second click arriving as a double click.
+#include "tests/grid/base/grid/input_grid.h"
+
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+using namespace velmora::grid;
+using velmora::grid::testing::CellCentre;
+using velmora::grid::testing::ShownGrid;
+
+namespace {
+
+struct EditorGrid : ShownGrid {
+  explicit EditorGrid(TGridOptionsX extra = 0, int editLimit = 0) : ShownGrid(kDefaultGridOptions | goEditing) {
+    grid->editLimit = editLimit;
+    grid->texts[{1, 1}] = QStringLiteral("abc");
+    grid->texts[{1, 2}] = QStringLiteral("def");
+    grid->SetOptions(grid->GridOptions() | extra);
+  }
+  QLineEdit* Line() const { return Editor()->LineBody(); }
+};
+
+TEST(GridEditor, F2ShowsTheEditorAndEnterHidesIt) {
+  EditorGrid s;
+  EXPECT_FALSE(s.EditorShown());
+  s.Key(Qt::Key_F2);
+  ASSERT_TRUE(s.EditorShown());
+  EXPECT_EQ(s.Editor()->geometry(), s.grid->CalcCellDrawRect(1, 1));
+  EXPECT_EQ(s.Editor()->Text(), QStringLiteral("abc"));
+  EXPECT_TRUE(s.Editor()->EditHasFocus());
+  EXPECT_FALSE(s.Line()->hasSelectedText());
+  EXPECT_EQ(s.Line()->cursorPosition(), 3);
+  EXPECT_EQ(s.grid->InplaceCol(), 1);
+  s.Key(Qt::Key_Return);
+  EXPECT_FALSE(s.EditorShown());
+  EXPECT_FALSE(s.grid->EditorMode());
+  EXPECT_EQ(s.grid->InplaceCol(), -1);
+  EXPECT_EQ(QApplication::focusWidget(), s.grid);
+  ASSERT_FALSE(s.grid->handedOver.empty());
+  EXPECT_EQ(s.grid->handedOver.back().first, GridCoordX(1, 1));
+  EXPECT_EQ(s.grid->handedOver.back().second, QStringLiteral("abc"));
+  // Enter on the grid brings it back, the whole text selected.
+  s.Key(Qt::Key_Return);
+  ASSERT_TRUE(s.EditorShown());
+  EXPECT_EQ(s.Line()->selectedText(), QStringLiteral("abc"));
+}
+
+TEST(GridEditor, EnterWithTheEditorAlwaysShownTogglesTheSelection) {
+  EditorGrid s(goAlwaysShowEditor);
+  ASSERT_TRUE(s.EditorShown());
+  s.Editor()->setFocus();
+  EXPECT_EQ(s.Line()->selectedText(), QStringLiteral("abc"));
+  s.Key(Qt::Key_Return);
+  EXPECT_TRUE(s.EditorShown());
+  EXPECT_FALSE(s.Line()->hasSelectedText());
+  EXPECT_EQ(s.Line()->cursorPosition(), 3);
+  s.Key(Qt::Key_Return);
+  EXPECT_EQ(s.Line()->selectedText(), QStringLiteral("abc"));
+}
+
+TEST(GridEditor, RightMovesTheCaretUntilTheEndThenTheCell) {
+  EditorGrid s(goAlwaysShowEditor);
+  s.Editor()->setFocus();
+  s.Editor()->SetCursorPosition(1);
+  s.Key(Qt::Key_Right);
+  EXPECT_EQ(s.grid->Current(), GridCoordX(1, 1));
+  EXPECT_EQ(s.Line()->cursorPosition(), 2);
+  s.Key(Qt::Key_Right);
+  EXPECT_EQ(s.Line()->cursorPosition(), 3);
+  EXPECT_EQ(s.grid->Current(), GridCoordX(1, 1));
+  s.Key(Qt::Key_Right);
+  EXPECT_EQ(s.grid->Current(), GridCoordX(2, 1));
+  // The editor stays, now over the new cell, and Left with the caret at the start goes back.
+  ASSERT_TRUE(s.EditorShown());
+  EXPECT_EQ(s.grid->InplaceCol(), 2);
+  s.Editor()->SetCursorPosition(0);
+  s.Key(Qt::Key_Left);
+  EXPECT_EQ(s.grid->Current(), GridCoordX(1, 1));
+}
+
+TEST(GridEditor, ReadOnlyCellRefusesEveryChange) {
+  QApplication::clipboard()->setText(QStringLiteral("zz"));
+  struct Case {
+    const char* what;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    QString editable;  // the text after the key in a cell that may change
+  };
+  // The text is "abc" with the caret after "a".
+  const Case cases[] = {
+      {"typing", Qt::Key_X, Qt::NoModifier, QStringLiteral("axbc")},
+      {"Backspace", Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("bc")},
+      {"Delete", Qt::Key_Delete, Qt::NoModifier, QStringLiteral("ac")},
+      {"Ctrl+V", Qt::Key_V, Qt::ControlModifier, QStringLiteral("azzbc")},
+      {"Shift+Insert", Qt::Key_Insert, Qt::ShiftModifier, QStringLiteral("azzbc")},
+      {"Ctrl+X", Qt::Key_X, Qt::ControlModifier, QStringLiteral("ac")},
+  };
+  for (const int limit : {0, -1}) {
+    for (const Case& c : cases) {
+      EditorGrid s(0, limit);
+      s.Key(Qt::Key_F2);
+      ASSERT_TRUE(s.EditorShown());
+      EXPECT_EQ(s.grid->CanEditModify(), limit != -1);
+      // Ctrl+X needs a selection: the "b".
+      s.Editor()->SetSelection(1, c.key == Qt::Key_X && c.modifiers ? 1 : 0);
+      s.Key(c.key, c.modifiers);
+      EXPECT_EQ(s.Editor()->Text(), limit == -1 ? QStringLiteral("abc") : c.editable) << c.what << limit;
+    }
+  }
+}
+
+TEST(GridEditor, LeavingTheCellHandsTheTextToIt) {
+  EditorGrid s;
+  s.Key(Qt::Key_F2);
+  s.Key(Qt::Key_Z);
+  EXPECT_EQ(s.Editor()->Text(), QStringLiteral("abcz"));
+  s.Key(Qt::Key_Down);
+  EXPECT_EQ(s.grid->Current(), GridCoordX(1, 2));
+  EXPECT_FALSE(s.EditorShown());
+  EXPECT_EQ(s.grid->Text(1, 1), QStringLiteral("abcz"));
+  EXPECT_EQ(s.grid->handedOver.back().first, GridCoordX(1, 1));
+  EXPECT_EQ(s.grid->Text(1, 2), QStringLiteral("def"));
+  // A press on the grid and the focus going elsewhere hand it over as well.
+  s.Key(Qt::Key_F2);
+  s.Key(Qt::Key_Y);
+  s.Click(CellCentre(3, 3));
+  EXPECT_FALSE(s.EditorShown());
+  EXPECT_EQ(s.grid->Text(1, 2), QStringLiteral("defy"));
+  s.Key(Qt::Key_F2);
+  s.Key(Qt::Key_W);
+  s.other->setFocus();
+  EXPECT_FALSE(s.EditorShown());
+  EXPECT_FALSE(s.grid->EditorMode());
+  EXPECT_EQ(s.grid->Text(3, 3), QStringLiteral("w"));
+}
+
+TEST(GridEditor, ScrollingKeepsTheEditorOverItsCell) {
+  EditorGrid s;
+  s.grid->SetRowCount(20);
+  s.grid->SetRow(3);
+  s.Key(Qt::Key_F2);
+  ASSERT_TRUE(s.EditorShown());
+  const QRect before = s.Editor()->geometry();
+  s.Key(Qt::Key_Down, Qt::ControlModifier);
+  EXPECT_EQ(s.grid->TopRow(), 2);
+  EXPECT_EQ(s.grid->Current(), GridCoordX(1, 3));
+  ASSERT_TRUE(s.EditorShown());
+  EXPECT_EQ(s.Editor()->geometry(), before.translated(0, -25));
+  EXPECT_EQ(s.Editor()->geometry(), s.grid->CalcCellDrawRect(1, 3));
+  // The wheel over the editor is the grid's: a notch up moves the cell up, which hides the
+  // editor as every cell change does.
+  const QPointF at(5, 5);
+  QWheelEvent wheel(at, s.Line()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(s.Line(), &wheel);
+  EXPECT_EQ(s.grid->Current(), GridCoordX(1, 2));
+  EXPECT_FALSE(s.EditorShown());
+}
+
+TEST(GridEditor, TypedLetterArrivesInTheShownEditor) {
+  EditorGrid s;
+  int keyDowns = 0;
+  s.grid->OnKeyDown = [&](TCustomGridX*, int&, int) { ++keyDowns; };
+  s.Key(Qt::Key_Q);
+  ASSERT_TRUE(s.EditorShown());
+  QApplication::processEvents();
+  EXPECT_EQ(s.Editor()->Text(), QStringLiteral("q"));
+  // The editor gets the character only; the key went down once, on the grid.
+  EXPECT_EQ(keyDowns, 1);
+  EXPECT_EQ(s.grid->Text(1, 1), QStringLiteral("q"));
+  // A read-only cell takes no typing: the editor does not even open for it.
+  EditorGrid ro(0, -1);
+  ro.Key(Qt::Key_F2);
+  ro.Key(Qt::Key_Return);
+  ro.Key(Qt::Key_Q);
+  QApplication::processEvents();
+  EXPECT_FALSE(ro.EditorShown());
+  EXPECT_EQ(ro.grid->Text(1, 1), QStringLiteral("abc"));
+}
+
+TEST(GridEditor, QuickSecondClickArrivesAsADoubleClick) {
+  for (const int delay : {100, 1000}) {
+    EditorGrid s;
+    int doubleClicks = 0;
+    s.grid->OnDblClick = [&](TCustomGridX*) { ++doubleClicks; };
+    // A press on the current cell opens the editor.
+    s.Press(CellCentre(1, 1));
+    s.Release(CellCentre(1, 1));
+    ASSERT_TRUE(s.EditorShown());
+    const quint64 opened = s.Editor()->LastClickTime();
+    ASSERT_NE(opened, 0u);
+    const QPoint at(5, 5);
+    QMouseEvent press(QEvent::MouseButtonPress, at, s.Line()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    press.setTimestamp(opened + quint64(delay));
+    QApplication::sendEvent(s.Line(), &press);
+    EXPECT_EQ(doubleClicks, delay < QApplication::doubleClickInterval() ? 1 : 0) << delay;
+    EXPECT_EQ(s.Editor()->LastClickTime(), 0u);
+  }
+}
+
+}  // namespace
