@@ -1,6 +1,8 @@
 # make run: set up, build and start Velmora. make test: set up, build and run every test.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
+# WERROR=ON makes every compiler warning an error (.ci/run sets it).
+WERROR ?= OFF
 
 .PHONY: all setup configure build run test bench clean
 
@@ -10,7 +12,7 @@ setup:
 	bash scripts/install-deps
 
 configure: setup
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=$(WERROR)
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)

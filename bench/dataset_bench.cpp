@@ -5,41 +5,33 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "foundation/store/sql_connection.h"
+
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 namespace {
 
 constexpr int kRows = 12000;
 
 struct ItemFile {
-  ItemFile() {
-    const QByteArray path = QDir(dir.path()).filePath(QStringLiteral("bench.db")).toUtf8();
-    sqlite3_open(path.constData(), &db);
-    sqlite3_exec(db,
-                 "CREATE TABLE baby (ID INTEGER PRIMARY KEY AUTOINCREMENT, 商品名称 varchar(255), "
-                 "商品价格 DECIMAL(14,2), 商品链接 text, FileName varchar(255), IsDL BIT DEFAULT 0);"
-                 "BEGIN",
-                 nullptr, nullptr, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO baby (商品名称, 商品价格, 商品链接, FileName) VALUES (?, ?, ?, 'f')",
-                       -1, &st, nullptr);
+  ItemFile() : db(QDir(dir.path()).filePath(QStringLiteral("bench.db")), SqlConnection::OpenMode::CreateIfMissing) {
+    db.Exec(QStringLiteral(
+        "CREATE TABLE baby (ID INTEGER PRIMARY KEY AUTOINCREMENT, 商品名称 varchar(255), "
+        "商品价格 DECIMAL(14,2), 商品链接 text, FileName varchar(255), IsDL BIT DEFAULT 0)"));
+    SqlTransaction transaction(db);
+    SqlStatement st = db.Prepare(QStringLiteral("INSERT INTO baby (商品名称, 商品价格, 商品链接, FileName) VALUES (?, ?, ?, 'f')"));
     for (int i = 0; i < kRows; ++i) {
-      const QByteArray name = QStringLiteral("商品 %1 款式 %2").arg((i * 7919) % kRows).arg(i % 13).toUtf8();
-      const QByteArray link = QStringLiteral("https://www.example.com/dp/%1").arg(i).toUtf8();
-      sqlite3_bind_text(st, 1, name.constData(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_double(st, 2, (i % 1000) / 4.0);
-      sqlite3_bind_text(st, 3, link.constData(), -1, SQLITE_TRANSIENT);
-      sqlite3_step(st);
-      sqlite3_reset(st);
+      st.Bind(1, QStringLiteral("商品 %1 款式 %2").arg((i * 7919) % kRows).arg(i % 13));
+      st.Bind(2, (i % 1000) / 4.0);
+      st.Bind(3, QStringLiteral("https://www.example.com/dp/%1").arg(i));
+      st.Run();
+      st.Reset();
     }
-    sqlite3_finalize(st);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    transaction.Commit();
   }
-  ~ItemFile() { sqlite3_close(db); }
 
   QTemporaryDir dir;
-  sqlite3* db = nullptr;
+  SqlConnection db;
 };
 
 ItemFile& File() {
@@ -48,7 +40,7 @@ ItemFile& File() {
 }
 
 std::unique_ptr<SqliteQueryDataSet> GridQuery() {
-  auto q = std::make_unique<SqliteQueryDataSet>(File().db);
+  auto q = std::make_unique<SqliteQueryDataSet>(&File().db);
   q->SetSql(QStringLiteral("SELECT ID, 商品名称, 商品价格, COALESCE(CAST(商品链接 AS TEXT), '') AS 商品链接1, "
                            "商品链接, IsDL FROM baby WHERE FileName = ?1 ORDER BY ID"));
   q->SetParameters({Variant("f")});

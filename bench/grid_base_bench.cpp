@@ -3,12 +3,12 @@
 #include "grid/base/tools/bookmark_list.h"
 
 #include "data/sqlite_query_dataset.h"
+#include "foundation/store/sql_connection.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 namespace {
 
@@ -25,14 +25,12 @@ class SelectedRows : public velmora::grid::TBMListX {
 
 void BM_SelectAllSortedView(benchmark::State& state) {
   QTemporaryDir dir;
-  sqlite3* db = nullptr;
-  sqlite3_open(QDir(dir.path()).filePath(QStringLiteral("bench.db")).toUtf8().constData(), &db);
-  sqlite3_exec(db,
-               "CREATE TABLE items (ID INTEGER PRIMARY KEY, Price integer);"
-               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
-               "INSERT INTO items SELECT i, (i * 7919) % 100003 FROM n;",
-               nullptr, nullptr, nullptr);
-  SqliteQueryDataSet ds(db);
+  SqlConnection db(QDir(dir.path()).filePath(QStringLiteral("bench.db")), SqlConnection::OpenMode::CreateIfMissing);
+  db.Exec(QStringLiteral("CREATE TABLE items (ID INTEGER PRIMARY KEY, Price integer)"));
+  db.Exec(QStringLiteral(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+      "INSERT INTO items SELECT i, (i * 7919) % 100003 FROM n"));
+  SqliteQueryDataSet ds(&db);
   ds.SetSql(QStringLiteral("SELECT ID, Price FROM items"));
   ds.Open();
   ds.SetSort(QStringLiteral("Price DESC"));
@@ -43,7 +41,6 @@ void BM_SelectAllSortedView(benchmark::State& state) {
     benchmark::DoNotOptimize(rows.Count());
   }
   ds.Close();
-  sqlite3_close(db);
 }
 BENCHMARK(BM_SelectAllSortedView)->Unit(benchmark::kMillisecond);
 

@@ -24,7 +24,7 @@ BENCHMARK(BM_FastReplaceNoCase);
 void BM_RegExtractLazyGroups(benchmark::State& state) {
   const QString page = SamplePage();
   for (auto _ : state)
-    benchmark::DoNotOptimize(RegExtract(page, QStringLiteral("href=\"(.*?)\""), QStringLiteral("$1"), true));
+    benchmark::DoNotOptimize(RegExtractJoinCrlf(page, QStringLiteral("href=\"(.*?)\""), QStringLiteral("$1")));
   state.SetBytesProcessed(int64_t(state.iterations()) * page.size() * 2);
 }
 BENCHMARK(BM_RegExtractLazyGroups);

@@ -15,7 +15,8 @@ function(velmora_library name dir)
 endfunction()
 
 # One test executable per folder under tests/ (tests/foundation/text -> test_foundation_text),
-# each registered with CTest.
+# each registered with CTest. Tests find their fixture files through the folder given here, so
+# they run the same from any build folder and under a compiler cache that rewrites paths.
 function(velmora_test_dir dir)
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT sources)
@@ -25,6 +26,7 @@ function(velmora_test_dir dir)
   string(REPLACE "/" "_" name "test_${rel}")
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE velmora_testsupport ${ARGN})
+  target_compile_definitions(${name} PRIVATE VELMORA_TEST_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
 endfunction()

@@ -4,7 +4,7 @@
 
 #include "foundation/store/item_rows.h"
 
-ItemGridQuery::ItemGridQuery(sqlite3* connection) : query_(connection), source_(&query_) {
+ItemGridQuery::ItemGridQuery(SqlConnection* connection) : query_(connection), source_(&query_) {
   query_.SetName(QStringLiteral("AdqQuery"));
 }
 

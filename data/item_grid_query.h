@@ -24,7 +24,7 @@ class ItemGridParts {
 class ItemGridQuery {
  public:
   // The connection is the GUI thread's and must outlive this object.
-  explicit ItemGridQuery(sqlite3* connection);
+  explicit ItemGridQuery(SqlConnection* connection);
   ItemGridQuery(const ItemGridQuery&) = delete;
   ItemGridQuery& operator=(const ItemGridQuery&) = delete;
 

@@ -3,91 +3,51 @@
 // statements built from the program's own table and column names with every value bound.
 #include "data/sqlite_query_dataset.h"
 
-#include <QSet>
+#include "foundation/store/sql_connection.h"
 
-#include <sqlite3.h>
+#include <QSet>
 
 #include <memory>
 
 namespace {
 
-struct StatementDeleter {
-  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
-
-QString Quoted(const QString& identifier) {
-  QString inner = identifier;
-  inner.replace(u'"', QStringLiteral("\"\""));
-  return u'"' + inner + u'"';
+// Runs body; an engine failure becomes the dataset's error, prefixed with what was being done.
+template <class Body>
+auto Guarded(const char* what, Body&& body) {
+  try {
+    return body();
+  } catch (const SqlError& e) {
+    throw DataSetError(QString::fromLatin1(what) + QStringLiteral(": ") + e.Message());
+  }
 }
 
-QString Utf8(const char* text) { return text ? QString::fromUtf8(text) : QString(); }
-
-[[noreturn]] void Fail(sqlite3* db, const QString& what) {
-  throw DataSetError(what + QStringLiteral(": ") + Utf8(sqlite3_errmsg(db)));
-}
-
-Statement Prepare(sqlite3* db, const QString& sql) {
-  const QByteArray utf8 = sql.toUtf8();
-  sqlite3_stmt* raw = nullptr;
-  const char* tail = nullptr;
-  if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &raw, &tail) != SQLITE_OK)
-    Fail(db, QStringLiteral("SQL error"));
-  Statement statement(raw);
-  if (!statement) throw DataSetError(QStringLiteral("SQL error: no statement"));
-  if (tail && !QString::fromUtf8(tail).trimmed().isEmpty())
-    throw DataSetError(QStringLiteral("SQL error: only one statement is allowed"));
-  return statement;
-}
-
-void Bind(sqlite3* db, sqlite3_stmt* st, int index, const Variant& v) {
-  int rc = SQLITE_OK;
+void Bind(SqlStatement& st, int index, const Variant& v) {
   switch (v.type()) {
     case Variant::Type::Unassigned:
-    case Variant::Type::Null: rc = sqlite3_bind_null(st, index); break;
+    case Variant::Type::Null: st.BindNull(index); break;
     // The stored Boolean of the item database: -1 true, 0 false.
-    case Variant::Type::Bool: rc = sqlite3_bind_int64(st, index, v.AsBool() ? -1 : 0); break;
-    case Variant::Type::Int: rc = sqlite3_bind_int64(st, index, v.AsInt()); break;
-    case Variant::Type::Double: rc = sqlite3_bind_double(st, index, v.AsDouble()); break;
-    case Variant::Type::Currency: rc = sqlite3_bind_double(st, index, v.AsCurrency().ToDouble()); break;
-    case Variant::Type::DateTime: {
-      const QString text = day_number::ToText(v.AsDateTime());
-      rc = sqlite3_bind_text16(st, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
-      break;
-    }
-    case Variant::Type::String: {
-      const QString& text = v.AsStringRef();
-      static const char16_t kEmpty[] = u"";
-      const void* data = text.isNull() ? static_cast<const void*>(kEmpty) : text.utf16();
-      rc = sqlite3_bind_text16(st, index, data, int(text.size() * 2), SQLITE_TRANSIENT);
-      break;
-    }
-    case Variant::Type::Bytes:
-      rc = sqlite3_bind_blob(st, index, v.AsBytes().constData(), int(v.AsBytes().size()),
-                             SQLITE_TRANSIENT);
-      break;
+    case Variant::Type::Bool: st.Bind(index, v.AsBool()); break;
+    case Variant::Type::Int: st.Bind(index, v.AsInt()); break;
+    case Variant::Type::Double: st.Bind(index, v.AsDouble()); break;
+    case Variant::Type::Currency: st.Bind(index, v.AsCurrency().ToDouble()); break;
+    case Variant::Type::DateTime: st.Bind(index, day_number::ToText(v.AsDateTime())); break;
+    // A null text binds empty text, never NULL.
+    case Variant::Type::String: st.Bind(index, v.AsStringRef()); break;
+    case Variant::Type::Bytes: st.Bind(index, v.AsBytes()); break;
     case Variant::Type::Array: throw DataSetError(QStringLiteral("An array cannot be a parameter"));
   }
-  if (rc != SQLITE_OK) Fail(db, QStringLiteral("SQL error"));
 }
 
 // The value as SQLite holds it: Null, integer, double, text or bytes.
-Variant RawValue(sqlite3_stmt* st, int column) {
-  switch (sqlite3_column_type(st, column)) {
-    case SQLITE_INTEGER: return Variant(qint64(sqlite3_column_int64(st, column)));
-    case SQLITE_FLOAT: return Variant(sqlite3_column_double(st, column));
-    case SQLITE_TEXT: {
-      const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(st, column));
-      const int bytes = sqlite3_column_bytes16(st, column);
-      return Variant(QString::fromUtf16(text, bytes / 2));
-    }
-    case SQLITE_BLOB: {
-      const auto* data = static_cast<const char*>(sqlite3_column_blob(st, column));
-      return Variant(QByteArray(data, sqlite3_column_bytes(st, column)));
-    }
-    default: return Variant::Null();
+Variant RawValue(const SqlStatement& st, int column) {
+  switch (st.ColumnStorage(column)) {
+    case SqlStatement::Storage::Integer: return Variant(st.Int64(column));
+    case SqlStatement::Storage::Float: return Variant(st.Double(column));
+    case SqlStatement::Storage::Text: return Variant(st.Text(column));
+    case SqlStatement::Storage::Blob: return Variant(st.Bytes(column));
+    case SqlStatement::Storage::Null: break;
   }
+  return Variant::Null();
 }
 
 int NumberInParentheses(const QString& decl, int which, int fallback) {
@@ -154,7 +114,7 @@ FieldType TypeFromValue(const Variant& v) {
 
 SqliteQueryDataSet::~SqliteQueryDataSet() = default;
 
-void SqliteQueryDataSet::SetConnection(sqlite3* connection) {
+void SqliteQueryDataSet::SetConnection(SqlConnection* connection) {
   if (connection == connection_) return;
   Close();
   connection_ = connection;
@@ -180,52 +140,51 @@ bool SqliteQueryDataSet::CanModify() const { return keyColumn_ >= 0 && !writeTab
 void SqliteQueryDataSet::InternalOpen(std::vector<FieldDef>& defs,
                                       std::vector<LoadedRecord>& records) {
   if (!connection_) throw DataSetError(QStringLiteral("No database connection"));
-  Statement st = Prepare(connection_, sql_);
-  for (size_t i = 0; i < parameters_.size(); ++i)
-    Bind(connection_, st.get(), int(i) + 1, parameters_[i]);
-
-  const int count = sqlite3_column_count(st.get());
-  std::vector<Column> columns(static_cast<size_t>(count));
-  std::vector<FieldDef> fieldDefs(static_cast<size_t>(count));
-  std::vector<bool> rowidAlias(static_cast<size_t>(count), false);
-  QSet<QString> names;
+  std::vector<Column> columns;
+  std::vector<FieldDef> fieldDefs;
+  std::vector<bool> rowidAlias;
   int keyColumn = -1;
-  for (int c = 0; c < count; ++c) {
-    Column& column = columns[size_t(c)];
-    column.table = Utf8(sqlite3_column_table_name(st.get(), c));
-    column.origin = Utf8(sqlite3_column_origin_name(st.get(), c));
-    FieldDef def = DefFromDecl(Utf8(sqlite3_column_decltype(st.get(), c)));
-    // Duplicate names get "_1", "_2" as the platform gives them.
-    QString name = Utf8(sqlite3_column_name(st.get(), c));
-    for (int n = 1; names.contains(name.toUpper()); ++n)
-      name = Utf8(sqlite3_column_name(st.get(), c)) + u'_' + QString::number(n);
-    names.insert(name.toUpper());
-    def.name = name;
-    if (!column.table.isEmpty()) def.origin = column.table + u'.' + column.origin;
-    if (!column.table.isEmpty() && def.dataType == ftInteger) {
-      int primaryKey = 0, autoIncrement = 0;
-      const QByteArray table = column.table.toUtf8(), origin = column.origin.toUtf8();
-      if (sqlite3_table_column_metadata(connection_, sqlite3_column_database_name(st.get(), c),
-                                        table.constData(), origin.constData(), nullptr, nullptr,
-                                        nullptr, &primaryKey, &autoIncrement) == SQLITE_OK &&
-          primaryKey && Utf8(sqlite3_column_decltype(st.get(), c)).trimmed().toUpper() == u"INTEGER") {
+  std::vector<std::vector<Variant>> rows;
+  Guarded("SQL error", [&] {
+    SqlStatement st = connection_->Prepare(sql_);
+    for (size_t i = 0; i < parameters_.size(); ++i) Bind(st, int(i) + 1, parameters_[i]);
+    // The columns are read after the first step: a statement prepared before a schema change is
+    // prepared anew there, and "SELECT *" then names the columns the table has now.
+    bool hasRow = st.Next();
+
+    const int count = st.ColumnCount();
+    columns.resize(size_t(count));
+    fieldDefs.resize(size_t(count));
+    rowidAlias.assign(size_t(count), false);
+    QSet<QString> names;
+    for (int c = 0; c < count; ++c) {
+      Column& column = columns[size_t(c)];
+      column.table = st.ColumnTable(c);
+      column.origin = st.ColumnOrigin(c);
+      FieldDef def = DefFromDecl(st.ColumnDeclType(c));
+      // Duplicate names get "_1", "_2" as the platform gives them.
+      const QString given = st.ColumnName(c);
+      QString name = given;
+      for (int n = 1; names.contains(name.toUpper()); ++n) name = given + u'_' + QString::number(n);
+      names.insert(name.toUpper());
+      def.name = name;
+      if (!column.table.isEmpty()) def.origin = column.table + u'.' + column.origin;
+      if (!column.table.isEmpty() && def.dataType == ftInteger && st.ColumnIsRowIdAlias(c)) {
         def.dataType = ftAutoInc;
         rowidAlias[size_t(c)] = true;
       }
+      if (keyColumn < 0 && name.compare(keyFieldName_, Qt::CaseInsensitive) == 0) keyColumn = c;
+      fieldDefs[size_t(c)] = def;
     }
-    if (keyColumn < 0 && name.compare(keyFieldName_, Qt::CaseInsensitive) == 0) keyColumn = c;
-    fieldDefs[size_t(c)] = def;
-  }
 
-  // Every row now: one statement is one consistent read.
-  std::vector<std::vector<Variant>> rows;
-  int rc;
-  while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-    std::vector<Variant> row(static_cast<size_t>(count));
-    for (int c = 0; c < count; ++c) row[size_t(c)] = RawValue(st.get(), c);
-    rows.push_back(std::move(row));
-  }
-  if (rc != SQLITE_DONE) Fail(connection_, QStringLiteral("SQL error"));
+    // Every row now: one statement is one consistent read.
+    for (; hasRow; hasRow = st.Next()) {
+      std::vector<Variant> row(static_cast<size_t>(count));
+      for (int c = 0; c < count; ++c) row[size_t(c)] = RawValue(st, c);
+      rows.push_back(std::move(row));
+    }
+  });
+  const int count = int(columns.size());
 
   for (int c = 0; c < count; ++c) {
     FieldDef& def = fieldDefs[size_t(c)];
@@ -297,35 +256,36 @@ qint64 SqliteQueryDataSet::InternalInsert(std::vector<Variant>& values) {
   for (size_t c = 0; c < columns_.size(); ++c) {
     if (!columns_[c].writable) continue;
     writable.push_back(int(c));
-    returned << Quoted(columns_[c].origin);
+    returned << SqlIdentifier(columns_[c].origin);
     if (values[c].IsEmpty()) continue;  // the column's default applies
-    names << Quoted(columns_[c].origin);
+    names << SqlIdentifier(columns_[c].origin);
     marks << QStringLiteral("?");
     bound.push_back(int(c));
   }
-  const QString key = Quoted(columns_[size_t(keyColumn_)].origin);
-  QString sql = QStringLiteral("INSERT INTO ") + Quoted(writeTable_);
+  const QString key = SqlIdentifier(columns_[size_t(keyColumn_)].origin);
+  QString sql = QStringLiteral("INSERT INTO ") + SqlIdentifier(writeTable_);
   sql += names.isEmpty() ? QStringLiteral(" DEFAULT VALUES")
                          : QStringLiteral(" (") + names.join(u',') + QStringLiteral(") VALUES (") + marks.join(u',') + u')';
   sql += QStringLiteral(" RETURNING ") + key;
   for (const QString& r : returned) sql += u',' + r;
-  Statement st = Prepare(connection_, sql);
-  for (size_t i = 0; i < bound.size(); ++i)
-    Bind(connection_, st.get(), int(i) + 1, values[size_t(bound[i])]);
-  if (sqlite3_step(st.get()) != SQLITE_ROW) Fail(connection_, QStringLiteral("Insert failed"));
-  const qint64 newKey = sqlite3_column_int64(st.get(), 0);
-  for (size_t i = 0; i < writable.size(); ++i) {
-    const int c = writable[i];
-    Variant v = RawValue(st.get(), int(i) + 1);
-    try {
-      v = Field(this, defs_[size_t(c)], c).Convert(v);
-    } catch (const DataSetError&) {
+  return Guarded("Insert failed", [&] {
+    SqlStatement st = connection_->Prepare(sql);
+    for (size_t i = 0; i < bound.size(); ++i) Bind(st, int(i) + 1, values[size_t(bound[i])]);
+    if (!st.Next()) throw DataSetError(QStringLiteral("Insert failed: no row came back"));
+    const qint64 newKey = st.Int64(0);
+    for (size_t i = 0; i < writable.size(); ++i) {
+      const int c = writable[i];
+      Variant v = RawValue(st, int(i) + 1);
+      try {
+        v = Field(this, defs_[size_t(c)], c).Convert(v);
+      } catch (const DataSetError&) {
+      }
+      values[size_t(c)] = v;
     }
-    values[size_t(c)] = v;
-  }
-  values[size_t(keyColumn_)] = Variant(newKey);
-  if (sqlite3_step(st.get()) != SQLITE_DONE) Fail(connection_, QStringLiteral("Insert failed"));
-  return newKey;
+    values[size_t(keyColumn_)] = Variant(newKey);
+    st.Run();
+    return newKey;
+  });
 }
 
 void SqliteQueryDataSet::InternalUpdate(qint64 key, const std::vector<Variant>& oldValues,
@@ -339,19 +299,20 @@ void SqliteQueryDataSet::InternalUpdate(qint64 key, const std::vector<Variant>& 
                                           : (!oldValues[c].IsEmpty() && values[c] == oldValues[c] &&
                                              values[c].type() == oldValues[c].type());
     if (same) continue;
-    sets << Quoted(columns_[c].origin) + QStringLiteral("=?");
+    sets << SqlIdentifier(columns_[c].origin) + QStringLiteral("=?");
     bound.push_back(int(c));
   }
   if (bound.empty()) return;
-  const QString sql = QStringLiteral("UPDATE ") + Quoted(writeTable_) + QStringLiteral(" SET ") +
+  const QString sql = QStringLiteral("UPDATE ") + SqlIdentifier(writeTable_) + QStringLiteral(" SET ") +
                       sets.join(u',') + QStringLiteral(" WHERE ") +
-                      Quoted(columns_[size_t(keyColumn_)].origin) + QStringLiteral("=?");
-  Statement st = Prepare(connection_, sql);
-  for (size_t i = 0; i < bound.size(); ++i)
-    Bind(connection_, st.get(), int(i) + 1, values[size_t(bound[i])]);
-  Bind(connection_, st.get(), int(bound.size()) + 1, Variant(key));
-  if (sqlite3_step(st.get()) != SQLITE_DONE) Fail(connection_, QStringLiteral("Update failed"));
-  if (sqlite3_changes(connection_) == 0) {
+                      SqlIdentifier(columns_[size_t(keyColumn_)].origin) + QStringLiteral("=?");
+  Guarded("Update failed", [&] {
+    SqlStatement st = connection_->Prepare(sql);
+    for (size_t i = 0; i < bound.size(); ++i) Bind(st, int(i) + 1, values[size_t(bound[i])]);
+    st.Bind(int(bound.size()) + 1, key);
+    st.Run();
+  });
+  if (connection_->Changes() == 0) {
     throw DataSetError(QStringLiteral(
         "Row cannot be located for updating. Some values may have been changed since it was "
         "last read."));
@@ -360,10 +321,8 @@ void SqliteQueryDataSet::InternalUpdate(qint64 key, const std::vector<Variant>& 
 
 void SqliteQueryDataSet::InternalDelete(qint64 key) {
   if (!CanModify()) throw DataSetError(QStringLiteral("Cannot modify a read-only dataset"));
-  const QString sql = QStringLiteral("DELETE FROM ") + Quoted(writeTable_) + QStringLiteral(" WHERE ") +
-                      Quoted(columns_[size_t(keyColumn_)].origin) + QStringLiteral("=?");
-  Statement st = Prepare(connection_, sql);
-  Bind(connection_, st.get(), 1, Variant(key));
+  const QString sql = QStringLiteral("DELETE FROM ") + SqlIdentifier(writeTable_) + QStringLiteral(" WHERE ") +
+                      SqlIdentifier(columns_[size_t(keyColumn_)].origin) + QStringLiteral("=?");
   // A row another connection deleted already is gone as asked.
-  if (sqlite3_step(st.get()) != SQLITE_DONE) Fail(connection_, QStringLiteral("Delete failed"));
+  Guarded("Delete failed", [&] { connection_->Exec(sql, {key}); });
 }

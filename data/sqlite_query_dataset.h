@@ -5,17 +5,17 @@
 
 #include "data/dataset.h"
 
-struct sqlite3;
+class SqlConnection;
 
 class SqliteQueryDataSet : public DataSet {
  public:
   // The connection is the caller's and must outlive every Open and Requery.
-  explicit SqliteQueryDataSet(sqlite3* connection = nullptr) : connection_(connection) {}
+  explicit SqliteQueryDataSet(SqlConnection* connection = nullptr) : connection_(connection) {}
   ~SqliteQueryDataSet() override;
 
-  sqlite3* Connection() const { return connection_; }
+  SqlConnection* Connection() const { return connection_; }
   // Closes the dataset when the connection changes.
-  void SetConnection(sqlite3* connection);
+  void SetConnection(SqlConnection* connection);
 
   // One SELECT statement. Outside values go into Parameters, never into this text. Changing
   // the text closes the dataset.
@@ -52,7 +52,7 @@ class SqliteQueryDataSet : public DataSet {
     bool writable = false;
   };
 
-  sqlite3* connection_;
+  SqlConnection* connection_;
   QString sql_;
   std::vector<Variant> parameters_;
   QString keyFieldName_ = QStringLiteral("ID");

@@ -93,12 +93,12 @@ bool HttpFetch(HttpClient& client, const QString& url, const QByteArray& postDat
   body = HttpBody{};
   errorText.clear();
   try {
-    const int seconds =
+    const std::chrono::milliseconds timeout =
         mode == FetchMode::Page ? client.Settings().PageTimeout : client.Settings().ImageTimeout;
     HttpClient::Response response;
     QString transportError;
     switch (client.Perform(url, isPost ? &postData : nullptr,
-                           std::chrono::seconds(std::max(0, seconds)), response, transportError)) {
+                           std::max(timeout, std::chrono::milliseconds(0)), response, transportError)) {
       case HttpClient::Outcome::Completed:
         break;
       case HttpClient::Outcome::TimedOut:

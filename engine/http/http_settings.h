@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 
 // How a fetch treats the body: returned as text, or written to a file.
@@ -11,8 +12,9 @@ enum class FetchMode : std::uint8_t { Page = 0, File = 1 };
 
 // Field names are the settings keys (UPDATAINFO.PageTimeout, ProxyOption.UseProxy, ...).
 struct HttpSettings {
-  int PageTimeout = 60;    // seconds for a page
-  int ImageTimeout = 120;  // seconds for an image or file
+  // The settings file holds seconds; the layer takes milliseconds so tests can wait briefly.
+  std::chrono::milliseconds PageTimeout = std::chrono::seconds(60);    // a page
+  std::chrono::milliseconds ImageTimeout = std::chrono::seconds(120);  // an image or file
   int UseProxy = 0;        // 0 none, 1 the system's (http_proxy), 2 and above the proxy below
   QString PServer;
   QString PPort;

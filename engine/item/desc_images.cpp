@@ -37,7 +37,7 @@ bool HasSrc(const QString& tag) { return Regex(kSrcPattern).Matches(tag); }
 
 QStringList Matches(const QString& text, const QString& pattern, const QString& templ) {
   QStringList out;
-  const QString joined = RegExtract(text, pattern, templ, true);
+  const QString joined = RegExtractJoinCrlf(text, pattern, templ);
   if (!joined.isEmpty()) out = joined.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
   return out;
 }
@@ -467,7 +467,7 @@ void FixDescImageSize(QString& tag, const QString& localPath) {
       !SizeAttrMatches(tag, QStringLiteral("width"), w, false) ||
       !SizeAttrMatches(tag, QStringLiteral("height"), h, false))
     return;
-  const QString src = RegExtract(tag, QStringLiteral("src=\"(.*?)\""), QStringLiteral("$1"), false, false, true);
+  const QString src = RegExtractFirst(tag, QStringLiteral("src=\"(.*?)\""), QStringLiteral("$1"));
   const QString ws = QString::number(w), hs = QString::number(h);
   tag = QStringLiteral("<table height=\"") + hs + QStringLiteral("\" width=\"") + ws +
         QStringLiteral("\" align=\"center\"><tbody><tr><td style=\"BACKGROUND-REPEAT: no-repeat\" background=\"") +
@@ -495,7 +495,7 @@ bool RewriteImageLinksForJump(const SettingsState& s, QString& d, QStringList& l
         {"background(-image)?:\\s*url\\(['\"]?(.*?)['\"]?\\)", "$2"},
         {"href=\"(.*?)\"", "$1"}};
     for (const auto& [pattern, templ] : sources) {
-      const QString joined = RegExtract(d, QString::fromLatin1(pattern), QString::fromLatin1(templ), true);
+      const QString joined = RegExtractJoinCrlf(d, QString::fromLatin1(pattern), QString::fromLatin1(templ));
       if (!joined.isEmpty()) list += joined.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     }
     RemoveDuplicateLines(list);

@@ -32,7 +32,7 @@ const QString kFirstImage = QStringLiteral("【第一张图片】");
 
 QStringList AllMatches(const QString& text, const QString& pattern) {
   QStringList out;
-  const QString joined = RegExtract(text, pattern, QStringLiteral("$1"), true);
+  const QString joined = RegExtractJoinCrlf(text, pattern, QStringLiteral("$1"));
   if (!joined.isEmpty()) out = joined.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
   return out;
 }
@@ -55,8 +55,8 @@ bool BuildDescription(TDetailVar& record, const SettingsState& s, QString& text)
     if (o.DeleteFlashLink) {
       text = Regex(QStringLiteral("(<embed.*?>.*?</embed>)")).Replace(text, QString(), false);
     } else {
-      record.WorkText2 = RegExtract(record.PageText, QStringLiteral("(\\\")?valFlashUrl(\\\")?:\\\"(.*?)\\\""),
-                                    QStringLiteral("$3"), false, false, true);
+      record.WorkText2 = RegExtractFirst(
+          record.PageText, QStringLiteral("(\\\")?valFlashUrl(\\\")?:\\\"(.*?)\\\""), QStringLiteral("$3"));
       if (!record.WorkText2.isEmpty())
         text = QStringLiteral("<P align=center><EMBED type=application/x-shockwave-flash src=") +
                record.WorkText2 +
@@ -200,7 +200,7 @@ bool GetWapItemDesc(TDetailVar& record) {
     return false;
   }
   auto first = [&answer](const QString& pattern) {
-    return RegExtract(answer, pattern, QStringLiteral("$1"), false, false, true);
+    return RegExtractFirst(answer, pattern, QStringLiteral("$1"));
   };
   QString wap = QStringLiteral("<wapDesc>");
   if (answer.contains(QLatin1String("\"voices\"")))
@@ -278,11 +278,11 @@ void StripDescLinks(QString& d) {
   for (qsizetype i = links.size() - 1; i >= 0; --i) {
     const QString& element = links.at(i);
     const QString open = element.left(element.indexOf(u'>') + 1);
-    const QString style = RegExtract(open, QStringLiteral("style=\"(.*?)\""), QStringLiteral("$1"), false, false, true);
-    const QString h = RegExtract(style, QStringLiteral("height:(\\d+)"), QStringLiteral("$1"), false, false, true);
-    const QString w = RegExtract(style, QStringLiteral("width:(\\d+)"), QStringLiteral("$1"), false, false, true);
-    const QString bg = RegExtract(style, QStringLiteral("background(-image)?:\\s*url\\(['\"]?(.*?)['\"]?\\)"),
-                                  QStringLiteral("$2"), false, false, true);
+    const QString style = RegExtractFirst(open, QStringLiteral("style=\"(.*?)\""), QStringLiteral("$1"));
+    const QString h = RegExtractFirst(style, QStringLiteral("height:(\\d+)"), QStringLiteral("$1"));
+    const QString w = RegExtractFirst(style, QStringLiteral("width:(\\d+)"), QStringLiteral("$1"));
+    const QString bg = RegExtractFirst(style, QStringLiteral("background(-image)?:\\s*url\\(['\"]?(.*?)['\"]?\\)"),
+                                       QStringLiteral("$2"));
     if (bg.isEmpty() || img.Matches(element)) continue;
     QString changed = open + QStringLiteral("<img src=\"") + bg + u'"';
     if (!h.isEmpty()) changed += QStringLiteral("  height=") + h;

@@ -292,7 +292,7 @@ QString FirstNumberOfRange(const QString& text) {
   if (RegFirstPos(s, QStringLiteral("\\d+(.\\d+)?-\\d+(.\\d+)?")) > 0) {
     // The point is a decimal point here: with "any character" the first number of "10-20"
     // would be the whole range.
-    s = RegExtract(s, QStringLiteral("(\\d+(\\.\\d+)?)"), QStringLiteral("$1"), false, false, true);
+    s = RegExtractFirst(s, QStringLiteral("(\\d+(\\.\\d+)?)"), QStringLiteral("$1"));
   }
   return s;
 }
@@ -345,8 +345,7 @@ void RemoveTables(QString& description, StepCheck check) {
 }
 
 void RemoveWangWangLinks(QString& description, QStringList& list) {
-  const QString links = RegExtract(description, QStringLiteral("(<a\\s.*?>.*?</a>)"),
-                                   QStringLiteral("$1"), true, true);
+  const QString links = RegExtractLines(description, QStringLiteral("(<a\\s.*?>.*?</a>)"), QStringLiteral("$1"));
   SplitToLines(links, QStringLiteral("\r\n"), list, false);
   const QStringList hosts = ImStatusHosts();
   for (const QString& link : list) {

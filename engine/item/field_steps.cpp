@@ -490,8 +490,8 @@ bool SetPrice(TDetailVar& record) {
 
 bool SetUnitWeight_Ali(TDetailVar& record) {
   if (!OnAlibaba()) return true;
-  const QString weight = RegExtract(record.PageText, QStringLiteral(R"~("unitWeight":"(\d+)")~"),
-                                    QStringLiteral("$1"), false, false, true);
+  const QString weight =
+      RegExtractFirst(record.PageText, QStringLiteral(R"~("unitWeight":"(\d+)")~"), QStringLiteral("$1"));
   record.productUnitWeight = weight.isEmpty() ? QStringLiteral("1") : weight;
   return true;
 }

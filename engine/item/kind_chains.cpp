@@ -118,9 +118,9 @@ bool SkuStep(TDetailVar& record) {
       record.skuProps.clear();
     }
     if (!record.WorkText.isEmpty()) {
-      const QString lines = RegExtract(record.WorkText,
-                                       QStringLiteral(R"((\d+(\.\d+)?:\d+:.*?:(\d+:\d+;)+))"),
-                                       QStringLiteral("$1"), true);
+      const QString lines = RegExtractJoinCrlf(record.WorkText,
+                                               QStringLiteral(R"((\d+(\.\d+)?:\d+:.*?:(\d+:\d+;)+))"),
+                                               QStringLiteral("$1"));
       record.WorkList = lines.split(kCrlf, Qt::SkipEmptyParts);
       // The SKU line editors (duplicates, colour and count limits, property order, quantities
       // from the sale map, price and quantity edits, zero-stock drop, extreme prices) belong to

@@ -390,8 +390,8 @@ RunSettings RunSettingsFrom(const SettingsState& state) {
   run.RealTimeDisplay = state.UPDATAINFO.RealTimeDisplay;
   run.CurrentPageOnly = state.BEFOREINFO.DownLoadMode;
   run.IpLimit = state.UPDATAINFO.IpLimit;
-  run.Http.PageTimeout = state.UPDATAINFO.PageTimeout;
-  run.Http.ImageTimeout = state.UPDATAINFO.ImageTimeout;
+  run.Http.PageTimeout = std::chrono::seconds(state.UPDATAINFO.PageTimeout);
+  run.Http.ImageTimeout = std::chrono::seconds(state.UPDATAINFO.ImageTimeout);
   run.Http.UseProxy = state.ProxyOption.UseProxy;
   run.Http.PServer = state.ProxyOption.PServer;
   run.Http.PPort = state.ProxyOption.PPort;

@@ -81,7 +81,7 @@ SqlStatement SqlConnection::Prepare(const QString& sql) {
   if (!stmt) throw SqlError(QStringLiteral("empty statement"), SQLITE_MISUSE);
   if (tail && QByteArray(tail).trimmed().size() > 0) {
     sqlite3_finalize(stmt);
-    throw SqlError(QStringLiteral("more than one statement"), SQLITE_MISUSE);
+    throw SqlError(QStringLiteral("only one statement is allowed"), SQLITE_MISUSE);
   }
   return SqlStatement(this, stmt, sql);
 }
@@ -170,6 +170,12 @@ SqlStatement& SqlStatement::Bind(int index, double value) {
   return *this;
 }
 
+SqlStatement& SqlStatement::Bind(int index, const QByteArray& bytes) {
+  const int rc = sqlite3_bind_blob(stmt_, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+  if (rc != SQLITE_OK) Fail(rc);
+  return *this;
+}
+
 SqlStatement& SqlStatement::BindNull(int index) {
   const int rc = sqlite3_bind_null(stmt_, index);
   if (rc != SQLITE_OK) Fail(rc);
@@ -192,12 +198,8 @@ SqlStatement& SqlStatement::Bind(int index, const QVariant& value) {
     case QMetaType::Double:
     case QMetaType::Float:
       return Bind(index, value.toDouble());
-    case QMetaType::QByteArray: {
-      const QByteArray bytes = value.toByteArray();
-      const int rc = sqlite3_bind_blob(stmt_, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-      if (rc != SQLITE_OK) Fail(rc);
-      return *this;
-    }
+    case QMetaType::QByteArray:
+      return Bind(index, value.toByteArray());
     default:
       return Bind(index, value.toString());
   }
@@ -232,6 +234,37 @@ QString SqlStatement::ColumnDeclType(int column) const {
   return QString::fromUtf8(sqlite3_column_decltype(stmt_, column));
 }
 
+QString SqlStatement::ColumnTable(int column) const {
+  return QString::fromUtf8(sqlite3_column_table_name(stmt_, column));
+}
+
+QString SqlStatement::ColumnOrigin(int column) const {
+  return QString::fromUtf8(sqlite3_column_origin_name(stmt_, column));
+}
+
+bool SqlStatement::ColumnIsRowIdAlias(int column) const {
+  const char* table = sqlite3_column_table_name(stmt_, column);
+  const char* origin = sqlite3_column_origin_name(stmt_, column);
+  if (!table || !origin) return false;
+  int primaryKey = 0;
+  if (sqlite3_table_column_metadata(sqlite3_db_handle(stmt_), sqlite3_column_database_name(stmt_, column),
+                                    table, origin, nullptr, nullptr, nullptr, &primaryKey,
+                                    nullptr) != SQLITE_OK)
+    return false;
+  // Only a key declared exactly INTEGER stands for the row id.
+  return primaryKey && ColumnDeclType(column).trimmed().toUpper() == u"INTEGER";
+}
+
+SqlStatement::Storage SqlStatement::ColumnStorage(int column) const {
+  switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_INTEGER: return Storage::Integer;
+    case SQLITE_FLOAT: return Storage::Float;
+    case SQLITE_TEXT: return Storage::Text;
+    case SQLITE_BLOB: return Storage::Blob;
+    default: return Storage::Null;
+  }
+}
+
 bool SqlStatement::IsNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
 
 QString SqlStatement::Text(int column) const {
@@ -243,17 +276,20 @@ QString SqlStatement::Text(int column) const {
 qint64 SqlStatement::Int64(int column) const { return sqlite3_column_int64(stmt_, column); }
 double SqlStatement::Double(int column) const { return sqlite3_column_double(stmt_, column); }
 
+QByteArray SqlStatement::Bytes(int column) const {
+  const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
+  return QByteArray(data, sqlite3_column_bytes(stmt_, column));
+}
+
 QVariant SqlStatement::Value(int column) const {
-  switch (sqlite3_column_type(stmt_, column)) {
-    case SQLITE_INTEGER: return QVariant(Int64(column));
-    case SQLITE_FLOAT: return QVariant(Double(column));
-    case SQLITE_TEXT: return QVariant(Text(column));
-    case SQLITE_BLOB: {
-      const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
-      return QVariant(QByteArray(data, sqlite3_column_bytes(stmt_, column)));
-    }
-    default: return QVariant();
+  switch (ColumnStorage(column)) {
+    case Storage::Integer: return QVariant(Int64(column));
+    case Storage::Float: return QVariant(Double(column));
+    case Storage::Text: return QVariant(Text(column));
+    case Storage::Blob: return QVariant(Bytes(column));
+    case Storage::Null: break;
   }
+  return QVariant();
 }
 
 // ---------------------------------------------------------------------------------------------

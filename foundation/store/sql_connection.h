@@ -47,6 +47,7 @@ class SqlStatement {
   SqlStatement& Bind(int index, double value);
   // The stored form of a Boolean: -1 true, 0 false.
   SqlStatement& Bind(int index, bool value) { return Bind(index, qint64(value ? -1 : 0)); }
+  SqlStatement& Bind(int index, const QByteArray& bytes);  // a blob
   SqlStatement& Bind(int index, const QVariant& value);
   SqlStatement& BindNull(int index);
   // Binds args to the parameters 1..n in order.
@@ -63,11 +64,21 @@ class SqlStatement {
   QString ColumnName(int column) const;
   // The declared type of a table column ("DECIMAL(14,2)", "text"), empty for an expression.
   QString ColumnDeclType(int column) const;
+  // Where a result column is read from: the table and its column; both empty for an expression.
+  QString ColumnTable(int column) const;
+  QString ColumnOrigin(int column) const;
+  // True when the result column is its table's INTEGER PRIMARY KEY, the row id by another name.
+  bool ColumnIsRowIdAlias(int column) const;
+
+  // The storage class of a column's value in the current row.
+  enum class Storage { Null, Integer, Float, Text, Blob };
+  Storage ColumnStorage(int column) const;
   bool IsNull(int column) const;
   // NULL reads as empty text, 0 and 0.0.
   QString Text(int column) const;
   qint64 Int64(int column) const;
   double Double(int column) const;
+  QByteArray Bytes(int column) const;
   // Null, qint64, double, QString or QByteArray by the value's storage class.
   QVariant Value(int column) const;
 

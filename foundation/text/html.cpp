@@ -159,7 +159,7 @@ QString ImageUrlOfTag(const QString& tag) {
 }
 
 void RewriteImgTags(QString& html, const QString& attr) {
-  const QString tags = RegExtract(html, QStringLiteral("(<(img|IMG).*?>)"), QStringLiteral("$1"), true, true);
+  const QString tags = RegExtractLines(html, QStringLiteral("(<(img|IMG).*?>)"), QStringLiteral("$1"));
   if (tags.isEmpty()) return;
   const QStringList list = tags.split(QStringLiteral("\r\n"));
   const Regex src(QStringLiteral(" src=\".*?\""));

@@ -87,9 +87,17 @@ qsizetype PosFrom(const QString& subStr, const QString& s, qsizetype offset, qsi
   return text.indexOf(subStr, from) + 1;
 }
 
-QString RegExtract(const QString& source, const QString& pattern, const QString& templ,
-                   bool joinCrlf, bool stripCrlf, bool firstOnly, bool secondOnly,
-                   bool lastOnly) {
+namespace {
+// Which matches an extraction keeps and how it joins them.
+enum class Pick { All, First, Second, Last };
+struct ExtractMode {
+  Pick pick = Pick::All;
+  bool joinCrlf = false;   // matches joined by CRLF
+  bool stripCrlf = false;  // CR and LF removed from every rendered match
+};
+
+QString Extract(const QString& source, const QString& pattern, const QString& templ,
+                ExtractMode mode) {
   if (source.isEmpty()) return {};
   const Regex re(pattern);
   QString result;
@@ -97,27 +105,51 @@ QString RegExtract(const QString& source, const QString& pattern, const QString&
   re.ForEach(source, [&](const RegexMatch& m) {
     ++index;
     QString rendered = RenderRegexTemplate(templ, source, m);
-    if (stripCrlf) rendered = RemoveLineBreaks(rendered);
-    if (firstOnly) {
+    if (mode.stripCrlf) rendered = RemoveLineBreaks(rendered);
+    if (mode.pick == Pick::First || (mode.pick == Pick::Second && index == 2)) {
       result = rendered;
       return false;
     }
-    if (secondOnly && index == 2) {
+    if (mode.pick == Pick::Last) {
       result = rendered;
-      return false;
+      return true;
     }
-    if (lastOnly && !secondOnly) {
-      result = rendered;
-    } else if (joinCrlf) {
-      result += rendered;
-      result += kCrlf;
-    } else {
-      result += rendered;
-    }
+    // All, or Second before its second match: appended, so a single match is the result.
+    result += rendered;
+    if (mode.joinCrlf) result += kCrlf;
     return true;
   });
-  if (joinCrlf && result.endsWith(kCrlf)) result.chop(2);
+  if (mode.joinCrlf && result.endsWith(kCrlf)) result.chop(2);
   return result;
+}
+}  // namespace
+
+QString RegExtract(const QString& source, const QString& pattern, const QString& templ) {
+  return Extract(source, pattern, templ, {});
+}
+
+QString RegExtractStripped(const QString& source, const QString& pattern, const QString& templ) {
+  return Extract(source, pattern, templ, {.stripCrlf = true});
+}
+
+QString RegExtractJoinCrlf(const QString& source, const QString& pattern, const QString& templ) {
+  return Extract(source, pattern, templ, {.joinCrlf = true});
+}
+
+QString RegExtractLines(const QString& source, const QString& pattern, const QString& templ) {
+  return Extract(source, pattern, templ, {.joinCrlf = true, .stripCrlf = true});
+}
+
+QString RegExtractFirst(const QString& source, const QString& pattern, const QString& templ) {
+  return Extract(source, pattern, templ, {.pick = Pick::First});
+}
+
+QString RegExtractSecond(const QString& source, const QString& pattern, const QString& templ) {
+  return Extract(source, pattern, templ, {.pick = Pick::Second});
+}
+
+QString RegExtractLast(const QString& source, const QString& pattern, const QString& templ) {
+  return Extract(source, pattern, templ, {.pick = Pick::Last});
 }
 
 QString LowerPatternAscii(const QString& pattern) {
@@ -134,10 +166,8 @@ QString LowerPatternAscii(const QString& pattern) {
   return out;
 }
 
-QString RegExtractNoCase(const QString& source, const QString& pattern, const QString& templ,
-                         bool joinCrlf, bool stripCrlf, bool firstOnly, bool secondOnly) {
-  return RegExtract(LowerAscii(source), LowerPatternAscii(pattern), templ, joinCrlf, stripCrlf,
-                    firstOnly, secondOnly, false);
+QString RegExtractNoCase(const QString& source, const QString& pattern, const QString& templ) {
+  return RegExtract(LowerAscii(source), LowerPatternAscii(pattern), templ);
 }
 
 qsizetype RegFirstPos(const QString& text, const QString& pattern) {

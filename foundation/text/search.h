@@ -26,12 +26,22 @@ qsizetype PosNoCaseAnsi(const QString& subStr, const QString& s);
 // Offset 1 searches case-insensitively, any other exactly from Offset; Limit cuts S first.
 qsizetype PosFrom(const QString& subStr, const QString& s, qsizetype offset, qsizetype limit);
 
-QString RegExtract(const QString& source, const QString& pattern, const QString& templ,
-                   bool joinCrlf = false, bool stripCrlf = false, bool firstOnly = false,
-                   bool secondOnly = false, bool lastOnly = false);
-QString RegExtractNoCase(const QString& source, const QString& pattern, const QString& templ,
-                         bool joinCrlf = false, bool stripCrlf = false, bool firstOnly = false,
-                         bool secondOnly = false);
+// Regular-expression extraction: each match rendered through a template ("$1", "<img>$1</img>").
+// An empty source gives "" without running the engine.
+// Every match, concatenated.
+QString RegExtract(const QString& source, const QString& pattern, const QString& templ);
+// Every match with its CR and LF removed, concatenated.
+QString RegExtractStripped(const QString& source, const QString& pattern, const QString& templ);
+// Every match, joined by CRLF; line breaks inside a match are kept.
+QString RegExtractJoinCrlf(const QString& source, const QString& pattern, const QString& templ);
+// Every match on a line of its own: CR and LF inside a match removed, the matches joined by CRLF.
+QString RegExtractLines(const QString& source, const QString& pattern, const QString& templ);
+QString RegExtractFirst(const QString& source, const QString& pattern, const QString& templ);
+// The second match; the only one when there is a single match.
+QString RegExtractSecond(const QString& source, const QString& pattern, const QString& templ);
+QString RegExtractLast(const QString& source, const QString& pattern, const QString& templ);
+// RegExtract of the source and pattern lowered A-Z; the result is therefore lower-case.
+QString RegExtractNoCase(const QString& source, const QString& pattern, const QString& templ);
 qsizetype RegFirstPos(const QString& text, const QString& pattern);
 qsizetype RegFirstPosFrom(const QString& text, const QString& pattern, qsizetype start);
 bool RegMatchesNoCase(const QString& text, const QString& pattern);

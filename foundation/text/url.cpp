@@ -178,7 +178,7 @@ QString UrlDecodeUtf8(const QString& s) {
 bool UrlDecodesAsUtf8(const QString& s) { return s.isEmpty() || !UrlDecodeUtf8(s).isEmpty(); }
 
 QString DecodeAsciiPercent(const QString& s) {
-  const QString codes = RegExtract(s, QStringLiteral("%([0-7][a-f0-9A-F])"), QStringLiteral("$1"), true, true);
+  const QString codes = RegExtractLines(s, QStringLiteral("%([0-7][a-f0-9A-F])"), QStringLiteral("$1"));
   if (codes.isEmpty()) return s;
   QStringList list = codes.split(QStringLiteral("\r\n"));
   list.removeDuplicates();
@@ -237,3 +237,5 @@ void PlusSpacesInKeyword(QString& s) {
   const QString keyword = RegExtract(s, QStringLiteral("&keyword=(.*?)&"), QStringLiteral("$1"));
   if (keyword.contains(u' ')) s.replace(u' ', u'+');
 }
+
+QString ParamsToQuery(const QStringList& params) { return params.join(u'&'); }

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // Every UTF-16 unit except A-Z a-z 0-9 - . _ as "%" + upper-case hexadecimal of at least two
 // digits ("%2F", "%4E2D"); a space as "+" (spaceAsPlus) or "%20".
@@ -54,3 +55,5 @@ QString CompleteUrlScheme(const QString& s);
 void SlashBeforeQuery(QString& s);
 // Every space of s as "+" when the "&keyword=...&" value holds a space.
 void PlusSpacesInKeyword(QString& s);
+// The "key=value" lines joined with "&", without encoding.
+QString ParamsToQuery(const QStringList& params);

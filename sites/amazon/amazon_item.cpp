@@ -19,15 +19,15 @@
 namespace {
 
 QString First(const QString& source, const QString& pattern, const QString& templ) {
-  return RegExtract(source, pattern, templ, false, false, true);
+  return RegExtractFirst(source, pattern, templ);
 }
 QString Joined(const QString& source, const QString& pattern, const QString& templ,
                bool stripCrlf = false) {
-  return RegExtract(source, pattern, templ, false, stripCrlf);
+  return stripCrlf ? RegExtractStripped(source, pattern, templ) : RegExtract(source, pattern, templ);
 }
 // Every match on a line of its own, line breaks inside a match removed.
 QString OnePerLine(const QString& source, const QString& pattern) {
-  return RegExtract(source, pattern, QStringLiteral("$1"), true, true);
+  return RegExtractLines(source, pattern, QStringLiteral("$1"));
 }
 
 // The body of a quoted script string, escapes included, so that an escaped quote does not end

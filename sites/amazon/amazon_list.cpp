@@ -26,11 +26,11 @@ const QString kCrlf = QStringLiteral("\r\n");
 QString Host() { return HostOf(HostRole::AmazonMarketplace); }
 
 QString First(const QString& source, const QString& pattern, const QString& templ) {
-  return RegExtract(source, pattern, templ, false, false, true);
+  return RegExtractFirst(source, pattern, templ);
 }
 QString Joined(const QString& source, const QString& pattern, const QString& templ,
                bool stripCrlf = false) {
-  return RegExtract(source, pattern, templ, false, stripCrlf);
+  return stripCrlf ? RegExtractStripped(source, pattern, templ) : RegExtract(source, pattern, templ);
 }
 
 // The value of a digits text; fallback when empty or not a number.

@@ -28,7 +28,7 @@ struct FetchCase {
   std::function<QString(FixtureServer&)> script;
   bool ok;
   QString expected;  // the page text on success, the error text on failure
-  int pageTimeout = 5;
+  std::chrono::milliseconds pageTimeout = std::chrono::seconds(5);
   const char* countedPath = nullptr;  // a route that must have been requested at least minHits times
   int minHits = 0;
 };
@@ -72,7 +72,7 @@ TEST(HttpFetch, AnswersBecomeTextOrTheirErrorText) {
       {"redirect loop ends after 20 hops, long before the time-out", [](FixtureServer& s) {
          s.On("/loop", Reply::Redirect("/loop"));
          return s.Url("/loop");
-       }, false, TooManyRedirectsText(), 60, "/loop", 21},
+       }, false, TooManyRedirectsText(), std::chrono::seconds(60), "/loop", 21},
       {"gzip body without Content-Encoding", [](FixtureServer& s) {
          s.On("/packed", Reply::Text(Gzip("packed page"), "text/html"));
          return s.Url("/packed");
@@ -99,7 +99,7 @@ TEST(HttpFetch, AnswersBecomeTextOrTheirErrorText) {
          reply.Delay = std::chrono::milliseconds(3000);
          s.On("/slow", reply);
          return s.Url("/slow");
-       }, false, FetchTimeoutText(FetchMode::Page), 1},
+       }, false, FetchTimeoutText(FetchMode::Page), std::chrono::milliseconds(100)},
       {"GBK page without charset", [&](FixtureServer& s) {
          s.On("/gbk", Reply::Text(TextToGbk(page), "text/html"));
          return s.Url("/gbk");
@@ -247,7 +247,7 @@ TEST(HttpFetch, RedirectLoopEndsAfterTwentyHops) {
   server.On("/b", Reply::Redirect("/a"));
   server.On("/end", Reply::Text("end"));
   HttpClient client;
-  PrepareHttpClient(client, QuickSettings(60));
+  PrepareHttpClient(client, QuickSettings(std::chrono::seconds(60)));
   int events = 0;
   client.SetOnLocationChange([&](HttpClient::RedirectHop&) { ++events; });
   QString text, error;
@@ -346,7 +346,7 @@ TEST(HttpFetch, FailuresLeaveTheClientReady) {
   slow.Delay = std::chrono::milliseconds(3000);
   server.On("/slow", slow);
   HttpClient client;
-  PrepareHttpClient(client, QuickSettings(1));
+  PrepareHttpClient(client, QuickSettings(std::chrono::milliseconds(100)));
   QString text, error;
   EXPECT_FALSE(HttpGetWideText(client, server.Url("/slow"), text, error));
   EXPECT_FALSE(HttpGetWideText(client, "ftp://127.0.0.1/file", text, error));
@@ -373,7 +373,7 @@ TEST(HttpFetch, StopAbortsATransferUnderWay) {
   server.On("/held", held);
   HttpClient client;
   // A page time-out far beyond the stop: a missed stop shows as the time-out text.
-  PrepareHttpClient(client, QuickSettings(30));
+  PrepareHttpClient(client, QuickSettings(std::chrono::seconds(30)));
   std::atomic<bool> stop{false};
   client.SetShouldAbort([&] { return stop.load(); });
 

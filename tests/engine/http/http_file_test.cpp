@@ -4,6 +4,7 @@
 #include "engine/http/http_request.h"
 #include "tests/engine/http/http_test_support.h"
 #include "tests/support/fixture_server.h"
+#include "tests/support/test_files.h"
 
 #include <Magick++.h>
 #include <QDir>
@@ -31,16 +32,11 @@ QByteArray Picture(const char* format, int quality = 95) {
   return QByteArray(static_cast<const char*>(blob.data()), qsizetype(blob.length()));
 }
 
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 class HttpFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(folder_.isValid());
-    PrepareHttpClient(client_, QuickSettings(5, 1));
+    PrepareHttpClient(client_, QuickSettings(std::chrono::seconds(5), std::chrono::milliseconds(100)));
   }
   QString Target(const QString& name) const { return QDir(folder_.path()).filePath(name); }
 
@@ -58,17 +54,17 @@ TEST_F(HttpFileTest, BodiesAreWrittenAsReceivedUnlessAJpegIsReencoded) {
   QString error;
 
   ASSERT_TRUE(DownloadFile(server_.Url("/a.jpg"), Target("asis.jpg"), client_, error, -1));
-  EXPECT_EQ(ReadAll(Target("asis.jpg")), jpeg);
+  EXPECT_EQ(ReadBytes(Target("asis.jpg")), jpeg);
 
   ASSERT_TRUE(DownloadFile(server_.Url("/a.png"), Target("a.png"), client_, error, 90));
-  EXPECT_EQ(ReadAll(Target("a.png")), png);
+  EXPECT_EQ(ReadBytes(Target("a.png")), png);
 
   ASSERT_TRUE(DownloadFile(server_.Url("/packed.jpg"), Target("unpacked.jpg"), client_, error, -1));
-  EXPECT_EQ(ReadAll(Target("unpacked.jpg")), jpeg);
+  EXPECT_EQ(ReadBytes(Target("unpacked.jpg")), jpeg);
 
   ASSERT_TRUE(DownloadFile(server_.Url("/a.jpg"), Target("q30.jpg"), client_, error, 30))
       << error.toStdString();
-  const QByteArray reencoded = ReadAll(Target("q30.jpg"));
+  const QByteArray reencoded = ReadBytes(Target("q30.jpg"));
   EXPECT_TRUE(reencoded.startsWith("\xFF\xD8"));
   EXPECT_LT(reencoded.size(), jpeg.size());
   Magick::Image check;
@@ -78,7 +74,7 @@ TEST_F(HttpFileTest, BodiesAreWrittenAsReceivedUnlessAJpegIsReencoded) {
 
   // An existing file is replaced.
   ASSERT_TRUE(DownloadFile(server_.Url("/a.png"), Target("asis.jpg"), client_, error, -1));
-  EXPECT_EQ(ReadAll(Target("asis.jpg")), png);
+  EXPECT_EQ(ReadBytes(Target("asis.jpg")), png);
 }
 
 TEST_F(HttpFileTest, FailuresWriteNoFile) {
@@ -127,7 +123,7 @@ TEST_F(HttpFileTest, EncodedUrlSendsUtf8PercentEscapes) {
       << error.toStdString();
   EXPECT_EQ(server_.LastRequest(QStringLiteral("/图片+1.jpg")).Target,
             "/%E5%9B%BE%E7%89%87+1.jpg");
-  EXPECT_EQ(ReadAll(Target("x.jpg")), "img");
+  EXPECT_EQ(ReadBytes(Target("x.jpg")), "img");
 }
 
 TEST_F(HttpFileTest, AFileThatCannotBeWrittenFailsWithItsMessage) {

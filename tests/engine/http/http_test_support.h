@@ -9,9 +9,11 @@
 
 #include <zlib.h>
 
+#include <chrono>
 #include <stdexcept>
 
-inline HttpSettings QuickSettings(int pageTimeout = 5, int imageTimeout = 5) {
+inline HttpSettings QuickSettings(std::chrono::milliseconds pageTimeout = std::chrono::seconds(5),
+                                  std::chrono::milliseconds imageTimeout = std::chrono::seconds(5)) {
   HttpSettings settings;
   settings.PageTimeout = pageTimeout;
   settings.ImageTimeout = imageTimeout;

@@ -8,6 +8,7 @@
 #include "foundation/settings/hosts.h"
 #include "foundation/text/codec.h"
 #include "tests/support/fixture_server.h"
+#include "tests/support/test_files.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -156,10 +157,7 @@ namespace {
 class WapDescriptionTest : public DescriptionTest {
  protected:
   void WriteHosts(const QString& host) {
-    QDir().mkpath(SettingsFolder(false));
-    QFile f(HostsIniPath());
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(QStringLiteral("[tb]\nMobileDescHost=%1\n").arg(host).toUtf8());
+    WriteBytes(HostsIniPath(), QStringLiteral("[tb]\nMobileDescHost=%1\n").arg(host).toUtf8());
   }
   void TearDown() override {
     QFile::remove(HostsIniPath());
@@ -180,7 +178,7 @@ TEST_F(WapDescriptionTest, MobileDescriptionOnTaobaoOnly) {
             FixtureServer::Reply::Text(
                 R"({"data":{"summary":"好","pages":["<txt>a</txt>","<img>x<\/img>src=\"http://i/1.jpg\" src=\"http://i/2.jpg\""]}})",
                 "application/json; charset=utf-8"));
-  WriteHosts(QStringLiteral("127.0.0.1:%1").arg(server.Port()));
+  ASSERT_NO_FATAL_FAILURE(WriteHosts(QStringLiteral("127.0.0.1:%1").arg(server.Port())));
   ASSERT_TRUE(GetWapItemDesc(*record)) << worker->ErrorText.toStdString();
   EXPECT_EQ(record->wireless_desc,
             QStringLiteral("<wapDesc><shortDesc>好</shortDesc><img>http://i/1.jpg</img><img>http://i/2.jpg</img></wapDesc>"));

@@ -18,6 +18,7 @@
 #include "foundation/store/sql_connection.h"
 #include "foundation/text/format.h"
 #include "tests/support/quoted_fields.h"
+#include "tests/support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,8 +33,7 @@
 namespace {
 
 QString Fixture(const char* name) {
-  QFile file(QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
-             QStringLiteral("/../../fixtures/amazon/") + QString::fromUtf8(name));
+  QFile file(TestFixturePath(QStringLiteral("amazon/") + QString::fromUtf8(name)));
   EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
   return QString::fromUtf8(file.readAll());
 }

@@ -62,13 +62,13 @@ TEST(ImageNaming, UniqueImagePathAgainstFiles) {
   // First-keeps-name off: T_01, T_02.
   QString name = ImageBaseName(folder, {}, QStringLiteral("T"), {}, o, QStringLiteral(".tbi"));
   EXPECT_EQ(name, QStringLiteral("T_01"));
-  Touch(folder + "/T_01.tbi");
+  ASSERT_NO_FATAL_FAILURE(Touch(folder + "/T_01.tbi"));
   EXPECT_EQ(ImageBaseName(folder, {}, QStringLiteral("T"), {}, o, QStringLiteral(".tbi")),
             QStringLiteral("T_02"));
   // First-keeps-name on: T, then T_01 (exists) so T_02; position before: 01_U.
   o.firstKeepsName = true;
   EXPECT_EQ(UniqueImagePath(QStringLiteral("U"), o, folder, QStringLiteral(".tbi")), QStringLiteral("U"));
-  Touch(folder + "/T.tbi");
+  ASSERT_NO_FATAL_FAILURE(Touch(folder + "/T.tbi"));
   EXPECT_EQ(UniqueImagePath(QStringLiteral("T"), o, folder, QStringLiteral(".tbi")), QStringLiteral("T_02"));
   o.firstKeepsName = false;
   o.position = 0;
@@ -116,7 +116,7 @@ TEST(ImageNaming, DescImageNamesAndLinks) {
                     QStringLiteral("http://w.example/f/i"), o, false);
   EXPECT_EQ(path, folder + QStringLiteral("/a.jpg"));
   EXPECT_EQ(link, QStringLiteral("file://") + folder + QStringLiteral("/a.jpg"));
-  Touch(path);
+  ASSERT_NO_FATAL_FAILURE(Touch(path));
   DescImageBaseName(path, link, folder, {}, {}, QStringLiteral(".jpg"), QStringLiteral("a.jpg"), {}, o,
                     true);
   EXPECT_EQ(path, folder + QStringLiteral("/a_1.jpg"));
@@ -215,14 +215,14 @@ TEST(ImageNaming, LongTitlesFitTheFileSystem) {
   for (int i = 0; i < 2; ++i) {
     const QString name = ImageBaseName(folder, {}, title, {}, o, QStringLiteral(".tbi"));
     EXPECT_LE((name + QStringLiteral(".tbi")).toUtf8().size(), 255);
-    Touch(folder + u'/' + name + QStringLiteral(".tbi"));
+    ASSERT_NO_FATAL_FAILURE(Touch(folder + u'/' + name + QStringLiteral(".tbi")));
     EXPECT_TRUE(QFileInfo::exists(folder + u'/' + name + QStringLiteral(".tbi")));
   }
   QString path, link;
   NamingOptions d;
   d.mode = 1;
   DescImageBaseName(path, link, folder, {}, title, QStringLiteral(".jpeg"), {}, {}, d, false);
-  Touch(path);
+  ASSERT_NO_FATAL_FAILURE(Touch(path));
   EXPECT_TRUE(QFileInfo::exists(path));
 }
 

@@ -81,7 +81,7 @@ class MoneyTextsTest : public StoreTest {
     QString error;
     const qint64 id = AddListRow(*db_, u"格"_qs, u"1"_qs, u"http://x/2"_qs, u"/save/list.csv"_qs, error);
     EXPECT_GT(id, 0) << error.toStdString();
-    SqliteQueryDataSet q(db_->Handle());
+    SqliteQueryDataSet q(db_.get());
     q.SetSql(u"SELECT ID, 商品价格 FROM baby WHERE ID = %1"_qs.arg(id));
     q.Open();
     Field* price = q.FieldByName(u"商品价格"_qs);
@@ -114,7 +114,7 @@ TEST_F(MoneyTextsTest, EveryPathGivesItsOneAnswer) {
 TEST_F(MoneyTextsTest, LongAmountsKeepTheirLastCentOnScreen) {
   db_->Exec(u"CREATE TABLE ledger (ID INTEGER PRIMARY KEY, amount MONEY)"_qs);
   db_->Exec(u"INSERT INTO ledger (ID, amount) VALUES (1, 0)"_qs);
-  SqliteQueryDataSet q(db_->Handle());
+  SqliteQueryDataSet q(db_.get());
   q.SetSql(u"SELECT ID, amount FROM ledger"_qs);
   q.Open();
   Field* amount = q.FieldByName(u"amount"_qs);

@@ -60,7 +60,7 @@ class ItemRunTest : public AmazonTest {
     state.USERDEFINE.UserDetail = 2;         // the description is the item's address
     state.OtherINFO.SaveDataType = PackageTaobaoV5;
     Settings().Publish(state);
-    SetMarketplaceHost(QStringLiteral("127.0.0.1:%1").arg(server_.Port()));
+    ASSERT_NO_FATAL_FAILURE(SetMarketplaceHost(QStringLiteral("127.0.0.1:%1").arg(server_.Port())));
 
     QString error;
     db_ = StartItemDatabase(ItemDatabasePath(), error);
@@ -218,8 +218,7 @@ class ItemRunTest : public AmazonTest {
     std::map<QString, int> counts;
     for (const QString& line : lines) {
       EXPECT_EQ(line.count(u'\t'), columns) << line.left(80).toStdString();
-      const QString id = RegExtract(line, QStringLiteral(R"(Acme 电热水壶 (B00\w+))"), QStringLiteral("$1"),
-                                    false, false, true);
+      const QString id = RegExtractFirst(line, QStringLiteral(R"(Acme 电热水壶 (B00\w+))"), QStringLiteral("$1"));
       ++counts[id];
     }
     return counts;
@@ -259,9 +258,9 @@ QStringList Ids(const char* prefix, int count) {
 
 TEST_F(ItemRunTest, EveryRowIsWrittenOnceAndDeleted) {
   const QStringList ids = Ids("OK", 10);
-  for (const QString& id : ids) AddItem(id);
-  Start();
-  WaitForEnd();
+  for (const QString& id : ids) ASSERT_NO_FATAL_FAILURE(AddItem(id));
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(WaitForEnd());
 
   std::map<QString, int> expected;
   for (const QString& id : ids) expected[id] = 1;
@@ -311,13 +310,13 @@ TEST_F(ItemRunTest, FailuresAreRetriedThenFiledAndFilterHitsEndAtOnce) {
     s.NotDownTitle.NotDownTitle_Delete = true;
   });
   const QStringList good = Ids("OK", 3);
-  for (const QString& id : good) AddItem(id);
-  AddItem(QStringLiteral("B00GONE001"), Page::Gone);
-  AddItem(QStringLiteral("B00FAIL001"), Page::Fails);
-  AddItem(QStringLiteral("B00FLAKY01"), Page::FailsOnce);
-  AddItem(QStringLiteral("B00BLOCK01"));
-  Start();
-  WaitForEnd();
+  for (const QString& id : good) ASSERT_NO_FATAL_FAILURE(AddItem(id));
+  ASSERT_NO_FATAL_FAILURE(AddItem(QStringLiteral("B00GONE001"), Page::Gone));
+  ASSERT_NO_FATAL_FAILURE(AddItem(QStringLiteral("B00FAIL001"), Page::Fails));
+  ASSERT_NO_FATAL_FAILURE(AddItem(QStringLiteral("B00FLAKY01"), Page::FailsOnce));
+  ASSERT_NO_FATAL_FAILURE(AddItem(QStringLiteral("B00BLOCK01")));
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(WaitForEnd());
 
   // Written once each: the good items and the one that failed once.
   std::map<QString, int> expected;
@@ -353,13 +352,13 @@ TEST_F(ItemRunTest, FailuresAreRetriedThenFiledAndFilterHitsEndAtOnce) {
 TEST_F(ItemRunTest, StopMidRunDrainsWhatWasAppendedAndEndsOnce) {
   EditSettings([](SettingsState& s) { s.UPDATAINFO.DBThreadNum = 2; });
   const QStringList ids = Ids("OK", 6);
-  AddItem(QStringLiteral("B00HELD001"), Page::Held);
-  for (const QString& id : ids) AddItem(id);
-  Start();
+  ASSERT_NO_FATAL_FAILURE(AddItem(QStringLiteral("B00HELD001"), Page::Held));
+  for (const QString& id : ids) ASSERT_NO_FATAL_FAILURE(AddItem(id));
+  ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_TRUE(server_.WaitForHits(Link(QStringLiteral("B00OK003")).mid(server_.BaseUrl().size()), 1, 30s));
   controller_->Stop();
   server_.ReleaseHeld();
-  WaitForEnd();
+  ASSERT_NO_FATAL_FAILURE(WaitForEnd());
   EXPECT_FALSE(run_->RunCompleted);
 
   // Every line in the file is once there and its row is gone; every row left has no line.
@@ -381,9 +380,9 @@ TEST_F(ItemRunTest, StopMidRunDrainsWhatWasAppendedAndEndsOnce) {
 TEST_F(ItemRunTest, NoRowIsDeletedWhenTheWriterCannotWriteItsLine) {
   EditSettings([](SettingsState& s) { s.UPDATAINFO.BabyError = 1; });
   const QStringList ids = Ids("OK", 4);
-  for (const QString& id : ids) AddItem(id);
-  Start(true);
-  WaitForEnd();
+  for (const QString& id : ids) ASSERT_NO_FATAL_FAILURE(AddItem(id));
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  ASSERT_NO_FATAL_FAILURE(WaitForEnd());
 
   // Whether a line reached SaveStream before the writer failed or not, no item counts as
   // written: each is tried, filed as failed and keeps its claimed row.
@@ -442,8 +441,8 @@ TEST_F(ItemRunTest, EveryPackageKindKeepsItsColumnsAndItsFilesInTheChosenFolders
     QString error;
     ASSERT_TRUE(DeleteAllRows(*db_, error));
     for (int i = 0; i < 2; ++i)
-      AddPictureItem(QStringLiteral("B00K%1ITEM%2").arg(kind).arg(i), titles[i]);
-    Start();
+      ASSERT_NO_FATAL_FAILURE(AddPictureItem(QStringLiteral("B00K%1ITEM%2").arg(kind).arg(i), titles[i]));
+    ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_TRUE(run_->WaitUntilNoWorkerRuns(60s));
     EXPECT_EQ(run_->ItemsSaved, 2);
     EXPECT_TRUE(RowsLeft().empty());
@@ -484,8 +483,7 @@ TEST_F(ItemRunTest, EveryPackageKindKeepsItsColumnsAndItsFilesInTheChosenFolders
         QFile page(path);
         ASSERT_TRUE(page.open(QIODevice::ReadOnly));
         const QString html = DecodeReferences(GbkToText(page.readAll()));
-        const QString link = RegExtract(html, QStringLiteral("src=\"file://(.*?)\""), QStringLiteral("$1"),
-                                        false, false, true);
+        const QString link = RegExtractFirst(html, QStringLiteral("src=\"file://(.*?)\""), QStringLiteral("$1"));
         EXPECT_TRUE(descImages.contains(link)) << link.toStdString();
       }
     }
@@ -494,15 +492,15 @@ TEST_F(ItemRunTest, EveryPackageKindKeepsItsColumnsAndItsFilesInTheChosenFolders
 
 TEST_F(ItemRunTest, StopLeavesNoFileOfTheUnwrittenItem) {
   EnablePictures();
-  AddPictureItem(QStringLiteral("B00HELD001"), QStringLiteral("Held"), true);
-  Start();
+  ASSERT_NO_FATAL_FAILURE(AddPictureItem(QStringLiteral("B00HELD001"), QStringLiteral("Held"), true));
+  ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_TRUE(server_.WaitForHits(QStringLiteral("/I/2.jpg"), 1, 30s));
   // The description image and the first picture are on disk by now.
   EXPECT_EQ(FilesBelow(folders_.images).size(), 1u);
   EXPECT_EQ(FilesBelow(folders_.descImages).size(), 1u);
   controller_->Stop();
   server_.ReleaseHeld();
-  WaitForEnd();
+  ASSERT_NO_FATAL_FAILURE(WaitForEnd());
   EXPECT_EQ(run_->ItemsWritten, 0);
   EXPECT_EQ(FilesBelow(folders_.images), QStringList());
   EXPECT_EQ(FilesBelow(folders_.descImages), QStringList());

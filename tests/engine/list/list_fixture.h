@@ -19,6 +19,7 @@
 #include "foundation/text/search.h"
 #include "foundation/text/string_list.h"
 #include "sites/site_dispatch.h"
+#include "tests/support/event_wait.h"
 #include "tests/support/fixture_server.h"
 
 #include <QCoreApplication>
@@ -53,16 +54,6 @@ class FailingInsertStore : public ItemStoreGateway {
 // How the server answers one page.
 enum class PageAnswer { Normal, Fails, FailsOnce, Short, Held };
 
-// Serves the GUI thread's event loop until done() holds or the safety limit passes.
-inline bool ServeUntil(const std::function<bool()>& done) {
-  const auto limit = std::chrono::steady_clock::now() + 60s;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > limit) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
-
 class ListRunTest : public AmazonTest {
  protected:
   static constexpr int kLastPage = 12;
@@ -75,7 +66,7 @@ class ListRunTest : public AmazonTest {
     state.UPDATAINFO.DBListThreadNum = 3;
     state.UPDATAINFO.ListError = 1;
     Settings().Publish(state);
-    SetMarketplaceHost(QStringLiteral("127.0.0.1:%1").arg(server_.Port()));
+    ASSERT_NO_FATAL_FAILURE(SetMarketplaceHost(QStringLiteral("127.0.0.1:%1").arg(server_.Port())));
     ListKind = 0;
 
     QString error;
@@ -219,7 +210,7 @@ class ListRunTest : public AmazonTest {
   }
   void RunList(const QString& address) {
     StartRun(address);
-    ServeUntilEnded();
+    ASSERT_NO_FATAL_FAILURE(ServeUntilEnded());
   }
   // The run's end as the window learns it.
   int EndMessages() { return counter_.Delivered(worker_message::ListFinished); }

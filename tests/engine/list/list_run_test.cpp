@@ -7,7 +7,7 @@
 namespace {
 
 TEST_F(ListRunTest, EveryItemOfEveryPageArrivesOnceWithSeveralPageWorkers) {
-  RunList(FirstPageUrl());
+  ASSERT_NO_FATAL_FAILURE(RunList(FirstPageUrl()));
   EXPECT_EQ(EndMessages(), 1);
   EXPECT_EQ(RowsPerItem(), OncePerItem(PageRange(1, kLastPage)));
   const std::vector<Row> rows = Rows();
@@ -75,7 +75,7 @@ TEST_F(ListRunTest, PageRangeFollowsTheStartAndEndPageOptions) {
       s.BEFOREINFO.DownLoadMode = c.currentPageOnly;
     });
     const QString address = c.onPageThree ? PageThreeUrl() : FirstPageUrl();
-    RunList(address);
+    ASSERT_NO_FATAL_FAILURE(RunList(address));
     EXPECT_EQ(EndMessages(), 1);
     EXPECT_EQ(RowsPerItem(), OncePerItem(c.storedPages));
     std::set<int> read;
@@ -104,7 +104,7 @@ TEST_F(ListRunTest, PageRangeFollowsTheStartAndEndPageOptions) {
 TEST_F(ListRunTest, FailingPagesAreRetriedThenFiledAndTheOthersStillArrive) {
   EditRunSettings([](SettingsState& s) { s.UPDATAINFO.ListError = 2; });
   SetAnswers({{5, PageAnswer::Fails}, {7, PageAnswer::FailsOnce}, {8, PageAnswer::Short}});
-  RunList(FirstPageUrl());
+  ASSERT_NO_FATAL_FAILURE(RunList(FirstPageUrl()));
   EXPECT_EQ(EndMessages(), 1);
   const std::map<int, int> hits = Hits();
   EXPECT_EQ(hits.at(5), 3);  // ListError + 1 attempts
@@ -138,7 +138,7 @@ TEST_F(ListRunTest, AFailedInsertIsRetriedWithoutStoringARowTwice) {
     counter_.counts.clear();
     failInsertAt = failAt;
     StartRun(FirstPageUrl());
-    ServeUntilEnded();
+    ASSERT_NO_FATAL_FAILURE(ServeUntilEnded());
     EXPECT_EQ(EndMessages(), 1);
     EXPECT_EQ(RowsPerItem(), OncePerItem(PageRange(1, kLastPage)));
     EXPECT_EQ(run_->ListedItemTotal, int(Rows().size()));
@@ -161,7 +161,7 @@ TEST_F(ListRunTest, OptionsSavedDuringTheRunDoNotReachItsWorkers) {
     s.BabyTitlechar2List = QStringList{QStringLiteral("替换")};
   });
   server_.ReleaseHeld();
-  ServeUntilEnded();
+  ASSERT_NO_FATAL_FAILURE(ServeUntilEnded());
   EXPECT_EQ(EndMessages(), 1);
   EXPECT_EQ(RowsPerItem(), OncePerItem(PageRange(1, kLastPage)));
   EXPECT_TRUE(FailedPages().isEmpty());
@@ -176,7 +176,7 @@ TEST_F(ListRunTest, RelativeResultLinksTakeTheListPagesHost) {
     page.replace("http://www.amazon.cn/dp/B00P01I2/", "//www.amazon.cn/dp/B00P01I2/");
     return FixtureServer::Reply::Text(page, "text/html; charset=utf-8");
   });
-  RunList(QStringLiteral("http://127.0.0.1:%1/s/ref=rel?keywords=x").arg(server_.Port()));
+  ASSERT_NO_FATAL_FAILURE(RunList(QStringLiteral("http://127.0.0.1:%1/s/ref=rel?keywords=x").arg(server_.Port())));
   EXPECT_EQ(EndMessages(), 1);
   std::vector<QString> links;
   for (const Row& row : Rows()) links.push_back(row.link);
@@ -196,7 +196,7 @@ TEST_F(ListRunTest, StopDuringAPageEndsTheRunOnce) {
     StartRun(FirstPageUrl());
     ASSERT_TRUE(ServeUntil([this] { return heldRequested_.load(); }));
     controller_->Stop();
-    ServeUntilEnded();
+    ASSERT_NO_FATAL_FAILURE(ServeUntilEnded());
     EXPECT_EQ(EndMessages(), 1);
     // A stop files nothing, and the held page's items never arrive.
     EXPECT_TRUE(FailedPages().isEmpty());

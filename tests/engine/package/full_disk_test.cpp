@@ -90,7 +90,7 @@ TEST(FullDisk, EveryWholeFileWriterFailsAndKeepsTheOldFile) {
        }},
   };
   for (const Row& row : rows) {
-    WriteAll(row.target, row.old);
+    ASSERT_NO_FATAL_FAILURE(WriteBytes(row.target, row.old));
     const QStringList before = QDir(QFileInfo(row.target).absolutePath()).entryList(QDir::Files | QDir::Hidden);
     QString message;
     bool written = true;
@@ -100,7 +100,7 @@ TEST(FullDisk, EveryWholeFileWriterFailsAndKeepsTheOldFile) {
     }
     EXPECT_FALSE(written) << row.name;
     EXPECT_EQ(!message.isEmpty(), row.hasMessage) << row.name;
-    EXPECT_EQ(ReadAll(row.target), row.old) << row.name;
+    EXPECT_EQ(ReadBytes(row.target), row.old) << row.name;
     EXPECT_EQ(QDir(QFileInfo(row.target).absolutePath()).entryList(QDir::Files | QDir::Hidden), before)
         << row.name << ": no temporary file left behind";
   }

@@ -1,5 +1,5 @@
 // Shared pieces of the package tests: a run with one item worker to own records, a sample item
-// whose every column holds its own name, and file helpers.
+// whose every column holds its own name, and the package fixture files.
 #pragma once
 
 #include "tests/engine/worker/worker_fixture.h"
@@ -8,31 +8,16 @@
 #include "engine/package/package_writer.h"
 #include "foundation/app_home.h"
 #include "foundation/settings/settings_state.h"
+#include "tests/support/test_files.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 inline QString PackageFixturePath(const QString& name) {
-  return QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
-         QStringLiteral("/../../fixtures/package/") + name;
-}
-
-inline QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return f.readAll();
-}
-
-inline void WriteAll(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-  f.write(bytes);
+  return TestFixturePath(QStringLiteral("package/") + name);
 }
 
 // The settings and one item worker that records of a test belong to.

@@ -16,7 +16,7 @@ class PackageFormatTest : public RecordTest {
     RecordTest::SetUp();
     ClearSiteCodeOverride();
     // The 1688 identification line carries the configured assistant login id.
-    WriteAll(HostsIniPath(), QByteArray("[ali]\r\nAssistantLoginId=seller01\r\n"));
+    ASSERT_NO_FATAL_FAILURE(WriteBytes(HostsIniPath(), QByteArray("[ali]\r\nAssistantLoginId=seller01\r\n")));
     path = AppHomeDir() + QStringLiteral("/out/save.csv");
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile::remove(path);
@@ -30,7 +30,7 @@ class PackageFormatTest : public RecordTest {
         << message.toStdString();
     auto record = SampleRecord(state);
     EXPECT_TRUE(BuildOutputLine(*record));
-    QByteArray bytes = ReadAll(path);
+    QByteArray bytes = ReadBytes(path);
     AppendUtf16Le(bytes, record->OutputLine);
     return bytes;
   }
@@ -59,7 +59,7 @@ TEST_F(PackageFormatTest, EachKindMatchesItsExpectedPackage) {
     SCOPED_TRACE(c.file);
     SettingsState state = KindState(c.kind);
     if (c.extras) EnableAllExtras(state);
-    const QByteArray expected = ReadAll(PackageFixturePath(QString::fromLatin1(c.file)));
+    const QByteArray expected = ReadBytes(PackageFixturePath(QString::fromLatin1(c.file)));
     ASSERT_FALSE(expected.isEmpty());
     const QByteArray actual = PackageOf(state);
     EXPECT_EQ(actual, expected) << Text(actual).toStdString() << "\n---\n"
@@ -171,24 +171,24 @@ TEST_F(PackageFormatTest, ExtraColumnsInOrderAndTheirHeaderWords) {
 }
 
 TEST_F(PackageFormatTest, KindOutsideTheFourIsRefusedAndNothingWritten) {
-  WriteAll(path, QByteArray("keep"));
+  ASSERT_NO_FATAL_FAILURE(WriteBytes(path, QByteArray("keep")));
   QString message;
   EXPECT_FALSE(WritePackageHeader(KindState(kInvalidPackageKind), kInvalidPackageKind, path,
                                   message));
   QString expected;
   CheckPackageKindForRun(kInvalidPackageKind, &expected);
   EXPECT_EQ(message, expected);
-  EXPECT_EQ(ReadAll(path), QByteArray("keep"));
+  EXPECT_EQ(ReadBytes(path), QByteArray("keep"));
   EXPECT_EQ(PackageHeaderText(KindState(0), 7), QString());
 }
 
 TEST_F(PackageFormatTest, HeaderReplacesTheFileAndReportsAFailure) {
-  WriteAll(path, QByteArray(5000, 'x'));
+  ASSERT_NO_FATAL_FAILURE(WriteBytes(path, QByteArray(5000, 'x')));
   QString message;
   ASSERT_TRUE(WritePackageHeader(KindState(PackageTaobaoV4), PackageTaobaoV4, path, message));
   QByteArray expected("\xFF\xFE", 2);
   AppendUtf16Le(expected, PackageHeaderText(KindState(PackageTaobaoV4), PackageTaobaoV4));
-  EXPECT_EQ(ReadAll(path), expected);
+  EXPECT_EQ(ReadBytes(path), expected);
 
   const QString missing = AppHomeDir() + QStringLiteral("/no/such/folder/save.csv");
   EXPECT_FALSE(WritePackageHeader(KindState(PackageTaobaoV4), PackageTaobaoV4, missing, message));

@@ -89,7 +89,7 @@ class SaveFileWriterTest : public RecordTest {
     path = folder + QStringLiteral("/save.csv");
     QString message;
     ASSERT_TRUE(WritePackageHeader(KindState(PackageTaobaoV4), PackageTaobaoV4, path, message));
-    header = ReadAll(path);
+    header = ReadBytes(path);
   }
 
   // The lines after the header, each checked to be one of the run's lines; per worker in order.
@@ -119,22 +119,22 @@ class SaveFileWriterTest : public RecordTest {
 TEST_F(SaveFileWriterTest, LinesOfManyWorkersArriveOnceWholeAndInOrder) {
   WriterRun r(10, 100);
   r.Start(path);
-  r.Wait();
+  ASSERT_NO_FATAL_FAILURE(r.Wait());
   EXPECT_EQ(r.appended.load(), 1000);
   EXPECT_EQ(r.refused.load(), 0);
   EXPECT_EQ(r.run->ItemsWritten, 1000);
   EXPECT_TRUE(r.run->WriterError.isEmpty());
   EXPECT_EQ(r.counter.Delivered(worker_message::ItemsFinished), 1);
 
-  const QByteArray bytes = ReadAll(path);
+  const QByteArray bytes = ReadBytes(path);
   ASSERT_TRUE(bytes.startsWith(header));
-  ExpectAllLines(LinesByWorker(bytes.mid(header.size())), 10, 100);
+  ASSERT_NO_FATAL_FAILURE(ExpectAllLines(LinesByWorker(bytes.mid(header.size())), 10, 100));
   EXPECT_FALSE(FileInUse(path));  // unlocked at the end
 }
 
 TEST_F(SaveFileWriterTest, ExistingFileIsLockedDuringTheRunAndTheLinesFollowIt) {
   const QByteArray existing = header + QByteArray(5000 - header.size(), 'x');
-  WriteAll(path, existing);
+  ASSERT_NO_FATAL_FAILURE(WriteBytes(path, existing));
   Latch release;
   WriterRun r(1, 3, [&release](TMyThread&, int i) {
     if (i == 0) {
@@ -161,14 +161,14 @@ TEST_F(SaveFileWriterTest, ExistingFileIsLockedDuringTheRunAndTheLinesFollowIt) 
   EXPECT_FALSE(WritePackageHeader(SettingsState(), PackageTaobaoV5, path, message));
   EXPECT_TRUE(message.startsWith(QStringLiteral("写入文件(") + path + u')'))
       << message.toStdString();
-  EXPECT_EQ(ReadAll(path), existing);
+  EXPECT_EQ(ReadBytes(path), existing);
   r.run->Continue();
   release.Open();
-  r.Wait();
+  ASSERT_NO_FATAL_FAILURE(r.Wait());
 
-  const QByteArray bytes = ReadAll(path);
+  const QByteArray bytes = ReadBytes(path);
   ASSERT_TRUE(bytes.startsWith(existing));
-  ExpectAllLines(LinesByWorker(bytes.mid(existing.size())), 1, 3);
+  ASSERT_NO_FATAL_FAILURE(ExpectAllLines(LinesByWorker(bytes.mid(existing.size())), 1, 3));
   EXPECT_FALSE(FileInUse(path));
   EXPECT_EQ(r.counter.Delivered(worker_message::ItemsFinished), 1);
 }
@@ -194,17 +194,17 @@ TEST_F(SaveFileWriterTest, StopStillWritesEveryLineInTheStream) {
     EXPECT_FALSE(r.run->SaveStream->isEmpty());
   }
   r.run->Stop();
-  r.Wait();
-  const QByteArray bytes = ReadAll(path);
+  ASSERT_NO_FATAL_FAILURE(r.Wait());
+  const QByteArray bytes = ReadBytes(path);
   ASSERT_TRUE(bytes.startsWith(header));
-  ExpectAllLines(LinesByWorker(bytes.mid(header.size())), workers, lines);
+  ASSERT_NO_FATAL_FAILURE(ExpectAllLines(LinesByWorker(bytes.mid(header.size())), workers, lines));
   EXPECT_EQ(r.counter.Delivered(worker_message::ItemsFinished), 1);
 }
 
 // A writer that cannot open its file: every later line is refused with its text, and exactly
 // one end message comes, from the last item worker.
 void ExpectOpenFailure(WriterRun& r, const QString& expected) {
-  r.Wait();
+  ASSERT_NO_FATAL_FAILURE(r.Wait());
   EXPECT_EQ(r.run->WriterError, expected);
   EXPECT_FALSE(r.run->WriterAlive);
   EXPECT_EQ(r.appended.load(), 0);
@@ -237,7 +237,7 @@ TEST_F(SaveFileWriterTest, FileLockedByAnotherOpenFails) {
   ExpectOpenFailure(r, QStringLiteral("打开“保存文件”失败，错误号：") + QString::number(EAGAIN) +
                            u'！' + kHint);
   ::close(fd);
-  EXPECT_EQ(ReadAll(path), header);  // untouched
+  EXPECT_EQ(ReadBytes(path), header);  // untouched
 }
 
 TEST_F(SaveFileWriterTest, FolderRemovedBeforeTheRunFails) {
@@ -264,7 +264,7 @@ TEST_F(SaveFileWriterTest, FailedWriteEndsTheWriterAndRefusesLaterLines) {
   });
   state = r.run.get();
   r.Start(full);
-  r.Wait();
+  ASSERT_NO_FATAL_FAILURE(r.Wait());
   if (r.run->WriterError.startsWith(QStringLiteral("打开"))) GTEST_SKIP() << "cannot lock /dev/full";
   EXPECT_EQ(r.run->WriterError, QStringLiteral("写入“保存文件”失败！") + kHint);
   EXPECT_EQ(r.appended.load(), 1);  // the line of the failed batch

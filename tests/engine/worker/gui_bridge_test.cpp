@@ -5,6 +5,7 @@
 
 #include "engine/worker/attempts.h"
 #include "engine/worker/sync_calls.h"
+#include "tests/support/event_wait.h"
 
 #include <QThread>
 
@@ -16,16 +17,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// Serves the GUI thread's event loop until done() holds or the safety limit passes.
-bool ServeUntil(const std::function<bool()>& done) {
-  const auto limit = std::chrono::steady_clock::now() + 30s;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > limit) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
 
 TEST(QueuedGuiBridge, BodyRunsInTheGuiThreadAndExceptionsComeBack) {
   QObject context;

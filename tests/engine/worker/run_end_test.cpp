@@ -223,9 +223,9 @@ class ItemRunEnd : public ::testing::TestWithParam<ItemRunCase> {};
 TEST_P(ItemRunEnd, ExactlyOneEndMessage) {
   const ItemRunCase& c = GetParam();
   ItemRun r(c);
-  r.Start();
-  r.StopAsPlanned();
-  r.WaitForEnd();
+  ASSERT_NO_FATAL_FAILURE(r.Start());
+  ASSERT_NO_FATAL_FAILURE(r.StopAsPlanned());
+  ASSERT_NO_FATAL_FAILURE(r.WaitForEnd());
   EXPECT_EQ(r.counter.Delivered(worker_message::ItemsFinished), 1);
   EXPECT_EQ(r.counter.Delivered(worker_message::ListFinished), 0);
 
@@ -314,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(Orderings, ItemRunEnd, ::testing::ValuesIn(kItemRunCase
 TEST(ItemRunControl, PauseHoldsEveryWorkerAtItsNextBoundaryAndContinueReleasesIt) {
   ItemRunCase c{"pause", 30, 3, Writer::Normal, Item::Normal, StopAt::DuringAttempt};
   ItemRun r(c, 3);
-  r.Start();
+  ASSERT_NO_FATAL_FAILURE(r.Start());
   ASSERT_TRUE(r.inAttempt.Wait());  // every item worker is inside its first attempt
   r.run->Pause();
   ASSERT_TRUE(r.run->Control.WaitUntilHeld(1, 30s));  // the writer, at its poll
@@ -331,7 +331,7 @@ TEST(ItemRunControl, PauseHoldsEveryWorkerAtItsNextBoundaryAndContinueReleasesIt
     EXPECT_EQ(r.run->ItemsStarted, 3);
   }
   r.run->Continue();
-  r.WaitForEnd();
+  ASSERT_NO_FATAL_FAILURE(r.WaitForEnd());
   EXPECT_EQ(r.counter.Delivered(worker_message::ItemsFinished), 1);
   EXPECT_EQ(r.Lines(), c.items);
   EXPECT_TRUE(r.run->RunCompleted);
@@ -468,7 +468,7 @@ class ListRunEnd : public ::testing::TestWithParam<ListRunCase> {};
 TEST_P(ListRunEnd, ExactlyOneEndMessage) {
   const ListRunCase& c = GetParam();
   ListRun r(c);
-  r.Run();
+  ASSERT_NO_FATAL_FAILURE(r.Run());
   EXPECT_EQ(r.counter.Delivered(worker_message::ListFinished), 1);
   EXPECT_EQ(r.counter.Delivered(worker_message::ItemsFinished), 0);
   if ((c.stop == ListStop::None || c.stop == ListStop::PausedThenContinued) &&

@@ -313,8 +313,8 @@ TEST(RunState, WorkersStartFromTheRunsSettingsSnapshot) {
   EXPECT_EQ(w->AppSecretInUse, QStringLiteral("s3cret"));
   EXPECT_TRUE(w->UseOpenApi);
   EXPECT_EQ(w->CurrentPage, 1);
-  EXPECT_EQ(w->Http().Settings().PageTimeout, 11);
-  EXPECT_EQ(w->Http().Settings().ImageTimeout, 22);
+  EXPECT_EQ(w->Http().Settings().PageTimeout, std::chrono::seconds(11));
+  EXPECT_EQ(w->Http().Settings().ImageTimeout, std::chrono::seconds(22));
   EXPECT_EQ(w->Http().Proxy(), QStringLiteral("proxy.lan"));
   EXPECT_EQ(w->Http().ProxyPort(), QStringLiteral("3128"));
   EXPECT_EQ(w->Http().ProxyUsername(), QStringLiteral("me"));

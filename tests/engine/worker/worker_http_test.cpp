@@ -23,7 +23,7 @@ struct OneItemRun {
     RunSettings settings;
     settings.DBThreadNum = 1;
     settings.BabyError = 0;
-    settings.Http.PageTimeout = 30;
+    settings.Http.PageTimeout = std::chrono::seconds(30);
     WorkerProcedures procedures;
     procedures.DownLoadDetail = [url, detail = std::move(detail)](TMyThread& w) {
       w.CurrentUrl = url;

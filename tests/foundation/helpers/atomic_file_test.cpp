@@ -4,6 +4,7 @@
 
 #include "foundation/atomic_file.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,16 +18,10 @@ class AtomicFileTest : public ::testing::Test {
  protected:
   QString PathOf(const QString& name) const { return dir_.filePath(name); }
   void Write(const QString& name, const QByteArray& bytes, mode_t mode = 0644) const {
-    QFile f(PathOf(name));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    f.close();
+    ASSERT_NO_FATAL_FAILURE(WriteBytes(PathOf(name), bytes));
     ::chmod(QFile::encodeName(PathOf(name)).constData(), mode);
   }
-  QByteArray Read(const QString& name) const {
-    QFile f(PathOf(name));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  }
+  QByteArray Read(const QString& name) const { return ReadBytes(PathOf(name)); }
   mode_t ModeOf(const QString& name) const {
     struct stat st {};
     ::stat(QFile::encodeName(PathOf(name)).constData(), &st);
@@ -37,7 +32,7 @@ class AtomicFileTest : public ::testing::Test {
 };
 
 TEST_F(AtomicFileTest, RefusedTargetsKeepTheirBytes) {
-  Write(u"readonly.ini"_qs, "old", 0444);
+  ASSERT_NO_FATAL_FAILURE(Write(u"readonly.ini"_qs, "old", 0444));
   ASSERT_TRUE(QDir(dir_.path()).mkdir(u"folder"_qs));
   const struct {
     const char* name;
@@ -62,7 +57,7 @@ TEST_F(AtomicFileTest, ModesAndLongNames) {
   QString reason;
   ASSERT_TRUE(WriteFileAtomically(PathOf(u"new.txt"_qs), "a", reason)) << reason.toStdString();
   EXPECT_EQ(ModeOf(u"new.txt"_qs), 0644u);
-  Write(u"shared.txt"_qs, "old", 0664);
+  ASSERT_NO_FATAL_FAILURE(Write(u"shared.txt"_qs, "old", 0664));
   ASSERT_TRUE(WriteFileAtomically(PathOf(u"shared.txt"_qs), "new", reason));
   EXPECT_EQ(ModeOf(u"shared.txt"_qs), 0664u) << "an existing file keeps its mode";
   EXPECT_EQ(Read(u"shared.txt"_qs), QByteArray("new"));
@@ -79,7 +74,7 @@ TEST_F(AtomicFileTest, ModesAndLongNames) {
 TEST_F(AtomicFileTest, FullDiskAtAnySizeKeepsTheOldFile) {
   // Bigger and smaller than any write buffer: a lost last flush must fail as a lost write does.
   for (const qsizetype size : {qsizetype(1), qsizetype(100), qsizetype(20'000), qsizetype(200'000)}) {
-    Write(u"t.bin"_qs, "old");
+    ASSERT_NO_FATAL_FAILURE(Write(u"t.bin"_qs, "old"));
     QString reason;
     bool written = true;
     {
@@ -94,7 +89,7 @@ TEST_F(AtomicFileTest, FullDiskAtAnySizeKeepsTheOldFile) {
 }
 
 TEST_F(AtomicFileTest, StagedFileIsDroppedWithoutCommit) {
-  Write(u"t.txt"_qs, "old");
+  ASSERT_NO_FATAL_FAILURE(Write(u"t.txt"_qs, "old"));
   {
     AtomicFile file(PathOf(u"t.txt"_qs));
     QString reason;

@@ -3,6 +3,7 @@
 
 #include "foundation/files.h"
 #include "foundation/text/codec.h"
+#include "tests/support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,15 +19,8 @@ namespace {
 class FilesTest : public ::testing::Test {
  protected:
   QString PathOf(const QString& name) const { return dir_.filePath(name); }
-  void Write(const QString& name, const QByteArray& bytes) const {
-    QFile f(PathOf(name));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-  }
-  QByteArray Read(const QString& name) const {
-    QFile f(PathOf(name));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  }
+  void Write(const QString& name, const QByteArray& bytes) const { WriteBytes(PathOf(name), bytes); }
+  QByteArray Read(const QString& name) const { return ReadBytes(PathOf(name)); }
   QTemporaryDir dir_;
 };
 
@@ -46,7 +40,7 @@ TEST_F(FilesTest, ListFilesRoundTripInCodePage936) {
   EXPECT_TRUE(SaveLinesToFile(PathOf(u"l.txt"_qs), {})) << "an existing file is emptied";
   EXPECT_EQ(Read(u"l.txt"_qs), QByteArray());
 
-  Write(u"mixed.txt"_qs, "a\rb\nc\r\n");
+  ASSERT_NO_FATAL_FAILURE(Write(u"mixed.txt"_qs, "a\rb\nc\r\n"));
   EXPECT_TRUE(LoadLinesFromFile(PathOf(u"mixed.txt"_qs), list));
   EXPECT_EQ(list, (QStringList{u"a"_qs, u"b"_qs, u"c"_qs}));
 
@@ -69,13 +63,13 @@ TEST_F(FilesTest, WriteTextToFile) {
 }
 
 TEST_F(FilesTest, DeleteMoveSizeTime) {
-  Write(u"a.txt"_qs, "12345");
+  ASSERT_NO_FATAL_FAILURE(Write(u"a.txt"_qs, "12345"));
   EXPECT_EQ(FileSizeViaStream(PathOf(u"a.txt"_qs)), 5);
   EXPECT_EQ(FileSizeViaStream(PathOf(u"missing"_qs)), 0);
   EXPECT_TRUE(MoveFileIfExists(PathOf(u"missing"_qs), PathOf(u"b.txt"_qs)));
   EXPECT_TRUE(MoveFileIfExists(PathOf(u"a.txt"_qs), PathOf(u"b.txt"_qs)));
   EXPECT_TRUE(QFile::exists(PathOf(u"b.txt"_qs)));
-  Write(u"c.txt"_qs, "c");
+  ASSERT_NO_FATAL_FAILURE(Write(u"c.txt"_qs, "c"));
   EXPECT_FALSE(MoveFileIfExists(PathOf(u"c.txt"_qs), PathOf(u"b.txt"_qs))) << "never over a file";
 
   const QDateTime written = FileTimeOf(PathOf(u"b.txt"_qs), 2);
@@ -100,7 +94,7 @@ TEST_F(FilesTest, DeleteMoveSizeTime) {
 
 TEST_F(FilesTest, FileInUseSeesWriteLocks) {
   EXPECT_TRUE(FileInUse(PathOf(u"missing"_qs)));
-  Write(u"save.csv"_qs, "x");
+  ASSERT_NO_FATAL_FAILURE(Write(u"save.csv"_qs, "x"));
   const QString path = PathOf(u"save.csv"_qs);
   EXPECT_FALSE(FileInUse(path));
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/image_files.h"
+#include "tests/support/test_files.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -13,9 +14,7 @@ class ImageFilesTest : public ::testing::Test {
  protected:
   QString Write(const QString& name, const QByteArray& bytes) const {
     const QString path = dir_.filePath(name);
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
+    WriteBytes(path, bytes);
     return path;
   }
   QTemporaryDir dir_;

@@ -4,6 +4,7 @@
 
 #include "foundation/image_files.h"
 #include "foundation/image_process.h"
+#include "tests/support/test_files.h"
 
 #include <Magick++.h>
 
@@ -56,15 +57,10 @@ class ImageProcessTest : public ::testing::Test {
  protected:
   QString Write(const QString& name, const QByteArray& bytes) const {
     const QString path = dir_.filePath(name);
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
+    WriteBytes(path, bytes);
     return path;
   }
-  static QByteArray Read(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  }
+  static QByteArray Read(const QString& path) { return ReadBytes(path); }
   static void ExpectSize(const QString& path, int width, int height) {
     int w = 0, h = 0;
     QString error;
@@ -111,7 +107,7 @@ TEST_F(ImageProcessTest, JpegSizesAndFlags) {
     EXPECT_EQ(resized, c.resized) << c.name;
     EXPECT_EQ(Read(path) != original, c.rewritten) << c.name;
     EXPECT_EQ(ImageFormatOfFile(path), ImageJpeg) << c.name;
-    ExpectSize(path, c.width, c.height);
+    ASSERT_NO_FATAL_FAILURE(ExpectSize(path, c.width, c.height));
   }
 }
 
@@ -169,7 +165,7 @@ TEST_F(ImageProcessTest, OtherFormatsStayWhatTheirNamesSay) {
     EXPECT_TRUE(ProcessDownloadedImage(path, o, error, resized)) << c.name << error.toStdString();
     EXPECT_TRUE(resized) << c.name;
     EXPECT_EQ(ImageFormatOfFile(path), c.type) << c.name;
-    ExpectSize(path, 100, 50);
+    ASSERT_NO_FATAL_FAILURE(ExpectSize(path, 100, 50));
   }
   EXPECT_EQ(PngCompressionLevel(100), 0);
   EXPECT_EQ(PngCompressionLevel(15), 9);

@@ -1,4 +1,4 @@
-// MD5 digests, the gateway signatures and the property-pair filter.
+// MD5 digests against the RFC 1321 suite.
 #include <gtest/gtest.h>
 
 #include "foundation/md5.h"
@@ -21,40 +21,6 @@ TEST(MD5, Rfc1321Suite) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(MD5DigestToHex(MD5OfString(QByteArray(c.message))), QLatin1String(c.digest)) << c.message;
-}
-
-TEST(Signing, SecretParamsSecretUpperCase) {
-  const QString secret = u"s3cr"_qs;
-  const QString expected = MD5DigestToHex(MD5OfString("s3cra1b2s3cr")).toUpper();
-  EXPECT_EQ(SignQuery(u"a=1&b=2"_qs, secret), expected);
-  EXPECT_EQ(SignSortedParams({u"a=1"_qs, u"b=2"_qs}, secret), expected);
-  EXPECT_EQ(SignSortedParams({u"k==v"_qs}, secret), MD5DigestToHex(MD5OfString("s3crk=vs3cr")).toUpper());
-  EXPECT_EQ(SignSortedParams({u"novalue"_qs}, secret), MD5DigestToHex(MD5OfString("s3crnovalues3cr")).toUpper());
-  // Chinese values are signed in their code-page-936 bytes.
-  EXPECT_EQ(SignQuery(u"q=中"_qs, u""_qs), MD5DigestToHex(MD5OfString("q\xD6\xD0")).toUpper());
-  EXPECT_EQ(ParamsToQuery({u"a=1"_qs, u"b=2"_qs}), u"a=1&b=2"_qs);
-  EXPECT_EQ(ParamsToQuery({}), u""_qs);
-}
-
-TEST(FilterPropPairs, WholePairs) {
-  struct Case {
-    QString props, other;
-    bool keep;
-    QString expected;
-  } cases[] = {
-      {u"1:2;3:4;5:6"_qs, u"3:4"_qs, true, u"3:4;"_qs},
-      {u"1:2;3:4;5:6"_qs, u"3:4"_qs, false, u"1:2;5:6;"_qs},
-      {u"1:2;"_qs, u"11:22;"_qs, true, u""_qs},           // "1:2" is not the pair "11:22"
-      {u"1:2;"_qs, u"11:22;"_qs, false, u"1:2;"_qs},
-      {u"1:2;"_qs, u"31:2;1:2;"_qs, true, u"1:2;"_qs},     // a later whole occurrence counts
-      {u"20509:28314;1627207:3232483"_qs, u"x 1627207:3232483 y"_qs, true, u"1627207:3232483;"_qs},
-      {u""_qs, u"1:2"_qs, true, u""_qs},
-  };
-  for (const auto& c : cases) {
-    QString props = c.props;
-    FilterPropPairs(props, c.other, c.keep);
-    EXPECT_EQ(props, c.expected) << c.props.toStdString() << " / " << c.other.toStdString();
-  }
 }
 
 }  // namespace

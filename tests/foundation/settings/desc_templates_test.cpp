@@ -12,15 +12,15 @@ QString TemplateFile(const QString& name, const char* file) {
 }
 
 void WriteTemplate(const QString& name, const QByteArray& ini) {
-  WriteBytes(TemplateIniPath(name, false), ini);
+  ASSERT_NO_FATAL_FAILURE(WriteBytes(TemplateIniPath(name, false), ini));
 }
 }  // namespace
 
 TEST_F(SettingsTest, TemplatesLoadFromTheirNamesWithDefaultsForMissingFiles) {
-  WriteTemplate(QStringLiteral("desc3_9"),
-                TextToGbk(QStringLiteral("[DESCEDIT]\r\nOrderID=3\r\nDescEditMode=4\r\nPTKG=1\r\n")));
-  WriteBytes(TemplateFile(QStringLiteral("desc3_9"), "NewContentList.txt"),
-             TextToGbk(QStringLiteral("<p>新内容</p>\r\n第二行\r\n")));
+  ASSERT_NO_FATAL_FAILURE(WriteTemplate(QStringLiteral("desc3_9"),
+                TextToGbk(QStringLiteral("[DESCEDIT]\r\nOrderID=3\r\nDescEditMode=4\r\nPTKG=1\r\n"))));
+  ASSERT_NO_FATAL_FAILURE(WriteBytes(TemplateFile(QStringLiteral("desc3_9"), "NewContentList.txt"),
+             TextToGbk(QStringLiteral("<p>新内容</p>\r\n第二行\r\n"))));
   DescEditTemplateList list;
   LoadDescEditTemplates(list, QStringLiteral("desc3_9,missing,"));  // the final empty name is dropped
   ASSERT_EQ(list.size(), 2u);
@@ -132,7 +132,7 @@ TEST_F(SettingsTest, UnchangedTemplatesAreNotRewritten) {
   t.NewContentList = QStringList{QStringLiteral("x")};
   ASSERT_TRUE(store.SaveParam(30, edited));
   const QString path = TemplateFile(QStringLiteral("desc1_9"), "NewContentList.txt");
-  WriteBytes(path, "edited by hand\r\n");
+  ASSERT_NO_FATAL_FAILURE(WriteBytes(path, "edited by hand\r\n"));
   ASSERT_TRUE(store.ReadParam(30));  // loaded again: state 0
   ASSERT_TRUE(store.SaveParam(30));
   EXPECT_EQ(ReadBytes(path), QByteArray("edited by hand\r\n"));
@@ -145,7 +145,7 @@ TEST_F(SettingsTest, DeletingATemplateKeepsAFolderThatHoldsTheUsersFiles) {
   t.ChangeState = TemplateEdited;
   t.PT1ReplaceList = QStringList{QStringLiteral("a")};
   ASSERT_TRUE(SaveDescTemplateIni(t.Name, t));
-  WriteBytes(TemplateFile(t.Name, "mine.txt"), "keep");
+  ASSERT_NO_FATAL_FAILURE(WriteBytes(TemplateFile(t.Name, "mine.txt"), "keep"));
   DeleteTemplateFiles(t.Name);
   EXPECT_FALSE(QFileInfo::exists(TemplateIniPath(t.Name, false)));
   EXPECT_FALSE(QFileInfo::exists(PT1ReplaceListPath(t.Name, false)));

@@ -35,7 +35,7 @@ QString RandomText(std::mt19937& rng, int maxLength) {
 
 TEST_F(SettingsTest, ReadOnlySettingsFileRefusesTheSave) {
   OverrideSiteCodeForTests(SiteAmazon);
-  WriteBytes(IniPath(), "[SAVEFILE]\r\nUDKeyWord=old\r\n");
+  ASSERT_NO_FATAL_FAILURE(WriteBytes(IniPath(), "[SAVEFILE]\r\nUDKeyWord=old\r\n"));
   const QByteArray path = QFile::encodeName(IniPath());
   ASSERT_EQ(::chmod(path.constData(), 0444), 0);
   SettingsStore store;
@@ -54,7 +54,7 @@ TEST_F(SettingsTest, ReadOnlySettingsFileRefusesTheSave) {
 TEST_F(SettingsTest, TextOutsideCodePage936SurvivesTheSave) {
   OverrideSiteCodeForTests(SiteAmazon);
   const QByteArray gbkFile = TextToGbk(QStringLiteral("; 设置\r\n[SAVEFILE]\r\nUDKeyWord=连衣裙\r\n"));
-  WriteBytes(IniPath(), gbkFile);
+  ASSERT_NO_FATAL_FAILURE(WriteBytes(IniPath(), gbkFile));
   SettingsStore store;
   ASSERT_TRUE(store.ReadParam(0));
 

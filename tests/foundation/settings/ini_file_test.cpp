@@ -152,7 +152,7 @@ TEST_F(SettingsTest, IniFileMissingIsEmptyUnreadableFailsAndSavesArePrivate) {
 
 TEST_F(SettingsTest, FileBatchWritesNothingWhenOneTargetCannotBeReplaced) {
   const QString dir = AppHomeDir() + QStringLiteral("/settings");
-  WriteBytes(dir + QStringLiteral("/a.txt"), "old");
+  ASSERT_NO_FATAL_FAILURE(WriteBytes(dir + QStringLiteral("/a.txt"), "old"));
   QDir().mkpath(dir + QStringLiteral("/b.txt"));
   FileBatch batch;
   batch.Add(dir + QStringLiteral("/a.txt"), "new", false);

@@ -25,7 +25,7 @@ QString ListPath(const char* name) { return SettingsFolder(false) + u'/' + QLati
 void InstallFixture() {
   const QByteArray bytes = ReadBytes(FixturePath(QStringLiteral("settings_gbk.ini")));
   ASSERT_FALSE(bytes.isEmpty());
-  WriteBytes(IniPath(), bytes);
+  ASSERT_NO_FATAL_FAILURE(WriteBytes(IniPath(), bytes));
 }
 
 // The file's lines with their line ends.
@@ -84,7 +84,7 @@ std::set<QString> SectionHeads(const QByteArray& bytes) {
 
 TEST_F(SettingsTest, GbkFixtureReadsAsThePartsSay) {
   OverrideSiteCodeForTests(SiteAmazon);
-  InstallFixture();
+  ASSERT_NO_FATAL_FAILURE(InstallFixture());
   SettingsStore store;
   ASSERT_TRUE(store.ReadParam(0)) << store.LastError().toStdString();
   const SettingsState& s = *store.Snapshot();
@@ -119,7 +119,7 @@ TEST_F(SettingsTest, GbkFixtureReadsAsThePartsSay) {
 
 TEST_F(SettingsTest, GbkFixtureSurvivesASaveByteForByteOutsideTheKeysWritten) {
   OverrideSiteCodeForTests(SiteAmazon);
-  InstallFixture();
+  ASSERT_NO_FATAL_FAILURE(InstallFixture());
   const QByteArray before = ReadBytes(IniPath());
   SettingsStore store;
   ASSERT_TRUE(store.ReadParam(0));
@@ -164,7 +164,7 @@ TEST_F(SettingsTest, NoFileReadsDefaultsAndCreatesNothing) {
 }
 
 TEST_F(SettingsTest, EmptySelectorsDoNothing) {
-  InstallFixture();
+  ASSERT_NO_FATAL_FAILURE(InstallFixture());
   const QByteArray before = ReadBytes(IniPath());
   SettingsStore store;
   const SettingsState initial = *store.Snapshot();
@@ -221,7 +221,7 @@ TEST_F(SettingsTest, ListFilesOfASection) {
   EXPECT_EQ(ReadBytes(ListPath("PriceFilterList.txt")),
             TextToGbk(QStringLiteral("item.htm?id=1\r\n店铺\r\n")));
 
-  WriteBytes(ListPath("PriceFilterList.txt"), TextToGbk(QStringLiteral("a\r\nb\nc")));
+  ASSERT_NO_FATAL_FAILURE(WriteBytes(ListPath("PriceFilterList.txt"), TextToGbk(QStringLiteral("a\r\nb\nc"))));
   ASSERT_TRUE(store.ReadParam(13));
   EXPECT_EQ(store.Snapshot()->PriceFilterList,
             (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
@@ -244,7 +244,7 @@ TEST_F(SettingsTest, AFailingSectionStopsTheReadOfTheLaterSections) {
   doc.SetValue(QStringLiteral("PRICE"), QStringLiteral("PriceRange"), QStringLiteral("1"));
   doc.SetValue(QStringLiteral("SAVEFILE"), QStringLiteral("UDKeyWord"), QStringLiteral("kw"));
   doc.SetValue(QStringLiteral("RENAMEIMAGE"), QStringLiteral("ImageNominate"), QStringLiteral("4"));
-  WriteBytes(IniPath(), doc.Serialize());
+  ASSERT_NO_FATAL_FAILURE(WriteBytes(IniPath(), doc.Serialize()));
   QDir().mkpath(ListPath("PriceFilterList.txt"));
 
   SettingsStore store;
@@ -339,7 +339,7 @@ TEST_F(SettingsTest, CatalogFiles) {
   EXPECT_TRUE(data.isEmpty());
   EXPECT_TRUE(error.startsWith(QStringLiteral("读取") + ItemWord() + QStringLiteral("属性文件失败: ")));
 
-  WriteBytes(path, QByteArray("props={\x81\x82};"));
+  ASSERT_NO_FATAL_FAILURE(WriteBytes(path, QByteArray("props={\x81\x82};")));
   error.clear();
   ASSERT_TRUE(ReadCatalogFile(path, error, data));
   EXPECT_EQ(data, QByteArray("props={\x81\x82};"));

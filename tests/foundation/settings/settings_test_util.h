@@ -1,35 +1,17 @@
 // Shared set-up of the settings tests: a clean settings folder per test, the site restored
-// afterwards, and small file helpers.
+// afterwards, and the settings fixture files.
 #pragma once
 
 #include "foundation/app_home.h"
 #include "foundation/site.h"
+#include "tests/support/test_files.h"
 
-#include <QByteArray>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QString>
 
 #include <gtest/gtest.h>
 
-inline QByteArray ReadBytes(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return f.readAll();
-}
-
-inline void WriteBytes(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-  f.write(bytes);
-}
-
-inline QString FixturePath(const QString& name) {
-  return QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
-         QStringLiteral("/../../fixtures/settings/") + name;
-}
+inline QString FixturePath(const QString& name) { return TestFixturePath(QStringLiteral("settings/") + name); }
 
 class SettingsTest : public ::testing::Test {
  protected:

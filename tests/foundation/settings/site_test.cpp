@@ -8,7 +8,7 @@ namespace {
 QString U(const char16_t* s) { return QString::fromUtf16(s); }
 
 void WriteHosts(const char* utf8) {
-  WriteBytes(AppHomeDir() + QStringLiteral("/settings/hosts.ini"), QByteArray(utf8));
+  ASSERT_NO_FATAL_FAILURE(WriteBytes(AppHomeDir() + QStringLiteral("/settings/hosts.ini"), QByteArray(utf8)));
 }
 }  // namespace
 
@@ -104,14 +104,14 @@ TEST_F(SettingsTest, SiteAddressesComeFromHostsIni) {
   EXPECT_EQ(HostKey(HostRole::AmazonMarketplace), QStringLiteral("Marketplace"));
 
   OverrideSiteCodeForTests(SiteAmazon);
-  WriteHosts("[ama]\nMarketplace = 127.0.0.1:8080\n[common]\nHelpBase=http://127.0.0.1:9/\n");
+  ASSERT_NO_FATAL_FAILURE(WriteHosts("[ama]\nMarketplace = 127.0.0.1:8080\n[common]\nHelpBase=http://127.0.0.1:9/\n"));
   QString prefix;
   ItemUrlPrefix(prefix);
   EXPECT_EQ(prefix, QStringLiteral("http://127.0.0.1:8080/"));
   EXPECT_EQ(HelpBaseAddress(), QStringLiteral("http://127.0.0.1:9/"));
   EXPECT_TRUE(AddressFormatHint().endsWith(QStringLiteral("http://127.0.0.1:8080/...")));
   // a changed file is read again; an empty value gives the default
-  WriteHosts("[ama]\nMarketplace=\n");
+  ASSERT_NO_FATAL_FAILURE(WriteHosts("[ama]\nMarketplace=\n"));
   EXPECT_EQ(HostOf(HostRole::AmazonMarketplace), DefaultHostOf(HostRole::AmazonMarketplace));
   QFile::remove(HostsIniPath());
   EXPECT_EQ(HostOf(HostRole::HelpBase), DefaultHostOf(HostRole::HelpBase));

@@ -56,28 +56,34 @@ TEST(PosHelpers, Cases) {
         << c.sub.toStdString() << " in " << c.s.toStdString() << " @" << c.offset;
 }
 
-TEST(RegExtract, FlagTable) {
+TEST(RegExtract, ModeTable) {
   const QString src = u"a1b2"_qs, pat = u"(\\d)"_qs, t = u"$1"_qs;
+  using Extract = QString (*)(const QString&, const QString&, const QString&);
   struct Case {
+    const char* mode;
+    Extract extract;
     QString source;
-    bool join, first, second, last;
     QString expected;
   } cases[] = {
-      {src, false, false, false, false, u"12"_qs},
-      {src, true, false, false, false, u"1\r\n2"_qs},
-      {src, false, true, false, false, u"1"_qs},
-      {src, false, false, true, false, u"2"_qs},
-      {src, false, false, false, true, u"2"_qs},
-      {u"a1"_qs, false, false, true, false, u"1"_qs},
-      {u"a1"_qs, true, false, true, false, u"1"_qs},
-      {u"a1b2"_qs, true, true, true, true, u"1"_qs},
-      {u"xyz"_qs, true, false, false, false, u""_qs},
-      {u""_qs, false, false, false, false, u""_qs},
+      {"all", RegExtract, src, u"12"_qs},
+      {"join", RegExtractJoinCrlf, src, u"1\r\n2"_qs},
+      {"first", RegExtractFirst, src, u"1"_qs},
+      {"second", RegExtractSecond, src, u"2"_qs},
+      {"last", RegExtractLast, src, u"2"_qs},
+      {"second of one", RegExtractSecond, u"a1"_qs, u"1"_qs},
+      {"join of one", RegExtractJoinCrlf, u"a1"_qs, u"1"_qs},
+      {"join of none", RegExtractJoinCrlf, u"xyz"_qs, u""_qs},
+      {"all of empty", RegExtract, u""_qs, u""_qs},
+      {"last of none", RegExtractLast, u"xyz"_qs, u""_qs},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(RegExtract(c.source, pat, t, c.join, false, c.first, c.second, c.last), c.expected)
-        << c.source.toStdString() << c.join << c.first << c.second << c.last;
-  EXPECT_EQ(RegExtract(u"<a>x\r\ny</a>"_qs, u"<a>(.*?)</a>"_qs, t, false, true), u"xy"_qs);
+    EXPECT_EQ(c.extract(c.source, pat, t), c.expected) << c.mode << " of " << c.source.toStdString();
+  // CR and LF are removed from each match before the matches are joined.
+  const QString broken = u"<a>x\r\ny</a><a>z\n</a>"_qs, tag = u"<a>(.*?)</a>"_qs;
+  EXPECT_EQ(RegExtractStripped(u"<a>x\r\ny</a>"_qs, tag, t), u"xy"_qs);
+  EXPECT_EQ(RegExtractStripped(broken, tag, t), u"xyz"_qs);
+  EXPECT_EQ(RegExtractLines(broken, tag, t), u"xy\r\nz"_qs);
+  EXPECT_EQ(RegExtractJoinCrlf(broken, tag, t), u"x\r\ny\r\nz\n"_qs);
   EXPECT_EQ(RegExtract(u""_qs, u"(bad"_qs, t), u""_qs) << "empty source never runs the engine";
 }
 

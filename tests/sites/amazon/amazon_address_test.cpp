@@ -40,7 +40,7 @@ TEST_F(AmazonTest, AddressKinds) {
 }
 
 TEST_F(AmazonTest, ShopKindFollowsTheConfiguredHost) {
-  SetMarketplaceHost(QStringLiteral("127.0.0.1:8123"));
+  ASSERT_NO_FATAL_FAILURE(SetMarketplaceHost(QStringLiteral("127.0.0.1:8123")));
   EXPECT_EQ(UrlKind(QStringLiteral("http://127.0.0.1:8123/shops/A1")), 0);
   EXPECT_EQ(UrlKind(QStringLiteral("http://www.amazon.cn/shops/A1")), kKindUnrecognised);
 }

@@ -12,6 +12,7 @@
 #include "foundation/settings/settings_store.h"
 #include "foundation/site.h"
 #include "sites/list_kind.h"
+#include "tests/support/test_files.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -21,8 +22,7 @@
 #include <gtest/gtest.h>
 
 inline QString AmazonFixture(const QString& name) {
-  QFile file(QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
-             QStringLiteral("/../../fixtures/amazon/") + name);
+  QFile file(TestFixturePath(QStringLiteral("amazon/") + name));
   EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
   return QString::fromUtf8(file.readAll());
 }
@@ -34,11 +34,8 @@ inline QByteArray AmazonFixtureBytes(const QString& name) { return AmazonFixture
 inline void SetMarketplaceHost(const QString& host) {
   static int writes = 0;
   const QString path = HostsIniPath();
-  QDir().mkpath(QFileInfo(path).absolutePath());
+  ASSERT_NO_FATAL_FAILURE(WriteBytes(path, QStringLiteral("[ama]\r\nMarketplace=%1\r\n").arg(host).toUtf8()));
   QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(QStringLiteral("[ama]\r\nMarketplace=%1\r\n").arg(host).toUtf8());
-  file.close();
   ASSERT_TRUE(file.open(QIODevice::ReadWrite));
   ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(++writes),
                                QFileDevice::FileModificationTime));
@@ -54,7 +51,7 @@ class AmazonTest : public ::testing::Test {
     state.UPDATAINFO.StartPage = 1;
     state.USERDEFINE.UDPrice = 0;
     Settings().Publish(state);
-    SetMarketplaceHost(QStringLiteral("www.amazon.cn"));
+    ASSERT_NO_FATAL_FAILURE(SetMarketplaceHost(QStringLiteral("www.amazon.cn")));
   }
   void TearDown() override { ClearSiteCodeOverride(); }
 
@@ -77,7 +74,7 @@ struct OneWorker {
 
   explicit OneWorker(int taskKind = kListTask) {
     RunSettings settings = RunSettingsFrom(*Settings().Snapshot());
-    settings.Http.PageTimeout = 30;
+    settings.Http.PageTimeout = std::chrono::seconds(30);
     run = NewRun(gui, counter, settings, WorkerProcedures{});
     worker = run->AddWorker(taskKind, 1, nullptr, QStringLiteral("save.csv"));
   }

@@ -16,7 +16,7 @@ class AmazonListFetch : public AmazonTest {
   void SetUp() override {
     AmazonTest::SetUp();
     host_ = QStringLiteral("127.0.0.1:%1").arg(server_.Port());
-    SetMarketplaceHost(host_);
+    ASSERT_NO_FATAL_FAILURE(SetMarketplaceHost(host_));
     server_.On(QStringLiteral("/s/ref="),
                FixtureServer::Reply::Text(AmazonFixtureBytes(QStringLiteral("results_atf.html")), kUtf8Html));
     server_.On(QStringLiteral("/s/ref=sr_pg_2"),

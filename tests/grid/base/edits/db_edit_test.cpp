@@ -142,7 +142,7 @@ class BoundEdit : public ::testing::Test {
   }
   ~BoundEdit() override { SetErrorReporter(previous_); }
 
-  QString Stored(const char* column) const {
+  QString Stored(const char* column) {
     return db_.Text(QStringLiteral("SELECT %1 FROM items WHERE ID = 1").arg(QLatin1String(column)));
   }
 

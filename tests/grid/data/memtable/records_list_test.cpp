@@ -225,13 +225,13 @@ TEST_F(RecordsListTest, IndexWithEqualKeysStaysInStepThroughARandomRun) {
       List().DeleteRecord(int(random() % List().Count()));
     }
     SCOPED_TRACE(step);
-    ExpectInStep(List(), *index, 1);
+    ASSERT_NO_FATAL_FAILURE(ExpectInStep(List(), *index, 1));
     if (HasFatalFailure()) return;
   }
   // Moving records renumbers the entries too.
   List().MoveRecord(0, List().Count() - 1);
   List().MoveRecord(List().Count() - 2, 1);
-  ExpectInStep(List(), *index, 1);
+  ASSERT_NO_FATAL_FAILURE(ExpectInStep(List(), *index, 1));
 }
 
 TEST_F(RecordsListTest, ThousandRecordsUnderSuspensionEndSortedByOneRebuild) {
@@ -243,7 +243,7 @@ TEST_F(RecordsListTest, ThousandRecordsUnderSuspensionEndSortedByOneRebuild) {
   for (int i = 1000; i > 0; --i) AddRow(data_, {QStringLiteral("n%1").arg(i, 4, 10, QLatin1Char('0')), i});
   EXPECT_EQ(index->Count(), 0);  // nothing heard while suspended
   List().EndUpdate();
-  ExpectInStep(List(), *index, 0);
+  ASSERT_NO_FATAL_FAILURE(ExpectInStep(List(), *index, 0));
   EXPECT_EQ(index->GetItems(0).KeyValue, Variant("n0001"));
   EXPECT_EQ(index->GetItems(0).RecIndex, 999);
 }
