@@ -6,6 +6,7 @@
 #include "grid/base/tools/edit_button_control.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/graphics.h"
+#include "grid/base/tools/scoped_flag.h"
 #include "grid/base/tools/image_list.h"
 
 #include "data/data_source.h"
@@ -675,6 +676,19 @@ void TCustomDBEditX::leaveEvent(QEvent* event) {
   mouseAboveControl_ = false;
   UpdateBorderState();
   if (TToolTipsWindow* tip = ToolTipWindow()) tip->hide();
+}
+
+void TCustomDBEditX::keyPressEvent(QKeyEvent* event) {
+  QWidget* body = Body();
+  // A key the body leaves comes back here as its parent: it goes on to the window.
+  if (!body || forwardingKey_) {
+    TCustomMaskEditX::keyPressEvent(event);
+    return;
+  }
+  ScopedFlagX forwarding(forwardingKey_);
+  QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(), event->isAutoRepeat(), event->count());
+  QCoreApplication::sendEvent(body, &copy);
+  event->setAccepted(copy.isAccepted());
 }
 
 void TCustomDBEditX::changeEvent(QEvent* event) {

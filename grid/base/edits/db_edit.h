@@ -285,6 +285,8 @@ class TCustomDBEditX : public TCustomMaskEditX, public IComboEditX, public IInpl
   void resizeEvent(QResizeEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  // Keys a drop-down hands to the edit go to the body, where the edit handles its keys.
+  void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
   bool event(QEvent* event) override;
 
@@ -356,6 +358,7 @@ class TCustomDBEditX : public TCustomMaskEditX, public IComboEditX, public IInpl
   int tag_ = 0;
   Qt::FocusReason lastFocusOutReason_ = Qt::OtherFocusReason;
   bool sawChange_ = false;
+  bool forwardingKey_ = false;
   // Posted when a drop-down form closed, so that the press which closed it does not reopen it.
   PostedMessageX formClosed_{pmDropDownFormClosedX};
   const void* formClosedButton_ = nullptr;

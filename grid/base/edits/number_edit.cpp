@@ -6,6 +6,7 @@
 #include "grid/base/edits/number_text.h"
 #include "grid/base/tools/drop_down_placement.h"
 #include "grid/base/tools/edit_button_control.h"
+#include "grid/base/tools/scoped_flag.h"
 
 #include "data/field.h"
 
@@ -22,17 +23,7 @@ using namespace number_text;
 namespace {
 
 // The flag that marks a change the edit makes to its own text, for one scope.
-class QuietScope {
- public:
-  explicit QuietScope(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
-  ~QuietScope() { flag_ = old_; }
-  QuietScope(const QuietScope&) = delete;
-  QuietScope& operator=(const QuietScope&) = delete;
-
- private:
-  bool& flag_;
-  bool old_;
-};
+using QuietScope = ScopedFlagX;
 
 bool IsNumber(const Variant& value) {
   const Variant::Type t = value.type();

@@ -72,7 +72,9 @@ void TCustomMaskEditX::ApplySettings() {
     // Setting a mask or a length puts the text in anew, which would lose the selection: only
     // what changed is set.
     const QString qtMask = IsMasked() ? mask_.ToQtInputMask() : QString();
-    if (line_->inputMask() != qtMask) line_->setInputMask(qtMask);
+    // QLineEdit leaves the default blank (a space) out of the mask it reports.
+    const QString current = line_->inputMask();
+    if (current != qtMask && current + QStringLiteral("; ") != qtMask) line_->setInputMask(qtMask);
     const int maxLength = maxLength_ > 0 ? maxLength_ : std::numeric_limits<int>::max();
     if (!IsMasked() && line_->maxLength() != maxLength) line_->setMaxLength(maxLength);
     line_->setReadOnly(readOnly_);

@@ -1,0 +1,301 @@
+// The date-time edit: formats and mask, value and text, the fix on leaving, the write-back
+// that keeps what the format does not show, stepping, and the calendar drop-down.
+#include "grid/base/edits/date_time_edit.h"
+
+#include "grid/base/tools/drop_down_placement.h"
+#include "grid/base/tools/edit_button_control.h"
+#include "grid/base/tools/popup_month_calendar.h"
+#include "grid/base/tools/scoped_flag.h"
+
+#include "data/field.h"
+#include "foundation/text/format.h"
+
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace velmora::grid {
+
+using namespace date_time_text;
+
+namespace {
+
+QDateTime ToDateTime(const Variant& value) { return day_number::ToDateTime(value.TryToDateTime().value_or(0)); }
+
+}  // namespace
+
+TCustomDBDateTimeEditX::TCustomDBDateTimeEditX(QWidget* parent) : TCustomDBEditX(parent) {
+  ReplaceEditButton(TVisibleEditButtonX::CreateWithEditControl(this));
+  UpdateEditFormat();
+  DataChanged();
+}
+
+TCustomDBDateTimeEditX::~TCustomDBDateTimeEditX() = default;
+
+void TCustomDBDateTimeEditX::SetKind(TDateTimeKindX kind) {
+  if (kind == kind_) return;
+  kind_ = kind;
+  UpdateEditFormat();
+  DataChanged();
+}
+
+void TCustomDBDateTimeEditX::SetEditFormat(const QString& format) {
+  kind_ = dtkCustomX;
+  if (format == editFormat_) return;
+  // A malformed format leaves everything as it was.
+  ElementPlaces places;
+  if (!format.isEmpty()) ParseEditFormat(format, places);
+  editFormat_ = format;
+  UpdateEditFormat();
+  DataChanged();
+}
+
+void TCustomDBDateTimeEditX::UpdateEditFormat() {
+  switch (kind_) {
+    case dtkDateX: editFormat_ = DefaultDateFormat(); break;
+    case dtkTimeX: editFormat_ = DefaultTimeFormat(); break;
+    case dtkDateTimeX: editFormat_ = DefaultDateFormat() + u' ' + DefaultTimeFormat(); break;
+    case dtkCustomX: break;
+  }
+  if (editFormat_.isEmpty()) {
+    displayFormat_.clear();
+    elements_ = ElementPlaces();
+    TCustomMaskEditX::SetEditMask(QString());
+    return;
+  }
+  const QString mask = ParseEditFormat(editFormat_, elements_);
+  displayFormat_ = DisplayFormatOf(editFormat_);
+  TCustomMaskEditX::SetEditMask(mask);
+}
+
+// --- value and text
+
+void TCustomDBDateTimeEditX::SetTextNoParse(const QString& text) {
+  ScopedFlagX scope(settingTextNoParse_);
+  PutText(text, false);
+}
+
+void TCustomDBDateTimeEditX::ShowValue(const Variant& value) {
+  if (value.IsEmpty()) {
+    SetTextNoParse(QString());
+    return;
+  }
+  const QDateTime dt = ToDateTime(value);
+  SetTextNoParse(IsMasked() ? FormatDateTimePattern(displayFormat_, dt) : DateTimeText(dt));
+}
+
+void TCustomDBDateTimeEditX::InternalSetValue(const Variant& value) {
+  if (value.IsEmpty()) {
+    value_ = Variant::Null();
+  } else {
+    const auto days = value.TryToDateTime();
+    if (!days) throw GridLibraryError(QStringLiteral("Invalid datetime: \"") + value.ToString() + u'"');
+    value_ = Variant::FromDateTime(*days);
+  }
+  ShowValue(value_);
+}
+
+void TCustomDBDateTimeEditX::InternalSetText(const QString& text) {
+  Variant value;
+  if (IsMasked()) {
+    // Read through the mask, as the edit would show it.
+    const QString masked = FormatMaskText(EditMask(), text);
+    bool complete = false;
+    const Parts parts = TextToParts(masked, elements_, CurrentYear(), &complete);
+    const bool blank = std::all_of(parts.begin(), parts.end(), [](int p) { return p == -1; });
+    if (blank) value = Variant::Null();
+    else if (!complete || !PartsToValue(parts, elements_, value_, false, Today(), value))
+      throw GridLibraryError(QStringLiteral("Invalid datetime: \"") + text + u'"');
+  } else if (!text.trimmed().isEmpty()) {
+    QDateTime dt;
+    if (!ParseDateTimeText(NormalizeDateTimeText(text), dt))
+      throw GridLibraryError(QStringLiteral("Invalid datetime: \"") + text + u'"');
+    value = Variant::FromDateTime(day_number::FromDateTime(dt));
+  } else {
+    value = Variant::Null();
+  }
+  value_ = value;
+  ShowValue(value_);
+}
+
+void TCustomDBDateTimeEditX::Change() {
+  if (!settingTextNoParse_) {
+    Variant value = Variant::Null();
+    if (IsMasked()) {
+      bool complete = false;
+      const Parts parts = TextToParts(Text(), elements_, CurrentYear(), &complete);
+      if (complete) PartsToValue(parts, elements_, value_, false, Today(), value);
+    } else {
+      QDateTime dt;
+      if (ParseDateTimeText(NormalizeDateTimeText(Text()), dt)) value = Variant::FromDateTime(day_number::FromDateTime(dt));
+    }
+    value_ = value;
+  }
+  TCustomDBEditX::Change();
+}
+
+void TCustomDBDateTimeEditX::ValidateEdit() {
+  if (inValidateEdit_) return;
+  ScopedFlagX guard(inValidateEdit_);
+  TCustomDBEditX::ValidateEdit();
+  if (!IsMasked()) return;
+  Variant value;
+  PartsToValue(TextToParts(Text(), elements_, CurrentYear()), elements_, value_, true, Today(), value);
+  value_ = value;
+  ShowValue(value_);
+}
+
+void TCustomDBDateTimeEditX::PutValueToDataLink() {
+  const Field* field = IsUnbound() ? nullptr : GetField();
+  const Variant base = field ? field->Value() : DataLink().UnboundValue();
+  Variant result;
+  if (IsMasked()) {
+    Parts parts = ValueToParts(value_);
+    for (int e = 0; e < deCount; ++e)
+      if (!elements_[size_t(e)].present) parts[size_t(e)] = -1;
+    PartsToValue(parts, elements_, base.TryToDateTime() ? base : Variant::Null(), true, Today(), result);
+  } else {
+    result = value_;
+  }
+  DataLink().SetValue(result);
+}
+
+void TCustomDBDateTimeEditX::DataChanged() {
+  Field* field = IsUnbound() ? nullptr : GetField();
+  if (field) {
+    if (field->Alignment() != Alignment()) Body()->update();
+    InternalSetValue(field->Value());
+  } else if (IsUnbound()) {
+    InternalSetValue(DataLink().UnboundValue());
+  } else {
+    InternalSetValue(Variant::Null());
+  }
+  UpdateEditReadOnly();
+  SetModified(false);
+}
+
+// --- keys, wheel, stepping
+
+bool TCustomDBDateTimeEditX::CanStep() { return IsMasked() && !ReadOnly() && DataLink().Edit(); }
+
+void TCustomDBDateTimeEditX::StepCurrentElement(bool up) {
+  QString text = Text();
+  int start = 0;
+  int length = 0;
+  if (!StepElement(text, elements_, SelStart(), up, start, length)) return;
+  SetTextNoParse(text);
+  SetSelection(start, length);
+}
+
+void TCustomDBDateTimeEditX::KeyDown(int& key, Qt::KeyboardModifiers shift) {
+  const bool plain = (shift & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if ((key == Qt::Key_Up || key == Qt::Key_Down) && plain && !ReadOnly() && IsMasked()) {
+    TCustomDBEditX::KeyDown(key, shift);
+    if (key == 0) return;
+    if (CanStep()) StepCurrentElement(key == Qt::Key_Up);
+    key = 0;
+    return;
+  }
+  if ((key == Qt::Key_Left || key == Qt::Key_Right) && plain && IsMasked() && SelLength() > 1) {
+    const int start = SelStart();
+    SetCursorPosition(key == Qt::Key_Left ? start : start + SelLength() - 1);
+  }
+  TCustomDBEditX::KeyDown(key, shift);
+}
+
+void TCustomDBDateTimeEditX::KeyPress(QChar& key) {
+  if (calendarDropped_ && (key.unicode() == 13 || key.unicode() == 27)) {
+    CloseUp(key.unicode() == 13);
+    key = QChar();
+    return;
+  }
+  const bool separator = key == QChar(format_profile::kDateSeparator) || key == QChar(format_profile::kTimeSeparator);
+  if (separator && IsMasked()) {
+    // Jumps to the element after the next such separator; the mask has already moved the
+    // caret past a separator that follows a filled element, so that one counts too.
+    const QString text = Text();
+    const qsizetype found = text.indexOf(key, std::max(SelStart() - 1, 0));
+    const int position = found < 0 ? 0 : int(found) + 1;
+    const int element = ElementAt(elements_, position);
+    if (element < deCount) SetSelection(elements_[size_t(element)].position, elements_[size_t(element)].length);
+    key = QChar();
+    return;
+  }
+  TCustomDBEditX::KeyPress(key);
+}
+
+bool TCustomDBDateTimeEditX::WantSpecialKey(int key) {
+  if (calendarDropped_) return true;
+  return TCustomDBEditX::WantSpecialKey(key);
+}
+
+bool TCustomDBDateTimeEditX::WheelTurned(QWheelEvent* event) {
+  const int delta = event->angleDelta().y();
+  if (delta == 0 || event->modifiers() != Qt::NoModifier || ReadOnly() || !IsMasked()) return false;
+  if (!DataLink().Edit()) return false;
+  StepCurrentElement(delta > 0);
+  return true;
+}
+
+void TCustomDBDateTimeEditX::DropDownOnButtonDown(bool notTopButton) {
+  const TEditButtonStyleX style = EditButton().Style();
+  if (style == ebsUpDownX || style == ebsAltUpDownX) {
+    if (CanStep()) StepCurrentElement(!notTopButton);
+    return;
+  }
+  TCustomDBEditX::DropDownOnButtonDown(notTopButton);
+}
+
+// --- calendar
+
+TPopupMonthCalendarX* TCustomDBDateTimeEditX::Calendar() {
+  if (!calendar_) calendar_ = new TPopupMonthCalendarX(this);
+  return calendar_;
+}
+
+void TCustomDBDateTimeEditX::DropDown() {
+  TCustomDBEditX::DropDown();
+  if (calendarDropped_) return;
+  if (OnDropDown) OnDropDown(this);
+  TPopupMonthCalendarX* calendar = Calendar();
+  calendar->SetDate(value_.IsEmpty() ? Today() : ToDateTime(value_).date());
+  calendar->move(PlaceDropDownUnderControlX(this, calendar, isRightToLeft() ? 1 : 0));
+  calendarDropped_ = true;
+  SetDroppedDown(true);
+  calendar->show();
+}
+
+void TCustomDBDateTimeEditX::CloseUp(bool accept) {
+  if (!calendarDropped_) {
+    TCustomDBEditX::CloseUp(accept);
+    return;
+  }
+  calendarDropped_ = false;
+  calendar_->hide();
+  SetDroppedDown(false);
+  TCustomDBEditX::CloseUp(accept);
+  calendarClosed_.Post(this);
+  if (accept && !ReadOnly() && DataLink().Edit()) {
+    // The chosen day with the time of day the value had.
+    const QDate date = calendar_->Date();
+    Parts parts = ValueToParts(value_);
+    if (value_.IsEmpty()) parts = {-1, -1, -1, 0, 0, 0};
+    parts[deYear] = date.year();
+    parts[deMonth] = date.month();
+    parts[deDay] = date.day();
+    ElementPlaces all;
+    for (ElementPlace& place : all) place.present = true;
+    Variant value;
+    PartsToValue(parts, all, value_, true, Today(), value);
+    InternalSetValue(value);
+    if (Body()->hasFocus()) SelectAll();
+  }
+  if (OnCloseUp) OnCloseUp(this, accept);
+}
+
+bool TCustomDBDateTimeEditX::event(QEvent* event) {
+  if (calendarClosed_.Delivered(event)) return true;
+  return TCustomDBEditX::event(event);
+}
+
+}  // namespace velmora::grid

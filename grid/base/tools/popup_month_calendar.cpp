@@ -1,0 +1,111 @@
+// The popup month calendar: which clicks, keys and focus changes end the choice, and its border.
+#include "grid/base/tools/popup_month_calendar.h"
+
+#include "grid/base/edits/inplace_edit.h"
+#include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/scoped_flag.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QTableView>
+#include <QWheelEvent>
+
+namespace velmora::grid {
+
+TPopupMonthCalendarX::TPopupMonthCalendarX(QWidget* owner) : QCalendarWidget(owner) {
+  setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+  setContentsMargins(kBorderWidth, kBorderWidth, kBorderWidth, kBorderWidth);
+  // Only a click on a day: the navigation bar's arrows, month menu and year field emit nothing.
+  connect(this, &QCalendarWidget::clicked, this, [this] { GuardedCall([this] { Close(true); }); });
+  connect(this, &QCalendarWidget::activated, this, [this] { GuardedCall([this] { Close(true); }); });
+  if (auto* view = findChild<QTableView*>()) {
+    view->installEventFilter(this);
+    view->viewport()->installEventFilter(this);
+  }
+  adjustSize();
+}
+
+void TPopupMonthCalendarX::SetDate(const QDate& date) {
+  setSelectedDate(date);
+  setCurrentPage(date.year(), date.month());
+}
+
+IComboEditX* TPopupMonthCalendarX::Owner() const { return dynamic_cast<IComboEditX*>(parentWidget()); }
+
+void TPopupMonthCalendarX::Close(bool accept) {
+  IComboEditX* owner = Owner();
+  if (!owner || closing_) return;
+  ScopedFlagX closing(closing_);
+  owner->CloseUp(accept);
+}
+
+bool TPopupMonthCalendarX::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Wheel) {
+    const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
+    if (delta != 0) SetDate(selectedDate().addDays(delta < 0 ? 1 : -1));
+    return true;
+  }
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+      GuardedCall([&] { Close(key != Qt::Key_Escape); });
+      return true;
+    }
+  }
+  return QCalendarWidget::eventFilter(watched, event);
+}
+
+void TPopupMonthCalendarX::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+    GuardedCall([&] { Close(key != Qt::Key_Escape); });
+    event->accept();
+    return;
+  }
+  QCalendarWidget::keyPressEvent(event);
+}
+
+void TPopupMonthCalendarX::mousePressEvent(QMouseEvent* event) {
+  if (!rect().contains(event->position().toPoint()) && Owner()) {
+    GuardedCall([&] { Close(false); });
+    return;
+  }
+  QCalendarWidget::mousePressEvent(event);
+}
+
+void TPopupMonthCalendarX::hideEvent(QHideEvent* event) {
+  QCalendarWidget::hideEvent(event);
+  // Hidden from outside (another window took over): the owner closes once that change is over.
+  if (!closing_) closeRequest_.Post(this);
+}
+
+bool TPopupMonthCalendarX::event(QEvent* event) {
+  if (closeRequest_.Delivered(event)) {
+    GuardedCall([&] { Close(false); });
+    return true;
+  }
+  return QCalendarWidget::event(event);
+}
+
+void TPopupMonthCalendarX::paintEvent(QPaintEvent* event) {
+  QCalendarWidget::paintEvent(event);
+  QPainter painter(this);
+  // A raised outer edge and a raised inner edge one pixel inside it.
+  const QRect outer = rect().adjusted(0, 0, -1, -1);
+  const QRect inner = outer.adjusted(1, 1, -1, -1);
+  const QPalette& p = palette();
+  auto edge = [&](const QRect& r, const QColor& light, const QColor& dark) {
+    painter.setPen(light);
+    painter.drawLine(r.topLeft(), r.topRight());
+    painter.drawLine(r.topLeft(), r.bottomLeft());
+    painter.setPen(dark);
+    painter.drawLine(r.bottomLeft(), r.bottomRight());
+    painter.drawLine(r.topRight(), r.bottomRight());
+  };
+  edge(outer, p.color(QPalette::Light), p.color(QPalette::Shadow));
+  edge(inner, p.color(QPalette::Midlight), p.color(QPalette::Mid));
+}
+
+}  // namespace velmora::grid

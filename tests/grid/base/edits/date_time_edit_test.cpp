@@ -1,0 +1,344 @@
+// The date-time edit and its popup month calendar: formats, masks and their errors, texts
+// read and shown in the format profile, stepping and the separator jump with real keys, the
+// fix on leaving, the write-back into a real SQLite dataset that keeps the field's time, and
+// the calendar worked with mouse clicks, keys and the wheel.
+#include "grid/base/edits/date_time_edit.h"
+#include "grid/base/tools/edit_button_control.h"
+#include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/popup_month_calendar.h"
+
+#include "data/data_source.h"
+#include "data/sqlite_query_dataset.h"
+#include "foundation/text/format.h"
+#include "tests/data/sqlite_test_db.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+using namespace velmora::grid;
+
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+Variant At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
+  return Variant::FromDateTime(day_number::FromDateTime(QDateTime(QDate(y, mo, d), QTime(h, mi, s))));
+}
+
+QString Shown(const Variant& value) { return value.IsEmpty() ? QStringLiteral("<null>") : day_number::ToText(value.AsDateTime()); }
+
+TEST(DateTimeFormat, MasksAndMalformedFormats) {
+  const struct {
+    const char* format;
+    const char* mask;   // expected mask, or empty when it throws
+    const char* error;  // expected message
+  } cases[] = {
+      {"YYYY/MM/DD", "!9999/99/99;1; ", ""},
+      {"HH:NN:SS", "!99:99:99;1; ", ""},
+      {"YYYY/MM/DD HH:NN:SS", "!9999/99/99 99:99:99;1; ", ""},
+      {"DD/MM/YYYY", "!99/99/9999;1; ", ""},
+      {"DD.MM.YY", "!99.99.99;1; ", ""},
+      // Mask characters are escaped; an escaped letter is a literal and takes no element.
+      {"HH#NN", "!99\\#99;1; ", ""},
+      {"\\DDD", "!D99;1; ", ""},
+      {"YYY/MM/DD", "", "Invalid datetime format element length: \"Y\""},
+      {"DD/M", "", "Invalid datetime format element length: \"M\""},
+      {"DD/MM/DD", "", "Duplicating datetime format element: \"D\""},
+      {"DDD", "", "Element in EditFormat: \"DDD\" is too long. Pos: 3"},
+      {"MM/YYYYY", "", "Element in EditFormat: \"MM/YYYYY\" is too long. Pos: 8"},
+  };
+  for (const auto& c : cases) {
+    date_time_text::ElementPlaces places;
+    QString error;
+    QString mask;
+    try {
+      mask = date_time_text::ParseEditFormat(QString::fromUtf8(c.format), places);
+    } catch (const GridLibraryError& e) {
+      error = e.Message();
+    }
+    EXPECT_EQ(mask, QString::fromUtf8(c.mask)) << c.format;
+    EXPECT_EQ(error, QString::fromUtf8(c.error)) << c.format;
+  }
+
+  // A malformed format set on the edit throws and leaves the edit as it was.
+  TDBDateTimeEditX edit;
+  EXPECT_EQ(edit.EditMask(), QStringLiteral("!9999/99/99;1; "));
+  EXPECT_THROW(edit.SetEditFormat(QStringLiteral("DDD")), GridLibraryError);
+  EXPECT_EQ(edit.EditFormat(), QStringLiteral("YYYY/MM/DD"));
+  EXPECT_EQ(edit.EditMask(), QStringLiteral("!9999/99/99;1; "));
+}
+
+TEST(DateTimeFormat, TwoDigitYearsFallInTheHundredYearsFromFiftyBefore) {
+  const struct { int yy, current, expected; } cases[] = {
+      {75, 2026, 2075}, {76, 2026, 1976}, {0, 2026, 2000}, {99, 2026, 1999}, {49, 2000, 2049}, {50, 2000, 1950},
+  };
+  for (const auto& c : cases) EXPECT_EQ(date_time_text::ExpandTwoDigitYear(c.yy, c.current), c.expected) << c.yy;
+}
+
+TEST(DateTimeEdit, ShowsAndReadsEveryKindInTheProfile) {
+  TDBDateTimeEditX edit;
+  edit.Today = [] { return QDate(2026, 6, 15); };
+  const Variant value = At(2026, 3, 4, 13, 5, 9);
+  const struct {
+    TDateTimeKindX kind;
+    const char* format;
+    const char* text;
+  } cases[] = {
+      {dtkDateX, "", "2026-03-04"},
+      {dtkTimeX, "", "13:05:09"},
+      {dtkDateTimeX, "", "2026-03-04 13:05:09"},
+      {dtkCustomX, "DD.MM.YY", "04.03.26"},
+      {dtkCustomX, "HH:NN at DD/MM", "13:05 at 04-03"},
+  };
+  for (const auto& c : cases) {
+    if (c.kind == dtkCustomX) edit.SetEditFormat(QString::fromUtf8(c.format));
+    else edit.SetKind(c.kind);
+    edit.SetValue(value);
+    EXPECT_EQ(edit.Text(), QString::fromUtf8(c.text)) << c.text;
+    // The shown text reads back; an unbound edit's time of day lives only as far as its
+    // format shows it.
+    edit.SetText(edit.Text());
+    EXPECT_EQ(edit.Text(), QString::fromUtf8(c.text));
+    if (c.kind == dtkDateTimeX) {
+      EXPECT_EQ(Shown(edit.Value()), Shown(value));
+    }
+  }
+  // Custom two-digit years read through the window of the current year.
+  edit.SetEditFormat(QStringLiteral("DD.MM.YY"));
+  edit.SetText(QStringLiteral("01.02.80"));
+  EXPECT_EQ(Shown(edit.Value()).left(10), QStringLiteral("1980-02-01"));
+  edit.SetText(QString());
+  EXPECT_TRUE(edit.Value().IsNull());
+  EXPECT_EQ(edit.Text(), QStringLiteral("  .  .  "));
+
+  edit.SetKind(dtkDateX);
+  edit.SetValue(value);
+  for (const char* bad : {"2026-02-30", "2026-13-01", "2026-03-"}) {
+    try {
+      edit.SetText(QString::fromUtf8(bad));
+      ADD_FAILURE() << bad;
+    } catch (const GridLibraryError& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("Invalid datetime: \"") + QString::fromUtf8(bad) + u'"');
+    }
+    EXPECT_EQ(Shown(edit.Value()), QStringLiteral("2026-03-04")) << bad;
+  }
+}
+
+class DateEditWindow : public ::testing::Test {
+ protected:
+  DateEditWindow() {
+    previous_ = SetErrorReporter([this](const QString& message) { errors_ << message; });
+    window_.resize(300, 260);
+    edit_ = new TDBDateTimeEditX(&window_);
+    edit_->setGeometry(10, 10, 180, 24);
+    edit_->Today = [] { return QDate(2026, 6, 15); };
+    other_ = new QLineEdit(&window_);
+    other_->setGeometry(10, 220, 100, 24);
+    window_.show();
+    QApplication::setActiveWindow(&window_);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window_));
+    edit_->Body()->setFocus();
+    QApplication::processEvents();
+  }
+  ~DateEditWindow() override { SetErrorReporter(previous_); }
+
+  void PressButton() {
+    TEditButtonControlX* button = edit_->ButtonControl(0);
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+  }
+  // The day's cell in the calendar's month view.
+  QPoint DayCell(int day) {
+    auto* view = edit_->Calendar()->findChild<QTableView*>();
+    for (int r = 1; r < view->model()->rowCount(); ++r)
+      for (int c = 0; c < view->model()->columnCount(); ++c)
+        if (view->model()->index(r, c).data().toInt() == day) return view->visualRect(view->model()->index(r, c)).center();
+    return {};
+  }
+  QWidget* DayView() { return edit_->Calendar()->findChild<QTableView*>()->viewport(); }
+
+  QWidget window_;
+  TDBDateTimeEditX* edit_;
+  QLineEdit* other_;
+  QStringList errors_;
+  ErrorReporter previous_;
+};
+
+TEST_F(DateEditWindow, ArrowsStepTheElementUnderTheCaretWithWrapAndLeavingFixesTheDay) {
+  edit_->SetValue(At(2026, 4, 30));
+  edit_->Body()->setFocus();
+  edit_->SetCursorPosition(9);
+  ASSERT_EQ(edit_->SelStart(), 9);
+  QTest::keyClick(edit_->Body(), Qt::Key_Up);
+  EXPECT_EQ(edit_->Text(), QStringLiteral("2026-04-31"));
+  EXPECT_EQ(edit_->SelStart(), 8);
+  EXPECT_EQ(edit_->SelLength(), 2);
+  QTest::keyClick(edit_->Body(), Qt::Key_Up);
+  EXPECT_EQ(edit_->Text(), QStringLiteral("2026-04-01"));
+  QTest::keyClick(edit_->Body(), Qt::Key_Down);
+  EXPECT_EQ(edit_->Text(), QStringLiteral("2026-04-31"));
+  // The month wraps 12 -> 1 too.
+  edit_->SetCursorPosition(6);
+  for (int i = 0; i < 9; ++i) QTest::keyClick(edit_->Body(), Qt::Key_Up);
+  EXPECT_EQ(edit_->Text(), QStringLiteral("2026-01-31"));
+  QTest::keyClick(edit_->Body(), Qt::Key_Down);
+  QTest::keyClick(edit_->Body(), Qt::Key_Down);
+  EXPECT_EQ(edit_->Text(), QStringLiteral("2026-11-31"));
+  // The wheel steps too.
+  QWheelEvent wheel(QPointF(20, 10), edit_->Body()->mapToGlobal(QPointF(20, 10)), QPoint(), QPoint(0, 120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(edit_->Body(), &wheel);
+  EXPECT_EQ(edit_->Text(), QStringLiteral("2026-12-31"));
+  QTest::keyClick(edit_->Body(), Qt::Key_Up);
+  // Leaving clamps the impossible day to the month.
+  other_->setFocus();
+  EXPECT_EQ(edit_->Text(), QStringLiteral("2026-01-31"));
+  edit_->Body()->setFocus();
+  edit_->SetSelection(5, 2);
+  QTest::keyClicks(edit_->Body(), QStringLiteral("02"));
+  other_->setFocus();
+  EXPECT_EQ(edit_->Text(), QStringLiteral("2026-02-28"));
+  EXPECT_EQ(Shown(edit_->Value()), QStringLiteral("2026-02-28"));
+  EXPECT_EQ(Shown(edit_->DataLink().UnboundValue()), QStringLiteral("2026-02-28"));
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
+TEST_F(DateEditWindow, TypedSeparatorsJumpAndMissingPartsTakeTodayOnLeaving) {
+  edit_->SetValue(Variant::Null());
+  edit_->SetCursorPosition(0);
+  QTest::keyClicks(edit_->Body(), QStringLiteral("2025-"));
+  EXPECT_EQ(edit_->SelStart(), 5);
+  EXPECT_EQ(edit_->SelLength(), 2);
+  QTest::keyClicks(edit_->Body(), QStringLiteral("3-"));
+  EXPECT_EQ(edit_->SelStart(), 8);
+  EXPECT_EQ(edit_->SelLength(), 2);
+  EXPECT_TRUE(edit_->Value().IsNull());
+  QTest::keyClicks(edit_->Body(), QStringLiteral("7"));
+  EXPECT_EQ(edit_->Text(), QStringLiteral("2025-3 -7 "));
+  EXPECT_EQ(Shown(edit_->Value()), QStringLiteral("2025-03-07"));
+  // A blank day is today's day when the edit is left.
+  edit_->SetSelection(8, 2);
+  QTest::keyClick(edit_->Body(), Qt::Key_Delete);
+  EXPECT_TRUE(edit_->Value().IsNull());
+  other_->setFocus();
+  EXPECT_EQ(edit_->Text(), QStringLiteral("2025-03-15"));
+  EXPECT_EQ(Shown(edit_->Value()), QStringLiteral("2025-03-15"));
+}
+
+TEST_F(DateEditWindow, CalendarClickOnADayAcceptsKeepingTheTime) {
+  edit_->SetKind(dtkDateTimeX);
+  edit_->SetValue(At(2026, 3, 4, 13, 5, 9));
+  int closes = 0;
+  bool accepted = false;
+  edit_->OnCloseUp = [&](TCustomDBDateTimeEditX*, bool accept) {
+    ++closes;
+    accepted = accept;
+  };
+  PressButton();
+  ASSERT_TRUE(edit_->CalendarDropped());
+  TPopupMonthCalendarX* calendar = edit_->Calendar();
+  EXPECT_TRUE(calendar->isVisible());
+  EXPECT_EQ(calendar->Date(), QDate(2026, 3, 4));
+  EXPECT_EQ(calendar->y(), edit_->mapToGlobal(QPoint(0, edit_->height())).y());
+  // The navigation bar never closes it.
+  auto* next = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_nextmonth"));
+  ASSERT_NE(next, nullptr);
+  QTest::mouseClick(next, Qt::LeftButton);
+  EXPECT_TRUE(edit_->CalendarDropped());
+  EXPECT_EQ(calendar->monthShown(), 4);
+  QTest::mouseClick(DayView(), Qt::LeftButton, Qt::NoModifier, DayCell(15));
+  EXPECT_FALSE(edit_->CalendarDropped());
+  EXPECT_FALSE(calendar->isVisible());
+  EXPECT_EQ(closes, 1);
+  EXPECT_TRUE(accepted);
+  EXPECT_EQ(Shown(edit_->Value()), QStringLiteral("2026-04-15 13:05:09"));
+  EXPECT_EQ(edit_->Text(), QStringLiteral("2026-04-15 13:05:09"));
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
+TEST_F(DateEditWindow, CalendarClosesWithoutAcceptingOnEscAnOutsidePressOrAFocusChange) {
+  edit_->SetValue(At(2026, 3, 4));
+  int closes = 0;
+  edit_->OnCloseUp = [&](TCustomDBDateTimeEditX*, bool accept) {
+    EXPECT_FALSE(accept);
+    ++closes;
+  };
+  PressButton();
+  TPopupMonthCalendarX* calendar = edit_->Calendar();
+  // The wheel moves the date a day; Esc leaves the value alone.
+  QWheelEvent wheel(QPointF(20, 20), DayView()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(DayView(), &wheel);
+  EXPECT_EQ(calendar->Date(), QDate(2026, 3, 5));
+  QTest::keyClick(calendar->focusWidget() ? calendar->focusWidget() : calendar, Qt::Key_Escape);
+  EXPECT_FALSE(edit_->CalendarDropped());
+  PressButton();
+  ASSERT_TRUE(edit_->CalendarDropped());
+  QTest::mousePress(calendar, Qt::LeftButton, Qt::NoModifier, QPoint(-20, -20));
+  EXPECT_FALSE(edit_->CalendarDropped());
+  QTest::mouseRelease(calendar, Qt::LeftButton, Qt::NoModifier, QPoint(-20, -20));
+  // Hidden from outside: the edit closes once the focus change is over.
+  PressButton();
+  ASSERT_TRUE(edit_->CalendarDropped());
+  calendar->hide();
+  EXPECT_TRUE(edit_->CalendarDropped());
+  QApplication::processEvents();
+  EXPECT_FALSE(edit_->CalendarDropped());
+  EXPECT_EQ(closes, 3);
+  EXPECT_EQ(Shown(edit_->Value()), QStringLiteral("2026-03-04"));
+}
+
+TEST(PopupMonthCalendar, AnOwnerWithoutTheComboRoleIsNeverClosed) {
+  QWidget owner;
+  owner.show();
+  TPopupMonthCalendarX calendar(&owner);
+  calendar.SetDate(QDate(2026, 3, 4));
+  calendar.show();
+  auto* view = calendar.findChild<QTableView*>();
+  QTest::keyClick(view, Qt::Key_Return);
+  QTest::mousePress(&calendar, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  EXPECT_TRUE(calendar.isVisible());
+  calendar.hide();
+  QApplication::processEvents();
+  EXPECT_TRUE(owner.isVisible());
+}
+
+class DateEditBound : public DateEditWindow {
+ protected:
+  DateEditBound() : ds_(db_.Main()), source_(&ds_) {
+    db_.Exec(QStringLiteral("CREATE TABLE items (ID INTEGER PRIMARY KEY AUTOINCREMENT, Added DATETIME)"));
+    db_.Exec(QStringLiteral("INSERT INTO items (Added) VALUES ('2026-03-04 13:05:09')"));
+    ds_.SetSql(QStringLiteral("SELECT ID, Added FROM items"));
+    ds_.Open();
+    edit_->SetDataSource(&source_);
+    edit_->SetDataField(QStringLiteral("Added"));
+  }
+  SqliteTestDb db_;
+  SqliteQueryDataSet ds_;
+  DataSource source_;
+};
+
+TEST_F(DateEditBound, ADateOnlyFormatWrittenBackKeepsTheFieldsTime) {
+  EXPECT_EQ(edit_->Text(), QStringLiteral("2026-03-04"));
+  edit_->Body()->setFocus();
+  edit_->SetSelection(8, 2);
+  QTest::keyClicks(edit_->Body(), QStringLiteral("21"));
+  other_->setFocus();
+  ds_.Post();
+  EXPECT_EQ(db_.Text(QStringLiteral("SELECT Added FROM items WHERE ID = 1")), QStringLiteral("2026-03-21 13:05:09"));
+  // Delete empties the date; written back, the field is null.
+  edit_->Body()->setFocus();
+  edit_->SelectAll();
+  QTest::keyClick(edit_->Body(), Qt::Key_Delete);
+  other_->setFocus();
+  ds_.Post();
+  EXPECT_EQ(db_.Text(QStringLiteral("SELECT Added FROM items WHERE ID = 1")), QStringLiteral("<null>"));
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
+}  // namespace
