@@ -302,6 +302,15 @@ bool TPopupListboxX::event(QEvent* event) {
     GuardedCall([&] { DirectionChanged(int(static_cast<PrivateMessageEventX*>(event)->WParam())); });
     return true;
   }
+  if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+    // The scroll area leaves presses on its own frame unhandled; one outside the list is its
+    // close, so it is taken here.
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (!rect().contains(mouse->position().toPoint())) {
+      GuardedCall([&] { mousePressEvent(mouse); });
+      return true;
+    }
+  }
   bool result = false;
   GuardedCall([&] { result = QListView::event(event); });
   return result;

@@ -11,6 +11,7 @@
 #include "data/sqlite_query_dataset.h"
 #include "foundation/text/format.h"
 #include "tests/data/sqlite_test_db.h"
+#include "tests/grid/base/edits/edit_window.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -130,28 +131,10 @@ TEST(DateTimeEdit, ShowsAndReadsEveryKindInTheProfile) {
   }
 }
 
-class DateEditWindow : public ::testing::Test {
+class DateEditWindow : public EditWindow<TDBDateTimeEditX> {
  protected:
-  DateEditWindow() {
-    previous_ = SetErrorReporter([this](const QString& message) { errors_ << message; });
-    window_.resize(300, 260);
-    edit_ = new TDBDateTimeEditX(&window_);
-    edit_->setGeometry(10, 10, 180, 24);
-    edit_->Today = [] { return QDate(2026, 6, 15); };
-    other_ = new QLineEdit(&window_);
-    other_->setGeometry(10, 220, 100, 24);
-    window_.show();
-    QApplication::setActiveWindow(&window_);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&window_));
-    edit_->Body()->setFocus();
-    QApplication::processEvents();
-  }
-  ~DateEditWindow() override { SetErrorReporter(previous_); }
+  DateEditWindow() { edit_->Today = [] { return QDate(2026, 6, 15); }; }
 
-  void PressButton() {
-    TEditButtonControlX* button = edit_->ButtonControl(0);
-    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
-  }
   // The day's cell in the calendar's month view.
   QPoint DayCell(int day) {
     auto* view = edit_->Calendar()->findChild<QTableView*>();
@@ -161,12 +144,6 @@ class DateEditWindow : public ::testing::Test {
     return {};
   }
   QWidget* DayView() { return edit_->Calendar()->findChild<QTableView*>()->viewport(); }
-
-  QWidget window_;
-  TDBDateTimeEditX* edit_;
-  QLineEdit* other_;
-  QStringList errors_;
-  ErrorReporter previous_;
 };
 
 TEST_F(DateEditWindow, ArrowsStepTheElementUnderTheCaretWithWrapAndLeavingFixesTheDay) {
@@ -205,7 +182,7 @@ TEST_F(DateEditWindow, ArrowsStepTheElementUnderTheCaretWithWrapAndLeavingFixesT
   EXPECT_EQ(edit_->Text(), QStringLiteral("2026-02-28"));
   EXPECT_EQ(Shown(edit_->Value()), QStringLiteral("2026-02-28"));
   EXPECT_EQ(Shown(edit_->DataLink().UnboundValue()), QStringLiteral("2026-02-28"));
-  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
 }
 
 TEST_F(DateEditWindow, TypedSeparatorsJumpAndMissingPartsTakeTodayOnLeaving) {
@@ -258,7 +235,7 @@ TEST_F(DateEditWindow, CalendarClickOnADayAcceptsKeepingTheTime) {
   EXPECT_TRUE(accepted);
   EXPECT_EQ(Shown(edit_->Value()), QStringLiteral("2026-04-15 13:05:09"));
   EXPECT_EQ(edit_->Text(), QStringLiteral("2026-04-15 13:05:09"));
-  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
 }
 
 TEST_F(DateEditWindow, CalendarClosesWithoutAcceptingOnEscAnOutsidePressOrAFocusChange) {
@@ -338,7 +315,7 @@ TEST_F(DateEditBound, ADateOnlyFormatWrittenBackKeepsTheFieldsTime) {
   other_->setFocus();
   ds_.Post();
   EXPECT_EQ(db_.Text(QStringLiteral("SELECT Added FROM items WHERE ID = 1")), QStringLiteral("<null>"));
-  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
 }
 
 }  // namespace

@@ -1,0 +1,532 @@
+// The combo box edit: items and keys, text and value, searching and completing, stepping
+// through the items, and the drop-down list.
+#include "grid/base/edits/combo_box.h"
+
+#include "grid/base/tools/drop_down_placement.h"
+#include "grid/base/tools/edit_button_control.h"
+#include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/image_list.h"
+#include "grid/base/tools/popup_listbox.h"
+
+#include "data/field.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace velmora::grid {
+
+TCustomDBComboBoxX::TCustomDBComboBoxX(QWidget* parent) : TCustomDBEditX(parent) {
+  ReplaceEditButton(TVisibleEditButtonX::CreateWithEditControl(this));
+  UpdateEditReadOnly();
+}
+
+TCustomDBComboBoxX::~TCustomDBComboBoxX() {
+  if (popupListbox_) popupListbox_->removeEventFilter(this);
+}
+
+// --- items
+
+void TCustomDBComboBoxX::SetItems(const QStringList& items) {
+  items_ = items;
+  ItemsChanged();
+}
+
+void TCustomDBComboBoxX::SetKeyItems(const QStringList& keyItems) {
+  keyItems_ = keyItems;
+  KeyItemsChanged();
+}
+
+void TCustomDBComboBoxX::Recount() {
+  itemsCount_ = Keyed() ? std::min(items_.size(), keyItems_.size()) : items_.size();
+}
+
+void TCustomDBComboBoxX::ItemsChanged() {
+  Recount();
+  if (Keyed()) PutText(QString(), true);
+  SyncItemIndex();
+  UpdateEditReadOnly();
+  ResetMaxLength();
+}
+
+void TCustomDBComboBoxX::KeyItemsChanged() {
+  ItemsChanged();
+  DataChanged();
+}
+
+int TCustomDBComboBoxX::GetItemsCount() {
+  Recount();
+  if (items_.isEmpty() && OnGetItemsCount) itemsCount_ = OnGetItemsCount(this);
+  return itemsCount_;
+}
+
+void TCustomDBComboBoxX::SyncItemIndex() {
+  itemIndex_ = IndexOfTextInStringsX(items_, EditText(), itoIgnoreCaseX);
+  SelectInList();
+  UpdateImageIndex();
+}
+
+void TCustomDBComboBoxX::SelectInList() {
+  if (listDropped_ && popupListbox_) popupListbox_->SetItemIndex(itemIndex_);
+}
+
+bool TCustomDBComboBoxX::LimitTextToListValues() const {
+  if (limitStored_) return limitValue_;
+  return Keyed() && !OnNotInList;
+}
+
+void TCustomDBComboBoxX::SetLimitTextToListValues(bool value) {
+  limitValue_ = value;
+  limitStored_ = true;
+  UpdateEditReadOnly();
+}
+
+void TCustomDBComboBoxX::SetLimitTextToListValuesStored(bool value) {
+  if (value) limitValue_ = LimitTextToListValues();
+  limitStored_ = value;
+  UpdateEditReadOnly();
+}
+
+void TCustomDBComboBoxX::UpdateEditReadOnly() {
+  if (LimitTextToListValues()) {
+    // Typing is a list search the combo does itself.
+    TCustomMaskEditX::SetReadOnly(true);
+    if (Body()) Body()->setCursor(Qt::ArrowCursor);
+    return;
+  }
+  if (Body()) Body()->unsetCursor();
+  TCustomDBEditX::UpdateEditReadOnly();
+}
+
+void TCustomDBComboBoxX::UpdateImageIndex() {
+  itemImageIndex_ = itemIndex_;
+  if (OnGetItemImageIndex) OnGetItemImageIndex(this, itemIndex_, itemImageIndex_);
+  TCustomDBEditX::UpdateImageIndex();
+}
+
+void TCustomDBComboBoxX::Clear() {
+  if (Keyed()) SetValue(Variant::Null());
+  else TCustomDBEditX::Clear();
+}
+
+// --- value and text
+
+void TCustomDBComboBoxX::SetItemIndex(int index) {
+  if (!IsUnbound()) {
+    DataSet* ds = DataLink().GetDataSet();
+    if (ds && ds->State() == dsBrowse) ds->Edit();
+  }
+  try {
+    InternalSetItemIndex(index);
+    UpdateData();
+  } catch (...) {
+    DataLink().Reset();
+    throw;
+  }
+}
+
+void TCustomDBComboBoxX::InternalSetItemIndex(int index) {
+  if (index == itemIndex_) return;
+  GetItemsCount();
+  if (index < 0 || index >= itemsCount_) {
+    index = -1;
+    value_ = Variant::Null();
+  } else if (Keyed()) {
+    value_ = Variant(keyItems_.at(index));
+  }
+  itemIndex_ = index;
+  UpdateImageIndex();
+  SelectInList();
+  if (index < 0) TCustomDBEditX::InternalSetText(QString());
+  else PutText(items_.at(index), true);
+  DataLink().Modified();
+}
+
+void TCustomDBComboBoxX::InternalSetText(const QString& text) {
+  if (!Keyed()) {
+    TCustomDBEditX::InternalSetText(text);
+    SyncItemIndex();
+    return;
+  }
+  const int i = IndexOfTextInStringsX(items_, text, itoIgnoreCaseX);
+  if (i < 0 || i >= itemsCount_) return;
+  itemIndex_ = i;
+  UpdateImageIndex();
+  SelectInList();
+  value_ = Variant(keyItems_.at(i));
+  PutText(items_.at(i), true);
+}
+
+void TCustomDBComboBoxX::InternalSetValue(const Variant& value) {
+  if (!Keyed()) {
+    TCustomDBEditX::InternalSetValue(value);
+    SyncItemIndex();
+    return;
+  }
+  value_ = value.IsEmpty() ? Variant::Null() : value;
+  if (value_.IsNull()) {
+    itemIndex_ = -1;
+    PutText(QString(), true);
+  } else {
+    const int i = int(keyItems_.indexOf(value_.ToString()));
+    itemIndex_ = i >= 0 && i < itemsCount_ ? i : -1;
+    // A key that is no item shows nothing but stays the value.
+    PutText(itemIndex_ >= 0 ? items_.at(itemIndex_) : QString(), true);
+  }
+  UpdateImageIndex();
+  SelectInList();
+}
+
+Variant TCustomDBComboBoxX::GetVariantValue() const {
+  return Keyed() ? value_ : TCustomDBEditX::GetVariantValue();
+}
+
+void TCustomDBComboBoxX::PutValueToDataLink() {
+  if (Keyed()) DataLink().SetText(value_.ToString());
+  else TCustomDBEditX::PutValueToDataLink();
+}
+
+void TCustomDBComboBoxX::UpdateData() {
+  if (OnNotInList && itemIndex_ < 0) {
+    bool recheck = false;
+    OnNotInList(this, Text(), recheck);
+  }
+  TCustomDBEditX::UpdateData();
+}
+
+void TCustomDBComboBoxX::DataChanged() {
+  if (!Keyed()) {
+    TCustomDBEditX::DataChanged();
+    SyncItemIndex();
+    SetModified(false);
+    return;
+  }
+  Field* field = IsUnbound() ? nullptr : GetField();
+  if (field) InternalSetValue(field->IsNull() ? Variant::Null() : Variant(field->Text()));
+  else if (IsUnbound()) InternalSetValue(DataLink().UnboundValue());
+  else InternalSetValue(Variant::Null());
+  UpdateEditReadOnly();
+  SetModified(false);
+}
+
+FieldAlignment TCustomDBComboBoxX::GetDefaultAlignment() const {
+  return Keyed() ? taLeftJustify : TCustomDBEditX::GetDefaultAlignment();
+}
+
+bool TCustomDBComboBoxX::IsValidChar(QChar ch) { return Keyed() || TCustomDBEditX::IsValidChar(ch); }
+
+void TCustomDBComboBoxX::ResetMaxLength() {
+  if (Keyed()) SetMaxLength(0);
+  else TCustomDBEditX::ResetMaxLength();
+}
+
+// --- searching and typing
+
+bool TCustomDBComboBoxX::TextSearch(const QString& text, bool partial) {
+  if (!EditCanModify()) return false;
+  const int previous = itemIndex_;
+  try {
+    const int options = partial ? itoPartialX : 0;
+    int found = IndexOfTextInStringsX(items_, text, options);
+    if (found < 0 && CaseInsensitiveTextSearch) found = IndexOfTextInStringsX(items_, text, options | itoIgnoreCaseX);
+    if (found < 0 || found >= GetItemsCount()) {
+      if (!LimitTextToListValues()) {
+        itemIndex_ = -1;
+        SelectInList();
+        UpdateImageIndex();
+      }
+      return previous != itemIndex_;
+    }
+    InternalSetItemIndex(found);
+    PutText(items_.at(found), true);
+    // The part beyond what was typed stays selected, for typing over.
+    SetSelection(int(text.size()), int(EditText().size() - text.size()));
+    return previous != itemIndex_;
+  } catch (...) {
+    itemIndex_ = previous;
+    return false;
+  }
+}
+
+void TCustomDBComboBoxX::TypeInText(const QString& text) {
+  if ((!IsUnbound() && !GetField()) || !EditCanModify()) return;
+  if (text == QStringLiteral("\b")) {
+    // The selected tail grows by one character to the left.
+    const int size = int(EditText().size());
+    if (SelLength() == size) SetSelection(std::max(size - 1, 0), size > 0 ? 1 : 0);
+    else if (SelStart() > 0) SetSelection(SelStart() - 1, SelLength() + 1);
+    return;
+  }
+  const QString candidate = EditText().left(SelStart()) + text;
+  GetItemsCount();
+  if (!candidate.isEmpty()) TextSearch(candidate, true);
+}
+
+void TCustomDBComboBoxX::Complete() {
+  if (caretAtEndBefore_ && !typedBackspace_) {
+    TypeInText(QString());
+    return;
+  }
+  const int caret = SelStart();
+  if (TextSearch(EditText(), false)) SetSelection(caret, int(EditText().size()) - caret);
+}
+
+void TCustomDBComboBoxX::Change() {
+  if (completing_) {
+    completing_ = false;
+    TCustomDBEditX::Change();
+    // Only a text still at its end with nothing selected is completed.
+    caretAtEndBefore_ = SelStart() == EditText().size() && SelLength() == 0;
+    Complete();
+    return;
+  }
+  TCustomDBEditX::Change();
+}
+
+void TCustomDBComboBoxX::SelectNextItem(bool up) {
+  if (!EditCanModify()) return;
+  const int previous = itemIndex_;
+  const int count = GetItemsCount();
+  int index = itemIndex_;
+  if (up) {
+    if (index > 0) --index;
+    else if (index < 0) index = count - 1;
+  } else if (index < count - 1) {
+    ++index;
+  }
+  InternalSetItemIndex(index);
+  if (itemIndex_ != previous) SelectAll();
+}
+
+// --- keys, wheel, mouse
+
+void TCustomDBComboBoxX::ListKey(int key, Qt::KeyboardModifiers) {
+  TPopupListboxX* list = PopupListbox();
+  const int count = list->Count();
+  int index = list->ItemIndex();
+  const int page = std::max(list->RowCount() - 1, 1);
+  switch (key) {
+    case Qt::Key_Up: index = std::max(index - 1, 0); break;
+    case Qt::Key_Down: index = std::min(index + 1, count - 1); break;
+    case Qt::Key_PageUp: index = std::max(index - page, 0); break;
+    case Qt::Key_PageDown: index = std::min(index + page, count - 1); break;
+    case Qt::Key_Home: index = 0; break;
+    case Qt::Key_End: index = count - 1; break;
+    default: return;
+  }
+  list->SetItemIndex(index);
+  list->scrollTo(list->model()->index(std::max(index, 0), 0));
+}
+
+void TCustomDBComboBoxX::KeyDown(int& key, Qt::KeyboardModifiers shift) {
+  completing_ = false;
+  TCustomDBEditX::KeyDown(key, shift);
+  if (key == 0) return;
+  const bool ctrl = shift & Qt::ControlModifier;
+  if (listDropped_) {
+    const bool listKey = key == Qt::Key_PageUp || key == Qt::Key_PageDown ||
+                         ((key == Qt::Key_Up || key == Qt::Key_Down) && !(shift & Qt::AltModifier)) ||
+                         ((key == Qt::Key_Home || key == Qt::Key_End) && ctrl);
+    if (listKey) {
+      ListKey(key, shift);
+      key = 0;
+    }
+    return;
+  }
+  if ((key == Qt::Key_Up || key == Qt::Key_Down) && (!WordWrap() || SelLength() == EditText().size()) &&
+      !ReadOnly() && EditCanModify()) {
+    SelectNextItem(key == Qt::Key_Up);
+    key = 0;
+    return;
+  }
+  if (key == Qt::Key_Delete && LimitTextToListValues()) {
+    const Field* field = GetField();
+    if ((IsUnbound() || !field || !field->Required()) && !ReadOnly() && EditCanModify()) InternalSetValue(Variant::Null());
+    key = 0;
+  }
+}
+
+void TCustomDBComboBoxX::KeyPress(QChar& key) {
+  completing_ = false;
+  const ushort code = key.unicode();
+  if (listDropped_ && (code == 13 || code == 27)) {
+    CloseUp(code == 13);
+    key = QChar();
+    return;
+  }
+  TCustomDBEditX::KeyPress(key);
+  if (key.isNull()) return;
+  const bool limited = LimitTextToListValues();
+  if (code == 8 && limited && !ReadOnly()) {
+    TypeInText(QStringLiteral("\b"));
+    key = QChar();
+    return;
+  }
+  if (code > 31) {
+    if (dropDownBox_.AutoDrop && !listDropped_) DropDown();
+    if (limited && !ReadOnly()) {
+      TypeInText(QString(key));
+      key = QChar();
+      return;
+    }
+  }
+  if (!limited && key != u'.' && (code > 31 || code == 8)) {
+    // Completed once the body has taken the character (in Change).
+    completing_ = true;
+    typedBackspace_ = code == 8;
+  }
+}
+
+bool TCustomDBComboBoxX::WantSpecialKey(int key) {
+  if (listDropped_) return true;
+  return TCustomDBEditX::WantSpecialKey(key);
+}
+
+bool TCustomDBComboBoxX::WheelTurned(QWheelEvent* event) {
+  if (listDropped_ && popupListbox_) {
+    QApplication::sendEvent(popupListbox_, event);
+    return true;
+  }
+  const int delta = event->angleDelta().y();
+  if (delta == 0 || event->modifiers() != Qt::NoModifier || ReadOnly() || !DataLink().Edit()) return false;
+  SelectNextItem(delta > 0);
+  return true;
+}
+
+bool TCustomDBComboBoxX::Paste() {
+  if (!LimitTextToListValues()) return TCustomDBEditX::Paste();
+  const QString text = QApplication::clipboard()->text();
+  if (!text.isEmpty() && !ReadOnly()) TypeInText(text);
+  return true;
+}
+
+bool TCustomDBComboBoxX::BodyWindowEvent(QEvent* event) {
+  if (!LimitTextToListValues()) return TCustomDBEditX::BodyWindowEvent(event);
+  switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+      // A press into the text opens the list instead of placing the caret.
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() == Qt::LeftButton && DataLinkEnabled() && !listDropped_) {
+        if (!Body()->hasFocus()) Body()->setFocus(Qt::MouseFocusReason);
+        DropDown();
+        droppedByPress_ = true;
+      }
+      return true;
+    }
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease: return true;
+    default: return TCustomDBEditX::BodyWindowEvent(event);
+  }
+}
+
+void TCustomDBComboBoxX::DropDownOnButtonDown(bool notTopButton) {
+  const TEditButtonStyleX style = EditButton().Style();
+  if (style == ebsUpDownX || style == ebsAltUpDownX) {
+    if (EditCanModify()) SelectNextItem(!notTopButton);
+    return;
+  }
+  TCustomDBEditX::DropDownOnButtonDown(notTopButton);
+}
+
+// --- the list
+
+TPopupListboxX* TCustomDBComboBoxX::PopupListbox() {
+  if (!popupListbox_) {
+    popupListbox_ = new TPopupListboxX(this);
+    popupListbox_->setParent(this, popupListbox_->windowFlags());
+    popupListbox_->hide();
+    popupListbox_->installEventFilter(this);
+    popupListbox_->viewport()->installEventFilter(this);
+    popupListbox_->OnGetImageIndex = [this](QObject*, int index, int& imageIndex) {
+      if (OnGetItemImageIndex) OnGetItemImageIndex(this, index, imageIndex);
+    };
+  }
+  return popupListbox_;
+}
+
+void TCustomDBComboBoxX::DropDown() {
+  TCustomDBEditX::DropDown();
+  if (listDropped_) return;
+  if (OnDropDown) OnDropDown(this);
+  TPopupListboxX* list = PopupListbox();
+  const int count = GetItemsCount();
+  QPalette p = list->palette();
+  p.setColor(QPalette::Base, palette().color(QPalette::Base));
+  list->setPalette(p);
+  list->setFont(font());
+  list->SetImages(Images());
+  int itemHeight = QFontMetrics(font()).height();
+  if (Images() && Images()->Height() >= itemHeight && EditImage().UseImageHeight()) itemHeight = Images()->Height();
+  list->SetItemHeight(itemHeight);
+  list->SetItemList(&items_);
+  list->SetItemIndex(itemIndex_);
+  int listWidth = width();
+  if (dropDownBox_.Width == -1) {
+    const QFontMetrics metrics(font());
+    int widest = 0;
+    for (int i = 0; i < std::min(count, int(items_.size())); ++i)
+      widest = std::max(widest, metrics.horizontalAdvance(items_.at(i)));
+    const int client = widest + (Images() ? Images()->Width() + 9 : 5);
+    listWidth = std::max(client + list->frameWidth() * 2, width());
+  } else if (dropDownBox_.Width >= 1) {
+    listWidth = std::max(dropDownBox_.Width, width());
+  }
+  const int rows = std::max(std::min(dropDownBox_.Rows, count), 1);
+  list->resize(listWidth, rows * itemHeight + list->GetBorderHeight());
+  int align = dropDownBox_.Align == daRight ? 1 : dropDownBox_.Align == daCenter ? 2 : 0;
+  if (isRightToLeft() && align != 2) align = 1 - align;
+  list->move(PlaceDropDownUnderControlX(this, list, align));
+  list->SizeGrip()->setVisible(dropDownBox_.Sizable);
+  list->SetOwnerButton(ButtonControl(0));
+  listDropped_ = true;
+  SetDroppedDown(true);
+  list->show();
+  list->SetSizeChanged(false);
+  if (itemIndex_ >= 0) list->scrollTo(list->model()->index(itemIndex_, 0));
+}
+
+void TCustomDBComboBoxX::CloseUp(bool accept) {
+  if (!listDropped_) {
+    TCustomDBEditX::CloseUp(accept);
+    return;
+  }
+  listDropped_ = false;
+  TPopupListboxX* list = popupListbox_;
+  list->hide();
+  if (list->SizeChanged()) {
+    dropDownBox_.Rows = list->RowCount();
+    dropDownBox_.Width = list->width();
+  }
+  TCustomDBEditX::CloseUp(accept);
+  SetDroppedDown(false);
+  droppedByPress_ = false;
+  if (OnBeforeCloseUp) OnBeforeCloseUp(this, accept);
+  if (accept && !ReadOnly() && DataLink().Edit()) {
+    InternalSetItemIndex(list->ItemIndex());
+    if (Body()->hasFocus()) SelectAll();
+  }
+  if (OnCloseUp) OnCloseUp(this, accept);
+}
+
+bool TCustomDBComboBoxX::eventFilter(QObject* watched, QEvent* event) {
+  if (popupListbox_ && (watched == popupListbox_ || watched == popupListbox_->viewport())) {
+    if (event->type() == QEvent::Hide && watched == popupListbox_ && listDropped_) {
+      // Closed from outside: a press elsewhere.
+      GuardedCall([this] { CloseUp(false); });
+    } else if (event->type() == QEvent::MouseButtonRelease && watched == popupListbox_->viewport() && listDropped_ &&
+               static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && popupListbox_->CloseOnRelease()) {
+      const bool inside = popupListbox_->viewport()->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint());
+      GuardedCall([&] { CloseUp(inside); });
+      return true;
+    }
+  }
+  return TCustomDBEditX::eventFilter(watched, event);
+}
+
+}  // namespace velmora::grid

@@ -1,0 +1,48 @@
+// A shown, active window holding one edit (focused) and a plain line edit to move the focus to,
+// with the library's error reports collected, for tests that work an edit with keys and clicks.
+#pragma once
+
+#include "grid/base/edits/db_edit.h"
+#include "grid/base/tools/edit_button_control.h"
+#include "grid/base/tools/error_reporter.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace velmora::grid {
+
+template <class Edit>
+class EditWindow : public ::testing::Test {
+ protected:
+  EditWindow() {
+    previous_ = SetErrorReporter([this](const QString& message) { errors_ << message; });
+    window_.resize(320, 300);
+    edit_ = new Edit(&window_);
+    edit_->setGeometry(10, 10, 180, 24);
+    other_ = new QLineEdit(&window_);
+    other_->setGeometry(10, 260, 100, 24);
+    window_.show();
+    QApplication::setActiveWindow(&window_);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window_));
+    edit_->Body()->setFocus();
+    QApplication::processEvents();
+  }
+  ~EditWindow() override { SetErrorReporter(previous_); }
+
+  void PressButton() {
+    TEditButtonControlX* button = edit_->ButtonControl(0);
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+  }
+  std::string Errors() const { return errors_.join(u'\n').toStdString(); }
+
+  QWidget window_;
+  Edit* edit_;
+  QLineEdit* other_;
+  QStringList errors_;
+  ErrorReporter previous_;
+};
+
+}  // namespace velmora::grid
