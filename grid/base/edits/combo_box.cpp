@@ -117,17 +117,7 @@ void TCustomDBComboBoxX::Clear() {
 // --- value and text
 
 void TCustomDBComboBoxX::SetItemIndex(int index) {
-  if (!IsUnbound()) {
-    DataSet* ds = DataLink().GetDataSet();
-    if (ds && ds->State() == dsBrowse) ds->Edit();
-  }
-  try {
-    InternalSetItemIndex(index);
-    UpdateData();
-  } catch (...) {
-    DataLink().Reset();
-    throw;
-  }
+  DataLink().SetByProgram([&] { InternalSetItemIndex(index); }, InUpdateDataEvent(), [this] { UpdateData(); });
 }
 
 void TCustomDBComboBoxX::InternalSetItemIndex(int index) {

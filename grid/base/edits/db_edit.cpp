@@ -367,18 +367,7 @@ QWidget* TCustomDBEditX::ButtonSeparator(int index) const {
 // --- text, value and the data link
 
 void TCustomDBEditX::SetText(const QString& value) {
-  if (!IsUnbound()) {
-    DataSet* ds = dataLink_->GetDataSet();
-    if (ds && ds->State() == dsBrowse) ds->Edit();
-  }
-  InternalSetText(value);
-  if (inUpdateDataEvent_) return;
-  try {
-    UpdateData();
-  } catch (...) {
-    dataLink_->Reset();
-    throw;
-  }
+  dataLink_->SetByProgram([&] { InternalSetText(value); }, inUpdateDataEvent_, [this] { UpdateData(); });
 }
 
 void TCustomDBEditX::InternalSetText(const QString& text) { PutText(text, false); }
@@ -399,18 +388,7 @@ void TCustomDBEditX::InternalSetValue(const Variant& value) {
 Variant TCustomDBEditX::GetVariantValue() const { return Variant(Text()); }
 
 void TCustomDBEditX::SetVariantValue(const Variant& value) {
-  if (!IsUnbound()) {
-    DataSet* ds = dataLink_->GetDataSet();
-    if (ds && ds->State() == dsBrowse) ds->Edit();
-  }
-  InternalSetValue(value);
-  if (inUpdateDataEvent_) return;
-  try {
-    UpdateData();
-  } catch (...) {
-    dataLink_->Reset();
-    throw;
-  }
+  dataLink_->SetByProgram([&] { InternalSetValue(value); }, inUpdateDataEvent_, [this] { UpdateData(); });
 }
 
 void TCustomDBEditX::UpdateData() {

@@ -166,4 +166,20 @@ void TFieldDataLinkX::UpdateData() {
   modified_ = false;
 }
 
+void TFieldDataLinkX::SetByProgram(const std::function<void()>& set, bool inUpdateDataEvent,
+                                   const std::function<void()>& writeBack) {
+  if (!unbound_) {
+    DataSet* ds = GetDataSet();
+    if (ds && ds->State() == dsBrowse) ds->Edit();
+  }
+  set();
+  if (inUpdateDataEvent) return;
+  try {
+    writeBack();
+  } catch (...) {
+    Reset();
+    throw;
+  }
+}
+
 }  // namespace velmora::grid

@@ -50,6 +50,10 @@ class TFieldDataLinkX : public DataLink {
   void Reset() { RecordChanged(nullptr); }
   void SetText(const QString& text);
   void SetValue(const Variant& value);
+  // A control's value set by the program: a bound dataset goes into editing, set runs, then
+  // writeBack unless the control is inside its own write-back event; a failing write-back
+  // reloads the control and propagates.
+  void SetByProgram(const std::function<void()>& set, bool inUpdateDataEvent, const std::function<void()>& writeBack);
 
   Notify OnDataChange;
   Notify OnEditingChange;

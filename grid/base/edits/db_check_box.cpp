@@ -1,0 +1,334 @@
+// The data-aware check box: state from and to the field, toggling by mouse, Space and the
+// accelerator, Esc, and its own painting.
+#include "grid/base/edits/db_check_box.h"
+
+#include "grid/base/tools/button_faces.h"
+#include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/graphics.h"
+#include "grid/base/tools/scoped_flag.h"
+
+#include "data/dataset.h"
+#include "data/field.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
+
+namespace velmora::grid {
+namespace {
+
+constexpr int kCaptionGap = 5;
+const QString kTrueText = QStringLiteral("True");
+const QString kFalseText = QStringLiteral("False");
+
+}  // namespace
+
+TCustomDBCheckBoxX::TCustomDBCheckBoxX(QWidget* parent)
+    : QAbstractButton(parent), dataLink_(std::make_unique<TFieldDataLinkX>()) {
+  resize(97, 17);
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_Hover);
+  dataLink_->SetControl(this);
+  dataLink_->OnDataChange = [this](TFieldDataLinkX*) { Load(); };
+  dataLink_->OnUpdateData = [this](TFieldDataLinkX*) { UpdateData(); };
+  dataLink_->SetValue(Variant(false));
+}
+
+TCustomDBCheckBoxX::~TCustomDBCheckBoxX() {
+  dataLink_->OnDataChange = nullptr;
+  dataLink_->OnUpdateData = nullptr;
+}
+
+void TCustomDBCheckBoxX::SetDataSource(DataSource* source) {
+  dataLink_->SetDataSource(source);
+  Load();
+}
+
+void TCustomDBCheckBoxX::SetDataField(const QString& name) {
+  dataLink_->SetFieldName(name);
+  Load();
+}
+
+void TCustomDBCheckBoxX::SetAlignment(FieldAlignment alignment) {
+  if (alignment == alignment_) return;
+  alignment_ = alignment;
+  update();
+}
+
+void TCustomDBCheckBoxX::SetAlwaysShowBorder(bool value) {
+  if (value == alwaysShowBorder_) return;
+  alwaysShowBorder_ = value;
+  update();
+}
+
+void TCustomDBCheckBoxX::SetFlat(bool value) {
+  if (value == flat_) return;
+  flat_ = value;
+  update();
+}
+
+void TCustomDBCheckBoxX::SetValueChecked(const QString& value) {
+  valueChecked_ = value;
+  Load();
+}
+
+void TCustomDBCheckBoxX::SetValueUnchecked(const QString& value) {
+  valueUnchecked_ = value;
+  Load();
+}
+
+QSize TCustomDBCheckBoxX::sizeHint() const {
+  const QSize box = CheckBoxSizeX();
+  const QFontMetrics metrics(font());
+  const QString caption = QString(text()).remove(u'&');
+  return QSize(box.width() + kCaptionGap + metrics.horizontalAdvance(caption) + 2,
+               std::max(box.height(), metrics.height() + 2));
+}
+
+// --- state and field
+
+bool TCustomDBCheckBoxX::MatchesList(const QString& list, const QString& text) {
+  // An empty list, or one ending with ";", also stands for the empty text.
+  for (const QString& name : list.split(u';'))
+    if (name.compare(text, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+Qt::CheckState TCustomDBCheckBoxX::FieldState() const {
+  if (IsUnbound()) {
+    const Variant& value = dataLink_->UnboundValue();
+    if (value == Variant(true)) return Qt::Checked;
+    if (value == Variant(false)) return Qt::Unchecked;
+    return Qt::PartiallyChecked;
+  }
+  const Field* field = dataLink_->GetField();
+  if (!field) return Qt::Unchecked;
+  if (field->DataType() == ftBoolean && valueChecked_ == kTrueText && valueUnchecked_ == kFalseText) {
+    if (field->IsNull()) return Qt::PartiallyChecked;
+    return field->AsBoolean() ? Qt::Checked : Qt::Unchecked;
+  }
+  const QString text = field->Text();
+  if (MatchesList(valueChecked_, text)) return Qt::Checked;
+  if (MatchesList(valueUnchecked_, text)) return Qt::Unchecked;
+  return Qt::PartiallyChecked;
+}
+
+void TCustomDBCheckBoxX::Load() {
+  InternalSetState(FieldState());
+  modifiedByUser_ = false;
+}
+
+void TCustomDBCheckBoxX::InternalSetState(Qt::CheckState state) {
+  if (state == state_) return;
+  state_ = state;
+  if (OnClick) OnClick(this);
+  update();
+  modifiedByUser_ = true;
+}
+
+void TCustomDBCheckBoxX::SetState(Qt::CheckState state) {
+  dataLink_->SetByProgram([&] { InternalSetState(state); }, inUpdateDataEvent_, [this] { UpdateData(); });
+}
+
+void TCustomDBCheckBoxX::Toggle() {
+  if (!dataLink_->Edit()) return;
+  switch (state_) {
+    case Qt::Unchecked: InternalSetState(AllowGrayed ? Qt::PartiallyChecked : Qt::Checked); break;
+    case Qt::Checked: InternalSetState(Qt::Unchecked); break;
+    case Qt::PartiallyChecked: InternalSetState(Qt::Checked); break;
+  }
+  dataLink_->Modified();
+  update();
+}
+
+void TCustomDBCheckBoxX::UpdateData() {
+  bool handled = false;
+  if (OnUpdateData) {
+    ScopedFlagX inEvent(inUpdateDataEvent_);
+    OnUpdateData(this, handled);
+  }
+  if (!handled) PutStateToField();
+}
+
+void TCustomDBCheckBoxX::PutStateToField() {
+  if (IsUnbound()) {
+    dataLink_->SetValue(state_ == Qt::PartiallyChecked ? Variant::Null() : Variant(state_ == Qt::Checked));
+    return;
+  }
+  Field* field = dataLink_->GetField();
+  if (!field) return;
+  if (state_ == Qt::PartiallyChecked) field->Clear();
+  else if (field->DataType() == ftBoolean) field->SetAsBoolean(state_ == Qt::Checked);
+  else field->SetText((state_ == Qt::Checked ? valueChecked_ : valueUnchecked_).section(u';', 0, 0));
+}
+
+// --- keys, mouse and focus
+
+bool TCustomDBCheckBoxX::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::ShortcutOverride:
+      // Esc is the box's own only while the user changed it.
+      if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && modifiedByUser_) {
+        event->accept();
+        return true;
+      }
+      break;
+    case QEvent::Shortcut:
+      // The caption's accelerator focuses and toggles at once.
+      if (isEnabled() && focusPolicy() != Qt::NoFocus) {
+        setFocus(Qt::ShortcutFocusReason);
+        if (hasFocus()) GuardedCall([this] { Toggle(); });
+      }
+      return true;
+    default: break;
+  }
+  return QAbstractButton::event(event);
+}
+
+void TCustomDBCheckBoxX::keyPressEvent(QKeyEvent* event) {
+  GuardedCall([&] {
+    switch (event->key()) {
+      case Qt::Key_Space:
+        if (!event->isAutoRepeat()) spacePressed_ = true;
+        dataLink_->Edit();
+        update();
+        event->accept();
+        return;
+      case Qt::Key_Backspace:
+        dataLink_->Edit();
+        event->accept();
+        return;
+      case Qt::Key_Escape:
+        if (!modifiedByUser_) {
+          event->ignore();
+          return;
+        }
+        dataLink_->Reset();
+        event->accept();
+        return;
+      default: QAbstractButton::keyPressEvent(event);
+    }
+  });
+}
+
+void TCustomDBCheckBoxX::keyReleaseEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+    if (spacePressed_) {
+      spacePressed_ = false;
+      GuardedCall([this] { Toggle(); });
+    }
+    event->accept();
+    return;
+  }
+  QAbstractButton::keyReleaseEvent(event);
+}
+
+void TCustomDBCheckBoxX::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  if (!hasFocus()) setFocus(Qt::MouseFocusReason);
+  // A box that could not take the focus (its write-back failed elsewhere) drops the press.
+  if (!hasFocus()) return;
+  leftDown_ = true;
+  update();
+}
+
+void TCustomDBCheckBoxX::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !leftDown_) return;
+  leftDown_ = false;
+  if (rect().contains(event->position().toPoint())) GuardedCall([this] { Toggle(); });
+  update();
+}
+
+void TCustomDBCheckBoxX::enterEvent(QEnterEvent* event) {
+  QAbstractButton::enterEvent(event);
+  mouseAboveControl_ = true;
+  update();
+}
+
+void TCustomDBCheckBoxX::leaveEvent(QEvent* event) {
+  QAbstractButton::leaveEvent(event);
+  mouseAboveControl_ = false;
+  update();
+}
+
+void TCustomDBCheckBoxX::focusInEvent(QFocusEvent* event) {
+  QAbstractButton::focusInEvent(event);
+  update();
+}
+
+void TCustomDBCheckBoxX::focusOutEvent(QFocusEvent* event) {
+  QAbstractButton::focusOutEvent(event);
+  spacePressed_ = false;
+  leftDown_ = false;
+  update();
+  const Qt::FocusReason reason = event->reason();
+  if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
+  try {
+    dataLink_->UpdateRecord();
+  } catch (...) {
+    setFocus(Qt::OtherFocusReason);
+    GuardedCall([] { throw; });
+  }
+}
+
+void TCustomDBCheckBoxX::changeEvent(QEvent* event) {
+  QAbstractButton::changeEvent(event);
+  if (event->type() == QEvent::EnabledChange || event->type() == QEvent::FontChange) update();
+}
+
+// --- painting
+
+void TCustomDBCheckBoxX::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  GuardedCall([&] {
+    const bool down = (mouseAboveControl_ && leftDown_) || spacePressed_;
+    DrawControl(painter, state_, hasFocus(), down, mouseAboveControl_);
+  });
+}
+
+void TCustomDBCheckBoxX::DrawControl(QPainter& painter, Qt::CheckState state, bool focused, bool down, bool hot) {
+  const QRect client = rect();
+  const QSize size = CheckBoxSizeX();
+  const bool boxRight = isRightToLeft() ? alignment_ == taRightJustify : alignment_ == taLeftJustify;
+  const QRect box(boxRight ? client.right() + 1 - size.width() : client.left(), client.top(), size.width(),
+                  size.height());
+  QRect caption = client;
+  if (boxRight) caption.setRight(box.left() - kCaptionGap - 1);
+  else caption.setLeft(box.right() + 1 + kCaptionGap);
+  DrawCaption(painter, caption, focused);
+  DrawCheck(painter, box, state, down, hot, focused);
+}
+
+void TCustomDBCheckBoxX::DrawCaption(QPainter& painter, const QRect& rect, bool focused) {
+  painter.setFont(font());
+  const QFontMetrics metrics(font());
+  const int flags = Qt::TextSingleLine | Qt::TextShowMnemonic;
+  QRect textRect = metrics.boundingRect(rect, flags | Qt::AlignLeft | Qt::AlignTop, text());
+  textRect.moveTop(rect.top() + (rect.height() - textRect.height()) / 2);
+  if (isRightToLeft() && alignment_ == taRightJustify) textRect.moveRight(rect.right());
+  if (isEnabled()) {
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(textRect, flags, text());
+  } else {
+    painter.setPen(ToQColor(clBtnHighlight, &palette()));
+    painter.drawText(textRect.translated(1, 1), flags, text());
+    painter.setPen(ToQColor(clGrayText, &palette()));
+    painter.drawText(textRect, flags, text());
+  }
+  if (focused) {
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect = textRect.adjusted(-1, -1, 1, 1).intersected(this->rect());
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+  }
+}
+
+void TCustomDBCheckBoxX::DrawCheck(QPainter& painter, const QRect& rect, Qt::CheckState state, bool down, bool hot,
+                                   bool focused) {
+  const int checkState = state == Qt::Checked ? 1 : state == Qt::PartiallyChecked ? 2 : 0;
+  const bool active = hot || focused || (alwaysShowBorder_ && !StyleServicesEnabledX());
+  PaintEditButtonFaceX(painter, rect, FromQColor(palette().color(QPalette::Window)), ButtonFaceKindX::CheckBox,
+                       down ? 1 : 0, flat_, active, isEnabled(), checkState);
+}
+
+}  // namespace velmora::grid
