@@ -27,7 +27,10 @@ TCustomDBComboBoxX::TCustomDBComboBoxX(QWidget* parent) : TCustomDBEditX(parent)
 }
 
 TCustomDBComboBoxX::~TCustomDBComboBoxX() {
-  if (popupListbox_) popupListbox_->removeEventFilter(this);
+  if (popupListbox_) {
+    popupListbox_->removeEventFilter(this);
+    popupListbox_->viewport()->removeEventFilter(this);
+  }
 }
 
 // --- items
@@ -295,37 +298,12 @@ void TCustomDBComboBoxX::SelectNextItem(bool up) {
 
 // --- keys, wheel, mouse
 
-void TCustomDBComboBoxX::ListKey(int key, Qt::KeyboardModifiers) {
-  TPopupListboxX* list = PopupListbox();
-  const int count = list->Count();
-  int index = list->ItemIndex();
-  const int page = std::max(list->RowCount() - 1, 1);
-  switch (key) {
-    case Qt::Key_Up: index = std::max(index - 1, 0); break;
-    case Qt::Key_Down: index = std::min(index + 1, count - 1); break;
-    case Qt::Key_PageUp: index = std::max(index - page, 0); break;
-    case Qt::Key_PageDown: index = std::min(index + page, count - 1); break;
-    case Qt::Key_Home: index = 0; break;
-    case Qt::Key_End: index = count - 1; break;
-    default: return;
-  }
-  list->SetItemIndex(index);
-  list->scrollTo(list->model()->index(std::max(index, 0), 0));
-}
-
 void TCustomDBComboBoxX::KeyDown(int& key, Qt::KeyboardModifiers shift) {
   completing_ = false;
   TCustomDBEditX::KeyDown(key, shift);
   if (key == 0) return;
-  const bool ctrl = shift & Qt::ControlModifier;
   if (listDropped_) {
-    const bool listKey = key == Qt::Key_PageUp || key == Qt::Key_PageDown ||
-                         ((key == Qt::Key_Up || key == Qt::Key_Down) && !(shift & Qt::AltModifier)) ||
-                         ((key == Qt::Key_Home || key == Qt::Key_End) && ctrl);
-    if (listKey) {
-      ListKey(key, shift);
-      key = 0;
-    }
+    if (PopupListbox()->NavigateByKey(key, shift)) key = 0;
     return;
   }
   if ((key == Qt::Key_Up || key == Qt::Key_Down) && (!WordWrap() || SelLength() == EditText().size()) &&

@@ -110,7 +110,6 @@ class TCustomDBComboBoxX : public TCustomDBEditX {
   void SyncItemIndex();
   void SelectInList();
   void Complete();
-  void ListKey(int key, Qt::KeyboardModifiers shift);
 
   TDropDownBoxX dropDownBox_;
   int itemIndex_ = -1;

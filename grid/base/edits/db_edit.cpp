@@ -8,6 +8,7 @@
 #include "grid/base/tools/graphics.h"
 #include "grid/base/tools/scoped_flag.h"
 #include "grid/base/tools/image_list.h"
+#include "grid/base/tools/mru_listbox.h"
 
 #include "data/data_source.h"
 #include "data/dataset.h"
@@ -224,6 +225,9 @@ TCustomDBEditX::TCustomDBEditX(QWidget* parent)
   buttonsPanel_ = new QWidget(this);
   buttonsPanel_->setObjectName(QStringLiteral("ButtonsPanel"));
   buttonsPanel_->hide();
+  mruList_.OnDropDown = [this](TMRUListX*) { MRUDropDown(); };
+  mruList_.OnCloseUp = [this](TMRUListX*, bool accept) { MRUCloseUp(accept); };
+  ConnectBody();
   UpdateEditReadOnly();
   UpdateImageIndex();
   UpdateFixedHeight();
@@ -237,6 +241,12 @@ TCustomDBEditX::~TCustomDBEditX() {
   dataLink_->OnEditingChange = nullptr;
   dataLink_->OnUpdateData = nullptr;
   dataLink_->OnActiveChange = nullptr;
+  mruList_.OnDropDown = nullptr;
+  mruList_.OnCloseUp = nullptr;
+  if (mruListbox_) {
+    mruListbox_->removeEventFilter(this);
+    mruListbox_->viewport()->removeEventFilter(this);
+  }
   for (QPointer<QWidget>& form : ownedForms_) delete form.data();
 }
 
@@ -627,6 +637,7 @@ void TCustomDBEditX::UpdateBorderState() {
 
 void TCustomDBEditX::RecreateWnd() {
   TCustomMaskEditX::RecreateWnd();
+  ConnectBody();
   if (QLineEdit* line = LineBody()) line->setEchoMode(passwordChar_.isNull() ? QLineEdit::Normal : QLineEdit::Password);
   TCustomMaskEditX::SetAlignment(NativeAlignment());
   UpdateFixedHeight();
@@ -698,6 +709,17 @@ bool TCustomDBEditX::event(QEvent* event) {
 }
 
 bool TCustomDBEditX::eventFilter(QObject* watched, QEvent* event) {
+  if (mruListbox_ && (watched == mruListbox_ || watched == mruListbox_->viewport()) && mruList_.DroppedDown) {
+    if (event->type() == QEvent::Hide && watched == mruListbox_) {
+      // Closed from outside: a press elsewhere.
+      GuardedCall([this] { mruList_.CloseUp(false); });
+    } else if (event->type() == QEvent::MouseButtonRelease && watched == mruListbox_->viewport() &&
+               static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+      const bool inside = mruListbox_->viewport()->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint());
+      GuardedCall([&] { mruList_.CloseUp(inside); });
+      return true;
+    }
+  }
   if (event->type() == QEvent::MouseButtonRelease) {
     for (const ButtonEntry& entry : buttonControls_) {
       if (entry.control != watched) continue;
@@ -741,7 +763,13 @@ bool TCustomDBEditX::BodyEvent(QEvent* event) {
       if (TToolTipsWindow* tip = ToolTipWindow()) tip->hide();
       return false;
     case QEvent::Paint: return PaintBody(static_cast<QPaintEvent*>(event));
-    case QEvent::Wheel: return WheelTurned(static_cast<QWheelEvent*>(event));
+    case QEvent::Wheel:
+      // The open recent-values list scrolls first.
+      if (mruList_.DroppedDown && mruListbox_) {
+        QApplication::sendEvent(mruListbox_, event);
+        return true;
+      }
+      return WheelTurned(static_cast<QWheelEvent*>(event));
     case QEvent::ToolTip: return ShowToolTip(static_cast<QHelpEvent*>(event));
     default: return BodyWindowEvent(event);
   }
@@ -798,6 +826,7 @@ bool TCustomDBEditX::HandleKeyPress(QKeyEvent* event) {
 }
 
 void TCustomDBEditX::KeyDown(int& key, Qt::KeyboardModifiers shift) {
+  if (MRUListKey(key, shift)) return;
   if (holderIntf_) {
     holderIntf_->InplaceEditKeyDown(this, key, shift);
     if (key == 0) return;
@@ -859,6 +888,7 @@ void TCustomDBEditX::KeyUp(int& key, Qt::KeyboardModifiers shift) {
 }
 
 bool TCustomDBEditX::WantSpecialKey(int key) {
+  if (mruList_.DroppedDown && mruListbox_ && mruListbox_->ItemIndex() >= 0) return true;
   if (key == Qt::Key_Escape) return Modified() || WantReturns;
   return WantReturns || holderIntf_ != nullptr;
 }
@@ -870,6 +900,7 @@ bool TCustomDBEditX::Paste() { return false; }
 void TCustomDBEditX::DoExit() {
   // Focus that goes to a popup or another window comes back here: no exit.
   if (lastFocusOutReason_ == Qt::ActiveWindowFocusReason || lastFocusOutReason_ == Qt::PopupFocusReason) return;
+  if (mruList_.DroppedDown) mruList_.CloseUp(false);
   try {
     TCustomMaskEditX::DoExit();
     if (OnExit) OnExit(this);

@@ -35,6 +35,7 @@ class TCustomDBEditX;
 class TDropDownFormSysParamsX;
 class TEditButtonControlX;
 class TImageListX;
+class TMRUListboxX;
 
 // The picture at the left of the text.
 class TEditImageX {
@@ -165,6 +166,13 @@ class TCustomDBEditX : public TCustomMaskEditX, public IComboEditX, public IInpl
   void SetImages(TImageListX* images);
   TControlEmptyDataInfoX& EmptyDataInfo() { return emptyDataInfo_; }
   TMRUListX& MRUList() { return mruList_; }
+  void SetMRUList(const TMRUListX& source) { mruList_.Assign(source); }
+  // The recent-values list window, made on first use.
+  TMRUListboxX* MRUListbox();
+  // Opens the recent-values list for the typed text, or closes it for an empty one.
+  virtual void UpdateMRUListVisibility();
+  // The open list's rows and width, kept in MRUList for the next opening.
+  virtual void StoreMRUListSize();
   TDynVarsX& DynProps() { return dynProps_; }
 
   // --- geometry
@@ -261,6 +269,7 @@ class TCustomDBEditX : public TCustomMaskEditX, public IComboEditX, public IInpl
   virtual void ShowButtonDropDownForm(TEditButtonX* button, TEditButtonControlX* control,
                                       bool& handled);
   void SetDroppedDown(bool value) { droppedDown_ = value; }
+  virtual TMRUListboxX* CreateMRUListbox();
   // Replaces the main button settings (descendants with another button class).
   void ReplaceEditButton(std::unique_ptr<TEditButtonX> button);
 
@@ -321,6 +330,11 @@ class TCustomDBEditX : public TCustomMaskEditX, public IComboEditX, public IInpl
   void CloseDropDownFormCallback(TEditButtonX* button, QWidget* form, bool accept,
                                  TDynVarsX* dynParams, TDropDownFormSysParamsX* sysParams);
   int TextLeftMargin() const;
+  void MRUDropDown();
+  void MRUCloseUp(bool accept);
+  // Keys and the wheel that belong to the open recent-values list; true when taken.
+  bool MRUListKey(int& key, Qt::KeyboardModifiers shift);
+  void ConnectBody();
   int TextTopFor(const QFontMetrics& metrics) const;
 
   std::unique_ptr<TFieldDataLinkX> dataLink_;
@@ -335,6 +349,7 @@ class TCustomDBEditX : public TCustomMaskEditX, public IComboEditX, public IInpl
   bool flat_ = false;
   bool highlightRequired_ = false;
   TMRUListX mruList_;
+  TMRUListboxX* mruListbox_ = nullptr;
   bool readOnly_ = false;
   bool showHint_ = false;
   bool controlShowHint_ = false;

@@ -174,6 +174,8 @@ void TCustomDBEditX::DropDownOnButtonDown(bool) {
 }
 
 void TCustomDBEditX::DropDown() {
+  // Another drop-down of the edit ends the recent-values list.
+  if (mruList_.DroppedDown) mruList_.CloseUp(false);
   if (TEditButtonControlX* control = ButtonControl(0)) control->SetAlwaysDown(true);
 }
 

@@ -344,6 +344,26 @@ void TPopupListboxX::KeyPress(QChar key) {
   SelectString(searchText_);
 }
 
+bool TPopupListboxX::NavigateByKey(int key, Qt::KeyboardModifiers shift) {
+  const bool ctrl = shift & Qt::ControlModifier;
+  const bool alt = shift & Qt::AltModifier;
+  const int last = Count() - 1;
+  const int page = std::max(RowCount() - 1, 1);
+  int index = ItemIndex();
+  switch (key) {
+    case Qt::Key_Up: if (alt) return false; index = std::max(index - 1, 0); break;
+    case Qt::Key_Down: if (alt) return false; index = std::min(index + 1, last); break;
+    case Qt::Key_PageUp: index = std::max(index - page, 0); break;
+    case Qt::Key_PageDown: index = std::min(index + page, last); break;
+    case Qt::Key_Home: if (!ctrl) return false; index = 0; break;
+    case Qt::Key_End: if (!ctrl) return false; index = last; break;
+    default: return false;
+  }
+  SetItemIndex(index);
+  if (index >= 0) scrollTo(model_->index(index));
+  return true;
+}
+
 void TPopupListboxX::keyPressEvent(QKeyEvent* event) {
   GuardedCall([&] {
     if (owner_ && owner_->isVisible()) {

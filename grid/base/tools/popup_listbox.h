@@ -101,6 +101,9 @@ class TPopupListboxX : public QListView {
   const QString& SearchText() const { return searchText_; }
   // The list's own character handling (the owner forwards typed characters here).
   void KeyPress(QChar key);
+  // The keys an owner hands to its open list: Up and Down (without Alt), Page Up and Page
+  // Down, Ctrl+Home and Ctrl+End move the selection. False for any other key.
+  bool NavigateByKey(int key, Qt::KeyboardModifiers shift);
 
   virtual void DefaultDrawItem(int index, QPainter& painter, const QRect& rect, bool selected);
   virtual void DrawItem(int index, QPainter& painter, const QRect& rect, bool selected, bool focused);

@@ -194,16 +194,7 @@ TEST_F(ComboWindow, WidestItemWidthAndAGripResizeKeptForTheNextOpening) {
   // Drag the grip two rows up and narrower.
   TSizeGripX* grip = list->SizeGrip();
   ASSERT_TRUE(grip->isVisible());
-  const QPoint start = grip->rect().center();
-  const QPoint globalStart = grip->mapToGlobal(start);
-  const QPoint delta(-40, -2 * list->ItemHeight());
-  QMouseEvent press(QEvent::MouseButtonPress, start, globalStart, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(grip, &press);
-  QMouseEvent move(QEvent::MouseMove, start + delta, globalStart + delta, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(grip, &move);
-  QMouseEvent release(QEvent::MouseButtonRelease, start + delta, globalStart + delta, Qt::LeftButton, Qt::NoButton,
-                      Qt::NoModifier);
-  QApplication::sendEvent(grip, &release);
+  DragGrip(grip, QPoint(-40, -2 * list->ItemHeight()));
   const int resizedWidth = list->width();
   EXPECT_EQ(list->RowCount(), 2);
   QTest::keyClick(list, Qt::Key_Escape);

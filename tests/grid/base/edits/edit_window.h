@@ -5,14 +5,29 @@
 #include "grid/base/edits/db_edit.h"
 #include "grid/base/tools/edit_button_control.h"
 #include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/size_grip.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace velmora::grid {
+
+// Drags a drop-down's size grip by delta with the left button held, as the user does.
+inline void DragGrip(TSizeGripX* grip, const QPoint& delta) {
+  const QPoint start = grip->rect().center();
+  const QPoint globalStart = grip->mapToGlobal(start);
+  QMouseEvent press(QEvent::MouseButtonPress, start, globalStart, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(grip, &press);
+  QMouseEvent move(QEvent::MouseMove, start + delta, globalStart + delta, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(grip, &move);
+  QMouseEvent release(QEvent::MouseButtonRelease, start + delta, globalStart + delta, Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(grip, &release);
+}
 
 template <class Edit>
 class EditWindow : public ::testing::Test {

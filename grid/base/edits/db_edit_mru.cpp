@@ -1,0 +1,131 @@
+// The edit's recent-values list: opening and closing it while the user types, filling and
+// placing it, the keys and the wheel it takes while open, and a chosen entry becoming the text.
+#include "grid/base/edits/db_edit.h"
+
+#include "grid/base/tools/drop_down_placement.h"
+#include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/mru_listbox.h"
+#include "grid/base/tools/size_grip.h"
+
+#include <QLineEdit>
+
+#include <algorithm>
+
+namespace velmora::grid {
+
+TMRUListboxX* TCustomDBEditX::CreateMRUListbox() {
+  auto* list = new TMRUListboxX(this);
+  list->setParent(this, list->windowFlags());
+  list->hide();
+  return list;
+}
+
+TMRUListboxX* TCustomDBEditX::MRUListbox() {
+  if (!mruListbox_) {
+    mruListbox_ = CreateMRUListbox();
+    mruListbox_->installEventFilter(this);
+    mruListbox_->viewport()->installEventFilter(this);
+  }
+  return mruListbox_;
+}
+
+void TCustomDBEditX::ConnectBody() {
+  // Only what the user types opens the list; the edit's own text changes do not.
+  if (QLineEdit* line = LineBody())
+    connect(line, &QLineEdit::textEdited, this, [this] { GuardedCall([this] { UpdateMRUListVisibility(); }); });
+}
+
+void TCustomDBEditX::UpdateMRUListVisibility() {
+  const QString empty = IsMasked() ? FormatMaskText(EditMask(), QString()) : QString();
+  const QString text = Text();
+  if (mruList_.DroppedDown && text == empty) {
+    mruList_.CloseUp(false);
+    return;
+  }
+  if (mruList_.Active() && isVisible() && !droppedDown_ && text != empty && Body()->hasFocus()) mruList_.DropDown();
+}
+
+void TCustomDBEditX::MRUDropDown() {
+  TMRUListboxX* list = MRUListbox();
+  QStringList entries;
+  if (!mruList_.FilterItemsTo(entries, Text())) {
+    mruList_.CloseUp(false);
+    return;
+  }
+  const int rows = std::min(int(entries.size()), mruList_.Rows());
+  // The native edit's text area, in screen coordinates.
+  const QRect area = GetEditRect();
+  const QRect screenArea(Body()->mapToGlobal(area.topLeft()), area.size());
+  auto place = [&] {
+    list->resize(mruList_.DropDownWidth > 0 ? mruList_.DropDownWidth : screenArea.width(),
+                 std::max(rows, 1) * list->ItemHeight() + list->GetBorderHeight());
+    list->move(PlaceDropDownWindowX(screenArea, list, 0));
+  };
+  if (mruList_.DroppedDown) {
+    list->SetItems(entries);
+    if (entries.isEmpty()) {
+      mruList_.CloseUp(false);
+      return;
+    }
+    const bool resized = list->SizeChanged();
+    place();
+    list->SetSizeChanged(resized);
+    list->UpdateScrollBar();
+    return;
+  }
+  if (entries.isEmpty()) return;
+  QPalette p = list->palette();
+  p.setColor(QPalette::Base, palette().color(QPalette::Base));
+  list->setPalette(p);
+  list->setFont(font());
+  list->SetItemHeight(QFontMetrics(font()).height());
+  list->SetItems(entries);
+  list->SetItemIndex(-1);
+  place();
+  list->SizeGrip()->show();
+  list->show();
+  list->UpdateScrollBar();
+  mruList_.DroppedDown = true;
+  list->SetSizeChanged(false);
+  list->SizeGrip()->OnParentResized = [this](TSizeGripX*) { StoreMRUListSize(); };
+}
+
+void TCustomDBEditX::StoreMRUListSize() {
+  if (!mruList_.DroppedDown || !mruListbox_) return;
+  mruList_.SetRows(mruListbox_->RowCount());
+  mruList_.DropDownWidth = mruListbox_->width();
+}
+
+void TCustomDBEditX::MRUCloseUp(bool accept) {
+  if (!mruList_.DroppedDown) return;
+  mruList_.DroppedDown = false;
+  TMRUListboxX* list = mruListbox_;
+  list->SizeGrip()->OnParentResized = nullptr;
+  list->hide();
+  if (accept && !readOnly_ && dataLink_->Edit()) {
+    const int index = list->ItemIndex();
+    if (index >= 0) {
+      InternalSetText(list->ItemText(index));
+      if (Body()->hasFocus()) SelectAll();
+    }
+  }
+}
+
+bool TCustomDBEditX::MRUListKey(int& key, Qt::KeyboardModifiers shift) {
+  if (!mruList_.DroppedDown || !mruListbox_) {
+    if (key == Qt::Key_Backspace && Text().isEmpty() && mruList_.Active() && isVisible() && !droppedDown_)
+      mruList_.DropDown();
+    return false;
+  }
+  if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+    mruList_.CloseUp(key != Qt::Key_Escape);
+    key = 0;
+    return true;
+  }
+  if (!mruListbox_->NavigateByKey(key, shift)) return false;
+  mruListbox_->UpdateScrollBar();
+  key = 0;
+  return true;
+}
+
+}  // namespace velmora::grid

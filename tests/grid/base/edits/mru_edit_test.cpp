@@ -1,0 +1,126 @@
+// The edits' recent-values list worked with typed keys, Enter, Esc, the list's own keys,
+// clicks and a grip drag: what is remembered on write-back, when the list opens and closes,
+// and what a chosen entry does to the text.
+#include "grid/base/edits/db_edit.h"
+#include "grid/base/tools/mru_listbox.h"
+#include "grid/base/tools/size_grip.h"
+
+#include "tests/grid/base/edits/edit_window.h"
+
+#include <QMouseEvent>
+
+using namespace velmora::grid;
+
+namespace {
+
+class MruEdit : public EditWindow<TCustomDBEditX> {
+ protected:
+  MruEdit() {
+    edit_->MRUList().SetItems({QStringLiteral("apple"), QStringLiteral("apricot"), QStringLiteral("banana"),
+                               QStringLiteral("Apex")});
+    edit_->MRUList().SetActive(true);
+  }
+  bool Open() { return edit_->MRUList().DroppedDown && edit_->MRUListbox()->isVisible(); }
+  QStringList Shown() {
+    QStringList texts;
+    for (int i = 0; i < edit_->MRUListbox()->Count(); ++i) texts << edit_->MRUListbox()->ItemText(i);
+    return texts;
+  }
+};
+
+TEST_F(MruEdit, InactiveListNeitherRemembersNorOpens) {
+  edit_->MRUList().SetActive(false);
+  QTest::keyClicks(edit_->Body(), QStringLiteral("ap"));
+  EXPECT_FALSE(edit_->MRUList().DroppedDown);
+  other_->setFocus();
+  EXPECT_EQ(edit_->MRUList().Items().size(), 4);
+  // Active, a written-back text is remembered at the end; blanks are not.
+  edit_->MRUList().SetActive(true);
+  edit_->SetText(QStringLiteral("cherry"));
+  edit_->SetText(QStringLiteral("  "));
+  EXPECT_EQ(edit_->MRUList().Items().last(), QStringLiteral("cherry"));
+  EXPECT_EQ(edit_->MRUList().Items().size(), 5);
+}
+
+TEST_F(MruEdit, TypingOpensWithTheMatchesAndEmptyingCloses) {
+  QTest::keyClick(edit_->Body(), Qt::Key_A);
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(Shown(), (QStringList{QStringLiteral("apple"), QStringLiteral("apricot"), QStringLiteral("Apex")}));
+  EXPECT_EQ(edit_->MRUListbox()->ItemIndex(), -1);
+  EXPECT_EQ(edit_->MRUListbox()->y(), edit_->Body()->mapToGlobal(edit_->GetEditRect().bottomLeft()).y() + 1);
+  // Typing refilters the open list; its focus stays in the edit.
+  QTest::keyClick(edit_->Body(), Qt::Key_P);
+  QTest::keyClick(edit_->Body(), Qt::Key_R);
+  EXPECT_EQ(Shown(), QStringList{QStringLiteral("apricot")});
+  EXPECT_TRUE(edit_->Body()->hasFocus());
+  // No entry left: closed.
+  QTest::keyClick(edit_->Body(), Qt::Key_X);
+  EXPECT_FALSE(Open());
+  QTest::keyClick(edit_->Body(), Qt::Key_Backspace);
+  EXPECT_TRUE(Open());
+  edit_->SelectAll();
+  QTest::keyClick(edit_->Body(), Qt::Key_Delete);
+  EXPECT_FALSE(Open());
+  // Backspace on the empty text offers every entry.
+  QTest::keyClick(edit_->Body(), Qt::Key_Backspace);
+  EXPECT_TRUE(Open());
+  EXPECT_EQ(edit_->MRUListbox()->Count(), 4);
+  // A press outside closes it; so does leaving the edit.
+  QTest::mousePress(edit_->MRUListbox(), Qt::LeftButton, Qt::NoModifier, QPoint(-20, -20));
+  EXPECT_FALSE(Open());
+  QTest::keyClick(edit_->Body(), Qt::Key_B);
+  EXPECT_TRUE(Open());
+  other_->setFocus();
+  EXPECT_FALSE(edit_->MRUList().DroppedDown);
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+TEST_F(MruEdit, EnterTakesTheSelectedEntryEscKeepsTheText) {
+  QTest::keyClicks(edit_->Body(), QStringLiteral("ap"));
+  ASSERT_TRUE(Open());
+  TMRUListboxX* list = edit_->MRUListbox();
+  QTest::keyClick(list, Qt::Key_Down);
+  QTest::keyClick(list, Qt::Key_Down);
+  EXPECT_EQ(list->ItemIndex(), 1);
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_FALSE(Open());
+  EXPECT_EQ(edit_->Text(), QStringLiteral("apricot"));
+  EXPECT_EQ(edit_->SelLength(), 7);
+  // Esc closes and keeps what was typed. Emptying the text opens nothing; Backspace on the
+  // empty text offers the whole list.
+  QTest::keyClick(edit_->Body(), Qt::Key_Backspace);
+  EXPECT_FALSE(Open());
+  QTest::keyClick(edit_->Body(), Qt::Key_Backspace);
+  ASSERT_TRUE(Open());
+  QTest::keyClick(list, Qt::Key_Down);
+  QTest::keyClick(list, Qt::Key_Escape);
+  EXPECT_FALSE(Open());
+  EXPECT_EQ(edit_->Text(), QString());
+  // A click on an entry takes it.
+  QTest::keyClick(edit_->Body(), Qt::Key_B);
+  const QPoint first = list->visualRect(list->model()->index(0, 0)).center();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, first);
+  EXPECT_EQ(edit_->Text(), QStringLiteral("banana"));
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+TEST_F(MruEdit, GripResizeIsKeptForTheNextOpening) {
+  QTest::keyClick(edit_->Body(), Qt::Key_A);
+  ASSERT_TRUE(Open());
+  TMRUListboxX* list = edit_->MRUListbox();
+  EXPECT_EQ(list->RowCount(), 3);
+  TSizeGripX* grip = list->SizeGrip();
+  ASSERT_TRUE(grip->isVisible());
+  DragGrip(grip, QPoint(30, -list->ItemHeight()));
+  EXPECT_EQ(edit_->MRUList().Rows(), 2);
+  EXPECT_EQ(edit_->MRUList().DropDownWidth, list->width());
+  const int width = list->width();
+  QTest::keyClick(list, Qt::Key_Escape);
+  edit_->SelectAll();
+  QTest::keyClick(edit_->Body(), Qt::Key_A);
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(list->RowCount(), 2);
+  EXPECT_EQ(list->width(), width);
+}
+
+}  // namespace
