@@ -53,9 +53,10 @@ void TCustomDBEditX::MRUDropDown() {
     return;
   }
   const int rows = std::min(int(entries.size()), mruList_.Rows());
-  // The native edit's text area, in screen coordinates.
+  // As wide as the text area and under it; below the edit's frame, so that the frame shows.
   const QRect area = GetEditRect();
-  const QRect screenArea(Body()->mapToGlobal(area.topLeft()), area.size());
+  const QPoint topLeft = Body()->mapToGlobal(area.topLeft());
+  const QRect screenArea(topLeft, QSize(area.width(), mapToGlobal(QPoint(0, height())).y() - topLeft.y()));
   auto place = [&] {
     list->resize(mruList_.DropDownWidth > 0 ? mruList_.DropDownWidth : screenArea.width(),
                  std::max(rows, 1) * list->ItemHeight() + list->GetBorderHeight());

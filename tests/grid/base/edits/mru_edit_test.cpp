@@ -47,7 +47,9 @@ TEST_F(MruEdit, TypingOpensWithTheMatchesAndEmptyingCloses) {
   ASSERT_TRUE(Open());
   EXPECT_EQ(Shown(), (QStringList{QStringLiteral("apple"), QStringLiteral("apricot"), QStringLiteral("Apex")}));
   EXPECT_EQ(edit_->MRUListbox()->ItemIndex(), -1);
-  EXPECT_EQ(edit_->MRUListbox()->y(), edit_->Body()->mapToGlobal(edit_->GetEditRect().bottomLeft()).y() + 1);
+  EXPECT_EQ(edit_->MRUListbox()->y(), edit_->mapToGlobal(QPoint(0, edit_->height())).y());
+  EXPECT_EQ(edit_->MRUListbox()->x(), edit_->Body()->mapToGlobal(edit_->GetEditRect().topLeft()).x());
+  EXPECT_EQ(edit_->MRUListbox()->width(), edit_->GetEditRect().width());
   // Typing refilters the open list; its focus stays in the edit.
   QTest::keyClick(edit_->Body(), Qt::Key_P);
   QTest::keyClick(edit_->Body(), Qt::Key_R);
