@@ -27,10 +27,7 @@ TCustomDBComboBoxX::TCustomDBComboBoxX(QWidget* parent) : TCustomDBEditX(parent)
 }
 
 TCustomDBComboBoxX::~TCustomDBComboBoxX() {
-  if (popupListbox_) {
-    popupListbox_->removeEventFilter(this);
-    popupListbox_->viewport()->removeEventFilter(this);
-  }
+  if (popupListbox_) popupListbox_->removeEventFilter(this);
 }
 
 // --- items
@@ -410,7 +407,10 @@ TPopupListboxX* TCustomDBComboBoxX::PopupListbox() {
     popupListbox_->setParent(this, popupListbox_->windowFlags());
     popupListbox_->hide();
     popupListbox_->installEventFilter(this);
-    popupListbox_->viewport()->installEventFilter(this);
+    popupListbox_->OnMouseUp = [this](TPopupListboxX* list, Qt::MouseButton button, const QPoint& pos) {
+      if (listDropped_ && button == Qt::LeftButton && list->CloseOnRelease())
+        CloseUp(list->viewport()->rect().contains(pos));
+    };
     popupListbox_->OnGetImageIndex = [this](QObject*, int index, int& imageIndex) {
       if (OnGetItemImageIndex) OnGetItemImageIndex(this, index, imageIndex);
     };
@@ -483,15 +483,10 @@ void TCustomDBComboBoxX::CloseUp(bool accept) {
 }
 
 bool TCustomDBComboBoxX::eventFilter(QObject* watched, QEvent* event) {
-  if (popupListbox_ && (watched == popupListbox_ || watched == popupListbox_->viewport())) {
+  if (popupListbox_ && watched == popupListbox_) {
     if (event->type() == QEvent::Hide && watched == popupListbox_ && listDropped_) {
       // Closed from outside: a press elsewhere.
       GuardedCall([this] { CloseUp(false); });
-    } else if (event->type() == QEvent::MouseButtonRelease && watched == popupListbox_->viewport() && listDropped_ &&
-               static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && popupListbox_->CloseOnRelease()) {
-      const bool inside = popupListbox_->viewport()->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint());
-      GuardedCall([&] { CloseUp(inside); });
-      return true;
     }
   }
   return TCustomDBEditX::eventFilter(watched, event);

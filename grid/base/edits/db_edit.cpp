@@ -243,10 +243,7 @@ TCustomDBEditX::~TCustomDBEditX() {
   dataLink_->OnActiveChange = nullptr;
   mruList_.OnDropDown = nullptr;
   mruList_.OnCloseUp = nullptr;
-  if (mruListbox_) {
-    mruListbox_->removeEventFilter(this);
-    mruListbox_->viewport()->removeEventFilter(this);
-  }
+  if (mruListbox_) mruListbox_->removeEventFilter(this);
   for (QPointer<QWidget>& form : ownedForms_) delete form.data();
 }
 
@@ -709,17 +706,9 @@ bool TCustomDBEditX::event(QEvent* event) {
 }
 
 bool TCustomDBEditX::eventFilter(QObject* watched, QEvent* event) {
-  if (mruListbox_ && (watched == mruListbox_ || watched == mruListbox_->viewport()) && mruList_.DroppedDown) {
-    if (event->type() == QEvent::Hide && watched == mruListbox_) {
-      // Closed from outside: a press elsewhere.
-      GuardedCall([this] { mruList_.CloseUp(false); });
-    } else if (event->type() == QEvent::MouseButtonRelease && watched == mruListbox_->viewport() &&
-               static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-      const bool inside = mruListbox_->viewport()->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint());
-      GuardedCall([&] { mruList_.CloseUp(inside); });
-      return true;
-    }
-  }
+  // Closed from outside: a press elsewhere.
+  if (mruListbox_ && watched == mruListbox_ && mruList_.DroppedDown && event->type() == QEvent::Hide)
+    GuardedCall([this] { mruList_.CloseUp(false); });
   if (event->type() == QEvent::MouseButtonRelease) {
     for (const ButtonEntry& entry : buttonControls_) {
       if (entry.control != watched) continue;

@@ -24,7 +24,9 @@ TMRUListboxX* TCustomDBEditX::MRUListbox() {
   if (!mruListbox_) {
     mruListbox_ = CreateMRUListbox();
     mruListbox_->installEventFilter(this);
-    mruListbox_->viewport()->installEventFilter(this);
+    mruListbox_->OnMouseUp = [this](TPopupListboxX* list, Qt::MouseButton button, const QPoint& pos) {
+      if (mruList_.DroppedDown && button == Qt::LeftButton) mruList_.CloseUp(list->viewport()->rect().contains(pos));
+    };
   }
   return mruListbox_;
 }

@@ -435,6 +435,7 @@ void TPopupListboxX::mouseReleaseEvent(QMouseEvent* event) {
       object->MouseUp(this, index, p, event->button(), event->modifiers(), closeOnRelease_);
     }
     QListView::mouseReleaseEvent(event);
+    if (OnMouseUp) OnMouseUp(this, event->button(), p);
   });
 }
 

@@ -63,6 +63,9 @@ class TPopupListboxX : public QListView {
   bool UseItemObjects() const { return useItemObjects_; }
   void SetImages(TImageListX* images);
   TImageListX* Images() const { return images_; }
+  // After the list handled a button release (point in the rows' coordinates); owners close
+  // the list here when CloseOnRelease is set.
+  std::function<void(TPopupListboxX* sender, Qt::MouseButton button, const QPoint& pos)> OnMouseUp;
   // Called with the list's owner; may change the picture index of a row.
   std::function<void(QObject* sender, int itemIndex, int& imageIndex)> OnGetImageIndex;
 

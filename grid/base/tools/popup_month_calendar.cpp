@@ -6,6 +6,7 @@
 #include "grid/base/tools/scoped_flag.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTableView>
 #include <QWheelEvent>
@@ -42,6 +43,16 @@ void TPopupMonthCalendarX::Close(bool accept) {
 }
 
 bool TPopupMonthCalendarX::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress) pressSeen_ = true;
+  if (event->type() == QEvent::MouseMove && !pressSeen_ && watched->isWidgetType()) {
+    auto* move = static_cast<QMouseEvent*>(event);
+    if (move->buttons() & Qt::LeftButton) {
+      pressSeen_ = true;
+      QMouseEvent press(QEvent::MouseButtonPress, move->position(), move->globalPosition(), Qt::LeftButton,
+                        Qt::LeftButton, move->modifiers());
+      QCoreApplication::sendEvent(watched, &press);
+    }
+  }
   if (event->type() == QEvent::Wheel) {
     const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
     if (delta != 0) SetDate(selectedDate().addDays(delta < 0 ? 1 : -1));
@@ -73,6 +84,11 @@ void TPopupMonthCalendarX::mousePressEvent(QMouseEvent* event) {
     return;
   }
   QCalendarWidget::mousePressEvent(event);
+}
+
+void TPopupMonthCalendarX::showEvent(QShowEvent* event) {
+  QCalendarWidget::showEvent(event);
+  pressSeen_ = false;
 }
 
 void TPopupMonthCalendarX::hideEvent(QHideEvent* event) {

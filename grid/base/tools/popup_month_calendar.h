@@ -30,6 +30,7 @@ class TPopupMonthCalendarX : public QCalendarWidget {
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
@@ -39,6 +40,9 @@ class TPopupMonthCalendarX : public QCalendarWidget {
   // The posted close after the focus went elsewhere.
   PostedMessageX closeRequest_{pmRecreateOrCloseX};
   bool closing_ = false;
+  // A press reached the days since the calendar opened; without one, a drag that comes in
+  // from the owner's button is handed over as a press.
+  bool pressSeen_ = false;
 };
 
 }  // namespace velmora::grid

@@ -12,6 +12,7 @@
 #include "tests/grid/base/edits/edit_window.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
@@ -178,6 +179,28 @@ TEST_F(ComboWindow, ListLimitedComboOpensOnAPressIntoTheText) {
   ASSERT_TRUE(combo_->ListDropped());
   EXPECT_EQ(combo_->PopupListbox()->ItemIndex(), 0);
   ClickItem(1);
+  EXPECT_EQ(combo_->Value(), Variant("0"));
+}
+
+TEST_F(ComboWindow, ADragFromTheButtonIntoTheListChoosesTheItemAndPasteSearches) {
+  combo_->SetItems({QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Never")});
+  combo_->SetKeyItems({QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("-1")});
+  TEditButtonControlX* button = combo_->ButtonControl(0);
+  QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+  ASSERT_TRUE(combo_->ListDropped());
+  TPopupListboxX* list = combo_->PopupListbox();
+  const QPoint item = list->visualRect(list->model()->index(2, 0)).center();
+  QMouseEvent move(QEvent::MouseMove, item, list->viewport()->mapToGlobal(item), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(list->viewport(), &move);
+  QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, item);
+  EXPECT_FALSE(combo_->ListDropped());
+  EXPECT_EQ(combo_->Value(), Variant("-1"));
+  // Pasting into a list-limited combo searches the list with the pasted text.
+  QApplication::clipboard()->setText(QStringLiteral("no"));
+  combo_->SetCursorPosition(0);
+  QTest::keyClick(combo_->Body(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(combo_->Text(), QStringLiteral("No"));
   EXPECT_EQ(combo_->Value(), Variant("0"));
 }
 

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -268,6 +269,32 @@ TEST_F(DateEditWindow, CalendarClosesWithoutAcceptingOnEscAnOutsidePressOrAFocus
   EXPECT_FALSE(edit_->CalendarDropped());
   EXPECT_EQ(closes, 3);
   EXPECT_EQ(Shown(edit_->Value()), QStringLiteral("2026-03-04"));
+}
+
+TEST_F(DateEditWindow, ADragFromTheButtonIntoTheCalendarChoosesTheDay) {
+  edit_->SetValue(At(2026, 3, 4));
+  TEditButtonControlX* button = edit_->ButtonControl(0);
+  QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+  ASSERT_TRUE(edit_->CalendarDropped());
+  const QPoint day = DayCell(20);
+  QMouseEvent move(QEvent::MouseMove, day, DayView()->mapToGlobal(day), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(DayView(), &move);
+  QTest::mouseRelease(DayView(), Qt::LeftButton, Qt::NoModifier, day);
+  EXPECT_FALSE(edit_->CalendarDropped());
+  EXPECT_EQ(Shown(edit_->Value()), QStringLiteral("2026-03-20"));
+}
+
+TEST_F(DateEditWindow, UpDownButtonStepsTheElementUnderTheCaret) {
+  edit_->EditButton().SetStyle(ebsUpDownX);
+  edit_->SetValue(At(2026, 3, 4));
+  edit_->SetCursorPosition(6);
+  TEditButtonControlX* button = edit_->ButtonControl(0);
+  QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(button->width() / 2, 2));
+  EXPECT_EQ(edit_->Text(), QStringLiteral("2026-04-04"));
+  QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(button->width() / 2, button->height() - 3));
+  QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(button->width() / 2, button->height() - 3));
+  EXPECT_EQ(edit_->Text(), QStringLiteral("2026-02-04"));
+  EXPECT_FALSE(edit_->CalendarDropped());
 }
 
 TEST(PopupMonthCalendar, AnOwnerWithoutTheComboRoleIsNeverClosed) {
