@@ -50,6 +50,23 @@ void TCustomDBDateTimeEditX::SetEditFormat(const QString& format) {
   DataChanged();
 }
 
+void TCustomDBDateTimeEditX::WriteFormData(FormData& data) const {
+  if (kind_ == dtkCustomX) data.Write(QStringLiteral("EditFormat"), editFormat_);
+  else if (kind_ != dtkDateX) data.Write(QStringLiteral("Kind"), int(kind_));
+}
+
+void TCustomDBDateTimeEditX::ReadFormData(const FormData& data) {
+  if (data.Contains(QStringLiteral("EditFormat"))) {
+    QString format;
+    data.Read(QStringLiteral("EditFormat"), format);
+    SetEditFormat(format);
+    return;
+  }
+  int kind = dtkDateX;
+  data.Read(QStringLiteral("Kind"), kind);
+  if (kind >= dtkDateX && kind < dtkCustomX) SetKind(TDateTimeKindX(kind));
+}
+
 void TCustomDBDateTimeEditX::UpdateEditFormat() {
   switch (kind_) {
     case dtkDateX: editFormat_ = DefaultDateFormat(); break;

@@ -30,6 +30,9 @@ class TCustomDBDateTimeEditX : public TCustomDBEditX {
   // Makes the kind custom; a malformed format throws.
   void SetEditFormat(const QString& format);
   const QString& DisplayFormat() const { return displayFormat_; }
+  // The kind unless custom; "EditFormat" only for a custom kind.
+  void WriteFormData(FormData& data) const;
+  void ReadFormData(const FormData& data);
   const date_time_text::ElementPlaces& Elements() const { return elements_; }
   bool CalendarDropped() const { return calendarDropped_; }
   // The calendar, made on first use.

@@ -85,6 +85,24 @@ QSize TCustomDBCheckBoxX::sizeHint() const {
                std::max(box.height(), metrics.height() + 2));
 }
 
+void TCustomDBCheckBoxX::WriteFormData(FormData& data) const {
+  if (valueChecked_ != kTrueText) data.Write(QStringLiteral("ValueChecked"), valueChecked_);
+  if (valueUnchecked_ != kFalseText) data.Write(QStringLiteral("ValueUnchecked"), valueUnchecked_);
+  if (IsUnbound() && state_ != Qt::Unchecked) data.Write(QStringLiteral("State"), int(state_));
+}
+
+void TCustomDBCheckBoxX::ReadFormData(const FormData& data) {
+  QString checked = valueChecked_;
+  QString unchecked = valueUnchecked_;
+  data.Read(QStringLiteral("ValueChecked"), checked);
+  data.Read(QStringLiteral("ValueUnchecked"), unchecked);
+  valueChecked_ = checked;
+  SetValueUnchecked(unchecked);
+  int state = -1;
+  data.Read(QStringLiteral("State"), state);
+  if (state >= Qt::Unchecked && state <= Qt::Checked) SetState(Qt::CheckState(state));
+}
+
 // --- state and field
 
 bool TCustomDBCheckBoxX::MatchesList(const QString& list, const QString& text) {

@@ -7,6 +7,7 @@
 
 #include "grid/base/edits/field_data_link.h"
 #include "grid/base/tools/dyn_vars.h"
+#include "grid/base/tools/form_data.h"
 
 #include "data/data_types.h"
 
@@ -56,6 +57,11 @@ class TCustomDBCheckBoxX : public QAbstractButton {
 
   std::function<void(TCustomDBCheckBoxX*, bool& handled)> OnUpdateData;
   std::function<void(TCustomDBCheckBoxX*)> OnClick;
+
+  // The texts only when they are not "True" and "False"; the state only when unbound and not
+  // unchecked.
+  void WriteFormData(FormData& data) const;
+  void ReadFormData(const FormData& data);
 
   QSize sizeHint() const override;
   // The state the field's value stands for.

@@ -14,6 +14,7 @@
 #include "tests/grid/base/edits/edit_window.h"
 
 #include <QApplication>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTableView>
@@ -74,6 +75,31 @@ TEST(DateTimeFormat, MasksAndMalformedFormats) {
   EXPECT_THROW(edit.SetEditFormat(QStringLiteral("DDD")), GridLibraryError);
   EXPECT_EQ(edit.EditFormat(), QStringLiteral("YYYY/MM/DD"));
   EXPECT_EQ(edit.EditMask(), QStringLiteral("!9999/99/99;1; "));
+}
+
+TEST(DateTimeFormat, FormDataKeepsTheKindOrTheCustomFormat) {
+  const struct {
+    TDateTimeKindX kind;
+    const char* format;
+    const char* stored;
+  } cases[] = {
+      {dtkDateX, "", "{}"},
+      {dtkTimeX, "", "{\"Kind\":1}"},
+      {dtkCustomX, "DD.MM.YY HH:NN", "{\"EditFormat\":\"DD.MM.YY HH:NN\"}"},
+  };
+  for (const auto& c : cases) {
+    TDBDateTimeEditX edit;
+    if (c.kind == dtkCustomX) edit.SetEditFormat(QString::fromUtf8(c.format));
+    else edit.SetKind(c.kind);
+    FormData data;
+    edit.WriteFormData(data);
+    EXPECT_EQ(QJsonDocument(data.ToJson()).toJson(QJsonDocument::Compact), QByteArray(c.stored));
+    TDBDateTimeEditX copy;
+    copy.ReadFormData(data);
+    EXPECT_EQ(copy.Kind(), c.kind);
+    EXPECT_EQ(copy.EditFormat(), edit.EditFormat());
+    EXPECT_EQ(copy.EditMask(), edit.EditMask());
+  }
 }
 
 TEST(DateTimeFormat, TwoDigitYearsFallInTheHundredYearsFromFiftyBefore) {

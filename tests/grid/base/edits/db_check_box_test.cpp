@@ -140,6 +140,24 @@ TEST_F(CheckBoxDialog, EscRestoresAndIsTheBoxsOnlyWhileChanged) {
   EXPECT_EQ(rejects_, 1);
 }
 
+TEST(CheckBoxFormData, OnlyTextsOtherThanTrueAndFalseAndAnUnboundStateAreStored) {
+  TDBCheckBoxX box;
+  FormData empty;
+  box.WriteFormData(empty);
+  EXPECT_TRUE(empty.IsEmpty());
+  box.SetValueChecked(QStringLiteral("Y;Yes"));
+  box.SetState(Qt::Checked);
+  FormData data;
+  box.WriteFormData(data);
+  EXPECT_EQ(data.Value(QStringLiteral("ValueChecked")).toString(), QStringLiteral("Y;Yes"));
+  EXPECT_FALSE(data.Contains(QStringLiteral("ValueUnchecked")));
+  TDBCheckBoxX copy;
+  copy.ReadFormData(FormData::FromText(data.ToText()));
+  EXPECT_EQ(copy.ValueChecked(), QStringLiteral("Y;Yes"));
+  EXPECT_EQ(copy.ValueUnchecked(), QStringLiteral("False"));
+  EXPECT_EQ(copy.State(), Qt::Checked);
+}
+
 TEST(CheckBoxPaint, BoxFollowsStateAndLook) {
   QWidget window;
   window.resize(120, 30);
