@@ -8,7 +8,9 @@
 
 #include "data/data_source.h"
 #include "data/sqlite_query_dataset.h"
+#include "grid/data/memtable/mem_table_dataset.h"
 #include "tests/data/sqlite_test_db.h"
+#include "tests/grid/data/memtable/mem_table_test_support.h"
 #include "tests/grid/base/edits/edit_window.h"
 
 #include <QApplication>
@@ -260,6 +262,36 @@ TEST_F(ComboBound, KeysAreWrittenAndDeleteGivesNull) {
   other_->setFocus();
   ds_.Post();
   EXPECT_EQ(Stored(), QStringLiteral("<null>"));
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+TEST_F(ComboWindow, DeleteLeavesARequiredFieldAlone) {
+  TMemTableDataX table;
+  memtable_test::AddFields(table, {{"Code", mfcNumeric, ftInteger}, {"Other", mfcNumeric, ftInteger}});
+  table.DataStruct().FieldByName(QStringLiteral("Code"))->SetRequired(true);
+  memtable_test::AddRow(table, {Variant(0), Variant(0)});
+  MemTableDataSet ds(&table);
+  ds.Open();
+  DataSource source(&ds);
+  combo_->SetItems({QStringLiteral("Yes"), QStringLiteral("No")});
+  combo_->SetKeyItems({QStringLiteral("1"), QStringLiteral("0")});
+  const struct {
+    const char* field;
+    bool keepsValue;
+  } cases[] = {{"Code", true}, {"Other", false}};
+  for (const auto& c : cases) {
+    combo_->SetDataSource(&source);
+    combo_->SetDataField(QString::fromUtf8(c.field));
+    combo_->Body()->setFocus();
+    EXPECT_EQ(combo_->Text(), QStringLiteral("No")) << c.field;
+    QTest::keyClick(combo_->Body(), Qt::Key_Delete);
+    EXPECT_EQ(combo_->Value().IsNull(), !c.keepsValue) << c.field;
+    EXPECT_EQ(combo_->Text(), c.keepsValue ? QStringLiteral("No") : QString()) << c.field;
+    other_->setFocus();
+    ds.Post();
+    EXPECT_EQ(ds.FieldByName(QString::fromUtf8(c.field))->IsNull(), !c.keepsValue) << c.field;
+  }
+  combo_->SetDataSource(nullptr);
   EXPECT_TRUE(errors_.isEmpty()) << Errors();
 }
 
