@@ -89,6 +89,8 @@ void TPopupMonthCalendarX::mousePressEvent(QMouseEvent* event) {
 void TPopupMonthCalendarX::showEvent(QShowEvent* event) {
   QCalendarWidget::showEvent(event);
   pressSeen_ = false;
+  // A close request left from the previous opening must not end this one.
+  closeRequest_.Remove(this);
 }
 
 void TPopupMonthCalendarX::hideEvent(QHideEvent* event) {
