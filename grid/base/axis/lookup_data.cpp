@@ -23,6 +23,10 @@ int CompareKeys(const Variant& a, const Variant& b) {
   return r;
 }
 
+QString ViewSignature(const DataSet& list) {
+  return QString::number(list.RecordCount()) + QLatin1Char(list.Filtered() ? '1' : '0') + list.Filter();
+}
+
 }  // namespace
 
 // ---- cache -----------------------------------------------------------------------------------------
@@ -155,7 +159,32 @@ void TDBLookupDataX::SetLookupKeyFieldNames(const QString& value) {
   UpdateListFields();
 }
 
-void TDBLookupDataX::UpdateLookupDataSet() { listDataSource_.SetDataSet(GetLookupDataSet()); }
+void TDBLookupDataX::UpdateLookupDataSet() { SetListDataSet(GetLookupDataSet()); }
+
+void TDBLookupDataX::SetListDataSet(DataSet* dataSet) {
+  settingList_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{settingList_};
+  listDataSource_.SetDataSet(dataSet);
+}
+
+// Data changes of the lookup dataset make the cache stale; moving through it does not.
+void TDBLookupDataX::WatchListDataSet() {
+  DataSet* list = listDataSource_.GetDataSet();
+  if (list == watched_) return;
+  watched_ = list;
+  watches_.clear();
+  cacheStale_ = true;
+  if (!list) return;
+  for (Event<DataSet&>* event : {&list->AfterPost, &list->AfterDelete, &list->AfterRefresh}) {
+    watches_.push_back(event->Subscribe([this](DataSet&) {
+      cacheStale_ = true;
+      ListDataChanged();
+    }));
+  }
+}
 
 void TDBLookupDataX::UpdateDataFields() {
   if (updating_) return;
@@ -189,11 +218,11 @@ void TDBLookupDataX::SetLookupFieldBound(bool bound) {
   if (bound == lookupFieldBound_) return;
   lookupFieldBound_ = bound;
   if (bound) {
-    listDataSource_.SetDataSet(GetLookupDataSet());
+    SetListDataSet(GetLookupDataSet());
     listLink_.SetDataSource(&listDataSource_);
   } else {
     listLink_.SetDataSource(nullptr);
-    listDataSource_.SetDataSet(nullptr);
+    SetListDataSet(nullptr);
   }
   UpdateListFields();
 }
@@ -203,8 +232,9 @@ void TDBLookupDataX::UpdateListFields() {
   lookupDisplayField_ = nullptr;
   lookupKeyFields_.clear();
   // The unbound settings keep their dataset in the list source.
-  if (!lookupFieldBound_) listDataSource_.SetDataSet(lookupDataSet_);
+  if (!lookupFieldBound_) SetListDataSet(lookupDataSet_);
   listLink_.SetDataSource(&listDataSource_);
+  WatchListDataSet();
   const QString keyNames = GetLookupKeyFieldNames();
   if (listLink_.Active() && !keyNames.isEmpty()) {
     CheckCircular();
@@ -245,28 +275,16 @@ void TDBLookupDataX::UpdateLookupActive() {
 }
 
 void TDBLookupDataX::ListEvent(DataEventKind event) {
-  // The lookup dataset went away: its source no longer holds it.
+  if (settingList_ || rebuilding_) return;
+  // The lookup dataset went away without being asked: its source no longer holds it.
   if (!lookupFieldBound_ && lookupDataSet_ && !listDataSource_.GetDataSet()) {
     lookupDataSet_ = nullptr;
+    watched_ = nullptr;
+    watches_.clear();
     UpdateListFields();
     return;
   }
-  switch (event) {
-    case deUpdateState:
-    case deLayoutChange:
-      UpdateListFields();
-      break;
-    case deDataSetChange:
-    case deRecordChange:
-    case deFieldChange:
-      // Our own walk through the dataset tells of a change too; only other changes count.
-      if (rebuilding_) break;
-      cacheStale_ = true;
-      ListDataChanged();
-      break;
-    default:
-      break;
-  }
+  if (event == deUpdateState || event == deLayoutChange) UpdateListFields();
 }
 
 void TDBLookupDataX::RebuildCache() {
@@ -274,6 +292,7 @@ void TDBLookupDataX::RebuildCache() {
   cacheStale_ = false;
   DataSet* list = GetLookupDataSet();
   if (!list || !list->Active()) return;
+  builtView_ = ViewSignature(*list);
   const std::vector<Field*> keys = GetFieldsArrayX(*list, QString(), GetLookupKeyFieldNames());
   Field* display = list->FieldByName(GetLookupDisplayFieldName());
   ++cacheBuilds_;
@@ -302,6 +321,8 @@ Variant TDBLookupDataX::GetLookupDisplayValue() {
   DataSet* list = GetLookupDataSet();
   // A record being edited on the lookup dataset is not walked over: that would post it.
   const bool listEditing = list && (list->State() == dsEdit || list->State() == dsInsert);
+  // A filter changes which records the walk saw.
+  if (list && list->Active() && ViewSignature(*list) != builtView_) cacheStale_ = true;
   if (lookupCache_ && !(cacheStale_ && listEditing)) {
     if (cacheStale_) RebuildCache();
     return cache_.Value(key);

@@ -7,6 +7,7 @@
 #include "grid/base/tools/field_value_list.h"
 
 #include "data/data_source.h"
+#include "data/dataset.h"
 #include "data/variant.h"
 
 #include <QString>
@@ -92,6 +93,8 @@ class TDBLookupDataX {
   Field* ColumnField() const;
   DataSource* GridDataSource() const;
   void ListEvent(DataEventKind event);
+  void SetListDataSet(DataSet* dataSet);
+  void WatchListDataSet();
 
   TAxisBarX* column_;
   TDataLinkX dataLink_;
@@ -112,6 +115,10 @@ class TDBLookupDataX {
   TLookupListX cache_;
   bool cacheStale_ = true;
   bool rebuilding_ = false;
+  bool settingList_ = false;
+  DataSet* watched_ = nullptr;
+  std::vector<Subscription> watches_;
+  QString builtView_;
   int cacheBuilds_ = 0;
   bool updating_ = false;
 };
