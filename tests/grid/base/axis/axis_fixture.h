@@ -5,6 +5,7 @@
 
 #include "grid/base/axis/axis_grid.h"
 #include "grid/base/axis/grid_line_params.h"
+#include "grid/base/axis/lookup_data.h"
 
 #include "data/data_source.h"
 #include "data/sqlite_query_dataset.h"
@@ -129,5 +130,22 @@ class AxisDb {
   DataSource source;
   DataSource catSource;
 };
+
+// A designed column showing the category title of the item's (CatID, Sub) pair; the grid is
+// bound and the items opened with the SELECT given.
+inline TAxisBarX* OpenWithCategoryLookup(TestGrid& grid, AxisDb& d, const QString& itemsSql) {
+  d.items.SetSql(itemsSql);
+  d.cats.Open();
+  TAxisBarX* column = grid.Columns().Add();
+  column->SetFieldName(QStringLiteral("CatID"));
+  TDBLookupDataX& l = column->LookupParams();
+  l.SetKeyFieldNames(QStringLiteral("CatID;Sub"));
+  l.SetLookupDataSet(&d.cats);
+  l.SetLookupKeyFieldNames(QStringLiteral("Code;Sub"));
+  l.SetLookupDisplayFieldName(QStringLiteral("Title"));
+  grid.SetDataSource(&d.source);
+  d.items.Open();
+  return column;
+}
 
 }  // namespace velmora::grid

@@ -14,19 +14,7 @@ namespace velmora::grid {
 namespace {
 
 struct LookupBench {
-  LookupBench() {
-    d.items.SetSql(QStringLiteral("SELECT ID, Name, CatID, Sub FROM items ORDER BY ID"));
-    d.cats.Open();
-    column = grid.Columns().Add();
-    column->SetFieldName(QStringLiteral("CatID"));
-    TDBLookupDataX& l = column->LookupParams();
-    l.SetKeyFieldNames(QStringLiteral("CatID;Sub"));
-    l.SetLookupDataSet(&d.cats);
-    l.SetLookupKeyFieldNames(QStringLiteral("Code;Sub"));
-    l.SetLookupDisplayFieldName(QStringLiteral("Title"));
-    grid.SetDataSource(&d.source);
-    d.items.Open();
-  }
+  LookupBench() { column = OpenWithCategoryLookup(grid, d, QStringLiteral("SELECT ID, Name, CatID, Sub FROM items ORDER BY ID")); }
   QStringList Texts() {
     QStringList texts;
     for (d.items.First(); !d.items.Eof(); d.items.Next()) texts << column->GetDisplayText();

@@ -100,18 +100,8 @@ TEST(ColumnValues, UpdateHookMayTakeOverOrChangeTheValue) {
 
 TEST(ColumnValues, LookupUpdateFindsTheTypedTextAndWritesBothKeys) {
   AxisDb d;
-  d.items.SetSql(QStringLiteral("SELECT ID, Name, CatID, Sub FROM items ORDER BY ID"));
-  d.cats.Open();
   TestGrid grid;
-  TAxisBarX* column = grid.Columns().Add();
-  column->SetFieldName(QStringLiteral("CatID"));
-  TDBLookupDataX& l = column->LookupParams();
-  l.SetKeyFieldNames(QStringLiteral("CatID;Sub"));
-  l.SetLookupDataSet(&d.cats);
-  l.SetLookupKeyFieldNames(QStringLiteral("Code;Sub"));
-  l.SetLookupDisplayFieldName(QStringLiteral("Title"));
-  grid.SetDataSource(&d.source);
-  d.items.Open();
+  TAxisBarX* column = OpenWithCategoryLookup(grid, d, QStringLiteral("SELECT ID, Name, CatID, Sub FROM items ORDER BY ID"));
   int notInList = 0;
   column->OnNotInList = [&](TAxisBarX*, const QString&, bool& recheck) {
     ++notInList;
@@ -317,18 +307,8 @@ TEST(ColumnValues, SteppingWrapsAndAddsTheStep) {
 
 TEST(ColumnValues, LookupSteppingWalksTheListAndWraps) {
   AxisDb d;
-  d.items.SetSql(QStringLiteral("SELECT ID, CatID, Sub FROM items ORDER BY ID"));
-  d.cats.Open();
   TestGrid grid;
-  TAxisBarX* column = grid.Columns().Add();
-  column->SetFieldName(QStringLiteral("CatID"));
-  TDBLookupDataX& l = column->LookupParams();
-  l.SetKeyFieldNames(QStringLiteral("CatID;Sub"));
-  l.SetLookupDataSet(&d.cats);
-  l.SetLookupKeyFieldNames(QStringLiteral("Code;Sub"));
-  l.SetLookupDisplayFieldName(QStringLiteral("Title"));
-  grid.SetDataSource(&d.source);
-  d.items.Open();
+  TAxisBarX* column = OpenWithCategoryLookup(grid, d, QStringLiteral("SELECT ID, CatID, Sub FROM items ORDER BY ID"));
   const auto step = [&](int id, double by) -> QString {
     EXPECT_TRUE(d.items.Locate(QStringLiteral("ID"), Variant(id), 0));
     column->SetNextFieldValue(by);
