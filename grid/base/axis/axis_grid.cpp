@@ -650,8 +650,14 @@ void TCustomDBAxisGridX::UpdateData() {
   }
 }
 
+QString TCustomDBAxisGridX::GetEditMask(int, int) { return QStringLiteral("Must be rewrited in the inherited class"); }
+
+QString TCustomDBAxisGridX::GetEditText(int, int) { return QStringLiteral("Must be rewrited in the inherited class"); }
+
 int TCustomDBAxisGridX::LimitTopRow(int row) {
-  return std::max(FixedRows(), std::min(row, RowCount() - 1));
+  row = std::max(FixedRows(), std::min(row, RowCount() - 1));
+  const TGridCoord last{ColCount() - 1, RowCount() - 1};
+  return std::max(FixedRows(), std::min(row, CalcMaxTopLeftCellX(last, CalcDrawInfo()).Y));
 }
 
 void TCustomDBAxisGridX::FlatLayoutChanged() { cellTextMargin_ = Flat() ? 2 : 4; }

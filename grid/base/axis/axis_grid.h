@@ -186,6 +186,9 @@ class TCustomDBAxisGridX : public TCustomGridX {
   bool CanEditModify() override { return false; }
   bool CanEditShow() override;
   int GetEditLimit() override;
+  // The data grid answers these two; the axis grid has nothing to edit by itself.
+  QString GetEditMask(int col, int row) override;
+  QString GetEditText(int col, int row) override;
   void SetEditText(int col, int row, const QString& value) override;
   void InvalidateEditor() override;
   bool NeedsBufferedPaint() override { return true; }
@@ -244,7 +247,7 @@ class ScopedGridLayout {
   TCustomDBAxisGridX* grid_;
 };
 
-// A cell-text margin and the column's edit style for the grid's buttons.
+// The kind of the column's main cell button.
 TEditStyleX GetColumnEditStyleX(TAxisBarX* column);
 QString FormatFieldDisplayTextX(const Field& field, const QString& format);
 int GetColumnCheckboxStateX(TAxisBarX* column);
