@@ -107,12 +107,16 @@ bool TAxisBarX::InGridLoading() const {
 // ---- field binding ------------------------------------------------------------------------------
 
 Field* TAxisBarX::GetField() {
-  if (field_) return field_;
   TCustomDBAxisGridX* grid = GetGrid();
-  if (fieldName_.isEmpty() || !grid) return nullptr;
-  DataSet* ds = grid->DataLinkX().GetDataSet();
-  // Fields exist only while the dataset is open.
-  if (!ds || !ds->Active()) return nullptr;
+  DataSet* ds = grid ? grid->DataLinkX().GetDataSet() : nullptr;
+  // Fields exist only while their dataset is open: a source that went away unheard, or a
+  // closed dataset, leaves the column nothing to hold on to.
+  if (!ds || !ds->Active()) {
+    field_ = nullptr;
+    return nullptr;
+  }
+  if (field_) return field_;
+  if (fieldName_.isEmpty()) return nullptr;
   if (Field* found = ds->FindField(fieldName_)) {
     field_ = found;
     fieldName_ = found->FieldName();

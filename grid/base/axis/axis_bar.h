@@ -309,6 +309,18 @@ class TAxisBarX {
   std::unique_ptr<TDBLookupDataX> lookupData_;
 };
 
+// A column with the width operations the data grid's column implements.
+class TBaseColumnX : public TAxisBarX {
+ public:
+  using TAxisBarX::TAxisBarX;
+  virtual bool GetAutoFitColWidth() const = 0;
+  virtual void SetAutoFitColWidth(bool value) = 0;
+  virtual int GetWidth() const = 0;
+  virtual void SetWidth(int value) = 0;
+  virtual void SetMaxWidth(int value) = 0;
+  virtual void SetMinWidth(int value) = 0;
+};
+
 enum TAxisBarsStateX : quint8 { csDefaultX = 0, csCustomizedX = 1 };
 
 class TGridAxisBarsX : public TOwnedCollectionX<TAxisBarX> {
@@ -343,6 +355,13 @@ class TGridAxisBarsX : public TOwnedCollectionX<TAxisBarX> {
   TCustomDBAxisGridX* grid_;
   ItemFactory factory_;
   bool destroying_ = false;
+};
+
+// The collection typed for columns with widths; its factory must make TBaseColumnX items.
+class TBaseColumnsX : public TGridAxisBarsX {
+ public:
+  using TGridAxisBarsX::TGridAxisBarsX;
+  TBaseColumnX* GetColumn(int index) const { return static_cast<TBaseColumnX*>(At(index)); }
 };
 
 // A collection's update counter (not zero inside BeginUpdate/EndUpdate).

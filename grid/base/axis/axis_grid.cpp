@@ -6,6 +6,7 @@
 #include "grid/base/axis/grid_line_params.h"
 #include "grid/base/axis/lookup_data.h"
 #include "grid/base/grid/inplace_edit.h"
+#include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/value_helpers.h"
 
 #include "data/data_source.h"
@@ -363,22 +364,22 @@ void TCustomDBAxisGridX::DeferLayout() {
 }
 
 bool TCustomDBAxisGridX::event(QEvent* e) {
-  try {
-    if (deferredLayout_.Delivered(e)) {
+  if (deferredLayout_.Delivered(e)) {
+    GuardedCall([this] {
       if (AcquireLayoutLock()) {
         EndLayout();
       } else {
         // The brackets open now belong to someone else: their end lays out.
         layoutChangePending_ = true;
       }
-      return true;
-    }
-    if (e->type() == QEvent::Paint && ownBorderWidth_ > 0) {
+    });
+    return true;
+  }
+  if (e->type() == QEvent::Paint && ownBorderWidth_ > 0) {
+    GuardedCall([this] {
       QPainter painter(this);
       DrawBorder(painter);
-      return true;
-    }
-  } catch (const std::exception&) {
+    });
     return true;
   }
   return TCustomGridX::event(e);

@@ -132,6 +132,7 @@ class TColumnDropDownBoxX {
   QString ListFieldNames;
   // The popup data list lives in the data grid; until then these answer its absence.
   bool SortLocal() const { return false; }
+  int Options() const { return 0; }
   QString GetLikeWildcard() const { return QStringLiteral("*"); }
   QString GetFirstListFieldName() const;
   void Assign(const TColumnDropDownBoxX& source);

@@ -112,6 +112,22 @@ TEST(AxisLayout, ClosingOrDisablingUnbindsEveryColumn) {
   EXPECT_EQ(grid.Columns().Count(), 1);
 }
 
+TEST(AxisLayout, ASourceGoingAwayLeavesNoFieldBehind) {
+  AxisDb d;
+  TestGrid grid;
+  TAxisBarX* name = grid.Columns().Add();
+  name->SetFieldName(QStringLiteral("Name"));
+  auto source = std::make_unique<DataSource>(&d.items);
+  grid.SetDataSource(source.get());
+  d.items.Open();
+  ASSERT_NE(name->GetField(), nullptr);
+  source.reset();
+  EXPECT_EQ(grid.GetDataSource(), nullptr);
+  d.items.Close();
+  EXPECT_EQ(name->GetField(), nullptr);
+  EXPECT_EQ(name->GetDisplayText(), QString());
+}
+
 TEST(AxisLayout, BracketsRunOneLayoutAtTheOutermostEnd) {
   AxisDb d;
   TestGrid grid;
