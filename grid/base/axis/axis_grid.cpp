@@ -295,6 +295,7 @@ void TCustomDBAxisGridX::SetDrawGraphicData(bool value) {
 void TCustomDBAxisGridX::Loaded() {
   loading_ = false;
   LayoutChanged();
+  DeferLayout();
 }
 
 bool TCustomDBAxisGridX::IsEditorVisible() const { return InplaceEditor() && InplaceEditor()->isVisible(); }
