@@ -23,7 +23,7 @@ TAxisBarTitleX::TAxisBarTitleX(TAxisBarX* column)
 
 // The title's bits live in its column's set.
 quint32& TAxisBarTitleX::Flags() const {
-  return column_ ? column_->AssignedValuesRef() : const_cast<quint32&>(ownFlags_);
+  return column_ ? column_->AssignedValuesRef() : ownFlags_;
 }
 
 TCustomDBAxisGridX* TAxisBarTitleX::Grid() const { return column_ ? column_->GetGrid() : nullptr; }

@@ -79,7 +79,7 @@ class TAxisBarTitleX {
   void FontChanged();
 
   TAxisBarX* column_;
-  quint32 ownFlags_ = 0;  // only for a title without a column
+  mutable quint32 ownFlags_ = 0;  // only for a title without a column
   TAssignedValueX<FieldAlignment> alignment_;
   TAssignedValueX<TColor> color_;
   TAssignedValueX<QString> caption_;

@@ -4,6 +4,7 @@
 #include "axis_fixture.h"
 
 #include "grid/base/tools/drop_down_form_params.h"
+#include "grid/base/tools/value_helpers.h"
 
 #include "data/field.h"
 
@@ -122,6 +123,45 @@ TEST(AxisEditing, KeysAndLengthsTheCellTakes) {
   EXPECT_TRUE(grid.CanEditAcceptKey(QLatin1Char('x')));
   d.items.Close();
   EXPECT_FALSE(grid.CanEditAcceptKey(QLatin1Char('7')));
+}
+
+TEST(AxisEditing, TheCellHookDecidesTextEditingAndReadOnly) {
+  AxisDb d;
+  TestGrid grid;
+  grid.SetDataSource(&d.source);
+  d.items.Open();
+  grid.selected = 1;
+  TestColumn& name = grid.Column(1);
+  EXPECT_TRUE(name.IsTextEditingAllowed());
+  EXPECT_TRUE(name.CanModify(false));
+  name.hook = [](bool editMode, TAxisColCellParamsX& params) {
+    if (editMode) {
+      params.ReadOnly = true;
+    } else {
+      params.TextEditing = false;
+    }
+  };
+  EXPECT_FALSE(name.IsTextEditingAllowed());
+  EXPECT_FALSE(grid.CanEditShow());
+  EXPECT_FALSE(name.CanModify(true));
+  EXPECT_EQ(d.items.State(), dsBrowse);
+  // The hook may also open a cell the column itself would refuse.
+  name.hook = [](bool, TAxisColCellParamsX& params) { params.ReadOnly = false; };
+  d.items.FieldByName(QStringLiteral("Name"))->SetReadOnly(true);
+  EXPECT_TRUE(name.CanModify(true));
+  EXPECT_EQ(d.items.State(), dsEdit);
+  d.items.Cancel();
+
+  // A column class that shows cells must supply the hook.
+  TGridAxisBarsX plain(&grid);
+  TAxisBarX* bare = plain.Add();
+  TAxisColCellParamsX params;
+  try {
+    bare->GetColCellParams(true, params);
+    FAIL() << "no error";
+  } catch (const GridLibraryError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral(" TAxisBarX.GetColCellParams must be realized in the inherited class."));
+  }
 }
 
 TEST(AxisEditing, TopRowKeepsTheLastRowInView) {
