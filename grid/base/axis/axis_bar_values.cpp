@@ -55,11 +55,11 @@ QString TAxisBarX::GetDisplayText() {
   const TCustomDBAxisGridX* grid = GetGrid();
   if (lookupData_->GetLookupActive() && grid && grid->DataLinkX().Active()) {
     const Variant display = lookupData_->GetLookupDisplayValue();
-    const TSpecRowX& spec = *specRow_;
-    if (spec.Visible() &&
-        (VarEqualsX(GetFieldsArrayValueX(lookupData_->GetKeyFields()), spec.Value()) ||
-         (spec.ShowIfNotInKeyList() && display.IsEmpty()))) {
-      return spec.CellText(0);
+    const TSpecRowX& special = *specRow_;
+    if (special.Visible() &&
+        (VarEqualsX(GetFieldsArrayValueX(lookupData_->GetKeyFields()), special.Value()) ||
+         (special.ShowIfNotInKeyList() && display.IsEmpty()))) {
+      return special.CellText(0);
     }
     return display.ToString();
   }
@@ -451,10 +451,10 @@ QString GetColumnEditTextX(TAxisBarX* column) {
   TDBLookupDataX& lookup = column->LookupParams();
   Field* field = column->GetField();
   if (lookup.GetLookupDefined() && !lookup.GetKeyFieldNames().isEmpty()) {
-    const TSpecRowX& spec = column->DropDownSpecRow();
+    const TSpecRowX& special = column->DropDownSpecRow();
     const Variant keys = GetFieldsArrayValueX(lookup.GetKeyFields());
-    if (spec.Visible() && (VarEqualsX(keys, spec.Value()) || (spec.ShowIfNotInKeyList() && !LookupKeyFoundX(column)))) {
-      grid->SetEditValue(spec.Value());
+    if (special.Visible() && (VarEqualsX(keys, special.Value()) || (special.ShowIfNotInKeyList() && !LookupKeyFoundX(column)))) {
+      grid->SetEditValue(special.Value());
     } else {
       grid->SetEditValue(keys);
     }

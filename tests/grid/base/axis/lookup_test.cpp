@@ -4,6 +4,7 @@
 #include "axis_fixture.h"
 
 #include "grid/base/axis/lookup_data.h"
+#include "grid/base/tools/spec_row.h"
 #include "grid/base/tools/value_helpers.h"
 
 #include "data/field.h"
@@ -75,6 +76,21 @@ TEST(ColumnLookup, ChangesToTheLookupDatasetAreSeenAtTheNextRead) {
   b.d.cats.Requery();
   b.d.items.Requery();
   EXPECT_EQ(b.Texts(), (QStringList{"Kitchen", "绿茶", "Pans"}));
+}
+
+TEST(ColumnLookup, SpecialRowStandsForItsValueAndMissingKeys) {
+  LookupBench b;
+  b.d.db.Exec(QStringLiteral("UPDATE items SET CatID = 99 WHERE ID = 3"));
+  b.d.items.Requery();
+  TSpecRowX& special = b.column->DropDownSpecRow();
+  special.SetCellsText(QStringLiteral("（全部）"));
+  special.SetValue(Variant(std::vector<Variant>{Variant(20), Variant(1)}));
+  special.SetShowIfNotInKeyList(false);
+  EXPECT_EQ(b.Texts(), (QStringList{"Kitchen", "Tea", ""}));
+  special.SetVisible(true);
+  EXPECT_EQ(b.Texts(), (QStringList{"（全部）", "Tea", ""}));
+  special.SetShowIfNotInKeyList(true);
+  EXPECT_EQ(b.Texts(), (QStringList{"（全部）", "Tea", "（全部）"}));
 }
 
 TEST(ColumnLookup, CircularAndUnusableSettings) {
