@@ -1,0 +1,667 @@
+// The axis grid core: brackets and the column layout, the data link's reactions, writing the
+// edited cell back, and the edit permissions of the current cell.
+#include "grid/base/axis/axis_grid.h"
+
+#include "grid/base/axis/axis_routines.h"
+#include "grid/base/axis/grid_line_params.h"
+#include "grid/base/axis/lookup_data.h"
+#include "grid/base/grid/inplace_edit.h"
+#include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/value_helpers.h"
+
+#include "data/data_source.h"
+#include "data/dataset.h"
+#include "data/field.h"
+#include "data/mem_table_interface.h"
+
+#include <QPainter>
+
+#include <optional>
+
+namespace velmora::grid {
+
+namespace {
+
+constexpr int kMaxMappedFields = 0x0FFFFFFF;
+
+// Holds back scroll-bar updates for one scope.
+class ScopedScrollBarLock {
+ public:
+  explicit ScopedScrollBarLock(TCustomGridX& grid) : grid_(grid) { grid_.LockScrollBarUpdate(); }
+  ~ScopedScrollBarLock() { grid_.UnlockScrollBarUpdate(); }
+  ScopedScrollBarLock(const ScopedScrollBarLock&) = delete;
+  ScopedScrollBarLock& operator=(const ScopedScrollBarLock&) = delete;
+
+ private:
+  TCustomGridX& grid_;
+};
+
+}  // namespace
+
+// ---- data link -----------------------------------------------------------------------------------
+
+bool TAxisGridDataLinkX::GetDefaultFields() const {
+  if (!GetDataSet()) return true;
+  if (sparse_) {
+    for (const int entry : fieldMap_) {
+      if (entry < 0) return false;
+    }
+  }
+  return true;
+}
+
+Field* TAxisGridDataLinkX::GetFields(int index) const {
+  if (index < 0 || index >= MappedCount()) return nullptr;
+  const int entry = fieldMap_[size_t(index)];
+  DataSet* ds = GetDataSet();
+  if (entry < 0 || !ds || !ds->Active() || entry >= ds->FieldCount()) return nullptr;
+  return ds->Fields(entry);
+}
+
+void TAxisGridDataLinkX::AddMapping(const QString& fieldName) {
+  if (MappedCount() >= kMaxMappedFields) {
+    RaiseInvalidGridOperationX(QStringLiteral("Grid requested to display more than 256 columns"));
+  }
+  DataSet* ds = GetDataSet();
+  int entry = -1;
+  if (sparse_) {
+    const Field* field = ds ? ds->FindField(fieldName) : nullptr;
+    if (field) entry = field->Index();
+  } else if (ds) {
+    entry = ds->FieldByName(fieldName)->Index();
+  }
+  if (fieldMap_.size() == fieldMap_.capacity()) {
+    fieldMap_.reserve(std::min<size_t>(std::max<size_t>(fieldMap_.capacity() * 2, 8), kMaxMappedFields));
+  }
+  fieldMap_.push_back(entry);
+}
+
+void TAxisGridDataLinkX::SaveBookmark() {
+  if (Active() && GetDataSet()) savedBookmark_ = GetDataSet()->GetBookmark();
+}
+
+void TAxisGridDataLinkX::ActiveChanged() {
+  grid_->LinkActive(Active());
+  modified_ = false;
+  SaveBookmark();
+}
+
+void TAxisGridDataLinkX::DataSetChanged() {
+  grid_->DataChanged();
+  modified_ = false;
+  SaveBookmark();
+}
+
+void TAxisGridDataLinkX::DataSetScrolled(int distance) {
+  grid_->Scroll(distance);
+  SaveBookmark();
+}
+
+void TAxisGridDataLinkX::DataEvent(DataEventKind event, qintptr info) {
+  DataLink::DataEvent(event, info);
+  // Controls switched off or on: fields may come and go meanwhile, so no column keeps one.
+  if (event == deDisabledStateChange) grid_->Columns().ClearFieldBindings();
+}
+
+void TAxisGridDataLinkX::LayoutChanged() {
+  const bool old = grid_->dataLinkLayout_;
+  grid_->SetDataLinkLayout(true);
+  struct Restore {
+    TCustomDBAxisGridX* grid;
+    bool old;
+    ~Restore() { grid->SetDataLinkLayout(old); }
+  } restore{grid_, old};
+  grid_->LayoutChanged();
+  DataLink::LayoutChanged();
+}
+
+void TAxisGridDataLinkX::FocusControl(Field*& field) {
+  if (!field) return;
+  grid_->SelectColumnByFieldX(field);
+  if (grid_->GetSelectedField() == field) {
+    grid_->setFocus();
+    field = nullptr;
+    grid_->ShowEditor();
+  }
+}
+
+void TAxisGridDataLinkX::EditingChanged() {
+  const DataSet* ds = GetDataSet();
+  if (ds && ds->State() == dsBrowse) modified_ = false;
+  grid_->EditingChanged();
+}
+
+void TAxisGridDataLinkX::RecordChanged(Field* field) {
+  grid_->RecordChanged(field);
+  modified_ = false;
+}
+
+void TAxisGridDataLinkX::UpdateData() {
+  if (!Active() || updating_) return;
+  updating_ = true;
+  struct Done {
+    TAxisGridDataLinkX* link;
+    ~Done() {
+      link->modified_ = false;
+      link->updating_ = false;
+    }
+  } done{this};
+  if (modified_) grid_->UpdateData();
+}
+
+void TAxisGridDataLinkX::CheckBrowseMode() {
+  if (const DataSet* ds = GetDataSet()) savedState_ = ds->State();
+}
+
+void TAxisGridDataLinkX::Reset() {
+  if (modified_) {
+    RecordChanged(nullptr);
+  } else {
+    grid_->CancelEdit();
+  }
+}
+
+// ---- grid ---------------------------------------------------------------------------------------------
+
+TCustomDBAxisGridX::TCustomDBAxisGridX(QWidget* parent) : TCustomGridX(parent) {
+  SetDefaultCellDrawing(false);
+  SetFullRepaintOnResize(true);
+  SetColCount(2);
+  SetRowCount(2);
+  SetColor(clWindow);
+  border_ = std::make_unique<TControlBorderX>(this);
+}
+
+TCustomDBAxisGridX::~TCustomDBAxisGridX() {
+  destroying_ = true;
+  if (dataLink_) dataLink_->SetDataSource(nullptr);
+  memTable_ = nullptr;
+  columns_.reset();
+  dataLink_.reset();
+}
+
+TAxisGridDataLinkX& TCustomDBAxisGridX::DataLinkX() const {
+  if (!dataLink_) dataLink_ = const_cast<TCustomDBAxisGridX*>(this)->CreateDataLink();
+  return *dataLink_;
+}
+
+TGridAxisBarsX& TCustomDBAxisGridX::Columns() const {
+  if (!columns_) columns_ = const_cast<TCustomDBAxisGridX*>(this)->CreateColumns();
+  return *columns_;
+}
+
+TAxisBarDefValuesX& TCustomDBAxisGridX::ColumnDefValues() const {
+  if (!columnDefValues_) columnDefValues_ = const_cast<TCustomDBAxisGridX*>(this)->CreateColumnDefValues();
+  return *columnDefValues_;
+}
+
+TAxisColCellParamsX& TCustomDBAxisGridX::ColCellParams() const {
+  if (!colCellParams_) colCellParams_ = const_cast<TCustomDBAxisGridX*>(this)->CreateColCellParams();
+  return *colCellParams_;
+}
+
+std::unique_ptr<TAxisBarDefValuesX> TCustomDBAxisGridX::CreateColumnDefValues() {
+  return std::make_unique<TAxisBarDefValuesX>(this);
+}
+
+std::unique_ptr<TGridAxisBarsX> TCustomDBAxisGridX::CreateColumns() {
+  return std::make_unique<TGridAxisBarsX>(this);
+}
+
+std::unique_ptr<TAxisGridDataLinkX> TCustomDBAxisGridX::CreateDataLink() {
+  return std::make_unique<TAxisGridDataLinkX>(this);
+}
+
+std::unique_ptr<TAxisColCellParamsX> TCustomDBAxisGridX::CreateColCellParams() {
+  return std::make_unique<TAxisColCellParamsX>();
+}
+
+std::unique_ptr<TGridLineColorsX> TCustomDBAxisGridX::CreateGridLineColors() {
+  return std::make_unique<TDBAxisGridLineParamsX>(this);
+}
+
+TFontX TCustomDBAxisGridX::GridFont() const { return TFontX{font(), clWindowText}; }
+
+TBiDiModeX TCustomDBAxisGridX::BiDiMode() const {
+  return layoutDirection() == Qt::RightToLeft ? bdRightToLeft : bdLeftToRight;
+}
+
+void TCustomDBAxisGridX::SetDataSource(DataSource* value) {
+  if (value == GetDataSource()) return;
+  DataLinkX().SetDataSource(value);
+  LinkActive(DataLinkX().Active());
+}
+
+Field* TCustomDBAxisGridX::GetSelectedField() {
+  const int index = GetSelectedIndex();
+  if (index < 0 || index >= Columns().Count()) return nullptr;
+  return Columns().At(index)->GetField();
+}
+
+TAxisBarX* TCustomDBAxisGridX::GetFieldAxisBars(const QString& fieldName) const {
+  for (int i = 0; i < Columns().Count(); ++i) {
+    TAxisBarX* column = Columns().At(i);
+    if (column->FieldName().compare(fieldName, Qt::CaseInsensitive) == 0) return column;
+  }
+  RaiseInvalidGridOperationX(QStringLiteral("Field name '%1' not found").arg(fieldName));
+}
+
+void TCustomDBAxisGridX::SelectColumnByFieldX(Field* field) {
+  for (int i = 0; i < Columns().Count(); ++i) {
+    if (Columns().At(i)->GetField() == field) {
+      SetSelectedIndex(i);
+      return;
+    }
+  }
+}
+
+void TCustomDBAxisGridX::SetSelectedIndex(int) {
+  throw GridLibraryError(QStringLiteral(" TCustomDBAxisGridX.SetSelectedIndex must be realized in the inherited class."));
+}
+
+TFontX TCustomDBAxisGridX::GetTitleFont() const {
+  throw GridLibraryError(QStringLiteral("Write TCustomDBAxisGridX.GetTitleFont in the inherited class"));
+}
+
+void TCustomDBAxisGridX::SetTitleFont(const TFontX&) {
+  throw GridLibraryError(QStringLiteral("Write TCustomDBAxisGridX.SetTitleFont in the inherited class"));
+}
+
+void TCustomDBAxisGridX::SetReadOnly(bool value) {
+  if (value == readOnly_) return;
+  readOnly_ = value;
+  InvalidateGrid();
+  if (!loading_) ReadOnlyChanged();
+}
+
+void TCustomDBAxisGridX::SetAllowedOperations(quint8 value) {
+  if (value == allowedOperations_) return;
+  allowedOperations_ = value;
+  if (!destroying_) LayoutChanged();
+}
+
+void TCustomDBAxisGridX::SetDrawMemoText(bool value) {
+  if (value == drawMemoText_) return;
+  drawMemoText_ = value;
+  LayoutChanged();
+}
+
+void TCustomDBAxisGridX::SetDrawGraphicData(bool value) {
+  if (value == drawGraphicData_) return;
+  drawGraphicData_ = value;
+  LayoutChanged();
+}
+
+void TCustomDBAxisGridX::Loaded() {
+  loading_ = false;
+  LayoutChanged();
+  DeferLayout();
+}
+
+bool TCustomDBAxisGridX::IsEditorVisible() const { return InplaceEditor() && InplaceEditor()->isVisible(); }
+
+// ---- brackets ------------------------------------------------------------------------------------------
+
+void TCustomDBAxisGridX::BeginUpdate() {
+  if (updateCount_ == 0) layoutChangePending_ = false;
+  ++updateCount_;
+}
+
+void TCustomDBAxisGridX::EndUpdate() {
+  if (updateCount_ > 0) --updateCount_;
+  if (updateCount_ == 0 && layoutChangePending_) {
+    layoutChangePending_ = false;
+    LayoutChanged();
+  }
+}
+
+void TCustomDBAxisGridX::BeginLayout() {
+  BeginUpdate();
+  if (layoutCount_ == 0) Columns().BeginUpdate();
+  ++layoutCount_;
+}
+
+void TCustomDBAxisGridX::EndLayout() {
+  if (layoutCount_ <= 0) return;
+  struct Close {
+    TCustomDBAxisGridX* grid;
+    ~Close() {
+      if (grid->layoutCount_ == 1) {
+        grid->Columns().EndUpdate();
+        grid->layoutChangePending_ = false;
+      }
+      --grid->layoutCount_;
+      grid->EndUpdate();
+    }
+  } close{this};
+  if (layoutCount_ == 1) InternalLayout();
+}
+
+void TCustomDBAxisGridX::CancelLayout() {
+  if (layoutCount_ <= 0) return;
+  if (layoutCount_ == 1) Columns().EndUpdate();
+  --layoutCount_;
+  EndUpdate();
+}
+
+bool TCustomDBAxisGridX::AcquireLayoutLock() {
+  if (layoutCount_ != 0 || updateCount_ != 0) return false;
+  BeginLayout();
+  return true;
+}
+
+void TCustomDBAxisGridX::LayoutChanged() {
+  if (AcquireLayoutLock()) {
+    EndLayout();
+  } else {
+    layoutChangePending_ = true;
+  }
+}
+
+void TCustomDBAxisGridX::DeferLayout() {
+  if (!deferredLayout_.Waiting()) deferredLayout_.Post(this, GetDeferredLayoutParam());
+  CancelLayout();
+  EndUpdate();
+}
+
+bool TCustomDBAxisGridX::event(QEvent* e) {
+  if (deferredLayout_.Delivered(e)) {
+    GuardedCall([this] {
+      if (AcquireLayoutLock()) {
+        EndLayout();
+      } else {
+        // The brackets open now belong to someone else: their end lays out.
+        layoutChangePending_ = true;
+      }
+    });
+    return true;
+  }
+  if (e->type() == QEvent::Paint && ownBorderWidth_ > 0) {
+    GuardedCall([this] {
+      QPainter painter(this);
+      DrawBorder(painter);
+    });
+    return true;
+  }
+  return TCustomGridX::event(e);
+}
+
+// ---- layout -----------------------------------------------------------------------------------------------
+
+void TCustomDBAxisGridX::BuildFieldMap() {
+  TAxisGridDataLinkX& link = DataLinkX();
+  TGridAxisBarsX& columns = Columns();
+  link.SetSparse(columns.GetState() == csCustomizedX);
+  if (link.Sparse()) {
+    for (int i = 0; i < columns.Count(); ++i) link.AddMapping(columns.At(i)->FieldName());
+    return;
+  }
+  DataSet* ds = link.GetDataSet();
+  if (!ds) return;
+  for (int i = 0; i < ds->FieldCount(); ++i) {
+    if (ds->Fields(i)->Visible()) link.AddMapping(ds->Fields(i)->FieldName());
+  }
+}
+
+void TCustomDBAxisGridX::InternalLayout() {
+  if (loading_ || destroying_) return;
+  ++layoutRuns_;
+  deferredLayout_.Remove(this);
+  ScopedScrollBarLock lock(*this);
+  TGridAxisBarsX& columns = Columns();
+  TAxisGridDataLinkX& link = DataLinkX();
+
+  // Designed columns after grid-made ones: the grid-made ones go.
+  bool seenDefault = false;
+  bool mixed = false;
+  for (int i = 0; i < columns.Count() && !mixed; ++i) {
+    if (!columns.At(i)->Stored()) {
+      seenDefault = true;
+    } else if (seenDefault) {
+      mixed = true;
+    }
+  }
+  if (mixed) {
+    for (int i = columns.Count() - 1; i >= 0; --i) {
+      if (!columns.At(i)->Stored()) columns.Delete(i);
+    }
+  }
+
+  link.ClearMapping();
+  if (link.Active()) BuildFieldMap();
+  DataSet* ds = link.GetDataSet();
+
+  if (columns.GetState() == csCustomizedX) {
+    for (int i = 0; i < columns.Count(); ++i) {
+      TAxisBarX* column = columns.At(i);
+      Field* byName = ds && ds->Active() && !column->FieldName().isEmpty() ? ds->FindField(column->FieldName()) : nullptr;
+      if (column->GetField() != byName) column->SetField(nullptr);
+    }
+  } else {
+    const int mapped = link.MappedCount();
+    const auto isMapped = [&link, mapped](const Field* field) {
+      for (int k = 0; k < mapped; ++k) {
+        if (link.GetFields(k) == field) return true;
+      }
+      return false;
+    };
+    if (link.Active()) {
+      for (int i = columns.Count() - 1; i >= 0; --i) {
+        const Field* field = columns.At(i)->GetField();
+        if (!field || !isMapped(field)) columns.Delete(i);
+      }
+    } else {
+      columns.Clear();
+    }
+    const int passes = mapped > 0 ? mapped : (columns.Count() == 0 ? 1 : 0);
+    for (int i = 0; i < passes; ++i) {
+      Field* field = mapped > 0 ? link.GetFields(i) : nullptr;
+      int found = -1;
+      if (field) {
+        for (int j = i; j < columns.Count(); ++j) {
+          if (columns.At(j)->GetField() == field) {
+            found = j;
+            break;
+          }
+        }
+      }
+      TAxisBarX* column = found >= 0 ? columns.At(found) : columns.AddDefault();
+      if (found < 0 && field) column->SetField(field);
+      columns.Move(columns.IndexOf(column), i);
+    }
+  }
+  visibleColumns_.clear();
+}
+
+void TCustomDBAxisGridX::LinkActive(bool value) {
+  TAxisGridDataLinkX& link = DataLinkX();
+  DataSet* ds = link.GetDataSet();
+  memTable_ = value && ds && !destroying_ ? ds->MemTable() : nullptr;
+  if (!value) HideEditor();
+  LayoutChanged();
+  if (value && AlwaysShowEditor()) ShowEditor();
+  Columns().ClearFieldBindings();
+}
+
+void TCustomDBAxisGridX::EditingChanged() {
+  if (destroying_) return;
+  const DataSet* ds = DataLinkX().GetDataSet();
+  if (!ds) return;
+  if (ds->State() == dsBrowse && DataLinkX().SavedState() == dsEdit) {
+    for (int i = 0; i < Columns().Count(); ++i) Columns().At(i)->FieldValueChanged(nullptr);
+  }
+}
+
+void TCustomDBAxisGridX::RecordChanged(Field* field) {
+  if (field) {
+    for (int i = 0; i < Columns().Count(); ++i) {
+      TAxisBarX* column = Columns().At(i);
+      column->FieldValueChanged(field);
+      if (column->GetField() == field) InvalidateRowCellsX(this, Row());
+    }
+  } else {
+    InvalidateGrid();
+  }
+  Field* selected = GetSelectedField();
+  if (field && field != selected) return;
+  const int index = GetSelectedIndex();
+  if (index < 0 || index >= Columns().Count() || !selected) return;
+  TAxisBarX* column = Columns().At(index);
+  QString text;
+  if (IsMemoFieldTypeX(selected->DataType()) && drawMemoText_) {
+    text = CrLfLineBreaksX(selected->AsString());
+  } else if (column->GetValueDisplayKind() == vkKeyPickListX) {
+    text = column->GetDisplayText();
+  } else {
+    text = selected->Text();
+  }
+  if (text != editText_) {
+    InvalidateEditor();
+    if (TInplaceEdit* editor = InplaceEditor()) editor->SetSelection(editor->SelStart(), 0);
+  }
+}
+
+void TCustomDBAxisGridX::InvalidateEditor() { TCustomGridX::InvalidateEditor(); }
+
+void TCustomDBAxisGridX::GetCellPosition(TAxisBarX*, int& col, int& row) {
+  col = Col();
+  row = Row();
+}
+
+// ---- editing ---------------------------------------------------------------------------------------------------
+
+bool TCustomDBAxisGridX::IsRecordEditAllowed() {
+  TAxisGridDataLinkX& link = DataLinkX();
+  const DataSet* ds = link.GetDataSet();
+  if (!link.Active() || !ds) return false;
+  if (!(allowedOperations_ & alopUpdateX) && ds->State() != dsInsert) return false;
+  // A record appended at the end.
+  const bool appending = ds->State() == dsInsert && ds->Eof();
+  if (appending && !(allowedOperations_ & alopInsertX)) return (allowedOperations_ & alopAppendX) != 0;
+  return true;
+}
+
+bool TCustomDBAxisGridX::CanModifyCellData() {
+  TAxisGridDataLinkX& link = DataLinkX();
+  if (readOnly_ || !link.Active() || link.ReadOnly()) return false;
+  const int index = GetSelectedIndex();
+  if (index < 0 || index >= Columns().Count()) return false;
+  TAxisBarX* column = Columns().At(index);
+  bool answer;
+  TDBLookupDataX& lookup = column->LookupParams();
+  if (lookup.GetLookupActive()) {
+    answer = AllFieldsCanModifyX(lookup.GetKeyFields());
+  } else {
+    const Field* field = column->GetField();
+    answer = field && field->CanModify() && !IsFieldOrLookupKeysReadOnlyX(field) &&
+             (!field->IsBlob() || (IsMemoFieldTypeX(field->DataType()) && drawMemoText_));
+  }
+  // A read-only column or a refusing column never lets the cell change.
+  if (!answer || column->ReadOnly() || !column->CanModify(false)) return false;
+  link.Edit();
+  answer = link.Editing();
+  if (answer) link.Modified();
+  return answer;
+}
+
+bool TCustomDBAxisGridX::CanEditAcceptKey(QChar key) {
+  const int index = GetSelectedIndex();
+  TAxisBarX* column = index >= 0 && index < Columns().Count() ? Columns().At(index) : nullptr;
+  if (!DataLinkX().Active() || !column || !column->GetField()) return false;
+  if (column->HasKeyItems()) return true;
+  return column->GetField()->IsValidChar(key);
+}
+
+bool TCustomDBAxisGridX::CanEditShow() {
+  if (layoutCount_ > 0 || !TCustomGridX::CanEditShow()) return false;
+  const int index = GetSelectedIndex();
+  if (index < 0 || index >= Columns().Count()) return false;
+  return Columns().At(index)->IsTextEditingAllowed();
+}
+
+int TCustomDBAxisGridX::GetEditLimit() {
+  const int index = GetSelectedIndex();
+  if (index < 0 || index >= Columns().Count()) return 0;
+  TAxisBarX* column = Columns().At(index);
+  const Field* field = column->GetField();
+  if (column->HasKeyItems() || !field) return 0;
+  return field->DataType() == ftString || field->DataType() == ftWideString ? field->Size() : 0;
+}
+
+void TCustomDBAxisGridX::SetEditText(int, int, const QString& value) { editText_ = value; }
+
+void TCustomDBAxisGridX::UpdateData() {
+  const int index = GetSelectedIndex();
+  if (index < 0 || index >= Columns().Count()) return;
+  TAxisBarX* column = Columns().At(index);
+  const QString text = editText_;
+  Variant value = editValue_;
+  TDBLookupDataX& lookup = column->LookupParams();
+  DataSet* ds = DataLinkX().GetDataSet();
+  if (lookup.GetLookupActive()) {
+    DataSet* list = lookup.GetLookupDataSet();
+    if (value.IsEmpty() && !text.isEmpty() && column->OnNotInList && list) {
+      const QString display = lookup.GetLookupDisplayFieldName();
+      bool found = list->Locate(display, Variant(text), loCaseInsensitive);
+      if (!found) {
+        bool recheck = false;
+        column->OnNotInList(column, text, recheck);
+        found = recheck && list->Locate(display, Variant(text), loCaseInsensitive);
+      }
+      // The text names a list record: its key is what the cell takes.
+      if (found) value = list->FieldValues(lookup.GetLookupKeyFieldNames());
+    }
+    if (ds && AllFieldsCanModifyX(lookup.GetKeyFields())) {
+      DataLinkX().Edit();
+      column->UpdateDataValues(text, value, false);
+    }
+    return;
+  }
+  if (!column->GetField()) {
+    column->UpdateDataText(text);
+    return;
+  }
+  switch (column->GetValueDisplayKind()) {
+    case vkPickListX:
+      if (column->OnNotInList && IndexOfTextInStringsX(column->PickList(), text, itoIgnoreCaseX) < 0) {
+        bool recheck = false;
+        column->OnNotInList(column, text, recheck);
+      }
+      column->UpdateDataText(text);
+      return;
+    case vkKeyPickListX: {
+      const auto keyOf = [column](const QString& t) {
+        const int i = IndexOfTextInStringsX(column->PickList(), t, itoIgnoreCaseX);
+        return i >= 0 && i < column->KeyList().size() ? Variant(column->KeyList().at(i)) : Variant::Null();
+      };
+      Variant keyValue = Variant::Null();
+      const int i = IndexOfTextInStringsX(column->PickList(), text, itoIgnoreCaseX);
+      if (i >= 0) {
+        keyValue = keyOf(text);
+      } else if (column->OnNotInList && !text.isEmpty()) {
+        bool recheck = false;
+        column->OnNotInList(column, text, recheck);
+        if (recheck) keyValue = keyOf(text);
+      }
+      column->UpdateDataValues(text, keyValue, false);
+      return;
+    }
+    default:
+      column->UpdateDataText(text);
+      return;
+  }
+}
+
+QString TCustomDBAxisGridX::GetEditMask(int, int) { return QStringLiteral("Must be rewrited in the inherited class"); }
+
+QString TCustomDBAxisGridX::GetEditText(int, int) { return QStringLiteral("Must be rewrited in the inherited class"); }
+
+int TCustomDBAxisGridX::LimitTopRow(int row) {
+  row = std::max(FixedRows(), std::min(row, RowCount() - 1));
+  const TGridCoord last{ColCount() - 1, RowCount() - 1};
+  return std::max(FixedRows(), std::min(row, CalcMaxTopLeftCellX(last, CalcDrawInfo()).Y));
+}
+
+void TCustomDBAxisGridX::FlatLayoutChanged() { cellTextMargin_ = Flat() ? 2 : 4; }
+
+}  // namespace velmora::grid

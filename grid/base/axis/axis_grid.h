@@ -1,0 +1,267 @@
+// The data-aware layer over the base cell grid: it owns the columns and their defaults, links
+// the grid to a data source, keeps the columns in step with the dataset's fields (the layout,
+// rebuilt at the end of the outermost bracket or later through a posted message) and writes
+// the editor's text back into fields. Descendants supply the selected column and title font.
+#pragma once
+
+#include "grid/base/axis/axis_bar.h"
+#include "grid/base/axis/column_title.h"
+#include "grid/base/grid/custom_grid.h"
+#include "grid/base/tools/private_messages.h"
+
+#include "data/data_link.h"
+#include "data/dataset.h"
+#include "data/variant.h"
+
+#include <memory>
+#include <vector>
+
+class IMemTableX;
+
+namespace velmora::grid {
+
+class TControlBorderX;
+class TCustomDBAxisGridX;
+
+class TAxisGridDataLinkX : public DataLink {
+ public:
+  explicit TAxisGridDataLinkX(TCustomDBAxisGridX* grid) : grid_(grid) {}
+
+  TCustomDBAxisGridX* Grid() const { return grid_; }
+  // True without a dataset; else false only in a sparse map with a missing field (every
+  // dataset of this layer makes its fields itself).
+  bool GetDefaultFields() const;
+  // The mapped field, null outside the map or for a missing one.
+  Field* GetFields(int index) const;
+  int MappedCount() const { return int(fieldMap_.size()); }
+  int MapEntry(int index) const { return fieldMap_.at(size_t(index)); }
+  bool Sparse() const { return sparse_; }
+  void SetSparse(bool sparse) { sparse_ = sparse; }
+  void AddMapping(const QString& fieldName);
+  void ClearMapping() { fieldMap_.clear(); }
+  bool IsModified() const { return modified_; }
+  void Modified() { modified_ = true; }
+  bool InUpdateData() const { return updating_; }
+  void SetInUpdateData(bool value) { updating_ = value; }
+  const Bookmark& SavedBookmark() const { return savedBookmark_; }
+  DataSetState SavedState() const { return savedState_; }
+  void Reset();
+  // The data link's UpdateData, also for the grid's own use.
+  void WriteBack() { UpdateData(); }
+
+ protected:
+  void ActiveChanged() override;
+  void CheckBrowseMode() override;
+  void DataEvent(DataEventKind event, qintptr info) override;
+  void DataSetChanged() override;
+  void DataSetScrolled(int distance) override;
+  void EditingChanged() override;
+  void FocusControl(Field*& field) override;
+  void LayoutChanged() override;
+  void RecordChanged(Field* field) override;
+  void UpdateData() override;
+
+ private:
+  void SaveBookmark();
+
+  TCustomDBAxisGridX* grid_;
+  std::vector<int> fieldMap_;
+  bool updating_ = false;
+  bool sparse_ = false;
+  bool modified_ = false;
+  Bookmark savedBookmark_;
+  DataSetState savedState_ = dsInactive;
+};
+
+class TCustomDBAxisGridX : public TCustomGridX {
+  Q_OBJECT
+
+ public:
+  explicit TCustomDBAxisGridX(QWidget* parent = nullptr);
+  ~TCustomDBAxisGridX() override;
+
+  // ---- data
+  DataSource* GetDataSource() const { return DataLinkX().GetDataSource(); }
+  void SetDataSource(DataSource* value);
+  // The factory-made parts come on first use, so a descendant's factory is the one used.
+  TAxisGridDataLinkX& DataLinkX() const;
+  Field* GetSelectedField();
+  TAxisBarX* GetFieldAxisBars(const QString& fieldName) const;
+  void SelectColumnByFieldX(Field* field);
+  TGridAxisBarsX& Columns() const;
+  void SetColumns(const TGridAxisBarsX& value) { Columns().Assign(value); }
+  TAxisBarDefValuesX& ColumnDefValues() const;
+  void SetColumnDefValues(const TAxisBarDefValuesX& value) { ColumnDefValues().Assign(value); }
+  TAxisColCellParamsX& ColCellParams() const;
+  std::vector<TAxisBarX*>& VisibleColumns() { return visibleColumns_; }
+
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool value);
+  quint8 AllowedOperations() const { return allowedOperations_; }
+  void SetAllowedOperations(quint8 value);
+  bool DrawMemoText() const { return drawMemoText_; }
+  void SetDrawMemoText(bool value);
+  bool DrawGraphicData() const { return drawGraphicData_; }
+  void SetDrawGraphicData(bool value);
+  bool DefaultDrawing = true;
+  TFontX GridFont() const;
+  TImeModeX ImeMode = imDontCare;
+  QString ImeName;
+  TBiDiModeX BiDiMode() const;
+  // While the grid reads its saved form.
+  bool Loading() const { return loading_; }
+  void SetLoading(bool value) { loading_ = value; }
+  void Loaded();
+  bool Destroying() const { return destroying_; }
+  int CellTextMargin() const { return cellTextMargin_; }
+  int EditButtonWidth = 16;
+  int EditButtonHeight = 16;
+
+  // ---- edit text and value of the in-place editor's cell
+  const QString& EditText() const { return editText_; }
+  void SetGridEditText(const QString& text) { editText_ = text; }
+  const Variant& EditValue() const { return editValue_; }
+  void SetEditValue(const Variant& value) { editValue_ = value; }
+
+  // ---- brackets
+  bool AcquireLayoutLock();
+  void BeginLayout();
+  void EndLayout();
+  void CancelLayout();
+  void DeferLayout();
+  void BeginUpdate();
+  void EndUpdate();
+  int UpdateCount() const { return updateCount_; }
+  int LayoutCount() const { return layoutCount_; }
+  bool DeferredLayoutWaiting() const { return deferredLayout_.Waiting(); }
+  void LockEditorUpdate() { ++editorUpdateLock_; }
+  void UnlockEditorUpdate() { if (editorUpdateLock_ > 0) --editorUpdateLock_; }
+  bool IsEditorVisible() const;
+  bool IsMemTableLinked() const { return memTable_ != nullptr; }
+  bool MemTableSupported() const { return IsMemTableLinked(); }
+  // How often the columns were laid out (a bracket's end runs it once).
+  int LayoutRuns() const { return layoutRuns_; }
+
+  TControlBorderX& Border() const { return *border_; }
+  // Applies the border's edges and extended drawing to the frame (the grid's own window frame).
+  void UpdateOwnBorder();
+  int OwnBorderWidth() const { return ownBorderWidth_; }
+
+  // ---- virtual operations
+  virtual bool InplaceEditCanModify() { return true; }
+  virtual bool IsRecordEditAllowed();
+  virtual bool CanEditColumn(int index) { (void)index; return false; }
+  virtual bool CanModifyCellData();
+  virtual bool AlwaysShowEditor() { return false; }
+  virtual void ColumnDeleting(TAxisBarX* column) { (void)column; }
+  virtual void DataChanged() {}
+  virtual void BuildFieldMap();
+  virtual void DrawBorder(QPainter& painter);
+  virtual void EditButtonClick() { if (OnEditButtonClick) OnEditButtonClick(this); }
+  virtual void LayoutChanged();
+  virtual void LinkActive(bool value);
+  virtual void Scroll(int distance) { (void)distance; }
+  virtual void ReadOnlyChanged() {}
+  virtual void EditingChanged();
+  virtual void InternalLayout();
+  virtual void RecordChanged(Field* field);
+  virtual void GetCellPosition(TAxisBarX* column, int& col, int& row);
+  virtual int GetInplaceEditLeftMargin(TAxisBarX* column) { (void)column; return 3; }
+  virtual int GetSelectedIndex() { return -1; }
+  virtual void SetSelectedIndex(int index);
+  virtual TFontX GetTitleFont() const;
+  virtual void SetTitleFont(const TFontX& font);
+  virtual FieldAlignment DefaultTitleAlignment() const { return taLeftJustify; }
+  virtual TColor DefaultTitleColor() const { return FixedColor(); }
+  virtual void ResetColumnLookupCache(TAxisBarX* column) { (void)column; }
+  virtual void CancelEdit() {}
+  virtual void UpdateData();
+  virtual int GetDeferredLayoutParam() { return 0; }
+  virtual void GetCellParams(TAxisBarX* column, TFontX& font, TColor& background, TGridDrawState state) {
+    (void)column; (void)font; (void)background; (void)state;
+  }
+  virtual int LimitTopRow(int row);
+
+  bool CanEditAcceptKey(QChar key) override;
+  bool CanEditModify() override { return false; }
+  bool CanEditShow() override;
+  int GetEditLimit() override;
+  // The data grid answers these two; the axis grid has nothing to edit by itself.
+  QString GetEditMask(int col, int row) override;
+  QString GetEditText(int col, int row) override;
+  void SetEditText(int col, int row, const QString& value) override;
+  void InvalidateEditor() override;
+  bool NeedsBufferedPaint() override { return true; }
+  void FlatLayoutChanged() override;
+  std::unique_ptr<TGridLineColorsX> CreateGridLineColors() override;
+
+  std::function<void(TCustomDBAxisGridX*)> OnEditButtonClick;
+
+  virtual std::unique_ptr<TAxisBarDefValuesX> CreateColumnDefValues();
+  virtual std::unique_ptr<TGridAxisBarsX> CreateColumns();
+  virtual std::unique_ptr<TAxisGridDataLinkX> CreateDataLink();
+  virtual std::unique_ptr<TAxisColCellParamsX> CreateColCellParams();
+
+ protected:
+  bool event(QEvent* event) override;
+
+ private:
+  friend class TAxisGridDataLinkX;
+  void SetDataLinkLayout(bool value) { dataLinkLayout_ = value; }
+
+  mutable std::unique_ptr<TAxisBarDefValuesX> columnDefValues_;
+  mutable std::unique_ptr<TGridAxisBarsX> columns_;
+  mutable std::unique_ptr<TAxisGridDataLinkX> dataLink_;
+  mutable std::unique_ptr<TAxisColCellParamsX> colCellParams_;
+  std::unique_ptr<TControlBorderX> border_;
+  std::vector<TAxisBarX*> visibleColumns_;
+  quint8 allowedOperations_ = kAllOperations;
+  bool readOnly_ = false;
+  bool drawMemoText_ = false;
+  bool drawGraphicData_ = false;
+  bool layoutChangePending_ = false;
+  int layoutCount_ = 0;
+  int updateCount_ = 0;
+  int editorUpdateLock_ = 0;
+  int ownBorderWidth_ = 0;
+  int cellTextMargin_ = 4;
+  bool dataLinkLayout_ = false;
+  bool loading_ = false;
+  bool destroying_ = false;
+  int layoutRuns_ = 0;
+  QString editText_;
+  Variant editValue_;
+  IMemTableX* memTable_ = nullptr;
+  PostedMessageX deferredLayout_{pmDropDownDirectionX};
+};
+
+// Opens the grid's layout bracket for one scope.
+class ScopedGridLayout {
+ public:
+  explicit ScopedGridLayout(TCustomDBAxisGridX* grid) : grid_(grid) { if (grid_) grid_->BeginLayout(); }
+  ~ScopedGridLayout() { if (grid_) grid_->EndLayout(); }
+  ScopedGridLayout(const ScopedGridLayout&) = delete;
+  ScopedGridLayout& operator=(const ScopedGridLayout&) = delete;
+
+ private:
+  TCustomDBAxisGridX* grid_;
+};
+
+// The kind of the column's main cell button.
+TEditStyleX GetColumnEditStyleX(TAxisBarX* column);
+QString FormatFieldDisplayTextX(const Field& field, const QString& format);
+int GetColumnCheckboxStateX(TAxisBarX* column);
+void SetColumnCheckboxStateX(TAxisBarX* column, int state);
+bool MatchKeyListValueX(const QString& values, const QString& text);
+QString GetColumnEditMaskX(TAxisBarX* column);
+QString GetColumnEditTextX(TAxisBarX* column);
+void SetGridEditTextX(TAxisBarX* column, const QString& text);
+DataSet* GetColumnListDataSetX(TAxisBarX* column);
+DataSet* GetColumnFieldLookupDataSetX(TAxisBarX* column);
+bool LookupKeyFoundX(TAxisBarX* column);
+bool LookupFieldHasValueX(Field* field);
+// The filter text of the list's auto filter: the data layer's filter language.
+QString DropDownListFilterTextX(const QString& listFieldName, const QString& text,
+                                TLSAutoFilterTypeX filterType, const QString& wildcard = QStringLiteral("*"));
+
+}  // namespace velmora::grid

@@ -1,0 +1,259 @@
+// Line colours by scheme, the grid's own border, the cell tool-tip window and a column's
+// drop-down list settings.
+#include "grid/base/axis/grid_line_params.h"
+
+#include "grid/base/axis/axis_bar.h"
+#include "grid/base/axis/axis_grid.h"
+#include "grid/base/tools/graphics.h"
+#include "grid/base/tools/spec_row.h"
+#include "grid/base/tools/value_helpers.h"
+
+#include <QPainter>
+#include <QStyle>
+
+namespace velmora::grid {
+
+// ---- line parameters ------------------------------------------------------------------------------
+
+TDBAxisGridLineParamsX::TDBAxisGridLineParamsX(TCustomDBAxisGridX* grid) : TGridLineColorsX(grid), axisGrid_(grid) {}
+
+void TDBAxisGridLineParamsX::Repaint() const {
+  if (axisGrid_) axisGrid_->InvalidateGrid();
+}
+
+TColor TDBAxisGridLineParamsX::GetActualBrightColor() const {
+  if (Stored(1) != clDefault) return TGridLineColorsX::GetActualBrightColor();
+  if (StyleServicesEnabledX() && GetActualColorScheme() == glcsThemedX) return clBtnFace;
+  return TGridLineColorsX::GetActualBrightColor();
+}
+
+TColor TDBAxisGridLineParamsX::GetActualDarkColor() const {
+  if (Stored(2) != clDefault) return TGridLineColorsX::GetActualDarkColor();
+  const TDBGridLinesColorSchemeX scheme = GetActualColorScheme();
+  const bool styled = StyleServicesEnabledX();
+  // The themed look takes the header edge of the grid's style.
+  if (styled && scheme == glcsThemedX && axisGrid_) return FromQColor(axisGrid_->palette().color(QPalette::Mid));
+  switch (scheme) {
+    case glcsFlatX:
+      return TColor::Rgb(0x80, 0x80, 0x80);
+    case glcsThemedX:
+      return TColor::Rgb(0xCB, 0xC7, 0xB8);
+    case glcsClassicX:
+      return styled ? cl3DDkShadow : clBlack;
+    default:
+      return clBlack;
+  }
+}
+
+TColor TDBAxisGridLineParamsX::GetDataBoundaryColor() const {
+  if (dataBoundaryColor_ != clDefault) return dataBoundaryColor_;
+  const TColor horz = DataHorzColor();
+  const TColor vert = DataVertColor();
+  if (horz == vert && horz != clNone) return DarkColor();
+  return DarkerColorX(vert, horz);
+}
+
+bool TDBAxisGridLineParamsX::DefaultDataHorzLines() const {
+  throw GridLibraryError(QStringLiteral("Realize DefaultDataHorzLines in an inherited class"));
+}
+
+bool TDBAxisGridLineParamsX::DefaultDataVertLines() const {
+  throw GridLibraryError(QStringLiteral("Realize DefaultDataVertLines in an inherited class"));
+}
+
+TDBGridLinesColorSchemeX TDBAxisGridLineParamsX::GetActualColorScheme() const {
+  throw GridLibraryError(QStringLiteral("Realize GetActualColorScheme in an inherited class"));
+}
+
+void TDBAxisGridLineParamsX::SetColorScheme(TDBGridLinesColorSchemeX value) {
+  if (value == colorScheme_) return;
+  colorScheme_ = value;
+  Repaint();
+}
+
+void TDBAxisGridLineParamsX::SetDataBoundaryColor(TColor value) {
+  if (value == dataBoundaryColor_) return;
+  dataBoundaryColor_ = value;
+  Repaint();
+}
+
+void TDBAxisGridLineParamsX::SetDataHorzLines(bool value) {
+  if (dataHorzLinesStored_ && value == dataHorzLines_) return;
+  SetDataHorzLinesStored(true);
+  dataHorzLines_ = value;
+  Repaint();
+}
+
+void TDBAxisGridLineParamsX::SetDataHorzLinesStored(bool value) {
+  if (value == dataHorzLinesStored_) return;
+  dataHorzLinesStored_ = value;
+  dataHorzLines_ = DefaultDataHorzLines();
+  Repaint();
+}
+
+void TDBAxisGridLineParamsX::SetDataVertLines(bool value) {
+  if (dataVertLinesStored_ && value == dataVertLines_) return;
+  SetDataVertLinesStored(true);
+  dataVertLines_ = value;
+  Repaint();
+}
+
+void TDBAxisGridLineParamsX::SetDataVertLinesStored(bool value) {
+  if (value == dataVertLinesStored_) return;
+  dataVertLinesStored_ = value;
+  dataVertLines_ = DefaultDataVertLines();
+  Repaint();
+}
+
+void TDBAxisGridLineParamsX::SetGridBoundaries(bool value) {
+  if (value == gridBoundaries_) return;
+  gridBoundaries_ = value;
+  Repaint();
+}
+
+void TDBAxisGridLineParamsX::SetVertEmptySpaceStyle(TDrawEmptySpaceStyle value) {
+  if (value == vertEmptySpaceStyle_) return;
+  vertEmptySpaceStyle_ = value;
+  Repaint();
+}
+
+// ---- own border -----------------------------------------------------------------------------------------
+
+bool TControlBorderX::DefaultExtendedDraw() const {
+  return grid_ && grid_->Flat() && (Ctl3D || color_ != clDefault || edgeBorders_ != kAllEdges);
+}
+
+void TControlBorderX::Changed(bool oldDefault) {
+  (void)oldDefault;
+  if (grid_) grid_->UpdateOwnBorder();
+}
+
+void TControlBorderX::SetColor(TColor value) {
+  if (value == color_) return;
+  const bool old = DefaultExtendedDraw();
+  color_ = value;
+  Changed(old);
+}
+
+void TControlBorderX::SetEdgeBorders(quint8 value) {
+  if (value == edgeBorders_) return;
+  const bool old = DefaultExtendedDraw();
+  edgeBorders_ = value;
+  Changed(old);
+}
+
+void TControlBorderX::SetExtendedDraw(bool value) {
+  if (extendedDrawStored_ && value == extendedDraw_) return;
+  extendedDrawStored_ = true;
+  extendedDraw_ = value;
+  if (grid_) grid_->UpdateOwnBorder();
+}
+
+void TControlBorderX::SetExtendedDrawStored(bool value) {
+  if (value == extendedDrawStored_) return;
+  extendedDrawStored_ = value;
+  extendedDraw_ = DefaultExtendedDraw();
+  if (grid_) grid_->UpdateOwnBorder();
+}
+
+void TControlBorderX::Assign(const TControlBorderX& source) {
+  SetColor(source.Color());
+  SetEdgeBorders(source.EdgeBorders());
+  if (source.ExtendedDrawStored()) SetExtendedDraw(source.ExtendedDraw());
+}
+
+void TCustomDBAxisGridX::UpdateOwnBorder() {
+  const TControlBorderX& border = Border();
+  const bool own = border.ExtendedDraw();
+  ownBorderWidth_ = own ? 1 : 0;
+  if (own) {
+    setFrameShape(QFrame::NoFrame);
+    const quint8 edges = border.EdgeBorders();
+    setViewportMargins(edges & ebLeft ? 1 : 0, edges & ebTop ? 1 : 0, edges & ebRight ? 1 : 0,
+                       edges & ebBottom ? 1 : 0);
+  } else {
+    setFrameShape(QFrame::StyledPanel);
+    setViewportMargins(0, 0, 0, 0);
+  }
+  update();
+}
+
+void TCustomDBAxisGridX::DrawBorder(QPainter& painter) {
+  if (ownBorderWidth_ == 0) return;
+  const TControlBorderX& border = Border();
+  const quint8 edges = border.EdgeBorders();
+  const QRect r = rect();
+  QColor topLeft;
+  QColor bottomRight;
+  if (border.Color() == clDefault) {
+    // The standard sunken outer edge; one colour without 3-D.
+    topLeft = palette().color(QPalette::Mid);
+    bottomRight = border.Ctl3D ? palette().color(QPalette::Light) : topLeft;
+  } else {
+    topLeft = bottomRight = ToQColor(border.Color(), &palette());
+  }
+  painter.setPen(Qt::NoPen);
+  if (edges & ebLeft) painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), topLeft);
+  if (edges & ebTop) painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), topLeft);
+  if (edges & ebRight) painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), bottomRight);
+  if (edges & ebBottom) painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), bottomRight);
+}
+
+// ---- tool-tip window ----------------------------------------------------------------------------------------
+
+TGridToolTipsWindowX::TGridToolTipsWindowX(QWidget* parent) : QLabel(parent, Qt::ToolTip) {
+  setForegroundRole(QPalette::ToolTipText);
+  setBackgroundRole(QPalette::ToolTipBase);
+  setAutoFillBackground(true);
+  setWordWrap(true);
+  setTextFormat(Qt::PlainText);
+}
+
+QRect TGridToolTipsWindowX::CalcHintRect(int maxWidth, const QString& hint, const QFont* font) {
+  const QFontMetrics metrics(font ? *font : this->font());
+  QRect r = metrics.boundingRect(QRect(0, 0, maxWidth, 0), Qt::TextWordWrap, hint);
+  r.setRight(r.right() + 6);
+  r.setBottom(r.bottom() + 4);
+  return r.translated(-r.topLeft());
+}
+
+void TGridToolTipsWindowX::ActivateHintData(const QRect& rect, const QString& hint, const QFont& font) {
+  setFont(font);
+  setText(hint);
+  setGeometry(rect);
+  show();
+}
+
+void TGridToolTipsWindowX::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), palette().color(QPalette::ToolTipBase));
+  painter.setPen(palette().color(QPalette::ToolTipText));
+  painter.setFont(font());
+  const int direction = layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+  painter.drawText(rect().adjusted(2, 2, 0, 0), Qt::TextWordWrap | direction, text());
+}
+
+// ---- drop-down box ---------------------------------------------------------------------------------------------
+
+TColumnDropDownBoxX::TColumnDropDownBoxX(TAxisBarX* owner)
+    : owner_(owner), specRow_(std::make_unique<TSpecRowX>()) {}
+
+TColumnDropDownBoxX::~TColumnDropDownBoxX() = default;
+
+DataSource* TColumnDropDownBoxX::ListSource() const { return listSourceLink_.GetDataSource(); }
+
+void TColumnDropDownBoxX::SetListSource(DataSource* source) {
+  if (source == ListSource()) return;
+  // The link lets go of a source that is destroyed.
+  listSourceLink_.SetDataSource(source);
+}
+
+QString TColumnDropDownBoxX::GetFirstListFieldName() const { return ListFieldNames.section(QLatin1Char(';'), 0, 0); }
+
+void TColumnDropDownBoxX::Assign(const TColumnDropDownBoxX& source) {
+  AutoFitColWidths = source.AutoFitColWidths;
+  UseMultiTitle = source.UseMultiTitle;
+  SetListSource(source.ListSource());
+}
+
+}  // namespace velmora::grid

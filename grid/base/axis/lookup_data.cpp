@@ -1,0 +1,342 @@
+// Column lookup data: resolving the key, lookup key and display fields, deciding whether the
+// lookup is usable, and the sorted cache of (key, display) pairs.
+#include "grid/base/axis/lookup_data.h"
+
+#include "grid/base/axis/axis_bar.h"
+#include "grid/base/axis/axis_grid.h"
+#include "grid/base/tools/value_helpers.h"
+
+#include "data/dataset.h"
+#include "data/field.h"
+
+#include <algorithm>
+
+namespace velmora::grid {
+
+namespace {
+
+const QString kNotComparable = QStringLiteral("TMTIndexX.FindKeyValueIndex: values is not comparable.");
+
+int CompareKeys(const Variant& a, const Variant& b) {
+  const int r = VarCompareX(a, b);
+  if (r == vrNotEqual) throw GridLibraryError(kNotComparable);
+  return r;
+}
+
+QString ViewSignature(const DataSet& list) {
+  return QString::number(list.RecordCount()) + QLatin1Char(list.Filtered() ? '1' : '0') + list.Filter();
+}
+
+}  // namespace
+
+// ---- cache -----------------------------------------------------------------------------------------
+
+void TLookupListX::Sort() {
+  std::stable_sort(pairs_.begin(), pairs_.end(),
+                   [](const auto& a, const auto& b) { return CompareKeys(a.first, b.first) == vrLessThan; });
+}
+
+int TLookupListX::FindKeyValueIndex(const Variant& key, bool& found) const {
+  // On an equal key the search goes on to the left, so it ends at the first of equal keys.
+  int low = 0;
+  int high = int(pairs_.size()) - 1;
+  found = false;
+  while (low <= high) {
+    const int mid = (low + high) / 2;
+    const int r = CompareKeys(pairs_[size_t(mid)].first, key);
+    if (r == vrLessThan) {
+      low = mid + 1;
+    } else {
+      high = mid - 1;
+      if (r == vrEqual) found = true;
+    }
+  }
+  return low;
+}
+
+Variant TLookupListX::Value(const Variant& key) const {
+  bool found = false;
+  const int index = FindKeyValueIndex(key, found);
+  return found ? pairs_[size_t(index)].second : Variant::Null();
+}
+
+// ---- lookup data -------------------------------------------------------------------------------------
+
+TDBLookupDataX::TDBLookupDataX(TAxisBarX* column) : column_(column) {
+  dataLink_.OnDataEvent = [this](DataEventKind event, qintptr) {
+    if (event == deUpdateState || event == deLayoutChange) UpdateDataFields();
+  };
+  listLink_.SetVisualControl(true);
+  listLink_.OnDataEvent = [this](DataEventKind event, qintptr) { ListEvent(event); };
+  listLink_.SetDataSource(&listDataSource_);
+}
+
+TDBLookupDataX::~TDBLookupDataX() {
+  dataLink_.OnDataEvent = nullptr;
+  listLink_.OnDataEvent = nullptr;
+}
+
+Field* TDBLookupDataX::ColumnField() const { return column_ ? column_->GetField() : nullptr; }
+
+DataSource* TDBLookupDataX::GridDataSource() const {
+  const TCustomDBAxisGridX* grid = column_ ? column_->GetGrid() : nullptr;
+  return grid ? grid->GetDataSource() : nullptr;
+}
+
+QString TDBLookupDataX::GetKeyFieldNames() const {
+  if (lookupFieldBound_) {
+    if (const Field* f = ColumnField()) return f->KeyFields();
+  }
+  return keyFieldNames_;
+}
+
+DataSet* TDBLookupDataX::GetLookupDataSet() const {
+  if (lookupFieldBound_) {
+    if (const Field* f = ColumnField()) return f->LookupDataSet();
+  }
+  return lookupDataSet_;
+}
+
+QString TDBLookupDataX::GetLookupDisplayFieldName() const {
+  if (lookupFieldBound_) {
+    if (const Field* f = ColumnField()) return f->LookupResultField();
+  }
+  return lookupDisplayFieldName_;
+}
+
+QString TDBLookupDataX::GetLookupKeyFieldNames() const {
+  if (lookupFieldBound_) {
+    if (const Field* f = ColumnField()) return f->LookupKeyFields();
+  }
+  return lookupKeyFieldNames_;
+}
+
+void TDBLookupDataX::CheckNotBound() const {
+  if (lookupFieldBound_) throw DataSetError(QStringLiteral("Property already defined by lookup field"));
+  if (dataLink_.DataSourceFixed()) throw DataSetError(QStringLiteral("Operation not allowed in a DBCtrlGrid"));
+}
+
+void TDBLookupDataX::CheckCircular() const {
+  const DataSource* source = GridDataSource();
+  if (listLink_.Active() && source && listLink_.GetDataSet() == source->GetDataSet()) {
+    throw DataSetError(QStringLiteral("Circular datalinks are not allowed"));
+  }
+}
+
+void TDBLookupDataX::SetKeyFieldNames(const QString& value) {
+  CheckNotBound();
+  if (value == keyFieldNames_) return;
+  keyFieldNames_ = value;
+  KeyFieldsChanged();
+}
+
+void TDBLookupDataX::SetLookupCache(bool value) {
+  if (value == lookupCache_) return;
+  lookupCache_ = value;
+  cacheStale_ = true;
+  ListDataChanged();
+}
+
+void TDBLookupDataX::SetLookupDataSet(DataSet* value) {
+  CheckNotBound();
+  if (value == lookupDataSet_) return;
+  lookupDataSet_ = value;
+  UpdateLookupDataSet();
+  UpdateListFields();
+}
+
+void TDBLookupDataX::SetLookupDisplayFieldName(const QString& value) {
+  CheckNotBound();
+  if (value == lookupDisplayFieldName_) return;
+  lookupDisplayFieldName_ = value;
+  UpdateListFields();
+}
+
+void TDBLookupDataX::SetLookupKeyFieldNames(const QString& value) {
+  CheckNotBound();
+  if (value == lookupKeyFieldNames_) return;
+  lookupKeyFieldNames_ = value;
+  UpdateListFields();
+}
+
+void TDBLookupDataX::UpdateLookupDataSet() { SetListDataSet(GetLookupDataSet()); }
+
+void TDBLookupDataX::SetListDataSet(DataSet* dataSet) {
+  settingList_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{settingList_};
+  listDataSource_.SetDataSet(dataSet);
+}
+
+// Data changes of the lookup dataset make the cache stale; moving through it does not.
+void TDBLookupDataX::WatchListDataSet() {
+  DataSet* list = listDataSource_.GetDataSet();
+  if (list == watched_) return;
+  watched_ = list;
+  watches_.clear();
+  cacheStale_ = true;
+  if (!list) return;
+  for (Event<DataSet&>* event : {&list->AfterPost, &list->AfterDelete, &list->AfterRefresh}) {
+    watches_.push_back(event->Subscribe([this](DataSet&) {
+      cacheStale_ = true;
+      ListDataChanged();
+    }));
+  }
+}
+
+void TDBLookupDataX::UpdateDataFields() {
+  if (updating_) return;
+  updating_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{updating_};
+  keyFields_.clear();
+  CheckCircular();
+  Field* field = ColumnField();
+  if (field && field->Kind() == fkLookup) {
+    dataLink_.SetDataSource(field->KeyFields().isEmpty() ? nullptr : GridDataSource());
+    DataSet* ds = dataLink_.GetDataSet();
+    if (ds && ds->Active()) keyFields_ = GetFieldsArrayX(*ds, QString(), field->KeyFields());
+    SetLookupFieldBound(true);
+  } else {
+    dataLink_.SetDataSource(keyFieldNames_.isEmpty() ? nullptr : GridDataSource());
+    DataSet* ds = dataLink_.GetDataSet();
+    // A closed dataset has no fields to resolve.
+    if (ds && ds->Active()) keyFields_ = GetFieldsArrayX(*ds, QString(), keyFieldNames_);
+    SetLookupFieldBound(false);
+  }
+  UpdateListFields();
+  updating_ = false;
+  UpdateLookupDefined();
+  UpdateLookupActive();
+}
+
+void TDBLookupDataX::SetLookupFieldBound(bool bound) {
+  if (bound == lookupFieldBound_) return;
+  lookupFieldBound_ = bound;
+  if (bound) {
+    SetListDataSet(GetLookupDataSet());
+    listLink_.SetDataSource(&listDataSource_);
+  } else {
+    listLink_.SetDataSource(nullptr);
+    SetListDataSet(nullptr);
+  }
+  UpdateListFields();
+}
+
+void TDBLookupDataX::UpdateListFields() {
+  listReady_ = false;
+  lookupDisplayField_ = nullptr;
+  lookupKeyFields_.clear();
+  // The unbound settings keep their dataset in the list source.
+  if (!lookupFieldBound_) SetListDataSet(lookupDataSet_);
+  listLink_.SetDataSource(&listDataSource_);
+  WatchListDataSet();
+  const QString keyNames = GetLookupKeyFieldNames();
+  if (listLink_.Active() && !keyNames.isEmpty()) {
+    CheckCircular();
+    DataSet& list = *listLink_.GetDataSet();
+    lookupKeyFields_ = GetFieldsArrayX(list, QString(), keyNames);
+    const QString display = GetLookupDisplayFieldName();
+    lookupDisplayField_ = display.isEmpty() ? nullptr : list.FieldByName(display);
+    listReady_ = !lookupKeyFields_.empty() && lookupDisplayField_;
+  }
+  if (!updating_) {
+    UpdateLookupDefined();
+    UpdateLookupActive();
+  }
+}
+
+bool TDBLookupDataX::IsActive() const {
+  return !keyFields_.empty() && !lookupKeyFields_.empty() && lookupDisplayField_ && dataLink_.Active() &&
+         listLink_.Active();
+}
+
+void TDBLookupDataX::UpdateLookupDefined() {
+  lookupActive_ = IsActive();
+  const bool defined = !GetKeyFieldNames().isEmpty() && !GetLookupKeyFieldNames().isEmpty() &&
+                       !GetLookupDisplayFieldName().isEmpty() && GetLookupDataSet();
+  if (defined || defined != lookupDefined_) {
+    lookupDefined_ = defined;
+    if (column_) column_->LookupChanged();
+  }
+}
+
+void TDBLookupDataX::UpdateLookupActive() {
+  const bool active = IsActive();
+  if (active || active != lookupActive_) {
+    lookupActive_ = active;
+    cacheStale_ = true;
+    if (column_) column_->LookupChanged();
+  }
+}
+
+void TDBLookupDataX::ListEvent(DataEventKind event) {
+  if (settingList_ || rebuilding_) return;
+  // The lookup dataset went away without being asked: its source no longer holds it.
+  if (!lookupFieldBound_ && lookupDataSet_ && !listDataSource_.GetDataSet()) {
+    lookupDataSet_ = nullptr;
+    watched_ = nullptr;
+    watches_.clear();
+    UpdateListFields();
+    return;
+  }
+  if (event == deUpdateState || event == deLayoutChange) UpdateListFields();
+}
+
+void TDBLookupDataX::RebuildCache() {
+  cache_.Clear();
+  cacheStale_ = false;
+  DataSet* list = GetLookupDataSet();
+  if (!list || !list->Active()) return;
+  builtView_ = ViewSignature(*list);
+  const std::vector<Field*> keys = GetFieldsArrayX(*list, QString(), GetLookupKeyFieldNames());
+  Field* display = list->FieldByName(GetLookupDisplayFieldName());
+  ++cacheBuilds_;
+  rebuilding_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{rebuilding_};
+  ScopedDisableControls disabled(*list);
+  // The walk ends where it began, so other controls on the lookup dataset stay where they are.
+  const Bookmark keep = list->GetBookmark();
+  struct Back {
+    DataSet& ds;
+    const Bookmark& keep;
+    ~Back() {
+      if (!keep.IsNull() && ds.BookmarkValid(keep)) ds.GotoBookmark(keep);
+    }
+  } back{*list, keep};
+  for (list->First(); !list->Eof(); list->Next()) cache_.Add(GetFieldsArrayValueX(keys), display->Value());
+  cache_.Sort();
+}
+
+Variant TDBLookupDataX::GetLookupDisplayValue() {
+  if (!dataLink_.Active() || !listReady_) return Variant::Null();
+  const Variant key = GetFieldsArrayValueX(keyFields_);
+  DataSet* list = GetLookupDataSet();
+  // A record being edited on the lookup dataset is not walked over: that would post it.
+  const bool listEditing = list && (list->State() == dsEdit || list->State() == dsInsert);
+  // A filter changes which records the walk saw.
+  if (list && list->Active() && ViewSignature(*list) != builtView_) cacheStale_ = true;
+  if (lookupCache_ && !(cacheStale_ && listEditing)) {
+    if (cacheStale_) RebuildCache();
+    return cache_.Value(key);
+  }
+  if (list && list->Active()) return list->Lookup(GetLookupKeyFieldNames(), key, GetLookupDisplayFieldName());
+  return Variant::Null();
+}
+
+void TDBLookupDataX::Assign(const TDBLookupDataX& source) {
+  SetKeyFieldNames(source.GetKeyFieldNames());
+  SetLookupCache(source.LookupCache());
+  SetLookupDataSet(source.GetLookupDataSet());
+  SetLookupDisplayFieldName(source.GetLookupDisplayFieldName());
+  SetLookupKeyFieldNames(source.GetLookupKeyFieldNames());
+}
+
+}  // namespace velmora::grid
