@@ -282,6 +282,7 @@ bool TMainFrm::CreateMainWindow() {
 
 bool TMainFrm::SettingsToControls() {
   FControlsLoaded = false;
+  Options->ControlsLoaded = false;
   Options->SetFallbacks();
   try {
     const auto s = Settings().Snapshot();
@@ -322,6 +323,7 @@ bool TMainFrm::SettingsToControls() {
     return false;
   }
   FControlsLoaded = true;
+  Options->ControlsLoaded = true;
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include "foundation/site.h"
 #include "grid/base/edits/number_edit.h"
 #include "grid/base/tools/edit_buttons.h"
+#include "ui/controls/form_helpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -94,6 +95,12 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
     grid::TDBNumberEditX* edit = NumberEdit(this, spec.name);
     edit->SetMinValue(spec.minValue);
     edit->SetMaxValue(spec.maxValue);
+    // An emptied edit takes its fallback and a value above the range is cut, as the user types.
+    edit->OnChange = [this, edit](grid::TCustomDBEditX*) {
+      if (!ControlsLoaded) return;
+      PriceEditExit(*edit);
+      OptionsChanged = true;
+    };
     this->*spec.edit = edit;
   }
   SetFallbacks();

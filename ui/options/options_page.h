@@ -96,6 +96,8 @@ class OptionsPage final : public QWidget {
 
   // A control of the page changed since the last load or save.
   bool OptionsChanged = false;
+  // False while the window loads the controls: their changes then count for nothing.
+  bool ControlsLoaded = false;
 };
 
 }  // namespace velmora::ui
