@@ -511,6 +511,7 @@ void TMainFrm::ShowRunNotice(int code) {
 }
 
 void TMainFrm::PauseOrResume() {
+  if (runMode_ == 0) return;
   try {
     const bool listRun = runMode_ == 1;
     if (pauseTag_ == 0) {

@@ -1,0 +1,180 @@
+// Pause, continue and stop of synthetic runs driven by clicks and mnemonics: the controls of
+// every run mode against the mode table, the notices in the main log and every worker tab, one
+// end handling per run, and no deadlock while workers call into the GUI thread.
+#include "tests/ui/main/window_fixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+namespace velmora::ui {
+namespace {
+
+// The controls as the user sees them, in the order of the mode table's columns.
+struct Controls {
+  bool downloadMode, downList, add, clear, downItems, runButtons, saveReadOnly, keyReadOnly, gridCommands;
+  bool operator==(const Controls&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Controls& c) {
+  return out << c.downloadMode << c.downList << c.add << c.clear << c.downItems << c.runButtons << c.saveReadOnly
+             << c.keyReadOnly << c.gridCommands;
+}
+
+Controls Read(const TMainFrm& w) {
+  EXPECT_EQ(w.PauseBtn->isEnabled(), w.StopBtn->isEnabled());
+  EXPECT_EQ(w.DeleteSelectedItem->isEnabled(), w.DuplicateByNameItem->isEnabled());
+  EXPECT_EQ(w.DeleteSelectedItem->isEnabled(), w.DuplicateByLinkItem->isEnabled());
+  return {w.Chk_DownloadMode->isEnabled(), w.DownListBtn->isEnabled(), w.AddBtn->isEnabled(),
+          w.ClearBtn->isEnabled(),        w.DownBabyBtn->isEnabled(), w.PauseBtn->isEnabled(),
+          w.EdtSaveFile->isReadOnly(),    w.KeyEdt->isReadOnly(),     w.DeleteSelectedItem->isEnabled()};
+}
+
+//                                   mode run  add  clr  items run  save key  grid
+constexpr Controls kIdle           {true, true, true, true, true, false, false, false, true};
+constexpr Controls kListRun        {false, false, false, false, false, true, true, false, false};
+constexpr Controls kListPaused     {false, false, true, true, false, true, true, false, true};
+constexpr Controls kItemRun        {true, false, false, false, false, true, true, true, false};
+constexpr Controls kItemPaused     {true, false, true, true, false, true, true, true, true};
+
+class RunControlTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WriteSettings(QStringLiteral("[CLOSEINFO]\r\nnoticeagain=0\r\n"));
+    ASSERT_TRUE(Start());
+  }
+  // A mnemonic clicks its button the way a key press does: after the button's short press show.
+  void Press(int key) {
+    QTest::keyClick(window_.get(), Qt::Key(key), Qt::AltModifier);
+    QTest::qWait(250);
+  }
+  int Lines(const QPlainTextEdit* memo, const QString& text) const {
+    return int(memo->toPlainText().count(text));
+  }
+  std::vector<QPlainTextEdit*> TabMemos() const {
+    std::vector<QPlainTextEdit*> memos;
+    for (int i = 1; i < window_->InfoPGC->count(); ++i)
+      memos.push_back(window_->InfoPGC->widget(i)->findChild<QPlainTextEdit*>());
+    return memos;
+  }
+};
+
+TEST_F(RunControlTest, AListRunThroughEveryModeByMnemonics) {
+  EXPECT_EQ(Read(*window_), kIdle);
+  SyntheticRun run;
+  ASSERT_NO_FATAL_FAILURE(StartListRun(run));
+  const QDateTime started = window_->RunStartTime();
+  EXPECT_EQ(Read(*window_), kListRun);
+
+  Press(Qt::Key_P);
+  EXPECT_EQ(Read(*window_), kListPaused);
+  EXPECT_EQ(window_->PauseBtn->text(), QStringLiteral("&H继续"));
+  EXPECT_EQ(window_->PauseTag(), 1);
+  EXPECT_EQ(window_->RunMode(), 1);
+  ASSERT_TRUE(window_->Runs().Run()->Control.WaitUntilHeld(1, std::chrono::seconds(20)));
+  const int callsWhilePaused = *run.guiCalls;
+  for (int i = 0; i < 5; ++i) QTest::qWait(5);
+  EXPECT_EQ(*run.guiCalls, callsWhilePaused);
+  // The pause notice, then "成功".
+  EXPECT_EQ(Lines(window_->LogMemo, QStringLiteral("  正在暂停程序...")), 1);
+  EXPECT_EQ(Lines(window_->LogMemo, QStringLiteral(" : 成功...")), 1);
+
+  QTest::qWait(20);
+  Press(Qt::Key_H);
+  EXPECT_EQ(Read(*window_), kListRun);
+  EXPECT_EQ(window_->PauseBtn->text(), QStringLiteral("&P暂停"));
+  EXPECT_EQ(Lines(window_->LogMemo, QStringLiteral("  正在恢复程序...")), 1);
+  EXPECT_GT(window_->RunStartTime(), started);  // the start of the last continue
+  ASSERT_TRUE(ServeUntil([&] { return *run.guiCalls > callsWhilePaused; }));
+
+  Press(Qt::Key_S);
+  EXPECT_EQ(Lines(window_->LogMemo, QStringLiteral("  正在终止程序...")), 1);
+  ASSERT_TRUE(ServeUntilIdle());
+  EXPECT_EQ(window_->EndHandlings(), 1);
+  EXPECT_EQ(Lines(window_->LogMemo, QStringLiteral(" : 成功...")), 2);
+  EXPECT_EQ(Read(*window_), kIdle);
+  EXPECT_EQ(window_->PauseBtn->text(), QStringLiteral("&P暂停"));
+}
+
+TEST_F(RunControlTest, AnItemRunPausedByClickShowsTheNoticesInEveryTabAndStopsWhilePaused) {
+  SyntheticRun run;
+  ASSERT_NO_FATAL_FAILURE(StartItemRun(run, 2));
+  ASSERT_EQ(window_->InfoPGC->count(), 3);
+  EXPECT_EQ(window_->InfoPGC->tabText(1), QStringLiteral("线程 1"));
+  EXPECT_EQ(window_->InfoPGC->tabText(2), QStringLiteral("线程 2"));
+  EXPECT_EQ(Read(*window_), kItemRun);
+
+  QTest::mouseClick(window_->PauseBtn, Qt::LeftButton);
+  EXPECT_EQ(Read(*window_), kItemPaused);
+  for (QPlainTextEdit* memo : TabMemos()) {
+    EXPECT_EQ(Lines(memo, QStringLiteral("  正在暂停程序...")), 1);
+    EXPECT_EQ(Lines(memo, QStringLiteral(" : 成功...")), 1);
+  }
+  EXPECT_EQ(Lines(window_->LogMemo, QStringLiteral("  正在暂停程序...")), 1);
+
+  QTest::mouseClick(window_->PauseBtn, Qt::LeftButton);
+  EXPECT_EQ(Read(*window_), kItemRun);
+  EXPECT_EQ(window_->InfoPGC->tabText(1), QStringLiteral("线程 1..."));
+  for (QPlainTextEdit* memo : TabMemos()) EXPECT_EQ(Lines(memo, QStringLiteral(" : 正在恢复程序...")), 1);
+  EXPECT_EQ(Lines(window_->LogMemo, QStringLiteral(" : 正在恢复程序...")), 1);
+
+  // Pause again, then stop without a continue: the run ends once, its tabs lose their "...".
+  QTest::mouseClick(window_->PauseBtn, Qt::LeftButton);
+  EXPECT_EQ(window_->InfoPGC->tabText(1), QStringLiteral("线程 1"));
+  QTest::mouseClick(window_->StopBtn, Qt::LeftButton);
+  for (QPlainTextEdit* memo : TabMemos()) EXPECT_EQ(Lines(memo, QStringLiteral("  正在终止程序...")), 1);
+  ASSERT_TRUE(ServeUntilIdle());
+  EXPECT_EQ(window_->EndHandlings(), 1);
+  EXPECT_EQ(Read(*window_), kIdle);
+  for (QPlainTextEdit* memo : TabMemos()) EXPECT_EQ(Lines(memo, QStringLiteral(" : 成功...")), 3);
+  EXPECT_TRUE(window_->Runs().Run()->WaitUntilNoWorkerRuns(std::chrono::seconds(20)));
+}
+
+TEST_F(RunControlTest, RunsThatEndOnTheirOwnAndLateOrForeignMessagesChangeNothingMore) {
+  SyntheticRun run;
+  ASSERT_NO_FATAL_FAILURE(StartItemRun(run, 3));
+  ASSERT_TRUE(ServeUntil([&] { return *run.guiCalls > 10; }));
+  run.Finish();
+  ASSERT_TRUE(ServeUntilIdle());
+  EXPECT_EQ(window_->EndHandlings(), 1);
+  EXPECT_EQ(Lines(window_->LogMemo, QStringLiteral(" : 成功...")), 0);  // no stop, no stop notice
+
+  // A second end of the same run, or messages the window has no handler for, change nothing.
+  RunResult late;
+  late.kind = RunKind::Items;
+  emit window_->Runs().Finished(late);
+  for (int type = 1028; type <= 1036; ++type) {
+    QCoreApplication::postEvent(window_.get(), new QEvent(QEvent::Type(type)));
+    QCoreApplication::postEvent(&window_->Runs(), new QEvent(QEvent::Type(type)));
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(window_->EndHandlings(), 1);
+  EXPECT_EQ(window_->RunMode(), 0);
+  EXPECT_EQ(Read(*window_), kIdle);
+
+  // The next run after it is handled as its own.
+  SyntheticRun next;
+  ASSERT_NO_FATAL_FAILURE(StartListRun(next));
+  QTest::mouseClick(window_->StopBtn, Qt::LeftButton);
+  QTest::mouseClick(window_->StopBtn, Qt::LeftButton);  // disabled? either way, stopped once
+  ASSERT_TRUE(ServeUntilIdle());
+  EXPECT_EQ(window_->EndHandlings(), 2);
+  EXPECT_EQ(Lines(window_->LogMemo, QStringLiteral("  正在终止程序...")), 1);
+}
+
+TEST_F(RunControlTest, PauseAndStopWithoutARunDoNothing) {
+  window_->PauseOrResume();
+  window_->StopDownload();
+  QApplication::processEvents();
+  EXPECT_EQ(Read(*window_), kIdle);
+  EXPECT_EQ(window_->EndHandlings(), 0);
+  EXPECT_EQ(window_->LogMemo->toPlainText(), QString());
+}
+
+}  // namespace
+}  // namespace velmora::ui
