@@ -178,3 +178,48 @@ TEST_F(RunControlTest, PauseAndStopWithoutARunDoNothing) {
 
 }  // namespace
 }  // namespace velmora::ui
+
+namespace velmora::ui {
+namespace {
+
+// What a run shows reaches the window: log lines in the main log and the worker's tab, the
+// address text, the error box with the window's caption, and the merged grid refresh.
+TEST_F(RunControlTest, TheWindowShowsWhatItsRunsReport) {
+  QString error;
+  ASSERT_GT(AddListRow(*dm_.Adc, QStringLiteral("新商品"), QStringLiteral("3"), QStringLiteral("http://a/9"),
+                       window_->SaveFileText(), error),
+            0);
+  EXPECT_EQ(window_->Items().RowCount(), 0);  // not yet requeried
+  prompts_.ExpectMessage(Caption(), PromptIcon::Error, QStringLiteral("出错了"), PromptAnswer::Ok);
+  SyntheticRun run;
+  const QString saveFile = HomePath(QStringLiteral("out/items.csv"));
+  ASSERT_NO_FATAL_FAILURE(WriteBytes(saveFile, QByteArray()));
+  WorkerProcedures procedures = run.ItemProcedures();
+  procedures.DownLoadDetail = [](TMyThread& worker) {
+    if (worker.ThreadNo != 1) return;
+    worker.CurrentUrl = QStringLiteral("http://a/9");
+    worker.RowItemName = QStringLiteral("新商品");
+    worker.State = std::int32_t(StateCode::DownloadingItem);
+    SyncLogMemoAdd(worker);
+    SyncSetAddress(worker);
+    worker.ErrorText = QStringLiteral("出错了");
+    SyncShowError(worker);
+    SyncRefreshGrid(worker);
+  };
+  ItemRunFolders folders;
+  folders.images = HomePath(QStringLiteral("out/items"));
+  QString message;
+  ASSERT_TRUE(window_->Runs().StartItemRunWith(procedures, saveFile, folders, 2, message)) << message.toStdString();
+  window_->SetUiState(2);
+  ASSERT_TRUE(ServeUntilIdle());
+  EXPECT_FALSE(window_->LogMemo->toPlainText().isEmpty());
+  const std::vector<QPlainTextEdit*> tabs = TabMemos();
+  ASSERT_EQ(tabs.size(), 2u);
+  EXPECT_TRUE(tabs[0]->toPlainText().contains(QStringLiteral("新商品"))) << tabs[0]->toPlainText().toStdString();
+  EXPECT_EQ(window_->AddressCmb->currentText(), QStringLiteral("http://a/9"));
+  EXPECT_EQ(window_->Items().RowCount(), 1);
+  EXPECT_EQ(window_->Items().FooterText(), QStringLiteral("商品总数：1"));
+}
+
+}  // namespace
+}  // namespace velmora::ui

@@ -7,6 +7,8 @@
 #include "engine/worker/gui_bridge.h"
 #include "engine/worker/my_thread.h"
 #include "engine/worker/run_state.h"
+#include "engine/worker/state_codes.h"
+#include "engine/worker/sync_calls.h"
 #include "engine/writer/save_file_writer.h"
 #include "foundation/settings/settings_store.h"
 #include "foundation/site.h"
@@ -17,6 +19,7 @@
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_files.h"
 #include "ui/main/data_module.h"
+#include "ui/main/item_list.h"
 #include "ui/main/main_form.h"
 #include "ui/main/program_start.h"
 
