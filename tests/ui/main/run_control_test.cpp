@@ -223,3 +223,84 @@ TEST_F(RunControlTest, TheWindowShowsWhatItsRunsReport) {
 
 }  // namespace
 }  // namespace velmora::ui
+
+namespace velmora::ui {
+namespace {
+
+TEST_F(RunControlTest, AStopClickedWhileAWorkerWaitsInAGuiCallEndsTheRun) {
+  SyntheticRun run;
+  WorkerProcedures procedures = run.ListProcedures();
+  TMainFrm* window = window_.get();
+  procedures.DownFirstPage = [window](TMyThread& worker) {
+    for (int step = 0;; ++step) {
+      worker.Run().Control.PollBoundary(std::chrono::milliseconds(1));
+      // The click comes while this worker waits for the GUI thread to run the call.
+      worker.Run().Bridge().Call([window, step] {
+        if (step == 20) QTest::mouseClick(window->StopBtn, Qt::LeftButton);
+      });
+    }
+  };
+  ASSERT_TRUE(window_->Runs().StartListRunWith(procedures, QStringLiteral("http://127.0.0.1/list"),
+                                               window_->SaveFileText()));
+  window_->SetUiState(1);
+  ASSERT_TRUE(ServeUntilIdle());
+  EXPECT_EQ(window_->EndHandlings(), 1);
+  EXPECT_TRUE(window_->Runs().Run()->WaitUntilNoWorkerRuns(std::chrono::seconds(20)));
+}
+
+TEST_F(RunControlTest, AStoppedItemRunLosesNoLineTheWorkersHandedOver) {
+  SyntheticRun run;
+  const QString saveFile = HomePath(QStringLiteral("out/items.csv"));
+  ASSERT_NO_FATAL_FAILURE(WriteBytes(saveFile, QByteArray()));
+  WorkerProcedures procedures = run.ItemProcedures();
+  procedures.DownLoadDetail = [](TMyThread& worker) {
+    for (;;) {
+      worker.Run().Control.PollBoundary(std::chrono::milliseconds(1));
+      worker.Run().AppendOutputLine(worker, QStringLiteral("行#\r\n"));
+    }
+  };
+  ItemRunFolders folders;
+  folders.images = HomePath(QStringLiteral("out/items"));
+  QString message;
+  ASSERT_TRUE(window_->Runs().StartItemRunWith(procedures, saveFile, folders, 3, message)) << message.toStdString();
+  window_->SetUiState(2);
+  const std::shared_ptr<DownloadState> state = window_->Runs().Run();
+  ASSERT_TRUE(ServeUntil([&] {
+    std::lock_guard<std::mutex> guard(state->WorkerLock);
+    return state->ItemsWritten > 200;
+  }));
+  QTest::mouseClick(window_->StopBtn, Qt::LeftButton);
+  ASSERT_TRUE(ServeUntilIdle());
+  ASSERT_TRUE(state->WaitUntilNoWorkerRuns(std::chrono::seconds(20)));
+  int written = 0;
+  {
+    std::lock_guard<std::mutex> guard(state->WorkerLock);
+    written = state->ItemsWritten;
+  }
+  const QByteArray bytes = ReadBytes(saveFile);
+  const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+  EXPECT_EQ(text.count(QStringLiteral("行#")), written);
+}
+
+TEST_F(RunControlTest, WithoutRealTimeDisplayPauseShowsTheTableAndContinueClosesItAgain) {
+  WriteSettings(QStringLiteral("[UPDATAINFO]\r\nRealTimeDisplay=0\r\n[CLOSEINFO]\r\nnoticeagain=0\r\n"));
+  window_.reset();
+  dm_.Close();
+  ASSERT_TRUE(Start());
+  SyntheticRun run;
+  ASSERT_NO_FATAL_FAILURE(StartListRun(run));
+  window_->Items().Close();
+  QString error;
+  ASSERT_GT(AddListRow(*dm_.Adc, QStringLiteral("甲"), QStringLiteral("1"), QStringLiteral("http://a/1"),
+                       window_->SaveFileText(), error),
+            0);
+  QTest::mouseClick(window_->PauseBtn, Qt::LeftButton);
+  EXPECT_EQ(window_->Items().RowCount(), 1);
+  QTest::mouseClick(window_->PauseBtn, Qt::LeftButton);
+  EXPECT_EQ(window_->Items().RowCount(), 0);
+  QTest::mouseClick(window_->StopBtn, Qt::LeftButton);
+  ASSERT_TRUE(ServeUntilIdle());
+}
+
+}  // namespace
+}  // namespace velmora::ui
