@@ -56,10 +56,15 @@ const QString kRunning = QStringLiteral("...");
 
 QString NowText() { return TimeText(QTime::currentTime()); }
 
-void AppendLine(QPlainTextEdit* memo, QString text) {
+QString WithoutLineEnd(QString text) {
   while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'))) text.chop(1);
-  memo->appendPlainText(text);
+  return text;
 }
+
+void AppendLine(QPlainTextEdit* memo, const QString& text) { memo->appendPlainText(WithoutLineEnd(text)); }
+
+// How long a run's log lines may wait to be appended together.
+constexpr int kLogFlushMs = 40;
 
 // The notices of the run commands: which memos get the line, its text after the time, and what
 // happens to the thread tabs' captions.
@@ -88,10 +93,10 @@ class WindowRunView final : public RunView {
 
   void AddLogLines(const LogOrigin& origin, const StateLogLines& lines) override {
     if (!window_) return;
-    if (!lines.main.isEmpty()) AppendLine(window_->LogMemo, lines.main);
+    if (!lines.main.isEmpty()) window_->QueueLine(window_->LogMemo, lines.main);
     const int tab = origin.threadNo;
     if (QPlainTextEdit* memo = window_->WorkerMemo(tab)) {
-      if (!lines.tab.isEmpty()) AppendLine(memo, lines.tab);
+      if (!lines.tab.isEmpty()) window_->QueueLine(memo, lines.tab);
       if (!lines.caption.isEmpty()) window_->InfoPGC->setTabText(tab, lines.caption);
     }
   }
@@ -115,8 +120,11 @@ class WindowRunView final : public RunView {
   QPointer<TMainFrm> window_;
 };
 
-TMainFrm::TMainFrm(TDm& dm, QWidget* parent) : QMainWindow(parent), dm_(dm) {
+TMainFrm::TMainFrm(TDm& dm, QWidget* parent) : QMainWindow(parent), dm_(dm), flushTimer_(new QTimer(this)) {
   BuildControls();
+  flushTimer_->setSingleShot(true);
+  flushTimer_->setInterval(kLogFlushMs);
+  connect(flushTimer_, &QTimer::timeout, this, &TMainFrm::FlushLogLines);
   view_ = std::make_shared<WindowRunView>(*this);
   runs_ = new RunController(view_, this, std::make_shared<ItemStoreGateway>(ItemDatabasePath()), nullptr, this);
   connect(runs_, &RunController::Finished, this, &TMainFrm::RunFinished);
@@ -126,6 +134,8 @@ TMainFrm::TMainFrm(TDm& dm, QWidget* parent) : QMainWindow(parent), dm_(dm) {
   connect(MinBtn, &QPushButton::clicked, this, &TMainFrm::MinimizeToTray);
   connect(Options->RestoreBtn, &QPushButton::clicked, this, &TMainFrm::RestoreDefaultSettings);
 }
+
+RunView& TMainFrm::RunDisplay() { return *view_; }
 
 TMainFrm::~TMainFrm() {
   // A run still going ends on its own; the controller goes with the window.
@@ -490,7 +500,25 @@ std::vector<QPlainTextEdit*> TMainFrm::AllMemos() const {
   return memos;
 }
 
+void TMainFrm::QueueLine(QPlainTextEdit* memo, const QString& text) {
+  auto it = std::find_if(pendingLines_.begin(), pendingLines_.end(), [memo](const auto& p) { return p.first == memo; });
+  if (it == pendingLines_.end()) {
+    pendingLines_.emplace_back(memo, QStringList());
+    it = pendingLines_.end() - 1;
+  }
+  it->second << WithoutLineEnd(text);
+  if (!flushTimer_->isActive()) flushTimer_->start();
+}
+
+void TMainFrm::FlushLogLines() {
+  flushTimer_->stop();
+  std::vector<std::pair<QPlainTextEdit*, QStringList>> pending;
+  pending.swap(pendingLines_);
+  for (auto& [memo, lines] : pending) memo->appendPlainText(lines.join(QLatin1Char('\n')));
+}
+
 void TMainFrm::ShowRunNotice(int code) {
+  FlushLogLines();
   for (const RunNotice& notice : kRunNotices) {
     if (notice.code != code) continue;
     for (int i = InfoPGC->count() - 1; i >= 1 && notice.captions != 0; --i) {
@@ -551,6 +579,7 @@ void TMainFrm::RunFinished(const RunResult& result) {
   try {
     // A run the window no longer waits for changes nothing.
     if (runMode_ == 0 || (result.kind == RunKind::List) != (runMode_ == 1)) return;
+    FlushLogLines();
     ++endHandlings_;
     if (stopRequested_) ShowRunNotice(0);
     if (result.kind == RunKind::List)
@@ -570,6 +599,7 @@ void TMainFrm::OnItemsFinished(const RunResult&) { SetUiState(0); }
 // ---- worker tabs
 
 void TMainFrm::OpenWorkerTabs(int count) {
+  FlushLogLines();
   while (InfoPGC->count() > 1) {
     QWidget* page = InfoPGC->widget(InfoPGC->count() - 1);
     InfoPGC->removeTab(InfoPGC->count() - 1);

@@ -19,7 +19,9 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class QTimer;
 class RunController;
+class RunView;
 struct RunResult;
 
 namespace velmora::ui {
@@ -73,6 +75,8 @@ class TMainFrm final : public QMainWindow {
   // How many run ends the window has handled.
   int EndHandlings() const { return endHandlings_; }
   RunController& Runs() { return *runs_; }
+  // What the window's runs show their progress through.
+  RunView& RunDisplay();
   ItemListView& Items() { return *items_; }
   QString ErrorText() const { return FErrorText; }
 
@@ -114,6 +118,11 @@ class TMainFrm final : public QMainWindow {
   // Memos of every page of InfoPGC, last page first.
   std::vector<QPlainTextEdit*> AllMemos() const;
   void OpenWorkerTabs(int count);
+  // A run's log lines are appended in batches: one append per memo and flush, so a busy run
+  // never spends the GUI thread on one layout pass per line. Whatever the window writes
+  // itself flushes the waiting lines first, so the order stays.
+  void QueueLine(QPlainTextEdit* memo, const QString& text);
+  void FlushLogLines();
   QPlainTextEdit* WorkerMemo(int threadNo) const;
 
   TDm& dm_;
@@ -133,6 +142,8 @@ class TMainFrm final : public QMainWindow {
   int endHandlings_ = 0;
   QDateTime runStartTime_;
   std::vector<QPlainTextEdit*> workerMemos_;
+  std::vector<std::pair<QPlainTextEdit*, QStringList>> pendingLines_;
+  QTimer* flushTimer_;
 };
 
 }  // namespace velmora::ui

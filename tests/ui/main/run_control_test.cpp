@@ -304,3 +304,30 @@ TEST_F(RunControlTest, WithoutRealTimeDisplayPauseShowsTheTableAndContinueCloses
 
 }  // namespace
 }  // namespace velmora::ui
+
+namespace velmora::ui {
+namespace {
+
+TEST_F(RunControlTest, RunLinesAndTheWindowsOwnNoticesKeepTheirOrderAndEveryLine) {
+  RunView& view = window_->RunDisplay();
+  view.OpenWorkerTabs(2);
+  StateLogLines lines;
+  for (int i = 1; i <= 3; ++i) {
+    lines.main = QStringLiteral("第%1行\r\n").arg(i);
+    lines.tab = QStringLiteral("线程行%1").arg(i);
+    view.AddLogLines(LogOrigin{2, 5}, lines);
+  }
+  window_->ShowRunNotice(7);
+  const QStringList main = window_->LogMemo->toPlainText().split(u'\n');
+  ASSERT_EQ(main.size(), 4);
+  EXPECT_EQ(main.mid(0, 3), (QStringList{"第1行", "第2行", "第3行"}));
+  EXPECT_TRUE(main[3].endsWith(QStringLiteral("  正在终止程序...")));
+  const QStringList tab = TabMemos()[1]->toPlainText().split(u'\n');
+  ASSERT_EQ(tab.size(), 4);
+  EXPECT_EQ(tab[0], QStringLiteral("线程行1"));
+  EXPECT_TRUE(TabMemos()[0]->toPlainText().endsWith(QStringLiteral("  正在终止程序...")));
+  EXPECT_EQ(TabMemos()[0]->toPlainText().count(u'\n'), 0);
+}
+
+}  // namespace
+}  // namespace velmora::ui
