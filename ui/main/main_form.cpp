@@ -539,7 +539,8 @@ void TMainFrm::ShowRunNotice(int code) {
 }
 
 void TMainFrm::PauseOrResume() {
-  if (runMode_ == 0) return;
+  // Nothing to hold once the run is asked to end.
+  if (runMode_ == 0 || stopRequested_) return;
   try {
     const bool listRun = runMode_ == 1;
     if (pauseTag_ == 0) {
