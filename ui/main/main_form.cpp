@@ -7,6 +7,7 @@
 #include "engine/worker/gui_bridge.h"
 #include "engine/worker/item_store.h"
 #include "engine/worker/log_lines.h"
+#include "engine/worker/run_state.h"
 #include "engine/worker/run_view.h"
 #include "foundation/files.h"
 #include "foundation/global_lists.h"
@@ -554,6 +555,7 @@ void TMainFrm::PauseOrResume() {
     } else {
       ShowRunNotice(listRun ? 6 : 5);
       SetUiState(listRun ? 1 : 2, true);
+      if (!listRun) RaisePendingItemCount();
       runs_->Continue();
       if (!Settings().Snapshot()->UPDATAINFO.RealTimeDisplay) items_->Close();
       PauseBtn->setText(QStringLiteral("&P暂停"));
@@ -563,6 +565,20 @@ void TMainFrm::PauseOrResume() {
     WarningBox(this, ProductTitle(),
                QStringLiteral("暂停或者继续下载出错，建议关掉重新打开软件再操作：\r\n") + CurrentExceptionText());
   }
+}
+
+void TMainFrm::RaisePendingItemCount() {
+  const std::shared_ptr<DownloadState>& run = runs_->Run();
+  if (!run || !dm_.Adc) return;
+  qint64 count = 0;
+  {
+    std::lock_guard<std::mutex> guard(run->WorkerLock);
+    count = run->PendingItemCount;
+  }
+  // Rows added while the run was paused count in its progress from now on.
+  if (!CountPendingItems(*dm_.Adc, SaveFileText(), KeywordText(), count)) return;
+  std::lock_guard<std::mutex> guard(run->WorkerLock);
+  run->PendingItemCount = std::max<qint64>(run->PendingItemCount, count);
 }
 
 void TMainFrm::StopDownload() {

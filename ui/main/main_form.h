@@ -114,6 +114,8 @@ class TMainFrm final : public QMainWindow {
   void OnListFinished(const RunResult& result);
   void OnItemsFinished(const RunResult& result);
   void MinimizeToTray();
+  // Continuing an item run: its total grows by the rows added while it was paused.
+  void RaisePendingItemCount();
   void SaveCloseSettings();
   // Memos of every page of InfoPGC, last page first.
   std::vector<QPlainTextEdit*> AllMemos() const;

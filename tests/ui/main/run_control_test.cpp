@@ -331,3 +331,29 @@ TEST_F(RunControlTest, RunLinesAndTheWindowsOwnNoticesKeepTheirOrderAndEveryLine
 
 }  // namespace
 }  // namespace velmora::ui
+
+namespace velmora::ui {
+namespace {
+
+TEST_F(RunControlTest, ContinuingAnItemRunCountsTheRowsAddedWhilePaused) {
+  SyntheticRun run;
+  ASSERT_NO_FATAL_FAILURE(StartItemRun(run, 2));
+  QTest::mouseClick(window_->PauseBtn, Qt::LeftButton);
+  QStringList links;
+  for (int i = 0; i < 6; ++i) links << QStringLiteral("http://a/%1").arg(i);
+  QString error;
+  ASSERT_GT(AddListRows(*dm_.Adc, QStringLiteral("加的"), window_->SaveFileText(), links, error), 0);
+  // Clicks on the buttons a paused item run allows.
+  EXPECT_TRUE(window_->AddBtn->isEnabled());
+  EXPECT_TRUE(window_->ClearBtn->isEnabled());
+  QTest::mouseClick(window_->PauseBtn, Qt::LeftButton);
+  {
+    std::lock_guard<std::mutex> guard(window_->Runs().Run()->WorkerLock);
+    EXPECT_EQ(window_->Runs().Run()->PendingItemCount, 6);
+  }
+  QTest::mouseClick(window_->StopBtn, Qt::LeftButton);
+  ASSERT_TRUE(ServeUntilIdle());
+}
+
+}  // namespace
+}  // namespace velmora::ui

@@ -168,3 +168,21 @@ TEST_F(StartupTest, TheOptionsPageShowsTheFileAndItsNumberEditsKeepTheirRules) {
 
 }  // namespace
 }  // namespace velmora::ui
+
+namespace velmora::ui {
+namespace {
+
+TEST_F(StartupTest, TheListsMenuFollowsHidePopupMenu) {
+  WriteSettings(QStringLiteral("[UPDATAINFO]\r\nHidePopupMenu=1\r\n"));
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(window_->Items().contextMenuPolicy(), Qt::NoContextMenu);
+  EXPECT_EQ(window_->AddressCmb->currentText(), QString());
+  window_.reset();
+  dm_.Close();
+  WriteSettings(QStringLiteral("[UPDATAINFO]\r\nHidePopupMenu=0\r\n"));
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(window_->Items().contextMenuPolicy(), Qt::CustomContextMenu);
+}
+
+}  // namespace
+}  // namespace velmora::ui
