@@ -57,11 +57,21 @@ class ItemRows {
   }
   ~ItemRows() { list_.SetQuery(nullptr); }
   ItemListView& List() { return list_; }
+  // The same rows through a query no list shows: the store's share of a requery.
+  ItemGridQuery& BareQuery() {
+    if (!bare_.IsOpen()) {
+      QString error;
+      bare_.Open(dir_.filePath(QStringLiteral("DB9.db")), error);
+      bare_.Query->BuildGridQuery(0, save_, QString(), false);
+    }
+    return *bare_.Query;
+  }
 
  private:
   QTemporaryDir dir_;
   QString save_ = dir_.filePath(QStringLiteral("items.csv"));
   TDm dm_;
+  TDm bare_;
   ItemListView list_;
 };
 
@@ -79,6 +89,12 @@ void BM_ItemListRequery(benchmark::State& state) {
   state.counters["rows"] = list.RowCount();
 }
 BENCHMARK(BM_ItemListRequery)->Unit(benchmark::kMillisecond);
+
+void BM_ItemQueryRequeryWithoutList(benchmark::State& state) {
+  ItemGridQuery& query = Rows().BareQuery();
+  for (auto _ : state) query.RequeryGrid(0, false);
+}
+BENCHMARK(BM_ItemQueryRequeryWithoutList)->Unit(benchmark::kMillisecond);
 
 void BM_ItemListPaintPage(benchmark::State& state) {
   QTableView* table = Rows().List().Table();

@@ -72,8 +72,8 @@ QGridLayout* LabelledGrid(QWidget* parent, std::initializer_list<std::pair<QStri
 
 }  // namespace
 
-const std::vector<OptionsPage::NumberEditSpec>& OptionsPage::NumberEdits() {
-  static const std::vector<NumberEditSpec> specs = {
+const std::vector<OptionsPage::NumberEditRange>& OptionsPage::NumberEdits() {
+  static const std::vector<NumberEditRange> ranges = {
       {"DBListNEdit", &OptionsPage::DBListNEdit, 1, 20, 5},
       {"ListErrorEdit", &OptionsPage::ListErrorEdit, 0, 999, 5},
       {"DBNEdit", &OptionsPage::DBNEdit, 1, 20, 5},
@@ -87,21 +87,21 @@ const std::vector<OptionsPage::NumberEditSpec>& OptionsPage::NumberEdits() {
       {"MessClearEdt", &OptionsPage::MessClearEdt, 0, 10000, 40},
       {"LapseTimeEdt", &OptionsPage::LapseTimeEdt, 0, 10000, 10},
   };
-  return specs;
+  return ranges;
 }
 
 OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
-  for (const NumberEditSpec& spec : NumberEdits()) {
-    grid::TDBNumberEditX* edit = NumberEdit(this, spec.name);
-    edit->SetMinValue(spec.minValue);
-    edit->SetMaxValue(spec.maxValue);
+  for (const NumberEditRange& range : NumberEdits()) {
+    grid::TDBNumberEditX* edit = NumberEdit(this, range.name);
+    edit->SetMinValue(range.minValue);
+    edit->SetMaxValue(range.maxValue);
     // An emptied edit takes its fallback and a value above the range is cut, as the user types.
     edit->OnChange = [this, edit](grid::TCustomDBEditX*) {
       if (!ControlsLoaded) return;
       PriceEditExit(*edit);
       OptionsChanged = true;
     };
-    this->*spec.edit = edit;
+    this->*range.edit = edit;
   }
   SetFallbacks();
 
@@ -215,7 +215,7 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
 }
 
 void OptionsPage::SetFallbacks() {
-  for (const NumberEditSpec& spec : NumberEdits()) (this->*spec.edit)->SetTag(spec.fallback);
+  for (const NumberEditRange& range : NumberEdits()) (this->*range.edit)->SetTag(range.fallback);
 }
 
 void OptionsPage::ApplyEnablingRules() {

@@ -25,14 +25,14 @@ class OptionsPage final : public QWidget {
   explicit OptionsPage(QWidget* parent = nullptr);
 
   // Every number edit with its range and its fallback (the Tag an emptied edit takes).
-  struct NumberEditSpec {
+  struct NumberEditRange {
     const char* name;
     grid::TDBNumberEditX* OptionsPage::*edit;
     int minValue;
     int maxValue;
     int fallback;
   };
-  static const std::vector<NumberEditSpec>& NumberEdits();
+  static const std::vector<NumberEditRange>& NumberEdits();
 
   // The Tag of every number edit: the value an emptied edit falls back to.
   void SetFallbacks();
