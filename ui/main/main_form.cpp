@@ -46,7 +46,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 namespace velmora::ui {
 
