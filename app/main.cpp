@@ -1,11 +1,9 @@
-// Velmora's entry point: starts the Qt application and shows the main window.
+// Velmora's entry point: starts the Qt application and the main window.
 #include <QApplication>
 
-#include "ui/main/main_window_shell.h"
+#include "ui/main/program_start.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  MainWindowShell window;
-  window.show();
-  return app.exec();
+  return velmora::ui::RunProgram(app);
 }

@@ -50,6 +50,12 @@ bool RunController::StartListRun(const QString& address, const QString& saveFile
   ListKind = kind;
   WorkerProcedures procedures;
   SetListRunProcedures(procedures);
+  return StartListRunWith(std::move(procedures), address, saveFilePath);
+}
+
+bool RunController::StartListRunWith(WorkerProcedures procedures, const QString& address,
+                                     const QString& saveFilePath) {
+  if (run_) return false;
   run_ = NewRun(std::move(procedures));
   kind_ = RunKind::List;
   StartFirstListWorker(run_, address, saveFilePath, nullptr);
@@ -59,12 +65,18 @@ bool RunController::StartListRun(const QString& address, const QString& saveFile
 bool RunController::StartItemRun(const QString& saveFilePath, const QString& keywordText,
                                  const ItemRunFolders& folders, int pendingItemCount,
                                  QString& message) {
+  WorkerProcedures procedures;
+  SetItemRunProcedures(procedures, keywordText);
+  return StartItemRunWith(std::move(procedures), saveFilePath, folders, pendingItemCount, message);
+}
+
+bool RunController::StartItemRunWith(WorkerProcedures procedures, const QString& saveFilePath,
+                                     const ItemRunFolders& folders, int pendingItemCount,
+                                     QString& message) {
   if (run_) {
     message = QStringLiteral("a run is still going");
     return false;
   }
-  WorkerProcedures procedures;
-  SetItemRunProcedures(procedures, keywordText);
   std::shared_ptr<DownloadState> run = NewRun(std::move(procedures));
   // The tabs come before the workers that write into them.
   const int workers = std::max(0, std::min(run->Settings().DBThreadNum, pendingItemCount));

@@ -63,6 +63,13 @@ class RunController : public QObject {
   bool StartItemRun(const QString& saveFilePath, const QString& keywordText,
                     const ItemRunFolders& folders, int pendingItemCount, QString& message);
 
+  // The same runs on procedures the caller gives (a window's tests run procedures that wait at
+  // their step boundaries); the address is not checked.
+  bool StartListRunWith(WorkerProcedures procedures, const QString& address,
+                        const QString& saveFilePath);
+  bool StartItemRunWith(WorkerProcedures procedures, const QString& saveFilePath,
+                        const ItemRunFolders& folders, int pendingItemCount, QString& message);
+
   void Pause();
   void Continue();
   // Never waits: the run ends, and Finished comes, once its last worker has ended.

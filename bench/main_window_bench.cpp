@@ -1,0 +1,119 @@
+// The main window under a run's load. Goals: 200,000 log lines spread over the main log and 20
+// worker tabs appended in under 2 s; the item list requeries 100,000 rows with its count in
+// under 200 ms and paints a page of them in under 16 ms, at the top and at the end alike.
+#include "data/item_grid_query.h"
+#include "engine/worker/log_lines.h"
+#include "engine/worker/run_view.h"
+#include "foundation/store/item_rows.h"
+#include "foundation/store/sql_connection.h"
+#include "ui/main/data_module.h"
+#include "ui/main/item_list.h"
+#include "ui/main/main_form.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace velmora::ui;
+
+void BM_LogLines(benchmark::State& state) {
+  TDm dm;
+  for (auto _ : state) {
+    TMainFrm window(dm);
+    window.show();
+    RunView& view = window.RunDisplay();
+    view.OpenWorkerTabs(20);
+    StateLogLines lines;
+    for (int i = 0; i < 200000; ++i) {
+      const int worker = i % 20 + 1;
+      lines.main = QStringLiteral("12:00:00 : 线程 %1 正在下载第 %2 个商品...").arg(worker).arg(i);
+      lines.tab = lines.main;
+      view.AddLogLines(LogOrigin{worker, 5}, lines);
+    }
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(window.LogMemo);
+  }
+}
+BENCHMARK(BM_LogLines)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+class ItemRows {
+ public:
+  ItemRows() {
+    QString error;
+    dm_.Open(dir_.filePath(QStringLiteral("DB9.db")), error);
+    QStringList links;
+    for (int i = 0; i < 100000; ++i) links << QStringLiteral("https://example.invalid/item/%1").arg(i);
+    AddListRows(*dm_.Adc, QStringLiteral("一件很普通的商品名称"), save_, links, error);
+    list_.resize(1200, 800);
+    list_.SetQuery(dm_.Query.get());
+    list_.show();
+    dm_.Query->BuildGridQuery(0, save_, QString(), false);
+    QApplication::processEvents();
+  }
+  ~ItemRows() { list_.SetQuery(nullptr); }
+  ItemListView& List() { return list_; }
+  // The same rows through a query no list shows: the store's share of a requery.
+  ItemGridQuery& BareQuery() {
+    if (!bare_.IsOpen()) {
+      QString error;
+      bare_.Open(dir_.filePath(QStringLiteral("DB9.db")), error);
+      bare_.Query->BuildGridQuery(0, save_, QString(), false);
+    }
+    return *bare_.Query;
+  }
+
+ private:
+  QTemporaryDir dir_;
+  QString save_ = dir_.filePath(QStringLiteral("items.csv"));
+  TDm dm_;
+  TDm bare_;
+  ItemListView list_;
+};
+
+ItemRows& Rows() {
+  static ItemRows rows;
+  return rows;
+}
+
+void BM_ItemListRequery(benchmark::State& state) {
+  ItemListView& list = Rows().List();
+  for (auto _ : state) {
+    list.Requery(0, false);
+    benchmark::DoNotOptimize(list.FooterText());
+  }
+  state.counters["rows"] = list.RowCount();
+}
+BENCHMARK(BM_ItemListRequery)->Unit(benchmark::kMillisecond);
+
+void BM_ItemQueryRequeryWithoutList(benchmark::State& state) {
+  ItemGridQuery& query = Rows().BareQuery();
+  for (auto _ : state) query.RequeryGrid(0, false);
+}
+BENCHMARK(BM_ItemQueryRequeryWithoutList)->Unit(benchmark::kMillisecond);
+
+void BM_ItemListPaintPage(benchmark::State& state) {
+  QTableView* table = Rows().List().Table();
+  QScrollBar* bar = table->verticalScrollBar();
+  bar->setValue(state.range(0) == 0 ? 0 : bar->maximum());
+  QApplication::processEvents();
+  for (auto _ : state) benchmark::DoNotOptimize(table->viewport()->grab());
+}
+BENCHMARK(BM_ItemListPaintPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QTemporaryDir home;
+  qputenv("VELMORA_HOME", home.path().toLocal8Bit());
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

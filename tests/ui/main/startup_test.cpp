@@ -1,0 +1,188 @@
+// The main window's start-up on real files: the database created or upgraded, rows left by the
+// last session kept for the new save file or deleted, and the failures that end the program
+// before the window shows; the options page loaded from the settings file.
+#include "tests/ui/main/window_fixture.h"
+
+#include "grid/base/edits/number_edit.h"
+#include "ui/main/item_list.h"
+#include "ui/options/options_page.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTabWidget>
+#include <QTest>
+#include <QUrl>
+
+namespace velmora::ui {
+namespace {
+
+const QString kLeftRowsQuestion = QStringLiteral("发现上次未下载完的记录，是否导入") + ItemWord() +
+                                  QStringLiteral("列表？\r\n选是将导入列表，选否将删除记录！");
+
+class StartupTest : public WindowTest {
+ protected:
+  // A database as an older version left it: baby without the price column, one claimed row.
+  void MakeOldDatabase() {
+    SqlConnection old(HomePath(QStringLiteral("DB9.db")), SqlConnection::OpenMode::CreateIfMissing);
+    old.Exec(QStringLiteral("CREATE TABLE baby (ID INTEGER PRIMARY KEY AUTOINCREMENT, %1 varchar(255), "
+                            "%2 text, FileName varchar(255), IsDL BIT NOT NULL DEFAULT 0)")
+                 .arg(ItemNameColumn(), ItemLinkColumn()));
+    old.Exec(QStringLiteral("INSERT INTO baby(%1, %2, FileName, IsDL) VALUES('旧的', 'http://a/1', 'csv1', -1)")
+                 .arg(ItemNameColumn(), ItemLinkColumn()));
+  }
+  qint64 Count(const QString& sql) {
+    SqlStatement statement = dm_.Adc->Prepare(sql);
+    return statement.Next() ? statement.Int64(0) : -1;
+  }
+};
+
+TEST_F(StartupTest, AFirstStartCreatesTheDatabaseAndAsksNothing) {
+  ASSERT_FALSE(QFileInfo::exists(HomePath(QStringLiteral("DB9.db"))));
+  ASSERT_TRUE(Start());
+  EXPECT_TRUE(QFileInfo::exists(HomePath(QStringLiteral("DB9.db"))));
+  EXPECT_EQ(window_->windowTitle(), Caption());
+  EXPECT_EQ(window_->DownloadPGC->currentIndex(), 0);
+  EXPECT_EQ(window_->CloseStopGuard(), 1);
+  EXPECT_EQ(window_->RunMode(), 0);
+  EXPECT_EQ(window_->Items().RowCount(), 0);
+  EXPECT_EQ(window_->Items().FooterText(), QStringLiteral("商品总数：0"));
+  // The default save file: the save folder, "csv", month, day, hour and minute.
+  const QString save = window_->SaveFileText();
+  EXPECT_TRUE(QFileInfo(save).fileName().contains(QRegularExpression(QStringLiteral("^csv\\d{8}\\.csv$"))))
+      << save.toStdString();
+}
+
+TEST_F(StartupTest, AnOlderDatabaseIsUpgradedAndItsRowsKeptOnYes) {
+  MakeOldDatabase();
+  prompts_.ExpectMessage(Caption(), PromptIcon::Question, kLeftRowsQuestion, PromptAnswer::Yes);
+  ASSERT_TRUE(Start());
+  EXPECT_TRUE(dm_.Adc->ColumnNames(QStringLiteral("baby")).contains(ItemPriceColumn()));
+  // Kept, pending again, and filed under the new save file, so the list shows it.
+  const QString base = QFileInfo(window_->SaveFileText()).completeBaseName();
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM baby WHERE IsDL=0 AND FileName='%1'").arg(base)), 1);
+  EXPECT_EQ(window_->Items().RowCount(), 1);
+}
+
+TEST_F(StartupTest, RowsLeftAreKeptOnYesAndDeletedOnNo) {
+  struct Case {
+    PromptAnswer answer;
+    int rowsAfter;
+  };
+  for (const Case& c : {Case{PromptAnswer::Yes, 3}, Case{PromptAnswer::No, 0}}) {
+    QTemporaryDir dir;
+    HomeFolder home(dir.path());
+    {
+      QString error;
+      auto db = StartItemDatabase(dir.filePath(QStringLiteral("DB9.db")), error);
+      ASSERT_TRUE(db) << error.toStdString();
+      for (int i = 1; i <= 3; ++i)
+        ASSERT_GT(AddListRow(*db, QStringLiteral("商品%1").arg(i), QStringLiteral("12.5"),
+                             QStringLiteral("http://a/%1").arg(i), dir.filePath(QStringLiteral("old.csv")), error),
+                  0);
+      db->Exec(QStringLiteral("UPDATE baby SET IsDL=-1 WHERE ID=1"));
+    }
+    prompts_.ExpectMessage(Caption(), PromptIcon::Question, kLeftRowsQuestion, c.answer);
+    TDm dm;
+    std::unique_ptr<TMainFrm> window = StartMainWindow(dm);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->Items().RowCount(), c.rowsAfter);
+    SqlStatement pending = dm.Adc->Prepare(QStringLiteral("SELECT COUNT(*) FROM baby WHERE IsDL=0"));
+    ASSERT_TRUE(pending.Next());
+    EXPECT_EQ(pending.Int64(0), c.rowsAfter);
+    if (c.rowsAfter > 0) {
+      // The price as "0.00" and the link in its own column.
+      EXPECT_EQ(window->Items().Table()->model()->index(0, 1).data().toString(), QStringLiteral("12.50"));
+      EXPECT_EQ(window->Items().Table()->model()->index(0, 2).data().toString(), QStringLiteral("http://a/1"));
+      EXPECT_EQ(window->Items().FooterText(), QStringLiteral("商品总数：3"));
+    }
+    window.reset();
+  }
+}
+
+TEST_F(StartupTest, FailuresEndTheProgramBeforeTheWindowShows) {
+  // An unreadable settings file (a folder stands where it should be).
+  ASSERT_TRUE(QDir().mkpath(SettingsIniPath(true)));
+  prompts_.ExpectMessage(Caption(), PromptIcon::Error,
+                         "初始化参数失败，请重新打开软件，如果仍然出现该问题，请联系我们协助解决！",
+                         PromptAnswer::Ok);
+  EXPECT_FALSE(Start());
+
+  // A database that cannot be made; Yes opens the help page, no browser starts.
+  for (PromptAnswer answer : {PromptAnswer::Yes, PromptAnswer::No}) {
+    const QString blocked = HomePath(QStringLiteral("a-file"));
+    ASSERT_NO_FATAL_FAILURE(WriteBytes(blocked, "x"));
+    HomeFolder home(blocked + QStringLiteral("/home"));
+    prompts_.ExpectMessageStarting(Caption(), PromptIcon::Question, QStringLiteral("创建数据库失败，错误信息："), answer);
+    TDm dm;
+    EXPECT_FALSE(StartMainWindow(dm));
+  }
+  ASSERT_EQ(prompts_.OpenedAddresses().size(), 1);
+  EXPECT_EQ(prompts_.OpenedAddresses()[0], QUrl(HelpBaseAddress() + OledbHelpUrl()));
+}
+
+TEST_F(StartupTest, TheOptionsPageShowsTheFileAndItsNumberEditsKeepTheirRules) {
+  WriteSettings(QStringLiteral("[UPDATAINFO]\r\nDBThreadNum=7\r\nFinishTask=2\r\nDownLoadImage=0\r\n"
+                               "DownLoadImageMode=7\r\nSoundTips=1\r\n[SAVEFILE]\r\nUDKeyWord=连衣裙\r\n"));
+  ASSERT_TRUE(Start());
+  OptionsPage& o = *window_->Options;
+  EXPECT_EQ(o.DBNEdit->Text(), QStringLiteral("7"));
+  EXPECT_EQ(o.DBListNEdit->Text(), QStringLiteral("5"));
+  EXPECT_EQ(window_->KeyEdt->text(), QStringLiteral("连衣裙"));
+  // The rules between the controls follow the loaded values.
+  EXPECT_TRUE(o.Chk_Lapse->isEnabled());
+  EXPECT_TRUE(o.btnSoundOption->isEnabled());
+  EXPECT_FALSE(o.DownImageBtn->isEnabled());
+  EXPECT_FALSE(o.ReplaceOptionBtn->isEnabled());
+  EXPECT_FALSE(o.ImageDirNameCbb->isEnabled());
+  EXPECT_FALSE(o.MessClearEdt->isVisibleTo(&o));
+  EXPECT_FALSE(o.OptionsChanged);
+
+  // Typed as a user types: an emptied edit falls back, a value above the range is cut, and the
+  // keys and the wheel step.
+  window_->DownloadPGC->setCurrentIndex(1);
+  grid::TDBNumberEditX* edit = o.DBNEdit;
+  edit->setFocus();
+  edit->SelectAll();
+  QTest::keyClick(edit->Body(), Qt::Key_Backspace);
+  EXPECT_EQ(edit->Text(), QStringLiteral("5"));
+  edit->SelectAll();
+  QTest::keyClicks(edit->Body(), QStringLiteral("50"));
+  EXPECT_EQ(edit->Text(), QStringLiteral("20"));
+  QTest::keyClick(edit->Body(), Qt::Key_Down);
+  EXPECT_EQ(edit->Text(), QStringLiteral("19"));
+  QWheelEvent wheel(QPointF(5, 5), edit->Body()->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(edit->Body(), &wheel);
+  EXPECT_EQ(edit->Text(), QStringLiteral("20"));
+  EXPECT_TRUE(o.OptionsChanged);
+  int value = 0;
+  o.PageNumEdit->SetText(QStringLiteral("￥1,234"));
+  ASSERT_TRUE(OptionsPage::ReadInteger(*o.PageNumEdit, value));
+  EXPECT_EQ(value, 1234);
+}
+
+}  // namespace
+}  // namespace velmora::ui
+
+namespace velmora::ui {
+namespace {
+
+TEST_F(StartupTest, TheListsMenuFollowsHidePopupMenu) {
+  WriteSettings(QStringLiteral("[UPDATAINFO]\r\nHidePopupMenu=1\r\n"));
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(window_->Items().contextMenuPolicy(), Qt::NoContextMenu);
+  EXPECT_EQ(window_->AddressCmb->currentText(), QString());
+  window_.reset();
+  dm_.Close();
+  WriteSettings(QStringLiteral("[UPDATAINFO]\r\nHidePopupMenu=0\r\n"));
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(window_->Items().contextMenuPolicy(), Qt::CustomContextMenu);
+}
+
+}  // namespace
+}  // namespace velmora::ui

@@ -1,0 +1,151 @@
+// Shared set-up of the main window tests: a fresh home folder per window (settings file and
+// DB9.db real), the scripted prompt service, the window started as the program starts it, and
+// synthetic runs whose workers step at run-control boundaries until the test lets them end.
+#pragma once
+
+#include "engine/runs/run_controller.h"
+#include "engine/worker/gui_bridge.h"
+#include "engine/worker/my_thread.h"
+#include "engine/worker/log_lines.h"
+#include "engine/worker/run_state.h"
+#include "engine/worker/run_view.h"
+#include "engine/worker/state_codes.h"
+#include "engine/worker/sync_calls.h"
+#include "engine/writer/save_file_writer.h"
+#include "foundation/settings/settings_store.h"
+#include "foundation/site.h"
+#include "foundation/store/item_database.h"
+#include "foundation/store/item_rows.h"
+#include "foundation/store/sql_connection.h"
+#include "foundation/text/codec.h"
+#include "tests/support/scripted_prompts.h"
+#include "tests/support/test_files.h"
+#include "ui/main/data_module.h"
+#include "ui/main/item_list.h"
+#include "ui/main/main_form.h"
+#include "ui/main/program_start.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace velmora::ui {
+
+// Points the home folder somewhere for its lifetime.
+class HomeFolder {
+ public:
+  explicit HomeFolder(const QString& path) : previous_(qgetenv("VELMORA_HOME")) {
+    qputenv("VELMORA_HOME", path.toLocal8Bit());
+  }
+  ~HomeFolder() { qputenv("VELMORA_HOME", previous_); }
+  HomeFolder(const HomeFolder&) = delete;
+  HomeFolder& operator=(const HomeFolder&) = delete;
+
+ private:
+  QByteArray previous_;
+};
+
+inline QString Caption() { return ProductTitle() + QStringLiteral(" V") + VersionText(); }
+
+// Serves events until done holds (true) or the limit passes (false).
+template <class Done>
+bool ServeUntil(Done done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > limit.count()) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// The workers of a synthetic run: each steps through run-control boundaries, making a GUI call
+// at every step, until the gate opens; stop ends them at their next boundary.
+struct SyntheticRun {
+  std::shared_ptr<std::atomic<bool>> gate = std::make_shared<std::atomic<bool>>(false);
+  std::shared_ptr<std::atomic<int>> guiCalls = std::make_shared<std::atomic<int>>(0);
+
+  std::function<void(TMyThread&)> Steps() const {
+    return [gate = gate, calls = guiCalls](TMyThread& worker) {
+      for (;;) {
+        worker.Run().Control.PollBoundary(std::chrono::milliseconds(2));
+        if (gate->load()) return;
+        worker.Run().Bridge().Call([calls] { ++*calls; });
+      }
+    };
+  }
+  WorkerProcedures ListProcedures() const {
+    WorkerProcedures p;
+    p.DownFirstPage = Steps();
+    return p;
+  }
+  WorkerProcedures ItemProcedures() const {
+    WorkerProcedures p;
+    p.DownLoadDetail = Steps();
+    p.SaveFileWriter = [](TMyThread& writer) { SaveFileWriter(writer); };
+    return p;
+  }
+  void Finish() const { *gate = true; }
+};
+
+class WindowTest : public ::testing::Test {
+ protected:
+  WindowTest() : home_(dir_.path()) {}
+  ~WindowTest() override {
+    window_.reset();
+    dm_.Close();
+  }
+
+  QString HomePath(const QString& relative) const { return dir_.filePath(relative); }
+
+  // Writes the settings file (UTF-8 text stored as GBK).
+  void WriteSettings(const QString& text) {
+    WriteBytes(SettingsIniPath(true), TextToGbk(text));
+  }
+  QString SettingsText() const { return GbkToText(ReadBytes(SettingsIniPath(false))); }
+
+  // Starts the window as the program does; false when start-up ended the program.
+  bool Start() {
+    window_ = StartMainWindow(dm_);
+    if (!window_) return false;
+    window_->show();
+    QApplication::setActiveWindow(window_.get());
+    QApplication::processEvents();
+    return true;
+  }
+
+  void StartListRun(const SyntheticRun& run) {
+    ASSERT_TRUE(window_->Runs().StartListRunWith(run.ListProcedures(), QStringLiteral("http://127.0.0.1/list"),
+                                                 window_->SaveFileText()));
+    window_->SetUiState(1);
+  }
+  void StartItemRun(const SyntheticRun& run, int workers) {
+    const QString saveFile = HomePath(QStringLiteral("out/items.csv"));
+    ASSERT_NO_FATAL_FAILURE(WriteBytes(saveFile, QByteArray()));
+    ItemRunFolders folders;
+    folders.images = HomePath(QStringLiteral("out/items"));
+    QString message;
+    ASSERT_TRUE(window_->Runs().StartItemRunWith(run.ItemProcedures(), saveFile, folders, workers, message))
+        << message.toStdString();
+    window_->SetUiState(2);
+  }
+  bool ServeUntilIdle() {
+    return ServeUntil([this] { return window_->RunMode() == 0 && !window_->Runs().Running(); });
+  }
+
+  QTemporaryDir dir_;
+  HomeFolder home_;
+  ScriptedPrompts prompts_;
+  TDm dm_;
+  std::unique_ptr<TMainFrm> window_;
+};
+
+}  // namespace velmora::ui

@@ -1,0 +1,65 @@
+// Small routines the main window and the option dialogs share: combo boxes filled, sized and
+// selected by text, a list editor loaded from and saved to a text file, forms shown with a
+// caption, the CSV name question, clearing a page control's memos, the edit commands of the
+// context menus, and the exit check of price and number edits.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QComboBox;
+class QPlainTextEdit;
+class QTabWidget;
+class QWidget;
+
+namespace velmora::grid {
+class TCustomDBNumberEditX;
+}
+
+namespace velmora::ui {
+
+void FillComboFromList(QComboBox& combo, const QStringList& list);
+// The drop-down list becomes at least minWidth wide, and wide enough for its widest item plus a
+// scroll bar when that is wider than the box itself.
+void FitComboDropDownWidth(QComboBox& combo, int minWidth);
+// The first item equal to text, item 0 when none is.
+void SelectComboText(QComboBox& combo, const QString& text);
+
+void LoadTextFileDialog(QPlainTextEdit& memo);
+void SaveTextFileDialog(QPlainTextEdit& memo);
+
+// The form given, or a new one made by create; with a caption its tag property and title are
+// set. Shown without waiting (a new form is freed when it closes), or modally (a new form is
+// the caller's, read after it closed).
+QDialog* ShowFormCaptioned(QDialog* form, const std::function<QDialog*()>& create,
+                           const QString& caption, int tag);
+QDialog* ShowFormModalCaptioned(QDialog* form, const std::function<QDialog*()>& create,
+                                const QString& caption, int tag);
+
+// A save choice of a CSV file starting from fileName; cancelled leaves it unchanged.
+void AskCsvFileName(QWidget* owner, QString& fileName);
+
+// Every memo standing directly on a page of pages is emptied.
+void ClearAllMemos(QTabWidget& pages);
+
+// The clipboard and selection commands on a line edit, a memo or an editable combo box; any
+// other widget is left alone.
+void EditCut(QWidget* control);
+void EditCopy(QWidget* control);
+void EditPaste(QWidget* control);
+void EditClearSelection(QWidget* control);
+void EditSelectAll(QWidget* control);
+
+// The exit check of price and number edits: an emptied edit takes its tag; otherwise "￥" and
+// "," are ignored and a value above the maximum is cut to it. False, text left as typed, when
+// the text is no number.
+bool PriceEditExit(grid::TCustomDBNumberEditX& edit);
+
+// The name that a text file will be written to: "txt" appended unless the last three
+// characters already are it (without case).
+QString WithSuffix(const QString& fileName, const QString& extension);
+
+}  // namespace velmora::ui

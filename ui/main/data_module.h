@@ -1,0 +1,32 @@
+// The main window's data module: the GUI thread's connection to the item database and the item
+// list's query on it. Workers open connections of their own.
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class ItemGridQuery;
+class SqlConnection;
+
+namespace velmora::ui {
+
+class TDm {
+ public:
+  TDm();
+  ~TDm();
+  TDm(const TDm&) = delete;
+  TDm& operator=(const TDm&) = delete;
+
+  // Creates the file when missing, opens it and creates or upgrades its tables; false with the
+  // fatal error text of the failing step.
+  bool Open(const QString& path, QString& errorText);
+  // The query goes before its connection.
+  void Close();
+  bool IsOpen() const { return Adc != nullptr; }
+
+  std::unique_ptr<SqlConnection> Adc;
+  std::unique_ptr<ItemGridQuery> Query;
+};
+
+}  // namespace velmora::ui

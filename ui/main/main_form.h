@@ -1,0 +1,151 @@
+// The main window: the address and keyword boxes, the item list, the logs with one tab per item
+// worker, the save-file box and the run buttons, and the options page. This unit covers how the
+// window comes up and goes down, the run modes and the pause, continue and stop commands; the
+// window is also the RunView through which a run shows what it does.
+#pragma once
+
+#include <QDateTime>
+#include <QMainWindow>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+class RunController;
+class RunView;
+struct RunResult;
+
+namespace velmora::ui {
+
+class ItemListView;
+class OptionsPage;
+class TDm;
+class WindowRunView;
+
+class TMainFrm final : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit TMainFrm(TDm& dm, QWidget* parent = nullptr);
+  // FreeMainWindowObjects: a run still going is stopped, the process-wide lists are freed.
+  ~TMainFrm() override;
+  TMainFrm(const TMainFrm&) = delete;
+  TMainFrm& operator=(const TMainFrm&) = delete;
+
+  // The start-up steps of the window; false when one failed and was reported, and the program
+  // is to end without showing it.
+  bool CreateMainWindow();
+  bool SettingsToControls();
+  void RestoreDefaultSettings();
+
+  // The reporters: true when they reported a failure.
+  bool ReportStepFailure(bool succeeded, bool endProgram);
+  bool ReportDatabaseFailure(bool succeeded);
+  bool ReportSettingsFailure(bool succeeded);
+  // A reporter ended the program.
+  bool ProgramEnded() const { return programEnded_; }
+
+  // Run modes: 0 idle, 1 list run, 2 item run, 3 and 4 those runs paused.
+  void SetUiState(int mode, bool keepRunButtons = false);
+  void PauseOrResume();
+  // Asks the run to end and returns; the end handling runs once its last worker has ended.
+  void StopDownload();
+  void ShowRunNotice(int code);
+
+  QString SaveFileText();
+  QString KeywordText();
+  void SetSaveFile(const QString& text);
+  // SAVEFILE.SaveFilePath's folder + "csv" + MMddHHmm of now + ".csv".
+  static QString DefaultSaveFile();
+
+  // The list and item runs have started through Runs(): the window enters mode 1 or 2.
+  int RunMode() const { return runMode_; }
+  int PauseTag() const { return pauseTag_; }
+  int CloseStopGuard() const { return closeStopGuard_; }
+  QDateTime RunStartTime() const { return runStartTime_; }
+  // How many run ends the window has handled.
+  int EndHandlings() const { return endHandlings_; }
+  RunController& Runs() { return *runs_; }
+  // What the window's runs show their progress through.
+  RunView& RunDisplay();
+  ItemListView& Items() { return *items_; }
+  QString ErrorText() const { return FErrorText; }
+
+  // Controls, named as in the form file.
+  QComboBox* AddressCmb;
+  QCheckBox* Chk_DownloadMode;
+  QLineEdit* KeyEdt;
+  QPushButton* DownListBtn;
+  QPushButton* AddBtn;
+  QPushButton* ClearBtn;
+  QTabWidget* DownloadPGC;
+  QTabWidget* InfoPGC;
+  QPlainTextEdit* LogMemo;
+  QLineEdit* EdtSaveFile;
+  QPushButton* VisBtn;
+  QPushButton* DownBabyBtn;
+  QPushButton* PauseBtn;
+  QPushButton* StopBtn;
+  QPushButton* MinBtn;
+  QPushButton* CloseBtn;
+  QMenu* GridPM;
+  QAction* DeleteSelectedItem;
+  QAction* DuplicateByNameItem;
+  QAction* DuplicateByLinkItem;
+  OptionsPage* Options;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  friend class WindowRunView;
+  void BuildControls();
+  void RunFinished(const RunResult& result);
+  // The end handlers of the list and item commands; idle until they are filled.
+  void OnListFinished(const RunResult& result);
+  void OnItemsFinished(const RunResult& result);
+  void MinimizeToTray();
+  // Continuing an item run: its total grows by the rows added while it was paused.
+  void RaisePendingItemCount();
+  void SaveCloseSettings();
+  // Memos of every page of InfoPGC, last page first.
+  std::vector<QPlainTextEdit*> AllMemos() const;
+  void OpenWorkerTabs(int count);
+  // A run's log lines are appended in batches: one append per memo and flush, so a busy run
+  // never spends the GUI thread on one layout pass per line. Whatever the window writes
+  // itself flushes the waiting lines first, so the order stays.
+  void QueueLine(QPlainTextEdit* memo, const QString& text);
+  void FlushLogLines();
+  QPlainTextEdit* WorkerMemo(int threadNo) const;
+
+  TDm& dm_;
+  std::shared_ptr<WindowRunView> view_;
+  RunController* runs_;
+  ItemListView* items_;
+  QString FErrorText;
+  QString FSaveFile;
+  QString FKeywords;
+  bool FControlsLoaded = false;
+  bool programEnded_ = false;
+  int runMode_ = 0;
+  int pauseTag_ = 0;
+  int closeStopGuard_ = 1;
+  bool stopRequested_ = false;
+  bool closeAfterEnd_ = false;
+  int endHandlings_ = 0;
+  QDateTime runStartTime_;
+  std::vector<QPlainTextEdit*> workerMemos_;
+  std::vector<std::pair<QPlainTextEdit*, QStringList>> pendingLines_;
+  QTimer* flushTimer_;
+};
+
+}  // namespace velmora::ui

@@ -1,8 +1,0 @@
-#include "ui/main/main_window_shell.h"
-
-#include "foundation/site.h"
-
-MainWindowShell::MainWindowShell(QWidget* parent) : QMainWindow(parent) {
-  setWindowTitle(ProductTitle() + QStringLiteral(" V") + VersionText());
-  resize(1000, 700);
-}

@@ -1,0 +1,22 @@
+// The program's start: the application title, the proxy settings before any window, the data
+// module and the main window with its start-up steps; a failure ends the program before the
+// window is shown.
+#pragma once
+
+#include <memory>
+
+class QApplication;
+
+namespace velmora::ui {
+
+class TDm;
+class TMainFrm;
+
+// The main window after its start-up steps, not yet shown; null when a step failed and was
+// reported, and the program is to end.
+std::unique_ptr<TMainFrm> StartMainWindow(TDm& dm);
+
+// Starts, shows the window and serves events until it closes; the exit code.
+int RunProgram(QApplication& app);
+
+}  // namespace velmora::ui
