@@ -1,7 +1,7 @@
 // Image sniffing by the first two bytes, extension repair and the fit factor.
 #include "foundation/image_files.h"
 
-#include "foundation/files.h"
+#include "foundation/core/files.h"
 
 #include <QFile>
 #include <QIODevice>

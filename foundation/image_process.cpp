@@ -4,7 +4,7 @@
 // rewrite goes through the shared atomic writer, so a failure leaves the original in place.
 #include "foundation/image_process.h"
 
-#include "foundation/atomic_file.h"
+#include "foundation/core/atomic_file.h"
 #include "foundation/image_files.h"
 #include "foundation/text/format.h"
 

@@ -3,19 +3,13 @@
 // its record. Optional extra columns follow the kind's columns in the header and every line.
 #pragma once
 
+#include "engine/runtime/record/package_kind.h"
+
 #include <QByteArray>
 #include <QString>
 
 class TDetailVar;
 struct SettingsState;
-
-// PackageKind, OtherINFO.SaveDataType: the assistant that imports the package.
-enum : int {
-  PackageTaobaoV5 = 0,
-  PackageTaobaoV4 = 1,
-  PackagePaipai = 2,
-  Package1688 = 3,
-};
 
 // The header text of kind (without the byte-order mark); empty for a kind outside 0 to 3.
 QString PackageHeaderText(const SettingsState& state, int kind);

@@ -3,8 +3,8 @@
 // window and the tests drive it alike; what the run shows goes to the window's RunView.
 #pragma once
 
-#include "engine/items/item_run.h"
-#include "engine/worker/run_state.h"
+#include "engine/runs/item_run.h"
+#include "engine/runtime/worker/run_state.h"
 
 #include <QObject>
 #include <QPointer>

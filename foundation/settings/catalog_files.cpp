@@ -1,8 +1,8 @@
 // Category-property file paths and reads.
 #include "foundation/settings/catalog_files.h"
 
-#include "foundation/app_home.h"
-#include "foundation/site.h"
+#include "foundation/core/app_home.h"
+#include "foundation/core/site_code.h"
 
 #include <QDateTime>
 #include <QDir>

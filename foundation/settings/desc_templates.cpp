@@ -5,7 +5,7 @@
 #include "foundation/settings/ini_file.h"
 #include "foundation/settings/list_files.h"
 #include "foundation/settings/setting_values.h"
-#include "foundation/site.h"
+#include "foundation/core/site_code.h"
 
 #include <QDir>
 #include <QFile>

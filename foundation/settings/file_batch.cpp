@@ -1,7 +1,7 @@
 // Staged writes for the settings store: a failed save leaves every file as it was.
 #include "foundation/settings/file_batch.h"
 
-#include "foundation/atomic_file.h"
+#include "foundation/core/atomic_file.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 #include "foundation/settings/hosts.h"
 
 #include "foundation/settings/ini_file.h"
-#include "foundation/site.h"
+#include "foundation/core/site_code.h"
 
 #include <QDateTime>
 #include <QFileInfo>

@@ -2,12 +2,12 @@
 // handled here once; the sections only list their keys.
 #include "foundation/settings/key_table.h"
 
-#include "foundation/app_home.h"
+#include "foundation/core/app_home.h"
 #include "foundation/settings/hosts.h"
 #include "foundation/settings/ini_file.h"
 #include "foundation/settings/setting_values.h"
 #include "foundation/settings/value_maps.h"
-#include "foundation/site.h"
+#include "foundation/core/site_code.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
 // Reading and staging list files.
 #include "foundation/settings/list_files.h"
 
-#include "foundation/files.h"
+#include "foundation/core/files.h"
 #include "foundation/settings/file_batch.h"
 #include "foundation/settings/settings_state.h"
 #include "foundation/text/codec.h"

@@ -7,7 +7,7 @@
 #include "foundation/settings/ini_file.h"
 #include "foundation/settings/key_table.h"
 #include "foundation/settings/list_files.h"
-#include "foundation/site.h"
+#include "foundation/core/site_code.h"
 
 #include <array>
 #include <vector>

@@ -2,8 +2,8 @@
 // afterwards, and the settings fixture files.
 #pragma once
 
-#include "foundation/app_home.h"
-#include "foundation/site.h"
+#include "foundation/core/app_home.h"
+#include "foundation/core/site_code.h"
 #include "tests/support/test_files.h"
 
 #include <QDir>

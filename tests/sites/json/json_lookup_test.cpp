@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "sites/json_lookup.h"
-#include "sites/sale_map.h"
+#include "foundation/text/sale_map.h"
 
 namespace {
 
