@@ -5,7 +5,7 @@
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  MainWindowShell window;
+  velmora::ui::MainWindowShell window;
   window.show();
   return app.exec();
 }

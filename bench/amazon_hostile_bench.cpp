@@ -15,6 +15,8 @@
 
 #include <memory>
 
+using namespace velmora;
+
 namespace {
 
 // unit repeated after head until the page holds kib KiB of text.

@@ -8,6 +8,8 @@
 #include "engine/steps/desc_images.h"
 #include "engine/runtime/record/edits.h"
 
+using namespace velmora;
+
 namespace {
 
 constexpr int kPageChars = 1 << 20;

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 
+namespace velmora {
+
 namespace {
 
 struct ImageTypeRow {
@@ -133,3 +135,5 @@ float FitScaleFactor(int width, int height, int minWidth, int maxWidth, int minH
   if (d > 1.0f) return b;
   return std::min(b, d);
 }
+
+}  // namespace velmora

@@ -15,6 +15,8 @@
 #include <cmath>
 #include <mutex>
 
+namespace velmora {
+
 namespace {
 
 // Generous for marketplace pictures (long description strips included), far below what would
@@ -241,3 +243,5 @@ bool ImageDimensions(const QString& path, int& width, int& height, QString& erro
     return false;
   }
 }
+
+}  // namespace velmora

@@ -6,6 +6,8 @@
 #include "foundation/settings/hosts.h"
 #include "foundation/settings/settings_state.h"
 
+namespace velmora {
+
 namespace {
 const QString kCrlf = QStringLiteral("\r\n");
 
@@ -141,3 +143,5 @@ bool SupplyOrderComplete(const SettingsState& s) {
   const auto& o = s.SupplySaleImage;
   return IsPermutation({o.SupplyOrderOne, o.SupplyOrderTwo, o.SupplyOrderThree});
 }
+
+}  // namespace velmora

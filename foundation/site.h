@@ -7,6 +7,8 @@
 
 #include <QString>
 
+namespace velmora {
+
 struct SettingsState;
 
 // Site addresses; an operation a site does not have leaves `result` as the caller set it.
@@ -37,3 +39,5 @@ bool PromoPriceOn1688(const SettingsState& s);
 bool NeedFixedPriceOn1688(const SettingsState& s);
 bool LogoOrderFixComplete(const SettingsState& s);
 bool SupplyOrderComplete(const SettingsState& s);
+
+}  // namespace velmora

@@ -4,6 +4,8 @@
 #include "engine/runtime/record/detail_var.h"
 #include "engine/runtime/worker/my_thread.h"
 
+namespace velmora {
+
 bool CallItemMember(SiteMembers::ItemStep SiteMembers::*family, TDetailVar& record) {
   const SiteMembers::ItemStep member = CurrentSiteMembers().*family;
   if (member) return member(record);
@@ -57,3 +59,5 @@ void ClearPropWork(TDetailVar& record) {
   record.WorkText.clear();
   record.OwnerWorker.ErrorText.clear();
 }
+
+}  // namespace velmora

@@ -21,6 +21,8 @@
 #include <cstdint>
 #include <span>
 
+namespace velmora {
+
 namespace {
 
 const QString kTab = QStringLiteral("\t");
@@ -431,3 +433,5 @@ QString PackageImageExt(int kind) {
     default: return {};
   }
 }
+
+}  // namespace velmora

@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace velmora {
+
 class TDetailVar;
 struct SettingsState;
 
@@ -33,3 +35,5 @@ QString PackageImageExt(int kind);
 // The 1688 assistant's login id written into the 1688 identification line: hosts.ini
 // [ali] AssistantLoginId, empty when not configured.
 QString AssistantLoginId();
+
+}  // namespace velmora

@@ -14,6 +14,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace velmora {
+
 namespace {
 
 const QString kRetryHint = QStringLiteral("请重新下载，仍有问题请联系软件开发商！");
@@ -144,3 +146,5 @@ void SaveFileWriter(TMyThread& writer) {
 
   if (!file.Close()) run.WriterFailed(WriteFailedText());
 }
+
+}  // namespace velmora

@@ -27,6 +27,8 @@
 
 #include <mutex>
 
+namespace velmora {
+
 namespace {
 
 // Runs the item's steps in order; the first that fails ends the attempt.
@@ -219,3 +221,5 @@ bool StartItemRun(const std::shared_ptr<DownloadState>& run, int pendingItemCoun
   for (const auto& worker : workers) worker->Resume();
   return true;
 }
+
+}  // namespace velmora

@@ -8,8 +8,11 @@
 
 #include <memory>
 
-class DownloadState;
 class QObject;
+
+namespace velmora {
+
+class DownloadState;
 class TMyThread;
 struct SettingsState;
 struct DetailWorkObjects;
@@ -49,3 +52,5 @@ bool PrepareItemRunFolders(const SettingsState& settings, const QString& saveFil
 bool StartItemRun(const std::shared_ptr<DownloadState>& run, int pendingItemCount,
                   const QString& saveFilePath, const ItemRunFolders& folders, QObject* logOwner,
                   QString& message);
+
+}  // namespace velmora

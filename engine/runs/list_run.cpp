@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <mutex>
 
+namespace velmora {
+
 namespace {
 
 const QString kCrlf = QStringLiteral("\r\n");
@@ -272,3 +274,5 @@ void SetListRunProcedures(WorkerProcedures& procedures) {
     StartListPageThreads(first.RunPtr(), first.LogOwner, first.TaskFile);
   };
 }
+
+}  // namespace velmora

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace velmora {
+
 struct SettingsState;
 class TMyThread;
 struct WorkerProcedures;
@@ -47,3 +49,5 @@ bool ParseListLine(const SettingsState& options, const QString& line, QString& l
 
 // Puts DownFirstPage, DownOtherPage and the first worker's end event into the run's procedures.
 void SetListRunProcedures(WorkerProcedures& procedures);
+
+}  // namespace velmora

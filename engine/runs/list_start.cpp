@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <mutex>
 
+namespace velmora {
+
 namespace {
 const QString kCrlf = QStringLiteral("\r\n");
 }  // namespace
@@ -98,3 +100,5 @@ QString ListFinishedText(const QDateTime& start, const QDateTime& end, int liste
   }
   return text + kCrlf;
 }
+
+}  // namespace velmora

@@ -8,10 +8,13 @@
 
 #include <memory>
 
-class DownloadState;
 class QDateTime;
 class QObject;
 class QTime;
+
+namespace velmora {
+
+class DownloadState;
 
 // The list-run state of a new run: page counters and range 1, no page address, an empty
 // failed-page list and items-per-page history, one thread slot.
@@ -38,3 +41,5 @@ QString ListStartLogText(const QTime& time);
 // start, the end, and the failed page addresses when there are any.
 QString ListFinishedText(const QDateTime& start, const QDateTime& end, int listedTotal,
                          const QStringList& failedPages);
+
+}  // namespace velmora

@@ -17,6 +17,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 
+namespace velmora {
+
 RunController::RunController(std::shared_ptr<RunView> view, QObject* window,
                              std::shared_ptr<ItemStoreGateway> store,
                              std::shared_ptr<GuiBridge> bridge,
@@ -69,7 +71,7 @@ bool RunController::StartItemRun(const QString& saveFilePath, const QString& key
   // The tabs come before the workers that write into them.
   const int workers = std::max(0, std::min(run->Settings().DBThreadNum, pendingItemCount));
   run->WithView([workers](RunView& view) { view.OpenWorkerTabs(workers); });
-  if (!::StartItemRun(run, pendingItemCount, saveFilePath, folders, nullptr, message))
+  if (!velmora::StartItemRun(run, pendingItemCount, saveFilePath, folders, nullptr, message))
     return false;
   run_ = std::move(run);
   kind_ = RunKind::Items;
@@ -131,3 +133,5 @@ void RunController::RunEnded(RunKind kind) {
   last_ = std::move(run);
   emit Finished(result);
 }
+
+}  // namespace velmora

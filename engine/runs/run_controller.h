@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+namespace velmora {
+
 class GuiBridge;
 class ItemStoreGateway;
 class RunView;
@@ -94,3 +96,5 @@ class RunController : public QObject {
   RunKind kind_ = RunKind::List;
   ItemRunFolders folders_;
 };
+
+}  // namespace velmora

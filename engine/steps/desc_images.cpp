@@ -29,6 +29,8 @@
 
 #include <mutex>
 
+namespace velmora {
+
 namespace {
 
 const QString kSrcPattern = QStringLiteral("src=\"[^\"]+\"");
@@ -549,3 +551,5 @@ bool NormalizeCdnHost(QString& d, QString& errorText) {
   if (!word1.isEmpty()) d = FastReplace(d, word1, HostOf(HostRole::TaobaoPictureCdn2Word), false);
   return true;
 }
+
+}  // namespace velmora

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+namespace velmora {
+
 class AttemptFiles;
 class HttpClient;
 class TMyThread;
@@ -70,3 +72,5 @@ bool RewriteImageLinksForJump(const SettingsState& s, QString& description, QStr
 QString ImageJumpAddress(const SettingsState& s);
 // The older picture-host prefix and CDN word replaced by the current ones.
 bool NormalizeCdnHost(QString& description, QString& errorText);
+
+}  // namespace velmora

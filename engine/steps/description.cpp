@@ -25,6 +25,8 @@
 
 #include <stdexcept>
 
+namespace velmora {
+
 namespace {
 
 const QString kFirstImage = QStringLiteral("【第一张图片】");
@@ -215,3 +217,5 @@ bool GetWapItemDesc(TDetailVar& record) {
   ReportState(worker, StateCode::MobileDetailDone);
   return true;
 }
+
+}  // namespace velmora

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+namespace velmora {
+
 class TDetailVar;
 class TMyThread;
 struct SettingsState;
@@ -25,3 +27,5 @@ bool GetWapItemDesc(TDetailVar& record);
 QString ExpandDescTokens(const TMyThread& worker, const SettingsState& s, const QString& text);
 // Every template of the settings in ascending OrderID, then CR and LF removed; logged 57 / 58.
 void ApplyDescTemplates(TMyThread& worker, const SettingsState& s, QString& description);
+
+}  // namespace velmora

@@ -17,6 +17,8 @@
 
 #include <stdexcept>
 
+namespace velmora {
+
 namespace {
 
 QString Flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
@@ -536,3 +538,5 @@ bool SetPriceAuthFlag_Ali(TDetailVar& record) {
     record.isPriceAuthOffer = Flag(record.PageText.contains(QStringLiteral("产品价格需供应商授权")));
   return true;
 }
+
+}  // namespace velmora

@@ -7,6 +7,8 @@
 #include <QtGlobal>
 
 class QString;
+
+namespace velmora {
 class TDetailVar;
 
 // The shared field chain, in its fixed order.
@@ -66,3 +68,5 @@ bool SetSkuOfferFlag_Ali(TDetailVar& record);
 bool SetSkuTradeFlag_Ali(TDetailVar& record);
 bool SetPicAuthFlag_Ali(TDetailVar& record);
 bool SetPriceAuthFlag_Ali(TDetailVar& record);
+
+}  // namespace velmora

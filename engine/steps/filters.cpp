@@ -13,6 +13,8 @@
 
 #include <mutex>
 
+namespace velmora {
+
 namespace {
 
 // The range filters' select option: 0 off, 1 skip, 2 skip and delete.
@@ -148,3 +150,5 @@ bool FilterEmsFee(TDetailVar& record) {
                             ItemWord() + QStringLiteral("EMS费用：") + record.ems_fee,
                             kReasonEmsFee);
 }
+
+}  // namespace velmora

@@ -6,6 +6,8 @@
 #include <QtGlobal>
 
 class QString;
+
+namespace velmora {
 class TDetailVar;
 
 // Filter reasons (the worker's FailReason).
@@ -42,3 +44,5 @@ bool FilterSoldCount(TDetailVar& record);
 bool FilterFreeShipping(TDetailVar& record);
 bool FilterExpressFee(TDetailVar& record);
 bool FilterEmsFee(TDetailVar& record);
+
+}  // namespace velmora

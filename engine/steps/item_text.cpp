@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace velmora {
+
 namespace {
 
 QRandomGenerator& Gen(QRandomGenerator* rng) { return rng ? *rng : *QRandomGenerator::global(); }
@@ -148,3 +150,5 @@ bool DeleteCatFile(const QString&, const QString& fileName, QString& errorText) 
   errorText.clear();
   return true;
 }
+
+}  // namespace velmora

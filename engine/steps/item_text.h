@@ -7,8 +7,11 @@
 #include <QStringList>
 #include <QVector>
 
-class DownloadState;
 class QRandomGenerator;
+
+namespace velmora {
+
+class DownloadState;
 
 // count distinct values from 1 to upper (1 to count when upper is 0), in the order drawn, none of
 // them in excluded; with firstMoves the first value is never 1. Draws only among the values that
@@ -46,3 +49,5 @@ int RunInProgressCount(const DownloadState& run);
 
 // Deletes the file when it exists; error cleared; always true.
 bool DeleteCatFile(const QString& ignored, const QString& fileName, QString& errorText);
+
+}  // namespace velmora

@@ -19,6 +19,8 @@
 
 #include <stdexcept>
 
+namespace velmora {
+
 namespace {
 
 using Step = bool (*)(TDetailVar&);
@@ -222,3 +224,5 @@ bool SkuArrayStep_Ali(TDetailVar& record) {
   // stay empty.
   return true;
 }
+
+}  // namespace velmora

@@ -4,6 +4,8 @@
 #pragma once
 
 class QString;
+
+namespace velmora {
 class TDetailVar;
 
 // The chain of the record's package kind: kinds 0 and 1 Taobao, 2 Paipai, 3 1688; any other
@@ -34,3 +36,5 @@ void EditStockNum_Pp(QString& json, int operation, int rounding, int operand);
 void SetStockNum_Pp(QString& json, int value);
 // The stock file text: XML declaration, CRLF, one Stock element.
 QString MakeStockXml_Pp(const QString& stockJson, const QString& salePictures);
+
+}  // namespace velmora

@@ -29,6 +29,8 @@
 #include <array>
 #include <stdexcept>
 
+namespace velmora {
+
 namespace {
 
 constexpr int kMaxPicturePath = 258;
@@ -427,3 +429,5 @@ bool DownloadItemPictures(TDetailVar& record) {
   }
   return true;
 }
+
+}  // namespace velmora

@@ -8,8 +8,11 @@
 
 #include <cstdint>
 
-class AttemptFiles;
 class QRandomGenerator;
+
+namespace velmora {
+
+class AttemptFiles;
 class TDetailVar;
 class TMyThread;
 struct SettingsState;
@@ -58,3 +61,5 @@ bool CopyFileEnsureDir(const QString& source, const QString& target);
 void PicturePath(const SettingsState& s, const QString& folder, const QString& address,
                  const QString& title, const QString& itemId, int pictureSet, int packageKind,
                  QString& baseName, QString& fullPath, AttemptFiles* files = nullptr);
+
+}  // namespace velmora

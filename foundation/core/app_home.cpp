@@ -4,9 +4,13 @@
 #include <QCoreApplication>
 #include <QDir>
 
+namespace velmora {
+
 QString AppHomeDir() {
   const QByteArray env = qgetenv("VELMORA_HOME");
   if (!env.isEmpty()) return QDir::cleanPath(QDir(QString::fromLocal8Bit(env)).absolutePath());
   if (QCoreApplication::instance()) return QDir::cleanPath(QCoreApplication::applicationDirPath());
   return QDir::cleanPath(QDir::currentPath());
 }
+
+}  // namespace velmora

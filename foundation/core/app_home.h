@@ -4,5 +4,9 @@
 
 #include <QString>
 
+namespace velmora {
+
 // Absolute path without a trailing slash.
 QString AppHomeDir();
+
+}  // namespace velmora

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace velmora {
+
 namespace {
 QString Reason(int code) { return qt_error_string(code); }
 
@@ -102,3 +104,5 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString& 
   AtomicFile file(path, mode);
   return file.Stage(bytes, reason) && file.Commit(reason);
 }
+
+}  // namespace velmora

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace velmora {
+
 enum class FileMode {
   KeepOrDefault,  // an existing target keeps its mode, a new one gets 0644
   Private,        // 0600: the file holds secrets
@@ -36,3 +38,5 @@ class AtomicFile {
 // Stage and commit in one step; false with the system's reason.
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString& reason,
                          FileMode mode = FileMode::KeepOrDefault);
+
+}  // namespace velmora

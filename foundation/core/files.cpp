@@ -18,6 +18,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace velmora {
+
 namespace {
 
 const QString kWriteFailed = QStringLiteral("写入文件(%1)失败，原因: %2");
@@ -282,3 +284,5 @@ QString ImageNameOfUrl(const QString& url) {
     name = SanitizeFileName(name);
   return name;
 }
+
+}  // namespace velmora

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace velmora {
+
 // List emptied, then filled with the lines of the code-page-936 file (UTF-8 when it opens with
 // the byte-order mark); a missing file gives an empty list and true; false on a read error.
 bool LoadLinesFromFile(const QString& fileName, QStringList& list);
@@ -67,3 +69,5 @@ bool IsValidDrivePath(const QString& path);
 // The name a downloaded image is saved under: the Paipai picture key, else the text after the
 // last "/". Never a path: a name holding a separator or made of dots is sanitised first.
 QString ImageNameOfUrl(const QString& url);
+
+}  // namespace velmora

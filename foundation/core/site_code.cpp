@@ -9,6 +9,8 @@
 
 #include <atomic>
 
+namespace velmora {
+
 namespace {
 // The build's edition, stored as text as it always was; a text that is not a number reads as 1.
 constexpr const char* kEditionText = "9";
@@ -202,3 +204,5 @@ int PackageKindToRadio(int packageKind) {
   if (packageKind < 0 || packageKind > 3) return -1;
   return Row().kindToRadio[packageKind];
 }
+
+}  // namespace velmora

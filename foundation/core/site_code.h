@@ -6,6 +6,8 @@
 
 #include <QString>
 
+namespace velmora {
+
 // Site codes: 0 Taobao/Tmall, 1 Paipai, 2 1688, 3 JD, 4 Amazon.
 enum : int { SiteTaobao = 0, SitePaipai = 1, SiteAlibaba = 2, SiteJd = 3, SiteAmazon = 4 };
 inline constexpr int kSiteCount = 5;
@@ -96,3 +98,5 @@ int DefaultValiDate(int packageKind);
 
 // The package-kind radio group: kind to item index (site.h has the way back).
 int PackageKindToRadio(int packageKind);
+
+}  // namespace velmora

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace velmora {
+
 QString CatalogFilePath(const QString& categoryId, bool create) {
   if (categoryId.isEmpty()) return QString();
   for (QChar c : categoryId)
@@ -40,3 +42,5 @@ bool FileOlderThanDay(const QString& path) {
   if (!info.exists()) return true;
   return QDateTime::currentDateTime() >= info.lastModified().addSecs(24 * 60 * 60);
 }
+
+}  // namespace velmora

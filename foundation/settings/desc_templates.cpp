@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+namespace velmora {
+
 namespace {
 const QString kSection = QStringLiteral("DESCEDIT");
 
@@ -276,3 +278,5 @@ std::vector<int> SortedTemplateOrderIds(const DescEditTemplateList& list) {
   std::sort(ids.begin(), ids.end());
   return ids;
 }
+
+}  // namespace velmora

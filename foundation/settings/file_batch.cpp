@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace velmora {
+
 void FileBatch::Add(const QString& path, const QByteArray& bytes, bool privateMode) {
   for (Entry& e : entries_) {
     if (e.path == path) {  // a later write of the same file wins
@@ -44,3 +46,5 @@ bool FileBatch::Commit(QString* error) {
   if (!firstFailure.isEmpty()) return fail(QStringLiteral("无法写入文件：") + firstFailure);
   return true;
 }
+
+}  // namespace velmora

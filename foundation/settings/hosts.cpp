@@ -11,6 +11,8 @@
 
 #include <mutex>
 
+namespace velmora {
+
 namespace {
 struct HostDef {
   HostRole role;
@@ -98,3 +100,5 @@ QString HostOf(HostRole role) {
   if (!value || value->trimmed().isEmpty()) return DefaultHostOf(role);
   return value->trimmed();
 }
+
+}  // namespace velmora

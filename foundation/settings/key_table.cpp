@@ -14,6 +14,8 @@
 #include <limits>
 #include <type_traits>
 
+namespace velmora {
+
 namespace {
 // The web-space folder address offered for rewritten picture links: the program's own site.
 QString DefaultReplaceAddr() {
@@ -283,3 +285,5 @@ bool ApplySettingTexts(SettingsState& state, std::span<const std::pair<QString, 
   state = std::move(next);
   return true;
 }
+
+}  // namespace velmora

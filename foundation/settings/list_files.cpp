@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace velmora {
+
 namespace {
 #define VELMORA_LIST_ENTRY(NAME, FILE) OptionListDef{#NAME, FILE, &SettingsState::NAME},
 const OptionListDef kLists[] = {VELMORA_OPTION_LISTS(VELMORA_LIST_ENTRY)};
@@ -30,3 +32,5 @@ const OptionListDef* FindOptionList(const QString& fileName) {
     if (fileName == QLatin1String(d.file)) return &d;
   return nullptr;
 }
+
+}  // namespace velmora

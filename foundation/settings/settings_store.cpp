@@ -12,6 +12,8 @@
 #include <array>
 #include <vector>
 
+namespace velmora {
+
 namespace {
 using G = SettingsGroup;
 
@@ -288,3 +290,5 @@ SettingsStore& Settings() {
 
 bool ReadParam(int selector) { return Settings().ReadParam(selector); }
 bool SaveParam(int selector) { return Settings().SaveParam(selector); }
+
+}  // namespace velmora

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace velmora {
+
 namespace {
 
 struct TableDef {
@@ -208,3 +210,5 @@ std::unique_ptr<SqlConnection> StartItemDatabase(const QString& path, QString& e
   if (!ListAppTables(names, errorText) || !CreateOrUpgradeTables(*connection, names, errorText)) return nullptr;
   return connection;
 }
+
+}  // namespace velmora

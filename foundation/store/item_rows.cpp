@@ -11,6 +11,8 @@
 #include "foundation/text/search.h"
 #include "foundation/text/string_list.h"
 
+namespace velmora {
+
 
 namespace {
 
@@ -373,3 +375,5 @@ bool ExportToExcel(SqlConnection& db, const SqlText& query, const QStringList& f
   }
   return WriteFileAtomically(filePath, csv.toUtf8(), errorText);
 }
+
+}  // namespace velmora

@@ -3,6 +3,8 @@
 
 #include "foundation/text/hash_map.h"
 
+namespace velmora {
+
 class TSaleMap : public THashMap {
  public:
   TSaleMap() : THashMap(false) {}
@@ -10,3 +12,5 @@ class TSaleMap : public THashMap {
   // Set by no step of the program; the SKU editors read it.
   bool KeyPricesOnly = false;
 };
+
+}  // namespace velmora

@@ -16,6 +16,8 @@
 #include "foundation/text/search.h"
 #include "foundation/text/string_list.h"
 
+namespace velmora {
+
 namespace {
 
 QString First(const QString& source, const QString& pattern, const QString& templ) {
@@ -227,3 +229,5 @@ void GetMainImages_Ama(TMyThread& worker, const SettingsState& options, QStringL
 }
 
 void GetSaleImages_Ama(QStringList& list, const QString&, QString&) { list.clear(); }
+
+}  // namespace velmora

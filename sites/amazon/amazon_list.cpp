@@ -18,6 +18,8 @@
 
 #include <mutex>
 
+namespace velmora {
+
 namespace {
 
 const QString kCrlf = QStringLiteral("\r\n");
@@ -304,3 +306,5 @@ bool GetOtherPageLinks_Ama(TMyThread& worker, const QString& firstPage, QStringL
   run.PageUrlTemplate = templ;
   return true;
 }
+
+}  // namespace velmora

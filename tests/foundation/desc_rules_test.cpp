@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace velmora {
+
 namespace {
 QString U(const char16_t* s) { return QString::fromUtf16(s); }
 }  // namespace
@@ -212,3 +214,5 @@ TEST(DescRules, TemplatesRunInAscendingOrderIdFirstOfEachId) {
   // id 2 appears twice: its first template runs once per occurrence, the other never
   EXPECT_EQ(text, QStringLiteral(">1223"));
 }
+
+}  // namespace velmora

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+namespace velmora {
+
 namespace {
 
 QStringList CachedIds() {
@@ -194,3 +196,5 @@ TEST(GlobalListsStress, ManyThreadsAtOnce) {
 }
 
 }  // namespace
+
+}  // namespace velmora

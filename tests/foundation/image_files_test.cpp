@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+namespace velmora {
+
 namespace {
 
 class ImageFilesTest : public ::testing::Test {
@@ -139,3 +141,5 @@ TEST(FitScaleFactor, Cases) {
 }
 
 }  // namespace
+
+}  // namespace velmora

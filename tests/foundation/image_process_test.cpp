@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+namespace velmora {
+
 namespace {
 
 QByteArray MakeImage(int width, int height, const char* format, int quality = 90) {
@@ -309,3 +311,5 @@ TEST(CheckScaleRange, NeverAZeroPixelSide) {
 }
 
 }  // namespace
+
+}  // namespace velmora

@@ -3,6 +3,8 @@
 
 #include "foundation/md5.h"
 
+namespace velmora {
+
 namespace {
 
 TEST(MD5, Rfc1321Suite) {
@@ -24,3 +26,5 @@ TEST(MD5, Rfc1321Suite) {
 }
 
 }  // namespace
+
+}  // namespace velmora

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace velmora {
+
 namespace {
 
 class RecordingPowerActions final : public PowerActions {
@@ -59,3 +61,5 @@ TEST(PowerAction, CodesAndRefusals) {
 }
 
 }  // namespace
+
+}  // namespace velmora

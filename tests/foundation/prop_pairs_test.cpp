@@ -3,6 +3,8 @@
 
 #include "foundation/prop_pairs.h"
 
+namespace velmora {
+
 namespace {
 
 TEST(FilterPropPairs, WholePairs) {
@@ -27,3 +29,5 @@ TEST(FilterPropPairs, WholePairs) {
 }
 
 }  // namespace
+
+}  // namespace velmora

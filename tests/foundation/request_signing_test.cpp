@@ -5,6 +5,8 @@
 #include "foundation/request_signing.h"
 #include "foundation/text/url.h"
 
+namespace velmora {
+
 namespace {
 
 TEST(Signing, SecretParamsSecretUpperCase) {
@@ -21,3 +23,5 @@ TEST(Signing, SecretParamsSecretUpperCase) {
 }
 
 }  // namespace
+
+}  // namespace velmora

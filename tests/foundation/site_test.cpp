@@ -5,6 +5,8 @@
 #include "foundation/settings/settings_state.h"
 #include "tests/foundation/settings/settings_test_util.h"
 
+namespace velmora {
+
 namespace {
 QString U(const char16_t* s) { return QString::fromUtf16(s); }
 
@@ -249,3 +251,5 @@ TEST(SiteOrders, LogoAndSupplyOrdersMustBePermutations) {
   s.SupplySaleImage.SupplyOrderThree = 3;
   EXPECT_FALSE(SupplyOrderComplete(s));
 }
+
+}  // namespace velmora

@@ -3,8 +3,12 @@
 
 #include <QMainWindow>
 
+namespace velmora::ui {
+
 class MainWindowShell : public QMainWindow {
   Q_OBJECT
  public:
   explicit MainWindowShell(QWidget* parent = nullptr);
 };
+
+}  // namespace velmora::ui

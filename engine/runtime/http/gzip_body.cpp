@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace velmora {
+
 void GrowWithin(QByteArray& body, qsizetype needed, qsizetype limit) {
   if (needed <= body.capacity()) return;
   const qsizetype doubled = std::max<qsizetype>(body.capacity(), 4096) * 2;
@@ -55,3 +57,5 @@ bool InflateBody(const QByteArray& body, QByteArray& inflated, QString& errorTex
   }
   return true;
 }
+
+}  // namespace velmora

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace velmora {
+
 // The ceiling of an inflated body; a body that would grow past it fails.
 inline constexpr qsizetype kMaxInflatedBody = qsizetype(256) << 20;
 
@@ -20,3 +22,5 @@ bool LooksGzipped(const QByteArray& body);
 // message, or the ceiling message, in errorText.
 bool InflateBody(const QByteArray& body, QByteArray& inflated, QString& errorText,
                  qsizetype limit = kMaxInflatedBody);
+
+}  // namespace velmora

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <stdexcept>
 
+namespace velmora {
+
 namespace {
 
 // The request fields every request carries: the client library's defaults the pages were
@@ -302,3 +304,5 @@ HttpClient::Outcome HttpClient::RunHop(Hop& hop, QString& errorText) {
     hop.redirectUrl = location;
   return Outcome::Completed;
 }
+
+}  // namespace velmora

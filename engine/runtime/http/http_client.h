@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+namespace velmora {
+
 // Redirects one fetch follows; the next one fails the fetch with TooManyRedirectsText.
 inline constexpr int kMaxRedirects = 20;
 QString TooManyRedirectsText();
@@ -100,3 +102,5 @@ class HttpClient {
   std::function<void(RedirectHop&)> onLocationChange_;
   QString lastRedirect_;
 };
+
+}  // namespace velmora

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <chrono>
 
+namespace velmora {
+
 namespace {
 
 bool ContainsNoCase(const QByteArray& text, const char* lowerNeedle) {
@@ -200,3 +202,5 @@ bool HttpRequestOnce(const HttpSettings& settings, const QString& url, const QBy
     return false;
   }
 }
+
+}  // namespace velmora

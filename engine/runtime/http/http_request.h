@@ -10,6 +10,8 @@
 
 #include <functional>
 
+namespace velmora {
+
 class HttpClient;
 
 // A page body: the bytes received (gzip inflated, NUL bytes removed) and whether the content
@@ -73,3 +75,5 @@ bool SaveFetchedStream(QByteArray& stream, const QString& fileName, int quality,
 QString FetchTimeoutText(FetchMode mode);
 QString FetchIncompleteText(FetchMode mode);
 QString FetchStoppedText();
+
+}  // namespace velmora

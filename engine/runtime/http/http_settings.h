@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdint>
 
+namespace velmora {
+
 // How a fetch treats the body: returned as text, or written to a file.
 enum class FetchMode : std::uint8_t { Page = 0, File = 1 };
 
@@ -26,3 +28,5 @@ struct HttpSettings {
   // endless or hostile answer fails instead of exhausting memory.
   qsizetype MaxBodyBytes = qsizetype(256) << 20;
 };
+
+}  // namespace velmora

@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+namespace velmora {
+
 namespace {
 
 QString EnvironmentValue(const char* lower, const char* upper) {
@@ -62,3 +64,5 @@ void ParseProxyList(const QString& list, const QString& scheme, QString& host, i
 void ParseIEProxy(const QString& scheme, QString& host, int& port) {
   ParseProxyList(GetIEProxy(), scheme, host, port);
 }
+
+}  // namespace velmora

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace velmora {
+
 // The proxy list from the environment (lower-case names first, then upper-case); empty when
 // neither variable is set. Scheme, user and path parts of a variable are dropped.
 QString GetIEProxy();
@@ -14,3 +16,5 @@ void ParseProxyList(const QString& list, const QString& scheme, QString& host, i
 
 // ParseProxyList over GetIEProxy().
 void ParseIEProxy(const QString& scheme, QString& host, int& port);
+
+}  // namespace velmora

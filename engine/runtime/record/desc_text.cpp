@@ -9,6 +9,8 @@
 
 #include <QStringList>
 
+namespace velmora {
+
 namespace {
 QStringList AllMatches(const QString& text, const QString& pattern) {
   QStringList out;
@@ -85,3 +87,5 @@ void StripDescLinks(QString& d) {
     d.replace(element, changed);
   }
 }
+
+}  // namespace velmora

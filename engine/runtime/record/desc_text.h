@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace velmora {
+
 // Tabs as blanks, CR, LF and backslashes removed, ".jpg_.webp" as ".jpg", blanks before a
 // closing quote after ".jpg" removed, scheme-less "//" addresses after a quote or "(" as http.
 void CleanImageUrls(QString& description);
@@ -15,3 +17,5 @@ void EditImgWidth(QString& description, int source, int dest);
 void UnescapeDescText(QString& description, bool keepTabs);
 // A link drawn as a CSS background picture becomes a linked img.
 void StripDescLinks(QString& description);
+
+}  // namespace velmora

@@ -7,6 +7,8 @@
 #include "foundation/settings/settings_state.h"
 #include "foundation/text/format.h"
 
+namespace velmora {
+
 namespace {
 
 struct ColumnDefault {
@@ -158,3 +160,5 @@ bool ClearDetailVar(TDetailVar& record) {
   ClearWorkerItemTexts(record.OwnerWorker);
   return true;
 }
+
+}  // namespace velmora

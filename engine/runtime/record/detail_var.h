@@ -18,6 +18,8 @@
 #include <memory>
 #include <vector>
 
+namespace velmora {
+
 class TMyThread;
 struct SettingsState;
 
@@ -143,3 +145,5 @@ bool ResetDetailVar(TDetailVar& record);
 // Empties the record after its line is built; the failure link, image folder, page and line
 // stay. Always true.
 bool ClearDetailVar(TDetailVar& record);
+
+}  // namespace velmora

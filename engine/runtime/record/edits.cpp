@@ -22,6 +22,8 @@
 #include <optional>
 #include <stdexcept>
 
+namespace velmora {
+
 namespace {
 
 using Int128 = __int128;
@@ -435,3 +437,5 @@ void ReportIpLimit(DownloadState& run, QString& message) {
       "访问的页面不存在，可能淘宝限制了IP访问量，请更换IP继续下载或者隔一段时间再试！");
   run.PostIpLimitOnce();
 }
+
+}  // namespace velmora

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace velmora {
+
 class DownloadState;
 struct SettingsState;
 
@@ -59,3 +61,5 @@ bool IsItemTakenDown(const QString& page);
 // message := the IP-limit text; WM_USER+4 goes to the main window at most once per run (and
 // once more after each continue) unless UPDATAINFO.IpLimit is on.
 void ReportIpLimit(DownloadState& run, QString& message);
+
+}  // namespace velmora

@@ -3,6 +3,8 @@
 
 #include "foundation/text/string_list.h"
 
+namespace velmora {
+
 void TrimImageListByType(QStringList& list, int downLoadImageMode) {
   DeleteEmptyLines(list);
   switch (downLoadImageMode) {
@@ -23,3 +25,5 @@ void TrimImageListByType(QStringList& list, int downLoadImageMode) {
     default: break;  // 7 "空白不下载": the step downloads none
   }
 }
+
+}  // namespace velmora

@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <mutex>
 
+namespace velmora {
+
 namespace {
 
 constexpr int kMaxPicturePath = 258;
@@ -373,3 +375,5 @@ QString StripTrailingBackslashes(const QString& path) {
   while (p.endsWith(u'/') || p.endsWith(u'\\')) p.chop(1);
   return p;
 }
+
+}  // namespace velmora

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace velmora {
+
 class AttemptFiles;
 class DownloadState;
 struct SettingsState;
@@ -77,3 +79,5 @@ QString SaveTextFileUnique(const QString& text, const QString& folder, const QSt
 
 // Every trailing separator removed.
 QString StripTrailingBackslashes(const QString& path);
+
+}  // namespace velmora

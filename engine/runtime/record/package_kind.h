@@ -2,6 +2,8 @@
 // step and the package writer all branch on it, so it sits below them.
 #pragma once
 
+namespace velmora {
+
 // PackageKind, OtherINFO.SaveDataType: the assistant that imports the package.
 enum : int {
   PackageTaobaoV5 = 0,
@@ -9,3 +11,5 @@ enum : int {
   PackagePaipai = 2,
   Package1688 = 3,
 };
+
+}  // namespace velmora

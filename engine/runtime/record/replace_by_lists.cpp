@@ -5,6 +5,8 @@
 #include "foundation/text/quoting.h"
 #include "foundation/text/search.h"
 
+namespace velmora {
+
 bool ReplaceByLists(QString& text, const QStringList& findList, const QStringList& replaceList,
                     bool ignoreCase, bool ignoreWidth, bool ignoreSpaces) {
   try {
@@ -27,3 +29,5 @@ bool ReplaceByLists(QString& text, const QStringList& findList, const QStringLis
     return false;
   }
 }
+
+}  // namespace velmora

@@ -10,6 +10,8 @@
 #include "foundation/text/search.h"
 #include "foundation/text/url.h"
 
+namespace velmora {
+
 namespace {
 
 // "domain?" becomes "domain/?" wherever the query follows the domain directly.
@@ -52,3 +54,5 @@ QString NormalizeItemUrl(const QString& address) {
   }
   return s;
 }
+
+}  // namespace velmora

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace velmora {
+
 bool RunOneAttempt(TMyThread& worker, bool& retry, const AttemptBody& attempt) {
   try {
     return attempt(retry);
@@ -38,3 +40,5 @@ bool RunAttempts(TMyThread& worker, const AttemptPlan& plan, const AttemptBody& 
   }
   return false;
 }
+
+}  // namespace velmora

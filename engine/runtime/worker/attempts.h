@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 
+namespace velmora {
+
 class TMyThread;
 
 // One attempt: true on success; on failure Retry false asks for no further attempt.
@@ -30,3 +32,5 @@ struct AttemptPlan {
 // Runs attempts until one succeeds (true), one fails asking for no retry, or retries + 1 have
 // failed (false). A stop ends them by RunStopped, after the interval is left.
 bool RunAttempts(TMyThread& worker, const AttemptPlan& plan, const AttemptBody& attempt);
+
+}  // namespace velmora

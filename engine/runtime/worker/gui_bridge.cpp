@@ -9,6 +9,8 @@
 
 #include <exception>
 
+namespace velmora {
+
 namespace {
 // Set while the calling thread runs a body for a worker.
 thread_local bool tInBody = false;
@@ -82,3 +84,5 @@ QString CurrentExceptionText() {
     return QStringLiteral("未知错误");
   }
 }
+
+}  // namespace velmora

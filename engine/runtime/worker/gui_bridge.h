@@ -15,6 +15,8 @@
 
 class QObject;
 
+namespace velmora {
+
 // An error text that a GUI-thread body raises for the worker (the image-table calls).
 class GuiCallError : public std::runtime_error {
  public:
@@ -77,3 +79,5 @@ class DirectGuiBridge final : public GuiBridge {
 
 // The message of the exception in flight, for ErrorText (call inside a catch block).
 QString CurrentExceptionText();
+
+}  // namespace velmora

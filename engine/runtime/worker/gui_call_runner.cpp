@@ -6,6 +6,8 @@
 #include <QMetaObject>
 #include <QTimer>
 
+namespace velmora {
+
 bool GuiCallRunner::Run(const std::function<void()>& body) {
   Call call;
   call.body = &body;
@@ -76,3 +78,5 @@ void GuiCallRunner::ServePending() {
     served_.notify_all();
   }
 }
+
+}  // namespace velmora

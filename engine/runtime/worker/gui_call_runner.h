@@ -19,6 +19,8 @@
 #include <functional>
 #include <mutex>
 
+namespace velmora {
+
 class GuiCallRunner : public QObject {
   Q_OBJECT
 
@@ -53,3 +55,5 @@ class GuiCallRunner : public QObject {
   std::deque<Call*> calls_;
   std::deque<Message> messages_;
 };
+
+}  // namespace velmora

@@ -10,6 +10,8 @@
 
 #include <QtGlobal>
 
+namespace velmora {
+
 namespace {
 const QString kNoConnection = QStringLiteral("no database connection");
 }  // namespace
@@ -61,7 +63,7 @@ std::int64_t ItemStoreGateway::AddListRow(TMyThread& worker, const QString& name
                                           const QString& saveFilePath, QString& errorText) {
   SqlConnection* db = For(worker, errorText);
   if (!db) return 0;
-  return ::AddListRow(*db, name, priceText, link, saveFilePath, errorText);
+  return velmora::AddListRow(*db, name, priceText, link, saveFilePath, errorText);
 }
 
 int ItemStoreGateway::ClaimNextItem(TMyThread& worker, const QString& keywordText) {
@@ -74,7 +76,7 @@ int ItemStoreGateway::ClaimNextItem(TMyThread& worker, const QString& keywordTex
   qint64 rowId = 0;
   QString link, name;
   const int result =
-      ::ClaimNextItem(*db, worker.TaskFile, keywordText, rowId, link, name, error);
+      velmora::ClaimNextItem(*db, worker.TaskFile, keywordText, rowId, link, name, error);
   worker.ErrorText = error;
   if (result == 0) {
     worker.RowId = std::int32_t(rowId);
@@ -87,7 +89,7 @@ int ItemStoreGateway::ClaimNextItem(TMyThread& worker, const QString& keywordTex
 bool ItemStoreGateway::DeleteItemRow(TMyThread& worker) {
   QString error;
   SqlConnection* db = For(worker, error);
-  return db && ::DeleteItemRow(*db, worker.RowId);
+  return db && velmora::DeleteItemRow(*db, worker.RowId);
 }
 
 std::uint8_t ItemStoreGateway::LookupImageUrl(TMyThread& worker, const QString& url, bool& ready,
@@ -96,25 +98,27 @@ std::uint8_t ItemStoreGateway::LookupImageUrl(TMyThread& worker, const QString& 
                                               bool& deleteWH) {
   SqlConnection* db = For(worker, errorText);
   if (!db) return 1;
-  return ::LookupImageUrl(*db, url, ready, errorText, mobile, true, replaceUrl, localName,
+  return velmora::LookupImageUrl(*db, url, ready, errorText, mobile, true, replaceUrl, localName,
                           deleteWH);
 }
 
 bool ItemStoreGateway::MarkImageFailed(TMyThread& worker, const QString& url, bool mobile,
                                        QString& errorText) {
   SqlConnection* db = For(worker, errorText);
-  return db && ::MarkImageFailed(*db, url, mobile, errorText);
+  return db && velmora::MarkImageFailed(*db, url, mobile, errorText);
 }
 
 bool ItemStoreGateway::MarkImageDone(TMyThread& worker, const QString& url,
                                      const QString& localName, QString& errorText, bool mobile,
                                      bool deleteWH, const QString& replaceUrl) {
   SqlConnection* db = For(worker, errorText);
-  return db && ::MarkImageDone(*db, url, localName, errorText, mobile, deleteWH, replaceUrl);
+  return db && velmora::MarkImageDone(*db, url, localName, errorText, mobile, deleteWH, replaceUrl);
 }
 
 bool ItemStoreGateway::LocalImageNameUsed(TMyThread& worker, const QString& name, bool mobile,
                                           QString& errorText) {
   SqlConnection* db = For(worker, errorText);
-  return !db || ::LocalImageNameUsed(*db, name, mobile, errorText);
+  return !db || velmora::LocalImageNameUsed(*db, name, mobile, errorText);
 }
+
+}  // namespace velmora

@@ -12,6 +12,8 @@
 #include <memory>
 #include <mutex>
 
+namespace velmora {
+
 class SqlConnection;
 class TMyThread;
 
@@ -60,3 +62,5 @@ class ItemStoreGateway {
   std::map<const TMyThread*, std::unique_ptr<SqlConnection>> connections_;
   std::atomic<int> guiThreadCalls_{0};
 };
+
+}  // namespace velmora

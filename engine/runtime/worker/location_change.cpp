@@ -6,6 +6,8 @@
 #include "foundation/text/search.h"
 #include "foundation/text/url.h"
 
+namespace velmora {
+
 namespace {
 
 bool IsJumpAddress(const QString& location, const QString& jumpHost) {
@@ -33,3 +35,5 @@ void DoHttpLocationChange(TMyThread& worker, QString& location, const QString& j
   worker.CurrentUrl = target.Find(location, 0, match) ? UrlDecode(match.Text(location, 1))
                                                       : QString();
 }
+
+}  // namespace velmora

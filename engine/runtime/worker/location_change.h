@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace velmora {
+
 class TMyThread;
 
 // DoHttpLocationChange: LastRedirect := location. When location is an address of the affiliate
@@ -11,3 +13,5 @@ class TMyThread;
 // loses every ":<digits>" and every "%3A<digits>", and CurrentUrl becomes the URL-decoded text
 // after its "tu=". location is the address the client requests next.
 void DoHttpLocationChange(TMyThread& worker, QString& location, const QString& jumpHost);
+
+}  // namespace velmora

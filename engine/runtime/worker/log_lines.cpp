@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <numeric>
 
+namespace velmora {
+
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
@@ -458,3 +460,5 @@ QString FilteredAddressesText(const std::array<QStringList, kReasonCount>& lists
   }
   return text;
 }
+
+}  // namespace velmora

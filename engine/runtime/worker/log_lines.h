@@ -12,6 +12,8 @@
 #include <array>
 #include <cstdint>
 
+namespace velmora {
+
 class TMyThread;
 
 // The per-site words that the texts use: W item word, S site name, P sale-property word, C the
@@ -58,3 +60,5 @@ QString DownloadStatsText(std::int32_t itemsStarted, std::int32_t itemsWritten,
 // Every non-empty reason list with its label, in reason order.
 QString FilteredAddressesText(const std::array<QStringList, kReasonCount>& lists,
                               const LogWords& words);
+
+}  // namespace velmora

@@ -14,6 +14,8 @@
 
 #include <thread>
 
+namespace velmora {
+
 namespace {
 // The writer's text when it ends while item workers still produce lines: they are not written.
 const char* const kWriteFailedText = "写入“保存文件”失败！请重新下载，仍有问题请联系软件开发商！";
@@ -182,3 +184,5 @@ void TMyThread::ExecuteWriter() {
   }
   if (post) run_->Post(worker_message::ItemsFinished);
 }
+
+}  // namespace velmora

@@ -10,8 +10,11 @@
 #include <cstdint>
 #include <memory>
 
-class HttpClient;
 class QObject;
+
+namespace velmora {
+
+class HttpClient;
 
 class TMyThread : public std::enable_shared_from_this<TMyThread> {
  public:
@@ -95,3 +98,5 @@ class TMyThread : public std::enable_shared_from_this<TMyThread> {
   const std::unique_ptr<HttpClient> http_;
   bool resumed_ = false;
 };
+
+}  // namespace velmora

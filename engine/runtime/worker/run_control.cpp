@@ -1,6 +1,8 @@
 // Pause, continue and stop of one run, and the waits of the workers that watch them.
 #include "engine/runtime/worker/run_control.h"
 
+namespace velmora {
+
 const char* RunStopped::what() const noexcept { return "run stopped"; }
 
 RunControl::RunControl(std::mutex& workerLock)
@@ -93,3 +95,5 @@ bool RunControl::WaitUntilHeld(int count, std::chrono::milliseconds limit) {
   std::unique_lock<std::mutex> lock(lock_);
   return wake_.wait_for(lock, limit, [&] { return held_ >= count; });
 }
+
+}  // namespace velmora

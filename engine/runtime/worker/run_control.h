@@ -12,6 +12,8 @@
 #include <memory>
 #include <mutex>
 
+namespace velmora {
+
 // Thrown at a step boundary when the run stops. The worker's task procedure unwinds to its end
 // steps without filing the page or item at hand. Never thrown inside a WorkerLock section.
 class RunStopped : public std::exception {
@@ -76,3 +78,5 @@ class RunControl {
   std::shared_ptr<std::atomic<Mode>> mode_;
   int held_ = 0;  // guarded by lock_
 };
+
+}  // namespace velmora

@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+namespace velmora {
+
 bool RunFiles::Claim(const QString& path) {
   std::lock_guard lock(mutex_);
   const auto [it, inserted] = uses_.try_emplace(path);
@@ -83,3 +85,5 @@ void AttemptFiles::Release() {
   } catch (...) {
   }
 }
+
+}  // namespace velmora

@@ -9,6 +9,8 @@
 #include <map>
 #include <mutex>
 
+namespace velmora {
+
 class RunFiles {
  public:
   // Claims path for a new file of the calling attempt; false when a file of the run has it.
@@ -56,3 +58,5 @@ class AttemptFiles {
   QStringList paths_;
   bool done_ = false;
 };
+
+}  // namespace velmora

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+namespace velmora {
+
 namespace {
 constexpr std::chrono::milliseconds kWriterPoll{100};
 
@@ -402,3 +404,5 @@ RunSettings RunSettingsFrom(const SettingsState& state) {
   run.AppSecret = state.TOPAPP.App_Secret;
   return run;
 }
+
+}  // namespace velmora

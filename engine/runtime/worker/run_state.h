@@ -22,9 +22,12 @@
 #include <mutex>
 #include <vector>
 
+class QObject;
+
+namespace velmora {
+
 class GuiBridge;
 class ItemStoreGateway;
-class QObject;
 class RunView;
 class TMyThread;
 struct SettingsState;
@@ -323,3 +326,5 @@ class DownloadIntervalScope {
  private:
   DownloadState& run_;
 };
+
+}  // namespace velmora

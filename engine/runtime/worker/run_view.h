@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace velmora {
+
 struct StateLogLines;
 
 // Who a log line comes from: the worker's number and the state code it reported.
@@ -33,3 +35,5 @@ class RunView {
   // SetAddressText: the address edit shows url.
   virtual void SetAddressText(const QString& url) = 0;
 };
+
+}  // namespace velmora

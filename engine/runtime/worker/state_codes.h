@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace velmora {
+
 class TMyThread;
 
 enum class StateCode : std::int32_t {
@@ -61,3 +63,5 @@ enum class StateCode : std::int32_t {
 // State := code, then the worker's log line(s) through the GUI thread and a step boundary
 // (pause holds, stop throws RunStopped).
 void ReportState(TMyThread& worker, StateCode code);
+
+}  // namespace velmora

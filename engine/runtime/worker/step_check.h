@@ -4,6 +4,8 @@
 
 #include "engine/runtime/worker/run_control.h"
 
+namespace velmora {
+
 class StepCheck {
  public:
   // Never holds nor stops: for callers outside a run.
@@ -21,3 +23,5 @@ class StepCheck {
   RunControl* control_ = nullptr;
   unsigned count_ = 0;
 };
+
+}  // namespace velmora

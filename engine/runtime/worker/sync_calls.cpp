@@ -12,6 +12,8 @@
 
 #include <chrono>
 
+namespace velmora {
+
 namespace {
 
 constexpr std::chrono::milliseconds kImageBusyPoll{500};
@@ -133,3 +135,5 @@ void SyncSetAddress(TMyThread& worker) {
 void SyncCloseGridQuery(TMyThread& worker) {
   OnView(worker, [](RunView& view) { view.CloseGridQuery(); });
 }
+
+}  // namespace velmora

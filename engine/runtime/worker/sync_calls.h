@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+namespace velmora {
+
 class TMyThread;
 
 // The log line(s) of the worker's State, then a step boundary (pause holds, stop throws
@@ -35,3 +37,5 @@ void SyncShowError(TMyThread& worker);
 // The address edit shows CurrentUrl.
 void SyncSetAddress(TMyThread& worker);
 void SyncCloseGridQuery(TMyThread& worker);
+
+}  // namespace velmora

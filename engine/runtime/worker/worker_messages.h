@@ -5,6 +5,8 @@
 
 #include <QEvent>
 
+namespace velmora {
+
 namespace worker_message {
 inline constexpr int kWmUser = 0x0400;
 inline constexpr QEvent::Type ListFinished = static_cast<QEvent::Type>(kWmUser + 1);     // 1025
@@ -15,3 +17,5 @@ inline constexpr QEvent::Type LoginNeeded = static_cast<QEvent::Type>(kWmUser + 
 inline constexpr QEvent::Type ShowVerifyPage = static_cast<QEvent::Type>(kWmUser + 7);   // 1031
 inline constexpr QEvent::Type NotAlibabaShop = static_cast<QEvent::Type>(kWmUser + 12);  // 1036
 }  // namespace worker_message
+
+}  // namespace velmora

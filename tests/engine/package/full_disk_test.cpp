@@ -22,6 +22,8 @@
 
 #include <functional>
 
+namespace velmora {
+
 namespace {
 
 QByteArray SmallJpeg() {
@@ -108,3 +110,5 @@ TEST(FullDisk, EveryWholeFileWriterFailsAndKeepsTheOldFile) {
 }
 
 }  // namespace
+
+}  // namespace velmora

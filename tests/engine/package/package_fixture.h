@@ -6,6 +6,10 @@
 #include "engine/package/package_writer.h"
 #include "tests/support/test_files.h"
 
+namespace velmora {
+
 inline QString PackageFixturePath(const QString& name) {
   return TestFixturePath(QStringLiteral("package/") + name);
 }
+
+}  // namespace velmora

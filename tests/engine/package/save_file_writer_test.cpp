@@ -15,6 +15,8 @@
 #include <atomic>
 #include <map>
 
+namespace velmora {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -273,3 +275,5 @@ TEST_F(SaveFileWriterTest, FailedWriteEndsTheWriterAndRefusesLaterLines) {
 }
 
 }  // namespace
+
+}  // namespace velmora

@@ -32,6 +32,8 @@
 #include <atomic>
 #include <map>
 
+namespace velmora {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -560,3 +562,5 @@ TEST_F(AmazonTest, SkuStepJoinsTheSkuLinesWithBarcodesAndFillsThePricePlaceholde
 }
 
 }  // namespace
+
+}  // namespace velmora

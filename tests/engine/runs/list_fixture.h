@@ -29,6 +29,8 @@
 #include <map>
 #include <set>
 
+namespace velmora {
+
 using namespace std::chrono_literals;
 
 // The workers' item store on DB9.db, one of whose row inserts can be made to fail.
@@ -275,3 +277,5 @@ class ListRunTest : public AmazonTest {
   std::map<int, PageAnswer> answers_;      // guarded by hitsLock_
   std::atomic<bool> heldRequested_{false};
 };
+
+}  // namespace velmora

@@ -2,6 +2,8 @@
 // texts the main window logs around a list run.
 #include "list_fixture.h"
 
+namespace velmora {
+
 namespace {
 
 TEST_F(AmazonTest, ListLineReadsLinkPriceAndTitle) {
@@ -60,3 +62,5 @@ TEST_F(AmazonTest, StartAndFinishTextsOfAListRun) {
 }
 
 }  // namespace
+
+}  // namespace velmora

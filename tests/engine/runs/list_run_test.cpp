@@ -4,6 +4,8 @@
 // with exactly one WM_USER+1.
 #include "list_fixture.h"
 
+namespace velmora {
+
 namespace {
 
 TEST_F(ListRunTest, EveryItemOfEveryPageArrivesOnceWithSeveralPageWorkers) {
@@ -210,3 +212,5 @@ TEST_F(ListRunTest, StopDuringAPageEndsTheRunOnce) {
 }
 
 }  // namespace
+
+}  // namespace velmora

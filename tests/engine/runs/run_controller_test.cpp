@@ -13,6 +13,8 @@
 
 #include <thread>
 
+namespace velmora {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -156,3 +158,5 @@ TEST(GridRefresh, AskedRefreshesAreMerged) {
 }
 
 }  // namespace
+
+}  // namespace velmora

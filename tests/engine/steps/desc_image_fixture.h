@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+namespace velmora {
+
 inline QByteArray ImageBytes(const char* format, int width = 40, int height = 30) {
   QImage image(width, height, QImage::Format_RGB32);
   image.fill(Qt::red);
@@ -71,3 +73,5 @@ class DescTest : public ::testing::Test {
   std::shared_ptr<TMyThread> worker;
   SettingsState state;
 };
+
+}  // namespace velmora

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+namespace velmora {
+
 namespace {
 
 TEST(CollectDescImageUrls, Kinds) {
@@ -371,3 +373,5 @@ TEST_F(DescTest, FailureModes) {
 }
 
 }  // namespace
+
+}  // namespace velmora

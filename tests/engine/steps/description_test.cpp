@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+namespace velmora {
+
 namespace {
 
 TEST(DescriptionText, CleanUpTable) {
@@ -196,3 +198,5 @@ TEST_F(WapDescriptionTest, MobileDescriptionOnTaobaoOnly) {
 }
 
 }  // namespace
+
+}  // namespace velmora

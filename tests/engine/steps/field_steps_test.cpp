@@ -30,6 +30,8 @@
 #include <functional>
 #include <stdexcept>
 
+namespace velmora {
+
 namespace {
 
 QString Fixture(const char* name) {
@@ -52,7 +54,7 @@ class FieldStepsTest : public ::testing::Test {
     WorkerProcedures procedures;
     SqlConnection* connection = db.get();
     procedures.DeleteItemRow = [connection](TMyThread& w) {
-      return ::DeleteItemRow(*connection, w.RowId);
+      return velmora::DeleteItemRow(*connection, w.RowId);
     };
     RunSettings settings;
     settings.DBThreadNum = 1;
@@ -586,3 +588,5 @@ TEST_F(FieldStepsTest, LocationInvoiceAndUnreadableListPrice) {
 }
 
 }  // namespace
+
+}  // namespace velmora

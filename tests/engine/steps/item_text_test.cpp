@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+namespace velmora {
+
 namespace {
 
 TEST(RandomPermutation, DistinctInRangeFirstMovesAndExcluded) {
@@ -111,3 +113,5 @@ TEST(ItemText, CountriesLocationsMessages) {
 }
 
 }  // namespace
+
+}  // namespace velmora

@@ -15,6 +15,8 @@
 #include <QImage>
 #include <QRandomGenerator>
 
+namespace velmora {
+
 namespace {
 
 TEST(PictureAddresses, StripAndSizeBySite) {
@@ -331,10 +333,10 @@ TEST_F(PicturesTest, ItemFolderStaysOnlyWhileTheImageTableUsesIt) {
   QString error;
   bool ready = false, deleteWH = false;
   QString replaceUrl, localName;
-  ASSERT_EQ(::LookupImageUrl(*db, QStringLiteral("http://i/d.jpg"), ready, error, false, true,
+  ASSERT_EQ(velmora::LookupImageUrl(*db, QStringLiteral("http://i/d.jpg"), ready, error, false, true,
                              replaceUrl, localName, deleteWH),
             1);
-  ASSERT_TRUE(::MarkImageDone(*db, QStringLiteral("http://i/d.jpg"), used + QStringLiteral("/d.jpg"),
+  ASSERT_TRUE(velmora::MarkImageDone(*db, QStringLiteral("http://i/d.jpg"), used + QStringLiteral("/d.jpg"),
                               error, false, false, QStringLiteral("file:///d.jpg")))
       << error.toStdString();
 
@@ -347,3 +349,5 @@ TEST_F(PicturesTest, ItemFolderStaysOnlyWhileTheImageTableUsesIt) {
 }
 
 }  // namespace
+
+}  // namespace velmora

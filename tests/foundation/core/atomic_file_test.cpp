@@ -12,6 +12,8 @@
 
 #include <sys/stat.h>
 
+namespace velmora {
+
 namespace {
 
 class AtomicFileTest : public ::testing::Test {
@@ -101,3 +103,5 @@ TEST_F(AtomicFileTest, StagedFileIsDroppedWithoutCommit) {
 }
 
 }  // namespace
+
+}  // namespace velmora

@@ -14,6 +14,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace velmora {
+
 namespace {
 
 class FilesTest : public ::testing::Test {
@@ -258,3 +260,5 @@ TEST(ImageNameOfUrl, NeverLeavesItsFolder) {
 }
 
 }  // namespace
+
+}  // namespace velmora

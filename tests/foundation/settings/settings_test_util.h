@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace velmora {
+
 inline QString FixturePath(const QString& name) { return TestFixturePath(QStringLiteral("settings/") + name); }
 
 class SettingsTest : public ::testing::Test {
@@ -22,3 +24,5 @@ class SettingsTest : public ::testing::Test {
   }
   void TearDown() override { ClearSiteCodeOverride(); }
 };
+
+}  // namespace velmora

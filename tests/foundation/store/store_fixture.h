@@ -13,6 +13,8 @@
 
 #include <memory>
 
+namespace velmora {
+
 class StoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -43,3 +45,5 @@ class StoreTest : public ::testing::Test {
   QString path_;
   std::unique_ptr<SqlConnection> db_;
 };
+
+}  // namespace velmora

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+namespace velmora {
+
 namespace {
 
 TEST(FloatToText, Cases) {
@@ -195,3 +197,5 @@ TEST(CentsToPriceText, Cases) {
 }
 
 }  // namespace
+
+}  // namespace velmora

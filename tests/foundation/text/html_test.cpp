@@ -3,6 +3,8 @@
 
 #include "foundation/text/html.h"
 
+namespace velmora {
+
 namespace {
 
 TEST(DecodeHtmlEntities, Cases) {
@@ -109,3 +111,5 @@ TEST(Katakana, RoundTrip) {
 }
 
 }  // namespace
+
+}  // namespace velmora

@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+namespace velmora {
+
 namespace {
 
 TEST(JsonParse, NonStrictInput) {
@@ -194,3 +196,5 @@ TEST(JsonShare, ReadersOnManyThreads) {
 }
 
 }  // namespace
+
+}  // namespace velmora

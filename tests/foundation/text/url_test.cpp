@@ -5,6 +5,8 @@
 #include "foundation/text/quoting.h"
 #include "foundation/text/url.h"
 
+namespace velmora {
+
 namespace {
 
 TEST(UrlEncode, Cases) {
@@ -236,3 +238,5 @@ TEST(SmallEdits, Cases) {
 }
 
 }  // namespace
+
+}  // namespace velmora

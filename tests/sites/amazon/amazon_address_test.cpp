@@ -7,6 +7,8 @@
 #include "sites/item_dispatch.h"
 #include "sites/site_dispatch.h"
 
+namespace velmora {
+
 namespace {
 
 TEST_F(AmazonTest, AddressKinds) {
@@ -141,3 +143,5 @@ TEST_F(AmazonTest, ItemFamiliesReachTheAmazonMembers) {
 }
 
 }  // namespace
+
+}  // namespace velmora

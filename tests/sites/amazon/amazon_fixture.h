@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+namespace velmora {
+
 inline QString AmazonFixture(const QString& name) {
   QFile file(TestFixturePath(QStringLiteral("amazon/") + name));
   EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
@@ -95,3 +97,5 @@ struct ItemRecord {
   DetailWorkObjects objects;
   TDetailVar record;
 };
+
+}  // namespace velmora

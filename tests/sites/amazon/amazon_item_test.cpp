@@ -9,6 +9,8 @@
 
 #include <thread>
 
+namespace velmora {
+
 namespace {
 
 class AmazonItem : public AmazonTest {
@@ -351,3 +353,5 @@ TEST_F(AmazonItem, MembersWithoutPageData) {
 }
 
 }  // namespace
+
+}  // namespace velmora

@@ -4,6 +4,8 @@
 #include "sites/json_lookup.h"
 #include "foundation/text/sale_map.h"
 
+namespace velmora {
+
 namespace {
 
 JsonValue J(const QString& text) {
@@ -146,3 +148,5 @@ TEST(TSaleMap, NoDuplicateKeys) {
 }
 
 }  // namespace
+
+}  // namespace velmora

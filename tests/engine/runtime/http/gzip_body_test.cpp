@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace velmora {
+
 namespace {
 
 TEST(GzipBody, RecognisedByBytesOneAndTwo) {
@@ -43,3 +45,5 @@ TEST(GzipBody, InflatedRoomStaysWithinTheCeiling) {
 }
 
 }  // namespace
+
+}  // namespace velmora

@@ -12,6 +12,8 @@
 #include <atomic>
 #include <thread>
 
+namespace velmora {
+
 namespace {
 
 using Reply = FixtureServer::Reply;
@@ -407,3 +409,5 @@ TEST(HttpFetch, OneShotPostUsesAClientOfItsOwn) {
 }
 
 }  // namespace
+
+}  // namespace velmora

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace velmora {
+
 namespace {
 
 using Reply = FixtureServer::Reply;
@@ -135,3 +137,5 @@ TEST_F(HttpFileTest, AFileThatCannotBeWrittenFailsWithItsMessage) {
 }
 
 }  // namespace
+
+}  // namespace velmora

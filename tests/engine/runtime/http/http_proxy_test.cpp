@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace velmora {
+
 namespace {
 
 using Reply = FixtureServer::Reply;
@@ -184,3 +186,5 @@ TEST(ProxyFetch, SystemProxyComesFromHttpProxy) {
 }
 
 }  // namespace
+
+}  // namespace velmora

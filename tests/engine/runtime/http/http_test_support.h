@@ -12,6 +12,8 @@
 #include <chrono>
 #include <stdexcept>
 
+namespace velmora {
+
 inline HttpSettings QuickSettings(std::chrono::milliseconds pageTimeout = std::chrono::seconds(5),
                                   std::chrono::milliseconds imageTimeout = std::chrono::seconds(5)) {
   HttpSettings settings;
@@ -60,3 +62,5 @@ class EnvGuard {
   bool had_;
   QByteArray old_;
 };
+
+}  // namespace velmora

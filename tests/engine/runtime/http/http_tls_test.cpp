@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace velmora {
+
 namespace {
 
 TEST(HttpTls, CertificateVerifiesOnlyWithTheTestCa) {
@@ -41,3 +43,5 @@ TEST(HttpTls, CertificateVerifiesOnlyWithTheTestCa) {
 }
 
 }  // namespace
+
+}  // namespace velmora

@@ -12,6 +12,8 @@
 #include <limits>
 #include <stdexcept>
 
+namespace velmora {
+
 namespace {
 
 Currency Money(const char* text) {
@@ -296,3 +298,5 @@ TEST_F(EditsTest, IpLimitIsReportedOncePerRunAndAfterEachContinue) {
 }
 
 }  // namespace
+
+}  // namespace velmora

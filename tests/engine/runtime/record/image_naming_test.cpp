@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace velmora {
+
 namespace {
 
 void Touch(const QString& path) {
@@ -227,3 +229,5 @@ TEST(ImageNaming, LongTitlesFitTheFileSystem) {
 }
 
 }  // namespace
+
+}  // namespace velmora

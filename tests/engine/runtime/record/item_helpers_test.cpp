@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace velmora {
+
 namespace {
 
 TEST(NormalizeItemUrl, Steps) {
@@ -66,3 +68,5 @@ TEST(TrimImageListByType, DownloadChoices) {
 }
 
 }  // namespace
+
+}  // namespace velmora

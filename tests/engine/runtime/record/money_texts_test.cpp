@@ -13,6 +13,8 @@
 
 #include <exception>
 
+namespace velmora {
+
 namespace {
 
 // nullptr: the path has no amount for the text (refused, or no value).
@@ -145,3 +147,5 @@ TEST_F(MoneyTextsTest, TheTableLimitIsOneLimit) {
 }
 
 }  // namespace
+
+}  // namespace velmora

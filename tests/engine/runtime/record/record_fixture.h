@@ -15,6 +15,8 @@
 
 #include <memory>
 
+namespace velmora {
+
 // The settings and one item worker that records of a test belong to.
 class RecordTest : public ::testing::Test {
  protected:
@@ -74,3 +76,5 @@ class RecordTest : public ::testing::Test {
   std::shared_ptr<TMyThread> worker;
   DetailWorkObjects objects;
 };
+
+}  // namespace velmora

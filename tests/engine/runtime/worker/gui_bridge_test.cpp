@@ -14,6 +14,8 @@
 #include <atomic>
 #include <thread>
 
+namespace velmora {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -114,3 +116,5 @@ TEST(QueuedGuiBridge, ItemRunEndsWithOneMessage) {
 }
 
 }  // namespace
+
+}  // namespace velmora

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace velmora {
+
 namespace {
 
 LogWords WordsOf(int site) {
@@ -252,3 +254,5 @@ TEST(WorkerLogLines, ReasonLabelsTakeTheSiteWords) {
 }
 
 }  // namespace
+
+}  // namespace velmora

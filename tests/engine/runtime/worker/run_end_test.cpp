@@ -17,6 +17,8 @@
 #include <atomic>
 #include <set>
 
+namespace velmora {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -515,3 +517,5 @@ INSTANTIATE_TEST_SUITE_P(Orderings, ListRunEnd, ::testing::ValuesIn(kListRunCase
                          });
 
 }  // namespace
+
+}  // namespace velmora

@@ -15,6 +15,8 @@
 #include <set>
 #include <thread>
 
+namespace velmora {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -454,3 +456,5 @@ TEST(LocationChange, AffiliateJumpsAreFollowed) {
 }
 
 }  // namespace
+
+}  // namespace velmora

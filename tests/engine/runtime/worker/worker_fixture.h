@@ -23,6 +23,8 @@
 #include <mutex>
 #include <vector>
 
+namespace velmora {
+
 // A one-shot gate that threads wait on until the test opens it.
 class Latch {
  public:
@@ -107,3 +109,5 @@ inline std::shared_ptr<DownloadState> NewRun(RecordingView*& gui, MessageCounter
   if (!databasePath.isEmpty()) services.store = std::make_shared<ItemStoreGateway>(databasePath);
   return DownloadState::Create(std::move(settings), std::move(procedures), std::move(services));
 }
+
+}  // namespace velmora

@@ -10,6 +10,8 @@
 
 #include <atomic>
 
+namespace velmora {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -76,3 +78,5 @@ TEST(WorkerHttp, RedirectsPassThroughTheWorkersLocationEvent) {
 }
 
 }  // namespace
+
+}  // namespace velmora

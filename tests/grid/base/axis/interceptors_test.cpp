@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora;
 using namespace velmora::grid;
 
 namespace {

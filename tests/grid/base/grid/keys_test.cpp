@@ -9,6 +9,7 @@
 
 #include <functional>
 
+using namespace velmora;
 using namespace velmora::grid;
 using velmora::grid::testing::ShownGrid;
 using velmora::grid::testing::TextGrid;

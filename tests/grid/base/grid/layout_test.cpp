@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora;
 using namespace velmora::grid;
 
 namespace {

@@ -13,6 +13,7 @@
 
 #include <functional>
 
+using namespace velmora;
 using namespace velmora::grid;
 using velmora::grid::testing::TestGrid;
 

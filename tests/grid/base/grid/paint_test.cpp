@@ -12,6 +12,7 @@
 
 #include <memory>
 
+using namespace velmora;
 using namespace velmora::grid;
 using velmora::grid::testing::Grab;
 using velmora::grid::testing::TestGrid;

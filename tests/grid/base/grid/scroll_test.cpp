@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora;
 using namespace velmora::grid;
 using velmora::grid::testing::TestGrid;
 
