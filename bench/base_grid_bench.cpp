@@ -12,7 +12,6 @@
 
 namespace {
 
-using namespace velmora;
 using namespace velmora::grid;
 
 constexpr int kRows = 100000;

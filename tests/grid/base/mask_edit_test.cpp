@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-using namespace velmora;
 using namespace velmora::grid;
 
 namespace {

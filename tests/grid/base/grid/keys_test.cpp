@@ -9,7 +9,6 @@
 
 #include <functional>
 
-using namespace velmora;
 using namespace velmora::grid;
 using velmora::grid::testing::ShownGrid;
 using velmora::grid::testing::TextGrid;

@@ -13,7 +13,6 @@
 
 #include <functional>
 
-using namespace velmora;
 using namespace velmora::grid;
 using velmora::grid::testing::TestGrid;
 

@@ -12,7 +12,6 @@
 
 #include <memory>
 
-using namespace velmora;
 using namespace velmora::grid;
 using velmora::grid::testing::Grab;
 using velmora::grid::testing::TestGrid;

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-using namespace velmora;
 using namespace velmora::grid;
 using velmora::grid::testing::TestGrid;
 
