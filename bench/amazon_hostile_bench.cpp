@@ -6,14 +6,16 @@
 #include <QString>
 #include <QStringList>
 
-#include "engine/item/detail_var.h"
-#include "engine/worker/gui_bridge.h"
-#include "engine/worker/my_thread.h"
-#include "engine/worker/run_state.h"
+#include "engine/runtime/record/detail_var.h"
+#include "engine/runtime/worker/gui_bridge.h"
+#include "engine/runtime/worker/my_thread.h"
+#include "engine/runtime/worker/run_state.h"
 #include "foundation/settings/settings_store.h"
 #include "sites/amazon/amazon_item.h"
 
 #include <memory>
+
+using namespace velmora;
 
 namespace {
 

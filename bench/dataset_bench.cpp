@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace velmora;
+
 namespace {
 
 constexpr int kRows = 12000;

@@ -5,8 +5,10 @@
 #include <QString>
 #include <QStringList>
 
-#include "engine/item/desc_images.h"
-#include "engine/item/edits.h"
+#include "engine/steps/desc_images.h"
+#include "engine/runtime/record/edits.h"
+
+using namespace velmora;
 
 namespace {
 

@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace velmora;
+
 namespace {
 
 class SelectedRows : public velmora::grid::TBMListX {

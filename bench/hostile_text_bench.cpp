@@ -9,6 +9,8 @@
 #include "foundation/text/search.h"
 #include "foundation/text/url.h"
 
+using namespace velmora;
+
 namespace {
 QString Repeat(const QString& piece, qsizetype units) {
   QString s;

@@ -2,8 +2,8 @@
 // worker tabs appended in under 2 s; the item list requeries 100,000 rows with its count in
 // under 200 ms and paints a page of them in under 16 ms, at the top and at the end alike.
 #include "data/item_grid_query.h"
-#include "engine/worker/log_lines.h"
-#include "engine/worker/run_view.h"
+#include "engine/runtime/worker/log_lines.h"
+#include "engine/runtime/worker/run_view.h"
 #include "foundation/store/item_rows.h"
 #include "foundation/store/sql_connection.h"
 #include "ui/main/data_module.h"
@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+using namespace velmora;
 
 namespace {
 

@@ -12,6 +12,7 @@
 
 namespace {
 
+using namespace velmora;
 using namespace velmora::grid;
 
 constexpr int kRecords = 100000;

@@ -5,6 +5,8 @@
 
 #include "foundation/text/search.h"
 
+using namespace velmora;
+
 namespace {
 QString SamplePage() {
   QString page;

@@ -1,22 +1,29 @@
 # One static library per subsystem folder: every .cpp under the folder belongs to it, so adding
-# a unit never means editing a list.
+# a unit never means editing a list. The libraries named after PRIVATE serve only the folder's
+# own sources (no header of it includes theirs), so their include paths stay out of the layers
+# above.
 function(velmora_library name dir)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "PRIVATE")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} PUBLIC ${ARGN})
+    target_link_libraries(${name} PUBLIC ${arg_UNPARSED_ARGUMENTS})
+    if(arg_PRIVATE)
+      target_link_libraries(${name} PRIVATE ${arg_PRIVATE})
+    endif()
   else()
     # a subsystem that holds no unit yet still links for those built on it
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} INTERFACE ${ARGN})
+    target_link_libraries(${name} INTERFACE ${arg_UNPARSED_ARGUMENTS} ${arg_PRIVATE})
   endif()
 endfunction()
 
 # One test executable per folder under tests/ (tests/foundation/text -> test_foundation_text),
 # each registered with CTest. Tests find their fixture files through the folder given here, so
-# they run the same from any build folder and under a compiler cache that rewrites paths.
+# they run the same from any build folder and under a compiler cache that rewrites paths. The
+# core folders' tests link no widgets; the others get the widget test support.
 function(velmora_test_dir dir)
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT sources)
@@ -25,7 +32,11 @@ function(velmora_test_dir dir)
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${dir})
   string(REPLACE "/" "_" name "test_${rel}")
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE velmora_testsupport ${ARGN})
+  if(rel MATCHES "^(foundation|data|engine|sites)(/|$)")
+    target_link_libraries(${name} PRIVATE velmora_testsupport velmora_testmain_core ${ARGN})
+  else()
+    target_link_libraries(${name} PRIVATE velmora_testsupport velmora_testsupport_widgets ${ARGN})
+  endif()
   target_compile_definitions(${name} PRIVATE VELMORA_TEST_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)

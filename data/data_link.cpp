@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace velmora {
+
 DataLink::~DataLink() {
   // No callbacks from here on: the control owning this link is already gone.
   active_ = false;
@@ -162,3 +164,5 @@ void DataLink::DataEvent(DataEventKind event, qintptr info) {
     default: break;
   }
 }
+
+}  // namespace velmora

@@ -6,6 +6,8 @@
 
 #include "data/data_types.h"
 
+namespace velmora {
+
 class DataSet;
 class DataSource;
 class Field;
@@ -109,3 +111,5 @@ class ScopedActiveRecord {
   DataLink& link_;
   int old_;
 };
+
+}  // namespace velmora

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace velmora {
+
 DataSource::~DataSource() {
   try {
     SetDataSet(nullptr);
@@ -99,3 +101,5 @@ void DataSource::RemoveDataLink(DataLink* link) {
 bool DataSource::HasLink(const DataLink* link) const {
   return std::find(links_.begin(), links_.end(), link) != links_.end();
 }
+
+}  // namespace velmora

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace velmora {
+
 class DataSet;
 class DataLink;
 class Field;
@@ -54,3 +56,5 @@ class DataSource {
   bool enabled_ = true;
   bool autoEdit_ = true;
 };
+
+}  // namespace velmora

@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+namespace velmora {
+
 // The platform's field types, in its order: the grid library compares and indexes them.
 enum FieldType : quint8 {
   ftUnknown,
@@ -124,3 +126,5 @@ class DataSetAbort : public std::exception {
  public:
   const char* what() const noexcept override { return "Operation aborted"; }
 };
+
+}  // namespace velmora

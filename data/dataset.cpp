@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace velmora {
+
 namespace {
 
 const QString kClosed = QStringLiteral("Cannot perform this operation on a closed dataset");
@@ -927,3 +929,5 @@ Variant DataSet::Lookup(const QString& keyFields, const Variant& keyValues,
   for (Field* f : results) out.push_back(values[size_t(f->Index())]);
   return Variant(std::move(out));
 }
+
+}  // namespace velmora

@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+namespace velmora {
+
 class DataSource;
 class DataLink;
 class FilterExpression;
@@ -313,3 +315,5 @@ class ScopedDisableControls {
  private:
   DataSet& dataSet_;
 };
+
+}  // namespace velmora

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+namespace velmora {
+
 // Ends one subscription when it goes out of scope (or on Reset).
 class Subscription {
  public:
@@ -94,3 +96,5 @@ class Event {
 
   std::shared_ptr<Slots> slots_ = std::make_shared<Slots>();
 };
+
+}  // namespace velmora

@@ -12,6 +12,8 @@
 #include <limits>
 #include <optional>
 
+namespace velmora {
+
 namespace {
 
 enum class Family { Text, Integer, Float, Money, Boolean, Date, Time, DateTime, Binary, Other };
@@ -362,3 +364,5 @@ bool Field::IsValidChar(QChar ch) const {
 bool Field::CanModify() const { return !readOnly_ && owner_->CanModify(); }
 
 void Field::FocusControl() { owner_->FocusField(this); }
+
+}  // namespace velmora

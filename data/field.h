@@ -8,6 +8,8 @@
 
 #include <QString>
 
+namespace velmora {
+
 class DataSet;
 
 // What a dataset knows of a column when it opens.
@@ -132,3 +134,5 @@ class Field {
   double minValue_ = 0;
   double maxValue_ = 0;
 };
+
+}  // namespace velmora

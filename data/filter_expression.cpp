@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace velmora {
+
 namespace {
 
 enum class Tri { False, True, Unknown };
@@ -93,7 +95,7 @@ struct FilterExpression::Node {
         }
         return result;
       }
-      case Kind::Not: return ::Not(children[0]->Eval(values));
+      case Kind::Not: return velmora::Not(children[0]->Eval(values));
       case Kind::IsNull: {
         const bool isNull = children[0]->Value(values).IsEmpty();
         return (isNull != negated) ? Tri::True : Tri::False;
@@ -390,3 +392,5 @@ void FilterExpression::Bind(const std::function<int(const QString&)>& fieldIndex
 bool FilterExpression::Matches(const std::vector<Variant>& values) const {
   return !root_ || root_->Eval(values) == Tri::True;
 }
+
+}  // namespace velmora

@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+namespace velmora {
+
 // Grammar (keywords without case):
 //   expr      := term { OR term }
 //   term      := factor { AND factor }
@@ -47,3 +49,5 @@ int CompareTextNoCase(QStringView a, QStringView b);
 QString FoldTextNoCase(const QString& text);
 // LIKE: % and * match any run (also empty), every other character itself, A-Z folded.
 bool LikeMatch(QStringView text, QStringView pattern);
+
+}  // namespace velmora

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace velmora {
+
 namespace {
 
 // Splits at ";" outside quotes.
@@ -131,3 +133,5 @@ QString FormatFloat(const QString& format, double value) {
     return FormatSection(sections[2], 0, false);
   return FormatSection(sections[0], std::fabs(value), value < 0);
 }
+
+}  // namespace velmora

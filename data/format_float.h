@@ -4,8 +4,12 @@
 
 #include <QString>
 
+namespace velmora {
+
 // Sections split at ";" (positive;negative;zero; the negative one is written without its minus
 // sign); "0" a digit always shown, "#" a digit shown when significant, the first "." the
 // decimal point, "," in the integer part turns on thousands grouping, text in single or double
 // quotes and any other character is copied. An empty format gives the general number text.
 QString FormatFloat(const QString& format, double value);
+
+}  // namespace velmora

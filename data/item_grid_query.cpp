@@ -4,13 +4,15 @@
 
 #include "foundation/store/item_rows.h"
 
+namespace velmora {
+
 ItemGridQuery::ItemGridQuery(SqlConnection* connection) : query_(connection), source_(&query_) {
   query_.SetName(QStringLiteral("AdqQuery"));
 }
 
 ItemGridQuery::Statement ItemGridQuery::BuildStatement(bool forExport) const {
   // The store owns the statement text, so the grid and the item run always mean the same rows.
-  const SqlText text = forExport ? ::ExcelExportQuery(saveFilePath_, keywordText_)
+  const SqlText text = forExport ? velmora::ExcelExportQuery(saveFilePath_, keywordText_)
                                  : GridQuerySql(saveFilePath_, keywordText_);
   Statement statement{text.sql, {}};
   for (const QVariant& arg : text.args) statement.parameters.emplace_back(arg.toString());
@@ -62,3 +64,5 @@ std::vector<qint64> ItemGridQuery::SelectedRowIds() {
 }
 
 ItemGridQuery::Statement ItemGridQuery::ExcelExportQuery() const { return BuildStatement(true); }
+
+}  // namespace velmora

@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+namespace velmora {
+
 // What the item grid offers these operations; the data grid implements it.
 class ItemGridParts {
  public:
@@ -69,3 +71,5 @@ class ItemGridQuery {
   QString saveFilePath_;
   QString keywordText_;
 };
+
+}  // namespace velmora

@@ -11,6 +11,8 @@
 #include <array>
 #include <vector>
 
+namespace velmora {
+
 // The kinds of a record-view change, as the grid's row code reads them.
 enum RecordViewChange : quint8 { rvcInserted = 0, rvcChanged = 1, rvcDeleted = 2, rvcMoved = 3, rvcReset = 4 };
 
@@ -90,3 +92,5 @@ class IMemTableX {
   // Answers the record number to make current, 0 for the record itself.
   virtual int SetExpanded(int index, bool expanded) = 0;
 };
+
+}  // namespace velmora

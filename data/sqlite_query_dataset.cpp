@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace velmora {
+
 namespace {
 
 // Runs body; an engine failure becomes the dataset's error, prefixed with what was being done.
@@ -326,3 +328,5 @@ void SqliteQueryDataSet::InternalDelete(qint64 key) {
   // A row another connection deleted already is gone as asked.
   Guarded("Delete failed", [&] { connection_->Exec(sql, {key}); });
 }
+
+}  // namespace velmora

@@ -5,6 +5,8 @@
 
 #include "data/dataset.h"
 
+namespace velmora {
+
 class SqlConnection;
 
 class SqliteQueryDataSet : public DataSet {
@@ -63,3 +65,5 @@ class SqliteQueryDataSet : public DataSet {
   int keyColumn_ = -1;
   QString writeTable_;
 };
+
+}  // namespace velmora

@@ -3,8 +3,12 @@
 
 #include "data/sqlite_query_dataset.h"
 
+namespace velmora {
+
 void OpenTemplateIdTable(SqliteQueryDataSet& query) {
   query.Close();
   query.SetSql(QStringLiteral("SELECT * FROM SetTemId ORDER BY ID"));
   query.Open();
 }
+
+}  // namespace velmora

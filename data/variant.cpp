@@ -11,6 +11,8 @@
 #include <limits>
 #include <ostream>
 
+namespace velmora {
+
 namespace {
 
 const QDate kDayZero(1899, 12, 30);
@@ -382,3 +384,5 @@ QString Variant::DebugText() const {
 }
 
 void PrintTo(const Variant& value, std::ostream* os) { *os << value.DebugText().toStdString(); }
+
+}  // namespace velmora

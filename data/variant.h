@@ -17,6 +17,8 @@
 class QDate;
 class QDateTime;
 
+namespace velmora {
+
 // Day numbers: whole days since 1899-12-30, the fraction is the time of day.
 namespace day_number {
 double FromDate(const QDate& date);
@@ -122,3 +124,5 @@ class Variant {
 
 // gtest prints values through this.
 void PrintTo(const Variant& value, std::ostream* os);
+
+}  // namespace velmora

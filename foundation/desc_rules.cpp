@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace velmora {
+
 namespace {
 // The characters escaped, in the order the replacements run.
 const char* const kEscaped[] = {"\\", "(", ")", "[", "]", "/", "+", "?", ".", "*"};
@@ -236,3 +238,5 @@ void ApplyDescEditRules(QString& description, const DescEditTemplateList& list,
     if (it != list.end()) ApplyDescEditRule(description, *it, expand);
   }
 }
+
+}  // namespace velmora

@@ -11,6 +11,8 @@
 #include <functional>
 #include <vector>
 
+namespace velmora {
+
 // Rule flag bits.
 enum : int {
   RuleKeepMarker = 1,        // keep the matched marker (ReplaceBetween, CutAtRule)
@@ -61,3 +63,5 @@ void ApplyDescEditRule(QString& description, const TEditDescInfo& t, const DescT
 // order.
 void ApplyDescEditRules(QString& description, const DescEditTemplateList& list,
                         const DescTokenExpander& expand);
+
+}  // namespace velmora

@@ -4,6 +4,8 @@
 
 #include "foundation/text/string_list.h"
 
+namespace velmora {
+
 namespace {
 
 template <class List>
@@ -217,3 +219,5 @@ void AddMulLimitInfo(const QString& catName, const QString& mulName, int limitNu
 void ClearMulLimitList() { MulLimitList(LazyClear); }
 
 void ClearSaleAllowList(std::vector<TSaleAllowInfo>& list) { list.clear(); }
+
+}  // namespace velmora

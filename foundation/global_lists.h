@@ -15,6 +15,8 @@
 #include <mutex>
 #include <vector>
 
+namespace velmora {
+
 // A list of text lines behind its own lock. Readers get copies.
 class SharedStringList {
  public:
@@ -153,3 +155,5 @@ void AddMulLimitInfo(const QString& catName, const QString& mulName, int limitNu
 // Empties MulLimitList when it exists.
 void ClearMulLimitList();
 void ClearSaleAllowList(std::vector<TSaleAllowInfo>& list);
+
+}  // namespace velmora

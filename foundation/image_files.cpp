@@ -1,13 +1,15 @@
 // Image sniffing by the first two bytes, extension repair and the fit factor.
 #include "foundation/image_files.h"
 
-#include "foundation/files.h"
+#include "foundation/core/files.h"
 
 #include <QFile>
 #include <QIODevice>
 
 #include <cerrno>
 #include <cstdio>
+
+namespace velmora {
 
 namespace {
 
@@ -133,3 +135,5 @@ float FitScaleFactor(int width, int height, int minWidth, int maxWidth, int minH
   if (d > 1.0f) return b;
   return std::min(b, d);
 }
+
+}  // namespace velmora

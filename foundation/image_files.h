@@ -8,6 +8,8 @@
 
 class QIODevice;
 
+namespace velmora {
+
 // Image type codes shared with the image options; bit n of an image-type set stands for code
 // n, bit 0 for any extension.
 enum ImageType : int {
@@ -50,3 +52,5 @@ bool FixImageExtByContent(QString& path, QString& otherPath, QString& error);
 float FitScaleFactor(int width, int height, int minWidth, int maxWidth, int minHeight, int maxHeight);
 // True when the ratio intervals [a, b] (width) and [c, d] (height) overlap.
 bool ScaleRangeOk(float a, float b, float c, float d);
+
+}  // namespace velmora

@@ -4,7 +4,7 @@
 // rewrite goes through the shared atomic writer, so a failure leaves the original in place.
 #include "foundation/image_process.h"
 
-#include "foundation/atomic_file.h"
+#include "foundation/core/atomic_file.h"
 #include "foundation/image_files.h"
 #include "foundation/text/format.h"
 
@@ -14,6 +14,8 @@
 
 #include <cmath>
 #include <mutex>
+
+namespace velmora {
 
 namespace {
 
@@ -241,3 +243,5 @@ bool ImageDimensions(const QString& path, int& width, int& height, QString& erro
     return false;
   }
 }
+
+}  // namespace velmora

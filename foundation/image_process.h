@@ -10,6 +10,8 @@ namespace Magick {
 class Image;
 }
 
+namespace velmora {
+
 // The fitting options of the description-image settings.
 struct ImageFitOptions {
   bool resizeOn = false;          // scale into the size range
@@ -57,3 +59,5 @@ bool ProcessDownloadedImage(const QString& path, const ImageFitOptions& options,
 // Width and height of the JPEG, GIF, BMP or PNG file (0 x 0 and true for other files); false
 // with the decoder's message.
 bool ImageDimensions(const QString& path, int& width, int& height, QString& error);
+
+}  // namespace velmora

@@ -3,8 +3,12 @@
 
 #include <QCryptographicHash>
 
+namespace velmora {
+
 QByteArray MD5OfString(const QByteArray& bytes) {
   return QCryptographicHash::hash(bytes, QCryptographicHash::Md5);
 }
 
 QString MD5DigestToHex(const QByteArray& digest) { return QString::fromLatin1(digest.toHex()); }
+
+}  // namespace velmora

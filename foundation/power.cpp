@@ -8,6 +8,8 @@
 
 #include <unistd.h>
 
+namespace velmora {
+
 namespace {
 
 const QString kService = QStringLiteral("org.freedesktop.login1");
@@ -76,3 +78,5 @@ bool PowerAction(PowerActions& actions, int code, QString& message) {
 }
 
 QString PowerActionCaption() { return QStringLiteral("系统提示"); }
+
+}  // namespace velmora

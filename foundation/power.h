@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace velmora {
+
 enum PowerActionCode : int {
   PowerQuit = 1,  // carried out by the caller
   PowerShutDown = 2,
@@ -37,3 +39,5 @@ std::unique_ptr<PowerActions> NewSystemPowerActions();
 bool PowerAction(PowerActions& actions, int code, QString& message);
 // The caption of that message box.
 QString PowerActionCaption();
+
+}  // namespace velmora

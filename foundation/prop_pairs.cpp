@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace velmora {
+
 namespace {
 
 bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
@@ -39,3 +41,5 @@ void FilterPropPairs(QString& props, const QString& other, bool keep) {
   }
   props = result;
 }
+
+}  // namespace velmora

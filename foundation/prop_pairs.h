@@ -4,6 +4,10 @@
 
 #include <QString>
 
+namespace velmora {
+
 // The pid:vid pairs of props kept (keep set) or dropped (keep clear) by whether the same whole
 // pair occurs in other; props becomes the remaining pairs, each followed by ";".
 void FilterPropPairs(QString& props, const QString& other, bool keep);
+
+}  // namespace velmora

@@ -5,6 +5,8 @@
 #include "foundation/md5.h"
 #include "foundation/text/codec.h"
 
+namespace velmora {
+
 namespace {
 QString UpperHexMd5(const QString& text) {
   return MD5DigestToHex(MD5OfString(TextToGbk(text))).toUpper();
@@ -28,3 +30,5 @@ QString SignQuery(const QString& query, const QString& secret) {
   bare.remove(u'=');
   return UpperHexMd5(secret + bare + secret);
 }
+
+}  // namespace velmora

@@ -5,8 +5,12 @@
 #include <QString>
 #include <QStringList>
 
+namespace velmora {
+
 // Upper-case hexadecimal MD5 of secret + every "key=value" line with its first "=" removed, in
 // list order + secret. The caller orders the lines by key.
 QString SignSortedParams(const QStringList& params, const QString& secret);
 // Upper-case hexadecimal MD5 of secret + query without any "&" or "=" + secret.
 QString SignQuery(const QString& query, const QString& secret);
+
+}  // namespace velmora

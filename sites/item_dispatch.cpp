@@ -1,8 +1,10 @@
 // Item-side dispatch over the current site's row, and the item members all sites share.
 #include "sites/item_dispatch.h"
 
-#include "engine/item/detail_var.h"
-#include "engine/worker/my_thread.h"
+#include "engine/runtime/record/detail_var.h"
+#include "engine/runtime/worker/my_thread.h"
+
+namespace velmora {
 
 bool CallItemMember(SiteMembers::ItemStep SiteMembers::*family, TDetailVar& record) {
   const SiteMembers::ItemStep member = CurrentSiteMembers().*family;
@@ -57,3 +59,5 @@ void ClearPropWork(TDetailVar& record) {
   record.WorkText.clear();
   record.OwnerWorker.ErrorText.clear();
 }
+
+}  // namespace velmora

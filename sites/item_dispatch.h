@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace velmora {
+
 class TMyThread;
 struct SettingsState;
 struct TDetailVar;
@@ -28,3 +30,5 @@ bool SetFreeShipping(TDetailVar& record);
 void ClearDescWork(TDetailVar& record);
 // The first step of every category-property member: WorkText and the worker's ErrorText.
 void ClearPropWork(TDetailVar& record);
+
+}  // namespace velmora

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace velmora {
+
 namespace {
 
 // Deeper trees than any marketplace answer; a forged one ends the search instead of the stack.
@@ -138,3 +140,5 @@ QString JsonToText(const JsonValue& value) {
     text.replace(QLatin1String(escaped), QString(QChar(escaped[1])));
   return text;
 }
+
+}  // namespace velmora

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace velmora {
+
 // The first value found for name anywhere below node (nested objects before a member's own
 // name). Returns false when node is not an object; result is none when nothing was found.
 bool FindJsonKey(const JsonValue& node, const QString& name, JsonValue& result);
@@ -44,3 +46,5 @@ QString FirstJsonStringMember(const JsonValue& node);
 // Compact JSON text with escaped backslashes and the escaped characters ( ) [ ] / + ? . * made
 // bare again.
 QString JsonToText(const JsonValue& value);
+
+}  // namespace velmora

@@ -7,9 +7,13 @@
 #include <atomic>
 #include <cstdint>
 
+namespace velmora {
+
 inline constexpr std::uint8_t kKindItemPage = 27;       // an item page: stored as one pending item
 inline constexpr std::uint8_t kKindUnrecognised = 28;   // no rule of the site matched
 inline constexpr std::uint8_t kKindTaobaoMarket = 40;   // refused with an explanation
 inline constexpr std::uint8_t kKindPaipaiOneThread = 43;  // one page worker; an empty page ends
 
 extern std::atomic<std::uint8_t> ListKind;
+
+}  // namespace velmora

@@ -9,6 +9,8 @@
 
 #include "foundation/site.h"
 
+namespace velmora {
+
 namespace {
 
 constexpr SiteMembers kAmazonRow{
@@ -119,3 +121,5 @@ bool ReadNextListPage(TMyThread& worker, QStringList& workList, QString& page, Q
   const SiteMembers& m = CurrentSiteMembers();
   return m.ReadNextListPage ? m.ReadNextListPage(worker, workList, page, prices) : false;
 }
+
+}  // namespace velmora

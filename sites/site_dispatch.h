@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+namespace velmora {
+
 class DownloadState;
 class TMyThread;
 
@@ -32,3 +34,5 @@ bool RedirectToList(TMyThread& worker, QStringList& workList, QString& page,
                     QString& redirectText);
 bool GetOtherPageLinks(TMyThread& worker, const QString& firstPage, QStringList& workList);
 bool ReadNextListPage(TMyThread& worker, QStringList& workList, QString& page, QString& prices);
+
+}  // namespace velmora

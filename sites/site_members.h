@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace velmora {
+
 class DownloadState;
 class TMyThread;
 struct SettingsState;
@@ -70,3 +72,5 @@ struct SiteMembers {
 const SiteMembers& SiteMembersOf(int siteCode);
 // The row of SiteCode(), asked at the call.
 const SiteMembers& CurrentSiteMembers();
+
+}  // namespace velmora

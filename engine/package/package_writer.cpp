@@ -4,9 +4,9 @@
 // break into the package.
 #include "engine/package/package_writer.h"
 
-#include "engine/item/detail_var.h"
-#include "engine/worker/my_thread.h"
-#include "foundation/files.h"
+#include "engine/runtime/record/detail_var.h"
+#include "engine/runtime/worker/my_thread.h"
+#include "foundation/core/files.h"
 #include "foundation/settings/hosts.h"
 #include "foundation/settings/settings_state.h"
 #include "foundation/settings/value_maps.h"
@@ -20,6 +20,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <span>
+
+namespace velmora {
 
 namespace {
 
@@ -431,3 +433,5 @@ QString PackageImageExt(int kind) {
     default: return {};
   }
 }
+
+}  // namespace velmora

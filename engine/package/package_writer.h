@@ -3,19 +3,15 @@
 // its record. Optional extra columns follow the kind's columns in the header and every line.
 #pragma once
 
+#include "engine/runtime/record/package_kind.h"
+
 #include <QByteArray>
 #include <QString>
 
+namespace velmora {
+
 class TDetailVar;
 struct SettingsState;
-
-// PackageKind, OtherINFO.SaveDataType: the assistant that imports the package.
-enum : int {
-  PackageTaobaoV5 = 0,
-  PackageTaobaoV4 = 1,
-  PackagePaipai = 2,
-  Package1688 = 3,
-};
 
 // The header text of kind (without the byte-order mark); empty for a kind outside 0 to 3.
 QString PackageHeaderText(const SettingsState& state, int kind);
@@ -39,3 +35,5 @@ QString PackageImageExt(int kind);
 // The 1688 assistant's login id written into the 1688 identification line: hosts.ini
 // [ali] AssistantLoginId, empty when not configured.
 QString AssistantLoginId();
+
+}  // namespace velmora

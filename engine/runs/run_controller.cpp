@@ -3,19 +3,21 @@
 // the window what the run left.
 #include "engine/runs/run_controller.h"
 
-#include "engine/item/url_edits.h"
-#include "engine/list/list_run.h"
-#include "engine/list/list_start.h"
-#include "engine/worker/gui_bridge.h"
-#include "engine/worker/item_store.h"
-#include "engine/worker/run_view.h"
-#include "engine/worker/worker_messages.h"
+#include "engine/runtime/record/url_edits.h"
+#include "engine/runs/list_run.h"
+#include "engine/runs/list_start.h"
+#include "engine/runtime/worker/gui_bridge.h"
+#include "engine/runtime/worker/item_store.h"
+#include "engine/runtime/worker/run_view.h"
+#include "engine/runtime/worker/worker_messages.h"
 #include "foundation/settings/settings_store.h"
 #include "sites/list_kind.h"
 #include "sites/site_dispatch.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+
+namespace velmora {
 
 RunController::RunController(std::shared_ptr<RunView> view, QObject* window,
                              std::shared_ptr<ItemStoreGateway> store,
@@ -81,7 +83,7 @@ bool RunController::StartItemRunWith(WorkerProcedures procedures, const QString&
   // The tabs come before the workers that write into them.
   const int workers = std::max(0, std::min(run->Settings().DBThreadNum, pendingItemCount));
   run->WithView([workers](RunView& view) { view.OpenWorkerTabs(workers); });
-  if (!::StartItemRun(run, pendingItemCount, saveFilePath, folders, nullptr, message))
+  if (!velmora::StartItemRun(run, pendingItemCount, saveFilePath, folders, nullptr, message))
     return false;
   run_ = std::move(run);
   kind_ = RunKind::Items;
@@ -143,3 +145,5 @@ void RunController::RunEnded(RunKind kind) {
   last_ = std::move(run);
   emit Finished(result);
 }
+
+}  // namespace velmora

@@ -3,8 +3,8 @@
 // window and the tests drive it alike; what the run shows goes to the window's RunView.
 #pragma once
 
-#include "engine/items/item_run.h"
-#include "engine/worker/run_state.h"
+#include "engine/runs/item_run.h"
+#include "engine/runtime/worker/run_state.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,6 +14,8 @@
 #include <array>
 #include <memory>
 #include <vector>
+
+namespace velmora {
 
 class GuiBridge;
 class ItemStoreGateway;
@@ -101,3 +103,5 @@ class RunController : public QObject {
   RunKind kind_ = RunKind::List;
   ItemRunFolders folders_;
 };
+
+}  // namespace velmora

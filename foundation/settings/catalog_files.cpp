@@ -1,13 +1,15 @@
 // Category-property file paths and reads.
 #include "foundation/settings/catalog_files.h"
 
-#include "foundation/app_home.h"
-#include "foundation/site.h"
+#include "foundation/core/app_home.h"
+#include "foundation/core/site_code.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+namespace velmora {
 
 QString CatalogFilePath(const QString& categoryId, bool create) {
   if (categoryId.isEmpty()) return QString();
@@ -40,3 +42,5 @@ bool FileOlderThanDay(const QString& path) {
   if (!info.exists()) return true;
   return QDateTime::currentDateTime() >= info.lastModified().addSecs(24 * 60 * 60);
 }
+
+}  // namespace velmora

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace velmora {
+
 // "ItemCatalog/<id>.htm" beside the program; the folder is created when asked. An id that is not
 // all ASCII digits gives empty text, so no name from a page can leave the folder.
 QString CatalogFilePath(const QString& categoryId, bool create = true);
@@ -12,3 +14,5 @@ QString CatalogFilePath(const QString& categoryId, bool create = true);
 bool ReadCatalogFile(const QString& path, QString& error, QByteArray& data);
 // True when now is at least 24 hours after the file's last write; a missing file counts as old.
 bool FileOlderThanDay(const QString& path);
+
+}  // namespace velmora

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace velmora {
+
 // DescEditMode values.
 enum : int {
   DescEditPlainReplace = 0,
@@ -41,3 +43,5 @@ struct TEditDescInfo {
 // The templates in list order (load order, new ones at the end); OrderID gives the order in
 // which they are shown and applied.
 using DescEditTemplateList = std::vector<TEditDescInfo>;
+
+}  // namespace velmora

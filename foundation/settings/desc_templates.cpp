@@ -5,13 +5,15 @@
 #include "foundation/settings/ini_file.h"
 #include "foundation/settings/list_files.h"
 #include "foundation/settings/setting_values.h"
-#include "foundation/site.h"
+#include "foundation/core/site_code.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+
+namespace velmora {
 
 namespace {
 const QString kSection = QStringLiteral("DESCEDIT");
@@ -276,3 +278,5 @@ std::vector<int> SortedTemplateOrderIds(const DescEditTemplateList& list) {
   std::sort(ids.begin(), ids.end());
   return ids;
 }
+
+}  // namespace velmora

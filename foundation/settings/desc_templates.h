@@ -11,6 +11,8 @@
 
 #include <vector>
 
+namespace velmora {
+
 // The twelve list files in record order.
 inline constexpr int kTemplateListCount = 12;
 QString TemplateListFileName(int index);
@@ -77,3 +79,5 @@ QString DescEditTemplateNames(const DescEditTemplateList& list);
 bool AllTemplatesUseNewContent(const DescEditTemplateList& list);
 // Every OrderID in list order, sorted ascending.
 std::vector<int> SortedTemplateOrderIds(const DescEditTemplateList& list);
+
+}  // namespace velmora

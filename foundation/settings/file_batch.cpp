@@ -1,12 +1,14 @@
 // Staged writes for the settings store: a failed save leaves every file as it was.
 #include "foundation/settings/file_batch.h"
 
-#include "foundation/atomic_file.h"
+#include "foundation/core/atomic_file.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <memory>
+
+namespace velmora {
 
 void FileBatch::Add(const QString& path, const QByteArray& bytes, bool privateMode) {
   for (Entry& e : entries_) {
@@ -44,3 +46,5 @@ bool FileBatch::Commit(QString* error) {
   if (!firstFailure.isEmpty()) return fail(QStringLiteral("无法写入文件：") + firstFailure);
   return true;
 }
+
+}  // namespace velmora

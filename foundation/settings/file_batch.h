@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace velmora {
+
 class FileBatch {
  public:
   FileBatch() = default;
@@ -29,3 +31,5 @@ class FileBatch {
   };
   std::vector<Entry> entries_;
 };
+
+}  // namespace velmora

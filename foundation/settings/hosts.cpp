@@ -4,12 +4,14 @@
 #include "foundation/settings/hosts.h"
 
 #include "foundation/settings/ini_file.h"
-#include "foundation/site.h"
+#include "foundation/core/site_code.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 
 #include <mutex>
+
+namespace velmora {
 
 namespace {
 struct HostDef {
@@ -98,3 +100,5 @@ QString HostOf(HostRole role) {
   if (!value || value->trimmed().isEmpty()) return DefaultHostOf(role);
   return value->trimmed();
 }
+
+}  // namespace velmora

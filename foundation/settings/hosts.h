@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace velmora {
+
 enum class HostRole {
   TaobaoItem,           // [tb] ItemHost
   TaobaoSearch,         // [tb] SearchHost
@@ -45,3 +47,5 @@ QString HostKey(HostRole role);
 QString DefaultHostOf(HostRole role);
 // Path of hosts.ini.
 QString HostsIniPath();
+
+}  // namespace velmora

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace velmora {
+
 namespace {
 bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
 
@@ -197,3 +199,5 @@ bool IniFile::Load(const QString& path, QString* error) {
   doc_.Parse(bytes);
   return true;
 }
+
+}  // namespace velmora

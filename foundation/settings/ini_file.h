@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+namespace velmora {
+
 class IniDocument {
  public:
   enum class Encoding { Gbk, Utf8 };
@@ -76,3 +78,5 @@ class IniFile {
   IniDocument doc_;
   QString path_;
 };
+
+}  // namespace velmora

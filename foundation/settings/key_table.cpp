@@ -2,17 +2,19 @@
 // handled here once; the sections only list their keys.
 #include "foundation/settings/key_table.h"
 
-#include "foundation/app_home.h"
+#include "foundation/core/app_home.h"
 #include "foundation/settings/hosts.h"
 #include "foundation/settings/ini_file.h"
 #include "foundation/settings/setting_values.h"
 #include "foundation/settings/value_maps.h"
-#include "foundation/site.h"
+#include "foundation/core/site_code.h"
 
 #include <QDir>
 
 #include <limits>
 #include <type_traits>
+
+namespace velmora {
 
 namespace {
 // The web-space folder address offered for rewritten picture links: the program's own site.
@@ -283,3 +285,5 @@ bool ApplySettingTexts(SettingsState& state, std::span<const std::pair<QString, 
   state = std::move(next);
   return true;
 }
+
+}  // namespace velmora

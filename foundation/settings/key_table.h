@@ -9,6 +9,8 @@
 
 #include <span>
 
+namespace velmora {
+
 enum class KeyType : quint8 { Int, Short, Bool, Text, Money, Single, Date, Time, Byte };
 
 // Value maps and clamps applied when a key is read (and inverted when it is written).
@@ -82,3 +84,5 @@ bool ParseSettingText(const KeyDef& key, const QString& text, SettingsState& sta
 // All or nothing: every (SECTION.Key, text) pair parses, or the state stays as it was.
 bool ApplySettingTexts(SettingsState& state, std::span<const std::pair<QString, QString>> texts,
                        QString* message);
+
+}  // namespace velmora

@@ -1,7 +1,7 @@
 // Reading and staging list files.
 #include "foundation/settings/list_files.h"
 
-#include "foundation/files.h"
+#include "foundation/core/files.h"
 #include "foundation/settings/file_batch.h"
 #include "foundation/settings/settings_state.h"
 #include "foundation/text/codec.h"
@@ -9,6 +9,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+
+namespace velmora {
 
 namespace {
 #define VELMORA_LIST_ENTRY(NAME, FILE) OptionListDef{#NAME, FILE, &SettingsState::NAME},
@@ -30,3 +32,5 @@ const OptionListDef* FindOptionList(const QString& fileName) {
     if (fileName == QLatin1String(d.file)) return &d;
   return nullptr;
 }
+
+}  // namespace velmora

@@ -7,6 +7,8 @@
 
 #include <span>
 
+namespace velmora {
+
 class FileBatch;
 struct SettingsState;
 
@@ -24,3 +26,5 @@ struct OptionListDef {
 std::span<const OptionListDef> OptionLists();
 // By file name; null when unknown.
 const OptionListDef* FindOptionList(const QString& fileName);
+
+}  // namespace velmora

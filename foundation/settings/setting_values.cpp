@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+namespace velmora {
+
 namespace {
 constexpr QChar kDateSeparator = u'/';
 constexpr QChar kTimeSeparator = u':';
@@ -138,3 +140,5 @@ QTime ReadTimeText(const QString& text, const QTime& fallback) {
   const QTime time(p[0], p[1], p[2]);
   return time.isValid() ? time : fallback;
 }
+
+}  // namespace velmora

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTime>
 
+namespace velmora {
+
 // Decimal text with an optional sign, or hexadecimal after "0x" or "$"; false for anything else
 // or a number outside 32 bits.
 bool ParseIniInt(const QString& text, qint32& value);
@@ -25,3 +27,5 @@ QString FormatSettingTime(const QTime& time);
 // fallback.
 QDate ReadDateText(const QString& text, const QDate& fallback);
 QTime ReadTimeText(const QString& text, const QTime& fallback);
+
+}  // namespace velmora

@@ -11,6 +11,8 @@
 // Flags: NoWrite (read and shown only), Secret (never logged).
 #pragma once
 
+namespace velmora {
+
 #define VELMORA_KEYS_UPDATAINFO(K, KS)                                                  \
   K(UPDATAINFO, PageTimeout, Int, None, 60, UpdataTimeouts, None)                        \
   K(UPDATAINFO, ImageTimeout, Int, None, 120, UpdataTimeouts, None)                      \
@@ -586,3 +588,5 @@
   S(IMAGEJUMPOPTION) S(RENAMETITLE) S(RENAMETITLE_Wap) S(RENAMEBABYTITLE)               \
   S(TITLEORDEROPTION) S(DescOption) S(ReplaceOption) S(ReplaceOption_Wap)               \
   S(DESCBATCHEDIT) S(PropOption) S(PropFileOption) S(PropFile2Option) S(PROPSOPT)
+
+}  // namespace velmora

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QTime>
 
+namespace velmora {
+
 using SettingInt = qint32;
 using SettingShort = qint16;
 using SettingBool = bool;
@@ -85,3 +87,5 @@ struct SettingsState {
 
   bool operator==(const SettingsState&) const = default;
 };
+
+}  // namespace velmora

@@ -7,10 +7,12 @@
 #include "foundation/settings/ini_file.h"
 #include "foundation/settings/key_table.h"
 #include "foundation/settings/list_files.h"
-#include "foundation/site.h"
+#include "foundation/core/site_code.h"
 
 #include <array>
 #include <vector>
+
+namespace velmora {
 
 namespace {
 using G = SettingsGroup;
@@ -288,3 +290,5 @@ SettingsStore& Settings() {
 
 bool ReadParam(int selector) { return Settings().ReadParam(selector); }
 bool SaveParam(int selector) { return Settings().SaveParam(selector); }
+
+}  // namespace velmora

@@ -12,6 +12,8 @@
 #include <memory>
 #include <mutex>
 
+namespace velmora {
+
 class SettingsStore {
  public:
   // Every value zero, false or empty until the first read.
@@ -49,3 +51,5 @@ class SettingsStore {
 SettingsStore& Settings();
 bool ReadParam(int selector);
 bool SaveParam(int selector);
+
+}  // namespace velmora

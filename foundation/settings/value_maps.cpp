@@ -1,6 +1,8 @@
 // The value maps of the settings reader and writer.
 #include "foundation/settings/value_maps.h"
 
+namespace velmora {
+
 int PackageKindFromIndex(int index) { return (index >= 0 && index <= 3) ? index : kInvalidPackageKind; }
 
 int PriceOpFromIndex(int index) {
@@ -35,3 +37,5 @@ bool CheckPackageKindForRun(int packageKind, QString* message) {
         "设置文件中保存的数据格式（OtherINFO.SaveDataType）无效，请先在选项中重新选择软件下载的数据格式！");
   return false;
 }
+
+}  // namespace velmora

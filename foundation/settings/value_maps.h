@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace velmora {
+
 // In-memory codes of the price and quantity edits.
 enum : int {
   EditKeep = 0,
@@ -36,3 +38,5 @@ int ImageModeFromIndex(int index);
 
 // An item run writes packages of kinds 0 to 3 only: any other kind is refused with the message.
 bool CheckPackageKindForRun(int packageKind, QString* message);
+
+}  // namespace velmora

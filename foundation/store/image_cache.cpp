@@ -7,6 +7,8 @@
 
 #include <utility>
 
+namespace velmora {
+
 QString ImageTableName(bool mobile) { return mobile ? QStringLiteral("wapimages") : QStringLiteral("images"); }
 
 bool ClearImageTable(SqlConnection& db, bool mobile, QString& errorText) {
@@ -168,3 +170,5 @@ ImageWait AwaitImageUrl(SqlConnection& db, const QString& url, bool mobile, bool
     if (!waitOrStop(500ms)) return ImageWait::Stopped;
   }
 }
+
+}  // namespace velmora

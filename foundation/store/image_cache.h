@@ -9,6 +9,8 @@
 #include <chrono>
 #include <functional>
 
+namespace velmora {
+
 class SqlConnection;
 
 // "wapimages" for mobile descriptions, else "images".
@@ -70,3 +72,5 @@ struct ImageLookupResult {
 ImageWait AwaitImageUrl(SqlConnection& db, const QString& url, bool mobile, bool reuseResults,
                         const std::function<bool(std::chrono::milliseconds)>& waitOrStop, ImageLookupResult& out,
                         ImageClaim& claim, QString& errorText);
+
+}  // namespace velmora

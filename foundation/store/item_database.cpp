@@ -3,12 +3,14 @@
 // DECIMAL(14,2) holding the price rounded to the cent (price_column.h).
 #include "foundation/store/item_database.h"
 
-#include "foundation/app_home.h"
+#include "foundation/core/app_home.h"
 #include "foundation/store/sql_connection.h"
-#include "foundation/site.h"
+#include "foundation/core/site_code.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+namespace velmora {
 
 namespace {
 
@@ -208,3 +210,5 @@ std::unique_ptr<SqlConnection> StartItemDatabase(const QString& path, QString& e
   if (!ListAppTables(names, errorText) || !CreateOrUpgradeTables(*connection, names, errorText)) return nullptr;
   return connection;
 }
+
+}  // namespace velmora

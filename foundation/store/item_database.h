@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace velmora {
+
 class SqlConnection;
 
 // AppHomeDir() + "/DB9.db".
@@ -41,3 +43,5 @@ std::unique_ptr<SqlConnection> StartItemDatabase(const QString& path, QString& e
 QString ItemNameColumn();
 QString ItemPriceColumn();
 QString ItemLinkColumn();
+
+}  // namespace velmora

@@ -5,11 +5,13 @@
 #include "foundation/store/item_database.h"
 #include "foundation/store/price_column.h"
 #include "foundation/store/sql_connection.h"
-#include "foundation/site.h"
-#include "foundation/atomic_file.h"
-#include "foundation/files.h"
+#include "foundation/core/site_code.h"
+#include "foundation/core/atomic_file.h"
+#include "foundation/core/files.h"
 #include "foundation/text/search.h"
 #include "foundation/text/string_list.h"
+
+namespace velmora {
 
 
 namespace {
@@ -373,3 +375,5 @@ bool ExportToExcel(SqlConnection& db, const SqlText& query, const QStringList& f
   }
   return WriteFileAtomically(filePath, csv.toUtf8(), errorText);
 }
+
+}  // namespace velmora

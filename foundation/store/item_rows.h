@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+namespace velmora {
+
 class SqlConnection;
 
 // A statement and the values bound to its parameters ?1, ?2, … in order.
@@ -98,3 +100,5 @@ bool RowsAsText(SqlConnection& db, int mode, const RowScope& scope, QString& tex
 // fieldNames (or the column names when empty) as its header; the caller opens it.
 bool ExportToExcel(SqlConnection& db, const SqlText& query, const QStringList& fieldNames, const QString& filePath,
                    QString& errorText);
+
+}  // namespace velmora

@@ -4,6 +4,8 @@
 
 #include "foundation/store/sql_connection.h"
 
+namespace velmora {
+
 namespace {
 QString KeyFailure(const QString& message) { return QStringLiteral("...失败: ") + message; }
 }  // namespace
@@ -64,3 +66,5 @@ bool MarkAppKeyFailed(SqlConnection& db, qint64 rowId, QString& errorText) {
     return false;
   }
 }
+
+}  // namespace velmora

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace velmora {
+
 class SqlConnection;
 
 // Every pair back to free, when an item run that uses the open platform starts; false with the
@@ -16,3 +18,5 @@ bool ResetAppKeys(SqlConnection& db, QString& errorText);
 // secret empty); 2 a failure ("...失败: " + the message). One transaction.
 int TakeAppKey(SqlConnection& db, qint64& rowId, QString& appKey, QString& errorText, QString& appSecret);
 bool MarkAppKeyFailed(SqlConnection& db, qint64 rowId, QString& errorText);
+
+}  // namespace velmora

@@ -3,6 +3,8 @@
 
 #include "foundation/store/sql_connection.h"
 
+namespace velmora {
+
 bool LoadMulLimits(SqlConnection& db, QList<TMulLimitInfo>& list, QString& errorText) {
   errorText.clear();
   list.clear();
@@ -16,3 +18,5 @@ bool LoadMulLimits(SqlConnection& db, QList<TMulLimitInfo>& list, QString& error
     return false;
   }
 }
+
+}  // namespace velmora

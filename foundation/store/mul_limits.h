@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+namespace velmora {
+
 class SqlConnection;
 
 struct TMulLimitInfo {
@@ -15,3 +17,5 @@ struct TMulLimitInfo {
 
 // Empties list, then appends one record per row in ID order; false with the message.
 bool LoadMulLimits(SqlConnection& db, QList<TMulLimitInfo>& list, QString& errorText);
+
+}  // namespace velmora

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace velmora {
+
 namespace {
 constexpr qint64 kMaxCents = 99999999999999;  // DECIMAL(14,2)
 // The largest amount that still rounds to kMaxCents.
@@ -24,3 +26,5 @@ double PriceColumnValue(qint64 cents) { return double(cents) / 100.0; }
 qint64 PriceCentsFromColumn(double value) { return std::llround(value * 100.0); }
 
 QString PriceCentsText(qint64 cents) { return Currency::FromCents(cents).ToText(); }
+
+}  // namespace velmora

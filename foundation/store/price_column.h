@@ -7,6 +7,8 @@
 
 #include <QString>
 
+namespace velmora {
+
 using PriceParse = CurrencyParse;
 
 // A price text read by the money reader (four decimals, optional exponent, white space around
@@ -18,3 +20,5 @@ double PriceColumnValue(qint64 cents);
 qint64 PriceCentsFromColumn(double value);
 // Shortest decimal form: 1250 -> "12.5", 1200 -> "12", -5 -> "-0.05".
 QString PriceCentsText(qint64 cents);
+
+}  // namespace velmora

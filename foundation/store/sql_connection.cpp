@@ -7,6 +7,8 @@
 
 #include <sqlite3.h>
 
+namespace velmora {
+
 namespace {
 QString EngineMessage(sqlite3* db, int rc) {
   if (db) return QString::fromUtf8(sqlite3_errmsg(db));
@@ -331,3 +333,5 @@ QString SqlIdentifier(const QString& name) {
   quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
   return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
+
+}  // namespace velmora

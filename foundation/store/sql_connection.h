@@ -14,6 +14,8 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+namespace velmora {
+
 class SqlConnection;
 
 // A failed open, prepare or step. Message() is the engine's own text.
@@ -161,3 +163,5 @@ class SqlTransaction {
 // Quotes an identifier for SQL text ("name", inner quotes doubled). Only for names the program
 // itself owns (table and column names), never for outside values.
 QString SqlIdentifier(const QString& name);
+
+}  // namespace velmora

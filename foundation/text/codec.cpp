@@ -5,6 +5,8 @@
 #include <QTextCodec>
 #include <QtEndian>
 
+namespace velmora {
+
 namespace {
 QTextCodec* Gbk() {
   static QTextCodec* codec = QTextCodec::codecForName("GBK");
@@ -47,3 +49,5 @@ void AppendUtf16Le(QByteArray& bytes, const QString& text) {
     qToLittleEndian<quint16>(text.at(i).unicode(), out + 2 * i);
   }
 }
+
+}  // namespace velmora

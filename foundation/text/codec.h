@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace velmora {
+
 // Bytes GBK cannot decode become U+FFFD; never an error.
 QString GbkToText(const QByteArray& bytes);
 // Characters GBK cannot hold become "?"; never an error.
@@ -20,3 +22,5 @@ QString GbkOrUtf8ToText(const QByteArray& bytes);
 extern const QByteArray kUtf8Bom;
 // Appends the UTF-16 code units of text as little-endian byte pairs, no terminator.
 void AppendUtf16Le(QByteArray& bytes, const QString& text);
+
+}  // namespace velmora

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace velmora {
+
 namespace {
 
 constexpr qint64 kMaxRaw = std::numeric_limits<qint64>::max();
@@ -180,3 +182,5 @@ QString CentsToPriceText(const QString& cents) {
   if (amount.IsZero()) return QStringLiteral("0");
   return amount.DividedBy(100).ToText();
 }
+
+}  // namespace velmora

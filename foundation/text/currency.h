@@ -9,6 +9,8 @@
 #include <limits>
 #include <optional>
 
+namespace velmora {
+
 enum class CurrencyParse : quint8 { Ok, NotANumber, OutOfRange };
 
 // What a caller lets the reader accept beyond plain decimals. Blanks and digit grouping are not
@@ -76,3 +78,5 @@ class Currency {
 // An amount in cents as a money text: "12345" -> "123.45", "100" -> "1", "0" or no number ->
 // "0".
 QString CentsToPriceText(const QString& cents);
+
+}  // namespace velmora

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace velmora {
+
 namespace {
 
 // Delphi-style pattern letters are matched without case.
@@ -195,3 +197,5 @@ QString FormatFileSize(qint64 bytes) {
   if (bytes / kKb > 0) return FormatFixed(double(bytes) / double(kKb), 2) + QStringLiteral("KB");
   return QString::number(bytes) + QStringLiteral("Byte(s) ");
 }
+
+}  // namespace velmora

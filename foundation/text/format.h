@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QString>
 
+namespace velmora {
+
 
 namespace format_profile {
 inline constexpr char16_t kDecimalSeparator = u'.';
@@ -47,3 +49,5 @@ QDateTime ParseDateTimeDef(const QString& text, const QDateTime& fallback);
 
 // "1.50KB", "2.00MB", "1.00GB" or "1023Byte(s) " (with the trailing blank).
 QString FormatFileSize(qint64 bytes);
+
+}  // namespace velmora

@@ -6,6 +6,8 @@
 
 #include "foundation/text/string_list.h"
 
+namespace velmora {
+
 namespace {
 [[noreturn]] void IndexError(int index) {
   throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
@@ -34,3 +36,5 @@ void THashMap::Clear() {
   keys_.clear();
   values_.clear();
 }
+
+}  // namespace velmora

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace velmora {
+
 class THashMap {
  public:
   explicit THashMap(bool allowDuplicates);
@@ -24,3 +26,5 @@ class THashMap {
   QStringList keys_;
   QStringList values_;
 };
+
+}  // namespace velmora

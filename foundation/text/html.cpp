@@ -8,6 +8,8 @@
 
 #include <QSet>
 
+namespace velmora {
+
 namespace {
 
 struct NamedEntity {
@@ -193,3 +195,5 @@ QString RestoreKatakana(const QString& s) {
   }
   return result;
 }
+
+}  // namespace velmora

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace velmora {
+
 // The named entities of the program's table replaced, letters in any case, until none is left
 // ("&amp;lt;" gives "<"); "&nbsp;" is removed and "&oplus;" becomes "？".
 QString DecodeHtmlEntities(const QString& s);
@@ -32,3 +34,5 @@ void PromoteLazySrc(QString& html, const QString& attr);
 // The 26 voiced katakana as "j" + four upper-case hexadecimal digits, and back.
 QString EscapeKatakana(const QString& s);
 QString RestoreKatakana(const QString& s);
+
+}  // namespace velmora

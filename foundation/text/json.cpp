@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace velmora {
+
 using nlohmann::ordered_json;
 
 namespace {
@@ -467,3 +469,5 @@ QString JsonValue::ToText() const {
   if (!node_) return {};
   return FromUtf8(node_->dump(-1, ' ', false, ordered_json::error_handler_t::replace));
 }
+
+}  // namespace velmora

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+namespace velmora {
+
 enum class JsonKind { None, Null, Boolean, Integer, Double, String, Object, Array };
 
 // A handle on a JSON value. Copies share the parsed tree, which is never changed in place: the
@@ -97,3 +99,5 @@ class JsonValue {
 // Turns non-strict JSON into strict JSON: unquoted keys quoted, single-quoted strings double-
 // quoted, comments and trailing commas dropped, raw line breaks in strings escaped.
 QString StrictJsonText(const QString& text);
+
+}  // namespace velmora

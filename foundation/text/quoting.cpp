@@ -5,6 +5,8 @@
 
 #include <QUuid>
 
+namespace velmora {
+
 QString NewUniqueId(int n) {
   QString id = QUuid::createUuid().toString(QUuid::Id128).toLower();
   if (n > 0) id.truncate(n);
@@ -80,3 +82,5 @@ QString RemoveTabsNbsp(const QString& s) {
 QString RemoveDoubleQuotes(const QString& s) { return FastReplace(s, QStringLiteral("\""), QString(), true); }
 
 void RemoveNulChars(QString& s) { s.remove(QChar(u'\0')); }
+
+}  // namespace velmora

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtGlobal>
 
+namespace velmora {
+
 // 32 lower-case hexadecimal digits of a new UUID, cut to the first n when n is above 0.
 QString NewUniqueId(int n);
 // s in double quotes; with doubleInner every inner double quote doubled first.
@@ -36,3 +38,5 @@ QString RemoveTrailingDot(const QString& s);
 QString RemoveTabsNbsp(const QString& s);
 QString RemoveDoubleQuotes(const QString& s);
 void RemoveNulChars(QString& s);
+
+}  // namespace velmora

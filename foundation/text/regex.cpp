@@ -5,6 +5,8 @@
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 
+namespace velmora {
+
 namespace {
 // Enough for any page pattern over a few megabytes; a catastrophic pattern ends here instead
 // of hanging the worker.
@@ -204,3 +206,5 @@ QString RenderRegexTemplate(const QString& templ, const QString& subject, const 
   }
   return out;
 }
+
+}  // namespace velmora

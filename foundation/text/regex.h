@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace velmora {
+
 // A pattern that does not compile, or a match that hits the match or memory limit. The message
 // is the engine's own text (with the offset for compile errors).
 class RegexError : public std::runtime_error {
@@ -70,3 +72,5 @@ class Regex {
 // number of any length) and "${n}" a group, a backslash takes the next character literally. A
 // group that is unset or absent gives empty text; any other "$" stands for itself.
 QString RenderRegexTemplate(const QString& templ, const QString& subject, const RegexMatch& match);
+
+}  // namespace velmora

@@ -6,6 +6,8 @@
 
 #include "foundation/text/regex.h"
 
+namespace velmora {
+
 namespace {
 const QString kCrlf = QStringLiteral("\r\n");
 
@@ -470,3 +472,5 @@ QString TagAroundAnchorEnd(const QString& s, const QString& anchor, const QStrin
   const qsizetype inner = from + open.size();
   return s.mid(inner - 1, end - inner);
 }
+
+}  // namespace velmora

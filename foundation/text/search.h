@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace velmora {
+
 // Replace-all; case-insensitive unless asked (A-Z folded). A match never starts on the second
 // unit of a surrogate pair, and every character survives.
 QString FastReplace(const QString& source, const QString& find, const QString& replacement,
@@ -86,3 +88,5 @@ QString TagAroundAnchor(const QString& s, const QString& anchor, const QString& 
 QString TagAroundAnchorEnd(const QString& s, const QString& anchor, const QString& open,
                            const QString& close, qsizetype start, bool includeMarkers,
                            qsizetype& endPos);
+
+}  // namespace velmora

@@ -3,6 +3,8 @@
 
 #include "foundation/text/search.h"
 
+namespace velmora {
+
 namespace {
 const QString kCrlf = QStringLiteral("\r\n");
 }
@@ -110,3 +112,5 @@ void DeleteFirstLines(QStringList& list, int n) {
 void KeepFirstLines(QStringList& list, int n) {
   for (qsizetype i = list.size() - 1; i >= std::max(n, 0); --i) list.removeAt(i);
 }
+
+}  // namespace velmora

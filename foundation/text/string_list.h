@@ -8,6 +8,8 @@
 #include <memory>
 #include <utility>
 
+namespace velmora {
+
 // Every line followed by CRLF.
 QString ListText(const QStringList& list);
 // Replaces every line: splits at CRLF, lone CR and lone LF; a final break adds no empty line.
@@ -63,3 +65,5 @@ template <class T>
 void FreeObjectVar(std::unique_ptr<T>& var) {
   std::unique_ptr<T> old = std::move(var);
 }
+
+}  // namespace velmora

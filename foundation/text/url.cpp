@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QStringDecoder>
 
+namespace velmora {
+
 namespace {
 
 int HexDigit(QChar c) {
@@ -239,3 +241,5 @@ void PlusSpacesInKeyword(QString& s) {
 }
 
 QString ParamsToQuery(const QStringList& params) { return params.join(u'&'); }
+
+}  // namespace velmora

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace velmora {
+
 // Every UTF-16 unit except A-Z a-z 0-9 - . _ as "%" + upper-case hexadecimal of at least two
 // digits ("%2F", "%4E2D"); a space as "+" (spaceAsPlus) or "%20".
 QString UrlEncode(const QString& s, bool spaceAsPlus);
@@ -57,3 +59,5 @@ void SlashBeforeQuery(QString& s);
 void PlusSpacesInKeyword(QString& s);
 // The "key=value" lines joined with "&", without encoding.
 QString ParamsToQuery(const QStringList& params);
+
+}  // namespace velmora

@@ -4,10 +4,10 @@
 
 #include "sites/item_dispatch.h"
 
-#include "engine/http/http_request.h"
-#include "engine/item/image_list.h"
-#include "engine/item/detail_var.h"
-#include "engine/worker/my_thread.h"
+#include "engine/runtime/http/http_request.h"
+#include "engine/runtime/record/image_list.h"
+#include "engine/runtime/record/detail_var.h"
+#include "engine/runtime/worker/my_thread.h"
 #include "foundation/settings/settings_state.h"
 #include "foundation/site.h"
 #include "foundation/text/json.h"
@@ -15,6 +15,8 @@
 #include "foundation/text/regex.h"
 #include "foundation/text/search.h"
 #include "foundation/text/string_list.h"
+
+namespace velmora {
 
 namespace {
 
@@ -227,3 +229,5 @@ void GetMainImages_Ama(TMyThread& worker, const SettingsState& options, QStringL
 }
 
 void GetSaleImages_Ama(QStringList& list, const QString&, QString&) { list.clear(); }
+
+}  // namespace velmora

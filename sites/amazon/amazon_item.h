@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace velmora {
+
 class TMyThread;
 struct SettingsState;
 struct TDetailVar;
@@ -26,3 +28,5 @@ void UnwrapDesc_Ama(TDetailVar& record);
 void GetMainImages_Ama(TMyThread& worker, const SettingsState& options, QStringList& list,
                        const QString& page);
 void GetSaleImages_Ama(QStringList& list, const QString& source, QString& entries);
+
+}  // namespace velmora

@@ -4,12 +4,12 @@
 
 #include "sites/list_kind.h"
 
-#include "engine/http/http_request.h"
-#include "engine/item/url_edits.h"
-#include "engine/worker/my_thread.h"
-#include "engine/worker/run_state.h"
-#include "engine/worker/state_codes.h"
-#include "engine/worker/sync_calls.h"
+#include "engine/runtime/http/http_request.h"
+#include "engine/runtime/record/url_edits.h"
+#include "engine/runtime/worker/my_thread.h"
+#include "engine/runtime/worker/run_state.h"
+#include "engine/runtime/worker/state_codes.h"
+#include "engine/runtime/worker/sync_calls.h"
 #include "foundation/settings/hosts.h"
 #include "foundation/text/regex.h"
 #include "foundation/text/search.h"
@@ -17,6 +17,8 @@
 #include <QUrl>
 
 #include <mutex>
+
+namespace velmora {
 
 namespace {
 
@@ -304,3 +306,5 @@ bool GetOtherPageLinks_Ama(TMyThread& worker, const QString& firstPage, QStringL
   run.PageUrlTemplate = templ;
   return true;
 }
+
+}  // namespace velmora

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+namespace velmora {
+
 class DownloadState;
 class TMyThread;
 
@@ -39,3 +41,5 @@ bool RedirectToList_Ama(TMyThread& worker, QStringList& workList, QString& page,
                         QString& redirectText);
 bool ShopToSellerSearch_Ama(TMyThread& worker, QString& page, QStringList& workList);
 bool GetOtherPageLinks_Ama(TMyThread& worker, const QString& firstPage, QStringList& workList);
+
+}  // namespace velmora

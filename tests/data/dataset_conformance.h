@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace velmora {
+
 struct ConformanceRow {
   Variant name;
   Variant price;
@@ -860,3 +862,5 @@ REGISTER_TYPED_TEST_SUITE_P(DataSetConformance, OpenAndCloseTellEventsAndLinksIn
                             FilterTextSelectsRecords, RecordFilterHooksChain,
                             RequeryKeepsTheCurrentRecordAndTheRow,
                             DataSourceAndLinksFollowStateAndRequests);
+
+}  // namespace velmora

@@ -8,6 +8,8 @@
 
 #include <random>
 
+namespace velmora {
+
 namespace {
 
 // LIKE by dynamic programming over (text prefix, pattern prefix), A-Z folded.
@@ -65,3 +67,5 @@ TEST(FilterFuzz, AnyTextParsesOrIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace velmora

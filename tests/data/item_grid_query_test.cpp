@@ -5,6 +5,8 @@
 
 #include "tests/data/sqlite_test_db.h"
 
+namespace velmora {
+
 namespace {
 
 class FakeGridParts : public ItemGridParts {
@@ -141,3 +143,5 @@ TEST_F(ItemGridQueryTest, ExcelExportQuerySelectsNamePriceAndLink) {
 }
 
 }  // namespace
+
+}  // namespace velmora

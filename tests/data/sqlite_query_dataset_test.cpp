@@ -6,6 +6,8 @@
 #include "tests/data/dataset_conformance.h"
 #include "tests/data/sqlite_test_db.h"
 
+namespace velmora {
+
 namespace {
 
 const QString kItemsQuery = QStringLiteral("SELECT ID, Name, Price, Qty, Flag FROM items ORDER BY ID");
@@ -314,3 +316,5 @@ TEST_F(SqliteQueryDataSetTest, FieldsAnswerTypedCharactersRangesAndMasks) {
 }
 
 }  // namespace
+
+}  // namespace velmora

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+namespace velmora {
+
 class SqliteTestDb {
  public:
   SqliteTestDb()
@@ -73,3 +75,5 @@ class SqliteTestDb {
   SqlConnection main_;
   SqlConnection other_;
 };
+
+}  // namespace velmora

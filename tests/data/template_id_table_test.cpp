@@ -5,6 +5,8 @@
 #include "data/sqlite_query_dataset.h"
 #include "tests/data/sqlite_test_db.h"
 
+namespace velmora {
+
 namespace {
 
 TEST(TemplateIdTable, OpensEveryRowInIdOrderAndWritesBack) {
@@ -35,3 +37,5 @@ TEST(TemplateIdTable, OpensEveryRowInIdOrderAndWritesBack) {
 }
 
 }  // namespace
+
+}  // namespace velmora

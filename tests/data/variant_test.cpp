@@ -9,6 +9,8 @@
 
 #include <QDate>
 
+namespace velmora {
+
 namespace {
 
 TEST(CurrencyTest, ReadsDecimalTextExactly) {
@@ -184,3 +186,5 @@ TEST(FilterTextTest, OddTextIsRefusedWithAnError) {
 }
 
 }  // namespace
+
+}  // namespace velmora

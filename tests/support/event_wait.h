@@ -8,8 +8,12 @@
 #include <chrono>
 #include <functional>
 
+namespace velmora {
+
 // Serves the event loop until done() holds; false when the limit passes first.
 inline bool ServeUntil(const std::function<bool()>& done,
                        std::chrono::milliseconds limit = std::chrono::seconds(60)) {
   return QTest::qWaitFor(done, int(limit.count()));
 }
+
+}  // namespace velmora

@@ -6,6 +6,8 @@
 #include <csignal>
 #include <sys/resource.h>
 
+namespace velmora {
+
 class FileSizeLimit {
  public:
   explicit FileSizeLimit(rlim_t bytes) {
@@ -26,3 +28,5 @@ class FileSizeLimit {
   rlimit old_{};
   void (*oldHandler_)(int) = SIG_DFL;
 };
+
+}  // namespace velmora

@@ -26,6 +26,8 @@
 #include <stdexcept>
 #include <thread>
 
+namespace velmora {
+
 namespace {
 
 // ---- TLS material -----------------------------------------------------------------------------
@@ -456,3 +458,5 @@ void FixtureServer::ReleaseHeld() {
 QString FixtureServer::CaFile() const {
   return state_->caFile;
 }
+
+}  // namespace velmora

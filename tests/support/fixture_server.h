@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+namespace velmora {
+
 class FixtureServer {
  public:
   using HeaderList = QList<QPair<QByteArray, QByteArray>>;
@@ -86,3 +88,5 @@ class FixtureServer {
   struct State;
   std::unique_ptr<State> state_;
 };
+
+}  // namespace velmora

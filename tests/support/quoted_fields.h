@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace velmora {
+
 inline QList<QStringList> ReadQuotedRows(const QString& text) {
   QList<QStringList> rows;
   QStringList row;
@@ -49,3 +51,5 @@ inline QList<QStringList> ReadQuotedRows(const QString& text) {
   if (!field.isEmpty() || !row.isEmpty()) rows << (row << field);
   return rows;
 }
+
+}  // namespace velmora

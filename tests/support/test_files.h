@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace velmora {
+
 // A file under tests/fixtures ("amazon/item_full.html").
 inline QString TestFixturePath(const QString& relative) {
   return QStringLiteral(VELMORA_TEST_FIXTURES "/") + relative;
@@ -29,3 +31,5 @@ inline void WriteBytes(const QString& path, const QByteArray& bytes) {
   ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
   ASSERT_EQ(f.write(bytes), bytes.size()) << path.toStdString();
 }
+
+}  // namespace velmora

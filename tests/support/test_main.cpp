@@ -1,6 +1,12 @@
-// Shared entry point of every test executable: a QApplication on the offscreen platform and a
-// fresh home folder, so no test touches the developer's settings or database.
+// Shared entry point of every test executable: a fresh home folder, so no test touches the
+// developer's settings or database. The core tests (foundation, data, engine, sites) run under a
+// QCoreApplication and never load the widgets; the grid and window tests get a QApplication on
+// the offscreen platform (this file is built once per kind, VELMORA_TEST_WIDGETS telling which).
+#ifdef VELMORA_TEST_WIDGETS
 #include <QApplication>
+#else
+#include <QCoreApplication>
+#endif
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -13,10 +19,14 @@ extern "C" const char* __tsan_default_options() { return "ignore_noninstrumented
 #endif
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QTemporaryDir home;
   qputenv("VELMORA_HOME", home.path().toLocal8Bit());
+#ifdef VELMORA_TEST_WIDGETS
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+#else
+  QCoreApplication app(argc, argv);
+#endif
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -1,7 +1,7 @@
 // The shared form routines; every box and file choice goes through the prompt service.
 #include "ui/controls/form_helpers.h"
 
-#include "foundation/files.h"
+#include "foundation/core/files.h"
 #include "foundation/site.h"
 #include "foundation/text/codec.h"
 #include "foundation/text/format.h"

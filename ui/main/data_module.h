@@ -6,8 +6,8 @@
 
 #include <memory>
 
-class ItemGridQuery;
-class SqlConnection;
+namespace velmora { class ItemGridQuery; }
+namespace velmora { class SqlConnection; }
 
 namespace velmora::ui {
 

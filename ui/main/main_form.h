@@ -20,9 +20,9 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTimer;
-class RunController;
-class RunView;
-struct RunResult;
+namespace velmora { class RunController; }
+namespace velmora { class RunView; }
+namespace velmora { struct RunResult; }
 
 namespace velmora::ui {
 

@@ -17,8 +17,8 @@
 #include <functional>
 #include <memory>
 
-class DataSet;
-class Field;
+namespace velmora { class DataSet; }
+namespace velmora { class Field; }
 
 namespace velmora::grid {
 

@@ -11,7 +11,7 @@
 #include <QRect>
 #include <QString>
 
-class Field;
+namespace velmora { class Field; }
 class QObject;
 class QPainter;
 

@@ -13,7 +13,7 @@
 
 #include <memory>
 
-class DataSource;
+namespace velmora { class DataSource; }
 
 namespace velmora::grid {
 

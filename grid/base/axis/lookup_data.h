@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-class DataSet;
-class Field;
+namespace velmora { class DataSet; }
+namespace velmora { class Field; }
 
 namespace velmora::grid {
 

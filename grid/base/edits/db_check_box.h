@@ -16,7 +16,7 @@
 #include <functional>
 #include <memory>
 
-class DataSource;
+namespace velmora { class DataSource; }
 
 namespace velmora::grid {
 

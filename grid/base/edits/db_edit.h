@@ -23,7 +23,7 @@
 #include <memory>
 #include <vector>
 
-class DataSource;
+namespace velmora { class DataSource; }
 class QHelpEvent;
 class QKeyEvent;
 class QPaintEvent;

@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <vector>
 
-class Field;
+namespace velmora { class Field; }
 
 namespace velmora::grid {
 

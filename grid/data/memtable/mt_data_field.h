@@ -10,7 +10,7 @@
 
 #include <optional>
 
-class Field;
+namespace velmora { class Field; }
 class QDataStream;
 
 namespace velmora::grid {

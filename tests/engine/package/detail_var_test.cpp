@@ -5,6 +5,8 @@
 
 #include "foundation/text/format.h"
 
+namespace velmora {
+
 namespace {
 
 using DetailVarTest = RecordTest;
@@ -126,3 +128,5 @@ TEST_F(DetailVarTest, ClearKeepsTheLineForTheAppend) {
 }
 
 }  // namespace
+
+}  // namespace velmora

@@ -2,10 +2,10 @@
 // failure and the file it was to replace keeps its old bytes.
 #include <gtest/gtest.h>
 
-#include "engine/http/http_request.h"
+#include "engine/runtime/http/http_request.h"
 #include "engine/package/package_writer.h"
-#include "foundation/app_home.h"
-#include "foundation/files.h"
+#include "foundation/core/app_home.h"
+#include "foundation/core/files.h"
 #include "foundation/image_process.h"
 #include "foundation/settings/settings_state.h"
 #include "foundation/settings/settings_store.h"
@@ -21,6 +21,8 @@
 #include <QDir>
 
 #include <functional>
+
+namespace velmora {
 
 namespace {
 
@@ -108,3 +110,5 @@ TEST(FullDisk, EveryWholeFileWriterFailsAndKeepsTheOldFile) {
 }
 
 }  // namespace
+
+}  // namespace velmora

@@ -8,6 +8,8 @@
 #include "foundation/site.h"
 #include "foundation/text/codec.h"
 
+namespace velmora {
+
 namespace {
 
 class PackageFormatTest : public RecordTest {
@@ -203,3 +205,5 @@ TEST_F(PackageFormatTest, ImageExtensionByKind) {
 }
 
 }  // namespace
+
+}  // namespace velmora

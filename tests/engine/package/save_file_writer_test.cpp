@@ -4,8 +4,8 @@
 // the run's writer-failure path, after which no line is taken.
 #include "package_fixture.h"
 
-#include "engine/writer/save_file_writer.h"
-#include "foundation/files.h"
+#include "engine/package/save_file_writer.h"
+#include "foundation/core/files.h"
 #include "foundation/text/codec.h"
 
 #include <cerrno>
@@ -14,6 +14,8 @@
 
 #include <atomic>
 #include <map>
+
+namespace velmora {
 
 namespace {
 
@@ -273,3 +275,5 @@ TEST_F(SaveFileWriterTest, FailedWriteEndsTheWriterAndRefusesLaterLines) {
 }
 
 }  // namespace
+
+}  // namespace velmora

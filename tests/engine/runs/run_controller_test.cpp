@@ -2,16 +2,18 @@
 // inserts never wait for the GUI thread, pause holds the run and continue lets it finish, stop
 // and a closing window end it once, a window gone mid-run is not touched again, and the grid
 // refreshes the workers ask for are merged.
-#include "tests/engine/list/list_fixture.h"
+#include "tests/engine/runs/list_fixture.h"
 
 #include "engine/runs/run_controller.h"
-#include "engine/worker/gui_bridge.h"
-#include "engine/worker/item_store.h"
-#include "engine/worker/run_state.h"
+#include "engine/runtime/worker/gui_bridge.h"
+#include "engine/runtime/worker/item_store.h"
+#include "engine/runtime/worker/run_state.h"
 
 #include <QThread>
 
 #include <thread>
+
+namespace velmora {
 
 namespace {
 
@@ -156,3 +158,5 @@ TEST(GridRefresh, AskedRefreshesAreMerged) {
 }
 
 }  // namespace
+
+}  // namespace velmora

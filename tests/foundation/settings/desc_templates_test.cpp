@@ -6,6 +6,8 @@
 #include "foundation/text/codec.h"
 #include "settings_test_util.h"
 
+namespace velmora {
+
 namespace {
 QString TemplateFile(const QString& name, const char* file) {
   return SettingsFolder(false) + u'/' + name + u'/' + QLatin1String(file);
@@ -187,3 +189,5 @@ TEST(DescEditTemplates, ListQueries) {
   EXPECT_EQ(TemplateModeLabel(5, 3), QStringLiteral("★正则替换3★"));
   EXPECT_EQ(TemplateModeLabel(9, 3), QStringLiteral("★普通替换3★"));
 }
+
+}  // namespace velmora

@@ -13,6 +13,8 @@
 #include <random>
 #include <sys/stat.h>
 
+namespace velmora {
+
 namespace {
 QString IniPath() { return SettingsIniPath(false); }
 
@@ -197,3 +199,5 @@ TEST(IniDocument, RandomFilesKeepTheirBytesAndRandomValuesReadBack) {
     }
   }
 }
+
+}  // namespace velmora

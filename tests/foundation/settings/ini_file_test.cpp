@@ -7,6 +7,8 @@
 
 #include <sys/stat.h>
 
+namespace velmora {
+
 namespace {
 QByteArray Gbk(const char16_t* s) { return TextToGbk(QString::fromUtf16(s)); }
 
@@ -162,3 +164,5 @@ TEST_F(SettingsTest, FileBatchWritesNothingWhenOneTargetCannotBeReplaced) {
   EXPECT_EQ(ReadBytes(dir + QStringLiteral("/a.txt")), QByteArray("old"));
   EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("a.txt")});
 }
+
+}  // namespace velmora

@@ -12,6 +12,8 @@
 #include <map>
 #include <set>
 
+namespace velmora {
+
 namespace {
 // A value of the key's kind that differs from the current one and survives the file.
 void SetNonDefault(const KeyDef& key, SettingsState& s) {
@@ -338,3 +340,5 @@ TEST(SettingsKeyTable, DialogTextsApplyAllOrNothing) {
   EXPECT_EQ(s.UPDATAINFO.DBThreadNum, 8);
   EXPECT_EQ(s.PRICE.PriceOperate, EditReplace);
 }
+
+}  // namespace velmora

@@ -18,6 +18,8 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+namespace velmora {
+
 namespace {
 QString IniPath() { return SettingsIniPath(false); }
 QString ListPath(const char* name) { return SettingsFolder(false) + u'/' + QLatin1String(name); }
@@ -355,3 +357,5 @@ TEST_F(SettingsTest, CatalogFiles) {
   EXPECT_FALSE(age(23));
   EXPECT_TRUE(age(24));
 }
+
+}  // namespace velmora

@@ -2,14 +2,16 @@
 // afterwards, and the settings fixture files.
 #pragma once
 
-#include "foundation/app_home.h"
-#include "foundation/site.h"
+#include "foundation/core/app_home.h"
+#include "foundation/core/site_code.h"
 #include "tests/support/test_files.h"
 
 #include <QDir>
 #include <QString>
 
 #include <gtest/gtest.h>
+
+namespace velmora {
 
 inline QString FixturePath(const QString& name) { return TestFixturePath(QStringLiteral("settings/") + name); }
 
@@ -22,3 +24,5 @@ class SettingsTest : public ::testing::Test {
   }
   void TearDown() override { ClearSiteCodeOverride(); }
 };
+
+}  // namespace velmora

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+namespace velmora {
+
 namespace {
 const QString kFile = QStringLiteral("/save/并发.csv");
 constexpr int kRows = 2000;
@@ -126,3 +128,5 @@ TEST_F(StoreTest, RacingWorkersFetchEachImageOnce) {
   EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
   EXPECT_EQ(fetches.load(), kImages);
 }
+
+}  // namespace velmora

@@ -6,6 +6,8 @@
 #include <optional>
 #include <stdexcept>
 
+namespace velmora {
+
 namespace {
 
 const QString kUrl = QStringLiteral("http://img.example/desc/'a\"b`c'.jpg");
@@ -153,3 +155,5 @@ TEST_F(StoreTest, LocalNamesAreFoundWithoutCaseAndTablesClear) {
   ASSERT_TRUE(ClearImageTable(*db_, false, error));
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM images")), 0);
 }
+
+}  // namespace velmora

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QSet>
 
+namespace velmora {
+
 namespace {
 
 const QString kFile = QStringLiteral("/home/u/save/csv03101200.csv");
@@ -321,3 +323,5 @@ TEST_F(StoreTest, ExportWritesTheGridRowsAsASpreadsheetFile) {
   EXPECT_EQ(st.ColumnName(3), QStringLiteral("商品链接1"));
   EXPECT_EQ(st.ColumnDeclType(2), QStringLiteral("DECIMAL(14,2)"));
 }
+
+}  // namespace velmora

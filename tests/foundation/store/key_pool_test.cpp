@@ -3,6 +3,8 @@
 #include "foundation/store/mul_limits.h"
 #include "store_fixture.h"
 
+namespace velmora {
+
 TEST_F(StoreTest, KeyPoolHandsOutThePairInUseThenTheLowestFreeOne) {
   QString error;
   db_->Exec(QStringLiteral("INSERT INTO SetApp(ID, Appkey, AppSecret, IsUsed) VALUES "
@@ -45,3 +47,5 @@ TEST_F(StoreTest, LimitsLoadInIdOrder) {
   EXPECT_EQ(list[0].LimitNum, 5);
   EXPECT_EQ(list[1].MulName, QStringLiteral("颜色"));
 }
+
+}  // namespace velmora

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace velmora {
+
 namespace {
 
 const QStringList kTables = {"baby", "images", "wapimages", "SetApp", "SetTemId", "SetMulLimit",
@@ -164,3 +166,5 @@ TEST_F(StoreTest, RowIdsAreNeverHandedOutTwiceAndRowsStartPending) {
   EXPECT_EQ(Count(QStringLiteral("SELECT IsDL FROM baby WHERE ID=5")), 0);
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM baby WHERE FileName='csv0101'")), 1);
 }
+
+}  // namespace velmora

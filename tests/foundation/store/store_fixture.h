@@ -2,8 +2,8 @@
 // the program opens it at start-up.
 #pragma once
 
-#include "foundation/app_home.h"
-#include "foundation/site.h"
+#include "foundation/core/app_home.h"
+#include "foundation/core/site_code.h"
 #include "foundation/store/item_database.h"
 #include "foundation/store/sql_connection.h"
 
@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+namespace velmora {
 
 class StoreTest : public ::testing::Test {
  protected:
@@ -43,3 +45,5 @@ class StoreTest : public ::testing::Test {
   QString path_;
   std::unique_ptr<SqlConnection> db_;
 };
+
+}  // namespace velmora

@@ -3,6 +3,8 @@
 
 #include "foundation/text/codec.h"
 
+namespace velmora {
+
 TEST(GbkCodec, RoundTripAndLeniency) {
   const QString chinese = u"商品价格：￥12.50"_qs;
   EXPECT_EQ(GbkToText(TextToGbk(chinese)), chinese);
@@ -14,3 +16,5 @@ TEST(GbkCodec, RoundTripAndLeniency) {
   EXPECT_TRUE(broken.startsWith(u"ab"_qs));
   EXPECT_TRUE(GbkToText(QByteArray()).isEmpty());
 }
+
+}  // namespace velmora

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace velmora {
+
 namespace {
 
 TEST(CurrencyParse, StatusAndRulesTable) {
@@ -60,3 +62,5 @@ TEST(CurrencyParse, CentHelpersRoundHalfAwayFromZero) {
 }
 
 }  // namespace
+
+}  // namespace velmora

@@ -9,6 +9,8 @@
 
 #include <random>
 
+namespace velmora {
+
 namespace {
 
 QString Join(std::mt19937& random, const std::vector<QString>& pieces, int maxPieces) {
@@ -143,3 +145,5 @@ TEST(Fuzz, TagStrippingKeepsTextInOrderAndNeverGrows) {
 }
 
 }  // namespace
+
+}  // namespace velmora

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+namespace velmora {
+
 namespace {
 
 struct ExtractCase {
@@ -115,3 +117,5 @@ TEST(RegexDialect, OneRegexServesManyThreadsAtOnce) {
 }
 
 }  // namespace
+
+}  // namespace velmora

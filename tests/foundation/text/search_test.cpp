@@ -5,6 +5,8 @@
 
 #include <random>
 
+namespace velmora {
+
 namespace {
 
 TEST(FastReplace, Cases) {
@@ -291,3 +293,5 @@ TEST(Blocks, SinglePassWalkGivesTheResultsOfTheStepByStepWalk) {
 }
 
 }  // namespace
+
+}  // namespace velmora

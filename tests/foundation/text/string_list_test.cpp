@@ -6,6 +6,8 @@
 #include "foundation/text/hash_map.h"
 #include "foundation/text/string_list.h"
 
+namespace velmora {
+
 namespace {
 
 TEST(StringLists, SplitTable) {
@@ -143,3 +145,5 @@ TEST(THashMapTest, DuplicatesAndBounds) {
 }
 
 }  // namespace
+
+}  // namespace velmora

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora;
 using namespace velmora::grid;
 
 namespace {

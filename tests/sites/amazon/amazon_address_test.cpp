@@ -2,10 +2,12 @@
 // site whose adapter is not in this build.
 #include "amazon_fixture.h"
 
-#include "engine/item/detail_var.h"
+#include "engine/runtime/record/detail_var.h"
 #include "sites/amazon/amazon_list.h"
 #include "sites/item_dispatch.h"
 #include "sites/site_dispatch.h"
+
+namespace velmora {
 
 namespace {
 
@@ -141,3 +143,5 @@ TEST_F(AmazonTest, ItemFamiliesReachTheAmazonMembers) {
 }
 
 }  // namespace
+
+}  // namespace velmora

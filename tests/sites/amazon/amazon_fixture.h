@@ -3,10 +3,10 @@
 // whose log lines are recorded.
 #pragma once
 
-#include "tests/engine/worker/worker_fixture.h"
+#include "tests/engine/runtime/worker/worker_fixture.h"
 
-#include "engine/item/detail_var.h"
-#include "foundation/app_home.h"
+#include "engine/runtime/record/detail_var.h"
+#include "foundation/core/app_home.h"
 #include "foundation/settings/hosts.h"
 #include "foundation/settings/settings_state.h"
 #include "foundation/settings/settings_store.h"
@@ -20,6 +20,8 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+namespace velmora {
 
 inline QString AmazonFixture(const QString& name) {
   QFile file(TestFixturePath(QStringLiteral("amazon/") + name));
@@ -95,3 +97,5 @@ struct ItemRecord {
   DetailWorkObjects objects;
   TDetailVar record;
 };
+
+}  // namespace velmora

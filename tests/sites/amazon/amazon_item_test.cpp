@@ -2,12 +2,14 @@
 // pages and small page texts.
 #include "amazon_fixture.h"
 
-#include "engine/item/detail_var.h"
+#include "engine/runtime/record/detail_var.h"
 #include "sites/amazon/amazon_item.h"
 #include "sites/item_dispatch.h"
 #include "tests/support/fixture_server.h"
 
 #include <thread>
+
+namespace velmora {
 
 namespace {
 
@@ -351,3 +353,5 @@ TEST_F(AmazonItem, MembersWithoutPageData) {
 }
 
 }  // namespace
+
+}  // namespace velmora

@@ -7,6 +7,8 @@
 #include "sites/site_dispatch.h"
 #include "tests/support/fixture_server.h"
 
+namespace velmora {
+
 namespace {
 
 const QByteArray kUtf8Html = "text/html; charset=utf-8";
@@ -264,3 +266,5 @@ TEST_F(AmazonListFetch, ShopAddressToItemsOfPageTwo) {
 }
 
 }  // namespace
+
+}  // namespace velmora

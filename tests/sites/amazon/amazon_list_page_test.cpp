@@ -7,6 +7,8 @@
 #include "sites/amazon/amazon_list.h"
 #include "sites/site_dispatch.h"
 
+namespace velmora {
+
 namespace {
 
 QString Lines(std::initializer_list<const char*> lines) {
@@ -180,3 +182,5 @@ TEST_F(AmazonTest, AddressOfPageN) {
 }
 
 }  // namespace
+
+}  // namespace velmora

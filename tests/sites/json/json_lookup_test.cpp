@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "sites/json_lookup.h"
-#include "sites/sale_map.h"
+#include "foundation/text/sale_map.h"
+
+namespace velmora {
 
 namespace {
 
@@ -146,3 +148,5 @@ TEST(TSaleMap, NoDuplicateKeys) {
 }
 
 }  // namespace
+
+}  // namespace velmora

@@ -2,7 +2,7 @@
 // them: file choices answered through the scripted prompts, real files in GBK, number edits
 // typed into.
 #include "grid/base/edits/number_edit.h"
-#include "tests/support/scripted_prompts.h"
+#include "tests/support/ui/scripted_prompts.h"
 #include "tests/support/test_files.h"
 #include "ui/controls/form_helpers.h"
 

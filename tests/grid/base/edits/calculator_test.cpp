@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora;
 using namespace velmora::grid;
 
 namespace {

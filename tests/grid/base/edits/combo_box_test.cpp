@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora;
+
 using namespace velmora::grid;
 
 namespace {

@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora;
+
 using namespace velmora::grid;
 
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora;
+
 using namespace velmora::grid;
 
 namespace {

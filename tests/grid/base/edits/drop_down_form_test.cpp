@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora;
 using namespace velmora::grid;
 
 namespace {

@@ -19,6 +19,7 @@
 
 #include <cmath>
 
+using namespace velmora;
 using namespace velmora::grid;
 
 namespace {

@@ -6,6 +6,7 @@
 #include "tests/data/dataset_conformance.h"
 #include "tests/grid/data/memtable/mem_table_test_support.h"
 
+using namespace velmora;
 using namespace velmora::grid;
 using memtable_test::AddFields;
 using memtable_test::AddRow;

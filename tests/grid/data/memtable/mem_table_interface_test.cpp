@@ -5,6 +5,7 @@
 
 #include "tests/grid/data/memtable/mem_table_test_support.h"
 
+using namespace velmora;
 using namespace velmora::grid;
 using memtable_test::AddFields;
 using memtable_test::AddRow;

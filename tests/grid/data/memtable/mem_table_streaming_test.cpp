@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QDataStream>
 
+using namespace velmora;
 using namespace velmora::grid;
 using memtable_test::AddFields;
 using memtable_test::AddRow;

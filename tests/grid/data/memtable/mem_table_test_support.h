@@ -13,6 +13,7 @@
 
 namespace memtable_test {
 
+using namespace velmora;
 using namespace velmora::grid;
 
 struct FieldSpec {

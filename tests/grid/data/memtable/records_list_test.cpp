@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <random>
 
+using namespace velmora;
 using namespace velmora::grid;
 using memtable_test::AddFields;
 using memtable_test::AddRow;

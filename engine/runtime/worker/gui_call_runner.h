@@ -1,0 +1,59 @@
+// The GUI-thread end of QueuedGuiBridge: an object living in the GUI thread that serves the
+// calls and messages workers hand it. The hand-over goes through its own lock and condition,
+// so the order of a worker's fields and a body's results never rests on Qt's queue alone.
+//
+// It is not a Qt::BlockingQueuedConnection on purpose: the worker would then wait on Qt's own
+// semaphore, and ThreadSanitizer, which cannot see Qt's uninstrumented locks, would report every
+// value handed over that way as a race. Waiting on our own mutex and condition variable keeps
+// each hand-over visible to it, so the engine's tests run under it without suppressions.
+#pragma once
+
+#include <QEvent>
+#include <QObject>
+#include <QPointer>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+
+namespace velmora {
+
+class GuiCallRunner : public QObject {
+  Q_OBJECT
+
+ public:
+  using QObject::QObject;
+
+  // Worker side: runs body in the runner's thread and waits until it has run; rethrows what
+  // it threw. False when the runner's thread cannot be reached.
+  bool Run(const std::function<void()>& body);
+  // Worker side: posts a message to receiver from the runner's thread, unless the receiver is
+  // gone by then.
+  void Post(const QPointer<QObject>& receiver, QEvent::Type type);
+  // Any thread: runs body in the runner's thread once delay has passed.
+  void Defer(std::chrono::milliseconds delay, std::function<void()> body);
+
+  // GUI side: serves everything handed over so far.
+  Q_INVOKABLE void ServePending();
+
+ private:
+  struct Call {
+    const std::function<void()>* body = nullptr;
+    std::exception_ptr error;
+    bool done = false;
+  };
+  struct Message {
+    QPointer<QObject> receiver;
+    QEvent::Type type;
+  };
+
+  std::mutex lock_;
+  std::condition_variable served_;
+  std::deque<Call*> calls_;
+  std::deque<Message> messages_;
+};
+
+}  // namespace velmora

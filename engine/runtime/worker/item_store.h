@@ -1,0 +1,66 @@
+// The item database as a run's workers reach it: row inserts, claims, deletes and the image
+// cache, each worker on a connection of its own that it opens on first use and that closes when
+// the worker ends. Nothing here runs in the GUI thread, so a statement waiting behind another
+// writer holds up only its own worker.
+#pragma once
+
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace velmora {
+
+class SqlConnection;
+class TMyThread;
+
+class ItemStoreGateway {
+ public:
+  explicit ItemStoreGateway(QString databasePath);
+  virtual ~ItemStoreGateway();
+  ItemStoreGateway(const ItemStoreGateway&) = delete;
+  ItemStoreGateway& operator=(const ItemStoreGateway&) = delete;
+
+  // The worker's own connection, opened on first use; nullptr with error when it cannot open.
+  SqlConnection* Connection(const TMyThread& worker, QString& error);
+  // Closes the worker's connection (its end steps).
+  void Release(const TMyThread& worker);
+
+  // AddListRow: the new row's ID, or 0 with errorText set.
+  virtual std::int64_t AddListRow(TMyThread& worker, const QString& name, const QString& priceText,
+                          const QString& link, const QString& saveFilePath, QString& errorText);
+  // ClaimNextItem of the worker's save file: 0 claimed (RowId, CurrentUrl, RowItemName set),
+  // 1 none left, 2 a database error (ErrorText set).
+  int ClaimNextItem(TMyThread& worker, const QString& keywordText);
+  // DeleteItemRow of the worker's RowId; false on any failure.
+  bool DeleteItemRow(TMyThread& worker);
+
+  // The image cache (a finished row's names are handed out; the caller decides on reuse).
+  std::uint8_t LookupImageUrl(TMyThread& worker, const QString& url, bool& ready,
+                              QString& errorText, bool mobile, QString& replaceUrl,
+                              QString& localName, bool& deleteWH);
+  bool MarkImageFailed(TMyThread& worker, const QString& url, bool mobile, QString& errorText);
+  bool MarkImageDone(TMyThread& worker, const QString& url, const QString& localName,
+                     QString& errorText, bool mobile, bool deleteWH, const QString& replaceUrl);
+  bool LocalImageNameUsed(TMyThread& worker, const QString& name, bool mobile,
+                          QString& errorText);
+
+  // Calls that came in the run's GUI thread (a debug build stops at the first one); always 0
+  // while every caller is a worker.
+  int GuiThreadCalls() const { return guiThreadCalls_.load(); }
+
+ private:
+  // The worker's connection for one call; counts (and in a debug build, stops) a call made in
+  // the GUI thread.
+  SqlConnection* For(const TMyThread& worker, QString& error);
+
+  const QString path_;
+  std::mutex lock_;
+  std::map<const TMyThread*, std::unique_ptr<SqlConnection>> connections_;
+  std::atomic<int> guiThreadCalls_{0};
+};
+
+}  // namespace velmora

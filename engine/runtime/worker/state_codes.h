@@ -1,0 +1,67 @@
+// The state codes a worker reports, one name per code for every step that logs. The code is
+// all the GUI thread needs to pick the log lines (the texts live in the log-line table).
+#pragma once
+
+#include <cstdint>
+
+namespace velmora {
+
+class TMyThread;
+
+enum class StateCode : std::int32_t {
+  // list run (main log only)
+  CategoryRedirected = -4,
+  ToCategoryRedirect = -3,
+  ShopRedirected = -2,
+  ToShopRedirect = -1,
+  ListRead = 0,
+  ReadingListPage = 1,
+  ListPageRead = 2,
+  ReadingPageLinks = 3,
+  PageRangeFound = 4,
+  // Failed attempt of a list page: main log only, unlike the item's (36), which the worker's
+  // tab shows as well.
+  ListPageFailed = 42,
+  ListEndedEarly = 45,
+  // item run (main log and tab)
+  DownloadingItem = 5,
+  ItemWritten = 6,
+  StartingUnnamedItem = 7,
+  WorkerFinished = 8,
+  ItemAttemptFailed = 36,
+  ItemDatabaseError = 37,
+  // item steps (tab only)
+  DownloadingDescription = 20,
+  DescriptionDone = 21,
+  DownloadingDescImage = 22,
+  DescImagesDone = 23,
+  ImageUnreachable = 24,
+  DownloadingPicture = 25,
+  PicturesDone = 26,
+  WritingSaveFile = 27,
+  DownloadingSalePictures = 28,
+  SalePicturesDone = 29,
+  ImageRetry = 50,
+  RetrySucceeded = 51,
+  ImageSucceeded = 52,
+  ImageFailed = 53,
+  ImageStillFailed = 54,
+  DeletingDescImages = 55,
+  DescImagesDeleted = 56,
+  EditingDescription = 57,
+  DescriptionEdited = 58,
+  ImageLinkDropped = 60,
+  ImageExists = 61,
+  SwitchingPicture = 62,
+  DownloadingMobileDetail = 90,
+  MobileDetailDone = 91,
+  DownloadingMobileImage = 92,
+  MobileImagesDone = 93,
+  ImageUnfit = 95,
+};
+
+// State := code, then the worker's log line(s) through the GUI thread and a step boundary
+// (pause holds, stop throws RunStopped).
+void ReportState(TMyThread& worker, StateCode code);
+
+}  // namespace velmora

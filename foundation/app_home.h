@@ -1,8 +1,0 @@
-// The program's home folder ("beside the program"): VELMORA_HOME when set, else the folder of
-// the executable. Settings, the item database and category files live here.
-#pragma once
-
-#include <QString>
-
-// Absolute path without a trailing slash.
-QString AppHomeDir();

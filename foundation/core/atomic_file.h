@@ -1,0 +1,42 @@
+// The one way a file is replaced whole: the bytes go to a temporary file beside the target, every
+// write, the flush to disk and the close are checked, and only then is it renamed over the
+// target. A failure (a full disk, a read-only target) leaves the old file exactly as it was.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace velmora {
+
+enum class FileMode {
+  KeepOrDefault,  // an existing target keeps its mode, a new one gets 0644
+  Private,        // 0600: the file holds secrets
+};
+
+class AtomicFile {
+ public:
+  explicit AtomicFile(const QString& path, FileMode mode = FileMode::KeepOrDefault);
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+  // Removes the temporary file of a write that was never committed.
+  ~AtomicFile();
+
+  // Writes the bytes into the temporary file and flushes them to disk; false with the system's
+  // reason. A target that exists read-only or is no plain file is refused before anything is
+  // written. The target is not touched yet.
+  bool Stage(const QByteArray& bytes, QString& reason);
+  // Renames the staged file over the target.
+  bool Commit(QString& reason);
+  const QString& Path() const { return path_; }
+
+ private:
+  QString path_;
+  FileMode mode_;
+  QByteArray temp_;  // native name of the staged file, empty when none
+};
+
+// Stage and commit in one step; false with the system's reason.
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString& reason,
+                         FileMode mode = FileMode::KeepOrDefault);
+
+}  // namespace velmora

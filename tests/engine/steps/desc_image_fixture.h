@@ -1,0 +1,77 @@
+// Shared pieces of the description tests: one item worker of a run whose image table is the real
+// SQLite store in the test's home, real image files, and the fixture server.
+#pragma once
+
+#include "tests/engine/runtime/worker/worker_fixture.h"
+
+#include "engine/runtime/http/http_request.h"
+#include "foundation/core/app_home.h"
+#include "foundation/settings/key_table.h"
+#include "foundation/settings/settings_state.h"
+#include "foundation/site.h"
+#include "foundation/store/image_cache.h"
+#include "foundation/store/item_database.h"
+#include "foundation/store/sql_connection.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+
+inline QByteArray ImageBytes(const char* format, int width = 40, int height = 30) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, format);
+  return bytes;
+}
+
+class DescTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    OverrideSiteCodeForTests(SiteAmazon);
+    home = AppHomeDir() + QStringLiteral("/desc-") + QUuid::createUuid().toString(QUuid::Id128);
+    ASSERT_TRUE(QDir().mkpath(home));
+    QString error;
+    db = StartItemDatabase(home + QStringLiteral("/DB9.db"), error);
+    ASSERT_TRUE(db) << error.toStdString();
+    // The worker's image-table calls go to this database on the worker's own connection.
+    RunSettings settings;
+    settings.DBThreadNum = 1;
+    run = NewRun(gui, counter, settings, WorkerProcedures{}, nullptr, home + QStringLiteral("/DB9.db"));
+    run->BeginItemRun(1);
+    run->DescImageRunFolder = home + QStringLiteral("/images");
+    worker = run->AddWorker(kItemTask, 1, nullptr, QStringLiteral("save.csv"));
+    PrepareHttpClient(worker->Http(), settings.Http);
+    worker->RowItemName = QStringLiteral("连衣裙");
+    worker->ItemId = QStringLiteral("B0001");
+    worker->CurrentUrl = QStringLiteral("http://www.amazon.cn/dp/B0001");
+    worker->ItemSeqNo = 1;
+    for (const KeyDef& key : SettingsKeys()) SetSettingDefault(key, state);
+    state.DESCIMAGEFAIL.TryRepeatTimes = 2;
+  }
+  void TearDown() override { ClearSiteCodeOverride(); }
+
+  // The line that heads an item's failed images in the run summary.
+  QString Heading() const { return ItemWord() + QStringLiteral("链接：") + worker->CurrentUrl; }
+  QStringList FailedImages() {
+    std::lock_guard lock(run->WorkerLock);
+    return run->ThreadFailedDescImages.at(0);
+  }
+
+  QString home;
+  std::unique_ptr<SqlConnection> db;
+  RecordingView* gui = nullptr;
+  MessageCounter counter;
+  std::shared_ptr<DownloadState> run;
+  std::shared_ptr<TMyThread> worker;
+  SettingsState state;
+};
+
+}  // namespace velmora
