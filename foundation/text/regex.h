@@ -40,8 +40,9 @@ class RegexMatch {
 
 class Regex {
  public:
-  // Throws RegexError when the pattern does not compile.
-  explicit Regex(const QString& pattern);
+  // Throws RegexError when the pattern does not compile. With ignoreAsciiCase, A-Z and a-z match
+  // each other and every other character only itself.
+  explicit Regex(const QString& pattern, bool ignoreAsciiCase = false);
   ~Regex();
   Regex(const Regex&) = delete;
   Regex& operator=(const Regex&) = delete;
@@ -70,3 +71,10 @@ class Regex {
 // number of any length) and "${n}" a group, a backslash takes the next character literally. A
 // group that is unset or absent gives empty text; any other "$" stands for itself.
 QString RenderRegexTemplate(const QString& templ, const QString& subject, const RegexMatch& match);
+// The same with each group's text taken from groupText(group), empty for an unset group.
+QString RenderRegexTemplate(const QString& templ, const std::function<QString(int)>& groupText);
+
+// Matching uses the JIT where the engine has it; switched off, every match runs in the
+// interpreter (the conformance tests run both ways).
+void SetRegexJitEnabled(bool enabled);
+bool RegexJitAvailable();
