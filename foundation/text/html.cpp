@@ -6,7 +6,12 @@
 #include "foundation/text/regex.h"
 #include "foundation/text/search.h"
 
+#include <QHash>
 #include <QSet>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -69,20 +74,102 @@ bool DecimalCode(const QString& code, qint64& value) {
   return ok;
 }
 
+char16_t Fold(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
+
+QString Folded(QStringView s) {
+  QString out(s.size(), Qt::Uninitialized);
+  for (qsizetype i = 0; i < s.size(); ++i) out[i] = QChar(Fold(s[i].unicode()));
+  return out;
+}
+
+// The next place at or after from where the folded prefix stands, letters in any case.
+qsizetype NextPrefix(QStringView s, QStringView foldedPrefix, qsizetype from) {
+  const char16_t first = foldedPrefix[0].unicode();
+  if (first >= u'a' && first <= u'z') return FastPosNoCase(s, foldedPrefix, from + 1) - 1;
+  for (qsizetype at = s.indexOf(QChar(first), from); at >= 0; at = s.indexOf(QChar(first), at + 1)) {
+    if (s.size() - at < foldedPrefix.size()) return -1;
+    qsizetype i = 1;
+    while (i < foldedPrefix.size() && Fold(s[at + i].unicode()) == foldedPrefix[i].unicode()) ++i;
+    if (i == foldedPrefix.size()) return at;
+  }
+  return -1;
+}
+
+// Every reference in s whose folded text is a key of characters replaced in one scan. Only
+// sound when no two references can overlap and no replacement can help make a new one: then
+// replacing one reference text after another in any order gives this same text.
+QString ReplaceReferences(const QString& s, QStringView foldedPrefix,
+                          const QHash<QString, QString>& characters, qsizetype longest) {
+  QString out;
+  qsizetype copied = 0;
+  qsizetype from = 0;
+  while (true) {
+    const qsizetype at = NextPrefix(s, foldedPrefix, from);
+    if (at < 0) break;
+    const qsizetype semicolon = s.indexOf(u';', at + foldedPrefix.size());
+    const auto hit = semicolon < 0 || semicolon - at + 1 > longest
+                         ? characters.end()
+                         : characters.find(Folded(QStringView(s).mid(at, semicolon - at + 1)));
+    if (hit == characters.end()) {
+      from = at + 1;
+      continue;
+    }
+    if (out.isEmpty()) out.reserve(s.size());
+    out += QStringView(s).mid(copied, at - copied);
+    out += *hit;
+    copied = from = semicolon + 1;
+  }
+  if (copied == 0) return s;
+  out += QStringView(s).mid(copied);
+  return out;
+}
+
 template <class CharacterFor>
 QString DecodeNumeric(const QString& s, const QString& pattern, const QString& templ,
                       const QString& prefix, CharacterFor characterFor) {
   const Regex re(pattern);
-  QString result = s;
+  // The codes in the order the pattern finds them; each one's reference text, prefix + code +
+  // ";" in any letter case, stands for the character of the first code that gives one.
+  std::vector<std::pair<QString, QString>> replacements;  // reference text, character
   QSet<QString> done;  // a code replaced once leaves nothing for a second pass
+  QHash<QString, QString> characters;  // folded reference text -> character
   re.ForEach(s, [&](const RegexMatch& m) {
     const QString code = RenderRegexTemplate(templ, s, m);
     if (done.contains(code)) return true;
     done.insert(code);
     QString character;
-    if (characterFor(code, character)) result = FastReplace(result, prefix + code + u';', character, false);
+    if (characterFor(code, character)) {
+      replacements.emplace_back(prefix + code + u';', character);
+      characters.insert(Folded(replacements.back().first), character);  // the first one stays
+    }
     return true;
   });
+  if (replacements.empty()) return s;
+
+  // One scan does what one replace-all per code did, when reference texts cannot overlap (the
+  // first unit of the prefix stands nowhere else in them, ";" only at their end) and no
+  // character is empty or holds a unit of a reference text.
+  QSet<char16_t> referenceUnits;
+  qsizetype longest = 0;
+  bool oneScan = !prefix.isEmpty() && !prefix[0].isSurrogate();
+  const char16_t first = prefix.isEmpty() ? 0 : Fold(prefix[0].unicode());
+  for (auto it = characters.cbegin(); oneScan && it != characters.cend(); ++it) {
+    const QString& text = it.key();
+    longest = std::max(longest, text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      referenceUnits.insert(text[i].unicode());
+      if ((i > 0 && text[i] == first) || (i + 1 < text.size() && text[i] == u';')) oneScan = false;
+    }
+  }
+  for (auto it = characters.cbegin(); oneScan && it != characters.cend(); ++it) {
+    if (it.value().isEmpty()) oneScan = false;
+    for (const QChar c : it.value())
+      if (referenceUnits.contains(Fold(c.unicode()))) oneScan = false;
+  }
+  if (oneScan) return ReplaceReferences(s, Folded(prefix), characters, longest);
+
+  QString result = s;
+  for (const auto& [text, character] : replacements) result = FastReplace(result, text, character, false);
   return result;
 }
 
@@ -107,13 +194,58 @@ void StripTags(QString& s) {
 
 }  // namespace
 
-QString DecodeHtmlEntities(const QString& s) {
-  QString result = s;
-  for (const NamedEntity& entity : kNamedEntities) {
-    const QString name = QString::fromLatin1(entity.name);
-    if (PosNoCase(name, result) > 0) result = ReplaceUntilGone(result, name, CharacterOf(entity.character));
+namespace {
+constexpr int kAmpRow = 1;
+constexpr int kNbspRow = 35;
+static_assert(kNamedEntities[kAmpRow].character == u'&' && kNamedEntities[kNbspRow].character == 0);
+
+// The rows [first, last) of the table by folded name, the first row of a name winning.
+QHash<QString, QString> EntityRows(int first, int last) {
+  QHash<QString, QString> rows;
+  for (int i = first; i < last; ++i) {
+    const QString name = LowerAscii(QString::fromLatin1(kNamedEntities[i].name));
+    if (!rows.contains(name)) rows.insert(name, CharacterOf(kNamedEntities[i].character));
   }
-  return result;
+  return rows;
+}
+
+// Replace until gone for a name ending in ";" whose replacement is shorter and cannot end in
+// ";": the written text's tail can only become the name as a ";" is written, and after each
+// replacement the tail is checked again ("&amp;amp;" collapses to "&").
+QString CollapseUntilGone(const QString& s, const QString& foldedName, const QString& replacement) {
+  if (FastPosNoCase(s, foldedName, 1) == 0) return s;
+  QString out;
+  out.reserve(s.size());
+  qsizetype copied = 0;
+  for (qsizetype semicolon = s.indexOf(u';'); semicolon >= 0; semicolon = s.indexOf(u';', copied)) {
+    out += QStringView(s).mid(copied, semicolon + 1 - copied);
+    copied = semicolon + 1;
+    while (out.size() >= foldedName.size() &&
+           Folded(QStringView(out).right(foldedName.size())) == foldedName) {
+      out.chop(foldedName.size());
+      out += replacement;
+    }
+  }
+  out += QStringView(s).mid(copied);
+  return out;
+}
+}  // namespace
+
+// Row by row the table's names were each replaced until gone. Only "&amp;" (which writes "&")
+// and "&nbsp;" (which removes its text) can make new names, so the rows between them are
+// replaced together in one scan each, the same text coming out.
+QString DecodeHtmlEntities(const QString& s) {
+  if (!s.contains(u'&')) return s;
+  static const QHash<QString, QString> before = EntityRows(0, kAmpRow);
+  static const QHash<QString, QString> between = EntityRows(kAmpRow + 1, kNbspRow);
+  static const QHash<QString, QString> after = EntityRows(kNbspRow + 1, int(std::size(kNamedEntities)));
+  constexpr qsizetype kLongest = 9;  // "&omicron;"
+  const QString amp = QStringLiteral("&");
+  QString result = ReplaceReferences(s, amp, before, kLongest);
+  result = CollapseUntilGone(result, QStringLiteral("&amp;"), amp);
+  result = ReplaceReferences(result, amp, between, kLongest);
+  result = CollapseUntilGone(result, QStringLiteral("&nbsp;"), QString());
+  return ReplaceReferences(result, amp, after, kLongest);
 }
 
 QString EscapeHtmlQuotes(const QString& s) {
