@@ -101,15 +101,21 @@ qsizetype NextPrefix(QStringView s, QStringView foldedPrefix, qsizetype from) {
 QString ReplaceReferences(const QString& s, QStringView foldedPrefix,
                           const QHash<QString, QString>& characters, qsizetype longest) {
   QString out;
+  QString key;  // one buffer for every candidate's folded text
+  key.reserve(longest);
   qsizetype copied = 0;
   qsizetype from = 0;
   while (true) {
     const qsizetype at = NextPrefix(s, foldedPrefix, from);
     if (at < 0) break;
     const qsizetype semicolon = s.indexOf(u';', at + foldedPrefix.size());
-    const auto hit = semicolon < 0 || semicolon - at + 1 > longest
-                         ? characters.end()
-                         : characters.find(Folded(QStringView(s).mid(at, semicolon - at + 1)));
+    auto hit = characters.end();
+    if (semicolon >= 0 && semicolon - at + 1 <= longest) {
+      key.resize(semicolon - at + 1);
+      QChar* k = key.data();
+      for (qsizetype i = at; i <= semicolon; ++i) k[i - at] = QChar(Fold(s[i].unicode()));
+      hit = characters.find(key);
+    }
     if (hit == characters.end()) {
       from = at + 1;
       continue;
@@ -133,10 +139,26 @@ QString DecodeNumeric(const QString& s, const QString& pattern, const QString& t
   std::vector<std::pair<QString, QString>> replacements;  // reference text, character
   QSet<QString> done;  // a code replaced once leaves nothing for a second pass
   QHash<QString, QString> characters;  // folded reference text -> character
+  // A template of one group ("$1"), the usual one, is the group's text: repeated codes are
+  // then recognised without a string of their own.
+  static const Regex singleGroup(QStringLiteral("^\\$(\\d{1,5})$"));
+  RegexMatch groupMatch;
+  const int group = singleGroup.Find(templ, 0, groupMatch) ? groupMatch.Text(templ, 1).toInt() : -1;
+  QSet<QStringView> seen;
   re.ForEach(s, [&](const RegexMatch& m) {
-    const QString code = RenderRegexTemplate(templ, s, m);
-    if (done.contains(code)) return true;
-    done.insert(code);
+    QString code;
+    if (group >= 0) {
+      const QStringView view = QStringView(s).mid(std::max<qsizetype>(m.Start(group), 0), m.Length(group));
+      const qsizetype before = seen.size();
+      seen.insert(view);
+      if (seen.size() == before) return true;
+      code = view.toString();
+    } else {
+      code = RenderRegexTemplate(templ, s, m);
+      const qsizetype before = done.size();
+      done.insert(code);
+      if (done.size() == before) return true;
+    }
     QString character;
     if (characterFor(code, character)) {
       replacements.emplace_back(prefix + code + u';', character);
@@ -149,7 +171,7 @@ QString DecodeNumeric(const QString& s, const QString& pattern, const QString& t
   // One scan does what one replace-all per code did, when reference texts cannot overlap (the
   // first unit of the prefix stands nowhere else in them, ";" only at their end) and no
   // character is empty or holds a unit of a reference text.
-  QSet<char16_t> referenceUnits;
+  std::vector<bool> referenceUnits(0x10000, false);
   qsizetype longest = 0;
   bool oneScan = !prefix.isEmpty() && !prefix[0].isSurrogate();
   const char16_t first = prefix.isEmpty() ? 0 : Fold(prefix[0].unicode());
@@ -157,14 +179,14 @@ QString DecodeNumeric(const QString& s, const QString& pattern, const QString& t
     const QString& text = it.key();
     longest = std::max(longest, text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
-      referenceUnits.insert(text[i].unicode());
+      referenceUnits[text[i].unicode()] = true;
       if ((i > 0 && text[i] == first) || (i + 1 < text.size() && text[i] == u';')) oneScan = false;
     }
   }
   for (auto it = characters.cbegin(); oneScan && it != characters.cend(); ++it) {
     if (it.value().isEmpty()) oneScan = false;
     for (const QChar c : it.value())
-      if (referenceUnits.contains(Fold(c.unicode()))) oneScan = false;
+      if (referenceUnits[Fold(c.unicode())]) oneScan = false;
   }
   if (oneScan) return ReplaceReferences(s, Folded(prefix), characters, longest);
 
@@ -195,7 +217,7 @@ void StripTags(QString& s) {
 }  // namespace
 
 namespace {
-constexpr int kAmpRow = 1;
+constexpr int kAmpRow = 1;  // the row before it is the only one replaced ahead of it
 constexpr int kNbspRow = 35;
 static_assert(kNamedEntities[kAmpRow].character == u'&' && kNamedEntities[kNbspRow].character == 0);
 
@@ -209,22 +231,64 @@ QHash<QString, QString> EntityRows(int first, int last) {
   return rows;
 }
 
-// Replace until gone for a name ending in ";" whose replacement is shorter and cannot end in
-// ";": the written text's tail can only become the name as a ";" is written, and after each
-// replacement the tail is checked again ("&amp;amp;" collapses to "&").
-QString CollapseUntilGone(const QString& s, const QString& foldedName, const QString& replacement) {
-  if (FastPosNoCase(s, foldedName, 1) == 0) return s;
+bool EndsWithFolded(QStringView text, QStringView foldedName) {
+  if (text.size() < foldedName.size()) return false;
+  const qsizetype start = text.size() - foldedName.size();
+  for (qsizetype i = 0; i < foldedName.size(); ++i)
+    if (Fold(text[start + i].unicode()) != foldedName[i].unicode()) return false;
+  return true;
+}
+
+// One scan of the table's order, acting each time a ";" is written: first a name replaced only
+// where the text itself holds it, then a name replaced until gone on the written tail
+// ("&amp;amp;" collapses to "&"), then the names of a run of rows, each replaced once. None of
+// those rows writes "&" or ";" or removes text, so none can make a new name.
+struct EntityStage {
+  QString ownName;  // folded; empty for none
+  QString ownCharacter;
+  QString collapseName;  // folded
+  QString collapseTo;
+  QHash<QString, QString> rows;  // folded name -> character
+};
+
+constexpr qsizetype kLongestName = 9;  // "&omicron;"
+
+QString RunEntityStage(const QString& s, const EntityStage& stage) {
+  if (!s.contains(u'&')) return s;
   QString out;
   out.reserve(s.size());
+  QString key;
+  key.reserve(kLongestName);
+  const qsizetype own = stage.ownName.size();
   qsizetype copied = 0;
   for (qsizetype semicolon = s.indexOf(u';'); semicolon >= 0; semicolon = s.indexOf(u';', copied)) {
+    const qsizetype segment = copied;  // copied as it stands: nothing in it was replaced
     out += QStringView(s).mid(copied, semicolon + 1 - copied);
     copied = semicolon + 1;
-    while (out.size() >= foldedName.size() &&
-           Folded(QStringView(out).right(foldedName.size())) == foldedName) {
-      out.chop(foldedName.size());
-      out += replacement;
+    if (own > 0 && copied - own >= segment &&
+        EndsWithFolded(QStringView(s).left(copied), stage.ownName)) {
+      out.chop(own);
+      out += stage.ownCharacter;
+      continue;
     }
+    bool collapsed = false;
+    while (EndsWithFolded(out, stage.collapseName)) {
+      out.chop(stage.collapseName.size());
+      out += stage.collapseTo;
+      collapsed = true;
+    }
+    if (collapsed) continue;
+    const qsizetype stop = std::max<qsizetype>(0, out.size() - kLongestName);
+    qsizetype amp = out.size() - 2;
+    while (amp >= stop && out[amp] != u'&') --amp;
+    if (amp < stop) continue;
+    key.resize(out.size() - amp);
+    QChar* k = key.data();
+    for (qsizetype i = amp; i < out.size(); ++i) k[i - amp] = QChar(Fold(out[i].unicode()));
+    const auto hit = stage.rows.constFind(key);
+    if (hit == stage.rows.constEnd()) continue;
+    out.truncate(amp);
+    out += *hit;
   }
   out += QStringView(s).mid(copied);
   return out;
@@ -232,20 +296,15 @@ QString CollapseUntilGone(const QString& s, const QString& foldedName, const QSt
 }  // namespace
 
 // Row by row the table's names were each replaced until gone. Only "&amp;" (which writes "&")
-// and "&nbsp;" (which removes its text) can make new names, so the rows between them are
-// replaced together in one scan each, the same text coming out.
+// and "&nbsp;" (which removes its text) can make new names, so two scans give the same text:
+// "&Alpha;", "&amp;" and the rows up to "&nbsp;", then "&nbsp;" and the rows after it.
 QString DecodeHtmlEntities(const QString& s) {
-  if (!s.contains(u'&')) return s;
-  static const QHash<QString, QString> before = EntityRows(0, kAmpRow);
-  static const QHash<QString, QString> between = EntityRows(kAmpRow + 1, kNbspRow);
-  static const QHash<QString, QString> after = EntityRows(kNbspRow + 1, int(std::size(kNamedEntities)));
-  constexpr qsizetype kLongest = 9;  // "&omicron;"
-  const QString amp = QStringLiteral("&");
-  QString result = ReplaceReferences(s, amp, before, kLongest);
-  result = CollapseUntilGone(result, QStringLiteral("&amp;"), amp);
-  result = ReplaceReferences(result, amp, between, kLongest);
-  result = CollapseUntilGone(result, QStringLiteral("&nbsp;"), QString());
-  return ReplaceReferences(result, amp, after, kLongest);
+  static const EntityStage first{LowerAscii(QString::fromLatin1(kNamedEntities[0].name)),
+                                 CharacterOf(kNamedEntities[0].character), QStringLiteral("&amp;"),
+                                 QStringLiteral("&"), EntityRows(kAmpRow + 1, kNbspRow)};
+  static const EntityStage second{{}, {}, QStringLiteral("&nbsp;"), {},
+                                  EntityRows(kNbspRow + 1, int(std::size(kNamedEntities)))};
+  return RunEntityStage(RunEntityStage(s, first), second);
 }
 
 QString EscapeHtmlQuotes(const QString& s) {

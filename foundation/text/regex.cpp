@@ -263,7 +263,8 @@ QString Regex::Replace(const QString& subject, const QString& replacement, bool 
   bool matched = false;  // an empty match at the start leaves copied at 0 and still counts
   ForEach(subject, [&](const RegexMatch& m) {
     out += QStringView(subject).mid(copied, m.Start() - copied);
-    out += expand ? RenderRegexTemplate(replacement, subject, m) : replacement;
+    if (expand) AppendRegexTemplate(out, replacement, subject, m);
+    else out += replacement;
     copied = m.End();
     matched = true;
     return true;
@@ -274,10 +275,9 @@ QString Regex::Replace(const QString& subject, const QString& replacement, bool 
 }
 
 namespace {
-template <class GroupText>
-QString Render(const QString& templ, const GroupText& groupText) {
-  QString out;
-  out.reserve(templ.size() + 16);
+// Appends the rendered template to out; appendGroup(out, n) appends group n's text.
+template <class AppendGroup>
+void RenderInto(QString& out, const QString& templ, const AppendGroup& appendGroup) {
   const qsizetype n = templ.size();
   for (qsizetype i = 0; i < n; ++i) {
     const QChar c = templ[i];
@@ -292,7 +292,7 @@ QString Render(const QString& templ, const GroupText& groupText) {
     }
     const QChar next = templ[i + 1];
     if (next == u'&') {
-      out += groupText(0);
+      appendGroup(out, 0);
       ++i;
       continue;
     }
@@ -303,7 +303,7 @@ QString Render(const QString& templ, const GroupText& groupText) {
         group = group > 100000 ? group : group * 10 + (templ[j].unicode() - u'0');
         ++j;
       }
-      out += groupText(group);
+      appendGroup(out, group);
       i = j - 1;
       continue;
     }
@@ -315,21 +315,31 @@ QString Render(const QString& templ, const GroupText& groupText) {
         ++j;
       }
       if (j > i + 2 && j < n && templ[j] == u'}') {
-        out += groupText(group);
+        appendGroup(out, group);
         i = j;
         continue;
       }
     }
     out += c;
   }
-  return out;
 }
 }  // namespace
 
+void AppendRegexTemplate(QString& out, const QString& templ, const QString& subject,
+                         const RegexMatch& match) {
+  RenderInto(out, templ, [&](QString& o, int group) {
+    if (match.Has(group)) o += QStringView(subject).mid(match.Start(group), match.Length(group));
+  });
+}
+
 QString RenderRegexTemplate(const QString& templ, const QString& subject, const RegexMatch& match) {
-  return Render(templ, [&](int group) { return match.Text(subject, group); });
+  QString out;
+  AppendRegexTemplate(out, templ, subject, match);
+  return out;
 }
 
 QString RenderRegexTemplate(const QString& templ, const std::function<QString(int)>& groupText) {
-  return Render(templ, groupText);
+  QString out;
+  RenderInto(out, templ, [&](QString& o, int group) { o += groupText(group); });
+  return out;
 }

@@ -71,6 +71,9 @@ class Regex {
 // number of any length) and "${n}" a group, a backslash takes the next character literally. A
 // group that is unset or absent gives empty text; any other "$" stands for itself.
 QString RenderRegexTemplate(const QString& templ, const QString& subject, const RegexMatch& match);
+// The same appended to out, without a string of its own per match.
+void AppendRegexTemplate(QString& out, const QString& templ, const QString& subject,
+                         const RegexMatch& match);
 // The same with each group's text taken from groupText(group), empty for an unset group.
 QString RenderRegexTemplate(const QString& templ, const std::function<QString(int)>& groupText);
 

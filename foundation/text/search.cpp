@@ -140,6 +140,16 @@ QString Extract(const QString& source, const QString& pattern, const QString& te
   const Regex re(mode.foldCase ? LowerPatternAscii(pattern) : pattern, mode.foldCase);
   QString result;
   int index = 0;
+  if (mode.pick == Pick::All && !mode.stripCrlf && !mode.foldCase) {
+    // The common case appends each match where it belongs, with no string per match.
+    re.ForEach(source, [&](const RegexMatch& m) {
+      AppendRegexTemplate(result, templ, source, m);
+      if (mode.joinCrlf) result += kCrlf;
+      return true;
+    });
+    if (mode.joinCrlf && result.endsWith(kCrlf)) result.chop(2);
+    return result;
+  }
   re.ForEach(source, [&](const RegexMatch& m) {
     ++index;
     QString rendered =

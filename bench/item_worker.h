@@ -1,0 +1,21 @@
+// One item worker of a run that never starts: the benchmarks run its members in its place.
+#pragma once
+
+#include "engine/item/detail_var.h"
+#include "engine/worker/gui_bridge.h"
+#include "engine/worker/my_thread.h"
+#include "engine/worker/run_state.h"
+
+#include <memory>
+
+struct ItemWorker {
+  ItemWorker() {
+    DownloadState::Services services;
+    services.bridge = std::make_shared<DirectGuiBridge>();
+    run = DownloadState::Create(RunSettings{}, WorkerProcedures{}, services);
+    worker = run->AddWorker(kItemTask, 1, nullptr, QStringLiteral("save.csv"));
+  }
+  std::shared_ptr<DownloadState> run;
+  std::shared_ptr<TMyThread> worker;
+  DetailWorkObjects objects;
+};
