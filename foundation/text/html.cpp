@@ -82,6 +82,69 @@ QString Folded(QStringView s) {
   return out;
 }
 
+// Reference texts (stored folded) and their characters, found from unfolded text without a
+// string per lookup: a small open-addressing table, as a page holds thousands of references.
+class ReferenceTable {
+ public:
+  bool Contains(QStringView text) const { return Find(text) != nullptr; }
+  // The character of text, letters in any case; null when absent.
+  const QString* Find(QStringView text) const {
+    if (slots_.empty()) return nullptr;
+    const quint64 hash = Hash(text);
+    for (size_t i = size_t(hash) & mask_;; i = (i + 1) & mask_) {
+      const Slot& slot = slots_[i];
+      if (slot.key.isNull()) return nullptr;
+      if (slot.hash == hash && EqualsFolded(text, slot.key)) return &slot.character;
+    }
+  }
+  // Keeps the first character of a text.
+  void Insert(const QString& foldedText, const QString& character) {
+    if (Contains(foldedText)) return;
+    if ((count_ + 1) * 2 > slots_.size()) Grow();
+    Place(Slot{foldedText, character, Hash(foldedText)});
+    ++count_;
+  }
+  bool IsEmpty() const { return count_ == 0; }
+  template <class Visit>
+  void ForEach(const Visit& visit) const {
+    for (const Slot& slot : slots_)
+      if (!slot.key.isNull()) visit(slot.key, slot.character);
+  }
+
+ private:
+  struct Slot {
+    QString key;
+    QString character;
+    quint64 hash = 0;
+  };
+  static quint64 Hash(QStringView text) {
+    quint64 h = 1469598103934665603ULL;
+    for (const QChar c : text) h = (h ^ Fold(c.unicode())) * 1099511628211ULL;
+    return h ^ (h >> 29);
+  }
+  static bool EqualsFolded(QStringView text, const QString& folded) {
+    if (text.size() != folded.size()) return false;
+    for (qsizetype i = 0; i < text.size(); ++i)
+      if (Fold(text[i].unicode()) != folded[i].unicode()) return false;
+    return true;
+  }
+  void Place(Slot slot) {
+    size_t i = size_t(slot.hash) & mask_;
+    while (!slots_[i].key.isNull()) i = (i + 1) & mask_;
+    slots_[i] = std::move(slot);
+  }
+  void Grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+    mask_ = slots_.size() - 1;
+    for (Slot& slot : old)
+      if (!slot.key.isNull()) Place(std::move(slot));
+  }
+  std::vector<Slot> slots_;
+  size_t mask_ = 0;
+  size_t count_ = 0;
+};
+
 // The next place at or after from where the folded prefix stands, letters in any case.
 qsizetype NextPrefix(QStringView s, QStringView foldedPrefix, qsizetype from) {
   const char16_t first = foldedPrefix[0].unicode();
@@ -99,74 +162,93 @@ qsizetype NextPrefix(QStringView s, QStringView foldedPrefix, qsizetype from) {
 // sound when no two references can overlap and no replacement can help make a new one: then
 // replacing one reference text after another in any order gives this same text.
 QString ReplaceReferences(const QString& s, QStringView foldedPrefix,
-                          const QHash<QString, QString>& characters, qsizetype longest) {
+                          const ReferenceTable& characters, qsizetype longest) {
+  // A reference text is at least as long as its character (prefix, ";" and a character of at
+  // most two units), so the result fits in the text's length.
+  const qsizetype n = s.size();
+  const qsizetype p = foldedPrefix.size();
+  const char16_t* in = reinterpret_cast<const char16_t*>(s.utf16());
   QString out;
-  QString key;  // one buffer for every candidate's folded text
-  key.reserve(longest);
+  char16_t* o = nullptr;
   qsizetype copied = 0;
-  qsizetype from = 0;
-  while (true) {
-    const qsizetype at = NextPrefix(s, foldedPrefix, from);
-    if (at < 0) break;
-    const qsizetype semicolon = s.indexOf(u';', at + foldedPrefix.size());
-    auto hit = characters.end();
-    if (semicolon >= 0 && semicolon - at + 1 <= longest) {
-      key.resize(semicolon - at + 1);
-      QChar* k = key.data();
-      for (qsizetype i = at; i <= semicolon; ++i) k[i - at] = QChar(Fold(s[i].unicode()));
-      hit = characters.find(key);
-    }
-    if (hit == characters.end()) {
-      from = at + 1;
+  for (qsizetype at = NextPrefix(s, foldedPrefix, 0); at >= 0;) {
+    qsizetype end = at + p;  // the ";" closing the candidate, within longest units
+    const qsizetype stop = std::min(n, at + longest);
+    while (end < stop && in[end] != u';') ++end;
+    const QString* hit = end < stop ? characters.Find(QStringView(in + at, end - at + 1)) : nullptr;
+    if (!hit) {
+      at = NextPrefix(s, foldedPrefix, at + 1);
       continue;
     }
-    if (out.isEmpty()) out.reserve(s.size());
-    out += QStringView(s).mid(copied, at - copied);
-    out += *hit;
-    copied = from = semicolon + 1;
+    if (!o) {
+      out.resize(n);
+      o = reinterpret_cast<char16_t*>(out.data());
+    }
+    std::copy(in + copied, in + at, o);
+    o += at - copied;
+    const auto* character = reinterpret_cast<const char16_t*>(hit->utf16());
+    o = std::copy(character, character + hit->size(), o);
+    copied = end + 1;
+    at = NextPrefix(s, foldedPrefix, copied);
   }
-  if (copied == 0) return s;
-  out += QStringView(s).mid(copied);
+  if (!o) return s;
+  o = std::copy(in + copied, in + n, o);
+  out.truncate(o - reinterpret_cast<char16_t*>(out.data()));
   return out;
+}
+
+// Code by code in the order the pattern finds them, every reference text of the code replaced
+// in the whole text: the rule itself, for the texts a single scan cannot decode.
+template <class CharacterFor>
+QString DecodeNumericOneByOne(const QString& s, const Regex& re, const QString& templ,
+                              const QString& prefix, CharacterFor characterFor) {
+  QString result = s;
+  QSet<QString> done;  // a code replaced once leaves nothing for a second pass
+  re.ForEach(s, [&](const RegexMatch& m) {
+    const QString code = RenderRegexTemplate(templ, s, m);
+    const qsizetype before = done.size();
+    done.insert(code);
+    if (done.size() == before) return true;
+    QString character;
+    if (characterFor(code, character)) result = FastReplace(result, prefix + code + u';', character, false);
+    return true;
+  });
+  return result;
 }
 
 template <class CharacterFor>
 QString DecodeNumeric(const QString& s, const QString& pattern, const QString& templ,
                       const QString& prefix, CharacterFor characterFor) {
   const Regex re(pattern);
-  // The codes in the order the pattern finds them; each one's reference text, prefix + code +
-  // ";" in any letter case, stands for the character of the first code that gives one.
-  std::vector<std::pair<QString, QString>> replacements;  // reference text, character
-  QSet<QString> done;  // a code replaced once leaves nothing for a second pass
-  QHash<QString, QString> characters;  // folded reference text -> character
-  // A template of one group ("$1"), the usual one, is the group's text: repeated codes are
-  // then recognised without a string of their own.
+  // Each reference text, prefix + code + ";" in any letter case, stands for the character of
+  // the first code found that gives one. A template of one group ("$1"), the usual one, is the
+  // group's text, so a repeated code costs no string of its own.
   static const Regex singleGroup(QStringLiteral("^\\$(\\d{1,5})$"));
   RegexMatch groupMatch;
   const int group = singleGroup.Find(templ, 0, groupMatch) ? groupMatch.Text(templ, 1).toInt() : -1;
-  QSet<QStringView> seen;
+  const QString foldedPrefix = Folded(prefix);
+  ReferenceTable characters;
+  QSet<QString> refused;  // codes that give no character
+  QString key;
   re.ForEach(s, [&](const RegexMatch& m) {
-    QString code;
-    if (group >= 0) {
-      const QStringView view = QStringView(s).mid(std::max<qsizetype>(m.Start(group), 0), m.Length(group));
-      const qsizetype before = seen.size();
-      seen.insert(view);
-      if (seen.size() == before) return true;
-      code = view.toString();
-    } else {
-      code = RenderRegexTemplate(templ, s, m);
-      const qsizetype before = done.size();
-      done.insert(code);
-      if (done.size() == before) return true;
-    }
+    QString rendered;
+    if (group < 0) rendered = RenderRegexTemplate(templ, s, m);
+    const QStringView code = group >= 0 ? QStringView(s).mid(std::max<qsizetype>(m.Start(group), 0), m.Length(group))
+                                        : QStringView(rendered);
+    key.resize(foldedPrefix.size() + code.size() + 1);
+    QChar* k = key.data();
+    for (const QChar c : foldedPrefix) *k++ = c;
+    for (const QChar c : code) *k++ = QChar(Fold(c.unicode()));
+    *k = QChar(u';');
+    if (characters.Contains(key)) return true;
+    const QString codeText = code.toString();
+    if (refused.contains(codeText)) return true;
     QString character;
-    if (characterFor(code, character)) {
-      replacements.emplace_back(prefix + code + u';', character);
-      characters.insert(Folded(replacements.back().first), character);  // the first one stays
-    }
+    if (characterFor(codeText, character)) characters.Insert(key, character);
+    else refused.insert(codeText);
     return true;
   });
-  if (replacements.empty()) return s;
+  if (characters.IsEmpty()) return s;
 
   // One scan does what one replace-all per code did, when reference texts cannot overlap (the
   // first unit of the prefix stands nowhere else in them, ";" only at their end) and no
@@ -175,24 +257,20 @@ QString DecodeNumeric(const QString& s, const QString& pattern, const QString& t
   qsizetype longest = 0;
   bool oneScan = !prefix.isEmpty() && !prefix[0].isSurrogate();
   const char16_t first = prefix.isEmpty() ? 0 : Fold(prefix[0].unicode());
-  for (auto it = characters.cbegin(); oneScan && it != characters.cend(); ++it) {
-    const QString& text = it.key();
+  characters.ForEach([&](const QString& text, const QString&) {
     longest = std::max(longest, text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
       referenceUnits[text[i].unicode()] = true;
       if ((i > 0 && text[i] == first) || (i + 1 < text.size() && text[i] == u';')) oneScan = false;
     }
-  }
-  for (auto it = characters.cbegin(); oneScan && it != characters.cend(); ++it) {
-    if (it.value().isEmpty()) oneScan = false;
-    for (const QChar c : it.value())
+  });
+  characters.ForEach([&](const QString&, const QString& character) {
+    if (character.isEmpty()) oneScan = false;
+    for (const QChar c : character)
       if (referenceUnits[Fold(c.unicode())]) oneScan = false;
-  }
-  if (oneScan) return ReplaceReferences(s, Folded(prefix), characters, longest);
-
-  QString result = s;
-  for (const auto& [text, character] : replacements) result = FastReplace(result, text, character, false);
-  return result;
+  });
+  if (oneScan) return ReplaceReferences(s, foldedPrefix, characters, longest);
+  return DecodeNumericOneByOne(s, re, templ, prefix, characterFor);
 }
 
 // A tag runs from "<" to the next ">"; the text between tags is kept, and so is a ">" that closes
@@ -222,12 +300,10 @@ constexpr int kNbspRow = 35;
 static_assert(kNamedEntities[kAmpRow].character == u'&' && kNamedEntities[kNbspRow].character == 0);
 
 // The rows [first, last) of the table by folded name, the first row of a name winning.
-QHash<QString, QString> EntityRows(int first, int last) {
-  QHash<QString, QString> rows;
-  for (int i = first; i < last; ++i) {
-    const QString name = LowerAscii(QString::fromLatin1(kNamedEntities[i].name));
-    if (!rows.contains(name)) rows.insert(name, CharacterOf(kNamedEntities[i].character));
-  }
+ReferenceTable EntityRows(int first, int last) {
+  ReferenceTable rows;
+  for (int i = first; i < last; ++i)
+    rows.Insert(LowerAscii(QString::fromLatin1(kNamedEntities[i].name)), CharacterOf(kNamedEntities[i].character));
   return rows;
 }
 
@@ -248,7 +324,7 @@ struct EntityStage {
   QString ownCharacter;
   QString collapseName;  // folded
   QString collapseTo;
-  QHash<QString, QString> rows;  // folded name -> character
+  ReferenceTable rows;
 };
 
 constexpr qsizetype kLongestName = 9;  // "&omicron;"
@@ -257,8 +333,6 @@ QString RunEntityStage(const QString& s, const EntityStage& stage) {
   if (!s.contains(u'&')) return s;
   QString out;
   out.reserve(s.size());
-  QString key;
-  key.reserve(kLongestName);
   const qsizetype own = stage.ownName.size();
   qsizetype copied = 0;
   for (qsizetype semicolon = s.indexOf(u';'); semicolon >= 0; semicolon = s.indexOf(u';', copied)) {
@@ -282,13 +356,11 @@ QString RunEntityStage(const QString& s, const EntityStage& stage) {
     qsizetype amp = out.size() - 2;
     while (amp >= stop && out[amp] != u'&') --amp;
     if (amp < stop) continue;
-    key.resize(out.size() - amp);
-    QChar* k = key.data();
-    for (qsizetype i = amp; i < out.size(); ++i) k[i - amp] = QChar(Fold(out[i].unicode()));
-    const auto hit = stage.rows.constFind(key);
-    if (hit == stage.rows.constEnd()) continue;
+    const QString* hit = stage.rows.Find(QStringView(out).mid(amp));
+    if (!hit) continue;
+    const QString character = *hit;
     out.truncate(amp);
-    out += *hit;
+    out += character;
   }
   out += QStringView(s).mid(copied);
   return out;
