@@ -41,12 +41,10 @@ void GuiCallRunner::Post(const QPointer<QObject>& receiver, QEvent::Type type) {
 }
 
 void GuiCallRunner::Defer(std::chrono::milliseconds delay, std::function<void()> body) {
-  QMetaObject::invokeMethod(
-      this,
-      [this, delay, body = std::move(body)]() mutable {
-        QTimer::singleShot(delay, this, std::move(body));
-      },
-      Qt::QueuedConnection);
+  // Through the runner's own queue, so the body is handed over under its lock.
+  Send([this, delay, body = std::move(body)]() mutable {
+    QTimer::singleShot(delay, this, std::move(body));
+  });
 }
 
 void GuiCallRunner::ServePending() {
