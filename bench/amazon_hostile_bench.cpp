@@ -18,6 +18,8 @@
 
 namespace {
 
+using velmora::ItemWorker;
+
 // unit repeated after head until the page holds kib KiB of text.
 QString Page(const QString& head, const QString& unit, qsizetype kib) {
   QString page = head;

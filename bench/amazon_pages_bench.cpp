@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "bench/amazon_padding.h"
 #include "bench/item_worker.h"
 #include "engine/item/detail_var.h"
 #include "engine/worker/gui_bridge.h"
@@ -21,42 +22,6 @@
 namespace velmora {
 namespace {
 
-QString Fixture(const char* name) {
-  QFile file(QStringLiteral(VELMORA_BENCH_FIXTURES "/amazon/") + QString::fromLatin1(name));
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return QString::fromUtf8(file.readAll());
-}
-
-// Markup of the kind that fills a real page around the parts the members look for: product
-// tiles with links, pictures, prices and entities, and the page's small scripts.
-QString Padding(qsizetype units) {
-  QString out;
-  out.reserve(units + 1024);
-  for (int i = 0; out.size() < units; ++i) {
-    out += QStringLiteral(
-               "<div class=\"a-row a-spacing-small\" data-p13n=\"%1\"><span class=\"a-size-base "
-               "a-color-secondary\">配送至 北京 &amp; 周边</span><a class=\"a-link-normal\" "
-               "href=\"/gp/product/B07X%1/ref=pd_sim_1?ie=UTF8&amp;psc=1\" title=\"相似商品 %1\">"
-               "相似商品 %1 配件&nbsp;套装</a><img alt=\"\" src=\"https://images.example/I/41a%1._AC_SR160,"
-               "160_.jpg\" width=\"160\" height=\"160\"><span class=\"a-price\"><span "
-               "class=\"a-offscreen\">￥%1.00</span></span></div>\n<script type=\"text/javascript\">"
-               "window.ue_ihb = (window.ue_ihb || window.ueinit || 0) + 1; if (window.ue_ihb === 1) "
-               "{ var ue_csm = window; ue_csm.ue_hob = +new Date(); }</script>\n")
-               .arg(i);
-  }
-  return out;
-}
-
-// The page with half the padding after its body opens and half before it closes.
-QString Padded(const QString& page, qsizetype kib) {
-  const qsizetype extra = std::max<qsizetype>(0, kib * 1024 - page.size());
-  QString out = page;
-  const qsizetype open = out.indexOf(QStringLiteral("<body>")) + 6;
-  out.insert(open, Padding(extra / 2));
-  out.insert(out.lastIndexOf(QStringLiteral("</body>")), Padding(extra - extra / 2));
-  return out;
-}
-
 void PerHundredKiB(benchmark::State& state, const QString& page) {
   state.counters["per100KiB"] = benchmark::Counter(
       double(state.iterations()) * double(page.size()) / (100.0 * 1024.0),
@@ -64,7 +29,7 @@ void PerHundredKiB(benchmark::State& state, const QString& page) {
 }
 
 void ItemStep(benchmark::State& state, bool (*step)(TDetailVar&)) {
-  const QString page = Padded(Fixture("item_full.html"), state.range(0));
+  const QString page = PaddedPage(BenchFixture("item_full.html"), state.range(0));
   ItemWorker w;
   const auto options = Settings().Snapshot();
   for (auto _ : state) {
@@ -84,7 +49,7 @@ void BM_PromoPrice(benchmark::State& s) { ItemStep(s, GetPromoPrice_Ama); }
 void BM_Desc(benchmark::State& s) { ItemStep(s, GetItemDesc_Ama); }
 
 void BM_MainImages(benchmark::State& state) {
-  const QString page = Padded(Fixture("item_full.html"), state.range(0));
+  const QString page = PaddedPage(BenchFixture("item_full.html"), state.range(0));
   ItemWorker w;
   const auto options = Settings().Snapshot();
   for (auto _ : state) {
@@ -97,7 +62,7 @@ void BM_MainImages(benchmark::State& state) {
 }
 
 void BM_SaleImages(benchmark::State& state) {
-  const QString page = Padded(Fixture("item_full.html"), state.range(0));
+  const QString page = PaddedPage(BenchFixture("item_full.html"), state.range(0));
   for (auto _ : state) {
     QStringList list;
     QString entries;
@@ -108,7 +73,7 @@ void BM_SaleImages(benchmark::State& state) {
 }
 
 void BM_ListPage(benchmark::State& state) {
-  const QString page = Padded(Fixture("results_atf.html"), state.range(0));
+  const QString page = PaddedPage(BenchFixture("results_atf.html"), state.range(0));
   ListKind = kAmaKindSearch;
   for (auto _ : state) {
     QStringList work;
@@ -120,7 +85,7 @@ void BM_ListPage(benchmark::State& state) {
 }
 
 void BM_ListTruePage(benchmark::State& state) {
-  const QString page = Padded(Fixture("results_atf.html"), state.range(0));
+  const QString page = PaddedPage(BenchFixture("results_atf.html"), state.range(0));
   ListKind = kAmaKindSearch;
   ItemWorker w;
   for (auto _ : state) {

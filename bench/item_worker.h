@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace velmora {
+
 struct ItemWorker {
   ItemWorker() {
     DownloadState::Services services;
@@ -19,3 +21,5 @@ struct ItemWorker {
   std::shared_ptr<TMyThread> worker;
   DetailWorkObjects objects;
 };
+
+}  // namespace velmora

@@ -163,9 +163,10 @@ class MatchState {
   MatchState& operator=(const MatchState&) = delete;
 
   pcre2_match_context_16* Context(bool jit) {
-    if (jit && !stack_) {
+    if (jit && !stackTried_) {
+      stackTried_ = true;  // a stack the system refuses is not asked for again on every match
       stack_ = pcre2_jit_stack_create_16(kJitStackStart, kJitStackMax, nullptr);
-      pcre2_jit_stack_assign_16(context_, nullptr, stack_);
+      if (stack_) pcre2_jit_stack_assign_16(context_, nullptr, stack_);
     }
     return context_;
   }
@@ -182,6 +183,7 @@ class MatchState {
  private:
   pcre2_match_context_16* context_ = nullptr;
   pcre2_jit_stack_16* stack_ = nullptr;
+  bool stackTried_ = false;
   pcre2_match_data_16* data_ = nullptr;
   uint32_t pairs_ = 0;
 };
