@@ -40,19 +40,6 @@ PCRE2_SPTR16 Units(const QString& s) {
 RegexError::RegexError(const QString& message)
     : std::runtime_error(message.toStdString()), message_(message) {}
 
-bool RegexMatch::Has(int group) const {
-  const size_t i = size_t(group) * 2;
-  return group >= 0 && i + 1 < spans_.size() && spans_[i] >= 0;
-}
-
-qsizetype RegexMatch::Start(int group) const {
-  return Has(group) ? spans_[size_t(group) * 2] : -1;
-}
-
-qsizetype RegexMatch::Length(int group) const {
-  return Has(group) ? spans_[size_t(group) * 2 + 1] - spans_[size_t(group) * 2] : 0;
-}
-
 QString RegexMatch::Text(const QString& subject, int group) const {
   if (!Has(group)) return {};
   return subject.mid(Start(group), Length(group));
@@ -210,11 +197,11 @@ bool RunMatch(const Compiled& compiled, const QString& subject, qsizetype offset
   if (rc == PCRE2_ERROR_NOMATCH) return false;
   if (rc < 0) throw RegexError(ErrorText(rc));
   const PCRE2_SIZE* ov = pcre2_get_ovector_pointer_16(data);
-  spans.assign(size_t(pairs) * 2, -1);
-  for (uint32_t i = 0; i < pairs && int(i) < rc; ++i) {
-    if (ov[2 * i] == PCRE2_UNSET) continue;
-    spans[2 * i] = qsizetype(ov[2 * i]);
-    spans[2 * i + 1] = qsizetype(ov[2 * i + 1]);
+  spans.resize(size_t(pairs) * 2);
+  for (uint32_t i = 0; i < pairs; ++i) {
+    const bool set = int(i) < rc && ov[2 * i] != PCRE2_UNSET;
+    spans[2 * i] = set ? qsizetype(ov[2 * i]) : -1;
+    spans[2 * i + 1] = set ? qsizetype(ov[2 * i + 1]) : -1;
   }
   return true;
 }
@@ -329,9 +316,15 @@ void RenderInto(QString& out, const QString& templ, const AppendGroup& appendGro
 
 void AppendRegexTemplate(QString& out, const QString& templ, const QString& subject,
                          const RegexMatch& match) {
-  RenderInto(out, templ, [&](QString& o, int group) {
+  const auto appendGroup = [&](QString& o, int group) {
     if (match.Has(group)) o += QStringView(subject).mid(match.Start(group), match.Length(group));
-  });
+  };
+  // "$1" and the like, most page templates, without the walk through the template.
+  if (templ.size() == 2 && templ[0] == u'$' && templ[1] >= u'0' && templ[1] <= u'9') {
+    appendGroup(out, templ[1].unicode() - u'0');
+    return;
+  }
+  RenderInto(out, templ, appendGroup);
 }
 
 QString RenderRegexTemplate(const QString& templ, const QString& subject, const RegexMatch& match) {

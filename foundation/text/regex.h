@@ -26,9 +26,14 @@ class RegexMatch {
  public:
   int GroupCount() const { return int(spans_.size() / 2) - 1; }
   // False for a group that did not take part in the match or does not exist.
-  bool Has(int group) const;
-  qsizetype Start(int group = 0) const;
-  qsizetype Length(int group = 0) const;
+  bool Has(int group) const {
+    const size_t i = size_t(group) * 2;
+    return group >= 0 && i + 1 < spans_.size() && spans_[i] >= 0;
+  }
+  qsizetype Start(int group = 0) const { return Has(group) ? spans_[size_t(group) * 2] : -1; }
+  qsizetype Length(int group = 0) const {
+    return Has(group) ? spans_[size_t(group) * 2 + 1] - spans_[size_t(group) * 2] : 0;
+  }
   qsizetype End() const { return Start() + Length(); }
   // The group's text, empty when it did not take part.
   QString Text(const QString& subject, int group = 0) const;
