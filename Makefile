@@ -23,8 +23,9 @@ run: build
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# Only the programs: the bench_*_autogen folders CMake writes beside them match the glob too.
 bench: build
-	for b in $(BUILD_DIR)/bench/bench_*; do $$b; done
+	set -e; for b in $(BUILD_DIR)/bench/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b"; fi; done
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "bench/item_worker.h"
 #include "engine/runtime/record/detail_var.h"
 #include "engine/runtime/worker/gui_bridge.h"
 #include "engine/runtime/worker/my_thread.h"
@@ -19,6 +20,8 @@ using namespace velmora;
 
 namespace {
 
+using velmora::ItemWorker;
+
 // unit repeated after head until the page holds kib KiB of text.
 QString Page(const QString& head, const QString& unit, qsizetype kib) {
   QString page = head;
@@ -27,19 +30,6 @@ QString Page(const QString& head, const QString& unit, qsizetype kib) {
   while (page.size() < size) page += unit;
   return page;
 }
-
-// One item worker of a run that never starts: the benchmark runs its members in its place.
-struct ItemWorker {
-  ItemWorker() {
-    DownloadState::Services services;
-    services.bridge = std::make_shared<DirectGuiBridge>();
-    run = DownloadState::Create(RunSettings{}, WorkerProcedures{}, services);
-    worker = run->AddWorker(kItemTask, 1, nullptr, QStringLiteral("save.csv"));
-  }
-  std::shared_ptr<DownloadState> run;
-  std::shared_ptr<TMyThread> worker;
-  DetailWorkObjects objects;
-};
 
 void RunItemStep(benchmark::State& state, const QString& page, bool (*step)(TDetailVar&)) {
   ItemWorker w;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "bench/item_file.h"
 #include "foundation/store/sql_connection.h"
 
 #include <benchmark/benchmark.h>
@@ -15,29 +16,8 @@ namespace {
 
 constexpr int kRows = 12000;
 
-struct ItemFile {
-  ItemFile() : db(QDir(dir.path()).filePath(QStringLiteral("bench.db")), SqlConnection::OpenMode::CreateIfMissing) {
-    db.Exec(QStringLiteral(
-        "CREATE TABLE baby (ID INTEGER PRIMARY KEY AUTOINCREMENT, 商品名称 varchar(255), "
-        "商品价格 DECIMAL(14,2), 商品链接 text, FileName varchar(255), IsDL BIT DEFAULT 0)"));
-    SqlTransaction transaction(db);
-    SqlStatement st = db.Prepare(QStringLiteral("INSERT INTO baby (商品名称, 商品价格, 商品链接, FileName) VALUES (?, ?, ?, 'f')"));
-    for (int i = 0; i < kRows; ++i) {
-      st.Bind(1, QStringLiteral("商品 %1 款式 %2").arg((i * 7919) % kRows).arg(i % 13));
-      st.Bind(2, (i % 1000) / 4.0);
-      st.Bind(3, QStringLiteral("https://www.example.com/dp/%1").arg(i));
-      st.Run();
-      st.Reset();
-    }
-    transaction.Commit();
-  }
-
-  QTemporaryDir dir;
-  SqlConnection db;
-};
-
 ItemFile& File() {
-  static ItemFile file;
+  static ItemFile file(kRows);
   return file;
 }
 

@@ -210,7 +210,7 @@ bool ProcessDownloadedImage(const QString& path, const ImageFitOptions& options,
       // A BMP stays a BMP, so its name keeps telling the truth about its content.
       default: out = Encode(image, format, 0); break;
     }
-    if (!WriteFileAtomically(path, out, error)) {
+    if (!WriteFileAtomicallyNoSync(path, out, error)) {
       resized = false;
       return false;
     }

@@ -33,7 +33,8 @@ bool WriteAll(int fd, const QByteArray& bytes, int& code) {
 }
 }  // namespace
 
-AtomicFile::AtomicFile(const QString& path, FileMode mode) : path_(path), mode_(mode) {}
+AtomicFile::AtomicFile(const QString& path, FileMode mode, bool sync)
+    : path_(path), mode_(mode), sync_(sync) {}
 
 AtomicFile::~AtomicFile() {
   if (!temp_.isEmpty()) ::unlink(temp_.constData());
@@ -74,7 +75,7 @@ bool AtomicFile::Stage(const QByteArray& bytes, QString& reason) {
   }
   temp_ = name;
   int code = 0;
-  if (WriteAll(fd, bytes, code) && (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)) code = errno;
+  if (WriteAll(fd, bytes, code) && (::fchmod(fd, mode) != 0 || (sync_ && ::fsync(fd) != 0))) code = errno;
   if (::close(fd) != 0 && code == 0) code = errno;
   if (code != 0) {
     reason = Reason(code);
@@ -102,6 +103,11 @@ bool AtomicFile::Commit(QString& reason) {
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString& reason,
                          FileMode mode) {
   AtomicFile file(path, mode);
+  return file.Stage(bytes, reason) && file.Commit(reason);
+}
+
+bool WriteFileAtomicallyNoSync(const QString& path, const QByteArray& bytes, QString& reason) {
+  AtomicFile file(path, FileMode::KeepOrDefault, false);
   return file.Stage(bytes, reason) && file.Commit(reason);
 }
 

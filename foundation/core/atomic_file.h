@@ -15,7 +15,9 @@ enum class FileMode {
 
 class AtomicFile {
  public:
-  explicit AtomicFile(const QString& path, FileMode mode = FileMode::KeepOrDefault);
+  // Without sync the staged bytes are not flushed to disk before the rename: a crash of the
+  // program still leaves the old file or the whole new one.
+  explicit AtomicFile(const QString& path, FileMode mode = FileMode::KeepOrDefault, bool sync = true);
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
   // Removes the temporary file of a write that was never committed.
@@ -32,11 +34,16 @@ class AtomicFile {
  private:
   QString path_;
   FileMode mode_;
+  bool sync_;
   QByteArray temp_;  // native name of the staged file, empty when none
 };
 
 // Stage and commit in one step; false with the system's reason.
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString& reason,
                          FileMode mode = FileMode::KeepOrDefault);
+// Stage (without the flush to disk) and commit, for the many files of a run that can be fetched
+// again (pictures): never half a file under the target's name, at a fraction of the cost; a
+// power cut may lose what the system had not yet written.
+bool WriteFileAtomicallyNoSync(const QString& path, const QByteArray& bytes, QString& reason);
 
 }  // namespace velmora

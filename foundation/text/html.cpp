@@ -6,7 +6,12 @@
 #include "foundation/text/regex.h"
 #include "foundation/text/search.h"
 
+#include <QHash>
 #include <QSet>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace velmora {
 
@@ -71,21 +76,203 @@ bool DecimalCode(const QString& code, qint64& value) {
   return ok;
 }
 
+char16_t Fold(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
+
+QString Folded(QStringView s) {
+  QString out(s.size(), Qt::Uninitialized);
+  for (qsizetype i = 0; i < s.size(); ++i) out[i] = QChar(Fold(s[i].unicode()));
+  return out;
+}
+
+// Reference texts (stored folded) and their characters, found from unfolded text without a
+// string per lookup: a small open-addressing table, as a page holds thousands of references.
+class ReferenceTable {
+ public:
+  bool Contains(QStringView text) const { return Find(text) != nullptr; }
+  // The character of text, letters in any case; null when absent.
+  const QString* Find(QStringView text) const {
+    if (slots_.empty()) return nullptr;
+    const quint64 hash = Hash(text);
+    for (size_t i = size_t(hash) & mask_;; i = (i + 1) & mask_) {
+      const Slot& slot = slots_[i];
+      if (slot.key.isNull()) return nullptr;
+      if (slot.hash == hash && EqualsFolded(text, slot.key)) return &slot.character;
+    }
+  }
+  // Keeps the first character of a text.
+  void Insert(const QString& foldedText, const QString& character) {
+    if (Contains(foldedText)) return;
+    if ((count_ + 1) * 2 > slots_.size()) Grow();
+    Place(Slot{foldedText, character, Hash(foldedText)});
+    ++count_;
+  }
+  bool IsEmpty() const { return count_ == 0; }
+  template <class Visit>
+  void ForEach(const Visit& visit) const {
+    for (const Slot& slot : slots_)
+      if (!slot.key.isNull()) visit(slot.key, slot.character);
+  }
+
+ private:
+  struct Slot {
+    QString key;
+    QString character;
+    quint64 hash = 0;
+  };
+  static quint64 Hash(QStringView text) {
+    quint64 h = 1469598103934665603ULL;
+    for (const QChar c : text) h = (h ^ Fold(c.unicode())) * 1099511628211ULL;
+    return h ^ (h >> 29);
+  }
+  static bool EqualsFolded(QStringView text, const QString& folded) {
+    if (text.size() != folded.size()) return false;
+    for (qsizetype i = 0; i < text.size(); ++i)
+      if (Fold(text[i].unicode()) != folded[i].unicode()) return false;
+    return true;
+  }
+  void Place(Slot slot) {
+    size_t i = size_t(slot.hash) & mask_;
+    while (!slots_[i].key.isNull()) i = (i + 1) & mask_;
+    slots_[i] = std::move(slot);
+  }
+  void Grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+    mask_ = slots_.size() - 1;
+    for (Slot& slot : old)
+      if (!slot.key.isNull()) Place(std::move(slot));
+  }
+  std::vector<Slot> slots_;
+  size_t mask_ = 0;
+  size_t count_ = 0;
+};
+
+// The next place at or after from where the folded prefix stands, letters in any case.
+qsizetype NextPrefix(QStringView s, QStringView foldedPrefix, qsizetype from) {
+  const char16_t first = foldedPrefix[0].unicode();
+  if (first >= u'a' && first <= u'z') return FastPosNoCase(s, foldedPrefix, from + 1) - 1;
+  for (qsizetype at = s.indexOf(QChar(first), from); at >= 0; at = s.indexOf(QChar(first), at + 1)) {
+    if (s.size() - at < foldedPrefix.size()) return -1;
+    qsizetype i = 1;
+    while (i < foldedPrefix.size() && Fold(s[at + i].unicode()) == foldedPrefix[i].unicode()) ++i;
+    if (i == foldedPrefix.size()) return at;
+  }
+  return -1;
+}
+
+// Every reference in s whose folded text is a key of characters replaced in one scan. Only
+// sound when no two references can overlap and no replacement can help make a new one: then
+// replacing one reference text after another in any order gives this same text.
+QString ReplaceReferences(const QString& s, QStringView foldedPrefix,
+                          const ReferenceTable& characters, qsizetype longest) {
+  // A reference text is at least as long as its character (prefix, ";" and a character of at
+  // most two units), so the result fits in the text's length.
+  const qsizetype n = s.size();
+  const qsizetype p = foldedPrefix.size();
+  const char16_t* in = reinterpret_cast<const char16_t*>(s.utf16());
+  QString out;
+  char16_t* o = nullptr;
+  qsizetype copied = 0;
+  for (qsizetype at = NextPrefix(s, foldedPrefix, 0); at >= 0;) {
+    qsizetype end = at + p;  // the ";" closing the candidate, within longest units
+    const qsizetype stop = std::min(n, at + longest);
+    while (end < stop && in[end] != u';') ++end;
+    const QString* hit = end < stop ? characters.Find(QStringView(in + at, end - at + 1)) : nullptr;
+    if (!hit) {
+      at = NextPrefix(s, foldedPrefix, at + 1);
+      continue;
+    }
+    if (!o) {
+      out.resize(n);
+      o = reinterpret_cast<char16_t*>(out.data());
+    }
+    std::copy(in + copied, in + at, o);
+    o += at - copied;
+    const auto* character = reinterpret_cast<const char16_t*>(hit->utf16());
+    o = std::copy(character, character + hit->size(), o);
+    copied = end + 1;
+    at = NextPrefix(s, foldedPrefix, copied);
+  }
+  if (!o) return s;
+  o = std::copy(in + copied, in + n, o);
+  out.truncate(o - reinterpret_cast<char16_t*>(out.data()));
+  return out;
+}
+
+// Code by code in the order the pattern finds them, every reference text of the code replaced
+// in the whole text: the rule itself, for the texts a single scan cannot decode.
 template <class CharacterFor>
-QString DecodeNumeric(const QString& s, const QString& pattern, const QString& templ,
-                      const QString& prefix, CharacterFor characterFor) {
-  const Regex re(pattern);
+QString DecodeNumericOneByOne(const QString& s, const Regex& re, const QString& templ,
+                              const QString& prefix, CharacterFor characterFor) {
   QString result = s;
   QSet<QString> done;  // a code replaced once leaves nothing for a second pass
   re.ForEach(s, [&](const RegexMatch& m) {
     const QString code = RenderRegexTemplate(templ, s, m);
-    if (done.contains(code)) return true;
+    const qsizetype before = done.size();
     done.insert(code);
+    if (done.size() == before) return true;
     QString character;
     if (characterFor(code, character)) result = FastReplace(result, prefix + code + u';', character, false);
     return true;
   });
   return result;
+}
+
+template <class CharacterFor>
+QString DecodeNumeric(const QString& s, const QString& pattern, const QString& templ,
+                      const QString& prefix, CharacterFor characterFor) {
+  const Regex re(pattern);
+  // Each reference text, prefix + code + ";" in any letter case, stands for the character of
+  // the first code found that gives one. A template of one group ("$1"), the usual one, is the
+  // group's text, so a repeated code costs no string of its own.
+  static const Regex singleGroup(QStringLiteral("^\\$(\\d{1,5})$"));
+  RegexMatch groupMatch;
+  const int group = singleGroup.Find(templ, 0, groupMatch) ? groupMatch.Text(templ, 1).toInt() : -1;
+  const QString foldedPrefix = Folded(prefix);
+  ReferenceTable characters;
+  QSet<QString> refused;  // codes that give no character
+  QString key;
+  re.ForEach(s, [&](const RegexMatch& m) {
+    QString rendered;
+    if (group < 0) rendered = RenderRegexTemplate(templ, s, m);
+    const QStringView code = group >= 0 ? QStringView(s).mid(std::max<qsizetype>(m.Start(group), 0), m.Length(group))
+                                        : QStringView(rendered);
+    key.resize(foldedPrefix.size() + code.size() + 1);
+    QChar* k = key.data();
+    for (const QChar c : foldedPrefix) *k++ = c;
+    for (const QChar c : code) *k++ = QChar(Fold(c.unicode()));
+    *k = QChar(u';');
+    if (characters.Contains(key)) return true;
+    const QString codeText = code.toString();
+    if (refused.contains(codeText)) return true;
+    QString character;
+    if (characterFor(codeText, character)) characters.Insert(key, character);
+    else refused.insert(codeText);
+    return true;
+  });
+  if (characters.IsEmpty()) return s;
+
+  // One scan does what one replace-all per code did, when reference texts cannot overlap (the
+  // first unit of the prefix stands nowhere else in them, ";" only at their end) and no
+  // character is empty or holds a unit of a reference text.
+  std::vector<bool> referenceUnits(0x10000, false);
+  qsizetype longest = 0;
+  bool oneScan = !prefix.isEmpty() && !prefix[0].isSurrogate();
+  const char16_t first = prefix.isEmpty() ? 0 : Fold(prefix[0].unicode());
+  characters.ForEach([&](const QString& text, const QString&) {
+    longest = std::max(longest, text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      referenceUnits[text[i].unicode()] = true;
+      if ((i > 0 && text[i] == first) || (i + 1 < text.size() && text[i] == u';')) oneScan = false;
+    }
+  });
+  characters.ForEach([&](const QString&, const QString& character) {
+    if (character.isEmpty()) oneScan = false;
+    for (const QChar c : character)
+      if (referenceUnits[Fold(c.unicode())]) oneScan = false;
+  });
+  if (oneScan) return ReplaceReferences(s, foldedPrefix, characters, longest);
+  return DecodeNumericOneByOne(s, re, templ, prefix, characterFor);
 }
 
 // A tag runs from "<" to the next ">"; the text between tags is kept, and so is a ">" that closes
@@ -109,13 +296,89 @@ void StripTags(QString& s) {
 
 }  // namespace
 
-QString DecodeHtmlEntities(const QString& s) {
-  QString result = s;
-  for (const NamedEntity& entity : kNamedEntities) {
-    const QString name = QString::fromLatin1(entity.name);
-    if (PosNoCase(name, result) > 0) result = ReplaceUntilGone(result, name, CharacterOf(entity.character));
+namespace {
+constexpr int kAmpRow = 1;  // the row before it is the only one replaced ahead of it
+constexpr int kNbspRow = 35;
+static_assert(kNamedEntities[kAmpRow].character == u'&' && kNamedEntities[kNbspRow].character == 0);
+
+// The rows [first, last) of the table by folded name, the first row of a name winning.
+ReferenceTable EntityRows(int first, int last) {
+  ReferenceTable rows;
+  for (int i = first; i < last; ++i)
+    rows.Insert(LowerAscii(QString::fromLatin1(kNamedEntities[i].name)), CharacterOf(kNamedEntities[i].character));
+  return rows;
+}
+
+bool EndsWithFolded(QStringView text, QStringView foldedName) {
+  if (text.size() < foldedName.size()) return false;
+  const qsizetype start = text.size() - foldedName.size();
+  for (qsizetype i = 0; i < foldedName.size(); ++i)
+    if (Fold(text[start + i].unicode()) != foldedName[i].unicode()) return false;
+  return true;
+}
+
+// One scan of the table's order, acting each time a ";" is written: first a name replaced only
+// where the text itself holds it, then a name replaced until gone on the written tail
+// ("&amp;amp;" collapses to "&"), then the names of a run of rows, each replaced once. None of
+// those rows writes "&" or ";" or removes text, so none can make a new name.
+struct EntityStage {
+  QString ownName;  // folded; empty for none
+  QString ownCharacter;
+  QString collapseName;  // folded
+  QString collapseTo;
+  ReferenceTable rows;
+};
+
+constexpr qsizetype kLongestName = 9;  // "&omicron;"
+
+QString RunEntityStage(const QString& s, const EntityStage& stage) {
+  if (!s.contains(u'&')) return s;
+  QString out;
+  out.reserve(s.size());
+  const qsizetype own = stage.ownName.size();
+  qsizetype copied = 0;
+  for (qsizetype semicolon = s.indexOf(u';'); semicolon >= 0; semicolon = s.indexOf(u';', copied)) {
+    const qsizetype segment = copied;  // copied as it stands: nothing in it was replaced
+    out += QStringView(s).mid(copied, semicolon + 1 - copied);
+    copied = semicolon + 1;
+    if (own > 0 && copied - own >= segment &&
+        EndsWithFolded(QStringView(s).left(copied), stage.ownName)) {
+      out.chop(own);
+      out += stage.ownCharacter;
+      continue;
+    }
+    bool collapsed = false;
+    while (EndsWithFolded(out, stage.collapseName)) {
+      out.chop(stage.collapseName.size());
+      out += stage.collapseTo;
+      collapsed = true;
+    }
+    if (collapsed) continue;
+    const qsizetype stop = std::max<qsizetype>(0, out.size() - kLongestName);
+    qsizetype amp = out.size() - 2;
+    while (amp >= stop && out[amp] != u'&') --amp;
+    if (amp < stop) continue;
+    const QString* hit = stage.rows.Find(QStringView(out).mid(amp));
+    if (!hit) continue;
+    const QString character = *hit;
+    out.truncate(amp);
+    out += character;
   }
-  return result;
+  out += QStringView(s).mid(copied);
+  return out;
+}
+}  // namespace
+
+// Row by row the table's names were each replaced until gone. Only "&amp;" (which writes "&")
+// and "&nbsp;" (which removes its text) can make new names, so two scans give the same text:
+// "&Alpha;", "&amp;" and the rows up to "&nbsp;", then "&nbsp;" and the rows after it.
+QString DecodeHtmlEntities(const QString& s) {
+  static const EntityStage first{LowerAscii(QString::fromLatin1(kNamedEntities[0].name)),
+                                 CharacterOf(kNamedEntities[0].character), QStringLiteral("&amp;"),
+                                 QStringLiteral("&"), EntityRows(kAmpRow + 1, kNbspRow)};
+  static const EntityStage second{{}, {}, QStringLiteral("&nbsp;"), {},
+                                  EntityRows(kNbspRow + 1, int(std::size(kNamedEntities)))};
+  return RunEntityStage(RunEntityStage(s, first), second);
 }
 
 QString EscapeHtmlQuotes(const QString& s) {

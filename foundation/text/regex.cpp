@@ -1,18 +1,31 @@
-// PCRE2 behind the program's own match loop and template renderer. The compiled code is
-// shared read-only; match data is made per call so any thread may use one Regex.
+// PCRE2 behind the program's own match loop and template renderer. Compiled patterns live in a
+// small per-thread cache and are matched by the JIT where it is available; the compiled code is
+// shared read-only, so any thread may use one Regex.
 #include "foundation/text/regex.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 
+#include <QHash>
+
+#include <atomic>
+#include <unordered_map>
+
 namespace velmora {
 
 namespace {
 // Enough for any page pattern over a few megabytes; a catastrophic pattern ends here instead
-// of hanging the worker.
+// of hanging the worker. The JIT honours the match limit; its stack cap stands in for the depth
+// and heap limits, which only the interpreter knows.
 constexpr uint32_t kMatchLimit = 50'000'000;
 constexpr uint32_t kDepthLimit = 5'000'000;
 constexpr uint32_t kHeapLimitKiB = 256 * 1024;
+constexpr PCRE2_SIZE kJitStackStart = 32 * 1024;
+constexpr PCRE2_SIZE kJitStackMax = PCRE2_SIZE(kHeapLimitKiB) * 1024;
+// Pages use a few dozen patterns; keyword lists and rules add some more per run.
+constexpr size_t kCacheSize = 256;
+
+std::atomic<bool> jitEnabled{true};
 
 QString ErrorText(int code) {
   PCRE2_UCHAR16 buffer[256];
@@ -29,90 +42,186 @@ PCRE2_SPTR16 Units(const QString& s) {
 RegexError::RegexError(const QString& message)
     : std::runtime_error(message.toStdString()), message_(message) {}
 
-bool RegexMatch::Has(int group) const {
-  const size_t i = size_t(group) * 2;
-  return group >= 0 && i + 1 < spans_.size() && spans_[i] >= 0;
-}
-
-qsizetype RegexMatch::Start(int group) const {
-  return Has(group) ? spans_[size_t(group) * 2] : -1;
-}
-
-qsizetype RegexMatch::Length(int group) const {
-  return Has(group) ? spans_[size_t(group) * 2 + 1] - spans_[size_t(group) * 2] : 0;
-}
-
 QString RegexMatch::Text(const QString& subject, int group) const {
   if (!Has(group)) return {};
   return subject.mid(Start(group), Length(group));
 }
 
-struct Regex::Impl {
+void SetRegexJitEnabled(bool enabled) { jitEnabled.store(enabled, std::memory_order_relaxed); }
+
+bool RegexJitAvailable() {
+  uint32_t jit = 0;
+  pcre2_config_16(PCRE2_CONFIG_JIT, &jit);
+  return jit != 0;
+}
+
+namespace {
+// One compiled pattern; never changed after it is built, so threads share it freely.
+struct Compiled {
   pcre2_code_16* code = nullptr;
-  pcre2_match_context_16* context = nullptr;
-  ~Impl() {
-    pcre2_match_context_free_16(context);
-    pcre2_code_free_16(code);
-  }
+  bool jit = false;
+  uint32_t captures = 0;
+  Compiled() = default;
+  Compiled(const Compiled&) = delete;
+  Compiled& operator=(const Compiled&) = delete;
+  ~Compiled() { pcre2_code_free_16(code); }
 };
 
-Regex::Regex(const QString& pattern) : impl_(std::make_unique<Impl>()) {
+std::shared_ptr<const Compiled> Compile(const QString& pattern, bool ignoreAsciiCase) {
   pcre2_compile_context_16* cc = pcre2_compile_context_create_16(nullptr);
   // Escapes the engine does not know (such as "\_" or "\i") stand for the letter itself.
   pcre2_set_compile_extra_options_16(cc, PCRE2_EXTRA_BAD_ESCAPE_IS_LITERAL);
   int error = 0;
   PCRE2_SIZE errorOffset = 0;
-  impl_->code = pcre2_compile_16(Units(pattern), PCRE2_SIZE(pattern.size()),
-                                 PCRE2_DOTALL | PCRE2_DOLLAR_ENDONLY, &error, &errorOffset, cc);
+  // Without UTF or UCP the engine folds only through its "C" locale table below 256 (A-Z) and
+  // treats every higher unit as caseless-free: the same folding as LowerAscii.
+  const uint32_t options =
+      PCRE2_DOTALL | PCRE2_DOLLAR_ENDONLY | (ignoreAsciiCase ? PCRE2_CASELESS : 0u);
+  auto compiled = std::make_shared<Compiled>();
+  compiled->code = pcre2_compile_16(Units(pattern), PCRE2_SIZE(pattern.size()), options, &error,
+                                    &errorOffset, cc);
   pcre2_compile_context_free_16(cc);
-  if (!impl_->code) {
+  if (!compiled->code) {
     throw RegexError(ErrorText(error) + QStringLiteral(" at offset %1").arg(qulonglong(errorOffset)));
   }
-  impl_->context = pcre2_match_context_create_16(nullptr);
-  pcre2_set_match_limit_16(impl_->context, kMatchLimit);
-  pcre2_set_depth_limit_16(impl_->context, kDepthLimit);
-  pcre2_set_heap_limit_16(impl_->context, kHeapLimitKiB);
+  pcre2_pattern_info_16(compiled->code, PCRE2_INFO_CAPTURECOUNT, &compiled->captures);
+  compiled->jit = pcre2_jit_compile_16(compiled->code, PCRE2_JIT_COMPLETE) == 0;
+  return compiled;
 }
 
-Regex::~Regex() = default;
+// The patterns this thread used last, the least recently used dropped first. Per thread, so no
+// lock is taken on the parsing path.
+class PatternCache {
+ public:
+  std::shared_ptr<const Compiled> Get(const QString& pattern, bool ignoreAsciiCase) {
+    const Key key{pattern, ignoreAsciiCase};
+    auto it = entries_.find(key);
+    if (it != entries_.end()) {
+      it->second.used = ++clock_;
+      return it->second.compiled;
+    }
+    auto compiled = Compile(pattern, ignoreAsciiCase);
+    if (entries_.size() >= kCacheSize) {
+      auto oldest = entries_.begin();
+      for (auto e = entries_.begin(); e != entries_.end(); ++e)
+        if (e->second.used < oldest->second.used) oldest = e;
+      entries_.erase(oldest);
+    }
+    entries_.emplace(key, Entry{compiled, ++clock_});
+    return compiled;
+  }
 
-int Regex::GroupCount() const {
-  uint32_t n = 0;
-  pcre2_pattern_info_16(impl_->code, PCRE2_INFO_CAPTURECOUNT, &n);
-  return int(n);
-}
-
-namespace {
-struct MatchData {
-  explicit MatchData(const pcre2_code_16* code)
-      : data(pcre2_match_data_create_from_pattern_16(code, nullptr)) {}
-  ~MatchData() { pcre2_match_data_free_16(data); }
-  pcre2_match_data_16* data;
+ private:
+  struct Key {
+    QString pattern;
+    bool ignoreAsciiCase;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const { return qHash(k.pattern, k.ignoreAsciiCase ? 1 : 0); }
+  };
+  struct Entry {
+    std::shared_ptr<const Compiled> compiled;
+    quint64 used;
+  };
+  std::unordered_map<Key, Entry, KeyHash> entries_;
+  quint64 clock_ = 0;
 };
 
-bool RunMatch(const pcre2_code_16* code, pcre2_match_context_16* context, MatchData& md,
-              const QString& subject, qsizetype offset, std::vector<qsizetype>& spans) {
+PatternCache& ThreadCache() {
+  thread_local PatternCache cache;
+  return cache;
+}
+
+// The match context (limits and JIT stack) and match data of this thread. A match copies its
+// offsets out before returning, so a visitor that runs another pattern cannot disturb it.
+class MatchState {
+ public:
+  MatchState() {
+    context_ = pcre2_match_context_create_16(nullptr);
+    pcre2_set_match_limit_16(context_, kMatchLimit);
+    pcre2_set_depth_limit_16(context_, kDepthLimit);
+    pcre2_set_heap_limit_16(context_, kHeapLimitKiB);
+  }
+  ~MatchState() {
+    pcre2_match_data_free_16(data_);
+    pcre2_match_context_free_16(context_);
+    pcre2_jit_stack_free_16(stack_);
+  }
+  MatchState(const MatchState&) = delete;
+  MatchState& operator=(const MatchState&) = delete;
+
+  pcre2_match_context_16* Context(bool jit) {
+    if (jit && !stackTried_) {
+      stackTried_ = true;  // a stack the system refuses is not asked for again on every match
+      stack_ = pcre2_jit_stack_create_16(kJitStackStart, kJitStackMax, nullptr);
+      if (stack_) pcre2_jit_stack_assign_16(context_, nullptr, stack_);
+    }
+    return context_;
+  }
+  pcre2_match_data_16* Data(uint32_t pairs) {
+    if (!data_ || pairs_ < pairs) {
+      pcre2_match_data_free_16(data_);
+      pairs_ = std::max<uint32_t>(pairs, 16);
+      data_ = pcre2_match_data_create_16(pairs_, nullptr);
+    }
+    return data_;
+  }
+  bool HasStack() const { return stack_ != nullptr; }
+
+ private:
+  pcre2_match_context_16* context_ = nullptr;
+  pcre2_jit_stack_16* stack_ = nullptr;
+  bool stackTried_ = false;
+  pcre2_match_data_16* data_ = nullptr;
+  uint32_t pairs_ = 0;
+};
+
+MatchState& ThreadMatchState() {
+  thread_local MatchState state;
+  return state;
+}
+
+bool RunMatch(const Compiled& compiled, const QString& subject, qsizetype offset,
+              std::vector<qsizetype>& spans) {
   if (offset < 0) offset = 0;
   if (offset > subject.size()) return false;
-  const int rc = pcre2_match_16(code, Units(subject), PCRE2_SIZE(subject.size()),
-                                PCRE2_SIZE(offset), 0, md.data, context);
+  MatchState& state = ThreadMatchState();
+  const uint32_t pairs = compiled.captures + 1;
+  pcre2_match_data_16* data = state.Data(pairs);
+  bool jit = compiled.jit && jitEnabled.load(std::memory_order_relaxed);
+  pcre2_match_context_16* context = state.Context(jit);
+  jit = jit && state.HasStack();  // no stack to be had: the interpreter does the work
+  const int rc = jit ? pcre2_jit_match_16(compiled.code, Units(subject), PCRE2_SIZE(subject.size()),
+                                          PCRE2_SIZE(offset), 0, data, context)
+                     : pcre2_match_16(compiled.code, Units(subject), PCRE2_SIZE(subject.size()),
+                                      PCRE2_SIZE(offset), PCRE2_NO_JIT, data, context);
   if (rc == PCRE2_ERROR_NOMATCH) return false;
   if (rc < 0) throw RegexError(ErrorText(rc));
-  const uint32_t pairs = pcre2_get_ovector_count_16(md.data);
-  const PCRE2_SIZE* ov = pcre2_get_ovector_pointer_16(md.data);
-  spans.assign(size_t(pairs) * 2, -1);
+  const PCRE2_SIZE* ov = pcre2_get_ovector_pointer_16(data);
+  spans.resize(size_t(pairs) * 2);
   for (uint32_t i = 0; i < pairs; ++i) {
-    if (ov[2 * i] == PCRE2_UNSET || int(i) >= rc) continue;
-    spans[2 * i] = qsizetype(ov[2 * i]);
-    spans[2 * i + 1] = qsizetype(ov[2 * i + 1]);
+    const bool set = int(i) < rc && ov[2 * i] != PCRE2_UNSET;
+    spans[2 * i] = set ? qsizetype(ov[2 * i]) : -1;
+    spans[2 * i + 1] = set ? qsizetype(ov[2 * i + 1]) : -1;
   }
   return true;
 }
 }  // namespace
 
+struct Regex::Impl {
+  std::shared_ptr<const Compiled> compiled;
+};
+
+Regex::Regex(const QString& pattern, bool ignoreAsciiCase)
+    : impl_(std::make_unique<Impl>(Impl{ThreadCache().Get(pattern, ignoreAsciiCase)})) {}
+
+Regex::~Regex() = default;
+
+int Regex::GroupCount() const { return int(impl_->compiled->captures); }
+
 bool Regex::Find(const QString& subject, qsizetype offset, RegexMatch& match) const {
-  MatchData md(impl_->code);
-  return RunMatch(impl_->code, impl_->context, md, subject, offset, match.spans_);
+  return RunMatch(*impl_->compiled, subject, offset, match.spans_);
 }
 
 bool Regex::Matches(const QString& subject) const {
@@ -122,11 +231,9 @@ bool Regex::Matches(const QString& subject) const {
 
 void Regex::ForEach(const QString& subject,
                     const std::function<bool(const RegexMatch&)>& visit) const {
-  MatchData md(impl_->code);
   RegexMatch m;
   qsizetype offset = 0;
-  while (offset <= subject.size() &&
-         RunMatch(impl_->code, impl_->context, md, subject, offset, m.spans_)) {
+  while (offset <= subject.size() && RunMatch(*impl_->compiled, subject, offset, m.spans_)) {
     if (!visit(m)) return;
     offset = m.Length() == 0 ? m.End() + 1 : m.End();
   }
@@ -147,7 +254,8 @@ QString Regex::Replace(const QString& subject, const QString& replacement, bool 
   bool matched = false;  // an empty match at the start leaves copied at 0 and still counts
   ForEach(subject, [&](const RegexMatch& m) {
     out += QStringView(subject).mid(copied, m.Start() - copied);
-    out += expand ? RenderRegexTemplate(replacement, subject, m) : replacement;
+    if (expand) AppendRegexTemplate(out, replacement, subject, m);
+    else out += replacement;
     copied = m.End();
     matched = true;
     return true;
@@ -157,9 +265,10 @@ QString Regex::Replace(const QString& subject, const QString& replacement, bool 
   return out;
 }
 
-QString RenderRegexTemplate(const QString& templ, const QString& subject, const RegexMatch& match) {
-  QString out;
-  out.reserve(templ.size() + 16);
+namespace {
+// Appends the rendered template to out; appendGroup(out, n) appends group n's text.
+template <class AppendGroup>
+void RenderInto(QString& out, const QString& templ, const AppendGroup& appendGroup) {
   const qsizetype n = templ.size();
   for (qsizetype i = 0; i < n; ++i) {
     const QChar c = templ[i];
@@ -174,7 +283,7 @@ QString RenderRegexTemplate(const QString& templ, const QString& subject, const 
     }
     const QChar next = templ[i + 1];
     if (next == u'&') {
-      out += match.Text(subject, 0);
+      appendGroup(out, 0);
       ++i;
       continue;
     }
@@ -185,7 +294,7 @@ QString RenderRegexTemplate(const QString& templ, const QString& subject, const 
         group = group > 100000 ? group : group * 10 + (templ[j].unicode() - u'0');
         ++j;
       }
-      out += match.Text(subject, group);
+      appendGroup(out, group);
       i = j - 1;
       continue;
     }
@@ -197,13 +306,38 @@ QString RenderRegexTemplate(const QString& templ, const QString& subject, const 
         ++j;
       }
       if (j > i + 2 && j < n && templ[j] == u'}') {
-        out += match.Text(subject, group);
+        appendGroup(out, group);
         i = j;
         continue;
       }
     }
     out += c;
   }
+}
+}  // namespace
+
+void AppendRegexTemplate(QString& out, const QString& templ, const QString& subject,
+                         const RegexMatch& match) {
+  const auto appendGroup = [&](QString& o, int group) {
+    if (match.Has(group)) o += QStringView(subject).mid(match.Start(group), match.Length(group));
+  };
+  // "$1" and the like, most page templates, without the walk through the template.
+  if (templ.size() == 2 && templ[0] == u'$' && templ[1] >= u'0' && templ[1] <= u'9') {
+    appendGroup(out, templ[1].unicode() - u'0');
+    return;
+  }
+  RenderInto(out, templ, appendGroup);
+}
+
+QString RenderRegexTemplate(const QString& templ, const QString& subject, const RegexMatch& match) {
+  QString out;
+  AppendRegexTemplate(out, templ, subject, match);
+  return out;
+}
+
+QString RenderRegexTemplate(const QString& templ, const std::function<QString(int)>& groupText) {
+  QString out;
+  RenderInto(out, templ, [&](QString& o, int group) { o += groupText(group); });
   return out;
 }
 

@@ -28,9 +28,14 @@ class RegexMatch {
  public:
   int GroupCount() const { return int(spans_.size() / 2) - 1; }
   // False for a group that did not take part in the match or does not exist.
-  bool Has(int group) const;
-  qsizetype Start(int group = 0) const;
-  qsizetype Length(int group = 0) const;
+  bool Has(int group) const {
+    const size_t i = size_t(group) * 2;
+    return group >= 0 && i + 1 < spans_.size() && spans_[i] >= 0;
+  }
+  qsizetype Start(int group = 0) const { return Has(group) ? spans_[size_t(group) * 2] : -1; }
+  qsizetype Length(int group = 0) const {
+    return Has(group) ? spans_[size_t(group) * 2 + 1] - spans_[size_t(group) * 2] : 0;
+  }
   qsizetype End() const { return Start() + Length(); }
   // The group's text, empty when it did not take part.
   QString Text(const QString& subject, int group = 0) const;
@@ -42,8 +47,9 @@ class RegexMatch {
 
 class Regex {
  public:
-  // Throws RegexError when the pattern does not compile.
-  explicit Regex(const QString& pattern);
+  // Throws RegexError when the pattern does not compile. With ignoreAsciiCase, A-Z and a-z match
+  // each other and every other character only itself.
+  explicit Regex(const QString& pattern, bool ignoreAsciiCase = false);
   ~Regex();
   Regex(const Regex&) = delete;
   Regex& operator=(const Regex&) = delete;
@@ -72,5 +78,15 @@ class Regex {
 // number of any length) and "${n}" a group, a backslash takes the next character literally. A
 // group that is unset or absent gives empty text; any other "$" stands for itself.
 QString RenderRegexTemplate(const QString& templ, const QString& subject, const RegexMatch& match);
+// The same appended to out, without a string of its own per match.
+void AppendRegexTemplate(QString& out, const QString& templ, const QString& subject,
+                         const RegexMatch& match);
+// The same with each group's text taken from groupText(group), empty for an unset group.
+QString RenderRegexTemplate(const QString& templ, const std::function<QString(int)>& groupText);
+
+// Matching uses the JIT where the engine has it; switched off, every match runs in the
+// interpreter (the conformance tests run both ways).
+void SetRegexJitEnabled(bool enabled);
+bool RegexJitAvailable();
 
 }  // namespace velmora

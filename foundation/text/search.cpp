@@ -16,15 +16,54 @@ bool InsidePair(QStringView s, qsizetype i) {
   return i > 0 && s[i].isLowSurrogate() && s[i - 1].isHighSurrogate();
 }
 
-// A match that starts or ends inside a surrogate pair would cut a character in two.
-qsizetype FindFrom(QStringView haystack, QStringView needle, qsizetype from0) {
+char16_t FoldAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
+
+// First 0-based position at or after from where haystack, A-Z folded, equals the folded needle;
+// -1 if none. The page is never copied: a needle unit with no other case is found by the
+// vectorised single-unit search and the rest compared in place.
+qsizetype FindFolded(QStringView haystack, QStringView foldedNeedle, qsizetype from) {
+  const qsizetype m = foldedNeedle.size();
+  const qsizetype n = haystack.size();
+  if (m == 0 || from < 0 || from > n - m) return -1;
+  const char16_t* h = haystack.utf16();
+  const char16_t* nd = foldedNeedle.utf16();
+  const auto equalAt = [&](qsizetype p) {
+    for (qsizetype i = 0; i < m; ++i)
+      if (FoldAscii(h[p + i]) != nd[i]) return false;
+    return true;
+  };
+  qsizetype k = 0;
+  while (k < m && nd[k] >= u'a' && nd[k] <= u'z') ++k;
+  if (k < m) {
+    for (qsizetype p = from + k;; ++p) {
+      p = haystack.indexOf(QChar(nd[k]), p);
+      if (p < 0 || p - k > n - m) return -1;
+      if (equalAt(p - k)) return p - k;
+    }
+  }
+  const char16_t lower = nd[0];
+  const char16_t upper = char16_t(lower - 32);
+  for (qsizetype p = from; p <= n - m; ++p)
+    if ((h[p] == lower || h[p] == upper) && equalAt(p)) return p;
+  return -1;
+}
+
+// A match that starts or ends inside a surrogate pair would cut a character in two. With
+// foldCase the needle is already folded.
+qsizetype FindFrom(QStringView haystack, QStringView needle, qsizetype from0, bool foldCase = false) {
   while (true) {
-    const qsizetype at = haystack.indexOf(needle, from0);
+    const qsizetype at =
+        foldCase ? FindFolded(haystack, needle, from0) : haystack.indexOf(needle, from0);
     if (at < 0) return at;
     if (!InsidePair(haystack, at) && (at + needle.size() >= haystack.size() || !InsidePair(haystack, at + needle.size())))
       return at;
     from0 = at + 1;
   }
+}
+
+qsizetype PosNoCaseIn(QStringView subStr, QStringView s) {
+  if (subStr.isEmpty()) return 0;
+  return FindFolded(s, LowerAscii(subStr.toString()), 0) + 1;
 }
 }  // namespace
 
@@ -45,18 +84,20 @@ qsizetype FastPosCase(QStringView buffer, QStringView find, qsizetype start) {
 }
 
 qsizetype FastPosNoCase(QStringView buffer, QStringView find, qsizetype start) {
-  return FastPosCase(LowerAscii(buffer.toString()), LowerAscii(find.toString()), start);
+  if (find.isEmpty() || start < 1) return 0;
+  const qsizetype at = FindFrom(buffer, LowerAscii(find.toString()), start - 1, true);
+  return at < 0 ? 0 : at + 1;
 }
 
 QString FastReplace(const QString& source, const QString& find, const QString& replacement,
                     bool caseSensitive) {
   if (find.isEmpty() || source.size() < find.size()) return source;
-  const QString foldedSource = caseSensitive ? QString() : LowerAscii(source);
   const QString foldedFind = caseSensitive ? QString() : LowerAscii(find);
-  const QStringView hay = caseSensitive ? QStringView(source) : QStringView(foldedSource);
+  const QStringView hay(source);
   const QStringView needle = caseSensitive ? QStringView(find) : QStringView(foldedFind);
+  const bool fold = !caseSensitive;
 
-  qsizetype at = FindFrom(hay, needle, 0);
+  qsizetype at = FindFrom(hay, needle, 0, fold);
   if (at < 0) return source;
   QString out;
   out.reserve(replacement.size() <= find.size() ? source.size()
@@ -66,23 +107,19 @@ QString FastReplace(const QString& source, const QString& find, const QString& r
     out += QStringView(source).mid(copied, at - copied);
     out += replacement;
     copied = at + find.size();
-    at = FindFrom(hay, needle, copied);
+    at = FindFrom(hay, needle, copied, fold);
   }
   out += QStringView(source).mid(copied);
   return out;
 }
 
-qsizetype PosNoCase(const QString& subStr, const QString& s) {
-  if (subStr.isEmpty()) return 0;
-  const qsizetype at = LowerAscii(s).indexOf(LowerAscii(subStr));
-  return at + 1;
-}
+qsizetype PosNoCase(const QString& subStr, const QString& s) { return PosNoCaseIn(subStr, s); }
 
 qsizetype PosNoCaseAnsi(const QString& subStr, const QString& s) { return PosNoCase(subStr, s); }
 
 qsizetype PosFrom(const QString& subStr, const QString& s, qsizetype offset, qsizetype limit) {
-  const QString text = limit != 0 ? s.left(limit) : s;
-  if (offset == 1) return PosNoCase(subStr, text);
+  const QStringView text = limit > 0 && limit < s.size() ? QStringView(s).left(limit) : QStringView(s);
+  if (offset == 1) return PosNoCaseIn(subStr, text);
   if (subStr.isEmpty()) return 0;
   const qsizetype from = offset < 1 ? 0 : offset - 1;
   if (from > text.size()) return 0;
@@ -96,17 +133,31 @@ struct ExtractMode {
   Pick pick = Pick::All;
   bool joinCrlf = false;   // matches joined by CRLF
   bool stripCrlf = false;  // CR and LF removed from every rendered match
+  bool foldCase = false;   // A-Z matched without case, the groups rendered lower-case
 };
 
 QString Extract(const QString& source, const QString& pattern, const QString& templ,
                 ExtractMode mode) {
   if (source.isEmpty()) return {};
-  const Regex re(pattern);
+  const Regex re(mode.foldCase ? LowerPatternAscii(pattern) : pattern, mode.foldCase);
   QString result;
   int index = 0;
+  if (mode.pick == Pick::All && !mode.stripCrlf && !mode.foldCase) {
+    // The common case appends each match where it belongs, with no string per match.
+    re.ForEach(source, [&](const RegexMatch& m) {
+      AppendRegexTemplate(result, templ, source, m);
+      if (mode.joinCrlf) result += kCrlf;
+      return true;
+    });
+    if (mode.joinCrlf && result.endsWith(kCrlf)) result.chop(2);
+    return result;
+  }
   re.ForEach(source, [&](const RegexMatch& m) {
     ++index;
-    QString rendered = RenderRegexTemplate(templ, source, m);
+    QString rendered =
+        mode.foldCase
+            ? RenderRegexTemplate(templ, [&](int group) { return LowerAscii(m.Text(source, group)); })
+            : RenderRegexTemplate(templ, source, m);
     if (mode.stripCrlf) rendered = RemoveLineBreaks(rendered);
     if (mode.pick == Pick::First || (mode.pick == Pick::Second && index == 2)) {
       result = rendered;
@@ -169,7 +220,7 @@ QString LowerPatternAscii(const QString& pattern) {
 }
 
 QString RegExtractNoCase(const QString& source, const QString& pattern, const QString& templ) {
-  return RegExtract(LowerAscii(source), LowerPatternAscii(pattern), templ);
+  return Extract(source, pattern, templ, {.foldCase = true});
 }
 
 qsizetype RegFirstPos(const QString& text, const QString& pattern) {
@@ -185,8 +236,7 @@ qsizetype RegFirstPosFrom(const QString& text, const QString& pattern, qsizetype
 }
 
 bool RegMatchesNoCase(const QString& text, const QString& pattern) {
-  const Regex re(LowerPatternAscii(pattern));
-  return re.Matches(LowerAscii(text));
+  return Regex(LowerPatternAscii(pattern), true).Matches(text);
 }
 
 namespace {

@@ -166,11 +166,19 @@ void ParseListPage_Ama(const QString& page, const QString& pageUrl, const QStrin
                        QString& listLineText) {
   listLineText.clear();
   if (ListKind != kAmaKindSearch) return;
-  // Results after this marker are loaded by the page's script, not part of this page.
-  const QString source =
-      PosNoCase(QStringLiteral(R"~(id="results-atf-next")~"), page) > 0
-          ? Joined(page, QStringLiteral(R"~((.*?)id="results-atf-next")~"), QStringLiteral("$1"))
-          : page;
+  // Results after this marker are loaded by the page's script, not part of this page. The text
+  // before each exact marker is kept, found by a plain search rather than a lazy pattern that
+  // walks the page once per character.
+  static const QString marker = QStringLiteral(R"~(id="results-atf-next")~");
+  QString source = page;
+  if (PosNoCase(marker, page) > 0) {
+    source.clear();
+    qsizetype from = 0;
+    for (qsizetype at = page.indexOf(marker); at >= 0; at = page.indexOf(marker, from)) {
+      source += QStringView(page).mid(from, at - from);
+      from = at + marker.size();
+    }
+  }
   const QString block =
       QStringLiteral(R"~((id="result_\d+".*?</li>(\s*<li class="(newp|med)">.*?</li>)?))~");
   ParseResults_Ama(source, pageUrl, block, QStringLiteral("$1"), listLineText);

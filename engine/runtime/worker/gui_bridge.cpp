@@ -46,6 +46,18 @@ void QueuedGuiBridge::Call(const std::function<void()>& body) {
   if (!runner_->Run(body)) throw GuiCallError(QStringLiteral("GUI thread unreachable"));
 }
 
+void QueuedGuiBridge::Send(std::function<void()> body) {
+  if (OnGuiThread()) {
+    InBody scope;
+    try {
+      body();
+    } catch (...) {
+    }
+    return;
+  }
+  runner_->Send(std::move(body));
+}
+
 void QueuedGuiBridge::Post(const QPointer<QObject>& receiver, QEvent::Type type) {
   runner_->Post(receiver, type);
 }
@@ -62,6 +74,13 @@ void DirectGuiBridge::Call(const std::function<void()>& body) {
   std::lock_guard<std::mutex> guard(serial_);
   InBody scope;
   body();
+}
+
+void DirectGuiBridge::Send(std::function<void()> body) {
+  try {
+    Call(body);
+  } catch (...) {
+  }
 }
 
 void DirectGuiBridge::Post(const QPointer<QObject>& receiver, QEvent::Type type) {

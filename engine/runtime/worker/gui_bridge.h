@@ -32,6 +32,9 @@ class GuiBridge {
   virtual ~GuiBridge() = default;
   // Runs body in the GUI thread and returns once it has run; rethrows what body threw.
   virtual void Call(const std::function<void()>& body) = 0;
+  // Runs body in the GUI thread after every call and body this thread handed over before it;
+  // never waits, and what body throws is dropped. For calls that need no answer (log lines).
+  virtual void Send(std::function<void()> body) = 0;
   // Posts a message of that type (both parameters 0) to receiver; never waits. Nothing is
   // delivered once the receiver is gone.
   virtual void Post(const QPointer<QObject>& receiver, QEvent::Type type) = 0;
@@ -56,6 +59,7 @@ class QueuedGuiBridge final : public GuiBridge {
   QueuedGuiBridge& operator=(const QueuedGuiBridge&) = delete;
 
   void Call(const std::function<void()>& body) override;
+  void Send(std::function<void()> body) override;
   void Post(const QPointer<QObject>& receiver, QEvent::Type type) override;
   void Defer(std::chrono::milliseconds delay, std::function<void()> body) override;
   bool OnGuiThread() const override;
@@ -65,10 +69,12 @@ class QueuedGuiBridge final : public GuiBridge {
 };
 
 // Tests: the body runs in the calling thread, one body at a time, as the one GUI thread would
-// run them; messages are posted from the calling thread; deferred work is dropped.
+// run them (a sent body too, before Send returns); messages are posted from the calling
+// thread; deferred work is dropped.
 class DirectGuiBridge final : public GuiBridge {
  public:
   void Call(const std::function<void()>& body) override;
+  void Send(std::function<void()> body) override;
   void Post(const QPointer<QObject>& receiver, QEvent::Type type) override;
   void Defer(std::chrono::milliseconds, std::function<void()>) override {}
   bool OnGuiThread() const override;

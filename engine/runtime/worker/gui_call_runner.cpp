@@ -1,5 +1,5 @@
 // The GUI-thread end of the queued bridge: a queue of calls and messages that the GUI thread
-// serves while the workers wait.
+// serves while the workers wait; answering a call wakes only its caller.
 #include "engine/runtime/worker/gui_call_runner.h"
 
 #include <QCoreApplication>
@@ -13,17 +13,25 @@ bool GuiCallRunner::Run(const std::function<void()>& body) {
   call.body = &body;
   {
     std::lock_guard<std::mutex> guard(lock_);
-    calls_.push_back(&call);
+    jobs_.push_back({&call, {}});
   }
   if (!QMetaObject::invokeMethod(this, "ServePending", Qt::QueuedConnection)) {
     std::lock_guard<std::mutex> guard(lock_);
-    std::erase(calls_, &call);
+    std::erase_if(jobs_, [&](const Job& job) { return job.call == &call; });
     return false;
   }
   std::unique_lock<std::mutex> lock(lock_);
-  served_.wait(lock, [&] { return call.done; });
+  call.served.wait(lock, [&] { return call.done; });
   if (call.error) std::rethrow_exception(call.error);
   return true;
+}
+
+void GuiCallRunner::Send(std::function<void()> body) {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    jobs_.push_back({nullptr, std::move(body)});
+  }
+  QMetaObject::invokeMethod(this, "ServePending", Qt::QueuedConnection);
 }
 
 void GuiCallRunner::Post(const QPointer<QObject>& receiver, QEvent::Type type) {
@@ -35,23 +43,21 @@ void GuiCallRunner::Post(const QPointer<QObject>& receiver, QEvent::Type type) {
 }
 
 void GuiCallRunner::Defer(std::chrono::milliseconds delay, std::function<void()> body) {
-  QMetaObject::invokeMethod(
-      this,
-      [this, delay, body = std::move(body)]() mutable {
-        QTimer::singleShot(delay, this, std::move(body));
-      },
-      Qt::QueuedConnection);
+  // Through the runner's own queue, so the body is handed over under its lock.
+  Send([this, delay, body = std::move(body)]() mutable {
+    QTimer::singleShot(delay, this, std::move(body));
+  });
 }
 
 void GuiCallRunner::ServePending() {
   for (;;) {
-    Call* call = nullptr;
+    Job job;
     Message message{nullptr, QEvent::None};
     {
       std::lock_guard<std::mutex> guard(lock_);
-      if (!calls_.empty()) {
-        call = calls_.front();
-        calls_.pop_front();
+      if (!jobs_.empty()) {
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
       } else if (!messages_.empty()) {
         message = messages_.front();
         messages_.pop_front();
@@ -59,23 +65,31 @@ void GuiCallRunner::ServePending() {
         return;
       }
     }
-    if (call == nullptr) {
+    if (job.posted) {
+      try {
+        job.posted();
+      } catch (...) {
+        // Nobody waits for it: a failing display of one line must not stop the others.
+      }
+      continue;
+    }
+    if (job.call == nullptr) {
       if (!message.receiver.isNull())
         QCoreApplication::postEvent(message.receiver.data(), new QEvent(message.type));
       continue;
     }
+    Call* call = job.call;
     std::exception_ptr error;
     try {
       (*call->body)();
     } catch (...) {
       error = std::current_exception();
     }
-    {
-      std::lock_guard<std::mutex> guard(lock_);
-      call->error = error;
-      call->done = true;
-    }
-    served_.notify_all();
+    // Signalled under the lock: once done is seen the caller may return and free the call.
+    std::lock_guard<std::mutex> guard(lock_);
+    call->error = error;
+    call->done = true;
+    call->served.notify_one();
   }
 }
 

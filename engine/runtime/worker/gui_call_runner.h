@@ -30,6 +30,9 @@ class GuiCallRunner : public QObject {
   // Worker side: runs body in the runner's thread and waits until it has run; rethrows what
   // it threw. False when the runner's thread cannot be reached.
   bool Run(const std::function<void()>& body);
+  // Worker side: runs body in the runner's thread after everything handed over before it, and
+  // returns at once. What body throws is dropped there.
+  void Send(std::function<void()> body);
   // Worker side: posts a message to receiver from the runner's thread, unless the receiver is
   // gone by then.
   void Post(const QPointer<QObject>& receiver, QEvent::Type type);
@@ -40,10 +43,17 @@ class GuiCallRunner : public QObject {
   Q_INVOKABLE void ServePending();
 
  private:
+  // A waiting worker's call: only its own condition is signalled when it has run.
   struct Call {
     const std::function<void()>* body = nullptr;
     std::exception_ptr error;
     bool done = false;
+    std::condition_variable served;
+  };
+  // One hand-over in order: a call someone waits for, or a body nobody waits for.
+  struct Job {
+    Call* call = nullptr;
+    std::function<void()> posted;
   };
   struct Message {
     QPointer<QObject> receiver;
@@ -51,8 +61,7 @@ class GuiCallRunner : public QObject {
   };
 
   std::mutex lock_;
-  std::condition_variable served_;
-  std::deque<Call*> calls_;
+  std::deque<Job> jobs_;
   std::deque<Message> messages_;
 };
 

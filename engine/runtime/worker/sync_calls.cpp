@@ -52,7 +52,12 @@ void SyncLogMemoAddAtEnd(TMyThread& worker) {
   // Rendered in the worker's thread from its own fields; the GUI thread only writes the text.
   const StateLogLines lines = RenderStateLog(worker, context);
   const LogOrigin origin{worker.ThreadNo, worker.State};
-  OnView(worker, [origin, lines](RunView& view) { view.AddLogLines(origin, lines); });
+  // Nothing to answer: the lines are handed over and the worker goes on; they still reach the
+  // view in the order this worker wrote them, before any later call of its.
+  worker.Run().Bridge().Send([run = worker.Run().weak_from_this(), origin, lines] {
+    if (const auto live = run.lock())
+      live->WithView([&](RunView& view) { view.AddLogLines(origin, lines); });
+  });
 }
 
 void SyncLogMemoAdd(TMyThread& worker) {

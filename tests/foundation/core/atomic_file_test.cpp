@@ -16,6 +16,16 @@ namespace velmora {
 
 namespace {
 
+// Both ways of writing a whole file refuse and fail alike; they differ only in the flush.
+using Writer = bool (*)(const QString&, const QByteArray&, QString&);
+const struct {
+  const char* name;
+  Writer write;
+} kWriters[] = {
+    {"flushed", [](const QString& p, const QByteArray& b, QString& r) { return WriteFileAtomically(p, b, r); }},
+    {"unflushed", WriteFileAtomicallyNoSync},
+};
+
 class AtomicFileTest : public ::testing::Test {
  protected:
   QString PathOf(const QString& name) const { return dir_.filePath(name); }
@@ -45,12 +55,13 @@ TEST_F(AtomicFileTest, RefusedTargetsKeepTheirBytes) {
       {"missing folder", PathOf(u"no/such/x.txt"_qs)},
   };
   const QStringList before = Entries();
-  for (const auto& c : cases) {
-    QString reason;
-    EXPECT_FALSE(WriteFileAtomically(c.target, "new", reason)) << c.name;
-    EXPECT_FALSE(reason.isEmpty()) << c.name;
-    EXPECT_EQ(Entries(), before) << c.name << ": nothing added";
-  }
+  for (const auto& w : kWriters)
+    for (const auto& c : cases) {
+      QString reason;
+      EXPECT_FALSE(w.write(c.target, "new", reason)) << w.name << ", " << c.name;
+      EXPECT_FALSE(reason.isEmpty()) << w.name << ", " << c.name;
+      EXPECT_EQ(Entries(), before) << w.name << ", " << c.name << ": nothing added";
+    }
   EXPECT_EQ(Read(u"readonly.ini"_qs), QByteArray("old"));
   EXPECT_EQ(ModeOf(u"readonly.ini"_qs), 0444u);
 }
@@ -75,19 +86,20 @@ TEST_F(AtomicFileTest, ModesAndLongNames) {
 
 TEST_F(AtomicFileTest, FullDiskAtAnySizeKeepsTheOldFile) {
   // Bigger and smaller than any write buffer: a lost last flush must fail as a lost write does.
-  for (const qsizetype size : {qsizetype(1), qsizetype(100), qsizetype(20'000), qsizetype(200'000)}) {
-    ASSERT_NO_FATAL_FAILURE(Write(u"t.bin"_qs, "old"));
-    QString reason;
-    bool written = true;
-    {
-      const FileSizeLimit fullDisk(size / 2);
-      written = WriteFileAtomically(PathOf(u"t.bin"_qs), QByteArray(size, 'n'), reason);
+  for (const auto& w : kWriters)
+    for (const qsizetype size : {qsizetype(1), qsizetype(100), qsizetype(20'000), qsizetype(200'000)}) {
+      ASSERT_NO_FATAL_FAILURE(Write(u"t.bin"_qs, "old"));
+      QString reason;
+      bool written = true;
+      {
+        const FileSizeLimit fullDisk(size / 2);
+        written = w.write(PathOf(u"t.bin"_qs), QByteArray(size, 'n'), reason);
+      }
+      EXPECT_FALSE(written) << w.name << " " << size;
+      EXPECT_FALSE(reason.isEmpty()) << w.name << " " << size;
+      EXPECT_EQ(Read(u"t.bin"_qs), QByteArray("old")) << w.name << " " << size;
+      EXPECT_EQ(Entries(), QStringList{u"t.bin"_qs}) << w.name << " " << size;
     }
-    EXPECT_FALSE(written) << size;
-    EXPECT_FALSE(reason.isEmpty()) << size;
-    EXPECT_EQ(Read(u"t.bin"_qs), QByteArray("old")) << size;
-    EXPECT_EQ(Entries(), QStringList{u"t.bin"_qs}) << size;
-  }
 }
 
 TEST_F(AtomicFileTest, StagedFileIsDroppedWithoutCommit) {

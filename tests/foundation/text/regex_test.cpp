@@ -12,6 +12,19 @@ namespace velmora {
 
 namespace {
 
+// Every case runs on the JIT and on the interpreter: both must give the same results.
+class RegexDialect : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    if (GetParam() && !RegexJitAvailable()) GTEST_SKIP() << "the engine has no JIT here";
+    SetRegexJitEnabled(GetParam());
+  }
+  void TearDown() override { SetRegexJitEnabled(true); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, RegexDialect, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Jit" : "Interpreter"; });
+
 struct ExtractCase {
   const char* name;
   QString source;
@@ -20,7 +33,7 @@ struct ExtractCase {
   QString expected;
 };
 
-TEST(RegexDialect, ExtractionTable) {
+TEST_P(RegexDialect, ExtractionTable) {
   const ExtractCase cases[] = {
       {"dot crosses CR LF", u"<b>a\r\nb</b>"_qs, u"<b>(.*)</b>"_qs, u"$1"_qs, u"a\r\nb"_qs},
       {"dollar not before final LF", u"abc\n"_qs, u"c$"_qs, u"x"_qs, u""_qs},
@@ -50,7 +63,7 @@ TEST(RegexDialect, ExtractionTable) {
   }
 }
 
-TEST(RegexDialect, PositionsCountUtf16UnitsAfterEmoji) {
+TEST_P(RegexDialect, PositionsCountUtf16UnitsAfterEmoji) {
   const QString text = u"😀价格:12"_qs;  // the emoji is two units
   EXPECT_EQ(RegFirstPos(text, u"\\d+"_qs), 6);
   RegexMatch m;
@@ -61,7 +74,7 @@ TEST(RegexDialect, PositionsCountUtf16UnitsAfterEmoji) {
   EXPECT_EQ(RegExtract(text, u"(.)价"_qs, u"$1"_qs).size(), 1) << "a lone unit, not the pair";
 }
 
-TEST(RegexDialect, CompileErrorCarriesEngineMessage) {
+TEST_P(RegexDialect, CompileErrorCarriesEngineMessage) {
   try {
     Regex re(u"(abc"_qs);
     FAIL() << "no error";
@@ -73,12 +86,12 @@ TEST(RegexDialect, CompileErrorCarriesEngineMessage) {
   EXPECT_THROW(KeywordMatches(u"x"_qs, u"【正则】("_qs), RegexError);
 }
 
-TEST(RegexDialect, CatastrophicBacktrackingIsAReportedFailure) {
+TEST_P(RegexDialect, CatastrophicBacktrackingIsAReportedFailure) {
   const QString subject = QString(40, u'a') + u'!';
   EXPECT_THROW(Regex(u"^(a+)+$"_qs).Matches(subject), RegexError);
 }
 
-TEST(RegexDialect, ReplaceWithAndWithoutTemplate) {
+TEST_P(RegexDialect, ReplaceWithAndWithoutTemplate) {
   const Regex re(u"(\\d)"_qs);
   EXPECT_EQ(re.Replace(u"a1b2"_qs, u"<$1>"_qs), u"a<1>b<2>"_qs);
   EXPECT_EQ(re.Replace(u"a1b2"_qs, u"<$1>"_qs, false), u"a<$1>b<$1>"_qs);
@@ -86,7 +99,7 @@ TEST(RegexDialect, ReplaceWithAndWithoutTemplate) {
   EXPECT_EQ(re.Replace(u"none"_qs, u"-"_qs), u"none"_qs);
 }
 
-TEST(RegexDialect, AnEmptyMatchAtTheStartIsReplacedLikeAnyOther) {
+TEST_P(RegexDialect, AnEmptyMatchAtTheStartIsReplacedLikeAnyOther) {
   struct Case {
     QString pattern, subject, replacement, expected;
   } cases[] = {
@@ -101,7 +114,7 @@ TEST(RegexDialect, AnEmptyMatchAtTheStartIsReplacedLikeAnyOther) {
     EXPECT_EQ(Regex(c.pattern).Replace(c.subject, c.replacement), c.expected) << c.pattern.toStdString();
 }
 
-TEST(RegexDialect, OneRegexServesManyThreadsAtOnce) {
+TEST_P(RegexDialect, OneRegexServesManyThreadsAtOnce) {
   const Regex re(u"<li>(.*?)</li>"_qs);
   QString page;
   for (int i = 0; i < 200; ++i) page += u"<li>%1</li>"_qs.arg(i);
@@ -114,6 +127,31 @@ TEST(RegexDialect, OneRegexServesManyThreadsAtOnce) {
     });
   for (auto& t : threads) t.join();
   EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST_P(RegexDialect, PatternsPushedOutOfTheCacheStayUsable) {
+  // More distinct patterns than the cache holds: a Regex made early outlives its cache entry.
+  const Regex first(u"<p>(\\d+)</p>"_qs);
+  for (int i = 0; i < 600; ++i) {
+    const QString digits = QString::number(i);
+    EXPECT_EQ(RegExtract(u"[n"_qs + digits + u"]"_qs, u"n("_qs + digits + u")\\]"_qs, u"$1"_qs), digits);
+  }
+  EXPECT_EQ(first.Replace(u"<p>42</p>"_qs, u"$1"_qs), u"42"_qs);
+  EXPECT_EQ(RegExtract(u"<p>7</p>"_qs, u"<p>(\\d+)</p>"_qs, u"$1"_qs), u"7"_qs);
+}
+
+TEST_P(RegexDialect, CaseFreeMatchingFoldsOnlyAToZ) {
+  struct Case {
+    QString pattern, subject;
+    bool expected;
+  } cases[] = {
+      {u"abc"_qs, u"xAbC"_qs, true},        {u"[a-c]+$"_qs, u"ABC"_qs, true},
+      {u"à"_qs, u"À"_qs, false},            {u"k"_qs, u"\u212A"_qs, false},  // Kelvin sign
+      {u"s"_qs, u"\u017F"_qs, false},      {u"σ"_qs, u"Σ"_qs, false},
+      {u"ａ"_qs, u"Ａ"_qs, false},           {u"(a)\\1"_qs, u"aA"_qs, true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Regex(c.pattern, true).Matches(c.subject), c.expected) << c.pattern.toStdString();
 }
 
 }  // namespace

@@ -58,6 +58,40 @@ TEST(PosHelpers, Cases) {
         << c.sub.toStdString() << " in " << c.s.toStdString() << " @" << c.offset;
 }
 
+// The case-free searches fold in place; a folded copy of the whole text is the reference.
+TEST(PosHelpers, InPlaceFoldingFindsWhatAFoldedCopyFinds) {
+  const QString alphabet = u"aAbB<\"=Àà😀"_qs;  // letters, markup, Latin-1 and a surrogate pair
+  std::mt19937 rng(11);
+  auto randomText = [&](int maxLength) {
+    QString t;
+    for (int n = int(rng() % maxLength); n > 0; --n) t += alphabet[int(rng() % alphabet.size())];
+    return t;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    const QString text = randomText(40);
+    const QString find = randomText(4);
+    if (find.isEmpty()) continue;
+    const QString foldedText = LowerAscii(text);
+    const QString foldedFind = LowerAscii(find);
+    ASSERT_EQ(PosNoCase(find, text), foldedText.indexOf(foldedFind) + 1)
+        << text.toStdString() << " / " << find.toStdString();
+    const qsizetype start = 1 + qsizetype(rng() % (text.size() + 1));
+    ASSERT_EQ(FastPosNoCase(text, find, start), FastPosCase(foldedText, foldedFind, start))
+        << text.toStdString() << " / " << find.toStdString() << " @" << start;
+    // Replacing at the folded copy's positions, taken from the original, is the old replace-all.
+    QString expected;
+    qsizetype copied = 0;
+    for (qsizetype at = FastPosCase(foldedText, foldedFind, 1); at > 0;
+         at = FastPosCase(foldedText, foldedFind, copied + 1)) {
+      expected += text.mid(copied, at - 1 - copied) + u"#"_qs;
+      copied = at - 1 + find.size();
+    }
+    expected += text.mid(copied);
+    ASSERT_EQ(FastReplace(text, find, u"#"_qs, false), expected)
+        << text.toStdString() << " / " << find.toStdString();
+  }
+}
+
 TEST(RegExtract, ModeTable) {
   const QString src = u"a1b2"_qs, pat = u"(\\d)"_qs, t = u"$1"_qs;
   using Extract = QString (*)(const QString&, const QString&, const QString&);
@@ -106,6 +140,9 @@ TEST(RegNoCase, EscapesKeepTheirMeaning) {
   for (const auto& c : cases)
     EXPECT_EQ(RegMatchesNoCase(c.text, c.pattern), c.expected) << c.pattern.toStdString();
   EXPECT_EQ(RegExtractNoCase(u"Price: ABC"_qs, u"PRICE: (\\S+)"_qs, u"$1"_qs), u"abc"_qs);
+  EXPECT_EQ(RegExtractNoCase(u"ID=AbÀ;id=x"_qs, u"ID=(\\w+À?)"_qs, u"<Id:$1|$0>"_qs),
+            u"<Id:abÀ|id=abÀ><Id:x|id=x>"_qs)
+      << "the template keeps its case, the matched text comes out with A-Z lowered";
   EXPECT_EQ(RegFirstPosFrom(u"a1a2"_qs, u"a\\d"_qs, 2), 3);
   EXPECT_EQ(RegFirstPosFrom(u"a1a2"_qs, u"^a"_qs, 3), 3) << "the rest is searched as a text";
   EXPECT_EQ(RegFirstPosFrom(u"a1a2"_qs, u"a\\d"_qs, 0), 1);

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 namespace velmora {
 
@@ -50,6 +51,41 @@ TEST(QueuedGuiBridge, BodyRunsInTheGuiThreadAndExceptionsComeBack) {
   bool direct = false;
   bridge.Call([&] { direct = true; });
   EXPECT_TRUE(direct);
+}
+
+TEST(QueuedGuiBridge, SentBodiesKeepEachWorkersOrderAndOnlyCallsWait) {
+  QObject context;
+  QueuedGuiBridge bridge(&context);
+  constexpr int kWorkers = 4;
+  constexpr int kLines = 200;
+  std::vector<std::vector<int>> seen(kWorkers);  // written in the GUI thread only
+  std::vector<int> seenAtCall(kWorkers, -1);
+  std::atomic<int> sentAll{0};
+  std::atomic<int> finished{0};
+  std::vector<std::thread> workers;
+  for (int w = 0; w < kWorkers; ++w)
+    workers.emplace_back([&, w] {
+      for (int i = 0; i < kLines; ++i) {
+        bridge.Send([&seen, w, i] { seen[size_t(w)].push_back(i); });
+        if (i == kLines / 2) bridge.Send([] { throw GuiCallError(QStringLiteral("坏行")); });
+      }
+      ++sentAll;
+      bridge.Call([&, w] { seenAtCall[size_t(w)] = int(seen[size_t(w)].size()); });
+      ++finished;
+    });
+  // The GUI thread serves nothing yet, and still every worker hands all its lines over.
+  for (int waited = 0; sentAll.load() < kWorkers && waited < 5000; ++waited)
+    std::this_thread::sleep_for(1ms);
+  EXPECT_EQ(sentAll.load(), kWorkers);
+  EXPECT_EQ(finished.load(), 0) << "a call waits for the GUI thread";
+  ASSERT_TRUE(ServeUntil([&] { return finished.load() == kWorkers; }));
+  for (auto& t : workers) t.join();
+  std::vector<int> inOrder(kLines);
+  for (int i = 0; i < kLines; ++i) inOrder[size_t(i)] = i;
+  for (int w = 0; w < kWorkers; ++w) {
+    EXPECT_EQ(seen[size_t(w)], inOrder) << "worker " << w;
+    EXPECT_EQ(seenAtCall[size_t(w)], kLines) << "a call runs after the lines sent before it";
+  }
 }
 
 TEST(QueuedGuiBridge, ItemRunEndsWithOneMessage) {

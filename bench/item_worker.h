@@ -1,0 +1,25 @@
+// One item worker of a run that never starts: the benchmarks run its members in its place.
+#pragma once
+
+#include "engine/runtime/record/detail_var.h"
+#include "engine/runtime/worker/gui_bridge.h"
+#include "engine/runtime/worker/my_thread.h"
+#include "engine/runtime/worker/run_state.h"
+
+#include <memory>
+
+namespace velmora {
+
+struct ItemWorker {
+  ItemWorker() {
+    DownloadState::Services services;
+    services.bridge = std::make_shared<DirectGuiBridge>();
+    run = DownloadState::Create(RunSettings{}, WorkerProcedures{}, services);
+    worker = run->AddWorker(kItemTask, 1, nullptr, QStringLiteral("save.csv"));
+  }
+  std::shared_ptr<DownloadState> run;
+  std::shared_ptr<TMyThread> worker;
+  DetailWorkObjects objects;
+};
+
+}  // namespace velmora
