@@ -367,8 +367,14 @@ void BM_Price(benchmark::State& s) {
              [](const QString& p, const SettingsState&) { return TwinPrice(p); });
 }
 void BM_PromoPrice(benchmark::State& s) {
+  // The sale-price choice makes the member read the page.
+  const auto saved = Settings().Snapshot();
+  SettingsState sale = *saved;
+  sale.USERDEFINE.UDPrice = 1;
+  Settings().Publish(sale);
   ItemMember(s, GetPromoPrice_Ama, [](const TDetailVar& r) { return r.WorkText2; },
              [](const QString& p, const SettingsState& o) { return TwinPromoPrice(p, o); });
+  Settings().Publish(*saved);
 }
 void BM_Desc(benchmark::State& s) {
   ItemMember(s, GetItemDesc_Ama, [](const TDetailVar& r) { return r.WorkText; },
