@@ -79,5 +79,14 @@ QString DescEditTemplateNames(const DescEditTemplateList& list);
 bool AllTemplatesUseNewContent(const DescEditTemplateList& list);
 // Every OrderID in list order, sorted ascending.
 std::vector<int> SortedTemplateOrderIds(const DescEditTemplateList& list);
+// The list positions in the order the templates are shown and applied: ascending OrderID, equal
+// OrderIDs (hand-edited files, or two templates whose files are missing) in list order, so that
+// every template appears exactly once.
+std::vector<size_t> TemplateApplyOrder(const DescEditTemplateList& list);
+// Moves the template at that list position one place up or down in the apply order by swapping
+// OrderIDs with its neighbour there; equal OrderIDs are first made distinct, keeping the order.
+// Every template whose OrderID changes becomes ChangeState 2 unless it still waits for a full
+// write (1). False, nothing changed, at either end.
+bool MoveTemplateAt(DescEditTemplateList& list, size_t index, bool upward);
 
 }  // namespace velmora
