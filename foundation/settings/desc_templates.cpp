@@ -42,7 +42,7 @@ struct FlagDef {
   const char* key;
   bool TEditDescInfo::*flag;
 };
-const FlagDef kFlags[24] = {
+const FlagDef kFlags[kTemplateFlagCount] = {
     {"DelDXX1", &TEditDescInfo::DelDXX1}, {"DelQBJ1", &TEditDescInfo::DelQBJ1},
     {"DelKG1", &TEditDescInfo::DelKG1},   {"DelHH1", &TEditDescInfo::DelHH1},
     {"DelYM1", &TEditDescInfo::DelYM1},   {"DelDXX2", &TEditDescInfo::DelDXX2},
@@ -68,6 +68,10 @@ qint32 ReadInt(const IniDocument& doc, const char* key, qint32 fallback) {
 
 bool SameNameNoCase(const QString& a, const QString& b) { return FoldIniName(a) == FoldIniName(b); }
 }  // namespace
+
+QString TemplateFlagKey(int index) { return QLatin1String(kFlags[index].key); }
+bool& TemplateFlag(TEditDescInfo& info, int index) { return info.*(kFlags[index].flag); }
+bool TemplateFlag(const TEditDescInfo& info, int index) { return info.*(kFlags[index].flag); }
 
 QString TemplateListFileName(int index) { return QLatin1String(kTemplateLists[index].file); }
 QStringList& TemplateList(TEditDescInfo& info, int index) {

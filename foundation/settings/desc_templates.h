@@ -19,6 +19,12 @@ QString TemplateListFileName(int index);
 QStringList& TemplateList(TEditDescInfo& info, int index);
 const QStringList& TemplateList(const TEditDescInfo& info, int index);
 
+// The 24 match flags in record order, with their DESCEDIT keys ("DelDXX1" ... "JSTZYM").
+inline constexpr int kTemplateFlagCount = 24;
+QString TemplateFlagKey(int index);
+bool& TemplateFlag(TEditDescInfo& info, int index);
+bool TemplateFlag(const TEditDescInfo& info, int index);
+
 // Not empty, no path separator, no ",", no character Windows forbids in a file name, no control
 // character, no leading or trailing blank, not "." or "..".
 bool IsSafeTemplateName(const QString& name);

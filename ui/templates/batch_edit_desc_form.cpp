@@ -7,6 +7,7 @@
 #include "foundation/site.h"
 #include "ui/controls/prompt_service.h"
 #include "ui/templates/edit_desc_form.h"
+#include "ui/templates/template_texts.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -23,10 +24,6 @@
 namespace velmora::ui {
 
 namespace {
-const QString kInitFailed =
-    QStringLiteral("初始化参数失败，请重新打开软件，如果仍然出现该问题，请联系我们协助解决！");
-const QString kSaveFailed =
-    QStringLiteral("保存参数失败，请重新打开软件，如果仍然出现该问题，请联系我们协助解决！");
 const QString kDeleteQuestion =
     QStringLiteral("删除模板会将该模板的所有描述编辑内容都删除，是否继续？");
 
@@ -90,7 +87,7 @@ TBatchEditDescFrm::TBatchEditDescFrm(QWidget* parent) : QDialog(parent) {
     ok = false;
   }
   resize(std::max(464, content_->width() + 40), 362);
-  if (!ok) ErrorBox(this, windowTitle(), kInitFailed);
+  if (!ok) ErrorBox(this, windowTitle(), InitFailedText());
 }
 
 TBatchEditDescFrm::~TBatchEditDescFrm() = default;
@@ -202,7 +199,7 @@ bool TBatchEditDescFrm::event(QEvent* event) {
   return handled;
 }
 
-void TBatchEditDescFrm::SaveFailedBox() { ErrorBox(this, windowTitle(), kSaveFailed); }
+void TBatchEditDescFrm::SaveFailedBox() { ErrorBox(this, windowTitle(), SaveFailedText()); }
 
 void TBatchEditDescFrm::EditTemplate(const QString& editName) {
   try {

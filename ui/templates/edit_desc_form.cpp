@@ -7,6 +7,7 @@
 #include "foundation/site.h"
 #include "ui/controls/prompt_service.h"
 #include "ui/controls/vl_label.h"
+#include "ui/templates/template_texts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,10 +26,6 @@ namespace velmora::ui {
 
 namespace {
 
-const QString kInitFailed =
-    QStringLiteral("初始化参数失败，请重新打开软件，如果仍然出现该问题，请联系我们协助解决！");
-const QString kSaveFailed =
-    QStringLiteral("保存参数失败，请重新打开软件，如果仍然出现该问题，请联系我们协助解决！");
 
 // The memos in list order: name and the caption above it.
 struct MemoDef {
@@ -48,26 +45,6 @@ const MemoDef kMemos[kTemplateListCount] = {
     {"mmoNew", u"请输入新内容："},
     {"mmoZZ1", u"请输入查找正则表达式："},
     {"mmoZZ2", u"替换为HTML代码："},
-};
-
-// The check boxes in flag order.
-struct CheckDef {
-  const char* name;
-  bool TEditDescInfo::*flag;
-};
-const CheckDef kChecks[24] = {
-    {"chkDelDXX1", &TEditDescInfo::DelDXX1}, {"chkDelQBJ1", &TEditDescInfo::DelQBJ1},
-    {"chkDelKG1", &TEditDescInfo::DelKG1},   {"chkDelHH1", &TEditDescInfo::DelHH1},
-    {"chkDelYM1", &TEditDescInfo::DelYM1},   {"chkDelDXX2", &TEditDescInfo::DelDXX2},
-    {"chkDelQBJ2", &TEditDescInfo::DelQBJ2}, {"chkDelKG2", &TEditDescInfo::DelKG2},
-    {"chkDelHH2", &TEditDescInfo::DelHH2},   {"chkDelYM2", &TEditDescInfo::DelYM2},
-    {"chkPTDXX", &TEditDescInfo::PTDXX},     {"chkPTKG", &TEditDescInfo::PTKG},
-    {"chkPTHH", &TEditDescInfo::PTHH},       {"chkPTQBJ", &TEditDescInfo::PTQBJ},
-    {"chkQSTZDXX", &TEditDescInfo::QSTZDXX}, {"chkQSTZQBJ", &TEditDescInfo::QSTZQBJ},
-    {"chkQSTZKG", &TEditDescInfo::QSTZKG},   {"chkQSTZHH", &TEditDescInfo::QSTZHH},
-    {"chkQSTZYM", &TEditDescInfo::QSTZYM},   {"chkJSTZDXX", &TEditDescInfo::JSTZDXX},
-    {"chkJSTZQBJ", &TEditDescInfo::JSTZQBJ}, {"chkJSTZKG", &TEditDescInfo::JSTZKG},
-    {"chkJSTZHH", &TEditDescInfo::JSTZHH},   {"chkJSTZYM", &TEditDescInfo::JSTZYM},
 };
 
 // Each group's boxes as the pages show them.
@@ -111,8 +88,8 @@ TEditDescFrm::TEditDescFrm(QWidget* parent) : QDialog(parent) {
 
 void TEditDescFrm::Build() {
   QMap<QString, QCheckBox*> checks;
-  for (const CheckDef& c : kChecks) {
-    const QString name = QLatin1String(c.name);
+  for (int i = 0; i < kTemplateFlagCount; ++i) {
+    const QString name = QStringLiteral("chk") + TemplateFlagKey(i);
     auto* box = new QCheckBox(CheckCaption(name), this);
     box->setObjectName(name);
     checks.insert(name, box);
@@ -252,15 +229,15 @@ void TEditDescFrm::showEvent(QShowEvent* event) {
     Tokens[kShopIdToken]->setVisible(taobao);
     Tokens[kUserIdToken]->setVisible(taobao);
     Tokens[kContactToken]->setText(u'【' + ContactToolWord(true) + u'】');
-    if (!LoadControls()) ErrorBox(this, windowTitle(), kInitFailed);
+    if (!LoadControls()) ErrorBox(this, windowTitle(), InitFailedText());
   } catch (...) {
-    ErrorBox(this, windowTitle(), kInitFailed);
+    ErrorBox(this, windowTitle(), InitFailedText());
   }
 }
 
 bool TEditDescFrm::LoadControls() {
   try {
-    for (int i = 0; i < 24; ++i) Checks[i]->setChecked(template_.*(kChecks[i].flag));
+    for (int i = 0; i < kTemplateFlagCount; ++i) Checks[i]->setChecked(TemplateFlag(template_, i));
     for (int i = 0; i < kTemplateListCount; ++i)
       Memos[i]->setPlainText(TemplateList(template_, i).join(u'\n'));
     pgcEdit->setCurrentIndex(template_.DescEditMode < 0 ? 0 : template_.DescEditMode);
@@ -274,7 +251,7 @@ bool TEditDescFrm::LoadControls() {
 
 bool TEditDescFrm::SaveControls() {
   try {
-    for (int i = 0; i < 24; ++i) template_.*(kChecks[i].flag) = Checks[i]->isChecked();
+    for (int i = 0; i < kTemplateFlagCount; ++i) TemplateFlag(template_, i) = Checks[i]->isChecked();
     for (int i = 0; i < kTemplateListCount; ++i) TemplateList(template_, i) = MemoLines(*Memos[i]);
     template_.DescEditMode = cbbDescEditMode->currentIndex();
     return true;
@@ -286,13 +263,13 @@ bool TEditDescFrm::SaveControls() {
 void TEditDescFrm::SaveBtnClick() {
   try {
     if (!SaveControls()) {
-      ErrorBox(this, windowTitle(), kSaveFailed);
+      ErrorBox(this, windowTitle(), SaveFailedText());
       return;
     }
     InfoBox(this, windowTitle(), QStringLiteral("保存成功！"));
     accept();
   } catch (...) {
-    ErrorBox(this, windowTitle(), kSaveFailed);
+    ErrorBox(this, windowTitle(), SaveFailedText());
   }
 }
 

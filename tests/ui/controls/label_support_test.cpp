@@ -5,7 +5,9 @@
 #include "ui/controls/vl_label.h"
 
 #include <QImage>
+#include <QFileInfo>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -267,6 +269,28 @@ TEST(BlinkingList, LivesFromTheFirstLabelToTheLastAndDrivesTheBlinkingOnes) {
   EXPECT_EQ(BlinkingList(), nullptr);
   TVlLabel again;
   EXPECT_NE(BlinkingList(), nullptr) << "the next label makes a new list";
+}
+
+TEST(RegIniFile, WritesAtOnceOrWhenItGoesAway) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("look.ini"));
+  {
+    TVlRegIniFile store;
+    store.SetPath(path);
+    EXPECT_TRUE(store.WriteString(QStringLiteral("Frame"), QStringLiteral("Style"), QStringLiteral("平")));
+    EXPECT_TRUE(QFileInfo::exists(path)) << "written at once";
+    store.SetAutoUpdateIniFile(false);
+    store.WriteString(QStringLiteral("Frame"), QStringLiteral("Color"), QStringLiteral("red"));
+    TVlRegIniFile reader;
+    reader.SetPath(path);
+    EXPECT_EQ(reader.ReadString(QStringLiteral("frame"), QStringLiteral("color"), QStringLiteral("-")),
+              QStringLiteral("-"));
+  }
+  TVlRegIniFile reader;
+  reader.SetPath(path);
+  EXPECT_EQ(reader.ReadString(QStringLiteral("Frame"), QStringLiteral("Style"), {}), QStringLiteral("平"));
+  EXPECT_EQ(reader.ReadString(QStringLiteral("frame"), QStringLiteral("color"), {}), QStringLiteral("red"))
+      << "written when it went away; names without case";
 }
 
 }  // namespace
