@@ -4,12 +4,12 @@
 
 #include "foundation/core/site_code.h"
 #include "foundation/settings/desc_templates.h"
+#include "foundation/settings/settings_store.h"
 #include "foundation/site.h"
 #include "ui/controls/prompt_service.h"
 #include "ui/templates/edit_desc_form.h"
 #include "ui/templates/template_texts.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -88,9 +88,19 @@ TBatchEditDescFrm::TBatchEditDescFrm(QWidget* parent) : QDialog(parent) {
   }
   resize(std::max(464, content_->width() + 40), 362);
   if (!ok) ErrorBox(this, windowTitle(), InitFailedText());
+  // A read of the settings (the restore of the defaults) may replace the list: the rows follow
+  // once the read is over, and never when this dialog read it itself.
+  readListener_ = Settings().AddReadListener([this] {
+    QMetaObject::invokeMethod(this, [this] {
+      try {
+        FollowStore();
+      } catch (...) {
+      }
+    }, Qt::QueuedConnection);
+  });
 }
 
-TBatchEditDescFrm::~TBatchEditDescFrm() = default;
+TBatchEditDescFrm::~TBatchEditDescFrm() { Settings().RemoveReadListener(readListener_); }
 
 void TBatchEditDescFrm::ComputeMetrics() {
   const QFontMetrics fm = fontMetrics();
@@ -186,17 +196,6 @@ void TBatchEditDescFrm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   setWindowTitle(ItemWord() + QStringLiteral("描述 批量编辑 模板选择"));
   FollowStore();
-}
-
-bool TBatchEditDescFrm::event(QEvent* event) {
-  const bool handled = QDialog::event(event);
-  if (event->type() == QEvent::WindowActivate) {
-    try {
-      FollowStore();
-    } catch (...) {
-    }
-  }
-  return handled;
 }
 
 void TBatchEditDescFrm::SaveFailedBox() { ErrorBox(this, windowTitle(), SaveFailedText()); }

@@ -53,7 +53,6 @@ class TBatchEditDescFrm final : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  bool event(QEvent* event) override;
 
  private:
   void BuildRows();
@@ -76,6 +75,7 @@ class TBatchEditDescFrm final : public QDialog {
   int editLeft_ = 149;
   int buttonStep_ = 74;
   int buttonWidth_ = 60;
+  int readListener_ = 0;
 };
 
 }  // namespace velmora::ui

@@ -8,6 +8,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
 
 namespace velmora::ui {
 namespace {
@@ -76,6 +79,30 @@ TEST_F(BatchEditDescFormTest, AddingThePlainReplacementGivesOneRowAndItsFiles) {
   EXPECT_EQ(ReadBytes(PT1ReplaceListPath(QStringLiteral("desc1_9"), false)), QByteArray("<b>old</b>\r\n"));
   ASSERT_EQ(Settings().Snapshot()->DescEditTemplates.size(), 1u);
   EXPECT_EQ(Settings().Snapshot()->DescEditTemplates[0].PT2ReplaceList, QStringList{"<i>new</i>"});
+}
+
+TEST_F(BatchEditDescFormTest, AddingBelowAFullScrollBoxScrollsToTheNewRow) {
+  ASSERT_NO_FATAL_FAILURE(Seed({0, 1, 2, 3, 4, 5, 0, 1, 2}));
+  TBatchEditDescFrm form;
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  ASSERT_EQ(form.Rows().size(), 9);
+  QScrollBar* bar = form.ScrollBox->verticalScrollBar();
+  EXPECT_EQ(bar->value(), 0);
+  prompts_.ExpectModal([&](QDialog& dialog) {
+    auto& editor = static_cast<TEditDescFrm&>(dialog);
+    QTest::mouseClick(editor.pgcEdit->tabBar(), Qt::LeftButton, {},
+                      editor.pgcEdit->tabBar()->tabRect(4).center());
+    prompts_.ExpectMessage(editor.windowTitle(), PromptIcon::Information, QStringLiteral("保存成功！"),
+                           PromptAnswer::Ok);
+    QTest::mouseClick(editor.SaveBtn, Qt::LeftButton);
+  });
+  QTest::mouseClick(form.btnAddNew, Qt::LeftButton);
+  ASSERT_EQ(form.Rows().size(), 10);
+  EXPECT_EQ(form.Rows().back().label->text(), QStringLiteral("★使用新内容10★"));
+  EXPECT_GT(bar->maximum(), 0);
+  EXPECT_EQ(bar->value(), bar->maximum());
+  EXPECT_EQ(MainValue("DESCBATCHEDIT", "DescEditTemID").count(u','), 9);
 }
 
 TEST_F(BatchEditDescFormTest, CancellingTheEditorLeavesListRowsAndFilesAsTheyWere) {
@@ -227,16 +254,15 @@ TEST_F(BatchEditDescFormTest, AReloadBehindTheDialogRebuildsItsRows) {
   // The main window's restore: the settings file moves to the backup and every section is read.
   ASSERT_TRUE(QFile::rename(SettingsIniPath(false), SettingsBakIniPath(false)));
   ASSERT_TRUE(Settings().ReadParam(0));
-  QEvent activate(QEvent::WindowActivate);
-  QApplication::sendEvent(&form, &activate);
+  QApplication::processEvents();
   EXPECT_TRUE(form.Rows().isEmpty());
   EXPECT_EQ(form.btnAddNew->y(), 8);
 
-  // A click on a row the dialog still shows after a reload only brings the new rows: nothing is
-  // asked or deleted.
+  // A click on a row the dialog still shows in the moment after a reload only brings the new
+  // rows: nothing is asked or deleted.
   ASSERT_TRUE(QFile::rename(SettingsBakIniPath(false), SettingsIniPath(false)));
   ASSERT_TRUE(Settings().ReadParam(0));
-  QApplication::sendEvent(&form, &activate);
+  QApplication::processEvents();
   ASSERT_EQ(form.Rows().size(), 2);
   QPushButton* stale = form.Rows()[0].remove;
   ASSERT_TRUE(QFile::rename(SettingsIniPath(false), SettingsBakIniPath(false)));
