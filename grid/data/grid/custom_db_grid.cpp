@@ -28,9 +28,10 @@ constexpr TDBGridXOptions kSizingX = dghColumnResize | dghColumnMove;
 
 }  // namespace
 
-DataSet* TDBGridBookmarkListX::GetDataSet() const { return grid_ ? grid_->DataLinkX().GetDataSet() : nullptr; }
+DataSet* TBookmarkListX::GetDataSet() const { return grid_ ? grid_->DataLinkX().GetDataSet() : nullptr; }
 
 TCustomDBGridX::TCustomDBGridX(QWidget* parent) : TCustomDBAxisGridX(parent) {
+  rowPanel_ = std::make_unique<TGridRowPanelX>(this);
   titleParams_ = std::make_unique<TDBGridTitleParamsX>([this] {
     if (options_ & dgTitles) LayoutChanged();
   });
@@ -38,7 +39,7 @@ TCustomDBGridX::TCustomDBGridX(QWidget* parent) : TCustomDBAxisGridX(parent) {
   indicatorParams_ = std::make_unique<TDBGridIndicatorParamsX>();
   footerParams_ = std::make_unique<TDBGridFooterParamsX>([this] { InvalidateFooter(); });
   footerParams_->SetFont(TFontX{font(), clWindowText});
-  selectedRows_ = std::make_unique<TDBGridBookmarkListX>(this);
+  selectedRows_ = std::make_unique<TBookmarkListX>(this);
   sumList_ = std::make_unique<TDBGridXSumList>(this);
   sumList_->SumListChanged = [this](TDBSumListProducer*) { SumListChanged(); };
   sumList_->OnRecalcAll = [this](TDBSumListProducer*) {
@@ -47,6 +48,24 @@ TCustomDBGridX::TCustomDBGridX(QWidget* parent) : TCustomDBAxisGridX(parent) {
   sumList_->OnAfterRecalcAll = [this](TDBSumListProducer*) {
     if (OnSumListAfterRecalcAll) OnSumListAfterRecalcAll(sumList_.get());
   };
+  horzScrollBar_.reset(static_cast<THorzDBGridXScrollBar*>(CreateScrollBar(true).release()));
+  vertScrollBar_.reset(static_cast<TVertDBGridXScrollBar*>(CreateScrollBar(false).release()));
+  selection_ = std::make_unique<TDBGridXSelection>(this);
+  savedSelection_ = std::make_unique<TDBGridXSelection>(nullptr);
+  groupRowParams_ = std::make_unique<TGroupRowParamsX>(this);
+  groupFooterParams_ = std::make_unique<TGroupFooterParamsX>(this);
+  stFilter_ = std::make_unique<TSTDBGridXFilter>(this);
+  indicatorTitle_ = std::make_unique<TDBGridXIndicatorTitle>(this);
+  dataGrouping_ = std::make_unique<TDBGridXDataGroupsX>(this);
+  rowDetailPanel_ = std::make_unique<TRowDetailPanelX>(this);
+  new TRowDetailPanelControlX(this, QStringLiteral("RowDetailData"));
+  emptyDataInfo_ = std::make_unique<TGridEmptyDataInfoX>(this);
+  treeViewParams_ = std::make_unique<TGridTreeViewParamsX>(this);
+  searchPanel_ = std::make_unique<TDBGridSearchPanelX>(this);
+  new TDBGridXScrollBarPanelControl(this, QStringLiteral("HorzScrollBarPanelControl"));
+  new TDBGridXScrollBarPanelControl(this, QStringLiteral("VertScrollBarPanelControl"));
+  new TSizeGripPanelX(this, QStringLiteral("CornerScrollBarPanelControl"));
+  new TDBGridSearchPanelControlX(this, QStringLiteral("FSearchPanelControl"));
 
   // The vertical position is the dataset's: the grid shows only the record window.
   SetScrollBars(ssHorizontal);
@@ -79,6 +98,11 @@ TCustomDBGridX::~TCustomDBGridX() {
 std::unique_ptr<TGridAxisBarsX> TCustomDBGridX::CreateColumns() { return std::make_unique<TDBGridColumnsX>(this); }
 
 std::unique_ptr<TAxisGridDataLinkX> TCustomDBGridX::CreateDataLink() { return std::make_unique<TGridDataLinkX>(this); }
+
+std::unique_ptr<TDBGridPartX> TCustomDBGridX::CreateScrollBar(bool horizontal) {
+  if (horizontal) return std::make_unique<THorzDBGridXScrollBar>(this);
+  return std::make_unique<TVertDBGridXScrollBar>(this);
+}
 
 std::unique_ptr<TGridLineColorsX> TCustomDBGridX::CreateGridLineColors() {
   return std::make_unique<TDBGridLineParamsX>(this);

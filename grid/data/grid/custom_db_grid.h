@@ -7,6 +7,7 @@
 
 #include "grid/data/grid/columns_list.h"
 #include "grid/data/grid/db_grid_columns.h"
+#include "grid/data/grid/db_grid_parts.h"
 #include "grid/data/grid/db_grid_types.h"
 #include "grid/data/grid/grid_footer_params.h"
 #include "grid/data/grid/grid_indicator_params.h"
@@ -23,7 +24,7 @@
 namespace velmora::grid {
 
 class FormData;
-class TDBGridBookmarkListX;
+class TBookmarkListX;
 class TDBGridXSumList;
 class TGridDataLinkX;
 
@@ -44,7 +45,18 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   TDBGridXSumList& SumList() const { return *sumList_; }
   TColumnsXList& SortMarkedColumns() { return sortMarkedColumns_; }
   TColumnsXList& VisibleColumnsList() { return visibleList_; }
-  TDBGridBookmarkListX& SelectedRows() const { return *selectedRows_; }
+  TBookmarkListX& SelectedRows() const { return *selectedRows_; }
+  TGridRowPanelX& RowPanel() const { return *rowPanel_; }
+  THorzDBGridXScrollBar& HorzScrollBar() const { return *horzScrollBar_; }
+  TVertDBGridXScrollBar& VertScrollBar() const { return *vertScrollBar_; }
+  TDBGridXSelection& Selection() const { return *selection_; }
+  TSTDBGridXFilter& STFilter() const { return *stFilter_; }
+  TDBGridXIndicatorTitle& IndicatorTitle() const { return *indicatorTitle_; }
+  TDBGridXDataGroupsX& DataGrouping() const { return *dataGrouping_; }
+  TRowDetailPanelX& RowDetailPanel() const { return *rowDetailPanel_; }
+  TGridEmptyDataInfoX& EmptyDataInfo() const { return *emptyDataInfo_; }
+  TGridTreeViewParamsX& TreeViewParams() const { return *treeViewParams_; }
+  TDBGridSearchPanelX& SearchPanel() const { return *searchPanel_; }
 
   // ---- options and settings
   TDBGridOptions Options() const { return options_; }
@@ -160,8 +172,11 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   void FlatLayoutChanged() override;
   void RowHeightsChanged() override;
   void DrawCell(int col, int row, const QRect& rect, TGridDrawState state) override;
+  void Paint(QPainter& painter) override;
   std::unique_ptr<TGridAxisBarsX> CreateColumns() override;
   std::unique_ptr<TAxisGridDataLinkX> CreateDataLink() override;
+  // Horizontal first, then vertical; an override returns a descendant of the same class.
+  virtual std::unique_ptr<TDBGridPartX> CreateScrollBar(bool horizontal);
   std::unique_ptr<TGridLineColorsX> CreateGridLineColors() override;
 
   // ---- repaint requests of the record window (a descendant may watch them)
@@ -187,11 +202,26 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   void SumListChanged();
   int DefaultRowHeightFromFont() const;
 
+  // In the order they are made; the later units give them behaviour.
+  std::unique_ptr<TGridRowPanelX> rowPanel_;
   std::unique_ptr<TDBGridTitleParamsX> titleParams_;
   std::unique_ptr<TDBGridIndicatorParamsX> indicatorParams_;
   std::unique_ptr<TDBGridFooterParamsX> footerParams_;
-  std::unique_ptr<TDBGridBookmarkListX> selectedRows_;
+  std::unique_ptr<TBookmarkListX> selectedRows_;
   std::unique_ptr<TDBGridXSumList> sumList_;
+  std::unique_ptr<THorzDBGridXScrollBar> horzScrollBar_;
+  std::unique_ptr<TVertDBGridXScrollBar> vertScrollBar_;
+  std::unique_ptr<TDBGridXSelection> selection_;
+  std::unique_ptr<TDBGridXSelection> savedSelection_;
+  std::unique_ptr<TGroupRowParamsX> groupRowParams_;
+  std::unique_ptr<TGroupFooterParamsX> groupFooterParams_;
+  std::unique_ptr<TSTDBGridXFilter> stFilter_;
+  std::unique_ptr<TDBGridXIndicatorTitle> indicatorTitle_;
+  std::unique_ptr<TDBGridXDataGroupsX> dataGrouping_;
+  std::unique_ptr<TRowDetailPanelX> rowDetailPanel_;
+  std::unique_ptr<TGridEmptyDataInfoX> emptyDataInfo_;
+  std::unique_ptr<TGridTreeViewParamsX> treeViewParams_;
+  std::unique_ptr<TDBGridSearchPanelX> searchPanel_;
   TColumnsXList sortMarkedColumns_;
   TColumnsXList visibleList_;
 

@@ -440,6 +440,19 @@ void TCustomDBGridX::RowHeightsChanged() {
 
 // ---- painting: fixed cells only; data cells come with their painter ----------------------------------------------
 
+void TCustomDBGridX::Paint(QPainter& painter) {
+  TCustomDBAxisGridX::Paint(painter);
+  // The footer rows right of the last column: the base grid leaves them, so they take the
+  // fixed colour like the rest of the footer.
+  if (GetTotalFooterRowCount() == 0 || UseRightToLeftAlignment()) return;
+  const TGridDrawInfoX info = CalcDrawInfo();
+  if (info.Horz.ShownEnd < info.Horz.ScrollAreaEnd && info.Vert.ContraStart < info.Vert.ContraEnd) {
+    painter.fillRect(QRect(QPoint(info.Horz.ShownEnd + 1, info.Vert.ContraStart),
+                           QPoint(info.Horz.ScrollAreaEnd, info.Vert.ContraEnd)),
+                     Resolve(FixedColor()));
+  }
+}
+
 void TCustomDBGridX::DrawCell(int col, int row, const QRect& rect, TGridDrawState) {
   QPainter* canvas = Canvas();
   if (!canvas) return;

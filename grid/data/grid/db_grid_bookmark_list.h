@@ -7,9 +7,9 @@ namespace velmora::grid {
 
 class TCustomDBGridX;
 
-class TDBGridBookmarkListX : public TBMListX {
+class TBookmarkListX : public TBMListX {
  public:
-  explicit TDBGridBookmarkListX(TCustomDBGridX* grid) : grid_(grid) {}
+  explicit TBookmarkListX(TCustomDBGridX* grid) : grid_(grid) {}
 
  protected:
   DataSet* GetDataSet() const override;

@@ -31,6 +31,14 @@ TEST(GridCore, ANewGridShowsTitlesIndicatorAndOneEmptyRow) {
   EXPECT_TRUE(grid.GridOptions() & goColSizing);
   EXPECT_TRUE(grid.GridOptions() & goColMoving);
   EXPECT_EQ(grid.ScrollBars(), ssHorizontal);
+  // The child windows of later parts are there, hidden and empty, under their names.
+  for (const char* name : {"RowDetailData", "HorzScrollBarPanelControl", "VertScrollBarPanelControl",
+                           "CornerScrollBarPanelControl", "FSearchPanelControl"}) {
+    const QWidget* child = grid.findChild<QWidget*>(QString::fromLatin1(name));
+    ASSERT_NE(child, nullptr) << name;
+    EXPECT_FALSE(child->isVisible());
+    EXPECT_TRUE(child->geometry().isEmpty());
+  }
 }
 
 TEST(GridCore, RowSelectDropsEditing) {
