@@ -173,6 +173,21 @@ TEST(RecordWindow, MoveColSkipsHiddenColumnsAndStopsAtTheEnd) {
   EXPECT_EQ(enters, 1);
 }
 
+TEST(RecordWindow, AutoScrollStepsMoveToTheRecordsBeyondTheWindow) {
+  GridDb d(40);
+  RecordingGrid grid;
+  ShowGrid(grid, d.source);
+  d.items.Open();
+  const int rows = grid.RowCount() - 1;
+  d.items.MoveBy(2);
+  grid.TimedScroll(8);  // down: the record just below the last row
+  EXPECT_EQ(d.F("ID")->AsInteger(), rows + 1);
+  EXPECT_EQ(grid.Row(), grid.RowCount() - 1);
+  grid.TimedScroll(4);  // up: the record just above the first row
+  EXPECT_EQ(d.F("ID")->AsInteger(), 1);
+  EXPECT_EQ(grid.Row(), 1);
+}
+
 TEST(RecordWindow, PositionSurvivesDeletingOtherRecords) {
   GridDb d(40);
   RecordingGrid grid;
