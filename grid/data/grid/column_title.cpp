@@ -38,9 +38,10 @@ void TColumnTitleX::SetSortMarker(TSortMarkerX value) {
   } else if (value != smNoneX) {
     for (int i = 0; i < columns.Count(); ++i) {
       TColumnX* other = columns.GetColumn(i);
-      if (other == column) continue;
+      if (other == column || other->Title().sortMarker_ == smNoneX) continue;
       other->Title().sortMarker_ = smNoneX;
       other->Title().SortIndex = 0;
+      other->Changed(false);
     }
     SortIndex = 1;
     sorted.Clear();

@@ -75,7 +75,8 @@ void TCustomDBGridX::GetFooterValue(int row, TColumnX* column, QString& text) {
     case fvtCount: {
       const TDBSum* sum = sumList_->SumCollection().FindSum(goCount, QString());
       const double value = sum && sumList_->Active() ? sum->SumValue.ToDouble() : 0.0;
-      text = footer.DisplayFormat().isEmpty() ? FormatFloat(QString(), value) : FormatFloat(footer.DisplayFormat(), value);
+      // An empty format gives the general number text.
+      text = FormatFloat(footer.DisplayFormat(), value);
       return;
     }
     case fvtFieldValue:

@@ -189,7 +189,8 @@ void TCustomDBGridX::UpdateRowCount() {
     SetRowHeights(0, titleRowHeight_ + lineWidth);
   }
   for (int i = 0; i < footers; ++i) {
-    const int height = i < int(footerParams_->RowHeights.size()) ? footerParams_->RowHeights[size_t(i)] : dataRowHeight_;
+    const std::vector<int>& heights = footerParams_->RowHeights;
+    const int height = i < int(heights.size()) ? heights[size_t(i)] : dataRowHeight_;
     if (GetRowHeights(rows + i) != height + lineWidth) SetRowHeights(rows + i, height + lineWidth);
   }
   if (TopRow() != titleOffset && titleOffset < RowCount()) SetTopRow(titleOffset);
@@ -489,13 +490,15 @@ void TCustomDBGridX::DrawCell(int col, int row, const QRect& rect, TGridDrawStat
     canvas->setFont(footerParams_->Font().Font);
     GetFooterValue(row - RowCount(), column, text);
     const FieldAlignment a = column->UsedFooter(row - RowCount()).Alignment();
-    align = Qt::AlignVCenter | (a == taRightJustify ? Qt::AlignRight : a == taCenter ? Qt::AlignHCenter : Qt::AlignLeft);
+    const Qt::Alignment horizontal =
+        a == taRightJustify ? Qt::AlignRight : (a == taCenter ? Qt::AlignHCenter : Qt::AlignLeft);
+    align = Qt::AlignVCenter | horizontal;
   }
   canvas->setPen(Resolve(clWindowText));
   canvas->drawText(rect.adjusted(CellTextMargin(), 0, -CellTextMargin(), 0), align, text);
 }
 
-// ---- row-read bracket ------------------------------------------------------------------------------------------------
+// ---- row-read bracket --------------------------------------------------------------------------------------------
 
 ScopedRowReadX::ScopedRowReadX(TCustomDBGridX& grid, int dataRow) {
   TAxisGridDataLinkX& link = grid.DataLinkX();

@@ -159,6 +159,28 @@ TEST(GridCore, LegacyFormValues) {
   EXPECT_EQ(grid.TitleRowHeight(), 31);  // the set height, plus the row line
 }
 
+TEST(GridCore, CheckButtonOutsideTheColumnsIsNotEnabled) {
+  GridDb d(2);
+  RecordingGrid grid;
+  ShowGrid(grid, d.source);
+  d.items.Open();
+  int asked = 0;
+  grid.OnCheckButton = [&](TCustomDBGridX*, int, TColumnX*, bool& enabled) {
+    ++asked;
+    enabled = false;
+  };
+  for (const int col : {-1, 4, 99}) {
+    bool enabled = true;
+    grid.CheckButton(col, enabled);
+    EXPECT_FALSE(enabled) << col;
+  }
+  EXPECT_EQ(asked, 0);
+  bool enabled = true;
+  grid.CheckButton(1, enabled);
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(enabled);
+}
+
 TEST(GridCore, ProcessWideShortcuts) {
   const DBGridGlobalsX& g = DBGridGlobals();
   EXPECT_EQ(ShortCutToKeyCombinationX(g.FindDialogShortCut), QKeyCombination(Qt::ControlModifier, Qt::Key_F));
