@@ -205,6 +205,26 @@ TEST_F(SumListTest, TheFooterRowsShowTheFooterOrTheirOwn) {
   EXPECT_EQ(Footer(amount, 1), QStringLiteral("10.000"));
 }
 
+TEST(SumListLifetime, AGridGoneBeforeItsDatasetLeavesNoHandlerBehind) {
+  GridDb d(5);
+  {
+    RecordingGrid grid;
+    grid.SetFooterRowCount(1);
+    ShowGrid(grid, d.source);
+    d.items.Open();
+    grid.GetFieldColumns(QStringLiteral("Price"))->Footer().SetValueType(fvtSum);
+    grid.SumList().SetActive(true);
+    EXPECT_TRUE(grid.SumList().EventsHooked());
+  }
+  d.items.Edit();
+  d.F("Price")->SetAsFloat(3);
+  d.items.Post();
+  d.items.Delete();
+  d.items.Close();
+  d.items.Open();
+  EXPECT_EQ(d.items.RecordCount(), 4);
+}
+
 // A dataset that cannot number its records.
 class UnsequencedQuery : public SqliteQueryDataSet {
  public:
