@@ -106,7 +106,8 @@ class DataSet {
   // inserted, 0 without records.
   int RecNo() const;
   void SetRecNo(int recNo);
-  bool IsSequenced() const { return true; }
+  // Whether RecNo and RecordCount number the records; a dataset that cannot answers false.
+  virtual bool IsSequenced() const { return true; }
 
   // --- bookmarks
   Bookmark GetBookmark() const;
