@@ -21,6 +21,9 @@
 #include <QStyle>
 #include <QTabWidget>
 
+#include <climits>
+#include <cmath>
+
 namespace velmora::ui {
 namespace {
 
@@ -50,10 +53,10 @@ void EditCommand(QWidget* control, OnLine onLine, OnMemo onMemo) {
 }
 
 QDialog* Captioned(QDialog* form, const std::function<QDialog*()>& create, const QString& caption,
-                   int tag, bool freeOnClose) {
+                   int tag) {
   if (!form) {
     form = create();
-    form->setAttribute(Qt::WA_DeleteOnClose, freeOnClose);
+    form->setAttribute(Qt::WA_DeleteOnClose, false);
   }
   if (!caption.isEmpty()) {
     form->setProperty("tag", tag);
@@ -140,14 +143,14 @@ void SaveTextFileDialog(QPlainTextEdit& memo) {
 
 QDialog* ShowFormCaptioned(QDialog* form, const std::function<QDialog*()>& create,
                            const QString& caption, int tag) {
-  form = Captioned(form, create, caption, tag, true);
+  form = Captioned(form, create, caption, tag);
   form->show();
   return form;
 }
 
 QDialog* ShowFormModalCaptioned(QDialog* form, const std::function<QDialog*()>& create,
                                 const QString& caption, int tag) {
-  form = Captioned(form, create, caption, tag, false);
+  form = Captioned(form, create, caption, tag);
   Prompts().RunModal(*form);
   return form;
 }
@@ -194,6 +197,16 @@ bool PriceEditExit(grid::TCustomDBNumberEditX& edit) {
   const double value = number.trimmed().toDouble(&ok);
   if (!ok) return false;
   if (value > edit.MaxValue()) edit.SetText(FloatToText(edit.MaxValue()));
+  return true;
+}
+
+bool NumberEditInteger(const grid::TCustomDBNumberEditX& edit, int& value) {
+  QString text = edit.Text();
+  text.remove(QChar(0xFFE5)).remove(QLatin1Char(','));
+  bool ok = false;
+  const double read = text.trimmed().toDouble(&ok);
+  if (!ok || !std::isfinite(read) || read > INT_MAX || read < INT_MIN) return false;
+  value = int(std::lround(read));
   return true;
 }
 

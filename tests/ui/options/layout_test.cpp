@@ -1,0 +1,68 @@
+// The option dialogs as laid out at their start size: every caption fits its widget and no two
+// sibling widgets overlap. With VELMORA_SCREENSHOTS set the pictures are written there.
+#include "tests/support/ui/layout_check.h"
+#include "tests/ui/options/dialog_fixture.h"
+
+#include "ui/options/add_detail_form.h"
+#include "ui/options/finish_sound_form.h"
+#include "ui/options/set_proxy_form.h"
+#include "ui/options/sound_player.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+
+#include <functional>
+#include <memory>
+
+namespace velmora::ui {
+namespace {
+
+class SilentPlayer final : public SoundPlayer {
+ public:
+  bool Active() const override { return false; }
+  void PlayFile(const QString&) override {}
+  void Play() override {}
+  void Pause() override {}
+  void Stop() override {}
+  int Volume() const override { return 10000; }
+  void SetVolume(int) override {}
+};
+
+class DialogLayoutTest : public DialogTest {
+ protected:
+  void Check(TOptionDialog& dialog, const char* picture) {
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_EQ(LayoutFaults(&dialog).join(u'\n').toStdString(), "") << picture;
+    // Read-only hint memos show their whole text without scrolling.
+    for (QPlainTextEdit* memo : dialog.findChildren<QPlainTextEdit*>()) {
+      if (!memo->isReadOnly() || memo->toPlainText().isEmpty()) continue;
+      EXPECT_LE(memo->document()->size().height() * memo->fontMetrics().lineSpacing(),
+                memo->viewport()->height() + 1)
+          << picture << ": " << memo->toPlainText().toStdString();
+    }
+    Picture(&dialog, picture);
+  }
+};
+
+TEST_F(DialogLayoutTest, TheThreeDialogsFitTheirTexts) {
+  OverrideSiteCodeForTests(4);
+  const SoundPlayerFactory previous = SetSoundPlayerFactory([] { return std::make_unique<SilentPlayer>(); });
+  WriteSettings(QStringLiteral("[ProxyOption]\r\nUseProxy=2\r\nPServer=192.168.1.20\r\nPPort=8080\r\nPUser=店主\r\n"
+                               "PPassW=secret\r\n[PLAYSOUND]\r\nSoundPath=/home/店主/声音/完成提示.wav\r\n"));
+  {
+    TAddDetailFrm extra;
+    Check(extra, "extra_columns_dialog");
+    TSetProxyFrm proxy;
+    Check(proxy, "proxy_dialog");
+    TFinishSoundFrm sound;
+    Check(sound, "finish_sound_dialog");
+  }
+  FreeSoundPlayer();
+  SetSoundPlayerFactory(previous);
+  ClearSiteCodeOverride();
+}
+
+}  // namespace
+}  // namespace velmora::ui
