@@ -16,10 +16,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTextDocument>
 
 #include <climits>
 #include <cmath>
@@ -159,6 +161,24 @@ void AskCsvFileName(QWidget* owner, QString& fileName) {
   FileChoice choice{{}, QStringLiteral("逗号分隔符文件 (*.csv)|*.csv|All Files (*.*)|*.*"), fileName, 1};
   if (!Prompts().SaveFileName(owner, choice)) return;
   fileName = WithSuffix(choice.path, QStringLiteral("csv"));
+}
+
+void FitMemoLines(QPlainTextEdit& memo, int lines) {
+  const int margins = int(std::ceil(2 * memo.document()->documentMargin())) + 2 * memo.frameWidth();
+  memo.setFixedHeight(memo.fontMetrics().lineSpacing() * lines + margins + 2);
+}
+
+QLabel* MakeHintMemo(QWidget* parent) {
+  auto* hint = new QLabel(parent);
+  hint->setWordWrap(true);
+  hint->setFrameShape(QFrame::StyledPanel);
+  hint->setFrameShadow(QFrame::Sunken);
+  hint->setMargin(4);
+  hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  hint->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  hint->setBackgroundRole(QPalette::Base);
+  hint->setAutoFillBackground(true);
+  return hint;
 }
 
 void ClearAllMemos(QTabWidget& pages) {

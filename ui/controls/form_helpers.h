@@ -11,6 +11,7 @@
 #include <functional>
 
 class QComboBox;
+class QLabel;
 class QPlainTextEdit;
 class QTabWidget;
 class QWidget;
@@ -41,6 +42,12 @@ QDialog* ShowFormModalCaptioned(QDialog* form, const std::function<QDialog*()>& 
 
 // A save choice of a CSV file starting from fileName; cancelled leaves it unchanged.
 void AskCsvFileName(QWidget* owner, QString& fileName);
+
+// A memo high enough for lines lines of its font, frame and margins included.
+void FitMemoLines(QPlainTextEdit& memo, int lines);
+// The read-only hint at the top of a dialog: framed like a memo, its whole text wrapped to the
+// width it gets, so nothing is ever scrolled out of sight.
+QLabel* MakeHintMemo(QWidget* parent);
 
 // Every memo standing directly on a page of pages is emptied.
 void ClearAllMemos(QTabWidget& pages);

@@ -3,12 +3,12 @@
 
 #include "foundation/core/site_code.h"
 #include "foundation/settings/settings_state.h"
+#include "ui/controls/form_helpers.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -40,19 +40,12 @@ QLabel* Label(QWidget* parent, const char* name) {
   return label;
 }
 
-QPlainTextEdit* ReadOnlyMemo(QWidget* parent) {
-  auto* memo = new QPlainTextEdit(parent);
-  memo->setReadOnly(true);
-  memo->setFixedHeight(memo->fontMetrics().lineSpacing() * 4 + 12);
-  return memo;
-}
-
 }  // namespace
 
 TAddDetailFrm::TAddDetailFrm(QWidget* parent) : TOptionDialog(parent) {
   setObjectName(QStringLiteral("AddDetailFrm"));
-  TopMemo = ReadOnlyMemo(this);
-  BottomMemo = ReadOnlyMemo(this);
+  TopMemo = MakeHintMemo(this);
+  BottomMemo = MakeHintMemo(this);
   const QStringList onOff = {QStringLiteral("关闭"), QStringLiteral("打开")};
   cbbBabyLink_Add = Combo(this, "cbbBabyLink_Add",
                           {QStringLiteral("关闭"), QStringLiteral("源链接"), QStringLiteral("跳转后链接")});
@@ -96,11 +89,11 @@ TAddDetailFrm::TAddDetailFrm(QWidget* parent) : TOptionDialog(parent) {
 void TAddDetailFrm::SetSiteTexts() {
   const QString item = ItemWord();
   setWindowTitle(QStringLiteral("添加新的") + item + QStringLiteral("信息"));
-  TopMemo->setPlainText(QStringLiteral("这里可以新增加部分") + item +
+  TopMemo->setText(QStringLiteral("这里可以新增加部分") + item +
                         QStringLiteral("信息，让下载过程一并完成，下载完成后在CSV文件的最右边展示，这里的信息不会导入到") +
                         ListingAssistantName() +
                         QStringLiteral("里面。该功能可扩展，目前只提供部分可供添加的信息。"));
-  BottomMemo->setPlainText(QStringLiteral("修改信息里面已经有了价格，这里的") + item +
+  BottomMemo->setText(QStringLiteral("修改信息里面已经有了价格，这里的") + item +
                            QStringLiteral("价格是互补的；修改信息里面选了一口价，这里是促销价；修改信息里面选了") +
                            PromoPriceWord() + QStringLiteral("，这里是了") + MainPriceWord() +
                            QStringLiteral("；确保了") + MainPriceWord() + QStringLiteral("和了") + PromoPriceWord() +

@@ -6,7 +6,6 @@
 
 class QComboBox;
 class QLabel;
-class QPlainTextEdit;
 
 namespace velmora::ui {
 
@@ -16,8 +15,8 @@ class TAddDetailFrm final : public TOptionDialog {
  public:
   explicit TAddDetailFrm(QWidget* parent = nullptr);
 
-  QPlainTextEdit* TopMemo;
-  QPlainTextEdit* BottomMemo;
+  QLabel* TopMemo;
+  QLabel* BottomMemo;
   QLabel* lblBabyLink_Add;
   QLabel* lblSellOut_Add;
   QLabel* lblBabyPrice_Add;

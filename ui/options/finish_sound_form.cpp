@@ -3,6 +3,7 @@
 
 #include "foundation/core/site_code.h"
 #include "foundation/settings/settings_state.h"
+#include "ui/controls/form_helpers.h"
 #include "ui/controls/prompt_service.h"
 #include "ui/options/sound_player.h"
 
@@ -11,7 +12,6 @@
 #include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QStatusBar>
@@ -36,9 +36,7 @@ QToolButton* Tool(QWidget* parent, const char* name, const QString& caption, QSt
 
 TFinishSoundFrm::TFinishSoundFrm(QWidget* parent) : TOptionDialog(parent) {
   setObjectName(QStringLiteral("FinishSoundFrm"));
-  TopMemo = new QPlainTextEdit(this);
-  TopMemo->setReadOnly(true);
-  TopMemo->setFixedHeight(TopMemo->fontMetrics().lineSpacing() * 2 + 16);
+  TopMemo = MakeHintMemo(this);
   edtSoundPath = new QLineEdit(this);
   edtSoundPath->setObjectName(QStringLiteral("edtSoundPath"));
   VisBtn = new QPushButton(QStringLiteral("&B浏览"), this);
@@ -110,7 +108,7 @@ TFinishSoundFrm::~TFinishSoundFrm() { SetVolumeFollower({}); }
 
 void TFinishSoundFrm::SetSiteTexts() {
   setWindowTitle(QStringLiteral("下载") + ItemWord() + QStringLiteral("完成声音提示"));
-  TopMemo->setPlainText(QStringLiteral("这里可以选择“下载") + ItemWord() + QStringLiteral("”完成之后的提示声音！"));
+  TopMemo->setText(QStringLiteral("这里可以选择“下载") + ItemWord() + QStringLiteral("”完成之后的提示声音！"));
   BindPlayer();
 }
 

@@ -4,8 +4,8 @@
 
 #include "ui/options/option_dialog.h"
 
+class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QSlider;
 class QStatusBar;
 class QToolButton;
@@ -19,7 +19,7 @@ class TFinishSoundFrm final : public TOptionDialog {
   explicit TFinishSoundFrm(QWidget* parent = nullptr);
   ~TFinishSoundFrm() override;
 
-  QPlainTextEdit* TopMemo;
+  QLabel* TopMemo;
   QLineEdit* edtSoundPath;
   QPushButton* VisBtn;
   QSlider* TrackBar;

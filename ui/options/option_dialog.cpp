@@ -9,6 +9,7 @@
 #include "ui/controls/prompt_service.h"
 #include "ui/options/section_save.h"
 
+#include <QLayout>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QUrl>
@@ -88,10 +89,19 @@ void TOptionDialog::RunShowSteps() {
     if (!ok) ErrorBox(this, windowTitle(), InitFailedText());
     if (ListMemoStep() == MemoStep::AfterRead) ListsToMemos(*Settings().Snapshot());
     ApplyRules();
+    FitHeightToTexts();
   } catch (...) {
     loading_ = false;
     ErrorBox(this, windowTitle(), InitFailedText());
   }
+}
+
+void TOptionDialog::FitHeightToTexts() {
+  QLayout* box = layout();
+  if (!box) return;
+  // The site's texts arrive on show; wrapped hints may need more height than the dialog has.
+  const int needed = box->hasHeightForWidth() ? box->totalHeightForWidth(width()) : box->totalSizeHint().height();
+  if (height() < needed) resize(width(), needed);
 }
 
 void TOptionDialog::Save() {

@@ -78,6 +78,7 @@ class TOptionDialog : public QDialog {
 
  private:
   void RunShowSteps();
+  void FitHeightToTexts();
 
   struct NumberEdit {
     grid::TDBNumberEditX* edit;

@@ -3,6 +3,7 @@
 
 #include "foundation/settings/hosts.h"
 #include "foundation/settings/settings_state.h"
+#include "ui/controls/form_helpers.h"
 #include "ui/options/inet_checker.h"
 
 #include <QButtonGroup>
@@ -48,10 +49,8 @@ QRadioButton* Radio(QWidget* parent, const char* name, const QString& caption) {
 TSetProxyFrm::TSetProxyFrm(QWidget* parent) : TOptionDialog(parent) {
   setObjectName(QStringLiteral("SetProxyFrm"));
   setWindowTitle(QStringLiteral("设置代理服务器"));
-  TopMemo = new QPlainTextEdit(this);
-  TopMemo->setReadOnly(true);
-  TopMemo->setPlainText(QStringLiteral("如果您使用代理上网，请在这里设置代理服务器\n才能正常使用！"));
-  TopMemo->setFixedHeight(TopMemo->fontMetrics().lineSpacing() * 2 + 16);
+  TopMemo = MakeHintMemo(this);
+  TopMemo->setText(QStringLiteral("如果您使用代理上网，请在这里设置代理服务器\n才能正常使用！"));
   rbNoProxy = Radio(this, "rbNoProxy", QStringLiteral("不使用代理服务器"));
   rbIEProxy = Radio(this, "rbIEProxy", QStringLiteral("使用IE代理服务器"));
   rbUserProxy = Radio(this, "rbUserProxy", QStringLiteral("使用自定义代理服务器"));
@@ -73,7 +72,7 @@ TSetProxyFrm::TSetProxyFrm(QWidget* parent) : TOptionDialog(parent) {
   tipMem = new QPlainTextEdit(this);
   tipMem->setObjectName(QStringLiteral("tipMem"));
   tipMem->setReadOnly(true);
-  tipMem->setFixedHeight(tipMem->fontMetrics().lineSpacing() * 2 + 16);
+  FitMemoLines(*tipMem, 2);
   TestBtn = new QPushButton(QStringLiteral("&T测 试"), this);
   TestBtn->setObjectName(QStringLiteral("TestBtn"));
   TestBtn->setAutoDefault(false);

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
@@ -21,7 +22,7 @@ class TSetProxyFrm final : public TOptionDialog {
   explicit TSetProxyFrm(QWidget* parent = nullptr);
   ~TSetProxyFrm() override;
 
-  QPlainTextEdit* TopMemo;
+  QLabel* TopMemo;
   QRadioButton* rbNoProxy;
   QRadioButton* rbIEProxy;
   QRadioButton* rbUserProxy;

@@ -8,6 +8,7 @@
 #include "ui/options/set_proxy_form.h"
 #include "ui/options/sound_player.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -35,12 +36,10 @@ class DialogLayoutTest : public DialogTest {
     dialog.show();
     QApplication::processEvents();
     EXPECT_EQ(LayoutFaults(&dialog).join(u'\n').toStdString(), "") << picture;
-    // Read-only hint memos show their whole text without scrolling.
-    for (QPlainTextEdit* memo : dialog.findChildren<QPlainTextEdit*>()) {
-      if (!memo->isReadOnly() || memo->toPlainText().isEmpty()) continue;
-      EXPECT_LE(memo->document()->size().height() * memo->fontMetrics().lineSpacing(),
-                memo->viewport()->height() + 1)
-          << picture << ": " << memo->toPlainText().toStdString();
+    // Wrapped hints get the height their whole text needs.
+    for (QLabel* hint : dialog.findChildren<QLabel*>()) {
+      if (!hint->wordWrap() || !hint->isVisible()) continue;
+      EXPECT_GE(hint->height(), hint->heightForWidth(hint->width())) << picture << ": " << hint->text().toStdString();
     }
     Picture(&dialog, picture);
   }

@@ -315,7 +315,7 @@ TEST_F(DialogTest, ExtraColumnsNameTheSiteWords) {
   EXPECT_EQ(dialog.lblSellOut_Add->text(), QStringLiteral("商品月销量"));
   EXPECT_EQ(dialog.lblBabyPrice_Add->text(), QStringLiteral("商品价格"));
   EXPECT_EQ(dialog.lblWangWang_Add->text(), QStringLiteral("店铺电话"));
-  EXPECT_TRUE(dialog.TopMemo->toPlainText().startsWith(QStringLiteral("这里可以新增加部分商品信息")));
+  EXPECT_TRUE(dialog.TopMemo->text().startsWith(QStringLiteral("这里可以新增加部分商品信息")));
   for (QComboBox* combo : {dialog.cbbBabyLink_Add, dialog.cbbSellOut_Add, dialog.cbbBabyPrice_Add, dialog.cbbWangWang_Add})
     EXPECT_EQ(combo->currentIndex(), 0);
   QTest::mouseClick(dialog.HelpBtn, Qt::LeftButton);
