@@ -75,7 +75,6 @@ void TOptionDialog::RunShowSteps() {
     if (ListMemoStep() == MemoStep::BeforeRead) ListsToMemos(*Settings().Snapshot());
     bool ok = Settings().ReadParam(Selector());
     if (ok) {
-      loading_ = true;
       try {
         for (const NumberEdit& n : numberEdits_) n.edit->SetTag(n.fallback);
         const auto values = Settings().Snapshot();
@@ -84,14 +83,12 @@ void TOptionDialog::RunShowSteps() {
       } catch (...) {
         ok = false;
       }
-      loading_ = false;
     }
     if (!ok) ErrorBox(this, windowTitle(), InitFailedText());
     if (ListMemoStep() == MemoStep::AfterRead) ListsToMemos(*Settings().Snapshot());
     ApplyRules();
     FitHeightToTexts();
   } catch (...) {
-    loading_ = false;
     ErrorBox(this, windowTitle(), InitFailedText());
   }
 }

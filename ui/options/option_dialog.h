@@ -71,9 +71,6 @@ class TOptionDialog : public QDialog {
   // The whole number an edit holds; throws when its text is no number (a failed copy).
   static int NumberOf(const grid::TDBNumberEditX& edit);
 
-  // True while the show steps copy values in.
-  bool Loading() const { return loading_; }
-
   void showEvent(QShowEvent* event) override;
 
  private:
@@ -85,7 +82,6 @@ class TOptionDialog : public QDialog {
     int fallback;
   };
   std::vector<NumberEdit> numberEdits_;
-  bool loading_ = false;
 };
 
 }  // namespace velmora::ui

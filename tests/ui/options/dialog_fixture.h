@@ -7,6 +7,7 @@
 #include "foundation/text/codec.h"
 #include "tests/support/test_files.h"
 #include "tests/support/ui/scripted_prompts.h"
+#include "ui/options/sound_player.h"
 
 #include <QApplication>
 #include <QDir>
@@ -59,6 +60,27 @@ bool ServeEventsUntil(Done done, std::chrono::milliseconds limit = std::chrono::
   }
   return true;
 }
+
+// A player that plays nothing; alive, when given, counts the players that exist.
+class SilentSoundPlayer final : public SoundPlayer {
+ public:
+  explicit SilentSoundPlayer(int* alive = nullptr) : alive_(alive) {
+    if (alive_) ++*alive_;
+  }
+  ~SilentSoundPlayer() override {
+    if (alive_) --*alive_;
+  }
+  bool Active() const override { return false; }
+  void PlayFile(const QString&) override {}
+  void Play() override {}
+  void Pause() override {}
+  void Stop() override {}
+  int Volume() const override { return 10000; }
+  void SetVolume(int) override {}
+
+ private:
+  int* alive_;
+};
 
 class DialogTest : public ::testing::Test {
  protected:

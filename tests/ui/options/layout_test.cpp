@@ -19,17 +19,6 @@
 namespace velmora::ui {
 namespace {
 
-class SilentPlayer final : public SoundPlayer {
- public:
-  bool Active() const override { return false; }
-  void PlayFile(const QString&) override {}
-  void Play() override {}
-  void Pause() override {}
-  void Stop() override {}
-  int Volume() const override { return 10000; }
-  void SetVolume(int) override {}
-};
-
 class DialogLayoutTest : public DialogTest {
  protected:
   void Check(TOptionDialog& dialog, const char* picture) {
@@ -47,7 +36,7 @@ class DialogLayoutTest : public DialogTest {
 
 TEST_F(DialogLayoutTest, TheThreeDialogsFitTheirTexts) {
   OverrideSiteCodeForTests(4);
-  const SoundPlayerFactory previous = SetSoundPlayerFactory([] { return std::make_unique<SilentPlayer>(); });
+  const SoundPlayerFactory previous = SetSoundPlayerFactory([] { return std::make_unique<SilentSoundPlayer>(); });
   WriteSettings(QStringLiteral("[ProxyOption]\r\nUseProxy=2\r\nPServer=192.168.1.20\r\nPPort=8080\r\nPUser=店主\r\n"
                                "PPassW=secret\r\n[PLAYSOUND]\r\nSoundPath=/home/店主/声音/完成提示.wav\r\n"));
   {

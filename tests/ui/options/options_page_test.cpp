@@ -7,7 +7,11 @@
 #include "foundation/settings/value_maps.h"
 #include "grid/base/edits/number_edit.h"
 #include "ui/controls/form_helpers.h"
+#include "ui/options/add_detail_form.h"
+#include "ui/options/finish_sound_form.h"
 #include "ui/options/options_page.h"
+#include "ui/options/set_proxy_form.h"
+#include "ui/options/sound_player.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -290,6 +294,37 @@ TEST_F(OptionsPageTest, ANewSaveFileRefilesEveryRowAndRemembersTheImageFolders) 
   EXPECT_EQ(Settings().Snapshot()->SAVEIMAGE.DescImagePath, folder);
   EXPECT_EQ(Stored("SAVEIMAGE", "DescImagePath"), folder);
   EXPECT_NE(Settings().Snapshot()->SAVEIMAGE_Wap.DescImagePath_Wap, folder);
+}
+
+}  // namespace
+}  // namespace velmora::ui
+
+namespace velmora::ui {
+namespace {
+
+TEST_F(OptionsPageTest, ThePageOpensOneDialogPerButtonAndTheWindowFreesThePlayer) {
+  int alive = 0;
+  const SoundPlayerFactory previous =
+      SetSoundPlayerFactory([&alive] { return std::make_unique<SilentSoundPlayer>(&alive); });
+  ASSERT_NO_FATAL_FAILURE(StartWith(QStringLiteral("[UPDATAINFO]\r\nSoundTips=1\r\n")));
+  OptionsPage& o = Page();
+  Click(o.Button4);
+  Click(o.Button4);
+  Click(o.Button5);
+  Click(o.btnSoundOption);
+  EXPECT_EQ(window_->findChildren<TAddDetailFrm*>().size(), 1);
+  EXPECT_EQ(window_->findChildren<TSetProxyFrm*>().size(), 1);
+  ASSERT_EQ(window_->findChildren<TFinishSoundFrm*>().size(), 1);
+  TAddDetailFrm* extra = window_->findChildren<TAddDetailFrm*>()[0];
+  EXPECT_TRUE(extra->isVisible());
+  QTest::mouseClick(extra->ExitBtn, Qt::LeftButton);
+  Click(o.Button4);
+  EXPECT_EQ(window_->findChildren<TAddDetailFrm*>()[0], extra);
+  EXPECT_TRUE(extra->isVisible());
+  EXPECT_EQ(alive, 1);
+  window_.reset();
+  EXPECT_EQ(alive, 0);
+  SetSoundPlayerFactory(previous);
 }
 
 }  // namespace
