@@ -161,6 +161,15 @@ TEST_F(ProxyTest, TheCheckerReportsOnTheOwnersThreadAndRefusesAnEmptyAddress) {
   EXPECT_EQ(reported, owner);
   ASSERT_GE(status.count(), 1);
   EXPECT_EQ(status.last().at(0).toUInt(), TVeZInetChecker::kStatusRequestComplete);
+
+  // Without AsynRequest the result is in when Check returns.
+  TVeZInetChecker blocking;
+  QSignalSpy blockingDone(&blocking, &TVeZInetChecker::Complete);
+  blocking.Url = server_.Url(QStringLiteral("/missing"));
+  blocking.AsynRequest = false;
+  ASSERT_TRUE(blocking.Check());
+  ASSERT_EQ(blockingDone.count(), 1);
+  EXPECT_FALSE(blockingDone.at(0).at(0).toBool());
 }
 
 }  // namespace
