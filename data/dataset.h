@@ -252,6 +252,10 @@ class DataSet {
   void FocusField(Field* field);
 
 
+  // The field reading the values' column slot (FieldNo - 1).
+  Field* FieldOfSlot(int slot) const;
+  void MoveField(Field* field, int index);
+
   void Load(std::vector<FieldDef>& defs, std::vector<LoadedRecord>& loaded);
   void CreateFields(const std::vector<FieldDef>& defs);
   void ClearData();
