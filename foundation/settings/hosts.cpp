@@ -51,6 +51,7 @@ constexpr HostDef kHosts[] = {
     {HostRole::HelpBase, "common", "HelpBase", "http://www.velmora.cn/"},
     {HostRole::ProgramSite, "common", "ProgramSite", "www.velmora.cn"},
     {HostRole::ImageJumpService, "common", "ImageJumpService", "www.velmora.cn"},
+    {HostRole::ConnectionTest, "common", "ConnectionTest", "http://www.velmora.cn/"},
 };
 
 const HostDef& DefOf(HostRole role) {

@@ -37,6 +37,7 @@ enum class HostRole {
   HelpBase,             // [common] HelpBase: the help web site's base address
   ProgramSite,          // [common] ProgramSite: the program's own web site
   ImageJumpService,     // [common] ImageJumpService: the built-in image-jump service
+  ConnectionTest,       // [common] ConnectionTest: the page the proxy dialog's test opens
 };
 
 // The configured value of a role. The file is read again when it changes on disk.

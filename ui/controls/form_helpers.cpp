@@ -16,10 +16,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTextDocument>
+
+#include <climits>
+#include <cmath>
 
 namespace velmora::ui {
 namespace {
@@ -50,10 +55,10 @@ void EditCommand(QWidget* control, OnLine onLine, OnMemo onMemo) {
 }
 
 QDialog* Captioned(QDialog* form, const std::function<QDialog*()>& create, const QString& caption,
-                   int tag, bool freeOnClose) {
+                   int tag) {
   if (!form) {
     form = create();
-    form->setAttribute(Qt::WA_DeleteOnClose, freeOnClose);
+    form->setAttribute(Qt::WA_DeleteOnClose, false);
   }
   if (!caption.isEmpty()) {
     form->setProperty("tag", tag);
@@ -140,14 +145,14 @@ void SaveTextFileDialog(QPlainTextEdit& memo) {
 
 QDialog* ShowFormCaptioned(QDialog* form, const std::function<QDialog*()>& create,
                            const QString& caption, int tag) {
-  form = Captioned(form, create, caption, tag, true);
+  form = Captioned(form, create, caption, tag);
   form->show();
   return form;
 }
 
 QDialog* ShowFormModalCaptioned(QDialog* form, const std::function<QDialog*()>& create,
                                 const QString& caption, int tag) {
-  form = Captioned(form, create, caption, tag, false);
+  form = Captioned(form, create, caption, tag);
   Prompts().RunModal(*form);
   return form;
 }
@@ -156,6 +161,24 @@ void AskCsvFileName(QWidget* owner, QString& fileName) {
   FileChoice choice{{}, QStringLiteral("逗号分隔符文件 (*.csv)|*.csv|All Files (*.*)|*.*"), fileName, 1};
   if (!Prompts().SaveFileName(owner, choice)) return;
   fileName = WithSuffix(choice.path, QStringLiteral("csv"));
+}
+
+void FitMemoLines(QPlainTextEdit& memo, int lines) {
+  const int margins = int(std::ceil(2 * memo.document()->documentMargin())) + 2 * memo.frameWidth();
+  memo.setFixedHeight(memo.fontMetrics().lineSpacing() * lines + margins + 2);
+}
+
+QLabel* MakeHintMemo(QWidget* parent) {
+  auto* hint = new QLabel(parent);
+  hint->setWordWrap(true);
+  hint->setFrameShape(QFrame::StyledPanel);
+  hint->setFrameShadow(QFrame::Sunken);
+  hint->setMargin(4);
+  hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  hint->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  hint->setBackgroundRole(QPalette::Base);
+  hint->setAutoFillBackground(true);
+  return hint;
 }
 
 void ClearAllMemos(QTabWidget& pages) {
@@ -194,6 +217,16 @@ bool PriceEditExit(grid::TCustomDBNumberEditX& edit) {
   const double value = number.trimmed().toDouble(&ok);
   if (!ok) return false;
   if (value > edit.MaxValue()) edit.SetText(FloatToText(edit.MaxValue()));
+  return true;
+}
+
+bool NumberEditInteger(const grid::TCustomDBNumberEditX& edit, int& value) {
+  QString text = edit.Text();
+  text.remove(QChar(0xFFE5)).remove(QLatin1Char(','));
+  bool ok = false;
+  const double read = text.trimmed().toDouble(&ok);
+  if (!ok || !std::isfinite(read) || read > INT_MAX || read < INT_MIN) return false;
+  value = int(std::lround(read));
   return true;
 }
 

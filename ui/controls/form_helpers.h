@@ -11,6 +11,7 @@
 #include <functional>
 
 class QComboBox;
+class QLabel;
 class QPlainTextEdit;
 class QTabWidget;
 class QWidget;
@@ -32,8 +33,8 @@ void LoadTextFileDialog(QPlainTextEdit& memo);
 void SaveTextFileDialog(QPlainTextEdit& memo);
 
 // The form given, or a new one made by create; with a caption its tag property and title are
-// set. Shown without waiting (a new form is freed when it closes), or modally (a new form is
-// the caller's, read after it closed).
+// set. Shown without waiting, or modally. Either way a new form is the caller's: closing only
+// hides it, and the next show finds it again.
 QDialog* ShowFormCaptioned(QDialog* form, const std::function<QDialog*()>& create,
                            const QString& caption, int tag);
 QDialog* ShowFormModalCaptioned(QDialog* form, const std::function<QDialog*()>& create,
@@ -41,6 +42,12 @@ QDialog* ShowFormModalCaptioned(QDialog* form, const std::function<QDialog*()>& 
 
 // A save choice of a CSV file starting from fileName; cancelled leaves it unchanged.
 void AskCsvFileName(QWidget* owner, QString& fileName);
+
+// A memo high enough for lines lines of its font, frame and margins included.
+void FitMemoLines(QPlainTextEdit& memo, int lines);
+// The read-only hint at the top of a dialog: framed like a memo, its whole text wrapped to the
+// width it gets, so nothing is ever scrolled out of sight.
+QLabel* MakeHintMemo(QWidget* parent);
 
 // Every memo standing directly on a page of pages is emptied.
 void ClearAllMemos(QTabWidget& pages);
@@ -57,6 +64,9 @@ void EditSelectAll(QWidget* control);
 // "," are ignored and a value above the maximum is cut to it. False, text left as typed, when
 // the text is no number.
 bool PriceEditExit(grid::TCustomDBNumberEditX& edit);
+// The whole number a number edit's text gives, "￥" and "," ignored and a fraction rounded;
+// false when the text is no number.
+bool NumberEditInteger(const grid::TCustomDBNumberEditX& edit, int& value);
 
 // The name that a text file will be written to: "txt" appended unless the last three
 // characters already are it (without case).

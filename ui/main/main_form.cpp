@@ -24,7 +24,11 @@
 #include "ui/main/item_list.h"
 #include "ui/main/tips_form.h"
 #include "ui/main/ui_state_table.h"
+#include "ui/options/add_detail_form.h"
+#include "ui/options/finish_sound_form.h"
 #include "ui/options/options_page.h"
+#include "ui/options/set_proxy_form.h"
+#include "ui/options/sound_player.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -133,6 +137,18 @@ TMainFrm::TMainFrm(TDm& dm, QWidget* parent) : QMainWindow(parent), dm_(dm), flu
   connect(CloseBtn, &QPushButton::clicked, this, &QWidget::close);
   connect(MinBtn, &QPushButton::clicked, this, &TMainFrm::MinimizeToTray);
   connect(Options->RestoreBtn, &QPushButton::clicked, this, &TMainFrm::RestoreDefaultSettings);
+  connect(DownloadPGC, &QTabWidget::currentChanged, this, &TMainFrm::DownloadPGCChanging);
+  connect(Chk_DownloadMode, &QCheckBox::toggled, this, &TMainFrm::ConfirmSinglePageMode);
+  connect(EdtSaveFile, &QLineEdit::textChanged, this, &TMainFrm::OnSaveFileChanged);
+  connect(Options->Button4, &QPushButton::clicked, this, [this] {
+    addDetailFrm_ = ShowFormCaptioned(addDetailFrm_, [this] { return new TAddDetailFrm(this); }, QString(), 0);
+  });
+  connect(Options->Button5, &QPushButton::clicked, this, [this] {
+    setProxyFrm_ = ShowFormCaptioned(setProxyFrm_, [this] { return new TSetProxyFrm(this); }, QString(), 0);
+  });
+  connect(Options->btnSoundOption, &QPushButton::clicked, this, [this] {
+    finishSoundFrm_ = ShowFormCaptioned(finishSoundFrm_, [this] { return new TFinishSoundFrm(this); }, QString(), 0);
+  });
 }
 
 RunView& TMainFrm::RunDisplay() { return *view_; }
@@ -140,6 +156,7 @@ RunView& TMainFrm::RunDisplay() { return *view_; }
 TMainFrm::~TMainFrm() {
   // A run still going ends on its own; the controller goes with the window.
   if (runs_->Running()) runs_->Stop();
+  FreeSoundPlayer();
   items_->SetQuery(nullptr);
   FreeGlobalLists();
 }
@@ -212,6 +229,8 @@ void TMainFrm::BuildControls() {
   infoLayout->addLayout(save);
   DownloadPGC->addTab(infoPage, QStringLiteral("下载信息"));
   Options = new OptionsPage;
+  Chk_DownloadMode->setObjectName(QStringLiteral("Chk_DownloadMode"));
+  Options->Chk_DownloadMode = Chk_DownloadMode;
   DownloadPGC->addTab(Options, QStringLiteral("选项"));
 
   auto* layout = new QVBoxLayout(central);
@@ -296,38 +315,8 @@ bool TMainFrm::SettingsToControls() {
   Options->SetFallbacks();
   try {
     const auto s = Settings().Snapshot();
-    const auto& u = s->UPDATAINFO;
-    OptionsPage& o = *Options;
-    auto number = [](grid::TDBNumberEditX* edit, int value) { edit->SetText(QString::number(value)); };
-    o.TaskCbb->setCurrentIndex(u.FinishTask);
-    o.Chk_Lapse->setChecked(u.LapseTips);
-    number(o.LapseTimeEdt, u.LapseTime);
-    o.chk_Soundtips->setChecked(u.SoundTips);
-    number(o.DBListNEdit, u.DBListThreadNum);
-    number(o.DBNEdit, u.DBThreadNum);
-    number(o.ListErrorEdit, u.ListError);
-    number(o.BabyErrorEdit, u.BabyError);
-    number(o.BPageEdit, u.StartPage);
-    number(o.EPageEdit, u.EndPage);
-    number(o.PageNumEdit, u.PageNum);
-    number(o.PageTimeoutEdt, u.PageTimeout);
-    number(o.ImageTimeoutEdt, u.ImageTimeout);
-    number(o.DownIntervalEdt, u.DownInterval);
-    o.Chk_SaleProps->setChecked(u.IsSalePros);
-    o.Chk_Props->setChecked(u.Isproperty);
-    o.chk_PropsFile->setChecked(u.IsPropsFile);
-    Chk_DownloadMode->setChecked(s->BEFOREINFO.DownLoadMode);
+    Options->SettingsToControls(*s);
     KeyEdt->setText(s->SAVEFILE.UDKeyWord);
-    o.DownLoadImageModeCbb->setCurrentIndex(std::min<int>(u.DownLoadImageMode, o.DownLoadImageModeCbb->count() - 1));
-    o.Chk_RealTimeDisplay->setChecked(u.RealTimeDisplay);
-    o.Chk_AutoDetectMul->setChecked(u.AutoDetectMul);
-    o.ImageDirNameCbb->setCurrentIndex(u.ImageDirName);
-    o.Chk_DownLoadImage->setChecked(u.DownLoadImage);
-    o.Chk_ReplaceImage->setChecked(u.ReplaceImage);
-    o.DownMessageCbb->setCurrentIndex(u.DownMessage);
-    number(o.MessClearEdt, u.ClearMessForNum);
-    o.chk_messall->setChecked(u.MessAll);
-    o.ApplyEnablingRules();
     SetSaveFile(DefaultSaveFile());
   } catch (...) {
     return false;
@@ -387,6 +376,69 @@ void TMainFrm::RestoreDefaultSettings() {
   }
 }
 
+// ---- the options page's handlers that reach beyond the page
+
+void TMainFrm::DownloadPGCChanging(int index) {
+  const int left = shownPage_;
+  shownPage_ = index;
+  // Qt has no "changing" signal: the question comes with the page already switched, and the
+  // switch stands whatever the answer.
+  if (left != 1 || !Options->OptionsChanged) return;
+  try {
+    if (AskYesNo(this, windowTitle(), PromptIcon::Question, QStringLiteral("选项已经有更改，是否先保存再跳转？")))
+      Options->SaveOptionsPage(0);
+    else
+      Options->OptionsChanged = false;
+  } catch (...) {
+  }
+}
+
+void TMainFrm::ConfirmSinglePageMode(bool checked) {
+  if (!FControlsLoaded) return;
+  try {
+    if (checked &&
+        Prompts().Message(this, windowTitle(), PromptIcon::Question,
+                          QStringLiteral("仅下载一页的所有") + ItemWord() +
+                              QStringLiteral("，如果需要全店(全部)下载请别选择该功能！确定选择吗？"),
+                          PromptButtons::OkCancel) != PromptAnswer::Ok) {
+      Chk_DownloadMode->setChecked(false);  // runs this handler again for the unchecked state
+      return;
+    }
+    SettingsState state = *Settings().Snapshot();
+    state.BEFOREINFO.DownLoadMode = checked;
+    Settings().Publish(state);
+    Settings().SaveParam(4);
+  } catch (...) {
+  }
+}
+
+void TMainFrm::OnSaveFileChanged() {
+  if (!FControlsLoaded) return;
+  try {
+    const QString saveFile = SaveFileText();
+    QString error;
+    if (dm_.Adc) AssignRowsToFile(*dm_.Adc, saveFile, false, error);
+    if (dm_.Query) dm_.Query->BuildGridQuery(items_->CurrentRowId(), saveFile, KeywordText(), false);
+    RememberDescImageFolder(saveFile);
+  } catch (...) {
+  }
+}
+
+void TMainFrm::RememberDescImageFolder(const QString& saveFile) {
+  const QString folder = IncludeTrailingSep(QFileInfo(saveFile).path(), QStringLiteral("/"));
+  SettingsState state = *Settings().Snapshot();
+  // The description-image folder, then its mobile twin, each written by its own selector.
+  const bool main = state.SAVEIMAGE.DescImagePathAsCSV && state.SAVEIMAGE.DescImagePath != folder;
+  const bool wap = state.SAVEIMAGE_Wap.DescImagePathAsCSV_Wap && state.SAVEIMAGE_Wap.DescImagePath_Wap != folder;
+  if (!main && !wap) return;
+  if (main) state.SAVEIMAGE.DescImagePath = folder;
+  if (wap) state.SAVEIMAGE_Wap.DescImagePath_Wap = folder;
+  Settings().Publish(state);
+  const QString failed = QStringLiteral("保存参数失败，请重新打开软件，如果仍然出现该问题，请联系我们协助解决！");
+  if (main && !Settings().SaveParam(7)) ErrorBox(this, windowTitle(), failed);
+  if (wap && !Settings().SaveParam(8)) ErrorBox(this, windowTitle(), failed);
+}
+
 // ---- shutdown
 
 void TMainFrm::SaveCloseSettings() {
@@ -438,6 +490,7 @@ void TMainFrm::closeEvent(QCloseEvent* event) {
       }
     }
     event->accept();
+    FreeSoundPlayer();
     items_->SetQuery(nullptr);
     dm_.Close();
   } catch (...) {
@@ -610,7 +663,10 @@ void TMainFrm::RunFinished(const RunResult& result) {
 
 void TMainFrm::OnListFinished(const RunResult&) { SetUiState(0); }
 
-void TMainFrm::OnItemsFinished(const RunResult&) { SetUiState(0); }
+void TMainFrm::OnItemsFinished(const RunResult&) {
+  SetUiState(0);
+  PlayFinishSound(*Settings().Snapshot());
+}
 
 // ---- worker tabs
 

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -14,6 +15,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QDialog;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
@@ -46,6 +48,14 @@ class TMainFrm final : public QMainWindow {
   bool CreateMainWindow();
   bool SettingsToControls();
   void RestoreDefaultSettings();
+
+  // The options page's handlers that reach the window: the question on leaving the page, the
+  // "单页下载" confirmation and the rows re-filed when the save file changes.
+  void DownloadPGCChanging(int index);
+  void ConfirmSinglePageMode(bool checked);
+  void OnSaveFileChanged();
+  // The save file's folder remembered as the description-image folders that follow it.
+  void RememberDescImageFolder(const QString& saveFile);
 
   // The reporters: true when they reported a failure.
   bool ReportStepFailure(bool succeeded, bool endProgram);
@@ -146,6 +156,11 @@ class TMainFrm final : public QMainWindow {
   std::vector<QPlainTextEdit*> workerMemos_;
   std::vector<std::pair<QPlainTextEdit*, QStringList>> pendingLines_;
   QTimer* flushTimer_;
+  int shownPage_ = 0;
+  // One option dialog per opener, made on the first click and only hidden when closed.
+  QPointer<QDialog> addDetailFrm_;
+  QPointer<QDialog> setProxyFrm_;
+  QPointer<QDialog> finishSoundFrm_;
 };
 
 }  // namespace velmora::ui

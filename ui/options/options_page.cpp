@@ -1,10 +1,16 @@
-// The options page's controls, laid out in groups, and the rules that enable them.
+// The options page's controls, laid out in groups, their binding to the settings keys and the
+// rules that enable them.
 #include "ui/options/options_page.h"
 
+#include "foundation/core/site_code.h"
+#include "foundation/settings/key_table.h"
+#include "foundation/settings/settings_state.h"
 #include "foundation/site.h"
 #include "grid/base/edits/number_edit.h"
 #include "grid/base/tools/edit_buttons.h"
 #include "ui/controls/form_helpers.h"
+#include "ui/controls/prompt_service.h"
+#include "ui/options/section_save.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,7 +53,11 @@ QComboBox* Combo(QWidget* parent, const char* name, const QStringList& items) {
   return combo;
 }
 
-QLabel* Label(QWidget* parent, const QString& text) { return new QLabel(text, parent); }
+QLabel* Label(QWidget* parent, const QString& text, const char* name = nullptr) {
+  auto* label = new QLabel(text, parent);
+  if (name) label->setObjectName(QString::fromLatin1(name));
+  return label;
+}
 
 // One row of a group: the widgets side by side, then a stretch.
 QHBoxLayout* Row(std::initializer_list<QWidget*> widgets) {
@@ -95,10 +105,15 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
     grid::TDBNumberEditX* edit = NumberEdit(this, range.name);
     edit->SetMinValue(range.minValue);
     edit->SetMaxValue(range.maxValue);
-    // An emptied edit takes its fallback and a value above the range is cut, as the user types.
+    // An emptied edit takes its fallback and a value above the range is cut, as the user types;
+    // the page range follows.
     edit->OnChange = [this, edit](grid::TCustomDBEditX*) {
       if (!ControlsLoaded) return;
-      PriceEditExit(*edit);
+      try {
+        PriceEditExit(*edit);
+        if (edit == BPageEdit || edit == EPageEdit) PageRangeRule(edit == EPageEdit);
+      } catch (...) {
+      }
       OptionsChanged = true;
     };
     this->*range.edit = edit;
@@ -131,10 +146,10 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
                    QStringLiteral("注销用户名"), QStringLiteral("锁定计算机"), QStringLiteral("计算机待机"),
                    QStringLiteral("计算机休眠")});
 
-  LapseLabel = Label(this, QStringLiteral("秒进行倒计时提示"));
-  DescFailLabel = Label(this, QStringLiteral("无法下载时"));
-  ImageDirLabel = Label(this, QStringLiteral("存放"));
-  MessCountLabel = Label(this, QStringLiteral("条记录"));
+  LapseLabel = Label(this, QStringLiteral("秒进行倒计时提示"), "LapseLabel");
+  DescFailLabel = Label(this, QStringLiteral("无法下载时"), "DescFailLabel");
+  ImageDirLabel = Label(this, QStringLiteral("存放"), "ImageDirLabel");
+  MessCountLabel = Label(this, QStringLiteral("条记录"), "MessCountLabel");
 
   PriceBtn = Button(this, "PriceBtn", QStringLiteral("&P修改价格"));
   NumberBtn = Button(this, "NumberBtn", QStringLiteral("&N修改数量"));
@@ -150,6 +165,8 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
   RenameTbiBtn = Button(this, "RenameTbiBtn", QStringLiteral("&O图片命名"));
   LogoOrderOptionBtn = Button(this, "LogoOrderOptionBtn", QStringLiteral("排序选项"));
   btnSoundOption = Button(this, "btnSoundOption", QStringLiteral("&Y声音选项"));
+  Button4 = Button(this, "Button4", QStringLiteral("增加信息"));
+  Button5 = Button(this, "Button5", QStringLiteral("代理设置"));
   SaveBtn = Button(this, "SaveBtn", QStringLiteral("&S保 存"));
   RestoreBtn = Button(this, "RestoreBtn", QStringLiteral("&R还 原"));
 
@@ -208,46 +225,217 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
   auto* page = new QVBoxLayout(this);
   page->addLayout(columns, 1);
   auto* buttons = new QHBoxLayout;
+  buttons->addWidget(Button4);
+  buttons->addWidget(Button5);
   buttons->addStretch(1);
   buttons->addWidget(SaveBtn);
   buttons->addWidget(RestoreBtn);
   page->addLayout(buttons);
+
+  for (QCheckBox* box : findChildren<QCheckBox*>())
+    connect(box, &QCheckBox::toggled, this, [this, box] { SelectChange(box->objectName()); });
+  for (QComboBox* combo : findChildren<QComboBox*>())
+    connect(combo, &QComboBox::currentIndexChanged, this, [this, combo] { SelectChange(combo->objectName()); });
+  connect(SaveBtn, &QPushButton::clicked, this, [this] { SaveOptionsPage(0); });
+}
+
+const std::vector<OptionsPage::Binding>& OptionsPage::Bindings() {
+  using K = BindKind;
+  static const std::vector<Binding> bindings = {
+      {"TaskCbb", "UPDATAINFO.FinishTask", K::ComboIndex},
+      {"Chk_Lapse", "UPDATAINFO.LapseTips", K::Check},
+      {"LapseTimeEdt", "UPDATAINFO.LapseTime", K::Number},
+      {"chk_Soundtips", "UPDATAINFO.SoundTips", K::Check},
+      {"DBListNEdit", "UPDATAINFO.DBListThreadNum", K::Number},
+      {"DBNEdit", "UPDATAINFO.DBThreadNum", K::Number},
+      {"ListErrorEdit", "UPDATAINFO.ListError", K::Number},
+      {"BabyErrorEdit", "UPDATAINFO.BabyError", K::Number},
+      {"BPageEdit", "UPDATAINFO.StartPage", K::Number},
+      {"EPageEdit", "UPDATAINFO.EndPage", K::Number},
+      {"PageNumEdit", "UPDATAINFO.PageNum", K::Number},
+      {"PageTimeoutEdt", "UPDATAINFO.PageTimeout", K::Number},
+      {"ImageTimeoutEdt", "UPDATAINFO.ImageTimeout", K::Number},
+      {"DownIntervalEdt", "UPDATAINFO.DownInterval", K::Number},
+      {"Chk_SaleProps", "UPDATAINFO.IsSalePros", K::Check},
+      {"Chk_Props", "UPDATAINFO.Isproperty", K::Check},
+      {"chk_PropsFile", "UPDATAINFO.IsPropsFile", K::Check},
+      {"Chk_DownloadMode", "BEFOREINFO.DownLoadMode", K::Check},
+      {"DownLoadImageModeCbb", "UPDATAINFO.DownLoadImageMode", K::ImageMode},
+      {"Chk_RealTimeDisplay", "UPDATAINFO.RealTimeDisplay", K::Check},
+      {"Chk_AutoDetectMul", "UPDATAINFO.AutoDetectMul", K::Check},
+      {"ImageDirNameCbb", "UPDATAINFO.ImageDirName", K::ComboIndex},
+      {"Chk_DownLoadImage", "UPDATAINFO.DownLoadImage", K::Check},
+      {"Chk_ReplaceImage", "UPDATAINFO.ReplaceImage", K::Check},
+      {"DownMessageCbb", "UPDATAINFO.DownMessage", K::ComboIndex},
+      {"MessClearEdt", "UPDATAINFO.ClearMessForNum", K::Number},
+      {"chk_messall", "UPDATAINFO.MessAll", K::Check},
+  };
+  return bindings;
+}
+
+const std::vector<OptionsPage::EnablingRule>& OptionsPage::EnablingRules() {
+  static const std::vector<EnablingRule> rules = {
+      {{"TaskCbb"}, false, false, [](const OptionsPage& p) { return p.TaskCbb->currentIndex() > 0; },
+       {"Chk_Lapse", "LapseTimeEdt", "LapseLabel"}},
+      {{"chk_Soundtips"}, false, false, [](const OptionsPage& p) { return p.chk_Soundtips->isChecked(); },
+       {"btnSoundOption"}},
+      {{"Chk_SaleProps"}, false, false, [](const OptionsPage& p) { return p.Chk_SaleProps->isChecked(); },
+       {"PriceBtn", "NumberBtn", "SaleOptbtn"}},
+      {{"Chk_Props", "Chk_SaleProps"}, false, false,
+       [](const OptionsPage& p) { return p.Chk_Props->isChecked() || p.Chk_SaleProps->isChecked(); },
+       {"chk_TbInterface", "chk_PropsFile"}},
+      {{"Chk_Props", "Chk_SaleProps", "chk_TbInterface"}, false, false,
+       [](const OptionsPage& p) { return p.chk_TbInterface->isEnabled() && p.chk_TbInterface->isChecked(); },
+       {"PropsOptBtn"}},
+      {{"Chk_DownLoadImage"}, false, false, [](const OptionsPage& p) { return p.Chk_DownLoadImage->isChecked(); },
+       {"DownImageBtn", "DownImageOptionBtn", "SaveImageBtn", "RenameImageBtn", "Chk_ReplaceImage",
+        "DescFailLabel", "DescFailOptionBtn", "ReplaceOptionBtn"}},
+      // A click of the box itself decides the button; a load leaves it to the rule above.
+      {{"Chk_ReplaceImage"}, true, false, [](const OptionsPage& p) { return p.Chk_ReplaceImage->isChecked(); },
+       {"ReplaceOptionBtn"}},
+      {{"DownLoadImageModeCbb"}, false, false,
+       [](const OptionsPage& p) {
+         return p.DownLoadImageModeCbb->currentIndex() != p.DownLoadImageModeCbb->count() - 1;
+       },
+       {"ImageDirLabel", "ImageDirNameCbb", "LogoFailOptionBtn", "RenameTbiBtn", "LogoOrderOptionBtn"}},
+      {{"DownMessageCbb"}, false, true, [](const OptionsPage& p) { return p.DownMessageCbb->currentIndex() == 1; },
+       {"MessClearEdt", "MessCountLabel", "chk_messall"}},
+  };
+  return rules;
+}
+
+QWidget* OptionsPage::Control(const char* name) const {
+  const QString wanted = QString::fromLatin1(name);
+  if (Chk_DownloadMode && Chk_DownloadMode->objectName() == wanted) return Chk_DownloadMode;
+  return findChild<QWidget*>(wanted);
 }
 
 void OptionsPage::SetFallbacks() {
   for (const NumberEditRange& range : NumberEdits()) (this->*range.edit)->SetTag(range.fallback);
 }
 
-void OptionsPage::ApplyEnablingRules() {
-  const bool task = TaskCbb->currentIndex() > 0;
-  for (QWidget* w : std::initializer_list<QWidget*>{Chk_Lapse, LapseTimeEdt, LapseLabel}) w->setEnabled(task);
-  btnSoundOption->setEnabled(chk_Soundtips->isChecked());
-  const bool sale = Chk_SaleProps->isChecked();
-  for (QWidget* w : std::initializer_list<QWidget*>{PriceBtn, NumberBtn, SaleOptbtn}) w->setEnabled(sale);
-  const bool anyProps = Chk_Props->isChecked() || sale;
-  chk_TbInterface->setEnabled(anyProps);
-  chk_PropsFile->setEnabled(anyProps);
-  PropsOptBtn->setEnabled(anyProps && chk_TbInterface->isChecked());
-  const bool desc = Chk_DownLoadImage->isChecked();
-  for (QWidget* w : std::initializer_list<QWidget*>{DownImageBtn, DownImageOptionBtn, SaveImageBtn, RenameImageBtn,
-                                                    Chk_ReplaceImage, DescFailLabel, DescFailOptionBtn,
-                                                    ReplaceOptionBtn})
-    w->setEnabled(desc);
-  const bool main = DownLoadImageModeCbb->currentIndex() != DownLoadImageModeCbb->count() - 1;
-  for (QWidget* w : std::initializer_list<QWidget*>{ImageDirLabel, ImageDirNameCbb, LogoFailOptionBtn, RenameTbiBtn,
-                                                    LogoOrderOptionBtn})
-    w->setEnabled(main);
-  const bool limit = DownMessageCbb->currentIndex() == 1;
-  for (QWidget* w : std::initializer_list<QWidget*>{MessClearEdt, MessCountLabel, chk_messall}) w->setVisible(limit);
+namespace {
+
+void ApplyRule(const OptionsPage& page, const OptionsPage::EnablingRule& rule) {
+  const bool on = rule.when(page);
+  for (const char* name : rule.targets) {
+    QWidget* target = page.Control(name);
+    if (!target) continue;
+    if (rule.show)
+      target->setVisible(on);
+    else
+      target->setEnabled(on);
+  }
 }
 
-bool OptionsPage::ReadInteger(const grid::TDBNumberEditX& edit, int& value) {
-  QString text = edit.Text();
-  text.remove(QChar(0xFFE5)).remove(QLatin1Char(','));
-  bool ok = false;
-  const int read = text.trimmed().toInt(&ok);
-  if (ok) value = read;
-  return ok;
+}  // namespace
+
+void OptionsPage::ApplyEnablingRules() {
+  for (const EnablingRule& rule : EnablingRules())
+    if (!rule.clickOnly) ApplyRule(*this, rule);
+}
+
+void OptionsPage::RunRules(const QString& trigger) {
+  for (const EnablingRule& rule : EnablingRules())
+    for (const char* name : rule.triggers)
+      if (trigger == QLatin1String(name)) {
+        ApplyRule(*this, rule);
+        break;
+      }
+}
+
+void OptionsPage::SelectChange(const QString& control) {
+  if (!ControlsLoaded) return;
+  try {
+    RunRules(control);
+    // A click of "下载描述图片" sets "替换图片链接" to the same state (which runs its own rule).
+    if (control == Chk_DownLoadImage->objectName()) Chk_ReplaceImage->setChecked(Chk_DownLoadImage->isChecked());
+  } catch (...) {
+  }
+  OptionsChanged = true;
+}
+
+void OptionsPage::PageRangeRule(bool endChanged) {
+  int start = 0;
+  int end = 0;
+  if (!NumberEditInteger(*BPageEdit, start) || !NumberEditInteger(*EPageEdit, end) || end >= start) return;
+  if (endChanged)
+    EPageEdit->SetText(BPageEdit->Text());
+  else
+    BPageEdit->SetText(EPageEdit->Text());
+}
+
+void OptionsPage::SettingsToControls(const SettingsState& values) {
+  SetFallbacks();
+  for (const Binding& b : Bindings()) {
+    const KeyDef* key = FindSettingKey(QString::fromLatin1(b.key));
+    QWidget* control = Control(b.control);
+    if (!key || !control) continue;
+    const QString text = SettingStoredText(*key, values);
+    switch (b.kind) {
+      case BindKind::Check:
+        static_cast<QCheckBox*>(control)->setChecked(text.toInt() != 0);
+        break;
+      case BindKind::ComboIndex:
+      case BindKind::ImageMode: {
+        auto* combo = static_cast<QComboBox*>(control);
+        combo->setCurrentIndex(std::clamp(text.toInt(), 0, combo->count() - 1));
+        break;
+      }
+      case BindKind::Number:
+        static_cast<grid::TDBNumberEditX*>(control)->SetText(text);
+        break;
+    }
+  }
+  ApplyEnablingRules();
+}
+
+bool OptionsPage::ControlsToSettings(SettingsState& values) const {
+  std::vector<std::pair<QString, QString>> texts;
+  for (const Binding& b : Bindings()) {
+    QWidget* control = Control(b.control);
+    if (!control) continue;
+    QString text;
+    switch (b.kind) {
+      case BindKind::Check:
+        text = static_cast<QCheckBox*>(control)->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+        break;
+      case BindKind::ComboIndex:
+      case BindKind::ImageMode:  // the key's own map turns the index into the mode
+        text = QString::number(static_cast<QComboBox*>(control)->currentIndex());
+        break;
+      case BindKind::Number: {
+        int number = 0;
+        if (!NumberEditInteger(*static_cast<grid::TDBNumberEditX*>(control), number)) return false;
+        text = QString::number(number);
+        break;
+      }
+    }
+    texts.emplace_back(QString::fromLatin1(b.key), text);
+  }
+  return ApplySettingTexts(values, texts, nullptr);
+}
+
+bool OptionsPage::SaveOptionsPage(int selector) {
+  bool saved = false;
+  try {
+    saved = SaveSection(selector, [this](SettingsState& values) { return ControlsToSettings(values); }) ==
+            SectionSave::Saved;
+  } catch (...) {
+  }
+  ReportSaveResult(window()->windowTitle(), saved);
+  OptionsChanged = !saved;
+  return saved;
+}
+
+void OptionsPage::ReportSaveResult(const QString& caption, bool success) {
+  if (success)
+    InfoBox(this, caption,
+            QStringLiteral("保存成功！温馨提示：软件所有的选项都保存在\r\n") + SettingsFolder(false) +
+                QStringLiteral("\r\n") + QStringLiteral("目录下，其中") + SettingsIniName() +
+                QStringLiteral("文件保存了所有的选择和输入值，其它文件保存了软件所有列表的数据。"));
+  else
+    ErrorBox(this, caption, QStringLiteral("保存参数失败，请重新打开软件，如果仍然出现该问题，请联系我们协助解决！"));
 }
 
 }  // namespace velmora::ui

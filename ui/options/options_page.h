@@ -1,6 +1,7 @@
 // The main window's "选项" page: the number edits, check boxes and combo boxes of the download
 // options, the buttons that open the option dialogs, save and restore. The controls carry the
-// form file's names; the enabling rules between them live here.
+// form file's names. One table binds each control to its key, another holds the enabling rules;
+// the page is copied into the settings only by a save.
 #pragma once
 
 #include <QWidget>
@@ -12,6 +13,9 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 
+namespace velmora {
+struct SettingsState;
+}
 namespace velmora::grid {
 class TDBNumberEditX;
 }
@@ -34,12 +38,44 @@ class OptionsPage final : public QWidget {
   };
   static const std::vector<NumberEditRange>& NumberEdits();
 
+  // How a control holds its key's value.
+  enum class BindKind { Check, ComboIndex, Number, ImageMode };
+  struct Binding {
+    const char* control;  // object name
+    const char* key;      // SECTION.Key
+    BindKind kind;
+  };
+  // Every bound control in the order a save copies them; KeyEdt is the window's own.
+  static const std::vector<Binding>& Bindings();
+
+  // An enabling rule: when its triggers change (and on every load unless it is click-only),
+  // its targets are enabled, or shown, exactly when the condition holds.
+  struct EnablingRule {
+    std::vector<const char*> triggers;
+    bool clickOnly;
+    bool show;
+    bool (*when)(const OptionsPage&);
+    std::vector<const char*> targets;
+  };
+  static const std::vector<EnablingRule>& EnablingRules();
+
   // The Tag of every number edit: the value an emptied edit falls back to.
   void SetFallbacks();
-  // The enabling rules between the page's controls.
+  // Every rule but the click-only ones, as a load applies them.
   void ApplyEnablingRules();
-  // The integer a number edit's text gives, "￥" and "," ignored; false when it is none.
-  static bool ReadInteger(const grid::TDBNumberEditX& edit, int& value);
+  // Fallbacks first, then each bound control from its key, then the rules. Change handlers stay
+  // quiet: the caller clears ControlsLoaded around it.
+  void SettingsToControls(const SettingsState& values);
+  // Every bound control into values; false, values unchanged, when a number edit holds no
+  // number.
+  bool ControlsToSettings(SettingsState& values) const;
+  // "&S保 存": the controls copied and, when complete, the selector's sections written; the
+  // result reported. OptionsChanged stays set when the save failed, so leaving still asks.
+  bool SaveOptionsPage(int selector);
+  void ReportSaveResult(const QString& caption, bool success);
+
+  // A bound control by its object name (the top panel's "单页下载" included).
+  QWidget* Control(const char* name) const;
 
   // Number edits.
   grid::TDBNumberEditX* DBListNEdit;
@@ -91,13 +127,23 @@ class OptionsPage final : public QWidget {
   QPushButton* RenameTbiBtn;
   QPushButton* LogoOrderOptionBtn;
   QPushButton* btnSoundOption;
+  QPushButton* Button4;  // "增加信息"
+  QPushButton* Button5;  // "代理设置"
   QPushButton* SaveBtn;
   QPushButton* RestoreBtn;
+  // The top panel's "单页下载", bound with the page; set by the window.
+  QCheckBox* Chk_DownloadMode = nullptr;
 
   // A control of the page changed since the last load or save.
   bool OptionsChanged = false;
   // False while the window loads the controls: their changes then count for nothing.
   bool ControlsLoaded = false;
+
+ private:
+  // The change handler of a check box or combo box: its rules, then the flag.
+  void SelectChange(const QString& control);
+  void RunRules(const QString& trigger);
+  void PageRangeRule(bool endChanged);
 };
 
 }  // namespace velmora::ui

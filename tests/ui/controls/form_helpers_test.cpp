@@ -162,12 +162,16 @@ TEST(ScriptedForms, ModalFormsAreDrivenByClicksAndCaptioned) {
   EXPECT_EQ(same, form.get());
   EXPECT_EQ(form->property("tag").toInt(), 7);
   EXPECT_TRUE(form->isVisible());
-  // A form made for a modeless show is freed when it closes.
+  // A form made for a modeless show is only hidden when it closes: the opener shows it again.
   QPointer<QDialog> made = ShowFormCaptioned(nullptr, create, QStringLiteral("另一个"), 1);
   ASSERT_TRUE(made);
+  std::unique_ptr<QDialog> owned(made.data());
   made->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_FALSE(made);
+  ASSERT_TRUE(made);
+  EXPECT_FALSE(made->isVisible());
+  EXPECT_EQ(ShowFormCaptioned(made, create, QString(), 0), made.data());
+  EXPECT_TRUE(made->isVisible());
 }
 
 TEST(EditCommands, ActOnLineEditsMemosAndEditableCombos) {

@@ -5,6 +5,7 @@
 
 #include "grid/base/edits/number_edit.h"
 #include "ui/main/item_list.h"
+#include "ui/controls/form_helpers.h"
 #include "ui/options/options_page.h"
 
 #include <QCheckBox>
@@ -162,7 +163,7 @@ TEST_F(StartupTest, TheOptionsPageShowsTheFileAndItsNumberEditsKeepTheirRules) {
   EXPECT_TRUE(o.OptionsChanged);
   int value = 0;
   o.PageNumEdit->SetText(QStringLiteral("￥1,234"));
-  ASSERT_TRUE(OptionsPage::ReadInteger(*o.PageNumEdit, value));
+  ASSERT_TRUE(NumberEditInteger(*o.PageNumEdit, value));
   EXPECT_EQ(value, 1234);
 }
 

@@ -1,0 +1,108 @@
+// Shared set-up of the option dialog tests: a fresh home folder with its settings file, the
+// scripted prompt service, and small readers of what the file holds.
+#pragma once
+
+#include "foundation/core/site_code.h"
+#include "foundation/settings/settings_store.h"
+#include "foundation/text/codec.h"
+#include "tests/support/test_files.h"
+#include "tests/support/ui/scripted_prompts.h"
+#include "ui/options/sound_player.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace velmora::ui {
+
+class HomeDir {
+ public:
+  explicit HomeDir(const QString& path) : previous_(qgetenv("VELMORA_HOME")) {
+    qputenv("VELMORA_HOME", path.toLocal8Bit());
+  }
+  ~HomeDir() { qputenv("VELMORA_HOME", previous_); }
+  HomeDir(const HomeDir&) = delete;
+  HomeDir& operator=(const HomeDir&) = delete;
+
+ private:
+  QByteArray previous_;
+};
+
+// The value of key in section of an INI text; empty when absent.
+inline QString IniValue(const QString& text, const QString& section, const QString& key) {
+  bool inSection = false;
+  for (const QString& raw : text.split(QRegularExpression(QStringLiteral("\r?\n")))) {
+    const QString line = raw.trimmed();
+    if (line.startsWith(QLatin1Char('['))) {
+      inSection = line.compare(QLatin1Char('[') + section + QLatin1Char(']'), Qt::CaseInsensitive) == 0;
+    } else if (inSection && line.section(QLatin1Char('='), 0, 0).trimmed().compare(key, Qt::CaseInsensitive) == 0) {
+      return line.section(QLatin1Char('='), 1);
+    }
+  }
+  return {};
+}
+
+template <class Done>
+bool ServeEventsUntil(Done done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > limit.count()) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// A player that plays nothing; alive, when given, counts the players that exist.
+class SilentSoundPlayer final : public SoundPlayer {
+ public:
+  explicit SilentSoundPlayer(int* alive = nullptr) : alive_(alive) {
+    if (alive_) ++*alive_;
+  }
+  ~SilentSoundPlayer() override {
+    if (alive_) --*alive_;
+  }
+  bool Active() const override { return false; }
+  void PlayFile(const QString&) override {}
+  void Play() override {}
+  void Pause() override {}
+  void Stop() override {}
+  int Volume() const override { return 10000; }
+  void SetVolume(int) override {}
+
+ private:
+  int* alive_;
+};
+
+class DialogTest : public ::testing::Test {
+ protected:
+  DialogTest() : home_(dir_.path()) {
+    Settings().Publish(SettingsState{});
+    Settings().ReadParam(0);
+  }
+
+  void WriteSettings(const QString& text) { WriteBytes(SettingsIniPath(true), TextToGbk(text)); }
+  QString SettingsText() const { return GbkToText(ReadBytes(SettingsIniPath(false))); }
+  QString Stored(const char* section, const char* key) const {
+    return IniValue(SettingsText(), QString::fromLatin1(section), QString::fromLatin1(key));
+  }
+  // The settings file made unreadable (and unwritable): a folder in its place.
+  void BreakSettingsFile() {
+    QFile::remove(SettingsIniPath(false));
+    ASSERT_TRUE(QDir().mkpath(SettingsIniPath(false)));
+  }
+
+  QTemporaryDir dir_;
+  HomeDir home_;
+  ScriptedPrompts prompts_;
+};
+
+}  // namespace velmora::ui

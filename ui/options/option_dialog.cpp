@@ -1,0 +1,129 @@
+// The option dialog protocol: show steps, save steps, exit and help.
+#include "ui/options/option_dialog.h"
+
+#include "foundation/core/site_code.h"
+#include "foundation/settings/settings_store.h"
+#include "foundation/site.h"
+#include "grid/base/edits/number_edit.h"
+#include "ui/controls/form_helpers.h"
+#include "ui/controls/prompt_service.h"
+#include "ui/options/section_save.h"
+
+#include <QLayout>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QUrl>
+
+#include <stdexcept>
+
+namespace velmora::ui {
+
+TOptionDialog::TOptionDialog(QWidget* parent)
+    : QDialog(parent),
+      SaveBtn(new QPushButton(QStringLiteral("&S保  存"), this)),
+      ExitBtn(new QPushButton(QStringLiteral("&T退  出"), this)),
+      HelpBtn(new QPushButton(QStringLiteral("&H帮  助"), this)) {
+  SaveBtn->setObjectName(QStringLiteral("SaveBtn"));
+  ExitBtn->setObjectName(QStringLiteral("ExitBtn"));
+  HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
+  for (QPushButton* b : {SaveBtn, ExitBtn, HelpBtn}) b->setAutoDefault(false);
+  connect(SaveBtn, &QPushButton::clicked, this, &TOptionDialog::Save);
+  connect(ExitBtn, &QPushButton::clicked, this, &TOptionDialog::Exit);
+  connect(HelpBtn, &QPushButton::clicked, this, &TOptionDialog::Help);
+}
+
+int TOptionDialog::Tag() const { return property("tag").toInt(); }
+
+QString TOptionDialog::InitFailedText() {
+  return QStringLiteral("初始化参数失败，请重新打开软件，如果仍然出现该问题，请联系我们协助解决！");
+}
+
+QString TOptionDialog::SaveFailedText() {
+  return QStringLiteral("保存参数失败，请重新打开软件，如果仍然出现该问题，请联系我们协助解决！");
+}
+
+QString TOptionDialog::HelpPage() const { return HelpPageUrl(); }
+
+void TOptionDialog::AddNumberEdit(grid::TDBNumberEditX* edit, int fallback, std::function<void()> rangeRule) {
+  numberEdits_.push_back({edit, fallback});
+  edit->OnChange = [edit, rule = std::move(rangeRule)](grid::TCustomDBEditX*) {
+    try {
+      PriceEditExit(*edit);
+      if (rule) rule();
+    } catch (...) {
+      // A change handler is an error boundary: the text stays as typed.
+    }
+  };
+}
+
+int TOptionDialog::NumberOf(const grid::TDBNumberEditX& edit) {
+  int value = 0;
+  if (!NumberEditInteger(edit, value))
+    throw std::invalid_argument("'" + edit.Text().toStdString() + "' is not a valid number");
+  return value;
+}
+
+void TOptionDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // Restoring a minimised dialog is no new show.
+  if (!event->spontaneous()) RunShowSteps();
+}
+
+void TOptionDialog::RunShowSteps() {
+  try {
+    SetSiteTexts();
+    if (ListMemoStep() == MemoStep::BeforeRead) ListsToMemos(*Settings().Snapshot());
+    bool ok = Settings().ReadParam(Selector());
+    if (ok) {
+      try {
+        for (const NumberEdit& n : numberEdits_) n.edit->SetTag(n.fallback);
+        const auto values = Settings().Snapshot();
+        ValuesToControls(*values);
+        if (ListMemoStep() == MemoStep::WithValues) ListsToMemos(*values);
+      } catch (...) {
+        ok = false;
+      }
+    }
+    if (!ok) ErrorBox(this, windowTitle(), InitFailedText());
+    if (ListMemoStep() == MemoStep::AfterRead) ListsToMemos(*Settings().Snapshot());
+    ApplyRules();
+    FitHeightToTexts();
+  } catch (...) {
+    ErrorBox(this, windowTitle(), InitFailedText());
+  }
+}
+
+void TOptionDialog::FitHeightToTexts() {
+  QLayout* box = layout();
+  if (!box) return;
+  // The site's texts arrive on show; wrapped hints may need more height than the dialog has.
+  const int needed = box->hasHeightForWidth() ? box->totalHeightForWidth(width()) : box->totalSizeHint().height();
+  if (height() < needed) resize(width(), needed);
+}
+
+void TOptionDialog::Save() {
+  try {
+    const SectionSave result = SaveSection(Selector(), [this](SettingsState& values) {
+      MemosToLists(values);
+      return ControlsToValues(values);
+    });
+    if (result == SectionSave::Saved)
+      InfoBox(this, windowTitle(), QStringLiteral("保存成功！"));
+    else
+      ErrorBox(this, windowTitle(), SaveFailedText());
+  } catch (...) {
+    ErrorBox(this, windowTitle(), SaveFailedText());
+  }
+  hide();
+}
+
+void TOptionDialog::Exit() { hide(); }
+
+void TOptionDialog::Help() {
+  try {
+    Prompts().OpenAddress(QUrl(HelpBaseAddress() + HelpPage() + QLatin1Char('#') + HelpAnchor()));
+  } catch (...) {
+  }
+}
+
+}  // namespace velmora::ui
