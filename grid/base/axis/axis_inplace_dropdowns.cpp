@@ -18,6 +18,7 @@
 #include "grid/base/tools/mru_listbox.h"
 #include "grid/base/tools/popup_listbox.h"
 #include "grid/base/tools/popup_month_calendar.h"
+#include "grid/base/tools/scoped_flag.h"
 #include "grid/base/tools/size_grip.h"
 #include "grid/base/tools/value_helpers.h"
 
@@ -308,7 +309,11 @@ void TDBAxisGridInplaceEdit::CloseMRUList(bool accept) {
   const int index = mruListBox_->ItemIndex();
   if (index < 0) return;
   const QString text = mruListBox_->ItemText(index);
-  SetText(text);
+  {
+    // The taken item is no typing: the box stays closed.
+    ScopedFlagX quiet(loading_);
+    SetText(text);
+  }
   axisGrid_->SetGridEditText(text);
   if (EditHasFocus()) SelectAll();
 }

@@ -139,8 +139,10 @@ bool TDBAxisGridInplaceEdit::RouteKey(QKeyEvent* event) {
       if (toList && activeList_ != calculator_) {
         QWidget* target = activeList_;
         if (activeList_ == calendar_) target = calendar_->focusProxy() ? calendar_->focusProxy() : calendar_;
-        QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text());
-        {
+        if (activeList_ == pickListBox_) {
+          pickListBox_->NavigateByKey(key, event->modifiers());
+        } else {
+          QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text());
           ScopedFlagX routing(routing_);
           QCoreApplication::sendEvent(target, &copy);
         }
@@ -159,9 +161,7 @@ bool TDBAxisGridInplaceEdit::RouteKey(QKeyEvent* event) {
     const bool ctrl = (shift & ssCtrlX) != 0;
     if (((key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Up || key == Qt::Key_Down) && !alt) ||
         ((key == Qt::Key_Home || key == Qt::Key_End) && ctrl)) {
-      QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text());
-      ScopedFlagX routing(routing_);
-      QCoreApplication::sendEvent(mruListBox_, &copy);
+      mruListBox_->NavigateByKey(key, event->modifiers());
       return true;
     }
     if (key == Qt::Key_Return || key == Qt::Key_Escape) {
