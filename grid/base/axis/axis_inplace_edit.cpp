@@ -41,6 +41,9 @@ bool IsDateFieldX(const Field* field) {
 }  // namespace
 
 TDBAxisGridInplaceEdit::TDBAxisGridInplaceEdit(TCustomDBAxisGridX* grid) : TInplaceEdit(grid), axisGrid_(grid) {
+  // The body leaves room for the buttons and the image; that room shows the editor's colour.
+  setBackgroundRole(QPalette::Base);
+  setAutoFillBackground(true);
   buttonsPanel_ = new QWidget(this);
   buttonsPanel_->setObjectName(QStringLiteral("ButtonsPanel"));
   buttonsPanel_->hide();

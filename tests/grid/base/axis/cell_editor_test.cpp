@@ -670,3 +670,45 @@ TEST(AxisCellEditor, UpAndDownLeaveAMultiLineEditorOnlyFromItsEdgeLines) {
 
 }  // namespace
 }  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// The editor with its buttons and each drop-down it opens, for a look at them.
+TEST(AxisCellEditor, ScreenshotsOfTheEditorAndItsDropDowns) {
+  EditorGrid g(QStringLiteral("SELECT ID, Name, Price, State, Made FROM items ORDER BY ID"));
+  g.grid.SetDefaultRowHeight(24);
+  TAxisBarX* state = g.Column(QStringLiteral("State"));
+  state->PickList() = QStringList{QString::fromUtf8("有货"), QString::fromUtf8("缺货"), QString::fromUtf8("预售中")};
+  TEditButtonX* extra = state->EditButtons().Add();
+  extra->SetStyle(ebsPlusX);
+  extra->SetVisible(true);
+  TDBAxisGridInplaceEdit* editor = g.Edit(state);
+  ASSERT_TRUE(editor);
+  g.Key(Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(editor->PickListBox()->isVisible());
+  QApplication::processEvents();
+  SaveShot(g.grid.grab().toImage(), QStringLiteral("axis_editor_pick.png"));
+  SaveShot(editor->PickListBox()->grab().toImage(), QStringLiteral("axis_editor_pick_list.png"));
+  g.Key(Qt::Key_Escape);
+  TAxisBarX* price = g.Column(QStringLiteral("Price"));
+  price->SetButtonStyle(cbsDropDown);
+  editor = g.Edit(price);
+  g.Key(Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(editor->Calculator()->isVisible());
+  QApplication::processEvents();
+  SaveShot(editor->Calculator()->grab().toImage(), QStringLiteral("axis_editor_calculator.png"));
+  g.Key(Qt::Key_Escape);
+  editor->CloseUp(false);
+  TAxisBarX* made = g.Column(QStringLiteral("Made"));
+  editor = g.Edit(made);
+  g.Key(Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(editor->Calendar()->isVisible());
+  QApplication::processEvents();
+  SaveShot(editor->Calendar()->grab().toImage(), QStringLiteral("axis_editor_calendar.png"));
+  g.Key(Qt::Key_Escape);
+  g.d.items.Cancel();
+}
+
+}  // namespace
+}  // namespace velmora::grid
