@@ -17,6 +17,7 @@
 #include "grid/base/tools/mru_listbox.h"
 #include "grid/base/tools/popup_listbox.h"
 #include "grid/base/tools/popup_month_calendar.h"
+#include "grid/base/tools/spec_row.h"
 #include "grid/base/tools/value_helpers.h"
 
 #include "data/field.h"
@@ -541,6 +542,59 @@ TEST(AxisCellEditor, RecentValuesBoxOpensOnTypingAndClosesWhenNothingMatches) {
   g.Key(Qt::Key_Return);
   EXPECT_FALSE(box->isVisible());
   EXPECT_EQ(editor->Text(), QStringLiteral("Banana"));
+  g.d.items.Cancel();
+}
+
+TEST(AxisCellEditor, SpecialRowShortcutPutsItsTextAndValueInALookupCell) {
+  EditorGrid g;
+  TAxisBarX* cat = g.Column(QStringLiteral("CatID"));
+  UseCategoryLookup(cat, g.d);
+  TSpecRowX& special = cat->DropDownSpecRow();
+  special.SetCellsText(QString::fromUtf8("（未分类）"));
+  special.SetValue(Variant(0));
+  special.SetVisible(true);
+  TDBAxisGridInplaceEdit* editor = g.Edit(cat);
+  ASSERT_EQ(editor->EditStyle(), esDataListX);
+  g.Key(Qt::Key_Delete, Qt::AltModifier);
+  EXPECT_EQ(editor->Text(), QString::fromUtf8("（未分类）"));
+  EXPECT_TRUE(VarEqualsX(g.grid.EditValue(), Variant(0)));
+  EXPECT_EQ(editor->SelLength(), int(editor->Text().size()));
+  g.d.items.Cancel();
+}
+
+TEST(AxisCellEditor, UserResizedPickListIsRememberedByTheColumn) {
+  EditorGrid g;
+  TAxisBarX* state = g.Column(QStringLiteral("State"));
+  state->PickList() = QStringList{"A", "B", "C", "D", "E"};
+  TDBAxisGridInplaceEdit* editor = g.Edit(state);
+  g.Key(Qt::Key_Down, Qt::AltModifier);
+  TPopupListboxX* list = editor->PickListBox();
+  ASSERT_TRUE(list->isVisible());
+  const int frame = list->height() - list->viewport()->height();
+  list->resize(260, 2 * list->ItemHeight() + frame);
+  list->SetSizeChanged(true);
+  g.Key(Qt::Key_Escape);
+  EXPECT_EQ(state->DropDownRows, 2u);
+  EXPECT_EQ(state->DropDownWidth(), 260);
+  // The next opening has the user's size.
+  g.Key(Qt::Key_Down, Qt::AltModifier);
+  EXPECT_EQ(list->width(), 260);
+  EXPECT_EQ(list->height(), 2 * list->ItemHeight() + 4);
+  g.Key(Qt::Key_Escape);
+}
+
+TEST(AxisCellEditor, UpDownButtonStepsTheValue) {
+  EditorGrid g;
+  TAxisBarX* qty = g.Column(QStringLiteral("Qty"));
+  qty->SetButtonStyle(cbsUpDown);
+  qty->Increment = 2;
+  TDBAxisGridInplaceEdit* editor = g.Edit(qty);
+  ASSERT_EQ(editor->EditStyle(), esUpDownX);
+  editor->ButtonDown(false);
+  EXPECT_EQ(g.d.items.FieldByName(QStringLiteral("Qty"))->AsInteger(), 5);
+  editor->ButtonDown(true);
+  editor->ButtonDown(true);
+  EXPECT_EQ(g.d.items.FieldByName(QStringLiteral("Qty"))->AsInteger(), 1);
   g.d.items.Cancel();
 }
 
