@@ -598,6 +598,45 @@ TEST(AxisCellEditor, UpDownButtonStepsTheValue) {
   g.d.items.Cancel();
 }
 
+TEST(AxisCellEditor, CutInALimitedListCellTakesOnlyTheWholeText) {
+  EditorGrid g;
+  TAxisBarX* state = g.Column(QStringLiteral("State"));
+  state->PickList() = QStringList{"Yes", "No"};
+  state->SetLimitTextToListValues(true);
+  g.d.items.Edit();
+  TDBAxisGridInplaceEdit* editor = g.Edit(state);
+  editor->SetText(QStringLiteral("Yes"));
+  editor->SetSelection(1, 1);
+  g.Key(Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(editor->Text(), QStringLiteral("Yes"));
+  editor->SelectAll();
+  g.Key(Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(editor->Text(), QString());
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Yes"));
+  g.d.items.Cancel();
+}
+
+TEST(AxisCellEditor, TypingOpensAnAutoDropDownListAndLeavingClosesIt) {
+  EditorGrid g;
+  TAxisBarX* state = g.Column(QStringLiteral("State"));
+  state->PickList() = QStringList{"Yes", "No", "Maybe"};
+  state->SetAutoDropDown(true);
+  TDBAxisGridInplaceEdit* editor = g.Edit(state);
+  editor->SelectAll();
+  g.Keys(QStringLiteral("m"));
+  EXPECT_TRUE(editor->ListVisible());
+  EXPECT_EQ(editor->Text(), QStringLiteral("Maybe"));
+  EXPECT_EQ(editor->PickListBox()->ItemIndex(), 2);
+  // The focus going to another control closes the list without taking the item.
+  QLineEdit other;
+  other.show();
+  other.activateWindow();
+  other.setFocus();
+  QApplication::processEvents();
+  EXPECT_FALSE(editor->ListVisible());
+  g.d.items.Cancel();
+}
+
 // A drop-down form that answers with its variables as they are, or with one changed.
 class EchoForm : public TCustomDropDownFormX {
  public:
