@@ -368,7 +368,18 @@ void TCustomDBAxisGridX::DrawColumnDataCell(const TGridCoord& cell, const TGridC
     if (selected) p.State |= 1;
   }
 
-  canvas->save();
+  // Font, pen and brush go back after the cell; a full painter save costs more per cell.
+  struct CanvasLook {
+    QPainter& painter;
+    QFont font = painter.font();
+    QPen pen = painter.pen();
+    QBrush brush = painter.brush();
+    ~CanvasLook() {
+      painter.setFont(font);
+      painter.setPen(pen);
+      painter.setBrush(brush);
+    }
+  } look{*canvas};
   canvas->setFont(cellFont.Font);
   canvas->setPen(Resolve(cellFont.Color));
   canvas->setBrush(Resolve(p.Background));
@@ -469,7 +480,6 @@ void TCustomDBAxisGridX::DrawColumnDataCell(const TGridCoord& cell, const TGridC
 
   if (p.BlankCell) DrawBlankCellBackground(r, selected, info, framed);
   if (framed && !info.CallerFramed) Paint3DCellFrameX(this, *canvas, r0, Flat(), !(Flat() && styled), true, selected);
-  canvas->restore();
 }
 
 // ---- data hints ------------------------------------------------------------------------------------
