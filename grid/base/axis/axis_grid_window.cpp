@@ -6,6 +6,7 @@
 
 #include "grid/base/axis/axis_inplace_edit.h"
 #include "grid/base/axis/grid_line_params.h"
+#include "grid/base/tools/button_faces.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/form_data.h"
 #include "grid/base/tools/graphics.h"
@@ -233,6 +234,8 @@ void TCustomDBAxisGridX::ChangeScale(int m, int d) {
 
 void TCustomDBAxisGridX::changeEvent(QEvent* event) {
   TCustomGridX::changeEvent(event);
+  // Button faces painted in the old colours or look are stale.
+  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) ResetButtonsBitmapCache();
   if (event->type() != QEvent::FontChange) return;
   GuardedCall([this] {
     ScopedGridLayout layout(this);

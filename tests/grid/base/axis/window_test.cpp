@@ -196,6 +196,26 @@ TEST(AxisWindow, FocusIsFollowedIntoTheEditorAndOut) {
   other->setFocus();
   QApplication::processEvents();
   EXPECT_FALSE(grid->FocusInside());
+  // Coming back from the grid's own editor does not reload the settings; from elsewhere it does.
+  grid->setFocus();
+  QApplication::processEvents();
+  editor->Body()->setFocus();
+  QApplication::processEvents();
+  grid->ImeName = QStringLiteral("changed meanwhile");
+  grid->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(grid->ImeName, QStringLiteral("changed meanwhile"));
+  other->setFocus();
+  QApplication::processEvents();
+  grid->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(grid->ImeName, grid->SavedImeName());
+  EXPECT_EQ(grid->ImeMode, imDisable);
+  // AcquireFocus gives the grid the focus it lacks.
+  other->setFocus();
+  QApplication::processEvents();
+  EXPECT_TRUE(grid->AcquireFocus());
+  EXPECT_TRUE(grid->hasFocus());
 }
 
 }  // namespace
