@@ -24,6 +24,7 @@
 #include "data/field.h"
 #include "foundation/text/format.h"
 
+#include <QAbstractItemView>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -138,7 +139,10 @@ bool TDBAxisGridInplaceEdit::RouteKey(QKeyEvent* event) {
                           ((key == Qt::Key_Left || key == Qt::Key_Right) && IsCalendarStyle());
       if (toList && activeList_ != calculator_) {
         QWidget* target = activeList_;
-        if (activeList_ == calendar_) target = calendar_->focusProxy() ? calendar_->focusProxy() : calendar_;
+        // The calendar's days are a view inside it; the keys move the day there.
+        if (activeList_ == calendar_) {
+          if (auto* days = calendar_->findChild<QAbstractItemView*>()) target = days;
+        }
         if (activeList_ == pickListBox_) {
           pickListBox_->NavigateByKey(key, event->modifiers());
         } else {

@@ -509,6 +509,9 @@ TEST(AxisCellEditor, TheCalendarKeepsTheCellsTime) {
   TPopupMonthCalendarX* calendar = editor->Calendar();
   ASSERT_TRUE(calendar && calendar->isVisible());
   EXPECT_EQ(calendar->Date(), QDate(2024, 3, 5));
+  // Arrow keys typed in the editor move the calendar's day.
+  QTest::keyClick(editor->Body(), Qt::Key_Right);
+  EXPECT_EQ(calendar->Date(), QDate(2024, 3, 6));
   calendar->SetDate(QDate(2024, 3, 9));
   QTest::keyClick(editor->Body(), Qt::Key_Return);
   EXPECT_FALSE(editor->ListVisible());
