@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QStringList>
 
+class QWidget;
+
 #include <functional>
 #include <memory>
 
@@ -28,6 +30,7 @@ class TCustomDBAxisGridX;
 class TDBLookupDataX;
 class TDropDownFormCallParamsX;
 class TDynVarsX;
+class TEditButtonX;
 class TEditButtonsX;
 class TGridAxisBarsX;
 class TImageListX;
@@ -202,6 +205,11 @@ class TAxisBarX {
   std::function<void(TAxisBarX*, QString& text, Variant& value, bool& useText, bool& handled)> OnUpdateData;
   std::function<void(TAxisBarX*, bool& handled)> OnEditButtonClick;
   std::function<void(TAxisBarX*, bool topButton, bool& autoRepeat, bool& handled)> OnEditButtonDown;
+  // A drop-down form opening from the cell (the handler may hand another form) and closing.
+  std::function<void(TCustomDBAxisGridX*, TAxisBarX*, TEditButtonX*, QWidget*& form, TDynVarsX* dynParams)>
+      OnOpenDropDownForm;
+  std::function<void(TCustomDBAxisGridX*, TAxisBarX*, TEditButtonX*, bool accept, QWidget* form, TDynVarsX* dynParams)>
+      OnCloseDropDownForm;
 
   // ---- reports
   virtual void Changed(bool allItems);

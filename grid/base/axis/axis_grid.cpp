@@ -2,6 +2,8 @@
 // edited cell back, and the edit permissions of the current cell.
 #include "grid/base/axis/axis_grid.h"
 
+#include "grid/base/axis/axis_inplace_edit.h"
+
 #include "grid/base/axis/axis_routines.h"
 #include "grid/base/axis/grid_line_params.h"
 #include "grid/base/axis/lookup_data.h"
@@ -549,6 +551,15 @@ bool TCustomDBAxisGridX::CanModifyCellData() {
   TAxisBarX* column = Columns().At(index);
   bool answer;
   TDBLookupDataX& lookup = column->LookupParams();
+  const TDBAxisGridInplaceEdit* editor = AxisEditor();
+  if (editor && editor->ReadOnlyStored() && editor->isVisible()) {
+    // The cell hooks decided this cell: the editor holds their answer.
+    if (editor->ReadOnly()) return false;
+    link.Edit();
+    answer = link.Editing();
+    if (answer) link.Modified();
+    return answer;
+  }
   if (lookup.GetLookupActive()) {
     answer = AllFieldsCanModifyX(lookup.GetKeyFields());
   } else {

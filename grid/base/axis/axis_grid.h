@@ -5,6 +5,7 @@
 #pragma once
 
 #include "grid/base/axis/axis_bar.h"
+#include "grid/base/axis/axis_cell_paint.h"
 #include "grid/base/axis/column_title.h"
 #include "grid/base/grid/custom_grid.h"
 #include "grid/base/tools/private_messages.h"
@@ -20,8 +21,11 @@ class IMemTableX;
 
 namespace velmora::grid {
 
+class FormData;
 class TControlBorderX;
 class TCustomDBAxisGridX;
+class TDBAxisGridInplaceEdit;
+class TGridToolTipsWindowX;
 
 class TAxisGridDataLinkX : public DataLink {
  public:
@@ -197,6 +201,70 @@ class TCustomDBAxisGridX : public TCustomGridX {
 
   std::function<void(TCustomDBAxisGridX*)> OnEditButtonClick;
 
+  // ---- data cells
+  virtual void DrawColumnDataCell(const TGridCoord& cell, const TGridCoord& dataCell, const TAxisCellDrawInfoX& info,
+                                  const QRect& rect, TAxisBarX* column);
+  // Answers whether the background is filled already.
+  virtual bool DrawCellBackground(const TGridCoord& cell, const TGridCoord& dataCell, const TAxisCellDrawInfoX& info,
+                                  const QRect& rect, TAxisBarX* column);
+  virtual void FillCellBackground(TGridCellFillStyleX style, const QRect& rect, TColor color, bool highlighted,
+                                  bool hot, const QRect& clipRect);
+  virtual void DrawBlankCellBackground(const QRect& rect, bool highlighted, const TAxisCellDrawInfoX& info, bool framed);
+  virtual bool GetSelectedCellColors(int col, int row, TFontX& font, TColor& color, TGridDrawState state,
+                                     const QString& text);
+  virtual bool IsCellFramed3D(const TGridCoord& cell, TGridDrawState state, const QRect& rect);
+  virtual bool UseFixed3DFrame() { return true; }
+  virtual void ExpandCellRectForFrame(QRect& rect, bool right, bool bottom);
+  virtual int GetEditButtonTransparency(int col, int row, TAxisColCellParamsX& params, const QRect& rect);
+  virtual TGridCellFillStyleX GetFixedCellFillStyle();
+  virtual TColor GetHighlightGrayColor() { return clBtnFace; }
+  virtual void DrawGraphicCellData(TAxisBarX* column, const QRect& rect, bool fill);
+  virtual void GetDataHintParams(TDataHintInfoX& hintInfo, TAxisBarX* column);
+  // The column a cell shows, with the record made current for it; none for cells without a
+  // data hint. The data grid answers it.
+  virtual TAxisBarX* DataHintColumn(int col, int row) { (void)col; (void)row; return nullptr; }
+  void WriteCellText(TAxisBarX* column, QPainter& painter, const QRect& rect, bool fill, int dx, int dy,
+                     const QString& text, FieldAlignment alignment, TTextLayoutX layout, bool wordWrap,
+                     bool endEllipsis, int leftMargin, int rightMargin);
+  void DrawButtonElement(QPainter& painter, const QRect& rect, ButtonFaceKindX kind, TColor color, bool flat,
+                         bool hot, bool pressed, bool enabled, int checkState);
+  bool IsCursorInRect(const QRect& rect) const;
+  // Shown with the data hint of the cell under the mouse; created on first use.
+  TGridToolTipsWindowX* DataHintWindow() const { return dataHintWindow_; }
+  const TFontX& DataHintFont() const { return dataHintFont_; }
+
+  // ---- window and focus
+  bool IsFocusInside() const;
+  void DoExit() override;
+  bool FocusInside() const { return focusInside_; }
+  virtual void FocusStateChanged();
+  // Gives the grid the focus when allowed; answers whether the grid or its editor has it.
+  virtual bool AcquireFocus();
+  bool AcquireFocusAllowed = true;
+  // The grid's own window timer (one interval at a time; the same interval keeps it running).
+  void StartTimer(int interval);
+  void StopTimer();
+  bool AxisTimerRunning() const { return axisTimer_.isActive(); }
+  int AxisTimerInterval() const { return axisTimerInterval_; }
+  int AxisTimerStarts() const { return axisTimerStarts_; }
+  std::function<void(TCustomDBAxisGridX*)> OnAxisTimer;
+  // Scales the title font and every assigned column and title font by m/d.
+  virtual void ChangeScale(int m, int d);
+  bool ParentFont = false;
+  // The input-method settings the grid had when made, and the ones handed to its editor.
+  virtual void UpdateImeSettings();
+  virtual void UpdateIme();
+  TImeModeX SavedImeMode() const { return savedImeMode_; }
+  const QString& SavedImeName() const { return savedImeName_; }
+  virtual QString GetColumnsPropertyName() const { return QStringLiteral("Columns"); }
+  // The columns go into the form data only when customised (or unlike the ancestor's).
+  void DefineColumnProperties(FormData& data, const TCustomDBAxisGridX* ancestor = nullptr) const;
+  void ReadColumnProperties(const FormData& data);
+  TDBAxisGridInplaceEdit* AxisEditor() const;
+  std::unique_ptr<TInplaceEdit> CreateEditor() override;
+  virtual int GetTreeIndent() const { return 0; }
+  virtual bool TreeShown() const { return false; }
+
   virtual std::unique_ptr<TAxisBarDefValuesX> CreateColumnDefValues();
   virtual std::unique_ptr<TGridAxisBarsX> CreateColumns();
   virtual std::unique_ptr<TAxisGridDataLinkX> CreateDataLink();
@@ -204,8 +272,16 @@ class TCustomDBAxisGridX : public TCustomGridX {
 
  protected:
   bool event(QEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+  void FocusChanged(QWidget* old, QWidget* now) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  bool ShowDataHint(const QPoint& pos);
+  // Esc is the grid's while the dataset holds changes.
+  bool WantsEscape() const;
   friend class TAxisGridDataLinkX;
   void SetDataLinkLayout(bool value) { dataLinkLayout_ = value; }
 
@@ -233,6 +309,15 @@ class TCustomDBAxisGridX : public TCustomGridX {
   Variant editValue_;
   IMemTableX* memTable_ = nullptr;
   PostedMessageX deferredLayout_{pmDropDownDirectionX};
+  TGridToolTipsWindowX* dataHintWindow_ = nullptr;
+  TFontX dataHintFont_;
+  bool focusInside_ = false;
+  QBasicTimer axisTimer_;
+  int axisTimerInterval_ = -1;
+  int axisTimerStarts_ = 0;
+  TImeModeX savedImeMode_ = imDontCare;
+  QString savedImeName_;
+  bool imeSaved_ = false;
 };
 
 // Opens the grid's layout bracket for one scope.

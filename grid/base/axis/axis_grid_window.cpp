@@ -1,0 +1,321 @@
+// The axis grid as a window: following the focus into and out of the grid and its editor,
+// Esc while the dataset holds changes, the grid's own timer, scaling its fonts, the column's
+// input-method settings handed to the editor, the data hint on tool-tip events and the
+// columns kept in the form data.
+#include "grid/base/axis/axis_grid.h"
+
+#include "grid/base/axis/axis_inplace_edit.h"
+#include "grid/base/axis/grid_line_params.h"
+#include "grid/base/tools/button_faces.h"
+#include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/form_data.h"
+#include "grid/base/tools/graphics.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QJsonArray>
+#include <QKeyEvent>
+#include <QTimerEvent>
+
+namespace velmora::grid {
+namespace {
+
+QFont ScaledFontX(QFont font, int m, int d) {
+  if (font.pixelSize() > 0) font.setPixelSize(MulDivX(font.pixelSize(), m, d));
+  else if (font.pointSize() > 0) font.setPointSize(MulDivX(font.pointSize(), m, d));
+  return font;
+}
+
+QJsonObject FontToJson(const TFontX& font) {
+  QJsonObject o;
+  o.insert(QStringLiteral("Name"), font.Font.family());
+  if (font.Font.pixelSize() > 0) o.insert(QStringLiteral("Height"), font.Font.pixelSize());
+  else o.insert(QStringLiteral("Size"), font.Font.pointSize());
+  o.insert(QStringLiteral("Bold"), font.Font.bold());
+  o.insert(QStringLiteral("Italic"), font.Font.italic());
+  o.insert(QStringLiteral("Color"), qint64(font.Color.Value()));
+  return o;
+}
+
+TFontX FontFromJson(const QJsonObject& o, const TFontX& base) {
+  TFontX font = base;
+  font.Font.setFamily(o.value(QStringLiteral("Name")).toString(font.Font.family()));
+  if (o.contains(QStringLiteral("Height"))) font.Font.setPixelSize(o.value(QStringLiteral("Height")).toInt());
+  else if (o.contains(QStringLiteral("Size"))) font.Font.setPointSize(o.value(QStringLiteral("Size")).toInt());
+  font.Font.setBold(o.value(QStringLiteral("Bold")).toBool());
+  font.Font.setItalic(o.value(QStringLiteral("Italic")).toBool());
+  font.Color = TColor(quint32(o.value(QStringLiteral("Color")).toInteger(font.Color.Value())));
+  return font;
+}
+
+QJsonArray ListToJson(const QStringList& list) {
+  QJsonArray a;
+  for (const QString& s : list) a.append(s);
+  return a;
+}
+
+QStringList ListFromJson(const QJsonValue& v) {
+  QStringList list;
+  for (const QJsonValue& item : v.toArray()) list << item.toString();
+  return list;
+}
+
+// A column's values that the form data keeps: the name it binds and what was set on it.
+FormData ColumnFormData(TAxisBarX& column) {
+  FormData d;
+  d.Write(QStringLiteral("FieldName"), column.FieldName());
+  if (!column.Visible()) d.Write(QStringLiteral("Visible"), false);
+  if (column.ButtonStyle() != cbsAuto) d.Write(QStringLiteral("ButtonStyle"), int(column.ButtonStyle()));
+  if (column.IsColorStored()) d.Write(QStringLiteral("Color"), qint64(column.Color().Value()));
+  if (column.IsAlignmentStored()) d.Write(QStringLiteral("Alignment"), int(column.Alignment()));
+  if (column.IsReadOnlyStored()) d.Write(QStringLiteral("ReadOnly"), column.ReadOnly());
+  if (column.IsWordWrapStored()) d.Write(QStringLiteral("WordWrap"), column.WordWrap());
+  if (column.IsFontStored()) d.Write(QStringLiteral("Font"), FontToJson(column.Font()));
+  if (!column.DisplayFormat().isEmpty()) d.Write(QStringLiteral("DisplayFormat"), column.DisplayFormat());
+  if (!column.EditMask().isEmpty()) d.Write(QStringLiteral("EditMask"), column.EditMask());
+  if (column.DropDownRows != 7) d.Write(QStringLiteral("DropDownRows"), int(column.DropDownRows));
+  if (column.DropDownWidth() != 0) d.Write(QStringLiteral("DropDownWidth"), column.DropDownWidth());
+  if (column.HasPickItems()) d.Write(QStringLiteral("PickList"), ListToJson(column.PickList()));
+  if (column.HasKeyItems()) d.Write(QStringLiteral("KeyList"), ListToJson(column.KeyList()));
+  if (column.Tag != 0) d.Write(QStringLiteral("Tag"), column.Tag);
+  TAxisBarTitleX& title = column.Title();
+  if (title.IsCaptionStored()) d.Write(QStringLiteral("Title.Caption"), title.Caption());
+  if (title.IsFontStored()) d.Write(QStringLiteral("Title.Font"), FontToJson(title.Font()));
+  return d;
+}
+
+void ReadColumnFormData(TAxisBarX& column, const FormData& d) {
+  column.SetFieldName(d.Value(QStringLiteral("FieldName")).toString());
+  if (d.Contains(QStringLiteral("Visible"))) column.SetVisible(d.Value(QStringLiteral("Visible")).toBool());
+  if (d.Contains(QStringLiteral("ButtonStyle")))
+    column.SetButtonStyle(TCellButtonStyleX(d.Value(QStringLiteral("ButtonStyle")).toInt()));
+  if (d.Contains(QStringLiteral("Color"))) column.SetColor(TColor(quint32(d.Value(QStringLiteral("Color")).toInteger())));
+  if (d.Contains(QStringLiteral("Alignment")))
+    column.SetAlignment(FieldAlignment(d.Value(QStringLiteral("Alignment")).toInt()));
+  if (d.Contains(QStringLiteral("ReadOnly"))) column.SetReadOnly(d.Value(QStringLiteral("ReadOnly")).toBool());
+  if (d.Contains(QStringLiteral("WordWrap"))) column.SetWordWrap(d.Value(QStringLiteral("WordWrap")).toBool());
+  if (d.Contains(QStringLiteral("Font")))
+    column.SetFont(FontFromJson(d.Value(QStringLiteral("Font")).toObject(), column.Font()));
+  QString text;
+  d.Read(QStringLiteral("DisplayFormat"), text);
+  if (!text.isEmpty()) column.SetDisplayFormat(text);
+  text.clear();
+  d.Read(QStringLiteral("EditMask"), text);
+  if (!text.isEmpty()) column.SetEditMask(text);
+  if (d.Contains(QStringLiteral("DropDownRows"))) column.DropDownRows = unsigned(d.Value(QStringLiteral("DropDownRows")).toInt());
+  if (d.Contains(QStringLiteral("DropDownWidth"))) column.SetDropDownWidth(d.Value(QStringLiteral("DropDownWidth")).toInt());
+  if (d.Contains(QStringLiteral("PickList"))) {
+    const QStringList list = ListFromJson(d.Value(QStringLiteral("PickList")));
+    column.SetPickList(&list);
+  }
+  if (d.Contains(QStringLiteral("KeyList"))) {
+    const QStringList list = ListFromJson(d.Value(QStringLiteral("KeyList")));
+    column.SetKeyList(&list);
+  }
+  d.Read(QStringLiteral("Tag"), column.Tag);
+  if (d.Contains(QStringLiteral("Title.Caption")))
+    column.Title().SetCaption(d.Value(QStringLiteral("Title.Caption")).toString());
+  if (d.Contains(QStringLiteral("Title.Font")))
+    column.Title().SetFont(FontFromJson(d.Value(QStringLiteral("Title.Font")).toObject(), column.Title().Font()));
+}
+
+QJsonArray ColumnsJson(const TGridAxisBarsX& columns) {
+  QJsonArray list;
+  for (int i = 0; i < columns.Count(); ++i) list.append(ColumnFormData(*columns.At(i)).ToJson());
+  return list;
+}
+
+}  // namespace
+
+// ---- focus -------------------------------------------------------------------------------------------
+
+bool TCustomDBAxisGridX::IsFocusInside() const {
+  for (const QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+    if (w == this) return true;
+  }
+  return false;
+}
+
+void TCustomDBAxisGridX::FocusStateChanged() {
+  InvalidateGrid();
+  focusInside_ = IsFocusInside();
+}
+
+void TCustomDBAxisGridX::FocusChanged(QWidget* old, QWidget* now) {
+  TInplaceEdit* editor = InplaceEditor();
+  const bool fromEditor = old && editor && (old == editor || editor->isAncestorOf(old));
+  if (now == this && !fromEditor) UpdateImeSettings();
+  const bool entering = now && (now == this || isAncestorOf(now)) && !(old && (old == this || isAncestorOf(old)));
+  TCustomGridX::FocusChanged(old, now);
+  if (entering || IsFocusInside() != focusInside_) FocusStateChanged();
+}
+
+void TCustomDBAxisGridX::DoExit() {
+  TCustomGridX::DoExit();
+  FocusStateChanged();
+}
+
+bool TCustomDBAxisGridX::AcquireFocus() {
+  TInplaceEdit* editor = InplaceEditor();
+  const auto hasIt = [&] { return hasFocus() || (editor && editor->EditHasFocus()); };
+  if (hasIt() || !AcquireFocusAllowed) return true;
+  if (focusPolicy() == Qt::NoFocus || !isEnabled() || !isVisible() || Designing()) return true;
+  setFocus(Qt::OtherFocusReason);
+  return hasIt();
+}
+
+// ---- keys --------------------------------------------------------------------------------------------
+
+bool TCustomDBAxisGridX::WantsEscape() const {
+  const DataSet* ds = DataLinkX().Active() ? DataLinkX().GetDataSet() : nullptr;
+  return ds && ds->Modified();
+}
+
+void TCustomDBAxisGridX::keyPressEvent(QKeyEvent* event) {
+  TCustomGridX::keyPressEvent(event);
+  // The form's cancel button must not take the Esc that cancels the grid's changes.
+  if (event->key() == Qt::Key_Escape && WantsEscape()) event->accept();
+}
+
+// ---- the timer ---------------------------------------------------------------------------------------
+
+void TCustomDBAxisGridX::StartTimer(int interval) {
+  if (axisTimer_.isActive() && axisTimerInterval_ == interval) return;
+  axisTimer_.start(interval, this);
+  axisTimerInterval_ = interval;
+  ++axisTimerStarts_;
+}
+
+void TCustomDBAxisGridX::StopTimer() {
+  if (!axisTimer_.isActive()) return;
+  axisTimer_.stop();
+  axisTimerInterval_ = -1;
+}
+
+void TCustomDBAxisGridX::timerEvent(QTimerEvent* event) {
+  if (event->timerId() == axisTimer_.timerId()) {
+    GuardedCall([this] {
+      if (OnAxisTimer) OnAxisTimer(this);
+    });
+    return;
+  }
+  TCustomGridX::timerEvent(event);
+}
+
+// ---- scaling and fonts -----------------------------------------------------------------------------
+
+void TCustomDBAxisGridX::ChangeScale(int m, int d) {
+  if (m == d || d == 0) return;
+  if (!ParentFont) {
+    TFontX title = GetTitleFont();
+    const QFont gridFont = font();
+    const QFont scaled = ScaledFontX(gridFont, m, d);
+    if (scaled.pixelSize() > 0) title.Font.setPixelSize(scaled.pixelSize());
+    else title.Font.setPointSize(scaled.pointSize());
+    SetTitleFont(title);
+  }
+  TGridAxisBarsX& columns = Columns();
+  columns.BeginUpdate();
+  for (int i = 0; i < columns.Count(); ++i) {
+    TAxisBarX* column = columns.At(i);
+    if (column->IsAssigned(avFont)) {
+      TFontX f = column->Font();
+      f.Font = ScaledFontX(f.Font, m, d);
+      column->SetFont(f);
+    }
+    if (column->IsAssigned(avTitleFont)) {
+      TFontX f = column->Title().Font();
+      f.Font = ScaledFontX(f.Font, m, d);
+      column->Title().SetFont(f);
+    }
+  }
+  columns.EndUpdate();
+}
+
+void TCustomDBAxisGridX::changeEvent(QEvent* event) {
+  TCustomGridX::changeEvent(event);
+  // Button faces painted in the old colours or look are stale.
+  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) ResetButtonsBitmapCache();
+  if (event->type() != QEvent::FontChange) return;
+  GuardedCall([this] {
+    ScopedGridLayout layout(this);
+    TGridAxisBarsX& columns = Columns();
+    for (int i = 0; i < columns.Count(); ++i) {
+      columns.At(i)->RefreshDefaultFont();
+      columns.At(i)->Title().RefreshDefaultFont();
+    }
+  });
+}
+
+// ---- input method ----------------------------------------------------------------------------------
+
+void TCustomDBAxisGridX::UpdateImeSettings() {
+  if (!imeSaved_) {
+    savedImeMode_ = ImeMode;
+    savedImeName_ = ImeName;
+    imeSaved_ = true;
+  }
+  if (Columns().Count() == 0) return;
+  ImeName = savedImeName_;
+  ImeMode = savedImeMode_;
+  const int index = GetSelectedIndex();
+  if (index >= 0 && index < Columns().Count()) {
+    TAxisBarX* column = Columns().At(index);
+    if (column->IsAssigned(avImeName)) ImeName = column->ImeName();
+    if (column->IsAssigned(avImeMode)) ImeMode = column->ImeMode();
+  }
+  if (TDBAxisGridInplaceEdit* editor = AxisEditor()) editor->SetIme(ImeName, ImeMode);
+}
+
+void TCustomDBAxisGridX::UpdateIme() {
+  UpdateImeSettings();
+  // No input method is chosen by name here; the mode only switches input methods on or off.
+  setAttribute(Qt::WA_InputMethodEnabled, ImeMode != imDisable);
+}
+
+// ---- streaming ---------------------------------------------------------------------------------------
+
+void TCustomDBAxisGridX::DefineColumnProperties(FormData& data, const TCustomDBAxisGridX* ancestor) const {
+  const TGridAxisBarsX& columns = Columns();
+  bool write;
+  if (!ancestor) {
+    write = columns.GetState() == csCustomizedX;
+  } else {
+    write = columns.GetState() != ancestor->Columns().GetState() || ColumnsJson(columns) != ColumnsJson(ancestor->Columns());
+  }
+  if (write) data.Write(GetColumnsPropertyName(), ColumnsJson(columns));
+}
+
+void TCustomDBAxisGridX::ReadColumnProperties(const FormData& data) {
+  const QString name = GetColumnsPropertyName();
+  if (!data.Contains(name)) return;
+  TGridAxisBarsX& columns = Columns();
+  ScopedGridLayout layout(this);
+  columns.Clear();
+  for (const QJsonValue& item : data.Value(name).toArray()) {
+    TAxisBarX* column = columns.Add();
+    ReadColumnFormData(*column, FormData::FromJson(item.toObject()));
+  }
+}
+
+// ---- editor and hints --------------------------------------------------------------------------------
+
+std::unique_ptr<TInplaceEdit> TCustomDBAxisGridX::CreateEditor() {
+  return std::make_unique<TDBAxisGridInplaceEdit>(this);
+}
+
+TDBAxisGridInplaceEdit* TCustomDBAxisGridX::AxisEditor() const {
+  return dynamic_cast<TDBAxisGridInplaceEdit*>(InplaceEditor());
+}
+
+bool TCustomDBAxisGridX::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    bool shown = false;
+    GuardedCall([&] { shown = ShowDataHint(static_cast<QHelpEvent*>(event)->pos()); });
+    if (!shown) event->ignore();
+    return true;
+  }
+  return TCustomGridX::viewportEvent(event);
+}
+
+}  // namespace velmora::grid

@@ -1,0 +1,456 @@
+// The cell editor's drop-downs: opening and closing the pick list, the calendar and the
+// calculator and writing the chosen value into the cell; the recent-values box; the list
+// source's filter; and drop-down forms opened from the editor's buttons.
+#include "grid/base/axis/axis_inplace_edit.h"
+
+#include "grid/base/axis/axis_grid.h"
+#include "grid/base/axis/grid_line_params.h"
+#include "grid/base/axis/lookup_data.h"
+#include "grid/base/edits/calculator.h"
+#include "grid/base/edits/drop_down_form_intf.h"
+#include "grid/base/tools/drop_down_form_params.h"
+#include "grid/base/tools/drop_down_placement.h"
+#include "grid/base/tools/dyn_vars.h"
+#include "grid/base/tools/edit_button_control.h"
+#include "grid/base/tools/edit_buttons.h"
+#include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/mru_list.h"
+#include "grid/base/tools/mru_listbox.h"
+#include "grid/base/tools/popup_listbox.h"
+#include "grid/base/tools/popup_month_calendar.h"
+#include "grid/base/tools/scoped_flag.h"
+#include "grid/base/tools/size_grip.h"
+#include "grid/base/tools/value_helpers.h"
+
+#include "data/data_source.h"
+#include "data/dataset.h"
+#include "data/field.h"
+#include "foundation/text/format.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QScrollBar>
+
+#include <cmath>
+
+namespace velmora::grid {
+namespace {
+
+// Extra height of a pick list beyond its rows: its frame.
+constexpr int kPickListFrameHeight = 4;
+
+// What one opening of a drop-down form remembers: the column or button that opened it and
+// the form's own size, put back when it closes.
+class AxisFormSysParams : public TEditControlDropDownFormSysParamsX {
+ public:
+  TAxisBarX* Column = nullptr;
+  QSize RememberedSize;
+};
+
+}  // namespace
+
+TPopupListboxX* TDBAxisGridInplaceEdit::GetPickListBox() {
+  if (!pickListBox_) {
+    pickListBox_ = new TPopupListboxX(this);
+    pickListBox_->setParent(this, pickListBox_->windowFlags());
+    pickListBox_->hide();
+    pickListBox_->installEventFilter(this);
+    pickListBox_->OnMouseUp = [this](TPopupListboxX* list, Qt::MouseButton button, const QPoint& pos) {
+      if (button == Qt::LeftButton && listVisible_) CloseUp(list->viewport()->rect().contains(pos));
+    };
+    // Item i shows image i.
+    pickListBox_->OnGetImageIndex = [](QObject*, int, int&) {};
+    pickListBox_->SetItemHeight(pickListBox_->GetTextHeight());
+  }
+  return pickListBox_;
+}
+
+TPopupMonthCalendarX* TDBAxisGridInplaceEdit::GetCalendar() {
+  if (!calendar_) {
+    calendar_ = new TPopupMonthCalendarX(this);
+    calendar_->hide();
+    calendar_->installEventFilter(this);
+  }
+  return calendar_;
+}
+
+TPopupCalculatorX* TDBAxisGridInplaceEdit::GetCalculator() {
+  if (!calculator_) {
+    calculator_ = new TPopupCalculatorX(this);
+    calculator_->setParent(this, calculator_->windowFlags());
+    calculator_->SetOwnerCombo(this);
+    calculator_->hide();
+    calculator_->installEventFilter(this);
+  }
+  return calculator_;
+}
+
+TMRUListboxX* TDBAxisGridInplaceEdit::GetMRUListBox() {
+  if (!mruListBox_) {
+    mruListBox_ = new TMRUListboxX(this);
+    mruListBox_->setParent(this, mruListBox_->windowFlags());
+    mruListBox_->hide();
+    mruListBox_->installEventFilter(this);
+    mruListBox_->OnMouseUp = [this](TPopupListboxX* list, Qt::MouseButton button, const QPoint& pos) {
+      if (button == Qt::LeftButton && mruList_ && mruList_->DroppedDown) CloseMRUList(list->viewport()->rect().contains(pos));
+    };
+  }
+  return mruListBox_;
+}
+
+// ---- opening ------------------------------------------------------------------------------------------
+
+void TDBAxisGridInplaceEdit::DropDown() {
+  if (listVisible_ || !activeList_) return;
+  TAxisBarX* column = GetColumn();
+  if (!column) return;
+  QWidget* list = activeList_;
+  list->resize(width(), list->height());
+  Field* field = column->GetField();
+  if (list == calendar_) {
+    QDate date = QDate::currentDate();
+    const QString text = Text().trimmed();
+    QDateTime read;
+    if (!text.isEmpty() && ParseDateTimeText(NormalizeDateTimeText(text), read)) {
+      date = read.date();
+    } else if (!text.isEmpty() && field && field->AsDateTime() != 0) {
+      date = day_number::ToDate(field->AsDateTime());
+    }
+    calendar_->SetDate(date);
+    calendar_->resize(calendar_->minimumSizeHint().expandedTo(calendar_->sizeHint()));
+  } else if (list == calculator_) {
+    double value = 0;
+    const QString text = Text();
+    if (text.trimmed().isEmpty() || !TextToFloat(text, value)) value = 0;
+    calculator_->SetValue(text.trimmed().isEmpty() ? Variant(0) : Variant(value));
+    calculator_->SetFlat(axisGrid_->Flat());
+    if (QLineEdit* line = LineBody()) line->deselect();
+  } else if (list == pickListBox_) {
+    TPopupListboxX* box = pickListBox_;
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, palette().color(QPalette::Base));
+    box->setPalette(p);
+    box->setFont(font());
+    box->SetItemHeight(box->GetTextHeight());
+    const QStringList& picks = column->PickList();
+    QStringList items = picks;
+    if (column->HasKeyItems()) items = picks.mid(0, std::min(picks.size(), column->KeyList().size()));
+    box->SetItems(items);
+    const int rows = int(column->DropDownRows);
+    const int count = int(items.size());
+    const int height = (count < rows ? count : rows) * box->ItemHeight() + kPickListFrameHeight;
+    int boxWidth = column->DropDownWidth() > 0 ? column->DropDownWidth() : width();
+    const QFontMetrics metrics(font());
+    int widest = 0;
+    for (const QString& item : items) widest = std::max(widest, metrics.horizontalAdvance(item));
+    const int frame = box->width() - box->viewport()->width();
+    boxWidth = std::max(boxWidth, widest + 4 + std::max(frame, 0));
+    box->resize(boxWidth, height);
+    int selected = -1;
+    if (field && !field->IsNull()) selected = (column->HasKeyItems() ? picks : items).indexOf(Text());
+    box->SetItemIndex(selected);
+  }
+  CloseMRUList(false);
+  list->move(PlaceDropDownUnderControlX(this, list, layoutDirection() == Qt::RightToLeft ? 1 : 0));
+  if (list == pickListBox_) {
+    pickListBox_->SizeGrip()->setVisible(column->DropDownSizing());
+    pickListBox_->SetOwnerButton(FirstVisibleControl());
+  }
+  list->show();
+  if (list == pickListBox_) pickListBox_->SetSizeChanged(false);
+  listVisible_ = true;
+  update();
+  if (Body()) Body()->setFocus(Qt::OtherFocusReason);
+  if (TEditButtonControlX* first = FirstVisibleControl()) first->SetAlwaysDown(true);
+  listDropped_ = true;
+}
+
+// ---- closing ------------------------------------------------------------------------------------------
+
+void TDBAxisGridInplaceEdit::CloseUp(bool accept) {
+  if (!axisGrid_ || axisGrid_->GetSelectedIndex() < 0) return;
+  if (activeList_ && activeList_->isAncestorOf(QApplication::focusWidget()) && Body()) Body()->setFocus();
+  if (!listVisible_) return;
+  if (TEditButtonControlX* first = FirstVisibleControl()) first->SetAlwaysDown(false);
+  if (LockCloseUp) return;
+  TAxisBarX* column = GetColumn();
+  QWidget* list = activeList_;
+  Variant chosen = Variant::Null();
+  int pickIndex = -1;
+  if (list && list == pickListBox_) {
+    pickIndex = pickListBox_->ItemIndex();
+    if (pickIndex >= 0) {
+      chosen = column && column->HasKeyItems() && pickIndex < column->KeyList().size()
+                   ? Variant(column->KeyList().at(pickIndex))
+                   : Variant(pickListBox_->ItemText(pickIndex));
+    }
+    // The user's size is the column's from now on.
+    if (column && pickListBox_->SizeChanged() && pickListBox_->ItemHeight() > 0) {
+      column->DropDownRows = unsigned(pickListBox_->viewport()->height() / pickListBox_->ItemHeight());
+      column->SetDropDownWidth(pickListBox_->width());
+    }
+  }
+  if (list) list->hide();
+  listDropped_ = false;
+  listVisible_ = false;
+  update();
+  if (column && accept) {
+    if (list == calendar_) {
+      if (column->CanModify(true) && axisGrid_->CanModifyCellData()) {
+        Field* field = column->GetField();
+        double time = 0;
+        if (field) {
+          QDateTime current;
+          if (ParseDateTimeText(NormalizeDateTimeText(field->Text()), current)) {
+            const double days = day_number::FromDateTime(current);
+            time = days - std::floor(days);
+          }
+        }
+        const QDate date = calendar_->Date();
+        const double value = day_number::FromDate(date) + time;
+        column->UpdateDataValues(DateText(date), Variant::FromDateTime(value), false);
+        SetText(GetColumnEditTextX(column));
+        SelectAll();
+      }
+    } else if (list == calculator_) {
+      if (column->CanModify(true) && axisGrid_->CanModifyCellData()) {
+        const Variant value = calculator_->GetValue();
+        const bool number = value.type() == Variant::Type::Int || value.type() == Variant::Type::Double ||
+                            value.type() == Variant::Type::Currency;
+        if (number) {
+          const QString text = FloatToText(value.TryToDouble().value_or(0));
+          SetText(text);
+          axisGrid_->SetGridEditText(text);
+          SelectAll();
+          axisGrid_->UpdateData();
+        }
+      }
+    } else if (list && !chosen.IsEmpty() && axisGrid_->CanModifyCellData()) {
+      const QString text =
+          column->HasKeyItems() && pickIndex >= 0 ? pickListBox_->ItemText(pickIndex) : chosen.ToString();
+      SetText(text);
+      axisGrid_->SetGridEditText(text);
+      UpdateImageIndex();
+      axisGrid_->UpdateData();
+    }
+  } else if (list == pickListBox_) {
+    SetText(axisGrid_->EditText());
+  }
+  if (axisGrid_->isVisible() && !axisGrid_->Destroying()) {
+    // The editor keeps the keyboard while it shows; otherwise the grid takes it.
+    if (isVisible() && Body()) Body()->setFocus(Qt::OtherFocusReason);
+    else axisGrid_->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+// ---- recent values ------------------------------------------------------------------------------------
+
+bool TDBAxisGridInplaceEdit::FilterMRUItem(const QString& item) {
+  const QString text = Text();
+  const Qt::CaseSensitivity cs = mruList_ && mruList_->CaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  bool accept = item.left(text.size()).compare(text, cs) == 0;
+  if (mruList_ && mruList_->OnFilterItem) mruList_->OnFilterItem(mruList_, item, accept);
+  return accept;
+}
+
+void TDBAxisGridInplaceEdit::UpdateMRUList() {
+  if (!mruList_) return;
+  TMRUListboxX* box = GetMRUListBox();
+  const bool resized = box->SizeChanged();
+  QStringList entries;
+  for (const QString& item : mruList_->Items()) {
+    if (FilterMRUItem(item)) entries << item;
+  }
+  box->SetItems(entries);
+  const int rows = std::min(int(entries.size()), mruList_->Rows());
+  const QRect area = GetEditRect();
+  const QPoint topLeft = mapToGlobal(area.topLeft());
+  const QRect screenArea(topLeft, QSize(area.width(), mapToGlobal(QPoint(0, height())).y() - topLeft.y()));
+  const auto place = [&] {
+    const int w = mruList_->DropDownWidth > area.width() ? mruList_->DropDownWidth : screenArea.width();
+    box->resize(w, std::max(rows, 1) * box->ItemHeight() + box->GetBorderHeight());
+    box->move(PlaceDropDownWindowX(screenArea, box, 0));
+  };
+  if (mruList_->DroppedDown) {
+    place();
+    box->SetSizeChanged(resized);
+    if (entries.isEmpty()) CloseMRUList(false);
+    else box->UpdateScrollBar();
+    return;
+  }
+  if (entries.isEmpty()) return;
+  QPalette p = box->palette();
+  p.setColor(QPalette::Base, palette().color(QPalette::Base));
+  box->setPalette(p);
+  box->setFont(font());
+  box->SetItemHeight(box->GetTextHeight());
+  box->SetItemIndex(-1);
+  place();
+  box->SizeGrip()->show();
+  box->show();
+  box->UpdateScrollBar();
+  mruList_->DroppedDown = true;
+  box->SetSizeChanged(false);
+  box->SizeGrip()->OnParentResized = [this](TSizeGripX*) {
+    if (mruList_ && mruList_->DroppedDown && mruListBox_) {
+      mruList_->SetRows(mruListBox_->RowCount());
+      mruList_->DropDownWidth = mruListBox_->width();
+    }
+  };
+}
+
+void TDBAxisGridInplaceEdit::CloseMRUList(bool accept) {
+  if (!mruList_ || !mruList_->DroppedDown || !mruListBox_) return;
+  const bool hadFocus = mruListBox_->hasFocus();
+  mruListBox_->hide();
+  if (hadFocus && Body()) Body()->setFocus();
+  mruList_->DroppedDown = false;
+  if (!accept || ReadOnly() || !axisGrid_->DataLinkX().Edit()) return;
+  const int index = mruListBox_->ItemIndex();
+  if (index < 0) return;
+  const QString text = mruListBox_->ItemText(index);
+  {
+    // The taken item is no typing: the box stays closed.
+    ScopedFlagX quiet(loading_);
+    SetText(text);
+  }
+  axisGrid_->SetGridEditText(text);
+  if (EditHasFocus()) SelectAll();
+}
+
+// ---- list source --------------------------------------------------------------------------------------
+
+void TDBAxisGridInplaceEdit::ApplyListSourceFilter(const QString& text) {
+  TAxisBarX* column = GetColumn();
+  if (!column) return;
+  DataSource* source = column->DropDownBox().ListSource();
+  column->ApplyDropDownListFilter(source ? source->GetDataSet() : nullptr, column->GetDropDownListFieldName(), text,
+                                  column->DropDownBox().ListSourceAutoFilterType);
+}
+
+// ---- drop-down forms ----------------------------------------------------------------------------------
+
+void TDBAxisGridInplaceEdit::ShowDropDownForm(TEditButtonX* button, TEditButtonControlX* sender, bool& handled) {
+  TAxisBarX* column = GetColumn();
+  if (!column) return;
+  if (TEditButtonControlX* main = ButtonControl(0); main && main->AlwaysDown()) return;
+  const void* key = button ? static_cast<const void*>(button) : static_cast<const void*>(column);
+  // The press that closed a form (the form lost its activation to this button) must not open
+  // it again.
+  if (dropDownFormState_ == 0 && formClosed_.Waiting() && formClosedKey_ == key) {
+    handled = true;
+    return;
+  }
+  TDropDownFormCallParamsX& params = button ? button->DropDownFormParams() : column->DropDownFormParams();
+  QWidget* form = params.DropDownForm();
+  bool ownForm = false;
+  if (!form && !params.DropDownFormClassName().isEmpty()) {
+    const DropDownFormClassX& formClass = FindDropDownFormClassX(params.DropDownFormClassName());
+    if (formClass.sharedInstance) form = formClass.sharedInstance();
+    if (!form && formClass.create) {
+      form = formClass.create(this);
+      ownForm = true;
+    }
+  }
+  auto dynParams = std::make_unique<TDynVarsX>();
+  auto sysParams = std::make_unique<AxisFormSysParams>();
+  sysParams->FreeFormOnClose = ownForm;
+  sysParams->EditControl = this;
+  sysParams->EditButton = button;
+  sysParams->Column = column;
+  DataSet* ds = axisGrid_->DataLinkX().GetDataSet();
+  if (!params.PassFieldNames.isEmpty()) {
+    if (ds) {
+      for (Field* field : GetFieldsArrayX(*ds, QString(), params.PassFieldNames))
+        dynParams->CreateDynVar(field->FieldName(), field->Value());
+    }
+  } else if (params.PassParams == pspFieldValueX) {
+    dynParams->CreateDynVar(column->FieldName(), Variant(Text()));
+  } else if (params.PassParams == pspRecordValuesX && ds) {
+    for (int i = 0; i < ds->FieldCount(); ++i) dynParams->CreateDynVar(ds->Fields(i)->FieldName(), ds->Fields(i)->Value());
+  }
+  if (auto* intf = dynamic_cast<IDropDownFormX*>(form)) {
+    intf->SetReadOnly(false);
+    if (column->GetField() && column->GetField()->ReadOnly()) intf->SetReadOnly(true);
+  }
+  // Reported with no button, for a button's own form too.
+  if (column->OnOpenDropDownForm) column->OnOpenDropDownForm(axisGrid_, column, nullptr, form, dynParams.get());
+  auto* intf = dynamic_cast<IDropDownFormX*>(form);
+  if (!intf) {
+    if (ownForm) delete form;
+    return;
+  }
+  if (params.SaveFormSize) {
+    sysParams->RememberedSize = form->size();
+    if (params.FormWidth > 0) form->resize(params.FormWidth, form->height());
+    if (params.FormHeight > 0) form->resize(form->width(), params.FormHeight);
+  }
+  if (sender) sender->SetAlwaysDown(true);
+  dropDownFormState_ = 0;
+  const QRect screenRect(mapToGlobal(QPoint(0, 0)), size());
+  QPointer<TDBAxisGridInplaceEdit> self(this);
+  intf->RunModeless(screenRect, params.Align, dynParams.release(), sysParams.release(),
+                    [self, button](QWidget* closed, bool accept, TDynVarsX* dyn, TDropDownFormSysParamsX* sys) {
+                      std::unique_ptr<TDynVarsX> dynOwner(dyn);
+                      std::unique_ptr<TDropDownFormSysParamsX> sysOwner(sys);
+                      if (self) self->DropDownFormClosed(button, closed, accept, dyn, sys);
+                    });
+  handled = true;
+}
+
+void TDBAxisGridInplaceEdit::DropDownFormClosed(TEditButtonX* button, QWidget* form, bool accept,
+                                                TDynVarsX* dynParams, TDropDownFormSysParamsX* sysParams) {
+  auto* intf = dynamic_cast<IDropDownFormX*>(form);
+  const auto* own = dynamic_cast<const AxisFormSysParams*>(sysParams);
+  TAxisBarX* column = own && own->Column ? own->Column : GetColumn();
+  try {
+    for (const ControlLine& c : controls_) c.control->SetAlwaysDown(false);
+    if (!column) return;
+    TDropDownFormCallParamsX& params = button ? button->DropDownFormParams() : column->DropDownFormParams();
+    if (accept && (params.PassParams == pspFieldValueX || params.PassParams == pspRecordValuesX ||
+                   !params.AssignBackFieldNames.isEmpty())) {
+      DataSet* ds = axisGrid_->DataLinkX().GetDataSet();
+      bool putInEdit = false;
+      if (ds && ds->State() != dsEdit && ds->State() != dsInsert) {
+        ds->Edit();
+        putInEdit = true;
+      }
+      if (!params.AssignBackFieldNames.isEmpty()) {
+        if (ds) {
+          for (Field* field : GetFieldsArrayX(*ds, QString(), params.AssignBackFieldNames)) {
+            if (TDynVarX* var = dynParams->FindDynVar(field->FieldName())) field->SetValue(var->Value());
+          }
+        }
+      } else if (Field* field = column->GetField()) {
+        // The value that comes back is the one named after the column's field; with record
+        // values passed, the first variable is another field's.
+        TDynVarX* var = dynParams->FindDynVar(column->FieldName());
+        if (!var && dynParams->Count() > 0) var = dynParams->GetItem(0);
+        if (var) field->SetAsString(var->GetAsString());
+      }
+      if (putInEdit && ds) ds->Post();
+    }
+    form->hide();
+    if (params.SaveFormSize) {
+      params.FormWidth = form->width();
+      params.FormHeight = form->height();
+      if (own && own->RememberedSize.width() > 0 && own->RememberedSize.height() > 0) form->resize(own->RememberedSize);
+    }
+    if (column->OnCloseDropDownForm)
+      column->OnCloseDropDownForm(axisGrid_, column, nullptr, accept, params.DropDownForm(), dynParams);
+  } catch (...) {
+    // Reported while the form knows, so that the report does not close it once more.
+    if (intf) intf->SetInExceptionHandling(true);
+    GuardedCall([] { throw; });
+    if (intf) intf->SetInExceptionHandling(false);
+  }
+  ReportedClose(button);
+}
+
+void TDBAxisGridInplaceEdit::ReportedClose(TEditButtonX* button) {
+  TAxisBarX* column = GetColumn();
+  formClosedKey_ = button ? static_cast<const void*>(button) : static_cast<const void*>(column);
+  formClosed_.Post(this);
+}
+
+}  // namespace velmora::grid

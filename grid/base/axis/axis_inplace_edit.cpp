@@ -1,0 +1,467 @@
+// The axis grid's cell editor itself: loading a cell (style, font, colours, read-only state,
+// word wrap, mask and text), the effective edit style and its drop-down control, the button
+// strip on its panel, the text rectangle, the image area, and the buttons' press and click.
+#include "grid/base/axis/axis_inplace_edit.h"
+
+#include "grid/base/axis/axis_grid.h"
+#include "grid/base/axis/axis_routines.h"
+#include "grid/base/axis/lookup_data.h"
+#include "grid/base/edits/calculator.h"
+#include "grid/base/tools/button_faces.h"
+#include "grid/base/tools/edit_button_control.h"
+#include "grid/base/tools/edit_buttons.h"
+#include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/graphics.h"
+#include "grid/base/tools/image_list.h"
+#include "grid/base/tools/mru_list.h"
+#include "grid/base/tools/mru_listbox.h"
+#include "grid/base/tools/popup_listbox.h"
+#include "grid/base/tools/popup_month_calendar.h"
+#include "grid/base/tools/scoped_flag.h"
+#include "grid/base/tools/value_helpers.h"
+
+#include "data/dataset.h"
+#include "data/field.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+
+#include <cmath>
+
+namespace velmora::grid {
+namespace {
+
+bool IsDateFieldX(const Field* field) {
+  return field && (field->DataType() == ftDate || field->DataType() == ftDateTime || field->DataType() == ftTimeStamp);
+}
+
+}  // namespace
+
+TDBAxisGridInplaceEdit::TDBAxisGridInplaceEdit(TCustomDBAxisGridX* grid) : TInplaceEdit(grid), axisGrid_(grid) {
+  // The body leaves room for the buttons and the image; that room shows the editor's colour.
+  setBackgroundRole(QPalette::Base);
+  setAutoFillBackground(true);
+  buttonsPanel_ = new QWidget(this);
+  buttonsPanel_->setObjectName(QStringLiteral("ButtonsPanel"));
+  buttonsPanel_->hide();
+}
+
+TDBAxisGridInplaceEdit::~TDBAxisGridInplaceEdit() {
+  // The popups are windows of their own; they go with the editor.
+  delete pickListBox_;
+  delete calendar_;
+  delete calculator_;
+  delete mruListBox_;
+}
+
+TAxisBarX* TDBAxisGridInplaceEdit::GetColumn() const {
+  if (!axisGrid_) return nullptr;
+  const int index = axisGrid_->GetSelectedIndex();
+  if (index < 0 || index >= axisGrid_->Columns().Count()) return nullptr;
+  return axisGrid_->Columns().At(index);
+}
+
+TEditButtonControlX* TDBAxisGridInplaceEdit::ButtonControl(int index) const {
+  return index >= 0 && index < int(controls_.size()) ? controls_[size_t(index)].control : nullptr;
+}
+
+QWidget* TDBAxisGridInplaceEdit::SeparatorLine(int index) const {
+  return index >= 0 && index < int(controls_.size()) ? controls_[size_t(index)].line : nullptr;
+}
+
+TEditButtonControlX* TDBAxisGridInplaceEdit::FirstVisibleControl() const {
+  for (const ControlLine& c : controls_) {
+    if (!c.control->isHidden()) return c.control;
+  }
+  return nullptr;
+}
+
+bool TDBAxisGridInplaceEdit::IsDataListStyle() const {
+  return editStyle_ == esDataListX || editStyle_ == esAltDataListX || editStyle_ == esListSourceX ||
+         editStyle_ == esAltListSourceX;
+}
+
+bool TDBAxisGridInplaceEdit::IsPickListStyle() const {
+  return editStyle_ == esPickListX || editStyle_ == esAltPickListX;
+}
+
+bool TDBAxisGridInplaceEdit::IsCalendarStyle() const {
+  return editStyle_ == esDateCalendarX || editStyle_ == esAltDateCalendarX;
+}
+
+bool TDBAxisGridInplaceEdit::IsCalculatorStyle() {
+  if (editStyle_ != esDropDownX && editStyle_ != esAltDropDownX) return false;
+  TAxisBarX* column = GetColumn();
+  const Field* field = column ? column->GetField() : nullptr;
+  return field && IsNumericFieldTypeX(field->DataType());
+}
+
+void TDBAxisGridInplaceEdit::SetIme(const QString& name, TImeModeX mode) {
+  imeName_ = name;
+  imeMode_ = mode;
+  ApplyImeMode();
+}
+
+void TDBAxisGridInplaceEdit::ApplyImeMode() {
+  if (Body()) Body()->setAttribute(Qt::WA_InputMethodEnabled, imeMode_ != imDisable);
+}
+
+// ---- loading a cell -----------------------------------------------------------------------------------
+
+void TDBAxisGridInplaceEdit::LoadCellContents() {
+  dropDownFormState_ = -1;
+  TAxisBarX* column = GetColumn();
+  if (!column) return;
+  ScopedFlagX loading(loading_);
+  SetColumnEditStyle(GetColumnEditStyleX(column));
+  TFontX font = column->Font();
+  setFont(font.Font);
+  const bool defaultReadOnly = !column->CanModify(false);
+  TAxisColCellParamsX& params = axisGrid_->ColCellParams();
+  column->FillColCellParams(params);
+  params.Background = column->Color();
+  params.Font = &font;
+  params.State = gdFocused;
+  params.Text = GetColumnEditTextX(column);
+  params.ReadOnly = defaultReadOnly;
+  axisGrid_->GetCellParams(column, font, params.Background, gdFocused);
+  if (!axisGrid_->Loading()) column->GetColCellParams(true, params);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Base, axisGrid_->Resolve(params.Background));
+  pal.setColor(QPalette::Text, axisGrid_->Resolve(font.Color));
+  setPalette(pal);
+  setFont(font.Font);
+  imageIndex_ = params.ImageIndex;
+  // The hooks' answer is the editor's state; the mark tells the grid that it differs from the
+  // column's own permission, so that the grid follows the editor and not its own tests.
+  readOnlyStored_ = params.ReadOnly != defaultReadOnly;
+  SetReadOnly(params.ReadOnly);
+  SetWordWrap(column->CanWordWrap(axisGrid_->GetRowHeights(axisGrid_->Row())));
+  SetText(QString());
+  SetEditMask(GetColumnEditMaskX(column));
+  SetText(params.Text);
+  SetMaxLength(std::max(axisGrid_->GetEditLimit(), 0));
+  mruList_ = &column->MRUList();
+  if (TEditButtonControlX* main = ButtonControl(0)) main->SetAlwaysDown(false);
+  params.Font = nullptr;
+}
+
+void TDBAxisGridInplaceEdit::SetColumnEditStyle(TEditStyleX style) {
+  columnEditStyle_ = style;
+  UpdateEditStyle();
+  update();
+}
+
+void TDBAxisGridInplaceEdit::UpdateEditStyle() {
+  TAxisBarX* column = GetColumn();
+  if (columnEditStyle_ != esSimpleX) {
+    editStyle_ = columnEditStyle_;
+  } else if (TEditButtonControlX* first = FirstVisibleControl(); !first) {
+    editStyle_ = esSimpleX;
+  } else {
+    switch (first->Style()) {
+      case ebsDropDownX:
+      case ebsAltDropDownX: {
+        Field* field = column ? column->GetField() : nullptr;
+        if (!field) break;
+        TDBLookupDataX& lookup = column->LookupParams();
+        if (lookup.GetLookupDefined()) {
+          DataSet* ds = field->GetDataSet();
+          std::vector<Field*> keys;
+          if (ds) keys = GetFieldsArrayX(*ds, QString(), lookup.GetKeyFieldNames());
+          const TAxisGridDataLinkX& link = axisGrid_->DataLinkX();
+          const bool columnReadOnly = column->IsAssigned(avReadOnly) && column->ReadOnly();
+          if (!keys.empty() && AllFieldsCanModifyX(keys) && !columnReadOnly && !axisGrid_->ReadOnly() &&
+              link.Active() && !link.ReadOnly())
+            editStyle_ = esDataListX;
+          break;
+        }
+        if (column->HasPickItems() && !column->ReadOnly()) editStyle_ = esPickListX;
+        else if (IsDateFieldX(field) && !column->ReadOnly()) editStyle_ = esDateCalendarX;
+        else editStyle_ = esSimpleX;
+        break;
+      }
+      case ebsEllipsisX: editStyle_ = esEllipsisX; break;
+      case ebsUpDownX: editStyle_ = esUpDownX; break;
+      case ebsAltUpDownX: editStyle_ = esAltUpDownX; break;
+      default:
+        // A glyph, plus or minus button keeps the style the editor had.
+        break;
+    }
+  }
+  update();
+  UpdateActiveList();
+}
+
+void TDBAxisGridInplaceEdit::UpdateActiveList() {
+  if (IsPickListStyle()) {
+    TPopupListboxX* list = GetPickListBox();
+    TAxisBarX* column = GetColumn();
+    list->SetImages(column ? column->ImageList() : nullptr);
+    activeList_ = list;
+  } else if (IsDataListStyle()) {
+    // The column's popup data list comes with the data grid; without one nothing opens.
+    activeList_ = nullptr;
+  } else if (IsCalendarStyle()) {
+    activeList_ = GetCalendar();
+  } else if (IsCalculatorStyle()) {
+    activeList_ = GetCalculator();
+  } else {
+    activeList_ = nullptr;
+  }
+}
+
+// ---- layout -------------------------------------------------------------------------------------------
+
+void TDBAxisGridInplaceEdit::ApplyTextMargins() {
+  if (!axisGrid_) {
+    TInplaceEdit::ApplyTextMargins();
+    return;
+  }
+  QCoreApplication::removePostedEvents(this, PrivateMessageEventX::TypeOf(pmCalendarCalculatorClosedX));
+  UpdateEditButtons();
+  for (const ControlLine& c : controls_) {
+    c.control->setEnabled(true);
+    c.control->SetButtonActive(true);
+  }
+  UpdateEditStyle();
+  const QRect r = GetEditRect();
+  SetTextMargins(r.left(), width() - r.right() - 1);
+}
+
+QRect TDBAxisGridInplaceEdit::GetEditRect() {
+  const bool flat = axisGrid_ && axisGrid_->Flat();
+  QRect r = RectX(0, flat ? 1 : 2, width() - 2, flat ? height() - 1 : height());
+  TAxisBarX* column = GetColumn();
+  r.setLeft(axisGrid_ ? axisGrid_->GetInplaceEditLeftMargin(column) : 3);
+  const int h = QFontMetrics(font()).height();
+  if (h - 1 >= r.height()) r.setTop(r.top() - 1);
+  if (r.height() < h && r.bottom() + 1 < height()) r.setBottom(r.bottom() + 1);
+  const bool rtl = layoutDirection() == Qt::RightToLeft;
+  if (buttonWidth_ > 0) {
+    if (rtl) r.setLeft(r.left() + buttonWidth_);
+    else r.setRight(r.right() - buttonWidth_);
+  }
+  int imageSpace = 0;
+  if (column && column->ImageList() && column->ShowImageAndText()) imageSpace += column->ImageList()->Width() + 5;
+  if (axisGrid_ && axisGrid_->TreeShown() && column && !axisGrid_->VisibleColumns().empty() &&
+      axisGrid_->VisibleColumns().front() == column)
+    imageSpace += axisGrid_->GetTreeIndent();
+  if (rtl) r.setRight(r.right() - imageSpace);
+  else r.setLeft(r.left() + imageSpace);
+  return r;
+}
+
+void TDBAxisGridInplaceEdit::UpdateEditButtons() {
+  TAxisBarX* column = GetColumn();
+  const int n = column ? column->EditButtons().Count() : 0;
+  const size_t count = size_t(n) + 1;
+  while (controls_.size() > count) {
+    delete controls_.back().control;
+    delete controls_.back().line;
+    controls_.pop_back();
+  }
+  while (controls_.size() < count) {
+    ControlLine entry;
+    entry.control = new TEditButtonControlX(buttonsPanel_);
+    entry.control->resize(10, 17);
+    TEditButtonControlX* control = entry.control;
+    control->OnDown = [this, control](QObject*, bool top, bool& autoRepeat, bool& handled) {
+      EditButtonDown(control, top, autoRepeat, handled);
+    };
+    control->OnClick = [this](TEditButtonControlX* sender) { EditButtonClick(sender); };
+    entry.line = new QWidget(buttonsPanel_);
+    entry.line->setAutoFillBackground(true);
+    controls_.push_back(entry);
+  }
+  const bool flat = axisGrid_ && axisGrid_->Flat();
+  const bool styled = StyleServicesEnabledX();
+  const int defaultWidth = flat ? DefaultEditButtonWidthX() : VerticalScrollBarWidthX();
+  std::vector<int> widths(count, 0);
+  // The main button.
+  {
+    TEditButtonControlX* main = controls_[0].control;
+    const bool visible = columnEditStyle_ != esSimpleX;
+    main->setVisible(visible);
+    main->SetButtonStyle(CellButtonStyleOfEditStyleX(columnEditStyle_));
+    main->SetGlyph(QPixmap(), 1);
+    main->setToolTip(QString());
+    main->SetFlat(flat);
+    widths[0] = visible ? defaultWidth : 0;
+  }
+  for (int i = 1; i <= n; ++i) {
+    const TEditButtonX* button = column->EditButtons().EditButtons(i - 1);
+    TEditButtonControlX* control = controls_[size_t(i)].control;
+    control->setVisible(button->Visible());
+    control->setEnabled(button->Enabled());
+    control->SetButtonStyle(button->Style());
+    control->SetGlyph(button->Glyph(), button->NumGlyphs());
+    control->setToolTip(button->Hint());
+    control->SetFlat(flat);
+    control->SetImages(const_cast<TEditButtonImagesX*>(&button->Images()));
+    widths[size_t(i)] = button->Visible() ? (button->Width() > 0 ? button->Width() : defaultWidth) : 0;
+  }
+  // One height for all: a third taller than wide on a tall flat editor, else the editor's.
+  int height = -1;
+  for (size_t i = 0; i < count; ++i) {
+    if (widths[i] == 0) continue;
+    const int w = widths[i];
+    const int h = int(std::nearbyint(w * 3 / 2.0)) < this->height() ? FlatButtonWidthX(w, flat) : this->height();
+    height = height < 0 ? h : std::min(height, h);
+  }
+  int total = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const bool lineShown = flat && widths[i] > 0 && !styled;
+    controls_[i].line->setVisible(lineShown);
+    total += widths[i] + (lineShown ? 1 : 0);
+  }
+  if (flat && total > 0 && !styled) --total;
+  buttonWidth_ = total;
+  const bool rtl = layoutDirection() == Qt::RightToLeft;
+  int x = rtl ? buttonWidth_ : 0;
+  for (size_t i = 0; i < count; ++i) {
+    ControlLine& c = controls_[i];
+    const int w = widths[i];
+    const int lineWidth = c.line->isVisibleTo(buttonsPanel_) ? 1 : 0;
+    if (rtl) {
+      x -= w;
+      c.control->setGeometry(x, 0, w, std::max(height, 0));
+      x -= lineWidth;
+      c.line->setGeometry(x, 0, lineWidth, std::max(height, 0));
+    } else {
+      c.control->setGeometry(x, 0, w, std::max(height, 0));
+      x += w;
+      c.line->setGeometry(x, 0, lineWidth, std::max(height, 0));
+      x += lineWidth;
+    }
+    QPalette p = c.line->palette();
+    p.setColor(QPalette::Window, axisGrid_ ? axisGrid_->Resolve(clBtnFace) : QColor(Qt::lightGray));
+    c.line->setPalette(p);
+  }
+  if (buttonWidth_ >= 1 && height > 0) {
+    buttonsPanel_->setGeometry(rtl ? 0 : width() - buttonWidth_, 0, buttonWidth_, height);
+    buttonsPanel_->show();
+    buttonsPanel_->raise();
+  } else {
+    buttonsPanel_->hide();
+  }
+}
+
+void TDBAxisGridInplaceEdit::resizeEvent(QResizeEvent* event) {
+  TInplaceEdit::resizeEvent(event);
+  if (axisGrid_ && isVisible()) GuardedCall([this] { ApplyTextMargins(); });
+}
+
+// ---- the image area -----------------------------------------------------------------------------------
+
+void TDBAxisGridInplaceEdit::UpdateImageIndex() {
+  TAxisBarX* column = GetColumn();
+  if (!column || !column->ImageList()) return;
+  int index = -1;
+  if (column->HasPickItems()) {
+    index = column->PickList().indexOf(axisGrid_->EditText());
+  } else if (Field* field = column->GetField(); field && IsNumericFieldTypeX(field->DataType())) {
+    index = GetFieldValueAsIntegerX(field, -1);
+  }
+  if (index == -1) index = column->NotInKeyListIndex();
+  if (index != imageIndex_) {
+    imageIndex_ = index;
+    update();
+  }
+}
+
+void TDBAxisGridInplaceEdit::paintEvent(QPaintEvent* event) {
+  TInplaceEdit::paintEvent(event);
+  TAxisBarX* column = GetColumn();
+  if (!column || !column->ImageList() || !column->ShowImageAndText() || imageIndex_ < 0 || !isVisible()) return;
+  QPainter painter(this);
+  const int w = column->ImageList()->Width();
+  int left = 2 + (axisGrid_->TreeShown() ? axisGrid_->GetTreeIndent() : 0);
+  if (layoutDirection() == Qt::RightToLeft) left = width() - w - 2;
+  const QRect area(left, 0, w, height());
+  ScopedCanvasClip clip(painter, area);
+  DrawImageListImageCenteredX(painter, area, *column->ImageList(), imageIndex_, false);
+}
+
+void TDBAxisGridInplaceEdit::RecreateWnd() {
+  TInplaceEdit::RecreateWnd();
+  ApplyImeMode();
+  // The new body lies over the panel; the buttons stay on top.
+  if (buttonsPanel_) buttonsPanel_->raise();
+}
+
+// ---- buttons ------------------------------------------------------------------------------------------
+
+void TDBAxisGridInplaceEdit::EditButtonDown(TEditButtonControlX* sender, bool topButton, bool& autoRepeat, bool& handled) {
+  if (isVisible()) setFocus(Qt::OtherFocusReason);
+  handled = false;
+  TAxisBarX* column = GetColumn();
+  if (!column) return;
+  int index = -1;
+  for (size_t i = 0; i < controls_.size(); ++i) {
+    if (controls_[i].control == sender) index = int(i);
+  }
+  if (index == 0) {
+    if (column->OnEditButtonDown) column->OnEditButtonDown(column, topButton, autoRepeat, handled);
+    if (!handled) ShowDropDownForm(nullptr, sender, handled);
+    if (!handled) ButtonDown(!topButton);
+    return;
+  }
+  if (index < 1) return;
+  TEditButtonX* button = column->EditButtons().EditButtons(index - 1);
+  if (button->OnDown) button->OnDown(sender, topButton, autoRepeat, handled);
+  if (!handled) ShowDropDownForm(button, sender, handled);
+  if (handled) return;
+  if (QMenu* menu = button->DropdownMenu()) {
+    QPoint at = sender->mapToGlobal(QPoint(0, sender->height()));
+    menu->exec(at);
+    return;
+  }
+  if (FirstVisibleControl() == sender) ButtonDown(!topButton);
+}
+
+void TDBAxisGridInplaceEdit::ButtonDown(bool lower) {
+  if (editStyle_ == esUpDownX || editStyle_ == esAltUpDownX) {
+    UpDownStep(lower);
+    return;
+  }
+  if (!listDropped_) {
+    DropDown();
+    droppedByPress_ = true;
+  }
+}
+
+void TDBAxisGridInplaceEdit::EditButtonClick(TEditButtonControlX* sender) {
+  TAxisBarX* column = GetColumn();
+  if (!column) return;
+  bool handled = false;
+  const bool main = ButtonControl(0) == sender;
+  if (main && (editStyle_ == esEllipsisX || editStyle_ == esDropDownX || editStyle_ == esAltDropDownX))
+    axisGrid_->EditButtonClick();
+  if (main) {
+    if (column->OnEditButtonClick) column->OnEditButtonClick(column, handled);
+  } else {
+    for (size_t i = 1; i < controls_.size(); ++i) {
+      if (controls_[i].control == sender) column->EditButtons().EditButtons(int(i) - 1)->Click(sender, handled);
+    }
+  }
+  if (!handled && listDropped_ && !droppedByPress_ && (main || FirstVisibleControl() == sender)) CloseUp(false);
+  droppedByPress_ = false;
+}
+
+void TDBAxisGridInplaceEdit::UpDownStep(bool lower) {
+  TAxisBarX* column = GetColumn();
+  if (!column || !column->CanModify(true)) return;
+  if (Text() != GetColumnEditTextX(column)) {
+    axisGrid_->SetGridEditText(Text());
+    axisGrid_->UpdateData();
+  }
+  double step = lower ? -column->Increment : column->Increment;
+  if (column->GetValueDisplayKind() != vkTextX) step = -step;
+  column->SetNextFieldValue(step);
+}
+
+}  // namespace velmora::grid

@@ -1,0 +1,176 @@
+// The axis grid's cell editor: the base in-place editor plus what the column under the cell
+// brings: an edit style with its main button and drop-down (pick list, calendar, calculator,
+// data list), the column's extra buttons on a panel at the right, an image in front of the
+// text, word wrap, the recent-values box, drop-down forms, and the key, typing and clipboard
+// rules of list columns.
+#pragma once
+
+#include "grid/base/axis/axis_types.h"
+#include "grid/base/edits/inplace_edit.h"
+#include "grid/base/grid/inplace_edit.h"
+#include "grid/base/tools/private_messages.h"
+
+#include "data/variant.h"
+
+#include <QPointer>
+
+#include <vector>
+
+namespace velmora { class DataSet; }
+
+namespace velmora::grid {
+
+class TAxisBarX;
+class TCustomDBAxisGridX;
+class TDropDownFormSysParamsX;
+class TDynVarsX;
+class TEditButtonControlX;
+class TEditButtonX;
+class TMRUListboxX;
+class TMRUListX;
+class TPopupCalculatorX;
+class TPopupListboxX;
+class TPopupMonthCalendarX;
+
+class TDBAxisGridInplaceEdit : public TInplaceEdit, public IComboEditX {
+  Q_OBJECT
+
+ public:
+  explicit TDBAxisGridInplaceEdit(TCustomDBAxisGridX* grid);
+  ~TDBAxisGridInplaceEdit() override;
+
+  TCustomDBAxisGridX* GetGrid() const { return axisGrid_; }
+  // The grid's column at its selected index; none outside the column list.
+  TAxisBarX* GetColumn() const;
+
+  // ---- state the grid reads
+  TEditStyleX EditStyle() const { return editStyle_; }
+  TEditStyleX ColumnEditStyle() const { return columnEditStyle_; }
+  bool ListVisible() const { return listVisible_; }
+  bool ListDropped() const { return listDropped_; }
+  bool LockCloseUp = false;
+  bool ReadOnlyStored() const { return readOnlyStored_; }
+  int DropDownFormState() const { return dropDownFormState_; }
+  int ImageIndex() const { return imageIndex_; }
+  bool DroppedByPress() const { return droppedByPress_; }
+  int ButtonWidth() const { return buttonWidth_; }
+  QWidget* ActiveList() const { return activeList_; }
+  QWidget* ButtonsPanel() const { return buttonsPanel_; }
+  int ButtonControlCount() const { return int(controls_.size()); }
+  TEditButtonControlX* ButtonControl(int index) const;
+  QWidget* SeparatorLine(int index) const;
+  TPopupListboxX* PickListBox() const { return pickListBox_; }
+  TPopupMonthCalendarX* Calendar() const { return calendar_; }
+  TPopupCalculatorX* Calculator() const { return calculator_; }
+  TMRUListboxX* MRUListBox() const { return mruListBox_; }
+  TMRUListX* MRUList() const { return mruList_; }
+  bool WordWrapMode() const { return WordWrap(); }
+  // Handed over by the grid: the column's input-method settings. Only the mode reaches the
+  // platform, as input methods on or off.
+  void SetIme(const QString& name, TImeModeX mode);
+  const QString& ImeName() const { return imeName_; }
+  TImeModeX ImeMode() const { return imeMode_; }
+
+  // ---- the cell
+  void LoadCellContents() override;
+  void ApplyTextMargins() override;
+  void SetColumnEditStyle(TEditStyleX style);
+  void UpdateEditStyle();
+  void UpdateEditButtons();
+  // The text rectangle inside the editor.
+  virtual QRect GetEditRect();
+  virtual void UpdateImageIndex();
+  bool IsCalculatorStyle();
+
+  // ---- drop-downs
+  virtual void DropDown();
+  void CloseUp(bool accept) override;
+  virtual void ButtonDown(bool lower);
+  void UpDownStep(bool lower);
+  virtual void ShowDropDownForm(TEditButtonX* button, TEditButtonControlX* sender, bool& handled);
+  void DropDownFormClosed(TEditButtonX* button, QWidget* form, bool accept, TDynVarsX* dynParams,
+                          TDropDownFormSysParamsX* sysParams);
+  void UpdateMRUList();
+  void CloseMRUList(bool accept);
+  bool FilterMRUItem(const QString& text);
+  void ApplyListSourceFilter(const QString& text);
+
+  // ---- keys, typing and the clipboard
+  // Answers whether the key was used up.
+  bool DoDropDownKeys(int& key, int shift);
+  virtual void ProcessTypedText(QString& text);
+  void UpdateEditKeyValue();
+  QString GetTextWithoutSelection() const;
+  void PasteText(const QString& clip);
+  void Paste();
+  void Cut();
+  void ClearSelected();
+
+  // ---- button events
+  void EditButtonDown(TEditButtonControlX* sender, bool topButton, bool& autoRepeat, bool& handled);
+  void EditButtonClick(TEditButtonControlX* sender);
+
+ protected:
+  bool BodyEvent(QEvent* event) override;
+  bool EditKeyDown(int key, int shift) override;
+  bool EditKeyPress(QChar key, int keyCode, int shift) override;
+  void Change() override;
+  void RecreateWnd() override;
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  struct ControlLine {
+    TEditButtonControlX* control = nullptr;
+    QWidget* line = nullptr;
+  };
+  void UpdateActiveList();
+  TPopupListboxX* GetPickListBox();
+  TPopupMonthCalendarX* GetCalendar();
+  TPopupCalculatorX* GetCalculator();
+  TMRUListboxX* GetMRUListBox();
+  TEditButtonControlX* FirstVisibleControl() const;
+  bool IsDataListStyle() const;
+  bool IsPickListStyle() const;
+  bool IsCalendarStyle() const;
+  // Writing means the link entering edit; answers whether it is editing.
+  bool WriteText();
+  void SetTextSelected(const QString& text, int typedLength, bool found);
+  void ApplyImeMode();
+  bool RouteKey(QKeyEvent* event);
+  void InsertTyped(const QString& text);
+  void ReportedClose(TEditButtonX* button);
+
+  TCustomDBAxisGridX* axisGrid_;
+  QPointer<QWidget> activeList_;
+  int buttonWidth_ = 0;
+  QString typedText_;
+  bool listDropped_ = false;
+  std::vector<ControlLine> controls_;
+  TEditStyleX editStyle_ = esSimpleX;
+  TEditStyleX columnEditStyle_ = esSimpleX;
+  TMRUListX* mruList_ = nullptr;
+  TMRUListboxX* mruListBox_ = nullptr;
+  bool droppedByPress_ = false;
+  TPopupListboxX* pickListBox_ = nullptr;
+  TPopupCalculatorX* calculator_ = nullptr;
+  TPopupMonthCalendarX* calendar_ = nullptr;
+  bool mruTextChanged_ = false;
+  int imageIndex_ = -1;
+  QWidget* buttonsPanel_ = nullptr;
+  bool listVisible_ = false;
+  bool readOnlyStored_ = false;
+  int dropDownFormState_ = -1;
+  QString imeName_;
+  TImeModeX imeMode_ = imDontCare;
+  bool loading_ = false;
+  // A key on its way from the editor to an open list.
+  bool routing_ = false;
+  // The close of a drop-down form, so that the click that closed it does not open it again.
+  PostedMessageX formClosed_{pmDropDownFormClosedX};
+  const void* formClosedKey_ = nullptr;
+};
+
+}  // namespace velmora::grid

@@ -1,0 +1,568 @@
+// The cell editor's keys, typing and clipboard: keys routed to an open list, the calculator or
+// the recent-values box; Delete and Backspace on list cells; typing completed from the list
+// dataset or the pick list; paste, cut and clear by the same rules.
+#include "grid/base/axis/axis_inplace_edit.h"
+
+#include "grid/base/axis/axis_grid.h"
+#include "grid/base/axis/grid_line_params.h"
+#include "grid/base/axis/lookup_data.h"
+#include "grid/base/edits/calculator.h"
+#include "grid/base/tools/edit_button_control.h"
+#include "grid/base/tools/edit_buttons.h"
+#include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/graphics.h"
+#include "grid/base/tools/mru_list.h"
+#include "grid/base/tools/mru_listbox.h"
+#include "grid/base/tools/popup_listbox.h"
+#include "grid/base/tools/popup_month_calendar.h"
+#include "grid/base/tools/scoped_flag.h"
+#include "grid/base/tools/spec_row.h"
+#include "grid/base/tools/value_helpers.h"
+
+#include "data/data_source.h"
+#include "data/dataset.h"
+#include "data/field.h"
+#include "foundation/text/format.h"
+
+#include <QAbstractItemView>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTextBlock>
+
+namespace velmora::grid {
+namespace {
+
+Qt::KeyboardModifiers ModifiersOf(int shift) {
+  Qt::KeyboardModifiers m;
+  if (shift & ssShiftX) m |= Qt::ShiftModifier;
+  if (shift & ssCtrlX) m |= Qt::ControlModifier;
+  if (shift & ssAltX) m |= Qt::AltModifier;
+  return m;
+}
+
+quint16 ShortCutOf(int key, int shift) {
+  return KeySequenceToShortCutX(QKeySequence(QKeyCombination(ModifiersOf(shift), Qt::Key(key))));
+}
+
+bool IsListKind(TColumnValueKindX kind) {
+  return kind == vkLookupX || kind == vkKeyPickListX;
+}
+
+}  // namespace
+
+QString TDBAxisGridInplaceEdit::GetTextWithoutSelection() const {
+  const QString text = Text();
+  return text.left(SelStart()) + text.mid(SelStart() + SelLength());
+}
+
+bool TDBAxisGridInplaceEdit::WriteText() {
+  TAxisGridDataLinkX& link = axisGrid_->DataLinkX();
+  if (!link.Edit()) return false;
+  link.Modified();
+  return true;
+}
+
+void TDBAxisGridInplaceEdit::SetTextSelected(const QString& text, int typedLength, bool found) {
+  SetText(text);
+  // The completed part stays selected, the caret at the end.
+  if (found && typedLength < text.size()) SetSelection(typedLength, int(text.size()) - typedLength);
+  else SetCursorPosition(int(text.size()));
+}
+
+void TDBAxisGridInplaceEdit::UpdateEditKeyValue() {
+  TAxisBarX* column = GetColumn();
+  if (!column || !column->CanModify(true)) return;
+  axisGrid_->SetGridEditText(Text());
+  if (!IsDataListStyle()) return;
+  DataSet* list = GetColumnListDataSetX(column);
+  const TDBLookupDataX& lookup = column->LookupParams();
+  if (list && list->Locate(lookup.GetLookupDisplayFieldName(), Variant(Text()), loCaseInsensitive))
+    axisGrid_->SetEditValue(list->FieldValues(lookup.GetLookupKeyFieldNames()));
+  else
+    axisGrid_->SetEditValue(Variant::Null());
+}
+
+// ---- routing ------------------------------------------------------------------------------------------
+
+bool TDBAxisGridInplaceEdit::DoDropDownKeys(int& key, int shift) {
+  const bool alt = (shift & ssAltX) != 0;
+  if ((key == Qt::Key_Up || key == Qt::Key_Down) && alt) {
+    if (listVisible_) CloseUp(true);
+    else DropDown();
+    key = 0;
+    return true;
+  }
+  if ((key == Qt::Key_Return || key == Qt::Key_Escape) && listVisible_ && !alt && activeList_ != calculator_) {
+    CloseUp(key == Qt::Key_Return);
+    key = 0;
+    return true;
+  }
+  if (key == Qt::Key_Return && shift == ssCtrlX && !listVisible_) {
+    DropDown();
+    key = 0;
+    return true;
+  }
+  return false;
+}
+
+bool TDBAxisGridInplaceEdit::RouteKey(QKeyEvent* event) {
+  int key = event->key();
+  if (key == Qt::Key_Enter) key = Qt::Key_Return;
+  const int shift = ShiftStateOfX(event->modifiers());
+  const QString text = event->text();
+  const QChar ch = text.isEmpty() ? QChar() : text.at(0);
+  if (IsPickListStyle() || IsDataListStyle() || IsCalendarStyle() || IsCalculatorStyle()) {
+    if (DoDropDownKeys(key, shift)) return true;
+    TAxisBarX* column = GetColumn();
+    if (!ch.isNull() && ch.unicode() >= 32 && !listVisible_ && column && column->AutoDropDown()) DropDown();
+    if (listVisible_ && activeList_) {
+      if (activeList_ == calculator_) {
+        const bool calcKey = key == Qt::Key_Backspace || key == Qt::Key_Return || key == Qt::Key_Escape ||
+                             (!ch.isNull() && ch.unicode() >= 32 && ch.unicode() <= 126);
+        if (calcKey) {
+          QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text());
+          QCoreApplication::sendEvent(calculator_, &copy);
+          return true;
+        }
+      }
+      const bool noShift = (shift & ssShiftX) == 0;
+      const bool ctrl = (shift & ssCtrlX) != 0;
+      const bool toList = ((key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Up ||
+                            key == Qt::Key_Down) && noShift) ||
+                          ((key == Qt::Key_Home || key == Qt::Key_End) && ctrl) ||
+                          ((key == Qt::Key_Left || key == Qt::Key_Right) && IsCalendarStyle());
+      if (toList && activeList_ != calculator_) {
+        QWidget* target = activeList_;
+        // The calendar's days are a view inside it; the keys move the day there.
+        if (activeList_ == calendar_) {
+          if (auto* days = calendar_->findChild<QAbstractItemView*>()) target = days;
+        }
+        if (activeList_ == pickListBox_) {
+          pickListBox_->NavigateByKey(key, event->modifiers());
+        } else {
+          QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text());
+          ScopedFlagX routing(routing_);
+          QCoreApplication::sendEvent(target, &copy);
+        }
+        if (IsPickListStyle() && pickListBox_ && pickListBox_->ItemIndex() >= 0) {
+          // Shown only: the grid's edit text stays what Esc brings back.
+          const QString item = pickListBox_->ItemText(pickListBox_->ItemIndex());
+          const QSignalBlocker quiet(this);
+          if (item != Text()) SetText(item);
+        }
+        return true;
+      }
+    }
+  }
+  if (mruList_ && mruList_->DroppedDown && mruListBox_) {
+    const bool alt = (shift & ssAltX) != 0;
+    const bool ctrl = (shift & ssCtrlX) != 0;
+    if (((key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Up || key == Qt::Key_Down) && !alt) ||
+        ((key == Qt::Key_Home || key == Qt::Key_End) && ctrl)) {
+      mruListBox_->NavigateByKey(key, event->modifiers());
+      return true;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Escape) {
+      CloseMRUList(key == Qt::Key_Return);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TDBAxisGridInplaceEdit::eventFilter(QObject* watched, QEvent* event) {
+  const bool popup = watched && (watched == pickListBox_ || watched == calendar_ || watched == mruListBox_);
+  if (popup && !routing_ && event->type() == QEvent::KeyPress && Body()) {
+    // A popup holds the keyboard while it shows; its keys are the editor's to route.
+    bool used = false;
+    GuardedCall([&] { used = RouteKey(static_cast<QKeyEvent*>(event)); });
+    if (!used) QCoreApplication::sendEvent(Body(), event);
+    return true;
+  }
+  return TInplaceEdit::eventFilter(watched, event);
+}
+
+bool TDBAxisGridInplaceEdit::BodyEvent(QEvent* event) {
+  if (!axisGrid_) return TInplaceEdit::BodyEvent(event);
+  switch (event->type()) {
+    case QEvent::KeyPress: {
+      bool used = false;
+      GuardedCall([&] { used = RouteKey(static_cast<QKeyEvent*>(event)); });
+      if (used) {
+        event->accept();
+        return true;
+      }
+      break;
+    }
+    case QEvent::Wheel:
+      // The grid does not scroll under an open list.
+      if (listVisible_) return true;
+      break;
+    case QEvent::MouseButtonDblClick: {
+      const bool consumed = TInplaceEdit::BodyEvent(event);
+      GuardedCall([&] {
+        TAxisBarX* column = GetColumn();
+        if (column && column->DblClickNextVal() && column->CanModify(true)) {
+          const bool shifted = (static_cast<QMouseEvent*>(event)->modifiers() & Qt::ShiftModifier) != 0;
+          column->SetNextFieldValue(shifted ? -1 : 1);
+        }
+      });
+      return consumed;
+    }
+    case QEvent::FocusOut: {
+      const bool consumed = TInplaceEdit::BodyEvent(event);
+      GuardedCall([&] {
+        QWidget* now = QApplication::focusWidget();
+        if (listVisible_ && activeList_ && now != activeList_ && !(now && activeList_->isAncestorOf(now)))
+          CloseUp(false);
+        else if (mruList_ && mruList_->DroppedDown && now != mruListBox_)
+          CloseMRUList(false);
+        if (axisGrid_->IsFocusInside() != axisGrid_->FocusInside()) axisGrid_->FocusStateChanged();
+        TAxisGridDataLinkX& link = axisGrid_->DataLinkX();
+        if (!link.InUpdateData()) link.WriteBack();
+      });
+      return consumed;
+    }
+    case QEvent::FocusIn:
+      GuardedCall([&] {
+        if (axisGrid_->IsFocusInside() != axisGrid_->FocusInside()) axisGrid_->FocusStateChanged();
+      });
+      break;
+    default:
+      break;
+  }
+  return TInplaceEdit::BodyEvent(event);
+}
+
+// ---- key-down -----------------------------------------------------------------------------------------
+
+bool TDBAxisGridInplaceEdit::EditKeyDown(int key, int shift) {
+  TAxisBarX* column = GetColumn();
+  if (!column) return TInplaceEdit::EditKeyDown(key, shift);
+  const TColumnValueKindX kind = column->GetValueDisplayKind();
+  if (key == Qt::Key_Return && shift == ssCtrlX && (editStyle_ == esEllipsisX || editStyle_ == esDropDownX)) {
+    // The character of Ctrl+Enter is not typed: the key is used up here.
+    axisGrid_->EditButtonClick();
+    return true;
+  }
+  // The clipboard keys go through the list rules.
+  if ((key == Qt::Key_V && shift == ssCtrlX) || (key == Qt::Key_Insert && shift == ssShiftX)) {
+    Paste();
+    return true;
+  }
+  if ((key == Qt::Key_X && shift == ssCtrlX) || (key == Qt::Key_Delete && shift == ssShiftX)) {
+    Cut();
+    return true;
+  }
+  const bool limited = column->LimitTextToListValues();
+  if (key == Qt::Key_Delete && shift == 0 && (IsListKind(kind) || (kind == vkPickListX && limited)) &&
+      column->CanModify(false)) {
+    const int length = int(Text().size());
+    if (SelStart() == 0 && SelLength() == length) {
+      if (column->CanModify(true)) {
+        if (IsDataListStyle()) {
+          if (AllFieldsCanModifyX(column->LookupParams().GetKeyFields()) && WriteText()) {
+            axisGrid_->SetEditValue(Variant::Null());
+            axisGrid_->SetGridEditText(QString());
+            SetText(QString());
+            if (listVisible_ && column->DropDownBox().ListSourceAutoFilter) ApplyListSourceFilter(QString());
+          }
+        } else if (IsPickListStyle() && kind == vkKeyPickListX) {
+          SetText(QString());
+          axisGrid_->SetGridEditText(QString());
+        }
+      }
+      return TInplaceEdit::EditKeyDown(key, shift);
+    }
+    if (column->OnNotInList) {
+      if (column->CanModify(true)) {
+        const int caret = SelStart();
+        SetText(GetTextWithoutSelection());
+        SetCursorPosition(caret);
+        UpdateEditKeyValue();
+        if (pickListBox_) pickListBox_->SetItemIndex(column->PickList().indexOf(axisGrid_->EditText()));
+      }
+      return true;
+    }
+    return true;
+  }
+  if (key == Qt::Key_Backspace && (kind == vkPickListX || IsListKind(kind) || kind == vkListSourceX)) {
+    if (limited) {
+      // The caret moves instead of deleting.
+      const int caret = std::max(SelStart() - 1, 0);
+      SetCursorPosition(caret);
+      return true;
+    }
+    if (IsListKind(kind) && column->CanModify(true)) {
+      const QString rest = GetTextWithoutSelection();
+      const int caret = SelLength() > 0 ? SelStart() : SelStart() - 1;
+      if (caret >= 0) {
+        QString text = rest;
+        if (SelLength() == 0) text.remove(caret, 1);
+        SetText(text);
+        SetCursorPosition(caret);
+        UpdateEditKeyValue();
+        if (pickListBox_) pickListBox_->SetItemIndex(column->PickList().indexOf(axisGrid_->EditText()));
+      }
+      return true;
+    }
+  }
+  if ((key == Qt::Key_Up || key == Qt::Key_Down) && WordWrap()) {
+    if (!axisGrid_->HasOption(goAlwaysShowEditor)) return false;
+    QPlainTextEdit* wrap = WrapBody();
+    int line = 0;
+    int lines = 1;
+    if (wrap) {
+      const QTextCursor cursor = wrap->textCursor();
+      const QTextBlock block = cursor.block();
+      const int inBlock = block.layout() ? block.layout()->lineForTextPosition(cursor.positionInBlock()).lineNumber() : 0;
+      line = block.firstLineNumber() + std::max(inBlock, 0);
+      lines = wrap->document()->lineCount();
+    }
+    const bool all = SelStart() == 0 && SelLength() == int(Text().size());
+    if ((key == Qt::Key_Up && line == 0) || (key == Qt::Key_Down && lines == line + 1) || all)
+      return TInplaceEdit::EditKeyDown(key, shift);
+    return false;
+  }
+  const TSpecRowX& special = column->DropDownSpecRow();
+  if (special.Visible() && IsDataListStyle() && ShortCutOf(key, shift) == special.ShortCut && column->CanModify(false)) {
+    if (column->CanModify(true)) {
+      const QString text = special.CellText(0);
+      SetText(text);
+      axisGrid_->SetGridEditText(text);
+      axisGrid_->SetEditValue(special.Value());
+      SelectAll();
+    }
+    return true;
+  }
+  const quint16 shortCut = ShortCutOf(key, shift);
+  for (int i = 0; shortCut != 0 && i < column->EditButtons().Count(); ++i) {
+    if (column->EditButtons().EditButtons(i)->ShortCut() != shortCut) continue;
+    TEditButtonControlX* control = ButtonControl(i + 1);
+    if (!control) break;
+    bool autoRepeat = false;
+    bool handled = false;
+    EditButtonDown(control, false, autoRepeat, handled);
+    EditButtonClick(control);
+    return true;
+  }
+  return TInplaceEdit::EditKeyDown(key, shift);
+}
+
+// ---- typing -------------------------------------------------------------------------------------------
+
+void TDBAxisGridInplaceEdit::InsertTyped(const QString& text) {
+  if (QLineEdit* line = LineBody()) line->insert(text);
+  else if (QPlainTextEdit* wrap = WrapBody()) wrap->insertPlainText(text);
+}
+
+bool TDBAxisGridInplaceEdit::EditKeyPress(QChar key, int keyCode, int shift) {
+  TAxisBarX* column = GetColumn();
+  if (!column) return TInplaceEdit::EditKeyPress(key, keyCode, shift);
+  bool replaced = false;
+  if (Field* field = column->GetField(); field && IsNumericFieldTypeX(field->DataType()) &&
+                                          (key == u'.' || key == u',')) {
+    replaced = key != QChar(format_profile::kDecimalSeparator);
+    key = QChar(format_profile::kDecimalSeparator);
+  }
+  typedText_ = QString(key);
+  ProcessTypedText(typedText_);
+  if (typedText_.isEmpty()) return true;
+  if (key == u'\n' && !WordWrap() && GetKeyboardShiftStateX() == ssCtrlX) return true;
+  const bool consumed = TInplaceEdit::EditKeyPress(key, keyCode, shift);
+  if (!consumed && replaced) {
+    // The typed ',' goes in as the decimal separator.
+    if (!ReadOnly()) InsertTyped(QString(key));
+    return true;
+  }
+  return consumed;
+}
+
+void TDBAxisGridInplaceEdit::ProcessTypedText(QString& text) {
+  if (text.size() == 1 && text.at(0).unicode() < 32 && text.at(0) != u'\b') return;
+  TAxisBarX* column = GetColumn();
+  if (!column) return;
+  const bool backspace = text == QStringLiteral("\b");
+  const QString s = Text().left(SelStart()) + text;
+  const bool limited = column->LimitTextToListValues();
+  const TColumnValueKindX kind = column->GetValueDisplayKind();
+  if (IsDataListStyle()) {
+    DataSet* list = GetColumnListDataSetX(column);
+    if (!axisGrid_->CanModifyCellData() || !axisGrid_->IsRecordEditAllowed() || !list) return;
+    const bool filter = listVisible_ && column->DropDownBox().ListSourceAutoFilter;
+    if (backspace) {
+      if (filter) ApplyListSourceFilter(Text().left(SelStart()));
+      if (limited) text.clear();
+      return;
+    }
+    const QString display = column->GetDropDownListFieldName();
+    bool found = list->Locate(display, Variant(s), loPartialKey);
+    if (!found && column->CaseInsensitiveTextSearch) found = list->Locate(display, Variant(s), loCaseInsensitive | loPartialKey);
+    if (found) {
+      Field* displayField = list->FieldByName(display);
+      const QString shown = displayField->Text();
+      const Variant keyValue = kind == vkListSourceX ? displayField->Value()
+                                                     : list->FieldValues(column->LookupParams().GetLookupKeyFieldNames());
+      if (WriteText()) {
+        SetTextSelected(shown, int(s.size()), true);
+        axisGrid_->SetEditValue(keyValue);
+        axisGrid_->SetGridEditText(Text());
+        if (filter) ApplyListSourceFilter(Text().left(SelStart()));
+      }
+    } else if (!limited) {
+      if (WriteText()) {
+        SetTextSelected(s, int(s.size()), false);
+        axisGrid_->SetEditValue(Variant::Null());
+        axisGrid_->SetGridEditText(Text());
+        if (filter) ApplyListSourceFilter(Text().left(SelStart()));
+      }
+    }
+    text.clear();
+    return;
+  }
+  if ((kind == vkPickListX || kind == vkKeyPickListX) && axisGrid_->CanModifyCellData()) {
+    if (backspace) {
+      if (limited || kind == vkKeyPickListX) text.clear();
+      return;
+    }
+    const QStringList& picks = column->PickList();
+    int index = IndexOfTextInStringsX(picks, s, itoPartialX);
+    if (index < 0 && column->CaseInsensitiveTextSearch) index = IndexOfTextInStringsX(picks, s, itoPartialX | itoIgnoreCaseX);
+    if (index < 0) {
+      if (limited) {
+        text.clear();
+        return;
+      }
+      if (WriteText()) {
+        SetTextSelected(s, int(s.size()), false);
+        axisGrid_->SetEditValue(Variant::Null());
+        axisGrid_->SetGridEditText(s);
+        if (pickListBox_) pickListBox_->SetItemIndex(-1);
+      }
+      text.clear();
+      return;
+    }
+    text.clear();
+    WriteText();
+    SetTextSelected(picks.at(index), int(s.size()), true);
+    axisGrid_->SetGridEditText(Text());
+    if (pickListBox_) pickListBox_->SetItemIndex(index);
+  }
+}
+
+void TDBAxisGridInplaceEdit::Change() {
+  TInplaceEdit::Change();
+  if (loading_) return;
+  mruTextChanged_ = true;
+  GuardedCall([this] {
+    UpdateImageIndex();
+    if (!mruTextChanged_) return;
+    mruTextChanged_ = false;
+    if (!mruList_) return;
+    const QString empty = IsMasked() ? FormatMaskText(EditMask(), QString()) : QString();
+    if (mruList_->DroppedDown && Text() == empty) {
+      CloseMRUList(false);
+      return;
+    }
+    if (mruList_->Active() && isVisible() && !listVisible_ && Text() != empty && Body() && Body()->hasFocus())
+      UpdateMRUList();
+  });
+}
+
+// ---- the clipboard ------------------------------------------------------------------------------------
+
+void TDBAxisGridInplaceEdit::PasteText(const QString& clip) {
+  TAxisBarX* column = GetColumn();
+  if (!column || !axisGrid_->IsRecordEditAllowed() || !column->CanModify(false)) return;
+  const TColumnValueKindX kind = column->GetValueDisplayKind();
+  const bool limited = column->LimitTextToListValues();
+  const QString text = Text();
+  const int selStart = SelStart();
+  const int selLength = SelLength();
+  if (!IsListKind(kind) && !((kind == vkPickListX || kind == vkListSourceX) && limited)) {
+    if (!CanModify()) return;
+    QString piece = column->RemoveInvalidChars(clip);
+    const int limit = MaxLength();
+    if (limit > 0 && text.size() + piece.size() - selLength > limit)
+      piece = piece.left(std::max(selLength + limit - int(text.size()), 0));
+    const QString merged = text.left(selStart) + piece + text.mid(selStart + selLength);
+    if (WriteText()) {
+      SetText(merged);
+      SetCursorPosition(selStart + int(piece.size()));
+      axisGrid_->SetGridEditText(Text());
+    }
+    return;
+  }
+  const QString s = text.left(selStart) + clip + text.mid(selStart + selLength);
+  DataSet* list = GetColumnListDataSetX(column);
+  if ((kind == vkLookupX || kind == vkListSourceX) && list) {
+    const QString display = column->GetDropDownListFieldName();
+    bool found = list->Locate(display, Variant(s), loPartialKey);
+    if (!found && column->CaseInsensitiveTextSearch) found = list->Locate(display, Variant(s), loCaseInsensitive | loPartialKey);
+    QString result = s;
+    Variant keyValue = Variant::Null();
+    if (found) {
+      Field* displayField = list->FieldByName(display);
+      result = displayField->Text();
+      keyValue = kind == vkListSourceX ? displayField->Value()
+                                       : list->FieldValues(column->LookupParams().GetLookupKeyFieldNames());
+    }
+    if ((found || !limited) && WriteText()) {
+      SetTextSelected(result, int(s.size()), found);
+      axisGrid_->SetEditValue(keyValue);
+      axisGrid_->SetGridEditText(Text());
+    }
+    return;
+  }
+  const QStringList& picks = column->PickList();
+  const int index = IndexOfTextInStringsX(picks, s, itoPartialX);
+  QString result = s;
+  bool accepted = !limited;
+  const bool found = index >= 0 && axisGrid_->CanModifyCellData();
+  if (found) {
+    result = picks.at(index);
+    accepted = true;
+  }
+  if (!accepted) return;
+  WriteText();
+  SetTextSelected(result, int(s.size()), found);
+  axisGrid_->SetGridEditText(Text());
+  if (pickListBox_) pickListBox_->SetItemIndex(found ? index : -1);
+}
+
+void TDBAxisGridInplaceEdit::Paste() {
+  const QClipboard* clipboard = QGuiApplication::clipboard();
+  if (!clipboard) return;
+  const QString clip = clipboard->text();
+  if (clip.isEmpty()) return;
+  PasteText(clip);
+}
+
+void TDBAxisGridInplaceEdit::Cut() {
+  TAxisBarX* column = GetColumn();
+  const bool all = SelStart() == 0 && SelLength() == int(Text().size());
+  if (column && column->LimitTextToListValues() && !all) return;
+  if (QLineEdit* line = LineBody()) line->cut();
+  else if (QPlainTextEdit* wrap = WrapBody()) wrap->cut();
+}
+
+void TDBAxisGridInplaceEdit::ClearSelected() {
+  TAxisBarX* column = GetColumn();
+  const bool all = SelStart() == 0 && SelLength() == int(Text().size());
+  if (column && column->LimitTextToListValues() && !all) return;
+  if (QLineEdit* line = LineBody()) line->del();
+  else if (QPlainTextEdit* wrap = WrapBody()) wrap->textCursor().removeSelectedText();
+}
+
+bool TDBAxisGridInplaceEdit::event(QEvent* event) {
+  if (formClosed_.Delivered(event)) return true;
+  return TInplaceEdit::event(event);
+}
+
+}  // namespace velmora::grid

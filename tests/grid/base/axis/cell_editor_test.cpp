@@ -1,0 +1,810 @@
+// The axis grid's cell editor worked as a user works it: styles and buttons per column, the
+// cell hooks' read-only answer, typing completed from the lookup list and the pick list,
+// Delete, Backspace and paste in list cells, the pick list, calculator, calendar and recent
+// values dropping down, drop-down forms from edit buttons, and Ctrl+Enter.
+#include "paint_fixture.h"
+
+#include "grid/base/edits/calculator.h"
+#include "grid/base/edits/drop_down_form.h"
+#include "grid/base/tools/button_faces.h"
+#include "grid/base/tools/drop_down_form_params.h"
+#include "grid/base/tools/dyn_vars.h"
+#include "grid/base/tools/edit_button_control.h"
+#include "grid/base/tools/edit_buttons.h"
+#include "grid/base/tools/graphics.h"
+#include "grid/base/tools/image_list.h"
+#include "grid/base/tools/mru_list.h"
+#include "grid/base/tools/mru_listbox.h"
+#include "grid/base/tools/popup_listbox.h"
+#include "grid/base/tools/popup_month_calendar.h"
+#include "grid/base/tools/spec_row.h"
+#include "grid/base/tools/value_helpers.h"
+
+#include "data/field.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace velmora::grid {
+namespace {
+
+// A shown, focused, editing grid over the items; the editor opens on a chosen cell.
+class EditorGrid {
+ public:
+  explicit EditorGrid(const QString& sql = QStringLiteral(
+                          "SELECT ID, Name, Price, Qty, Note, CatID, Sub, State FROM items ORDER BY ID")) {
+    d.db.Exec(QStringLiteral("ALTER TABLE items ADD COLUMN Made DATETIME"));
+    d.items.SetSql(sql);
+    d.cats.Open();
+    grid.SetDataSource(&d.source);
+    d.items.Open();
+    grid.ShowRecords(1);
+    grid.SetOptions(grid.GridOptions() | goEditing);
+    for (int i = 1; i < grid.ColCount(); ++i) grid.SetColWidths(i, 110);
+    grid.resize(900, 120);
+  }
+  TAxisBarX* Column(const QString& field) { return grid.GetFieldAxisBars(field); }
+  // Shows the editor on the column's cell of the first row.
+  TDBAxisGridInplaceEdit* Edit(TAxisBarX* column) {
+    if (!grid.isVisible()) {
+      grid.show();
+      grid.activateWindow();
+      (void)QTest::qWaitForWindowExposed(&grid);
+    }
+    grid.HideEditor();
+    grid.setFocus();
+    grid.MoveCurrentCell(column->Index() + 1, 1, true, true, true);
+    grid.ShowEditor();
+    TDBAxisGridInplaceEdit* editor = grid.AxisEditor();
+    if (editor) editor->Body()->setFocus();
+    return editor;
+  }
+  QWidget* Body() { return grid.AxisEditor()->Body(); }
+  void Keys(const QString& text) { QTest::keyClicks(Body(), text); }
+  void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(Body(), key, mods); }
+
+  AxisDb d;
+  PaintGrid grid;
+};
+
+void UseCategoryLookup(TAxisBarX* column, AxisDb& d) {
+  TDBLookupDataX& l = column->LookupParams();
+  l.SetKeyFieldNames(QStringLiteral("CatID;Sub"));
+  l.SetLookupDataSet(&d.cats);
+  l.SetLookupKeyFieldNames(QStringLiteral("Code;Sub"));
+  l.SetLookupDisplayFieldName(QStringLiteral("Title"));
+}
+
+TEST(AxisCellEditor, EditStyleFollowsTheColumnAndItsFirstVisibleButton) {
+  EditorGrid g(QStringLiteral("SELECT ID, Name, Price, Made FROM items ORDER BY ID"));
+  TAxisBarX* name = g.Column(QStringLiteral("Name"));
+  TAxisBarX* made = g.Column(QStringLiteral("Made"));
+  TAxisBarX* price = g.Column(QStringLiteral("Price"));
+  struct Case {
+    const char* name;
+    TAxisBarX* column;
+    TCellButtonStyleX style;
+    bool pick, readOnly;
+    int firstButton;  // -1 none, else the style of a visible edit button
+    TEditStyleX expected;
+  };
+  const std::vector<Case> cases = {
+      {"plain text", name, cbsAuto, false, false, -1, esSimpleX},
+      {"pick list", name, cbsAuto, true, false, -1, esPickListX},
+      {"read-only pick list", name, cbsAuto, true, true, -1, esSimpleX},
+      {"date", made, cbsAuto, false, false, -1, esDateCalendarX},
+      {"read-only date", made, cbsAuto, false, true, -1, esSimpleX},
+      {"alt date, read-only", made, cbsAltDropDown, false, true, -1, esAltDateCalendarX},
+      {"number drop-down", price, cbsDropDown, false, false, -1, esDropDownX},
+      {"up-down", price, cbsUpDown, false, false, -1, esUpDownX},
+      {"simple + drop-down button, pick", name, cbsNone, true, false, ebsDropDownX, esPickListX},
+      {"simple + drop-down button, date", made, cbsNone, false, false, ebsDropDownX, esDateCalendarX},
+      {"simple + ellipsis button", name, cbsNone, false, false, ebsEllipsisX, esEllipsisX},
+      {"simple + up-down button", name, cbsNone, false, false, ebsUpDownX, esUpDownX},
+  };
+  for (const Case& k : cases) {
+    k.column->RestoreDefaults();
+    k.column->SetButtonStyle(k.style);
+    k.column->EditButtons().Clear();
+    if (k.pick) k.column->PickList() = QStringList{"Tea", "Coffee"};
+    else k.column->SetPickList(nullptr);
+    k.column->SetReadOnly(k.readOnly);
+    if (k.firstButton >= 0) {
+      TEditButtonX* button = k.column->EditButtons().Add();
+      button->SetStyle(TEditButtonStyleX(k.firstButton));
+      button->SetVisible(true);
+    }
+    TDBAxisGridInplaceEdit* editor = g.Edit(k.column);
+    ASSERT_TRUE(editor) << k.name;
+    EXPECT_EQ(int(editor->EditStyle()), int(k.expected)) << k.name;
+    EXPECT_EQ(editor->ActiveList() != nullptr,
+              k.expected == esPickListX || k.expected == esDateCalendarX || k.expected == esAltDateCalendarX ||
+                  k.expected == esDropDownX)
+        << k.name;
+  }
+  // A simple column whose first visible button is a glyph keeps the style the editor had.
+  price->RestoreDefaults();
+  price->SetButtonStyle(cbsNone);
+  price->EditButtons().Clear();
+  TEditButtonX* glyph = price->EditButtons().Add();
+  glyph->SetStyle(ebsGlyphX);
+  glyph->SetVisible(true);
+  TDBAxisGridInplaceEdit* editor = g.Edit(price);
+  ASSERT_EQ(editor->ButtonControl(1)->Style(), ebsGlyphX);
+  editor->SetColumnEditStyle(esPickListX);
+  editor->SetColumnEditStyle(esSimpleX);
+  EXPECT_EQ(editor->EditStyle(), esPickListX);
+  // A drop-down first button decides anew.
+  glyph->SetStyle(ebsEllipsisX);
+  editor->ApplyTextMargins();
+  EXPECT_EQ(editor->EditStyle(), esEllipsisX);
+}
+
+TEST(AxisCellEditor, CellHooksDecideReadOnlyForTheirCellOnly) {
+  EditorGrid g;
+  TestColumn& name = static_cast<TestColumn&>(*g.Column(QStringLiteral("Name")));
+  TestColumn& state = static_cast<TestColumn&>(*g.Column(QStringLiteral("State")));
+  // A read-only column whose hook opens the cell in the editor.
+  name.SetReadOnly(true);
+  name.hook = [](bool editMode, TAxisColCellParamsX& p) {
+    if (editMode) p.ReadOnly = false;
+  };
+  // An editable column whose hook locks the cell.
+  state.hook = [](bool editMode, TAxisColCellParamsX& p) {
+    if (editMode) p.ReadOnly = true;
+  };
+  TestColumn& qty = static_cast<TestColumn&>(*g.Column(QStringLiteral("Qty")));
+  struct Step {
+    const char* name;
+    TAxisBarX* column;
+    bool readOnly, stored;
+  };
+  // Each cell follows its own hooks, whatever the cell before it was.
+  const std::vector<Step> steps = {
+      {"locked by its hook", &state, true, false},
+      {"opened by its hook", &name, false, false},
+      {"plain after opened", &qty, false, false},
+      {"locked after plain", &state, true, false},
+      {"plain after locked", &qty, false, false},
+  };
+  for (const Step& s : steps) {
+    TDBAxisGridInplaceEdit* editor = g.Edit(s.column);
+    ASSERT_TRUE(editor) << s.name;
+    EXPECT_EQ(editor->ReadOnly(), s.readOnly) << s.name;
+    if (s.column == &qty) {
+      EXPECT_FALSE(editor->ReadOnlyStored()) << s.name;
+    }
+  }
+  // The grid's own hook differs from the column's permission: the editor holds its answer and
+  // the grid follows it.
+  TDBAxisGridInplaceEdit* editor = g.Edit(&qty);
+  qty.hook = nullptr;
+  EXPECT_FALSE(editor->ReadOnly());
+  EXPECT_TRUE(g.grid.CanModifyCellData());
+  g.d.items.Cancel();
+}
+
+TEST(AxisCellEditor, GridCellHookDecisionIsMarkedAndFollowed) {
+  class LockingGrid : public PaintGrid {
+   public:
+    bool lock = false;
+    void GetCellParams(TAxisBarX*, TFontX&, TColor& background, TGridDrawState state) override {
+      if (lock && (state & gdFocused)) {
+        background = clYellow;
+        ColCellParams().ReadOnly = true;
+      }
+    }
+  };
+  AxisDb d;
+  LockingGrid grid;
+  grid.SetDataSource(&d.source);
+  d.items.Open();
+  grid.ShowRecords(1);
+  grid.SetOptions(grid.GridOptions() | goEditing);
+  grid.resize(600, 100);
+  grid.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+  grid.setFocus();
+  grid.MoveCurrentCell(2, 1, true, true, true);  // Name
+  grid.lock = true;
+  grid.ShowEditor();
+  TDBAxisGridInplaceEdit* editor = grid.AxisEditor();
+  ASSERT_TRUE(editor);
+  EXPECT_TRUE(editor->ReadOnly());
+  EXPECT_TRUE(editor->ReadOnlyStored());
+  EXPECT_FALSE(grid.CanModifyCellData());
+  // Typing changes nothing in a locked cell.
+  editor->Body()->setFocus();
+  QTest::keyClicks(editor->Body(), QStringLiteral("zz"));
+  EXPECT_EQ(editor->Text(), QStringLiteral("Kettle"));
+  // The next cell without the lock is editable again.
+  grid.lock = false;
+  grid.HideEditor();
+  grid.MoveCurrentCell(3, 1, true, true, true);
+  grid.ShowEditor();
+  EXPECT_FALSE(editor->ReadOnly());
+  EXPECT_FALSE(editor->ReadOnlyStored());
+}
+
+TEST(AxisCellEditor, ButtonStripLayoutFlatAndNot) {
+  const QString previous = QApplication::style()->name();
+  QApplication::setStyle(QStringLiteral("windows"));  // classic: separators between buttons
+  for (bool flat : {false, true}) {
+    EditorGrid g;
+    g.grid.SetFlat(flat);
+    g.grid.SetDefaultRowHeight(44);
+    g.grid.SetRowHeights(1, 44);
+    TAxisBarX* name = g.Column(QStringLiteral("Name"));
+    name->SetButtonStyle(cbsEllipsis);
+    TEditButtonX* extra = name->EditButtons().Add();
+    extra->SetVisible(true);
+    extra->SetStyle(ebsPlusX);
+    extra->SetWidth(12);
+    TDBAxisGridInplaceEdit* editor = g.Edit(name);
+    ASSERT_TRUE(editor);
+    editor->ApplyTextMargins();
+    ASSERT_EQ(editor->ButtonControlCount(), 2);
+    TEditButtonControlX* main = editor->ButtonControl(0);
+    TEditButtonControlX* plus = editor->ButtonControl(1);
+    const int mainWidth = flat ? DefaultEditButtonWidthX() : VerticalScrollBarWidthX();
+    EXPECT_EQ(main->width(), mainWidth) << flat;
+    EXPECT_EQ(plus->width(), 12) << flat;
+    EXPECT_EQ(main->height(), plus->height()) << flat;
+    if (flat) {
+      // A third taller than wide, the smaller of the two.
+      EXPECT_EQ(main->height(), std::min(FlatButtonWidthX(mainWidth, true), FlatButtonWidthX(12, true)));
+      EXPECT_TRUE(editor->SeparatorLine(0)->isVisibleTo(editor));
+      EXPECT_EQ(editor->SeparatorLine(0)->width(), 1);
+      EXPECT_EQ(editor->ButtonWidth(), mainWidth + 12 + 2 - 1);
+    } else {
+      // As wide as high: a button a half taller than wide fits the editor.
+      EXPECT_EQ(main->height(), std::min(mainWidth, 12));
+      EXPECT_FALSE(editor->SeparatorLine(0)->isVisibleTo(editor));
+      EXPECT_EQ(editor->ButtonWidth(), mainWidth + 12);
+    }
+    EXPECT_EQ(editor->ButtonsPanel()->geometry().right(), editor->width() - 1);
+    EXPECT_EQ(editor->GetEditRect().right(), editor->width() - 2 - editor->ButtonWidth() - 1);
+  }
+  QApplication::setStyle(previous);
+}
+
+TEST(AxisCellEditor, ImageAreaLeavesImageWidthPlusFiveBeforeTheText) {
+  EditorGrid g;
+  TAxisBarX* state = g.Column(QStringLiteral("State"));
+  TImageListX images(16, 16);
+  QPixmap p(16, 16);
+  p.fill(Qt::red);
+  images.Add(p);
+  TDBAxisGridInplaceEdit* editor = g.Edit(state);
+  const int plain = editor->GetEditRect().left();
+  state->SetImageList(&images);
+  state->SetShowImageAndText(true);
+  editor = g.Edit(state);
+  EXPECT_EQ(editor->GetEditRect().left(), plain + 16 + 5);
+}
+
+TEST(AxisCellEditor, TypingInTheOtherCaseCompletesALookupCellWithItsKey) {
+  EditorGrid g;
+  TAxisBarX* cat = g.Column(QStringLiteral("CatID"));
+  UseCategoryLookup(cat, g.d);
+  TDBAxisGridInplaceEdit* editor = g.Edit(cat);
+  ASSERT_TRUE(editor);
+  ASSERT_EQ(editor->Text(), QStringLiteral("Kitchen"));
+  ASSERT_EQ(editor->EditStyle(), esDataListX);
+  g.Keys(QStringLiteral("tE"));
+  EXPECT_EQ(editor->Text(), QStringLiteral("Tea"));
+  EXPECT_EQ(editor->SelStart(), 2);
+  EXPECT_EQ(editor->SelLength(), 1);
+  const Variant key = g.grid.EditValue();
+  ASSERT_EQ(key.type(), Variant::Type::Array);
+  EXPECT_TRUE(VarEqualsX(key, g.d.cats.Lookup(QStringLiteral("Title"), Variant(QStringLiteral("Tea")),
+                                               QStringLiteral("Code;Sub"))));
+  // A text no title begins with, not limited to the list: kept, with no key.
+  cat->SetLimitTextToListValues(false);
+  editor->SelectAll();
+  g.Keys(QStringLiteral("Q"));
+  EXPECT_EQ(editor->Text(), QStringLiteral("Q"));
+  EXPECT_TRUE(g.grid.EditValue().IsEmpty());
+  // Limited: such a key is swallowed.
+  cat->SetLimitTextToListValues(true);
+  g.Keys(QStringLiteral("z"));
+  EXPECT_EQ(editor->Text(), QStringLiteral("Q"));
+  g.d.items.Cancel();
+}
+
+TEST(AxisCellEditor, DeleteAndBackspaceByValueKind) {
+  EditorGrid g;
+  TAxisBarX* cat = g.Column(QStringLiteral("CatID"));
+  UseCategoryLookup(cat, g.d);
+  // Lookup, whole text selected: Delete clears text and key.
+  TDBAxisGridInplaceEdit* editor = g.Edit(cat);
+  editor->SelectAll();
+  g.Key(Qt::Key_Delete);
+  EXPECT_EQ(editor->Text(), QString());
+  EXPECT_TRUE(g.grid.EditValue().IsEmpty());
+  g.d.items.Cancel();
+  // Lookup, part selected, no OnNotInList: the key is swallowed.
+  editor = g.Edit(cat);
+  editor->SetSelection(1, 2);
+  g.Key(Qt::Key_Delete);
+  EXPECT_EQ(editor->Text(), QStringLiteral("Kitchen"));
+
+  TAxisBarX* state = g.Column(QStringLiteral("State"));
+  state->PickList() = QStringList{"Yes", "No"};
+  struct Case {
+    const char* name;
+    bool limited;
+    bool keyed;
+    QString expected;
+    int caret;
+  };
+  // The caret after "Ye|s".
+  const std::vector<Case> cases = {
+      {"limited pick list: caret moves", true, false, QStringLiteral("Yes"), 1},
+      {"free pick list: the edit deletes", false, false, QStringLiteral("Ys"), 1},
+      {"key pick list: the character goes", false, true, QStringLiteral("Ys"), 1},
+  };
+  for (const Case& k : cases) {
+    const QStringList keys{"Y", "N"};
+    state->SetKeyList(k.keyed ? &keys : nullptr);
+    state->SetLimitTextToListValues(k.limited);
+    g.d.items.Edit();
+    editor = g.Edit(state);
+    editor->SetText(QStringLiteral("Yes"));
+    editor->SetCursorPosition(2);
+    g.Key(Qt::Key_Backspace);
+    EXPECT_EQ(editor->Text(), k.expected) << k.name;
+    EXPECT_EQ(editor->SelStart(), k.caret) << k.name;
+    g.d.items.Cancel();
+  }
+}
+
+TEST(AxisCellEditor, PasteIntoLimitedAndFreePickLists) {
+  EditorGrid g;
+  TAxisBarX* state = g.Column(QStringLiteral("State"));
+  state->PickList() = QStringList{"Tea", "Coffee"};
+  struct Case {
+    const char* name;
+    bool limited;
+    QString clip;
+    QString expected;
+    int selLength;
+  };
+  const std::vector<Case> cases = {
+      {"limited, no item", true, QStringLiteral("zz"), QStringLiteral("Y"), -1},
+      {"free, no item", false, QStringLiteral("zz"), QStringLiteral("zz"), 0},
+      {"limited, an item's start", true, QStringLiteral("Co"), QStringLiteral("Coffee"), 4},
+  };
+  for (const Case& k : cases) {
+    state->SetLimitTextToListValues(k.limited);
+    TDBAxisGridInplaceEdit* editor = g.Edit(state);
+    ASSERT_EQ(editor->Text(), QStringLiteral("Y"));
+    editor->SelectAll();
+    QApplication::clipboard()->setText(k.clip);
+    g.Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(editor->Text(), k.expected) << k.name;
+    if (k.selLength >= 0) {
+      EXPECT_EQ(editor->SelLength(), k.selLength) << k.name;
+    }
+    g.d.items.Cancel();
+  }
+}
+
+TEST(AxisCellEditor, PasteBeyondTheLimitInsertsNothing) {
+  AxisDb d;
+  d.db.Exec(QStringLiteral("CREATE TABLE codes (ID INTEGER PRIMARY KEY, Code VARCHAR(5))"));
+  d.db.Exec(QStringLiteral("INSERT INTO codes VALUES (1, 'abc')"));
+  d.items.SetSql(QStringLiteral("SELECT ID, Code FROM codes"));
+  PaintGrid grid;
+  grid.SetDataSource(&d.source);
+  d.items.Open();
+  grid.ShowRecords(1);
+  grid.SetOptions(grid.GridOptions() | goEditing);
+  grid.resize(400, 80);
+  grid.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+  grid.setFocus();
+  grid.MoveCurrentCell(2, 1, true, true, true);
+  grid.ShowEditor();
+  TDBAxisGridInplaceEdit* editor = grid.AxisEditor();
+  ASSERT_EQ(editor->MaxLength(), 5);
+  editor->SetCursorPosition(3);
+  editor->PasteText(QStringLiteral("12345"));
+  EXPECT_EQ(editor->Text(), QStringLiteral("abc12"));
+  editor->SetCursorPosition(5);
+  editor->PasteText(QStringLiteral("9"));
+  EXPECT_EQ(editor->Text(), QStringLiteral("abc12"));
+  d.items.Cancel();
+}
+
+TEST(AxisCellEditor, AltDownOpensThePickListAltUpAcceptsEscRestores) {
+  EditorGrid g;
+  TAxisBarX* state = g.Column(QStringLiteral("State"));
+  state->PickList() = QStringList{"Y", "N", "Maybe"};
+  TDBAxisGridInplaceEdit* editor = g.Edit(state);
+  g.Key(Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(editor->ListVisible());
+  TPopupListboxX* list = editor->PickListBox();
+  ASSERT_TRUE(list && list->isVisible());
+  // Three items under seven rows: three rows high.
+  EXPECT_EQ(list->height(), 3 * list->ItemHeight() + 4);
+  EXPECT_EQ(list->ItemIndex(), 0);
+  g.Key(Qt::Key_Down);
+  EXPECT_EQ(list->ItemIndex(), 1);
+  EXPECT_EQ(editor->Text(), QStringLiteral("N"));
+  g.Key(Qt::Key_Up, Qt::AltModifier);
+  EXPECT_FALSE(editor->ListVisible());
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_EQ(g.d.items.FieldByName(QStringLiteral("State"))->Text(), QStringLiteral("N"));
+  // Esc closes without taking the item: the grid's edit text comes back.
+  g.Key(Qt::Key_Down, Qt::AltModifier);
+  g.Key(Qt::Key_Down);
+  EXPECT_EQ(editor->Text(), QStringLiteral("Maybe"));
+  g.Key(Qt::Key_Escape);
+  EXPECT_FALSE(editor->ListVisible());
+  EXPECT_EQ(editor->Text(), QStringLiteral("N"));
+  // The wheel does nothing while a list is open.
+  g.Key(Qt::Key_Down, Qt::AltModifier);
+  const int top = g.grid.TopRow();
+  QWheelEvent wheel(QPointF(5, 5), QPointF(), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  EXPECT_TRUE(QCoreApplication::sendEvent(editor->Body(), &wheel) || true);
+  EXPECT_EQ(g.grid.TopRow(), top);
+  EXPECT_TRUE(editor->ListVisible());
+  g.Key(Qt::Key_Escape);
+  g.d.items.Cancel();
+}
+
+TEST(AxisCellEditor, KeysGoToTheOpenCalculatorAndAnErrorWritesNothing) {
+  EditorGrid g;
+  TAxisBarX* price = g.Column(QStringLiteral("Price"));
+  price->SetButtonStyle(cbsDropDown);
+  TDBAxisGridInplaceEdit* editor = g.Edit(price);
+  ASSERT_TRUE(editor->IsCalculatorStyle());
+  g.Key(Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(editor->ListVisible());
+  TPopupCalculatorX* calc = editor->Calculator();
+  ASSERT_TRUE(calc && calc->isVisible());
+  const QString before = editor->Text();
+  g.Keys(QStringLiteral("7*6"));
+  EXPECT_EQ(editor->Text(), before);
+  g.Key(Qt::Key_Return);
+  // Enter computed "="; the next Enter accepts.
+  if (editor->ListVisible()) g.Key(Qt::Key_Return);
+  EXPECT_FALSE(editor->ListVisible());
+  EXPECT_DOUBLE_EQ(g.d.items.FieldByName(QStringLiteral("Price"))->AsFloat(), 42.0);
+  // Division by zero leaves the calculator without a number: nothing is written.
+  g.Key(Qt::Key_Down, Qt::AltModifier);
+  g.Keys(QStringLiteral("1/0="));
+  editor->CloseUp(true);
+  EXPECT_DOUBLE_EQ(g.d.items.FieldByName(QStringLiteral("Price"))->AsFloat(), 42.0);
+  g.d.items.Cancel();
+}
+
+TEST(AxisCellEditor, TheCalendarKeepsTheCellsTime) {
+  AxisDb d;
+  d.db.Exec(QStringLiteral("ALTER TABLE items ADD COLUMN Made DATETIME"));
+  d.db.Exec(QStringLiteral("UPDATE items SET Made = '2024-03-05 14:30:00'"));
+  d.items.SetSql(QStringLiteral("SELECT ID, Made FROM items ORDER BY ID"));
+  PaintGrid grid;
+  grid.SetDataSource(&d.source);
+  d.items.Open();
+  grid.ShowRecords(1);
+  grid.SetOptions(grid.GridOptions() | goEditing);
+  grid.resize(500, 80);
+  grid.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+  grid.setFocus();
+  grid.MoveCurrentCell(2, 1, true, true, true);
+  grid.ShowEditor();
+  TDBAxisGridInplaceEdit* editor = grid.AxisEditor();
+  ASSERT_EQ(editor->EditStyle(), esDateCalendarX);
+  editor->Body()->setFocus();
+  QTest::keyClick(editor->Body(), Qt::Key_Down, Qt::AltModifier);
+  TPopupMonthCalendarX* calendar = editor->Calendar();
+  ASSERT_TRUE(calendar && calendar->isVisible());
+  EXPECT_EQ(calendar->Date(), QDate(2024, 3, 5));
+  // Arrow keys typed in the editor move the calendar's day.
+  QTest::keyClick(editor->Body(), Qt::Key_Right);
+  EXPECT_EQ(calendar->Date(), QDate(2024, 3, 6));
+  calendar->SetDate(QDate(2024, 3, 9));
+  QTest::keyClick(editor->Body(), Qt::Key_Return);
+  EXPECT_FALSE(editor->ListVisible());
+  const QDateTime made = day_number::ToDateTime(d.items.FieldByName(QStringLiteral("Made"))->AsDateTime());
+  EXPECT_EQ(made, QDateTime(QDate(2024, 3, 9), QTime(14, 30)));
+  d.items.Cancel();
+}
+
+TEST(AxisCellEditor, RecentValuesBoxOpensOnTypingAndClosesWhenNothingMatches) {
+  EditorGrid g;
+  TAxisBarX* name = g.Column(QStringLiteral("Name"));
+  name->MRUList().SetItems(QStringList{"Apple", "Apricot", "Banana"});
+  name->MRUList().SetActive(true);
+  TDBAxisGridInplaceEdit* editor = g.Edit(name);
+  editor->SelectAll();
+  g.Keys(QStringLiteral("Ap"));
+  TMRUListboxX* box = editor->MRUListBox();
+  ASSERT_TRUE(box);
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_EQ(box->Count(), 2);
+  g.Keys(QStringLiteral("r"));
+  EXPECT_EQ(box->Count(), 1);
+  g.Keys(QStringLiteral("x"));
+  EXPECT_FALSE(box->isVisible());
+  EXPECT_FALSE(name->MRUList().DroppedDown);
+  // Open again and Enter takes the item.
+  editor->SelectAll();
+  g.Keys(QStringLiteral("B"));
+  ASSERT_TRUE(box->isVisible());
+  g.Key(Qt::Key_Down);
+  g.Key(Qt::Key_Return);
+  EXPECT_FALSE(box->isVisible());
+  EXPECT_EQ(editor->Text(), QStringLiteral("Banana"));
+  g.d.items.Cancel();
+}
+
+TEST(AxisCellEditor, SpecialRowShortcutPutsItsTextAndValueInALookupCell) {
+  EditorGrid g;
+  TAxisBarX* cat = g.Column(QStringLiteral("CatID"));
+  UseCategoryLookup(cat, g.d);
+  TSpecRowX& special = cat->DropDownSpecRow();
+  special.SetCellsText(QString::fromUtf8("（未分类）"));
+  special.SetValue(Variant(0));
+  special.SetVisible(true);
+  TDBAxisGridInplaceEdit* editor = g.Edit(cat);
+  ASSERT_EQ(editor->EditStyle(), esDataListX);
+  g.Key(Qt::Key_Delete, Qt::AltModifier);
+  EXPECT_EQ(editor->Text(), QString::fromUtf8("（未分类）"));
+  EXPECT_TRUE(VarEqualsX(g.grid.EditValue(), Variant(0)));
+  EXPECT_EQ(editor->SelLength(), int(editor->Text().size()));
+  g.d.items.Cancel();
+}
+
+TEST(AxisCellEditor, UserResizedPickListIsRememberedByTheColumn) {
+  EditorGrid g;
+  TAxisBarX* state = g.Column(QStringLiteral("State"));
+  state->PickList() = QStringList{"A", "B", "C", "D", "E"};
+  TDBAxisGridInplaceEdit* editor = g.Edit(state);
+  g.Key(Qt::Key_Down, Qt::AltModifier);
+  TPopupListboxX* list = editor->PickListBox();
+  ASSERT_TRUE(list->isVisible());
+  const int frame = list->height() - list->viewport()->height();
+  list->resize(260, 2 * list->ItemHeight() + frame);
+  list->SetSizeChanged(true);
+  g.Key(Qt::Key_Escape);
+  EXPECT_EQ(state->DropDownRows, 2u);
+  EXPECT_EQ(state->DropDownWidth(), 260);
+  // The next opening has the user's size.
+  g.Key(Qt::Key_Down, Qt::AltModifier);
+  EXPECT_EQ(list->width(), 260);
+  EXPECT_EQ(list->height(), 2 * list->ItemHeight() + 4);
+  g.Key(Qt::Key_Escape);
+}
+
+TEST(AxisCellEditor, UpDownButtonStepsTheValue) {
+  EditorGrid g;
+  TAxisBarX* qty = g.Column(QStringLiteral("Qty"));
+  qty->SetButtonStyle(cbsUpDown);
+  qty->Increment = 2;
+  TDBAxisGridInplaceEdit* editor = g.Edit(qty);
+  ASSERT_EQ(editor->EditStyle(), esUpDownX);
+  editor->ButtonDown(false);
+  EXPECT_EQ(g.d.items.FieldByName(QStringLiteral("Qty"))->AsInteger(), 5);
+  editor->ButtonDown(true);
+  editor->ButtonDown(true);
+  EXPECT_EQ(g.d.items.FieldByName(QStringLiteral("Qty"))->AsInteger(), 1);
+  g.d.items.Cancel();
+}
+
+TEST(AxisCellEditor, CutInALimitedListCellTakesOnlyTheWholeText) {
+  EditorGrid g;
+  TAxisBarX* state = g.Column(QStringLiteral("State"));
+  state->PickList() = QStringList{"Yes", "No"};
+  state->SetLimitTextToListValues(true);
+  g.d.items.Edit();
+  TDBAxisGridInplaceEdit* editor = g.Edit(state);
+  editor->SetText(QStringLiteral("Yes"));
+  editor->SetSelection(1, 1);
+  g.Key(Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(editor->Text(), QStringLiteral("Yes"));
+  editor->SelectAll();
+  g.Key(Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(editor->Text(), QString());
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Yes"));
+  g.d.items.Cancel();
+}
+
+TEST(AxisCellEditor, TypingOpensAnAutoDropDownListAndLeavingClosesIt) {
+  EditorGrid g;
+  TAxisBarX* state = g.Column(QStringLiteral("State"));
+  state->PickList() = QStringList{"Yes", "No", "Maybe"};
+  state->SetAutoDropDown(true);
+  TDBAxisGridInplaceEdit* editor = g.Edit(state);
+  editor->SelectAll();
+  g.Keys(QStringLiteral("m"));
+  EXPECT_TRUE(editor->ListVisible());
+  EXPECT_EQ(editor->Text(), QStringLiteral("Maybe"));
+  EXPECT_EQ(editor->PickListBox()->ItemIndex(), 2);
+  // The focus going to another control closes the list without taking the item.
+  QLineEdit other;
+  other.show();
+  other.activateWindow();
+  other.setFocus();
+  QApplication::processEvents();
+  EXPECT_FALSE(editor->ListVisible());
+  g.d.items.Cancel();
+}
+
+// A drop-down form that answers with its variables as they are, or with one changed.
+class EchoForm : public TCustomDropDownFormX {
+ public:
+  EchoForm() { resize(160, 90); }
+};
+
+TEST(AxisCellEditor, FormFromAnEditButtonIsReportedWithoutButtonAndWritesTheFieldsOwnValue) {
+  EditorGrid g;
+  TAxisBarX* name = g.Column(QStringLiteral("Name"));
+  EchoForm form;
+  form.OnReturnParams = [](TCustomDropDownFormX*, TDynVarsX* vars) {
+    vars->FindDynVar(QStringLiteral("Name"))->SetValue(Variant(QStringLiteral("Samovar")));
+  };
+  TEditButtonX* button = name->EditButtons().Add();
+  button->SetStyle(ebsEllipsisX);
+  button->SetVisible(true);
+  button->DropDownFormParams().SetDropDownForm(&form);
+  button->DropDownFormParams().PassParams = pspRecordValuesX;
+  int opened = 0;
+  int closed = 0;
+  bool lastAccept = false;
+  name->OnOpenDropDownForm = [&](TCustomDBAxisGridX*, TAxisBarX*, TEditButtonX* b, QWidget*&, TDynVarsX* vars) {
+    ++opened;
+    EXPECT_EQ(b, nullptr);
+    // Every field of the record, the ID first.
+    EXPECT_EQ(vars->GetItem(0)->Name(), QStringLiteral("ID"));
+  };
+  name->OnCloseDropDownForm = [&](TCustomDBAxisGridX*, TAxisBarX*, TEditButtonX* b, bool accept, QWidget*, TDynVarsX*) {
+    ++closed;
+    EXPECT_EQ(b, nullptr);
+    lastAccept = accept;
+  };
+  TDBAxisGridInplaceEdit* editor = g.Edit(name);
+  editor->ApplyTextMargins();
+  TEditButtonControlX* control = editor->ButtonControl(1);
+  ASSERT_TRUE(control && control->isVisible());
+  QTest::mousePress(control, Qt::LeftButton);
+  QTest::mouseRelease(control, Qt::LeftButton);
+  EXPECT_EQ(opened, 1);
+  ASSERT_TRUE(form.isVisible());
+  EXPECT_EQ(editor->DropDownFormState(), 0);
+  form.SetModalResult(mrOkX);
+  EXPECT_EQ(closed, 1);
+  EXPECT_TRUE(lastAccept);
+  // The column's own field gets the value named after it, not the first variable (the ID).
+  EXPECT_EQ(g.d.items.FieldByName(QStringLiteral("Name"))->Text(), QStringLiteral("Samovar"));
+  EXPECT_EQ(g.d.items.FieldByName(QStringLiteral("ID"))->AsInteger(), 1);
+  // Closed by losing the activation (as a click on the button does): nothing written, and
+  // that click does not open the form again.
+  editor = g.grid.AxisEditor();
+  control = editor->ButtonControl(1);
+  QTest::mousePress(control, Qt::LeftButton);
+  QTest::mouseRelease(control, Qt::LeftButton);
+  EXPECT_EQ(opened, 2);
+  ASSERT_TRUE(form.isVisible());
+  form.close();
+  EXPECT_EQ(closed, 2);
+  EXPECT_FALSE(lastAccept);
+  bool handled = false;
+  editor->ShowDropDownForm(button, control, handled);
+  EXPECT_TRUE(handled);
+  EXPECT_EQ(opened, 2);
+  QCoreApplication::processEvents();
+  // Once the close has been seen, a press opens it again.
+  handled = false;
+  editor->ShowDropDownForm(button, control, handled);
+  EXPECT_EQ(opened, 3);
+  form.close();
+}
+
+TEST(AxisCellEditor, CtrlEnterInAnEllipsisCellFiresTheButtonOnceAndTypesNothing) {
+  EditorGrid g;
+  TAxisBarX* name = g.Column(QStringLiteral("Name"));
+  name->SetButtonStyle(cbsEllipsis);
+  int clicks = 0;
+  g.grid.OnEditButtonClick = [&](TCustomDBAxisGridX*) { ++clicks; };
+  TDBAxisGridInplaceEdit* editor = g.Edit(name);
+  editor->SetCursorPosition(2);
+  g.Key(Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(editor->Text(), QStringLiteral("Kettle"));
+}
+
+TEST(AxisCellEditor, CommaInANumericColumnIsTheDecimalSeparator) {
+  EditorGrid g;
+  TAxisBarX* price = g.Column(QStringLiteral("Price"));
+  TDBAxisGridInplaceEdit* editor = g.Edit(price);
+  editor->SelectAll();
+  g.Keys(QStringLiteral("3,5"));
+  EXPECT_EQ(editor->Text(), QStringLiteral("3.5"));
+  g.d.items.Cancel();
+}
+
+TEST(AxisCellEditor, UpAndDownLeaveAMultiLineEditorOnlyFromItsEdgeLines) {
+  EditorGrid g(QStringLiteral("SELECT ID, Note FROM items ORDER BY ID"));
+  g.grid.ShowRecords(3);
+  g.grid.SetOptions(g.grid.GridOptions() | goAlwaysShowEditor);
+  g.grid.SetDefaultRowHeight(60);
+  for (int r = 1; r < g.grid.RowCount(); ++r) g.grid.SetRowHeights(r, 60);
+  TAxisBarX* note = g.Column(QStringLiteral("Note"));
+  g.grid.SetDrawMemoText(true);
+  note->SetWordWrap(true);
+  TDBAxisGridInplaceEdit* editor = g.Edit(note);
+  ASSERT_TRUE(editor->WordWrapMode());
+  QPlainTextEdit* wrap = editor->WrapBody();
+  ASSERT_TRUE(wrap);
+  ASSERT_EQ(wrap->document()->lineCount(), 2);
+  QTextCursor end = wrap->textCursor();
+  end.movePosition(QTextCursor::End);
+  wrap->setTextCursor(end);
+  // On the second line Up moves the caret.
+  g.Key(Qt::Key_Up);
+  EXPECT_EQ(g.grid.Row(), 1);
+  EXPECT_EQ(wrap->textCursor().blockNumber(), 0);
+  // On the first line it moves the grid.
+  g.Key(Qt::Key_Down);
+  EXPECT_EQ(g.grid.Row(), 1);
+  QTextCursor last = wrap->textCursor();
+  last.movePosition(QTextCursor::End);
+  wrap->setTextCursor(last);
+  g.Key(Qt::Key_Down);
+  EXPECT_EQ(g.grid.Row(), 2);
+}
+
+}  // namespace
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// The editor with its buttons and each drop-down it opens, for a look at them.
+TEST(AxisCellEditor, ScreenshotsOfTheEditorAndItsDropDowns) {
+  EditorGrid g(QStringLiteral("SELECT ID, Name, Price, State, Made FROM items ORDER BY ID"));
+  g.grid.SetDefaultRowHeight(24);
+  TAxisBarX* state = g.Column(QStringLiteral("State"));
+  state->PickList() = QStringList{QString::fromUtf8("有货"), QString::fromUtf8("缺货"), QString::fromUtf8("预售中")};
+  TEditButtonX* extra = state->EditButtons().Add();
+  extra->SetStyle(ebsPlusX);
+  extra->SetVisible(true);
+  TDBAxisGridInplaceEdit* editor = g.Edit(state);
+  ASSERT_TRUE(editor);
+  g.Key(Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(editor->PickListBox()->isVisible());
+  QApplication::processEvents();
+  SaveShot(g.grid.grab().toImage(), QStringLiteral("axis_editor_pick.png"));
+  SaveShot(editor->PickListBox()->grab().toImage(), QStringLiteral("axis_editor_pick_list.png"));
+  g.Key(Qt::Key_Escape);
+  TAxisBarX* price = g.Column(QStringLiteral("Price"));
+  price->SetButtonStyle(cbsDropDown);
+  editor = g.Edit(price);
+  g.Key(Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(editor->Calculator()->isVisible());
+  QApplication::processEvents();
+  SaveShot(editor->Calculator()->grab().toImage(), QStringLiteral("axis_editor_calculator.png"));
+  g.Key(Qt::Key_Escape);
+  editor->CloseUp(false);
+  TAxisBarX* made = g.Column(QStringLiteral("Made"));
+  editor = g.Edit(made);
+  g.Key(Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(editor->Calendar()->isVisible());
+  QApplication::processEvents();
+  SaveShot(editor->Calendar()->grab().toImage(), QStringLiteral("axis_editor_calendar.png"));
+  g.Key(Qt::Key_Escape);
+  g.d.items.Cancel();
+}
+
+}  // namespace
+}  // namespace velmora::grid
