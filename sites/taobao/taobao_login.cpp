@@ -54,8 +54,10 @@ void LogVerifyRedirect(TMyThread& worker) {
   SyncLogMemoAddAtEnd(worker);
 }
 
-// After the pause: the attempt fails (true) unless the main window delivered the page.
-bool AfterPause(TMyThread& worker, QString& page, bool firstPage) {
+// After the pause: the attempt fails (true) for a page worker that did not raise the prompt and,
+// when reloadDecides, for a page to be read again; otherwise the caller goes on with the
+// delivered page.
+bool AfterPause(TMyThread& worker, QString& page, bool firstPage, bool reloadDecides) {
   DownloadState& run = worker.Run();
   std::unique_lock<std::mutex> lock(run.WorkerLock);
   if (!firstPage && run.PauseOwner != worker.ThreadNo) {
@@ -63,7 +65,7 @@ bool AfterPause(TMyThread& worker, QString& page, bool firstPage) {
     worker.ErrorText = kWaitText;
     return true;
   }
-  if (run.VerifyNeedsReload) {
+  if (reloadDecides && run.VerifyNeedsReload) {
     lock.unlock();
     worker.ErrorText = kReloadText;
     return true;
@@ -157,7 +159,7 @@ bool CheckLoginRedirect_Tb(TMyThread& worker, QString& page, bool firstPage) {
     PauseForUserAction(worker, false, false);
   else
     PauseForUserAction(worker, true, Contains(worker.LastRedirect, CheckCodePage(true)));
-  return AfterPause(worker, page, firstPage);
+  return AfterPause(worker, page, firstPage, true);
 }
 
 bool CheckSecurityQuery_Tb(TMyThread& worker, QString& page, bool firstPage) {
@@ -179,14 +181,8 @@ bool CheckSecurityQuery_Tb(TMyThread& worker, QString& page, bool firstPage) {
     run.VerifyNeedsReload = false;
   }
   PauseForUserAction(worker, false, false);
-  std::unique_lock<std::mutex> lock(run.WorkerLock);
-  if (!firstPage && run.PauseOwner != worker.ThreadNo) {
-    lock.unlock();
-    worker.ErrorText = kWaitText;
-    return true;
-  }
-  page = run.VerifiedPage;
-  return false;
+  // Nothing is read again here: the caller goes on with the delivered page.
+  return AfterPause(worker, page, firstPage, false);
 }
 
 bool CheckFetchRedirects_Tb(TMyThread& worker, QString& page, bool firstPage) {
