@@ -48,7 +48,8 @@ class RunControl {
   // A step boundary of a worker: holds while paused (holding nothing new), then throws
   // RunStopped when the run stops. The caller must not hold WorkerLock.
   void Boundary();
-  // The same wait with WorkerLock held by lock (waiting releases it); false when stopping.
+  // The same wait with WorkerLock held by lock (waiting releases it); false when stopping. A
+  // list or item worker also holds here while a verification pause is on.
   bool HoldWhilePaused(std::unique_lock<std::mutex>& lock);
   // One poll of a busy flag or the writer, with WorkerLock held by lock: waits up to interval,
   // less when pause, stop or Wake comes first; returns at once while paused. Callers re-test
