@@ -214,7 +214,7 @@ void DataSet::SetActive(bool active) {
       Load(defs, loaded);
       sortKeys_ = ResolveSort(sort_);
       if (filterExpression_) {
-        filterExpression_->Bind([this](const QString& n) { return FieldByName(n)->Index(); });
+        filterExpression_->Bind([this](const QString& n) { return FieldByName(n)->slot_; });
       }
       BuildView();
     } catch (...) {
@@ -297,8 +297,9 @@ void DataSet::Requery() {
   // Same columns: the fields stay (controls hold them). Other columns: new fields and a
   // layout change; sort and filter must still name existing fields.
   bool sameLayout = defs.size() == fields_.size();
-  for (size_t i = 0; sameLayout && i < defs.size(); ++i) {
-    sameLayout = defs[i].name == fields_[i]->FieldName() && defs[i].dataType == fields_[i]->DataType();
+  for (size_t i = 0; sameLayout && i < fields_.size(); ++i) {
+    const FieldDef& def = defs[size_t(fields_[i]->slot_)];
+    sameLayout = def.name == fields_[i]->FieldName() && def.dataType == fields_[i]->DataType();
   }
   auto indexIn = [&defs](const QString& name) {
     for (size_t i = 0; i < defs.size(); ++i) {
@@ -309,12 +310,12 @@ void DataSet::Requery() {
   std::vector<SortKey> sortKeys = sortKeys_;
   if (!sameLayout) {
     // Resolve sort and filter against the new columns before anything changes.
-    for (SortKey& k : sortKeys) k.field = indexIn(fields_[size_t(k.field)]->FieldName());
+    for (SortKey& k : sortKeys) k.field = indexIn(FieldOfSlot(k.field)->FieldName());
     if (filterExpression_) {
       try {
         filterExpression_->Bind(indexIn);
       } catch (...) {
-        filterExpression_->Bind([this](const QString& n) { return FieldByName(n)->Index(); });
+        filterExpression_->Bind([this](const QString& n) { return FieldByName(n)->slot_; });
         throw;
       }
     }
@@ -355,6 +356,25 @@ Field* DataSet::FindField(const QString& name) const {
     if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0) return f.get();
   }
   return nullptr;
+}
+
+Field* DataSet::FieldOfSlot(int slot) const {
+  for (const auto& f : fields_) {
+    if (f->slot_ == slot) return f.get();
+  }
+  return nullptr;
+}
+
+void DataSet::MoveField(Field* field, int index) {
+  const int from = field->index_;
+  const int to = std::clamp(index, 0, FieldCount() - 1);
+  if (to == from) return;
+  std::unique_ptr<Field> moving = std::move(fields_[size_t(from)]);
+  fields_.erase(fields_.begin() + from);
+  fields_.insert(fields_.begin() + to, std::move(moving));
+  for (int i = std::min(from, to); i <= std::max(from, to); ++i) fields_[size_t(i)]->index_ = i;
+  // Values stay in their columns; only the controls showing the fields in order care.
+  if (Active()) DataEvent(deLayoutChange, wrKeepRow);
 }
 
 Field* DataSet::FieldByName(const QString& name) const {
@@ -407,7 +427,7 @@ Variant DataSet::ReadFieldValue(int index) const {
 void DataSet::WriteFieldValue(Field* field, const Variant& value) {
   if (!IsEditState(state_)) Error(kNotEditing);
   if (field->ReadOnly()) Error(kFieldReadOnly.arg(field->DisplayLabel()));
-  editBuffer_[size_t(field->Index())] = field->Convert(value);
+  editBuffer_[size_t(field->slot_)] = field->Convert(value);
   DataEvent(deFieldChange, reinterpret_cast<qintptr>(field));
 }
 
@@ -447,7 +467,7 @@ std::vector<DataSet::SortKey> DataSet::ResolveSort(const QString& text) const {
     } else if (!item.isEmpty() && item.compare(u"ASC", Qt::CaseInsensitive) != 0) {
       Error(QStringLiteral("Invalid sort text: ") + text);
     }
-    keys.push_back({FieldByName(name)->Index(), descending});
+    keys.push_back({FieldByName(name)->slot_, descending});
   }
   return keys;
 }
@@ -568,7 +588,7 @@ void DataSet::SetFilter(const QString& filterText) {
   std::unique_ptr<FilterExpression> expression;
   if (!filterText.trimmed().isEmpty()) {
     expression = FilterExpression::Parse(filterText);
-    if (Active()) expression->Bind([this](const QString& n) { return FieldByName(n)->Index(); });
+    if (Active()) expression->Bind([this](const QString& n) { return FieldByName(n)->slot_; });
   }
   if (Active() && filtered_) CheckBrowseMode();
   filter_ = filterText;
@@ -896,7 +916,7 @@ int DataSet::FindRecord(const std::vector<Field*>& fields, const Variant& keyVal
     const auto& values = records_[size_t(slot)].values;
     bool match = true;
     for (size_t k = 0; match && k < fields.size(); ++k) {
-      match = KeyMatches(*fields[k], values[size_t(fields[k]->Index())], keys[k], options);
+      match = KeyMatches(*fields[k], values[size_t(fields[k]->slot_)], keys[k], options);
     }
     if (match) return int(i);
   }
@@ -924,9 +944,9 @@ Variant DataSet::Lookup(const QString& keyFields, const Variant& keyValues,
   const int found = FindRecord(keys, keyValues, 0);
   if (found < 0) return Variant::Null();
   const auto& values = records_[size_t(visible_[size_t(found)])].values;
-  if (results.size() == 1) return values[size_t(results[0]->Index())];
+  if (results.size() == 1) return values[size_t(results[0]->slot_)];
   std::vector<Variant> out;
-  for (Field* f : results) out.push_back(values[size_t(f->Index())]);
+  for (Field* f : results) out.push_back(values[size_t(f->slot_)]);
   return Variant(std::move(out));
 }
 

@@ -106,7 +106,8 @@ class DataSet {
   // inserted, 0 without records.
   int RecNo() const;
   void SetRecNo(int recNo);
-  bool IsSequenced() const { return true; }
+  // Whether RecNo and RecordCount number the records; a dataset that cannot answers false.
+  virtual bool IsSequenced() const { return true; }
 
   // --- bookmarks
   Bookmark GetBookmark() const;
@@ -251,6 +252,10 @@ class DataSet {
   void WriteFieldValue(Field* field, const Variant& value);
   void FocusField(Field* field);
 
+
+  // The field reading the values' column slot (FieldNo - 1).
+  Field* FieldOfSlot(int slot) const;
+  void MoveField(Field* field, int index);
 
   void Load(std::vector<FieldDef>& defs, std::vector<LoadedRecord>& loaded);
   void CreateFields(const std::vector<FieldDef>& defs);

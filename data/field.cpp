@@ -126,7 +126,9 @@ std::optional<double> DayInRange(const Variant& value) {
 }  // namespace
 
 Field::Field(DataSet* owner, const FieldDef& def, int index)
-    : owner_(owner), def_(def), index_(index), readOnly_(def.readOnly) {}
+    : owner_(owner), def_(def), index_(index), slot_(index), readOnly_(def.readOnly) {}
+
+void Field::SetIndex(int index) { owner_->MoveField(this, index); }
 
 bool Field::IsNumeric() const {
   const Family f = FamilyOf(def_.dataType);
@@ -154,7 +156,7 @@ FieldAlignment Field::Alignment() const {
   return IsNumeric() ? taRightJustify : taLeftJustify;
 }
 
-Variant Field::Value() const { return owner_->ReadFieldValue(index_); }
+Variant Field::Value() const { return owner_->ReadFieldValue(slot_); }
 
 QString Field::AsString() const {
   const Variant v = Value();

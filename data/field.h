@@ -31,8 +31,13 @@ class Field {
 
   DataSet* GetDataSet() const { return owner_; }
   const QString& FieldName() const { return def_.name; }
+  // The place in the dataset's field list, which the program may change while the dataset is
+  // open; FieldNo stays the 1-based column of the store the values come from.
   int Index() const { return index_; }
-  int FieldNo() const { return index_ + 1; }
+  // Moves the field to that place of the list (clamped into it); the links hear of a layout
+  // change when the place changes.
+  void SetIndex(int index);
+  int FieldNo() const { return slot_ + 1; }
   FieldType DataType() const { return def_.dataType; }
   // Every field of this layer holds data; no dataset here defines calculated or lookup fields.
   FieldKind Kind() const { return fkData; }
@@ -120,9 +125,12 @@ class Field {
   QString FormatValue(const Variant& value, bool display) const;
 
  private:
+  friend class DataSet;
+
   DataSet* owner_;
   FieldDef def_;
   int index_;
+  int slot_;  // the column of the records' values
   QString displayLabel_;
   int displayWidth_ = -1;
   int alignment_ = -1;

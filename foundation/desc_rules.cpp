@@ -232,11 +232,7 @@ void ApplyDescEditRule(QString& description, const TEditDescInfo& t,
 
 void ApplyDescEditRules(QString& description, const DescEditTemplateList& list,
                         const DescTokenExpander& expand) {
-  for (int id : SortedTemplateOrderIds(list)) {
-    const auto it = std::find_if(list.begin(), list.end(),
-                                 [id](const TEditDescInfo& t) { return t.OrderID == id; });
-    if (it != list.end()) ApplyDescEditRule(description, *it, expand);
-  }
+  for (size_t i : TemplateApplyOrder(list)) ApplyDescEditRule(description, list[i], expand);
 }
 
 }  // namespace velmora

@@ -59,8 +59,7 @@ QString TemplateListText(const QStringList& list, const DescTokenExpander& expan
 // Applies one template by its DescEditMode. Raises RegexError for a bad user pattern of kind 5
 // and the cases named above.
 void ApplyDescEditRule(QString& description, const TEditDescInfo& t, const DescTokenExpander& expand);
-// Applies the templates in ascending OrderID; for each id the first template of that id in list
-// order.
+// Applies every template once, in ascending OrderID (equal ones in list order).
 void ApplyDescEditRules(QString& description, const DescEditTemplateList& list,
                         const DescTokenExpander& expand);
 

@@ -42,7 +42,7 @@ struct FlagDef {
   const char* key;
   bool TEditDescInfo::*flag;
 };
-const FlagDef kFlags[24] = {
+const FlagDef kFlags[kTemplateFlagCount] = {
     {"DelDXX1", &TEditDescInfo::DelDXX1}, {"DelQBJ1", &TEditDescInfo::DelQBJ1},
     {"DelKG1", &TEditDescInfo::DelKG1},   {"DelHH1", &TEditDescInfo::DelHH1},
     {"DelYM1", &TEditDescInfo::DelYM1},   {"DelDXX2", &TEditDescInfo::DelDXX2},
@@ -68,6 +68,10 @@ qint32 ReadInt(const IniDocument& doc, const char* key, qint32 fallback) {
 
 bool SameNameNoCase(const QString& a, const QString& b) { return FoldIniName(a) == FoldIniName(b); }
 }  // namespace
+
+QString TemplateFlagKey(int index) { return QLatin1String(kFlags[index].key); }
+bool& TemplateFlag(TEditDescInfo& info, int index) { return info.*(kFlags[index].flag); }
+bool TemplateFlag(const TEditDescInfo& info, int index) { return info.*(kFlags[index].flag); }
 
 QString TemplateListFileName(int index) { return QLatin1String(kTemplateLists[index].file); }
 QStringList& TemplateList(TEditDescInfo& info, int index) {
@@ -277,6 +281,41 @@ std::vector<int> SortedTemplateOrderIds(const DescEditTemplateList& list) {
   for (const TEditDescInfo& t : list) ids.push_back(t.OrderID);
   std::sort(ids.begin(), ids.end());
   return ids;
+}
+
+std::vector<size_t> TemplateApplyOrder(const DescEditTemplateList& list) {
+  std::vector<size_t> order(list.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&list](size_t a, size_t b) { return list[a].OrderID < list[b].OrderID; });
+  return order;
+}
+
+bool MoveTemplateAt(DescEditTemplateList& list, size_t index, bool upward) {
+  const std::vector<size_t> order = TemplateApplyOrder(list);
+  const auto at = std::find(order.begin(), order.end(), index);
+  if (at == order.end()) return false;
+  const size_t pos = size_t(at - order.begin());
+  if (upward ? pos == 0 : pos + 1 >= order.size()) return false;
+  const size_t other = order[upward ? pos - 1 : pos + 1];
+  auto markMoved = [](TEditDescInfo& t) {
+    if (t.ChangeState == TemplateLoaded) t.ChangeState = TemplateMoved;
+  };
+  // Distinct values first: each one at least one above the one before it in the order.
+  int previous = 0;
+  for (size_t i : order) {
+    TEditDescInfo& t = list[i];
+    const int wanted = std::max(int(t.OrderID), previous + 1);
+    if (wanted != t.OrderID) {
+      t.OrderID = wanted;
+      markMoved(t);
+    }
+    previous = wanted;
+  }
+  std::swap(list[index].OrderID, list[other].OrderID);
+  markMoved(list[index]);
+  markMoved(list[other]);
+  return true;
 }
 
 }  // namespace velmora

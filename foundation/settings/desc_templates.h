@@ -19,6 +19,12 @@ QString TemplateListFileName(int index);
 QStringList& TemplateList(TEditDescInfo& info, int index);
 const QStringList& TemplateList(const TEditDescInfo& info, int index);
 
+// The 24 match flags in record order, with their DESCEDIT keys ("DelDXX1" ... "JSTZYM").
+inline constexpr int kTemplateFlagCount = 24;
+QString TemplateFlagKey(int index);
+bool& TemplateFlag(TEditDescInfo& info, int index);
+bool TemplateFlag(const TEditDescInfo& info, int index);
+
 // Not empty, no path separator, no ",", no character Windows forbids in a file name, no control
 // character, no leading or trailing blank, not "." or "..".
 bool IsSafeTemplateName(const QString& name);
@@ -79,5 +85,14 @@ QString DescEditTemplateNames(const DescEditTemplateList& list);
 bool AllTemplatesUseNewContent(const DescEditTemplateList& list);
 // Every OrderID in list order, sorted ascending.
 std::vector<int> SortedTemplateOrderIds(const DescEditTemplateList& list);
+// The list positions in the order the templates are shown and applied: ascending OrderID, equal
+// OrderIDs (hand-edited files, or two templates whose files are missing) in list order, so that
+// every template appears exactly once.
+std::vector<size_t> TemplateApplyOrder(const DescEditTemplateList& list);
+// Moves the template at that list position one place up or down in the apply order by swapping
+// OrderIDs with its neighbour there; equal OrderIDs are first made distinct, keeping the order.
+// Every template whose OrderID changes becomes ChangeState 2 unless it still waits for a full
+// write (1). False, nothing changed, at either end.
+bool MoveTemplateAt(DescEditTemplateList& list, size_t index, bool upward);
 
 }  // namespace velmora

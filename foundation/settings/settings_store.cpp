@@ -228,6 +228,7 @@ bool SettingsStore::ReadParam(int selector) {
   QString error;
   IniFile file;
   bool ok = file.Load(SettingsIniPath(false), &error);
+  const bool published = ok;
   if (ok) {
     auto next = std::make_shared<SettingsState>(*Snapshot());
     for (int id : units) {
@@ -238,9 +239,26 @@ bool SettingsStore::ReadParam(int selector) {
     }
     PublishLocked(std::move(next));
   }
-  std::lock_guard<std::mutex> lock(mutex_);
-  lastError_ = ok ? QString() : error;
+  std::vector<std::pair<int, std::function<void()>>> listeners;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    lastError_ = ok ? QString() : error;
+    if (published) listeners = readListeners_;
+  }
+  for (const auto& entry : listeners) entry.second();
   return ok;
+}
+
+int SettingsStore::AddReadListener(std::function<void()> listener) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const int id = nextListenerId_++;
+  readListeners_.emplace_back(id, std::move(listener));
+  return id;
+}
+
+void SettingsStore::RemoveReadListener(int id) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::erase_if(readListeners_, [id](const auto& entry) { return entry.first == id; });
 }
 
 bool SettingsStore::SaveParam(int selector) { return SaveParam(selector, *Snapshot()); }

@@ -9,8 +9,11 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace velmora {
 
@@ -39,12 +42,20 @@ class SettingsStore {
   // The reason of the last false result.
   QString LastError() const;
 
+  // Called after every read that replaced values (the main window's restore of the defaults
+  // reads every section again), on the reading thread, so that windows showing read values
+  // can show them anew. The id removes it again.
+  int AddReadListener(std::function<void()> listener);
+  void RemoveReadListener(int id);
+
  private:
   void PublishLocked(std::shared_ptr<const SettingsState> next);
 
   mutable std::mutex mutex_;
   std::shared_ptr<const SettingsState> current_;
   QString lastError_;
+  std::vector<std::pair<int, std::function<void()>>> readListeners_;
+  int nextListenerId_ = 1;
 };
 
 // The store of the program.

@@ -275,6 +275,73 @@ QString DecodeNumeric(const QString& s, const QString& pattern, const QString& t
   return DecodeNumericOneByOne(s, re, templ, prefix, characterFor);
 }
 
+// The callers' patterns: "&#" + a run of digits of a length range + ";", the code being the
+// run ("$1") and the prefix "&#". Such references never overlap and a plain scan finds every one
+// the pattern finds, so they decode without the pattern engine or a table of codes.
+struct DigitReference {
+  int fewest = 0;
+  int most = 0;
+};
+
+bool AsDigitReference(const QString& pattern, const QString& templ, const QString& prefix,
+                      DigitReference& shape) {
+  if (templ != u"$1" || prefix != u"&#") return false;
+  static const Regex digits(QStringLiteral(R"~(^&#\(\\d\{(\d)(?:,(\d))?\}\);$)~"));
+  RegexMatch m;
+  if (!digits.Find(pattern, 0, m)) return false;
+  shape.fewest = m.Text(pattern, 1).toInt();
+  shape.most = m.Has(2) ? m.Text(pattern, 2).toInt() : shape.fewest;
+  return shape.fewest >= 1 && shape.most >= shape.fewest;
+}
+
+// What a code of the scan does: gives a character, stays as it is, or leaves the text to the
+// general path (a character that is empty or one of "&", "#", ";" and the digits could make or
+// break another reference, so the order of replacing matters).
+enum class CodeUse : quint8 { Replace, Keep, General };
+
+template <class CharacterFor>
+QString DecodeDigitReferences(const QString& s, const DigitReference& shape, bool& general,
+                              CharacterFor characterFor) {
+  general = false;
+  const qsizetype n = s.size();
+  const char16_t* in = reinterpret_cast<const char16_t*>(s.utf16());
+  const QStringView text(s);
+  QString out;
+  char16_t* o = nullptr;
+  qsizetype copied = 0;
+  for (qsizetype amp = text.indexOf(u'&'); amp >= 0; amp = text.indexOf(u'&', amp + 1)) {
+    if (amp + 2 >= n || in[amp + 1] != u'#') continue;
+    qsizetype end = amp + 2;
+    const qsizetype stop = std::min(n, end + shape.most + 1);
+    qint64 value = 0;
+    while (end < stop && in[end] >= u'0' && in[end] <= u'9') value = value * 10 + (in[end++] - u'0');
+    const qsizetype digits = end - amp - 2;
+    if (digits < shape.fewest || digits > shape.most || end >= n || in[end] != u';') continue;
+    char16_t character[2];
+    int units = 0;
+    const bool unsafe = value == 0 || value == u'&' || value == u'#' || value == u';' ||
+                        (value >= u'0' && value <= u'9');
+    const CodeUse use = unsafe ? CodeUse::General : characterFor(value, character, units);
+    if (use == CodeUse::General) {
+      general = true;
+      return {};
+    }
+    if (use == CodeUse::Keep) continue;
+    if (!o) {
+      out.resize(n);  // a reference is longer than its character
+      o = reinterpret_cast<char16_t*>(out.data());
+    }
+    o = std::copy(in + copied, in + amp, o);
+    o = std::copy(character, character + units, o);
+    copied = end + 1;
+    amp = end;
+  }
+  if (!o) return s;
+  o = std::copy(in + copied, in + n, o);
+  out.truncate(o - reinterpret_cast<char16_t*>(out.data()));
+  return out;
+}
+
 // A tag runs from "<" to the next ">"; the text between tags is kept, and so is a ">" that closes
 // no tag ("a > b") and a "<" that no ">" follows. The result is never longer than the text.
 void StripTags(QString& s) {
@@ -309,14 +376,6 @@ ReferenceTable EntityRows(int first, int last) {
   return rows;
 }
 
-bool EndsWithFolded(QStringView text, QStringView foldedName) {
-  if (text.size() < foldedName.size()) return false;
-  const qsizetype start = text.size() - foldedName.size();
-  for (qsizetype i = 0; i < foldedName.size(); ++i)
-    if (Fold(text[start + i].unicode()) != foldedName[i].unicode()) return false;
-  return true;
-}
-
 // One scan of the table's order, acting each time a ";" is written: first a name replaced only
 // where the text itself holds it, then a name replaced until gone on the written tail
 // ("&amp;amp;" collapses to "&"), then the names of a run of rows, each replaced once. None of
@@ -327,44 +386,83 @@ struct EntityStage {
   QString collapseName;  // folded
   QString collapseTo;
   ReferenceTable rows;
+  // The letters the rows' names begin with after "&" (bit 0 for a): numeric references and
+  // other text ending in ";" skip the table.
+  quint32 leads = 0;
 };
+
+EntityStage MakeStage(QString ownName, QString ownCharacter, QString collapseName, QString collapseTo,
+                      ReferenceTable rows) {
+  EntityStage stage{std::move(ownName), std::move(ownCharacter), std::move(collapseName), std::move(collapseTo),
+                    std::move(rows)};
+  stage.rows.ForEach([&stage](const QString& name, const QString&) {
+    Q_ASSERT(name.size() > 1 && name[1] >= u'a' && name[1] <= u'z');
+    stage.leads |= 1u << (name[1].unicode() - u'a');
+  });
+  return stage;
+}
 
 constexpr qsizetype kLongestName = 9;  // "&omicron;"
 
+// Whether the written units end with the folded name, letters in any case.
+bool TailIs(const char16_t* written, qsizetype length, QStringView foldedName) {
+  if (length < foldedName.size()) return false;
+  const char16_t* tail = written + length - foldedName.size();
+  for (qsizetype i = 0; i < foldedName.size(); ++i)
+    if (Fold(tail[i]) != foldedName[i].unicode()) return false;
+  return true;
+}
+
 QString RunEntityStage(const QString& s, const EntityStage& stage) {
-  if (!s.contains(u'&')) return s;
-  QString out;
-  out.reserve(s.size());
+  const QStringView text(s);
+  const qsizetype firstAmp = text.indexOf(u'&');
+  if (firstAmp < 0) return s;
+  // No replacement is longer than its name, so the result fits in the text's length. A ";"
+  // before the first "&" ends no name.
+  const qsizetype n = s.size();
+  const char16_t* in = reinterpret_cast<const char16_t*>(s.utf16());
+  QString out(n, Qt::Uninitialized);
+  char16_t* const o = reinterpret_cast<char16_t*>(out.data());
+  const auto append = [o](qsizetype& length, const QString& units) {
+    std::copy(units.utf16(), units.utf16() + units.size(), o + length);
+    length += units.size();
+  };
   const qsizetype own = stage.ownName.size();
+  qsizetype length = 0;
   qsizetype copied = 0;
-  for (qsizetype semicolon = s.indexOf(u';'); semicolon >= 0; semicolon = s.indexOf(u';', copied)) {
-    const qsizetype segment = copied;  // copied as it stands: nothing in it was replaced
-    out += QStringView(s).mid(copied, semicolon + 1 - copied);
+  for (qsizetype semicolon = text.indexOf(u';', firstAmp); semicolon >= 0;
+       semicolon = text.indexOf(u';', copied)) {
+    const qsizetype segment = length;  // from here on the units stand as the text has them
+    std::copy(in + copied, in + semicolon + 1, o + length);
+    length += semicolon + 1 - copied;
     copied = semicolon + 1;
-    if (own > 0 && copied - own >= segment &&
-        EndsWithFolded(QStringView(s).left(copied), stage.ownName)) {
-      out.chop(own);
-      out += stage.ownCharacter;
+    // Every name is one "&" and at most kLongestName units up to its ";".
+    const qsizetype stop = std::max<qsizetype>(0, length - kLongestName);
+    qsizetype amp = length - 2;
+    while (amp >= stop && o[amp] != u'&') --amp;
+    if (amp < stop) continue;
+    if (own > 0 && length - own >= segment && TailIs(o, length, stage.ownName)) {
+      length -= own;
+      append(length, stage.ownCharacter);
       continue;
     }
     bool collapsed = false;
-    while (EndsWithFolded(out, stage.collapseName)) {
-      out.chop(stage.collapseName.size());
-      out += stage.collapseTo;
+    while (TailIs(o, length, stage.collapseName)) {
+      length -= stage.collapseName.size();
+      append(length, stage.collapseTo);
       collapsed = true;
     }
     if (collapsed) continue;
-    const qsizetype stop = std::max<qsizetype>(0, out.size() - kLongestName);
-    qsizetype amp = out.size() - 2;
-    while (amp >= stop && out[amp] != u'&') --amp;
-    if (amp < stop) continue;
-    const QString* hit = stage.rows.Find(QStringView(out).mid(amp));
+    const char16_t lead = Fold(o[amp + 1]);
+    if (lead < u'a' || lead > u'z' || !(stage.leads & (1u << (lead - u'a')))) continue;
+    const QString* hit = stage.rows.Find(QStringView(o + amp, length - amp));
     if (!hit) continue;
-    const QString character = *hit;
-    out.truncate(amp);
-    out += character;
+    length = amp;
+    append(length, *hit);
   }
-  out += QStringView(s).mid(copied);
+  std::copy(in + copied, in + n, o + length);
+  length += n - copied;
+  out.truncate(length);
   return out;
 }
 }  // namespace
@@ -373,11 +471,11 @@ QString RunEntityStage(const QString& s, const EntityStage& stage) {
 // and "&nbsp;" (which removes its text) can make new names, so two scans give the same text:
 // "&Alpha;", "&amp;" and the rows up to "&nbsp;", then "&nbsp;" and the rows after it.
 QString DecodeHtmlEntities(const QString& s) {
-  static const EntityStage first{LowerAscii(QString::fromLatin1(kNamedEntities[0].name)),
-                                 CharacterOf(kNamedEntities[0].character), QStringLiteral("&amp;"),
-                                 QStringLiteral("&"), EntityRows(kAmpRow + 1, kNbspRow)};
-  static const EntityStage second{{}, {}, QStringLiteral("&nbsp;"), {},
-                                  EntityRows(kNbspRow + 1, int(std::size(kNamedEntities)))};
+  static const EntityStage first =
+      MakeStage(LowerAscii(QString::fromLatin1(kNamedEntities[0].name)), CharacterOf(kNamedEntities[0].character),
+                QStringLiteral("&amp;"), QStringLiteral("&"), EntityRows(kAmpRow + 1, kNbspRow));
+  static const EntityStage second = MakeStage({}, {}, QStringLiteral("&nbsp;"), {},
+                                              EntityRows(kNbspRow + 1, int(std::size(kNamedEntities))));
   return RunEntityStage(RunEntityStage(s, first), second);
 }
 
@@ -387,6 +485,22 @@ QString EscapeHtmlQuotes(const QString& s) {
 
 QString DecodeNumericEntities(const QString& s, const QString& pattern, const QString& templ,
                               const QString& prefix) {
+  DigitReference shape;
+  if (AsDigitReference(pattern, templ, prefix, shape)) {
+    bool general = false;
+    QString out = DecodeDigitReferences(s, shape, general, [](qint64 value, char16_t* units, int& count) {
+      if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) value = 0xFFFD;
+      count = QChar::requiresSurrogates(char32_t(value)) ? 2 : 1;
+      if (count == 2) {
+        units[0] = QChar::highSurrogate(char32_t(value));
+        units[1] = QChar::lowSurrogate(char32_t(value));
+      } else {
+        units[0] = char16_t(value);
+      }
+      return CodeUse::Replace;
+    });
+    if (!general) return out;
+  }
   return DecodeNumeric(s, pattern, templ, prefix, [](const QString& code, QString& character) {
     qint64 value = 0;
     character = DecimalCode(code, value) ? CharacterOfCode(value) : QString(QChar(0x3000));
@@ -396,6 +510,17 @@ QString DecodeNumericEntities(const QString& s, const QString& pattern, const QS
 
 QString DecodeNumericEntitiesLatin(const QString& s, const QString& pattern, const QString& templ,
                                    const QString& prefix) {
+  DigitReference shape;
+  if (AsDigitReference(pattern, templ, prefix, shape)) {
+    bool general = false;
+    QString out = DecodeDigitReferences(s, shape, general, [](qint64 value, char16_t* units, int& count) {
+      if (value >= 255) return CodeUse::Keep;
+      units[0] = char16_t(value);
+      count = 1;
+      return CodeUse::Replace;
+    });
+    if (!general) return out;
+  }
   return DecodeNumeric(s, pattern, templ, prefix, [](const QString& code, QString& character) {
     qint64 value = 0;
     if (!DecimalCode(code, value)) value = 32;

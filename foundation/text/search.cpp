@@ -4,6 +4,8 @@
 
 #include <QChar>
 
+#include <algorithm>
+
 #include "foundation/text/regex.h"
 
 namespace velmora {
@@ -87,6 +89,39 @@ qsizetype FastPosNoCase(QStringView buffer, QStringView find, qsizetype start) {
   if (find.isEmpty() || start < 1) return 0;
   const qsizetype at = FindFrom(buffer, LowerAscii(find.toString()), start - 1, true);
   return at < 0 ? 0 : at + 1;
+}
+
+namespace {
+// How often a unit turns up in page markup, lower is rarer.
+int MarkupFrequency(char16_t c) {
+  if (c >= u'A' && c <= u'Z') return 0;
+  if (c >= u'0' && c <= u'9') return 1;
+  if (c >= u'a' && c <= u'z') return 3;
+  switch (c) {
+    case u'"': case u'\'': case u'=': case u'<': case u'>': case u'/': case u' ': return 4;
+    default: return 2;
+  }
+}
+}  // namespace
+
+qsizetype FindMarker(QStringView text, QStringView marker, qsizetype from0) {
+  const qsizetype n = marker.size();
+  if (n == 0) return from0 <= text.size() ? std::max<qsizetype>(from0, 0) : -1;
+  qsizetype anchor = 0;
+  for (qsizetype i = 1; i < n; ++i)
+    if (MarkupFrequency(marker[i].unicode()) < MarkupFrequency(marker[anchor].unicode())) anchor = i;
+  const QChar key = marker[anchor];
+  // indexOf(QChar) is the vectorised scan; each hit is checked in place.
+  qsizetype at = std::max<qsizetype>(from0, 0) + anchor;
+  const qsizetype last = text.size() - (n - anchor);
+  while (at <= last) {
+    at = text.indexOf(key, at);
+    if (at < 0 || at > last) return -1;
+    const qsizetype start = at - anchor;
+    if (text.mid(start, n) == marker) return start;
+    ++at;
+  }
+  return -1;
 }
 
 QString FastReplace(const QString& source, const QString& find, const QString& replacement,

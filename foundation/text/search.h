@@ -18,6 +18,10 @@ QString FastReplace(const QString& source, const QString& find, const QString& r
 // Scanners behind FastReplace: 1-based position of the next match at or after start, 0 if none.
 qsizetype FastPosCase(QStringView buffer, QStringView find, qsizetype start);
 qsizetype FastPosNoCase(QStringView buffer, QStringView find, qsizetype start);
+// 0-based position of the next exact occurrence of a page marker at or after from0, -1 if none.
+// Same answer as QStringView::indexOf; faster on markup, since it skips ahead to the marker's
+// least common unit (capitals before digits before lower case before quotes and brackets).
+qsizetype FindMarker(QStringView text, QStringView marker, qsizetype from0);
 
 // A-Z to a-z, every other character unchanged.
 QString LowerAscii(const QString& s);

@@ -79,9 +79,9 @@ QString DivBlock(const QString& page, const QString& anchor) {
 QString FirstAsin(const QString& page) {
   static const QString name = QStringLiteral(R"~(name="ASIN)~");
   static const QString value = QStringLiteral(R"~(value=")~");
-  const qsizetype field = page.indexOf(name);
+  const qsizetype field = FindMarker(page, name, 0);
   if (field < 0) return {};
-  const qsizetype at = page.indexOf(value, field + name.size());
+  const qsizetype at = FindMarker(page, value, field + name.size());
   if (at < 0) return {};
   const qsizetype from = at + value.size();
   const qsizetype end = page.indexOf(u'"', from);
@@ -96,10 +96,10 @@ QString ThumbStrips(const QString& page) {
   QString strips;
   qsizetype pos = 0;
   for (;;) {
-    const qsizetype at = page.indexOf(open, pos);
+    const qsizetype at = FindMarker(page, open, pos);
     if (at < 0) break;
     const qsizetype from = at + open.size();
-    const qsizetype end = page.indexOf(close, from);
+    const qsizetype end = FindMarker(page, close, from);
     if (end < 0) break;
     strips += QStringView(page).mid(from, end - from);
     pos = end + close.size();

@@ -851,6 +851,78 @@ TYPED_TEST_P(DataSetConformance, DataSourceAndLinksFollowStateAndRequests) {
   EXPECT_TRUE(grid.Eof() && grid.Bof());
 }
 
+TYPED_TEST_P(DataSetConformance, MovingAFieldChangesItsPlaceNotItsValues) {
+  using L = conformance::Log;
+  DataSet& ds = this->OpenWith(conformance::MixedRows());
+  const auto names = [&ds] {
+    QStringList list;
+    for (int i = 0; i < ds.FieldCount(); ++i) {
+      EXPECT_EQ(ds.Fields(i)->Index(), i);
+      list << ds.Fields(i)->FieldName();
+    }
+    return list.join(u',');
+  };
+  Field* qty = this->F("Qty");
+  // Moves to the current place, clamped places and back; the links hear of each real move.
+  const struct {
+    int to;
+    const char* order;
+    bool told;
+  } moves[] = {
+      {3, "ID,Name,Price,Qty,Flag", false},
+      {1, "ID,Qty,Name,Price,Flag", true},
+      {-5, "Qty,ID,Name,Price,Flag", true},
+      {99, "ID,Name,Price,Flag,Qty", true},
+      {4, "ID,Name,Price,Flag,Qty", false},
+      {1, "ID,Qty,Name,Price,Flag", true},
+  };
+  for (const auto& m : moves) {
+    SCOPED_TRACE(m.to);
+    qty->SetIndex(m.to);
+    EXPECT_EQ(names(), QString::fromUtf8(m.order));
+    EXPECT_EQ(this->TakeLog(), m.told ? L{"LayoutChanged"} : L{});
+  }
+  EXPECT_EQ(qty->FieldNo(), 4) << "the store's column stays";
+
+  // Every reader and writer of values still finds the moved field's own column.
+  EXPECT_EQ(qty->AsInteger(), 3);
+  EXPECT_EQ(this->F("Name")->AsString(), QStringLiteral("张三"));
+  ds.SetSort(QStringLiteral("[Qty] ASC"));
+  EXPECT_EQ(conformance::ViewIds(ds), (std::vector<qint64>{7, 5, 2, 3, 1, 8, 4, 6}));
+  ds.SetSort(QString());
+  ds.SetFilter(QStringLiteral("[Qty] >= 4"));
+  ds.SetFiltered(true);
+  EXPECT_EQ(conformance::ViewIds(ds), (std::vector<qint64>{4, 6, 8}));
+  ds.SetFiltered(false);
+  EXPECT_TRUE(ds.Locate(QStringLiteral("Qty"), 7, 0));
+  EXPECT_EQ(conformance::CurrentId(ds), 6);
+  EXPECT_EQ(ds.Lookup(QStringLiteral("Qty"), 2, QStringLiteral("Name;Qty")),
+            Variant(std::vector<Variant>{Variant::Null(), 2}));
+  ds.Edit();
+  qty->SetAsInteger(70);
+  ds.Post();
+  EXPECT_EQ(qty->AsInteger(), 70);
+  EXPECT_EQ(this->F("Name")->AsString(), QStringLiteral("张三丰"));
+  if (this->fixture_.HasStore()) {
+    EXPECT_EQ(this->fixture_.Stored(6)->qty.TryToInt64(), std::optional<qint64>(70));
+  }
+
+  // A requery keeps the fields in their places; a move while the controls are off is told as
+  // one layout change when they come on.
+  this->TakeLog();
+  ds.Requery();
+  EXPECT_EQ(names(), QStringLiteral("ID,Qty,Name,Price,Flag"));
+  EXPECT_EQ(qty->AsInteger(), 70);
+  this->TakeLog();
+  {
+    ScopedDisableControls disabled(ds);
+    this->F("Flag")->SetIndex(0);
+    EXPECT_EQ(this->TakeLog(), L{});
+  }
+  EXPECT_EQ(this->TakeLog(), L{"LayoutChanged"});
+  EXPECT_EQ(names(), QStringLiteral("Flag,ID,Qty,Name,Price"));
+}
+
 REGISTER_TYPED_TEST_SUITE_P(DataSetConformance, OpenAndCloseTellEventsAndLinksInOrder,
                             ScrollingTellsEventsAndLinksInOrder, EditingTellsEventsAndLinksInOrder,
                             DisabledControlsHearOneChangeAtTheOutermostEnable,
@@ -861,6 +933,7 @@ REGISTER_TYPED_TEST_SUITE_P(DataSetConformance, OpenAndCloseTellEventsAndLinksIn
                             LocateAndLookup, SortTextOrdersStablyWithNullsLowest,
                             FilterTextSelectsRecords, RecordFilterHooksChain,
                             RequeryKeepsTheCurrentRecordAndTheRow,
-                            DataSourceAndLinksFollowStateAndRequests);
+                            DataSourceAndLinksFollowStateAndRequests,
+                            MovingAFieldChangesItsPlaceNotItsValues);
 
 }  // namespace velmora

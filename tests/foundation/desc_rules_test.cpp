@@ -196,7 +196,7 @@ TEST(DescRules, ListTextsGetTheirPlaceholdersBeforeTheTrailingBreakGoes) {
   EXPECT_EQ(text, QStringLiteral("Title\r\nend"));
 }
 
-TEST(DescRules, TemplatesRunInAscendingOrderIdFirstOfEachId) {
+TEST(DescRules, TemplatesRunOnceEachInAscendingOrderId) {
   auto append = [](const QString& name, int orderId, const QString& tail) {
     TEditDescInfo t;
     t.Name = name;
@@ -211,8 +211,8 @@ TEST(DescRules, TemplatesRunInAscendingOrderIdFirstOfEachId) {
                             append(QStringLiteral("b2"), 2, QStringLiteral("x"))};
   QString text = QStringLiteral(">");
   ApplyDescEditRules(text, list, {});
-  // id 2 appears twice: its first template runs once per occurrence, the other never
-  EXPECT_EQ(text, QStringLiteral(">1223"));
+  // id 2 appears twice: both templates run once, in list order
+  EXPECT_EQ(text, QStringLiteral(">12x3"));
 }
 
 }  // namespace velmora

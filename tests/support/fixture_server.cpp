@@ -184,6 +184,8 @@ FixtureServer::Reply FixtureServer::Reply::Redirect(const QString& location, int
 
 // ---- the server -----------------------------------------------------------------------------------
 
+constexpr int kListenBacklog = 512;
+
 struct FixtureServer::State {
   Scheme scheme = Scheme::Http;
   std::unique_ptr<httplib::Server> server;
@@ -373,8 +375,17 @@ FixtureServer::FixtureServer(Scheme scheme) : state_(std::make_unique<State>()) 
   s.server->Get(".*", serve);
   s.server->Post(".*", serve);
 
+  // The library listens with a backlog of 5, so a burst of connects from many workers waits
+  // for retransmits: the bound socket listens again with room for them.
+  int listener = -1;
+  s.server->set_socket_options([&listener](int sock) {
+    httplib::default_socket_options(sock);
+    listener = sock;
+  });
   s.port = s.server->bind_to_any_port("127.0.0.1");
+  s.server->set_socket_options(httplib::default_socket_options);
   if (s.port <= 0) throw std::runtime_error("fixture: bind");
+  if (listener < 0 || ::listen(listener, kListenBacklog) != 0) throw std::runtime_error("fixture: listen backlog");
   s.serverThread = std::thread([&s] {
     s.server->listen_after_bind();
     s.listenEnded = true;

@@ -158,10 +158,19 @@ void TAxisBarX::SetFieldName(const QString& name) {
 void TAxisBarX::SetIndex(int value) {
   if (!collection_) return;
   const int current = Index();
+  TCustomDBAxisGridX* grid = GetGrid();
+  if (grid && collection_->IsDefaultState() && grid->DataLinkX().Active()) {
+    // The columns show the dataset's fields in field order, so the field moves with its column
+    // (to the place of the field now shown at value); the layout that follows keeps that order.
+    Field* own = GetField();
+    const Field* there = grid->DataLinkX().GetFields(value);
+    if (own && there) own->SetIndex(there->Index());
+  }
   if (value != current && value >= 0 && value < collection_->Count()) {
     collection_->ColumnListChanged(this, 2);
   }
-  collection_->Move(current, value);
+  // The layout may have placed the column already.
+  collection_->Move(Index(), value);
 }
 
 Field* TAxisBarX::DefaultColumnField() {

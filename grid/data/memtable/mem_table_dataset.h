@@ -90,7 +90,8 @@ class MemTableDataSet : public DataSet, public TMemTableDataConsumerX, public IM
   void RelayTree();
   TRecordsListX& Records() const;
   const Node* NodeAt(int index) const;
-  int FieldIndexOf(const QString& name) const { return FieldByName(name)->Index(); }
+  // The column of the records' values, which a moved field keeps.
+  int FieldIndexOf(const QString& name) const { return FieldByName(name)->FieldNo() - 1; }
   AggregateValues Aggregate(int field, const std::vector<int>& picked, quint8 kinds) const;
 
   std::vector<RecordViewListener*> listeners_;

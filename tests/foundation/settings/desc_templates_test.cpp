@@ -191,3 +191,41 @@ TEST(DescEditTemplates, ListQueries) {
 }
 
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST(DescEditTemplates, EqualOrderIdsAreShownOnceEachAndMoveTheirOwnTemplate) {
+  DescEditTemplateList list(4);
+  const char* names[] = {"a", "b", "c", "d"};
+  const int ids[] = {3, 1, 1, 2};  // b and c both 1, e.g. both files missing
+  for (int i = 0; i < 4; ++i) {
+    list[i].Name = QString::fromLatin1(names[i]);
+    list[i].OrderID = ids[i];
+  }
+  list[2].ChangeState = TemplateEdited;  // c still waits for its full write
+  EXPECT_EQ(TemplateApplyOrder(list), (std::vector<size_t>{1, 2, 3, 0}));
+
+  EXPECT_FALSE(MoveTemplateAt(list, 1, true)) << "b is first";
+  EXPECT_FALSE(MoveTemplateAt(list, 0, false)) << "a is last";
+  EXPECT_EQ(list[1].ChangeState, TemplateLoaded);
+
+  // c moves above b although both had OrderID 1; the later ones are renumbered in order.
+  ASSERT_TRUE(MoveTemplateAt(list, 2, true));
+  EXPECT_EQ(TemplateApplyOrder(list), (std::vector<size_t>{2, 1, 3, 0}));
+  std::vector<int> after;
+  for (const TEditDescInfo& t : list) after.push_back(t.OrderID);
+  EXPECT_EQ(after, (std::vector<int>{4, 2, 1, 3}));
+  EXPECT_EQ(list[1].ChangeState, TemplateMoved);
+  EXPECT_EQ(list[2].ChangeState, TemplateEdited) << "a pending full write is kept";
+  EXPECT_EQ(list[3].ChangeState, TemplateMoved);
+
+  // Distinct ids: a plain swap of the two, nothing else touched.
+  ASSERT_TRUE(MoveTemplateAt(list, 0, true));
+  after.clear();
+  for (const TEditDescInfo& t : list) after.push_back(t.OrderID);
+  EXPECT_EQ(after, (std::vector<int>{3, 2, 1, 4}));
+}
+
+}  // namespace
+}  // namespace velmora

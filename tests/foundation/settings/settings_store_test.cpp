@@ -358,4 +358,20 @@ TEST_F(SettingsTest, CatalogFiles) {
   EXPECT_TRUE(age(24));
 }
 
+TEST_F(SettingsTest, ReadListenersHearEveryReadThatReplacedValues) {
+  SettingsStore store;
+  int heard = 0;
+  const int id = store.AddReadListener([&] {
+    ++heard;
+    EXPECT_EQ(store.Snapshot()->SAVEFILE.UDKeyWord, QStringLiteral("k")) << "after the values are in";
+  });
+  ASSERT_NO_FATAL_FAILURE(WriteBytes(IniPath(), "[SAVEFILE]\r\nUDKeyWord=k\r\n"));
+  ASSERT_TRUE(store.ReadParam(0));
+  ASSERT_TRUE(store.ReadParam(3));
+  EXPECT_EQ(heard, 2);
+  store.RemoveReadListener(id);
+  ASSERT_TRUE(store.ReadParam(0));
+  EXPECT_EQ(heard, 2);
+}
+
 }  // namespace velmora

@@ -102,6 +102,7 @@ QString GeneratedText(std::mt19937& rng) {
       u"65;"_qs,    u"00000;"_qs, u"0"_qs,      u"12345"_qs,     u"99999;"_qs,   u"&#x41;"_qs,
       u"&#X4a;"_qs, u"A"_qs,     u"a"_qs,       u"😀"_qs,        u"&upsilon;"_qs, u"&OMICRON;"_qs,
       u"x120;"_qs,  u"X88;"_qs,  u"59;"_qs,     u"&#0;"_qs,      u"&x"_qs,       u"&#&#"_qs,
+      u"55296;"_qs, u"128512;"_qs, u"1234;"_qs, u"00035;"_qs,    u"&#9;"_qs,     u"&#254;"_qs,
   };
   QString text;
   for (int n = int(rng() % 24); n > 0; --n) text += pieces[int(rng() % pieces.size())];
@@ -116,6 +117,10 @@ TEST(EntityDecoders, OnePassGivesTheTextOfReplacingOneByOne) {
   } numerics[] = {
       {"five digits", u"&#(\\d{5});"_qs, u"$1"_qs, u"&#"_qs, false},
       {"latin", u"&#(\\d{1,3});"_qs, u"$1"_qs, u"&#"_qs, true},
+      // other digit counts take the same scan: surrogates, pairs, too many digits
+      {"one to six digits", u"&#(\\d{1,6});"_qs, u"$1"_qs, u"&#"_qs, false},
+      {"two to four, latin", u"&#(\\d{2,4});"_qs, u"$1"_qs, u"&#"_qs, true},
+      {"four digits", u"&#(\\d{4});"_qs, u"$1"_qs, u"&#"_qs, false},
       // codes that give "&", ";" or nothing can make new references: the one-by-one order holds
       {"any digits", u"&#(\\d+);"_qs, u"$1"_qs, u"&#"_qs, false},
       {"letters in codes", u"&#(\\w+);"_qs, u"$1"_qs, u"&#"_qs, false},

@@ -92,6 +92,25 @@ TEST(PosHelpers, InPlaceFoldingFindsWhatAFoldedCopyFinds) {
   }
 }
 
+// The marker search anchors on one unit of the marker; every start, overlap and edge must still
+// give indexOf's answer.
+TEST(PosHelpers, MarkerSearchFindsWhatIndexOfFinds) {
+  const QString alphabet = u"aAN1\"=<"_qs;
+  std::mt19937 rng(5);
+  auto randomText = [&](int maxLength) {
+    QString t;
+    for (int n = int(rng() % maxLength); n > 0; --n) t += alphabet[int(rng() % alphabet.size())];
+    return t;
+  };
+  for (int round = 0; round < 5000; ++round) {
+    const QString text = randomText(40);
+    const QString marker = randomText(5);
+    const qsizetype from = qsizetype(rng() % (text.size() + 2));
+    ASSERT_EQ(FindMarker(text, marker, from), QStringView(text).indexOf(marker, from))
+        << text.toStdString() << " / " << marker.toStdString() << " @" << from;
+  }
+}
+
 TEST(RegExtract, ModeTable) {
   const QString src = u"a1b2"_qs, pat = u"(\\d)"_qs, t = u"$1"_qs;
   using Extract = QString (*)(const QString&, const QString&, const QString&);

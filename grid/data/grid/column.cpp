@@ -1,0 +1,160 @@
+// The data grid's column: widths, footers and the binding of their aggregates.
+#include "grid/data/grid/column.h"
+
+#include "grid/data/grid/custom_db_grid.h"
+#include "grid/data/grid/grid_font_metrics.h"
+
+#include "data/field.h"
+
+#include <algorithm>
+
+namespace velmora::grid {
+
+TColumnX::TColumnX(TGridAxisBarsX* collection) : TBaseColumnX(collection) {}
+
+TColumnX::~TColumnX() {
+  footers_.reset();
+  footer_.reset();
+}
+
+TCustomDBGridX* TColumnX::Grid() const { return static_cast<TCustomDBGridX*>(GetGrid()); }
+
+std::unique_ptr<TAxisBarTitleX> TColumnX::CreateTitle() { return std::make_unique<TColumnTitleX>(this); }
+
+std::unique_ptr<TColumnFooterX> TColumnX::CreateFooter() { return std::make_unique<TColumnFooterX>(this); }
+
+std::unique_ptr<TColumnFootersX> TColumnX::CreateFooters() { return std::make_unique<TColumnFootersX>(this); }
+
+TColumnFooterX& TColumnX::Footer() const {
+  if (!footer_) footer_ = const_cast<TColumnX*>(this)->CreateFooter();
+  return *footer_;
+}
+
+TColumnFootersX& TColumnX::Footers() const {
+  if (!footers_) footers_ = const_cast<TColumnX*>(this)->CreateFooters();
+  return *footers_;
+}
+
+TColumnFooterX& TColumnX::UsedFooter(int index) const {
+  TColumnFootersX& footers = Footers();
+  return index >= 0 && index < footers.Count() ? *footers.GetFooter(index) : Footer();
+}
+
+void TColumnX::EnsureSumValues() {
+  Footer().EnsureSumValue();
+  for (int i = 0; i < Footers().Count(); ++i) Footers().GetFooter(i)->EnsureSumValue();
+}
+
+Field* TColumnX::GetField() {
+  Field* field = TBaseColumnX::GetField();
+  if (field != boundField_) {
+    boundField_ = field;
+    if (field) EnsureSumValues();
+  }
+  return field;
+}
+
+void TColumnX::SetField(Field* field) {
+  TBaseColumnX::SetField(field);
+  boundField_ = field;
+  if (field && IsDefaultColumn()) propWidth_ = GetWidth();
+  EnsureSumValues();
+}
+
+// ---- widths ----------------------------------------------------------------------------------------
+
+int TColumnX::GetDefaultWidth() const {
+  TCustomDBGridX* grid = Grid();
+  if (!grid) return 64;
+  auto* self = const_cast<TColumnX*>(this);
+  const Field* field = self->GetField();
+  if (!field) return grid->DefaultColWidth();
+  const GridFontMetricsX m = MeasureGridFontX(self->Font().Font);
+  return field->DisplayWidth() * (m.ZeroWidth - m.Overhang) + m.Overhang + 4;
+}
+
+int TColumnX::GetWidth() const { return IsAssigned(avWidth) ? width_ : GetDefaultWidth(); }
+
+int TColumnX::ClampWidth(int width) const {
+  if (minWidth_ > 0 && width < minWidth_) return minWidth_;
+  if (maxWidth_ > 0 && maxWidth_ < width) return maxWidth_;
+  return width;
+}
+
+void TColumnX::SetWidth(int value) {
+  TCustomDBGridX* grid = Grid();
+  if (IsDefaultColumn() && grid) {
+    // A grid-made column's width is its field's display width.
+    if (Field* field = GetField()) {
+      const GridFontMetricsX m = MeasureGridFontX(Font().Font);
+      if (m.ZeroWidth > 0) {
+        field->SetDisplayWidth((value + m.AverageCharWidth / 2 - m.Overhang - 3) / m.ZeroWidth);
+      }
+    }
+    if (grid->InDataLinkLayout() && !IsAssigned(avWidth)) return;
+  }
+  if ((IsAssigned(avWidth) || value != GetDefaultWidth()) && value != -1) {
+    // Limited to MaxWidth, then raised to MinWidth.
+    width_ = maxWidth_ > 0 ? std::min(value, maxWidth_) : value;
+    if (minWidth_ > 0) width_ = std::max(width_, minWidth_);
+    AssignedValuesRef() |= 1u << avWidth;
+  }
+  if (grid) Changed(false);
+}
+
+void TColumnX::SetMaxWidth(int value) {
+  maxWidth_ = value;
+  if (value > 0 && GetWidth() > value) SetWidth(value);
+}
+
+void TColumnX::SetMinWidth(int value) {
+  minWidth_ = value;
+  if (value > 0 && GetWidth() < value) SetWidth(value);
+}
+
+void TColumnX::SetAutoFitColWidth(bool value) {
+  if (value == autoFitColWidth_) return;
+  autoFitColWidth_ = value;
+  TCustomDBGridX* grid = Grid();
+  if (grid && grid->AutoFitColWidths() && !grid->Loading() && !grid->Designing()) SetWidth(PropWidth());
+  Changed(false);
+}
+
+int TColumnX::PropWidth() const {
+  if (propWidth_ < 0) propWidth_ = GetWidth();
+  return propWidth_;
+}
+
+void TColumnX::SetHideDuplicates(bool value) {
+  if (value == hideDuplicates_) return;
+  hideDuplicates_ = value;
+  Changed(false);
+}
+
+void TColumnX::Assign(const TAxisBarX& source) {
+  const auto* column = dynamic_cast<const TColumnX*>(&source);
+  if (!column) {
+    TBaseColumnX::Assign(source);
+    return;
+  }
+  TGridAxisBarsX* collection = Collection();
+  if (collection) collection->BeginUpdate();
+  struct End {
+    TGridAxisBarsX* c;
+    ~End() {
+      if (c) c->EndUpdate();
+    }
+  } end{collection};
+  RestoreDefaults();
+  TBaseColumnX::Assign(source);
+  if (column->IsAssigned(avWidth)) SetWidth(column->GetWidth());
+  propWidth_ = column->PropWidth();
+  SetAutoFitColWidth(column->autoFitColWidth_);
+  Footer().Assign(column->Footer());
+  Footers().Assign(column->Footers());
+  SetMinWidth(column->minWidth_);
+  SetMaxWidth(column->maxWidth_);
+  SetHideDuplicates(column->hideDuplicates_);
+}
+
+}  // namespace velmora::grid

@@ -1,0 +1,79 @@
+// The data grid's column: the axis column with a width that follows its field's display width
+// until it is set, width limits and the share it takes when columns fit the grid, its footers,
+// and the binding of its footers' aggregates to its field.
+#pragma once
+
+#include "grid/data/grid/column_footer.h"
+#include "grid/data/grid/column_footers.h"
+#include "grid/data/grid/column_title.h"
+
+#include "grid/base/axis/axis_bar.h"
+
+#include <memory>
+
+namespace velmora::grid {
+
+class TCustomDBGridX;
+
+class TColumnX : public TBaseColumnX {
+ public:
+  explicit TColumnX(TGridAxisBarsX* collection);
+  ~TColumnX() override;
+
+  TCustomDBGridX* Grid() const;
+  TColumnTitleX& Title() const { return static_cast<TColumnTitleX&>(TAxisBarX::Title()); }
+  TColumnFooterX& Footer() const;
+  void SetFooter(const TColumnFooterX& value) { Footer().Assign(value); }
+  TColumnFootersX& Footers() const;
+  void SetFooters(const TColumnFootersX& value) { Footers().Assign(value); }
+  // The footer that footer row index shows.
+  TColumnFooterX& UsedFooter(int index) const;
+  void EnsureSumValues();
+
+  Field* GetField() override;
+  void SetField(Field* field) override;
+
+  int GetWidth() const override;
+  void SetWidth(int value) override;
+  int GetDefaultWidth() const;
+  bool IsWidthStored() const { return IsAssigned(avWidth) && GetWidth() != GetDefaultWidth(); }
+  int MaxWidth() const { return maxWidth_; }
+  int MinWidth() const { return minWidth_; }
+  void SetMaxWidth(int value) override;
+  void SetMinWidth(int value) override;
+  int ClampWidth(int width) const;
+  bool GetAutoFitColWidth() const override { return autoFitColWidth_; }
+  void SetAutoFitColWidth(bool value) override;
+  int PropWidth() const;
+  void SetPropWidth(int value) { propWidth_ = value; }
+  // The width plus the grouping indent of the first visible column (none yet).
+  int GetDisplayWidth() const { return GetWidth(); }
+  bool HideDuplicates() const { return hideDuplicates_; }
+  void SetHideDuplicates(bool value);
+
+  void Assign(const TAxisBarX& source) override;
+
+ protected:
+  std::unique_ptr<TAxisBarTitleX> CreateTitle() override;
+  virtual std::unique_ptr<TColumnFooterX> CreateFooter();
+  virtual std::unique_ptr<TColumnFootersX> CreateFooters();
+
+ private:
+  int width_ = 0;
+  int maxWidth_ = 0;
+  int minWidth_ = 0;
+  mutable int propWidth_ = -1;
+  bool autoFitColWidth_ = true;
+  bool hideDuplicates_ = false;
+  Field* boundField_ = nullptr;
+  mutable std::unique_ptr<TColumnFooterX> footer_;
+  mutable std::unique_ptr<TColumnFootersX> footers_;
+};
+
+// The columns of a TDBGridX; the published form adds nothing to the behaviour.
+class TDBGridColumnX : public TColumnX {
+ public:
+  using TColumnX::TColumnX;
+};
+
+}  // namespace velmora::grid

@@ -1,0 +1,73 @@
+// One footer of a column: nothing, a sum, average or count of the grid's dataset, a field's
+// value of the current record, or a fixed text. A sum, average or count footer owns the
+// matching aggregate in the grid's sum list while the column is in a grid.
+#pragma once
+
+#include "grid/data/grid/db_grid_types.h"
+
+#include "grid/base/axis/assigned_value.h"
+#include "grid/base/axis/axis_types.h"
+
+#include <QString>
+
+namespace velmora::grid {
+
+class TColumnX;
+class TDBSum;
+
+class TColumnFooterX {
+ public:
+  explicit TColumnFooterX(TColumnX* column);
+  ~TColumnFooterX();
+  TColumnFooterX(const TColumnFooterX&) = delete;
+  TColumnFooterX& operator=(const TColumnFooterX&) = delete;
+
+  TColumnX* Column() const { return column_; }
+  TFooterValueType ValueType() const { return valueType_; }
+  void SetValueType(TFooterValueType value);
+  const QString& FieldName() const { return fieldName_; }
+  void SetFieldName(const QString& value);
+  const QString& Value() const { return value_; }
+  void SetValue(const QString& value);
+  const QString& DisplayFormat() const { return displayFormat_; }
+  void SetDisplayFormat(const QString& value);
+  bool EndEllipsis() const { return endEllipsis_; }
+  void SetEndEllipsis(bool value);
+  bool WordWrap() const { return wordWrap_; }
+  void SetWordWrap(bool value);
+  FieldAlignment Alignment() const { return alignment_.Get(DefaultAlignment()); }
+  void SetAlignment(FieldAlignment value);
+  TColor Color() const { return color_.Get(DefaultColor()); }
+  void SetColor(TColor value);
+  bool ToolTips() const { return toolTips_.Get(DefaultToolTips()); }
+  void SetToolTips(bool value) { toolTips_.Set(value); }
+  FieldAlignment DefaultAlignment() const;
+  TColor DefaultColor() const;
+  bool DefaultToolTips() const;
+
+  // The aggregate this footer owns, while it is a sum, average or count in a grid.
+  TDBSum* Sum() const { return sum_; }
+  // Keeps the aggregate in step with the value type and field name.
+  void EnsureSumValue();
+  virtual void RestoreDefaults();
+  void Assign(const TColumnFooterX& source);
+
+ private:
+  void Changed();
+  void FreeSum();
+
+  TColumnX* column_;
+  quint32 assigned_ = 0;
+  TFooterValueType valueType_ = fvtNon;
+  QString fieldName_;
+  QString value_;
+  QString displayFormat_;
+  bool endEllipsis_ = false;
+  bool wordWrap_ = false;
+  TAssignedValueX<FieldAlignment> alignment_{assigned_, 0, taLeftJustify};
+  TAssignedValueX<TColor> color_{assigned_, 1, clWindow};
+  TAssignedValueX<bool> toolTips_{assigned_, 2, false};
+  TDBSum* sum_ = nullptr;
+};
+
+}  // namespace velmora::grid

@@ -1,0 +1,106 @@
+// Sort markers and sort indexes of the titles, kept in step with the grid's sorted list.
+#include "grid/data/grid/column_title.h"
+
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/custom_db_grid.h"
+
+namespace velmora::grid {
+
+TColumnTitleX::TColumnTitleX(TColumnX* column) : TAxisBarTitleX(column) {}
+
+TColumnX* TColumnTitleX::ColumnX() const { return static_cast<TColumnX*>(Column()); }
+
+void TColumnTitleX::SetSortMarker(TSortMarkerX value) {
+  if (value == sortMarker_) return;
+  sortMarker_ = value;
+  TColumnX* column = ColumnX();
+  TCustomDBGridX* grid = column ? column->Grid() : nullptr;
+  // Inside an update (a form being read) the stored index stays; the list is rebuilt after.
+  if (!grid || column->Collection()->UpdateCount() > 0) return;
+  TDBGridColumnsX& columns = grid->DBColumns();
+  TColumnsXList& sorted = grid->SortMarkedColumns();
+  if (grid->OptionsX() & dghMultiSortMarking) {
+    if (value != smNoneX && SortIndex == 0) {
+      int marked = 0;
+      for (int i = 0; i < columns.Count(); ++i) {
+        if (columns.GetColumn(i)->Title().SortIndex != 0) ++marked;
+      }
+      SortIndex = marked + 1;
+      sorted.Add(column);
+    } else if (value == smNoneX && SortIndex != 0) {
+      for (int i = 0; i < columns.Count(); ++i) {
+        TColumnTitleX& other = columns.GetColumn(i)->Title();
+        if (other.SortIndex > SortIndex) --other.SortIndex;
+      }
+      sorted.Remove(column);
+      SortIndex = 0;
+    }
+  } else if (value != smNoneX) {
+    for (int i = 0; i < columns.Count(); ++i) {
+      TColumnX* other = columns.GetColumn(i);
+      if (other == column || other->Title().sortMarker_ == smNoneX) continue;
+      other->Title().sortMarker_ = smNoneX;
+      other->Title().SortIndex = 0;
+      other->Changed(false);
+    }
+    SortIndex = 1;
+    sorted.Clear();
+    sorted.Add(column);
+  } else {
+    SortIndex = 0;
+    sorted.Clear();
+  }
+  column->Changed(false);
+}
+
+void TColumnTitleX::SetSortIndex(int value) {
+  value = std::max(0, value);
+  if (value == SortIndex) return;
+  TColumnX* column = ColumnX();
+  TCustomDBGridX* grid = column ? column->Grid() : nullptr;
+  if (!grid || column->Collection()->UpdateCount() > 0) {
+    SortIndex = value;
+    return;
+  }
+  if (sortMarker_ == smNoneX) return;
+  TDBGridColumnsX& columns = grid->DBColumns();
+  for (int i = 0; i < columns.Count(); ++i) {
+    TColumnX* other = columns.GetColumn(i);
+    if (other == column || other->Title().SortIndex != value) continue;
+    TColumnsXList& sorted = grid->SortMarkedColumns();
+    const int a = sorted.IndexOf(column);
+    const int b = sorted.IndexOf(other);
+    if (a >= 0 && b >= 0) sorted.Exchange(a, b);
+    other->Title().SortIndex = SortIndex;
+    SortIndex = value;
+    column->Changed(false);
+    return;
+  }
+}
+
+void TColumnTitleX::CycleSortMarker(bool multi) {
+  TColumnX* column = ColumnX();
+  TCustomDBGridX* grid = column ? column->Grid() : nullptr;
+  if (!multi && grid) {
+    for (int i = 0; i < grid->DBColumns().Count(); ++i) {
+      TColumnX* other = grid->DBColumns().GetColumn(i);
+      if (other != column) other->Title().SetSortMarker(smNoneX);
+    }
+  }
+  const TSortMarkerX start = grid ? grid->GetDefaultSortMarker(column) : smDownX;
+  switch (sortMarker_) {
+    case smNoneX: SetSortMarker(start); break;
+    case smDownX: SetSortMarker(multi && start == smUpX ? smNoneX : smUpX); break;
+    case smUpX: SetSortMarker(multi && start == smDownX ? smNoneX : smDownX); break;
+  }
+}
+
+void TColumnTitleX::Assign(const TAxisBarTitleX& source) {
+  TAxisBarTitleX::Assign(source);
+  if (const auto* title = dynamic_cast<const TColumnTitleX*>(&source)) {
+    SetSortIndex(title->SortIndex);
+    SetSortMarker(title->sortMarker_);
+  }
+}
+
+}  // namespace velmora::grid

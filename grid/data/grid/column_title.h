@@ -1,0 +1,32 @@
+// The data grid's column title: the axis title with a sort marker and the sort index that
+// places the column in the grid's sorted-columns list.
+#pragma once
+
+#include "grid/data/grid/db_grid_types.h"
+
+#include "grid/base/axis/column_title.h"
+
+namespace velmora::grid {
+
+class TColumnX;
+
+class TColumnTitleX : public TAxisBarTitleX {
+ public:
+  explicit TColumnTitleX(TColumnX* column);
+
+  TSortMarkerX SortMarker() const { return sortMarker_; }
+  void SetSortMarker(TSortMarkerX value);
+  void SetSortIndex(int value);
+  // A title click: a plain one toggles between the two directions, a multi-sort one runs
+  // through the first marker, the other direction and none.
+  void CycleSortMarker(bool multi);
+  // The stored marker alone, nothing kept in step (form reading and the list rebuild).
+  void SetSortMarkerRaw(TSortMarkerX value) { sortMarker_ = value; }
+  void Assign(const TAxisBarTitleX& source) override;
+
+ private:
+  TColumnX* ColumnX() const;
+  TSortMarkerX sortMarker_ = smNoneX;
+};
+
+}  // namespace velmora::grid

@@ -1,0 +1,458 @@
+// The data grid's construction and teardown, its options and their synchronisation with the
+// base grid, the indicator width, the events it fires itself, the older forms' values and the
+// item list's parts.
+#include "grid/data/grid/custom_db_grid.h"
+
+#include "grid/data/grid/db_grid_bookmark_list.h"
+#include "grid/data/grid/grid_data_link.h"
+#include "grid/data/grid/grid_font_metrics.h"
+#include "grid/data/grid/grid_line_params.h"
+#include "grid/data/grid/grid_sum_list.h"
+#include "grid/data/grid/record_window_math.h"
+
+#include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/form_data.h"
+
+#include "data/data_source.h"
+#include "data/dataset.h"
+#include "data/field.h"
+
+#include <QJsonValue>
+#include <QStyle>
+
+namespace velmora::grid {
+
+namespace {
+
+constexpr TDBGridXOptions kSizingX = dghColumnResize | dghColumnMove;
+
+}  // namespace
+
+DataSet* TBookmarkListX::GetDataSet() const { return grid_ ? grid_->DataLinkX().GetDataSet() : nullptr; }
+
+TCustomDBGridX::TCustomDBGridX(QWidget* parent) : TCustomDBAxisGridX(parent) {
+  rowPanel_ = std::make_unique<TGridRowPanelX>(this);
+  titleParams_ = std::make_unique<TDBGridTitleParamsX>([this] {
+    if (options_ & dgTitles) LayoutChanged();
+  });
+  titleParams_->SetFont(TFontX{font(), clWindowText});
+  indicatorParams_ = std::make_unique<TDBGridIndicatorParamsX>();
+  footerParams_ = std::make_unique<TDBGridFooterParamsX>([this] { InvalidateFooter(); });
+  footerParams_->SetFont(TFontX{font(), clWindowText});
+  selectedRows_ = std::make_unique<TBookmarkListX>(this);
+  sumList_ = std::make_unique<TDBGridXSumList>(this);
+  sumList_->SumListChanged = [this](TDBSumListProducer*) { SumListChanged(); };
+  sumList_->OnRecalcAll = [this](TDBSumListProducer*) {
+    if (OnSumListRecalcAll) OnSumListRecalcAll(sumList_.get());
+  };
+  sumList_->OnAfterRecalcAll = [this](TDBSumListProducer*) {
+    if (OnSumListAfterRecalcAll) OnSumListAfterRecalcAll(sumList_.get());
+  };
+  horzScrollBar_.reset(static_cast<THorzDBGridXScrollBar*>(CreateScrollBar(true).release()));
+  vertScrollBar_.reset(static_cast<TVertDBGridXScrollBar*>(CreateScrollBar(false).release()));
+  selection_ = std::make_unique<TDBGridXSelection>(this);
+  savedSelection_ = std::make_unique<TDBGridXSelection>(nullptr);
+  groupRowParams_ = std::make_unique<TGroupRowParamsX>(this);
+  groupFooterParams_ = std::make_unique<TGroupFooterParamsX>(this);
+  stFilter_ = std::make_unique<TSTDBGridXFilter>(this);
+  indicatorTitle_ = std::make_unique<TDBGridXIndicatorTitle>(this);
+  dataGrouping_ = std::make_unique<TDBGridXDataGroupsX>(this);
+  rowDetailPanel_ = std::make_unique<TRowDetailPanelX>(this);
+  new TRowDetailPanelControlX(this, QStringLiteral("RowDetailData"));
+  emptyDataInfo_ = std::make_unique<TGridEmptyDataInfoX>(this);
+  treeViewParams_ = std::make_unique<TGridTreeViewParamsX>(this);
+  searchPanel_ = std::make_unique<TDBGridSearchPanelX>(this);
+  new TDBGridXScrollBarPanelControl(this, QStringLiteral("HorzScrollBarPanelControl"));
+  new TDBGridXScrollBarPanelControl(this, QStringLiteral("VertScrollBarPanelControl"));
+  new TSizeGripPanelX(this, QStringLiteral("CornerScrollBarPanelControl"));
+  new TDBGridSearchPanelControlX(this, QStringLiteral("FSearchPanelControl"));
+
+  // The vertical position is the dataset's: the grid shows only the record window.
+  SetScrollBars(ssHorizontal);
+  TCustomGridX::SetOptions(goColSizing | goColMoving | goEditing | goTabs | goThumbTracking | goExtendVertLines);
+  ApplyBaseOptions(options_);
+  SyncColumnSizing(options_, optionsX_);
+  ApplyColumnSizingToBase();
+  dataRowHeight_ = DefaultRowHeightFromFont();
+  textLineHeight_ = MeasureGridFontX(font()).WgHeight;
+  SetDefaultRowHeight(dataRowHeight_);
+  indicatorWidth_ = CalcIndicatorWidth();
+  UpdateHorzExtent();
+  UpdateVertExtent();
+  HideEditor();
+  // Without a window step of its own, the grid lays itself out now: titles, indicator, a row.
+  LayoutChanged();
+}
+
+TCustomDBGridX::~TCustomDBGridX() {
+  destroyingGrid_ = true;
+  // No notification reaches a half-destroyed grid.
+  DataLinkX().SetDataSource(nullptr);
+  selectedRows_->Clear();
+  // Columns go while the sum list and the sorted list still exist; they touch neither now.
+  Columns().Clear();
+  sortMarkedColumns_.Clear();
+  visibleList_.Clear();
+}
+
+std::unique_ptr<TGridAxisBarsX> TCustomDBGridX::CreateColumns() { return std::make_unique<TDBGridColumnsX>(this); }
+
+std::unique_ptr<TAxisGridDataLinkX> TCustomDBGridX::CreateDataLink() { return std::make_unique<TGridDataLinkX>(this); }
+
+std::unique_ptr<TDBGridPartX> TCustomDBGridX::CreateScrollBar(bool horizontal) {
+  if (horizontal) return std::make_unique<THorzDBGridXScrollBar>(this);
+  return std::make_unique<TVertDBGridXScrollBar>(this);
+}
+
+std::unique_ptr<TGridLineColorsX> TCustomDBGridX::CreateGridLineColors() {
+  return std::make_unique<TDBGridLineParamsX>(this);
+}
+
+TGridDataLinkX& TCustomDBGridX::GridDataLink() const { return static_cast<TGridDataLinkX&>(DataLinkX()); }
+
+TDBAxisGridLineParamsX& TCustomDBGridX::GridLineParams() const {
+  return static_cast<TDBAxisGridLineParamsX&>(GridLineColors());
+}
+
+int TCustomDBGridX::DefaultRowHeightFromFont() const {
+  return DefaultDataRowHeightX(MeasureGridFontX(font()), Flat(), RowLineWidth());
+}
+
+void TCustomDBGridX::SetDataSource(DataSource* value) {
+  if (value == GetDataSource()) return;
+  selectedRows_->Clear();
+  TCustomDBAxisGridX::SetDataSource(value);
+  sumList_->SetDataSet(value && DataLinkX().Active() ? value->GetDataSet() : nullptr);
+}
+
+// ---- options --------------------------------------------------------------------------------------------
+
+void TCustomDBGridX::ApplyBaseOptions(TDBGridOptions value) {
+  TGridOptionsX base = goThumbTracking;
+  if (rowSizingAllowed_) base |= goRowSizing;
+  if (optionsX_ & dghExtendVertLines) base |= goExtendVertLines;
+  if (value & dgTabs) base |= goTabs;
+  if (value & dgRowSelect) base |= goRowSelect;
+  if (value & dgEditing) base |= goEditing;
+  if (value & dgAlwaysShowEditor) base |= goAlwaysShowEditor;
+  // Column sizing and moving are the synchronisation's.
+  base |= GridOptions() & (goColSizing | goColMoving);
+  TCustomGridX::SetOptions(base);
+}
+
+void TCustomDBGridX::SyncColumnSizing(TDBGridOptions newOptions, TDBGridXOptions newOptionsX) {
+  if ((newOptions & dgColumnResize) && !(options_ & dgColumnResize)) {
+    optionsX_ |= kSizingX;
+  } else if (!(newOptions & dgColumnResize) && (options_ & dgColumnResize)) {
+    optionsX_ &= ~kSizingX;
+  } else {
+    if ((newOptionsX & kSizingX) == kSizingX && (optionsX_ & kSizingX) != kSizingX) options_ |= dgColumnResize;
+    if ((newOptionsX & kSizingX) != kSizingX && (optionsX_ & kSizingX) == kSizingX) options_ &= ~dgColumnResize;
+  }
+  if (newOptions == options_ && (options_ & dgColumnResize) && newOptionsX == optionsX_) {
+    optionsX_ |= kSizingX;
+    newOptionsX |= kSizingX;
+  }
+}
+
+// The base grid follows the options as they end up, not the value passed in before steps 1
+// and 2 changed it: else turning dgColumnResize on would switch the base grid's sizing off.
+void TCustomDBGridX::ApplyColumnSizingToBase() {
+  TGridOptionsX base = GridOptions() & ~(goColSizing | goColMoving);
+  if (optionsX_ & dghColumnResize) base |= goColSizing;
+  if (optionsX_ & dghColumnMove) base |= goColMoving;
+  TCustomGridX::SetOptions(base);
+}
+
+void TCustomDBGridX::SetOptions(TDBGridOptions value) {
+  if (value == options_) return;
+  if (value & dgRowSelect) value &= ~(dgEditing | dgAlwaysShowEditor);
+  const TDBGridOptions old = options_;
+  ApplyBaseOptions(value);
+  if ((old & dgMultiSelect) && !(value & dgMultiSelect)) {
+    selectedRows_->Clear();
+    InvalidateGrid();
+  }
+  if (!Loading()) SyncColumnSizing(value, optionsX_);
+  options_ = value;
+  if (!Loading()) ApplyColumnSizingToBase();
+  if (value & dgIndicator) {
+    indicatorOptions_ |= gioShowRowIndicatorX;
+  } else {
+    indicatorOptions_ &= ~gioShowRowIndicatorX;
+  }
+  if ((old ^ value) & kLayoutDBGridOptions) LayoutChanged();
+  if (IsEditorVisible()) InvalidateEditor();
+}
+
+void TCustomDBGridX::SetOptionsX(TDBGridXOptions value) {
+  const TDBGridXOptions old = optionsX_;
+  if (value == old) return;
+  if ((old & dghMultiSortMarking) && !(value & dghMultiSortMarking)) {
+    // The primary sort column keeps its marker.
+    for (int i = sortMarkedColumns_.Count() - 1; i >= 1; --i) {
+      sortMarkedColumns_.GetColumn(i)->Title().SetSortMarker(smNoneX);
+    }
+  }
+  if (!Loading()) SyncColumnSizing(options_, value);
+  optionsX_ = value;
+  if (!Loading()) ApplyColumnSizingToBase();
+  if (value & dghShowRecNo) {
+    indicatorOptions_ |= gioShowRecNoX;
+  } else {
+    indicatorOptions_ &= ~gioShowRecNoX;
+  }
+  TDBAxisGridLineParamsX& lines = GridLineParams();
+  const bool extendOn = (value & dghExtendVertLines) && !(old & dghExtendVertLines);
+  const bool extendOff = !(value & dghExtendVertLines) && (old & dghExtendVertLines);
+  if (!Loading()) {
+    if (extendOn && lines.VertEmptySpaceStyle() == dessNonX) lines.SetVertEmptySpaceStyle(dessGradiendX);
+    if (extendOff && lines.VertEmptySpaceStyle() != dessNonX) lines.SetVertEmptySpaceStyle(dessNonX);
+  } else if (extendOff && lines.VertEmptySpaceStyle() == dessGradiendX) {
+    lines.SetVertEmptySpaceStyle(dessNonX);
+  }
+  ApplyBaseOptions(options_);
+  LayoutChanged();
+}
+
+void TCustomDBGridX::SetIndicatorOptions(TDBGridXIndicatorOptions value) {
+  if (value == indicatorOptions_) return;
+  indicatorOptions_ = value;
+  if (value & gioShowRowIndicatorX) {
+    options_ |= dgIndicator;
+  } else {
+    options_ &= ~dgIndicator;
+  }
+  if (value & gioShowRecNoX) {
+    optionsX_ |= dghShowRecNo;
+  } else {
+    optionsX_ &= ~dghShowRecNo;
+  }
+  indicatorWidth_ = CalcIndicatorWidth();
+  LayoutChanged();
+}
+
+void TCustomDBGridX::SetRowHeight(int value) {
+  value = std::max(0, value);
+  if (value == rowHeight_) return;
+  rowHeight_ = value;
+  LayoutChanged();
+}
+
+void TCustomDBGridX::SetRowLines(int value) {
+  value = std::max(0, value);
+  if (value == rowLines_) return;
+  rowLines_ = value;
+  LayoutChanged();
+}
+
+void TCustomDBGridX::SetRowSizingAllowed(bool value) {
+  if (value == rowSizingAllowed_) return;
+  rowSizingAllowed_ = value;
+  TGridOptionsX base = GridOptions();
+  base = value ? (base | goRowSizing) : (base & ~goRowSizing);
+  TCustomGridX::SetOptions(base);
+}
+
+void TCustomDBGridX::SetFooterRowCount(int value) {
+  if (value < 0 || value == footerRowCount_) return;
+  footerRowCount_ = value;
+  LayoutChanged();
+}
+
+void TCustomDBGridX::SetFrozenCols(int value) {
+  value = std::max(0, value);
+  if (value == frozenCols_) return;
+  frozenCols_ = value;
+  LayoutChanged();
+}
+
+void TCustomDBGridX::SetContraColCountSetting(int value) {
+  value = std::max(0, value);
+  if (value == contraColCountSetting_) return;
+  contraColCountSetting_ = value;
+  LayoutChanged();
+}
+
+void TCustomDBGridX::SetAutoFitColWidths(bool value) {
+  if (value == autoFitColWidths_) return;
+  autoFitColWidths_ = value;
+  LayoutChanged();
+}
+
+void TCustomDBGridX::SetMinAutoFitWidth(int value) {
+  minAutoFitWidth_ = value;
+  LayoutChanged();
+}
+
+// ---- indicator ------------------------------------------------------------------------------------------
+
+bool TCustomDBGridX::HasIndicatorColumn() const {
+  return (options_ & dgIndicator) || (optionsX_ & dghShowRecNo) || (indicatorOptions_ & gioShowRowselCheckboxesX);
+}
+
+int TCustomDBGridX::CalcRecNoColWidth() const {
+  const DataSet* ds = DataLinkX().GetDataSet();
+  const int records = ds && ds->Active() ? sumList_->GetRecordCount() : 0;
+  return CalcRecNoColWidthX(records, MeasureGridFontX(SmallerByOnePointX(font())).ZeroWidth,
+                            (options_ & dgIndicator) != 0);
+}
+
+int TCustomDBGridX::CalcIndicatorWidth() const {
+  int width = (options_ & dgIndicator) ? kIndicatorWidth : 0;
+  if ((optionsX_ & dghShowRecNo) && DataLinkX().GetDataSet()) width += CalcRecNoColWidth();
+  if (indicatorOptions_ & gioShowRowselCheckboxesX) {
+    const int box = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this);
+    width += MeasureGridFontX(SmallerByOnePointX(font())).ZeroWidth + box;
+  }
+  return width;
+}
+
+void TCustomDBGridX::UpdateIndicatorWidth() {
+  const int width = CalcIndicatorWidth();
+  if (width == indicatorWidth_ && (!HasIndicatorColumn() || GetColWidths(0) == width)) return;
+  indicatorWidth_ = width;
+  if (autoFitColWidths_ || (HasIndicatorColumn() && GetColWidths(0) != width)) {
+    LayoutChanged();
+    InvalidateEditor();
+  } else {
+    UpdateRowCount();
+  }
+}
+
+int TCustomDBGridX::CalcTitleTextHeight() const {
+  return MeasureGridFontX(titleParams_->Font().Font).WgHeight + 4 + (Flat() ? 0 : 1);
+}
+
+// ---- events of the grid itself ----------------------------------------------------------------------------
+
+void TCustomDBGridX::CellClick(TColumnX* column) {
+  if (OnCellClick) OnCellClick(column);
+}
+
+void TCustomDBGridX::TitleClick(TColumnX* column) {
+  if (OnTitleClick) OnTitleClick(column);
+}
+
+void TCustomDBGridX::TitleBtnClick(int col, TColumnX* column) {
+  if (OnTitleBtnClick) OnTitleBtnClick(this, col, column);
+}
+
+void TCustomDBGridX::CheckButton(int col, bool& enabled) {
+  if (col < 0 || col >= Columns().Count()) {
+    enabled = false;
+    return;
+  }
+  if (OnCheckButton) OnCheckButton(this, col, GetColumn(col), enabled);
+}
+
+void TCustomDBGridX::ColEnter() {
+  if (OnColEnter) OnColEnter(this);
+}
+
+void TCustomDBGridX::ColExit() {
+  if (OnColExit) OnColExit(this);
+}
+
+void TCustomDBGridX::ColumnMoved(int from, int to) {
+  from -= indicatorOffset_;
+  to -= indicatorOffset_;
+  if (from < 0 || from >= Columns().Count()) return;
+  GetColumn(from)->SetIndex(to);
+  if (OnColumnMoved) OnColumnMoved(this, from, to);
+}
+
+// ---- titles -----------------------------------------------------------------------------------------------
+
+TFontX TCustomDBGridX::GetTitleFont() const { return titleParams_->Font(); }
+
+void TCustomDBGridX::SetTitleFont(const TFontX& font) { titleParams_->SetFont(font); }
+
+TColumnX* TCustomDBGridX::GetFieldColumns(const QString& fieldName) const {
+  return static_cast<TColumnX*>(GetFieldAxisBars(fieldName));
+}
+
+// A stored list with gaps (1 and 3) would leave empty places: the list closes them, the
+// titles renumbered 1..n in their stored order.
+void TCustomDBGridX::RebuildSortMarkedColumns() {
+  std::vector<TColumnX*> marked;
+  for (int i = 0; i < Columns().Count(); ++i) {
+    if (GetColumn(i)->Title().SortIndex > 0) marked.push_back(GetColumn(i));
+  }
+  std::stable_sort(marked.begin(), marked.end(), [](TColumnX* a, TColumnX* b) {
+    return a->Title().SortIndex < b->Title().SortIndex;
+  });
+  sortMarkedColumns_.Clear();
+  for (size_t i = 0; i < marked.size(); ++i) {
+    marked[i]->Title().SortIndex = int(i) + 1;
+    sortMarkedColumns_.Add(marked[i]);
+  }
+}
+
+TSortMarkerX TCustomDBGridX::GetDefaultSortMarker(TColumnX* column) const {
+  const Field* field = column ? column->GetField() : nullptr;
+  if (!field) return smDownX;
+  const FieldType type = field->DataType();
+  const bool text = type == ftString || type == ftWideString || type == ftFixedChar || type == ftFixedWideChar ||
+                    type == ftMemo || type == ftFmtMemo || type == ftWideMemo;
+  return text ? smUpX : smDownX;
+}
+
+void TCustomDBGridX::SortMarkingChanged() {
+  if (OnSortMarkingChanged) OnSortMarkingChanged(this);
+}
+
+void TCustomDBGridX::ColumnDeleting(TAxisBarX* column) {
+  if (destroyingGrid_) return;
+  sortMarkedColumns_.Remove(static_cast<TColumnX*>(column));
+}
+
+// ---- form data ---------------------------------------------------------------------------------------------
+
+void TCustomDBGridX::ReadLegacyProperties(const FormData& data) {
+  int number = 0;
+  bool flag = false;
+  if (data.Contains(QStringLiteral("VTitleMargin"))) {
+    data.Read(QStringLiteral("VTitleMargin"), number);
+    titleParams_->SetVTitleMargin(number);
+  }
+  if (data.Contains(QStringLiteral("UseMultiTitle"))) {
+    data.Read(QStringLiteral("UseMultiTitle"), flag);
+    titleParams_->SetMultiTitle(flag);
+  }
+  if (data.Contains(QStringLiteral("TitleHeight"))) {
+    data.Read(QStringLiteral("TitleHeight"), number);
+    titleParams_->SetRowHeight(number);
+  }
+  if (data.Contains(QStringLiteral("TitleLines"))) {
+    data.Read(QStringLiteral("TitleLines"), number);
+    titleParams_->SetRowLines(number);
+  }
+  if (data.Contains(QStringLiteral("FooterColor"))) {
+    const QJsonValue value = data.Value(QStringLiteral("FooterColor"));
+    if (value.isDouble()) footerParams_->SetColor(TColor{quint32(value.toInteger())});
+  }
+}
+
+void TCustomDBGridX::Loaded() {
+  SyncColumnSizing(options_, optionsX_);
+  ApplyColumnSizingToBase();
+  if (Columns().Count() > 0) {
+    if (autoFitColWidths_ && !Designing()) {
+      for (int i = 0; i < Columns().Count(); ++i) GetColumn(i)->SetPropWidth(GetColumn(i)->GetWidth());
+    }
+    RebuildSortMarkedColumns();
+  }
+  TCustomDBAxisGridX::Loaded();
+  if (GetDataSource()) sumList_->Loaded();
+}
+
+// ---- the item list's parts ----------------------------------------------------------------------------------
+
+void TCustomDBGridX::RecalcFooterSums() { sumList_->RecalcAll(); }
+
+int TCustomDBGridX::SelectedRowCount() const { return selectedRows_->Count(); }
+
+Bookmark TCustomDBGridX::SelectedRow(int index) const { return selectedRows_->GetItem(index); }
+
+}  // namespace velmora::grid

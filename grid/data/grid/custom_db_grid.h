@@ -1,0 +1,270 @@
+// The data-aware grid: it shows the records of a data source's dataset as rows and its fields
+// (or designed columns) as columns, with a title row, an indicator column and footer rows. It
+// never copies records: its data link keeps one record buffer per whole data row that fits,
+// and every dataset notification re-reads that window. Painting of data cells, titles and
+// footers, keys and mouse, selection, sorting and filtering come with their own units.
+#pragma once
+
+#include "grid/data/grid/columns_list.h"
+#include "grid/data/grid/db_grid_columns.h"
+#include "grid/data/grid/db_grid_parts.h"
+#include "grid/data/grid/db_grid_types.h"
+#include "grid/data/grid/grid_footer_params.h"
+#include "grid/data/grid/grid_indicator_params.h"
+#include "grid/data/grid/grid_title_params.h"
+
+#include "grid/base/axis/axis_grid.h"
+#include "grid/base/axis/grid_line_params.h"
+
+#include "data/item_grid_query.h"
+
+#include <functional>
+#include <memory>
+
+namespace velmora::grid {
+
+class FormData;
+class TBookmarkListX;
+class TDBGridXSumList;
+class TGridDataLinkX;
+
+class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
+  Q_OBJECT
+
+ public:
+  explicit TCustomDBGridX(QWidget* parent = nullptr);
+  ~TCustomDBGridX() override;
+
+  // ---- owned parts
+  TDBGridColumnsX& DBColumns() const { return static_cast<TDBGridColumnsX&>(Columns()); }
+  TColumnX* GetColumn(int index) const { return DBColumns().GetColumn(index); }
+  TGridDataLinkX& GridDataLink() const;
+  TDBGridTitleParamsX& TitleParams() const { return *titleParams_; }
+  TDBGridIndicatorParamsX& IndicatorParams() const { return *indicatorParams_; }
+  TDBGridFooterParamsX& FooterParams() const { return *footerParams_; }
+  TDBGridXSumList& SumList() const { return *sumList_; }
+  TColumnsXList& SortMarkedColumns() { return sortMarkedColumns_; }
+  TColumnsXList& VisibleColumnsList() { return visibleList_; }
+  TBookmarkListX& SelectedRows() const { return *selectedRows_; }
+  TGridRowPanelX& RowPanel() const { return *rowPanel_; }
+  THorzDBGridXScrollBar& HorzScrollBar() const { return *horzScrollBar_; }
+  TVertDBGridXScrollBar& VertScrollBar() const { return *vertScrollBar_; }
+  TDBGridXSelection& Selection() const { return *selection_; }
+  TSTDBGridXFilter& STFilter() const { return *stFilter_; }
+  TDBGridXIndicatorTitle& IndicatorTitle() const { return *indicatorTitle_; }
+  TDBGridXDataGroupsX& DataGrouping() const { return *dataGrouping_; }
+  TRowDetailPanelX& RowDetailPanel() const { return *rowDetailPanel_; }
+  TGridEmptyDataInfoX& EmptyDataInfo() const { return *emptyDataInfo_; }
+  TGridTreeViewParamsX& TreeViewParams() const { return *treeViewParams_; }
+  TDBGridSearchPanelX& SearchPanel() const { return *searchPanel_; }
+
+  // ---- options and settings
+  TDBGridOptions Options() const { return options_; }
+  void SetOptions(TDBGridOptions value);
+  TDBGridXOptions OptionsX() const { return optionsX_; }
+  void SetOptionsX(TDBGridXOptions value);
+  TDBGridXIndicatorOptions IndicatorOptions() const { return indicatorOptions_; }
+  void SetIndicatorOptions(TDBGridXIndicatorOptions value);
+  TDBGridXAllowedSelections AllowedSelections() const { return allowedSelections_; }
+  void SetAllowedSelections(TDBGridXAllowedSelections value) { allowedSelections_ = value; }
+  int RowHeight() const { return rowHeight_; }
+  void SetRowHeight(int value);
+  int RowLines() const { return rowLines_; }
+  void SetRowLines(int value);
+  bool RowSizingAllowed() const { return rowSizingAllowed_; }
+  void SetRowSizingAllowed(bool value);
+  int FooterRowCount() const { return footerRowCount_; }
+  void SetFooterRowCount(int value);
+  int FrozenCols() const { return frozenCols_; }
+  void SetFrozenCols(int value);
+  int ContraColCountSetting() const { return contraColCountSetting_; }
+  void SetContraColCountSetting(int value);
+  bool AutoFitColWidths() const { return autoFitColWidths_; }
+  void SetAutoFitColWidths(bool value);
+  int MinAutoFitWidth() const { return minAutoFitWidth_; }
+  void SetMinAutoFitWidth(int value);
+  bool SortLocal = false;
+  TDBAxisGridLineParamsX& GridLineParams() const;
+  void SetDataSource(DataSource* value);
+
+  // ---- layout state
+  int IndicatorOffset() const { return indicatorOffset_; }
+  int TitleOffset() const;
+  int DataRowHeight() const { return dataRowHeight_; }
+  int TextLineHeight() const { return textLineHeight_; }
+  int TitleRowHeight() const { return titleRowHeight_; }
+  int IndicatorWidth() const { return indicatorWidth_; }
+  // The grid-line width that rows carry with horizontal row lines on, else 0.
+  int RowLineWidth() const;
+  bool InDataLinkLayout() const { return inDataLinkLayout_; }
+  bool HasIndicatorColumn() const;
+  int CalcRecNoColWidth() const;
+  int CalcIndicatorWidth() const;
+  int CalcTitleTextHeight() const;
+  virtual int GetTotalFooterRowCount() const { return footerRowCount_; }
+  bool IsDestroyingGrid() const { return destroyingGrid_; }
+
+  // ---- record window and position
+  virtual void UpdateRowCount();
+  void UpdateActive();
+  void UpdateIndicatorWidth();
+  int MoveBy(int distance);
+  bool IsEof() const;
+  bool IsBof() const;
+  void MoveCol(int index, int direction, bool select);
+  void SaveCurrentPosition();
+  void RestoreCurrentPosition();
+  void SaveCurrentRecordKey(const QString& fieldNames);
+  void RestoreCurrentRecordByKey(const QString& fieldNames);
+  void TimedScroll(int directions) override;
+
+  // ---- columns
+  TColumnX* GetFieldColumns(const QString& fieldName) const;
+  void RebuildSortMarkedColumns();
+  // The marker a first title click gives the column: text columns start ascending.
+  virtual TSortMarkerX GetDefaultSortMarker(TColumnX* column) const;
+  virtual void SortMarkingChanged();
+
+  // ---- footers
+  virtual void GetFooterValue(int row, TColumnX* column, QString& text);
+  void InvalidateFooter();
+
+  // ---- the item list's parts
+  void RecalcFooterSums() override;
+  int SelectedRowCount() const override;
+  Bookmark SelectedRow(int index) const override;
+
+  // ---- form data: the five values older forms stored and newer ones no longer write
+  void ReadLegacyProperties(const FormData& data);
+  void Loaded();
+
+  // ---- events
+  virtual void CellClick(TColumnX* column);
+  virtual void TitleClick(TColumnX* column);
+  virtual void TitleBtnClick(int col, TColumnX* column);
+  virtual void CheckButton(int col, bool& enabled);
+  virtual void ColEnter();
+  virtual void ColExit();
+  std::function<void(TColumnX*)> OnCellClick;
+  std::function<void(TColumnX*)> OnTitleClick;
+  std::function<void(TCustomDBGridX*, int col, TColumnX*)> OnTitleBtnClick;
+  std::function<void(TCustomDBGridX*, int col, TColumnX*, bool& enabled)> OnCheckButton;
+  std::function<void(TCustomDBGridX*)> OnColEnter;
+  std::function<void(TCustomDBGridX*)> OnColExit;
+  std::function<void(TCustomDBGridX*, int from, int to)> OnColumnMoved;
+  std::function<void(TCustomDBGridX*)> OnSortMarkingChanged;
+  std::function<void(TDBGridXSumList*)> OnSumListRecalcAll;
+  std::function<void(TDBGridXSumList*)> OnSumListAfterRecalcAll;
+  std::function<void(TCustomDBGridX*, int& rowHeight)> OnGetRowHeight;
+
+  // ---- axis grid and base grid overrides
+  int GetSelectedIndex() override;
+  void SetSelectedIndex(int index) override;
+  TFontX GetTitleFont() const override;
+  void SetTitleFont(const TFontX& font) override;
+  void InternalLayout() override;
+  void LinkActive(bool value) override;
+  void DataChanged() override;
+  void Scroll(int distance) override;
+  void EditingChanged() override;
+  void ColumnDeleting(TAxisBarX* column) override;
+  void ColumnMoved(int from, int to) override;
+  void FlatLayoutChanged() override;
+  void RowHeightsChanged() override;
+  void DrawCell(int col, int row, const QRect& rect, TGridDrawState state) override;
+  void Paint(QPainter& painter) override;
+  std::unique_ptr<TGridAxisBarsX> CreateColumns() override;
+  std::unique_ptr<TAxisGridDataLinkX> CreateDataLink() override;
+  // Horizontal first, then vertical; an override returns a descendant of the same class.
+  virtual std::unique_ptr<TDBGridPartX> CreateScrollBar(bool horizontal);
+  std::unique_ptr<TGridLineColorsX> CreateGridLineColors() override;
+
+  // ---- repaint requests of the record window (a descendant may watch them)
+  virtual void InvalidateArea(const QRect& rect);
+  virtual void InvalidateAllRows();
+  virtual void ScrollRows(int dy, const QRect& rect);
+  // The rectangle of a grid row across the client width.
+  QRect RowRect(int row) const;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  friend class TGridDataLinkX;
+  void SetInDataLinkLayout(bool value) { inDataLinkLayout_ = value; }
+  void SyncColumnSizing(TDBGridOptions newOptions, TDBGridXOptions newOptionsX);
+  // The base grid's column sizing and moving follow the stored OptionsX.
+  void ApplyColumnSizingToBase();
+  void ApplyBaseOptions(TDBGridOptions value);
+  void UpdateColWidths();
+  void ComputeRowMetrics();
+  void ComputeTitleRowHeight();
+  void SumListChanged();
+  int DefaultRowHeightFromFont() const;
+
+  // In the order they are made; the later units give them behaviour.
+  std::unique_ptr<TGridRowPanelX> rowPanel_;
+  std::unique_ptr<TDBGridTitleParamsX> titleParams_;
+  std::unique_ptr<TDBGridIndicatorParamsX> indicatorParams_;
+  std::unique_ptr<TDBGridFooterParamsX> footerParams_;
+  std::unique_ptr<TBookmarkListX> selectedRows_;
+  std::unique_ptr<TDBGridXSumList> sumList_;
+  std::unique_ptr<THorzDBGridXScrollBar> horzScrollBar_;
+  std::unique_ptr<TVertDBGridXScrollBar> vertScrollBar_;
+  std::unique_ptr<TDBGridXSelection> selection_;
+  std::unique_ptr<TDBGridXSelection> savedSelection_;
+  std::unique_ptr<TGroupRowParamsX> groupRowParams_;
+  std::unique_ptr<TGroupFooterParamsX> groupFooterParams_;
+  std::unique_ptr<TSTDBGridXFilter> stFilter_;
+  std::unique_ptr<TDBGridXIndicatorTitle> indicatorTitle_;
+  std::unique_ptr<TDBGridXDataGroupsX> dataGrouping_;
+  std::unique_ptr<TRowDetailPanelX> rowDetailPanel_;
+  std::unique_ptr<TGridEmptyDataInfoX> emptyDataInfo_;
+  std::unique_ptr<TGridTreeViewParamsX> treeViewParams_;
+  std::unique_ptr<TDBGridSearchPanelX> searchPanel_;
+  TColumnsXList sortMarkedColumns_;
+  TColumnsXList visibleList_;
+
+  TDBGridOptions options_ = kDefaultDBGridOptions;
+  TDBGridXOptions optionsX_ = kDefaultDBGridXOptions;
+  TDBGridXIndicatorOptions indicatorOptions_ = gioShowRowIndicatorX;
+  TDBGridXAllowedSelections allowedSelections_ = kAllSelections;
+  int rowHeight_ = 0;
+  int rowLines_ = 0;
+  bool rowSizingAllowed_ = false;
+  int footerRowCount_ = 0;
+  int frozenCols_ = 0;
+  int contraColCountSetting_ = 0;
+  bool autoFitColWidths_ = false;
+  int minAutoFitWidth_ = 0;
+
+  int indicatorOffset_ = 1;
+  int dataRowHeight_ = 0;
+  int textLineHeight_ = 0;
+  int titleRowHeight_ = 0;
+  int indicatorWidth_ = 0;
+  bool inDataLinkLayout_ = false;
+  bool inDataChanged_ = false;
+  bool inColExit_ = false;
+  bool destroyingGrid_ = false;
+
+  // The saved position: a bookmark or key values and the distance to the reference row.
+  Bookmark savedBookmark_;
+  Variant savedKey_;
+  int savedDistance_ = 0;
+};
+
+// Makes one data row's record readable through the dataset's fields without moving it.
+class ScopedRowReadX {
+ public:
+  ScopedRowReadX(TCustomDBGridX& grid, int dataRow);
+  ~ScopedRowReadX();
+  ScopedRowReadX(const ScopedRowReadX&) = delete;
+  ScopedRowReadX& operator=(const ScopedRowReadX&) = delete;
+
+ private:
+  DataLink* link_ = nullptr;
+  int old_ = 0;
+};
+
+}  // namespace velmora::grid

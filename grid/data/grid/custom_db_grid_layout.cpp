@@ -1,0 +1,515 @@
+// The data grid's record window: the layout pass, the row count that sizes the data link's
+// buffers to the whole rows that fit, the reactions to each dataset notification, moving the
+// current column, saving and restoring the position, and the repaint requests of a scroll.
+#include "grid/data/grid/custom_db_grid.h"
+
+#include "grid/data/grid/db_grid_bookmark_list.h"
+#include "grid/data/grid/grid_data_link.h"
+#include "grid/data/grid/grid_font_metrics.h"
+#include "grid/data/grid/grid_sum_list.h"
+#include "grid/data/grid/record_window_math.h"
+
+#include "grid/base/grid/grid_support.h"
+#include "grid/base/tools/error_reporter.h"
+
+#include "data/dataset.h"
+#include "data/field.h"
+
+#include <QPainter>
+
+#include <cstdlib>
+
+namespace velmora::grid {
+
+namespace {
+
+// The base grid's auto-scroll directions, as TimedScroll receives them.
+constexpr int kScrollUp = 4;
+constexpr int kScrollDown = 8;
+
+class ScopedScrollBarLockX {
+ public:
+  explicit ScopedScrollBarLockX(TCustomGridX& grid) : grid_(grid) { grid_.LockScrollBarUpdate(); }
+  ~ScopedScrollBarLockX() { grid_.UnlockScrollBarUpdate(); }
+  ScopedScrollBarLockX(const ScopedScrollBarLockX&) = delete;
+  ScopedScrollBarLockX& operator=(const ScopedScrollBarLockX&) = delete;
+
+ private:
+  TCustomGridX& grid_;
+};
+
+}  // namespace
+
+int TCustomDBGridX::TitleOffset() const { return (options_ & dgTitles) ? 1 : 0; }
+
+int TCustomDBGridX::RowLineWidth() const { return (options_ & dgRowLines) ? GridLineWidth() : 0; }
+
+// ---- layout pass ------------------------------------------------------------------------------------------
+
+void TCustomDBGridX::InternalLayout() {
+  if (Loading() || Destroying() || destroyingGrid_) return;
+  ScopedScrollBarLockX lock(*this);
+  indicatorOffset_ = HasIndicatorColumn() ? 1 : 0;
+  TCustomDBAxisGridX::InternalLayout();
+
+  // Visible columns in collection order; FrozenCols counts visible columns only.
+  TDBGridColumnsX& columns = DBColumns();
+  visibleList_.Clear();
+  VisibleColumns().clear();
+  int hiddenFrozen = 0;
+  for (int i = 0; i < columns.Count(); ++i) {
+    TColumnX* column = columns.GetColumn(i);
+    if (column->Visible()) {
+      visibleList_.Add(column);
+      VisibleColumns().push_back(column);
+    } else if (visibleList_.Count() <= frozenCols_) {
+      ++hiddenFrozen;
+    }
+  }
+  const int visible = visibleList_.Count();
+  columns.FirstVisibleAfterFrozen = frozenCols_ < visible ? visibleList_.GetColumn(frozenCols_) : nullptr;
+  columns.SetLastVisibleColumn(visible > 0 ? visibleList_.GetColumn(visible - 1) : nullptr);
+
+  // Fixed, frozen and contra columns.
+  const bool active = DataLinkX().Active() || columns.GetState() == csCustomizedX;
+  int fixed = indicatorOffset_;
+  int frozen = 0;
+  int contra = 0;
+  int colCount = indicatorOffset_ + columns.Count();
+  if (active) {
+    frozen = std::min(frozenCols_, std::max(0, visible - 1));
+    if (frozen > 0) frozen += hiddenFrozen;
+    fixed = indicatorOffset_ + frozen;
+    contra = std::clamp(contraColCountSetting_, 0, std::max(0, visible - frozen - 1));
+    colCount -= contra;
+  }
+  colCount = std::max(colCount, fixed + 1);
+  if (FixedCols() >= colCount) SetFixedCols(0);
+  SetColCount(colCount);
+  SetContraColCount(contra);
+  SetFixedCols(fixed);
+  SetFrozenColCount(frozen);
+  SetFixedCols(fixed);
+
+  ComputeRowMetrics();
+  ComputeTitleRowHeight();
+  UpdateColWidths();
+  const int leftCol = LeftCol();
+  UpdateRowCount();
+  if ((options_ & dgRowSelect) && leftCol < ColCount() && leftCol >= FixedCols()) SetLeftCol(leftCol);
+  UpdateActive();
+  InvalidateAllRows();
+}
+
+void TCustomDBGridX::ComputeRowMetrics() {
+  const DataRowMetricsX r = CalcDataRowMetricsX(MeasureGridFontX(font()), rowHeight_, rowLines_, Flat(),
+                                                RowLineWidth(), (optionsX_ & dghFitRowHeightToText) != 0);
+  dataRowHeight_ = r.DataRowHeight;
+  textLineHeight_ = r.TextLineHeight;
+  rowHeight_ = r.RowHeight;
+  rowLines_ = r.RowLines;
+}
+
+void TCustomDBGridX::ComputeTitleRowHeight() {
+  if (!(options_ & dgTitles)) return;
+  // The tallest title font decides.
+  QFont tallest = titleParams_->Font().Font;
+  int wg = 0;
+  for (int i = 0; i < Columns().Count(); ++i) {
+    const QFont f = GetColumn(i)->Title().Font().Font;
+    const int h = MeasureGridFontX(f).WgHeight;
+    if (h > wg) {
+      wg = h;
+      tallest = f;
+    }
+  }
+  const GridFontMetricsX m = MeasureGridFontX(tallest);
+  if (wg == 0) wg = m.WgHeight;
+  titleRowHeight_ = wg + CellTextMargin();
+  if (titleParams_->RowHeight() > 0 || titleParams_->RowLines() > 0) {
+    const int lines = titleParams_->RowLines();
+    titleRowHeight_ = (lines > 0 ? lines * m.CharHeight + m.ExternalLeading + 2 : 0) + titleParams_->RowHeight();
+    if (options_ & dgRowLines) ++titleRowHeight_;
+  }
+}
+
+void TCustomDBGridX::UpdateColWidths() {
+  for (int i = 0; i < Columns().Count(); ++i) {
+    TColumnX* column = GetColumn(i);
+    const int raw = indicatorOffset_ + i;
+    if (raw >= GetFullColCount()) break;
+    SetTabStops(raw, column->Visible());
+    SetColWidths(raw, column->Visible() ? column->GetDisplayWidth() : 0);
+  }
+  if (indicatorOffset_ > 0) {
+    indicatorWidth_ = CalcIndicatorWidth();
+    SetColWidths(0, indicatorWidth_);
+  }
+}
+
+// ---- the record window ----------------------------------------------------------------------------------------
+
+void TCustomDBGridX::UpdateRowCount() {
+  if (destroyingGrid_) return;
+  const int titleOffset = TitleOffset();
+  const int oldRowCount = RowCount();
+  if (RowCount() <= titleOffset) SetRowCount(titleOffset + 1);
+  SetFixedRows(titleOffset);
+  SetFrozenRowCount(0);
+  const int lineWidth = RowLineWidth();
+  const int footers = GetTotalFooterRowCount();
+  FixedRowsHeightX fixed;
+  fixed.Titles = (options_ & dgTitles) != 0;
+  fixed.TitleRowHeight = titleRowHeight_;
+  fixed.FooterRows = footers;
+  fixed.DataRowHeight = dataRowHeight_;
+  fixed.LineWidth = lineWidth;
+  const int fixedHeight = CalcFixedRowsHeightX(fixed);
+
+  TAxisGridDataLinkX& link = DataLinkX();
+  const DataSet* ds = link.GetDataSet();
+  const bool records = link.Active() && ds && !ds->IsEmpty();
+  int rows = titleOffset + 1;
+  if (records) {
+    const int indents = OutBoundaryData().TopIndent() + OutBoundaryData().BottomIndent();
+    link.SetBufferCount(CalcBufferCountX(ClientSize().height(), indents, fixedHeight, dataRowHeight_, lineWidth));
+    rows = link.RecordCount() + titleOffset;
+  }
+  LockEditorUpdate();
+  struct Unlock {
+    TCustomDBAxisGridX* g;
+    ~Unlock() { g->UnlockEditorUpdate(); }
+  } unlock{this};
+  if (Row() >= rows) MoveCurrentCell(Col(), rows - 1, true, false, false);
+  SetRowCount(rows);
+  SetContraRowCount(footers);
+  const int rowHeight = dataRowHeight_ + lineWidth;
+  if (DefaultRowHeight() != rowHeight) SetDefaultRowHeight(rowHeight);
+  if ((options_ & dgTitles) && GetRowHeights(0) != titleRowHeight_ + lineWidth) {
+    SetRowHeights(0, titleRowHeight_ + lineWidth);
+  }
+  for (int i = 0; i < footers; ++i) {
+    const std::vector<int>& heights = footerParams_->RowHeights;
+    const int height = i < int(heights.size()) ? heights[size_t(i)] : dataRowHeight_;
+    if (GetRowHeights(rows + i) != height + lineWidth) SetRowHeights(rows + i, height + lineWidth);
+  }
+  if (TopRow() != titleOffset && titleOffset < RowCount()) SetTopRow(titleOffset);
+  if (records) UpdateActive();
+  UpdateScrollRange();
+  if (rows != oldRowCount) InvalidateAllRows();
+}
+
+void TCustomDBGridX::UpdateActive() {
+  TAxisGridDataLinkX& link = DataLinkX();
+  if (!link.Active() || Loading()) return;
+  const int target = link.ActiveRecord() + TitleOffset();
+  if (target != Row() && target < RowCount() && Col() < ColCount()) {
+    if (!(options_ & dgAlwaysShowEditor)) HideEditor();
+    MoveCurrentCell(Col(), target, false, false, false);
+    InvalidateEditor();
+  }
+}
+
+void TCustomDBGridX::resizeEvent(QResizeEvent* event) {
+  TCustomDBAxisGridX::resizeEvent(event);
+  GuardedCall([this] {
+    if (!Loading() && LayoutCount() == 0 && UpdateCount() == 0) UpdateRowCount();
+  });
+}
+
+// ---- notifications ---------------------------------------------------------------------------------------------
+
+void TCustomDBGridX::LinkActive(bool value) {
+  DataSet* ds = DataLinkX().GetDataSet();
+  selectedRows_->SetLinkActive(value);
+  sumList_->SetDataSet(value ? ds : nullptr);
+  if (destroyingGrid_) return;
+  TCustomDBAxisGridX::LinkActive(value);
+}
+
+void TCustomDBGridX::DataChanged() {
+  if (inDataChanged_ || destroyingGrid_) return;
+  inDataChanged_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{inDataChanged_};
+  TCustomDBAxisGridX::DataChanged();
+  if (Designing() && sumList_->Active()) sumList_->RecalcAll();
+  if (CalcIndicatorWidth() != indicatorWidth_) {
+    UpdateIndicatorWidth();
+  } else {
+    UpdateRowCount();
+  }
+  UpdateActive();
+  const DataSet* ds = DataLinkX().GetDataSet();
+  if (selectedRows_->Count() > 0 && ds && ds->State() != dsEdit && ds->State() != dsInsert) selectedRows_->Refresh();
+  InvalidateEditor();
+  InvalidateAllRows();
+}
+
+void TCustomDBGridX::Scroll(int distance) {
+  TAxisGridDataLinkX& link = DataLinkX();
+  if (!link.Active() || destroyingGrid_) return;
+  const QRect before = RowRect(Row());
+  if (link.ActiveRecord() >= RowCount() - TitleOffset()) UpdateRowCount();
+  UpdateActive();
+  if ((optionsX_ & dghShowRecNo) && CalcIndicatorWidth() != indicatorWidth_) UpdateIndicatorWidth();
+  if (BackgroundPictureShown()) {
+    InvalidateAllRows();
+    return;
+  }
+  InvalidateArea(before);
+  InvalidateArea(RowRect(Row()));
+  if (distance != 0) {
+    if (IsEditorVisible()) HideEditor();
+    const int dataRows = RowCount() - TitleOffset();
+    if (std::abs(distance) > dataRows) {
+      InvalidateAllRows();
+      if (options_ & dgAlwaysShowEditor) ShowEditor();
+      return;
+    }
+    const int step = dataRowHeight_ + RowLineWidth();
+    const QRect first = RowRect(TitleOffset());
+    const QRect last = RowRect(RowCount() - 1);
+    ScrollRows(-distance * step, QRect(first.topLeft(), last.bottomRight()));
+    if (HasIndicatorColumn()) InvalidateArea(RowRect(Row()));
+    if (options_ & dgAlwaysShowEditor) ShowEditor();
+  }
+  InvalidateFooter();
+}
+
+void TCustomDBGridX::EditingChanged() {
+  TCustomDBAxisGridX::EditingChanged();
+  if ((options_ & dgIndicator) && !destroyingGrid_) InvalidateArea(RowRect(Row()));
+}
+
+// ---- repaint requests ----------------------------------------------------------------------------------------------
+
+QRect TCustomDBGridX::RowRect(int row) const {
+  const QRect cell = CellRect(0, row);
+  if (cell.isEmpty()) return {};
+  return QRect(0, cell.top(), ClientSize().width(), cell.height());
+}
+
+void TCustomDBGridX::InvalidateArea(const QRect& rect) {
+  if (!rect.isEmpty()) viewport()->update(rect);
+}
+
+void TCustomDBGridX::InvalidateAllRows() { InvalidateGrid(); }
+
+void TCustomDBGridX::ScrollRows(int dy, const QRect& rect) {
+  if (!rect.isEmpty()) viewport()->scroll(0, dy, rect);
+}
+
+void TCustomDBGridX::InvalidateFooter() {
+  if (destroyingGrid_) return;
+  const int footers = GetTotalFooterRowCount();
+  for (int i = 0; i < footers; ++i) InvalidateArea(RowRect(RowCount() + i));
+}
+
+// ---- moving -----------------------------------------------------------------------------------------------------
+
+int TCustomDBGridX::MoveBy(int distance) { return DataLinkX().MoveBy(distance); }
+
+bool TCustomDBGridX::IsEof() const { return DataLinkX().Eof(); }
+
+bool TCustomDBGridX::IsBof() const { return DataLinkX().Bof(); }
+
+int TCustomDBGridX::GetSelectedIndex() { return Col() - indicatorOffset_; }
+
+void TCustomDBGridX::SetSelectedIndex(int index) { MoveCol(index, 0, false); }
+
+void TCustomDBGridX::MoveCol(int index, int direction, bool select) {
+  (void)select;
+  GridDataLink().WriteBack();
+  const int last = Columns().Count() - ContraColCount() - 1;
+  if (last < 0) return;
+  index = std::clamp(index, 0, last);
+  if (direction != 0) {
+    while (index >= 0 && index <= last && !GetColumn(index)->Visible()) index += direction;
+    if (index < 0 || index > last) return;
+  }
+  const int old = GetSelectedIndex();
+  if (index != old) {
+    if (!inColExit_) {
+      inColExit_ = true;
+      struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+      } done{inColExit_};
+      ColExit();
+      if (GetSelectedIndex() != old) return;
+    }
+    if (!(options_ & dgAlwaysShowEditor)) HideEditor();
+    if (!(options_ & dgRowSelect)) {
+      const int raw = index + indicatorOffset_;
+      if (raw < FixedCols() || raw >= ColCount()) {
+        SetCol(raw);
+      } else {
+        MoveCurrentCell(raw, Row(), true, true, false);
+      }
+    }
+    if ((options_ & dgAlwaysShowEditor) && GetColumn(index)->GetValueDisplayKind() != vkImageX &&
+        GetColumn(index)->GetValueDisplayKind() != vkCheckboxX) {
+      ShowEditor();
+    }
+    ColEnter();
+  }
+  const int current = GetSelectedIndex();
+  DBColumns().SetCurrentColumn(current >= 0 && current < Columns().Count() ? GetColumn(current) : nullptr);
+}
+
+void TCustomDBGridX::TimedScroll(int directions) {
+  TAxisGridDataLinkX& link = DataLinkX();
+  if (!link.Active()) return;
+  if (directions & kScrollUp) {
+    MoveBy(-(link.ActiveRecord() + 1));
+    directions &= ~kScrollUp;
+  }
+  if (directions & kScrollDown) {
+    MoveBy(link.RecordCount() - link.ActiveRecord());
+    directions &= ~kScrollDown;
+  }
+  if (directions != 0) TCustomDBAxisGridX::TimedScroll(directions);
+}
+
+// ---- saved position ------------------------------------------------------------------------------------------------
+
+void TCustomDBGridX::SaveCurrentPosition() {
+  TAxisGridDataLinkX& link = DataLinkX();
+  DataSet* ds = link.GetDataSet();
+  savedBookmark_ = Bookmark();
+  savedDistance_ = 0;
+  if (!ds || !ds->Active() || ds->IsEmpty()) return;
+  savedDistance_ = ReferenceDistanceX(link.RecordCount(), link.ActiveRecord());
+  const int back = MoveBy(-savedDistance_);
+  savedBookmark_ = ds->GetBookmark();
+  MoveBy(-back);
+}
+
+void TCustomDBGridX::RestoreCurrentPosition() {
+  DataSet* ds = DataLinkX().GetDataSet();
+  if (!ds || savedBookmark_.IsNull() || !ds->BookmarkValid(savedBookmark_)) return;
+  ds->GotoBookmark(savedBookmark_);
+  MoveBy(savedDistance_);
+}
+
+void TCustomDBGridX::SaveCurrentRecordKey(const QString& fieldNames) {
+  TAxisGridDataLinkX& link = DataLinkX();
+  DataSet* ds = link.GetDataSet();
+  savedKey_ = Variant();
+  savedDistance_ = 0;
+  if (!ds || !ds->Active() || ds->IsEmpty()) return;
+  savedDistance_ = ReferenceDistanceX(link.RecordCount(), link.ActiveRecord());
+  const int back = MoveBy(-savedDistance_);
+  savedKey_ = ds->FieldValues(fieldNames);
+  MoveBy(-back);
+}
+
+void TCustomDBGridX::RestoreCurrentRecordByKey(const QString& fieldNames) {
+  DataSet* ds = DataLinkX().GetDataSet();
+  if (!ds || !ds->Active() || savedKey_.IsUnassigned()) return;
+  if (ds->Locate(fieldNames, savedKey_, 0)) MoveBy(savedDistance_);
+}
+
+// ---- font, flat and row sizing -----------------------------------------------------------------------------------
+
+void TCustomDBGridX::FlatLayoutChanged() {
+  TCustomDBAxisGridX::FlatLayoutChanged();
+  dataRowHeight_ = DefaultRowHeightFromFont();
+  LayoutChanged();
+}
+
+// One row sized by the mouse sets the height of all rows.
+void TCustomDBGridX::RowHeightsChanged() {
+  if (!(optionsX_ & dghAutoFitRowHeight) && !OnGetRowHeight && rowSizingAllowed_) {
+    const int first = TitleOffset();
+    const int standard = dataRowHeight_ + RowLineWidth();
+    for (int row = first; row < RowCount(); ++row) {
+      const int height = GetRowHeights(row);
+      if (height != standard) {
+        rowLines_ = 0;
+        rowHeight_ = std::max(0, height - RowLineWidth());
+        LayoutChanged();
+        break;
+      }
+    }
+  }
+  TCustomDBAxisGridX::RowHeightsChanged();
+}
+
+// ---- painting: fixed cells only; data cells come with their painter ----------------------------------------------
+
+void TCustomDBGridX::Paint(QPainter& painter) {
+  TCustomDBAxisGridX::Paint(painter);
+  // The footer rows right of the last column: the base grid leaves them, so they take the
+  // fixed colour like the rest of the footer.
+  if (GetTotalFooterRowCount() == 0 || UseRightToLeftAlignment()) return;
+  const TGridDrawInfoX info = CalcDrawInfo();
+  if (info.Horz.ShownEnd < info.Horz.ScrollAreaEnd && info.Vert.ContraStart < info.Vert.ContraEnd) {
+    painter.fillRect(QRect(QPoint(info.Horz.ShownEnd + 1, info.Vert.ContraStart),
+                           QPoint(info.Horz.ScrollAreaEnd, info.Vert.ContraEnd)),
+                     Resolve(FixedColor()));
+  }
+}
+
+void TCustomDBGridX::DrawCell(int col, int row, const QRect& rect, TGridDrawState) {
+  QPainter* canvas = Canvas();
+  if (!canvas) return;
+  const bool title = (options_ & dgTitles) && row == 0;
+  const bool footer = row >= RowCount();
+  const bool indicator = col < indicatorOffset_;
+  const int index = col - indicatorOffset_;
+  TColumnX* column = index >= 0 && index < Columns().Count() ? GetColumn(index) : nullptr;
+  if (!(title || footer || indicator)) {
+    canvas->fillRect(rect, Resolve(column ? column->Color() : Color()));
+    return;
+  }
+  canvas->fillRect(rect, Resolve(FixedColor()));
+  canvas->setPen(Resolve(clBtnShadow));
+  canvas->drawLine(rect.bottomLeft(), rect.bottomRight());
+  canvas->drawLine(rect.topRight(), rect.bottomRight());
+  if (!column) {
+    // The current record's mark.
+    if (indicator && !title && !footer && row == Row() && DataLinkX().Active()) {
+      const QPoint c = rect.center();
+      const QPolygon mark({QPoint(c.x() - 2, c.y() - 4), QPoint(c.x() + 2, c.y()), QPoint(c.x() - 2, c.y() + 4)});
+      canvas->setBrush(Resolve(clWindowText));
+      canvas->drawPolygon(mark);
+      canvas->setBrush(Qt::NoBrush);
+    }
+    return;
+  }
+  QString text;
+  int align = Qt::AlignVCenter | Qt::AlignLeft;
+  if (title) {
+    canvas->setFont(column->Title().Font().Font);
+    text = column->Title().Caption();
+  } else {
+    canvas->setFont(footerParams_->Font().Font);
+    GetFooterValue(row - RowCount(), column, text);
+    const FieldAlignment a = column->UsedFooter(row - RowCount()).Alignment();
+    const Qt::Alignment horizontal =
+        a == taRightJustify ? Qt::AlignRight : (a == taCenter ? Qt::AlignHCenter : Qt::AlignLeft);
+    align = Qt::AlignVCenter | horizontal;
+  }
+  canvas->setPen(Resolve(clWindowText));
+  canvas->drawText(rect.adjusted(CellTextMargin(), 0, -CellTextMargin(), 0), align, text);
+}
+
+// ---- row-read bracket --------------------------------------------------------------------------------------------
+
+ScopedRowReadX::ScopedRowReadX(TCustomDBGridX& grid, int dataRow) {
+  TAxisGridDataLinkX& link = grid.DataLinkX();
+  if (!link.Active()) return;
+  link_ = &link;
+  old_ = link.ActiveRecord();
+  link.SetActiveRecord(dataRow);
+}
+
+ScopedRowReadX::~ScopedRowReadX() {
+  if (link_) link_->SetActiveRecord(old_);
+}
+
+}  // namespace velmora::grid

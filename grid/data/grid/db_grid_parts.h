@@ -1,0 +1,55 @@
+// The grid's parts whose behaviour comes with later units: each exists from construction with
+// its class and name, so that what later units add has its place, and does nothing yet. A
+// unit that gives one of them behaviour moves it into a file of its own.
+#pragma once
+
+#include <QWidget>
+
+namespace velmora::grid {
+
+class TCustomDBGridX;
+
+// Settings objects: they only know their grid.
+class TDBGridPartX {
+ public:
+  explicit TDBGridPartX(TCustomDBGridX* grid) : grid_(grid) {}
+  virtual ~TDBGridPartX() = default;
+  TDBGridPartX(const TDBGridPartX&) = delete;
+  TDBGridPartX& operator=(const TDBGridPartX&) = delete;
+  TCustomDBGridX* Grid() const { return grid_; }
+
+ private:
+  TCustomDBGridX* grid_;
+};
+
+class TGridRowPanelX : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
+class TDBGridXSelection : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
+class TGroupRowParamsX : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
+class TGroupFooterParamsX : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
+class TSTDBGridXFilter : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
+class TDBGridXIndicatorTitle : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
+class TDBGridXDataGroupsX : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
+class TRowDetailPanelX : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
+class TGridEmptyDataInfoX : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
+class TGridTreeViewParamsX : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
+class TDBGridSearchPanelX : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
+class THorzDBGridXScrollBar : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
+class TVertDBGridXScrollBar : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
+
+// Child windows: hidden, parented to the grid, empty bounds, named as forms find them.
+class TDBGridChildControlX : public QWidget {
+ public:
+  TDBGridChildControlX(QWidget* grid, const QString& name) : QWidget(grid) {
+    setObjectName(name);
+    setAutoFillBackground(false);
+    setGeometry(0, 0, 0, 0);
+    hide();
+  }
+};
+
+class TRowDetailPanelControlX : public TDBGridChildControlX { using TDBGridChildControlX::TDBGridChildControlX; };
+class TDBGridXScrollBarPanelControl : public TDBGridChildControlX { using TDBGridChildControlX::TDBGridChildControlX; };
+class TSizeGripPanelX : public TDBGridChildControlX { using TDBGridChildControlX::TDBGridChildControlX; };
+class TDBGridSearchPanelControlX : public TDBGridChildControlX { using TDBGridChildControlX::TDBGridChildControlX; };
+
+}  // namespace velmora::grid

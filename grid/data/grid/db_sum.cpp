@@ -1,0 +1,41 @@
+// An aggregate's settings and the fixed-point arithmetic of the running totals.
+#include "grid/data/grid/db_sum.h"
+
+#include "grid/data/grid/db_sum_collection.h"
+
+#include <cmath>
+
+namespace velmora::grid {
+
+void TDBSum::SetFieldName(const QString& value) {
+  if (value == fieldName_) return;
+  fieldName_ = value;
+  if (collection_) collection_->Changed();
+}
+
+void TDBSum::SetGroupOperation(TGroupOperation value) {
+  if (value == groupOperation_) return;
+  groupOperation_ = value;
+  if (collection_) collection_->Changed();
+}
+
+void TDBSum::Assign(const TDBSum& source) {
+  groupOperation_ = source.groupOperation_;
+  fieldName_ = source.fieldName_;
+  OldValue = source.OldValue;
+  SumValue = source.SumValue;
+  if (collection_) collection_->Changed();
+}
+
+Currency AddToCurrencyX(Currency total, long double amount) {
+  // The raw total is exact in extended precision; llrintl rounds ties to even.
+  const long double raw = static_cast<long double>(total.Raw()) + amount * 10000.0L;
+  return Currency::FromRaw(std::llrintl(raw));
+}
+
+Currency AverageCurrencyX(Currency total, int count) {
+  if (count == 0) return Currency();
+  return Currency::FromRaw(std::llrintl(static_cast<long double>(total.Raw()) / count));
+}
+
+}  // namespace velmora::grid

@@ -1,0 +1,51 @@
+// One footer aggregate: a sum, an average or a count of a dataset field, kept as a running
+// fixed-point total. The values of the record being edited or deleted are held here until the
+// dataset says the change went through.
+#pragma once
+
+#include "grid/data/grid/db_grid_types.h"
+
+#include "data/variant.h"
+
+#include <QString>
+
+namespace velmora::grid {
+
+class TDBSumCollection;
+
+class TDBSum {
+ public:
+  explicit TDBSum(TDBSumCollection* collection) : collection_(collection) {}
+  TDBSum(const TDBSum&) = delete;
+  TDBSum& operator=(const TDBSum&) = delete;
+
+  TDBSumCollection* Collection() const { return collection_; }
+  const QString& FieldName() const { return fieldName_; }
+  void SetFieldName(const QString& value);
+  TGroupOperation GroupOperation() const { return groupOperation_; }
+  void SetGroupOperation(TGroupOperation value);
+  // Copies the operation, field name, old value and sum.
+  void Assign(const TDBSum& source);
+
+  Currency SumValue;
+  Currency SumValueAsSum;
+  int NotNullRecordCount = 0;
+  Currency OldValue;
+  Variant OldVarValue;
+  // Taken at BeforeDelete, subtracted once the delete is done.
+  Currency DeletedValue;
+  bool DeletedNotNull = false;
+
+ private:
+  TDBSumCollection* collection_;
+  QString fieldName_;
+  TGroupOperation groupOperation_ = goSum;
+};
+
+// Adds an amount computed in extended precision and rounded to the nearest ten-thousandth,
+// ties to even.
+Currency AddToCurrencyX(Currency total, long double amount);
+// The average of a total over a count (0 for no count), rounded the same way.
+Currency AverageCurrencyX(Currency total, int count);
+
+}  // namespace velmora::grid

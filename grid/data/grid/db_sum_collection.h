@@ -1,0 +1,54 @@
+// The sum list's aggregates in order. Any change of the list or of an item makes its producer
+// recalculate (once at the end of an update bracket).
+#pragma once
+
+#include "grid/data/grid/db_sum.h"
+
+#include <memory>
+#include <vector>
+
+namespace velmora::grid {
+
+class TDBSumListProducer;
+
+class TDBSumCollection {
+ public:
+  explicit TDBSumCollection(TDBSumListProducer* owner) : owner_(owner) {}
+  TDBSumCollection(const TDBSumCollection&) = delete;
+  TDBSumCollection& operator=(const TDBSumCollection&) = delete;
+
+  TDBSumListProducer* Owner() const { return owner_; }
+  int Count() const { return int(items_.size()); }
+  TDBSum* At(int index) const { return items_.at(size_t(index)).get(); }
+  TDBSum* Add();
+  // Frees the item (nothing when it is not here).
+  void Remove(TDBSum* item);
+  void Clear();
+  void Assign(const TDBSumCollection& source);
+  // The first item of that operation whose field name equals the name without case.
+  TDBSum* FindSum(TGroupOperation operation, const QString& fieldName) const;
+
+  void BeginUpdate() { ++updateCount_; }
+  void EndUpdate();
+  void Changed();
+
+ private:
+  TDBSumListProducer* owner_;
+  std::vector<std::unique_ptr<TDBSum>> items_;
+  int updateCount_ = 0;
+  bool pending_ = false;
+};
+
+// Opens the collection's update bracket for one scope.
+class ScopedSumUpdate {
+ public:
+  explicit ScopedSumUpdate(TDBSumCollection& c) : c_(c) { c_.BeginUpdate(); }
+  ~ScopedSumUpdate() { c_.EndUpdate(); }
+  ScopedSumUpdate(const ScopedSumUpdate&) = delete;
+  ScopedSumUpdate& operator=(const ScopedSumUpdate&) = delete;
+
+ private:
+  TDBSumCollection& c_;
+};
+
+}  // namespace velmora::grid

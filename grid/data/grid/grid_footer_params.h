@@ -1,0 +1,38 @@
+// The footer rows' settings: colour, font and the heights the layout computed for them.
+#pragma once
+
+#include "grid/base/axis/axis_types.h"
+
+#include <functional>
+#include <vector>
+
+namespace velmora::grid {
+
+class TDBGridFooterParamsX {
+ public:
+  explicit TDBGridFooterParamsX(std::function<void()> changed) : changed_(std::move(changed)) {}
+  TDBGridFooterParamsX(const TDBGridFooterParamsX&) = delete;
+  TDBGridFooterParamsX& operator=(const TDBGridFooterParamsX&) = delete;
+
+  TColor Color() const { return color_; }
+  void SetColor(TColor value) {
+    if (value == color_) return;
+    color_ = value;
+    if (changed_) changed_();
+  }
+  const TFontX& Font() const { return font_; }
+  void SetFont(const TFontX& font) {
+    if (font == font_) return;
+    font_ = font;
+    if (changed_) changed_();
+  }
+  // Footer row i's height, when the layout computed one.
+  std::vector<int> RowHeights;
+
+ private:
+  std::function<void()> changed_;
+  TColor color_ = clDefault;
+  TFontX font_;
+};
+
+}  // namespace velmora::grid

@@ -1,0 +1,19 @@
+// The data grid's line settings.
+#include "grid/data/grid/grid_line_params.h"
+
+#include "grid/data/grid/custom_db_grid.h"
+
+namespace velmora::grid {
+
+TDBGridLineParamsX::TDBGridLineParamsX(TCustomDBGridX* grid) : TDBAxisGridLineParamsX(grid), grid_(grid) {}
+
+bool TDBGridLineParamsX::DefaultDataHorzLines() const { return (grid_->Options() & dgRowLines) != 0; }
+
+bool TDBGridLineParamsX::DefaultDataVertLines() const { return (grid_->Options() & dgColLines) != 0; }
+
+TDBGridLinesColorSchemeX TDBGridLineParamsX::GetActualColorScheme() const {
+  if (ColorScheme() != glcsDefaultX) return ColorScheme();
+  return grid_->Flat() ? glcsFlatX : glcsClassicX;
+}
+
+}  // namespace velmora::grid

@@ -1,0 +1,23 @@
+// The data grid's line settings: data lines follow the row and column line options until set,
+// and the default colour scheme is the flat one for a flat grid, else the classic one. The
+// line painter's remaining settings come with the parameter classes.
+#pragma once
+
+#include "grid/base/axis/grid_line_params.h"
+
+namespace velmora::grid {
+
+class TCustomDBGridX;
+
+class TDBGridLineParamsX : public TDBAxisGridLineParamsX {
+ public:
+  explicit TDBGridLineParamsX(TCustomDBGridX* grid);
+  bool DefaultDataHorzLines() const override;
+  bool DefaultDataVertLines() const override;
+  TDBGridLinesColorSchemeX GetActualColorScheme() const override;
+
+ private:
+  TCustomDBGridX* grid_;
+};
+
+}  // namespace velmora::grid

@@ -1,0 +1,458 @@
+// The sum list: taking the dataset's events, the full pass, the single-record adjustments and
+// the virtual record numbers.
+#include "grid/data/grid/sum_list_producer.h"
+
+#include "data/dataset.h"
+#include "data/field.h"
+#include "data/mem_table_interface.h"
+
+#include <algorithm>
+
+namespace velmora::grid {
+
+namespace {
+
+// The field's value as the sums read it: a null field is 0.
+long double FieldAmount(const Field* field) {
+  const Variant v = field->Value();
+  if (v.IsEmpty()) return 0;
+  if (const auto c = v.TryToCurrency(); c && v.type() == Variant::Type::Currency) {
+    return static_cast<long double>(c->Raw()) / 10000.0L;
+  }
+  return v.TryToDouble().value_or(0);
+}
+
+Currency AmountAsCurrency(long double amount) { return AddToCurrencyX(Currency(), amount); }
+
+bool CountsField(const TDBSum& sum) { return sum.GroupOperation() == goCount || !sum.FieldName().isEmpty(); }
+
+}  // namespace
+
+DataSet* TSLBookmarkListX::GetDataSet() const { return producer_ ? producer_->GetDataSet() : nullptr; }
+
+TDBSumListProducer::TDBSumListProducer() = default;
+
+TDBSumListProducer::~TDBSumListProducer() {
+  // Deactivated without clearing; the subscriptions end with this object.
+  active_ = false;
+  subscriptions_.clear();
+  hooked_ = false;
+}
+
+// ---- switches ---------------------------------------------------------------------------------
+
+void TDBSumListProducer::SetDataSet(DataSet* value) {
+  if (value == dataSet_) return;
+  if (!WorksNow()) {
+    dataSet_ = value;
+    return;
+  }
+  dataSetChanging_ = true;
+  UnhookDataSetEvents();
+  dataSet_ = value;
+  dataSetChanging_ = false;
+  if (active_) {
+    HookDataSetEvents();
+    RecalcAll();
+  } else {
+    ClearSumValues();
+  }
+}
+
+void TDBSumListProducer::SetActive(bool value) {
+  if (value == active_) return;
+  active_ = value;
+  if (!WorksNow()) return;
+  if (value) {
+    HookDataSetEvents();
+    RecalcAll();
+  } else if (!dataSetChanging_) {
+    UnhookDataSetEvents();
+    ClearSumValues();
+  }
+}
+
+void TDBSumListProducer::SetExternalRecalc(bool value) {
+  if (value == externalRecalc_) return;
+  externalRecalc_ = value;
+  RecalcAll();
+}
+
+void TDBSumListProducer::SetVirtualRecords(bool value) {
+  if (value == virtualRecords_) return;
+  virtualRecords_ = value;
+  if (value) RecalcAll();
+}
+
+void TDBSumListProducer::Update() {
+  if (!OwnerLoading() && !OwnerDestroying()) RecalcAll();
+}
+
+void TDBSumListProducer::Loaded() {
+  if (dataSet_ && active_) {
+    HookDataSetEvents();
+    RecalcAll();
+  }
+}
+
+void TDBSumListProducer::Assign(const TDBSumListProducer& source) {
+  SetActive(source.active_);
+  SetDataSet(source.dataSet_);
+  SetExternalRecalc(source.externalRecalc_);
+  sums_.Assign(source.sums_);
+  SumListChanged = source.SumListChanged;
+  SetVirtualRecords(source.virtualRecords_);
+  OnAfterRecalcAll = source.OnAfterRecalcAll;
+  OnRecalcAll = source.OnRecalcAll;
+}
+
+// ---- the dataset's events ------------------------------------------------------------------------
+
+void TDBSumListProducer::HookDataSetEvents() {
+  if (!dataSet_ || hooked_) return;
+  DataSet& ds = *dataSet_;
+  const auto on = [this](Event<DataSet&>& event, void (TDBSumListProducer::*handler)(DataSet&)) {
+    subscriptions_.push_back(event.Subscribe([this, handler](DataSet& d) { (this->*handler)(d); }));
+  };
+  on(ds.AfterEdit, &TDBSumListProducer::DataSetAfterEdit);
+  on(ds.AfterInsert, &TDBSumListProducer::DataSetAfterInsert);
+  on(ds.AfterOpen, &TDBSumListProducer::DataSetAfterOpen);
+  on(ds.AfterPost, &TDBSumListProducer::DataSetAfterPost);
+  on(ds.AfterScroll, &TDBSumListProducer::DataSetAfterScroll);
+  on(ds.BeforeDelete, &TDBSumListProducer::DataSetBeforeDelete);
+  on(ds.AfterDelete, &TDBSumListProducer::DataSetAfterDelete);
+  on(ds.AfterClose, &TDBSumListProducer::DataSetAfterClose);
+  on(ds.AfterCancel, &TDBSumListProducer::DataSetAfterCancel);
+  hooked_ = true;
+}
+
+void TDBSumListProducer::DropSubscriptions() { subscriptions_.clear(); }
+
+void TDBSumListProducer::UnhookDataSetEvents() {
+  DropSubscriptions();
+  hooked_ = false;
+  deletePending_ = false;
+  virtualRecList_.Clear();
+}
+
+void TDBSumListProducer::FireChanged() {
+  if (SumListChanged) SumListChanged(this);
+}
+
+void TDBSumListProducer::TakeFilterState() {
+  savedFiltered_ = dataSet_ && dataSet_->Filtered();
+  savedFilter_ = dataSet_ ? dataSet_->Filter() : QString();
+}
+
+bool TDBSumListProducer::UsesVirtualRecords() const {
+  return virtualRecords_ && active_ && dataSet_ && !dataSet_->IsSequenced();
+}
+
+void TDBSumListProducer::DataSetAfterEdit(DataSet& ds) {
+  if (!active_) return;
+  for (int i = 0; i < sums_.Count(); ++i) {
+    TDBSum& sum = *sums_.At(i);
+    if (sum.GroupOperation() == goCount) {
+      sum.OldValue = Currency::FromWhole(
+          !sum.FieldName().isEmpty() && ds.FieldByName(sum.FieldName())->IsNull() ? 0 : 1);
+    } else if (!sum.FieldName().isEmpty()) {
+      const Field* field = ds.FieldByName(sum.FieldName());
+      sum.OldValue = AmountAsCurrency(FieldAmount(field));
+      sum.OldVarValue = field->Value();
+    }
+  }
+}
+
+void TDBSumListProducer::DataSetAfterInsert(DataSet& ds) {
+  if (!active_) return;
+  for (int i = 0; i < sums_.Count(); ++i) {
+    TDBSum& sum = *sums_.At(i);
+    sum.OldValue = Currency();
+    if (sum.GroupOperation() != goCount) sum.OldVarValue = Variant::Null();
+  }
+  if (UsesVirtualRecords()) {
+    const Bookmark bookmark = ds.GetBookmark();
+    if (!bookmark.IsNull()) {
+      virtualRecList_.AppendBookmark(bookmark);
+    } else {
+      triedInsert_ = true;
+    }
+  }
+}
+
+void TDBSumListProducer::DataSetAfterPost(DataSet& ds) {
+  if (!active_) return;
+  for (int i = 0; i < sums_.Count(); ++i) {
+    TDBSum& sum = *sums_.At(i);
+    switch (sum.GroupOperation()) {
+      case goSum: {
+        if (sum.FieldName().isEmpty()) break;
+        const Field* field = ds.FieldByName(sum.FieldName());
+        sum.SumValue = AddToCurrencyX(sum.SumValue - sum.OldValue, FieldAmount(field));
+        break;
+      }
+      case goAvg: {
+        if (sum.FieldName().isEmpty()) break;
+        const Field* field = ds.FieldByName(sum.FieldName());
+        const bool wasNull = sum.OldVarValue.IsEmpty();
+        if (field->IsNull()) {
+          if (!wasNull) {
+            --sum.NotNullRecordCount;
+            sum.SumValueAsSum = sum.SumValueAsSum - sum.OldValue;
+          }
+        } else {
+          if (wasNull) ++sum.NotNullRecordCount;
+          sum.SumValueAsSum = AddToCurrencyX(sum.SumValueAsSum - sum.OldValue, FieldAmount(field));
+        }
+        sum.SumValue = AverageCurrencyX(sum.SumValueAsSum, sum.NotNullRecordCount);
+        break;
+      }
+      case goCount: {
+        const bool counted = sum.FieldName().isEmpty() || !ds.FieldByName(sum.FieldName())->IsNull();
+        sum.SumValue = sum.SumValue + Currency::FromWhole(counted ? 1 : 0) - sum.OldValue;
+        break;
+      }
+    }
+  }
+  if (triedInsert_) {
+    if (UsesVirtualRecords()) InsertPostedBookmark();
+    triedInsert_ = false;
+  }
+  FireChanged();
+}
+
+void TDBSumListProducer::InsertPostedBookmark() {
+  const Bookmark bookmark = dataSet_->GetBookmark();
+  if (bookmark.IsNull()) return;
+  const int count = virtualRecList_.Count();
+  int i = std::clamp(lastPosition_, 0, count);
+  if (i < count && virtualRecList_.CompareBookmarks(virtualRecList_.GetItem(i), bookmark) < 0) {
+    while (i < count && virtualRecList_.CompareBookmarks(virtualRecList_.GetItem(i), bookmark) < 0) ++i;
+  } else {
+    while (i > 0 && virtualRecList_.CompareBookmarks(virtualRecList_.GetItem(i - 1), bookmark) > 0) --i;
+  }
+  virtualRecList_.Insert(i, bookmark);
+  lastPosition_ = i;
+}
+
+// The record's part is only taken here: a delete that fails or is aborted after this must
+// leave the totals as they were, so it is subtracted once the delete is done.
+void TDBSumListProducer::DataSetBeforeDelete(DataSet& ds) {
+  deletePending_ = false;
+  if (!active_) return;
+  for (int i = 0; i < sums_.Count(); ++i) {
+    TDBSum& sum = *sums_.At(i);
+    if (sum.FieldName().isEmpty()) {
+      sum.DeletedNotNull = true;
+      sum.DeletedValue = Currency();
+      continue;
+    }
+    const Field* field = ds.FieldByName(sum.FieldName());
+    sum.DeletedNotNull = !field->IsNull();
+    sum.DeletedValue = sum.GroupOperation() == goCount ? Currency() : AmountAsCurrency(FieldAmount(field));
+  }
+  deletedBookmark_ = UsesVirtualRecords() ? ds.GetBookmark() : Bookmark();
+  deletePending_ = true;
+}
+
+void TDBSumListProducer::DataSetAfterDelete(DataSet&) {
+  if (!deletePending_) return;
+  deletePending_ = false;
+  if (!active_) return;
+  for (int i = 0; i < sums_.Count(); ++i) {
+    TDBSum& sum = *sums_.At(i);
+    switch (sum.GroupOperation()) {
+      case goSum:
+        if (!sum.FieldName().isEmpty()) sum.SumValue = sum.SumValue - sum.DeletedValue;
+        break;
+      case goAvg:
+        if (sum.FieldName().isEmpty()) break;
+        sum.SumValueAsSum = sum.SumValueAsSum - sum.DeletedValue;
+        if (sum.DeletedNotNull) --sum.NotNullRecordCount;
+        sum.SumValue = AverageCurrencyX(sum.SumValueAsSum, sum.NotNullRecordCount);
+        break;
+      case goCount:
+        if (sum.DeletedNotNull) sum.SumValue = sum.SumValue - Currency::FromWhole(1);
+        break;
+    }
+  }
+  if (!deletedBookmark_.IsNull()) {
+    const int index = FindVirtualRecIndex(deletedBookmark_);
+    if (index >= 0) virtualRecList_.Delete(index);
+    deletedBookmark_ = Bookmark();
+  }
+  FireChanged();
+}
+
+void TDBSumListProducer::DataSetAfterCancel(DataSet&) { triedInsert_ = false; }
+
+void TDBSumListProducer::DataSetAfterClose(DataSet&) {
+  ClearSumValues();
+  changing_ = false;
+  virtualRecList_.Clear();
+}
+
+void TDBSumListProducer::DataSetAfterOpen(DataSet&) { RecalcAll(); }
+
+void TDBSumListProducer::DataSetAfterScroll(DataSet& ds) {
+  if (changing_) return;
+  if (ds.Filtered() != savedFiltered_ || (ds.Filtered() && ds.Filter() != savedFilter_)) RecalcAll();
+}
+
+// ---- recalculation ---------------------------------------------------------------------------------
+
+void TDBSumListProducer::ClearSumValues() {
+  for (int i = 0; i < sums_.Count(); ++i) {
+    TDBSum& sum = *sums_.At(i);
+    sum.SumValue = Currency();
+    sum.OldValue = Currency();
+    sum.SumValueAsSum = Currency();
+    sum.NotNullRecordCount = 0;
+  }
+  FireChanged();
+}
+
+void TDBSumListProducer::RecalcAll() {
+  if (OwnerLoading() || !active_ || !dataSet_ || !dataSet_->Active() || !CanRecalc()) return;
+  DataSet& ds = *dataSet_;
+  if (IMemTableX* table = ds.MemTable()) {
+    // Every field of this layer holds data, so the table can aggregate all of them.
+    RecalcAllByMemTable(*table);
+    return;
+  }
+  if (!WorksNow() || !hooked_) return;
+  ClearSumValues();
+  lastPosition_ = -1;
+  if (OnRecalcAll) OnRecalcAll(this);
+  // On every way out: the filter state is taken, the pass is over and the footers hear of it.
+  struct Finish {
+    TDBSumListProducer* p;
+    ~Finish() {
+      p->TakeFilterState();
+      p->changing_ = false;
+      p->FireChanged();
+    }
+  } finish{this};
+  if (externalRecalc_) return;
+
+  const bool virtualList = virtualRecords_ && !ds.IsSequenced();
+  bool pass = virtualList;
+  for (int i = 0; i < sums_.Count() && !pass; ++i) pass = CountsField(*sums_.At(i));
+  if (pass) {
+    ++fullPasses_;
+    struct Item {
+      TDBSum* sum;
+      const Field* field;
+    };
+    std::vector<Item> items;
+    for (int i = 0; i < sums_.Count(); ++i) {
+      TDBSum* sum = sums_.At(i);
+      if (!CountsField(*sum)) continue;
+      items.push_back({sum, sum->FieldName().isEmpty() ? nullptr : ds.FieldByName(sum->FieldName())});
+    }
+    const Bookmark current = ds.IsEmpty() ? Bookmark() : ds.GetBookmark();
+    ScopedDisableControls disabled(ds);
+    virtualRecList_.Clear();
+    changing_ = true;
+    ds.First();
+    while (!ds.Eof()) {
+      for (const Item& item : items) {
+        TDBSum& sum = *item.sum;
+        const Variant v = item.field ? item.field->Value() : Variant();
+        const bool notNull = item.field && !v.IsEmpty();
+        switch (sum.GroupOperation()) {
+          case goSum:
+            if (notNull) sum.SumValue = AddToCurrencyX(sum.SumValue, FieldAmount(item.field));
+            break;
+          case goAvg:
+            if (notNull) {
+              ++sum.NotNullRecordCount;
+              sum.SumValueAsSum = AddToCurrencyX(sum.SumValueAsSum, FieldAmount(item.field));
+            }
+            break;
+          case goCount:
+            if (!item.field || notNull) sum.SumValue = sum.SumValue + Currency::FromWhole(1);
+            break;
+        }
+      }
+      if (virtualList) virtualRecList_.AppendBookmark(ds.GetBookmark());
+      ds.Next();
+    }
+    if (!current.IsNull() && ds.BookmarkValid(current)) {
+      ds.GotoBookmark(current);
+    } else {
+      ds.First();
+    }
+    for (const Item& item : items) {
+      if (item.sum->GroupOperation() == goAvg) {
+        item.sum->SumValue = AverageCurrencyX(item.sum->SumValueAsSum, item.sum->NotNullRecordCount);
+      }
+    }
+  }
+  if (OnAfterRecalcAll) OnAfterRecalcAll(this);
+}
+
+void TDBSumListProducer::RecalcAllByMemTable(IMemTableX& table) {
+  table.FetchRecords(-1);
+  if (OnRecalcAll) OnRecalcAll(this);
+  for (int i = 0; i < sums_.Count(); ++i) {
+    TDBSum& sum = *sums_.At(i);
+    if (!CountsField(sum)) continue;
+    if (sum.FieldName().isEmpty()) {
+      sum.SumValue = Currency::FromWhole(table.VisibleRecordCount());
+      continue;
+    }
+    const AggregateKind kind =
+        sum.GroupOperation() == goSum ? agSum : (sum.GroupOperation() == goAvg ? agAverage : agCount);
+    const AggregateValues values = table.Aggregates(sum.FieldName(), quint8(1u << kind));
+    const Variant& v = values[size_t(kind)];
+    sum.SumValue = v.IsEmpty() ? Currency() : v.TryToCurrency().value_or(Currency());
+  }
+  TakeFilterState();
+  if (OnAfterRecalcAll) OnAfterRecalcAll(this);
+  FireChanged();
+}
+
+// ---- virtual record numbers -----------------------------------------------------------------------------
+
+int TDBSumListProducer::FindVirtualRecIndex(const Bookmark& bookmark) {
+  const int count = virtualRecList_.Count();
+  if (count == 0) return -1;
+  int i = lastPosition_ < 0 || lastPosition_ >= count ? 0 : lastPosition_;
+  int c = virtualRecList_.CompareBookmarks(virtualRecList_.GetItem(i), bookmark);
+  const int step = c > 0 ? -1 : 1;
+  while (c != 0) {
+    i += step;
+    if (i < 0 || i >= count) return -1;
+    c = virtualRecList_.CompareBookmarks(virtualRecList_.GetItem(i), bookmark);
+  }
+  lastPosition_ = i;
+  return i;
+}
+
+int TDBSumListProducer::GetRecNo() {
+  if (!UsesVirtualRecords()) return dataSet_ ? dataSet_->RecNo() : 0;
+  return FindVirtualRecIndex(dataSet_->GetBookmark()) + 1;
+}
+
+void TDBSumListProducer::SetRecNo(int value) {
+  if (!UsesVirtualRecords()) {
+    if (dataSet_) dataSet_->SetRecNo(value);
+    return;
+  }
+  if (value >= 1 && value <= virtualRecList_.Count()) dataSet_->GotoBookmark(virtualRecList_.GetItem(value - 1));
+}
+
+int TDBSumListProducer::GetRecordCount() {
+  if (!dataSet_) return 0;
+  if (!UsesVirtualRecords()) return dataSet_->RecordCount();
+  return virtualRecList_.Count();
+}
+
+bool TDBSumListProducer::IsSequenced() {
+  if (dataSet_ && dataSet_->IsSequenced()) return true;
+  if (!dataSet_ || !virtualRecords_ || !active_) return false;
+  return virtualRecList_.Count() > 0 || (dataSet_->Bof() && dataSet_->Eof());
+}
+
+}  // namespace velmora::grid

@@ -1,0 +1,232 @@
+// The column model: default columns following the fields, designed ones staying and binding
+// again, widths from the display width and their limits, sort markers and indexes, the title
+// click cycles, the stored column order, and the errors of unknown field names.
+#include "tests/grid/data/grid/grid_fixture.h"
+
+#include "grid/data/grid/column_interceptors.h"
+#include "grid/data/grid/grid_font_metrics.h"
+
+#include "grid/base/tools/form_data.h"
+#include "grid/base/grid/grid_types.h"
+
+namespace velmora::grid {
+namespace {
+
+class ColumnsTest : public ::testing::Test {
+ protected:
+  void Open(const char* sql) {
+    d.items.Close();
+    d.items.SetSql(QString::fromLatin1(sql));
+    d.items.Open();
+  }
+  TColumnX* Designed(const char* field) {
+    TColumnX* c = grid.DBColumns().AddColumn();
+    c->SetFieldName(QString::fromLatin1(field));
+    return c;
+  }
+  GridDb d{5};
+  RecordingGrid grid;
+};
+
+TEST_F(ColumnsTest, DefaultColumnsFollowTheFieldsDesignedOnesStay) {
+  ShowGrid(grid, d.source);
+  Open("SELECT ID, Name, Price FROM items");
+  EXPECT_EQ(grid.ColumnNames(), (QStringList{"ID", "Name", "Price"}));
+  EXPECT_EQ(grid.ColCount(), 4);
+  Open("SELECT Price, ID FROM items");
+  EXPECT_EQ(grid.ColumnNames(), (QStringList{"Price", "ID"}));
+
+  Designed("Name");
+  Designed("ID");
+  TColumnX* missing = Designed("Nope");
+  EXPECT_EQ(grid.ColumnNames(), (QStringList{"Name", "ID", "Nope"}));
+  Open("SELECT ID, Name, Qty FROM items");
+  EXPECT_EQ(grid.ColumnNames(), (QStringList{"Name", "ID", "Nope"}));
+  EXPECT_EQ(grid.GetColumn(0)->GetField(), d.F("Name"));
+  EXPECT_EQ(grid.GetColumn(1)->GetField(), d.F("ID"));
+  // A designed column without its field stays, empty.
+  EXPECT_EQ(missing->GetField(), nullptr);
+  EXPECT_EQ(missing->GetDisplayText(), QString());
+}
+
+TEST_F(ColumnsTest, WidthsFollowTheDisplayWidthUntilSetAndKeepTheirLimits) {
+  ShowGrid(grid, d.source);
+  d.items.Open();
+  TColumnX* name = grid.GetColumn(1);
+  const GridFontMetricsX m = MeasureGridFontX(name->Font().Font);
+  d.F("Name")->SetDisplayWidth(10);
+  EXPECT_EQ(name->GetWidth(), 10 * m.ZeroWidth + 4);
+  name->SetWidth(100);
+  EXPECT_EQ(d.F("Name")->DisplayWidth(), (100 + m.AverageCharWidth / 2 - 3) / m.ZeroWidth);
+  EXPECT_EQ(name->GetWidth(), 100);
+  EXPECT_EQ(grid.GetColWidths(2), 100);
+
+  TColumnX* price = grid.GetColumn(2);
+  price->SetWidth(120);
+  price->SetMaxWidth(80);
+  EXPECT_EQ(price->GetWidth(), 80);
+  price->SetWidth(200);
+  EXPECT_EQ(price->GetWidth(), 80);
+  price->SetMinWidth(90);
+  EXPECT_EQ(price->GetWidth(), 90);
+  price->SetWidth(-1);  // ignored
+  EXPECT_EQ(price->GetWidth(), 90);
+}
+
+TEST_F(ColumnsTest, MultiSortMarkingKeepsIndexesInStep) {
+  ShowGrid(grid, d.source);
+  d.items.Open();
+  grid.SetOptionsX(grid.OptionsX() | dghMultiSortMarking);
+  TColumnX* x = grid.GetColumn(0);
+  TColumnX* y = grid.GetColumn(1);
+  TColumnX* z = grid.GetColumn(2);
+  const auto indexes = [&] {
+    return std::vector<int>{x->Title().SortIndex, y->Title().SortIndex, z->Title().SortIndex};
+  };
+  const auto list = [&] {
+    std::vector<TColumnX*> v;
+    for (int i = 0; i < grid.SortMarkedColumns().Count(); ++i) v.push_back(grid.SortMarkedColumns().GetColumn(i));
+    return v;
+  };
+  for (TColumnX* c : {x, y, z}) c->Title().SetSortMarker(smDownX);
+  EXPECT_EQ(indexes(), (std::vector<int>{1, 2, 3}));
+  y->Title().SetSortMarker(smUpX);  // a change of direction keeps the index
+  EXPECT_EQ(indexes(), (std::vector<int>{1, 2, 3}));
+  y->Title().SetSortMarker(smNoneX);
+  EXPECT_EQ(indexes(), (std::vector<int>{1, 0, 2}));
+  EXPECT_EQ(list(), (std::vector<TColumnX*>{x, z}));
+  z->Title().SetSortIndex(1);
+  EXPECT_EQ(indexes(), (std::vector<int>{2, 0, 1}));
+  EXPECT_EQ(list(), (std::vector<TColumnX*>{z, x}));
+  y->Title().SetSortIndex(5);  // no column holds 5, and Y has no marker: ignored
+  EXPECT_EQ(y->Title().SortIndex, 0);
+
+  // Removing multi-sort keeps only the primary marker.
+  y->Title().SetSortMarker(smDownX);
+  grid.SetOptionsX(grid.OptionsX() & ~dghMultiSortMarking);
+  EXPECT_EQ(z->Title().SortMarker(), smDownX);
+  EXPECT_EQ(x->Title().SortMarker(), smNoneX);
+  EXPECT_EQ(y->Title().SortMarker(), smNoneX);
+  EXPECT_EQ(list(), (std::vector<TColumnX*>{z}));
+
+  // Single marking: a marker on one column clears every other.
+  x->Title().SetSortMarker(smUpX);
+  EXPECT_EQ(indexes(), (std::vector<int>{1, 0, 0}));
+  EXPECT_EQ(z->Title().SortMarker(), smNoneX);
+
+  // A removed column leaves the list.
+  grid.SetOptionsX(grid.OptionsX() | dghMultiSortMarking);
+  grid.DBColumns().AddColumn()->SetFieldName(QStringLiteral("Qty"));
+  TColumnX* designed = grid.GetColumn(grid.Columns().Count() - 1);
+  designed->Title().SetSortMarker(smDownX);
+  EXPECT_EQ(list().back(), designed);
+  grid.Columns().Delete(grid.Columns().Count() - 1);
+  EXPECT_EQ(grid.SortMarkedColumns().IndexOf(designed), -1);
+}
+
+TEST_F(ColumnsTest, TitleClickCycles) {
+  ShowGrid(grid, d.source);
+  d.items.Open();
+  TColumnX* price = grid.GetColumn(2);  // a number: the first click sorts descending
+  TColumnX* name = grid.GetColumn(1);   // text: ascending first
+  struct Case {
+    TColumnX* column;
+    bool multi;
+    std::vector<TSortMarkerX> sequence;
+  };
+  const Case cases[] = {
+      {price, false, {smDownX, smUpX, smDownX, smUpX}},
+      {price, true, {smDownX, smUpX, smNoneX, smDownX}},
+      {name, false, {smUpX, smDownX, smUpX}},
+      {name, true, {smUpX, smDownX, smNoneX}},
+  };
+  for (const Case& c : cases) {
+    grid.SetOptionsX(c.multi ? grid.OptionsX() | dghMultiSortMarking : grid.OptionsX() & ~dghMultiSortMarking);
+    c.column->Title().SetSortMarker(smNoneX);
+    for (size_t i = 0; i < c.sequence.size(); ++i) {
+      c.column->Title().CycleSortMarker(c.multi);
+      EXPECT_EQ(c.column->Title().SortMarker(), c.sequence[i]) << c.column->FieldName().toStdString() << " " << i;
+    }
+  }
+  // A plain click on another column takes the marker away from the first.
+  grid.SetOptionsX(grid.OptionsX() | dghMultiSortMarking);
+  price->Title().SetSortMarker(smDownX);
+  name->Title().CycleSortMarker(false);
+  EXPECT_EQ(price->Title().SortMarker(), smNoneX);
+}
+
+TEST_F(ColumnsTest, StoredSortIndexesWithGapsCloseUp) {
+  ShowGrid(grid, d.source);
+  d.items.Open();
+  grid.SetOptionsX(grid.OptionsX() | dghMultiSortMarking);
+  // As a form is read: markers and indexes stored inside an update, with a gap.
+  grid.Columns().BeginUpdate();
+  grid.GetColumn(3)->Title().SetSortMarker(smDownX);
+  grid.GetColumn(3)->Title().SetSortIndex(1);
+  grid.GetColumn(0)->Title().SetSortMarker(smUpX);
+  grid.GetColumn(0)->Title().SetSortIndex(3);
+  grid.Columns().EndUpdate();
+  ASSERT_EQ(grid.SortMarkedColumns().Count(), 2);
+  EXPECT_EQ(grid.SortMarkedColumns().GetColumn(0), grid.GetColumn(3));
+  EXPECT_EQ(grid.SortMarkedColumns().GetColumn(1), grid.GetColumn(0));
+  EXPECT_EQ(grid.GetColumn(0)->Title().SortIndex, 2);
+  // The next marker takes the next place.
+  grid.GetColumn(1)->Title().SetSortMarker(smDownX);
+  EXPECT_EQ(grid.GetColumn(1)->Title().SortIndex, 3);
+  EXPECT_EQ(grid.SortMarkedColumns().Count(), 3);
+}
+
+TEST_F(ColumnsTest, ColumnsIndexReadsAndRestoresTheOrder) {
+  // Designed columns: a grid-made set follows the dataset's field order instead.
+  for (const char* name : {"Name", "Price", "ID"}) Designed(name);
+  ShowGrid(grid, d.source);
+  d.items.Open();
+  TColumnsXPropertyInterceptor store(&grid);
+  EXPECT_EQ(store.ColumnsIndex(), QStringLiteral("\"Name\",\"Price\",\"ID\""));
+  struct Case {
+    const char* text;
+    QStringList expected;
+  };
+  const Case cases[] = {
+      {"\"ID\",\"Price\",\"Name\"", {"ID", "Price", "Name"}},
+      {"\"Price\",\"Name\"", {"Price", "Name", "ID"}},
+      // Unknown names take no place: Name goes first, not third.
+      {"\"Gone\",\"Old\",\"Name\",\"ID\"", {"Name", "ID", "Price"}},
+      {"\"Gone\"", {"Name", "ID", "Price"}},
+      {"\"name\",\"ID\"", {"ID", "Name", "Price"}},  // names compare with case
+  };
+  for (const Case& c : cases) {
+    FormData data;
+    data.Write(QStringLiteral("ColumnsIndex"), QString::fromLatin1(c.text));
+    store.ReadFormData(data);
+    EXPECT_EQ(grid.ColumnNames(), c.expected) << c.text;
+  }
+}
+
+TEST_F(ColumnsTest, WidthInterceptorSetsTheShareWhenColumnsFit) {
+  ShowGrid(grid, d.source);
+  d.items.Open();
+  TColumnXPropertyInterceptor store(&grid);
+  store.SetColumn(grid.GetColumn(1));
+  store.SetWidth(77);
+  EXPECT_EQ(grid.GetColumn(1)->GetWidth(), 77);
+  grid.SetAutoFitColWidths(true);
+  store.SetWidth(150);
+  EXPECT_EQ(grid.GetColumn(1)->PropWidth(), 150);
+  EXPECT_EQ(grid.GetColumn(1)->GetWidth(), 77);
+}
+
+TEST_F(ColumnsTest, UnknownFieldNamesRaise) {
+  ShowGrid(grid, d.source);
+  d.items.Open();
+  EXPECT_EQ(grid.GetFieldColumns(QStringLiteral("price")), grid.GetColumn(2));
+  try {
+    grid.GetFieldColumns(QStringLiteral("Weight"));
+    FAIL() << "no error";
+  } catch (const EInvalidGridOperationX& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Field name 'Weight' not found"));
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid

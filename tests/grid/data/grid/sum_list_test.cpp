@@ -1,0 +1,303 @@
+// Footers and the sum list: single-record adjustments without a full pass, cancel, Null posts
+// and averages, counts, the filter check on scroll, external recalculation, an inactive list,
+// a delete the store refuses, the in-memory table's aggregates, and virtual record numbers.
+#include "tests/grid/data/grid/grid_fixture.h"
+
+#include "grid/data/memtable/mem_table_data.h"
+#include "grid/data/memtable/mem_table_dataset.h"
+#include "grid/data/memtable/records_list.h"
+#include "grid/data/memtable/mt_data_struct.h"
+
+namespace velmora::grid {
+namespace {
+
+class SumListTest : public ::testing::Test {
+ protected:
+  SumListTest() {
+    d.db.Exec(QStringLiteral("CREATE TABLE sales (ID INTEGER PRIMARY KEY, Amount REAL, Qty INTEGER, Note TEXT)"));
+    const auto add = [this](int id, const Variant& amount, const Variant& qty) {
+      d.db.Exec(QStringLiteral("INSERT INTO sales VALUES (?,?,?,'')"), {Variant(id), amount, qty});
+    };
+    add(1, Variant(10.0), Variant(2));
+    add(2, Variant(20.25), Variant(3));
+    add(3, Variant::Null(), Variant::Null());
+    add(4, Variant(5.5), Variant::Null());
+    d.items.SetSql(QStringLiteral("SELECT ID, Amount, Qty, Note FROM sales ORDER BY ID"));
+    grid.SetFooterRowCount(1);
+    ShowGrid(grid, d.source);
+    d.items.Open();
+    amount = grid.GetFieldColumns(QStringLiteral("Amount"));
+    qty = grid.GetFieldColumns(QStringLiteral("Qty"));
+    note = grid.GetFieldColumns(QStringLiteral("Note"));
+    id = grid.GetFieldColumns(QStringLiteral("ID"));
+  }
+  QString Footer(TColumnX* column, int row = 0) {
+    QString text;
+    grid.GetFooterValue(row, column, text);
+    return text;
+  }
+  void Activate() {
+    amount->Footer().SetValueType(fvtSum);
+    qty->Footer().SetValueType(fvtAvg);
+    id->Footer().SetValueType(fvtCount);
+    grid.SumList().SetActive(true);
+  }
+  GridDb d;
+  RecordingGrid grid;
+  TColumnX* amount = nullptr;
+  TColumnX* qty = nullptr;
+  TColumnX* note = nullptr;
+  TColumnX* id = nullptr;
+};
+
+TEST_F(SumListTest, FullPassGivesSumsAveragesAndCounts) {
+  Activate();
+  EXPECT_EQ(Footer(amount), QStringLiteral("35.75"));
+  EXPECT_EQ(Footer(qty), QStringLiteral("2"));  // (2 + 3) / 2 on an integer field: 2
+  qty->Footer().SetDisplayFormat(QStringLiteral("0.0"));
+  EXPECT_EQ(Footer(qty), QStringLiteral("2.5"));
+  EXPECT_EQ(Footer(id), QStringLiteral("4"));
+  // A count with a field name counts the values that are there.
+  TDBSum* counted = grid.SumList().SumCollection().Add();
+  counted->SetGroupOperation(goCount);
+  counted->SetFieldName(QStringLiteral("Amount"));
+  EXPECT_EQ(counted->SumValue, Currency::FromWhole(3));
+  EXPECT_EQ(d.F("ID")->AsInteger(), 1);  // the pass put the dataset back
+  note->Footer().SetValueType(fvtStaticText);
+  note->Footer().SetValue(QStringLiteral("商品总数："));
+  EXPECT_EQ(Footer(note), QStringLiteral("商品总数："));
+  note->Footer().SetValueType(fvtSum);  // a text field sums to "0"
+  EXPECT_EQ(Footer(note), QStringLiteral("0"));
+}
+
+TEST_F(SumListTest, OneEditMovesTheSumWithoutAFullPass) {
+  Activate();
+  const int passes = grid.SumList().FullPassCount();
+  d.items.First();
+  d.items.Edit();
+  d.F("Amount")->SetAsFloat(12.5);
+  d.items.Post();
+  EXPECT_EQ(Footer(amount), QStringLiteral("38.25"));
+  EXPECT_EQ(grid.SumList().FullPassCount(), passes);
+
+  d.items.Edit();
+  d.F("Amount")->SetAsFloat(99);
+  d.items.Cancel();
+  EXPECT_EQ(Footer(amount), QStringLiteral("38.25"));
+
+  d.items.Append();
+  d.F("Amount")->SetAsFloat(1.25);
+  d.items.Post();
+  EXPECT_EQ(Footer(amount), QStringLiteral("39.5"));
+  EXPECT_EQ(Footer(id), QStringLiteral("5"));
+  EXPECT_EQ(grid.SumList().FullPassCount(), passes);
+}
+
+TEST_F(SumListTest, NullPostsMoveTheAveragesCount) {
+  Activate();
+  qty->Footer().SetDisplayFormat(QStringLiteral("0.00"));
+  TDBSum* avg = qty->Footer().Sum();
+  ASSERT_NE(avg, nullptr);
+  EXPECT_EQ(avg->NotNullRecordCount, 2);
+  d.items.First();  // Qty 2 becomes Null
+  d.items.Edit();
+  d.F("Qty")->Clear();
+  d.items.Post();
+  EXPECT_EQ(avg->NotNullRecordCount, 1);
+  EXPECT_EQ(Footer(qty), QStringLiteral("3.00"));
+  d.items.SetRecNo(4);  // Null becomes 6
+  d.items.Edit();
+  d.F("Qty")->SetAsInteger(6);
+  d.items.Post();
+  EXPECT_EQ(avg->NotNullRecordCount, 2);
+  EXPECT_EQ(Footer(qty), QStringLiteral("4.50"));
+}
+
+TEST_F(SumListTest, AFilterChangeRecalculatesOnTheNextScroll) {
+  Activate();
+  const int passes = grid.SumList().FullPassCount();
+  d.items.Next();
+  EXPECT_EQ(grid.SumList().FullPassCount(), passes);  // a plain scroll: nothing
+  d.items.SetFilter(QStringLiteral("Amount > 8"));
+  d.items.SetFiltered(true);
+  d.items.Next();
+  EXPECT_GT(grid.SumList().FullPassCount(), passes);
+  EXPECT_EQ(Footer(amount), QStringLiteral("30.25"));
+  EXPECT_EQ(Footer(id), QStringLiteral("2"));
+}
+
+TEST_F(SumListTest, ExternalRecalcLeavesTheValuesToTheApplication) {
+  Activate();
+  int recalcs = 0;
+  int afters = 0;
+  grid.OnSumListRecalcAll = [&](TDBGridXSumList* list) {
+    ++recalcs;
+    EXPECT_EQ(list, &grid.SumList());
+    amount->Footer().Sum()->SumValue = Currency::FromWhole(7);
+  };
+  grid.OnSumListAfterRecalcAll = [&](TDBGridXSumList*) { ++afters; };
+  const int passes = grid.SumList().FullPassCount();
+  grid.SumList().SetExternalRecalc(true);
+  EXPECT_EQ(recalcs, 1);
+  EXPECT_EQ(afters, 0);
+  EXPECT_EQ(grid.SumList().FullPassCount(), passes);
+  EXPECT_EQ(Footer(amount), QStringLiteral("7"));
+  EXPECT_EQ(Footer(id), QStringLiteral("0"));  // cleared, not counted
+}
+
+TEST_F(SumListTest, AnInactiveListShowsZeros) {
+  amount->Footer().SetValueType(fvtSum);
+  amount->Footer().SetDisplayFormat(QStringLiteral("0.00"));
+  id->Footer().SetValueType(fvtCount);
+  EXPECT_FALSE(grid.SumList().Active());
+  EXPECT_EQ(Footer(amount), QStringLiteral("0.00"));
+  EXPECT_EQ(Footer(id), QStringLiteral("0"));
+  grid.SumList().SetActive(true);
+  EXPECT_EQ(Footer(amount), QStringLiteral("35.75"));
+  grid.SumList().SetActive(false);
+  EXPECT_EQ(Footer(amount), QStringLiteral("0.00"));
+  EXPECT_FALSE(grid.SumList().EventsHooked());
+}
+
+TEST_F(SumListTest, ADeleteTheStoreRefusesKeepsTheTotals) {
+  Activate();
+  d.db.Exec(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON sales WHEN old.ID = 2 "
+                           "BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+  d.items.SetRecNo(2);
+  EXPECT_ANY_THROW(d.items.Delete());
+  EXPECT_EQ(Footer(amount), QStringLiteral("35.75"));
+  EXPECT_EQ(Footer(id), QStringLiteral("4"));
+  EXPECT_EQ(qty->Footer().Sum()->NotNullRecordCount, 2);
+  // A delete that goes through subtracts its record once.
+  d.items.SetRecNo(1);
+  d.items.Delete();
+  EXPECT_EQ(Footer(amount), QStringLiteral("25.75"));
+  EXPECT_EQ(Footer(id), QStringLiteral("3"));
+  EXPECT_EQ(qty->Footer().Sum()->NotNullRecordCount, 1);
+}
+
+TEST_F(SumListTest, OtherSubscribersKeepTheirHandlers) {
+  int theirs = 0;
+  Subscription mine = d.items.AfterPost.Subscribe([&](DataSet&) { ++theirs; });
+  Activate();
+  d.items.Edit();
+  d.F("Amount")->SetAsFloat(11);
+  d.items.Post();
+  grid.SumList().SetActive(false);
+  d.items.Edit();
+  d.F("Amount")->SetAsFloat(12);
+  d.items.Post();
+  EXPECT_EQ(theirs, 2);
+}
+
+TEST_F(SumListTest, TheFooterRowsShowTheFooterOrTheirOwn) {
+  grid.SetFooterRowCount(2);
+  amount->Footer().SetValueType(fvtStaticText);
+  amount->Footer().SetValue(QStringLiteral("合计："));
+  EXPECT_EQ(Footer(amount, 0), QStringLiteral("合计："));
+  EXPECT_EQ(Footer(amount, 1), QStringLiteral("合计："));
+  TColumnFooterX* second = amount->Footers().Add();
+  amount->Footers().Add()->SetValueType(fvtFieldValue);
+  amount->Footers().GetFooter(1)->SetFieldName(QStringLiteral("Amount"));
+  amount->Footers().GetFooter(1)->SetDisplayFormat(QStringLiteral("0.000"));
+  EXPECT_EQ(second, amount->Footers().GetFooter(0));
+  EXPECT_EQ(Footer(amount, 0), QString());
+  EXPECT_EQ(Footer(amount, 1), QStringLiteral("10.000"));
+}
+
+TEST(SumListLifetime, AGridGoneBeforeItsDatasetLeavesNoHandlerBehind) {
+  GridDb d(5);
+  {
+    RecordingGrid grid;
+    grid.SetFooterRowCount(1);
+    ShowGrid(grid, d.source);
+    d.items.Open();
+    grid.GetFieldColumns(QStringLiteral("Price"))->Footer().SetValueType(fvtSum);
+    grid.SumList().SetActive(true);
+    EXPECT_TRUE(grid.SumList().EventsHooked());
+  }
+  d.items.Edit();
+  d.F("Price")->SetAsFloat(3);
+  d.items.Post();
+  d.items.Delete();
+  d.items.Close();
+  d.items.Open();
+  EXPECT_EQ(d.items.RecordCount(), 4);
+}
+
+// A dataset that cannot number its records.
+class UnsequencedQuery : public SqliteQueryDataSet {
+ public:
+  using SqliteQueryDataSet::SqliteQueryDataSet;
+  bool IsSequenced() const override { return false; }
+};
+
+TEST(SumListVirtualRecords, NumberTheRecordsOfAnUnsequencedDataset) {
+  GridDb d(6);
+  UnsequencedQuery query(d.db.Main());
+  query.SetSql(QStringLiteral("SELECT ID, Name FROM items ORDER BY ID"));
+  d.source.SetDataSet(&query);
+  RecordingGrid grid;
+  ShowGrid(grid, d.source);
+  query.Open();
+  TDBGridXSumList& list = grid.SumList();
+  list.SetVirtualRecords(true);
+  list.SetActive(true);
+  EXPECT_TRUE(list.IsSequenced());
+  EXPECT_EQ(list.GetRecordCount(), 6);
+  query.Last();
+  EXPECT_EQ(list.GetRecNo(), 6);
+  list.SetRecNo(3);
+  EXPECT_EQ(query.FieldByName(QStringLiteral("ID"))->AsInteger(), 3);
+  query.Delete();
+  EXPECT_EQ(list.GetRecordCount(), 5);
+  query.Append();
+  query.FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("new"));
+  query.Post();
+  EXPECT_EQ(list.GetRecordCount(), 6);
+  EXPECT_EQ(list.GetRecNo(), 6);
+}
+
+TEST(SumListMemTable, TheTableAggregates) {
+  TMemTableDataX data;
+  {
+    TMTDataStructX& s = data.DataStruct();
+    ScopedStructUpdate update(s);
+    TMTDataFieldX* idField = s.CreateField(mfcNumeric);
+    idField->AssignDataType(ftInteger);
+    idField->SetFieldName(QStringLiteral("ID"));
+    TMTDataFieldX* price = s.CreateField(mfcNumeric);
+    price->AssignDataType(ftCurrency);
+    price->SetFieldName(QStringLiteral("Price"));
+  }
+  for (int i = 1; i <= 4; ++i) {
+    TMemoryRecordX* r = data.RecordsList().NewRecord();
+    r->SetDataValue(0, dvvValueX, Variant(i));
+    r->SetDataValue(1, dvvValueX, i == 2 ? Variant::Null() : Variant(Currency::FromCents(i * 125)));
+    data.RecordsList().AddRecord(r);
+  }
+  MemTableDataSet ds(&data);
+  DataSource source;
+  source.SetDataSet(&ds);
+  RecordingGrid grid;
+  grid.SetFooterRowCount(1);
+  ShowGrid(grid, source);
+  ds.Open();
+  TColumnX* price = grid.GetFieldColumns(QStringLiteral("Price"));
+  TColumnX* id = grid.GetFieldColumns(QStringLiteral("ID"));
+  price->Footer().SetValueType(fvtSum);
+  id->Footer().SetValueType(fvtCount);
+  grid.SumList().SetActive(true);
+  EXPECT_EQ(grid.SumList().FullPassCount(), 0);
+  QString text;
+  grid.GetFooterValue(0, price, text);
+  EXPECT_EQ(text, QStringLiteral("10"));  // 1.25 + 3.75 + 5
+  grid.GetFooterValue(0, id, text);
+  EXPECT_EQ(text, QStringLiteral("4"));
+  // The record window works on the table as on any dataset.
+  EXPECT_EQ(grid.RowCount(), 5);
+  ds.Close();
+}
+
+}  // namespace
+}  // namespace velmora::grid

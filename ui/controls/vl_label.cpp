@@ -1,0 +1,385 @@
+// Painting, hover, blink and framing of the self-painted label; the link label's colours and the
+// hand-off of its address to the desktop.
+#include "ui/controls/vl_label.h"
+
+#include "ui/controls/prompt_service.h"
+
+#include <QEnterEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTransform>
+#include <QUrl>
+
+#include <cmath>
+
+namespace velmora::ui {
+
+TVlLabel::TVlLabel(const QString& caption, QWidget* parent)
+    : QLabel(caption, parent),
+      highlightColor_(SystemColor(SysColor::BtnHighlight)),
+      shadowColor_(SystemColor(SysColor::BtnShadow)),
+      blinkColor_(SystemColor(SysColor::Highlight)),
+      flyByColor_(SystemColor(SysColor::Highlight)),
+      color_(SystemColor(SysColor::BtnFace)),
+      fontColor_(SystemColor(SysColor::WindowText)),
+      textColor_(fontColor_) {
+  setTextFormat(Qt::PlainText);
+  frame_.borderColor = SystemColor(SysColor::BtnFace);
+  frame_.highlightColor = SystemColor(SysColor::BtnHighlight);
+  frame_.shadowColor = SystemColor(SysColor::BtnShadow);
+  frame_.flatColor = SystemColor(SysColor::BtnShadow);
+  JoinBlinkingList(this);
+}
+
+TVlLabel::~TVlLabel() {
+  if (controller_) controller_->RemoveControl(this);
+  LeaveBlinkingList(this);
+}
+
+void TVlLabel::Changed() {
+  updateGeometry();
+  if (autoSize_ && parentWidget() && !parentWidget()->layout()) adjustSize();
+  update();
+}
+
+void TVlLabel::EnsureTurnableFont() {
+  if ((angle_ != 0 || rotation_ != roNone) && !IsTrueTypeFont(font()))
+    setFont(QFont(QStringLiteral("Verdana"), font().pointSize()));
+}
+
+void TVlLabel::SetAngle(int degrees) {
+  const int a = ((degrees % 360) + 360) % 360;
+  if (a == angle_) return;
+  angle_ = a;
+  // Setting the field, not the rotation's setter: that one puts the angle back to 0.
+  if (angle_ != 0 && rotation_ == roNone) rotation_ = roFlat;
+  EnsureTurnableFont();
+  Changed();
+}
+
+void TVlLabel::SetRotation(TRotation r) {
+  if (r == rotation_) return;
+  rotation_ = r;
+  if (r != roCurve) angle_ = 0;
+  if (r == roFlat) centerPoint_ = cpCenter;
+  EnsureTurnableFont();
+  update();
+}
+
+void TVlLabel::SetCenterPoint(TCenterPoint p) { centerPoint_ = p; update(); }
+void TVlLabel::SetTextStyle(TTextStyle s) { textStyle_ = s; Changed(); }
+void TVlLabel::SetLightTextStyle(bool v) { lightTextStyle_ = v; update(); }
+void TVlLabel::SetHighlightColor(const QColor& c) { highlightColor_ = c; update(); }
+void TVlLabel::SetShadowColor(const QColor& c) { shadowColor_ = c; update(); }
+void TVlLabel::SetShadowDepth(int n) { shadowDepth_ = n; Changed(); }
+void TVlLabel::SetTextMargin(int n) { textMargin_ = n; Changed(); }
+
+void TVlLabel::SetCondenseCaption(TVlCondenseCaption c) {
+  condense_ = c;
+  autoSize_ = false;
+  Changed();
+}
+
+void TVlLabel::SetAutoSize(bool v) { autoSize_ = v; Changed(); }
+
+void TVlLabel::SetBlinking(bool v) {
+  if (v == blinking_) return;
+  blinking_ = v;
+  if (!v) textColor_ = fontColor_;
+  update();
+}
+
+void TVlLabel::SetBlinkColor(const QColor& c) { blinkColor_ = c; }
+int TVlLabel::BlinkIntervalOn() const { return BlinkingList() ? BlinkingList()->IntervalOn() : 500; }
+int TVlLabel::BlinkIntervalOff() const { return BlinkingList() ? BlinkingList()->IntervalOff() : 500; }
+void TVlLabel::SetBlinkIntervalOn(quint16 ms) { JoinBlinkingList(this).SetIntervalOn(ms); }
+void TVlLabel::SetBlinkIntervalOff(quint16 ms) { JoinBlinkingList(this).SetIntervalOff(ms); }
+
+void TVlLabel::BlinkChange(BlinkState state) {
+  if (!blinking_) return;
+  textColor_ = state == BlinkState::On ? blinkColor_ : fontColor_;
+  update();
+}
+
+void TVlLabel::SetFlyByEnabled(bool v) {
+  if (v == flyByEnabled_) return;
+  flyByEnabled_ = v;
+  if (!v && hovering_) {
+    hovering_ = false;
+    ShowFontColor(savedColor_);
+  }
+}
+
+void TVlLabel::SetFlyByColor(const QColor& c) { flyByColor_ = c; }
+
+void TVlLabel::SetBorderOuter(TFrameStyleEx s) { frame_.outer = s; Changed(); }
+void TVlLabel::SetBorderInner(TFrameStyleEx s) { frame_.inner = s; Changed(); }
+void TVlLabel::SetBorderSides(int sides) { frame_.sides = sides & kAllSides; Changed(); }
+void TVlLabel::SetBorderWidth(int n) { frame_.borderWidth = std::max(n, 0); Changed(); }
+void TVlLabel::SetBevelWidth(int n) { frame_.bevelWidth = std::max(n, 0); Changed(); }
+void TVlLabel::SetBorderColor(const QColor& c) { frame_.borderColor = c; update(); }
+void TVlLabel::SetBorderHighlight(const QColor& c) { frame_.highlightColor = c; update(); }
+void TVlLabel::SetBorderShadow(const QColor& c) { frame_.shadowColor = c; update(); }
+void TVlLabel::SetFlatColor(const QColor& c) { frame_.flatColor = c; update(); }
+void TVlLabel::SetFlatColorAdjustment(int n) { frame_.flatColorAdjustment = n; update(); }
+void TVlLabel::SetLayout(TTextLayout l) { layout_ = l; update(); }
+
+void TVlLabel::SetFrameController(TVlFrameController* controller) {
+  if (controller == controller_) return;
+  if (controller_) controller_->RemoveControl(this);
+  controller_ = controller;
+  if (controller_) controller_->AddControl(this);
+}
+
+void TVlLabel::SetColor(const QColor& c) {
+  color_ = c;
+  parentColor_ = false;
+  update();
+}
+
+void TVlLabel::SetParentColor(bool v) { parentColor_ = v; update(); }
+
+void TVlLabel::SetFontColor(const QColor& c) {
+  // While the hover colour shows, a new font colour is the one the leave brings back.
+  if (hovering_) {
+    savedColor_ = c;
+    return;
+  }
+  ShowFontColor(c);
+}
+
+void TVlLabel::ShowFontColor(const QColor& c) {
+  fontColor_ = c;
+  if (!blinking_) textColor_ = c;
+  update();
+}
+
+void TVlLabel::FramingChanged(TVlFrameController& c) {
+  if (!c.FrameVisible()) return;
+  if (notifications_ & (1 << fcpFrameStyle)) frame_.outer = c.FrameStyle();
+  if (notifications_ & (1 << fcpFrameSides)) frame_.sides = c.FrameSides();
+  if (notifications_ & (1 << fcpFrameColor)) {
+    frame_.flatColor = c.FrameColor();
+    frame_.flatColorAdjustment = 0;
+  }
+  if (notifications_ & (1 << fcpColor)) color_ = c.Color();
+  if (notifications_ & (1 << fcpParentColor)) parentColor_ = c.ParentColor();
+  if (notifications_ & (1 << fcpColor)) {
+    frame_.highlightColor = LighterColor(color_, 100);
+    frame_.shadowColor = DarkerColor(color_, 50);
+  }
+  Changed();
+}
+
+QMargins TVlLabel::FrameMargins() const {
+  const int each = FrameInset(frame_.outer, frame_.bevelWidth) + frame_.borderWidth +
+                   FrameInset(frame_.inner, frame_.bevelWidth);
+  const int s = frame_.sides;
+  return QMargins(s & sdLeft ? each : 0, s & sdTop ? each : 0, s & sdRight ? each : 0,
+                  s & sdBottom ? each : 0);
+}
+
+QString TVlLabel::ShownText(int width) const {
+  if (condense_ == ccNone) return text();
+  return fontMetrics().elidedText(text(), condense_ == ccAtEnd ? Qt::ElideRight : Qt::ElideMiddle,
+                                  width);
+}
+
+QSize TVlLabel::sizeHint() const {
+  const QMargins m = FrameMargins();
+  const int flags = Qt::TextExpandTabs | (wordWrap() ? Qt::TextWordWrap : 0);
+  const int room = wordWrap() && width() > 0 ? width() - m.left() - m.right() - 2 * textMargin_ : 10000;
+  QSize s = fontMetrics().boundingRect(QRect(0, 0, std::max(room, 1), 10000), flags, text()).size();
+  if (textStyle_ == tsShadow) s += QSize(shadowDepth_, shadowDepth_);
+  if (textStyle_ == tsRaised || textStyle_ == tsRecessed) s += QSize(2, 2);
+  if (rotation_ == roFlat && angle_ != 0 && angle_ != 180)
+    s = QTransform().rotate(angle_).mapRect(QRect(QPoint(0, 0), s)).size();
+  return s + QSize(m.left() + m.right() + 2 * textMargin_, m.top() + m.bottom() + 2 * textMargin_);
+}
+
+QSize TVlLabel::minimumSizeHint() const { return autoSize_ ? sizeHint() : QSize(0, 0); }
+
+void TVlLabel::DrawTextCopies(QPainter& p, const QRect& r, int flags, const QString& text) {
+  if (!isEnabled()) {
+    p.setPen(SystemColor(SysColor::GrayText));
+    p.drawText(r, flags, text);
+    return;
+  }
+  const QColor light = ActiveStyleColor(highlightColor_), dark = ActiveStyleColor(shadowColor_);
+  switch (textStyle_) {
+    case tsRaised:
+      p.setPen(light);
+      p.drawText(r.translated(-1, -1), flags, text);
+      if (!lightTextStyle_) {
+        p.setPen(dark);
+        p.drawText(r.translated(1, 1), flags, text);
+      }
+      break;
+    case tsRecessed:
+      p.setPen(light);
+      p.drawText(r.translated(1, 1), flags, text);
+      if (!lightTextStyle_) {
+        p.setPen(dark);
+        p.drawText(r.translated(-1, -1), flags, text);
+      }
+      break;
+    case tsShadow:
+      p.setPen(dark);
+      p.drawText(r.translated(shadowDepth_, shadowDepth_), flags, text);
+      break;
+    case tsNormal:
+      break;
+  }
+  p.setPen(textColor_);
+  p.drawText(r, flags, text);
+}
+
+void TVlLabel::PaintCurved(QPainter& p) {
+  const CurveGeometry g = CurvedTextGeometry(centerPoint_, width(), height(), frame_.borderWidth);
+  if (g.rx <= 0) return;
+  const QFontMetrics fm = fontMetrics();
+  const int t = fm.boundingRect(QStringLiteral("Yy")).height();
+  const double step = (fm.horizontalAdvance(u'w') + 2.0) / g.rx;
+  double theta = angle_ * M_PI / 180.0;
+  for (QChar c : text()) {
+    const int x = g.origin.x() - int(std::lround(std::sin(theta) * (g.rx - t)));
+    const int y = g.origin.y() - int(std::lround(std::cos(theta) * (g.ry - t)));
+    p.save();
+    p.translate(x, y);
+    p.rotate(-theta * 180.0 / M_PI);
+    const int w = fm.horizontalAdvance(c);
+    DrawTextCopies(p, QRect(-w / 2, -fm.ascent(), w + 1, fm.height()), Qt::AlignLeft | Qt::AlignTop,
+                   QString(c));
+    p.restore();
+    theta -= step;
+  }
+}
+
+void TVlLabel::paintEvent(QPaintEvent*) {
+  try {
+    QPainter p(this);
+    FrameParams f = frame_;
+    f.parentColor = parentWidget() ? parentWidget()->palette().color(QPalette::Window) : color_;
+    f.controlColor = color_;
+    f.transparent = parentColor_;
+    QRect r = DrawFrameBorder(p, rect(), f);
+    // A label in its parent's colour paints no background: the parent shows through.
+    if (!parentColor_) p.fillRect(r, ActiveStyleColor(color_));
+    if (rotation_ == roCurve) {
+      PaintCurved(p);
+      return;
+    }
+    r.adjust(textMargin_, textMargin_, -textMargin_, -textMargin_);
+    int flags = int(alignment() & Qt::AlignHorizontal_Mask) | Qt::TextExpandTabs;
+    if (wordWrap()) flags |= Qt::TextWordWrap;
+    const QString shown = ShownText(r.width());
+    if (rotation_ == roFlat && angle_ != 0) {
+      // Turned about the middle of the text room.
+      p.translate(r.center());
+      p.rotate(-angle_);
+      const QSize s = fontMetrics().boundingRect(QRect(0, 0, 10000, 10000), flags, shown).size();
+      DrawTextCopies(p, QRect(QPoint(-s.width() / 2, -s.height() / 2), s), flags, shown);
+      return;
+    }
+    if (layout_ != tlTop) {
+      const int textHeight = fontMetrics().boundingRect(r, flags, shown).height();
+      const int spare = r.height() - textHeight;
+      r.translate(0, layout_ == tlCenter ? spare / 2 : spare);
+    }
+    DrawTextCopies(p, r, flags | Qt::AlignTop, shown);
+  } catch (...) {
+  }
+}
+
+void TVlLabel::Click() { emit clicked(); }
+
+void TVlLabel::mousePressEvent(QMouseEvent* event) {
+  pressed_ = event->button() == Qt::LeftButton;
+  QLabel::mousePressEvent(event);
+}
+
+void TVlLabel::mouseReleaseEvent(QMouseEvent* event) {
+  const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+  pressed_ = false;
+  QLabel::mouseReleaseEvent(event);
+  if (!click) return;
+  try {
+    Click();
+  } catch (...) {
+  }
+}
+
+void TVlLabel::enterEvent(QEnterEvent* event) {
+  QLabel::enterEvent(event);
+  if (flyByEnabled_ && !hovering_) {
+    savedColor_ = fontColor_;
+    ShowFontColor(flyByColor_);
+    hovering_ = true;
+  }
+  emit mouseEntered();
+}
+
+void TVlLabel::leaveEvent(QEvent* event) {
+  QLabel::leaveEvent(event);
+  if (hovering_) {
+    hovering_ = false;
+    ShowFontColor(savedColor_);
+  }
+  emit mouseLeft();
+}
+
+void TVlLabel::changeEvent(QEvent* event) {
+  QLabel::changeEvent(event);
+  if (event->type() == QEvent::FontChange && angle_ != 0 && !IsTrueTypeFont(font())) angle_ = 0;
+}
+
+// ---- link label
+
+TVlURLLabel::TVlURLLabel(const QString& caption, QWidget* parent)
+    : TVlLabel(caption, parent),
+      unvisitedColor_(SystemColor(SysColor::Highlight)),
+      visitedColor_(QColor(0x80, 0x00, 0x80)) {
+  setCursor(Qt::PointingHandCursor);
+  QFont f = font();
+  f.setUnderline(true);
+  setFont(f);
+  ApplyVisitColor();
+}
+
+void TVlURLLabel::ApplyVisitColor() { SetFontColor(visited_ ? visitedColor_ : unvisitedColor_); }
+
+void TVlURLLabel::SetVisited(bool v) {
+  if (v == visited_) return;
+  visited_ = v;
+  ApplyVisitColor();
+}
+
+void TVlURLLabel::SetUnvisitedColor(const QColor& c) {
+  if (c == unvisitedColor_) return;
+  unvisitedColor_ = c;
+  ApplyVisitColor();
+}
+
+void TVlURLLabel::SetVisitedColor(const QColor& c) {
+  if (c == visitedColor_) return;
+  visitedColor_ = c;
+  ApplyVisitColor();
+}
+
+QString TVlURLLabel::Address() const {
+  const QString address = (url_.trimmed().isEmpty() ? text() : url_).trimmed();
+  if (address.isEmpty()) return QString();
+  // A token caption or other plain text is no address: the desktop would take it as a file.
+  const QUrl url(address, QUrl::StrictMode);
+  if (!url.isValid() || url.isRelative() || url.scheme().size() < 2) return QString();
+  return address;
+}
+
+void TVlURLLabel::Click() {
+  TVlLabel::Click();
+  const QString address = Address();
+  if (address.isEmpty()) return;
+  if (Prompts().OpenAddress(QUrl(address, QUrl::StrictMode))) SetVisited(true);
+}
+
+}  // namespace velmora::ui
