@@ -24,6 +24,29 @@ void UnwrapDesc(TDetailVar& record) {
   if (m.UnwrapDesc) m.UnwrapDesc(record);
 }
 
+void AddCustomAreas(TDetailVar& record) {
+  const SiteMembers& m = CurrentSiteMembers();
+  if (m.AddCustomAreas) m.AddCustomAreas(record);
+}
+
+void CallSalePriceMembers(TDetailVar& record) {
+  for (SiteMembers::ItemStep member : CurrentSiteMembers().SalePrices)
+    if (member) member(record);
+}
+
+bool RemoveContactLinks(QString& description, QStringList& workList) {
+  const SiteMembers& m = CurrentSiteMembers();
+  if (!m.RemoveContactLinks) return false;
+  m.RemoveContactLinks(description, workList);
+  return true;
+}
+
+std::optional<QString> ModelValue(const TDetailVar& record) {
+  const SiteMembers& m = CurrentSiteMembers();
+  if (!m.ModelValue) return std::nullopt;
+  return m.ModelValue(record);
+}
+
 void GetMainImages(TMyThread& worker, const SettingsState& options, QStringList& list,
                    const QString& page) {
   const SiteMembers& m = CurrentSiteMembers();

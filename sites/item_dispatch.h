@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace velmora {
 
 class TMyThread;
@@ -19,6 +21,14 @@ bool CallItemMember(SiteMembers::ItemStep SiteMembers::*family, TDetailVar& reco
 bool DownloadDetailPage(TDetailVar& record);
 bool UpdateProps(TDetailVar& record);
 void UnwrapDesc(TDetailVar& record);
+// The current site's custom areas around the unwrapped description; nothing without a member.
+void AddCustomAreas(TDetailVar& record);
+// The current site's sale-price members in their order; their results do not matter.
+void CallSalePriceMembers(TDetailVar& record);
+// The current site's contact-link remover on description; false when the site has none.
+bool RemoveContactLinks(QString& description, QStringList& workList);
+// The model value of the current site, or nothing when it has no member.
+std::optional<QString> ModelValue(const TDetailVar& record);
 // Without a member the lists are emptied. options is the item's settings snapshot.
 void GetMainImages(TMyThread& worker, const SettingsState& options, QStringList& list,
                    const QString& page);

@@ -6,8 +6,11 @@
 #include "sites/amazon/amazon_list.h"
 #include "sites/list_kind.h"
 #include "sites/site_members.h"
+#include "sites/taobao/taobao_address.h"
 
 #include "foundation/site.h"
+
+#include <atomic>
 
 namespace velmora {
 
@@ -31,7 +34,7 @@ constexpr SiteMembers kAmazonRow{
     .GetBabyTitle = GetBabyTitle_Ama,
     // category id, condition, quantity, location, sold count: not read from Amazon pages
     .GetPrice = GetPrice_Ama,
-    .GetPromoPrice = GetPromoPrice_Ama,
+    .SalePrices = {{GetPromoPrice_Ama}},
     .UpdateProps = UpdateProps_Ama,
     .GetItemDesc = GetItemDesc_Ama,
     .UnwrapDesc = UnwrapDesc_Ama,
@@ -39,22 +42,40 @@ constexpr SiteMembers kAmazonRow{
     .GetSaleImages = GetSaleImages_Ama,
 };
 
+// Taobao/Tmall: the address rules are built; the list and item members come with their
+// readers, so that until then no address of the site starts a run that cannot read it.
+constexpr SiteMembers kTaobaoRow{
+    .IsOwnImageHost = IsOwnImageHost_Tb,
+};
+
+// 1688 shares the image hosts of the marketplace group.
+constexpr SiteMembers kAlibabaRow{
+    .IsOwnImageHost = IsOwnImageHost_Tb,
+};
+
 constexpr SiteMembers kNoMembers{};
 
 // By site code: Taobao/Tmall, Paipai, 1688, JD, Amazon.
 constexpr const SiteMembers* kSiteRows[kSiteCount] = {
+    &kTaobaoRow,
     &kNoMembers,
-    &kNoMembers,
-    &kNoMembers,
+    &kAlibabaRow,
     &kNoMembers,
     &kAmazonRow,
 };
+
+std::atomic<const SiteMembers*> testRows[kSiteCount]{};
 
 }  // namespace
 
 const SiteMembers& SiteMembersOf(int siteCode) {
   if (siteCode < 0 || siteCode >= kSiteCount) return kNoMembers;
+  if (const SiteMembers* row = testRows[siteCode].load()) return *row;
   return *kSiteRows[siteCode];
+}
+
+void OverrideSiteMembersForTests(int siteCode, const SiteMembers* row) {
+  if (siteCode >= 0 && siteCode < kSiteCount) testRows[siteCode] = row;
 }
 
 const SiteMembers& CurrentSiteMembers() { return SiteMembersOf(SiteCode()); }
@@ -107,9 +128,16 @@ bool ReadFirstListPage(TMyThread& worker, QStringList& workList, QString& page, 
 }
 
 bool RedirectToList(TMyThread& worker, QStringList& workList, QString& page,
-                    QString& redirectText) {
+                    QString& redirectText, std::optional<QString>& parseText) {
   const SiteMembers& m = CurrentSiteMembers();
-  return m.RedirectToList ? m.RedirectToList(worker, workList, page, redirectText) : false;
+  return m.RedirectToList ? m.RedirectToList(worker, workList, page, redirectText, parseText)
+                          : false;
+}
+
+bool RedirectToList(TMyThread& worker, QStringList& workList, QString& page,
+                    QString& redirectText) {
+  std::optional<QString> parseText;
+  return RedirectToList(worker, workList, page, redirectText, parseText);
 }
 
 bool GetOtherPageLinks(TMyThread& worker, const QString& firstPage, QStringList& workList) {
@@ -117,9 +145,15 @@ bool GetOtherPageLinks(TMyThread& worker, const QString& firstPage, QStringList&
   return m.GetOtherPageLinks ? m.GetOtherPageLinks(worker, firstPage, workList) : false;
 }
 
-bool ReadNextListPage(TMyThread& worker, QStringList& workList, QString& page, QString& prices) {
+bool ReadNextListPage(TMyThread& worker, QStringList& workList, QString& page, QString& prices,
+                      bool& retry) {
   const SiteMembers& m = CurrentSiteMembers();
-  return m.ReadNextListPage ? m.ReadNextListPage(worker, workList, page, prices) : false;
+  return m.ReadNextListPage ? m.ReadNextListPage(worker, workList, page, prices, retry) : false;
+}
+
+bool ReadNextListPage(TMyThread& worker, QStringList& workList, QString& page, QString& prices) {
+  bool retry = true;
+  return ReadNextListPage(worker, workList, page, prices, retry);
 }
 
 }  // namespace velmora

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 
 namespace velmora {
 
@@ -30,9 +31,15 @@ bool IsOwnImageHost(const QString& imageUrl, bool ownHost);
 bool NoOwnImageHost(const QString& imageUrl, bool ownHost);
 
 bool ReadFirstListPage(TMyThread& worker, QStringList& workList, QString& page, QString& prices);
+// parseText set by the member: the list run parses it in place of the page.
+bool RedirectToList(TMyThread& worker, QStringList& workList, QString& page,
+                    QString& redirectText, std::optional<QString>& parseText);
 bool RedirectToList(TMyThread& worker, QStringList& workList, QString& page,
                     QString& redirectText);
 bool GetOtherPageLinks(TMyThread& worker, const QString& firstPage, QStringList& workList);
+// retry is the list run's; a member may clear it to give the page up at once.
+bool ReadNextListPage(TMyThread& worker, QStringList& workList, QString& page, QString& prices,
+                      bool& retry);
 bool ReadNextListPage(TMyThread& worker, QStringList& workList, QString& page, QString& prices);
 
 }  // namespace velmora

@@ -6,7 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
+#include <optional>
 
 namespace velmora {
 
@@ -37,29 +39,47 @@ struct SiteMembers {
   // ---- worker side: false fails the list attempt with the worker's ErrorText ----
   bool (*ReadFirstListPage)(TMyThread& worker, QStringList& workList, QString& page,
                             QString& prices) = nullptr;
+  // parseText, when a member sets it, is what the list run parses in place of the page it
+  // read (1688's asynchronous offer list, JD's search list).
   bool (*RedirectToList)(TMyThread& worker, QStringList& workList, QString& page,
-                         QString& redirectText) = nullptr;
+                         QString& redirectText, std::optional<QString>& parseText) = nullptr;
   bool (*GetOtherPageLinks)(TMyThread& worker, const QString& firstPage,
                             QStringList& workList) = nullptr;
+  // retry is the list run's: a member that clears it asks for no further attempt of the page.
   bool (*ReadNextListPage)(TMyThread& worker, QStringList& workList, QString& page,
-                           QString& prices) = nullptr;
+                           QString& prices, bool& retry) = nullptr;
 
   // ---- item side: false fails the item attempt with the worker's ErrorText ----
   using ItemStep = bool (*)(TDetailVar& record);
   ItemStep DownloadDetailPage = nullptr;
   ItemStep GetItemId = nullptr;
   ItemStep GetSellerNick = nullptr;
+  // The SKU lines (with UPDATAINFO.IsSalePros) and the subtitle (with USERDEFINE.UDSubTitle 0)
+  // of the shared field chain; a site without them skips the step.
+  ItemStep GetSkuLines = nullptr;
+  ItemStep GetSubtitle = nullptr;
   ItemStep GetBabyTitle = nullptr;
   ItemStep GetCategoryId = nullptr;
   ItemStep GetStuffStatus = nullptr;
   ItemStep GetQuantity = nullptr;
   ItemStep GetPrice = nullptr;
-  ItemStep GetPromoPrice = nullptr;
+  // The sale-price members, called in this order while a promotion price is wanted; each may
+  // fill WorkText2 and their results do not matter. Unused places stay null.
+  static constexpr int kSalePriceMembers = 5;
+  std::array<ItemStep, kSalePriceMembers> SalePrices{};
   ItemStep GetLocation = nullptr;
   ItemStep GetSoldCount = nullptr;
   ItemStep UpdateProps = nullptr;
   ItemStep GetItemDesc = nullptr;
   void (*UnwrapDesc)(TDetailVar& record) = nullptr;
+  // Joins the shop's custom areas (WorkText3, WorkText4) around the unwrapped description.
+  void (*AddCustomAreas)(TDetailVar& record) = nullptr;
+  // The contact links the description option removes; without one, Taobao and 1688 remove
+  // their IM status links and the other sites nothing.
+  void (*RemoveContactLinks)(QString& description, QStringList& workList) = nullptr;
+  // The model number among the item's properties (outer-id choice 2); without one the outer
+  // id stays as the earlier steps set it.
+  QString (*ModelValue)(const TDetailVar& record) = nullptr;
   // One picture address per line into list; options is the item's settings snapshot.
   void (*GetMainImages)(TMyThread& worker, const SettingsState& options, QStringList& list,
                         const QString& page) = nullptr;
@@ -70,6 +90,9 @@ struct SiteMembers {
 
 // The row of a site code (0 to 4); an empty row for any other code.
 const SiteMembers& SiteMembersOf(int siteCode);
+// Tests: row stands in for the row of siteCode until cleared (nullptr). The row must outlive
+// its use; set it while no worker runs.
+void OverrideSiteMembersForTests(int siteCode, const SiteMembers* row);
 // The row of SiteCode(), asked at the call.
 const SiteMembers& CurrentSiteMembers();
 

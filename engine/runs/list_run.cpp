@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 
 namespace velmora {
 
@@ -121,8 +122,9 @@ bool ReadFirstPageOnce(TMyThread& worker, QStringList& lines, bool& retry, PageR
 
   QStringList work;
   QString page, prices, redirectText;
+  std::optional<QString> parseText;
   if (!ReadFirstListPage(worker, work, page, prices)) return false;
-  if (!RedirectToList(worker, work, page, redirectText)) return false;
+  if (!RedirectToList(worker, work, page, redirectText, parseText)) return false;
   GetTruePage(run, page, worker.CurrentUrl, redirectText, work);
 
   int runStart = 1, runEnd = 1, currentListPage = 1;
@@ -151,8 +153,11 @@ bool ReadFirstPageOnce(TMyThread& worker, QStringList& lines, bool& retry, PageR
   if (!settings.CurrentPageOnly && currentListPage < settings.StartPage) return true;
 
   ReportState(worker, StateCode::ReadingListPage);
-  ParsePage(page, worker.CurrentUrl, prices, work, lines);
+  // A site whose list is not the page itself (an offer list loaded apart, a search list given
+  // by the redirect) hands it over as the parse text.
+  ParsePage(parseText ? *parseText : page, worker.CurrentUrl, prices, work, lines);
   page.clear();
+  parseText.reset();
   {
     std::lock_guard<std::mutex> guard(run.WorkerLock);
     run.ItemsPerPage = int(lines.size());
@@ -180,7 +185,7 @@ bool ReadListPage(TMyThread& worker, QStringList& lines, bool& retry, PageRows& 
   retry = true;
   QStringList work;
   QString page, prices;
-  if (!ReadNextListPage(worker, work, page, prices)) return false;
+  if (!ReadNextListPage(worker, work, page, prices, retry)) return false;
   ParsePage(page, worker.CurrentUrl, prices, work, lines);
   page.clear();
   const int count = int(lines.size());

@@ -41,6 +41,7 @@ bool BuildDescription(TDetailVar& record, const SettingsState& s, QString& text)
     text = worker.RowItemName;
   } else {
     UnwrapDesc(record);
+    AddCustomAreas(record);
     text = record.WorkText;
     CleanImageUrls(text);
     const auto& o = s.DescOption;
@@ -56,7 +57,8 @@ bool BuildDescription(TDetailVar& record, const SettingsState& s, QString& text)
                record.WorkText2 +
                QStringLiteral(" allowscriptaccess=\"always\" allowfullscreen=\"true\"> </P>") + text;
     }
-    if (o.DeleteWangLink && (SiteCode() == SiteTaobao || SiteCode() == SiteAlibaba))
+    if (o.DeleteWangLink && !RemoveContactLinks(text, record.WorkList) &&
+        (SiteCode() == SiteTaobao || SiteCode() == SiteAlibaba))
       RemoveWangWangLinks(text, record.WorkList);
     if (!text.isEmpty()) DeleteDescImages(worker, s, text, record.WorkList);
     if (!text.isEmpty()) {

@@ -61,12 +61,13 @@ bool OnAlibaba() { return SiteCode() == SiteAlibaba; }
 // ---- the shared field chain ----
 
 bool GetBabyFields(TDetailVar& record) {
-  // Left out until the Taobao adapter lands: the SKU lines and subtitle steps of Taobao items.
   using Step = bool (*)(TDetailVar&);
   static constexpr Step kSteps[] = {
       [](TDetailVar& r) { return CallItemMember(&SiteMembers::GetItemId, r); },
       [](TDetailVar& r) { return CallItemMember(&SiteMembers::GetSellerNick, r); },
       FilterShopNick,
+      GetSkuLinesStep,
+      GetSubtitleStep,
       GetBabyTitle,
       GetCategoryId,
       UpdateProps,
@@ -81,6 +82,16 @@ bool GetBabyFields(TDetailVar& record) {
   for (Step step : kSteps)
     if (!step(record)) return false;
   return true;
+}
+
+bool GetSkuLinesStep(TDetailVar& record) {
+  if (!record.Options().UPDATAINFO.IsSalePros) return true;
+  return CallItemMember(&SiteMembers::GetSkuLines, record);
+}
+
+bool GetSubtitleStep(TDetailVar& record) {
+  if (record.Options().USERDEFINE.UDSubTitle != 0) return true;
+  return CallItemMember(&SiteMembers::GetSubtitle, record);
 }
 
 bool GetBabyTitle(TDetailVar& record) {
@@ -363,7 +374,9 @@ bool SetOuterId(TDetailVar& record) {
   }
   switch (option) {
     case 1: record.outer_id = record.OwnerWorker.ItemId; break;
-    // Option 2 (the model number among the item's properties) waits for the property reader.
+    case 2:
+      if (const std::optional<QString> model = ModelValue(record)) record.outer_id = *model;
+      break;
     case 3: record.outer_id.clear(); break;  // the seller user id: no step fills it
     default: break;
   }
@@ -425,7 +438,7 @@ void ComputeSalePrice(TDetailVar& record) {
   if (record.WorkText.isEmpty()) return;
   const SettingsState& s = record.Options();
   if (NeedPromoPrice(s))
-    CallItemMember(&SiteMembers::GetPromoPrice, record);  // its result does not matter
+    CallSalePriceMembers(record);
   else
     record.WorkText2.clear();
   if (record.WorkText2.contains(u'-'))

@@ -16,6 +16,10 @@ bool GetBabyFields(TDetailVar& record);
 
 // Site title, title keyword filter, title clean-up and shuffle; logs the item line again when
 // the list row had no name.
+// The site's SKU lines with UPDATAINFO.IsSalePros, its subtitle with USERDEFINE.UDSubTitle 0;
+// true on a site without the member.
+bool GetSkuLinesStep(TDetailVar& record);
+bool GetSubtitleStep(TDetailVar& record);
 bool GetBabyTitle(TDetailVar& record);
 // USERDEFINE.UserCategory 1 clears the worker's CategoryId; otherwise the site's member.
 bool GetCategoryId(TDetailVar& record);

@@ -16,6 +16,54 @@ enum class HostRole {
   TaobaoAffiliateJump,  // [tb] AffiliateJumpHost: redirects through it carry the item address
   TaobaoMainDomain,     // [tb] MainDomain: the domain of the item addresses the Taobao adapter reads
   TaobaoImStatusHosts,  // [tb] ImStatusHosts: the IM status service, comma-separated hosts
+  TaobaoDomain,  // [tb] Domain: the Taobao domain without its ending
+  TmallDomain,  // [tb] TmallDomain: the Tmall domain without its ending
+  PharmacyDomain,  // [tb] PharmacyDomain: the pharmacy domain without its ending
+  TaobaoMainEnding,  // [tb] MainEnding: the domains' main ending
+  TaobaoHkEnding,  // [tb] HkEnding: the domains' other country ending
+  TaobaoPackageHost,  // [tb] PackageHost: item pages of packages
+  TaobaoTestLevel,  // [tb] TestLevel: the optional test level after a host's first word
+  TaobaoLandingLevel,  // [tb] LandingLevel: the optional landing-page level after it
+  TmallItemHost,  // [tb] TmallItemHost: without its ending
+  TmallDetailHost,  // [tb] TmallDetailHost: without its ending
+  PharmacyDetailHost,  // [tb] PharmacyDetailHost: without its ending
+  TaobaoOverseasWord,  // [tb] OverseasWord: the overseas edition's first word before either domain
+  TaobaoGroupBuyHost,  // [tb] GroupBuyHost: may be preceded by its detail prefix
+  TaobaoGroupBuyDetailPrefix,  // [tb] GroupBuyDetailPrefix
+  TaobaoPhoneContractHost,  // [tb] PhoneContractHost
+  TmallProductUnitHost,  // [tb] TmallProductUnitHost
+  TaobaoTradeHost,  // [tb] TradeHost
+  TaobaoTradeArchiveHost,  // [tb] TradeArchiveHost
+  TmallElectronicsHost,  // [tb] TmallElectronicsHost: without its ending
+  TmallSupermarketHost,  // [tb] TmallSupermarketHost: without its ending
+  TaobaoAdClickHost,  // [tb] AdClickHost
+  TaobaoShortClickHost,  // [tb] ShortClickHost
+  TaobaoHotSaleHost,  // [tb] HotSaleHost
+  TaobaoAuctionDetailHost,  // [tb] AuctionDetailHost
+  TaobaoForwardingHost,  // [tb] ForwardingHost
+  TaobaoSecondHandHost,  // [tb] SecondHandHost
+  TaobaoSearchHosts,  // [tb] SearchHosts: comma-separated
+  TaobaoAffiliateSearchHost,  // [tb] AffiliateSearchHost: one of the search hosts, told apart by name
+  TaobaoLegacySearchHost,  // [tb] LegacySearchHost: one of the search hosts, told apart by name
+  TmallListHost,  // [tb] TmallListHost: without its ending
+  TaobaoMallListHost,  // [tb] MallListHost: without its ending
+  TaobaoLandingListHost,  // [tb] LandingListHost
+  TaobaoElectronicsDetailHost,  // [tb] ElectronicsDetailHost
+  TaobaoMobileDetailHost,  // [tb] MobileDetailHost
+  TaobaoListHost,  // [tb] ListHost: may carry the test level
+  TaobaoWeddingHost,  // [tb] WeddingHost
+  TaobaoPetHosts,  // [tb] PetHosts: comma-separated
+  TaobaoBrandHost,  // [tb] BrandHost
+  TaobaoReviewHost,  // [tb] ReviewHost
+  TaobaoHomeHost,  // [tb] HomeHost
+  TaobaoUnderwearHost,  // [tb] UnderwearHost
+  TaobaoLoveHost,  // [tb] LoveHost
+  TaobaoBargainHost,  // [tb] BargainHost
+  TaobaoProductUnitHost,  // [tb] ProductUnitHost
+  TaobaoStoreHost,  // [tb] StoreHost
+  TaobaoImageHostWords,  // [tb] ImageHostWords: comma-separated: the five image-host words
+  TaobaoLoginHost,  // [tb] LoginHost: addressed with HTTPS
+  TmallLoginHost,  // [tb] TmallLoginHost: addressed with HTTP
   PaipaiAuction1,       // [pp] AuctionHost1
   PaipaiAuction2,       // [pp] AuctionHost2
   AlibabaOfferDetail,   // [ali] OfferDetailHost

@@ -243,11 +243,12 @@ bool ReadFirstListPage_Ama(TMyThread& worker, QStringList&, QString& page, QStri
   return FetchListPage_Ama(worker, page, 1);
 }
 
-bool ReadNextListPage_Ama(TMyThread& worker, QStringList&, QString& page, QString&) {
+bool ReadNextListPage_Ama(TMyThread& worker, QStringList&, QString& page, QString&, bool&) {
   return FetchListPage_Ama(worker, page, 2);
 }
 
-bool RedirectToList_Ama(TMyThread& worker, QStringList& workList, QString& page, QString&) {
+bool RedirectToList_Ama(TMyThread& worker, QStringList& workList, QString& page, QString&,
+                        std::optional<QString>&) {
   if (ListKind != kAmaKindShop || worker.Run().Settings().CurrentPageOnly) return true;
   return ShopToSellerSearch_Ama(worker, page, workList) && FetchListPage_Ama(worker, page, 1);
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 
 namespace velmora {
 
@@ -36,9 +37,10 @@ bool FetchListPage_Ama(TMyThread& worker, QString& page, int mode);
 bool ReadFirstListPage_Ama(TMyThread& worker, QStringList& workList, QString& page,
                            QString& prices);
 bool ReadNextListPage_Ama(TMyThread& worker, QStringList& workList, QString& page,
-                          QString& prices);
+                          QString& prices, bool& retry);
+// The first page is parsed as read: parseText stays unset.
 bool RedirectToList_Ama(TMyThread& worker, QStringList& workList, QString& page,
-                        QString& redirectText);
+                        QString& redirectText, std::optional<QString>& parseText);
 bool ShopToSellerSearch_Ama(TMyThread& worker, QString& page, QStringList& workList);
 bool GetOtherPageLinks_Ama(TMyThread& worker, const QString& firstPage, QStringList& workList);
 

@@ -120,11 +120,30 @@ QByteArray PathOfTarget(QByteArray target) {
   return QByteArray::fromPercentEncoding(target);
 }
 
+// The host of an absolute request target, lower-cased and without its port; empty otherwise.
+QByteArray HostOfTarget(const QByteArray& target) {
+  const qsizetype scheme = target.indexOf("://");
+  if (scheme < 0) return {};
+  QByteArray host = target.mid(scheme + 3);
+  const qsizetype end = host.indexOf('/');
+  if (end >= 0) host.truncate(end);
+  const qsizetype query = host.indexOf('?');
+  if (query >= 0) host.truncate(query);
+  const qsizetype port = host.lastIndexOf(':');
+  if (port >= 0) host.truncate(port);
+  return host.toLower();
+}
+
+QByteArray HostRouteKey(const QByteArray& host, const QByteArray& path) {
+  return host.toLower() + ' ' + path;
+}
+
 FixtureServer::Request FromHttplib(const httplib::Request& in, bool viaProxy) {
   FixtureServer::Request out;
   out.Method = QByteArray::fromStdString(in.method);
   out.Target = QByteArray::fromStdString(in.target);
   out.Path = PathOfTarget(out.Target);
+  if (viaProxy) out.Host = HostOfTarget(out.Target);
   out.Version = QByteArray::fromStdString(in.version);
   for (const auto& [name, value] : in.headers)
     out.Headers.append({QByteArray::fromStdString(name), QByteArray::fromStdString(value)});
@@ -185,6 +204,8 @@ struct FixtureServer::State {
   bool closing = false;
   int releases = 0;
   QHash<QByteArray, Handler> routes;
+  QHash<QByteArray, Handler> hostRoutes;  // by HostRouteKey; proxy requests only
+  QHash<QByteArray, int> hostHits;        // by HostRouteKey
   QHash<QByteArray, QByteArray> rawRoutes;
   QHash<QByteArray, QList<Request>> requests;
   bool proxyOn = false;
@@ -195,6 +216,7 @@ struct FixtureServer::State {
     std::lock_guard lock(mutex);
     requests[request.Path].append(request);
     if (request.ViaProxy) ++proxyHits;
+    if (!request.Host.isEmpty()) ++hostHits[HostRouteKey(request.Host, request.Path)];
     changed.notify_all();
   }
 
@@ -222,7 +244,9 @@ struct FixtureServer::State {
         out.set_content("proxy authentication required", "text/plain");
         return;
       }
-      handler = routes.value(request.Path);
+      if (!request.Host.isEmpty())
+        handler = hostRoutes.value(HostRouteKey(request.Host, request.Path));
+      if (!handler) handler = routes.value(request.Path);
     }
     if (!handler) {
       out.status = 404;
@@ -417,6 +441,20 @@ void FixtureServer::On(const QString& path, Reply reply) {
 void FixtureServer::On(const QString& path, Handler handler) {
   std::lock_guard lock(state_->mutex);
   state_->routes.insert(path.toUtf8(), std::move(handler));
+}
+
+void FixtureServer::On(const QString& host, const QString& path, Handler handler) {
+  std::lock_guard lock(state_->mutex);
+  state_->hostRoutes.insert(HostRouteKey(host.toUtf8(), path.toUtf8()), std::move(handler));
+}
+
+void FixtureServer::On(const QString& host, const QString& path, Reply reply) {
+  On(host, path, [reply](const Request&) { return reply; });
+}
+
+int FixtureServer::Hits(const QString& host, const QString& path) const {
+  std::lock_guard lock(state_->mutex);
+  return state_->hostHits.value(HostRouteKey(host.toUtf8(), path.toUtf8()));
 }
 
 QString FixtureServer::OnRaw(const QString& path, const QByteArray& response) {

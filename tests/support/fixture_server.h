@@ -22,6 +22,7 @@ class FixtureServer {
     QByteArray Method;
     QByteArray Target;   // as on the request line (absolute for a proxy request)
     QByteArray Path;     // percent-decoded, without the query; routes are keyed by it
+    QByteArray Host;     // a proxy request's host (and port) from its absolute address
     QByteArray Version;  // "HTTP/1.0" or "HTTP/1.1"
     HeaderList Headers;
     QByteArray Body;
@@ -63,6 +64,13 @@ class FixtureServer {
   // GET and POST of path (no query) answer with reply, or with what handler returns.
   void On(const QString& path, Reply reply);
   void On(const QString& path, Handler handler);
+
+  // A proxy request for an address on host (without port, compared without case) and path;
+  // it goes before a route of path alone. The host need not exist: the client asks the proxy.
+  void On(const QString& host, const QString& path, Handler handler);
+  void On(const QString& host, const QString& path, Reply reply);
+  // Proxy requests that named host and path.
+  int Hits(const QString& host, const QString& path) const;
 
   // Path answers on the raw listener with response written byte for byte; returns its address.
   QString OnRaw(const QString& path, const QByteArray& response);

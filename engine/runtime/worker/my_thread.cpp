@@ -56,6 +56,7 @@ void TMyThread::Resume() {
 
 void TMyThread::Execute() {
   const int kind = State;
+  RunControl::MarkPausableThread(IsListTask(kind) || IsItemTask(kind));
   if (IsListTask(kind)) {
     bool pagePhase = false;
     {

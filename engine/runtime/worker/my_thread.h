@@ -41,6 +41,7 @@ class TMyThread : public std::enable_shared_from_this<TMyThread> {
   QString FirstItemUrl;
   QString TaskFile;
   QString LastRedirect;
+  QString VerifyUrl;  // the verification address a login or check-code step found
   QString SellerNick;
   QString ItemText1, ItemText2;
   QString ImageFolder;

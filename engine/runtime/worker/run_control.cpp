@@ -3,7 +3,20 @@
 
 namespace velmora {
 
+namespace {
+// Set on the threads of list and item workers; the writer and the GUI thread never hold for a
+// verification.
+thread_local bool pausableThread = false;
+}  // namespace
+
 const char* RunStopped::what() const noexcept { return "run stopped"; }
+
+void RunControl::MarkPausableThread(bool pausable) { pausableThread = pausable; }
+
+void RunControl::SetVerifyHoldLocked(bool on) {
+  verifyHold_ = on;
+  wake_.notify_all();
+}
 
 RunControl::RunControl(std::mutex& workerLock)
     : lock_(workerLock), mode_(std::make_shared<std::atomic<Mode>>(Mode::Running)) {}
@@ -46,26 +59,37 @@ void RunControl::Boundary() {
 }
 
 bool RunControl::HoldWhilePaused(std::unique_lock<std::mutex>& lock) {
-  if (mode_->load() == Mode::Paused) {
-    ++held_;
-    wake_.notify_all();  // someone may wait for the workers to be held
-    wake_.wait(lock, [this] { return mode_->load() != Mode::Paused; });
-    --held_;
+  for (;;) {
+    if (mode_->load() == Mode::Paused) {
+      ++held_;
+      wake_.notify_all();  // someone may wait for the workers to be held
+      wake_.wait(lock, [this] { return mode_->load() != Mode::Paused; });
+      --held_;
+    } else if (verifyHold_ && pausableThread && mode_->load() == Mode::Running) {
+      ++verifyHeld_;
+      wake_.notify_all();  // the prompting worker waits for every worker to be held
+      wake_.wait(lock, [this] { return !verifyHold_ || mode_->load() != Mode::Running; });
+      --verifyHeld_;
+      wake_.notify_all();
+    } else {
+      return mode_->load() != Mode::Stopping;
+    }
   }
-  return mode_->load() != Mode::Stopping;
 }
 
 void RunControl::PollWait(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds interval) {
   // Paused: the caller's boundary holds it. Stopping: still a real wait, so a writer draining
   // after a stop never spins while holding the lock.
-  if (mode_->load() == Mode::Paused) return;
+  if (mode_->load() == Mode::Paused || (verifyHold_ && pausableThread)) return;
   wake_.wait_for(lock, interval);
 }
 
 void RunControl::PollBoundary(std::chrono::milliseconds interval) {
   const auto deadline = std::chrono::steady_clock::now() + interval;
   std::unique_lock<std::mutex> lock(lock_);
-  wake_.wait_until(lock, deadline, [this] { return mode_->load() != Mode::Running; });
+  wake_.wait_until(lock, deadline, [this] {
+    return mode_->load() != Mode::Running || (verifyHold_ && pausableThread);
+  });
   if (!HoldWhilePaused(lock)) {
     lock.unlock();
     throw RunStopped();

@@ -48,7 +48,8 @@ class RunControl {
   // A step boundary of a worker: holds while paused (holding nothing new), then throws
   // RunStopped when the run stops. The caller must not hold WorkerLock.
   void Boundary();
-  // The same wait with WorkerLock held by lock (waiting releases it); false when stopping.
+  // The same wait with WorkerLock held by lock (waiting releases it); false when stopping. A
+  // list or item worker also holds here while a verification pause is on.
   bool HoldWhilePaused(std::unique_lock<std::mutex>& lock);
   // One poll of a busy flag or the writer, with WorkerLock held by lock: waits up to interval,
   // less when pause, stop or Wake comes first; returns at once while paused. Callers re-test
@@ -67,6 +68,14 @@ class RunControl {
   // hold WorkerLock or not.
   void Wake();
 
+  // The verification pause of the marketplace steps: while it is on, every list and item
+  // worker thread (MarkPausableThread) holds at its next boundary or poll, and counts as
+  // paused. With WorkerLock held by the caller.
+  void SetVerifyHoldLocked(bool on);
+  int VerifyHeldCountLocked() const { return verifyHeld_; }
+  // The calling thread is a list or item worker, which the verification pause holds.
+  static void MarkPausableThread(bool pausable);
+
   // Workers held at a pause boundary right now.
   int HeldCount() const;
   // Waits until at least count workers are held, or limit passes; true when they are.
@@ -77,6 +86,8 @@ class RunControl {
   std::condition_variable wake_;
   std::shared_ptr<std::atomic<Mode>> mode_;
   int held_ = 0;  // guarded by lock_
+  bool verifyHold_ = false;  // guarded by lock_
+  int verifyHeld_ = 0;       // guarded by lock_
 };
 
 }  // namespace velmora

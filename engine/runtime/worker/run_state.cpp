@@ -180,6 +180,7 @@ void DownloadState::Continue() {
   if (Control.Stopping()) return;
   Control.SetLocked(RunControl::Mode::Running);
   IpLimitReportArmed = true;
+  LoginPromptArmed = true;
 }
 
 void DownloadState::Stop() {

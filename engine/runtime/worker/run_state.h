@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -154,7 +155,7 @@ class DownloadState : public std::enable_shared_from_this<DownloadState> {
 
   // ---- run control, by the GUI thread; none of them waits for a worker ----
   void Pause();
-  // Also re-arms the IP-limit report.
+  // Also re-arms the IP-limit report and the login prompt.
   void Continue();
   // Every wait wakes and transfers abort; the run's end message comes when the last worker has
   // ended, and RunCompleted stays clear.
@@ -258,6 +259,28 @@ class DownloadState : public std::enable_shared_from_this<DownloadState> {
 
   std::array<bool, kBusyFlagCount> Busy{};
   bool IpLimitReportArmed = true;
+
+  // The login and check-code pause of the marketplace steps. A new run starts idle: prompts
+  // armed and free, no pause, nothing delivered.
+  bool LoginPromptArmed = true;   // the login-needed message may still be posted
+  bool PauseActive = false;       // a verification pause is in progress
+  bool VerifyPromptFree = true;   // the next worker that pauses may raise the prompt
+  std::int32_t PauseOwner = 0;    // ThreadNo of the worker that raised the prompt
+  bool VerifyNeedsReload = false; // after the pause: read the page again
+  QString VerifyStartUrl;
+  QString VerifyFormUrl;
+  QString VerifyReturnPath;
+  QString VerifyShopPath;
+  QString VerifiedPage;           // the page the main window delivered
+  QString VerifiedDesc;
+  QString VerifiedDescKey;
+  // Set by the main window, without the lock, when the user has finished the verification.
+  std::atomic<bool> UserActionDone{false};
+
+  // 1688's list globals, found once per list run.
+  bool AsyncListMode = false;
+  QString AsyncListUrl;
+  QString AsyncListReferer;
 
   // ---- end steps of a worker, with WorkerLock held ----
   void StoreThreadInfo(const TMyThread& worker);

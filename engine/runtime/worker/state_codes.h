@@ -10,6 +10,7 @@ class TMyThread;
 
 enum class StateCode : std::int32_t {
   // list run (main log only)
+  VerifyRedirect = -5,  // the marketplace's login or check-code step: ErrorText
   CategoryRedirected = -4,
   ToCategoryRedirect = -3,
   ShopRedirected = -2,

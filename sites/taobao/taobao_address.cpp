@@ -1,0 +1,320 @@
+// The Taobao/Tmall address rules as ordered tables: each rule is a pattern built from the
+// configured hosts at the call (hosts.ini may change between runs) and the first rule that
+// matches decides. Host texts go into the patterns as they are, so their dots match any
+// character, as the rules were always written.
+#include "sites/taobao/taobao_address.h"
+
+#include "engine/runtime/record/edits.h"
+#include "engine/runtime/worker/my_thread.h"
+#include "engine/runtime/worker/run_state.h"
+#include "foundation/settings/hosts.h"
+#include "foundation/site.h"
+#include "foundation/text/search.h"
+#include "foundation/text/url.h"
+#include "sites/list_kind.h"
+
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace velmora {
+
+namespace {
+
+QString H(HostRole role) { return LowerAscii(HostOf(role)); }
+
+// A domain role (kept without its ending) with either ending, or the main one only.
+QString Either(HostRole role) {
+  const QString d = H(role);
+  return QStringLiteral("(") + d + H(HostRole::TaobaoMainEnding) + u'|' + d +
+         H(HostRole::TaobaoHkEnding) + u')';
+}
+QString Main(HostRole role) { return H(role) + H(HostRole::TaobaoMainEnding); }
+
+// The address begins with the scheme and the host.
+QString Exactly(const QString& host) { return QStringLiteral("^https?://") + host; }
+
+// A comma-separated role as alternatives.
+QString AnyOf(HostRole role) {
+  const QStringList hosts = H(role).split(u',', Qt::SkipEmptyParts);
+  return QStringLiteral("(") + hosts.join(u'|') + u')';
+}
+
+// A host with the optional levels after its first word ("item(.daily)?(.lp)?.domain").
+QString WithLevels(HostRole role, bool landing) {
+  const QString host = H(role);
+  const qsizetype dot = host.indexOf(u'.');
+  if (dot < 0) return host;
+  QString levels = QStringLiteral("(.") + H(HostRole::TaobaoTestLevel) + QStringLiteral(")?");
+  if (landing) levels += QStringLiteral("(.") + H(HostRole::TaobaoLandingLevel) + QStringLiteral(")?");
+  return host.left(dot) + levels + host.mid(dot);
+}
+
+QString Overseas(bool eitherMarketplace) {
+  const QString word = H(HostRole::TaobaoOverseasWord) + u'.';
+  if (!eitherMarketplace) return word + Main(HostRole::TaobaoDomain);
+  return word + QStringLiteral("(") + H(HostRole::TaobaoDomain) + u'|' + H(HostRole::TmallDomain) +
+         u')' + H(HostRole::TaobaoMainEnding);
+}
+
+bool Matches(const QString& url, const QString& pattern) { return RegMatchesNoCase(url, pattern); }
+bool Contains(const QString& url, const QString& word) { return PosNoCase(word, url) > 0; }
+
+// The item-page rules, in their order.
+std::vector<QString> ItemRules() {
+  return {
+      QStringLiteral("(") + WithLevels(HostRole::TaobaoItem, true) + u'|' +
+          WithLevels(HostRole::TaobaoPackageHost, true) + QStringLiteral(")/.+"),
+      QStringLiteral(".+") + Main(HostRole::TaobaoDomain) + QStringLiteral("/item.htm\\?.+"),
+      Either(HostRole::TmallItemHost) + QStringLiteral("/.+"),
+      Either(HostRole::TmallDetailHost) + QStringLiteral("/.+"),
+      Either(HostRole::PharmacyDetailHost) + QStringLiteral("/.+"),
+      Exactly(Overseas(true)) + QStringLiteral("/item/\\d+.htm"),
+      Exactly(QStringLiteral("(") + H(HostRole::TaobaoGroupBuyDetailPrefix) + QStringLiteral(")?") +
+              H(HostRole::TaobaoGroupBuyHost)) +
+          QStringLiteral("/(tg/)?home.htm(l)?\\?.+"),
+      Exactly(H(HostRole::TaobaoPhoneContractHost)) + QStringLiteral("/detail.htm(l)?\\?.+"),
+      Exactly(H(HostRole::TmallProductUnitHost)) + QStringLiteral("/.+"),
+      Exactly(H(HostRole::TaobaoTradeHost)) +
+          QStringLiteral("/trade/detail/(trade_snap|tradeSnap).htm.+"),
+      Exactly(H(HostRole::TaobaoTradeArchiveHost)) +
+          QStringLiteral("/trade/detail/(trade_snap|tradeSnap).htm.+"),
+      Exactly(Either(HostRole::TmallElectronicsHost)) + QStringLiteral("/spu-\\d+.+"),
+      Exactly(Either(HostRole::TmallSupermarketHost)) + QStringLiteral("/detail/view_detail.htm\\?.+"),
+      Exactly(H(HostRole::TaobaoAdClickHost)) + QStringLiteral("/cc_im\\?.+"),
+      Exactly(H(HostRole::TaobaoShortClickHost)) + QStringLiteral("/t(_8)?\\?.+"),
+      Exactly(H(HostRole::TaobaoHotSaleHost)) + QStringLiteral("/eauction.+"),
+      Exactly(H(HostRole::TaobaoAuctionDetailHost)) + QStringLiteral("/iauction.+"),
+      Exactly(H(HostRole::TaobaoForwardingHost)) + QStringLiteral("/.+"),
+      Exactly(H(HostRole::TaobaoSecondHandHost)) + QStringLiteral("/item.htm.+"),
+  };
+}
+
+// Rule 6: a search host; which search it is comes from words in the address.
+std::uint8_t SearchKind(const QString& url) {
+  if (Contains(url, QStringLiteral("product/list.html"))) return kKindUnrecognised;
+  if (Contains(url, H(HostRole::TaobaoAffiliateSearchHost))) return 35;
+  if (Contains(url, H(HostRole::TaobaoLegacySearchHost)))
+    return Contains(url, QStringLiteral("market")) ? 36 : 7;
+  return 8;
+}
+
+// Rule 16: the category list host; the form of the list comes from the address.
+std::uint8_t CategoryListKind(const QString& url, const QString& host) {
+  if (Contains(url, QStringLiteral("lstyle=imgw")) ||
+      Contains(url, H(HostRole::TaobaoWeddingHost) + QStringLiteral("/go/chn")))
+    return 20;
+  if (Contains(url, QStringLiteral("lstyle=sport"))) return 22;
+  if (Contains(url, QStringLiteral("fmarket=1"))) return 23;
+  if (Matches(url, host + QStringLiteral("/market/\\d+/searchAuction.htm.*"))) return 12;
+  if (Matches(url, host + QStringLiteral("/(group|itemlist|market)/.*"))) return 11;
+  return 10;
+}
+
+struct KindRule {
+  using Refine = std::uint8_t (*)(const QString& url, const QString& host);
+  KindRule(QString p, std::uint8_t k, Refine r = nullptr, QString h = {})
+      : pattern(std::move(p)), kind(k), refine(r), host(std::move(h)) {}
+  QString pattern;
+  std::uint8_t kind;
+  Refine refine;
+  QString host;  // what refine looks for after the scheme
+};
+
+// The kind rules after the item-page rule, in their order.
+std::vector<KindRule> KindRules() {
+  const QString listHost = Exactly(WithLevels(HostRole::TaobaoListHost, false));
+  return {
+      {Either(HostRole::TaobaoDomain) + QStringLiteral("/category(-\\d+)*"), 1},
+      {Either(HostRole::TmallDomain) + QStringLiteral("/category(-\\d+)*"), 2},
+      {Either(HostRole::TaobaoDomain) + QStringLiteral("/search.htm.+"), 3},
+      {Either(HostRole::TmallDomain) + QStringLiteral("/search.htm.+"), 4},
+      {Exactly(AnyOf(HostRole::TaobaoSearchHosts)) + QStringLiteral("/.+"), 8,
+       [](const QString& url, const QString&) { return SearchKind(url); }},
+      {Exactly(Overseas(false)) + QStringLiteral("/search/search.htm.+"), 9},
+      {Exactly(H(HostRole::TaobaoHotSaleHost)) + QStringLiteral("/search.+"), 37},
+      {Exactly(Either(HostRole::TmallListHost)) + QStringLiteral(".+|") +
+           Exactly(Either(HostRole::TaobaoMallListHost)) + QStringLiteral(".+"),
+       25},
+      {Exactly(Either(HostRole::TmallSupermarketHost)) +
+           QStringLiteral("(/)+list(/)+search_product.htm.+"),
+       26},
+      {Exactly(Either(HostRole::TmallElectronicsHost)) + QStringLiteral("/l/.+"), 29},
+      {Exactly(Either(HostRole::TmallElectronicsHost)) + QStringLiteral("(/s/.+|/spu_search.htm.+)"),
+       30},
+      {Exactly(H(HostRole::TaobaoLandingListHost)) + QStringLiteral("/search.htm\\?.+"), 32},
+      {Exactly(H(HostRole::TaobaoElectronicsDetailHost)) + QStringLiteral("/detail.htm.+"), 19},
+      {Exactly(H(HostRole::TaobaoMobileDetailHost)) + QStringLiteral("/detail.htm.+"), 19},
+      {listHost + QStringLiteral("/.*"), 10, CategoryListKind, listHost},
+      {Exactly(H(HostRole::TaobaoWeddingHost)) + QStringLiteral("/go/chn.+"), 21},
+      {Exactly(AnyOf(HostRole::TaobaoPetHosts)) + QStringLiteral("/detail.htm.+"), 17},
+      {Exactly(H(HostRole::TaobaoBrandHost)) + QStringLiteral("/brand_detail.htm.+"), 18},
+      {Exactly(H(HostRole::TaobaoReviewHost)) + QStringLiteral("/detail.htm.+"), 16},
+      {Exactly(H(HostRole::TaobaoHomeHost)) + QStringLiteral("/market/fashion/nvzhuangtuijian-v2.php.*"),
+       13},
+      {Exactly(H(HostRole::TaobaoUnderwearHost)) + QStringLiteral("/market/neiyi/shuiyi.php.*"), 14},
+      {Exactly(H(HostRole::TaobaoLoveHost)) + QStringLiteral("/guang/tag_\\d+.htm.*"), 15},
+      {Exactly(H(HostRole::TaobaoPhoneContractHost)) +
+           QStringLiteral("/(phoneItemList|phone_item_list).html*"),
+       24},
+      {Exactly(H(HostRole::TaobaoBargainHost)) + QStringLiteral("/(tejia_list|tomorrow_item_list).htm.*"),
+       38},
+      {Exactly(H(HostRole::TaobaoHomeHost)) + QStringLiteral("(/go)?/market.+"), kKindTaobaoMarket},
+      {Exactly(H(HostRole::TaobaoProductUnitHost)) + QStringLiteral("/spu.+"), kKindTaobaoMarket},
+      {QStringLiteral("(") + Either(HostRole::TmallDomain) + u'|' + Either(HostRole::PharmacyDomain) +
+           u')',
+       6},
+      {Main(HostRole::TaobaoDomain) + u'|' + Exactly(H(HostRole::TaobaoStoreHost)) +
+           QStringLiteral("/shop/view_shop.+"),
+       5},
+  };
+}
+
+struct KindNameRow {
+  std::uint8_t kind;
+  const char16_t* name;
+};
+
+constexpr KindNameRow kKindNames[] = {
+    {1, u"普通店铺分类地址"},
+    {2, u"天猫店铺分类地址"},
+    {3, u"普通店铺搜索地址"},
+    {4, u"天猫店铺搜索地址"},
+    {6, u"天猫店铺地址"},
+    {7, u"淘宝搜索结果"},
+    {8, u"淘宝搜索结果"},
+    {9, u"淘宝全球版搜索结果"},
+    {10, u"淘宝分类列表"},
+    {11, u"淘宝分类列表"},
+    {12, u"淘宝分类列表"},
+    {13, u"淘宝分类列表"},
+    {14, u"淘宝分类列表"},
+    {15, u"淘宝分类列表"},
+    {16, u"淘宝分类列表"},
+    {17, u"淘宝分类列表(猫狗市场)"},
+    {18, u"淘宝分类列表(全球购在售宝贝)"},
+    {19, u"淘宝数码市场分类搜索结果"},
+    {20, u"淘宝分类列表(评论模式)"},
+    {21, u"淘宝分类列表(评论模式)"},
+    {22, u"淘宝分类列表(评论模式)"},
+    {23, u"淘宝分类列表(店铺推荐模式)"},
+    {24, u"淘宝网厅市场分类搜索结果"},
+    {25, u"天猫分类搜索"},
+    {26, u"天猫超市分类搜索"},
+    {29, u"淘宝3C电器城分类列表"},
+    {30, u"淘宝3C电器城搜索结果"},
+    {32, u"淘宝无名良品商城分类搜索结果"},
+    {35, u"淘宝客推广链接搜索结果"},
+    {36, u"淘宝搜索结果"},
+    {37, u"淘宝热卖分类搜索结果"},
+    {38, u"淘宝天天特价分类结果"},
+};
+
+const QString kRestricted = QStringLiteral("您的访问受到限制");
+const QString kRestrictedMessage =
+    QStringLiteral("访问的页面不存在，可能淘宝限制了IP访问量，请更换IP继续下载或者隔一段时间再试！");
+
+bool IsHex(QChar c) {
+  return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// Every "%" must be followed by two hexadecimal digits.
+bool ValidEscapes(const QString& s) {
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    if (s.at(i) != u'%') continue;
+    if (i + 2 >= s.size() || !IsHex(s.at(i + 1)) || !IsHex(s.at(i + 2))) return false;
+    i += 2;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IsItemUrl_Tb(const QString& url) {
+  if (url.isEmpty()) return false;
+  for (const QString& rule : ItemRules())
+    if (Matches(url, rule)) return true;
+  return false;
+}
+
+std::uint8_t UrlKind_Tb(const QString& url) {
+  if (url.isEmpty()) return kKindUnrecognised;
+  if (IsItemUrl_Tb(url)) return kKindItemPage;
+  for (const KindRule& rule : KindRules()) {
+    if (!Matches(url, rule.pattern)) continue;
+    return rule.refine ? rule.refine(url, rule.host) : rule.kind;
+  }
+  return kKindUnrecognised;
+}
+
+QString KindName_Tb(int kind) {
+  for (const KindNameRow& row : kKindNames)
+    if (row.kind == kind) return QString::fromUtf16(row.name);
+  return QStringLiteral("普通店铺地址");
+}
+
+void PageKindName_Tb(QString& name) { name = KindName_Tb(ListKind); }
+
+QString TmallItemUrl(const QString& url) {
+  return url + (url.contains(u'?') ? QStringLiteral("&tbpm=3") : QStringLiteral("?tbpm=3"));
+}
+
+bool IsTmallItemUrl(const QString& url) {
+  const QString tail = QStringLiteral("/.+");
+  return Matches(url, QStringLiteral("^http://.*") + Either(HostRole::TmallItemHost) + tail) ||
+         Matches(url, QStringLiteral("^http://.*") + Either(HostRole::TmallDetailHost) + tail);
+}
+
+QString TmallItemUrlForSite(const QString& url) {
+  if (SiteCode() != SiteTaobao || !IsTmallItemUrl(url)) return url;
+  return TmallItemUrl(url);
+}
+
+bool IsOwnImageHost_Tb(const QString& url, bool ownHost) {
+  bool found = false;
+  for (const QString& word : H(HostRole::TaobaoImageHostWords).split(u',', Qt::SkipEmptyParts))
+    found = found || Contains(url, word);
+  return ownHost ? found : !found;
+}
+
+bool CheckAccessLimitedText(const QString& page, QString& error) {
+  if (!page.contains(kRestricted)) return true;
+  error = kRestrictedMessage;
+  return false;
+}
+
+bool CheckAccessLimited(TMyThread& worker, const QString& page, QString& error) {
+  if (!page.contains(kRestricted)) return true;
+  ReportIpLimit(worker.Run(), error);
+  return false;
+}
+
+QString UrlPath(const QString& url) {
+  const QString paths =
+      RegExtract(url, QStringLiteral(".(com|cn)(/.*?)(&|\\?|$)"), QStringLiteral("$2"));
+  return ReplaceUntilGone(paths, QStringLiteral("//"), QStringLiteral("/"));
+}
+
+bool UrlFromReturnParam(const QString& url, bool refererForm, QString& result, QString& error) {
+  const QString param = RegExtract(
+      url, refererForm ? QStringLiteral("http_referer=(.*?)$") : QStringLiteral("smReturn=(.*?)$"),
+      QStringLiteral("$1"));
+  result.clear();
+  if (param.isEmpty()) return true;
+  if (!ValidEscapes(param)) {
+    error = QStringLiteral("Invalid hex digit in URL");
+    return false;
+  }
+  result = UrlPath(UrlDecode(param));
+  return true;
+}
+
+void ShopUrlToCategoryUrl(DownloadState& run) {
+  std::lock_guard<std::mutex> guard(run.WorkerLock);
+  run.PageUrlTemplate = FastReplace(run.PageUrlTemplate, QStringLiteral("/search.htm"),
+                                    QStringLiteral("/tycategory.htm"), false);
+  run.PageUrlTemplate = FastReplace(run.PageUrlTemplate, QStringLiteral("/shop/view_shop.htm"),
+                                    QStringLiteral("/tycategory.htm"), false);
+}
+
+}  // namespace velmora

@@ -1,0 +1,27 @@
+// The verification pause that the Taobao/Tmall and 1688 steps share: the first worker that meets
+// a check-code page waits until every other worker of the run is paused, asks the main window to
+// show the verification (WM_USER+7), waits until the user is done and then until every worker
+// runs again. Every wait also wakes on stop, which ends the worker's attempt as stopped.
+#pragma once
+
+#include <QString>
+
+namespace velmora {
+
+class DownloadState;
+class TMyThread;
+
+// checkCodeForm: the verification is a check-code page (its Tmall form with tmallForm), else the
+// security query page. Always true; a stop throws RunStopped.
+bool PauseForUserAction(TMyThread& worker, bool checkCodeForm, bool tmallForm);
+// Waits until every unfinished pausable worker is paused (paused true) or none is (false).
+void WaitForAllWorkers(TMyThread& worker, bool paused);
+// The workers the pause waits for: the item workers of an item run, else the list workers; the
+// writer never. With WorkerLock held.
+int PausableThreadCount(const DownloadState& run);
+// Empties the delivered page and description address. Takes WorkerLock.
+void ClearVerifyState(DownloadState& run);
+// The main window's answer: the user has finished the verification.
+void SetUserActionDone(DownloadState& run);
+
+}  // namespace velmora
