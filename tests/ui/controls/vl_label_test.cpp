@@ -1,6 +1,7 @@
 // The self-painted label and the link label worked with real mouse events: hover colours, the
 // click order (handler, then the address through the prompt service), visited colours on the
-// grabbed pixels, angles, and a picture of a few labels for a person to look at.
+// grabbed pixels, angles and where turned text lands, auto size against a parent, path ellipsis,
+// and a picture of a few labels for a person to look at.
 #include "ui/controls/vl_label.h"
 
 #include "tests/support/ui/scripted_prompts.h"
