@@ -7,12 +7,57 @@
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QTransform>
 #include <QUrl>
 
 #include <cmath>
 
 namespace velmora::ui {
+
+QSize FlatTextBounds(QSize text, int angle) {
+  const int a = ((angle % 360) + 360) % 360;
+  if (a == 0 || a == 180) return text;
+  if (a == 90 || a == 270) return text.transposed();
+  return QTransform().rotate(-a).mapRect(QRectF(QPointF(0, 0), QSizeF(text))).toAlignedRect().size();
+}
+
+QPoint FlatTextOrigin(QSize text, const QRect& room, int angle, Qt::Alignment align) {
+  const int a = ((angle % 360) + 360) % 360;
+  const QSize box = FlatTextBounds(text, a);
+  int left = room.left();
+  if (align & Qt::AlignRight)
+    left += room.width() - box.width();
+  else if (align & Qt::AlignHCenter)
+    left += (room.width() - box.width()) / 2;
+  int top = room.top();
+  if (align & Qt::AlignBottom)
+    top += room.height() - box.height();
+  else if (align & Qt::AlignVCenter)
+    top += (room.height() - box.height()) / 2;
+  switch (a) {
+    case 0: return {left, top};
+    case 90: return {left, top + box.height()};
+    case 180: return {left + box.width(), top + box.height()};
+    case 270: return {left + box.width(), top};
+    default: break;
+  }
+  const QRectF turned = QTransform().rotate(-a).mapRect(QRectF(QPointF(0, 0), QSizeF(text)));
+  return {left + int(std::lround(-turned.left())), top + int(std::lround(-turned.top()))};
+}
+
+QString PathElided(const QFontMetrics& fm, const QString& path, int width) {
+  if (fm.horizontalAdvance(path) <= width) return path;
+  const int cut = int(std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')));
+  const QString tail = path.mid(std::max(cut, 0));
+  const QString head = cut > 0 ? path.left(cut) : QString();
+  const int tailWidth = fm.horizontalAdvance(tail);
+  const QString ellipsis(QChar(0x2026));
+  if (!head.isEmpty() && tailWidth + fm.horizontalAdvance(ellipsis) <= width)
+    return fm.elidedText(head, Qt::ElideRight, width - tailWidth) + tail;
+  // Not even the last part fits: keep its end, which names the file.
+  return fm.elidedText(tail, Qt::ElideLeft, width);
+}
 
 TVlLabel::TVlLabel(const QString& caption, QWidget* parent)
     : QLabel(caption, parent),
@@ -38,8 +83,23 @@ TVlLabel::~TVlLabel() {
 
 void TVlLabel::Changed() {
   updateGeometry();
-  if (autoSize_ && parentWidget() && !parentWidget()->layout()) adjustSize();
+  AdjustBounds();
   update();
+}
+
+void TVlLabel::AdjustBounds() {
+  // Inside a layout the layout sizes the label from its size hint.
+  if (!autoSize_ || !parentWidget() || parentWidget()->layout()) return;
+  const QRect old = geometry();
+  QRect bounds(old.topLeft(), sizeHint());
+  if (QStyle::visualAlignment(layoutDirection(), alignment()) & Qt::AlignRight)
+    bounds.moveRight(old.right());
+  setGeometry(bounds);
+}
+
+void TVlLabel::setText(const QString& text) {
+  QLabel::setText(text);
+  Changed();
 }
 
 void TVlLabel::EnsureTurnableFont() {
@@ -181,8 +241,8 @@ QMargins TVlLabel::FrameMargins() const {
 
 QString TVlLabel::ShownText(int width) const {
   if (condense_ == ccNone) return text();
-  return fontMetrics().elidedText(text(), condense_ == ccAtEnd ? Qt::ElideRight : Qt::ElideMiddle,
-                                  width);
+  if (condense_ == ccWithinPath) return PathElided(fontMetrics(), text(), width);
+  return fontMetrics().elidedText(text(), Qt::ElideRight, width);
 }
 
 QSize TVlLabel::sizeHint() const {
@@ -192,8 +252,7 @@ QSize TVlLabel::sizeHint() const {
   QSize s = fontMetrics().boundingRect(QRect(0, 0, std::max(room, 1), 10000), flags, text()).size();
   if (textStyle_ == tsShadow) s += QSize(shadowDepth_, shadowDepth_);
   if (textStyle_ == tsRaised || textStyle_ == tsRecessed) s += QSize(2, 2);
-  if (rotation_ == roFlat && angle_ != 0 && angle_ != 180)
-    s = QTransform().rotate(angle_).mapRect(QRect(QPoint(0, 0), s)).size();
+  if (rotation_ == roFlat) s = FlatTextBounds(s, angle_);
   return s + QSize(m.left() + m.right() + 2 * textMargin_, m.top() + m.bottom() + 2 * textMargin_);
 }
 
@@ -270,15 +329,19 @@ void TVlLabel::paintEvent(QPaintEvent*) {
       return;
     }
     r.adjust(textMargin_, textMargin_, -textMargin_, -textMargin_);
-    int flags = int(alignment() & Qt::AlignHorizontal_Mask) | Qt::TextExpandTabs;
+    const Qt::Alignment horizontal =
+        QStyle::visualAlignment(layoutDirection(), alignment()) & Qt::AlignHorizontal_Mask;
+    int flags = int(horizontal) | Qt::TextExpandTabs;
     if (wordWrap()) flags |= Qt::TextWordWrap;
     const QString shown = ShownText(r.width());
     if (rotation_ == roFlat && angle_ != 0) {
-      // Turned about the middle of the text room.
-      p.translate(r.center());
-      p.rotate(-angle_);
       const QSize s = fontMetrics().boundingRect(QRect(0, 0, 10000, 10000), flags, shown).size();
-      DrawTextCopies(p, QRect(QPoint(-s.width() / 2, -s.height() / 2), s), flags, shown);
+      const Qt::Alignment vertical = layout_ == tlCenter   ? Qt::AlignVCenter
+                                     : layout_ == tlBottom ? Qt::AlignBottom
+                                                           : Qt::AlignTop;
+      p.translate(FlatTextOrigin(s, r, angle_, horizontal | vertical));
+      p.rotate(-angle_);
+      DrawTextCopies(p, QRect(QPoint(0, 0), s), flags | Qt::AlignTop, shown);
       return;
     }
     if (layout_ != tlTop) {
@@ -330,7 +393,15 @@ void TVlLabel::leaveEvent(QEvent* event) {
 
 void TVlLabel::changeEvent(QEvent* event) {
   QLabel::changeEvent(event);
-  if (event->type() == QEvent::FontChange && angle_ != 0 && !IsTrueTypeFont(font())) angle_ = 0;
+  if (event->type() != QEvent::FontChange) return;
+  if (angle_ != 0 && !IsTrueTypeFont(font())) angle_ = 0;
+  AdjustBounds();
+}
+
+bool TVlLabel::event(QEvent* event) {
+  // Polished once the form that built it is about to show: size it to the caption it was given.
+  if (event->type() == QEvent::Polish) AdjustBounds();
+  return QLabel::event(event);
 }
 
 // ---- link label

@@ -15,6 +15,16 @@ enum TTextStyle { tsNormal, tsRaised, tsRecessed, tsShadow };
 enum TVlCondenseCaption { ccNone, ccAtEnd, ccWithinPath };
 enum TTextLayout { tlTop, tlCenter, tlBottom };
 
+// The upright box a text of size `text` takes once turned by `angle` degrees (counter-clockwise).
+QSize FlatTextBounds(QSize text, int angle);
+// Where the turned text's own top-left corner goes so that its turned box lies in `room` as
+// `align` asks (horizontal and vertical flags; no flag means left and top). At the right angles
+// that corner is a corner of the box: bottom-left at 90, bottom-right at 180, top-right at 270.
+QPoint FlatTextOrigin(QSize text, const QRect& room, int angle, Qt::Alignment align);
+// A path shortened to `width` keeping its last part whole as long as it fits: the ellipsis goes
+// into the folders before it.
+QString PathElided(const QFontMetrics& fm, const QString& path, int width);
+
 class TVlLabel : public QLabel, public BlinkTarget, public IVlCustomFramingNotification {
   Q_OBJECT
 
@@ -40,6 +50,8 @@ class TVlLabel : public QLabel, public BlinkTarget, public IVlCustomFramingNotif
   void SetCondenseCaption(TVlCondenseCaption c);
   bool AutoSize() const { return autoSize_; }
   void SetAutoSize(bool v);
+  // Hides QLabel's so that an auto-sized label follows its caption.
+  void setText(const QString& text);
 
   bool Blinking() const { return blinking_; }
   void SetBlinking(bool v);
@@ -113,10 +125,14 @@ class TVlLabel : public QLabel, public BlinkTarget, public IVlCustomFramingNotif
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void changeEvent(QEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   // The pixels the frames and the border take from each side.
   QMargins FrameMargins() const;
+  // An auto-sized label placed by hand takes the size of its text; right-aligned, it keeps its
+  // right edge.
+  void AdjustBounds();
   QString ShownText(int width) const;
   void DrawTextCopies(QPainter& p, const QRect& r, int flags, const QString& text);
   void PaintCurved(QPainter& p);

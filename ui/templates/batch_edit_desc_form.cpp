@@ -10,6 +10,7 @@
 #include "ui/templates/edit_desc_form.h"
 #include "ui/templates/template_texts.h"
 
+#include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -39,6 +40,12 @@ constexpr int kButtonGap = 14;
 
 TBatchEditDescFrm::TBatchEditDescFrm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("宝贝描述 批量编辑 模板选择"));
+  // Set before the children exist so that they measure themselves in it. Where the face is
+  // missing the font matcher picks another; the serif hint leads it to a Song-style CJK face.
+  QFont songFace(QStringLiteral("宋体"));
+  songFace.setPixelSize(15);
+  songFace.setStyleHint(QFont::Serif);
+  setFont(songFace);
 
   auto* note = new QPlainTextEdit(this);
   note->setObjectName(QStringLiteral("NoteMemo"));

@@ -1,6 +1,7 @@
 // The self-painted label and the link label worked with real mouse events: hover colours, the
 // click order (handler, then the address through the prompt service), visited colours on the
-// grabbed pixels, angles, and a picture of a few labels for a person to look at.
+// grabbed pixels, angles and where turned text lands, auto size against a parent, path ellipsis,
+// and a picture of a few labels for a person to look at.
 #include "ui/controls/vl_label.h"
 
 #include "tests/support/ui/scripted_prompts.h"
@@ -9,6 +10,8 @@
 #include <QEnterEvent>
 #include <QImage>
 #include <QTest>
+#include <QTransform>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -170,6 +173,176 @@ TEST(VlURLLabel, AFailedOpenChangesNothingVisible) {
   EXPECT_EQ(label.TextColor(), before);
 }
 
+// The box of the pixels darker than the background: where the text landed.
+QRect InkBox(QWidget& w) {
+  const QImage image = w.grab().toImage();
+  QRect box;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixelColor(x, y).lightness() < 160) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+TEST(VlLabel, FlatTextOriginPutsTheTurnedTextWhereTheAlignmentAsks) {
+  const QSize text(40, 10);
+  const QRect room(5, 5, 100, 60);
+  struct Case {
+    int angle;
+    Qt::Alignment align;
+    QPoint origin;
+  };
+  // At the right angles the origin is the box corner the text starts from.
+  const Case cases[] = {
+      {0, Qt::AlignLeft | Qt::AlignTop, {5, 5}},
+      {0, Qt::AlignRight | Qt::AlignBottom, {65, 55}},
+      {360, Qt::AlignHCenter | Qt::AlignVCenter, {35, 30}},
+      {90, Qt::AlignLeft | Qt::AlignTop, {5, 45}},
+      {90, Qt::AlignRight | Qt::AlignVCenter, {95, 55}},
+      {180, Qt::AlignHCenter | Qt::AlignTop, {75, 15}},
+      {180, Qt::AlignRight | Qt::AlignBottom, {105, 65}},
+      {270, Qt::AlignLeft | Qt::AlignBottom, {15, 25}},
+      {-90, Qt::AlignRight | Qt::AlignTop, {105, 5}},
+      {45, Qt::AlignLeft | Qt::AlignTop, {5, 33}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FlatTextOrigin(text, room, c.angle, c.align), c.origin) << c.angle << " " << int(c.align);
+
+  // Any angle: the text turned about its origin fills its upright box, which sits on the sides
+  // the alignment names.
+  for (int angle : {10, 45, 120, 200, 300, 359}) {
+    const QSize box = FlatTextBounds(text, angle);
+    for (Qt::Alignment align : {Qt::AlignLeft | Qt::AlignTop, Qt::AlignRight | Qt::AlignBottom,
+                                Qt::AlignHCenter | Qt::AlignVCenter}) {
+      const QPoint origin = FlatTextOrigin(text, room, angle, align);
+      const QRectF turned = QTransform().translate(origin.x(), origin.y()).rotate(-angle).mapRect(
+          QRectF(QPointF(0, 0), QSizeF(text)));
+      const QRectF expected(
+          align & Qt::AlignLeft ? room.left() : align & Qt::AlignRight ? room.right() + 1 - box.width()
+                                                                       : room.left() + (room.width() - box.width()) / 2,
+          align & Qt::AlignTop ? room.top() : align & Qt::AlignBottom ? room.bottom() + 1 - box.height()
+                                                                      : room.top() + (room.height() - box.height()) / 2,
+          box.width(), box.height());
+      EXPECT_NEAR(turned.left(), expected.left(), 1.0) << angle << " " << int(align);
+      EXPECT_NEAR(turned.top(), expected.top(), 1.0) << angle << " " << int(align);
+      EXPECT_LE(turned.right(), expected.right() + 1.0) << angle << " " << int(align);
+      EXPECT_LE(turned.bottom(), expected.bottom() + 1.0) << angle << " " << int(align);
+    }
+  }
+  EXPECT_EQ(FlatTextBounds(text, 90), QSize(10, 40));
+  EXPECT_EQ(FlatTextBounds(text, 180), text);
+}
+
+TEST(VlLabel, TurnedTextLandsOnTheAlignedSide) {
+  QWidget form;
+  form.resize(200, 200);
+  auto* label = new TVlLabel(QString(), &form);
+  label->SetAutoSize(false);
+  label->setGeometry(10, 10, 150, 150);
+  label->SetColor(Qt::white);
+  label->SetFontColor(Qt::black);
+  label->setText(QStringLiteral("MMMMMM"));
+  label->SetAngle(90);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  const int length = label->fontMetrics().horizontalAdvance(label->text());
+  const int lineHeight = label->fontMetrics().height();
+
+  QRect ink = InkBox(*label);
+  ASSERT_FALSE(ink.isEmpty());
+  EXPECT_GT(ink.height(), ink.width()) << "the text runs up the label";
+  EXPECT_LE(ink.right(), lineHeight) << "left and top: along the left side";
+  EXPECT_GE(ink.top(), 0);
+  EXPECT_LE(ink.bottom(), length + 1);
+
+  label->setAlignment(Qt::AlignRight);
+  label->SetLayout(tlBottom);
+  ink = InkBox(*label);
+  EXPECT_GE(ink.left(), 150 - lineHeight) << "right and bottom: in the lower right corner";
+  EXPECT_GE(ink.top(), 150 - length - 1);
+
+  // Upside down, its box starts at the same corner as upright text.
+  label->SetAngle(180);
+  label->setAlignment(Qt::AlignLeft);
+  label->SetLayout(tlTop);
+  ink = InkBox(*label);
+  EXPECT_GT(ink.width(), ink.height());
+  EXPECT_LE(ink.right(), length + 1);
+  EXPECT_LE(ink.bottom(), lineHeight);
+}
+
+TEST(VlLabel, AutoSizeFollowsTheCaptionAndARightAlignedLabelKeepsItsRightEdge) {
+  struct Case {
+    const char* name;
+    Qt::Alignment align;
+    Qt::LayoutDirection direction;
+    bool keepsRight;
+  };
+  for (const Case& c : {Case{"left", Qt::AlignLeft, Qt::LeftToRight, false},
+                        Case{"right", Qt::AlignRight, Qt::LeftToRight, true},
+                        Case{"centre", Qt::AlignHCenter, Qt::LeftToRight, false},
+                        Case{"left, right to left", Qt::AlignLeft, Qt::RightToLeft, true}}) {
+    QWidget form;
+    form.resize(400, 100);
+    auto* label = new TVlLabel(QString(), &form);
+    label->setLayoutDirection(c.direction);
+    label->setAlignment(c.align);
+    label->setGeometry(100, 10, 200, 20);
+    label->setText(QStringLiteral("短"));
+    const QSize shortSize = label->sizeHint();
+    EXPECT_EQ(label->size(), shortSize) << c.name;
+    EXPECT_EQ(label->geometry().right(), c.keepsRight ? 299 : 100 + shortSize.width() - 1) << c.name;
+    EXPECT_EQ(label->x(), c.keepsRight ? 300 - shortSize.width() : 100) << c.name;
+
+    label->setText(QStringLiteral("长一些的标题文字"));
+    EXPECT_GT(label->width(), shortSize.width()) << c.name;
+    EXPECT_EQ(label->geometry().right(), c.keepsRight ? 299 : 100 + label->width() - 1) << c.name;
+
+    QFont big = label->font();
+    big.setPixelSize(30);
+    label->setFont(big);
+    EXPECT_EQ(label->size(), label->sizeHint()) << c.name << ": a new font resizes too";
+    EXPECT_EQ(label->x() + (c.keepsRight ? label->width() : 0), c.keepsRight ? 300 : 100) << c.name;
+  }
+
+  // Placed by hand and shown: the size of its caption from the start.
+  QWidget form;
+  auto* placed = new TVlLabel(QStringLiteral("放好的标题"), &form);
+  placed->move(50, 5);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  EXPECT_EQ(placed->geometry(), QRect(QPoint(50, 5), placed->sizeHint()));
+
+  // A turned label takes its turned box; one with auto size off keeps what it was given.
+  auto* turned = new TVlLabel(QStringLiteral("竖着的标题文字"), &form);
+  turned->setGeometry(0, 0, 10, 10);
+  turned->SetAngle(90);
+  EXPECT_GT(turned->height(), 2 * turned->width());
+  turned->SetAutoSize(false);
+  turned->setGeometry(0, 0, 10, 10);
+  turned->setText(QStringLiteral("别的"));
+  EXPECT_EQ(turned->size(), QSize(10, 10));
+}
+
+TEST(VlLabel, PathEllipsisKeepsTheLastPartWhole) {
+  const QFontMetrics fm(QApplication::font());
+  const QString path = QStringLiteral("/很长的文件夹/一层又一层/最后的文件名.txt");
+  const QString tail = QStringLiteral("/最后的文件名.txt");
+  const QString ellipsis(QChar(0x2026));
+  EXPECT_EQ(PathElided(fm, path, fm.horizontalAdvance(path)), path);
+
+  const QString cut = PathElided(fm, path, fm.horizontalAdvance(tail) + fm.horizontalAdvance(QStringLiteral("很长的文件")));
+  EXPECT_TRUE(cut.endsWith(tail)) << cut.toStdString();
+  EXPECT_TRUE(cut.startsWith(QStringLiteral("/很"))) << cut.toStdString();
+  EXPECT_TRUE(cut.contains(ellipsis)) << cut.toStdString();
+
+  // Too narrow for the file name: its end stays, and so does a back-slashed path's.
+  for (const QString& p : {path, QStringLiteral("C:\\很长的文件夹\\最后的文件名.txt")}) {
+    const QString narrow = PathElided(fm, p, fm.horizontalAdvance(QStringLiteral("名.txt")) + fm.horizontalAdvance(ellipsis));
+    EXPECT_TRUE(narrow.startsWith(ellipsis)) << narrow.toStdString();
+    EXPECT_TRUE(narrow.endsWith(QStringLiteral(".txt"))) << narrow.toStdString();
+  }
+}
+
 TEST(VlLabel, PictureOfTheLinkLabelsAndEffects) {
   QWidget form;
   form.setWindowTitle(QStringLiteral("标签"));
@@ -190,9 +363,17 @@ TEST(VlLabel, PictureOfTheLinkLabelsAndEffects) {
   auto* condensed = new TVlLabel(QStringLiteral("/很长的文件夹/一层又一层/最后的文件名.txt"), &form);
   condensed->SetCondenseCaption(ccWithinPath);
   condensed->setMaximumWidth(200);
+  auto* turned = new QWidget(&form);
+  auto* turnedRow = new QHBoxLayout(turned);
+  for (int angle : {90, 30, 180, 270}) {
+    auto* t = new TVlLabel(QStringLiteral("旋转%1度").arg(angle), turned);
+    t->SetAngle(angle);
+    t->setAlignment(Qt::AlignHCenter);
+    turnedRow->addWidget(t);
+  }
   for (QWidget* w : {static_cast<QWidget*>(help), static_cast<QWidget*>(token),
                      static_cast<QWidget*>(visited), static_cast<QWidget*>(framed),
-                     static_cast<QWidget*>(shadow), static_cast<QWidget*>(condensed)})
+                     static_cast<QWidget*>(shadow), static_cast<QWidget*>(condensed), turned})
     layout->addWidget(w);
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));

@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
@@ -153,6 +154,18 @@ TEST_F(BatchEditDescFormTest, MovingTheSecondRowUpSwapsRowsAndOnlyTheirOrderOnDi
   EXPECT_EQ(form.Rows()[2].up->x(), form.Rows()[1].down->x());
   EXPECT_GT(form.Rows()[1].up->x(), form.Rows()[1].down->x());
   EXPECT_EQ(form.Rows()[1].label->y() - form.Rows()[0].label->y(), form.RowPitch());
+  // The form's own face and size; whatever face stands in for it, every caption stays whole.
+  EXPECT_EQ(form.font().family(), QStringLiteral("宋体"));
+  EXPECT_EQ(form.font().pixelSize(), 15);
+  for (const auto& row : form.Rows()) {
+    EXPECT_EQ(row.label->font().pixelSize(), 15);
+    EXPECT_GE(row.label->width(), row.label->sizeHint().width()) << row.name.toStdString();
+    for (QPushButton* b : {row.edit, row.remove, row.up, row.down}) {
+      if (!b) continue;
+      EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+    }
+  }
+  EXPECT_GE(form.btnAddNew->width(), form.btnAddNew->sizeHint().width());
   const QString folder = qEnvironmentVariable("VELMORA_SCREENSHOTS");
   if (!folder.isEmpty()) form.grab().save(folder + QStringLiteral("/template_list.png"));
 
