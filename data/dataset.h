@@ -177,6 +177,8 @@ class DataSet {
     (void)text;
     return false;
   }
+  // The values bound to the statement's numbered parameters; none for a dataset without.
+  virtual std::vector<Variant>* StatementParameters() { return nullptr; }
 
   // --- events, in the platform's order of firing. A Before subscriber that throws (for
   // example DataSetAbort) cancels the operation.

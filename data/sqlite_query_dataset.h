@@ -43,6 +43,7 @@ class SqliteQueryDataSet : public DataSet {
   // The statement is the property "SQL".
   bool GetStatementText(const QString& property, QString& text) const override;
   bool SetStatementText(const QString& property, const QString& text) override;
+  std::vector<Variant>* StatementParameters() override { return &parameters_; }
 
  protected:
   void InternalOpen(std::vector<FieldDef>& defs, std::vector<LoadedRecord>& records) override;
