@@ -6,6 +6,7 @@
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/custom_db_grid.h"
 #include "grid/data/grid/db_grid_center.h"
+#include "grid/data/grid/locate_grid_text.h"
 
 #include "grid/base/axis/axis_grid.h"
 #include "grid/base/tools/value_helpers.h"
@@ -94,6 +95,12 @@ bool TDatasetFeaturesX::IsFilterCandidateField(const Field* field) const {
 
 bool TDatasetFeaturesX::IsTextFilterField(const Field* field) const {
   return field && IsTextType(field->DataType());
+}
+
+bool TDatasetFeaturesX::LocateText(TCustomDBGridX* grid, const QString& fieldName, const QString& text,
+                                   unsigned options, int direction, int matching, int timeOutMs) {
+  return LocateGridText(grid, fieldName, text, options, TLocateTextDirectionX(direction),
+                        TLocateTextMatchingX(matching), timeOutMs);
 }
 
 bool TDatasetFeaturesX::NullTestsAsEquality(TCustomDBGridX*, DataSet*) { return false; }

@@ -41,6 +41,9 @@ class TDatasetFeaturesX {
   virtual bool IsFilterCandidateField(const Field* field) const;
   virtual bool IsTextFilterField(const Field* field) const;
   virtual void GetLikeWildcard(QString& text) const { text = QStringLiteral("*"); }
+  // The grid's own search (options as TLocateTextOptionX, direction and matching as theirs).
+  virtual bool LocateText(TCustomDBGridX* grid, const QString& fieldName, const QString& text, unsigned options,
+                          int direction, int matching, int timeOutMs);
   virtual bool NullTestsAsEquality(TCustomDBGridX* grid, DataSet* dataSet);
   virtual void ApplyFilter(TCustomDBGridX* grid, DataSet* dataSet, bool reopen);
   virtual void ApplyTextFilter(DataSet* dataSet, const QString& fieldNames, const QString& text,

@@ -63,6 +63,20 @@ QString TDBGridXCenter::GetColumnTitleCaption(TCustomDBGridX*, TColumnX* column)
   return column ? column->Title().Caption() : QString();
 }
 
+bool TDBGridXCenter::LocateText(TCustomDBGridX* grid, const QString& fieldName, const QString& text, unsigned options,
+                                TLocateTextDirectionX direction, TLocateTextMatchingX matching, int timeOutMs) {
+  if (OnLocateText) return OnLocateText(this, grid, fieldName, text, options, direction, matching, timeOutMs);
+  return DefaultLocateText(grid, fieldName, text, options, direction, matching, timeOutMs);
+}
+
+bool TDBGridXCenter::DefaultLocateText(TCustomDBGridX* grid, const QString& fieldName, const QString& text,
+                                       unsigned options, TLocateTextDirectionX direction,
+                                       TLocateTextMatchingX matching, int timeOutMs) {
+  if (TDatasetFeaturesX* features = FindDatasetFeaturesClass(GridDataSet(grid)))
+    return features->LocateText(grid, fieldName, text, options, direction, matching, timeOutMs);
+  return LocateGridText(grid, fieldName, text, options, direction, matching, timeOutMs);
+}
+
 void TDBGridXCenter::ApplyFilter(TCustomDBGridX* grid) {
   if (OnApplyFilter)
     OnApplyFilter(this, grid);

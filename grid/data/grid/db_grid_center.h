@@ -6,6 +6,7 @@
 
 #include "grid/data/grid/dataset_features.h"
 #include "grid/data/grid/db_grid_types.h"
+#include "grid/data/grid/locate_grid_text.h"
 
 #include "data/data_types.h"
 
@@ -37,6 +38,16 @@ class TDBGridXCenter {
   // Events that take a request over.
   std::function<void(TDBGridXCenter*, TCustomDBGridX*)> OnApplyFilter;
   std::function<void(TDBGridXCenter*, TCustomDBGridX*)> OnApplySorting;
+  std::function<bool(TDBGridXCenter*, TCustomDBGridX*, const QString& fieldName, const QString& text,
+                     unsigned options, TLocateTextDirectionX, TLocateTextMatchingX, int timeOutMs)>
+      OnLocateText;
+
+  // OnLocateText when assigned, else DefaultLocateText: the features' search, else the grid's.
+  bool LocateText(TCustomDBGridX* grid, const QString& fieldName, const QString& text, unsigned options,
+                  TLocateTextDirectionX direction, TLocateTextMatchingX matching, int timeOutMs);
+  virtual bool DefaultLocateText(TCustomDBGridX* grid, const QString& fieldName, const QString& text,
+                                 unsigned options, TLocateTextDirectionX direction, TLocateTextMatchingX matching,
+                                 int timeOutMs);
 
   virtual QString GetColumnTitleCaption(TCustomDBGridX* grid, TColumnX* column);
   virtual void ApplyFilter(TCustomDBGridX* grid);
