@@ -5,6 +5,7 @@
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/custom_db_grid.h"
+#include "grid/data/grid/db_grid_bookmark_list.h"
 #include "grid/data/grid/db_grid_center.h"
 #include "grid/data/grid/locate_grid_text.h"
 
@@ -101,6 +102,91 @@ bool TDatasetFeaturesX::LocateText(TCustomDBGridX* grid, const QString& fieldNam
                                    unsigned options, int direction, int matching, int timeOutMs) {
   return LocateGridText(grid, fieldName, text, options, TLocateTextDirectionX(direction),
                         TLocateTextMatchingX(matching), timeOutMs);
+}
+
+bool TDatasetFeaturesX::MoveRecords(TCustomDBGridX* grid, const std::vector<Bookmark>& bookmarks, int toRecNo,
+                                    bool checkOnly) {
+  DataSet* dataSet = grid ? grid->DataLinkX().GetDataSet() : nullptr;
+  if (!dataSet) return false;
+  const bool canModify = dataSet->CanModify();
+  if (checkOnly || !canModify || bookmarks.empty()) return canModify;
+  ScopedDisableControls disabled(*dataSet);
+  dataSet->CheckBrowseMode();
+  TBookmarkListX& selected = grid->SelectedRows();
+
+  struct Saved {
+    Bookmark original;
+    std::vector<Variant> values;
+    bool selected = false;
+  };
+  const bool append = toRecNo >= dataSet->RecordCount();
+  // Read in reverse; every record but the first read that lies before the target moves the
+  // target up by one, as the place it names once the originals are gone.
+  std::vector<Saved> saved;
+  std::vector<bool> moved(size_t(dataSet->RecordCount()) + 1, false);
+  for (auto it = bookmarks.rbegin(); it != bookmarks.rend(); ++it) {
+    dataSet->GotoBookmark(*it);
+    Saved record{*it, {}, selected.IndexOf(*it) >= 0};
+    for (int i = 0; i < dataSet->FieldCount(); ++i) record.values.push_back(dataSet->Fields(i)->Value());
+    const int recNo = dataSet->RecNo();
+    if (recNo > 0) moved[size_t(recNo)] = true;
+    if (!saved.empty() && recNo < toRecNo) --toRecNo;
+    saved.push_back(std::move(record));
+  }
+  // The record the copies go in front of: the toRecNo-th of the records that stay.
+  Bookmark anchor;
+  if (!append) {
+    int remaining = 0;
+    dataSet->First();
+    while (!dataSet->Eof()) {
+      if (!moved[size_t(dataSet->RecNo())] && ++remaining == std::max(toRecNo, 1)) {
+        anchor = dataSet->GetBookmark();
+        break;
+      }
+      dataSet->Next();
+    }
+  }
+
+  std::vector<Bookmark> copies;
+  try {
+    for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
+      if (anchor.IsNull()) {
+        dataSet->Append();
+      } else {
+        dataSet->GotoBookmark(anchor);
+        dataSet->Insert();
+      }
+      for (int i = 0; i < dataSet->FieldCount(); ++i) {
+        Field* field = dataSet->Fields(i);
+        if (field->CanModify()) field->SetValue(it->values[size_t(i)]);
+      }
+      dataSet->Post();
+      copies.push_back(dataSet->GetBookmark());
+    }
+  } catch (...) {
+    // Every original is still there: take back the copies written so far.
+    if (dataSet->State() != dsBrowse) dataSet->Cancel();
+    for (const Bookmark& copy : copies) {
+      if (!dataSet->BookmarkValid(copy)) continue;
+      dataSet->GotoBookmark(copy);
+      dataSet->Delete();
+    }
+    throw;
+  }
+  for (const Saved& record : saved) {
+    int index = 0;
+    if (selected.Find(record.original, index)) selected.Delete(index);
+    dataSet->GotoBookmark(record.original);
+    dataSet->Delete();
+  }
+  // The copies went in in the records' own order.
+  for (size_t i = 0; i < copies.size(); ++i) {
+    if (!saved[saved.size() - 1 - i].selected) continue;
+    int index = 0;
+    if (!selected.Find(copies[i], index)) selected.Insert(index, copies[i]);
+  }
+  dataSet->GotoBookmark(copies.front());
+  return true;
 }
 
 bool TDatasetFeaturesX::NullTestsAsEquality(TCustomDBGridX*, DataSet*) { return false; }

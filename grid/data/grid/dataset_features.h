@@ -11,8 +11,10 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace velmora {
+class Bookmark;
 class DataSet;
 class Field;
 }  // namespace velmora
@@ -44,6 +46,13 @@ class TDatasetFeaturesX {
   // The grid's own search (options as TLocateTextOptionX, direction and matching as theirs).
   virtual bool LocateText(TCustomDBGridX* grid, const QString& fieldName, const QString& text, unsigned options,
                           int direction, int matching, int timeOutMs);
+  // Moves the listed records to the record number toRecNo (at or past the count: the end),
+  // keeping their order: dragged down they land after the target record, up before it. The
+  // answer is whether the dataset can be modified; checkOnly changes nothing. No record is
+  // lost: the copies are written first and the originals deleted after; a failure removes the
+  // copies written so far and passes on.
+  virtual bool MoveRecords(TCustomDBGridX* grid, const std::vector<Bookmark>& bookmarks, int toRecNo,
+                           bool checkOnly);
   virtual bool NullTestsAsEquality(TCustomDBGridX* grid, DataSet* dataSet);
   virtual void ApplyFilter(TCustomDBGridX* grid, DataSet* dataSet, bool reopen);
   virtual void ApplyTextFilter(DataSet* dataSet, const QString& fieldNames, const QString& text,

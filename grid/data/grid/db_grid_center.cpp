@@ -77,6 +77,13 @@ bool TDBGridXCenter::DefaultLocateText(TCustomDBGridX* grid, const QString& fiel
   return LocateGridText(grid, fieldName, text, options, direction, matching, timeOutMs);
 }
 
+bool TDBGridXCenter::DefaultMoveRecords(TCustomDBGridX* grid, const std::vector<Bookmark>& bookmarks, int toRecNo,
+                                        bool checkOnly) {
+  DataSet* dataSet = GridDataSet(grid);
+  TDatasetFeaturesX* features = FindDatasetFeaturesClass(dataSet);
+  return features && features->MoveRecords(grid, bookmarks, toRecNo, checkOnly);
+}
+
 void TDBGridXCenter::ApplyFilter(TCustomDBGridX* grid) {
   if (OnApplyFilter)
     OnApplyFilter(this, grid);

@@ -49,6 +49,12 @@ class TDBGridXCenter {
                                  unsigned options, TLocateTextDirectionX direction, TLocateTextMatchingX matching,
                                  int timeOutMs);
 
+  // The features' record move; false without a dataset or features.
+  bool MoveRecords(TCustomDBGridX* grid, const std::vector<Bookmark>& bookmarks, int toRecNo, bool checkOnly) {
+    return DefaultMoveRecords(grid, bookmarks, toRecNo, checkOnly);
+  }
+  virtual bool DefaultMoveRecords(TCustomDBGridX* grid, const std::vector<Bookmark>& bookmarks, int toRecNo,
+                                  bool checkOnly);
   virtual QString GetColumnTitleCaption(TCustomDBGridX* grid, TColumnX* column);
   virtual void ApplyFilter(TCustomDBGridX* grid);
   virtual void ApplySorting(TCustomDBGridX* grid);
