@@ -12,6 +12,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -160,6 +161,24 @@ class DataSet {
   // The in-memory table interface of a dataset that keeps its records in a table of the grid
   // library; none by default.
   virtual IMemTableX* MemTable() { return nullptr; }
+
+  // The dataset's class and its ancestors, most derived first: the grid's registry of dataset
+  // features finds the closest registered ancestor by these names.
+  virtual QStringList ClassNames() const { return {QStringLiteral("DataSet")}; }
+  // The statement a dataset runs, read and written by the name of the property that holds it
+  // ("SQL" for the query). False, and nothing changed, for a property the dataset lacks.
+  virtual bool GetStatementText(const QString& property, QString& text) const {
+    (void)property;
+    (void)text;
+    return false;
+  }
+  virtual bool SetStatementText(const QString& property, const QString& text) {
+    (void)property;
+    (void)text;
+    return false;
+  }
+  // The values bound to the statement's numbered parameters; none for a dataset without.
+  virtual std::vector<Variant>* StatementParameters() { return nullptr; }
 
   // --- events, in the platform's order of firing. A Before subscriber that throws (for
   // example DataSetAbort) cancels the operation.

@@ -329,4 +329,22 @@ void SqliteQueryDataSet::InternalDelete(qint64 key) {
   Guarded("Delete failed", [&] { connection_->Exec(sql, {key}); });
 }
 
+QStringList SqliteQueryDataSet::ClassNames() const {
+  QStringList names = DataSet::ClassNames();
+  names.prepend(QStringLiteral("SqliteQueryDataSet"));
+  return names;
+}
+
+bool SqliteQueryDataSet::GetStatementText(const QString& property, QString& text) const {
+  if (property.compare(QLatin1String("SQL"), Qt::CaseInsensitive) != 0) return false;
+  text = sql_;
+  return true;
+}
+
+bool SqliteQueryDataSet::SetStatementText(const QString& property, const QString& text) {
+  if (property.compare(QLatin1String("SQL"), Qt::CaseInsensitive) != 0) return false;
+  SetSql(text);
+  return true;
+}
+
 }  // namespace velmora

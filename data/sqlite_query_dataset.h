@@ -39,6 +39,11 @@ class SqliteQueryDataSet : public DataSet {
   void SetUpdateTable(const QString& table);
 
   bool CanModify() const override;
+  QStringList ClassNames() const override;
+  // The statement is the property "SQL".
+  bool GetStatementText(const QString& property, QString& text) const override;
+  bool SetStatementText(const QString& property, const QString& text) override;
+  std::vector<Variant>* StatementParameters() override { return &parameters_; }
 
  protected:
   void InternalOpen(std::vector<FieldDef>& defs, std::vector<LoadedRecord>& records) override;

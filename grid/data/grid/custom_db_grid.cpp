@@ -4,6 +4,7 @@
 #include "grid/data/grid/custom_db_grid.h"
 
 #include "grid/data/grid/db_grid_bookmark_list.h"
+#include "grid/data/grid/db_grid_center.h"
 #include "grid/data/grid/grid_data_link.h"
 #include "grid/data/grid/grid_font_metrics.h"
 #include "grid/data/grid/grid_line_params.h"
@@ -31,6 +32,7 @@ constexpr TDBGridXOptions kSizingX = dghColumnResize | dghColumnMove;
 DataSet* TBookmarkListX::GetDataSet() const { return grid_ ? grid_->DataLinkX().GetDataSet() : nullptr; }
 
 TCustomDBGridX::TCustomDBGridX(QWidget* parent) : TCustomDBAxisGridX(parent) {
+  SetCenter(TDBGridXCenter::Global());
   rowPanel_ = std::make_unique<TGridRowPanelX>(this);
   titleParams_ = std::make_unique<TDBGridTitleParamsX>([this] {
     if (options_ & dgTitles) LayoutChanged();
@@ -86,6 +88,7 @@ TCustomDBGridX::TCustomDBGridX(QWidget* parent) : TCustomDBAxisGridX(parent) {
 
 TCustomDBGridX::~TCustomDBGridX() {
   destroyingGrid_ = true;
+  SetCenter(nullptr);
   // No notification reaches a half-destroyed grid.
   DataLinkX().SetDataSource(nullptr);
   selectedRows_->Clear();
@@ -387,19 +390,6 @@ void TCustomDBGridX::RebuildSortMarkedColumns() {
     marked[i]->Title().SortIndex = int(i) + 1;
     sortMarkedColumns_.Add(marked[i]);
   }
-}
-
-TSortMarkerX TCustomDBGridX::GetDefaultSortMarker(TColumnX* column) const {
-  const Field* field = column ? column->GetField() : nullptr;
-  if (!field) return smDownX;
-  const FieldType type = field->DataType();
-  const bool text = type == ftString || type == ftWideString || type == ftFixedChar || type == ftFixedWideChar ||
-                    type == ftMemo || type == ftFmtMemo || type == ftWideMemo;
-  return text ? smUpX : smDownX;
-}
-
-void TCustomDBGridX::SortMarkingChanged() {
-  if (OnSortMarkingChanged) OnSortMarkingChanged(this);
 }
 
 void TCustomDBGridX::ColumnDeleting(TAxisBarX* column) {

@@ -27,6 +27,7 @@ class FormData;
 class TBookmarkListX;
 class TDBGridXSumList;
 class TGridDataLinkX;
+class TDBGridXCenter;
 
 class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   Q_OBJECT
@@ -123,7 +124,22 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   void RebuildSortMarkedColumns();
   // The marker a first title click gives the column: text columns start ascending.
   virtual TSortMarkerX GetDefaultSortMarker(TColumnX* column) const;
+  // With dghAutoSortMarking: OnSortMarkingChanged when assigned, else DefaultApplySorting.
   virtual void SortMarkingChanged();
+  // Asks the centre to apply the sorting of the marked columns.
+  virtual void DefaultApplySorting();
+  // A released title-button click on a column: TitleBtnClick, then (unless the centre refuses
+  // the column) the marker cycle and, without Ctrl, the sorting. With Ctrl the sorting waits
+  // for EndMultiSort (Ctrl released, or focus gone elsewhere than the in-place editor).
+  void TitleSortClick(TColumnX* column, bool ctrl);
+  bool MultiSortPending() const { return multiSortPending_; }
+  void EndMultiSort();
+
+  // ---- the default-behaviour centre (the global one unless set)
+  TDBGridXCenter* Center() const { return center_; }
+  void SetCenter(TDBGridXCenter* center);
+  // The centre went away: the grid keeps none.
+  void DetachCenter() { center_ = nullptr; }
 
   // ---- footers
   virtual void GetFooterValue(int row, TColumnX* column, QString& text);
@@ -247,6 +263,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   bool inDataChanged_ = false;
   bool inColExit_ = false;
   bool destroyingGrid_ = false;
+  bool multiSortPending_ = false;
+  TDBGridXCenter* center_ = nullptr;
 
   // The saved position: a bookmark or key values and the distance to the reference row.
   Bookmark savedBookmark_;

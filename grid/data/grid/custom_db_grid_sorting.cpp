@@ -1,0 +1,50 @@
+// The grid's side of sorting: a title click cycles the markers and hands the sorting to the
+// grid's default-behaviour centre, which asks the dataset features; Ctrl-clicks gather a
+// multi-column sort that runs once when Ctrl is released.
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/custom_db_grid.h"
+#include "grid/data/grid/db_grid_center.h"
+
+#include "grid/base/tools/value_helpers.h"
+
+namespace velmora::grid {
+
+void TCustomDBGridX::SetCenter(TDBGridXCenter* center) {
+  if (center == center_) return;
+  if (center_) center_->UnregisterGrid(this);
+  center_ = center;
+  if (center_) center_->RegisterGrid(this);
+}
+
+TSortMarkerX TCustomDBGridX::GetDefaultSortMarker(TColumnX* column) const {
+  auto* self = const_cast<TCustomDBGridX*>(this);
+  return GridCenter(self).GetDefaultSortMarker(self, column);
+}
+
+void TCustomDBGridX::SortMarkingChanged() {
+  if (!(optionsX_ & dghAutoSortMarking)) return;
+  if (OnSortMarkingChanged)
+    OnSortMarkingChanged(this);
+  else
+    DefaultApplySorting();
+}
+
+void TCustomDBGridX::DefaultApplySorting() { GridCenter(this).ApplySorting(this); }
+
+void TCustomDBGridX::TitleSortClick(TColumnX* column, bool ctrl) {
+  if (!column) return;
+  TitleBtnClick(column->Index() + indicatorOffset_, column);
+  multiSortPending_ = ctrl;
+  if (!GridCenter(this).IsColumnSortable(this, column))
+    throw GridLibraryError(QStringLiteral("Sorting by this column is not possible"));
+  if (optionsX_ & dghAutoSortMarking) column->Title().CycleSortMarker(multiSortPending_);
+  if (!multiSortPending_) SortMarkingChanged();
+}
+
+void TCustomDBGridX::EndMultiSort() {
+  if (!multiSortPending_) return;
+  multiSortPending_ = false;
+  SortMarkingChanged();
+}
+
+}  // namespace velmora::grid

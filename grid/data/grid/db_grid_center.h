@@ -1,0 +1,90 @@
+// The data grid's default-behaviour centre: a grid hands sorting, filtering and the column
+// questions of sorting to its centre, which offers each request to an event of its own and
+// otherwise passes it to the dataset features registered for the grid's dataset. One global
+// centre serves every grid unless a grid is given another.
+#pragma once
+
+#include "grid/data/grid/dataset_features.h"
+#include "grid/data/grid/db_grid_types.h"
+#include "grid/data/grid/locate_grid_text.h"
+
+#include "data/data_types.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace velmora::grid {
+
+class TCustomDBGridX;
+class TColumnX;
+
+enum TSortOrderX : quint8 { soAscX, soDescX };
+
+class TDBGridXCenter {
+ public:
+  TDBGridXCenter() = default;
+  // Detaches every registered grid (their centre becomes none).
+  virtual ~TDBGridXCenter();
+  TDBGridXCenter(const TDBGridXCenter&) = delete;
+  TDBGridXCenter& operator=(const TDBGridXCenter&) = delete;
+
+  bool ApplyFilterOnCloseUp = false;
+  bool NumbersAsDataText = false;
+  bool MemTableModeAllowed = true;
+  int ColumnFitRecordLimit = 2000;
+
+  // Events that take a request over.
+  std::function<void(TDBGridXCenter*, TCustomDBGridX*)> OnApplyFilter;
+  std::function<void(TDBGridXCenter*, TCustomDBGridX*)> OnApplySorting;
+  std::function<bool(TDBGridXCenter*, TCustomDBGridX*, const QString& fieldName, const QString& text,
+                     unsigned options, TLocateTextDirectionX, TLocateTextMatchingX, int timeOutMs)>
+      OnLocateText;
+
+  // OnLocateText when assigned, else DefaultLocateText: the features' search, else the grid's.
+  bool LocateText(TCustomDBGridX* grid, const QString& fieldName, const QString& text, unsigned options,
+                  TLocateTextDirectionX direction, TLocateTextMatchingX matching, int timeOutMs);
+  virtual bool DefaultLocateText(TCustomDBGridX* grid, const QString& fieldName, const QString& text,
+                                 unsigned options, TLocateTextDirectionX direction, TLocateTextMatchingX matching,
+                                 int timeOutMs);
+
+  // The features' record move; false without a dataset or features.
+  bool MoveRecords(TCustomDBGridX* grid, const std::vector<Bookmark>& bookmarks, int toRecNo, bool checkOnly) {
+    return DefaultMoveRecords(grid, bookmarks, toRecNo, checkOnly);
+  }
+  virtual bool DefaultMoveRecords(TCustomDBGridX* grid, const std::vector<Bookmark>& bookmarks, int toRecNo,
+                                  bool checkOnly);
+  virtual QString GetColumnTitleCaption(TCustomDBGridX* grid, TColumnX* column);
+  virtual void ApplyFilter(TCustomDBGridX* grid);
+  virtual void ApplySorting(TCustomDBGridX* grid);
+  // One "like" term per listed field (every field the features accept for an empty list or
+  // "*"), joined by OR, as the dataset's filter; an empty text clears the filter.
+  virtual void ApplyTextFilter(TCustomDBGridX* grid, const QString& fieldNames, const QString& text,
+                               bool fromAnywhere);
+  // Raises "SortOrder for SortMarker None is not defined." for smNoneX.
+  virtual TSortOrderX SortMarkerToSortOrder(TCustomDBGridX* grid, TColumnX* column, TSortMarkerX marker);
+  // Text columns start ascending, every other column descending.
+  virtual TSortMarkerX GetDefaultSortMarker(TCustomDBGridX* grid, TColumnX* column);
+  virtual bool IsColumnSearchable(TCustomDBGridX* grid, TColumnX* column);
+  virtual bool IsColumnSortable(TCustomDBGridX* grid, TColumnX* column);
+  virtual void DefaultApplyFilter(TCustomDBGridX* grid);
+  virtual void DefaultApplySorting(TCustomDBGridX* grid);
+
+  void RegisterGrid(TCustomDBGridX* grid);
+  void UnregisterGrid(TCustomDBGridX* grid);
+  bool IsGridRegistered(const TCustomDBGridX* grid) const;
+
+  // The centre every new grid gets (made on first use, lives to shutdown).
+  static TDBGridXCenter* Global();
+
+ private:
+  std::vector<TCustomDBGridX*> grids_;
+};
+
+// The types a column's field must have to be sorted, grouped or searched.
+bool IsSortableFieldType(FieldType type);
+// The grid's centre, or the global one for a grid whose centre went away.
+TDBGridXCenter& GridCenter(TCustomDBGridX* grid);
+
+}  // namespace velmora::grid

@@ -1,0 +1,160 @@
+// The column filter language: every example and error of the language as a table of cases,
+// the default operators, the conversion through the fixed profile, and a failed parse that
+// leaves the caller's expression as it was.
+#include "grid/data/grid/st_filter_expression.h"
+
+#include "grid/base/tools/value_helpers.h"
+
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+namespace velmora::grid {
+namespace {
+
+Variant List(std::vector<Variant> values) { return Variant(std::move(values)); }
+
+// Operands compared by type and value (arrays element by element).
+std::string Show(const Variant& v) {
+  if (v.IsNull()) return "<null>";
+  if (v.IsArray()) {
+    std::string out = "[";
+    for (const Variant& e : v.Elements()) out += Show(e) + ",";
+    return out + "]";
+  }
+  return std::to_string(int(v.type())) + ":" + v.ToString().toStdString();
+}
+
+struct Case {
+  TSTFilterDataKindX kind;
+  const char* text;
+  int defaultOperator;
+  TSTFilterOperatorX first;
+  Variant firstOperand;
+  TSTFilterOperatorX conjunction;
+  TSTFilterOperatorX second;
+  Variant secondOperand;
+  bool result;
+};
+
+TEST(FilterExpression, ParsesTheLanguage) {
+  const Variant null = Variant::Null();
+  const Case cases[] = {
+      {fdkNumberX, ">=10", 0, fopGreaterOrEqualX, Variant(10.0), fopNoneX, fopNoneX, null, false},
+      {fdkNumberX, "5,7,9", 0, fopInX, List({Variant(5.0), Variant(7.0), Variant(9.0)}), fopNoneX, fopNoneX, null, false},
+      {fdkNumberX, "1.5", 0, fopEqualX, Variant(1.5), fopNoneX, fopNoneX, null, false},
+      {fdkStringX, "=Null", 0, fopNullX, null, fopNoneX, fopNoneX, null, false},
+      {fdkStringX, "<>Null", 0, fopNotNullX, null, fopNoneX, fopNoneX, null, false},
+      {fdkStringX, "~'ab%' OR ~'%cd'", 0, fopLikeX, Variant("ab%"), fopOrX, fopLikeX, Variant("%cd"), true},
+      {fdkStringX, "!In ('x','y')", 0, fopNotInX, List({Variant("x"), Variant("y")}), fopNoneX, fopNoneX, null, false},
+      {fdkNumberX, "In(1,2)", 0, fopInX, List({Variant(1.0), Variant(2.0)}), fopNoneX, fopNoneX, null, false},
+      {fdkNumberX, "in (3)", 0, fopInX, Variant(3.0), fopNoneX, fopNoneX, null, false},
+      {fdkStringX, "= 'a b'", 0, fopEqualX, Variant("a b"), fopNoneX, fopNoneX, null, false},
+      {fdkStringX, "'it''s'", 0, fopLikeX, Variant("it's"), fopNoneX, fopNoneX, null, false},
+      {fdkStringX, "New York", 0, fopLikeX, Variant("New York"), fopNoneX, fopNoneX, null, false},
+      {fdkStringX, "=New York OR Boston", 0, fopEqualX, Variant("New York"), fopOrX, fopLikeX, Variant("Boston"), true},
+      {fdkStringX, "abc", 0, fopLikeX, Variant("abc"), fopNoneX, fopNoneX, null, false},
+      {fdkStringX, "   ", 0, fopNoneX, null, fopNoneX, fopNoneX, null, false},
+      {fdkStringX, "a not b", 0, fopLikeX, Variant("a not b"), fopNoneX, fopNoneX, null, false},
+      {fdkStringX, "!~x & <>y", 0, fopNotLikeX, Variant("x"), fopAndX, fopNotEqualX, Variant("y"), true},
+      {fdkStringX, "x | =Null", 0, fopLikeX, Variant("x"), fopOrX, fopNullX, null, true},
+      {fdkNumberX, "!=4 AND <9", 0, fopNotEqualX, Variant(4.0), fopAndX, fopLessThanX, Variant(9.0), true},
+      // The default operators: patterns get their "%", a bare value list stays IN.
+      {fdkStringX, "abc", fdoContainsX, fopLikeX, Variant("%abc%"), fopNoneX, fopNoneX, null, false},
+      {fdkStringX, "abc", fdoNotContainsX, fopNotLikeX, Variant("%abc%"), fopNoneX, fopNoneX, null, false},
+      {fdkStringX, "abc", fdoBeginsWithX, fopLikeX, Variant("abc%"), fopNoneX, fopNoneX, null, false},
+      {fdkStringX, "abc", fdoEndsWithX, fopLikeX, Variant("%abc"), fopNoneX, fopNoneX, null, false},
+      {fdkStringX, "%abc", fdoContainsX, fopLikeX, Variant("%abc"), fopNoneX, fopNoneX, null, false},
+      {fdkNumberX, "7", fopGreaterThanX, fopGreaterThanX, Variant(7.0), fopNoneX, fopNoneX, null, false},
+      // Dates go through the fixed profile; NOW stays text.
+      {fdkDateTimeX, ">now", 0, fopGreaterThanX, Variant("now"), fopNoneX, fopNoneX, null, false},
+      {fdkDateTimeX, "<'2024-12-31 13:45'", 0, fopLessThanX,
+       Variant::FromDateTime(day_number::FromDateTime(QDateTime(QDate(2024, 12, 31), QTime(13, 45)))), fopNoneX,
+       fopNoneX, null, false},
+      // The fallback: the whole text as one LIKE operand.
+      {fdkStringX, "=a (b)", 0, fopLikeX, Variant("=a (b)"), fopNoneX, fopNoneX, null, false},
+      {fdkStringX, ">Null", 0, fopLikeX, Variant(">Null"), fopNoneX, fopNoneX, null, false},
+      {fdkStringX, "In ('x'", 0, fopLikeX, Variant("In ('x'"), fopNoneX, fopNoneX, null, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TSTFilterExpressionX e;
+    e.DataKind = c.kind;
+    e.FirstOperator = fopGreaterThanX;  // cleared by every parse
+    const bool result = ParseFilterExpression(QString::fromUtf8(c.text), e, c.defaultOperator);
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(e.DataKind, c.kind);
+    EXPECT_EQ(e.FirstOperator, c.first);
+    EXPECT_EQ(Show(e.FirstOperand), Show(c.firstOperand));
+    EXPECT_EQ(e.Conjunction, c.conjunction);
+    EXPECT_EQ(e.SecondOperator, c.second);
+    EXPECT_EQ(Show(e.SecondOperand), Show(c.secondOperand));
+  }
+}
+
+TEST(FilterExpression, ErrorsNameTheTextAndLeaveTheExpressionAlone) {
+  struct ErrorCase {
+    TSTFilterDataKindX kind;
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {fdkStringX, "'abc", "Quote is absent: 'abc"},
+      {fdkNumberX, " In 1,2 ", "'(' expected: In 1,2"},
+      {fdkNumberX, ">5 AND", "Error in expression: >5 AND"},
+      {fdkStringX, "(a)", "Error in expression: (a)"},
+      {fdkStringX, "Null", "Unexpected expression after operator: Null"},
+      {fdkStringX, "= AND", "Unexpected expression after operator: = AND"},
+      {fdkStringX, "=a OR >Null", "Unexpected expression before Null: =a OR >Null"},
+      {fdkStringX, "=a OR )", "Incorrect expression: =a OR )"},
+      {fdkStringX, "=a >b", "Unexpected AND or OR: =a >b"},
+      {fdkNumberX, "=a OR 1,2", "Unexpected expression after operator: =a OR 1,2"},
+      {fdkNumberX, ">=abc", "'abc' is not a valid floating point value"},
+      {fdkNumberX, "1,x", "'x' is not a valid floating point value"},
+      {fdkDateTimeX, "=tomorrow", "'tomorrow' is not a valid date and time"},
+  };
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    TSTFilterExpressionX e;
+    e.DataKind = c.kind;
+    e.FirstOperator = fopEqualX;
+    e.FirstOperand = Variant(3.0);
+    try {
+      ParseFilterExpression(QString::fromUtf8(c.text), e, 0);
+      ADD_FAILURE() << "no error";
+    } catch (const GridLibraryError& error) {
+      EXPECT_EQ(error.Message(), QString::fromUtf8(c.message));
+    }
+    // The filter shown and the filter applied stay the same: nothing half filled.
+    EXPECT_EQ(e.FirstOperator, fopEqualX);
+    EXPECT_EQ(Show(e.FirstOperand), Show(Variant(3.0)));
+    EXPECT_EQ(e.Conjunction, fopNoneX);
+  }
+}
+
+TEST(FilterExpression, TokenizerKinds) {
+  struct TokenCase {
+    const char* text;
+    TSTFilterOperatorX kind;
+    int end;
+  } cases[] = {
+      {"!=x", fopNotEqualX, 2},  {"<= 1", fopLessOrEqualX, 3}, {"<>1", fopNotEqualX, 2},
+      {"<1", fopLessThanX, 1},   {">=1", fopGreaterOrEqualX, 2}, {">1", fopGreaterThanX, 1},
+      {"~ a", fopLikeX, 2},      {"not like a", fopNotLikeX, 9}, {"NOT NULL", fopNotNullX, 8},
+      {"! In (1)", fopNotInX, 6}, {"&", fopAndX, 1},            {"|", fopOrX, 1},
+      {"(x", fopNoneX, 1},       {"a,b", fopInX, 3},              {"'a'x", fopValueX, 3},
+      {"Nullx", fopValueX, 5},   {")", fopNoneX, 0},
+  };
+  for (const TokenCase& c : cases) {
+    int position = 0;
+    TSTFilterOperatorX kind = fopValueX;
+    Variant value;
+    ReadFilterToken(QString::fromLatin1(c.text), position, kind, value, true);
+    EXPECT_EQ(kind, c.kind) << c.text;
+    EXPECT_EQ(position, c.end) << c.text;
+  }
+  EXPECT_EQ(FilterOperatorSqlText(fopNotNullX), "IS NOT NULL");
+  EXPECT_EQ(FilterOperatorDisplayText(fopNotInX), "!In");
+}
+
+}  // namespace
+}  // namespace velmora::grid
