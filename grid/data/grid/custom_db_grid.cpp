@@ -31,6 +31,8 @@ constexpr TDBGridXOptions kSizingX = dghColumnResize | dghColumnMove;
 DataSet* TBookmarkListX::GetDataSet() const { return grid_ ? grid_->DataLinkX().GetDataSet() : nullptr; }
 
 TCustomDBGridX::TCustomDBGridX(QWidget* parent) : TCustomDBAxisGridX(parent) {
+  style_ = GetDefaultDBGridXStyle();
+  style_->AddGrid(this);
   rowPanel_ = std::make_unique<TGridRowPanelX>(this);
   titleParams_ = std::make_unique<TDBGridTitleParamsX>([this] {
     if (options_ & dgTitles) LayoutChanged();
@@ -86,6 +88,8 @@ TCustomDBGridX::TCustomDBGridX(QWidget* parent) : TCustomDBAxisGridX(parent) {
 
 TCustomDBGridX::~TCustomDBGridX() {
   destroyingGrid_ = true;
+  if (style_) style_->RemoveGrid(this);
+  style_ = nullptr;
   // No notification reaches a half-destroyed grid.
   DataLinkX().SetDataSource(nullptr);
   selectedRows_->Clear();

@@ -1,6 +1,8 @@
 // The footer rows' settings: colour, font and the heights the layout computed for them.
 #pragma once
 
+#include "grid/data/grid/grid_style.h"
+
 #include "grid/base/axis/axis_types.h"
 
 #include <functional>
@@ -26,6 +28,7 @@ class TDBGridFooterParamsX {
     font_ = font;
     if (changed_) changed_();
   }
+  TGridCellFillStyleX FillStyle = cfstDefaultX;
   // Footer row i's height, when the layout computed one.
   std::vector<int> RowHeights;
 

@@ -3,6 +3,8 @@
 // painter; a change here re-lays the grid out.
 #pragma once
 
+#include "grid/data/grid/grid_style.h"
+
 #include "grid/base/axis/axis_types.h"
 
 #include <algorithm>
@@ -28,6 +30,21 @@ class TDBGridTitleParamsX {
   void SetVTitleMargin(int value) { Set(vTitleMargin_, value); }
   bool MultiTitle() const { return multiTitle_; }
   void SetMultiTitle(bool value) { Set(multiTitle_, value); }
+  TGridCellFillStyleX FillStyle() const { return fillStyle_; }
+  void SetFillStyle(TGridCellFillStyleX value) { Set(fillStyle_, value); }
+  // The grid style's marker look until one is set.
+  TSortMarkerStyleX SortMarkerStyle(const TDBGridXStyle* style) const {
+    return sortMarkerStyleStored_ ? sortMarkerStyle_ : (style ? style->SortMarkerStyle() : smstDefaultX);
+  }
+  void SetSortMarkerStyle(TSortMarkerStyleX value) {
+    sortMarkerStyleStored_ = true;
+    Set(sortMarkerStyle_, value);
+  }
+  bool SortMarkerStyleStored() const { return sortMarkerStyleStored_; }
+  void SetSortMarkerStyleStored(bool value) {
+    sortMarkerStyleStored_ = value;
+    if (changed_) changed_();
+  }
 
  private:
   template <typename T>
@@ -44,6 +61,9 @@ class TDBGridTitleParamsX {
   int rowLines_ = 0;
   int vTitleMargin_ = 0;
   bool multiTitle_ = false;
+  TGridCellFillStyleX fillStyle_ = cfstDefaultX;
+  TSortMarkerStyleX sortMarkerStyle_ = smstDefaultX;
+  bool sortMarkerStyleStored_ = false;
 };
 
 }  // namespace velmora::grid
