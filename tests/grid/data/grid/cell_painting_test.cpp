@@ -4,6 +4,7 @@
 // VELMORA_SCREENSHOTS set to a folder the pictures of the item list's look are saved there.
 #include "tests/grid/data/grid/grid_fixture.h"
 
+#include "grid/base/tools/button_faces.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/graphics.h"
 
@@ -216,6 +217,47 @@ TEST_F(CellPainting, SortIndexesShowOnlyWithTwoOrMoreMarkers) {
   EXPECT_LT(two, one - 2);
 }
 
+TEST_F(CellPainting, ANarrowCheckBoxColumnClipsTheBoxFromItsLeftEdge) {
+  TColumnX* qty = grid.GetFieldColumns(QStringLiteral("ID"));
+  qty->SetCheckboxes(true);
+  const int narrow = CheckBoxSizeX().width() / 2;
+  qty->SetWidth(narrow);
+  const QImage image = Grab(grid);
+  const QRect cell = Cell(qty, 2);
+  ASSERT_EQ(cell.width(), narrow);
+  const QRgb white = Rgb(grid, clWindow);
+  // The box starts at the cell's left edge and is cut at its right one: ink in the left column
+  // of the cell, and the next column's cell untouched by it.
+  EXPECT_GT(InkIn(image, QRect(cell.left(), cell.top() + 1, 2, cell.height() - 2), white), 0);
+  const QRect next = grid.CellRect(grid.IndicatorOffset() + qty->Index() + 1, 2);
+  ASSERT_FALSE(next.isEmpty());
+  EXPECT_EQ(InkIn(image, QRect(next.left() + 1, next.top() + 1, 3, next.height() - 2), white), 0);
+}
+
+TEST_F(CellPainting, FooterTextWrapsOnlyInRowsOfSeveralLines) {
+  grid.SetFooterRowCount(1);
+  name->Footer().SetValueType(fvtStaticText);
+  name->Footer().SetValue(QStringLiteral("一二三四五六七八九十 一二三四五六七八九十 一二三四五六七八九十"));
+  name->Footer().SetWordWrap(true);
+  name->SetWidth(90);
+  auto inkedLines = [&](const QImage& image) {
+    const QRect f = Cell(name, grid.RowCount());
+    const QRgb ground = image.pixel(f.left() + 1, f.top() + 1);
+    int lines = 0;
+    bool inLine = false;
+    for (int y = f.top() + 1; y < f.bottom(); ++y) {
+      const bool ink = InkIn(image, QRect(f.left() + 1, y, f.width() - 2, 1), ground) > 0;
+      if (ink && !inLine) ++lines;
+      inLine = ink;
+    }
+    return lines;
+  };
+  EXPECT_EQ(inkedLines(Grab(grid)), 1);
+  grid.SetRowLines(3);
+  const QImage tall = Grab(grid);
+  EXPECT_GE(inkedLines(tall), 2);
+}
+
 TEST_F(CellPainting, AThreeDFooterCellIsFixed) {
   grid.SetFooterRowCount(1);
   TGridDrawState seen = 0;
@@ -289,7 +331,7 @@ TEST(ItemListLook, Screenshots) {
       TColumnX* id = grid.GetFieldColumns(QStringLiteral("ID"));
       TColumnX* name = grid.GetFieldColumns(QStringLiteral("Name"));
       TColumnX* price = grid.GetFieldColumns(QStringLiteral("Price"));
-      TColumnX* qty = grid.GetFieldColumns(QStringLiteral("Qty"));
+      TColumnX* qty = grid.GetFieldColumns(QStringLiteral("ID"));
       id->Title().SetCaption(QStringLiteral("编号"));
       name->Title().SetCaption(QStringLiteral("商品名称"));
       price->Title().SetCaption(QStringLiteral("价格"));

@@ -4,6 +4,7 @@
 #include "tests/grid/data/grid/grid_fixture.h"
 
 #include "grid/data/grid/grid_paint_rules.h"
+#include "grid/data/grid/head_tree.h"
 #include "grid/data/grid/grid_style.h"
 
 #include <stdexcept>
@@ -277,6 +278,140 @@ TEST(GridStyle, SelectionColoursOfFixedCells) {
   bg = clWhite;
   style.GetSelectionColors(true, false, false, bg, font);
   EXPECT_EQ(bg, style.GetHighlightMixColor(clWhite, clBtnShadow, false));
+}
+
+TEST(CellLines, TitlesIndicatorDataFootersAndFrozenColumns) {
+  const TColor dark = TColor::Rgb(10, 10, 10), dataV = TColor::Rgb(1, 2, 3), dataH = TColor::Rgb(4, 5, 6),
+               footer = TColor::Rgb(7, 8, 9);
+  auto in = [&](TCellTypeX type, int side) {
+    CellLineInputX i;
+    i.type = type;
+    i.side = side;
+    i.dark = dark;
+    i.dataVert = dataV;
+    i.dataHorz = dataH;
+    i.footer = footer;
+    return i;
+  };
+  const TCellTypeX title{1, 0, 0, 0}, indTitle{0, 0, 0, 0}, filter{1, 1, 0, 0}, indicator{0, 2, 0, 2},
+      data{1, 2, 0, 2}, footer0{1, 4, 0, 0}, footer1{1, 4, 0, 1}, indFooter{0, 4, 0, 0};
+  struct Case {
+    const char* name;
+    CellLineInputX in;
+    CellLineX want;
+  };
+  std::vector<Case> cases = {
+      {"title right", in(title, 3), {true, dark}},
+      {"title bottom", in(title, 2), {true, dark}},
+      {"filter right", in(filter, 3), {true, dark}},
+      {"indicator right", in(indicator, 3), {true, dark}},
+      {"data right", in(data, 3), {true, dataV}},
+      {"data bottom", in(data, 2), {true, dataH}},
+      {"footer right", in(footer0, 3), {true, footer}},
+      {"footer top", in(footer0, 0), {true, footer}},
+      {"indicator footer bottom", in(indFooter, 2), {true, dark}},
+  };
+  {
+    CellLineInputX i = in(title, 3);
+    i.titleVertLines = false;
+    cases.push_back({"title without vertical lines", i, {}});
+    i = in(title, 3);
+    i.multiTitle = true;
+    cases.push_back({"multi-level title: the band painter draws it", i, {}});
+    i = in(indTitle, 3);
+    i.multiTitle = true;
+    cases.push_back({"multi-level indicator title", i, {true, dark}});
+    i = in(title, 3);
+    i.titleBorderInFill = true;
+    cases.push_back({"border in the fill", i, {}});
+    i = in(indTitle, 3);
+    i.titleBorderInFill = true;
+    cases.push_back({"indicator title keeps its vertical side", i, {true, dark}});
+    i.side = 2;
+    cases.push_back({"but not its bottom", i, {}});
+    i = in(data, 3);
+    i.zeroWidth = true;
+    cases.push_back({"zero-width column", i, {}});
+    i = in(data, 3);
+    i.dataVertLines = false;
+    cases.push_back({"no data vertical lines", i, {}});
+    i = in(data, 3);
+    i.lastFrozenRight = true;
+    cases.push_back({"last frozen column", i, {true, dark}});
+    i.dataVertColorDefault = false;
+    cases.push_back({"last frozen column, own colour", i, {true, dataV}});
+    i = in(footer0, 0);
+    i.rowLines = false;
+    i.footerHorzLines = true;
+    cases.push_back({"first footer top follows the row lines", i, {}});
+    i = in(footer1, 0);
+    i.rowLines = false;
+    cases.push_back({"second footer top follows the footer lines", i, {true, footer}});
+    i = in(footer1, 3);
+    i.footerVertLines = false;
+    cases.push_back({"footer without vertical lines", i, {}});
+  }
+  for (const Case& c : cases) EXPECT_EQ(CellLineDecisionX(c.in), c.want) << c.name;
+}
+
+// The band tree as text: "text(width,height)[children]".
+QString Describe(const THeadTreeNode& node) {
+  QString out = QStringLiteral("%1(%2,%3)").arg(node.NodeText).arg(node.NodeWidth).arg(node.NodeHeight);
+  if (!node.Children.empty()) {
+    QStringList parts;
+    for (const auto& c : node.Children) parts << Describe(*c);
+    out += QLatin1Char('[') + parts.join(QLatin1Char(' ')) + QLatin1Char(']');
+  }
+  return out;
+}
+
+QString Tree(const std::vector<HeadColumnX>& columns, HeadTreeOptionsX options = {}) {
+  THeadTreeNode root;
+  BuildHeadTreeX(root, columns, options);
+  // Every caption line is 13 pixels high.
+  CalcHeadTreeHeightsX(root, [](const QString&, int, int) { return 13; }, options.vTitleMargin);
+  QStringList parts;
+  for (const auto& c : root.Children) parts << Describe(*c);
+  return parts.join(QLatin1Char(' '));
+}
+
+TEST(HeadTree, BandsOverSharedLeadingParts) {
+  // Bands of 13 + 10: a leaf under two bands is 23 high, one that spans both 46.
+  EXPECT_EQ(Tree({{QStringLiteral("first|second|third"), 100}, {QStringLiteral("first|second|fourth"), 100},
+                  {QStringLiteral("first|fifth"), 100}}),
+            QStringLiteral("first(302,23)[second(201,23)[third(100,23) fourth(100,23)] fifth(100,46)]"));
+  // A band also over a single column; plain captions stay leaves of the root.
+  EXPECT_EQ(Tree({{QStringLiteral("a|b"), 50}, {QStringLiteral("c"), 60}}),
+            QStringLiteral("a(50,23)[b(50,23)] c(60,46)"));
+  // Empty parts from stray separators do not count.
+  EXPECT_EQ(Tree({{QStringLiteral("|x||y|"), 40}}), QStringLiteral("x(40,23)[y|(40,23)]"));
+  // Different leading parts make separate bands.
+  EXPECT_EQ(Tree({{QStringLiteral("p|1"), 30}, {QStringLiteral("q|2"), 30}}),
+            QStringLiteral("p(30,23)[1(30,23)] q(30,23)[2(30,23)]"));
+}
+
+TEST(HeadTree, HiddenColumnsAndLineSettings) {
+  // A hidden column is -1 wide with its line of 1: it adds nothing to its band and has no band height.
+  EXPECT_EQ(Tree({{QStringLiteral("g|a"), 80}, {QStringLiteral("g|b"), 80, false}, {QStringLiteral("g|c"), 80}}),
+            QStringLiteral("g(161,23)[a(80,23) b(-1,23) c(80,23)]"));
+  // Without title lines the line width goes into the column width.
+  HeadTreeOptionsX noLines;
+  noLines.titleVertLines = false;
+  EXPECT_EQ(Tree({{QStringLiteral("g|a"), 80}, {QStringLiteral("g|b"), 80}}, noLines),
+            QStringLiteral("g(162,23)[a(81,23) b(81,23)]"));
+  // Without column lines but with title lines the line comes off the width.
+  HeadTreeOptionsX noColLines;
+  noColLines.colLines = false;
+  EXPECT_EQ(Tree({{QStringLiteral("g|a"), 80}, {QStringLiteral("g|b"), 80}}, noColLines),
+            QStringLiteral("g(159,23)[a(79,23) b(79,23)]"));
+}
+
+TEST(HeadTree, TheSortMarkerNarrowsTheMeasuredWidth) {
+  THeadTreeNode root;
+  BuildHeadTreeX(root, {{QStringLiteral("a"), 100, true, true}}, {});
+  int measured = 0;
+  CalcHeadTreeHeightsX(root, [&](const QString&, int width, int) { measured = width; return 13; }, 10);
+  EXPECT_EQ(measured, 100 - 4 - 16);
 }
 
 // A grid that counts the style's notifications.
