@@ -185,7 +185,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   // None links the grid to the default style.
   void SetStyle(TDBGridXStyle* style);
   void UseDefaultStyle();
-  virtual void DrawStyleChanged();
+  void DrawStyleChanged() override;
   TColor EvenRowColor() const { return evenRowColor_ == clDefault ? Color() : evenRowColor_; }
   void SetEvenRowColor(TColor value);
   TColor OddRowColor() const { return oddRowColor_ == clDefault ? Color() : oddRowColor_; }
