@@ -13,6 +13,7 @@
 #include "grid/data/grid/grid_indicator_params.h"
 #include "grid/data/grid/grid_paint_rules.h"
 #include "grid/data/grid/grid_style.h"
+#include "grid/data/grid/head_tree.h"
 #include "grid/data/grid/grid_title_params.h"
 
 #include "grid/base/axis/axis_grid.h"
@@ -193,6 +194,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   TEditButtonsShowOptionsX EditButtonsShowOptions() const { return editButtonsShowOptions_; }
   void SetEditButtonsShowOptions(TEditButtonsShowOptionsX value);
   TCellTypeX GetCellType(int col, int row) const;
+  // The band tree of multi-level titles, rebuilt by the layout; empty without them.
+  const THeadTreeNode& HeadTree() const { return headTree_; }
   bool IsCellDrawn3D(const TCellTypeX& type, TGridDrawState state) const;
   TGridCellFillStyleX TitleFillStyle() const;
   TGridCellFillStyleX IndicatorFillStyle() const;
@@ -335,6 +338,10 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   std::vector<int> coveredLines_;
   // The first error a cell painter raised in this pass; the pass skips the remaining cells.
   std::optional<QString> paintError_;
+  THeadTreeNode headTree_;
+  std::vector<THeadTreeNode*> headLeaves_;
+  void BuildHeadTree();
+  void DrawTitleBands(QPainter& canvas, THeadTreeNode* leaf, const QRect& leafRect);
 
   // The saved position: a bookmark or key values and the distance to the reference row.
   Bookmark savedBookmark_;

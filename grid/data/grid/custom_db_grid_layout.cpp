@@ -131,6 +131,7 @@ void TCustomDBGridX::ComputeTitleRowHeight() {
     titleRowHeight_ = (lines > 0 ? lines * m.CharHeight + m.ExternalLeading + 2 : 0) + titleParams_->RowHeight();
     if (options_ & dgRowLines) ++titleRowHeight_;
   }
+  BuildHeadTree();
 }
 
 void TCustomDBGridX::UpdateColWidths() {
@@ -443,6 +444,11 @@ void TCustomDBGridX::RowHeightsChanged() {
 
 void TCustomDBGridX::Paint(QPainter& painter) {
   coveredLines_.clear();
+  std::function<void(THeadTreeNode&)> unmark = [&](THeadTreeNode& node) {
+    node.Painted = false;
+    for (auto& child : node.Children) unmark(*child);
+  };
+  unmark(headTree_);
   paintError_.reset();
   TCustomDBAxisGridX::Paint(painter);
   // A handler's error ends the cells of this pass and is reported once, after the base

@@ -45,11 +45,18 @@ void TCustomDBGridX::DrawTitleCell(int, int, const TCellTypeX& type, TGridDrawSt
     OnGetBtnParams(this, column, first, background, marker, false);
     OnGetBtnParams(this, column, font, background, marker, false);
   }
+  QRect leafRect = rect;
+  THeadTreeNode* leaf = column && type.AreaCol < int(headLeaves_.size()) ? headLeaves_[size_t(type.AreaCol)] : nullptr;
+  if (leaf && leaf->ParentNode != &headTree_) {
+    // The leaf takes the bottom of the title; its bands stand above it.
+    leafRect.setTop(std::max(rect.top(), BottomOf(rect) - leaf->NodeHeight));
+    DrawTitleBands(canvas, leaf, leafRect);
+  }
   TFixedCellFillParamsX f;
   f.Color = background;
   f.FillStyle = TitleFillStyle();
   f.Draw3D = IsCellDrawn3D(type, state | gdFixed) && f.FillStyle != cfstThemedX;
-  QRect content = DrawFixedCellBackgroundX(canvas, this, f, rect, Flat(), true, pal);
+  QRect content = DrawFixedCellBackgroundX(canvas, this, f, leafRect, Flat(), true, pal);
   if (!column) return;
   canvas.setFont(font.Font);
   canvas.setPen(Resolve(font.Color));
@@ -71,7 +78,7 @@ void TCustomDBGridX::DrawTitleCell(int, int, const TCellTypeX& type, TGridDrawSt
       }
     }
   }
-  DrawAlignedTextX(canvas, textRect, false, 2, 1, column->Title().Caption(), AlignIndex(column->Title().Alignment()),
+  DrawAlignedTextX(canvas, textRect, false, 2, 1, leaf ? leaf->NodeText : column->Title().Caption(), AlignIndex(column->Title().Alignment()),
                    1, false, true, 0, 0, UseRightToLeftAlignment(), true);
   if (drawMarker && style_) {
     const QRect m(RightOf(content) - markerSize.width() - indexWidth - 2,
@@ -83,6 +90,67 @@ void TCustomDBGridX::DrawTitleCell(int, int, const TCellTypeX& type, TGridDrawSt
     canvas.setPen(Resolve(MixColorsX(GridLineParams().GetActualDarkColor(), cl3DDkShadow, 128)));
     canvas.drawText(QRect(RightOf(content) - indexWidth - 2, content.top(), indexWidth + 1, content.height()),
                     Qt::AlignVCenter | Qt::AlignLeft, indexText);
+  }
+}
+
+// ---- multi-level titles -----------------------------------------------------------------------------------------
+
+void TCustomDBGridX::BuildHeadTree() {
+  headTree_.Clear();
+  headLeaves_.clear();
+  if (!titleParams_->MultiTitle() || !(options_ & dgTitles)) return;
+  std::vector<HeadColumnX> columns;
+  for (int i = 0; i < Columns().Count(); ++i) {
+    TColumnX* c = GetColumn(i);
+    columns.push_back({c->Title().Caption(), c->GetWidth(), c->Visible(), c->Title().SortMarker() != smNoneX});
+  }
+  HeadTreeOptionsX options;
+  options.titleRowHeight = titleRowHeight_;
+  options.colLines = options_ & dgColLines;
+  options.titleVertLines = options_ & dgColLines;
+  options.vTitleMargin = titleParams_->VTitleMargin();
+  headLeaves_ = BuildHeadTreeX(headTree_, columns, options);
+  const HeadTextHeightX measure = [this](const QString& text, int width, int leaf) {
+    const QFont f = leaf >= 0 ? GetColumn(leaf)->Title().Font().Font : titleParams_->Font().Font;
+    return QFontMetrics(f).boundingRect(QRect(0, 0, std::max(1, width), 10000), Qt::TextWordWrap, text).height();
+  };
+  titleRowHeight_ = std::max(titleRowHeight_, CalcHeadTreeHeightsX(headTree_, measure, options.vTitleMargin));
+}
+
+// The bands above a leaf, from the leaf's parent up to the root. The base grid fills every cell
+// before painting it, so each cell paints its share of a band, clipped to itself, with the
+// text placed for the whole band.
+void TCustomDBGridX::DrawTitleBands(QPainter& canvas, THeadTreeNode* leaf, const QRect& leafRect) {
+  const QPalette pal = palette();
+  ScopedCanvasClip clip(canvas, QRect(leafRect.left(), 0, leafRect.width() + 1, BottomOf(leafRect)));
+  const int line = (options_ & dgColLines) ? 1 : 0;
+  THeadTreeNode* node = leaf;
+  QRect below = leafRect;
+  while (node->ParentNode && node->ParentNode != &headTree_) {
+    THeadTreeNode* band = node->ParentNode;
+    int left = below.left();
+    for (const auto& sibling : band->Children) {
+      if (sibling.get() == node) break;
+      left -= sibling->NodeWidth + line;
+    }
+    const QRect r(left, below.top() - band->NodeHeight, band->NodeWidth, band->NodeHeight);
+    {
+      band->Painted = true;
+      TFixedCellFillParamsX f;
+      f.Color = titleParams_->Color();
+      f.FillStyle = TitleFillStyle();
+      f.Draw3D = (optionsX_ & dghFixed3D) && f.FillStyle != cfstThemedX;
+      const QRect content = DrawFixedCellBackgroundX(canvas, this, f, r, Flat(), true, pal);
+      canvas.setFont(titleParams_->Font().Font);
+      canvas.setPen(Resolve(titleParams_->Font().Color));
+      DrawAlignedTextX(canvas, content, false, 2, 1, band->NodeText, 2, 1, true, true, 0, 0, UseRightToLeftAlignment(),
+                       false);
+      canvas.setPen(Resolve(GridLineParams().GetActualDarkColor()));
+      if (options_ & dgColLines) canvas.drawLine(RightOf(r), r.top(), RightOf(r), BottomOf(r) - 1);
+      if (options_ & dgRowLines) canvas.drawLine(r.left(), BottomOf(r) - 1, RightOf(r), BottomOf(r) - 1);
+    }
+    below = r;
+    node = band;
   }
 }
 

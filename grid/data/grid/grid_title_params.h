@@ -59,7 +59,7 @@ class TDBGridTitleParamsX {
   TColor color_ = clBtnFace;
   int rowHeight_ = 0;
   int rowLines_ = 0;
-  int vTitleMargin_ = 0;
+  int vTitleMargin_ = 10;
   bool multiTitle_ = false;
   TGridCellFillStyleX fillStyle_ = cfstDefaultX;
   TSortMarkerStyleX sortMarkerStyle_ = smstDefaultX;

@@ -311,6 +311,46 @@ TEST_F(CellPainting, AThrowingHandlerIsReportedOnceAndLeavesTheGridUsable) {
   SetErrorReporter(previous);
 }
 
+// Captions split at "|" share bands: the title grows by a band and the shared caption is
+// written once across its columns.
+TEST(MultiLevelTitles, BandsOverSharedCaptions) {
+  GridDb d(10);
+  const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS");
+  for (int look = 0; look < 2; ++look) {
+    std::unique_ptr<ClassicLook> classic;
+    if (look == 0) classic = std::make_unique<ClassicLook>();
+    RecordingGrid grid;
+    ShowGrid(grid, d.source, 520, 220);
+    d.items.Open();
+    const int plainHeight = grid.GetRowHeights(0);
+    grid.TitleParams().SetMultiTitle(true);
+    grid.GetColumn(0)->Title().SetCaption(QStringLiteral("编号"));
+    grid.GetColumn(1)->Title().SetCaption(QStringLiteral("商品信息|商品名称"));
+    grid.GetColumn(2)->Title().SetCaption(QStringLiteral("商品信息|价格与库存|价格"));
+    grid.GetColumn(3)->Title().SetCaption(QStringLiteral("商品信息|价格与库存|库存数量"));
+    grid.GetColumn(1)->SetWidth(160);
+    grid.LayoutChanged();
+    const QImage image = Grab(grid);
+    if (!folder.isEmpty()) {
+      image.save(QString::fromLocal8Bit(folder) +
+                 QStringLiteral("/multi_title_%1.png").arg(look == 0 ? QStringLiteral("classic") : QStringLiteral("themed")));
+    }
+    const QRect title = grid.CellRect(2, 0);
+    EXPECT_GT(title.height(), plainHeight * 2);
+    ASSERT_EQ(grid.HeadTree().Children.size(), 2u);
+    EXPECT_EQ(grid.HeadTree().Children[1]->NodeText, QStringLiteral("商品信息"));
+    if (look == 0) {
+      // On the plain classic fill: the top band over the name column carries ink (its caption),
+      // and so does the leaf below it.
+      const QRgb ground = Rgb(grid, grid.FixedColor());
+      EXPECT_GT(InkIn(image, QRect(title.left() + 2, title.top() + 2, title.width() - 4, 14), ground), 10);
+      EXPECT_GT(InkIn(image, QRect(title.left() + 2, title.top() + 24, title.width() - 4, title.height() - 28), ground),
+                10);
+    }
+    d.items.Close();
+  }
+}
+
 // The item list's look: Chinese titles with two sort markers, claimed rows in light blue
 // painted by the handler through the default drawing, the count footer; classic and themed,
 // focused (selected) and not.
