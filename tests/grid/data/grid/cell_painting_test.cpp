@@ -218,18 +218,18 @@ TEST_F(CellPainting, SortIndexesShowOnlyWithTwoOrMoreMarkers) {
 }
 
 TEST_F(CellPainting, ANarrowCheckBoxColumnClipsTheBoxFromItsLeftEdge) {
-  TColumnX* qty = grid.GetFieldColumns(QStringLiteral("ID"));
-  qty->SetCheckboxes(true);
+  TColumnX* idColumn = grid.GetFieldColumns(QStringLiteral("ID"));
+  idColumn->SetCheckboxes(true);
   const int narrow = CheckBoxSizeX().width() / 2;
-  qty->SetWidth(narrow);
+  idColumn->SetWidth(narrow);
   const QImage image = Grab(grid);
-  const QRect cell = Cell(qty, 2);
+  const QRect cell = Cell(idColumn, 2);
   ASSERT_EQ(cell.width(), narrow);
   const QRgb white = Rgb(grid, clWindow);
   // The box starts at the cell's left edge and is cut at its right one: ink in the left column
   // of the cell, and the next column's cell untouched by it.
   EXPECT_GT(InkIn(image, QRect(cell.left(), cell.top() + 1, 2, cell.height() - 2), white), 0);
-  const QRect next = grid.CellRect(grid.IndicatorOffset() + qty->Index() + 1, 2);
+  const QRect next = grid.CellRect(grid.IndicatorOffset() + idColumn->Index() + 1, 2);
   ASSERT_FALSE(next.isEmpty());
   EXPECT_EQ(InkIn(image, QRect(next.left() + 1, next.top() + 1, 3, next.height() - 2), white), 0);
 }
@@ -355,13 +355,13 @@ TEST(MultiLevelTitles, BandsOverSharedCaptions) {
 // painted by the handler through the default drawing, the count footer; classic and themed,
 // focused (selected) and not.
 TEST(ItemListLook, Screenshots) {
-  GridDb d(40);
-  d.db.Exec(QStringLiteral("UPDATE items SET Name = '无线蓝牙耳机 降噪款 ' || ID"));
   const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS");
   for (int look = 0; look < 2; ++look) {
     std::unique_ptr<ClassicLook> classic;
     if (look == 0) classic = std::make_unique<ClassicLook>();
     for (int focused = 0; focused < 2; ++focused) {
+      GridDb d(40);
+      d.db.Exec(QStringLiteral("UPDATE items SET Name = '无线蓝牙耳机 降噪款 ' || ID"));
       RecordingGrid grid;
       grid.SetFooterRowCount(1);
       grid.SetOptions(grid.Options() | dgRowSelect | dgMultiSelect);
@@ -371,7 +371,7 @@ TEST(ItemListLook, Screenshots) {
       TColumnX* id = grid.GetFieldColumns(QStringLiteral("ID"));
       TColumnX* name = grid.GetFieldColumns(QStringLiteral("Name"));
       TColumnX* price = grid.GetFieldColumns(QStringLiteral("Price"));
-      TColumnX* qty = grid.GetFieldColumns(QStringLiteral("ID"));
+      TColumnX* qty = grid.GetFieldColumns(QStringLiteral("Qty"));
       id->Title().SetCaption(QStringLiteral("编号"));
       name->Title().SetCaption(QStringLiteral("商品名称"));
       price->Title().SetCaption(QStringLiteral("价格"));
@@ -394,6 +394,8 @@ TEST(ItemListLook, Screenshots) {
       if (focused) {
         grid.activateWindow();
         grid.setFocus();
+      } else {
+        grid.clearFocus();
       }
       const QImage image = Grab(grid);
       if (!folder.isEmpty()) {
@@ -403,7 +405,6 @@ TEST(ItemListLook, Screenshots) {
       }
       const QRect title = grid.CellRect(grid.IndicatorOffset() + name->Index(), 0);
       EXPECT_GT(InkIn(image, title.adjusted(2, 2, -2, -2), image.pixel(title.left() + 2, title.top() + 2)), 20);
-      d.items.Close();
     }
   }
 }
