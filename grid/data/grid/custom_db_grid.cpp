@@ -37,6 +37,9 @@ TCustomDBGridX::TCustomDBGridX(QWidget* parent) : TCustomDBAxisGridX(parent) {
   titleParams_ = std::make_unique<TDBGridTitleParamsX>([this] {
     if (options_ & dgTitles) LayoutChanged();
   });
+  titleParams_->DefaultColor = [this] { return FixedColor(); };
+  titleParams_->DefaultVertLines = [this] { return (options_ & dgColLines) != 0; };
+  titleParams_->DefaultHorzLines = [this] { return (options_ & dgRowLines) != 0; };
   titleParams_->SetFont(TFontX{font(), clWindowText});
   indicatorParams_ = std::make_unique<TDBGridIndicatorParamsX>();
   footerParams_ = std::make_unique<TDBGridFooterParamsX>([this] { InvalidateFooter(); });

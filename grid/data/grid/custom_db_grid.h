@@ -236,6 +236,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   int GetSelectedIndex() override;
   void SetSelectedIndex(int index) override;
   TFontX GetTitleFont() const override;
+  TColor DefaultTitleColor() const override { return titleParams_ ? titleParams_->Color() : FixedColor(); }
   void SetTitleFont(const TFontX& font) override;
   void InternalLayout() override;
   void LinkActive(bool value) override;

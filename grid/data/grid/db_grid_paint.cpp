@@ -156,8 +156,8 @@ void TCustomDBGridX::GetCellLineParams(int col, int row, bool& fullLength, TColo
   in.zeroWidth = GetColWidths(col) <= 0;
   in.colLines = options_ & dgColLines;
   in.rowLines = options_ & dgRowLines;
-  in.titleVertLines = in.colLines;
-  in.titleHorzLines = in.rowLines;
+  in.titleVertLines = titleParams_->VertLines();
+  in.titleHorzLines = titleParams_->HorzLines();
   in.multiTitle = titleParams_->MultiTitle();
   TDBAxisGridLineParamsX& lines = GridLineParams();
   in.dataVertLines = lines.GetDataVertLines();

@@ -20,8 +20,31 @@ class TDBGridTitleParamsX {
 
   const TFontX& Font() const { return font_; }
   void SetFont(const TFontX& font) { Set(font_, font); }
-  TColor Color() const { return color_; }
-  void SetColor(TColor value) { Set(color_, value); }
+  // Colour and lines follow the grid (its fixed colour, its column and row lines) until set.
+  std::function<TColor()> DefaultColor;
+  std::function<bool()> DefaultVertLines;
+  std::function<bool()> DefaultHorzLines;
+  TColor Color() const { return colorStored_ ? color_ : (DefaultColor ? DefaultColor() : clBtnFace); }
+  void SetColor(TColor value) {
+    colorStored_ = true;
+    Set(color_, value);
+  }
+  bool ColorStored() const { return colorStored_; }
+  void SetColorStored(bool value) { SetStoredFlag(colorStored_, value); }
+  bool VertLines() const { return vertLinesStored_ ? vertLines_ : (!DefaultVertLines || DefaultVertLines()); }
+  void SetVertLines(bool value) {
+    vertLinesStored_ = true;
+    Set(vertLines_, value);
+  }
+  bool VertLinesStored() const { return vertLinesStored_; }
+  void SetVertLinesStored(bool value) { SetStoredFlag(vertLinesStored_, value); }
+  bool HorzLines() const { return horzLinesStored_ ? horzLines_ : (!DefaultHorzLines || DefaultHorzLines()); }
+  void SetHorzLines(bool value) {
+    horzLinesStored_ = true;
+    Set(horzLines_, value);
+  }
+  bool HorzLinesStored() const { return horzLinesStored_; }
+  void SetHorzLinesStored(bool value) { SetStoredFlag(horzLinesStored_, value); }
   int RowHeight() const { return rowHeight_; }
   void SetRowHeight(int value) { Set(rowHeight_, std::max(0, value)); }
   int RowLines() const { return rowLines_; }
@@ -54,8 +77,19 @@ class TDBGridTitleParamsX {
     if (changed_) changed_();
   }
 
+  void SetStoredFlag(bool& flag, bool value) {
+    if (flag == value) return;
+    flag = value;
+    if (changed_) changed_();
+  }
+
   std::function<void()> changed_;
   TFontX font_;
+  bool colorStored_ = false;
+  bool vertLines_ = true;
+  bool vertLinesStored_ = false;
+  bool horzLines_ = true;
+  bool horzLinesStored_ = false;
   TColor color_ = clBtnFace;
   int rowHeight_ = 0;
   int rowLines_ = 0;

@@ -414,6 +414,27 @@ TEST(HeadTree, TheSortMarkerNarrowsTheMeasuredWidth) {
   EXPECT_EQ(measured, 100 - 4 - 16);
 }
 
+TEST(TitleParams, ColourAndLinesFollowTheGridUntilSet) {
+  TDBGridX grid;
+  grid.SetFixedColor(clRed);
+  EXPECT_EQ(grid.TitleParams().Color(), clRed);
+  grid.SetFixedColor(clYellow);
+  EXPECT_EQ(grid.TitleParams().Color(), clYellow);
+  grid.TitleParams().SetColor(clWhite);
+  grid.SetFixedColor(clRed);
+  EXPECT_EQ(grid.TitleParams().Color(), clWhite);
+  grid.TitleParams().SetColorStored(false);
+  EXPECT_EQ(grid.TitleParams().Color(), clRed);
+
+  EXPECT_TRUE(grid.TitleParams().VertLines());
+  grid.SetOptions(grid.Options() & ~dgColLines);
+  EXPECT_FALSE(grid.TitleParams().VertLines());
+  grid.TitleParams().SetVertLines(true);
+  EXPECT_TRUE(grid.TitleParams().VertLines());
+  grid.TitleParams().SetVertLinesStored(false);
+  EXPECT_FALSE(grid.TitleParams().VertLines());
+}
+
 // A grid that counts the style's notifications.
 class CountingGrid : public TDBGridX {
  public:
