@@ -342,6 +342,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   THeadTreeNode headTree_;
   std::vector<THeadTreeNode*> headLeaves_;
   void BuildHeadTree();
+  void CalcFooterRowHeights();
   void DrawTitleBands(QPainter& canvas, THeadTreeNode* leaf, const QRect& leafRect);
 
   // The saved position: a bookmark or key values and the distance to the reference row.

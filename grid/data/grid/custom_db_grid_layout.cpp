@@ -93,6 +93,7 @@ void TCustomDBGridX::InternalLayout() {
 
   ComputeRowMetrics();
   ComputeTitleRowHeight();
+  CalcFooterRowHeights();
   UpdateColWidths();
   const int leftCol = LeftCol();
   UpdateRowCount();
@@ -132,6 +133,20 @@ void TCustomDBGridX::ComputeTitleRowHeight() {
     if (options_ & dgRowLines) ++titleRowHeight_;
   }
   BuildHeadTree();
+}
+
+// Every footer row alike: its fixed part and lines, else the data row when the fonts match,
+// else the footer font's own line.
+void TCustomDBGridX::CalcFooterRowHeights() {
+  const TFontX& footerFont = footerParams_->Font();
+  const GridFontMetricsX m = MeasureGridFontX(footerFont.Font);
+  int height = dataRowHeight_;
+  if (footerParams_->RowLines() != 0 || footerParams_->RowHeight() != 0) {
+    height = footerParams_->RowHeight() + footerParams_->RowLines() * (m.CharHeight + m.ExternalLeading);
+  } else if (footerFont.Font.pointSizeF() != font().pointSizeF() || footerFont.Font.pixelSize() != font().pixelSize()) {
+    height = m.WgHeight + CellTextMargin();
+  }
+  footerParams_->RowHeights.assign(size_t(std::max(0, footerRowCount_)), height);
 }
 
 void TCustomDBGridX::UpdateColWidths() {

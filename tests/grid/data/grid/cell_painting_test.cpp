@@ -258,6 +258,22 @@ TEST_F(CellPainting, FooterTextWrapsOnlyInRowsOfSeveralLines) {
   EXPECT_GE(inkedLines(tall), 2);
 }
 
+TEST_F(CellPainting, FooterRowsFollowTheirFontAndLines) {
+  grid.SetFooterRowCount(2);
+  QApplication::processEvents();
+  const int data = grid.GetRowHeights(1);
+  EXPECT_EQ(grid.GetRowHeights(grid.RowCount()), data);  // same font: a data row
+  TFontX big = grid.FooterParams().Font();
+  big.Font.setPointSizeF(big.Font.pointSizeF() * 2);
+  grid.FooterParams().SetFont(big);
+  grid.LayoutChanged();
+  EXPECT_GT(grid.GetRowHeights(grid.RowCount()), data);
+  EXPECT_EQ(grid.GetRowHeights(grid.RowCount() + 1), grid.GetRowHeights(grid.RowCount()));
+  grid.FooterParams().SetRowHeight(40);
+  grid.LayoutChanged();
+  EXPECT_EQ(grid.GetRowHeights(grid.RowCount()), 40 + grid.RowLineWidth());
+}
+
 TEST_F(CellPainting, AThreeDFooterCellIsFixed) {
   grid.SetFooterRowCount(1);
   TGridDrawState seen = 0;
