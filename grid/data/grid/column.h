@@ -9,6 +9,7 @@
 
 #include "grid/base/axis/axis_bar.h"
 
+#include <functional>
 #include <memory>
 
 namespace velmora::grid {
@@ -52,6 +53,11 @@ class TColumnX : public TBaseColumnX {
   void SetHideDuplicates(bool value);
 
   void Assign(const TAxisBarX& source) override;
+  // The column's own cell hook; editMode is false while painting.
+  void GetColCellParams(bool editMode, TAxisColCellParamsX& params) override {
+    if (OnGetCellParams) OnGetCellParams(this, editMode, params);
+  }
+  std::function<void(TColumnX*, bool editMode, TAxisColCellParamsX&)> OnGetCellParams;
 
  protected:
   std::unique_ptr<TAxisBarTitleX> CreateTitle() override;

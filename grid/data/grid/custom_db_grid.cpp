@@ -33,10 +33,15 @@ DataSet* TBookmarkListX::GetDataSet() const { return grid_ ? grid_->DataLinkX().
 
 TCustomDBGridX::TCustomDBGridX(QWidget* parent) : TCustomDBAxisGridX(parent) {
   SetCenter(TDBGridXCenter::Global());
+  style_ = GetDefaultDBGridXStyle();
+  style_->AddGrid(this);
   rowPanel_ = std::make_unique<TGridRowPanelX>(this);
   titleParams_ = std::make_unique<TDBGridTitleParamsX>([this] {
     if (options_ & dgTitles) LayoutChanged();
   });
+  titleParams_->DefaultColor = [this] { return FixedColor(); };
+  titleParams_->DefaultVertLines = [this] { return (options_ & dgColLines) != 0; };
+  titleParams_->DefaultHorzLines = [this] { return (options_ & dgRowLines) != 0; };
   titleParams_->SetFont(TFontX{font(), clWindowText});
   indicatorParams_ = std::make_unique<TDBGridIndicatorParamsX>();
   footerParams_ = std::make_unique<TDBGridFooterParamsX>([this] { InvalidateFooter(); });
@@ -89,6 +94,8 @@ TCustomDBGridX::TCustomDBGridX(QWidget* parent) : TCustomDBAxisGridX(parent) {
 TCustomDBGridX::~TCustomDBGridX() {
   destroyingGrid_ = true;
   SetCenter(nullptr);
+  if (style_) style_->RemoveGrid(this);
+  style_ = nullptr;
   // No notification reaches a half-destroyed grid.
   DataLinkX().SetDataSource(nullptr);
   selectedRows_->Clear();

@@ -11,6 +11,9 @@
 #include "grid/data/grid/db_grid_types.h"
 #include "grid/data/grid/grid_footer_params.h"
 #include "grid/data/grid/grid_indicator_params.h"
+#include "grid/data/grid/grid_paint_rules.h"
+#include "grid/data/grid/grid_style.h"
+#include "grid/data/grid/head_tree.h"
 #include "grid/data/grid/grid_title_params.h"
 
 #include "grid/base/axis/axis_grid.h"
@@ -20,6 +23,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace velmora::grid {
 
@@ -28,6 +33,25 @@ class TBookmarkListX;
 class TDBGridXSumList;
 class TGridDataLinkX;
 class TDBGridXCenter;
+
+// The cell-parameters record of a data cell: refilled per cell, handed to the cell events.
+class TColCellParamsX : public TAxisColCellParamsX {
+ public:
+  bool NoCurrentCellHighlight = false;
+  QRect CellRect;
+  bool Draw3D = false;
+  int TextHorzMargin = 2;
+  int TextVertMargin = 2;
+  bool ThemedFill = false;
+};
+
+enum TEditButtonsShowOptionX : quint8 {
+  sebShowOnlyForCurCellX = 1 << 0,
+  sebShowOnlyForCurRowX = 1 << 1,
+  sebShowOnlyWhenGridActiveX = 1 << 2,
+  sebShowOnlyWhenDataEditingX = 1 << 3,
+};
+using TEditButtonsShowOptionsX = quint8;
 
 class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   Q_OBJECT
@@ -173,10 +197,62 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   std::function<void(TDBGridXSumList*)> OnSumListAfterRecalcAll;
   std::function<void(TCustomDBGridX*, int& rowHeight)> OnGetRowHeight;
 
+  // ---- look: the linked style and the painters
+  TDBGridXStyle* Style() const { return style_; }
+  // None links the grid to the default style.
+  void SetStyle(TDBGridXStyle* style);
+  void UseDefaultStyle();
+  void DrawStyleChanged() override;
+  TColor EvenRowColor() const { return evenRowColor_ == clDefault ? Color() : evenRowColor_; }
+  void SetEvenRowColor(TColor value);
+  TColor OddRowColor() const { return oddRowColor_ == clDefault ? Color() : oddRowColor_; }
+  void SetOddRowColor(TColor value);
+  TEditButtonsShowOptionsX EditButtonsShowOptions() const { return editButtonsShowOptions_; }
+  void SetEditButtonsShowOptions(TEditButtonsShowOptionsX value);
+  TCellTypeX GetCellType(int col, int row) const;
+  // The band tree of multi-level titles, rebuilt by the layout; empty without them.
+  const THeadTreeNode& HeadTree() const { return headTree_; }
+  bool IsCellDrawn3D(const TCellTypeX& type, TGridDrawState state) const;
+  TGridCellFillStyleX TitleFillStyle() const;
+  TGridCellFillStyleX IndicatorFillStyle() const;
+  TGridCellFillStyleX FooterFillStyle() const;
+  TColCellParamsX& GetDrawCellParams() { return drawParams_; }
+  virtual TColor GetColumnFontColor(TColumnX* column, TGridDrawState state);
+  virtual TColor GetColumnBackColor(TColumnX* column);
+  // Whether the record of a data row is in the grid's selection; the selection unit answers.
+  virtual bool IsDataCellSelected(int areaCol, int areaRow) const;
+  // Buttons shown in this cell by the column and EditButtonsShowOptions.
+  bool CellShowsEditButtons(TColumnX* column, int col, int row);
+  // The standard content of a data cell in the canvas colours a handler set.
+  void GridDefaultDrawColumnCell(const QRect& rect, int dataCol, TColumnX* column, TGridDrawState state);
+  virtual void DrawColumnDataCell(int col, int row, const TCellTypeX& type, TGridDrawState state, const QRect& rect);
+  virtual void DefaultDrawColumnDataCell(int col, int row, const TCellTypeX& type, TColCellParamsX& params,
+                                         const QRect& rect, TColumnX* column);
+  virtual void DrawTitleCell(int col, int row, const TCellTypeX& type, TGridDrawState state, const QRect& rect);
+  virtual void DrawIndicatorCell(int col, int row, const TCellTypeX& type, TGridDrawState state, const QRect& rect);
+  virtual void DrawFooterCell(int col, int row, const TCellTypeX& type, TGridDrawState state, const QRect& rect);
+
+  // ---- painting events
+  std::function<void(TCustomDBGridX*, TColumnX*, TFontX& font, TColor& background, TGridDrawState)> OnGetCellParams;
+  std::function<void(TCustomDBGridX*, QPoint cell, QPoint areaCell, TColumnX*, const QRect&, TColCellParamsX&,
+                     bool& processed)>
+      OnAdvDrawDataCell;
+  std::function<void(TCustomDBGridX*, const QRect&, Field*, TGridDrawState)> OnDrawDataCell;
+  std::function<void(TCustomDBGridX*, const QRect&, int dataCol, TColumnX*, TGridDrawState)> OnDrawColumnCell;
+  std::function<void(TCustomDBGridX*, TColumnX*, TFontX& font, TColor& background, TSortMarkerX& marker, bool down)>
+      OnGetBtnParams;
+  std::function<void(TCustomDBGridX*, int dataCol, int row, TColumnX*, TFontX& font, TColor& background,
+                     FieldAlignment& alignment, TGridDrawState, QString& text)>
+      OnGetFooterParams;
+  std::function<void(TCustomDBGridX*, int dataCol, int row, TColumnX*, const QRect&, TGridDrawState)>
+      OnDrawFooterCell;
+  std::function<void(TColumnX*, const QString& text, bool& drawState)> OnCheckDrawRequiredState;
+
   // ---- axis grid and base grid overrides
   int GetSelectedIndex() override;
   void SetSelectedIndex(int index) override;
   TFontX GetTitleFont() const override;
+  TColor DefaultTitleColor() const override { return titleParams_ ? titleParams_->Color() : FixedColor(); }
   void SetTitleFont(const TFontX& font) override;
   void InternalLayout() override;
   void LinkActive(bool value) override;
@@ -188,6 +264,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   void FlatLayoutChanged() override;
   void RowHeightsChanged() override;
   void DrawCell(int col, int row, const QRect& rect, TGridDrawState state) override;
+  void GetCellLineParams(int col, int row, bool& fullLength, TColor& color, bool& drawn, int side) override;
   void Paint(QPainter& painter) override;
   std::unique_ptr<TGridAxisBarsX> CreateColumns() override;
   std::unique_ptr<TAxisGridDataLinkX> CreateDataLink() override;
@@ -217,6 +294,11 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   void ComputeTitleRowHeight();
   void SumListChanged();
   int DefaultRowHeightFromFont() const;
+  bool FocusInsideGrid() const;
+  bool IsDuplicateOfNeighbour(TColumnX* column, int areaRow, int direction, const QString& text);
+  void WriteDataText(QPainter& canvas, TColumnX* column, const QRect& rect, const QString& text, int horz,
+                     int vert, bool fill);
+  void DrawRequiredMark(QPainter& canvas, TColumnX* column, int areaRow, const QRect& content, const QString& text);
 
   // In the order they are made; the later units give them behaviour.
   std::unique_ptr<TGridRowPanelX> rowPanel_;
@@ -265,6 +347,21 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   bool destroyingGrid_ = false;
   bool multiSortPending_ = false;
   TDBGridXCenter* center_ = nullptr;
+
+  TDBGridXStyle* style_ = nullptr;
+  TColor evenRowColor_ = clDefault;
+  TColor oddRowColor_ = clDefault;
+  TEditButtonsShowOptionsX editButtonsShowOptions_ = 0;
+  TColCellParamsX drawParams_;
+  // Grid rows whose line above was covered by a hidden duplicate in this paint pass.
+  std::vector<int> coveredLines_;
+  // The first error a cell painter raised in this pass; the pass skips the remaining cells.
+  std::optional<QString> paintError_;
+  THeadTreeNode headTree_;
+  std::vector<THeadTreeNode*> headLeaves_;
+  void BuildHeadTree();
+  void CalcFooterRowHeights();
+  void DrawTitleBands(QPainter& canvas, THeadTreeNode* leaf, const QRect& leafRect);
 
   // The saved position: a bookmark or key values and the distance to the reference row.
   Bookmark savedBookmark_;

@@ -93,6 +93,7 @@ void TCustomDBGridX::InternalLayout() {
 
   ComputeRowMetrics();
   ComputeTitleRowHeight();
+  CalcFooterRowHeights();
   UpdateColWidths();
   const int leftCol = LeftCol();
   UpdateRowCount();
@@ -131,6 +132,21 @@ void TCustomDBGridX::ComputeTitleRowHeight() {
     titleRowHeight_ = (lines > 0 ? lines * m.CharHeight + m.ExternalLeading + 2 : 0) + titleParams_->RowHeight();
     if (options_ & dgRowLines) ++titleRowHeight_;
   }
+  BuildHeadTree();
+}
+
+// Every footer row alike: its fixed part and lines, else the data row when the fonts match,
+// else the footer font's own line.
+void TCustomDBGridX::CalcFooterRowHeights() {
+  const TFontX& footerFont = footerParams_->Font();
+  const GridFontMetricsX m = MeasureGridFontX(footerFont.Font);
+  int height = dataRowHeight_;
+  if (footerParams_->RowLines() != 0 || footerParams_->RowHeight() != 0) {
+    height = footerParams_->RowHeight() + footerParams_->RowLines() * (m.CharHeight + m.ExternalLeading);
+  } else if (footerFont.Font.pointSizeF() != font().pointSizeF() || footerFont.Font.pixelSize() != font().pixelSize()) {
+    height = m.WgHeight + CellTextMargin();
+  }
+  footerParams_->RowHeights.assign(size_t(std::max(0, footerRowCount_)), height);
 }
 
 void TCustomDBGridX::UpdateColWidths() {
@@ -439,63 +455,33 @@ void TCustomDBGridX::RowHeightsChanged() {
   TCustomDBAxisGridX::RowHeightsChanged();
 }
 
-// ---- painting: fixed cells only; data cells come with their painter ----------------------------------------------
+// ---- painting: the footer strip right of the columns; the cells are painted in db_grid_paint.cpp ----------------------------------------------
 
 void TCustomDBGridX::Paint(QPainter& painter) {
+  coveredLines_.clear();
+  std::function<void(THeadTreeNode&)> unmark = [&](THeadTreeNode& node) {
+    node.Painted = false;
+    for (auto& child : node.Children) unmark(*child);
+  };
+  unmark(headTree_);
+  paintError_.reset();
   TCustomDBAxisGridX::Paint(painter);
+  // A handler's error ends the cells of this pass and is reported once, after the base
+  // grid has balanced its painter.
+  if (paintError_) {
+    const QString message = *paintError_;
+    paintError_.reset();
+    ReportError(message);
+  }
   // The footer rows right of the last column: the base grid leaves them, so they take the
-  // fixed colour like the rest of the footer.
+  // footer colour like the rest of the footer.
   if (GetTotalFooterRowCount() == 0 || UseRightToLeftAlignment()) return;
   const TGridDrawInfoX info = CalcDrawInfo();
   if (info.Horz.ShownEnd < info.Horz.ScrollAreaEnd && info.Vert.ContraStart < info.Vert.ContraEnd) {
     painter.fillRect(QRect(QPoint(info.Horz.ShownEnd + 1, info.Vert.ContraStart),
                            QPoint(info.Horz.ScrollAreaEnd, info.Vert.ContraEnd)),
-                     Resolve(FixedColor()));
+                     Resolve(footerParams_->Color() == clDefault ? Color() : footerParams_->Color()));
   }
-}
-
-void TCustomDBGridX::DrawCell(int col, int row, const QRect& rect, TGridDrawState) {
-  QPainter* canvas = Canvas();
-  if (!canvas) return;
-  const bool title = (options_ & dgTitles) && row == 0;
-  const bool footer = row >= RowCount();
-  const bool indicator = col < indicatorOffset_;
-  const int index = col - indicatorOffset_;
-  TColumnX* column = index >= 0 && index < Columns().Count() ? GetColumn(index) : nullptr;
-  if (!(title || footer || indicator)) {
-    canvas->fillRect(rect, Resolve(column ? column->Color() : Color()));
-    return;
-  }
-  canvas->fillRect(rect, Resolve(FixedColor()));
-  canvas->setPen(Resolve(clBtnShadow));
-  canvas->drawLine(rect.bottomLeft(), rect.bottomRight());
-  canvas->drawLine(rect.topRight(), rect.bottomRight());
-  if (!column) {
-    // The current record's mark.
-    if (indicator && !title && !footer && row == Row() && DataLinkX().Active()) {
-      const QPoint c = rect.center();
-      const QPolygon mark({QPoint(c.x() - 2, c.y() - 4), QPoint(c.x() + 2, c.y()), QPoint(c.x() - 2, c.y() + 4)});
-      canvas->setBrush(Resolve(clWindowText));
-      canvas->drawPolygon(mark);
-      canvas->setBrush(Qt::NoBrush);
-    }
-    return;
-  }
-  QString text;
-  int align = Qt::AlignVCenter | Qt::AlignLeft;
-  if (title) {
-    canvas->setFont(column->Title().Font().Font);
-    text = column->Title().Caption();
-  } else {
-    canvas->setFont(footerParams_->Font().Font);
-    GetFooterValue(row - RowCount(), column, text);
-    const FieldAlignment a = column->UsedFooter(row - RowCount()).Alignment();
-    const Qt::Alignment horizontal =
-        a == taRightJustify ? Qt::AlignRight : (a == taCenter ? Qt::AlignHCenter : Qt::AlignLeft);
-    align = Qt::AlignVCenter | horizontal;
-  }
-  canvas->setPen(Resolve(clWindowText));
-  canvas->drawText(rect.adjusted(CellTextMargin(), 0, -CellTextMargin(), 0), align, text);
 }
 
 // ---- row-read bracket --------------------------------------------------------------------------------------------

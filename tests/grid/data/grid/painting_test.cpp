@@ -51,8 +51,10 @@ TEST(GridPainting, TitlesIndicatorAndFooterArePainted) {
   EXPECT_GT(InkIn(image, title.adjusted(1, 1, -2, -2)), 20);
   EXPECT_GT(InkIn(image, footer.adjusted(1, 1, -2, -2)), 20);
   EXPECT_GT(InkIn(image, count.adjusted(count.width() / 2, 1, -2, -2)), 5);  // right-aligned "30"
-  EXPECT_GT(InkIn(image, mark.adjusted(1, 1, -2, -2)), 5);
-  EXPECT_EQ(InkIn(image, other.adjusted(1, 1, -2, -2)), 0);
+  // One pixel row through the middle: a themed fill shades from top to bottom, not across.
+  const auto middle = [](const QRect& r) { return QRect(r.left() + 1, r.center().y(), r.width() - 3, 1); };
+  EXPECT_GT(InkIn(image, middle(mark)), 1);
+  EXPECT_EQ(InkIn(image, middle(other)), 0);
 }
 
 }  // namespace

@@ -1,0 +1,443 @@
+// The data grid's cell painters: the dispatch by cell area, data cells with their events,
+// colours and content, titles with sort markers, the indicator with its glyph and record
+// numbers, and footer cells. The colour and look decisions come from the linked style.
+#include "grid/data/grid/custom_db_grid.h"
+
+#include "grid/data/grid/grid_data_link.h"
+
+#include "grid/base/axis/axis_routines.h"
+#include "grid/base/tools/button_faces.h"
+#include "grid/base/tools/graphics.h"
+#include "grid/base/tools/image_list.h"
+#include "grid/base/tools/text_draw.h"
+
+#include "data/dataset.h"
+#include "data/field.h"
+
+#include <QApplication>
+#include <QPainter>
+
+#include <exception>
+
+namespace velmora::grid {
+
+namespace {
+
+int AlignmentIndex(FieldAlignment a) { return a == taRightJustify ? 1 : (a == taCenter ? 2 : 0); }
+
+// Restores the canvas on every path, also when a handler throws.
+class ScopedCanvasSave {
+ public:
+  explicit ScopedCanvasSave(QPainter& p) : p_(p) { p_.save(); }
+  ~ScopedCanvasSave() { p_.restore(); }
+  ScopedCanvasSave(const ScopedCanvasSave&) = delete;
+  ScopedCanvasSave& operator=(const ScopedCanvasSave&) = delete;
+
+ private:
+  QPainter& p_;
+};
+
+}  // namespace
+
+// ---- style link and settings -------------------------------------------------------------------------------------
+
+void TCustomDBGridX::SetStyle(TDBGridXStyle* style) {
+  if (style_) style_->RemoveGrid(this);
+  style_ = style;
+  if (style_) {
+    style_->AddGrid(this);
+    DrawStyleChanged();
+  } else {
+    UseDefaultStyle();
+  }
+}
+
+void TCustomDBGridX::UseDefaultStyle() {
+  TDBGridXStyle* d = destroyingGrid_ ? nullptr : GetDefaultDBGridXStyle();
+  if (d) {
+    style_ = d;
+    d->AddGrid(this);
+  }
+  if (!destroyingGrid_) DrawStyleChanged();
+}
+
+void TCustomDBGridX::DrawStyleChanged() { LayoutChanged(); }
+
+void TCustomDBGridX::SetEvenRowColor(TColor value) {
+  if (evenRowColor_ == value) return;
+  evenRowColor_ = value;
+  InvalidateGrid();
+}
+
+void TCustomDBGridX::SetOddRowColor(TColor value) {
+  if (oddRowColor_ == value) return;
+  oddRowColor_ = value;
+  InvalidateGrid();
+}
+
+void TCustomDBGridX::SetEditButtonsShowOptions(TEditButtonsShowOptionsX value) {
+  if (editButtonsShowOptions_ == value) return;
+  editButtonsShowOptions_ = value;
+  InvalidateGrid();
+}
+
+// ---- decisions ---------------------------------------------------------------------------------------------------
+
+TCellTypeX TCustomDBGridX::GetCellType(int col, int row) const {
+  CellTypeLayoutX layout;
+  layout.indicatorOffset = indicatorOffset_;
+  layout.titleRows = TitleOffset();
+  layout.lastDataRow = RowCount() - 1;
+  layout.footerRows = GetTotalFooterRowCount();
+  return CellTypeOfX(layout, col, row);
+}
+
+bool TCustomDBGridX::IsCellDrawn3D(const TCellTypeX& type, TGridDrawState state) const {
+  Cell3DInputX in;
+  in.fixedState = (state & gdFixed) != 0;
+  in.fixed3D = optionsX_ & dghFixed3D;
+  in.footer3D = optionsX_ & dghFooter3D;
+  in.data3D = optionsX_ & dghData3D;
+  in.frozen3D = optionsX_ & dghFrozen3D;
+  in.type = type;
+  in.frozenCols = frozenCols_;
+  return IsCellDrawn3DX(in);
+}
+
+TGridCellFillStyleX TCustomDBGridX::TitleFillStyle() const {
+  return ResolveTitleFillStyleX(titleParams_->FillStyle(), Flat(), optionsX_ & dghFixed3D, StyleServicesEnabledX(),
+                                style_ && style_->GradientEnabledInClassicTheme());
+}
+
+TGridCellFillStyleX TCustomDBGridX::IndicatorFillStyle() const {
+  return ResolveIndicatorFillStyleX(indicatorParams_->FillStyle, Flat(), optionsX_ & dghFixed3D,
+                                    StyleServicesEnabledX(), style_ && style_->GradientEnabledInClassicTheme());
+}
+
+TGridCellFillStyleX TCustomDBGridX::FooterFillStyle() const {
+  return ResolveIndicatorFillStyleX(footerParams_->FillStyle, Flat(), optionsX_ & dghFooter3D,
+                                    StyleServicesEnabledX(), style_ && style_->GradientEnabledInClassicTheme());
+}
+
+TColor TCustomDBGridX::GetColumnFontColor(TColumnX* column, TGridDrawState) { return column->Font().Color; }
+
+TColor TCustomDBGridX::GetColumnBackColor(TColumnX* column) { return column->Color(); }
+
+bool TCustomDBGridX::IsDataCellSelected(int, int) const { return false; }
+
+bool TCustomDBGridX::FocusInsideGrid() const {
+  const QWidget* focus = QApplication::focusWidget();
+  return focus && (focus == this || isAncestorOf(focus));
+}
+
+bool TCustomDBGridX::CellShowsEditButtons(TColumnX* column, int col, int row) {
+  if (!column->AlwaysShowEditButton()) return false;
+  const TEditButtonsShowOptionsX o = editButtonsShowOptions_;
+  if ((o & sebShowOnlyForCurCellX) && !(col == Col() && row == Row())) return false;
+  if ((o & sebShowOnlyForCurRowX) && row != Row()) return false;
+  if ((o & sebShowOnlyWhenGridActiveX) && !FocusInsideGrid()) return false;
+  if (o & sebShowOnlyWhenDataEditingX) {
+    DataSet* ds = DataLinkX().GetDataSet();
+    if (!DataLinkX().Active() || !ds || (ds->State() != dsEdit && ds->State() != dsInsert)) return false;
+  }
+  return true;
+}
+
+void TCustomDBGridX::GetCellLineParams(int col, int row, bool& fullLength, TColor& color, bool& drawn, int side) {
+  const int footers = GetTotalFooterRowCount();
+  if (col < 0 || row < 0 || col >= ColCount() || row >= RowCount() + footers) {
+    TCustomDBAxisGridX::GetCellLineParams(col, row, fullLength, color, drawn, side);
+    return;
+  }
+  fullLength = true;
+  CellLineInputX in;
+  in.type = GetCellType(col, row);
+  in.side = side;
+  in.zeroWidth = GetColWidths(col) <= 0;
+  in.colLines = options_ & dgColLines;
+  in.rowLines = options_ & dgRowLines;
+  in.titleVertLines = titleParams_->VertLines();
+  in.titleHorzLines = titleParams_->HorzLines();
+  in.multiTitle = titleParams_->MultiTitle();
+  TDBAxisGridLineParamsX& lines = GridLineParams();
+  in.dataVertLines = lines.GetDataVertLines();
+  in.dataHorzLines = lines.GetDataHorzLines();
+  in.lastFrozenRight = frozenCols_ > 0 && in.type.ColArea == 1 && in.type.AreaCol == frozenCols_ - 1;
+  in.dataVertColorDefault = lines.Stored(4) == clDefault;
+  in.footerVertLines = in.colLines;
+  in.footerHorzLines = in.rowLines;
+  in.dark = lines.GetActualDarkColor();
+  in.dataVert = lines.DataVertColor();
+  in.dataHorz = lines.DataHorzColor();
+  const TColor footerColor = footerParams_->Color() == clDefault ? Color() : footerParams_->Color();
+  in.footer = !(optionsX_ & dghFooter3D) && ColorToRGB(footerColor, &palette()) == ColorToRGB(clWindow, &palette())
+                  ? lines.GetActualBrightColor()
+                  : in.dark;
+  const CellLineX line = CellLineDecisionX(in);
+  drawn = line.drawn;
+  color = line.color;
+}
+
+// ---- dispatch ----------------------------------------------------------------------------------------------------
+
+void TCustomDBGridX::DrawCell(int col, int row, const QRect& rect, TGridDrawState state) {
+  if (!Canvas() || paintError_) return;
+  try {
+    const TCellTypeX type = GetCellType(col, row);
+    if (type.ColArea == 0) DrawIndicatorCell(col, row, type, state, rect);
+    else if (type.RowArea == 4) DrawFooterCell(col, row, type, state, rect);
+    else if (type.RowArea == 2) DrawColumnDataCell(col, row, type, state, rect);
+    else DrawTitleCell(col, row, type, state, rect);
+  } catch (const std::exception& e) {
+    paintError_ = QString::fromUtf8(e.what());
+  } catch (...) {
+    paintError_ = QStringLiteral("Unknown error while painting a cell");
+  }
+}
+
+// ---- data cells --------------------------------------------------------------------------------------------------
+
+void TCustomDBGridX::DrawColumnDataCell(int col, int row, const TCellTypeX& type, TGridDrawState state,
+                                        const QRect& rect) {
+  QPainter& canvas = *Canvas();
+  TColumnX* column = type.AreaCol < Columns().Count() ? GetColumn(type.AreaCol) : nullptr;
+  if (!column) {
+    canvas.fillRect(rect, Resolve(Color()));
+    return;
+  }
+  TFontX font = column->Font();
+  font.Color = GetColumnFontColor(column, state);
+  TColor brush = GetColumnBackColor(column);
+  TAxisGridDataLinkX& link = DataLinkX();
+  DataSet* ds = link.GetDataSet();
+  const bool appending = ds && ds->Active() && link.ActiveRecord() >= link.RecordCount();
+  if (!link.Active() || !ds || !ds->Active() || type.AreaRow < 0 ||
+      (type.AreaRow >= link.RecordCount() && !appending)) {
+    if (!BackgroundPictureShown()) canvas.fillRect(rect, Resolve(brush));
+    return;
+  }
+  ScopedRowReadX read(*this, type.AreaRow);
+  ScopedCanvasSave saved(canvas);
+  TColCellParamsX& p = drawParams_;
+  p = TColCellParamsX();
+  p.Text = column->GetDisplayText();
+  p.Draw3D = IsCellDrawn3D(type, state);
+  p.TextHorzMargin = p.Draw3D ? 1 : 2;
+  p.TextVertMargin = std::max(0, p.TextHorzMargin - (Flat() ? 1 : 0) - (textLineHeight_ >= dataRowHeight_ - 1 ? 1 : 0));
+  // Alternating row colours only where the column keeps the grid colour and records are numbered.
+  if (column->Color() == Color() && OddRowColor() != EvenRowColor() && ds->IsSequenced()) {
+    brush = ds->RecNo() % 2 == 1 ? OddRowColor() : EvenRowColor();
+  }
+  p.Alignment = column->Alignment();
+  p.Background = brush;
+  p.CheckboxState = column->GetValueDisplayKind() == vkCheckboxX ? GetColumnCheckboxStateX(column) : 0;
+  p.Col = col;
+  p.Row = row;
+  p.Font = &font;
+  p.ImageIndex = column->GetImageIndex();
+  if (p.ImageIndex < 0) p.ImageIndex = column->NotInKeyListIndex();
+  p.ReadOnly = !column->CanModify(false);
+  p.State = state;
+  p.TextEditing = column->TextEditing();
+  p.CellRect = rect;
+  if (OnGetCellParams) OnGetCellParams(this, column, font, p.Background, state);
+  column->GetColCellParams(false, p);
+  bool processed = false;
+  if (OnAdvDrawDataCell) OnAdvDrawDataCell(this, QPoint(col, row), QPoint(type.AreaCol, type.AreaRow), column, rect, p, processed);
+  if (!processed) DefaultDrawColumnDataCell(col, row, type, p, rect, column);
+}
+
+void TCustomDBGridX::DefaultDrawColumnDataCell(int col, int row, const TCellTypeX& type, TColCellParamsX& p,
+                                               const QRect& rect, TColumnX* column) {
+  QPainter& canvas = *Canvas();
+  const QPalette pal = palette();
+  bool draw3D = p.Draw3D || (p.BlankCell && (optionsX_ & dghFixed3D));
+  QRect content = rect;
+  const int styleOffset = style_ ? style_->GetDataCellHorzOffset() : 3;
+  const TextMarginsX m = DataCellTextMarginsX(styleOffset, draw3D, Flat(), textLineHeight_, dataRowHeight_);
+  if (draw3D) {
+    if (Flat()) content.adjust(1, 1, 0, 0);
+    else content.adjust(1, 1, -1, -1);
+  }
+  const QRect buttonArea = content;
+  const bool buttons = !p.BlankCell && CellShowsEditButtons(column, col, row);
+  int buttonsWidth = 0;
+  if (buttons) {
+    buttonsWidth = EditButtonWidth;
+    content.setRight(content.right() - buttonsWidth);
+  }
+  if (p.BlankCell && !p.NoCurrentCellHighlight) p.Background = FixedColor();
+
+  // Highlight.
+  TGridDrawState state = p.State;
+  const bool currentCell = row == Row() && ((options_ & dgRowSelect) || col == Col());
+  TColor fontColor = p.Font ? p.Font->Color : clWindowText;
+  if (!(p.NoCurrentCellHighlight && currentCell)) {
+    CellHighlightInputX in;
+    in.dataLinkActive = DataLinkX().Active();
+    in.inSelection = IsDataCellSelected(type.AreaCol, type.AreaRow);
+    in.gridFocused = hasFocus();
+    in.highlightFocus = optionsX_ & dghHighlightFocus;
+    in.focusInside = FocusInsideGrid();
+    in.editorFocused = in.focusInside && !in.gridFocused;
+    in.currentRow = row == Row();
+    in.currentCol = col == Col();
+    in.rowSelect = options_ & dgRowSelect;
+    in.alwaysShowSelection = options_ & dgAlwaysShowSelection;
+    in.rowHighlight = optionsX_ & dghRowHighlight;
+    in.updating = UpdateCount() > 0;
+    in.trueColor = TDBGridXStyle::TrueColorDisplay();
+    in.hot = (state & gdHotTrack) != 0;
+    const TDBGridXStyle* style = style_ ? style_ : GetDefaultDBGridXStyle();
+    if (style) style->GetCellHighlightColors(in, p.Background, fontColor, state);
+    p.State = state;
+  }
+  if (p.Font) p.Font->Color = fontColor;
+  canvas.setFont(p.Font ? p.Font->Font : font());
+  canvas.setPen(Resolve(fontColor));
+  canvas.setBrush(Resolve(p.Background));
+
+  // Hidden duplicates: the text goes and the line between the equal cells takes the cell colour.
+  bool sameAsPrev = false, sameAsNext = false;
+  if (column->HideDuplicates() && !p.BlankCell) {
+    sameAsPrev = IsDuplicateOfNeighbour(column, type.AreaRow, -1, p.Text);
+    sameAsNext = IsDuplicateOfNeighbour(column, type.AreaRow, 1, p.Text);
+    if (sameAsPrev) {
+      p.Text.clear();
+      p.ImageIndex = -1;
+    }
+  }
+
+  const bool pictureShows = BackgroundPictureShown() && p.Background == Color();
+  bool painted = pictureShows;
+  if (!painted) canvas.fillRect(rect, Resolve(p.Background));
+  painted = true;
+
+  if (!p.BlankCell && DefaultDrawing && !content.isEmpty()) {
+    switch (column->GetValueDisplayKind()) {
+      case vkImageX:
+        if (column->ImageList()) DrawImageListImageCenteredX(canvas, content, *column->ImageList(), p.ImageIndex, false);
+        break;
+      case vkCheckboxX: {
+        const QSize box = CheckBoxSizeX();
+        QRect r(0, 0, box.width(), box.height());
+        r.moveLeft(content.width() < box.width() ? content.left() : content.left() + (content.width() - box.width()) / 2);
+        r.moveTop(content.height() < box.height() ? content.top()
+                                                  : content.top() + (content.height() - box.height()) / 2);
+        ScopedCanvasClip clip(canvas, content);
+        DrawCheckBoxX(canvas, r, p.CheckboxState, true, Flat(), false, false);
+        break;
+      }
+      case vkGraphicX:
+        break;
+      default: {
+        if (column->ImageList() && column->ShowImageAndText()) {
+          const QRect imageRect(content.left(), content.top(), column->ImageList()->Width() + 4, content.height());
+          DrawImageListImageCenteredX(canvas, imageRect, *column->ImageList(), p.ImageIndex, false);
+          content.setLeft(RightOf(imageRect) + 1);
+        }
+        WriteDataText(canvas, column, content, p.Text, m.horz, m.vert, false);
+        break;
+      }
+    }
+  }
+
+  if (buttons) {
+    QRect b(RightOf(content), content.top(), buttonsWidth, std::min(EditButtonHeight, content.height()));
+    const TEditStyleX kind = GetColumnEditStyleX(column);
+    const ButtonFaceKindX face = kind == esEllipsisX ? ButtonFaceKindX::Ellipsis : ButtonFaceKindX::DropDown;
+    PaintEditButtonFaceX(canvas, b, clBtnFace, face, 0, Flat(), false, DataLinkX().Active(), 0);
+    if (BottomOf(buttonArea) > BottomOf(b))
+      canvas.fillRect(RectX(b.left(), BottomOf(b), RightOf(b), BottomOf(buttonArea)), Resolve(p.Background));
+  }
+
+  if (!p.BlankCell) DrawRequiredMark(canvas, column, type.AreaRow, content, p.Text);
+
+  if (OnDrawDataCell) OnDrawDataCell(this, content, column->GetField(), p.State);
+  if (OnDrawColumnCell) OnDrawColumnCell(this, content, type.AreaCol, column, p.State);
+
+  // The covered lines: above unless at the top of the data or already covered in this pass.
+  if (options_ & dgRowLines) {
+    const QColor cover = Resolve(column->Color());
+    if (sameAsPrev && row > TopRow() &&
+        std::find(coveredLines_.begin(), coveredLines_.end(), row) == coveredLines_.end()) {
+      coveredLines_.push_back(row);
+      canvas.fillRect(QRect(rect.left(), rect.top() - RowLineWidth(), rect.width(), RowLineWidth()), cover);
+    }
+    if (sameAsNext) canvas.fillRect(QRect(rect.left(), BottomOf(rect), rect.width(), RowLineWidth()), cover);
+  }
+
+  if (p.BlankCell) {
+    TFixedCellFillParamsX f;
+    f.Color = p.Background;
+    f.Draw3D = draw3D;
+    f.FillStyle = StyleServicesEnabledX() && !Flat() ? cfstThemedX : cfstSolidX;
+    DrawFixedCellBackgroundX(canvas, this, f, rect, Flat(), true, pal);
+  } else if (draw3D) {
+    Paint3DCellFrameX(canvas, rect, Flat(), false, pal);
+  }
+}
+
+void TCustomDBGridX::WriteDataText(QPainter& canvas, TColumnX* column, const QRect& rect, const QString& text,
+                                   int horz, int vert, bool fill) {
+  const bool wrap = column->WordWrap() && column->CanWordWrap(rect.height());
+  DrawAlignedTextX(canvas, rect, fill, horz, vert, text, AlignmentIndex(column->Alignment()), int(column->Layout()),
+                   wrap, column->EndEllipsis(), 0, 0, UseRightToLeftAlignment(), !wrap);
+}
+
+bool TCustomDBGridX::IsDuplicateOfNeighbour(TColumnX* column, int areaRow, int direction, const QString& text) {
+  TAxisGridDataLinkX& link = DataLinkX();
+  const int neighbour = areaRow + direction;
+  if (neighbour < 0 || neighbour >= link.RecordCount()) return false;
+  ScopedRowReadX read(*this, neighbour);
+  return column->GetDisplayText() == text;
+}
+
+void TCustomDBGridX::DrawRequiredMark(QPainter& canvas, TColumnX* column, int areaRow, const QRect& content,
+                                      const QString& text) {
+  if (!column->HighlightRequired()) return;
+  DataSet* ds = DataLinkX().GetDataSet();
+  Field* field = column->GetField();
+  bool draw = ds && areaRow == Row() - TitleOffset() && (ds->State() == dsEdit || ds->State() == dsInsert) &&
+              field && field->Required() && field->IsNull();
+  if (OnCheckDrawRequiredState) OnCheckDrawRequiredState(column, text, draw);
+  if (!draw) return;
+  ScopedCanvasSave saved(canvas);
+  QPen pen(QColor(255, 0, 0));
+  pen.setStyle(Qt::DotLine);
+  canvas.setPen(pen);
+  canvas.drawLine(content.left() + 2, BottomOf(content) - 1, RightOf(content) - 3, BottomOf(content) - 1);
+}
+
+void TCustomDBGridX::GridDefaultDrawColumnCell(const QRect& rect, int, TColumnX* column, TGridDrawState) {
+  QPainter* canvas = Canvas();
+  if (!canvas || !column) return;
+  QRect r = rect;
+  int margin = 2;
+  if (optionsX_ & dghData3D) {
+    r.adjust(1, 1, -1, -1);
+    margin = 1;
+  }
+  const int vert = std::max(0, margin - (Flat() ? 1 : 0));
+  switch (column->GetValueDisplayKind()) {
+    case vkImageX:
+      canvas->fillRect(r, canvas->brush());
+      if (column->ImageList()) DrawImageListImageCenteredX(*canvas, r, *column->ImageList(), column->GetImageIndex(), false);
+      break;
+    case vkCheckboxX: {
+      canvas->fillRect(r, canvas->brush());
+      const QSize box = CheckBoxSizeX();
+      DrawCheckBoxX(*canvas, QRect(r.left() + std::max(0, (r.width() - box.width()) / 2),
+                                   r.top() + std::max(0, (r.height() - box.height()) / 2), box.width(), box.height()),
+                    GetColumnCheckboxStateX(column), true, Flat(), false, false);
+      break;
+    }
+    case vkGraphicX:
+      break;
+    default:
+      WriteDataText(*canvas, column, r, column->GetDisplayText(), margin, vert, true);
+      break;
+  }
+}
+
+}  // namespace velmora::grid

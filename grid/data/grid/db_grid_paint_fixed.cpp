@@ -1,0 +1,278 @@
+// The data grid's fixed-cell painters: titles with their sort markers and indexes, the
+// indicator with the current-record glyph and record numbers, and the footer cells.
+#include "grid/data/grid/custom_db_grid.h"
+
+#include "grid/data/grid/db_sum.h"
+
+#include "grid/base/tools/graphics.h"
+#include "grid/base/tools/text_draw.h"
+
+#include "data/dataset.h"
+
+#include <QApplication>
+#include <QPainter>
+
+namespace velmora::grid {
+
+namespace {
+
+int AlignIndex(FieldAlignment a) { return a == taRightJustify ? 1 : (a == taCenter ? 2 : 0); }
+
+// The sort index font: small, the height of the marker glyph less one.
+QFont SortIndexFont() {
+  QFont font(QStringLiteral("Arial"));
+  font.setPixelSize(7);
+  return font;
+}
+
+}  // namespace
+
+void TCustomDBGridX::DrawTitleCell(int, int, const TCellTypeX& type, TGridDrawState state, const QRect& rect) {
+  QPainter& canvas = *Canvas();
+  const QPalette pal = palette();
+  TColumnX* column = type.AreaCol < Columns().Count() ? GetColumn(type.AreaCol) : nullptr;
+  canvas.save();
+  struct Restore {
+    QPainter& p;
+    ~Restore() { p.restore(); }
+  } restore{canvas};
+  TColor background = column ? column->Title().Color() : titleParams_->Color();
+  TFontX font = column ? column->Title().Font() : titleParams_->Font();
+  TSortMarkerX marker = column ? column->Title().SortMarker() : smNoneX;
+  // The handler sees the canvas font first, then the title font; only the second call's font stays.
+  if (column && column->GetField() && OnGetBtnParams) {
+    TFontX first = font;
+    OnGetBtnParams(this, column, first, background, marker, false);
+    OnGetBtnParams(this, column, font, background, marker, false);
+  }
+  QRect leafRect = rect;
+  THeadTreeNode* leaf = column && type.AreaCol < int(headLeaves_.size()) ? headLeaves_[size_t(type.AreaCol)] : nullptr;
+  if (leaf && leaf->ParentNode != &headTree_) {
+    // The leaf takes the bottom of the title; its bands stand above it.
+    leafRect.setTop(std::max(rect.top(), BottomOf(rect) - leaf->NodeHeight));
+    DrawTitleBands(canvas, leaf, leafRect);
+  }
+  TFixedCellFillParamsX f;
+  f.Color = background;
+  f.FillStyle = TitleFillStyle();
+  f.Draw3D = IsCellDrawn3D(type, state | gdFixed) && f.FillStyle != cfstThemedX;
+  QRect content = DrawFixedCellBackgroundX(canvas, this, f, leafRect, Flat(), true, pal);
+  if (!column) return;
+  canvas.setFont(font.Font);
+  canvas.setPen(Resolve(font.Color));
+  QRect textRect = content;
+  int indexWidth = 0;
+  bool drawMarker = marker == smDownX || marker == smUpX;
+  const TSortMarkerStyleX markerStyle = titleParams_->SortMarkerStyle(style_);
+  const QSize markerSize = style_ ? style_->GetSortMarkerSize(markerStyle) : QSize(7, 8);
+  const QString indexText = QString::number(column->Title().SortIndex);
+  if (drawMarker) {
+    textRect.setRight(textRect.right() - 16);
+    if (sortMarkedColumns_.Count() >= 2) indexWidth = QFontMetrics(SortIndexFont()).horizontalAdvance(indexText);
+    if (textRect.width() < markerSize.width()) {
+      textRect.setRight(textRect.right() + 14 - indexWidth);
+      drawMarker = false;
+      if (textRect.width() < 0) {
+        textRect.setRight(textRect.right() + indexWidth + 2);
+        indexWidth = 0;
+      }
+    }
+  }
+  DrawAlignedTextX(canvas, textRect, false, 2, 1, leaf ? leaf->NodeText : column->Title().Caption(), AlignIndex(column->Title().Alignment()),
+                   1, false, true, 0, 0, UseRightToLeftAlignment(), true);
+  if (drawMarker && style_) {
+    const QRect m(RightOf(content) - markerSize.width() - indexWidth - 2,
+                  (content.top() + BottomOf(content) - markerSize.height()) / 2, markerSize.width(), markerSize.height());
+    style_->DrawSortMarker(canvas, markerStyle, m, false, marker);
+  }
+  if (indexWidth > 0) {
+    canvas.setFont(SortIndexFont());
+    canvas.setPen(Resolve(MixColorsX(GridLineParams().GetActualDarkColor(), cl3DDkShadow, 128)));
+    canvas.drawText(QRect(RightOf(content) - indexWidth - 2, content.top(), indexWidth + 1, content.height()),
+                    Qt::AlignVCenter | Qt::AlignLeft, indexText);
+  }
+}
+
+// ---- multi-level titles -----------------------------------------------------------------------------------------
+
+void TCustomDBGridX::BuildHeadTree() {
+  headTree_.Clear();
+  headLeaves_.clear();
+  if (!titleParams_->MultiTitle() || !(options_ & dgTitles)) return;
+  std::vector<HeadColumnX> columns;
+  for (int i = 0; i < Columns().Count(); ++i) {
+    TColumnX* c = GetColumn(i);
+    columns.push_back({c->Title().Caption(), c->GetWidth(), c->Visible(), c->Title().SortMarker() != smNoneX});
+  }
+  HeadTreeOptionsX options;
+  options.titleRowHeight = titleRowHeight_;
+  options.colLines = options_ & dgColLines;
+  options.titleVertLines = options_ & dgColLines;
+  options.vTitleMargin = titleParams_->VTitleMargin();
+  headLeaves_ = BuildHeadTreeX(headTree_, columns, options);
+  const HeadTextHeightX measure = [this](const QString& text, int width, int leaf) {
+    const QFont f = leaf >= 0 ? GetColumn(leaf)->Title().Font().Font : titleParams_->Font().Font;
+    return QFontMetrics(f).boundingRect(QRect(0, 0, std::max(1, width), 10000), Qt::TextWordWrap, text).height();
+  };
+  titleRowHeight_ = std::max(titleRowHeight_, CalcHeadTreeHeightsX(headTree_, measure, options.vTitleMargin));
+}
+
+// The bands above a leaf, from the leaf's parent up to the root. The base grid fills every cell
+// before painting it, so each cell paints its share of a band, clipped to itself, with the
+// text placed for the whole band.
+void TCustomDBGridX::DrawTitleBands(QPainter& canvas, THeadTreeNode* leaf, const QRect& leafRect) {
+  const QPalette pal = palette();
+  ScopedCanvasClip clip(canvas, QRect(leafRect.left(), 0, leafRect.width() + 1, BottomOf(leafRect)));
+  const int line = (options_ & dgColLines) ? 1 : 0;
+  THeadTreeNode* node = leaf;
+  QRect below = leafRect;
+  while (node->ParentNode && node->ParentNode != &headTree_) {
+    THeadTreeNode* band = node->ParentNode;
+    int left = below.left();
+    for (const auto& sibling : band->Children) {
+      if (sibling.get() == node) break;
+      left -= sibling->NodeWidth + line;
+    }
+    const QRect r(left, below.top() - band->NodeHeight, band->NodeWidth, band->NodeHeight);
+    {
+      band->Painted = true;
+      TFixedCellFillParamsX f;
+      f.Color = titleParams_->Color();
+      f.FillStyle = TitleFillStyle();
+      f.Draw3D = (optionsX_ & dghFixed3D) && f.FillStyle != cfstThemedX;
+      const QRect content = DrawFixedCellBackgroundX(canvas, this, f, r, Flat(), true, pal);
+      canvas.setFont(titleParams_->Font().Font);
+      canvas.setPen(Resolve(titleParams_->Font().Color));
+      DrawAlignedTextX(canvas, content, false, 2, 1, band->NodeText, 2, 1, true, true, 0, 0, UseRightToLeftAlignment(),
+                       false);
+      canvas.setPen(Resolve(GridLineParams().GetActualDarkColor()));
+      if (options_ & dgColLines) canvas.drawLine(RightOf(r), r.top(), RightOf(r), BottomOf(r) - 1);
+      if (options_ & dgRowLines) canvas.drawLine(r.left(), BottomOf(r) - 1, RightOf(r), BottomOf(r) - 1);
+    }
+    below = r;
+    node = band;
+  }
+}
+
+void TCustomDBGridX::DrawIndicatorCell(int, int row, const TCellTypeX& type, TGridDrawState state,
+                                       const QRect& rect) {
+  QPainter& canvas = *Canvas();
+  const QPalette pal = palette();
+  canvas.save();
+  struct Restore {
+    QPainter& p;
+    ~Restore() { p.restore(); }
+  } restore{canvas};
+  TFixedCellFillParamsX f;
+  const TColor indicatorColor = indicatorParams_->Color == clDefault ? FixedColor() : indicatorParams_->Color;
+  f.Color = type.RowArea == 0 ? titleParams_->Color() : indicatorColor;
+  f.FillStyle = type.RowArea == 0 ? TitleFillStyle() : IndicatorFillStyle();
+  f.Draw3D = IsCellDrawn3D(type, state | gdFixed) && f.FillStyle != cfstThemedX;
+  TAxisGridDataLinkX& link = DataLinkX();
+  DataSet* ds = link.GetDataSet();
+  const bool dataRow = type.RowArea == 2 && link.Active() && ds && type.AreaRow < link.RecordCount();
+  const bool current = dataRow && row == Row();
+  if (current && StyleServicesEnabledX()) f.Color = MixColorsPercentX(f.Color, clBlack, 10);
+  const QRect content = DrawFixedCellBackgroundX(canvas, this, f, rect, Flat(), true, pal);
+  const int glyphWidth = (options_ & dgIndicator) ? ((optionsX_ & dghShowRecNo) ? kIndicatorWidth - 2 : kIndicatorWidth)
+                                                  : 0;
+  if (type.RowArea == 4) {
+    if ((optionsX_ & dghShowRecNo) && type.AreaRow == 0 && ds && ds->Active()) {
+      const int count = ds->RecordCount();
+      const bool inserting = ds->State() == dsInsert;
+      if (count >= 1 && !inserting) {
+        QFont small = font();
+        small.setPointSizeF(std::max(1.0, small.pointSizeF() - 1));
+        canvas.setFont(small);
+        canvas.setPen(Resolve(clWindowText));
+        canvas.drawText(content, Qt::AlignCenter, QString::number(count));
+      }
+    }
+    return;
+  }
+  if (!dataRow) return;
+  int recNo = 0;
+  {
+    ScopedRowReadX read(*this, type.AreaRow);
+    recNo = ds->IsSequenced() ? ds->RecNo() : 0;
+  }
+  if (current && glyphWidth > 0) {
+    const QRect g(RightOf(content) - glyphWidth, content.top(), glyphWidth, content.height());
+    const QPoint c(g.left() + g.width() / 2 + ((optionsX_ & dghShowRecNo) ? 0 : 1), g.top() + g.height() / 2);
+    canvas.setRenderHint(QPainter::Antialiasing, false);
+    if (ds->State() == dsEdit || ds->State() == dsInsert) {
+      // A pencil stroke for edit, a star-like cross for insert.
+      canvas.setPen(Resolve(clWindowText));
+      if (ds->State() == dsEdit) {
+        canvas.drawLine(c.x() - 3, c.y() + 3, c.x() + 3, c.y() - 3);
+        canvas.drawLine(c.x() - 2, c.y() + 3, c.x() + 3, c.y() - 2);
+      } else {
+        canvas.drawLine(c.x() - 3, c.y(), c.x() + 3, c.y());
+        canvas.drawLine(c.x(), c.y() - 3, c.x(), c.y() + 3);
+        canvas.drawLine(c.x() - 2, c.y() - 2, c.x() + 2, c.y() + 2);
+        canvas.drawLine(c.x() - 2, c.y() + 2, c.x() + 2, c.y() - 2);
+      }
+    } else {
+      const QPolygon arrow({QPoint(c.x() - 2, c.y() - 4), QPoint(c.x() + 2, c.y()), QPoint(c.x() - 2, c.y() + 4)});
+      canvas.setPen(Resolve(clWindowText));
+      canvas.setBrush(Resolve(clWindowText));
+      canvas.drawPolygon(arrow);
+    }
+  }
+  if (optionsX_ & dghShowRecNo) {
+    const QString text = RecNoTextX(recNo, indicatorParams_->RecNoShowStep, ds->RecordCount(), current,
+                                    ds->State() == dsInsert);
+    QFont small = font();
+    small.setPointSizeF(std::max(1.0, small.pointSizeF() - 1));
+    canvas.setFont(small);
+    canvas.setPen(Resolve(clWindowText));
+    canvas.drawText(QRect(content.left(), content.top(), content.width() - glyphWidth, content.height()),
+                    Qt::AlignCenter, text);
+  }
+}
+
+void TCustomDBGridX::DrawFooterCell(int, int, const TCellTypeX& type, TGridDrawState state, const QRect& rect) {
+  QPainter& canvas = *Canvas();
+  const QPalette pal = palette();
+  TColumnX* column = type.AreaCol < Columns().Count() ? GetColumn(type.AreaCol) : nullptr;
+  canvas.save();
+  struct Restore {
+    QPainter& p;
+    ~Restore() { p.restore(); }
+  } restore{canvas};
+  // Footer rows are contra rows of the base grid; only a 3-D footer cell counts as fixed.
+  state &= TGridDrawState(~gdFixed);
+  const bool draw3D = IsCellDrawn3D(type, state);
+  if (draw3D) state |= gdFixed;
+  const TGridCellFillStyleX fill = FooterFillStyle();
+  TFixedCellFillParamsX f;
+  f.FillStyle = fill;
+  f.Draw3D = draw3D && fill != cfstThemedX;
+  TColor background = footerParams_->Color() == clDefault ? Color() : footerParams_->Color();
+  if (!column) {
+    f.Color = background;
+    DrawFixedCellBackgroundX(canvas, this, f, rect, Flat(), true, pal);
+    return;
+  }
+  const int horz = draw3D && !(fill == cfstGradientX) ? 1 : 2;
+  const int vert = Flat() ? horz - 1 : horz;
+  TColumnFooterX& footer = column->UsedFooter(type.AreaRow);
+  TFontX font = footerParams_->Font();
+  FieldAlignment alignment = footer.Alignment();
+  QString text;
+  GetFooterValue(type.AreaRow, column, text);
+  if (OnGetFooterParams) OnGetFooterParams(this, type.AreaCol, type.AreaRow, column, font, background, alignment, state, text);
+  if (DefaultDrawing) {
+    f.Color = background;
+    const QRect content = DrawFixedCellBackgroundX(canvas, this, f, rect, Flat(), true, pal);
+    // Wrapping only when the rows hold more than one text line.
+    const bool wrap = footer.WordWrap() && dataRowHeight_ >= 2 * textLineHeight_;
+    canvas.setFont(font.Font);
+    canvas.setPen(Resolve(font.Color));
+    DrawAlignedTextX(canvas, content, false, horz, vert, text, AlignIndex(alignment), 1, wrap, footer.EndEllipsis(), 0,
+                     0, UseRightToLeftAlignment(), !wrap);
+  }
+  if (OnDrawFooterCell) OnDrawFooterCell(this, type.AreaCol, type.AreaRow, column, rect, state);
+}
+
+}  // namespace velmora::grid

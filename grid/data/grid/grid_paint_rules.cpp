@@ -1,0 +1,121 @@
+#include "grid/data/grid/grid_paint_rules.h"
+
+#include "grid/base/axis/axis_routines.h"
+
+#include <algorithm>
+
+namespace velmora::grid {
+
+TCellTypeX CellTypeOfX(const CellTypeLayoutX& l, int col, int row) {
+  TCellTypeX t;
+  if (col < l.indicatorOffset) {
+    t.ColArea = 0;
+    t.AreaCol = col;
+  } else {
+    t.ColArea = 1;
+    t.AreaCol = col - l.indicatorOffset;
+  }
+  if (row < l.titleRows) {
+    t.RowArea = 0;
+    t.AreaRow = row;
+  } else if (row < l.titleRows + l.filterRows) {
+    t.RowArea = 1;
+    t.AreaRow = row - l.titleRows;
+  } else if (row <= l.lastDataRow) {
+    t.RowArea = 2;
+    t.AreaRow = row - (l.titleRows + l.filterRows);
+  } else if (row - (l.lastDataRow + 1) < l.footerRows) {
+    t.RowArea = 4;
+    t.AreaRow = row - (l.lastDataRow + 1);
+  } else {
+    RaiseInvalidGridOperationX(QStringLiteral("Algorithm error in TCustomDBGridX.GetCellType"));
+  }
+  return t;
+}
+
+bool IsCellDrawn3DX(const Cell3DInputX& in) {
+  const TCellTypeX& t = in.type;
+  if (t.RowArea == 1 && in.filterCellShown) return false;
+  if (in.fixedState && in.fixed3D && (t.ColArea == 0 || t.RowArea < 2)) return true;
+  if (in.footer3D && !in.fixedState && t.RowArea == 4) return true;
+  if (in.data3D && !in.fixedState && t.RowArea == 2) return true;
+  return in.frozen3D && t.ColArea == 1 && t.RowArea == 2 && t.AreaCol < in.frozenCols;
+}
+
+TextMarginsX DataCellTextMarginsX(int styleHorzOffset, bool draw3D, bool flat, int textLineHeight,
+                                  int dataRowHeight) {
+  TextMarginsX m;
+  m.horz = styleHorzOffset < 0 ? 3 : styleHorzOffset;
+  if (draw3D) m.horz = std::max(0, m.horz - 1);
+  m.vert = std::min(m.horz, 2);
+  if (m.vert > 0 && flat) --m.vert;
+  if (m.vert > 0 && draw3D) --m.vert;
+  if (m.vert > 0 && textLineHeight >= dataRowHeight - 1) --m.vert;
+  return m;
+}
+
+TGridCellFillStyleX ResolveTitleFillStyleX(TGridCellFillStyleX style, bool flat, bool fixed3D, bool visualStyles,
+                                           bool gradientInClassic) {
+  TGridCellFillStyleX r = style;
+  if (style == cfstDefaultX) {
+    if (flat) r = fixed3D && visualStyles ? cfstGradientX : cfstSolidX;
+    else r = fixed3D && visualStyles ? cfstThemedX : cfstSolidX;
+  } else if (style == cfstThemedX && !visualStyles) {
+    r = fixed3D ? cfstGradientX : cfstSolidX;
+  }
+  if (r == cfstGradientX && !visualStyles && !gradientInClassic) r = cfstSolidX;
+  return r;
+}
+
+TGridCellFillStyleX ResolveIndicatorFillStyleX(TGridCellFillStyleX style, bool flat, bool fixed3D,
+                                               bool visualStyles, bool gradientInClassic) {
+  TGridCellFillStyleX r = style;
+  if (style == cfstDefaultX) {
+    if (flat) r = fixed3D && visualStyles ? cfstGradientX : cfstSolidX;
+    else r = fixed3D && visualStyles ? cfstThemedX : cfstSolidX;
+  }
+  if (r == cfstGradientX && !visualStyles && !gradientInClassic) r = cfstSolidX;
+  return r;
+}
+
+int GetSortMarkingWidthX(int sortIndex, int markedColumns, int indexTextWidth, int columnWidth) {
+  if (sortIndex == 0) return 0;
+  const int m = markedColumns >= 2 ? indexTextWidth + 16 : 16;
+  if (columnWidth - 4 >= m) return m;
+  if (columnWidth - 4 >= m - 14) return m - 14;
+  return 0;
+}
+
+CellLineX CellLineDecisionX(const CellLineInputX& in) {
+  const bool vertical = in.side == 1 || in.side == 3;
+  const TCellTypeX& t = in.type;
+  if (vertical && in.zeroWidth) return {};
+  auto line = [](bool drawn, TColor color) { return drawn ? CellLineX{true, color} : CellLineX{}; };
+  if (t.RowArea == 0 || t.RowArea == 1) {
+    if (in.titleBorderInFill) return t.ColArea == 0 && vertical ? line(in.titleVertLines, in.dark) : CellLineX{};
+    if (vertical) return line(in.titleVertLines && !(in.multiTitle && t.ColArea == 1), in.dark);
+    return line(in.titleHorzLines, in.dark);
+  }
+  if (t.RowArea == 4) {
+    // The top of the first footer row follows the row lines; the rest the footer's own switches.
+    if (!vertical && in.side == 0 && t.AreaRow == 0) return line(in.rowLines, in.footer);
+    if (t.ColArea == 0) return line(vertical ? in.colLines : in.footerHorzLines, in.dark);
+    return line(vertical ? in.footerVertLines : in.footerHorzLines, in.footer);
+  }
+  if (t.ColArea == 0) return line(vertical ? in.colLines : in.rowLines, in.dark);
+  if (vertical) {
+    const TColor color = in.lastFrozenRight && in.side == 3 && in.dataVertColorDefault ? in.dark : in.dataVert;
+    return line(in.dataVertLines, color);
+  }
+  return line(in.dataHorzLines, in.dataHorz);
+}
+
+QString RecNoTextX(int recNo, int step, int recordCount, bool isCurrent, bool inserting) {
+  if (recNo < 1 || (isCurrent && inserting)) return QString();
+  step = std::max(1, step);
+  if (recNo == 1 || recNo % step == 0 || recNo == recordCount || isCurrent) return QString::number(recNo);
+  if (step % 2 == 0 && recNo % step == step / 2) return QStringLiteral("-");
+  return QStringLiteral("·");
+}
+
+}  // namespace velmora::grid

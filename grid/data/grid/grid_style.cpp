@@ -1,0 +1,352 @@
+#include "grid/data/grid/grid_style.h"
+
+#include "grid/data/grid/custom_db_grid.h"
+
+#include "grid/base/axis/axis_routines.h"
+#include "grid/base/tools/button_faces.h"
+#include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/graphics.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionHeader>
+
+#include <algorithm>
+
+namespace velmora::grid {
+
+namespace {
+
+TDBGridXStyle* g_defaultStyle = nullptr;
+bool g_trueColor = true;
+
+// One third and two thirds of the way, as the colour rules measure them.
+constexpr double kThird = 85.33;
+constexpr double kTwoThirds = 170.67;
+
+}  // namespace
+
+TDBGridXStyle* GetDefaultDBGridXStyle() {
+  // Made on first use (before any grid is linked) and living to the end of the process.
+  static bool made = false;
+  if (!made) {
+    made = true;
+    g_defaultStyle = new TDBGridXStyle();
+  }
+  return g_defaultStyle;
+}
+
+TDBGridXStyle::TDBGridXStyle() {
+  UpdateColorDepth();
+  if (qApp) qApp->installEventFilter(this);
+}
+
+TDBGridXStyle::~TDBGridXStyle() {
+  if (g_defaultStyle == this) g_defaultStyle = nullptr;
+  // Last grid first: each falls back to the default style.
+  while (!grids_.empty()) grids_.back()->SetStyle(nullptr);
+}
+
+bool TDBGridXStyle::eventFilter(QObject* watched, QEvent* event) {
+  // A palette change is the system colour change here: the depth and the button faces follow.
+  if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange) GuardedCall([this] { UpdateColorDepth(); });
+  return false;
+}
+
+bool TDBGridXStyle::TrueColorDisplay() { return g_trueColor; }
+
+void TDBGridXStyle::UpdateColorDepth() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  g_trueColor = !screen || screen->depth() > 8;
+  ResetButtonsBitmapCache();
+}
+
+bool TDBGridXStyle::IsDrawFocusRect() const { return drawFocusRectSet_ ? drawFocusRect_ : GetDefaultDrawFocusRect(); }
+
+void TDBGridXStyle::SetIsDrawFocusRect(bool value) {
+  const bool old = IsDrawFocusRect();
+  drawFocusRect_ = value;
+  drawFocusRectSet_ = true;
+  if (old != value) NotifyGrids();
+}
+
+TColor TDBGridXStyle::GetSelectionColor() const {
+  return selectionColor_ == clDefault ? clHighlight : selectionColor_;
+}
+
+TColor TDBGridXStyle::GetSelectionFontColor() const {
+  return selectionFontColor_ == clDefault ? clHighlightText : selectionFontColor_;
+}
+
+TColor TDBGridXStyle::GetSelectionInactiveColor() const {
+  return selectionInactiveColor_ == clDefault ? GrayColorX(GetSelectionColor()) : selectionInactiveColor_;
+}
+
+TColor TDBGridXStyle::GetHighlightMixColor(TColor a, TColor b, bool deeper) const {
+  return MixAndLightenColorsX(a, b, deeper);
+}
+
+TColor TDBGridXStyle::GetDefaultSubtitleRowColor(TCustomDBGridX* grid) const {
+  return MixColorsX(grid->Color(), grid->FixedColor(), 8);
+}
+
+TColor TDBGridXStyle::GetSubtitleRowColor(TCustomDBGridX* grid) const {
+  TColor color = GetDefaultSubtitleRowColor(grid);
+  if (OnGetSubtitleRowColor) OnGetSubtitleRowColor(grid, color);
+  return color;
+}
+
+bool TDBGridXStyle::GetCellHighlightColors(const CellHighlightInputX& in, TColor& background, TColor& fontColor,
+                                           TGridDrawState& state) const {
+  const TColor start = background;
+  const bool HF = in.gridFocused && in.highlightFocus && !in.filterEditorShown;
+  const bool AS = in.alwaysShowSelection, RS = in.rowSelect, TC = in.trueColor;
+  bool highlighted = false;
+  bool hf = HF;
+  if (in.dataLinkActive && in.inSelection) {
+    state |= gdSelected;
+    highlighted = true;
+  } else {
+    bool selected = (state & gdSelected) != 0;
+    if (in.rowHighlight && in.currentRow && !in.currentCol && !in.gridHasSelection &&
+        (HF || AS || in.editorFocused)) {
+      selected = true;
+      hf = true;
+    }
+    const bool allowed = !in.updating || RS;
+    if (selected) highlighted = (AS || hf) && allowed;
+    else if (in.currentRow) highlighted = RS && (AS || hf) && allowed;
+    if (highlighted) state |= gdSelected;
+  }
+  const TColor B = GetSelectionColor(), F = GetSelectionFontColor();
+  const bool onCurrent = in.currentRow && (in.currentCol || RS);
+  if (highlighted && in.focusInside) {
+    if (onCurrent && !in.searchActive) {
+      background = B;
+      fontColor = F;
+    } else if (luminateSelection_ && TC) {
+      if (!onCurrent || in.hot) background = GetHighlightMixColor(background, B, false);
+      if (in.hot) background = MixColorsX(background, B, kThird);
+      if (in.searchActive) background = MixColorsX(background, GetSelectionInactiveColor(), kThird);
+    } else {
+      background = B;
+      fontColor = F;
+    }
+  } else if (highlighted) {
+    if (onCurrent && (hf || AS)) {
+      fontColor = F;
+      background = GetSelectionInactiveColor();
+      if (in.hot) background = MixColorsX(background, GetHighlightMixColor(start, B, true), kTwoThirds);
+    } else {
+      background = TC ? GetHighlightMixColor(background, clBtnShadow, false) : clBtnFace;
+    }
+  } else if (in.hot && TC) {
+    if (in.rowHighlight || RS) {
+      background = GetHighlightMixColor(background, B, true);
+      if (!in.currentCol || RS) background = MixColorsX(background, start, kTwoThirds);
+    } else if (in.currentCol) {
+      background = GetHighlightMixColor(background, B, true);
+    }
+  }
+  if (highlighted && in.searchActive && onCurrent) {
+    background = MixColorsX(B, GetSelectionInactiveColor(), kTwoThirds);
+    fontColor = F;
+  }
+  return highlighted;
+}
+
+void TDBGridXStyle::GetSelectionColors(bool selected, bool darkLook, bool focusInside, TColor& background,
+                                       TColor& fontColor) const {
+  if (!selected) return;
+  if (darkLook) {
+    background = MixColorsX(TColor::Rgb(0x40, 0x40, 0x40), clHighlight, 63);
+    fontColor = clWhite;
+  } else if (focusInside) {
+    if (luminateSelection_ && TrueColorDisplay()) {
+      background = GetHighlightMixColor(background, clHighlight, true);
+    } else {
+      background = clHighlight;
+      fontColor = clHighlightText;
+    }
+  } else {
+    background = TrueColorDisplay() ? GetHighlightMixColor(background, clBtnShadow, false) : clBtnFace;
+  }
+}
+
+// ---- sort markers ------------------------------------------------------------------------------------------------
+
+TSortMarkerStyleX TDBGridXStyle::ResolveSortMarkerStyle(TSortMarkerStyleX style) const {
+  return style == smstDefaultX ? (DefaultSortMarkerStyle == smstDefaultX ? smstFrameX : DefaultSortMarkerStyle)
+                               : style;
+}
+
+QSize TDBGridXStyle::GetSortMarkerSize(TSortMarkerStyleX style) const {
+  switch (ResolveSortMarkerStyle(style)) {
+    case smstSolidX: return QSize(9, 5);
+    case smstThemeDefinedX: {
+      const int w = qApp ? qApp->style()->pixelMetric(QStyle::PM_HeaderMarkSize) : 9;
+      return QSize(std::max(5, w - 2), std::max(5, w / 2 + 1));
+    }
+    case smstClassicX:
+    case smst3DFrameX: return QSize(8, 7);
+    default: return QSize(7, 8);
+  }
+}
+
+void TDBGridXStyle::DrawSortMarker(QPainter& painter, TSortMarkerStyleX style, const QRect& r, bool highlighted,
+                                   int marker) const {
+  if (marker != 1 && marker != 2) return;
+  const bool down = marker == 1;
+  const QPalette palette = qApp->palette();
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  const int l = r.left(), t = r.top(), w = r.width(), h = r.height();
+  const int mid = l + w / 2;
+  switch (ResolveSortMarkerStyle(style)) {
+    case smstThemeDefinedX: {
+      QStyleOptionHeader option;
+      option.rect = r;
+      option.sortIndicator = down ? QStyleOptionHeader::SortDown : QStyleOptionHeader::SortUp;
+      option.palette = palette;
+      qApp->style()->drawPrimitive(QStyle::PE_IndicatorHeaderArrow, &option, &painter);
+      break;
+    }
+    case smstSolidX: {
+      const QPolygon tri = down ? QPolygon({QPoint(l, t), QPoint(l + w - 1, t), QPoint(mid, t + h - 1)})
+                                : QPolygon({QPoint(l, t + h - 1), QPoint(l + w - 1, t + h - 1), QPoint(mid, t)});
+      const QColor c = highlighted ? QColor(Qt::white) : ToQColor(clBtnShadow, &palette);
+      painter.setPen(c);
+      painter.setBrush(c);
+      painter.drawPolygon(tri);
+      break;
+    }
+    case smstClassicX:
+    case smst3DFrameX: {
+      // A hollow triangle: shadow on the side away from the light, highlight on the other.
+      const QColor dark = ToQColor(clBtnShadow, &palette), light = ToQColor(clBtnHighlight, &palette);
+      if (down) {
+        painter.setPen(dark);
+        painter.drawLine(l, t, l + w - 1, t);
+        painter.drawLine(l, t, mid, t + h - 1);
+        painter.setPen(light);
+        painter.drawLine(l + w - 1, t, mid, t + h - 1);
+      } else {
+        painter.setPen(light);
+        painter.drawLine(l, t + h - 1, l + w - 1, t + h - 1);
+        painter.drawLine(l + w - 1, t + h - 1, mid, t);
+        painter.setPen(dark);
+        painter.drawLine(l, t + h - 1, mid, t);
+      }
+      break;
+    }
+    default: {
+      // The frame: an outlined triangle in the text colour (white on a selected title).
+      const QColor c = highlighted ? QColor(Qt::white) : ToQColor(clGrayText, &palette).darker(130);
+      painter.setPen(c);
+      painter.setBrush(Qt::NoBrush);
+      const QPolygon tri = down ? QPolygon({QPoint(l, t + 2), QPoint(l + w - 1, t + 2), QPoint(mid, t + h - 1)})
+                                : QPolygon({QPoint(l, t + h - 3), QPoint(l + w - 1, t + h - 3), QPoint(mid, t)});
+      painter.drawPolygon(tri);
+      break;
+    }
+  }
+  painter.restore();
+}
+
+// ---- linked grids ------------------------------------------------------------------------------------------------
+
+void TDBGridXStyle::AddGrid(TCustomDBGridX* grid) {
+  if (!HasGrid(grid)) grids_.push_back(grid);
+}
+
+void TDBGridXStyle::RemoveGrid(TCustomDBGridX* grid) {
+  grids_.erase(std::remove(grids_.begin(), grids_.end(), grid), grids_.end());
+}
+
+bool TDBGridXStyle::HasGrid(TCustomDBGridX* grid) const {
+  return std::find(grids_.begin(), grids_.end(), grid) != grids_.end();
+}
+
+void TDBGridXStyle::NotifyGrids() {
+  const std::vector<TCustomDBGridX*> grids = grids_;
+  for (TCustomDBGridX* grid : grids) grid->DrawStyleChanged();
+}
+
+// ---- fixed-cell fills --------------------------------------------------------------------------------------------
+
+void Paint3DCellFrameX(QPainter& painter, const QRect& rect, bool flat, bool down, const QPalette& palette) {
+  if (rect.width() < 2 || rect.height() < 2) return;
+  const QColor light = ToQColor(flat ? clBtnShadow : clBtnHighlight, &palette);
+  const QColor dark = ToQColor(clBtnShadow, &palette);
+  const QColor topLeft = down ? dark : light, bottomRight = down ? light : dark;
+  const int l = rect.left(), t = rect.top(), r = RightOf(rect) - 1, b = BottomOf(rect) - 1;
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setPen(topLeft);
+  painter.drawLine(l, t, r, t);
+  painter.drawLine(l, t, l, b);
+  painter.setPen(bottomRight);
+  painter.drawLine(l, b, r, b);
+  painter.drawLine(r, t, r, b);
+  painter.restore();
+}
+
+QRect DrawFixedCellBackgroundX(QPainter& painter, QWidget* widget, const TFixedCellFillParamsX& p, const QRect& cell,
+                               bool flatGrid, bool fill, const QPalette& palette) {
+  QRect r = cell;
+  std::optional<ScopedCanvasClip> clip;
+  if (!p.ClipRect.isEmpty()) clip.emplace(painter, p.ClipRect);
+  if (p.FillStyle == cfstThemedX) {
+    // A header section; its own edge shows only where the fill is to draw the border.
+    QRect f = cell;
+    if (!p.VertBorderInFill) f.setRight(f.right() + 2);
+    if (!p.HorzBorderInFill) f.setBottom(f.bottom() + 2);
+    ScopedCanvasClip cellClip(painter, cell);
+    QStyleOptionHeader option;
+    if (widget) option.initFrom(widget);
+    option.rect = f;
+    option.palette.setColor(QPalette::Button, ToQColor(p.Color, &palette));
+    option.palette.setColor(QPalette::Window, ToQColor(p.Color, &palette));
+    option.state = QStyle::State_Enabled | QStyle::State_Raised;
+    if (p.Down) option.state |= QStyle::State_Sunken;
+    if (p.HotTrack) option.state |= QStyle::State_MouseOver;
+    if (p.Highlighted) option.state |= QStyle::State_On;
+    QStyle* style = widget ? widget->style() : qApp->style();
+    if (p.Highlighted) painter.fillRect(cell, ToQColor(p.Color, &palette));
+    else style->drawControl(QStyle::CE_HeaderSection, &option, &painter, widget);
+    r.adjust(2, 1, -2, -1);
+    if (p.HorzBorderInFill) r.setBottom(r.bottom() - 1);
+    return r;
+  }
+  if (p.HorzBorderInFill && p.HorzLineColor != clNone) {
+    painter.setPen(ToQColor(p.HorzLineColor, &palette));
+    painter.drawLine(r.left(), BottomOf(r) - 1, RightOf(r), BottomOf(r) - 1);
+    r.setBottom(r.bottom() - 1);
+  }
+  const bool raised = !flatGrid && p.FillStyle != cfstGradientX;
+  const bool borderInFill = p.VertBorderInFill || p.HorzBorderInFill;
+  if (fill) {
+    if (p.FillStyle == cfstGradientX) {
+      const TColor second = p.SecondColor == clDefault ? clWindow : p.SecondColor;
+      FillGradientRectX(painter, r, second, p.Color);
+    } else {
+      painter.fillRect(r, ToQColor(p.Color, &palette));
+    }
+  }
+  if (p.Draw3D) {
+    Paint3DCellFrameX(painter, r, !raised, p.Down, palette);
+    if (raised || !borderInFill) r.adjust(1, 1, -1, -1);
+    else r.adjust(0, 1, 0, -1);
+  }
+  if (p.VertBorderInFill && p.VertLineColor != clNone) {
+    painter.setPen(ToQColor(p.VertLineColor, &palette));
+    painter.drawLine(RightOf(r) - 1, r.top() + 2, RightOf(r) - 1, BottomOf(r) - 2);
+    r.setRight(r.right() - 1);
+  }
+  return r;
+}
+
+}  // namespace velmora::grid

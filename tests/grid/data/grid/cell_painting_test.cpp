@@ -1,0 +1,429 @@
+// The painted cells as a user sees them, probed on grabbed pixels: row colours, the cell
+// events and their order, hidden duplicates, blank cells, edit buttons by their show options,
+// title events and sort indexes, footer states and a handler that throws. With
+// VELMORA_SCREENSHOTS set to a folder the pictures of the item list's look are saved there.
+#include "tests/grid/data/grid/grid_fixture.h"
+
+#include "grid/base/tools/button_faces.h"
+#include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/graphics.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include <map>
+#include <stdexcept>
+
+namespace velmora::grid {
+namespace {
+
+QImage Grab(TDBGridX& grid) {
+  QApplication::processEvents();
+  return grid.viewport()->grab().toImage();
+}
+
+// Pixels in the rectangle that differ from the given colour.
+int InkIn(const QImage& image, const QRect& rect, QRgb ground) {
+  const QRect r = rect.intersected(image.rect());
+  int ink = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) ink += (image.pixel(x, y) & 0xFFFFFF) != (ground & 0xFFFFFF);
+  return ink;
+}
+
+QRgb Rgb(TDBGridX& grid, TColor color) { return grid.Resolve(color).rgb(); }
+
+// Switches the application to the classic look for one test.
+class ClassicLook {
+ public:
+  ClassicLook() : previous_(QApplication::style()->name()) { QApplication::setStyle(QStringLiteral("Windows")); }
+  ~ClassicLook() { QApplication::setStyle(previous_); }
+  ClassicLook(const ClassicLook&) = delete;
+  ClassicLook& operator=(const ClassicLook&) = delete;
+
+ private:
+  QString previous_;
+};
+
+class CellPainting : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ShowGrid(grid, d.source, 520, 300);
+    d.items.Open();
+    name = grid.GetFieldColumns(QStringLiteral("Name"));
+    price = grid.GetFieldColumns(QStringLiteral("Price"));
+    name->SetWidth(150);
+    QApplication::processEvents();
+  }
+  QRect Cell(TColumnX* column, int row) { return grid.CellRect(grid.IndicatorOffset() + column->Index(), row); }
+
+  GridDb d{30};
+  RecordingGrid grid;
+  TColumnX* name = nullptr;
+  TColumnX* price = nullptr;
+};
+
+TEST_F(CellPainting, EvenAndOddRowsTakeTheirColoursOnlyInGridColouredColumns) {
+  const TColor odd = TColor::Rgb(250, 240, 200), even = TColor::Rgb(210, 240, 250);
+  grid.SetOddRowColor(odd);
+  grid.SetEvenRowColor(even);
+  price->SetColor(TColor::Rgb(230, 230, 230));
+  const QImage image = Grab(grid);
+  // Record 2 on row 2, record 3 on row 3; the right end of the name cell holds no text.
+  const QRect r2 = Cell(name, 2), r3 = Cell(name, 3);
+  EXPECT_EQ(image.pixel(r2.right() - 2, r2.center().y()), Rgb(grid, even));
+  EXPECT_EQ(image.pixel(r3.right() - 2, r3.center().y()), Rgb(grid, odd));
+  const QRect p3 = Cell(price, 3);
+  EXPECT_EQ(image.pixel(p3.left() + 2, p3.center().y()), Rgb(grid, TColor::Rgb(230, 230, 230)));
+}
+
+TEST_F(CellPainting, EqualRowColoursComputeNoParity) {
+  const QImage image = Grab(grid);
+  const QRect r2 = Cell(name, 2), r3 = Cell(name, 3);
+  EXPECT_EQ(image.pixel(r2.right() - 2, r2.center().y()), image.pixel(r3.right() - 2, r3.center().y()));
+}
+
+TEST_F(CellPainting, ProcessedCellsSkipTheDefaultPainterAndTheDrawEvents) {
+  std::vector<int> drawnRows;
+  std::vector<QString> order;
+  grid.OnGetCellParams = [&](TCustomDBGridX*, TColumnX* c, TFontX&, TColor&, TGridDrawState) {
+    if (c == name) order.push_back(QStringLiteral("params"));
+  };
+  grid.OnAdvDrawDataCell = [&](TCustomDBGridX*, QPoint cell, QPoint, TColumnX* c, const QRect&, TColCellParamsX& p,
+                               bool& processed) {
+    if (c != name) return;
+    order.push_back(QStringLiteral("adv"));
+    EXPECT_EQ(p.Text, QStringLiteral("item %1").arg(cell.y()));
+    processed = cell.y() == 4;
+  };
+  grid.OnDrawColumnCell = [&](TCustomDBGridX*, const QRect&, int, TColumnX* c, TGridDrawState) {
+    if (c == name) {
+      drawnRows.push_back(-1);
+      order.push_back(QStringLiteral("draw"));
+    }
+  };
+  grid.OnDrawDataCell = [&](TCustomDBGridX* g, const QRect& rect, Field* field, TGridDrawState) {
+    if (field == name->GetField()) drawnRows.push_back(g->MouseCoord(rect.center().x(), rect.center().y()).Y);
+  };
+  const QImage image = Grab(grid);
+  ASSERT_GE(order.size(), 3u);
+  EXPECT_EQ(order[0], QStringLiteral("params"));
+  EXPECT_EQ(order[1], QStringLiteral("adv"));
+  EXPECT_EQ(order[2], QStringLiteral("draw"));
+  EXPECT_EQ(std::count(drawnRows.begin(), drawnRows.end(), 4), 0);
+  EXPECT_GT(std::count(drawnRows.begin(), drawnRows.end(), 5), 0);
+  const QRect r4 = Cell(name, 4), r5 = Cell(name, 5);
+  EXPECT_EQ(InkIn(image, r4.adjusted(1, 1, -1, -1), image.pixel(r4.right() - 1, r4.center().y())), 0);
+  EXPECT_GT(InkIn(image, r5.adjusted(1, 1, -1, -1), image.pixel(r5.right() - 1, r5.center().y())), 10);
+}
+
+TEST_F(CellPainting, ADrawHandlerRecoloursAndCallsTheDefaultDrawing) {
+  const TColor claimed = TColor::Rgb(200, 225, 255);
+  grid.OnDrawColumnCell = [&](TCustomDBGridX* g, const QRect& rect, int dataCol, TColumnX* c, TGridDrawState state) {
+    if (g->MouseCoord(rect.center().x(), rect.center().y()).Y != 3) return;
+    g->Canvas()->setBrush(g->Resolve(claimed));
+    g->GridDefaultDrawColumnCell(rect, dataCol, c, state);
+  };
+  const QImage image = Grab(grid);
+  const QRect r3 = Cell(name, 3);
+  EXPECT_EQ(image.pixel(r3.right() - 3, r3.center().y()), Rgb(grid, claimed));
+  EXPECT_GT(InkIn(image, r3.adjusted(1, 1, -1, -1), Rgb(grid, claimed)), 10);  // the text on it
+}
+
+TEST_F(CellPainting, ThreeEqualValuesShowOnceAndCoverTheLinesBetween) {
+  d.db.Exec(QStringLiteral("UPDATE items SET Name = 'same' WHERE ID IN (2, 3, 4)"));
+  d.items.Close();
+  d.items.Open();
+  name->SetHideDuplicates(true);
+  const QImage image = Grab(grid);
+  const QRgb white = Rgb(grid, clWindow);
+  EXPECT_GT(InkIn(image, Cell(name, 2).adjusted(1, 1, -1, -1), white), 10);
+  EXPECT_EQ(InkIn(image, Cell(name, 3).adjusted(1, 1, -1, -1), white), 0);
+  EXPECT_EQ(InkIn(image, Cell(name, 4).adjusted(1, 1, -1, -1), white), 0);
+  EXPECT_GT(InkIn(image, Cell(name, 5).adjusted(1, 1, -1, -1), white), 10);
+  // The row lines between 2|3 and 3|4 take the column colour; the one under 4 stays.
+  const int x = Cell(name, 3).center().x();
+  EXPECT_EQ(image.pixel(x, Cell(name, 3).top() - 1), white);
+  EXPECT_EQ(image.pixel(x, Cell(name, 4).top() - 1), white);
+  EXPECT_NE(image.pixel(x, Cell(name, 5).top() - 1), white);
+}
+
+TEST_F(CellPainting, ABlankCellHasTheFixedColourAndNoText) {
+  ClassicLook classic;
+  grid.OnAdvDrawDataCell = [&](TCustomDBGridX*, QPoint cell, QPoint, TColumnX* c, const QRect&, TColCellParamsX& p,
+                               bool&) {
+    if (c == name && cell.y() == 3) p.BlankCell = true;
+  };
+  const QImage image = Grab(grid);
+  const QRect r3 = Cell(name, 3);
+  const QRgb fixed = Rgb(grid, grid.FixedColor());
+  EXPECT_EQ(image.pixel(r3.center()), fixed);
+  EXPECT_EQ(InkIn(image, r3.adjusted(3, 3, -3, -3), fixed), 0);
+}
+
+TEST_F(CellPainting, EditButtonsFollowTheShowOptions) {
+  name->SetAlwaysShowEditButton(true);
+  const QRgb white = Rgb(grid, clWindow);
+  auto buttonInk = [&](const QImage& image, int row) {
+    const QRect r = Cell(name, row);
+    return InkIn(image, QRect(r.right() - grid.EditButtonWidth + 2, r.top() + 2, grid.EditButtonWidth - 4, r.height() - 4),
+                 white);
+  };
+  QImage image = Grab(grid);
+  EXPECT_GT(buttonInk(image, grid.Row()), 0);
+  EXPECT_GT(buttonInk(image, grid.Row() + 2), 0);
+  grid.SetEditButtonsShowOptions(sebShowOnlyForCurRowX);
+  image = Grab(grid);
+  EXPECT_GT(buttonInk(image, grid.Row()), 0);
+  EXPECT_EQ(buttonInk(image, grid.Row() + 2), 0);
+  grid.SetEditButtonsShowOptions(sebShowOnlyWhenDataEditingX);
+  image = Grab(grid);
+  EXPECT_EQ(buttonInk(image, grid.Row()), 0);
+}
+
+TEST_F(CellPainting, TitleButtonParamsFireTwicePerTitleWithAField) {
+  TColumnX* loose = grid.DBColumns().AddColumn();
+  loose->Title().SetCaption(QStringLiteral("无字段"));
+  grid.DBColumns().AddColumn()->SetFieldName(QStringLiteral("Name"));
+  std::map<TColumnX*, int> calls;
+  grid.OnGetBtnParams = [&](TCustomDBGridX*, TColumnX* c, TFontX&, TColor&, TSortMarkerX&, bool) { ++calls[c]; };
+  Grab(grid);
+  ASSERT_GT(calls[grid.GetColumn(1)], 0);
+  EXPECT_EQ(calls[grid.GetColumn(1)] % 2, 0);
+  EXPECT_EQ(calls[loose], 0);
+}
+
+TEST_F(CellPainting, SortIndexesShowOnlyWithTwoOrMoreMarkers) {
+  ClassicLook classic;
+  grid.SetOptionsX(grid.OptionsX() | dghMultiSortMarking);
+  // The leftmost ink in the right part of the title: the marker, and left of it room for an index.
+  auto leftmostInk = [&](const QImage& image) {
+    const QRect t = Cell(name, 0);
+    const QRgb ground = image.pixel(t.right() - 30, t.top() + 2);
+    for (int x = t.right() - 30; x < t.right() - 1; ++x)
+      for (int y = t.top() + 3; y < t.bottom() - 2; ++y)
+        if (image.pixel(x, y) != ground) return x;
+    return -1;
+  };
+  name->Title().SetSortMarker(smDownX);
+  const int one = leftmostInk(Grab(grid));
+  price->Title().SetSortMarker(smUpX);
+  ASSERT_EQ(grid.SortMarkedColumns().Count(), 2);
+  const int two = leftmostInk(Grab(grid));
+  ASSERT_GT(one, 0);
+  ASSERT_GT(two, 0);
+  EXPECT_LT(two, one - 2);
+}
+
+TEST_F(CellPainting, ANarrowCheckBoxColumnClipsTheBoxFromItsLeftEdge) {
+  TColumnX* idColumn = grid.GetFieldColumns(QStringLiteral("ID"));
+  idColumn->SetCheckboxes(true);
+  const int narrow = CheckBoxSizeX().width() / 2;
+  idColumn->SetWidth(narrow);
+  const QImage image = Grab(grid);
+  const QRect cell = Cell(idColumn, 2);
+  ASSERT_EQ(cell.width(), narrow);
+  const QRgb white = Rgb(grid, clWindow);
+  // The box starts at the cell's left edge and is cut at its right one: ink in the left column
+  // of the cell, and the next column's cell untouched by it.
+  EXPECT_GT(InkIn(image, QRect(cell.left(), cell.top() + 1, 2, cell.height() - 2), white), 0);
+  const QRect next = grid.CellRect(grid.IndicatorOffset() + idColumn->Index() + 1, 2);
+  ASSERT_FALSE(next.isEmpty());
+  EXPECT_EQ(InkIn(image, QRect(next.left() + 1, next.top() + 1, 3, next.height() - 2), white), 0);
+}
+
+TEST_F(CellPainting, FooterTextWrapsOnlyInRowsOfSeveralLines) {
+  grid.SetFooterRowCount(1);
+  name->Footer().SetValueType(fvtStaticText);
+  name->Footer().SetValue(QStringLiteral("一二三四五六七八九十 一二三四五六七八九十 一二三四五六七八九十"));
+  name->Footer().SetWordWrap(true);
+  name->SetWidth(90);
+  auto inkedLines = [&](const QImage& image) {
+    const QRect f = Cell(name, grid.RowCount());
+    const QRgb ground = image.pixel(f.left() + 1, f.top() + 1);
+    int lines = 0;
+    bool inLine = false;
+    for (int y = f.top() + 1; y < f.bottom(); ++y) {
+      const bool ink = InkIn(image, QRect(f.left() + 1, y, f.width() - 2, 1), ground) > 0;
+      if (ink && !inLine) ++lines;
+      inLine = ink;
+    }
+    return lines;
+  };
+  EXPECT_EQ(inkedLines(Grab(grid)), 1);
+  grid.SetRowLines(3);
+  const QImage tall = Grab(grid);
+  EXPECT_GE(inkedLines(tall), 2);
+}
+
+TEST_F(CellPainting, FooterRowsFollowTheirFontAndLines) {
+  grid.SetFooterRowCount(2);
+  QApplication::processEvents();
+  const int data = grid.GetRowHeights(1);
+  EXPECT_EQ(grid.GetRowHeights(grid.RowCount()), data);  // same font: a data row
+  TFontX big = grid.FooterParams().Font();
+  big.Font.setPointSizeF(big.Font.pointSizeF() * 2);
+  grid.FooterParams().SetFont(big);
+  grid.LayoutChanged();
+  EXPECT_GT(grid.GetRowHeights(grid.RowCount()), data);
+  EXPECT_EQ(grid.GetRowHeights(grid.RowCount() + 1), grid.GetRowHeights(grid.RowCount()));
+  grid.FooterParams().SetRowHeight(40);
+  grid.LayoutChanged();
+  EXPECT_EQ(grid.GetRowHeights(grid.RowCount()), 40 + grid.RowLineWidth());
+}
+
+TEST_F(CellPainting, AThreeDFooterCellIsFixed) {
+  grid.SetFooterRowCount(1);
+  TGridDrawState seen = 0;
+  grid.OnDrawFooterCell = [&](TCustomDBGridX*, int, int, TColumnX* c, const QRect&, TGridDrawState state) {
+    if (c == name) seen = state;
+  };
+  Grab(grid);
+  EXPECT_FALSE(seen & gdFixed);
+  grid.SetOptionsX(grid.OptionsX() | dghFooter3D);
+  Grab(grid);
+  EXPECT_TRUE(seen & gdFixed);
+}
+
+TEST_F(CellPainting, AFooterParamsHandlerChangesItsCellOnly) {
+  grid.SetFooterRowCount(1);
+  name->Footer().SetValueType(fvtStaticText);
+  name->Footer().SetValue(QStringLiteral("x"));
+  price->Footer().SetValueType(fvtStaticText);
+  std::map<TColumnX*, QString> texts;
+  grid.OnGetFooterParams = [&](TCustomDBGridX*, int, int, TColumnX* c, TFontX&, TColor&, FieldAlignment& a,
+                               TGridDrawState, QString& text) {
+    if (c == name) {
+      text = QStringLiteral("合计");
+      a = taRightJustify;
+    }
+    texts[c] = text;
+  };
+  const QImage image = Grab(grid);
+  EXPECT_EQ(texts[name], QStringLiteral("合计"));
+  EXPECT_EQ(texts[price], QString());
+  const QRect f = Cell(name, grid.RowCount());
+  const QRgb ground = image.pixel(f.left() + 2, f.center().y());
+  EXPECT_EQ(InkIn(image, QRect(f.left() + 2, f.top() + 2, f.width() / 2, f.height() - 4), ground), 0);
+  EXPECT_GT(InkIn(image, QRect(f.center().x(), f.top() + 2, f.width() / 2 - 2, f.height() - 4), ground), 10);
+}
+
+TEST_F(CellPainting, AThrowingHandlerIsReportedOnceAndLeavesTheGridUsable) {
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  const int activeBefore = grid.DataLinkX().ActiveRecord();
+  grid.OnDrawColumnCell = [&](TCustomDBGridX* g, const QRect& rect, int, TColumnX*, TGridDrawState) {
+    if (g->MouseCoord(rect.center().x(), rect.center().y()).Y == 3) throw std::runtime_error("handler failed");
+  };
+  Grab(grid);
+  EXPECT_EQ(errors.size(), 1);
+  EXPECT_EQ(grid.DataLinkX().ActiveRecord(), activeBefore);
+  grid.OnDrawColumnCell = nullptr;
+  const QImage image = Grab(grid);
+  EXPECT_EQ(errors.size(), 1);
+  EXPECT_GT(InkIn(image, Cell(name, 5).adjusted(1, 1, -1, -1), Rgb(grid, clWindow)), 10);
+  SetErrorReporter(previous);
+}
+
+// Captions split at "|" share bands: the title grows by a band and the shared caption is
+// written once across its columns.
+TEST(MultiLevelTitles, BandsOverSharedCaptions) {
+  GridDb d(10);
+  const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS");
+  for (int look = 0; look < 2; ++look) {
+    std::unique_ptr<ClassicLook> classic;
+    if (look == 0) classic = std::make_unique<ClassicLook>();
+    RecordingGrid grid;
+    ShowGrid(grid, d.source, 520, 220);
+    d.items.Open();
+    const int plainHeight = grid.GetRowHeights(0);
+    grid.TitleParams().SetMultiTitle(true);
+    grid.GetColumn(0)->Title().SetCaption(QStringLiteral("编号"));
+    grid.GetColumn(1)->Title().SetCaption(QStringLiteral("商品信息|商品名称"));
+    grid.GetColumn(2)->Title().SetCaption(QStringLiteral("商品信息|价格与库存|价格"));
+    grid.GetColumn(3)->Title().SetCaption(QStringLiteral("商品信息|价格与库存|库存数量"));
+    grid.GetColumn(1)->SetWidth(160);
+    grid.LayoutChanged();
+    const QImage image = Grab(grid);
+    if (!folder.isEmpty()) {
+      image.save(QString::fromLocal8Bit(folder) +
+                 QStringLiteral("/multi_title_%1.png").arg(look == 0 ? QStringLiteral("classic") : QStringLiteral("themed")));
+    }
+    const QRect title = grid.CellRect(2, 0);
+    EXPECT_GT(title.height(), plainHeight * 2);
+    ASSERT_EQ(grid.HeadTree().Children.size(), 2u);
+    EXPECT_EQ(grid.HeadTree().Children[1]->NodeText, QStringLiteral("商品信息"));
+    if (look == 0) {
+      // On the plain classic fill: the top band over the name column carries ink (its caption),
+      // and so does the leaf below it.
+      const QRgb ground = Rgb(grid, grid.FixedColor());
+      EXPECT_GT(InkIn(image, QRect(title.left() + 2, title.top() + 2, title.width() - 4, 14), ground), 10);
+      EXPECT_GT(InkIn(image, QRect(title.left() + 2, title.top() + 24, title.width() - 4, title.height() - 28), ground),
+                10);
+    }
+    d.items.Close();
+  }
+}
+
+// The item list's look: Chinese titles with two sort markers, claimed rows in light blue
+// painted by the handler through the default drawing, the count footer; classic and themed,
+// focused (selected) and not.
+TEST(ItemListLook, Screenshots) {
+  const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS");
+  for (int look = 0; look < 2; ++look) {
+    std::unique_ptr<ClassicLook> classic;
+    if (look == 0) classic = std::make_unique<ClassicLook>();
+    for (int focused = 0; focused < 2; ++focused) {
+      GridDb d(40);
+      d.db.Exec(QStringLiteral("UPDATE items SET Name = '无线蓝牙耳机 降噪款 ' || ID"));
+      RecordingGrid grid;
+      grid.SetFooterRowCount(1);
+      grid.SetOptions(grid.Options() | dgRowSelect | dgMultiSelect);
+      grid.SetOptionsX(grid.OptionsX() | dghMultiSortMarking | dghShowRecNo | dghRowHighlight);
+      ShowGrid(grid, d.source, 640, 360);
+      d.items.Open();
+      TColumnX* id = grid.GetFieldColumns(QStringLiteral("ID"));
+      TColumnX* name = grid.GetFieldColumns(QStringLiteral("Name"));
+      TColumnX* price = grid.GetFieldColumns(QStringLiteral("Price"));
+      TColumnX* qty = grid.GetFieldColumns(QStringLiteral("Qty"));
+      id->Title().SetCaption(QStringLiteral("编号"));
+      name->Title().SetCaption(QStringLiteral("商品名称"));
+      price->Title().SetCaption(QStringLiteral("价格"));
+      qty->Title().SetCaption(QStringLiteral("库存数量"));
+      name->SetWidth(220);
+      name->Title().SetSortMarker(smDownX);
+      price->Title().SetSortMarker(smUpX);
+      name->Footer().SetValueType(fvtStaticText);
+      name->Footer().SetValue(QStringLiteral("商品总数："));
+      price->Footer().SetValueType(fvtCount);
+      price->Footer().SetAlignment(taRightJustify);
+      grid.SumList().SetActive(true);
+      grid.OnDrawColumnCell = [](TCustomDBGridX* g, const QRect& rect, int dataCol, TColumnX* c, TGridDrawState s) {
+        const int row = g->MouseCoord(rect.center().x(), rect.center().y()).Y;
+        if (row % 4 != 2 || (s & gdSelected)) return;
+        g->Canvas()->setBrush(g->Resolve(TColor::Rgb(220, 235, 255)));
+        g->GridDefaultDrawColumnCell(rect, dataCol, c, s);
+      };
+      d.items.MoveBy(5);
+      if (focused) {
+        grid.activateWindow();
+        grid.setFocus();
+      } else {
+        grid.clearFocus();
+      }
+      const QImage image = Grab(grid);
+      if (!folder.isEmpty()) {
+        image.save(QString::fromLocal8Bit(folder) + QStringLiteral("/item_list_%1_%2.png")
+                                                        .arg(look == 0 ? QStringLiteral("classic") : QStringLiteral("themed"))
+                                                        .arg(focused ? QStringLiteral("focused") : QStringLiteral("plain")));
+      }
+      const QRect title = grid.CellRect(grid.IndicatorOffset() + name->Index(), 0);
+      EXPECT_GT(InkIn(image, title.adjusted(2, 2, -2, -2), image.pixel(title.left() + 2, title.top() + 2)), 20);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid

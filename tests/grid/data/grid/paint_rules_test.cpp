@@ -1,0 +1,475 @@
+// The painting decisions as tables: cell areas, the 3-D test, text margins, highlight colours,
+// fill styles, the sort marking's room, record-number texts and the style object's colours,
+// sort-marker looks and its linked grids.
+#include "tests/grid/data/grid/grid_fixture.h"
+
+#include "grid/data/grid/grid_paint_rules.h"
+#include "grid/data/grid/head_tree.h"
+#include "grid/data/grid/grid_style.h"
+
+#include <stdexcept>
+
+namespace velmora::grid {
+namespace {
+
+TEST(CellType, AreasOfEveryRowAndColumn) {
+  // Indicator, one title row, no filter row, data rows 1..10, two footer rows 11 and 12.
+  const CellTypeLayoutX layout{1, 1, 0, 10, 2};
+  struct Case {
+    int col, row;
+    TCellTypeX want;
+  };
+  const Case cases[] = {
+      {0, 0, {0, 0, 0, 0}},  {1, 0, {1, 0, 0, 0}},  {3, 0, {1, 0, 2, 0}},   {0, 1, {0, 2, 0, 0}},
+      {2, 10, {1, 2, 1, 9}}, {2, 11, {1, 4, 1, 0}}, {0, 12, {0, 4, 0, 1}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CellTypeOfX(layout, c.col, c.row), c.want) << c.col << "," << c.row;
+  // Without the indicator every column is a data column; a filter row sits under the titles.
+  EXPECT_EQ(CellTypeOfX({0, 1, 1, 10, 0}, 0, 1), (TCellTypeX{1, 1, 0, 0}));
+  EXPECT_EQ(CellTypeOfX({0, 1, 1, 10, 0}, 0, 2), (TCellTypeX{1, 2, 0, 0}));
+}
+
+TEST(CellType, ARowPastTheFootersIsAnAlgorithmError) {
+  try {
+    CellTypeOfX({1, 1, 0, 10, 2}, 1, 13);
+    FAIL() << "no error";
+  } catch (const std::exception& e) {
+    EXPECT_NE(QString::fromUtf8(e.what()).indexOf(QStringLiteral("Algorithm error in TCustomDBGridX.GetCellType")), -1);
+  }
+}
+
+TEST(CellDrawn3D, OptionsAndAreas) {
+  const TCellTypeX title{1, 0, 0, 0}, indicator{0, 2, 0, 3}, data{1, 2, 0, 3}, data2{1, 2, 2, 3}, footer{1, 4, 0, 0},
+      filter{1, 1, 0, 0};
+  struct Case {
+    Cell3DInputX in;
+    bool want;
+  };
+  auto in = [](TCellTypeX t, bool fixedState, bool fixed3D, bool footer3D, bool data3D, bool frozen3D, int frozen = 0,
+               bool filterShown = false) {
+    Cell3DInputX i;
+    i.type = t;
+    i.fixedState = fixedState;
+    i.fixed3D = fixed3D;
+    i.footer3D = footer3D;
+    i.data3D = data3D;
+    i.frozen3D = frozen3D;
+    i.frozenCols = frozen;
+    i.filterCellShown = filterShown;
+    return i;
+  };
+  const Case cases[] = {
+      {in(title, true, true, false, false, false), true},
+      {in(title, true, false, false, false, false), false},
+      {in(indicator, true, true, false, false, false), true},
+      {in(data, false, true, false, false, false), false},
+      {in(data, false, false, false, true, false), true},
+      {in(data, true, false, false, true, false), false},  // data 3-D never for a fixed state
+      {in(footer, false, false, true, false, false), true},
+      {in(footer, true, false, true, false, false), false},
+      {in(footer, false, false, false, true, false), false},  // data 3-D is not for footers
+      {in(data, false, false, false, false, true, 1), true},  // a frozen column
+      {in(data2, false, false, false, false, true, 1), false},
+      {in(filter, true, true, false, false, false, 0, true), false},  // a shown filter cell
+      {in(filter, true, true, false, false, false, 0, false), true},
+  };
+  int i = 0;
+  for (const Case& c : cases) EXPECT_EQ(IsCellDrawn3DX(c.in), c.want) << "case " << i++;
+}
+
+TEST(TextMargins, OffsetThreeDFlatAndOneLineRows) {
+  struct Case {
+    int offset;
+    bool draw3D, flat;
+    int lineHeight, rowHeight;
+    int horz, vert;
+  };
+  const Case cases[] = {
+      {-1, false, false, 13, 18, 3, 2},  // -1 means 3
+      {-1, true, false, 13, 18, 2, 1},   // 3-D: one less each
+      {-1, false, true, 13, 18, 3, 1},   // flat: vertical one less
+      {-1, true, true, 13, 18, 2, 0},
+      {-1, false, false, 17, 18, 3, 1},  // one line fills the row
+      {-1, true, true, 17, 18, 2, 0},    // never below 0
+      {0, false, false, 13, 18, 0, 0},
+      {5, false, false, 13, 18, 5, 2},
+  };
+  for (const Case& c : cases) {
+    const TextMarginsX m = DataCellTextMarginsX(c.offset, c.draw3D, c.flat, c.lineHeight, c.rowHeight);
+    EXPECT_EQ(m.horz, c.horz) << c.offset << c.draw3D << c.flat << c.lineHeight;
+    EXPECT_EQ(m.vert, c.vert) << c.offset << c.draw3D << c.flat << c.lineHeight;
+  }
+}
+
+TEST(FillStyle, TitleIndicatorAndFooterResolution) {
+  struct Case {
+    TGridCellFillStyleX style;
+    bool flat, fixed3D, visual, gradientClassic;
+    TGridCellFillStyleX title, indicator;
+  };
+  const Case cases[] = {
+      {cfstDefaultX, false, true, true, false, cfstThemedX, cfstThemedX},
+      {cfstDefaultX, false, true, false, false, cfstSolidX, cfstSolidX},
+      {cfstDefaultX, false, false, true, false, cfstSolidX, cfstSolidX},
+      {cfstDefaultX, true, true, true, false, cfstGradientX, cfstGradientX},
+      {cfstDefaultX, true, true, false, false, cfstSolidX, cfstSolidX},
+      {cfstThemedX, false, true, false, false, cfstSolidX, cfstThemedX},   // themed without styles: gradient, then solid
+      {cfstThemedX, false, true, false, true, cfstGradientX, cfstThemedX}, // unless gradients are allowed classic
+      {cfstThemedX, false, false, false, true, cfstSolidX, cfstThemedX},
+      {cfstGradientX, false, false, false, false, cfstSolidX, cfstSolidX},
+      {cfstGradientX, false, false, true, false, cfstGradientX, cfstGradientX},
+      {cfstSolidX, false, true, true, false, cfstSolidX, cfstSolidX},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    EXPECT_EQ(ResolveTitleFillStyleX(c.style, c.flat, c.fixed3D, c.visual, c.gradientClassic), c.title) << i;
+    EXPECT_EQ(ResolveIndicatorFillStyleX(c.style, c.flat, c.fixed3D, c.visual, c.gradientClassic), c.indicator) << i;
+    ++i;
+  }
+}
+
+TEST(SortMarking, RoomOfMarkerAndIndex) {
+  struct Case {
+    int sortIndex, marked, indexWidth, columnWidth, want;
+  };
+  const Case cases[] = {
+      {0, 1, 6, 100, 0},   // not marked
+      {1, 1, 6, 100, 16},  // one marked column: no index
+      {1, 2, 6, 100, 22},  // two: the number's width too
+      {2, 3, 6, 25, 8},    // 25 - 4 = 21 < 22: only the number's room
+      {2, 3, 6, 26, 22},
+      {2, 3, 6, 12, 8},
+      {2, 3, 6, 11, 0},
+      {1, 1, 6, 19, 2},    // 15 < 16 and 15 >= 2
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(GetSortMarkingWidthX(c.sortIndex, c.marked, c.indexWidth, c.columnWidth), c.want)
+        << c.sortIndex << " " << c.marked << " " << c.columnWidth;
+  }
+}
+
+TEST(RecNoText, StepsOneFiveAndTenAndAStepOfZero) {
+  auto texts = [](int step, int current) {
+    QStringList out;
+    for (int r = 1; r <= 12; ++r) out << RecNoTextX(r, step, 12, r == current, false);
+    return out.join(QLatin1Char(' '));
+  };
+  EXPECT_EQ(texts(1, 0), QStringLiteral("1 2 3 4 5 6 7 8 9 10 11 12"));
+  EXPECT_EQ(texts(5, 7), QStringLiteral("1 · · · 5 · 7 · · 10 · 12"));
+  EXPECT_EQ(texts(10, 0), QStringLiteral("1 · · · - · · · · 10 · 12"));
+  // A step below 1 counts as 1 instead of dividing by zero.
+  EXPECT_EQ(texts(0, 0), texts(1, 0));
+  EXPECT_EQ(texts(-3, 0), texts(1, 0));
+  EXPECT_EQ(RecNoTextX(0, 1, 12, false, false), QString());
+  EXPECT_EQ(RecNoTextX(4, 1, 12, true, true), QString());  // the row being inserted
+}
+
+TEST(GridStyle, DefaultColoursOffsetAndMix) {
+  TDBGridXStyle style;
+  EXPECT_EQ(style.GetSelectionColor(), clHighlight);
+  EXPECT_EQ(style.GetSelectionFontColor(), clHighlightText);
+  const TColor h = ColorToRGB(clHighlight);
+  const int gray = (h.Red() * 77 + h.Green() * 150 + h.Blue() * 29) / 256;
+  EXPECT_EQ(style.GetSelectionInactiveColor(), TColor::Rgb(gray, gray, gray));
+  EXPECT_EQ(style.GetDataCellHorzOffset(), 3);
+  style.DataCellHorzOffset = 0;
+  EXPECT_EQ(style.GetDataCellHorzOffset(), 0);
+  EXPECT_EQ(style.GetHighlightMixColor(clWhite, clBlack, false), TColor::Rgb(186, 186, 186));
+  EXPECT_EQ(style.GetHighlightMixColor(clWhite, clBlack, true), TColor::Rgb(202, 202, 202));
+  style.SetSelectionColor(clRed);
+  EXPECT_EQ(style.GetSelectionColor(), clRed);
+  EXPECT_EQ(style.GetSelectionInactiveColor(), GrayColorX(clRed));
+}
+
+TEST(GridStyle, SortMarkerStylesResolve) {
+  TDBGridXStyle style;
+  EXPECT_EQ(style.ResolveSortMarkerStyle(smstDefaultX), smstFrameX);
+  EXPECT_EQ(style.GetSortMarkerSize(smstDefaultX), QSize(7, 8));
+  EXPECT_EQ(style.GetSortMarkerSize(smstSolidX), QSize(9, 5));
+  EXPECT_EQ(style.GetSortMarkerSize(smstClassicX), QSize(8, 7));
+  style.DefaultSortMarkerStyle = smstSolidX;
+  EXPECT_EQ(style.GetSortMarkerSize(smstDefaultX), QSize(9, 5));
+}
+
+// What the highlight rules give a cell of a white grid, by selection state and focus.
+TEST(GridStyle, HighlightRulesOverSelectionFocusAndOptions) {
+  TDBGridXStyle style;
+  const TColor white = clWhite;
+  const TColor mixed = style.GetHighlightMixColor(white, clHighlight, false);
+  const TColor shadowMix = style.GetHighlightMixColor(white, clBtnShadow, false);
+  struct Case {
+    const char* name;
+    CellHighlightInputX in;
+    TGridDrawState state;
+    bool highlighted;
+    TColor background;
+  };
+  auto focused = [] {
+    CellHighlightInputX i;
+    i.gridFocused = true;
+    i.focusInside = true;
+    i.highlightFocus = true;
+    return i;
+  };
+  std::vector<Case> cases;
+  {
+    CellHighlightInputX i = focused();
+    i.currentRow = i.currentCol = true;
+    cases.push_back({"focused current cell", i, gdSelected | gdFocused, true, clHighlight});
+  }
+  {
+    CellHighlightInputX i = focused();
+    i.currentRow = true;
+    cases.push_back({"other cell of the current row", i, 0, false, white});
+    i.rowHighlight = true;
+    cases.push_back({"row highlight: mixed", i, 0, true, mixed});
+    i.gridHasSelection = true;
+    cases.push_back({"row highlight under a selection", i, 0, false, white});
+  }
+  {
+    CellHighlightInputX i = focused();
+    i.currentRow = true;
+    i.rowSelect = true;
+    cases.push_back({"row select, focused", i, 0, true, clHighlight});
+    i.gridFocused = i.focusInside = false;
+    cases.push_back({"row select, unfocused", i, 0, false, white});
+    i.alwaysShowSelection = true;
+    cases.push_back({"row select, always show", i, 0, true, style.GetSelectionInactiveColor()});
+  }
+  {
+    CellHighlightInputX i = focused();
+    i.inSelection = true;
+    cases.push_back({"selected record, focused", i, 0, true, mixed});
+    i.gridFocused = i.focusInside = false;
+    cases.push_back({"selected record, unfocused", i, 0, true, shadowMix});
+    i.trueColor = false;
+    cases.push_back({"selected record, 256 colours", i, 0, true, clBtnFace});
+  }
+  {
+    CellHighlightInputX i;
+    i.currentRow = i.currentCol = true;
+    cases.push_back({"unfocused current cell", i, gdSelected, false, white});
+    i.alwaysShowSelection = true;
+    cases.push_back({"always show selection", i, gdSelected, true, style.GetSelectionInactiveColor()});
+    i.updating = true;
+    cases.push_back({"during an update", i, gdSelected, false, white});
+    i.rowSelect = true;
+    cases.push_back({"during an update with row select", i, gdSelected, true, style.GetSelectionInactiveColor()});
+  }
+  for (const Case& c : cases) {
+    TColor background = white, font = clBlack;
+    TGridDrawState state = c.state;
+    EXPECT_EQ(style.GetCellHighlightColors(c.in, background, font, state), c.highlighted) << c.name;
+    EXPECT_EQ(background, c.background) << c.name;
+    if (c.highlighted) {
+      EXPECT_TRUE(state & gdSelected) << c.name;
+    }
+  }
+}
+
+TEST(GridStyle, SelectionColoursOfFixedCells) {
+  TDBGridXStyle style;
+  TColor bg = clBtnFace, font = clBlack;
+  style.GetSelectionColors(false, true, true, bg, font);
+  EXPECT_EQ(bg, clBtnFace);
+  style.GetSelectionColors(true, true, true, bg, font);
+  EXPECT_EQ(bg, MixColorsX(TColor::Rgb(0x40, 0x40, 0x40), clHighlight, 63));
+  EXPECT_EQ(font, clWhite);
+  bg = clWhite;
+  style.GetSelectionColors(true, false, false, bg, font);
+  EXPECT_EQ(bg, style.GetHighlightMixColor(clWhite, clBtnShadow, false));
+}
+
+TEST(CellLines, TitlesIndicatorDataFootersAndFrozenColumns) {
+  const TColor dark = TColor::Rgb(10, 10, 10), dataV = TColor::Rgb(1, 2, 3), dataH = TColor::Rgb(4, 5, 6),
+               footer = TColor::Rgb(7, 8, 9);
+  auto in = [&](TCellTypeX type, int side) {
+    CellLineInputX i;
+    i.type = type;
+    i.side = side;
+    i.dark = dark;
+    i.dataVert = dataV;
+    i.dataHorz = dataH;
+    i.footer = footer;
+    return i;
+  };
+  const TCellTypeX title{1, 0, 0, 0}, indTitle{0, 0, 0, 0}, filter{1, 1, 0, 0}, indicator{0, 2, 0, 2},
+      data{1, 2, 0, 2}, footer0{1, 4, 0, 0}, footer1{1, 4, 0, 1}, indFooter{0, 4, 0, 0};
+  struct Case {
+    const char* name;
+    CellLineInputX in;
+    CellLineX want;
+  };
+  std::vector<Case> cases = {
+      {"title right", in(title, 3), {true, dark}},
+      {"title bottom", in(title, 2), {true, dark}},
+      {"filter right", in(filter, 3), {true, dark}},
+      {"indicator right", in(indicator, 3), {true, dark}},
+      {"data right", in(data, 3), {true, dataV}},
+      {"data bottom", in(data, 2), {true, dataH}},
+      {"footer right", in(footer0, 3), {true, footer}},
+      {"footer top", in(footer0, 0), {true, footer}},
+      {"indicator footer bottom", in(indFooter, 2), {true, dark}},
+  };
+  {
+    CellLineInputX i = in(title, 3);
+    i.titleVertLines = false;
+    cases.push_back({"title without vertical lines", i, {}});
+    i = in(title, 3);
+    i.multiTitle = true;
+    cases.push_back({"multi-level title: the band painter draws it", i, {}});
+    i = in(indTitle, 3);
+    i.multiTitle = true;
+    cases.push_back({"multi-level indicator title", i, {true, dark}});
+    i = in(title, 3);
+    i.titleBorderInFill = true;
+    cases.push_back({"border in the fill", i, {}});
+    i = in(indTitle, 3);
+    i.titleBorderInFill = true;
+    cases.push_back({"indicator title keeps its vertical side", i, {true, dark}});
+    i.side = 2;
+    cases.push_back({"but not its bottom", i, {}});
+    i = in(data, 3);
+    i.zeroWidth = true;
+    cases.push_back({"zero-width column", i, {}});
+    i = in(data, 3);
+    i.dataVertLines = false;
+    cases.push_back({"no data vertical lines", i, {}});
+    i = in(data, 3);
+    i.lastFrozenRight = true;
+    cases.push_back({"last frozen column", i, {true, dark}});
+    i.dataVertColorDefault = false;
+    cases.push_back({"last frozen column, own colour", i, {true, dataV}});
+    i = in(footer0, 0);
+    i.rowLines = false;
+    i.footerHorzLines = true;
+    cases.push_back({"first footer top follows the row lines", i, {}});
+    i = in(footer1, 0);
+    i.rowLines = false;
+    cases.push_back({"second footer top follows the footer lines", i, {true, footer}});
+    i = in(footer1, 3);
+    i.footerVertLines = false;
+    cases.push_back({"footer without vertical lines", i, {}});
+  }
+  for (const Case& c : cases) EXPECT_EQ(CellLineDecisionX(c.in), c.want) << c.name;
+}
+
+// The band tree as text: "text(width,height)[children]".
+QString Describe(const THeadTreeNode& node) {
+  QString out = QStringLiteral("%1(%2,%3)").arg(node.NodeText).arg(node.NodeWidth).arg(node.NodeHeight);
+  if (!node.Children.empty()) {
+    QStringList parts;
+    for (const auto& c : node.Children) parts << Describe(*c);
+    out += QLatin1Char('[') + parts.join(QLatin1Char(' ')) + QLatin1Char(']');
+  }
+  return out;
+}
+
+QString Tree(const std::vector<HeadColumnX>& columns, HeadTreeOptionsX options = {}) {
+  THeadTreeNode root;
+  BuildHeadTreeX(root, columns, options);
+  // Every caption line is 13 pixels high.
+  CalcHeadTreeHeightsX(root, [](const QString&, int, int) { return 13; }, options.vTitleMargin);
+  QStringList parts;
+  for (const auto& c : root.Children) parts << Describe(*c);
+  return parts.join(QLatin1Char(' '));
+}
+
+TEST(HeadTree, BandsOverSharedLeadingParts) {
+  // Bands of 13 + 10: a leaf under two bands is 23 high, one that spans both 46.
+  EXPECT_EQ(Tree({{QStringLiteral("first|second|third"), 100}, {QStringLiteral("first|second|fourth"), 100},
+                  {QStringLiteral("first|fifth"), 100}}),
+            QStringLiteral("first(302,23)[second(201,23)[third(100,23) fourth(100,23)] fifth(100,46)]"));
+  // A band also over a single column; plain captions stay leaves of the root.
+  EXPECT_EQ(Tree({{QStringLiteral("a|b"), 50}, {QStringLiteral("c"), 60}}),
+            QStringLiteral("a(50,23)[b(50,23)] c(60,46)"));
+  // Empty parts from stray separators do not count.
+  EXPECT_EQ(Tree({{QStringLiteral("|x||y|"), 40}}), QStringLiteral("x(40,23)[y|(40,23)]"));
+  // Different leading parts make separate bands.
+  EXPECT_EQ(Tree({{QStringLiteral("p|1"), 30}, {QStringLiteral("q|2"), 30}}),
+            QStringLiteral("p(30,23)[1(30,23)] q(30,23)[2(30,23)]"));
+}
+
+TEST(HeadTree, HiddenColumnsAndLineSettings) {
+  // A hidden column is -1 wide with its line of 1: it adds nothing to its band and has no band height.
+  EXPECT_EQ(Tree({{QStringLiteral("g|a"), 80}, {QStringLiteral("g|b"), 80, false}, {QStringLiteral("g|c"), 80}}),
+            QStringLiteral("g(161,23)[a(80,23) b(-1,23) c(80,23)]"));
+  // Without title lines the line width goes into the column width.
+  HeadTreeOptionsX noLines;
+  noLines.titleVertLines = false;
+  EXPECT_EQ(Tree({{QStringLiteral("g|a"), 80}, {QStringLiteral("g|b"), 80}}, noLines),
+            QStringLiteral("g(162,23)[a(81,23) b(81,23)]"));
+  // Without column lines but with title lines the line comes off the width.
+  HeadTreeOptionsX noColLines;
+  noColLines.colLines = false;
+  EXPECT_EQ(Tree({{QStringLiteral("g|a"), 80}, {QStringLiteral("g|b"), 80}}, noColLines),
+            QStringLiteral("g(159,23)[a(79,23) b(79,23)]"));
+}
+
+TEST(HeadTree, TheSortMarkerNarrowsTheMeasuredWidth) {
+  THeadTreeNode root;
+  BuildHeadTreeX(root, {{QStringLiteral("a"), 100, true, true}}, {});
+  int measured = 0;
+  CalcHeadTreeHeightsX(root, [&](const QString&, int width, int) { measured = width; return 13; }, 10);
+  EXPECT_EQ(measured, 100 - 4 - 16);
+}
+
+TEST(TitleParams, ColourAndLinesFollowTheGridUntilSet) {
+  TDBGridX grid;
+  grid.SetFixedColor(clRed);
+  EXPECT_EQ(grid.TitleParams().Color(), clRed);
+  grid.SetFixedColor(clYellow);
+  EXPECT_EQ(grid.TitleParams().Color(), clYellow);
+  grid.TitleParams().SetColor(clWhite);
+  grid.SetFixedColor(clRed);
+  EXPECT_EQ(grid.TitleParams().Color(), clWhite);
+  grid.TitleParams().SetColorStored(false);
+  EXPECT_EQ(grid.TitleParams().Color(), clRed);
+
+  EXPECT_TRUE(grid.TitleParams().VertLines());
+  grid.SetOptions(grid.Options() & ~dgColLines);
+  EXPECT_FALSE(grid.TitleParams().VertLines());
+  grid.TitleParams().SetVertLines(true);
+  EXPECT_TRUE(grid.TitleParams().VertLines());
+  grid.TitleParams().SetVertLinesStored(false);
+  EXPECT_FALSE(grid.TitleParams().VertLines());
+}
+
+// A grid that counts the style's notifications.
+class CountingGrid : public TDBGridX {
+ public:
+  int styleChanges = 0;
+  void DrawStyleChanged() override {
+    ++styleChanges;
+    TDBGridX::DrawStyleChanged();
+  }
+};
+
+TEST(GridStyle, NotifiesItsGridsOnlyOnChangesAndRelinksThemWhenDestroyed) {
+  CountingGrid grid;
+  EXPECT_EQ(grid.Style(), GetDefaultDBGridXStyle());
+  auto style = std::make_unique<TDBGridXStyle>();
+  grid.SetStyle(style.get());
+  EXPECT_TRUE(style->HasGrid(&grid));
+  EXPECT_FALSE(GetDefaultDBGridXStyle()->HasGrid(&grid));
+  grid.SetStyle(style.get());
+  EXPECT_EQ(style->GridCount(), 1);  // listed once
+  grid.styleChanges = 0;
+  style->SetSelectionColor(clDefault);  // the current value
+  style->SetSelectionInactiveColor(clRed);  // stored without notification
+  EXPECT_EQ(grid.styleChanges, 0);
+  style->SetSelectionColor(clRed);
+  style->SetLuminateSelection(false);
+  EXPECT_EQ(grid.styleChanges, 2);
+  // The focus frame follows the global switch until it is set.
+  EXPECT_TRUE(style->IsDrawFocusRect());
+  style->SetIsDrawFocusRect(false);
+  EXPECT_FALSE(style->IsDrawFocusRect());
+  EXPECT_EQ(grid.styleChanges, 3);
+  style.reset();
+  EXPECT_EQ(grid.Style(), GetDefaultDBGridXStyle());
+  EXPECT_TRUE(GetDefaultDBGridXStyle()->HasGrid(&grid));
+}
+
+}  // namespace
+}  // namespace velmora::grid
