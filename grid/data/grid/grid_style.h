@@ -4,6 +4,7 @@
 // that changes their look changes.
 #pragma once
 
+#include "grid/base/axis/axis_cell_paint.h"
 #include "grid/base/tools/color.h"
 #include "grid/base/tools/edit_buttons.h"
 #include "grid/base/grid/grid_types.h"
@@ -29,7 +30,6 @@ enum TSortMarkerStyleX : quint8 {
   smstThemeDefinedX,
 };
 enum TGridThemeTitleFillElementX : quint8 { gtfeHeaderItemX, gtfeSplitButtonX };
-enum TGridCellFillStyleX : quint8 { cfstDefaultX, cfstSolidX, cfstGradientX, cfstThemedX };
 
 // What a painter knows about one data cell when it asks for its highlight colours.
 struct CellHighlightInputX {
