@@ -186,6 +186,56 @@ TEST_F(TaobaoTest, EveryLayoutGivesItsListLines) {
   SetCurrentPageOnly_Tb(false);
 }
 
+TEST_F(TaobaoTest, PageAddressesByKind) {
+  struct Case {
+    int kind;
+    const char* templ;
+    int page;
+    int step;
+    const char* url;
+  } cases[] = {
+      {10, "http://list.tbfix.com/x?q=a&s=44", 3, 44, "http://list.tbfix.com/x?q=a&s=88"},
+      {8, "http://s.tbfix.com/search?q=a&s=0", 1, 44, "http://s.tbfix.com/search?q=a&s=0"},
+      {22, "http://a.com/l?s=1&s=40&yp4p_page=1", 3, 40, "http://a.com/l?s=1&s=80&yp4p_page=3"},
+      {37, "http://a.com/l?&yp4p_page=1", 4, 0, "http://a.com/l?&yp4p_page=4"},
+      {16, "http://a.com/l?x=1&p=1", 2, 0, "http://a.com/l?x=1&p=2"},
+      {12, "http://a.com/l?page=1", 12, 0, "http://a.com/l?page=12"},
+      {13, "http://a.com/l?pageNO=1&pageno=1", 2, 0, "http://a.com/l?pageNO=2&pageno=1"},
+      {24, "http://a.com/l.html?current=1", 7, 0, "http://a.com/l.html?current=7"},
+      // the group is followed by the page's digits, whatever their count
+      {29, "http://3c.tmfix.com/l/abc12-1.htm", 12, 0, "http://3c.tmfix.com/l/abc12-12.htm"},
+      {30, "http://3c.tmfix.com/s/123---x-40-1.htm", 5, 0, "http://3c.tmfix.com/s/123---x-40-5.htm"},
+      {30, "http://3c.tmfix.com/s/ab12-1.htm", 10, 0, "http://3c.tmfix.com/s/ab12-10.htm"},
+      // shops: pagenum in any letter case, else pageno
+      {1, "http://shop1.tbfix.com/search.htm?pagenum=2", 5, 0, "http://shop1.tbfix.com/search.htm?pageNum=5"},
+      {5, "http://shop1.tbfix.com/search.htm?pageno=2", 5, 0, "http://shop1.tbfix.com/search.htm?pageNo=5"},
+      // a template without the kind's parameter stays as it is
+      {10, "http://list.tbfix.com/x?q=a", 3, 44, "http://list.tbfix.com/x?q=a"},
+      {29, "http://3c.tmfix.com/other.htm", 3, 0, "http://3c.tmfix.com/other.htm"},
+      {2, "http://shop1.tbfix.com/", 3, 0, "http://shop1.tbfix.com/"},
+  };
+  for (const Case& c : cases) {
+    ListKind = std::uint8_t(c.kind);
+    EXPECT_EQ(PageUrlFor_Tb(QString::fromUtf8(c.templ), c.page, c.step), QString::fromUtf8(c.url))
+        << c.kind << " " << c.templ;
+  }
+}
+
+TEST_F(TaobaoTest, SalePicturesFromBackgroundsAndImages) {
+  const QString source = QStringLiteral(
+      R"~(<li data-value="1627207:28320" style="background:url(//img.imgcdnfix.com/a.jpg)"></li>)~"
+      R"~(<li data-pv="1627207:28321"><img src="//img.imgcdnfix.com/b.jpg"></li>)~"
+      R"~(<li data-value="20509:28315">S</li>)~");
+  const QString pattern = QStringLiteral("<li(.*?)</li>"), templ = QStringLiteral("$1");
+  EXPECT_EQ(SaleImagesFromPage(source, pattern, templ, 0),
+            QStringLiteral("//img.imgcdnfix.com/a.jpg:2:0:1627207:28320|;"
+                           "//img.imgcdnfix.com/b.jpg:2:0:1627207:28321|;"));
+  EXPECT_EQ(SaleImagesFromPage(source, pattern, templ, 1),
+            QStringLiteral("//img.imgcdnfix.com/a.jpg:1:0:1627207:28320|;"
+                           "//img.imgcdnfix.com/b.jpg:1:0:1627207:28321|;"));
+  EXPECT_EQ(SaleImagesFromPage(QString(), pattern, templ, 0), QString());
+}
+
 }  // namespace
 
 }  // namespace velmora
