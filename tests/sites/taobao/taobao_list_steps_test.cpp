@@ -1,0 +1,114 @@
+// The Taobao list steps' text rules with one worker that is never started: the search address's
+// q parameter, and the page-N template with its offset step from the pager of a page.
+#include "taobao_fixture.h"
+
+#include "tests/sites/amazon/amazon_fixture.h"
+
+#include "sites/taobao/taobao_list_steps.h"
+
+namespace velmora {
+
+namespace {
+
+TEST_F(TaobaoTest, SearchQueryParameterNormalised) {
+  struct Case {
+    const char* url;
+    const char* normalised;
+  } cases[] = {
+      {"http://s.tbfix.com/search?q=&s=0", "http://s.tbfix.com/search?s=0"},
+      {"http://s.tbfix.com/search?a=1&q=&s=0", "http://s.tbfix.com/search?a=1&s=0"},
+      {"http://s.tbfix.com/search?q=%E6%9D%AF&data-key=s&x=1&data-key=s",
+       "http://s.tbfix.com/search?q=%E6%9D%AF&x=1"},
+      {"http://s.tbfix.com/search?q=杯子&s=44", "http://s.tbfix.com/search?q=%E6%9D%AF%E5%AD%90&s=44"},
+      {"http://s.tbfix.com/search?q=cup", "http://s.tbfix.com/search?q=cup"},
+  };
+  for (const Case& c : cases) {
+    QString url = QString::fromUtf8(c.url);
+    NormalizeQueryParam_Tb(url);
+    EXPECT_EQ(url, QString::fromUtf8(c.normalised)) << c.url;
+  }
+}
+
+class TaobaoPagingTest : public TaobaoTest {
+ protected:
+  static void SetCurrentPageOnly(bool on) {
+    SettingsState state = *Settings().Snapshot();
+    state.BEFOREINFO.DownLoadMode = on;
+    state.UPDATAINFO.StartPage = 1;
+    Settings().Publish(state);
+  }
+  void SetUp() override {
+    TaobaoTest::SetUp();
+    SetCurrentPageOnly(false);
+  }
+  // The paging step on page, the run on pages 1 to 5 with the address's page as given.
+  bool Links(OneWorker& one, int kind, const QString& url, const QString& page, int currentListPage) {
+    ListKind = std::uint8_t(kind);
+    {
+      std::lock_guard<std::mutex> guard(one.run->WorkerLock);
+      one.run->RunStartPage = 1;
+      one.run->RunEndPage = 5;
+      one.run->CurrentListPage = currentListPage;
+      one.run->PageItemStep = 7;
+    }
+    one.worker->CurrentUrl = url;
+    QStringList work;
+    return GetOtherPageLinks_Tb(*one.worker, page, work);
+  }
+  static QString Template(OneWorker& one) {
+    std::lock_guard<std::mutex> guard(one.run->WorkerLock);
+    return one.run->PageUrlTemplate;
+  }
+  static int Step(OneWorker& one) {
+    std::lock_guard<std::mutex> guard(one.run->WorkerLock);
+    return one.run->PageItemStep;
+  }
+};
+
+const QString kListUrl = QStringLiteral("http://list.tbfix.com/x.htm?q=a");
+const QString kPager = QStringLiteral(
+    R"(<div class="page-bottom"><a href="/x.htm?q=a&s=0">1</a><a href="/x.htm?q=a&s=44">2</a>)"
+    R"(<a class="page-next" href="/x.htm?q=a&s=88">next</a></div>)");
+
+TEST_F(TaobaoPagingTest, OffsetStepFromTheNextLinkOverTheAddressPage) {
+  OneWorker one;
+  ASSERT_TRUE(Links(one, 10, kListUrl, kPager, 2)) << one.worker->ErrorText.toStdString();
+  EXPECT_EQ(Step(one), 44);
+  EXPECT_EQ(Template(one), QStringLiteral("http://list.tbfix.com/x.htm?q=a&s=88"));
+}
+
+TEST_F(TaobaoPagingTest, PageWithoutNumberKeepsTheStep) {
+  OneWorker one;
+  ASSERT_TRUE(Links(one, 10, kListUrl, kPager, 0));
+  EXPECT_EQ(Step(one), 7);
+  ASSERT_TRUE(Links(one, 29, QStringLiteral("http://3c.tmfix.com/l/ab1-1.htm"),
+                    QStringLiteral(R"(<div class="page-bottom"><a class="page-next" href="/l/ab40-2.htm">n</a></div>)"), 0));
+  EXPECT_EQ(Step(one), 7);
+  EXPECT_EQ(Template(one), QStringLiteral("http://3c.tmfix.com/l/ab40-2.htm"));
+}
+
+TEST_F(TaobaoPagingTest, OnlyTheLastOfSeveralAnchorsIsTheNextLink) {
+  OneWorker one;
+  const QString firstMarked = QStringLiteral(
+      R"(<div class="page-bottom"><a class="page-next" href="/x.htm?s=44">n</a><a href="/x.htm?s=88">3</a></div>)");
+  EXPECT_FALSE(Links(one, 10, kListUrl, firstMarked, 1));
+  EXPECT_EQ(one.worker->ErrorText, QStringLiteral("读取下一页链接失败"));
+  // A single anchor: the marker may stand anywhere in the pager.
+  const QString single = QStringLiteral(
+      R"(<div class="page-bottom"><span title="下一页"></span><a href="/x.htm?s=44">2</a></div>)");
+  ASSERT_TRUE(Links(one, 10, kListUrl, single, 1));
+  EXPECT_EQ(Template(one), QStringLiteral("http://list.tbfix.com/x.htm?s=44"));
+  EXPECT_EQ(Step(one), 44);
+}
+
+TEST_F(TaobaoPagingTest, CurrentPageOnlySetsNoTemplate) {
+  SetCurrentPageOnly(true);
+  OneWorker one;
+  EXPECT_TRUE(Links(one, 10, kListUrl, QString(), 1));
+  EXPECT_EQ(Template(one), QString());
+  SetCurrentPageOnly(false);
+}
+
+}  // namespace
+
+}  // namespace velmora
