@@ -2,9 +2,9 @@
 // as the workers' proxy under the fixture host names: a shop front followed to its all-items
 // list, the seller-nick list, a Tmall list that is the supermarket's, a JSON search paged by its
 // page size, and a later shop page that is no list. The page numbers stand on each fixture page.
-#include "taobao_fixture.h"
+#include "list_fixture.h"
 
-#include "tests/engine/runs/list_fixture.h"
+#include "tests/sites/taobao/taobao_fixture.h"
 
 #include "sites/site_members.h"
 #include "sites/taobao/taobao_address.h"
