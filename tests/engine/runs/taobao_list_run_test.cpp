@@ -1,13 +1,15 @@
 // Whole Taobao/Tmall list runs into a real DB9.db, the pages served through the fixture server
 // as the workers' proxy under the fixture host names: a shop front followed to its all-items
 // list, the seller-nick list, a Tmall list that is the supermarket's, a JSON search paged by its
-// page size, and a later shop page that is no list. The page numbers stand on each fixture page.
+// page size, a later shop page that is no list, and a check-code page met by a page worker. The
+// page numbers stand on each fixture page.
 #include "list_fixture.h"
 
 #include "tests/sites/taobao/taobao_fixture.h"
 
 #include "sites/site_members.h"
 #include "sites/taobao/taobao_address.h"
+#include "sites/verify_pause.h"
 
 namespace velmora {
 
@@ -90,6 +92,12 @@ class TaobaoListRun : public ListRunTest {
     for (const RecordingView::Line& line : gui_->log)
       if (line.lines.main.contains(text)) return true;
     return false;
+  }
+
+  // The check-code page the paused run asks the window to show; empty before the pause.
+  QString VerifyFormUrl() {
+    std::lock_guard<std::mutex> guard(run_->WorkerLock);
+    return run_->VerifyFormUrl;
   }
 
   SiteMembers row_;
@@ -206,6 +214,31 @@ TEST_F(TaobaoListRun, JsonSearchPagedByItsPageSize) {
   EXPECT_EQ(run_->PageItemStep, 2);
   std::sort(targets.begin(), targets.end());
   EXPECT_EQ(targets, (QList<QByteArray>{"http://s.tbfix.com/search?q2=x", "http://s.tbfix.com/search?q2=x&s=2"}));
+}
+
+TEST_F(TaobaoListRun, CheckCodeOnAPageWorkerPausesUntilTheWindowDeliversThePage) {
+  server_.On(QStringLiteral("shop1.tbfix.com"), QStringLiteral("/search.htm"), [](const FixtureServer::Request& request) {
+    if (!request.Target.contains("pageNo=2")) return FixtureServer::Reply::Text(ShopListPage(1, 2, {11, 12}), kHtml);
+    return FixtureServer::Reply::Redirect(QStringLiteral("http://sec.tbfix.com/checkcodev3.php?http_referer=x"));
+  });
+  server_.On(QStringLiteral("sec.tbfix.com"), QStringLiteral("/checkcodev3.php"),
+             FixtureServer::Reply::Text("<html>check code</html>", kHtml));
+  EditRunSettings([](SettingsState& s) { s.UPDATAINFO.ForbidCheckCode = false; });
+  ASSERT_NO_FATAL_FAILURE(StartRun(QStringLiteral("http://shop1.tbfix.com/search.htm?search=y")));
+  ASSERT_TRUE(ServeUntil([&] { return !VerifyFormUrl().isEmpty(); }, 20s));
+  EXPECT_EQ(VerifyFormUrl(), QStringLiteral("http://sec.tbfix.com/checkcodev3.php"));
+  // The run holds while the window shows the check-code page.
+  EXPECT_EQ(counter_.counts[worker_message::ListFinished], 0);
+  {
+    std::lock_guard<std::mutex> guard(run_->WorkerLock);
+    run_->VerifiedPage = QString::fromUtf8(ShopListPage(2, 2, {21, 22}));
+    run_->VerifyNeedsReload = false;
+  }
+  SetUserActionDone(*run_);
+  ASSERT_NO_FATAL_FAILURE(ServeUntilEnded());
+  EXPECT_EQ(EndMessages(), 1);
+  EXPECT_EQ(Links(), ItemLinks({11, 12, 21, 22}));
+  EXPECT_TRUE(FailedPages().isEmpty());
 }
 
 }  // namespace
