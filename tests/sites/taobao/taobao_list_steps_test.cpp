@@ -5,6 +5,7 @@
 #include "tests/sites/amazon/amazon_fixture.h"
 
 #include "sites/taobao/taobao_list_steps.h"
+#include "tests/support/fixture_server.h"
 
 namespace velmora {
 
@@ -107,6 +108,74 @@ TEST_F(TaobaoPagingTest, CurrentPageOnlySetsNoTemplate) {
   EXPECT_TRUE(Links(one, 10, kListUrl, QString(), 1));
   EXPECT_EQ(Template(one), QString());
   SetCurrentPageOnly(false);
+}
+
+class TaobaoFetchTest : public TaobaoTest {
+ protected:
+  void SetUp() override {
+    TaobaoTest::SetUp();
+    server_.AcceptProxy();
+    SettingsState state = *Settings().Snapshot();
+    state.ProxyOption.UseProxy = 2;
+    state.ProxyOption.PServer = QStringLiteral("127.0.0.1");
+    state.ProxyOption.PPort = QString::number(server_.Port());
+    Settings().Publish(state);
+  }
+  void TearDown() override {
+    SettingsState state = *Settings().Snapshot();
+    state.ProxyOption.UseProxy = 0;
+    Settings().Publish(state);
+    TaobaoTest::TearDown();
+  }
+  FixtureServer server_;
+};
+
+TEST_F(TaobaoFetchTest, FailureReasonsWithTheAddress) {
+  server_.On(QStringLiteral("list.tbfix.com"), QStringLiteral("/empty"), FixtureServer::Reply::Text(QByteArray()));
+  server_.On(QStringLiteral("list.tbfix.com"), QStringLiteral("/gone"),
+             FixtureServer::Reply::Text(QStringLiteral("<html>您访问的页面不存在</html>").toUtf8(), "text/html; charset=utf-8"));
+  struct Case {
+    const char* path;
+    const char* reason;
+  } cases[] = {
+      {"/empty", "网页内容空白"},
+      {"/gone", "页面不存在"},
+      {"/missing", "Not Found ErrorCode:404"},
+  };
+  for (const Case& c : cases) {
+    ListKind = 10;
+    OneWorker one;
+    one.worker->CurrentUrl = QStringLiteral("https://list.tbfix.com") + QString::fromUtf8(c.path) + QStringLiteral("#top");
+    QString page = QStringLiteral("stale");
+    EXPECT_FALSE(FetchListPage_Tb(*one.worker, page, true)) << c.path;
+    EXPECT_EQ(page, QString()) << c.path;
+    EXPECT_EQ(one.worker->ErrorText, QStringLiteral("读取宝贝列表失败: ") + QString::fromUtf8(c.reason) +
+                                         QStringLiteral("\r\n本页链接：http://list.tbfix.com") + QString::fromUtf8(c.path))
+        << c.path;
+    EXPECT_EQ(one.worker->LastRedirect, one.worker->CurrentUrl) << c.path;
+  }
+}
+
+TEST_F(TaobaoFetchTest, SellerListAddsItsParametersOnceAndBecomesHtmlListOnAPage) {
+  QList<QByteArray> targets;
+  std::mutex lock;
+  server_.On(QStringLiteral("list.tbfix.com"), QStringLiteral("/itemlist/default.htm"), [&](const FixtureServer::Request& r) {
+    std::lock_guard<std::mutex> guard(lock);
+    targets << r.Target;
+    return targets.size() == 1 ? FixtureServer::Reply::Text("{\"items\":[]}", "application/json")
+                               : FixtureServer::Reply::Text("<html><body>list</body></html>");
+  });
+  OneWorker one;
+  ListKind = 11;
+  one.worker->CurrentUrl = QStringLiteral("http://list.tbfix.com/itemlist/default.htm?nick=abc");
+  QString page;
+  ASSERT_TRUE(FetchListPage_Tb(*one.worker, page, false)) << one.worker->ErrorText.toStdString();
+  EXPECT_EQ(int(ListKind), 11);
+  ASSERT_TRUE(FetchListPage_Tb(*one.worker, page, false));
+  EXPECT_EQ(int(ListKind), 10);
+  EXPECT_EQ(targets, (QList<QByteArray>{
+                         "http://list.tbfix.com/itemlist/default.htm?nick=abc&_input_charset=utf-8&json=on",
+                         "http://list.tbfix.com/itemlist/default.htm?nick=abc&_input_charset=utf-8&json=on"}));
 }
 
 }  // namespace
