@@ -1,5 +1,6 @@
-// The Taobao list steps' text rules with one worker that is never started: the search address's
-// q parameter, and the page-N template with its offset step from the pager of a page.
+// The Taobao list steps with one worker that is never started: the search address's q parameter,
+// the page-N template with its offset step from the pager of a page, and the list reader and
+// the shop search step against the fixture server as the worker's proxy.
 #include "taobao_fixture.h"
 
 #include "tests/sites/amazon/amazon_fixture.h"
@@ -176,6 +177,28 @@ TEST_F(TaobaoFetchTest, SellerListAddsItsParametersOnceAndBecomesHtmlListOnAPage
   EXPECT_EQ(targets, (QList<QByteArray>{
                          "http://list.tbfix.com/itemlist/default.htm?nick=abc&_input_charset=utf-8&json=on",
                          "http://list.tbfix.com/itemlist/default.htm?nick=abc&_input_charset=utf-8&json=on"}));
+}
+
+TEST_F(TaobaoFetchTest, ShopSearchAnswerReplacesThePageAndKeepsTheAddress) {
+  server_.On(QStringLiteral("shop1.tbfix.com"), QStringLiteral("/search.htm"),
+             FixtureServer::Reply::Text(QStringLiteral("<input id=\"J_ShopAsynSearchURL\" type=\"hidden\" "
+                                                       "value=\"/i/asynSearch.htm?q=杯&amp;s=1\">").toUtf8(),
+                                        "text/html; charset=utf-8"));
+  QByteArray target;
+  server_.On(QStringLiteral("shop1.tbfix.com"), QStringLiteral("/i/asynSearch.htm"), [&](const FixtureServer::Request& r) {
+    target = r.Target;
+    return FixtureServer::Reply::Text(R"(<div class=\"shop-list\">list</div>)");
+  });
+  OneWorker one;
+  ListKind = 3;
+  const QString url = QStringLiteral("http://shop1.tbfix.com/search.htm?search=y");
+  one.worker->CurrentUrl = url;
+  QStringList work;
+  QString page, prices;
+  ASSERT_TRUE(ReadFirstListPage_Tb(*one.worker, work, page, prices)) << one.worker->ErrorText.toStdString();
+  EXPECT_EQ(page, QStringLiteral(R"(<div class="shop-list">list</div>)"));
+  EXPECT_EQ(one.worker->CurrentUrl, url);
+  EXPECT_EQ(target, QByteArray("http://shop1.tbfix.com/i/asynSearch.htm?q=%B1%AD&s=1"));
 }
 
 }  // namespace
