@@ -7,6 +7,8 @@
 #include "sites/list_kind.h"
 #include "sites/site_members.h"
 #include "sites/taobao/taobao_address.h"
+#include "sites/taobao/taobao_list_page.h"
+#include "sites/taobao/taobao_list_steps.h"
 
 #include "foundation/site.h"
 
@@ -42,10 +44,17 @@ constexpr SiteMembers kAmazonRow{
     .GetSaleImages = GetSaleImages_Ama,
 };
 
-// Taobao/Tmall: the address rules are built; the list and item members come with their
-// readers, so that until then no address of the site starts a run that cannot read it.
+// Taobao/Tmall: the list pages are read; the address members come with the item readers, so
+// that until then no address of the site starts a run that cannot read it.
 constexpr SiteMembers kTaobaoRow{
+    .PageUrl = PageUrl_Tb,
+    .ListKindName = PageKindName_Tb,
+    .ParseListPage = ParseListPage_Tb,
     .IsOwnImageHost = IsOwnImageHost_Tb,
+    .ReadFirstListPage = ReadFirstListPage_Tb,
+    .RedirectToList = RedirectToList_Tb,
+    .GetOtherPageLinks = GetOtherPageLinks_Tb,
+    .ReadNextListPage = ReadNextListPage_Tb,
 };
 
 // 1688 shares the image hosts of the marketplace group.

@@ -94,6 +94,8 @@ constexpr HostDef kHosts[] = {
     {HostRole::TaobaoStaticFileHost, "tb", "StaticFileHost", "a.tbcdn.cn"},
     {HostRole::TaobaoMobileDescHost, "tb", "MobileDescHost", "hws.m.taobao.com"},
     {HostRole::TaobaoAuction, "tb", "AuctionHost", "auction1.taobao.com"},
+    {HostRole::TaobaoPictureSearchHost, "tb", "PictureSearchHost", "tu.taobao.com"},
+    {HostRole::TaobaoWeddingSearchHost, "tb", "WeddingSearchHost", "hunqing.taobao.com"},
     {HostRole::JdItem, "jd", "ItemHost", "item.jd.com"},
     {HostRole::AmazonMarketplace, "ama", "Marketplace", "www.amazon.cn"},
     {HostRole::HelpBase, "common", "HelpBase", "http://www.velmora.cn/"},

@@ -80,6 +80,8 @@ enum class HostRole {
   TaobaoStaticFileHost,    // [tb] StaticFileHost: the static-file host (transparent placeholder)
   TaobaoMobileDescHost,    // [tb] MobileDescHost: the mobile-description service
   TaobaoAuction,           // [tb] AuctionHost: its auction module marks an auction item page
+  TaobaoPictureSearchHost,  // [tb] PictureSearchHost: the outside picture-search list service
+  TaobaoWeddingSearchHost,  // [tb] WeddingSearchHost: the wedding search service
   JdItem,               // [jd] ItemHost
   AmazonMarketplace,    // [ama] Marketplace
   HelpBase,             // [common] HelpBase: the help web site's base address
