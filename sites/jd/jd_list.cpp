@@ -20,6 +20,8 @@
 #include "foundation/text/regex.h"
 #include "foundation/text/search.h"
 
+#include <QHash>
+
 #include <functional>
 #include <mutex>
 
@@ -78,8 +80,35 @@ QString SkuOfItemTag(const QString& text, qsizetype from, qsizetype& tagEnd) {
   return First(tag, QStringLiteral(R"~(data-sku="(\d+)")~"));
 }
 
-QString PricePart(const QString& prices, const QString& skuId) {
-  return QStringLiteral("price=\"") + PriceFromJson_Jd(prices, skuId) + QStringLiteral("\" ");
+// The "p" of the answer's element "J_" + id; "0" unless the answer is an array holding it.
+QString PriceOf(const JsonValue& answer, const QString& skuId) {
+  if (!answer.IsArray()) return QStringLiteral("0");
+  JsonValue item;
+  if (!FindJsonArrayItem(answer, QStringLiteral("id"), QStringLiteral("J_") + skuId, item))
+    return QStringLiteral("0");
+  return item.Member(QStringLiteral("p")).AsText();
+}
+
+// The prices of a page's answer by lowered id: the first element naming an id gives its price,
+// as the answer's search by id finds it.
+using PriceTable = QHash<QString, QString>;
+PriceTable PricesById(const QString& priceJson) {
+  PriceTable table;
+  const JsonValue answer = JsonValue::Parse(priceJson);
+  if (!answer.IsArray()) return table;
+  for (int i = 0; i < answer.Count(); ++i) {
+    const JsonValue item = answer.At(i);
+    if (!item.IsObject()) continue;
+    const QString id = LowerAscii(item.Member(QStringLiteral("id")).AsText().trimmed());
+    if (!table.contains(id)) table.insert(id, item.Member(QStringLiteral("p")).AsText());
+  }
+  return table;
+}
+
+QString PricePart(const PriceTable& prices, const QString& skuId) {
+  return QStringLiteral("price=\"") +
+         prices.value(LowerAscii(QStringLiteral("J_") + skuId), QStringLiteral("0")) +
+         QStringLiteral("\" ");
 }
 
 void ParseBlocks(const QString& page, const QString& blockPattern,
@@ -143,25 +172,35 @@ QString SkuIdsOfItems_Jd(const QString& page) {
 }
 
 void UnescapeLiterals(QString& text) {
-  for (const char16_t* literal : {u"\\r", u"\\n", u"\\t"})
-    text = FastReplace(text, QString::fromUtf16(literal), QString(), false);
-  text.remove(u'\\');
-  text = FastReplace(text, QStringLiteral("&#13;"), QString(), false);
-  text = FastReplace(text, QStringLiteral("&#10;"), QString(), false);
+  // One walk drops each escaped r, n or t with its backslash and every other backslash, as
+  // removing the escapes first and the backslashes after would.
+  QString out(text.size(), Qt::Uninitialized);
+  qsizetype n = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] != u'\\') {
+      out[n++] = text[i];
+      continue;
+    }
+    const char16_t next = i + 1 < text.size() ? text[i + 1].unicode() : u'\0';
+    if (next == u'r' || next == u'n' || next == u't' || next == u'R' || next == u'N' || next == u'T')
+      ++i;
+  }
+  out.truncate(n);
+  text = out;
+  // The entities hold no letters: an exact replace is the case-blind one.
+  text.remove(QStringLiteral("&#13;"));
+  text.remove(QStringLiteral("&#10;"));
 }
 
 QString PriceFromJson_Jd(const QString& priceJson, const QString& skuId) {
-  const JsonValue answer = JsonValue::Parse(priceJson);
-  if (!answer.IsArray()) return QStringLiteral("0");
-  JsonValue item;
-  if (!FindJsonArrayItem(answer, QStringLiteral("id"), QStringLiteral("J_") + skuId, item))
-    return QStringLiteral("0");
-  return item.Member(QStringLiteral("p")).AsText();
+  return PriceOf(JsonValue::Parse(priceJson), skuId);
 }
 
-void ParseListPage_Jd(const QString& page, const QString&, const QString& prices, QStringList&,
+void ParseListPage_Jd(const QString& page, const QString&, const QString& priceJson, QStringList&,
                       QString& listLineText) {
   listLineText.clear();
+  // The answer is read once for the page, not once per item.
+  const PriceTable prices = PricesById(priceJson);
   const std::uint8_t kind = ListKind;
   switch (kind) {
     case kJdKindShopCategory:
