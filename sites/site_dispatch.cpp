@@ -7,6 +7,7 @@
 #include "sites/jd/jd_item.h"
 #include "sites/jd/jd_list.h"
 #include "sites/list_kind.h"
+#include "sites/paipai/paipai_address.h"
 #include "sites/page_numbers.h"
 #include "sites/site_members.h"
 #include "sites/taobao/taobao_address.h"
@@ -56,6 +57,13 @@ constexpr SiteMembers kAlibabaRow{
     .IsOwnImageHost = IsOwnImageHost_Tb,
 };
 
+// Paipai: the image-host test and the description's contact-link removal are built; the list
+// and item members come with their readers, so no Paipai address starts a run before then.
+constexpr SiteMembers kPaipaiRow{
+    .IsOwnImageHost = IsOwnImageHost_Pp,
+    .RemoveContactLinks = RemoveQQContactLinks,
+};
+
 constexpr SiteMembers kJdRow{
     .IsItemUrl = IsItemUrl_Jd,
     .UrlKind = UrlKind_Jd,
@@ -88,7 +96,7 @@ constexpr SiteMembers kNoMembers{};
 // By site code: Taobao/Tmall, Paipai, 1688, JD, Amazon.
 constexpr const SiteMembers* kSiteRows[kSiteCount] = {
     &kTaobaoRow,
-    &kNoMembers,
+    &kPaipaiRow,
     &kAlibabaRow,
     &kJdRow,
     &kAmazonRow,
