@@ -4,7 +4,11 @@
 
 #include "sites/amazon/amazon_item.h"
 #include "sites/amazon/amazon_list.h"
+#include "sites/jd/jd_item.h"
+#include "sites/jd/jd_list.h"
 #include "sites/list_kind.h"
+#include "sites/paipai/paipai_address.h"
+#include "sites/page_numbers.h"
 #include "sites/site_members.h"
 #include "sites/taobao/taobao_address.h"
 #include "sites/taobao/taobao_list_page.h"
@@ -50,6 +54,7 @@ constexpr SiteMembers kTaobaoRow{
     .PageUrl = PageUrl_Tb,
     .ListKindName = PageKindName_Tb,
     .ParseListPage = ParseListPage_Tb,
+    .GetTruePage = GetTruePage_Tb,
     .IsOwnImageHost = IsOwnImageHost_Tb,
     .ReadFirstListPage = ReadFirstListPage_Tb,
     .RedirectToList = RedirectToList_Tb,
@@ -62,14 +67,48 @@ constexpr SiteMembers kAlibabaRow{
     .IsOwnImageHost = IsOwnImageHost_Tb,
 };
 
+// Paipai: the image-host test and the description's contact-link removal are built; the list
+// and item members come with their readers, so no Paipai address starts a run before then.
+constexpr SiteMembers kPaipaiRow{
+    .IsOwnImageHost = IsOwnImageHost_Pp,
+    .RemoveContactLinks = RemoveQQContactLinks,
+};
+
+constexpr SiteMembers kJdRow{
+    .IsItemUrl = IsItemUrl_Jd,
+    .UrlKind = UrlKind_Jd,
+    .PageUrl = PageUrl_Jd,
+    .ListKindName = ListKindName_Jd,
+    .ParseListPage = ParseListPage_Jd,
+    .GetTruePage = GetTruePage_Jd,
+    .IsOwnImageHost = NoOwnImageHost,
+    .ReadFirstListPage = ReadFirstListPage_Jd,
+    .RedirectToList = RedirectToList_Jd,
+    .GetOtherPageLinks = GetOtherPageLinks_Jd,
+    .ReadNextListPage = ReadNextListPage_Jd,
+    .DownloadDetailPage = DownloadDetailPage_Jd,
+    .GetItemId = GetItemId_Jd,
+    .GetSellerNick = GetSellerNick_Jd,
+    .GetBabyTitle = GetBabyTitle_Jd,
+    // category id, condition, quantity, location, sold count: not on JD pages
+    .GetPrice = GetPrice_Jd,
+    .SalePrices = {{GetPromoPrice_Jd}},
+    .UpdateProps = UpdateProps_Jd,
+    .GetItemDesc = GetItemDesc_Jd,
+    .UnwrapDesc = UnwrapDesc_Jd,
+    .AddCustomAreas = AddCustomAreas_Jd,
+    .GetMainImages = GetMainImages_Jd,
+    .GetSaleImages = GetSaleImages_Jd,
+};
+
 constexpr SiteMembers kNoMembers{};
 
 // By site code: Taobao/Tmall, Paipai, 1688, JD, Amazon.
 constexpr const SiteMembers* kSiteRows[kSiteCount] = {
     &kTaobaoRow,
-    &kNoMembers,
+    &kPaipaiRow,
     &kAlibabaRow,
-    &kNoMembers,
+    &kJdRow,
     &kAmazonRow,
 };
 
@@ -136,17 +175,19 @@ bool ReadFirstListPage(TMyThread& worker, QStringList& workList, QString& page, 
   return m.ReadFirstListPage ? m.ReadFirstListPage(worker, workList, page, prices) : false;
 }
 
-bool RedirectToList(TMyThread& worker, QStringList& workList, QString& page,
+bool RedirectToList(TMyThread& worker, QStringList& workList, QString& page, QString& prices,
                     QString& redirectText, std::optional<QString>& parseText) {
   const SiteMembers& m = CurrentSiteMembers();
-  return m.RedirectToList ? m.RedirectToList(worker, workList, page, redirectText, parseText)
-                          : false;
+  return m.RedirectToList
+             ? m.RedirectToList(worker, workList, page, prices, redirectText, parseText)
+             : false;
 }
 
 bool RedirectToList(TMyThread& worker, QStringList& workList, QString& page,
                     QString& redirectText) {
   std::optional<QString> parseText;
-  return RedirectToList(worker, workList, page, redirectText, parseText);
+  QString prices;
+  return RedirectToList(worker, workList, page, prices, redirectText, parseText);
 }
 
 bool GetOtherPageLinks(TMyThread& worker, const QString& firstPage, QStringList& workList) {

@@ -31,8 +31,8 @@ bool IsOwnImageHost(const QString& imageUrl, bool ownHost);
 bool NoOwnImageHost(const QString& imageUrl, bool ownHost);
 
 bool ReadFirstListPage(TMyThread& worker, QStringList& workList, QString& page, QString& prices);
-// parseText set by the member: the list run parses it in place of the page.
-bool RedirectToList(TMyThread& worker, QStringList& workList, QString& page,
+// parseText set by the member: the list run parses it in place of the page, with prices.
+bool RedirectToList(TMyThread& worker, QStringList& workList, QString& page, QString& prices,
                     QString& redirectText, std::optional<QString>& parseText);
 bool RedirectToList(TMyThread& worker, QStringList& workList, QString& page,
                     QString& redirectText);

@@ -40,9 +40,11 @@ struct SiteMembers {
   bool (*ReadFirstListPage)(TMyThread& worker, QStringList& workList, QString& page,
                             QString& prices) = nullptr;
   // parseText, when a member sets it, is what the list run parses in place of the page it
-  // read (1688's asynchronous offer list, JD's search list).
+  // read (1688's asynchronous offer list, JD's search list); prices are the list's price
+  // answer, which a member that reads another list replaces with that list's.
   bool (*RedirectToList)(TMyThread& worker, QStringList& workList, QString& page,
-                         QString& redirectText, std::optional<QString>& parseText) = nullptr;
+                         QString& prices, QString& redirectText,
+                         std::optional<QString>& parseText) = nullptr;
   bool (*GetOtherPageLinks)(TMyThread& worker, const QString& firstPage,
                             QStringList& workList) = nullptr;
   // retry is the list run's: a member that clears it asks for no further attempt of the page.

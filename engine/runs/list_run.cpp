@@ -124,7 +124,7 @@ bool ReadFirstPageOnce(TMyThread& worker, QStringList& lines, bool& retry, PageR
   QString page, prices, redirectText;
   std::optional<QString> parseText;
   if (!ReadFirstListPage(worker, work, page, prices)) return false;
-  if (!RedirectToList(worker, work, page, redirectText, parseText)) return false;
+  if (!RedirectToList(worker, work, page, prices, redirectText, parseText)) return false;
   GetTruePage(run, page, worker.CurrentUrl, redirectText, work);
 
   int runStart = 1, runEnd = 1, currentListPage = 1;

@@ -83,6 +83,17 @@ enum class HostRole {
   TaobaoPictureSearchHost,  // [tb] PictureSearchHost: the outside picture-search list service
   TaobaoWeddingSearchHost,  // [tb] WeddingSearchHost: the wedding search service
   JdItem,               // [jd] ItemHost
+  JdShortAdHost,        // [jd] ShortAdHost: advertising links to item pages, short form
+  JdLongAdHost,         // [jd] LongAdHost: advertising links to item pages, long form
+  JdShopHost,           // [jd] ShopHost: shop fronts and shop searches
+  JdDomain,             // [jd] Domain: any host under it
+  JdListHost,           // [jd] ListHost: category lists
+  JdSearchHost,         // [jd] SearchHost
+  JdFrontHost,          // [jd] FrontHost: the front site, brand pages
+  JdPriceService,       // [jd] PriceService
+  JdPromoService,       // [jd] PromoService
+  JdTemplateService,    // [jd] TemplateService: the shops' description templates
+  QqContactHost,        // [pp] QqContactHost: the QQ chat service's contact links
   AmazonMarketplace,    // [ama] Marketplace
   HelpBase,             // [common] HelpBase: the help web site's base address
   ProgramSite,          // [common] ProgramSite: the program's own web site

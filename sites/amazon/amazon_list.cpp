@@ -248,7 +248,7 @@ bool ReadNextListPage_Ama(TMyThread& worker, QStringList&, QString& page, QStrin
 }
 
 bool RedirectToList_Ama(TMyThread& worker, QStringList& workList, QString& page, QString&,
-                        std::optional<QString>&) {
+                        QString&, std::optional<QString>&) {
   if (ListKind != kAmaKindShop || worker.Run().Settings().CurrentPageOnly) return true;
   return ShopToSellerSearch_Ama(worker, page, workList) && FetchListPage_Ama(worker, page, 1);
 }

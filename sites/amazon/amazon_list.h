@@ -40,7 +40,8 @@ bool ReadNextListPage_Ama(TMyThread& worker, QStringList& workList, QString& pag
                           QString& prices, bool& retry);
 // The first page is parsed as read: parseText stays unset.
 bool RedirectToList_Ama(TMyThread& worker, QStringList& workList, QString& page,
-                        QString& redirectText, std::optional<QString>& parseText);
+                        QString& prices, QString& redirectText,
+                        std::optional<QString>& parseText);
 bool ShopToSellerSearch_Ama(TMyThread& worker, QString& page, QStringList& workList);
 bool GetOtherPageLinks_Ama(TMyThread& worker, const QString& firstPage, QStringList& workList);
 

@@ -350,7 +350,7 @@ bool ShopNickToListUrl_Tb(TMyThread& worker, QString& page) {
 }
 
 bool RedirectToList_Tb(TMyThread& worker, QStringList& workList, QString& page, QString&,
-                       std::optional<QString>&) {
+                       QString&, std::optional<QString>&) {
   const bool pageOnly = worker.Run().Settings().CurrentPageOnly;
   if ((ListKind == 5 || ListKind == 6) && !pageOnly && !ShowsItemList(page)) {
     if (!ShopAllItemsUrl_Tb(worker, page, workList) || !FetchListPage_Tb(worker, page, true)) return false;

@@ -24,7 +24,7 @@ bool ReadFirstListPage_Tb(TMyThread& worker, QStringList& workList, QString& pag
 bool ShopAllItemsUrl_Tb(TMyThread& worker, QString& page, QStringList& workList);
 bool ShopNickToListUrl_Tb(TMyThread& worker, QString& page);
 bool RedirectToList_Tb(TMyThread& worker, QStringList& workList, QString& page,
-                       QString& redirectText, std::optional<QString>& parseText);
+                       QString& prices, QString& redirectText, std::optional<QString>& parseText);
 bool GetOtherPageLinks_Tb(TMyThread& worker, const QString& firstPage, QStringList& workList);
 bool ReadNextListPage_Tb(TMyThread& worker, QStringList& workList, QString& page,
                          QString& prices, bool& retry);

@@ -58,6 +58,13 @@ enum class StateCode : std::int32_t {
   MobileDetailDone = 91,
   DownloadingMobileImage = 92,
   MobileImagesDone = 93,
+  // the sites' price, promotion and description-template services
+  DownloadingCustomAreas = 80,
+  CustomAreasDone = 81,
+  DownloadingPrice = 85,
+  PriceDone = 86,
+  DownloadingPromoPrice = 87,
+  PromoPriceDone = 88,
   ImageUnfit = 95,
 };
 

@@ -16,9 +16,9 @@ std::atomic<int> pageGivenUp{0};
 // The items of a page no server holds: only the parse text can bring them in.
 QString parseTextItems;
 
-bool RedirectWithParseText(TMyThread& worker, QStringList& work, QString& page,
+bool RedirectWithParseText(TMyThread& worker, QStringList& work, QString& page, QString& prices,
                            QString& redirectText, std::optional<QString>& parseText) {
-  if (!RedirectToList_Ama(worker, work, page, redirectText, parseText)) return false;
+  if (!RedirectToList_Ama(worker, work, page, prices, redirectText, parseText)) return false;
   if (giveParseText) parseText = parseTextItems;
   return true;
 }

@@ -67,14 +67,14 @@ TEST_F(AmazonTest, EveryDescriptionImageIsForeign) {
   }
 }
 
-// The other four sites have no members in this build: every dispatcher gives the empty result
-// of its family, and nothing of Amazon's leaks through.
+// The sites whose list and item members are not in this build: every dispatcher gives the
+// empty result of its family, and nothing of Amazon's leaks through.
 TEST_F(AmazonTest, SitesWithoutMembersGiveTheEmptyResult) {
   OneWorker one(kItemTask);
   TMyThread& w = *one.worker;
   const QString page = AmazonFixture(QStringLiteral("results_atf.html"));
   const QString item = AmazonFixture(QStringLiteral("item_full.html"));
-  for (int site : {SitePaipai, SiteAlibaba, SiteJd}) {
+  for (int site : {SiteAlibaba}) {
     OverrideSiteCodeForTests(site);
     ListKind = 3;
     EXPECT_FALSE(IsItemUrl(QStringLiteral("http://www.amazon.cn/dp/B00KETTLE1/ref=x"))) << site;

@@ -1,0 +1,66 @@
+// Shared set-up of the JD tests: the JD site, a hosts.ini naming every [jd] role with a fixture
+// host that only the fixture server's proxy knows, and the workers' client sent through it.
+#pragma once
+
+#include "tests/sites/amazon/amazon_fixture.h"
+
+#include "foundation/settings/hosts.h"
+#include "foundation/site.h"
+#include "tests/support/fixture_server.h"
+
+#include <QDateTime>
+#include <QFile>
+
+namespace velmora {
+
+inline constexpr const char* kJdFixtureHosts =
+    "[jd]\r\n"
+    "ItemHost=item.jdfix.com\r\nShortAdHost=c.jdfix.com\r\nLongAdHost=ccc.jdfix.com\r\n"
+    "ShopHost=mall.jdfix.com\r\nDomain=jdfix.com\r\nListHost=list.jdfix.com\r\n"
+    "SearchHost=search.jdfix.com\r\nFrontHost=www.jdfix.com\r\nPriceService=p.pricefix.cn\r\n"
+    "PromoService=pi.pricefix.cn\r\nTemplateService=cd.jdfix.com\r\n"
+    "[pp]\r\nQqContactHost=wpa.qqfix.com\r\n";
+
+inline QByteArray JdFixture(const QString& name) {
+  QFile file(TestFixturePath(QStringLiteral("jd/") + name));
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+  return file.readAll();
+}
+
+// The JD site on the fixture hosts, reached through server's proxy: hosts.ini (with a later
+// time stamp than any before, so the host cache reads it again) and the published settings.
+inline void UseJdFixtureHosts(FixtureServer& server) {
+  OverrideSiteCodeForTests(SiteJd);
+  static int writes = 0;
+  const QString path = HostsIniPath();
+  ASSERT_NO_FATAL_FAILURE(WriteBytes(path, QByteArray(kJdFixtureHosts)));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(5000 + ++writes),
+                               QFileDevice::FileModificationTime));
+  server.AcceptProxy();
+  SettingsState s = *Settings().Snapshot();
+  s.ProxyOption.UseProxy = 2;
+  s.ProxyOption.PServer = QStringLiteral("127.0.0.1");
+  s.ProxyOption.PPort = QString::number(server.Port());
+  Settings().Publish(s);
+}
+
+class JdTest : public AmazonTest {
+ protected:
+  void SetUp() override {
+    AmazonTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(UseJdFixtureHosts(server_));
+  }
+  void Serve(const QString& host, const QString& path, const QString& fixture,
+             const QByteArray& type = "text/html") {
+    server_.On(host, path, FixtureServer::Reply::Text(JdFixture(fixture), type));
+  }
+  template <typename Edit>
+  void EditRunSettings(Edit edit) {
+    EditSettings(edit);
+  }
+  FixtureServer server_;
+};
+
+}  // namespace velmora

@@ -1,0 +1,106 @@
+// JD's list-side text rules: address kinds, page N, the price answer, the escaped shop list.
+#include "tests/sites/jd/jd_fixture.h"
+
+#include "sites/jd/jd_list.h"
+
+namespace velmora {
+namespace {
+
+class JdPageTest : public JdTest {};
+
+TEST_F(JdPageTest, AddressKinds) {
+  const struct {
+    const char* url;
+    int kind;
+  } cases[] = {
+      {"http://item.jdfix.com/1001.html", kKindItemPage},
+      {"http://c.jdfix.com/dsp/nc?ext=1", kKindItemPage},
+      {"http://ccc.jdfix.com/dsp/nl?x=2", kKindItemPage},
+      {"https://item.jdfix.com/1001.html", kKindUnrecognised},
+      {"http://mall.jdfix.com/index-77.html", kJdKindShop},
+      {"http://shop9.jdfix.com/", kJdKindShop},
+      {"http://shop9.jdfix.com/view_search-1-2.html", kJdKindShopCategory},
+      {"http://mall.jdfix.com/advance_search-1-2-3-0-0-0-1-1-24.html", kJdKindShopSearch},
+      {"http://list.jdfix.com/list.html?cat=9", kJdKindCategory},
+      {"http://search.jdfix.com/Search?keyword=a", kJdKindSearch},
+      {"http://www.jdfix.com/pinpai/12.html", kJdKindSearch},
+      {"http://other.example/a/ajd/b", kJdKindShopCategory},
+      {"http://other.example/a", kKindUnrecognised},
+  };
+  for (const auto& c : cases) EXPECT_EQ(UrlKind_Jd(QString::fromLatin1(c.url)), c.kind) << c.url;
+}
+
+TEST_F(JdPageTest, PageAddressByKind) {
+  OneWorker one;
+  DownloadState& run = *one.run;
+  const struct {
+    int kind;
+    const char* templ;
+    const char* page3;
+  } cases[] = {
+      {45, "http://s.jdfix.com/view_search-1.html?pageNo=1&pageSize=20", "http://s.jdfix.com/view_search-1.html?pageNo=3&pageSize=20"},
+      {46, "http://mall.jdfix.com/advance_search-1-2-3-0-0-0-1-1-24.html", "http://mall.jdfix.com/advance_search-1-2-3-0-0-0-1-3-24.html"},
+      {10, "http://list.jdfix.com/list.html?cat=9&page=2", "http://list.jdfix.com/list.html?cat=9&page=3"},
+      {3, "http://search.jdfix.com/s.php?keyword=a&page=1", "http://search.jdfix.com/s.php?keyword=a&page=3"},
+      {0, "http://mall.jdfix.com/index-77.html", "kept"},
+  };
+  for (const auto& c : cases) {
+    ListKind = std::uint8_t(c.kind);
+    run.PageUrlTemplate = QString::fromLatin1(c.templ);
+    QString url = QStringLiteral("kept");
+    PageUrl_Jd(run, 3, url);
+    EXPECT_EQ(url, QString::fromLatin1(c.page3)) << c.kind;
+  }
+}
+
+TEST_F(JdPageTest, PriceAnswer) {
+  const QString array = QString::fromUtf8(JdFixture(QStringLiteral("prices_array.json")));
+  EXPECT_EQ(PriceFromJson_Jd(array, QStringLiteral("1002")), QStringLiteral("128.50"));
+  EXPECT_EQ(PriceFromJson_Jd(array, QStringLiteral("9999")), QStringLiteral("0"));
+  const QString object = QString::fromUtf8(JdFixture(QStringLiteral("prices_object.json")));
+  EXPECT_EQ(PriceFromJson_Jd(object, QStringLiteral("1001")), QStringLiteral("0"));
+  EXPECT_EQ(PriceFromJson_Jd(QStringLiteral("not json"), QStringLiteral("1001")), QStringLiteral("0"));
+}
+
+TEST_F(JdPageTest, SkuIdsOfTheItemTags) {
+  const QString page = QString::fromUtf8(JdFixture(QStringLiteral("list_category_p1.html")));
+  EXPECT_EQ(SkuIdsOfItems_Jd(page), QStringLiteral("1001\r\n1002"));
+  EXPECT_EQ(SkuIdsOfItems_Jd(QStringLiteral("<div class=\"x\">no items</div>")), QString());
+}
+
+// Kind 45 holds its list in a script string: unescaped first, then parsed.
+TEST_F(JdPageTest, ShopCategoryListIsUnescapedFirst) {
+  QString text = QStringLiteral(R"~(a\r\nb\tc\"d&#13;&#10;e)~");
+  UnescapeLiterals(text);
+  EXPECT_EQ(text, QStringLiteral("abc\"de"));
+
+  ListKind = kJdKindShopCategory;
+  QStringList work;
+  QString lines;
+  ParseListPage_Jd(QString::fromUtf8(JdFixture(QStringLiteral("list_shop_category.html"))), {},
+                   QStringLiteral(R"~([{"id":"J_4501","p":"12.00"}])~"), work, lines);
+  EXPECT_EQ(lines, QStringLiteral("price=\"12.00\" href=\"http://item.jdfix.com/4501.html\" title=\"分类杯\"\r\n"));
+}
+
+// A shop script without exactly three numbers names no advance search.
+TEST_F(JdPageTest, ShopScriptWithTwoOrFourNumbersFails) {
+  const QString failure = QStringLiteral(
+      "将“店铺地址”跳转到“所有商品”页面失败，可能当前地址的页面没有“所有商品”的链接，"
+      "请手动打开“所有商品”的页面，输入地址再下载。");
+  for (const char* script :
+       {"<script>$('.button01').click(function(){a='/x-' + 1 + '-' + 2;});</script>",
+        "<script>$('.button01').click(function(){a='/x-' + 1 + 2 + 3 + 4;});</script>"}) {
+    OneWorker one;
+    TMyThread& w = *one.worker;
+    w.CurrentUrl = QStringLiteral("http://mall.jdfix.com/index-77.html");
+    QString page = QString::fromLatin1(script);
+    QStringList work{QStringLiteral("x")};
+    EXPECT_FALSE(ShopToAdvanceSearch_Jd(w, page, work)) << script;
+    EXPECT_EQ(w.ErrorText, failure);
+    EXPECT_TRUE(w.CurrentUrl.isEmpty());
+    EXPECT_TRUE(page.isEmpty());
+  }
+}
+
+}  // namespace
+}  // namespace velmora
