@@ -108,7 +108,7 @@ TEST_F(FindDialogTest, KeysDriveTheSearch) {
   EXPECT_GE(dialog.TextBox()->findText(QStringLiteral("item 1")), 0);
 }
 
-TEST_F(FindDialogTest, NothingFoundKeepsTheRecordAndCloseHides) {
+TEST_F(FindDialogTest, NothingFoundKeepsTheRecordAndCloseOrEscapeHides) {
   Open();
   ASSERT_TRUE(d.items.Locate(QStringLiteral("ID"), Variant(5), {}));
   dialog.FindInBox()->setCurrentIndex(1);
@@ -117,6 +117,11 @@ TEST_F(FindDialogTest, NothingFoundKeepsTheRecordAndCloseHides) {
   EXPECT_EQ(Id(), 5);
   EXPECT_TRUE(dialog.isVisible());
   QTest::mouseClick(dialog.findChildren<QPushButton*>().at(1), Qt::LeftButton);
+  EXPECT_FALSE(dialog.isVisible());
+  // Opened again, Escape closes it as well.
+  Open("item");
+  ASSERT_TRUE(dialog.isVisible());
+  QTest::keyClick(dialog.TextBox()->lineEdit(), Qt::Key_Escape);
   EXPECT_FALSE(dialog.isVisible());
 }
 
