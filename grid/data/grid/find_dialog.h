@@ -1,0 +1,51 @@
+// The grid's find dialog: a text, the columns to search, the matching rule and the direction,
+// run through the grid's default-behaviour centre. One form serves whichever grid it was last
+// opened for.
+#pragma once
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+
+namespace velmora::grid {
+
+class TCustomDBGridX;
+
+class TDBGridXFindDlg : public QDialog {
+ public:
+  explicit TDBGridXFindDlg(QWidget* parent = nullptr);
+
+  // Re-targets the form to the grid and shows it on top, the text field focused.
+  void Execute(TCustomDBGridX* grid, const QString& text);
+  // One search with the form's settings; Ctrl held turns the direction over.
+  bool FindNext(Qt::KeyboardModifiers modifiers);
+
+  QComboBox* TextBox() const { return cbText_; }
+  QComboBox* FindInBox() const { return cbFindIn_; }
+  QComboBox* MatchingBox() const { return cbMatching_; }
+  QComboBox* DirectionBox() const { return cbDirection_; }
+  QCheckBox* CharCaseBox() const { return cbCharCase_; }
+  QCheckBox* UseFormatBox() const { return cbUseFormat_; }
+  QPushButton* FindButton() const { return bFind_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void FillFindIn();
+
+  TCustomDBGridX* grid_ = nullptr;
+  bool restart_ = true;
+  QComboBox* cbText_;
+  QComboBox* cbFindIn_;
+  QComboBox* cbMatching_;
+  QComboBox* cbDirection_;
+  QCheckBox* cbCharCase_;
+  QCheckBox* cbUseFormat_;
+  QPushButton* bFind_;
+  QPushButton* bCancel_;
+};
+
+}  // namespace velmora::grid
