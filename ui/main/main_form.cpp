@@ -21,6 +21,7 @@
 #include "ui/controls/form_helpers.h"
 #include "ui/controls/prompt_service.h"
 #include "ui/main/data_module.h"
+#include "ui/main/download_items.h"
 #include "ui/main/download_list.h"
 #include "ui/main/item_list.h"
 #include "ui/main/tips_form.h"
@@ -134,6 +135,7 @@ TMainFrm::TMainFrm(TDm& dm, QWidget* parent) : QMainWindow(parent), dm_(dm), flu
   runs_ = new RunController(view_, this, std::make_shared<ItemStoreGateway>(ItemDatabasePath()), nullptr, this);
   connect(runs_, &RunController::Finished, this, &TMainFrm::RunFinished);
   connect(DownListBtn, &QPushButton::clicked, this, [this] { DownloadList(*this); });
+  connect(DownBabyBtn, &QPushButton::clicked, this, [this] { DownloadItems(*this); });
   connect(PauseBtn, &QPushButton::clicked, this, &TMainFrm::PauseOrResume);
   connect(StopBtn, &QPushButton::clicked, this, &TMainFrm::StopDownload);
   connect(CloseBtn, &QPushButton::clicked, this, &QWidget::close);
@@ -665,10 +667,7 @@ void TMainFrm::RunFinished(const RunResult& result) {
 
 void TMainFrm::OnListFinished(const RunResult& result) { ui::OnListFinished(*this, result); }
 
-void TMainFrm::OnItemsFinished(const RunResult&) {
-  SetUiState(0);
-  PlayFinishSound(*Settings().Snapshot());
-}
+void TMainFrm::OnItemsFinished(const RunResult& result) { ui::OnItemsFinished(*this, result); }
 
 // ---- worker tabs
 
