@@ -22,6 +22,7 @@
 #include "ui/main/data_module.h"
 #include "ui/main/item_list.h"
 #include "ui/main/main_form.h"
+#include "ui/options/data_format.h"
 #include "ui/options/options_page.h"
 #include "ui/options/sound_player.h"
 
@@ -51,10 +52,6 @@ namespace velmora::ui {
 namespace {
 
 constexpr qint64 kLowSpace = 104857600;  // 100 MiB
-
-const QString kV4Question = QStringLiteral(
-    "由于淘宝助理升级，淘宝助理V4.X版数据格式已经逐渐被淘汰，多数类目的销售属性部分已经无法在5.X助理正常"
-    "显示和上传，仍然需要下载旧版本数据吗？");
 
 class SystemVolumes final : public VolumeProbe {
  public:
@@ -276,31 +273,6 @@ void SetItemProceduresForTests(std::function<WorkerProcedures(const QString&)> m
   ItemProceduresOverride() = std::move(make);
 }
 void SetPowerActionsForTests(PowerActions* actions) { PowerOverride() = actions; }
-
-QStringList DataFormatItems() {
-  const QString v5 = QStringLiteral("最新版本：淘宝助理V5.X版");
-  const QString v4 = QStringLiteral("经典稳定版本：淘宝助理V4.X版");
-  const QString pp = QStringLiteral("拍拍助理数据格式");
-  const QString ali = QStringLiteral("阿里巴巴数据格式");
-  switch (SiteCode()) {
-    case SitePaipai: return {QStringLiteral("拍拍助理2013系列数据格式"), v5, v4, ali};
-    case SiteAlibaba: return {ali, v5, v4, pp};
-    default: return {v5, v4, pp, ali};
-  }
-}
-
-int V4FormatIndex() { return SiteCode() == SitePaipai || SiteCode() == SiteAlibaba ? 2 : 1; }
-
-void FillDataFormatItems(const std::vector<QRadioButton*>& buttons) {
-  const QStringList items = DataFormatItems();
-  for (size_t i = 0; i < buttons.size() && int(i) < items.size(); ++i) buttons[i]->setText(items[int(i)]);
-}
-
-void ConfirmV4Format(QWidget* owner, const std::vector<QRadioButton*>& buttons) {
-  const int v4 = V4FormatIndex();
-  if (!AskYesNo(owner, owner->window()->windowTitle(), PromptIcon::Information, kV4Question))
-    buttons[size_t(v4 - 1)]->setChecked(true);
-}
 
 TWelcome2TipsFrm::TWelcome2TipsFrm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("温馨提示：请先选择软件下载的数据格式"));

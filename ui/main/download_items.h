@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QButtonGroup;
 class QCheckBox;
@@ -23,14 +24,6 @@ namespace velmora { struct WorkerProcedures; }
 namespace velmora::ui {
 
 class TMainFrm;
-
-// The four package-format items in the site's order, and the item index of the V4.X format.
-QStringList DataFormatItems();
-int V4FormatIndex();
-// The radio buttons of group (already made, four of them) get the items of DataFormatItems.
-void FillDataFormatItems(const std::vector<QRadioButton*>& buttons);
-// The V4.X question; No moves the choice to the V5.X item above it.
-void ConfirmV4Format(QWidget* owner, const std::vector<QRadioButton*>& buttons);
 
 // "温馨提示：请先选择软件下载的数据格式": the package kind chosen before item runs; the choice is
 // saved on close whether OK or cancel closed it.

@@ -4,6 +4,7 @@
 #include "tests/ui/main/window_fixture.h"
 #include "foundation/power.h"
 #include "ui/main/download_items.h"
+#include "ui/options/data_format.h"
 
 #include <QDir>
 #include <QFileInfo>
