@@ -287,7 +287,8 @@ TWelcome2TipsFrm::TWelcome2TipsFrm(QWidget* parent) : QDialog(parent) {
       "否则下载的数据可能无法导入淘宝助理。\n不清楚版本的可以点击下面的链接查看。\n"
       "仍然继续下载请点击“确定”，暂且退出请点击“取消”？"));
   Memo->setMinimumWidth(Memo->fontMetrics().horizontalAdvance(QStringLiteral("淘宝助理目前有多个版本，不同的版本数据格式不尽相同；下载之")) + 40);
-  FitMemoLines(*Memo, 5);
+  Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  FitMemoLines(*Memo, 7);
   auto* group = new QGroupBox(QStringLiteral("请选择数据格式"), this);
   auto* groupLayout = new QVBoxLayout(group);
   for (int i = 0; i < 4; ++i) {

@@ -99,7 +99,8 @@ TWelcomeTipsFrm::TWelcomeTipsFrm(QWidget* parent) : QDialog(parent) {
                      QStringLiteral("搬到您的店铺；\n遇到问题可以随时联系我们的客服，我们将竭诚为您服务！\n\n"
                                     "仍继续下载请点击“确定”，暂且退出请点击“取消”？"));
   Memo->setMinimumWidth(Memo->fontMetrics().horizontalAdvance(QStringLiteral("欢迎使用Velmora软件，初次使用请先看看软件的简要操作步骤和详细教程，")) + 40);
-  FitMemoLines(*Memo, 6);
+  Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  FitMemoLines(*Memo, 7);
   Chk_Notice = new QCheckBox(QStringLiteral("不再提醒"), this);
   btnSimple = new QPushButton(QStringLiteral("简要操作步骤>>"), this);
   btnSimple->setToolTip(QStringLiteral("刚开始使用建议先看下软件简要操作步骤！"));

@@ -1,9 +1,11 @@
 // The item command as the user works it: "&L下载商品" pressed with the save-file box and the
 // pending rows set up, every check's box answered; the runs step without downloading, on a
 // volume the test describes, and the after-run actions land on a recording stand-in.
+#include "tests/support/ui/layout_check.h"
 #include "tests/ui/main/window_fixture.h"
 #include "foundation/power.h"
 #include "ui/main/download_items.h"
+#include "ui/main/download_list.h"
 #include "ui/options/data_format.h"
 
 #include <QDir>
@@ -15,6 +17,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -282,6 +285,38 @@ TEST_F(DownloadItemsTest, TheFormatDialogAsksAboutV4AndSavesOnCancel) {
   EXPECT_EQ(DataFormatItems().first(), QStringLiteral("拍拍助理2013系列数据格式"));
   EXPECT_EQ(V4FormatIndex(), 2);
   ClearSiteCodeOverride();
+}
+
+// The dialogs of the two commands and a running item run's tabs fit their texts.
+TEST_F(DownloadItemsTest, TheDialogsAndTheRunTabsFitTheirTexts) {
+  ASSERT_NO_FATAL_FAILURE(StartWith(QStringLiteral("[UPDATAINFO]\r\nDBThreadNum=3\r\n")));
+  const auto check = [](QDialog& d, const char* picture) {
+    d.show();
+    QApplication::processEvents();
+    EXPECT_EQ(LayoutFaults(&d).join(u'\n').toStdString(), "") << picture;
+    Picture(&d, picture);
+    d.hide();
+  };
+  TWelcomeTipsFrm welcome;
+  check(welcome, "welcome_dialog");
+  TWelcome2TipsFrm format;
+  check(format, "format_dialog");
+  TFinishTipsFrm finish(10, QStringLiteral("您预定的任务[锁定计算机]将会在"));
+  check(finish, "countdown_dialog");
+  finish.Timer->stop();
+
+  const QString saveFile = HomePath(QStringLiteral("out/items.csv"));
+  window_->SetSaveFile(saveFile);
+  AddRows(5, saveFile);
+  window_->resize(900, 640);
+  Press();
+  ASSERT_EQ(window_->RunMode(), 2);
+  ASSERT_EQ(window_->InfoPGC->count(), 4);
+  // The workers' start reports add the "..." of a running tab; these step without reports.
+  for (int i = 1; i < 4; ++i) EXPECT_TRUE(window_->InfoPGC->tabText(i).startsWith(QStringLiteral("线程 %1").arg(i)));
+  QApplication::processEvents();
+  Picture(window_.get(), "item_run_tabs");
+  ASSERT_NO_FATAL_FAILURE(Finish());
 }
 
 }  // namespace
