@@ -175,6 +175,22 @@ TEST_F(DownloadItemsTest, AnExistingFileIsRewrittenAppendedOrLeft) {
   }
 }
 
+TEST_F(DownloadItemsTest, AHeaderThatCannotBeWrittenEndsTheCommandWithTheListShown) {
+  ASSERT_NO_FATAL_FAILURE(StartWith(QString()));
+  // A file where the save file's folder should be: neither folder nor header can be made.
+  WriteBytes(HomePath(QStringLiteral("out")), "not a folder");
+  const QString saveFile = HomePath(QStringLiteral("out/items.csv"));
+  window_->SetSaveFile(saveFile);
+  AddRows(2, saveFile);
+  window_->Items().Requery(0, false);
+  ASSERT_EQ(window_->Items().RowCount(), 2);
+  prompts_.ExpectMessageStarting(Caption(), PromptIcon::Information, QString(), PromptAnswer::Ok);
+  Press();
+  EXPECT_EQ(prompts_.Pending(), 0);
+  EXPECT_EQ(window_->RunMode(), 0);
+  EXPECT_EQ(window_->Items().RowCount(), 2);
+}
+
 TEST_F(DownloadItemsTest, ALockedFileShowsTheSystemText) {
   ASSERT_NO_FATAL_FAILURE(StartWith(QString()));
   const QString saveFile = HomePath(QStringLiteral("out/items.csv"));
