@@ -1,12 +1,15 @@
 // The main window under a run's load. Goals: 200,000 log lines spread over the main log and 20
 // worker tabs appended in under 2 s; the item list requeries 100,000 rows with its count in
-// under 200 ms and paints a page of them in under 16 ms, at the top and at the end alike.
+// under 200 ms and paints a page of them in under 16 ms, at the top and at the end alike; an
+// item run's end whose summary lists 50,000 filtered addresses reaches the main log in under 1 s.
 #include "data/item_grid_query.h"
+#include "engine/runs/run_controller.h"
 #include "engine/runtime/worker/log_lines.h"
 #include "engine/runtime/worker/run_view.h"
 #include "foundation/store/item_rows.h"
 #include "foundation/store/sql_connection.h"
 #include "ui/main/data_module.h"
+#include "ui/main/download_items.h"
 #include "ui/main/item_list.h"
 #include "ui/main/main_form.h"
 
@@ -42,6 +45,22 @@ void BM_LogLines(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LogLines)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_RunEndSummary(benchmark::State& state) {
+  TDm dm;
+  RunResult result;
+  result.kind = RunKind::Items;
+  for (int i = 0; i < 50000; ++i)
+    result.reasonLists[size_t(1 + i % (kReasonCount - 1))] << QStringLiteral("https://example.invalid/item/%1").arg(i);
+  for (auto _ : state) {
+    TMainFrm window(dm);
+    window.show();
+    velmora::ui::OnItemsFinished(window, result);
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(window.LogMemo);
+  }
+}
+BENCHMARK(BM_RunEndSummary)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 class ItemRows {
  public:

@@ -22,6 +22,9 @@ class DesktopPrompts final : public PromptService {
       case PromptButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
       case PromptButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
       case PromptButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+      case PromptButtons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
     }
     switch (box.exec()) {
       case QMessageBox::Yes: return PromptAnswer::Yes;

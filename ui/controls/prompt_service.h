@@ -13,7 +13,7 @@ class QWidget;
 namespace velmora::ui {
 
 enum class PromptIcon { None, Information, Question, Warning, Error };
-enum class PromptButtons { Ok, OkCancel, YesNo };
+enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class PromptAnswer { Ok, Cancel, Yes, No };
 
 // A file choice: the dialog's title and "label|mask" filter, the name it starts from; on

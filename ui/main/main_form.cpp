@@ -21,6 +21,8 @@
 #include "ui/controls/form_helpers.h"
 #include "ui/controls/prompt_service.h"
 #include "ui/main/data_module.h"
+#include "ui/main/download_items.h"
+#include "ui/main/download_list.h"
 #include "ui/main/item_list.h"
 #include "ui/main/tips_form.h"
 #include "ui/main/ui_state_table.h"
@@ -132,6 +134,8 @@ TMainFrm::TMainFrm(TDm& dm, QWidget* parent) : QMainWindow(parent), dm_(dm), flu
   view_ = std::make_shared<WindowRunView>(*this);
   runs_ = new RunController(view_, this, std::make_shared<ItemStoreGateway>(ItemDatabasePath()), nullptr, this);
   connect(runs_, &RunController::Finished, this, &TMainFrm::RunFinished);
+  connect(DownListBtn, &QPushButton::clicked, this, [this] { DownloadList(*this); });
+  connect(DownBabyBtn, &QPushButton::clicked, this, [this] { DownloadItems(*this); });
   connect(PauseBtn, &QPushButton::clicked, this, &TMainFrm::PauseOrResume);
   connect(StopBtn, &QPushButton::clicked, this, &TMainFrm::StopDownload);
   connect(CloseBtn, &QPushButton::clicked, this, &QWidget::close);
@@ -661,12 +665,9 @@ void TMainFrm::RunFinished(const RunResult& result) {
   if (closeAfterEnd_) QTimer::singleShot(0, this, &QWidget::close);
 }
 
-void TMainFrm::OnListFinished(const RunResult&) { SetUiState(0); }
+void TMainFrm::OnListFinished(const RunResult& result) { ui::OnListFinished(*this, result); }
 
-void TMainFrm::OnItemsFinished(const RunResult&) {
-  SetUiState(0);
-  PlayFinishSound(*Settings().Snapshot());
-}
+void TMainFrm::OnItemsFinished(const RunResult& result) { ui::OnItemsFinished(*this, result); }
 
 // ---- worker tabs
 

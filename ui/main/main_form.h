@@ -89,6 +89,8 @@ class TMainFrm final : public QMainWindow {
   RunView& RunDisplay();
   ItemListView& Items() { return *items_; }
   QString ErrorText() const { return FErrorText; }
+  void SetErrorText(const QString& text) { FErrorText = text; }
+  TDm& Dm() { return dm_; }
 
   // Controls, named as in the form file.
   QComboBox* AddressCmb;

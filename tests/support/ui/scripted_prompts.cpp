@@ -70,7 +70,7 @@ PromptAnswer ScriptedPrompts::Message(QWidget*, const QString& title, PromptIcon
                                       const QString& text, PromptButtons buttons) {
   shown_ << title + QLatin1Char('|') + text;
   const PromptAnswer refused = buttons == PromptButtons::YesNo      ? PromptAnswer::No
-                               : buttons == PromptButtons::OkCancel ? PromptAnswer::Cancel
+                               : buttons != PromptButtons::Ok       ? PromptAnswer::Cancel
                                                                     : PromptAnswer::Ok;
   Expected e;
   if (!Next(Kind::Message, title + QStringLiteral(" | ") + text, e)) return refused;

@@ -5,6 +5,7 @@
 
 #include "ui/options/add_detail_form.h"
 #include "ui/options/finish_sound_form.h"
+#include "ui/options/set_option_form.h"
 #include "ui/options/set_proxy_form.h"
 #include "ui/options/sound_player.h"
 
@@ -46,6 +47,8 @@ TEST_F(DialogLayoutTest, TheThreeDialogsFitTheirTexts) {
     Check(proxy, "proxy_dialog");
     TFinishSoundFrm sound;
     Check(sound, "finish_sound_dialog");
+    TSetOptionFrm other;
+    Check(other, "other_settings_dialog");
   }
   FreeSoundPlayer();
   SetSoundPlayerFactory(previous);

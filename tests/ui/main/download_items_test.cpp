@@ -1,0 +1,339 @@
+// The item command as the user works it: "&L下载商品" pressed with the save-file box and the
+// pending rows set up, every check's box answered; the runs step without downloading, on a
+// volume the test describes, and the after-run actions land on a recording stand-in.
+#include "tests/support/ui/layout_check.h"
+#include "tests/ui/main/window_fixture.h"
+#include "foundation/power.h"
+#include "ui/main/download_items.h"
+#include "ui/main/download_list.h"
+#include "ui/options/data_format.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace velmora::ui {
+namespace {
+
+struct FakeVolumes final : VolumeProbe {
+  VolumeInfo info{true, QStringLiteral("/data"), qint64(1) << 40};
+  VolumeInfo Of(const QString&) override { return info; }
+};
+
+struct RecordingPower final : PowerActions {
+  QStringList done;
+  bool ShutDown() override { return Add("shutdown"); }
+  bool Restart() override { return Add("restart"); }
+  bool LogOff() override { return Add("logoff"); }
+  bool Lock() override { return Add("lock"); }
+  bool StandBy() override { return Add("standby"); }
+  bool Hibernate() override { return Add("hibernate"); }
+  bool Add(const char* what) {
+    done << QLatin1String(what);
+    return true;
+  }
+};
+
+class DownloadItemsTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    SetVolumeProbeForTests(&volumes_);
+    SetPowerActionsForTests(&power_);
+    SetItemProceduresForTests([this](const QString&) { return run_.ItemProcedures(); });
+  }
+  void TearDown() override {
+    if (window_ && window_->Runs().Running()) {
+      run_.Finish();
+      ServeUntilIdle();
+    }
+    SetVolumeProbeForTests(nullptr);
+    SetPowerActionsForTests(nullptr);
+    SetItemProceduresForTests({});
+  }
+  void StartWith(const QString& settings) {
+    WriteSettings(QStringLiteral("[CLOSEINFO]\r\nnoticeagain=0\r\n[WELCOME2]\r\nWelcomeNotice2=0\r\n") + settings);
+    ASSERT_TRUE(Start());
+  }
+  void AddRows(int count, const QString& saveFile) {
+    QString error;
+    for (int i = 0; i < count; ++i)
+      ASSERT_GT(AddListRow(*dm_.Adc, QStringLiteral("n"), QStringLiteral("1"),
+                           QStringLiteral("http://www.amazon.cn/dp/B%1/ref=x").arg(i), saveFile, error), 0);
+  }
+  void Press() { QTest::mouseClick(window_->DownBabyBtn, Qt::LeftButton); }
+  void Finish() {
+    run_.Finish();
+    ASSERT_TRUE(ServeUntilIdle());
+  }
+
+  FakeVolumes volumes_;
+  RecordingPower power_;
+  SyntheticRun run_;
+};
+
+TEST_F(DownloadItemsTest, SaveFileChecks) {
+  ASSERT_NO_FATAL_FAILURE(StartWith(QString()));
+  const QString out = HomePath(QStringLiteral("out"));
+  struct Case {
+    const char* name;
+    QString saveFile;
+    qint64 freeBytes;
+    bool volumeReady;
+    QStringList boxStarts;  // in order
+    bool runs;
+    QString finalSaveFile;
+  } const cases[] = {
+      {"empty", QString(), 1LL << 40, true, {QStringLiteral("请输入保存文件！")}, false, QString()},
+      {"relative path", QStringLiteral("a/b.csv"), 1LL << 40, true, {QStringLiteral("保存文件路径不合法，请重新输入！")}, false,
+       QStringLiteral("a/b.csv")},
+      {"missing drive", out + QStringLiteral("/x.csv"), 0, false,
+       {QStringLiteral("保存文件盘符“/data”不存在，请更换成电脑里面存在并且可以保存文件的盘符！")}, false, out + QStringLiteral("/x.csv")},
+      {"50 MiB free", out + QStringLiteral("/low.csv"), 50LL << 20, true,
+       {QStringLiteral("CSV文件所在的/data盘只剩下")}, true, out + QStringLiteral("/low.csv")},
+      {"bad name", out + QStringLiteral("/List/list*.csv"), 1LL << 40, true,
+       {QStringLiteral("保存文件名包含了下面字符之一")}, true, out + QStringLiteral("/List/list.csv")},
+      {"no extension", out + QStringLiteral("/list"), 1LL << 40, true, {QStringLiteral("保存文件没有后缀名，程序将自动添加！")}, true,
+       out + QStringLiteral("/list.csv")},
+      {"upper-case extension", out + QStringLiteral("/UP.CSV"), 1LL << 40, true, {}, true, out + QStringLiteral("/UP.CSV")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    volumes_.info = {c.volumeReady, QStringLiteral("/data"), c.freeBytes};
+    window_->SetSaveFile(c.saveFile);
+    if (c.runs) AddRows(1, c.finalSaveFile);
+    for (const QString& box : c.boxStarts)
+      prompts_.ExpectMessageStarting(Caption(), PromptIcon::Information, box, PromptAnswer::Ok);
+    Press();
+    EXPECT_EQ(prompts_.Pending(), 0);
+    EXPECT_EQ(window_->SaveFileText(), c.finalSaveFile);
+    EXPECT_EQ(window_->RunMode(), c.runs ? 2 : 0);
+    if (!c.runs) continue;
+    EXPECT_TRUE(QFileInfo::exists(c.finalSaveFile));
+    ASSERT_NO_FATAL_FAILURE(Finish());
+    *run_.gate = false;
+    dm_.Adc->Exec(QStringLiteral("Delete From baby"));
+  }
+  // Only the name was cleaned: the folder spelled like it kept its letters.
+  EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("/list")));
+}
+
+TEST_F(DownloadItemsTest, NoPendingRowsAndFewerRowsThanThreads) {
+  ASSERT_NO_FATAL_FAILURE(StartWith(QStringLiteral("[UPDATAINFO]\r\nDBThreadNum=5\r\n")));
+  const QString saveFile = HomePath(QStringLiteral("out/items.csv"));
+  window_->SetSaveFile(saveFile);
+  prompts_.ExpectMessage(Caption(), PromptIcon::Information, QStringLiteral("请先下载(或添加)商品列表再执行下载！"), PromptAnswer::Ok);
+  Press();
+  EXPECT_EQ(window_->RunMode(), 0);
+  AddRows(2, saveFile);
+  Press();
+  ASSERT_EQ(window_->RunMode(), 2);
+  ASSERT_EQ(window_->InfoPGC->count(), 3);
+  EXPECT_TRUE(window_->InfoPGC->tabText(2).startsWith(QStringLiteral("线程 2")));
+  ASSERT_NO_FATAL_FAILURE(Finish());
+}
+
+TEST_F(DownloadItemsTest, AnExistingFileIsRewrittenAppendedOrLeft) {
+  ASSERT_NO_FATAL_FAILURE(StartWith(QString()));
+  const QString saveFile = HomePath(QStringLiteral("out/items.csv"));
+  window_->SetSaveFile(saveFile);
+  const QString ask = QStringLiteral("当前保存文件已经存在，继续下载将重写或者合并该文件！");
+  struct Case {
+    PromptAnswer answer;
+    bool runs;
+    QByteArray after;  // "" means: the header alone
+  } const cases[] = {
+      {PromptAnswer::Cancel, false, "old line\r\n"},
+      {PromptAnswer::No, true, "old line\r\n"},
+      {PromptAnswer::Yes, true, ""},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(saveFile, "old line\r\n");
+    AddRows(1, saveFile);
+    prompts_.ExpectMessageStarting(Caption(), PromptIcon::Question, ask, c.answer);
+    Press();
+    EXPECT_EQ(window_->RunMode(), c.runs ? 2 : 0);
+    if (c.runs) {
+      ASSERT_NO_FATAL_FAILURE(Finish());
+      *run_.gate = false;
+    }
+    const QByteArray bytes = ReadBytes(saveFile);
+    if (c.after.isEmpty())
+      EXPECT_FALSE(bytes.contains("old line"));
+    else
+      EXPECT_TRUE(bytes.startsWith(c.after));
+    dm_.Adc->Exec(QStringLiteral("Delete From baby"));
+  }
+}
+
+TEST_F(DownloadItemsTest, AHeaderThatCannotBeWrittenEndsTheCommandWithTheListShown) {
+  ASSERT_NO_FATAL_FAILURE(StartWith(QString()));
+  // A file where the save file's folder should be: neither folder nor header can be made.
+  WriteBytes(HomePath(QStringLiteral("out")), "not a folder");
+  const QString saveFile = HomePath(QStringLiteral("out/items.csv"));
+  window_->SetSaveFile(saveFile);
+  AddRows(2, saveFile);
+  window_->Items().Requery(0, false);
+  ASSERT_EQ(window_->Items().RowCount(), 2);
+  prompts_.ExpectMessageStarting(Caption(), PromptIcon::Information, QString(), PromptAnswer::Ok);
+  Press();
+  EXPECT_EQ(prompts_.Pending(), 0);
+  EXPECT_EQ(window_->RunMode(), 0);
+  EXPECT_EQ(window_->Items().RowCount(), 2);
+}
+
+TEST_F(DownloadItemsTest, ALockedFileShowsTheSystemText) {
+  ASSERT_NO_FATAL_FAILURE(StartWith(QString()));
+  const QString saveFile = HomePath(QStringLiteral("out/items.csv"));
+  WriteBytes(saveFile, "x");
+  AddRows(1, saveFile);
+  window_->SetSaveFile(saveFile);
+  const int fd = ::open(QFile::encodeName(saveFile).constData(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &lock), 0);
+  prompts_.ExpectMessageStarting(Caption(), PromptIcon::Question, QStringLiteral("当前保存文件已经存在"), PromptAnswer::No);
+  prompts_.ExpectMessageStarting(Caption(), PromptIcon::Error, QString(), PromptAnswer::Ok);
+  Press();
+  ::close(fd);
+  EXPECT_EQ(window_->RunMode(), 0);
+  EXPECT_EQ(ReadBytes(saveFile), QByteArray("x"));
+}
+
+TEST_F(DownloadItemsTest, TheRunEndAndTheAfterRunAction) {
+  struct Case {
+    const char* name;
+    QString settings;
+    bool stop;
+    std::function<void(QDialog&)> countdown;
+    QStringList done;
+  } const cases[] = {
+      {"stopped", QStringLiteral("FinishTask=4\r\nLapseTips=0\r\n"), true, nullptr, {}},
+      {"lock", QStringLiteral("FinishTask=4\r\nLapseTips=0\r\n"), false, nullptr, {QStringLiteral("lock")}},
+      {"stand-by", QStringLiteral("FinishTask=5\r\nLapseTips=0\r\n"), false, nullptr, {QStringLiteral("standby")}},
+      {"countdown to 0", QStringLiteral("FinishTask=4\r\nLapseTips=1\r\nLapseTime=2\r\n"), false,
+       [](QDialog& d) {
+         auto& tips = dynamic_cast<TFinishTipsFrm&>(d);
+         EXPECT_EQ(tips.Tipslbl->text(), QStringLiteral("您预定的任务[锁定计算机]将会在"));
+         EXPECT_EQ(tips.LapseTimelbl->text(), QStringLiteral("2"));
+         ASSERT_TRUE(ServeUntil([&] { return !tips.isVisible(); }, std::chrono::seconds(5)));
+         EXPECT_EQ(tips.SecondsLeft(), 0);
+       },
+       {QStringLiteral("lock")}},
+      {"countdown stopped", QStringLiteral("FinishTask=4\r\nLapseTips=1\r\nLapseTime=2\r\n"), false,
+       [](QDialog& d) { QTest::mouseClick(dynamic_cast<TFinishTipsFrm&>(d).CancelBtn, Qt::LeftButton); },
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (window_) {
+      dm_.Adc->Exec(QStringLiteral("Delete From baby"));
+      window_.reset();
+      dm_.Close();
+    }
+    power_.done.clear();
+    *run_.gate = false;
+    ASSERT_NO_FATAL_FAILURE(StartWith(QStringLiteral("[UPDATAINFO]\r\nSoundTips=0\r\n") + c.settings));
+    const QString saveFile = HomePath(QStringLiteral("out/items.csv"));
+    QFile::remove(saveFile);
+    window_->SetSaveFile(saveFile);
+    dm_.Adc->Exec(QStringLiteral("Delete From baby"));
+    AddRows(1, saveFile);
+    Press();
+    ASSERT_EQ(window_->RunMode(), 2);
+    // A claimed row goes back to pending at the end.
+    dm_.Adc->Exec(QStringLiteral("Update baby Set IsDL=-1"));
+    if (c.countdown) prompts_.ExpectModal(c.countdown);
+    if (c.stop) {
+      QTest::mouseClick(window_->StopBtn, Qt::LeftButton);
+      ASSERT_TRUE(ServeUntilIdle());
+    } else {
+      ASSERT_NO_FATAL_FAILURE(Finish());
+    }
+    EXPECT_EQ(power_.done, c.done);
+    EXPECT_EQ(dm_.Adc->QueryValue(QStringLiteral("Select Count(*) from baby Where IsDL<>0")).toLongLong(), 0);
+    const QString log = window_->LogMemo->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral(" : 程序执行完毕"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("\n程序起始于 ")));
+    EXPECT_TRUE(log.contains(QStringLiteral("\n程序结束于 ")));
+    // The picture folder named after the save file saw no picture and is gone.
+    EXPECT_FALSE(QFileInfo::exists(HomePath(QStringLiteral("out/items"))));
+    EXPECT_GT(window_->Items().RowCount(), 0);
+  }
+}
+
+TEST_F(DownloadItemsTest, TheFormatDialogAsksAboutV4AndSavesOnCancel) {
+  ASSERT_NO_FATAL_FAILURE(StartWith(QString()));
+  SettingsState state = *Settings().Snapshot();
+  state.WELCOME2.WelcomeNotice2 = true;
+  Settings().Publish(state);
+  prompts_.ExpectModal([&](QDialog& d) {
+    auto& f = dynamic_cast<TWelcome2TipsFrm&>(d);
+    ASSERT_EQ(f.VersionRG.size(), 4u);
+    EXPECT_EQ(f.VersionRG[0]->text(), QStringLiteral("最新版本：淘宝助理V5.X版"));
+    EXPECT_EQ(f.VersionRG[1]->text(), QStringLiteral("经典稳定版本：淘宝助理V4.X版"));
+    prompts_.ExpectMessageStarting(f.windowTitle(), PromptIcon::Information, QStringLiteral("由于淘宝助理升级"), PromptAnswer::No);
+    QTest::mouseClick(f.VersionRG[1], Qt::LeftButton, {}, QPoint(8, f.VersionRG[1]->height() / 2));
+    EXPECT_TRUE(f.VersionRG[0]->isChecked());
+    prompts_.ExpectMessageStarting(f.windowTitle(), PromptIcon::Information, QStringLiteral("由于淘宝助理升级"), PromptAnswer::Yes);
+    QTest::mouseClick(f.VersionRG[1], Qt::LeftButton, {}, QPoint(8, f.VersionRG[1]->height() / 2));
+    EXPECT_TRUE(f.VersionRG[1]->isChecked());
+    QTest::mouseClick(f.Button2, Qt::LeftButton);
+  });
+  Press();
+  EXPECT_EQ(window_->RunMode(), 0);
+  EXPECT_EQ(PackageKindToRadio(Settings().Snapshot()->OtherINFO.SaveDataType), 1);
+  EXPECT_TRUE(SettingsText().contains(QStringLiteral("SaveDataType=") + QString::number(Settings().Snapshot()->OtherINFO.SaveDataType)));
+
+  // The Paipai order puts the V4.X item third.
+  OverrideSiteCodeForTests(SitePaipai);
+  EXPECT_EQ(DataFormatItems().first(), QStringLiteral("拍拍助理2013系列数据格式"));
+  EXPECT_EQ(V4FormatIndex(), 2);
+  ClearSiteCodeOverride();
+}
+
+// The dialogs of the two commands and a running item run's tabs fit their texts.
+TEST_F(DownloadItemsTest, TheDialogsAndTheRunTabsFitTheirTexts) {
+  ASSERT_NO_FATAL_FAILURE(StartWith(QStringLiteral("[UPDATAINFO]\r\nDBThreadNum=3\r\n")));
+  const auto check = [](QDialog& d, const char* picture) {
+    d.show();
+    QApplication::processEvents();
+    EXPECT_EQ(LayoutFaults(&d).join(u'\n').toStdString(), "") << picture;
+    Picture(&d, picture);
+    d.hide();
+  };
+  TWelcomeTipsFrm welcome;
+  check(welcome, "welcome_dialog");
+  TWelcome2TipsFrm format;
+  check(format, "format_dialog");
+  TFinishTipsFrm finish(10, QStringLiteral("您预定的任务[锁定计算机]将会在"));
+  check(finish, "countdown_dialog");
+  finish.Timer->stop();
+
+  const QString saveFile = HomePath(QStringLiteral("out/items.csv"));
+  window_->SetSaveFile(saveFile);
+  AddRows(5, saveFile);
+  window_->resize(900, 640);
+  Press();
+  ASSERT_EQ(window_->RunMode(), 2);
+  ASSERT_EQ(window_->InfoPGC->count(), 4);
+  // The workers' start reports add the "..." of a running tab; these step without reports.
+  for (int i = 1; i < 4; ++i) EXPECT_TRUE(window_->InfoPGC->tabText(i).startsWith(QStringLiteral("线程 %1").arg(i)));
+  QApplication::processEvents();
+  Picture(window_.get(), "item_run_tabs");
+  ASSERT_NO_FATAL_FAILURE(Finish());
+}
+
+}  // namespace
+}  // namespace velmora::ui
