@@ -15,6 +15,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <unordered_set>
+
 namespace velmora::ui {
 
 struct ItemRow {
@@ -133,11 +135,30 @@ void ItemListView::Reload() {
                       claim->AsLargeInt() != 0});
     if (set.BookmarkValid(keep)) set.GotoBookmark(keep);
   }
+  // The rows are read anew: the selection is carried over by id, so reading the selected ids
+  // (which walks the query) or a worker's refresh never drops what the user selected.
+  std::unordered_set<qint64> selected;
+  for (int row : SelectedModelRows()) selected.insert(model_->Rows()[size_t(row)].id);
   model_->SetRows(std::move(rows));
   const auto& shown = model_->Rows();
+  if (!selected.empty()) {
+    QItemSelection keep;
+    const int last = model_->columnCount(QModelIndex()) - 1;
+    for (size_t i = 0; i < shown.size();) {
+      if (!selected.count(shown[i].id)) {
+        ++i;
+        continue;
+      }
+      size_t end = i;  // one range per run of selected rows
+      while (end + 1 < shown.size() && selected.count(shown[end + 1].id)) ++end;
+      keep.select(model_->index(int(i), 0), model_->index(int(end), last));
+      i = end + 1;
+    }
+    table_->selectionModel()->select(keep, QItemSelectionModel::Select);
+  }
   for (size_t i = 0; i < shown.size(); ++i)
     if (shown[i].id == current) {
-      table_->setCurrentIndex(model_->index(int(i), 0));
+      table_->selectionModel()->setCurrentIndex(model_->index(int(i), 0), QItemSelectionModel::NoUpdate);
       break;
     }
   footer_->setText(FooterText());
@@ -150,7 +171,7 @@ void ItemListView::Requery(qint64 rowId, bool locate) {
   if (!locate) return;
   const auto& rows = model_->Rows();
   for (size_t i = 0; i < rows.size(); ++i)
-    if (rows[i].id == rowId) table_->setCurrentIndex(model_->index(int(i), 0));
+    if (rows[i].id == rowId) table_->selectionModel()->setCurrentIndex(model_->index(int(i), 0), QItemSelectionModel::NoUpdate);
 }
 
 void ItemListView::Close() {
