@@ -87,6 +87,11 @@ ItemListView::ItemListView(QWidget* parent)
       table_(new QTableView(this)),
       footer_(new QLabel(this)) {
   table_->setModel(model_);
+  auto invalidate = [this] { selectedRowsValid_ = false; };
+  connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, invalidate);
+  connect(model_, &QAbstractItemModel::modelReset, this, invalidate);
+  connect(model_, &QAbstractItemModel::rowsRemoved, this, invalidate);
+  connect(model_, &QAbstractItemModel::rowsInserted, this, invalidate);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -185,10 +190,13 @@ qint64 ItemListView::CurrentRowId() const {
   return model_->Rows()[size_t(current.row())].id;
 }
 
-std::vector<int> ItemListView::SelectedModelRows() const {
-  std::vector<int> rows;
-  for (const QModelIndex& index : table_->selectionModel()->selectedRows()) rows.push_back(index.row());
-  return rows;
+const std::vector<int>& ItemListView::SelectedModelRows() const {
+  if (!selectedRowsValid_) {
+    selectedRows_.clear();
+    for (const QModelIndex& index : table_->selectionModel()->selectedRows()) selectedRows_.push_back(index.row());
+    selectedRowsValid_ = true;
+  }
+  return selectedRows_;
 }
 
 std::vector<qint64> ItemListView::SelectedIds() {
@@ -205,7 +213,7 @@ void ItemListView::RecalcFooterSums() {
 int ItemListView::SelectedRowCount() const { return int(SelectedModelRows().size()); }
 
 Bookmark ItemListView::SelectedRow(int index) const {
-  const std::vector<int> rows = SelectedModelRows();
+  const std::vector<int>& rows = SelectedModelRows();
   if (index < 0 || size_t(index) >= rows.size()) return {};
   return Bookmark(model_->Rows()[size_t(rows[size_t(index)])].id);
 }
