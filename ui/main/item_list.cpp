@@ -15,6 +15,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <unordered_set>
+
 namespace velmora::ui {
 
 struct ItemRow {
@@ -85,6 +87,11 @@ ItemListView::ItemListView(QWidget* parent)
       table_(new QTableView(this)),
       footer_(new QLabel(this)) {
   table_->setModel(model_);
+  auto invalidate = [this] { selectedRowsValid_ = false; };
+  connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, invalidate);
+  connect(model_, &QAbstractItemModel::modelReset, this, invalidate);
+  connect(model_, &QAbstractItemModel::rowsRemoved, this, invalidate);
+  connect(model_, &QAbstractItemModel::rowsInserted, this, invalidate);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -133,11 +140,30 @@ void ItemListView::Reload() {
                       claim->AsLargeInt() != 0});
     if (set.BookmarkValid(keep)) set.GotoBookmark(keep);
   }
+  // The rows are read anew: the selection is carried over by id, so reading the selected ids
+  // (which walks the query) or a worker's refresh never drops what the user selected.
+  std::unordered_set<qint64> selected;
+  for (int row : SelectedModelRows()) selected.insert(model_->Rows()[size_t(row)].id);
   model_->SetRows(std::move(rows));
   const auto& shown = model_->Rows();
+  if (!selected.empty()) {
+    QItemSelection keep;
+    const int last = model_->columnCount(QModelIndex()) - 1;
+    for (size_t i = 0; i < shown.size();) {
+      if (!selected.count(shown[i].id)) {
+        ++i;
+        continue;
+      }
+      size_t end = i;  // one range per run of selected rows
+      while (end + 1 < shown.size() && selected.count(shown[end + 1].id)) ++end;
+      keep.select(model_->index(int(i), 0), model_->index(int(end), last));
+      i = end + 1;
+    }
+    table_->selectionModel()->select(keep, QItemSelectionModel::Select);
+  }
   for (size_t i = 0; i < shown.size(); ++i)
     if (shown[i].id == current) {
-      table_->setCurrentIndex(model_->index(int(i), 0));
+      table_->selectionModel()->setCurrentIndex(model_->index(int(i), 0), QItemSelectionModel::NoUpdate);
       break;
     }
   footer_->setText(FooterText());
@@ -150,7 +176,7 @@ void ItemListView::Requery(qint64 rowId, bool locate) {
   if (!locate) return;
   const auto& rows = model_->Rows();
   for (size_t i = 0; i < rows.size(); ++i)
-    if (rows[i].id == rowId) table_->setCurrentIndex(model_->index(int(i), 0));
+    if (rows[i].id == rowId) table_->selectionModel()->setCurrentIndex(model_->index(int(i), 0), QItemSelectionModel::NoUpdate);
 }
 
 void ItemListView::Close() {
@@ -164,10 +190,13 @@ qint64 ItemListView::CurrentRowId() const {
   return model_->Rows()[size_t(current.row())].id;
 }
 
-std::vector<int> ItemListView::SelectedModelRows() const {
-  std::vector<int> rows;
-  for (const QModelIndex& index : table_->selectionModel()->selectedRows()) rows.push_back(index.row());
-  return rows;
+const std::vector<int>& ItemListView::SelectedModelRows() const {
+  if (!selectedRowsValid_) {
+    selectedRows_.clear();
+    for (const QModelIndex& index : table_->selectionModel()->selectedRows()) selectedRows_.push_back(index.row());
+    selectedRowsValid_ = true;
+  }
+  return selectedRows_;
 }
 
 std::vector<qint64> ItemListView::SelectedIds() {
@@ -184,7 +213,7 @@ void ItemListView::RecalcFooterSums() {
 int ItemListView::SelectedRowCount() const { return int(SelectedModelRows().size()); }
 
 Bookmark ItemListView::SelectedRow(int index) const {
-  const std::vector<int> rows = SelectedModelRows();
+  const std::vector<int>& rows = SelectedModelRows();
   if (index < 0 || size_t(index) >= rows.size()) return {};
   return Bookmark(model_->Rows()[size_t(rows[size_t(index)])].id);
 }

@@ -64,7 +64,7 @@ class ItemListView final : public QWidget, public ItemList, public ItemGridParts
  private:
   class Link;
   void Reload();
-  std::vector<int> SelectedModelRows() const;
+  const std::vector<int>& SelectedModelRows() const;
 
   ItemGridQuery* query_ = nullptr;
   std::unique_ptr<Link> link_;
@@ -72,6 +72,9 @@ class ItemListView final : public QWidget, public ItemList, public ItemGridParts
   QTableView* table_;
   QLabel* footer_;
   bool reloading_ = false;
+  // The selected rows, read once per selection change: the grid query asks for them row by row.
+  mutable std::vector<int> selectedRows_;
+  mutable bool selectedRowsValid_ = false;
 };
 
 }  // namespace velmora::ui

@@ -26,10 +26,8 @@
 #include "ui/main/item_list.h"
 #include "ui/main/tips_form.h"
 #include "ui/main/ui_state_table.h"
-#include "ui/options/add_detail_form.h"
-#include "ui/options/finish_sound_form.h"
+#include "ui/main/window_commands.h"
 #include "ui/options/options_page.h"
-#include "ui/options/set_proxy_form.h"
 #include "ui/options/sound_player.h"
 
 #include <QAction>
@@ -44,7 +42,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
-#include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
@@ -144,15 +141,7 @@ TMainFrm::TMainFrm(TDm& dm, QWidget* parent) : QMainWindow(parent), dm_(dm), flu
   connect(DownloadPGC, &QTabWidget::currentChanged, this, &TMainFrm::DownloadPGCChanging);
   connect(Chk_DownloadMode, &QCheckBox::toggled, this, &TMainFrm::ConfirmSinglePageMode);
   connect(EdtSaveFile, &QLineEdit::textChanged, this, &TMainFrm::OnSaveFileChanged);
-  connect(Options->Button4, &QPushButton::clicked, this, [this] {
-    addDetailFrm_ = ShowFormCaptioned(addDetailFrm_, [this] { return new TAddDetailFrm(this); }, QString(), 0);
-  });
-  connect(Options->Button5, &QPushButton::clicked, this, [this] {
-    setProxyFrm_ = ShowFormCaptioned(setProxyFrm_, [this] { return new TSetProxyFrm(this); }, QString(), 0);
-  });
-  connect(Options->btnSoundOption, &QPushButton::clicked, this, [this] {
-    finishSoundFrm_ = ShowFormCaptioned(finishSoundFrm_, [this] { return new TFinishSoundFrm(this); }, QString(), 0);
-  });
+  commands_ = new WindowCommands(*this, dm_);
 }
 
 RunView& TMainFrm::RunDisplay() { return *view_; }
@@ -192,9 +181,6 @@ void TMainFrm::BuildControls() {
   auto* infoPage = new QWidget;
   items_ = new ItemListView(infoPage);
   GridPM = new QMenu(items_);
-  DeleteSelectedItem = GridPM->addAction(QStringLiteral("删除选择的商品"));
-  DuplicateByNameItem = GridPM->addAction(QStringLiteral("去除重复商品(按商品名称)"));
-  DuplicateByLinkItem = GridPM->addAction(QStringLiteral("去除重复商品(按商品链接)"));
   items_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(items_, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { GridPM->popup(items_->mapToGlobal(at)); });
@@ -502,12 +488,7 @@ void TMainFrm::closeEvent(QCloseEvent* event) {
   }
 }
 
-void TMainFrm::MinimizeToTray() {
-  if (QSystemTrayIcon::isSystemTrayAvailable())
-    hide();
-  else
-    showMinimized();
-}
+void TMainFrm::MinimizeToTray() { commands_->MinimizeToTray(); }
 
 // ---- run modes and run control
 
@@ -687,6 +668,7 @@ void TMainFrm::OpenWorkerTabs(int count) {
     memo->setReadOnly(true);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     layout->addWidget(memo);
+    commands_->AttachMemoMenu(memo);
     InfoPGC->addTab(page, QStringLiteral("线程 ") + QString::number(i));
     workerMemos_.push_back(memo);
   }

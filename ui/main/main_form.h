@@ -31,6 +31,7 @@ namespace velmora::ui {
 class ItemListView;
 class OptionsPage;
 class TDm;
+class WindowCommands;
 class WindowRunView;
 
 class TMainFrm final : public QMainWindow {
@@ -88,6 +89,8 @@ class TMainFrm final : public QMainWindow {
   // What the window's runs show their progress through.
   RunView& RunDisplay();
   ItemListView& Items() { return *items_; }
+  // The window's commands beside the runs: menus, list commands, openers and the tray.
+  WindowCommands& Commands() { return *commands_; }
   QString ErrorText() const { return FErrorText; }
   void SetErrorText(const QString& text) { FErrorText = text; }
   TDm& Dm() { return dm_; }
@@ -159,10 +162,7 @@ class TMainFrm final : public QMainWindow {
   std::vector<std::pair<QPlainTextEdit*, QStringList>> pendingLines_;
   QTimer* flushTimer_;
   int shownPage_ = 0;
-  // One option dialog per opener, made on the first click and only hidden when closed.
-  QPointer<QDialog> addDetailFrm_;
-  QPointer<QDialog> setProxyFrm_;
-  QPointer<QDialog> finishSoundFrm_;
+  WindowCommands* commands_ = nullptr;
 };
 
 }  // namespace velmora::ui

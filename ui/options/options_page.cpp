@@ -165,6 +165,12 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
   RenameTbiBtn = Button(this, "RenameTbiBtn", QStringLiteral("&O图片命名"));
   LogoOrderOptionBtn = Button(this, "LogoOrderOptionBtn", QStringLiteral("排序选项"));
   btnSoundOption = Button(this, "btnSoundOption", QStringLiteral("&Y声音选项"));
+  Button7 = Button(this, "Button7", QStringLiteral("&G修改价格"));
+  Button6 = Button(this, "Button6", QStringLiteral("&K修改数量"));
+  EditDescBtn = Button(this, "EditDescBtn", QStringLiteral("&E批量编辑"));
+  DeleteImageBtn = Button(this, "DeleteImageBtn", QStringLiteral("&C删除图片"));
+  btnOtherOption = Button(this, "btnOtherOption", QStringLiteral("&B其它选项"));
+  Button3 = Button(this, "Button3", QStringLiteral("修改信息"));
   Button4 = Button(this, "Button4", QStringLiteral("增加信息"));
   Button5 = Button(this, "Button5", QStringLiteral("代理设置"));
   SaveBtn = Button(this, "SaveBtn", QStringLiteral("&S保 存"));
@@ -209,6 +215,9 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
   finishLayout->addLayout(Row({Label(finish, QStringLiteral("下载信息")), DownMessageCbb, MessClearEdt, MessCountLabel,
                                chk_messall}));
 
+  auto [edit, editLayout] = group(QStringLiteral("编辑商品信息"));
+  editLayout->addLayout(Row({Button7, Button6, EditDescBtn, DeleteImageBtn, btnOtherOption}));
+
   auto* columns = new QHBoxLayout;
   auto* left = new QVBoxLayout;
   left->addWidget(threads);
@@ -218,6 +227,7 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
   auto* right = new QVBoxLayout;
   right->addWidget(props);
   right->addWidget(images);
+  right->addWidget(edit);
   right->addStretch(1);
   columns->addLayout(left, 1);
   columns->addLayout(right, 1);
@@ -225,6 +235,7 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
   auto* page = new QVBoxLayout(this);
   page->addLayout(columns, 1);
   auto* buttons = new QHBoxLayout;
+  buttons->addWidget(Button3);
   buttons->addWidget(Button4);
   buttons->addWidget(Button5);
   buttons->addStretch(1);

@@ -127,6 +127,13 @@ class OptionsPage final : public QWidget {
   QPushButton* RenameTbiBtn;
   QPushButton* LogoOrderOptionBtn;
   QPushButton* btnSoundOption;
+  // The group "编辑商品信息".
+  QPushButton* Button7;
+  QPushButton* Button6;
+  QPushButton* EditDescBtn;
+  QPushButton* DeleteImageBtn;
+  QPushButton* btnOtherOption;
+  QPushButton* Button3;  // "修改信息"
   QPushButton* Button4;  // "增加信息"
   QPushButton* Button5;  // "代理设置"
   QPushButton* SaveBtn;

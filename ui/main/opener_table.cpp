@@ -1,0 +1,101 @@
+// The opener rows as the window's option groups list them; the dialogs still to come have no
+// factory yet, so their buttons stay disabled.
+#include "ui/main/opener_table.h"
+
+#include "foundation/core/files.h"
+#include "ui/controls/form_helpers.h"
+#include "ui/main/add_baby_form.h"
+#include "ui/main/main_form.h"
+#include "ui/options/add_detail_form.h"
+#include "ui/options/finish_sound_form.h"
+#include "ui/options/set_proxy_form.h"
+#include "ui/templates/batch_edit_desc_form.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDialog>
+#include <cstring>
+
+namespace velmora::ui {
+
+namespace {
+
+template <class Form>
+std::function<QDialog*(const OpenerContext&)> Make() {
+  return [](const OpenerContext& c) -> QDialog* { return new Form(&c.window); };
+}
+
+}  // namespace
+
+const std::vector<OpenerRow>& OpenerRows() {
+  static const std::vector<OpenerRow> rows = {
+      {"Button3", "TSetDetailFrm", 0, nullptr, {}},
+      {"Button4", "TAddDetailFrm", 0, nullptr, Make<TAddDetailFrm>()},
+      {"Button9", "TSetOptionFrm", 0, nullptr, {}},
+      {"Button5", "TSetProxyFrm", 0, nullptr, Make<TSetProxyFrm>()},
+      {"PriceBtn", "TEditPriceFrm", 1, u"修改库存属性价格（拍拍助理库存属性页面))", {}},
+      {"NumberBtn", "TEditNumFrm", 1, u"修改库存属性数量（拍拍助理库存属性页面))", {}},
+      {"SaleOptbtn", "TSaleOptionFrm", 0, nullptr, {}},
+      {"DownImageBtn", "TDownImageFrm", 0, nullptr, {}},
+      {"SaveImageBtn", "TSaveImageFrm", 0, nullptr, {}, true},
+      {"ReplaceOptionBtn", "TReplaceOptionFrm", 0, nullptr, {}},
+      {"RenameImageBtn", "TRenameImageFrm", 0, nullptr, {}},
+      {"DescFailOptionBtn", "TDescImageFailFrm", 0, nullptr, {}},
+      {"DownImageOptionBtn", "TDescImageOptionFrm", 0, nullptr, {}},
+      {"LogoFailOptionBtn", "TLogoImageFailFrm", 0, u"商品主图 下载选项", {}},
+      {"RenameTbiBtn", "TRenameTbiFrm", 0, u"商品主图 命名选项", {}},
+      {"LogoOrderOptionBtn", "TLogoOrderOptionFrm", 0, u"宝贝主图 排序选项", {}},
+      {"Button7", "TEditPriceFrm", 0, u"修改价格（拍拍助理基本信息页面))", {}},
+      {"Button6", "TEditNumFrm", 0, u"修改数量（拍拍助理基本信息页面))", {}},
+      {"EditDescBtn", "TBatchEditDescFrm", 0, nullptr, Make<TBatchEditDescFrm>()},
+      {"DeleteImageBtn", "TDeleteImageFrm", 0, nullptr, {}},
+      {"btnOtherOption", "TDescOptionFrm", 0, nullptr, {}},
+      {"btnSoundOption", "TFinishSoundFrm", 0, nullptr, Make<TFinishSoundFrm>()},
+      {"AddBtn", "TAddBabyFrm", 0, nullptr,
+       [](const OpenerContext& c) -> QDialog* { return new TAddBabyFrm(c.window, c.dm); }},
+      {"AddrMgrItem", "TAddrMgrFrm", 0, nullptr, {}},
+  };
+  return rows;
+}
+
+size_t OpenerTable::RowOf(const char* control) {
+  const auto& rows = OpenerRows();
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (std::strcmp(rows[i].control, control) == 0) return i;
+  return rows.size();
+}
+
+OpenerTable::OpenerTable(TMainFrm& window, TDm& dm)
+    : QObject(&window), context_{window, dm}, dialogs_(OpenerRows().size()) {}
+
+void OpenerTable::Connect() {
+  const auto& rows = OpenerRows();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const QString name = QString::fromLatin1(rows[i].control);
+    const bool landed = bool(rows[i].create);
+    if (auto* button = context_.window.findChild<QAbstractButton*>(name)) {
+      button->setEnabled(landed);
+      if (landed) connect(button, &QAbstractButton::clicked, this, [this, i] { Open(i); });
+    } else if (auto* action = context_.window.findChild<QAction*>(name)) {
+      action->setEnabled(landed);
+      if (landed) connect(action, &QAction::triggered, this, [this, i] { Open(i); });
+    }
+  }
+}
+
+QDialog* OpenerTable::Open(size_t index) {
+  const OpenerRow& row = OpenerRows().at(index);
+  if (!row.create) return nullptr;
+  QString caption;
+  if (row.captionPerOpen)
+    caption = BaseNameNoExt(context_.window.SaveFileText());
+  else if (row.caption)
+    caption = QString::fromUtf16(row.caption);
+  const OpenerContext context = context_;
+  dialogs_[index] = ShowFormCaptioned(dialogs_[index], [&row, &context] { return row.create(context); }, caption, row.tag);
+  return dialogs_[index];
+}
+
+QDialog* OpenerTable::Dialog(size_t index) const { return dialogs_.at(index); }
+
+}  // namespace velmora::ui

@@ -1,0 +1,315 @@
+// The window's commands. Row operations mark the selected rows' ids in DataID first and then act
+// on that set, so a requery in between can never turn them onto other rows.
+#include "ui/main/window_commands.h"
+
+#include "data/item_grid_query.h"
+#include "foundation/core/site_code.h"
+#include "foundation/store/item_rows.h"
+#include "foundation/store/sql_connection.h"
+#include "ui/controls/form_helpers.h"
+#include "ui/controls/prompt_service.h"
+#include "ui/main/about_form.h"
+#include "ui/main/data_module.h"
+#include "ui/main/item_list.h"
+#include "ui/main/main_form.h"
+#include "engine/runs/run_controller.h"
+#include "ui/main/opener_table.h"
+#include "ui/main/tray_icon.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QUrl>
+
+namespace velmora::ui {
+
+namespace {
+
+const QString kRetryText = QStringLiteral("请重试该功能，如果仍然出现该问题，请联系我们协助解决！");
+
+// The edit commands of the address and log menus, as (caption, command).
+struct EditItem {
+  const char16_t* caption;
+  void (*run)(QWidget*);
+};
+constexpr EditItem kEditItems[] = {
+    {u"剪切", EditCut}, {u"复制", EditCopy}, {u"粘贴", EditPaste}, {u"删除", EditClearSelection}, {u"全选", EditSelectAll},
+};
+
+// Only web addresses go to the desktop: a link taken from a page could name a local program.
+bool IsWebAddress(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
+}
+
+}  // namespace
+
+WindowCommands::WindowCommands(TMainFrm& window, TDm& dm)
+    : QObject(&window), window_(window), dm_(dm), tray_(new TVlTrayIcon(&window, this)),
+      openers_(new OpenerTable(window, dm)) {
+  EndApplication = [] { QCoreApplication::exit(0); };
+  BuildGridMenu();
+  BuildCmbMenu();
+  BuildMemoMenu();
+
+  IconPM = new QMenu(&window_);
+  ShowMainItem = IconPM->addAction(QStringLiteral("显示主界面"), this, &WindowCommands::RestoreFromTray);
+  IconPM->addSeparator();
+  ExitItem = IconPM->addAction(QStringLiteral("退出(&X)"), this, &WindowCommands::ExitFromTray);
+  tray_->SetPopupMenu(IconPM);
+  // The window's form leaves the icon off until the first minimise to the tray.
+  tray_->SetEnabled(false);
+
+  ItemListView& items = window_.Items();
+  connect(items.Table(), &QTableView::doubleClicked, this, &WindowCommands::OpenSelectedLinks);
+  connect(window_.ClearBtn, &QPushButton::clicked, this, &WindowCommands::ClearList);
+  connect(window_.VisBtn, &QPushButton::clicked, this, &WindowCommands::BrowseSaveFile);
+  connect(window_.KeyEdt, &QLineEdit::textChanged, this, &WindowCommands::KeywordChanged);
+  window_.AddressCmb->lineEdit()->installEventFilter(this);
+  window_.installEventFilter(this);
+  window_.AddBtn->setObjectName(QStringLiteral("AddBtn"));
+  openers_->Connect();
+  // No menu offers the help pages: F1 shows the instructions, Ctrl+F1 the about page.
+  connect(new QShortcut(QKeySequence(Qt::Key_F1), &window_), &QShortcut::activated, this,
+          [this] { ShowHelpForm(&window_); });
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1), &window_), &QShortcut::activated, this,
+          [this] { ShowAboutForm(&window_); });
+}
+
+QString WindowCommands::Title() const { return window_.windowTitle(); }
+
+void WindowCommands::BuildGridMenu() {
+  QMenu* menu = window_.GridPM;
+  // The data grid's export dialog is still to come.
+  ExportListItem = menu->addAction(QStringLiteral("导出商品列表"));
+  ExportListItem->setEnabled(false);
+  ExcelItem = menu->addAction(QStringLiteral("使用Excel打开商品列表"), this, &WindowCommands::OpenInSpreadsheet);
+  menu->addSeparator();
+  CopyBabyNameMI = menu->addAction(QStringLiteral("复制\"商品名称\""), this, [this] { CopySelectedRows(0); });
+  CopyBabyLinkMI = menu->addAction(QStringLiteral("复制\"商品链接\""), this, [this] { CopySelectedRows(1); });
+  CopySelectedItem = menu->addAction(QStringLiteral("复制选择的商品"), this, [this] { CopySelectedRows(2); });
+  menu->addSeparator();
+  window_.DeleteSelectedItem =
+      menu->addAction(QStringLiteral("删除选择的商品"), this, &WindowCommands::DeleteSelectedRows);
+  SelectAllItem = menu->addAction(QStringLiteral("全选"), this, &WindowCommands::SelectAllRows);
+  menu->addSeparator();
+  window_.DuplicateByNameItem =
+      menu->addAction(QStringLiteral("去除重复商品(按商品名称)"), this, [this] { RemoveDuplicateRows(false); });
+  window_.DuplicateByLinkItem =
+      menu->addAction(QStringLiteral("去除重复商品(按商品链接)"), this, [this] { RemoveDuplicateRows(true); });
+}
+
+void WindowCommands::BuildCmbMenu() {
+  CmbPm = new QMenu(&window_);
+  QAction* manage = CmbPm->addAction(QStringLiteral("拍拍地址管理"));
+  manage->setObjectName(QStringLiteral("AddrMgrItem"));
+  CmbPm->addSeparator();
+  for (const EditItem& item : kEditItems)
+    CmbPm->addAction(QString::fromUtf16(item.caption), this, [this, run = item.run] {
+      run(QApplication::focusWidget());
+    });
+  for (QWidget* box : {static_cast<QWidget*>(window_.AddressCmb->lineEdit()), static_cast<QWidget*>(window_.KeyEdt)}) {
+    box->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(box, &QWidget::customContextMenuRequested, this, [this, box](const QPoint& at) {
+      box->setFocus(Qt::PopupFocusReason);
+      CmbPm->popup(box->mapToGlobal(at));
+    });
+  }
+}
+
+void WindowCommands::BuildMemoMenu() {
+  MemoPm = new QMenu(&window_);
+  MemoPm->addAction(QStringLiteral("导出信息"), this, [this] {
+    if (menuMemo_) SaveTextFileDialog(*menuMemo_);
+  });
+  MemoPm->addAction(QStringLiteral("清空信息"), this, [this] {
+    if (menuMemo_) menuMemo_->clear();
+  });
+  MemoPm->addAction(QStringLiteral("全部清空"), this, [this] { ClearAllMemos(*window_.InfoPGC); });
+  MemoPm->addSeparator();
+  for (const EditItem& item : kEditItems) {
+    QAction* action = MemoPm->addAction(QString::fromUtf16(item.caption), this, [this, run = item.run] {
+      if (menuMemo_) run(menuMemo_);
+    });
+    // The logs are read-only: only copying and selecting make sense there.
+    const QString caption = action->text();
+    action->setVisible(caption == QStringLiteral("复制") || caption == QStringLiteral("全选"));
+  }
+  AttachMemoMenu(window_.LogMemo);
+}
+
+void WindowCommands::AttachMemoMenu(QPlainTextEdit* memo) {
+  memo->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(memo, &QWidget::customContextMenuRequested, this, [this, memo](const QPoint& at) {
+    memo->setFocus(Qt::PopupFocusReason);
+    menuMemo_ = memo;
+    MemoPm->popup(memo->mapToGlobal(at));
+  });
+}
+
+bool WindowCommands::MarkSelection() {
+  const std::vector<qint64> ids = window_.Items().SelectedIds();
+  QList<qint64> list(ids.begin(), ids.end());
+  RowScope scope = RowScope::Selected();
+  QString error;
+  if (!dm_.Adc || !MarkSelectedRows(*dm_.Adc, list, scope, error)) {
+    if (!error.isEmpty()) ErrorBox(&window_, Title(), error);
+    return false;
+  }
+  return true;
+}
+
+void WindowCommands::OpenSelectedLinks() {
+  try {
+    if (!MarkSelection()) return;
+    QString text;
+    QString error;
+    if (!RowsAsText(*dm_.Adc, 1, RowScope::Selected(), text, error)) return;
+    for (const QString& line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+      const QUrl url(line.trimmed(), QUrl::StrictMode);
+      if (IsWebAddress(url)) Prompts().OpenAddress(url);
+    }
+  } catch (...) {
+  }
+}
+
+void WindowCommands::CopySelectedRows(int kind) {
+  try {
+    if (!MarkSelection()) return;
+    QString text;
+    QString error;
+    if (RowsAsText(*dm_.Adc, kind, RowScope::Selected(), text, error)) QApplication::clipboard()->setText(text);
+  } catch (...) {
+  }
+}
+
+void WindowCommands::DeleteSelectedRows() {
+  try {
+    if (!MarkSelection()) return;
+    QString error;
+    DeleteRowsWhere(*dm_.Adc, RowScope::Selected(), error);
+    ItemListView& items = window_.Items();
+    items.Table()->clearSelection();
+    items.Requery(items.CurrentRowId(), false);
+  } catch (...) {
+  }
+}
+
+void WindowCommands::SelectAllRows() { window_.Items().SelectAll(); }
+
+void WindowCommands::RemoveDuplicateRows(bool byLink) {
+  try {
+    QString error;
+    if (dm_.Adc && DeleteDuplicateRows(*dm_.Adc, error, byLink)) {
+      ItemListView& items = window_.Items();
+      items.Requery(items.CurrentRowId(), false);
+      InfoBox(&window_, Title(), QStringLiteral("操作成功，已将重复") + ItemWord() + QStringLiteral("删除"));
+    } else {
+      ErrorBox(&window_, Title(), QStringLiteral("操作失败，原因：") + error + QStringLiteral("\r\n\r\n") + kRetryText);
+    }
+  } catch (...) {
+  }
+}
+
+void WindowCommands::OpenInSpreadsheet() {
+  try {
+    if (!dm_.Adc) return;
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    const QString path = QDir(folder).filePath(
+        QStringLiteral("list") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz")) +
+        QStringLiteral(".csv"));
+    QString error;
+    if (!ExportToExcel(*dm_.Adc, ExcelExportQuery(window_.SaveFileText(), window_.KeywordText()), {}, path, error)) {
+      ErrorBox(&window_, Title(), error);
+      return;
+    }
+    Prompts().OpenAddress(QUrl::fromLocalFile(path));
+  } catch (...) {
+  }
+}
+
+void WindowCommands::ClearList() {
+  try {
+    QString error;
+    if (!dm_.Adc) return;
+    if (!DeleteAllRows(*dm_.Adc, error)) {
+      ErrorBox(&window_, Title(), error);
+      return;
+    }
+    dm_.Query->BuildGridQuery(0, window_.SaveFileText(), window_.KeywordText(), false);
+  } catch (...) {
+  }
+}
+
+void WindowCommands::KeywordChanged() {
+  try {
+    if (dm_.Query && dm_.Adc)
+      dm_.Query->BuildGridQuery(window_.Items().CurrentRowId(), window_.SaveFileText(), window_.KeywordText(), true);
+  } catch (...) {
+  }
+}
+
+void WindowCommands::BrowseSaveFile() {
+  try {
+    QString path = window_.SaveFileText();
+    AskCsvFileName(&window_, path);
+    if (path != window_.EdtSaveFile->text().trimmed()) window_.EdtSaveFile->setText(path);
+  } catch (...) {
+  }
+}
+
+void WindowCommands::MinimizeToTray() {
+  if (minimizing_) return;
+  minimizing_ = true;
+  tray_->SetEnabled(true);
+  tray_->MinimizeApp();
+  tray_->ShowBalloonHint(QStringLiteral("提示！已经最小化到这里。"), window_.windowTitle(), TVlBalloonHintIcon::bhiInfo, 10);
+  minimizing_ = false;
+}
+
+void WindowCommands::RestoreFromTray() {
+  tray_->RestoreApp();
+  tray_->HideBalloonHint();
+}
+
+void WindowCommands::ExitFromTray() {
+  if (exitPending_) return;
+  exitPending_ = true;
+  if (!window_.Runs().Running()) {
+    EndApplication();
+    return;
+  }
+  // The workers use the window's run values: the program ends once the run's end is handled.
+  connect(
+      &window_.Runs(), &RunController::Finished, this, [this] { EndApplication(); },
+      Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+  window_.StopDownload();
+}
+
+bool WindowCommands::eventFilter(QObject* watched, QEvent* event) {
+  try {
+    if (watched == &window_ && event->type() == QEvent::WindowStateChange) {
+      // The title bar's minimise goes to the tray as the button does.
+      if (window_.isMinimized() && tray_->TrayAvailable()) MinimizeToTray();
+    } else if (watched == window_.AddressCmb->lineEdit() && event->type() == QEvent::MouseButtonRelease) {
+      QTimer::singleShot(0, window_.AddressCmb->lineEdit(), &QLineEdit::selectAll);
+    }
+  } catch (...) {
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace velmora::ui
