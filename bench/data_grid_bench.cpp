@@ -51,8 +51,10 @@ struct Bench {
   TDBGridX grid;
 };
 
+// Kept between runs and released by main while the application still exists.
+std::map<int, std::unique_ptr<Bench>> benches;
+
 Bench& Get(int records) {
-  static std::map<int, std::unique_ptr<Bench>> benches;
   auto& b = benches[records];
   if (!b) b = std::make_unique<Bench>(records);
   return *b;
@@ -119,5 +121,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  velmora::grid::benches.clear();  // widgets go before the application object
   return 0;
 }

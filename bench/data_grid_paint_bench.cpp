@@ -58,8 +58,10 @@ struct PaintBench {
   QImage canvas;
 };
 
+// Kept between runs and released by main while the application still exists.
+std::map<int, std::unique_ptr<PaintBench>> benches;
+
 PaintBench& Get(int records) {
-  static std::map<int, std::unique_ptr<PaintBench>> benches;
   auto& b = benches[records];
   if (!b) b = std::make_unique<PaintBench>(records);
   return *b;
@@ -105,5 +107,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  velmora::grid::benches.clear();  // widgets go before the application object
   return 0;
 }

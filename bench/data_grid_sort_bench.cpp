@@ -61,8 +61,10 @@ struct Bench {
   TDBGridX grid;
 };
 
+// Kept between runs and released by main while the application still exists.
+std::unique_ptr<Bench> bench;
+
 Bench& Get() {
-  static std::unique_ptr<Bench> bench;
   if (!bench) bench = std::make_unique<Bench>();
   return *bench;
 }
@@ -137,5 +139,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  velmora::grid::bench.reset();  // widgets go before the application object
   return 0;
 }

@@ -96,9 +96,12 @@ class ItemRows {
   ItemListView list_;
 };
 
+// Kept between runs and released by main while the application still exists.
+std::unique_ptr<ItemRows> rows;
+
 ItemRows& Rows() {
-  static ItemRows rows;
-  return rows;
+  if (!rows) rows = std::make_unique<ItemRows>();
+  return *rows;
 }
 
 void BM_ItemListRequery(benchmark::State& state) {
@@ -136,5 +139,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  rows.reset();  // widgets go before the application object
   return 0;
 }
