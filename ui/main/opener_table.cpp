@@ -8,6 +8,7 @@
 #include "ui/main/main_form.h"
 #include "ui/options/add_detail_form.h"
 #include "ui/options/finish_sound_form.h"
+#include "ui/options/options_page.h"
 #include "ui/options/set_proxy_form.h"
 #include "ui/templates/batch_edit_desc_form.h"
 
@@ -74,6 +75,7 @@ void OpenerTable::Connect() {
     const QString name = QString::fromLatin1(rows[i].control);
     const bool landed = bool(rows[i].create);
     if (auto* button = context_.window.findChild<QAbstractButton*>(name)) {
+      button->setProperty(kNoDialogYet, !landed);
       button->setEnabled(landed);
       if (landed) connect(button, &QAbstractButton::clicked, this, [this, i] { Open(i); });
     } else if (auto* action = context_.window.findChild<QAction*>(name)) {

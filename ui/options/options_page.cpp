@@ -334,8 +334,8 @@ void ApplyRule(const OptionsPage& page, const OptionsPage::EnablingRule& rule) {
     if (!target) continue;
     if (rule.show)
       target->setVisible(on);
-    else
-      target->setEnabled(on);
+    else  // an opener whose dialog has not landed stays off whatever its rule says
+      target->setEnabled(on && !target->property(kNoDialogYet).toBool());
   }
 }
 

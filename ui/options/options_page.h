@@ -22,6 +22,9 @@ class TDBNumberEditX;
 
 namespace velmora::ui {
 
+// Dynamic property set on an opener button whose dialog is not built yet.
+inline constexpr char kNoDialogYet[] = "noDialogYet";
+
 class OptionsPage final : public QWidget {
   Q_OBJECT
 

@@ -52,6 +52,10 @@ class OptionsPageTest : public WindowTest {
   void StartWith(const QString& settings) {
     WriteSettings(settings);
     ASSERT_TRUE(Start());
+    // The rules are tested as if every opener's dialog had landed; the openers' own test checks
+    // that a button without its dialog stays off.
+    for (QWidget* w : window_->Options->findChildren<QWidget*>()) w->setProperty(kNoDialogYet, false);
+    window_->Options->ApplyEnablingRules();
     ShowPage(1);
   }
   OptionsPage& Page() { return *window_->Options; }

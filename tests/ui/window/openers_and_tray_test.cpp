@@ -72,16 +72,14 @@ TEST_F(OpenersTest, LandedDialogsOpenOnceAndShowAgain) {
 TEST_F(OpenersTest, OpenersWithoutTheirDialogStayDisabledAndDoNothing) {
   const char* const waiting[] = {"Button3", "PriceBtn", "NumberBtn", "SaleOptbtn", "DownImageBtn", "SaveImageBtn",
                                  "Button7", "Button6", "DeleteImageBtn", "btnOtherOption"};
-  // The property check boxes enable their buttons: a click then still opens nothing.
+  // The property and picture check boxes would enable their buttons: they stay off all the same.
   window_->Options->Chk_SaleProps->setChecked(true);
+  window_->Options->Chk_DownLoadImage->setChecked(true);
   for (const char* name : waiting) {
     SCOPED_TRACE(name);
     QPushButton* button = ButtonNamed(name);
     ASSERT_NE(button, nullptr);
-    const bool ruled = QByteArray(name) == "PriceBtn" || QByteArray(name) == "NumberBtn" || QByteArray(name) == "SaleOptbtn";
-    if (!ruled) {
-      EXPECT_FALSE(button->isEnabled());
-    }
+    EXPECT_FALSE(button->isEnabled());
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(window_->Commands().Openers().Dialog(OpenerTable::RowOf(name)), nullptr);
   }
