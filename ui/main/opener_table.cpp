@@ -9,6 +9,7 @@
 #include "ui/options/add_detail_form.h"
 #include "ui/options/finish_sound_form.h"
 #include "ui/options/options_page.h"
+#include "ui/options/set_option_form.h"
 #include "ui/options/set_proxy_form.h"
 #include "ui/templates/batch_edit_desc_form.h"
 
@@ -32,7 +33,7 @@ const std::vector<OpenerRow>& OpenerRows() {
   static const std::vector<OpenerRow> rows = {
       {"Button3", "TSetDetailFrm", 0, nullptr, {}},
       {"Button4", "TAddDetailFrm", 0, nullptr, Make<TAddDetailFrm>()},
-      {"Button9", "TSetOptionFrm", 0, nullptr, {}},
+      {"Button9", "TSetOptionFrm", 0, nullptr, Make<TSetOptionFrm>()},
       {"Button5", "TSetProxyFrm", 0, nullptr, Make<TSetProxyFrm>()},
       {"PriceBtn", "TEditPriceFrm", 1, u"修改库存属性价格（拍拍助理库存属性页面))", {}},
       {"NumberBtn", "TEditNumFrm", 1, u"修改库存属性数量（拍拍助理库存属性页面))", {}},

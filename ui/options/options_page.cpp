@@ -172,6 +172,7 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
   btnOtherOption = Button(this, "btnOtherOption", QStringLiteral("&B其它选项"));
   Button3 = Button(this, "Button3", QStringLiteral("修改信息"));
   Button4 = Button(this, "Button4", QStringLiteral("增加信息"));
+  Button9 = Button(this, "Button9", QStringLiteral("其它设置"));
   Button5 = Button(this, "Button5", QStringLiteral("代理设置"));
   SaveBtn = Button(this, "SaveBtn", QStringLiteral("&S保 存"));
   RestoreBtn = Button(this, "RestoreBtn", QStringLiteral("&R还 原"));
@@ -237,6 +238,7 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(Button3);
   buttons->addWidget(Button4);
+  buttons->addWidget(Button9);
   buttons->addWidget(Button5);
   buttons->addStretch(1);
   buttons->addWidget(SaveBtn);

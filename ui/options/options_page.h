@@ -138,6 +138,7 @@ class OptionsPage final : public QWidget {
   QPushButton* btnOtherOption;
   QPushButton* Button3;  // "修改信息"
   QPushButton* Button4;  // "增加信息"
+  QPushButton* Button9;  // "其它设置"
   QPushButton* Button5;  // "代理设置"
   QPushButton* SaveBtn;
   QPushButton* RestoreBtn;

@@ -39,7 +39,7 @@ TEST_F(OpenersTest, LandedDialogsOpenOnceAndShowAgain) {
   const SoundPlayerFactory previous = SetSoundPlayerFactory([] { return std::make_unique<SilentSoundPlayer>(); });
   // The sound options button follows its check box.
   window_->Options->chk_Soundtips->setChecked(true);
-  const char* const landed[] = {"Button4", "Button5", "btnSoundOption", "EditDescBtn", "AddBtn"};
+  const char* const landed[] = {"Button4", "Button9", "Button5", "btnSoundOption", "EditDescBtn", "AddBtn"};
   for (const char* name : landed) {
     SCOPED_TRACE(name);
     QPushButton* button = ButtonNamed(name);
