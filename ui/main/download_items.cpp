@@ -176,6 +176,77 @@ bool HasPendingRows(ItemCommand& c) {
   return false;
 }
 
+bool& TopReady() {
+  static bool ready = false;
+  return ready;
+}
+TopKeyTester*& TesterOverride() {
+  static TopKeyTester* tester = nullptr;
+  return tester;
+}
+// No signed open-platform call is built into this edition: without a tester the call fails.
+TopKeyResult TestKeyPair(const QString& key, const QString& secret) {
+  return TesterOverride() ? TesterOverride()->Test(key, secret) : TopKeyResult{};
+}
+
+// Item attributes through the open platform need a working key pair; only the Taobao site has one.
+bool TestOpenPlatformKey(ItemCommand& c) {
+  const auto settings = Settings().Snapshot();
+  const auto& u = settings->UPDATAINFO;
+  if (SiteCode() != SiteTaobao || !(u.Isproperty || u.IsSalePros) || !u.IsTbInterface) {
+    TopReady() = false;
+    return true;
+  }
+  TMainFrm& w = c.window;
+  const QString key = settings->TOPAPP.App_Key;
+  const QString secret = settings->TOPAPP.App_Secret;
+  if (key.isEmpty() || secret.isEmpty()) {
+    const QString head = QStringLiteral(
+        "新版增加了使用“淘宝官方接口”的方式下载宝贝属性，下载的准确率更高、速度更快，推荐使用。\r\n"
+        "使用这种方式需要预先在“选项”里面输入App_Key和App_Secret参数(淘宝授权码)，测试通过再“下载宝贝”！");
+    if (u.IsPropsFile) {
+      const PromptAnswer answer = Prompts().Message(
+          &w, w.windowTitle(), PromptIcon::Question,
+          head + QStringLiteral("\r\n\r\n选择“是”将继续下载，仍通过“下载属性文件”的方式获取宝贝属性。\r\n"
+                                "选择“否”将自动跳转到申请这两个参数的步骤，暂时退出不下载。\r\n选择“取消”暂时退出不下载。"),
+          PromptButtons::YesNoCancel);
+      if (answer == PromptAnswer::No) Prompts().OpenAddress(QUrl(HelpBaseAddress() + GetAppHelpUrl()));
+      if (answer != PromptAnswer::Yes) return false;
+    } else if (Prompts().Message(&w, w.windowTitle(), PromptIcon::Question,
+                                 head + QStringLiteral("\r\n\r\n选择“是”将继续，下载的宝贝将没有属性。\r\n选择“否”将暂时退出不下载。"),
+                                 PromptButtons::YesNo) != PromptAnswer::Yes) {
+      return false;
+    }
+    TopReady() = false;
+  } else if (!TopReady()) {
+    w.LogMemo->setPlainText(TimeText(QTime::currentTime()) + QStringLiteral(" : 正在测试App参数，请稍候..."));
+    const TopKeyResult result = TestKeyPair(key, secret);
+    TopReady() = result.code == 0;
+    const bool spare =
+        w.Dm().Adc && w.Dm().Adc->QueryValue(QStringLiteral("Select Count(*) from SetApp")).toLongLong() > 0;
+    const QString now = TimeText(QTime::currentTime());
+    QString line;
+    if (result.code == 0) {
+      line = now + QStringLiteral(" : 测试通过，将通过“使用淘宝官方接口方式”获取宝贝属性！");
+    } else if (spare) {
+      TopReady() = true;
+      line = now + QStringLiteral(" : 测试失败，将使用“备用参数”，仍通过“使用淘宝官方接口方式”获取宝贝属性！");
+    } else {
+      line = now + (u.IsPropsFile ? QStringLiteral(" : 测试失败，仍通过“下载属性文件方式”获取宝贝属性！")
+                                  : QStringLiteral(" : 测试失败，继续下载的宝贝将没有属性，请确认“淘宝授权码”测试通过之后再重新下载宝贝！")) +
+             QStringLiteral("\r\n") + TopApiErrorText(result.code, result.message, result.subCode, result.subMessage, key);
+    }
+    QString text = line + QStringLiteral("\r\n");
+    w.LogMemo->appendPlainText(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  }
+  if (!TopReady()) return true;
+  QString error;
+  if (w.Dm().Adc && ReleaseAppKeys(*w.Dm().Adc, error)) return true;
+  c.Info(QStringLiteral("初始化备用参数失败，错误信息：") + error +
+         QStringLiteral("\r\n\r\n请重试该功能，如果仍然出现该问题，请联系我们协助解决！"));
+  return false;
+}
+
 bool ExistingFile(ItemCommand& c) {
   if (!QFileInfo::exists(c.saveFile)) return true;
   const PromptAnswer answer = Prompts().Message(
@@ -259,7 +330,7 @@ bool StartRun(ItemCommand& c) {
 // The command in the order the user meets its checks.
 constexpr ItemCheck kItemChecks[] = {
     AskFormat,     SaveFileGiven,  FolderPathValid, VolumeExists,     WarnLowSpace, CleanFileName, AddExtension,
-    HasPendingRows, ExistingFile, ClearImageTables, WriteHeader,      MakeFolders,  StartRun,
+    HasPendingRows, TestOpenPlatformKey, ExistingFile, ClearImageTables, WriteHeader,      MakeFolders,  StartRun,
 };
 
 void RemoveIfEmpty(const QString& folder) {
@@ -273,6 +344,9 @@ void SetItemProceduresForTests(std::function<WorkerProcedures(const QString&)> m
   ItemProceduresOverride() = std::move(make);
 }
 void SetPowerActionsForTests(PowerActions* actions) { PowerOverride() = actions; }
+void SetTopKeyTesterForTests(TopKeyTester* tester) { TesterOverride() = tester; }
+bool TopAppReady() { return TopReady(); }
+void ClearTopAppReady() { TopReady() = false; }
 
 TWelcome2TipsFrm::TWelcome2TipsFrm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("温馨提示：请先选择软件下载的数据格式"));

@@ -84,15 +84,36 @@ class VolumeProbe {
   virtual VolumeInfo Of(const QString& path) = 0;
 };
 
+// The open platform's check of a key pair: code 0 the pair works, the platform's error code
+// when it refuses, -1 when the call itself failed (message says why).
+struct TopKeyResult {
+  int code = -1;
+  QString message;
+  QString subCode;
+  QString subMessage;
+};
+class TopKeyTester {
+ public:
+  virtual ~TopKeyTester() = default;
+  virtual TopKeyResult Test(const QString& appKey, const QString& appSecret) = 0;
+};
+
+// Whether the key pair passed its test (or spare pairs stand in) since the program started;
+// an item run tests it only while this is false.
+bool TopAppReady();
+void ClearTopAppReady();
+
 // The click of "&L下载商品".
 void DownloadItems(TMainFrm& window);
 // WM_USER+2, and the end of a stopped item run.
 void OnItemsFinished(TMainFrm& window, const RunResult& result);
 
-// Test seams: the volumes, the run's procedures (keyword text given) and the power actions.
+// Test seams: the volumes, the run's procedures (keyword text given), the power actions and
+// the key tester.
 // None given: the system's.
 void SetVolumeProbeForTests(VolumeProbe* probe);
 void SetItemProceduresForTests(std::function<WorkerProcedures(const QString&)> make);
 void SetPowerActionsForTests(PowerActions* actions);
+void SetTopKeyTesterForTests(TopKeyTester* tester);
 
 }  // namespace velmora::ui

@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <optional>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -59,6 +61,9 @@ class DownloadItemsTest : public WindowTest {
     SetVolumeProbeForTests(nullptr);
     SetPowerActionsForTests(nullptr);
     SetItemProceduresForTests({});
+    SetTopKeyTesterForTests(nullptr);
+    ClearTopAppReady();
+    ClearSiteCodeOverride();
   }
   void StartWith(const QString& settings) {
     WriteSettings(QStringLiteral("[CLOSEINFO]\r\nnoticeagain=0\r\n[WELCOME2]\r\nWelcomeNotice2=0\r\n") + settings);
@@ -270,6 +275,110 @@ TEST_F(DownloadItemsTest, TheRunEndAndTheAfterRunAction) {
     // The picture folder named after the save file saw no picture and is gone.
     EXPECT_FALSE(QFileInfo::exists(HomePath(QStringLiteral("out/items"))));
     EXPECT_GT(window_->Items().RowCount(), 0);
+  }
+}
+
+struct FakeKeyTester final : TopKeyTester {
+  TopKeyResult answer;
+  int calls = 0;
+  TopKeyResult Test(const QString& key, const QString& secret) override {
+    ++calls;
+    EXPECT_EQ(key, QStringLiteral("k1"));
+    EXPECT_EQ(secret, QStringLiteral("s1"));
+    return answer;
+  }
+};
+
+// The key test before an item run: only the Taobao site with the interface chosen tests the
+// pair, once until it passes; a missing pair asks first, a failed one says what happens instead.
+TEST_F(DownloadItemsTest, TheOpenPlatformKeyTest) {
+  FakeKeyTester tester;
+  SetTopKeyTesterForTests(&tester);
+  ASSERT_NO_FATAL_FAILURE(StartWith(QStringLiteral("[UPDATAINFO]\r\nSoundTips=0\r\n")));
+  const QString saveFile = HomePath(QStringLiteral("out/items.csv"));
+  window_->SetSaveFile(saveFile);
+  AddRows(1, saveFile);
+  const QString question = QStringLiteral("新版增加了使用“淘宝官方接口”的方式下载宝贝属性");
+  struct Case {
+    const char* name;
+    int site;
+    bool interface;
+    bool propsFile;
+    QString key;
+    TopKeyResult answer;
+    bool spareKeys;
+    std::optional<PromptAnswer> asked;  // the question about the missing pair and its answer
+    bool runs;
+    int tests;            // calls of the tester
+    QString logLine;      // on the main log, when tested
+    bool ready;
+  } const cases[] = {
+      {"Amazon never tests", SiteAmazon, true, true, QStringLiteral("k1"), {}, false, {}, true, 0, QString(), false},
+      {"interface off", SiteTaobao, false, true, QStringLiteral("k1"), {}, false, {}, true, 0, QString(), false},
+      {"no pair, props file: no opens the help", SiteTaobao, true, true, QString(), {}, false, PromptAnswer::No, false, 0,
+       QString(), false},
+      {"no pair, props file: cancel", SiteTaobao, true, true, QString(), {}, false, PromptAnswer::Cancel, false, 0,
+       QString(), false},
+      {"no pair, props file: yes runs", SiteTaobao, true, true, QString(), {}, false, PromptAnswer::Yes, true, 0,
+       QString(), false},
+      {"no pair, no props file: no", SiteTaobao, true, false, QString(), {}, false, PromptAnswer::No, false, 0,
+       QString(), false},
+      {"failed without spare pairs", SiteTaobao, true, false, QStringLiteral("k1"), {27, QStringLiteral("bad key"), {}, {}},
+       false, {}, true, 1, QStringLiteral(" : 测试失败，继续下载的宝贝将没有属性"), false},
+      {"failed, props file", SiteTaobao, true, true, QStringLiteral("k1"), {-1, QStringLiteral("timeout"), {}, {}}, false, {},
+       true, 1, QStringLiteral(" : 测试失败，仍通过“下载属性文件方式”获取宝贝属性！"), false},
+      {"failed with spare pairs", SiteTaobao, true, true, QStringLiteral("k1"), {27, QStringLiteral("bad key"), {}, {}},
+       true, {}, true, 1, QStringLiteral(" : 测试失败，将使用“备用参数”"), true},
+      {"passed", SiteTaobao, true, true, QStringLiteral("k1"), {0, {}, {}, {}}, false, {}, true, 1,
+       QStringLiteral(" : 测试通过，将通过“使用淘宝官方接口方式”获取宝贝属性！"), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OverrideSiteCodeForTests(c.site);
+    ClearTopAppReady();
+    tester.calls = 0;
+    tester.answer = c.answer;
+    *run_.gate = false;
+    dm_.Adc->Exec(QStringLiteral("Delete From SetApp"));
+    if (c.spareKeys) dm_.Adc->Exec(QStringLiteral("Insert Into SetApp (Appkey, AppSecret, IsUsed) Values ('k2', 's2', 2)"));
+    SettingsState state = *Settings().Snapshot();
+    state.UPDATAINFO.Isproperty = true;
+    state.UPDATAINFO.IsTbInterface = c.interface;
+    state.UPDATAINFO.IsPropsFile = c.propsFile;
+    state.TOPAPP.App_Key = c.key;
+    state.TOPAPP.App_Secret = c.key.isEmpty() ? QString() : QStringLiteral("s1");
+    Settings().Publish(state);
+    QFile::remove(saveFile);
+    const int opened = int(prompts_.OpenedAddresses().size());
+    if (c.asked) prompts_.ExpectMessageStarting(window_->windowTitle(), PromptIcon::Question, question, *c.asked);
+    Press();
+    EXPECT_EQ(prompts_.Pending(), 0);
+    EXPECT_EQ(tester.calls, c.tests);
+    EXPECT_EQ(TopAppReady(), c.ready);
+    EXPECT_EQ(window_->RunMode(), c.runs ? 2 : 0);
+    EXPECT_EQ(int(prompts_.OpenedAddresses().size()), opened + (c.asked == PromptAnswer::No && c.propsFile ? 1 : 0));
+    const QString log = window_->LogMemo->toPlainText();
+    if (c.tests) {
+      EXPECT_TRUE(log.contains(QStringLiteral(" : 正在测试App参数，请稍候...\n"))) << log.toStdString();
+      EXPECT_TRUE(log.contains(c.logLine)) << log.toStdString();
+      // The reason follows a failure that nothing stands in for.
+      EXPECT_EQ(log.contains(QStringLiteral("当前使用App Key：k1")), !c.ready) << log.toStdString();
+    }
+    if (c.spareKeys) {  // a run with the platform starts with every spare pair free
+      EXPECT_EQ(dm_.Adc->QueryValue(QStringLiteral("Select Max(IsUsed) from SetApp")).toLongLong(), 0);
+    }
+    if (c.runs) {
+      ASSERT_NO_FATAL_FAILURE(Finish());
+    }
+    if (c.ready) {  // a passed pair is not tested again
+      tester.calls = 0;
+      *run_.gate = false;
+      QFile::remove(saveFile);
+      Press();
+      EXPECT_EQ(tester.calls, 0);
+      EXPECT_EQ(window_->RunMode(), 2);
+      ASSERT_NO_FATAL_FAILURE(Finish());
+    }
   }
 }
 
