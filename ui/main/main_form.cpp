@@ -124,6 +124,8 @@ class WindowRunView final : public RunView {
 };
 
 TMainFrm::TMainFrm(TDm& dm, QWidget* parent) : QMainWindow(parent), dm_(dm), flushTimer_(new QTimer(this)) {
+  // A new window tests the open-platform key again before its first item run.
+  ClearTopAppReady();
   BuildControls();
   flushTimer_->setSingleShot(true);
   flushTimer_->setInterval(kLogFlushMs);
