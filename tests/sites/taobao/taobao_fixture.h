@@ -31,6 +31,7 @@ inline constexpr const char* kFixtureHosts =
     "AdClickHost=click.simba.tbfix.com\r\nShortClickHost=s.click.tbfix.com\r\n"
     "HotSaleHost=re.tbfix.com\r\nAuctionDetailHost=paimai.tbfix.com\r\n"
     "ForwardingHost=a.m.tbfix.com\r\nSecondHandHost=2.tbfix.com\r\n"
+    "SearchHost=s.tbfix.com\r\nPictureSearchHost=tu.tbfix.com\r\nWeddingSearchHost=hunqing.tbfix.com\r\n"
     "SearchHosts=s.tbfix.com,s8.tbfix.com,search1.tbfix.com,mini.s.tbfix.com\r\n"
     "AffiliateSearchHost=s8.tbfix.com\r\nLegacySearchHost=search1.tbfix.com\r\n"
     "TmallListHost=list.tmfix\r\nMallListHost=mall.tbfix\r\nLandingListHost=www.lpfix.com\r\n"
