@@ -14,7 +14,7 @@ namespace {
 
 enum AnchorX : quint8 { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
 
-struct ShapeSpecX {
+struct MarkerPieceX {
   const char* name;
   QRect bounds;
   quint8 anchors;
@@ -23,7 +23,7 @@ struct ShapeSpecX {
 // The marker's design size is 7 x 7; the "s" set draws the vertical marker, the "h" set the
 // horizontal one.
 constexpr int kDesignSize = 7;
-const ShapeSpecX kShapes[TGridMoveLineX::kShapeCount] = {
+const MarkerPieceX kShapes[TGridMoveLineX::kShapeCount] = {
     {"sHigh7", QRect(0, 0, 7, 1), 0},
     {"sHigh5", QRect(1, 1, 5, 1), 0},
     {"sHigh3", QRect(2, 2, 3, 1), 0},
@@ -56,15 +56,15 @@ class MarkerShapeX : public QWidget {
 // Where a shape goes when the window is `size`: anchored to a far edge it keeps its distance
 // to it; anchored to both edges of an axis it stretches. Shapes without anchors keep their
 // place (the platform treats no anchors as left and top).
-QRect AnchoredBounds(const ShapeSpecX& spec, const QSize& size) {
-  QRect r = spec.bounds;
+QRect AnchoredBounds(const MarkerPieceX& piece, const QSize& size) {
+  QRect r = piece.bounds;
   const int dw = size.width() - kDesignSize, dh = size.height() - kDesignSize;
-  if (spec.anchors & akRight) {
-    if (spec.anchors & akLeft) r.setWidth(r.width() + dw);
+  if (piece.anchors & akRight) {
+    if (piece.anchors & akLeft) r.setWidth(r.width() + dw);
     else r.moveLeft(r.left() + dw);
   }
-  if (spec.anchors & akBottom) {
-    if (spec.anchors & akTop) r.setHeight(r.height() + dh);
+  if (piece.anchors & akBottom) {
+    if (piece.anchors & akTop) r.setHeight(r.height() + dh);
     else r.moveTop(r.top() + dh);
   }
   return r;

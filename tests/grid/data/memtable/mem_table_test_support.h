@@ -16,21 +16,21 @@ namespace memtable_test {
 using namespace velmora;
 using namespace velmora::grid;
 
-struct FieldSpec {
+struct MtFieldRow {
   const char* name;
   TMTFieldClassX fieldClass;
   FieldType type;
   int size = -1;  // -1: the class's own
 };
 
-inline void AddFields(TMemTableDataX& data, const std::vector<FieldSpec>& specs) {
+inline void AddFields(TMemTableDataX& data, const std::vector<MtFieldRow>& defs) {
   TMTDataStructX& s = data.DataStruct();
   ScopedStructUpdate update(s);
-  for (const FieldSpec& spec : specs) {
-    TMTDataFieldX* f = s.CreateField(spec.fieldClass);
-    f->AssignDataType(spec.type);
-    f->SetFieldName(QString::fromUtf8(spec.name));
-    if (spec.size >= 0) f->SetSize(spec.size);
+  for (const MtFieldRow& def : defs) {
+    TMTDataFieldX* f = s.CreateField(def.fieldClass);
+    f->AssignDataType(def.type);
+    f->SetFieldName(QString::fromUtf8(def.name));
+    if (def.size >= 0) f->SetSize(def.size);
   }
 }
 
