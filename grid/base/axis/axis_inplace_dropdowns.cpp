@@ -342,33 +342,16 @@ void TDBAxisGridInplaceEdit::ShowDropDownForm(TEditButtonX* button, TEditButtonC
     return;
   }
   TDropDownFormCallParamsX& params = button ? button->DropDownFormParams() : column->DropDownFormParams();
-  QWidget* form = params.DropDownForm();
   bool ownForm = false;
-  if (!form && !params.DropDownFormClassName().isEmpty()) {
-    const DropDownFormClassX& formClass = FindDropDownFormClassX(params.DropDownFormClassName());
-    if (formClass.sharedInstance) form = formClass.sharedInstance();
-    if (!form && formClass.create) {
-      form = formClass.create(this);
-      ownForm = true;
-    }
-  }
+  QWidget* form = ResolveDropDownFormX(params, this, ownForm);
   auto dynParams = std::make_unique<TDynVarsX>();
   auto sysParams = std::make_unique<AxisFormSysParams>();
   sysParams->FreeFormOnClose = ownForm;
   sysParams->EditControl = this;
   sysParams->EditButton = button;
   sysParams->Column = column;
-  DataSet* ds = axisGrid_->DataLinkX().GetDataSet();
-  if (!params.PassFieldNames.isEmpty()) {
-    if (ds) {
-      for (Field* field : GetFieldsArrayX(*ds, QString(), params.PassFieldNames))
-        dynParams->CreateDynVar(field->FieldName(), field->Value());
-    }
-  } else if (params.PassParams == pspFieldValueX) {
-    dynParams->CreateDynVar(column->FieldName(), Variant(Text()));
-  } else if (params.PassParams == pspRecordValuesX && ds) {
-    for (int i = 0; i < ds->FieldCount(); ++i) dynParams->CreateDynVar(ds->Fields(i)->FieldName(), ds->Fields(i)->Value());
-  }
+  FillDropDownFormVarsX(*dynParams, params, axisGrid_->DataLinkX().GetDataSet(), QString(), column->FieldName(),
+                        Text());
   if (auto* intf = dynamic_cast<IDropDownFormX*>(form)) {
     intf->SetReadOnly(false);
     if (column->GetField() && column->GetField()->ReadOnly()) intf->SetReadOnly(true);
@@ -380,11 +363,7 @@ void TDBAxisGridInplaceEdit::ShowDropDownForm(TEditButtonX* button, TEditButtonC
     if (ownForm) delete form;
     return;
   }
-  if (params.SaveFormSize) {
-    sysParams->RememberedSize = form->size();
-    if (params.FormWidth > 0) form->resize(params.FormWidth, form->height());
-    if (params.FormHeight > 0) form->resize(form->width(), params.FormHeight);
-  }
+  sysParams->RememberedSize = ApplyDropDownFormSizeX(params, form);
   if (sender) sender->SetAlwaysDown(true);
   dropDownFormState_ = 0;
   const QRect screenRect(mapToGlobal(QPoint(0, 0)), size());
@@ -424,18 +403,13 @@ void TDBAxisGridInplaceEdit::DropDownFormClosed(TEditButtonX* button, QWidget* f
       } else if (Field* field = column->GetField()) {
         // The value that comes back is the one named after the column's field; with record
         // values passed, the first variable is another field's.
-        TDynVarX* var = dynParams->FindDynVar(column->FieldName());
-        if (!var && dynParams->Count() > 0) var = dynParams->GetItem(0);
-        if (var) field->SetAsString(var->GetAsString());
+        if (TDynVarX* var = ReturnedDropDownVarX(*dynParams, column->FieldName()))
+          field->SetAsString(var->GetAsString());
       }
       if (putInEdit && ds) ds->Post();
     }
     form->hide();
-    if (params.SaveFormSize) {
-      params.FormWidth = form->width();
-      params.FormHeight = form->height();
-      if (own && own->RememberedSize.width() > 0 && own->RememberedSize.height() > 0) form->resize(own->RememberedSize);
-    }
+    KeepDropDownFormSizeX(params, form, own ? own->RememberedSize : QSize());
     if (column->OnCloseDropDownForm)
       column->OnCloseDropDownForm(axisGrid_, column, nullptr, accept, params.DropDownForm(), dynParams);
   } catch (...) {

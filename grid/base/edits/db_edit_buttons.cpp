@@ -193,32 +193,14 @@ void TCustomDBEditX::ShowButtonDropDownForm(TEditButtonX* button, TEditButtonCon
     return;
   }
   TDropDownFormCallParamsX& params = (button ? *button : *editButton_).DropDownFormParams();
-  QWidget* form = params.DropDownForm();
   bool ownForm = false;
-  if (!form && !params.DropDownFormClassName().isEmpty()) {
-    const DropDownFormClassX& formClass = FindDropDownFormClassX(params.DropDownFormClassName());
-    if (formClass.sharedInstance) form = formClass.sharedInstance();
-    if (!form && formClass.create) {
-      form = formClass.create(this);
-      ownForm = true;
-    }
-  }
+  QWidget* form = ResolveDropDownFormX(params, this, ownForm);
   auto dynParams = std::make_unique<TDynVarsX>();
   auto sysParams = std::make_unique<EditFormSysParams>();
   sysParams->FreeFormOnClose = ownForm;
   sysParams->EditControl = this;
   sysParams->EditButton = button;
-  DataSet* ds = dataLink_->GetDataSet();
-  if (!params.PassFieldNames.isEmpty()) {
-    if (ds) {
-      for (Field* field : GetFieldsArrayX(*ds, objectName(), params.PassFieldNames))
-        dynParams->CreateDynVar(field->FieldName(), field->Value());
-    }
-  } else if (params.PassParams == pspFieldValueX) {
-    dynParams->CreateDynVar(DataField(), Variant(Text()));
-  } else if (params.PassParams == pspRecordValuesX && ds) {
-    for (int i = 0; i < ds->FieldCount(); ++i) dynParams->CreateDynVar(ds->Fields(i)->FieldName(), ds->Fields(i)->Value());
-  }
+  FillDropDownFormVarsX(*dynParams, params, dataLink_->GetDataSet(), objectName(), DataField(), Text());
   if (auto* intf = dynamic_cast<IDropDownFormX*>(form)) {
     intf->SetReadOnly(false);
     if (GetField() && !GetField()->CanModify()) intf->SetReadOnly(true);
@@ -229,11 +211,7 @@ void TCustomDBEditX::ShowButtonDropDownForm(TEditButtonX* button, TEditButtonCon
     if (ownForm) delete form;
     return;
   }
-  if (params.SaveFormSize) {
-    sysParams->rememberedSize = form->size();
-    if (params.FormWidth > 0) form->resize(params.FormWidth, form->height());
-    if (params.FormHeight > 0) form->resize(form->width(), params.FormHeight);
-  }
+  sysParams->rememberedSize = ApplyDropDownFormSizeX(params, form);
   if (control) control->SetAlwaysDown(true);
   if (ownForm) ownedForms_.push_back(form);
   const QRect screenRect(mapToGlobal(QPoint(0, 0)), size());
@@ -269,19 +247,13 @@ void TCustomDBEditX::CloseDropDownFormCallback(TEditButtonX* button, QWidget* fo
       } else {
         // The value that comes back is the one named after this edit's field; another field's
         // value passed along with it must not land in this edit.
-        TDynVarX* var = dynParams->FindDynVar(DataField());
-        if (!var && dynParams->Count() > 0) var = dynParams->GetItem(0);
-        if (var) SetValue(var->Value());
+        if (TDynVarX* var = ReturnedDropDownVarX(*dynParams, DataField())) SetValue(var->Value());
       }
       if (putInEdit) ds->Post();
     }
     form->hide();
-    if (params.SaveFormSize) {
-      params.FormWidth = form->width();
-      params.FormHeight = form->height();
-      const auto* own = dynamic_cast<const EditFormSysParams*>(sysParams);
-      if (own && own->rememberedSize.width() > 0 && own->rememberedSize.height() > 0) form->resize(own->rememberedSize);
-    }
+    const auto* own = dynamic_cast<const EditFormSysParams*>(sysParams);
+    KeepDropDownFormSizeX(params, form, own ? own->rememberedSize : QSize());
     if (OnCloseDropDownForm) OnCloseDropDownForm(this, button, accept, params.DropDownForm(), dynParams);
   } catch (...) {
     // Reported while the form knows, so that the report does not close it once more.

@@ -5,14 +5,20 @@
 #include "grid/base/tools/drop_down_form_params.h"
 
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <functional>
 
 class QWidget;
 
+namespace velmora {
+class DataSet;
+}
+
 namespace velmora::grid {
 
+class TDynVarX;
 class TDynVarsX;
 class TEditButtonX;
 
@@ -56,5 +62,21 @@ struct DropDownFormClassX {
 void RegisterDropDownFormClassX(const QString& name, DropDownFormClassX formClass);
 // Throws "Class 'name' is not registered".
 const DropDownFormClassX& FindDropDownFormClassX(const QString& name);
+
+// What every opener of a form does alike, the data-aware edit and the grid's cell editor.
+// The form of one opening: the one set on the parameters, else the named class's shared
+// instance, else a new one of that class, which the opener owns (ownForm).
+QWidget* ResolveDropDownFormX(const TDropDownFormCallParamsX& params, QWidget* owner, bool& ownForm);
+// The variables handed to the form: the named fields (errors name fieldsOwner), else the edit's
+// text under its field's name, else every field of the record.
+void FillDropDownFormVarsX(TDynVarsX& vars, const TDropDownFormCallParamsX& params, DataSet* dataSet,
+                           const QString& fieldsOwner, const QString& fieldName, const QString& text);
+// The variable an accepted form writes into the opener's own field: the one named after that
+// field (with record values passed, the first is another field's), else the first; null if none.
+TDynVarX* ReturnedDropDownVarX(TDynVarsX& vars, const QString& fieldName);
+// Sizes kept per parameters: the stored size goes on at opening, which answers the form's own
+// size to put back at closing; the closing stores the size the user left.
+QSize ApplyDropDownFormSizeX(const TDropDownFormCallParamsX& params, QWidget* form);
+void KeepDropDownFormSizeX(TDropDownFormCallParamsX& params, QWidget* form, const QSize& ownSize);
 
 }  // namespace velmora::grid
