@@ -1,6 +1,7 @@
 // Amazon list pages: address kinds, search-results items as ListLines, page numbers and page N,
 // the paging link, the reading of list pages and the shop-to-seller-search redirect.
 #include "sites/amazon/amazon_list.h"
+#include "sites/shop_redirect.h"
 
 #include "sites/list_kind.h"
 
@@ -266,17 +267,7 @@ bool ShopToSellerSearch_Ama(TMyThread& worker, QString& page, QStringList& workL
                                          QStringLiteral("/s/ref=?me=") + sellerId);
     ListKind = UrlKind_Ama(worker.CurrentUrl);
   }
-  page.clear();
-  workList.clear();
-  if (!worker.CurrentUrl.isEmpty()) {
-    SyncSetAddress(worker);
-    ReportState(worker, StateCode::ShopRedirected);
-    return true;
-  }
-  worker.ErrorText = QStringLiteral(
-      "将“店铺地址”跳转到“所有商品”页面失败，可能当前地址的页面没有“所有商品”的链接，"
-      "请手动打开“所有商品”的页面，输入地址再下载。");
-  return false;
+  return EndShopRedirect(worker, page, workList);
 }
 
 bool GetOtherPageLinks_Ama(TMyThread& worker, const QString& firstPage, QStringList& workList) {

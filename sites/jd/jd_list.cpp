@@ -2,6 +2,7 @@
 // the price service gives for their SKU ids, page N, the paging link, and the reading of list
 // pages with the shop-to-advance-search and search-to-"s.php" redirects.
 #include "sites/jd/jd_list.h"
+#include "sites/shop_redirect.h"
 
 #include "sites/json_lookup.h"
 #include "sites/list_kind.h"
@@ -354,17 +355,7 @@ bool ShopToAdvanceSearch_Jd(TMyThread& worker, QString& page, QStringList& workL
                                          QStringLiteral("-0-0-0-1-1-24.html"));
     ListKind = UrlKind_Jd(worker.CurrentUrl);
   }
-  page.clear();
-  workList.clear();
-  if (!worker.CurrentUrl.isEmpty()) {
-    SyncSetAddress(worker);
-    ReportState(worker, StateCode::ShopRedirected);
-    return true;
-  }
-  worker.ErrorText = QStringLiteral(
-      "将“店铺地址”跳转到“所有商品”页面失败，可能当前地址的页面没有“所有商品”的链接，"
-      "请手动打开“所有商品”的页面，输入地址再下载。");
-  return false;
+  return EndShopRedirect(worker, page, workList);
 }
 
 bool SearchToPhpSearch_Jd(TMyThread& worker, QString& page, bool& changed) {

@@ -1,0 +1,15 @@
+// The end that every site's shop-to-list redirect shares.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace velmora {
+
+class TMyThread;
+
+// The shop page and the work list are spent either way. A list address found in
+// worker.CurrentUrl is shown and reported; without one the redirect fails with the shop message.
+bool EndShopRedirect(TMyThread& worker, QString& page, QStringList& workList);
+
+}  // namespace velmora
