@@ -16,6 +16,18 @@ namespace velmora::grid {
 
 namespace {
 
+// A fixed cell leaves the canvas's pen, brush, font and clip as it found them, on every path.
+class PainterStateGuard {
+ public:
+  explicit PainterStateGuard(QPainter& painter) : painter_(painter) { painter_.save(); }
+  ~PainterStateGuard() { painter_.restore(); }
+  PainterStateGuard(const PainterStateGuard&) = delete;
+  PainterStateGuard& operator=(const PainterStateGuard&) = delete;
+
+ private:
+  QPainter& painter_;
+};
+
 int AlignIndex(FieldAlignment a) { return a == taRightJustify ? 1 : (a == taCenter ? 2 : 0); }
 
 // The sort index font: small, the height of the marker glyph less one.
@@ -31,11 +43,7 @@ void TCustomDBGridX::DrawTitleCell(int, int, const TCellTypeX& type, TGridDrawSt
   QPainter& canvas = *Canvas();
   const QPalette pal = palette();
   TColumnX* column = type.AreaCol < Columns().Count() ? GetColumn(type.AreaCol) : nullptr;
-  canvas.save();
-  struct Restore {
-    QPainter& p;
-    ~Restore() { p.restore(); }
-  } restore{canvas};
+  const PainterStateGuard restore(canvas);
   TColor background = column ? column->Title().Color() : titleParams_->Color();
   TFontX font = column ? column->Title().Font() : titleParams_->Font();
   TSortMarkerX marker = column ? column->Title().SortMarker() : smNoneX;
@@ -158,11 +166,7 @@ void TCustomDBGridX::DrawIndicatorCell(int, int row, const TCellTypeX& type, TGr
                                        const QRect& rect) {
   QPainter& canvas = *Canvas();
   const QPalette pal = palette();
-  canvas.save();
-  struct Restore {
-    QPainter& p;
-    ~Restore() { p.restore(); }
-  } restore{canvas};
+  const PainterStateGuard restore(canvas);
   TFixedCellFillParamsX f;
   const TColor indicatorColor = indicatorParams_->Color == clDefault ? FixedColor() : indicatorParams_->Color;
   f.Color = type.RowArea == 0 ? titleParams_->Color() : indicatorColor;
@@ -235,11 +239,7 @@ void TCustomDBGridX::DrawFooterCell(int, int, const TCellTypeX& type, TGridDrawS
   QPainter& canvas = *Canvas();
   const QPalette pal = palette();
   TColumnX* column = type.AreaCol < Columns().Count() ? GetColumn(type.AreaCol) : nullptr;
-  canvas.save();
-  struct Restore {
-    QPainter& p;
-    ~Restore() { p.restore(); }
-  } restore{canvas};
+  const PainterStateGuard restore(canvas);
   // Footer rows are contra rows of the base grid; only a 3-D footer cell counts as fixed.
   state &= TGridDrawState(~gdFixed);
   const bool draw3D = IsCellDrawn3D(type, state);
