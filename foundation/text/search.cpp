@@ -55,7 +55,7 @@ qsizetype FindFolded(QStringView haystack, QStringView foldedNeedle, qsizetype f
 qsizetype FindFrom(QStringView haystack, QStringView needle, qsizetype from0, bool foldCase = false) {
   while (true) {
     const qsizetype at =
-        foldCase ? FindFolded(haystack, needle, from0) : haystack.indexOf(needle, from0);
+        foldCase ? FindFolded(haystack, needle, from0) : FindMarker(haystack, needle, from0);
     if (at < 0) return at;
     if (!InsidePair(haystack, at) && (at + needle.size() >= haystack.size() || !InsidePair(haystack, at + needle.size())))
       return at;
