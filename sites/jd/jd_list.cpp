@@ -2,6 +2,7 @@
 // the price service gives for their SKU ids, page N, the paging link, and the reading of list
 // pages with the shop-to-advance-search and search-to-"s.php" redirects.
 #include "sites/jd/jd_list.h"
+#include "sites/shop_list.h"
 #include "sites/shop_redirect.h"
 
 #include "sites/json_lookup.h"
@@ -246,12 +247,7 @@ void ParseListPage_Jd(const QString& page, const QString&, const QString& priceJ
   // Other kinds are read only as the address's own page: items under their headings, the
   // price from the page.
   if (!Settings().Snapshot()->BEFOREINFO.DownLoadMode) return;
-  const QString headings =
-      RegExtractLines(page, QStringLiteral(R"~((<h4[^>]+?>(.*?)</p>))~"), QStringLiteral("$1"));
-  listLineText = RegExtractLines(
-      headings, QStringLiteral(R"~(<a.*?href=["'](.+?)["'].*?>(.*?)</a>.*?data-filter="price">(.*?)<)~"),
-      QStringLiteral(R"~(price="$3" href="$1" title="$2")~"));
-  if (!listLineText.isEmpty()) listLineText += kCrlf;
+  listLineText = ParseShopHeadingList(page);
 }
 
 void PageUrl_Jd(DownloadState& run, int page, QString& url) {
