@@ -51,7 +51,7 @@ TEST_F(PaipaiRunTest, SearchPagedByItemOffset) {
   server_.On(host, QStringLiteral("/s-kw-0-81-40.html"), page("P300"));
   ASSERT_NO_FATAL_FAILURE(RunList(QStringLiteral("http://sse.ppfix.com/s-kw-0-1-40.html")));
   RowList expected;
-  for (const char* id : {"P10", "P20", "P30"}) {
+  for (const char* id : {"P100", "P200", "P300"}) {
     const QString base = QStringLiteral("http://auction1.ppfix.com/") + QString::fromLatin1(id);
     expected.emplace_back(QStringLiteral("羊毛围巾"), 59.0, base + u'1');
     expected.emplace_back(QStringLiteral("真丝方巾"), 128.5, base + u'2');
@@ -75,7 +75,7 @@ TEST_F(PaipaiRunTest, SaleChannelEndsAtItsEmptyPage) {
                if (page == 2 && Query(request, "offset") == QStringLiteral("2")) body.replace("S900", "S910");
                if (page >= 3 || (page == 2 && Query(request, "offset") != QStringLiteral("2")))
                  body = R"({"retCode":0,"data":[]})";
-               return FixtureServer::Reply::Text(body, "application/json");
+               return FixtureServer::Reply::Text(body, "application/json; charset=utf-8");
              });
   ASSERT_NO_FATAL_FAILURE(
       RunList(QStringLiteral("http://tejia.ppfix.com/portal/exp_portal_main.shtml?pageno=1&count=2&offset=0")));
@@ -98,10 +98,10 @@ TEST_F(PaipaiRunTest, ChannelSearchByPageNumber) {
   server_.On(QStringLiteral("nvzhuang.ppfix.com"), QStringLiteral("/search_list.shtml"),
              [first](const FixtureServer::Request& request) {
                if (Query(request, "PageNum") == QStringLiteral("1"))
-                 return FixtureServer::Reply::Text(first, "application/json");
+                 return FixtureServer::Reply::Text(first, "application/json; charset=utf-8");
                return FixtureServer::Reply::Text(
                    R"({"totalNum":"3","list":[{"title":"长款风衣","link":"http://auction1.ppfix.com/N6003","price":"299.00"}]})",
-                   "application/json");
+                   "application/json; charset=utf-8");
              });
   ASSERT_NO_FATAL_FAILURE(RunList(
       QStringLiteral("http://nvzhuang.ppfix.com/search_list.shtml?keyword=dress&PageNum=1&PageSize=2")));
