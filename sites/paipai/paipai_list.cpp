@@ -20,6 +20,7 @@
 #include "foundation/text/regex.h"
 #include "foundation/text/search.h"
 
+#include <initializer_list>
 #include <mutex>
 
 namespace velmora {
@@ -35,25 +36,63 @@ QString Joined(const QString& text, const QString& pattern, const QString& templ
   return RegExtract(text, pattern, templ);
 }
 
-// One line per match of blockPattern's first group, each followed by CRLF; an empty line ends
-// the walk when stopAtEmpty is set.
-template <typename LineOf>
-QString LinesOfBlocks(const QString& text, const QString& blockPattern, LineOf line) {
-  QString lines;
-  if (text.isEmpty()) return lines;
-  Regex(blockPattern).ForEach(text, [&](const RegexMatch& match) {
-    lines += line(match.Text(text, 1)) + kCrlf;
+// The same over a pattern compiled once: the item parsers run them once per item of a page.
+QString FirstOf(const Regex& regex, const QString& text, const QString& templ) {
+  RegexMatch match;
+  if (text.isEmpty() || !regex.Find(text, 0, match)) return {};
+  return RenderRegexTemplate(templ, text, match);
+}
+QString AllOf(const Regex& regex, const QString& text, const QString& templ) {
+  QString out;
+  if (text.isEmpty()) return out;
+  regex.ForEach(text, [&](const RegexMatch& match) {
+    AppendRegexTemplate(out, templ, text, match);
     return true;
   });
+  return out;
+}
+
+// The blocks that "start(.*?)marks..." finds, without the engine: from each start, the first of
+// every mark in turn, the block running to the end of the last one (with the start when
+// withStart is set); the next block is searched after it. A start without all its marks after it
+// ends the walk, as no later start could have them either.
+template <typename LineOf>
+QString LinesOfMarkedBlocks(const QString& text, const QString& start, std::initializer_list<QString> marks,
+                            bool withStart, LineOf line) {
+  QString lines;
+  lines.reserve(text.size() / 2);
+  qsizetype from = 0;
+  while (true) {
+    const qsizetype open = FindMarker(text, start, from);
+    if (open < 0) break;
+    qsizetype end = open + start.size();
+    for (const QString& mark : marks) {
+      const qsizetype at = FindMarker(text, mark, end);
+      if (at < 0) return lines;
+      end = at + mark.size();
+    }
+    const qsizetype first = withStart ? open : open + start.size();
+    const qsizetype last = withStart ? end : end - (marks.end() - 1)->size();
+    lines += line(text.mid(first, last - first));
+    lines += kCrlf;
+    from = end;
+  }
   return lines;
 }
 
 // The last link of the block's first h3 heading as href and title.
-QString HeadingLink(const QString& block, const QString& headingPattern) {
-  const QString heading = First(block, headingPattern);
-  const QString link = RegExtractLast(heading, QStringLiteral("(<a.*?>.*?</a>)"), QStringLiteral("$1"));
-  return Joined(link, QStringLiteral(R"~(href="(.+?)".*?>(.*?)\s*</a>)~"),
-                QStringLiteral(R"~(href="$1" title="$2")~"));
+QString HeadingLink(const QString& block, const Regex& heading) {
+  static const Regex links(QStringLiteral("(<a.*?>.*?</a>)"));
+  static const Regex hrefTitle(QStringLiteral(R"~(href="(.+?)".*?>(.*?)\s*</a>)~"));
+  const QString text = FirstOf(heading, block, QStringLiteral("$1"));
+  QString link;
+  if (!text.isEmpty()) {
+    links.ForEach(text, [&](const RegexMatch& match) {
+      link = match.Text(text, 1);
+      return true;
+    });
+  }
+  return AllOf(hrefTitle, link, QStringLiteral(R"~(href="$1" title="$2")~"));
 }
 
 // The items of the CPS and online-shop lists stand between the top pager's last link and the
@@ -95,39 +134,47 @@ QString ParseChannelList_Pp(const QString& page) {
 }
 
 QString ParseSaleChannelList_Pp(const QString& page) {
-  return LinesOfBlocks(page, QStringLiteral(R"~("cmdtyId"(.*?)})~"), [](const QString& block) {
-    const QString price = CentsToPriceText(Joined(block, QStringLiteral(R"~("cmdtyPrice" : "(.*?)")~")));
-    return QStringLiteral("price=\"") + price + QStringLiteral("\" ") +
-           Joined(block, QStringLiteral(R"~("adTitle" : "(.*?) ".*?"cmdtyUrl" : "(.*?)")~"),
-                  QStringLiteral(R"~(href="$2" title="$1")~"));
+  static const Regex price(QStringLiteral(R"~("cmdtyPrice" : "(.*?)")~"));
+  static const Regex hrefTitle(QStringLiteral(R"~("adTitle" : "(.*?) ".*?"cmdtyUrl" : "(.*?)")~"));
+  // Every "\"cmdtyId\"(.*?)}" block.
+  return LinesOfMarkedBlocks(page, QStringLiteral("\"cmdtyId\""), {QStringLiteral("}")}, false, [](const QString& block) {
+    return QStringLiteral("price=\"") + CentsToPriceText(AllOf(price, block, QStringLiteral("$1"))) +
+           QStringLiteral("\" ") + AllOf(hrefTitle, block, QStringLiteral(R"~(href="$2" title="$1")~"));
   });
 }
 
 QString ParseCpsList_Pp(const QString& page) {
-  return LinesOfBlocks(BetweenPagers(page), QStringLiteral(R"~((<h3>.*?class="pp_price".*?</em>))~"),
-                       [](const QString& block) {
-                         return Joined(block, QStringLiteral(R"~(class="pp_price">&yen;(.*?)<)~"),
-                                       QStringLiteral("price=\"$1\" ")) +
-                                HeadingLink(block, QStringLiteral("(<h3>.*?</h3>)"));
-                       });
+  static const Regex price(QStringLiteral(R"~(class="pp_price">&yen;(.*?)<)~"));
+  static const Regex heading(QStringLiteral("(<h3>.*?</h3>)"));
+  // Every "(<h3>.*?class=\"pp_price\".*?</em>)" block.
+  return LinesOfMarkedBlocks(BetweenPagers(page), QStringLiteral("<h3>"),
+                             {QStringLiteral("class=\"pp_price\""), QStringLiteral("</em>")}, true,
+                             [](const QString& block) {
+                               return AllOf(price, block, QStringLiteral("price=\"$1\" ")) +
+                                      HeadingLink(block, heading);
+                             });
 }
 
 QString ParseSearchList_Pp(const QString& page) {
+  static const Regex price(QStringLiteral(R"~(class="price">&yen;\s*(.*?)<)~"));
+  static const Regex hrefTitle(QStringLiteral(R"~(href="(.*?)".*?alt="(.*?)")~"));
   const QString list = Joined(page, QStringLiteral("S 商品列表(.*?)E 商品列表"));
-  const QString blocks = list.contains(QStringLiteral(R"~(<div class="c3">)~"))
-                             ? QStringLiteral(R"~((<div class="props">.*?<div class="c3">))~")
-                             : QStringLiteral(R"~((<div class="props">.*?<p class="fn_wrap">))~");
-  return LinesOfBlocks(list, blocks, [](const QString& block) {
-    return Joined(block, QStringLiteral(R"~(class="price">&yen;\s*(.*?)<)~"), QStringLiteral("price=\"$1\" ")) +
-           First(block, QStringLiteral(R"~(href="(.*?)".*?alt="(.*?)")~"),
-                 QStringLiteral(R"~(href="$1" title="$2")~"));
+  // Every "(<div class=\"props\">.*?END)" block, END the third column when the list has one.
+  const QString c3 = QStringLiteral(R"~(<div class="c3">)~");
+  const QString end = list.contains(c3) ? c3 : QStringLiteral(R"~(<p class="fn_wrap">)~");
+  return LinesOfMarkedBlocks(list, QStringLiteral(R"~(<div class="props">)~"), {end}, true, [](const QString& block) {
+    return AllOf(price, block, QStringLiteral("price=\"$1\" ")) +
+           FirstOf(hrefTitle, block, QStringLiteral(R"~(href="$1" title="$2")~"));
   });
 }
 
 QString ParseOnlineShopList_Pp(const QString& page) {
+  static const Regex price(QStringLiteral(R"~(class="price">&yen;(.*?)<)~"));
+  static const Regex heading(QStringLiteral("(<h3.*?</h3>)"));
   const QString list = BetweenPagers(page);
   static const QString start = QStringLiteral(R"~(<li class="hproduct")~");
   QString lines;
+  lines.reserve(list.size() / 2);
   qsizetype from = 0;
   while (true) {
     const qsizetype open = FindMarker(list, start, from);
@@ -135,10 +182,11 @@ QString ParseOnlineShopList_Pp(const QString& page) {
     const qsizetype end = BalancedBlockEnd(list, QStringLiteral("<li"), QStringLiteral("</li>"), open + 1);
     if (end == 0) break;
     const QString block = list.mid(open, end - open);
-    const QString link = HeadingLink(block, QStringLiteral("(<h3.*?</h3>)"));
+    const QString link = HeadingLink(block, heading);
     if (link.isEmpty()) break;
-    lines += Joined(block, QStringLiteral(R"~(class="price">&yen;(.*?)<)~"), QStringLiteral("price=\"$1\" ")) +
-             link + kCrlf;
+    lines += AllOf(price, block, QStringLiteral("price=\"$1\" "));
+    lines += link;
+    lines += kCrlf;
     from = end;
   }
   return lines;
