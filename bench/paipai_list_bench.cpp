@@ -1,10 +1,8 @@
 // Paipai's list layouts on pages of about 100 K characters made of the fixture pages' item blocks
 // repeated, as a long list page is; "per100KiB" is the time per 100 K characters, counted as the
 // other list benchmarks count it.
-#include <benchmark/benchmark.h>
+#include "bench/list_layout.h"
 
-#include <QFile>
-#include <QString>
 #include <QStringList>
 
 #include "foundation/settings/settings_state.h"
@@ -16,22 +14,7 @@
 namespace velmora {
 namespace {
 
-QString Fixture(const char* name) {
-  QFile file(QStringLiteral(VELMORA_BENCH_FIXTURES "/paipai/") + QString::fromLatin1(name));
-  file.open(QIODevice::ReadOnly);
-  return QString::fromUtf8(file.readAll());
-}
-
-// The page with the text from the first first to the end of the last last repeated until it
-// holds kib KiB.
-QString Grown(const QString& page, const QString& first, const QString& last, int kib) {
-  const qsizetype from = page.indexOf(first);
-  const qsizetype to = page.lastIndexOf(last) + last.size();
-  const QString items = page.mid(from, to - from);
-  QString body;
-  while (body.size() < qsizetype(kib) * 1024) body += items;
-  return page.left(from) + body + page.mid(to);
-}
+QString Fixture(const char* name) { return ListFixture("paipai", name); }
 
 void Layout(benchmark::State& state, std::uint8_t kind, const QString& page, bool pageOnly = false) {
   ListKind = kind;
@@ -44,9 +27,7 @@ void Layout(benchmark::State& state, std::uint8_t kind, const QString& page, boo
     ParseListPage_Pp(page, {}, {}, work, lines);
     benchmark::DoNotOptimize(lines);
   }
-  state.counters["per100KiB"] = benchmark::Counter(
-      double(state.iterations()) * double(page.size()) / (100.0 * 1024.0),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  CountPer100KiB(state, page.size());
 }
 
 void BM_Search(benchmark::State& s) {

@@ -2,6 +2,7 @@
 // the price service gives for their SKU ids, page N, the paging link, and the reading of list
 // pages with the shop-to-advance-search and search-to-"s.php" redirects.
 #include "sites/jd/jd_list.h"
+#include "sites/paging_link.h"
 #include "sites/shop_list.h"
 #include "sites/shop_redirect.h"
 
@@ -380,19 +381,7 @@ bool SearchToPhpSearch_Jd(TMyThread& worker, QString& page, bool& changed) {
 }
 
 bool GetOtherPageLinks_Jd(TMyThread& worker, const QString& firstPage, QStringList& workList) {
-  DownloadState& run = worker.Run();
-  const RunSettings& settings = run.Settings();
-  if (settings.CurrentPageOnly) return true;
-  int runStart, runEnd, currentPage;
-  {
-    std::lock_guard<std::mutex> guard(run.WorkerLock);
-    runStart = run.RunStartPage;
-    runEnd = run.RunEndPage;
-    currentPage = run.CurrentListPage;
-  }
-  // Only the page already read is wanted: no other page is read.
-  if (!(runStart < runEnd || (currentPage < settings.StartPage && runEnd == runStart)))
-    return true;
+  if (!OtherPagesWanted(worker)) return true;
   QString templ;
   if (ListKind == kJdKindCategory) {
     const QString pager = First(firstPage, QStringLiteral(R"~(id="J_bottomPage"(.*?)</div>)~"));
@@ -411,14 +400,7 @@ bool GetOtherPageLinks_Jd(TMyThread& worker, const QString& firstPage, QStringLi
   } else {
     templ = worker.CurrentUrl;
   }
-  if (templ.isEmpty()) {
-    worker.ErrorText = QStringLiteral("读取下一页链接失败");
-    return false;
-  }
-  templ = NormalizeItemUrl(templ);
-  std::lock_guard<std::mutex> guard(run.WorkerLock);
-  run.PageUrlTemplate = templ;
-  return true;
+  return StorePagingTemplate(worker, templ);
 }
 
 }  // namespace velmora

@@ -4,6 +4,7 @@
 #include "sites/paipai/paipai_list.h"
 
 #include "sites/list_kind.h"
+#include "sites/paging_link.h"
 #include "sites/paipai/paipai_address.h"
 #include "sites/shop_list.h"
 #include "sites/shop_redirect.h"
@@ -331,18 +332,7 @@ bool ShopToList_Pp(TMyThread& worker, QString& page, QStringList& workList) {
 }
 
 bool GetOtherPageLinks_Pp(TMyThread& worker, const QString& firstPage, QStringList&) {
-  DownloadState& run = worker.Run();
-  const RunSettings& settings = run.Settings();
-  if (settings.CurrentPageOnly) return true;
-  int runStart, runEnd, currentPage;
-  {
-    std::lock_guard<std::mutex> guard(run.WorkerLock);
-    runStart = run.RunStartPage;
-    runEnd = run.RunEndPage;
-    currentPage = run.CurrentListPage;
-  }
-  // Only the page already read is wanted: no other page is read.
-  if (!(runStart < runEnd || (currentPage < settings.StartPage && runEnd == runStart))) return true;
+  if (!OtherPagesWanted(worker)) return true;
   QString templ;
   std::optional<int> itemStep;
   if (!IsOffsetKind(ListKind)) {
@@ -363,14 +353,12 @@ bool GetOtherPageLinks_Pp(TMyThread& worker, const QString& firstPage, QStringLi
       break;
     }
   }
-  if (templ.isEmpty()) {
-    worker.ErrorText = QStringLiteral("读取下一页链接失败");
-    return false;
+  if (!StorePagingTemplate(worker, templ)) return false;
+  if (itemStep) {
+    DownloadState& run = worker.Run();
+    std::lock_guard<std::mutex> guard(run.WorkerLock);
+    run.PageItemStep = *itemStep;
   }
-  templ = NormalizeItemUrl(templ);
-  std::lock_guard<std::mutex> guard(run.WorkerLock);
-  run.PageUrlTemplate = templ;
-  if (itemStep) run.PageItemStep = *itemStep;
   return true;
 }
 

@@ -3,18 +3,10 @@
 // stock and description files; the line and both files must equal the golden ones.
 #include "tests/sites/paipai/paipai_fixture.h"
 
-#include "engine/package/package_writer.h"
-#include "engine/runs/item_run.h"
-#include "engine/runs/run_controller.h"
+#include "tests/engine/runs/one_item_run.h"
+
 #include "engine/runtime/record/package_kind.h"
-#include "engine/runtime/worker/gui_bridge.h"
-#include "engine/runtime/worker/item_store.h"
 #include "foundation/settings/key_table.h"
-#include "foundation/store/item_database.h"
-#include "foundation/store/item_rows.h"
-#include "foundation/store/sql_connection.h"
-#include "foundation/text/regex.h"
-#include "tests/engine/runtime/worker/worker_fixture.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -22,21 +14,6 @@
 
 namespace velmora {
 namespace {
-
-using namespace std::chrono_literals;
-
-// The golden text of name; written from actual when it is missing and VELMORA_WRITE_GOLDEN is
-// set.
-void ExpectGolden(const QString& name, const QString& actual) {
-  QFile golden(TestFixturePath(QStringLiteral("paipai/") + name));
-  if (!golden.exists() && qEnvironmentVariableIsSet("VELMORA_WRITE_GOLDEN")) {
-    QFile out(golden.fileName());
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(actual.toUtf8());
-  }
-  ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << "no golden " << name.toStdString();
-  EXPECT_EQ(actual, QString::fromUtf8(golden.readAll()).trimmed()) << name.toStdString();
-}
 
 // The one file of the run's folders with that suffix, as text (the description in code page
 // 936, the stock file in UTF-8).
@@ -80,52 +57,24 @@ TEST(PaipaiItemRun, OneItemWritesTheGoldenLineStockAndDescription) {
   server.On(QStringLiteral("api.ppfix.com"), QStringLiteral("/item/getItem.xhtml"),
             FixtureServer::Reply::Text(PaipaiFixture(QStringLiteral("item_api.txt")), "text/javascript; charset=utf-8"));
 
-  QString error;
-  std::unique_ptr<SqlConnection> db = StartItemDatabase(ItemDatabasePath(), error);
-  ASSERT_TRUE(db) << error.toStdString();
-  ASSERT_TRUE(DeleteAllRows(*db, error)) << error.toStdString();
   const QString outFolder = AppHomeDir() + QStringLiteral("/out");
   QDir(outFolder).removeRecursively();
-  const QString savePath = outFolder + QStringLiteral("/pp.csv");
-  QDir().mkpath(outFolder);
-  ASSERT_GT(AddListRow(*db, QStringLiteral("待定"), QStringLiteral("128"), QStringLiteral("http://auction1.ppfix.com/A1B2C3D4"),
-                       savePath, error),
-            0)
-      << error.toStdString();
-
-  QString message;
-  const auto options = Settings().Snapshot();
-  ASSERT_TRUE(WritePackageHeader(*options, options->OtherINFO.SaveDataType, savePath, message));
-  auto view = std::make_shared<RecordingView>();
-  auto store = std::make_shared<ItemStoreGateway>(ItemDatabasePath());
-  RunController controller(view, nullptr, store, std::make_shared<DirectGuiBridge>());
-  ItemRunFolders folders;
-  ASSERT_TRUE(PrepareItemRunFolders(*options, savePath, folders, message)) << message.toStdString();
-  ASSERT_TRUE(controller.StartItemRun(savePath, QString(), folders, 1, message)) << message.toStdString();
-  ASSERT_TRUE(controller.Run()->WaitUntilNoWorkerRuns(60s));
-  QCoreApplication::sendPostedEvents(&controller);
-
-  QFile file(savePath);
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  QStringDecoder decode(QStringDecoder::Utf16LE);
-  const QString text = decode(file.readAll().mid(2));
-  const QString header = PackageHeaderText(*options, PackagePaipai);
-  ASSERT_TRUE(text.startsWith(header));
+  QString line;
+  ASSERT_NO_FATAL_FAILURE(RunOneItem(outFolder + QStringLiteral("/pp.csv"),
+                                     QStringLiteral("http://auction1.ppfix.com/A1B2C3D4"), QStringLiteral("128"), line));
   QString stockName, descName;
   const QString stock = OnlyFile(outFolder, QStringLiteral(".xml"), &stockName);
   const QString desc = OnlyFile(outFolder, QStringLiteral(".htm"), &descName);
   ASSERT_FALSE(stockName.isEmpty() || descName.isEmpty());
-  // The run's own times and the files' unique names are masked; the line names both files.
-  QString line = text.mid(header.size()).trimmed();
+  // The files' unique names are masked; the line names both files.
   EXPECT_TRUE(line.contains(descName));
   EXPECT_TRUE(line.contains(stockName));
   line.replace(outFolder, QStringLiteral("OUT"));
   line.replace(stockName, QStringLiteral("STOCK.xml"));
   line.replace(descName, QStringLiteral("DESC.htm"));
-  line = Regex(QStringLiteral(R"~(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)~")).Replace(line, QStringLiteral("TIME"), false);
-  ExpectGolden(QStringLiteral("item_line.golden.txt"), line);
-  ExpectGolden(QStringLiteral("item_stock.golden.xml"), stock.trimmed());
-  ExpectGolden(QStringLiteral("item_desc.golden.htm"), desc.trimmed());
+  ExpectGolden(QStringLiteral("paipai/item_line.golden.txt"), line);
+  ExpectGolden(QStringLiteral("paipai/item_stock.golden.xml"), stock.trimmed());
+  ExpectGolden(QStringLiteral("paipai/item_desc.golden.htm"), desc.trimmed());
   ClearSiteCodeOverride();
 }
 

@@ -3,13 +3,10 @@
 // it.
 #pragma once
 
-#include "tests/sites/amazon/amazon_fixture.h"
+#include "tests/sites/fixture_hosts.h"
 
-#include "foundation/settings/hosts.h"
 #include "foundation/site.h"
-#include "tests/support/fixture_server.h"
 
-#include <QDateTime>
 #include <QFile>
 
 namespace velmora {
@@ -36,28 +33,16 @@ inline QByteArray PaipaiFixture(const QString& name) {
 }
 inline QString PaipaiFixtureText(const QString& name) { return QString::fromUtf8(PaipaiFixture(name)); }
 
-// hosts.ini of the fixture hosts (with a later time stamp than any before, so the host cache
-// reads it again) and the Paipai site.
+// The Paipai site on the fixture hosts.
 inline void UsePaipaiHosts() {
   OverrideSiteCodeForTests(SitePaipai);
-  static int writes = 0;
-  const QString path = HostsIniPath();
-  ASSERT_NO_FATAL_FAILURE(WriteBytes(path, QByteArray(kPaipaiFixtureHosts)));
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-  ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(9000 + ++writes),
-                               QFileDevice::FileModificationTime));
+  ASSERT_NO_FATAL_FAILURE(WriteFixtureHosts(QByteArray(kPaipaiFixtureHosts)));
 }
 
-// The same, with the workers' client sent through server's proxy.
+// The same, reached through server's proxy.
 inline void UsePaipaiFixtureHosts(FixtureServer& server) {
   ASSERT_NO_FATAL_FAILURE(UsePaipaiHosts());
-  server.AcceptProxy();
-  SettingsState s = *Settings().Snapshot();
-  s.ProxyOption.UseProxy = 2;
-  s.ProxyOption.PServer = QStringLiteral("127.0.0.1");
-  s.ProxyOption.PPort = QString::number(server.Port());
-  Settings().Publish(s);
+  ProxyWorkersThrough(server);
 }
 
 class PaipaiTest : public AmazonTest {
