@@ -61,7 +61,10 @@ TEST_F(PaipaiListPageTest, EachLayoutGivesItsItems) {
       {46, "online_shop.html",
        Lines({uR"(price="199.00" href="http://item.wgfix.com/W5001" title="双肩包")",
               uR"(price="399.00" href="http://item.wgfix.com/W5002" title="旅行箱")"})},
-      {48, "channel.json",
+      {47, "channel.json",
+       Lines({uR"(price="88.00" href="http://auction1.ppfix.com/N6001" title="碎花连衣裙")",
+              uR"(price="120.00" href="http://auction1.ppfix.com/N6002" title="针织开衫")"})},
+      {70, "channel.json",
        Lines({uR"(price="88.00" href="http://auction1.ppfix.com/N6001" title="碎花连衣裙")",
               uR"(price="120.00" href="http://auction1.ppfix.com/N6002" title="针织开衫")"})},
       // the shop list's item area only
