@@ -1,10 +1,8 @@
 // JD's list layouts on pages of about 100 K characters made of the fixture pages' item blocks
 // repeated, as a long list page is; "per100KiB" is the time per 100 K characters, counted as the
 // Amazon page benchmark counts.
-#include <benchmark/benchmark.h>
+#include "bench/list_layout.h"
 
-#include <QFile>
-#include <QString>
 #include <QStringList>
 
 #include "foundation/settings/settings_state.h"
@@ -15,21 +13,7 @@
 namespace velmora {
 namespace {
 
-QString Fixture(const char* name) {
-  QFile file(QStringLiteral(VELMORA_BENCH_FIXTURES "/jd/") + QString::fromLatin1(name));
-  file.open(QIODevice::ReadOnly);
-  return QString::fromUtf8(file.readAll());
-}
-
-// The page with the text from first to the end of last repeated until it holds kib KiB.
-QString Grown(const QString& page, const QString& first, const QString& last, int kib) {
-  const qsizetype from = page.indexOf(first);
-  const qsizetype to = page.lastIndexOf(last) + last.size();
-  const QString items = page.mid(from, to - from);
-  QString body;
-  while (body.size() < qsizetype(kib) * 1024) body += items;
-  return page.left(from) + body + page.mid(to);
-}
+QString Fixture(const char* name) { return ListFixture("jd", name); }
 
 void Layout(benchmark::State& state, std::uint8_t kind, const QString& page, bool pageOnly = false) {
   ListKind = kind;
@@ -43,9 +27,7 @@ void Layout(benchmark::State& state, std::uint8_t kind, const QString& page, boo
     ParseListPage_Jd(page, {}, prices, work, lines);
     benchmark::DoNotOptimize(lines);
   }
-  state.counters["per100KiB"] = benchmark::Counter(
-      double(state.iterations()) * double(page.size()) / (100.0 * 1024.0),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  CountPer100KiB(state, page.size());
 }
 
 void BM_Category(benchmark::State& s) {
@@ -76,9 +58,7 @@ void BM_SkuIds(benchmark::State& state) {
   const QString page = Grown(Fixture("list_category_p1.html"), QStringLiteral("<li class=\"gl-item\">"),
                              QStringLiteral("</li>"), 100);
   for (auto _ : state) benchmark::DoNotOptimize(SkuIdsOfItems_Jd(page));
-  state.counters["per100KiB"] = benchmark::Counter(
-      double(state.iterations()) * double(page.size()) / (100.0 * 1024.0),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  CountPer100KiB(state, page.size());
 }
 
 BENCHMARK(BM_Category)->Unit(benchmark::kMicrosecond);

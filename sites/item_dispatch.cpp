@@ -2,6 +2,7 @@
 #include "sites/item_dispatch.h"
 
 #include "engine/runtime/record/detail_var.h"
+#include "engine/runtime/http/http_request.h"
 #include "engine/runtime/worker/my_thread.h"
 
 namespace velmora {
@@ -62,6 +63,23 @@ void GetSaleImages(QStringList& list, const QString& source, QString& entries) {
     m.GetSaleImages(list, source, entries);
   else
     list.clear();
+}
+
+bool FetchItemPage(TDetailVar& record) {
+  TMyThread& worker = record.OwnerWorker;
+  QString error;
+  if (HttpGetWideText(worker.Http(), worker.CurrentUrl, record.PageText, error) &&
+      !record.PageText.isEmpty())
+    return true;
+  worker.ErrorText = error.isEmpty() ? QStringLiteral("下载失败！")
+                                     : QStringLiteral("下载失败！原因：") + error;
+  return false;
+}
+
+bool FailMissingItem(TMyThread& worker) {
+  worker.ErrorText = QStringLiteral(
+      "很抱歉，当前下载的商品不存在，可能下载速度太快无法打开、已下架或者被转移！");
+  return false;
 }
 
 bool SetFreeShipping(TDetailVar& record) {

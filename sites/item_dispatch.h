@@ -34,6 +34,12 @@ void GetMainImages(TMyThread& worker, const SettingsState& options, QStringList&
                    const QString& page);
 void GetSaleImages(QStringList& list, const QString& source, QString& entries);
 
+// Every site that reads its item page as text at the worker's address: "下载失败！" with the
+// reason on failure.
+bool FetchItemPage(TDetailVar& record);
+// The item id step's failure: the page is not an item (gone, moved or read too fast).
+bool FailMissingItem(TMyThread& worker);
+
 // Every site: the seller pays the freight.
 bool SetFreeShipping(TDetailVar& record);
 // Every site, before any description member: the description work fields emptied.

@@ -141,4 +141,9 @@ QString JsonToText(const JsonValue& value) {
   return text;
 }
 
+void CopyJsonMember(JsonValue& target, const JsonValue& source, const QString& name) {
+  const JsonValue value = source.Member(name);
+  target.Set(name, value.IsNone() ? JsonValue::FromText(QString()) : value);
+}
+
 }  // namespace velmora

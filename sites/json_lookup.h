@@ -43,6 +43,9 @@ void JoinJsonArrayField(const JsonValue& array, const QString& key, const QStrin
 bool InStringArray(const QString& text, const QStringList& strings);
 // The string value of an object's first member when that member is a string; else "".
 QString FirstJsonStringMember(const JsonValue& node);
+// target's member name := source's member of that name as it is (a missing one as an empty
+// text), so the copy holds every member asked for, in the order asked.
+void CopyJsonMember(JsonValue& target, const JsonValue& source, const QString& name);
 // Compact JSON text with escaped backslashes and the escaped characters ( ) [ ] / + ? . * made
 // bare again.
 QString JsonToText(const JsonValue& value);

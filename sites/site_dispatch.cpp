@@ -8,6 +8,8 @@
 #include "sites/jd/jd_list.h"
 #include "sites/list_kind.h"
 #include "sites/paipai/paipai_address.h"
+#include "sites/paipai/paipai_item.h"
+#include "sites/paipai/paipai_list.h"
 #include "sites/page_numbers.h"
 #include "sites/site_members.h"
 #include "sites/taobao/taobao_address.h"
@@ -67,11 +69,34 @@ constexpr SiteMembers kAlibabaRow{
     .IsOwnImageHost = IsOwnImageHost_Tb,
 };
 
-// Paipai: the image-host test and the description's contact-link removal are built; the list
-// and item members come with their readers, so no Paipai address starts a run before then.
 constexpr SiteMembers kPaipaiRow{
+    .IsItemUrl = IsItemUrl_Pp,
+    .UrlKind = UrlKind_Pp,
+    .PageUrl = PageUrl_Pp,
+    .ListKindName = PageKindName_Pp,
+    .ParseListPage = ParseListPage_Pp,
+    .GetTruePage = GetTruePage_Pp,
     .IsOwnImageHost = IsOwnImageHost_Pp,
+    .ReadFirstListPage = ReadFirstListPage_Pp,
+    .RedirectToList = RedirectToList_Pp,
+    .GetOtherPageLinks = GetOtherPageLinks_Pp,
+    .ReadNextListPage = ReadNextListPage_Pp,
+    .DownloadDetailPage = DownloadDetailPage_Pp,
+    .GetItemId = GetItemId_Pp,
+    .GetSellerNick = GetSellerNick_Pp,
+    .GetBabyTitle = GetBabyTitle_Pp,
+    .GetCategoryId = GetCategoryId_Pp,
+    .GetStuffStatus = GetStuffStatus_Pp,
+    .GetQuantity = GetQuantity_Pp,
+    .GetPrice = GetPrice_Pp,
+    .SalePrices = {{GetLimitPromPrice_Pp, GetPromotePrice_Pp, GetBuyerVipPrice_Pp, GetShopVipPrice_Pp}},
+    .GetLocation = GetLocation_Pp,
+    .GetSoldCount = GetSoldCount_Pp,
+    .UpdateProps = UpdateProps_Pp,
+    .GetItemDesc = GetItemDesc_Pp,
     .RemoveContactLinks = RemoveQQContactLinks,
+    .GetMainImages = GetMainImages_Pp,
+    .GetSaleImages = GetSaleImages_Pp,
 };
 
 constexpr SiteMembers kJdRow{

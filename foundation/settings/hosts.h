@@ -66,6 +66,32 @@ enum class HostRole {
   TmallLoginHost,  // [tb] TmallLoginHost: addressed with HTTP
   PaipaiAuction1,       // [pp] AuctionHost1
   PaipaiAuction2,       // [pp] AuctionHost2
+  // Paipai hosts that come in numbered families (auction1, list1, sse1, ...) are configured by
+  // their first member: its digits stand for any one digit when an address is tested.
+  PaipaiSiteWord,       // [pp] SiteWord: the marketplace's name in its hosts and image hosts
+  PaipaiSecondItemHost,  // [pp] SecondItemHost: the item host of the second domain
+  PaipaiClickHosts,     // [pp] ClickHosts: comma-separated advertising click hosts
+  PaipaiShopHost,       // [pp] ShopHost: shop fronts by shop number
+  PaipaiNumberedShopHost,  // [pp] NumberedShopHost: the first numbered shop host
+  PaipaiListHost,       // [pp] ListHost: the first numbered category-list host
+  PaipaiSearchHost,     // [pp] SearchHost: the plain search host
+  PaipaiNumberedSearchHost,  // [pp] NumberedSearchHost: the first numbered search host
+  PaipaiOnlineSearchHost,  // [pp] OnlineSearchHost: the online-shopping search host
+  PaipaiSaleChannelHost,  // [pp] SaleChannelHost
+  PaipaiCpsSearchHost,  // [pp] CpsSearchHost
+  PaipaiChannelWomen,   // [pp] ChannelWomen: the channel hosts, one per channel
+  PaipaiChannelMen,     // [pp] ChannelMen
+  PaipaiChannelDigital,  // [pp] ChannelDigital
+  PaipaiChannelSports,  // [pp] ChannelSports
+  PaipaiChannelBeauty,  // [pp] ChannelBeauty
+  PaipaiChannelHome,    // [pp] ChannelHome
+  PaipaiChannelFood,    // [pp] ChannelFood
+  PaipaiChannelBaby,    // [pp] ChannelBaby
+  PaipaiChannelBags,    // [pp] ChannelBags
+  PaipaiChannelWatches,  // [pp] ChannelWatches
+  PaipaiChannelJewelry,  // [pp] ChannelJewelry
+  PaipaiChannelBooks,   // [pp] ChannelBooks
+  PaipaiItemApiHost,    // [pp] ItemApiHost: the item interface
   AlibabaOfferDetail,   // [ali] OfferDetailHost
   AlibabaSearch,        // [ali] SearchHost
   AlibabaSecurity,      // [ali] SecurityHost

@@ -109,16 +109,7 @@ QString ThumbStrips(const QString& page) {
 
 }  // namespace
 
-bool DownloadDetailPage_Ama(TDetailVar& record) {
-  TMyThread& worker = record.OwnerWorker;
-  QString error;
-  if (HttpGetWideText(worker.Http(), worker.CurrentUrl, record.PageText, error) &&
-      !record.PageText.isEmpty())
-    return true;
-  worker.ErrorText = error.isEmpty() ? QStringLiteral("下载失败！")
-                                     : QStringLiteral("下载失败！原因：") + error;
-  return false;
-}
+bool DownloadDetailPage_Ama(TDetailVar& record) { return FetchItemPage(record); }
 
 bool GetItemId_Ama(TDetailVar& record) {
   TMyThread& worker = record.OwnerWorker;

@@ -48,24 +48,12 @@ bool FetchPriceAnswer(TMyThread& worker, const QString& url, QString& text) {
 
 }  // namespace
 
-bool DownloadDetailPage_Jd(TDetailVar& record) {
-  TMyThread& worker = record.OwnerWorker;
-  QString error;
-  if (HttpGetText(worker.Http(), worker.CurrentUrl, record.PageText, error) &&
-      !record.PageText.isEmpty())
-    return true;
-  worker.ErrorText = error.isEmpty() ? QStringLiteral("下载失败！")
-                                     : QStringLiteral("下载失败！原因：") + error;
-  return false;
-}
+bool DownloadDetailPage_Jd(TDetailVar& record) { return FetchItemPage(record); }
 
 bool GetItemId_Jd(TDetailVar& record) {
   TMyThread& worker = record.OwnerWorker;
   worker.ItemId = First(record.PageText, QStringLiteral(R"~(skuid:\s*(\d+),)~"));
-  if (!worker.ItemId.isEmpty()) return true;
-  worker.ErrorText = QStringLiteral(
-      "很抱歉，当前下载的商品不存在，可能下载速度太快无法打开、已下架或者被转移！");
-  return false;
+  return !worker.ItemId.isEmpty() || FailMissingItem(worker);
 }
 
 bool GetPrice_Jd(TDetailVar& record) {

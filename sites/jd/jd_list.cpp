@@ -2,6 +2,8 @@
 // the price service gives for their SKU ids, page N, the paging link, and the reading of list
 // pages with the shop-to-advance-search and search-to-"s.php" redirects.
 #include "sites/jd/jd_list.h"
+#include "sites/paging_link.h"
+#include "sites/shop_list.h"
 #include "sites/shop_redirect.h"
 
 #include "sites/json_lookup.h"
@@ -246,12 +248,7 @@ void ParseListPage_Jd(const QString& page, const QString&, const QString& priceJ
   // Other kinds are read only as the address's own page: items under their headings, the
   // price from the page.
   if (!Settings().Snapshot()->BEFOREINFO.DownLoadMode) return;
-  const QString headings =
-      RegExtractLines(page, QStringLiteral(R"~((<h4[^>]+?>(.*?)</p>))~"), QStringLiteral("$1"));
-  listLineText = RegExtractLines(
-      headings, QStringLiteral(R"~(<a.*?href=["'](.+?)["'].*?>(.*?)</a>.*?data-filter="price">(.*?)<)~"),
-      QStringLiteral(R"~(price="$3" href="$1" title="$2")~"));
-  if (!listLineText.isEmpty()) listLineText += kCrlf;
+  listLineText = ParseShopHeadingList(page);
 }
 
 void PageUrl_Jd(DownloadState& run, int page, QString& url) {
@@ -384,19 +381,7 @@ bool SearchToPhpSearch_Jd(TMyThread& worker, QString& page, bool& changed) {
 }
 
 bool GetOtherPageLinks_Jd(TMyThread& worker, const QString& firstPage, QStringList& workList) {
-  DownloadState& run = worker.Run();
-  const RunSettings& settings = run.Settings();
-  if (settings.CurrentPageOnly) return true;
-  int runStart, runEnd, currentPage;
-  {
-    std::lock_guard<std::mutex> guard(run.WorkerLock);
-    runStart = run.RunStartPage;
-    runEnd = run.RunEndPage;
-    currentPage = run.CurrentListPage;
-  }
-  // Only the page already read is wanted: no other page is read.
-  if (!(runStart < runEnd || (currentPage < settings.StartPage && runEnd == runStart)))
-    return true;
+  if (!OtherPagesWanted(worker)) return true;
   QString templ;
   if (ListKind == kJdKindCategory) {
     const QString pager = First(firstPage, QStringLiteral(R"~(id="J_bottomPage"(.*?)</div>)~"));
@@ -415,14 +400,7 @@ bool GetOtherPageLinks_Jd(TMyThread& worker, const QString& firstPage, QStringLi
   } else {
     templ = worker.CurrentUrl;
   }
-  if (templ.isEmpty()) {
-    worker.ErrorText = QStringLiteral("读取下一页链接失败");
-    return false;
-  }
-  templ = NormalizeItemUrl(templ);
-  std::lock_guard<std::mutex> guard(run.WorkerLock);
-  run.PageUrlTemplate = templ;
-  return true;
+  return StorePagingTemplate(worker, templ);
 }
 
 }  // namespace velmora

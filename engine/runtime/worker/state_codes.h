@@ -32,6 +32,10 @@ enum class StateCode : std::int32_t {
   ItemAttemptFailed = 36,
   ItemDatabaseError = 37,
   // item steps (tab only)
+  UpdatingProps = 16,
+  PropsUpdated = 17,
+  ApiFailedPropsFromFile = 19,  // the open platform refused; properties from the category file
+  ApiFailedNoProps = 31,        // the open platform refused; the item gets no properties
   DownloadingDescription = 20,
   DescriptionDone = 21,
   DownloadingDescImage = 22,

@@ -123,6 +123,18 @@ TEST_F(JdItemTest, FailureTexts) {
         << w.ErrorText.toStdString();
   }
   {
+    // The promotion answer fails the same way, once the promotion price is asked for.
+    ItemRecord holder(w);
+    holder.options->USERDEFINE.UDPrice = 1;
+    w.ItemId = QStringLiteral("7777");
+    server_.On(QStringLiteral("pi.pricefix.cn"), QStringLiteral("/promoinfo/get"), Broken());
+    EXPECT_FALSE(GetPromoPrice_Jd(holder.record));
+    EXPECT_TRUE(w.ErrorText.startsWith(QStringLiteral("下载") + item + QStringLiteral("价格失败！原因：")))
+        << w.ErrorText.toStdString();
+    EXPECT_TRUE(holder.record.WorkText2.isEmpty());
+    EXPECT_TRUE(holder.record.WorkText3.isEmpty());
+  }
+  {
     // No description address on the page: "未找到" names it.
     ItemRecord holder(w);
     holder.record.PageText = QStringLiteral("<html>skuid: 1,</html>");

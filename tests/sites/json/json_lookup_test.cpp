@@ -137,6 +137,16 @@ TEST(JsonToText, CompactAndUnescaped) {
   for (const auto& c : cases) EXPECT_EQ(JsonToText(c.value), c.expected) << c.name;
 }
 
+// Copies keep the asked order and each value's kind; a missing member is an empty text, and a
+// member already in the target is replaced where it stands.
+TEST(CopyJsonMember, AskedOrderValuesAsTheyAre) {
+  const JsonValue source = J(u"{'b':12,'a':'x','n':{'k':[1]}}"_qs);
+  JsonValue target = J(u"{'a':'old'}"_qs);
+  for (const QString& name : {u"a"_qs, u"b"_qs, u"gone"_qs, u"n"_qs}) CopyJsonMember(target, source, name);
+  EXPECT_EQ(target.ToText(), u"{\"a\":\"x\",\"b\":12,\"gone\":\"\",\"n\":{\"k\":[1]}}"_qs);
+  EXPECT_EQ(source.ToText(), u"{\"b\":12,\"a\":\"x\",\"n\":{\"k\":[1]}}"_qs);
+}
+
 TEST(TSaleMap, NoDuplicateKeys) {
   TSaleMap map;
   EXPECT_FALSE(map.KeyPricesOnly);

@@ -1,0 +1,76 @@
+// One pending item through a real item run of the published settings: its row in DB9.db, the
+// package header of the settings' kind, the run controller with a direct GUI bridge, and the
+// save file read back.
+#pragma once
+
+#include "engine/package/package_writer.h"
+#include "engine/runs/item_run.h"
+#include "engine/runs/run_controller.h"
+#include "engine/runtime/worker/gui_bridge.h"
+#include "engine/runtime/worker/item_store.h"
+#include "foundation/core/app_home.h"
+#include "foundation/settings/settings_store.h"
+#include "foundation/store/item_database.h"
+#include "foundation/store/item_rows.h"
+#include "foundation/store/sql_connection.h"
+#include "foundation/text/regex.h"
+#include "tests/engine/runtime/worker/worker_fixture.h"
+#include "tests/support/test_files.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+
+// The save file's lines after the header, trimmed, with the run's own times (listing and change
+// time) masked as "TIME".
+inline void RunOneItem(const QString& savePath, const QString& link, const QString& listPrice, QString& lines) {
+  using namespace std::chrono_literals;
+  QString error;
+  std::unique_ptr<SqlConnection> db = StartItemDatabase(ItemDatabasePath(), error);
+  ASSERT_TRUE(db) << error.toStdString();
+  ASSERT_TRUE(DeleteAllRows(*db, error)) << error.toStdString();
+  QDir().mkpath(QFileInfo(savePath).absolutePath());
+  ASSERT_GT(AddListRow(*db, QStringLiteral("待定"), listPrice, link, savePath, error), 0) << error.toStdString();
+
+  QString message;
+  const auto options = Settings().Snapshot();
+  ASSERT_TRUE(WritePackageHeader(*options, options->OtherINFO.SaveDataType, savePath, message));
+  auto view = std::make_shared<RecordingView>();
+  auto store = std::make_shared<ItemStoreGateway>(ItemDatabasePath());
+  RunController controller(view, nullptr, store, std::make_shared<DirectGuiBridge>());
+  ItemRunFolders folders;
+  ASSERT_TRUE(PrepareItemRunFolders(*options, savePath, folders, message)) << message.toStdString();
+  ASSERT_TRUE(controller.StartItemRun(savePath, QString(), folders, 1, message)) << message.toStdString();
+  ASSERT_TRUE(controller.Run()->WaitUntilNoWorkerRuns(60s));
+  QCoreApplication::sendPostedEvents(&controller);
+
+  QFile file(savePath);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QStringDecoder decode(QStringDecoder::Utf16LE);
+  const QString text = decode(file.readAll().mid(2));
+  const QString header = PackageHeaderText(*options, options->OtherINFO.SaveDataType);
+  ASSERT_TRUE(text.startsWith(header));
+  lines = Regex(QStringLiteral(R"~(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)~"))
+              .Replace(text.mid(header.size()).trimmed(), QStringLiteral("TIME"), false);
+}
+
+// The golden text of fixture name; written from actual when it is missing and
+// VELMORA_WRITE_GOLDEN is set.
+inline void ExpectGolden(const QString& name, const QString& actual) {
+  QFile golden(TestFixturePath(name));
+  if (!golden.exists() && qEnvironmentVariableIsSet("VELMORA_WRITE_GOLDEN")) {
+    QFile out(golden.fileName());
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(actual.toUtf8());
+  }
+  ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << "no golden " << name.toStdString();
+  EXPECT_EQ(actual, QString::fromUtf8(golden.readAll()).trimmed()) << name.toStdString();
+}
+
+}  // namespace velmora
