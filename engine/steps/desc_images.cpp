@@ -45,6 +45,29 @@ QStringList Matches(const QString& text, const QString& pattern, const QString& 
 }
 
 
+void RewriteImageTag(QString& description, const QString& oldTag, QString newTag, bool widthHeight,
+                     bool guard, const QString& localPath) {
+  if (widthHeight) RemoveWidthHeight(newTag);
+  if (guard) FixDescImageSize(newTag, localPath);
+  if (oldTag.isEmpty() || oldTag == newTag) return;
+  description = FastReplace(description, oldTag, newTag, false);
+}
+
+}  // namespace
+
+// 0 delivered, 1 still missing after retries, 2 no retry allowed.
+int RetryDescImageDownload(TMyThread& worker, const QString& address, QString& path, QString& link,
+                           bool repairSuffix, int limit) {
+  for (int n = 1;; ++n) {
+    if (n > limit) return n > 1 ? 1 : 2;
+    worker.ImageRetry = n;
+    ReportState(worker, StateCode::ImageRetry);
+    QString error;
+    if (DownloadDescImageFile(worker.Http(), address, path, repairSuffix, error, link)) return 0;
+    worker.ErrorText = error;
+  }
+}
+
 // The worker's list of failed description images, shown in the run summary: each item's
 // images follow one line with the item's address, so the summary says whose image it was. A
 // retried attempt adds no second line and no image twice.
@@ -91,29 +114,6 @@ bool KeywordHolds(int mode, const QString& address, const QStringList& list) {
   if (mode == 2) return !TextContainsAnyOf(address, list);
   return true;
 }
-
-void RewriteImageTag(QString& description, const QString& oldTag, QString newTag, bool widthHeight,
-                     bool guard, const QString& localPath) {
-  if (widthHeight) RemoveWidthHeight(newTag);
-  if (guard) FixDescImageSize(newTag, localPath);
-  if (oldTag.isEmpty() || oldTag == newTag) return;
-  description = FastReplace(description, oldTag, newTag, false);
-}
-
-// 0 delivered, 1 still missing after retries, 2 no retry allowed.
-int RetryDescImageDownload(TMyThread& worker, const QString& address, QString& path, QString& link,
-                           bool repairSuffix, int limit) {
-  for (int n = 1;; ++n) {
-    if (n > limit) return n > 1 ? 1 : 2;
-    worker.ImageRetry = n;
-    ReportState(worker, StateCode::ImageRetry);
-    QString error;
-    if (DownloadDescImageFile(worker.Http(), address, path, repairSuffix, error, link)) return 0;
-    worker.ErrorText = error;
-  }
-}
-
-}  // namespace
 
 void CollectDescImageUrls(QStringList& list, const QString& d, qsizetype start, bool linkedImages,
                           bool imgTags, bool backgrounds, StepCheck check) {

@@ -25,6 +25,16 @@ struct SettingsState;
 void CollectDescImageUrls(QStringList& list, const QString& description, qsizetype start,
                           bool linkedImages, bool imgTags, bool backgrounds,
                           StepCheck check = StepCheck());
+// The worker's failed description images of the run summary: one heading with the item's
+// address, then each image once.
+void AddFailedDescImage(TMyThread& worker, const QString& address);
+// Every occurrence of the trimmed entry removed (ASCII case-insensitive).
+void RemoveEntry(QString& description, const QString& entry);
+// The image types chosen in a type set: bit 0 for "none", else bit ImageKind.
+quint32 TypeSet(bool jpg, bool jpeg, bool gif, bool bmp, bool png, bool none);
+// Host rule 1 own host, 2 other hosts, else any; keyword rule 1 contains one, 2 contains none.
+bool HostHolds(int mode, const QString& address);
+bool KeywordHolds(int mode, const QString& address, const QStringList& list);
 // Addresses that are never deleted nor fetched: the IM service, "{{d.pic}}", "about:blank".
 bool IsPlaceholderLink(const QString& address);
 // Keeps (or, with deleteRange, removes) the entries from the begin to the end position; a number
@@ -48,6 +58,10 @@ void DownloadDescImages(TMyThread& worker, const SettingsState& s, QString& desc
 // link get the extension of its content.
 bool DownloadDescImageFile(HttpClient& client, const QString& address, QString& path,
                            bool repairSuffix, QString& errorText, QString& link);
+// Tries the download again while the retry count is at most limit, logging each retry: 0
+// delivered, 1 still missing after retries, 2 no retry allowed.
+int RetryDescImageDownload(TMyThread& worker, const QString& address, QString& path, QString& link,
+                           bool repairSuffix, int limit);
 // False with "该图片文件大小不足" / "该图片文件大小超过" + the limit + "KB" when on and outside
 // the limits (kilobytes of 1024 bytes).
 bool CheckImageFileSize(const QString& path, bool on, QString& errorText, float greatestKb,
