@@ -138,6 +138,16 @@ TEST(TaobaoItemRun, OneItemWritesTheGoldenLineWithItsPictures) {
   server.On(QStringLiteral("img.imgcdnfix.com"), QStringLiteral("/wap_2.png"),
             FixtureServer::Reply::Text(png, "image/png"));
 
+  // The item table's column names follow the site: the database goes before and after, so
+  // neither this test nor another site's meets the other's columns.
+  struct DropDatabase {
+    DropDatabase() { Drop(); }
+    ~DropDatabase() { Drop(); }
+    static void Drop() {
+      for (const char* suffix : {"", "-wal", "-shm"})
+        QFile::remove(ItemDatabasePath() + QString::fromLatin1(suffix));
+    }
+  } dropDatabase;
   QString error;
   std::unique_ptr<SqlConnection> db = StartItemDatabase(ItemDatabasePath(), error);
   ASSERT_TRUE(db) << error.toStdString();
