@@ -4,6 +4,7 @@
 // tag and address to the new link, or removing the HTML of an image that cannot be had.
 #pragma once
 
+#include "engine/runtime/worker/state_codes.h"
 #include "engine/runtime/worker/step_check.h"
 
 #include <QString>
@@ -62,6 +63,27 @@ bool DownloadDescImageFile(HttpClient& client, const QString& address, QString& 
 // delivered, 1 still missing after retries, 2 no retry allowed.
 int RetryDescImageDownload(TMyThread& worker, const QString& address, QString& path, QString& link,
                            bool repairSuffix, int limit);
+// The failure rule of an option set: mode 1 leave the element, 2 delete (the element too with
+// deleteHtml), anything else retry up to retryLimit (the element going in mode 3 with
+// tryDeleteHtml).
+struct ImageFailRule {
+  int mode = 1;
+  int retryLimit = 0;
+  bool deleteHtml = false;
+  bool tryDeleteHtml = false;
+};
+// What became of a fetch: delivered (perhaps by a retry), or failed with the element to drop and
+// the state to log once the failure is filed.
+struct ImageFetch {
+  bool delivered = false;
+  bool retried = false;
+  bool dropElement = false;
+  StateCode failState = StateCode::ImageUnreachable;
+};
+// One picture fetched into path by the rule, logging the failure and its retries; a failed
+// download's file is deleted.
+ImageFetch FetchDescImage(TMyThread& worker, const QString& address, QString& path,
+                          QString& link, bool repairSuffix, const ImageFailRule& rule);
 // False with "该图片文件大小不足" / "该图片文件大小超过" + the limit + "KB" when on and outside
 // the limits (kilobytes of 1024 bytes).
 bool CheckImageFileSize(const QString& path, bool on, QString& errorText, float greatestKb,

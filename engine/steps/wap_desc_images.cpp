@@ -185,36 +185,19 @@ void DownloadWapDescImages(TMyThread& worker, const SettingsState& s, QString& d
       }
       continue;
     }
-    QString error;
-    bool ok = DownloadDescImageFile(worker.Http(), address, path, o.RepairSuffix_Wap, error, link);
-    bool retried = false;
-    if (!ok) {
-      worker.ErrorText = error;
-      const int mode = f.FailDownLoad_Wap;
-      if (mode == 2) {
-        ReportState(worker, StateCode::ImageFailed);
-        DeleteFileIfExists(path);
-        if (f.DeleteHtml_Wap) RemoveElement(description, address);
-        failed(f.DeleteHtml_Wap ? StateCode::ImageLinkDropped : StateCode::ImageUnreachable);
-        continue;
-      }
-      if (mode != 0 && mode != 3) {
-        ReportState(worker, StateCode::ImageFailed);
-        failed(StateCode::ImageUnreachable);
-        continue;
-      }
-      const int retry =
-          RetryDescImageDownload(worker, address, path, link, o.RepairSuffix_Wap, WapRetryLimit(s));
-      if (retry != 0) {
-        ReportState(worker, retry == 1 ? StateCode::ImageStillFailed : StateCode::ImageFailed);
-        DeleteFileIfExists(path);
-        const bool drop = mode == 3 && f.TryDeleteHtml_Wap;
-        if (drop) RemoveElement(description, address);
-        failed(drop ? StateCode::ImageLinkDropped : StateCode::ImageUnreachable);
-        continue;
-      }
-      retried = true;
+    // Failure modes other than 0, 2 and 3 leave the element, as mode 1 does.
+    const int mode = f.FailDownLoad_Wap;
+    const ImageFetch fetch =
+        FetchDescImage(worker, address, path, link, o.RepairSuffix_Wap,
+                       {mode == 0 || mode == 2 || mode == 3 ? mode : 1, WapRetryLimit(s),
+                        f.DeleteHtml_Wap, f.TryDeleteHtml_Wap});
+    if (!fetch.delivered) {
+      if (fetch.dropElement) RemoveElement(description, address);
+      failed(fetch.failState);
+      continue;
     }
+    const bool retried = fetch.retried;
+    QString error;
     if (files) files->Add(path);
     bool resized = false;
     if (!ProcessDownloadedImage(path, fit, error, resized) ||

@@ -5,31 +5,17 @@
 #include "tests/sites/taobao/taobao_fixture.h"
 #include "tests/sites/amazon/amazon_fixture.h"
 
-#include "engine/package/package_writer.h"
-#include "engine/runs/item_run.h"
-#include "engine/runs/run_controller.h"
-#include "engine/runtime/worker/gui_bridge.h"
-#include "engine/runtime/worker/item_store.h"
 #include "engine/steps/kind_chains.h"
 #include "foundation/settings/key_table.h"
-#include "foundation/store/item_database.h"
-#include "foundation/store/item_rows.h"
-#include "foundation/store/sql_connection.h"
-#include "foundation/text/regex.h"
 #include "sites/taobao/taobao_sku.h"
-#include "tests/engine/runtime/worker/worker_fixture.h"
+#include "tests/engine/runs/one_item_run.h"
 #include "tests/support/fixture_server.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
-#include <QDirIterator>
 #include <QImage>
-#include <QStringDecoder>
 
 namespace velmora {
 namespace {
-
-using namespace std::chrono_literals;
 
 QByteArray ItemFixture(const char* name) {
   QFile file(TestFixturePath(QStringLiteral("taobao/item/") + QString::fromLatin1(name)));
@@ -148,64 +134,22 @@ TEST(TaobaoItemRun, OneItemWritesTheGoldenLineWithItsPictures) {
         QFile::remove(ItemDatabasePath() + QString::fromLatin1(suffix));
     }
   } dropDatabase;
-  QString error;
-  std::unique_ptr<SqlConnection> db = StartItemDatabase(ItemDatabasePath(), error);
-  ASSERT_TRUE(db) << error.toStdString();
-  ASSERT_TRUE(DeleteAllRows(*db, error)) << error.toStdString();
   const QString out = AppHomeDir() + QStringLiteral("/out-tb");
   QDir(out).removeRecursively();
-  const QString savePath = out + QStringLiteral("/tb.csv");
-  QDir().mkpath(out);
-  ASSERT_GT(AddListRow(*db, QStringLiteral("待定"), QStringLiteral("99"),
-                       QStringLiteral("http://item.tbfix.com/item.htm?id=520001"), savePath, error),
-            0)
-      << error.toStdString();
-
-  QString message;
-  const auto options = Settings().Snapshot();
-  ASSERT_TRUE(WritePackageHeader(*options, options->OtherINFO.SaveDataType, savePath, message));
-  auto view = std::make_shared<RecordingView>();
-  auto store = std::make_shared<ItemStoreGateway>(ItemDatabasePath());
-  RunController controller(view, nullptr, store, std::make_shared<DirectGuiBridge>());
-  ItemRunFolders folders;
-  ASSERT_TRUE(PrepareItemRunFolders(*options, savePath, folders, message)) << message.toStdString();
-  ASSERT_TRUE(controller.StartItemRun(savePath, QString(), folders, 1, message)) << message.toStdString();
-  ASSERT_TRUE(controller.Run()->WaitUntilNoWorkerRuns(60s));
-  QCoreApplication::sendPostedEvents(&controller);
-
-  QFile file(savePath);
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  const QByteArray bytes = file.readAll();
-  QStringDecoder decode(QStringDecoder::Utf16LE);
-  const QString text = decode(bytes.mid(2));
-  const QString header = PackageHeaderText(*options, PackageTaobaoV5);
-  ASSERT_TRUE(text.startsWith(header));
-  QString line = text.mid(header.size()).trimmed();
+  QString line;
+  ASSERT_NO_FATAL_FAILURE(RunOneItem(QStringLiteral("http://item.tbfix.com/item.htm?id=520001"),
+                                     QStringLiteral("99"), out + QStringLiteral("/tb.csv"), line));
   ASSERT_FALSE(line.isEmpty()) << "no line written";
-  // The run's own times and the home folder of this test run are masked.
-  line = Regex(QStringLiteral(R"~(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)~")).Replace(line, QStringLiteral("TIME"), false);
+  // The pictures' folders lie in this test run's home.
   line.replace(AppHomeDir(), QStringLiteral("HOME"));
-  QFile golden(TestFixturePath(QStringLiteral("taobao/item/item_line.golden.txt")));
-  if (!golden.exists() && qEnvironmentVariableIsSet("VELMORA_WRITE_GOLDEN")) {
-    QFile write(golden.fileName());
-    ASSERT_TRUE(write.open(QIODevice::WriteOnly));
-    write.write(line.toUtf8());
-  }
-  ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << "no golden line";
-  EXPECT_EQ(line, QString::fromUtf8(golden.readAll()).trimmed());
+  ExpectGoldenLine(QStringLiteral("taobao/item/item_line.golden.txt"), line);
 
   // Main and colour pictures in the run's picture folder, the mobile pictures in the item's
   // folder of the mobile picture folder.
-  QStringList pictures;
-  for (QDirIterator it(out, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
-    pictures << it.next().mid(out.size() + 1);
-  const auto holds = [&](const QString& pattern) {
-    return std::any_of(pictures.begin(), pictures.end(),
-                       [&](const QString& p) { return Regex(pattern).Matches(p); });
-  };
   for (const char* name : {"main_1", "thumb_2", "thumb_3", "red", "black"})
-    EXPECT_TRUE(holds(QStringLiteral("^tb/") + QString::fromLatin1(name) + QStringLiteral("\\.tbi$")))
-        << name << ": " << pictures.join(u' ').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(out + QStringLiteral("/tb/") + QString::fromLatin1(name) +
+                                  QStringLiteral(".tbi")))
+        << name;
   for (const char* name : {"wap_1.jpg", "wap_2.png"})
     EXPECT_TRUE(QFileInfo::exists(AppHomeDir() + QStringLiteral("/tb_手机端详情图片/纯棉T恤 男款 夏季/") +
                                   QString::fromLatin1(name)))

@@ -10,6 +10,8 @@
 #include "sites/taobao/taobao_item.h"
 #include "tests/support/fixture_server.h"
 
+#include <map>
+
 namespace velmora {
 namespace {
 
@@ -113,6 +115,51 @@ TEST_F(TaobaoItemTest, FieldsOfEachPageForm) {
   }
 }
 
+// The later forms of a field, each on a page snippet of its own.
+TEST_F(TaobaoItemTest, EachRuleOfTheTitleSellerAndPriceLists) {
+  using Member = bool (*)(TDetailVar&);
+  struct Case {
+    const char* name;
+    Member member;
+    const char* page;
+    const char* value;
+  } cases[] = {
+      {"title: header without links", GetBabyTitle_Tb,
+       R"(<div class="tb-detail-hd"><h3 class="x">  双肩包</h3></div>)", "  双肩包"},
+      {"title: main-title span", GetBabyTitle_Tb,
+       R"(<h3 class="tb-main-title"><span class="t-title">登山包</span></h3>)", "登山包"},
+      {"title: hotel", GetBabyTitle_Tb, R"(<h3 id="J_HotelTitle" class="t">湖景房</h3>)", "湖景房"},
+      {"title: data-title", GetBabyTitle_Tb, R"(<a data-title="保温杯">)", "保温杯"},
+      {"seller: nick key", GetSellerNick_Tb, R"(sellerNick:"杯具店",x)", "杯具店"},
+      {"seller: lower-case nick", GetSellerNick_Tb, R"({nick:"小店"})", "小店"},
+      // the value after a 32-character token ends before the quote, not at the end of the page
+      {"seller: after a token", GetSellerNick_Tb,
+       "x_0123456789abcdefghij0123456789ab_店主\"; var more = 'page';\n<div>", "店主"},
+      {"price: default item price", GetPrice_Tb, R"("defaultItemPrice":"45.00")", "45.00"},
+      {"price: apostrophes", GetPrice_Tb, R"('defaultItemPrice':'46.50 - 60.00')", "46.50"},
+      {"price: J_StrPrice", GetPrice_Tb, R"(<em id="J_StrPrice" class="p">47</em>)", "47"},
+      {"price: base price", GetPrice_Tb, R"(<span class="J_basePrice">48.80</span>)", "48.80"},
+      {"price: average in cents", GetPrice_Tb, R"({"avgPrice":4990,"x":1})", "49.9"},
+      {"price: average 0 is none", GetPrice_Tb, R"({"avgPrice":0,} <li>一口价<em>51</em></li>)", "51"},
+      {"price: ideographic space", GetPrice_Tb, "<dt>价\u3000格</dt><dd><em>52.00</em></dd>", "52.00"},
+  };
+  OneWorker one(kItemTask);
+  TMyThread& w = *one.worker;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ItemRecord holder(w);
+    TDetailVar& r = holder.record;
+    w.RowItemName.clear();
+    w.SellerNick.clear();
+    r.PageText = QString::fromUtf8(c.page);
+    ASSERT_TRUE(c.member(r));
+    const QString got = c.member == GetBabyTitle_Tb    ? w.RowItemName
+                        : c.member == GetSellerNick_Tb ? w.SellerNick
+                                                       : r.WorkText;
+    EXPECT_EQ(got, QString::fromUtf8(c.value));
+  }
+}
+
 TEST_F(TaobaoItemTest, ServicesAskedOnlyWhenThePageSaysTooLittle) {
   OneWorker one(kItemTask);
   TMyThread& w = *one.worker;
@@ -213,15 +260,26 @@ TEST_F(TaobaoItemTest, PicturesOfEachThumbnailForm) {
        {"//img.tbcdnfix.com/bag_1.jpg_60x60q90.jpg", "//img.tbcdnfix.com/bag_2.jpg_60x60q90.jpg"}},
       // one picture: the selected thumbnail
       {"mall.html", 3, {"//img.tbcdnfix.com/bag_2.jpg_60x60q90.jpg"}},
+      // plain thumbnails, and the booth picture when the list has none
+      {"plain.html", 0, {"http://i/t1.jpg", "http://i/t2.jpg"}},
+      {"booth.html", 0, {"http://i/booth.jpg"}},
       // background forms
       {"auction.html", 0, {"http://img.grpcdnfix.com/watch_1.jpg", "http://img.grpcdnfix.com/watch_2.jpg"}},
+  };
+  const std::map<std::string, QString> snippets = {
+      {"plain.html", QStringLiteral(R"(<ul id="J_ThumbNav"><li><img src="http://i/t1.jpg"></li>)"
+                                    R"(<li><img src="http://i/t2.jpg"></li></ul>)")},
+      {"booth.html", QStringLiteral(R"(<img id="J_ImgBooth" alt="" src="http://i/booth.jpg">)"
+                                    R"(<ul id="J_UlThumb"><li>none</li></ul>)")},
   };
   OneWorker one(kItemTask);
   for (const Case& c : cases) {
     SettingsState options;
     options.UPDATAINFO.DownLoadImageMode = c.mode;
     QStringList list;
-    GetMainImages_Tb(*one.worker, options, list, ItemPage(c.fixture));
+    const auto snippet = snippets.find(c.fixture);
+    GetMainImages_Tb(*one.worker, options, list,
+                     snippet != snippets.end() ? snippet->second : ItemPage(c.fixture));
     QStringList expected;
     for (const char* url : c.main) expected << QString::fromLatin1(url);
     EXPECT_EQ(list, expected) << c.fixture << " mode " << c.mode;
