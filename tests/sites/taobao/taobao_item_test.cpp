@@ -495,7 +495,6 @@ TEST_F(TaobaoItemTest, FailureTexts) {
       {"shop VIP price empty",
        [&](TDetailVar& r) {
          server_.On(QStringLiteral("vip.tbfix.com"), QStringLiteral("/shop/vip.htm"), FixtureServer::Reply::Text(""));
-         const_cast<SettingsState&>(r.Options()).USERDEFINE.UDPrice = 5;
          return withPage(ItemPage("classic.html"), GetShopVipPrice_Tb)(r);
        },
        is(QStringLiteral("下载店铺Vip价格失败！原因："))},
@@ -525,6 +524,7 @@ TEST_F(TaobaoItemTest, FailureTexts) {
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
     ItemRecord holder(w);
+    holder.options->USERDEFINE.UDPrice = 5;  // the shop VIP price is asked for
     w.ErrorText.clear();
     EXPECT_FALSE(c.run(holder.record));
     c.check();
