@@ -108,6 +108,11 @@ enum class HostRole {
   TaobaoAuction,           // [tb] AuctionHost: its auction module marks an auction item page
   TaobaoPictureSearchHost,  // [tb] PictureSearchHost: the outside picture-search list service
   TaobaoWeddingSearchHost,  // [tb] WeddingSearchHost: the wedding search service
+  TaobaoRecommendHost,     // [tb] RecommendHost: the recommendation service (category fallback)
+  TaobaoNewYorkItemHost,   // [tb] NewYorkItemHost: where a forwarding item page sends the reader
+  TaobaoDescHosts,         // [tb] DescHosts: the description hosts, comma-separated; each may
+                           // carry a number after its first word
+  TaobaoCustomAreaHost,    // [tb] CustomAreaHost: the shop's custom description areas
   JdItem,               // [jd] ItemHost
   JdShortAdHost,        // [jd] ShortAdHost: advertising links to item pages, short form
   JdLongAdHost,         // [jd] LongAdHost: advertising links to item pages, long form
