@@ -135,7 +135,9 @@ TSaleOptionFrm::TSaleOptionFrm(QWidget* parent) : TOptionDialog(parent) {
   layout->addWidget(TopMemo);
   layout->addLayout(middle, 1);
   layout->addLayout(buttons);
+  // Laid out for the site before the first show, so the window's minimum is the site's own.
   resize(kFormWidth, kFormHeight);
+  ApplySiteLayout();
 }
 
 QWidget* TSaleOptionFrm::MakeRow(Row row) {
@@ -201,6 +203,10 @@ void TSaleOptionFrm::SetSiteTexts() {
   Chk_DeleteSaleNumZero->setText(QStringLiteral("删除库存数量为0的") + word + QStringLiteral("组合"));
   lbl_KeepSale->setText(QStringLiteral("组") + word);
 
+  ApplySiteLayout();
+}
+
+void TSaleOptionFrm::ApplySiteLayout() {
   const int site = SiteCode();
   {
     const QSignalBlocker quiet(SaleImageModeCbb);

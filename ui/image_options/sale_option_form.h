@@ -73,6 +73,8 @@ class TSaleOptionFrm final : public TOptionDialog {
   enum Row { ModifyPriceRow, ZeroStockCheck, ZeroStockNoteRow, SpecialCharRow, AliasRow, SaleTypeRow,
              KeepSaleRow, KeepColorRow, KeepAliasRow, SupplyRow, RowCount };
   QWidget* MakeRow(Row row);
+  // The site's colour-image items, rows and height.
+  void ApplySiteLayout();
   std::vector<KeyBinding> Bindings() const;
   void ImageModeRule();
   void ZeroStockRule();
