@@ -26,6 +26,9 @@ TExclusiveCombos::TExclusiveCombos(int count, QWidget* parent) : QObject(parent)
   for (int i = 0; i < count; ++i) {
     auto* combo = new QComboBox(parent);
     combo->addItem(QString(), 0);
+    // Room for any number of the row, whatever the combo holds now.
+    combo->setMinimumContentsLength(QString::number(count).size() + 1);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     connect(combo, &QComboBox::activated, this, [this, i] { Rebuild(i); });
     combos_.push_back(combo);
   }

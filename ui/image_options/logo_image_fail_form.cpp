@@ -107,6 +107,7 @@ TLogoImageFailFrm::TLogoImageFailFrm(QWidget* parent) : TOptionDialog(parent) {
   layout->addLayout(grid);
   layout->addLayout(fail);
   layout->addLayout(quality);
+  layout->addStretch(1);
   layout->addLayout(buttons);
   resize(460, sizeHint().height());
 }

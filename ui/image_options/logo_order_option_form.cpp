@@ -71,10 +71,7 @@ TLogoOrderOptionFrm::TLogoOrderOptionFrm(QWidget* parent) : TOptionDialog(parent
 
   auto* combos = new QHBoxLayout;
   combos->addWidget(OrderLabel);
-  for (QComboBox* c : FixCombos->Combos()) {
-    c->setMinimumContentsLength(2);
-    combos->addWidget(c);
-  }
+  for (QComboBox* c : FixCombos->Combos()) combos->addWidget(c);
   combos->addWidget(btnFixOrderRandom);
   combos->addWidget(btnFixOrderClear);
   combos->addStretch(1);

@@ -87,6 +87,7 @@ TSaleOptionFrm::TSaleOptionFrm(QWidget* parent) : TOptionDialog(parent) {
                                {QStringLiteral("不删除保留源数据"), QStringLiteral("删除全部别名"), QStringLiteral("只删除部分别名")});
   AliasListBtn = Button(this, "AliasListBtn", QStringLiteral("&D属性列表"));
   AliasNote = MakeHintMemo(this);
+  AliasNote->setWordWrap(false);  // its two lines are given
   AliasNote->setText(QStringLiteral("(上传宝贝若提示“该类目某某属性不允许输入自定义别名，请去除”，可使用该功能去掉该\n属性的自定义名称)"));
   cbbDeleteSaleTypeSelect = Combo(this, "cbbDeleteSaleTypeSelect", {QStringLiteral("不删除保留源数据"), QStringLiteral("删除部分")});
   SaleTypeListBtn = Button(this, "SaleTypeListBtn", QStringLiteral("&X类型列表"));
@@ -149,9 +150,12 @@ QWidget* TSaleOptionFrm::MakeRow(Row row) {
     case ZeroStockCheck: line = Line(this, {Chk_DeleteSaleNumZero}); break;
     case ZeroStockNoteRow: line = Line(this, {ZeroStockNote}, false); break;
     case SpecialCharRow: {
-      line = Line(this, {new QLabel(QStringLiteral("删除自定义名称特殊字符"), this), SpecialCharBtn,
-                         Note(this, QStringLiteral("(上传宝贝若提示“Invalid arguments:property_alias”，可使用该功能去掉一些特殊字符)"))},
-                  false);
+      line = new QWidget(this);
+      auto* column = new QVBoxLayout(line);
+      column->setContentsMargins(0, 0, 0, 0);
+      column->addWidget(Line(line, {new QLabel(QStringLiteral("删除自定义名称特殊字符"), line), SpecialCharBtn}));
+      column->addWidget(
+          Note(line, QStringLiteral("(上传宝贝若提示“Invalid arguments:property_alias”，可使用该功能去掉一些特殊字符)")));
       break;
     }
     case AliasRow: {
@@ -185,9 +189,12 @@ QWidget* TSaleOptionFrm::MakeRow(Row row) {
       column->addWidget(lbl_KeepSaleAliasTips);
       break;
     }
-    case SupplyRow:
-      line = Line(this, {btnSuppleSaleImage, Note(this, QStringLiteral("(如果颜色图片不全、空缺或者选择不下载，可以使用该功能)"))}, false);
+    case SupplyRow: {
+      QLabel* note = Note(this, QStringLiteral("(如果颜色图片不全、空缺或者选择不下载，可以使用该功能)"));
+      note->setWordWrap(false);
+      line = Line(this, {btnSuppleSaleImage, note});
       break;
+    }
     case RowCount: break;
   }
   rows_[size_t(row)] = line;
@@ -226,6 +233,11 @@ void TSaleOptionFrm::ApplySiteLayout() {
     hidden[ZeroStockCheck] = site == SiteAlibaba;
   }
   for (int r = 0; r < RowCount; ++r) rows_[size_t(r)]->setHidden(hidden[size_t(r)]);
+  // The rows and texts just changed: the height the texts need is measured on the new layout.
+  if (layout()) {
+    layout()->invalidate();
+    layout()->activate();
+  }
   resize(width(), upperOnly ? kShortHeight : kFormHeight);
 }
 

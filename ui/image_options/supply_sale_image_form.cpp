@@ -160,7 +160,8 @@ TSupplySaleImageFrm::TSupplySaleImageFrm(QWidget* parent) : TOptionDialog(parent
   mainLayout->addLayout(images);
   mainLayout->addWidget(miMethod.box);
   mainLayout->addWidget(miTime.box);
-  mainLayout->addWidget(miTips, 1);
+  mainLayout->addWidget(miTips);
+  mainLayout->addStretch(1);
   auto* descLayout = new QVBoxLayout(descBox);
   descLayout->addLayout(header(descBox, Priorities->Combos()[1], chkSupplyDescImage));
   descLayout->addWidget(chkSupplyDI_WH);
@@ -171,7 +172,8 @@ TSupplySaleImageFrm::TSupplySaleImageFrm(QWidget* parent) : TOptionDialog(parent
   descLayout->addLayout(sizes);
   descLayout->addWidget(diMethod.box);
   descLayout->addWidget(diTime.box);
-  descLayout->addWidget(diTips, 1);
+  descLayout->addWidget(diTips);
+  descLayout->addStretch(1);
   auto* userLayout = new QVBoxLayout(userBox);
   userLayout->addLayout(header(userBox, Priorities->Combos()[2], chkSupplyUserImage));
   userLayout->addWidget(mmoSupplyUI_Path, 1);
