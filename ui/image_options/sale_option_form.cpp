@@ -58,7 +58,7 @@ QWidget* Line(QWidget* parent, std::initializer_list<QWidget*> widgets, bool str
   return line;
 }
 
-// The three caption words as the site says them.
+// The colour-image choices; Taobao/Tmall offers only the first two.
 const QStringList kImageModes = {QStringLiteral("全部下载"), QStringLiteral("空白不下载"), QStringLiteral("直接使用原来的链接")};
 
 }  // namespace
