@@ -4,6 +4,10 @@
 
 #include "foundation/core/files.h"
 #include "ui/controls/form_helpers.h"
+#include "ui/image_options/logo_image_fail_form.h"
+#include "ui/image_options/logo_order_option_form.h"
+#include "ui/image_options/rename_form.h"
+#include "ui/image_options/sale_option_form.h"
 #include "ui/main/add_baby_form.h"
 #include "ui/main/main_form.h"
 #include "ui/options/add_detail_form.h"
@@ -37,16 +41,16 @@ const std::vector<OpenerRow>& OpenerRows() {
       {"Button5", "TSetProxyFrm", 0, nullptr, Make<TSetProxyFrm>()},
       {"PriceBtn", "TEditPriceFrm", 1, u"修改库存属性价格（拍拍助理库存属性页面))", {}},
       {"NumberBtn", "TEditNumFrm", 1, u"修改库存属性数量（拍拍助理库存属性页面))", {}},
-      {"SaleOptbtn", "TSaleOptionFrm", 0, nullptr, {}},
+      {"SaleOptbtn", "TSaleOptionFrm", 0, nullptr, Make<TSaleOptionFrm>()},
       {"DownImageBtn", "TDownImageFrm", 0, nullptr, {}},
       {"SaveImageBtn", "TSaveImageFrm", 0, nullptr, {}, true},
       {"ReplaceOptionBtn", "TReplaceOptionFrm", 0, nullptr, {}},
-      {"RenameImageBtn", "TRenameImageFrm", 0, nullptr, {}},
+      {"RenameImageBtn", "TRenameImageFrm", 0, nullptr, Make<TRenameImageFrm>()},
       {"DescFailOptionBtn", "TDescImageFailFrm", 0, nullptr, {}},
       {"DownImageOptionBtn", "TDescImageOptionFrm", 0, nullptr, {}},
-      {"LogoFailOptionBtn", "TLogoImageFailFrm", 0, u"商品主图 下载选项", {}},
-      {"RenameTbiBtn", "TRenameTbiFrm", 0, u"商品主图 命名选项", {}},
-      {"LogoOrderOptionBtn", "TLogoOrderOptionFrm", 0, u"宝贝主图 排序选项", {}},
+      {"LogoFailOptionBtn", "TLogoImageFailFrm", 0, u"商品主图 下载选项", Make<TLogoImageFailFrm>()},
+      {"RenameTbiBtn", "TRenameTbiFrm", 0, u"商品主图 命名选项", Make<TRenameTbiFrm>()},
+      {"LogoOrderOptionBtn", "TLogoOrderOptionFrm", 0, u"宝贝主图 排序选项", Make<TLogoOrderOptionFrm>()},
       {"Button7", "TEditPriceFrm", 0, u"修改价格（拍拍助理基本信息页面))", {}},
       {"Button6", "TEditNumFrm", 0, u"修改数量（拍拍助理基本信息页面))", {}},
       {"EditDescBtn", "TBatchEditDescFrm", 0, nullptr, Make<TBatchEditDescFrm>()},
