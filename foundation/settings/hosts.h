@@ -69,6 +69,15 @@ enum class HostRole {
   AlibabaOfferDetail,   // [ali] OfferDetailHost
   AlibabaSearch,        // [ali] SearchHost
   AlibabaSecurity,      // [ali] SecurityHost
+  AlibabaDomain,        // [ali] Domain: the marketplace's own domain
+  AlibabaOtherDomain,   // [ali] OtherDomain: its second domain, where promotion links also point
+  AlibabaClickWord,     // [ali] ClickWord: the promotion click host's first word on either domain
+  AlibabaLegacySearch,  // [ali] LegacySearchHost
+  AlibabaSourcing,      // [ali] SourcingHost
+  AlibabaIndustryBelt,  // [ali] IndustryBeltHost: may be preceded by any sub-domain
+  AlibabaSample1,       // [ali] SampleHost1
+  AlibabaSample2,       // [ali] SampleHost2
+  AlibabaMobileShop,    // [ali] MobileShopHost: every shop page links its mobile pages there
   AlibabaAssistantLoginId,  // [ali] AssistantLoginId: the 1688 assistant login id of the
                             // package header (a configured text, not a host; empty by default)
   TaobaoPictureCdn1,    // [tb] PictureCdn1: the older picture CDN domain
