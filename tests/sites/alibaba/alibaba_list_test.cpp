@@ -3,6 +3,10 @@
 #include "tests/sites/alibaba/alibaba_fixture.h"
 
 #include "sites/alibaba/alibaba_list.h"
+#include "sites/alibaba/alibaba_login.h"
+
+#include "engine/runtime/http/http_client.h"
+#include "engine/runtime/worker/worker_messages.h"
 
 namespace velmora {
 namespace {
@@ -211,6 +215,54 @@ TEST_F(AliListTest, ShopLayoutsAndEmptyPages) {
                    kAliKindSample, kAliKindFactory, kAliKindShop}) {
     EXPECT_TRUE(ParseListText_Ali(QStringLiteral("<html></html>"), std::uint8_t(kind), false).isEmpty()) << kind;
     EXPECT_TRUE(ParseListText_Ali(QString(), std::uint8_t(kind), true).isEmpty()) << kind;
+  }
+}
+
+TEST_F(AliListTest, LoginAndCheckCodeRedirects) {
+  OneWorker one;
+  const struct {
+    const char* at;
+    bool login;
+    bool checkCode;
+  } cases[] = {
+      {"https://login.alifix.com/member/signin.htm", true, false},
+      {"http://login.tbfix.com/x", true, false},
+      {"http://login.other.com/x", false, false},
+      {"https://sec.alifix.com/query.htm?action=checklogin", true, false},
+      {"http://sec.tbfix.com/query.htm?action=checkcode", false, true},
+      {"http://sec.alifix.com/checkcodev3.php?a=1", false, true},
+      {"http://sec.tmfix.com/checkcodev3.php", false, true},
+      {"http://sec.tbfix.com/checkcodev3.php", false, false},
+      {"http://s.alifix.com/selloffer/a", false, false},
+  };
+  for (const auto& c : cases) {
+    one.worker->LastRedirect = QString::fromLatin1(c.at);
+    EXPECT_EQ(IsLoginRedirect_Ali(*one.worker), c.login) << c.at;
+    EXPECT_EQ(IsCheckCodeRedirect_Ali(*one.worker), c.checkCode) << c.at;
+  }
+}
+
+// The login message goes to the window once per armed period; a page worker asks only when its
+// client carries the seller's login cookie.
+TEST_F(AliListTest, LoginMessageOncePerArmedPeriod) {
+  EditSettings([](SettingsState& s) { s.SockMonitor.LoginCookie = QStringLiteral("uid=seller"); });
+  const struct {
+    bool firstPage;
+    QByteArray cookie;
+    int posted;
+  } cases[] = {
+      {true, "", 1},
+      {false, "", 0},
+      {false, "uid=seller", 1},
+  };
+  for (const auto& c : cases) {
+    OneWorker one;
+    one.worker->Http().SetCookie(c.cookie);
+    EXPECT_TRUE(RequestLogin_Ali(*one.worker, c.firstPage));
+    EXPECT_TRUE(RequestLogin_Ali(*one.worker, c.firstPage));
+    EXPECT_EQ(one.worker->ErrorText,
+              QStringLiteral("下载过程自动跳转到阿里巴巴登陆页面，请开启“登陆模式”，登陆成功请点击“继续下载产品”..."));
+    EXPECT_EQ(one.counter.Delivered(worker_message::LoginNeeded), c.posted) << c.firstPage << c.cookie.constData();
   }
 }
 
