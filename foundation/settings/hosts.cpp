@@ -93,6 +93,8 @@ constexpr HostDef kHosts[] = {
     {HostRole::AlibabaSample1, "ali", "SampleHost1", "sample.1688.com"},
     {HostRole::AlibabaSample2, "ali", "SampleHost2", "yp.1688.com"},
     {HostRole::AlibabaMobileShop, "ali", "MobileShopHost", "m.1688.com"},
+    {HostRole::AlibabaOffer, "ali", "OfferHost", "offer.1688.com"},
+    {HostRole::AlibabaProductUnit, "ali", "ProductUnitHost", "spu.1688.com"},
     {HostRole::AlibabaAssistantLoginId, "ali", "AssistantLoginId", ""},
     {HostRole::TaobaoPictureCdn1, "tb", "PictureCdn1", "taobaocdn.com"},
     {HostRole::TaobaoPictureCdn1Word, "tb", "PictureCdn1Word", "taobaocdn"},
@@ -122,6 +124,8 @@ constexpr HostDef kHosts[] = {
     {HostRole::ProgramSite, "common", "ProgramSite", "www.velmora.cn"},
     {HostRole::ImageJumpService, "common", "ImageJumpService", "www.velmora.cn"},
     {HostRole::ConnectionTest, "common", "ConnectionTest", "http://www.velmora.cn/"},
+    {HostRole::PropertyMirror1, "common", "PropertyMirror1", "cat1.velmora.cn"},
+    {HostRole::PropertyMirror2, "common", "PropertyMirror2", "cat2.velmora.cn"},
 };
 
 const HostDef& DefOf(HostRole role) {

@@ -21,6 +21,8 @@ inline constexpr const char* kAliFixtureHosts =
     "SourcingHost=huo.alifix.com\r\nIndustryBeltHost=cy.alifix.com\r\n"
     "SampleHost1=sample.alifix.com\r\nSampleHost2=yp.alifix.com\r\n"
     "MobileShopHost=m.alifix.com\r\nSecurityHost=sec.alifix.com\r\n"
+    "OfferHost=offer.alifix.com\r\nProductUnitHost=spu.alifix.com\r\n"
+    "[common]\r\nPropertyMirror1=cat1.catfix.cn\r\nPropertyMirror2=cat2.catfix.cn\r\n"
     "[tb]\r\nDomain=tbfix\r\nMainEnding=.com\r\nSecurityHost=sec.tbfix.com\r\n"
     "TmallSecurityHost=sec.tmfix.com\r\n";
 
