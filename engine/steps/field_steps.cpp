@@ -373,7 +373,8 @@ bool SetOuterId(TDetailVar& record) {
     return true;
   }
   switch (option) {
-    case 1: record.outer_id = record.OwnerWorker.ItemId; break;
+    // "空白不下载": no code, as the option says, on every site.
+    case 1: record.outer_id.clear(); break;
     case 2:
       if (const std::optional<QString> model = ModelValue(record)) record.outer_id = *model;
       break;

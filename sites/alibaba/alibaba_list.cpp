@@ -6,6 +6,7 @@
 #include "sites/alibaba/alibaba_login.h"
 #include "sites/list_kind.h"
 #include "sites/page_numbers.h"
+#include "sites/paging_link.h"
 #include "sites/shop_redirect.h"
 
 #include "engine/runtime/http/http_client.h"
@@ -427,21 +428,8 @@ void UnescapeListJson_Ali(QString& text) {
 }
 
 bool GetOtherPageLinks_Ali(TMyThread& worker, const QString& firstPage, QStringList& workList) {
-  DownloadState& run = worker.Run();
-  const RunSettings& settings = run.Settings();
-  if (settings.CurrentPageOnly) return true;
-  int runStart, runEnd, currentPage;
-  bool async;
-  {
-    std::lock_guard<std::mutex> guard(run.WorkerLock);
-    runStart = run.RunStartPage;
-    runEnd = run.RunEndPage;
-    currentPage = run.CurrentListPage;
-    async = run.AsyncListMode;
-  }
-  // Only the page already read is wanted: no other page is read.
-  if (!(runStart < runEnd || (currentPage < settings.StartPage && runEnd == runStart))) return true;
-
+  if (!OtherPagesWanted(worker)) return true;
+  const bool async = AsyncMode(worker.Run());
   QString templ;
   switch (std::uint8_t(ListKind)) {
     case kAliKindSearch:
@@ -476,15 +464,9 @@ bool GetOtherPageLinks_Ali(TMyThread& worker, const QString& firstPage, QStringL
       break;
   }
   workList.clear();
-  if (templ.isEmpty()) {
-    worker.ErrorText = QStringLiteral("读取下一页链接失败");
-    return false;
-  }
+  // The keyword's blanks as "+" first: the stored address is normalised after.
   PlusSpacesInKeyword(templ);
-  templ = NormalizeItemUrl(templ);
-  std::lock_guard<std::mutex> guard(run.WorkerLock);
-  run.PageUrlTemplate = templ;
-  return true;
+  return StorePagingTemplate(worker, templ);
 }
 
 void PageUrl_Ali(DownloadState& run, int page, QString& url) {

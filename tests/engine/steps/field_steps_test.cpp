@@ -493,11 +493,13 @@ TEST_F(FieldStepsTest, CodesByPackageKind) {
 }
 
 TEST_F(FieldStepsTest, OuterIdAndQuantityRules) {
+  // "Blank, not downloaded" leaves no code, not the item number.
   state.USERDEFINE.UDOuterid = 1;
   auto record = Record();
   worker->ItemId = QStringLiteral("B00ACME001");
+  record->outer_id = QStringLiteral("stale");
   ASSERT_TRUE(SetOuterId(*record));
-  EXPECT_EQ(record->outer_id, QStringLiteral("B00ACME001"));
+  EXPECT_TRUE(record->outer_id.isEmpty());
 
   OverrideSiteCodeForTests(SitePaipai);
   state.USERDEFINE.UDOuterid = 0;
