@@ -53,12 +53,14 @@ class ItemDialogTest : public DialogTest {
       TypeText(edit, lines[i]);
     }
   }
-  // The edit emptied and text typed; the focus stays.
+  // The edit's whole text typed over, or deleted when text is empty; the focus stays.
   static void TypeInto(grid::TDBNumberEditX* edit, const QString& text) {
     edit->setFocus();
     edit->SelectAll();
-    QTest::keyClick(edit->Body(), Qt::Key_Backspace);
-    if (!text.isEmpty()) QTest::keyClicks(edit->Body(), text);
+    if (text.isEmpty())
+      QTest::keyClick(edit->Body(), Qt::Key_Backspace);
+    else
+      QTest::keyClicks(edit->Body(), text);
   }
   // An item chosen from the closed combo box with the keyboard, as a user steps through it.
   static void Choose(QComboBox* combo, int index) {

@@ -4,6 +4,7 @@
 #include "tests/ui/item_options/item_dialog_fixture.h"
 
 #include "ui/item_options/rename_title_form.h"
+#include "ui/item_options/title_order_option_form.h"
 
 #include <QLabel>
 
@@ -27,13 +28,16 @@ class ItemDialogLayoutTest : public ItemDialogTest {
 
 TEST_F(ItemDialogLayoutTest, TheDialogsFitTheirTexts) {
   OverrideSiteCodeForTests(SiteAmazon);
-  WriteSettings(QStringLiteral("[RENAMEBABYTITLE]\r\nBabyTITLEcharReplace=1\r\n"));
+  WriteSettings(QStringLiteral("[RENAMEBABYTITLE]\r\nBabyTITLEcharReplace=1\r\n[TITLEORDEROPTION]\r\nTitleOutOrder=1\r\n"
+                               "TitleOutOrderLevel=3\r\nTitleCutDown=1\r\n"));
   WriteList(QStringLiteral("BabyTITLEchar1List.txt"), {QStringLiteral("秒杀"), QStringLiteral("代销"), QStringLiteral("聚划算")});
   WriteList(QStringLiteral("BabyTITLEchar2List.txt"), {QStringLiteral("限时")});
   {
     TRenameTitleFrm titles;
     titles.setProperty("tag", 1);
     Check(titles, "title_replace_dialog");
+    TTitleOrderOptionFrm order;
+    Check(order, "title_shuffle_dialog");
   }
   ClearSiteCodeOverride();
 }
