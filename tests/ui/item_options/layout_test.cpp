@@ -4,6 +4,7 @@
 #include "tests/ui/item_options/item_dialog_fixture.h"
 
 #include "ui/item_options/rename_title_form.h"
+#include "ui/item_options/set_detail_form.h"
 #include "ui/item_options/title_order_option_form.h"
 
 #include <QLabel>
@@ -29,7 +30,8 @@ class ItemDialogLayoutTest : public ItemDialogTest {
 TEST_F(ItemDialogLayoutTest, TheDialogsFitTheirTexts) {
   OverrideSiteCodeForTests(SiteAmazon);
   WriteSettings(QStringLiteral("[RENAMEBABYTITLE]\r\nBabyTITLEcharReplace=1\r\n[TITLEORDEROPTION]\r\nTitleOutOrder=1\r\n"
-                               "TitleOutOrderLevel=3\r\nTitleCutDown=1\r\n"));
+                               "TitleOutOrderLevel=3\r\nTitleCutDown=1\r\n[USERDEFINE]\r\nShipCost=2\r\nUDProvince=浙江\r\n"
+                               "UDCity=宁波\r\nUDapprovestatus=2\r\nUDBabyNumberSel=1\r\nUDSaleNumberSel=1\r\n"));
   WriteList(QStringLiteral("BabyTITLEchar1List.txt"), {QStringLiteral("秒杀"), QStringLiteral("代销"), QStringLiteral("聚划算")});
   WriteList(QStringLiteral("BabyTITLEchar2List.txt"), {QStringLiteral("限时")});
   {
@@ -38,6 +40,8 @@ TEST_F(ItemDialogLayoutTest, TheDialogsFitTheirTexts) {
     Check(titles, "title_replace_dialog");
     TTitleOrderOptionFrm order;
     Check(order, "title_shuffle_dialog");
+    TSetDetailFrm fields(nullptr);
+    Check(fields, "field_override_dialog");
   }
   ClearSiteCodeOverride();
 }
