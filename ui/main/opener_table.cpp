@@ -4,6 +4,9 @@
 
 #include "foundation/core/files.h"
 #include "ui/controls/form_helpers.h"
+#include "ui/item_options/addr_mgr_form.h"
+#include "ui/item_options/edit_num_form.h"
+#include "ui/item_options/edit_price_form.h"
 #include "ui/item_options/set_detail_form.h"
 #include "ui/main/add_baby_form.h"
 #include "ui/main/data_module.h"
@@ -38,8 +41,8 @@ const std::vector<OpenerRow>& OpenerRows() {
       {"Button4", "TAddDetailFrm", 0, nullptr, Make<TAddDetailFrm>()},
       {"Button9", "TSetOptionFrm", 0, nullptr, Make<TSetOptionFrm>()},
       {"Button5", "TSetProxyFrm", 0, nullptr, Make<TSetProxyFrm>()},
-      {"PriceBtn", "TEditPriceFrm", 1, u"修改库存属性价格（拍拍助理库存属性页面))", {}},
-      {"NumberBtn", "TEditNumFrm", 1, u"修改库存属性数量（拍拍助理库存属性页面))", {}},
+      {"PriceBtn", "TEditPriceFrm", 1, u"修改库存属性价格（拍拍助理库存属性页面))", Make<TEditPriceFrm>()},
+      {"NumberBtn", "TEditNumFrm", 1, u"修改库存属性数量（拍拍助理库存属性页面))", Make<TEditNumFrm>()},
       {"SaleOptbtn", "TSaleOptionFrm", 0, nullptr, {}},
       {"DownImageBtn", "TDownImageFrm", 0, nullptr, {}},
       {"SaveImageBtn", "TSaveImageFrm", 0, nullptr, {}, true},
@@ -50,15 +53,16 @@ const std::vector<OpenerRow>& OpenerRows() {
       {"LogoFailOptionBtn", "TLogoImageFailFrm", 0, u"商品主图 下载选项", {}},
       {"RenameTbiBtn", "TRenameTbiFrm", 0, u"商品主图 命名选项", {}},
       {"LogoOrderOptionBtn", "TLogoOrderOptionFrm", 0, u"宝贝主图 排序选项", {}},
-      {"Button7", "TEditPriceFrm", 0, u"修改价格（拍拍助理基本信息页面))", {}},
-      {"Button6", "TEditNumFrm", 0, u"修改数量（拍拍助理基本信息页面))", {}},
+      {"Button7", "TEditPriceFrm", 0, u"修改价格（拍拍助理基本信息页面))", Make<TEditPriceFrm>()},
+      {"Button6", "TEditNumFrm", 0, u"修改数量（拍拍助理基本信息页面))", Make<TEditNumFrm>()},
       {"EditDescBtn", "TBatchEditDescFrm", 0, nullptr, Make<TBatchEditDescFrm>()},
       {"DeleteImageBtn", "TDeleteImageFrm", 0, nullptr, {}},
       {"btnOtherOption", "TDescOptionFrm", 0, nullptr, {}},
       {"btnSoundOption", "TFinishSoundFrm", 0, nullptr, Make<TFinishSoundFrm>()},
       {"AddBtn", "TAddBabyFrm", 0, nullptr,
        [](const OpenerContext& c) -> QDialog* { return new TAddBabyFrm(c.window, c.dm); }},
-      {"AddrMgrItem", "TAddrMgrFrm", 0, nullptr, {}},
+      {"AddrMgrItem", "TAddrMgrFrm", 0, nullptr,
+       [](const OpenerContext& c) -> QDialog* { return new TAddrMgrFrm(c.window.AddressCmb, &c.window); }},
   };
   return rows;
 }

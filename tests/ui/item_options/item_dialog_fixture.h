@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 
 namespace velmora::ui {
@@ -32,6 +33,14 @@ class ItemDialogTest : public DialogTest {
   static void Click(QAbstractButton* button) {
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
   }
+  // The widget's window made the active one, as a user's click would, so the focus follows.
+  static void Activate(QWidget* widget) {
+    QWidget* window = widget->window();
+    window->activateWindow();
+    // The offscreen platform does not activate a window shown again after a hide.
+    if (!window->isActiveWindow()) QApplication::setActiveWindow(window);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+  }
   // Text typed key by key; characters beyond ASCII come as the key events an input method
   // delivers, with the character as their text.
   static void TypeText(QWidget* widget, const QString& text) {
@@ -45,6 +54,7 @@ class ItemDialogTest : public DialogTest {
   // The memo emptied and the lines typed, one Return between them.
   static void TypeLines(TListMemo* memo, const QStringList& lines) {
     QPlainTextEdit* edit = memo->Memo;
+    Activate(edit);
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(edit, Qt::Key_Delete);
@@ -55,6 +65,7 @@ class ItemDialogTest : public DialogTest {
   }
   // The edit's whole text typed over, or deleted when text is empty; the focus stays.
   static void TypeInto(grid::TDBNumberEditX* edit, const QString& text) {
+    Activate(edit);
     edit->setFocus();
     edit->SelectAll();
     if (text.isEmpty())

@@ -39,7 +39,10 @@ TEST_F(OpenersTest, LandedDialogsOpenOnceAndShowAgain) {
   const SoundPlayerFactory previous = SetSoundPlayerFactory([] { return std::make_unique<SilentSoundPlayer>(); });
   // The sound options button follows its check box.
   window_->Options->chk_Soundtips->setChecked(true);
-  const char* const landed[] = {"Button3", "Button4", "Button9", "Button5", "btnSoundOption", "EditDescBtn", "AddBtn"};
+  // The sale-property buttons follow their check box.
+  window_->Options->Chk_SaleProps->setChecked(true);
+  const char* const landed[] = {"Button3", "Button4", "Button9", "Button5", "PriceBtn", "NumberBtn", "Button7",
+                                "Button6", "btnSoundOption", "EditDescBtn", "AddBtn"};
   for (const char* name : landed) {
     SCOPED_TRACE(name);
     QPushButton* button = ButtonNamed(name);
@@ -70,8 +73,7 @@ TEST_F(OpenersTest, LandedDialogsOpenOnceAndShowAgain) {
 }
 
 TEST_F(OpenersTest, OpenersWithoutTheirDialogStayDisabledAndDoNothing) {
-  const char* const waiting[] = {"PriceBtn", "NumberBtn", "SaleOptbtn", "DownImageBtn", "SaveImageBtn",
-                                 "Button7", "Button6", "DeleteImageBtn", "btnOtherOption"};
+  const char* const waiting[] = {"SaleOptbtn", "DownImageBtn", "SaveImageBtn", "DeleteImageBtn", "btnOtherOption"};
   // The property and picture check boxes would enable their buttons: they stay off all the same.
   window_->Options->Chk_SaleProps->setChecked(true);
   window_->Options->Chk_DownLoadImage->setChecked(true);
