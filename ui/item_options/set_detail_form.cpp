@@ -13,6 +13,7 @@
 #include "ui/item_options/number_edits.h"
 #include "ui/item_options/rename_title_form.h"
 #include "ui/item_options/set_detail_tables.h"
+#include "ui/item_options/template_id_form.h"
 #include "ui/item_options/title_order_option_form.h"
 
 #include <QComboBox>
@@ -374,7 +375,14 @@ void TSetDetailFrm::ChooseTemplateIds(const QString& freeShippingId, const QStri
   edtPostage_id2->setText(paidShippingId);
 }
 
-void TSetDetailFrm::OpenTemplateEditor() {}
+void TSetDetailFrm::OpenTemplateEditor() {
+  templateEditor_ = ShowFormCaptioned(templateEditor_, [this] {
+    auto* editor = new TTemplateIDFrm(templates_, this);
+    // The ids wait in the edits; only this dialog's save stores them.
+    editor->OnChoose = [this](const QString& free, const QString& paid) { ChooseTemplateIds(free, paid); };
+    return editor;
+  }, QString(), 0);
+}
 
 void TSetDetailFrm::OpenTitleOrder() {
   titleOrder_ = ShowFormCaptioned(titleOrder_, [this] { return new TTitleOrderOptionFrm(this); }, QString(), 0);

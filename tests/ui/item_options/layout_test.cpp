@@ -9,11 +9,15 @@
 #include "ui/item_options/edit_price_form.h"
 #include "ui/item_options/rename_title_form.h"
 #include "ui/item_options/set_detail_form.h"
+#include "ui/item_options/template_id_form.h"
+#include "foundation/store/item_database.h"
+#include "foundation/store/sql_connection.h"
 #include "ui/item_options/title_order_option_form.h"
 
 #include <QLabel>
 
 #include <functional>
+#include <tuple>
 #include <memory>
 
 namespace velmora::ui {
@@ -71,6 +75,17 @@ TEST_F(ItemDialogLayoutTest, TheDialogsFitTheirTexts) {
     std::unique_ptr<QDialog> dialog(
         ShowFormCaptioned(nullptr, o.make, o.caption ? QString::fromUtf16(o.caption) : QString(), o.tag));
     Check(*dialog, o.picture);
+  }
+  // The freight template editor with two shops.
+  QString error;
+  std::unique_ptr<SqlConnection> db = StartItemDatabase(dir_.filePath(QStringLiteral("DB9.db")), error);
+  ASSERT_TRUE(db) << error.toStdString();
+  for (const auto& [shop, free, paid] : {std::tuple{u"亚马逊旗舰店", u"1001", u"2002"}, std::tuple{u"海外专营店", u"3003", u"4004"}})
+    db->Exec(QStringLiteral("INSERT INTO SetTemId (ShopName, ByID, BbyID) VALUES (?, ?, ?)"),
+             {QString::fromUtf16(shop), QString::fromUtf16(free), QString::fromUtf16(paid)});
+  {
+    TTemplateIDFrm templates(db.get());
+    Check(templates, "freight_template_editor");
   }
   ClearSiteCodeOverride();
 }
