@@ -8,7 +8,12 @@
 #include "ui/image_options/logo_order_option_form.h"
 #include "ui/image_options/rename_form.h"
 #include "ui/image_options/sale_option_form.h"
+#include "ui/item_options/addr_mgr_form.h"
+#include "ui/item_options/edit_num_form.h"
+#include "ui/item_options/edit_price_form.h"
+#include "ui/item_options/set_detail_form.h"
 #include "ui/main/add_baby_form.h"
+#include "ui/main/data_module.h"
 #include "ui/main/main_form.h"
 #include "ui/options/add_detail_form.h"
 #include "ui/options/finish_sound_form.h"
@@ -35,12 +40,13 @@ std::function<QDialog*(const OpenerContext&)> Make() {
 
 const std::vector<OpenerRow>& OpenerRows() {
   static const std::vector<OpenerRow> rows = {
-      {"Button3", "TSetDetailFrm", 0, nullptr, {}},
+      {"Button3", "TSetDetailFrm", 0, nullptr,
+       [](const OpenerContext& c) -> QDialog* { return new TSetDetailFrm(c.dm.Adc.get(), &c.window); }},
       {"Button4", "TAddDetailFrm", 0, nullptr, Make<TAddDetailFrm>()},
       {"Button9", "TSetOptionFrm", 0, nullptr, Make<TSetOptionFrm>()},
       {"Button5", "TSetProxyFrm", 0, nullptr, Make<TSetProxyFrm>()},
-      {"PriceBtn", "TEditPriceFrm", 1, u"修改库存属性价格（拍拍助理库存属性页面))", {}},
-      {"NumberBtn", "TEditNumFrm", 1, u"修改库存属性数量（拍拍助理库存属性页面))", {}},
+      {"PriceBtn", "TEditPriceFrm", 1, u"修改库存属性价格（拍拍助理库存属性页面))", Make<TEditPriceFrm>()},
+      {"NumberBtn", "TEditNumFrm", 1, u"修改库存属性数量（拍拍助理库存属性页面))", Make<TEditNumFrm>()},
       {"SaleOptbtn", "TSaleOptionFrm", 0, nullptr, Make<TSaleOptionFrm>()},
       {"DownImageBtn", "TDownImageFrm", 0, nullptr, {}},
       {"SaveImageBtn", "TSaveImageFrm", 0, nullptr, {}, true},
@@ -51,15 +57,16 @@ const std::vector<OpenerRow>& OpenerRows() {
       {"LogoFailOptionBtn", "TLogoImageFailFrm", 0, u"商品主图 下载选项", Make<TLogoImageFailFrm>()},
       {"RenameTbiBtn", "TRenameTbiFrm", 0, u"商品主图 命名选项", Make<TRenameTbiFrm>()},
       {"LogoOrderOptionBtn", "TLogoOrderOptionFrm", 0, u"宝贝主图 排序选项", Make<TLogoOrderOptionFrm>()},
-      {"Button7", "TEditPriceFrm", 0, u"修改价格（拍拍助理基本信息页面))", {}},
-      {"Button6", "TEditNumFrm", 0, u"修改数量（拍拍助理基本信息页面))", {}},
+      {"Button7", "TEditPriceFrm", 0, u"修改价格（拍拍助理基本信息页面))", Make<TEditPriceFrm>()},
+      {"Button6", "TEditNumFrm", 0, u"修改数量（拍拍助理基本信息页面))", Make<TEditNumFrm>()},
       {"EditDescBtn", "TBatchEditDescFrm", 0, nullptr, Make<TBatchEditDescFrm>()},
       {"DeleteImageBtn", "TDeleteImageFrm", 0, nullptr, {}},
       {"btnOtherOption", "TDescOptionFrm", 0, nullptr, {}},
       {"btnSoundOption", "TFinishSoundFrm", 0, nullptr, Make<TFinishSoundFrm>()},
       {"AddBtn", "TAddBabyFrm", 0, nullptr,
        [](const OpenerContext& c) -> QDialog* { return new TAddBabyFrm(c.window, c.dm); }},
-      {"AddrMgrItem", "TAddrMgrFrm", 0, nullptr, {}},
+      {"AddrMgrItem", "TAddrMgrFrm", 0, nullptr,
+       [](const OpenerContext& c) -> QDialog* { return new TAddrMgrFrm(c.window.AddressCmb, &c.window); }},
   };
   return rows;
 }

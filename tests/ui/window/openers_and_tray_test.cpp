@@ -39,10 +39,13 @@ TEST_F(OpenersTest, LandedDialogsOpenOnceAndShowAgain) {
   const SoundPlayerFactory previous = SetSoundPlayerFactory([] { return std::make_unique<SilentSoundPlayer>(); });
   // The sound options button follows its check box.
   window_->Options->chk_Soundtips->setChecked(true);
-  // The description-image naming button follows the description images.
+  // The description-image naming button follows the description images, the sale-property
+  // buttons their check box.
   window_->Options->Chk_DownLoadImage->setChecked(true);
-  const char* const landed[] = {"Button4", "Button9", "Button5", "btnSoundOption", "EditDescBtn", "AddBtn",
-                                "SaleOptbtn", "RenameImageBtn", "RenameTbiBtn", "LogoFailOptionBtn", "LogoOrderOptionBtn"};
+  window_->Options->Chk_SaleProps->setChecked(true);
+  const char* const landed[] = {"Button3", "Button4", "Button9", "Button5", "PriceBtn", "NumberBtn", "Button7",
+                                "Button6", "btnSoundOption", "EditDescBtn", "AddBtn", "SaleOptbtn",
+                                "RenameImageBtn", "RenameTbiBtn", "LogoFailOptionBtn", "LogoOrderOptionBtn"};
   for (const char* name : landed) {
     SCOPED_TRACE(name);
     QPushButton* button = ButtonNamed(name);
@@ -73,8 +76,7 @@ TEST_F(OpenersTest, LandedDialogsOpenOnceAndShowAgain) {
 }
 
 TEST_F(OpenersTest, OpenersWithoutTheirDialogStayDisabledAndDoNothing) {
-  const char* const waiting[] = {"Button3", "PriceBtn", "NumberBtn", "DownImageBtn", "SaveImageBtn",
-                                 "Button7", "Button6", "DeleteImageBtn", "btnOtherOption"};
+  const char* const waiting[] = {"DownImageBtn", "SaveImageBtn", "DeleteImageBtn", "btnOtherOption"};
   // The property and picture check boxes would enable their buttons: they stay off all the same.
   window_->Options->Chk_SaleProps->setChecked(true);
   window_->Options->Chk_DownLoadImage->setChecked(true);

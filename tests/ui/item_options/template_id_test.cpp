@@ -1,0 +1,189 @@
+// The freight template editor on a real item database: rows typed in place and posted when the
+// focus leaves the grid, the delete question, a refresh that shows another connection's rows,
+// a refused post that keeps what was typed, and the choice handed to the field override dialog.
+#include "tests/ui/item_options/item_dialog_fixture.h"
+
+#include "data/sqlite_query_dataset.h"
+#include "foundation/store/item_database.h"
+#include "foundation/store/sql_connection.h"
+#include "ui/item_options/set_detail_form.h"
+#include "ui/item_options/template_id_form.h"
+#include "ui/item_options/template_id_grid.h"
+
+#include <QLineEdit>
+#include <QTableView>
+#include <QToolButton>
+
+namespace velmora::ui {
+namespace {
+
+class TemplateIdTest : public ItemDialogTest {
+ protected:
+  TemplateIdTest() {
+    QString error;
+    db_ = StartItemDatabase(dir_.filePath(QStringLiteral("DB9.db")), error);
+    EXPECT_TRUE(db_) << error.toStdString();
+  }
+
+  // Rows as "shop|free|paid" in ID order, read through a connection of their own.
+  QStringList Rows() const {
+    SqlConnection other(db_->Path());
+    QStringList rows;
+    SqlStatement st = other.Prepare(QStringLiteral("SELECT ShopName, ByID, BbyID FROM SetTemId ORDER BY ID"));
+    while (st.Next()) rows << st.Text(0) + u'|' + st.Text(1) + u'|' + st.Text(2);
+    return rows;
+  }
+  void InsertElsewhere(const QString& shop, const QString& free, const QString& paid) {
+    SqlConnection other(db_->Path());
+    other.Exec(QStringLiteral("INSERT INTO SetTemId (ShopName, ByID, BbyID) VALUES (?, ?, ?)"), {shop, free, paid});
+  }
+  static QTableView* Table(TTemplateIDFrm& editor) { return editor.TemIdGrid->Table(); }
+  // Typed into the current cell and the ones after it, Tab between them.
+  static void TypeCells(TTemplateIDFrm& editor, const QStringList& cells) {
+    QTableView* table = Table(editor);
+    Activate(table);
+    table->setFocus();
+    // The first key opens the cell's editor: each key goes where the focus is then.
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+      if (i > 0) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      for (const QChar ch : cells[i]) TypeText(QApplication::focusWidget(), QString(ch));
+    }
+  }
+  // The focus leaves the grid for the next button, as a Tab out of it would.
+  static void LeaveGrid(TTemplateIDFrm& editor) { editor.SelectBtn->setFocus(Qt::TabFocusReason); }
+  static QString Cell(TTemplateIDFrm& editor, int row, int column) {
+    return Table(editor)->model()->index(row, column).data().toString();
+  }
+
+  std::unique_ptr<SqlConnection> db_;
+};
+
+TEST_F(TemplateIdTest, TypedRowsArePostedWhenTheFocusLeavesTheGrid) {
+  TTemplateIDFrm editor(db_.get());
+  Show(editor);
+  EXPECT_EQ(editor.windowTitle(), QStringLiteral("选择店铺对应的运费模板ID"));
+  const auto* header = Table(editor)->model();
+  EXPECT_EQ(header->headerData(0, Qt::Horizontal).toString(), QStringLiteral("店铺名称"));
+  EXPECT_EQ(header->headerData(2, Qt::Horizontal).toString(), QStringLiteral("不包邮运费模板ID"));
+  EXPECT_EQ(header->headerData(1, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+  EXPECT_EQ(editor.TemIdGrid->FooterTexts(), (QStringList{QStringLiteral("合计："), QStringLiteral("0")}));
+
+  Click(editor.AddBtn);
+  EXPECT_TRUE(Table(editor)->hasFocus());
+  TypeCells(editor, {QStringLiteral("旗舰店"), QStringLiteral("1001"), QStringLiteral("2002")});
+  LeaveGrid(editor);
+  EXPECT_EQ(Rows(), QStringList{QStringLiteral("旗舰店|1001|2002")});
+  EXPECT_EQ(editor.TemIdGrid->FooterTexts().last(), QStringLiteral("1"));
+
+  // A new row nobody typed in is dropped.
+  Click(editor.AddBtn);
+  EXPECT_EQ(Table(editor)->model()->rowCount(), 2);
+  LeaveGrid(editor);
+  EXPECT_EQ(Table(editor)->model()->rowCount(), 1);
+  EXPECT_EQ(Rows().size(), 1);
+
+  // "&E修 改 ": the current row typed over.
+  Click(editor.EditBtn);
+  Table(editor)->setCurrentIndex(Table(editor)->model()->index(0, 2));
+  TypeCells(editor, {QStringLiteral("3003")});
+  LeaveGrid(editor);
+  EXPECT_EQ(Rows(), QStringList{QStringLiteral("旗舰店|1001|3003")});
+
+  // Closing closes the query.
+  Click(editor.ExitBtn);
+  EXPECT_FALSE(editor.AdqTemId().Active());
+}
+
+TEST_F(TemplateIdTest, DeleteAsksFirstAndRefreshShowsOtherConnectionsRows) {
+  TTemplateIDFrm editor(db_.get());
+  Show(editor);
+  // Nothing to delete: no question, nothing happens.
+  Click(editor.DeleteBtn);
+  EXPECT_EQ(prompts_.Shown().size(), 0);
+
+  InsertElsewhere(QStringLiteral("一店"), QStringLiteral("11"), QStringLiteral("12"));
+  InsertElsewhere(QStringLiteral("二店"), QStringLiteral("21"), QStringLiteral("22"));
+  EXPECT_EQ(Table(editor)->model()->rowCount(), 0);
+  Click(editor.RefreshBtn);
+  ASSERT_EQ(Table(editor)->model()->rowCount(), 2);
+  EXPECT_EQ(Cell(editor, 1, 0), QStringLiteral("二店"));
+  EXPECT_EQ(editor.TemIdGrid->FooterTexts().last(), QStringLiteral("2"));
+
+  // The navigator moves the current row.
+  EXPECT_FALSE(editor.FirstBtn->isEnabled());
+  Click(editor.LastBtn);
+  EXPECT_EQ(Table(editor)->currentIndex().row(), 1);
+  EXPECT_FALSE(editor.NextBtn->isEnabled());
+  EXPECT_TRUE(editor.PriorBtn->isEnabled());
+
+  prompts_.ExpectMessage(editor.windowTitle(), PromptIcon::Question, QStringLiteral("删除当前记录吗？"), PromptAnswer::No);
+  Click(editor.DeleteBtn);
+  EXPECT_EQ(Rows().size(), 2);
+  prompts_.ExpectMessage(editor.windowTitle(), PromptIcon::Question, QStringLiteral("删除当前记录吗？"), PromptAnswer::Yes);
+  Click(editor.DeleteBtn);
+  EXPECT_EQ(Rows(), QStringList{QStringLiteral("一店|11|12")});
+  EXPECT_EQ(editor.TemIdGrid->FooterTexts().last(), QStringLiteral("1"));
+}
+
+TEST_F(TemplateIdTest, ARefusedPostKeepsWhatWasTyped) {
+  db_->Exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON SetTemId WHEN NEW.ShopName = '停用' "
+                           "BEGIN SELECT RAISE(ABORT, 'shop closed'); END"));
+  TTemplateIDFrm editor(db_.get());
+  Show(editor);
+  Click(editor.AddBtn);
+  TypeCells(editor, {QStringLiteral("停用"), QStringLiteral("9")});
+  prompts_.ExpectMessageStarting(editor.windowTitle(), PromptIcon::Error, QString(), PromptAnswer::Ok);
+  LeaveGrid(editor);
+  ASSERT_EQ(prompts_.Shown().size(), 1);
+  EXPECT_TRUE(prompts_.Shown().first().contains(QStringLiteral("shop closed"))) << prompts_.Shown().first().toStdString();
+  EXPECT_TRUE(Rows().isEmpty());
+  EXPECT_EQ(Cell(editor, 0, 0), QStringLiteral("停用"));
+  EXPECT_EQ(Cell(editor, 0, 1), QStringLiteral("9"));
+  // Put right, it goes in.
+  Table(editor)->setCurrentIndex(Table(editor)->model()->index(0, 0));
+  TypeCells(editor, {QStringLiteral("启用")});
+  LeaveGrid(editor);
+  EXPECT_EQ(Rows(), QStringList{QStringLiteral("启用|9|")});
+}
+
+TEST_F(TemplateIdTest, ChoosingFillsTheFieldOverrideDialogWhichStoresOnlyOnItsSave) {
+  InsertElsewhere(QStringLiteral("一店"), QStringLiteral("11"), QStringLiteral("12"));
+  InsertElsewhere(QStringLiteral("二店"), QStringLiteral("21"), QStringLiteral("22"));
+  TSetDetailFrm fields(db_.get());
+  Show(fields);
+  Click(fields.TemplateBtn);
+  auto* editor = qobject_cast<TTemplateIDFrm*>(fields.TemplateEditor());
+  ASSERT_TRUE(editor);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+  Click(editor->NextBtn);
+  Click(editor->SelectBtn);
+  EXPECT_FALSE(editor->isVisible());
+  EXPECT_EQ(fields.edtPostage_id1->text(), QStringLiteral("21"));
+  EXPECT_EQ(fields.edtPostage_id2->text(), QStringLiteral("22"));
+  EXPECT_EQ(Stored("USERDEFINE", "UDPostage_id1"), QString());
+  ExpectSaved(fields);
+  Click(fields.SaveBtn);
+  EXPECT_EQ(Stored("USERDEFINE", "UDPostage_id1"), QStringLiteral("21"));
+  EXPECT_EQ(Stored("USERDEFINE", "UDPostage_id2"), QStringLiteral("22"));
+
+  // A double click on a row chooses too, from the same editor.
+  Show(fields);
+  Click(fields.TemplateBtn);
+  EXPECT_EQ(fields.TemplateEditor(), editor);
+  QTableView* table = Table(*editor);
+  const QRect first = table->visualRect(table->model()->index(0, 0));
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, first.center());
+  QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, first.center());
+  EXPECT_FALSE(editor->isVisible());
+  EXPECT_EQ(fields.edtPostage_id1->text(), QStringLiteral("11"));
+
+  // Without the dialog that wants the ids, choosing only closes.
+  TTemplateIDFrm alone(db_.get());
+  Show(alone);
+  Click(alone.SelectBtn);
+  EXPECT_FALSE(alone.isVisible());
+  EXPECT_FALSE(alone.AdqTemId().Active());
+}
+
+}  // namespace
+}  // namespace velmora::ui
