@@ -4,6 +4,12 @@
 
 #include "foundation/core/files.h"
 #include "ui/controls/form_helpers.h"
+#include "ui/desc_options/desc_image_fail_form.h"
+#include "ui/desc_options/desc_image_option_form.h"
+#include "ui/desc_options/desc_option_form.h"
+#include "ui/desc_options/image_range_form.h"
+#include "ui/desc_options/replace_option_form.h"
+#include "ui/desc_options/save_image_form.h"
 #include "ui/main/add_baby_form.h"
 #include "ui/main/main_form.h"
 #include "ui/options/add_detail_form.h"
@@ -38,20 +44,20 @@ const std::vector<OpenerRow>& OpenerRows() {
       {"PriceBtn", "TEditPriceFrm", 1, u"修改库存属性价格（拍拍助理库存属性页面))", {}},
       {"NumberBtn", "TEditNumFrm", 1, u"修改库存属性数量（拍拍助理库存属性页面))", {}},
       {"SaleOptbtn", "TSaleOptionFrm", 0, nullptr, {}},
-      {"DownImageBtn", "TDownImageFrm", 0, nullptr, {}},
-      {"SaveImageBtn", "TSaveImageFrm", 0, nullptr, {}, true},
-      {"ReplaceOptionBtn", "TReplaceOptionFrm", 0, nullptr, {}},
+      {"DownImageBtn", "TDownImageFrm", 0, nullptr, Make<TDownImageFrm>()},
+      {"SaveImageBtn", "TSaveImageFrm", 0, nullptr, Make<TSaveImageFrm>(), true},
+      {"ReplaceOptionBtn", "TReplaceOptionFrm", 0, nullptr, Make<TReplaceOptionFrm>()},
       {"RenameImageBtn", "TRenameImageFrm", 0, nullptr, {}},
-      {"DescFailOptionBtn", "TDescImageFailFrm", 0, nullptr, {}},
-      {"DownImageOptionBtn", "TDescImageOptionFrm", 0, nullptr, {}},
+      {"DescFailOptionBtn", "TDescImageFailFrm", 0, nullptr, Make<TDescImageFailFrm>()},
+      {"DownImageOptionBtn", "TDescImageOptionFrm", 0, nullptr, Make<TDescImageOptionFrm>()},
       {"LogoFailOptionBtn", "TLogoImageFailFrm", 0, u"商品主图 下载选项", {}},
       {"RenameTbiBtn", "TRenameTbiFrm", 0, u"商品主图 命名选项", {}},
       {"LogoOrderOptionBtn", "TLogoOrderOptionFrm", 0, u"宝贝主图 排序选项", {}},
       {"Button7", "TEditPriceFrm", 0, u"修改价格（拍拍助理基本信息页面))", {}},
       {"Button6", "TEditNumFrm", 0, u"修改数量（拍拍助理基本信息页面))", {}},
       {"EditDescBtn", "TBatchEditDescFrm", 0, nullptr, Make<TBatchEditDescFrm>()},
-      {"DeleteImageBtn", "TDeleteImageFrm", 0, nullptr, {}},
-      {"btnOtherOption", "TDescOptionFrm", 0, nullptr, {}},
+      {"DeleteImageBtn", "TDeleteImageFrm", 0, nullptr, Make<TDeleteImageFrm>()},
+      {"btnOtherOption", "TDescOptionFrm", 0, nullptr, Make<TDescOptionFrm>()},
       {"btnSoundOption", "TFinishSoundFrm", 0, nullptr, Make<TFinishSoundFrm>()},
       {"AddBtn", "TAddBabyFrm", 0, nullptr,
        [](const OpenerContext& c) -> QDialog* { return new TAddBabyFrm(c.window, c.dm); }},

@@ -39,7 +39,12 @@ TEST_F(OpenersTest, LandedDialogsOpenOnceAndShowAgain) {
   const SoundPlayerFactory previous = SetSoundPlayerFactory([] { return std::make_unique<SilentSoundPlayer>(); });
   // The sound options button follows its check box.
   window_->Options->chk_Soundtips->setChecked(true);
-  const char* const landed[] = {"Button4", "Button9", "Button5", "btnSoundOption", "EditDescBtn", "AddBtn"};
+  // So do the description picture buttons.
+  window_->Options->Chk_DownLoadImage->setChecked(true);
+  const char* const landed[] = {"Button4",        "Button9",          "Button5",           "btnSoundOption",
+                                "EditDescBtn",    "AddBtn",           "DownImageBtn",      "SaveImageBtn",
+                                "ReplaceOptionBtn", "DescFailOptionBtn", "DownImageOptionBtn", "DeleteImageBtn",
+                                "btnOtherOption"};
   for (const char* name : landed) {
     SCOPED_TRACE(name);
     QPushButton* button = ButtonNamed(name);
@@ -70,8 +75,7 @@ TEST_F(OpenersTest, LandedDialogsOpenOnceAndShowAgain) {
 }
 
 TEST_F(OpenersTest, OpenersWithoutTheirDialogStayDisabledAndDoNothing) {
-  const char* const waiting[] = {"Button3", "PriceBtn", "NumberBtn", "SaleOptbtn", "DownImageBtn", "SaveImageBtn",
-                                 "Button7", "Button6", "DeleteImageBtn", "btnOtherOption"};
+  const char* const waiting[] = {"Button3", "PriceBtn", "NumberBtn", "SaleOptbtn", "Button7", "Button6"};
   // The property and picture check boxes would enable their buttons: they stay off all the same.
   window_->Options->Chk_SaleProps->setChecked(true);
   window_->Options->Chk_DownLoadImage->setChecked(true);
