@@ -5,6 +5,7 @@
 #include "tests/ui/desc_options/desc_fixture.h"
 
 #include "engine/runtime/record/image_naming.h"
+#include "ui/controls/form_helpers.h"
 #include "ui/desc_options/save_image_form.h"
 
 #include <QLabel>
@@ -140,6 +141,25 @@ TEST_F(SaveImageTest, TheFolderChooserAndTheTitleRenameButton) {
   EXPECT_EQ(Stored("SAVEIMAGE", "DescImagePath"), chosen);
   EXPECT_EQ(Stored("SAVEIMAGE", "DescImagefolderSelect"), QStringLiteral("3"));
   EXPECT_EQ(Stored("SAVEIMAGE", "ImageSubfolder"), QStringLiteral("4"));
+}
+
+// The opener hands the save file's base name over as the caption it passes; an empty name
+// passes none, and the example then has no save-file part.
+TEST_F(SaveImageTest, TheOpenerHandsOverTheSaveFileName) {
+  WriteSettings(QStringLiteral("[SAVEIMAGE]\r\nDescImagePath=/图片\r\nDescImagefolderSelect=3\r\nImageSubfolder=4\r\n"));
+  QDialog* form = nullptr;
+  const auto make = [] { return new TSaveImageFrm; };
+  form = ShowFormCaptioned(form, make, QStringLiteral("csv0101"), 0);
+  auto* dialog = static_cast<TSaveImageFrm*>(form);
+  const std::unique_ptr<TSaveImageFrm> owner(dialog);
+  EXPECT_EQ(dialog->windowTitle(), QStringLiteral("商品描述图片 保存选项"));
+  EXPECT_EQ(dialog->ImagePathFullEdt->text(), QStringLiteral("/图片/csv0101_描述图片/"));
+  dialog->hide();
+  EXPECT_EQ(ShowFormCaptioned(form, make, QStringLiteral("csv0202"), 0), form);
+  EXPECT_EQ(dialog->ImagePathFullEdt->text(), QStringLiteral("/图片/csv0202_描述图片/"));
+  dialog->hide();
+  ShowFormCaptioned(form, make, QString(), 0);
+  EXPECT_EQ(dialog->ImagePathFullEdt->text(), QStringLiteral("/图片/_描述图片/"));
 }
 
 }  // namespace
