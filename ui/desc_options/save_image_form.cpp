@@ -10,6 +10,7 @@
 #include "ui/controls/prompt_service.h"
 #include "ui/desc_options/desc_image_paths.h"
 #include "ui/desc_options/form_parts.h"
+#include "ui/item_options/rename_title_form.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -252,6 +253,18 @@ void TSaveImageFrm::Browse() {
   }
 }
 
-void TSaveImageFrm::OpenTitleRename() {}
+void TSaveImageFrm::OpenTitleRename() {
+  try {
+    const QString item = ItemWord();
+    // Variant 0: the rules that shorten folder names made from item titles.
+    renameTitle_ = ShowFormCaptioned(renameTitle_, [this] { return new TRenameTitleFrm(this); },
+                                     item + QStringLiteral("描述图片 保存文件夹 ") + item + QStringLiteral("标题 重命名选项"), 0);
+    static_cast<TRenameTitleFrm*>(renameTitle_.data())
+        ->Memo1->setText(QStringLiteral("这里可以替换(删除)") + item +
+                         QStringLiteral("标题的一些字符，缩短和优化文件夹的名字。如果替换(删除)后的") + item +
+                         QStringLiteral("标题变成空的，二级文件夹名称将会使用“") + item + QStringLiteral("编号”代替。"));
+  } catch (...) {
+  }
+}
 
 }  // namespace velmora::ui

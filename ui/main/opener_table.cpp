@@ -10,7 +10,9 @@
 #include "ui/desc_options/image_range_form.h"
 #include "ui/desc_options/replace_option_form.h"
 #include "ui/desc_options/save_image_form.h"
+#include "ui/item_options/set_detail_form.h"
 #include "ui/main/add_baby_form.h"
+#include "ui/main/data_module.h"
 #include "ui/main/main_form.h"
 #include "ui/options/add_detail_form.h"
 #include "ui/options/finish_sound_form.h"
@@ -37,7 +39,8 @@ std::function<QDialog*(const OpenerContext&)> Make() {
 
 const std::vector<OpenerRow>& OpenerRows() {
   static const std::vector<OpenerRow> rows = {
-      {"Button3", "TSetDetailFrm", 0, nullptr, {}},
+      {"Button3", "TSetDetailFrm", 0, nullptr,
+       [](const OpenerContext& c) -> QDialog* { return new TSetDetailFrm(c.dm.Adc.get(), &c.window); }},
       {"Button4", "TAddDetailFrm", 0, nullptr, Make<TAddDetailFrm>()},
       {"Button9", "TSetOptionFrm", 0, nullptr, Make<TSetOptionFrm>()},
       {"Button5", "TSetProxyFrm", 0, nullptr, Make<TSetProxyFrm>()},

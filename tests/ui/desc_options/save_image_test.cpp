@@ -5,8 +5,10 @@
 #include "tests/ui/desc_options/desc_fixture.h"
 
 #include "engine/runtime/record/image_naming.h"
+#include "foundation/settings/settings_state.h"
 #include "ui/controls/form_helpers.h"
 #include "ui/desc_options/save_image_form.h"
+#include "ui/item_options/rename_title_form.h"
 
 #include <QLabel>
 
@@ -141,6 +143,29 @@ TEST_F(SaveImageTest, TheFolderChooserAndTheTitleRenameButton) {
   EXPECT_EQ(Stored("SAVEIMAGE", "DescImagePath"), chosen);
   EXPECT_EQ(Stored("SAVEIMAGE", "DescImagefolderSelect"), QStringLiteral("3"));
   EXPECT_EQ(Stored("SAVEIMAGE", "ImageSubfolder"), QStringLiteral("4"));
+}
+
+TEST_F(SaveImageTest, TheTitleRenameButtonOpensTheFolderNameRules) {
+  Open();
+  Choose(dialog_.ImageSubfolderCmb, 0);
+  QTest::mouseClick(dialog_.btnTitleRename, Qt::LeftButton);
+  auto* rename = qobject_cast<TRenameTitleFrm*>(dialog_.TitleRenameDialog());
+  ASSERT_NE(rename, nullptr);
+  EXPECT_TRUE(rename->isVisible());
+  EXPECT_EQ(rename->property("tag").toInt(), 0);
+  EXPECT_EQ(rename->Memo1->text(),
+            QStringLiteral("这里可以替换(删除)商品标题的一些字符，缩短和优化文件夹的名字。如果替换(删除)后的商品标题变成空的，"
+                           "二级文件夹名称将会使用“商品编号”代替。"));
+  // Clicked again while it is open: the same window, now with the opener's caption.
+  QTest::mouseClick(dialog_.btnTitleRename, Qt::LeftButton);
+  EXPECT_EQ(dialog_.TitleRenameDialog(), rename);
+  EXPECT_EQ(rename->windowTitle(), QStringLiteral("商品描述图片 保存文件夹 商品标题 重命名选项"));
+  // It edits the folder-name rule set.
+  Click(rename->chkTitleCharReplace);
+  prompts_.ExpectMessage(rename->windowTitle(), PromptIcon::Information, QStringLiteral("保存成功！"), PromptAnswer::Ok);
+  QTest::mouseClick(rename->SaveBtn, Qt::LeftButton);
+  EXPECT_TRUE(Settings().Snapshot()->RENAMETITLE.TitlecharReplace);
+  EXPECT_FALSE(Settings().Snapshot()->RENAMEBABYTITLE.BabyTitlecharReplace);
 }
 
 // The opener hands the save file's base name over as the caption it passes; an empty name

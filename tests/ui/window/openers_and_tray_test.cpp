@@ -41,10 +41,10 @@ TEST_F(OpenersTest, LandedDialogsOpenOnceAndShowAgain) {
   window_->Options->chk_Soundtips->setChecked(true);
   // So do the description picture buttons.
   window_->Options->Chk_DownLoadImage->setChecked(true);
-  const char* const landed[] = {"Button4",        "Button9",          "Button5",           "btnSoundOption",
-                                "EditDescBtn",    "AddBtn",           "DownImageBtn",      "SaveImageBtn",
-                                "ReplaceOptionBtn", "DescFailOptionBtn", "DownImageOptionBtn", "DeleteImageBtn",
-                                "btnOtherOption"};
+  const char* const landed[] = {"Button3",        "Button4",          "Button9",           "Button5",
+                                "btnSoundOption", "EditDescBtn",      "AddBtn",            "DownImageBtn",
+                                "SaveImageBtn",   "ReplaceOptionBtn", "DescFailOptionBtn", "DownImageOptionBtn",
+                                "DeleteImageBtn", "btnOtherOption"};
   for (const char* name : landed) {
     SCOPED_TRACE(name);
     QPushButton* button = ButtonNamed(name);
@@ -75,7 +75,7 @@ TEST_F(OpenersTest, LandedDialogsOpenOnceAndShowAgain) {
 }
 
 TEST_F(OpenersTest, OpenersWithoutTheirDialogStayDisabledAndDoNothing) {
-  const char* const waiting[] = {"Button3", "PriceBtn", "NumberBtn", "SaleOptbtn", "Button7", "Button6"};
+  const char* const waiting[] = {"PriceBtn", "NumberBtn", "SaleOptbtn", "Button7", "Button6"};
   // The property and picture check boxes would enable their buttons: they stay off all the same.
   window_->Options->Chk_SaleProps->setChecked(true);
   window_->Options->Chk_DownLoadImage->setChecked(true);
