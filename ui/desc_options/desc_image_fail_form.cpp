@@ -41,8 +41,8 @@ TDescImageFailFrm::TDescImageFailFrm(QWidget* parent) : TOptionDialog(parent) {
                                QStringLiteral("重新下载，仍失败删除")});
   Chk_DeleteHtml = MakeCheck(this, "Chk_DeleteHtml", QStringLiteral("同时删除对应的HTML源代码"));
   RepeatTimesLbl = MakeLabel(this, QStringLiteral("重试次数"), "RepeatTimesLbl");
-  RepeatTimesEdt = MakeNumberEdit(this, "RepeatTimesEdt", 0, 999);
-  TryRepeatTimesEdt = MakeNumberEdit(this, "TryRepeatTimesEdt", 0, 999);
+  RepeatTimesEdt = MakeOptionNumberEdit(this, "RepeatTimesEdt", 0, 999);
+  TryRepeatTimesEdt = MakeOptionNumberEdit(this, "TryRepeatTimesEdt", 0, 999);
   RepeatTimes1Lbl = MakeLabel(this, QString::fromUtf16(kShown[0].retryWord), "RepeatTimes1Lbl");
   Chk_TryDeleteHtml = MakeCheck(this, "Chk_TryDeleteHtml", QStringLiteral("删除HTML源代码"));
   AddNumberEdit(RepeatTimesEdt, kRetryFallback);

@@ -59,22 +59,22 @@ TDescImageOptionFrm::TDescImageOptionFrm(QWidget* parent) : TOptionDialog(parent
   chkImageSize = MakeCheck(FitGroup, "chkImageSize", QStringLiteral("约束图片的尺寸(单位:像素px)"));
   for (const QString& text : {QStringLiteral("宽度最小"), QStringLiteral("最大"), QStringLiteral("高度最小"), QStringLiteral("最大")})
     SizeLabels << MakeLabel(FitGroup, text);
-  edtMinWidth = MakeNumberEdit(FitGroup, "edtMinWidth", 0, 100000);
-  edtMaxWidth = MakeNumberEdit(FitGroup, "edtMaxWidth", 0, 100000);
-  edtMinHeight = MakeNumberEdit(FitGroup, "edtMinHeight", 0, 100000);
-  edtMaxHeight = MakeNumberEdit(FitGroup, "edtMaxHeight", 0, 100000);
+  edtMinWidth = MakeOptionNumberEdit(FitGroup, "edtMinWidth", 0, 100000);
+  edtMaxWidth = MakeOptionNumberEdit(FitGroup, "edtMaxWidth", 0, 100000);
+  edtMinHeight = MakeOptionNumberEdit(FitGroup, "edtMinHeight", 0, 100000);
+  edtMaxHeight = MakeOptionNumberEdit(FitGroup, "edtMaxHeight", 0, 100000);
   chkDelImgWidthHeight = MakeCheck(FitGroup, "chkDelImgWidthHeight",
                                    QStringLiteral("对有缩放的图片删除其对应img标签里面的宽度、高度代码"));
   chkDelOutSize = MakeCheck(FitGroup, "chkDelOutSize", QStringLiteral("删除无法按比例缩放到上面输入范围内的图片和链接"));
   chkQuality = MakeCheck(FitGroup, "chkQuality", QStringLiteral("Jpg压缩品质"));
   cbbQualitySel = MakeCombo(FitGroup, "cbbQualitySel", kQualityItems);
-  EdtQuality = MakeNumberEdit(FitGroup, "EdtQuality", 1, 100);
+  EdtQuality = MakeOptionNumberEdit(FitGroup, "EdtQuality", 1, 100);
   chkScale = MakeCheck(FitGroup, "chkScale", QStringLiteral("删除宽度、高度比例>x或者<(1/x)的图片，其中x="));
-  EdtScale = MakeNumberEdit(FitGroup, "EdtScale", 0, 100, true);
+  EdtScale = MakeOptionNumberEdit(FitGroup, "EdtScale", 0, 100, true);
   chkLimitSize = MakeCheck(FitGroup, "chkLimitSize", QStringLiteral("图片文件小于"));
-  edtLimitMinSize = MakeNumberEdit(FitGroup, "edtLimitMinSize", 0, 1000000, true);
+  edtLimitMinSize = MakeOptionNumberEdit(FitGroup, "edtLimitMinSize", 0, 1000000, true);
   LimitLbl1 = MakeLabel(FitGroup, QStringLiteral("KB、或者大于"));
-  edtLimitMaxSize = MakeNumberEdit(FitGroup, "edtLimitMaxSize", 0, 1000000, true);
+  edtLimitMaxSize = MakeOptionNumberEdit(FitGroup, "edtLimitMaxSize", 0, 1000000, true);
   LimitLbl2 = MakeLabel(FitGroup, QStringLiteral("KB的将被删除"));
 
   AddNumberEdit(edtMinWidth, 0, [this] { SizeRangeRule(edtMinWidth, edtMinWidth, edtMaxWidth); });

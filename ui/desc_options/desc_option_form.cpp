@@ -42,9 +42,9 @@ TDescOptionFrm::TDescOptionFrm(QWidget* parent) : TOptionDialog(parent) {
   chk_ImageLinkReplace = MakeCheck(this, "chk_ImageLinkReplace",
                                    QStringLiteral("将图片链接关键词taobaocdn替换成alicdn，可防止上传出现盗用图片的错误"));
   chk_ImageChangeWidth = MakeCheck(this, "chk_ImageChangeWidth", QStringLiteral("图片img标签宽度为"));
-  edt_ImageChangeWidth1 = MakeNumberEdit(this, "edt_ImageChangeWidth1", 0, 100000);
+  edt_ImageChangeWidth1 = MakeOptionNumberEdit(this, "edt_ImageChangeWidth1", 0, 100000);
   WidthLbl1 = MakeLabel(this, QStringLiteral("的代码，把宽度改为"));
-  edt_ImageChangeWidth2 = MakeNumberEdit(this, "edt_ImageChangeWidth2", 0, 100000);
+  edt_ImageChangeWidth2 = MakeOptionNumberEdit(this, "edt_ImageChangeWidth2", 0, 100000);
   WidthLbl2 = MakeLabel(this, QStringLiteral("，并删除高度代码"));
   AddNumberEdit(edt_ImageChangeWidth1, kSourceWidthFallback);
   AddNumberEdit(edt_ImageChangeWidth2, kDestWidthFallback);

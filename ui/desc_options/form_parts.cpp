@@ -3,8 +3,8 @@
 
 #include "foundation/settings/key_table.h"
 #include "grid/base/edits/number_edit.h"
-#include "grid/base/tools/edit_buttons.h"
 #include "ui/controls/form_helpers.h"
+#include "ui/item_options/number_edits.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,16 +37,9 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, const char* name) {
   return label;
 }
 
-grid::TDBNumberEditX* MakeNumberEdit(QWidget* parent, const char* name, double min, double max, bool real) {
-  auto* edit = new grid::TDBNumberEditX(parent);
-  edit->setObjectName(QString::fromLatin1(name));
-  edit->EditButton().SetStyle(grid::ebsUpDownX);
-  edit->EditButton().SetVisible(true);
-  edit->SetDecimalPlaces(real ? 2 : 0);
+grid::TDBNumberEditX* MakeOptionNumberEdit(QWidget* parent, const char* name, double min, double max, bool real) {
+  grid::TDBNumberEditX* edit = MakeNumberEdit(parent, name, min, max, real ? 2 : 0, QStringLiteral("10000000"));
   if (real) edit->SetDisplayFormat(QStringLiteral("0.##"));
-  edit->SetMinValue(min);
-  edit->SetMaxValue(max);
-  edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("10000000")) + 36);
   return edit;
 }
 

@@ -27,10 +27,10 @@ namespace velmora::ui {
 QCheckBox* MakeCheck(QWidget* parent, const char* name, const QString& caption);
 QComboBox* MakeCombo(QWidget* parent, const char* name, const QStringList& items = {});
 QLabel* MakeLabel(QWidget* parent, const QString& text, const char* name = nullptr);
-// An unbound number edit with its up-down button and range; a real one keeps two decimals and
-// shows them as "0.##".
-grid::TDBNumberEditX* MakeNumberEdit(QWidget* parent, const char* name, double min, double max,
-                                     bool real = false);
+// An option's number edit (unbound, up-down button, its range); a real one keeps two decimals
+// and shows them as "0.##".
+grid::TDBNumberEditX* MakeOptionNumberEdit(QWidget* parent, const char* name, double min, double max,
+                                           bool real = false);
 // "&H帮  助", "&S保  存", "&T退  出" (or the buttons given) to the right of a stretch.
 QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons);
 

@@ -96,9 +96,9 @@ TImageRangeFrm::TImageRangeFrm(Purpose purpose, QWidget* parent) : TOptionDialog
   }
 
   cbbBSelect = MakeCombo(this, n.bSelect, kDirections);
-  edtBNum = MakeNumberEdit(this, n.bNum, 1, 99999);
+  edtBNum = MakeOptionNumberEdit(this, n.bNum, 1, 99999);
   cbbESelect = MakeCombo(this, n.eSelect, kDirections);
-  edtENum = MakeNumberEdit(this, n.eNum, 1, 99999);
+  edtENum = MakeOptionNumberEdit(this, n.eNum, 1, 99999);
   AddNumberEdit(edtBNum, kCountFallback, [this] { RangeRule(edtBNum); });
   AddNumberEdit(edtENum, kCountFallback, [this] { RangeRule(edtENum); });
   auto* rangeRow = new QHBoxLayout;

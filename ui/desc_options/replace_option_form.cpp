@@ -114,6 +114,10 @@ void TReplaceOptionFrm::ExampleRule() {
 
 bool TReplaceOptionFrm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ReplaceAddrEdt && event->type() == QEvent::FocusOut) {
+    // Leaving the edit for another control; switching windows is no leaving.
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+      return TOptionDialog::eventFilter(watched, event);
     try {
       // A web folder address always ends in "/".
       if (!ReplaceAddrEdt->text().endsWith(QLatin1Char('/'))) {

@@ -143,11 +143,14 @@ TEST_F(ImageJumpTest, PlaceholdersAreGreyAndNeverSaved) {
   EXPECT_EQ(site->text(), HostOf(HostRole::ImageJumpService));
   EXPECT_EQ(site->palette().color(QPalette::Text), grey);
 
-  // A value typed counts at once, even before the edit is left.
+  // A value typed counts at once: saved from the keyboard without leaving the edit, it is kept.
   file->setFocus();
   QTest::keyClicks(file, QStringLiteral("jump.php"));
   EXPECT_EQ(TImageJumpOptionFrm::EditTag(file), 1);
-  Save(dialog);
+  prompts_.ExpectMessage(dialog.windowTitle(), PromptIcon::Information, QStringLiteral("保存成功！"), PromptAnswer::Ok);
+  QTest::keyClick(&dialog, Qt::Key_S, Qt::AltModifier);
+  QTest::qWait(250);
+  EXPECT_FALSE(dialog.isVisible());
   EXPECT_EQ(Stored("IMAGEJUMPOPTION", "ImageJumpSite"), QString());
   EXPECT_EQ(Stored("IMAGEJUMPOPTION", "ImageJumpFile"), QStringLiteral("jump.php"));
 
