@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace velmora::ui {
 
 namespace {
@@ -108,17 +110,16 @@ TImageRangeFrm::TImageRangeFrm(Purpose purpose, QWidget* parent) : TOptionDialog
     rangeLabels << l;
     return l;
   };
-  rangeRow->addWidget(label(QStringLiteral("从")));
-  rangeRow->addWidget(cbbBSelect);
-  rangeRow->addWidget(label(QStringLiteral("第")));
-  rangeRow->addWidget(edtBNum);
-  rangeRow->addWidget(label(QStringLiteral("张")));
-  rangeRow->addSpacing(12);
-  rangeRow->addWidget(label(QStringLiteral("到")));
-  rangeRow->addWidget(cbbESelect);
-  rangeRow->addWidget(label(QStringLiteral("第")));
-  rangeRow->addWidget(edtENum);
-  rangeRow->addWidget(label(QStringLiteral("张")));
+  const std::tuple<QString, QComboBox*, grid::TDBNumberEditX*> ends[] = {{QStringLiteral("从"), cbbBSelect, edtBNum},
+                                                                        {QStringLiteral("到"), cbbESelect, edtENum}};
+  for (const auto& [lead, direction, number] : ends) {
+    rangeRow->addWidget(label(lead));
+    rangeRow->addWidget(direction);
+    rangeRow->addWidget(label(QStringLiteral("第")));
+    rangeRow->addWidget(number);
+    rangeRow->addWidget(label(QStringLiteral("张")));
+    rangeRow->addSpacing(12);
+  }
   rangeRow->addStretch(1);
 
   conditionControls_ = {cbbKeyWord, cbbTaobao, cbbLink, keyWordLbl, TaobaoLbl, linkLbl, TypeGroup, PropertyGroup};
