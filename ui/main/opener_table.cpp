@@ -11,6 +11,12 @@
 #include "ui/item_options/addr_mgr_form.h"
 #include "ui/item_options/edit_num_form.h"
 #include "ui/item_options/edit_price_form.h"
+#include "ui/desc_options/desc_image_fail_form.h"
+#include "ui/desc_options/desc_image_option_form.h"
+#include "ui/desc_options/desc_option_form.h"
+#include "ui/desc_options/image_range_form.h"
+#include "ui/desc_options/replace_option_form.h"
+#include "ui/desc_options/save_image_form.h"
 #include "ui/item_options/set_detail_form.h"
 #include "ui/main/add_baby_form.h"
 #include "ui/main/data_module.h"
@@ -48,20 +54,20 @@ const std::vector<OpenerRow>& OpenerRows() {
       {"PriceBtn", "TEditPriceFrm", 1, u"修改库存属性价格（拍拍助理库存属性页面))", Make<TEditPriceFrm>()},
       {"NumberBtn", "TEditNumFrm", 1, u"修改库存属性数量（拍拍助理库存属性页面))", Make<TEditNumFrm>()},
       {"SaleOptbtn", "TSaleOptionFrm", 0, nullptr, Make<TSaleOptionFrm>()},
-      {"DownImageBtn", "TDownImageFrm", 0, nullptr, {}},
-      {"SaveImageBtn", "TSaveImageFrm", 0, nullptr, {}, true},
-      {"ReplaceOptionBtn", "TReplaceOptionFrm", 0, nullptr, {}},
+      {"DownImageBtn", "TDownImageFrm", 0, nullptr, Make<TDownImageFrm>()},
+      {"SaveImageBtn", "TSaveImageFrm", 0, nullptr, Make<TSaveImageFrm>(), true},
+      {"ReplaceOptionBtn", "TReplaceOptionFrm", 0, nullptr, Make<TReplaceOptionFrm>()},
       {"RenameImageBtn", "TRenameImageFrm", 0, nullptr, Make<TRenameImageFrm>()},
-      {"DescFailOptionBtn", "TDescImageFailFrm", 0, nullptr, {}},
-      {"DownImageOptionBtn", "TDescImageOptionFrm", 0, nullptr, {}},
+      {"DescFailOptionBtn", "TDescImageFailFrm", 0, nullptr, Make<TDescImageFailFrm>()},
+      {"DownImageOptionBtn", "TDescImageOptionFrm", 0, nullptr, Make<TDescImageOptionFrm>()},
       {"LogoFailOptionBtn", "TLogoImageFailFrm", 0, u"商品主图 下载选项", Make<TLogoImageFailFrm>()},
       {"RenameTbiBtn", "TRenameTbiFrm", 0, u"商品主图 命名选项", Make<TRenameTbiFrm>()},
       {"LogoOrderOptionBtn", "TLogoOrderOptionFrm", 0, u"宝贝主图 排序选项", Make<TLogoOrderOptionFrm>()},
       {"Button7", "TEditPriceFrm", 0, u"修改价格（拍拍助理基本信息页面))", Make<TEditPriceFrm>()},
       {"Button6", "TEditNumFrm", 0, u"修改数量（拍拍助理基本信息页面))", Make<TEditNumFrm>()},
       {"EditDescBtn", "TBatchEditDescFrm", 0, nullptr, Make<TBatchEditDescFrm>()},
-      {"DeleteImageBtn", "TDeleteImageFrm", 0, nullptr, {}},
-      {"btnOtherOption", "TDescOptionFrm", 0, nullptr, {}},
+      {"DeleteImageBtn", "TDeleteImageFrm", 0, nullptr, Make<TDeleteImageFrm>()},
+      {"btnOtherOption", "TDescOptionFrm", 0, nullptr, Make<TDescOptionFrm>()},
       {"btnSoundOption", "TFinishSoundFrm", 0, nullptr, Make<TFinishSoundFrm>()},
       {"AddBtn", "TAddBabyFrm", 0, nullptr,
        [](const OpenerContext& c) -> QDialog* { return new TAddBabyFrm(c.window, c.dm); }},

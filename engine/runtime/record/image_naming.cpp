@@ -26,7 +26,8 @@ namespace {
 constexpr int kMaxPicturePath = 258;
 constexpr int kSaveRetries = 3;
 
-// The folder words of the run; written at the run start and by the option dialog.
+// The folder words of the run, written only when a run starts; the save dialog's example reads
+// them without writing.
 struct FolderWords {
   std::mutex mutex;
   QString desc, wap, guid, stamp;
@@ -102,7 +103,7 @@ QString PadChar(const NamingOptions& o) {
 }
 
 QString FolderName(const QString& base, int mode, const QString& saveName, const QString& customName,
-                   bool renew, bool mobile) {
+                   bool renew, bool mobile, bool record = true) {
   const QString root = StripTrailingBackslashes(base);
   FolderWords& w = Words();
   std::lock_guard lock(w.mutex);
@@ -129,7 +130,7 @@ QString FolderName(const QString& base, int mode, const QString& saveName, const
     default:
       break;
   }
-  (mobile ? w.wap : w.desc) = word;
+  if (record) (mobile ? w.wap : w.desc) = word;
   return word.isEmpty() ? root : Join(root, word);
 }
 
@@ -291,6 +292,11 @@ QString DescImageFolderName(const QString& base, int mode, const QString& saveNa
 QString WapDescImageFolderName(const QString& base, int mode, const QString& saveName,
                                const QString& customName, bool renew) {
   return FolderName(base, mode, saveName, customName, renew, true);
+}
+
+QString DescImageFolderExample(const QString& base, int mode, const QString& saveName,
+                               const QString& customName) {
+  return FolderName(base, mode, saveName, customName, false, false, false);
 }
 
 QString DescImageFolderWord(bool mobile) {

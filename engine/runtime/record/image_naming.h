@@ -61,6 +61,10 @@ QString DescImageFolderName(const QString& base, int mode, const QString& saveNa
                             const QString& customName, bool renew);
 QString WapDescImageFolderName(const QString& base, int mode, const QString& saveName,
                                const QString& customName, bool renew);
+// The desktop folder as the last run start made it (or would make it for the other modes),
+// without renewing or recording anything: a running item run keeps its folder word.
+QString DescImageFolderExample(const QString& base, int mode, const QString& saveName,
+                               const QString& customName);
 // The last folder word of the desktop or mobile first-level folder ("" when none is used).
 QString DescImageFolderWord(bool mobile);
 

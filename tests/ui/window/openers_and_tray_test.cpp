@@ -39,13 +39,15 @@ TEST_F(OpenersTest, LandedDialogsOpenOnceAndShowAgain) {
   const SoundPlayerFactory previous = SetSoundPlayerFactory([] { return std::make_unique<SilentSoundPlayer>(); });
   // The sound options button follows its check box.
   window_->Options->chk_Soundtips->setChecked(true);
-  // The description-image naming button follows the description images, the sale-property
-  // buttons their check box.
+  // The picture buttons follow the description images, the sale-property buttons their check box.
   window_->Options->Chk_DownLoadImage->setChecked(true);
   window_->Options->Chk_SaleProps->setChecked(true);
-  const char* const landed[] = {"Button3", "Button4", "Button9", "Button5", "PriceBtn", "NumberBtn", "Button7",
-                                "Button6", "btnSoundOption", "EditDescBtn", "AddBtn", "SaleOptbtn",
-                                "RenameImageBtn", "RenameTbiBtn", "LogoFailOptionBtn", "LogoOrderOptionBtn"};
+  const char* const landed[] = {
+      "Button3",      "Button4",          "Button9",           "Button5",           "PriceBtn",
+      "NumberBtn",    "Button7",          "Button6",           "btnSoundOption",    "EditDescBtn",
+      "AddBtn",       "SaleOptbtn",       "RenameImageBtn",    "RenameTbiBtn",      "LogoFailOptionBtn",
+      "LogoOrderOptionBtn", "DownImageBtn", "SaveImageBtn",    "ReplaceOptionBtn",  "DescFailOptionBtn",
+      "DownImageOptionBtn", "DeleteImageBtn", "btnOtherOption"};
   for (const char* name : landed) {
     SCOPED_TRACE(name);
     QPushButton* button = ButtonNamed(name);
@@ -75,19 +77,9 @@ TEST_F(OpenersTest, LandedDialogsOpenOnceAndShowAgain) {
   SetSoundPlayerFactory(previous);
 }
 
-TEST_F(OpenersTest, OpenersWithoutTheirDialogStayDisabledAndDoNothing) {
-  const char* const waiting[] = {"DownImageBtn", "SaveImageBtn", "DeleteImageBtn", "btnOtherOption"};
-  // The property and picture check boxes would enable their buttons: they stay off all the same.
-  window_->Options->Chk_SaleProps->setChecked(true);
-  window_->Options->Chk_DownLoadImage->setChecked(true);
-  for (const char* name : waiting) {
-    SCOPED_TRACE(name);
-    QPushButton* button = ButtonNamed(name);
-    ASSERT_NE(button, nullptr);
-    EXPECT_FALSE(button->isEnabled());
-    QTest::mouseClick(button, Qt::LeftButton);
-    EXPECT_EQ(window_->Commands().Openers().Dialog(OpenerTable::RowOf(name)), nullptr);
-  }
+TEST_F(OpenersTest, EveryOpenerHasItsDialogAndThePriceOpenersTheirCaptions) {
+  // Every opener has its dialog now.
+  for (const OpenerRow& row : OpenerRows()) EXPECT_TRUE(bool(row.create)) << row.control;
   // The property options button is there and does nothing.
   EXPECT_EQ(OpenerTable::RowOf("PropsOptBtn"), OpenerRows().size());
   // The two price openers pass their own captions and tags.

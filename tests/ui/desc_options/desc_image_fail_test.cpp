@@ -1,0 +1,70 @@
+// The description-image failure dialog: each failure choice shows exactly its controls, hidden
+// values are saved all the same, and an emptied retry edit falls back to 5.
+#include "tests/ui/desc_options/desc_fixture.h"
+
+#include "ui/desc_options/desc_image_fail_form.h"
+
+#include <QLabel>
+
+namespace velmora::ui {
+namespace {
+
+class DescImageFailTest : public DescDialogTest {};
+
+TEST_F(DescImageFailTest, EachChoiceShowsExactlyItsControls) {
+  struct Row {
+    int choice;
+    bool deleteHtml, retries, tryRetries, tryDeleteHtml, labels;
+    const char* word;
+  };
+  const Row rows[] = {
+      {0, false, true, false, false, true, "次，直到成功为止"},
+      {1, false, false, false, false, false, nullptr},
+      {2, true, false, false, false, false, nullptr},
+      {3, false, false, true, true, true, "次，仍失败"},
+      // Back from retry-then-delete, the label reads plain retrying again.
+      {0, false, true, false, false, true, "次，直到成功为止"},
+  };
+  WriteSettings(QStringLiteral("[DESCIMAGEFAIL]\r\nFailDownLoad=1\r\n"));
+  TDescImageFailFrm dialog;
+  dialog.show();
+  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("商品描述图片 下载失败选项"));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.choice);
+    Choose(dialog.FailDownloadCbb, row.choice);
+    EXPECT_TRUE(dialog.FailDownloadCbb->isVisible());
+    EXPECT_EQ(dialog.Chk_DeleteHtml->isVisible(), row.deleteHtml);
+    EXPECT_EQ(dialog.RepeatTimesEdt->isVisible(), row.retries);
+    EXPECT_EQ(dialog.TryRepeatTimesEdt->isVisible(), row.tryRetries);
+    EXPECT_EQ(dialog.Chk_TryDeleteHtml->isVisible(), row.tryDeleteHtml);
+    EXPECT_EQ(dialog.RepeatTimesLbl->isVisible(), row.labels);
+    EXPECT_EQ(dialog.RepeatTimes1Lbl->isVisible(), row.labels);
+    if (row.word) {
+      EXPECT_EQ(dialog.RepeatTimes1Lbl->text(), QString::fromUtf8(row.word));
+    }
+  }
+}
+
+TEST_F(DescImageFailTest, HiddenValuesAreSavedAndAnEmptiedRetryEditGivesFive) {
+  WriteSettings(QStringLiteral("[DESCIMAGEFAIL]\r\nFailDownLoad=0\r\nRepeatTimes=9\r\nTryRepeatTimes=7\r\n"
+                               "DeleteHtml=0\r\nTryDeleteHtml=1\r\n"));
+  TDescImageFailFrm dialog;
+  dialog.show();
+  EXPECT_EQ(dialog.RepeatTimesEdt->Text(), QStringLiteral("9"));
+  TypeInto(dialog.RepeatTimesEdt, QString());
+  EXPECT_EQ(dialog.RepeatTimesEdt->Text(), QStringLiteral("5"));
+  Choose(dialog.FailDownloadCbb, 3);
+  TypeInto(dialog.TryRepeatTimesEdt, QStringLiteral("1200"));
+  EXPECT_EQ(dialog.TryRepeatTimesEdt->Text(), QStringLiteral("999"));
+  Click(dialog.Chk_TryDeleteHtml);
+  Choose(dialog.FailDownloadCbb, 1);
+  Save(dialog);
+  EXPECT_EQ(Stored("DESCIMAGEFAIL", "FailDownLoad"), QStringLiteral("1"));
+  EXPECT_EQ(Stored("DESCIMAGEFAIL", "RepeatTimes"), QStringLiteral("5"));
+  EXPECT_EQ(Stored("DESCIMAGEFAIL", "TryRepeatTimes"), QStringLiteral("999"));
+  EXPECT_EQ(Stored("DESCIMAGEFAIL", "TryDeleteHtml"), QStringLiteral("0"));
+  EXPECT_EQ(Stored("DESCIMAGEFAIL", "DeleteHtml"), QStringLiteral("0"));
+}
+
+}  // namespace
+}  // namespace velmora::ui
