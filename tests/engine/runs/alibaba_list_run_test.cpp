@@ -47,6 +47,9 @@ class AliListRun : public ListRunTest {
     ListRunTest::TearDown();
     ClearSiteCodeOverride();
     ListKind = 0;
+    // The next test makes the database with its own edition's column names.
+    db_.reset();
+    QFile::remove(ItemDatabasePath());
   }
 
   void Serve(const QString& host, const QString& path, const QString& fixture) {

@@ -5,6 +5,7 @@
 #include "engine/runtime/record/detail_var.h"
 #include "sites/amazon/amazon_list.h"
 #include "sites/item_dispatch.h"
+#include "sites/site_members.h"
 #include "sites/site_dispatch.h"
 
 namespace velmora {
@@ -67,13 +68,18 @@ TEST_F(AmazonTest, EveryDescriptionImageIsForeign) {
   }
 }
 
-// The sites whose list and item members are not in this build: every dispatcher gives the
-// empty result of its family, and nothing of Amazon's leaks through.
+// A site row without members: every dispatcher gives the empty result of its family, and
+// nothing of Amazon's leaks through.
 TEST_F(AmazonTest, SitesWithoutMembersGiveTheEmptyResult) {
   OneWorker one(kItemTask);
   TMyThread& w = *one.worker;
   const QString page = AmazonFixture(QStringLiteral("results_atf.html"));
   const QString item = AmazonFixture(QStringLiteral("item_full.html"));
+  static const SiteMembers kEmptyRow{};
+  struct RowBack {
+    ~RowBack() { OverrideSiteMembersForTests(SiteAlibaba, nullptr); }
+  } rowBack;
+  OverrideSiteMembersForTests(SiteAlibaba, &kEmptyRow);
   for (int site : {SiteAlibaba}) {
     OverrideSiteCodeForTests(site);
     ListKind = 3;
