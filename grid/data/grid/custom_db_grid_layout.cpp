@@ -94,6 +94,7 @@ void TCustomDBGridX::InternalLayout() {
   ComputeRowMetrics();
   ComputeTitleRowHeight();
   CalcFooterRowHeights();
+  if (autoFitColWidths_ && !Designing()) FitColumnWidths();
   UpdateColWidths();
   const int leftCol = LeftCol();
   UpdateRowCount();
