@@ -206,6 +206,7 @@ void TCustomDBGridX::TabStep(bool back) {
   ClearSelectionByOption();
   TColumnX* current = DBColumns().CurrentColumn();
   TColumnX* next = current ? DBColumns().NextEditableColumn(current, !back) : nullptr;
+  if (next == current) next = nullptr;
   if (!next) {
     // Past the last tab stop the walk wraps into the next or previous record.
     if (back) {

@@ -207,7 +207,7 @@ void TCustomDBGridX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
   if (type.ColArea == kAreaData && (type.RowArea == kRowTitle || type.RowArea == kRowFilter) && !Designing()) {
     TColumnX* column = GetColumn(type.AreaCol);
     bool enabled = column->Title().TitleButton();
-    if (button == mbLeft && type.RowArea == kRowTitle && enabled) CheckButton(cell.X, enabled);
+    if (button == mbLeft && type.RowArea == kRowTitle && enabled) CheckButton(type.AreaCol, enabled);
     if (button == mbLeft && type.RowArea == kRowTitle && enabled) {
       StartMouseTracking();
       pressedTitleCol_ = cell.X;
