@@ -402,6 +402,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   bool viewportEvent(QEvent* event) override;
   bool focusNextPrevChild(bool next) override;

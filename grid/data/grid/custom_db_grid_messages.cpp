@@ -85,6 +85,13 @@ void TCustomDBGridX::UpdateGridCursor(int x, int y) {
   else if (!tracking_) viewport()->unsetCursor();
 }
 
+void TCustomDBGridX::mouseMoveEvent(QMouseEvent* event) {
+  TCustomDBAxisGridX::mouseMoveEvent(event);
+  // After the base grid's split cursors: the selection arrows.
+  const QPoint p = event->position().toPoint();
+  GuardedCall([&] { UpdateGridCursor(p.x(), p.y()); });
+}
+
 // ---- hints ---------------------------------------------------------------------------------------
 
 int TCustomDBGridX::CalcHintPause(const QPoint& pos) {
@@ -160,7 +167,7 @@ bool TCustomDBGridX::viewportEvent(QEvent* event) {
       shown = true;
     });
     if (!shown) {
-      if (DataHintWindow()) DataHintWindow()->hide();
+      if (hintWindow_) hintWindow_->hide();
       QToolTip::hideText();
       event->ignore();
     }
@@ -175,7 +182,7 @@ bool TCustomDBGridX::viewportEvent(QEvent* event) {
       hintCell_ = cell;
       HintX hint;
       if (CalcHintPause(pos) == 0 && CalcHint(pos, hint) && hint.Pause == 0) ShowHint(hint);
-      else if (DataHintWindow()) DataHintWindow()->hide();
+      else if (hintWindow_) hintWindow_->hide();
     });
   }
   return TCustomDBAxisGridX::viewportEvent(event);
@@ -233,8 +240,8 @@ bool TCustomDBGridX::DoContextPopup(QPoint pos) {
 void TCustomDBGridX::contextMenuEvent(QContextMenuEvent* event) {
   bool handled = false;
   GuardedCall([&] {
-    const QPoint pos = event->reason() == QContextMenuEvent::Keyboard ? QPoint(-1, -1)
-                                                                       : viewport()->mapFrom(this, event->pos());
+    // Mouse requests arrive through the viewport, in its coordinates.
+    const QPoint pos = event->reason() == QContextMenuEvent::Keyboard ? QPoint(-1, -1) : event->pos();
     handled = DoContextPopup(pos);
   });
   if (handled) event->accept();

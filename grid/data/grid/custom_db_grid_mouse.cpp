@@ -358,7 +358,6 @@ void TCustomDBGridX::MouseMove(int shift, int x, int y) {
     return;
   }
   TCustomDBAxisGridX::MouseMove(shift, x, y);
-  UpdateGridCursor(x, y);
 }
 
 // ---- release ------------------------------------------------------------------------------------------
