@@ -32,6 +32,8 @@ constexpr TDBGridXOptions kSizingX = dghColumnResize | dghColumnMove;
 DataSet* TBookmarkListX::GetDataSet() const { return grid_ ? grid_->DataLinkX().GetDataSet() : nullptr; }
 
 TCustomDBGridX::TCustomDBGridX(QWidget* parent) : TCustomDBAxisGridX(parent) {
+  // The selection cursors come once per process; a missing one stops the first grid.
+  LoadGridCursorsX();
   SetCenter(TDBGridXCenter::Global());
   style_ = GetDefaultDBGridXStyle();
   style_->AddGrid(this);

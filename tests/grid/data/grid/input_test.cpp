@@ -319,6 +319,20 @@ TEST_F(ItemListInputTest, ClicksToggleAndExtendTheSelectedRowsInOrder) {
   EXPECT_EQ(SelectedIds(), std::vector<qint64>{2});
 }
 
+TEST_F(ItemListInputTest, CtrlShiftEndSelectsPastTheShownRows) {
+  d.items.First();
+  d.items.MoveBy(2);
+  Key(Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(CurrentId(), 60);
+  EXPECT_EQ(grid.SelectedRowCount(), 58);
+  EXPECT_EQ(grid.SelectedRow(0).Key(), 3);
+  // The window follows the move once it is over: the last row shows the last record.
+  EXPECT_EQ(grid.IdAtRow(grid.TitleOffset() + grid.DataLinkX().ActiveRecord()), 60);
+  Key(Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(CurrentId(), 1);
+  EXPECT_EQ(SelectedIds(), (std::vector<qint64>{1, 2, 3}));
+}
+
 TEST_F(ItemListInputTest, DraggingOverTheIndicatorSelectsAndScrollsPastTheBottom) {
   QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, IndicatorPoint(1));
   EXPECT_EQ(grid.GridMouseState(), TCustomDBGridX::MouseStateX::RowsByIndicator);
