@@ -250,7 +250,7 @@ void TDBGridXSelectionCols::Clear() {
   TColumnsXList::Clear();
   anchor_ = shift_ = nullptr;
   extension_.clear();
-  if (owner_.SelectionType() != gstNon && owner_.SelectionType() == gstColumns) owner_.SetSelectionType(gstNon);
+  if (owner_.SelectionType() == gstColumns) owner_.SetSelectionType(gstNon);
   else if (had) owner_.SelectionChanged();
 }
 

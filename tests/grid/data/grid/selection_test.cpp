@@ -9,30 +9,35 @@
 
 #include "grid/base/tools/value_helpers.h"
 
-#include "tests/support/ui/scripted_prompts.h"
-#include "ui/controls/prompt_service.h"
-
 #include <QAction>
 
 namespace velmora::grid {
 namespace {
 
-using ui::PromptAnswer;
-using ui::PromptButtons;
-using ui::PromptIcon;
-
-// The program asks its grid confirmations through the prompt service; so do the tests.
-class PromptedConfirm {
+// The grids' one confirmation seam, answered by the test: every question must be the next
+// one expected, with its exact text; a question nobody expected fails.
+class ScriptedConfirm {
  public:
-  PromptedConfirm()
-      : old_(SetGridConfirm([](QWidget* owner, const QString& text) {
-          return ui::Prompts().Message(owner, QString(), PromptIcon::Question, text, PromptButtons::OkCancel) ==
-                 PromptAnswer::Ok;
+  ScriptedConfirm()
+      : old_(SetGridConfirm([this](QWidget*, const QString& text) {
+          if (expected_.empty()) {
+            ADD_FAILURE() << "unexpected question " << text.toStdString();
+            return false;
+          }
+          const auto [want, answer] = expected_.front();
+          expected_.erase(expected_.begin());
+          EXPECT_EQ(text, want);
+          return answer;
         })) {}
-  ~PromptedConfirm() { SetGridConfirm(old_); }
+  ~ScriptedConfirm() {
+    EXPECT_TRUE(expected_.empty()) << "questions never asked";
+    SetGridConfirm(old_);
+  }
+  void Expect(const QString& text, bool ok) { expected_.emplace_back(text, ok); }
 
  private:
   TGridConfirmX old_;
+  std::vector<std::pair<QString, bool>> expected_;
 };
 
 class SelectionTest : public ::testing::Test {
@@ -195,17 +200,15 @@ TEST_F(SelectionTest, MovedRectangleRepaintsOnlyTheChangedStrips) {
 }
 
 TEST_F(SelectionTest, ConfirmDeleteAsksForOneOrAllRecords) {
-  ui::ScriptedPrompts prompts;
-  PromptedConfirm confirm;
+  ScriptedConfirm prompts;
   grid.SetOptions(grid.Options() | dgConfirmDelete);
-  prompts.ExpectMessage(QString(), PromptIcon::Question, QStringLiteral("Delete record?"), PromptAnswer::Ok);
+  prompts.Expect(QStringLiteral("Delete record?"), true);
   EXPECT_TRUE(grid.ConfirmDelete());
   for (qint64 id : {2, 4}) {
     Go(id);
     grid.SelectedRows().SetCurrentRowSelected(true);
   }
-  prompts.ExpectMessage(QString(), PromptIcon::Question, QStringLiteral("Delete all selected records?"),
-                        PromptAnswer::Cancel);
+  prompts.Expect(QStringLiteral("Delete all selected records?"), false);
   EXPECT_FALSE(grid.ConfirmDelete());
   grid.SetOptions(grid.Options() & ~dgConfirmDelete);
   EXPECT_TRUE(grid.ConfirmDelete());  // asks nothing
@@ -213,8 +216,7 @@ TEST_F(SelectionTest, ConfirmDeleteAsksForOneOrAllRecords) {
   // Ctrl+Delete deletes the selected records after the question.
   grid.SetOptions(grid.Options() | dgConfirmDelete);
   grid.setFocus();
-  prompts.ExpectMessage(QString(), PromptIcon::Question, QStringLiteral("Delete all selected records?"),
-                        PromptAnswer::Ok);
+  prompts.Expect(QStringLiteral("Delete all selected records?"), true);
   QTest::keyClick(&grid, Qt::Key_Delete, Qt::ControlModifier);
   EXPECT_EQ(d.items.RecordCount(), 4);
   EXPECT_EQ(grid.SelectedRowCount(), 0);
