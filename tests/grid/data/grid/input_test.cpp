@@ -319,6 +319,26 @@ TEST_F(ItemListInputTest, ClicksToggleAndExtendTheSelectedRowsInOrder) {
   EXPECT_EQ(SelectedIds(), std::vector<qint64>{2});
 }
 
+TEST_F(ItemListInputTest, IndicatorTitleSelectsEverythingOrClears) {
+  const QPoint corner = grid.CellRect(0, 0).center();
+  struct Case {
+    TDBGridXAllowedSelections allowed;
+    TDBGridXSelectionType first;
+    int rows;
+  } cases[] = {
+      {kAllSelections, gstAll, 0},
+      {gstRecordBookmarks, gstRecordBookmarks, 60},  // without the all kind: every record
+  };
+  for (const Case& c : cases) {
+    grid.SetAllowedSelections(c.allowed);
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, corner);
+    EXPECT_EQ(grid.Selection().SelectionType(), c.first);
+    EXPECT_EQ(grid.SelectedRowCount(), c.rows);
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, corner);
+    EXPECT_EQ(grid.Selection().SelectionType(), gstNon);
+  }
+}
+
 TEST_F(ItemListInputTest, CtrlShiftEndSelectsPastTheShownRows) {
   d.items.First();
   d.items.MoveBy(2);
