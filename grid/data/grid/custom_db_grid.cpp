@@ -32,6 +32,8 @@ constexpr TDBGridXOptions kSizingX = dghColumnResize | dghColumnMove;
 DataSet* TBookmarkListX::GetDataSet() const { return grid_ ? grid_->DataLinkX().GetDataSet() : nullptr; }
 
 TCustomDBGridX::TCustomDBGridX(QWidget* parent) : TCustomDBAxisGridX(parent) {
+  // The selection cursors come once per process; a missing one stops the first grid.
+  LoadGridCursorsX();
   SetCenter(TDBGridXCenter::Global());
   style_ = GetDefaultDBGridXStyle();
   style_->AddGrid(this);
@@ -267,31 +269,6 @@ void TCustomDBGridX::SetRowSizingAllowed(bool value) {
 void TCustomDBGridX::SetFooterRowCount(int value) {
   if (value < 0 || value == footerRowCount_) return;
   footerRowCount_ = value;
-  LayoutChanged();
-}
-
-void TCustomDBGridX::SetFrozenCols(int value) {
-  value = std::max(0, value);
-  if (value == frozenCols_) return;
-  frozenCols_ = value;
-  LayoutChanged();
-}
-
-void TCustomDBGridX::SetContraColCountSetting(int value) {
-  value = std::max(0, value);
-  if (value == contraColCountSetting_) return;
-  contraColCountSetting_ = value;
-  LayoutChanged();
-}
-
-void TCustomDBGridX::SetAutoFitColWidths(bool value) {
-  if (value == autoFitColWidths_) return;
-  autoFitColWidths_ = value;
-  LayoutChanged();
-}
-
-void TCustomDBGridX::SetMinAutoFitWidth(int value) {
-  minAutoFitWidth_ = value;
   LayoutChanged();
 }
 
