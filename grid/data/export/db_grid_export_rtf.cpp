@@ -1,0 +1,203 @@
+// The RTF table of the grid export. The document names code page 936, and a character that
+// code page cannot hold is written as its Unicode control word, so nothing is lost.
+#include "grid/data/export/db_grid_export_rtf.h"
+
+#include "grid/data/export/export_fonts.h"
+
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/grid_footer_params.h"
+
+#include "foundation/text/codec.h"
+
+#include <QBuffer>
+
+namespace velmora::grid {
+
+namespace {
+
+const char* AlignWord(FieldAlignment alignment) {
+  switch (alignment) {
+    case taRightJustify:
+      return "\\qr";
+    case taCenter:
+      return "\\qc";
+    case taLeftJustify:
+      break;
+  }
+  return "\\ql";
+}
+
+void AppendEscapedAscii(QByteArray& out, char ch) {
+  if (ch == '\\' || ch == '{' || ch == '}') out += '\\';
+  out += ch;
+}
+
+}  // namespace
+
+QByteArray RtfExportText(const QString& text) {
+  QByteArray out;
+  const QByteArray whole = TextToGbk(text);
+  // Every character fits when the conversion made no "?" of its own.
+  if (whole.count('?') == text.count(QLatin1Char('?'))) {
+    out.reserve(whole.size());
+    for (const char ch : whole) AppendEscapedAscii(out, ch);
+    return out;
+  }
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar ch = text.at(i);
+    if (ch.unicode() < 0x80) {
+      AppendEscapedAscii(out, char(ch.unicode()));
+      continue;
+    }
+    const QByteArray bytes = ch.isSurrogate() ? QByteArray("?") : TextToGbk(QString(ch));
+    if (bytes != "?") {
+      out += bytes;
+    } else {
+      out += "\\u" + QByteArray::number(qint16(ch.unicode())) + '?';
+    }
+  }
+  return out;
+}
+
+int TDBGridXExportAsRTF::ColorIndex(TColor color) {
+  const quint32 rgb = ColorToRGB(color, &Grid->palette()).Value() & 0xFFFFFFu;
+  for (size_t i = 0; i < colorTable_.size(); ++i) {
+    if (colorTable_[i] == rgb) return int(i);
+  }
+  colorTable_.push_back(rgb);
+  return int(colorTable_.size() - 1);
+}
+
+int TDBGridXExportAsRTF::FontIndex(const QString& name) {
+  for (int i = 0; i < fontTable_.size(); ++i) {
+    if (fontTable_.at(i).compare(name, Qt::CaseInsensitive) == 0) return i;
+  }
+  fontTable_ << name;
+  return int(fontTable_.size() - 1);
+}
+
+int TDBGridXExportAsRTF::Spacing() const { return Grid->Flat() ? 12 : 24; }
+
+void TDBGridXExportAsRTF::ExportStream(QIODevice& stream, bool exportAll) {
+  colorTable_.clear();
+  fontTable_.clear();
+  ColorIndex(clBlack);
+  ColorIndex(clWhite);
+  ColorIndex(clBtnFace);
+  QByteArray body;
+  {
+    QBuffer cache(&body);
+    cache.open(QIODevice::WriteOnly);
+    TDBGridXExport::ExportStream(cache, exportAll);
+  }
+  SetStream(&stream);
+  QByteArray head = "{\\rtf0\\ansi\\ansicpg936\r\n{\\colortbl";
+  for (const quint32 rgb : colorTable_) {
+    const TColor c(rgb);
+    head += "\\red" + QByteArray::number(c.Red()) + "\\green" + QByteArray::number(c.Green()) + "\\blue" +
+            QByteArray::number(c.Blue()) + ';';
+  }
+  head += "}\r\n{\\fonttbl";
+  for (int i = 0; i < fontTable_.size(); ++i) {
+    head += "\\f" + QByteArray::number(i) + "\\fnil " + RtfExportText(fontTable_.at(i)) + ';';
+  }
+  head += "}\r\n";
+  Write(head);
+  Write(body);
+}
+
+void TDBGridXExportAsRTF::WriteDocumentEnd() { Write("}"); }
+
+void TDBGridXExportAsRTF::WriteRowStart(const TColumnsXList& columns, const std::vector<TColor>& backgrounds) {
+  QByteArray row = "\\trowd\\trgaph40\r\n";
+  const double ppi = Grid->logicalDpiX() > 0 ? Grid->logicalDpiX() : 96;
+  int right = 0;
+  for (int i = 0; i < columns.Count(); ++i) {
+    right += int(columns.GetColumn(i)->GetWidth() / ppi * 1440);
+    row += "\\clbrdrl\\brdrs\\brdrcf0\r\n\\clbrdrt\\brdrs\\brdrcf0\r\n"
+           "\\clbrdrb\\brdrs\\brdrcf0\r\n\\clbrdrr\\brdrs\\brdrcf0\r\n";
+    row += "\\clshdng10000\\clcfpat" + QByteArray::number(ColorIndex(backgrounds[size_t(i)])) + "\\cellx" +
+           QByteArray::number(right) + "\r\n";
+  }
+  row += "{\\trrh0\r\n";
+  Write(row);
+}
+
+void TDBGridXExportAsRTF::WriteCellContent(FieldAlignment alignment, int spacing, const TFontX& font,
+                                           TColor background, const QString& text) {
+  const QFont& f = font.Font;
+  QByteArray cell = "\\pard\\intbl{" + QByteArray(AlignWord(alignment)) + "\\sb" + QByteArray::number(spacing) +
+                    "\\sa" + QByteArray::number(spacing) + "\\fs" + QByteArray::number(2 * ExportFontPointSize(f));
+  if (f.bold()) cell += "\\b";
+  if (f.italic()) cell += "\\i";
+  if (f.strikeOut()) cell += "\\strike";
+  if (f.underline()) cell += "\\ul";
+  cell += "\\f" + QByteArray::number(FontIndex(f.family())) + "\\cf" + QByteArray::number(ColorIndex(font.Color)) +
+          "\\cb" + QByteArray::number(ColorIndex(background)) + ' ';
+  cell += RtfExportText(text);
+  cell += "\\cell}\r\n";
+  Write(cell);
+}
+
+void TDBGridXExportAsRTF::WriteTitleRow(const TColumnsXList& columns) {
+  std::vector<TColor> backgrounds;
+  for (int i = 0; i < columns.Count(); ++i) backgrounds.push_back(columns.GetColumn(i)->Title().Color());
+  WriteRowStart(columns, backgrounds);
+  for (int i = 0; i < columns.Count(); ++i) {
+    TColumnTitleX& title = columns.GetColumn(i)->Title();
+    WriteCellContent(title.Alignment(), Spacing(), title.Font(), title.Color(), title.Caption());
+  }
+  Write("\\pard\\intbl\\row}\r\n");
+}
+
+void TDBGridXExportAsRTF::WriteDataRow(const TColumnsXList& columns) {
+  std::vector<TColor> backgrounds;
+  for (int i = 0; i < columns.Count(); ++i) {
+    TColumnX* column = columns.GetColumn(i);
+    TColor background = column->Color();
+    if (Grid->OnGetCellParams) {
+      TFontX font = column->Font();
+      Grid->OnGetCellParams(Grid, column, font, background, TGridDrawState{});
+    }
+    backgrounds.push_back(background);
+  }
+  WriteRowStart(columns, backgrounds);
+  TDBGridXExport::WriteDataRow(columns);
+  Write("\\pard\\intbl\\row}\r\n");
+}
+
+void TDBGridXExportAsRTF::WriteDataCell(TColumnX*, TColCellParamsX& params) {
+  WriteCellContent(params.Alignment, Spacing(), *params.Font, params.Background, params.Text);
+}
+
+void TDBGridXExportAsRTF::WriteFooterRow(const TColumnsXList& columns, int footerNo) {
+  std::vector<TColor> backgrounds;
+  for (int c = 0; c < columns.Count(); ++c) {
+    TColumnX* column = columns.GetColumn(c);
+    const TColumnFooterX& footer = column->UsedFooter(footerNo);
+    TColor background = footer.Color();
+    if (Grid->OnGetFooterParams) {
+      TFontX font = Grid->FooterParams().Font();
+      FieldAlignment alignment = footer.Alignment();
+      QString text;
+      if (footer.ValueType() == fvtSum || footer.ValueType() == fvtCount) {
+        text = FooterValueText(footerNo, c);
+      } else {
+        Grid->GetFooterValue(footerNo, column, text);
+      }
+      Grid->OnGetFooterParams(Grid, column->Index(), footerNo, column, font, background, alignment,
+                              TGridDrawState{}, text);
+    }
+    backgrounds.push_back(background);
+  }
+  WriteRowStart(columns, backgrounds);
+  TDBGridXExport::WriteFooterRow(columns, footerNo);
+  Write("\\pard\\intbl\\row}\r\n");
+}
+
+void TDBGridXExportAsRTF::WriteFooterCell(int, int, const QString& text, FieldAlignment alignment,
+                                          TColor background, const TFontX& font, TColumnX*) {
+  WriteCellContent(alignment, Spacing(), font, background, text);
+}
+
+}  // namespace velmora::grid

@@ -1,0 +1,43 @@
+// The RTF format of the grid export: one table row per grid row with bordered, shaded cells.
+// The body is written to memory first, so that the colour and font tables it fills can be
+// written in front of it.
+#pragma once
+
+#include "grid/data/export/db_grid_export.h"
+
+#include <QStringList>
+
+#include <vector>
+
+namespace velmora::grid {
+
+class TDBGridXExportAsRTF : public TDBGridXExport {
+ public:
+  void ExportStream(QIODevice& stream, bool exportAll) override;
+
+ protected:
+  void WriteDocumentEnd() override;
+  void WriteTitleRow(const TColumnsXList& columns) override;
+  void WriteDataRow(const TColumnsXList& columns) override;
+  void WriteDataCell(TColumnX* column, TColCellParamsX& params) override;
+  void WriteFooterRow(const TColumnsXList& columns, int footerNo) override;
+  void WriteFooterCell(int columnPos, int footerNo, const QString& text, FieldAlignment alignment, TColor background,
+                       const TFontX& font, TColumnX* column) override;
+
+ private:
+  int ColorIndex(TColor color);
+  int FontIndex(const QString& name);
+  void WriteRowStart(const TColumnsXList& columns, const std::vector<TColor>& backgrounds);
+  void WriteCellContent(FieldAlignment alignment, int spacing, const TFontX& font, TColor background,
+                        const QString& text);
+  int Spacing() const;
+
+  std::vector<quint32> colorTable_;  // RGB values in index order
+  QStringList fontTable_;
+};
+
+// A text for an RTF body in code page 936: backslash and braces escaped, every character the
+// code page cannot hold as "\uN?".
+QByteArray RtfExportText(const QString& text);
+
+}  // namespace velmora::grid
