@@ -6,6 +6,8 @@
 
 #include "tests/grid/data/grid/grid_fixture.h"
 
+#include "grid/data/export/grid_questions.h"
+
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_bookmark_list.h"
 
@@ -39,6 +41,11 @@ inline const std::vector<GoodsRow>& GoodsRows() {
 class GoodsGrid {
  public:
   explicit GoodsGrid(bool withRows = true) {
+    // A question no test scripted fails the test instead of waiting for a person.
+    previousQuestions_ = SetGridQuestionHandler([](QWidget*, GridQuestionKindX, const QString& text) {
+      ADD_FAILURE() << "unexpected question: " << text.toStdString();
+      return GridAnswerX::Cancel;
+    });
     db.Exec(QStringLiteral("CREATE TABLE goods (ID INTEGER PRIMARY KEY, Name VARCHAR(40), Price REAL, "
                            "Qty INTEGER, Note VARCHAR(60))"));
     if (withRows) {
@@ -57,6 +64,9 @@ class GoodsGrid {
     Column("Price")->Footer().SetValueType(fvtSum);
     Column("ID")->Footer().SetValueType(fvtCount);
   }
+  ~GoodsGrid() { SetGridQuestionHandler(previousQuestions_); }
+  GoodsGrid(const GoodsGrid&) = delete;
+  GoodsGrid& operator=(const GoodsGrid&) = delete;
   TColumnX* Column(const char* field) { return grid.GetFieldColumns(QString::fromLatin1(field)); }
   Field* F(const char* name) { return goods.FieldByName(QString::fromLatin1(name)); }
   // The grid's display texts of every record, field by field.
@@ -84,6 +94,9 @@ class GoodsGrid {
   SqliteQueryDataSet goods{db.Main()};
   DataSource source;
   RecordingGrid grid;
+
+ private:
+  GridQuestionHandlerX previousQuestions_;
 };
 
 }  // namespace velmora::grid
