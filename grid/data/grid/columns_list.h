@@ -15,6 +15,7 @@ class TColumnsXList {
   TColumnX* GetColumn(int index) const { return items_.at(size_t(index)); }
   void SetColumn(int index, TColumnX* column) { items_.at(size_t(index)) = column; }
   void Add(TColumnX* column) { items_.push_back(column); }
+  void Insert(int index, TColumnX* column) { items_.insert(items_.begin() + index, column); }
   void Remove(const TColumnX* column) { items_.erase(std::remove(items_.begin(), items_.end(), column), items_.end()); }
   int IndexOf(const TColumnX* column) const {
     const auto it = std::find(items_.begin(), items_.end(), column);

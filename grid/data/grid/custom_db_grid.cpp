@@ -270,31 +270,6 @@ void TCustomDBGridX::SetFooterRowCount(int value) {
   LayoutChanged();
 }
 
-void TCustomDBGridX::SetFrozenCols(int value) {
-  value = std::max(0, value);
-  if (value == frozenCols_) return;
-  frozenCols_ = value;
-  LayoutChanged();
-}
-
-void TCustomDBGridX::SetContraColCountSetting(int value) {
-  value = std::max(0, value);
-  if (value == contraColCountSetting_) return;
-  contraColCountSetting_ = value;
-  LayoutChanged();
-}
-
-void TCustomDBGridX::SetAutoFitColWidths(bool value) {
-  if (value == autoFitColWidths_) return;
-  autoFitColWidths_ = value;
-  LayoutChanged();
-}
-
-void TCustomDBGridX::SetMinAutoFitWidth(int value) {
-  minAutoFitWidth_ = value;
-  LayoutChanged();
-}
-
 // ---- indicator ------------------------------------------------------------------------------------------
 
 bool TCustomDBGridX::HasIndicatorColumn() const {

@@ -8,6 +8,7 @@
 #include "grid/data/grid/columns_list.h"
 #include "grid/data/grid/db_grid_columns.h"
 #include "grid/data/grid/db_grid_parts.h"
+#include "grid/data/grid/db_grid_selection.h"
 #include "grid/data/grid/db_grid_types.h"
 #include "grid/data/grid/grid_footer_params.h"
 #include "grid/data/grid/grid_indicator_params.h"
@@ -21,10 +22,15 @@
 
 #include "data/item_grid_query.h"
 
+#include <QBasicTimer>
+
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
+
+class QAction;
+class QCursor;
 
 namespace velmora::grid {
 
@@ -33,6 +39,9 @@ class TBookmarkListX;
 class TDBGridXSumList;
 class TGridDataLinkX;
 class TDBGridXCenter;
+class TDBGridXSelection;
+class TGridToolTipsWindowX;
+class TPopupMenuX;
 
 // The cell-parameters record of a data cell: refilled per cell, handed to the cell events.
 class TColCellParamsX : public TAxisColCellParamsX {
@@ -91,7 +100,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   TDBGridXIndicatorOptions IndicatorOptions() const { return indicatorOptions_; }
   void SetIndicatorOptions(TDBGridXIndicatorOptions value);
   TDBGridXAllowedSelections AllowedSelections() const { return allowedSelections_; }
-  void SetAllowedSelections(TDBGridXAllowedSelections value) { allowedSelections_ = value; }
+  // Clears the selection when its kind is no longer allowed.
+  void SetAllowedSelections(TDBGridXAllowedSelections value);
   int RowHeight() const { return rowHeight_; }
   void SetRowHeight(int value);
   int RowLines() const { return rowLines_; }
@@ -173,6 +183,116 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   void RecalcFooterSums() override;
   int SelectedRowCount() const override;
   Bookmark SelectedRow(int index) const override;
+
+  // ---- selection (the selection object holds the kinds; these are the grid's doors to it)
+  // None while the grid is still being made.
+  TDBGridXSelection* SelectionOrNull() const { return selection_.get(); }
+  // The bookmark of the record a data row shows.
+  Bookmark RowBookmark(int dataRow);
+  bool CanSelectType(TDBGridXSelectionType type) const;
+  virtual bool IsCellSelected(int col, int row, const Bookmark& bookmark, int dataCol);
+  void ClearSelection();
+  void ClearSelectionByOption();
+  // Moves the current record by distance (or to the end) and, when select allows it, extends
+  // the row selection (rows mode) or the rectangle.
+  void ExtendSelectionByMove(bool select, int distance, bool rowMode, bool toTheEnd);
+  virtual void SelectionChanged();
+  // "Delete record?" or "Delete all selected records?" with OK and Cancel under dgConfirmDelete.
+  virtual bool ConfirmDelete();
+  // Every record into SelectedRows, or the all selection (the indicator title and Ctrl+A).
+  void SelectAllByUser(bool viaAllKind);
+  std::function<void(TCustomDBGridX*)> OnSelectionChanged;
+
+  // ---- edit actions on the selection
+  TDBGridXEditActions EditActions() const { return editActions_; }
+  void SetEditActions(TDBGridXEditActions value) { editActions_ = value; }
+  bool CanCopy() const;
+  bool CanPaste() const;
+  bool CanDelete() const;
+  bool CanCut() const { return CanCopy() && CanDelete(); }
+  bool CanSelectAll() const;
+  // A standard edit action (tagged with its role) while the grid has the focus: whether the
+  // grid ran it, or updated its enabled state.
+  bool ExecuteAction(QAction* action);
+  bool UpdateAction(QAction* action);
+  static void TagEditAction(QAction* action, TGridEditActionRoleX role);
+
+  // ---- keyboard and mouse
+  void KeyDown(int& key, int shift) override;
+  void KeyUp(int& key, int shift) override;
+  void KeyPress(QChar& key) override;
+  void WMChar(QChar& key) override;
+  void MouseDown(TMouseButtonX button, int shift, int x, int y) override;
+  void MouseMove(int shift, int x, int y) override;
+  void MouseUp(TMouseButtonX button, int shift, int x, int y) override;
+  void CancelMode() override;
+  bool CanGridAcceptKey(int key, int shift) override;
+  void DefaultCellMouseClick(const TGridCoord& cell, TMouseButtonX button, int shift, const QRect& cellRect,
+                             const QPoint& gridPos, const QPoint& cellPos) override;
+  // Whole data rows the client shows: one page of PgUp and PgDn.
+  int VisibleDataRowCount() const;
+  void TimedSelectionScroll();
+  void StopMouseTracking();
+  void TrackTitleButton(int x, int y);
+  bool IsOverSizingLine(int x, int y) override;
+  void CalcSizingState(int x, int y, const TGridDrawInfoX& info, TGridStateX& state, int& index, int& pos,
+                       int& ofs) override;
+  TColumnX* GetTitleButtonColumnAt(int x, int y);
+  // Entry points of later units; they do nothing until those land.
+  virtual void StartIncrementalSearch(const QString& text, int timeOutMs);
+  virtual void StopIncrementalSearch() {}
+  virtual bool IncrementalSearchActive() const { return false; }
+  virtual void StartFilterRowEditing() {}
+  virtual void ShowFindDialog(const QString& text);
+  virtual bool IsFindDialogModal() const { return true; }
+  std::function<void(TCustomDBGridX*, bool& handled)> OnMouseWheelDown;
+  std::function<void(TCustomDBGridX*, bool& handled)> OnMouseWheelUp;
+  // The find dialog's opener, the grid's own unless a test or form replaces it.
+  std::function<void(TCustomDBGridX*, const QString& text)> OnShowFindDialog;
+  enum class MouseStateX : quint8 { None, RowsByIndicator, ColumnsByTitle, Rectangle, IndicatorTitle };
+  MouseStateX GridMouseState() const { return mouseState_; }
+  bool Tracking() const { return tracking_; }
+  int PressedTitleCol() const { return pressedTitleCol_; }
+  bool TitlePressedLook() const { return titlePressedLook_; }
+  bool KeySelecting() const { return keySelecting_; }
+  int SelectionTimerInterval() const { return selTimerInterval_; }
+
+  // ---- column widths
+  void ColWidthsChanged() override;
+  virtual void FitColumnWidths();
+  // The measuring pass: the widths of the columns over the records up to toRecNo (-1: all)
+  // within timeLimitMs (0: none), read on the grid's clock.
+  void OptimizeColsWidth(const std::vector<TColumnX*>& columns, int toRecNo, int timeLimitMs);
+  void OptimizeColumnsWidth(TColumnX* column, int timeLimitMs);
+  void ChangeScale(int m, int d) override;
+  int TitleWidthOf(TColumnX* column);
+  int DataWidthOf(TColumnX* column);
+  std::function<qint64()> ClockMs;
+  std::function<void(TCustomDBGridX*)> OnColWidthsChanged;
+
+  // ---- window messages: hints, menus, focus
+  // The hint of a point: its text, the cursor rectangle it belongs to, the place of the tool
+  // tip and the pause before it shows (0 at once); false for no hint.
+  struct HintX {
+    QString Text;
+    QRect CursorRect;
+    QPoint Pos;
+    int Pause = 0;
+    TFontX Font;
+    // Drawn over the cell text in the cell's font; otherwise a plain tool tip (a title's Hint).
+    bool CellTip = false;
+  };
+  void ShowHint(const HintX& hint);
+  virtual bool CalcHint(const QPoint& pos, HintX& hint);
+  int CalcHintPause(const QPoint& pos);
+  // The context menu of a point (an invalid one: the current cell's centre); true when handled.
+  bool DoContextPopup(QPoint pos);
+  QPoint LastPopupPoint() const { return lastPopupPoint_; }
+  TPopupMenuX* LastPopupMenu() const { return lastPopupMenu_; }
+  // Pops a menu (a test replaces it to look at the menu without running it).
+  std::function<void(TPopupMenuX*, const QPoint& globalPos)> OnPopupMenu;
+  TPopupMenuX* PopupMenu = nullptr;
+  std::function<void(TCustomDBGridX*, const QPoint&, bool& handled)> OnContextPopup;
 
   // ---- form data: the five values older forms stored and newer ones no longer write
   void ReadLegacyProperties(const FormData& data);
@@ -281,6 +401,11 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
+  void FocusChanged(QWidget* old, QWidget* now) override;
 
  private:
   friend class TGridDataLinkX;
@@ -363,11 +488,60 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   void CalcFooterRowHeights();
   void DrawTitleBands(QPainter& canvas, THeadTreeNode* leaf, const QRect& leafRect);
 
+  // Input state.
+  void StartMouseTracking();
+  void KeyMap(int& key, int shift);
+  void MoveDown(int shift);
+  void MoveUp(int shift);
+  void TabStep(bool back);
+  void PageMove(int shift, int rows);
+  void HomeEnd(int& key, int shift);
+  void DeleteRecordsByKey();
+  void CopyPriorValue();
+  void RowDragTo(int dataRow, bool leftButton);
+  void WheelStep(bool down, int shift);
+  bool SelectRowByKey(bool select);
+  void StartSelectionTimer(int interval);
+  QCursor* CursorAt(int x, int y);
+  void UpdateGridCursor(int x, int y);
+  TDBGridXEditActions editActions_ = 0;
+  MouseStateX mouseState_ = MouseStateX::None;
+  bool tracking_ = false;
+  int pressedTitleCol_ = -1;
+  bool titlePressedLook_ = false;
+  QPoint pressPoint_;
+  QPoint lastMovePoint_;
+  int lastMoveShift_ = 0;
+  TGridCoord pressedCell_{-1, -1};
+  bool keySelecting_ = false;
+  Bookmark keyAnchor_;
+  bool keyAnchorSelected_ = false;
+  bool keepSelection_ = false;
+  bool rowDragSelect_ = false;
+  bool wasSizing_ = false;
+  bool liveSizing_ = false;
+  int liveSizingCol_ = -1;
+  int liveSizingOfs_ = 0;
+  QBasicTimer selTimer_;
+  int selTimerInterval_ = 0;
+  QPoint lastPopupPoint_{-1, -1};
+  int wheelRest_ = 0;
+  TGridCoord hintCell_{-1, -1};
+  TGridToolTipsWindowX* hintWindow_ = nullptr;
+  TPopupMenuX* lastPopupMenu_ = nullptr;
+  void timerEvent(QTimerEvent* event) override;
+
   // The saved position: a bookmark or key values and the distance to the reference row.
   Bookmark savedBookmark_;
   Variant savedKey_;
   int savedDistance_ = 0;
 };
+
+// The selection cursors, loaded from the resources at start-up; a missing one raises "Cannot
+// load cursor resource".
+void LoadGridCursorsX();
+QCursor& ColumnSelectCursorX();
+QCursor& RowSelectCursorX(bool rightToLeft);
 
 // Makes one data row's record readable through the dataset's fields without moving it.
 class ScopedRowReadX {

@@ -94,6 +94,7 @@ void TCustomDBGridX::InternalLayout() {
   ComputeRowMetrics();
   ComputeTitleRowHeight();
   CalcFooterRowHeights();
+  if (autoFitColWidths_ && !Designing()) FitColumnWidths();
   UpdateColWidths();
   const int leftCol = LeftCol();
   UpdateRowCount();
@@ -229,7 +230,14 @@ void TCustomDBGridX::UpdateActive() {
 void TCustomDBGridX::resizeEvent(QResizeEvent* event) {
   TCustomDBAxisGridX::resizeEvent(event);
   GuardedCall([this] {
-    if (!Loading() && LayoutCount() == 0 && UpdateCount() == 0) UpdateRowCount();
+    if (Loading() || LayoutCount() > 1) return;
+    // Fitted columns follow the client width: a new layout refits them.
+    if (autoFitColWidths_ && !Designing() && LayoutCount() == 0 && UpdateCount() == 0) {
+      LayoutChanged();
+      InvalidateEditor();
+    } else if (LayoutCount() == 0 && UpdateCount() == 0) {
+      UpdateRowCount();
+    }
   });
 }
 

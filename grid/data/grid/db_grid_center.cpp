@@ -1,5 +1,6 @@
 // The default-behaviour centre: events first, then the dataset features of the grid's dataset.
 #include "grid/data/grid/db_grid_center.h"
+#include "grid/data/grid/find_dialog.h"
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/custom_db_grid.h"
@@ -142,6 +143,18 @@ bool TDBGridXCenter::IsColumnSearchable(TCustomDBGridX*, TColumnX* column) {
 
 bool TDBGridXCenter::IsColumnSortable(TCustomDBGridX* grid, TColumnX* column) {
   return IsColumnSearchable(grid, column);
+}
+
+void TDBGridXCenter::ExecuteFindDialog(TCustomDBGridX* grid, const QString& text, bool modal) {
+  TDBGridXFindDlg& dialog = SharedFindDialogX();
+  dialog.setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+  dialog.Execute(grid, text);
+}
+
+void TDBGridXCenter::CellMouseClick(TCustomDBGridX* grid, QPoint cell, int button, int shift, QPoint pos) {
+  bool processed = false;
+  if (OnCellMouseClick) OnCellMouseClick(this, grid, cell, button, shift, pos, processed);
+  if (!processed) DefaultCellMouseClick(grid, cell, button, shift, pos);
 }
 
 }  // namespace velmora::grid

@@ -10,6 +10,7 @@
 
 #include "data/data_types.h"
 
+#include <QPoint>
 #include <QString>
 
 #include <functional>
@@ -70,6 +71,17 @@ class TDBGridXCenter {
   virtual bool IsColumnSortable(TCustomDBGridX* grid, TColumnX* column);
   virtual void DefaultApplyFilter(TCustomDBGridX* grid);
   virtual void DefaultApplySorting(TCustomDBGridX* grid);
+
+  // The find dialog for the grid with an initial text; modal keeps the rest of the program
+  // from input while it shows.
+  virtual void ExecuteFindDialog(TCustomDBGridX* grid, const QString& text, bool modal);
+  // A completed cell click: OnCellMouseClick unless it processed the click, else the default,
+  // which does nothing.
+  std::function<void(TDBGridXCenter*, TCustomDBGridX*, QPoint cell, int button, int shift, QPoint pos,
+                     bool& processed)>
+      OnCellMouseClick;
+  void CellMouseClick(TCustomDBGridX* grid, QPoint cell, int button, int shift, QPoint pos);
+  virtual void DefaultCellMouseClick(TCustomDBGridX*, QPoint, int, int, QPoint) {}
 
   void RegisterGrid(TCustomDBGridX* grid);
   void UnregisterGrid(TCustomDBGridX* grid);

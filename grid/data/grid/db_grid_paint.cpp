@@ -2,6 +2,7 @@
 // colours and content, titles with sort markers, the indicator with its glyph and record
 // numbers, and footer cells. The colour and look decisions come from the linked style.
 #include "grid/data/grid/custom_db_grid.h"
+#include "grid/data/grid/db_grid_selection.h"
 
 #include "grid/data/grid/grid_data_link.h"
 
@@ -123,7 +124,6 @@ TColor TCustomDBGridX::GetColumnFontColor(TColumnX* column, TGridDrawState) { re
 
 TColor TCustomDBGridX::GetColumnBackColor(TColumnX* column) { return column->Color(); }
 
-bool TCustomDBGridX::IsDataCellSelected(int, int) const { return false; }
 
 bool TCustomDBGridX::FocusInsideGrid() const {
   const QWidget* focus = QApplication::focusWidget();
@@ -276,6 +276,7 @@ void TCustomDBGridX::DefaultDrawColumnDataCell(int col, int row, const TCellType
     CellHighlightInputX in;
     in.dataLinkActive = DataLinkX().Active();
     in.inSelection = IsDataCellSelected(type.AreaCol, type.AreaRow);
+    in.gridHasSelection = selection_->SelectionType() != gstNon;
     in.gridFocused = hasFocus();
     in.highlightFocus = optionsX_ & dghHighlightFocus;
     in.focusInside = FocusInsideGrid();

@@ -23,7 +23,6 @@ class TDBGridPartX {
 };
 
 class TGridRowPanelX : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
-class TDBGridXSelection : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
 class TGroupRowParamsX : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
 class TGroupFooterParamsX : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
 class TSTDBGridXFilter : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };

@@ -70,7 +70,9 @@ enum TDBGridXIndicatorOption : quint8 {
 };
 using TDBGridXIndicatorOptions = quint8;
 
+// A selection's kind; as a set member each kind is one bit of AllowedSelections.
 enum TDBGridXSelectionType : quint8 {
+  gstNon = 0,
   gstRecordBookmarks = 1 << 0,
   gstRectangle = 1 << 1,
   gstColumns = 1 << 2,

@@ -67,6 +67,18 @@ TDBGridXFindDlg::TDBGridXFindDlg(QWidget* parent)
   connect(bCancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+TDBGridXFindDlg& SharedFindDialogX() {
+  static TDBGridXFindDlg* dialog = new TDBGridXFindDlg();
+  // Freed with the application, before the widgets go.
+  static const bool once = [] {
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { delete dialog; dialog = nullptr; });
+    return true;
+  }();
+  (void)once;
+  if (!dialog) dialog = new TDBGridXFindDlg();
+  return *dialog;
+}
+
 void TDBGridXFindDlg::FillFindIn() {
   const QSignalBlocker block(cbFindIn_);
   cbFindIn_->clear();

@@ -48,4 +48,7 @@ class TDBGridXFindDlg : public QDialog {
   QPushButton* bCancel_;
 };
 
+// The one find form of the process, made on first use.
+TDBGridXFindDlg& SharedFindDialogX();
+
 }  // namespace velmora::grid

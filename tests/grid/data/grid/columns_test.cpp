@@ -211,9 +211,11 @@ TEST_F(ColumnsTest, WidthInterceptorSetsTheShareWhenColumnsFit) {
   store.SetWidth(77);
   EXPECT_EQ(grid.GetColumn(1)->GetWidth(), 77);
   grid.SetAutoFitColWidths(true);
+  // The fitting gives the column its share; the stored width then only changes the share.
+  const int fitted = grid.GetColumn(1)->GetWidth();
   store.SetWidth(150);
   EXPECT_EQ(grid.GetColumn(1)->PropWidth(), 150);
-  EXPECT_EQ(grid.GetColumn(1)->GetWidth(), 77);
+  EXPECT_EQ(grid.GetColumn(1)->GetWidth(), fitted);
 }
 
 TEST_F(ColumnsTest, UnknownFieldNamesRaise) {

@@ -1,0 +1,385 @@
+// The data grid's keyboard: the library-wide shortcuts first, then the navigation and editing
+// keys over records (not the base grid's fixed cells), with Shift extending the selection.
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/custom_db_grid.h"
+#include "grid/data/grid/db_grid_center.h"
+#include "grid/data/grid/grid_data_link.h"
+#include "grid/data/grid/grid_startup.h"
+
+#include "grid/base/tools/graphics.h"
+
+#include "data/field.h"
+
+#include <QKeyCombination>
+
+namespace velmora::grid {
+
+namespace {
+
+Qt::KeyboardModifiers ModifiersOf(int shift) {
+  Qt::KeyboardModifiers m;
+  if (shift & ssShiftX) m |= Qt::ShiftModifier;
+  if (shift & ssCtrlX) m |= Qt::ControlModifier;
+  if (shift & ssAltX) m |= Qt::AltModifier;
+  return m;
+}
+
+// Whether the key with the shift state is the platform shortcut number.
+bool IsShortCut(int key, int shift, quint16 shortCut) {
+  const QKeyCombination wanted = ShortCutToKeyCombinationX(shortCut);
+  if (wanted.key() == Qt::Key_unknown || shortCut == 0) return false;
+  int k = key;
+  // Enter on the keypad and the main block are one key for the shortcuts.
+  if (k == Qt::Key_Enter) k = Qt::Key_Return;
+  int w = wanted.key();
+  if (w == Qt::Key_Enter) w = Qt::Key_Return;
+  return k == w && ModifiersOf(shift) == wanted.keyboardModifiers();
+}
+
+bool OnlyCtrl(int shift) { return (shift & (ssCtrlX | ssShiftX | ssAltX)) == ssCtrlX; }
+
+}  // namespace
+
+bool TCustomDBGridX::CanGridAcceptKey(int key, int shift) { return TCustomDBAxisGridX::CanGridAcceptKey(key, shift); }
+
+void TCustomDBGridX::KeyDown(int& key, int shift) {
+  keepSelection_ = (shift & ssCtrlX) || !(optionsX_ & dghClearSelection);
+  if (OnKeyDown) OnKeyDown(this, key, shift);
+  if (key == 0) return;
+  if (UseRightToLeftAlignment()) {
+    if (key == Qt::Key_Left) key = Qt::Key_Right;
+    else if (key == Qt::Key_Right) key = Qt::Key_Left;
+  }
+  if (!DataLinkX().Active() || !CanGridAcceptKey(key, shift)) return;
+
+  const DBGridGlobalsX& globals = DBGridGlobals();
+  if (IsShortCut(key, shift, globals.CopyPriorValueShortCut)) {
+    CopyPriorValue();
+  } else if ((optionsX_ & dghIncSearch) && IsShortCut(key, shift, globals.IncSearchShortCut)) {
+    if (IncrementalSearchActive() && (optionsX_ & dghDialogFind) &&
+        globals.FindDialogShortCut == globals.IncSearchShortCut) {
+      StopIncrementalSearch();
+      ShowFindDialog(QString());
+    } else {
+      StartIncrementalSearch(QString(), -1);
+    }
+  } else if ((optionsX_ & dghDialogFind) && IsShortCut(key, shift, globals.FindDialogShortCut)) {
+    ShowFindDialog(QString());
+  } else if (IncrementalSearchActive() && (shift & (ssCtrlX | ssShiftX | ssAltX)) == 0 &&
+             (key == Qt::Key_Return || key == Qt::Key_Escape || key == Qt::Key_F2)) {
+    StopIncrementalSearch();
+  }
+  KeyMap(key, shift);
+}
+
+void TCustomDBGridX::KeyMap(int& key, int shift) {
+  const bool ctrl = shift & ssCtrlX, shifted = shift & ssShiftX;
+  const bool multi = options_ & dgMultiSelect;
+  DataSet* ds = DataLinkX().GetDataSet();
+  const TDBGridXClipboardOps& clip = GridClipboardOps();
+  auto run = [this](const std::function<void(TCustomDBGridX&, bool)>& op) {
+    if (op) op(*this, false);
+  };
+  switch (key) {
+    case Qt::Key_Tab:
+      if (!(shift & ssAltX) && !ctrl) TabStep(shifted);
+      break;
+    case Qt::Key_Return:
+      if ((optionsX_ & dghEnterAsTab) && !ctrl) TabStep(shifted);
+      break;
+    case Qt::Key_Escape: {
+      const TGridStateX state = GridState();
+      DataLinkX().Reset();
+      ClearSelection();
+      if (!(options_ & dgAlwaysShowEditor)) HideEditor();
+      if (state == TGridStateX::ColSizing || state == TGridStateX::RowSizing || state == TGridStateX::ColMoving ||
+          state == TGridStateX::RowMoving || liveSizing_)
+        CancelMode();
+      break;
+    }
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+      const int dir = key == Qt::Key_PageUp ? -1 : 1;
+      if (ctrl) {
+        // To the first or last record of the visible window.
+        const int target = dir < 0 ? -DataLinkX().ActiveRecord()
+                                   : DataLinkX().RecordCount() - 1 - DataLinkX().ActiveRecord();
+        if (shifted && multi) ExtendSelectionByMove(true, target, !CanSelectType(gstRectangle), false);
+        else {
+          ClearSelectionByOption();
+          MoveBy(target);
+        }
+      } else {
+        PageMove(shift, dir);
+      }
+      break;
+    }
+    case Qt::Key_Home:
+    case Qt::Key_End:
+      HomeEnd(key, shift);
+      break;
+    case Qt::Key_Up:
+      if (ctrl) {
+        const int target = -DataLinkX().ActiveRecord();
+        if (shifted && multi) ExtendSelectionByMove(true, target, !CanSelectType(gstRectangle), false);
+        else {
+          ClearSelectionByOption();
+          MoveBy(target);
+        }
+      } else {
+        MoveUp(shift);
+      }
+      break;
+    case Qt::Key_Down:
+      if (ctrl) {
+        const int target = DataLinkX().RecordCount() - 1 - DataLinkX().ActiveRecord();
+        if (shifted && multi) ExtendSelectionByMove(true, target, !CanSelectType(gstRectangle), false);
+        else {
+          ClearSelectionByOption();
+          MoveBy(target);
+        }
+      } else {
+        MoveDown(shift);
+      }
+      break;
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+      const int dir = key == Qt::Key_Left ? -1 : 1;
+      if (options_ & dgRowSelect) {
+        ScrollByPixels(dir * GetHorzScrollStep(), 0);
+        break;
+      }
+      if (ctrl) {
+        MoveCol(dir < 0 ? 0 : DBColumns().Count() - 1, dir < 0 ? 1 : -1, false);
+        break;
+      }
+      const int from = GetSelectedIndex();
+      const Bookmark row = ds ? ds->GetBookmark() : Bookmark();
+      if (shifted && multi && CanSelectType(gstRectangle)) {
+        if (selection_->SelectionType() != gstRectangle) selection_->Rect().Select(from, row, false);
+        MoveCol(from + dir, dir, false);
+        selection_->Rect().Select(GetSelectedIndex(), row, true);
+      } else {
+        ClearSelectionByOption();
+        MoveCol(from + dir, dir, false);
+      }
+      break;
+    }
+    case Qt::Key_Insert:
+      if (ctrl) {
+        if (CanCopy() && (editActions_ & geaCopyX)) run(clip.Copy);
+      } else if (shifted) {
+        if (CanPaste() && (editActions_ & geaPasteX)) run(clip.Paste);
+      } else if (ds && ds->CanModify() && !ReadOnly() && (options_ & dgEditing)) {
+        ClearSelectionByOption();
+        if (AllowedOperations() & alopInsertX) ds->Insert();
+        else if (AllowedOperations() & alopAppendX) ds->Append();
+      }
+      break;
+    case Qt::Key_Delete:
+      if (ctrl) DeleteRecordsByKey();
+      else if (shifted && CanCut() && (editActions_ & geaCutX)) run(clip.Cut);
+      break;
+    case Qt::Key_F2:
+      if (!ctrl) SetEditorMode(true);
+      break;
+    case Qt::Key_C:
+      if (ctrl && CanCopy() && (editActions_ & geaCopyX)) run(clip.Copy);
+      break;
+    case Qt::Key_V:
+      if (ctrl && CanPaste() && (editActions_ & geaPasteX)) run(clip.Paste);
+      break;
+    case Qt::Key_X:
+      if (ctrl && CanCut() && (editActions_ & geaCutX)) run(clip.Cut);
+      break;
+    case Qt::Key_A:
+      if (!OnlyCtrl(shift)) break;
+      if (CanSelectType(gstAll) && (editActions_ & geaSelectAllX)) SelectAllByUser(true);
+      else if (DataLinkX().Active() && CanSelectType(gstRecordBookmarks)) SelectAllByUser(false);
+      break;
+    default:
+      return;
+  }
+}
+
+void TCustomDBGridX::TabStep(bool back) {
+  ClearSelectionByOption();
+  TColumnX* current = DBColumns().CurrentColumn();
+  TColumnX* next = current ? DBColumns().NextEditableColumn(current, !back) : nullptr;
+  if (next == current) next = nullptr;
+  if (!next) {
+    // Past the last tab stop the walk wraps into the next or previous record.
+    if (back) {
+      MoveUp(0);
+      next = DBColumns().LastEditableColumn();
+    } else {
+      MoveDown(0);
+      next = DBColumns().FirstEditableColumn();
+    }
+  }
+  if (next) SetSelectedIndex(next->Index());
+}
+
+int TCustomDBGridX::VisibleDataRowCount() const {
+  const TGridDrawInfoX info = CalcDrawInfo();
+  return std::max(1, info.Vert.LastFullCell - TitleOffset() + 1);
+}
+
+void TCustomDBGridX::PageMove(int shift, int dir) {
+  const int page = std::max(1, VisibleDataRowCount());
+  if ((shift & ssShiftX) && (options_ & dgMultiSelect)) {
+    ExtendSelectionByMove(true, dir * page, !CanSelectType(gstRectangle), false);
+    return;
+  }
+  ClearSelectionByOption();
+  MoveBy(dir * page);
+}
+
+void TCustomDBGridX::HomeEnd(int& key, int shift) {
+  const bool end = key == Qt::Key_End, ctrl = shift & ssCtrlX, shifted = shift & ssShiftX;
+  const bool multi = options_ & dgMultiSelect;
+  if (!ctrl && DBColumns().Count() > 1 && !(options_ & dgRowSelect)) {
+    const int target = end ? DBColumns().Count() - 1 : 0;
+    if (shifted && multi && CanSelectType(gstRectangle)) {
+      DataSet* ds = DataLinkX().GetDataSet();
+      const Bookmark row = ds->GetBookmark();
+      if (selection_->SelectionType() != gstRectangle) selection_->Rect().Select(GetSelectedIndex(), row, false);
+      MoveCol(target, end ? -1 : 1, false);
+      selection_->Rect().Select(GetSelectedIndex(), row, true);
+    } else {
+      ClearSelectionByOption();
+      MoveCol(target, end ? -1 : 1, false);
+    }
+    return;
+  }
+  if (shifted && multi) {
+    ExtendSelectionByMove(true, end ? 1 : -1, !CanSelectType(gstRectangle), true);
+    return;
+  }
+  ClearSelectionByOption();
+  DataSet* ds = DataLinkX().GetDataSet();
+  if (end) ds->Last();
+  else ds->First();
+}
+
+void TCustomDBGridX::MoveDown(int shift) {
+  DataSet* ds = DataLinkX().GetDataSet();
+  if (!ds) return;
+  // An appended record nobody touched: at the end nothing happens, elsewhere it goes.
+  if (ds->State() == dsInsert && !ds->Modified() && !GridDataLink().IsModified()) {
+    if (ds->Eof()) return;
+    ds->Cancel();
+  } else if ((shift & ssShiftX) && (options_ & dgMultiSelect)) {
+    ExtendSelectionByMove(true, 1, !CanSelectType(gstRectangle), false);
+  } else {
+    if (options_ & dgMultiSelect) ClearSelectionByOption();
+    MoveBy(1);
+  }
+  if (DataLinkX().Eof() && ds->CanModify() && !ReadOnly() && (options_ & dgEditing) &&
+      (AllowedOperations() & alopAppendX))
+    ds->Append();
+}
+
+void TCustomDBGridX::MoveUp(int shift) {
+  DataSet* ds = DataLinkX().GetDataSet();
+  if (!ds) return;
+  if (ds->State() == dsInsert && !ds->Modified() && !GridDataLink().IsModified() && ds->Eof()) {
+    ds->Cancel();
+    return;
+  }
+  if ((shift & ssShiftX) && (options_ & dgMultiSelect)) {
+    ExtendSelectionByMove(true, -1, !CanSelectType(gstRectangle), false);
+    return;
+  }
+  if (options_ & dgMultiSelect) ClearSelectionByOption();
+  MoveBy(-1);
+}
+
+void TCustomDBGridX::DeleteRecordsByKey() {
+  DataSet* ds = DataLinkX().GetDataSet();
+  if (!ds) return;
+  if ((editActions_ & geaDeleteX) && selection_->SelectionType() != gstNon) {
+    if (CanDelete()) {
+      const auto& op = GridClipboardOps().Delete;
+      if (op) op(*this, false);
+    }
+    return;
+  }
+  if (ReadOnly() || ds->IsEmpty() || !ds->CanModify() || !(AllowedOperations() & alopDeleteX)) return;
+  if (!ConfirmDelete()) return;
+  if (selectedRows_->Count() == 0) {
+    ds->Delete();
+  } else {
+    selectedRows_->DeleteRecords();
+    selection_->UpdateState();
+  }
+}
+
+void TCustomDBGridX::CopyPriorValue() {
+  DataSet* ds = DataLinkX().GetDataSet();
+  TColumnX* column = DBColumns().CurrentColumn();
+  if (!ds || !DataLinkX().Active() || DataLinkX().Bof() || !column || !column->GetField()) return;
+  if (ds->RecNo() <= 1) return;
+  if (!CanEditModify()) return;
+  Field* field = column->GetField();
+  Variant value;
+  {
+    // Read the record above and come back.
+    ScopedDisableControls quiet(*ds);
+    if (ds->MoveBy(-1) == 0) return;
+    value = field->Value();
+    ds->MoveBy(1);
+  }
+  ClearSelection();
+  if (ds->State() != dsEdit && ds->State() != dsInsert) ds->Edit();
+  field->SetValue(value);
+  ShowEditor();
+}
+
+void TCustomDBGridX::KeyUp(int& key, int shift) {
+  // Released Ctrl ends a gathering of Ctrl-clicked titles: the sorting runs once.
+  if (key == Qt::Key_Control || !(shift & ssCtrlX)) EndMultiSort();
+  TCustomDBAxisGridX::KeyUp(key, shift);
+}
+
+void TCustomDBGridX::KeyPress(QChar& key) {
+  if ((optionsX_ & dghEnterAsTab) && key == QChar(13)) key = QChar(9);
+  if (key == QChar(13) && !(options_ & dgAlwaysShowEditor)) GridDataLink().WriteBack();
+  TCustomDBAxisGridX::KeyPress(key);
+}
+
+void TCustomDBGridX::WMChar(QChar& key) {
+  TColumnX* column = DBColumns().CurrentColumn();
+  if (column && !(options_ & dgRowSelect) && key == QChar(' ') &&
+      (column->GetValueDisplayKind() == vkCheckboxX || column->GetValueDisplayKind() == vkImageX))
+    return;
+  const ushort ch = key.unicode();
+  const bool printable = ch >= 32 || ch == 8;
+  DataSet* ds = DataLinkX().GetDataSet();
+  const bool browsing = ds && ds->State() != dsEdit && ds->State() != dsInsert;
+  if (DataLinkX().Active() && browsing && printable &&
+      (IncrementalSearchActive() || ((optionsX_ & dghIncSearch) && !CanEditColumn(GetSelectedIndex())) ||
+       ((optionsX_ & dghPreferIncSearch) && !(options_ & dgAlwaysShowEditor) && !EditorMode()))) {
+    StartIncrementalSearch(QString(key), DBGridGlobals().IncSearchTimeoutMs);
+    return;
+  }
+  TCustomDBAxisGridX::WMChar(key);
+}
+
+void TCustomDBGridX::StartIncrementalSearch(const QString&, int) {}
+
+void TCustomDBGridX::ShowFindDialog(const QString& text) {
+  if (OnShowFindDialog) {
+    OnShowFindDialog(this, text);
+    return;
+  }
+  GridCenter(this).ExecuteFindDialog(this, text, IsFindDialogModal());
+}
+
+bool TCustomDBGridX::focusNextPrevChild(bool next) {
+  // Tab belongs to the grid while dgTabs is on.
+  if (options_ & dgTabs) return false;
+  return TCustomDBAxisGridX::focusNextPrevChild(next);
+}
+
+}  // namespace velmora::grid

@@ -1,0 +1,257 @@
+// The grid as a window among windows: the selection cursors, cell and title tool tips, context
+// menus, what focus arriving and leaving does (a pending Ctrl sort runs) and the refit on resize.
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/custom_db_grid.h"
+
+#include "grid/base/axis/grid_line_params.h"
+#include "grid/base/grid/inplace_edit.h"
+#include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/graphics.h"
+#include "grid/base/tools/popup_menu.h"
+
+#include "data/field.h"
+
+#include <QApplication>
+#include <QBitmap>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QHelpEvent>
+#include <QStyle>
+#include <QToolTip>
+
+namespace velmora::grid {
+
+namespace {
+
+// The height of a title's lower band where a press selects columns.
+constexpr int kColumnSelectBand = 7;
+constexpr int kAreaIndicator = 0, kAreaData = 1;
+constexpr int kRowTitle = 0, kRowData = 2, kRowFooter = 4;
+
+QCursor LoadCursorResource(const char* name) {
+  const QBitmap bits(QStringLiteral(":/velmora/grid/cursors/%1.xbm").arg(QLatin1String(name)));
+  if (bits.isNull()) throw GridLibraryError(QStringLiteral("Cannot load cursor resource"));
+  return QCursor(bits, bits, name[0] == 'D' ? 7 : 8, name[0] == 'D' ? 14 : 7);
+}
+
+}  // namespace
+
+}  // namespace velmora::grid
+
+static void InitGridCursorResources() { Q_INIT_RESOURCE(grid_cursors); }
+
+namespace velmora::grid {
+
+void LoadGridCursorsX() {
+  InitGridCursorResources();
+  ColumnSelectCursorX();
+  RowSelectCursorX(false);
+  RowSelectCursorX(true);
+}
+
+QCursor& ColumnSelectCursorX() {
+  static QCursor cursor = LoadCursorResource("DOWNCURX");
+  return cursor;
+}
+
+QCursor& RowSelectCursorX(bool rightToLeft) {
+  static QCursor right = LoadCursorResource("RIGHTCURX");
+  static QCursor left = LoadCursorResource("LEFTCURX");
+  return rightToLeft ? left : right;
+}
+
+// ---- cursor --------------------------------------------------------------------------------------
+
+QCursor* TCustomDBGridX::CursorAt(int x, int y) {
+  if (Designing() || !DataLinkX().Active() || !(options_ & dgMultiSelect) || IsOverSizingLine(x, y)) return nullptr;
+  const TGridCoord cell = MouseCoord(x, y);
+  if (cell.X < 0 || cell.Y < 0) return nullptr;
+  const TCellTypeX type = GetCellType(cell.X, cell.Y);
+  DataSet* ds = DataLinkX().GetDataSet();
+  if (type.ColArea == kAreaIndicator && type.RowArea == kRowData && (allowedSelections_ & gstRecordBookmarks) &&
+      !(indicatorOptions_ & gioShowRowselCheckboxesX) && ds && !ds->IsEmpty())
+    return &RowSelectCursorX(UseRightToLeftAlignment());
+  if (type.ColArea == kAreaData && type.RowArea == kRowTitle && (options_ & dgTitles) && !(options_ & dgRowSelect) &&
+      (allowedSelections_ & gstColumns)) {
+    const QRect r = CellRect(cell.X, cell.Y);
+    if (y >= r.bottom() + 1 - kColumnSelectBand) return &ColumnSelectCursorX();
+  }
+  return nullptr;
+}
+
+void TCustomDBGridX::UpdateGridCursor(int x, int y) {
+  if (GridState() != TGridStateX::Normal || IsOverSizingLine(x, y)) return;
+  if (QCursor* cursor = CursorAt(x, y)) viewport()->setCursor(*cursor);
+  else if (!tracking_) viewport()->unsetCursor();
+}
+
+// ---- hints ---------------------------------------------------------------------------------------
+
+int TCustomDBGridX::CalcHintPause(const QPoint& pos) {
+  const int usual = style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, this);
+  const TGridCoord cell = MouseCoord(pos.x(), pos.y());
+  if (cell.X < indicatorOffset_ || cell.Y < 0) return usual;
+  const TCellTypeX type = GetCellType(cell.X, cell.Y);
+  if (type.AreaCol >= DBColumns().Count()) return usual;
+  TColumnX* column = GetColumn(type.AreaCol);
+  if (type.RowArea == kRowData && DataLinkX().Active() && column->ToolTips()) return 0;
+  if (type.RowArea == kRowTitle && column->Title().ToolTips() && column->Title().Hint.isEmpty()) return 0;
+  if (type.RowArea == kRowFooter && column->ToolTips()) return 0;
+  return usual;
+}
+
+bool TCustomDBGridX::CalcHint(const QPoint& pos, HintX& hint) {
+  const TGridCoord cell = MouseCoord(pos.x(), pos.y());
+  if (cell.X < indicatorOffset_ || cell.Y < 0) return false;
+  const TCellTypeX type = GetCellType(cell.X, cell.Y);
+  if (type.AreaCol >= DBColumns().Count()) return false;
+  TColumnX* column = GetColumn(type.AreaCol);
+  const QRect rect = CellRect(cell.X, cell.Y);
+  hint.Pause = CalcHintPause(pos);
+  if (type.RowArea == kRowTitle && !column->Title().Hint.isEmpty()) {
+    hint.Text = column->Title().Hint.section(QLatin1Char('|'), 0, 0);
+    hint.CursorRect = rect;
+    hint.Pos = pos;
+    return true;
+  }
+  // Cell tips give way to a held button or Ctrl.
+  if (QApplication::mouseButtons() != Qt::NoButton || (QApplication::keyboardModifiers() & Qt::ControlModifier))
+    return false;
+  if (type.RowArea == kRowTitle && column->Title().ToolTips()) {
+    const TFontX font = column->Title().Font();
+    const QString text = column->Title().Caption();
+    const QRect area = rect.adjusted(0, 0, -3, 0);
+    const int w = QFontMetrics(font.Font).horizontalAdvance(text);
+    if (w + 4 <= area.width()) return false;
+    hint.Text = text;
+    hint.CellTip = true;
+    hint.Font = font;
+    hint.CursorRect = area;
+    hint.Pos = QPoint(area.left() - 1, area.top() - (Flat() ? 2 : 1));
+    return true;
+  }
+  if (type.RowArea == kRowData && DataLinkX().Active() && column->ToolTips()) {
+    ScopedRowReadX read(*this, type.AreaRow);
+    TDataHintInfoX info;
+    info.CursorPos = pos;
+    info.CellRect = rect;
+    info.Col = cell.X;
+    info.Row = cell.Y;
+    GetDataHintParams(info, column);
+    if (info.HintText.isEmpty()) return false;
+    hint.Text = info.HintText;
+    hint.CellTip = true;
+    hint.Font = info.Font;
+    hint.CursorRect = rect;
+    hint.Pos = info.HintPos;
+    return true;
+  }
+  return false;
+}
+
+bool TCustomDBGridX::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    bool shown = false;
+    GuardedCall([&] {
+      const QPoint pos = static_cast<QHelpEvent*>(event)->pos();
+      HintX hint;
+      if (!CalcHint(pos, hint)) return;
+      ShowHint(hint);
+      shown = true;
+    });
+    if (!shown) {
+      if (DataHintWindow()) DataHintWindow()->hide();
+      QToolTip::hideText();
+      event->ignore();
+    }
+    return true;
+  }
+  if (event->type() == QEvent::MouseMove && !tracking_ && QApplication::mouseButtons() == Qt::NoButton) {
+    // A tip with no pause shows as soon as the mouse reaches its cell.
+    GuardedCall([&] {
+      const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
+      const TGridCoord cell = MouseCoord(pos.x(), pos.y());
+      if (cell == hintCell_) return;
+      hintCell_ = cell;
+      HintX hint;
+      if (CalcHintPause(pos) == 0 && CalcHint(pos, hint) && hint.Pause == 0) ShowHint(hint);
+      else if (DataHintWindow()) DataHintWindow()->hide();
+    });
+  }
+  return TCustomDBAxisGridX::viewportEvent(event);
+}
+
+void TCustomDBGridX::ShowHint(const HintX& hint) {
+  if (!hint.CellTip) {
+    QToolTip::showText(viewport()->mapToGlobal(hint.Pos), hint.Text, viewport(), hint.CursorRect);
+    return;
+  }
+  if (!hintWindow_) hintWindow_ = new TGridToolTipsWindowX(this);
+  QRect bounds = hintWindow_->CalcHintRect(10000, hint.Text, &hint.Font.Font);
+  bounds.moveTopLeft(viewport()->mapToGlobal(hint.Pos));
+  hintWindow_->ActivateHintData(bounds, hint.Text, hint.Font.Font);
+}
+
+// ---- context menu --------------------------------------------------------------------------------
+
+bool TCustomDBGridX::DoContextPopup(QPoint pos) {
+  TGridCoord cell;
+  if (pos.x() < 0 || pos.y() < 0) {
+    const QRect r = CellRect(Col(), Row());
+    pos = QPoint((r.left() + r.right() + 1) / 2, (r.top() + r.bottom() + 1) / 2);
+    cell = TGridCoord{Col(), Row()};
+  } else {
+    cell = MouseCoord(pos.x(), pos.y());
+  }
+  bool handled = false;
+  if (cell.X >= indicatorOffset_ && cell.Y >= 0 && cell.X - indicatorOffset_ < DBColumns().Count()) {
+    TColumnX* column = GetColumn(cell.X - indicatorOffset_);
+    TPopupMenuX* menu = cell.Y == 0 ? column->Title().PopupMenu() : nullptr;
+    if (!menu) menu = column->PopupMenu();
+    if (menu) {
+      CancelMode();
+      lastPopupPoint_ = pos;
+      lastPopupMenu_ = menu;
+      const QPoint global = viewport()->mapToGlobal(pos);
+      if (OnPopupMenu) OnPopupMenu(menu, global);
+      else menu->popup(global);
+      handled = true;
+    }
+  }
+  if (!handled && OnContextPopup) OnContextPopup(this, pos, handled);
+  if (!handled && PopupMenu) {
+    lastPopupPoint_ = pos;
+    lastPopupMenu_ = PopupMenu;
+    const QPoint global = viewport()->mapToGlobal(pos);
+    if (OnPopupMenu) OnPopupMenu(PopupMenu, global);
+    else PopupMenu->popup(global);
+    handled = true;
+  }
+  return handled;
+}
+
+void TCustomDBGridX::contextMenuEvent(QContextMenuEvent* event) {
+  bool handled = false;
+  GuardedCall([&] {
+    const QPoint pos = event->reason() == QContextMenuEvent::Keyboard ? QPoint(-1, -1)
+                                                                       : viewport()->mapFrom(this, event->pos());
+    handled = DoContextPopup(pos);
+  });
+  if (handled) event->accept();
+  else event->ignore();
+}
+
+// ---- focus and size ------------------------------------------------------------------------------
+
+void TCustomDBGridX::FocusChanged(QWidget* old, QWidget* now) {
+  TInplaceEdit* editor = InplaceEditor();
+  const bool leaving = old == this && !(now && editor && (now == editor || editor->isAncestorOf(now)));
+  if (leaving) EndMultiSort();
+  TCustomDBAxisGridX::FocusChanged(old, now);
+  if ((old == this || now == this) && selection_ && selection_->SelectionType() != gstNon) {
+    const TGridCellRectX rect = selection_->SelectionToGridRect();
+    if (rect.Left >= 0) InvalidateGridRect(rect);
+  }
+}
+
+}  // namespace velmora::grid

@@ -1,0 +1,244 @@
+// The grid's side of its selection: which kinds input may start, which cells are selected,
+// clearing, the Shift+move extension over records, the delete confirmation and the edit
+// actions with their predicates.
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/custom_db_grid.h"
+#include "grid/data/grid/db_grid_selection.h"
+
+#include <QAction>
+#include <QApplication>
+
+#include <optional>
+
+namespace velmora::grid {
+
+Bookmark TCustomDBGridX::RowBookmark(int dataRow) {
+  DataSet* ds = DataLinkX().GetDataSet();
+  if (!ds || !DataLinkX().Active() || dataRow < 0 || dataRow >= DataLinkX().RecordCount()) return {};
+  ScopedRowReadX read(*this, dataRow);
+  return ds->GetBookmark();
+}
+
+bool TCustomDBGridX::CanSelectType(TDBGridXSelectionType type) const {
+  if (type == gstNon) return true;
+  if (!(options_ & dgMultiSelect) || !(allowedSelections_ & type)) return false;
+  if ((type == gstRectangle || type == gstColumns) && (options_ & dgRowSelect)) return false;
+  return true;
+}
+
+void TCustomDBGridX::SetAllowedSelections(TDBGridXAllowedSelections value) {
+  allowedSelections_ = value;
+  if (!selection_) return;
+  const TDBGridXSelectionType kind = selection_->SelectionType();
+  if (kind != gstNon && !(value & kind)) selection_->Clear();
+}
+
+bool TCustomDBGridX::IsDataCellSelected(int areaCol, int areaRow) const {
+  if (!selection_ || selection_->SelectionType() == gstNon) return false;
+  auto* self = const_cast<TCustomDBGridX*>(this);
+  return selection_->DataCellSelected(areaCol, self->RowBookmark(areaRow));
+}
+
+bool TCustomDBGridX::IsCellSelected(int col, int row, const Bookmark& bookmark, int dataCol) {
+  const TDBGridXSelectionType kind = selection_->SelectionType();
+  if (kind == gstAll) return true;
+  const int top = TitleOffset();
+  if (row >= top) {
+    if (col < indicatorOffset_) {
+      int index = 0;
+      return kind == gstRecordBookmarks && selectedRows_->Find(bookmark, index);
+    }
+    return selection_->DataCellSelected(dataCol, bookmark);
+  }
+  return kind == gstColumns && dataCol >= 0 && dataCol < DBColumns().Count() &&
+         selection_->Columns().Contains(GetColumn(dataCol));
+}
+
+void TCustomDBGridX::ClearSelection() {
+  if (options_ & dgMultiSelect) selectedRows_->Clear();
+  keySelecting_ = false;
+  keyAnchor_ = Bookmark();
+  if (selection_->SelectionType() != gstNon) {
+    selection_->Clear();
+    InvalidateGrid();
+    InvalidateEditor();
+  }
+}
+
+void TCustomDBGridX::ClearSelectionByOption() {
+  if (optionsX_ & dghClearSelection) ClearSelection();
+  keySelecting_ = false;
+  keyAnchor_ = Bookmark();
+}
+
+void TCustomDBGridX::SelectionChanged() {
+  if (destroyingGrid_) return;
+  if (OnSelectionChanged) OnSelectionChanged(this);
+}
+
+bool TCustomDBGridX::SelectRowByKey(bool select) {
+  selectedRows_->SetCurrentRowSelected(select);
+  return true;
+}
+
+void TCustomDBGridX::ExtendSelectionByMove(bool select, int distance, bool rowMode, bool toTheEnd) {
+  TAxisGridDataLinkX& link = DataLinkX();
+  DataSet* ds = link.GetDataSet();
+  if (rowMode || (options_ & dgRowSelect)) {
+    const bool extend = select && CanSelectType(gstRecordBookmarks);
+    const int step = distance < 0 || (toTheEnd && distance <= 0) ? -1 : 1;
+    int left = toTheEnd ? -1 : std::abs(distance);
+    // The state a row the move passes or reaches takes.
+    auto reachState = [&] { return keepSelection_ ? !keyAnchorSelected_ : true; };
+    // A move to the end walks every record: the controls follow once, afterwards.
+    std::optional<ScopedDisableControls> quiet;
+    if (toTheEnd && ds) quiet.emplace(*ds);
+    while (left != 0) {
+      bool markReached = false;
+      if ((options_ & dgMultiSelect) && link.Active()) {
+        if (!extend) {
+          ClearSelectionByOption();
+        } else if (keySelecting_) {
+          const int toAnchor = ds->CompareBookmarks(ds->GetBookmark(), keyAnchor_);
+          // A step back toward the anchor leaves the current row.
+          if ((toAnchor > 0 && step < 0) || (toAnchor < 0 && step > 0))
+            SelectRowByKey(keepSelection_ ? keyAnchorSelected_ : false);
+          else
+            markReached = true;
+        } else {
+          keyAnchor_ = ds->GetBookmark();
+          keyAnchorSelected_ = selectedRows_->GetCurrentRowSelected();
+          SelectRowByKey(reachState());
+          keySelecting_ = true;
+          markReached = true;
+        }
+      }
+      if ((quiet ? ds->MoveBy(step) : MoveBy(step)) == 0) break;
+      if (markReached) SelectRowByKey(reachState());
+      if (left > 0) --left;
+    }
+    return;
+  }
+  if (select && CanSelectType(gstRectangle)) {
+    const int col = GetSelectedIndex();
+    if (selection_->SelectionType() != gstRectangle) selection_->Rect().Select(col, ds->GetBookmark(), false);
+    if (toTheEnd) {
+      if (distance < 0) ds->First();
+      else ds->Last();
+    } else {
+      MoveBy(distance);
+    }
+    selection_->Rect().Select(GetSelectedIndex(), ds->GetBookmark(), true);
+    return;
+  }
+  if (toTheEnd) {
+    if (distance < 0) ds->First();
+    else ds->Last();
+  } else {
+    MoveBy(distance);
+  }
+}
+
+void TCustomDBGridX::SelectAllByUser(bool viaAllKind) {
+  if (viaAllKind) {
+    selection_->SelectAll();
+    return;
+  }
+  selectedRows_->SelectAll();
+}
+
+bool TCustomDBGridX::ConfirmDelete() {
+  const QString text = selectedRows_->Count() < 2 ? QStringLiteral("Delete record?")
+                                                  : QStringLiteral("Delete all selected records?");
+  if (!(options_ & dgConfirmDelete)) return true;
+  QWidget* had = QApplication::focusWidget();
+  const bool ok = GridConfirm(this, text);
+  if (had) had->setFocus();
+  return ok;
+}
+
+// ---- edit actions ----------------------------------------------------------------------------------
+
+bool TCustomDBGridX::CanCopy() const { return DataLinkX().Active(); }
+
+bool TCustomDBGridX::CanPaste() const {
+  DataSet* ds = DataLinkX().GetDataSet();
+  if (!DataLinkX().Active() || ReadOnly() || !ds || !ds->CanModify()) return false;
+  const TDBGridXClipboardOps& ops = GridClipboardOps();
+  if (!ops.HasPasteFormat || !ops.HasPasteFormat()) return false;
+  return ds->State() == dsInsert || (AllowedOperations() & alopUpdateX);
+}
+
+bool TCustomDBGridX::CanDelete() const {
+  DataSet* ds = DataLinkX().GetDataSet();
+  if (!DataLinkX().Active() || ReadOnly() || !ds || ds->IsEmpty() || !ds->CanModify()) return false;
+  switch (selection_->SelectionType()) {
+    case gstRecordBookmarks:
+    case gstAll:
+      return AllowedOperations() & alopDeleteX;
+    case gstRectangle:
+    case gstColumns:
+      return AllowedOperations() & alopUpdateX;
+    case gstNon:
+      break;
+  }
+  return false;
+}
+
+bool TCustomDBGridX::CanSelectAll() const {
+  DataSet* ds = DataLinkX().GetDataSet();
+  return DataLinkX().Active() && ds && !ds->IsEmpty() && (allowedSelections_ & gstAll);
+}
+
+void TCustomDBGridX::TagEditAction(QAction* action, TGridEditActionRoleX role) {
+  action->setData(QVariant::fromValue(int(role)));
+}
+
+namespace {
+
+struct EditActionRuleX {
+  TGridEditActionRoleX role;
+  TDBGridXEditAction flag;
+  bool (TCustomDBGridX::*can)() const;
+  std::function<void(TCustomDBGridX&, bool)> TDBGridXClipboardOps::*op;
+};
+
+const EditActionRuleX kEditActionRules[] = {
+    {TGridEditActionRoleX::Copy, geaCopyX, &TCustomDBGridX::CanCopy, &TDBGridXClipboardOps::Copy},
+    {TGridEditActionRoleX::Paste, geaPasteX, &TCustomDBGridX::CanPaste, &TDBGridXClipboardOps::Paste},
+    {TGridEditActionRoleX::Cut, geaCutX, &TCustomDBGridX::CanCut, &TDBGridXClipboardOps::Cut},
+    {TGridEditActionRoleX::SelectAll, geaSelectAllX, &TCustomDBGridX::CanSelectAll, nullptr},
+    {TGridEditActionRoleX::Delete, geaDeleteX, &TCustomDBGridX::CanDelete, &TDBGridXClipboardOps::Delete},
+};
+
+const EditActionRuleX* RuleOf(const QAction* action) {
+  if (!action) return nullptr;
+  const auto role = TGridEditActionRoleX(action->data().toInt());
+  for (const EditActionRuleX& rule : kEditActionRules)
+    if (rule.role == role) return &rule;
+  return nullptr;
+}
+
+}  // namespace
+
+bool TCustomDBGridX::ExecuteAction(QAction* action) {
+  const EditActionRuleX* rule = RuleOf(action);
+  if (!rule || !hasFocus()) return false;
+  if (!(editActions_ & rule->flag) || !(this->*rule->can)()) return false;
+  if (!rule->op) {
+    selection_->SelectAll();
+    return true;
+  }
+  const auto& op = GridClipboardOps().*(rule->op);
+  if (op) op(*this, false);
+  return true;
+}
+
+bool TCustomDBGridX::UpdateAction(QAction* action) {
+  const EditActionRuleX* rule = RuleOf(action);
+  if (!rule || !hasFocus()) return false;
+  if (editActions_ & rule->flag) action->setEnabled((this->*rule->can)());
+  return true;
+}
+
+}  // namespace velmora::grid

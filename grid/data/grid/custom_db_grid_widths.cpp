@@ -1,0 +1,218 @@
+// How wide the grid's columns are: fitting the auto-fit columns into the client width, writing
+// widths the user dragged back into the columns, the optimal width measured over the records
+// within a time limit, scaling, and the frozen and contra column counts.
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/column_widths.h"
+#include "grid/data/grid/custom_db_grid.h"
+#include "grid/data/grid/db_grid_selection.h"
+
+#include "data/field.h"
+
+#include <QFontMetrics>
+
+#include <chrono>
+
+namespace velmora::grid {
+
+namespace {
+
+constexpr int kMeasureMargin = 5;
+
+qint64 SteadyMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+void TCustomDBGridX::SetFrozenCols(int value) {
+  if (value == frozenCols_) return;
+  if (!Loading()) {
+    if (value < 0) InvalidGridOperationX(kGridIndexOutOfRange);
+    if (value >= ColCount() + ContraColCount() - indicatorOffset_)
+      InvalidGridOperationX("Frozen column count must be less than scrollable column count");
+  }
+  frozenCols_ = std::max(0, value);
+  LayoutChanged();
+}
+
+void TCustomDBGridX::SetContraColCountSetting(int value) {
+  if (value == contraColCountSetting_) return;
+  if (!Loading()) {
+    if (value < 0) InvalidGridOperationX(kGridIndexOutOfRange);
+    if (value >= ColCount() + ContraColCount() - FixedCols())
+      InvalidGridOperationX("Contra column count must be less than scrollable column count");
+  }
+  contraColCountSetting_ = std::max(0, value);
+  LayoutChanged();
+}
+
+void TCustomDBGridX::SetAutoFitColWidths(bool value) {
+  if (value == autoFitColWidths_) return;
+  autoFitColWidths_ = value;
+  if (Designing()) return;
+  {
+    ScopedGridLayout layout(this);
+    for (int i = 0; i < DBColumns().Count(); ++i) {
+      TColumnX* column = GetColumn(i);
+      // Off: the widths the columns had when fitting began; on: today's widths are the weights.
+      if (value) {
+        if (!Loading()) column->SetPropWidth(column->GetWidth());
+      } else {
+        column->SetWidth(column->PropWidth());
+      }
+    }
+    if (value) SetLeftCol(FixedCols());
+  }
+}
+
+void TCustomDBGridX::SetMinAutoFitWidth(int value) {
+  minAutoFitWidth_ = value;
+  LayoutChanged();
+}
+
+void TCustomDBGridX::FitColumnWidths() {
+  if (!autoFitColWidths_ || Designing()) return;
+  std::vector<ColumnFitX> fits;
+  std::vector<TColumnX*> shown;
+  for (int i = 0; i < DBColumns().Count(); ++i) {
+    TColumnX* column = GetColumn(i);
+    if (!column->Visible()) continue;
+    shown.push_back(column);
+    fits.push_back({column->GetWidth(), column->PropWidth(), column->MinWidth(), column->MaxWidth(),
+                    column->GetAutoFitColWidth()});
+  }
+  int deductions = 0;
+  const bool lines = options_ & dgColLines;
+  if (indicatorOffset_ > 0) deductions += CalcIndicatorWidth();
+  if (lines) deductions += int(shown.size()) + (indicatorOffset_ > 0 ? 1 : 0);
+  const std::vector<int> widths = FitColumnWidthsX(fits, viewport()->width(), minAutoFitWidth_, deductions);
+  for (size_t i = 0; i < shown.size(); ++i) shown[i]->SetWidth(widths[i]);
+}
+
+void TCustomDBGridX::ColWidthsChanged() {
+  if (!(DataLinkX().Active() || DBColumns().GetState() == csCustomizedX) || !AcquireLayoutLock()) {
+    TCustomDBAxisGridX::ColWidthsChanged();
+    return;
+  }
+  struct Release {
+    TCustomDBGridX* grid;
+    ~Release() { grid->EndLayout(); }
+  } release{this};
+  TCustomDBAxisGridX::ColWidthsChanged();
+  const int count = DBColumns().Count();
+  for (int i = 0; i < count; ++i) {
+    TColumnX* column = GetColumn(i);
+    const int raw = i + indicatorOffset_;
+    if (raw >= GetFullColCount() || !column->Visible()) continue;
+    const int cell = GetColWidths(raw);
+    const int old = column->GetWidth();
+    if (!autoFitColWidths_ || Designing()) {
+      column->SetWidth(cell);
+      continue;
+    }
+    if (cell == old || old <= 0) continue;
+    if (optionsX_ & dghResizeWholeRightPart) {
+      if (column->GetAutoFitColWidth()) column->SetPropWidth(MulDivX(column->PropWidth(), cell, old));
+      else column->SetWidth(cell);
+      int right = 0;
+      for (int j = i + 1; j < count; ++j)
+        if (GetColumn(j)->Visible() && GetColumn(j)->GetAutoFitColWidth()) right += GetColumn(j)->GetWidth();
+      right = std::max(1, right);
+      for (int j = i + 1; j < count; ++j) {
+        TColumnX* next = GetColumn(j);
+        if (next->Visible() && next->GetAutoFitColWidth())
+          next->SetPropWidth(MulDivX(next->PropWidth(), right + old - cell, right));
+      }
+    } else if (column->GetAutoFitColWidth()) {
+      const int oldBase = column->PropWidth();
+      const int newBase = MulDivX(oldBase, cell, old);
+      column->SetPropWidth(newBase);
+      for (int j = i + 1; j < count; ++j) {
+        TColumnX* next = GetColumn(j);
+        if (!next->Visible()) continue;
+        next->SetPropWidth(std::max(0, next->PropWidth() - (newBase - oldBase)));
+        break;
+      }
+    } else {
+      column->SetWidth(cell);
+    }
+  }
+  if (OnColWidthsChanged) OnColWidthsChanged(this);
+}
+
+// ---- optimal widths ------------------------------------------------------------------------------------
+
+int TCustomDBGridX::TitleWidthOf(TColumnX* column) {
+  const QFontMetrics metrics(column->Title().Font().Font);
+  return kMeasureMargin + metrics.horizontalAdvance(column->Title().Caption());
+}
+
+int TCustomDBGridX::DataWidthOf(TColumnX* column) {
+  Field* field = column->GetField();
+  const int margin = column->Alignment() == taLeftJustify ? kMeasureMargin : kMeasureMargin + 1;
+  if (!field) return margin;
+  const QFontMetrics metrics(column->Font().Font);
+  return margin + metrics.horizontalAdvance(field->DisplayText());
+}
+
+void TCustomDBGridX::OptimizeColsWidth(const std::vector<TColumnX*>& columns, int toRecNo, int timeLimitMs) {
+  std::vector<int> widths;
+  for (TColumnX* column : columns) {
+    int w = TitleWidthOf(column);
+    if (column->MaxWidth() > 0) w = std::min(w, column->MaxWidth());
+    widths.push_back(w);
+  }
+  auto atMax = [&](size_t i) { return columns[i]->MaxWidth() > 0 && widths[i] >= columns[i]->MaxWidth(); };
+  DataSet* ds = DataLinkX().Active() ? DataLinkX().GetDataSet() : nullptr;
+  if (ds) {
+    const auto clock = ClockMs ? ClockMs : std::function<qint64()>(SteadyMs);
+    ScopedDisableControls quiet(*ds);
+    SaveCurrentPosition();
+    ds->First();
+    const int records = ds->RecordCount();
+    const qint64 start = timeLimitMs > 0 ? clock() : 0;
+    int recNo = 0;
+    while (!ds->Eof()) {
+      ++recNo;
+      bool allAtMax = true;
+      for (size_t i = 0; i < columns.size(); ++i) {
+        if (atMax(i)) continue;
+        int w = std::max(widths[i], DataWidthOf(columns[i]));
+        if (columns[i]->MaxWidth() > 0) w = std::min(w, columns[i]->MaxWidth());
+        widths[i] = w;
+        if (!atMax(i)) allAtMax = false;
+      }
+      if (allAtMax || (toRecNo != -1 && recNo >= toRecNo) || recNo >= records) break;
+      if (timeLimitMs > 0 && clock() - start >= timeLimitMs) break;
+      ds->Next();
+    }
+    RestoreCurrentPosition();
+  }
+  ScopedGridLayout layout(autoFitColWidths_ ? nullptr : this);
+  for (size_t i = 0; i < columns.size(); ++i) columns[i]->SetWidth(widths[i]);
+}
+
+void TCustomDBGridX::OptimizeColumnsWidth(TColumnX* column, int timeLimitMs) {
+  std::vector<TColumnX*> list;
+  if (selection_->SelectionType() == gstColumns) {
+    for (int i = 0; i < selection_->Columns().Count(); ++i) list.push_back(selection_->Columns().GetColumn(i));
+  } else if (selection_->SelectionType() == gstAll) {
+    for (int i = 0; i < DBColumns().Count(); ++i) list.push_back(GetColumn(i));
+  }
+  if (std::find(list.begin(), list.end(), column) == list.end()) list.push_back(column);
+  OptimizeColsWidth(list, -1, timeLimitMs);
+}
+
+void TCustomDBGridX::ChangeScale(int m, int d) {
+  if (m != d && d != 0) {
+    std::vector<int> widths;
+    for (int i = 0; i < DBColumns().Count(); ++i) widths.push_back(GetColumn(i)->GetWidth());
+    const std::vector<int> scaled = ScaleColumnWidthsX(widths, m, d);
+    ScopedGridLayout layout(this);
+    for (int i = 0; i < DBColumns().Count(); ++i) GetColumn(i)->SetWidth(scaled[size_t(i)]);
+  }
+  TCustomDBAxisGridX::ChangeScale(m, d);
+}
+
+}  // namespace velmora::grid

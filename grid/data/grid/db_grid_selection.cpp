@@ -1,0 +1,454 @@
+// The selection's kinds and their containers. Every operation that starts a kind clears the
+// current one first; the containers' notifications turn an emptied kind back into none.
+#include "grid/data/grid/db_grid_selection.h"
+
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/custom_db_grid.h"
+
+#include "grid/base/grid/grid_layout.h"
+#include "grid/base/tools/value_helpers.h"
+
+#include <QMessageBox>
+
+#include <algorithm>
+
+namespace velmora::grid {
+
+namespace {
+
+constexpr TGridCellRectX kNoGridRect{-1, -1, -1, -1};
+
+DataSet* GridDataSet(const TCustomDBGridX* grid) {
+  if (!grid) return nullptr;
+  DataSource* source = grid->GetDataSource();
+  return source ? source->GetDataSet() : nullptr;
+}
+
+}  // namespace
+
+// ---- the bookmark list's side --------------------------------------------------------------------
+
+
+void TBookmarkListX::SetCurrentRowSelected(bool value) {
+  DataSet* ds = GetDataSet();
+  // An empty dataset (or an append row not yet posted) has no real record to select.
+  if (value && grid_) {
+    const TAxisGridDataLinkX& link = grid_->DataLinkX();
+    if (!ds || link.ActiveRecord() >= link.RecordCount() || ds->IsEmpty()) return;
+  }
+  TBMListX::SetCurrentRowSelected(value);
+  if (grid_) grid_->InvalidateRow(grid_->Row());
+}
+
+void TBookmarkListX::ItemsChanged() {
+  TBMListX::ItemsChanged();
+  TDBGridXSelection* selection = grid_ ? grid_->SelectionOrNull() : nullptr;
+  if (!selection) return;
+  if (Count() > 0 && selection->SelectionType() != gstRecordBookmarks) {
+    // The first bookmark replaces another kind; the list itself stays.
+    const TDBGridXSelectionType was = selection->type_;
+    selection->type_ = gstNon;
+    if (was == gstRectangle) selection->rect_.Clear();
+    else if (was == gstColumns) selection->columns_.Clear();
+    else if (was == gstAll) selection->RepaintGrid();
+    selection->SetSelectionType(gstRecordBookmarks);
+  }
+  selection->UpdateState();
+  selection->SelectionChanged();
+}
+
+void TBookmarkListX::Invalidate() {
+  if (grid_) grid_->InvalidateGrid();
+}
+
+// ---- rectangle -------------------------------------------------------------------------------------
+
+void TDBGridXSelectionRect::CheckActive(const char* message) const {
+  TCustomDBGridX* grid = owner_.Grid();
+  if (!grid || !GridDataSet(grid) || !grid->DataLinkX().Active())
+    throw GridLibraryError(QString::fromLatin1(message));
+}
+
+int TDBGridXSelectionRect::LeftCol() const {
+  CheckActive("Error in TDBGridXSelectionRect.GetBottomRow");
+  return std::min(anchor_.Col, shift_.Col);
+}
+
+int TDBGridXSelectionRect::RightCol() const {
+  CheckActive("Error in TDBGridXSelectionRect.GetBottomRow");
+  return std::max(anchor_.Col, shift_.Col);
+}
+
+Bookmark TDBGridXSelectionRect::TopRow() const {
+  CheckActive("Error in TDBGridXSelectionRect.GetBottomRow");
+  const DataSet* ds = GridDataSet(owner_.Grid());
+  return ds->CompareBookmarks(shift_.Row, anchor_.Row) < 0 ? shift_.Row : anchor_.Row;
+}
+
+Bookmark TDBGridXSelectionRect::BottomRow() const {
+  CheckActive("Error in TDBGridXSelectionRect.GetBottomRow");
+  const DataSet* ds = GridDataSet(owner_.Grid());
+  return ds->CompareBookmarks(shift_.Row, anchor_.Row) > 0 ? shift_.Row : anchor_.Row;
+}
+
+bool TDBGridXSelectionRect::DataCellSelected(int col, const Bookmark& row) const {
+  CheckActive("Error in function TDBGridXSelectionRect.CellSelected");
+  if (!anchor_.IsSet() || !shift_.IsSet() || row.IsNull()) return false;
+  const DataSet* ds = GridDataSet(owner_.Grid());
+  return ds->CompareBookmarks(TopRow(), row) <= 0 && ds->CompareBookmarks(row, BottomRow()) <= 0 &&
+         LeftCol() <= col && col <= RightCol();
+}
+
+TGridCellRectX TDBGridXSelectionRect::SelectionToGridRect() const {
+  TCustomDBGridX* grid = owner_.Grid();
+  if (!grid || !anchor_.IsSet() || !shift_.IsSet() || !grid->DataLinkX().Active()) return kNoGridRect;
+  const DataSet* ds = GridDataSet(grid);
+  const Bookmark top = TopRow(), bottom = BottomRow();
+  int first = -1, last = -1;
+  const int rows = grid->DataLinkX().RecordCount();
+  for (int r = 0; r < rows; ++r) {
+    const Bookmark b = grid->RowBookmark(r);
+    if (ds->CompareBookmarks(top, b) <= 0 && ds->CompareBookmarks(b, bottom) <= 0) {
+      if (first < 0) first = r;
+      last = r;
+    }
+  }
+  if (first < 0) return kNoGridRect;
+  const int offset = grid->IndicatorOffset(), top0 = grid->TitleOffset();
+  return MakeGridRectX(LeftCol() + offset, first + top0, RightCol() + offset, last + top0);
+}
+
+QRect TDBGridXSelectionRect::PixelRect(const TGridCellRectX& cells) const {
+  TCustomDBGridX* grid = owner_.Grid();
+  if (!grid || cells.Left < 0) return {};
+  return GridRectToScreenRect(grid->CalcDrawInfo(), cells, true);
+}
+
+void TDBGridXSelectionRect::Select(int col, const Bookmark& row, bool extend) {
+  if (owner_.SelectionType() != gstRectangle) owner_.Clear();
+  const TGridCellRectX oldCells = SelectionToGridRect();
+  const TDBGridXSelectionCell oldAnchor = anchor_, oldShift = shift_;
+  if (!anchor_.IsSet() || !extend) anchor_ = {col, row};
+  shift_ = {col, row};
+  const bool oneCell = anchor_.Col == shift_.Col && anchor_.Row == shift_.Row;
+  if (oneCell) {
+    if (owner_.SelectionType() == gstRectangle) owner_.SetSelectionType(gstNon);
+  } else {
+    owner_.SetSelectionType(gstRectangle);
+  }
+  TCustomDBGridX* grid = owner_.Grid();
+  if (grid) {
+    QRect before = PixelRect(oldCells);
+    const QRect after = PixelRect(SelectionToGridRect());
+    // Between one cell and a rectangle in one record the old one repaints across its row.
+    const bool oldSingle = oldAnchor.Col == oldShift.Col, newSingle = anchor_.Col == shift_.Col;
+    if (oldAnchor.Row == oldShift.Row && anchor_.Row == shift_.Row && oldShift.Row == shift_.Row &&
+        oldSingle != newSingle && !before.isEmpty())
+      before = QRect(0, before.top(), grid->viewport()->width(), before.height());
+    for (const QRect& strip : TCustomGridX::SelectionStripsX(before, after))
+      if (!strip.isEmpty()) grid->InvalidateArea(strip);
+  }
+  if (!(oldAnchor == anchor_) || !(oldShift == shift_)) owner_.SelectionChanged();
+}
+
+void TDBGridXSelectionRect::Clear() {
+  anchor_ = {};
+  shift_ = {};
+  owner_.RepaintGrid();
+  owner_.SelectionChanged();
+}
+
+// ---- columns ---------------------------------------------------------------------------------------
+
+void TDBGridXSelectionCols::Add(TColumnX* column) {
+  int at = 0;
+  while (at < Count() && GetColumn(at)->Index() < column->Index()) ++at;
+  TColumnsXList::Insert(at, column);
+  owner_.SelectionChanged();
+}
+
+void TDBGridXSelectionCols::BecomeColumns() {
+  if (owner_.SelectionType() != gstColumns && owner_.SelectionType() != gstNon) owner_.Clear();
+}
+
+void TDBGridXSelectionCols::Toggle(TColumnX* column, bool select) {
+  if (select) Add(column);
+  else {
+    Remove(column);
+    owner_.SelectionChanged();
+  }
+  if (TCustomDBGridX* grid = owner_.Grid()) grid->InvalidateCol(column->Index() + grid->IndicatorOffset());
+}
+
+void TDBGridXSelectionCols::Select(TColumnX* column, bool add) {
+  BecomeColumns();
+  if (!add) {
+    for (int i = 0; i < Count(); ++i)
+      if (TCustomDBGridX* grid = owner_.Grid()) grid->InvalidateCol(GetColumn(i)->Index() + grid->IndicatorOffset());
+    TColumnsXList::Clear();
+  }
+  if (!Contains(column)) Toggle(column, true);
+  anchor_ = shift_ = column;
+  extension_.clear();
+  owner_.SetSelectionType(gstColumns);
+}
+
+void TDBGridXSelectionCols::InvertSelect(TColumnX* column) {
+  BecomeColumns();
+  Toggle(column, !Contains(column));
+  anchor_ = shift_ = column;
+  extension_.clear();
+  owner_.SetSelectionType(Count() > 0 ? gstColumns : gstNon);
+}
+
+void TDBGridXSelectionCols::SelectShift(TColumnX* column) {
+  BecomeColumns();
+  if (!anchor_ || !shift_) {
+    Select(column, true);
+    return;
+  }
+  TCustomDBGridX* grid = owner_.Grid();
+  auto at = [&](int index) { return grid ? grid->GetColumn(index) : nullptr; };
+  const int a = anchor_->Index(), c = column->Index();
+  int s = shift_->Index();
+  const bool anchorSelected = Contains(anchor_);
+  auto undo = [&](int index) {
+    TColumnX* col = at(index);
+    const auto it = std::find_if(extension_.begin(), extension_.end(), [&](const auto& e) { return e.first == col; });
+    if (it == extension_.end()) return;
+    const bool former = it->second;
+    extension_.erase(it);
+    if (Contains(col) != former) Toggle(col, former);
+  };
+  auto grow = [&](int index) {
+    TColumnX* col = at(index);
+    if (!col || col == anchor_) return;
+    const bool was = Contains(col);
+    if (anchorSelected && !was && col->Visible()) Toggle(col, true);
+    else if (!anchorSelected && was) Toggle(col, false);
+    else return;
+    extension_.emplace_back(col, was);
+  };
+  // Crossing the anchor: shrink back to it first.
+  if ((s - a) * (c - a) < 0) {
+    const int dir = s > a ? -1 : 1;
+    for (; s != a; s += dir) undo(s);
+  }
+  if (std::abs(c - a) < std::abs(s - a)) {
+    const int dir = s > c ? -1 : 1;
+    for (; s != c; s += dir) undo(s);
+  } else if (s != c || s == a) {
+    const int dir = c > s ? 1 : -1;
+    for (int i = s + (s == a ? 0 : dir); i != c + dir; i += dir) grow(i);
+  }
+  shift_ = column;
+  owner_.SetSelectionType(Count() > 0 ? gstColumns : gstNon);
+}
+
+void TDBGridXSelectionCols::Clear() {
+  const bool had = Count() > 0;
+  if (TCustomDBGridX* grid = owner_.Grid())
+    for (int i = 0; i < Count(); ++i) grid->InvalidateCol(GetColumn(i)->Index() + grid->IndicatorOffset());
+  TColumnsXList::Clear();
+  anchor_ = shift_ = nullptr;
+  extension_.clear();
+  if (owner_.SelectionType() != gstNon && owner_.SelectionType() == gstColumns) owner_.SetSelectionType(gstNon);
+  else if (had) owner_.SelectionChanged();
+}
+
+void TDBGridXSelectionCols::Refresh() {
+  TCustomDBGridX* grid = owner_.Grid();
+  if (!grid) return;
+  std::vector<TColumnX*> kept;
+  for (int i = 0; i < Count(); ++i) {
+    TColumnX* col = GetColumn(i);
+    for (int j = 0; j < grid->DBColumns().Count(); ++j)
+      if (grid->GetColumn(j) == col) kept.push_back(col);
+  }
+  std::sort(kept.begin(), kept.end(), [](TColumnX* a, TColumnX* b) { return a->Index() < b->Index(); });
+  TColumnsXList::Clear();
+  for (TColumnX* col : kept) TColumnsXList::Add(col);
+  if (anchor_ && !Contains(anchor_)) anchor_ = shift_ = nullptr;
+}
+
+TGridCellRectX TDBGridXSelectionCols::SelectionToGridRect() const {
+  TCustomDBGridX* grid = owner_.Grid();
+  if (!grid || Count() == 0) return kNoGridRect;
+  return MakeGridRectX(GetColumn(0)->Index() + grid->IndicatorOffset(), 0,
+                       GetColumn(Count() - 1)->Index() + grid->IndicatorOffset(), grid->RowCount() - 1);
+}
+
+// ---- the selection -----------------------------------------------------------------------------------
+
+TDBGridXSelection::TDBGridXSelection(TCustomDBGridX* grid) : grid_(grid) {
+  if (grid_) {
+    rows_ = &grid_->SelectedRows();
+  } else {
+    ownRows_ = std::make_unique<TBookmarkListX>(nullptr);
+    rows_ = ownRows_.get();
+  }
+}
+
+TDBGridXSelection::~TDBGridXSelection() = default;
+
+void TDBGridXSelection::RepaintGrid() {
+  if (grid_) grid_->InvalidateGrid();
+}
+
+void TDBGridXSelection::RepaintEditor() {
+  if (grid_) grid_->InvalidateEditor();
+}
+
+void TDBGridXSelection::SelectionChanged() {
+  if (grid_) grid_->SelectionChanged();
+}
+
+void TDBGridXSelection::Clear() {
+  const TDBGridXSelectionType was = type_;
+  struct ShowEditorAgain {
+    TCustomDBGridX* grid;
+    ~ShowEditorAgain() {
+      if (grid && !grid->IsDestroyingGrid() && (grid->Options() & dgAlwaysShowEditor) && grid->CanEditShow())
+        grid->ShowEditor();
+    }
+  } again{grid_};
+  type_ = gstNon;
+  switch (was) {
+    case gstRecordBookmarks:
+      rows_->Clear();
+      break;
+    case gstRectangle:
+      rect_.Clear();
+      break;
+    case gstColumns:
+      columns_.Clear();
+      break;
+    case gstAll:
+      SelectionChanged();
+      RepaintGrid();
+      break;
+    case gstNon:
+      break;
+  }
+}
+
+void TDBGridXSelection::SelectAll() {
+  if (type_ == gstAll) return;
+  if (type_ != gstNon) Clear();
+  type_ = gstAll;
+  RepaintGrid();
+  SelectionChanged();
+}
+
+void TDBGridXSelection::SetSelectionType(TDBGridXSelectionType type) {
+  if (type == type_) return;
+  type_ = type;
+  SelectionChanged();
+  RepaintEditor();
+}
+
+bool TDBGridXSelection::DataCellSelected(int col, const Bookmark& row) const {
+  switch (type_) {
+    case gstRecordBookmarks: {
+      int index = 0;
+      return rows_->Find(row, index);
+    }
+    case gstRectangle:
+      return col >= 0 && rect_.DataCellSelected(col, row);
+    case gstColumns:
+      return col >= 0 && grid_ && col < grid_->DBColumns().Count() && columns_.Contains(grid_->GetColumn(col));
+    case gstAll:
+      return true;
+    case gstNon:
+      break;
+  }
+  return false;
+}
+
+void TDBGridXSelection::UpdateState() {
+  if ((type_ == gstRecordBookmarks && rows_->Count() == 0) || (type_ == gstColumns && columns_.Count() == 0)) {
+    type_ = gstNon;
+    RepaintGrid();
+  }
+}
+
+TGridCellRectX TDBGridXSelection::SelectionToGridRect() const {
+  switch (type_) {
+    case gstRecordBookmarks: {
+      if (!grid_ || !grid_->DataLinkX().Active()) return kNoGridRect;
+      int first = -1, last = -1;
+      for (int r = 0; r < grid_->DataLinkX().RecordCount(); ++r) {
+        int index = 0;
+        if (!rows_->Find(grid_->RowBookmark(r), index)) continue;
+        if (first < 0) first = r;
+        last = r;
+      }
+      if (first < 0) return kNoGridRect;
+      return MakeGridRectX(0, first + grid_->TitleOffset(), grid_->ColCount() - 1, last + grid_->TitleOffset());
+    }
+    case gstRectangle:
+      return rect_.SelectionToGridRect();
+    case gstColumns:
+      return columns_.SelectionToGridRect();
+    case gstAll:
+      return grid_ ? MakeGridRectX(0, 0, grid_->ColCount() - 1, grid_->RowCount() - 1) : kNoGridRect;
+    case gstNon:
+      break;
+  }
+  return kNoGridRect;
+}
+
+void TDBGridXSelection::LinkActive(bool active) {
+  rows_->SetLinkActive(active);
+  Clear();
+}
+
+void TDBGridXSelection::Assign(const TDBGridXSelection& source) {
+  if (source.type_ != type_) Clear();
+  switch (source.type_) {
+    case gstRecordBookmarks:
+      // Bookmarks name records by key, so they stay valid for a copy without an in-memory table.
+      rows_->Clear();
+      for (int i = 0; i < source.rows_->Count(); ++i) rows_->AppendBookmark(source.rows_->GetItem(i));
+      break;
+    case gstColumns:
+      columns_.TColumnsXList::Clear();
+      for (int i = 0; i < source.columns_.Count(); ++i) columns_.TColumnsXList::Add(source.columns_.GetColumn(i));
+      break;
+    case gstRectangle:
+      rect_.anchor_ = source.rect_.anchor_;
+      rect_.shift_ = source.rect_.shift_;
+      break;
+    case gstAll:
+    case gstNon:
+      break;
+  }
+  type_ = source.type_;
+}
+
+// ---- clipboard entry points and the confirmation --------------------------------------------------
+
+TDBGridXClipboardOps& GridClipboardOps() {
+  static TDBGridXClipboardOps ops;
+  return ops;
+}
+
+namespace {
+TGridConfirmX& ConfirmSlot() {
+  static TGridConfirmX confirm;
+  return confirm;
+}
+}  // namespace
+
+TGridConfirmX SetGridConfirm(TGridConfirmX confirm) {
+  TGridConfirmX old = std::move(ConfirmSlot());
+  ConfirmSlot() = std::move(confirm);
+  return old;
+}
+
+bool GridConfirm(QWidget* owner, const QString& text) {
+  if (ConfirmSlot()) return ConfirmSlot()(owner, text);
+  return QMessageBox::question(owner, QString(), text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+}  // namespace velmora::grid

@@ -1,0 +1,158 @@
+// Column widths: the fitting and scaling arithmetic as tables, then a shown grid that refits on
+// resize, shares a dragged border's change, measures its records within a time limit read on
+// an injected clock, and refuses frozen and contra counts it cannot keep.
+#include "tests/grid/data/grid/grid_fixture.h"
+
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/column_widths.h"
+
+#include <QResizeEvent>
+
+namespace velmora::grid {
+namespace {
+
+TEST(ColumnFitting, SharesByBaseWidthWithinLimits) {
+  struct Case {
+    const char* what;
+    std::vector<ColumnFitX> columns;
+    int client, minTotal, deductions;
+    std::vector<int> expected;
+  } cases[] = {
+      {"the last takes the rounding rest", {{0, 100}, {0, 100}, {0, 100}}, 301, 0, 0, {100, 100, 101}},
+      {"by weight", {{0, 100}, {0, 300}}, 400, 0, 0, {100, 300}},
+      {"deductions first", {{0, 100}, {0, 100}}, 212, 0, 12, {100, 100}},
+      {"a fixed column keeps its width", {{50, 50, 0, 0, false}, {0, 10}, {0, 30}}, 250, 0, 0, {50, 50, 150}},
+      // The capped column is marked and the others share the rest in a second round.
+      {"max width refits", {{0, 100, 0, 60}, {0, 100}, {0, 100}}, 300, 0, 0, {60, 120, 120}},
+      {"min width refits", {{0, 10, 80}, {0, 100}, {0, 100}}, 210, 0, 0, {80, 65, 65}},
+      // The client is narrower than the minimum: the minimum is filled and the grid scrolls.
+      {"min total", {{0, 100}, {0, 100}}, 100, 400, 0, {200, 200}},
+      // Base widths all gone to 0: an equal share, not a division by zero.
+      {"zero bases share equally", {{0, 0}, {0, 0}, {0, 0}}, 100, 0, 0, {33, 33, 34}},
+      {"no room", {{0, 100}, {0, 100}}, 10, 0, 30, {0, 0}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FitColumnWidthsX(c.columns, c.client, c.minTotal, c.deductions), c.expected) << c.what;
+}
+
+TEST(ColumnFitting, ScalingKeepsTheTotalExact) {
+  struct Case {
+    std::vector<int> widths;
+    int m, d;
+    std::vector<int> expected;
+  } cases[] = {
+      {{25, 25, 25}, 3, 2, {38, 37, 38}},  // 113 in all, not 3 x 38
+      {{64, 64}, 1, 1, {64, 64}},
+      {{100, 33}, 1, 2, {50, 17}},
+      {{}, 3, 2, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ScaleColumnWidthsX(c.widths, c.m, c.d), c.expected);
+}
+
+class ColumnWidthsTest : public ::testing::Test {
+ protected:
+  ColumnWidthsTest() {
+    d.items.Open();
+    ShowGrid(grid, d.source, 500, 200);
+  }
+  int CellWidth(int dataCol) { return grid.GetColWidths(dataCol + grid.IndicatorOffset()); }
+  int Sum() {
+    int total = grid.GetColWidths(0) + 1;
+    for (int i = 0; i < grid.DBColumns().Count(); ++i) total += CellWidth(i) + 1;
+    return total;
+  }
+
+  GridDb d{30};
+  RecordingGrid grid;
+};
+
+TEST_F(ColumnWidthsTest, AutoFitFillsTheClientAndFollowsResizes) {
+  grid.SetAutoFitColWidths(true);
+  EXPECT_EQ(Sum(), grid.viewport()->width());
+  grid.resize(700, 200);
+  QApplication::processEvents();
+  EXPECT_EQ(Sum(), grid.viewport()->width());
+  // Off again: the widths they had when fitting began.
+  const int before = grid.GetColumn(0)->PropWidth();
+  grid.SetAutoFitColWidths(false);
+  EXPECT_EQ(grid.GetColumn(0)->GetWidth(), before);
+}
+
+TEST_F(ColumnWidthsTest, DraggedBorderMovesTheNextOrTheWholeRightPart) {
+  for (TColumnX* c : {grid.GetColumn(0), grid.GetColumn(1), grid.GetColumn(2), grid.GetColumn(3)}) c->SetWidth(100);
+  grid.SetAutoFitColWidths(true);
+  struct Case {
+    bool wholeRight;
+    std::vector<int> bases;  // after column 0 grew from 100 to 150
+  } cases[] = {
+      {false, {150, 50, 100, 100}},  // only the next one gives
+      {true, {150, 83, 83, 83}},     // the right part gives in proportion
+  };
+  for (const Case& c : cases) {
+    for (int i = 0; i < 4; ++i) grid.GetColumn(i)->SetPropWidth(100);
+    grid.LayoutChanged();
+    grid.SetOptionsX(c.wholeRight ? grid.OptionsX() | dghResizeWholeRightPart : grid.OptionsX() & ~dghResizeWholeRightPart);
+    const int old = grid.GetColumn(0)->GetWidth();
+    grid.SetColWidths(grid.IndicatorOffset(), old * 3 / 2);
+    std::vector<int> bases;
+    for (int i = 0; i < 4; ++i) bases.push_back(grid.GetColumn(i)->PropWidth());
+    EXPECT_EQ(bases, c.bases) << c.wholeRight;
+    EXPECT_EQ(Sum(), grid.viewport()->width());
+  }
+}
+
+TEST_F(ColumnWidthsTest, MeasuringStopsAtTheTimeLimit) {
+  // The long name is in record 25; each record costs 100 ms on the grid's clock.
+  d.db.Exec(QStringLiteral("UPDATE items SET Name = 'a much much longer name than all the others' WHERE ID = 25"));
+  d.items.Close();
+  d.items.Open();
+  qint64 now = 0;
+  grid.ClockMs = [&] { return now += 100; };
+  TColumnX* name = grid.GetColumn(1);
+  grid.OptimizeColumnsWidth(name, 2000);
+  const int limited = name->GetWidth();
+  now = 0;
+  grid.OptimizeColsWidth({name}, -1, 0);
+  const int full = name->GetWidth();
+  EXPECT_LT(limited, full);
+  EXPECT_EQ(full, 5 + QFontMetrics(name->Font().Font).horizontalAdvance(
+                          QStringLiteral("a much much longer name than all the others")));
+  // The position survives the walk.
+  EXPECT_EQ(d.F("ID")->AsLargeInt(), 1);
+  // A double click on the border measures with the centre's limit (no clock limit reached here).
+  grid.ClockMs = [] { return qint64(0); };
+  grid.SetOptionsX(grid.OptionsX() | dghDblClickOptimizeColWidth);
+  name->SetWidth(30);
+  const QRect title = grid.CellRect(1 + grid.IndicatorOffset(), 0);
+  QTest::mouseDClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(title.right() + 1, title.center().y()));
+  EXPECT_EQ(name->GetWidth(), full);
+}
+
+TEST_F(ColumnWidthsTest, FrozenAndContraCountsThatCannotBeKeptRaise) {
+  struct Case {
+    bool frozen;
+    int value;
+    const char* error;  // none: accepted
+  } cases[] = {
+      {true, -1, "Grid index out of range"},
+      {true, 4, "Frozen column count must be less than scrollable column count"},
+      {true, 1, nullptr},
+      {false, -1, "Grid index out of range"},
+      {false, 3, "Contra column count must be less than scrollable column count"},
+      {false, 1, nullptr},
+  };
+  for (const Case& c : cases) {
+    try {
+      if (c.frozen) grid.SetFrozenCols(c.value);
+      else grid.SetContraColCountSetting(c.value);
+      EXPECT_EQ(c.error, nullptr) << c.value;
+    } catch (const EInvalidGridOperationX& e) {
+      ASSERT_NE(c.error, nullptr) << c.value;
+      EXPECT_EQ(e.Message(), QString::fromLatin1(c.error));
+    }
+  }
+  EXPECT_EQ(grid.FrozenCols(), 1);
+  EXPECT_EQ(grid.ContraColCount(), 1);
+}
+
+}  // namespace
+}  // namespace velmora::grid

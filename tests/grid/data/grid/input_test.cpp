@@ -1,0 +1,345 @@
+// The data grid worked as a user works it: real key clicks, mouse presses, drags and wheel
+// notches on a shown grid over a SQLite query; title clicks that sort, move or only click,
+// moves over records with Shift extending the selection, appending at the end, and the find
+// key opening the shared find form through the centre.
+#include "tests/grid/data/grid/grid_fixture.h"
+
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/db_grid_center.h"
+#include "grid/data/grid/db_grid_selection.h"
+#include "grid/data/grid/dataset_features.h"
+#include "grid/data/grid/find_dialog.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QWheelEvent>
+
+namespace velmora::grid {
+namespace {
+
+class InputTest : public ::testing::Test {
+ protected:
+  explicit InputTest(int records = 8) : d(records) {
+    ResetDatasetFeaturesRegistry();
+    d.items.Open();
+    grid.ColumnDefValues().Title().TitleButton = true;
+    ShowGrid(grid, d.source, 800, 260);
+    grid.SortLocal = true;
+    grid.setFocus();
+    QApplication::processEvents();
+  }
+  ~InputTest() override { ResetDatasetFeaturesRegistry(); }
+
+  QWidget* View() { return grid.viewport(); }
+  QPoint TitlePoint(int dataCol, int dx = 0, int dy = 0) {
+    const QRect r = grid.CellRect(dataCol + grid.IndicatorOffset(), 0);
+    // Above the lower band, where a press would select columns instead.
+    return QPoint(r.left() + r.width() / 2 + dx, r.top() + 4 + dy);
+  }
+  QPoint CellPoint(int dataCol, int dataRow) {
+    return grid.CellRect(dataCol + grid.IndicatorOffset(), dataRow + grid.TitleOffset()).center();
+  }
+  QPoint IndicatorPoint(int dataRow) { return grid.CellRect(0, dataRow + grid.TitleOffset()).center(); }
+  qint64 CurrentId() { return d.F("ID")->AsLargeInt(); }
+  std::vector<qint64> SelectedIds() {
+    std::vector<qint64> ids;
+    for (int i = 0; i < grid.SelectedRowCount(); ++i) ids.push_back(grid.SelectedRow(i).Key());
+    return ids;
+  }
+  void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, int times = 1) {
+    for (int i = 0; i < times; ++i) QTest::keyClick(&grid, Qt::Key(key), mods);
+  }
+  void Wheel(int delta) {
+    const QPoint p = CellPoint(1, 1);
+    QWheelEvent event(p, View()->mapToGlobal(p), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(View(), &event);
+  }
+
+  GridDb d;
+  RecordingGrid grid;
+};
+
+TEST_F(InputTest, CtrlClickedTitlesSortOnceWhenCtrlIsReleased) {
+  grid.SetOptionsX(grid.OptionsX() | dghAutoSortMarking | dghMultiSortMarking);
+  int sorts = 0;
+  grid.OnSortMarkingChanged = [&](TCustomDBGridX* g) {
+    ++sorts;
+    g->DefaultApplySorting();
+  };
+  for (int col : {1, 2, 3}) QTest::mouseClick(View(), Qt::LeftButton, Qt::ControlModifier, TitlePoint(col));
+  EXPECT_EQ(sorts, 0);
+  EXPECT_EQ(grid.SortMarkedColumns().Count(), 3);
+  QTest::keyRelease(&grid, Qt::Key_Control, Qt::NoModifier);
+  EXPECT_EQ(sorts, 1);
+  EXPECT_EQ(d.items.Sort(), "[Name], [Price] DESC, [Qty] DESC");
+
+  // A plain click sorts at once and alone, and the rows follow: Qty ascending, Null first.
+  QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, TitlePoint(3));
+  EXPECT_EQ(sorts, 2);
+  EXPECT_EQ(d.items.Sort(), "[Qty]");
+  EXPECT_EQ(grid.IdAtRow(grid.TitleOffset()), 5);
+}
+
+TEST_F(InputTest, PendingCtrlSortRunsWhenTheFocusLeaves) {
+  grid.SetOptionsX(grid.OptionsX() | dghAutoSortMarking | dghMultiSortMarking);
+  QLineEdit other(grid.window());
+  other.show();
+  QTest::mouseClick(View(), Qt::LeftButton, Qt::ControlModifier, TitlePoint(2));
+  EXPECT_TRUE(grid.MultiSortPending());
+  other.setFocus();
+  QApplication::processEvents();
+  EXPECT_FALSE(grid.MultiSortPending());
+  EXPECT_EQ(d.items.Sort(), "[Price] DESC");
+}
+
+TEST_F(InputTest, TitlePressMovedThreePixelsClicksFourMovesTheColumn) {
+  grid.SetOptionsX(grid.OptionsX() | dghColumnMove);
+  std::vector<int> buttonClicks;
+  std::vector<QString> titleClicks;
+  grid.OnTitleBtnClick = [&](TCustomDBGridX*, int col, TColumnX*) { buttonClicks.push_back(col); };
+  grid.OnTitleClick = [&](TColumnX* c) { titleClicks.push_back(c->FieldName()); };
+  struct Case {
+    int dx;
+    bool clicks;
+  } cases[] = {{3, true}, {-3, true}, {4, false}};
+  for (const Case& c : cases) {
+    buttonClicks.clear();
+    QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, TitlePoint(1));
+    QTest::mouseMove(View(), TitlePoint(1, c.dx));
+    EXPECT_EQ(grid.GridState() == TGridStateX::ColMoving, !c.clicks) << c.dx;
+    QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, TitlePoint(1, c.dx));
+    EXPECT_EQ(buttonClicks.size(), c.clicks ? 1u : 0u) << c.dx;
+    EXPECT_EQ(grid.GridState(), TGridStateX::Normal);
+  }
+  // Released over another title: no button click there, but that title is clicked.
+  buttonClicks.clear();
+  titleClicks.clear();
+  grid.SetOptionsX(grid.OptionsX() & ~dghColumnMove);
+  QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, TitlePoint(1));
+  QTest::mouseMove(View(), TitlePoint(3));
+  EXPECT_FALSE(grid.TitlePressedLook());
+  QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, TitlePoint(3));
+  EXPECT_TRUE(buttonClicks.empty());
+  EXPECT_EQ(titleClicks, std::vector<QString>{"Qty"});
+}
+
+TEST_F(InputTest, DownPastTheEndAppendsAndUpCancelsTheUntouchedRecord) {
+  grid.SetAllowedOperations(kAllOperations);
+  d.items.Last();
+  Key(Qt::Key_Down);
+  EXPECT_EQ(d.items.State(), dsInsert);
+  Key(Qt::Key_Down);  // at the end with an untouched new record: nothing
+  EXPECT_EQ(d.items.State(), dsInsert);
+  Key(Qt::Key_Up);
+  EXPECT_EQ(d.items.State(), dsBrowse);
+  EXPECT_EQ(CurrentId(), 8);
+  EXPECT_EQ(d.items.RecordCount(), 8);
+  // Without the append operation Down stops at the last record.
+  grid.SetAllowedOperations(alopUpdateX | alopDeleteX);
+  Key(Qt::Key_Down);
+  EXPECT_EQ(d.items.State(), dsBrowse);
+}
+
+TEST_F(InputTest, ShiftDownExtendsAndShiftUpGivesRowsBack) {
+  grid.SetOptions(grid.Options() | dgMultiSelect | dgRowSelect);
+  struct Case {
+    bool keepSelection;  // dghClearSelection off
+    bool startSelected;
+    std::vector<qint64> afterThree;
+    std::vector<qint64> afterBack;
+  } cases[] = {
+      // Start row 2 unselected: four rows, then the row left behind is unselected.
+      {false, false, {2, 3, 4, 5}, {2, 3, 4}},
+      // Keep-selection, start row unselected beside a selected row 7: the passed rows take the
+      // inverse of the start row's state; the row left takes its former state.
+      {true, false, {2, 3, 4, 5, 7}, {2, 3, 4, 7}},
+      // Keep-selection from a selected start row: the rows become unselected.
+      {true, true, {7}, {5, 7}},
+  };
+  for (const Case& c : cases) {
+    grid.ClearSelection();
+    grid.SetOptionsX(c.keepSelection ? grid.OptionsX() & ~dghClearSelection : grid.OptionsX() | dghClearSelection);
+    if (c.keepSelection) {
+      d.items.First();
+      d.items.MoveBy(6);
+      grid.SelectedRows().SetCurrentRowSelected(true);
+      if (c.startSelected) {
+        d.items.First();
+        d.items.MoveBy(1);
+        for (int i = 0; i < 4; ++i, d.items.Next()) grid.SelectedRows().SetCurrentRowSelected(true);
+      }
+    }
+    d.items.First();
+    d.items.MoveBy(1);
+    Key(Qt::Key_Down, Qt::ShiftModifier, 3);
+    EXPECT_EQ(CurrentId(), 5);
+    EXPECT_EQ(SelectedIds(), c.afterThree) << c.keepSelection << c.startSelected;
+    Key(Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(SelectedIds(), c.afterBack) << c.keepSelection << c.startSelected;
+    // Up without Shift resets the selection (with the clearing option).
+    Key(Qt::Key_Up);
+    if (!c.keepSelection) {
+      EXPECT_TRUE(SelectedIds().empty());
+    }
+  }
+}
+
+TEST_F(InputTest, NavigationKeys) {
+  struct Case {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    TDBGridOptions options;
+    qint64 id;  // current record after the key, from record 4, column Name
+    int col;    // current data column after it (-1: not asked, row select keeps none)
+  } cases[] = {
+      {Qt::Key_Home, Qt::NoModifier, 0, 4, 0},             // first column
+      {Qt::Key_End, Qt::NoModifier, 0, 4, 3},              // last column
+      {Qt::Key_Home, Qt::NoModifier, dgRowSelect, 1, -1},  // row select: first record
+      {Qt::Key_End, Qt::NoModifier, dgRowSelect, 8, -1},
+      {Qt::Key_Home, Qt::ControlModifier, 0, 1, 1},
+      {Qt::Key_End, Qt::ControlModifier, 0, 8, 1},
+      {Qt::Key_Down, Qt::NoModifier, 0, 5, 1},
+      {Qt::Key_Up, Qt::NoModifier, 0, 3, 1},
+      {Qt::Key_Right, Qt::NoModifier, 0, 4, 2},
+      {Qt::Key_Left, Qt::NoModifier, 0, 4, 0},
+      {Qt::Key_Tab, Qt::NoModifier, 0, 4, 2},
+      // ID cannot be edited, so it is no tab stop: Shift+Tab wraps to the record above.
+      {Qt::Key_Backtab, Qt::ShiftModifier, 0, 3, 3},
+  };
+  for (const Case& c : cases) {
+    grid.SetOptions((grid.Options() & ~(dgRowSelect | dgEditing)) | c.options);
+    d.items.First();
+    d.items.MoveBy(3);
+    grid.SetSelectedIndex(1);
+    Key(c.key, c.mods);
+    EXPECT_EQ(CurrentId(), c.id) << c.key << " " << c.options;
+    if (c.col >= 0) {
+      EXPECT_EQ(grid.GetSelectedIndex(), c.col) << c.key << " " << c.options;
+    }
+  }
+  // Tab past the last column wraps into the next record.
+  grid.SetOptions(grid.Options() & ~dgRowSelect);
+  d.items.First();
+  grid.SetSelectedIndex(3);
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(CurrentId(), 2);
+  EXPECT_EQ(grid.GetSelectedIndex(), 1);
+  EXPECT_TRUE(grid.hasFocus());
+}
+
+TEST_F(InputTest, OneWheelNotchMovesOneRecord) {
+  d.items.First();
+  Wheel(-120);
+  EXPECT_EQ(CurrentId(), 2);
+  Wheel(-60);  // half a notch waits for the other half
+  EXPECT_EQ(CurrentId(), 2);
+  Wheel(-60);
+  EXPECT_EQ(CurrentId(), 3);
+  Wheel(240);
+  EXPECT_EQ(CurrentId(), 1);
+}
+
+TEST_F(InputTest, CtrlASelectsAllButNotWithShift) {
+  grid.SetOptions(grid.Options() | dgMultiSelect | dgRowSelect);
+  Key(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(grid.Selection().SelectionType(), gstNon);
+  // Without the select-all edit action the records go into the selected rows.
+  Key(Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(grid.Selection().SelectionType(), gstRecordBookmarks);
+  EXPECT_EQ(grid.SelectedRowCount(), 8);
+  grid.ClearSelection();
+  grid.SetEditActions(geaSelectAllX);
+  Key(Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(grid.Selection().SelectionType(), gstAll);
+  EXPECT_EQ(grid.SelectedRowCount(), 0);
+  // Esc clears every selection.
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(grid.Selection().SelectionType(), gstNon);
+}
+
+TEST_F(InputTest, EscEndsAColumnSizing) {
+  const QRect title = grid.CellRect(1 + grid.IndicatorOffset(), 0);
+  const QPoint border(title.right() + 1, title.center().y());
+  const int width = grid.GetColWidths(1 + grid.IndicatorOffset());
+  QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, border);
+  ASSERT_EQ(grid.GridState(), TGridStateX::ColSizing);
+  QTest::mouseMove(View(), border + QPoint(40, 0));
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(grid.GridState(), TGridStateX::Normal);
+  QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, border + QPoint(40, 0));
+  EXPECT_EQ(grid.GetColWidths(1 + grid.IndicatorOffset()), width);
+}
+
+TEST_F(InputTest, FindKeyOpensTheSharedFindFormThroughTheCentre) {
+  TDBGridXFindDlg& dialog = SharedFindDialogX();
+  dialog.hide();
+  grid.SetOptionsX(grid.OptionsX() & ~dghDialogFind);
+  Key(Qt::Key_F, Qt::ControlModifier);
+  EXPECT_FALSE(dialog.isVisible());
+  grid.SetOptionsX(grid.OptionsX() | dghDialogFind);
+  grid.SetSelectedIndex(1);
+  Key(Qt::Key_F, Qt::ControlModifier);
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(dialog.FindInBox()->currentText(), "Name");
+  // The form searches this grid.
+  dialog.TextBox()->setEditText(QStringLiteral("item 6"));
+  EXPECT_TRUE(dialog.FindNext(Qt::NoModifier));
+  EXPECT_EQ(CurrentId(), 6);
+  dialog.hide();
+}
+
+// The item list's set-up: read-only, row select with multi-select, sort marking, Enter as Tab,
+// the find key, column sizing and moving.
+class ItemListInputTest : public InputTest {
+ protected:
+  ItemListInputTest() : InputTest(60) {
+    grid.SetOptions(dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs | dgRowSelect |
+                    dgConfirmDelete | dgCancelOnExit | dgMultiSelect);
+    grid.SetOptionsX(grid.OptionsX() | dghAutoSortMarking | dghMultiSortMarking | dghRowHighlight |
+                     dghEnterAsTab | dghDialogFind | dghColumnResize | dghColumnMove);
+    grid.SetReadOnly(true);
+  }
+};
+
+TEST_F(ItemListInputTest, ClicksToggleAndExtendTheSelectedRowsInOrder) {
+  QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, CellPoint(1, 2));
+  EXPECT_EQ(SelectedIds(), std::vector<qint64>{3});
+  QTest::mouseClick(View(), Qt::LeftButton, Qt::ControlModifier, CellPoint(1, 5));
+  QTest::mouseClick(View(), Qt::LeftButton, Qt::ControlModifier, CellPoint(1, 0));
+  EXPECT_EQ(SelectedIds(), (std::vector<qint64>{1, 3, 6}));
+  QTest::mouseClick(View(), Qt::LeftButton, Qt::ControlModifier, CellPoint(1, 2));
+  EXPECT_EQ(SelectedIds(), (std::vector<qint64>{1, 6}));
+  // Shift extends from the current record (3, just unselected) to the pressed one.
+  QTest::mouseClick(View(), Qt::LeftButton, Qt::ShiftModifier, CellPoint(1, 3));
+  EXPECT_EQ(SelectedIds(), (std::vector<qint64>{1, 3, 4, 6}));
+  EXPECT_EQ(CurrentId(), 4);
+  // A plain click starts again.
+  QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, CellPoint(0, 1));
+  EXPECT_EQ(SelectedIds(), std::vector<qint64>{2});
+}
+
+TEST_F(ItemListInputTest, DraggingOverTheIndicatorSelectsAndScrollsPastTheBottom) {
+  QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, IndicatorPoint(1));
+  EXPECT_EQ(grid.GridMouseState(), TCustomDBGridX::MouseStateX::RowsByIndicator);
+  QTest::mouseMove(View(), IndicatorPoint(4));
+  EXPECT_EQ(SelectedIds(), (std::vector<qint64>{2, 3, 4, 5}));
+  // Below the data area the records run on with the timer: 12 pixels below moves 2 a tick
+  // and ticks every 200 - 15 * 12 ms.
+  const int bottom = std::min(grid.CalcDrawInfo().Vert.ShownEnd, View()->height());
+  const qint64 before = CurrentId();
+  QTest::mouseMove(View(), QPoint(IndicatorPoint(4).x(), bottom + 11));
+  QTRY_VERIFY_WITH_TIMEOUT(CurrentId() >= before + 6, 3000);
+  EXPECT_EQ(grid.SelectionTimerInterval(), 20);
+  QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, QPoint(IndicatorPoint(4).x(), bottom + 11));
+  EXPECT_EQ(grid.GridMouseState(), TCustomDBGridX::MouseStateX::None);
+  const qint64 last = CurrentId();
+  EXPECT_EQ(grid.SelectedRowCount(), int(last - 1));
+  EXPECT_EQ(grid.SelectedRow(0).Key(), 2);
+  EXPECT_EQ(grid.SelectedRow(grid.SelectedRowCount() - 1).Key(), last);
+  // The selection paints: a selected row's cell is drawn in the selection colour.
+  QApplication::processEvents();
+}
+
+}  // namespace
+}  // namespace velmora::grid

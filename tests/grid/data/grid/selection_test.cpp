@@ -1,0 +1,304 @@
+// The selection's kinds over a real query: switching between them, the invariants that tie the
+// kind to its container, what input may start, the column range that grows, shrinks and
+// crosses its anchor, the repaint of a moved rectangle, the delete confirmation, copies, the
+// edit-action predicates, and the selection as the painter reads it.
+#include "tests/grid/data/grid/grid_fixture.h"
+
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/db_grid_selection.h"
+
+#include "grid/base/tools/value_helpers.h"
+
+#include "tests/support/ui/scripted_prompts.h"
+#include "ui/controls/prompt_service.h"
+
+#include <QAction>
+
+namespace velmora::grid {
+namespace {
+
+using ui::PromptAnswer;
+using ui::PromptButtons;
+using ui::PromptIcon;
+
+// The program asks its grid confirmations through the prompt service; so do the tests.
+class PromptedConfirm {
+ public:
+  PromptedConfirm()
+      : old_(SetGridConfirm([](QWidget* owner, const QString& text) {
+          return ui::Prompts().Message(owner, QString(), PromptIcon::Question, text, PromptButtons::OkCancel) ==
+                 PromptAnswer::Ok;
+        })) {}
+  ~PromptedConfirm() { SetGridConfirm(old_); }
+
+ private:
+  TGridConfirmX old_;
+};
+
+class SelectionTest : public ::testing::Test {
+ protected:
+  SelectionTest() {
+    d.items.Open();
+    ShowGrid(grid, d.source, 600, 240);
+    grid.SetOptions(grid.Options() | dgMultiSelect);
+  }
+  TDBGridXSelection& S() { return grid.Selection(); }
+  Bookmark B(qint64 id) { return Bookmark(id); }
+  void Go(qint64 id) {
+    d.items.First();
+    d.items.MoveBy(int(id - 1));
+  }
+  std::vector<QString> SelectedColumns() {
+    std::vector<QString> names;
+    for (int i = 0; i < S().Columns().Count(); ++i) names.push_back(S().Columns().GetColumn(i)->FieldName());
+    return names;
+  }
+  TColumnX* C(int i) { return grid.GetColumn(i); }
+
+  GridDb d{6};
+  RecordingGrid grid;
+};
+
+TEST_F(SelectionTest, KindsReplaceEachOtherAndFollowTheirContainers) {
+  int changes = 0;
+  grid.OnSelectionChanged = [&](TCustomDBGridX*) { ++changes; };
+  S().Rect().Select(1, B(2), false);
+  S().Rect().Select(2, B(4), true);
+  EXPECT_EQ(S().SelectionType(), gstRectangle);
+  EXPECT_TRUE(S().DataCellSelected(2, B(3)));
+  EXPECT_FALSE(S().DataCellSelected(3, B(3)));
+  EXPECT_FALSE(S().DataCellSelected(1, B(5)));
+  EXPECT_GT(changes, 0);
+
+  // A first bookmark replaces the rectangle; removing it leaves none.
+  Go(5);
+  grid.SelectedRows().SetCurrentRowSelected(true);
+  EXPECT_EQ(S().SelectionType(), gstRecordBookmarks);
+  EXPECT_FALSE(S().Rect().Anchor().IsSet());
+  EXPECT_TRUE(S().DataCellSelected(0, B(5)));
+  grid.SelectedRows().SetCurrentRowSelected(false);
+  EXPECT_EQ(S().SelectionType(), gstNon);
+
+  // Columns, then all, then clear.
+  S().Columns().Select(C(2), false);
+  EXPECT_EQ(S().SelectionType(), gstColumns);
+  EXPECT_TRUE(S().DataCellSelected(2, B(1)));
+  S().SelectAll();
+  EXPECT_EQ(S().SelectionType(), gstAll);
+  EXPECT_EQ(S().Columns().Count(), 0);
+  EXPECT_TRUE(S().DataCellSelected(3, B(6)));
+  S().Clear();
+  EXPECT_EQ(S().SelectionType(), gstNon);
+  EXPECT_FALSE(S().DataCellSelected(3, B(6)));
+  // Inverting the only selected column away leaves none.
+  S().Columns().InvertSelect(C(1));
+  S().Columns().InvertSelect(C(1));
+  EXPECT_EQ(S().SelectionType(), gstNon);
+}
+
+TEST_F(SelectionTest, OneCellRectangleIsNoSelection) {
+  S().Rect().Select(1, B(3), false);
+  EXPECT_EQ(S().SelectionType(), gstNon);
+  S().Rect().Select(2, B(3), true);
+  EXPECT_EQ(S().SelectionType(), gstRectangle);
+  S().Rect().Select(1, B(3), true);  // back onto the anchor
+  EXPECT_EQ(S().SelectionType(), gstNon);
+}
+
+TEST_F(SelectionTest, RectangleQueriesNeedAnActiveDataset) {
+  S().Rect().Select(1, B(2), false);
+  S().Rect().Select(2, B(4), true);
+  EXPECT_EQ(S().Rect().TopRow(), B(2));
+  EXPECT_EQ(S().Rect().BottomRow(), B(4));
+  d.items.Close();
+  try {
+    S().Rect().DataCellSelected(1, B(2));
+    ADD_FAILURE() << "no error";
+  } catch (const GridLibraryError& e) {
+    EXPECT_STREQ(e.what(), "Error in function TDBGridXSelectionRect.CellSelected");
+  }
+  EXPECT_THROW(S().Rect().LeftCol(), GridLibraryError);
+}
+
+TEST_F(SelectionTest, WhatInputMayStart) {
+  struct Case {
+    TDBGridOptions options;
+    TDBGridXAllowedSelections allowed;
+    TDBGridXSelectionType type;
+    bool can;
+  } cases[] = {
+      {0, kAllSelections, gstNon, true},
+      {0, kAllSelections, gstRecordBookmarks, false},  // no multi-select
+      {dgMultiSelect, kAllSelections, gstRectangle, true},
+      {dgMultiSelect | dgRowSelect, kAllSelections, gstRectangle, false},
+      {dgMultiSelect | dgRowSelect, kAllSelections, gstColumns, false},
+      {dgMultiSelect | dgRowSelect, kAllSelections, gstRecordBookmarks, true},
+      {dgMultiSelect, gstRecordBookmarks, gstAll, false},
+  };
+  for (const Case& c : cases) {
+    grid.SetOptions((grid.Options() & ~(dgMultiSelect | dgRowSelect)) | c.options);
+    grid.SetAllowedSelections(c.allowed);
+    EXPECT_EQ(grid.CanSelectType(c.type), c.can) << c.options << " " << int(c.type);
+  }
+}
+
+TEST_F(SelectionTest, NarrowingTheAllowedKindsClearsOnlyAKindNoLongerAllowed) {
+  S().Columns().Select(C(1), false);
+  grid.SetAllowedSelections(gstColumns | gstAll);
+  EXPECT_EQ(S().SelectionType(), gstColumns);
+  grid.SetAllowedSelections(gstRecordBookmarks | gstAll);
+  EXPECT_EQ(S().SelectionType(), gstNon);
+  EXPECT_EQ(S().Columns().Count(), 0);
+}
+
+TEST_F(SelectionTest, ColumnRangeGrowsShrinksAndCrossesTheAnchor) {
+  struct Step {
+    enum { Select, Invert, Shift } op;
+    int col;
+    std::vector<QString> selected;
+  } steps[] = {
+      {Step::Select, 1, {"Name"}},
+      {Step::Shift, 3, {"Name", "Price", "Qty"}},  // grows with the anchor's state
+      {Step::Shift, 2, {"Name", "Price"}},         // shrinks: Qty gets its state back
+      {Step::Shift, 0, {"ID", "Name"}},            // crosses: back to the anchor, then on
+      {Step::Invert, 3, {"ID", "Name", "Qty"}},    // a new anchor, selected
+      {Step::Shift, 2, {"ID", "Name", "Price", "Qty"}},
+      {Step::Invert, 1, {"ID", "Price", "Qty"}},   // an unselected anchor
+      {Step::Shift, 3, {"ID"}},                    // the range takes its state: unselected
+      {Step::Shift, 1, {"ID", "Price", "Qty"}},    // shrinking gives the columns back
+  };
+  for (const Step& s : steps) {
+    if (s.op == Step::Select) S().Columns().Select(C(s.col), false);
+    else if (s.op == Step::Invert) S().Columns().InvertSelect(C(s.col));
+    else S().Columns().SelectShift(C(s.col));
+    EXPECT_EQ(SelectedColumns(), s.selected) << int(s.op) << " " << s.col;
+  }
+  // Title cells are selected only for a selected column, indicator cells only for a record.
+  EXPECT_TRUE(grid.IsCellSelected(1 + 2, 0, Bookmark(), 2));
+  EXPECT_FALSE(grid.IsCellSelected(1 + 1, 0, Bookmark(), 1));
+  EXPECT_FALSE(grid.IsCellSelected(0, grid.TitleOffset(), B(1), -1));
+}
+
+TEST_F(SelectionTest, MovedRectangleRepaintsOnlyTheChangedStrips) {
+  S().Rect().Select(1, B(1), false);
+  S().Rect().Select(2, B(2), true);
+  grid.ClearLog();
+  // Growing by one row below: only the new row's strip over the two columns repaints.
+  S().Rect().Select(2, B(3), true);
+  ASSERT_EQ(grid.invalidated.size(), 1u);
+  const QRect c1 = grid.CellRect(2, grid.TitleOffset() + 2), c2 = grid.CellRect(3, grid.TitleOffset() + 2);
+  // The strips meet on the grid line between the rows.
+  EXPECT_NEAR(grid.invalidated[0].top(), c1.top(), 1);
+  EXPECT_NEAR(grid.invalidated[0].left(), c1.left(), 1);
+  EXPECT_GE(grid.invalidated[0].right(), c2.right() - 1);
+  EXPECT_LE(grid.invalidated[0].bottom(), c1.bottom() + 1);
+}
+
+TEST_F(SelectionTest, ConfirmDeleteAsksForOneOrAllRecords) {
+  ui::ScriptedPrompts prompts;
+  PromptedConfirm confirm;
+  grid.SetOptions(grid.Options() | dgConfirmDelete);
+  prompts.ExpectMessage(QString(), PromptIcon::Question, QStringLiteral("Delete record?"), PromptAnswer::Ok);
+  EXPECT_TRUE(grid.ConfirmDelete());
+  for (qint64 id : {2, 4}) {
+    Go(id);
+    grid.SelectedRows().SetCurrentRowSelected(true);
+  }
+  prompts.ExpectMessage(QString(), PromptIcon::Question, QStringLiteral("Delete all selected records?"),
+                        PromptAnswer::Cancel);
+  EXPECT_FALSE(grid.ConfirmDelete());
+  grid.SetOptions(grid.Options() & ~dgConfirmDelete);
+  EXPECT_TRUE(grid.ConfirmDelete());  // asks nothing
+
+  // Ctrl+Delete deletes the selected records after the question.
+  grid.SetOptions(grid.Options() | dgConfirmDelete);
+  grid.setFocus();
+  prompts.ExpectMessage(QString(), PromptIcon::Question, QStringLiteral("Delete all selected records?"),
+                        PromptAnswer::Ok);
+  QTest::keyClick(&grid, Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_EQ(d.items.RecordCount(), 4);
+  EXPECT_EQ(grid.SelectedRowCount(), 0);
+  EXPECT_EQ(S().SelectionType(), gstNon);
+  EXPECT_FALSE(d.items.Locate(QStringLiteral("ID"), Variant(2), 0));
+}
+
+TEST_F(SelectionTest, CopiedRecordSelectionKeepsItsBookmarks) {
+  for (qint64 id : {3, 5}) {
+    Go(id);
+    grid.SelectedRows().SetCurrentRowSelected(true);
+  }
+  TDBGridXSelection copy(nullptr);
+  copy.Assign(S());
+  EXPECT_EQ(copy.SelectionType(), gstRecordBookmarks);
+  ASSERT_EQ(copy.Rows().Count(), 2);
+  EXPECT_EQ(copy.Rows().GetItem(0), B(3));
+  EXPECT_EQ(copy.Rows().GetItem(1), B(5));
+  // And back into a grid that had columns selected.
+  RecordingGrid other;
+  ShowGrid(other, d.source, 400, 200);
+  other.SetOptions(other.Options() | dgMultiSelect);
+  other.Selection().Columns().Select(other.GetColumn(1), false);
+  other.Selection().Assign(copy);
+  EXPECT_EQ(other.Selection().SelectionType(), gstRecordBookmarks);
+  EXPECT_EQ(other.SelectedRowCount(), 2);
+  EXPECT_EQ(other.Selection().Columns().Count(), 0);
+}
+
+TEST_F(SelectionTest, EditActionsAnswerWhileTheGridHasTheFocus) {
+  int pasted = 0, copied = 0;
+  TDBGridXClipboardOps& ops = GridClipboardOps();
+  const TDBGridXClipboardOps saved = ops;
+  ops.Paste = [&](TCustomDBGridX&, bool all) {
+    EXPECT_FALSE(all);
+    ++pasted;
+  };
+  ops.Copy = [&](TCustomDBGridX&, bool) { ++copied; };
+  ops.HasPasteFormat = [] { return true; };
+  QAction paste, copy, selectAll, del;
+  TCustomDBGridX::TagEditAction(&paste, TGridEditActionRoleX::Paste);
+  TCustomDBGridX::TagEditAction(&copy, TGridEditActionRoleX::Copy);
+  TCustomDBGridX::TagEditAction(&selectAll, TGridEditActionRoleX::SelectAll);
+  TCustomDBGridX::TagEditAction(&del, TGridEditActionRoleX::Delete);
+  grid.SetEditActions(geaCopyX | geaPasteX | geaSelectAllX | geaDeleteX);
+  grid.clearFocus();
+  EXPECT_FALSE(grid.ExecuteAction(&paste));
+  grid.setFocus();
+  ASSERT_TRUE(grid.hasFocus());
+  EXPECT_TRUE(grid.ExecuteAction(&paste));
+  EXPECT_EQ(pasted, 1);
+  EXPECT_EQ(copied, 0);
+  // Delete needs a selection; select all makes one.
+  EXPECT_TRUE(grid.UpdateAction(&del));
+  EXPECT_FALSE(del.isEnabled());
+  EXPECT_TRUE(grid.ExecuteAction(&selectAll));
+  EXPECT_EQ(S().SelectionType(), gstAll);
+  grid.UpdateAction(&del);
+  EXPECT_TRUE(del.isEnabled());
+  // A read-only grid pastes nothing.
+  grid.SetReadOnly(true);
+  grid.UpdateAction(&paste);
+  EXPECT_FALSE(paste.isEnabled());
+  EXPECT_FALSE(grid.ExecuteAction(&paste));
+  EXPECT_EQ(pasted, 1);
+  ops = saved;
+}
+
+TEST_F(SelectionTest, SelectedRowsPaintInTheSelectionColour) {
+  grid.SetOptions(grid.Options() | dgRowSelect | dgAlwaysShowSelection);
+  Go(1);
+  grid.SelectedRows().SetCurrentRowSelected(true);
+  Go(3);
+  grid.SelectedRows().SetCurrentRowSelected(true);
+  Go(6);
+  const QImage image = grid.grab().toImage();
+  auto colourAt = [&](qint64 id) {
+    const QRect r = grid.CellRect(2, grid.TitleOffset() + int(id - 1));
+    return image.pixelColor(grid.viewport()->mapTo(&grid, QPoint(r.right() - 3, r.top() + 3)));
+  };
+  EXPECT_EQ(colourAt(1), colourAt(3));
+  EXPECT_NE(colourAt(1), colourAt(2));
+  EXPECT_EQ(colourAt(2), colourAt(4));
+}
+
+}  // namespace
+}  // namespace velmora::grid
