@@ -200,7 +200,7 @@ void TDBGridXImport::Guarded(const std::function<void()>& write) {
     if (IgnoreAll) return;
     const QString text = QStringLiteral("Error during insert value:\n") + ExceptionText(e) +
                          QStringLiteral("\n\nIgnore error?");
-    switch (AskGridQuestion(Grid, GridQuestionKindX::IgnoreError, text)) {
+    switch (AskGridIgnoreError(Grid, text)) {
       case GridAnswerX::All:
         IgnoreAll = true;
         break;

@@ -7,11 +7,11 @@
 #include "grid/data/export/db_grid_export_rtf.h"
 #include "grid/data/export/db_grid_export_text.h"
 #include "grid/data/export/db_grid_import.h"
-#include "grid/data/export/grid_questions.h"
 #include "grid/data/export/grid_selection_range.h"
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/custom_db_grid.h"
+#include "grid/data/grid/db_grid_selection.h"
 
 #include "data/field.h"
 #include "foundation/text/codec.h"
@@ -126,10 +126,7 @@ void GridClipboardDelete(TCustomDBGridX& grid, bool deleteAll) {
     case TSelectionRangeKindX::Columns:
       break;
   }
-  if (!question.isEmpty() && (grid.Options() & dgConfirmDelete) &&
-      AskGridQuestion(&grid, GridQuestionKindX::Confirm, question) != GridAnswerX::Ok) {
-    return;
-  }
+  if (!question.isEmpty() && (grid.Options() & dgConfirmDelete) && !GridConfirm(&grid, question)) return;
   grid.SaveCurrentPosition();
   ScopedDisableControls disabled(ds);
   switch (range.Kind) {
@@ -169,6 +166,21 @@ void GridClipboardDelete(TCustomDBGridX& grid, bool deleteAll) {
     case TSelectionRangeKindX::Non:
       break;
   }
+}
+
+bool GridClipboardHasPasteFormat() {
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  return data && (!WindowsOrMime(*data, kGridVcldbifMime, "VCLDBIF").isEmpty() || data->hasText());
+}
+
+TDBGridXClipboardOps DefaultGridClipboardOps() {
+  TDBGridXClipboardOps ops;
+  ops.Copy = GridClipboardCopy;
+  ops.Cut = GridClipboardCut;
+  ops.Paste = GridClipboardPaste;
+  ops.Delete = GridClipboardDelete;
+  ops.HasPasteFormat = GridClipboardHasPasteFormat;
+  return ops;
 }
 
 }  // namespace velmora::grid

@@ -14,6 +14,7 @@ class QMimeData;
 namespace velmora::grid {
 
 class TCustomDBGridX;
+struct TDBGridXClipboardOps;
 
 inline constexpr char kGridCsvMime[] = "text/csv";
 inline constexpr char kGridRtfMime[] = "text/rtf";
@@ -29,5 +30,9 @@ void GridClipboardCopy(TCustomDBGridX& grid, bool exportAll);
 void GridClipboardCut(TCustomDBGridX& grid, bool exportAll);
 void GridClipboardPaste(TCustomDBGridX& grid, bool importAll);
 void GridClipboardDelete(TCustomDBGridX& grid, bool deleteAll);
+// Whether the clipboard holds the interchange stream or text.
+bool GridClipboardHasPasteFormat();
+// The operations above, as the grid's keys and edit actions call them.
+TDBGridXClipboardOps DefaultGridClipboardOps();
 
 }  // namespace velmora::grid

@@ -1,4 +1,4 @@
-// The grid's questions through the installed handler, or a message box without one.
+// The import error box through the installed handler, or a message box without one.
 #include "grid/data/export/grid_questions.h"
 
 #include <QMessageBox>
@@ -7,17 +7,21 @@ namespace velmora::grid {
 
 namespace {
 
-GridQuestionHandlerX& Handler() {
-  static GridQuestionHandlerX handler;
+GridIgnoreErrorX& Handler() {
+  static GridIgnoreErrorX handler;
   return handler;
 }
 
-GridAnswerX AskWithMessageBox(QWidget* owner, GridQuestionKindX kind, const QString& text) {
-  if (kind == GridQuestionKindX::Confirm) {
-    return QMessageBox::question(owner, QString(), text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok
-               ? GridAnswerX::Ok
-               : GridAnswerX::Cancel;
-  }
+}  // namespace
+
+GridIgnoreErrorX SetGridIgnoreErrorQuestion(GridIgnoreErrorX handler) {
+  GridIgnoreErrorX previous = std::move(Handler());
+  Handler() = std::move(handler);
+  return previous;
+}
+
+GridAnswerX AskGridIgnoreError(QWidget* owner, const QString& text) {
+  if (Handler()) return Handler()(owner, text);
   switch (QMessageBox::critical(owner, QString(), text, QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll)) {
     case QMessageBox::Yes:
       return GridAnswerX::Yes;
@@ -26,19 +30,6 @@ GridAnswerX AskWithMessageBox(QWidget* owner, GridQuestionKindX kind, const QStr
     default:
       return GridAnswerX::No;
   }
-}
-
-}  // namespace
-
-GridQuestionHandlerX SetGridQuestionHandler(GridQuestionHandlerX handler) {
-  GridQuestionHandlerX previous = std::move(Handler());
-  Handler() = std::move(handler);
-  return previous;
-}
-
-GridAnswerX AskGridQuestion(QWidget* owner, GridQuestionKindX kind, const QString& text) {
-  if (Handler()) return Handler()(owner, kind, text);
-  return AskWithMessageBox(owner, kind, text);
 }
 
 }  // namespace velmora::grid

@@ -1,6 +1,7 @@
-// The questions the grid's clipboard and delete operations ask: a confirmation with OK and
-// Cancel, and the import error box with Yes, No and All. The window layer installs a handler
-// that puts them through its prompt service; without one they show as message boxes.
+// The import error box: a value a field refused, with Yes (go on), No (stop the import) and
+// All (go on without asking again). The window layer installs a handler that puts it through
+// its prompt service; without one it shows as a message box. The grids' OK/Cancel
+// confirmations go through GridConfirm.
 #pragma once
 
 #include <QString>
@@ -11,13 +12,12 @@ class QWidget;
 
 namespace velmora::grid {
 
-enum class GridQuestionKindX { Confirm, IgnoreError };
-enum class GridAnswerX { Ok, Cancel, Yes, No, All };
+enum class GridAnswerX { Yes, No, All };
 
-using GridQuestionHandlerX = std::function<GridAnswerX(QWidget* owner, GridQuestionKindX kind, const QString& text)>;
+using GridIgnoreErrorX = std::function<GridAnswerX(QWidget* owner, const QString& text)>;
 
-// Answers the previous handler; an empty one restores the message boxes.
-GridQuestionHandlerX SetGridQuestionHandler(GridQuestionHandlerX handler);
-GridAnswerX AskGridQuestion(QWidget* owner, GridQuestionKindX kind, const QString& text);
+// Answers the previous handler; an empty one restores the message box.
+GridIgnoreErrorX SetGridIgnoreErrorQuestion(GridIgnoreErrorX handler);
+GridAnswerX AskGridIgnoreError(QWidget* owner, const QString& text);
 
 }  // namespace velmora::grid

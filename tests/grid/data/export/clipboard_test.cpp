@@ -18,26 +18,38 @@
 namespace velmora::grid {
 namespace {
 
-// Answers the grid's questions from a script and keeps what was asked.
+// Answers the grid's confirmations and error boxes from a script and keeps what was asked.
 class ScriptedQuestions {
  public:
   ScriptedQuestions() {
-    previous_ = SetGridQuestionHandler([this](QWidget*, GridQuestionKindX, const QString& text) {
+    previousConfirm_ = SetGridConfirm([this](QWidget*, const QString& text) {
       asked << text;
-      if (answers.empty()) return GridAnswerX::Cancel;
-      const GridAnswerX answer = answers.front();
-      answers.erase(answers.begin());
-      return answer;
+      return Next() == GridAnswerX::Yes;
+    });
+    previousIgnoreError_ = SetGridIgnoreErrorQuestion([this](QWidget*, const QString& text) {
+      asked << text;
+      return Next();
     });
   }
-  ~ScriptedQuestions() { SetGridQuestionHandler(previous_); }
+  ~ScriptedQuestions() {
+    SetGridConfirm(previousConfirm_);
+    SetGridIgnoreErrorQuestion(previousIgnoreError_);
+  }
   ScriptedQuestions(const ScriptedQuestions&) = delete;
   ScriptedQuestions& operator=(const ScriptedQuestions&) = delete;
+  // Yes stands for OK in a confirmation, No for Cancel.
   std::vector<GridAnswerX> answers;
   QStringList asked;
 
  private:
-  GridQuestionHandlerX previous_;
+  GridAnswerX Next() {
+    if (answers.empty()) return GridAnswerX::No;
+    const GridAnswerX answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  }
+  TGridConfirmX previousConfirm_;
+  GridIgnoreErrorX previousIgnoreError_;
 };
 
 // Every record's values, field by field.
@@ -220,12 +232,12 @@ TEST(Delete, AsksByKindOnlyWithConfirmDeleteAndStopsOnCancel) {
     QStringList asked;
     int recordsLeft;
   } cases[] = {
-      {"one row", {3}, false, true, GridAnswerX::Ok, {"Delete record?"}, 7},
-      {"two rows", {3, 5}, false, true, GridAnswerX::Ok, {"Delete 2 selected records?"}, 6},
-      {"cancelled", {3, 5}, false, true, GridAnswerX::Cancel, {"Delete 2 selected records?"}, 8},
-      {"all", {}, true, true, GridAnswerX::Ok, {"Delete All records?"}, 0},
-      {"no confirmation", {3}, false, false, GridAnswerX::Cancel, {}, 7},
-      {"nothing selected", {}, false, true, GridAnswerX::Ok, {}, 8},
+      {"one row", {3}, false, true, GridAnswerX::Yes, {"Delete record?"}, 7},
+      {"two rows", {3, 5}, false, true, GridAnswerX::Yes, {"Delete 2 selected records?"}, 6},
+      {"cancelled", {3, 5}, false, true, GridAnswerX::No, {"Delete 2 selected records?"}, 8},
+      {"all", {}, true, true, GridAnswerX::Yes, {"Delete All records?"}, 0},
+      {"no confirmation", {3}, false, false, GridAnswerX::No, {}, 7},
+      {"nothing selected", {}, false, true, GridAnswerX::Yes, {}, 8},
   };
   for (const Case& c : cases) {
     GoodsGrid g;
@@ -242,11 +254,57 @@ TEST(Delete, AsksByKindOnlyWithConfirmDeleteAndStopsOnCancel) {
   }
 }
 
+TEST(Delete, ClearingARectangleOrColumnsEmptiesOnlyTheirCells) {
+  for (const bool rectangle : {true, false}) {
+    SCOPED_TRACE(rectangle ? "rectangle" : "columns");
+    GoodsGrid g;
+    const std::vector<std::vector<Variant>> before = Values(g.goods);
+    if (rectangle) {
+      g.SelectRectangle(1, 3, 3, 4);  // Name to Qty of records 3 and 4
+    } else {
+      g.grid.Selection().Columns().Select(g.Column("Note"), false);
+    }
+    g.goods.Locate(QStringLiteral("ID"), Variant(6), 0);
+    ScriptedQuestions questions;
+    questions.answers = {GridAnswerX::Yes};
+    GridClipboardDelete(g.grid, false);
+    EXPECT_EQ(questions.asked, rectangle ? QStringList{QStringLiteral("Clear selected cells?")} : QStringList());
+    EXPECT_EQ(g.F("ID")->AsInteger(), 6) << "the grid keeps its record";
+    g.goods.CheckBrowseMode();
+    std::vector<std::vector<Variant>> expected = before;
+    for (auto& row : expected) {
+      const qint64 id = row[0].AsInt();
+      if (rectangle && (id == 3 || id == 4)) row[1] = row[2] = row[3] = Variant::Null();
+      if (!rectangle) row[4] = Variant::Null();
+    }
+    EXPECT_EQ(Values(g.goods), expected);
+  }
+}
+
+TEST(Clipboard, TheGridsKeysCopyAndPaste) {
+  GoodsGrid from;
+  from.grid.SetEditActions(geaCopyX | geaPasteX);
+  from.SelectIds({2, 5});
+  from.grid.setFocus();
+  QTest::keyClick(&from.grid, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral("\r\n5\t葡萄\t12.75")));
+
+  GoodsGrid to(false);
+  to.grid.SetEditActions(geaCopyX | geaPasteX);
+  to.grid.setFocus();
+  QTest::keyClick(&to.grid, Qt::Key_Insert, Qt::ShiftModifier);
+  to.goods.Requery();
+  ASSERT_EQ(to.goods.RecordCount(), 2);
+  to.goods.Last();
+  EXPECT_EQ(to.F("Name")->AsString(), QStringLiteral("葡萄"));
+  EXPECT_EQ(to.F("Price")->AsFloat(), 12.75);
+}
+
 TEST(Clipboard, CutCopiesThenDeletes) {
   GoodsGrid g;
   g.SelectIds({4});
   ScriptedQuestions questions;
-  questions.answers = {GridAnswerX::Ok};
+  questions.answers = {GridAnswerX::Yes};
   GridClipboardCut(g.grid, false);
   EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral("橙子;橘子")));
   EXPECT_EQ(g.goods.RecordCount(), 7);

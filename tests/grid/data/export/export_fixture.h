@@ -9,6 +9,7 @@
 #include "grid/data/export/grid_questions.h"
 
 #include "grid/data/grid/column.h"
+#include "grid/data/grid/db_grid_selection.h"
 #include "grid/data/grid/db_grid_bookmark_list.h"
 
 #include <QBuffer>
@@ -42,9 +43,13 @@ class GoodsGrid {
  public:
   explicit GoodsGrid(bool withRows = true) {
     // A question no test scripted fails the test instead of waiting for a person.
-    previousQuestions_ = SetGridQuestionHandler([](QWidget*, GridQuestionKindX, const QString& text) {
+    previousConfirm_ = SetGridConfirm([](QWidget*, const QString& text) {
       ADD_FAILURE() << "unexpected question: " << text.toStdString();
-      return GridAnswerX::Cancel;
+      return false;
+    });
+    previousIgnoreError_ = SetGridIgnoreErrorQuestion([](QWidget*, const QString& text) {
+      ADD_FAILURE() << "unexpected question: " << text.toStdString();
+      return GridAnswerX::No;
     });
     db.Exec(QStringLiteral("CREATE TABLE goods (ID INTEGER PRIMARY KEY, Name VARCHAR(40), Price REAL, "
                            "Qty INTEGER, Note VARCHAR(60))"));
@@ -59,12 +64,16 @@ class GoodsGrid {
     source.SetDataSet(&goods);
     grid.setObjectName(QStringLiteral("GoodsGrid"));
     grid.SetFooterRowCount(1);
+    grid.SetOptions(grid.Options() | dgMultiSelect);
     ShowGrid(grid, source, 600, 300);
     goods.Open();
     Column("Price")->Footer().SetValueType(fvtSum);
     Column("ID")->Footer().SetValueType(fvtCount);
   }
-  ~GoodsGrid() { SetGridQuestionHandler(previousQuestions_); }
+  ~GoodsGrid() {
+    SetGridConfirm(previousConfirm_);
+    SetGridIgnoreErrorQuestion(previousIgnoreError_);
+  }
   GoodsGrid(const GoodsGrid&) = delete;
   GoodsGrid& operator=(const GoodsGrid&) = delete;
   TColumnX* Column(const char* field) { return grid.GetFieldColumns(QString::fromLatin1(field)); }
@@ -86,8 +95,16 @@ class GoodsGrid {
   void SelectIds(const std::vector<int>& ids) {
     for (int id : ids) {
       goods.Locate(QStringLiteral("ID"), Variant(id), 0);
-      grid.SelectedRows().SetCurrentRowSelected(true);
+      grid.Selection().Rows().SetCurrentRowSelected(true);
     }
+  }
+
+  // A rectangle from column left on record top to column right on record bottom (ids).
+  void SelectRectangle(int left, int top, int right, int bottom) {
+    goods.Locate(QStringLiteral("ID"), Variant(top), 0);
+    grid.Selection().Rect().Select(left, goods.GetBookmark(), false);
+    goods.Locate(QStringLiteral("ID"), Variant(bottom), 0);
+    grid.Selection().Rect().Select(right, goods.GetBookmark(), true);
   }
 
   SqliteTestDb db;
@@ -96,7 +113,8 @@ class GoodsGrid {
   RecordingGrid grid;
 
  private:
-  GridQuestionHandlerX previousQuestions_;
+  TGridConfirmX previousConfirm_;
+  GridIgnoreErrorX previousIgnoreError_;
 };
 
 }  // namespace velmora::grid

@@ -10,6 +10,8 @@
 #include "grid/data/export/db_grid_export_rtf.h"
 #include "grid/data/export/db_grid_export_text.h"
 
+#include "grid/data/grid/db_grid_selection.h"
+
 #include "foundation/text/codec.h"
 
 #include <QJsonArray>
@@ -92,6 +94,23 @@ const std::vector<SelectionCase>& Cases() {
        {2, 3, 7},
        true,
        "2.75"},
+      {"rectangle",
+       [](GoodsGrid& g) {
+         g.SelectRectangle(1, 3, 3, 6);
+       },
+       {QStringLiteral("Name"), QStringLiteral("Price"), QStringLiteral("Qty")},
+       {3, 4, 5, 6},
+       true,
+       "17.75"},
+      {"columns",
+       [](GoodsGrid& g) {
+         g.grid.Selection().Columns().Select(g.Column("Name"), false);
+         g.grid.Selection().Columns().Select(g.Column("Price"), true);
+       },
+       {QStringLiteral("Name"), QStringLiteral("Price")},
+       {1, 2, 3, 4, 5, 6, 7, 8},
+       true,
+       "30"},
       {"cell",
        [](GoodsGrid& g) {
          g.goods.Locate(QStringLiteral("ID"), Variant(5), 0);
