@@ -12,7 +12,6 @@
 #include "data/field.h"
 #include "data/format_float.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -242,9 +241,8 @@ void WriteGridExportFile(TDBGridXExportClass exportClass, TCustomDBGridX& grid, 
 
 QByteArray GridExportBytes(TDBGridXExportClass exportClass, TCustomDBGridX& grid, bool exportAll) {
   QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  WriteGridExportStream(exportClass, grid, buffer, exportAll);
+  TByteArraySinkX sink(bytes);
+  WriteGridExportStream(exportClass, grid, sink, exportAll);
   return bytes;
 }
 

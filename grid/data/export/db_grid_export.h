@@ -12,12 +12,11 @@
 #include "foundation/text/currency.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 #include <memory>
 #include <vector>
-
-class QIODevice;
 
 namespace velmora::grid {
 
@@ -78,6 +77,23 @@ class TDBGridXExport {
   QIODevice* stream_ = nullptr;
   TColumnsXList exportColumns_;
   TFontX scratchFont_;
+};
+
+// A write-only device that appends to a byte array, growing it in large steps (a buffer over a
+// byte array reallocates on nearly every write once it is large).
+class TByteArraySinkX : public QIODevice {
+ public:
+  explicit TByteArraySinkX(QByteArray& bytes) : bytes_(bytes) { open(QIODevice::WriteOnly); }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 size) override {
+    bytes_.append(data, qsizetype(size));
+    return size;
+  }
+
+ private:
+  QByteArray& bytes_;
 };
 
 template <class T>

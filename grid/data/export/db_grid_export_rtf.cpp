@@ -9,7 +9,6 @@
 
 #include "foundation/text/codec.h"
 
-#include <QBuffer>
 
 namespace velmora::grid {
 
@@ -60,20 +59,34 @@ QByteArray RtfExportText(const QString& text) {
 }
 
 int TDBGridXExportAsRTF::ColorIndex(TColor color) {
-  const quint32 rgb = ColorToRGB(color, &Grid->palette()).Value() & 0xFFFFFFu;
-  for (size_t i = 0; i < colorTable_.size(); ++i) {
-    if (colorTable_[i] == rgb) return int(i);
+  for (const auto& [value, index] : recentColors_) {
+    if (value == color.Value()) return index;
   }
-  colorTable_.push_back(rgb);
-  return int(colorTable_.size() - 1);
+  const quint32 rgb = ColorToRGB(color, &Grid->palette()).Value() & 0xFFFFFFu;
+  int index = -1;
+  for (size_t i = 0; i < colorTable_.size() && index < 0; ++i) {
+    if (colorTable_[i] == rgb) index = int(i);
+  }
+  if (index < 0) {
+    colorTable_.push_back(rgb);
+    index = int(colorTable_.size() - 1);
+  }
+  // System colours follow the palette, which stays put during one export.
+  recentColors_.emplace_back(color.Value(), index);
+  return index;
 }
 
 int TDBGridXExportAsRTF::FontIndex(const QString& name) {
-  for (int i = 0; i < fontTable_.size(); ++i) {
-    if (fontTable_.at(i).compare(name, Qt::CaseInsensitive) == 0) return i;
+  if (lastFont_ >= 0 && fontTable_.at(lastFont_) == name) return lastFont_;
+  lastFont_ = -1;
+  for (int i = 0; i < fontTable_.size() && lastFont_ < 0; ++i) {
+    if (fontTable_.at(i).compare(name, Qt::CaseInsensitive) == 0) lastFont_ = i;
   }
-  fontTable_ << name;
-  return int(fontTable_.size() - 1);
+  if (lastFont_ < 0) {
+    fontTable_ << name;
+    lastFont_ = int(fontTable_.size() - 1);
+  }
+  return lastFont_;
 }
 
 int TDBGridXExportAsRTF::Spacing() const { return Grid->Flat() ? 12 : 24; }
@@ -81,13 +94,14 @@ int TDBGridXExportAsRTF::Spacing() const { return Grid->Flat() ? 12 : 24; }
 void TDBGridXExportAsRTF::ExportStream(QIODevice& stream, bool exportAll) {
   colorTable_.clear();
   fontTable_.clear();
+  recentColors_.clear();
+  lastFont_ = -1;
   ColorIndex(clBlack);
   ColorIndex(clWhite);
   ColorIndex(clBtnFace);
   QByteArray body;
   {
-    QBuffer cache(&body);
-    cache.open(QIODevice::WriteOnly);
+    TByteArraySinkX cache(body);
     TDBGridXExport::ExportStream(cache, exportAll);
   }
   SetStream(&stream);
@@ -109,15 +123,21 @@ void TDBGridXExportAsRTF::ExportStream(QIODevice& stream, bool exportAll) {
 void TDBGridXExportAsRTF::WriteDocumentEnd() { Write("}"); }
 
 void TDBGridXExportAsRTF::WriteRowStart(const TColumnsXList& columns, const std::vector<TColor>& backgrounds) {
-  QByteArray row = "\\trowd\\trgaph40\r\n";
+  // Appended piece by piece into one reused array: joining pieces with "+" would copy each cell
+  // many times over.
+  QByteArray& row = scratch_;
+  row.resize(0);
+  row += "\\trowd\\trgaph40\r\n";
   const double ppi = Grid->logicalDpiX() > 0 ? Grid->logicalDpiX() : 96;
   int right = 0;
   for (int i = 0; i < columns.Count(); ++i) {
     right += int(columns.GetColumn(i)->GetWidth() / ppi * 1440);
     row += "\\clbrdrl\\brdrs\\brdrcf0\r\n\\clbrdrt\\brdrs\\brdrcf0\r\n"
-           "\\clbrdrb\\brdrs\\brdrcf0\r\n\\clbrdrr\\brdrs\\brdrcf0\r\n";
-    row += "\\clshdng10000\\clcfpat" + QByteArray::number(ColorIndex(backgrounds[size_t(i)])) + "\\cellx" +
-           QByteArray::number(right) + "\r\n";
+           "\\clbrdrb\\brdrs\\brdrcf0\r\n\\clbrdrr\\brdrs\\brdrcf0\r\n\\clshdng10000\\clcfpat";
+    row += QByteArray::number(ColorIndex(backgrounds[size_t(i)]));
+    row += "\\cellx";
+    row += QByteArray::number(right);
+    row += "\r\n";
   }
   row += "{\\trrh0\r\n";
   Write(row);
@@ -126,14 +146,27 @@ void TDBGridXExportAsRTF::WriteRowStart(const TColumnsXList& columns, const std:
 void TDBGridXExportAsRTF::WriteCellContent(FieldAlignment alignment, int spacing, const TFontX& font,
                                            TColor background, const QString& text) {
   const QFont& f = font.Font;
-  QByteArray cell = "\\pard\\intbl{" + QByteArray(AlignWord(alignment)) + "\\sb" + QByteArray::number(spacing) +
-                    "\\sa" + QByteArray::number(spacing) + "\\fs" + QByteArray::number(2 * ExportFontPointSize(f));
+  QByteArray& cell = scratch_;
+  cell.resize(0);
+  cell += "\\pard\\intbl{";
+  cell += AlignWord(alignment);
+  cell += "\\sb";
+  cell += QByteArray::number(spacing);
+  cell += "\\sa";
+  cell += QByteArray::number(spacing);
+  cell += "\\fs";
+  cell += QByteArray::number(2 * ExportFontPointSize(f));
   if (f.bold()) cell += "\\b";
   if (f.italic()) cell += "\\i";
   if (f.strikeOut()) cell += "\\strike";
   if (f.underline()) cell += "\\ul";
-  cell += "\\f" + QByteArray::number(FontIndex(f.family())) + "\\cf" + QByteArray::number(ColorIndex(font.Color)) +
-          "\\cb" + QByteArray::number(ColorIndex(background)) + ' ';
+  cell += "\\f";
+  cell += QByteArray::number(FontIndex(f.family()));
+  cell += "\\cf";
+  cell += QByteArray::number(ColorIndex(font.Color));
+  cell += "\\cb";
+  cell += QByteArray::number(ColorIndex(background));
+  cell += ' ';
   cell += RtfExportText(text);
   cell += "\\cell}\r\n";
   Write(cell);

@@ -34,6 +34,10 @@ class TDBGridXExportAsRTF : public TDBGridXExport {
 
   std::vector<quint32> colorTable_;  // RGB values in index order
   QStringList fontTable_;
+  // The colours and font met last, which most cells repeat.
+  std::vector<std::pair<quint32, int>> recentColors_;
+  int lastFont_ = -1;
+  QByteArray scratch_;
 };
 
 // A text for an RTF body in code page 936: backslash and braces escaped, every character the

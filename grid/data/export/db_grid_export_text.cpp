@@ -11,6 +11,7 @@ namespace velmora::grid {
 
 void TDBGridXExportAsText::ExportStream(QIODevice& stream, bool exportAll) {
   FirstRow = true;
+  pending_.clear();
   TDBGridXExport::ExportStream(stream, exportAll);
 }
 

@@ -20,12 +20,25 @@ class TDBGridXExportAsText : public TDBGridXExport {
                        const TFontX& font, TColumnX* column) override;
   virtual void WriteRowSeparator();
   virtual void WriteCellSeparator();
+  void WriteDocumentEnd() override { Flush(); }
   // The bytes of a text in this format's encoding.
   virtual QByteArray Encode(const QString& text) const;
-  void WriteText(const QString& text) { Write(Encode(text)); }
+  // Texts are gathered and converted in large pieces, which is much faster than cell by cell.
+  void WriteText(const QString& text) {
+    pending_ += text;
+    if (pending_.size() >= kFlushSize) Flush();
+  }
+  void Flush() {
+    Write(Encode(pending_));
+    pending_.clear();
+  }
 
   bool FirstRow = true;
   bool FirstCell = true;
+
+ private:
+  static constexpr qsizetype kFlushSize = 32 * 1024;
+  QString pending_;
 };
 
 class TDBGridXExportAsUnicodeText : public TDBGridXExportAsText {
