@@ -19,32 +19,20 @@
 
 namespace velmora::grid {
 
-namespace {
+TGridWalkGuardX::TGridWalkGuardX(TCustomDBGridX& grid, DataSet& dataSet, bool keepPosition)
+    : KeepPosition(keepPosition), grid_(grid), dataSet_(dataSet) {
+  dataSet_.DisableControls();
+  if (KeepPosition) grid_.SaveCurrentPosition();
+}
 
-// Disables the dataset's controls and remembers the grid's position; undoes both on leaving.
-class PositionGuard {
- public:
-  PositionGuard(TCustomDBGridX& grid, DataSet& dataSet) : grid_(grid), dataSet_(dataSet) {
-    dataSet_.DisableControls();
-    grid_.SaveCurrentPosition();
+TGridWalkGuardX::~TGridWalkGuardX() {
+  try {
+    if (KeepPosition) grid_.RestoreCurrentPosition();
+  } catch (...) {
+    // The walk's own error is the one the caller hears of.
   }
-  ~PositionGuard() {
-    try {
-      grid_.RestoreCurrentPosition();
-    } catch (...) {
-      // The walk's own error is the one the caller hears of.
-    }
-    dataSet_.EnableControls();
-  }
-  PositionGuard(const PositionGuard&) = delete;
-  PositionGuard& operator=(const PositionGuard&) = delete;
-
- private:
-  TCustomDBGridX& grid_;
-  DataSet& dataSet_;
-};
-
-}  // namespace
+  dataSet_.EnableControls();
+}
 
 DataSet& TDBGridXExport::GridDataSet() const {
   DataSet* ds = Grid ? Grid->DataLinkX().GetDataSet() : nullptr;
@@ -76,7 +64,7 @@ void TDBGridXExport::ExportStream(QIODevice& stream, bool exportAll) {
   DataSet& ds = GridDataSet();
   const TGridSelectionRangeX range = ReadGridSelectionRange(grid, exportAll);
   {
-    PositionGuard guard(grid, ds);
+    TGridWalkGuardX guard(grid, ds, true);
     TColumnsXList own;
     switch (range.Kind) {
       case TSelectionRangeKindX::RecordBookmarks: {
@@ -206,6 +194,14 @@ QString TDBGridXExport::FooterValueText(int footerNo, int columnPos) const {
   return field ? FooterSumTextX(footer, *field, value, QString()) : QString();
 }
 
+QString TDBGridXExport::FooterCellText(int footerNo, int columnPos, TColumnX* column) const {
+  const TFooterValueType type = column->UsedFooter(footerNo).ValueType();
+  if (type == fvtSum || type == fvtCount) return FooterValueText(footerNo, columnPos);
+  QString text;
+  Grid->GetFooterValue(footerNo, column, text);
+  return text;
+}
+
 void TDBGridXExport::WriteFooterRow(const TColumnsXList& columns, int footerNo) {
   for (int c = 0; c < columns.Count(); ++c) {
     TColumnX* column = columns.GetColumn(c);
@@ -213,12 +209,7 @@ void TDBGridXExport::WriteFooterRow(const TColumnsXList& columns, int footerNo) 
     scratchFont_ = Grid->FooterParams().Font();
     TColor background = footer.Color();
     FieldAlignment alignment = footer.Alignment();
-    QString text;
-    if (footer.ValueType() == fvtSum || footer.ValueType() == fvtCount) {
-      text = FooterValueText(footerNo, c);
-    } else {
-      Grid->GetFooterValue(footerNo, column, text);
-    }
+    QString text = FooterCellText(footerNo, c, column);
     if (Grid->OnGetFooterParams) {
       Grid->OnGetFooterParams(Grid, column->Index(), footerNo, column, scratchFont_, background, alignment, TGridDrawState{}, text);
     }

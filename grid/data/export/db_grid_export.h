@@ -20,6 +20,22 @@
 
 namespace velmora::grid {
 
+// Disables the dataset's controls for a walk over the grid's records and, unless told not to,
+// brings the grid back to its record afterwards, also when the walk fails.
+class TGridWalkGuardX {
+ public:
+  TGridWalkGuardX(TCustomDBGridX& grid, DataSet& dataSet, bool keepPosition);
+  ~TGridWalkGuardX();
+  TGridWalkGuardX(const TGridWalkGuardX&) = delete;
+  TGridWalkGuardX& operator=(const TGridWalkGuardX&) = delete;
+  // Cleared when the walk ends away from where it began on purpose (appended records).
+  bool KeepPosition;
+
+ private:
+  TCustomDBGridX& grid_;
+  DataSet& dataSet_;
+};
+
 class TDBGridXExport;
 using TDBGridXExportClass = std::unique_ptr<TDBGridXExport> (*)();
 
@@ -44,6 +60,8 @@ class TDBGridXExport {
   const TColumnsXList& ExportColumns() const { return exportColumns_; }
   // The text of a sum or count footer cell from FooterValues.
   QString FooterValueText(int footerNo, int columnPos) const;
+  // A footer cell's text: sums and counts of the exported records, else the grid's own.
+  QString FooterCellText(int footerNo, int columnPos, TColumnX* column) const;
 
  protected:
   virtual void AccumulateFooterValues();

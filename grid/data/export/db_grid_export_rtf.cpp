@@ -212,12 +212,7 @@ void TDBGridXExportAsRTF::WriteFooterRow(const TColumnsXList& columns, int foote
     if (Grid->OnGetFooterParams) {
       TFontX font = Grid->FooterParams().Font();
       FieldAlignment alignment = footer.Alignment();
-      QString text;
-      if (footer.ValueType() == fvtSum || footer.ValueType() == fvtCount) {
-        text = FooterValueText(footerNo, c);
-      } else {
-        Grid->GetFooterValue(footerNo, column, text);
-      }
+      QString text = FooterCellText(footerNo, c, column);
       Grid->OnGetFooterParams(Grid, column->Index(), footerNo, column, font, background, alignment,
                               TGridDrawState{}, text);
     }

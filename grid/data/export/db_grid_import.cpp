@@ -27,33 +27,6 @@ namespace {
 // A "No" in the error box: the import ends without a message.
 struct ImportAbortX {};
 
-// Disables the dataset's controls and, unless records are inserted, keeps the grid's position.
-class ImportGuard {
- public:
-  ImportGuard(TCustomDBGridX& grid, DataSet& dataSet, bool keepPosition)
-      : grid_(grid), dataSet_(dataSet), keepPosition(keepPosition) {
-    if (keepPosition) grid_.SaveCurrentPosition();
-    dataSet_.DisableControls();
-  }
-  ~ImportGuard() {
-    try {
-      if (keepPosition) grid_.RestoreCurrentPosition();
-    } catch (...) {
-      // The import's own error is the one the caller hears of.
-    }
-    dataSet_.EnableControls();
-  }
-  ImportGuard(const ImportGuard&) = delete;
-  ImportGuard& operator=(const ImportGuard&) = delete;
-
- private:
-  TCustomDBGridX& grid_;
-  DataSet& dataSet_;
-
- public:
-  bool keepPosition;
-};
-
 QString ExceptionText(const std::exception& e) {
   if (const auto* ds = dynamic_cast<const DataSetError*>(&e)) return ds->Message();
   if (const auto* grid = dynamic_cast<const GridLibraryError*>(&e)) return grid->Message();
@@ -94,7 +67,7 @@ void TDBGridXImport::Walk(bool importAll) {
   const TGridSelectionRangeX range = ReadGridSelectionRange(grid, importAll);
   const bool insertMode = ds.State() == dsInsert;
   bool appendMode = ds.Eof();
-  ImportGuard guard(grid, ds, !insertMode);
+  TGridWalkGuardX guard(grid, ds, !insertMode);
   const auto visibleFrom = [&grid](int first, int last) {
     TColumnsXList list;
     for (int i = std::max(first, 0); i <= last && i < grid.Columns().Count(); ++i) {
@@ -155,7 +128,7 @@ void TDBGridXImport::Walk(bool importAll) {
         }
         if (!Eos && (grid.AllowedOperations() & alopAppendX)) {
           // The rows left over become new records at the end.
-          guard.keepPosition = false;
+          guard.KeepPosition = false;
           appendMode = true;
           InsertLoop(appendMode);
         }
