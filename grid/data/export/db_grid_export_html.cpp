@@ -3,6 +3,9 @@
 #include "grid/data/export/db_grid_export_html.h"
 
 #include "grid/data/export/export_fonts.h"
+#include "grid/data/export/export_title_levels.h"
+
+#include "grid/data/grid/head_tree.h"
 
 #include "grid/data/grid/column.h"
 
@@ -91,9 +94,14 @@ void TDBGridXExportAsHTML::WriteCell(int width, FieldAlignment alignment, const 
                                      const TFontX& font, const QString& text) {
   QString cell = QStringLiteral("  <TD WIDTH=%1 ALIGN=\"%2\"").arg(width).arg(QLatin1String(AlignWord(alignment)));
   if (background) cell += QStringLiteral(" BGCOLOR=#") + *background;
-  cell += QStringLiteral(">");
+  cell += QStringLiteral(">") + FontText(font, text);
+  WritePiece(cell);
+  WriteLine(QStringLiteral("</TD>"));
+}
+
+QString TDBGridXExportAsHTML::FontText(const TFontX& font, const QString& text) const {
   const QFont& f = font.Font;
-  cell += QStringLiteral("<FONT STYLE=\"font-family: %1; font-size: %2pt; color: #%3\">")
+  QString cell = QStringLiteral("<FONT STYLE=\"font-family: %1; font-size: %2pt; color: #%3\">")
               .arg(f.family())
               .arg(ExportFontPointSize(f))
               .arg(ColorText(font.Color));
@@ -107,11 +115,14 @@ void TDBGridXExportAsHTML::WriteCell(int width, FieldAlignment alignment, const 
   if (f.underline()) cell += QLatin1String("</U>");
   if (f.strikeOut()) cell += QLatin1String("</STRIKE>");
   cell += QLatin1String("</FONT>");
-  WritePiece(cell);
-  WriteLine(QStringLiteral("</TD>"));
+  return cell;
 }
 
 void TDBGridXExportAsHTML::WriteTitleRow(const TColumnsXList& columns) {
+  if (Grid->TitleParams().MultiTitle()) {
+    const TExportTitleLevelsX levels = BuildExportTitleLevels(Grid->HeadTree(), columns);
+    if (levels.Count() > 0) return WriteTitleLevels(columns, levels);
+  }
   WriteLine(QStringLiteral("<TR>"));
   for (int i = 0; i < columns.Count(); ++i) {
     TColumnX* column = columns.GetColumn(i);
@@ -119,6 +130,28 @@ void TDBGridXExportAsHTML::WriteTitleRow(const TColumnsXList& columns) {
     WriteCell(column->GetWidth(), title.Alignment(), nullptr, title.Font(), title.Caption());
   }
   WriteLine(QStringLiteral("</TR>"));
+}
+
+void TDBGridXExportAsHTML::WriteTitleLevels(const TColumnsXList& columns, const TExportTitleLevelsX& levels) {
+  // The upper levels from the top down, then the leaves; absorbed positions write nothing.
+  for (int k = levels.Count() - 1; k >= 0; --k) {
+    WriteLine(QStringLiteral("<TR>"));
+    for (int p = 0; p < columns.Count(); ++p) {
+      if (levels.Absorbed(k, p)) continue;
+      TColumnX* column = columns.GetColumn(p);
+      QString cell = k == 0 ? QStringLiteral("  <TD WIDTH=%1 ALIGN=\"CENTER\"").arg(column->GetWidth())
+                            : QStringLiteral("  <TD ALIGN=\"CENTER\"");
+      const int cols = levels.ColSpan[size_t(k)][size_t(p)];
+      const int rows = levels.RowSpan[size_t(k)][size_t(p)];
+      if (cols > 1) cell += QStringLiteral(" COLSPAN = \"%1\"").arg(cols);
+      if (rows > 1) cell += QStringLiteral(" ROWSPAN = \"%1\"").arg(rows);
+      cell += QStringLiteral(">") + FontText(k == 0 ? column->Title().Font() : Grid->GetTitleFont(),
+                                             levels.Nodes[size_t(k)][size_t(p)]->NodeText);
+      WritePiece(cell);
+      WriteLine(QStringLiteral("</TD>"));
+    }
+    WriteLine(QStringLiteral("</TR>"));
+  }
 }
 
 void TDBGridXExportAsHTML::WriteDataRow(const TColumnsXList& columns) {

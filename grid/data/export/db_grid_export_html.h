@@ -3,6 +3,7 @@
 #pragma once
 
 #include "grid/data/export/db_grid_export.h"
+#include "grid/data/export/export_title_levels.h"
 
 namespace velmora::grid {
 
@@ -23,6 +24,8 @@ class TDBGridXExportAsHTML : public TDBGridXExport {
   void WriteCell(int width, FieldAlignment alignment, const QString* background, const TFontX& font,
                  const QString& text);
   QString ColorText(TColor color) const;
+  QString FontText(const TFontX& font, const QString& text) const;
+  void WriteTitleLevels(const TColumnsXList& columns, const TExportTitleLevelsX& levels);
 };
 
 // The text with "&", "<", ">" and the double quote as entities (no semicolons); "&nbsp" for an

@@ -4,10 +4,14 @@
 
 #include "grid/data/export/export_fonts.h"
 
+#include "grid/data/grid/head_tree.h"
+
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/grid_footer_params.h"
 
 #include "foundation/text/codec.h"
+
+#include <cstdlib>
 
 
 namespace velmora::grid {
@@ -122,7 +126,8 @@ void TDBGridXExportAsRTF::ExportStream(QIODevice& stream, bool exportAll) {
 
 void TDBGridXExportAsRTF::WriteDocumentEnd() { Write("}"); }
 
-void TDBGridXExportAsRTF::WriteRowStart(const TColumnsXList& columns, const std::vector<TColor>& backgrounds) {
+void TDBGridXExportAsRTF::WriteRowStart(const TColumnsXList& columns, const std::vector<TColor>& backgrounds,
+                                        const std::vector<quint8>& borders) {
   // Appended piece by piece into one reused array: joining pieces with "+" would copy each cell
   // many times over.
   QByteArray& row = scratch_;
@@ -132,8 +137,13 @@ void TDBGridXExportAsRTF::WriteRowStart(const TColumnsXList& columns, const std:
   int right = 0;
   for (int i = 0; i < columns.Count(); ++i) {
     right += int(columns.GetColumn(i)->GetWidth() / ppi * 1440);
-    row += "\\clbrdrl\\brdrs\\brdrcf0\r\n\\clbrdrt\\brdrs\\brdrcf0\r\n"
-           "\\clbrdrb\\brdrs\\brdrcf0\r\n\\clbrdrr\\brdrs\\brdrcf0\r\n\\clshdng10000\\clcfpat";
+    static const char* const kBorders[] = {"\\clbrdrl\\brdrs\\brdrcf0\r\n", "\\clbrdrt\\brdrs\\brdrcf0\r\n",
+                                           "\\clbrdrb\\brdrs\\brdrcf0\r\n", "\\clbrdrr\\brdrs\\brdrcf0\r\n"};
+    const quint8 on = borders.empty() ? quint8(kAllBorders) : borders[size_t(i)];
+    for (int side = 0; side < 4; ++side) {
+      if (on & (1 << side)) row += kBorders[side];
+    }
+    row += "\\clshdng10000\\clcfpat";
     row += QByteArray::number(ColorIndex(backgrounds[size_t(i)]));
     row += "\\cellx";
     row += QByteArray::number(right);
@@ -150,10 +160,12 @@ void TDBGridXExportAsRTF::WriteCellContent(FieldAlignment alignment, int spacing
   cell.resize(0);
   cell += "\\pard\\intbl{";
   cell += AlignWord(alignment);
-  cell += "\\sb";
-  cell += QByteArray::number(spacing);
-  cell += "\\sa";
-  cell += QByteArray::number(spacing);
+  if (spacing >= 0) {
+    cell += "\\sb";
+    cell += QByteArray::number(spacing);
+    cell += "\\sa";
+    cell += QByteArray::number(spacing);
+  }
   cell += "\\fs";
   cell += QByteArray::number(2 * ExportFontPointSize(f));
   if (f.bold()) cell += "\\b";
@@ -173,6 +185,10 @@ void TDBGridXExportAsRTF::WriteCellContent(FieldAlignment alignment, int spacing
 }
 
 void TDBGridXExportAsRTF::WriteTitleRow(const TColumnsXList& columns) {
+  if (Grid->TitleParams().MultiTitle()) {
+    const TExportTitleLevelsX levels = BuildExportTitleLevels(Grid->HeadTree(), columns);
+    if (levels.Count() > 0) return WriteTitleLevels(columns, levels);
+  }
   std::vector<TColor> backgrounds;
   for (int i = 0; i < columns.Count(); ++i) backgrounds.push_back(columns.GetColumn(i)->Title().Color());
   WriteRowStart(columns, backgrounds);
@@ -181,6 +197,42 @@ void TDBGridXExportAsRTF::WriteTitleRow(const TColumnsXList& columns) {
     WriteCellContent(title.Alignment(), Spacing(), title.Font(), title.Color(), title.Caption());
   }
   Write("\\pard\\intbl\\row}\r\n");
+}
+
+void TDBGridXExportAsRTF::WriteTitleLevels(const TColumnsXList& columns, const TExportTitleLevelsX& levels) {
+  const double ppi = Grid->logicalDpiX() > 0 ? Grid->logicalDpiX() : 96;
+  const int spacing = std::abs(int(Grid->TitleParams().VTitleMargin() / 2.0 / ppi * 1440 - 20));
+  // One row per level from the top down to the leaves; every position gets a cell, whose
+  // borders open where a spanned node continues.
+  for (int k = levels.Count() - 1; k >= 0; --k) {
+    std::vector<TColor> backgrounds;
+    std::vector<quint8> borders;
+    for (int p = 0; p < columns.Count(); ++p) {
+      backgrounds.push_back(k == 0 ? columns.GetColumn(p)->Title().Color() : Grid->FixedColor());
+      const int ownerLevel = levels.OwnerLevel[size_t(k)][size_t(p)];
+      const int ownerPos = levels.OwnerPos[size_t(k)][size_t(p)];
+      const int cols = levels.ColSpan[size_t(ownerLevel)][size_t(ownerPos)];
+      const int rows = levels.RowSpan[size_t(ownerLevel)][size_t(ownerPos)];
+      quint8 on = 0;
+      if (p == ownerPos) on |= kLeftBorder;
+      if (k == ownerLevel) on |= kTopBorder;
+      if (k == ownerLevel - rows + 1) on |= kBottomBorder;
+      if (p == ownerPos + cols - 1) on |= kRightBorder;
+      borders.push_back(on);
+    }
+    WriteRowStart(columns, backgrounds, borders);
+    for (int p = 0; p < columns.Count(); ++p) {
+      TColumnTitleX& title = columns.GetColumn(p)->Title();
+      const TFontX font = k == 0 ? title.Font() : Grid->GetTitleFont();
+      const TColor background = k == 0 ? title.Color() : Grid->FixedColor();
+      if (levels.Absorbed(k, p)) {
+        WriteCellContent(taCenter, -1, font, background, QString());
+      } else {
+        WriteCellContent(taCenter, spacing, font, background, levels.Nodes[size_t(k)][size_t(p)]->NodeText);
+      }
+    }
+    Write("\\pard\\intbl\\row}\r\n");
+  }
 }
 
 void TDBGridXExportAsRTF::WriteDataRow(const TColumnsXList& columns) {

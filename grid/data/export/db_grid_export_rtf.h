@@ -4,6 +4,7 @@
 #pragma once
 
 #include "grid/data/export/db_grid_export.h"
+#include "grid/data/export/export_title_levels.h"
 
 #include <QStringList>
 
@@ -27,9 +28,14 @@ class TDBGridXExportAsRTF : public TDBGridXExport {
  private:
   int ColorIndex(TColor color);
   int FontIndex(const QString& name);
-  void WriteRowStart(const TColumnsXList& columns, const std::vector<TColor>& backgrounds);
+  enum : quint8 { kLeftBorder = 1, kTopBorder = 2, kBottomBorder = 4, kRightBorder = 8, kAllBorders = 15 };
+  // Cell definitions of a row; no borders given means all four on every cell.
+  void WriteRowStart(const TColumnsXList& columns, const std::vector<TColor>& backgrounds,
+                     const std::vector<quint8>& borders = {});
+  // A spacing below 0 writes none.
   void WriteCellContent(FieldAlignment alignment, int spacing, const TFontX& font, TColor background,
                         const QString& text);
+  void WriteTitleLevels(const TColumnsXList& columns, const TExportTitleLevelsX& levels);
   int Spacing() const;
 
   std::vector<quint32> colorTable_;  // RGB values in index order

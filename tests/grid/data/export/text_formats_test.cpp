@@ -13,7 +13,10 @@
 
 #include "tests/support/test_files.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <cstdlib>
 
 namespace velmora::grid {
 namespace {
@@ -171,6 +174,74 @@ TEST(FileExport, AFailingExportKeepsTheOldFileAndRestoresTheGrid) {
   g.grid.OnGetCellParams = nullptr;
   WriteGridExportFile(&CreateGridExport<TDBGridXExportAsCSV>, g.grid, path, true);
   EXPECT_TRUE(ReadBytes(path).startsWith("\"ID\";\"Name\""));
+}
+
+}  // namespace
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// Titles in two levels: a band "商品" over Name and Price, and Qty reaching through both.
+class MultiTitles : public ::testing::Test {
+ protected:
+  MultiTitles() {
+    for (const char* hidden : {"ID", "Note"}) g.Column(hidden)->SetVisible(false);
+    g.grid.SetFooterRowCount(0);
+    g.Column("Name")->Title().SetCaption(QStringLiteral("商品|名称"));
+    g.Column("Price")->Title().SetCaption(QStringLiteral("商品|价格"));
+    g.Column("Qty")->Title().SetCaption(QStringLiteral("数量"));
+    g.grid.TitleParams().SetMultiTitle(true);
+    g.goods.SetFilter(QStringLiteral("ID = 1"));
+    g.goods.SetFiltered(true);
+    QApplication::processEvents();
+  }
+  GoodsGrid g;
+};
+
+TEST_F(MultiTitles, HtmlWritesTheBandRowsWithTheirSpansAboveTheLeaves) {
+  const QString html = QString::fromUtf8(GridExportBytes(&CreateGridExport<TDBGridXExportAsHTML>, g.grid, true));
+  QStringList cells;
+  static const QRegularExpression cell(QStringLiteral("(<TR>|<TD[^>]*>)(?:<FONT[^>]*>([^<]*)</FONT>)?"));
+  for (auto it = cell.globalMatch(html.left(html.indexOf(QStringLiteral("BGCOLOR=#FFFFFF")))); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    cells << m.captured(1) + m.captured(2);
+  }
+  const int name = g.Column("Name")->GetWidth(), price = g.Column("Price")->GetWidth();
+  EXPECT_EQ(cells.join(u'\n'), QStringList({QStringLiteral("<TR>"),
+                                           QStringLiteral("<TD ALIGN=\"CENTER\" COLSPAN = \"2\">商品"),
+                                           QStringLiteral("<TD ALIGN=\"CENTER\" ROWSPAN = \"2\">数量"),
+                                           QStringLiteral("<TR>"),
+                                           QStringLiteral("<TD WIDTH=%1 ALIGN=\"CENTER\">名称").arg(name),
+                                           QStringLiteral("<TD WIDTH=%1 ALIGN=\"CENTER\">价格").arg(price),
+                                           QStringLiteral("<TR>")})
+                                   .join(u'\n'));
+}
+
+TEST_F(MultiTitles, RtfOpensTheBordersWhereASpannedBandContinues) {
+  const QByteArray rtf = GridExportBytes(&CreateGridExport<TDBGridXExportAsRTF>, g.grid, true);
+  // The borders of each cell definition, row by row: L, T, B, R where on.
+  QStringList rows;
+  for (QByteArray row : rtf.split('{')) {
+    if (!row.contains("\\trowd")) continue;
+    row = row.mid(row.indexOf("\\trowd"));
+    QStringList defs;
+    QString def;
+    for (const QByteArray& line : row.split('\n')) {
+      if (line.startsWith("\\clbrdr")) def += QChar::fromLatin1(char(line.at(7) - 32));
+      if (line.startsWith("\\clshdng")) {
+        defs << def;
+        def.clear();
+      }
+    }
+    rows << defs.join(u' ');
+  }
+  EXPECT_EQ(rows.mid(0, 2), (QStringList{QStringLiteral("LTB TBR LTR"), QStringLiteral("LTBR LTBR LBR")}));
+  const int spacing = std::abs(int(10 / 2.0 / g.grid.logicalDpiX() * 1440 - 20));
+  const QByteArray band = "\\pard\\intbl{\\qc\\sb" + QByteArray::number(spacing) + "\\sa" + QByteArray::number(spacing);
+  EXPECT_EQ(rtf.count(band), 4) << "商品, 数量, 名称 and 价格";
+  // The covered cells: 商品's second position and 数量's place in the leaf row.
+  EXPECT_EQ(rtf.count("\\pard\\intbl{\\qc\\fs"), 2);
 }
 
 }  // namespace
