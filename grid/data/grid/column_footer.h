@@ -8,7 +8,11 @@
 #include "grid/base/axis/assigned_value.h"
 #include "grid/base/axis/axis_types.h"
 
+#include "foundation/text/currency.h"
+
 #include <QString>
+
+namespace velmora { class Field; }
 
 namespace velmora::grid {
 
@@ -69,5 +73,9 @@ class TColumnFooterX {
   TAssignedValueX<bool> toolTips_{assigned_, 2, false};
   TDBSum* sum_ = nullptr;
 };
+
+// The text of a sum or average of a footer: its display format, else the field's, else the
+// default text of the field's type; otherType for a field type that has no sum text.
+QString FooterSumTextX(const TColumnFooterX& footer, const Field& field, Currency value, const QString& otherType);
 
 }  // namespace velmora::grid

@@ -27,6 +27,26 @@ QString GeneralText(double value, int precision) {
 
 }  // namespace
 
+QString FooterSumTextX(const TColumnFooterX& footer, const Field& field, Currency value, const QString& otherType) {
+  const QString& format = !footer.DisplayFormat().isEmpty() ? footer.DisplayFormat() : field.DisplayFormat();
+  const FieldType type = field.DataType();
+  if (IsIntegerType(type)) {
+    return !format.isEmpty() ? FormatFloat(format, value.ToDouble())
+                             : QString::number(std::trunc(value.ToDouble()), 'f', 0);
+  }
+  if (type == ftFloat || type == ftCurrency) {
+    if (!format.isEmpty()) return FormatFloat(format, value.ToDouble());
+    if (field.IsCurrency()) return value.ToFixedText(2);
+    return GeneralText(value.ToDouble(), field.Precision());
+  }
+  if (type == ftBCD || type == ftFMTBcd) {
+    if (!format.isEmpty()) return FormatFloat(format, value.ToDouble());
+    if (field.IsCurrency()) return value.ToFixedText(2);
+    return value.ToText();
+  }
+  return otherType;
+}
+
 void TCustomDBGridX::SumListChanged() {
   // The scroll bar that follows the record count comes with its own unit.
   InvalidateFooter();
@@ -45,31 +65,8 @@ void TCustomDBGridX::GetFooterValue(int row, TColumnX* column, QString& text) {
       if (!field) return;
       const TDBSum* sum =
           sumList_->SumCollection().FindSum(footer.ValueType() == fvtSum ? goSum : goAvg, field->FieldName());
-      const Currency value = sum && sumList_->Active() ? sum->SumValue : Currency();
-      const QString& format = !footer.DisplayFormat().isEmpty() ? footer.DisplayFormat() : field->DisplayFormat();
-      const FieldType type = field->DataType();
-      if (IsIntegerType(type)) {
-        text = !format.isEmpty() ? FormatFloat(format, value.ToDouble())
-                                 : QString::number(std::trunc(value.ToDouble()), 'f', 0);
-      } else if (type == ftFloat || type == ftCurrency) {
-        if (!format.isEmpty()) {
-          text = FormatFloat(format, value.ToDouble());
-        } else if (field->IsCurrency()) {
-          text = value.ToFixedText(2);
-        } else {
-          text = GeneralText(value.ToDouble(), field->Precision());
-        }
-      } else if (type == ftBCD || type == ftFMTBcd) {
-        if (!format.isEmpty()) {
-          text = FormatFloat(format, value.ToDouble());
-        } else if (field->IsCurrency()) {
-          text = value.ToFixedText(2);
-        } else {
-          text = value.ToText();
-        }
-      } else {
-        text = QStringLiteral("0");
-      }
+      text = FooterSumTextX(footer, *field, sum && sumList_->Active() ? sum->SumValue : Currency(),
+                            QStringLiteral("0"));
       return;
     }
     case fvtCount: {

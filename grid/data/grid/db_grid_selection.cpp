@@ -2,6 +2,8 @@
 // current one first; the containers' notifications turn an emptied kind back into none.
 #include "grid/data/grid/db_grid_selection.h"
 
+#include "grid/data/export/grid_clipboard.h"
+
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/custom_db_grid.h"
 
@@ -427,7 +429,7 @@ void TDBGridXSelection::Assign(const TDBGridXSelection& source) {
 // ---- clipboard entry points and the confirmation --------------------------------------------------
 
 TDBGridXClipboardOps& GridClipboardOps() {
-  static TDBGridXClipboardOps ops;
+  static TDBGridXClipboardOps ops = DefaultGridClipboardOps();
   return ops;
 }
 

@@ -152,8 +152,8 @@ using TDBGridXEditActions = quint8;
 // answer it.
 enum class TGridEditActionRoleX : int { None = 0, Cut, Copy, Paste, Delete, SelectAll };
 
-// The clipboard operations a grid's keys and actions call; empty until the clipboard unit sets
-// them. allRecords off means: the current selection.
+// The clipboard operations a grid's keys and actions call: the clipboard unit's, unless a
+// program replaces them. allRecords off means: the current selection.
 struct TDBGridXClipboardOps {
   std::function<void(TCustomDBGridX&, bool allRecords)> Copy;
   std::function<void(TCustomDBGridX&, bool allRecords)> Cut;

@@ -1,0 +1,419 @@
+// The import walk and the text and interchange readers. A text stream ends with its last byte
+// or at a zero character, whichever comes first, so a file without a terminator keeps its last
+// character; an empty value writes an empty text.
+#include "grid/data/export/db_grid_import.h"
+
+#include "grid/data/export/db_grid_export_binary.h"
+#include "grid/data/export/grid_questions.h"
+
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/custom_db_grid.h"
+
+#include "grid/base/tools/value_helpers.h"
+
+#include "data/field.h"
+#include "foundation/text/codec.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QtEndian>
+
+#include <cstring>
+
+namespace velmora::grid {
+
+namespace {
+
+// A "No" in the error box: the import ends without a message.
+struct ImportAbortX {};
+
+QString ExceptionText(const std::exception& e) {
+  if (const auto* ds = dynamic_cast<const DataSetError*>(&e)) return ds->Message();
+  if (const auto* grid = dynamic_cast<const GridLibraryError*>(&e)) return grid->Message();
+  return QString::fromUtf8(e.what());
+}
+
+}  // namespace
+
+void TDBGridXImport::ImportStream(QIODevice& stream, bool importAll) {
+  data_ = stream.readAll();
+  Eos = false;
+  IgnoreAll = false;
+  try {
+    Walk(importAll);
+  } catch (const ImportAbortX&) {
+    // The user chose to stop; what was written stays.
+  }
+}
+
+void TDBGridXImport::ImportFile(const QString& fileName, bool importAll) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) {
+    throw GridLibraryError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+  }
+  ImportStream(file, importAll);
+}
+
+void TDBGridXImport::Walk(bool importAll) {
+  TCustomDBGridX& grid = *Grid;
+  DataSet* dataSet = grid.DataLinkX().GetDataSet();
+  if (!dataSet) throw GridLibraryError(QStringLiteral("The grid has no dataset to import into"));
+  DataSet& ds = *dataSet;
+  if (importAll) {
+    ClearGridSelectionRange(grid);
+    ds.First();
+    if (grid.VisibleColumnsList().Count() > 0) grid.SetSelectedIndex(grid.VisibleColumnsList().GetColumn(0)->Index());
+  }
+  const TGridSelectionRangeX range = ReadGridSelectionRange(grid, importAll);
+  const bool insertMode = ds.State() == dsInsert;
+  bool appendMode = ds.Eof();
+  TGridWalkGuardX guard(grid, ds, !insertMode);
+  const auto visibleFrom = [&grid](int first, int last) {
+    TColumnsXList list;
+    for (int i = std::max(first, 0); i <= last && i < grid.Columns().Count(); ++i) {
+      if (grid.GetColumn(i)->Visible()) list.Add(grid.GetColumn(i));
+    }
+    return list;
+  };
+  switch (range.Kind) {
+    case TSelectionRangeKindX::RecordBookmarks:
+      importColumns_ = grid.VisibleColumnsList();
+      break;
+    case TSelectionRangeKindX::Rectangle:
+      importColumns_ = visibleFrom(range.LeftCol, range.RightCol);
+      break;
+    case TSelectionRangeKindX::Columns:
+      importColumns_.Clear();
+      for (TColumnX* column : range.Columns) importColumns_.Add(column);
+      break;
+    case TSelectionRangeKindX::All:
+      importColumns_ = grid.VisibleColumnsList();
+      break;
+    case TSelectionRangeKindX::Non:
+      importColumns_ = visibleFrom(grid.GetSelectedIndex(), grid.Columns().Count() - 1);
+      break;
+  }
+  ReadPrefix();
+  if (insertMode) {
+    InsertLoop(appendMode);
+  } else {
+    switch (range.Kind) {
+      case TSelectionRangeKindX::RecordBookmarks:
+        for (const Bookmark& bookmark : range.Rows) {
+          if (Eos) break;
+          ds.GotoBookmark(bookmark);
+          ReadRecord(importColumns_);
+        }
+        break;
+      case TSelectionRangeKindX::Rectangle:
+        ds.GotoBookmark(range.TopRow);
+        while (!ds.Eof() && !Eos) {
+          ReadRecord(importColumns_);
+          if (ds.CompareBookmarks(ds.GetBookmark(), range.BottomRow) == 0) break;
+          ds.Next();
+        }
+        break;
+      case TSelectionRangeKindX::Columns:
+      case TSelectionRangeKindX::All:
+        ds.First();
+        while (!ds.Eof() && !Eos) {
+          ReadRecord(importColumns_);
+          ds.Next();
+        }
+        break;
+      case TSelectionRangeKindX::Non:
+        while (!ds.Eof() && !Eos) {
+          ReadRecord(importColumns_);
+          ds.Next();
+        }
+        if (!Eos && (grid.AllowedOperations() & alopAppendX)) {
+          // The rows left over become new records at the end.
+          guard.KeepPosition = false;
+          appendMode = true;
+          InsertLoop(appendMode);
+        }
+        break;
+    }
+  }
+  ReadSuffix();
+}
+
+void TDBGridXImport::InsertLoop(bool append) {
+  DataSet& ds = *Grid->DataLinkX().GetDataSet();
+  while (!Eos) {
+    if (append) {
+      ds.Append();
+    } else {
+      ds.Insert();
+    }
+    ReadRecord(importColumns_);
+    ds.Post();
+    if (!append) ds.Next();
+  }
+}
+
+void TDBGridXImport::ReadRecord(const TColumnsXList& columns) {
+  for (int i = 0; i < columns.Count(); ++i) ReadField(columns.GetColumn(i));
+}
+
+bool TDBGridXImport::CanWrite(TColumnX* column) {
+  if (!column || !column->CanModify(false)) return false;
+  Field* field = column->GetField();
+  if (!field) return false;
+  DataSet* ds = field->GetDataSet();
+  if (!ds->CanModify()) return false;
+  ds->Edit();
+  return ds->State() == dsEdit || ds->State() == dsInsert;
+}
+
+void TDBGridXImport::Guarded(const std::function<void()>& write) {
+  try {
+    write();
+  } catch (const std::exception& e) {
+    if (IgnoreAll) return;
+    const QString text = QStringLiteral("Error during insert value:\n") + ExceptionText(e) +
+                         QStringLiteral("\n\nIgnore error?");
+    switch (AskGridIgnoreError(Grid, text)) {
+      case GridAnswerX::All:
+        IgnoreAll = true;
+        break;
+      case GridAnswerX::Yes:
+        break;
+      default:
+        throw ImportAbortX{};
+    }
+  }
+}
+
+void TDBGridXImport::PutText(TColumnX* column, const QString& text) {
+  if (!CanWrite(column)) return;
+  Guarded([column, &text] {
+    if (column->GetValueDisplayKind() == vkKeyPickListX) {
+      const int index = column->PickList().indexOf(text);
+      column->UpdateDataText(index < 0 || index >= column->KeyList().size() ? QString() : column->KeyList().at(index));
+    } else {
+      column->UpdateDataText(column->RemoveInvalidChars(text));
+    }
+  });
+}
+
+void TDBGridXImport::PutValue(TColumnX* column, const Variant& value) {
+  if (value.IsUnassigned() || !column || !column->CanModify(false)) return;
+  if (!CanWrite(column)) return;
+  Guarded([column, &value] { column->UpdateDataVariant(value); });
+}
+
+// ---- text
+
+QString TDBGridXImportAsText::Decode(const QByteArray& bytes) const { return GbkToText(bytes); }
+
+QString Utf16LeToText(const char* bytes, qsizetype size) {
+  QString text(size / 2, Qt::Uninitialized);
+  for (qsizetype i = 0; i < text.size(); ++i) text[i] = QChar(qFromLittleEndian<quint16>(bytes + 2 * i));
+  return text;
+}
+
+QString TDBGridXImportAsUnicodeText::Decode(const QByteArray& bytes) const { return Utf16LeToText(bytes); }
+
+bool TDBGridXImportAsText::ReadChar(QChar& ch) {
+  if (pos_ >= text_.size()) return false;
+  ch = text_.at(pos_++);
+  return true;
+}
+
+TDBGridXImportAsText::State TDBGridXImportAsText::CheckState() {
+  const State previous = lastState_;
+  const bool valueJustEnded = previous == AfterTab || previous == AfterLine;
+  putBack_ = false;
+  QChar ch;
+  if (!ReadChar(ch) || ch.unicode() == 0) {
+    Eos = true;
+    return lastState_ = AtEnd;
+  }
+  if (ch == QLatin1Char('\t')) {
+    if (!valueJustEnded) return lastState_ = AfterTab;
+    // This TAB closes an empty value: read it again as that value's end.
+    --pos_;
+  } else if (ch == QLatin1Char('\r')) {
+    QChar lf;
+    if (!ReadChar(lf) || lf != QLatin1Char('\n')) {
+      throw GridLibraryError(ClassName() + QStringLiteral(".CheckState: Invalid text format"));
+    }
+    if (!valueJustEnded) return lastState_ = AfterLine;
+    pos_ -= 2;
+  } else {
+    lastChar_ = ch;
+    return lastState_ = InValue;
+  }
+  putBack_ = true;
+  lastChar_ = QChar();
+  return lastState_ = InValue;
+}
+
+void TDBGridXImportAsText::ReadValue() {
+  lastString_.clear();
+  if (lastState_ == InValue && !putBack_) lastString_ += lastChar_;
+  while (CheckState() == InValue) {
+    if (!putBack_) lastString_ += lastChar_;
+  }
+}
+
+void TDBGridXImportAsText::ReadPrefix() {
+  text_ = Decode(Data());
+  pos_ = 0;
+  lastState_ = AfterLine;
+  CheckState();
+}
+
+void TDBGridXImportAsText::ReadRecord(const TColumnsXList& columns) {
+  if (lastState_ == AtEnd) return;
+  int next = 0;
+  if (lastState_ == InValue) {
+    ReadValue();
+    if (columns.Count() > 0) ReadField(columns.GetColumn(0));
+    next = 1;
+  }
+  while (lastState_ != AfterLine && lastState_ != AtEnd) {
+    ReadValue();
+    if (next < columns.Count()) ReadField(columns.GetColumn(next));
+    ++next;
+  }
+  CheckState();
+}
+
+// ---- interchange
+
+namespace {
+
+[[noreturn]] void InvalidVcldbif() {
+  throw GridLibraryError(QStringLiteral("TDBGridXImportAsVCLDBIF.ReadPrefix: Invalid VCLDBIF format"));
+}
+
+class VcldbifReader {
+ public:
+  explicit VcldbifReader(const QByteArray& data) : data_(data) {}
+  qsizetype Left() const { return data_.size() - pos_; }
+  const char* Take(qsizetype n) {
+    if (n < 0 || n > Left()) InvalidVcldbif();
+    const char* at = data_.constData() + pos_;
+    pos_ += n;
+    return at;
+  }
+  quint8 Byte() { return quint8(*Take(1)); }
+  qint32 Int32() { return qFromLittleEndian<qint32>(Take(4)); }
+  // A byte count that must lie within what is left.
+  qsizetype Count() {
+    const qint32 n = Int32();
+    if (n < 0 || n > Left()) InvalidVcldbif();
+    return n;
+  }
+
+ private:
+  const QByteArray& data_;
+  qsizetype pos_ = 0;
+};
+
+}  // namespace
+
+void TDBGridXImportAsVCLDBIF::ReadPrefix() {
+  VcldbifReader in(Data());
+  if (in.Left() < 12) InvalidVcldbif();
+  if (std::memcmp(in.Take(7), kVcldbifSignature, 7) != 0) InvalidVcldbif();
+  in.Take(1);  // the version is not examined
+  columnCount_ = in.Int32();
+  // Every entry takes at least its flag and the name's end.
+  if (columnCount_ < 0 || columnCount_ > in.Left() / 2) InvalidVcldbif();
+  fieldNames_.clear();
+  fieldFlags_.clear();
+  for (int i = 0; i < columnCount_; ++i) {
+    fieldFlags_.push_back(in.Byte() != 0);
+    QString name;
+    for (quint8 b = in.Byte(); b != 0; b = in.Byte()) name += QChar(b);
+    fieldNames_.push_back(name);
+  }
+  values_.clear();
+  for (;;) {
+    const quint8 tag = in.Byte();
+    if (tag == vtEndX) break;
+    switch (tag) {
+      case vtNoValueX:
+        values_.emplace_back();
+        break;
+      case vtNullX:
+        values_.push_back(Variant::Null());
+        break;
+      case vtIntegerX:
+        values_.emplace_back(qint64(in.Int32()));
+        break;
+      case vtFloatX: {
+        const quint64 bits = qFromLittleEndian<quint64>(in.Take(8));
+        double value = 0;
+        std::memcpy(&value, &bits, sizeof value);
+        values_.emplace_back(value);
+        break;
+      }
+      case vtAnsiTextX: {
+        const qsizetype n = in.Count();
+        values_.emplace_back(GbkToText(QByteArray(in.Take(n), n)));
+        break;
+      }
+      case vtBinaryX: {
+        const qsizetype n = in.Count();
+        values_.emplace_back(QByteArray(in.Take(n), n));
+        break;
+      }
+      case vtWideTextX: {
+        const qsizetype n = in.Count();
+        values_.emplace_back(Utf16LeToText(in.Take(n), n));
+        break;
+      }
+      default:
+        throw GridLibraryError(QStringLiteral("ReadValueFromVCLDBIFStream: Unixpected value type: %1").arg(tag));
+    }
+  }
+  next_ = 0;
+  ReadNextValue();
+  // Without columns no record can take a value.
+  if (columnCount_ == 0) Eos = true;
+}
+
+void TDBGridXImportAsVCLDBIF::ReadNextValue() {
+  if (Eos) return;
+  if (next_ < values_.size()) {
+    lastValue_ = values_[next_++];
+  } else {
+    lastValue_ = Variant();
+    Eos = true;
+  }
+}
+
+void TDBGridXImportAsVCLDBIF::ReadRecord(const TColumnsXList& columns) {
+  for (int i = 0; i < columnCount_; ++i) {
+    if (i < columns.Count()) {
+      ReadField(columns.GetColumn(i));
+    } else {
+      ReadNextValue();
+    }
+  }
+}
+
+void TDBGridXImportAsVCLDBIF::ReadField(TColumnX* column) {
+  PutValue(column, lastValue_);
+  ReadNextValue();
+}
+
+void ReadGridImportStream(TDBGridXImportClass importClass, TCustomDBGridX& grid, QIODevice& stream, bool importAll) {
+  const std::unique_ptr<TDBGridXImport> importer = importClass();
+  importer->Grid = &grid;
+  importer->ImportStream(stream, importAll);
+}
+
+void ReadGridImportBytes(TDBGridXImportClass importClass, TCustomDBGridX& grid, const QByteArray& bytes,
+                         bool importAll) {
+  QByteArray copy = bytes;
+  QBuffer buffer(&copy);
+  buffer.open(QIODevice::ReadOnly);
+  ReadGridImportStream(importClass, grid, buffer, importAll);
+}
+
+}  // namespace velmora::grid

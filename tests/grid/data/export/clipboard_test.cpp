@@ -1,0 +1,314 @@
+// Copy, paste, cut and delete through the real clipboard: the formats copy puts there, round
+// trips into an empty second grid through the interchange stream and through text, pasting
+// while inserting and past the last record, the error box's three answers, the text reader's
+// edge cases and the delete questions.
+#include "tests/grid/data/export/export_fixture.h"
+
+#include "grid/data/export/db_grid_export_binary.h"
+#include "grid/data/export/db_grid_import.h"
+#include "grid/data/export/grid_clipboard.h"
+#include "grid/data/export/grid_questions.h"
+
+#include "foundation/text/codec.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace velmora::grid {
+namespace {
+
+// Answers the grid's confirmations and error boxes from a script and keeps what was asked.
+class ScriptedQuestions {
+ public:
+  ScriptedQuestions() {
+    previousConfirm_ = SetGridConfirm([this](QWidget*, const QString& text) {
+      asked << text;
+      return Next() == GridAnswerX::Yes;
+    });
+    previousIgnoreError_ = SetGridIgnoreErrorQuestion([this](QWidget*, const QString& text) {
+      asked << text;
+      return Next();
+    });
+  }
+  ~ScriptedQuestions() {
+    SetGridConfirm(previousConfirm_);
+    SetGridIgnoreErrorQuestion(previousIgnoreError_);
+  }
+  ScriptedQuestions(const ScriptedQuestions&) = delete;
+  ScriptedQuestions& operator=(const ScriptedQuestions&) = delete;
+  // Yes stands for OK in a confirmation, No for Cancel.
+  std::vector<GridAnswerX> answers;
+  QStringList asked;
+
+ private:
+  GridAnswerX Next() {
+    if (answers.empty()) return GridAnswerX::No;
+    const GridAnswerX answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  }
+  TGridConfirmX previousConfirm_;
+  GridIgnoreErrorX previousIgnoreError_;
+};
+
+// Every record's values, field by field.
+std::vector<std::vector<Variant>> Values(DataSet& ds) {
+  std::vector<std::vector<Variant>> rows;
+  ds.First();
+  while (!ds.Eof()) {
+    std::vector<Variant> row;
+    for (int i = 0; i < ds.FieldCount(); ++i) row.push_back(ds.Fields(i)->Value());
+    rows.push_back(row);
+    ds.Next();
+  }
+  ds.First();
+  return rows;
+}
+
+void SetClipboardText(const QString& text) {
+  auto* data = new QMimeData;
+  data->setText(text);
+  QGuiApplication::clipboard()->setMimeData(data);
+}
+
+TEST(Clipboard, CopyPutsFiveFormatsWithTheirTerminators) {
+  GoodsGrid g;
+  g.SelectIds({1, 2});
+  GridClipboardCopy(g.grid, false);
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  ASSERT_TRUE(data);
+  EXPECT_TRUE(data->text().startsWith(QStringLiteral("ID\tName\tPrice\tQty\tNote\r\n1\t苹果\t3.5\t10\tO'Brien's")));
+  EXPECT_FALSE(data->text().contains(QChar(0)));
+  const QByteArray csv = data->data(QString::fromLatin1(kGridCsvMime));
+  EXPECT_TRUE(csv.startsWith("\"ID\";\"Name\""));
+  EXPECT_TRUE(csv.endsWith(QByteArray("\"\0", 2))) << "one zero byte after the last quote";
+  const QByteArray rtf = data->data(QString::fromLatin1(kGridRtfMime));
+  EXPECT_TRUE(rtf.startsWith("{\\rtf0\\ansi"));
+  EXPECT_TRUE(rtf.endsWith(QByteArray("}\0", 2)));
+  EXPECT_EQ(data->data(QString::fromLatin1(kGridRtfApplicationMime)), rtf);
+  // The interchange stream as the export writes it, without a terminator of its own.
+  EXPECT_EQ(data->data(QString::fromLatin1(kGridVcldbifMime)),
+            GridExportBytes(&CreateGridExport<TDBGridXExportAsVCLDBIF>, g.grid, false));
+  EXPECT_FALSE(data->hasHtml());
+}
+
+TEST(Clipboard, CopyThenPasteIntoAnEmptyGridGivesEqualValues) {
+  for (const bool asText : {false, true}) {
+    SCOPED_TRACE(asText ? "text" : "interchange");
+    GoodsGrid from;
+    // Titles and footers are rows of the text; the interchange stream leaves them out.
+    if (asText) {
+      from.grid.SetOptions(from.grid.Options() & ~dgTitles);
+      from.grid.SetFooterRowCount(0);
+    }
+    GridClipboardCopy(from.grid, true);
+    if (asText) SetClipboardText(QGuiApplication::clipboard()->mimeData()->text());
+    GoodsGrid to(false);
+    ScriptedQuestions questions;
+    GridClipboardPaste(to.grid, false);
+    EXPECT_EQ(questions.asked, QStringList());
+    EXPECT_EQ(to.goods.State(), dsBrowse);
+    to.goods.Requery();
+    EXPECT_EQ(Values(to.goods), Values(from.goods));
+  }
+}
+
+TEST(Clipboard, PastedLinesBecomeNewRecordsWhileInsertingAndPastTheLastRecord) {
+  GoodsGrid g;
+  // The ids are the store's own: their values are skipped, the names go to the Name column.
+  // At the last record with nothing selected: its row takes the first line, the rest is appended.
+  SetClipboardText(QStringLiteral("11\t新一\r\n12\t新二\r\n13\t新三"));
+  g.goods.Last();
+  g.grid.SetSelectedIndex(0);
+  GridClipboardPaste(g.grid, false);
+  g.goods.Requery();
+  EXPECT_EQ(g.goods.RecordCount(), 10);
+  const auto nameOf = [&g](int id) {
+    return g.goods.Locate(QStringLiteral("ID"), Variant(id), 0) ? g.F("Name")->AsString() : QString();
+  };
+  EXPECT_EQ((QStringList{nameOf(7), nameOf(8), nameOf(9), nameOf(10)}),
+            (QStringList{QStringLiteral("梨"), QStringLiteral("新一"), QStringLiteral("新二"), QStringLiteral("新三")}));
+  g.goods.Locate(QStringLiteral("ID"), Variant(8), 0);
+  EXPECT_EQ(g.F("Note")->AsString(), QStringLiteral("最后")) << "the cells beyond the line keep their values";
+
+  // While inserting: every line is a new record, the existing ones untouched.
+  SetClipboardText(QStringLiteral("21\t新甲\r\n22\t新二"));
+  g.goods.First();
+  g.goods.Insert();
+  GridClipboardPaste(g.grid, false);
+  g.goods.Requery();
+  EXPECT_EQ(g.goods.RecordCount(), 12);
+  EXPECT_TRUE(g.goods.Locate(QStringLiteral("Name"), Variant(QStringLiteral("新甲")), 0));
+  EXPECT_TRUE(g.goods.Locate(QStringLiteral("Name"), Variant(QStringLiteral("新二")), 0));
+  EXPECT_EQ(nameOf(1), QStringLiteral("苹果"));
+}
+
+TEST(Clipboard, TheErrorBoxAnswersGoOnStopOrStopAsking) {
+  const QString text = QStringLiteral("1\tA\t1.5\t1-1\r\n2\tB\t2.5\t2-2\r\n3\tC\t3.5\t3-3");
+  const QString question =
+      QStringLiteral("Error during insert value:\n'1-1' is not a valid integer value\n\nIgnore error?");
+  struct Case {
+    std::vector<GridAnswerX> answers;
+    int questions;
+    QStringList names;  // of records 1 to 3 afterwards
+  } cases[] = {
+      {{GridAnswerX::Yes, GridAnswerX::Yes, GridAnswerX::Yes}, 3, {"A", "B", "C"}},
+      // No stops before the third line; the second record's edit is posted as the grid goes
+      // back to where it was.
+      {{GridAnswerX::Yes, GridAnswerX::No}, 2, {"A", "B", "Widget™"}},
+      {{GridAnswerX::All}, 1, {"A", "B", "C"}},
+  };
+  for (const Case& c : cases) {
+    GoodsGrid g;
+    ScriptedQuestions questions;
+    questions.answers = c.answers;
+    SetClipboardText(text);
+    GridClipboardPaste(g.grid, true);
+    EXPECT_EQ(questions.asked.size(), c.questions);
+    EXPECT_EQ(questions.asked.value(0), question);
+    EXPECT_EQ(g.goods.State(), dsBrowse);
+    g.goods.Requery();
+    QStringList names;
+    for (int id = 1; id <= 3; ++id) {
+      g.goods.Locate(QStringLiteral("ID"), Variant(id), 0);
+      names << g.F("Name")->AsString();
+    }
+    EXPECT_EQ(names, c.names);
+  }
+}
+
+TEST(TextImport, ValuesEndAtTabsLineBreaksTheZeroOrTheEndOfTheStream) {
+  const struct {
+    const char* name;
+    QString text;
+    QStringList row;  // Name, Note, Qty of the first record afterwards
+  } cases[] = {
+      {"empty middle value", QStringLiteral("a\t\t5\r\n") + QChar(0), {"a", "", "5"}},
+      {"no terminator", QStringLiteral("a\tb\t7"), {"a", "b", "7"}},
+      {"zero ends early", QStringLiteral("a\tb") + QChar(0) + QStringLiteral("x\t9"), {"a", "b", "10"}},
+      {"leading empty value", QStringLiteral("\tb\t8"), {"", "b", "8"}},
+      {"values beyond the columns", QStringLiteral("a\tb\t6\tz\tz"), {"a", "b", "6"}},
+  };
+  for (const auto& c : cases) {
+    GoodsGrid g;
+    g.Column("ID")->SetVisible(false);
+    g.Column("Price")->SetVisible(false);
+    g.Column("Note")->SetIndex(2);
+    QByteArray units;
+    AppendUtf16Le(units, c.text);
+    ReadGridImportBytes(&CreateGridImport<TDBGridXImportAsUnicodeText>, g.grid, units, true);
+    ReadGridImportBytes(&CreateGridImport<TDBGridXImportAsText>, g.grid, TextToGbk(c.text), true);
+    g.goods.CheckBrowseMode();
+    g.goods.First();
+    EXPECT_EQ((QStringList{g.F("Name")->AsString(), g.F("Note")->AsString(), g.F("Qty")->AsString()}), c.row)
+        << c.name;
+  }
+}
+
+TEST(TextImport, ACarriageReturnWithoutLineFeedIsRefused) {
+  GoodsGrid g;
+  const std::vector<std::vector<Variant>> before = Values(g.goods);
+  QByteArray units;
+  AppendUtf16Le(units, QStringLiteral("1\tx\rb"));
+  try {
+    ReadGridImportBytes(&CreateGridImport<TDBGridXImportAsUnicodeText>, g.grid, units, true);
+    ADD_FAILURE() << "read";
+  } catch (const GridLibraryError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("TDBGridXImportAsUnicodeText.CheckState: Invalid text format"));
+  }
+  EXPECT_THROW(ReadGridImportBytes(&CreateGridImport<TDBGridXImportAsText>, g.grid, "1\tx\r", true),
+               GridLibraryError);
+  EXPECT_FALSE(g.goods.ControlsDisabled());
+}
+
+TEST(Delete, AsksByKindOnlyWithConfirmDeleteAndStopsOnCancel) {
+  struct Case {
+    const char* name;
+    std::vector<int> selected;
+    bool all;
+    bool confirm;
+    GridAnswerX answer;
+    QStringList asked;
+    int recordsLeft;
+  } cases[] = {
+      {"one row", {3}, false, true, GridAnswerX::Yes, {"Delete record?"}, 7},
+      {"two rows", {3, 5}, false, true, GridAnswerX::Yes, {"Delete 2 selected records?"}, 6},
+      {"cancelled", {3, 5}, false, true, GridAnswerX::No, {"Delete 2 selected records?"}, 8},
+      {"all", {}, true, true, GridAnswerX::Yes, {"Delete All records?"}, 0},
+      {"no confirmation", {3}, false, false, GridAnswerX::No, {}, 7},
+      {"nothing selected", {}, false, true, GridAnswerX::Yes, {}, 8},
+  };
+  for (const Case& c : cases) {
+    GoodsGrid g;
+    if (!c.confirm) g.grid.SetOptions(g.grid.Options() & ~dgConfirmDelete);
+    g.SelectIds(c.selected);
+    ScriptedQuestions questions;
+    questions.answers = {c.answer};
+    GridClipboardDelete(g.grid, c.all);
+    EXPECT_EQ(questions.asked, c.asked) << c.name;
+    EXPECT_EQ(g.goods.RecordCount(), c.recordsLeft) << c.name;
+    for (int id : c.selected) {
+      EXPECT_EQ(g.goods.Locate(QStringLiteral("ID"), Variant(id), 0), c.recordsLeft == 8) << c.name;
+    }
+  }
+}
+
+TEST(Delete, ClearingARectangleOrColumnsEmptiesOnlyTheirCells) {
+  for (const bool rectangle : {true, false}) {
+    SCOPED_TRACE(rectangle ? "rectangle" : "columns");
+    GoodsGrid g;
+    const std::vector<std::vector<Variant>> before = Values(g.goods);
+    if (rectangle) {
+      g.SelectRectangle(1, 3, 3, 4);  // Name to Qty of records 3 and 4
+    } else {
+      g.grid.Selection().Columns().Select(g.Column("Note"), false);
+    }
+    g.goods.Locate(QStringLiteral("ID"), Variant(6), 0);
+    ScriptedQuestions questions;
+    questions.answers = {GridAnswerX::Yes};
+    GridClipboardDelete(g.grid, false);
+    EXPECT_EQ(questions.asked, rectangle ? QStringList{QStringLiteral("Clear selected cells?")} : QStringList());
+    EXPECT_EQ(g.F("ID")->AsInteger(), 6) << "the grid keeps its record";
+    g.goods.CheckBrowseMode();
+    std::vector<std::vector<Variant>> expected = before;
+    for (auto& row : expected) {
+      const qint64 id = row[0].AsInt();
+      if (rectangle && (id == 3 || id == 4)) row[1] = row[2] = row[3] = Variant::Null();
+      if (!rectangle) row[4] = Variant::Null();
+    }
+    EXPECT_EQ(Values(g.goods), expected);
+  }
+}
+
+TEST(Clipboard, TheGridsKeysCopyAndPaste) {
+  GoodsGrid from;
+  from.grid.SetEditActions(geaCopyX | geaPasteX);
+  from.SelectIds({2, 5});
+  from.grid.setFocus();
+  QTest::keyClick(&from.grid, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral("\r\n5\t葡萄\t12.75")));
+
+  GoodsGrid to(false);
+  to.grid.SetEditActions(geaCopyX | geaPasteX);
+  to.grid.setFocus();
+  QTest::keyClick(&to.grid, Qt::Key_Insert, Qt::ShiftModifier);
+  to.goods.Requery();
+  ASSERT_EQ(to.goods.RecordCount(), 2);
+  to.goods.Last();
+  EXPECT_EQ(to.F("Name")->AsString(), QStringLiteral("葡萄"));
+  EXPECT_EQ(to.F("Price")->AsFloat(), 12.75);
+}
+
+TEST(Clipboard, CutCopiesThenDeletes) {
+  GoodsGrid g;
+  g.SelectIds({4});
+  ScriptedQuestions questions;
+  questions.answers = {GridAnswerX::Yes};
+  GridClipboardCut(g.grid, false);
+  EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral("橙子;橘子")));
+  EXPECT_EQ(g.goods.RecordCount(), 7);
+}
+
+}  // namespace
+}  // namespace velmora::grid
