@@ -74,7 +74,7 @@ TEST_F(AmazonTest, SitesWithoutMembersGiveTheEmptyResult) {
   TMyThread& w = *one.worker;
   const QString page = AmazonFixture(QStringLiteral("results_atf.html"));
   const QString item = AmazonFixture(QStringLiteral("item_full.html"));
-  for (int site : {SiteAlibaba}) {
+  for (int site : {SitePaipai}) {
     OverrideSiteCodeForTests(site);
     ListKind = 3;
     EXPECT_FALSE(IsItemUrl(QStringLiteral("http://www.amazon.cn/dp/B00KETTLE1/ref=x"))) << site;
