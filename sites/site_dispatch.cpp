@@ -3,6 +3,7 @@
 #include "sites/site_dispatch.h"
 
 #include "sites/amazon/amazon_item.h"
+#include "sites/alibaba/alibaba_list.h"
 #include "sites/amazon/amazon_list.h"
 #include "sites/jd/jd_item.h"
 #include "sites/jd/jd_list.h"
@@ -82,9 +83,19 @@ constexpr SiteMembers kTaobaoRow{
     .GetSaleImages = GetSaleImages_Tb,
 };
 
-// 1688 shares the image hosts of the marketplace group.
+// 1688 shares the image hosts of the marketplace group. The list pages are read; the address
+// members come with the offer readers, so that until then no 1688 address starts a run that
+// cannot read it.
 constexpr SiteMembers kAlibabaRow{
+    .PageUrl = PageUrl_Ali,
+    .ListKindName = PageKindName_Ali,
+    .ParseRunListPage = ParseListPage_Ali,
+    .GetTruePage = ListPageNumbers_Ali,
     .IsOwnImageHost = IsOwnImageHost_Tb,
+    .ReadFirstListPage = ReadFirstListPage_Ali,
+    .RedirectToList = RedirectToList_Ali,
+    .GetOtherPageLinks = GetOtherPageLinks_Ali,
+    .ReadNextListPage = ReadNextListPage_Ali,
 };
 
 // Paipai: the image-host test and the description's contact-link removal are built; the list
@@ -177,6 +188,15 @@ void ParseListPage(const QString& page, const QString& pageUrl, const QString& p
     m.ParseListPage(page, pageUrl, prices, workList, listLineText);
   else
     listLineText.clear();
+}
+
+void ParseListPage(const DownloadState& run, const QString& page, const QString& pageUrl,
+                   const QString& prices, QStringList& workList, QString& listLineText) {
+  const SiteMembers& m = CurrentSiteMembers();
+  if (m.ParseRunListPage)
+    m.ParseRunListPage(run, page, pageUrl, prices, workList, listLineText);
+  else
+    ParseListPage(page, pageUrl, prices, workList, listLineText);
 }
 
 void GetTruePage(DownloadState& run, const QString& page, const QString& listUrl,

@@ -23,6 +23,9 @@ void ListKindName(QString& name);
 // pageUrl is the address the page was read from; links on the page are taken relative to it.
 void ParseListPage(const QString& page, const QString& pageUrl, const QString& prices,
                    QStringList& workList, QString& listLineText);
+// The list run's parse: the site's run-dependent layout when it has one.
+void ParseListPage(const DownloadState& run, const QString& page, const QString& pageUrl,
+                   const QString& prices, QStringList& workList, QString& listLineText);
 void GetTruePage(DownloadState& run, const QString& page, const QString& listUrl,
                  const QString& redirectText, QStringList& workList);
 // ownHost true: whether imageUrl lies on the site's own image hosts; false: whether it does not.

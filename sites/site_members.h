@@ -30,6 +30,11 @@ struct SiteMembers {
   // JD readers fetch beside the page.
   void (*ParseListPage)(const QString& page, const QString& pageUrl, const QString& prices,
                         QStringList& workList, QString& listLineText) = nullptr;
+  // The same for a site whose layout depends on the run (1688's asynchronous offer list); the
+  // list run takes it before ParseListPage.
+  void (*ParseRunListPage)(const DownloadState& run, const QString& page, const QString& pageUrl,
+                           const QString& prices, QStringList& workList,
+                           QString& listLineText) = nullptr;
   // CurrentListPage and LastListPage of the run from the first list page; redirectText is what
   // a 1688 or JD redirect returned.
   void (*GetTruePage)(DownloadState& run, const QString& page, const QString& listUrl,

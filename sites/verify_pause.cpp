@@ -5,6 +5,8 @@
 
 #include "engine/runtime/worker/my_thread.h"
 #include "engine/runtime/worker/run_state.h"
+#include "engine/runtime/worker/state_codes.h"
+#include "engine/runtime/worker/sync_calls.h"
 #include "engine/runtime/worker/worker_messages.h"
 #include "foundation/site.h"
 #include "sites/list_kind.h"
@@ -167,6 +169,29 @@ bool PauseForUserAction(TMyThread& worker, bool checkCodeForm, bool tmallForm) {
   }
   hold.Done();
   return true;
+}
+
+void LogVerifyRedirect(TMyThread& worker) {
+  worker.State = std::int32_t(StateCode::VerifyRedirect);
+  SyncLogMemoAddAtEnd(worker);
+}
+
+bool ResultAfterPause(TMyThread& worker, QString& page, bool firstPage, bool reloadDecides,
+                      const QString& waitText) {
+  DownloadState& run = worker.Run();
+  std::unique_lock<std::mutex> lock(run.WorkerLock);
+  if (!firstPage && run.PauseOwner != worker.ThreadNo) {
+    lock.unlock();
+    worker.ErrorText = waitText;
+    return true;
+  }
+  if (reloadDecides && run.VerifyNeedsReload) {
+    lock.unlock();
+    worker.ErrorText = QStringLiteral("验证码输入完毕，软件需要重新下载产品...");
+    return true;
+  }
+  page = run.VerifiedPage;
+  return false;
 }
 
 }  // namespace velmora

@@ -24,4 +24,14 @@ void ClearVerifyState(DownloadState& run);
 // The main window's answer: the user has finished the verification.
 void SetUserActionDone(DownloadState& run);
 
+// The log line of a redirect step (State -5) without a boundary: the check runs before the
+// worker queues for the pause, so a pause under way never holds it before it counts itself
+// paused.
+void LogVerifyRedirect(TMyThread& worker);
+// After the pause: the attempt fails (true) for a page worker that did not raise the prompt
+// (ErrorText waitText) and, when reloadDecides, for a page to be read again; otherwise page is
+// the page the main window delivered and the caller goes on with it.
+bool ResultAfterPause(TMyThread& worker, QString& page, bool firstPage, bool reloadDecides,
+                      const QString& waitText);
+
 }  // namespace velmora

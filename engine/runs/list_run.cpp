@@ -73,10 +73,10 @@ bool InsertLines(TMyThread& worker, const QStringList& lines, PageRows& rows) {
 }
 
 // The items of the page read from pageUrl as normalised ListLines.
-void ParsePage(const QString& page, const QString& pageUrl, const QString& prices,
-               QStringList& work, QStringList& lines) {
+void ParsePage(const DownloadState& run, const QString& page, const QString& pageUrl,
+               const QString& prices, QStringList& work, QStringList& lines) {
   QString text;
-  ParseListPage(page, pageUrl, prices, work, text);
+  ParseListPage(run, page, pageUrl, prices, work, text);
   SetListText(lines, text);
   NormalizeListLines(lines);
 }
@@ -155,7 +155,7 @@ bool ReadFirstPageOnce(TMyThread& worker, QStringList& lines, bool& retry, PageR
   ReportState(worker, StateCode::ReadingListPage);
   // A site whose list is not the page itself (an offer list loaded apart, a search list given
   // by the redirect) hands it over as the parse text.
-  ParsePage(parseText ? *parseText : page, worker.CurrentUrl, prices, work, lines);
+  ParsePage(run, parseText ? *parseText : page, worker.CurrentUrl, prices, work, lines);
   page.clear();
   parseText.reset();
   {
@@ -186,7 +186,7 @@ bool ReadListPage(TMyThread& worker, QStringList& lines, bool& retry, PageRows& 
   QStringList work;
   QString page, prices;
   if (!ReadNextListPage(worker, work, page, prices, retry)) return false;
-  ParsePage(page, worker.CurrentUrl, prices, work, lines);
+  ParsePage(run, page, worker.CurrentUrl, prices, work, lines);
   page.clear();
   const int count = int(lines.size());
   const int kind = ListKind;

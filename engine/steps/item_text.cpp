@@ -145,10 +145,4 @@ int RunInProgressCount(const DownloadState& run) {
   return n;
 }
 
-bool DeleteCatFile(const QString&, const QString& fileName, QString& errorText) {
-  DeleteFileIfExists(fileName);
-  errorText.clear();
-  return true;
-}
-
 }  // namespace velmora

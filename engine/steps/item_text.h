@@ -47,7 +47,4 @@ void AppendCountText(QString& text, int count, const QString& label, bool addIte
 // Items started but neither written nor filed under a reason; call with WorkerLock held.
 int RunInProgressCount(const DownloadState& run);
 
-// Deletes the file when it exists; error cleared; always true.
-bool DeleteCatFile(const QString& ignored, const QString& fileName, QString& errorText);
-
 }  // namespace velmora

@@ -2,6 +2,7 @@
 #include "foundation/settings/catalog_files.h"
 
 #include "foundation/core/app_home.h"
+#include "foundation/core/files.h"
 #include "foundation/core/site_code.h"
 
 #include <QDateTime>
@@ -41,6 +42,12 @@ bool FileOlderThanDay(const QString& path) {
   const QFileInfo info(path);
   if (!info.exists()) return true;
   return QDateTime::currentDateTime() >= info.lastModified().addSecs(24 * 60 * 60);
+}
+
+bool DeleteCatFile(const QString&, const QString& fileName, QString& errorText) {
+  DeleteFileIfExists(fileName);
+  errorText.clear();
+  return true;
 }
 
 }  // namespace velmora

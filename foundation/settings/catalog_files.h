@@ -14,5 +14,7 @@ QString CatalogFilePath(const QString& categoryId, bool create = true);
 bool ReadCatalogFile(const QString& path, QString& error, QByteArray& data);
 // True when now is at least 24 hours after the file's last write; a missing file counts as old.
 bool FileOlderThanDay(const QString& path);
+// Deletes the file when it exists; error cleared; always true.
+bool DeleteCatFile(const QString& ignored, const QString& fileName, QString& errorText);
 
 }  // namespace velmora

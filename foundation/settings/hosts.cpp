@@ -84,6 +84,17 @@ constexpr HostDef kHosts[] = {
     {HostRole::AlibabaOfferDetail, "ali", "OfferDetailHost", "detail.1688.com"},
     {HostRole::AlibabaSearch, "ali", "SearchHost", "s.1688.com"},
     {HostRole::AlibabaSecurity, "ali", "SecurityHost", "sec.1688.com"},
+    {HostRole::AlibabaDomain, "ali", "Domain", "1688.com"},
+    {HostRole::AlibabaOtherDomain, "ali", "OtherDomain", "alibaba.com"},
+    {HostRole::AlibabaClickWord, "ali", "ClickWord", "click"},
+    {HostRole::AlibabaLegacySearch, "ali", "LegacySearchHost", "search.china.alibaba.com"},
+    {HostRole::AlibabaSourcing, "ali", "SourcingHost", "huo.1688.com"},
+    {HostRole::AlibabaIndustryBelt, "ali", "IndustryBeltHost", "cy.1688.com"},
+    {HostRole::AlibabaSample1, "ali", "SampleHost1", "sample.1688.com"},
+    {HostRole::AlibabaSample2, "ali", "SampleHost2", "yp.1688.com"},
+    {HostRole::AlibabaMobileShop, "ali", "MobileShopHost", "m.1688.com"},
+    {HostRole::AlibabaOffer, "ali", "OfferHost", "offer.1688.com"},
+    {HostRole::AlibabaProductUnit, "ali", "ProductUnitHost", "spu.1688.com"},
     {HostRole::AlibabaAssistantLoginId, "ali", "AssistantLoginId", ""},
     {HostRole::TaobaoPictureCdn1, "tb", "PictureCdn1", "taobaocdn.com"},
     {HostRole::TaobaoPictureCdn1Word, "tb", "PictureCdn1Word", "taobaocdn"},
@@ -117,6 +128,8 @@ constexpr HostDef kHosts[] = {
     {HostRole::ProgramSite, "common", "ProgramSite", "www.velmora.cn"},
     {HostRole::ImageJumpService, "common", "ImageJumpService", "www.velmora.cn"},
     {HostRole::ConnectionTest, "common", "ConnectionTest", "http://www.velmora.cn/"},
+    {HostRole::PropertyMirror1, "common", "PropertyMirror1", "cat1.velmora.cn"},
+    {HostRole::PropertyMirror2, "common", "PropertyMirror2", "cat2.velmora.cn"},
 };
 
 const HostDef& DefOf(HostRole role) {

@@ -69,6 +69,17 @@ enum class HostRole {
   AlibabaOfferDetail,   // [ali] OfferDetailHost
   AlibabaSearch,        // [ali] SearchHost
   AlibabaSecurity,      // [ali] SecurityHost
+  AlibabaDomain,        // [ali] Domain: the marketplace's own domain
+  AlibabaOtherDomain,   // [ali] OtherDomain: its second domain, where promotion links also point
+  AlibabaClickWord,     // [ali] ClickWord: the promotion click host's first word on either domain
+  AlibabaLegacySearch,  // [ali] LegacySearchHost
+  AlibabaSourcing,      // [ali] SourcingHost
+  AlibabaIndustryBelt,  // [ali] IndustryBeltHost: may be preceded by any sub-domain
+  AlibabaSample1,       // [ali] SampleHost1
+  AlibabaSample2,       // [ali] SampleHost2
+  AlibabaMobileShop,    // [ali] MobileShopHost: every shop page links its mobile pages there
+  AlibabaOffer,         // [ali] OfferHost: the offer form that names a category's features
+  AlibabaProductUnit,   // [ali] ProductUnitHost: the child features of a feature value
   AlibabaAssistantLoginId,  // [ali] AssistantLoginId: the 1688 assistant login id of the
                             // package header (a configured text, not a host; empty by default)
   TaobaoPictureCdn1,    // [tb] PictureCdn1: the older picture CDN domain
@@ -104,6 +115,8 @@ enum class HostRole {
   ProgramSite,          // [common] ProgramSite: the program's own web site
   ImageJumpService,     // [common] ImageJumpService: the built-in image-jump service
   ConnectionTest,       // [common] ConnectionTest: the page the proxy dialog's test opens
+  PropertyMirror1,      // [common] PropertyMirror1: the category-property service's first mirror
+  PropertyMirror2,      // [common] PropertyMirror2: its second mirror
 };
 
 // The configured value of a role. The file is read again when it changes on disk.

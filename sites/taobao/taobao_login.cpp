@@ -29,7 +29,6 @@ const QString kLoginText = QStringLiteral(
     "下载过程自动跳转到淘宝登陆页面，请开启“登陆模式”，登陆成功请点击“继续下载宝贝”...");
 const QString kCheckCodeText = QStringLiteral(
     "下载过程自动跳转到验证页面，请输入“验证码”确定后，再点击“继续下载宝贝”...");
-const QString kReloadText = QStringLiteral("验证码输入完毕，软件需要重新下载产品...");
 const QString kWaitText = QStringLiteral("等待输入验证码，软件需要重新下载宝贝...");
 
 QString SecurityQueryPage() {
@@ -46,33 +45,6 @@ bool OnSecurityQueryPage(const QString& location) {
 bool Contains(const QString& text, const QString& word) { return PosNoCase(word, text) > 0; }
 
 const SettingsState& Options(const TMyThread& worker) { return *worker.Run().Settings().Options; }
-
-// The log line of a redirect step without a boundary: the check runs before the worker queues
-// for the pause, so a pause under way never holds it before it counts itself paused.
-void LogVerifyRedirect(TMyThread& worker) {
-  worker.State = std::int32_t(StateCode::VerifyRedirect);
-  SyncLogMemoAddAtEnd(worker);
-}
-
-// After the pause: the attempt fails (true) for a page worker that did not raise the prompt and,
-// when reloadDecides, for a page to be read again; otherwise the caller goes on with the
-// delivered page.
-bool AfterPause(TMyThread& worker, QString& page, bool firstPage, bool reloadDecides) {
-  DownloadState& run = worker.Run();
-  std::unique_lock<std::mutex> lock(run.WorkerLock);
-  if (!firstPage && run.PauseOwner != worker.ThreadNo) {
-    lock.unlock();
-    worker.ErrorText = kWaitText;
-    return true;
-  }
-  if (reloadDecides && run.VerifyNeedsReload) {
-    lock.unlock();
-    worker.ErrorText = kReloadText;
-    return true;
-  }
-  page = run.VerifiedPage;
-  return false;
-}
 
 }  // namespace
 
@@ -159,7 +131,7 @@ bool CheckLoginRedirect_Tb(TMyThread& worker, QString& page, bool firstPage) {
     PauseForUserAction(worker, false, false);
   else
     PauseForUserAction(worker, true, Contains(worker.LastRedirect, CheckCodePage(true)));
-  return AfterPause(worker, page, firstPage, true);
+  return ResultAfterPause(worker, page, firstPage, true, kWaitText);
 }
 
 bool CheckSecurityQuery_Tb(TMyThread& worker, QString& page, bool firstPage) {
@@ -182,7 +154,7 @@ bool CheckSecurityQuery_Tb(TMyThread& worker, QString& page, bool firstPage) {
   }
   PauseForUserAction(worker, false, false);
   // Nothing is read again here: the caller goes on with the delivered page.
-  return AfterPause(worker, page, firstPage, false);
+  return ResultAfterPause(worker, page, firstPage, false, kWaitText);
 }
 
 bool CheckFetchRedirects_Tb(TMyThread& worker, QString& page, bool firstPage) {

@@ -75,6 +75,18 @@ enum class StateCode : std::int32_t {
   // Taobao's category fallback through the recommendation service
   DownloadingCategory = 150,
   CategoryDone = 151,
+  // category files
+  CatFileDownloading = 12,
+  CatFileRetry = 13,        // PropFileName, PropFileRetry, ErrorText
+  CatFileDownloaded = 15,
+  CatFileReading = 16,
+  CatFileSourceSwitch = 99,  // PropFileName, ErrorText, NextPropFileName
+  FeatureProduct = 110,
+  FeatureTrade = 111,
+  FeatureChild = 112,         // PropText
+  FeatureChildRetried = 113,  // PropText
+  FeatureProductRetried = 114,
+  FeatureTradeRetried = 115,
 };
 
 // State := code, then the worker's log line(s) through the GUI thread and a step boundary

@@ -1,6 +1,7 @@
 // Title shortening and shuffling, the permutation behind it, countries, locations and the small
 // message texts of the item steps.
 #include "engine/steps/item_text.h"
+#include "foundation/settings/catalog_files.h"
 
 #include <QDir>
 #include <QFile>
