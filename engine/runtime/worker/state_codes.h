@@ -78,6 +78,7 @@ enum class StateCode : std::int32_t {
   // category files
   CatFileDownloading = 12,
   CatFileRetry = 13,        // PropFileName, PropFileRetry, ErrorText
+  CatFileCached = 14,
   CatFileDownloaded = 15,
   CatFileReading = 16,
   CatFileSourceSwitch = 99,  // PropFileName, ErrorText, NextPropFileName
