@@ -10,6 +10,7 @@
 #include "sites/category_file_busy.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace velmora {
@@ -139,7 +140,10 @@ TEST_F(CategoryBusyTest, StopEndsAWaitingWorkerWithItsMarkReleased) {
     }
   });
   // The mark is set before the wait.
-  while (CatFileInUseList(0)->IsEmpty()) std::this_thread::yield();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (CatFileInUseList(0)->IsEmpty() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::yield();
+  EXPECT_EQ(CatFileInUseList(0)->Lines(), QStringList{QStringLiteral("11")});
   one.run->Stop();
   waiting.join();
   EXPECT_TRUE(stopped.load());
