@@ -14,8 +14,10 @@
 #include "sites/page_numbers.h"
 #include "sites/site_members.h"
 #include "sites/taobao/taobao_address.h"
+#include "sites/taobao/taobao_item.h"
 #include "sites/taobao/taobao_list_page.h"
 #include "sites/taobao/taobao_list_steps.h"
+#include "sites/taobao/taobao_sku.h"
 
 #include "foundation/site.h"
 
@@ -51,9 +53,9 @@ constexpr SiteMembers kAmazonRow{
     .GetSaleImages = GetSaleImages_Ama,
 };
 
-// Taobao/Tmall: the list pages are read; the address members come with the item readers, so
-// that until then no address of the site starts a run that cannot read it.
 constexpr SiteMembers kTaobaoRow{
+    .IsItemUrl = IsItemUrl_Tb,
+    .UrlKind = UrlKind_Tb,
     .PageUrl = PageUrl_Tb,
     .ListKindName = PageKindName_Tb,
     .ParseListPage = ParseListPage_Tb,
@@ -63,6 +65,24 @@ constexpr SiteMembers kTaobaoRow{
     .RedirectToList = RedirectToList_Tb,
     .GetOtherPageLinks = GetOtherPageLinks_Tb,
     .ReadNextListPage = ReadNextListPage_Tb,
+    .DownloadDetailPage = DownloadDetailPage_Tb,
+    .GetItemId = GetItemId_Tb,
+    .GetSellerNick = GetSellerNick_Tb,
+    .GetSkuLines = GetSkuLines_Tb,
+    .GetSubtitle = GetSubtitle_Tb,
+    .GetBabyTitle = GetBabyTitle_Tb,
+    .GetCategoryId = GetCategoryId_Tb,
+    .GetStuffStatus = GetStuffStatus_Tb,
+    .GetQuantity = GetQuantity_Tb,
+    .GetPrice = GetPrice_Tb,
+    .SalePrices = {{GetLimitPromPrice_Tb, GetSkuMapPrice_Tb, GetVipPrice_Tb, GetShopVipPrice_Tb,
+                    GetSubtitlePrice_Tb}},
+    .GetLocation = GetLocation_Tb,
+    .GetItemDesc = GetItemDesc_Tb,
+    .UnwrapDesc = UnwrapDesc_Tb,
+    .AddCustomAreas = AddCustomAreas_Tb,
+    .GetMainImages = GetMainImages_Tb,
+    .GetSaleImages = GetSaleImages_Tb,
 };
 
 // 1688 shares the image hosts of the marketplace group; it has no condition and no promotion

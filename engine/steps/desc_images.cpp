@@ -45,6 +45,29 @@ QStringList Matches(const QString& text, const QString& pattern, const QString& 
 }
 
 
+void RewriteImageTag(QString& description, const QString& oldTag, QString newTag, bool widthHeight,
+                     bool guard, const QString& localPath) {
+  if (widthHeight) RemoveWidthHeight(newTag);
+  if (guard) FixDescImageSize(newTag, localPath);
+  if (oldTag.isEmpty() || oldTag == newTag) return;
+  description = FastReplace(description, oldTag, newTag, false);
+}
+
+}  // namespace
+
+// 0 delivered, 1 still missing after retries, 2 no retry allowed.
+int RetryDescImageDownload(TMyThread& worker, const QString& address, QString& path, QString& link,
+                           bool repairSuffix, int limit) {
+  for (int n = 1;; ++n) {
+    if (n > limit) return n > 1 ? 1 : 2;
+    worker.ImageRetry = n;
+    ReportState(worker, StateCode::ImageRetry);
+    QString error;
+    if (DownloadDescImageFile(worker.Http(), address, path, repairSuffix, error, link)) return 0;
+    worker.ErrorText = error;
+  }
+}
+
 // The worker's list of failed description images, shown in the run summary: each item's
 // images follow one line with the item's address, so the summary says whose image it was. A
 // retried attempt adds no second line and no image twice.
@@ -91,29 +114,6 @@ bool KeywordHolds(int mode, const QString& address, const QStringList& list) {
   if (mode == 2) return !TextContainsAnyOf(address, list);
   return true;
 }
-
-void RewriteImageTag(QString& description, const QString& oldTag, QString newTag, bool widthHeight,
-                     bool guard, const QString& localPath) {
-  if (widthHeight) RemoveWidthHeight(newTag);
-  if (guard) FixDescImageSize(newTag, localPath);
-  if (oldTag.isEmpty() || oldTag == newTag) return;
-  description = FastReplace(description, oldTag, newTag, false);
-}
-
-// 0 delivered, 1 still missing after retries, 2 no retry allowed.
-int RetryDescImageDownload(TMyThread& worker, const QString& address, QString& path, QString& link,
-                           bool repairSuffix, int limit) {
-  for (int n = 1;; ++n) {
-    if (n > limit) return n > 1 ? 1 : 2;
-    worker.ImageRetry = n;
-    ReportState(worker, StateCode::ImageRetry);
-    QString error;
-    if (DownloadDescImageFile(worker.Http(), address, path, repairSuffix, error, link)) return 0;
-    worker.ErrorText = error;
-  }
-}
-
-}  // namespace
 
 void CollectDescImageUrls(QStringList& list, const QString& d, qsizetype start, bool linkedImages,
                           bool imgTags, bool backgrounds, StepCheck check) {
@@ -262,6 +262,37 @@ void DeleteDescImages(TMyThread& worker, const SettingsState& s, QString& descri
   if (removed) ReportState(worker, StateCode::DescImagesDeleted);
 }
 
+ImageFetch FetchDescImage(TMyThread& worker, const QString& address, QString& path,
+                          QString& link, bool repairSuffix, const ImageFailRule& rule) {
+  ImageFetch fetch;
+  QString error;
+  if (DownloadDescImageFile(worker.Http(), address, path, repairSuffix, error, link)) {
+    fetch.delivered = true;
+    return fetch;
+  }
+  worker.ErrorText = error;
+  if (rule.mode == 1) {
+    ReportState(worker, StateCode::ImageFailed);
+    return fetch;
+  }
+  if (rule.mode == 2) {
+    ReportState(worker, StateCode::ImageFailed);
+    DeleteFileIfExists(path);
+    fetch.dropElement = rule.deleteHtml;
+  } else {
+    const int retry = RetryDescImageDownload(worker, address, path, link, repairSuffix, rule.retryLimit);
+    if (retry == 0) {
+      fetch.delivered = fetch.retried = true;
+      return fetch;
+    }
+    ReportState(worker, retry == 1 ? StateCode::ImageStillFailed : StateCode::ImageFailed);
+    DeleteFileIfExists(path);
+    fetch.dropElement = rule.mode == 3 && rule.tryDeleteHtml;
+  }
+  fetch.failState = fetch.dropElement ? StateCode::ImageLinkDropped : StateCode::ImageUnreachable;
+  return fetch;
+}
+
 bool DownloadDescImageFile(HttpClient& client, const QString& address, QString& path,
                            bool repairSuffix, QString& errorText, QString& link) {
   QString url = address;
@@ -396,35 +427,16 @@ void DownloadDescImages(TMyThread& worker, const SettingsState& s, QString& desc
       continue;
     }
     QString error;
-    bool ok = DownloadDescImageFile(worker.Http(), address, path, o.RepairSuffix, error, link);
-    bool retried = false;
-    if (!ok) {
-      worker.ErrorText = error;
-      const int mode = f.FailDownLoad;
-      if (mode == 1) {
-        ReportState(worker, StateCode::ImageFailed);
-        failed(StateCode::ImageUnreachable);
-        continue;
-      }
-      if (mode == 2) {
-        ReportState(worker, StateCode::ImageFailed);
-        DeleteFileIfExists(path);
-        if (f.DeleteHtml) RemoveEntry(description, entry);
-        failed(f.DeleteHtml ? StateCode::ImageLinkDropped : StateCode::ImageUnreachable);
-        continue;
-      }
-      const int limit = mode == 0 ? f.RepeatTimes : f.TryRepeatTimes;
-      const int retry = RetryDescImageDownload(worker, address, path, link, o.RepairSuffix, limit);
-      if (retry != 0) {
-        ReportState(worker, retry == 1 ? StateCode::ImageStillFailed : StateCode::ImageFailed);
-        DeleteFileIfExists(path);
-        const bool drop = mode == 3 && f.TryDeleteHtml;
-        if (drop) RemoveEntry(description, entry);
-        failed(drop ? StateCode::ImageLinkDropped : StateCode::ImageUnreachable);
-        continue;
-      }
-      retried = true;
+    const ImageFetch fetch =
+        FetchDescImage(worker, address, path, link, o.RepairSuffix,
+                       {f.FailDownLoad, f.FailDownLoad == 0 ? f.RepeatTimes : f.TryRepeatTimes,
+                        f.DeleteHtml, f.TryDeleteHtml});
+    if (!fetch.delivered) {
+      if (fetch.dropElement) RemoveEntry(description, entry);
+      failed(fetch.failState);
+      continue;
     }
+    const bool retried = fetch.retried;
     // The content's extension may have renamed the file.
     if (files) files->Add(path);
     bool resized = false;

@@ -4,6 +4,7 @@
 // tag and address to the new link, or removing the HTML of an image that cannot be had.
 #pragma once
 
+#include "engine/runtime/worker/state_codes.h"
 #include "engine/runtime/worker/step_check.h"
 
 #include <QString>
@@ -25,6 +26,16 @@ struct SettingsState;
 void CollectDescImageUrls(QStringList& list, const QString& description, qsizetype start,
                           bool linkedImages, bool imgTags, bool backgrounds,
                           StepCheck check = StepCheck());
+// The worker's failed description images of the run summary: one heading with the item's
+// address, then each image once.
+void AddFailedDescImage(TMyThread& worker, const QString& address);
+// Every occurrence of the trimmed entry removed (ASCII case-insensitive).
+void RemoveEntry(QString& description, const QString& entry);
+// The image types chosen in a type set: bit 0 for "none", else bit ImageKind.
+quint32 TypeSet(bool jpg, bool jpeg, bool gif, bool bmp, bool png, bool none);
+// Host rule 1 own host, 2 other hosts, else any; keyword rule 1 contains one, 2 contains none.
+bool HostHolds(int mode, const QString& address);
+bool KeywordHolds(int mode, const QString& address, const QStringList& list);
 // Addresses that are never deleted nor fetched: the IM service, "{{d.pic}}", "about:blank".
 bool IsPlaceholderLink(const QString& address);
 // Keeps (or, with deleteRange, removes) the entries from the begin to the end position; a number
@@ -48,6 +59,31 @@ void DownloadDescImages(TMyThread& worker, const SettingsState& s, QString& desc
 // link get the extension of its content.
 bool DownloadDescImageFile(HttpClient& client, const QString& address, QString& path,
                            bool repairSuffix, QString& errorText, QString& link);
+// Tries the download again while the retry count is at most limit, logging each retry: 0
+// delivered, 1 still missing after retries, 2 no retry allowed.
+int RetryDescImageDownload(TMyThread& worker, const QString& address, QString& path, QString& link,
+                           bool repairSuffix, int limit);
+// The failure rule of an option set: mode 1 leave the element, 2 delete (the element too with
+// deleteHtml), anything else retry up to retryLimit (the element going in mode 3 with
+// tryDeleteHtml).
+struct ImageFailRule {
+  int mode = 1;
+  int retryLimit = 0;
+  bool deleteHtml = false;
+  bool tryDeleteHtml = false;
+};
+// What became of a fetch: delivered (perhaps by a retry), or failed with the element to drop and
+// the state to log once the failure is filed.
+struct ImageFetch {
+  bool delivered = false;
+  bool retried = false;
+  bool dropElement = false;
+  StateCode failState = StateCode::ImageUnreachable;
+};
+// One picture fetched into path by the rule, logging the failure and its retries; a failed
+// download's file is deleted.
+ImageFetch FetchDescImage(TMyThread& worker, const QString& address, QString& path,
+                          QString& link, bool repairSuffix, const ImageFailRule& rule);
 // False with "该图片文件大小不足" / "该图片文件大小超过" + the limit + "KB" when on and outside
 // the limits (kilobytes of 1024 bytes).
 bool CheckImageFileSize(const QString& path, bool on, QString& errorText, float greatestKb,

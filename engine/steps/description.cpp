@@ -6,6 +6,7 @@
 #include "engine/runtime/http/http_client.h"
 #include "engine/runtime/http/http_request.h"
 #include "engine/steps/desc_images.h"
+#include "engine/steps/wap_desc_images.h"
 #include "engine/runtime/record/detail_var.h"
 #include "engine/runtime/record/edits.h"
 #include "engine/runtime/record/image_naming.h"
@@ -215,6 +216,12 @@ bool GetWapItemDesc(TDetailVar& record) {
       wap += pages;
   }
   wap += QStringLiteral("</wapDesc>");
+  DeleteWapDescImages(worker, s, wap, record.WorkList);
+  if (!wap.isEmpty()) {
+    QString folder;
+    RefererScope referer(worker.Http(), worker.CurrentUrl);
+    DownloadWapDescImages(worker, s, wap, folder, record.WorkList, &record.Files);
+  }
   record.wireless_desc = wap.replace(u'"', QStringLiteral("\"\""));
   ReportState(worker, StateCode::MobileDetailDone);
   return true;

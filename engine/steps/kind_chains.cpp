@@ -17,6 +17,7 @@
 #include "foundation/text/json.h"
 #include "foundation/text/search.h"
 #include "sites/alibaba/alibaba_offer.h"
+#include "sites/taobao/taobao_sku.h"
 
 #include <stdexcept>
 
@@ -113,6 +114,8 @@ void JoinPerSku(QString& text, int count, const QString& value) {
 
 bool SkuStep(TDetailVar& record) {
   const SettingsState& s = record.Options();
+  TMyThread& worker = record.OwnerWorker;
+  const QString linePattern = QStringLiteral(R"((\d+(\.\d+)?:\d+:.*?:(\d+:\d+;)+))");
   record.WorkText.clear();
   record.sku_barcode.clear();
   if (s.UPDATAINFO.IsSalePros) {
@@ -121,28 +124,60 @@ bool SkuStep(TDetailVar& record) {
       record.skuProps.clear();
     }
     if (!record.WorkText.isEmpty()) {
-      const QString lines = RegExtractJoinCrlf(record.WorkText,
-                                               QStringLiteral(R"((\d+(\.\d+)?:\d+:.*?:(\d+:\d+;)+))"),
-                                               QStringLiteral("$1"));
+      const QString lines = RegExtractJoinCrlf(record.WorkText, linePattern, QStringLiteral("$1"));
       record.WorkList = lines.split(kCrlf, Qt::SkipEmptyParts);
-      // The SKU line editors (duplicates, colour and count limits, property order, quantities
-      // from the sale map, price and quantity edits, zero-stock drop, extreme prices) belong to
-      // the Taobao SKU unit and join here when it lands; no Amazon item carries SKU lines.
+      QStringList& list = record.WorkList;
+      const auto& so = s.SaleOption;
+      DropDuplicateSkus(list);
+      if (so.UDIsKeepColorSale) LimitSkuColours(list, record.cateProps, so.UDKeepColorSale);
+      if (so.UDIsKeepSale) LimitSkuCount(list, so.UDKeepSale);
+      OrderSkuLinesProps(list);
+      SetSkuQuantitiesByMap(list, record.SaleMap2);
+      SetSkuFixedQuantity(list, s);
+      const int udPrice = s.USERDEFINE.UDPrice;
+      if (udPrice >= 1 && udPrice <= 6 && record.PriceRatio > 0)
+        EditSkuPrices(list, 3, 0, record.PriceRatio);
+      const auto& sp = s.SALEPRICE;
+      if (!SalePropPairsFromPage(record.PageText, record.WorkText).isEmpty() &&
+          (sp.SalePriceOperate != 0 || sp.SalePriceOperate1 != 0) &&
+          EditApplies(sp.SalePriceRange, worker.FirstItemUrl, s.SalePriceFilterList)) {
+        record.SalePriceEdited = true;
+        EditSkuPrices(list, sp.SalePriceOperate, sp.SalePriceOperate1,
+                      float(sp.SalePrice.ToDouble()));
+      } else {
+        record.SalePriceEdited = false;
+      }
+      const auto& sn = s.SALENUMBER;
+      if (sn.SaleNumberOperate != 0 &&
+          EditApplies(sn.SaleNumberRange, worker.FirstItemUrl, s.SaleNumberFilterList))
+        EditSkuQuantities(list, sn.SaleNumberOperate, sn.SaleNumberOperate1, sn.SaleNumber);
+      if (so.DeleteSaleNumZero) DropZeroQuantitySkus(list);
       QString barcode;
-      DefaultBarcode(s.SaleOption.SaleBarcode, barcode);
-      JoinPerSku(record.sku_barcode, int(record.WorkList.size()), barcode);
-      QString joined = record.WorkList.join(kCrlf);
-      record.WorkList.clear();
+      DefaultBarcode(so.SaleBarcode, barcode);
+      JoinPerSku(record.sku_barcode, int(list.size()), barcode);
+      if (so.SelectSalePriceBySale > 0) SetAllSkuPrices(list, so.SelectSalePriceBySale == 2);
+      QString joined = list.join(kCrlf);
+      list.clear();
       joined.remove(kCrlf);
       joined.remove(u'-');
       joined.remove(u'/');
-      record.WorkText = joined;
+      record.WorkText = StripSkuGroup35422004(joined);
     }
     record.skuProps = record.WorkText;
     record.WorkText.clear();
   }
-  // The item price from the SKU extreme belongs to the same unit; the placeholder takes the
-  // price as it stands.
+  if (!record.skuProps.isEmpty()) {
+    const QString pairs = RegExtractJoinCrlf(
+        record.skuProps, QStringLiteral(R"((\d+(\.\d+)?:\d+):.*?:(\d+:\d+;)+)"), QStringLiteral("$1"));
+    record.WorkList = pairs.split(kCrlf, Qt::SkipEmptyParts);
+    // Text without a single SKU line (a property string) leaves the item price alone: the
+    // extreme of no lines is 0, which is no price of the item.
+    if (!record.WorkList.isEmpty()) {
+      SetItemPriceFromSkus(record.WorkList, s.PriceOption.SelectSalePriceByBaby == 1, record.Price);
+      record.price = record.Price.ToText();
+    }
+    record.WorkList.clear();
+  }
   record.description = FastReplace(record.description, QStringLiteral("【价格】"), record.price,
                                    false);
   return true;

@@ -5,6 +5,7 @@
 
 #include "sites/alibaba/alibaba_features.h"
 #include "sites/alibaba/alibaba_offer.h"
+#include "sites/category_file_busy.h"
 #include "sites/item_dispatch.h"
 #include "sites/json_lookup.h"
 
@@ -12,7 +13,6 @@
 #include "engine/runtime/worker/my_thread.h"
 #include "engine/runtime/worker/state_codes.h"
 #include "foundation/core/site_code.h"
-#include "foundation/global_lists.h"
 #include "foundation/settings/catalog_files.h"
 #include "foundation/settings/settings_state.h"
 #include "foundation/text/hash_map.h"
@@ -31,7 +31,6 @@ namespace {
 
 constexpr int kAlibabaPackage = 3;
 constexpr int kOwnCategory = 1;  // USERDEFINE.UserCategory: the seller picks the category
-constexpr StateCode kPropsResolved = StateCode(17);
 
 QString First(const QString& text, const QString& pattern) {
   return RegExtractFirst(text, pattern, QStringLiteral("$1"));
@@ -63,13 +62,16 @@ JsonValue Section(const JsonValue& file, const QString& name) {
 
 void ReleaseOnError(TDetailVar& record) { record.WorkList.clear(); }
 
-// The category's feature file through the shared cache.
+// The category's feature file through the shared cache; the caller holds the category's
+// in-use mark.
 bool LoadCategoryFile(TMyThread& worker, JsonValue& file) {
   JsonValue values;
-  if (FindCatalogInfo(worker.CategoryId, file, values)) return true;
-  if (!LoadFeatureFile_Ali(worker, file, CatalogFilePath(worker.CategoryId, false))) return false;
-  AddCatalogInfo(worker.CategoryId, file, JsonValue());
-  return true;
+  return LoadCachedCategory(
+      worker, worker.CategoryId,
+      [&worker](JsonValue& properties, JsonValue&) {
+        return LoadFeatureFile_Ali(worker, properties, CatalogFilePath(worker.CategoryId, false));
+      },
+      file, values);
 }
 
 }  // namespace
@@ -109,6 +111,8 @@ void UpdatePropsFromPage_Ali(TDetailVar& record, QString& cateProps) {
                                                  QStringLiteral("$1"))));
   if (record.WorkList.isEmpty()) return;
 
+  // In use from the load to the end of the step, also when it fails after loading.
+  const CategoryInUse inUse(worker, worker.CategoryId);
   JsonValue file;
   if (!LoadCategoryFile(worker, file)) {
     ReleaseOnError(record);
@@ -138,7 +142,7 @@ void UpdatePropsFromPage_Ali(TDetailVar& record, QString& cateProps) {
     cateProps = u'{' + inner.replace(u'"', QStringLiteral("\"\"")) + u'}';
     record.inputPids.replace(u'"', QStringLiteral("\"\""));
   }
-  ReportState(worker, kPropsResolved);
+  ReportState(worker, StateCode::PropsUpdated);
 }
 
 void ReadPageAttributes_Ali(const SettingsState& options, const QStringList& list, THashMap& map,

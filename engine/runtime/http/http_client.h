@@ -103,4 +103,18 @@ class HttpClient {
   QString lastRedirect_;
 };
 
+// The client's Referer set for a scope and cleared on every path out of it.
+class RefererScope {
+ public:
+  RefererScope(HttpClient& client, const QString& referer) : client_(client) {
+    client_.SetReference(referer);
+  }
+  ~RefererScope() { client_.SetReference(QString()); }
+  RefererScope(const RefererScope&) = delete;
+  RefererScope& operator=(const RefererScope&) = delete;
+
+ private:
+  HttpClient& client_;
+};
+
 }  // namespace velmora

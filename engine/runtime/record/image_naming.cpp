@@ -307,17 +307,27 @@ QString ImageLinkPrefix(const QString& name, const QString& replaceAddr, const Q
   return replaceAddr;
 }
 
-QString ItemImageFolder(const SettingsState& s, const QString& runFolder, const QString& title,
-                        const QString& itemId, QString& linkPrefix) {
-  const QString addr = s.ReplaceOption.ReplaceAddr;
-  const QString word = DescImageFolderWord(false);
+namespace {
+
+// The second-level folder of the desktop or the mobile description images.
+struct SubfolderRule {
+  int mode;
+  bool replaceOn;
+  const QStringList& findList;
+  const QStringList& replaceList;
+  bool ignoreCase, ignoreWidth, ignoreSpaces;
+  QString replaceAddr;
+  QString folderWord;
+};
+
+QString ItemSubfolder(const SubfolderRule& r, const QString& runFolder, const QString& title,
+                      const QString& itemId, QString& linkPrefix) {
   QString name;
-  switch (s.SAVEIMAGE.ImageSubfolder) {
+  switch (r.mode) {
     case 0: {
       name = SanitizeFileName(title);
-      if (s.RENAMETITLE.TitlecharReplace)
-        ReplaceByLists(name, s.Titlechar1List, s.Titlechar2List, s.RENAMETITLE.Titlechar_DXX,
-                       s.RENAMETITLE.Titlechar_QBJ, s.RENAMETITLE.Titlechar_KG);
+      if (r.replaceOn)
+        ReplaceByLists(name, r.findList, r.replaceList, r.ignoreCase, r.ignoreWidth, r.ignoreSpaces);
       name = CutName(name);
       if (name.isEmpty()) name = SafeName(itemId);
       break;
@@ -332,11 +342,33 @@ QString ItemImageFolder(const SettingsState& s, const QString& runFolder, const 
       name = TimeStampWord();
       break;
     default:
-      linkPrefix = ImageLinkPrefix(QString(), addr, word);
+      linkPrefix = ImageLinkPrefix(QString(), r.replaceAddr, r.folderWord);
       return runFolder;
   }
-  linkPrefix = ImageLinkPrefix(name, addr, word);
+  linkPrefix = ImageLinkPrefix(name, r.replaceAddr, r.folderWord);
   return Join(runFolder, name);
+}
+
+}  // namespace
+
+QString ItemImageFolder(const SettingsState& s, const QString& runFolder, const QString& title,
+                        const QString& itemId, QString& linkPrefix) {
+  const auto& t = s.RENAMETITLE;
+  const SubfolderRule rule{s.SAVEIMAGE.ImageSubfolder, t.TitlecharReplace, s.Titlechar1List,
+                           s.Titlechar2List, t.Titlechar_DXX, t.Titlechar_QBJ, t.Titlechar_KG,
+                           s.ReplaceOption.ReplaceAddr, DescImageFolderWord(false)};
+  return ItemSubfolder(rule, runFolder, title, itemId, linkPrefix);
+}
+
+QString WapItemImageFolder(const SettingsState& s, const QString& runFolder,
+                           const QString& folderWord, const QString& title, const QString& itemId,
+                           QString& linkPrefix) {
+  const auto& t = s.RENAMETITLE;
+  const SubfolderRule rule{s.SAVEIMAGE_Wap.ImageSubfolder_Wap, s.RENAMETITLE_Wap.TitlecharReplace_Wap,
+                           s.Titlechar1ListWap, s.Titlechar2ListWap, t.Titlechar_Wap_DXX,
+                           t.Titlechar_Wap_QBJ, t.Titlechar_Wap_KG,
+                           s.ReplaceOption_Wap.ReplaceAddr_Wap, folderWord};
+  return ItemSubfolder(rule, runFolder, title, itemId, linkPrefix);
 }
 
 QString SaveTextFileUnique(const QString& text, const QString& folder, const QString& ext,

@@ -70,6 +70,11 @@ QString ImageLinkPrefix(const QString& name, const QString& replaceAddr, const Q
 // link prefix.
 QString ItemImageFolder(const SettingsState& state, const QString& runFolder, const QString& title,
                         const QString& itemId, QString& linkPrefix);
+// The same for the mobile description images, by SAVEIMAGE_Wap.ImageSubfolder_Wap, with the
+// run's mobile folder word.
+QString WapItemImageFolder(const SettingsState& state, const QString& runFolder,
+                           const QString& folderWord, const QString& title, const QString& itemId,
+                           QString& linkPrefix);
 
 // Saves text (code page 936, or UTF-8 when asUtf8) as a new file with a GUID name in folder;
 // the file name without folder, or "" with errorText. Never replaces an existing file. In code

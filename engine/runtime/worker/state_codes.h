@@ -54,6 +54,8 @@ enum class StateCode : std::int32_t {
   ImageLinkDropped = 60,
   ImageExists = 61,
   SwitchingPicture = 62,
+  DeletingMobileImages = 63,
+  MobileImagesDeleted = 64,
   DownloadingMobileDetail = 90,
   MobileDetailDone = 91,
   DownloadingMobileImage = 92,
@@ -61,16 +63,25 @@ enum class StateCode : std::int32_t {
   // the sites' price, promotion and description-template services
   DownloadingCustomAreas = 80,
   CustomAreasDone = 81,
+  DownloadingShopVipPrice = 72,
+  ShopVipPriceDone = 73,
+  DownloadingAuctionPrice = 76,
+  AuctionPriceDone = 77,
   DownloadingPrice = 85,
   PriceDone = 86,
   DownloadingPromoPrice = 87,
   PromoPriceDone = 88,
   ImageUnfit = 95,
+  // Taobao's category fallback through the recommendation service
+  DownloadingCategory = 150,
+  CategoryDone = 151,
   // category files
   CatFileDownloading = 12,
   CatFileRetry = 13,        // PropFileName, PropFileRetry, ErrorText
+  CatFileCached = 14,
   CatFileDownloaded = 15,
   CatFileReading = 16,
+  PropsUpdated = 17,
   CatFileSourceSwitch = 99,  // PropFileName, ErrorText, NextPropFileName
   FeatureProduct = 110,
   FeatureTrade = 111,

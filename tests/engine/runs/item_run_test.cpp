@@ -533,7 +533,7 @@ TEST(KindChains, SkuBarcodesAndStockJson) {
                            "StockJsonProp=\"[{&quot;num&quot;:&quot;1&quot;}]\" StockPicPath=\"a.jpg\"/>"));
 }
 
-TEST_F(AmazonTest, SkuStepJoinsTheSkuLinesWithBarcodesAndFillsThePricePlaceholder) {
+TEST_F(AmazonTest, SkuStepJoinsTheSkuLinesWithBarcodesAndPricesTheItemFromThem) {
   OneWorker one(kItemTask);
   struct Case {
     bool salePros;
@@ -556,7 +556,9 @@ TEST_F(AmazonTest, SkuStepJoinsTheSkuLinesWithBarcodesAndFillsThePricePlaceholde
     EXPECT_TRUE(SkuStep(record));
     EXPECT_EQ(record.skuProps, c.skuProps);
     EXPECT_EQ(record.sku_barcode, c.barcodes);
-    EXPECT_EQ(record.description, QStringLiteral("价15元，15"));
+    // The item price becomes the lowest in-stock SKU price, with or without the SKU edits.
+    EXPECT_EQ(record.price, QStringLiteral("10"));
+    EXPECT_EQ(record.description, QStringLiteral("价10元，10"));
     EXPECT_TRUE(record.WorkText.isEmpty());
   }
 }

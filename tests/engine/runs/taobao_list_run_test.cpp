@@ -61,11 +61,8 @@ class TaobaoListRun : public ListRunTest {
       s.UPDATAINFO.EndPage = 100000;
       s.UPDATAINFO.ListError = 1;
     });
-    // The list members as built; the address members and the page numbers stand in for the
-    // readers still to come.
+    // The site's row, with the page numbers of the fixture pages.
     row_ = SiteMembersOf(SiteTaobao);
-    row_.IsItemUrl = IsItemUrl_Tb;
-    row_.UrlKind = UrlKind_Tb;
     row_.GetTruePage = FixturePageNumbers;
     OverrideSiteMembersForTests(SiteTaobao, &row_);
   }

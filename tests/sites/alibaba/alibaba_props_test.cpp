@@ -266,8 +266,17 @@ TEST_F(AliPropsTest, StepFillsTheColumnsWithDoubledQuotes) {
   EXPECT_EQ(r.AliAmount, QStringLiteral("300"));
   EXPECT_EQ(r.priceRanges, QStringLiteral("2:10`10:9.5"));
   EXPECT_TRUE(r.WorkList.isEmpty());
-  const std::vector<int> states = one.States();
-  EXPECT_EQ(states.back(), 17);
+  std::vector<int> states = one.States();
+  EXPECT_EQ(states, (std::vector<int>{16, 17}));
+  // Released when the step ends; the next offer of the category takes the cached file.
+  EXPECT_TRUE(CatFileInUseList(0)->IsEmpty());
+  ItemRecord next(w);
+  next.record.PageText = r.PageText;
+  ASSERT_TRUE(UpdateProps_Ali(next.record)) << w.ErrorText.toStdString();
+  EXPECT_EQ(next.record.cateProps, r.cateProps);
+  states = one.States();
+  EXPECT_EQ(states, (std::vector<int>{16, 17, 14, 17}));
+  EXPECT_TRUE(CatFileInUseList(0)->IsEmpty());
 }
 
 TEST_F(AliPropsTest, StepGateAndEmptyResults) {
@@ -323,6 +332,11 @@ TEST_F(AliPropsTest, BrokenFeatureFileFailsTheStep) {
   EXPECT_TRUE(r.cateProps.isEmpty());
   EXPECT_TRUE(r.WorkList.isEmpty());
   EXPECT_FALSE(QFileInfo::exists(CatalogFilePath(QStringLiteral("5010"), false)));
+  // Released and not cached: the next attempt loads again.
+  EXPECT_TRUE(CatFileInUseList(0)->IsEmpty());
+  JsonValue properties;
+  JsonValue values;
+  EXPECT_FALSE(FindCatalogInfo(QStringLiteral("5010"), properties, values));
 }
 
 }  // namespace

@@ -44,7 +44,10 @@ inline constexpr const char* kFixtureHosts =
     "ImageHostWords=imgcdnfix,tbcdnfix,grpcdnfix,imgsrvfix,wholesalefix\r\n"
     "LoginHost=login.tbfix.com\r\nTmallLoginHost=login.tmfix.com\r\n"
     "SecurityHost=sec.tbfix.com\r\nTmallSecurityHost=sec.tmfix.com\r\n"
-    "SecurityQueryHost=110.tbfix.com\r\n";
+    "SecurityQueryHost=110.tbfix.com\r\n"
+    "RecommendHost=tui.tbfix.com\r\nAuctionHost=auction1.tbfix.com\r\n"
+    "NewYorkItemHost=ny.tbfix.com\r\nDescHosts=dsc.tbcdnfix.com,desc.alicdnfix.com\r\n"
+    "CustomAreaHost=hdc1.alicdnfix.com\r\nMobileDescHost=hws.m.tbfix.com\r\n";
 
 // Writes the fixture hosts.ini with a later time stamp than any before, so the host cache
 // reads it again.

@@ -1,0 +1,306 @@
+// SKU lines and their editors. A line's fields are found by patterns, never by splitting at
+// colons, because the outer id may itself hold colons; every editor leaves a line it cannot
+// read as it was.
+#include "sites/taobao/taobao_sku.h"
+
+#include "engine/runtime/record/detail_var.h"
+#include "engine/runtime/record/edits.h"
+#include "foundation/settings/settings_state.h"
+#include "foundation/text/hash_map.h"
+#include "foundation/text/regex.h"
+#include "foundation/text/sale_map.h"
+#include "foundation/text/search.h"
+
+#include <cmath>
+
+namespace velmora {
+
+namespace {
+
+const QString kPricePattern = QStringLiteral(R"~(^\d+(\.\d+)?)~");
+const QString kQuantityPattern = QStringLiteral(R"~((\d+(\.\d+)?:)(\d+)(:.*?:(\d+:\d+;)+))~");
+
+// Every match of pattern rendered by templ, one entry each.
+QStringList AllMatches(const QString& text, const QString& pattern, const QString& templ) {
+  QStringList out;
+  const Regex re(pattern);
+  re.ForEach(text, [&](const RegexMatch& m) {
+    out << RenderRegexTemplate(templ, text, m);
+    return true;
+  });
+  return out;
+}
+
+// line with group of the first match of pattern put as value; unchanged without a match.
+QString ReplaceGroup(const QString& line, const QString& pattern, int group, const QString& value) {
+  RegexMatch m;
+  if (!Regex(pattern).Find(line, 0, m) || !m.Has(group)) return line;
+  QString out = line;
+  out.replace(m.Start(group), m.Length(group), value);
+  return out;
+}
+
+QString SetLinePrice(const QString& line, const QString& price) {
+  return ReplaceGroup(line, QStringLiteral(R"~(^(\d+(\.\d+)?))~"), 1, price);
+}
+
+// The quantity field after the price at the start of the line.
+QString SetLineQuantity(const QString& line, const QString& quantity) {
+  return ReplaceGroup(line, QStringLiteral(R"~(^\d+(\.\d+)?:(\d+))~"), 2, quantity);
+}
+
+// The quantity field of a well-formed line; false when the line has none that reads.
+bool LineQuantity(const QString& line, int& quantity) {
+  RegexMatch m;
+  if (!Regex(kQuantityPattern).Find(line, 0, m)) return false;
+  bool ok = false;
+  quantity = m.Text(line, 3).toInt(&ok);
+  return ok;
+}
+
+Currency MoneyOr0(const QString& text) { return Currency::FromTextDef(text.trimmed()); }
+
+// The index of the last key of map (walking from the last) that line contains; -1 when none.
+int LastKeyIn(const THashMap& map, const QString& line) {
+  for (int k = map.Count() - 1; k >= 0; --k)
+    if (PosNoCase(map.GetKey(k), line) > 0) return k;
+  return -1;
+}
+
+// A sale value per line price, to three decimals, as the single-precision ratio the price edit
+// takes.
+float PriceRatio(Currency value, Currency price) {
+  const double ratio = std::round(value.ToDouble() * 1000.0 / price.ToDouble()) / 1000.0;
+  return float(ratio);
+}
+
+}  // namespace
+
+QString SkuLinesFromPage_Tb(const QString& page) {
+  const QString brace = QStringLiteral("{"), close = QStringLiteral("}");
+  if (PosNoCase(QStringLiteral("\"initApi\""), page) > 0) {
+    const QString block = BlockAfterAnchor(page, QStringLiteral("\"skuMap\""), brace, close, 1, false);
+    return RegExtract(block,
+                      QStringLiteral(R"~(((\d+:\d+;)+).*?"price":"(.*?)".*?"stock":(-?\d+(\.\d+)?))~"),
+                      QStringLiteral("$3:$4::$1"));
+  }
+  QString block = BlockAfterAnchor(page, QStringLiteral("\"valItemInfo\""), brace, close, 1, false);
+  if (block.isEmpty())
+    block = BlockAfterAnchor(page, QStringLiteral("skuInfo:{"), brace, close, 1, false);
+  if (block.isEmpty()) {
+    const QString hub =
+        BlockAfterAnchor(page, QStringLiteral("Hub.config.set('sku'"), brace, close, 1, false);
+    block = BlockAfterAnchor(hub, QStringLiteral("valItemInfo"), brace, close, 1, false);
+  }
+  // These forms carry no stock: every line gets quantity 0.
+  return RegExtract(block, QStringLiteral(R"~(((\d+:\d+;)+).*?price.*?(-?\d+(\.\d+)?))~"),
+                    QStringLiteral("$3:0::$1"));
+}
+
+bool GetSkuLines_Tb(TDetailVar& record) {
+  record.skuProps = SkuLinesFromPage_Tb(record.PageText);
+  return true;
+}
+
+QString SkuLinesFromApiXml(const QString& answer, QStringList& workList, int outerIdOption) {
+  const QString skus = RegExtract(answer, QStringLiteral("(<skus.*?</skus>)"), QStringLiteral("$1"));
+  workList.clear();
+  const QString bodies = RegExtractLines(skus, QStringLiteral("<sku>(.*?)</sku>"), QStringLiteral("$1"));
+  if (!bodies.isEmpty()) workList = bodies.split(QStringLiteral("\r\n"));
+  static const QString kWithOuterId = QStringLiteral(
+      R"~(<outer_id>(.*?)</outer_id>.*?<price>(-?\d+(\.\d+)?)</price>.*?<properties>((\d+:\d+;)*(\d+:\d+))</properties>.*?<quantity>(-?\d+(\.\d+)?)</quantity>)~");
+  static const QString kWithoutOuterId = QStringLiteral(
+      R"~(<price>(-?\d+(\.\d+)?)</price>.*?<properties>((\d+:\d+;)*(\d+:\d+))</properties>.*?<quantity>(-?\d+(\.\d+)?)</quantity>)~");
+  QString result;
+  for (const QString& body : workList) {
+    // An outer id made of property pairs is no outer id of the seller's.
+    const bool pairsAsOuterId = RegMatchesNoCase(
+        body, QStringLiteral(R"~(<outer_id>(\d+:\d+;)?\d+:\d+</outer_id>)~"));
+    QString line;
+    if (outerIdOption == 0 && !pairsAsOuterId)
+      line = RegExtract(body, kWithOuterId, QStringLiteral("$2:$7:$1:$4;"));
+    if (line.isEmpty()) line = RegExtract(body, kWithoutOuterId, QStringLiteral("$1:$6::$3;"));
+    result += line;
+  }
+  return result;
+}
+
+QString SalePropPairsFromPage(const QString& page, const QString& skuText) {
+  if (skuText.isEmpty()) return {};
+  if (!Regex(QStringLiteral(R"~((data-value|data-pv)="(\d+:\d+)")~")).Matches(page)) return {};
+  QStringList pairs = AllMatches(skuText, QStringLiteral(R"~((-?\d+:-?\d+;))~"), QStringLiteral("$1"));
+  pairs.removeDuplicates();
+  return pairs.join(QString());
+}
+
+void DropDuplicateSkus(QStringList& lines) {
+  const QString pattern = QStringLiteral(R"~(:((\d+:-?\d+;)+))~");
+  QStringList runs;
+  runs.reserve(lines.size());
+  for (const QString& line : lines) runs << RegExtractFirst(line, pattern, QStringLiteral("$1"));
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    for (qsizetype j = lines.size() - 1; j > i; --j) {
+      if (runs.at(j) == runs.at(i)) {
+        lines.removeAt(j);
+        runs.removeAt(j);
+      }
+    }
+  }
+}
+
+void LimitSkuColours(QStringList& lines, const QString& cateProps, int keepColours) {
+  const QStringList colours =
+      AllMatches(cateProps, QStringLiteral(R"~((1627207:\d+;))~"), QStringLiteral("$1"));
+  if (keepColours >= colours.size()) return;
+  const QStringList removed = colours.mid(std::max(keepColours, 0));
+  for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+    for (const QString& colour : removed) {
+      if (PosNoCase(colour, lines.at(i)) > 0) {
+        lines.removeAt(i);
+        break;
+      }
+    }
+  }
+}
+
+void LimitSkuCount(QStringList& lines, int keepLines) {
+  if (keepLines > 0 && lines.size() > keepLines) lines.erase(lines.begin() + keepLines, lines.end());
+}
+
+QString OrderSkuProps(const QString& line) {
+  QString out = line;
+  // Two pairs with the colour second: the colour goes first.
+  if (RegExtract(out, QStringLiteral(R"~(;(\d+):\d+)~"), QStringLiteral("$1")) ==
+      QLatin1String("1627207"))
+    out = Regex(QStringLiteral(R"~(((\d+:\d+;)+)(1627207:\d+;))~")).Replace(out, QStringLiteral("$3$1"));
+  if (Regex(QStringLiteral(R"~(20525:\d+;(\d+:\d+;)+)~")).Matches(out))
+    out = Regex(QStringLiteral(R"~((20525:\d+;)((\d+:\d+;)+))~")).Replace(out, QStringLiteral("$2$1"));
+  return out;
+}
+
+void OrderSkuLinesProps(QStringList& lines) {
+  for (QString& line : lines) line = OrderSkuProps(line.trimmed());
+}
+
+void SetSkuQuantitiesByMap(QStringList& lines, const THashMap& map) {
+  if (map.Count() == 0) return;
+  for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+    const int k = LastKeyIn(map, lines.at(i));
+    if (k >= 0) lines[i] = SetLineQuantity(lines.at(i), map.GetValue(k));
+  }
+}
+
+void SetSkuFixedQuantity(QStringList& lines, const SettingsState& s) {
+  if (s.USERDEFINE.UDSaleNumberSel == 0) return;
+  const QString quantity = QString::number(s.USERDEFINE.UDSaleNumber);
+  for (QString& line : lines) line = SetLineQuantity(line, quantity);
+}
+
+void SetSkuPricesBySaleMap(QStringList& lines, const TSaleMap& map) {
+  bool haveBase = false, differing = false, uniform = false;
+  Currency baseValue, basePrice;
+  float baseRatio = 0;
+  for (qsizetype i = lines.size() - 1; i >= 0 && !differing; --i) {
+    const int k = LastKeyIn(map, lines.at(i));
+    if (k < 0) continue;
+    const Currency value = MoneyOr0(map.GetValue(k));
+    const Currency price = MoneyOr0(lines.at(i).section(u':', 0, 0));
+    // A line price of 0 gives no ratio: the hit is passed over.
+    if (price.IsZero()) continue;
+    const float ratio = PriceRatio(value, price);
+    if (!haveBase) {
+      haveBase = true;
+      baseValue = value;
+      basePrice = price;
+      baseRatio = ratio;
+      continue;
+    }
+    if (value == baseValue && price == basePrice) continue;
+    differing = true;
+    uniform = ratio == baseRatio;
+  }
+  if (uniform) {
+    EditSkuPrices(lines, 3, 0, baseRatio);
+    return;
+  }
+  for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+    int quantity = 0;
+    if (!LineQuantity(lines.at(i), quantity)) quantity = 0;
+    if (map.KeyPricesOnly || quantity != 0) {
+      const int k = LastKeyIn(map, lines.at(i));
+      if (k >= 0) lines[i] = SetLinePrice(lines.at(i), map.GetValue(k));
+    } else if (!differing && map.Count() > 0) {
+      lines[i] = SetLinePrice(lines.at(i), map.GetValue(0));
+    } else {
+      lines.removeAt(i);
+    }
+  }
+}
+
+void EditSkuPrices(QStringList& lines, int operation, int rounding, float amount) {
+  const Regex re(QStringLiteral(R"~((\d+(\.\d+)?):\d+:.*?:(\d+:\d+;)+)~"));
+  for (QString& line : lines) {
+    RegexMatch m;
+    if (!re.Find(line, 0, m)) continue;
+    Currency price;
+    if (!Currency::FromText(m.Text(line, 1), price)) continue;
+    const Currency edited = EditPriceValue(operation, rounding, false, amount, price).RoundedToCents();
+    line = Regex(kPricePattern).Replace(line.trimmed(), edited.ToText(), false);
+  }
+}
+
+void EditSkuQuantities(QStringList& lines, int operation, int rounding, int amount) {
+  const Regex re(kQuantityPattern);
+  for (QString& line : lines) {
+    RegexMatch m;
+    if (!re.Find(line, 0, m)) continue;
+    bool ok = false;
+    const int quantity = m.Text(line, 3).toInt(&ok);
+    if (!ok) continue;
+    const QString edited = QString::number(EditNumberValue(operation, rounding, quantity, amount));
+    line = ReplaceGroup(line.trimmed(), kQuantityPattern, 3, edited);
+  }
+}
+
+void DropZeroQuantitySkus(QStringList& lines) {
+  for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+    int quantity = 0;
+    if (!LineQuantity(lines.at(i), quantity) || quantity == 0) lines.removeAt(i);
+  }
+}
+
+void SetAllSkuPrices(QStringList& lines, bool highest) {
+  const QString price = SkuExtremePrice(lines, highest).ToText();
+  for (QString& line : lines) line = Regex(kPricePattern).Replace(line, price, false);
+}
+
+QString StripSkuGroup35422004(const QString& skuText) {
+  return Regex(QStringLiteral(R"~(35422004:\d+;(\d+:\d+;){2})~")).Replace(skuText, QString(), false);
+}
+
+Currency SkuPriceExtreme(const QStringList& lines, bool highest, bool inStockOnly) {
+  bool have = false;
+  Currency best;
+  for (const QString& line : lines) {
+    if (inStockOnly &&
+        RegExtractFirst(line, QStringLiteral(R"~(^.*?:(\d+))~"), QStringLiteral("$1")).toInt() == 0)
+      continue;
+    Currency price;
+    if (!Currency::FromText(line.section(u':', 0, 0), price)) continue;
+    if (!have || (highest ? price > best : price < best)) best = price;
+    have = true;
+  }
+  return have ? best : Currency();
+}
+
+Currency SkuExtremePrice(const QStringList& lines, bool highest) {
+  const Currency inStock = SkuPriceExtreme(lines, highest, true);
+  return inStock.IsZero() ? SkuPriceExtreme(lines, highest, false) : inStock;
+}
+
+void SetItemPriceFromSkus(const QStringList& lines, bool highest, Currency& price) {
+  const Currency extreme = SkuExtremePrice(lines, highest).RoundedToCents();
+  if (extreme != price) price = extreme;
+}
+
+}  // namespace velmora
