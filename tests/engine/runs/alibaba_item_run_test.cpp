@@ -1,11 +1,12 @@
-// One 1688 offer through a real item run: its page, description and pictures on the fixture
-// hosts through the proxy, its category's feature file beside the program, written by the
-// package writer of kind 3; the line must equal the golden line (features, custom features,
+// The 1688 SKU step by its options, and one 1688 offer through a real item run: its page,
+// description and pictures on the fixture hosts through the proxy, its category's feature file
+// beside the program, written by the package writer of kind 3; the line must equal the golden line (features, custom features,
 // SKU array, SKU pictures, price ranges) and the pictures must be on disk.
 #include "tests/sites/alibaba/alibaba_fixture.h"
 
 #include "engine/package/package_writer.h"
 #include "engine/runtime/record/package_kind.h"
+#include "engine/steps/kind_chains.h"
 #include "foundation/global_lists.h"
 #include "foundation/settings/catalog_files.h"
 #include "foundation/settings/key_table.h"
@@ -91,6 +92,38 @@ TEST(AlibabaItemRun, OneOfferWritesTheGoldenLineWithItsPictures) {
         << name;
   ClearCatalogCache(0);
   ClearSiteCodeOverride();
+}
+
+// The SKU step of the 1688 package: the array and its pictures by the sale-property options;
+// any other site leaves both empty.
+TEST_F(AmazonTest, AlibabaSkuStepByOptionsAndSite) {
+  struct Case {
+    int site;
+    bool saleProps;
+    int imageMode;
+    bool array;
+    bool pictures;
+  } const cases[] = {
+      {SiteAlibaba, true, 0, true, true},
+      {SiteAlibaba, true, 1, true, false},
+      {SiteAlibaba, false, 0, false, false},
+      {SiteJd, true, 0, false, false},
+  };
+  OneWorker one(kItemTask);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.site) + " " + std::to_string(c.saleProps) + " " + std::to_string(c.imageMode));
+    OverrideSiteCodeForTests(c.site);
+    ItemRecord holder(*one.worker);
+    holder.options->UPDATAINFO.IsSalePros = c.saleProps;
+    holder.options->SaleOption.SaleImageMode = c.imageMode;
+    TDetailVar& r = holder.record;
+    r.PageText = QString::fromUtf8(AliFixture(QStringLiteral("offers/offer_tiers.html")));
+    r.AliSkuData = QStringLiteral(R"~({"3":["颜色","红色","蓝色","白色"],"4":["尺码","S","M"]})~");
+    r.skuArray = r.skuPics = QStringLiteral("stale");
+    ASSERT_TRUE(SkuArrayStep_Ali(r));
+    EXPECT_EQ(JsonValue::Parse(r.skuArray).Count(), c.array ? 6 : 0);
+    EXPECT_EQ(r.skuPics.isEmpty(), !c.pictures);
+  }
 }
 
 }  // namespace
