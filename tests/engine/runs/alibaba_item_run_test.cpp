@@ -1,7 +1,8 @@
 // The 1688 SKU step by its options, and one 1688 offer through a real item run: its page,
 // description and pictures on the fixture hosts through the proxy, its category's feature file
-// beside the program, written by the package writer of kind 3; the line must equal the golden line (features, custom features,
-// SKU array, SKU pictures, price ranges) and the pictures must be on disk.
+// beside the program, written by the package writer of kind 3; the line must equal the golden
+// line (features, custom features, SKU array, SKU pictures, price ranges) and the pictures must
+// be on disk.
 #include "tests/sites/alibaba/alibaba_fixture.h"
 
 #include "engine/package/package_writer.h"
