@@ -4,6 +4,8 @@
 
 #include "sites/amazon/amazon_item.h"
 #include "sites/alibaba/alibaba_list.h"
+#include "sites/alibaba/alibaba_offer.h"
+#include "sites/alibaba/alibaba_props.h"
 #include "sites/amazon/amazon_list.h"
 #include "sites/jd/jd_item.h"
 #include "sites/jd/jd_list.h"
@@ -85,10 +87,11 @@ constexpr SiteMembers kTaobaoRow{
     .GetSaleImages = GetSaleImages_Tb,
 };
 
-// 1688 shares the image hosts of the marketplace group. The list pages are read; the address
-// members come with the offer readers, so that until then no 1688 address starts a run that
-// cannot read it.
+// 1688 shares the image hosts of the marketplace group; it has no condition and no promotion
+// member, so those steps keep their defaults.
 constexpr SiteMembers kAlibabaRow{
+    .IsItemUrl = IsItemUrl_Ali,
+    .UrlKind = UrlKind_Ali,
     .PageUrl = PageUrl_Ali,
     .ListKindName = PageKindName_Ali,
     .ParseRunListPage = ParseListPage_Ali,
@@ -98,6 +101,20 @@ constexpr SiteMembers kAlibabaRow{
     .RedirectToList = RedirectToList_Ali,
     .GetOtherPageLinks = GetOtherPageLinks_Ali,
     .ReadNextListPage = ReadNextListPage_Ali,
+    .DownloadDetailPage = DownloadDetailPage_Ali,
+    .GetItemId = GetItemId_Ali,
+    .GetSellerNick = GetSellerNick_Ali,
+    .GetBabyTitle = GetBabyTitle_Ali,
+    .GetCategoryId = GetCategoryId_Ali,
+    .GetQuantity = GetQuantity_Ali,
+    .GetPrice = GetPrice_Ali,
+    .GetLocation = GetLocation_Ali,
+    .GetSoldCount = GetSoldCount_Ali,
+    .UpdateProps = UpdateProps_Ali,
+    .GetItemDesc = GetItemDesc_Ali,
+    .UnwrapDesc = UnwrapDesc_Ali,
+    .GetMainImages = GetMainImages_Ali,
+    .GetSaleImages = GetSaleImages_Ali,
 };
 
 constexpr SiteMembers kPaipaiRow{

@@ -16,6 +16,7 @@
 #include "foundation/text/html.h"
 #include "foundation/text/json.h"
 #include "foundation/text/search.h"
+#include "sites/alibaba/alibaba_offer.h"
 #include "sites/taobao/taobao_sku.h"
 
 #include <stdexcept>
@@ -255,8 +256,11 @@ bool StockXmlStep_Pp(TDetailVar& record) {
 bool SkuArrayStep_Ali(TDetailVar& record) {
   record.skuPics.clear();
   record.skuArray.clear();
-  // The 1688 SKU array and pictures come from the 1688 offer-page unit; on other sites both
-  // stay empty.
+  const SettingsState& s = record.Options();
+  if (SiteCode() != SiteAlibaba || !s.UPDATAINFO.IsSalePros) return true;
+  record.skuArray = SkuArray_Ali(s, record.PageText, record.AliSkuData,
+                                 record.OwnerWorker.FirstItemUrl);
+  if (s.SaleOption.SaleImageMode != 1) record.skuPics = SkuPics_Ali(record.PageText, record.AliSkuData);
   return true;
 }
 

@@ -124,6 +124,9 @@ enum class HostRole {
   TaobaoDescHosts,         // [tb] DescHosts: the description hosts, comma-separated; each may
                            // carry a number after its first word
   TaobaoCustomAreaHost,    // [tb] CustomAreaHost: the shop's custom description areas
+  TaobaoApiToolsHost,      // [tb] ApiToolsHost: the marketplace's category-property query
+  TaobaoGatewayHost,       // [tb] GatewayHost: the open platform's gateway (TLS)
+  TaobaoKeyTestItemId,     // [tb] KeyTestItemId: the item the key test asks the platform for
   JdItem,               // [jd] ItemHost
   JdShortAdHost,        // [jd] ShortAdHost: advertising links to item pages, short form
   JdLongAdHost,         // [jd] LongAdHost: advertising links to item pages, long form

@@ -354,7 +354,9 @@ bool LoadFeatureFile_Ali(TMyThread& worker, JsonValue& parsed, const QString& pa
     }
     if (done) {
       QString error;
-      if (!WriteTextToFile(text.toUtf8(), path, error)) {
+      // Read back through the GBK-or-BOM reader: GBK when every character fits, else UTF-8 behind
+      // its mark, so a Chinese name reads back as written.
+      if (!WriteTextToFile(TextToGbkOrUtf8(text), path, error)) {
         worker.ErrorText = error;
         return false;
       }

@@ -30,7 +30,9 @@ RunSettings WithOptions(RunSettings settings) {
 std::chrono::milliseconds BusyPollInterval(BusyFlag flag) {
   switch (flag) {
     case BusyFlag::Interval: return std::chrono::milliseconds(1000);
-    case BusyFlag::CatFile: return std::chrono::milliseconds(500);
+    case BusyFlag::CatFile:
+    case BusyFlag::CatIdList0:
+    case BusyFlag::CatIdList1: return std::chrono::milliseconds(500);
     case BusyFlag::NextItem:
     case BusyFlag::ItemsPerPage:
     case BusyFlag::AppKey: break;

@@ -98,8 +98,17 @@ struct WorkerProcedures {
   std::function<void(TMyThread& firstWorker)> StartListPageThreads;
 };
 
-enum class BusyFlag : std::uint8_t { NextItem, ItemsPerPage, Interval, CatFile, AppKey };
-inline constexpr int kBusyFlagCount = 5;
+// CatIdList0 and CatIdList1 guard the in-use lists of the two category-file kinds.
+enum class BusyFlag : std::uint8_t {
+  NextItem,
+  ItemsPerPage,
+  Interval,
+  CatFile,
+  AppKey,
+  CatIdList0,
+  CatIdList1
+};
+inline constexpr int kBusyFlagCount = 7;
 // How often a worker polls a flag that another worker holds.
 std::chrono::milliseconds BusyPollInterval(BusyFlag flag);
 
@@ -259,6 +268,8 @@ class DownloadState : public std::enable_shared_from_this<DownloadState> {
 
   std::array<bool, kBusyFlagCount> Busy{};
   bool IpLimitReportArmed = true;
+  // The refused category query may still be reported to the main window (once per run).
+  bool CatQueryRefusedArmed = true;
 
   // The login and check-code pause of the marketplace steps. A new run starts idle: prompts
   // armed and free, no pause, nothing delivered.

@@ -82,8 +82,10 @@ enum class StateCode : std::int32_t {
   // category files (16 is UpdatingProps's code; the log line is the site's)
   CatFileDownloading = 12,
   CatFileRetry = 13,        // PropFileName, PropFileRetry, ErrorText
+  CatFileCached = 14,
   CatFileDownloaded = 15,
   CatFileReading = 16,
+  PropsUpdated = 17,
   CatFileSourceSwitch = 99,  // PropFileName, ErrorText, NextPropFileName
   FeatureProduct = 110,
   FeatureTrade = 111,

@@ -7,7 +7,6 @@
 #include "tests/sites/alibaba/alibaba_fixture.h"
 
 #include "sites/alibaba/alibaba_list.h"
-#include "sites/site_members.h"
 
 #include <QUrlQuery>
 
@@ -36,15 +35,12 @@ class AliListRun : public ListRunTest {
       s.UPDATAINFO.EndPage = 100000;
       s.UPDATAINFO.ListError = 1;
     });
-    // The list members as built; the address members stand in for the offer readers to come.
-    row_ = SiteMembersOf(SiteAlibaba);
-    row_.IsItemUrl = IsItemUrl_Ali;
-    row_.UrlKind = UrlKind_Ali;
-    OverrideSiteMembersForTests(SiteAlibaba, &row_);
   }
   void TearDown() override {
-    OverrideSiteMembersForTests(SiteAlibaba, nullptr);
     ListRunTest::TearDown();
+    // The 1688 column names go with the file: a later test opens its own edition's table.
+    for (const char* suffix : {"", "-wal", "-shm"})
+      QFile::remove(ItemDatabasePath() + QString::fromLatin1(suffix));
     ClearSiteCodeOverride();
     ListKind = 0;
     // The next test makes the database with its own edition's column names.
@@ -68,8 +64,6 @@ class AliListRun : public ListRunTest {
     return false;
   }
   static QString Offer(int id) { return QStringLiteral("http://detail.alifix.com/offer/%1.html").arg(id); }
-
-  SiteMembers row_;
 };
 
 using RowList = std::vector<std::tuple<QString, double, QString>>;

@@ -135,6 +135,12 @@ TEST_F(AliFeatureTest, FirstMirrorGivesTheWholeFileWithTwoChildLevels) {
   EXPECT_EQ(states.front(), 12);
   EXPECT_EQ(states.back(), 15);
   EXPECT_EQ(RefreshedCatIdList(0)->IndexOf(QStringLiteral("5001")), 0);
+
+  // The next item reads the file from disk with the same names.
+  JsonValue again;
+  ASSERT_TRUE(Load(one, again)) << one.worker->ErrorText.toStdString();
+  EXPECT_EQ(one.States().back(), 16);
+  EXPECT_EQ(again.ToText(), parsed.ToText());
 }
 
 // Sources 1 and 3 on, 2 off: the first mirror's failure moves to the marketplace, which alone

@@ -1,0 +1,424 @@
+// 1688 attributes to features. A child feature (a model under a brand) only exists in the
+// section of its parent's value, so the sections that apply are found first, pass after pass,
+// and a name is then looked up in the product section and in those sections from the deepest.
+#include "sites/alibaba/alibaba_props.h"
+
+#include "sites/alibaba/alibaba_features.h"
+#include "sites/alibaba/alibaba_offer.h"
+#include "sites/category_file_busy.h"
+#include "sites/item_dispatch.h"
+#include "sites/json_lookup.h"
+
+#include "engine/runtime/record/detail_var.h"
+#include "engine/runtime/worker/my_thread.h"
+#include "engine/runtime/worker/state_codes.h"
+#include "foundation/core/site_code.h"
+#include "foundation/settings/catalog_files.h"
+#include "foundation/settings/settings_state.h"
+#include "foundation/text/hash_map.h"
+#include "foundation/text/html.h"
+#include "foundation/text/json.h"
+#include "foundation/text/quoting.h"
+#include "foundation/text/regex.h"
+#include "foundation/text/search.h"
+#include "foundation/text/string_list.h"
+
+#include <exception>
+
+namespace velmora {
+
+namespace {
+
+constexpr int kAlibabaPackage = 3;
+constexpr int kOwnCategory = 1;  // USERDEFINE.UserCategory: the seller picks the category
+
+QString First(const QString& text, const QString& pattern) {
+  return RegExtractFirst(text, pattern, QStringLiteral("$1"));
+}
+QString Joined(const QString& text, const QString& pattern) {
+  return RegExtract(text, pattern, QStringLiteral("$1"));
+}
+QString Pair(const QString& fid, const QString& value) {
+  return u'"' + fid + QStringLiteral("\":\"") + value + u'"';
+}
+void AppendPair(QString& pairs, const QString& pair) {
+  if (pair.isEmpty()) return;
+  if (!pairs.isEmpty()) pairs += u',';
+  pairs += pair;
+}
+QString ExceptionText(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+// The value of the first element of the file that is an object holding name.
+JsonValue Section(const JsonValue& file, const QString& name) {
+  if (!file.IsArray()) return {};
+  for (int i = 0; i < file.Count(); ++i) {
+    const JsonValue element = file.At(i);
+    if (!element.IsObject()) continue;
+    const JsonValue section = element.Member(name);
+    if (!section.IsNone()) return section;
+  }
+  return {};
+}
+
+void ReleaseOnError(TDetailVar& record) { record.WorkList.clear(); }
+
+// The category's feature file through the shared cache; the caller holds the category's
+// in-use mark.
+bool LoadCategoryFile(TMyThread& worker, JsonValue& file) {
+  JsonValue values;
+  return LoadCachedCategory(
+      worker, worker.CategoryId,
+      [&worker](JsonValue& properties, JsonValue&) {
+        return LoadFeatureFile_Ali(worker, properties, CatalogFilePath(worker.CategoryId, false));
+      },
+      file, values);
+}
+
+}  // namespace
+
+bool UpdateProps_Ali(TDetailVar& record) {
+  ClearPropWork(record);
+  const SettingsState& s = record.Options();
+  if (!s.UPDATAINFO.IsPropsFile || record.PackageKind() != kAlibabaPackage ||
+      SiteCode() != SiteAlibaba || !s.UPDATAINFO.Isproperty || !s.UPDATAINFO.IsSalePros ||
+      s.USERDEFINE.UserCategory == kOwnCategory)
+    return true;
+  TMyThread& worker = record.OwnerWorker;
+  if (worker.CategoryId.isEmpty()) {
+    worker.ErrorText = QStringLiteral("很抱歉，无法查询产品所属类目，没法下载对应类目属性！");
+    return false;
+  }
+  QString text;
+  UpdatePropsFromPage_Ali(record, text);
+  record.cateProps = text;
+  if (!worker.ErrorText.isEmpty()) return false;
+  record.WorkList.clear();
+  return true;
+}
+
+void UpdatePropsFromPage_Ali(TDetailVar& record, QString& cateProps) {
+  TMyThread& worker = record.OwnerWorker;
+  const SettingsState& s = record.Options();
+  const QString& page = record.PageText;
+  cateProps.clear();
+  worker.ErrorText.clear();
+  const QString skuNames = RegExtractLines(SkuModel_Ali(page), QStringLiteral(R"~("prop":"(.*?)")~"),
+                                           QStringLiteral("$1"));
+  const QString table =
+      Joined(page, QStringLiteral(R"~(id="mod-detail-attributes".*?<tbody>(.*?)</tbody>)~"));
+  SetListText(record.WorkList,
+              DecodeHtmlEntities(RegExtractLines(table, QStringLiteral("(<td.*?>.*?</td>)"),
+                                                 QStringLiteral("$1"))));
+  if (record.WorkList.isEmpty()) return;
+
+  // In use from the load to the end of the step, also when it fails after loading.
+  const CategoryInUse inUse(worker, worker.CategoryId);
+  JsonValue file;
+  if (!LoadCategoryFile(worker, file)) {
+    ReleaseOnError(record);
+    return;
+  }
+  if (file.IsArray()) {
+    AliFeatureOut features;
+    features.aliText = record.AliText;
+    features.inputPids = record.inputPids;
+    features.skuData = record.AliSkuData;
+    ResolveFeatures_Ali(s, record.WorkList, file, skuNames, worker.FirstItemUrl, features);
+    record.AliText = features.aliText;
+    record.inputPids = features.inputPids;
+    record.AliSkuData = features.skuData;
+    if (!features.error.isEmpty()) {
+      worker.ErrorText = features.error;
+      ReleaseOnError(record);
+      return;
+    }
+    AliTradeOut trade;
+    TradeTerms_Ali(s, file, page, record.AliText, worker.FirstItemUrl, trade);
+    record.priceRanges = trade.priceRanges;
+    record.AliAmount = trade.aliAmount;
+    QString inner = features.pairs;
+    if (!inner.isEmpty() && !trade.pairs.isEmpty()) inner += u',';
+    inner += trade.pairs;
+    cateProps = u'{' + inner.replace(u'"', QStringLiteral("\"\"")) + u'}';
+    record.inputPids.replace(u'"', QStringLiteral("\"\""));
+  }
+  ReportState(worker, StateCode::PropsUpdated);
+}
+
+void ReadPageAttributes_Ali(const SettingsState& options, const QStringList& list, THashMap& map,
+                            const QString& itemUrl, QString& aliText) {
+  const QString cell = QStringLiteral("<td.*?>(.*?)</td>");
+  const bool featureForm = PosNoCase(QStringLiteral("class=\"de-value\""), list.join(QStringLiteral("\r\n"))) > 0;
+  QString name;
+  QString value;
+  for (const QString& line : list) {
+    if (featureForm) {
+      if (line.contains(QStringLiteral("class=\"de-feature\""))) {
+        name = Joined(line, cell);
+        continue;
+      }
+      value = Joined(line, cell).replace(u',', u'|');
+    } else {
+      const QString text = Joined(line, cell);
+      name = Joined(text, QStringLiteral("(.*?)："));
+      value = Joined(text, QStringLiteral("：(.*?)$")).replace(u',', u'|');
+    }
+    if (name.isEmpty() || value.isEmpty()) continue;
+    if (PosNoCase(QStringLiteral("建议零售价"), name) > 0)
+      aliText = EditSkuPrice_Ali(options, FastReplace(value, QStringLiteral("&yen;"), QString(), false),
+                                 itemUrl, true);
+    else
+      map.Add(name, value);
+  }
+}
+
+bool FindFeature_Ali(const QString& name, const JsonValue& file, const QStringList& paths,
+                     JsonValue& feature, int& index, bool& product) {
+  if (FindJsonArrayItem(Section(file, QStringLiteral("product")), QStringLiteral("name"), name,
+                        feature)) {
+    product = true;
+    index = 0;
+    return true;
+  }
+  for (qsizetype i = paths.size() - 1; i >= 0; --i) {
+    if (FindJsonArrayItem(Section(file, paths[i]), QStringLiteral("name"), name, feature)) {
+      product = false;
+      index = int(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool AddChildPath_Ali(QStringList& paths, const QString& value, int index, bool product,
+                      const JsonValue& feature) {
+  if (feature.Member(QStringLiteral("childrenFids")).Count() == 0) return false;
+  const JsonValue values = feature.Member(QStringLiteral("featureIdValues"));
+  for (int i = 0; i < values.Count(); ++i) {
+    const JsonValue element = values.At(i);
+    if (element.S(QStringLiteral("value")) != value) continue;
+    const QString pair = feature.S(QStringLiteral("fid")) + u';' + element.S(QStringLiteral("vid"));
+    paths.append(product ? pair : paths.value(index) + u'>' + pair);
+    return true;
+  }
+  return false;
+}
+
+void ResolveChildPaths_Ali(const THashMap& map, const JsonValue& file, QStringList& done,
+                           QString& error, QStringList& paths) {
+  error.clear();
+  try {
+    for (bool productive = true; productive;) {
+      productive = false;
+      for (int i = 0; i < map.Count(); ++i) {
+        const QString name = map.GetKey(i);
+        if (ListHasTextNoCase(name, done)) continue;
+        JsonValue feature;
+        int index = 0;
+        bool product = false;
+        if (FindFeature_Ali(name, file, paths, feature, index, product) &&
+            AddChildPath_Ali(paths, map.GetValue(i), index, product, feature)) {
+          done.append(name);
+          productive = true;
+        }
+      }
+    }
+  } catch (const std::exception& e) {
+    error = ExceptionText(e);
+  }
+}
+
+void ResolveFeatures_Ali(const SettingsState& options, const QStringList& list,
+                         const JsonValue& file, const QString& skuNames, const QString& itemUrl,
+                         AliFeatureOut& out) {
+  out.pairs.clear();
+  out.error.clear();
+  QStringList paths;
+  QStringList done;
+  THashMap map(false);
+  ReadPageAttributes_Ali(options, list, map, itemUrl, out.aliText);
+  const QString failed = QStringLiteral("获取产品属性值失败，原因: ");
+  QString error;
+  ResolveChildPaths_Ali(map, file, done, error, paths);
+  if (!error.isEmpty()) {
+    out.error = failed + error;
+    return;
+  }
+  for (int i = 0; i < map.Count(); ++i) {
+    QString pair;
+    ResolveAttribute_Ali(map.GetKey(i), map.GetValue(i), skuNames, pair, error, paths, file,
+                         out.inputPids, out.skuData);
+    if (!error.isEmpty()) {
+      out.error = failed + error;
+      return;
+    }
+    AppendPair(out.pairs, pair);
+  }
+}
+
+void ResolveAttribute_Ali(const QString& name, QString value, const QString& skuNames,
+                          QString& pair, QString& error, const QStringList& paths,
+                          const JsonValue& file, QString& inputPids, QString& skuData) {
+  pair.clear();
+  error.clear();
+  try {
+    JsonValue feature;
+    int index = 0;
+    bool product = false;
+    if (!FindFeature_Ali(name, file, paths, feature, index, product)) {
+      AddCustomFeature_Ali(inputPids, name, value);
+      return;
+    }
+    // "500（克）" of a feature counted in 克 is the number alone; any other unit stays written.
+    const QString unit = feature.S(QStringLiteral("unit"));
+    if (!unit.isEmpty() && Regex(QStringLiteral("（.*?）")).Matches(value) &&
+        PosNoCase(unit, Joined(value, QStringLiteral("（(.*?)）"))) > 0)
+      value = Regex(QStringLiteral("（.*?）")).Replace(value, QString(), false).trimmed();
+    const QString fid = feature.S(QStringLiteral("fid"));
+    if (PosNoCase(name, skuNames) > 0) AddSkuFeature_Ali(skuData, name, value, fid);
+    pair = Pair(fid, value);
+  } catch (const std::exception& e) {
+    error = ExceptionText(e);
+  }
+}
+
+void AddSkuFeature_Ali(QString& data, const QString& name, const QString& value, const QString& fid) {
+  JsonValue object = data.isEmpty() ? JsonValue::NewObject() : JsonValue::Parse(data);
+  if (!object.IsObject()) return;
+  JsonValue texts = JsonValue::NewArray();
+  texts.Append(JsonValue::FromText(name));
+  QStringList parts = value.split(u'|');
+  if (!parts.isEmpty() && parts.last().isEmpty()) parts.removeLast();
+  for (const QString& part : parts) texts.Append(JsonValue::FromText(part));
+  object.Set(fid, texts);
+  // The wrapper's own text: a quote or a backslash in a value stays that character when the
+  // SKU steps read the map back.
+  data = object.ToText();
+}
+
+void AddCustomFeature_Ali(QString& text, const QString& name, const QString& value) {
+  JsonValue array = text.isEmpty() ? JsonValue::NewArray() : JsonValue::Parse(text);
+  if (!array.IsArray()) return;
+  JsonValue element = JsonValue::NewObject();
+  element.Set(QStringLiteral("fid"), JsonValue::FromText(QStringLiteral("0")));
+  element.Set(QStringLiteral("name"), JsonValue::FromText(name));
+  JsonValue values = JsonValue::NewArray();
+  values.Append(JsonValue::FromText(value));
+  element.Set(QStringLiteral("values"), values);
+  array.Append(element);
+  text = JsonToText(array);
+}
+
+void TradeTerms_Ali(const SettingsState& options, const JsonValue& file, const QString& page,
+                    const QString& aliText, const QString& itemUrl, AliTradeOut& out) {
+  out.pairs.clear();
+  const JsonValue section = Section(file, QStringLiteral("trade"));
+  const bool objectForm = section.IsObject();
+  const QString minQuantity = First(page, QStringLiteral(R"~('beginAmount':'(\d+)')~"));
+  out.aliAmount = BookableAmount_Ali(page);
+  QString rangeValue;
+  QString priceRanges;
+  PriceRangeTerm_Ali(options, page, minQuantity, itemUrl, rangeValue, priceRanges);
+  const struct {
+    const char16_t* name;
+    const char16_t* key;
+    QString value;
+  } terms[] = {
+      {u"计量单位", u"measureunit", First(page, QStringLiteral("'unit':'(.*?)'"))},
+      {u"供货总量", u"amount", out.aliAmount},
+      {u"最小起订量", u"minquantity", minQuantity},
+      {u"建议零售价", u"retailprice",
+       aliText.isEmpty() ? EditSkuPrice_Ali(options, RefPrice_Ali(page), itemUrl, true) : aliText},
+      {u"价格区间", u"pricerange", rangeValue},
+      {u"销售单位", u"sellunit", First(page, QStringLiteral(R"~("wsRuleUnit":"(.*?)")~"))},
+      {u"销售单位换算比率", u"scale", First(page, QStringLiteral(R"~("wsRuleNum":"(.*?)")~"))},
+      {u"产品单价", u"price", TradeUnitPrice_Ali(page)},
+      {u"付款方式", u"payment", QStringLiteral("款到发货")},
+      {u"供货方式", u"supplymode", QStringLiteral("现货")},
+      {u"是否含税", u"tax", QStringLiteral("不含税")},
+      {u"发货时间", u"sendlimit", QStringLiteral("1")},
+  };
+  out.priceRanges = priceRanges;
+  for (const auto& term : terms) {
+    if (term.value.isEmpty()) continue;
+    JsonValue feature;
+    const bool found =
+        objectForm
+            ? FindJsonKey(section, QString::fromUtf16(term.key), feature) && !feature.IsNone()
+            : FindJsonArrayItem(section, QStringLiteral("name"), QString::fromUtf16(term.name), feature);
+    if (found) AppendPair(out.pairs, Pair(feature.S(QStringLiteral("fid")), term.value));
+  }
+}
+
+void PriceRangeTerm_Ali(const SettingsState& options, const QString& page,
+                        const QString& minQuantity, const QString& itemUrl, QString& value,
+                        QString& priceRanges) {
+  const QString block = Joined(page, QStringLiteral(R"~(iDetailData\s*=\s*\{(.*?)\};)~"));
+  QString price = First(block, QStringLiteral(R"~("price":"(.*?)")~"));
+  if (!price.isEmpty()) {
+    price = EditSkuPrice_Ali(options, price, itemUrl, false);
+  } else {
+    value = First(block, QStringLiteral(R"~("priceRange":(.*?]]))~"));
+    if (!value.isEmpty()) {
+      PriceTiers_Ali(options, value, priceRanges, itemUrl);
+      return;
+    }
+    if (PriceRangeEntries_Ali(options,
+                              First(page, QStringLiteral(R"~(<tr class="price">(.*?)</tr>)~")),
+                              itemUrl, priceRanges, value))
+      return;
+    price = PosNoCase(QStringLiteral("class=\"region-detail-price\""), page) > 0
+                ? RegionDetailPrice_Ali(page, false)
+                : RefPrice_Ali(page);
+  }
+  priceRanges = minQuantity + u':' + price;
+  value = minQuantity + QStringLiteral(",,") + price;
+}
+
+void PriceTiers_Ali(const SettingsState& options, QString& text, QString& priceRanges,
+                    const QString& itemUrl) {
+  const JsonValue tiers = JsonValue::Parse(text);
+  text.clear();
+  priceRanges.clear();
+  for (int i = 0; i < tiers.Count() && tiers.IsArray(); ++i) {
+    const JsonValue tier = tiers.At(i);
+    if (!tier.IsArray() || tier.Count() < 2) continue;
+    const QString begin = tier.At(0).AsText();
+    const QString price =
+        EditSkuPrice_Ali(options, RemoveTrailingDot(tier.At(1).AsText()), itemUrl, false);
+    if (!text.isEmpty()) text += u';';
+    text += begin + QStringLiteral(",,") + price;
+    if (!priceRanges.isEmpty()) priceRanges += u'`';
+    priceRanges += begin + u':' + price;
+  }
+}
+
+bool PriceRangeEntries_Ali(const SettingsState& options, const QString& row,
+                           const QString& itemUrl, QString& priceRanges, QString& value) {
+  priceRanges.clear();
+  value.clear();
+  bool any = false;
+  Regex(QStringLiteral("data-range='(.*?)'")).ForEach(row, [&](const RegexMatch& match) {
+    const QString entry = match.Text(row, 1);
+    const QString begin = Joined(entry, QStringLiteral(R"~("begin":"(.*?)")~"));
+    const QString end = Joined(entry, QStringLiteral(R"~("end":"(.*?)")~"));
+    const QString price = EditSkuPrice_Ali(
+        options, Joined(entry, QStringLiteral(R"~("price":"(.*?)")~")), itemUrl, false);
+    if (!value.isEmpty()) value += u';';
+    value += begin + u',' + end + u',' + price;
+    if (!priceRanges.isEmpty()) priceRanges += u'`';
+    priceRanges += begin + u':' + price;
+    any = true;
+    return true;
+  });
+  return any;
+}
+
+QString TradeUnitPrice_Ali(const QString& page) {
+  const QString row = First(page, QStringLiteral(R"~(<tr class="price">(.*?)</tr>)~"));
+  const QString entry = First(row, QStringLiteral("data-range='(.*?)'"));
+  const QString price = Joined(entry, QStringLiteral(R"~("price":"(.*?)")~"));
+  return price.isEmpty() ? QStringLiteral("100") : price;
+}
+
+}  // namespace velmora
