@@ -85,7 +85,6 @@ enum class StateCode : std::int32_t {
   CatFileCached = 14,
   CatFileDownloaded = 15,
   CatFileReading = 16,
-  PropsUpdated = 17,
   CatFileSourceSwitch = 99,  // PropFileName, ErrorText, NextPropFileName
   FeatureProduct = 110,
   FeatureTrade = 111,

@@ -81,11 +81,12 @@ TEST(AlibabaItemRun, OneOfferWritesTheGoldenLineWithItsPictures) {
   const QString out = AppHomeDir() + QStringLiteral("/out-ali");
   QDir(out).removeRecursively();
   QString line;
-  ASSERT_NO_FATAL_FAILURE(RunOneItem(QStringLiteral("http://detail.alifix.com/offer/9001.html"),
-                                     QStringLiteral("9.5"), out + QStringLiteral("/ali.csv"), line));
+  ASSERT_NO_FATAL_FAILURE(RunOneItem(out + QStringLiteral("/ali.csv"),
+                                     QStringLiteral("http://detail.alifix.com/offer/9001.html"),
+                                     QStringLiteral("9.5"), line));
   ASSERT_FALSE(line.isEmpty()) << "no line written";
   line.replace(AppHomeDir(), QStringLiteral("HOME"));
-  ExpectGoldenLine(QStringLiteral("alibaba/offers/item_line.golden.txt"), line);
+  ExpectGolden(QStringLiteral("alibaba/offers/item_line.golden.txt"), line);
 
   for (const char* name : {"m1", "m2", "red"})
     EXPECT_TRUE(QFileInfo::exists(out + QStringLiteral("/ali/") + QString::fromLatin1(name) +
