@@ -10,6 +10,8 @@
 #include "grid/data/grid/grid_line_params.h"
 #include "grid/data/grid/grid_sum_list.h"
 #include "grid/data/grid/record_window_math.h"
+#include "grid/data/tools/db_grid_scroll_bar.h"
+#include "grid/data/tools/st_grid_filter.h"
 
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/form_data.h"

@@ -33,6 +33,9 @@ class TBookmarkListX;
 class TDBGridXSumList;
 class TGridDataLinkX;
 class TDBGridXCenter;
+class TSTDBGridXFilter;
+class THorzDBGridXScrollBar;
+class TVertDBGridXScrollBar;
 
 // The cell-parameters record of a data cell: refilled per cell, handed to the cell events.
 class TColCellParamsX : public TAxisColCellParamsX {
@@ -272,6 +275,15 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   virtual std::unique_ptr<TDBGridPartX> CreateScrollBar(bool horizontal);
   std::unique_ptr<TGridLineColorsX> CreateGridLineColors() override;
 
+  // ---- scroll bars: the vertical bar follows the dataset position, not the rows
+  virtual void UpdateScrollBar();
+  void SetScrollBarInfo(int bar, int mask, int min, int max, int page, int pos) override;
+  int GetScrollBarSize(int kind) override;
+  bool IsSmoothVertScroll() override;
+  void ModifyScrollBar(int bar, int code, bool mirror, int pos) override;
+  // Writes the grid window's own vertical bar.
+  void WriteVertScrollBar(int min, int max, int page, int pos);
+
   // ---- repaint requests of the record window (a descendant may watch them)
   virtual void InvalidateArea(const QRect& rect);
   virtual void InvalidateAllRows();
@@ -346,6 +358,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   bool inColExit_ = false;
   bool destroyingGrid_ = false;
   bool multiSortPending_ = false;
+  bool writingVertBar_ = false;
   TDBGridXCenter* center_ = nullptr;
 
   TDBGridXStyle* style_ = nullptr;

@@ -241,6 +241,7 @@ void TCustomDBGridX::LinkActive(bool value) {
   sumList_->SetDataSet(value ? ds : nullptr);
   if (destroyingGrid_) return;
   TCustomDBAxisGridX::LinkActive(value);
+  UpdateScrollBar();
 }
 
 void TCustomDBGridX::DataChanged() {
@@ -258,6 +259,7 @@ void TCustomDBGridX::DataChanged() {
     UpdateRowCount();
   }
   UpdateActive();
+  UpdateScrollBar();
   const DataSet* ds = DataLinkX().GetDataSet();
   if (selectedRows_->Count() > 0 && ds && ds->State() != dsEdit && ds->State() != dsInsert) selectedRows_->Refresh();
   InvalidateEditor();
@@ -270,6 +272,7 @@ void TCustomDBGridX::Scroll(int distance) {
   const QRect before = RowRect(Row());
   if (link.ActiveRecord() >= RowCount() - TitleOffset()) UpdateRowCount();
   UpdateActive();
+  UpdateScrollBar();
   if ((optionsX_ & dghShowRecNo) && CalcIndicatorWidth() != indicatorWidth_) UpdateIndicatorWidth();
   if (BackgroundPictureShown()) {
     InvalidateAllRows();

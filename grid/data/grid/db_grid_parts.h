@@ -26,15 +26,12 @@ class TGridRowPanelX : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; }
 class TDBGridXSelection : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
 class TGroupRowParamsX : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
 class TGroupFooterParamsX : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
-class TSTDBGridXFilter : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
 class TDBGridXIndicatorTitle : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
 class TDBGridXDataGroupsX : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
 class TRowDetailPanelX : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
 class TGridEmptyDataInfoX : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
 class TGridTreeViewParamsX : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
 class TDBGridSearchPanelX : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
-class THorzDBGridXScrollBar : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
-class TVertDBGridXScrollBar : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
 
 // Child windows: hidden, parented to the grid, empty bounds, named as forms find them.
 class TDBGridChildControlX : public QWidget {
