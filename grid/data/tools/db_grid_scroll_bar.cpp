@@ -159,6 +159,8 @@ void TVertDBGridXScrollBar::SetVertParams(const TVertScrollParamsX& params) {
   TVertScrollParamsX p = params;
   // The bar's own maximum is the last first position: the platform range less the page.
   const auto qtMax = [](const TVertScrollParamsX& v) { return v.Page > 0 ? std::max(v.Min, v.Max - v.Page + 1) : v.Max; };
+  if (appliedTo_ != extBar_) appliedMode_.reset();
+  appliedTo_ = extBar_;
   if (QScrollBar* bar = extBar_) {
     if (p == applied_ && appliedMode_ == visibleMode_) return;
     ++writes_;

@@ -100,6 +100,8 @@ class TVertDBGridXScrollBar : public TDBGridXScrollBar {
  private:
   TVertScrollParamsX applied_;
   std::optional<TScrollBarVisibleModeX> appliedMode_;
+  // The bar the values went to (none: the grid's own); another one is written in full.
+  QPointer<QScrollBar> appliedTo_;
   int writes_ = 0;
 };
 
