@@ -36,6 +36,7 @@ class TDBGridXCenter;
 class TSTDBGridXFilter;
 class THorzDBGridXScrollBar;
 class TVertDBGridXScrollBar;
+class TDBGridSearchPanelX;
 
 // The cell-parameters record of a data cell: refilled per cell, handed to the cell events.
 class TColCellParamsX : public TAxisColCellParamsX {

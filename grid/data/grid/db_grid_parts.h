@@ -31,7 +31,6 @@ class TDBGridXDataGroupsX : public TDBGridPartX { using TDBGridPartX::TDBGridPar
 class TRowDetailPanelX : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
 class TGridEmptyDataInfoX : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
 class TGridTreeViewParamsX : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
-class TDBGridSearchPanelX : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
 
 // Child windows: hidden, parented to the grid, empty bounds, named as forms find them.
 class TDBGridChildControlX : public QWidget {
@@ -47,6 +46,5 @@ class TDBGridChildControlX : public QWidget {
 class TRowDetailPanelControlX : public TDBGridChildControlX { using TDBGridChildControlX::TDBGridChildControlX; };
 class TDBGridXScrollBarPanelControl : public TDBGridChildControlX { using TDBGridChildControlX::TDBGridChildControlX; };
 class TSizeGripPanelX : public TDBGridChildControlX { using TDBGridChildControlX::TDBGridChildControlX; };
-class TDBGridSearchPanelControlX : public TDBGridChildControlX { using TDBGridChildControlX::TDBGridChildControlX; };
 
 }  // namespace velmora::grid
