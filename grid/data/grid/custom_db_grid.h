@@ -119,6 +119,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   // ---- layout state
   int IndicatorOffset() const { return indicatorOffset_; }
   int TitleOffset() const;
+  // The filter row under the titles (the column filters' editor row).
+  bool IsFilterRowVisible() const;
   int DataRowHeight() const { return dataRowHeight_; }
   int TextLineHeight() const { return textLineHeight_; }
   int TitleRowHeight() const { return titleRowHeight_; }

@@ -5,11 +5,14 @@
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/custom_db_grid.h"
 #include "grid/data/grid/db_grid_center.h"
+#include "grid/data/grid/grid_paint_rules.h"
 #include "grid/data/grid/grid_sum_list.h"
 #include "grid/data/tools/simple_filter_dialog.h"
 
 #include "grid/base/axis/lookup_data.h"
 #include "grid/base/tools/field_value_list.h"
+#include "grid/base/edits/combo_box.h"
+#include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/popup_listbox.h"
 
 #include "data/data_source.h"
@@ -19,6 +22,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
@@ -190,6 +195,82 @@ class TTitleFilterListX : public TPopupListboxX {
 
 }  // namespace
 
+// The filter row's editor: a combo edit that hands the row's keys to the grid's filter.
+class TInplaceFilterEditX : public TDBComboBoxX {
+ public:
+  TInplaceFilterEditX(QWidget* parent, TSTDBGridXFilter* filter) : TDBComboBoxX(parent), filter_(filter) {
+    setObjectName(QStringLiteral("FilterEdit"));
+    WantTabs = true;
+  }
+
+ protected:
+  void KeyDown(int& key, Qt::KeyboardModifiers shift) override {
+    if (!DroppedDown()) {
+      bool taken = false;
+      GuardedCall([&] { taken = filter_->FilterEditKey(key, shift); });
+      if (taken) {
+        key = 0;
+        return;
+      }
+    }
+    TDBComboBoxX::KeyDown(key, shift);
+  }
+  void KeyPress(QChar& key) override {
+    // Tab characters never reach the text.
+    if (key == QLatin1Char('\t')) {
+      key = QChar();
+      return;
+    }
+    TDBComboBoxX::KeyPress(key);
+  }
+  bool WantSpecialKey(int key) override {
+    return (key == Qt::Key_Return || key == Qt::Key_Enter) && !DroppedDown() ? true : TDBComboBoxX::WantSpecialKey(key);
+  }
+
+ private:
+  TSTDBGridXFilter* filter_;
+};
+
+// A press in the filter row opens its editor; a press on a title's filter button opens the
+// title list. Both come before the grid's own mouse handling.
+class TSTDBGridXFilter::MouseWatcher : public QObject {
+ public:
+  explicit MouseWatcher(TSTDBGridXFilter* filter) : filter_(filter) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::MouseButtonPress || !filter_->Visible()) return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton) return false;
+    TCustomDBGridX* grid = filter_->Grid();
+    const QPoint p = mouse->position().toPoint();
+    const TGridCoord cell = grid->MouseCoord(p.x(), p.y());
+    const int visible = cell.X - grid->IndicatorOffset();
+    if (cell.Y < 0 || visible < 0 || visible >= grid->VisibleColumnsList().Count()) return false;
+    TColumnX* column = grid->VisibleColumnsList().GetColumn(visible);
+    bool taken = false;
+    GuardedCall([&] {
+      if (filter_->Location() == stflUnderTitleFilterX && grid->IsFilterRowVisible() &&
+          cell.Y == grid->TitleOffset() - 1 && filter_->CanFilterColumn(column->Index())) {
+        filter_->ShowFilterEdit(column->Index());
+        taken = true;
+      } else if (filter_->Location() == stflInTitleFilterX && cell.Y == 0 && (grid->Options() & dgTitles) &&
+                 column->STFilter().Visible()) {
+        const QRect title = grid->CellRect(cell.X, 0);
+        const int width = std::min(grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent), title.width() / 2);
+        if (p.x() >= title.right() - width) {
+          filter_->DropDownTitleFilterList(column);
+          taken = true;
+        }
+      }
+    });
+    return taken;
+  }
+
+ private:
+  TSTDBGridXFilter* filter_;
+};
+
 // ---- terms -----------------------------------------------------------------------------------------------------------
 
 std::vector<TGridFilterTermX> GridFilterTerms(TCustomDBGridX& grid, bool useOrigin, const TColumnX* skip) {
@@ -221,14 +302,24 @@ TSTDBGridXFilter::TSTDBGridXFilter(TCustomDBGridX* grid) : TDBGridPartX(grid) {
   for (int kind = fliSortAscX; kind <= fliValueX; ++kind)
     itemObjects_.push_back(std::make_unique<TFilterListItemObjectX>(this, TFilterListItemKindX(kind)));
   ShowCustomDialog = [](TColumnX* column) { return ShowSimpleFilterDialog(column); };
+  mouseWatcher_ = std::make_unique<MouseWatcher>(this);
 }
 
-TSTDBGridXFilter::~TSTDBGridXFilter() = default;
+TSTDBGridXFilter::~TSTDBGridXFilter() {
+  if (Grid()) Grid()->viewport()->removeEventFilter(mouseWatcher_.get());
+}
 
 void TSTDBGridXFilter::SetVisible(bool value) {
   if (visible_ == value) return;
   visible_ = value;
-  if (!value && titleListOpen_) CloseTitleFilterList(false);
+  if (!value) {
+    if (titleListOpen_) CloseTitleFilterList(false);
+    HideFilterEdit();
+  } else {
+    // The viewport the grid has now; installing twice keeps one filter.
+    Grid()->viewport()->installEventFilter(mouseWatcher_.get());
+  }
+  Grid()->LayoutChanged();
   Grid()->InvalidateGrid();
 }
 
@@ -237,6 +328,8 @@ void TSTDBGridXFilter::SetLocal(bool value) { local_ = value; }
 void TSTDBGridXFilter::SetLocation(TSTFilterLocationX value) {
   if (location_ == value) return;
   location_ = value;
+  if (value == stflInTitleFilterX) HideFilterEdit();
+  Grid()->LayoutChanged();
   Grid()->InvalidateGrid();
 }
 
@@ -257,6 +350,7 @@ void TSTDBGridXFilter::ApplyFilter() {
 
 void TSTDBGridXFilter::ApplyFilterNow() {
   TCustomDBGridX* grid = Grid();
+  if (filterEdit_ && filterEdit_->isVisible() && filterEditCol_ >= 0) FilterEditTextToColumn();
   const int firstScrollable = grid->LeftCol();
   struct After {
     TCustomDBGridX* g;
@@ -275,6 +369,7 @@ void TSTDBGridXFilter::ApplyFilterNow() {
 
 void TSTDBGridXFilter::ClearFilter() {
   TCustomDBGridX* grid = Grid();
+  HideFilterEdit();
   for (int i = 0; i < grid->Columns().Count(); ++i) grid->GetColumn(i)->STFilter().SetExpressionText(QString());
   grid->InvalidateGrid();
 }
@@ -376,6 +471,7 @@ void TSTDBGridXFilter::ChooseListItem(TColumnX* column, const TFilterListItemsX&
     case fliEmptyX: SetExpressionAndApply(column, QStringLiteral("=Null"), applyAfter); break;
     case fliNotEmptyX: SetExpressionAndApply(column, QStringLiteral("<>Null"), applyAfter); break;
     case fliCustomX:
+      if (filterEdit_ && filterEdit_->isVisible() && filterEditCol_ >= 0) FilterEditTextToColumn();
       if (ShowCustomDialog && ShowCustomDialog(column) && InstantApply()) ApplyFilterNow();
       break;
     case fliApplyX: ApplyFilterNow(); break;
@@ -388,6 +484,220 @@ void TSTDBGridXFilter::ChooseListItem(TColumnX* column, const TFilterListItemsX&
       SetExpressionAndApply(column, filter.ChooseValueRow(items, row), InstantApply());
       break;
     }
+  }
+}
+
+
+// ---- the filter row ----------------------------------------------------------------------------------------------------
+
+TDBComboBoxX* TSTDBGridXFilter::FilterEdit() const { return filterEdit_; }
+
+bool TSTDBGridXFilter::CanFilterColumn(int index) const {
+  TCustomDBGridX* grid = Grid();
+  if (index < 0 || index >= grid->Columns().Count()) return false;
+  TColumnX* column = grid->GetColumn(index);
+  return column->Visible() && column->STFilter().Visible() && location_ == stflUnderTitleFilterX;
+}
+
+QString TSTDBGridXFilter::GetFilterCellText(int index) const {
+  TColumnX* column = Grid()->GetColumn(index);
+  return column->FieldName().isEmpty() ? QString() : column->STFilter().ExpressionText();
+}
+
+QColor TSTDBGridXFilter::FilterRowColor() const {
+  TCustomDBGridX* grid = Grid();
+  const QColor window = grid->palette().base().color();
+  const QColor fixed = grid->Resolve(grid->FixedColor());
+  const auto toward = [](int from, int to) { return std::clamp(from + int(std::lround((to - from) * 8.0 / 255.0)), 0, 255); };
+  return QColor(toward(window.red(), fixed.red()), toward(window.green(), fixed.green()),
+                toward(window.blue(), fixed.blue()));
+}
+
+QRect TSTDBGridXFilter::FilterCellRect(int index) const {
+  TCustomDBGridX* grid = Grid();
+  const int visible = grid->VisibleColumnsList().IndexOf(grid->GetColumn(index));
+  if (visible < 0) return {};
+  return grid->CellRect(visible + grid->IndicatorOffset(), grid->TitleOffset() - 1);
+}
+
+void TSTDBGridXFilter::DrawFilterCell(QPainter& canvas, const TCellTypeX& type, TGridDrawState, const QRect& rect) {
+  TCustomDBGridX* grid = Grid();
+  TColumnX* column = type.ColArea == 1 && type.AreaCol < grid->VisibleColumnsList().Count()
+                         ? grid->VisibleColumnsList().GetColumn(type.AreaCol)
+                         : nullptr;
+  const int index = column ? column->Index() : -1;
+  if (!column || !CanFilterColumn(index)) {
+    canvas.fillRect(rect, grid->Resolve(grid->FixedColor()));
+    return;
+  }
+  canvas.fillRect(rect, FilterRowColor());
+  const int button = grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const QRect text = rect.adjusted(1, 1, -button - 1, -1);
+  if (!text.isEmpty()) {
+    canvas.setFont(grid->font());
+    canvas.setPen(QColor(Qt::blue));
+    canvas.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, GetFilterCellText(index));
+  }
+  QStyleOptionHeader arrow;
+  arrow.rect = QRect(rect.right() - button + 1, rect.top(), button, rect.height()).adjusted(3, 4, -3, -4);
+  arrow.sortIndicator = QStyleOptionHeader::SortDown;
+  grid->style()->drawPrimitive(QStyle::PE_IndicatorHeaderArrow, &arrow, &canvas, grid);
+}
+
+void TSTDBGridXFilter::FilterEditTextToColumn() {
+  if (!filterEdit_ || filterEditCol_ < 0) return;
+  Grid()->GetColumn(filterEditCol_)->STFilter().SetExpressionText(filterEdit_->Text());
+}
+
+void TSTDBGridXFilter::ShowFilterEdit(int index) {
+  TCustomDBGridX* grid = Grid();
+  if (!visible_ || location_ != stflUnderTitleFilterX || !CanFilterColumn(index)) return;
+  if (DataSet* ds = GridDataSetOf(grid); ds && ds->Active()) ds->CheckBrowseMode();
+  if (!filterEdit_) {
+    filterEdit_ = new TInplaceFilterEditX(grid->viewport(), this);
+    filterEdit_->hide();
+    filterEdit_->OnDropDown = [this](TCustomDBComboBoxX* edit) {
+      if (filterEditCol_ < 0) return;
+      TColumnX* column = Grid()->GetColumn(filterEditCol_);
+      editItems_ = BuildFilterListItems(column);
+      QStringList texts;
+      for (const TFilterListItemX& item : editItems_) texts << item.text;
+      edit->SetItems(texts);
+      column->STFilter().CheckItemsFromExpression(editItems_);
+    };
+    filterEdit_->OnCloseUp = [this](TCustomDBComboBoxX* edit, bool accept) {
+      if (!accept || filterEditCol_ < 0) return;
+      const int row = edit->Items().indexOf(edit->Text());
+      TColumnX* column = Grid()->GetColumn(filterEditCol_);
+      if (row < 0) return;
+      // The row acts; its text is not copied into the editor.
+      ChooseListItem(column, editItems_, row);
+      edit->SetText(column->STFilter().ExpressionText());
+      if (GridCenter(Grid()).ApplyFilterOnCloseUp) ApplyFilterNow();
+    };
+  }
+  if (filterEdit_->isVisible() && filterEditCol_ >= 0 && filterEditCol_ != index) {
+    FilterEditTextToColumn();
+    filterEdit_->hide();
+  }
+  filterEditCol_ = index;
+  filterEditActive_ = true;
+  grid->HideEditor();
+  grid->MoveCol(index, 0, true);
+  grid->InvalidateGrid();
+  UpdateFilterEdit(true);
+}
+
+void TSTDBGridXFilter::UpdateFilterEdit(bool focus) {
+  if (!filterEdit_) return;
+  if (!visible_ || location_ != stflUnderTitleFilterX || !CanFilterColumn(filterEditCol_) || !filterEditActive_) {
+    HideFilterEdit();
+    return;
+  }
+  const QRect cell = FilterCellRect(filterEditCol_).translated(1, 0);
+  TSTColumnFilterX& filter = Grid()->GetColumn(filterEditCol_)->STFilter();
+  if (focus) {
+    filterEdit_->SetText(filter.ExpressionText());
+    filterEdit_->SetItems({});
+  }
+  filterEdit_->setGeometry(cell);
+  filterEdit_->show();
+  if (focus) {
+    filterEdit_->setFocus();
+    if (QLineEdit* line = filterEdit_->LineBody()) line->selectAll();
+  }
+}
+
+void TSTDBGridXFilter::HideFilterEdit() {
+  const int col = filterEditCol_;
+  filterEditCol_ = -1;
+  filterEditActive_ = false;
+  if (!filterEdit_ || !filterEdit_->isVisible()) return;
+  TCustomDBGridX* grid = Grid();
+  if (grid->isVisible()) grid->setFocus();
+  filterEdit_->hide();
+  if (col >= 0) {
+    // The text goes to its column; a parse error reaches the caller after the editor is gone.
+    grid->GetColumn(col)->STFilter().SetExpressionText(filterEdit_->Text());
+  }
+  grid->InvalidateGrid();
+}
+
+int TSTDBGridXFilter::NextFilterColumn(int from, int step) const {
+  const int count = Grid()->Columns().Count();
+  for (int i = from + step; i >= 0 && i < count; i += step)
+    if (CanFilterColumn(i)) return i;
+  return -1;
+}
+
+bool TSTDBGridXFilter::FilterEditKey(int key, Qt::KeyboardModifiers shift) {
+  TCustomDBGridX* grid = Grid();
+  if (grid->layoutDirection() == Qt::RightToLeft) {
+    if (key == Qt::Key_Left) key = Qt::Key_Right;
+    else if (key == Qt::Key_Right) key = Qt::Key_Left;
+  }
+  const int count = grid->Columns().Count();
+  const bool ctrl = shift & Qt::ControlModifier;
+  QLineEdit* line = filterEdit_ ? filterEdit_->LineBody() : nullptr;
+  const int length = line ? int(line->text().size()) : 0;
+  const bool noneOrAll = !line || !line->hasSelectedText() || line->selectedText().size() == length;
+  const bool atStart = line && noneOrAll && (line->cursorPosition() == 0 || line->selectedText().size() == length);
+  const bool atEnd = line && noneOrAll && (line->cursorPosition() == length || line->selectedText().size() == length);
+  const auto go = [this](int index) {
+    if (index >= 0) ShowFilterEdit(index);
+  };
+  switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: {
+      if (!(grid->Options() & dgTabs)) return false;
+      const bool back = key == Qt::Key_Backtab || (shift & Qt::ShiftModifier);
+      int next = NextFilterColumn(filterEditCol_, back ? -1 : 1);
+      // Past the last filterable column the search starts over from the other end.
+      if (next < 0) next = NextFilterColumn(back ? count : -1, back ? -1 : 1);
+      go(next);
+      return true;
+    }
+    case Qt::Key_Home:
+      if (!ctrl && !atStart) return false;
+      go(NextFilterColumn(-1, 1));
+      return true;
+    case Qt::Key_End:
+      if (!ctrl && !atEnd) return false;
+      go(NextFilterColumn(count, -1));
+      return true;
+    case Qt::Key_Left:
+      if (ctrl) go(NextFilterColumn(-1, 1));
+      else if (atStart) go(NextFilterColumn(filterEditCol_, -1));
+      else return false;
+      return true;
+    case Qt::Key_Right:
+      if (ctrl) go(NextFilterColumn(count, -1));
+      else if (atEnd) go(NextFilterColumn(filterEditCol_, 1));
+      else return false;
+      return true;
+    case Qt::Key_Up:
+      return !(shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+    case Qt::Key_Down: {
+      if ((shift & ~Qt::ControlModifier) || !grid->DataLinkX().Active()) return false;
+      const int col = filterEditCol_;
+      HideFilterEdit();
+      if (col >= 0) grid->MoveCol(col, 0, true);
+      if (!ctrl) {
+        if (DataSet* ds = GridDataSetOf(grid)) ds->MoveBy(-grid->DataLinkX().ActiveRecord());
+      }
+      return true;
+    }
+    case Qt::Key_F2:
+      if (line) {
+        line->deselect();
+        line->end(false);
+      }
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      ApplyFilterNow();
+      return true;
+    default: return false;
   }
 }
 

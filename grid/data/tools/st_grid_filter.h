@@ -8,7 +8,10 @@
 #include "grid/data/grid/filter_text_builders.h"
 #include "grid/data/tools/st_column_filter.h"
 
+#include "grid/base/grid/grid_types.h"
+
 #include <QPointer>
+#include <QPainter>
 
 #include <functional>
 #include <memory>
@@ -21,6 +24,9 @@ class TColumnX;
 class TCustomDBGridX;
 class TPopupListboxX;
 class TFilterListItemObjectX;
+class TInplaceFilterEditX;
+class TDBComboBoxX;
+struct TCellTypeX;
 
 enum TSTFilterLocationX : quint8 { stflUnderTitleFilterX, stflInTitleFilterX };
 enum TDBGridFilterButtonDrawTimeX : quint8 { fbdtAlwaysX, fbdtWhenRowHotX, fbdtWhenCellHotX };
@@ -70,6 +76,25 @@ class TSTDBGridXFilter : public TDBGridPartX {
   // value's check toggled.
   void ChooseListItem(TColumnX* column, const TFilterListItemsX& items, int row);
 
+  // ---- the filter row and its editor
+  // The index is a column of the grid's collection.
+  bool CanFilterColumn(int index) const;
+  void ShowFilterEdit(int index);
+  void HideFilterEdit();
+  void UpdateFilterEdit(bool focus);
+  // The editor's text goes to its column's filter; a parse error is raised and nothing changes.
+  void FilterEditTextToColumn();
+  bool FilterEditActive() const { return filterEditActive_; }
+  int FilterEditColumn() const { return filterEditCol_; }
+  // The editor, made on first use; none before.
+  TDBComboBoxX* FilterEdit() const;
+  QString GetFilterCellText(int index) const;
+  // The filter row's background: the window colour moved toward the grid's fixed colour.
+  QColor FilterRowColor() const;
+  void DrawFilterCell(QPainter& canvas, const TCellTypeX& type, TGridDrawState state, const QRect& rect);
+  // A filter-row key the editor hands over; true when taken.
+  bool FilterEditKey(int key, Qt::KeyboardModifiers shift);
+
   // ---- the title list (the filters sit in the titles)
   void DropDownTitleFilterList(TColumnX* column);
   void CloseTitleFilterList(bool accept);
@@ -79,6 +104,7 @@ class TSTDBGridXFilter : public TDBGridPartX {
   const TFilterListItemsX& TitleListItems() const { return titleItems_; }
 
  private:
+  class MouseWatcher;
   void FillDataValues(TColumnX* column, TFilterListItemsX& items);
   void SetExpressionAndApply(TColumnX* column, const QString& text, bool apply);
 
@@ -87,10 +113,18 @@ class TSTDBGridXFilter : public TDBGridPartX {
   std::optional<bool> instantApply_;
   TSTFilterLocationX location_ = stflUnderTitleFilterX;
 
+  int NextFilterColumn(int from, int step) const;
+  QRect FilterCellRect(int index) const;
+
+  int filterEditCol_ = -1;
+  bool filterEditActive_ = false;
+  TInplaceFilterEditX* filterEdit_ = nullptr;
+  std::unique_ptr<MouseWatcher> mouseWatcher_;
   std::unique_ptr<TPopupListboxX> titleList_;
   std::vector<std::unique_ptr<TFilterListItemObjectX>> itemObjects_;
   TColumnX* titleListColumn_ = nullptr;
   TFilterListItemsX titleItems_;
+  TFilterListItemsX editItems_;
   bool titleListOpen_ = false;
 };
 

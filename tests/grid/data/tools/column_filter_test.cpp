@@ -7,6 +7,8 @@
 #include "grid/data/grid/db_grid_center.h"
 #include "grid/data/tools/st_grid_filter.h"
 
+#include "grid/base/edits/combo_box.h"
+#include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/value_helpers.h"
 
 namespace velmora::grid {
@@ -223,6 +225,85 @@ TEST_F(ColumnFilterTest, ChoosingValueRowsReplacesOrAddsAndRangesSetTheAnchorsOp
   // From a checked row the range is cleared, the special row untouched.
   f.RangeAnchor = 3;
   EXPECT_EQ(f.ApplyRange(items, 0), QStringLiteral("in ('v4','v5','v6')"));
+}
+
+
+// The filter row under the titles, worked with the mouse and keys.
+class FilterRowTest : public ColumnFilterTest {
+ protected:
+  void SetUp() override {
+    ColumnFilterTest::SetUp();
+    grid.resize(900, 260);
+    d.items.Open();
+    grid.STFilter().SetLocal(true);
+    grid.STFilter().SetVisible(true);
+    QApplication::setActiveWindow(&grid);
+    QApplication::processEvents();
+    SetErrorReporter([this](const QString& message) { errors << message; });
+  }
+  void TearDown() override { SetErrorReporter(nullptr); }
+  // A press in the filter cell of a column.
+  void ClickFilterCell(const char* name) {
+    const int visible = grid.VisibleColumnsList().IndexOf(Col(name));
+    const QRect cell = grid.CellRect(visible + grid.IndicatorOffset(), grid.TitleOffset() - 1);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+  }
+  QWidget* EditBody() { return grid.STFilter().FilterEdit()->Body(); }
+  QString EditColumn() { return grid.GetColumn(grid.STFilter().FilterEditColumn())->FieldName(); }
+  QStringList errors;
+};
+
+TEST_F(FilterRowTest, TypingAndEnterApplyTheFilter) {
+  EXPECT_EQ(grid.TitleOffset(), 2);
+  EXPECT_TRUE(grid.IsFilterRowVisible());
+  ClickFilterCell("Qty");
+  ASSERT_NE(grid.STFilter().FilterEdit(), nullptr);
+  EXPECT_TRUE(grid.STFilter().FilterEdit()->isVisible());
+  EXPECT_EQ(EditColumn(), QStringLiteral("Qty"));
+  QTest::keyClicks(EditBody(), QStringLiteral(">=10"));
+  QTest::keyClick(EditBody(), Qt::Key_Return);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(';')).toStdString();
+  EXPECT_EQ(Col("Qty")->STFilter().ExpressionText(), QStringLiteral(">=10"));
+  EXPECT_EQ(d.items.RecordCount(), 8);
+  // The data rows start under the filter row.
+  EXPECT_EQ(grid.GetCellType(1, 1).RowArea, 1);
+  EXPECT_EQ(grid.GetCellType(1, 2).RowArea, 2);
+}
+
+TEST_F(FilterRowTest, AnInvalidTextShowsItsErrorAndThePreviousFilterStaysApplied) {
+  ClickFilterCell("Qty");
+  QTest::keyClicks(EditBody(), QStringLiteral(">=10"));
+  QTest::keyClick(EditBody(), Qt::Key_Return);
+  ASSERT_EQ(d.items.RecordCount(), 8);
+  const QString applied = d.items.Filter();
+  QTest::keyClick(EditBody(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(EditBody(), QStringLiteral(">=5 AND"));
+  QTest::keyClick(EditBody(), Qt::Key_Return);
+  EXPECT_EQ(errors, QStringList{QStringLiteral("Error in expression: >=5 AND")});
+  EXPECT_EQ(Col("Qty")->STFilter().ExpressionText(), QStringLiteral(">=10"));
+  EXPECT_EQ(d.items.Filter(), applied);
+  EXPECT_EQ(d.items.RecordCount(), 8);
+}
+
+TEST_F(FilterRowTest, TabWrapsAndSkipsColumnsWithoutAFilterCell) {
+  Col("Price")->STFilter().SetVisible(false);
+  ClickFilterCell("Name");
+  QTest::keyClick(EditBody(), Qt::Key_Tab);
+  EXPECT_EQ(EditColumn(), QStringLiteral("Qty"));  // Price skipped
+  QTest::keyClick(EditBody(), Qt::Key_Tab);
+  EXPECT_EQ(EditColumn(), QStringLiteral("ID"));  // wrapped
+  QTest::keyClick(EditBody(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(EditColumn(), QStringLiteral("Qty"));
+  // Moving on commits the text typed in the cell left behind.
+  QTest::keyClicks(EditBody(), QStringLiteral("<3"));
+  QTest::keyClick(EditBody(), Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(EditColumn(), QStringLiteral("ID"));
+  EXPECT_EQ(Col("Qty")->STFilter().ExpressionText(), QStringLiteral("<3"));
+  EXPECT_EQ(d.items.RecordCount(), 20);  // not applied yet
+  // Down leaves the row for the data; the editor hides.
+  QTest::keyClick(EditBody(), Qt::Key_Down);
+  EXPECT_FALSE(grid.STFilter().FilterEdit()->isVisible());
+  EXPECT_EQ(grid.STFilter().FilterEditColumn(), -1);
 }
 
 }  // namespace
