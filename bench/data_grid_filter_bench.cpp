@@ -34,8 +34,8 @@ struct QueryBench {
       : path(QDir(dir.path()).filePath(QStringLiteral("bench.db"))),
         db(path, SqlConnection::OpenMode::CreateIfMissing),
         query(&db) {
-    db.Exec(QStringLiteral("CREATE TABLE items (ID INTEGER PRIMARY KEY, Name TEXT, Price REAL, Qty INTEGER, "
-                           "Code TEXT, Note TEXT)"));
+    db.Exec(QStringLiteral("CREATE TABLE items (ID INTEGER PRIMARY KEY, Name VARCHAR(40), Price REAL, Qty INTEGER, "
+                           "Code VARCHAR(10), Note VARCHAR(20))"));
     // One name in fifty holds "abc"; codes repeat every 997 records.
     db.Exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?1) "
                            "INSERT INTO items SELECT i, "

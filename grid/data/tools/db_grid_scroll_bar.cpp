@@ -5,6 +5,7 @@
 
 #include "grid/data/grid/custom_db_grid.h"
 #include "grid/data/grid/grid_sum_list.h"
+#include "grid/data/tools/search_panel.h"
 
 #include "grid/base/grid/grid_types.h"
 #include "grid/base/tools/error_reporter.h"
@@ -215,6 +216,8 @@ void TCustomDBGridX::UpdateScrollBar() {
     state.CurrentPos = vertScrollBar_->Applied().Pos;
   }
   vertScrollBar_->SetVertParams(CalcDataSetScrollParams(state));
+  // The bar may have come or gone beside the search panel.
+  if (searchPanel_) searchPanel_->PlaceSearchPanel();
 }
 
 void TCustomDBGridX::WriteVertScrollBar(int min, int max, int page, int pos) {

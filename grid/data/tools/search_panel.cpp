@@ -164,8 +164,11 @@ void TDBGridSearchPanelX::PlaceSearchPanel() {
   control_->SetInScrollBarPanel(false);
   control_->FindEdit()->setFont(grid->font());
   const int height = control_->GetPanelHeight();
-  const int left = grid->layoutDirection() == Qt::RightToLeft ? out.RightIndent() : 0;
-  control_->setGeometry(left, 0, grid->width() - out.RightIndent(), height);
+  // The client width: the grid's vertical bar keeps its place beside the panel.
+  const QRect client = grid->viewport()->geometry();
+  const int width = client.right() + 1 - out.RightIndent();
+  const int left = grid->layoutDirection() == Qt::RightToLeft ? client.left() + out.RightIndent() : 0;
+  control_->setGeometry(left, 0, width, height);
   control_->show();
   control_->raise();
   if (out.TopIndent() != height) out.SetTopIndent(height);
