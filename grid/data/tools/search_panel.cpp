@@ -64,6 +64,7 @@ TDBGridSearchPanelX::TDBGridSearchPanelX(TCustomDBGridX* grid) : TDBGridPartX(gr
   if (!grid) return;
   control_ = new TDBGridSearchPanelControlX(this, grid);
   control_->setObjectName(QStringLiteral("FSearchPanelControl"));
+  control_->setGeometry(0, 0, 0, 0);
   control_->hide();
   keyWatcher_ = std::make_unique<KeyWatcher>(this);
   grid->installEventFilter(keyWatcher_.get());
@@ -157,7 +158,7 @@ void TDBGridSearchPanelX::PlaceSearchPanel() {
   if (!shown_ || location_ != splGridTopX) {
     // The strip and the outside editor are placed by their owners.
     control_->hide();
-    control_->setGeometry(-control_->width() - 10, 0, control_->width(), control_->height());
+    control_->setGeometry(0, 0, 0, 0);
     if (out.TopIndent() != 0) out.SetTopIndent(0);
     return;
   }
