@@ -477,6 +477,7 @@ bool DataSet::PassesFilter(int slot) {
   const std::vector<Variant>& values = records_[size_t(slot)].values;
   if (filterExpression_ && !filterExpression_->Matches(values)) return false;
   if (recordFilters_.empty()) return true;
+  filterKey_ = records_[size_t(slot)].key;
   TempState temp(*this, dsFilter, &values);
   for (size_t i = 0; i < recordFilters_.size(); ++i) {
     if (!recordFilters_[i].second(*this)) return false;
@@ -697,6 +698,7 @@ void DataSet::SetRecNo(int recNo) {
 
 Bookmark DataSet::GetBookmark() const {
   if (state_ == dsInactive) return Bookmark();
+  if (state_ == dsFilter && filterValues_) return Bookmark(filterKey_);
   const int index = ReadIndex();
   if (index < 0 || index >= int(visible_.size())) return Bookmark();
   const int slot = visible_[size_t(index)];

@@ -317,6 +317,8 @@ class DataSet {
   int pendingSlot_ = -1;
   std::vector<Variant> editBuffer_;
   const std::vector<Variant>* filterValues_ = nullptr;
+  // The key of the record a hook is judging (its bookmark while the dataset is in dsFilter).
+  qint64 filterKey_ = 0;
   qint64 lastSerialKey_ = 0;
 
   QString sort_;

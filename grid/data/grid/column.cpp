@@ -3,6 +3,7 @@
 
 #include "grid/data/grid/custom_db_grid.h"
 #include "grid/data/grid/grid_font_metrics.h"
+#include "grid/data/tools/st_column_filter.h"
 
 #include "data/field.h"
 
@@ -24,6 +25,13 @@ std::unique_ptr<TAxisBarTitleX> TColumnX::CreateTitle() { return std::make_uniqu
 std::unique_ptr<TColumnFooterX> TColumnX::CreateFooter() { return std::make_unique<TColumnFooterX>(this); }
 
 std::unique_ptr<TColumnFootersX> TColumnX::CreateFooters() { return std::make_unique<TColumnFootersX>(this); }
+
+std::unique_ptr<TSTColumnFilterX> TColumnX::CreateSTFilter() { return std::make_unique<TSTColumnFilterX>(this); }
+
+TSTColumnFilterX& TColumnX::STFilter() const {
+  if (!stFilter_) stFilter_ = const_cast<TColumnX*>(this)->CreateSTFilter();
+  return *stFilter_;
+}
 
 TColumnFooterX& TColumnX::Footer() const {
   if (!footer_) footer_ = const_cast<TColumnX*>(this)->CreateFooter();

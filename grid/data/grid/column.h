@@ -15,6 +15,7 @@
 namespace velmora::grid {
 
 class TCustomDBGridX;
+class TSTColumnFilterX;
 
 class TColumnX : public TBaseColumnX {
  public:
@@ -30,6 +31,8 @@ class TColumnX : public TBaseColumnX {
   // The footer that footer row index shows.
   TColumnFooterX& UsedFooter(int index) const;
   void EnsureSumValues();
+  // The column's filter condition, made on first use through CreateSTFilter.
+  TSTColumnFilterX& STFilter() const;
 
   Field* GetField() override;
   void SetField(Field* field) override;
@@ -63,6 +66,7 @@ class TColumnX : public TBaseColumnX {
   std::unique_ptr<TAxisBarTitleX> CreateTitle() override;
   virtual std::unique_ptr<TColumnFooterX> CreateFooter();
   virtual std::unique_ptr<TColumnFootersX> CreateFooters();
+  virtual std::unique_ptr<TSTColumnFilterX> CreateSTFilter();
 
  private:
   int width_ = 0;
@@ -74,6 +78,7 @@ class TColumnX : public TBaseColumnX {
   Field* boundField_ = nullptr;
   mutable std::unique_ptr<TColumnFooterX> footer_;
   mutable std::unique_ptr<TColumnFootersX> footers_;
+  mutable std::unique_ptr<TSTColumnFilterX> stFilter_;
 };
 
 // The columns of a TDBGridX; the published form adds nothing to the behaviour.

@@ -10,6 +10,9 @@
 #include "grid/data/grid/grid_line_params.h"
 #include "grid/data/grid/grid_sum_list.h"
 #include "grid/data/grid/record_window_math.h"
+#include "grid/data/tools/db_grid_scroll_bar.h"
+#include "grid/data/tools/search_panel.h"
+#include "grid/data/tools/st_grid_filter.h"
 
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/form_data.h"
@@ -74,7 +77,6 @@ TCustomDBGridX::TCustomDBGridX(QWidget* parent) : TCustomDBAxisGridX(parent) {
   new TDBGridXScrollBarPanelControl(this, QStringLiteral("HorzScrollBarPanelControl"));
   new TDBGridXScrollBarPanelControl(this, QStringLiteral("VertScrollBarPanelControl"));
   new TSizeGripPanelX(this, QStringLiteral("CornerScrollBarPanelControl"));
-  new TDBGridSearchPanelControlX(this, QStringLiteral("FSearchPanelControl"));
 
   // The vertical position is the dataset's: the grid shows only the record window.
   SetScrollBars(ssHorizontal);

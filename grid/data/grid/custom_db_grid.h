@@ -42,6 +42,10 @@ class TDBGridXCenter;
 class TDBGridXSelection;
 class TGridToolTipsWindowX;
 class TPopupMenuX;
+class TSTDBGridXFilter;
+class THorzDBGridXScrollBar;
+class TVertDBGridXScrollBar;
+class TDBGridSearchPanelX;
 
 // The cell-parameters record of a data cell: refilled per cell, handed to the cell events.
 class TColCellParamsX : public TAxisColCellParamsX {
@@ -125,6 +129,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   // ---- layout state
   int IndicatorOffset() const { return indicatorOffset_; }
   int TitleOffset() const;
+  // The filter row under the titles (the column filters' editor row).
+  bool IsFilterRowVisible() const;
   int DataRowHeight() const { return dataRowHeight_; }
   int TextLineHeight() const { return textLineHeight_; }
   int TitleRowHeight() const { return titleRowHeight_; }
@@ -392,6 +398,15 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   virtual std::unique_ptr<TDBGridPartX> CreateScrollBar(bool horizontal);
   std::unique_ptr<TGridLineColorsX> CreateGridLineColors() override;
 
+  // ---- scroll bars: the vertical bar follows the dataset position, not the rows
+  virtual void UpdateScrollBar();
+  void SetScrollBarInfo(int bar, int mask, int min, int max, int page, int pos) override;
+  int GetScrollBarSize(int kind) override;
+  bool IsSmoothVertScroll() override;
+  void ModifyScrollBar(int bar, int code, bool mirror, int pos) override;
+  // Writes the grid window's own vertical bar.
+  void WriteVertScrollBar(int min, int max, int page, int pos);
+
   // ---- repaint requests of the record window (a descendant may watch them)
   virtual void InvalidateArea(const QRect& rect);
   virtual void InvalidateAllRows();
@@ -472,6 +487,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   bool inColExit_ = false;
   bool destroyingGrid_ = false;
   bool multiSortPending_ = false;
+  bool writingVertBar_ = false;
   TDBGridXCenter* center_ = nullptr;
 
   TDBGridXStyle* style_ = nullptr;

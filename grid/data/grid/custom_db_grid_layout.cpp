@@ -8,6 +8,7 @@
 #include "grid/data/grid/grid_font_metrics.h"
 #include "grid/data/grid/grid_sum_list.h"
 #include "grid/data/grid/record_window_math.h"
+#include "grid/data/tools/st_grid_filter.h"
 
 #include "grid/base/grid/grid_support.h"
 #include "grid/base/tools/error_reporter.h"
@@ -40,7 +41,11 @@ class ScopedScrollBarLockX {
 
 }  // namespace
 
-int TCustomDBGridX::TitleOffset() const { return (options_ & dgTitles) ? 1 : 0; }
+int TCustomDBGridX::TitleOffset() const { return ((options_ & dgTitles) ? 1 : 0) + (IsFilterRowVisible() ? 1 : 0); }
+
+bool TCustomDBGridX::IsFilterRowVisible() const {
+  return stFilter_ && stFilter_->Visible() && stFilter_->Location() == stflUnderTitleFilterX;
+}
 
 int TCustomDBGridX::RowLineWidth() const { return (options_ & dgRowLines) ? GridLineWidth() : 0; }
 
@@ -178,6 +183,8 @@ void TCustomDBGridX::UpdateRowCount() {
   FixedRowsHeightX fixed;
   fixed.Titles = (options_ & dgTitles) != 0;
   fixed.TitleRowHeight = titleRowHeight_;
+  fixed.FilterRows = IsFilterRowVisible() ? 1 : 0;
+  fixed.FilterRowHeight = dataRowHeight_;
   fixed.FooterRows = footers;
   fixed.DataRowHeight = dataRowHeight_;
   fixed.LineWidth = lineWidth;
@@ -249,6 +256,7 @@ void TCustomDBGridX::LinkActive(bool value) {
   sumList_->SetDataSet(value ? ds : nullptr);
   if (destroyingGrid_) return;
   TCustomDBAxisGridX::LinkActive(value);
+  UpdateScrollBar();
 }
 
 void TCustomDBGridX::DataChanged() {
@@ -266,6 +274,7 @@ void TCustomDBGridX::DataChanged() {
     UpdateRowCount();
   }
   UpdateActive();
+  UpdateScrollBar();
   const DataSet* ds = DataLinkX().GetDataSet();
   if (selectedRows_->Count() > 0 && ds && ds->State() != dsEdit && ds->State() != dsInsert) selectedRows_->Refresh();
   InvalidateEditor();
@@ -278,6 +287,7 @@ void TCustomDBGridX::Scroll(int distance) {
   const QRect before = RowRect(Row());
   if (link.ActiveRecord() >= RowCount() - TitleOffset()) UpdateRowCount();
   UpdateActive();
+  UpdateScrollBar();
   if ((optionsX_ & dghShowRecNo) && CalcIndicatorWidth() != indicatorWidth_) UpdateIndicatorWidth();
   if (BackgroundPictureShown()) {
     InvalidateAllRows();

@@ -7,7 +7,9 @@
 #include "grid/data/grid/custom_db_grid.h"
 #include "grid/data/grid/db_grid_bookmark_list.h"
 #include "grid/data/grid/db_grid_center.h"
+#include "grid/data/grid/filter_text_builders.h"
 #include "grid/data/grid/locate_grid_text.h"
+#include "grid/data/tools/st_grid_filter.h"
 
 #include "grid/base/axis/axis_grid.h"
 #include "grid/base/tools/value_helpers.h"
@@ -265,6 +267,25 @@ void TADOCommandTextDatasetFeaturesX::ApplySorting(TCustomDBGridX* grid, DataSet
     ApplyLocalSorting(*this, grid, dataSet);
   else
     TCommandTextDatasetFeaturesX::ApplySorting(grid, dataSet, reopen);
+}
+
+void TSQLDatasetFeaturesX::ApplyFilter(TCustomDBGridX* grid, DataSet* dataSet, bool reopen) {
+  if (!grid || !dataSet) return;
+  if (grid->STFilter().Local()) {
+    const std::vector<TGridFilterTermX> terms = GridFilterTerms(*grid, false);
+    dataSet->SetFilter(BuildFilterText(terms, NullTestsAsEquality(grid, dataSet), LocalLikeSupported, dataSet));
+    dataSet->SetFiltered(true);
+    return;
+  }
+  BuildSqlWhereClause(dataSet, GridFilterTerms(*grid, true), StatementPropertyName, reopen);
+}
+
+bool TADOSQLDatasetFeaturesX::NullTestsAsEquality(TCustomDBGridX* grid, DataSet*) {
+  return grid && grid->STFilter().Local();
+}
+
+bool TADOCommandTextDatasetFeaturesX::NullTestsAsEquality(TCustomDBGridX* grid, DataSet*) {
+  return grid && grid->STFilter().Local();
 }
 
 // ---- registry -------------------------------------------------------------------------------------

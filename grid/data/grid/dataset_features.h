@@ -72,6 +72,9 @@ class TSQLDatasetFeaturesX : public TDatasetFeaturesX {
   bool LocalLikeSupported = false;
 
   void ApplySorting(TCustomDBGridX* grid, DataSet* dataSet, bool reopen) override;
+  // The column filters as the dataset's own filter text (a local grid filter), else as the
+  // statement's "/*FILTER*/" line.
+  void ApplyFilter(TCustomDBGridX* grid, DataSet* dataSet, bool reopen) override;
 };
 
 class TCommandTextDatasetFeaturesX : public TSQLDatasetFeaturesX {
@@ -83,12 +86,15 @@ class TCommandTextDatasetFeaturesX : public TSQLDatasetFeaturesX {
 class TADOSQLDatasetFeaturesX : public TSQLDatasetFeaturesX {
  public:
   TADOSQLDatasetFeaturesX();
+  // Null tests written as equality exactly when the grid filters locally.
+  bool NullTestsAsEquality(TCustomDBGridX* grid, DataSet* dataSet) override;
   void ApplySorting(TCustomDBGridX* grid, DataSet* dataSet, bool reopen) override;
 };
 
 class TADOCommandTextDatasetFeaturesX : public TCommandTextDatasetFeaturesX {
  public:
   TADOCommandTextDatasetFeaturesX();
+  bool NullTestsAsEquality(TCustomDBGridX* grid, DataSet* dataSet) override;
   void ApplySorting(TCustomDBGridX* grid, DataSet* dataSet, bool reopen) override;
 };
 

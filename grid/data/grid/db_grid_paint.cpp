@@ -5,6 +5,7 @@
 #include "grid/data/grid/db_grid_selection.h"
 
 #include "grid/data/grid/grid_data_link.h"
+#include "grid/data/tools/st_grid_filter.h"
 
 #include "grid/base/axis/axis_routines.h"
 #include "grid/base/tools/button_faces.h"
@@ -87,7 +88,8 @@ void TCustomDBGridX::SetEditButtonsShowOptions(TEditButtonsShowOptionsX value) {
 TCellTypeX TCustomDBGridX::GetCellType(int col, int row) const {
   CellTypeLayoutX layout;
   layout.indicatorOffset = indicatorOffset_;
-  layout.titleRows = TitleOffset();
+  layout.titleRows = (options_ & dgTitles) ? 1 : 0;
+  layout.filterRows = IsFilterRowVisible() ? 1 : 0;
   layout.lastDataRow = RowCount() - 1;
   layout.footerRows = GetTotalFooterRowCount();
   return CellTypeOfX(layout, col, row);
@@ -187,6 +189,7 @@ void TCustomDBGridX::DrawCell(int col, int row, const QRect& rect, TGridDrawStat
     if (type.ColArea == 0) DrawIndicatorCell(col, row, type, state, rect);
     else if (type.RowArea == 4) DrawFooterCell(col, row, type, state, rect);
     else if (type.RowArea == 2) DrawColumnDataCell(col, row, type, state, rect);
+    else if (type.RowArea == 1) stFilter_->DrawFilterCell(*Canvas(), type, state, rect);
     else DrawTitleCell(col, row, type, state, rect);
   } catch (const std::exception& e) {
     paintError_ = QString::fromUtf8(e.what());

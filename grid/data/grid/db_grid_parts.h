@@ -25,15 +25,11 @@ class TDBGridPartX {
 class TGridRowPanelX : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
 class TGroupRowParamsX : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
 class TGroupFooterParamsX : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
-class TSTDBGridXFilter : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
 class TDBGridXIndicatorTitle : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
 class TDBGridXDataGroupsX : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
 class TRowDetailPanelX : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
 class TGridEmptyDataInfoX : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
 class TGridTreeViewParamsX : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
-class TDBGridSearchPanelX : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
-class THorzDBGridXScrollBar : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
-class TVertDBGridXScrollBar : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
 
 // Child windows: hidden, parented to the grid, empty bounds, named as forms find them.
 class TDBGridChildControlX : public QWidget {
@@ -49,6 +45,5 @@ class TDBGridChildControlX : public QWidget {
 class TRowDetailPanelControlX : public TDBGridChildControlX { using TDBGridChildControlX::TDBGridChildControlX; };
 class TDBGridXScrollBarPanelControl : public TDBGridChildControlX { using TDBGridChildControlX::TDBGridChildControlX; };
 class TSizeGripPanelX : public TDBGridChildControlX { using TDBGridChildControlX::TDBGridChildControlX; };
-class TDBGridSearchPanelControlX : public TDBGridChildControlX { using TDBGridChildControlX::TDBGridChildControlX; };
 
 }  // namespace velmora::grid

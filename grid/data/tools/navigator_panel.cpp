@@ -1,0 +1,424 @@
+// The navigator strip: its button table, layout, painting through the style's tool-button
+// elements, mouse with auto-repeat, keys and hints, and the dataset actions.
+#include "grid/data/tools/navigator_panel.h"
+
+#include "grid/data/grid/custom_db_grid.h"
+#include "grid/data/grid/db_grid_bookmark_list.h"
+#include "grid/data/tools/grid_tool_res.h"
+
+#include "grid/base/axis/axis_types.h"
+#include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/field_value_list.h"
+
+#include "data/data_source.h"
+#include "data/dataset.h"
+
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPainter>
+#include <QStyleOptionToolButton>
+#include <QToolTip>
+
+namespace velmora::grid {
+
+namespace {
+
+constexpr int kSeparator = 7;
+
+bool RepeatsOnHold(int button) { return button == nbPriorX || button == nbNextX; }
+
+}  // namespace
+
+std::array<bool, kNavButtonCount> NavigatorButtonStates(const TNavStateX& s) {
+  std::array<bool, kNavButtonCount> on{};
+  if (!s.Active) return on;
+  const bool modify = s.CanModify;
+  on[nbFirstX] = on[nbPriorX] = !s.Bof;
+  on[nbNextX] = on[nbLastX] = !s.Eof;
+  on[nbInsertX] = modify && s.DataRow && (s.AllowedOperations & (alopInsertX | alopAppendX)) != 0;
+  on[nbDeleteX] = modify && (s.AllowedOperations & alopDeleteX) && s.DataRow && !(s.Bof && s.Eof);
+  on[nbEditX] = modify && !s.Editing && (s.AllowedOperations & alopUpdateX) && s.DataRow &&
+                !(!on[nbInsertX] && s.Empty);
+  on[nbPostX] = on[nbCancelX] = modify && s.Editing;
+  on[nbRefreshX] = modify;
+  return on;
+}
+
+QString NavigatorRecordsInfo(bool open, int records, int selected) {
+  if (!open) return QString();
+  QString text = QString::number(records);
+  if (selected > 0) text += QStringLiteral(" (%1)").arg(selected);
+  return text;
+}
+
+// ---- the strip -------------------------------------------------------------------------------------------------------
+
+TDBGridXNavigatorPanel::TDBGridXNavigatorPanel(TCustomDBGridX* grid, QWidget* parent)
+    : QWidget(parent), grid_(grid) {
+  setObjectName(QStringLiteral("NavigatorPanel"));
+  setFocusPolicy(Qt::TabFocus);
+  setMouseTracking(true);
+  setAttribute(Qt::WA_Hover);
+  repeat_.setSingleShot(false);
+  connect(&repeat_, &QTimer::timeout, this, [this] { RepeatTick(); });
+  // Every notification of the grid's data source refreshes the buttons and the count.
+  link_ = std::make_unique<TDataLinkX>();
+  link_->OnDataEvent = [this](DataEventKind, qintptr) { UpdateButtons(); };
+  link_->SetDataSource(grid ? grid->GetDataSource() : nullptr);
+  UpdateButtons();
+}
+
+TDBGridXNavigatorPanel::~TDBGridXNavigatorPanel() { link_->OnDataEvent = nullptr; }
+
+void TDBGridXNavigatorPanel::SetVisibleButtons(TNavButtonSetX value) {
+  if (visibleButtons_ == value) return;
+  visibleButtons_ = value;
+  UpdateWidth();
+}
+
+void TDBGridXNavigatorPanel::SetVisibleItems(TGridSBItemsX value) {
+  if (visibleItems_ == value) return;
+  visibleItems_ = value;
+  UpdateWidth();
+}
+
+void TDBGridXNavigatorPanel::SetHints(const QStringList& hints) { Hints = hints; }
+
+QString TDBGridXNavigatorPanel::Hint(int button) const {
+  if (button < 0 || button >= kNavButtonCount) return QString();
+  if (button < Hints.size() && !Hints[button].isEmpty()) return Hints[button];
+  return TDBGridXRes::Instance().DefaultNavigatorHints()[button];
+}
+
+void TDBGridXNavigatorPanel::SetSearchPanelControl(QWidget* control) {
+  if (searchControl_ == control) return;
+  if (searchControl_ && searchControl_->parentWidget() == this) searchControl_->setParent(nullptr);
+  searchControl_ = control;
+  if (control) {
+    control->setParent(this);
+    control->show();
+  }
+  UpdateWidth();
+}
+
+bool TDBGridXNavigatorPanel::ButtonVisible(int button) const {
+  return (visibleItems_ & gsbiNavigator) && (visibleButtons_ & (1u << button));
+}
+
+void TDBGridXNavigatorPanel::UpdateButtons() {
+  TNavStateX s;
+  DataSource* source = grid_ ? grid_->GetDataSource() : nullptr;
+  DataSet* ds = source ? source->GetDataSet() : nullptr;
+  s.Active = isEnabled() && ds && ds->Active();
+  if (s.Active) {
+    s.Editing = ds->State() == dsEdit || ds->State() == dsInsert;
+    s.Bof = ds->Bof();
+    s.Eof = ds->Eof();
+    s.Empty = ds->IsEmpty();
+    s.CanModify = ds->CanModify() && !grid_->ReadOnly();
+    s.AllowedOperations = grid_->AllowedOperations();
+  }
+  const auto next = NavigatorButtonStates(s);
+  if (next != enabled_) {
+    enabled_ = next;
+    update();
+  }
+  UpdateInfoBoxes();
+}
+
+void TDBGridXNavigatorPanel::UpdateInfoBoxes() {
+  DataSource* source = grid_ ? grid_->GetDataSource() : nullptr;
+  DataSet* ds = source ? source->GetDataSet() : nullptr;
+  const bool open = ds && ds->Active();
+  const QString text = NavigatorRecordsInfo(open, open ? ds->RecordCount() : 0, grid_ ? grid_->SelectedRows().Count() : 0);
+  if (text != infoText_) {
+    infoText_ = text;
+    UpdateWidth();
+  }
+  update();
+}
+
+int TDBGridXNavigatorPanel::NeededWidth() const {
+  const int side = std::max(1, height() - 1);
+  int width = 1;
+  if (visibleItems_ & gsbiRecordsInfoX) {
+    QFont small = grid_ ? grid_->font() : font();
+    if (small.pointSize() > 1) small.setPointSize(small.pointSize() - 1);
+    int info = QFontMetrics(small).horizontalAdvance(QLatin1Char(' ') + infoText_ + QLatin1Char(' '));
+    if (grid_ && grid_->HasIndicatorColumn()) info = std::max(info, grid_->IndicatorWidth());
+    width += info;
+  }
+  int buttons = 0;
+  for (int b = 0; b < kNavButtonCount; ++b)
+    if (ButtonVisible(b)) ++buttons;
+  if ((visibleItems_ & gsbiRecordsInfoX) && buttons > 0) width += kSeparator;
+  width += buttons * side;
+  if (searchControl_) width += 100 + 4 * height();
+  return width;
+}
+
+void TDBGridXNavigatorPanel::UpdateWidth() {
+  int width = NeededWidth();
+  if (MaxWidth > 0) width = std::min(width, MaxWidth);
+  if (width != this->width()) resize(width, height());
+  Layout();
+  update();
+}
+
+void TDBGridXNavigatorPanel::Layout() {
+  const int side = std::max(1, height() - 1);
+  int x = 0;
+  infoRect_ = QRect();
+  separatorRect_ = QRect();
+  bool anyButton = false;
+  for (int b = 0; b < kNavButtonCount; ++b) anyButton = anyButton || ButtonVisible(b);
+  if (visibleItems_ & gsbiRecordsInfoX) {
+    QFont small = grid_ ? grid_->font() : font();
+    if (small.pointSize() > 1) small.setPointSize(small.pointSize() - 1);
+    int info = QFontMetrics(small).horizontalAdvance(QLatin1Char(' ') + infoText_ + QLatin1Char(' '));
+    if (grid_ && grid_->HasIndicatorColumn()) info = std::max(info, grid_->IndicatorWidth());
+    infoRect_ = QRect(x, 1, info, side);
+    x += info;
+    if (anyButton) {
+      separatorRect_ = QRect(x, 1, kSeparator, side);
+      x += kSeparator;
+    }
+  }
+  // Under right-to-left alignment the moving buttons run Last, Next, Prior, First.
+  std::array<int, kNavButtonCount> order{};
+  for (int b = 0; b < kNavButtonCount; ++b) order[size_t(b)] = b;
+  if (layoutDirection() == Qt::RightToLeft) std::reverse(order.begin(), order.begin() + 4);
+  for (int b : order) {
+    if (!ButtonVisible(b)) {
+      // Hidden ones wait just outside the strip.
+      buttonRects_[size_t(b)] = QRect(width() + 1, 1, side, side);
+      continue;
+    }
+    buttonRects_[size_t(b)] = QRect(x, 1, side, side);
+    x += side;
+  }
+  if (searchControl_) searchControl_->setGeometry(x, 1, 100 + 4 * height(), side);
+  if (layoutDirection() == Qt::RightToLeft) {
+    const auto mirror = [this](QRect& r) {
+      if (!r.isEmpty()) r.moveLeft(width() - r.right() - 1);
+    };
+    mirror(infoRect_);
+    mirror(separatorRect_);
+    for (QRect& r : buttonRects_) mirror(r);
+  }
+}
+
+int TDBGridXNavigatorPanel::ButtonAt(const QPoint& pos) const {
+  for (int b = 0; b < kNavButtonCount; ++b)
+    if (ButtonVisible(b) && buttonRects_[size_t(b)].contains(pos)) return b;
+  return -1;
+}
+
+void TDBGridXNavigatorPanel::BtnClick(int button) {
+  DataSource* source = grid_ ? grid_->GetDataSource() : nullptr;
+  DataSet* ds = source ? source->GetDataSet() : nullptr;
+  if (ds && ds->Active()) {
+    if (BeforeAction) BeforeAction(this, button);
+    TDBGridXRes& res = TDBGridXRes::Instance();
+    switch (button) {
+      case nbFirstX: ds->First(); break;
+      case nbPriorX: ds->Prior(); break;
+      case nbNextX: ds->Next(); break;
+      case nbLastX: ds->Last(); break;
+      case nbInsertX:
+        if (grid_->AllowedOperations() & alopInsertX)
+          ds->Insert();
+        else
+          ds->Append();
+        break;
+      case nbDeleteX:
+        if (grid_->SelectedRows().Count() > 0) {
+          // The selection goes with the clipboard unit's own confirmation.
+          if (res.DeleteSelection) {
+            res.DeleteSelection(*grid_, false);
+          } else {
+            const bool ok = res.Confirm ? res.Confirm(grid_, QStringLiteral("Delete %1 selected records?")
+                                                                 .arg(grid_->SelectedRows().Count()))
+                                        : true;
+            if (ok) grid_->SelectedRows().DeleteRecords();
+          }
+          break;
+        }
+        if (grid_->Options() & dgConfirmDelete) {
+          const bool ok =
+              res.Confirm ? res.Confirm(grid_, QStringLiteral("Delete record?"))
+                          : QMessageBox::question(grid_, QString(), QStringLiteral("Delete record?"),
+                                                  QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+          if (!ok) break;
+        }
+        ds->Delete();
+        break;
+      case nbEditX: ds->Edit(); break;
+      case nbPostX: ds->Post(); break;
+      case nbCancelX: ds->Cancel(); break;
+      case nbRefreshX: ds->Requery(); break;
+      default: break;
+    }
+  }
+  if (OnClick) OnClick(this, button);
+}
+
+void TDBGridXNavigatorPanel::RepeatTick() {
+  repeat_.setInterval(kRepeatMs);
+  if (pressed_ < 0 || !pressedInside_) return;
+  try {
+    BtnClick(pressed_);
+  } catch (...) {
+    repeat_.stop();
+    throw;
+  }
+}
+
+// ---- painting ----------------------------------------------------------------------------------------------------------
+
+void TDBGridXNavigatorPanel::PaintButton(QPainter& painter, int button) {
+  const QRect r = buttonRects_[size_t(button)];
+  QStyleOptionToolButton opt;
+  opt.initFrom(this);
+  opt.rect = r;
+  opt.state = QStyle::State_AutoRaise;
+  if (enabled_[size_t(button)]) opt.state |= QStyle::State_Enabled;
+  const bool down = pressed_ == button && pressedInside_;
+  if (down) opt.state |= QStyle::State_Sunken | QStyle::State_On;
+  if (hot_ == button && enabled_[size_t(button)]) opt.state |= QStyle::State_MouseOver | QStyle::State_Raised;
+  if (opt.state & (QStyle::State_MouseOver | QStyle::State_Sunken))
+    style()->drawPrimitive(QStyle::PE_PanelButtonTool, &opt, &painter, this);
+  TDBGridXRes& res = TDBGridXRes::Instance();
+  TImageListX& images = enabled_[size_t(button)] ? res.IMList10() : res.IMList10D();
+  const QPoint glyph = r.center() - QPoint(images.Width() / 2, images.Height() / 2) + (down ? QPoint(1, 1) : QPoint());
+  images.Draw(painter, glyph.x(), glyph.y(), button);
+  if (hasFocus() && focused_ == button) {
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.rect = r.adjusted(3, 3, -3, -3).translated(down ? QPoint(1, 1) : QPoint());
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+  }
+}
+
+void TDBGridXNavigatorPanel::paintEvent(QPaintEvent*) {
+  GuardedCall([&] {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().button());
+    const QColor line = palette().mid().color();
+    painter.setPen(line);
+    painter.drawLine(0, 0, width() - 1, 0);
+    painter.drawLine(width() - 1, 0, width() - 1, height() - 1);
+    if (!infoRect_.isEmpty()) {
+      QFont small = grid_ ? grid_->font() : font();
+      if (small.pointSize() > 1) small.setPointSize(small.pointSize() - 1);
+      painter.setFont(small);
+      painter.setPen(palette().text().color());
+      painter.drawText(infoRect_, Qt::AlignCenter, infoText_);
+    }
+    if (!separatorRect_.isEmpty()) {
+      painter.setPen(line);
+      const int x = separatorRect_.center().x();
+      painter.drawLine(x, separatorRect_.top() + 2, x, separatorRect_.bottom() - 2);
+    }
+    for (int b = 0; b < kNavButtonCount; ++b)
+      if (ButtonVisible(b)) PaintButton(painter, b);
+  });
+}
+
+// ---- mouse, keys and hints -----------------------------------------------------------------------------------------
+
+void TDBGridXNavigatorPanel::mousePressEvent(QMouseEvent* event) {
+  GuardedCall([&] {
+    const int button = ButtonAt(event->position().toPoint());
+    if (event->button() != Qt::LeftButton || button < 0 || !enabled_[size_t(button)]) return;
+    if (grid_ && grid_->isVisible() && grid_->focusPolicy() != Qt::NoFocus) grid_->setFocus();
+    focused_ = button;
+    if (focusPolicy() & Qt::TabFocus) setFocus();
+    pressed_ = button;
+    pressedInside_ = true;
+    update();
+    if (RepeatsOnHold(button)) {
+      repeat_.start(kRepeatFirstMs);
+      BtnClick(button);
+    }
+  });
+}
+
+void TDBGridXNavigatorPanel::mouseMoveEvent(QMouseEvent* event) {
+  const int button = ButtonAt(event->position().toPoint());
+  if (pressed_ >= 0) {
+    const bool inside = button == pressed_;
+    if (inside != pressedInside_) {
+      pressedInside_ = inside;
+      update();
+    }
+  }
+  if (button != hot_) {
+    hot_ = button;
+    update();
+  }
+}
+
+void TDBGridXNavigatorPanel::mouseReleaseEvent(QMouseEvent* event) {
+  GuardedCall([&] {
+    repeat_.stop();
+    const int button = pressed_;
+    const bool inside = pressedInside_ && ButtonAt(event->position().toPoint()) == button;
+    pressed_ = -1;
+    pressedInside_ = false;
+    update();
+    if (button >= 0 && inside && !RepeatsOnHold(button) && enabled_[size_t(button)]) BtnClick(button);
+  });
+}
+
+void TDBGridXNavigatorPanel::leaveEvent(QEvent*) {
+  if (hot_ >= 0) {
+    hot_ = -1;
+    update();
+  }
+}
+
+void TDBGridXNavigatorPanel::keyPressEvent(QKeyEvent* event) {
+  GuardedCall([&] {
+    switch (event->key()) {
+      case Qt::Key_Space:
+        if (focused_ >= 0 && ButtonVisible(focused_) && enabled_[size_t(focused_)]) BtnClick(focused_);
+        return;
+      case Qt::Key_Left:
+        for (int b = focused_ - 1; b >= 0; --b)
+          if (ButtonVisible(b)) {
+            focused_ = b;
+            break;
+          }
+        update();
+        return;
+      case Qt::Key_Right:
+        for (int b = focused_ + 1; b < kNavButtonCount; ++b)
+          if (ButtonVisible(b)) {
+            focused_ = b;
+            break;
+          }
+        update();
+        return;
+      default: QWidget::keyPressEvent(event);
+    }
+  });
+}
+
+void TDBGridXNavigatorPanel::resizeEvent(QResizeEvent*) { Layout(); }
+
+bool TDBGridXNavigatorPanel::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const int button = ButtonAt(help->pos());
+    if (button >= 0)
+      QToolTip::showText(help->globalPos(), Hint(button), this, buttonRects_[size_t(button)]);
+    else
+      QToolTip::hideText();
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+}  // namespace velmora::grid

@@ -1,0 +1,540 @@
+// The search panel: its settings and states, finding through the grid's text location, the
+// search filter as a chained record-filter hook, and the panel control with its find edit.
+#include "grid/data/tools/search_panel.h"
+
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/custom_db_grid.h"
+#include "grid/data/grid/db_grid_bookmark_list.h"
+#include "grid/data/grid/db_grid_center.h"
+#include "grid/data/grid/grid_startup.h"
+#include "grid/data/grid/grid_sum_list.h"
+#include "grid/data/grid/locate_grid_text.h"
+#include "grid/data/tools/grid_tool_res.h"
+
+#include "grid/base/axis/lookup_data.h"
+#include "grid/base/grid/grid_support.h"
+#include "grid/base/tools/error_reporter.h"
+
+#include "data/field.h"
+#include "data/mem_table_interface.h"
+
+#include <QKeyEvent>
+#include <QLinearGradient>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace velmora::grid {
+
+namespace {
+
+// The grid's type-ahead pause of the search panel.
+constexpr int kTypeAheadMs = 500;
+// The panel's frame colour.
+const QColor kPanelFrame(0xE2, 0xDE, 0xC5);
+
+DataSet* GridDataSet(TCustomDBGridX* grid) {
+  DataSet* ds = grid ? grid->DataLinkX().GetDataSet() : nullptr;
+  return ds && ds->Active() ? ds : nullptr;
+}
+
+}  // namespace
+
+// Activates the search editor on the panel's shortcut before the grid's own key handling.
+class TDBGridSearchPanelX::KeyWatcher : public QObject {
+ public:
+  explicit KeyWatcher(TDBGridSearchPanelX* panel) : panel_(panel) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || !panel_->Enabled()) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (QKeySequence(key->keyCombination()) != panel_->ShortCut) return false;
+    GuardedCall([&] { panel_->SetSearchEditorMode(true); });
+    return true;
+  }
+
+ private:
+  TDBGridSearchPanelX* panel_;
+};
+
+// ---- settings and state -------------------------------------------------------------------------------------------
+
+TDBGridSearchPanelX::TDBGridSearchPanelX(TCustomDBGridX* grid) : TDBGridPartX(grid) {
+  if (!grid) return;
+  control_ = new TDBGridSearchPanelControlX(this, grid);
+  control_->setObjectName(QStringLiteral("FSearchPanelControl"));
+  control_->setGeometry(0, 0, 0, 0);
+  control_->hide();
+  keyWatcher_ = std::make_unique<KeyWatcher>(this);
+  grid->installEventFilter(keyWatcher_.get());
+}
+
+TDBGridSearchPanelX::~TDBGridSearchPanelX() {
+  // The grid goes: its hook leaves the dataset, the dataset's own filtering stays.
+  if (filterHandle_ != 0) {
+    try {
+      CancelSearchFilter();
+    } catch (...) {
+    }
+  }
+  if (Grid()) Grid()->removeEventFilter(keyWatcher_.get());
+}
+
+void TDBGridSearchPanelX::SetEnabled(bool value) {
+  if (enabled_ == value) return;
+  enabled_ = value;
+  SetShown(value && (persistentShowing_ || !searchingText_.isEmpty()));
+}
+
+void TDBGridSearchPanelX::SetPersistentShowing(bool value) {
+  if (persistentShowing_ == value) return;
+  persistentShowing_ = value;
+  if (value)
+    SetShown(enabled_);
+  else if (!IsSearchEditorActive())
+    SetShown(false);
+}
+
+void TDBGridSearchPanelX::SetLocation(TSearchPanelLocationX value) {
+  if (location_ == value) return;
+  location_ = value;
+  PlaceSearchPanel();
+}
+
+void TDBGridSearchPanelX::SetFilterEnabled(bool value) {
+  if (filterEnabled_ == value) return;
+  filterEnabled_ = value;
+  if (control_) control_->UpdateButtonsAndImages();
+  PlaceSearchPanel();
+}
+
+void TDBGridSearchPanelX::SetShown(bool value) {
+  if (shown_ == value) return;
+  shown_ = value;
+  PlaceSearchPanel();
+}
+
+void TDBGridSearchPanelX::SetSearchingText(const QString& text) {
+  if (searchingText_ == text) return;
+  searchingText_ = text;
+  if (Grid()) Grid()->InvalidateGrid();
+}
+
+bool TDBGridSearchPanelX::IsSearchEditorActive() const {
+  if (location_ == splExternal) return externalActive_;
+  return control_ && control_->isVisible() && control_->FindEdit()->hasFocus();
+}
+
+int TDBGridSearchPanelX::GetTopPanelHeight() const {
+  return shown_ && location_ == splGridTopX && control_ ? control_->height() : 0;
+}
+
+void TDBGridSearchPanelX::SetSearchEditorMode(bool active) {
+  if (editorActive_ == active) return;
+  editorActive_ = active;
+  TCustomDBGridX* grid = Grid();
+  if (active) {
+    if (location_ != splExternal) {
+      if (!shown_) SetShown(true);
+      if (control_) control_->FindEdit()->setFocus();
+    }
+    externalActive_ = true;
+    searchColumn_ = grid->GetSelectedIndex();
+  } else {
+    if (location_ != splExternal) {
+      grid->setFocus();
+      if (!persistentShowing_ && searchingText_.isEmpty()) SetShown(false);
+    }
+    externalActive_ = false;
+  }
+  grid->InvalidateGrid();
+}
+
+void TDBGridSearchPanelX::PlaceSearchPanel() {
+  TCustomDBGridX* grid = Grid();
+  if (!grid || !control_) return;
+  TGridOutBoundaryDataX& out = grid->OutBoundaryData();
+  if (!shown_ || location_ != splGridTopX) {
+    // The strip and the outside editor are placed by their owners.
+    control_->hide();
+    control_->setGeometry(0, 0, 0, 0);
+    if (out.TopIndent() != 0) out.SetTopIndent(0);
+    return;
+  }
+  control_->SetInScrollBarPanel(false);
+  control_->FindEdit()->setFont(grid->font());
+  const int height = control_->GetPanelHeight();
+  // The client width: the grid's vertical bar keeps its place beside the panel.
+  const QRect client = grid->viewport()->geometry();
+  const int width = client.right() + 1 - out.RightIndent();
+  const int left = grid->layoutDirection() == Qt::RightToLeft ? client.left() + out.RightIndent() : 0;
+  control_->setGeometry(left, 0, width, height);
+  control_->show();
+  control_->raise();
+  if (out.TopIndent() != height) out.SetTopIndent(height);
+}
+
+// ---- finding ------------------------------------------------------------------------------------------------------
+
+bool TDBGridSearchPanelX::FindNext() {
+  return GridCenter(Grid()).LocateText(Grid(), QString(), searchingText_, lfIgnoreCase | lfAllColumns | lfInSelection,
+                                       ldDown, searchingText_.isEmpty() ? lmWholeField : lmAnyPart, 0);
+}
+
+bool TDBGridSearchPanelX::FindPrior() {
+  return GridCenter(Grid()).LocateText(Grid(), QString(), searchingText_, lfIgnoreCase | lfAllColumns | lfInSelection,
+                                       ldUp, searchingText_.isEmpty() ? lmWholeField : lmAnyPart, 0);
+}
+
+bool TDBGridSearchPanelX::FindAsTyped(int timeOutMs) {
+  return GridCenter(Grid()).LocateText(Grid(), QString(), searchingText_, lfIgnoreCase | lfAllColumns | lfInSelection,
+                                       ldAll, searchingText_.isEmpty() ? lmWholeField : lmAnyPart, timeOutMs);
+}
+
+// ---- the search filter -----------------------------------------------------------------------------------------------
+
+void TDBGridSearchPanelX::ApplySearchFilter(const QString& text) {
+  TCustomDBGridX* grid = Grid();
+  searchFilterText_ = text;
+  // The selection is kept as it was and cleared in the grid.
+  TBookmarkListX& selected = grid->SelectedRows();
+  savedRecords_.clear();
+  for (int i = 0; i < selected.Count(); ++i) savedRecords_.push_back(selected.Items(i));
+  if (selected.Count() > 0) selected.Clear();
+  DataSet* ds = grid->DataLinkX().Active() ? grid->DataLinkX().GetDataSet() : nullptr;
+  if (!ds) return;
+  auto hook = [this](DataSet& d) { return SearchFilterRecord(d); };
+  if (IMemTableX* table = ds->MemTable()) {
+    if (filterHandle_ != 0 && viaMemTable_) {
+      table->UpdateRecordFilter(filterHandle_, hook);
+    } else {
+      filterHandle_ = table->InstallRecordFilter(hook);
+      viaMemTable_ = true;
+    }
+    filteredDataSet_ = ds;
+  } else {
+    if (filterHandle_ == 0 || filteredDataSet_ != ds) {
+      filterHandle_ = ds->AddRecordFilter(hook);
+      viaMemTable_ = false;
+      filteredDataSet_ = ds;
+    }
+  }
+  if (ds->Filtered()) {
+    ScopedDisableControls disabled(*ds);
+    ds->SetFiltered(false);
+    ds->SetFiltered(true);
+  } else {
+    ds->SetFiltered(true);
+  }
+  if (grid->SumList().Active()) grid->SumList().RecalcAll();
+}
+
+void TDBGridSearchPanelX::CancelSearchFilter() {
+  TCustomDBGridX* grid = Grid();
+  DataSet* ds = filteredDataSet_;
+  if (ds && filterHandle_ != 0) {
+    if (viaMemTable_ && ds->MemTable()) {
+      ds->MemTable()->UninstallRecordFilter(filterHandle_);
+    } else {
+      ds->RemoveRecordFilter(filterHandle_);
+    }
+    if (ds->Active()) {
+      // Filtering stays on while the dataset still filters by itself.
+      ScopedDisableControls disabled(*ds);
+      ds->SetFiltered(false);
+      if (!ds->Filter().isEmpty() || ds->HasRecordFilters()) ds->SetFiltered(true);
+    }
+  }
+  filterHandle_ = 0;
+  filteredDataSet_ = nullptr;
+  viaMemTable_ = false;
+  savedRecords_.clear();
+  if (grid && grid->SumList().Active()) grid->SumList().RecalcAll();
+}
+
+bool TDBGridSearchPanelX::SearchFilterRecord(DataSet& ds) {
+  // Other hooks chain beside this one: a record they reject stays rejected without asking here.
+  if (!savedRecords_.empty()) {
+    const Bookmark record = ds.GetBookmark();
+    if (std::find(savedRecords_.begin(), savedRecords_.end(), record) == savedRecords_.end()) return false;
+  }
+  TCustomDBGridX* grid = Grid();
+  const QString wanted = searchFilterText_.toUpper();
+  for (int i = 0; i < grid->VisibleColumnsList().Count(); ++i) {
+    TColumnX* column = grid->VisibleColumnsList().GetColumn(i);
+    QString text;
+    TDBLookupDataX& lookup = column->LookupParams();
+    if (lookup.GetLookupActive() && lookup.GetLookupDataSet() && lookup.GetLookupDataSet()->Active()) {
+      Variant keys = ds.FieldValues(lookup.GetKeyFieldNames());
+      text = lookup.GetLookupDataSet()
+                 ->Lookup(lookup.GetLookupKeyFieldNames(), keys, lookup.GetLookupDisplayFieldName())
+                 .ToString();
+    } else if (Field* field = column->GetField()) {
+      text = field->DisplayText();
+    }
+    if (wanted.isEmpty() ? text.isEmpty() : text.toUpper().contains(wanted)) return true;
+  }
+  return false;
+}
+
+void TDBGridSearchPanelX::ApplyFromEdit() {
+  TNavFindEditX* edit = control_->FindEdit();
+  const QString text = edit->Text();
+  ApplySearchFilter(text);
+  edit->SetModified(false);
+  edit->TextApplied = true;
+  control_->UpdateFilterButton();
+  if (!text.isEmpty()) {
+    QStringList history = edit->Items();
+    if (!history.contains(text)) {
+      history << text;
+      std::sort(history.begin(), history.end());
+      edit->SetItems(history);
+    }
+  }
+}
+
+void TDBGridSearchPanelX::CancelFromEdit() {
+  TNavFindEditX* edit = control_->FindEdit();
+  {
+    const QSignalBlocker quiet(edit);
+    auto change = edit->OnChange;
+    edit->OnChange = nullptr;
+    edit->SetText(QString());
+    edit->OnChange = change;
+  }
+  SetSearchingText(QString());
+  SetSearchEditorMode(false);
+  CancelSearchFilter();
+  edit->SetModified(false);
+  edit->TextApplied = true;
+  control_->UpdateFilterButton();
+}
+
+// ---- the find edit -------------------------------------------------------------------------------------------------
+
+TNavFindEditX::TNavFindEditX(TDBGridSearchPanelControlX* panel) : TDBComboBoxX(panel), panel_(panel) {
+  setObjectName(QStringLiteral("FindEdit"));
+  setFocusPolicy(Qt::ClickFocus);
+  EmptyDataInfo().SetText(QStringLiteral("Search..."));
+  EditButton().SetVisible(false);
+  // Tab leaves the panel for the grid.
+  WantTabs = true;
+}
+
+bool TNavFindEditX::WantSpecialKey(int key) {
+  if (!DroppedDown() && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)) return true;
+  return TDBComboBoxX::WantSpecialKey(key);
+}
+
+void TNavFindEditX::KeyDown(int& key, Qt::KeyboardModifiers shift) {
+  TDBGridSearchPanelX* settings = panel_->Settings();
+  const bool listClosed = !DroppedDown();
+  bool handled = true;
+  GuardedCall([&] {
+    switch (key) {
+      case Qt::Key_Down:
+        if (!listClosed || shift & Qt::AltModifier) {
+          handled = false;
+          break;
+        }
+        settings->FindNext();
+        SetModified(false);
+        break;
+      case Qt::Key_Up:
+        if (!listClosed || shift & Qt::AltModifier) {
+          handled = false;
+          break;
+        }
+        settings->FindPrior();
+        SetModified(false);
+        break;
+      case Qt::Key_Tab:
+        settings->SetSearchEditorMode(false);
+        break;
+      case Qt::Key_Escape:
+        if (!listClosed) {
+          handled = false;
+          break;
+        }
+        settings->CancelFromEdit();
+        break;
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        if (!listClosed) {
+          handled = false;
+          break;
+        }
+        if (settings->FilterEnabled())
+          settings->ApplyFromEdit();
+        else
+          settings->CancelFromEdit();
+        break;
+      case Qt::Key_Backspace:
+        handled = false;
+        if (settings->FilterOnTyping && settings->FilterEnabled() && !(shift & (Qt::ControlModifier | Qt::AltModifier)))
+          pendingFilter_ = true;
+        break;
+      default:
+        handled = false;
+        break;
+    }
+  });
+  if (handled) {
+    key = 0;
+    return;
+  }
+  TDBComboBoxX::KeyDown(key, shift);
+}
+
+void TNavFindEditX::KeyPress(QChar& key) {
+  TDBGridSearchPanelX* settings = panel_->Settings();
+  if (key == QLatin1Char('\t')) {
+    key = QChar();
+    return;
+  }
+  if (settings->FilterOnTyping && settings->FilterEnabled() && key.unicode() > 0x20) pendingFilter_ = true;
+  TDBComboBoxX::KeyPress(key);
+}
+
+bool TNavFindEditX::BodyEvent(QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress) panel_->Settings()->SetSearchEditorMode(true);
+  return TDBComboBoxX::BodyEvent(event);
+}
+
+// ---- the panel control ------------------------------------------------------------------------------------------------
+
+TDBGridSearchPanelControlX::TDBGridSearchPanelControlX(TDBGridSearchPanelX* settings, QWidget* parent)
+    : QWidget(parent), settings_(settings) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  edit_ = new TNavFindEditX(this);
+  edit_->OnChange = [this](TCustomDBEditX*) { EditTextChanged(); };
+  static const char* const kHints[] = {"Show records where the text is found", "Find next", "Find prev",
+                                       "Show find options"};
+  for (int id = 0; id < 4; ++id) {
+    auto* button = new QToolButton(this);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setToolTip(QString::fromLatin1(kHints[id]));
+    button->setObjectName(QStringLiteral("FindButton%1").arg(id));
+    connect(button, &QToolButton::clicked, this, [this, id] { GuardedCall([&] { BtnClick(id); }); });
+    buttons_[size_t(id)] = button;
+  }
+  UpdateButtonsAndImages();
+  UpdateFilterButton();
+  resize(200, GetPanelHeight());
+}
+
+int TDBGridSearchPanelControlX::GetPanelHeight() const {
+  return QFontMetrics(edit_->font()).height() + (inScrollBarPanel_ ? 0 : 2) + 3 + 7;
+}
+
+void TDBGridSearchPanelControlX::SetInScrollBarPanel(bool value) {
+  if (inScrollBarPanel_ == value) return;
+  inScrollBarPanel_ = value;
+  Layout();
+}
+
+void TDBGridSearchPanelControlX::UpdateButtonsAndImages() {
+  TDBGridXRes& res = TDBGridXRes::Instance();
+  const int glyphs[] = {sgFilterNotAppliedX, sgFindNextX, sgFindPriorX, sgFindOptionsX};
+  for (int id = 1; id < 4; ++id) buttons_[size_t(id)]->setIcon(QIcon(res.IMList10().Image(glyphs[id])));
+  const bool filter = settings_->FilterEnabled();
+  if (buttons_[0]->isVisibleTo(this) != filter) {
+    buttons_[0]->setVisible(filter);
+    Layout();
+  }
+  // The options button has nothing to offer.
+  buttons_[3]->setVisible(false);
+}
+
+void TDBGridSearchPanelControlX::UpdateFilterButton() {
+  TDBGridXRes& res = TDBGridXRes::Instance();
+  QToolButton* filter = buttons_[0];
+  if (edit_->TextApplied) {
+    filter->setIcon(QIcon(res.IMList10().Image(sgFilterActiveX)));
+    filter->setToolTip(QStringLiteral("Cancel filter and clear the search text"));
+    filter->setEnabled(settings_->IsSearchEditorActive() || settings_->SearchFilterInstalled());
+  } else {
+    filter->setIcon(QIcon(res.IMList10().Image(sgFilterNotAppliedX)));
+    filter->setToolTip(QStringLiteral("Show records where the text is found"));
+    filter->setEnabled(true);
+  }
+}
+
+void TDBGridSearchPanelControlX::BtnClick(int id) {
+  if (!GridDataSet(settings_->Grid())) return;
+  if (!settings_->IsSearchEditorActive()) settings_->SetSearchEditorMode(true);
+  switch (id) {
+    case 0:
+      if (edit_->TextApplied)
+        settings_->CancelFromEdit();
+      else
+        settings_->ApplyFromEdit();
+      break;
+    case 1:
+      settings_->FindNext();
+      edit_->SetModified(false);
+      break;
+    case 2:
+      settings_->FindPrior();
+      edit_->SetModified(false);
+      break;
+    default: break;
+  }
+}
+
+void TDBGridSearchPanelControlX::EditTextChanged() {
+  if (quiet_) return;
+  const QString text = edit_->Text();
+  settings_->SetSearchingText(text);
+  if (!text.isEmpty() && GridDataSet(settings_->Grid())) settings_->FindAsTyped(kTypeAheadMs);
+  edit_->TextApplied = false;
+  if (edit_->TakePendingFilter()) {
+    if (text.isEmpty())
+      settings_->CancelFromEdit();
+    else
+      settings_->ApplyFromEdit();
+  }
+  UpdateFilterButton();
+}
+
+void TDBGridSearchPanelControlX::Layout() {
+  const int side = std::max(1, height() - 1);
+  int right = width() - 3;
+  for (int id = 3; id >= 0; --id) {
+    QToolButton* b = buttons_[size_t(id)];
+    if (!b->isVisibleTo(this)) continue;
+    right -= side;
+    b->setGeometry(right, 0, side, side);
+  }
+  if (inScrollBarPanel_)
+    edit_->setGeometry(3, 0, std::max(10, right - 4 - 3), height());
+  else
+    edit_->setGeometry(3, 3, std::max(10, right - 4 - 3), std::max(1, height() - 7));
+}
+
+void TDBGridSearchPanelControlX::resizeEvent(QResizeEvent*) { Layout(); }
+
+void TDBGridSearchPanelControlX::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  TCustomDBGridX* grid = settings_->Grid();
+  QColor top = grid ? grid->Resolve(grid->Color()) : palette().base().color();
+  QColor bottom = grid ? grid->Resolve(grid->FixedColor()) : palette().button().color();
+  if (edit_->hasFocus()) {
+    const QColor h = palette().highlight().color();
+    const auto mix = [](const QColor& a, const QColor& b) {
+      return QColor((a.red() * 3 + b.red()) / 4, (a.green() * 3 + b.green()) / 4, (a.blue() * 3 + b.blue()) / 4);
+    };
+    top = bottom = mix(top, h).lighter(110);
+  }
+  QLinearGradient fill(0, 0, 0, height());
+  fill.setColorAt(0, top);
+  fill.setColorAt(1, bottom);
+  painter.fillRect(rect(), fill);
+  painter.setPen(kPanelFrame);
+  painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+}  // namespace velmora::grid

@@ -1,0 +1,157 @@
+// The grid's search panel: a find edit with small buttons above the titles (or in the
+// navigator strip). Typing finds as typed; the filter button or Enter keeps only the records
+// that hold the text. The search filter is one of the dataset's chained record-filter hooks,
+// added and removed by its handle, so the dataset's own filter text and the hooks of other
+// code stay in force while it is on and after it is cancelled.
+#pragma once
+
+#include "grid/data/grid/db_grid_parts.h"
+
+#include "grid/base/edits/combo_box.h"
+
+#include "data/dataset.h"
+
+#include <QKeySequence>
+#include <QPointer>
+#include <QToolButton>
+#include <QWidget>
+
+#include <array>
+#include <utility>
+#include <vector>
+
+namespace velmora::grid {
+
+class TDBGridSearchPanelControlX;
+
+enum TSearchPanelLocationX : quint8 { splGridTopX, splHorzScrollBarExtraPanelX, splExternal };
+
+// The find edit: a combo edit whose list is the history of applied texts.
+class TNavFindEditX : public TDBComboBoxX {
+  Q_OBJECT
+
+ public:
+  explicit TNavFindEditX(TDBGridSearchPanelControlX* panel);
+  bool TextApplied = true;
+  // Whether a typed key asked for the filter to follow the text; cleared by the read.
+  bool TakePendingFilter() { return std::exchange(pendingFilter_, false); }
+
+ protected:
+  void KeyDown(int& key, Qt::KeyboardModifiers shift) override;
+  void KeyPress(QChar& key) override;
+  bool BodyEvent(QEvent* event) override;
+  // Enter and Esc belong to the panel while the list is closed.
+  bool WantSpecialKey(int key) override;
+
+ private:
+  TDBGridSearchPanelControlX* panel_;
+  bool pendingFilter_ = false;
+};
+
+class TDBGridSearchPanelX : public TDBGridPartX {
+ public:
+  explicit TDBGridSearchPanelX(TCustomDBGridX* grid);
+  ~TDBGridSearchPanelX() override;
+
+  // ---- settings
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool value);
+  bool PersistentShowing() const { return persistentShowing_; }
+  void SetPersistentShowing(bool value);
+  QKeySequence ShortCut{Qt::CTRL | Qt::Key_F};
+  TSearchPanelLocationX Location() const { return location_; }
+  void SetLocation(TSearchPanelLocationX value);
+  bool FilterOnTyping = false;
+  bool FilterEnabled() const { return filterEnabled_; }
+  void SetFilterEnabled(bool value);
+
+  // ---- state
+  bool Shown() const { return shown_; }
+  void SetShown(bool value);
+  const QString& SearchingText() const { return searchingText_; }
+  void SetSearchingText(const QString& text);
+  bool ExternalActive() const { return externalActive_; }
+  int SearchColumn() const { return searchColumn_; }
+  bool IsSearchEditorActive() const;
+  void SetSearchEditorMode(bool active);
+  int GetTopPanelHeight() const;
+
+  // ---- finding (the grid's text location)
+  bool FindNext();
+  bool FindPrior();
+  bool FindAsTyped(int timeOutMs);
+
+  // ---- the filter
+  void ApplySearchFilter(const QString& text);
+  void CancelSearchFilter();
+  // The hook: the saved selection's records only, and the text in some searched column.
+  bool SearchFilterRecord(DataSet& dataSet);
+  const QString& SearchFilterText() const { return searchFilterText_; }
+  bool SearchFilterInstalled() const { return filterHandle_ != 0; }
+
+  // ---- the control and its place
+  TDBGridSearchPanelControlX* Control() const { return control_; }
+  void PlaceSearchPanel();
+
+  // The panel's own actions on its edit: apply and cancel.
+  void ApplyFromEdit();
+  void CancelFromEdit();
+
+ private:
+  class KeyWatcher;
+
+  bool enabled_ = false;
+  bool persistentShowing_ = true;
+  TSearchPanelLocationX location_ = splGridTopX;
+  bool filterEnabled_ = true;
+  bool shown_ = false;
+  QString searchingText_;
+  bool externalActive_ = false;
+  bool editorActive_ = false;
+  int searchColumn_ = -1;
+
+  QString searchFilterText_;
+  int filterHandle_ = 0;
+  bool viaMemTable_ = false;
+  DataSet* filteredDataSet_ = nullptr;
+  // The records selected when the filter was applied; none: every record may pass.
+  std::vector<Bookmark> savedRecords_;
+
+  QPointer<TDBGridSearchPanelControlX> control_;
+  std::unique_ptr<KeyWatcher> keyWatcher_;
+};
+
+class TDBGridSearchPanelControlX : public QWidget {
+  Q_OBJECT
+
+ public:
+  TDBGridSearchPanelControlX(TDBGridSearchPanelX* settings, QWidget* parent);
+
+  TDBGridSearchPanelX* Settings() const { return settings_; }
+  TNavFindEditX* FindEdit() const { return edit_; }
+  // Ids 0 filter, 1 find next, 2 find previous, 3 find options.
+  QToolButton* Button(int id) const { return buttons_[size_t(id)]; }
+  void BtnClick(int id);
+  void UpdateFilterButton();
+  void UpdateButtonsAndImages();
+  void SetInScrollBarPanel(bool value);
+  int GetPanelHeight() const;
+  // Typing in the edit (not a change the panel made itself).
+  void EditTextChanged();
+  bool Quiet() const { return quiet_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void Layout();
+
+  TDBGridSearchPanelX* settings_;
+  TNavFindEditX* edit_;
+  std::array<QToolButton*, 4> buttons_{};
+  bool inScrollBarPanel_ = false;
+  bool quiet_ = false;
+};
+
+}  // namespace velmora::grid

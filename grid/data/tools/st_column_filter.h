@@ -1,0 +1,134 @@
+// A column's filter condition: the text the user typed, the expression it parsed into, where
+// its values come from (a list dataset, keys or pick lists) and the check state of the value
+// list it drops down. A text that does not parse changes nothing, so the filter that gets
+// applied is always the one the cell shows.
+#pragma once
+
+#include "grid/data/grid/st_filter_expression.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace velmora {
+class DataSet;
+class DataSource;
+class Field;
+}  // namespace velmora
+
+namespace velmora::grid {
+
+class TColumnX;
+class IMemTableDataFieldValueListX;
+
+// What a row of a filter value list does when chosen.
+enum TFilterListItemKindX : quint8 {
+  fliSortAscX,
+  fliSortDescX,
+  fliLineX,
+  fliClearX,
+  fliAllX,
+  fliEmptyX,
+  fliNotEmptyX,
+  fliCustomX,
+  fliApplyX,
+  fliValueX,
+};
+
+struct TFilterListItemX {
+  QString text;
+  TFilterListItemKindX kind = fliValueX;
+};
+using TFilterListItemsX = std::vector<TFilterListItemX>;
+
+// The data kind a field's type gives a filter expression.
+TSTFilterDataKindX FilterDataKindOfField(const Field* field);
+// The expression in the filter cell's notation: ">=10", "In ('a','b')", "~'ab%' OR =Null".
+QString FilterExpressionDisplayText(const TSTFilterExpressionX& expression);
+// An operand as the text a value box edits: values joined by ",", each quoted only where a bare
+// one would read back differently.
+QString FormatFilterValueList(TSTFilterOperatorX op, const Variant& operand);
+
+class TSTColumnFilterX {
+ public:
+  explicit TSTColumnFilterX(TColumnX* column);
+  virtual ~TSTColumnFilterX();
+  TSTColumnFilterX(const TSTColumnFilterX&) = delete;
+  TSTColumnFilterX& operator=(const TSTColumnFilterX&) = delete;
+
+  TColumnX* Column() const { return column_; }
+
+  bool Visible() const { return visible_; }
+  void SetVisible(bool value);
+  QString DataField;
+  QString KeyField;
+  QString ListField;
+  DataSource* ListSource() const { return listSource_; }
+  // A new list source drops the kept value list.
+  void SetListSource(DataSource* value);
+
+  const TSTFilterExpressionX& Expression() const { return expression_; }
+  // The text as last entered; the filter cell shows it.
+  const QString& ExpressionText() const { return expressionText_; }
+  // Parses text and keeps it. A parse error is raised and the previous expression and text stay.
+  virtual void SetExpressionText(const QString& text);
+  // The expression written back in the cell's notation (values only with a list source).
+  virtual QString GetExpressionText() const;
+  virtual bool CanFilter() const { return true; }
+  // The name written into conditions: lookup key fields, the column's field, or DataField.
+  virtual QString GetFilterFieldName() const;
+  virtual Variant GetFirstOperandValue() const;
+  virtual Variant GetSecondOperandValue() const { return expression_.SecondOperand; }
+
+  // The key field, list dataset and list field that translate shown values and keys.
+  QString FilterKeyField() const;
+  DataSet* FilterListDataSet() const;
+  QString FilterListField() const;
+  bool TranslatesKeys() const;
+
+  // The value list's width (0 reads as 100) and rows (not positive reads as 17).
+  int DropDownWidth = 0;
+  int DropDownRows = 15;
+  int ListWidth() const { return DropDownWidth > 0 ? DropDownWidth : 100; }
+  int ListRows() const { return DropDownRows > 0 ? DropDownRows : 17; }
+
+  // ---- the value list's check state (one flag per list row)
+  std::vector<bool> Checked;
+  int RangeAnchor = -1;
+  int RangeEnd = -1;
+  bool ItemActionRunning = false;
+  bool KeepOtherChecks = false;
+  // Checks the value rows the expression names (IN lists, "=" and "= OR =").
+  void CheckItemsFromExpression(const TFilterListItemsX& items);
+  // The expression the checked value rows give: ='a', in ('a','b'), with OR =Null for a
+  // checked blank of a number, date or boolean column; set through SetExpressionText.
+  QString ExpressionFromCheckedItems(const TFilterListItemsX& items) const;
+  // A value row chosen by click or key: the others cleared unless KeepOtherChecks, its check
+  // toggled. Answers the expression text the checks now give.
+  QString ChooseValueRow(const TFilterListItemsX& items, int row);
+  // A mouse range from the anchor to row: every value row in it takes the opposite of the
+  // anchor row's check. Answers the new expression text.
+  QString ApplyRange(const TFilterListItemsX& items, int row);
+
+  // The distinct values list kept with the column (made on first use by the fillers).
+  IMemTableDataFieldValueListX* ValueList() const { return valueList_.get(); }
+  void SetValueList(std::unique_ptr<IMemTableDataFieldValueListX> list);
+  void DropValueList();
+
+ private:
+  TSTFilterDataKindX ExpressionDataKind() const;
+  void MapPickListValues(TSTFilterExpressionX& expression) const;
+  Variant TranslateToKey(const Variant& shown) const;
+  QString ShownOfKey(const Variant& key) const;
+
+  TColumnX* column_;
+  bool visible_ = true;
+  DataSource* listSource_ = nullptr;
+  TSTFilterExpressionX expression_;
+  QString expressionText_;
+  std::unique_ptr<IMemTableDataFieldValueListX> valueList_;
+};
+
+}  // namespace velmora::grid

@@ -1,0 +1,767 @@
+// The grid's column filters: applying them through the centre, the value lists with their
+// special rows and distinct values, and the shared title list.
+#include "grid/data/tools/st_grid_filter.h"
+
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/custom_db_grid.h"
+#include "grid/data/grid/db_grid_center.h"
+#include "grid/data/grid/grid_paint_rules.h"
+#include "grid/data/grid/grid_sum_list.h"
+#include "grid/data/tools/simple_filter_dialog.h"
+
+#include "grid/base/axis/lookup_data.h"
+#include "grid/base/tools/field_value_list.h"
+#include "grid/base/edits/combo_box.h"
+#include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/popup_listbox.h"
+
+#include "data/data_source.h"
+#include "data/dataset.h"
+#include "data/field.h"
+#include "data/mem_table_interface.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+namespace velmora::grid {
+
+namespace {
+
+constexpr int kGlyphBox = 16;
+
+const char* SpecialText(TFilterListItemKindX kind) {
+  switch (kind) {
+    case fliSortAscX: return "(Order by ascending)";
+    case fliSortDescX: return "(Order by descending)";
+    case fliLineX: return "-";
+    case fliClearX: return "(Clear filter)";
+    case fliAllX: return "(All)";
+    case fliEmptyX: return "(Empty)";
+    case fliNotEmptyX: return "(Not empty)";
+    case fliCustomX: return "(Custom...)";
+    case fliApplyX: return "(Apply filter)";
+    case fliValueX: break;
+  }
+  return "";
+}
+
+DataSet* GridDataSetOf(TCustomDBGridX* grid) { return grid ? grid->DataLinkX().GetDataSet() : nullptr; }
+
+// The distinct values of a field of an in-memory table among the records a filter text leaves.
+class TMemTableValueListX : public IMemTableDataFieldValueListX {
+ public:
+  TMemTableValueListX(IMemTableX* table, QString fieldName) : table_(table), fieldName_(std::move(fieldName)) {}
+  void SetFilterText(const QString& text) { filterText_ = text; }
+  const QStringList& GetValues() override {
+    values_.clear();
+    for (const Variant& v : table_->DistinctValues(fieldName_, filterText_)) values_ << v.ToString();
+    return values_;
+  }
+
+ private:
+  IMemTableX* table_;
+  QString fieldName_;
+  QString filterText_;
+  QStringList values_;
+};
+
+}  // namespace
+
+// A list row's object: draws the row and carries its mouse range for value rows.
+class TFilterListItemObjectX : public TPopupListboxItemX {
+ public:
+  TFilterListItemObjectX(TSTDBGridXFilter* owner, TFilterListItemKindX kind) : owner_(owner), kind_(kind) {}
+
+  bool CanFocus(TPopupListboxX*, int) override { return kind_ != fliLineX; }
+
+  void DrawItem(TPopupListboxX* sender, int index, QPainter& painter, const QRect& rect, bool selected,
+                bool) override {
+    const QPalette& pal = sender->palette();
+    TSTColumnFilterX* filter = Filter();
+    const bool inRange = filter && filter->RangeAnchor >= 0 &&
+                         index >= std::min(filter->RangeAnchor, filter->RangeEnd) &&
+                         index <= std::max(filter->RangeAnchor, filter->RangeEnd);
+    painter.fillRect(rect, selected ? pal.highlight() : pal.base());
+    if (kind_ == fliLineX) {
+      painter.setPen(QColor(0xC0, 0xC0, 0xC0));
+      painter.drawLine(rect.left(), rect.center().y(), rect.right(), rect.center().y());
+      return;
+    }
+    const QRect box(rect.left(), rect.top(), kGlyphBox, rect.height());
+    if (kind_ == fliValueX) {
+      if (inRange) painter.fillRect(box, pal.highlight());
+      QStyleOptionButton check;
+      check.rect = QRect(0, 0, 13, 13);
+      check.rect.moveCenter(box.center());
+      const bool checked = filter && index < int(filter->Checked.size()) && filter->Checked[size_t(index)];
+      check.state = QStyle::State_Enabled | (checked ? QStyle::State_On : QStyle::State_Off);
+      if (index == sender->HotItem()) check.state |= QStyle::State_MouseOver;
+      sender->style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &check, &painter, sender);
+    } else if (kind_ == fliSortAscX || kind_ == fliSortDescX) {
+      QStyleOptionHeader arrow;
+      arrow.rect = box.adjusted(3, 4, -3, -4);
+      arrow.sortIndicator =
+          kind_ == fliSortAscX ? QStyleOptionHeader::SortUp : QStyleOptionHeader::SortDown;
+      sender->style()->drawPrimitive(QStyle::PE_IndicatorHeaderArrow, &arrow, &painter, sender);
+    }
+    painter.setPen(selected ? pal.highlightedText().color() : pal.text().color());
+    painter.drawText(rect.adjusted(kGlyphBox + 2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                     sender->ItemText(index));
+  }
+
+  void MouseDown(TPopupListboxX*, int index, const QPoint&, Qt::MouseButton button, Qt::KeyboardModifiers) override {
+    if (kind_ != fliValueX || button != Qt::LeftButton) return;
+    if (TSTColumnFilterX* filter = Filter()) filter->RangeAnchor = filter->RangeEnd = index;
+  }
+
+  void MouseMove(TPopupListboxX* sender, int index, const QPoint&, Qt::KeyboardModifiers) override {
+    TSTColumnFilterX* filter = Filter();
+    if (!filter || filter->RangeAnchor < 0 || index == filter->RangeEnd) return;
+    filter->RangeEnd = index;
+    sender->viewport()->update();
+  }
+
+  void MouseUp(TPopupListboxX* sender, int index, const QPoint&, Qt::MouseButton, Qt::KeyboardModifiers,
+               bool& isCloseListbox) override {
+    if (kind_ != fliValueX) return;
+    isCloseListbox = false;
+    TSTColumnFilterX* filter = Filter();
+    if (!filter || filter->RangeAnchor < 0) return;
+    if (index == filter->RangeAnchor) {
+      filter->RangeAnchor = filter->RangeEnd = -1;
+      filter->KeepOtherChecks = true;
+      owner_->ChooseListItem(owner_->TitleListColumn(), owner_->TitleListItems(), index);
+    } else {
+      filter->ApplyRange(owner_->TitleListItems(), index);
+      owner_->ChooseListItem(owner_->TitleListColumn(), owner_->TitleListItems(), -1);
+    }
+    sender->SetItemIndex(index);
+    sender->viewport()->update();
+  }
+
+  bool CloseOnExecute(TPopupListboxX*, int) override { return kind_ != fliValueX; }
+  TFilterListItemKindX Kind() const { return kind_; }
+
+ private:
+  TSTColumnFilterX* Filter() const {
+    TColumnX* column = owner_->TitleListColumn();
+    return column ? &column->STFilter() : nullptr;
+  }
+
+  TSTDBGridXFilter* owner_;
+  TFilterListItemKindX kind_;
+};
+
+namespace {
+
+// The title list: Esc closes, Enter closes accepting, Space acts on the selected row.
+class TTitleFilterListX : public TPopupListboxX {
+ public:
+  TTitleFilterListX(QWidget* owner, TSTDBGridXFilter* filter) : TPopupListboxX(owner), filter_(filter) {}
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    switch (event->key()) {
+      case Qt::Key_Escape: filter_->CloseTitleFilterList(false); return;
+      case Qt::Key_Return:
+      case Qt::Key_Enter: filter_->CloseTitleFilterList(true); return;
+      case Qt::Key_Space: {
+        const int row = ItemIndex();
+        const TFilterListItemsX& items = filter_->TitleListItems();
+        if (row < 0 || row >= int(items.size())) return;
+        if (TColumnX* column = filter_->TitleListColumn()) column->STFilter().KeepOtherChecks = true;
+        if (items[size_t(row)].kind == fliValueX)
+          filter_->ChooseListItem(filter_->TitleListColumn(), items, row);
+        else
+          filter_->CloseTitleFilterList(true);
+        viewport()->update();
+        return;
+      }
+      default:
+        if (NavigateByKey(event->key(), event->modifiers())) return;
+        TPopupListboxX::keyPressEvent(event);
+    }
+  }
+
+ private:
+  TSTDBGridXFilter* filter_;
+};
+
+}  // namespace
+
+// The filter row's editor: a combo edit that hands the row's keys to the grid's filter.
+class TInplaceFilterEditX : public TDBComboBoxX {
+ public:
+  TInplaceFilterEditX(QWidget* parent, TSTDBGridXFilter* filter) : TDBComboBoxX(parent), filter_(filter) {
+    setObjectName(QStringLiteral("FilterEdit"));
+    WantTabs = true;
+  }
+
+ protected:
+  void KeyDown(int& key, Qt::KeyboardModifiers shift) override {
+    if (!DroppedDown()) {
+      bool taken = false;
+      GuardedCall([&] { taken = filter_->FilterEditKey(key, shift); });
+      if (taken) {
+        key = 0;
+        return;
+      }
+    }
+    TDBComboBoxX::KeyDown(key, shift);
+  }
+  void KeyPress(QChar& key) override {
+    // Tab characters never reach the text.
+    if (key == QLatin1Char('\t')) {
+      key = QChar();
+      return;
+    }
+    TDBComboBoxX::KeyPress(key);
+  }
+  bool WantSpecialKey(int key) override {
+    return (key == Qt::Key_Return || key == Qt::Key_Enter) && !DroppedDown() ? true : TDBComboBoxX::WantSpecialKey(key);
+  }
+
+ private:
+  TSTDBGridXFilter* filter_;
+};
+
+// A press in the filter row opens its editor; a press on a title's filter button opens the
+// title list. Both come before the grid's own mouse handling.
+class TSTDBGridXFilter::MouseWatcher : public QObject {
+ public:
+  explicit MouseWatcher(TSTDBGridXFilter* filter) : filter_(filter) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::MouseButtonPress || !filter_->Visible()) return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton) return false;
+    TCustomDBGridX* grid = filter_->Grid();
+    const QPoint p = mouse->position().toPoint();
+    const TGridCoord cell = grid->MouseCoord(p.x(), p.y());
+    const int visible = cell.X - grid->IndicatorOffset();
+    if (cell.Y < 0 || visible < 0 || visible >= grid->VisibleColumnsList().Count()) return false;
+    TColumnX* column = grid->VisibleColumnsList().GetColumn(visible);
+    bool taken = false;
+    GuardedCall([&] {
+      if (filter_->Location() == stflUnderTitleFilterX && grid->IsFilterRowVisible() &&
+          cell.Y == grid->TitleOffset() - 1 && filter_->CanFilterColumn(column->Index())) {
+        filter_->ShowFilterEdit(column->Index());
+        taken = true;
+      } else if (filter_->Location() == stflInTitleFilterX && cell.Y == 0 && (grid->Options() & dgTitles) &&
+                 column->STFilter().Visible()) {
+        const QRect title = grid->CellRect(cell.X, 0);
+        const int width = std::min(grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent), title.width() / 2);
+        if (p.x() >= title.right() - width) {
+          filter_->DropDownTitleFilterList(column);
+          taken = true;
+        }
+      }
+    });
+    return taken;
+  }
+
+ private:
+  TSTDBGridXFilter* filter_;
+};
+
+// ---- terms -----------------------------------------------------------------------------------------------------------
+
+std::vector<TGridFilterTermX> GridFilterTerms(TCustomDBGridX& grid, bool useOrigin, const TColumnX* skip) {
+  std::vector<TGridFilterTermX> terms;
+  for (int i = 0; i < grid.Columns().Count(); ++i) {
+    TColumnX* column = grid.GetColumn(i);
+    if (column == skip) continue;
+    Field* field = nullptr;
+    if (column->LookupParams().GetLookupActive() && !column->LookupParams().GetKeyFields().empty())
+      field = column->LookupParams().GetKeyFields().front();
+    else
+      field = column->GetField();
+    if (!field) continue;
+    const TSTColumnFilterX& filter = column->STFilter();
+    const TSTFilterExpressionX& e = filter.Expression();
+    if (e.DataKind == fdkNoneX || e.FirstOperator == fopNoneX) continue;
+    TGridFilterTermX term;
+    term.fieldName = useOrigin && !field->Origin().isEmpty() && filter.DataField.isEmpty() ? field->Origin()
+                                                                                          : filter.GetFilterFieldName();
+    term.expression = e;
+    terms.push_back(std::move(term));
+  }
+  return terms;
+}
+
+// ---- TSTDBGridXFilter --------------------------------------------------------------------------------------------------
+
+TSTDBGridXFilter::TSTDBGridXFilter(TCustomDBGridX* grid) : TDBGridPartX(grid) {
+  for (int kind = fliSortAscX; kind <= fliValueX; ++kind)
+    itemObjects_.push_back(std::make_unique<TFilterListItemObjectX>(this, TFilterListItemKindX(kind)));
+  ShowCustomDialog = [](TColumnX* column) { return ShowSimpleFilterDialog(column); };
+  mouseWatcher_ = std::make_unique<MouseWatcher>(this);
+}
+
+TSTDBGridXFilter::~TSTDBGridXFilter() {
+  if (Grid()) Grid()->viewport()->removeEventFilter(mouseWatcher_.get());
+}
+
+void TSTDBGridXFilter::SetVisible(bool value) {
+  if (visible_ == value) return;
+  visible_ = value;
+  if (!value) {
+    if (titleListOpen_) CloseTitleFilterList(false);
+    HideFilterEdit();
+  } else {
+    // The viewport the grid has now; installing twice keeps one filter.
+    Grid()->viewport()->installEventFilter(mouseWatcher_.get());
+  }
+  Grid()->LayoutChanged();
+  Grid()->InvalidateGrid();
+}
+
+void TSTDBGridXFilter::SetLocal(bool value) { local_ = value; }
+
+void TSTDBGridXFilter::SetLocation(TSTFilterLocationX value) {
+  if (location_ == value) return;
+  location_ = value;
+  if (value == stflInTitleFilterX) HideFilterEdit();
+  Grid()->LayoutChanged();
+  Grid()->InvalidateGrid();
+}
+
+void TSTDBGridXFilter::ApplyFilter() {
+  TCustomDBGridX* grid = Grid();
+  struct Unlock {
+    TCustomDBGridX* g;
+    ~Unlock() {
+      g->UnlockScrollBarUpdate();
+      g->UpdateScrollRange();
+      g->InvalidateGrid();
+    }
+  };
+  grid->LockScrollBarUpdate();
+  Unlock unlock{grid};
+  GridCenter(grid).ApplyFilter(grid);
+}
+
+void TSTDBGridXFilter::ApplyFilterNow() {
+  TCustomDBGridX* grid = Grid();
+  if (filterEdit_ && filterEdit_->isVisible() && filterEditCol_ >= 0) FilterEditTextToColumn();
+  const int firstScrollable = grid->LeftCol();
+  struct After {
+    TCustomDBGridX* g;
+    int first;
+    ~After() {
+      if (first < g->ColCount()) g->SetLeftCol(first);
+      if (g->SumList().Active()) g->SumList().RecalcAll();
+      g->InvalidateGrid();
+    }
+  } after{grid, firstScrollable};
+  if (OnApplyFilter)
+    OnApplyFilter(grid);
+  else
+    ApplyFilter();
+}
+
+void TSTDBGridXFilter::ClearFilter() {
+  TCustomDBGridX* grid = Grid();
+  HideFilterEdit();
+  for (int i = 0; i < grid->Columns().Count(); ++i) grid->GetColumn(i)->STFilter().SetExpressionText(QString());
+  grid->InvalidateGrid();
+}
+
+// ---- value lists -------------------------------------------------------------------------------------------------------
+
+TFilterListItemsX TSTDBGridXFilter::BuildFilterListItems(TColumnX* column) {
+  TFilterListItemsX items;
+  if (!column) return items;
+  TCustomDBGridX* grid = Grid();
+  bool processed = false;
+  if (OnFillSTFilterListValues) OnFillSTFilterListValues(grid, column, items, processed);
+  if (!processed) {
+    if ((grid->OptionsX() & dghAutoSortMarking) && column->Title().TitleButton()) {
+      items.push_back({QString::fromLatin1(SpecialText(fliSortAscX)), fliSortAscX});
+      items.push_back({QString::fromLatin1(SpecialText(fliSortDescX)), fliSortDescX});
+      items.push_back({QString::fromLatin1(SpecialText(fliLineX)), fliLineX});
+    }
+    items.push_back({QString::fromLatin1(SpecialText(fliClearX)), fliClearX});
+    if (!InstantApply()) items.push_back({QString::fromLatin1(SpecialText(fliApplyX)), fliApplyX});
+    for (TFilterListItemKindX kind : {fliCustomX, fliAllX, fliNotEmptyX, fliEmptyX})
+      items.push_back({QString::fromLatin1(SpecialText(kind)), kind});
+    FillDataValues(column, items);
+  }
+  TSTColumnFilterX& filter = column->STFilter();
+  filter.RangeAnchor = filter.RangeEnd = -1;
+  filter.Checked.assign(items.size(), false);
+  return items;
+}
+
+void TSTDBGridXFilter::FillDataValues(TColumnX* column, TFilterListItemsX& items) {
+  TSTColumnFilterX& filter = column->STFilter();
+  DataSet* gridData = GridDataSetOf(Grid());
+  TMemTableValueListX* memList = nullptr;
+  if (!filter.ValueList()) {
+    TDBLookupDataX& lookup = column->LookupParams();
+    if (lookup.GetLookupActive() && lookup.GetLookupDataSet()) {
+      auto list = std::make_unique<TDatasetFieldValueListX>();
+      list->SetDataSet(lookup.GetLookupDataSet());
+      list->SetFieldName(lookup.GetLookupDisplayFieldName());
+      filter.SetValueList(std::move(list));
+    } else if (filter.ListSource() && filter.ListSource()->GetDataSet() && filter.ListSource()->GetDataSet()->Active()) {
+      auto list = std::make_unique<TDatasetFieldValueListX>();
+      list->SetDataSource(filter.ListSource());
+      list->SetFieldName(filter.ListField.isEmpty() ? column->FieldName() : filter.ListField);
+      filter.SetValueList(std::move(list));
+    } else if (gridData && gridData->MemTable()) {
+      filter.SetValueList(std::make_unique<TMemTableValueListX>(gridData->MemTable(), column->FieldName()));
+    }
+  }
+  IMemTableDataFieldValueListX* values = filter.ValueList();
+  if (!values) return;
+  memList = dynamic_cast<TMemTableValueListX*>(values);
+  if (memList) {
+    // The values the other columns' filters leave.
+    memList->SetFilterText(BuildFilterText(GridFilterTerms(*Grid(), false, column), false, true, gridData));
+  }
+  const QStringList& texts = values->GetValues();
+  const bool pickMapped = !filter.ListSource() && column->HasKeyItems() && column->HasPickItems();
+  for (const QString& text : texts) {
+    if (text.isEmpty()) continue;
+    QString shown = text;
+    if (pickMapped) {
+      const int key = column->KeyList().indexOf(text);
+      if (key >= 0 && key < column->PickList().size()) shown = column->PickList()[key];
+    }
+    items.push_back({shown, fliValueX});
+  }
+}
+
+void TSTDBGridXFilter::SetExpressionAndApply(TColumnX* column, const QString& text, bool apply) {
+  column->STFilter().SetExpressionText(text);
+  if (apply) ApplyFilterNow();
+}
+
+void TSTDBGridXFilter::ChooseListItem(TColumnX* column, const TFilterListItemsX& items, int row) {
+  if (!column) return;
+  TSTColumnFilterX& filter = column->STFilter();
+  TCustomDBGridX* grid = Grid();
+  const bool applyAfter = GridCenter(grid).ApplyFilterOnCloseUp || InstantApply();
+  if (row < 0) {
+    // A mouse range already set the checks.
+    SetExpressionAndApply(column, filter.ExpressionFromCheckedItems(items), InstantApply());
+    return;
+  }
+  if (row >= int(items.size())) return;
+  switch (items[size_t(row)].kind) {
+    case fliSortAscX:
+    case fliSortDescX:
+      column->Title().SetSortMarker(items[size_t(row)].kind == fliSortAscX ? smUpX : smDownX);
+      grid->SortMarkingChanged();
+      break;
+    case fliLineX: break;
+    case fliClearX:
+      ClearFilter();
+      ApplyFilterNow();
+      break;
+    case fliAllX: SetExpressionAndApply(column, QString(), applyAfter); break;
+    case fliEmptyX: SetExpressionAndApply(column, QStringLiteral("=Null"), applyAfter); break;
+    case fliNotEmptyX: SetExpressionAndApply(column, QStringLiteral("<>Null"), applyAfter); break;
+    case fliCustomX:
+      if (filterEdit_ && filterEdit_->isVisible() && filterEditCol_ >= 0) FilterEditTextToColumn();
+      if (ShowCustomDialog && ShowCustomDialog(column) && InstantApply()) ApplyFilterNow();
+      break;
+    case fliApplyX: ApplyFilterNow(); break;
+    case fliValueX: {
+      filter.ItemActionRunning = true;
+      struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+      } done{filter.ItemActionRunning};
+      SetExpressionAndApply(column, filter.ChooseValueRow(items, row), InstantApply());
+      break;
+    }
+  }
+}
+
+
+// ---- the filter row ----------------------------------------------------------------------------------------------------
+
+TDBComboBoxX* TSTDBGridXFilter::FilterEdit() const { return filterEdit_; }
+
+bool TSTDBGridXFilter::CanFilterColumn(int index) const {
+  TCustomDBGridX* grid = Grid();
+  if (index < 0 || index >= grid->Columns().Count()) return false;
+  TColumnX* column = grid->GetColumn(index);
+  return column->Visible() && column->STFilter().Visible() && location_ == stflUnderTitleFilterX;
+}
+
+QString TSTDBGridXFilter::GetFilterCellText(int index) const {
+  TColumnX* column = Grid()->GetColumn(index);
+  return column->FieldName().isEmpty() ? QString() : column->STFilter().ExpressionText();
+}
+
+QColor TSTDBGridXFilter::FilterRowColor() const {
+  TCustomDBGridX* grid = Grid();
+  const QColor window = grid->palette().base().color();
+  const QColor fixed = grid->Resolve(grid->FixedColor());
+  const auto toward = [](int from, int to) { return std::clamp(from + int(std::lround((to - from) * 8.0 / 255.0)), 0, 255); };
+  return QColor(toward(window.red(), fixed.red()), toward(window.green(), fixed.green()),
+                toward(window.blue(), fixed.blue()));
+}
+
+QRect TSTDBGridXFilter::FilterCellRect(int index) const {
+  TCustomDBGridX* grid = Grid();
+  const int visible = grid->VisibleColumnsList().IndexOf(grid->GetColumn(index));
+  if (visible < 0) return {};
+  return grid->CellRect(visible + grid->IndicatorOffset(), grid->TitleOffset() - 1);
+}
+
+void TSTDBGridXFilter::DrawFilterCell(QPainter& canvas, const TCellTypeX& type, TGridDrawState, const QRect& rect) {
+  TCustomDBGridX* grid = Grid();
+  TColumnX* column = type.ColArea == 1 && type.AreaCol < grid->VisibleColumnsList().Count()
+                         ? grid->VisibleColumnsList().GetColumn(type.AreaCol)
+                         : nullptr;
+  const int index = column ? column->Index() : -1;
+  if (!column || !CanFilterColumn(index)) {
+    canvas.fillRect(rect, grid->Resolve(grid->FixedColor()));
+    return;
+  }
+  canvas.fillRect(rect, FilterRowColor());
+  const int button = grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const QRect text = rect.adjusted(1, 1, -button - 1, -1);
+  if (!text.isEmpty()) {
+    canvas.setFont(grid->font());
+    canvas.setPen(QColor(Qt::blue));
+    canvas.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, GetFilterCellText(index));
+  }
+  QStyleOptionHeader arrow;
+  arrow.rect = QRect(rect.right() - button + 1, rect.top(), button, rect.height()).adjusted(3, 4, -3, -4);
+  arrow.sortIndicator = QStyleOptionHeader::SortDown;
+  grid->style()->drawPrimitive(QStyle::PE_IndicatorHeaderArrow, &arrow, &canvas, grid);
+}
+
+void TSTDBGridXFilter::FilterEditTextToColumn() {
+  if (!filterEdit_ || filterEditCol_ < 0) return;
+  Grid()->GetColumn(filterEditCol_)->STFilter().SetExpressionText(filterEdit_->Text());
+}
+
+void TSTDBGridXFilter::ShowFilterEdit(int index) {
+  TCustomDBGridX* grid = Grid();
+  if (!visible_ || location_ != stflUnderTitleFilterX || !CanFilterColumn(index)) return;
+  if (DataSet* ds = GridDataSetOf(grid); ds && ds->Active()) ds->CheckBrowseMode();
+  if (!filterEdit_) {
+    filterEdit_ = new TInplaceFilterEditX(grid->viewport(), this);
+    filterEdit_->hide();
+    filterEdit_->OnDropDown = [this](TCustomDBComboBoxX* edit) {
+      if (filterEditCol_ < 0) return;
+      TColumnX* column = Grid()->GetColumn(filterEditCol_);
+      editItems_ = BuildFilterListItems(column);
+      QStringList texts;
+      for (const TFilterListItemX& item : editItems_) texts << item.text;
+      edit->SetItems(texts);
+      column->STFilter().CheckItemsFromExpression(editItems_);
+    };
+    filterEdit_->OnCloseUp = [this](TCustomDBComboBoxX* edit, bool accept) {
+      if (!accept || filterEditCol_ < 0) return;
+      const int row = edit->Items().indexOf(edit->Text());
+      TColumnX* column = Grid()->GetColumn(filterEditCol_);
+      if (row < 0) return;
+      // The row acts; its text is not copied into the editor.
+      ChooseListItem(column, editItems_, row);
+      edit->SetText(column->STFilter().ExpressionText());
+      if (GridCenter(Grid()).ApplyFilterOnCloseUp) ApplyFilterNow();
+    };
+  }
+  if (filterEdit_->isVisible() && filterEditCol_ >= 0 && filterEditCol_ != index) {
+    FilterEditTextToColumn();
+    filterEdit_->hide();
+  }
+  filterEditCol_ = index;
+  filterEditActive_ = true;
+  grid->HideEditor();
+  grid->MoveCol(index, 0, true);
+  grid->InvalidateGrid();
+  UpdateFilterEdit(true);
+}
+
+void TSTDBGridXFilter::UpdateFilterEdit(bool focus) {
+  if (!filterEdit_) return;
+  if (!visible_ || location_ != stflUnderTitleFilterX || !CanFilterColumn(filterEditCol_) || !filterEditActive_) {
+    HideFilterEdit();
+    return;
+  }
+  const QRect cell = FilterCellRect(filterEditCol_).translated(1, 0);
+  TSTColumnFilterX& filter = Grid()->GetColumn(filterEditCol_)->STFilter();
+  if (focus) {
+    filterEdit_->SetText(filter.ExpressionText());
+    filterEdit_->SetItems({});
+  }
+  filterEdit_->setGeometry(cell);
+  filterEdit_->show();
+  if (focus) {
+    filterEdit_->setFocus();
+    if (QLineEdit* line = filterEdit_->LineBody()) line->selectAll();
+  }
+}
+
+void TSTDBGridXFilter::HideFilterEdit() {
+  const int col = filterEditCol_;
+  filterEditCol_ = -1;
+  filterEditActive_ = false;
+  if (!filterEdit_ || !filterEdit_->isVisible()) return;
+  TCustomDBGridX* grid = Grid();
+  if (grid->isVisible()) grid->setFocus();
+  filterEdit_->hide();
+  if (col >= 0) {
+    // The text goes to its column; a parse error reaches the caller after the editor is gone.
+    grid->GetColumn(col)->STFilter().SetExpressionText(filterEdit_->Text());
+  }
+  grid->InvalidateGrid();
+}
+
+int TSTDBGridXFilter::NextFilterColumn(int from, int step) const {
+  const int count = Grid()->Columns().Count();
+  for (int i = from + step; i >= 0 && i < count; i += step)
+    if (CanFilterColumn(i)) return i;
+  return -1;
+}
+
+bool TSTDBGridXFilter::FilterEditKey(int key, Qt::KeyboardModifiers shift) {
+  TCustomDBGridX* grid = Grid();
+  if (grid->layoutDirection() == Qt::RightToLeft) {
+    if (key == Qt::Key_Left) key = Qt::Key_Right;
+    else if (key == Qt::Key_Right) key = Qt::Key_Left;
+  }
+  const int count = grid->Columns().Count();
+  const bool ctrl = shift & Qt::ControlModifier;
+  QLineEdit* line = filterEdit_ ? filterEdit_->LineBody() : nullptr;
+  const int length = line ? int(line->text().size()) : 0;
+  const bool noneOrAll = !line || !line->hasSelectedText() || line->selectedText().size() == length;
+  const bool atStart = line && noneOrAll && (line->cursorPosition() == 0 || line->selectedText().size() == length);
+  const bool atEnd = line && noneOrAll && (line->cursorPosition() == length || line->selectedText().size() == length);
+  const auto go = [this](int index) {
+    if (index >= 0) ShowFilterEdit(index);
+  };
+  switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: {
+      if (!(grid->Options() & dgTabs)) return false;
+      const bool back = key == Qt::Key_Backtab || (shift & Qt::ShiftModifier);
+      int next = NextFilterColumn(filterEditCol_, back ? -1 : 1);
+      // Past the last filterable column the search starts over from the other end.
+      if (next < 0) next = NextFilterColumn(back ? count : -1, back ? -1 : 1);
+      go(next);
+      return true;
+    }
+    case Qt::Key_Home:
+      if (!ctrl && !atStart) return false;
+      go(NextFilterColumn(-1, 1));
+      return true;
+    case Qt::Key_End:
+      if (!ctrl && !atEnd) return false;
+      go(NextFilterColumn(count, -1));
+      return true;
+    case Qt::Key_Left:
+      if (ctrl) go(NextFilterColumn(-1, 1));
+      else if (atStart) go(NextFilterColumn(filterEditCol_, -1));
+      else return false;
+      return true;
+    case Qt::Key_Right:
+      if (ctrl) go(NextFilterColumn(count, -1));
+      else if (atEnd) go(NextFilterColumn(filterEditCol_, 1));
+      else return false;
+      return true;
+    case Qt::Key_Up:
+      return !(shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+    case Qt::Key_Down: {
+      if ((shift & ~Qt::ControlModifier) || !grid->DataLinkX().Active()) return false;
+      const int col = filterEditCol_;
+      HideFilterEdit();
+      if (col >= 0) grid->MoveCol(col, 0, true);
+      if (!ctrl) {
+        if (DataSet* ds = GridDataSetOf(grid)) ds->MoveBy(-grid->DataLinkX().ActiveRecord());
+      }
+      return true;
+    }
+    case Qt::Key_F2:
+      if (line) {
+        line->deselect();
+        line->end(false);
+      }
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      ApplyFilterNow();
+      return true;
+    default: return false;
+  }
+}
+
+// ---- the title list ----------------------------------------------------------------------------------------------------
+
+void TSTDBGridXFilter::DropDownTitleFilterList(TColumnX* column) {
+  if (!column) return;
+  if (titleListOpen_) CloseTitleFilterList(false);
+  TCustomDBGridX* grid = Grid();
+  if (!titleList_) {
+    titleList_ = std::make_unique<TTitleFilterListX>(grid, this);
+    titleList_->SetUseItemObjects(true);
+    titleList_->OnMouseUp = [this](TPopupListboxX* list, Qt::MouseButton button, const QPoint& pos) {
+      if (button == Qt::LeftButton && list->CloseOnRelease())
+        CloseTitleFilterList(list->viewport()->rect().contains(pos));
+    };
+  }
+  TSTColumnFilterX& filter = column->STFilter();
+  filter.KeepOtherChecks = false;
+  titleListColumn_ = column;
+  titleItems_ = BuildFilterListItems(column);
+  filter.CheckItemsFromExpression(titleItems_);
+  TPopupListboxX* list = titleList_.get();
+  list->SetItems({});
+  int width = filter.ListWidth();
+  const QFontMetrics metrics(grid->font());
+  for (const TFilterListItemX& item : titleItems_) {
+    list->AddItem(item.text, itemObjects_[size_t(item.kind)].get());
+    if (item.kind != fliValueX)
+      width = std::max(width, metrics.horizontalAdvance(item.text) + kGlyphBox +
+                                  list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * 2 + 4);
+  }
+  const int visible = grid->VisibleColumnsList().IndexOf(column);
+  const QRect cell = visible >= 0 ? grid->CellRect(visible + grid->IndicatorOffset(), 0) : QRect();
+  width = std::max(width, cell.width());
+  list->setFont(grid->font());
+  list->SetItemHeight(metrics.height());
+  list->SetRowCount(std::min(filter.ListRows(), std::max(1, list->Count())));
+  const int height = list->RowCount() * list->ItemHeight() + list->GetBorderHeight();
+  QPoint at = grid->viewport()->mapToGlobal(cell.bottomLeft() + QPoint(0, 1));
+  if (const QScreen* screen = grid->screen()) {
+    if (at.y() + height > screen->availableGeometry().bottom())
+      at = grid->viewport()->mapToGlobal(cell.topLeft()) - QPoint(0, height);
+  }
+  list->SetBounds(at.x(), at.y(), width, height);
+  list->SetSizeChanged(false);
+  titleListOpen_ = true;
+  list->show();
+}
+
+void TSTDBGridXFilter::CloseTitleFilterList(bool accept) {
+  if (!titleList_ || !titleListOpen_) return;
+  TColumnX* column = titleListColumn_;
+  if (column && column->STFilter().ItemActionRunning) return;
+  TPopupListboxX* list = titleList_.get();
+  const int row = list->ItemIndex();
+  if (list->SizeChanged() && column) {
+    column->STFilter().DropDownWidth = list->width();
+    column->STFilter().DropDownRows = list->RowCount();
+  }
+  titleListOpen_ = false;
+  list->hide();
+  Grid()->InvalidateGrid();
+  if (accept && column) ChooseListItem(column, titleItems_, row);
+}
+
+}  // namespace velmora::grid

@@ -1,0 +1,131 @@
+// The grid's column filter settings and the operations that fill a column's value list, act on
+// its rows and apply the filters. Applying never filters in the grid: it goes through the
+// default-behaviour centre to the dataset features (the dataset's filter text or its
+// statement's filter line).
+#pragma once
+
+#include "grid/data/grid/db_grid_parts.h"
+#include "grid/data/grid/filter_text_builders.h"
+#include "grid/data/tools/st_column_filter.h"
+
+#include "grid/base/grid/grid_types.h"
+
+#include <QPointer>
+#include <QPainter>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace velmora::grid {
+
+class TColumnX;
+class TCustomDBGridX;
+class TPopupListboxX;
+class TFilterListItemObjectX;
+class TInplaceFilterEditX;
+class TDBComboBoxX;
+struct TCellTypeX;
+
+enum TSTFilterLocationX : quint8 { stflUnderTitleFilterX, stflInTitleFilterX };
+enum TDBGridFilterButtonDrawTimeX : quint8 { fbdtAlwaysX, fbdtWhenRowHotX, fbdtWhenCellHotX };
+
+// Every column's filter as a term, in collection order (visible or not). useOrigin writes a
+// field's Origin where the filter names no DataField; skip leaves one column out.
+std::vector<TGridFilterTermX> GridFilterTerms(TCustomDBGridX& grid, bool useOrigin, const TColumnX* skip = nullptr);
+
+class TSTDBGridXFilter : public TDBGridPartX {
+ public:
+  explicit TSTDBGridXFilter(TCustomDBGridX* grid);
+  ~TSTDBGridXFilter() override;
+
+  // ---- settings
+  bool Visible() const { return visible_; }
+  void SetVisible(bool value);
+  bool Local() const { return local_; }
+  void SetLocal(bool value);
+  // Follows Local until set.
+  bool InstantApply() const { return instantApply_.value_or(local_); }
+  void SetInstantApply(bool value) { instantApply_ = value; }
+  bool IsInstantApplyStored() const { return instantApply_.has_value(); }
+  TSTFilterLocationX Location() const { return location_; }
+  void SetLocation(TSTFilterLocationX value);
+  TDBGridFilterButtonDrawTimeX FilterButtonDrawTime = fbdtAlwaysX;
+
+  // ---- events that take a step over
+  std::function<void(TCustomDBGridX*)> OnApplyFilter;
+  std::function<void(TCustomDBGridX*, TColumnX*, TFilterListItemsX&, bool& processed)> OnFillSTFilterListValues;
+  // The custom filter dialog; a test or a descendant may put its own in. Answers OK.
+  std::function<bool(TColumnX*)> ShowCustomDialog;
+
+  // ---- applying
+  // Scroll-bar updates held, the centre asked, then bars and paint brought up to date, also
+  // when the centre failed.
+  void ApplyFilter();
+  // The user's one entry: OnApplyFilter or ApplyFilter, keeping the first scrollable column
+  // and recalculating the sums afterwards, also on failure.
+  void ApplyFilterNow();
+  // Every column's filter text emptied; nothing applied.
+  void ClearFilter();
+
+  // ---- value lists
+  // The special rows, then the column's distinct values (the other columns' filters applied).
+  TFilterListItemsX BuildFilterListItems(TColumnX* column);
+  // A row of the column's list chosen: sort, clear, all, empty, not empty, custom, apply or a
+  // value's check toggled.
+  void ChooseListItem(TColumnX* column, const TFilterListItemsX& items, int row);
+
+  // ---- the filter row and its editor
+  // The index is a column of the grid's collection.
+  bool CanFilterColumn(int index) const;
+  void ShowFilterEdit(int index);
+  void HideFilterEdit();
+  void UpdateFilterEdit(bool focus);
+  // The editor's text goes to its column's filter; a parse error is raised and nothing changes.
+  void FilterEditTextToColumn();
+  bool FilterEditActive() const { return filterEditActive_; }
+  int FilterEditColumn() const { return filterEditCol_; }
+  // The editor, made on first use; none before.
+  TDBComboBoxX* FilterEdit() const;
+  QString GetFilterCellText(int index) const;
+  // The filter row's background: the window colour moved toward the grid's fixed colour.
+  QColor FilterRowColor() const;
+  void DrawFilterCell(QPainter& canvas, const TCellTypeX& type, TGridDrawState state, const QRect& rect);
+  // A filter-row key the editor hands over; true when taken.
+  bool FilterEditKey(int key, Qt::KeyboardModifiers shift);
+
+  // ---- the title list (the filters sit in the titles)
+  void DropDownTitleFilterList(TColumnX* column);
+  void CloseTitleFilterList(bool accept);
+  bool TitleFilterListOpen() const { return titleListOpen_; }
+  TPopupListboxX* TitleList() const { return titleList_.get(); }
+  TColumnX* TitleListColumn() const { return titleListColumn_; }
+  const TFilterListItemsX& TitleListItems() const { return titleItems_; }
+
+ private:
+  class MouseWatcher;
+  void FillDataValues(TColumnX* column, TFilterListItemsX& items);
+  void SetExpressionAndApply(TColumnX* column, const QString& text, bool apply);
+
+  bool visible_ = false;
+  bool local_ = false;
+  std::optional<bool> instantApply_;
+  TSTFilterLocationX location_ = stflUnderTitleFilterX;
+
+  int NextFilterColumn(int from, int step) const;
+  QRect FilterCellRect(int index) const;
+
+  int filterEditCol_ = -1;
+  bool filterEditActive_ = false;
+  TInplaceFilterEditX* filterEdit_ = nullptr;
+  std::unique_ptr<MouseWatcher> mouseWatcher_;
+  std::unique_ptr<TPopupListboxX> titleList_;
+  std::vector<std::unique_ptr<TFilterListItemObjectX>> itemObjects_;
+  TColumnX* titleListColumn_ = nullptr;
+  TFilterListItemsX titleItems_;
+  TFilterListItemsX editItems_;
+  bool titleListOpen_ = false;
+};
+
+}  // namespace velmora::grid

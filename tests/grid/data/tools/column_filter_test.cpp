@@ -1,0 +1,310 @@
+// Column filters on a real SQLite query: parsing kept to what the cell shows, applying through
+// the dataset's own filter text and through the statement's filter line, and the checks of a
+// value list turned into expressions and back.
+#include "tests/grid/data/grid/grid_fixture.h"
+
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/db_grid_center.h"
+#include "grid/data/tools/st_grid_filter.h"
+
+#include "grid/base/edits/combo_box.h"
+#include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/value_helpers.h"
+
+namespace velmora::grid {
+namespace {
+
+class ColumnFilterTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ShowGrid(grid, d.source); }
+  TColumnX* Col(const char* name) { return grid.GetFieldColumns(QString::fromLatin1(name)); }
+  QString Error(TColumnX* column, const QString& text) {
+    try {
+      column->STFilter().SetExpressionText(text);
+    } catch (const GridLibraryError& e) {
+      return e.Message();
+    }
+    return QStringLiteral("<no error>");
+  }
+
+  GridDb d{20};
+  RecordingGrid grid;
+};
+
+TEST_F(ColumnFilterTest, InstantApplyFollowsLocalUntilSet) {
+  TSTDBGridXFilter& f = grid.STFilter();
+  EXPECT_FALSE(f.InstantApply());
+  f.SetLocal(true);
+  EXPECT_TRUE(f.InstantApply());
+  EXPECT_FALSE(f.IsInstantApplyStored());
+  f.SetInstantApply(false);
+  f.SetLocal(true);
+  EXPECT_FALSE(f.InstantApply());
+  f.SetLocal(false);
+  f.SetInstantApply(true);
+  EXPECT_TRUE(f.InstantApply());
+  EXPECT_TRUE(f.IsInstantApplyStored());
+}
+
+TEST_F(ColumnFilterTest, AnInvalidTextRaisesAndTheAppliedFilterStaysTheOneShown) {
+  d.items.Open();
+  grid.STFilter().SetLocal(true);
+  TColumnX* qty = Col("Qty");
+  qty->STFilter().SetExpressionText(QStringLiteral(">=10"));
+  grid.STFilter().ApplyFilterNow();
+  const QString applied = d.items.Filter();
+  const int records = d.items.RecordCount();
+  // The parser reads ">=5" before it fails on the conjunction: nothing of it may stick.
+  EXPECT_EQ(Error(qty, QStringLiteral(">=5 AND")), QStringLiteral("Error in expression: >=5 AND"));
+  EXPECT_EQ(qty->STFilter().ExpressionText(), QStringLiteral(">=10"));
+  EXPECT_EQ(qty->STFilter().Expression().FirstOperator, fopGreaterOrEqualX);
+  EXPECT_EQ(qty->STFilter().Expression().FirstOperand, Variant(10.0));
+  EXPECT_EQ(qty->STFilter().Expression().Conjunction, fopNoneX);
+  grid.STFilter().ApplyFilterNow();
+  EXPECT_EQ(d.items.Filter(), applied);
+  EXPECT_EQ(d.items.RecordCount(), records);
+  EXPECT_EQ(Error(qty, QStringLiteral("In 1,2")), QStringLiteral("'(' expected: In 1,2"));
+  EXPECT_EQ(qty->STFilter().ExpressionText(), QStringLiteral(">=10"));
+}
+
+TEST_F(ColumnFilterTest, LocalFiltersBecomeTheDatasetFilterText) {
+  d.items.Open();
+  grid.STFilter().SetLocal(true);
+  struct Case {
+    const char* column;
+    const char* text;
+    int records;
+  };
+  // 20 records; Qty is Null for every fifth (5, 10, 15, 20).
+  const Case cases[] = {
+      {"Qty", ">=10", 8},        {"Qty", "=Null", 4},   {"Qty", "<>Null", 16},
+      {"Name", "item 1%", 11},    {"Name", "in ('item 2','item 3')", 2},
+      {"Qty", "<3 OR >17", 4},   {"Price", "", 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.column) + " " + c.text);
+    grid.STFilter().ClearFilter();
+    Col(c.column)->STFilter().SetExpressionText(QString::fromLatin1(c.text));
+    grid.STFilter().ApplyFilterNow();
+    EXPECT_TRUE(d.items.Filtered());
+    EXPECT_EQ(d.items.RecordCount(), c.records) << d.items.Filter().toStdString();
+  }
+  // Two columns join by AND.
+  grid.STFilter().ClearFilter();
+  Col("Qty")->STFilter().SetExpressionText(QStringLiteral(">=10"));
+  Col("Name")->STFilter().SetExpressionText(QStringLiteral("~'%1%'"));
+  grid.STFilter().ApplyFilterNow();
+  EXPECT_EQ(d.items.RecordCount(), 8);  // 11..19 less 15
+}
+
+TEST_F(ColumnFilterTest, ServerFiltersRewriteTheStatementWithBoundValues) {
+  d.items.SetSql(QStringLiteral("SELECT ID, Name, Price, Qty FROM items\nWHERE ID > 0 AND\n/*FILTER*/ (1=1)\nORDER BY ID"));
+  d.items.Open();
+  Col("Name")->STFilter().SetExpressionText(QStringLiteral("=it's"));
+  grid.STFilter().ApplyFilterNow();
+  EXPECT_TRUE(d.items.Sql().contains(QLatin1String("/*FILTER*/ ( items.Name = ?1 )"))) << d.items.Sql().toStdString();
+  EXPECT_EQ(d.items.RecordCount(), 0);
+  EXPECT_FALSE(d.items.Filtered());
+  grid.STFilter().ClearFilter();
+  Col("Qty")->STFilter().SetExpressionText(QStringLiteral("In (2,4,6)"));
+  grid.STFilter().ApplyFilterNow();
+  EXPECT_EQ(d.items.RecordCount(), 3);
+  EXPECT_TRUE(d.items.Active());
+  grid.STFilter().ClearFilter();
+  grid.STFilter().ApplyFilterNow();
+  EXPECT_TRUE(d.items.Sql().contains(QLatin1String("/*FILTER*/ (1=1)")));
+  EXPECT_EQ(d.items.RecordCount(), 20);
+}
+
+TEST_F(ColumnFilterTest, ApplyingKeepsTheFirstScrollableColumnAndRecalculatesSums) {
+  grid.resize(120, 220);
+  d.items.Open();
+  QApplication::processEvents();
+  grid.SetLeftCol(3);
+  ASSERT_EQ(grid.LeftCol(), 3);
+  grid.STFilter().SetLocal(true);
+  Col("Qty")->STFilter().SetExpressionText(QStringLiteral(">15"));
+  grid.STFilter().ApplyFilterNow();
+  EXPECT_EQ(grid.LeftCol(), 3);
+  EXPECT_EQ(d.items.RecordCount(), 4);
+
+  // A failing apply still restores the column before the error passes on.
+  grid.STFilter().OnApplyFilter = [](TCustomDBGridX* g) {
+    g->SetLeftCol(1);
+    throw GridLibraryError(QStringLiteral("refused"));
+  };
+  EXPECT_THROW(grid.STFilter().ApplyFilterNow(), GridLibraryError);
+  EXPECT_EQ(grid.LeftCol(), 3);
+}
+
+TEST_F(ColumnFilterTest, ClearFilterAlwaysAppliesFromTheList) {
+  d.items.Open();
+  grid.STFilter().SetLocal(true);
+  grid.STFilter().SetInstantApply(false);
+  Col("Qty")->STFilter().SetExpressionText(QStringLiteral(">15"));
+  Col("Name")->STFilter().SetExpressionText(QStringLiteral("item%"));
+  grid.STFilter().ApplyFilterNow();
+  ASSERT_EQ(d.items.RecordCount(), 4);
+  TFilterListItemsX items = grid.STFilter().BuildFilterListItems(Col("Qty"));
+  // Without InstantApply "(Apply filter)" is offered; "(All)" changes the text only.
+  const auto row = [&](TFilterListItemKindX kind) {
+    for (size_t i = 0; i < items.size(); ++i)
+      if (items[i].kind == kind) return int(i);
+    return -1;
+  };
+  ASSERT_GE(row(fliApplyX), 0);
+  grid.STFilter().ChooseListItem(Col("Qty"), items, row(fliAllX));
+  EXPECT_EQ(Col("Qty")->STFilter().ExpressionText(), QString());
+  EXPECT_EQ(d.items.RecordCount(), 4);
+  grid.STFilter().ChooseListItem(Col("Qty"), items, row(fliClearX));
+  EXPECT_EQ(Col("Name")->STFilter().ExpressionText(), QString());
+  EXPECT_EQ(d.items.RecordCount(), 20);
+  // With InstantApply the apply row is gone and "(Empty)" applies at once.
+  grid.STFilter().SetInstantApply(true);
+  items = grid.STFilter().BuildFilterListItems(Col("Qty"));
+  EXPECT_EQ(row(fliApplyX), -1);
+  grid.STFilter().ChooseListItem(Col("Qty"), items, row(fliEmptyX));
+  EXPECT_EQ(d.items.RecordCount(), 4);
+}
+
+TEST_F(ColumnFilterTest, ChecksAndExpressionsFollowEachOther) {
+  d.items.Open();
+  const TFilterListItemsX items = {{"(Clear filter)", fliClearX}, {"", fliValueX},
+                                   {"a", fliValueX},               {"b", fliValueX},
+                                   {"it's", fliValueX},            {"7", fliValueX}};
+  struct Case {
+    const char* column;
+    std::vector<int> checked;
+    const char* expression;
+  };
+  const Case cases[] = {
+      {"Name", {2}, "='a'"},
+      {"Name", {2, 3}, "in ('a','b')"},
+      {"Name", {4}, "='it''s'"},
+      {"Name", {1}, "=''"},
+      {"Qty", {5}, "='7'"},
+      {"Qty", {1, 5}, "='7' OR =Null "},
+      {"Qty", {1}, "=Null"},
+      {"Qty", {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.column) + " " + c.expression);
+    TSTColumnFilterX& f = Col(c.column)->STFilter();
+    f.Checked.assign(items.size(), false);
+    for (int i : c.checked) f.Checked[size_t(i)] = true;
+    const QString text = f.ExpressionFromCheckedItems(items);
+    EXPECT_EQ(text, QString::fromLatin1(c.expression));
+    // Read back: the same rows are checked (the blank of a number column through =Null only
+    // when it stands alone, as the list shows it).
+    f.SetExpressionText(text);
+    f.CheckItemsFromExpression(items);
+    std::vector<int> back;
+    for (size_t i = 0; i < items.size(); ++i)
+      if (f.Checked[i]) back.push_back(int(i));
+    std::vector<int> expected = c.checked;
+    if (std::string(c.column) == "Qty") std::erase(expected, 1);
+    EXPECT_EQ(back, expected);
+  }
+}
+
+TEST_F(ColumnFilterTest, ChoosingValueRowsReplacesOrAddsAndRangesSetTheAnchorsOpposite) {
+  d.items.Open();
+  TFilterListItemsX items = {{"(All)", fliAllX}};
+  for (int i = 1; i <= 6; ++i) items.push_back({QStringLiteral("v%1").arg(i), fliValueX});
+  TSTColumnFilterX& f = Col("Name")->STFilter();
+  f.Checked.assign(items.size(), false);
+  EXPECT_EQ(f.ChooseValueRow(items, 1), QStringLiteral("='v1'"));
+  EXPECT_EQ(f.ChooseValueRow(items, 2), QStringLiteral("='v2'"));  // replaces
+  f.KeepOtherChecks = true;
+  EXPECT_EQ(f.ChooseValueRow(items, 3), QStringLiteral("in ('v2','v3')"));
+  EXPECT_EQ(f.ChooseValueRow(items, 0), QStringLiteral("in ('v2','v3')"));  // not a value row
+  // A drag from an unchecked row over five rows checks all five, whatever they were.
+  f.RangeAnchor = 6;
+  EXPECT_EQ(f.ApplyRange(items, 2), QStringLiteral("in ('v2','v3','v4','v5','v6')"));
+  EXPECT_EQ(f.RangeAnchor, -1);
+  // From a checked row the range is cleared, the special row untouched.
+  f.RangeAnchor = 3;
+  EXPECT_EQ(f.ApplyRange(items, 0), QStringLiteral("in ('v4','v5','v6')"));
+}
+
+
+// The filter row under the titles, worked with the mouse and keys.
+class FilterRowTest : public ColumnFilterTest {
+ protected:
+  void SetUp() override {
+    ColumnFilterTest::SetUp();
+    grid.resize(900, 260);
+    d.items.Open();
+    grid.STFilter().SetLocal(true);
+    grid.STFilter().SetVisible(true);
+    QApplication::setActiveWindow(&grid);
+    QApplication::processEvents();
+    SetErrorReporter([this](const QString& message) { errors << message; });
+  }
+  void TearDown() override { SetErrorReporter(nullptr); }
+  // A press in the filter cell of a column.
+  void ClickFilterCell(const char* name) {
+    const int visible = grid.VisibleColumnsList().IndexOf(Col(name));
+    const QRect cell = grid.CellRect(visible + grid.IndicatorOffset(), grid.TitleOffset() - 1);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+  }
+  QWidget* EditBody() { return grid.STFilter().FilterEdit()->Body(); }
+  QString EditColumn() { return grid.GetColumn(grid.STFilter().FilterEditColumn())->FieldName(); }
+  QStringList errors;
+};
+
+TEST_F(FilterRowTest, TypingAndEnterApplyTheFilter) {
+  EXPECT_EQ(grid.TitleOffset(), 2);
+  EXPECT_TRUE(grid.IsFilterRowVisible());
+  ClickFilterCell("Qty");
+  ASSERT_NE(grid.STFilter().FilterEdit(), nullptr);
+  EXPECT_TRUE(grid.STFilter().FilterEdit()->isVisible());
+  EXPECT_EQ(EditColumn(), QStringLiteral("Qty"));
+  QTest::keyClicks(EditBody(), QStringLiteral(">=10"));
+  QTest::keyClick(EditBody(), Qt::Key_Return);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(';')).toStdString();
+  EXPECT_EQ(Col("Qty")->STFilter().ExpressionText(), QStringLiteral(">=10"));
+  EXPECT_EQ(d.items.RecordCount(), 8);
+  // The data rows start under the filter row.
+  EXPECT_EQ(grid.GetCellType(1, 1).RowArea, 1);
+  EXPECT_EQ(grid.GetCellType(1, 2).RowArea, 2);
+}
+
+TEST_F(FilterRowTest, AnInvalidTextShowsItsErrorAndThePreviousFilterStaysApplied) {
+  ClickFilterCell("Qty");
+  QTest::keyClicks(EditBody(), QStringLiteral(">=10"));
+  QTest::keyClick(EditBody(), Qt::Key_Return);
+  ASSERT_EQ(d.items.RecordCount(), 8);
+  const QString applied = d.items.Filter();
+  QTest::keyClick(EditBody(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(EditBody(), QStringLiteral(">=5 AND"));
+  QTest::keyClick(EditBody(), Qt::Key_Return);
+  EXPECT_EQ(errors, QStringList{QStringLiteral("Error in expression: >=5 AND")});
+  EXPECT_EQ(Col("Qty")->STFilter().ExpressionText(), QStringLiteral(">=10"));
+  EXPECT_EQ(d.items.Filter(), applied);
+  EXPECT_EQ(d.items.RecordCount(), 8);
+}
+
+TEST_F(FilterRowTest, TabWrapsAndSkipsColumnsWithoutAFilterCell) {
+  Col("Price")->STFilter().SetVisible(false);
+  ClickFilterCell("Name");
+  QTest::keyClick(EditBody(), Qt::Key_Tab);
+  EXPECT_EQ(EditColumn(), QStringLiteral("Qty"));  // Price skipped
+  QTest::keyClick(EditBody(), Qt::Key_Tab);
+  EXPECT_EQ(EditColumn(), QStringLiteral("ID"));  // wrapped
+  QTest::keyClick(EditBody(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(EditColumn(), QStringLiteral("Qty"));
+  // Moving on commits the text typed in the cell left behind.
+  QTest::keyClicks(EditBody(), QStringLiteral("<3"));
+  QTest::keyClick(EditBody(), Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(EditColumn(), QStringLiteral("ID"));
+  EXPECT_EQ(Col("Qty")->STFilter().ExpressionText(), QStringLiteral("<3"));
+  EXPECT_EQ(d.items.RecordCount(), 20);  // not applied yet
+  // Down leaves the row for the data; the editor hides.
+  QTest::keyClick(EditBody(), Qt::Key_Down);
+  EXPECT_FALSE(grid.STFilter().FilterEdit()->isVisible());
+  EXPECT_EQ(grid.STFilter().FilterEditColumn(), -1);
+}
+
+}  // namespace
+}  // namespace velmora::grid

@@ -1,0 +1,365 @@
+// The filter value lists worked with the mouse and keys: distinct values from an in-memory
+// table, a list source and a lookup, range dragging in the title list, and the custom filter
+// dialog's conditions both ways.
+#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/memtable/mem_table_test_support.h"
+
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/db_grid_center.h"
+#include "grid/data/memtable/mem_table_dataset.h"
+#include "grid/data/tools/simple_filter_dialog.h"
+#include "grid/data/tools/st_grid_filter.h"
+
+#include "grid/base/axis/lookup_data.h"
+#include "grid/base/edits/combo_box.h"
+#include "grid/base/tools/popup_listbox.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTimer>
+
+namespace velmora::grid {
+namespace {
+
+using memtable_test::AddFields;
+using memtable_test::AddRow;
+using memtable_test::MtFieldRow;
+
+QStringList ValueTexts(const TFilterListItemsX& items) {
+  QStringList texts;
+  for (const TFilterListItemX& item : items)
+    if (item.kind == fliValueX) texts << item.text;
+  return texts;
+}
+
+// A table of colours and sizes in memory.
+struct ColourTable {
+  ColourTable() {
+    AddFields(data, {{"Colour", mfcString, ftString, 20}, {"Size", mfcNumeric, ftInteger}});
+    const char* colours[] = {"red", "blue", "red", "green", "blue", "it's", "red"};
+    for (int i = 0; i < 7; ++i) AddRow(data, {Variant(colours[i]), i == 3 ? Variant::Null() : Variant(i % 3)});
+    ds.SetData(&data);
+    source.SetDataSet(&ds);
+  }
+  TMemTableDataX data;
+  MemTableDataSet ds;
+  DataSource source;
+};
+
+TEST(FilterValueList, InMemoryTableValuesFollowTheOtherColumnsFilters) {
+  ColourTable t;
+  RecordingGrid grid;
+  ShowGrid(grid, t.source);
+  t.ds.Open();
+  TColumnX* colour = grid.GetFieldColumns(QStringLiteral("Colour"));
+  TColumnX* size = grid.GetFieldColumns(QStringLiteral("Size"));
+  EXPECT_EQ(ValueTexts(grid.STFilter().BuildFilterListItems(colour)),
+            (QStringList{"blue", "green", "it's", "red"}));
+  // The size column's own filter limits the colours offered, not its own list.
+  size->STFilter().SetExpressionText(QStringLiteral("=0"));
+  EXPECT_EQ(ValueTexts(grid.STFilter().BuildFilterListItems(colour)), (QStringList{"red"}));
+  EXPECT_EQ(ValueTexts(grid.STFilter().BuildFilterListItems(size)), (QStringList{"0", "1", "2"}));
+}
+
+TEST(FilterValueList, SpecialRowsComeInTheirOrder) {
+  ColourTable t;
+  RecordingGrid grid;
+  ShowGrid(grid, t.source);
+  t.ds.Open();
+  grid.SetOptionsX(grid.OptionsX() | dghAutoSortMarking);
+  TColumnX* colour = grid.GetFieldColumns(QStringLiteral("Colour"));
+  colour->Title().SetTitleButton(true);
+  TFilterListItemsX items = grid.STFilter().BuildFilterListItems(colour);
+  QStringList head;
+  for (size_t i = 0; i < 9; ++i) head << items[i].text;
+  EXPECT_EQ(head, (QStringList{"(Order by ascending)", "(Order by descending)", "-", "(Clear filter)",
+                               "(Apply filter)", "(Custom...)", "(All)", "(Not empty)", "(Empty)"}));
+  // A handler that says it filled the list replaces everything.
+  grid.STFilter().OnFillSTFilterListValues = [](TCustomDBGridX*, TColumnX*, TFilterListItemsX& list, bool& done) {
+    list.push_back({QStringLiteral("mine"), fliValueX});
+    done = true;
+  };
+  items = grid.STFilter().BuildFilterListItems(colour);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].text, QStringLiteral("mine"));
+}
+
+TEST(FilterValueList, ListSourceAndLookupValuesComeFromTheirDatasets) {
+  GridDb d(6);
+  d.db.Exec(QStringLiteral("CREATE TABLE kinds (K INTEGER, Title VARCHAR(20))"));
+  d.db.Exec(QStringLiteral("INSERT INTO kinds VALUES (1,'one'),(2,'two'),(3,'three')"));
+  SqliteQueryDataSet kinds(d.db.Main());
+  kinds.SetSql(QStringLiteral("SELECT K, Title FROM kinds ORDER BY K"));
+  DataSource kindSource(&kinds);
+  kinds.Open();
+  RecordingGrid grid;
+  ShowGrid(grid, d.source);
+  d.items.Open();
+  grid.STFilter().SetLocal(true);
+
+  // A list source with keys: the list shows titles, the filter holds keys.
+  TColumnX* id = grid.GetFieldColumns(QStringLiteral("ID"));
+  TSTColumnFilterX& f = id->STFilter();
+  f.SetListSource(&kindSource);
+  f.KeyField = QStringLiteral("K");
+  f.ListField = QStringLiteral("Title");
+  TFilterListItemsX items = grid.STFilter().BuildFilterListItems(id);
+  EXPECT_EQ(ValueTexts(items), (QStringList{"one", "three", "two"}));
+  f.SetExpressionText(QStringLiteral("in ('two','three')"));
+  EXPECT_EQ(f.Expression().FirstOperand, Variant(std::vector<Variant>{Variant(qint64(2)), Variant(qint64(3))}));
+  EXPECT_EQ(f.GetExpressionText(), QStringLiteral("'two','three'"));
+  f.CheckItemsFromExpression(items);
+  QStringList checked;
+  for (size_t i = 0; i < items.size(); ++i)
+    if (f.Checked[i]) checked << items[i].text;
+  EXPECT_EQ(checked, (QStringList{"three", "two"}));
+  grid.STFilter().ApplyFilterNow();
+  EXPECT_EQ(d.items.RecordCount(), 2);
+  // A shown value the list does not hold matches nothing.
+  f.SetExpressionText(QStringLiteral("=four"));
+  EXPECT_TRUE(f.Expression().FirstOperand.IsNull());
+
+  // A lookup column offers the lookup dataset's display values.
+  TColumnX* qty = grid.GetFieldColumns(QStringLiteral("Qty"));
+  qty->LookupParams().SetLookupDataSet(&kinds);
+  qty->LookupParams().SetKeyFieldNames(QStringLiteral("Qty"));
+  qty->LookupParams().SetLookupKeyFieldNames(QStringLiteral("K"));
+  qty->LookupParams().SetLookupDisplayFieldName(QStringLiteral("Title"));
+  ASSERT_TRUE(qty->LookupParams().GetLookupActive());
+  EXPECT_EQ(ValueTexts(grid.STFilter().BuildFilterListItems(qty)), (QStringList{"one", "three", "two"}));
+}
+
+class TitleListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ShowGrid(grid, t.source, 400, 300);
+    t.ds.Open();
+    grid.STFilter().SetVisible(true);
+    grid.STFilter().SetLocation(stflInTitleFilterX);
+    colour = grid.GetFieldColumns(QStringLiteral("Colour"));
+  }
+  TPopupListboxX* Open() {
+    grid.STFilter().DropDownTitleFilterList(colour);
+    TPopupListboxX* list = grid.STFilter().TitleList();
+    QApplication::processEvents();
+    return list;
+  }
+  int Row(const QString& text) {
+    const TFilterListItemsX& items = grid.STFilter().TitleListItems();
+    for (size_t i = 0; i < items.size(); ++i)
+      if (items[i].text == text) return int(i);
+    return -1;
+  }
+  QPoint At(TPopupListboxX* list, int row) {
+    list->SetTopIndex(0);
+    return list->visualRect(list->model()->index(row, 0)).center();
+  }
+
+  ColourTable t;
+  RecordingGrid grid;
+  TColumnX* colour = nullptr;
+};
+
+TEST_F(TitleListTest, ClickingValuesChecksThemAndBuildsTheFilter) {
+  TPopupListboxX* list = Open();
+  ASSERT_TRUE(list && list->isVisible());
+  EXPECT_GE(list->width(), grid.CellRect(1, 0).width());
+  const int red = Row(QStringLiteral("red"));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, At(list, red));
+  EXPECT_TRUE(list->isVisible());  // value rows never close the list
+  EXPECT_EQ(colour->STFilter().ExpressionText(), QStringLiteral("='red'"));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, At(list, Row(QStringLiteral("it's"))));
+  EXPECT_EQ(colour->STFilter().ExpressionText(), QStringLiteral("in ('it''s','red')"));
+  // Esc closes without acting; the next opening shows the checks of the expression.
+  QTest::keyClick(list, Qt::Key_Escape);
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_FALSE(grid.STFilter().TitleFilterListOpen());
+  list = Open();
+  EXPECT_TRUE(colour->STFilter().Checked[size_t(Row(QStringLiteral("red")))]);
+  EXPECT_TRUE(colour->STFilter().Checked[size_t(Row(QStringLiteral("it's")))]);
+  EXPECT_FALSE(colour->STFilter().Checked[size_t(Row(QStringLiteral("blue")))]);
+  // "(Not empty)" closes the list and sets its text.
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, At(list, Row(QStringLiteral("(Not empty)"))));
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_EQ(colour->STFilter().ExpressionText(), QStringLiteral("<>Null"));
+}
+
+TEST_F(TitleListTest, DraggingOverRowsChecksThemAll) {
+  // Five value rows under one another: blue, green, it's, red and the Size column's would not
+  // fit, so the drag runs from "(All)" down over the four colours and back.
+  TPopupListboxX* list = Open();
+  const int first = Row(QStringLiteral("blue"));
+  const int last = Row(QStringLiteral("red"));
+  ASSERT_EQ(last - first, 3);
+  QTest::mousePress(list->viewport(), Qt::LeftButton, {}, At(list, first));
+  for (int row = first; row <= last; ++row) {
+    QMouseEvent move(QEvent::MouseMove, At(list, row), list->viewport()->mapToGlobal(At(list, row)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &move);
+  }
+  QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, At(list, last));
+  EXPECT_TRUE(list->isVisible());
+  EXPECT_EQ(colour->STFilter().ExpressionText(), QStringLiteral("in ('blue','green','it''s','red')"));
+  // Dragged back from a checked row over two: those two are cleared.
+  QTest::mousePress(list->viewport(), Qt::LeftButton, {}, At(list, last));
+  QMouseEvent move(QEvent::MouseMove, At(list, last - 1), list->viewport()->mapToGlobal(At(list, last - 1)),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(list->viewport(), &move);
+  QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, At(list, last - 1));
+  EXPECT_EQ(colour->STFilter().ExpressionText(), QStringLiteral("in ('blue','green')"));
+  // The local filter of an in-memory table has no features: applying changes nothing here, but
+  // the grid's screen shot shows the open list.
+  grid.STFilter().CloseTitleFilterList(false);
+}
+
+TEST_F(TitleListTest, SortRowsSetTheMarkerAndTheCustomRowOpensTheDialog) {
+  grid.SetOptionsX(grid.OptionsX() | dghAutoSortMarking);
+  colour->Title().SetTitleButton(true);
+  TPopupListboxX* list = Open();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, At(list, Row(QStringLiteral("(Order by ascending)"))));
+  EXPECT_EQ(colour->Title().SortMarker(), smUpX);
+  list = Open();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, At(list, Row(QStringLiteral("(Order by descending)"))));
+  EXPECT_EQ(colour->Title().SortMarker(), smDownX);
+
+  TColumnX* asked = nullptr;
+  grid.STFilter().ShowCustomDialog = [&](TColumnX* column) {
+    asked = column;
+    return true;
+  };
+  list = Open();
+  QTest::keyClick(list, Qt::Key_Down);
+  list->SetItemIndex(Row(QStringLiteral("(Custom...)")));
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_EQ(asked, colour);
+  EXPECT_FALSE(list->isVisible());
+}
+
+// ---- the custom filter dialog ----------------------------------------------------------------------------------------
+
+TEST(SimpleFilterDialog, ConditionsReadAndWriteTheExpressionLanguage) {
+  struct Load {
+    TSTFilterOperatorX op;
+    const char* operand;
+    int code;
+    const char* value;
+  };
+  const Load loads[] = {
+      {fopLikeX, "%ab%", 11, "ab"},  {fopLikeX, "%%ab", 13, "%%ab"}, {fopLikeX, "ab%", 7, "ab"},
+      {fopLikeX, "%ab", 9, "ab"},    {fopNotLikeX, "%ab%", 12, "ab"}, {fopNotLikeX, "ab%%", 14, "ab%%"},
+      {fopEqualX, "x", 1, "x"},      {fopGreaterOrEqualX, "5", 4, "5"}, {fopNullX, "", 17, ""},
+      {fopLessOrEqualX, " a", 6, "' a'"},
+  };
+  for (const Load& c : loads) {
+    SCOPED_TRACE(c.operand);
+    const TSimpleFilterConditionX row = LoadSimpleFilterCondition(c.op, Variant(c.operand));
+    EXPECT_EQ(row.code, c.code);
+    EXPECT_EQ(row.value, QString::fromUtf8(c.value));
+  }
+  EXPECT_EQ(LoadSimpleFilterCondition(fopInX, Variant(std::vector<Variant>{Variant("a,b"), Variant("c")})),
+            (TSimpleFilterConditionX{15, "'a,b',c"}));
+
+  struct Write {
+    int code;
+    const char* value;
+    TSTFilterDataKindX kind;
+    const char* text;
+  };
+  const Write writes[] = {
+      {11, "ab", fdkStringX, "~%ab%"},     {12, "ab", fdkStringX, "!~%ab%"}, {7, "ab", fdkStringX, "~ab%"},
+      {10, "ab", fdkStringX, "!~%ab"},     {13, "a_b", fdkStringX, "~a_b"},  {15, "1,2", fdkNumberX, "in(1,2)"},
+      {16, "x", fdkStringX, "!in(x)"},     {17, "ignored", fdkStringX, "=Null"}, {18, "", fdkNumberX, "<>Null"},
+      {1, "", fdkStringX, ""},             {1, " a", fdkStringX, "=' a'"},    {1, " 5", fdkNumberX, "= 5"},
+      {2, "f(x)'s", fdkStringX, "<>'f(x)''s'"}, {0, "x", fdkStringX, "x"},
+  };
+  for (const Write& c : writes) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(SimpleFilterRowText({c.code, QString::fromUtf8(c.value)}, c.kind), QString::fromUtf8(c.text));
+  }
+  EXPECT_EQ(SimpleFilterText({3, "1"}, {5, "9"}, true, fdkNumberX), QStringLiteral(">1 OR <9"));
+  EXPECT_EQ(SimpleFilterText({3, "1"}, {5, "9"}, false, fdkNumberX), QStringLiteral(">1 AND <9"));
+  EXPECT_EQ(SimpleFilterText({3, "1"}, {5, ""}, true, fdkNumberX), QStringLiteral(">1"));
+}
+
+class SimpleFilterDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ShowGrid(grid, d.source);
+    d.items.Open();
+  }
+  // Runs the dialog for a column while act works it; answers whether it closed with OK.
+  bool Run(TColumnX* column, const std::function<void(TDBGridXSimpleFilterDialog&)>& act) {
+    TDBGridXSimpleFilterDialog& dialog = TDBGridXSimpleFilterDialog::Instance();
+    QTimer::singleShot(0, [&] {
+      act(dialog);
+      if (dialog.isVisible()) dialog.reject();
+    });
+    return ShowSimpleFilterDialog(column);
+  }
+  static void Choose(QComboBox* box, const char* caption) {
+    box->setFocus();
+    box->setCurrentIndex(box->findText(QString::fromLatin1(caption)));
+  }
+
+  GridDb d{10};
+  RecordingGrid grid;
+};
+
+TEST_F(SimpleFilterDialogTest, TheFormHasItsCaptionsAndSize) {
+  TColumnX* name = grid.GetFieldColumns(QStringLiteral("Name"));
+  TColumnX* qty = grid.GetFieldColumns(QStringLiteral("Qty"));
+  TDBGridXSimpleFilterDialog& dialog = TDBGridXSimpleFilterDialog::Instance();
+  dialog.LoadColumn(name);
+  EXPECT_EQ(dialog.size(), QSize(410, 218));
+  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Custom filter"));
+  EXPECT_EQ(dialog.OperatorBox(0)->count(), 19);
+  EXPECT_EQ(dialog.OperatorBox(0)->itemText(3), QStringLiteral("is greate than"));
+  EXPECT_EQ(dialog.OperatorBox(0)->itemText(6), QStringLiteral("is less than or equall to"));
+  EXPECT_EQ(dialog.AndButton()->text(), QStringLiteral("&And"));
+  EXPECT_TRUE(dialog.AndButton()->isChecked());
+  EXPECT_EQ(dialog.ValueBox(0)->x(), 207);
+  EXPECT_EQ(dialog.ValueBox(1)->y(), 92);
+  // A number column gets no text operators.
+  dialog.LoadColumn(qty);
+  EXPECT_EQ(dialog.OperatorBox(1)->count(), 11);
+  EXPECT_EQ(dialog.OperatorBox(1)->itemText(7), QStringLiteral("in list"));
+  // Its expression comes back into both rows.
+  qty->STFilter().SetExpressionText(QStringLiteral(">=3 OR =Null"));
+  dialog.LoadColumn(qty);
+  EXPECT_EQ(dialog.Condition(0), (TSimpleFilterConditionX{4, "3"}));
+  EXPECT_EQ(dialog.Condition(1).code, 17);
+  EXPECT_TRUE(dialog.OrButton()->isChecked());
+}
+
+TEST_F(SimpleFilterDialogTest, OkWritesTheFilterAndAParseErrorKeepsTheDialogOpen) {
+  TColumnX* name = grid.GetFieldColumns(QStringLiteral("Name"));
+  const bool ok = Run(name, [](TDBGridXSimpleFilterDialog& dialog) {
+    Choose(dialog.OperatorBox(0), "contains");
+    dialog.ValueBox(0)->setFocus();
+    QTest::keyClicks(dialog.ValueBox(0), QStringLiteral("em 1"));
+    Choose(dialog.OperatorBox(1), "is blank");
+    QTest::keyClicks(dialog.ValueBox(1), QStringLiteral("never read"));
+    QTest::mouseClick(dialog.OrButton(), Qt::LeftButton, {}, QPoint(6, dialog.OrButton()->height() / 2));
+    QTest::keyClick(dialog.ValueBox(0), Qt::Key_Return);
+  });
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(name->STFilter().ExpressionText(), QStringLiteral("~%em 1% OR =Null"));
+  // Opened again, "contains" and its value come back without the percent signs.
+  TColumnX* qty = grid.GetFieldColumns(QStringLiteral("Qty"));
+  qty->STFilter().SetExpressionText(QStringLiteral(">2"));
+  QString error;
+  const bool closed = Run(qty, [&](TDBGridXSimpleFilterDialog& dialog) {
+    Choose(dialog.OperatorBox(0), "equals");
+    dialog.ValueBox(0)->SetText(QStringLiteral("abc"));
+    QTest::keyClick(dialog.ValueBox(0), Qt::Key_Return);
+    error = dialog.ErrorLabel()->text();
+    EXPECT_TRUE(dialog.isVisible());
+  });
+  EXPECT_FALSE(closed);
+  EXPECT_EQ(error, QStringLiteral("'abc' is not a valid floating point value"));
+  EXPECT_EQ(qty->STFilter().ExpressionText(), QStringLiteral(">2"));
+}
+
+}  // namespace
+}  // namespace velmora::grid

@@ -1,0 +1,205 @@
+// The data grid's vertical bar over a real SQLite query: the record number in the record count,
+// the five-position thumb of a dataset that cannot number its records, the visible modes, an
+// outside bar that serves one grid only, and the thumb dragged with the mouse.
+#include "tests/grid/data/grid/grid_fixture.h"
+
+#include "grid/data/tools/db_grid_scroll_bar.h"
+
+#include "grid/base/tools/value_helpers.h"
+
+#include <QScrollBar>
+#include <QStyleOptionSlider>
+
+namespace velmora::grid {
+namespace {
+
+// A query that does not number its records.
+class UnnumberedQuery : public SqliteQueryDataSet {
+ public:
+  using SqliteQueryDataSet::SqliteQueryDataSet;
+  bool IsSequenced() const override { return false; }
+};
+
+int DataRows(RecordingGrid& grid) { return grid.RowCount() - grid.TitleOffset(); }
+
+// Sizes the grid so that exactly rows whole data rows fit.
+void FitRows(RecordingGrid& grid, int rows) {
+  for (int h = 60; h < 800 && DataRows(grid) != rows; h += 2) {
+    grid.resize(grid.width(), h);
+    QApplication::processEvents();
+  }
+  ASSERT_EQ(DataRows(grid), rows);
+}
+
+QRect ThumbRect(QScrollBar* bar) {
+  QStyleOptionSlider opt;
+  opt.initFrom(bar);
+  opt.orientation = bar->orientation();
+  opt.minimum = bar->minimum();
+  opt.maximum = bar->maximum();
+  opt.sliderPosition = bar->sliderPosition();
+  opt.sliderValue = bar->value();
+  opt.pageStep = bar->pageStep();
+  opt.singleStep = bar->singleStep();
+  opt.subControls = QStyle::SC_All;
+  return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar);
+}
+
+TEST(DataGridScrollBar, TheBarShowsTheRecordNumberInTheRecordCount) {
+  GridDb d(100);
+  RecordingGrid grid;
+  ShowGrid(grid, d.source, 400, 220);
+  d.items.Open();
+  FitRows(grid, 10);
+  TVertDBGridXScrollBar& vert = grid.VertScrollBar();
+  EXPECT_EQ(vert.Applied(), (TVertScrollParamsX{1, 1, 109, 10}));
+  QScrollBar* bar = grid.verticalScrollBar();
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_TRUE(bar->isEnabled());
+  EXPECT_EQ(bar->minimum(), 1);
+  EXPECT_EQ(bar->maximum(), 100);
+  EXPECT_EQ(bar->pageStep(), 10);
+  d.items.SetRecNo(37);
+  EXPECT_EQ(vert.Applied().Pos, 37);
+  EXPECT_EQ(bar->value(), 37);
+  d.items.Last();
+  EXPECT_EQ(bar->value(), 100);
+  // Nothing written while nothing changed.
+  const int writes = vert.WriteCount();
+  grid.UpdateScrollBar();
+  grid.UpdateScrollBar();
+  EXPECT_EQ(vert.WriteCount(), writes);
+  // While inserting the thumb stays where it was.
+  d.items.SetRecNo(5);
+  d.items.Insert();
+  EXPECT_EQ(vert.Applied().Pos, 5);
+  d.items.Cancel();
+  // A closed dataset leaves nothing to scroll.
+  d.items.Close();
+  EXPECT_EQ(vert.Applied(), (TVertScrollParamsX{0, 0, 1, 2}));
+  EXPECT_FALSE(bar->isVisible());
+}
+
+TEST(DataGridScrollBar, AnUnnumberedDatasetShowsTopMiddleOrBottom) {
+  GridDb d(30);
+  UnnumberedQuery query(d.db.Main());
+  query.SetSql(QStringLiteral("SELECT ID, Name FROM items ORDER BY ID"));
+  DataSource source(&query);
+  RecordingGrid grid;
+  ShowGrid(grid, source);
+  query.Open();
+  const auto pos = [&] { return grid.VertScrollBar().Applied().Pos; };
+  EXPECT_EQ(grid.VertScrollBar().Applied(), (TVertScrollParamsX{0, 0, 4, 0}));
+  query.Next();
+  EXPECT_EQ(pos(), 2);
+  query.Last();
+  EXPECT_EQ(pos(), 4);
+  query.Prior();
+  EXPECT_EQ(pos(), 2);
+  query.First();
+  EXPECT_EQ(pos(), 0);
+  // Page down on the bar moves a page of records; the bottom end goes to the last one.
+  QScrollBar* bar = grid.verticalScrollBar();
+  bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(query.FieldByName(QStringLiteral("ID"))->AsInteger(), 1 + DataRows(grid));
+  bar->triggerAction(QAbstractSlider::SliderToMaximum);
+  EXPECT_TRUE(query.Eof());
+  EXPECT_EQ(pos(), 4);
+}
+
+TEST(DataGridScrollBar, VisibleModes) {
+  // One record: the range is no wider than the page.
+  GridDb d(1);
+  RecordingGrid grid;
+  ShowGrid(grid, d.source);
+  d.items.Open();
+  QScrollBar* bar = grid.verticalScrollBar();
+  EXPECT_FALSE(bar->isVisible());
+  grid.VertScrollBar().SetVisibleMode(sbAlwaysShowX);
+  QApplication::processEvents();
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_FALSE(bar->isEnabled());
+  GridDb more(100);
+  RecordingGrid big;
+  ShowGrid(big, more.source);
+  more.items.Open();
+  EXPECT_TRUE(big.verticalScrollBar()->isVisible());
+  big.VertScrollBar().SetVisibleMode(sbNeverShowX);
+  QApplication::processEvents();
+  EXPECT_FALSE(big.verticalScrollBar()->isVisible());
+  EXPECT_FALSE(big.VertScrollBar().Visible());
+  // Visible False reads back as never shown; True as shown when needed.
+  big.VertScrollBar().SetVisible(true);
+  EXPECT_EQ(big.VertScrollBar().VisibleMode(), sbAutoShowX);
+  big.VertScrollBar().SetVisible(false);
+  EXPECT_EQ(big.VertScrollBar().VisibleMode(), sbNeverShowX);
+}
+
+TEST(DataGridScrollBar, AnOutsideBarServesOneGridAndMovesItsRecords) {
+  GridDb d(50);
+  RecordingGrid grid, other;
+  ShowGrid(grid, d.source);
+  ShowGrid(other, d.source);
+  d.items.Open();
+  QScrollBar outside(Qt::Vertical);
+  outside.setObjectName(QStringLiteral("ListBar"));
+  outside.resize(16, 200);
+  outside.show();
+  grid.VertScrollBar().SetExtScrollBar(&outside);
+  EXPECT_FALSE(grid.verticalScrollBar()->isVisible());
+  EXPECT_EQ(outside.minimum(), 1);
+  EXPECT_EQ(outside.maximum(), 50);
+  EXPECT_TRUE(outside.isEnabled());
+  try {
+    other.VertScrollBar().SetExtScrollBar(&outside);
+    ADD_FAILURE() << "no error";
+  } catch (const GridLibraryError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Possible ListBar already attached to the other control."));
+  }
+  EXPECT_EQ(other.VertScrollBar().ExtScrollBar(), nullptr);
+  // The same grid may set it again; once released another grid may take it.
+  grid.VertScrollBar().SetExtScrollBar(&outside);
+  outside.triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(d.items.RecNo(), 2);
+  EXPECT_EQ(outside.value(), 2);
+  grid.VertScrollBar().SetExtScrollBar(nullptr);
+  other.VertScrollBar().SetExtScrollBar(&outside);
+  EXPECT_EQ(other.VertScrollBar().ExtScrollBar(), &outside);
+}
+
+TEST(DataGridScrollBar, DraggingTheThumbMovesToThatRecord) {
+  GridDb d(100);
+  RecordingGrid grid;
+  ShowGrid(grid, d.source, 400, 260);
+  d.items.Open();
+  QScrollBar* bar = grid.verticalScrollBar();
+  ASSERT_TRUE(bar->isVisible());
+  const QRect thumb = ThumbRect(bar);
+  ASSERT_TRUE(thumb.isValid());
+  QTest::mousePress(bar, Qt::LeftButton, {}, thumb.center());
+  const QPoint to = thumb.center() + QPoint(0, bar->height() / 2);
+  QMouseEvent move(QEvent::MouseMove, to, bar->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(bar, &move);
+  // Tracking: the record follows the thumb while it is held.
+  const int held = d.items.RecNo();
+  EXPECT_GT(held, 30);
+  EXPECT_EQ(held, bar->sliderPosition());
+  QTest::mouseRelease(bar, Qt::LeftButton, {}, to);
+  EXPECT_EQ(d.items.RecNo(), held);
+  EXPECT_EQ(bar->value(), held);
+  // Without tracking the record waits for the release.
+  grid.VertScrollBar().Tracking = false;
+  d.items.First();
+  const QRect top = ThumbRect(bar);
+  QTest::mousePress(bar, Qt::LeftButton, {}, top.center());
+  const QPoint down = top.center() + QPoint(0, bar->height() / 3);
+  QMouseEvent drag(QEvent::MouseMove, down, bar->mapToGlobal(down), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(bar, &drag);
+  EXPECT_EQ(d.items.RecNo(), 1);
+  const int target = bar->sliderPosition();
+  QTest::mouseRelease(bar, Qt::LeftButton, {}, down);
+  EXPECT_EQ(d.items.RecNo(), target);
+}
+
+}  // namespace
+}  // namespace velmora::grid

@@ -1,0 +1,150 @@
+// The search panel over a real SQLite query, worked with keys: the shortcut, finding as typed,
+// Enter applying or clearing, and the search filter as one hook among others, which keeps
+// their rejections while it is on and after it is cancelled, and keeps a record selection.
+#include "tests/grid/data/grid/grid_fixture.h"
+
+#include "grid/data/grid/db_grid_bookmark_list.h"
+#include "grid/data/tools/search_panel.h"
+
+#include "grid/base/grid/grid_support.h"
+
+#include <QToolButton>
+
+namespace velmora::grid {
+namespace {
+
+class SearchPanelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ShowGrid(grid, d.source, 420, 260);
+    d.items.Open();
+    QApplication::setActiveWindow(&grid);
+    grid.setFocus();
+    QApplication::processEvents();
+  }
+  TDBGridSearchPanelX& panel() { return grid.SearchPanel(); }
+  TNavFindEditX* edit() { return panel().Control()->FindEdit(); }
+  QWidget* body() { return edit()->Body(); }
+  qint64 Id() { return d.F("ID")->AsLargeInt(); }
+  std::vector<qint64> Ids() {
+    std::vector<qint64> ids;
+    const Bookmark keep = d.items.GetBookmark();
+    for (d.items.First(); !d.items.Eof(); d.items.Next()) ids.push_back(d.F("ID")->AsLargeInt());
+    if (!keep.IsNull() && d.items.BookmarkValid(keep)) d.items.GotoBookmark(keep);
+    return ids;
+  }
+  void Type(const char* text) { QTest::keyClicks(body(), QString::fromLatin1(text)); }
+
+  GridDb d{20};
+  RecordingGrid grid;
+};
+
+TEST_F(SearchPanelTest, TheShortcutShowsThePanelOnlyWhenEnabled) {
+  QTest::keyClick(&grid, Qt::Key_F, Qt::ControlModifier);
+  EXPECT_FALSE(panel().Shown());
+  EXPECT_FALSE(panel().Control()->isVisible());
+
+  panel().SetPersistentShowing(false);
+  panel().SetEnabled(true);
+  EXPECT_FALSE(panel().Shown());  // nothing searched yet
+  QTest::keyClick(&grid, Qt::Key_F, Qt::ControlModifier);
+  EXPECT_TRUE(panel().Shown());
+  EXPECT_TRUE(panel().Control()->isVisible());
+  EXPECT_TRUE(edit()->hasFocus());
+  EXPECT_TRUE(panel().IsSearchEditorActive());
+  // The panel sits above the titles and pushes them down.
+  EXPECT_EQ(grid.OutBoundaryData().TopIndent(), panel().Control()->height());
+  EXPECT_EQ(panel().GetTopPanelHeight(), panel().Control()->height());
+  EXPECT_EQ(panel().Control()->geometry().top(), 0);
+  // Tab goes back to the grid; without a text the panel hides again.
+  QTest::keyClick(body(), Qt::Key_Tab);
+  EXPECT_FALSE(panel().IsSearchEditorActive());
+  EXPECT_FALSE(panel().Shown());
+  EXPECT_EQ(grid.OutBoundaryData().TopIndent(), 0);
+}
+
+TEST_F(SearchPanelTest, TypingFindsAsTypedAndEnterFilters) {
+  panel().SetEnabled(true);
+  QTest::keyClick(&grid, Qt::Key_F, Qt::ControlModifier);
+  EXPECT_TRUE(edit()->Text().isEmpty());
+  Type("item 7");
+  EXPECT_EQ(panel().SearchingText(), QStringLiteral("item 7"));
+  EXPECT_EQ(Id(), 7);
+  EXPECT_FALSE(edit()->TextApplied);
+  EXPECT_EQ(panel().Control()->Button(0)->toolTip(), QStringLiteral("Show records where the text is found"));
+  // Down and Up find the next and the previous record that holds the text.
+  QTest::keyClick(body(), Qt::Key_Backspace);
+  QTest::keyClick(body(), Qt::Key_Backspace);
+  EXPECT_EQ(panel().SearchingText(), QStringLiteral("item"));
+  // As typed the search runs over all records from the top.
+  EXPECT_EQ(Id(), 1);
+  QTest::keyClick(body(), Qt::Key_Down);
+  QTest::keyClick(body(), Qt::Key_Down);
+  EXPECT_EQ(Id(), 3);
+  QTest::keyClick(body(), Qt::Key_Up);
+  EXPECT_EQ(Id(), 2);
+  // Enter keeps the records that hold the text.
+  edit()->SetText(QStringLiteral("TEM 1"));
+  QTest::keyClick(body(), Qt::Key_Return);
+  EXPECT_TRUE(panel().SearchFilterInstalled());
+  EXPECT_EQ(Ids(), (std::vector<qint64>{1, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}));
+  EXPECT_TRUE(edit()->TextApplied);
+  EXPECT_EQ(panel().Control()->Button(0)->toolTip(), QStringLiteral("Cancel filter and clear the search text"));
+  EXPECT_TRUE(edit()->Items().contains(QStringLiteral("TEM 1")));
+  // Escape cancels: the text goes, all records are back.
+  QTest::keyClick(body(), Qt::Key_Escape);
+  EXPECT_FALSE(panel().SearchFilterInstalled());
+  EXPECT_TRUE(edit()->Text().isEmpty());
+  EXPECT_EQ(Ids().size(), 20u);
+  EXPECT_FALSE(d.items.Filtered());
+}
+
+TEST_F(SearchPanelTest, EnterWithoutTheFilterClearsTheSearch) {
+  panel().SetEnabled(true);
+  panel().SetFilterEnabled(false);
+  EXPECT_FALSE(panel().Control()->Button(0)->isVisibleTo(panel().Control()));
+  QTest::keyClick(&grid, Qt::Key_F, Qt::ControlModifier);
+  Type("item 3");
+  QTest::keyClick(body(), Qt::Key_Return);
+  EXPECT_TRUE(edit()->Text().isEmpty());
+  EXPECT_TRUE(panel().SearchingText().isEmpty());
+  EXPECT_FALSE(panel().SearchFilterInstalled());
+  EXPECT_EQ(Ids().size(), 20u);
+}
+
+TEST_F(SearchPanelTest, AnotherHookKeepsRejectingWhileTheSearchFilterIsOnAndAfter) {
+  // Code elsewhere filters the odd records only, with a filter text on top.
+  const int odd = d.items.AddRecordFilter([](DataSet& ds) { return ds.FieldByName("ID")->AsInteger() % 2 == 1; });
+  d.items.SetFilter(QStringLiteral("[ID] < 19"));
+  d.items.SetFiltered(true);
+  ASSERT_EQ(Ids().size(), 9u);
+  panel().ApplySearchFilter(QStringLiteral("item 1"));
+  EXPECT_EQ(Ids(), (std::vector<qint64>{1, 11, 13, 15, 17}));
+  // Applied again with another text: the same hook, updated.
+  panel().ApplySearchFilter(QStringLiteral("7"));
+  EXPECT_EQ(Ids(), (std::vector<qint64>{7, 17}));
+  panel().CancelSearchFilter();
+  EXPECT_TRUE(d.items.Filtered());
+  EXPECT_EQ(Ids(), (std::vector<qint64>{1, 3, 5, 7, 9, 11, 13, 15, 17}));
+  EXPECT_EQ(d.items.Filter(), QStringLiteral("[ID] < 19"));
+  d.items.RemoveRecordFilter(odd);
+  d.items.SetFiltered(false);
+  d.items.SetFiltered(true);
+  EXPECT_EQ(Ids().size(), 18u);
+}
+
+TEST_F(SearchPanelTest, WithRecordsSelectedOnlyTheSelectedOnesThatHoldTheTextStay) {
+  for (int recNo : {2, 11, 12, 20}) {
+    d.items.SetRecNo(recNo);
+    grid.SelectedRows().SetCurrentRowSelected(true);
+  }
+  panel().ApplySearchFilter(QStringLiteral("1"));
+  EXPECT_EQ(Ids(), (std::vector<qint64>{11, 12}));
+  // The selection was taken over by the filter and cleared in the grid.
+  EXPECT_EQ(grid.SelectedRows().Count(), 0);
+  panel().CancelSearchFilter();
+  EXPECT_EQ(Ids().size(), 20u);
+}
+
+}  // namespace
+}  // namespace velmora::grid
