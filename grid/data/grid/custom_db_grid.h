@@ -265,6 +265,9 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
 
   // ---- column widths
   void ColWidthsChanged() override;
+  // Shows a column's own width in its cell. Not a resize: nothing is read back into the
+  // columns and no new layout follows (that would drop default columns whose fields are gone).
+  void ShowColumnWidth(int raw, int width);
   virtual void FitColumnWidths();
   // The measuring pass: the widths of the columns over the records up to toRecNo (-1: all)
   // within timeLimitMs (0: none), read on the grid's clock.
@@ -486,6 +489,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   bool inDataChanged_ = false;
   bool inColExit_ = false;
   bool destroyingGrid_ = false;
+  bool showingColumnWidth_ = false;
   bool multiSortPending_ = false;
   bool writingVertBar_ = false;
   TDBGridXCenter* center_ = nullptr;

@@ -5,6 +5,7 @@
 #include "grid/data/grid/column_widths.h"
 #include "grid/data/grid/custom_db_grid.h"
 #include "grid/data/grid/db_grid_selection.h"
+#include "grid/base/tools/scoped_flag.h"
 
 #include "data/field.h"
 
@@ -90,8 +91,14 @@ void TCustomDBGridX::FitColumnWidths() {
   for (size_t i = 0; i < shown.size(); ++i) shown[i]->SetWidth(widths[i]);
 }
 
+void TCustomDBGridX::ShowColumnWidth(int raw, int width) {
+  if (GetColWidths(raw) == width) return;
+  ScopedFlagX showing(showingColumnWidth_);
+  SetColWidths(raw, width);
+}
+
 void TCustomDBGridX::ColWidthsChanged() {
-  if (!(DataLinkX().Active() || DBColumns().GetState() == csCustomizedX) || !AcquireLayoutLock()) {
+  if (showingColumnWidth_ || !(DataLinkX().Active() || DBColumns().GetState() == csCustomizedX) || !AcquireLayoutLock()) {
     TCustomDBAxisGridX::ColWidthsChanged();
     return;
   }

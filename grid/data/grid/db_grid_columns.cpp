@@ -21,7 +21,7 @@ void TDBGridColumnsX::Update(TAxisBarX* item) {
     if (raw < grid->ColCount()) grid->InvalidateCol(raw);
     if (!grid->AutoFitColWidths() || grid->Designing()) {
       const int width = column->Visible() ? column->GetDisplayWidth() : 0;
-      if (raw < grid->ColCount() && grid->GetColWidths(raw) != width) grid->SetColWidths(raw, width);
+      if (raw < grid->ColCount()) grid->ShowColumnWidth(raw, width);
     } else {
       grid->LayoutChanged();
     }

@@ -100,6 +100,22 @@ TEST_F(ColumnWidthsTest, DraggedBorderMovesTheNextOrTheWholeRightPart) {
   }
 }
 
+TEST_F(ColumnWidthsTest, AColumnsOwnWidthIsShownWithoutANewLayout) {
+  // A dragged border is written back into the column.
+  TColumnX* name = grid.GetColumn(1);
+  grid.SetColWidths(1 + grid.IndicatorOffset(), 77);
+  EXPECT_EQ(name->GetWidth(), 77);
+  // With the dataset closed behind held controls, the grid's own columns stay until the
+  // controls come back, also when a column's width changes (no layout against missing fields).
+  const int count = grid.DBColumns().Count();
+  ScopedDisableControls held(d.items);
+  d.items.Close();
+  name->SetWidth(123);
+  EXPECT_EQ(CellWidth(1), 123);
+  ASSERT_EQ(grid.DBColumns().Count(), count);
+  EXPECT_EQ(grid.GetColumn(1), name);
+}
+
 TEST_F(ColumnWidthsTest, MeasuringStopsAtTheTimeLimit) {
   // The long name is in record 25; each record costs 100 ms on the grid's clock.
   d.db.Exec(QStringLiteral("UPDATE items SET Name = 'a much much longer name than all the others' WHERE ID = 25"));
