@@ -13,6 +13,7 @@
 #include "foundation/settings/settings_store.h"
 #include "sites/list_kind.h"
 #include "sites/site_dispatch.h"
+#include "sites/verify_pause.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -40,6 +41,7 @@ std::shared_ptr<DownloadState> RunController::NewRun(WorkerProcedures procedures
   services.viewOwner = window_;
   services.mainWindow = this;
   services.store = store_;
+  verifyAwaited_ = false;
   return DownloadState::Create(RunSettingsFrom(*Settings().Snapshot()), std::move(procedures),
                                std::move(services));
 }
@@ -96,7 +98,12 @@ void RunController::Pause() {
 }
 
 void RunController::Continue() {
-  if (run_) run_->Continue();
+  if (!run_) return;
+  run_->Continue();
+  if (verifyAwaited_) {
+    verifyAwaited_ = false;
+    SetUserActionDone(*run_);
+  }
 }
 
 void RunController::Stop() {
@@ -116,6 +123,25 @@ bool RunController::event(QEvent* event) {
   }
   if (event->type() == worker_message::ItemsFinished) {
     RunEnded(RunKind::Items);
+    return true;
+  }
+  // The marketplace's requests go to the window, with what the worker left beside the post;
+  // a run that is ending asks nothing more of the user.
+  if (event->type() == worker_message::LoginNeeded ||
+      event->type() == worker_message::ShowVerifyPage) {
+    if (!run_ || run_->Control.Stopping()) return true;
+    const bool login = event->type() == worker_message::LoginNeeded;
+    QString text;
+    {
+      std::lock_guard<std::mutex> guard(run_->WorkerLock);
+      text = login ? run_->LoginPromptText : run_->VerifyStartUrl;
+    }
+    if (login) {
+      emit LoginNeeded(text);
+    } else {
+      verifyAwaited_ = true;
+      emit VerifyRequested(text);
+    }
     return true;
   }
   // WM_USER+4 and the messages without a handler have no effect.

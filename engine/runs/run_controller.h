@@ -73,6 +73,7 @@ class RunController : public QObject {
                         const ItemRunFolders& folders, int pendingItemCount, QString& message);
 
   void Pause();
+  // Also answers a verification that awaits the user: the worker that asked goes on.
   void Continue();
   // Never waits: the run ends, and Finished comes, once its last worker has ended.
   void Stop();
@@ -86,6 +87,10 @@ class RunController : public QObject {
 
  signals:
   void Finished(const RunResult& result);
+  // WM_USER+6 of the run going: text is what the request that posted it asks of the user.
+  void LoginNeeded(const QString& text);
+  // WM_USER+7 of the run going: the verification at address awaits the user until Continue.
+  void VerifyRequested(const QString& address);
 
  protected:
   bool event(QEvent* event) override;
@@ -101,6 +106,7 @@ class RunController : public QObject {
   std::shared_ptr<DownloadState> run_;
   std::shared_ptr<DownloadState> last_;
   RunKind kind_ = RunKind::List;
+  bool verifyAwaited_ = false;
   ItemRunFolders folders_;
 };
 

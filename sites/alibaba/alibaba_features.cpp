@@ -177,6 +177,7 @@ bool FetchFeatureTextRetry_Ali(TMyThread& worker, const QString& url, QString& a
         std::lock_guard<std::mutex> guard(run.WorkerLock);
         post = run.LoginPromptArmed;
         run.LoginPromptArmed = false;
+        if (post) run.LoginPromptText = worker.ErrorText;
       }
       if (post) run.Post(worker_message::LoginNeeded);
     }

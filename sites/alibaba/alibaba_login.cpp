@@ -72,6 +72,7 @@ bool RequestLogin_Ali(TMyThread& worker, bool firstPage) {
     std::lock_guard<std::mutex> guard(run.WorkerLock);
     due = LoginPromptDue_Ali(worker, firstPage);
     if (due) run.LoginPromptArmed = false;
+    if (due) run.LoginPromptText = kLoginText;
   }
   if (due) run.Post(worker_message::LoginNeeded);
   return true;

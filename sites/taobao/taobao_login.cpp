@@ -96,6 +96,7 @@ bool RequestLogin(TMyThread& worker, bool firstPage) {
     std::lock_guard<std::mutex> guard(run.WorkerLock);
     due = LoginPromptDue(worker, firstPage);
     if (due) run.LoginPromptArmed = false;
+    if (due) run.LoginPromptText = kLoginText;
   }
   if (due) run.Post(worker_message::LoginNeeded);
   return true;

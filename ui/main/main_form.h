@@ -82,6 +82,8 @@ class TMainFrm final : public QMainWindow {
   int RunMode() const { return runMode_; }
   int PauseTag() const { return pauseTag_; }
   int CloseStopGuard() const { return closeStopGuard_; }
+  // The stop command has asked the run to end; its end handling is still to come.
+  bool StopRequested() const { return stopRequested_; }
   QDateTime RunStartTime() const { return runStartTime_; }
   // How many run ends the window has handled.
   int EndHandlings() const { return endHandlings_; }

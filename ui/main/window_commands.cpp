@@ -82,6 +82,9 @@ WindowCommands::WindowCommands(TMainFrm& window, TDm& dm)
   window_.installEventFilter(this);
   window_.AddBtn->setObjectName(QStringLiteral("AddBtn"));
   openers_->Connect();
+  // Direct: the run is held before the worker's next step is served.
+  connect(&window_.Runs(), &RunController::LoginNeeded, this, &WindowCommands::AnswerLoginRequest);
+  connect(&window_.Runs(), &RunController::VerifyRequested, this, &WindowCommands::AnswerVerifyRequest);
   // No menu offers the help pages: F1 shows the instructions, Ctrl+F1 the about page.
   connect(new QShortcut(QKeySequence(Qt::Key_F1), &window_), &QShortcut::activated, this,
           [this] { ShowHelpForm(&window_); });
@@ -297,6 +300,40 @@ void WindowCommands::ExitFromTray() {
       &window_.Runs(), &RunController::Finished, this, [this] { EndApplication(); },
       Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
   window_.StopDownload();
+}
+
+bool WindowCommands::HoldRun() {
+  // A request that arrives after the run was asked to end, or after its end, asks for nothing.
+  if (window_.RunMode() == 0 || window_.StopRequested()) return false;
+  if (window_.PauseTag() == 0) window_.PauseOrResume();
+  return window_.PauseTag() == 1;
+}
+
+void WindowCommands::AnswerLoginRequest(const QString& text) {
+  try {
+    if (!HoldRun() || text.isEmpty()) return;
+    // The notice is modal: it comes after the run's message handler has returned.
+    QMetaObject::invokeMethod(
+        this,
+        [this, text] {
+          try {
+            InfoBox(&window_, Title(), text);
+          } catch (...) {
+          }
+        },
+        Qt::QueuedConnection);
+  } catch (...) {
+  }
+}
+
+void WindowCommands::AnswerVerifyRequest(const QString& address) {
+  try {
+    if (!HoldRun()) return;
+    // The address is where a marketplace page sent the worker: only a web address is opened.
+    const QUrl url(address, QUrl::StrictMode);
+    if (IsWebAddress(url)) Prompts().OpenAddress(url);
+  } catch (...) {
+  }
 }
 
 bool WindowCommands::eventFilter(QObject* watched, QEvent* event) {

@@ -1,7 +1,8 @@
 // The main window's commands that are not run commands: the address box's menu, the keyword
 // filter, the save-file browse button, the item list's double-click and popup menu, the log
 // menu of every memo, clearing the list, and minimising into the tray and back, with the
-// tray's own menu. The window builds it once and its handlers call it.
+// tray's own menu, and the answers to the marketplace's login and check-code requests. The
+// window builds it once and its handlers call it.
 #pragma once
 
 #include <QObject>
@@ -43,6 +44,12 @@ class WindowCommands final : public QObject {
   void KeywordChanged();
   void BrowseSaveFile();
 
+  // The marketplace's requests during a run: the run is held as the pause command holds it,
+  // then the login request's text is shown, or the verification address is opened in the
+  // desktop's browser; the user's continue lets the run go on.
+  void AnswerLoginRequest(const QString& text);
+  void AnswerVerifyRequest(const QString& address);
+
   // The log menu on a memo of the log pages.
   void AttachMemoMenu(QPlainTextEdit* memo);
 
@@ -77,6 +84,8 @@ class WindowCommands final : public QObject {
   void BuildGridMenu();
   void BuildCmbMenu();
   void BuildMemoMenu();
+  // Pauses the run unless it is paused already; false when no run is going on.
+  bool HoldRun();
   // The selected rows marked in DataID; false when that failed (reported).
   bool MarkSelection();
   QString Title() const;

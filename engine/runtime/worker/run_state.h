@@ -274,6 +274,7 @@ class DownloadState : public std::enable_shared_from_this<DownloadState> {
   // The login and check-code pause of the marketplace steps. A new run starts idle: prompts
   // armed and free, no pause, nothing delivered.
   bool LoginPromptArmed = true;   // the login-needed message may still be posted
+  QString LoginPromptText;        // what the last login-needed message asks of the user
   bool PauseActive = false;       // a verification pause is in progress
   bool VerifyPromptFree = true;   // the next worker that pauses may raise the prompt
   std::int32_t PauseOwner = 0;    // ThreadNo of the worker that raised the prompt

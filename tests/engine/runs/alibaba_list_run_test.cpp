@@ -194,6 +194,8 @@ TEST_F(AliListRun, LoginRedirectFailsThePageAndAsksTheWindowOnce) {
   EXPECT_TRUE(Logged(QStringLiteral("下载过程自动跳转到阿里巴巴登陆页面，请开启“登陆模式”，登陆成功请点击“继续下载产品”...")));
   std::lock_guard<std::mutex> guard(run_->WorkerLock);
   EXPECT_FALSE(run_->LoginPromptArmed);
+  EXPECT_EQ(run_->LoginPromptText,
+            QStringLiteral("下载过程自动跳转到阿里巴巴登陆页面，请开启“登陆模式”，登陆成功请点击“继续下载产品”..."));
 }
 
 }  // namespace

@@ -205,6 +205,7 @@ TEST_F(AliFeatureTest, EmptyObjectAnswerAsksForALoginOnce) {
   EXPECT_EQ(one.worker->ErrorText, QStringLiteral("通过“") + SiteServerName() + QStringLiteral("”下载属性文件失败，原因: ") + kLoginText);
   EXPECT_EQ(server_.Hits(kOffer, QStringLiteral("/offer/post/fill_product_info.htm")), 2);
   EXPECT_EQ(one.counter.Delivered(worker_message::LoginNeeded), 1);
+  EXPECT_EQ(one.worker->Run().LoginPromptText, kLoginText);  // what the window shows
   EXPECT_FALSE(QFile::exists(path_));
 }
 
