@@ -1,0 +1,12 @@
+// The grids' questions go through the program's prompt service like every other box, so a
+// test answers them and none can hang.
+#pragma once
+
+namespace velmora::ui {
+
+// Routes the grids' OK/Cancel confirmations (delete questions, the navigator's delete) through
+// the prompt service and lets the navigator delete a selection with the clipboard unit's
+// questions. Safe to call more than once.
+void InstallGridPrompts();
+
+}  // namespace velmora::ui
