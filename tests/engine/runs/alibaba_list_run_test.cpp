@@ -45,6 +45,10 @@ class AliListRun : public ListRunTest {
   void TearDown() override {
     OverrideSiteMembersForTests(SiteAlibaba, nullptr);
     ListRunTest::TearDown();
+    // The 1688 column names must not meet the next test's item database.
+    db_.reset();
+    for (const char* suffix : {"", "-wal", "-shm"})
+      QFile::remove(ItemDatabasePath() + QString::fromLatin1(suffix));
     ClearSiteCodeOverride();
     ListKind = 0;
   }
