@@ -19,6 +19,7 @@
 #include "sites/taobao/taobao_item.h"
 #include "sites/taobao/taobao_list_page.h"
 #include "sites/taobao/taobao_list_steps.h"
+#include "sites/taobao/taobao_props.h"
 #include "sites/taobao/taobao_sku.h"
 
 #include "foundation/site.h"
@@ -80,9 +81,11 @@ constexpr SiteMembers kTaobaoRow{
     .SalePrices = {{GetLimitPromPrice_Tb, GetSkuMapPrice_Tb, GetVipPrice_Tb, GetShopVipPrice_Tb,
                     GetSubtitlePrice_Tb}},
     .GetLocation = GetLocation_Tb,
+    .UpdateProps = UpdateProps_Tb,
     .GetItemDesc = GetItemDesc_Tb,
     .UnwrapDesc = UnwrapDesc_Tb,
     .AddCustomAreas = AddCustomAreas_Tb,
+    .ModelValue = ModelValueOfRecord_Tb,
     .GetMainImages = GetMainImages_Tb,
     .GetSaleImages = GetSaleImages_Tb,
 };

@@ -83,6 +83,7 @@ enum class StateCode : std::int32_t {
   CatFileDownloading = 12,
   CatFileRetry = 13,        // PropFileName, PropFileRetry, ErrorText
   CatFileCached = 14,
+  CatFileDone = 17,         // the properties of the item resolved
   CatFileDownloaded = 15,
   CatFileReading = 16,
   CatFileSourceSwitch = 99,  // PropFileName, ErrorText, NextPropFileName

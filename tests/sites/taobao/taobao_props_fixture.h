@@ -51,6 +51,10 @@ class TaobaoPropsTest : public TaobaoTest {
       s.PropFileOption.IsUpdateBeforeDown3 = false;
       s.PropFileOption.ForceIndex = 0;
       s.UPDATAINFO.IpLimit = false;
+      s.UPDATAINFO.Isproperty = true;
+      s.UPDATAINFO.IsSalePros = true;
+      s.UPDATAINFO.IsPropsFile = true;
+      s.PropOption.PropUserInput = 0;
     });
     ResetCategoryLists();
   }

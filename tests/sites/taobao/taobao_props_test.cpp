@@ -1,0 +1,210 @@
+// The Taobao property step on the page path over one small category file (a brand, series and
+// model chain; an enumerated property with "其他"; a multi-valued one; a typed one; a sale
+// property), with item pages of each attribute-row form.
+#include "tests/sites/taobao/taobao_props_fixture.h"
+
+#include "engine/runtime/worker/my_thread.h"
+#include "foundation/text/codec.h"
+#include "foundation/text/json.h"
+#include "sites/taobao/taobao_cat_file.h"
+#include "sites/taobao/taobao_props.h"
+
+namespace velmora {
+namespace {
+
+const QString kCid = QStringLiteral("50011");
+
+QString Table(const QStringList& rows) {
+  QString html = QStringLiteral("<div id=\"J_Attrs\"><table><tbody>");
+  for (const QString& row : rows) {
+    const qsizetype at = row.indexOf(u':');
+    html += QStringLiteral("<tr><th>") + row.left(at) + QStringLiteral("</th><td>") + row.mid(at + 1) +
+            QStringLiteral("</td></tr>");
+  }
+  return html + QStringLiteral("</tbody></table></div>");
+}
+
+QString List(const QStringList& rows) {
+  QString html = QStringLiteral("<ul class=\"attributes-list\">\r\n");
+  for (const QString& row : rows)
+    html += QStringLiteral("<li title=\"x\">") + QString(row).replace(u':', QStringLiteral(":&nbsp;")) +
+            QStringLiteral("</li>\r\n");
+  return html + QStringLiteral("</ul>");
+}
+
+QString Group(const QStringList& rows) {
+  QString json = QStringLiteral("{\"x\":1,\"newProGroup\":[{\"groupName\":\"基本\",\"attrs\":[");
+  for (const QString& row : rows) {
+    const qsizetype at = row.indexOf(u':');
+    json += QStringLiteral("{\"name\":\"") + row.left(at) + QStringLiteral("\",\"value\":\"") + row.mid(at + 1) +
+            QStringLiteral("\"},");
+  }
+  json.chop(1);
+  return json + QStringLiteral("]}]}");
+}
+
+const QString kSaleBlock = QStringLiteral(
+    "<ul data-property=\"颜色分类\"><li data-value=\"1627207:28341\"><a><span>黑色</span></a></li></ul>");
+
+class TaobaoPropsResolveTest : public TaobaoPropsTest {
+ protected:
+  void SetUp() override {
+    TaobaoPropsTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(WriteBytes(CatalogFilePath(kCid), PropsFixture(QStringLiteral("cat_50011.htm"))));
+  }
+  void TearDown() override {
+    QFile::remove(CatalogFilePath(kCid));
+    TaobaoPropsTest::TearDown();
+  }
+};
+
+struct PageCase {
+  const char* name;
+  QString page;
+  int propUserInput;
+  QString cateProps, inputPids, inputValues, propAlias;
+};
+
+TEST_F(TaobaoPropsResolveTest, PagesOfEachRowFormResolveAgainstTheCategory) {
+  const QStringList chain{QStringLiteral("品牌:诺亚"), QStringLiteral("系列:星河"), QStringLiteral("型号:S9"),
+                          QStringLiteral("风格:简约")};
+  const QStringList typed{QStringLiteral("颜色分类:黑色"), QStringLiteral("风格:北欧"),
+                          QStringLiteral("适用场景:客厅 卧室"), QStringLiteral("货号:AB,12:3")};
+  const std::vector<PageCase> cases = {
+      {"table rows, the brand chain", Table(chain), 0,
+       QStringLiteral("20000:101;30001:201;30002:301;122216:1;"), {}, {}, {}},
+      {"list rows: unlisted value, several values, typed value, sale row skipped", List(typed) + kSaleBlock, 0,
+       QStringLiteral("122216:2147483647;122217:11;122217:12;1632501:2147483647;"),
+       QStringLiteral("122216,1632501"), QStringLiteral("北欧,AB 12 3"),
+       QStringLiteral("1627207:28341:黑色;")},
+      {"user input not kept", List(typed) + kSaleBlock, 1,
+       QStringLiteral("122216:2147483647;122217:11;122217:12;1632501:2147483647;"), {}, {},
+       QStringLiteral("1627207:28341:黑色;")},
+      {"product name split by the category's chain", Group({QStringLiteral("产品名称:诺亚 星河 S9")}), 0,
+       QStringLiteral("20000:101;30001:201;30002:301;"), {}, {}, {}},
+      {"numeric references in a table", Table({QStringLiteral("风格:&#31616;&#32422;")}), 0,
+       QStringLiteral("122216:1;"), {}, {}, {}},
+  };
+  for (const PageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditSettings([&](SettingsState& s) { s.PropOption.PropUserInput = c.propUserInput; });
+    OneWorker one(kItemTask);
+    ItemRecord item(*one.worker);
+    one.worker->CategoryId = kCid;
+    item.record.PageText = c.page;
+    ASSERT_TRUE(UpdateProps_Tb(item.record)) << one.worker->ErrorText.toStdString();
+    EXPECT_EQ(item.record.cateProps, c.cateProps);
+    EXPECT_EQ(item.record.inputPids, c.inputPids);
+    EXPECT_EQ(item.record.inputValues, c.inputValues);
+    EXPECT_EQ(item.record.propAlias, c.propAlias);
+    EXPECT_TRUE(CatFileInUseList(0)->IsEmpty());
+  }
+}
+
+TEST_F(TaobaoPropsResolveTest, PageWithoutRowsLeavesTheCategoryFileAlone) {
+  QFile::remove(CatalogFilePath(kCid));
+  EditSettings([](SettingsState& s) { s.PropFileOption.IsDownItemCat1 = false; });
+  OneWorker one(kItemTask);
+  ItemRecord item(*one.worker);
+  one.worker->CategoryId = kCid;
+  item.record.PageText = QStringLiteral("<html>no rows</html>");
+  ASSERT_TRUE(UpdateProps_Tb(item.record));
+  EXPECT_EQ(item.record.cateProps, QString());
+  EXPECT_EQ(server_.Hits(kApiToolsHost, QStringLiteral("/apitools/ajax_props.do")), 0);
+  EXPECT_EQ(one.gui->CountState(12), 0);
+}
+
+TEST_F(TaobaoPropsResolveTest, FailedCategoryLoadFailsTheStepAndReleasesTheCategory) {
+  QFile::remove(CatalogFilePath(kCid));
+  EditSettings([](SettingsState& s) {
+    s.PropFileOption.IsDownItemCat1 = false;
+    s.PropFileOption.IsDownItemCat2 = false;
+    s.PropFileOption.IsDownItemCat3 = false;
+  });
+  OneWorker one(kItemTask);
+  ItemRecord item(*one.worker);
+  one.worker->CategoryId = kCid;
+  item.record.PageText = Table({QStringLiteral("风格:简约")});
+  EXPECT_FALSE(UpdateProps_Tb(item.record));
+  EXPECT_EQ(one.worker->ErrorText, QStringLiteral("无法解折属性文件，将重新下载文件！"));
+  EXPECT_TRUE(CatFileInUseList(0)->IsEmpty());
+  EXPECT_EQ(CatalogInfoList(0)->Count(), 0);
+}
+
+CategoryIndex FixtureIndex() {
+  JsonValue properties, values;
+  QString error;
+  EXPECT_TRUE(ExtractPropFile_Tb(GbkToText(PropsFixture(QStringLiteral("cat_50011.htm"))), properties, values,
+                                 kCid, QString(), error));
+  return CategoryIndex(properties, values);
+}
+
+TEST(TaobaoProps, ProductNameRowsInBrandSeriesModelOrder) {
+  const CategoryIndex index = FixtureIndex();
+  struct Case {
+    QStringList rows, expected;
+  } cases[] = {
+      {{QStringLiteral("材质:木"), QStringLiteral("产品名称:Noya 星河 S9 Pro")},
+       {QStringLiteral("品牌:Noya"), QStringLiteral("系列:星河"), QStringLiteral("型号:S9 Pro"), QStringLiteral("材质:木")}},
+      // The brand alone: the rest of the words have no series value, so no series row.
+      {{QStringLiteral("产品名称:诺亚 月光")}, {QStringLiteral("品牌:诺亚")}},
+      // No brand value leads the name: the row is dropped and nothing is added.
+      {{QStringLiteral("产品名称:无名 星河"), QStringLiteral("风格:简约")}, {QStringLiteral("风格:简约")}},
+      // The split brand row goes first, so the page's own brand row is the repeat that goes.
+      {{QStringLiteral("品牌:其他"), QStringLiteral("产品名称:诺亚 星河")},
+       {QStringLiteral("品牌:诺亚"), QStringLiteral("系列:星河")}},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.rows.join(u'|').toStdString());
+    QString error;
+    EXPECT_TRUE(ProductNameProps(c.rows, index, error));
+    EXPECT_EQ(c.rows, c.expected);
+  }
+}
+
+TEST(TaobaoProps, FoodSafetyFromRowsAndDates) {
+  struct Case {
+    QStringList rows;
+    QString page, expected;
+  } cases[] = {
+      {{QStringLiteral("厂名:甲厂"), QStringLiteral("保质期:365天"), QStringLiteral("生产日期:2026年01月02日 至 2026-03-04")},
+       {},
+       QStringLiteral("factory:甲厂;supplier:甲厂;period:365;product_date_start:2026-01-02;"
+                      "product_date_end:2026-03-04;stock_date_start:2026-03-04;stock_date_end:2026-03-04")},
+      {{QStringLiteral("配料表:水")}, {},
+       QStringLiteral("mix:水;product_date_start:;product_date_end:;stock_date_start:;stock_date_end:")},
+      {{QStringLiteral("配料表:水")},
+       QStringLiteral("<div class=\"tb-validity\">x</div><p>生产日期:2026-01-01 至 2026-02-01</div>"),
+       QStringLiteral("mix:水;product_date_start:2026-01-01;product_date_end:2026-02-01;"
+                      "stock_date_start:2026-02-01;stock_date_end:2026-02-01")},
+      {{QStringLiteral("风格:简约")}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    QString food;
+    FoodSafetyFromPage_Tb(c.rows, c.page, QString(), food);
+    EXPECT_EQ(food, c.expected);
+  }
+}
+
+TEST(TaobaoProps, ModelValueAndTextHelpers) {
+  EXPECT_EQ(ModelValue_Tb(QStringLiteral("122216,1632501"), QStringLiteral("北欧,AB 12 3")), QStringLiteral("AB 12 3"));
+  EXPECT_EQ(ModelValue_Tb(QStringLiteral("122216,2100010"), QStringLiteral("北欧")), QString());
+  EXPECT_EQ(ModelValue_Tb(QStringLiteral("1"), QStringLiteral("x;型号;K9")), QStringLiteral("K9"));
+  EXPECT_EQ(ModelValue_Tb(QString(), QStringLiteral("北欧")), QString());
+
+  const struct {
+    QString in, out;
+  } refs[] = {
+      {QStringLiteral("a&#20013;b"), QStringLiteral("a中b")},
+      {QStringLiteral("&#128512;"), QString::fromUtf16(u"\U0001F600")},
+      {QStringLiteral("&#x4e2d;&#12a;"), QStringLiteral("&#x4e2d;&#12a;")},
+  };
+  for (const auto& r : refs) EXPECT_EQ(DecodeNumericRefs(r.in), r.out);
+
+  EXPECT_EQ(SplitNameValue(QStringLiteral("尺寸：大 "), 0), QStringLiteral("尺寸"));
+  EXPECT_EQ(SplitNameValue(QStringLiteral("尺寸：大 "), 1), QStringLiteral("大"));
+  EXPECT_EQ(SplitNameValue(QStringLiteral("a:b:c"), 1), QStringLiteral("b:c"));
+}
+
+}  // namespace
+}  // namespace velmora
