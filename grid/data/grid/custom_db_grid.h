@@ -15,6 +15,7 @@
 #include "grid/data/grid/grid_paint_rules.h"
 #include "grid/data/grid/grid_style.h"
 #include "grid/data/grid/head_tree.h"
+#include "grid/data/grid/locate_grid_text.h"
 #include "grid/data/grid/grid_title_params.h"
 
 #include "grid/base/axis/axis_grid.h"
@@ -245,9 +246,6 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
                        int& ofs) override;
   TColumnX* GetTitleButtonColumnAt(int x, int y);
   // Entry points of later units; they do nothing until those land.
-  virtual void StartIncrementalSearch(const QString& text, int timeOutMs);
-  virtual void StopIncrementalSearch() {}
-  virtual bool IncrementalSearchActive() const { return false; }
   virtual void StartFilterRowEditing() {}
   virtual void ShowFindDialog(const QString& text);
   virtual bool IsFindDialogModal() const { return true; }
@@ -262,6 +260,12 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   bool TitlePressedLook() const { return titlePressedLook_; }
   bool KeySelecting() const { return keySelecting_; }
   int SelectionTimerInterval() const { return selTimerInterval_; }
+  // Typing while the grid has the focus extends a prefix searched at once from the start of
+  // the cells; a pause of pauseMs (-1: none) ends it.
+  virtual void IncrementalSearch(const QString& text, int pauseMs, TLocateTextDirectionX direction);
+  virtual void StopIncrementalSearch();
+  bool IncrementalSearchActive() const { return incSearchActive_; }
+  const QString& IncrementalSearchText() const { return incSearchText_; }
 
   // ---- column widths
   void ColWidthsChanged() override;
@@ -551,6 +555,12 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   TGridToolTipsWindowX* hintWindow_ = nullptr;
   TPopupMenuX* lastPopupMenu_ = nullptr;
   void timerEvent(QTimerEvent* event) override;
+  // Incremental search: the typed prefix, the pause after which it ends (-1: none) and its timer.
+  bool incSearchActive_ = false;
+  bool insideIncSearch_ = false;
+  QString incSearchText_;
+  int incSearchPauseMs_ = -1;
+  QBasicTimer incSearchTimer_;
 
   // The saved position: a bookmark or key values and the distance to the reference row.
   Bookmark savedBookmark_;

@@ -10,6 +10,8 @@
 
 #include "data/field.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyCombination>
 
 namespace velmora::grid {
@@ -61,13 +63,26 @@ void TCustomDBGridX::KeyDown(int& key, int shift) {
       StopIncrementalSearch();
       ShowFindDialog(QString());
     } else {
-      StartIncrementalSearch(QString(), -1);
+      IncrementalSearch(QString(), -1, ldAll);
     }
   } else if ((optionsX_ & dghDialogFind) && IsShortCut(key, shift, globals.FindDialogShortCut)) {
     ShowFindDialog(QString());
-  } else if (IncrementalSearchActive() && (shift & (ssCtrlX | ssShiftX | ssAltX)) == 0 &&
-             (key == Qt::Key_Return || key == Qt::Key_Escape || key == Qt::Key_F2)) {
-    StopIncrementalSearch();
+  } else if (IncrementalSearchActive()) {
+    const bool plain = (shift & (ssCtrlX | ssShiftX | ssAltX)) == 0;
+    if (plain && (key == Qt::Key_Return || key == Qt::Key_Escape || key == Qt::Key_F2)) {
+      StopIncrementalSearch();
+    } else if (plain && key == Qt::Key_Backspace) {
+      // A surrogate pair is one character to the user.
+      int drop = 1;
+      if (incSearchText_.size() >= 2 && incSearchText_.back().isLowSurrogate()) drop = 2;
+      incSearchText_.chop(std::min<int>(drop, int(incSearchText_.size())));
+      InvalidateRow(Row());
+      if (incSearchPauseMs_ >= 0) incSearchTimer_.start(incSearchPauseMs_, this);
+    } else if (IsShortCut(key, shift, globals.IncSearchNextShortCut)) {
+      IncrementalSearch(QString(), incSearchPauseMs_, ldDown);
+    } else if (IsShortCut(key, shift, globals.IncSearchPriorShortCut)) {
+      IncrementalSearch(QString(), incSearchPauseMs_, ldUp);
+    }
   }
   KeyMap(key, shift);
 }
@@ -169,7 +184,8 @@ void TCustomDBGridX::KeyMap(int& key, int shift) {
       if (ctrl) {
         if (CanCopy() && (editActions_ & geaCopyX)) run(clip.Copy);
       } else if (shifted) {
-        if (CanPaste() && (editActions_ & geaPasteX)) run(clip.Paste);
+        if (IncrementalSearchActive()) IncrementalSearch(QGuiApplication::clipboard()->text(), incSearchPauseMs_, ldAll);
+        else if (CanPaste() && (editActions_ & geaPasteX)) run(clip.Paste);
       } else if (ds && ds->CanModify() && !ReadOnly() && (options_ & dgEditing)) {
         ClearSelectionByOption();
         if (AllowedOperations() & alopInsertX) ds->Insert();
@@ -187,7 +203,8 @@ void TCustomDBGridX::KeyMap(int& key, int shift) {
       if (ctrl && CanCopy() && (editActions_ & geaCopyX)) run(clip.Copy);
       break;
     case Qt::Key_V:
-      if (ctrl && CanPaste() && (editActions_ & geaPasteX)) run(clip.Paste);
+      if (ctrl && IncrementalSearchActive()) IncrementalSearch(QGuiApplication::clipboard()->text(), incSearchPauseMs_, ldAll);
+      else if (ctrl && CanPaste() && (editActions_ & geaPasteX)) run(clip.Paste);
       break;
     case Qt::Key_X:
       if (ctrl && CanCut() && (editActions_ & geaCutX)) run(clip.Cut);
@@ -360,13 +377,63 @@ void TCustomDBGridX::WMChar(QChar& key) {
   if (DataLinkX().Active() && browsing && printable &&
       (IncrementalSearchActive() || ((optionsX_ & dghIncSearch) && !CanEditColumn(GetSelectedIndex())) ||
        ((optionsX_ & dghPreferIncSearch) && !(options_ & dgAlwaysShowEditor) && !EditorMode()))) {
-    StartIncrementalSearch(QString(key), DBGridGlobals().IncSearchTimeoutMs);
+    // Backspace was handled as a key; a typed character extends the running search with its
+    // pause, or starts one with the default pause.
+    if (ch != 8)
+      IncrementalSearch(QString(key), IncrementalSearchActive() ? incSearchPauseMs_ : DBGridGlobals().IncSearchTimeoutMs,
+                        ldAll);
     return;
   }
   TCustomDBAxisGridX::WMChar(key);
 }
 
-void TCustomDBGridX::StartIncrementalSearch(const QString&, int) {}
+void TCustomDBGridX::IncrementalSearch(const QString& text, int pauseMs, TLocateTextDirectionX direction) {
+  if (!DataLinkX().Active()) return;
+  const QString candidate = incSearchText_ + text;
+  bool found = false;
+  if (!candidate.isEmpty()) {
+    TColumnX* column = nullptr;
+    if (options_ & dgRowSelect) {
+      if (VisibleColumnsList().Count() > 0) column = VisibleColumnsList().GetColumn(0);
+    } else if (GetSelectedIndex() >= 0 && GetSelectedIndex() < DBColumns().Count()) {
+      column = GetColumn(GetSelectedIndex());
+    }
+    unsigned options = lfEscapeStops | lfDisplayText;
+    if (column && column->CaseInsensitiveTextSearch) options |= lfIgnoreCase;
+    const Field* field = column ? column->GetField() : nullptr;
+    if (field && field->IsNumeric() && GridCenter(this).NumbersAsDataText) options &= ~unsigned(lfDisplayText);
+    const bool wasInside = insideIncSearch_;
+    insideIncSearch_ = true;
+    struct Restore {
+      bool& flag;
+      bool value;
+      ~Restore() { flag = value; }
+    } restore{insideIncSearch_, wasInside};
+    // Under row selection the search keeps to the first visible column.
+    const QString fieldName = (options_ & dgRowSelect) && field ? field->FieldName() : QString();
+    found = GridCenter(this).LocateText(this, fieldName, candidate, options, direction, lmFromBeginning, 0);
+    if (found) {
+      // The kept text takes the found value's letter case.
+      const QString cell = !field ? candidate : (options & lfDisplayText) ? field->DisplayText() : field->AsString();
+      incSearchText_ = cell.left(candidate.size());
+    }
+  }
+  HideEditor();
+  incSearchActive_ = true;
+  InvalidateRow(Row());
+  incSearchPauseMs_ = pauseMs;
+  incSearchTimer_.stop();
+  if (pauseMs >= 0) incSearchTimer_.start(pauseMs, this);
+}
+
+void TCustomDBGridX::StopIncrementalSearch() {
+  if (!incSearchActive_) return;
+  incSearchTimer_.stop();
+  incSearchActive_ = false;
+  incSearchText_.clear();
+  InvalidateRow(Row());
+  if (options_ & dgAlwaysShowEditor) ShowEditor();
+}
 
 void TCustomDBGridX::ShowFindDialog(const QString& text) {
   if (OnShowFindDialog) {

@@ -224,6 +224,7 @@ void TCustomDBGridX::UpdateRowCount() {
 }
 
 void TCustomDBGridX::UpdateActive() {
+  if (!insideIncSearch_) StopIncrementalSearch();
   TAxisGridDataLinkX& link = DataLinkX();
   if (!link.Active() || Loading()) return;
   const int target = link.ActiveRecord() + TitleOffset();
@@ -390,6 +391,7 @@ void TCustomDBGridX::MoveCol(int index, int direction, bool select) {
     }
     ColEnter();
   }
+  if (!insideIncSearch_) StopIncrementalSearch();
   const int current = GetSelectedIndex();
   DBColumns().SetCurrentColumn(current >= 0 && current < Columns().Count() ? GetColumn(current) : nullptr);
 }

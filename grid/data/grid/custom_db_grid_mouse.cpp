@@ -55,6 +55,10 @@ void TCustomDBGridX::CancelMode() {
 }
 
 void TCustomDBGridX::timerEvent(QTimerEvent* event) {
+  if (event->timerId() == incSearchTimer_.timerId()) {
+    GuardedCall([this] { StopIncrementalSearch(); });
+    return;
+  }
   if (event->timerId() != selTimer_.timerId()) {
     TCustomDBAxisGridX::timerEvent(event);
     return;

@@ -278,6 +278,7 @@ void TCustomDBGridX::DefaultDrawColumnDataCell(int col, int row, const TCellType
   if (!(p.NoCurrentCellHighlight && currentCell)) {
     CellHighlightInputX in;
     in.dataLinkActive = DataLinkX().Active();
+    in.searchActive = incSearchActive_;
     in.inSelection = IsDataCellSelected(type.AreaCol, type.AreaRow);
     in.gridHasSelection = selection_->SelectionType() != gstNon;
     in.gridFocused = hasFocus();
