@@ -12,6 +12,8 @@ namespace {
 class IncrementalSearchTest : public ::testing::Test {
  protected:
   IncrementalSearchTest() {
+    // The key tests must not race the pause on a busy machine: only the pause test sets one.
+    DBGridGlobals().IncSearchTimeoutMs = 10 * 60 * 1000;
     const char* names[] = {"Apple", "banana", "Berry", "blueberry", "Cherry"};
     for (int i = 0; i < 5; ++i)
       d.db.Exec(QStringLiteral("INSERT INTO items VALUES (?,?,?,?)"),
@@ -25,8 +27,10 @@ class IncrementalSearchTest : public ::testing::Test {
     grid.setFocus();
     QApplication::processEvents();
   }
+  ~IncrementalSearchTest() override { DBGridGlobals().IncSearchTimeoutMs = savedTimeout_; }
   QString Name() { return d.F("Name")->AsString(); }
 
+  const int savedTimeout_ = DBGridGlobals().IncSearchTimeoutMs;
   GridDb d;
   RecordingGrid grid;
 };
