@@ -318,6 +318,7 @@ bool StartRun(ItemCommand& c) {
   else
     SetItemRunProcedures(procedures, keywords);
   w.SetUiState(2);
+  w.Runs().SetUseOpenApi(TopReady());
   QString message;
   if (!w.Runs().StartItemRunWith(std::move(procedures), c.saveFile, c.folders, int(std::min<qint64>(c.total, INT32_MAX)),
                                  message)) {
