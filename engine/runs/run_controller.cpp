@@ -42,8 +42,9 @@ std::shared_ptr<DownloadState> RunController::NewRun(WorkerProcedures procedures
   services.mainWindow = this;
   services.store = store_;
   verifyAwaited_ = false;
-  return DownloadState::Create(RunSettingsFrom(*Settings().Snapshot()), std::move(procedures),
-                               std::move(services));
+  RunSettings settings = RunSettingsFrom(*Settings().Snapshot());
+  settings.UseOpenApi = useOpenApi_;
+  return DownloadState::Create(std::move(settings), std::move(procedures), std::move(services));
 }
 
 bool RunController::StartListRun(const QString& address, const QString& saveFilePath) {

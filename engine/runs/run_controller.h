@@ -69,6 +69,9 @@ class RunController : public QObject {
   // their step boundaries); the address is not checked.
   bool StartListRunWith(WorkerProcedures procedures, const QString& address,
                         const QString& saveFilePath);
+  // Whether the next runs' workers read item properties through the open platform (the key
+  // pair passed its test before the item run).
+  void SetUseOpenApi(bool on) { useOpenApi_ = on; }
   bool StartItemRunWith(WorkerProcedures procedures, const QString& saveFilePath,
                         const ItemRunFolders& folders, int pendingItemCount, QString& message);
 
@@ -97,6 +100,7 @@ class RunController : public QObject {
 
  private:
   std::shared_ptr<DownloadState> NewRun(WorkerProcedures procedures);
+  bool useOpenApi_ = false;
   void RunEnded(RunKind kind);
 
   const std::shared_ptr<RunView> view_;

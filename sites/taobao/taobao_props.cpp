@@ -3,6 +3,7 @@
 #include "sites/category_file_busy.h"
 #include "sites/item_dispatch.h"
 #include "sites/taobao/taobao_cat_file.h"
+#include "sites/taobao/taobao_open_api.h"
 #include "sites/taobao/taobao_sku.h"
 
 #include "engine/runtime/record/detail_var.h"
@@ -553,6 +554,9 @@ bool UpdateProps_Tb(TDetailVar& record) {
   TMyThread& worker = record.OwnerWorker;
   const SettingsState& o = record.Options();
   if (o.UPDATAINFO.Isproperty || o.UPDATAINFO.IsSalePros) {
+    if (worker.UseOpenApi && o.UPDATAINFO.IsTbInterface && !UpdatePropsFromApi_Tb(record)) return false;
+  }
+  if ((o.UPDATAINFO.Isproperty || o.UPDATAINFO.IsSalePros) && record.WorkText.isEmpty()) {
     if (o.UPDATAINFO.Isproperty && o.UPDATAINFO.IsPropsFile && !worker.CategoryId.isEmpty()) {
       UpdatePropsFromPage_Tb(worker, o, record.PageText, record.WorkList, record.WorkText, record.propAlias,
                              record.foodparame, record.inputValues, record.inputPids);

@@ -17,6 +17,7 @@
 #include "foundation/store/key_pool.h"
 #include "foundation/store/sql_connection.h"
 #include "foundation/text/format.h"
+#include "sites/taobao/taobao_open_api.h"
 #include "ui/controls/form_helpers.h"
 #include "ui/controls/prompt_service.h"
 #include "ui/main/data_module.h"
@@ -184,9 +185,12 @@ TopKeyTester*& TesterOverride() {
   static TopKeyTester* tester = nullptr;
   return tester;
 }
-// No signed open-platform call is built into this edition: without a tester the call fails.
 TopKeyResult TestKeyPair(const QString& key, const QString& secret) {
-  return TesterOverride() ? TesterOverride()->Test(key, secret) : TopKeyResult{};
+  if (TesterOverride()) return TesterOverride()->Test(key, secret);
+  TopKeyResult result;
+  result.code = TestTopApp_Tb(RunSettingsFrom(*Settings().Snapshot()).Http, key, secret, result.subCode,
+                              result.message, result.subMessage);
+  return result;
 }
 
 // Item attributes through the open platform need a working key pair; only the Taobao site has one.
@@ -314,6 +318,7 @@ bool StartRun(ItemCommand& c) {
   else
     SetItemRunProcedures(procedures, keywords);
   w.SetUiState(2);
+  w.Runs().SetUseOpenApi(TopReady());
   QString message;
   if (!w.Runs().StartItemRunWith(std::move(procedures), c.saveFile, c.folders, int(std::min<qint64>(c.total, INT32_MAX)),
                                  message)) {

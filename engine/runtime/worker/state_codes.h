@@ -36,6 +36,7 @@ enum class StateCode : std::int32_t {
   PropsUpdated = 17,
   ApiFailedPropsFromFile = 19,  // the open platform refused; properties from the category file
   ApiFailedNoProps = 31,        // the open platform refused; the item gets no properties
+  ApiKeySwitch = 30,            // the pair in use was refused; the next spare pair is tried
   DownloadingDescription = 20,
   DescriptionDone = 21,
   DownloadingDescImage = 22,
