@@ -88,15 +88,15 @@ bool CheckTooFrequent(TMyThread& worker, const QString& answer) {
 
 // The specAttributes of value names: each name under the first unused feature id listing it.
 JsonValue SpecAttributes(const JsonValue& map, const QStringList& names) {
-  JsonValue spec = JsonValue::NewObject();
+  JsonValue attributes = JsonValue::NewObject();
   QStringList used;
   for (const QString& name : names) {
     const QString id = FeatureIdOfValue_Ali(map, name, used);
     if (id == QStringLiteral("-1")) continue;
-    spec.Set(id, JsonValue::FromText(name));
+    attributes.Set(id, JsonValue::FromText(name));
     used.append(id);
   }
-  return spec;
+  return attributes;
 }
 
 // Per skuProps element the names of its values, then the map's further texts of its feature.
