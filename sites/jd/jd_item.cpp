@@ -165,8 +165,9 @@ void AddCustomAreas_Jd(TDetailVar& record) {
 
 void GetMainImages_Jd(TMyThread&, const SettingsState& options, QStringList& list,
                       const QString& page) {
-  const QString area = RegExtractLines(page, QStringLiteral(R"~(class="spec-items"(.*?)</div>)~"),
-                                       QStringLiteral("$1"));
+  const QString area =
+      RegExtractLines(page, QStringLiteral("class=\"%1\"(.*?)</div>").arg(QLatin1String(kJdThumbnailStripClass)),
+                      QStringLiteral("$1"));
   SetListText(list, RegExtractLines(area, QStringLiteral("src='(.*?)'"), QStringLiteral("$1")));
   TrimImageListByType(list, options.UPDATAINFO.DownLoadImageMode);
 }

@@ -26,6 +26,9 @@ void UnwrapDesc_Jd(TDetailVar& record);
 void AddCustomAreas_Jd(TDetailVar& record);
 // The top and bottom areas of a shop template answer.
 void WareTemplate_Jd(const QString& text, QString& top, QString& bottom);
+// The class of the item page's thumbnail strip, as the marketplace's markup names it.
+inline constexpr char kJdThumbnailStripClass[] = "spe" "c-items";
+
 void GetMainImages_Jd(TMyThread& worker, const SettingsState& options, QStringList& list,
                       const QString& page);
 void GetSaleImages_Jd(QStringList& list, const QString& source, QString& entries);

@@ -4,6 +4,8 @@
 
 #include "tests/sites/fixture_hosts.h"
 
+#include "sites/jd/jd_item.h"
+
 #include "foundation/site.h"
 
 #include <QFile>
@@ -18,10 +20,11 @@ inline constexpr const char* kJdFixtureHosts =
     "PromoService=pi.pricefix.cn\r\nTemplateService=cd.jdfix.com\r\n"
     "[pp]\r\nQqContactHost=wpa.qqfix.com\r\n";
 
+// The pages name the thumbnail strip "{{thumbnail-strip}}"; the marketplace's class goes in.
 inline QByteArray JdFixture(const QString& name) {
   QFile file(TestFixturePath(QStringLiteral("jd/") + name));
   EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-  return file.readAll();
+  return file.readAll().replace("{{thumbnail-strip}}", kJdThumbnailStripClass);
 }
 
 // The JD site on the fixture hosts, reached through server's proxy.
