@@ -171,6 +171,22 @@ bool PauseForUserAction(TMyThread& worker, bool checkCodeForm, bool tmallForm) {
   return true;
 }
 
+bool PostLoginRequest(TMyThread& worker, const QString& text, const std::function<bool()>& due) {
+  DownloadState& run = worker.Run();
+  worker.ErrorText = text;
+  bool post = false;
+  {
+    std::lock_guard<std::mutex> guard(run.WorkerLock);
+    post = due();
+    if (post) {
+      run.LoginPromptArmed = false;
+      run.LoginPromptText = worker.ErrorText;
+    }
+  }
+  if (post) run.Post(worker_message::LoginNeeded);
+  return true;
+}
+
 void LogVerifyRedirect(TMyThread& worker) {
   worker.State = std::int32_t(StateCode::VerifyRedirect);
   SyncLogMemoAddAtEnd(worker);

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace velmora {
 
 class DownloadState;
@@ -24,6 +26,9 @@ void ClearVerifyState(DownloadState& run);
 // The main window's answer: the user has finished the verification.
 void SetUserActionDone(DownloadState& run);
 
+// The login text into ErrorText; when due() (asked with WorkerLock held) holds, the prompt is
+// disarmed, the text kept for the window and WM_USER+6 posted after the lock. Always true.
+bool PostLoginRequest(TMyThread& worker, const QString& text, const std::function<bool()>& due);
 // The log line of a redirect step (State -5) without a boundary: the check runs before the
 // worker queues for the pause, so a pause under way never holds it before it counts itself
 // paused.

@@ -4,6 +4,7 @@
 #include "sites/alibaba/alibaba_features.h"
 
 #include "sites/json_lookup.h"
+#include "sites/verify_pause.h"
 
 #include "engine/runtime/http/http_client.h"
 #include "engine/runtime/http/http_request.h"
@@ -171,16 +172,8 @@ bool FetchFeatureTextRetry_Ali(TMyThread& worker, const QString& url, QString& a
       }
       return true;
     }
-    if (loginNeeded) {
-      bool post = false;
-      {
-        std::lock_guard<std::mutex> guard(run.WorkerLock);
-        post = run.LoginPromptArmed;
-        run.LoginPromptArmed = false;
-        if (post) run.LoginPromptText = worker.ErrorText;
-      }
-      if (post) run.Post(worker_message::LoginNeeded);
-    }
+    if (loginNeeded)
+      PostLoginRequest(worker, worker.ErrorText, [&] { return run.LoginPromptArmed; });
     if (attempt < attempts) {
       worker.PropFileRetry = attempt;
       ReportState(worker, StateCode::CatFileRetry);

@@ -65,17 +65,7 @@ bool LoginPromptDue_Ali(const TMyThread& worker, bool firstPage) {
 }
 
 bool RequestLogin_Ali(TMyThread& worker, bool firstPage) {
-  DownloadState& run = worker.Run();
-  worker.ErrorText = kLoginText;
-  bool due = false;
-  {
-    std::lock_guard<std::mutex> guard(run.WorkerLock);
-    due = LoginPromptDue_Ali(worker, firstPage);
-    if (due) run.LoginPromptArmed = false;
-    if (due) run.LoginPromptText = kLoginText;
-  }
-  if (due) run.Post(worker_message::LoginNeeded);
-  return true;
+  return PostLoginRequest(worker, kLoginText, [&] { return LoginPromptDue_Ali(worker, firstPage); });
 }
 
 bool CheckVerifyPage_Ali(TMyThread& worker, QString& page, bool firstPage) {

@@ -89,17 +89,7 @@ bool LoginPromptDue(const TMyThread& worker, bool firstPage) {
 }
 
 bool RequestLogin(TMyThread& worker, bool firstPage) {
-  DownloadState& run = worker.Run();
-  worker.ErrorText = kLoginText;
-  bool due = false;
-  {
-    std::lock_guard<std::mutex> guard(run.WorkerLock);
-    due = LoginPromptDue(worker, firstPage);
-    if (due) run.LoginPromptArmed = false;
-    if (due) run.LoginPromptText = kLoginText;
-  }
-  if (due) run.Post(worker_message::LoginNeeded);
-  return true;
+  return PostLoginRequest(worker, kLoginText, [&] { return LoginPromptDue(worker, firstPage); });
 }
 
 bool CheckLoginRedirect_Tb(TMyThread& worker, QString& page, bool firstPage) {
