@@ -517,23 +517,24 @@ QString ModelValueOfRecord_Tb(const TDetailVar& record) {
   return ModelValue_Tb(record.inputPids, record.inputValues);
 }
 
-void UpdatePropsFromPage_Tb(TMyThread& worker, const SettingsState& options, const QString& page,
+bool UpdatePropsFromPage_Tb(TMyThread& worker, const SettingsState& options, const QString& page,
                             QStringList& workList, QString& props, QString& propAlias,
                             QString& foodparame, QString& inputValues, QString& inputPids) {
   props.clear();
   worker.ErrorText.clear();
   const QString saleNames = SalePropNames_Tb(page);
   workList = AttributeRows_Tb(page);
-  if (workList.isEmpty()) return;
+  if (workList.isEmpty()) return false;
   const QString categoryId = worker.CategoryId;
   // Released on every way out, so a failed resolution never pins the cached entry.
   CategoryInUse inUse(worker, categoryId);
   JsonValue properties, values;
   if (!LoadCategory_Tb(worker, categoryId, properties, values)) {
     workList.clear();
-    return;
+    return false;
   }
-  if (properties.Count() > 0) {
+  const bool resolved = properties.Count() > 0;
+  if (resolved) {
     const CategoryIndex index(properties, values);
     ProductNameProps(workList, index, worker.ErrorText);
     ItemAttrsToProps_Tb(workList, index, props, worker.ErrorText, inputValues, inputPids, saleNames, page,
@@ -542,11 +543,12 @@ void UpdatePropsFromPage_Tb(TMyThread& worker, const SettingsState& options, con
       propAlias = SalePropNamesFromPage_Tb(page);
     if (!worker.ErrorText.isEmpty()) {
       workList.clear();
-      return;
+      return true;
     }
   }
   FoodSafetyFromPage_Tb(workList, page, saleNames, foodparame);
   ReportState(worker, StateCode::CatFileDone);
+  return resolved;
 }
 
 bool UpdateProps_Tb(TDetailVar& record) {
@@ -558,10 +560,13 @@ bool UpdateProps_Tb(TDetailVar& record) {
   }
   if ((o.UPDATAINFO.Isproperty || o.UPDATAINFO.IsSalePros) && record.WorkText.isEmpty()) {
     if (o.UPDATAINFO.Isproperty && o.UPDATAINFO.IsPropsFile && !worker.CategoryId.isEmpty()) {
-      UpdatePropsFromPage_Tb(worker, o, record.PageText, record.WorkList, record.WorkText, record.propAlias,
-                             record.foodparame, record.inputValues, record.inputPids);
-      // SKU lines are only kept with their aliases.
-      if (record.propAlias.isEmpty() && !record.skuProps.isEmpty()) record.skuProps.clear();
+      const bool resolved = UpdatePropsFromPage_Tb(worker, o, record.PageText, record.WorkList, record.WorkText,
+                                                   record.propAlias, record.foodparame, record.inputValues,
+                                                   record.inputPids);
+      // SKU lines are only kept with their aliases, once the page's rows were resolved and the
+      // aliases looked for. A page without rows keeps them, as it does with the page path off:
+      // dropping them would write a many-variant item as one.
+      if (resolved && record.propAlias.isEmpty() && !record.skuProps.isEmpty()) record.skuProps.clear();
       if (!worker.ErrorText.isEmpty()) return false;
     }
     if (o.UPDATAINFO.IsSalePros) record.WorkText += SalePropPairsFromPage(record.PageText, record.skuProps);

@@ -85,8 +85,10 @@ QString SplitNameValue(const QString& line, int part);
 // ",", ":" and ";" of a typed value as blanks.
 QString BlankPropSeparators(const QString& value);
 
-// The page path of the property step; failures in the worker's ErrorText.
-void UpdatePropsFromPage_Tb(TMyThread& worker, const SettingsState& options, const QString& page,
+// The page path of the property step; failures in the worker's ErrorText. True when the page's
+// attribute rows were resolved against a category with properties (the sale-property aliases
+// were then looked for).
+bool UpdatePropsFromPage_Tb(TMyThread& worker, const SettingsState& options, const QString& page,
                             QStringList& workList, QString& props, QString& propAlias,
                             QString& foodparame, QString& inputValues, QString& inputPids);
 // The Taobao member of the property family.

@@ -6,8 +6,10 @@
 #include "engine/package/package_writer.h"
 #include "engine/runs/item_run.h"
 #include "engine/runs/run_controller.h"
+#include "engine/runtime/http/http_client.h"
 #include "engine/runtime/worker/gui_bridge.h"
 #include "engine/runtime/worker/item_store.h"
+#include "engine/runtime/worker/my_thread.h"
 #include "foundation/core/app_home.h"
 #include "foundation/settings/settings_store.h"
 #include "foundation/store/item_database.h"
@@ -27,9 +29,17 @@
 
 namespace velmora {
 
+// What a run may differ in: the workers read properties through the open platform (the key pair
+// passed its test), and their clients trust a test CA for the TLS hosts.
+struct ItemRunChoices {
+  bool useOpenApi = false;
+  QString caFile;
+};
+
 // The save file's lines after the header, trimmed, with the run's own times (listing and change
 // time) masked as "TIME".
-inline void RunOneItem(const QString& savePath, const QString& link, const QString& listPrice, QString& lines) {
+inline void RunOneItem(const QString& savePath, const QString& link, const QString& listPrice, QString& lines,
+                       const ItemRunChoices& choices = {}) {
   using namespace std::chrono_literals;
   QString error;
   std::unique_ptr<SqlConnection> db = StartItemDatabase(ItemDatabasePath(), error);
@@ -46,7 +56,19 @@ inline void RunOneItem(const QString& savePath, const QString& link, const QStri
   RunController controller(view, nullptr, store, std::make_shared<DirectGuiBridge>());
   ItemRunFolders folders;
   ASSERT_TRUE(PrepareItemRunFolders(*options, savePath, folders, message)) << message.toStdString();
-  ASSERT_TRUE(controller.StartItemRun(savePath, QString(), folders, 1, message)) << message.toStdString();
+  WorkerProcedures procedures;
+  SetItemRunProcedures(procedures, QString());
+  if (!choices.caFile.isEmpty()) {
+    procedures.DownLoadDetail = [items = procedures.DownLoadDetail, ca = choices.caFile](TMyThread& worker) {
+      HttpSettings http = worker.Http().Settings();
+      http.CaFile = ca;
+      worker.Http().SetSettings(http);
+      items(worker);
+    };
+  }
+  controller.SetUseOpenApi(choices.useOpenApi);
+  ASSERT_TRUE(controller.StartItemRunWith(std::move(procedures), savePath, folders, 1, message))
+      << message.toStdString();
   ASSERT_TRUE(controller.Run()->WaitUntilNoWorkerRuns(60s));
   QCoreApplication::sendPostedEvents(&controller);
 

@@ -1,13 +1,18 @@
 // A Taobao item through the SKU step, and through a real item run: its page, description,
 // custom areas, mobile description and every picture on the fixture hosts through the proxy,
 // written by the package writer of kind 0; the line must equal the golden line and the main,
-// colour and mobile description pictures must be on disk.
+// colour and mobile description pictures must be on disk. The same item with its properties
+// from the open platform, after the key test that hands the run to it.
 #include "tests/sites/taobao/taobao_fixture.h"
 #include "tests/sites/amazon/amazon_fixture.h"
 
 #include "engine/steps/kind_chains.h"
+#include "foundation/global_lists.h"
+#include "foundation/settings/catalog_files.h"
 #include "foundation/settings/key_table.h"
+#include "sites/taobao/taobao_open_api.h"
 #include "sites/taobao/taobao_sku.h"
+#include "tests/engine/runs/connect_tunnel.h"
 #include "tests/engine/runs/one_item_run.h"
 #include "tests/support/fixture_server.h"
 
@@ -79,74 +84,137 @@ TEST_F(TaobaoTest, SkuStepOnAnInitApiPage) {
   }
 }
 
-TEST(TaobaoItemRun, OneItemWritesTheGoldenLineWithItsPictures) {
-  OverrideSiteCodeForTests(SiteTaobao);
-  ListKind = 0;
-  ASSERT_NO_FATAL_FAILURE(WriteFixtureHosts());
-  SettingsState state;
-  for (const KeyDef& key : SettingsKeys()) SetSettingDefault(key, state);
-  state.UPDATAINFO.DBThreadNum = 1;
-  state.UPDATAINFO.BabyError = 0;
-  state.UPDATAINFO.DownLoadImageMode = 0;
-  state.UPDATAINFO.IsSalePros = true;
-  state.UPDATAINFO.DownLoadImage = true;
-  state.UPDATAINFO.DownLoadImage_Wap = true;
-  state.USERDEFINE.UDPrice = 0;
-  state.USERDEFINE.UserWireless = 0;
-  state.DescOption.DescDefineModule = true;
-  state.DESCIMAGEOPTION.UDImageSize = false;
-  state.DESCIMAGEOPTION.IsLimitSize = false;
-  state.DESCIMAGEOPTION_Wap.UDImageSize_Wap = false;
-  state.DESCIMAGEOPTION_Wap.IsLimitSize_Wap = false;
-  state.OtherINFO.SaveDataType = PackageTaobaoV5;
-  state.RENAMETBI.TbiNominate1 = 0;  // pictures keep their source names
-  state.RENAMETBI.TbiNominate2 = 0;
-  FixtureServer server;
-  server.AcceptProxy();
-  state.ProxyOption.UseProxy = 2;
-  state.ProxyOption.PServer = QStringLiteral("127.0.0.1");
-  state.ProxyOption.PPort = QString::number(server.Port());
-  Settings().Publish(state);
+// One Taobao item through a real item run: its page, description, custom areas, mobile
+// description and pictures on the fixture hosts through the proxy, and the open platform's
+// gateway on TLS behind the same proxy. The item database, the category lists, the settings and
+// the hosts file are the test's own and go back as they were.
+class TaobaoItemRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    OverrideSiteCodeForTests(SiteTaobao);
+    ListKind = 0;
+    DropDatabase();
+    ResetCategoryLists();
+    settingsBefore_ = Settings().Snapshot();
+    QFile hosts(HostsIniPath());
+    if (hosts.open(QIODevice::ReadOnly)) hostsBefore_ = hosts.readAll();
+    static int writes = 0;
+    ASSERT_NO_FATAL_FAILURE(WriteBytes(HostsIniPath(), QByteArray(kFixtureHosts) + "GatewayHost=127.0.0.1:" +
+                                                           QByteArray::number(gateway_.Port()) +
+                                                           "\r\nKeyTestItemId=4242\r\nApiToolsHost=api.tbfix.com\r\n"));
+    ASSERT_NO_FATAL_FAILURE(TouchHosts(90000 + ++writes));
 
-  const auto serve = [&](const char* host, const char* path, const char* fixture) {
-    server.On(QString::fromLatin1(host), QString::fromLatin1(path),
-              FixtureServer::Reply::Text(ItemFixture(fixture), "text/html; charset=utf-8"));
-  };
-  serve("item.tbfix.com", "/item.htm", "classic.html");
-  serve("dsc2.tbcdnfix.com", "/i7/520/001/desc.js", "desc.js");
-  serve("hdc1.alicdnfix.com", "/asyn.htm", "custom.json");
-  serve("hws.m.tbfix.com", "/cache/mtop.wdetail.getItemDescx/4.1/", "wap_desc.json");
-  const QByteArray jpeg = Picture("JPEG", Qt::red), png = Picture("PNG", Qt::blue);
-  for (const char* path : {"/bao/main_1.jpg", "/bao/thumb_2.jpg", "/bao/thumb_3.jpg", "/bao/red.jpg",
-                           "/bao/black.jpg", "/desc_1.jpg", "/wap_1.jpg"})
-    server.On(QStringLiteral("img.imgcdnfix.com"), QString::fromLatin1(path),
-              FixtureServer::Reply::Text(jpeg, "image/jpeg"));
-  server.On(QStringLiteral("img.imgcdnfix.com"), QStringLiteral("/wap_2.png"),
-            FixtureServer::Reply::Text(png, "image/png"));
+    for (const KeyDef& key : SettingsKeys()) SetSettingDefault(key, state_);
+    state_.UPDATAINFO.DBThreadNum = 1;
+    state_.UPDATAINFO.BabyError = 0;
+    state_.UPDATAINFO.DownLoadImageMode = 0;
+    state_.UPDATAINFO.IsSalePros = true;
+    state_.UPDATAINFO.DownLoadImage = true;
+    state_.UPDATAINFO.DownLoadImage_Wap = true;
+    state_.USERDEFINE.UDPrice = 0;
+    state_.USERDEFINE.UserWireless = 0;
+    state_.DescOption.DescDefineModule = true;
+    state_.DESCIMAGEOPTION.UDImageSize = false;
+    state_.DESCIMAGEOPTION.IsLimitSize = false;
+    state_.DESCIMAGEOPTION_Wap.UDImageSize_Wap = false;
+    state_.DESCIMAGEOPTION_Wap.IsLimitSize_Wap = false;
+    state_.OtherINFO.SaveDataType = PackageTaobaoV5;
+    state_.RENAMETBI.TbiNominate1 = 0;  // pictures keep their source names
+    state_.RENAMETBI.TbiNominate2 = 0;
+    server_.AcceptProxy();
+    state_.ProxyOption.UseProxy = 2;
+    state_.ProxyOption.PServer = QStringLiteral("127.0.0.1");
+    state_.ProxyOption.PPort = QString::number(tunnel_.Port());
+    Settings().Publish(state_);
+
+    const auto serve = [&](const char* host, const char* path, const char* fixture) {
+      server_.On(QString::fromLatin1(host), QString::fromLatin1(path),
+                 FixtureServer::Reply::Text(ItemFixture(fixture), "text/html; charset=utf-8"));
+    };
+    serve("item.tbfix.com", "/item.htm", "classic.html");
+    serve("dsc2.tbcdnfix.com", "/i7/520/001/desc.js", "desc.js");
+    serve("hdc1.alicdnfix.com", "/asyn.htm", "custom.json");
+    serve("hws.m.tbfix.com", "/cache/mtop.wdetail.getItemDescx/4.1/", "wap_desc.json");
+    const QByteArray jpeg = Picture("JPEG", Qt::red), png = Picture("PNG", Qt::blue);
+    for (const char* path : {"/bao/main_1.jpg", "/bao/thumb_2.jpg", "/bao/thumb_3.jpg", "/bao/red.jpg",
+                             "/bao/black.jpg", "/desc_1.jpg", "/wap_1.jpg"})
+      server_.On(QStringLiteral("img.imgcdnfix.com"), QString::fromLatin1(path),
+                 FixtureServer::Reply::Text(jpeg, "image/jpeg"));
+    server_.On(QStringLiteral("img.imgcdnfix.com"), QStringLiteral("/wap_2.png"),
+               FixtureServer::Reply::Text(png, "image/png"));
+  }
+  void TearDown() override {
+    DropDatabase();
+    ResetCategoryLists();
+    QFile::remove(CatalogFilePath(kCategory, false));
+    if (hostsBefore_.isNull()) {
+      QFile::remove(HostsIniPath());
+    } else {
+      WriteBytes(HostsIniPath(), hostsBefore_);
+      TouchHosts(190000);
+    }
+    if (settingsBefore_) Settings().Publish(*settingsBefore_);
+    ClearSiteCodeOverride();
+    ListKind = 0;
+  }
 
   // The item table's column names follow the site: the database goes before and after, so
   // neither this test nor another site's meets the other's columns.
-  struct DropDatabase {
-    DropDatabase() { Drop(); }
-    ~DropDatabase() { Drop(); }
-    static void Drop() {
-      for (const char* suffix : {"", "-wal", "-shm"})
-        QFile::remove(ItemDatabasePath() + QString::fromLatin1(suffix));
-    }
-  } dropDatabase;
-  const QString out = AppHomeDir() + QStringLiteral("/out-tb");
-  QDir(out).removeRecursively();
+  static void DropDatabase() {
+    for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(ItemDatabasePath() + QString::fromLatin1(suffix));
+  }
+  // The item command starts every run with no category cached or fetched.
+  static void ResetCategoryLists() {
+    RefreshedCatIdList(2);
+    CatFileInUseList(2);
+    ClearCatalogCache(0);
+  }
+  // A later time stamp than any before, so the host cache reads the file again.
+  static void TouchHosts(int seconds) {
+    QFile file(HostsIniPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(seconds), QFileDevice::FileModificationTime));
+  }
+
+  // The run's line with the pictures' folders, which lie in this test run's home, as HOME.
+  void RunTheItem(QString& line, const ItemRunChoices& choices = {}) {
+    const QString out = AppHomeDir() + QStringLiteral("/out-tb");
+    QDir(out).removeRecursively();
+    for (const char* folder : {"/tb_描述图片", "/tb_手机端详情图片"})
+      QDir(AppHomeDir() + QString::fromUtf8(folder)).removeRecursively();
+    ASSERT_NO_FATAL_FAILURE(RunOneItem(out + QStringLiteral("/tb.csv"),
+                                       QStringLiteral("http://item.tbfix.com/item.htm?id=520001"),
+                                       QStringLiteral("99"), line, choices));
+    ASSERT_FALSE(line.isEmpty()) << "no line written";
+    line.replace(AppHomeDir(), QStringLiteral("HOME"));
+  }
+
+  // Calls of the item query; the key test asks for "iid" only.
+  int ItemQueries() const {
+    int count = 0;
+    for (const FixtureServer::Request& r : gateway_.Requests(kGatewayPath))
+      if (!r.Body.contains("&fields=iid&")) ++count;
+    return count;
+  }
+
+  static inline const QString kGatewayPath = QStringLiteral("/router/rest");
+  static inline const QString kCategory = QStringLiteral("50000436");
+  FixtureServer server_;
+  ConnectTunnel tunnel_{server_.Port()};
+  FixtureServer gateway_{FixtureServer::Scheme::Https};
+  SettingsState state_;
+  std::shared_ptr<const SettingsState> settingsBefore_;
+  QByteArray hostsBefore_;
+};
+
+TEST_F(TaobaoItemRunTest, OneItemWritesTheGoldenLineWithItsPictures) {
   QString line;
-  ASSERT_NO_FATAL_FAILURE(RunOneItem(out + QStringLiteral("/tb.csv"),
-                                     QStringLiteral("http://item.tbfix.com/item.htm?id=520001"),
-                                     QStringLiteral("99"), line));
-  ASSERT_FALSE(line.isEmpty()) << "no line written";
-  // The pictures' folders lie in this test run's home.
-  line.replace(AppHomeDir(), QStringLiteral("HOME"));
+  ASSERT_NO_FATAL_FAILURE(RunTheItem(line));
   ExpectGolden(QStringLiteral("taobao/item/item_line.golden.txt"), line);
 
   // Main and colour pictures in the run's picture folder, the mobile pictures in the item's
   // folder of the mobile picture folder.
+  const QString out = AppHomeDir() + QStringLiteral("/out-tb");
   for (const char* name : {"main_1", "thumb_2", "thumb_3", "red", "black"})
     EXPECT_TRUE(QFileInfo::exists(out + QStringLiteral("/tb/") + QString::fromLatin1(name) +
                                   QStringLiteral(".tbi")))
@@ -155,8 +223,100 @@ TEST(TaobaoItemRun, OneItemWritesTheGoldenLineWithItsPictures) {
     EXPECT_TRUE(QFileInfo::exists(AppHomeDir() + QStringLiteral("/tb_手机端详情图片/纯棉T恤 男款 夏季/") +
                                   QString::fromLatin1(name)))
         << name;
-  ClearSiteCodeOverride();
-  ListKind = 0;
+}
+
+// The key test before the run decides where the workers read the item's properties: a pair that
+// passes sends them to the open platform (the gateway's answer is in the line), a refused one
+// leaves them on the page path, whose line is the page-path golden line.
+TEST_F(TaobaoItemRunTest, KeyTestHandsTheRunToTheOpenPlatform) {
+  const QByteArray itemAnswer = ItemFixture("../api/item_520001.xml");
+  gateway_.On(kGatewayPath, [&](const FixtureServer::Request& r) {
+    QByteArray answer = itemAnswer;
+    if (r.Body.contains("&fields=iid&"))
+      answer = r.Body.startsWith("app_key=kgood&")
+                   ? QByteArray("<item_get_response><item><iid>4242</iid></item></item_get_response>")
+                   : QByteArray("<error_response><code>27</code><msg>Invalid session</msg></error_response>");
+    return FixtureServer::Reply::Text(answer, "text/xml;charset=utf-8");
+  });
+  struct Case {
+    const char* name;
+    const char* key;
+    int keyTest;
+    int itemQueries;
+    const char* golden;
+  } const cases[] = {
+      {"pair passes", "kgood", 0, 1, "taobao/item/item_line_open_api.golden.txt"},
+      {"pair refused", "kbad", 27, 0, "taobao/item/item_line.golden.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SettingsState state = state_;
+    state.UPDATAINFO.IsTbInterface = true;
+    state.TOPAPP.App_Key = QString::fromLatin1(c.key);
+    state.TOPAPP.App_Secret = QStringLiteral("secret-of-") + QString::fromLatin1(c.key);
+    Settings().Publish(state);
+    const int queriesBefore = ItemQueries();
+    const int tunnelsBefore = tunnel_.Tunnels();
+
+    // The key test runs on the run's own proxy choice, the way the item command calls it.
+    HttpSettings http = RunSettingsFrom(state).Http;
+    http.CaFile = gateway_.CaFile();
+    QString subCode, message, subMessage;
+    ASSERT_EQ(TestTopApp_Tb(http, state.TOPAPP.App_Key, state.TOPAPP.App_Secret, subCode, message, subMessage),
+              c.keyTest)
+        << message.toStdString();
+
+    QString line;
+    ItemRunChoices choices;
+    choices.useOpenApi = c.keyTest == 0;
+    choices.caFile = gateway_.CaFile();
+    ASSERT_NO_FATAL_FAILURE(RunTheItem(line, choices));
+    ExpectGolden(QString::fromLatin1(c.golden), line);
+    EXPECT_EQ(ItemQueries() - queriesBefore, c.itemQueries);
+    // The gateway was reached through the proxy: the key test, and the item query when asked.
+    EXPECT_EQ(tunnel_.Tunnels() - tunnelsBefore, 1 + c.itemQueries);
+    EXPECT_FALSE(QFileInfo::exists(CatalogFilePath(kCategory, false)))
+        << "the page has no attribute rows, the platform gives the properties";
+  }
+}
+
+// The page path with attribute rows: the category file comes from the marketplace's property
+// query through the proxy, the rows become category pairs and typed values, the colour row is
+// left to the SKU lines, and the aliases come from the page.
+TEST_F(TaobaoItemRunTest, PagePathResolvesTheRowsAgainstTheCategoryFile) {
+  QString page = QString::fromUtf8(ItemFixture("classic.html"));
+  page.replace(QStringLiteral(">红色</a>"), QStringLiteral("><span>红色</span></a>"))
+      .replace(QStringLiteral(">黑色</a>"), QStringLiteral("><span>黑色</span></a>"))
+      .replace(QStringLiteral("<dl><dt>颜色</dt>"),
+               QStringLiteral("<div id=\"J_Attrs\"><table><tbody>"
+                              "<tr><th>产品名称</th><td>诺亚 星河 S9</td></tr>"
+                              "<tr><th>风格</th><td>北欧</td></tr>"
+                              "<tr><th>货号</th><td>T520</td></tr>"
+                              "<tr><th>颜色分类</th><td>红色 黑色</td></tr>"
+                              "</tbody></table></div><dl><dt>颜色</dt>"));
+  server_.On(QStringLiteral("item.tbfix.com"), QStringLiteral("/item.htm"),
+             FixtureServer::Reply::Text(page.toUtf8(), "text/html; charset=utf-8"));
+  QFile category(TestFixturePath(QStringLiteral("taobao/props/cat_50011.htm")));
+  ASSERT_TRUE(category.open(QIODevice::ReadOnly));
+  server_.On(QStringLiteral("api.tbfix.com"), QStringLiteral("/apitools/ajax_props.do"),
+             FixtureServer::Reply::Text(category.readAll(), "text/html; charset=gbk"));
+  SettingsState state = state_;
+  state.UPDATAINFO.Isproperty = true;
+  state.UPDATAINFO.IsPropsFile = true;
+  state.UPDATAINFO.IsTbInterface = false;
+  state.PropFileOption.IsDownItemCat1 = true;
+  state.PropFileOption.IsDownItemCat2 = false;
+  state.PropFileOption.IsDownItemCat3 = false;
+  state.PropFileOption.ForceIndex = 0;
+  state.PropOption.PropUserInput = 0;
+  Settings().Publish(state);
+  QFile::remove(CatalogFilePath(kCategory, false));
+
+  QString line;
+  ASSERT_NO_FATAL_FAILURE(RunTheItem(line));
+  ExpectGolden(QStringLiteral("taobao/item/item_line_attrs.golden.txt"), line);
+  EXPECT_EQ(server_.Hits(QStringLiteral("api.tbfix.com"), QStringLiteral("/apitools/ajax_props.do")), 1);
+  EXPECT_TRUE(QFileInfo::exists(CatalogFilePath(kCategory, false)));
 }
 
 }  // namespace

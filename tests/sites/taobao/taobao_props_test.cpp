@@ -107,11 +107,43 @@ TEST_F(TaobaoPropsResolveTest, PageWithoutRowsLeavesTheCategoryFileAlone) {
   OneWorker one(kItemTask);
   ItemRecord item(*one.worker);
   one.worker->CategoryId = kCid;
-  item.record.PageText = QStringLiteral("<html>no rows</html>");
+  item.record.PageText = QStringLiteral("<html>no rows</html>") + kSaleBlock;
+  item.record.skuProps = QStringLiteral("10:3::1627207:28341;");
   ASSERT_TRUE(UpdateProps_Tb(item.record));
-  EXPECT_EQ(item.record.cateProps, QString());
+  // Only the SKU lines' pairs; the lines stay, as they do with the page path off.
+  EXPECT_EQ(item.record.cateProps, QStringLiteral("1627207:28341;"));
+  EXPECT_EQ(item.record.skuProps, QStringLiteral("10:3::1627207:28341;"));
   EXPECT_EQ(server_.Hits(kApiToolsHost, QStringLiteral("/apitools/ajax_props.do")), 0);
   EXPECT_EQ(one.gui->CountState(12), 0);
+}
+
+// Once the rows are resolved, the SKU lines stay only with the aliases the page shows.
+TEST_F(TaobaoPropsResolveTest, ResolvedPageKeepsSkuLinesOnlyWithTheirAliases) {
+  const QString sku = QStringLiteral("10:3::1627207:28341;");
+  struct Case {
+    const char* name;
+    QString page;
+    QString cateProps, skuProps, propAlias;
+  } const cases[] = {
+      {"aliases on the page", Table({QStringLiteral("风格:简约")}) + kSaleBlock,
+       QStringLiteral("122216:1;1627207:28341;"), sku, QStringLiteral("1627207:28341:黑色;")},
+      {"no alias on the page",
+       Table({QStringLiteral("风格:简约")}) +
+           QStringLiteral("<ul data-property=\"颜色分类\"><li data-value=\"1627207:28341\"><a>黑色</a></li></ul>"),
+       QStringLiteral("122216:1;"), {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OneWorker one(kItemTask);
+    ItemRecord item(*one.worker);
+    one.worker->CategoryId = kCid;
+    item.record.PageText = c.page;
+    item.record.skuProps = sku;
+    ASSERT_TRUE(UpdateProps_Tb(item.record)) << one.worker->ErrorText.toStdString();
+    EXPECT_EQ(item.record.cateProps, c.cateProps);
+    EXPECT_EQ(item.record.skuProps, c.skuProps);
+    EXPECT_EQ(item.record.propAlias, c.propAlias);
+  }
 }
 
 TEST_F(TaobaoPropsResolveTest, FailedCategoryLoadFailsTheStepAndReleasesTheCategory) {
