@@ -73,8 +73,10 @@ TEST_F(LayoutTest, TheItemListWithThirtyRowsSomeClaimed) {
   list.Requery(0, false);
   const QRect title = list.CellRect(list.IndicatorOffset() + 1, 0);
   QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(title.center().x(), title.top() + 4));
+  QTest::keyClick(&list, Qt::Key_Home, Qt::ControlModifier);
   QApplication::processEvents();
   EXPECT_EQ(list.PriceColumn()->Title().SortMarker(), grid::smDownX);
+  EXPECT_EQ(list.CurrentRowId(), 30);  // the dearest first
   EXPECT_EQ(list.FooterText(), QStringLiteral("商品总数：30"));
   EXPECT_EQ(LayoutFaults(window_.get()).join(u'\n').toStdString(), "");
   Picture(window_.get(), "main_item_list");
