@@ -4,7 +4,8 @@
 // figure; Ctrl+End and the scroll bar dragged to its end each <= 10 ms (a full paint's 8 ms and
 // the layout's 2 ms); a price title click <= 80 ms (a local sort by a numeric column); select
 // all <= 150 ms. A list run that inserts 12,000 rows while the list follows it never holds the
-// GUI thread for 50 ms or more (counter "longestStallMs").
+// GUI thread for 50 ms or more (counter "longestStallMs"; "rowsAtLongest" is the list's size at
+// that stall and "gapsOver20ms" how many refreshes held it for 20 ms or more).
 #include "data/item_grid_query.h"
 #include "engine/runs/run_controller.h"
 #include "engine/runtime/worker/item_store.h"
@@ -190,8 +191,15 @@ void BM_ListRunStall(benchmark::State& state) {
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);
     ticker.setInterval(1);
+    int rowsAtLongest = 0;
+    int slowGaps = 0;
     QObject::connect(&ticker, &QTimer::timeout, [&] {
-      longest = std::max(longest, gap.restart());
+      const qint64 g = gap.restart();
+      if (g >= 20) ++slowGaps;
+      if (g > longest) {
+        longest = g;
+        rowsAtLongest = frame.Items().RowCount();
+      }
     });
     QEventLoop loop;
     QObject::connect(&frame.Runs(), &RunController::Finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
@@ -207,6 +215,8 @@ void BM_ListRunStall(benchmark::State& state) {
     QApplication::processEvents();
     state.counters["rows"] = frame.Items().RowCount();
     state.counters["longestStallMs"] = double(longest);
+    state.counters["rowsAtLongest"] = rowsAtLongest;
+    state.counters["gapsOver20ms"] = slowGaps;
     frame.Items().SetQuery(nullptr);
   }
 }
