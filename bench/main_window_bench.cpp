@@ -14,8 +14,6 @@
 #include "ui/main/main_form.h"
 
 #include <QApplication>
-#include <QScrollBar>
-#include <QTableView>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -121,11 +119,12 @@ void BM_ItemQueryRequeryWithoutList(benchmark::State& state) {
 BENCHMARK(BM_ItemQueryRequeryWithoutList)->Unit(benchmark::kMillisecond);
 
 void BM_ItemListPaintPage(benchmark::State& state) {
-  QTableView* table = Rows().List().Table();
-  QScrollBar* bar = table->verticalScrollBar();
-  bar->setValue(state.range(0) == 0 ? 0 : bar->maximum());
+  ItemListView& list = Rows().List();
+  DataSet& rows = *list.DataLinkX().GetDataSet();
+  if (state.range(0) == 0) rows.First();
+  else rows.Last();
   QApplication::processEvents();
-  for (auto _ : state) benchmark::DoNotOptimize(table->viewport()->grab());
+  for (auto _ : state) benchmark::DoNotOptimize(list.viewport()->grab());
 }
 BENCHMARK(BM_ItemListPaintPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -2,11 +2,17 @@
 #include "ui/controls/form_helpers.h"
 
 #include "foundation/core/files.h"
+#include "foundation/core/site_code.h"
 #include "foundation/site.h"
 #include "foundation/text/codec.h"
 #include "foundation/text/format.h"
 #include "grid/base/edits/number_edit.h"
 #include "grid/base/tools/mask_edit.h"
+#include "grid/data/export/db_grid_export_binary.h"
+#include "grid/data/export/db_grid_export_html.h"
+#include "grid/data/export/db_grid_export_rtf.h"
+#include "grid/data/export/db_grid_export_text.h"
+#include "grid/data/grid/db_grid_bookmark_list.h"
 #include "ui/controls/prompt_service.h"
 
 #include <QAbstractItemView>
@@ -23,8 +29,10 @@
 #include <QTabWidget>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <iterator>
 
 namespace velmora::ui {
 namespace {
@@ -228,6 +236,50 @@ bool NumberEditInteger(const grid::TCustomDBNumberEditX& edit, int& value) {
   if (!ok || !std::isfinite(read) || read > INT_MAX || read < INT_MIN) return false;
   value = int(std::lround(read));
   return true;
+}
+
+// The grid export's kinds in the order of its file filter.
+struct GridExportKind {
+  const char* extension;
+  grid::TDBGridXExportClass exportClass;
+};
+constexpr GridExportKind kGridExportKinds[] = {
+    {"xls", &grid::CreateGridExport<grid::TDBGridXExportAsXLS>},
+    {"rtf", &grid::CreateGridExport<grid::TDBGridXExportAsRTF>},
+    {"htm", &grid::CreateGridExport<grid::TDBGridXExportAsHTML>},
+    {"csv", &grid::CreateGridExport<grid::TDBGridXExportAsCSV>},
+    {"txt", &grid::CreateGridExport<grid::TDBGridXExportAsText>},
+};
+
+void ExportGridDialog(grid::TCustomDBGridX& grid) {
+  FileChoice choice{{},
+                    QStringLiteral("Excel 文件(*.xls)|*.xls|RTF文件(*.rtf)|*.rtf|网页文件(*.htm)|*.htm|"
+                                   "逗号分隔符文件(*.csv) |*.csv|文本文档 (*.txt)|*.txt"),
+                    {},
+                    1};
+  if (!Prompts().SaveFileName(&grid, choice)) return;
+  const int index = std::clamp(choice.filterIndex, 1, int(std::size(kGridExportKinds))) - 1;
+  const GridExportKind& kind = kGridExportKinds[index];
+  // The question is about the file that will be written, extension included.
+  const QString path = WithSuffix(choice.path, QString::fromLatin1(kind.extension));
+  if (QFileInfo::exists(path) &&
+      Prompts().Message(&grid, kTipTitle, PromptIcon::Question, QStringLiteral("文件已存在，是否覆盖?"),
+                        PromptButtons::YesNo) != PromptAnswer::Yes)
+    return;
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  grid::WriteGridExportFile(kind.exportClass, grid, path, true);
+  InfoBox(&grid, ProductTitle(), QStringLiteral("导出成功！"));
+}
+
+void SelectAllGridRows(grid::TCustomDBGridX& grid) {
+  DataSet* set = grid.DataLinkX().GetDataSet();
+  if (!set || !set->Active()) return;
+  ScopedDisableControls held(*set);
+  // The list takes every bookmark in one sorted merge: one ordered insert per row is quadratic
+  // once the rows are sorted other than by key.
+  grid.SelectedRows().SelectAll();
+  set->Last();
+  set->Next();
 }
 
 }  // namespace velmora::ui

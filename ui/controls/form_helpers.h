@@ -17,6 +17,7 @@ class QTabWidget;
 class QWidget;
 
 namespace velmora::grid {
+class TCustomDBGridX;
 class TCustomDBNumberEditX;
 }
 
@@ -39,6 +40,14 @@ QDialog* ShowFormCaptioned(QDialog* form, const std::function<QDialog*()>& creat
                            const QString& caption, int tag);
 QDialog* ShowFormModalCaptioned(QDialog* form, const std::function<QDialog*()>& create,
                                 const QString& caption, int tag);
+
+// A save choice of a file and a kind (xls, rtf, htm, csv, txt), then every row of the grid
+// exported as that kind. The kind's extension is added before an existing file is asked about.
+// A failed export raises GridLibraryError for the caller to report.
+void ExportGridDialog(grid::TCustomDBGridX& grid);
+// Every row of the grid's dataset marked selected, the dataset's controls held meanwhile; the
+// dataset is left after its last row.
+void SelectAllGridRows(grid::TCustomDBGridX& grid);
 
 // A save choice of a CSV file starting from fileName; cancelled leaves it unchanged.
 void AskCsvFileName(QWidget* owner, QString& fileName);
@@ -68,8 +77,8 @@ bool PriceEditExit(grid::TCustomDBNumberEditX& edit);
 // false when the text is no number.
 bool NumberEditInteger(const grid::TCustomDBNumberEditX& edit, int& value);
 
-// The name that a text file will be written to: "txt" appended unless the last three
-// characters already are it (without case).
+// The name that a file will be written to: "." and the extension appended unless the last
+// three characters already are the extension (without case).
 QString WithSuffix(const QString& fileName, const QString& extension);
 
 }  // namespace velmora::ui

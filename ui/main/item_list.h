@@ -1,18 +1,18 @@
-// The main window's item list until the data grid takes its place: a read-only table over the
-// item query with multi-row selection, the price as "0.00", the link column "商品链接", the rows a
-// worker has claimed in light blue, and "商品总数：" with the count below. The commands reach it
-// only through ItemList, so the data grid can replace it without touching them.
+// The main window's item list: the data grid over the item query, read-only, whole rows
+// selected (several at once), sorted in memory by title clicks, the name column's footer
+// "商品总数：" beside the row count, and the rows an item worker has claimed in light blue. The
+// commands reach it only through ItemList.
 #pragma once
 
-#include "data/item_grid_query.h"
+#include "grid/data/grid/db_grid.h"
 
-#include <QWidget>
+#include <QColor>
 
-#include <memory>
 #include <vector>
 
-class QLabel;
-class QTableView;
+namespace velmora {
+class ItemGridQuery;
+}
 
 namespace velmora::ui {
 
@@ -31,16 +31,14 @@ class ItemList {
   virtual QWidget* Widget() = 0;
 };
 
-class ItemListModel;
-
-class ItemListView final : public QWidget, public ItemList, public ItemGridParts {
+class ItemListView final : public grid::TDBGridX, public ItemList {
   Q_OBJECT
 
  public:
-  // query must outlive the view (or be detached by SetQuery(nullptr)).
   explicit ItemListView(QWidget* parent = nullptr);
   ~ItemListView() override;
 
+  // query must outlive the view (or be detached by SetQuery(nullptr)).
   void SetQuery(ItemGridQuery* query);
 
   void Requery(qint64 rowId, bool locate) override;
@@ -50,31 +48,19 @@ class ItemListView final : public QWidget, public ItemList, public ItemGridParts
   void SelectAll() override;
   QWidget* Widget() override { return this; }
 
-  void RecalcFooterSums() override;
-  int SelectedRowCount() const override;
-  Bookmark SelectedRow(int index) const override;
-
-  QTableView* Table() const { return table_; }
   int RowCount() const;
-  // "商品总数：" and the count shown in the footer.
-  QString FooterText() const;
+  // The footer as shown: "商品总数：" and the count.
+  QString FooterText();
+  grid::TColumnX* NameColumn() const { return GetColumn(0); }
+  grid::TColumnX* PriceColumn() const { return GetColumn(1); }
+  grid::TColumnX* LinkColumn() const { return GetColumn(2); }
   // The colour of claimed rows.
   static QColor ClaimedRowColor();
 
  private:
-  class Link;
-  void Reload();
-  const std::vector<int>& SelectedModelRows() const;
+  void DrawClaimedRow(const QRect& rect, int dataCol, grid::TColumnX* column, grid::TGridDrawState state);
 
   ItemGridQuery* query_ = nullptr;
-  std::unique_ptr<Link> link_;
-  ItemListModel* model_;
-  QTableView* table_;
-  QLabel* footer_;
-  bool reloading_ = false;
-  // The selected rows, read once per selection change: the grid query asks for them row by row.
-  mutable std::vector<int> selectedRows_;
-  mutable bool selectedRowsValid_ = false;
 };
 
 }  // namespace velmora::ui

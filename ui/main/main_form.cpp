@@ -18,6 +18,7 @@
 #include "foundation/store/sql_connection.h"
 #include "foundation/text/format.h"
 #include "grid/base/edits/number_edit.h"
+#include "grid/base/tools/popup_menu.h"
 #include "ui/controls/form_helpers.h"
 #include "ui/controls/prompt_service.h"
 #include "ui/main/data_module.h"
@@ -182,10 +183,9 @@ void TMainFrm::BuildControls() {
   DownloadPGC = new QTabWidget(central);
   auto* infoPage = new QWidget;
   items_ = new ItemListView(infoPage);
-  GridPM = new QMenu(items_);
-  items_->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(items_, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { GridPM->popup(items_->mapToGlobal(at)); });
+  auto* gridMenu = new grid::TPopupMenuX(items_);
+  GridPM = gridMenu;
+  items_->PopupMenu = gridMenu;
 
   InfoPGC = new QTabWidget(infoPage);
   LogMemo = new QPlainTextEdit;
@@ -289,7 +289,7 @@ bool TMainFrm::CreateMainWindow() {
   FillComboFromList(*AddressCmb, settings->AddressList);
   AddressCmb->setEditText(QString());
   FitComboDropDownWidth(*AddressCmb, 0);
-  if (settings->UPDATAINFO.HidePopupMenu) items_->setContextMenuPolicy(Qt::NoContextMenu);
+  if (settings->UPDATAINFO.HidePopupMenu) items_->PopupMenu = nullptr;
   SetUiState(0, false);
   FitComboDropDownWidth(*Options->DownLoadImageModeCbb, 0);
   FitComboDropDownWidth(*Options->ImageDirNameCbb, 0);

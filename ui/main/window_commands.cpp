@@ -6,6 +6,8 @@
 #include "foundation/core/site_code.h"
 #include "foundation/store/item_rows.h"
 #include "foundation/store/sql_connection.h"
+#include "grid/base/tools/value_helpers.h"
+#include "grid/data/grid/db_grid_bookmark_list.h"
 #include "ui/controls/form_helpers.h"
 #include "ui/controls/prompt_service.h"
 #include "ui/main/about_form.h"
@@ -30,7 +32,6 @@
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QTabWidget>
-#include <QTableView>
 #include <QTimer>
 #include <QUrl>
 
@@ -73,8 +74,7 @@ WindowCommands::WindowCommands(TMainFrm& window, TDm& dm)
   // The window's form leaves the icon off until the first minimise to the tray.
   tray_->SetEnabled(false);
 
-  ItemListView& items = window_.Items();
-  connect(items.Table(), &QTableView::doubleClicked, this, &WindowCommands::OpenSelectedLinks);
+  window_.Items().OnDblClick = [this](grid::TCustomGridX*) { OpenSelectedLinks(); };
   connect(window_.ClearBtn, &QPushButton::clicked, this, &WindowCommands::ClearList);
   connect(window_.VisBtn, &QPushButton::clicked, this, &WindowCommands::BrowseSaveFile);
   connect(window_.KeyEdt, &QLineEdit::textChanged, this, &WindowCommands::KeywordChanged);
@@ -96,9 +96,7 @@ QString WindowCommands::Title() const { return window_.windowTitle(); }
 
 void WindowCommands::BuildGridMenu() {
   QMenu* menu = window_.GridPM;
-  // The data grid's export dialog is still to come.
-  ExportListItem = menu->addAction(QStringLiteral("导出商品列表"));
-  ExportListItem->setEnabled(false);
+  ExportListItem = menu->addAction(QStringLiteral("导出商品列表"), this, &WindowCommands::ExportList);
   ExcelItem = menu->addAction(QStringLiteral("使用Excel打开商品列表"), this, &WindowCommands::OpenInSpreadsheet);
   menu->addSeparator();
   CopyBabyNameMI = menu->addAction(QStringLiteral("复制\"商品名称\""), this, [this] { CopySelectedRows(0); });
@@ -205,13 +203,32 @@ void WindowCommands::DeleteSelectedRows() {
     QString error;
     DeleteRowsWhere(*dm_.Adc, RowScope::Selected(), error);
     ItemListView& items = window_.Items();
-    items.Table()->clearSelection();
+    items.SelectedRows().Clear();
     items.Requery(items.CurrentRowId(), false);
   } catch (...) {
   }
 }
 
-void WindowCommands::SelectAllRows() { window_.Items().SelectAll(); }
+void WindowCommands::SelectAllRows() {
+  try {
+    window_.Items().SelectAll();
+  } catch (const std::exception& e) {
+    ErrorBox(&window_, Title(), QString::fromStdString(e.what()));
+  }
+}
+
+void WindowCommands::ExportList() {
+  try {
+    ItemListView& items = window_.Items();
+    // The menu acts on the list only while the list is the window's focused control.
+    if (window_.focusWidget() != &items) return;
+    ExportGridDialog(items);
+  } catch (const grid::GridLibraryError& e) {
+    ErrorBox(&window_, Title(), e.Message());
+  } catch (const std::exception& e) {
+    ErrorBox(&window_, Title(), QString::fromStdString(e.what()));
+  }
+}
 
 void WindowCommands::RemoveDuplicateRows(bool byLink) {
   try {

@@ -37,6 +37,8 @@ class WindowCommands final : public QObject {
   void CopySelectedRows(int kind);
   void DeleteSelectedRows();
   void SelectAllRows();
+  // "导出商品列表": the list exported to a file of a kind the user picks.
+  void ExportList();
   void RemoveDuplicateRows(bool byLink);
   // The list written as a spreadsheet file and opened with the desktop's program for it.
   void OpenInSpreadsheet();

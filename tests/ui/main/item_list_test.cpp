@@ -1,6 +1,7 @@
-// The item list over the real item query: what it shows (price as "0.00", the link column, the
-// count below), claimed rows in light blue in pixels, selection and the current row across
-// requeries, and closing.
+// The item list on the data grid over the real item query, worked with the mouse and keys: what
+// it shows (price as "0.00", the link column, the count in the footer), claimed rows in light
+// blue in pixels and normal again once released, selection by clicks and keys across
+// requeries, sorting by a title click, select-all, and closing.
 #include "data/item_grid_query.h"
 #include "foundation/store/item_database.h"
 #include "foundation/store/item_rows.h"
@@ -8,11 +9,19 @@
 #include "tests/ui/main/window_fixture.h"
 #include "ui/main/item_list.h"
 
-#include <QHeaderView>
-#include <QTableView>
+#include "grid/base/grid/inplace_edit.h"
+#include "grid/data/grid/column_title.h"
+
+#include <QTest>
+
+#include <algorithm>
 
 namespace velmora::ui {
 namespace {
+
+using grid::smDownX;
+using grid::smNoneX;
+using grid::smUpX;
 
 class ItemListTest : public WindowTest {
  protected:
@@ -31,15 +40,35 @@ class ItemListTest : public WindowTest {
     ASSERT_GT(AddListRow(*dm_.Adc, QStringLiteral("别的"), QStringLiteral("1"), QStringLiteral("http://b"),
                          HomePath(QStringLiteral("other.csv")), error),
               0);
-    list_.resize(600, 300);
+    list_.resize(700, 300);
     list_.SetQuery(dm_.Query.get());
     list_.show();
     dm_.Query->BuildGridQuery(0, save_, QString(), false);
+    list_.setFocus();
     QApplication::processEvents();
   }
   void TearDown() override { list_.SetQuery(nullptr); }
-  QString Cell(int row, int column) const {
-    return list_.Table()->model()->index(row, column).data().toString();
+
+  QWidget* View() { return list_.viewport(); }
+  QRect CellRect(int column, int shownRow) {
+    return list_.CellRect(column + list_.IndicatorOffset(), shownRow + list_.TitleOffset());
+  }
+  void ClickRow(int shownRow, Qt::KeyboardModifiers mods = {}) {
+    QTest::mouseClick(View(), Qt::LeftButton, mods, CellRect(0, shownRow).center());
+  }
+  void ClickTitle(int column) {
+    const QRect r = list_.CellRect(column + list_.IndicatorOffset(), 0);
+    QTest::mouseClick(View(), Qt::LeftButton, {}, QPoint(r.center().x(), r.top() + 4));
+  }
+  QStringList Names() {
+    QStringList names;
+    for (int row = 0; row < list_.RowCount(); ++row) names << ShownText(list_, row, 0);
+    return names;
+  }
+  std::vector<qint64> SortedSelection() {
+    std::vector<qint64> ids = list_.SelectedIds();
+    std::sort(ids.begin(), ids.end());
+    return ids;
   }
 
   const QString save_ = HomePath(QStringLiteral("out/items.csv"));
@@ -49,50 +78,118 @@ class ItemListTest : public WindowTest {
 TEST_F(ItemListTest, ShowsTheSaveFilesRowsWithPricesLinksAndCount) {
   ASSERT_EQ(list_.RowCount(), 4);
   EXPECT_EQ(list_.FooterText(), QStringLiteral("商品总数：4"));
+  EXPECT_EQ(Names(), (QStringList{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙"), QStringLiteral("丁")}));
   const char* const prices[] = {"0.00", "12.50", "1234.57", "0.00"};
-  for (int row = 0; row < 4; ++row) EXPECT_EQ(Cell(row, 1), QString::fromUtf8(prices[row])) << row;
-  EXPECT_EQ(Cell(1, 0), QStringLiteral("乙"));
-  EXPECT_EQ(Cell(1, 2), QStringLiteral("http://a/乙"));
-  EXPECT_EQ(list_.Table()->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("商品链接"));
-  EXPECT_EQ(list_.Table()->editTriggers(), QAbstractItemView::NoEditTriggers);
+  for (int row = 0; row < 4; ++row) EXPECT_EQ(ShownText(list_, row, 1), QString::fromUtf8(prices[row])) << row;
+  EXPECT_EQ(ShownText(list_, 1, 2), QStringLiteral("http://a/乙"));
+  EXPECT_EQ(list_.NameColumn()->Title().Caption(), ItemNameColumn());
+  EXPECT_EQ(list_.LinkColumn()->Title().Caption(), QStringLiteral("商品链接"));
+
+  // Read-only: typing and F2 start no editor and change nothing.
+  ClickRow(1);
+  QTest::keyClick(&list_, Qt::Key_F2);
+  QTest::keyClicks(&list_, QStringLiteral("x"));
+  QTest::keyClick(&list_, Qt::Key_Return);
+  EXPECT_TRUE(!list_.InplaceEditor() || !list_.InplaceEditor()->isVisible());
+  SqlStatement name = dm_.Adc->Prepare(QStringLiteral("SELECT %1 FROM baby WHERE ID=2").arg(ItemNameColumn()));
+  ASSERT_TRUE(name.Next());
+  EXPECT_EQ(name.Text(0), QStringLiteral("乙"));
 }
 
-TEST_F(ItemListTest, ClaimedRowsArePaintedLightBlue) {
-  dm_.Adc->Exec(QStringLiteral("UPDATE baby SET IsDL=-1 WHERE %1='乙'").arg(ItemNameColumn()));
+TEST_F(ItemListTest, ClaimedRowsAreLightBlueUntilReleased) {
+  auto colourAt = [this](int shownRow) {
+    const QImage image = list_.grab().toImage();
+    const QRect r = CellRect(0, shownRow).translated(View()->pos());
+    return image.pixelColor(r.right() - 4, r.center().y()).name();
+  };
+  const QString blue = ItemListView::ClaimedRowColor().name();
+  ASSERT_EQ(blue, QStringLiteral("#a6caf0"));
+  dm_.Adc->Exec(QStringLiteral("UPDATE baby SET IsDL=-1 WHERE %1 IN ('乙','丁')").arg(ItemNameColumn()));
   list_.Requery(0, false);
-  QTableView* table = list_.Table();
-  table->clearSelection();
-  table->setCurrentIndex(QModelIndex());
-  const QImage image = table->viewport()->grab().toImage();
-  const int x = table->columnViewportPosition(0) + table->columnWidth(0) - 4;
-  auto colourAt = [&](int row) { return image.pixelColor(x, table->rowViewportPosition(row) + 3).name(); };
-  EXPECT_EQ(colourAt(1), QStringLiteral("#a6caf0"));
-  EXPECT_NE(colourAt(0), QStringLiteral("#a6caf0"));
-  EXPECT_NE(colourAt(2), QStringLiteral("#a6caf0"));
+  QApplication::processEvents();
+  // Row 0 is the current row and keeps the grid's highlight.
+  EXPECT_EQ(colourAt(1), blue);
+  EXPECT_NE(colourAt(2), blue);
+  EXPECT_EQ(colourAt(3), blue);
+  // The text is drawn on the blue: the cell holds more than its fill.
+  const QImage image = list_.grab().toImage();
+  const QRect text = CellRect(0, 1).translated(View()->pos()).adjusted(1, 1, -1, -1);
+  int ink = 0;
+  for (int y = text.top(); y <= text.bottom(); ++y)
+    for (int x = text.left(); x <= text.right(); ++x)
+      if (image.pixelColor(x, y).name() != blue) ++ink;
+  EXPECT_GT(ink, 10);
+
+  dm_.Adc->Exec(QStringLiteral("UPDATE baby SET IsDL=0"));
+  list_.Requery(0, false);
+  QApplication::processEvents();
+  EXPECT_NE(colourAt(1), blue);
+  EXPECT_NE(colourAt(3), blue);
 }
 
-TEST_F(ItemListTest, SelectionCurrentRowRequeryAndClose) {
-  list_.SelectAll();
-  std::vector<qint64> all = list_.SelectedIds();
-  std::sort(all.begin(), all.end());
-  EXPECT_EQ(all, (std::vector<qint64>{1, 2, 3, 4}));
-
-  // The current row stays current over a requery that brings a new row.
-  list_.Requery(3, true);
+TEST_F(ItemListTest, ClicksAndKeysSelectRowsThatSurviveARequery) {
+  ClickRow(0);
+  ClickRow(2, Qt::ControlModifier);
+  EXPECT_EQ(SortedSelection(), (std::vector<qint64>{1, 3}));
   EXPECT_EQ(list_.CurrentRowId(), 3);
+  // Shift+Down from the current row adds the next one.
+  QTest::keyClick(&list_, Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(list_.CurrentRowId(), 4);
+  EXPECT_EQ(SortedSelection(), (std::vector<qint64>{1, 3, 4}));
+
+  // A new row and a requery: the selection and the current row stay; the count follows.
   QString error;
   ASSERT_GT(AddListRow(*dm_.Adc, QStringLiteral("戊"), QStringLiteral("5"), QStringLiteral("http://a/戊"), save_, error), 0);
-  list_.Requery(0, false);
+  list_.Requery(list_.CurrentRowId(), false);
   EXPECT_EQ(list_.RowCount(), 5);
-  EXPECT_EQ(list_.CurrentRowId(), 3);
+  EXPECT_EQ(list_.CurrentRowId(), 4);
+  EXPECT_EQ(SortedSelection(), (std::vector<qint64>{1, 3, 4}));
   EXPECT_EQ(list_.FooterText(), QStringLiteral("商品总数：5"));
+
+  // A selected row deleted by someone else is left out.
+  dm_.Adc->Exec(QStringLiteral("DELETE FROM baby WHERE ID=3"));
+  list_.Requery(0, false);
+  EXPECT_EQ(SortedSelection(), (std::vector<qint64>{1, 4}));
+
+  // A plain click starts a new selection.
+  ClickRow(1);
+  EXPECT_EQ(SortedSelection(), (std::vector<qint64>{2}));
 
   list_.Close();
   EXPECT_EQ(list_.RowCount(), 0);
-  EXPECT_EQ(list_.FooterText(), QStringLiteral("商品总数：0"));
   EXPECT_TRUE(list_.SelectedIds().empty());
   list_.Requery(0, false);  // a requery opens it again
-  EXPECT_EQ(list_.RowCount(), 5);
+  EXPECT_EQ(list_.RowCount(), 4);
+}
+
+TEST_F(ItemListTest, APriceTitleClickSortsAndMarksTheColumn) {
+  ClickTitle(1);
+  // Numbers start descending; "abc" reads as 0.
+  EXPECT_EQ(list_.PriceColumn()->Title().SortMarker(), smDownX);
+  EXPECT_EQ(Names(), (QStringList{QStringLiteral("丙"), QStringLiteral("乙"), QStringLiteral("甲"), QStringLiteral("丁")}));
+  ClickTitle(1);
+  EXPECT_EQ(list_.PriceColumn()->Title().SortMarker(), smUpX);
+  EXPECT_EQ(Names().first(), QStringLiteral("甲"));
+  EXPECT_EQ(Names().last(), QStringLiteral("丙"));
+
+  // The order holds over a requery; a name click replaces the price marker.
+  list_.Requery(0, false);
+  EXPECT_EQ(Names().last(), QStringLiteral("丙"));
+  ClickTitle(0);
+  EXPECT_EQ(list_.PriceColumn()->Title().SortMarker(), smNoneX);
+  EXPECT_NE(list_.NameColumn()->Title().SortMarker(), smNoneX);
+}
+
+TEST_F(ItemListTest, SelectAllMarksEveryRowAndLeavesTheQueryAfterItsLast) {
+  ClickTitle(1);  // sorted other than by key
+  ClickRow(1);
+  list_.SelectAll();
+  EXPECT_TRUE(dm_.Query->Query().Eof());
+  EXPECT_EQ(SortedSelection(), (std::vector<qint64>{1, 2, 3, 4}));
+  EXPECT_EQ(list_.CurrentRowId(), 4);  // the last row in price order: "丁" reads as 0
+  list_.Close();
+  list_.SelectAll();  // a closed list has nothing to select
+  EXPECT_TRUE(list_.SelectedIds().empty());
 }
 
 }  // namespace

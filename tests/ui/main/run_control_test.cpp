@@ -2,6 +2,7 @@
 // every run mode against the mode table, the notices in the main log and every worker tab, one
 // end handling per run, and no deadlock while workers call into the GUI thread.
 #include "tests/ui/main/window_fixture.h"
+#include "engine/runtime/worker/item_store.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -353,6 +354,57 @@ TEST_F(RunControlTest, ContinuingAnItemRunCountsTheRowsAddedWhilePaused) {
   }
   QTest::mouseClick(window_->StopBtn, Qt::LeftButton);
   ASSERT_TRUE(ServeUntilIdle());
+}
+
+}  // namespace
+}  // namespace velmora::ui
+
+namespace velmora::ui {
+namespace {
+
+// A row an item worker claims is light blue in the list while the run holds it, and in the
+// list's own colours once the run's end has released it.
+TEST_F(RunControlTest, AClaimedRowIsLightBlueDuringTheRunAndNormalAfter) {
+  const QString saveFile = HomePath(QStringLiteral("out/items.csv"));
+  window_->SetSaveFile(saveFile);
+  QString error;
+  for (const char* name : {"甲", "乙", "丙"})
+    ASSERT_GT(AddListRow(*dm_.Adc, QString::fromUtf8(name), QStringLiteral("3"), QStringLiteral("http://a/1"), saveFile,
+                         error),
+              0);
+  ItemListView& list = window_->Items();
+  list.Requery(0, false);
+  ASSERT_EQ(list.RowCount(), 3);
+  const QString blue = ItemListView::ClaimedRowColor().name();
+  auto colourAt = [&list](int shownRow) {
+    const QImage image = list.grab().toImage();
+    const QRect r = list.CellRect(list.IndicatorOffset(), shownRow + list.TitleOffset()).translated(list.viewport()->pos());
+    return image.pixelColor(r.right() - 4, r.center().y()).name();
+  };
+
+  SyntheticRun run;
+  WorkerProcedures procedures = run.ItemProcedures();
+  procedures.DownLoadDetail = [gate = run.gate](TMyThread& worker) {
+    if (worker.ThreadNo != 1) return;
+    if (worker.Run().Store()->ClaimNextItem(worker, QString()) != 0) return;
+    SyncRefreshGrid(worker);
+    while (!gate->load()) worker.Run().Control.PollBoundary(std::chrono::milliseconds(2));
+  };
+  ASSERT_NO_FATAL_FAILURE(WriteBytes(saveFile, QByteArray()));
+  ItemRunFolders folders;
+  folders.images = HomePath(QStringLiteral("out/items"));
+  QString message;
+  ASSERT_TRUE(window_->Runs().StartItemRunWith(procedures, saveFile, folders, 1, message)) << message.toStdString();
+  window_->SetUiState(2);
+  // The first row is claimed; the current row is another so that its highlight is not in the way.
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                    list.CellRect(list.IndicatorOffset(), 2 + list.TitleOffset()).center());
+  EXPECT_TRUE(ServeUntil([&] { return colourAt(0) == blue; })) << colourAt(0).toStdString();
+  EXPECT_NE(colourAt(1), blue);
+  run.Finish();
+  ASSERT_TRUE(ServeUntilIdle());
+  QApplication::processEvents();
+  EXPECT_NE(colourAt(0), blue);
 }
 
 }  // namespace

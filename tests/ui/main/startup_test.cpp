@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTableView>
 #include <QTabWidget>
 #include <QTest>
 #include <QUrl>
@@ -97,8 +96,8 @@ TEST_F(StartupTest, RowsLeftAreKeptOnYesAndDeletedOnNo) {
     EXPECT_EQ(pending.Int64(0), c.rowsAfter);
     if (c.rowsAfter > 0) {
       // The price as "0.00" and the link in its own column.
-      EXPECT_EQ(window->Items().Table()->model()->index(0, 1).data().toString(), QStringLiteral("12.50"));
-      EXPECT_EQ(window->Items().Table()->model()->index(0, 2).data().toString(), QStringLiteral("http://a/1"));
+      EXPECT_EQ(ShownText(window->Items(), 0, 1), QStringLiteral("12.50"));
+      EXPECT_EQ(ShownText(window->Items(), 0, 2), QStringLiteral("http://a/1"));
       EXPECT_EQ(window->Items().FooterText(), QStringLiteral("商品总数：3"));
     }
     window.reset();
@@ -176,13 +175,13 @@ namespace {
 TEST_F(StartupTest, TheListsMenuFollowsHidePopupMenu) {
   WriteSettings(QStringLiteral("[UPDATAINFO]\r\nHidePopupMenu=1\r\n"));
   ASSERT_TRUE(Start());
-  EXPECT_EQ(window_->Items().contextMenuPolicy(), Qt::NoContextMenu);
+  EXPECT_EQ(window_->Items().PopupMenu, nullptr);
   EXPECT_EQ(window_->AddressCmb->currentText(), QString());
   window_.reset();
   dm_.Close();
   WriteSettings(QStringLiteral("[UPDATAINFO]\r\nHidePopupMenu=0\r\n"));
   ASSERT_TRUE(Start());
-  EXPECT_EQ(window_->Items().contextMenuPolicy(), Qt::CustomContextMenu);
+  EXPECT_EQ(window_->Items().PopupMenu, window_->GridPM);
 }
 
 }  // namespace

@@ -52,6 +52,12 @@ class HomeFolder {
   QByteArray previous_;
 };
 
+// The text the item list shows in a column of one of its shown rows (0: the top one).
+inline QString ShownText(ItemListView& list, int shownRow, int column) {
+  grid::ScopedRowReadX read(list, shownRow);
+  return list.GetColumn(column)->GetDisplayText();
+}
+
 inline QString Caption() { return ProductTitle() + QStringLiteral(" V") + VersionText(); }
 
 // Serves events until done holds (true) or the limit passes (false).

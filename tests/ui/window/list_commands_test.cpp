@@ -2,17 +2,23 @@
 // popup menu clicked with the mouse, the log menu, and clearing the list during a paused run.
 // Every prompt and desktop hand-off goes through the scripted service.
 #include "tests/ui/main/window_fixture.h"
+#include "foundation/core/site_code.h"
 #include "ui/main/window_commands.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QHeaderView>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace velmora::ui {
@@ -32,19 +38,23 @@ class ListCommandsTest : public WindowTest {
           << error.toStdString();
     window_->Items().Requery(0, false);
   }
-  QTableView* Table() const { return window_->Items().Table(); }
+  ItemListView& List() const { return window_->Items(); }
+  QWidget* View() const { return List().viewport(); }
   QPoint RowCentre(int row) const {
-    return QPoint(Table()->columnViewportPosition(0) + 10, Table()->rowViewportPosition(row) + Table()->rowHeight(row) / 2);
+    return List().CellRect(List().IndicatorOffset(), row + List().TitleOffset()).center();
   }
   void ClickRow(int row, Qt::KeyboardModifiers mods = {}) {
-    QTest::mouseClick(Table()->viewport(), Qt::LeftButton, mods, RowCentre(row));
+    QTest::mouseClick(View(), Qt::LeftButton, mods, RowCentre(row));
   }
   // Opens the list's popup menu with a right click on row and clicks the item captioned text.
   void ClickGridMenu(int row, const QString& text) {
-    QContextMenuEvent event(QContextMenuEvent::Mouse, RowCentre(row), Table()->viewport()->mapToGlobal(RowCentre(row)));
-    QApplication::sendEvent(Table()->viewport(), &event);
+    QTest::mousePress(View(), Qt::RightButton, {}, RowCentre(row));
+    QTest::mouseRelease(View(), Qt::RightButton, {}, RowCentre(row));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, RowCentre(row), View()->mapToGlobal(RowCentre(row)));
+    QApplication::sendEvent(View(), &event);
     ClickMenu(window_->GridPM, text);
   }
+  int SelectedCount() const { return List().SelectedRowCount(); }
   void ClickMenu(QMenu* menu, const QString& text) {
     ASSERT_TRUE(ServeUntil([menu] { return menu->isVisible(); }));
     // Chosen with the arrow keys: the arrows pass over separators, hidden and disabled items.
@@ -65,7 +75,7 @@ class ListCommandsTest : public WindowTest {
   }
   std::vector<QString> Names() {
     std::vector<QString> names;
-    for (int r = 0; r < window_->Items().RowCount(); ++r) names.push_back(Table()->model()->index(r, 0).data().toString());
+    for (int r = 0; r < List().RowCount(); ++r) names.push_back(ShownText(List(), r, 0));
     return names;
   }
 };
@@ -77,7 +87,7 @@ TEST_F(ListCommandsTest, DoubleClickOpensOnlyWebLinks) {
                                    {QStringLiteral("丁"), QStringLiteral("https://127.0.0.1/item/4")}}));
   for (int row = 0; row < 4; ++row) {
     ClickRow(row);
-    QTest::mouseDClick(Table()->viewport(), Qt::LeftButton, {}, RowCentre(row));
+    QTest::mouseDClick(View(), Qt::LeftButton, {}, RowCentre(row));
     QApplication::processEvents();
   }
   EXPECT_EQ(prompts_.OpenedAddresses(),
@@ -91,7 +101,7 @@ TEST_F(ListCommandsTest, CopyDeleteAndSelectAllWorkOnTheSelection) {
   ClickRow(0);
   ClickRow(2, Qt::ControlModifier);
   ClickGridMenu(2, QStringLiteral("复制选择的商品"));
-  EXPECT_EQ(Table()->selectionModel()->selectedRows().size(), 2);
+  EXPECT_EQ(SelectedCount(), 2);
   EXPECT_EQ(QApplication::clipboard()->text(),
             QStringLiteral("甲 | 12.5 | http://a/1\r\n丙 | 12.5 | http://a/3\r\n"));
   ClickGridMenu(2, QStringLiteral("复制\"商品名称\""));
@@ -103,11 +113,116 @@ TEST_F(ListCommandsTest, CopyDeleteAndSelectAllWorkOnTheSelection) {
   ClickGridMenu(2, QStringLiteral("删除选择的商品"));
   EXPECT_EQ(Names(), (std::vector<QString>{QStringLiteral("乙")}));
   EXPECT_EQ(window_->Items().FooterText(), QStringLiteral("商品总数：1"));
-  EXPECT_TRUE(Table()->selectionModel()->selectedRows().isEmpty());
+  EXPECT_EQ(SelectedCount(), 0);
 
   ASSERT_NO_FATAL_FAILURE(AddRows({{QStringLiteral("丁"), QStringLiteral("http://a/4")}}));
   ClickGridMenu(0, QStringLiteral("全选"));
-  EXPECT_EQ(Table()->selectionModel()->selectedRows().size(), 2);
+  EXPECT_EQ(SelectedCount(), 2);
+}
+
+// "导出商品列表" to each kind, read back by readers that share nothing with the writers (the
+// grid export tests' reader script): the titles, every name whole, the prices as shown and the
+// footer.
+TEST_F(ListCommandsTest, ExportWritesEveryKindWithTheNamesWhole) {
+  const QStringList names = {QStringLiteral("无线蓝牙耳机 降噪款"), QStringLiteral("电热水壶 1.7L 不锈钢"),
+                             QStringLiteral("儿童保温杯（粉色）")};
+  ASSERT_NO_FATAL_FAILURE(AddRows({{names[0], QStringLiteral("http://a/1")},
+                                   {names[1], QStringLiteral("http://a/2")},
+                                   {names[2], QStringLiteral("http://a/3")}}));
+  ASSERT_TRUE(window_->Commands().ExportListItem->isEnabled());
+  const QString filter = QStringLiteral(
+      "Excel 文件(*.xls)|*.xls|RTF文件(*.rtf)|*.rtf|网页文件(*.htm)|*.htm|逗号分隔符文件(*.csv) |*.csv|文本文档 (*.txt)|*.txt");
+  QTemporaryDir out;
+  const char* const extensions[] = {"xls", "rtf", "htm", "csv", "txt"};
+  for (int kind = 1; kind <= 5; ++kind) {
+    // The name is given without its extension: the kind adds it.
+    prompts_.ExpectSaveFile(filter, out.filePath(QStringLiteral("sub/list")), kind);
+    prompts_.ExpectMessage(ProductTitle(), PromptIcon::Information, QStringLiteral("导出成功！"), PromptAnswer::Ok);
+    ClickRow(1);  // only one row selected: the export takes every row
+    ClickGridMenu(1, QStringLiteral("导出商品列表"));
+    EXPECT_EQ(prompts_.Pending(), 0) << kind;
+    EXPECT_TRUE(QFileInfo::exists(out.filePath(QStringLiteral("sub/list.") + QLatin1String(extensions[kind - 1]))))
+        << kind;
+  }
+
+  QProcess reader;
+  const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                               : QStringLiteral("python3");
+  reader.start(python, {QStringLiteral(VELMORA_TEST_FIXTURES "/../grid/data/export/read_exports.py"),
+                        out.filePath(QStringLiteral("sub"))});
+  ASSERT_TRUE(reader.waitForFinished(110000));
+  ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+  const QJsonObject found =
+      QJsonDocument::fromJson(reader.readAllStandardOutput()).object().value(QStringLiteral("list")).toObject();
+
+  std::vector<QStringList> expected = {{ItemNameColumn(), ItemPriceColumn(), QStringLiteral("商品链接")}};
+  for (int i = 0; i < names.size(); ++i)
+    expected.push_back({names[i], QStringLiteral("12.50"), QStringLiteral("http://a/%1").arg(i + 1)});
+  expected.push_back({QStringLiteral("商品总数："), QStringLiteral("3"), QString()});
+  for (const char* kind : {"xls_office", "htm", "csv", "txt"}) {
+    std::vector<QStringList> rows;
+    for (const QJsonValue& row : found.value(QLatin1String(kind)).toArray()) {
+      QStringList cells;
+      for (const QJsonValue& cell : row.toArray()) cells << cell.toString().replace(QChar(0xa0), QString());
+      if (cells.join(QString()).trimmed().isEmpty()) continue;
+      rows.push_back(cells);
+    }
+    std::vector<QStringList> shown = expected;
+    // The sheet holds the prices as numbers, which the office program writes without the format.
+    if (QLatin1String(kind) == QLatin1String("xls_office"))
+      for (size_t r = 1; r + 1 < shown.size(); ++r) shown[r][1] = QStringLiteral("12.5");
+    EXPECT_EQ(rows, shown) << kind;
+  }
+  // The sheet itself, read by xlrd: the names whole in the first column.
+  QStringList sheetNames;
+  for (const QJsonValue& row : found.value(QStringLiteral("xls")).toArray())
+    sheetNames << row.toArray().at(0).toObject().value(QStringLiteral("value")).toString();
+  EXPECT_EQ(sheetNames.mid(1, 3), names);
+  QString rtf;
+  for (const QJsonValue& line : found.value(QStringLiteral("rtf_office")).toArray()) rtf += line.toString() + u'\n';
+  for (const QString& name : names) EXPECT_TRUE(rtf.contains(name)) << rtf.toStdString();
+}
+
+TEST_F(ListCommandsTest, AnExistingExportFileIsAskedAboutUnderItsFinalName) {
+  ASSERT_NO_FATAL_FAILURE(AddRows({{QStringLiteral("甲"), QStringLiteral("http://a/1")}}));
+  const QString filter = QStringLiteral(
+      "Excel 文件(*.xls)|*.xls|RTF文件(*.rtf)|*.rtf|网页文件(*.htm)|*.htm|逗号分隔符文件(*.csv) |*.csv|文本文档 (*.txt)|*.txt");
+  const QString chosen = HomePath(QStringLiteral("items"));
+  const QString final = chosen + QStringLiteral(".csv");
+  WriteBytes(chosen, "no extension, not the target");
+  WriteBytes(final, "old");
+  const QString question = QStringLiteral("文件已存在，是否覆盖?");
+
+  // No keeps the file as it was.
+  prompts_.ExpectSaveFile(filter, chosen, 4);
+  prompts_.ExpectMessage(QStringLiteral("提示"), PromptIcon::Question, question, PromptAnswer::No);
+  ClickRow(0);
+  ClickGridMenu(0, QStringLiteral("导出商品列表"));
+  EXPECT_EQ(prompts_.Pending(), 0);
+  EXPECT_EQ(ReadBytes(final), "old");
+
+  // Yes writes it; the file without the extension is never touched.
+  prompts_.ExpectSaveFile(filter, chosen, 4);
+  prompts_.ExpectMessage(QStringLiteral("提示"), PromptIcon::Question, question, PromptAnswer::Yes);
+  prompts_.ExpectMessage(ProductTitle(), PromptIcon::Information, QStringLiteral("导出成功！"), PromptAnswer::Ok);
+  ClickGridMenu(0, QStringLiteral("导出商品列表"));
+  EXPECT_EQ(prompts_.Pending(), 0);
+  EXPECT_TRUE(GbkToText(ReadBytes(final)).contains(QStringLiteral("甲")));
+  EXPECT_EQ(ReadBytes(chosen), "no extension, not the target");
+
+  // A name that already ends in the extension (any case) is kept; nothing there, nothing asked.
+  prompts_.ExpectSaveFile(filter, HomePath(QStringLiteral("upper.CSV")), 4);
+  prompts_.ExpectMessage(ProductTitle(), PromptIcon::Information, QStringLiteral("导出成功！"), PromptAnswer::Ok);
+  ClickGridMenu(0, QStringLiteral("导出商品列表"));
+  EXPECT_EQ(prompts_.Pending(), 0);
+  EXPECT_TRUE(QFileInfo::exists(HomePath(QStringLiteral("upper.CSV"))));
+  EXPECT_FALSE(QFileInfo::exists(HomePath(QStringLiteral("upper.CSV.csv"))));
+
+  // With the focus in another control the item asks nothing and writes nothing.
+  const qsizetype shown = prompts_.Shown().size();
+  window_->KeyEdt->setFocus();
+  window_->Commands().ExportListItem->trigger();
+  EXPECT_EQ(prompts_.Shown().size(), shown);
 }
 
 TEST_F(ListCommandsTest, DuplicatesByNameAndByLinkKeepTheLowestId) {
