@@ -246,7 +246,9 @@ TEST_F(ListCommandsTest, ClearingDuringAPausedRunAndTheDeletingItemsWhileRunning
   for (QAction* a : {window_->DeleteSelectedItem, window_->DuplicateByNameItem, window_->DuplicateByLinkItem})
     EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
   QTest::mouseClick(window_->PauseBtn, Qt::LeftButton);
-  ASSERT_TRUE(window_->Runs().Run()->Control.WaitUntilHeld(1, std::chrono::seconds(20)));
+  // The worker may be inside a GUI call when the pause comes: serve it, or it never reaches its hold.
+  RunControl& control = window_->Runs().Run()->Control;
+  ASSERT_TRUE(ServeUntil([&control] { return control.WaitUntilHeld(1, std::chrono::milliseconds(0)); }));
   ASSERT_TRUE(window_->ClearBtn->isEnabled());
   QTest::mouseClick(window_->ClearBtn, Qt::LeftButton);
   EXPECT_EQ(window_->Items().RowCount(), 0);
