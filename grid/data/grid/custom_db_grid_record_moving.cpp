@@ -276,11 +276,13 @@ void TCustomDBGridX::TrackRecordMoving(int x, int y) {
   const int top = CellRect(0, TitleOffset()).top();
   const int bottom = std::min(info.Vert.ShownEnd, viewport()->height());
   int row = -1;
+  // Beyond the data rows the view scrolls by one row: the current record goes just past the
+  // window's edge, and the edge row becomes the target.
   if (y < top) {
-    MoveBy(-1);
+    MoveBy(-link.ActiveRecord() - 1);
     row = 0;
   } else if (y >= bottom) {
-    MoveBy(1);
+    MoveBy(link.RecordCount() - link.ActiveRecord());
     row = std::min(VisibleDataRowCount(), link.RecordCount()) - 1;
   } else {
     const TGridCoord cell = MouseCoord(std::clamp(x, 0, viewport()->width() - 1), y);

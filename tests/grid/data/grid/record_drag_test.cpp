@@ -126,6 +126,32 @@ TEST_F(RecordDragTest, AGridHandlerTakesTheMoveOver) {
   EXPECT_EQ(Order(), (std::vector<int>{1, 2, 3, 4, 5}));
 }
 
+TEST_F(RecordDragTest, APointerBelowTheRowsScrollsAndTheDropFollows) {
+  d.items.Close();
+  d.db.Exec(QStringLiteral("DELETE FROM items"));
+  d.Fill(40);
+  d.items.Open();
+  auto point = [&](int row) { return grid.CellRect(0, row + grid.TitleOffset()).center(); };
+  const int shown = grid.VisibleDataRowCount();
+  ASSERT_LT(shown, 20);
+  QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, point(1));
+  const int bottom = std::min(grid.CalcDrawInfo().Vert.ShownEnd, grid.viewport()->height());
+  QTest::mouseMove(grid.viewport(), QPoint(point(0).x(), bottom + 11));
+  // The timer scrolls on while the pointer stays below.
+  QTRY_VERIFY_WITH_TIMEOUT(grid.IdAtRow(grid.TitleOffset()) >= 5, 20000);
+  QTest::mouseMove(grid.viewport(), point(shown - 1));
+  const int target = int(grid.IdAtRow(shown - 1 + grid.TitleOffset()));
+  QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, point(shown - 1));
+  // Record 2 now follows the record the drop row showed.
+  std::vector<int> all;
+  for (d.items.First(); !d.items.Eof(); d.items.Next()) all.push_back(d.F("Name")->AsString().mid(5).toInt());
+  const auto at = std::find(all.begin(), all.end(), 2);
+  ASSERT_NE(at, all.end());
+  ASSERT_NE(at, all.begin());
+  EXPECT_EQ(*(at - 1), target);
+  EXPECT_EQ(all.size(), 40u);
+}
+
 // An in-memory table moves its own records: they keep their identity.
 TEST(RecordDragMemTable, TheTableMovesItsOwnRecords) {
   TMemTableDataX data;
