@@ -17,6 +17,7 @@
 #include "grid/data/grid/head_tree.h"
 #include "grid/data/grid/locate_grid_text.h"
 #include "grid/data/grid/grid_title_params.h"
+#include "grid/data/grid/grid_tree_view_params.h"
 
 #include "grid/base/axis/axis_grid.h"
 #include "grid/base/axis/grid_line_params.h"
@@ -253,7 +254,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   std::function<void(TCustomDBGridX*, bool& handled)> OnMouseWheelUp;
   // The find dialog's opener, the grid's own unless a test or form replaces it.
   std::function<void(TCustomDBGridX*, const QString& text)> OnShowFindDialog;
-  enum class MouseStateX : quint8 { None, RowsByIndicator, ColumnsByTitle, Rectangle, IndicatorTitle };
+  enum class MouseStateX : quint8 { None, RowsByIndicator, ColumnsByTitle, Rectangle, IndicatorTitle, RecordMoving };
   MouseStateX GridMouseState() const { return mouseState_; }
   bool Tracking() const { return tracking_; }
   int PressedTitleCol() const { return pressedTitleCol_; }
@@ -266,6 +267,40 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   virtual void StopIncrementalSearch();
   bool IncrementalSearchActive() const { return incSearchActive_; }
   const QString& IncrementalSearchText() const { return incSearchText_; }
+
+  // ---- record moving by the indicator and the tree of an in-memory table
+  // The in-memory table the grid addresses directly, when its dataset offers one and the
+  // centre allows it; else none.
+  IMemTableX* MemTableMode() const;
+  bool TreeShown() const override;
+  // The current record's tree indentation: its level times the tree element width.
+  int GetTreeIndent() const override;
+  // A press on a selected record's indicator (any record without bookmark selection) starts a
+  // drag of the records; checkOnly only answers whether it would.
+  bool CheckBeginRecordMoving(int x, int y, int shift, bool checkOnly);
+  virtual bool CanBeginRecordMoving(int startRow, int targetRow, const QPoint& pos);
+  // A press on a row's tree indentation: true; on its button the node opens or closes.
+  bool CheckTreeElementClick(int x, int y, bool checkOnly);
+  void TrackRecordMoving(int x, int y);
+  void StopRecordMoving(int x, int y, bool apply);
+  // Where the move line starts for a data row and pointer; the tree level the drop takes
+  // (-1 without a tree).
+  virtual int CalcRecordMovingTarget(int dataRow, int x, int& treeLevel);
+  // The records to the record of a data row: OnMoveRecords when assigned, else the default.
+  virtual bool MoveRecords(const std::vector<Bookmark>& bookmarks, int targetDataRow, int treeLevel, bool checkOnly);
+  // SelectedRows, or the record the drag started on.
+  bool MoveSelectedRecords(int targetDataRow, int treeLevel, bool checkOnly);
+  // The in-memory table's own move, else the centre's.
+  virtual bool DefaultMoveRecords(const std::vector<Bookmark>& bookmarks, int toRecNo, int treeLevel,
+                                  bool checkOnly);
+  std::function<bool(TCustomDBGridX*, const std::vector<Bookmark>&, int toRecNo, int treeLevel, bool checkOnly)>
+      OnMoveRecords;
+  int RecordMovingTargetRow() const { return moveTargetRow_; }
+  int RecordMovingTargetLevel() const { return moveTargetLevel_; }
+  bool RecordMovingLineShown() const { return moveLineShown_; }
+  QRect RecordMovingLine() const { return moveLine_; }
+  bool CellAcceptsDoubleClick(const TGridCoord& cell, TMouseButtonX button, int shift, const QPoint& pos,
+                              const QPoint& cellPos) override;
 
   // ---- column widths
   void ColWidthsChanged() override;
@@ -426,6 +461,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   void wheelEvent(QWheelEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   bool viewportEvent(QEvent* event) override;
   bool focusNextPrevChild(bool next) override;
   void FocusChanged(QWidget* old, QWidget* now) override;
@@ -443,6 +479,25 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   void SumListChanged();
   int DefaultRowHeightFromFont() const;
   bool FocusInsideGrid() const;
+  // The searched cell of the current row while incremental search runs.
+  bool IncSearchPrefixShown(int col, int row, TColumnX* column);
+  // Record moving and the tree.
+  int RowRecNo(int dataRow);
+  int TreeIndexOfCurrent() const;
+  void DrawTreeElement(QPainter& canvas, const QRect& indent, int dataRow);
+  void PaintRecordMovingLine(QPainter& canvas);
+  void SetRecordMovingLine(const QRect& line);
+  void StepTreeNode(int key);
+  int moveStartRecNo_ = 0;
+  int moveStartLevel_ = -1;
+  Bookmark moveStartBookmark_;
+  int moveTargetRow_ = -1;
+  int moveTargetRecNo_ = 0;
+  int moveTargetLevel_ = -1;
+  QRect moveLine_;
+  bool moveLineShown_ = false;
+  QBasicTimer moveTimer_;
+  bool treeClickTaken_ = false;
   bool IsDuplicateOfNeighbour(TColumnX* column, int areaRow, int direction, const QString& text);
   void WriteDataText(QPainter& canvas, TColumnX* column, const QRect& rect, const QString& text, int horz,
                      int vert, bool fill);

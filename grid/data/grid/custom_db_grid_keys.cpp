@@ -108,7 +108,7 @@ void TCustomDBGridX::KeyMap(int& key, int shift) {
       ClearSelection();
       if (!(options_ & dgAlwaysShowEditor)) HideEditor();
       if (state == TGridStateX::ColSizing || state == TGridStateX::RowSizing || state == TGridStateX::ColMoving ||
-          state == TGridStateX::RowMoving || liveSizing_)
+          state == TGridStateX::RowMoving || liveSizing_ || mouseState_ == MouseStateX::RecordMoving)
         CancelMode();
       break;
     }

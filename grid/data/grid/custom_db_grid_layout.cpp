@@ -493,6 +493,7 @@ void TCustomDBGridX::Paint(QPainter& painter) {
     paintError_.reset();
     ReportError(message);
   }
+  PaintRecordMovingLine(painter);
   // The footer rows right of the last column: the base grid leaves them, so they take the
   // footer colour like the rest of the footer.
   if (GetTotalFooterRowCount() == 0 || UseRightToLeftAlignment()) return;

@@ -49,6 +49,7 @@ void TCustomDBGridX::StopMouseTracking() {
 
 void TCustomDBGridX::CancelMode() {
   TCustomDBAxisGridX::CancelMode();
+  if (mouseState_ == MouseStateX::RecordMoving) StopRecordMoving(-1, -1, false);
   liveSizing_ = false;
   StopMouseTracking();
   keySelecting_ = false;
@@ -57,6 +58,10 @@ void TCustomDBGridX::CancelMode() {
 void TCustomDBGridX::timerEvent(QTimerEvent* event) {
   if (event->timerId() == incSearchTimer_.timerId()) {
     GuardedCall([this] { StopIncrementalSearch(); });
+    return;
+  }
+  if (event->timerId() == moveTimer_.timerId()) {
+    GuardedCall([this] { TrackRecordMoving(lastMovePoint_.x(), lastMovePoint_.y()); });
     return;
   }
   if (event->timerId() != selTimer_.timerId()) {
@@ -142,6 +147,7 @@ bool TCustomDBGridX::IsOverSizingLine(int x, int y) {
 // ---- press --------------------------------------------------------------------------------------------
 
 void TCustomDBGridX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
+  treeClickTaken_ = false;
   pressedTitleCol_ = -1;
   titlePressedLook_ = false;
   pressedCell_ = {-1, -1};
@@ -239,6 +245,12 @@ void TCustomDBGridX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
     return;
   }
 
+  // A drag of records by the indicator, or a press on a tree indentation, takes the press.
+  if (button == mbLeft && (CheckBeginRecordMoving(x, y, shift, false) || CheckTreeElementClick(x, y, false))) {
+    treeClickTaken_ = mouseState_ != MouseStateX::RecordMoving;
+    return;
+  }
+
   DataSet* ds = link.GetDataSet();
   const bool onIndicator = type.ColArea == kAreaIndicator;
   const bool multi = options_ & dgMultiSelect, rowSelect = options_ & dgRowSelect;
@@ -325,6 +337,10 @@ void TCustomDBGridX::MouseMove(int shift, int x, int y) {
     TrackTitleButton(x, y);
     return;
   }
+  if (mouseState_ == MouseStateX::RecordMoving) {
+    TrackRecordMoving(x, y);
+    return;
+  }
   if (liveSizing_) {
     const QRect cellRect = CellRect(liveSizingCol_, 0);
     const int width = std::max(1, x + liveSizingOfs_ - cellRect.left());
@@ -367,6 +383,11 @@ void TCustomDBGridX::MouseMove(int shift, int x, int y) {
 // ---- release ------------------------------------------------------------------------------------------
 
 void TCustomDBGridX::MouseUp(TMouseButtonX button, int shift, int x, int y) {
+  if (mouseState_ == MouseStateX::RecordMoving) {
+    StopRecordMoving(x, y, true);
+    TCustomDBAxisGridX::MouseUp(button, shift, x, y);
+    return;
+  }
   if (liveSizing_) {
     liveSizing_ = false;
     return;
@@ -391,7 +412,7 @@ void TCustomDBGridX::MouseUp(TMouseButtonX button, int shift, int x, int y) {
   TColumnX* column = GetColumn(cell.X - indicatorOffset_);
   const TCellTypeX type = GetCellType(cell.X, cell.Y);
   if (type.RowArea == kRowTitle || type.RowArea == kRowFilter) TitleClick(column);
-  else if (type.RowArea == kRowData) CellClick(column);
+  else if (type.RowArea == kRowData && !treeClickTaken_) CellClick(column);
 }
 
 void TCustomDBGridX::DefaultCellMouseClick(const TGridCoord& cell, TMouseButtonX button, int shift,

@@ -5,6 +5,7 @@
 #include "grid/data/grid/db_grid_selection.h"
 
 #include "grid/data/grid/grid_data_link.h"
+#include "grid/data/grid/inc_search_paint.h"
 #include "grid/data/tools/st_grid_filter.h"
 
 #include "grid/base/axis/axis_routines.h"
@@ -318,6 +319,13 @@ void TCustomDBGridX::DefaultDrawColumnDataCell(int col, int row, const TCellType
   if (!painted) canvas.fillRect(rect, Resolve(p.Background));
   painted = true;
 
+  // The tree's indentation leads the first visible column; the content starts after it.
+  if (TreeShown() && visibleList_.GetColumn(0) == column) {
+    const int indent = std::min(GetTreeIndent(), content.width());
+    DrawTreeElement(canvas, QRect(rect.left(), rect.top(), indent, rect.height()), type.AreaRow);
+    content.setLeft(content.left() + indent);
+  }
+
   if (!p.BlankCell && DefaultDrawing && !content.isEmpty()) {
     switch (column->GetValueDisplayKind()) {
       case vkImageX:
@@ -361,6 +369,10 @@ void TCustomDBGridX::DefaultDrawColumnDataCell(int col, int row, const TCellType
   if (OnDrawDataCell) OnDrawDataCell(this, content, column->GetField(), p.State);
   if (OnDrawColumnCell) OnDrawColumnCell(this, content, type.AreaCol, column, p.State);
 
+  if (!p.BlankCell && IncSearchPrefixShown(col, row, column))
+    DrawIncSearchPrefixX(canvas, content, m.horz, m.vert, p.Text, int(incSearchText_.size()),
+                         AlignmentIndex(column->Alignment()), int(column->Layout()));
+
   // The covered lines: above unless at the top of the data or already covered in this pass.
   if (options_ & dgRowLines) {
     const QColor cover = Resolve(column->Color());
@@ -381,6 +393,13 @@ void TCustomDBGridX::DefaultDrawColumnDataCell(int col, int row, const TCellType
   } else if (draw3D) {
     Paint3DCellFrameX(canvas, rect, Flat(), false, pal);
   }
+}
+
+bool TCustomDBGridX::IncSearchPrefixShown(int col, int row, TColumnX* column) {
+  if (!incSearchActive_ || incSearchText_.isEmpty() || row != Row() || Designing() || UpdateCount() > 0) return false;
+  if (!(options_ & dgAlwaysShowSelection) && !hasFocus()) return false;
+  if (options_ & dgRowSelect) return VisibleColumnsList().Count() > 0 && VisibleColumnsList().GetColumn(0) == column;
+  return col == Col();
 }
 
 void TCustomDBGridX::WriteDataText(QPainter& canvas, TColumnX* column, const QRect& rect, const QString& text,

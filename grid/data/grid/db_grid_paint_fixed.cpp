@@ -1,6 +1,7 @@
 // The data grid's fixed-cell painters: titles with their sort markers and indexes, the
 // indicator with the current-record glyph and record numbers, and the footer cells.
 #include "grid/data/grid/custom_db_grid.h"
+#include "grid/data/grid/inc_search_paint.h"
 
 #include "grid/data/grid/db_sum.h"
 
@@ -196,9 +197,11 @@ void TCustomDBGridX::DrawIndicatorCell(int, int row, const TCellTypeX& type, TGr
   }
   if (!dataRow) return;
   int recNo = 0;
+  bool selected = false;
   {
     ScopedRowReadX read(*this, type.AreaRow);
     recNo = ds->IsSequenced() ? ds->RecNo() : 0;
+    if (current && (options_ & dgMultiSelect)) selected = selectedRows_->GetCurrentRowSelected();
   }
   if (current && glyphWidth > 0) {
     const QRect g(RightOf(content) - glyphWidth, content.top(), glyphWidth, content.height());
@@ -217,9 +220,14 @@ void TCustomDBGridX::DrawIndicatorCell(int, int row, const TCellTypeX& type, TGr
         canvas.drawLine(c.x() - 2, c.y() + 2, c.x() + 2, c.y() - 2);
       }
     } else {
+      // The current record's arrow: white on a selected record, yellow while a search types.
+      const TIndicatorGlyphKindX kind = IndicatorGlyphKindX(ds->State(), selected, incSearchActive_);
       const QPolygon arrow({QPoint(c.x() - 2, c.y() - 4), QPoint(c.x() + 2, c.y()), QPoint(c.x() - 2, c.y() + 4)});
-      canvas.setPen(Resolve(clWindowText));
-      canvas.setBrush(Resolve(clWindowText));
+      const TColor fill = kind == igkIncSearchX ? TColor::Rgb(255, 255, 0)
+                          : kind == igkSelectedX ? clWhite
+                                                 : clWindowText;
+      canvas.setPen(Resolve(kind == igkSelectedX ? clWhite : clWindowText));
+      canvas.setBrush(Resolve(fill));
       canvas.drawPolygon(arrow);
     }
   }

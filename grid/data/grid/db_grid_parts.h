@@ -29,7 +29,6 @@ class TDBGridXIndicatorTitle : public TDBGridPartX { using TDBGridPartX::TDBGrid
 class TDBGridXDataGroupsX : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
 class TRowDetailPanelX : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
 class TGridEmptyDataInfoX : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
-class TGridTreeViewParamsX : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
 
 // Child windows: hidden, parented to the grid, empty bounds, named as forms find them.
 class TDBGridChildControlX : public QWidget {

@@ -3,7 +3,9 @@
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/custom_db_grid.h"
+#include "grid/data/grid/db_grid_bookmark_list.h"
 #include "grid/data/grid/db_grid_center.h"
+#include "grid/data/grid/db_grid_selection.h"
 
 #include "data/data_link.h"
 #include "data/dataset.h"
@@ -31,6 +33,95 @@ QString CellText(TColumnX* column, unsigned options) {
   return (options & lfDisplayText) ? field->DisplayText() : field->AsString();
 }
 
+// The records a search walks: the whole dataset, the selected records in the order of the
+// selection, or the rows of a selected rectangle. Each move answers whether it is still inside.
+class RecordRange {
+ public:
+  enum class Kind : quint8 { Dataset, Rows, Rectangle };
+
+  RecordRange(DataSet& ds, Kind kind, TCustomDBGridX& grid) : ds_(ds), kind_(kind) {
+    if (kind_ == Kind::Rows) {
+      TBookmarkListX& rows = grid.SelectedRows();
+      for (int i = 0; i < rows.Count(); ++i) rows_.push_back(rows.Items(i));
+      // The search starts at the current record's place, else at the first selected record.
+      int index = 0;
+      if (rows.Find(ds_.GetBookmark(), index)) {
+        at_ = index;
+      } else {
+        at_ = 0;
+        startOutside_ = true;
+      }
+    } else if (kind_ == Kind::Rectangle) {
+      top_ = grid.Selection().Rect().TopRow();
+      bottom_ = grid.Selection().Rect().BottomRow();
+      const Bookmark at = ds_.GetBookmark();
+      startOutside_ = ds_.CompareBookmarks(at, top_) < 0 || ds_.CompareBookmarks(at, bottom_) > 0;
+    }
+  }
+
+  // The current record lies outside the selection: the first step enters it (the first
+  // selected record, or the rectangle's near edge) at the first or last column.
+  bool StartsOutside() const { return startOutside_; }
+
+  bool First() {
+    startOutside_ = false;
+    switch (kind_) {
+      case Kind::Dataset: ds_.First(); return !ds_.IsEmpty();
+      case Kind::Rows: at_ = 0; return GoAt();
+      case Kind::Rectangle: return Go(top_);
+    }
+    return false;
+  }
+  bool Last() {
+    startOutside_ = false;
+    switch (kind_) {
+      case Kind::Dataset: ds_.Last(); return !ds_.IsEmpty();
+      case Kind::Rows: at_ = int(rows_.size()) - 1; return GoAt();
+      case Kind::Rectangle: return Go(bottom_);
+    }
+    return false;
+  }
+  bool Step(bool down) {
+    if (startOutside_) {
+      startOutside_ = false;
+      return kind_ == Kind::Rows ? GoAt() : Go(down ? top_ : bottom_);
+    }
+    switch (kind_) {
+      case Kind::Dataset:
+        if (down) {
+          ds_.Next();
+          return !ds_.Eof();
+        }
+        ds_.Prior();
+        return !ds_.Bof();
+      case Kind::Rows:
+        at_ += down ? 1 : -1;
+        return GoAt();
+      case Kind::Rectangle: {
+        if (ds_.CompareBookmarks(ds_.GetBookmark(), down ? bottom_ : top_) == 0) return false;
+        if (down) ds_.Next(); else ds_.Prior();
+        return !ds_.Eof() && !ds_.Bof();
+      }
+    }
+    return false;
+  }
+
+ private:
+  bool GoAt() { return at_ >= 0 && at_ < int(rows_.size()) && Go(rows_[size_t(at_)]); }
+  bool Go(const Bookmark& b) {
+    if (b.IsNull() || !ds_.BookmarkValid(b)) return false;
+    ds_.GotoBookmark(b);
+    return true;
+  }
+
+  DataSet& ds_;
+  Kind kind_;
+  std::vector<Bookmark> rows_;
+  int at_ = 0;
+  bool startOutside_ = false;
+  Bookmark top_, bottom_;
+};
+
 }  // namespace
 
 bool LocateGridText(TCustomDBGridX* grid, const QString& fieldName, const QString& text, unsigned options,
@@ -39,18 +130,27 @@ bool LocateGridText(TCustomDBGridX* grid, const QString& fieldName, const QStrin
   DataSet* dataSet = grid ? grid->DataLinkX().GetDataSet() : nullptr;
   if (!dataSet || !dataSet->Active()) return false;
 
+  const TDBGridXSelectionType selection = grid->Selection().SelectionType();
+  const bool inSelection = options & lfInSelection;
+  TDBGridXCenter& center = GridCenter(grid);
   std::vector<TColumnX*> columns;
   TColumnX* current = nullptr;
   const int selected = grid->GetSelectedIndex();
   if (selected >= 0 && selected < grid->DBColumns().Count()) current = grid->GetColumn(selected);
+  auto addSearchable = [&](TColumnX* column) {
+    if (column->Visible() && center.IsColumnSearchable(grid, column)) columns.push_back(column);
+  };
   if (!fieldName.isEmpty()) {
     columns.push_back(grid->GetFieldColumns(fieldName));
+  } else if (inSelection && selection == gstRectangle) {
+    const TDBGridXSelectionRect& rect = grid->Selection().Rect();
+    for (int i = rect.LeftCol(); i <= rect.RightCol() && i < grid->DBColumns().Count(); ++i)
+      addSearchable(grid->GetColumn(i));
+  } else if (inSelection && selection == gstColumns) {
+    const TDBGridXSelectionCols& cols = grid->Selection().Columns();
+    for (int i = 0; i < cols.Count(); ++i) addSearchable(cols.GetColumn(i));
   } else if (options & lfAllColumns) {
-    TDBGridXCenter& center = GridCenter(grid);
-    for (int i = 0; i < grid->DBColumns().Count(); ++i) {
-      TColumnX* column = grid->GetColumn(i);
-      if (column->Visible() && center.IsColumnSearchable(grid, column)) columns.push_back(column);
-    }
+    for (int i = 0; i < grid->DBColumns().Count(); ++i) addSearchable(grid->GetColumn(i));
   } else if (current) {
     columns.push_back(current);
   }
@@ -59,33 +159,34 @@ bool LocateGridText(TCustomDBGridX* grid, const QString& fieldName, const QStrin
   int position = 0;
   for (int i = 0; i <= last; ++i)
     if (columns[size_t(i)] == current) position = i;
+  if ((grid->Options() & dgRowSelect) && fieldName.isEmpty()) position = 0;
 
-  const bool allColumns = (options & lfAllColumns) && fieldName.isEmpty();
+  // A selection of cells or columns is searched cell by cell, as the all-columns search is.
+  const bool allColumns = last > 0 && fieldName.isEmpty();
   const bool down = direction != ldUp;
   const Bookmark startRecord = dataSet->GetBookmark();
   ScopedDisableControls disabled(*dataSet);
 
+  RecordRange::Kind kind = RecordRange::Kind::Dataset;
+  if (inSelection && selection == gstRecordBookmarks) kind = RecordRange::Kind::Rows;
+  else if (inSelection && selection == gstRectangle) kind = RecordRange::Kind::Rectangle;
+  RecordRange range(*dataSet, kind, *grid);
+
   // One step from the current cell; false when the records ran out.
   const auto step = [&] {
-    if (allColumns) {
+    if (allColumns && !range.StartsOutside()) {
       position += down ? 1 : -1;
       if (position >= 0 && position <= last) return true;
-      position = down ? 0 : last;
     }
-    if (down) {
-      dataSet->Next();
-      return !dataSet->Eof();
-    }
-    dataSet->Prior();
-    return !dataSet->Bof();
+    position = down ? 0 : last;
+    return range.Step(down);
   };
 
   bool atRecord = true;
   bool wrapped = false;
   if (direction == ldAll) {
-    dataSet->First();
+    atRecord = range.First();
     position = 0;
-    atRecord = !dataSet->Eof();
   } else {
     atRecord = step();
   }
@@ -94,9 +195,9 @@ bool LocateGridText(TCustomDBGridX* grid, const QString& fieldName, const QStrin
     if (!atRecord) {
       if (wrapped) break;
       wrapped = true;
-      if (down) dataSet->First(); else dataSet->Last();
+      atRecord = down ? range.First() : range.Last();
       position = down ? 0 : last;
-      if (dataSet->IsEmpty()) break;
+      if (!atRecord) break;
     }
     if (Matches(CellText(columns[size_t(position)], options), text, options, matching)) {
       found = true;

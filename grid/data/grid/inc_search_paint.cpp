@@ -1,0 +1,60 @@
+// The incremental-search look of the data grid.
+#include "grid/data/grid/inc_search_paint.h"
+
+#include "grid/base/tools/color.h"
+#include "grid/base/tools/graphics.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace velmora::grid {
+
+namespace {
+
+// $0000FFFF: the search's yellow.
+constexpr TColor kSearchYellow = TColor::Rgb(255, 255, 0);
+
+}  // namespace
+
+TIndicatorGlyphKindX IndicatorGlyphKindX(DataSetState state, bool selected, bool incSearch) {
+  switch (state) {
+    case dsEdit: return igkEditX;
+    case dsInsert: return igkInsertX;
+    case dsBrowse: return selected ? igkSelectedX : incSearch ? igkIncSearchX : igkCurrentX;
+    default: return igkCurrentX;
+  }
+}
+
+QRect IncSearchPrefixBoxX(const QRect& rect, int dx, int dy, const QString& text, int prefixLength, int alignment,
+                          int layout, const QFontMetrics& fm) {
+  const int length = std::min<int>(prefixLength, int(text.size()));
+  if (length <= 0 || rect.isEmpty()) return QRect();
+  // Placed as the grid's one-line cell text is: the margin on the left, three pixels on the
+  // right, centred on the middle; the prefix then sits over the start of that text.
+  const int width = fm.horizontalAdvance(text);
+  int x = rect.left() + dx;
+  if (alignment == 1) x = RightOf(rect) - width - 3;
+  if (alignment == 2) x = rect.left() + rect.width() / 2 - width / 2;
+  int y = rect.top();
+  const int textHeight = fm.height();
+  if (layout != 0 && textHeight < rect.height() - dy)
+    y = layout == 1 ? (rect.top() + BottomOf(rect) - textHeight) / 2 - dy : BottomOf(rect) - textHeight - 2 * dy;
+  return QRect(x, y + dy, fm.horizontalAdvance(text.left(length)), textHeight);
+}
+
+void DrawIncSearchPrefixX(QPainter& painter, const QRect& rect, int dx, int dy, const QString& text,
+                          int prefixLength, int alignment, int layout) {
+  const QFontMetrics fm(painter.font());
+  const QRect box = IncSearchPrefixBoxX(rect, dx, dy, text, prefixLength, alignment, layout, fm);
+  if (box.isEmpty()) return;
+  painter.save();
+  painter.setClipRect(rect, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+  painter.fillRect(box, ToQColor(kSearchYellow));
+  painter.setPen(Qt::black);
+  painter.drawText(QPoint(box.left(), box.top() + fm.ascent()), text.left(std::min<int>(prefixLength, int(text.size()))));
+  painter.restore();
+}
+
+}  // namespace velmora::grid
