@@ -9,6 +9,7 @@
 #include "grid/data/grouping/instant_read.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace velmora::grid {
 
@@ -207,14 +208,25 @@ void TGridGroupDataTreeX::MoveRecordNode(TGroupDataTreeNodeX* node) {
 }
 
 void TGridGroupDataTreeX::ShiftRecIndexes(int from, int delta) {
-  for (auto* node = AsGroupNode(GetFirst()); node; node = NextNode(node)) {
-    if (node->RecIndex < from) continue;
+  ForEachNode([&](TGroupDataTreeNodeX* node) {
+    if (node->RecIndex < from) return;
     node->RecIndex += delta;
     if (node->NodeType == gntRecord) {
       node->KeyValue = Variant(node->RecIndex);
       if (!node->KeyValues.empty()) node->KeyValues.back() = Variant(node->RecIndex);
     }
-  }
+  });
+}
+
+void TGridGroupDataTreeX::ForEachNode(const std::function<void(TGroupDataTreeNodeX*)>& visit) const {
+  const std::function<void(const TGroupDataTreeNodeX*)> walk = [&](const TGroupDataTreeNodeX* parent) {
+    for (int i = 0; i < parent->Count(); ++i) {
+      TGroupDataTreeNodeX* node = parent->Child(i);
+      visit(node);
+      if (node->Count() > 0) walk(node);
+    }
+  };
+  walk(GroupRoot());
 }
 
 void TGridGroupDataTreeX::Rebuild() {
@@ -492,16 +504,23 @@ void TGridGroupDataTreeX::FinalizeFooters(TGroupDataTreeNodeX* group) {
 void TGridGroupDataTreeX::BuildFlatList() {
   flat_.clear();
   flatIndexFresh_ = false;
-  for (TBaseTreeNodeX* n = GetFirstVisible(); n; n = GetNextVisible(n, true)) {
-    auto* node = AsGroupNode(n);
-    if (node->NodeType == gntFooter) {
-      const TGroupDataTreeNodeX* parent = node->GroupParent();
-      if (parent == GroupRoot()) continue;
-      if (!node->DataGroupFooter || !node->DataGroupFooter->Visible()) continue;
-      if (parent->DataGroupLevel && parent->DataGroupLevel->FooterInGroupRow() && parent->GetFooterItem(0) == node) continue;
+  // The walk of GetFirstVisible and GetNextVisible (expanded only), done directly on the child
+  // lists: visible nodes whose ancestors are all visible and expanded, in pre-order.
+  const std::function<void(const TGroupDataTreeNodeX*)> walk = [&](const TGroupDataTreeNodeX* parent) {
+    for (int i = 0; i < parent->Count(); ++i) {
+      TGroupDataTreeNodeX* node = parent->Child(i);
+      if (!node->Visible()) continue;
+      if (node->NodeType == gntFooter) {
+        if (parent == GroupRoot()) continue;
+        if (!node->DataGroupFooter || !node->DataGroupFooter->Visible()) continue;
+        if (parent->DataGroupLevel && parent->DataGroupLevel->FooterInGroupRow() && parent->GetFooterItem(0) == node)
+          continue;
+      }
+      flat_.push_back(node);
+      if (node->Expanded() && node->Count() > 0) walk(node);
     }
-    flat_.push_back(node);
-  }
+  };
+  walk(GroupRoot());
   if (IGroupingHostX* host = settings_.Host()) host->GroupDataTreeChanged();
 }
 
@@ -522,9 +541,20 @@ int TGridGroupDataTreeX::FlatIndexOfRecIndex(int recordIndex) const {
 }
 
 TGroupDataTreeNodeX* TGridGroupDataTreeX::FindRecordNode(int recordIndex) const {
-  for (auto* node = AsGroupNode(GetFirst()); node; node = NextNode(node))
-    if (node->NodeType == gntRecord && node->RecIndex == recordIndex) return node;
-  return nullptr;
+  // Pre-order over the child lists; record nodes have no children.
+  const std::function<TGroupDataTreeNodeX*(const TGroupDataTreeNodeX*)> find =
+      [&](const TGroupDataTreeNodeX* parent) -> TGroupDataTreeNodeX* {
+    for (int i = 0; i < parent->DataCount(); ++i) {
+      TGroupDataTreeNodeX* node = parent->GetDataItem(i);
+      if (node->NodeType == gntRecord) {
+        if (node->RecIndex == recordIndex) return node;
+      } else if (TGroupDataTreeNodeX* found = find(node)) {
+        return found;
+      }
+    }
+    return nullptr;
+  };
+  return find(GroupRoot());
 }
 
 void TGridGroupDataTreeX::ExpandParents(TGroupDataTreeNodeX* node) {
@@ -541,7 +571,7 @@ void TGridGroupDataTreeX::ExpandParents(TGroupDataTreeNodeX* node) {
 
 void TGridGroupDataTreeX::UpdateAllNodeHeights() {
   // Heights are measured when a row asks for its own (GetRowHeight).
-  for (auto* node = AsGroupNode(GetFirst()); node; node = NextNode(node)) node->SetHeightObsolete();
+  ForEachNode([](TGroupDataTreeNodeX* node) { node->SetHeightObsolete(); });
 }
 
 std::vector<TGroupDataTreeNodeX*> TGridGroupDataTreeX::NodesAtLevel(int treeLevel) const {

@@ -10,6 +10,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <functional>
 
 #include <vector>
 
@@ -129,6 +130,8 @@ class TGridGroupDataTreeX : public TTreeListX {
   void FinalizeFooters(TGroupDataTreeNodeX* group);
   void FooterValuesChanged();
   std::vector<TGroupDataTreeNodeX*> NodesAtLevel(int treeLevel) const;
+  // Every node but the root, in pre-order, straight over the child lists.
+  void ForEachNode(const std::function<void(TGroupDataTreeNodeX*)>& visit) const;
 
   TGridDataGroupsX& settings_;
   std::vector<TGroupDataTreeNodeX*> flat_;
