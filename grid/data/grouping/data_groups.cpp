@@ -3,6 +3,7 @@
 #include "grid/data/grouping/data_groups.h"
 
 #include "data/dataset.h"
+#include "grid/base/tools/scoped_flag.h"
 #include "data/field.h"
 #include "grid/data/grouping/group_data_tree.h"
 #include "grid/data/grouping/instant_read.h"
@@ -384,6 +385,7 @@ void TGridDataGroupsX::WriteKeysIntoNewRecord() {
 
 void TGridDataGroupsX::RecordViewChanged(int index, RecordViewChange kind) {
   if (!IsGroupingWorks()) return;
+  ScopedFlagX notice(inRecordViewChange_);
   switch (kind) {
     case rvcInserted: tree_->RecordInserted(index); break;
     case rvcChanged: tree_->RecordChanged(index); break;

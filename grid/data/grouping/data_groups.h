@@ -10,6 +10,7 @@
 #include "grid/data/grouping/group_column.h"
 #include "grid/data/grouping/group_footers.h"
 #include "grid/data/grouping/grouping_host.h"
+#include "grid/data/grouping/sort_order.h"
 
 #include <QRect>
 #include <QString>
@@ -27,8 +28,6 @@ namespace velmora::grid {
 class TGridDataGroupsX;
 class TGridGroupDataTreeX;
 class TGroupDataTreeNodeX;
-
-enum TSortOrderX : int { soAscX = 0, soDescX = 1 };
 
 class TGridDataGroupLevelX {
  public:
@@ -169,6 +168,8 @@ class TGridDataGroupsX {
   void ClearNewRecordKeyValues();
   // Forwarded by the grid from the table's record-view notices.
   void RecordViewChanged(int index, RecordViewChange kind);
+  // While such a notice is being handled (the dataset is inside a post, insert or delete).
+  bool InRecordViewChange() const { return inRecordViewChange_; }
 
   void CheckActiveLevelsChanged();
   void RebuildActiveGroupLevels();
@@ -194,6 +195,7 @@ class TGridDataGroupsX {
   bool defaultStateExpanded_ = false;
   bool shiftFolldataGroupRow_ = true;
   bool footersInitialised_ = false;
+  bool inRecordViewChange_ = false;
   TGridDataGroupRowDefValuesX rowDefValues_{*this};
   TGridDataGroupFootersDefValuesX footersDefValues_{*this};
   // Shared: a deleted level stays alive while the active list (and the tree) still name it.

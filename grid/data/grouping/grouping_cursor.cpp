@@ -4,28 +4,18 @@
 #include "grid/data/grouping/grouping_cursor.h"
 
 #include "data/dataset.h"
+#include "grid/base/tools/scoped_flag.h"
 #include "grid/data/grouping/data_groups.h"
 #include "grid/data/grouping/group_data_tree.h"
+#include "grid/data/grouping/instant_read.h"
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace velmora::grid {
 
 namespace {
-
-// Sets a flag for one scope unless it was set already; restores it on every path.
-class ScopedFlag {
- public:
-  explicit ScopedFlag(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
-  ~ScopedFlag() { flag_ = old_; }
-  ScopedFlag(const ScopedFlag&) = delete;
-  ScopedFlag& operator=(const ScopedFlag&) = delete;
-
- private:
-  bool& flag_;
-  bool old_;
-};
 
 // The chosen group's keys live only as long as the insert that asked for them.
 class ScopedNewRecordKeys {
@@ -69,6 +59,10 @@ void TGroupingCursorX::TreeChanged() {
     }
     return;
   }
+  // Inside the table's notice of a post or delete the row is found again without moving the
+  // dataset, which is still in the middle of that operation.
+  std::optional<ScopedFlagX> quiet;
+  if (settings_.InRecordViewChange()) quiet.emplace(syncing_);
   if (current_ && Tree().RemovalCount() == removalsSeen_) {
     const int row = Tree().IndexOfFlatVisibleItem(current_);
     if (row >= 0) {
@@ -111,7 +105,7 @@ void TGroupingCursorX::SelectShownNode(TGroupDataTreeNodeX* node, bool select) {
 void TGroupingCursorX::SetCurrentNode(TGroupDataTreeNodeX* node, bool select) {
   (void)select;  // a group or footer row never extends a selection; the grid keeps its rules
   {
-    ScopedFlag setting(settingNode_);
+    ScopedFlagX setting(settingNode_);
     if (node && node->Owner() == &Tree()) {
       current_ = node;
       removalsSeen_ = Tree().RemovalCount();
@@ -140,7 +134,7 @@ void TGroupingCursorX::SyncDataSetToNode() {
     while (record && record->NodeType == gntGroup) record = record->DataCount() > 0 ? record->GetDataItem(0) : nullptr;
   }
   if (!record) return;
-  ScopedFlag syncing(syncing_);
+  ScopedFlagX syncing(syncing_);
   const int recNo = dataSet->RecNo();
   if (recNo < 1)
     dataSet->SetRecNo(record->RecIndex + 1);
@@ -186,7 +180,7 @@ int TGroupingCursorX::GroupModeMoveBy(int distance, bool mayAppend) {
         keys.back() = Variant(keys.back().TryToInt64().value_or(0) + 1);
         {
           ScopedNewRecordKeys chosen(settings_, std::move(keys));
-          ScopedFlag syncing(syncing_);
+          ScopedFlagX syncing(syncing_);
           if (table->CurrentIndex() == table->VisibleRecordCount() - 1) {
             dataSet->Append();
           } else {
@@ -216,7 +210,7 @@ void TGroupingCursorX::InsertRecordInGroup(TGroupDataTreeNodeX* group) {
   keys.back() = Variant(std::numeric_limits<qint32>::max());
   const bool outer = !syncing_;
   ScopedNewRecordKeys chosen(settings_, std::move(keys));
-  ScopedFlag syncing(syncing_);
+  ScopedFlagX syncing(syncing_);
   if (table->VisibleRecordCount() == last->RecIndex + 1) {
     dataSet->Append();
   } else {
@@ -236,7 +230,7 @@ void TGroupingCursorX::InsertWithGroupKeys() {
     return;
   }
   ScopedNewRecordKeys chosen(settings_, settings_.GetKeyValuesForRecord(table->CurrentIndex()));
-  ScopedFlag syncing(syncing_);
+  ScopedFlagX syncing(syncing_);
   dataSet->Insert();
   GotoRecordRow(table->CurrentIndex(), true);
 }
@@ -255,7 +249,7 @@ void TGroupingCursorX::CancelDataSetEdit() {
   const TGroupDataTreeNodeX* group = current_->GroupParent();
   const int newIndex = current_->RecIndex;
   int before = group->DataCount() >= 2 ? group->GetDataItem(group->DataCount() - 2)->RecIndex : -1;
-  ScopedFlag syncing(syncing_);
+  ScopedFlagX syncing(syncing_);
   dataSet->Cancel();
   if (before > newIndex) --before;
   if (before >= 0 && before < table->VisibleRecordCount()) dataSet->SetRecNo(before + 1);

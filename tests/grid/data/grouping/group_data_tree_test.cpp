@@ -129,6 +129,28 @@ TEST(GroupDataTreeTest, FooterRowsFollowVisibilityAndTheInRowSetting) {
   EXPECT_EQ(t.Group(0)->FooterCount(), 1);
 }
 
+TEST(GroupDataTreeTest, AChangeToARecordTheTreeDoesNotCarryRebuildsIt) {
+  GroupedTable t({{"a", "x", 1, 1}, {"b", "x", 1, 1}});
+  t.GroupBy({"Cat"});
+  // The tree misses an append while grouping is off, and so falls out of step with the view.
+  t.settings.SetActive(false);
+  t.dataSet.Append();
+  t.dataSet.FieldByName(QStringLiteral("Cat"))->SetValue("c");
+  t.dataSet.Post();
+  t.settings.SetActive(true);
+  EXPECT_EQ(t.Tree().FindRecordNode(2), nullptr);
+  t.Edit(2, "Sub", "y");
+  EXPECT_EQ(Dump(t.Tree(), true), QStringLiteral("G a (1)\n  R 0\nG b (1)\n  R 1\nG c (1)\n  R 2\n"));
+  // A delete notice for such a record only shifts the later ones.
+  t.settings.SetActive(false);
+  t.dataSet.Append();
+  t.dataSet.Post();
+  t.settings.SetActive(true);
+  t.dataSet.SetRecNo(4);
+  t.dataSet.Delete();
+  EXPECT_EQ(Dump(t.Tree(), true), QStringLiteral("G a (1)\n  R 0\nG b (1)\n  R 1\nG c (1)\n  R 2\n"));
+}
+
 TEST(GroupDataTreeTest, AnEmptyViewGivesAnEmptyTree) {
   GroupedTable t({});
   t.settings.AddFooter()->ColumnItem(3)->SetValueType(gfvCountX);
