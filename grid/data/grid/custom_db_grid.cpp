@@ -5,6 +5,7 @@
 
 #include "grid/data/grid/db_grid_bookmark_list.h"
 #include "grid/data/grid/db_grid_center.h"
+#include "grid/data/grid/db_grid_grouping.h"
 #include "grid/data/grid/grid_data_link.h"
 #include "grid/data/grid/grid_font_metrics.h"
 #include "grid/data/grid/grid_line_params.h"
@@ -381,6 +382,7 @@ void TCustomDBGridX::RebuildSortMarkedColumns() {
 void TCustomDBGridX::ColumnDeleting(TAxisBarX* column) {
   if (destroyingGrid_) return;
   sortMarkedColumns_.Remove(static_cast<TColumnX*>(column));
+  dataGrouping_->GridColumnDeleting(static_cast<TColumnX*>(column));
 }
 
 // ---- form data ---------------------------------------------------------------------------------------------

@@ -48,6 +48,7 @@ class TSTDBGridXFilter;
 class THorzDBGridXScrollBar;
 class TVertDBGridXScrollBar;
 class TDBGridSearchPanelX;
+class TDBGridXDataGroupsX;
 
 // The cell-parameters record of a data cell: refilled per cell, handed to the cell events.
 class TColCellParamsX : public TAxisColCellParamsX {
@@ -182,6 +183,14 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   void SetCenter(TDBGridXCenter* center);
   // The centre went away: the grid keeps none.
   void DetachCenter() { center_ = nullptr; }
+
+  // ---- data grouping
+  // The pixels the first visible column is widened by: 18 per active level (one level fewer
+  // without ShiftFolldataGroupRow) while grouping is active, else 0.
+  int GroupIndent() const { return groupIndent_; }
+  void UpdateGroupIndent();
+  // The rows grouping shows changed.
+  virtual void GroupDataTreeChanged();
 
   // ---- footers
   virtual void GetFooterValue(int row, TColumnX* column, QString& text);
@@ -544,6 +553,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   int textLineHeight_ = 0;
   int titleRowHeight_ = 0;
   int indicatorWidth_ = 0;
+  int groupIndent_ = 0;
   bool inDataLinkLayout_ = false;
   bool inDataChanged_ = false;
   bool inColExit_ = false;

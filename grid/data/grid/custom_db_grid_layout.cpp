@@ -2,6 +2,7 @@
 // buffers to the whole rows that fit, the reactions to each dataset notification, moving the
 // current column, saving and restoring the position, and the repaint requests of a scroll.
 #include "grid/data/grid/custom_db_grid.h"
+#include "grid/data/grid/db_grid_grouping.h"
 
 #include "grid/data/grid/db_grid_bookmark_list.h"
 #include "grid/data/grid/grid_data_link.h"
@@ -156,12 +157,16 @@ void TCustomDBGridX::CalcFooterRowHeights() {
 }
 
 void TCustomDBGridX::UpdateColWidths() {
+  bool firstVisible = true;
   for (int i = 0; i < Columns().Count(); ++i) {
     TColumnX* column = GetColumn(i);
     const int raw = indicatorOffset_ + i;
     if (raw >= GetFullColCount()) break;
     SetTabStops(raw, column->Visible());
-    SetColWidths(raw, column->Visible() ? column->GetDisplayWidth() : 0);
+    // The group indent widens the first visible column.
+    const int indent = column->Visible() && firstVisible ? groupIndent_ : 0;
+    if (column->Visible()) firstVisible = false;
+    SetColWidths(raw, column->Visible() ? column->GetDisplayWidth() + indent : 0);
   }
   if (indicatorOffset_ > 0) {
     indicatorWidth_ = CalcIndicatorWidth();
@@ -257,6 +262,7 @@ void TCustomDBGridX::LinkActive(bool value) {
   sumList_->SetDataSet(value ? ds : nullptr);
   if (destroyingGrid_) return;
   TCustomDBAxisGridX::LinkActive(value);
+  dataGrouping_->LinkChanged();
   UpdateScrollBar();
 }
 

@@ -108,11 +108,13 @@ void TCustomDBGridX::ColWidthsChanged() {
   } release{this};
   TCustomDBAxisGridX::ColWidthsChanged();
   const int count = DBColumns().Count();
+  int indent = groupIndent_;  // the first visible column's cell carries the group indent
   for (int i = 0; i < count; ++i) {
     TColumnX* column = GetColumn(i);
     const int raw = i + indicatorOffset_;
     if (raw >= GetFullColCount() || !column->Visible()) continue;
-    const int cell = GetColWidths(raw);
+    const int cell = GetColWidths(raw) - indent;
+    indent = 0;
     const int old = column->GetWidth();
     if (!autoFitColWidths_ || Designing()) {
       column->SetWidth(cell);

@@ -7,6 +7,7 @@
 #include "grid/data/grid/dataset_features.h"
 #include "grid/data/grid/db_grid_types.h"
 #include "grid/data/grid/locate_grid_text.h"
+#include "grid/data/grouping/sort_order.h"
 
 #include "data/data_types.h"
 
@@ -21,7 +22,6 @@ namespace velmora::grid {
 class TCustomDBGridX;
 class TColumnX;
 
-enum TSortOrderX : quint8 { soAscX, soDescX };
 
 class TDBGridXCenter {
  public:

@@ -26,7 +26,6 @@ class TGridRowPanelX : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; }
 class TGroupRowParamsX : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
 class TGroupFooterParamsX : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
 class TDBGridXIndicatorTitle : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
-class TDBGridXDataGroupsX : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
 class TRowDetailPanelX : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
 class TGridEmptyDataInfoX : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
 

@@ -1,0 +1,398 @@
+// The grouping settings: levels and their active list, defaults, footers and the hand-over of a
+// chosen group's keys to a record being inserted.
+#include "grid/data/grouping/data_groups.h"
+
+#include "data/dataset.h"
+#include "grid/base/tools/scoped_flag.h"
+#include "data/field.h"
+#include "grid/data/grouping/group_data_tree.h"
+#include "grid/data/grouping/instant_read.h"
+
+#include <algorithm>
+
+namespace velmora::grid {
+
+
+// --- TGridDataGroupLevelX
+
+TGridDataGroupLevelX::TGridDataGroupLevelX(TGridDataGroupsX& settings) : settings_(settings) {}
+
+int TGridDataGroupLevelX::Index() const { return settings_.IndexOfLevel(this); }
+
+void TGridDataGroupLevelX::SetColumn(IGroupColumnX* column) {
+  if (column == column_) return;
+  column_ = column;
+  settings_.LevelsUpdate();
+}
+
+void TGridDataGroupLevelX::SetSortOrder(TSortOrderX order) {
+  if (order == sortOrder_) return;
+  sortOrder_ = order;
+  settings_.LevelSortOrderChanged(*this);
+}
+
+int TGridDataGroupLevelX::RowHeight() const {
+  return rowHeightStored_ ? rowHeight_ : settings_.GroupRowDefValues().RowHeight();
+}
+
+void TGridDataGroupLevelX::SetRowHeight(int height) {
+  const bool changed = !rowHeightStored_ || height != rowHeight_;
+  rowHeight_ = height;
+  rowHeightStored_ = true;
+  if (changed) Changed();
+}
+
+void TGridDataGroupLevelX::SetRowHeightStored(bool stored) {
+  if (stored == rowHeightStored_) return;
+  rowHeightStored_ = stored;
+  if (!stored) rowHeight_ = settings_.GroupRowDefValues().RowHeight();
+  Changed();
+}
+
+int TGridDataGroupLevelX::RowLines() const {
+  return rowLinesStored_ ? rowLines_ : settings_.GroupRowDefValues().RowLines();
+}
+
+void TGridDataGroupLevelX::SetRowLines(int lines) {
+  const bool changed = !rowLinesStored_ || lines != rowLines_;
+  rowLines_ = lines;
+  rowLinesStored_ = true;
+  if (changed) Changed();
+}
+
+void TGridDataGroupLevelX::SetRowLinesStored(bool stored) {
+  if (stored == rowLinesStored_) return;
+  rowLinesStored_ = stored;
+  if (!stored) rowLines_ = settings_.GroupRowDefValues().RowLines();
+  Changed();
+}
+
+bool TGridDataGroupLevelX::FooterInGroupRow() const { return settings_.GroupRowDefValues().FooterInGroupRow(); }
+
+void TGridDataGroupLevelX::GetKeyValue(Variant& keyValue) {
+  const Field* field = column_ ? column_->GroupField() : nullptr;
+  keyValue = field && field->GetDataSet()->Active() ? field->Value() : Variant::Null();
+  if (keyValue.IsUnassigned()) keyValue = Variant::Null();
+  if (column_ && column_->OnGroupGetKeyValue) column_->OnGroupGetKeyValue(*column_, keyValue);
+  if (column_ && OnGetKeyValue) OnGetKeyValue(*this, keyValue);
+}
+
+void TGridDataGroupLevelX::GetKeyValueAsText(TGroupDataTreeNodeX* node, QString& text) {
+  text = column_ ? column_->GroupDisplayText() : node->KeyValue.ToString();
+  if (column_ && column_->OnGroupGetKeyValueAsText) column_->OnGroupGetKeyValueAsText(node, node->KeyValue, text);
+  if (OnGetKeyValueAsText) OnGetKeyValueAsText(node, node->KeyValue, text);
+}
+
+void TGridDataGroupLevelX::GetGroupRowText(TGroupDataTreeNodeX* node, QString& text) {
+  text.clear();
+  if (column_) text = column_->GroupTitleCaption() + QStringLiteral(": ");
+  text += node->Text() + QStringLiteral(" (") + QString::number(node->DataCount()) + QLatin1Char(')');
+  if (settings_.OnDataGroupGetRowText) settings_.OnDataGroupGetRowText(node, text);
+  if (OnGetGroupRowText) OnGetGroupRowText(node, text);
+}
+
+void TGridDataGroupLevelX::CollapseAll() {
+  const int active = settings_.ActiveIndexOf(this);
+  if (active >= 0) settings_.GroupDataTree().CollapseLevel(active + 1);
+}
+
+void TGridDataGroupLevelX::ExpandAll() {
+  const int active = settings_.ActiveIndexOf(this);
+  if (active >= 0) settings_.GroupDataTree().ExpandLevel(active + 1);
+}
+
+void TGridDataGroupLevelX::Changed() {
+  if (settings_.Host()) settings_.Host()->GroupingChanged();
+}
+
+void TGridDataGroupLevelX::Assign(const TGridDataGroupLevelX& other) {
+  column_ = other.column_;
+  sortOrder_ = other.sortOrder_;
+  rowHeight_ = other.rowHeight_;
+  rowHeightStored_ = other.rowHeightStored_;
+  rowLines_ = other.rowLines_;
+  rowLinesStored_ = other.rowLinesStored_;
+  OnGetKeyValue = other.OnGetKeyValue;
+  OnGetKeyValueAsText = other.OnGetKeyValueAsText;
+  OnGetGroupRowText = other.OnGetGroupRowText;
+  settings_.LevelsUpdate();
+}
+
+// --- TGridDataGroupRowDefValuesX
+
+void TGridDataGroupRowDefValuesX::SetFooterInGroupRow(bool value) {
+  if (value == footerInGroupRow_) return;
+  footerInGroupRow_ = value;
+  settings_.RebuildGroupFooters();
+}
+
+void TGridDataGroupRowDefValuesX::SetRowHeight(int value) {
+  if (value == rowHeight_) return;
+  rowHeight_ = value;
+  settings_.RebuildGroupFooters();
+}
+
+void TGridDataGroupRowDefValuesX::SetRowLines(int value) {
+  if (value == rowLines_) return;
+  rowLines_ = value;
+  settings_.RebuildGroupFooters();
+}
+
+// --- TGridDataGroupsX
+
+TGridDataGroupsX::TGridDataGroupsX(IGroupingHostX* host)
+    : host_(host), tree_(std::make_unique<TGridGroupDataTreeX>(*this)) {}
+
+TGridDataGroupsX::~TGridDataGroupsX() { tree_->Clear(); }
+
+void TGridDataGroupsX::SetDataSet(DataSet* dataSet) {
+  newRecordSubscription_.Reset();
+  dataSet_ = dataSet;
+  memTable_ = dataSet ? dataSet->MemTable() : nullptr;
+  ClearNewRecordKeyValues();
+  if (dataSet_ && memTable_)
+    newRecordSubscription_ = dataSet_->OnNewRecord.Subscribe([this](DataSet&) { WriteKeysIntoNewRecord(); });
+}
+
+void TGridDataGroupsX::SetActive(bool active) {
+  if (active == active_) return;
+  active_ = active;
+  if (host_) host_->ActiveChanged();
+}
+
+void TGridDataGroupsX::SetShiftFolldataGroupRow(bool shift) {
+  if (shift == shiftFolldataGroupRow_) return;
+  shiftFolldataGroupRow_ = shift;
+  if (host_) host_->GroupingChanged();
+}
+
+bool TGridDataGroupsX::IsGroupingWorks() const { return active_ && memTable_ && dataSet_ && dataSet_->Active(); }
+
+// --- levels
+
+TGridDataGroupLevelX* TGridDataGroupsX::AddGroupLevel(IGroupColumnX* column) {
+  levels_.push_back(std::make_shared<TGridDataGroupLevelX>(*this));
+  TGridDataGroupLevelX* level = levels_.back().get();
+  if (column)
+    level->SetColumn(column);
+  else
+    LevelsUpdate();
+  return level;
+}
+
+void TGridDataGroupsX::DeleteGroupLevel(int index) {
+  levels_.erase(levels_.begin() + index);
+  LevelsUpdate();
+}
+
+void TGridDataGroupsX::MoveGroupLevel(int from, int to) {
+  if (from == to) return;
+  std::shared_ptr<TGridDataGroupLevelX> level = levels_.at(size_t(from));
+  levels_.erase(levels_.begin() + from);
+  levels_.insert(levels_.begin() + std::clamp(to, 0, int(levels_.size())), std::move(level));
+  LevelsUpdate();
+}
+
+int TGridDataGroupsX::IndexOfLevel(const TGridDataGroupLevelX* level) const {
+  for (size_t i = 0; i < levels_.size(); ++i)
+    if (levels_[i].get() == level) return int(i);
+  return -1;
+}
+
+int TGridDataGroupsX::ActiveIndexOf(const TGridDataGroupLevelX* level) const {
+  for (size_t i = 0; i < activeLevels_.size(); ++i)
+    if (activeLevels_[i].get() == level) return int(i);
+  return -1;
+}
+
+void TGridDataGroupsX::LevelsUpdate() { CheckActiveLevelsChanged(); }
+
+void TGridDataGroupsX::ColumnDeleted(IGroupColumnX* column) {
+  for (const auto& level : std::vector(levels_))
+    if (level->Column() == column) level->SetColumn(nullptr);
+  for (const auto& footer : footers_)
+    for (int i = footer->ColumnItemsCount() - 1; i >= 0; --i)
+      if (footer->ColumnItem(i)->Column() == column) footer->ColumnItem(i)->Bind(nullptr);
+}
+
+void TGridDataGroupsX::CheckActiveLevelsChanged() {
+  int k = 0;
+  bool changed = false;
+  for (const auto& level : levels_) {
+    if (!level->Column()) continue;
+    if (k < ActiveGroupLevelsCount() && activeLevels_[size_t(k)] == level && activeColumns_[size_t(k)] == level->Column()) {
+      ++k;
+      continue;
+    }
+    changed = true;
+    break;
+  }
+  if (!changed && k == ActiveGroupLevelsCount()) return;
+  tree_->DeleteLevelNodes(k + 1);
+  tree_->BeginUpdate();
+  IMemTableX* table = memTable_;
+  if (table) table->BeginUpdate();
+  try {
+    RebuildActiveGroupLevels();
+  } catch (...) {
+    if (table) table->EndUpdate(true);
+    tree_->EndUpdate();
+    throw;
+  }
+  if (table) table->EndUpdate(true);
+  tree_->EndUpdate();
+  if (active_ && host_) host_->ActiveGroupingStructChanged();
+}
+
+void TGridDataGroupsX::RebuildActiveGroupLevels() {
+  activeLevels_.clear();
+  activeColumns_.clear();
+  for (const auto& level : levels_) {
+    if (!level->Column()) continue;
+    activeLevels_.push_back(level);
+    activeColumns_.push_back(level->Column());
+  }
+}
+
+void TGridDataGroupsX::LevelSortOrderChanged(TGridDataGroupLevelX& level) {
+  const int active = ActiveIndexOf(&level);
+  if (active < 0) return;
+  tree_->ResortLevel(active, level.SortOrder());
+  if (host_) host_->LevelSortOrderChanged();
+}
+
+// --- footers
+
+TGridDataGroupFooterX* TGridDataGroupsX::AddFooter() {
+  footers_.push_back(std::make_unique<TGridDataGroupFooterX>(*this));
+  TGridDataGroupFooterX* footer = footers_.back().get();
+  if (!(host_ && host_->IsLoading()) && host_) footer->SyncColumnItems(host_->GroupColumns());
+  VisibleFootersChanged();
+  return footer;
+}
+
+void TGridDataGroupsX::DeleteFooter(int index) {
+  // The tree's footer nodes name it: they go first.
+  std::unique_ptr<TGridDataGroupFooterX> footer = std::move(footers_.at(size_t(index)));
+  footers_.erase(footers_.begin() + index);
+  if (active_) {
+    tree_->RebuildFooters();
+  } else {
+    // Footer nodes still name the removed footer until the next build: drop them all.
+    tree_->Clear();
+  }
+}
+
+int TGridDataGroupsX::IndexOfFooter(const TGridDataGroupFooterX* footer) const {
+  for (size_t i = 0; i < footers_.size(); ++i)
+    if (footers_[i].get() == footer) return int(i);
+  return -1;
+}
+
+bool TGridDataGroupsX::HasFooterHandlers() const {
+  if (FooterEvents.Any()) return true;
+  for (const auto& footer : footers_)
+    for (int i = 0; i < footer->ColumnItemsCount(); ++i) {
+      const IGroupColumnX* column = footer->ColumnItem(i)->Column();
+      if (column && column->FooterEvents.Any()) return true;
+    }
+  return false;
+}
+
+void TGridDataGroupsX::VisibleFootersChanged() { RebuildGroupFooters(); }
+
+void TGridDataGroupsX::RebuildGroupFooters() {
+  if (active_) tree_->RebuildFooters();
+}
+
+void TGridDataGroupsX::RecalcFooterValues() {
+  if (IsGroupingWorks()) {
+    tree_->RecalcFooterValues();
+    tree_->UpdateAllNodeHeights();
+  }
+}
+
+void TGridDataGroupsX::SyncFooterColumns() {
+  if (!footersInitialised_ || !active_ || !host_) return;
+  bool changed = false;
+  const std::vector<IGroupColumnX*> columns = host_->GroupColumns();
+  for (const auto& footer : footers_) changed = footer->SyncColumnItems(columns) || changed;
+  if (changed) tree_->RebuildFooters();
+}
+
+void TGridDataGroupsX::InitFooters() {
+  footersInitialised_ = true;
+  if (!host_) return;
+  const std::vector<IGroupColumnX*> columns = host_->GroupColumns();
+  for (const auto& footer : footers_)
+    for (int i = 0; i < footer->ColumnItemsCount() && i < int(columns.size()); ++i) footer->ColumnItem(i)->Bind(columns[size_t(i)]);
+}
+
+void TGridDataGroupsX::Changed() {
+  if (host_) host_->GroupingChanged();
+}
+
+void TGridDataGroupsX::Assign(const TGridDataGroupsX& other) {
+  levels_.clear();
+  for (const auto& level : other.levels_) {
+    levels_.push_back(std::make_shared<TGridDataGroupLevelX>(*this));
+    levels_.back()->Assign(*level);
+  }
+  groupPanelVisible_ = other.groupPanelVisible_;
+  LevelsUpdate();
+  SetActive(other.active_);
+}
+
+// --- keys of records
+
+std::vector<Variant> TGridDataGroupsX::GetKeyValuesForRecord(int recordIndex) {
+  // Read even when the record is current: an outer read may be showing another one.
+  if (!memTable_) return KeysOfReadRecord(recordIndex);
+  ScopedInstantRead read(memTable_, recordIndex);
+  return KeysOfReadRecord(recordIndex);
+}
+
+std::vector<Variant> TGridDataGroupsX::KeysOfReadRecord(int recordIndex) {
+  const int n = ActiveGroupLevelsCount();
+  std::vector<Variant> keys(size_t(n) + 1);
+  for (int i = 0; i < n; ++i) activeLevels_[size_t(i)]->GetKeyValue(keys[size_t(i)]);
+  keys[size_t(n)] = Variant(recordIndex);
+  return keys;
+}
+
+std::vector<Variant> TGridDataGroupsX::TakeNewRecordKeyValues() {
+  std::vector<Variant> keys = std::move(newRecordKeyValues_);
+  newRecordKeyValues_.clear();
+  pendingRecordKeys_ = keys;
+  return keys;
+}
+
+void TGridDataGroupsX::ClearNewRecordKeyValues() {
+  newRecordKeyValues_.clear();
+  pendingRecordKeys_.clear();
+}
+
+void TGridDataGroupsX::WriteKeysIntoNewRecord() {
+  std::vector<Variant> keys = std::move(pendingRecordKeys_);
+  pendingRecordKeys_.clear();
+  if (keys.empty() || !dataSet_) return;
+  for (int i = 0; i < ActiveGroupLevelsCount() && i < int(keys.size()); ++i) {
+    const IGroupColumnX* column = activeLevels_[size_t(i)]->Column();
+    Field* field = column ? column->GroupField() : nullptr;
+    if (field) field->SetValue(keys[size_t(i)]);
+  }
+}
+
+void TGridDataGroupsX::RecordViewChanged(int index, RecordViewChange kind) {
+  if (!IsGroupingWorks()) return;
+  ScopedFlagX notice(inRecordViewChange_);
+  switch (kind) {
+    case rvcInserted: tree_->RecordInserted(index); break;
+    case rvcChanged: tree_->RecordChanged(index); break;
+    case rvcDeleted: tree_->RecordDeleted(index); break;
+    case rvcMoved: break;
+    case rvcReset: tree_->Rebuild(); break;
+  }
+}
+
+}  // namespace velmora::grid

@@ -1,0 +1,212 @@
+// The grouping settings of a data grid: the levels (a level with a column groups the records
+// by that column's value), the footers shared by all levels, the defaults, the active-level
+// bookkeeping and the group data tree. Everything the grid must do in answer goes through
+// IGroupingHostX; the dataset is reached through its in-memory table interface.
+#pragma once
+
+#include "data/event.h"
+#include "data/mem_table_interface.h"
+#include "data/variant.h"
+#include "grid/data/grouping/group_column.h"
+#include "grid/data/grouping/group_footers.h"
+#include "grid/data/grouping/grouping_host.h"
+#include "grid/data/grouping/sort_order.h"
+
+#include <QRect>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace velmora {
+class DataSet;
+}
+
+namespace velmora::grid {
+
+class TGridDataGroupsX;
+class TGridGroupDataTreeX;
+class TGroupDataTreeNodeX;
+
+class TGridDataGroupLevelX {
+ public:
+  explicit TGridDataGroupLevelX(TGridDataGroupsX& settings);
+
+  TGridDataGroupsX& Settings() const { return settings_; }
+  int Index() const;
+  IGroupColumnX* Column() const { return column_; }
+  void SetColumn(IGroupColumnX* column);
+  TSortOrderX SortOrder() const { return sortOrder_; }
+  void SetSortOrder(TSortOrderX order);
+  int RowHeight() const;
+  void SetRowHeight(int height);
+  bool RowHeightStored() const { return rowHeightStored_; }
+  void SetRowHeightStored(bool stored);
+  int RowLines() const;
+  void SetRowLines(int lines);
+  bool RowLinesStored() const { return rowLinesStored_; }
+  void SetRowLinesStored(bool stored);
+  bool FooterInGroupRow() const;
+
+  // The level's box in the grouping panel, laid out by the grid.
+  QRect PanelBox;
+
+  // Events: a record's key at this level, a group's key text, a group row's text.
+  std::function<void(TGridDataGroupLevelX& level, Variant& keyValue)> OnGetKeyValue;
+  std::function<void(TGroupDataTreeNodeX* node, const Variant& keyValue, QString& text)> OnGetKeyValueAsText;
+  std::function<void(TGroupDataTreeNodeX* node, QString& text)> OnGetGroupRowText;
+
+  // The key of the record being read: the column field's value, then the column's and the
+  // level's events. A column without field gives Null unless an event says otherwise.
+  void GetKeyValue(Variant& keyValue);
+  void GetKeyValueAsText(TGroupDataTreeNodeX* node, QString& text);
+  // Title caption, ": ", the key text, " (", the number of data children, ")".
+  void GetGroupRowText(TGroupDataTreeNodeX* node, QString& text);
+  void CollapseAll();
+  void ExpandAll();
+  void Changed();
+  // Copies column, sort order, row height and row lines with their stored flags, and the events.
+  void Assign(const TGridDataGroupLevelX& other);
+
+ private:
+  TGridDataGroupsX& settings_;
+  IGroupColumnX* column_ = nullptr;
+  TSortOrderX sortOrder_ = soAscX;
+  int rowHeight_ = 0;
+  bool rowHeightStored_ = false;
+  int rowLines_ = 0;
+  bool rowLinesStored_ = false;
+};
+
+class TGridDataGroupRowDefValuesX {
+ public:
+  explicit TGridDataGroupRowDefValuesX(TGridDataGroupsX& settings) : settings_(settings) {}
+  bool FooterInGroupRow() const { return footerInGroupRow_; }
+  void SetFooterInGroupRow(bool value);
+  int RowHeight() const { return rowHeight_; }
+  void SetRowHeight(int value);
+  int RowLines() const { return rowLines_; }
+  void SetRowLines(int value);
+
+ private:
+  TGridDataGroupsX& settings_;
+  bool footerInGroupRow_ = false;
+  int rowHeight_ = 0;
+  int rowLines_ = 0;
+};
+
+class TGridDataGroupsX {
+ public:
+  explicit TGridDataGroupsX(IGroupingHostX* host = nullptr);
+  virtual ~TGridDataGroupsX();
+  TGridDataGroupsX(const TGridDataGroupsX&) = delete;
+  TGridDataGroupsX& operator=(const TGridDataGroupsX&) = delete;
+
+  IGroupingHostX* Host() const { return host_; }
+  // The dataset whose view is grouped; grouping works only when it offers the in-memory table
+  // interface. The settings write a chosen group's keys into a new record's fields.
+  void SetDataSet(DataSet* dataSet);
+  DataSet* GetDataSet() const { return dataSet_; }
+  IMemTableX* MemTable() const { return memTable_; }
+
+  bool Active() const { return active_; }
+  void SetActive(bool active);
+  bool GroupPanelVisible() const { return groupPanelVisible_; }
+  void SetGroupPanelVisible(bool visible) { groupPanelVisible_ = visible; }
+  bool DefaultStateExpanded() const { return defaultStateExpanded_; }
+  void SetDefaultStateExpanded(bool expanded) { defaultStateExpanded_ = expanded; }
+  bool ShiftFolldataGroupRow() const { return shiftFolldataGroupRow_; }
+  void SetShiftFolldataGroupRow(bool shift);
+  TGridDataGroupRowDefValuesX& GroupRowDefValues() { return rowDefValues_; }
+  TGridDataGroupFootersDefValuesX& FootersDefValues() { return footersDefValues_; }
+
+  // --- levels (GroupLevels)
+  int GroupLevelsCount() const { return int(levels_.size()); }
+  TGridDataGroupLevelX* GroupLevel(int index) const { return levels_.at(size_t(index)).get(); }
+  TGridDataGroupLevelX* AddGroupLevel(IGroupColumnX* column = nullptr);
+  void DeleteGroupLevel(int index);
+  void MoveGroupLevel(int from, int to);
+  int IndexOfLevel(const TGridDataGroupLevelX* level) const;
+  // Any change of the levels or of a level's column.
+  void LevelsUpdate();
+  // A column is going away: levels grouping by it lose it.
+  void ColumnDeleted(IGroupColumnX* column);
+
+  int ActiveGroupLevelsCount() const { return int(activeLevels_.size()); }
+  TGridDataGroupLevelX* ActiveGroupLevels(int index) const { return activeLevels_.at(size_t(index)).get(); }
+  int ActiveIndexOf(const TGridDataGroupLevelX* level) const;
+
+  // --- footers (Footers)
+  int FootersCount() const { return int(footers_.size()); }
+  TGridDataGroupFooterX* Footer(int index) const { return footers_.at(size_t(index)).get(); }
+  TGridDataGroupFooterX* AddFooter();
+  void DeleteFooter(int index);
+  int IndexOfFooter(const TGridDataGroupFooterX* footer) const;
+  // The grid's own footer events.
+  TGroupFooterEventsX FooterEvents;
+  // Whether some column or the grid handles a footer step (then values take the record pass).
+  bool HasFooterHandlers() const;
+
+  // The grid's group-row text event.
+  std::function<void(TGroupDataTreeNodeX* node, QString& text)> OnDataGroupGetRowText;
+
+  TGridGroupDataTreeX& GroupDataTree() const { return *tree_; }
+
+  // --- the operations the tree and the grid call
+  virtual bool IsGroupingWorks() const;
+  bool IsGroupingActive() const { return IsGroupingWorks() && ActiveGroupLevelsCount() > 0; }
+  // The record's key array: one key per active level, then the record index.
+  std::vector<Variant> GetKeyValuesForRecord(int recordIndex);
+  // The same for the record being read already.
+  std::vector<Variant> KeysOfReadRecord(int recordIndex);
+  const std::vector<Variant>& NewRecordKeyValues() const { return newRecordKeyValues_; }
+  void SetNewRecordKeyValues(std::vector<Variant> keys) { newRecordKeyValues_ = std::move(keys); }
+  // Hands the chosen group's keys to the record being inserted; they are written into its
+  // fields when the dataset makes it (OnNewRecord).
+  std::vector<Variant> TakeNewRecordKeyValues();
+  void ClearNewRecordKeyValues();
+  // Forwarded by the grid from the table's record-view notices.
+  void RecordViewChanged(int index, RecordViewChange kind);
+  // While such a notice is being handled (the dataset is inside a post, insert or delete).
+  bool InRecordViewChange() const { return inRecordViewChange_; }
+
+  void CheckActiveLevelsChanged();
+  void RebuildActiveGroupLevels();
+  void LevelSortOrderChanged(TGridDataGroupLevelX& level);
+  void RebuildGroupFooters();
+  void RecalcFooterValues();
+  void SyncFooterColumns();
+  void InitFooters();
+  void VisibleFootersChanged();
+  void Changed();
+  // Copies Active, the level definitions and GroupPanelVisible.
+  void Assign(const TGridDataGroupsX& other);
+
+ private:
+  void WriteKeysIntoNewRecord();
+
+  IGroupingHostX* host_;
+  DataSet* dataSet_ = nullptr;
+  IMemTableX* memTable_ = nullptr;
+  Subscription newRecordSubscription_;
+  bool active_ = false;
+  bool groupPanelVisible_ = false;
+  bool defaultStateExpanded_ = false;
+  bool shiftFolldataGroupRow_ = true;
+  bool footersInitialised_ = false;
+  bool inRecordViewChange_ = false;
+  TGridDataGroupRowDefValuesX rowDefValues_{*this};
+  TGridDataGroupFootersDefValuesX footersDefValues_{*this};
+  // Shared: a deleted level stays alive while the active list (and the tree) still name it.
+  std::vector<std::shared_ptr<TGridDataGroupLevelX>> levels_;
+  std::vector<std::shared_ptr<TGridDataGroupLevelX>> activeLevels_;
+  std::vector<IGroupColumnX*> activeColumns_;
+  std::vector<std::unique_ptr<TGridDataGroupFooterX>> footers_;
+  std::vector<Variant> newRecordKeyValues_;
+  // The keys of a chosen group waiting for the new record's OnNewRecord.
+  std::vector<Variant> pendingRecordKeys_;
+  std::unique_ptr<TGridGroupDataTreeX> tree_;
+};
+
+}  // namespace velmora::grid

@@ -1,0 +1,319 @@
+// Moving and editing in grouping mode, without the widget: every move the cursor makes in the
+// dataset is bracketed by the syncing flag, and every flag and stored key is cleared again on
+// every path, also when the dataset raises.
+#include "grid/data/grouping/grouping_cursor.h"
+
+#include "data/dataset.h"
+#include "grid/base/tools/scoped_flag.h"
+#include "grid/data/grouping/data_groups.h"
+#include "grid/data/grouping/group_data_tree.h"
+#include "grid/data/grouping/instant_read.h"
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+namespace velmora::grid {
+
+namespace {
+
+// The chosen group's keys live only as long as the insert that asked for them.
+class ScopedNewRecordKeys {
+ public:
+  ScopedNewRecordKeys(TGridDataGroupsX& settings, std::vector<Variant> keys) : settings_(settings) {
+    settings_.SetNewRecordKeyValues(std::move(keys));
+  }
+  ~ScopedNewRecordKeys() { settings_.ClearNewRecordKeyValues(); }
+  ScopedNewRecordKeys(const ScopedNewRecordKeys&) = delete;
+  ScopedNewRecordKeys& operator=(const ScopedNewRecordKeys&) = delete;
+
+ private:
+  TGridDataGroupsX& settings_;
+};
+
+bool IsEditing(const DataSet& dataSet) {
+  const DataSetState state = dataSet.State();
+  return state == dsEdit || state == dsInsert || state == dsSetKey;
+}
+
+}  // namespace
+
+TGroupingCursorX::TGroupingCursorX(TGridDataGroupsX& settings) : settings_(settings) {}
+
+TGridGroupDataTreeX& TGroupingCursorX::Tree() const { return settings_.GroupDataTree(); }
+
+bool TGroupingCursorX::IsInTree(const TGroupDataTreeNodeX* node) const {
+  if (!node) return false;
+  // Compared by address only: a node that left the tree is never read.
+  for (TGroupDataTreeNodeX* n = static_cast<TGroupDataTreeNodeX*>(Tree().GetFirst()); n; n = Tree().NextNode(n))
+    if (n == node) return true;
+  return false;
+}
+
+void TGroupingCursorX::TreeChanged() {
+  if (settingNode_ || syncing_) {
+    // The mover sets the current row itself afterwards; a node gone meanwhile is never read.
+    if (Tree().RemovalCount() != removalsSeen_) {
+      current_ = nullptr;
+      currentRow_ = -1;
+    }
+    return;
+  }
+  // Inside the table's notice of a post or delete the row is found again without moving the
+  // dataset, which is still in the middle of that operation.
+  std::optional<ScopedFlagX> quiet;
+  if (settings_.InRecordViewChange()) quiet.emplace(syncing_);
+  if (current_ && Tree().RemovalCount() == removalsSeen_) {
+    const int row = Tree().IndexOfFlatVisibleItem(current_);
+    if (row >= 0) {
+      currentRow_ = row;
+      return;
+    }
+    SelectShownNode(current_, false);
+    return;
+  }
+  current_ = nullptr;
+  currentRow_ = -1;
+  IMemTableX* table = settings_.MemTable();
+  if (table && settings_.IsGroupingWorks()) GotoRecordRow(table->CurrentIndex(), false);
+}
+
+void TGroupingCursorX::GotoRecordRow(int recordIndex, bool expand) {
+  TGroupDataTreeNodeX* node = recordIndex >= 0 ? Tree().FindRecordNode(recordIndex) : nullptr;
+  if (!node) {
+    current_ = nullptr;
+    currentRow_ = -1;
+    return;
+  }
+  if (expand)
+    SetCurrentNode(node, true);
+  else
+    SelectShownNode(node, true);
+}
+
+void TGroupingCursorX::SelectShownNode(TGroupDataTreeNodeX* node, bool select) {
+  if (!node) {
+    current_ = nullptr;
+    currentRow_ = -1;
+    return;
+  }
+  while (node->GroupParent() && node->GroupParent() != Tree().GroupRoot() && !Tree().IsNodeShown(node, true))
+    node = node->GroupParent();
+  SetCurrentNode(node, select);
+}
+
+void TGroupingCursorX::SetCurrentNode(TGroupDataTreeNodeX* node, bool select) {
+  (void)select;  // a group or footer row never extends a selection; the grid keeps its rules
+  {
+    ScopedFlagX setting(settingNode_);
+    if (node && node->Owner() == &Tree()) {
+      current_ = node;
+      removalsSeen_ = Tree().RemovalCount();
+      Tree().ExpandParents(node);
+    }
+  }
+  int target = current_ ? Tree().IndexOfFlatVisibleItem(current_) : -1;
+  if (target < 0) target = Tree().FlatVisibleCount() > 0 ? 0 : -1;
+  if (target == currentRow_) return;
+  const int old = currentRow_;
+  currentRow_ = target;
+  if (IGroupingHostX* host = settings_.Host()) host->CurrentRowChanged(old, target, current_);
+  SyncDataSetToNode();
+}
+
+void TGroupingCursorX::SyncDataSetToNode() {
+  DataSet* dataSet = settings_.GetDataSet();
+  if (syncing_ || !dataSet || !settings_.IsGroupingWorks() || !current_) return;
+  TGroupDataTreeNodeX* record = current_;
+  if (record->NodeType == gntFooter) {
+    // The group's last record.
+    while (record && record->NodeType != gntRecord)
+      record = static_cast<TGroupDataTreeNodeX*>(Tree().GetPrevious(record));
+  } else {
+    // The group's first record.
+    while (record && record->NodeType == gntGroup) record = record->DataCount() > 0 ? record->GetDataItem(0) : nullptr;
+  }
+  if (!record) return;
+  ScopedFlagX syncing(syncing_);
+  const int recNo = dataSet->RecNo();
+  if (recNo < 1)
+    dataSet->SetRecNo(record->RecIndex + 1);
+  else if (record->RecIndex + 1 != recNo)
+    dataSet->MoveBy(record->RecIndex + 1 - recNo);
+}
+
+int TGroupingCursorX::GroupModeMoveBy(int distance, bool mayAppend) {
+  atEnd_ = false;
+  DataSet* dataSet = settings_.GetDataSet();
+  IMemTableX* table = settings_.MemTable();
+  int c = current_ ? Tree().IndexOfFlatVisibleItem(current_) : -1;
+  if (c < 0) c = 0;
+  if (IGroupingHostX* host = settings_.Host()) host->UpdateEditedData();
+  if (distance != 0 && dataSet && IsEditing(*dataSet)) {
+    if (dataSet->Modified())
+      dataSet->Post();
+    else
+      dataSet->Cancel();
+  }
+  const int count = Tree().FlatVisibleCount();
+  if (count == 0) {
+    atStart_ = atEnd_ = true;
+    return 0;
+  }
+  // A dropped new record may have shortened the list below the row the move started from.
+  const auto row = [&](int target) { return Tree().GetFlatVisibleItem(std::clamp(target, 0, count - 1)); };
+  if (distance < 1) {
+    if (c + distance < 0) {
+      atStart_ = true;
+      distance = -c;
+    }
+    SetCurrentNode(row(c + distance), true);
+  } else {
+    atStart_ = false;
+    if (c + distance > count - 1) {
+      atEnd_ = true;
+      const bool onLastRecordRow = current_ && current_->NodeType == gntRecord &&
+                                   Tree().IndexOfFlatVisibleItem(current_) == count - 1;
+      if (onLastRecordRow) {
+        if (!mayAppend || !dataSet || !table) return 0;
+        std::vector<Variant> keys = settings_.GetKeyValuesForRecord(table->CurrentIndex());
+        keys.back() = Variant(keys.back().TryToInt64().value_or(0) + 1);
+        {
+          ScopedNewRecordKeys chosen(settings_, std::move(keys));
+          ScopedFlagX syncing(syncing_);
+          if (table->CurrentIndex() == table->VisibleRecordCount() - 1) {
+            dataSet->Append();
+          } else {
+            dataSet->Next();
+            dataSet->Insert();
+          }
+          // Still syncing: the new record's row becomes current without moving the dataset.
+          GotoRecordRow(table->CurrentIndex(), true);
+        }
+        return 0;
+      }
+      distance = std::max(0, count - 1 - c);
+    }
+    SetCurrentNode(row(c + distance), true);
+  }
+  SyncDataSetToNode();
+  return distance;
+}
+
+void TGroupingCursorX::InsertRecordInGroup(TGroupDataTreeNodeX* group) {
+  DataSet* dataSet = settings_.GetDataSet();
+  IMemTableX* table = settings_.MemTable();
+  if (!group || group->NodeType != gntGroup || group->DataCount() == 0 || !dataSet || !table) return;
+  const TGroupDataTreeNodeX* last = group->GetDataItem(group->DataCount() - 1);
+  if (last->NodeType != gntRecord) return;
+  std::vector<Variant> keys = settings_.GetKeyValuesForRecord(last->RecIndex);
+  keys.back() = Variant(std::numeric_limits<qint32>::max());
+  const bool outer = !syncing_;
+  ScopedNewRecordKeys chosen(settings_, std::move(keys));
+  ScopedFlagX syncing(syncing_);
+  if (table->VisibleRecordCount() == last->RecIndex + 1) {
+    dataSet->Append();
+  } else {
+    dataSet->GotoBookmark(table->RecordBookmark(last->RecIndex));
+    dataSet->Next();
+    dataSet->Insert();
+  }
+  if (outer) GotoRecordRow(table->CurrentIndex(), false);
+}
+
+void TGroupingCursorX::InsertWithGroupKeys() {
+  DataSet* dataSet = settings_.GetDataSet();
+  IMemTableX* table = settings_.MemTable();
+  if (!dataSet) return;
+  if (!settings_.IsGroupingWorks() || !table) {
+    dataSet->Insert();
+    return;
+  }
+  ScopedNewRecordKeys chosen(settings_, settings_.GetKeyValuesForRecord(table->CurrentIndex()));
+  ScopedFlagX syncing(syncing_);
+  dataSet->Insert();
+  GotoRecordRow(table->CurrentIndex(), true);
+}
+
+void TGroupingCursorX::CancelDataSetEdit() {
+  DataSet* dataSet = settings_.GetDataSet();
+  IMemTableX* table = settings_.MemTable();
+  if (!dataSet) return;
+  const bool lastOfGroup = settings_.IsGroupingWorks() && table && dataSet->State() == dsInsert && current_ &&
+                           current_->NodeType == gntRecord && current_->IsLastRecordInGroup();
+  if (!lastOfGroup) {
+    dataSet->Cancel();
+    return;
+  }
+  // Dropping the new record first: a move would post what the user meant to discard.
+  const TGroupDataTreeNodeX* group = current_->GroupParent();
+  const int newIndex = current_->RecIndex;
+  int before = group->DataCount() >= 2 ? group->GetDataItem(group->DataCount() - 2)->RecIndex : -1;
+  ScopedFlagX syncing(syncing_);
+  dataSet->Cancel();
+  if (before > newIndex) --before;
+  if (before >= 0 && before < table->VisibleRecordCount()) dataSet->SetRecNo(before + 1);
+  current_ = nullptr;
+  currentRow_ = -1;
+  GotoRecordRow(table->CurrentIndex(), false);
+}
+
+void TGroupingCursorX::ToggleLevel(TGroupDataTreeNodeX* group) {
+  if (group->Expanded())
+    Tree().CollapseLevel(group->Level());
+  else
+    Tree().ExpandLevel(group->Level());
+}
+
+TGroupRowKeyResultX TGroupingCursorX::GroupRowKeyDown(TGroupRowKeyX key, bool ctrl) {
+  TGroupDataTreeNodeX* group = current_;
+  if (!group || group->NodeType != gntGroup) return grrNotHandled;
+  switch (key) {
+    case grkLeft:
+      if (!group->Expanded()) return grrScrollLeft;
+      group->SetExpanded(false);
+      break;
+    case grkRight:
+      if (group->Expanded()) return grrScrollRight;
+      group->SetExpanded(true);
+      break;
+    case grkNumStar:
+      if (ctrl)
+        ToggleLevel(group);
+      else
+        group->SetExpanded(!group->Expanded());
+      break;
+    case grkNumPlus:
+      if (ctrl)
+        Tree().ExpandLevel(group->Level());
+      else
+        group->SetExpanded(true);
+      break;
+    case grkNumMinus:
+      if (ctrl)
+        Tree().CollapseLevel(group->Level());
+      else
+        group->SetExpanded(false);
+      break;
+    case grkInsert: {
+      const bool deepest = group->Level() == settings_.ActiveGroupLevelsCount();
+      const IGroupingHostX* host = settings_.Host();
+      if (deepest && host && host->CanEditData()) InsertRecordInGroup(group);
+      break;
+    }
+  }
+  // The group row stays current; its position may have changed.
+  if (current_) SelectShownNode(current_, false);
+  return grrHandled;
+}
+
+void TGroupingCursorX::ExpandSignClicked(TGroupDataTreeNodeX* group, bool ctrl) {
+  if (!group || group->NodeType != gntGroup) return;
+  if (ctrl)
+    ToggleLevel(group);
+  else
+    group->SetExpanded(!group->Expanded());
+  SelectShownNode(current_, false);
+}
+
+}  // namespace velmora::grid

@@ -1,0 +1,72 @@
+// The current row of a grouped grid: the tree node it shows, movement through the flat list,
+// the dataset kept on the record of the current row, the group-row keys and inserting a record
+// into a chosen group. No widget: the grid forwards its keys and clicks and follows the moves
+// through IGroupingHostX.
+#pragma once
+
+#include <QtGlobal>
+
+namespace velmora::grid {
+
+class TGridDataGroupsX;
+class TGridGroupDataTreeX;
+class TGroupDataTreeNodeX;
+
+// Keys a group row takes itself.
+enum TGroupRowKeyX : int { grkLeft, grkRight, grkNumStar, grkNumPlus, grkNumMinus, grkInsert };
+// What the grid does after a group-row key.
+enum TGroupRowKeyResultX : int { grrHandled, grrScrollLeft, grrScrollRight, grrNotHandled };
+
+class TGroupingCursorX {
+ public:
+  explicit TGroupingCursorX(TGridDataGroupsX& settings);
+  TGroupingCursorX(const TGroupingCursorX&) = delete;
+  TGroupingCursorX& operator=(const TGroupingCursorX&) = delete;
+
+  TGroupDataTreeNodeX* CurrentDataNode() const { return current_; }
+  // The flat position of the current row, -1 for none.
+  int CurrentRow() const { return currentRow_; }
+  bool Syncing() const { return syncing_; }
+  bool AtStart() const { return atStart_; }
+  bool AtEnd() const { return atEnd_; }
+
+  // The grid calls it after every change of the shown rows: the current node is kept when it
+  // can still be in the tree, else it is found again from the table's current record.
+  void TreeChanged();
+
+  void GotoRecordRow(int recordIndex, bool expand);
+  void SelectShownNode(TGroupDataTreeNodeX* node, bool select);
+  void SetCurrentNode(TGroupDataTreeNodeX* node, bool select);
+  void SyncDataSetToNode();
+  // Answers the distance moved; moving down from the last row, a record row, makes a new
+  // record after it in its group when appending is allowed.
+  int GroupModeMoveBy(int distance, bool mayAppend);
+  // A new record at the end of a group of the deepest level.
+  void InsertRecordInGroup(TGroupDataTreeNodeX* group);
+  // Insert on a record row: the new record goes before the current one, in its groups.
+  void InsertWithGroupKeys();
+  // Esc: a new record at the end of its group is dropped and the group's last record becomes
+  // current again; anything else is the dataset's cancel.
+  void CancelDataSetEdit();
+
+  TGroupRowKeyResultX GroupRowKeyDown(TGroupRowKeyX key, bool ctrl);
+  // A click on a group row's expand sign.
+  void ExpandSignClicked(TGroupDataTreeNodeX* group, bool ctrl);
+
+ private:
+  TGridGroupDataTreeX& Tree() const;
+  // Ctrl: every group of the node's level collapses when this one is expanded, else expands.
+  void ToggleLevel(TGroupDataTreeNodeX* group);
+  bool IsInTree(const TGroupDataTreeNodeX* node) const;
+
+  TGridDataGroupsX& settings_;
+  TGroupDataTreeNodeX* current_ = nullptr;
+  int currentRow_ = -1;
+  quint64 removalsSeen_ = 0;
+  bool syncing_ = false;
+  bool atStart_ = false;
+  bool atEnd_ = false;
+  bool settingNode_ = false;
+};
+
+}  // namespace velmora::grid

@@ -1,0 +1,52 @@
+// What the grouping model and its tree ask of the grid that shows them: row heights, the notice
+// that the shown rows changed, repaints and relayouts. The data grid implements it; tests use a
+// plain one, so the tree runs over a real in-memory table without a widget.
+#pragma once
+
+#include <vector>
+
+namespace velmora::grid {
+
+class IGroupColumnX;
+class TGroupDataTreeNodeX;
+
+class IGroupingHostX {
+ public:
+  virtual ~IGroupingHostX() = default;
+  // While the grid loads from form data no footer event fires.
+  virtual bool IsLoading() const { return false; }
+  // A group or footer row's height.
+  virtual int CalcGroupNodeRowHeight(TGroupDataTreeNodeX& node) {
+    (void)node;
+    return 0;
+  }
+  // The height of the record entered for reading.
+  virtual int CalcRecordHeight() { return 0; }
+  // The flat list of shown rows changed.
+  virtual void GroupDataTreeChanged() {}
+  // One shown row's height may have changed.
+  virtual void UpdateRowHeight(int flatIndex) { (void)flatIndex; }
+  // A look changed: repaint and recalculate row heights.
+  virtual void GroupingChanged() {}
+  virtual void ActiveChanged() {}
+  virtual void ActiveGroupingStructChanged() {}
+  // A level's sort order changed (the grid's sort markers follow).
+  virtual void LevelSortOrderChanged() {}
+  // The grid's columns in order, for binding footer items.
+  virtual std::vector<IGroupColumnX*> GroupColumns() const { return {}; }
+
+  // --- moving in grouping mode
+  // The current row moved (flat positions; -1 for none): the grid moves its current cell,
+  // repaints both rows and hides the cell editor on a group or footer row.
+  virtual void CurrentRowChanged(int oldRow, int newRow, TGroupDataTreeNodeX* node) {
+    (void)oldRow;
+    (void)newRow;
+    (void)node;
+  }
+  // The data link writes a modified cell's text into its field.
+  virtual void UpdateEditedData() {}
+  // Data link active, dataset modifiable, grid not read-only, editing on.
+  virtual bool CanEditData() const { return false; }
+};
+
+}  // namespace velmora::grid

@@ -1,0 +1,32 @@
+// Brackets the grouping code keeps closed on every path: a record of the in-memory table read
+// without moving the cursor, and the tree's update counter.
+#pragma once
+
+#include "data/mem_table_interface.h"
+
+namespace velmora::grid {
+
+class ScopedInstantRead {
+ public:
+  ScopedInstantRead(IMemTableX* table, int index) : table_(table) { table_->BeginInstantRead(index); }
+  ~ScopedInstantRead() { table_->EndInstantRead(); }
+  ScopedInstantRead(const ScopedInstantRead&) = delete;
+  ScopedInstantRead& operator=(const ScopedInstantRead&) = delete;
+
+ private:
+  IMemTableX* table_;
+};
+
+template <typename Tree>
+class ScopedTreeUpdate {
+ public:
+  explicit ScopedTreeUpdate(Tree& tree) : tree_(tree) { tree_.BeginUpdate(); }
+  ~ScopedTreeUpdate() { tree_.EndUpdate(); }
+  ScopedTreeUpdate(const ScopedTreeUpdate&) = delete;
+  ScopedTreeUpdate& operator=(const ScopedTreeUpdate&) = delete;
+
+ private:
+  Tree& tree_;
+};
+
+}  // namespace velmora::grid

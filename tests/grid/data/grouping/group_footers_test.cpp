@@ -1,0 +1,149 @@
+// Footer values and their texts over real records, and the order in which the column's and the
+// grid's footer events take part.
+#include "tests/grid/data/grouping/grouping_fixture.h"
+
+using namespace grouping_test;
+
+namespace {
+
+const Variant kNull = Variant::Null();
+
+// Group "a": Price 1, 2, Null and Qty 1, 2, Null; group "n": only Nulls.
+GroupedTable::Row kRows[] = {{"a", "x", Money(1), 1}, {"a", "x", Money(2), 2}, {"a", "x", kNull, kNull},
+                             {"n", "x", kNull, kNull}, {"n", "x", kNull, kNull}};
+
+struct Totals : GroupedTable {
+  Totals() : GroupedTable(std::vector<Row>(std::begin(kRows), std::end(kRows))) {
+    footer = settings.AddFooter();
+    footer->SetVisible(true);
+    GroupBy({"Cat"});
+  }
+  // The text of one column's item in a group's footer, after setting its aggregate.
+  QString Text(int group, int column, TGroupFooterValueTypeX type) {
+    footer->ColumnItem(column)->SetValueType(type);
+    TGridDataGroupFooterColumnItemX* item = footer->ColumnItem(column);
+    const Variant value = Group(group)->GetFooterValues(0)[size_t(column)];
+    QString text;
+    item->GetDisplayText(value, text);
+    return text;
+  }
+  TGridDataGroupFooterX* footer = nullptr;
+};
+
+TEST(GroupFootersTest, AggregatesSkipNullsAndShowTheirTexts) {
+  enum { price = 3, qty = 4 };
+  struct Case {
+    int group;
+    int column;
+    TGroupFooterValueTypeX type;
+    bool functionName;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1, qty, gfvCountX, false, "0"},
+      {1, qty, gfvAvgX, false, ""},
+      {1, qty, gfvMaxX, false, ""},
+      {1, price, gfvMinX, false, ""},
+      {1, price, gfvSumX, false, ""},
+      {0, qty, gfvCountX, false, "2"},
+      {0, qty, gfvAvgX, false, "1.5"},
+      {0, qty, gfvAvgX, true, "Avg = 1.5"},
+      {0, price, gfvAvgX, false, "1.5"},
+      {0, qty, gfvMaxX, false, "2"},
+      {0, qty, gfvMinX, true, "Min = 1"},
+      {0, qty, gfvSumX, true, "Sum = 3"},
+      {0, price, gfvSumX, false, "3"},
+      {0, qty, gfvCountX, true, "Cnt = 2"},
+      {0, qty, gfvStaticTextX, true, "StaticText"},
+      {1, price, gfvCustomX, false, "Custom"},
+      {0, qty, gfvNonX, true, ""},
+  };
+  for (const Case& c : cases) {
+    Totals t;
+    t.settings.FootersDefValues().SetShowFunctionName(c.functionName);
+    EXPECT_EQ(t.Text(c.group, c.column, c.type), QString::fromUtf8(c.text))
+        << "group " << c.group << " column " << c.column << " type " << c.type;
+  }
+}
+
+TEST(GroupFootersTest, GrandTotalsCoverEveryRecordAndFollowEdits) {
+  Totals t;
+  t.footer->ColumnItem(4)->SetValueType(gfvSumX);
+  t.footer->ColumnItem(3)->SetValueType(gfvMaxX);
+  const auto total = [&](int column) { return t.Tree().GroupRoot()->GetFooterValues(0)[size_t(column)]; };
+  EXPECT_EQ(total(4), Variant(3));
+  EXPECT_EQ(total(3), Money(2));
+  t.Edit(3, "Qty", 10);  // into group n: its footer and the total follow, a's stays
+  EXPECT_EQ(total(4), Variant(13));
+  EXPECT_EQ(t.Group(1)->GetFooterValues(0)[4], Variant(10));
+  EXPECT_EQ(t.Group(0)->GetFooterValues(0)[4], Variant(3));
+  t.Edit(0, "Cat", "n");  // moves with its values
+  EXPECT_EQ(t.Group(0)->GetFooterValues(0)[4], Variant(2));
+  EXPECT_EQ(t.Group(1)->GetFooterValues(0)[4], Variant(11));
+  EXPECT_EQ(t.Group(1)->GetFooterValues(0)[3], Money(1));
+}
+
+TEST(GroupFootersTest, TheColumnsHandlerHidesTheGridsWhenItProcesses) {
+  Totals t;
+  QStringList calls;
+  IGroupColumnX* qty = t.Column("Qty");
+  t.settings.FooterEvents.OnDataGroupFooterToDisplayText = [&](TGridDataGroupFooterColumnItemX&, Variant&, QString& text,
+                                                               bool& processed) {
+    calls << QStringLiteral("grid");
+    text = QStringLiteral("grid");
+    processed = true;
+  };
+  bool columnProcesses = true;
+  qty->FooterEvents.OnDataGroupFooterToDisplayText = [&](TGridDataGroupFooterColumnItemX& item, Variant&, QString& text,
+                                                         bool& processed) {
+    calls << QStringLiteral("column");
+    text = QStringLiteral("column ") + item.FieldName();
+    processed = columnProcesses;
+  };
+  EXPECT_EQ(t.Text(0, 4, gfvSumX), QStringLiteral("column Qty"));
+  EXPECT_EQ(calls, QStringList{QStringLiteral("column")});
+  columnProcesses = false;
+  EXPECT_EQ(t.Text(0, 4, gfvSumX), QStringLiteral("grid"));
+  // An item without aggregate fires nothing.
+  calls.clear();
+  EXPECT_EQ(t.Text(0, 4, gfvNonX), QString());
+  EXPECT_TRUE(calls.isEmpty());
+  qty->FooterEvents = {};
+}
+
+TEST(GroupFootersTest, HandlersTakeTheRecordPassWithTheChildOnThePath) {
+  Totals t;
+  t.settings.AddGroupLevel(t.Column("Sub"));
+  t.Tree().Rebuild();
+  // Counts records as the handler sees them: at the deepest group the child is the record,
+  // above it the sub-group.
+  IGroupColumnX* id = t.Column("ID");
+  id->FooterEvents.OnDataGroupFooterAggregateValue = [](TGridDataGroupFooterColumnItemX&, Variant& value,
+                                                        TGroupDataTreeNodeX* child, bool& processed) {
+    const int step = child->NodeType == gntRecord ? 1 : 100;
+    value = Variant((value.IsUnassigned() ? 0 : *value.TryToInt64()) + step);
+    processed = true;
+  };
+  t.footer->ColumnItem(0)->SetValueType(gfvCustomX);
+  EXPECT_EQ(t.Group(0)->GetDataItem(0)->GetFooterValues(0)[0], Variant(3));
+  EXPECT_EQ(t.Group(0)->GetFooterValues(0)[0], Variant(300));
+  EXPECT_EQ(t.Tree().GroupRoot()->GetFooterValues(0)[0], Variant(500));
+  id->FooterEvents = {};
+}
+
+TEST(GroupFootersTest, ItemsFollowTheGridsColumns) {
+  Totals t;
+  t.footer->ColumnItem(4)->SetValueType(gfvSumX);
+  t.settings.InitFooters();
+  // Qty moves to the front and ID goes: Qty's item keeps its aggregate.
+  t.host.columns = {t.Column("Qty"), t.Column("Cat"), t.Column("Sub"), t.Column("Price")};
+  t.settings.SyncFooterColumns();
+  ASSERT_EQ(t.footer->ColumnItemsCount(), 4);
+  EXPECT_EQ(t.footer->ColumnItem(0)->FieldName(), QStringLiteral("Qty"));
+  EXPECT_EQ(t.footer->ColumnItem(0)->ValueType(), gfvSumX);
+  EXPECT_EQ(t.footer->ColumnItem(3)->FieldName(), QStringLiteral("Price"));
+  EXPECT_EQ(t.Group(0)->GetFooterValues(0)[0], Variant(3));
+  EXPECT_FALSE(t.footer->SyncColumnItems(t.host.columns));
+}
+
+}  // namespace

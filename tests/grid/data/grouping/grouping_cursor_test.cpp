@@ -1,0 +1,170 @@
+// Moving and editing in grouping mode without a widget: the dataset follows the current row,
+// group-row keys, appending from the last row, inserting into a group and Esc on a new record.
+#include "tests/grid/data/grouping/grouping_fixture.h"
+
+using namespace grouping_test;
+
+namespace {
+
+const Variant kNull = Variant::Null();
+
+// a: 0 1, b: 2 3, every group expanded.
+struct Moving : GroupedTable {
+  explicit Moving(std::initializer_list<const char*> levels = {"Cat"})
+      : GroupedTable({{"a", "x", 1, 1}, {"a", "y", 1, 2}, {"b", "x", 1, 3}, {"b", "y", 1, 4}}) {
+    settings.SetDefaultStateExpanded(true);
+    GroupBy(levels);
+  }
+  int RecNo() const { return dataSet.RecNo(); }
+  QString Current() const {
+    const TGroupDataTreeNodeX* n = cursor.CurrentDataNode();
+    if (!n) return QStringLiteral("none");
+    return n->NodeType == gntGroup ? n->Text() : n->NodeType == gntRecord ? QString::number(n->RecIndex) : QStringLiteral("F");
+  }
+  QString Cat() const { return dataSet.FieldByName(QStringLiteral("Cat"))->Value().ToString(); }
+};
+
+TEST(GroupingCursorTest, TheDatasetFollowsTheCurrentRow) {
+  Moving m;
+  m.settings.AddFooter()->SetVisible(true);
+  EXPECT_EQ(Flat(m.Tree()), QStringLiteral("a 0 1 F b 2 3 F"));
+  // A group row reads its first record, a footer row its group's last.
+  m.cursor.SetCurrentNode(m.Group(1), true);
+  EXPECT_EQ(m.RecNo(), 3);
+  EXPECT_EQ(m.cursor.GroupModeMoveBy(-1, false), -1);
+  EXPECT_EQ(m.Current(), QStringLiteral("F"));
+  EXPECT_EQ(m.RecNo(), 2);
+  EXPECT_EQ(m.cursor.GroupModeMoveBy(-10, false), -3);
+  EXPECT_TRUE(m.cursor.AtStart());
+  EXPECT_EQ(m.Current(), QStringLiteral("a"));
+  EXPECT_EQ(m.cursor.GroupModeMoveBy(3, false), 3);
+  EXPECT_EQ(m.cursor.CurrentRow(), 3);
+  // Collapsing the group of the current record leaves the group row current.
+  m.cursor.GotoRecordRow(1, true);
+  m.Group(0)->SetExpanded(false);
+  EXPECT_EQ(m.Current(), QStringLiteral("a"));
+  EXPECT_EQ(m.cursor.CurrentRow(), 0);
+  // From the last row, a footer row, nothing is appended.
+  m.cursor.SetCurrentNode(m.Tree().GetFlatVisibleItem(m.Tree().FlatVisibleCount() - 1), true);
+  EXPECT_EQ(m.cursor.GroupModeMoveBy(1, true), 0);
+  EXPECT_TRUE(m.cursor.AtEnd());
+  EXPECT_EQ(m.dataSet.RecordCount(), 4);
+}
+
+TEST(GroupingCursorTest, GroupRowKeys) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<TGroupRowKeyX, bool>> keys;  // key, Ctrl
+    TGroupRowKeyResultX last;
+    const char* flat;
+  };
+  const Case cases[] = {
+      {"left collapses", {{grkLeft, false}}, grrHandled, "a b 2 3"},
+      {"left on a collapsed group scrolls", {{grkLeft, false}, {grkLeft, false}}, grrScrollLeft, "a b 2 3"},
+      {"right on an expanded group scrolls", {{grkRight, false}}, grrScrollRight, "a 0 1 b 2 3"},
+      {"right expands", {{grkLeft, false}, {grkRight, false}}, grrHandled, "a 0 1 b 2 3"},
+      {"* toggles", {{grkNumStar, false}}, grrHandled, "a b 2 3"},
+      {"Ctrl * on an expanded group collapses the level", {{grkNumStar, true}}, grrHandled, "a b"},
+      {"Ctrl * on a collapsed group expands the level", {{grkNumStar, true}, {grkNumStar, true}}, grrHandled,
+       "a 0 1 b 2 3"},
+      {"- collapses", {{grkNumMinus, false}}, grrHandled, "a b 2 3"},
+      {"Ctrl - collapses the level", {{grkNumMinus, true}}, grrHandled, "a b"},
+      {"Ctrl + expands the level", {{grkNumMinus, true}, {grkNumPlus, true}}, grrHandled, "a 0 1 b 2 3"},
+  };
+  for (const Case& c : cases) {
+    Moving m;
+    m.cursor.SetCurrentNode(m.Group(0), true);
+    TGroupRowKeyResultX result = grrNotHandled;
+    for (const auto& [key, ctrl] : c.keys) result = m.cursor.GroupRowKeyDown(key, ctrl);
+    EXPECT_EQ(result, c.last) << c.name;
+    EXPECT_EQ(Flat(m.Tree()), QString::fromUtf8(c.flat)) << c.name;
+    EXPECT_EQ(m.Current(), QStringLiteral("a")) << c.name;
+  }
+  // A record row takes none of them.
+  Moving m;
+  m.cursor.GotoRecordRow(0, true);
+  EXPECT_EQ(m.cursor.GroupRowKeyDown(grkLeft, false), grrNotHandled);
+}
+
+TEST(GroupingCursorTest, InsertOnAGroupRowOnlyAtTheDeepestLevel) {
+  Moving m({"Cat", "Sub"});
+  m.cursor.SetCurrentNode(m.Group(0), true);
+  m.cursor.GroupRowKeyDown(grkInsert, false);
+  EXPECT_EQ(m.dataSet.State(), dsBrowse);
+  EXPECT_EQ(m.dataSet.RecordCount(), 4);
+  // Nor without the grid's permission to edit.
+  TGroupDataTreeNodeX* ax = m.Group(0)->GetDataItem(0);
+  m.cursor.SetCurrentNode(ax, true);
+  m.host.canEdit = false;
+  m.cursor.GroupRowKeyDown(grkInsert, false);
+  EXPECT_EQ(m.dataSet.State(), dsBrowse);
+  m.host.canEdit = true;
+  m.cursor.GroupRowKeyDown(grkInsert, false);
+  EXPECT_EQ(m.dataSet.State(), dsInsert);
+  EXPECT_EQ(m.dataSet.RecNo(), -1);
+  EXPECT_EQ(m.Cat(), QStringLiteral("a"));
+  EXPECT_EQ(m.dataSet.FieldByName(QStringLiteral("Sub"))->Value(), Variant("x"));
+  EXPECT_EQ(Flat(m.Tree()), QStringLiteral("a x 0 1 y 2 b x 3 y 4"));
+  EXPECT_EQ(m.Current(), QStringLiteral("1"));
+}
+
+TEST(GroupingCursorTest, DownFromTheLastRecordRowAppendsIntoItsGroup) {
+  {
+    Moving m;
+    m.cursor.GotoRecordRow(3, true);
+    EXPECT_EQ(m.cursor.GroupModeMoveBy(1, false), 0);
+    EXPECT_EQ(m.dataSet.State(), dsBrowse);
+    EXPECT_TRUE(m.settings.NewRecordKeyValues().empty());
+    EXPECT_EQ(m.cursor.GroupModeMoveBy(1, true), 0);
+    EXPECT_EQ(m.dataSet.State(), dsInsert);
+    EXPECT_EQ(m.Cat(), QStringLiteral("b"));
+    EXPECT_EQ(Flat(m.Tree()), QStringLiteral("a 0 1 b 2 3 4"));
+    EXPECT_EQ(m.Current(), QStringLiteral("4"));
+    // Up from an untouched new record drops it.
+    EXPECT_EQ(m.cursor.GroupModeMoveBy(-1, true), -1);
+    EXPECT_EQ(m.dataSet.RecordCount(), 4);
+    EXPECT_EQ(m.Current(), QStringLiteral("3"));
+  }
+  {
+    // The last row's record is not the view's last: the new record goes before the next one.
+    Moving m;
+    m.settings.GroupLevel(0)->SetSortOrder(soDescX);
+    EXPECT_EQ(Flat(m.Tree()), QStringLiteral("b 2 3 a 0 1"));
+    m.cursor.GotoRecordRow(1, true);
+    m.cursor.GroupModeMoveBy(1, true);
+    EXPECT_EQ(m.dataSet.State(), dsInsert);
+    EXPECT_EQ(m.dataSet.FieldByName(QStringLiteral("Qty"))->Value(), kNull);
+    m.dataSet.FieldByName(QStringLiteral("Qty"))->SetValue(9);
+    m.dataSet.Post();
+    EXPECT_EQ(Flat(m.Tree()), QStringLiteral("b 3 4 a 0 1 2"));
+    EXPECT_EQ(m.Cat(), QStringLiteral("a"));
+  }
+}
+
+TEST(GroupingCursorTest, EscOnANewRecordAtTheEndOfAGroupDiscardsIt) {
+  for (const bool modified : {false, true}) {
+    Moving m;
+    m.cursor.InsertRecordInGroup(m.Group(0));
+    ASSERT_EQ(m.dataSet.State(), dsInsert);
+    EXPECT_EQ(Flat(m.Tree()), QStringLiteral("a 0 1 2 b 3 4"));
+    if (modified) m.dataSet.FieldByName(QStringLiteral("Qty"))->SetValue(7);
+    m.cursor.CancelDataSetEdit();
+    EXPECT_EQ(m.dataSet.State(), dsBrowse) << modified;
+    EXPECT_EQ(m.dataSet.RecordCount(), 4) << modified;
+    EXPECT_EQ(Flat(m.Tree()), QStringLiteral("a 0 1 b 2 3")) << modified;
+    EXPECT_EQ(m.Current(), QStringLiteral("1")) << modified;
+    EXPECT_EQ(m.RecNo(), 2) << modified;
+  }
+  // A new record elsewhere is the dataset's plain cancel.
+  Moving m;
+  m.cursor.GotoRecordRow(2, true);
+  m.cursor.InsertWithGroupKeys();
+  EXPECT_EQ(m.Cat(), QStringLiteral("b"));
+  EXPECT_EQ(Flat(m.Tree()), QStringLiteral("a 0 1 b 2 3 4"));
+  EXPECT_EQ(m.Current(), QStringLiteral("2"));
+  m.cursor.CancelDataSetEdit();
+  EXPECT_EQ(m.dataSet.RecordCount(), 4);
+  EXPECT_EQ(Flat(m.Tree()), QStringLiteral("a 0 1 b 2 3"));
+}
+
+}  // namespace
