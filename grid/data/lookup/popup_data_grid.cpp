@@ -88,6 +88,8 @@ void TPopupDataGridX::showEvent(QShowEvent* event) {
   QWidget* active = QApplication::activeWindow();
   if (active != this) ownerWindow_ = active;
   TDBLookupGridX::showEvent(event);
+  // Above the scroll bars, which the scroll area shows as it lays itself out.
+  if (sizeGrip_) sizeGrip_->raise();
 }
 
 bool TPopupDataGridX::event(QEvent* e) {

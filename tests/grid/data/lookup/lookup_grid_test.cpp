@@ -15,6 +15,7 @@
 #include "data/field.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QScrollBar>
 #include <QtTest/QTest>
 
@@ -457,7 +458,13 @@ TEST(LookupDropDown, ScreenshotOfTheOpenListWithItsSpecialRow) {
   const QImage image = list->grab().toImage();
   EXPECT_EQ(image.size(), list->size());
   SaveShot(image, QStringLiteral("lookup_drop_down.png"));
-  SaveShot(c.grid.window()->grab().toImage(), QStringLiteral("lookup_drop_down_cell.png"));
+  SaveShot(image.scaled(image.size() * 3), QStringLiteral("lookup_drop_down_x3.png"));
+  // The list is a window of its own: the screen shows it under its cell.
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect around = c.grid.frameGeometry().united(list->frameGeometry()).adjusted(-10, -10, 10, 10);
+    SaveShot(screen->grabWindow(0, around.x(), around.y(), around.width(), around.height()).toImage(),
+             QStringLiteral("lookup_drop_down_screen.png"));
+  }
 }
 
 }  // namespace
