@@ -6,6 +6,7 @@
 #include "grid/base/axis/column_title.h"
 #include "grid/base/axis/grid_line_params.h"
 #include "grid/base/axis/lookup_data.h"
+#include "grid/base/axis/popup_data_list.h"
 #include "grid/base/tools/drop_down_form_params.h"
 #include "grid/base/tools/dyn_vars.h"
 #include "grid/base/tools/edit_buttons.h"

@@ -37,6 +37,7 @@ class TImageListX;
 class TMRUListX;
 class TPopupMenuX;
 class TSpecRowX;
+class IPopupDataListX;
 
 class TAxisBarX {
  public:
@@ -199,6 +200,8 @@ class TAxisBarX {
   TDynVarsX& DynProps() const { return *dynProps_; }
   TDropDownFormCallParamsX& DropDownFormParams() const { return *dropDownFormParams_; }
   TAxisColCellParamsX& CellParams() const { return *cellParams_; }
+  // The column's drop-down data list, made on first use and kept (none without a maker).
+  IPopupDataListX* GetPopupDataList();
 
   // ---- events
   std::function<void(TAxisBarX*, const QString& text, bool& recheck)> OnNotInList;
@@ -315,6 +318,7 @@ class TAxisBarX {
   std::unique_ptr<TMRUListX> mruList_;
   std::unique_ptr<TDropDownFormCallParamsX> dropDownFormParams_;
   std::unique_ptr<TDBLookupDataX> lookupData_;
+  std::unique_ptr<IPopupDataListX> popupDataList_;
 };
 
 // A column with the width operations the data grid's column implements.

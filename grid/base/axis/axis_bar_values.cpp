@@ -496,6 +496,14 @@ DataSet* GetColumnFieldLookupDataSetX(TAxisBarX* column) {
 
 bool LookupKeyFoundX(TAxisBarX* column) {
   const Field* field = column->GetField();
+  const TDBLookupDataX& lookup = column->LookupParams();
+  if (field && field->Kind() != fkLookup && lookup.GetLookupActive()) {
+    // A lookup of the column's own: its key fields in its lookup dataset.
+    DataSet* own = lookup.GetLookupDataSet();
+    if (!own || !own->Active()) return false;
+    const QString names = lookup.GetLookupKeyFieldNames();
+    return !own->Lookup(names, GetFieldsArrayValueX(lookup.GetKeyFields()), names).IsEmpty();
+  }
   DataSet* list = field ? field->LookupDataSet() : nullptr;
   if (!list || !list->Active()) return false;
   const Variant keys = field->GetDataSet()->FieldValues(field->KeyFields());

@@ -6,6 +6,7 @@
 #include "grid/base/axis/axis_grid.h"
 #include "grid/base/axis/grid_line_params.h"
 #include "grid/base/axis/lookup_data.h"
+#include "grid/base/axis/popup_data_list.h"
 #include "grid/base/edits/calculator.h"
 #include "grid/base/edits/drop_down_form_intf.h"
 #include "grid/base/tools/drop_down_form_params.h"
@@ -20,6 +21,7 @@
 #include "grid/base/tools/popup_month_calendar.h"
 #include "grid/base/tools/scoped_flag.h"
 #include "grid/base/tools/size_grip.h"
+#include "grid/base/tools/spec_row.h"
 #include "grid/base/tools/value_helpers.h"
 
 #include "data/data_source.h"
@@ -105,9 +107,13 @@ void TDBAxisGridInplaceEdit::DropDown() {
   TAxisBarX* column = GetColumn();
   if (!column) return;
   QWidget* list = activeList_;
+  IPopupDataListX* dataList = ActiveDataList();
+  if (dataList && !GetColumnListDataSetX(column)) return;
   list->resize(width(), list->height());
   Field* field = column->GetField();
-  if (list == calendar_) {
+  if (dataList) {
+    PrepareDataList(*dataList, *column);
+  } else if (list == calendar_) {
     QDate date = QDate::currentDate();
     const QString text = Text().trimmed();
     QDateTime read;
@@ -156,8 +162,13 @@ void TDBAxisGridInplaceEdit::DropDown() {
     pickListBox_->SizeGrip()->setVisible(column->DropDownSizing());
     pickListBox_->SetOwnerButton(FirstVisibleControl());
   }
+  if (dataList) {
+    if (TSizeGripX* grip = dataList->SizeGrip()) grip->setVisible(column->DropDownSizing());
+    dataList->SetAutoFitColWidths(column->DropDownBox().AutoFitColWidths);
+  }
   list->show();
   if (list == pickListBox_) pickListBox_->SetSizeChanged(false);
+  if (dataList) dataList->SetResizedByUser(false);
   listVisible_ = true;
   update();
   if (Body()) Body()->setFocus(Qt::OtherFocusReason);
@@ -177,7 +188,19 @@ void TDBAxisGridInplaceEdit::CloseUp(bool accept) {
   QWidget* list = activeList_;
   Variant chosen = Variant::Null();
   int pickIndex = -1;
-  if (list && list == pickListBox_) {
+  IPopupDataListX* dataList = ActiveDataList();
+  bool listHasSelection = false;
+  QString listText;
+  if (dataList) {
+    chosen = dataList->KeyValue();
+    listHasSelection = dataList->LocateKey() || dataList->SpecRowSelected();
+    listText = dataList->SelectedItemText();
+    // The user's size is the column's from now on.
+    if (column && dataList->ResizedByUser()) {
+      column->DropDownRows = unsigned(dataList->ListRowCount());
+      column->SetDropDownWidth(list->width());
+    }
+  } else if (list && list == pickListBox_) {
     pickIndex = pickListBox_->ItemIndex();
     if (pickIndex >= 0) {
       chosen = column && column->HasKeyItems() && pickIndex < column->KeyList().size()
@@ -193,9 +216,15 @@ void TDBAxisGridInplaceEdit::CloseUp(bool accept) {
   if (list) list->hide();
   listDropped_ = false;
   listVisible_ = false;
+  if (dataList) {
+    dataList->SetAutoFitColWidths(false);
+    dataList->SetListDataSet(nullptr);
+  }
   update();
   if (column && accept) {
-    if (list == calendar_) {
+    if (dataList) {
+      WriteDataListChoice(*column, chosen, listHasSelection, listText);
+    } else if (list == calendar_) {
       if (column->CanModify(true) && axisGrid_->CanModifyCellData()) {
         Field* field = column->GetField();
         double time = 0;
@@ -233,14 +262,86 @@ void TDBAxisGridInplaceEdit::CloseUp(bool accept) {
       UpdateImageIndex();
       axisGrid_->UpdateData();
     }
-  } else if (list == pickListBox_) {
+  } else if (list == pickListBox_ || dataList) {
     SetText(axisGrid_->EditText());
+    if (dataList && column && column->DropDownBox().ListSourceAutoFilter && column->DropDownBox().ListSource())
+      ApplyListSourceFilter(QString());
   }
   if (axisGrid_->isVisible() && !axisGrid_->Destroying()) {
     // The editor keeps the keyboard while it shows; otherwise the grid takes it.
     if (isVisible() && Body()) Body()->setFocus(Qt::OtherFocusReason);
     else axisGrid_->setFocus(Qt::OtherFocusReason);
   }
+}
+
+// ---- the data list ------------------------------------------------------------------------------------
+
+IPopupDataListX* TDBAxisGridInplaceEdit::ActiveDataList() const {
+  return IsDataListStyle() && activeList_ ? dynamic_cast<IPopupDataListX*>(activeList_.data()) : nullptr;
+}
+
+void TDBAxisGridInplaceEdit::PrepareDataList(IPopupDataListX& list, TAxisBarX& column) {
+  DataSet* ds = GetColumnListDataSetX(&column);
+  QWidget* window = list.ListWidget();
+  QPalette p = window->palette();
+  p.setColor(QPalette::Base, palette().color(QPalette::Base));
+  window->setPalette(p);
+  window->setFont(font());
+  list.SetSpecRow(column.DropDownSpecRow());
+  int rows = int(column.DropDownRows);
+  if (ds->IsSequenced() && ds->RecordCount() > 0 && ds->RecordCount() < rows) rows = ds->RecordCount();
+  list.SetRowCount(rows);
+  list.SetShowTitles(column.DropDownShowTitles());
+  const bool listSource = editStyle_ == esListSourceX || editStyle_ == esAltListSourceX;
+  if (listSource) {
+    const QString name = column.GetDropDownListFieldName();
+    list.SetKeyFieldNames(name);
+    list.SetListFieldIndex(0);
+    list.SetListFieldNames(column.DropDownBox().ListFieldNames.isEmpty() ? name : column.DropDownBox().ListFieldNames);
+  } else {
+    list.SetKeyFieldNames(column.LookupParams().GetLookupKeyFieldNames());
+    list.SetListFieldIndex(0);
+    list.SetListFieldNames(column.LookupDisplayFields().isEmpty() ? column.LookupParams().GetLookupDisplayFieldName()
+                                                                   : column.LookupDisplayFields());
+  }
+  list.SetAutoFitColWidths(false);
+  list.SetUseMultiTitle(column.DropDownBox().UseMultiTitle);
+  list.SetListDataSet(ds);
+  int listWidth = window->width();
+  if (column.DropDownWidth() < 0) listWidth = list.GetColumnsWidth() + (window->width() - list.DataRect().width());
+  else if (column.DropDownWidth() == 0) listWidth = width();
+  else listWidth = column.DropDownWidth();
+  window->resize(std::max(listWidth, width()), window->height());
+  list.SetKeyValue(axisGrid_->EditValue());
+}
+
+void TDBAxisGridInplaceEdit::WriteDataListChoice(TAxisBarX& column, const Variant& chosen, bool hasSelection,
+                                                 const QString& listText) {
+  const bool listSource = editStyle_ == esListSourceX || editStyle_ == esAltListSourceX;
+  std::vector<Field*> keys = column.LookupParams().GetKeyFields();
+  if (listSource) keys = column.GetField() ? std::vector<Field*>{column.GetField()} : std::vector<Field*>{};
+  if (!AllFieldsCanModifyX(keys) || !axisGrid_->CanModifyCellData() || !column.CanModify(true)) return;
+  TAxisGridDataLinkX& link = axisGrid_->DataLinkX();
+  if (link.Edit()) {
+    try {
+      link.Modified();
+      axisGrid_->SetEditValue(chosen);
+      if (hasSelection) axisGrid_->SetGridEditText(listText);
+    } catch (...) {
+      SetText((column.GetField() ? column.GetField()->Text() : QString()) + QStringLiteral(" "));
+      throw;
+    }
+  }
+  if (hasSelection) SetText(listText);
+  SelectAll();
+  axisGrid_->UpdateData();
+  // A key of several fields is written field by field, and the editor was reloaded from the
+  // half-written key in between: it shows the chosen record's text again.
+  if (hasSelection && Text() != listText) {
+    SetText(listText);
+    SelectAll();
+  }
+  if (column.DropDownBox().ListSourceAutoFilter && column.DropDownBox().ListSource()) ApplyListSourceFilter(QString());
 }
 
 // ---- recent values ------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "grid/base/axis/axis_grid.h"
 #include "grid/base/axis/axis_routines.h"
 #include "grid/base/axis/lookup_data.h"
+#include "grid/base/axis/popup_data_list.h"
 #include "grid/base/edits/calculator.h"
 #include "grid/base/tools/button_faces.h"
 #include "grid/base/tools/edit_button_control.h"
@@ -204,7 +205,15 @@ void TDBAxisGridInplaceEdit::UpdateActiveList() {
     activeList_ = list;
   } else if (IsDataListStyle()) {
     // The column's popup data list comes with the data grid; without one nothing opens.
-    activeList_ = nullptr;
+    TAxisBarX* column = GetColumn();
+    IPopupDataListX* list = column ? column->GetPopupDataList() : nullptr;
+    activeList_ = list ? list->ListWidget() : nullptr;
+    if (list) {
+      QPointer<TDBAxisGridInplaceEdit> self(this);
+      list->OnMouseCloseUp = [self](bool accept) {
+        if (self) self->CloseUp(accept);
+      };
+    }
   } else if (IsCalendarStyle()) {
     activeList_ = GetCalendar();
   } else if (IsCalculatorStyle()) {

@@ -26,6 +26,7 @@ class TDropDownFormSysParamsX;
 class TDynVarsX;
 class TEditButtonControlX;
 class TEditButtonX;
+class IPopupDataListX;
 class TMRUListboxX;
 class TMRUListX;
 class TPopupCalculatorX;
@@ -128,6 +129,10 @@ class TDBAxisGridInplaceEdit : public TInplaceEdit, public IComboEditX {
   };
   void UpdateActiveList();
   TPopupListboxX* GetPickListBox();
+  // The column's data list while it is the active list, else none.
+  IPopupDataListX* ActiveDataList() const;
+  void PrepareDataList(IPopupDataListX& list, TAxisBarX& column);
+  void WriteDataListChoice(TAxisBarX& column, const Variant& chosen, bool hasSelection, const QString& listText);
   TPopupMonthCalendarX* GetCalendar();
   TPopupCalculatorX* GetCalculator();
   TMRUListboxX* GetMRUListBox();

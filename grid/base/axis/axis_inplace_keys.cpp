@@ -219,7 +219,9 @@ bool TDBAxisGridInplaceEdit::BodyEvent(QEvent* event) {
       const bool consumed = TInplaceEdit::BodyEvent(event);
       GuardedCall([&] {
         QWidget* now = QApplication::focusWidget();
-        if (listVisible_ && activeList_ && now != activeList_ && !(now && activeList_->isAncestorOf(now)))
+        // A list window that was activated on showing hands the activation back; it is no leave.
+        const bool toList = ActiveDataList() && QApplication::activeWindow() == activeList_->window();
+        if (listVisible_ && activeList_ && now != activeList_ && !(now && activeList_->isAncestorOf(now)) && !toList)
           CloseUp(false);
         else if (mruList_ && mruList_->DroppedDown && now != mruListBox_)
           CloseMRUList(false);

@@ -11,6 +11,7 @@
 #include "grid/data/grid/grid_line_params.h"
 #include "grid/data/grid/grid_sum_list.h"
 #include "grid/data/grid/record_window_math.h"
+#include "grid/data/lookup/popup_data_grid.h"
 #include "grid/data/tools/db_grid_scroll_bar.h"
 #include "grid/data/tools/search_panel.h"
 #include "grid/data/tools/st_grid_filter.h"
@@ -38,6 +39,7 @@ DataSet* TBookmarkListX::GetDataSet() const { return grid_ ? grid_->DataLinkX().
 TCustomDBGridX::TCustomDBGridX(QWidget* parent) : TCustomDBAxisGridX(parent) {
   // The selection cursors come once per process; a missing one stops the first grid.
   LoadGridCursorsX();
+  RegisterLookupGridsX();
   SetCenter(TDBGridXCenter::Global());
   style_ = GetDefaultDBGridXStyle();
   style_->AddGrid(this);

@@ -133,7 +133,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   int IndicatorOffset() const { return indicatorOffset_; }
   int TitleOffset() const;
   // The filter row under the titles (the column filters' editor row).
-  bool IsFilterRowVisible() const;
+  virtual bool IsFilterRowVisible() const;
   int DataRowHeight() const { return dataRowHeight_; }
   int TextLineHeight() const { return textLineHeight_; }
   int TitleRowHeight() const { return titleRowHeight_; }
@@ -150,7 +150,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
 
   // ---- record window and position
   virtual void UpdateRowCount();
-  void UpdateActive();
+  virtual void UpdateActive();
   void UpdateIndicatorWidth();
   int MoveBy(int distance);
   bool IsEof() const;

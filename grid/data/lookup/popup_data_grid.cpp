@@ -1,0 +1,124 @@
+// The drop-down lookup list: its window, size limits, grip, hover tracking and close requests.
+#include "grid/data/lookup/popup_data_grid.h"
+
+#include "grid/base/tools/drop_down_placement.h"
+#include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/graphics.h"
+#include "grid/base/tools/private_messages.h"
+#include "grid/base/tools/scoped_flag.h"
+#include "grid/base/tools/size_grip.h"
+#include "grid/base/tools/spec_row.h"
+
+#include <QApplication>
+#include <QResizeEvent>
+
+namespace velmora::grid {
+
+TPopupDataGridX::TPopupDataGridX(QWidget* parent) : TDBLookupGridX(parent) {
+  setObjectName(QStringLiteral("DataList"));
+  isDropDown_ = true;
+  // A top-level list owned by nothing that shows above its owner without taking the focus.
+  setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setFocusPolicy(Qt::NoFocus);
+  viewport()->setFocusPolicy(Qt::NoFocus);
+  // The raised one-pixel edge the list draws around itself.
+  setFrameStyle(QFrame::Panel | QFrame::Raised);
+  setLineWidth(1);
+  viewport()->setMouseTracking(true);
+  sizeGrip_ = new TSizeGripX(this);
+  sizeGrip_->SetTriangleWindow(true);
+  sizeGrip_->SetHostControl(this);
+  sizeGrip_->OnParentResized = [this](TSizeGripX*) { resizedByUser_ = true; };
+  setMinimumSize(2 * VerticalScrollBarWidthX(), 2 * HorizontalScrollBarHeightX());
+}
+
+TPopupDataGridX::~TPopupDataGridX() = default;
+
+bool TPopupDataGridX::SpecRowSelected() const { return SpecRow().Visible() && SpecRow().Selected; }
+
+void TPopupDataGridX::SetFilterHighlightText(const QString& text) { SetHighlightText(text); }
+
+QSize TPopupDataGridX::ClampSize(const QSize& size) const {
+  return size.expandedTo(QSize(2 * VerticalScrollBarWidthX(), 2 * HorizontalScrollBarHeightX()));
+}
+
+void TPopupDataGridX::KeyValueChanged() {
+  TDBLookupGridX::KeyValueChanged();
+  if (userAction_ && OnUserKeyValueChange) OnUserKeyValueChange(this);
+}
+
+void TPopupDataGridX::KeyDown(int& key, int shift) {
+  ScopedFlagX user(userAction_);
+  TDBLookupGridX::KeyDown(key, shift);
+}
+
+void TPopupDataGridX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
+  ScopedFlagX user(userAction_);
+  mouseWentDown_ = true;
+  TDBLookupGridX::MouseDown(button, shift, x, y);
+}
+
+void TPopupDataGridX::MouseMove(int shift, int x, int y) {
+  ScopedFlagX user(userAction_);
+  // Hovering with no button held chooses the row under the mouse.
+  if (!MouseTrackingActive() && !mouseWentDown_ && !ReadOnly() && GridState() == TGridStateX::Normal &&
+      QRect(QPoint(0, 0), ClientSize()).contains(x, y) && IsOwnArea(x, y)) {
+    SelectItemAt(x, y);
+    return;
+  }
+  TDBLookupGridX::MouseMove(shift, x, y);
+}
+
+void TPopupDataGridX::MouseUp(TMouseButtonX button, int shift, int x, int y) {
+  const bool wasNormal = GridState() == TGridStateX::Normal;
+  const bool ownArea = IsOwnArea(x, y);
+  {
+    ScopedFlagX user(userAction_);
+    TDBLookupGridX::MouseUp(button, shift, x, y);
+  }
+  const bool went = mouseWentDown_;
+  mouseWentDown_ = false;
+  if (!wasNormal || !went || !OnMouseCloseUp) return;
+  if (!QRect(QPoint(0, 0), ClientSize()).contains(x, y)) OnMouseCloseUp(false);
+  else if (ownArea) OnMouseCloseUp(true);
+}
+
+void TPopupDataGridX::showEvent(QShowEvent* event) {
+  QWidget* active = QApplication::activeWindow();
+  if (active != this) ownerWindow_ = active;
+  TDBLookupGridX::showEvent(event);
+  // Above the scroll bars, which the scroll area shows as it lays itself out.
+  if (sizeGrip_) sizeGrip_->raise();
+}
+
+bool TPopupDataGridX::event(QEvent* e) {
+  // A platform that activates every window it shows: the activation goes back to the owner,
+  // whose editor keeps the keyboard.
+  if (e->type() == QEvent::WindowActivate && ownerWindow_ && ownerWindow_ != this) ownerWindow_->activateWindow();
+  if (e->type() == PrivateMessageEventX::TypeOf(pmDropDownDirectionX) && sizeGrip_) {
+    const int direction = int(static_cast<PrivateMessageEventX*>(e)->WParam());
+    GuardedCall([&] { sizeGrip_->ChangePositionForDirection(direction); });
+  }
+  return TDBLookupGridX::event(e);
+}
+
+void TPopupDataGridX::resizeEvent(QResizeEvent* event) {
+  TDBLookupGridX::resizeEvent(event);
+  resizedByUser_ = true;
+  if (sizeGrip_) {
+    sizeGrip_->UpdatePosition();
+    sizeGrip_->raise();
+  }
+  viewport()->repaint();
+}
+
+namespace {
+
+std::unique_ptr<IPopupDataListX> MakePopupDataGrid() { return std::make_unique<TPopupDataGridX>(); }
+
+}  // namespace
+
+void RegisterLookupGridsX() { SetPopupDataListFactoryX(&MakePopupDataGrid); }
+
+}  // namespace velmora::grid

@@ -1,0 +1,471 @@
+// The lookup list as a lookup cell of the axis grid drops it down: a real SQLite category table
+// behind the column's lookup, real key clicks into the cell editor and real mouse presses on the
+// list window; and the list on its own for sizes, options, the search and the highlight.
+#include "tests/grid/base/axis/paint_fixture.h"
+
+#include "grid/data/grid/column.h"
+#include "grid/data/lookup/popup_data_grid.h"
+
+#include "grid/base/axis/axis_inplace_edit.h"
+#include "grid/base/tools/graphics.h"
+#include "grid/base/tools/size_grip.h"
+#include "grid/base/tools/spec_row.h"
+#include "grid/base/tools/value_helpers.h"
+
+#include "data/field.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QScrollBar>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace velmora::grid {
+namespace {
+
+Variant Key(int code, int sub) { return Variant(std::vector<Variant>{Variant(code), Variant(sub)}); }
+
+// Categories 4 to 25 (codes 31 to 52) after the three of the axis tables, and one with a
+// title longer than a search may grow.
+void AddCategories(AxisDb& d) {
+  for (int i = 4; i <= 25; ++i) {
+    d.db.Exec(QStringLiteral("INSERT INTO cats VALUES (?,?,?,?)"),
+              {Variant(i), Variant(27 + i), Variant(1), Variant(QStringLiteral("Shelf %1").arg(i, 2, 10, QChar(u'0')))});
+  }
+  d.db.Exec(QStringLiteral("INSERT INTO cats VALUES (?,?,?,?)"),
+            {Variant(26), Variant(60), Variant(1), Variant(QString(40, QChar(u'w')))});
+}
+
+// A shown axis grid over the items whose category column is a lookup into the categories;
+// the editor opens on that cell of the first item (category Kitchen, the first category).
+class DropDownCell {
+ public:
+  DropDownCell() {
+    RegisterLookupGridsX();
+    AddCategories(d);
+    d.items.SetSql(QStringLiteral("SELECT ID, Name, CatID, Sub FROM items ORDER BY ID"));
+    d.cats.Open();
+    grid.SetDataSource(&d.source);
+    d.items.Open();
+    grid.ShowRecords(1);
+    grid.SetOptions(grid.GridOptions() | goEditing);
+    for (int i = 1; i < grid.ColCount(); ++i) grid.SetColWidths(i, 110);
+    grid.resize(600, 120);
+    column = grid.GetFieldAxisBars(QStringLiteral("CatID"));
+    TDBLookupDataX& l = column->LookupParams();
+    l.SetKeyFieldNames(QStringLiteral("CatID;Sub"));
+    l.SetLookupDataSet(&d.cats);
+    l.SetLookupKeyFieldNames(QStringLiteral("Code;Sub"));
+    l.SetLookupDisplayFieldName(QStringLiteral("Title"));
+  }
+  TDBAxisGridInplaceEdit* Edit() {
+    if (!grid.isVisible()) {
+      grid.show();
+      grid.activateWindow();
+      (void)QTest::qWaitForWindowExposed(&grid);
+    }
+    grid.HideEditor();
+    grid.setFocus();
+    grid.MoveCurrentCell(column->Index() + 1, 1, true, true, true);
+    grid.ShowEditor();
+    TDBAxisGridInplaceEdit* editor = grid.AxisEditor();
+    if (editor) editor->Body()->setFocus();
+    return editor;
+  }
+  // Opens the cell's list with Alt+Down and answers it.
+  TPopupDataGridX* Open() {
+    TDBAxisGridInplaceEdit* editor = Edit();
+    if (!editor) return nullptr;
+    Key(Qt::Key_Down, Qt::AltModifier);
+    QApplication::processEvents();
+    return dynamic_cast<TPopupDataGridX*>(editor->ActiveList());
+  }
+  void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(grid.AxisEditor()->Body(), key, mods);
+  }
+  void UseSpecRow(bool showIfNotInKeyList) {
+    TSpecRowX& s = column->DropDownSpecRow();
+    s.SetCellsText(QStringLiteral("(none)"));
+    s.SetValue(Variant::Null());
+    s.SetShowIfNotInKeyList(showIfNotInKeyList);
+    s.SetVisible(true);
+  }
+  // The centre of a list row (0 = the first row under the titles) in the list's client area.
+  static QPoint RowPoint(TPopupDataGridX* list, int row) {
+    return QPoint(20, list->TitleHeight() + row * list->RowPitch() + list->RowPitch() / 2);
+  }
+
+  AxisDb d;
+  PaintGrid grid;
+  TAxisBarX* column = nullptr;
+};
+
+TEST(LookupDropDown, OpensAsAWindowBesideTheCellThatNeverTakesTheFocusAndWritesTheChosenKey) {
+  DropDownCell c;
+  TPopupDataGridX* list = c.Open();
+  ASSERT_TRUE(list);
+  EXPECT_TRUE(list->isVisible());
+  EXPECT_TRUE(list->isWindow());
+  EXPECT_TRUE(list->windowFlags().testFlag(Qt::Tool));
+  EXPECT_TRUE(list->windowFlags().testFlag(Qt::FramelessWindowHint));
+  EXPECT_TRUE(list->testAttribute(Qt::WA_ShowWithoutActivating));
+  EXPECT_EQ(list->objectName(), QStringLiteral("DataList"));
+  EXPECT_EQ(QApplication::focusWidget(), c.grid.AxisEditor()->Body());
+  // Seven rows (the column's DropDownRows) of the 26 categories; the cell's key is chosen.
+  EXPECT_EQ(list->RowCount(), 7);
+  EXPECT_TRUE(VarEqualsX(list->KeyValue(), Key(20, 1)));
+  EXPECT_EQ(list->ChosenWindowIndex(), 0);
+  EXPECT_EQ(list->SelectedItemText(), QStringLiteral("Kitchen"));
+  // Down twice in the editor moves the choice in the list; the cell keeps its text meanwhile.
+  c.Key(Qt::Key_Down);
+  c.Key(Qt::Key_Down);
+  EXPECT_TRUE(VarEqualsX(list->KeyValue(), Key(10, 2)));
+  EXPECT_EQ(c.grid.AxisEditor()->Text(), QStringLiteral("Kitchen"));
+  EXPECT_EQ(QApplication::focusWidget(), c.grid.AxisEditor()->Body());
+  // Enter accepts: the list closes and the item takes the category's two-part key.
+  c.Key(Qt::Key_Return);
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_EQ(c.grid.AxisEditor()->Text(), QStringLiteral("Cups"));
+  EXPECT_EQ(c.d.items.FieldByName(QStringLiteral("CatID"))->AsInteger(), 10);
+  EXPECT_EQ(c.d.items.FieldByName(QStringLiteral("Sub"))->AsInteger(), 2);
+  // Esc after a move restores the cell.
+  list = c.Open();
+  ASSERT_TRUE(list);
+  c.Key(Qt::Key_Up);
+  c.Key(Qt::Key_Escape);
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_EQ(c.grid.AxisEditor()->Text(), QStringLiteral("Cups"));
+}
+
+TEST(LookupDropDown, RowCountIsClampedAndEveryHeightHoldsWholeRows) {
+  DropDownCell c;
+  c.column->SetDropDownShowTitles(true);
+  TPopupDataGridX* list = c.Open();
+  ASSERT_TRUE(list);
+  const int pitch = list->RowPitch();
+  const int fixed = list->height() - 7 * pitch;
+  ASSERT_GT(list->TitleHeight(), 0);
+  struct Case {
+    const char* name;
+    int rows;          // SetRowCount's argument, or -1 for a resize
+    int height;        // the resize's height
+    int expectedRows;
+  };
+  const std::vector<Case> cases = {
+      {"zero rows", 0, 0, 1},
+      {"250 rows", 250, 0, 100},
+      {"three rows", 3, 0, 3},
+      {"between three and four rows", -1, fixed + 3 * pitch + pitch / 2, 3},
+      {"just under one row", -1, fixed + pitch - 1, 1},
+      {"far too low", -1, 5, 1},
+  };
+  for (const Case& k : cases) {
+    if (k.rows >= 0) list->SetRowCount(k.rows);
+    else list->resize(list->width(), k.height);
+    EXPECT_EQ(list->RowCount(), k.expectedRows) << k.name;
+    EXPECT_EQ(list->height(), fixed + k.expectedRows * pitch) << k.name;
+  }
+  // With row lines: title, the rows each with its line, one more line, the border.
+  list->SetOptions(dlgColLinesX | dlgRowLinesX);
+  list->SetRowCount(4);
+  EXPECT_EQ(list->height(), list->TitleHeight() + 4 * list->RowPitch() + list->GridLineWidth() + list->GetBorderSize());
+  // Titles asked for again: nothing changes, not even the height; switched off: they go.
+  const int before = list->height();
+  list->SetShowTitles(true);
+  EXPECT_EQ(list->height(), before);
+  const int title = list->TitleHeight();
+  list->SetShowTitles(false);
+  EXPECT_EQ(list->height(), before - title);
+  EXPECT_EQ(list->RowCount(), 4);
+}
+
+TEST(LookupDropDown, AKeyNoRecordHasShowsTheSpecialRowOrNothing) {
+  for (const bool showIfNotInKeyList : {true, false}) {
+    DropDownCell c;
+    c.UseSpecRow(showIfNotInKeyList);
+    TPopupDataGridX* list = c.Open();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->SpecRowHeight(), list->RowPitch());
+    list->SetKeyValue(Key(99, 9));
+    EXPECT_EQ(list->SpecRowSelected(), showIfNotInKeyList) << showIfNotInKeyList;
+    EXPECT_EQ(list->ChosenWindowIndex(), -1);
+    if (showIfNotInKeyList) {
+      EXPECT_EQ(list->SelectedItemText(), QStringLiteral("(none)"));
+    } else {
+      EXPECT_EQ(c.d.cats.RecNo(), 1);
+      EXPECT_TRUE(list->SelectedItemText().isEmpty());
+    }
+  }
+}
+
+TEST(LookupDropDown, UpAtTheFirstRecordSelectsTheSpecialRowAndDownLeavesIt) {
+  DropDownCell c;
+  c.UseSpecRow(true);
+  TPopupDataGridX* list = c.Open();
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(VarEqualsX(list->KeyValue(), Key(20, 1)));
+  c.Key(Qt::Key_Up);
+  EXPECT_TRUE(list->SpecRowSelected());
+  EXPECT_TRUE(list->KeyValue().IsNull());
+  // Up again stays there.
+  c.Key(Qt::Key_Up);
+  EXPECT_TRUE(list->SpecRowSelected());
+  c.Key(Qt::Key_Down);
+  EXPECT_FALSE(list->SpecRowSelected());
+  EXPECT_TRUE(VarEqualsX(list->KeyValue(), Key(20, 1))) << "key " << list->KeyValue().IsNull() << " rec " << c.d.cats.RecNo() << " sel " << list->SelectedItemText().toStdString();
+  // Page Down moves a page of rows; Ctrl+End goes to the last category.
+  c.Key(Qt::Key_PageDown);
+  EXPECT_TRUE(VarEqualsX(list->KeyValue(), Key(35, 1)));
+  c.Key(Qt::Key_End, Qt::ControlModifier);
+  EXPECT_TRUE(VarEqualsX(list->KeyValue(), Key(60, 1)));
+  // Accepting the special row empties the cell.
+  c.Key(Qt::Key_Home, Qt::ControlModifier);
+  c.Key(Qt::Key_Up);
+  ASSERT_TRUE(list->SpecRowSelected());
+  c.Key(Qt::Key_Return);
+  EXPECT_EQ(c.grid.AxisEditor()->Text(), QStringLiteral("(none)"));
+}
+
+// The list on its own, over the categories, with the given list fields.
+class StandaloneList {
+ public:
+  explicit StandaloneList(const QString& listFields = QStringLiteral("Title")) {
+    AddCategories(d);
+    d.cats.Open();
+    list.SetKeyFieldNames(QStringLiteral("Code;Sub"));
+    list.SetListFieldNames(listFields);
+    list.SetListDataSet(&d.cats);
+    list.SetRowCount(7);
+    list.resize(300, list.height());
+    list.show();
+    QApplication::processEvents();
+  }
+  void Press(Qt::Key key) { QTest::keyClick(&list, key); }
+  AxisDb d;
+  TPopupDataGridX list;
+};
+
+TEST(LookupList, LeftAndRightMoveTheChoiceOnlyWithoutAHorizontalBar) {
+  StandaloneList s(QStringLiteral("Title;Code;Sub"));
+  for (int i = 0; i < s.list.Columns().Count(); ++i) s.list.GetColumn(i)->SetWidth(60);
+  QApplication::processEvents();
+  s.list.SetKeyValue(Key(10, 1));
+  ASSERT_FALSE(s.list.horizontalScrollBar()->isVisible());
+  s.Press(Qt::Key_Right);
+  EXPECT_TRUE(VarEqualsX(s.list.KeyValue(), Key(10, 2)));
+  s.Press(Qt::Key_Left);
+  EXPECT_TRUE(VarEqualsX(s.list.KeyValue(), Key(10, 1)));
+  // Columns wider than the list bring the bar; the keys then scroll, the choice stays.
+  for (int i = 0; i < s.list.Columns().Count(); ++i) s.list.GetColumn(i)->SetWidth(200);
+  QApplication::processEvents();
+  ASSERT_TRUE(s.list.horizontalScrollBar()->isVisible());
+  s.Press(Qt::Key_Right);
+  s.Press(Qt::Key_Left);
+  EXPECT_TRUE(VarEqualsX(s.list.KeyValue(), Key(10, 1)));
+}
+
+TEST(LookupList, ColumnsWidthCountsVisibleWidthsAndALinePerColumn) {
+  StandaloneList s(QStringLiteral("Title;Code;Sub"));
+  ASSERT_EQ(s.list.Columns().Count(), 3);
+  s.list.GetColumn(0)->SetWidth(80);
+  s.list.GetColumn(1)->SetWidth(40);
+  s.list.GetColumn(2)->SetWidth(30);
+  s.list.GetColumn(1)->SetVisible(false);
+  ASSERT_EQ(s.list.GridLineWidth(), 1);
+  EXPECT_EQ(s.list.GetColumnsWidth(), 80 + 30 + 3);
+  s.list.SetOptions(0);
+  EXPECT_EQ(s.list.GetColumnsWidth(), 80 + 30);
+}
+
+TEST(LookupList, OptionsMapOntoTheGridsOwnFlagsAndLeaveTheOthers) {
+  StandaloneList s;
+  TCustomDBGridX& grid = s.list;
+  grid.TCustomDBGridX::SetOptions(grid.TCustomDBGridX::Options() | dgColumnResize);
+  grid.SetOptionsX(grid.OptionsX() | dghAutoSortMarking | dghMultiSortMarking);
+  const TDBGridOptions otherOptions = grid.TCustomDBGridX::Options() & ~(dgColumnResize | dgColLines | dgRowLines);
+  // Column sizing and moving follow dgColumnResize in every data grid.
+  const TDBGridXOptions mapped = dghAutoSortMarking | dghMultiSortMarking | dghColumnResize | dghColumnMove;
+  const TDBGridXOptions otherX = grid.OptionsX() & ~mapped;
+  s.list.SetOptions(dlgRowLinesX);
+  EXPECT_EQ(s.list.Options(), dlgRowLinesX);
+  EXPECT_FALSE(grid.TCustomDBGridX::Options() & dgColLines);
+  EXPECT_FALSE(grid.TCustomDBGridX::Options() & dgColumnResize);
+  EXPECT_TRUE(grid.TCustomDBGridX::Options() & dgRowLines);
+  EXPECT_FALSE(grid.OptionsX() & dghAutoSortMarking);
+  EXPECT_FALSE(grid.OptionsX() & dghMultiSortMarking);
+  EXPECT_EQ(grid.TCustomDBGridX::Options() & ~(dgColumnResize | dgColLines | dgRowLines), otherOptions);
+  EXPECT_EQ(grid.OptionsX() & ~mapped, otherX);
+  s.list.SetOptions(dlgColumnResizeX | dlgAutoSortMarkingX);
+  EXPECT_TRUE(grid.TCustomDBGridX::Options() & dgColumnResize);
+  EXPECT_FALSE(grid.TCustomDBGridX::Options() & dgRowLines);
+  EXPECT_TRUE(grid.OptionsX() & dghAutoSortMarking);
+}
+
+TEST(LookupList, SearchKeysShareOneClockAndPauseAfterTwoSeconds) {
+  StandaloneList s;
+  qint64 now = 100000;
+  TDBLookupGridX::SetSearchClock([&now] { return now; });
+  s.list.ProcessSearchKey(u's');
+  s.list.ProcessSearchKey(u'h');
+  EXPECT_EQ(s.list.SearchText(), QStringLiteral("sh"));
+  EXPECT_EQ(s.list.SelectedItemText(), QStringLiteral("Shelf 04"));
+  // 2.5 s later the next key searches on its own.
+  now += 2500;
+  s.list.ProcessSearchKey(u't');
+  EXPECT_EQ(s.list.SearchText(), QStringLiteral("t"));
+  EXPECT_EQ(s.list.SelectedItemText(), QStringLiteral("Tea"));
+  // A character no title continues with leaves the search as it was.
+  now += 100;
+  s.list.ProcessSearchKey(u'q');
+  EXPECT_EQ(s.list.SearchText(), QStringLiteral("t"));
+  // Another list shares the time stamp: a key within the pause continues there too.
+  StandaloneList other;
+  now += 100;
+  other.list.ProcessSearchKey(u'k');
+  now += 1500;
+  other.list.ProcessSearchKey(u'i');
+  EXPECT_EQ(other.list.SearchText(), QStringLiteral("ki"));
+  // A search holds at most 32 characters: the 33rd is ignored.
+  now += 5000;
+  for (int i = 0; i < 33; ++i) {
+    now += 10;
+    s.list.ProcessSearchKey(u'w');
+  }
+  EXPECT_EQ(s.list.SearchText(), QString(32, QChar(u'w')));
+  // Backspace clears it.
+  s.list.ProcessSearchKey(QChar(8));
+  EXPECT_TRUE(s.list.SearchText().isEmpty());
+  TDBLookupGridX::SetSearchClock(nullptr);
+}
+
+int CountColour(const QImage& image, const QRect& wanted, QRgb colour) {
+  const QRect area = wanted.intersected(image.rect());
+  int n = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) n += image.pixel(x, y) == colour ? 1 : 0;
+  }
+  return n;
+}
+
+TEST(LookupList, FilterHighlightPaintsTheFirstColumnOnly) {
+  StandaloneList s(QStringLiteral("Title;Sub"));
+  s.list.SetKeyValue(Variant::Null());
+  const QRgb yellow = qRgb(255, 255, 150);
+  const auto shot = [&s] { return s.list.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+  const QRect first = s.list.CellRect(0, 0).adjusted(0, 0, 0, s.list.RowPitch() * 6);
+  const QRect second = s.list.CellRect(1, 0).adjusted(0, 0, 0, s.list.RowPitch() * 6);
+  ASSERT_EQ(CountColour(shot(), first, yellow), 0);
+  // "1" is in the first column's titles ("Shelf 10" ...) and in every Sub value.
+  s.list.SetFilterHighlightText(QStringLiteral("e"));
+  QImage image = shot();
+  EXPECT_GT(CountColour(image, first, yellow), 0);
+  s.list.SetFilterHighlightText(QStringLiteral("1"));
+  image = shot();
+  EXPECT_EQ(CountColour(image, second, yellow), 0);
+  s.list.SetFilterHighlightText(QString());
+  EXPECT_EQ(CountColour(shot(), first, yellow), 0);
+}
+
+TEST(LookupList, AMovedColumnCarriesTheListFieldAndTheSpecialRowTexts) {
+  StandaloneList s(QStringLiteral("Title;Code;Sub"));
+  s.list.SpecRow().SetCellsText(QStringLiteral("a;b;c"));
+  s.list.SpecRow().SetVisible(true);
+  s.list.SetListFieldIndex(0);
+  s.list.ColumnMoved(0, 2);
+  EXPECT_EQ(s.list.ListFieldIndex(), 2);
+  EXPECT_EQ(s.list.SpecRow().CellsText(), QStringLiteral("b;c;a"));
+  EXPECT_EQ(s.list.ListFieldNames(), QStringLiteral("Code;Sub;Title"));
+  ASSERT_TRUE(s.list.ListField());
+  EXPECT_EQ(s.list.ListField()->FieldName(), QStringLiteral("Title"));
+  // The list dataset keeps its own field order.
+  EXPECT_EQ(s.d.cats.Fields(1)->FieldName(), QStringLiteral("Code"));
+  EXPECT_EQ(s.d.cats.Fields(3)->FieldName(), QStringLiteral("Title"));
+}
+
+TEST(LookupList, MissingKeyOrListFieldsRaiseAndLeaveTheListInactive) {
+  StandaloneList s;
+  ASSERT_TRUE(s.list.ListActive());
+  struct Case {
+    QString keys, list, message;
+  };
+  const std::vector<Case> cases = {
+      {QStringLiteral("Code;Nope"), QStringLiteral("Title"), QStringLiteral("Field 'Nope' not found")},
+      {QStringLiteral("Code;Sub"), QStringLiteral("Title;Gone"), QStringLiteral("Field 'Title;Gone' not found")},
+  };
+  for (const Case& k : cases) {
+    QString message;
+    try {
+      s.list.SetKeyFieldNames(k.keys);
+      s.list.SetListFieldNames(k.list);
+    } catch (const std::exception& e) {
+      message = QString::fromUtf8(e.what());
+    }
+    EXPECT_TRUE(message.endsWith(k.message)) << message.toStdString();
+    EXPECT_FALSE(s.list.ListActive()) << k.message.toStdString();
+    EXPECT_FALSE(s.list.CanModify());
+  }
+  // Keys then go to the data grid and change nothing.
+  const Variant before = s.list.KeyValue();
+  s.Press(Qt::Key_Down);
+  EXPECT_TRUE(VarEqualsX(s.list.KeyValue(), before));
+}
+
+TEST(LookupList, CannotBeSizedBelowTwiceTheScrollBarSize) {
+  StandaloneList s;
+  s.list.resize(3, 3);
+  QApplication::processEvents();
+  EXPECT_GE(s.list.width(), 2 * VerticalScrollBarWidthX());
+  EXPECT_GE(s.list.height(), 2 * HorizontalScrollBarHeightX());
+}
+
+TEST(LookupDropDown, AReleaseOutsideClosesWithoutAcceptingAndOneOnTheTitlesDoesNothing) {
+  DropDownCell c;
+  c.column->SetDropDownShowTitles(true);
+  TPopupDataGridX* list = c.Open();
+  ASSERT_TRUE(list);
+  QWidget* rows = list->viewport();
+  // Pressed on the third row, dragged off the list and released there: closed, cell unchanged.
+  QTest::mousePress(rows, Qt::LeftButton, {}, DropDownCell::RowPoint(list, 2));
+  EXPECT_TRUE(VarEqualsX(list->KeyValue(), Key(10, 2)));
+  QTest::mouseMove(rows, QPoint(20, rows->height() + 40));
+  QTest::mouseRelease(rows, Qt::LeftButton, {}, QPoint(20, rows->height() + 40));
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_EQ(c.grid.AxisEditor()->Text(), QStringLiteral("Kitchen"));
+  EXPECT_EQ(c.d.items.FieldByName(QStringLiteral("CatID"))->AsInteger(), 20);
+  // A click on the title row leaves it open.
+  list = c.Open();
+  ASSERT_TRUE(list);
+  QTest::mouseClick(rows, Qt::LeftButton, {}, QPoint(20, list->TitleHeight() / 2));
+  EXPECT_TRUE(list->isVisible());
+  // A click on a row chooses it and closes, accepting.
+  QTest::mouseClick(rows, Qt::LeftButton, {}, DropDownCell::RowPoint(list, 1));
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_EQ(c.grid.AxisEditor()->Text(), QStringLiteral("Tea"));
+}
+
+TEST(LookupDropDown, ScreenshotOfTheOpenListWithItsSpecialRow) {
+  DropDownCell c;
+  c.UseSpecRow(true);
+  c.column->DropDownSpecRow().SetCellsText(QStringLiteral("（不选）"));
+  c.column->SetDropDownShowTitles(true);
+  c.column->SetDropDownSizing(true);
+  TPopupDataGridX* list = c.Open();
+  ASSERT_TRUE(list);
+  EXPECT_TRUE(list->SizeGrip()->isVisible());
+  list->SetFilterHighlightText(QStringLiteral("Sh"));
+  QApplication::processEvents();
+  const QImage image = list->grab().toImage();
+  EXPECT_EQ(image.size(), list->size());
+  SaveShot(image, QStringLiteral("lookup_drop_down.png"));
+  SaveShot(image.scaled(image.size() * 3), QStringLiteral("lookup_drop_down_x3.png"));
+  // The list is a window of its own: the screen shows it under its cell.
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect around = c.grid.frameGeometry().united(list->frameGeometry()).adjusted(-10, -10, 10, 10);
+    SaveShot(screen->grabWindow(0, around.x(), around.y(), around.width(), around.height()).toImage(),
+             QStringLiteral("lookup_drop_down_screen.png"));
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
