@@ -13,7 +13,9 @@
 #include "grid/data/grid/record_window_math.h"
 #include "grid/data/lookup/popup_data_grid.h"
 #include "grid/data/tools/db_grid_scroll_bar.h"
+#include "grid/data/tools/scroll_bar_panel.h"
 #include "grid/data/tools/search_panel.h"
+#include "grid/data/tools/size_grip_panel.h"
 #include "grid/data/tools/st_grid_filter.h"
 
 #include "grid/base/tools/error_reporter.h"
@@ -77,8 +79,8 @@ TCustomDBGridX::TCustomDBGridX(QWidget* parent) : TCustomDBAxisGridX(parent) {
   emptyDataInfo_ = std::make_unique<TGridEmptyDataInfoX>(this);
   treeViewParams_ = std::make_unique<TGridTreeViewParamsX>(this);
   searchPanel_ = std::make_unique<TDBGridSearchPanelX>(this);
-  new TDBGridXScrollBarPanelControl(this, QStringLiteral("HorzScrollBarPanelControl"));
-  new TDBGridXScrollBarPanelControl(this, QStringLiteral("VertScrollBarPanelControl"));
+  new TDBGridXScrollBarPanelControl(this, QStringLiteral("HorzScrollBarPanelControl"), SB_HORZ);
+  new TDBGridXScrollBarPanelControl(this, QStringLiteral("VertScrollBarPanelControl"), SB_VERT);
   new TSizeGripPanelX(this, QStringLiteral("CornerScrollBarPanelControl"));
 
   // The vertical position is the dataset's: the grid shows only the record window.

@@ -457,6 +457,14 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   void ModifyScrollBar(int bar, int code, bool mirror, int pos) override;
   // Writes the grid window's own vertical bar.
   void WriteVertScrollBar(int min, int max, int page, int pos);
+  // Panel mode: a scroll-bar panel takes a bar's place.
+  bool IsExtScrollBarUsed() const;
+  // Shows, hides and places the panel-mode controls in the right and bottom out-boundary areas.
+  virtual void UpdateScrollBarPanels();
+  // An outside horizontal bar or the horizontal panel takes the grid's horizontal values.
+  virtual void UpdateHorzExtScrollBar();
+  // The grid's own horizontal bar back when neither of them serves.
+  void RestoreOwnHorzScrollBar();
 
   // ---- repaint requests of the record window (a descendant may watch them)
   virtual void InvalidateArea(const QRect& rect);
@@ -561,6 +569,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   bool showingColumnWidth_ = false;
   bool multiSortPending_ = false;
   bool writingVertBar_ = false;
+  bool placingPanels_ = false;
   TDBGridXCenter* center_ = nullptr;
 
   TDBGridXStyle* style_ = nullptr;

@@ -189,7 +189,7 @@ void TCustomDBGridX::UpdateRowCount() {
   fixed.Titles = (options_ & dgTitles) != 0;
   fixed.TitleRowHeight = titleRowHeight_;
   fixed.FilterRows = IsFilterRowVisible() ? 1 : 0;
-  fixed.FilterRowHeight = dataRowHeight_;
+  fixed.FilterRowHeight = fixed.FilterRows ? stFilter_->CalcRowHeight() : dataRowHeight_;
   fixed.FooterRows = footers;
   fixed.DataRowHeight = dataRowHeight_;
   fixed.LineWidth = lineWidth;
@@ -217,6 +217,8 @@ void TCustomDBGridX::UpdateRowCount() {
   if ((options_ & dgTitles) && GetRowHeights(0) != titleRowHeight_ + lineWidth) {
     SetRowHeights(0, titleRowHeight_ + lineWidth);
   }
+  if (fixed.FilterRows && GetRowHeights(titleOffset - 1) != fixed.FilterRowHeight + lineWidth)
+    SetRowHeights(titleOffset - 1, fixed.FilterRowHeight + lineWidth);
   for (int i = 0; i < footers; ++i) {
     const std::vector<int>& heights = footerParams_->RowHeights;
     const int height = i < int(heights.size()) ? heights[size_t(i)] : dataRowHeight_;
@@ -243,6 +245,7 @@ void TCustomDBGridX::UpdateActive() {
 void TCustomDBGridX::resizeEvent(QResizeEvent* event) {
   TCustomDBAxisGridX::resizeEvent(event);
   GuardedCall([this] {
+    if (IsExtScrollBarUsed()) UpdateScrollBarPanels();
     if (Loading() || LayoutCount() > 1) return;
     // Fitted columns follow the client width: a new layout refits them.
     if (autoFitColWidths_ && !Designing() && LayoutCount() == 0 && UpdateCount() == 0) {

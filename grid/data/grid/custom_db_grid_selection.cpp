@@ -3,6 +3,7 @@
 // actions with their predicates.
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/custom_db_grid.h"
+#include "grid/data/tools/scroll_bar_panel.h"
 #include "grid/data/grid/db_grid_selection.h"
 
 #include <QAction>
@@ -73,6 +74,10 @@ void TCustomDBGridX::ClearSelectionByOption() {
 
 void TCustomDBGridX::SelectionChanged() {
   if (destroyingGrid_) return;
+  // The navigator's records count and selection aggregates follow the selection.
+  if (IsExtScrollBarUsed()) {
+    if (TDBGridXScrollBarPanelControl* panel = HorzPanelControl(*this)) panel->UpdateNavigatorInfo();
+  }
   if (OnSelectionChanged) OnSelectionChanged(this);
 }
 

@@ -4,7 +4,9 @@
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/custom_db_grid.h"
+#include "grid/data/tools/st_column_filter.h"
 
+#include "grid/base/axis/lookup_data.h"
 #include "grid/base/tools/value_helpers.h"
 
 #include "data/data_link.h"
@@ -134,6 +136,18 @@ TSortMarkerX TDBGridXCenter::GetDefaultSortMarker(TCustomDBGridX*, TColumnX* col
   const bool text = type == ftString || type == ftWideString || type == ftFixedChar || type == ftFixedWideChar ||
                     type == ftMemo || type == ftFmtMemo || type == ftWideMemo;
   return text ? smUpX : smDownX;
+}
+
+int TDBGridXCenter::GetSTFilterDefaultOperator(TCustomDBGridX*, TColumnX* column,
+                                               const TSTFilterExpressionX& expression) {
+  if (column && (column->LookupParams().GetLookupActive() || !column->STFilter().KeyField.isEmpty()))
+    return fopEqualX;
+  switch (expression.DataKind) {
+    case fdkNumberX: return STFilterDefaultOperators.Number;
+    case fdkDateTimeX: return STFilterDefaultOperators.DateTime;
+    case fdkBooleanX: return STFilterDefaultOperators.Boolean;
+    default: return STFilterDefaultOperators.String;
+  }
 }
 
 bool TDBGridXCenter::IsColumnSearchable(TCustomDBGridX*, TColumnX* column) {

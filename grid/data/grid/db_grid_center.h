@@ -8,6 +8,7 @@
 #include "grid/data/grid/db_grid_types.h"
 #include "grid/data/grid/locate_grid_text.h"
 #include "grid/data/grouping/sort_order.h"
+#include "grid/data/grid/st_filter_expression.h"
 
 #include "data/data_types.h"
 
@@ -35,6 +36,14 @@ class TDBGridXCenter {
   bool NumbersAsDataText = false;
   bool MemTableModeAllowed = true;
   int ColumnFitRecordLimit = 2000;
+  // The operator a filter text that starts with a bare value takes, per data kind (0: the
+  // parser's own choice). String also serves every other kind.
+  struct TSTFilterDefaultOperatorsX {
+    int String = 0;
+    int Number = 0;
+    int Boolean = 0;
+    int DateTime = 0;
+  } STFilterDefaultOperators;
 
   // Events that take a request over.
   std::function<void(TDBGridXCenter*, TCustomDBGridX*)> OnApplyFilter;
@@ -67,6 +76,10 @@ class TDBGridXCenter {
   virtual TSortOrderX SortMarkerToSortOrder(TCustomDBGridX* grid, TColumnX* column, TSortMarkerX marker);
   // Text columns start ascending, every other column descending.
   virtual TSortMarkerX GetDefaultSortMarker(TCustomDBGridX* grid, TColumnX* column);
+  // "=" for a lookup column or a filter with a KeyField (keys match exactly), else the default
+  // of the expression's data kind.
+  virtual int GetSTFilterDefaultOperator(TCustomDBGridX* grid, TColumnX* column,
+                                         const TSTFilterExpressionX& expression);
   virtual bool IsColumnSearchable(TCustomDBGridX* grid, TColumnX* column);
   virtual bool IsColumnSortable(TCustomDBGridX* grid, TColumnX* column);
   virtual void DefaultApplyFilter(TCustomDBGridX* grid);

@@ -6,6 +6,7 @@
 
 #include "grid/data/grid/grid_data_link.h"
 #include "grid/data/grid/inc_search_paint.h"
+#include "grid/data/tools/search_panel.h"
 #include "grid/data/tools/st_grid_filter.h"
 
 #include "grid/base/axis/axis_routines.h"
@@ -179,6 +180,7 @@ void TCustomDBGridX::GetCellLineParams(int col, int row, bool& fullLength, TColo
   const CellLineX line = CellLineDecisionX(in);
   drawn = line.drawn;
   color = line.color;
+  if (in.type.RowArea == 1 && IsFilterRowVisible()) stFilter_->RowLineParams(side == 1 || side == 3, color, drawn);
 }
 
 // ---- dispatch ----------------------------------------------------------------------------------------------------
@@ -350,6 +352,12 @@ void TCustomDBGridX::DefaultDrawColumnDataCell(int col, int row, const TCellType
           content.setLeft(RightOf(imageRect) + 1);
         }
         WriteDataText(canvas, column, content, p.Text, m.horz, m.vert, false);
+        // The search panel's text stands out in yellow wherever it occurs.
+        if (searchPanel_ && !searchPanel_->SearchingText().isEmpty())
+          DrawSearchTextHighlightsX(canvas, content, m.horz, m.vert, p.Text, AlignmentIndex(column->Alignment()),
+                                    column->Layout() == tlCenter,
+                                    column->WordWrap() && column->CanWordWrap(content.height()),
+                                    searchPanel_->SearchingText(), true, TColor::Rgb(255, 255, 0));
         break;
       }
     }

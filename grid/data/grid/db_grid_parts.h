@@ -41,7 +41,5 @@ class TDBGridChildControlX : public QWidget {
 };
 
 class TRowDetailPanelControlX : public TDBGridChildControlX { using TDBGridChildControlX::TDBGridChildControlX; };
-class TDBGridXScrollBarPanelControl : public TDBGridChildControlX { using TDBGridChildControlX::TDBGridChildControlX; };
-class TSizeGripPanelX : public TDBGridChildControlX { using TDBGridChildControlX::TDBGridChildControlX; };
 
 }  // namespace velmora::grid

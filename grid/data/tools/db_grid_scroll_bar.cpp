@@ -5,15 +5,20 @@
 
 #include "grid/data/grid/custom_db_grid.h"
 #include "grid/data/grid/grid_sum_list.h"
+#include "grid/data/tools/scroll_bar_panel.h"
 #include "grid/data/tools/search_panel.h"
+#include "grid/data/tools/size_grip_panel.h"
 
+#include "grid/base/grid/grid_support.h"
 #include "grid/base/grid/grid_types.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/value_helpers.h"
 
 #include "data/dataset.h"
 
+#include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QStyle>
 
 namespace velmora::grid {
 
@@ -39,6 +44,33 @@ TVertScrollParamsX CalcDataSetScrollParams(const TDataSetScrollStateX& s) {
   p.Max = 4;
   p.Pos = s.Bof ? 0 : s.Eof ? 4 : 2;
   return p;
+}
+
+int SliderActionToScrollCode(const QScrollBar& bar, int action) {
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd: return SB_LINEDOWN;
+    case QAbstractSlider::SliderSingleStepSub: return SB_LINEUP;
+    case QAbstractSlider::SliderPageStepAdd: return SB_PAGEDOWN;
+    case QAbstractSlider::SliderPageStepSub: return SB_PAGEUP;
+    case QAbstractSlider::SliderToMinimum: return SB_TOP;
+    case QAbstractSlider::SliderToMaximum: return SB_BOTTOM;
+    // While the thumb is held it tracks; the move a release makes is the final position.
+    case QAbstractSlider::SliderMove: return bar.isSliderDown() ? SB_THUMBTRACK : SB_THUMBPOSITION;
+    default: return SB_ENDSCROLL;
+  }
+}
+
+void WriteOutsideHorzBar(QScrollBar& bar, int min, int max, int page, int pos) {
+  const QSignalBlocker quiet(&bar);
+  if (max - min + 1 <= page || max <= min) {
+    bar.setEnabled(false);
+    return;
+  }
+  const int qtMax = page > 0 ? std::max(min, max - page + 1) : max;
+  bar.setEnabled(true);
+  bar.setPageStep(page);
+  bar.setRange(min, std::max(qtMax, min));
+  bar.setValue(std::clamp(pos, min, std::max(qtMax, min)));
 }
 
 // ---- TDBGridXScrollBar -----------------------------------------------------------------------------------------------
@@ -101,17 +133,7 @@ void TDBGridXScrollBar::SetExtScrollBar(QScrollBar* bar) {
     const int kind = kind_;
     QScrollBar* b = bar;
     QObject::connect(bar, &QAbstractSlider::actionTriggered, grid, [grid, b, kind](int action) {
-      int code = SB_ENDSCROLL;
-      switch (action) {
-        case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
-        case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
-        case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
-        case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
-        case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
-        case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
-        case QAbstractSlider::SliderMove: code = b->isSliderDown() ? SB_THUMBTRACK : SB_THUMBPOSITION; break;
-        default: break;
-      }
+      const int code = SliderActionToScrollCode(*b, action);
       GuardedCall([&] { grid->ModifyScrollBar(kind, code, false, b->sliderPosition()); });
     });
     QObject::connect(bar, &QAbstractSlider::sliderReleased, grid, [grid, b, kind] {
@@ -122,6 +144,10 @@ void TDBGridXScrollBar::SetExtScrollBar(QScrollBar* bar) {
   }
   if (grid && !grid->IsDestroyingGrid()) {
     grid->UpdateScrollBar();
+    if (kind_ == SB_HORZ) {
+      grid->UpdateHorzExtScrollBar();
+      grid->RestoreOwnHorzScrollBar();
+    }
     grid->LayoutChanged();
   }
 }
@@ -134,8 +160,43 @@ void TDBGridXScrollBar::Assign(const TDBGridXScrollBar& source) {
 
 // ---- horizontal and vertical -----------------------------------------------------------------------------------------
 
-THorzDBGridXScrollBar::THorzDBGridXScrollBar(TCustomDBGridX* grid) : TDBGridXScrollBar(grid, SB_HORZ) {
+THorzDBGridXScrollBar::THorzDBGridXScrollBar(TCustomDBGridX* grid)
+    : TDBGridXScrollBar(grid, SB_HORZ), extraPanel_(grid) {
   smoothStep_ = true;
+}
+
+// ---- the extra panel ---------------------------------------------------------------------------------------------------
+
+void TDBGridXScrollBarPanel::SetVisible(bool value) {
+  if (visible_ == value) return;
+  visible_ = value;
+  TCustomDBGridX* grid = Grid();
+  if (!grid || grid->IsDestroyingGrid()) return;
+  // Both bars go to (or come back from) their panels.
+  grid->UpdateScrollBarPanels();
+  grid->UpdateScrollBar();
+  grid->UpdateScrollRange();
+  grid->LayoutChanged();
+}
+
+TNavButtonSetX TDBGridXScrollBarPanel::NavigatorButtons() const {
+  const TDBGridXScrollBarPanelControl* panel = Grid() ? HorzPanelControl(*Grid()) : nullptr;
+  return panel ? panel->Navigator()->VisibleButtons() : kAllNavButtons;
+}
+
+void TDBGridXScrollBarPanel::SetNavigatorButtons(TNavButtonSetX value) {
+  if (TDBGridXScrollBarPanelControl* panel = Grid() ? HorzPanelControl(*Grid()) : nullptr)
+    panel->Navigator()->SetVisibleButtons(value);
+}
+
+TGridSBItemsX TDBGridXScrollBarPanel::VisibleItems() const {
+  const TDBGridXScrollBarPanelControl* panel = Grid() ? HorzPanelControl(*Grid()) : nullptr;
+  return panel ? panel->Navigator()->VisibleItems() : kDefaultSBItems;
+}
+
+void TDBGridXScrollBarPanel::SetVisibleItems(TGridSBItemsX value) {
+  if (TDBGridXScrollBarPanelControl* panel = Grid() ? HorzPanelControl(*Grid()) : nullptr)
+    panel->Navigator()->SetVisibleItems(value);
 }
 
 void THorzDBGridXScrollBar::SmoothStepChanged() {
@@ -160,8 +221,23 @@ void TVertDBGridXScrollBar::SetVertParams(const TVertScrollParamsX& params) {
   TVertScrollParamsX p = params;
   // The bar's own maximum is the last first position: the platform range less the page.
   const auto qtMax = [](const TVertScrollParamsX& v) { return v.Page > 0 ? std::max(v.Min, v.Max - v.Page + 1) : v.Max; };
-  if (appliedTo_ != extBar_) appliedMode_.reset();
+  const bool panel = !extBar_ && grid->IsExtScrollBarUsed();
+  if (appliedTo_ != extBar_ || appliedPanel_ != panel) appliedMode_.reset();
   appliedTo_ = extBar_;
+  appliedPanel_ = panel;
+  if (panel) {
+    // The panel's own bar takes the values; the grid's bar stays hidden.
+    if (TDBGridXScrollBarPanelControl* control = VertPanelControl(*grid)) {
+      if (!(p == applied_ && appliedMode_ == visibleMode_)) ++writes_;
+      control->SetParams(p.Pos, p.Min, p.Page, p.Max);
+    }
+    applied_ = p;
+    appliedMode_ = visibleMode_;
+    if (grid->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+      grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->UpdateScrollBarPanels();
+    return;
+  }
   if (QScrollBar* bar = extBar_) {
     if (p == applied_ && appliedMode_ == visibleMode_) return;
     ++writes_;
@@ -236,6 +312,81 @@ void TCustomDBGridX::SetScrollBarInfo(int bar, int mask, int min, int max, int p
     return;
   }
   TCustomDBAxisGridX::SetScrollBarInfo(bar, mask, min, max, page, pos);
+  if (bar != SB_HORZ || !horzScrollBar_) return;
+  UpdateHorzExtScrollBar();
+  if (!horzScrollBar_->ExtScrollBar() && IsExtScrollBarUsed()) UpdateScrollBarPanels();
+}
+
+void TCustomDBGridX::UpdateHorzExtScrollBar() {
+  if (!horzScrollBar_) return;
+  QScrollBar* outside = horzScrollBar_->ExtScrollBar();
+  TDBGridXScrollBarPanelControl* panel = !outside && IsExtScrollBarUsed() ? HorzPanelControl(*this) : nullptr;
+  if (!outside && !panel) return;
+  // An outside bar or the panel shows the grid's horizontal values; the grid's own bar hides.
+  ScrollInfoX info;
+  TCustomDBAxisGridX::GetScrollBarInfo(SB_HORZ, info);
+  if (outside) WriteOutsideHorzBar(*outside, info.Min, info.Max, info.Page, info.Pos);
+  if (panel) panel->SetParams(info.Pos, info.Min, info.Page, info.Max);
+  if (horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void TCustomDBGridX::RestoreOwnHorzScrollBar() {
+  if (horzScrollBar_ && (horzScrollBar_->ExtScrollBar() || IsExtScrollBarUsed())) return;
+  // The grid's own bar still holds the values; it shows again when it has a range.
+  const QScrollBar* own = horizontalScrollBar();
+  const Qt::ScrollBarPolicy policy = own->maximum() > own->minimum() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+  if (horizontalScrollBarPolicy() != policy) setHorizontalScrollBarPolicy(policy);
+}
+
+bool TCustomDBGridX::IsExtScrollBarUsed() const {
+  return (horzScrollBar_ && horzScrollBar_->IsPanelShown()) || (vertScrollBar_ && vertScrollBar_->IsPanelShown());
+}
+
+void TCustomDBGridX::UpdateScrollBarPanels() {
+  if (destroyingGrid_ || placingPanels_) return;
+  const QScopedValueRollback<bool> once(placingPanels_, true);
+  TDBGridXScrollBarPanelControl* horz = HorzPanelControl(*this);
+  TDBGridXScrollBarPanelControl* vert = VertPanelControl(*this);
+  auto* grip = findChild<TSizeGripPanelX*>(QStringLiteral("CornerScrollBarPanelControl"), Qt::FindDirectChildrenOnly);
+  if (!horz || !vert || !grip) return;
+  const bool panels = IsExtScrollBarUsed();
+  int right = 0, bottom = 0;
+  if (panels) {
+    horz->Navigator()->SetDataSource(GetDataSource());
+    const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const TScrollBarVisibleModeX mode = vertScrollBar_->VisibleMode();
+    right = mode == sbNeverShowX || (mode == sbAutoShowX && !vert->ScrollBar()->isEnabled()) ? 0 : extent;
+    bottom = extent;
+  }
+  TGridOutBoundaryDataX& out = OutBoundaryData();
+  const bool changed = out.RightIndent() != right || out.BottomIndent() != bottom;
+  if (changed) {
+    out.SetRightIndent(right);
+    out.SetBottomIndent(bottom);
+  }
+  if (!panels) {
+    horz->hide();
+    vert->hide();
+    grip->hide();
+    RestoreOwnHorzScrollBar();
+  } else {
+    if (horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    if (verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The panels sit in the viewport's right and bottom out-boundary areas.
+    const QRect client = viewport()->geometry();
+    const bool rtl = isRightToLeft();
+    const int w = client.width(), h = client.height();
+    vert->setGeometry(QRect(rtl ? 0 : w - right, 0, right, h - bottom).translated(client.topLeft()));
+    horz->setGeometry(QRect(rtl ? right : 0, h - bottom, w - right, bottom).translated(client.topLeft()));
+    grip->setGeometry(QRect(rtl ? 0 : w - right, h - bottom, right, bottom).translated(client.topLeft()));
+    vert->setVisible(right > 0);
+    grip->setVisible(right > 0);
+    horz->show();
+    for (QWidget* control : {static_cast<QWidget*>(vert), static_cast<QWidget*>(horz), static_cast<QWidget*>(grip)})
+      control->raise();
+    UpdateHorzExtScrollBar();
+  }
+  if (changed) LayoutChanged();
 }
 
 int TCustomDBGridX::GetScrollBarSize(int kind) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "grid/data/grid/db_grid_parts.h"
+#include "grid/data/tools/navigator_panel.h"
 
 #include <QPointer>
 
@@ -81,11 +82,40 @@ class TDBGridXScrollBar : public TDBGridPartX {
   QPointer<QScrollBar> extBar_;
 };
 
+// The panel that takes the horizontal bar's place in panel mode, with the navigator strip and
+// the record information. Its button and item sets live in the strip itself.
+class TDBGridXScrollBarPanel : public TDBGridPartX {
+ public:
+  using TDBGridPartX::TDBGridPartX;
+  bool Visible() const { return visible_; }
+  void SetVisible(bool value);
+  TNavButtonSetX NavigatorButtons() const;
+  void SetNavigatorButtons(TNavButtonSetX value);
+  TGridSBItemsX VisibleItems() const;
+  void SetVisibleItems(TGridSBItemsX value);
+
+ private:
+  bool visible_ = false;
+};
+
 class THorzDBGridXScrollBar : public TDBGridXScrollBar {
  public:
   explicit THorzDBGridXScrollBar(TCustomDBGridX* grid);
   void SmoothStepChanged() override;
+  bool IsPanelShown() const override { return extraPanel_.Visible(); }
+  TDBGridXScrollBarPanel& ExtraPanel() { return extraPanel_; }
+
+ private:
+  TDBGridXScrollBarPanel extraPanel_;
 };
+
+// What a bar beside the grid shows of the grid's own horizontal values: enabled with page,
+// range (at least the page) and position (mirrored for right-to-left) when the range is wider
+// than the page, else disabled.
+void WriteOutsideHorzBar(QScrollBar& bar, int min, int max, int page, int pos);
+
+// The scroll code of a slider action, as the grid's scroll handling takes it.
+int SliderActionToScrollCode(const QScrollBar& bar, int action);
 
 class TVertDBGridXScrollBar : public TDBGridXScrollBar {
  public:
@@ -102,6 +132,7 @@ class TVertDBGridXScrollBar : public TDBGridXScrollBar {
   std::optional<TScrollBarVisibleModeX> appliedMode_;
   // The bar the values went to (none: the grid's own); another one is written in full.
   QPointer<QScrollBar> appliedTo_;
+  bool appliedPanel_ = false;
   int writes_ = 0;
 };
 

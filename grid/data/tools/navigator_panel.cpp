@@ -3,7 +3,9 @@
 #include "grid/data/tools/navigator_panel.h"
 
 #include "grid/data/grid/custom_db_grid.h"
+#include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_bookmark_list.h"
+#include "grid/data/grid/db_grid_selection.h"
 #include "grid/data/tools/grid_tool_res.h"
 
 #include "grid/base/axis/axis_types.h"
@@ -12,6 +14,7 @@
 
 #include "data/data_source.h"
 #include "data/dataset.h"
+#include "data/mem_table_interface.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -52,6 +55,21 @@ QString NavigatorRecordsInfo(bool open, int records, int selected) {
   return text;
 }
 
+QString NavigatorSelectionInfo(const std::array<Variant, 5>& aggregates, std::vector<TNavAggregateSpanX>* spans) {
+  static const char* const kLabels[] = {"Sum", "Count", "Average", "Min", "Max"};
+  QString text;
+  for (size_t k = 0; k < aggregates.size(); ++k) {
+    if (aggregates[k].IsNull() || aggregates[k].IsEmpty()) continue;
+    if (!text.isEmpty()) text += QLatin1String("   ");
+    text += QLatin1Char(' ') + QLatin1String(kLabels[k]) + QLatin1String(": ");
+    const QString value = aggregates[k].ToString();
+    if (spans) spans->push_back({int(text.size()), int(value.size()), value});
+    text += value;
+  }
+  if (!text.isEmpty()) text += QLatin1Char(' ');
+  return text;
+}
+
 // ---- the strip -------------------------------------------------------------------------------------------------------
 
 TDBGridXNavigatorPanel::TDBGridXNavigatorPanel(TCustomDBGridX* grid, QWidget* parent)
@@ -70,6 +88,12 @@ TDBGridXNavigatorPanel::TDBGridXNavigatorPanel(TCustomDBGridX* grid, QWidget* pa
 }
 
 TDBGridXNavigatorPanel::~TDBGridXNavigatorPanel() { link_->OnDataEvent = nullptr; }
+
+void TDBGridXNavigatorPanel::SetDataSource(DataSource* source) {
+  if (link_->GetDataSource() == source) return;
+  link_->SetDataSource(source);
+  UpdateButtons();
+}
 
 void TDBGridXNavigatorPanel::SetVisibleButtons(TNavButtonSetX value) {
   if (visibleButtons_ == value) return;
@@ -132,11 +156,60 @@ void TDBGridXNavigatorPanel::UpdateInfoBoxes() {
   DataSet* ds = source ? source->GetDataSet() : nullptr;
   const bool open = ds && ds->Active();
   const QString text = NavigatorRecordsInfo(open, open ? ds->RecordCount() : 0, grid_ ? grid_->SelectedRows().Count() : 0);
-  if (text != infoText_) {
+  const QString before = selText_;
+  UpdateSelectionInfo();
+  if (text != infoText_ || before != selText_) {
     infoText_ = text;
     UpdateWidth();
   }
   update();
+}
+
+void TDBGridXNavigatorPanel::UpdateSelectionInfo() {
+  selText_.clear();
+  selSpans_.clear();
+  DataSource* source = grid_ ? grid_->GetDataSource() : nullptr;
+  DataSet* ds = source ? source->GetDataSet() : nullptr;
+  IMemTableX* table = ds && ds->Active() ? ds->MemTable() : nullptr;
+  if (!(visibleItems_ & gsbiSelAggregationInfoX) || !table) return;
+  const TDBGridXSelection& selection = grid_->Selection();
+  const TColumnsXList& visible = grid_->VisibleColumnsList();
+  AggregateValues values;
+  if (selection.SelectionType() == gstRectangle) {
+    const TDBGridXSelectionRect& rect = selection.Rect();
+    if (!rect.Anchor().IsSet() || rect.Anchor().Col >= visible.Count()) return;
+    TColumnX* column = visible.GetColumn(rect.Anchor().Col);
+    if (!column->GetField()) return;
+    int first = table->IndexOfBookmark(rect.TopRow());
+    int last = table->IndexOfBookmark(rect.BottomRow());
+    if (first < 0 || last < 0) return;
+    if (first > last) std::swap(first, last);
+    std::vector<Bookmark> records;
+    for (int i = first; i <= last; ++i) records.push_back(table->RecordBookmark(i));
+    values = table->Aggregates(column->FieldName(), records);
+  } else if (selection.SelectionType() == gstColumns && selection.Columns().Count() > 0) {
+    TColumnX* column = selection.Columns().GetColumn(0);
+    if (!column->GetField()) return;
+    values = table->Aggregates(column->FieldName(), kAllAggregates);
+  } else {
+    return;
+  }
+  selText_ = NavigatorSelectionInfo(values, &selSpans_);
+}
+
+QRect TDBGridXNavigatorPanel::SelectionValueRect(int index) const {
+  if (index < 0 || index >= int(selSpans_.size()) || selRect_.isEmpty()) return {};
+  const QFontMetrics metrics(grid_ ? grid_->font() : font());
+  const TNavAggregateSpanX& span = selSpans_[size_t(index)];
+  const int from = metrics.horizontalAdvance(selText_.left(span.From));
+  const int width = metrics.horizontalAdvance(span.Value);
+  return QRect(selRect_.left() + from, selRect_.top(), width, selRect_.height());
+}
+
+int TDBGridXNavigatorPanel::SelectionValueAt(const QPoint& pos) const {
+  for (int i = 0; i < int(selSpans_.size()); ++i)
+    if (SelectionValueRect(i).contains(pos)) return i;
+  return -1;
 }
 
 int TDBGridXNavigatorPanel::NeededWidth() const {
@@ -155,6 +228,8 @@ int TDBGridXNavigatorPanel::NeededWidth() const {
   if ((visibleItems_ & gsbiRecordsInfoX) && buttons > 0) width += kSeparator;
   width += buttons * side;
   if (searchControl_) width += 100 + 4 * height();
+  if (!selText_.isEmpty())
+    width += kSeparator + QFontMetrics(grid_ ? grid_->font() : font()).horizontalAdvance(selText_);
   return width;
 }
 
@@ -198,13 +273,25 @@ void TDBGridXNavigatorPanel::Layout() {
     buttonRects_[size_t(b)] = QRect(x, 1, side, side);
     x += side;
   }
-  if (searchControl_) searchControl_->setGeometry(x, 1, 100 + 4 * height(), side);
+  if (searchControl_) {
+    searchControl_->setGeometry(x, 1, 100 + 4 * height(), side);
+    x += 100 + 4 * height();
+  }
+  selSeparatorRect_ = QRect();
+  selRect_ = QRect();
+  if (!selText_.isEmpty()) {
+    selSeparatorRect_ = QRect(x, 1, kSeparator, side);
+    x += kSeparator;
+    selRect_ = QRect(x, 1, QFontMetrics(grid_ ? grid_->font() : font()).horizontalAdvance(selText_), side);
+  }
   if (layoutDirection() == Qt::RightToLeft) {
     const auto mirror = [this](QRect& r) {
       if (!r.isEmpty()) r.moveLeft(width() - r.right() - 1);
     };
     mirror(infoRect_);
     mirror(separatorRect_);
+    mirror(selSeparatorRect_);
+    mirror(selRect_);
     for (QRect& r : buttonRects_) mirror(r);
   }
 }
@@ -290,7 +377,7 @@ void TDBGridXNavigatorPanel::PaintButton(QPainter& painter, int button) {
   if (opt.state & (QStyle::State_MouseOver | QStyle::State_Sunken))
     style()->drawPrimitive(QStyle::PE_PanelButtonTool, &opt, &painter, this);
   TDBGridXRes& res = TDBGridXRes::Instance();
-  TImageListX& images = enabled_[size_t(button)] ? res.IMList10() : res.IMList10D();
+  TImageListX& images = res.Glyphs(!enabled_[size_t(button)]);
   const QPoint glyph = r.center() - QPoint(images.Width() / 2, images.Height() / 2) + (down ? QPoint(1, 1) : QPoint());
   images.Draw(painter, glyph.x(), glyph.y(), button);
   if (hasFocus() && focused_ == button) {
@@ -316,10 +403,16 @@ void TDBGridXNavigatorPanel::paintEvent(QPaintEvent*) {
       painter.setPen(palette().text().color());
       painter.drawText(infoRect_, Qt::AlignCenter, infoText_);
     }
-    if (!separatorRect_.isEmpty()) {
+    for (const QRect& separator : {separatorRect_, selSeparatorRect_}) {
+      if (separator.isEmpty()) continue;
       painter.setPen(line);
-      const int x = separatorRect_.center().x();
-      painter.drawLine(x, separatorRect_.top() + 2, x, separatorRect_.bottom() - 2);
+      const int x = separator.center().x();
+      painter.drawLine(x, separator.top() + 2, x, separator.bottom() - 2);
+    }
+    if (!selRect_.isEmpty()) {
+      painter.setFont(grid_ ? grid_->font() : font());
+      painter.setPen(palette().text().color());
+      painter.drawText(selRect_, Qt::AlignLeft | Qt::AlignVCenter, selText_);
     }
     for (int b = 0; b < kNavButtonCount; ++b)
       if (ButtonVisible(b)) PaintButton(painter, b);
@@ -363,6 +456,14 @@ void TDBGridXNavigatorPanel::mouseMoveEvent(QMouseEvent* event) {
 void TDBGridXNavigatorPanel::mouseReleaseEvent(QMouseEvent* event) {
   GuardedCall([&] {
     repeat_.stop();
+    const int value = pressed_ < 0 ? SelectionValueAt(event->position().toPoint()) : -1;
+    if (value >= 0) {
+      // The "Copy" item copies the value the mouse was released over.
+      TDBGridXRes& res = TDBGridXRes::Instance();
+      res.Copy1().setToolTip(selSpans_[size_t(value)].Value);
+      res.PopupMenu1().popup(event->globalPosition().toPoint());
+      return;
+    }
     const int button = pressed_;
     const bool inside = pressedInside_ && ButtonAt(event->position().toPoint()) == button;
     pressed_ = -1;

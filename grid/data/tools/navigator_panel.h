@@ -4,6 +4,8 @@
 // from the painting so it can be checked alone.
 #pragma once
 
+#include "data/variant.h"
+
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
@@ -12,6 +14,11 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
+
+namespace velmora {
+class DataSource;
+}
 
 namespace velmora::grid {
 
@@ -59,6 +66,16 @@ std::array<bool, kNavButtonCount> NavigatorButtonStates(const TNavStateX& state)
 // "120" or, with selected records, "120 (3)"; empty without an open dataset.
 QString NavigatorRecordsInfo(bool open, int records, int selected);
 
+// The selection box's text from the five aggregates (sum, count, average, min, max; Null
+// ones left out): " Sum: 6   Count: 3 ". Each value's first and last character position
+// goes to spans, in that order.
+struct TNavAggregateSpanX {
+  int From = 0;
+  int Length = 0;
+  QString Value;
+};
+QString NavigatorSelectionInfo(const std::array<Variant, 5>& aggregates, std::vector<TNavAggregateSpanX>* spans);
+
 class TDBGridXNavigatorPanel : public QWidget {
   Q_OBJECT
 
@@ -67,6 +84,8 @@ class TDBGridXNavigatorPanel : public QWidget {
   ~TDBGridXNavigatorPanel() override;
 
   TCustomDBGridX* Grid() const { return grid_; }
+  // The buttons act on this source's dataset and follow its notifications.
+  void SetDataSource(DataSource* source);
   TNavButtonSetX VisibleButtons() const { return visibleButtons_; }
   void SetVisibleButtons(TNavButtonSetX value);
   TGridSBItemsX VisibleItems() const { return visibleItems_; }
@@ -84,6 +103,12 @@ class TDBGridXNavigatorPanel : public QWidget {
   QRect ButtonRect(int button) const { return buttonRects_[size_t(button)]; }
   QRect RecordsInfoRect() const { return infoRect_; }
   QString RecordsInfoText() const { return infoText_; }
+  // The aggregates of the selected cells (in-memory tables only); empty when none apply.
+  QString SelectionInfoText() const { return selText_; }
+  QRect SelectionInfoRect() const { return selRect_; }
+  // Where one value of the selection box stands in the strip.
+  QRect SelectionValueRect(int index) const;
+  int SelectionValueCount() const { return int(selSpans_.size()); }
   int FocusedButton() const { return focused_; }
   // The width the visible parts need.
   int NeededWidth() const;
@@ -127,6 +152,12 @@ class TDBGridXNavigatorPanel : public QWidget {
   QRect infoRect_;
   QRect separatorRect_;
   QString infoText_;
+  QRect selSeparatorRect_;
+  QRect selRect_;
+  QString selText_;
+  std::vector<TNavAggregateSpanX> selSpans_;
+  void UpdateSelectionInfo();
+  int SelectionValueAt(const QPoint& pos) const;
   QPointer<QWidget> searchControl_;
   int pressed_ = -1;
   int hot_ = -1;

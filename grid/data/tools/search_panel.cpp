@@ -6,10 +6,13 @@
 #include "grid/data/grid/custom_db_grid.h"
 #include "grid/data/grid/db_grid_bookmark_list.h"
 #include "grid/data/grid/db_grid_center.h"
+#include "grid/data/grid/grid_font_metrics.h"
 #include "grid/data/grid/grid_startup.h"
 #include "grid/data/grid/grid_sum_list.h"
 #include "grid/data/grid/locate_grid_text.h"
 #include "grid/data/tools/grid_tool_res.h"
+#include "grid/data/tools/navigator_panel.h"
+#include "grid/data/tools/scroll_bar_panel.h"
 
 #include "grid/base/axis/lookup_data.h"
 #include "grid/base/grid/grid_support.h"
@@ -155,6 +158,22 @@ void TDBGridSearchPanelX::PlaceSearchPanel() {
   TCustomDBGridX* grid = Grid();
   if (!grid || !control_) return;
   TGridOutBoundaryDataX& out = grid->OutBoundaryData();
+  TDBGridXScrollBarPanelControl* strip = HorzPanelControl(*grid);
+  if (shown_ && location_ == splHorzScrollBarExtraPanelX && strip) {
+    // In the navigator strip after its buttons; the strip works out its width. The strip is as
+    // high as a scroll bar: the text takes the smaller font the records count has.
+    control_->SetInScrollBarPanel(true);
+    control_->FindEdit()->setFont(SmallerByOnePointX(grid->font()));
+    strip->Navigator()->SetSearchPanelControl(control_);
+    control_->update();
+    if (out.TopIndent() != 0) out.SetTopIndent(0);
+    return;
+  }
+  if (control_->parentWidget() != grid) {
+    // Taken back from the strip.
+    if (strip) strip->Navigator()->SetSearchPanelControl(nullptr);
+    control_->setParent(grid);
+  }
   if (!shown_ || location_ != splGridTopX) {
     // The strip and the outside editor are placed by their owners.
     control_->hide();
@@ -319,6 +338,8 @@ TNavFindEditX::TNavFindEditX(TDBGridSearchPanelControlX* panel) : TDBComboBoxX(p
   setFocusPolicy(Qt::ClickFocus);
   EmptyDataInfo().SetText(QStringLiteral("Search..."));
   EditButton().SetVisible(false);
+  // The panel decides the height: as high as a scroll bar in the navigator strip.
+  SetAutoSize(false);
   // Tab leaves the panel for the grid.
   WantTabs = true;
 }
@@ -439,7 +460,7 @@ void TDBGridSearchPanelControlX::SetInScrollBarPanel(bool value) {
 void TDBGridSearchPanelControlX::UpdateButtonsAndImages() {
   TDBGridXRes& res = TDBGridXRes::Instance();
   const int glyphs[] = {sgFilterNotAppliedX, sgFindNextX, sgFindPriorX, sgFindOptionsX};
-  for (int id = 1; id < 4; ++id) buttons_[size_t(id)]->setIcon(QIcon(res.IMList10().Image(glyphs[id])));
+  for (int id = 1; id < 4; ++id) buttons_[size_t(id)]->setIcon(QIcon(res.Glyphs(false).Image(glyphs[id])));
   const bool filter = settings_->FilterEnabled();
   if (buttons_[0]->isVisibleTo(this) != filter) {
     buttons_[0]->setVisible(filter);
@@ -453,11 +474,11 @@ void TDBGridSearchPanelControlX::UpdateFilterButton() {
   TDBGridXRes& res = TDBGridXRes::Instance();
   QToolButton* filter = buttons_[0];
   if (edit_->TextApplied) {
-    filter->setIcon(QIcon(res.IMList10().Image(sgFilterActiveX)));
+    filter->setIcon(QIcon(res.Glyphs(false).Image(sgFilterActiveX)));
     filter->setToolTip(QStringLiteral("Cancel filter and clear the search text"));
     filter->setEnabled(settings_->IsSearchEditorActive() || settings_->SearchFilterInstalled());
   } else {
-    filter->setIcon(QIcon(res.IMList10().Image(sgFilterNotAppliedX)));
+    filter->setIcon(QIcon(res.Glyphs(false).Image(sgFilterNotAppliedX)));
     filter->setToolTip(QStringLiteral("Show records where the text is found"));
     filter->setEnabled(true);
   }

@@ -4,6 +4,7 @@
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/custom_db_grid.h"
+#include "grid/data/grid/db_grid_center.h"
 
 #include "grid/base/axis/lookup_data.h"
 #include "grid/base/tools/field_value_list.h"
@@ -149,9 +150,10 @@ TSTFilterDataKindX TSTColumnFilterX::ExpressionDataKind() const {
 void TSTColumnFilterX::SetExpressionText(const QString& text) {
   TSTFilterExpressionX parsed;
   parsed.DataKind = ExpressionDataKind();
-  // Keys are matched exactly; everything else takes the parser's own default operator.
+  // The centre decides what a bare value means: keys match exactly, the rest by data kind.
+  TCustomDBGridX* grid = column_ ? column_->Grid() : nullptr;
   const int defaultOperator =
-      (column_ && column_->LookupParams().GetLookupActive()) || !KeyField.isEmpty() ? int(fopEqualX) : 0;
+      grid && grid->Center() ? grid->Center()->GetSTFilterDefaultOperator(grid, column_, parsed) : 0;
   // A parse error leaves parsed unused: the column keeps what it had and the caller hears why.
   ParseFilterExpression(text, parsed, defaultOperator);
   if (!listSource_) MapPickListValues(parsed);
@@ -171,7 +173,7 @@ void TSTColumnFilterX::SetExpressionText(const QString& text) {
   }
   expression_ = parsed;
   expressionText_ = text;
-  if (TCustomDBGridX* grid = column_ ? column_->Grid() : nullptr) grid->InvalidateGrid();
+  if (grid) grid->InvalidateGrid();
 }
 
 void TSTColumnFilterX::MapPickListValues(TSTFilterExpressionX& e) const {

@@ -5,6 +5,7 @@
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/custom_db_grid.h"
 #include "grid/data/grid/db_grid_center.h"
+#include "grid/data/grid/grid_font_metrics.h"
 #include "grid/data/grid/grid_paint_rules.h"
 #include "grid/data/grid/grid_sum_list.h"
 #include "grid/data/tools/simple_filter_dialog.h"
@@ -34,6 +35,8 @@ namespace velmora::grid {
 namespace {
 
 constexpr int kGlyphBox = 16;
+// The filter row's text colour while it follows the grid's font.
+constexpr TColor kParentFontColor = TColor::Rgb(0, 0, 255);
 
 const char* SpecialText(TFilterListItemKindX kind) {
   switch (kind) {
@@ -83,7 +86,7 @@ class TFilterListItemObjectX : public TPopupListboxItemX {
   void DrawItem(TPopupListboxX* sender, int index, QPainter& painter, const QRect& rect, bool selected,
                 bool) override {
     const QPalette& pal = sender->palette();
-    TSTColumnFilterX* filter = Filter();
+    TSTColumnFilterX* filter = Filter(sender);
     const bool inRange = filter && filter->RangeAnchor >= 0 &&
                          index >= std::min(filter->RangeAnchor, filter->RangeEnd) &&
                          index <= std::max(filter->RangeAnchor, filter->RangeEnd);
@@ -115,13 +118,14 @@ class TFilterListItemObjectX : public TPopupListboxItemX {
                      sender->ItemText(index));
   }
 
-  void MouseDown(TPopupListboxX*, int index, const QPoint&, Qt::MouseButton button, Qt::KeyboardModifiers) override {
+  void MouseDown(TPopupListboxX* sender, int index, const QPoint&, Qt::MouseButton button,
+                 Qt::KeyboardModifiers) override {
     if (kind_ != fliValueX || button != Qt::LeftButton) return;
-    if (TSTColumnFilterX* filter = Filter()) filter->RangeAnchor = filter->RangeEnd = index;
+    if (TSTColumnFilterX* filter = Filter(sender)) filter->RangeAnchor = filter->RangeEnd = index;
   }
 
   void MouseMove(TPopupListboxX* sender, int index, const QPoint&, Qt::KeyboardModifiers) override {
-    TSTColumnFilterX* filter = Filter();
+    TSTColumnFilterX* filter = Filter(sender);
     if (!filter || filter->RangeAnchor < 0 || index == filter->RangeEnd) return;
     filter->RangeEnd = index;
     sender->viewport()->update();
@@ -131,15 +135,17 @@ class TFilterListItemObjectX : public TPopupListboxItemX {
                bool& isCloseListbox) override {
     if (kind_ != fliValueX) return;
     isCloseListbox = false;
-    TSTColumnFilterX* filter = Filter();
+    TSTColumnFilterX* filter = Filter(sender);
     if (!filter || filter->RangeAnchor < 0) return;
+    TColumnX* column = owner_->ListColumn(sender);
+    const TFilterListItemsX& items = owner_->ListItems(sender);
     if (index == filter->RangeAnchor) {
       filter->RangeAnchor = filter->RangeEnd = -1;
       filter->KeepOtherChecks = true;
-      owner_->ChooseListItem(owner_->TitleListColumn(), owner_->TitleListItems(), index);
+      owner_->ChooseListItem(column, items, index);
     } else {
-      filter->ApplyRange(owner_->TitleListItems(), index);
-      owner_->ChooseListItem(owner_->TitleListColumn(), owner_->TitleListItems(), -1);
+      filter->ApplyRange(items, index);
+      owner_->ChooseListItem(column, items, -1);
     }
     sender->SetItemIndex(index);
     sender->viewport()->update();
@@ -149,8 +155,8 @@ class TFilterListItemObjectX : public TPopupListboxItemX {
   TFilterListItemKindX Kind() const { return kind_; }
 
  private:
-  TSTColumnFilterX* Filter() const {
-    TColumnX* column = owner_->TitleListColumn();
+  TSTColumnFilterX* Filter(const TPopupListboxX* list) const {
+    TColumnX* column = owner_->ListColumn(list);
     return column ? &column->STFilter() : nullptr;
   }
 
@@ -205,6 +211,12 @@ class TInplaceFilterEditX : public TDBComboBoxX {
 
  protected:
   void KeyDown(int& key, Qt::KeyboardModifiers shift) override {
+    if (ListDropped() && key == Qt::Key_Space && (shift & Qt::ControlModifier)) {
+      // The selected value row toggles and the list stays; later toggles keep the other checks.
+      GuardedCall([&] { filter_->ToggleEditListRow(PopupListbox()->ItemIndex()); });
+      key = 0;
+      return;
+    }
     if (!DroppedDown()) {
       bool taken = false;
       GuardedCall([&] { taken = filter_->FilterEditKey(key, shift); });
@@ -223,6 +235,11 @@ class TInplaceFilterEditX : public TDBComboBoxX {
     }
     TDBComboBoxX::KeyPress(key);
   }
+  void DropDown() override {
+    TDBComboBoxX::DropDown();
+    // The rows draw and act through the filter's item objects: check boxes, sort glyphs, line.
+    if (ListDropped()) filter_->FillEditList(PopupListbox());
+  }
   bool WantSpecialKey(int key) override {
     return (key == Qt::Key_Return || key == Qt::Key_Enter) && !DroppedDown() ? true : TDBComboBoxX::WantSpecialKey(key);
   }
@@ -239,6 +256,18 @@ class TSTDBGridXFilter::MouseWatcher : public QObject {
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Leave) {
+      filter_->SetHotColumn(-1);
+      return false;
+    }
+    if (event->type() == QEvent::MouseMove && filter_->Visible()) {
+      TCustomDBGridX* grid = filter_->Grid();
+      const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+      const TGridCoord cell = grid->MouseCoord(p.x(), p.y());
+      const bool filterRow = grid->IsFilterRowVisible() && cell.Y == grid->TitleOffset() - 1;
+      filter_->SetHotColumn(filterRow ? cell.X - grid->IndicatorOffset() : -1);
+      return false;
+    }
     if (event->type() != QEvent::MouseButtonPress || !filter_->Visible()) return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() != Qt::LeftButton) return false;
@@ -324,6 +353,117 @@ void TSTDBGridXFilter::SetVisible(bool value) {
 }
 
 void TSTDBGridXFilter::SetLocal(bool value) { local_ = value; }
+
+// ---- the filter row's look -------------------------------------------------------------------------------------------
+
+void TSTDBGridXFilter::LookChanged(bool relayout) {
+  TCustomDBGridX* grid = Grid();
+  if (!grid || grid->IsDestroyingGrid()) return;
+  if (filterEdit_) {
+    filterEdit_->setFont(Font().Font);
+    QPalette palette = filterEdit_->palette();
+    palette.setColor(QPalette::Base, FilterRowColor());
+    filterEdit_->setPalette(palette);
+  }
+  if (relayout) grid->LayoutChanged();
+  grid->InvalidateGrid();
+}
+
+void TSTDBGridXFilter::SetFilterButtonDrawTime(TDBGridFilterButtonDrawTimeX value) {
+  if (buttonDrawTime_ == value) return;
+  buttonDrawTime_ = value;
+  LookChanged(false);
+}
+
+void TSTDBGridXFilter::SetColor(TColor value) {
+  if (color_ == value) return;
+  color_ = value;
+  LookChanged(false);
+}
+
+TFontX TSTDBGridXFilter::Font() const {
+  if (parentFont_) return TFontX{Grid()->font(), kParentFontColor};
+  return font_;
+}
+
+void TSTDBGridXFilter::SetFont(const TFontX& value) {
+  if (!parentFont_ && font_ == value) return;
+  font_ = value;
+  if (!Grid()->Loading()) parentFont_ = false;
+  LookChanged(true);
+}
+
+void TSTDBGridXFilter::SetParentFont(bool value) {
+  if (parentFont_ == value) return;
+  parentFont_ = value;
+  if (!value) font_ = TFontX{Grid()->font(), kParentFontColor};
+  LookChanged(true);
+}
+
+void TSTDBGridXFilter::SetHorzLineColor(TColor value) {
+  if (horzLineColor_ == value) return;
+  horzLineColor_ = value;
+  LookChanged(false);
+}
+
+void TSTDBGridXFilter::SetVertLineColor(TColor value) {
+  if (vertLineColor_ == value) return;
+  vertLineColor_ = value;
+  LookChanged(false);
+}
+
+void TSTDBGridXFilter::SetRowHeight(int value) {
+  value = std::max(0, value);
+  if (rowHeight_ == value) return;
+  rowHeight_ = value;
+  LookChanged(true);
+}
+
+void TSTDBGridXFilter::SetRowLines(int value) {
+  value = std::max(0, value);
+  if (rowLines_ == value) return;
+  rowLines_ = value;
+  LookChanged(true);
+}
+
+int TSTDBGridXFilter::CalcRowHeight() const {
+  TCustomDBGridX* grid = Grid();
+  const QFont font = Font().Font;
+  const GridFontMetricsX m = MeasureGridFontX(font);
+  if (rowHeight_ == 0 && rowLines_ == 0) {
+    if (font.pointSizeF() == grid->font().pointSizeF() && font.pixelSize() == grid->font().pixelSize())
+      return grid->DataRowHeight();
+    return m.WgHeight + grid->CellTextMargin();
+  }
+  // As the grid sizes its rows: a fixed part plus whole text lines.
+  return std::max(1, rowHeight_ + rowLines_ * (m.CharHeight + m.ExternalLeading));
+}
+
+void TSTDBGridXFilter::RowLineParams(bool vertical, TColor& color, bool& drawn) const {
+  const TColor own = vertical ? vertLineColor_ : horzLineColor_;
+  if (own == clDefault) return;
+  if (own == clNone) {
+    drawn = false;
+    return;
+  }
+  color = own;
+}
+
+void TSTDBGridXFilter::SetHotColumn(int visibleColumn) {
+  if (hotColumn_ == visibleColumn) return;
+  hotColumn_ = visibleColumn;
+  // Only the button's look depends on it.
+  if (buttonDrawTime_ != fbdtAlwaysX && visible_) Grid()->InvalidateGrid();
+}
+
+bool TSTDBGridXFilter::ShowsCellButton(int visibleColumn) const {
+  switch (buttonDrawTime_) {
+    case fbdtAlwaysX: return true;
+    case fbdtWhenRowHotX: return hotColumn_ >= 0;
+    case fbdtWhenCellHotX: return hotColumn_ == visibleColumn;
+  }
+  return true;
+}
 
 void TSTDBGridXFilter::SetLocation(TSTFilterLocationX value) {
   if (location_ == value) return;
@@ -442,6 +582,9 @@ void TSTDBGridXFilter::FillDataValues(TColumnX* column, TFilterListItemsX& items
 
 void TSTDBGridXFilter::SetExpressionAndApply(TColumnX* column, const QString& text, bool apply) {
   column->STFilter().SetExpressionText(text);
+  // The editor shows the new text, so applying does not read the old one back.
+  if (filterEdit_ && filterEdit_->isVisible() && filterEditCol_ == column->Index())
+    filterEdit_->SetText(column->STFilter().ExpressionText());
   if (apply) ApplyFilterNow();
 }
 
@@ -488,6 +631,36 @@ void TSTDBGridXFilter::ChooseListItem(TColumnX* column, const TFilterListItemsX&
 }
 
 
+TColumnX* TSTDBGridXFilter::ListColumn(const TPopupListboxX* list) const {
+  if (list && list == titleList_.get()) return titleListColumn_;
+  return filterEditCol_ >= 0 ? Grid()->GetColumn(filterEditCol_) : nullptr;
+}
+
+const TFilterListItemsX& TSTDBGridXFilter::ListItems(const TPopupListboxX* list) const {
+  return list && list == titleList_.get() ? titleItems_ : editItems_;
+}
+
+void TSTDBGridXFilter::FillEditList(TPopupListboxX* list) {
+  if (!list) return;
+  const int selected = list->ItemIndex();
+  list->SetItemList(nullptr);
+  list->SetItems({});
+  for (const TFilterListItemX& item : editItems_) list->AddItem(item.text, itemObjects_[size_t(item.kind)].get());
+  list->SetUseItemObjects(true);
+  list->SetItemIndex(selected);
+}
+
+void TSTDBGridXFilter::ToggleEditListRow(int row) {
+  TColumnX* column = ListColumn(nullptr);
+  if (!column || row < 0 || row >= int(editItems_.size()) || editItems_[size_t(row)].kind != fliValueX) return;
+  ChooseListItem(column, editItems_, row);
+  column->STFilter().KeepOtherChecks = true;
+  if (filterEdit_) {
+    filterEdit_->SetText(column->STFilter().ExpressionText());
+    if (filterEdit_->ListDropped()) filterEdit_->PopupListbox()->viewport()->update();
+  }
+}
+
 // ---- the filter row ----------------------------------------------------------------------------------------------------
 
 TDBComboBoxX* TSTDBGridXFilter::FilterEdit() const { return filterEdit_; }
@@ -506,6 +679,7 @@ QString TSTDBGridXFilter::GetFilterCellText(int index) const {
 
 QColor TSTDBGridXFilter::FilterRowColor() const {
   TCustomDBGridX* grid = Grid();
+  if (color_ != clDefault) return grid->Resolve(color_);
   const QColor window = grid->palette().base().color();
   const QColor fixed = grid->Resolve(grid->FixedColor());
   const auto toward = [](int from, int to) { return std::clamp(from + int(std::lround((to - from) * 8.0 / 255.0)), 0, 255); };
@@ -534,10 +708,12 @@ void TSTDBGridXFilter::DrawFilterCell(QPainter& canvas, const TCellTypeX& type, 
   const int button = grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   const QRect text = rect.adjusted(1, 1, -button - 1, -1);
   if (!text.isEmpty()) {
-    canvas.setFont(grid->font());
-    canvas.setPen(QColor(Qt::blue));
+    const TFontX font = Font();
+    canvas.setFont(font.Font);
+    canvas.setPen(grid->Resolve(font.Color));
     canvas.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, GetFilterCellText(index));
   }
+  if (!ShowsCellButton(type.AreaCol)) return;
   QStyleOptionHeader arrow;
   arrow.rect = QRect(rect.right() - button + 1, rect.top(), button, rect.height()).adjusted(3, 4, -3, -4);
   arrow.sortIndicator = QStyleOptionHeader::SortDown;
@@ -556,6 +732,7 @@ void TSTDBGridXFilter::ShowFilterEdit(int index) {
   if (!filterEdit_) {
     filterEdit_ = new TInplaceFilterEditX(grid->viewport(), this);
     filterEdit_->hide();
+    LookChanged(false);
     filterEdit_->OnDropDown = [this](TCustomDBComboBoxX* edit) {
       if (filterEditCol_ < 0) return;
       TColumnX* column = Grid()->GetColumn(filterEditCol_);
@@ -566,7 +743,14 @@ void TSTDBGridXFilter::ShowFilterEdit(int index) {
       column->STFilter().CheckItemsFromExpression(editItems_);
     };
     filterEdit_->OnCloseUp = [this](TCustomDBComboBoxX* edit, bool accept) {
-      if (!accept || filterEditCol_ < 0) return;
+      if (filterEditCol_ < 0) return;
+      TSTColumnFilterX& filter = Grid()->GetColumn(filterEditCol_)->STFilter();
+      filter.RangeAnchor = filter.RangeEnd = -1;
+      struct Clear {
+        bool& keep;
+        ~Clear() { keep = false; }
+      } clear{filter.KeepOtherChecks};
+      if (!accept) return;
       const int row = edit->Items().indexOf(edit->Text());
       TColumnX* column = Grid()->GetColumn(filterEditCol_);
       if (row < 0) return;

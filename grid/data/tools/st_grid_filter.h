@@ -8,7 +8,9 @@
 #include "grid/data/grid/filter_text_builders.h"
 #include "grid/data/tools/st_column_filter.h"
 
+#include "grid/base/axis/axis_types.h"
 #include "grid/base/grid/grid_types.h"
+#include "grid/base/tools/color.h"
 
 #include <QPointer>
 #include <QPainter>
@@ -51,7 +53,36 @@ class TSTDBGridXFilter : public TDBGridPartX {
   bool IsInstantApplyStored() const { return instantApply_.has_value(); }
   TSTFilterLocationX Location() const { return location_; }
   void SetLocation(TSTFilterLocationX value);
-  TDBGridFilterButtonDrawTimeX FilterButtonDrawTime = fbdtAlwaysX;
+  TDBGridFilterButtonDrawTimeX FilterButtonDrawTime() const { return buttonDrawTime_; }
+  void SetFilterButtonDrawTime(TDBGridFilterButtonDrawTimeX value);
+
+  // ---- the filter row's look
+  // clDefault: the window colour moved toward the grid's fixed colour (FilterRowColor).
+  TColor Color() const { return color_; }
+  void SetColor(TColor value);
+  // The grid's font drawn in blue while ParentFont is on; an own font turns it off.
+  TFontX Font() const;
+  void SetFont(const TFontX& value);
+  bool ParentFont() const { return parentFont_; }
+  void SetParentFont(bool value);
+  // clDefault: the grid's line colour; clNone: no line.
+  TColor HorzLineColor() const { return horzLineColor_; }
+  void SetHorzLineColor(TColor value);
+  TColor VertLineColor() const { return vertLineColor_; }
+  void SetVertLineColor(TColor value);
+  int RowHeight() const { return rowHeight_; }
+  void SetRowHeight(int value);
+  int RowLines() const { return rowLines_; }
+  void SetRowLines(int value);
+  // The filter row's height without its line: both settings 0 give the data row height for a
+  // filter font of the grid font's size, else "Wg" in the filter font plus the title margin.
+  int CalcRowHeight() const;
+  // The line colours of a filter-row cell over what the grid decided.
+  void RowLineParams(bool vertical, TColor& color, bool& drawn) const;
+  // Where the drop-down button of a filter cell is painted now (fbdtAlwaysX, the hot row or
+  // the hot cell); the mouse over the filter row is tracked here.
+  bool ShowsCellButton(int visibleColumn) const;
+  int HotFilterColumn() const { return hotColumn_; }
 
   // ---- events that take a step over
   std::function<void(TCustomDBGridX*)> OnApplyFilter;
@@ -102,14 +133,34 @@ class TSTDBGridXFilter : public TDBGridPartX {
   TPopupListboxX* TitleList() const { return titleList_.get(); }
   TColumnX* TitleListColumn() const { return titleListColumn_; }
   const TFilterListItemsX& TitleListItems() const { return titleItems_; }
+  // The column and rows a value list serves: the title list's, else the filter editor's.
+  TColumnX* ListColumn(const TPopupListboxX* list) const;
+  const TFilterListItemsX& ListItems(const TPopupListboxX* list) const;
+  const TFilterListItemsX& EditItems() const { return editItems_; }
+  // The editor's open list takes the rows with their item objects and the checks.
+  void FillEditList(TPopupListboxX* list);
+  // Ctrl+Space in the editor's open list: the value row toggles, later ones keep the others.
+  void ToggleEditListRow(int row);
 
  private:
   class MouseWatcher;
   void FillDataValues(TColumnX* column, TFilterListItemsX& items);
   void SetExpressionAndApply(TColumnX* column, const QString& text, bool apply);
 
+  void SetHotColumn(int visibleColumn);
+  void LookChanged(bool relayout);
+
   bool visible_ = false;
   bool local_ = false;
+  TDBGridFilterButtonDrawTimeX buttonDrawTime_ = fbdtAlwaysX;
+  TColor color_ = clDefault;
+  TFontX font_;
+  bool parentFont_ = true;
+  TColor horzLineColor_ = clDefault;
+  TColor vertLineColor_ = clDefault;
+  int rowHeight_ = 0;
+  int rowLines_ = 0;
+  int hotColumn_ = -1;
   std::optional<bool> instantApply_;
   TSTFilterLocationX location_ = stflUnderTitleFilterX;
 

@@ -11,6 +11,8 @@
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/value_helpers.h"
 
+#include <QStyle>
+
 namespace velmora::grid {
 namespace {
 
@@ -95,6 +97,52 @@ TEST_F(ColumnFilterTest, LocalFiltersBecomeTheDatasetFilterText) {
   Col("Name")->STFilter().SetExpressionText(QStringLiteral("~'%1%'"));
   grid.STFilter().ApplyFilterNow();
   EXPECT_EQ(d.items.RecordCount(), 8);  // 11..19 less 15
+}
+
+TEST_F(ColumnFilterTest, ABareValueTakesTheCentresOperatorForItsDataKind) {
+  d.items.Open();
+  grid.STFilter().SetLocal(true);
+  TDBGridXCenter center;
+  grid.SetCenter(&center);
+  center.STFilterDefaultOperators.String = fdoContainsX;
+  center.STFilterDefaultOperators.Number = fopGreaterThanX;
+  struct Case {
+    const char* column;
+    const char* text;
+    TSTFilterOperatorX op;
+    const char* operand;
+    int records;
+  };
+  // 20 records; Qty is Null for every fifth.
+  const Case cases[] = {
+      {"Name", "tem 1", fopLikeX, "%tem 1%", 11},   // contains
+      {"Name", "%1", fopLikeX, "%1", 2},             // a pattern of its own stays
+      {"Qty", "15", fopGreaterThanX, "15", 4},       // 16..19
+      {"Qty", "<3", fopLessThanX, "3", 2},           // an operator typed wins
+      {"Price", "3.5", fopEqualX, "3.5", 1},         // the Number default is for every number
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.column) + " " + c.text);
+    if (std::string(c.column) == "Price") center.STFilterDefaultOperators.Number = 0;
+    grid.STFilter().ClearFilter();
+    TSTColumnFilterX& f = Col(c.column)->STFilter();
+    f.SetExpressionText(QString::fromLatin1(c.text));
+    EXPECT_EQ(f.Expression().FirstOperator, c.op);
+    EXPECT_EQ(f.Expression().FirstOperand.ToString(), QString::fromLatin1(c.operand));
+    grid.STFilter().ApplyFilterNow();
+    EXPECT_EQ(d.items.RecordCount(), c.records) << d.items.Filter().toStdString();
+  }
+  // A filter with a key field matches keys exactly, whatever the kind's default.
+  grid.STFilter().ClearFilter();
+  Col("Name")->STFilter().KeyField = QStringLiteral("Name");
+  Col("Name")->STFilter().SetExpressionText(QStringLiteral("item 2"));
+  EXPECT_EQ(Col("Name")->STFilter().Expression().FirstOperator, fopEqualX);
+  // Without a centre the parser chooses: LIKE for text.
+  grid.SetCenter(nullptr);
+  Col("Name")->STFilter().KeyField.clear();
+  Col("Name")->STFilter().SetExpressionText(QStringLiteral("tem 1"));
+  EXPECT_EQ(Col("Name")->STFilter().Expression().FirstOperator, fopLikeX);
+  EXPECT_EQ(Col("Name")->STFilter().Expression().FirstOperand.ToString(), QStringLiteral("tem 1"));
 }
 
 TEST_F(ColumnFilterTest, ServerFiltersRewriteTheStatementWithBoundValues) {
@@ -304,6 +352,86 @@ TEST_F(FilterRowTest, TabWrapsAndSkipsColumnsWithoutAFilterCell) {
   QTest::keyClick(EditBody(), Qt::Key_Down);
   EXPECT_FALSE(grid.STFilter().FilterEdit()->isVisible());
   EXPECT_EQ(grid.STFilter().FilterEditColumn(), -1);
+}
+
+TEST_F(FilterRowTest, TheRowTakesItsColourFontLinesHeightAndButtonTime) {
+  TSTDBGridXFilter& f = grid.STFilter();
+  const auto filterCell = [this](const char* name) {
+    const int visible = grid.VisibleColumnsList().IndexOf(Col(name));
+    return grid.CellRect(visible + grid.IndicatorOffset(), grid.TitleOffset() - 1);
+  };
+  const auto pixel = [this](QPoint at) {
+    QApplication::processEvents();
+    return grid.viewport()->grab().toImage().pixelColor(at);
+  };
+  // The grid's font in blue until a font of its own is set.
+  EXPECT_TRUE(f.ParentFont());
+  EXPECT_EQ(f.Font().Color, TColor::Rgb(0, 0, 255));
+  EXPECT_EQ(f.CalcRowHeight(), grid.DataRowHeight());
+
+  f.SetColor(clYellow);
+  QRect cell = filterCell("Name");
+  EXPECT_EQ(pixel(QPoint(cell.right() - 30, cell.top() + 2)), QColor(Qt::yellow));
+
+  // A larger font of its own: ParentFont off, the row as high as "Wg" plus the title margin.
+  TFontX big = f.Font();
+  big.Font.setPointSize(grid.font().pointSize() * 2);
+  big.Color = clRed;
+  f.SetFont(big);
+  EXPECT_FALSE(f.ParentFont());
+  // The cell less its line against a data cell less its line.
+  const int dataCell = grid.CellRect(1, grid.TitleOffset()).height();
+  const int high = f.CalcRowHeight();
+  EXPECT_GT(high, grid.DataRowHeight());
+  EXPECT_EQ(filterCell("Name").height() - dataCell, high - grid.DataRowHeight());
+  // Height and lines as the grid sizes rows: a fixed part plus whole lines of the font.
+  f.SetRowHeight(4);
+  f.SetRowLines(2);
+  const QFontMetrics metrics(big.Font);
+  EXPECT_EQ(f.CalcRowHeight(), 4 + 2 * (metrics.height() + std::max(0, metrics.leading())));
+  EXPECT_EQ(filterCell("Name").height() - dataCell, f.CalcRowHeight() - grid.DataRowHeight());
+  f.SetRowLines(0);
+  f.SetRowHeight(0);
+
+  // Own line colours; clNone takes the line away.
+  cell = filterCell("Name");
+  const auto redLine = [&] {
+    QApplication::processEvents();
+    const QImage shot = grid.viewport()->grab().toImage();
+    for (int y = cell.bottom() - 1; y <= cell.bottom() + 2; ++y)
+      if (shot.pixelColor(cell.center().x(), y) == QColor(Qt::red)) return true;
+    return false;
+  };
+  EXPECT_FALSE(redLine());
+  f.SetHorzLineColor(clRed);
+  EXPECT_TRUE(redLine());
+  f.SetHorzLineColor(clNone);
+  EXPECT_FALSE(redLine());
+
+  // The drop-down button only while the mouse is over its cell: pixels other than the
+  // background in the button's part of the cell.
+  const int extent = grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const auto ink = [&] {
+    QApplication::processEvents();
+    const QImage shot = grid.viewport()->grab().toImage();
+    int count = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+      for (int x = cell.right() - extent + 1; x < cell.right(); ++x) count += shot.pixelColor(x, y) != QColor(Qt::yellow);
+    return count;
+  };
+  EXPECT_GT(ink(), 0);
+  f.SetFilterButtonDrawTime(fbdtWhenCellHotX);
+  EXPECT_EQ(ink(), 0);
+  QTest::mouseMove(grid.viewport(), cell.center());
+  EXPECT_GT(ink(), 0);
+  const QRect other = filterCell("Qty");
+  QTest::mouseMove(grid.viewport(), other.center());
+  EXPECT_EQ(ink(), 0);
+  // With the row hot, every cell shows it.
+  f.SetFilterButtonDrawTime(fbdtWhenRowHotX);
+  EXPECT_GT(ink(), 0);
+  QTest::mouseMove(grid.viewport(), QPoint(other.center().x(), grid.viewport()->height() - 5));
+  EXPECT_EQ(ink(), 0);
 }
 
 }  // namespace

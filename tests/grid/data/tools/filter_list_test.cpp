@@ -236,6 +236,58 @@ TEST_F(TitleListTest, SortRowsSetTheMarkerAndTheCustomRowOpensTheDialog) {
   EXPECT_FALSE(list->isVisible());
 }
 
+// The filter row's editor drops down the same rows: check boxes, keys and the mouse.
+TEST(FilterEditorList, ValueRowsShowCheckBoxesAndCtrlSpaceAddsValues) {
+  ColourTable t;
+  RecordingGrid grid;
+  ShowGrid(grid, t.source, 400, 300);
+  t.ds.Open();
+  grid.STFilter().SetVisible(true);
+  QApplication::setActiveWindow(&grid);
+  TColumnX* colour = grid.GetFieldColumns(QStringLiteral("Colour"));
+  const int visible = grid.VisibleColumnsList().IndexOf(colour);
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                    grid.CellRect(visible + grid.IndicatorOffset(), grid.TitleOffset() - 1).center());
+  TDBComboBoxX* edit = grid.STFilter().FilterEdit();
+  ASSERT_TRUE(edit && edit->isVisible());
+  QTest::keyClick(edit->Body(), Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(edit->ListDropped());
+  TPopupListboxX* list = edit->PopupListbox();
+  EXPECT_TRUE(list->UseItemObjects());
+  const TFilterListItemsX& items = grid.STFilter().EditItems();
+  const auto row = [&](const char* text) {
+    for (size_t i = 0; i < items.size(); ++i)
+      if (items[i].text == QLatin1String(text)) return int(i);
+    return -1;
+  };
+  const auto at = [&](int r) {
+    list->scrollTo(list->model()->index(r, 0));
+    return list->visualRect(list->model()->index(r, 0));
+  };
+  // A click on a value row checks it and the list stays open; the editor shows the text.
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at(row("red")).center());
+  EXPECT_TRUE(edit->ListDropped());
+  EXPECT_EQ(colour->STFilter().ExpressionText(), QStringLiteral("='red'"));
+  EXPECT_EQ(edit->Text(), QStringLiteral("='red'"));
+  // The checked row's box is drawn checked, the others' not.
+  const QImage shot = list->viewport()->grab().toImage();
+  const auto box = [&](int r) { return shot.copy(QRect(at(r).topLeft(), QSize(16, at(r).height()))); };
+  EXPECT_NE(box(row("red")), box(row("blue")));
+  EXPECT_EQ(box(row("blue")), box(row("green")));
+  // Ctrl+Space on the selected row adds it.
+  list->SetItemIndex(row("blue"));
+  QTest::keyClick(edit->Body(), Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_TRUE(edit->ListDropped());
+  EXPECT_EQ(colour->STFilter().ExpressionText(), QStringLiteral("in ('blue','red')"));
+  list->SetItemIndex(row("green"));
+  QTest::keyClick(edit->Body(), Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_EQ(colour->STFilter().ExpressionText(), QStringLiteral("in ('blue','green','red')"));
+  // Closing forgets the kept checks: the next Ctrl+Space replaces the choice.
+  QTest::keyClick(edit->Body(), Qt::Key_Escape);
+  EXPECT_FALSE(edit->ListDropped());
+  EXPECT_FALSE(colour->STFilter().KeepOtherChecks);
+}
+
 // ---- the custom filter dialog ----------------------------------------------------------------------------------------
 
 TEST(SimpleFilterDialog, ConditionsReadAndWriteTheExpressionLanguage) {

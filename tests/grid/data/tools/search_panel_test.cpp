@@ -99,6 +99,33 @@ TEST_F(SearchPanelTest, TypingFindsAsTypedAndEnterFilters) {
   EXPECT_FALSE(d.items.Filtered());
 }
 
+TEST_F(SearchPanelTest, TheSearchedTextIsHighlightedInTheCells) {
+  panel().SetEnabled(true);
+  QTest::keyClick(&grid, Qt::Key_F, Qt::ControlModifier);
+  const int name = grid.VisibleColumnsList().IndexOf(grid.GetFieldColumns(QStringLiteral("Name")));
+  // Yellow pixels in the Name cell of the row that shows a record.
+  const auto yellow = [&](qint64 id) {
+    QApplication::processEvents();
+    const QImage shot = grid.viewport()->grab().toImage();
+    for (int row = grid.TitleOffset(); row < grid.RowCount(); ++row) {
+      if (grid.IdAtRow(row) != id) continue;
+      const QRect cell = grid.CellRect(name + grid.IndicatorOffset(), row);
+      int count = 0;
+      for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x) count += shot.pixelColor(x, y) == QColor(Qt::yellow);
+      return count;
+    }
+    return -1;
+  };
+  EXPECT_EQ(yellow(10), 0);
+  Type("TEM 1");
+  // Case is ignored; "item 10" holds it, "item 2" does not.
+  EXPECT_GT(yellow(10), 20);
+  EXPECT_EQ(yellow(2), 0);
+  QTest::keyClick(body(), Qt::Key_Escape);
+  EXPECT_EQ(yellow(10), 0);
+}
+
 TEST_F(SearchPanelTest, EnterWithoutTheFilterClearsTheSearch) {
   panel().SetEnabled(true);
   panel().SetFilterEnabled(false);

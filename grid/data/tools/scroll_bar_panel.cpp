@@ -1,0 +1,114 @@
+// The scroll-bar panels of panel mode: their bar hands every move to the grid's scroll handling
+// and then shows where the grid really went; the horizontal one keeps the navigator strip in
+// front of its bar, never so wide that the bar loses room for its arrows.
+#include "grid/data/tools/scroll_bar_panel.h"
+
+#include "grid/data/grid/custom_db_grid.h"
+#include "grid/data/tools/db_grid_scroll_bar.h"
+#include "grid/data/tools/navigator_panel.h"
+
+#include "grid/base/grid/grid_types.h"
+#include "grid/base/tools/error_reporter.h"
+
+#include <QEvent>
+#include <QScopedValueRollback>
+#include <QStyle>
+
+namespace velmora::grid {
+
+TControlScrollBarX::TControlScrollBarX(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent) {
+  setFocusPolicy(Qt::NoFocus);
+}
+
+TDBGridXScrollBarPanelControl::TDBGridXScrollBarPanelControl(TCustomDBGridX* grid, const QString& name, int kind)
+    : TDBGridChildControlX(grid, name), grid_(grid), kind_(kind) {
+  bar_ = new TControlScrollBarX(kind == SB_HORZ ? Qt::Horizontal : Qt::Vertical, this);
+  bar_->setObjectName(QStringLiteral("ScrollBar"));
+  connect(bar_, &QAbstractSlider::actionTriggered, this, [this](int action) { BarAction(action); });
+  connect(bar_, &QAbstractSlider::sliderReleased, this, [this] { BarAction(QAbstractSlider::SliderMove); });
+  if (kind == SB_HORZ) {
+    navigator_ = new TDBGridXNavigatorPanel(grid, this);
+    navigator_->show();
+    navigator_->installEventFilter(this);
+  }
+}
+
+void TDBGridXScrollBarPanelControl::SetParams(int pos, int min, int page, int max) {
+  min_ = min;
+  max_ = max;
+  page_ = page;
+  pos_ = pos;
+  const QSignalBlocker quiet(bar_);
+  if (min >= max || max - min + 1 < page) {
+    bar_->setEnabled(false);
+    return;
+  }
+  bar_->setEnabled(true);
+  // Qt's maximum is the last first position: the platform range less the page.
+  const int qtMax = page > 0 ? std::max(min, max - page + 1) : max;
+  bar_->setPageStep(page);
+  bar_->setRange(min, qtMax);
+  bar_->setValue(std::clamp(pos, min, qtMax));
+  bar_->setPageStep(page);
+}
+
+void TDBGridXScrollBarPanelControl::BarAction(int action) {
+  GuardedCall([&] {
+    const int code = SliderActionToScrollCode(*bar_, action);
+    int pos = bar_->sliderPosition();
+    if (kind_ == SB_HORZ && isRightToLeft()) pos = bar_->maximum() - pos;
+    grid_->ModifyScrollBar(kind_, code, false, pos);
+  });
+  if (!bar_->isSliderDown()) {
+    // The bar shows where the grid went, not where Qt's own step would put it.
+    const QSignalBlocker quiet(bar_);
+    bar_->setSliderPosition(std::clamp(pos_, bar_->minimum(), bar_->maximum()));
+  }
+}
+
+void TDBGridXScrollBarPanelControl::UpdateNavigatorButtons() {
+  if (navigator_) navigator_->UpdateButtons();
+}
+
+void TDBGridXScrollBarPanelControl::UpdateNavigatorInfo() {
+  if (navigator_) navigator_->UpdateInfoBoxes();
+}
+
+void TDBGridXScrollBarPanelControl::Layout() {
+  int left = 0;
+  if (navigator_ && navigator_->isVisibleTo(this)) {
+    // The bar keeps room for its two arrows.
+    navigator_->MaxWidth = std::max(0, width() - 2 * style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    navigator_->resize(navigator_->width(), height());
+    navigator_->UpdateWidth();
+    const int strip = navigator_->width();
+    navigator_->move(isRightToLeft() ? width() - strip : 0, 0);
+    left = strip;
+  }
+  if (isRightToLeft())
+    bar_->setGeometry(0, 0, width() - left, height());
+  else
+    bar_->setGeometry(left, 0, width() - left, height());
+}
+
+void TDBGridXScrollBarPanelControl::resizeEvent(QResizeEvent*) { Layout(); }
+
+bool TDBGridXScrollBarPanelControl::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == navigator_ && event->type() == QEvent::Resize && !laying_) {
+    const QScopedValueRollback<bool> once(laying_, true);
+    Layout();
+  }
+  return TDBGridChildControlX::eventFilter(watched, event);
+}
+
+TDBGridXScrollBarPanelControl* HorzPanelControl(const TCustomDBGridX& grid) {
+  return grid.findChild<TDBGridXScrollBarPanelControl*>(QStringLiteral("HorzScrollBarPanelControl"),
+                                                        Qt::FindDirectChildrenOnly);
+}
+
+TDBGridXScrollBarPanelControl* VertPanelControl(const TCustomDBGridX& grid) {
+  return grid.findChild<TDBGridXScrollBarPanelControl*>(QStringLiteral("VertScrollBarPanelControl"),
+                                                        Qt::FindDirectChildrenOnly);
+}
+
+}  // namespace velmora::grid
