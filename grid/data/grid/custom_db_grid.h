@@ -329,6 +329,10 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   std::function<void(TDBGridXSumList*)> OnSumListRecalcAll;
   std::function<void(TDBGridXSumList*)> OnSumListAfterRecalcAll;
   std::function<void(TCustomDBGridX*, int& rowHeight)> OnGetRowHeight;
+  // The row detail panel's events: a handler may refuse opening or closing, or deny a row its panel.
+  std::function<void(TCustomDBGridX*, bool& canShow)> OnRowDetailPanelShow;
+  std::function<void(TCustomDBGridX*, bool& canHide)> OnRowDetailPanelHide;
+  std::function<void(TCustomDBGridX*, bool& rowHaveDetailPanel)> OnCheckRowHaveDetailPanel;
 
   // ---- look: the linked style and the painters
   TDBGridXStyle* Style() const { return style_; }
