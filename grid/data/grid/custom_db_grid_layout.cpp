@@ -355,6 +355,18 @@ void TCustomDBGridX::EditingChanged() {
   if ((options_ & dgIndicator) && !destroyingGrid_) InvalidateArea(RowRect(Row()));
 }
 
+bool TCustomDBGridX::IsSmoothHorzScroll() {
+  return rowPanel_->Active() || TCustomDBAxisGridX::IsSmoothHorzScroll();
+}
+
+QRect TCustomDBGridX::CalcCellDrawRect(int col, int row) {
+  const QRect rect = TCustomDBAxisGridX::CalcCellDrawRect(col, row);
+  if (rect.isEmpty()) return rect;
+  const TCellTypeX type = GetCellType(col, row);
+  if (rowPanel_->Active()) return rowPanel_->CellDrawRect(type, rect);
+  return rowDetailPanel_->CellDrawRect(type, row, rect);
+}
+
 // ---- repaint requests ----------------------------------------------------------------------------------------------
 
 QRect TCustomDBGridX::RowRect(int row) const {

@@ -106,6 +106,15 @@ void TGridRowPanelX::SetSelectedColumn(int index) {
   grid->InvalidateRow(grid->Row());
 }
 
+QRect TGridRowPanelX::CellDrawRect(const TCellTypeX& type, const QRect& rect) const {
+  if (type.ColArea != kAreaData || type.RowArea != kRowData || selectedColumn_ < 0 ||
+      selectedColumn_ >= int(layout_.Cells.size()))
+    return rect;
+  QRect r = layout_.Cells[size_t(selectedColumn_)].DataRect();
+  if (Grid()->UseRightToLeftAlignment()) r.moveLeft(layout_.Width - r.left() - r.width());
+  return r.translated(rect.topLeft());
+}
+
 // ---- hit tests ----------------------------------------------------------------------------------------------------
 
 QPoint TGridRowPanelX::PanelOrigin(int row) const {

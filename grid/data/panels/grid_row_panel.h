@@ -50,6 +50,9 @@ class TGridRowPanelX : public QObject, public TDBGridPartX {
   int SelectedColumn() const { return selectedColumn_; }
   void SetSelectedColumn(int index);
 
+  // The selected column's data cell inside a data row's rectangle: where the panel editor goes.
+  QRect CellDrawRect(const TCellTypeX& type, const QRect& rect) const;
+
   // ---- hit tests in client coordinates
   // The column whose data cell (or title cell) is under a client point of that grid row.
   int RowPanelCellAt(int x, int y, bool dataGeometry);

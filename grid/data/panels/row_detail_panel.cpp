@@ -333,6 +333,17 @@ QRect TRowDetailPanelX::DrawSignPart(QPainter& canvas, const TCellTypeX& type, i
   return rest;
 }
 
+QRect TRowDetailPanelX::CellDrawRect(const TCellTypeX& type, int row, const QRect& rect) const {
+  if (type.RowArea != 2) return rect;
+  QRect r = rect;
+  if (active_ && type.ColArea == 1 && type.AreaCol == SignColumn() && r.width() > kSignWidth) {
+    if (Grid()->UseRightToLeftAlignment()) r.setWidth(r.width() - kSignWidth);
+    else r.setLeft(r.left() + kSignWidth);
+  }
+  if (row == enlargedRow_) r.setHeight(std::min(r.height(), OwnRowHeight()));
+  return r;
+}
+
 bool TRowDetailPanelX::IsOverRowDetailPanelSign(int x, int y) {
   TCustomDBGridX* grid = Grid();
   const TGridCoord cell = grid->MouseCoord(x, y);

@@ -95,6 +95,8 @@ class TRowDetailPanelX : public TDBGridPartX {
   QRect CutToOwnHeight(QPainter& canvas, const TCellTypeX& type, int row, const QRect& rect);
   // Draws the sign of a data cell of the first data column and answers the rest of the cell.
   QRect DrawSignPart(QPainter& canvas, const TCellTypeX& type, int row, const QRect& rect);
+  // A data cell's rectangle for its content and editor: without the sign, at the row's own height.
+  QRect CellDrawRect(const TCellTypeX& type, int row, const QRect& rect) const;
   // Whether a client point lies on the sign of a data row.
   bool IsOverRowDetailPanelSign(int x, int y);
   // A press that the sign takes toggles the panel of that row (the caller has made it current).

@@ -105,6 +105,10 @@ TEST_F(RowDetailPanelTest, ARefusedOpeningLeavesThePanelClosedAndTheGridUnscroll
   EXPECT_EQ(grid.GetRowHeights(grid.Row()), grid.DefaultRowHeight() + Panel().Height());
   EXPECT_LE(Control()->y() + Control()->height(), grid.ClientSize().height());
   EXPECT_EQ(Control()->height(), Panel().Height());
+  // The open row's cells keep their own height and leave the sign free.
+  const QRect cell = grid.CalcCellDrawRect(grid.IndicatorOffset(), grid.Row());
+  EXPECT_LE(cell.height(), grid.DefaultRowHeight());
+  EXPECT_EQ(cell.left(), grid.CellRect(grid.IndicatorOffset(), grid.Row()).left() + TRowDetailPanelX::kSignWidth);
 }
 
 TEST_F(RowDetailPanelTest, ADatasetScrollClosesThePanel) {

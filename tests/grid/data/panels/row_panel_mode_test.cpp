@@ -8,6 +8,8 @@
 #include "grid/data/grid/column.h"
 #include "grid/data/panels/grid_row_panel.h"
 
+#include "grid/base/grid/inplace_edit.h"
+
 namespace velmora::grid {
 namespace {
 
@@ -102,6 +104,17 @@ TEST_F(RowPanelModeTest, APressOnADataCellSelectsItsRecordAndColumn) {
   ASSERT_EQ(clicked.size(), 1u);
   EXPECT_EQ(clicked[0], Column("Price"));
   EXPECT_EQ(Mode().RowPanelCellAt(DataCell("Qty", 1).x(), DataCell("Qty", 1).y(), true), Column("Qty")->Index());
+}
+
+TEST_F(RowPanelModeTest, TheEditorSitsOnTheSelectedCell) {
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, DataCell("Price", 1));
+  QTest::keyClick(&grid, Qt::Key_F2);
+  ASSERT_TRUE(grid.IsEditorVisible());
+  const QRect cell = Column("Price")->InRow.DataRect().translated(Origin(1 + grid.TitleOffset()));
+  const QRect editor = grid.InplaceEditor()->geometry();
+  EXPECT_TRUE(cell.contains(editor.center()));
+  EXPECT_LE(editor.width(), cell.width() + 2);
+  EXPECT_LE(editor.height(), cell.height() + 2);
 }
 
 TEST_F(RowPanelModeTest, RenumberingOrdersColumnsByTheirPlaces) {
