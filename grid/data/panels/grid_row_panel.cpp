@@ -245,6 +245,7 @@ void TGridRowPanelX::PaintOverlay(QPainter& canvas) {
 
 bool TGridRowPanelX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
   if (!active_) return false;
+  pressedColumn_ = pressedRow_ = -1;
   TCustomDBGridX* grid = Grid();
   const TGridCoord cell = grid->MouseCoord(x, y);
   if (cell.X < 0 || cell.Y < 0) return false;
@@ -369,7 +370,8 @@ bool TGridRowPanelX::MouseUp(TMouseButtonX button, int shift, int x, int y) {
     case GestureX::None:
       break;
   }
-  // A data press ends here: the click goes to the column under the release.
+  // A data press of the panel ends here: the click goes to the column under the release.
+  if (pressedRow_ < 0) return false;
   const TGridCoord cell = grid->MouseCoord(x, y);
   if (cell.X != grid->IndicatorOffset() || cell.Y < 0) return false;
   const TCellTypeX type = grid->GetCellType(cell.X, cell.Y);
@@ -378,7 +380,7 @@ bool TGridRowPanelX::MouseUp(TMouseButtonX button, int shift, int x, int y) {
   if (button == mbLeft && column >= 0 && column == pressedColumn_ && cell.Y == pressedRow_) {
     grid->CellClick(grid->GetColumn(column));
   }
-  pressedColumn_ = -1;
+  pressedColumn_ = pressedRow_ = -1;
   return true;
 }
 

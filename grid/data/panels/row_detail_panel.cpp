@@ -25,6 +25,7 @@ TRowDetailPanelX::TRowDetailPanelX(TCustomDBGridX* grid) : TDBGridPartX(grid), c
   control_ = new TRowDetailPanelControlX(this, grid->viewport());
 }
 
+// The window is the viewport's child and goes with it.
 TRowDetailPanelX::~TRowDetailPanelX() = default;
 
 void TRowDetailPanelX::SetActive(bool value) {
