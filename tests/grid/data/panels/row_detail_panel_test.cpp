@@ -3,7 +3,7 @@
 // that keeps the open row whole, closing when the dataset moves, the expand sign, the keys in
 // and out of the panel and the sizing bar; and the empty-data notice with its font.
 #include "tests/grid/data/grid/grid_fixture.h"
-#include "tests/support/ui/layout_check.h"
+#include "tests/grid/data/panels/panel_pictures.h"
 
 #include "grid/data/panels/grid_empty_data_info.h"
 #include "grid/data/panels/row_detail_panel.h"
@@ -136,7 +136,7 @@ TEST_F(RowDetailPanelTest, TheExpandSignOpensAndClosesThePanelOfItsRow) {
   EXPECT_EQ(CurrentId(), 4);
   EXPECT_TRUE(Panel().Visible());
   EXPECT_EQ(Control()->y(), grid.CellRect(0, grid.Row()).top() + grid.DefaultRowHeight());
-  ui::Picture(&grid, "row_detail_panel_open");
+  PanelPicture(&grid, "row_detail_panel_open");
   Click(SignPoint(3));
   EXPECT_FALSE(Panel().Visible());
   // A row the handler denies a panel has no sign.
@@ -228,7 +228,7 @@ TEST_F(EmptyDataNoticeTest, AnOpenEmptyDatasetShowsTheNoticeAClosedOneNothing) {
   const QRect r = Notice().NoticeRect();
   EXPECT_LE(std::abs(r.center().x() - grid.ClientSize().width() / 2), 1);
   EXPECT_LE(std::abs(r.center().y() - grid.ClientSize().height() / 2), 1);
-  ui::Picture(&grid, "empty_data_notice");
+  PanelPicture(&grid, "empty_data_notice");
   d.items.Close();
   QApplication::processEvents();
   EXPECT_FALSE(Notice().IsShown());

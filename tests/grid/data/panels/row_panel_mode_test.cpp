@@ -3,7 +3,7 @@
 // selects record and column, a title edge dragged sizes a cell by lines or by width with the
 // snap to a neighbour's edge, and a title dragged to another line moves the cell there.
 #include "tests/grid/data/grid/grid_fixture.h"
-#include "tests/support/ui/layout_check.h"
+#include "tests/grid/data/panels/panel_pictures.h"
 
 #include "grid/data/grid/column.h"
 #include "grid/data/panels/grid_row_panel.h"
@@ -74,7 +74,7 @@ TEST_F(RowPanelModeTest, ColumnsAreLaidOutOnLinesInOneRow) {
   EXPECT_EQ(grid.ColCount(), grid.IndicatorOffset() + 1);
   EXPECT_EQ(grid.GetColWidths(grid.IndicatorOffset()), 212);
   EXPECT_EQ(grid.DataRowHeight(), 2 * line - 1);
-  ui::Picture(&grid, "row_panel_grid");
+  PanelPicture(&grid, "row_panel_grid");
 
   // A hidden column keeps its line's edge; stored values below the limits read as 0 and 1.
   Column("Name")->SetVisible(false);
