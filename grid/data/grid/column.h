@@ -6,6 +6,7 @@
 #include "grid/data/grid/column_footer.h"
 #include "grid/data/grid/column_footers.h"
 #include "grid/data/grid/column_title.h"
+#include "grid/data/panels/row_panel_layout.h"
 
 #include "grid/base/axis/axis_bar.h"
 
@@ -55,6 +56,14 @@ class TColumnX : public TBaseColumnX {
   bool HideDuplicates() const { return hideDuplicates_; }
   void SetHideDuplicates(bool value);
 
+  // Its place in row panel mode: the line it starts on and how many lines it spans, as stored
+  // (InRowLinePos and InRowLineHeight read them); the geometry comes from the row panel layout.
+  int InRowLinePos() const { return RowPanelLinePosX(inRowLinePos_); }
+  void SetInRowLinePos(int value);
+  int InRowLineHeight() const { return RowPanelLineHeightX(inRowLineHeight_); }
+  void SetInRowLineHeight(int value);
+  RowPanelCellX InRow;
+
   void Assign(const TAxisBarX& source) override;
   // The column's own cell hook; editMode is false while painting.
   void GetColCellParams(bool editMode, TAxisColCellParamsX& params) override {
@@ -75,6 +84,8 @@ class TColumnX : public TBaseColumnX {
   mutable int propWidth_ = -1;
   bool autoFitColWidth_ = true;
   bool hideDuplicates_ = false;
+  int inRowLinePos_ = 0;
+  int inRowLineHeight_ = 1;
   Field* boundField_ = nullptr;
   mutable std::unique_ptr<TColumnFooterX> footer_;
   mutable std::unique_ptr<TColumnFootersX> footers_;

@@ -12,6 +12,10 @@
 #include "grid/data/grid/grid_sum_list.h"
 #include "grid/data/grid/record_window_math.h"
 #include "grid/data/lookup/popup_data_grid.h"
+#include "grid/data/panels/grid_empty_data_info.h"
+#include "grid/data/panels/grid_row_panel.h"
+#include "grid/data/panels/indicator_title.h"
+#include "grid/data/panels/row_detail_panel.h"
 #include "grid/data/tools/db_grid_scroll_bar.h"
 #include "grid/data/tools/scroll_bar_panel.h"
 #include "grid/data/tools/search_panel.h"
@@ -75,7 +79,6 @@ TCustomDBGridX::TCustomDBGridX(QWidget* parent) : TCustomDBAxisGridX(parent) {
   indicatorTitle_ = std::make_unique<TDBGridXIndicatorTitle>(this);
   dataGrouping_ = std::make_unique<TDBGridXDataGroupsX>(this);
   rowDetailPanel_ = std::make_unique<TRowDetailPanelX>(this);
-  new TRowDetailPanelControlX(this, QStringLiteral("RowDetailData"));
   emptyDataInfo_ = std::make_unique<TGridEmptyDataInfoX>(this);
   treeViewParams_ = std::make_unique<TGridTreeViewParamsX>(this);
   searchPanel_ = std::make_unique<TDBGridSearchPanelX>(this);

@@ -373,6 +373,10 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   std::function<void(TDBGridXSumList*)> OnSumListRecalcAll;
   std::function<void(TDBGridXSumList*)> OnSumListAfterRecalcAll;
   std::function<void(TCustomDBGridX*, int& rowHeight)> OnGetRowHeight;
+  // The row detail panel's events: a handler may refuse opening or closing, or deny a row its panel.
+  std::function<void(TCustomDBGridX*, bool& canShow)> OnRowDetailPanelShow;
+  std::function<void(TCustomDBGridX*, bool& canHide)> OnRowDetailPanelHide;
+  std::function<void(TCustomDBGridX*, bool& rowHaveDetailPanel)> OnCheckRowHaveDetailPanel;
 
   // ---- look: the linked style and the painters
   TDBGridXStyle* Style() const { return style_; }
@@ -441,6 +445,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   void FlatLayoutChanged() override;
   void RowHeightsChanged() override;
   void DrawCell(int col, int row, const QRect& rect, TGridDrawState state) override;
+  // The row panel's cell of the selected column, or the cell without the detail sign and panel.
+  QRect CalcCellDrawRect(int col, int row) override;
   void GetCellLineParams(int col, int row, bool& fullLength, TColor& color, bool& drawn, int side) override;
   void Paint(QPainter& painter) override;
   std::unique_ptr<TGridAxisBarsX> CreateColumns() override;
@@ -454,6 +460,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   void SetScrollBarInfo(int bar, int mask, int min, int max, int page, int pos) override;
   int GetScrollBarSize(int kind) override;
   bool IsSmoothVertScroll() override;
+  // The row panel scrolls by pixels: its one column is wider than the client.
+  bool IsSmoothHorzScroll() override;
   void ModifyScrollBar(int bar, int code, bool mirror, int pos) override;
   // Writes the grid window's own vertical bar.
   void WriteVertScrollBar(int min, int max, int page, int pos);

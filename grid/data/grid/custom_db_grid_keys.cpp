@@ -1,6 +1,7 @@
 // The data grid's keyboard: the library-wide shortcuts first, then the navigation and editing
 // keys over records (not the base grid's fixed cells), with Shift extending the selection.
 #include "grid/data/grid/column.h"
+#include "grid/data/panels/row_detail_panel.h"
 #include "grid/data/grid/custom_db_grid.h"
 #include "grid/data/grid/db_grid_center.h"
 #include "grid/data/grid/grid_data_link.h"
@@ -83,6 +84,10 @@ void TCustomDBGridX::KeyDown(int& key, int shift) {
     } else if (IsShortCut(key, shift, globals.IncSearchPriorShortCut)) {
       IncrementalSearch(QString(), incSearchPauseMs_, ldUp);
     }
+  }
+  if (rowDetailPanel_->KeyDown(key, shift)) {
+    key = 0;
+    return;
   }
   KeyMap(key, shift);
 }

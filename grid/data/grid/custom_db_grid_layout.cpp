@@ -9,6 +9,9 @@
 #include "grid/data/grid/grid_font_metrics.h"
 #include "grid/data/grid/grid_sum_list.h"
 #include "grid/data/grid/record_window_math.h"
+#include "grid/data/panels/grid_empty_data_info.h"
+#include "grid/data/panels/grid_row_panel.h"
+#include "grid/data/panels/row_detail_panel.h"
 #include "grid/data/tools/st_grid_filter.h"
 
 #include "grid/base/grid/grid_support.h"
@@ -89,6 +92,12 @@ void TCustomDBGridX::InternalLayout() {
     contra = std::clamp(contraColCountSetting_, 0, std::max(0, visible - frozen - 1));
     colCount -= contra;
   }
+  // In row panel mode every column shares one raw column.
+  if (rowPanel_->Active()) {
+    fixed = indicatorOffset_;
+    frozen = contra = 0;
+    colCount = indicatorOffset_ + 1;
+  }
   colCount = std::max(colCount, fixed + 1);
   if (FixedCols() >= colCount) SetFixedCols(0);
   SetColCount(colCount);
@@ -100,12 +109,24 @@ void TCustomDBGridX::InternalLayout() {
   ComputeRowMetrics();
   ComputeTitleRowHeight();
   CalcFooterRowHeights();
-  if (autoFitColWidths_ && !Designing()) FitColumnWidths();
+  if (rowPanel_->Active()) {
+    rowPanel_->LayoutRowPanelColumns();
+    if (autoFitColWidths_ && !Designing()) {
+      const int available = ClientSize().width() - (indicatorOffset_ > 0 ? CalcIndicatorWidth() + GridLineWidth() : 0);
+      rowPanel_->ScaleRowPanelColumnWidths(rowPanel_->RowPanelWidth(), available - GridLineWidth());
+    }
+    dataRowHeight_ = rowPanel_->RowPanelHeight();
+    if (options_ & dgTitles) titleRowHeight_ = rowPanel_->RowPanelHeight();
+    std::fill(footerParams_->RowHeights.begin(), footerParams_->RowHeights.end(), rowPanel_->RowPanelHeight());
+  } else if (autoFitColWidths_ && !Designing()) {
+    FitColumnWidths();
+  }
   UpdateColWidths();
   const int leftCol = LeftCol();
   UpdateRowCount();
   if ((options_ & dgRowSelect) && leftCol < ColCount() && leftCol >= FixedCols()) SetLeftCol(leftCol);
   UpdateActive();
+  rowDetailPanel_->UpdateRowDetailPanel();
   InvalidateAllRows();
 }
 
@@ -171,6 +192,10 @@ void TCustomDBGridX::UpdateColWidths() {
   if (indicatorOffset_ > 0) {
     indicatorWidth_ = CalcIndicatorWidth();
     SetColWidths(0, indicatorWidth_);
+  }
+  if (rowPanel_->Active() && indicatorOffset_ < GetFullColCount()) {
+    SetTabStops(indicatorOffset_, true);
+    SetColWidths(indicatorOffset_, rowPanel_->RowPanelWidth());
   }
 }
 
@@ -254,6 +279,7 @@ void TCustomDBGridX::resizeEvent(QResizeEvent* event) {
     } else if (LayoutCount() == 0 && UpdateCount() == 0) {
       UpdateRowCount();
     }
+    rowDetailPanel_->UpdateRowDetailPanel();
   });
 }
 
@@ -264,6 +290,7 @@ void TCustomDBGridX::LinkActive(bool value) {
   selectedRows_->SetLinkActive(value);
   sumList_->SetDataSet(value ? ds : nullptr);
   if (destroyingGrid_) return;
+  if (!value) rowDetailPanel_->SetVisible(false);
   TCustomDBAxisGridX::LinkActive(value);
   dataGrouping_->LinkChanged();
   UpdateScrollBar();
@@ -276,6 +303,13 @@ void TCustomDBGridX::DataChanged() {
     bool& flag;
     ~Done() { flag = false; }
   } done{inDataChanged_};
+  // A change that leaves no current record closes the detail panel.
+  if (rowDetailPanel_->Visible()) {
+    const TAxisGridDataLinkX& link = DataLinkX();
+    const DataSet* data = link.GetDataSet();
+    if (!link.Active() || !data || data->IsEmpty() || link.ActiveRecord() >= link.RecordCount())
+      rowDetailPanel_->SetVisible(false);
+  }
   TCustomDBAxisGridX::DataChanged();
   if (Designing() && sumList_->Active()) sumList_->RecalcAll();
   if (CalcIndicatorWidth() != indicatorWidth_) {
@@ -288,12 +322,14 @@ void TCustomDBGridX::DataChanged() {
   const DataSet* ds = DataLinkX().GetDataSet();
   if (selectedRows_->Count() > 0 && ds && ds->State() != dsEdit && ds->State() != dsInsert) selectedRows_->Refresh();
   InvalidateEditor();
+  rowDetailPanel_->UpdateRowDetailPanel();
   InvalidateAllRows();
 }
 
 void TCustomDBGridX::Scroll(int distance) {
   TAxisGridDataLinkX& link = DataLinkX();
   if (!link.Active() || destroyingGrid_) return;
+  rowDetailPanel_->SetVisible(false);
   const QRect before = RowRect(Row());
   if (link.ActiveRecord() >= RowCount() - TitleOffset()) UpdateRowCount();
   UpdateActive();
@@ -328,6 +364,18 @@ void TCustomDBGridX::EditingChanged() {
   if ((options_ & dgIndicator) && !destroyingGrid_) InvalidateArea(RowRect(Row()));
 }
 
+bool TCustomDBGridX::IsSmoothHorzScroll() {
+  return rowPanel_->Active() || TCustomDBAxisGridX::IsSmoothHorzScroll();
+}
+
+QRect TCustomDBGridX::CalcCellDrawRect(int col, int row) {
+  const QRect rect = TCustomDBAxisGridX::CalcCellDrawRect(col, row);
+  if (rect.isEmpty()) return rect;
+  const TCellTypeX type = GetCellType(col, row);
+  if (rowPanel_->Active()) return rowPanel_->CellDrawRect(type, rect);
+  return rowDetailPanel_->CellDrawRect(type, row, rect);
+}
+
 // ---- repaint requests ----------------------------------------------------------------------------------------------
 
 QRect TCustomDBGridX::RowRect(int row) const {
@@ -343,7 +391,9 @@ void TCustomDBGridX::InvalidateArea(const QRect& rect) {
 void TCustomDBGridX::InvalidateAllRows() { InvalidateGrid(); }
 
 void TCustomDBGridX::ScrollRows(int dy, const QRect& rect) {
-  if (!rect.isEmpty()) viewport()->scroll(0, dy, rect);
+  // The centred notice would be scrolled away with the rows: repaint instead.
+  if (emptyDataInfo_->IsShown()) InvalidateAllRows();
+  else if (!rect.isEmpty()) viewport()->scroll(0, dy, rect);
 }
 
 void TCustomDBGridX::InvalidateFooter() {
@@ -354,13 +404,19 @@ void TCustomDBGridX::InvalidateFooter() {
 
 // ---- moving -----------------------------------------------------------------------------------------------------
 
-int TCustomDBGridX::MoveBy(int distance) { return DataLinkX().MoveBy(distance); }
+int TCustomDBGridX::MoveBy(int distance) {
+  // An open detail panel closes first; one that stays open keeps the record.
+  if (rowDetailPanel_->Visible() && !rowDetailPanel_->SetVisible(false)) return 0;
+  return DataLinkX().MoveBy(distance);
+}
 
 bool TCustomDBGridX::IsEof() const { return DataLinkX().Eof(); }
 
 bool TCustomDBGridX::IsBof() const { return DataLinkX().Bof(); }
 
-int TCustomDBGridX::GetSelectedIndex() { return Col() - indicatorOffset_; }
+int TCustomDBGridX::GetSelectedIndex() {
+  return rowPanel_->Active() ? rowPanel_->SelectedColumn() : Col() - indicatorOffset_;
+}
 
 void TCustomDBGridX::SetSelectedIndex(int index) { MoveCol(index, 0, false); }
 
@@ -386,7 +442,9 @@ void TCustomDBGridX::MoveCol(int index, int direction, bool select) {
       if (GetSelectedIndex() != old) return;
     }
     if (!(options_ & dgAlwaysShowEditor)) HideEditor();
-    if (!(options_ & dgRowSelect)) {
+    if (rowPanel_->Active()) {
+      rowPanel_->SetSelectedColumn(index);
+    } else if (!(options_ & dgRowSelect)) {
       const int raw = index + indicatorOffset_;
       if (raw < FixedCols() || raw >= ColCount()) {
         SetCol(raw);
@@ -473,7 +531,7 @@ void TCustomDBGridX::RowHeightsChanged() {
     const int standard = dataRowHeight_ + RowLineWidth();
     for (int row = first; row < RowCount(); ++row) {
       const int height = GetRowHeights(row);
-      if (height != standard) {
+      if (height != standard && row != rowDetailPanel_->EnlargedRow()) {
         rowLines_ = 0;
         rowHeight_ = std::max(0, height - RowLineWidth());
         LayoutChanged();
@@ -495,6 +553,8 @@ void TCustomDBGridX::Paint(QPainter& painter) {
   unmark(headTree_);
   paintError_.reset();
   TCustomDBAxisGridX::Paint(painter);
+  if (emptyDataInfo_->IsShown()) emptyDataInfo_->Paint(painter);
+  rowPanel_->PaintOverlay(painter);
   // A handler's error ends the cells of this pass and is reported once, after the base
   // grid has balanced its painter.
   if (paintError_) {

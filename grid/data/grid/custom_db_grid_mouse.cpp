@@ -5,6 +5,8 @@
 #include "grid/data/grid/custom_db_grid.h"
 #include "grid/data/grid/db_grid_center.h"
 #include "grid/data/grid/grid_data_link.h"
+#include "grid/data/panels/grid_row_panel.h"
+#include "grid/data/panels/row_detail_panel.h"
 
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/graphics.h"
@@ -48,6 +50,7 @@ void TCustomDBGridX::StopMouseTracking() {
 }
 
 void TCustomDBGridX::CancelMode() {
+  rowPanel_->CancelMode();
   TCustomDBAxisGridX::CancelMode();
   if (mouseState_ == MouseStateX::RecordMoving) StopRecordMoving(-1, -1, false);
   liveSizing_ = false;
@@ -129,6 +132,17 @@ TColumnX* TCustomDBGridX::GetTitleButtonColumnAt(int x, int y) {
 
 void TCustomDBGridX::CalcSizingState(int x, int y, const TGridDrawInfoX& info, TGridStateX& state, int& index,
                                      int& pos, int& ofs) {
+  if (rowPanel_->Active()) {
+    // Only the panel's title cells size, by their own edges.
+    const RowPanelSizingX sizing = rowPanel_->CalcRowPanelSizingState(x, y);
+    state = sizing.Kind == RowPanelSizingKindX::Column ? TGridStateX::ColSizing
+            : sizing.Kind == RowPanelSizingKindX::Row  ? TGridStateX::RowSizing
+                                                       : TGridStateX::Normal;
+    index = sizing.Column;
+    ofs = sizing.Offset;
+    pos = sizing.Kind == RowPanelSizingKindX::Row ? y : x;
+    return;
+  }
   TCustomDBAxisGridX::CalcSizingState(x, y, info, state, index, pos, ofs);
   const TGridCoord cell = MouseCoord(x, y);
   // Column borders size in the title row only; row borders inside the indicator only.
@@ -155,6 +169,10 @@ void TCustomDBGridX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
   lastMoveShift_ = shift;
   wasSizing_ = false;
   if (!Designing() && !AcquireFocus()) return;
+  if (rowPanel_->MouseDown(button, shift, x, y)) {
+    if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
+    return;
+  }
   const TGridCoord cell = MouseCoord(x, y);
   const bool validCell = cell.X >= 0 && cell.Y >= 0;
   const TCellTypeX type = validCell ? GetCellType(cell.X, cell.Y) : TCellTypeX{};
@@ -262,6 +280,10 @@ void TCustomDBGridX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
   if (!(options_ & dgAlwaysShowEditor)) HideEditor();
   const bool extendRows = (shift & ssShiftX) && multi && (onIndicator || rowSelect);
   if (otherRow && !extendRows) MoveBy(pressedRow - link.ActiveRecord());
+  if (button == mbLeft && rowDetailPanel_->RowDetailPanelSignMouseDown(x, y)) {
+    fireMouseDown();
+    return;
+  }
   if (type.ColArea == kAreaData) MoveCol(type.AreaCol, 0, false);
 
   // Rectangle selection.
@@ -324,6 +346,7 @@ void TCustomDBGridX::RowDragTo(int dataRow, bool leftButton) {
 void TCustomDBGridX::MouseMove(int shift, int x, int y) {
   lastMovePoint_ = QPoint(x, y);
   lastMoveShift_ = shift;
+  if (rowPanel_->MouseMove(shift, x, y)) return;
   if (tracking_ && pressedTitleCol_ >= 0) {
     const QPoint moved = QPoint(x, y) - pressPoint_;
     if ((std::abs(moved.x()) > kTitleDragThreshold || std::abs(moved.y()) > kTitleDragThreshold) &&
@@ -385,6 +408,11 @@ void TCustomDBGridX::MouseMove(int shift, int x, int y) {
 void TCustomDBGridX::MouseUp(TMouseButtonX button, int shift, int x, int y) {
   if (mouseState_ == MouseStateX::RecordMoving) {
     StopRecordMoving(x, y, true);
+    TCustomDBAxisGridX::MouseUp(button, shift, x, y);
+    return;
+  }
+  if (rowPanel_->MouseUp(button, shift, x, y)) {
+    StopMouseTracking();
     TCustomDBAxisGridX::MouseUp(button, shift, x, y);
     return;
   }

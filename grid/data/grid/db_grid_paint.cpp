@@ -7,6 +7,8 @@
 #include "grid/data/grid/grid_data_link.h"
 #include "grid/data/grid/inc_search_paint.h"
 #include "grid/data/tools/search_panel.h"
+#include "grid/data/panels/grid_row_panel.h"
+#include "grid/data/panels/row_detail_panel.h"
 #include "grid/data/tools/st_grid_filter.h"
 
 #include "grid/base/axis/axis_routines.h"
@@ -189,11 +191,20 @@ void TCustomDBGridX::DrawCell(int col, int row, const QRect& rect, TGridDrawStat
   if (!Canvas() || paintError_) return;
   try {
     const TCellTypeX type = GetCellType(col, row);
-    if (type.ColArea == 0) DrawIndicatorCell(col, row, type, state, rect);
-    else if (type.RowArea == 4) DrawFooterCell(col, row, type, state, rect);
-    else if (type.RowArea == 2) DrawColumnDataCell(col, row, type, state, rect);
-    else if (type.RowArea == 1) stFilter_->DrawFilterCell(*Canvas(), type, state, rect);
-    else DrawTitleCell(col, row, type, state, rect);
+    QRect cell = rowDetailPanel_->CutToOwnHeight(*Canvas(), type, row, rect);
+    if (rowPanel_->Active() && type.ColArea == 1) {
+      if (type.RowArea == 4) rowPanel_->DrawRowPanelFooterCell(col, row, type, state, cell);
+      else if (type.RowArea == 2) rowPanel_->DrawRowPanelDataCell(col, row, type, state, cell);
+      else if (type.RowArea == 0) rowPanel_->DrawRowPanelTitleCell(col, row, type, state, cell);
+      else stFilter_->DrawFilterCell(*Canvas(), type, state, cell);
+      return;
+    }
+    cell = rowDetailPanel_->DrawSignPart(*Canvas(), type, row, cell);
+    if (type.ColArea == 0) DrawIndicatorCell(col, row, type, state, cell);
+    else if (type.RowArea == 4) DrawFooterCell(col, row, type, state, cell);
+    else if (type.RowArea == 2) DrawColumnDataCell(col, row, type, state, cell);
+    else if (type.RowArea == 1) stFilter_->DrawFilterCell(*Canvas(), type, state, cell);
+    else DrawTitleCell(col, row, type, state, cell);
   } catch (const std::exception& e) {
     paintError_ = QString::fromUtf8(e.what());
   } catch (...) {

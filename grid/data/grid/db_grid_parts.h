@@ -22,12 +22,12 @@ class TDBGridPartX {
   TCustomDBGridX* grid_;
 };
 
-class TGridRowPanelX : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
+class TGridRowPanelX;  // grid/data/panels/grid_row_panel.h
 class TGroupRowParamsX : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
 class TGroupFooterParamsX : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
-class TDBGridXIndicatorTitle : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
-class TRowDetailPanelX : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
-class TGridEmptyDataInfoX : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
+class TDBGridXIndicatorTitle;  // grid/data/panels/indicator_title.h
+class TRowDetailPanelX;  // grid/data/panels/row_detail_panel.h
+class TGridEmptyDataInfoX;  // grid/data/panels/grid_empty_data_info.h
 
 // Child windows: hidden, parented to the grid, empty bounds, named as forms find them.
 class TDBGridChildControlX : public QWidget {
@@ -40,6 +40,6 @@ class TDBGridChildControlX : public QWidget {
   }
 };
 
-class TRowDetailPanelControlX : public TDBGridChildControlX { using TDBGridChildControlX::TDBGridChildControlX; };
+class TRowDetailPanelControlX;  // grid/data/panels/row_detail_panel.h
 
 }  // namespace velmora::grid

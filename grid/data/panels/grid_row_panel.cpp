@@ -1,0 +1,500 @@
+// Row panel mode: layout of the columns on lines, painting of the panel cells, and the mouse:
+// a press on a data cell selects record and column, a title press clicks, drags the cell to
+// another place or, on an edge, sizes the cell's width or height.
+#include "grid/data/panels/grid_row_panel.h"
+
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/custom_db_grid.h"
+#include "grid/data/grid/grid_data_link.h"
+#include "grid/data/panels/row_detail_panel.h"
+
+#include "grid/base/grid/drag_windows.h"
+#include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/graphics.h"
+
+#include <QPainter>
+#include <QTimerEvent>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace velmora::grid {
+
+namespace {
+
+// A title press that moves further than this starts dragging the cell.
+constexpr int kDragThreshold = 3;
+constexpr int kRowTitle = 0, kRowData = 2, kRowFooter = 4;
+constexpr int kAreaData = 1;
+constexpr int kScrollTimerMs = 60;
+const TColor kMarkerColor = TColor::Rgb(0x80, 0x80, 0x80);
+
+// Opens a column-collection update; its end lays the grid out once.
+class ScopedColumnsUpdateX {
+ public:
+  explicit ScopedColumnsUpdateX(TDBGridColumnsX& columns) : columns_(columns) { columns_.BeginUpdate(); }
+  ~ScopedColumnsUpdateX() { columns_.EndUpdate(); }
+  ScopedColumnsUpdateX(const ScopedColumnsUpdateX&) = delete;
+  ScopedColumnsUpdateX& operator=(const ScopedColumnsUpdateX&) = delete;
+
+ private:
+  TDBGridColumnsX& columns_;
+};
+
+}  // namespace
+
+TGridRowPanelX::TGridRowPanelX(TCustomDBGridX* grid) : TDBGridPartX(grid) {}
+
+TGridRowPanelX::~TGridRowPanelX() = default;
+
+void TGridRowPanelX::SetActive(bool value) {
+  if (active_ == value) return;
+  active_ = value;
+  TCustomDBGridX* grid = Grid();
+  if (active_) {
+    TColumnsXList& visible = grid->VisibleColumnsList();
+    selectedColumn_ = visible.Count() > 0 ? visible.GetColumn(0)->Index() : 0;
+    if (grid->ColCount() > grid->IndicatorOffset()) {
+      grid->MoveCurrentCell(grid->IndicatorOffset(), grid->Row(), true, true, false);
+    }
+  }
+  grid->LayoutChanged();
+}
+
+// ---- geometry -----------------------------------------------------------------------------------------------------
+
+void TGridRowPanelX::LayoutRowPanelColumns() {
+  TCustomDBGridX* grid = Grid();
+  TDBGridColumnsX& columns = grid->DBColumns();
+  std::vector<RowPanelColumnX> input;
+  for (int i = 0; i < columns.Count(); ++i) {
+    TColumnX* column = columns.GetColumn(i);
+    input.push_back({column->InRowLinePos(), column->InRowLineHeight(), column->GetWidth(), column->Visible()});
+  }
+  layout_ = LayoutRowPanelColumnsX(input, grid->GridLineWidth(), grid->CalcTitleTextHeight());
+  for (int i = 0; i < columns.Count(); ++i) columns.GetColumn(i)->InRow = layout_.Cells[size_t(i)];
+}
+
+void TGridRowPanelX::ScaleRowPanelColumnWidths(int oldTotal, int newTotal) {
+  TDBGridColumnsX& columns = Grid()->DBColumns();
+  std::vector<int> widths;
+  for (int i = 0; i < columns.Count(); ++i) widths.push_back(columns.GetColumn(i)->GetWidth());
+  const std::vector<int> scaled = ScaleRowPanelColumnWidthsX(layout_, widths, oldTotal, newTotal);
+  if (scaled != widths) {
+    ScopedColumnsUpdateX update(columns);
+    for (int i = 0; i < columns.Count(); ++i) {
+      if (scaled[size_t(i)] != widths[size_t(i)]) columns.GetColumn(i)->SetWidth(std::max(1, scaled[size_t(i)]));
+    }
+  }
+  LayoutRowPanelColumns();
+}
+
+void TGridRowPanelX::SortColumnsByRowPanelPosition() {
+  if (!active_) return;
+  TDBGridColumnsX& columns = Grid()->DBColumns();
+  const std::vector<int> order = SortColumnsByRowPanelPositionX(layout_);
+  std::vector<TColumnX*> sorted;
+  for (int index : order) sorted.push_back(columns.GetColumn(index));
+  ScopedColumnsUpdateX update(columns);
+  for (int i = 0; i < int(sorted.size()); ++i) sorted[size_t(i)]->SetIndex(i);
+}
+
+void TGridRowPanelX::SetSelectedColumn(int index) {
+  if (index == selectedColumn_) return;
+  selectedColumn_ = index;
+  TCustomDBGridX* grid = Grid();
+  grid->InvalidateRow(grid->Row());
+}
+
+QRect TGridRowPanelX::CellDrawRect(const TCellTypeX& type, const QRect& rect) const {
+  if (type.ColArea != kAreaData || type.RowArea != kRowData || selectedColumn_ < 0 ||
+      selectedColumn_ >= int(layout_.Cells.size()))
+    return rect;
+  QRect r = layout_.Cells[size_t(selectedColumn_)].DataRect();
+  if (Grid()->UseRightToLeftAlignment()) r.moveLeft(layout_.Width - r.left() - r.width());
+  return r.translated(rect.topLeft());
+}
+
+// ---- hit tests ----------------------------------------------------------------------------------------------------
+
+QPoint TGridRowPanelX::PanelOrigin(int row) const {
+  const TCustomDBGridX* grid = Grid();
+  return grid->CellRect(grid->IndicatorOffset(), row).topLeft();
+}
+
+int TGridRowPanelX::TitleRow() const { return 0; }
+
+int TGridRowPanelX::RowPanelCellAt(int x, int y, bool dataGeometry) {
+  TCustomDBGridX* grid = Grid();
+  const TGridCoord cell = grid->MouseCoord(x, y);
+  if (cell.X != grid->IndicatorOffset() || cell.Y < 0) return -1;
+  const QPoint origin = PanelOrigin(cell.Y);
+  const TDBGridOptions options = grid->Options();
+  return RowPanelCellAtX(layout_, QPoint(x, y) - origin, dataGeometry, options & dgColLines, options & dgRowLines,
+                         grid->UseRightToLeftAlignment());
+}
+
+bool TGridRowPanelX::IsOverRowPanelTitle(int x, int y) {
+  TCustomDBGridX* grid = Grid();
+  if (!(grid->Options() & dgTitles)) return false;
+  const TGridCoord cell = grid->MouseCoord(x, y);
+  return cell.X == grid->IndicatorOffset() && cell.Y == TitleRow() && RowPanelCellAt(x, y, false) >= 0;
+}
+
+RowPanelSizingX TGridRowPanelX::CalcRowPanelSizingState(int x, int y) {
+  TCustomDBGridX* grid = Grid();
+  if (!active_ || !(grid->Options() & dgTitles)) return {};
+  const TGridCoord cell = grid->MouseCoord(x, y);
+  if (cell.X != grid->IndicatorOffset() || cell.Y != TitleRow()) return {};
+  const bool columnSizing = grid->Designing() || (grid->OptionsX() & dghColumnResize);
+  const bool rowSizing = grid->Designing() ? grid->DBColumns().GetState() == csCustomizedX
+                                           : grid->RowSizingAllowed() || (grid->OptionsX() & dghColumnResize);
+  return CalcRowPanelSizingStateX(layout_, QPoint(x, y) - PanelOrigin(TitleRow()), columnSizing, rowSizing);
+}
+
+// ---- painting -----------------------------------------------------------------------------------------------------
+
+void TGridRowPanelX::DrawRowPanelTitleCell(int col, int row, const TCellTypeX& type, TGridDrawState state,
+                                           const QRect& rect) {
+  DrawCells(col, row, type, state, rect, kRowTitle);
+}
+
+void TGridRowPanelX::DrawRowPanelDataCell(int col, int row, const TCellTypeX& type, TGridDrawState state,
+                                          const QRect& rect) {
+  DrawCells(col, row, type, state, rect, kRowData);
+}
+
+void TGridRowPanelX::DrawRowPanelFooterCell(int col, int row, const TCellTypeX& type, TGridDrawState state,
+                                            const QRect& rect) {
+  DrawCells(col, row, type, state, rect, kRowFooter);
+}
+
+void TGridRowPanelX::DrawCells(int col, int row, const TCellTypeX& type, TGridDrawState state, const QRect& rect,
+                               int rowArea) {
+  TCustomDBGridX* grid = Grid();
+  QPainter& canvas = *grid->Canvas();
+  const TColor fill = rowArea == kRowTitle ? grid->TitleParams().Color() : grid->Color();
+  canvas.fillRect(rect, grid->Resolve(fill));
+  bool fullLength = true, drawn = true;
+  TColor lineColor = clSilver;
+  grid->GetCellLineParams(col, row, fullLength, lineColor, drawn, 2);
+  if (rowArea == kRowFooter) lineColor = grid->GridLineParams().GetActualDarkColor();
+  const QColor line = grid->Resolve(lineColor);
+  const bool rtl = grid->UseRightToLeftAlignment();
+  const int rowRight = rect.left() + rect.width(), rowBottom = rect.top() + rect.height();
+  const TGridCoord current = grid->Current();
+  TDBGridColumnsX& columns = grid->DBColumns();
+  for (int i = 0; i < columns.Count() && i < int(layout_.Cells.size()); ++i) {
+    const RowPanelCellX& cell = layout_.Cells[size_t(i)];
+    if (!cell.Visible) continue;
+    QRect r = rowArea == kRowData ? cell.DataRect() : cell.TitleRect();
+    if (rtl) r.moveLeft(layout_.Width - r.left() - r.width());
+    r.translate(rect.topLeft());
+    const int right = r.left() + r.width(), bottom = r.top() + r.height();
+    if (drawn && bottom < rowBottom) canvas.fillRect(QRect(r.left(), bottom, r.width() + 1, 1), line);
+    if (drawn && right < rowRight) canvas.fillRect(QRect(rtl ? r.left() - 1 : right, r.top(), 1, r.height()), line);
+    TCellTypeX cellType = type;
+    cellType.AreaCol = i;
+    TGridDrawState cellState = state & ~(gdFocused | gdSelected);
+    const bool selectedColumn = i == selectedColumn_;
+    if (rowArea == kRowData) {
+      const bool currentRow = row == current.Y;
+      if (currentRow && selectedColumn && grid->hasFocus()) cellState |= gdFocused;
+      if (currentRow && (selectedColumn || (grid->Options() & dgRowSelect))) cellState |= gdSelected;
+      if (selectedColumn) cellState |= gdCurrent;
+      // Only the selected column is the current cell of the record's row.
+      grid->DrawColumnDataCell(selectedColumn ? col : -1, row, cellType, cellState, r);
+    } else if (rowArea == kRowFooter) {
+      grid->DrawFooterCell(col, row, cellType, cellState, r);
+    } else {
+      grid->DrawTitleCell(col, row, cellType, cellState, r);
+    }
+  }
+}
+
+void TGridRowPanelX::PaintOverlay(QPainter& canvas) {
+  if (!active_) return;
+  TCustomDBGridX* grid = Grid();
+  if (gesture_ == GestureX::ColMoving && dropTargetValid_) {
+    const QRect marker = RowPanelDropMarkerRectX(layout_, dropTarget_).translated(PanelOrigin(TitleRow()));
+    QPen pen(grid->Resolve(kMarkerColor));
+    pen.setStyle(Qt::DotLine);
+    pen.setWidth(2);
+    canvas.save();
+    canvas.setPen(pen);
+    canvas.drawLine(marker.left(), marker.top(), marker.left(), marker.top() + marker.height() - 1);
+    canvas.restore();
+  } else if ((gesture_ == GestureX::ColSizing || gesture_ == GestureX::RowSizing) && sizing_.Column >= 0) {
+    // The sizing line runs along the sized cell at the mouse.
+    const RowPanelCellX& cell = layout_.Cells[size_t(sizing_.Column)];
+    const QPoint origin = PanelOrigin(TitleRow());
+    canvas.save();
+    canvas.setPen(grid->Resolve(clBlack));
+    if (gesture_ == GestureX::ColSizing) {
+      const int x = lastPoint_.x() + sizing_.Offset;
+      canvas.drawLine(x, origin.y() + cell.Top, x, origin.y() + cell.Bottom());
+    } else {
+      const int y = lastPoint_.y() + sizing_.Offset;
+      canvas.drawLine(origin.x() + cell.Left, y, origin.x() + cell.RightEdge(), y);
+    }
+    canvas.restore();
+  }
+}
+
+// ---- mouse --------------------------------------------------------------------------------------------------------
+
+bool TGridRowPanelX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
+  if (!active_) return false;
+  pressedColumn_ = pressedRow_ = -1;
+  TCustomDBGridX* grid = Grid();
+  const TGridCoord cell = grid->MouseCoord(x, y);
+  if (cell.X < 0 || cell.Y < 0) return false;
+  const TCellTypeX type = grid->GetCellType(cell.X, cell.Y);
+  if (type.ColArea != kAreaData) return false;
+  if (type.RowArea == kRowTitle) return RowPanelTitleMouseDown(button, shift, x, y, cell.Y);
+  if (type.RowArea != kRowData || (shift & ssDoubleX)) return false;
+  RowPanelCellMouseDown(button, shift, x, y, cell.Y);
+  return true;
+}
+
+bool TGridRowPanelX::RowPanelTitleMouseDown(TMouseButtonX button, int shift, int x, int y, int row) {
+  TCustomDBGridX* grid = Grid();
+  const RowPanelSizingX sizing = CalcRowPanelSizingState(x, y);
+  if (shift & ssDoubleX) {
+    if (sizing.Kind != RowPanelSizingKindX::Column) return false;
+    RowPanelFitCellWidth(sizing.Column);
+    return true;
+  }
+  if (button != mbLeft) return false;
+  grid->GridDataLink().WriteBack();
+  pressPoint_ = lastPoint_ = QPoint(x, y);
+  pressedRow_ = row;
+  if (sizing.Kind != RowPanelSizingKindX::None) {
+    sizing_ = sizing;
+    gesture_ = sizing.Kind == RowPanelSizingKindX::Column ? GestureX::ColSizing : GestureX::RowSizing;
+    grid->InvalidateGrid();
+    return true;
+  }
+  QRect rect;
+  pressedColumn_ = RowPanelTitleCellAtX(layout_, QPoint(x, y) - PanelOrigin(row), true,
+                                        grid->Options() & dgColLines, grid->Options() & dgRowLines, &rect);
+  gesture_ = pressedColumn_ >= 0 ? GestureX::TitlePress : GestureX::None;
+  return true;
+}
+
+void TGridRowPanelX::RowPanelCellMouseDown(TMouseButtonX button, int shift, int x, int y, int row) {
+  TCustomDBGridX* grid = Grid();
+  TAxisGridDataLinkX& link = grid->DataLinkX();
+  if (!link.Active()) return;
+  grid->GridDataLink().WriteBack();
+  if (!(grid->Options() & dgAlwaysShowEditor)) grid->HideEditor();
+  const int column = RowPanelCellAt(x, y, true);
+  const int dataRow = row - grid->TitleOffset();
+  if (dataRow != link.ActiveRecord()) grid->MoveBy(dataRow - link.ActiveRecord());
+  if (column >= 0) grid->MoveCol(column, 0, false);
+  const TDBGridOptions options = grid->Options();
+  if ((options & dgMultiSelect) && (options & dgRowSelect) && button == mbLeft) {
+    TBookmarkListX& rows = grid->SelectedRows();
+    if (shift & ssCtrlX) {
+      rows.SetCurrentRowSelected(!rows.GetCurrentRowSelected());
+    } else {
+      grid->ClearSelection();
+      rows.SetCurrentRowSelected(true);
+    }
+  }
+  if (button == mbLeft && grid->RowDetailPanel().RowDetailPanelSignMouseDown(x, y)) return;
+  pressedColumn_ = column;
+  pressedRow_ = row;
+  gesture_ = GestureX::None;
+}
+
+bool TGridRowPanelX::MouseMove(int shift, int x, int y) {
+  (void)shift;
+  if (!active_ || gesture_ == GestureX::None) return false;
+  TCustomDBGridX* grid = Grid();
+  lastPoint_ = QPoint(x, y);
+  switch (gesture_) {
+    case GestureX::TitlePress: {
+      const QPoint moved = lastPoint_ - pressPoint_;
+      if ((std::abs(moved.x()) > kDragThreshold || std::abs(moved.y()) > kDragThreshold) &&
+          ((grid->OptionsX() & dghColumnMove) || grid->Designing())) {
+        StartRowPanelColMoving(x, y);
+      }
+      break;
+    }
+    case GestureX::ColSizing:
+    case GestureX::RowSizing:
+      grid->InvalidateGrid();
+      break;
+    case GestureX::ColMoving:
+      TrackColMoving(x, y);
+      break;
+    case GestureX::None:
+      break;
+  }
+  return true;
+}
+
+bool TGridRowPanelX::MouseUp(TMouseButtonX button, int shift, int x, int y) {
+  if (!active_) return false;
+  TCustomDBGridX* grid = Grid();
+  const GestureX gesture = gesture_;
+  gesture_ = GestureX::None;
+  scrollTimer_.stop();
+  lastPoint_ = QPoint(x, y);
+  switch (gesture) {
+    case GestureX::ColSizing:
+    case GestureX::RowSizing:
+      RowPanelSizingMouseUp(shift, x, y);
+      grid->InvalidateGrid();
+      return true;
+    case GestureX::ColMoving:
+      EndColMoving();
+      return true;
+    case GestureX::TitlePress: {
+      const TGridCoord cell = grid->MouseCoord(x, y);
+      QRect rect;
+      const int column = cell.Y == pressedRow_
+                             ? RowPanelTitleCellAtX(layout_, QPoint(x, y) - PanelOrigin(cell.Y), true,
+                                                    grid->Options() & dgColLines, grid->Options() & dgRowLines, &rect)
+                             : -1;
+      if (button == mbLeft && column == pressedColumn_ && column >= 0) {
+        TColumnX* pressed = grid->GetColumn(column);
+        bool enabled = pressed->Title().TitleButton();
+        if (enabled) grid->CheckButton(column, enabled);
+        if (enabled) grid->TitleSortClick(pressed, shift & ssCtrlX);
+        grid->TitleClick(pressed);
+      }
+      return true;
+    }
+    case GestureX::None:
+      break;
+  }
+  // A data press of the panel ends here: the click goes to the column under the release.
+  if (pressedRow_ < 0) return false;
+  const TGridCoord cell = grid->MouseCoord(x, y);
+  if (cell.X != grid->IndicatorOffset() || cell.Y < 0) return false;
+  const TCellTypeX type = grid->GetCellType(cell.X, cell.Y);
+  if (type.RowArea != kRowData) return false;
+  const int column = RowPanelCellAt(x, y, true);
+  if (button == mbLeft && column >= 0 && column == pressedColumn_ && cell.Y == pressedRow_) {
+    grid->CellClick(grid->GetColumn(column));
+  }
+  pressedColumn_ = pressedRow_ = -1;
+  return true;
+}
+
+void TGridRowPanelX::CancelMode() {
+  if (gesture_ == GestureX::ColMoving) GridDragBoxX()->hide();
+  gesture_ = GestureX::None;
+  dropTargetValid_ = false;
+  scrollTimer_.stop();
+  Grid()->InvalidateGrid();
+}
+
+void TGridRowPanelX::RowPanelSizingMouseUp(int shift, int x, int y) {
+  TCustomDBGridX* grid = Grid();
+  TDBGridColumnsX& columns = grid->DBColumns();
+  const bool onlyThis = shift & ssShiftX;
+  if (sizing_.Column < 0 || sizing_.Column >= columns.Count()) return;
+  if (sizing_.Kind == RowPanelSizingKindX::Row) {
+    const std::vector<int> heights = SizeRowPanelCellHeightX(layout_, sizing_.Column, y - pressPoint_.y(), onlyThis);
+    ScopedColumnsUpdateX update(columns);
+    for (int i = 0; i < columns.Count(); ++i) {
+      if (heights[size_t(i)] != layout_.Cells[size_t(i)].LineHeight)
+        columns.GetColumn(i)->SetInRowLineHeight(heights[size_t(i)]);
+    }
+    return;
+  }
+  int dx = x - pressPoint_.x();
+  if (grid->UseRightToLeftAlignment()) dx = -dx;
+  std::vector<int> widths;
+  for (int i = 0; i < columns.Count(); ++i) widths.push_back(columns.GetColumn(i)->GetWidth());
+  const std::vector<int> sized = SizeRowPanelCellWidthX(layout_, widths, sizing_.Column, dx, onlyThis);
+  ScopedColumnsUpdateX update(columns);
+  for (int i = 0; i < columns.Count(); ++i) {
+    if (sized[size_t(i)] != widths[size_t(i)]) columns.GetColumn(i)->SetWidth(sized[size_t(i)]);
+  }
+}
+
+void TGridRowPanelX::RowPanelFitCellWidth(int column) {
+  TColumnX* sized = Grid()->GetColumn(column);
+  sized->SetWidth(RowPanelFitCellWidthX(layout_, column));
+}
+
+// ---- dragging a cell ----------------------------------------------------------------------------------------------
+
+void TGridRowPanelX::StartRowPanelColMoving(int x, int y) {
+  TCustomDBGridX* grid = Grid();
+  gesture_ = GestureX::ColMoving;
+  const RowPanelCellX& cell = layout_.Cells[size_t(pressedColumn_)];
+  GridDragBoxX()->ShowAtClientPoint(grid->viewport(), QPoint(x, y), std::max(1, cell.TitleWidth),
+                                    std::max(1, cell.Height));
+  dropTargetValid_ = false;
+  TrackColMoving(x, y);
+}
+
+void TGridRowPanelX::TrackColMoving(int x, int y) {
+  TCustomDBGridX* grid = Grid();
+  GridDragBoxX()->MoveToClientPoint(grid->viewport(), QPoint(x, y));
+  const RowPanelDropTargetX target = CalcRowPanelDropTargetX(layout_, QPoint(x, y) - PanelOrigin(TitleRow()));
+  if (!dropTargetValid_ || !(target == dropTarget_)) {
+    InvalidateMarker();
+    dropTarget_ = target;
+    dropTargetValid_ = true;
+    InvalidateMarker();
+  }
+  // Near the data area's sides the grid scrolls on a timer.
+  const TGridDrawInfoX info = grid->CalcDrawInfo();
+  const bool nearSide = x < info.Horz.FixedEnd || x >= info.Horz.ScrollAreaEnd;
+  if (nearSide && !scrollTimer_.isActive()) scrollTimer_.start(kScrollTimerMs, this);
+  if (!nearSide) scrollTimer_.stop();
+}
+
+void TGridRowPanelX::timerEvent(QTimerEvent* event) {
+  if (event->timerId() != scrollTimer_.timerId()) {
+    QObject::timerEvent(event);
+    return;
+  }
+  GuardedCall([this] {
+    TCustomDBGridX* grid = Grid();
+    if (gesture_ != GestureX::ColMoving) {
+      scrollTimer_.stop();
+      return;
+    }
+    const TGridDrawInfoX info = grid->CalcDrawInfo();
+    const int half = std::max(1, (info.Horz.ScrollAreaEnd - info.Horz.FixedEnd) / 2);
+    grid->ScrollByPixels(lastPoint_.x() < info.Horz.FixedEnd ? -half : half, 0);
+  });
+}
+
+void TGridRowPanelX::InvalidateMarker() {
+  if (!dropTargetValid_) return;
+  TCustomDBGridX* grid = Grid();
+  const QRect marker = RowPanelDropMarkerRectX(layout_, dropTarget_).translated(PanelOrigin(TitleRow()));
+  grid->viewport()->update(marker.adjusted(-2, -1, 2, 1));
+}
+
+void TGridRowPanelX::EndColMoving() {
+  TCustomDBGridX* grid = Grid();
+  GridDragBoxX()->hide();
+  InvalidateMarker();
+  const bool valid = dropTargetValid_;
+  dropTargetValid_ = false;
+  if (!valid || pressedColumn_ < 0) return;
+  TDBGridColumnsX& columns = grid->DBColumns();
+  TColumnX* column = columns.GetColumn(pressedColumn_);
+  const int index = RowPanelDropIndexX(layout_, pressedColumn_, dropTarget_);
+  if (dropTarget_.After == pressedColumn_ ||
+      (dropTarget_.Line == column->InRowLinePos() && index == pressedColumn_))
+    return;
+  {
+    ScopedColumnsUpdateX update(columns);
+    column->SetInRowLinePos(dropTarget_.Line);
+    column->SetIndex(index);
+  }
+  if (selectedColumn_ == pressedColumn_) selectedColumn_ = column->Index();
+  grid->InvalidateGrid();
+}
+
+}  // namespace velmora::grid

@@ -1,0 +1,109 @@
+// Row panel mode: each record is one tall row in which the columns are cells on lines, like a
+// small form, and the title and footer rows repeat that arrangement. The settings object holds
+// the mode's switches, its laid-out geometry and the mouse gestures of the mode: moving a cell
+// to another line or place by dragging its title, and sizing a cell's width or height.
+#pragma once
+
+#include "grid/data/grid/db_grid_parts.h"
+#include "grid/data/panels/row_panel_layout.h"
+
+#include "grid/base/grid/grid_types.h"
+
+#include <QBasicTimer>
+#include <QObject>
+
+class QPainter;
+
+namespace velmora::grid {
+
+struct TCellTypeX;
+
+enum TGridRowPanelNavKeysNavigationTypeX : quint8 { rpntRowToRowX, rpntCellToCellX };
+enum TGridRowPanelTabNavigationTypeX : quint8 { rpntUpToDownPriorityX, rpntLeftToRightPriorityX };
+
+class TGridRowPanelX : public QObject, public TDBGridPartX {
+ public:
+  explicit TGridRowPanelX(TCustomDBGridX* grid);
+  ~TGridRowPanelX() override;
+
+  bool Active() const { return active_; }
+  // On: the first data column becomes current, then the grid lays itself out again.
+  void SetActive(bool value);
+  TGridRowPanelNavKeysNavigationTypeX NavKeysNavigationType = rpntRowToRowX;
+  TGridRowPanelTabNavigationTypeX TabNavigationType = rpntUpToDownPriorityX;
+  // Copies only Active.
+  void Assign(const TGridRowPanelX& source) { SetActive(source.Active()); }
+
+  // ---- geometry
+  // Lays the columns out and writes each column's InRow geometry.
+  void LayoutRowPanelColumns();
+  const RowPanelLayoutX& Layout() const { return layout_; }
+  int RowPanelLineHeight() const { return layout_.LineUnit; }
+  int RowPanelWidth() const { return layout_.Width; }
+  int RowPanelHeight() const { return layout_.Height; }
+  // Fits the arrangement into a width: the columns' widths scale, then the layout runs again.
+  void ScaleRowPanelColumnWidths(int oldTotal, int newTotal);
+  // Rewrites the columns' order by their places (left, then top, hidden first).
+  void SortColumnsByRowPanelPosition();
+
+  // ---- the current column (the grid has one raw column in this mode)
+  int SelectedColumn() const { return selectedColumn_; }
+  void SetSelectedColumn(int index);
+
+  // The selected column's data cell inside a data row's rectangle: where the panel editor goes.
+  QRect CellDrawRect(const TCellTypeX& type, const QRect& rect) const;
+
+  // ---- hit tests in client coordinates
+  // The column whose data cell (or title cell) is under a client point of that grid row.
+  int RowPanelCellAt(int x, int y, bool dataGeometry);
+  bool IsOverRowPanelTitle(int x, int y);
+  RowPanelSizingX CalcRowPanelSizingState(int x, int y);
+
+  // ---- painting of the one data-column cell of each row
+  void DrawRowPanelTitleCell(int col, int row, const TCellTypeX& type, TGridDrawState state, const QRect& rect);
+  void DrawRowPanelDataCell(int col, int row, const TCellTypeX& type, TGridDrawState state, const QRect& rect);
+  void DrawRowPanelFooterCell(int col, int row, const TCellTypeX& type, TGridDrawState state, const QRect& rect);
+  // The drop marker and the sizing line over the cells.
+  void PaintOverlay(QPainter& canvas);
+
+  // ---- mouse; each answers whether the mode took the event
+  bool MouseDown(TMouseButtonX button, int shift, int x, int y);
+  bool MouseMove(int shift, int x, int y);
+  bool MouseUp(TMouseButtonX button, int shift, int x, int y);
+  void CancelMode();
+  enum class GestureX : quint8 { None, TitlePress, ColSizing, RowSizing, ColMoving };
+  GestureX Gesture() const { return gesture_; }
+  const RowPanelDropTargetX& DropTarget() const { return dropTarget_; }
+  // The grid row's panel origin in client coordinates.
+  QPoint PanelOrigin(int row) const;
+
+ protected:
+  void timerEvent(QTimerEvent* event) override;
+
+ private:
+  void DrawCells(int col, int row, const TCellTypeX& type, TGridDrawState state, const QRect& rect, int rowArea);
+  bool RowPanelTitleMouseDown(TMouseButtonX button, int shift, int x, int y, int row);
+  void RowPanelCellMouseDown(TMouseButtonX button, int shift, int x, int y, int row);
+  void RowPanelSizingMouseUp(int shift, int x, int y);
+  void RowPanelFitCellWidth(int column);
+  void StartRowPanelColMoving(int x, int y);
+  void TrackColMoving(int x, int y);
+  void EndColMoving();
+  void InvalidateMarker();
+  int TitleRow() const;
+
+  bool active_ = false;
+  RowPanelLayoutX layout_;
+  int selectedColumn_ = 0;
+  GestureX gesture_ = GestureX::None;
+  QPoint pressPoint_;
+  QPoint lastPoint_;
+  int pressedColumn_ = -1;
+  int pressedRow_ = -1;
+  RowPanelSizingX sizing_;
+  RowPanelDropTargetX dropTarget_;
+  bool dropTargetValid_ = false;
+  QBasicTimer scrollTimer_;
+};
+
+}  // namespace velmora::grid

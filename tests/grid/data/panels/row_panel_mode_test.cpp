@@ -1,0 +1,193 @@
+// Row panel mode on a shown grid over a SQLite query: the columns laid out as cells on lines
+// inside one tall row, renumbering, and the mouse as a user works it — a press on a data cell
+// selects record and column, a title edge dragged sizes a cell by lines or by width with the
+// snap to a neighbour's edge, and a title dragged to another line moves the cell there.
+#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/panels/panel_pictures.h"
+
+#include "grid/data/grid/column.h"
+#include "grid/data/panels/grid_row_panel.h"
+
+#include "grid/base/grid/inplace_edit.h"
+
+namespace velmora::grid {
+namespace {
+
+class RowPanelModeTest : public ::testing::Test {
+ protected:
+  RowPanelModeTest() : d(12) {
+    d.items.Open();
+    grid.SetOptionsX(grid.OptionsX() | dghColumnResize | dghColumnMove);
+    // ID and Name on line 0, Price on line 1, Qty over both lines after them.
+    const std::vector<std::tuple<const char*, int, int, int>> columns = {
+        {"ID", 100, 0, 1}, {"Name", 50, 0, 1}, {"Price", 120, 1, 1}, {"Qty", 60, 0, 2}};
+    for (const auto& [field, width, line, lines] : columns) {
+      auto* column = static_cast<TColumnX*>(grid.Columns().Add());
+      column->SetFieldName(QString::fromLatin1(field));
+      column->SetWidth(width);
+      column->SetInRowLinePos(line);
+      column->SetInRowLineHeight(lines);
+    }
+    ShowGrid(grid, d.source, 520, 320);
+    grid.setFocus();
+    Mode().SetActive(true);
+    QApplication::processEvents();
+  }
+
+  TGridRowPanelX& Mode() { return grid.RowPanel(); }
+  TColumnX* Column(const char* field) { return grid.GetFieldColumns(QString::fromLatin1(field)); }
+  QPoint Origin(int row) { return Mode().PanelOrigin(row); }
+  // A point inside a column's title cell, relative to its top-left.
+  QPoint Title(const char* field, int dx, int dy) {
+    return Origin(0) + QPoint(Column(field)->InRow.Left + dx, Column(field)->InRow.Top + dy);
+  }
+  QPoint DataCell(const char* field, int dataRow) {
+    const RowPanelCellX& cell = Column(field)->InRow;
+    return Origin(dataRow + grid.TitleOffset()) + cell.DataRect().center();
+  }
+  void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, mods, from);
+    QTest::mouseMove(grid.viewport(), from + (to - from) / 2);
+    QTest::mouseMove(grid.viewport(), to);
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, mods, to);
+    QApplication::processEvents();
+  }
+  QStringList Order() { return grid.ColumnNames(); }
+
+  GridDb d;
+  RecordingGrid grid;
+};
+
+TEST_F(RowPanelModeTest, ColumnsAreLaidOutOnLinesInOneRow) {
+  const int line = grid.GridLineWidth() + Mode().RowPanelLineHeight();
+  EXPECT_EQ(Mode().RowPanelLineHeight(), grid.CalcTitleTextHeight());
+  EXPECT_EQ(Column("ID")->InRow.Left, 0);
+  EXPECT_EQ(Column("Name")->InRow.Left, 101);
+  EXPECT_EQ(Column("Price")->InRow.Left, 0);
+  EXPECT_EQ(Column("Price")->InRow.Top, line);
+  // Over both lines: after the end of both.
+  EXPECT_EQ(Column("Qty")->InRow.Left, 152);
+  EXPECT_EQ(Column("Qty")->InRow.Height, 2 * line - 1);
+  EXPECT_EQ(Mode().RowPanelWidth(), 212);
+  EXPECT_EQ(Mode().RowPanelHeight(), 2 * line - 1);
+  // One raw data column as wide as the panel, rows as high.
+  EXPECT_EQ(grid.ColCount(), grid.IndicatorOffset() + 1);
+  EXPECT_EQ(grid.GetColWidths(grid.IndicatorOffset()), 212);
+  EXPECT_EQ(grid.DataRowHeight(), 2 * line - 1);
+  PanelPicture(&grid, "row_panel_grid");
+
+  // A hidden column keeps its line's edge; stored values below the limits read as 0 and 1.
+  Column("Name")->SetVisible(false);
+  EXPECT_EQ(Column("Qty")->InRow.Left, 121);
+  Column("Price")->SetInRowLinePos(-2);
+  Column("Price")->SetInRowLineHeight(0);
+  EXPECT_EQ(Column("Price")->InRowLinePos(), 0);
+  EXPECT_EQ(Column("Price")->InRowLineHeight(), 1);
+  EXPECT_EQ(Column("Price")->InRow.Top, 0);
+}
+
+TEST_F(RowPanelModeTest, SwitchingOnMakesTheFirstDataColumnCurrent) {
+  Mode().SetActive(false);
+  grid.MoveCol(2, 0, false);
+  Column("ID")->SetVisible(false);
+  Mode().SetActive(true);
+  EXPECT_EQ(grid.GetSelectedIndex(), 1);
+  EXPECT_EQ(grid.Col(), grid.IndicatorOffset());
+}
+
+TEST_F(RowPanelModeTest, APressOnADataCellSelectsItsRecordAndColumn) {
+  std::vector<TColumnX*> clicked;
+  grid.OnCellClick = [&](TColumnX* column) { clicked.push_back(column); };
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, DataCell("Price", 2));
+  EXPECT_EQ(d.F("ID")->AsLargeInt(), 3);
+  EXPECT_EQ(grid.GetSelectedIndex(), Column("Price")->Index());
+  ASSERT_EQ(clicked.size(), 1u);
+  EXPECT_EQ(clicked[0], Column("Price"));
+  EXPECT_EQ(Mode().RowPanelCellAt(DataCell("Qty", 1).x(), DataCell("Qty", 1).y(), true), Column("Qty")->Index());
+}
+
+TEST_F(RowPanelModeTest, TheEditorSitsOnTheSelectedCell) {
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, DataCell("Price", 1));
+  QTest::keyClick(&grid, Qt::Key_F2);
+  ASSERT_TRUE(grid.IsEditorVisible());
+  const QRect cell = Column("Price")->InRow.DataRect().translated(Origin(1 + grid.TitleOffset()));
+  const QRect editor = grid.InplaceEditor()->geometry();
+  EXPECT_TRUE(cell.contains(editor.center()));
+  EXPECT_LE(editor.width(), cell.width() + 2);
+  EXPECT_LE(editor.height(), cell.height() + 2);
+}
+
+TEST_F(RowPanelModeTest, RenumberingOrdersColumnsByTheirPlaces) {
+  // Put Price (line 1 at 0) in front of ID in the collection... it sorts after ID by top.
+  Column("Price")->SetIndex(0);
+  Mode().SortColumnsByRowPanelPosition();
+  EXPECT_EQ(Order(), (QStringList{"ID", "Price", "Name", "Qty"}));
+}
+
+TEST_F(RowPanelModeTest, SizingByLinesNeedsHalfALineAndShiftLimitsItToTheCell) {
+  const int unit = Mode().RowPanelLineHeight();
+  const QPoint bottom = Title("ID", 40, Column("ID")->InRow.Height);
+  EXPECT_EQ(Mode().CalcRowPanelSizingState(bottom.x(), bottom.y()).Kind, RowPanelSizingKindX::Row);
+  Drag(bottom, bottom + QPoint(0, unit / 2 - 2));
+  EXPECT_EQ(Column("ID")->InRowLineHeight(), 1);
+  EXPECT_EQ(Column("Name")->InRowLineHeight(), 1);
+  // More than half a line: Name ends on the same line and grows with it.
+  Drag(bottom, bottom + QPoint(0, unit / 2 + 3));
+  EXPECT_EQ(Column("ID")->InRowLineHeight(), 2);
+  EXPECT_EQ(Column("Name")->InRowLineHeight(), 2);
+  EXPECT_EQ(Column("Price")->InRowLineHeight(), 1);
+  // With Shift only the sized cell.
+  const QPoint lower = Title("ID", 40, Column("ID")->InRow.Height);
+  Drag(lower, lower + QPoint(0, unit), Qt::ShiftModifier);
+  EXPECT_EQ(Column("ID")->InRowLineHeight(), 3);
+  EXPECT_EQ(Column("Name")->InRowLineHeight(), 2);
+}
+
+TEST_F(RowPanelModeTest, AWidthDragEndingNearAnEdgeSnapsToIt) {
+  // Price on line 1 ends at 120; ID on line 0 at 100. Drag ID's edge to 2 pixels short of 120.
+  const QPoint edge = Title("ID", Column("ID")->InRow.TitleWidth, 5);
+  EXPECT_EQ(Mode().CalcRowPanelSizingState(edge.x(), edge.y()).Kind, RowPanelSizingKindX::Column);
+  Drag(edge, edge + QPoint(18, 0));
+  EXPECT_EQ(Column("ID")->GetWidth(), 120);
+  // Far from any edge: no snap; Shift keeps cells that end at the same edge where they are.
+  Drag(Title("ID", 120, 5), Title("ID", 120, 5) + QPoint(-30, 0), Qt::ShiftModifier);
+  EXPECT_EQ(Column("ID")->GetWidth(), 90);
+  EXPECT_EQ(Column("Price")->GetWidth(), 120);
+}
+
+TEST_F(RowPanelModeTest, ATitleDraggedToAnotherLineMovesTheCellThere) {
+  // Name from line 0 to after Price on line 1.
+  const int line = grid.GridLineWidth() + Mode().RowPanelLineHeight();
+  const QPoint from = Title("Name", 20, 6);
+  const QPoint to = Origin(0) + QPoint(Column("Price")->InRow.RightEdge() + 4, line + 6);
+  QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, from);
+  QTest::mouseMove(grid.viewport(), from + QPoint(6, 0));
+  EXPECT_EQ(Mode().Gesture(), TGridRowPanelX::GestureX::ColMoving);
+  QTest::mouseMove(grid.viewport(), to);
+  EXPECT_EQ(Mode().DropTarget().Line, 1);
+  EXPECT_EQ(Mode().DropTarget().After, Column("Price")->Index());
+  // The drop marker is painted at the target's right edge.
+  const QImage image = grid.viewport()->grab().toImage();
+  const int markerX = Origin(0).x() + Column("Price")->InRow.RightEdge();
+  bool marker = false;
+  for (int y = Origin(0).y() + line; y < Origin(0).y() + 2 * line - 1; ++y)
+    marker |= image.pixelColor(markerX, y) == QColor(0x80, 0x80, 0x80);
+  EXPECT_TRUE(marker);
+  QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, to);
+  QApplication::processEvents();
+  EXPECT_EQ(Mode().Gesture(), TGridRowPanelX::GestureX::None);
+  EXPECT_EQ(Column("Name")->InRowLinePos(), 1);
+  EXPECT_EQ(Order(), (QStringList{"ID", "Price", "Name", "Qty"}));
+  EXPECT_EQ(Column("Name")->InRow.Left, Column("Price")->InRow.RightEdge() + grid.GridLineWidth());
+  EXPECT_EQ(Column("Name")->InRow.Top, line);
+  // A press and release on a title without moving only clicks it.
+  std::vector<TColumnX*> titles;
+  grid.OnTitleClick = [&](TColumnX* column) { titles.push_back(column); };
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, Title("ID", 30, 6));
+  ASSERT_EQ(titles.size(), 1u);
+  EXPECT_EQ(titles[0], Column("ID"));
+  EXPECT_EQ(Order(), (QStringList{"ID", "Price", "Name", "Qty"}));
+}
+
+}  // namespace
+}  // namespace velmora::grid
