@@ -47,6 +47,7 @@ class TSTDBGridXFilter;
 class THorzDBGridXScrollBar;
 class TVertDBGridXScrollBar;
 class TDBGridSearchPanelX;
+struct FixedCellTextX;
 
 // The cell-parameters record of a data cell: refilled per cell, handed to the cell events.
 class TColCellParamsX : public TAxisColCellParamsX {
@@ -253,7 +254,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   std::function<void(TCustomDBGridX*, bool& handled)> OnMouseWheelUp;
   // The find dialog's opener, the grid's own unless a test or form replaces it.
   std::function<void(TCustomDBGridX*, const QString& text)> OnShowFindDialog;
-  enum class MouseStateX : quint8 { None, RowsByIndicator, ColumnsByTitle, Rectangle, IndicatorTitle };
+  enum class MouseStateX : quint8 { None, RowsByIndicator, ColumnsByTitle, Rectangle, IndicatorTitle, RecordMoving };
   MouseStateX GridMouseState() const { return mouseState_; }
   bool Tracking() const { return tracking_; }
   int PressedTitleCol() const { return pressedTitleCol_; }
@@ -267,6 +268,20 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   bool IncrementalSearchActive() const { return incSearchActive_; }
   const QString& IncrementalSearchText() const { return incSearchText_; }
 
+  // ---- record moving: records dragged by the indicator (dghRecordMoving) to another place
+  virtual bool CanBeginRecordMoving(int startRow, int targetRow, const QPoint& point);
+  bool CheckBeginRecordMoving(int x, int y, bool checkOnly);
+  void TrackRecordMoving(int x, int y);
+  void StopRecordMoving(int x, int y, bool apply);
+  // targetDataRow counts from the first data row; treeLevel -1 keeps the levels.
+  bool MoveRecords(const std::vector<Bookmark>& bookmarks, int targetDataRow, int treeLevel, bool checkOnly);
+  bool MoveSelectedRecords(int targetDataRow, int treeLevel, bool checkOnly);
+  virtual bool DefaultMoveRecords(const std::vector<Bookmark>& bookmarks, int toRecNo, int treeLevel, bool checkOnly);
+  std::function<bool(TCustomDBGridX*, const std::vector<Bookmark>&, int toRecNo, int treeLevel, bool checkOnly)>
+      OnMoveRecords;
+  // The grid row the dragged records would drop on (-1 while no move runs).
+  int RecordMovingTargetRow() const { return mouseState_ == MouseStateX::RecordMoving ? moveTargetRow_ : -1; }
+
   // ---- column widths
   void ColWidthsChanged() override;
   // Shows a column's own width in its cell. Not a resize: nothing is read back into the
@@ -278,8 +293,10 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   void OptimizeColsWidth(const std::vector<TColumnX*>& columns, int toRecNo, int timeLimitMs);
   void OptimizeColumnsWidth(TColumnX* column, int timeLimitMs);
   void ChangeScale(int m, int d) override;
+  // What the measuring pass reads: the title, the current record's cell and the footer rows.
   int TitleWidthOf(TColumnX* column);
   int DataWidthOf(TColumnX* column);
+  int FooterWidthOf(TColumnX* column);
   std::function<qint64()> ClockMs;
   std::function<void(TCustomDBGridX*)> OnColWidthsChanged;
 
@@ -297,6 +314,15 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   };
   void ShowHint(const HintX& hint);
   virtual bool CalcHint(const QPoint& pos, HintX& hint);
+  // A title's or footer's tip over its text (the cell's caption or footer value).
+  bool CalcTitleHint(TColumnX* column, const QRect& cell, const QPoint& pos, HintX& hint);
+  bool CalcFooterHint(TColumnX* column, int footerRow, const QRect& cell, HintX& hint);
+  bool FixedCellTip(const FixedCellTextX& cell, HintX& hint);
+  // The title's filter button while the filters sit in the titles, else 0.
+  int TitleFilterButtonWidth();
+  // A footer cell's font, colour, alignment and text as the footer-parameters event leaves them.
+  void GetFooterParams(int footerRow, TColumnX* column, TFontX& font, TColor& background, FieldAlignment& alignment,
+                       TGridDrawState state, QString& text);
   int CalcHintPause(const QPoint& pos);
   // The context menu of a point (an invalid one: the current cell's centre); true when handled.
   bool DoContextPopup(QPoint pos);
@@ -356,6 +382,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   virtual bool IsDataCellSelected(int areaCol, int areaRow) const;
   // Buttons shown in this cell by the column and EditButtonsShowOptions.
   bool CellShowsEditButtons(TColumnX* column, int col, int row);
+  // How see-through a cell's edit buttons are (percent): solid on the focused cell or row.
+  int GetEditButtonTransparency(int col, int row, TAxisColCellParamsX& params, const QRect& rect) override;
   // The standard content of a data cell in the canvas colours a handler set.
   void GridDefaultDrawColumnCell(const QRect& rect, int dataCol, TColumnX* column, TGridDrawState state);
   virtual void DrawColumnDataCell(int col, int row, const TCellTypeX& type, TGridDrawState state, const QRect& rect);
@@ -523,6 +551,11 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   void HomeEnd(int& key, int shift);
   void DeleteRecordsByKey();
   void CopyPriorValue();
+  // Check-box and image cells change by stepping, not through the editor.
+  static bool IsSteppedColumn(TColumnX* column);
+  void StepCurrentCell(bool back);
+  bool ClearSteppedCellByKey(int key, int shift);
+  void SteppedCellReleased(const TGridCoord& cell, TMouseButtonX button, int shift);
   void RowDragTo(int dataRow, bool leftButton);
   void WheelStep(bool down, int shift);
   bool SelectRowByKey(bool select);
@@ -537,7 +570,13 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   QPoint pressPoint_;
   QPoint lastMovePoint_;
   int lastMoveShift_ = 0;
+  int lastKeyShift_ = 0;
   TGridCoord pressedCell_{-1, -1};
+  // Record moving: the rows the drag started on and would drop on, and the dragged record.
+  int moveStartRow_ = -1;
+  int moveTargetRow_ = -1;
+  Bookmark moveStartBookmark_;
+  void ShowRecordMovingLine();
   bool keySelecting_ = false;
   Bookmark keyAnchor_;
   bool keyAnchorSelected_ = false;

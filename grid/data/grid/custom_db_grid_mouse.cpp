@@ -2,6 +2,7 @@
 // by clicks and by dragging over the indicator with auto-scroll, cell rectangles, live column
 // sizing, double clicks on borders and the wheel over records.
 #include "grid/data/grid/column.h"
+#include "grid/data/grid/column_widths.h"
 #include "grid/data/grid/custom_db_grid.h"
 #include "grid/data/grid/db_grid_center.h"
 #include "grid/data/grid/grid_data_link.h"
@@ -48,6 +49,7 @@ void TCustomDBGridX::StopMouseTracking() {
 }
 
 void TCustomDBGridX::CancelMode() {
+  StopRecordMoving(0, 0, false);
   TCustomDBAxisGridX::CancelMode();
   liveSizing_ = false;
   StopMouseTracking();
@@ -67,6 +69,10 @@ void TCustomDBGridX::timerEvent(QTimerEvent* event) {
 }
 
 void TCustomDBGridX::TimedSelectionScroll() {
+  if (mouseState_ == MouseStateX::RecordMoving) {
+    TrackRecordMoving(lastMovePoint_.x(), lastMovePoint_.y());
+    return;
+  }
   if (mouseState_ != MouseStateX::RowsByIndicator && mouseState_ != MouseStateX::Rectangle &&
       mouseState_ != MouseStateX::ColumnsByTitle) {
     selTimer_.stop();
@@ -166,6 +172,11 @@ void TCustomDBGridX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
         index - indicatorOffset_ < DBColumns().Count()) {
       OptimizeColumnsWidth(GetColumn(index - indicatorOffset_), GridCenter(this).ColumnFitRecordLimit);
     } else {
+      if (validCell && type.ColArea == kAreaData && type.RowArea == kRowData && link.Active() &&
+          type.AreaCol < DBColumns().Count()) {
+        TColumnX* column = GetColumn(type.AreaCol);
+        if (IsSteppedColumn(column) && column->DblClickNextVal()) StepCurrentCell(shift & ssShiftX);
+      }
       DblClick();
     }
     fireMouseDown();
@@ -239,6 +250,8 @@ void TCustomDBGridX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
     return;
   }
 
+  // A left press on a (selected) record's indicator may start moving records instead.
+  if (button == mbLeft && CheckBeginRecordMoving(x, y, false)) return;
   DataSet* ds = link.GetDataSet();
   const bool onIndicator = type.ColArea == kAreaIndicator;
   const bool multi = options_ & dgMultiSelect, rowSelect = options_ & dgRowSelect;
@@ -328,6 +341,15 @@ void TCustomDBGridX::MouseMove(int shift, int x, int y) {
   if (liveSizing_) {
     const QRect cellRect = CellRect(liveSizingCol_, 0);
     const int width = std::max(1, x + liveSizingOfs_ - cellRect.left());
+    if (autoFitColWidths_ && !Designing()) {
+      // The columns after the sized one must keep room inside the visible extent.
+      int after = 0;
+      for (int raw = liveSizingCol_ + 1; raw < GetFullColCount(); ++raw)
+        if (raw - indicatorOffset_ < DBColumns().Count() && GetColumn(raw - indicatorOffset_)->Visible()) ++after;
+      const TGridDrawInfoX info = CalcDrawInfo();
+      const int lineWidth = (options_ & dgColLines) ? GridLineWidth() : 0;
+      if (!LiveSizingLineAllowedX(cellRect.left() + width, info.Horz.ClientSize, after, lineWidth)) return;
+    }
     SetColWidths(liveSizingCol_, width);
     return;
   }
@@ -351,6 +373,10 @@ void TCustomDBGridX::MouseMove(int shift, int x, int y) {
     }
     return;
   }
+  if (mouseState_ == MouseStateX::RecordMoving) {
+    TrackRecordMoving(x, y);
+    return;
+  }
   if (mouseState_ == MouseStateX::ColumnsByTitle) {
     const TGridCoord cell = MouseCoord(x, y);
     if (cell.X >= indicatorOffset_ && cell.X - indicatorOffset_ < DBColumns().Count()) {
@@ -367,6 +393,13 @@ void TCustomDBGridX::MouseMove(int shift, int x, int y) {
 // ---- release ------------------------------------------------------------------------------------------
 
 void TCustomDBGridX::MouseUp(TMouseButtonX button, int shift, int x, int y) {
+  if (mouseState_ == MouseStateX::RecordMoving) {
+    // The drop: the records go where the line shows.
+    StopRecordMoving(x, y, true);
+    StopMouseTracking();
+    pressedCell_ = {-1, -1};
+    return;
+  }
   if (liveSizing_) {
     liveSizing_ = false;
     return;
@@ -386,12 +419,16 @@ void TCustomDBGridX::MouseUp(TMouseButtonX button, int shift, int x, int y) {
   const bool sized = wasSizing_ || before == TGridStateX::ColSizing || before == TGridStateX::RowSizing ||
                      before == TGridStateX::ColMoving || before == TGridStateX::RowMoving;
   TCustomDBAxisGridX::MouseUp(button, shift, x, y);
-  if (button != mbLeft || sized || cell.X < indicatorOffset_ || cell.Y < 0) return;
-  if (cell.X - indicatorOffset_ >= DBColumns().Count()) return;
-  TColumnX* column = GetColumn(cell.X - indicatorOffset_);
-  const TCellTypeX type = GetCellType(cell.X, cell.Y);
-  if (type.RowArea == kRowTitle || type.RowArea == kRowFilter) TitleClick(column);
-  else if (type.RowArea == kRowData) CellClick(column);
+  if (button == mbLeft && !sized && cell.X >= indicatorOffset_ && cell.Y >= 0 &&
+      cell.X - indicatorOffset_ < DBColumns().Count()) {
+    TColumnX* column = GetColumn(cell.X - indicatorOffset_);
+    const TCellTypeX type = GetCellType(cell.X, cell.Y);
+    if (type.RowArea == kRowTitle || type.RowArea == kRowFilter) TitleClick(column);
+    else if (type.RowArea == kRowData) CellClick(column);
+  }
+  // Last: a click on a check-box or image cell steps it.
+  if (DataLinkX().Active() && cell.X >= 0 && cell.Y >= 0) SteppedCellReleased(cell, button, shift);
+  else pressedCell_ = {-1, -1};
 }
 
 void TCustomDBGridX::DefaultCellMouseClick(const TGridCoord& cell, TMouseButtonX button, int shift,
