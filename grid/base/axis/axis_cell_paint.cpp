@@ -350,7 +350,6 @@ void TCustomDBAxisGridX::DrawColumnDataCell(const TGridCoord& cell, const TGridC
   }
   int topMargin = std::min(textMargin, 2);
   if (Flat() && topMargin > 0) --topMargin;
-  const int spacing = Flat() && !styled ? 1 : 0;
 
   const bool showButtons = column->CellShowsEditButtons(cell.X, cell.Y) && !p.BlankCell;
   TEditStyleX editStyle = esSimpleX;
@@ -435,51 +434,59 @@ void TCustomDBAxisGridX::DrawColumnDataCell(const TGridCoord& cell, const TGridC
     }
   }
 
-  if (showButtons) {
-    const int transparency = GetEditButtonTransparency(cell.X, cell.Y, p, r);
-    const bool flat = Flat();
-    const int scrollWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const int defaultWidth = flat ? FlatButtonWidthX(scrollWidth, true) : scrollWidth;
-    int x = r.right() + 1;
-    const int top = r.top();
-    const int bottom = std::min(top + EditButtonHeight, r0.bottom() + 1);
-    const QRect clipRect = r0;
-    const auto draw = [&](int width, const TCellEditButtonPaintX& face) {
-      QRect button(x, top, width, bottom - top);
-      if (framed) button.translate(1, -1);
-      if (flat && framed && !styled)
-        canvas->fillRect(QRect(button.left() - 1, button.top(), 1, r0.bottom() + 1 - button.top()), Resolve(p.Background));
-      TCellEditButtonPaintX b = face;
-      b.Hot = IsCursorInRect(button);
-      DrawCellEditButtonX(this, *canvas, b, clipRect, button);
-      x += width;
-    };
-    TCellEditButtonPaintX face;
-    face.Transparency = transparency;
-    face.Color = p.Background;
-    face.Active = DataLinkX().Active();
-    face.Flat = flat;
-    if (editStyle != esSimpleX) {
-      face.Style = CellButtonStyleOfEditStyleX(editStyle);
-      draw(defaultWidth + spacing, face);
-    }
-    TEditButtonsX& buttons = column->EditButtons();
-    for (int i = 0; i < buttons.Count(); ++i) {
-      const TEditButtonX* button = buttons.EditButtons(i);
-      if (!button->Visible()) continue;
-      TCellEditButtonPaintX b = face;
-      b.Style = button->Style();
-      b.Glyph = &button->Glyph();
-      b.Images = button->Images().GetImages(0);
-      b.ImageIndex = button->Images().GetImageIndex(0);
-      draw((button->Width() > 0 ? button->Width() : defaultWidth) + spacing, b);
-    }
-    if (bottom <= r0.bottom())
-      canvas->fillRect(QRect(r.right() + 1, bottom, r0.right() - r.right(), r0.bottom() + 1 - bottom), Resolve(p.Background));
-  }
+  if (showButtons)
+    DrawCellEditButtons(*canvas, column, editStyle, r, r0, framed, GetEditButtonTransparency(cell.X, cell.Y, p, r),
+                        p.Background);
 
   if (p.BlankCell) DrawBlankCellBackground(r, selected, info, framed);
   if (framed && !info.CallerFramed) Paint3DCellFrameX(this, *canvas, r0, Flat(), !(Flat() && styled), true, selected);
+}
+
+void TCustomDBAxisGridX::DrawCellEditButtons(QPainter& painter, TAxisBarX* column, TEditStyleX editStyle,
+                                             const QRect& r, const QRect& r0, bool framed, int transparency,
+                                             TColor background) {
+  QPainter* canvas = &painter;
+  const bool styled = StyleServicesEnabledX();
+  const int spacing = Flat() && !styled ? 1 : 0;
+  const bool flat = Flat();
+  const int scrollWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const int defaultWidth = flat ? FlatButtonWidthX(scrollWidth, true) : scrollWidth;
+  int x = r.right() + 1;
+  const int top = r.top();
+  const int bottom = std::min(top + EditButtonHeight, r0.bottom() + 1);
+  const QRect clipRect = r0;
+  const auto draw = [&](int width, const TCellEditButtonPaintX& face) {
+    QRect button(x, top, width, bottom - top);
+    if (framed) button.translate(1, -1);
+    if (flat && framed && !styled)
+      canvas->fillRect(QRect(button.left() - 1, button.top(), 1, r0.bottom() + 1 - button.top()), Resolve(background));
+    TCellEditButtonPaintX b = face;
+    b.Hot = IsCursorInRect(button);
+    DrawCellEditButtonX(this, *canvas, b, clipRect, button);
+    x += width;
+  };
+  TCellEditButtonPaintX face;
+  face.Transparency = transparency;
+  face.Color = background;
+  face.Active = DataLinkX().Active();
+  face.Flat = flat;
+  if (editStyle != esSimpleX) {
+    face.Style = CellButtonStyleOfEditStyleX(editStyle);
+    draw(defaultWidth + spacing, face);
+  }
+  TEditButtonsX& buttons = column->EditButtons();
+  for (int i = 0; i < buttons.Count(); ++i) {
+    const TEditButtonX* button = buttons.EditButtons(i);
+    if (!button->Visible()) continue;
+    TCellEditButtonPaintX b = face;
+    b.Style = button->Style();
+    b.Glyph = &button->Glyph();
+    b.Images = button->Images().GetImages(0);
+    b.ImageIndex = button->Images().GetImageIndex(0);
+    draw((button->Width() > 0 ? button->Width() : defaultWidth) + spacing, b);
+  }
+  if (bottom <= r0.bottom())
+    canvas->fillRect(QRect(r.right() + 1, bottom, r0.right() - r.right(), r0.bottom() + 1 - bottom), Resolve(background));
 }
 
 // ---- data hints ------------------------------------------------------------------------------------

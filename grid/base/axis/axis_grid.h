@@ -216,6 +216,10 @@ class TCustomDBAxisGridX : public TCustomGridX {
   virtual bool UseFixed3DFrame() { return true; }
   virtual void ExpandCellRectForFrame(QRect& rect, bool right, bool bottom);
   virtual int GetEditButtonTransparency(int col, int row, TAxisColCellParamsX& params, const QRect& rect);
+  // The column's main and extra edit buttons from the content's right edge on, clipped to the
+  // cell; the strip under buttons lower than the cell takes the background.
+  void DrawCellEditButtons(QPainter& painter, TAxisBarX* column, TEditStyleX editStyle, const QRect& content,
+                           const QRect& cell, bool framed, int transparency, TColor background);
   virtual TGridCellFillStyleX GetFixedCellFillStyle();
   virtual TColor GetHighlightGrayColor() { return clBtnFace; }
   virtual void DrawGraphicCellData(TAxisBarX* column, const QRect& rect, bool fill);

@@ -79,4 +79,8 @@ std::vector<int> ScaleColumnWidthsX(const std::vector<int>& widths, int m, int d
   return scaled;
 }
 
+bool LiveSizingLineAllowedX(int lineX, int visibleExtent, int columnsAfter, int gridLineWidth) {
+  return lineX < visibleExtent - std::max(0, columnsAfter) * (1 + gridLineWidth);
+}
+
 }  // namespace velmora::grid

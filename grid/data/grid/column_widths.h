@@ -29,4 +29,8 @@ std::vector<int> FitColumnWidthsX(const std::vector<ColumnFitX>& columns, int cl
 // sum after it less the scaled running sum before it.
 std::vector<int> ScaleColumnWidthsX(const std::vector<int>& widths, int m, int d);
 
+// Live sizing under auto-fit: a dragged border may only go where every column after the sized
+// one keeps one pixel and its grid line inside the visible extent.
+bool LiveSizingLineAllowedX(int lineX, int visibleExtent, int columnsAfter, int gridLineWidth);
+
 }  // namespace velmora::grid

@@ -49,6 +49,7 @@ class THorzDBGridXScrollBar;
 class TVertDBGridXScrollBar;
 class TDBGridSearchPanelX;
 class TDBGridXDataGroupsX;
+struct FixedCellTextX;
 
 // The cell-parameters record of a data cell: refilled per cell, handed to the cell events.
 class TColCellParamsX : public TAxisColCellParamsX {
@@ -322,8 +323,10 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   void OptimizeColsWidth(const std::vector<TColumnX*>& columns, int toRecNo, int timeLimitMs);
   void OptimizeColumnsWidth(TColumnX* column, int timeLimitMs);
   void ChangeScale(int m, int d) override;
+  // What the measuring pass reads: the title, the current record's cell and the footer rows.
   int TitleWidthOf(TColumnX* column);
   int DataWidthOf(TColumnX* column);
+  int FooterWidthOf(TColumnX* column);
   std::function<qint64()> ClockMs;
   std::function<void(TCustomDBGridX*)> OnColWidthsChanged;
 
@@ -341,6 +344,15 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   };
   void ShowHint(const HintX& hint);
   virtual bool CalcHint(const QPoint& pos, HintX& hint);
+  // A title's or footer's tip over its text (the cell's caption or footer value).
+  bool CalcTitleHint(TColumnX* column, const QRect& cell, const QPoint& pos, HintX& hint);
+  bool CalcFooterHint(TColumnX* column, int footerRow, const QRect& cell, HintX& hint);
+  bool FixedCellTip(const FixedCellTextX& cell, HintX& hint);
+  // The title's filter button while the filters sit in the titles, else 0.
+  int TitleFilterButtonWidth();
+  // A footer cell's font, colour, alignment and text as the footer-parameters event leaves them.
+  void GetFooterParams(int footerRow, TColumnX* column, TFontX& font, TColor& background, FieldAlignment& alignment,
+                       TGridDrawState state, QString& text);
   int CalcHintPause(const QPoint& pos);
   // The context menu of a point (an invalid one: the current cell's centre); true when handled.
   bool DoContextPopup(QPoint pos);
@@ -404,6 +416,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   virtual bool IsDataCellSelected(int areaCol, int areaRow) const;
   // Buttons shown in this cell by the column and EditButtonsShowOptions.
   bool CellShowsEditButtons(TColumnX* column, int col, int row);
+  // How see-through a cell's edit buttons are (percent): solid on the focused cell or row.
+  int GetEditButtonTransparency(int col, int row, TAxisColCellParamsX& params, const QRect& rect) override;
   // The standard content of a data cell in the canvas colours a handler set.
   void GridDefaultDrawColumnCell(const QRect& rect, int dataCol, TColumnX* column, TGridDrawState state);
   virtual void DrawColumnDataCell(int col, int row, const TCellTypeX& type, TGridDrawState state, const QRect& rect);
@@ -605,6 +619,11 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   void HomeEnd(int& key, int shift);
   void DeleteRecordsByKey();
   void CopyPriorValue();
+  // Check-box and image cells change by stepping, not through the editor.
+  static bool IsSteppedColumn(TColumnX* column);
+  void StepCurrentCell(bool back);
+  bool ClearSteppedCellByKey(int key, int shift);
+  void SteppedCellReleased(const TGridCoord& cell, TMouseButtonX button, int shift);
   void RowDragTo(int dataRow, bool leftButton);
   void WheelStep(bool down, int shift);
   bool SelectRowByKey(bool select);
@@ -619,6 +638,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   QPoint pressPoint_;
   QPoint lastMovePoint_;
   int lastMoveShift_ = 0;
+  int lastKeyShift_ = 0;
   TGridCoord pressedCell_{-1, -1};
   bool keySelecting_ = false;
   Bookmark keyAnchor_;

@@ -46,6 +46,7 @@ bool OnlyCtrl(int shift) { return (shift & (ssCtrlX | ssShiftX | ssAltX)) == ssC
 bool TCustomDBGridX::CanGridAcceptKey(int key, int shift) { return TCustomDBAxisGridX::CanGridAcceptKey(key, shift); }
 
 void TCustomDBGridX::KeyDown(int& key, int shift) {
+  lastKeyShift_ = shift;
   keepSelection_ = (shift & ssCtrlX) || !(optionsX_ & dghClearSelection);
   if (OnKeyDown) OnKeyDown(this, key, shift);
   if (key == 0) return;
@@ -90,6 +91,7 @@ void TCustomDBGridX::KeyDown(int& key, int shift) {
     return;
   }
   KeyMap(key, shift);
+  if (key != 0) ClearSteppedCellByKey(key, shift);
 }
 
 void TCustomDBGridX::KeyMap(int& key, int shift) {
@@ -371,10 +373,14 @@ void TCustomDBGridX::KeyPress(QChar& key) {
 }
 
 void TCustomDBGridX::WMChar(QChar& key) {
-  TColumnX* column = DBColumns().CurrentColumn();
-  if (column && !(options_ & dgRowSelect) && key == QChar(' ') &&
-      (column->GetValueDisplayKind() == vkCheckboxX || column->GetValueDisplayKind() == vkImageX))
+  const int selected = GetSelectedIndex();
+  TColumnX* column = selected >= 0 && selected < Columns().Count() ? GetColumn(selected) : nullptr;
+  if (!(options_ & dgRowSelect) && key == QChar(' ') && IsSteppedColumn(column)) {
+    // The key-press event sees the space first; what it leaves steps the cell.
+    if (OnKeyPress) OnKeyPress(this, key);
+    if (!key.isNull()) StepCurrentCell(lastKeyShift_ & ssShiftX);
     return;
+  }
   const ushort ch = key.unicode();
   const bool printable = ch >= 32 || ch == 8;
   DataSet* ds = DataLinkX().GetDataSet();

@@ -103,7 +103,7 @@ int TCustomDBGridX::CalcHintPause(const QPoint& pos) {
   TColumnX* column = GetColumn(type.AreaCol);
   if (type.RowArea == kRowData && DataLinkX().Active() && column->ToolTips()) return 0;
   if (type.RowArea == kRowTitle && column->Title().ToolTips() && column->Title().Hint.isEmpty()) return 0;
-  if (type.RowArea == kRowFooter && column->ToolTips()) return 0;
+  if (type.RowArea == kRowFooter && column->UsedFooter(type.AreaRow).ToolTips()) return 0;
   return usual;
 }
 
@@ -124,19 +124,7 @@ bool TCustomDBGridX::CalcHint(const QPoint& pos, HintX& hint) {
   // Cell tips give way to a held button or Ctrl.
   if (QApplication::mouseButtons() != Qt::NoButton || (QApplication::keyboardModifiers() & Qt::ControlModifier))
     return false;
-  if (type.RowArea == kRowTitle && column->Title().ToolTips()) {
-    const TFontX font = column->Title().Font();
-    const QString text = column->Title().Caption();
-    const QRect area = rect.adjusted(0, 0, -3, 0);
-    const int w = QFontMetrics(font.Font).horizontalAdvance(text);
-    if (w + 4 <= area.width()) return false;
-    hint.Text = text;
-    hint.CellTip = true;
-    hint.Font = font;
-    hint.CursorRect = area;
-    hint.Pos = QPoint(area.left() - 1, area.top() - (Flat() ? 2 : 1));
-    return true;
-  }
+  if (type.RowArea == kRowTitle && column->Title().ToolTips()) return CalcTitleHint(column, rect, pos, hint);
   if (type.RowArea == kRowData && DataLinkX().Active() && column->ToolTips()) {
     ScopedRowReadX read(*this, type.AreaRow);
     TDataHintInfoX info;
@@ -153,6 +141,8 @@ bool TCustomDBGridX::CalcHint(const QPoint& pos, HintX& hint) {
     hint.Pos = info.HintPos;
     return true;
   }
+  if (type.RowArea == kRowFooter && column->UsedFooter(type.AreaRow).ToolTips())
+    return CalcFooterHint(column, type.AreaRow, rect, hint);
   return false;
 }
 

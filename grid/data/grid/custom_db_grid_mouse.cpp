@@ -2,6 +2,7 @@
 // by clicks and by dragging over the indicator with auto-scroll, cell rectangles, live column
 // sizing, double clicks on borders and the wheel over records.
 #include "grid/data/grid/column.h"
+#include "grid/data/grid/column_widths.h"
 #include "grid/data/grid/custom_db_grid.h"
 #include "grid/data/grid/db_grid_center.h"
 #include "grid/data/grid/grid_data_link.h"
@@ -190,6 +191,11 @@ void TCustomDBGridX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
         index - indicatorOffset_ < DBColumns().Count()) {
       OptimizeColumnsWidth(GetColumn(index - indicatorOffset_), GridCenter(this).ColumnFitRecordLimit);
     } else {
+      if (validCell && type.ColArea == kAreaData && type.RowArea == kRowData && link.Active() &&
+          type.AreaCol < DBColumns().Count()) {
+        TColumnX* column = GetColumn(type.AreaCol);
+        if (IsSteppedColumn(column) && column->DblClickNextVal()) StepCurrentCell(shift & ssShiftX);
+      }
       DblClick();
     }
     fireMouseDown();
@@ -367,6 +373,15 @@ void TCustomDBGridX::MouseMove(int shift, int x, int y) {
   if (liveSizing_) {
     const QRect cellRect = CellRect(liveSizingCol_, 0);
     const int width = std::max(1, x + liveSizingOfs_ - cellRect.left());
+    if (autoFitColWidths_ && !Designing()) {
+      // The columns after the sized one must keep room inside the visible extent.
+      int after = 0;
+      for (int raw = liveSizingCol_ + 1; raw < GetFullColCount(); ++raw)
+        if (raw - indicatorOffset_ < DBColumns().Count() && GetColumn(raw - indicatorOffset_)->Visible()) ++after;
+      const TGridDrawInfoX info = CalcDrawInfo();
+      const int lineWidth = (options_ & dgColLines) ? GridLineWidth() : 0;
+      if (!LiveSizingLineAllowedX(cellRect.left() + width, info.Horz.ClientSize, after, lineWidth)) return;
+    }
     SetColWidths(liveSizingCol_, width);
     return;
   }
@@ -435,12 +450,16 @@ void TCustomDBGridX::MouseUp(TMouseButtonX button, int shift, int x, int y) {
   const bool sized = wasSizing_ || before == TGridStateX::ColSizing || before == TGridStateX::RowSizing ||
                      before == TGridStateX::ColMoving || before == TGridStateX::RowMoving;
   TCustomDBAxisGridX::MouseUp(button, shift, x, y);
-  if (button != mbLeft || sized || cell.X < indicatorOffset_ || cell.Y < 0) return;
-  if (cell.X - indicatorOffset_ >= DBColumns().Count()) return;
-  TColumnX* column = GetColumn(cell.X - indicatorOffset_);
-  const TCellTypeX type = GetCellType(cell.X, cell.Y);
-  if (type.RowArea == kRowTitle || type.RowArea == kRowFilter) TitleClick(column);
-  else if (type.RowArea == kRowData && !treeClickTaken_) CellClick(column);
+  if (button == mbLeft && !sized && cell.X >= indicatorOffset_ && cell.Y >= 0 &&
+      cell.X - indicatorOffset_ < DBColumns().Count()) {
+    TColumnX* column = GetColumn(cell.X - indicatorOffset_);
+    const TCellTypeX type = GetCellType(cell.X, cell.Y);
+    if (type.RowArea == kRowTitle || type.RowArea == kRowFilter) TitleClick(column);
+    else if (type.RowArea == kRowData && !treeClickTaken_) CellClick(column);
+  }
+  // Last: a click on a check-box or image cell steps it.
+  if (DataLinkX().Active() && cell.X >= 0 && cell.Y >= 0) SteppedCellReleased(cell, button, shift);
+  else pressedCell_ = {-1, -1};
 }
 
 void TCustomDBGridX::DefaultCellMouseClick(const TGridCoord& cell, TMouseButtonX button, int shift,

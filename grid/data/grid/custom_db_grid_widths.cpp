@@ -17,8 +17,6 @@ namespace velmora::grid {
 
 namespace {
 
-constexpr int kMeasureMargin = 5;
-
 qint64 SteadyMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -152,19 +150,6 @@ void TCustomDBGridX::ColWidthsChanged() {
 
 // ---- optimal widths ------------------------------------------------------------------------------------
 
-int TCustomDBGridX::TitleWidthOf(TColumnX* column) {
-  const QFontMetrics metrics(column->Title().Font().Font);
-  return kMeasureMargin + metrics.horizontalAdvance(column->Title().Caption());
-}
-
-int TCustomDBGridX::DataWidthOf(TColumnX* column) {
-  Field* field = column->GetField();
-  const int margin = column->Alignment() == taLeftJustify ? kMeasureMargin : kMeasureMargin + 1;
-  if (!field) return margin;
-  const QFontMetrics metrics(column->Font().Font);
-  return margin + metrics.horizontalAdvance(field->DisplayText());
-}
-
 void TCustomDBGridX::OptimizeColsWidth(const std::vector<TColumnX*>& columns, int toRecNo, int timeLimitMs) {
   std::vector<int> widths;
   for (TColumnX* column : columns) {
@@ -199,7 +184,7 @@ void TCustomDBGridX::OptimizeColsWidth(const std::vector<TColumnX*>& columns, in
     RestoreCurrentPosition();
   }
   ScopedGridLayout layout(autoFitColWidths_ ? nullptr : this);
-  for (size_t i = 0; i < columns.size(); ++i) columns[i]->SetWidth(widths[i]);
+  for (size_t i = 0; i < columns.size(); ++i) columns[i]->SetWidth(std::max(widths[i], FooterWidthOf(columns[i])));
 }
 
 void TCustomDBGridX::OptimizeColumnsWidth(TColumnX* column, int timeLimitMs) {

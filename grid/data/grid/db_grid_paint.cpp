@@ -136,6 +136,13 @@ bool TCustomDBGridX::FocusInsideGrid() const {
   return focus && (focus == this || isAncestorOf(focus));
 }
 
+int TCustomDBGridX::GetEditButtonTransparency(int, int row, TAxisColCellParamsX& params, const QRect&) {
+  if (Designing()) return 30;
+  const bool filterEditing = stFilter_ && stFilter_->FilterEditActive();
+  if (!filterEditing && ((params.State & gdFocused) || ((optionsX_ & dghRowHighlight) && row == Row()))) return 0;
+  return (params.State & gdHotTrack) ? 30 : 80;
+}
+
 bool TCustomDBGridX::CellShowsEditButtons(TColumnX* column, int col, int row) {
   if (!column->AlwaysShowEditButton()) return false;
   const TEditButtonsShowOptionsX o = editButtonsShowOptions_;
@@ -278,11 +285,7 @@ void TCustomDBGridX::DefaultDrawColumnDataCell(int col, int row, const TCellType
   }
   const QRect buttonArea = content;
   const bool buttons = !p.BlankCell && CellShowsEditButtons(column, col, row);
-  int buttonsWidth = 0;
-  if (buttons) {
-    buttonsWidth = EditButtonWidth;
-    content.setRight(content.right() - buttonsWidth);
-  }
+  if (buttons) content.setRight(content.right() - column->GetEditButtonsWidth());
   if (p.BlankCell && !p.NoCurrentCellHighlight) p.Background = FixedColor();
 
   // Highlight.
@@ -355,6 +358,7 @@ void TCustomDBGridX::DefaultDrawColumnDataCell(int col, int row, const TCellType
         break;
       }
       case vkGraphicX:
+        DrawGraphicCellData(column, content, !painted);
         break;
       default: {
         if (column->ImageList() && column->ShowImageAndText()) {
@@ -374,14 +378,9 @@ void TCustomDBGridX::DefaultDrawColumnDataCell(int col, int row, const TCellType
     }
   }
 
-  if (buttons) {
-    QRect b(RightOf(content), content.top(), buttonsWidth, std::min(EditButtonHeight, content.height()));
-    const TEditStyleX kind = GetColumnEditStyleX(column);
-    const ButtonFaceKindX face = kind == esEllipsisX ? ButtonFaceKindX::Ellipsis : ButtonFaceKindX::DropDown;
-    PaintEditButtonFaceX(canvas, b, clBtnFace, face, 0, Flat(), false, DataLinkX().Active(), 0);
-    if (BottomOf(buttonArea) > BottomOf(b))
-      canvas.fillRect(RectX(b.left(), BottomOf(b), RightOf(b), BottomOf(buttonArea)), Resolve(p.Background));
-  }
+  if (buttons)
+    DrawCellEditButtons(canvas, column, GetColumnEditStyleX(column), content, buttonArea, draw3D,
+                        GetEditButtonTransparency(col, row, p, content), p.Background);
 
   if (!p.BlankCell) DrawRequiredMark(canvas, column, type.AreaRow, content, p.Text);
 
@@ -476,6 +475,7 @@ void TCustomDBGridX::GridDefaultDrawColumnCell(const QRect& rect, int, TColumnX*
       break;
     }
     case vkGraphicX:
+      DrawGraphicCellData(column, r, !(BackgroundPictureShown() && canvas->brush().color() == Resolve(Color())));
       break;
     default:
       WriteDataText(*canvas, column, r, column->GetDisplayText(), margin, vert, true);

@@ -164,6 +164,8 @@ TEST_F(CellPainting, ABlankCellHasTheFixedColourAndNoText) {
 }
 
 TEST_F(CellPainting, EditButtonsFollowTheShowOptions) {
+  // A plain text column has no main button of its own; an ellipsis gives it one.
+  name->SetButtonStyle(cbsEllipsis);
   name->SetAlwaysShowEditButton(true);
   const QRgb white = Rgb(grid, clWindow);
   auto buttonInk = [&](const QImage& image, int row) {

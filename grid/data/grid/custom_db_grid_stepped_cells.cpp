@@ -1,0 +1,58 @@
+// Check-box and image cells: they change by stepping to the next value (Space, a click whose
+// press and release hit the same cell, or a double click when the column asks for it), and
+// Delete empties them, all without the in-place editor.
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/custom_db_grid.h"
+
+#include "grid/base/tools/graphics.h"
+
+#include "data/field.h"
+
+namespace velmora::grid {
+
+namespace {
+
+TColumnX* SelectedColumnOf(TCustomDBGridX& grid) {
+  const int index = grid.GetSelectedIndex();
+  return index >= 0 && index < grid.Columns().Count() ? grid.GetColumn(index) : nullptr;
+}
+
+}  // namespace
+
+bool TCustomDBGridX::IsSteppedColumn(TColumnX* column) {
+  if (!column) return false;
+  const TColumnValueKindX kind = column->GetValueDisplayKind();
+  return kind == vkCheckboxX || kind == vkImageX;
+}
+
+void TCustomDBGridX::StepCurrentCell(bool back) {
+  TColumnX* column = SelectedColumnOf(*this);
+  if (!IsSteppedColumn(column) || !DataLinkX().Active()) return;
+  // The column asks for permission itself and puts the dataset into edit mode.
+  column->SetNextFieldValue(back ? -1 : 1);
+}
+
+bool TCustomDBGridX::ClearSteppedCellByKey(int key, int shift) {
+  if (key != Qt::Key_Delete || (shift & ssCtrlX) || (options_ & dgRowSelect)) return false;
+  TColumnX* column = SelectedColumnOf(*this);
+  if (!IsSteppedColumn(column)) return false;
+  Field* field = column->GetField();
+  if (!field || field->Required() || !column->CanModify(true)) return false;
+  column->UpdateDataVariant(Variant::Null());
+  return true;
+}
+
+void TCustomDBGridX::SteppedCellReleased(const TGridCoord& cell, TMouseButtonX button, int shift) {
+  const TGridCoord pressed = pressedCell_;
+  pressedCell_ = {-1, -1};
+  // A right click opens menus; only a left click steps the cell.
+  if (button != mbLeft || (shift & ssDoubleX) || pressed.X < 0 || !(cell == pressed)) return;
+  const TCellTypeX type = GetCellType(cell.X, cell.Y);
+  if (type.ColArea != 1 || type.RowArea != 2 || type.AreaCol >= DBColumns().Count()) return;
+  TColumnX* column = GetColumn(type.AreaCol);
+  if (!IsSteppedColumn(column) || column->DblClickNextVal()) return;
+  if (SelectedColumnOf(*this) != column || type.AreaRow != DataLinkX().ActiveRecord()) return;
+  StepCurrentCell(shift & ssShiftX);
+}
+
+}  // namespace velmora::grid

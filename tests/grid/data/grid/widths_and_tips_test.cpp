@@ -1,0 +1,194 @@
+// What the title border's double click measures (titles, check boxes, edit buttons, text after
+// the cell-parameter hooks, footer rows), how far live sizing may go under auto-fit, and the
+// tool tips of titles and footers: when they show and where they are placed over the text.
+#include "tests/grid/data/grid/grid_fixture.h"
+
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/column_widths.h"
+#include "grid/data/grid/fixed_cell_hint.h"
+
+#include "grid/base/tools/button_faces.h"
+
+#include <QStyle>
+
+namespace velmora::grid {
+namespace {
+
+TEST(FixedCellHint, ShowsForCutTextAndPlacesTheTipOverIt) {
+  // Area 100..199 wide at top 10; the right limit is the area's own edge unless a case moves it.
+  struct Case {
+    const char* what;
+    bool fits;
+    FieldAlignment alignment;
+    int rightLimit;
+    bool flat, rtl, wrap;
+    bool shows;
+    QPoint pos;
+    int maxWidth;
+  } cases[] = {
+      {"fitting left text", true, taLeftJustify, 200, false, false, false, false, {}, 0},
+      {"cut left text", false, taLeftJustify, 200, false, false, false, true, {99, 9}, 0},
+      {"cut left text, flat grid", false, taLeftJustify, 200, true, false, false, true, {99, 8}, 0},
+      {"cut right text", false, taRightJustify, 200, false, false, false, true, {200 - 150 - 6, 9}, 0},
+      {"fitting right text, area 2 short", true, taRightJustify, 202, false, false, false, false, {}, 0},
+      {"fitting right text, area 3 short", true, taRightJustify, 203, false, false, false, true, {203 - 150 - 6, 9}, 0},
+      // E − w + w div 2 − (E − L − 4) div 2 − 5 = 200 − 150 + 75 − 48 − 5.
+      {"cut centred text", false, taCenter, 200, false, false, false, true, {72, 9}, 0},
+      {"cut left text, right to left", false, taLeftJustify, 200, false, true, false, true, {600 - 99, 9}, 0},
+      {"cut wrapped text", false, taLeftJustify, 200, false, false, true, true, {99, 9}, 96},
+  };
+  for (const Case& c : cases) {
+    FixedCellHintInputX in;
+    in.Area = QRect(100, 10, 100, 20);
+    in.RightLimit = c.rightLimit;
+    in.TextWidth = 150;
+    in.Fits = c.fits;
+    in.Alignment = c.alignment;
+    in.WordWrap = c.wrap;
+    in.Flat = c.flat;
+    in.RightToLeft = c.rtl;
+    in.ClientWidth = 600;
+    const FixedCellHintX hint = CalcFixedCellHintX(in);
+    EXPECT_EQ(hint.Shows, c.shows) << c.what;
+    if (!c.shows) continue;
+    EXPECT_EQ(hint.Pos, c.pos) << c.what;
+    EXPECT_EQ(hint.MaxWidth, c.maxWidth) << c.what;
+  }
+}
+
+TEST(LiveSizingLimit, EveryLaterColumnKeepsAPixelAndItsLine) {
+  struct Case {
+    int lineX, extent, after, lineWidth;
+    bool allowed;
+  } cases[] = {
+      {493, 500, 3, 1, true},   // 500 − 3 × 2 = 494
+      {494, 500, 3, 1, false},
+      {499, 500, 0, 1, true},   // the last column may reach the edge
+      {500, 500, 0, 1, false},
+      {496, 500, 3, 0, true},   // no grid lines: one pixel each
+      {497, 500, 3, 0, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(LiveSizingLineAllowedX(c.lineX, c.extent, c.after, c.lineWidth), c.allowed)
+        << c.lineX << " " << c.after << " " << c.lineWidth;
+}
+
+class WidthsAndTipsTest : public ::testing::Test {
+ protected:
+  WidthsAndTipsTest() {
+    d.items.Open();
+    ShowGrid(grid, d.source, 500, 220);
+  }
+  TColumnX* Column(int i) { return grid.GetColumn(i); }
+  QRect FooterRect(int dataCol, int footerRow = 0) {
+    return grid.CellRect(dataCol + grid.IndicatorOffset(), grid.RowCount() + footerRow);
+  }
+  int UsualPause() { return grid.style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, &grid); }
+  int TextWidth(TColumnX* c, const QString& text) { return QFontMetrics(c->Font().Font).horizontalAdvance(text); }
+
+  GridDb d{6};
+  RecordingGrid grid;
+  TCustomDBGridX::HintX hint;
+};
+
+TEST_F(WidthsAndTipsTest, MeasuringTakesFootersCheckBoxesButtonsAndTheHookedText) {
+  grid.ClockMs = [] { return qint64(0); };
+  TColumnX* name = Column(1);
+  TColumnX* qty = Column(3);
+  const QString footerText = QStringLiteral("a footer much wider than any name in the list");
+  grid.SetFooterRowCount(1);
+  name->Footer().SetValueType(fvtStaticText);
+  name->Footer().SetValue(footerText);
+  grid.OptimizeColsWidth({name}, -1, 0);
+  EXPECT_EQ(name->GetWidth(), 5 + QFontMetrics(grid.FooterParams().Font().Font).horizontalAdvance(footerText));
+
+  // A check-box column: the margin and the box, however long its text would be.
+  qty->Title().SetCaption(QStringLiteral("Q"));
+  qty->SetCheckboxes(true);
+  qty->SetAlignment(taLeftJustify);
+  grid.OptimizeColsWidth({qty}, -1, 0);
+  EXPECT_EQ(qty->GetWidth(), 5 + CheckBoxSizeX().width());
+
+  // Text columns measure what the cell-parameter hook leaves, plus an always shown edit button.
+  TColumnX* price = Column(2);
+  price->SetAlignment(taLeftJustify);
+  const QString hooked = QStringLiteral("price text made longer by the hook");
+  price->OnGetCellParams = [&](TColumnX*, bool, TAxisColCellParamsX& params) { params.Text = hooked; };
+  grid.OptimizeColsWidth({price}, -1, 0);
+  EXPECT_EQ(price->GetWidth(), 5 + TextWidth(price, hooked));
+  price->SetAlwaysShowEditButton(true);
+  price->SetButtonStyle(cbsEllipsis);
+  grid.OptimizeColsWidth({price}, -1, 0);
+  EXPECT_EQ(price->GetWidth(), 5 + TextWidth(price, hooked) + price->GetEditButtonsWidth());
+}
+
+TEST_F(WidthsAndTipsTest, LiveSizingUnderAutoFitStopsShortOfTheLaterColumns) {
+  grid.SetOptionsX(grid.OptionsX() | dghTraceColSizing);
+  grid.SetAutoFitColWidths(true);
+  const int raw = 1 + grid.IndicatorOffset();
+  const QRect title = grid.CellRect(raw, 0);
+  const QPoint border(title.right() + 1, title.center().y());
+  QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, border);
+  QTest::mouseMove(grid.viewport(), border + QPoint(30, 0));
+  const int sized = grid.GetColWidths(raw);
+  EXPECT_NEAR(sized, title.width() + 30, 1);
+  // Near the right edge the two later columns would have no room: the width stays.
+  QTest::mouseMove(grid.viewport(), QPoint(grid.viewport()->width() - 3, border.y()));
+  EXPECT_EQ(grid.GetColWidths(raw), sized);
+  QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(grid.viewport()->width() - 3, border.y()));
+  EXPECT_EQ(grid.GetColWidths(raw), sized);
+}
+
+TEST_F(WidthsAndTipsTest, FooterTipsShowCutValuesAtOnceOverTheCell) {
+  grid.SetFooterRowCount(1);
+  TColumnX* name = Column(1);
+  TColumnX* price = Column(2);
+  name->SetWidth(60);
+  name->Footer().SetValueType(fvtStaticText);
+  name->Footer().SetValue(QStringLiteral("商品总数：一二三四五六七八九十"));
+  price->Footer().SetValueType(fvtStaticText);
+  price->Footer().SetValue(QStringLiteral("9"));
+  const QPoint onName = FooterRect(1).center(), onPrice = FooterRect(2).center();
+  // Without ToolTips on the footer: the usual pause and no tip.
+  EXPECT_EQ(grid.CalcHintPause(onName), UsualPause());
+  EXPECT_FALSE(grid.CalcHint(onName, hint));
+  name->Footer().SetToolTips(true);
+  price->Footer().SetToolTips(true);
+  EXPECT_EQ(grid.CalcHintPause(onName), 0);
+  ASSERT_TRUE(grid.CalcHint(onName, hint));
+  EXPECT_EQ(hint.Text, QStringLiteral("商品总数：一二三四五六七八九十"));
+  EXPECT_TRUE(hint.CellTip);
+  EXPECT_EQ(hint.Pos, QPoint(FooterRect(1).left() - 1, FooterRect(1).top() - 1));
+  // A value that fits shows none; the footer-parameters event's text is the one measured.
+  hint = {};
+  EXPECT_FALSE(grid.CalcHint(onPrice, hint));
+  grid.OnGetFooterParams = [](TCustomDBGridX*, int dataCol, int, TColumnX*, TFontX&, TColor&, FieldAlignment&,
+                              TGridDrawState, QString& text) {
+    if (dataCol == 2) text = QStringLiteral("a price footer far too long for its cell");
+  };
+  EXPECT_TRUE(grid.CalcHint(onPrice, hint));
+  EXPECT_EQ(hint.Text, "a price footer far too long for its cell");
+  // The mouse reaching the footer shows the tip window at once.
+  QTest::mouseMove(grid.viewport(), onName);
+  TGridToolTipsWindowX* window = grid.findChild<TGridToolTipsWindowX*>();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->text(), QStringLiteral("商品总数：一二三四五六七八九十"));
+}
+
+TEST_F(WidthsAndTipsTest, TitleTipsCountTheSortMarkingAndTheAlignment) {
+  TColumnX* price = Column(2);
+  price->Title().SetToolTips(true);
+  price->Title().SetCaption(QStringLiteral("Price"));
+  price->SetWidth(QFontMetrics(price->Title().Font().Font).horizontalAdvance(QStringLiteral("Price")) + 12);
+  const QPoint onTitle = grid.CellRect(2 + grid.IndicatorOffset(), 0).center();
+  EXPECT_FALSE(grid.CalcHint(onTitle, hint));
+  // A sort marker takes the room the caption had.
+  price->Title().SetSortMarker(smDownX);
+  hint = {};
+  EXPECT_TRUE(grid.CalcHint(onTitle, hint));
+  EXPECT_EQ(hint.Text, "Price");
+}
+
+}  // namespace
+}  // namespace velmora::grid
