@@ -381,6 +381,31 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
       OnDrawFooterCell;
   std::function<void(TColumnX*, const QString& text, bool& drawState)> OnCheckDrawRequiredState;
 
+  // ---- cell editing: the in-place editor, when it shows and when it may change data
+  std::unique_ptr<TInplaceEdit> CreateEditor() override;
+  bool CanEditShow() override;
+  // Puts the dataset into edit mode when the cell may change.
+  bool CanEditModify() override;
+  // Whether typing may edit the column (without entering edit mode) rather than search.
+  bool CanEditColumn(int index) override;
+  bool IsEditorAlwaysShown();
+  bool AlwaysShowEditor() override { return IsEditorAlwaysShown(); }
+  // AllowedOperations against the dataset's state: asked before the editor lets the user type.
+  virtual bool CanEditByAllowedOperations();
+  bool IsRecordEditAllowed() override { return CanEditByAllowedOperations(); }
+  void ShowEditor() override;
+  void UpdateEditorVisibility();
+  QString GetEditText(int col, int row) override;
+  QString GetEditMask(int col, int row) override;
+  // Leaving the grid: an untouched new record goes with dgCancelOnExit, else the edit is
+  // written; a refused write shows the editor again and passes on.
+  void DoExit() override;
+  // Esc on a cell nobody changed: the dataset's edit or insert is cancelled.
+  void CancelEdit() override;
+  // A check-box or image cell steps to its next value (previous with back) when its column
+  // lets it change.
+  void StepCellValue(TColumnX* column, bool back);
+
   // ---- axis grid and base grid overrides
   int GetSelectedIndex() override;
   void SetSelectedIndex(int index) override;
@@ -522,6 +547,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   void PageMove(int shift, int rows);
   void HomeEnd(int& key, int shift);
   void DeleteRecordsByKey();
+  // Delete on a check-box or image cell: Null into a field that is not required.
+  void ClearSteppedCell();
   void CopyPriorValue();
   void RowDragTo(int dataRow, bool leftButton);
   void WheelStep(bool down, int shift);

@@ -166,6 +166,10 @@ void TCustomDBGridX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
         index - indicatorOffset_ < DBColumns().Count()) {
       OptimizeColumnsWidth(GetColumn(index - indicatorOffset_), GridCenter(this).ColumnFitRecordLimit);
     } else {
+      if (validCell && type.ColArea == kAreaData && type.RowArea == kRowData && link.Active()) {
+        TColumnX* column = GetColumn(type.AreaCol);
+        if (column->DblClickNextVal()) StepCellValue(column, shift & ssShiftX);
+      }
       DblClick();
     }
     fireMouseDown();
@@ -246,6 +250,7 @@ void TCustomDBGridX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
   const bool checkBoxes = indicatorOptions_ & gioShowRowselCheckboxesX;
   const int pressedRow = type.AreaRow;
   const bool otherRow = pressedRow != link.ActiveRecord();
+  const int oldCol = Col();
   GridDataLink().WriteBack();
   if (!(options_ & dgAlwaysShowEditor)) HideEditor();
   const bool extendRows = (shift & ssShiftX) && multi && (onIndicator || rowSelect);
@@ -293,6 +298,17 @@ void TCustomDBGridX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
     }
   }
   if (button == mbLeft && (options_ & dgAlwaysShowEditor)) ShowEditor();
+  if (button == mbRight || onIndicator) {
+    InvalidateEditor();
+  } else if (type.ColArea == kAreaData) {
+    // A press on the current cell or on the cell's buttons opens the editor.
+    TColumnX* column = GetColumn(type.AreaCol);
+    const QRect cellRect = CellRect(cell.X, cell.Y);
+    const int buttons = column->GetEditButtonsWidth();
+    const bool onButtons = buttons > 0 && (UseRightToLeftAlignment() ? x < cellRect.left() + buttons
+                                                                     : x > cellRect.right() - buttons);
+    if ((options_ & dgAlwaysShowEditor) || onButtons || (!otherRow && cell.X == oldCol)) ShowEditor();
+  }
   if (type.ColArea == kAreaData) {
     TColumnX* column = GetColumn(type.AreaCol);
     const auto kind = column->GetValueDisplayKind();
@@ -392,6 +408,9 @@ void TCustomDBGridX::MouseUp(TMouseButtonX button, int shift, int x, int y) {
   const TCellTypeX type = GetCellType(cell.X, cell.Y);
   if (type.RowArea == kRowTitle || type.RowArea == kRowFilter) TitleClick(column);
   else if (type.RowArea == kRowData) CellClick(column);
+  // A check-box or image cell steps when press and release hit it, unless it steps by double click.
+  if (type.RowArea == kRowData && cell == pressedCell_ && !(shift & ssDoubleX) && !column->DblClickNextVal())
+    StepCellValue(column, shift & ssShiftX);
 }
 
 void TCustomDBGridX::DefaultCellMouseClick(const TGridCoord& cell, TMouseButtonX button, int shift,
