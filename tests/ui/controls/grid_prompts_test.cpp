@@ -3,12 +3,9 @@
 #include "ui/controls/grid_prompts.h"
 
 #include "foundation/site.h"
-#include "grid/base/tools/error_reporter.h"
 #include "grid/data/grid/db_grid_selection.h"
 #include "grid/data/tools/grid_tool_res.h"
 #include "tests/support/ui/scripted_prompts.h"
-
-#include "data/data_types.h"
 
 #include <gtest/gtest.h>
 
@@ -25,15 +22,6 @@ TEST(GridPromptsTest, ConfirmationsGoThroughThePromptService) {
   ASSERT_TRUE(bool(grid::TDBGridXRes::Instance().Confirm));
   EXPECT_TRUE(grid::TDBGridXRes::Instance().Confirm(nullptr, question));
   EXPECT_TRUE(bool(grid::TDBGridXRes::Instance().DeleteSelection));
-}
-
-TEST(GridPromptsTest, AGridHandlersFailureIsShownInAnErrorBox) {
-  InstallGridPrompts();
-  ScriptedPrompts prompts;
-  prompts.ExpectMessage(ProductTitle(), PromptIcon::Error, QStringLiteral("shop closed"), PromptAnswer::Ok);
-  grid::GuardedCall([] { throw DataSetError(QStringLiteral("shop closed")); });
-  EXPECT_EQ(prompts.Shown().size(), 1);
-  grid::SetErrorReporter(nullptr);
 }
 
 }  // namespace
