@@ -6,16 +6,17 @@
 #include "data/sqlite_query_dataset.h"
 #include "data/template_id_table.h"
 #include "foundation/site.h"
+#include "grid/data/grid/column_footer.h"
+#include "grid/data/grid/db_grid.h"
+#include "grid/data/grid/grid_sum_list.h"
 #include "ui/controls/form_helpers.h"
 #include "ui/controls/prompt_service.h"
-#include "ui/item_options/template_id_grid.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStyle>
-#include <QTableView>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -23,6 +24,9 @@
 #include <exception>
 
 namespace velmora::ui {
+
+using namespace velmora::grid;
+
 namespace {
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
@@ -45,15 +49,39 @@ QString FieldText(SqliteQueryDataSet& query, const char* name) {
   return field ? field->AsString() : QString();
 }
 
+// Three columns with centred titles; the shop's footer says "合计：" beside the row count.
+TDBGridX* MakeTemIdGrid(QWidget* parent) {
+  auto* grid = new TDBGridX(parent);
+  grid->setObjectName(QStringLiteral("TemIdGrid"));
+  grid->SetOptions(dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs |
+                   dgAlwaysShowSelection | dgConfirmDelete | dgCancelOnExit);
+  grid->SetFooterRowCount(1);
+  const struct {
+    const char* field;
+    const char16_t* title;
+    int width;
+  } columns[] = {{"ShopName", u"店铺名称", 180}, {"ByID", u"包邮运费模板ID", 180}, {"BbyID", u"不包邮运费模板ID", 180}};
+  for (const auto& c : columns) {
+    TColumnX* column = grid->DBColumns().AddColumn();
+    column->SetFieldName(QString::fromLatin1(c.field));
+    column->Title().SetCaption(QString::fromUtf16(c.title));
+    column->Title().SetAlignment(taCenter);
+    column->SetWidth(c.width);
+  }
+  TColumnX* shop = grid->GetColumn(0);
+  shop->Footer().SetValueType(fvtStaticText);
+  shop->Footer().SetValue(QStringLiteral("合计："));
+  shop->Footer().SetAlignment(taRightJustify);
+  grid->GetColumn(1)->Footer().SetValueType(fvtCount);
+  return grid;
+}
+
 }  // namespace
 
 TTemplateIDFrm::TTemplateIDFrm(SqlConnection* connection, QWidget* parent)
     : QDialog(parent),
       Memo1(MakeHintMemo(this)),
-      TemIdGrid(new TTemplateIdTable({{QStringLiteral("ShopName"), QStringLiteral("店铺名称")},
-                                      {QStringLiteral("ByID"), QStringLiteral("包邮运费模板ID")},
-                                      {QStringLiteral("BbyID"), QStringLiteral("不包邮运费模板ID")}},
-                                     QStringLiteral("合计："), this)),
+      TemIdGrid(MakeTemIdGrid(this)),
       FirstBtn(NavButton(this, "FirstBtn", QStyle::SP_MediaSkipBackward, QStringLiteral("第一条"))),
       PriorBtn(NavButton(this, "PriorBtn", QStyle::SP_MediaSeekBackward, QStringLiteral("上一条"))),
       NextBtn(NavButton(this, "NextBtn", QStyle::SP_MediaSeekForward, QStringLiteral("下一条"))),
@@ -73,8 +101,12 @@ TTemplateIDFrm::TTemplateIDFrm(SqlConnection* connection, QWidget* parent)
   Memo1->setText(QStringLiteral("这里可以输入多个店铺的运费模板ID。下载的数据要上传到哪个店铺，请先选择该店铺的运费模板ID。\n"
                                 "软件下载时根据宝贝是否包邮选择对应的模板ID。"));
   query_->SetName(QStringLiteral("AdqTemId"));
-  TemIdGrid->OnDblClick = [this] { Choose(); };
-  TemIdGrid->OnError = [this](const QString& message) { ErrorBox(this, windowTitle(), message); };
+  TemIdGrid->OnDblClick = [this](TCustomGridX*) { Choose(); };
+  // The row the grid was editing is posted when the focus leaves it.
+  TemIdGrid->OnExit = [this](TCustomGridX*) {
+    if (query_->State() == dsInsert || query_->State() == dsEdit) Try([this] { query_->Post(); });
+    RecalcFooter();
+  };
 
   connect(FirstBtn, &QToolButton::clicked, this, [this] { Try([this] { query_->First(); }); });
   connect(PriorBtn, &QToolButton::clicked, this, [this] { Try([this] { query_->Prior(); }); });
@@ -102,12 +134,11 @@ TTemplateIDFrm::TTemplateIDFrm(SqlConnection* connection, QWidget* parent)
   layout->addWidget(TemIdGrid, 1);
   layout->addLayout(buttons);
   resize(620, 400);
-  TemIdGrid->Table()->setColumnWidth(0, 180);
-  TemIdGrid->Table()->setColumnWidth(1, 180);
 }
 
 TTemplateIDFrm::~TTemplateIDFrm() {
   subscriptions_.clear();
+  TemIdGrid->SumList().SetActive(false);
   TemIdGrid->SetDataSource(nullptr);
   dsTemId_.reset();
 }
@@ -117,7 +148,7 @@ void TTemplateIDFrm::showEvent(QShowEvent* event) {
   if (event->spontaneous()) return;
   if (!TemIdGrid->GetDataSource()) TemIdGrid->SetDataSource(dsTemId_.get());
   Try([this] { OpenTemplateIdTable(*query_); });
-  TemIdGrid->SetFooterOn(true);
+  TemIdGrid->SumList().SetActive(true);
   UpdateNavigator();
 }
 
@@ -125,7 +156,7 @@ void TTemplateIDFrm::hideEvent(QHideEvent* event) {
   QDialog::hideEvent(event);
   if (event->spontaneous()) return;
   query_->Close();
-  TemIdGrid->SetFooterOn(false);
+  TemIdGrid->SumList().SetActive(false);
 }
 
 void TTemplateIDFrm::Choose() {
@@ -136,22 +167,22 @@ void TTemplateIDFrm::Choose() {
 
 void TTemplateIDFrm::Refresh() {
   Try([this] { OpenTemplateIdTable(*query_); });
-  TemIdGrid->RecalcFooter();
+  RecalcFooter();
 }
 
 void TTemplateIDFrm::EditRow() {
-  if (Try([this] { query_->Edit(); })) TemIdGrid->Table()->setFocus();
+  if (Try([this] { query_->Edit(); })) TemIdGrid->setFocus();
 }
 
 void TTemplateIDFrm::AddRow() {
-  if (Try([this] { query_->Append(); })) TemIdGrid->Table()->setFocus();
+  if (Try([this] { query_->Append(); })) TemIdGrid->setFocus();
 }
 
 void TTemplateIDFrm::DeleteRow() {
   if (!query_->Active() || query_->IsEmpty()) return;
   if (!AskYesNo(this, windowTitle(), PromptIcon::Question, QStringLiteral("删除当前记录吗？"))) return;
   if (!Try([this] { query_->Delete(); })) Try([this] { OpenTemplateIdTable(*query_); });
-  TemIdGrid->RecalcFooter();
+  RecalcFooter();
 }
 
 void TTemplateIDFrm::Help() {
@@ -167,7 +198,10 @@ void TTemplateIDFrm::UpdateNavigator() {
   PriorBtn->setEnabled(rows && !query_->Bof());
   NextBtn->setEnabled(rows && !query_->Eof());
   LastBtn->setEnabled(rows && !query_->Eof());
-  TemIdGrid->RecalcFooter();
+}
+
+void TTemplateIDFrm::RecalcFooter() {
+  if (TemIdGrid->SumList().Active()) TemIdGrid->SumList().RecalcAll();
 }
 
 bool TTemplateIDFrm::Try(const std::function<void()>& step) {

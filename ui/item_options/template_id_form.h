@@ -21,9 +21,11 @@ class SqlConnection;
 class SqliteQueryDataSet;
 }
 
-namespace velmora::ui {
+namespace velmora::grid {
+class TDBGridX;
+}
 
-class TTemplateIdTable;
+namespace velmora::ui {
 
 class TTemplateIDFrm final : public QDialog {
   Q_OBJECT
@@ -37,7 +39,8 @@ class TTemplateIDFrm final : public QDialog {
   std::function<void(const QString&, const QString&)> OnChoose;
 
   QLabel* Memo1;
-  TTemplateIdTable* TemIdGrid;
+  // Rows typed in place; leaving the grid posts the row it was editing.
+  grid::TDBGridX* TemIdGrid;
   QToolButton* FirstBtn;
   QToolButton* PriorBtn;
   QToolButton* NextBtn;
@@ -64,6 +67,7 @@ class TTemplateIDFrm final : public QDialog {
   void DeleteRow();
   void Help();
   void UpdateNavigator();
+  void RecalcFooter();
   // Runs a step on the query; a failure shows its text and leaves the rows as they are.
   bool Try(const std::function<void()>& step);
 

@@ -9,6 +9,7 @@
 #include "grid/base/axis/lookup_data.h"
 #include "grid/base/grid/inplace_edit.h"
 #include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/scoped_flag.h"
 #include "grid/base/tools/value_helpers.h"
 
 #include "data/data_source.h"
@@ -143,12 +144,12 @@ void TAxisGridDataLinkX::UpdateData() {
   updating_ = true;
   struct Done {
     TAxisGridDataLinkX* link;
-    ~Done() {
-      link->modified_ = false;
-      link->updating_ = false;
-    }
+    ~Done() { link->updating_ = false; }
   } done{this};
   if (modified_) grid_->UpdateData();
+  // Cleared only once written: text the field refused stays pending, so the next write (leaving
+  // the grid, posting) refuses it again instead of dropping it.
+  modified_ = false;
 }
 
 void TAxisGridDataLinkX::CheckBrowseMode() {
@@ -157,6 +158,9 @@ void TAxisGridDataLinkX::CheckBrowseMode() {
 
 void TAxisGridDataLinkX::Reset() {
   if (modified_) {
+    // The editor reloads from the record meanwhile; its focus leaving must not write back the
+    // text being discarded.
+    const ScopedFlagX quiet(updating_);
     RecordChanged(nullptr);
   } else {
     grid_->CancelEdit();

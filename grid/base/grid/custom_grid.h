@@ -347,6 +347,8 @@ class TCustomGridX : public QAbstractScrollArea {
   int InplaceCol() const { return inplaceCol_; }
   int InplaceRow() const { return inplaceRow_; }
   bool EditorMode() const { return editorMode_; }
+  // The key event the grid is handling now (its character steps see its modifiers); none outside.
+  const QKeyEvent* CurrentKeyEvent() const { return currentKey_; }
   void SetEditorMode(bool value);
   TGridStateX GridState() const { return gridState_; }
   int SizingIndex() const { return sizingIndex_; }

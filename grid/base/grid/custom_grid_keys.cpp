@@ -214,7 +214,10 @@ void TCustomGridX::keyPressEvent(QKeyEvent* event) {
     if (key != 0) {
       const QString text = event->text();
       QChar ch;
+      const int code = event->key();
       if (key == Qt::Key_Return) ch = QChar(13);
+      // Ctrl with a letter is the letter's control character, as in the editor: never typed text.
+      else if ((shift & ssCtrlX) && code >= Qt::Key_A && code <= Qt::Key_Z) ch = QChar(code - Qt::Key_A + 1);
       else if (!text.isEmpty()) ch = text.at(0);
       if (!ch.isNull()) WMChar(ch);
       // What the grid does not claim goes on to its window: Enter without Editing (a dialog's

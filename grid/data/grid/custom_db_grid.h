@@ -443,6 +443,28 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
       OnDrawFooterCell;
   std::function<void(TColumnX*, const QString& text, bool& drawState)> OnCheckDrawRequiredState;
 
+  // ---- cell editing: the in-place editor, when it shows and when it may change data
+  std::unique_ptr<TInplaceEdit> CreateEditor() override;
+  bool CanEditShow() override;
+  // Puts the dataset into edit mode when the cell may change.
+  bool CanEditModify() override;
+  // Whether typing may edit the column (without entering edit mode) rather than search.
+  bool CanEditColumn(int index) override;
+  bool IsEditorAlwaysShown();
+  bool AlwaysShowEditor() override { return IsEditorAlwaysShown(); }
+  // AllowedOperations against the dataset's state: asked before the editor lets the user type.
+  virtual bool CanEditByAllowedOperations();
+  bool IsRecordEditAllowed() override { return CanEditByAllowedOperations(); }
+  void ShowEditor() override;
+  void UpdateEditorVisibility();
+  QString GetEditText(int col, int row) override;
+  QString GetEditMask(int col, int row) override;
+  // Leaving the grid: an untouched new record goes with dgCancelOnExit, else the edit is
+  // written; a refused write shows the editor again and passes on.
+  void DoExit() override;
+  // Esc on a cell nobody changed: the dataset's edit or insert is cancelled.
+  void CancelEdit() override;
+
   // ---- axis grid and base grid overrides
   int GetSelectedIndex() override;
   void SetSelectedIndex(int index) override;

@@ -14,32 +14,22 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyCombination>
+#include <QKeyEvent>
 
 namespace velmora::grid {
 
 namespace {
 
-Qt::KeyboardModifiers ModifiersOf(int shift) {
-  Qt::KeyboardModifiers m;
-  if (shift & ssShiftX) m |= Qt::ShiftModifier;
-  if (shift & ssCtrlX) m |= Qt::ControlModifier;
-  if (shift & ssAltX) m |= Qt::AltModifier;
-  return m;
-}
-
-// Whether the key with the shift state is the platform shortcut number.
-bool IsShortCut(int key, int shift, quint16 shortCut) {
-  const QKeyCombination wanted = ShortCutToKeyCombinationX(shortCut);
-  if (wanted.key() == Qt::Key_unknown || shortCut == 0) return false;
-  int k = key;
-  // Enter on the keypad and the main block are one key for the shortcuts.
-  if (k == Qt::Key_Enter) k = Qt::Key_Return;
-  int w = wanted.key();
-  if (w == Qt::Key_Enter) w = Qt::Key_Return;
-  return k == w && ModifiersOf(shift) == wanted.keyboardModifiers();
-}
+bool IsShortCut(int key, int shift, quint16 shortCut) { return MatchesShortCutX(key, shift, shortCut); }
 
 bool OnlyCtrl(int shift) { return (shift & (ssCtrlX | ssShiftX | ssAltX)) == ssCtrlX; }
+
+// The column of the current cell. The columns' own current mark follows column moves only, so a
+// grid nobody moved in yet has none there.
+TColumnX* SelectedColumnOf(TCustomDBGridX& grid) {
+  const int index = grid.GetSelectedIndex();
+  return index >= 0 && index < grid.DBColumns().Count() ? grid.GetColumn(index) : nullptr;
+}
 
 }  // namespace
 
@@ -228,7 +218,7 @@ void TCustomDBGridX::KeyMap(int& key, int shift) {
 
 void TCustomDBGridX::TabStep(bool back) {
   ClearSelectionByOption();
-  TColumnX* current = DBColumns().CurrentColumn();
+  TColumnX* current = SelectedColumnOf(*this);
   TColumnX* next = current ? DBColumns().NextEditableColumn(current, !back) : nullptr;
   if (next == current) next = nullptr;
   if (!next) {
@@ -341,7 +331,7 @@ void TCustomDBGridX::DeleteRecordsByKey() {
 
 void TCustomDBGridX::CopyPriorValue() {
   DataSet* ds = DataLinkX().GetDataSet();
-  TColumnX* column = DBColumns().CurrentColumn();
+  TColumnX* column = SelectedColumnOf(*this);
   if (!ds || !DataLinkX().Active() || DataLinkX().Bof() || !column || !column->GetField()) return;
   if (ds->RecNo() <= 1) return;
   if (!CanEditModify()) return;

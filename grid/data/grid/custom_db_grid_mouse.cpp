@@ -282,6 +282,7 @@ void TCustomDBGridX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
   const bool checkBoxes = indicatorOptions_ & gioShowRowselCheckboxesX;
   const int pressedRow = type.AreaRow;
   const bool otherRow = pressedRow != link.ActiveRecord();
+  const int oldCol = Col();
   GridDataLink().WriteBack();
   if (!(options_ & dgAlwaysShowEditor)) HideEditor();
   const bool extendRows = (shift & ssShiftX) && multi && (onIndicator || rowSelect);
@@ -333,6 +334,17 @@ void TCustomDBGridX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
     }
   }
   if (button == mbLeft && (options_ & dgAlwaysShowEditor)) ShowEditor();
+  if (button == mbRight || onIndicator) {
+    InvalidateEditor();
+  } else if (type.ColArea == kAreaData) {
+    // A press on the current cell or on the cell's buttons opens the editor.
+    TColumnX* column = GetColumn(type.AreaCol);
+    const QRect cellRect = CellRect(cell.X, cell.Y);
+    const int buttons = column->GetEditButtonsWidth();
+    const bool onButtons = buttons > 0 && (UseRightToLeftAlignment() ? x < cellRect.left() + buttons
+                                                                     : x > cellRect.right() - buttons);
+    if ((options_ & dgAlwaysShowEditor) || onButtons || (!otherRow && cell.X == oldCol)) ShowEditor();
+  }
   if (type.ColArea == kAreaData) {
     TColumnX* column = GetColumn(type.AreaCol);
     const auto kind = column->GetValueDisplayKind();

@@ -2,6 +2,7 @@
 #include "grid/data/grid/grid_startup.h"
 
 #include "grid/base/tools/edit_buttons.h"
+#include "grid/base/tools/graphics.h"
 
 #include <QKeySequence>
 
@@ -33,6 +34,18 @@ DBGridGlobalsX& DBGridGlobals() {
 QKeyCombination ShortCutToKeyCombinationX(quint16 shortCut) {
   const QKeySequence sequence = ShortCutToKeySequenceX(shortCut);
   return sequence.isEmpty() ? QKeyCombination() : sequence[0];
+}
+
+bool MatchesShortCutX(int key, int shift, quint16 shortCut) {
+  const QKeyCombination wanted = ShortCutToKeyCombinationX(shortCut);
+  if (wanted.key() == Qt::Key_unknown || shortCut == 0) return false;
+  Qt::KeyboardModifiers modifiers;
+  if (shift & ssShiftX) modifiers |= Qt::ShiftModifier;
+  if (shift & ssCtrlX) modifiers |= Qt::ControlModifier;
+  if (shift & ssAltX) modifiers |= Qt::AltModifier;
+  const int k = key == Qt::Key_Enter ? int(Qt::Key_Return) : key;
+  const int w = wanted.key() == Qt::Key_Enter ? int(Qt::Key_Return) : int(wanted.key());
+  return k == w && modifiers == wanted.keyboardModifiers();
 }
 
 }  // namespace velmora::grid

@@ -27,4 +27,8 @@ DBGridGlobalsX& DBGridGlobals();
 // The one conversion of a platform shortcut number into a key combination.
 QKeyCombination ShortCutToKeyCombinationX(quint16 shortCut);
 
+// Whether a key with its shift state is the platform shortcut number; Enter on the keypad and
+// on the main block are one key.
+bool MatchesShortCutX(int key, int shift, quint16 shortCut);
+
 }  // namespace velmora::grid

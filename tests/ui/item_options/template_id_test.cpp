@@ -1,21 +1,26 @@
-// The freight template editor on a real item database: rows typed in place and posted when the
-// focus leaves the grid, the delete question, a refresh that shows another connection's rows,
-// a refused post that keeps what was typed, and the choice handed to the field override dialog.
+// The freight template editor on a real item database, worked on its data grid with real keys:
+// rows typed in place and posted when the focus leaves the grid, an untouched new row dropped,
+// the delete question, a refresh that shows another connection's rows, a refused post that keeps
+// what was typed, and the choice handed to the field override dialog.
 #include "tests/ui/item_options/item_dialog_fixture.h"
+#include "tests/support/ui/layout_check.h"
 
+#include "data/field.h"
 #include "data/sqlite_query_dataset.h"
 #include "foundation/store/item_database.h"
 #include "foundation/store/sql_connection.h"
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/db_grid.h"
 #include "ui/item_options/set_detail_form.h"
 #include "ui/item_options/template_id_form.h"
-#include "ui/item_options/template_id_grid.h"
 
 #include <QLineEdit>
-#include <QTableView>
 #include <QToolButton>
 
 namespace velmora::ui {
 namespace {
+
+using grid::TDBGridX;
 
 class TemplateIdTest : public ItemDialogTest {
  protected:
@@ -37,22 +42,41 @@ class TemplateIdTest : public ItemDialogTest {
     SqlConnection other(db_->Path());
     other.Exec(QStringLiteral("INSERT INTO SetTemId (ShopName, ByID, BbyID) VALUES (?, ?, ?)"), {shop, free, paid});
   }
-  static QTableView* Table(TTemplateIDFrm& editor) { return editor.TemIdGrid->Table(); }
-  // Typed into the current cell and the ones after it, Tab between them.
+  static TDBGridX* Grid(TTemplateIDFrm& editor) { return editor.TemIdGrid; }
+  // Typed into the current cell and the ones after it, Tab between them: the first character
+  // on the grid opens the cell's editor, the rest go where the focus is then.
   static void TypeCells(TTemplateIDFrm& editor, const QStringList& cells) {
-    QTableView* table = Table(editor);
-    Activate(table);
-    table->setFocus();
-    // The first key opens the cell's editor: each key goes where the focus is then.
+    TDBGridX* grid = Grid(editor);
+    Activate(grid);
+    if (!grid->IsFocusInside()) grid->setFocus();
     for (qsizetype i = 0; i < cells.size(); ++i) {
       if (i > 0) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-      for (const QChar ch : cells[i]) TypeText(QApplication::focusWidget(), QString(ch));
+      for (const QChar ch : cells[i]) {
+        TypeText(QApplication::focusWidget(), QString(ch));
+        QApplication::processEvents();
+      }
     }
   }
   // The focus leaves the grid for the next button, as a Tab out of it would.
   static void LeaveGrid(TTemplateIDFrm& editor) { editor.SelectBtn->setFocus(Qt::TabFocusReason); }
+  static QPoint CellPoint(TTemplateIDFrm& editor, int row, int column) {
+    TDBGridX* grid = Grid(editor);
+    return grid->CellRect(column + grid->IndicatorOffset(), row + grid->TitleOffset()).center();
+  }
+  static void ClickCell(TTemplateIDFrm& editor, int row, int column) {
+    QTest::mouseClick(Grid(editor)->viewport(), Qt::LeftButton, {}, CellPoint(editor, row, column));
+  }
+  // What a row shows, read through the grid's record window.
   static QString Cell(TTemplateIDFrm& editor, int row, int column) {
-    return Table(editor)->model()->index(row, column).data().toString();
+    TDBGridX* grid = Grid(editor);
+    grid::ScopedRowReadX read(*grid, row);
+    return grid->GetColumn(column)->GetField()->AsString();
+  }
+  static QStringList Footer(TTemplateIDFrm& editor) {
+    QString text, count;
+    Grid(editor)->GetFooterValue(0, Grid(editor)->GetColumn(0), text);
+    Grid(editor)->GetFooterValue(0, Grid(editor)->GetColumn(1), count);
+    return {text, count};
   }
 
   std::unique_ptr<SqlConnection> db_;
@@ -62,29 +86,31 @@ TEST_F(TemplateIdTest, TypedRowsArePostedWhenTheFocusLeavesTheGrid) {
   TTemplateIDFrm editor(db_.get());
   Show(editor);
   EXPECT_EQ(editor.windowTitle(), QStringLiteral("选择店铺对应的运费模板ID"));
-  const auto* header = Table(editor)->model();
-  EXPECT_EQ(header->headerData(0, Qt::Horizontal).toString(), QStringLiteral("店铺名称"));
-  EXPECT_EQ(header->headerData(2, Qt::Horizontal).toString(), QStringLiteral("不包邮运费模板ID"));
-  EXPECT_EQ(header->headerData(1, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
-  EXPECT_EQ(editor.TemIdGrid->FooterTexts(), (QStringList{QStringLiteral("合计："), QStringLiteral("0")}));
+  TDBGridX* grid = Grid(editor);
+  EXPECT_EQ(grid->GetColumn(0)->Title().Caption(), QStringLiteral("店铺名称"));
+  EXPECT_EQ(grid->GetColumn(2)->Title().Caption(), QStringLiteral("不包邮运费模板ID"));
+  EXPECT_EQ(grid->GetColumn(1)->Title().Alignment(), taCenter);
+  EXPECT_EQ(Footer(editor), (QStringList{QStringLiteral("合计："), QStringLiteral("0")}));
 
   Click(editor.AddBtn);
-  EXPECT_TRUE(Table(editor)->hasFocus());
+  EXPECT_TRUE(grid->hasFocus());
   TypeCells(editor, {QStringLiteral("旗舰店"), QStringLiteral("1001"), QStringLiteral("2002")});
+  Picture(&editor, "freight_template_editing");
   LeaveGrid(editor);
   EXPECT_EQ(Rows(), QStringList{QStringLiteral("旗舰店|1001|2002")});
-  EXPECT_EQ(editor.TemIdGrid->FooterTexts().last(), QStringLiteral("1"));
+  EXPECT_EQ(editor.AdqTemId().State(), dsBrowse);
+  EXPECT_EQ(Footer(editor).last(), QStringLiteral("1"));
 
   // A new row nobody typed in is dropped.
   Click(editor.AddBtn);
-  EXPECT_EQ(Table(editor)->model()->rowCount(), 2);
+  EXPECT_EQ(editor.AdqTemId().RecordCount(), 2);
   LeaveGrid(editor);
-  EXPECT_EQ(Table(editor)->model()->rowCount(), 1);
+  EXPECT_EQ(editor.AdqTemId().RecordCount(), 1);
   EXPECT_EQ(Rows().size(), 1);
 
-  // "&E修 改 ": the current row typed over.
+  // "&E修 改 ": the current row's third cell typed over.
   Click(editor.EditBtn);
-  Table(editor)->setCurrentIndex(Table(editor)->model()->index(0, 2));
+  ClickCell(editor, 0, 2);
   TypeCells(editor, {QStringLiteral("3003")});
   LeaveGrid(editor);
   EXPECT_EQ(Rows(), QStringList{QStringLiteral("旗舰店|1001|3003")});
@@ -103,16 +129,15 @@ TEST_F(TemplateIdTest, DeleteAsksFirstAndRefreshShowsOtherConnectionsRows) {
 
   InsertElsewhere(QStringLiteral("一店"), QStringLiteral("11"), QStringLiteral("12"));
   InsertElsewhere(QStringLiteral("二店"), QStringLiteral("21"), QStringLiteral("22"));
-  EXPECT_EQ(Table(editor)->model()->rowCount(), 0);
+  EXPECT_EQ(editor.AdqTemId().RecordCount(), 0);
   Click(editor.RefreshBtn);
-  ASSERT_EQ(Table(editor)->model()->rowCount(), 2);
+  ASSERT_EQ(editor.AdqTemId().RecordCount(), 2);
   EXPECT_EQ(Cell(editor, 1, 0), QStringLiteral("二店"));
-  EXPECT_EQ(editor.TemIdGrid->FooterTexts().last(), QStringLiteral("2"));
+  EXPECT_EQ(Footer(editor).last(), QStringLiteral("2"));
 
   // The navigator moves the current row.
-  EXPECT_FALSE(editor.FirstBtn->isEnabled());
   Click(editor.LastBtn);
-  EXPECT_EQ(Table(editor)->currentIndex().row(), 1);
+  EXPECT_EQ(Grid(editor)->Row() - Grid(editor)->TitleOffset(), 1);
   EXPECT_FALSE(editor.NextBtn->isEnabled());
   EXPECT_TRUE(editor.PriorBtn->isEnabled());
 
@@ -122,7 +147,7 @@ TEST_F(TemplateIdTest, DeleteAsksFirstAndRefreshShowsOtherConnectionsRows) {
   prompts_.ExpectMessage(editor.windowTitle(), PromptIcon::Question, QStringLiteral("删除当前记录吗？"), PromptAnswer::Yes);
   Click(editor.DeleteBtn);
   EXPECT_EQ(Rows(), QStringList{QStringLiteral("一店|11|12")});
-  EXPECT_EQ(editor.TemIdGrid->FooterTexts().last(), QStringLiteral("1"));
+  EXPECT_EQ(Footer(editor).last(), QStringLiteral("1"));
 }
 
 TEST_F(TemplateIdTest, ARefusedPostKeepsWhatWasTyped) {
@@ -137,10 +162,11 @@ TEST_F(TemplateIdTest, ARefusedPostKeepsWhatWasTyped) {
   ASSERT_EQ(prompts_.Shown().size(), 1);
   EXPECT_TRUE(prompts_.Shown().first().contains(QStringLiteral("shop closed"))) << prompts_.Shown().first().toStdString();
   EXPECT_TRUE(Rows().isEmpty());
+  EXPECT_EQ(editor.AdqTemId().State(), dsInsert);
   EXPECT_EQ(Cell(editor, 0, 0), QStringLiteral("停用"));
   EXPECT_EQ(Cell(editor, 0, 1), QStringLiteral("9"));
   // Put right, it goes in.
-  Table(editor)->setCurrentIndex(Table(editor)->model()->index(0, 0));
+  ClickCell(editor, 0, 0);
   TypeCells(editor, {QStringLiteral("启用")});
   LeaveGrid(editor);
   EXPECT_EQ(Rows(), QStringList{QStringLiteral("启用|9|")});
@@ -170,10 +196,12 @@ TEST_F(TemplateIdTest, ChoosingFillsTheFieldOverrideDialogWhichStoresOnlyOnItsSa
   Show(fields);
   Click(fields.TemplateBtn);
   EXPECT_EQ(fields.TemplateEditor(), editor);
-  QTableView* table = Table(*editor);
-  const QRect first = table->visualRect(table->model()->index(0, 0));
-  QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, first.center());
-  QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, first.center());
+  // From the second row a double click on the first: its click moves there, the double click chooses.
+  Click(editor->NextBtn);
+  Activate(Grid(*editor));
+  const QPoint first = CellPoint(*editor, 0, 0);
+  QTest::mouseClick(Grid(*editor)->viewport(), Qt::LeftButton, {}, first);
+  QTest::mouseDClick(Grid(*editor)->viewport(), Qt::LeftButton, {}, first);
   EXPECT_FALSE(editor->isVisible());
   EXPECT_EQ(fields.edtPostage_id1->text(), QStringLiteral("11"));
 

@@ -4,12 +4,12 @@
 #include "tests/ui/main/window_fixture.h"
 #include "tests/ui/options/dialog_fixture.h"
 
+#include "data/sqlite_query_dataset.h"
 #include "foundation/store/sql_connection.h"
 #include "ui/controls/list_memo.h"
 #include "ui/item_options/addr_mgr_form.h"
 #include "ui/item_options/set_detail_form.h"
 #include "ui/item_options/template_id_form.h"
-#include "ui/item_options/template_id_grid.h"
 #include "ui/main/opener_table.h"
 #include "ui/main/window_commands.h"
 
@@ -62,7 +62,7 @@ TEST_F(ItemOpenersTest, TheTemplateEditorWorksOnTheWindowsDatabase) {
   QTest::mouseClick(fields->TemplateBtn, Qt::LeftButton);
   auto* editor = qobject_cast<TTemplateIDFrm*>(fields->TemplateEditor());
   ASSERT_TRUE(editor);
-  ASSERT_EQ(editor->TemIdGrid->Table()->model()->rowCount(), 1);
+  ASSERT_EQ(editor->AdqTemId().RecordCount(), 1);
   QTest::mouseClick(editor->SelectBtn, Qt::LeftButton);
   EXPECT_EQ(fields->edtPostage_id1->text(), QStringLiteral("7"));
   EXPECT_EQ(fields->edtPostage_id2->text(), QStringLiteral("8"));

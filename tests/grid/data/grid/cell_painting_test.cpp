@@ -91,12 +91,14 @@ TEST_F(CellPainting, ProcessedCellsSkipTheDefaultPainterAndTheDrawEvents) {
   grid.OnGetCellParams = [&](TCustomDBGridX*, TColumnX* c, TFontX&, TColor&, TGridDrawState) {
     if (c == name) order.push_back(QStringLiteral("params"));
   };
-  grid.OnAdvDrawDataCell = [&](TCustomDBGridX*, QPoint cell, QPoint, TColumnX* c, const QRect&, TColCellParamsX& p,
-                               bool& processed) {
+  // A handler that takes a cell over paints it whole itself: the grid leaves that area alone.
+  grid.OnAdvDrawDataCell = [&](TCustomDBGridX* g, QPoint cell, QPoint, TColumnX* c, const QRect& rect,
+                               TColCellParamsX& p, bool& processed) {
     if (c != name) return;
     order.push_back(QStringLiteral("adv"));
     EXPECT_EQ(p.Text, QStringLiteral("item %1").arg(cell.y()));
     processed = cell.y() == 4;
+    if (processed) g->Canvas()->fillRect(rect, QColor(255, 0, 255));
   };
   grid.OnDrawColumnCell = [&](TCustomDBGridX*, const QRect&, int, TColumnX* c, TGridDrawState) {
     if (c == name) {
@@ -136,6 +138,8 @@ TEST_F(CellPainting, ThreeEqualValuesShowOnceAndCoverTheLinesBetween) {
   d.db.Exec(QStringLiteral("UPDATE items SET Name = 'same' WHERE ID IN (2, 3, 4)"));
   d.items.Close();
   d.items.Open();
+  // Reopening builds the default columns anew.
+  name = grid.GetFieldColumns(QStringLiteral("Name"));
   name->SetHideDuplicates(true);
   const QImage image = Grab(grid);
   const QRgb white = Rgb(grid, clWindow);

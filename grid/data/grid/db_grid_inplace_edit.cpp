@@ -1,0 +1,151 @@
+// The data grid's cell editor: its keys go to the grid's shortcuts before the axis editor's,
+// and an empty required field is marked under the text.
+#include "grid/data/grid/db_grid_inplace_edit.h"
+
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/custom_db_grid.h"
+#include "grid/data/grid/grid_startup.h"
+
+#include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/mru_list.h"
+
+#include "grid/data/tools/st_grid_filter.h"
+
+#include "data/dataset.h"
+#include "data/field.h"
+
+#include <QApplication>
+#include <QPainter>
+
+namespace velmora::grid {
+
+// One pixel row at the editor's bottom, transparent and deaf to the mouse.
+class TDBGridInplaceEdit::RequiredMarkOverlay final : public QWidget {
+ public:
+  explicit RequiredMarkOverlay(TDBGridInplaceEdit* editor) : QWidget(editor), editor_(editor) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    GuardedCall([this] {
+      if (!editor_->RequiredMarkShown()) return;
+      QPainter painter(this);
+      painter.translate(-pos());
+      editor_->PaintRequiredMark(painter);
+    });
+  }
+
+ private:
+  TDBGridInplaceEdit* editor_;
+};
+
+TDBGridInplaceEdit::TDBGridInplaceEdit(TCustomDBGridX* grid)
+    : TDBAxisGridInplaceEdit(grid), grid_(grid), mark_(new RequiredMarkOverlay(this)) {
+  mark_->raise();
+}
+
+TColumnX* TDBGridInplaceEdit::GetColumn() const { return static_cast<TColumnX*>(TDBAxisGridInplaceEdit::GetColumn()); }
+
+// ---- keys -----------------------------------------------------------------------------------------------
+
+bool TDBGridInplaceEdit::EditKeyDown(int key, int shift) {
+  const DBGridGlobalsX& globals = DBGridGlobals();
+  const TDBGridXOptions options = grid_->OptionsX();
+  const bool mruOpen = MRUList() && MRUList()->DroppedDown;
+  if (key == Qt::Key_Return && !mruOpen && (options & dghEnterAsTab)) {
+    grid_->KeyDown(key, shift);
+    return true;
+  }
+  if (MatchesShortCutX(key, shift, globals.CopyPriorValueShortCut)) {
+    grid_->KeyDown(key, shift);
+    return true;
+  }
+  if ((options & dghIncSearch) && MatchesShortCutX(key, shift, globals.IncSearchShortCut)) {
+    if (grid_->IncrementalSearchActive() && (options & dghDialogFind) &&
+        globals.FindDialogShortCut == globals.IncSearchShortCut) {
+      grid_->StopIncrementalSearch();
+      grid_->ShowFindDialog(SelText());
+    } else {
+      grid_->IncrementalSearch(QString(), -1, ldAll);
+    }
+    return true;
+  }
+  if ((options & dghDialogFind) && MatchesShortCutX(key, shift, globals.FindDialogShortCut)) {
+    grid_->ShowFindDialog(SelText());
+    return true;
+  }
+  return TDBAxisGridInplaceEdit::EditKeyDown(key, shift);
+}
+
+bool TDBGridInplaceEdit::BodyEvent(QEvent* event) {
+  bool consumed = false;
+  QWidget* now = QApplication::focusWidget();
+  const auto inGrid = [this](QWidget* w) { return w && (w == grid_ || grid_->isAncestorOf(w)); };
+  if (event->type() == QEvent::FocusOut && now && now->window() == grid_->window() && !inGrid(now)) {
+    // The grid's exit handling writes the edit next; one write, so a refusal is reported once
+    // and shows the editor again.
+    TAxisGridDataLinkX& link = grid_->DataLinkX();
+    const bool was = link.InUpdateData();
+    link.SetInUpdateData(true);
+    struct Restore {
+      TAxisGridDataLinkX& link;
+      bool was;
+      ~Restore() { link.SetInUpdateData(was); }
+    } restore{link, was};
+    consumed = TDBAxisGridInplaceEdit::BodyEvent(event);
+  } else {
+    consumed = TDBAxisGridInplaceEdit::BodyEvent(event);
+  }
+  if (event->type() == QEvent::FocusOut) {
+    GuardedCall([this, now] {
+      // The title filter list stays only while the focus is the grid's own.
+      TSTDBGridXFilter& filter = grid_->STFilter();
+      if (filter.TitleFilterListOpen() && now != grid_) filter.CloseTitleFilterList(false);
+    });
+  }
+  // A text change may fill or empty the field the mark watches.
+  if (event->type() == QEvent::KeyPress || event->type() == QEvent::FocusOut) mark_->update();
+  return consumed;
+}
+
+// ---- the required mark ------------------------------------------------------------------------------------
+
+bool TDBGridInplaceEdit::RequiredMarkShown() {
+  TColumnX* column = GetColumn();
+  if (!column || !column->HighlightRequired()) return false;
+  const TAxisGridDataLinkX& link = grid_->DataLinkX();
+  const DataSet* ds = link.GetDataSet();
+  const Field* field = column->GetField();
+  bool draw = link.Active() && ds && (ds->State() == dsEdit || ds->State() == dsInsert) && field &&
+              field->Required() && field->IsNull();
+  if (grid_->OnCheckDrawRequiredState) grid_->OnCheckDrawRequiredState(column, Text(), draw);
+  return draw;
+}
+
+QLine TDBGridInplaceEdit::RequiredMarkLine() {
+  const QRect text = GetEditRect();
+  const int y = height() - 1;
+  return QLine(text.left() + 2, y, text.right() - 3, y);
+}
+
+void TDBGridInplaceEdit::PaintRequiredMark(QPainter& painter) {
+  QPen pen(QColor(255, 0, 0));
+  pen.setStyle(Qt::DotLine);
+  painter.setPen(pen);
+  painter.drawLine(RequiredMarkLine());
+}
+
+void TDBGridInplaceEdit::resizeEvent(QResizeEvent* event) {
+  TDBAxisGridInplaceEdit::resizeEvent(event);
+  mark_->setGeometry(0, height() - 1, width(), 1);
+  mark_->raise();
+}
+
+void TDBGridInplaceEdit::RecreateWnd() {
+  TDBAxisGridInplaceEdit::RecreateWnd();
+  mark_->raise();
+}
+
+}  // namespace velmora::grid
