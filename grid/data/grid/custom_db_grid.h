@@ -641,6 +641,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   void HomeEnd(int& key, int shift);
   void DeleteRecordsByKey();
   void CopyPriorValue();
+  // The column of the current cell, or none.
+  TColumnX* SelectedColumn();
   // Check-box and image cells change by stepping, not through the editor.
   static bool IsSteppedColumn(TColumnX* column);
   void StepCurrentCell(bool back);
@@ -660,7 +662,6 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   QPoint pressPoint_;
   QPoint lastMovePoint_;
   int lastMoveShift_ = 0;
-  int lastKeyShift_ = 0;
   TGridCoord pressedCell_{-1, -1};
   bool keySelecting_ = false;
   Bookmark keyAnchor_;

@@ -24,19 +24,18 @@ bool IsShortCut(int key, int shift, quint16 shortCut) { return MatchesShortCutX(
 
 bool OnlyCtrl(int shift) { return (shift & (ssCtrlX | ssShiftX | ssAltX)) == ssCtrlX; }
 
-// The column of the current cell. The columns' own current mark follows column moves only, so a
-// grid nobody moved in yet has none there.
-TColumnX* SelectedColumnOf(TCustomDBGridX& grid) {
-  const int index = grid.GetSelectedIndex();
-  return index >= 0 && index < grid.DBColumns().Count() ? grid.GetColumn(index) : nullptr;
-}
-
 }  // namespace
+
+// The columns' own current mark follows column moves only, so a grid nobody moved in yet has
+// none there: the selected index answers.
+TColumnX* TCustomDBGridX::SelectedColumn() {
+  const int index = GetSelectedIndex();
+  return index >= 0 && index < DBColumns().Count() ? GetColumn(index) : nullptr;
+}
 
 bool TCustomDBGridX::CanGridAcceptKey(int key, int shift) { return TCustomDBAxisGridX::CanGridAcceptKey(key, shift); }
 
 void TCustomDBGridX::KeyDown(int& key, int shift) {
-  lastKeyShift_ = shift;
   keepSelection_ = (shift & ssCtrlX) || !(optionsX_ & dghClearSelection);
   if (OnKeyDown) OnKeyDown(this, key, shift);
   if (key == 0) return;
@@ -218,7 +217,7 @@ void TCustomDBGridX::KeyMap(int& key, int shift) {
 
 void TCustomDBGridX::TabStep(bool back) {
   ClearSelectionByOption();
-  TColumnX* current = SelectedColumnOf(*this);
+  TColumnX* current = SelectedColumn();
   TColumnX* next = current ? DBColumns().NextEditableColumn(current, !back) : nullptr;
   if (next == current) next = nullptr;
   if (!next) {
@@ -331,7 +330,7 @@ void TCustomDBGridX::DeleteRecordsByKey() {
 
 void TCustomDBGridX::CopyPriorValue() {
   DataSet* ds = DataLinkX().GetDataSet();
-  TColumnX* column = SelectedColumnOf(*this);
+  TColumnX* column = SelectedColumn();
   if (!ds || !DataLinkX().Active() || DataLinkX().Bof() || !column || !column->GetField()) return;
   if (ds->RecNo() <= 1) return;
   if (!CanEditModify()) return;
@@ -363,12 +362,12 @@ void TCustomDBGridX::KeyPress(QChar& key) {
 }
 
 void TCustomDBGridX::WMChar(QChar& key) {
-  const int selected = GetSelectedIndex();
-  TColumnX* column = selected >= 0 && selected < Columns().Count() ? GetColumn(selected) : nullptr;
+  TColumnX* column = SelectedColumn();
   if (!(options_ & dgRowSelect) && key == QChar(' ') && IsSteppedColumn(column)) {
     // The key-press event sees the space first; what it leaves steps the cell.
     if (OnKeyPress) OnKeyPress(this, key);
-    if (!key.isNull()) StepCurrentCell(lastKeyShift_ & ssShiftX);
+    const QKeyEvent* event = CurrentKeyEvent();
+    if (!key.isNull()) StepCurrentCell(event && (event->modifiers() & Qt::ShiftModifier));
     return;
   }
   const ushort ch = key.unicode();

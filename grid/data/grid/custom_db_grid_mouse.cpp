@@ -346,9 +346,7 @@ void TCustomDBGridX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
     if ((options_ & dgAlwaysShowEditor) || onButtons || (!otherRow && cell.X == oldCol)) ShowEditor();
   }
   if (type.ColArea == kAreaData) {
-    TColumnX* column = GetColumn(type.AreaCol);
-    const auto kind = column->GetValueDisplayKind();
-    if (kind == vkCheckboxX || kind == vkImageX) pressedCell_ = cell;
+    if (IsSteppedColumn(GetColumn(type.AreaCol))) pressedCell_ = cell;
   }
   fireMouseDown();
 }

@@ -10,15 +10,6 @@
 
 namespace velmora::grid {
 
-namespace {
-
-TColumnX* SelectedColumnOf(TCustomDBGridX& grid) {
-  const int index = grid.GetSelectedIndex();
-  return index >= 0 && index < grid.Columns().Count() ? grid.GetColumn(index) : nullptr;
-}
-
-}  // namespace
-
 bool TCustomDBGridX::IsSteppedColumn(TColumnX* column) {
   if (!column) return false;
   const TColumnValueKindX kind = column->GetValueDisplayKind();
@@ -26,7 +17,7 @@ bool TCustomDBGridX::IsSteppedColumn(TColumnX* column) {
 }
 
 void TCustomDBGridX::StepCurrentCell(bool back) {
-  TColumnX* column = SelectedColumnOf(*this);
+  TColumnX* column = SelectedColumn();
   if (!IsSteppedColumn(column) || !DataLinkX().Active()) return;
   // The column asks for permission itself and puts the dataset into edit mode.
   column->SetNextFieldValue(back ? -1 : 1);
@@ -34,7 +25,7 @@ void TCustomDBGridX::StepCurrentCell(bool back) {
 
 bool TCustomDBGridX::ClearSteppedCellByKey(int key, int shift) {
   if (key != Qt::Key_Delete || (shift & ssCtrlX) || (options_ & dgRowSelect)) return false;
-  TColumnX* column = SelectedColumnOf(*this);
+  TColumnX* column = SelectedColumn();
   if (!IsSteppedColumn(column)) return false;
   Field* field = column->GetField();
   if (!field || field->Required() || !column->CanModify(true)) return false;
@@ -51,7 +42,7 @@ void TCustomDBGridX::SteppedCellReleased(const TGridCoord& cell, TMouseButtonX b
   if (type.ColArea != 1 || type.RowArea != 2 || type.AreaCol >= DBColumns().Count()) return;
   TColumnX* column = GetColumn(type.AreaCol);
   if (!IsSteppedColumn(column) || column->DblClickNextVal()) return;
-  if (SelectedColumnOf(*this) != column || type.AreaRow != DataLinkX().ActiveRecord()) return;
+  if (SelectedColumn() != column || type.AreaRow != DataLinkX().ActiveRecord()) return;
   StepCurrentCell(shift & ssShiftX);
 }
 

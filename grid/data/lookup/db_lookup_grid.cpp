@@ -333,8 +333,8 @@ int TDBLookupGridX::GetBorderSize() const {
 
 void TDBLookupGridX::SetRowCount(int rows) {
   rows = std::clamp(rows, 1, kLookupMaxRows);
-  const int spec = specRow_->Visible() ? RowPitch() : 0;
-  const int h = TitleHeight() + RowLineWidth() + rows * RowPitch() + GetBorderSize() + spec;
+  const int specialRow = specRow_->Visible() ? RowPitch() : 0;
+  const int h = TitleHeight() + RowLineWidth() + rows * RowPitch() + GetBorderSize() + specialRow;
   SetBounds(x(), y(), width(), h);
 }
 
