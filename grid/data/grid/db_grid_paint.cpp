@@ -317,6 +317,12 @@ void TCustomDBGridX::DefaultDrawColumnDataCell(int col, int row, const TCellType
     const TDBGridXStyle* style = style_ ? style_ : GetDefaultDBGridXStyle();
     if (style) highlighted = style->GetCellHighlightColors(in, p.Background, fontColor, state);
     p.State = state;
+    // Without the focus the style paints its inactive panel; the text takes the colour the
+    // style writes on that panel, as the themed text colour does on the active one.
+    if (highlighted && in.themedSelection && !in.focusInside && IsThemedSelectionCell(state)) {
+      const QColor text = palette().color(QPalette::Inactive, QPalette::HighlightedText);
+      fontColor = TColor::Rgb(text.red(), text.green(), text.blue());
+    }
   }
   if (p.Font) p.Font->Color = fontColor;
   canvas.setFont(p.Font ? p.Font->Font : font());

@@ -100,6 +100,28 @@ TEST_F(GridLook, SelectedRowsShowTheStylesPanelAsOneBandOnlyUnderVisualStyles) {
       EXPECT_GT(tint.lightness(), QColor(panel).lightness());
       EXPECT_EQ(image.pixel(line, n5.center().y()), image.pixel(line, n8.center().y()));
     }
+    if (!classic) {
+      // Without the focus the current row keeps its panel and writes on it in the colour the
+      // style writes on its inactive panel.
+      own.SetOptions(own.Options() | dgAlwaysShowSelection);
+      own.clearFocus();
+      const QImage unfocused = Grab(own.viewport(), "look_selection_unfocused.png");
+      const QRect n3 = at(n, 3);
+      const QRgb inactive = own.palette().color(QPalette::Inactive, QPalette::Highlight).rgb() & 0xFFFFFF;
+      const QRgb text = own.palette().color(QPalette::Inactive, QPalette::HighlightedText).rgb() & 0xFFFFFF;
+      EXPECT_EQ(unfocused.pixel(n3.right() - 3, n3.center().y()) & 0xFFFFFF, inactive);
+      // The text is smoothed: count the pixels nearer its colour than the panel's, and none darker.
+      const int panelLight = QColor(inactive).lightness(), textLight = QColor(text).lightness();
+      int written = 0, dark = 0;
+      for (int x = n3.left(); x < n3.right(); ++x)
+        for (int y = n3.top(); y < n3.bottom(); ++y) {
+          const int l = unfocused.pixelColor(x, y).lightness();
+          written += std::abs(l - textLight) < std::abs(l - panelLight);
+          dark += l < panelLight - 40;
+        }
+      EXPECT_GT(written, 10);
+      EXPECT_EQ(dark, 0);
+    }
     d.items.Close();
   }
 }
