@@ -288,9 +288,8 @@ class TSTDBGridXFilter::MouseWatcher : public QObject {
         taken = true;
       } else if (filter_->Location() == stflInTitleFilterX && cell.Y == 0 && (grid->Options() & dgTitles) &&
                  column->STFilter().Visible()) {
-        const QRect title = grid->CellRect(cell.X, 0);
-        const int width = std::min(grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent), title.width() / 2);
-        if (p.x() >= title.right() - width) {
+        // The button where the title paints it.
+        if (grid->TitleFilterButtonRect(grid->CellRect(cell.X, 0)).contains(p)) {
           filter_->DropDownTitleFilterList(column);
           taken = true;
         }

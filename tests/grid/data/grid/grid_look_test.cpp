@@ -9,6 +9,7 @@
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/grid_bitmaps.h"
 #include "grid/data/grid/grid_style.h"
+#include "grid/data/panels/indicator_title.h"
 #include "grid/data/tools/db_grid_scroll_bar.h"
 #include "grid/data/tools/navigator_panel.h"
 #include "grid/data/tools/scroll_bar_panel.h"
@@ -31,6 +32,15 @@ QImage Grab(QWidget* w, const char* name = nullptr) {
   const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS");
   if (name && !folder.isEmpty()) image.save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QLatin1String(name));
   return image;
+}
+
+// Pixels of the rectangle that differ between two pictures.
+int Changed(const QImage& a, const QImage& b, const QRect& rect) {
+  int n = 0;
+  const QRect r = rect.intersected(a.rect()).intersected(b.rect());
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+  return n;
 }
 
 void MoveMouse(QWidget* w, QPoint at) {
@@ -269,6 +279,24 @@ TEST_F(GridLook, ClassicIndicatorGlyphsAreTheBitmapsOfTheDatasetState) {
   }
 }
 
+TEST_F(GridLook, TheIndicatorTitlesDropDownSignIsTheBitmapOnlyWithoutVisualStyles) {
+  const QImage sign = GridBitmaps().SortMarkers->Image(sbDropDownX).toImage();
+  for (const bool classic : {true, false}) {
+    SCOPED_TRACE(classic ? "classic" : "styled");
+    ClassicLook look(classic);
+    Show();
+    const QRect corner = grid.CellRect(0, 0);
+    const QImage before = Grab(grid.viewport());
+    grid.IndicatorTitle().SetShowDropDownSign(true);
+    const QImage image = Grab(grid.viewport());
+    EXPECT_GT(Changed(before, image, corner), 3);
+    EXPECT_EQ(ContainsGlyph(image, corner, sign), classic);
+    grid.IndicatorTitle().SetShowDropDownSign(false);
+    d.items.Close();
+    grid.hide();
+  }
+}
+
 TEST_F(GridLook, ClassicSortMarkersAreTheFramedBitmaps) {
   ClassicLook look(true);
   Show();
@@ -310,6 +338,18 @@ TEST_F(GridLook, TitleFilterButtonsAreFaintAtRestStrongerOverTheTitleAndSolidUnd
   EXPECT_GT(rest, 0.5);  // drawn, though faint
   EXPECT_GT(overTitle, rest * 1.5);
   EXPECT_GT(overButton, overTitle * 1.2);
+  // The painted button is the one a click opens; the caption's end shows a mark once the
+  // column is filtered.
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, button.center());
+  EXPECT_TRUE(grid.STFilter().TitleFilterListOpen());
+  grid.STFilter().CloseTitleFilterList(false);
+  MoveMouse(grid.viewport(), Cell(name, 4).center());
+  const QRect mark(button.left() - 8, title.top() + 1, 7, 4);
+  const QImage unfiltered = Grab(grid.viewport());
+  name->STFilter().SetExpressionText(QStringLiteral("='item 3'"));
+  const QImage filtered = Grab(grid.viewport(), "look_title_filter_mark.png");
+  EXPECT_GT(Changed(unfiltered, filtered, mark), 3);
+  EXPECT_EQ(Changed(unfiltered, filtered, QRect(title.left(), title.top(), mark.left() - title.left(), 5)), 0);
 }
 
 TEST_F(GridLook, AFilterRowOnAFlatGridKeepsTheTextOffTheButtonWithALine) {
