@@ -182,6 +182,7 @@ void TCustomDBGridX::DrawIndicatorCell(int, int row, const TCellTypeX& type, TGr
   f.Color = type.RowArea == 0 ? titleParams_->Color() : indicatorColor;
   f.FillStyle = type.RowArea == 0 ? TitleFillStyle() : IndicatorFillStyle();
   f.Draw3D = IsCellDrawn3D(type, state | gdFixed) && f.FillStyle != cfstThemedX;
+  f.HotTrack = type.RowArea == 0 && (state & gdHotTrack);
   TAxisGridDataLinkX& link = DataLinkX();
   DataSet* ds = link.GetDataSet();
   const bool dataRow = type.RowArea == 2 && link.Active() && ds && type.AreaRow < link.RecordCount();

@@ -142,12 +142,15 @@ TEST_F(GridLook, TheFocusFrameFollowsTheStyleAndTheSelectionSettings) {
     int styleFrame;   // -1 leave the style's default, else the style's explicit choice
     int paramsFrame;  // -1 leave the grid's selection settings alone, else force it
     bool wantFrame;
+    bool rowSelect = false;  // the frame runs around the whole current row
   };
   const Case cases[] = {
-      {true, -1, -1, true},    // classic selection draws the frame by default
-      {true, 0, -1, false},    // the style turns it off for its grids
-      {false, -1, -1, false},  // the themed selection needs none
-      {false, -1, 1, true},    // the grid's own setting asks for it
+      {true, -1, -1, true},           // classic selection draws the frame by default
+      {true, 0, -1, false},           // the style turns it off for its grids
+      {false, -1, -1, false},         // the themed selection needs none
+      {false, -1, 1, true},           // the grid's own setting asks for it
+      {true, -1, -1, true, true},     // around the row in row-select mode
+      {false, -1, -1, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << &c - cases);
@@ -157,6 +160,7 @@ TEST_F(GridLook, TheFocusFrameFollowsTheStyleAndTheSelectionSettings) {
     own.SetStyle(&style);
     if (c.styleFrame >= 0) style.SetIsDrawFocusRect(c.styleFrame == 1);
     if (c.paramsFrame >= 0) own.SelectionDrawParams().SetDrawFocusFrame(c.paramsFrame == 1);
+    if (c.rowSelect) own.SetOptions(own.Options() | dgRowSelect);
     ShowGrid(own, d.source, 460, 200);
     d.items.Open();
     own.activateWindow();
