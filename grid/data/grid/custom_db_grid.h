@@ -427,6 +427,29 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   virtual void DrawIndicatorCell(int col, int row, const TCellTypeX& type, TGridDrawState state, const QRect& rect);
   virtual void DrawFooterCell(int col, int row, const TCellTypeX& type, TGridDrawState state, const QRect& rect);
 
+  // ---- the look: hot tracking, the themed selection, focus frames, glyphs and title buttons
+  bool CanHotTrackCell(const TGridCoord& cell) override;
+  void UpdateHotTrack(int x, int y) override;
+  void InvalidateHotTrackSpot(const TGridHotTrackSpotX& spot) override;
+  // The grid style's choice.
+  bool GetDefaultDrawFocusFrame() override;
+  // The grid row under the mouse while dghHotTrack is on, else -1.
+  int HotTrackRow() const;
+  // Special backgrounds of a data cell: the current and hot rows' gradients and the fixed
+  // look of 3-D cells on a flat grid; true when it painted.
+  virtual bool DrawDataCellBackground(const TColCellParamsX& params, int row, bool draw3D, const QRect& rect);
+  virtual void DrawThemedSelectionCellBackground(int col, int row, TGridDrawState state, const QRect& rect);
+  // The frame around the current row is drawn in row-select mode.
+  virtual bool ShowsRowFocusRect();
+  // Glyph kinds as the indicator knows them (TIndicatorGlyphKindX).
+  virtual void DrawIndicatorImage(QPainter& canvas, int kind, const QRect& rect);
+  virtual void DrawDropDownSign(QPainter& canvas, bool highlighted, const QRect& rect);
+  virtual void DrawFilterMark(QPainter& canvas, const QRect& rect, bool selected);
+  // Where a title's filter drop-down button sits in its title cell.
+  QRect TitleFilterButtonRect(const QRect& cell);
+  // Whether a title shows its filter drop-down button now.
+  bool TitleShowsFilterButton(TColumnX* column, TGridDrawState state);
+
   // ---- painting events
   std::function<void(TCustomDBGridX*, TColumnX*, TFontX& font, TColor& background, TGridDrawState)> OnGetCellParams;
   std::function<void(TCustomDBGridX*, QPoint cell, QPoint areaCell, TColumnX*, const QRect&, TColCellParamsX&,
@@ -563,6 +586,11 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   void WriteDataText(QPainter& canvas, TColumnX* column, const QRect& rect, const QString& text, int horz,
                      int vert, bool fill);
   void DrawRequiredMark(QPainter& canvas, TColumnX* column, int areaRow, const QRect& content, const QString& text);
+  void DrawDataCellFocusFrame(QPainter& canvas, const TColCellParamsX& params, const QRect& rect);
+  void PaintRowFocusRect(QPainter& painter);
+  void DrawTitleFilterButton(QPainter& canvas, TColumnX* column, const QRect& cell, TGridDrawState state);
+  bool titleButtonHot_ = false;
+  bool titleRowHot_ = false;
 
   // In the order they are made; the later units give them behaviour.
   std::unique_ptr<TGridRowPanelX> rowPanel_;

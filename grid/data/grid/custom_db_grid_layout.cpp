@@ -563,6 +563,7 @@ void TCustomDBGridX::Paint(QPainter& painter) {
     ReportError(message);
   }
   PaintRecordMovingLine(painter);
+  PaintRowFocusRect(painter);
   // The footer rows right of the last column: the base grid leaves them, so they take the
   // footer colour like the rest of the footer.
   if (GetTotalFooterRowCount() == 0 || UseRightToLeftAlignment()) return;

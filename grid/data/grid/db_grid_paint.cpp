@@ -269,6 +269,8 @@ void TCustomDBGridX::DrawColumnDataCell(int col, int row, const TCellTypeX& type
   bool processed = false;
   if (OnAdvDrawDataCell) OnAdvDrawDataCell(this, QPoint(col, row), QPoint(type.AreaCol, type.AreaRow), column, rect, p, processed);
   if (!processed) DefaultDrawColumnDataCell(col, row, type, p, rect, column);
+  // Also around a cell a handler painted itself.
+  DrawDataCellFocusFrame(canvas, p, rect);
 }
 
 void TCustomDBGridX::DefaultDrawColumnDataCell(int col, int row, const TCellTypeX& type, TColCellParamsX& p,
@@ -292,6 +294,7 @@ void TCustomDBGridX::DefaultDrawColumnDataCell(int col, int row, const TCellType
   TGridDrawState state = p.State;
   const bool currentCell = row == Row() && ((options_ & dgRowSelect) || col == Col());
   TColor fontColor = p.Font ? p.Font->Color : clWindowText;
+  bool highlighted = false;
   if (!(p.NoCurrentCellHighlight && currentCell)) {
     CellHighlightInputX in;
     in.dataLinkActive = DataLinkX().Active();
@@ -309,10 +312,17 @@ void TCustomDBGridX::DefaultDrawColumnDataCell(int col, int row, const TCellType
     in.rowHighlight = optionsX_ & dghRowHighlight;
     in.updating = UpdateCount() > 0;
     in.trueColor = TDBGridXStyle::TrueColorDisplay();
-    in.hot = (state & gdHotTrack) != 0;
+    in.hot = (state & gdHotTrack) != 0 || row == HotTrackRow();
+    in.themedSelection = IsThemedSelectionCell(in.inSelection ? TGridDrawState(state | gdSelected) : state);
     const TDBGridXStyle* style = style_ ? style_ : GetDefaultDBGridXStyle();
-    if (style) style->GetCellHighlightColors(in, p.Background, fontColor, state);
+    if (style) highlighted = style->GetCellHighlightColors(in, p.Background, fontColor, state);
     p.State = state;
+    // Without the focus the style paints its inactive panel; the text takes the colour the
+    // style writes on that panel, as the themed text colour does on the active one.
+    if (highlighted && in.themedSelection && !in.focusInside && IsThemedSelectionCell(state)) {
+      const QColor text = palette().color(QPalette::Inactive, QPalette::HighlightedText);
+      fontColor = TColor::Rgb(text.red(), text.green(), text.blue());
+    }
   }
   if (p.Font) p.Font->Color = fontColor;
   canvas.setFont(p.Font ? p.Font->Font : font());
@@ -330,10 +340,11 @@ void TCustomDBGridX::DefaultDrawColumnDataCell(int col, int row, const TCellType
     }
   }
 
-  const bool pictureShows = BackgroundPictureShown() && p.Background == Color();
-  bool painted = pictureShows;
+  bool painted = DrawDataCellBackground(p, row, draw3D, rect);
+  if (BackgroundPictureShown() && p.Background == Color()) painted = true;
   if (!painted) canvas.fillRect(rect, Resolve(p.Background));
   painted = true;
+  bool themedSelectionDrawn = false;
 
   // The tree's indentation leads the first visible column; the content starts after it.
   if (TreeShown() && visibleList_.GetColumn(0) == column) {
@@ -343,6 +354,13 @@ void TCustomDBGridX::DefaultDrawColumnDataCell(int col, int row, const TCellType
   }
 
   if (!p.BlankCell && DefaultDrawing && !content.isEmpty()) {
+    if (highlighted && IsThemedSelectionCell(p.State)) {
+      // The style's selection panel under the content; in row-select mode the cells join.
+      QRect panel = content;
+      if (draw3D) panel = Flat() ? panel.adjusted(-1, -1, 0, 0) : panel.adjusted(-1, -1, 1, 1);
+      DrawThemedSelectionCellBackground(col, row, p.State, panel);
+      themedSelectionDrawn = true;
+    }
     switch (column->GetValueDisplayKind()) {
       case vkImageX:
         if (column->ImageList()) DrawImageListImageCenteredX(canvas, content, *column->ImageList(), p.ImageIndex, false);
@@ -408,7 +426,7 @@ void TCustomDBGridX::DefaultDrawColumnDataCell(int col, int row, const TCellType
     f.Draw3D = draw3D;
     f.FillStyle = StyleServicesEnabledX() && !Flat() ? cfstThemedX : cfstSolidX;
     DrawFixedCellBackgroundX(canvas, this, f, rect, Flat(), true, pal);
-  } else if (draw3D) {
+  } else if (draw3D && !themedSelectionDrawn) {
     Paint3DCellFrameX(canvas, rect, Flat(), false, pal);
   }
 }

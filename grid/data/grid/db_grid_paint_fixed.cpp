@@ -1,7 +1,10 @@
 // The data grid's fixed-cell painters: titles with their sort markers and indexes, the
 // indicator with the current-record glyph and record numbers, and the footer cells.
 #include "grid/data/grid/custom_db_grid.h"
+#include "grid/data/grid/grid_bitmaps.h"
 #include "grid/data/grid/inc_search_paint.h"
+#include "grid/data/panels/indicator_title.h"
+#include "grid/data/tools/st_grid_filter.h"
 
 #include "grid/data/grid/db_sum.h"
 
@@ -31,12 +34,7 @@ class PainterStateGuard {
 
 int AlignIndex(FieldAlignment a) { return a == taRightJustify ? 1 : (a == taCenter ? 2 : 0); }
 
-// The sort index font: small, the height of the marker glyph less one.
-QFont SortIndexFont() {
-  QFont font(QStringLiteral("Arial"));
-  font.setPixelSize(7);
-  return font;
-}
+const QFont& SortIndexFont() { return GridBitmaps().SortIndexFont; }
 
 }  // namespace
 
@@ -65,8 +63,19 @@ void TCustomDBGridX::DrawTitleCell(int, int, const TCellTypeX& type, TGridDrawSt
   f.Color = background;
   f.FillStyle = TitleFillStyle();
   f.Draw3D = IsCellDrawn3D(type, state | gdFixed) && f.FillStyle != cfstThemedX;
+  f.HotTrack = (state & gdHotTrack) != 0;
   QRect content = DrawFixedCellBackgroundX(canvas, this, f, leafRect, Flat(), true, pal);
   if (!column) return;
+  if (TitleShowsFilterButton(column, state)) {
+    const QRect button = TitleFilterButtonRect(leafRect);
+    if (UseRightToLeftAlignment()) content.setLeft(std::max(content.left(), RightOf(button)));
+    else content.setRight(std::min(content.right(), button.left() - 1));
+    DrawTitleFilterButton(canvas, column, leafRect, state);
+  }
+  const TSTFilterExpressionX& filter = column->STFilter().Expression();
+  if (stFilter_->Visible() && stFilter_->Location() == stflInTitleFilterX && filter.DataKind != fdkNoneX &&
+      filter.FirstOperator != fopNoneX)
+    DrawFilterMark(canvas, QRect(RightOf(content) - 6, content.top(), 6, 6), false);
   canvas.setFont(font.Font);
   canvas.setPen(Resolve(font.Color));
   QRect textRect = content;
@@ -173,12 +182,17 @@ void TCustomDBGridX::DrawIndicatorCell(int, int row, const TCellTypeX& type, TGr
   f.Color = type.RowArea == 0 ? titleParams_->Color() : indicatorColor;
   f.FillStyle = type.RowArea == 0 ? TitleFillStyle() : IndicatorFillStyle();
   f.Draw3D = IsCellDrawn3D(type, state | gdFixed) && f.FillStyle != cfstThemedX;
+  f.HotTrack = type.RowArea == 0 && (state & gdHotTrack);
   TAxisGridDataLinkX& link = DataLinkX();
   DataSet* ds = link.GetDataSet();
   const bool dataRow = type.RowArea == 2 && link.Active() && ds && type.AreaRow < link.RecordCount();
   const bool current = dataRow && row == Row();
   if (current && StyleServicesEnabledX()) f.Color = MixColorsPercentX(f.Color, clBlack, 10);
   const QRect content = DrawFixedCellBackgroundX(canvas, this, f, rect, Flat(), true, pal);
+  if (type.RowArea == 0 && indicatorTitle_->ShowDropDownSign()) {
+    DrawDropDownSign(canvas, false, QRect(RightOf(content) - 12, content.top(), 12, content.height()));
+    return;
+  }
   const int glyphWidth = (options_ & dgIndicator) ? ((optionsX_ & dghShowRecNo) ? kIndicatorWidth - 2 : kIndicatorWidth)
                                                   : 0;
   if (type.RowArea == 4) {
@@ -205,31 +219,7 @@ void TCustomDBGridX::DrawIndicatorCell(int, int row, const TCellTypeX& type, TGr
   }
   if (current && glyphWidth > 0) {
     const QRect g(RightOf(content) - glyphWidth, content.top(), glyphWidth, content.height());
-    const QPoint c(g.left() + g.width() / 2 + ((optionsX_ & dghShowRecNo) ? 0 : 1), g.top() + g.height() / 2);
-    canvas.setRenderHint(QPainter::Antialiasing, false);
-    if (ds->State() == dsEdit || ds->State() == dsInsert) {
-      // A pencil stroke for edit, a star-like cross for insert.
-      canvas.setPen(Resolve(clWindowText));
-      if (ds->State() == dsEdit) {
-        canvas.drawLine(c.x() - 3, c.y() + 3, c.x() + 3, c.y() - 3);
-        canvas.drawLine(c.x() - 2, c.y() + 3, c.x() + 3, c.y() - 2);
-      } else {
-        canvas.drawLine(c.x() - 3, c.y(), c.x() + 3, c.y());
-        canvas.drawLine(c.x(), c.y() - 3, c.x(), c.y() + 3);
-        canvas.drawLine(c.x() - 2, c.y() - 2, c.x() + 2, c.y() + 2);
-        canvas.drawLine(c.x() - 2, c.y() + 2, c.x() + 2, c.y() - 2);
-      }
-    } else {
-      // The current record's arrow: white on a selected record, yellow while a search types.
-      const TIndicatorGlyphKindX kind = IndicatorGlyphKindX(ds->State(), selected, incSearchActive_);
-      const QPolygon arrow({QPoint(c.x() - 2, c.y() - 4), QPoint(c.x() + 2, c.y()), QPoint(c.x() - 2, c.y() + 4)});
-      const TColor fill = kind == igkIncSearchX ? TColor::Rgb(255, 255, 0)
-                          : kind == igkSelectedX ? clWhite
-                                                 : clWindowText;
-      canvas.setPen(Resolve(kind == igkSelectedX ? clWhite : clWindowText));
-      canvas.setBrush(Resolve(fill));
-      canvas.drawPolygon(arrow);
-    }
+    DrawIndicatorImage(canvas, IndicatorGlyphKindX(ds->State(), selected, incSearchActive_), g);
   }
   if (optionsX_ & dghShowRecNo) {
     const QString text = RecNoTextX(recNo, indicatorParams_->RecNoShowStep, ds->RecordCount(), current,

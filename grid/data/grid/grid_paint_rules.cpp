@@ -118,4 +118,28 @@ QString RecNoTextX(int recNo, int step, int recordCount, bool isCurrent, bool in
   return QStringLiteral("·");
 }
 
+TDataCellBackgroundX DataCellBackgroundX(const DataCellBackgroundInputX& in) {
+  if (in.visualStyles) {
+    if (in.rowHighlight && in.currentRow && !(in.state & gdCurrent)) return dcbRowLookX;
+    if (in.state & gdHotTrack) return dcbRowLookX;
+    if (in.rowHighlight && in.hotRow) return dcbRowLookX;
+  }
+  // Data cells are never themed; a flat grid under visual styles gives 3-D cells the fixed look.
+  if (in.draw3D && !(in.state & gdSelected) && in.flat && in.visualStyles) return dcbFixedLookX;
+  return dcbNoneX;
+}
+
+int TitleFilterButtonTransparencyX(const TitleButtonLookInputX& in) {
+  if (in.designing) return 30;
+  if (in.listOpen) return 0;
+  if (!in.hotCell) return 80;
+  if (in.mouseMode) return 80;
+  return in.overButton ? 0 : 30;
+}
+
+int FilterRowButtonTransparencyX(bool designing, bool hot, bool editorActive) {
+  if (editorActive) return 0;
+  return designing || hot ? 30 : 80;
+}
+
 }  // namespace velmora::grid

@@ -78,6 +78,35 @@ struct CellLineX {
 };
 CellLineX CellLineDecisionX(const CellLineInputX& in);
 
+// Which special background a data cell gets: none, the row look (a gradient from a lighter
+// tint down to the cell colour, a plain fill on the focused cell) of the current row under row
+// highlighting and of the hot cell and row, or the fixed-cell look of a 3-D cell on a flat grid.
+enum TDataCellBackgroundX : quint8 { dcbNoneX, dcbRowLookX, dcbFixedLookX };
+struct DataCellBackgroundInputX {
+  bool visualStyles = true;
+  bool rowHighlight = false;  // dghRowHighlight
+  bool currentRow = false;
+  bool hotRow = false;        // the cell lies in the hot-tracked row
+  bool draw3D = false;
+  bool flat = false;
+  TGridDrawState state = 0;
+};
+TDataCellBackgroundX DataCellBackgroundX(const DataCellBackgroundInputX& in);
+
+// How see-through a title's filter drop-down button is (percent): 80 at rest, 30 while the
+// mouse is over its title, 0 while over the button itself or with its list open.
+struct TitleButtonLookInputX {
+  bool designing = false;
+  bool hotCell = false;     // the title cell has gdHotTrack
+  bool overButton = false;  // the mouse is over this button
+  bool mouseMode = false;   // sizing, moving or selecting with the mouse
+  bool listOpen = false;    // this column's value list is dropped down
+};
+int TitleFilterButtonTransparencyX(const TitleButtonLookInputX& in);
+// The filter row's button: 0 while the filter editor is active, 30 on a hot cell or at
+// design time, else 80.
+int FilterRowButtonTransparencyX(bool designing, bool hot, bool editorActive);
+
 // The indicator's record number. A step below 1 counts as 1.
 QString RecNoTextX(int recNo, int step, int recordCount, bool isCurrent, bool inserting);
 

@@ -1,11 +1,14 @@
 #include "grid/data/grid/grid_style.h"
 
 #include "grid/data/grid/custom_db_grid.h"
+#include "grid/data/grid/grid_bitmaps.h"
 
 #include "grid/base/axis/axis_routines.h"
+#include "grid/base/grid/grid_support.h"
 #include "grid/base/tools/button_faces.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/graphics.h"
+#include "grid/base/tools/image_list.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -62,6 +65,11 @@ void TDBGridXStyle::UpdateColorDepth() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   g_trueColor = !screen || screen->depth() > 8;
   ResetButtonsBitmapCache();
+}
+
+bool TDBGridXStyle::GetDefaultDrawFocusRect() const {
+  const TGridDrawStyleX* global = GridDefaultDrawStyleX();
+  return global && global->GetDrawFocusFrame();
 }
 
 bool TDBGridXStyle::IsDrawFocusRect() const { return drawFocusRectSet_ ? drawFocusRect_ : GetDefaultDrawFocusRect(); }
@@ -121,7 +129,11 @@ bool TDBGridXStyle::GetCellHighlightColors(const CellHighlightInputX& in, TColor
     else if (in.currentRow) highlighted = RS && (AS || hf) && allowed;
     if (highlighted) state |= gdSelected;
   }
-  const TColor B = GetSelectionColor(), F = GetSelectionFontColor();
+  // The style's selection panel is drawn over a themed cell: its own colour is only tinted
+  // toward the selection, and the text takes the colour that reads on the panel.
+  const TColor B = in.themedSelection ? (in.inSelection ? MixColorsX(start, GetSelectionColor(), kThird) : start)
+                                      : GetSelectionColor();
+  const TColor F = GetSelectionFontColor();
   const bool onCurrent = in.currentRow && (in.currentCol || RS);
   if (highlighted && in.focusInside) {
     if (onCurrent && !in.searchActive) {
@@ -137,9 +149,11 @@ bool TDBGridXStyle::GetCellHighlightColors(const CellHighlightInputX& in, TColor
     }
   } else if (highlighted) {
     if (onCurrent && (hf || AS)) {
-      fontColor = F;
-      background = GetSelectionInactiveColor();
-      if (in.hot) background = MixColorsX(background, GetHighlightMixColor(start, B, true), kTwoThirds);
+      if (!in.themedSelection) {
+        fontColor = F;
+        background = GetSelectionInactiveColor();
+        if (in.hot) background = MixColorsX(background, GetHighlightMixColor(start, B, true), kTwoThirds);
+      }
     } else {
       background = TC ? GetHighlightMixColor(background, clBtnShadow, false) : clBtnFace;
     }
@@ -224,6 +238,8 @@ void TDBGridXStyle::DrawSortMarker(QPainter& painter, TSortMarkerStyleX style, c
       break;
     }
     case smstClassicX:
+      GridBitmaps().SortMarkers->Draw(painter, l, t, down ? sbDownFramedX : sbUpFramedX);
+      break;
     case smst3DFrameX: {
       // A hollow triangle: shadow on the side away from the light, highlight on the other.
       const QColor dark = ToQColor(clBtnShadow, &palette), light = ToQColor(clBtnHighlight, &palette);

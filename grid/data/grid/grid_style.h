@@ -50,6 +50,7 @@ struct CellHighlightInputX {
   bool trueColor = true;        // more than 256 colours
   bool hot = false;             // on the hot-tracked cell (or row)
   bool searchActive = false;    // the incremental-search editor runs
+  bool themedSelection = false; // the cell gets the style's selection panel
 };
 
 class TDBGridXStyle : public QObject {
@@ -84,7 +85,8 @@ class TDBGridXStyle : public QObject {
   virtual TColor GetSelectionFontColor() const;
   virtual TColor GetSelectionInactiveColor() const;
   virtual int GetDataCellHorzOffset() const { return DataCellHorzOffset < 0 ? 3 : DataCellHorzOffset; }
-  virtual bool GetDefaultDrawFocusRect() const { return true; }
+  // The library-wide drawing style's choice: a frame with the classic selection only.
+  virtual bool GetDefaultDrawFocusRect() const;
   virtual TColor GetHighlightMixColor(TColor a, TColor b, bool deeper) const;
   virtual TColor GetSubtitleRowColor(TCustomDBGridX* grid) const;
   virtual TColor GetDefaultSubtitleRowColor(TCustomDBGridX* grid) const;

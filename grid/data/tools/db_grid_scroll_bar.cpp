@@ -353,6 +353,7 @@ void TCustomDBGridX::UpdateScrollBarPanels() {
   int right = 0, bottom = 0;
   if (panels) {
     horz->Navigator()->SetDataSource(GetDataSource());
+    horz->Navigator()->SetLineColor(GridLineParams().GetActualDarkColor());
     const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     const TScrollBarVisibleModeX mode = vertScrollBar_->VisibleMode();
     right = mode == sbNeverShowX || (mode == sbAutoShowX && !vert->ScrollBar()->isEnabled()) ? 0 : extent;

@@ -10,6 +10,7 @@
 
 #include "grid/base/axis/axis_types.h"
 #include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/graphics.h"
 #include "grid/base/tools/field_value_list.h"
 
 #include "data/data_source.h"
@@ -364,6 +365,12 @@ void TDBGridXNavigatorPanel::RepeatTick() {
 
 // ---- painting ----------------------------------------------------------------------------------------------------------
 
+void TDBGridXNavigatorPanel::SetLineColor(TColor value) {
+  if (lineColor_ == value) return;
+  lineColor_ = value;
+  update();
+}
+
 void TDBGridXNavigatorPanel::PaintButton(QPainter& painter, int button) {
   const QRect r = buttonRects_[size_t(button)];
   QStyleOptionToolButton opt;
@@ -391,8 +398,10 @@ void TDBGridXNavigatorPanel::PaintButton(QPainter& painter, int button) {
 void TDBGridXNavigatorPanel::paintEvent(QPaintEvent*) {
   GuardedCall([&] {
     QPainter painter(this);
-    painter.fillRect(rect(), palette().button());
-    const QColor line = palette().mid().color();
+    // A flat grid's strip shades from the data colour down to the fixed colour.
+    if (grid_ && grid_->Flat()) FillGradientRectX(painter, rect(), grid_->Color(), grid_->FixedColor());
+    else painter.fillRect(rect(), palette().button());
+    const QColor line = ToQColor(lineColor_, &palette());
     painter.setPen(line);
     painter.drawLine(0, 0, width() - 1, 0);
     painter.drawLine(width() - 1, 0, width() - 1, height() - 1);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "data/variant.h"
+#include "grid/base/tools/color.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -97,6 +98,9 @@ class TDBGridXNavigatorPanel : public QWidget {
   // The strip's width is kept below this (0: no limit), so a scroll bar beside it keeps room.
   int MaxWidth = 0;
   void SetSearchPanelControl(QWidget* control);
+  // The colour of the separators and of the strip's top and right edges.
+  TColor LineColor() const { return lineColor_; }
+  void SetLineColor(TColor value);
 
   bool ButtonEnabled(int button) const { return enabled_[size_t(button)]; }
   bool ButtonVisible(int button) const;
@@ -159,6 +163,7 @@ class TDBGridXNavigatorPanel : public QWidget {
   void UpdateSelectionInfo();
   int SelectionValueAt(const QPoint& pos) const;
   QPointer<QWidget> searchControl_;
+  TColor lineColor_ = clBtnShadow;
   int pressed_ = -1;
   int hot_ = -1;
   int focused_ = 0;

@@ -10,10 +10,13 @@
 #include "grid/data/grid/grid_sum_list.h"
 #include "grid/data/tools/simple_filter_dialog.h"
 
+#include "grid/base/axis/axis_cell_paint.h"
 #include "grid/base/axis/lookup_data.h"
 #include "grid/base/tools/field_value_list.h"
 #include "grid/base/edits/combo_box.h"
+#include "grid/base/tools/button_faces.h"
 #include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/graphics.h"
 #include "grid/base/tools/popup_listbox.h"
 
 #include "data/data_source.h"
@@ -285,9 +288,8 @@ class TSTDBGridXFilter::MouseWatcher : public QObject {
         taken = true;
       } else if (filter_->Location() == stflInTitleFilterX && cell.Y == 0 && (grid->Options() & dgTitles) &&
                  column->STFilter().Visible()) {
-        const QRect title = grid->CellRect(cell.X, 0);
-        const int width = std::min(grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent), title.width() / 2);
-        if (p.x() >= title.right() - width) {
+        // The button where the title paints it.
+        if (grid->TitleFilterButtonRect(grid->CellRect(cell.X, 0)).contains(p)) {
           filter_->DropDownTitleFilterList(column);
           taken = true;
         }
@@ -694,7 +696,8 @@ QRect TSTDBGridXFilter::FilterCellRect(int index) const {
   return grid->CellRect(visible + grid->IndicatorOffset(), grid->TitleOffset() - 1);
 }
 
-void TSTDBGridXFilter::DrawFilterCell(QPainter& canvas, const TCellTypeX& type, TGridDrawState, const QRect& rect) {
+void TSTDBGridXFilter::DrawFilterCell(QPainter& canvas, const TCellTypeX& type, TGridDrawState state,
+                                      const QRect& rect) {
   TCustomDBGridX* grid = Grid();
   TColumnX* column = type.ColArea == 1 && type.AreaCol < grid->VisibleColumnsList().Count()
                          ? grid->VisibleColumnsList().GetColumn(type.AreaCol)
@@ -704,20 +707,35 @@ void TSTDBGridXFilter::DrawFilterCell(QPainter& canvas, const TCellTypeX& type, 
     canvas.fillRect(rect, grid->Resolve(grid->FixedColor()));
     return;
   }
-  canvas.fillRect(rect, FilterRowColor());
-  const int button = grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  const QRect text = rect.adjusted(1, 1, -button - 1, -1);
+  const QColor background = FilterRowColor();
+  canvas.fillRect(rect, background);
+  const bool flat = grid->Flat();
+  const bool styled = StyleServicesEnabledX();
+  const int arrow = grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const int button = flat ? FlatButtonWidthX(arrow, true) : arrow;
+  QRect text = rect;
+  text.setRight(rect.right() - button - (flat ? 1 : 0));
   if (!text.isEmpty()) {
     const TFontX font = Font();
     canvas.setFont(font.Font);
     canvas.setPen(grid->Resolve(font.Color));
-    canvas.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, GetFilterCellText(index));
+    canvas.drawText(text.adjusted(1, 1, -1, -1), Qt::AlignLeft | Qt::AlignVCenter, GetFilterCellText(index));
   }
+  // On a flat grid a line in the row colour keeps the text off the button.
+  if (flat) canvas.fillRect(QRect(RightOf(text), rect.top(), 1, rect.height()), background);
   if (!ShowsCellButton(type.AreaCol)) return;
-  QStyleOptionHeader arrow;
-  arrow.rect = QRect(rect.right() - button + 1, rect.top(), button, rect.height()).adjusted(3, 4, -3, -4);
-  arrow.sortIndicator = QStyleOptionHeader::SortDown;
-  grid->style()->drawPrimitive(QStyle::PE_IndicatorHeaderArrow, &arrow, &canvas, grid);
+  // A row much higher than the arrow gets a button of the usual height, at its top.
+  const int height = rect.height() > qRound(1.5 * arrow) ? FlatButtonWidthX(arrow, flat) : rect.height();
+  QRect r(RightOf(text) + (flat ? 1 : 0), rect.top(), button, std::min(height, rect.height()));
+  if (flat && !styled) r.translate(-1, 0);
+  TCellEditButtonPaintX face;
+  face.Style = ebsDropDownX;
+  face.Transparency = FilterRowButtonTransparencyX(grid->Designing(), (state & gdHotTrack) != 0, filterEditActive_);
+  face.Color = TColor::Rgb(background.red(), background.green(), background.blue());
+  face.Active = grid->DataLinkX().Active();
+  face.Flat = flat;
+  face.Hot = grid->IsCursorInRect(r);
+  DrawCellEditButtonX(grid, canvas, face, rect, r);
 }
 
 void TSTDBGridXFilter::FilterEditTextToColumn() {

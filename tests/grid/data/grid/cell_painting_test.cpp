@@ -3,6 +3,7 @@
 // title events and sort indexes, footer states and a handler that throws. With
 // VELMORA_SCREENSHOTS set to a folder the pictures of the item list's look are saved there.
 #include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/grid/pixel_probes.h"
 
 #include "grid/base/tools/button_faces.h"
 #include "grid/base/tools/error_reporter.h"
@@ -24,28 +25,7 @@ QImage Grab(TDBGridX& grid) {
   return grid.viewport()->grab().toImage();
 }
 
-// Pixels in the rectangle that differ from the given colour.
-int InkIn(const QImage& image, const QRect& rect, QRgb ground) {
-  const QRect r = rect.intersected(image.rect());
-  int ink = 0;
-  for (int y = r.top(); y <= r.bottom(); ++y)
-    for (int x = r.left(); x <= r.right(); ++x) ink += (image.pixel(x, y) & 0xFFFFFF) != (ground & 0xFFFFFF);
-  return ink;
-}
-
 QRgb Rgb(TDBGridX& grid, TColor color) { return grid.Resolve(color).rgb(); }
-
-// Switches the application to the classic look for one test.
-class ClassicLook {
- public:
-  ClassicLook() : previous_(QApplication::style()->name()) { QApplication::setStyle(QStringLiteral("Windows")); }
-  ~ClassicLook() { QApplication::setStyle(previous_); }
-  ClassicLook(const ClassicLook&) = delete;
-  ClassicLook& operator=(const ClassicLook&) = delete;
-
- private:
-  QString previous_;
-};
 
 class CellPainting : public ::testing::Test {
  protected:

@@ -2,6 +2,7 @@
 // side at the cell's right edge, solid on the focused cell and faint elsewhere; read from the
 // viewport's grab.
 #include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/grid/pixel_probes.h"
 
 #include "grid/data/grid/column.h"
 
@@ -9,23 +10,8 @@
 
 #include <QImage>
 
-#include <cstdlib>
-
 namespace velmora::grid {
 namespace {
-
-// How far a strip of pixels lies from a colour, summed over its channels, on average.
-double DistanceFrom(const QImage& image, const QRect& strip, const QColor& colour) {
-  double total = 0;
-  int n = 0;
-  for (int y = strip.top(); y <= strip.bottom(); ++y)
-    for (int x = strip.left(); x <= strip.right(); ++x, ++n) {
-      const QColor c = image.pixelColor(x, y);
-      total += std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
-               std::abs(c.blue() - colour.blue());
-    }
-  return n ? total / n : 0;
-}
 
 TEST(EditButtonsPainting, MainAndExtraButtonsAreSolidOnTheFocusedCellOnly) {
   GridDb d{4};

@@ -7,6 +7,8 @@
 #include "grid/data/grid/head_tree.h"
 #include "grid/data/grid/grid_style.h"
 
+#include "grid/base/grid/grid_support.h"
+
 #include <stdexcept>
 
 namespace velmora::grid {
@@ -462,13 +464,106 @@ TEST(GridStyle, NotifiesItsGridsOnlyOnChangesAndRelinksThemWhenDestroyed) {
   style->SetLuminateSelection(false);
   EXPECT_EQ(grid.styleChanges, 2);
   // The focus frame follows the global switch until it is set.
-  EXPECT_TRUE(style->IsDrawFocusRect());
-  style->SetIsDrawFocusRect(false);
-  EXPECT_FALSE(style->IsDrawFocusRect());
+  const bool global = GridDefaultDrawStyleX()->GetDrawFocusFrame();
+  EXPECT_EQ(style->IsDrawFocusRect(), global);
+  style->SetIsDrawFocusRect(global);  // the value it reports already
+  EXPECT_EQ(grid.styleChanges, 2);
+  style->SetIsDrawFocusRect(!global);
+  EXPECT_EQ(style->IsDrawFocusRect(), !global);
   EXPECT_EQ(grid.styleChanges, 3);
   style.reset();
   EXPECT_EQ(grid.Style(), GetDefaultDBGridXStyle());
   EXPECT_TRUE(GetDefaultDBGridXStyle()->HasGrid(&grid));
+}
+
+TEST(DataCellBackground, RowLookHotLookAndFixedLook) {
+  struct Case {
+    bool styles, rowHighlight, currentRow, hotRow, draw3D, flat;
+    TGridDrawState state;
+    TDataCellBackgroundX want;
+  };
+  const Case cases[] = {
+      // The current row under row highlighting, except the current cell itself.
+      {true, true, true, false, false, false, 0, dcbRowLookX},
+      {true, true, true, false, false, false, gdCurrent, dcbNoneX},
+      {true, false, true, false, false, false, 0, dcbNoneX},
+      // The hot cell, and the hot row only under row highlighting.
+      {true, false, false, false, false, false, gdHotTrack, dcbRowLookX},
+      {true, true, false, true, false, false, 0, dcbRowLookX},
+      {true, false, false, true, false, false, 0, dcbNoneX},
+      // Without visual styles none of them.
+      {false, true, true, true, false, false, gdHotTrack, dcbNoneX},
+      // 3-D cells on a flat grid under visual styles, unless selected.
+      {true, false, false, false, true, true, 0, dcbFixedLookX},
+      {true, false, false, false, true, true, gdSelected, dcbNoneX},
+      {true, false, false, false, true, false, 0, dcbNoneX},
+      {false, false, false, false, true, true, 0, dcbNoneX},
+  };
+  for (const Case& c : cases) {
+    DataCellBackgroundInputX in;
+    in.visualStyles = c.styles;
+    in.rowHighlight = c.rowHighlight;
+    in.currentRow = c.currentRow;
+    in.hotRow = c.hotRow;
+    in.draw3D = c.draw3D;
+    in.flat = c.flat;
+    in.state = c.state;
+    EXPECT_EQ(DataCellBackgroundX(in), c.want) << &c - cases;
+  }
+}
+
+TEST(FilterButtons, TransparencyOfTitleAndFilterRowButtons) {
+  struct Case {
+    bool designing, hot, over, mouseMode, listOpen;
+    int want;
+  };
+  const Case cases[] = {
+      {false, false, false, false, false, 80},  // at rest
+      {false, true, false, false, false, 30},   // over the title
+      {false, true, true, false, false, 0},     // over the button
+      {false, true, true, true, false, 80},     // while sizing or moving
+      {false, false, false, false, true, 0},    // its list is open
+      {true, true, true, false, false, 30},     // design time
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TitleFilterButtonTransparencyX({c.designing, c.hot, c.over, c.mouseMode, c.listOpen}), c.want)
+        << &c - cases;
+  EXPECT_EQ(FilterRowButtonTransparencyX(false, false, false), 80);
+  EXPECT_EQ(FilterRowButtonTransparencyX(false, true, false), 30);
+  EXPECT_EQ(FilterRowButtonTransparencyX(true, false, false), 30);
+  EXPECT_EQ(FilterRowButtonTransparencyX(false, true, true), 0);
+}
+
+TEST(GridStyle, ThemedSelectionKeepsTheCellColourForThePanel) {
+  // A focused current cell: the classic look fills it with the selection colour; the themed
+  // look leaves the panel to the style and tints only a selected cell toward it.
+  TDBGridXStyle style;
+  CellHighlightInputX in;
+  in.gridFocused = in.focusInside = in.highlightFocus = true;
+  in.currentRow = in.currentCol = true;
+  TColor background = clWindow, font = clWindowText;
+  TGridDrawState state = gdFocused | gdSelected;
+  ASSERT_TRUE(style.GetCellHighlightColors(in, background, font, state));
+  EXPECT_EQ(background, clHighlight);
+  EXPECT_EQ(font, clHighlightText);
+  in.themedSelection = true;
+  background = clWindow, font = clWindowText, state = gdFocused | gdSelected;
+  ASSERT_TRUE(style.GetCellHighlightColors(in, background, font, state));
+  EXPECT_EQ(background, clWindow);
+  EXPECT_EQ(font, clHighlightText);
+  in.inSelection = true;
+  background = clWindow;
+  ASSERT_TRUE(style.GetCellHighlightColors(in, background, font, state));
+  EXPECT_EQ(background, MixColorsX(clWindow, clHighlight, 85.33));
+  // Without the focus a themed current row keeps its colours: the inactive panel shows it.
+  in.inSelection = false;
+  in.gridFocused = in.focusInside = false;
+  in.alwaysShowSelection = true;
+  in.rowSelect = true;
+  background = clWindow, font = clWindowText;
+  ASSERT_TRUE(style.GetCellHighlightColors(in, background, font, state));
+  EXPECT_EQ(background, clWindow);
+  EXPECT_EQ(font, clWindowText);
 }
 
 }  // namespace

@@ -1,0 +1,258 @@
+// The data grid's look beyond plain colours: which cells follow the mouse and the repaints that
+// keep them right, the row gradients of the current and hot rows, the style's selection panel,
+// the focus frames, the indicator glyphs (vector arrows under visual styles, the classic
+// bitmaps without), and the filter drop-down buttons and marks of the titles.
+#include "grid/data/grid/custom_db_grid.h"
+
+#include "grid/data/grid/grid_bitmaps.h"
+#include "grid/data/grid/inc_search_paint.h"
+#include "grid/data/panels/indicator_title.h"
+#include "grid/data/tools/grid_tool_res.h"
+#include "grid/data/tools/st_grid_filter.h"
+
+#include "grid/base/axis/axis_cell_paint.h"
+#include "grid/base/tools/graphics.h"
+#include "grid/base/tools/image_list.h"
+
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+
+namespace velmora::grid {
+
+namespace {
+
+// The lighter top of the row gradients: a third of the way from the cell colour to white.
+constexpr int kRowGradientTint = 85;
+
+void DrawFocusRect(QWidget* widget, QPainter& painter, const QRect& rect, const QColor& background) {
+  QStyleOptionFocusRect option;
+  option.initFrom(widget);
+  option.rect = rect;
+  option.state |= QStyle::State_KeyboardFocusChange | QStyle::State_HasFocus;
+  option.backgroundColor = background;
+  widget->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, widget);
+}
+
+}  // namespace
+
+// ---- hot tracking ------------------------------------------------------------------------------------------------
+
+bool TCustomDBGridX::CanHotTrackCell(const TGridCoord& cell) {
+  if (optionsX_ & dghHotTrack) return cell.X >= 0 && cell.Y >= 0;
+  const bool titleFilters = stFilter_ && stFilter_->Visible() && stFilter_->Location() == stflInTitleFilterX;
+  if (titleFilters && (options_ & dgTitles) && cell.X >= 0 && cell.Y == TitleOffset() - 1) return true;
+  if (indicatorOffset_ > 0 && cell.X == 0 && cell.Y >= 0) return true;
+  return TCustomDBAxisGridX::CanHotTrackCell(cell);
+}
+
+int TCustomDBGridX::HotTrackRow() const { return (optionsX_ & dghHotTrack) ? HotCell().Y : -1; }
+
+void TCustomDBGridX::UpdateHotTrack(int x, int y) {
+  const TGridCoord old = HotCell();
+  const bool oldButton = titleButtonHot_;
+  const bool oldTitleHot = titleRowHot_;
+  TCustomDBAxisGridX::UpdateHotTrack(x, y);
+  const TGridCoord hot = HotCell();
+  // The title's filter button under the mouse changes that title's look.
+  titleButtonHot_ = false;
+  if (hot.Y == 0 && hot.X >= indicatorOffset_ && (options_ & dgTitles)) {
+    const int visible = hot.X - indicatorOffset_;
+    if (visible < VisibleColumnsList().Count() &&
+        TitleShowsFilterButton(VisibleColumnsList().GetColumn(visible), gdHotTrack))
+      titleButtonHot_ = TitleFilterButtonRect(CellRect(hot.X, hot.Y)).contains(x, y);
+  }
+  if (titleButtonHot_ != oldButton && hot.X >= 0 && hot.Y >= 0) InvalidateCell(hot.X, hot.Y);
+  // A hot row is drawn whole: both rows repaint when the mouse moves to another row, or
+  // between the indicator and the data columns.
+  if ((optionsX_ & dghHotTrack) && ((optionsX_ & dghRowHighlight) || (options_ & dgRowSelect))) {
+    const bool sideChanged = (old.X < indicatorOffset_) != (hot.X < indicatorOffset_);
+    if (hot.Y != old.Y || sideChanged) {
+      if (old.Y >= 0) InvalidateRow(old.Y);
+      if (hot.Y >= 0) InvalidateRow(hot.Y);
+    }
+  }
+  titleRowHot_ = (options_ & dgTitles) && hot.Y == 0;
+  if (titleRowHot_ != oldTitleHot && stFilter_ && stFilter_->FilterButtonDrawTime() == fbdtWhenRowHotX)
+    InvalidateRow(0);
+}
+
+void TCustomDBGridX::InvalidateHotTrackSpot(const TGridHotTrackSpotX& spot) {
+  TCustomDBAxisGridX::InvalidateHotTrackSpot(spot);
+  // Entering or leaving the title row repaints the titles once (the new spot is asked first).
+  if (!(options_ & dgTitles) || &spot != &NewHotTrackSpot()) return;
+  if ((NewHotTrackSpot().Row == 0) != (HotTrackSpot().Row == 0))
+    for (int row = 0; row < TitleOffset(); ++row) InvalidateRow(row);
+}
+
+// ---- data cells --------------------------------------------------------------------------------------------------
+
+bool TCustomDBGridX::DrawDataCellBackground(const TColCellParamsX& p, int row, bool draw3D, const QRect& rect) {
+  QPainter& canvas = *Canvas();
+  DataCellBackgroundInputX in;
+  in.visualStyles = StyleServicesEnabledX();
+  in.rowHighlight = optionsX_ & dghRowHighlight;
+  in.currentRow = row == Row();
+  in.hotRow = row == HotTrackRow();
+  in.draw3D = draw3D;
+  in.flat = Flat();
+  in.state = p.State;
+  switch (DataCellBackgroundX(in)) {
+    case dcbRowLookX:
+      if (p.State & gdFocused) canvas.fillRect(rect, Resolve(p.Background));
+      else FillGradientRectX(canvas, rect, MixColorsX(p.Background, clBtnHighlight, kRowGradientTint), p.Background);
+      return true;
+    case dcbFixedLookX: {
+      TFixedCellFillParamsX f;
+      f.Color = p.Background;
+      f.Draw3D = true;
+      f.Down = (p.State & gdFocused) != 0;
+      f.FillStyle = Flat() ? ((optionsX_ & dghFixed3D) ? cfstGradientX : cfstSolidX) : cfstThemedX;
+      DrawFixedCellBackgroundX(canvas, this, f, rect, Flat(), true, palette());
+      return true;
+    }
+    case dcbNoneX: break;
+  }
+  return false;
+}
+
+void TCustomDBGridX::DrawThemedSelectionCellBackground(int col, int row, TGridDrawState state, const QRect& rect) {
+  DrawThemedSelection(col, row, state, rect);
+}
+
+void TCustomDBGridX::DrawDataCellFocusFrame(QPainter& canvas, const TColCellParamsX& p, const QRect& rect) {
+  if (!DefaultDrawing || !(p.State & gdFocused) || !hasFocus() || Designing() || (options_ & dgRowSelect) ||
+      UpdateCount() > 0 || !IsActiveControl() || !SelectionDrawParams().GetDrawFocusFrame())
+    return;
+  const QRect r = IsThemedSelectionCell(p.State) ? rect.adjusted(1, 1, -1, -1) : rect;
+  DrawFocusRect(this, canvas, r, Resolve(p.Background));
+}
+
+bool TCustomDBGridX::GetDefaultDrawFocusFrame() {
+  return style_ ? style_->IsDrawFocusRect() : TCustomDBAxisGridX::GetDefaultDrawFocusFrame();
+}
+
+bool TCustomDBGridX::ShowsRowFocusRect() {
+  return !Designing() && (options_ & dgRowSelect) && DefaultDrawing && hasFocus();
+}
+
+void TCustomDBGridX::PaintRowFocusRect(QPainter& painter) {
+  if (!ShowsRowFocusRect() || !SelectionDrawParams().GetDrawFocusFrame() || Row() < TitleOffset()) return;
+  const int last = ColCount() - 1;
+  QRect row;
+  for (int col = indicatorOffset_; col <= last; ++col) {
+    const QRect cell = CellRect(col, Row());
+    if (!cell.isEmpty()) row = row.isNull() ? cell : row.united(cell);
+  }
+  if (row.isEmpty()) return;
+  DrawFocusRect(this, painter, row, Resolve(clHighlight));
+}
+
+// ---- indicator glyphs --------------------------------------------------------------------------------------------
+
+void TCustomDBGridX::DrawIndicatorImage(QPainter& canvas, int kind, const QRect& g) {
+  if (!StyleServicesEnabledX()) {
+    // The classic bitmaps, by kind: current, selected, edit, insert, searching.
+    static constexpr int kImageOfKind[] = {ibArrowX, ibArrowWhiteX, ibEditX, ibInsertX, ibArrowOnYellowX};
+    const TImageListX& images = *GridBitmaps().Indicators;
+    const int index = kind >= 0 && kind < 5 ? kImageOfKind[kind] : ibArrowX;
+    images.Draw(canvas, g.left() + (g.width() - images.Width()) / 2, g.top() + (g.height() - images.Height()) / 2, index);
+    return;
+  }
+  if (kind == igkEditX || kind == igkInsertX) {
+    // The navigator's edit and insert glyphs.
+    TImageListX& images = TDBGridXRes::Instance().IMList10();
+    images.Draw(canvas, g.left() + (g.width() - images.Width()) / 2, g.top() + (g.height() - images.Height()) / 2,
+                kind == igkEditX ? 6 : 4);
+    return;
+  }
+  // The current record's arrow: white on a selected record, yellow while a search types.
+  const QPoint c(g.left() + g.width() / 2 + ((optionsX_ & dghShowRecNo) ? 0 : 1), g.top() + g.height() / 2);
+  const QPolygon arrow({QPoint(c.x() - 2, c.y() - 4), QPoint(c.x() + 2, c.y()), QPoint(c.x() - 2, c.y() + 4)});
+  const TColor fill = kind == igkIncSearchX ? TColor::Rgb(255, 255, 0) : kind == igkSelectedX ? clWhite : clWindowText;
+  canvas.save();
+  canvas.setRenderHint(QPainter::Antialiasing, false);
+  canvas.setPen(Resolve(kind == igkSelectedX ? clWhite : clWindowText));
+  canvas.setBrush(Resolve(fill));
+  canvas.drawPolygon(arrow);
+  canvas.restore();
+}
+
+void TCustomDBGridX::DrawDropDownSign(QPainter& canvas, bool highlighted, const QRect& r) {
+  if (!StyleServicesEnabledX()) {
+    const TImageListX& images = *GridBitmaps().SortMarkers;
+    images.Draw(canvas, r.left() + (r.width() - images.Width()) / 2, r.top() + (r.height() - images.Height()) / 2,
+                sbDropDownX);
+    return;
+  }
+  if (r.height() < 7) return;
+  // A small down triangle, seven pixels wide.
+  const int left = r.left() + (r.width() - 7) / 2, top = r.top() + (r.height() - 4) / 2;
+  canvas.save();
+  canvas.setPen(Resolve(highlighted ? clWhite : cl3DDkShadow));
+  for (int i = 0; i < 4; ++i) canvas.drawLine(left + i, top + i, left + 6 - i, top + i);
+  canvas.restore();
+}
+
+// ---- title filter buttons ----------------------------------------------------------------------------------------
+
+bool TCustomDBGridX::TitleShowsFilterButton(TColumnX* column, TGridDrawState state) {
+  if (!column || !stFilter_ || !stFilter_->Visible() || stFilter_->Location() != stflInTitleFilterX ||
+      !column->STFilter().Visible())
+    return false;
+  const bool listOpen = stFilter_->TitleFilterListOpen();
+  const bool mouseFree = GridState() == TGridStateX::Normal;
+  switch (stFilter_->FilterButtonDrawTime()) {
+    case fbdtAlwaysX: return true;
+    case fbdtWhenCellHotX:
+      if (listOpen && stFilter_->TitleListColumn() == column) return true;
+      return Designing() || ((state & gdHotTrack) && mouseFree);
+    case fbdtWhenRowHotX: return Designing() || listOpen || (titleRowHot_ && mouseFree);
+  }
+  return true;
+}
+
+QRect TCustomDBGridX::TitleFilterButtonRect(const QRect& cell) {
+  QRect r = cell;
+  if (optionsX_ & dghFixed3D) r.adjust(1, 1, -1, -1);
+  const int width = std::min(TitleFilterButtonWidth(), r.width() / 2);
+  QRect button(UseRightToLeftAlignment() ? r.left() : r.right() - width + 1, r.top(), width, r.height());
+  if (EditButtonHeight < button.height()) {
+    button.setTop(r.top() + (r.height() - EditButtonHeight) / 2);
+    button.setHeight(EditButtonHeight);
+  }
+  return button;
+}
+
+void TCustomDBGridX::DrawTitleFilterButton(QPainter& canvas, TColumnX* column, const QRect& cell,
+                                           TGridDrawState state) {
+  const QRect button = TitleFilterButtonRect(cell);
+  if (button.isEmpty()) return;
+  TitleButtonLookInputX look;
+  look.designing = Designing();
+  look.hotCell = (state & gdHotTrack) != 0;
+  look.overButton = titleButtonHot_;
+  look.mouseMode = GridState() != TGridStateX::Normal;
+  look.listOpen = stFilter_->TitleFilterListOpen() && stFilter_->TitleListColumn() == column;
+  TCellEditButtonPaintX face;
+  face.Style = style_ ? style_->InTitleFitlerButtonStyle : ebsDropDownX;
+  face.Transparency = TitleFilterButtonTransparencyX(look);
+  face.Color = column->Title().Color();
+  face.Active = DataLinkX().Active();
+  face.Flat = Flat();
+  face.Hot = titleButtonHot_;
+  face.Pressed = look.listOpen;
+  DrawCellEditButtonX(this, canvas, face, cell, button);
+}
+
+void TCustomDBGridX::DrawFilterMark(QPainter& canvas, const QRect& r, bool selected) {
+  const TColor dark = GridLineParams().GetActualDarkColor();
+  const TColor color = selected ? MixColorsPercentX(dark, clWhite, 7) : MixColorsPercentX(dark, clBlack, 30);
+  canvas.save();
+  canvas.setPen(Resolve(color));
+  // Six pixels wide, pointing down.
+  for (int i = 0; i < 3; ++i) canvas.drawLine(r.left() + i, r.top() + i, r.left() + 5 - i, r.top() + i);
+  canvas.restore();
+}
+
+}  // namespace velmora::grid
