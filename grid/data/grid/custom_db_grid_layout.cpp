@@ -203,6 +203,10 @@ void TCustomDBGridX::UpdateColWidths() {
 
 void TCustomDBGridX::UpdateRowCount() {
   if (destroyingGrid_) return;
+  if (MemTableMode()) {
+    UpdateMemTableRowCount();
+    return;
+  }
   const int titleOffset = TitleOffset();
   const int oldRowCount = RowCount();
   if (RowCount() <= titleOffset) SetRowCount(titleOffset + 1);
@@ -257,6 +261,10 @@ void TCustomDBGridX::UpdateRowCount() {
 
 void TCustomDBGridX::UpdateActive() {
   if (!insideIncSearch_) StopIncrementalSearch();
+  if (MemTableMode()) {
+    MemTableScrolled(0);
+    return;
+  }
   TAxisGridDataLinkX& link = DataLinkX();
   if (!link.Active() || Loading()) return;
   const int target = link.ActiveRecord() + TitleOffset();
@@ -293,6 +301,11 @@ void TCustomDBGridX::LinkActive(bool value) {
   if (!value) rowDetailPanel_->SetVisible(false);
   TCustomDBAxisGridX::LinkActive(value);
   dataGrouping_->LinkChanged();
+  // Every record becomes a row of its own: the view is taken whole.
+  if (MemTableMode() && !Loading()) {
+    RecordViewChanged(-1, rvcReset);
+    UpdateRowCount();
+  }
   UpdateScrollBar();
 }
 
@@ -307,7 +320,7 @@ void TCustomDBGridX::DataChanged() {
   if (rowDetailPanel_->Visible()) {
     const TAxisGridDataLinkX& link = DataLinkX();
     const DataSet* data = link.GetDataSet();
-    if (!link.Active() || !data || data->IsEmpty() || link.ActiveRecord() >= link.RecordCount())
+    if (!link.Active() || !data || data->IsEmpty() || !IsCurrentRecordRow(CurrentRecordRow()))
       rowDetailPanel_->SetVisible(false);
   }
   TCustomDBAxisGridX::DataChanged();
@@ -330,6 +343,10 @@ void TCustomDBGridX::Scroll(int distance) {
   TAxisGridDataLinkX& link = DataLinkX();
   if (!link.Active() || destroyingGrid_) return;
   rowDetailPanel_->SetVisible(false);
+  if (MemTableMode()) {
+    MemTableScrolled(distance);
+    return;
+  }
   const QRect before = RowRect(Row());
   if (link.ActiveRecord() >= RowCount() - TitleOffset()) UpdateRowCount();
   UpdateActive();
@@ -407,12 +424,17 @@ void TCustomDBGridX::InvalidateFooter() {
 int TCustomDBGridX::MoveBy(int distance) {
   // An open detail panel closes first; one that stays open keeps the record.
   if (rowDetailPanel_->Visible() && !rowDetailPanel_->SetVisible(false)) return 0;
+  if (GroupRowsShown()) return GroupModeMoveBy(distance, false);
   return DataLinkX().MoveBy(distance);
 }
 
-bool TCustomDBGridX::IsEof() const { return DataLinkX().Eof(); }
+bool TCustomDBGridX::IsEof() const {
+  return GroupRowsShown() ? dataGrouping_->Cursor().AtEnd() : DataLinkX().Eof();
+}
 
-bool TCustomDBGridX::IsBof() const { return DataLinkX().Bof(); }
+bool TCustomDBGridX::IsBof() const {
+  return GroupRowsShown() ? dataGrouping_->Cursor().AtStart() : DataLinkX().Bof();
+}
 
 int TCustomDBGridX::GetSelectedIndex() {
   return rowPanel_->Active() ? rowPanel_->SelectedColumn() : Col() - indicatorOffset_;
@@ -526,7 +548,7 @@ void TCustomDBGridX::FlatLayoutChanged() {
 
 // One row sized by the mouse sets the height of all rows.
 void TCustomDBGridX::RowHeightsChanged() {
-  if (!(optionsX_ & dghAutoFitRowHeight) && !OnGetRowHeight && rowSizingAllowed_) {
+  if (!(optionsX_ & dghAutoFitRowHeight) && !OnGetRowHeight && rowSizingAllowed_ && !GroupRowsShown()) {
     const int first = TitleOffset();
     const int standard = dataRowHeight_ + RowLineWidth();
     for (int row = first; row < RowCount(); ++row) {
@@ -572,20 +594,6 @@ void TCustomDBGridX::Paint(QPainter& painter) {
                            QPoint(info.Horz.ScrollAreaEnd, info.Vert.ContraEnd)),
                      Resolve(footerParams_->Color() == clDefault ? Color() : footerParams_->Color()));
   }
-}
-
-// ---- row-read bracket --------------------------------------------------------------------------------------------
-
-ScopedRowReadX::ScopedRowReadX(TCustomDBGridX& grid, int dataRow) {
-  TAxisGridDataLinkX& link = grid.DataLinkX();
-  if (!link.Active()) return;
-  link_ = &link;
-  old_ = link.ActiveRecord();
-  link.SetActiveRecord(dataRow);
-}
-
-ScopedRowReadX::~ScopedRowReadX() {
-  if (link_) link_->SetActiveRecord(old_);
 }
 
 }  // namespace velmora::grid

@@ -234,9 +234,9 @@ void TCustomDBGridX::DrawColumnDataCell(int col, int row, const TCellTypeX& type
   TColor brush = GetColumnBackColor(column);
   TAxisGridDataLinkX& link = DataLinkX();
   DataSet* ds = link.GetDataSet();
-  const bool appending = ds && ds->Active() && link.ActiveRecord() >= link.RecordCount();
+  const bool appending = ds && ds->Active() && !MemTableMode() && link.ActiveRecord() >= link.RecordCount();
   if (!link.Active() || !ds || !ds->Active() || type.AreaRow < 0 ||
-      (type.AreaRow >= link.RecordCount() && !appending)) {
+      (type.AreaRow >= GetRecordRowCount() && !appending)) {
     if (!BackgroundPictureShown()) canvas.fillRect(rect, Resolve(brush));
     return;
   }
@@ -428,9 +428,10 @@ void TCustomDBGridX::WriteDataText(QPainter& canvas, TColumnX* column, const QRe
 }
 
 bool TCustomDBGridX::IsDuplicateOfNeighbour(TColumnX* column, int areaRow, int direction, const QString& text) {
-  TAxisGridDataLinkX& link = DataLinkX();
   const int neighbour = areaRow + direction;
-  if (neighbour < 0 || neighbour >= link.RecordCount()) return false;
+  // The topmost shown row always shows its value.
+  if (direction < 0 && areaRow + TitleOffset() <= TopRow()) return false;
+  if (neighbour < 0 || neighbour >= GetRecordRowCount()) return false;
   ScopedRowReadX read(*this, neighbour);
   return column->GetDisplayText() == text;
 }

@@ -323,7 +323,7 @@ QRect TRowDetailPanelX::DrawSignPart(QPainter& canvas, const TCellTypeX& type, i
   // Only a row that shows a record offers a panel; the handler that may deny it reads that record.
   const DataSet* ds = link.GetDataSet();
   bool hasPanel = false;
-  if (link.Active() && ds && !ds->IsEmpty() && type.AreaRow < link.RecordCount()) {
+  if (link.Active() && ds && !ds->IsEmpty() && type.AreaRow < grid->GetRecordRowCount()) {
     ScopedRowReadX read(*grid, type.AreaRow);
     hasPanel = RowHasDetailPanel();
   }
