@@ -58,6 +58,8 @@ int TCustomDBGridX::RowLineWidth() const { return (options_ & dgRowLines) ? Grid
 void TCustomDBGridX::InternalLayout() {
   if (Loading() || Destroying() || destroyingGrid_) return;
   ScopedScrollBarLockX lock(*this);
+  // Widths, fonts and options may all change what a record's row needs.
+  rowHeightsPending_ = true;
   indicatorOffset_ = HasIndicatorColumn() ? 1 : 0;
   TCustomDBAxisGridX::InternalLayout();
 
