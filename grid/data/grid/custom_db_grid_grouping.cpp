@@ -128,7 +128,9 @@ void TCustomDBGridX::CalcGroupFooterHeights() {
 
 TGroupDataTreeNodeX* TCustomDBGridX::CurrentDataNode() const { return dataGrouping_->Cursor().CurrentDataNode(); }
 
-void TCustomDBGridX::GotoRecordRow(int recordIndex, bool expand) { dataGrouping_->Cursor().GotoRecordRow(recordIndex, expand); }
+void TCustomDBGridX::GotoRecordRow(int recordIndex, bool expand) {
+  dataGrouping_->Cursor().GotoRecordRow(recordIndex, expand);
+}
 
 int TCustomDBGridX::GroupModeMoveBy(int distance, bool mayAppend) {
   ScopedFlagX moving(movingRecordItself_);
@@ -223,8 +225,10 @@ void TCustomDBGridX::FooterRowKeyDown(int& key, int shift) {
       // The first footer of a group of the deepest level inserts at that group's end.
       TGroupDataTreeNodeX* footer = CurrentDataNode();
       TGroupDataTreeNodeX* group = footer ? footer->GroupParent() : nullptr;
-      if (group && group->NodeType == gntGroup && group->FooterCount() > 0 && group->GetFooterItem(0) == footer &&
-          group->Level() == dataGrouping_->ActiveGroupLevelsCount() && CanEditGroupData() && !(shift & (ssCtrlX | ssShiftX)))
+      const bool firstFooter = group && group->NodeType == gntGroup && group->FooterCount() > 0 &&
+                               group->GetFooterItem(0) == footer;
+      if (firstFooter && group->Level() == dataGrouping_->ActiveGroupLevelsCount() && CanEditGroupData() &&
+          !(shift & (ssCtrlX | ssShiftX)))
         dataGrouping_->Cursor().InsertRecordInGroup(group);
       key = 0;
       return;

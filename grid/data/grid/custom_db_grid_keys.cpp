@@ -298,7 +298,8 @@ void TCustomDBGridX::MoveDown(int shift) {
     // From the last record row the new record goes into that record's group.
     if (options_ & dgMultiSelect) ClearSelectionByOption();
     if (rowDetailPanel_->Visible() && !rowDetailPanel_->SetVisible(false)) return;
-    const bool mayAppend = ds->CanModify() && !ReadOnly() && (options_ & dgEditing) && (AllowedOperations() & alopAppendX);
+    const bool mayAppend =
+        ds->CanModify() && !ReadOnly() && (options_ & dgEditing) && (AllowedOperations() & alopAppendX);
     GroupModeMoveBy(1, mayAppend);
     return;
   } else {

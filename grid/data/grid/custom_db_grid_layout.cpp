@@ -509,6 +509,12 @@ void TCustomDBGridX::SaveCurrentPosition() {
   savedBookmark_ = Bookmark();
   savedDistance_ = 0;
   if (!ds || !ds->Active() || ds->IsEmpty()) return;
+  if (MemTableMode()) {
+    // Every record is a row: the current row keeps its distance from the top row.
+    savedBookmark_ = ds->GetBookmark();
+    savedDistance_ = Row() - TopRow();
+    return;
+  }
   savedDistance_ = ReferenceDistanceX(link.RecordCount(), link.ActiveRecord());
   const int back = MoveBy(-savedDistance_);
   savedBookmark_ = ds->GetBookmark();
@@ -517,6 +523,19 @@ void TCustomDBGridX::SaveCurrentPosition() {
 
 void TCustomDBGridX::RestoreCurrentPosition() {
   DataSet* ds = DataLinkX().GetDataSet();
+  if (MemTableMode()) {
+    {
+      ScopedScrollBarLockX lock(*this);
+      if (ds && !savedBookmark_.IsNull() && ds->BookmarkValid(savedBookmark_)) {
+        ds->GotoBookmark(savedBookmark_);
+        const int top = LimitTopRow(Row() - savedDistance_);
+        if (top != TopRow()) SetTopRow(top);
+      }
+    }
+    UpdateScrollBar();
+    InvalidateAllRows();
+    return;
+  }
   if (!ds || savedBookmark_.IsNull() || !ds->BookmarkValid(savedBookmark_)) return;
   ds->GotoBookmark(savedBookmark_);
   MoveBy(savedDistance_);
@@ -528,6 +547,11 @@ void TCustomDBGridX::SaveCurrentRecordKey(const QString& fieldNames) {
   savedKey_ = Variant();
   savedDistance_ = 0;
   if (!ds || !ds->Active() || ds->IsEmpty()) return;
+  if (MemTableMode()) {
+    savedKey_ = ds->FieldValues(fieldNames);
+    savedDistance_ = Row() - TopRow();
+    return;
+  }
   savedDistance_ = ReferenceDistanceX(link.RecordCount(), link.ActiveRecord());
   const int back = MoveBy(-savedDistance_);
   savedKey_ = ds->FieldValues(fieldNames);
@@ -537,6 +561,18 @@ void TCustomDBGridX::SaveCurrentRecordKey(const QString& fieldNames) {
 void TCustomDBGridX::RestoreCurrentRecordByKey(const QString& fieldNames) {
   DataSet* ds = DataLinkX().GetDataSet();
   if (!ds || !ds->Active() || savedKey_.IsUnassigned()) return;
+  if (MemTableMode()) {
+    {
+      ScopedScrollBarLockX lock(*this);
+      if (ds->Locate(fieldNames, savedKey_, 0)) {
+        const int top = LimitTopRow(Row() - savedDistance_);
+        if (top != TopRow()) SetTopRow(top);
+      }
+    }
+    UpdateScrollBar();
+    InvalidateAllRows();
+    return;
+  }
   if (ds->Locate(fieldNames, savedKey_, 0)) MoveBy(savedDistance_);
 }
 

@@ -91,7 +91,9 @@ void TCustomDBGridX::EndRowRead() {
   }
 }
 
-TGroupDataTreeNodeX* TCustomDBGridX::GetReadRowNode() const { return rowReads_.empty() ? nullptr : rowReads_.back().Node; }
+TGroupDataTreeNodeX* TCustomDBGridX::GetReadRowNode() const {
+  return rowReads_.empty() ? nullptr : rowReads_.back().Node;
+}
 
 int TCustomDBGridX::GetRecordRowCount() const {
   if (IMemTableX* table = MemTableMode())
@@ -152,10 +154,14 @@ int TCustomDBGridX::CalcRecordHeight() {
       TColumnX* column = visibleList_.GetColumn(i);
       const int width = std::max(1, column->GetDisplayWidth() - 2 * CellTextMargin());
       const QFontMetrics metrics(column->Font().Font);
-      const QString text = column->GetDisplayText();
-      const int flags = column->WordWrap() ? int(Qt::TextWordWrap) : int(Qt::TextSingleLine);
-      const QString measured = text.isEmpty() ? QStringLiteral("Wg") : text;
-      const int textHeight = metrics.boundingRect(QRect(0, 0, width, 1 << 20), flags, measured).height();
+      // One line needs no measuring: only wrapped text grows with its content.
+      int textHeight = metrics.height();
+      if (column->WordWrap()) {
+        const QString text = column->GetDisplayText();
+        const bool oneLine =
+            text.isEmpty() || (!text.contains(QLatin1Char('\n')) && metrics.horizontalAdvance(text) <= width);
+        if (!oneLine) textHeight = metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, text).height();
+      }
       height = std::max(height, textHeight + CellTextMargin());
     }
   }

@@ -78,7 +78,9 @@ void TDBGridXDataGroupsX::GroupingChanged() {
   grid_->InvalidateAllRows();
 }
 
-int TDBGridXDataGroupsX::CalcGroupNodeRowHeight(TGroupDataTreeNodeX& node) { return grid_->CalcGroupNodeRowHeight(node); }
+int TDBGridXDataGroupsX::CalcGroupNodeRowHeight(TGroupDataTreeNodeX& node) {
+  return grid_->CalcGroupNodeRowHeight(node);
+}
 
 int TDBGridXDataGroupsX::CalcRecordHeight() { return grid_->CalcRecordHeight(); }
 

@@ -9,6 +9,7 @@
 #include "grid/data/grid/db_grid_center.h"
 #include "grid/data/memtable/mem_table_dataset.h"
 #include "grid/data/tools/db_grid_scroll_bar.h"
+#include "grid/data/tools/st_grid_filter.h"
 
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -198,6 +199,34 @@ TEST_F(MemModeTest, TheCurrentRowFollowsTheTablesCurrentRecord) {
   QApplication::processEvents();
   EXPECT_EQ(DataRows(), 1);
   EXPECT_EQ(grid.Row(), grid.TitleOffset());
+}
+
+TEST_F(MemModeTest, TheFilterRowAndASavedPositionKeepTheRows) {
+  Open(100);
+  ds.SetRecNo(40);
+  QApplication::processEvents();
+  const int distance = grid.Row() - grid.TopRow();
+  ASSERT_GT(grid.TopRow(), grid.TitleOffset());
+  // A walk over the records (an export, a copy) comes back to the same row at the same place.
+  grid.SaveCurrentPosition();
+  ds.First();
+  ds.Last();
+  grid.RestoreCurrentPosition();
+  QApplication::processEvents();
+  EXPECT_EQ(CurrentId(), 40);
+  EXPECT_EQ(grid.Row() - grid.TopRow(), distance);
+  // The filter row under the titles is one more fixed row; the records keep their rows.
+  grid.STFilter().SetLocation(stflUnderTitleFilterX);
+  grid.STFilter().SetVisible(true);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.FixedRows(), 2);
+  EXPECT_EQ(grid.RowCount() - grid.FixedRows(), 100);
+  EXPECT_EQ(grid.IdAtRow(grid.Row()), 40);
+  grid.STFilter().SetVisible(false);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.FixedRows(), 1);
+  EXPECT_EQ(grid.RowCount() - grid.FixedRows(), 100);
+  EXPECT_EQ(grid.IdAtRow(grid.Row()), 40);
 }
 
 TEST_F(MemModeTest, TheTopmostRowShowsAHiddenDuplicatesValue) {
