@@ -2,6 +2,7 @@
 // colours and content, titles with sort markers, the indicator with its glyph and record
 // numbers, and footer cells. The colour and look decisions come from the linked style.
 #include "grid/data/grid/custom_db_grid.h"
+#include "grid/data/grouping/group_data_tree.h"
 #include "grid/data/grid/db_grid_selection.h"
 
 #include "grid/data/grid/grid_data_link.h"
@@ -241,6 +242,11 @@ void TCustomDBGridX::DrawColumnDataCell(int col, int row, const TCellTypeX& type
     return;
   }
   ScopedRowReadX read(*this, type.AreaRow);
+  // A group footer row reads no record: it shows none.
+  if (const TGroupDataTreeNodeX* node = GetReadRowNode(); node && node->NodeType == gntFooter) {
+    canvas.fillRect(rect, Resolve(brush));
+    return;
+  }
   ScopedCanvasSave saved(canvas);
   TColCellParamsX& p = drawParams_;
   p = TColCellParamsX();

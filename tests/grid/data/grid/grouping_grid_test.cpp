@@ -148,6 +148,8 @@ class GroupedRows : public MemTableGrid {
 TEST_F(GroupedRows, GridRowsAreTheFlatListAndReadsNest) {
   Group(2, true);
   ASSERT_EQ(Rows(), "a x #1 #4 f y #2 f f b x #3 f f");
+  const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS");
+  if (!folder.isEmpty()) grid_.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/grouped_rows.png"));
   EXPECT_EQ(grid_.RowCount() - grid_.TitleOffset(), Tree().FlatVisibleCount());
   EXPECT_EQ(grid_.GetRecordRowCount(), Tree().FlatVisibleCount());
   for (int r = 0; r < Tree().FlatVisibleCount(); ++r) {

@@ -105,6 +105,27 @@ TEST_F(MemModeTest, EveryRecordIsARowAndTheGridScrollsItsOwnRows) {
   EXPECT_EQ(CurrentId(), 1);
 }
 
+TEST_F(MemModeTest, SmoothStepScrollsByPixels) {
+  grid.VertScrollBar().SetSmoothStep(true);
+  Open(100);
+  ASSERT_EQ(grid.VertScrollPos(), 0);
+  grid.verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  QApplication::processEvents();
+  // Part of a row: the step is the base grid's, smaller than a row.
+  EXPECT_EQ(grid.VertScrollPos(), grid.GetVertScrollStep());
+  EXPECT_LT(grid.GetVertScrollStep(), grid.GetRowHeights(grid.TitleOffset()));
+  EXPECT_EQ(CurrentId(), 1);
+  grid.verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.VertScrollPos(), grid.VertScrollExtent() - (grid.CalcDrawInfo().Vert.ScrollAreaEnd -
+                                                             grid.CalcDrawInfo().Vert.FixedEnd));
+  EXPECT_EQ(CurrentId(), 1);
+  // Moving the record brings its row back into view.
+  Key(Qt::Key_Down);
+  EXPECT_EQ(CurrentId(), 2);
+  EXPECT_TRUE(CurrentRowInView());
+}
+
 TEST_F(MemModeTest, TheCentreCanKeepTheRecordWindow) {
   TDBGridXCenter center;
   center.MemTableModeAllowed = false;
