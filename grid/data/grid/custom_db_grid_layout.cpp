@@ -304,8 +304,9 @@ void TCustomDBGridX::LinkActive(bool value) {
   TCustomDBAxisGridX::LinkActive(value);
   dataGrouping_->LinkChanged();
   // Every record becomes a row of its own: the view is taken whole.
+  // Grouped rows came with the tree the grouping just built.
   if (MemTableMode() && !Loading()) {
-    RecordViewChanged(-1, rvcReset);
+    if (!GroupRowsShown()) RecordViewChanged(-1, rvcReset);
     UpdateRowCount();
   }
   UpdateScrollBar();
