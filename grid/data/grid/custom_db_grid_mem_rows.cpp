@@ -173,7 +173,9 @@ void TCustomDBGridX::UpdateRowHeight(int dataRow) {
   const int row = TitleOffset() + dataRow;
   if (dataRow < 0 || row >= RowCount()) return;
   int height = CalcRowHeight(dataRow);
-  if (rowDetailPanel_->Visible() && row == Row()) height += rowDetailPanel_->Height();
+  rowDetailPanel_->OwnRowHeightChanged(row, height + RowLineWidth());
+  if (rowDetailPanel_->Visible() && row == Row() && row == rowDetailPanel_->EnlargedRow())
+    height += rowDetailPanel_->Height();
   if (GetCellRowHeights(row) != height) SetCellRowHeights(row, height);
 }
 

@@ -8,6 +8,7 @@
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_center.h"
 #include "grid/data/memtable/mem_table_dataset.h"
+#include "grid/data/panels/row_detail_panel.h"
 #include "grid/data/tools/db_grid_scroll_bar.h"
 #include "grid/data/tools/st_grid_filter.h"
 
@@ -174,6 +175,27 @@ TEST_F(MemModeTest, RowsKeepTheirRecordsHeightsThroughEveryKindOfViewChange) {
     ExpectHeightsFollowRecords();
     EXPECT_EQ(grid.IdAtRow(grid.Row()), CurrentId());
   }
+}
+
+TEST_F(MemModeTest, TheDetailPanelGrowsOnlyItsRowAndGivesTheRecordsHeightBack) {
+  grid.OnGetRowHeight = [this](TCustomDBGridX*, int& height) {
+    height = 20 + int(ds.FieldByName(QStringLiteral("ID"))->AsInteger());
+  };
+  grid.SetOptionsX(grid.OptionsX() | dghAutoFitRowHeight);
+  Open(6, 400, 400);
+  grid.RowDetailPanel().SetActive(true);
+  ds.SetRecNo(2);
+  QApplication::processEvents();
+  ASSERT_TRUE(grid.RowDetailPanel().SetVisible(true));
+  QApplication::processEvents();
+  const int panel = grid.RowDetailPanel().Height();
+  const int first = grid.TitleOffset();
+  EXPECT_EQ(grid.GetCellRowHeights(first + 1), 22 + panel);
+  EXPECT_EQ(grid.GetCellRowHeights(first), 21);
+  EXPECT_EQ(grid.GetCellRowHeights(first + 2), 23);
+  ASSERT_TRUE(grid.RowDetailPanel().SetVisible(false));
+  QApplication::processEvents();
+  ExpectHeightsFollowRecords();
 }
 
 TEST_F(MemModeTest, AutoFitMeasuresTheContentAndNoVisibleColumnMeansZero) {
