@@ -491,6 +491,12 @@ void TCustomDBGridX::MoveCol(int index, int direction, bool select) {
 void TCustomDBGridX::TimedScroll(int directions) {
   TAxisGridDataLinkX& link = DataLinkX();
   if (!link.Active()) return;
+  if (MemTableMode() && (directions & (kScrollUp | kScrollDown))) {
+    // Every record is a row: the record just above the top row or below the last whole one.
+    const int target = (directions & kScrollUp) ? TopRow() - 1 : CalcDrawInfo().Vert.LastFullCell + 1;
+    if (target >= FixedRows() && target < RowCount()) MoveBy(target - Row());
+    directions &= ~(kScrollUp | kScrollDown);
+  }
   if (directions & kScrollUp) {
     MoveBy(-(link.ActiveRecord() + 1));
     directions &= ~kScrollUp;

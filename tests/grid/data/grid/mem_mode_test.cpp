@@ -237,6 +237,18 @@ TEST_F(MemModeTest, TheCurrentRowFollowsTheTablesCurrentRecord) {
   EXPECT_EQ(CurrentId(), 3);
   EXPECT_EQ(grid.Row(), grid.TitleOffset() + 2);
   EXPECT_EQ(grid.TopRow(), grid.TitleOffset());
+  // Auto-scroll beyond the bottom edge takes the record just below the last whole row.
+  const int last = LastFullRow();
+  grid.TimedScroll(8);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.IdAtRow(grid.Row()), CurrentId());
+  EXPECT_EQ(grid.Row(), last + 1);
+  EXPECT_TRUE(CurrentRowInView());
+  const int top = grid.TopRow();
+  grid.TimedScroll(4);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.Row(), top - 1);
+  EXPECT_TRUE(CurrentRowInView());
   // Without a current record the first scrollable row is current.
   while (!ds.IsEmpty()) ds.Delete();
   QApplication::processEvents();
