@@ -271,6 +271,11 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   bool TitlePressedLook() const { return titlePressedLook_; }
   bool KeySelecting() const { return keySelecting_; }
   int SelectionTimerInterval() const { return selTimerInterval_; }
+  // Every search of the grid goes here: the wait cursor shows while it runs (nested searches
+  // share one), the centre searches, and with data grouping the found record's row becomes
+  // current.
+  virtual bool LocateText(const QString& fieldName, const QString& text, unsigned options,
+                          TLocateTextDirectionX direction, TLocateTextMatchingX matching, int timeOutMs);
   // Typing while the grid has the focus extends a prefix searched at once from the start of
   // the cells; a pause of pauseMs (-1: none) ends it.
   virtual void IncrementalSearch(const QString& text, int pauseMs, TLocateTextDirectionX direction);
@@ -328,6 +333,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   int DataWidthOf(TColumnX* column);
   int FooterWidthOf(TColumnX* column);
   std::function<qint64()> ClockMs;
+  // The grid's clock in milliseconds: ClockMs when set (tests inject one), else a steady clock.
+  qint64 ClockNowMs() const;
   std::function<void(TCustomDBGridX*)> OnColWidthsChanged;
 
   // ---- window messages: hints, menus, focus
