@@ -337,8 +337,17 @@ bool TCustomDBGridX::DefaultMoveRecords(const std::vector<Bookmark>& bookmarks, 
     if (done && !checkOnly) InvalidateGrid();
     return done;
   }
-  if (!DataLinkX().GetDataSet()) return false;
-  return GridCenter(this).MoveRecords(this, bookmarks, toRecNo, checkOnly);
+  DataSet* ds = DataLinkX().GetDataSet();
+  if (!ds) return false;
+  // The copies are new records written elsewhere: afterwards the same place becomes current
+  // again, so the rows in view and the current row stay where they were.
+  const int recNo = checkOnly ? 0 : ds->RecNo();
+  const bool done = GridCenter(this).MoveRecords(this, bookmarks, toRecNo, checkOnly);
+  if (done && recNo > 0 && ds->Active() && !ds->IsEmpty()) {
+    ScopedDisableControls quiet(*ds);
+    ds->SetRecNo(std::min(recNo, ds->RecordCount()));
+  }
+  return done;
 }
 
 void TCustomDBGridX::SetRecordMovingLine(const QRect& line) {

@@ -105,6 +105,50 @@ TEST_F(TreeViewTest, ADoubleClickOnTheIndentationIsNoCellDoubleClick) {
   EXPECT_EQ(doubleClicks, 1);
 }
 
+// A dragged record takes the level of its row's content when the pointer stays left of it;
+// right of it the pointer picks a level by its distance, at most one below the record above.
+TEST_F(TreeViewTest, DraggedRecordsDropAtTheLevelThePointerPicks) {
+  grid.SetOptionsX(grid.OptionsX() | dghRecordMoving);
+  struct Case {
+    int pointerLevel;  // the level whose content start the pointer passes by 4 pixels; 0: indicator
+    std::vector<qint64> rows;
+    int level;           // record 3's level afterwards
+    const char* parent;  // and its parent key
+  } cases[] = {
+      {0, {1, 4, 6, 5, 3, 2}, 1, ""},
+      {2, {1, 4, 6, 5, 3, 2}, 2, "1"},
+      {9, {1, 4, 6, 5, 2}, 3, "5"},  // one below node 5, which stays closed
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pointerLevel);
+    // Record 3 anew as the last root.
+    ASSERT_TRUE(ds.Locate(QStringLiteral("ID"), Variant(3), {}));
+    ds.Delete();
+    ds.Append();
+    ds.FieldByName(QStringLiteral("ID"))->SetValue(Variant(3));
+    ds.FieldByName(QStringLiteral("Name"))->SetValue(Variant(QStringLiteral("node 3")));
+    ds.Post();
+    ds.First();
+    if (Rows().size() < 5) Click(TreePoint(0, 1));
+    if (Rows().size() < 6) Click(TreePoint(1, 2));
+    // Drag it from the last row onto node 2's row.
+    ASSERT_EQ(Rows(), (std::vector<qint64>{1, 4, 6, 5, 2, 3}));
+    const QPoint from = grid.CellRect(0, 5 + grid.TitleOffset()).center();
+    const QPoint to = c.pointerLevel == 0 ? grid.CellRect(0, 4 + grid.TitleOffset()).center()
+                                          : TreePoint(4, c.pointerLevel + 1) + QPoint(4 - 9, 0);
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(grid.viewport(), to);
+    EXPECT_EQ(grid.RecordMovingTargetLevel(), c.level);
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    EXPECT_EQ(Rows(), c.rows);
+    TMemoryRecordX* moved = nullptr;
+    for (int i = 0; i < data.RecordsList().Count(); ++i)
+      if (data.RecordsList().GetRec(i)->Data[0] == Variant(3)) moved = data.RecordsList().GetRec(i);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->Data[2].IsNull() ? QString() : moved->Data[2].ToString(), QString::fromLatin1(c.parent));
+  }
+}
+
 TEST_F(TreeViewTest, TheIndentationShowsButtonsAndLines) {
   Click(TreePoint(0, 1));
   ASSERT_EQ(Rows(), (std::vector<qint64>{1, 4, 5, 2, 3}));
