@@ -87,8 +87,11 @@ void TCustomDBGridX::DrawTreeElement(QPainter& canvas, const QRect& indent, int 
   // The default look is the style's branch indicator, the classic boxes without visual styles.
   TTreeViewGlyphStyleX glyphs = treeViewParams_->GlyphStyle();
   if (glyphs == tvgsDefaultX) glyphs = StyleServicesEnabledX() ? tvgsThemedX : tvgsClassicX;
+  // Right to left the levels run leftwards from the cell's right edge, each element mirrored.
+  const bool mirror = UseRightToLeftAlignment();
   for (int l = 1; l <= level; ++l) {
-    const QRect box(indent.left() + (l - 1) * kTreeLevelWidth, indent.top(), kTreeLevelWidth, indent.height());
+    const int left = mirror ? RightOf(indent) - l * kTreeLevelWidth : indent.left() + (l - 1) * kTreeLevelWidth;
+    const QRect box(left, indent.top(), kTreeLevelWidth, indent.height());
     const bool nextSibling = table->ParentHasNextSibling(index, l);
     int element = -1;
     if (l < level) {
@@ -100,7 +103,7 @@ void TCustomDBGridX::DrawTreeElement(QPainter& canvas, const QRect& indent, int 
       element = nextSibling ? 8 : 9;
     }
     if (element < 0) continue;
-    DrawTreeElementX(canvas, box, element, parity, 1.0, 1.0, false, true, glyphs, pal);
+    DrawTreeElementX(canvas, box, element, parity, 1.0, 1.0, mirror, true, glyphs, pal);
   }
   (void)dataRow;
 }

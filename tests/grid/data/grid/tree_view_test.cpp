@@ -149,6 +149,43 @@ TEST_F(TreeViewTest, DraggedRecordsDropAtTheLevelThePointerPicks) {
   }
 }
 
+// Right to left the indentation lies at the cell's right edge, level 1 outermost, and its
+// elements are mirrored: the same clicks open nodes and the same boxes are drawn there.
+TEST_F(TreeViewTest, RightToLeftTheTreeIsMirrored) {
+  grid.setLayoutDirection(Qt::RightToLeft);
+  grid.TreeViewParams().SetGlyphStyle(tvgsClassicX);
+  QApplication::processEvents();
+  auto mirrored = [&](int dataRow, int level) {
+    const QRect r = grid.CellRect(grid.IndicatorOffset(), dataRow + grid.TitleOffset());
+    return QPoint(RightOf(r) - (level - 1) * 18 - 9, r.center().y());
+  };
+  Click(mirrored(0, 1));
+  ASSERT_EQ(Rows(), (std::vector<qint64>{1, 4, 5, 2, 3}));
+  const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS");
+  if (!folder.isEmpty()) grid.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/tree_rtl.png"));
+  const QImage shot = grid.viewport()->grab().toImage();
+  auto dark = [&](const QPoint& p) { return shot.pixelColor(p).lightness() < 100; };
+  const QPoint open = mirrored(0, 1), closed = mirrored(1, 2);
+  EXPECT_TRUE(dark(open + QPoint(2, 0)));
+  EXPECT_FALSE(dark(open + QPoint(0, -2)));
+  EXPECT_TRUE(dark(closed + QPoint(2, 0)));
+  EXPECT_TRUE(dark(closed + QPoint(0, -2)));
+  // A leaf's branch runs from the line towards the text, leftwards here.
+  const QPoint leaf = mirrored(2, 2);
+  int left = 0, right = 0;
+  for (int dx = 2; dx <= 8; ++dx) {
+    left += shot.pixelColor(leaf + QPoint(-dx, 0)).lightness() < 200;
+    right += shot.pixelColor(leaf + QPoint(dx, 0)).lightness() < 200;
+  }
+  EXPECT_GT(left, 0);
+  EXPECT_EQ(right, 0);
+  // The left-to-right place of the boxes holds none.
+  const QRect cell = grid.CellRect(grid.IndicatorOffset(), grid.TitleOffset());
+  EXPECT_FALSE(dark(QPoint(cell.left() + 9 + 2, cell.center().y())));
+  Click(mirrored(1, 2));
+  EXPECT_EQ(Rows(), (std::vector<qint64>{1, 4, 6, 5, 2, 3}));
+}
+
 TEST_F(TreeViewTest, TheIndentationShowsButtonsAndLines) {
   Click(TreePoint(0, 1));
   ASSERT_EQ(Rows(), (std::vector<qint64>{1, 4, 5, 2, 3}));
