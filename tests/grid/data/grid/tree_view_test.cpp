@@ -7,6 +7,7 @@
 
 #include "grid/data/grid/column.h"
 #include "grid/data/memtable/mem_table_dataset.h"
+#include "grid/data/panels/row_detail_panel.h"
 
 namespace velmora::grid {
 namespace {
@@ -184,6 +185,45 @@ TEST_F(TreeViewTest, RightToLeftTheTreeIsMirrored) {
   EXPECT_FALSE(dark(QPoint(cell.left() + 9 + 2, cell.center().y())));
   Click(mirrored(1, 2));
   EXPECT_EQ(Rows(), (std::vector<qint64>{1, 4, 6, 5, 2, 3}));
+}
+
+// The first column's optimal width holds the deepest shown record's indentation, and the row
+// detail panel's expand sign when the panel is on; the other columns measure their text only.
+TEST_F(TreeViewTest, MeasuredWidthsHoldTheIndentation) {
+  TColumnX* id = grid.GetColumn(0);
+  TColumnX* name = grid.GetColumn(1);
+  const QFontMetrics metrics(id->Font().Font);
+  // Numbers stand right: their margin is 6.
+  auto widest = [&](const std::vector<std::pair<int, int>>& shown, int extra) {  // (id, level)
+    int w = 0;
+    for (const auto& [key, level] : shown)
+      w = std::max(w, 6 + extra + 18 * level + metrics.horizontalAdvance(QString::number(key)));
+    return w;
+  };
+  struct Case {
+    int openRow, openLevel;  // a button clicked first; -1: none
+    bool detailPanel;
+    std::vector<std::pair<int, int>> shown;
+  } cases[] = {
+      {-1, 0, false, {{1, 1}, {2, 1}, {3, 1}}},
+      {0, 1, false, {{1, 1}, {4, 2}, {5, 2}, {2, 1}, {3, 1}}},
+      {1, 2, false, {{1, 1}, {4, 2}, {6, 3}, {5, 2}, {2, 1}, {3, 1}}},
+      {-1, 0, true, {{1, 1}, {4, 2}, {6, 3}, {5, 2}, {2, 1}, {3, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown.size());
+    if (c.openRow >= 0) Click(TreePoint(c.openRow, c.openLevel));
+    grid.RowDetailPanel().SetActive(c.detailPanel);
+    ds.Last();
+    grid.OptimizeColsWidth({id, name}, -1, 0);
+    EXPECT_EQ(id->GetWidth(), widest(c.shown, c.detailPanel ? 18 : 0));
+    int names = 0;
+    for (const auto& shown : c.shown)
+      names = std::max(names, 5 + metrics.horizontalAdvance(QStringLiteral("node %1").arg(shown.first)));
+    EXPECT_EQ(name->GetWidth(), names);
+    // The walk leaves the current record where it was.
+    EXPECT_EQ(CurrentId(), 3);
+  }
 }
 
 TEST_F(TreeViewTest, TheIndentationShowsButtonsAndLines) {
