@@ -33,6 +33,7 @@
 
 class QAction;
 class QCursor;
+class QMimeData;
 
 namespace velmora::grid {
 
@@ -264,6 +265,14 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   std::function<void(TCustomDBGridX*, bool& handled)> OnMouseWheelUp;
   // The find dialog's opener, the grid's own unless a test or form replaces it.
   std::function<void(TCustomDBGridX*, const QString& text)> OnShowFindDialog;
+  // Automatic: a left press on a selected record waits for the mouse to move past the
+  // platform's threshold and then starts the platform's drag, with the grid as its source and
+  // the data OnStartDrag puts in; a release before that acts on the selection instead.
+  TDragModeX DragMode() const { return dragMode_; }
+  void SetDragMode(TDragModeX value) { dragMode_ = value; }
+  bool DragPending() const { return dragPending_; }
+  std::function<void(TCustomDBGridX*, QMimeData* data)> OnStartDrag;
+  std::function<void(TCustomDBGridX*, Qt::DropAction result)> OnEndDrag;
   enum class MouseStateX : quint8 { None, RowsByIndicator, ColumnsByTitle, Rectangle, IndicatorTitle, RecordMoving };
   MouseStateX GridMouseState() const { return mouseState_; }
   bool Tracking() const { return tracking_; }
@@ -659,9 +668,15 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   void WheelStep(bool down, int shift);
   bool SelectRowByKey(bool select);
   void StartSelectionTimer(int interval);
+  // A pressed selected record: the release or the drag decides.
+  bool StartsPendingDrag(TMouseButtonX button, int shift);
+  void StartPlatformDrag();
+  void EndPendingDrag(int shift);
   QCursor* CursorAt(int x, int y);
   void UpdateGridCursor(int x, int y);
   TDBGridXEditActions editActions_ = 0;
+  TDragModeX dragMode_ = dmManualX;
+  bool dragPending_ = false;
   MouseStateX mouseState_ = MouseStateX::None;
   bool tracking_ = false;
   int pressedTitleCol_ = -1;
