@@ -130,6 +130,22 @@ void BM_LocateTextAllColumnsNoMatch(benchmark::State& state) {
 }
 BENCHMARK(BM_LocateTextAllColumnsNoMatch)->Unit(benchmark::kMillisecond);
 
+// The same walk as a typed search runs it: through the grid (wait cursor) and looking for
+// Escape every 100 ms.
+void BM_LocateTextEscapeStopsNoMatch(benchmark::State& state) {
+  Bench& b = Get();
+  Reset(b);
+  bool found = false;
+  for (auto _ : state) {
+    found = b.grid.LocateText(QString(), QStringLiteral("no such text"), lfAllColumns | lfIgnoreCase | lfEscapeStops,
+                              ldAll, lmAnyPart, 0);
+    b.Repaint();
+  }
+  state.counters["found"] = found;
+  Reset(b);
+}
+BENCHMARK(BM_LocateTextEscapeStopsNoMatch)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace velmora::grid
 

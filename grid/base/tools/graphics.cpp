@@ -189,6 +189,7 @@ void DrawTreeElementX(QPainter& painter, const QRect& rect, int element, bool li
       QStyleOption option;
       option.rect = glyphStyle == tvgsExplorerThemedX ? box.adjusted(-4, -4, 4, 4) : box;
       option.palette = palette;
+      option.direction = mirror ? Qt::RightToLeft : Qt::LeftToRight;
       option.state = QStyle::State_Enabled | QStyle::State_Children;
       if (!collapsed) option.state |= QStyle::State_Open;
       ScopedCanvasClip clip(painter, rect);

@@ -34,6 +34,7 @@
 
 class QAction;
 class QCursor;
+class QMimeData;
 
 namespace velmora::grid {
 
@@ -319,6 +320,14 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   std::function<void(TCustomDBGridX*, bool& handled)> OnMouseWheelUp;
   // The find dialog's opener, the grid's own unless a test or form replaces it.
   std::function<void(TCustomDBGridX*, const QString& text)> OnShowFindDialog;
+  // Automatic: a left press on a selected record waits for the mouse to move past the
+  // platform's threshold and then starts the platform's drag, with the grid as its source and
+  // the data OnStartDrag puts in; a release before that acts on the selection instead.
+  TDragModeX DragMode() const { return dragMode_; }
+  void SetDragMode(TDragModeX value) { dragMode_ = value; }
+  bool DragPending() const { return dragPending_; }
+  std::function<void(TCustomDBGridX*, QMimeData* data)> OnStartDrag;
+  std::function<void(TCustomDBGridX*, Qt::DropAction result)> OnEndDrag;
   enum class MouseStateX : quint8 { None, RowsByIndicator, ColumnsByTitle, Rectangle, IndicatorTitle, RecordMoving };
   MouseStateX GridMouseState() const { return mouseState_; }
   bool Tracking() const { return tracking_; }
@@ -326,6 +335,11 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   bool TitlePressedLook() const { return titlePressedLook_; }
   bool KeySelecting() const { return keySelecting_; }
   int SelectionTimerInterval() const { return selTimerInterval_; }
+  // Every search of the grid goes here: the wait cursor shows while it runs (nested searches
+  // share one), the centre searches, and with data grouping the found record's row becomes
+  // current.
+  virtual bool LocateText(const QString& fieldName, const QString& text, unsigned options,
+                          TLocateTextDirectionX direction, TLocateTextMatchingX matching, int timeOutMs);
   // Typing while the grid has the focus extends a prefix searched at once from the start of
   // the cells; a pause of pauseMs (-1: none) ends it.
   virtual void IncrementalSearch(const QString& text, int pauseMs, TLocateTextDirectionX direction);
@@ -383,6 +397,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   int DataWidthOf(TColumnX* column);
   int FooterWidthOf(TColumnX* column);
   std::function<qint64()> ClockMs;
+  // The grid's clock in milliseconds: ClockMs when set (tests inject one), else a steady clock.
+  qint64 ClockNowMs() const;
   std::function<void(TCustomDBGridX*)> OnColWidthsChanged;
 
   // ---- window messages: hints, menus, focus
@@ -738,9 +754,15 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   void WheelStep(bool down, int shift);
   bool SelectRowByKey(bool select);
   void StartSelectionTimer(int interval);
+  // A pressed selected record: the release or the drag decides.
+  bool StartsPendingDrag(TMouseButtonX button, int shift);
+  void StartPlatformDrag();
+  void EndPendingDrag(int shift);
   QCursor* CursorAt(int x, int y);
   void UpdateGridCursor(int x, int y);
   TDBGridXEditActions editActions_ = 0;
+  TDragModeX dragMode_ = dmManualX;
+  bool dragPending_ = false;
   MouseStateX mouseState_ = MouseStateX::None;
   bool tracking_ = false;
   int pressedTitleCol_ = -1;

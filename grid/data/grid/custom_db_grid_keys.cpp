@@ -4,9 +4,13 @@
 #include "grid/data/panels/row_detail_panel.h"
 #include "grid/data/grid/custom_db_grid.h"
 #include "grid/data/grid/db_grid_center.h"
+#include "grid/data/grid/db_grid_grouping.h"
 #include "grid/data/grid/grid_data_link.h"
 #include "grid/data/grid/grid_startup.h"
 #include "grid/data/grouping/group_data_tree.h"
+#include "grid/data/grouping/grouping_cursor.h"
+
+#include "data/mem_table_interface.h"
 
 #include "grid/base/tools/graphics.h"
 
@@ -405,6 +409,36 @@ void TCustomDBGridX::WMChar(QChar& key) {
   TCustomDBAxisGridX::WMChar(key);
 }
 
+namespace {
+
+// The wait cursor of searches: the outermost one sets it, its end takes it away again.
+class ScopedWaitCursorX {
+ public:
+  ScopedWaitCursorX() {
+    if (depth_++ == 0) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  }
+  ~ScopedWaitCursorX() {
+    if (--depth_ == 0) QGuiApplication::restoreOverrideCursor();
+  }
+  ScopedWaitCursorX(const ScopedWaitCursorX&) = delete;
+  ScopedWaitCursorX& operator=(const ScopedWaitCursorX&) = delete;
+
+ private:
+  static inline int depth_ = 0;
+};
+
+}  // namespace
+
+bool TCustomDBGridX::LocateText(const QString& fieldName, const QString& text, unsigned options,
+                                TLocateTextDirectionX direction, TLocateTextMatchingX matching, int timeOutMs) {
+  ScopedWaitCursorX wait;
+  const bool found = GridCenter(this).LocateText(this, fieldName, text, options, direction, matching, timeOutMs);
+  if (found && dataGrouping_->IsGroupingWorks()) {
+    if (IMemTableX* table = MemTableMode()) dataGrouping_->Cursor().GotoRecordRow(table->CurrentIndex(), true);
+  }
+  return found;
+}
+
 void TCustomDBGridX::IncrementalSearch(const QString& text, int pauseMs, TLocateTextDirectionX direction) {
   if (!DataLinkX().Active()) return;
   const QString candidate = incSearchText_ + text;
@@ -429,7 +463,7 @@ void TCustomDBGridX::IncrementalSearch(const QString& text, int pauseMs, TLocate
     } restore{insideIncSearch_, wasInside};
     // Under row selection the search keeps to the first visible column.
     const QString fieldName = (options_ & dgRowSelect) && field ? field->FieldName() : QString();
-    found = GridCenter(this).LocateText(this, fieldName, candidate, options, direction, lmFromBeginning, 0);
+    found = LocateText(fieldName, candidate, options, direction, lmFromBeginning, 0);
     if (found) {
       // The kept text takes the found value's letter case.
       const QString cell = !field ? candidate : (options & lfDisplayText) ? field->DisplayText() : field->AsString();

@@ -5,6 +5,7 @@
 #include "grid/data/grid/custom_db_grid.h"
 #include "grid/data/grid/grid_paint_rules.h"
 #include "grid/data/grid/head_tree.h"
+#include "grid/data/panels/row_detail_panel.h"
 
 #include "grid/base/tools/button_faces.h"
 #include "grid/base/tools/image_list.h"
@@ -56,6 +57,12 @@ int TCustomDBGridX::DataWidthOf(TColumnX* column) {
   const int margin = MarginFor(column->Alignment());
   int width = margin;
   if (column->AlwaysShowEditButton()) width += column->GetEditButtonsWidth();
+  // The first visible column's content follows the record's tree indentation and the row
+  // detail panel's expand sign.
+  if (visibleList_.Count() > 0 && visibleList_.GetColumn(0) == column) {
+    width += GetTreeIndent();
+    if (rowDetailPanel_->Active()) width += TRowDetailPanelX::kSignWidth;
+  }
   TImageListX* images = column->ImageList();
   const TColumnValueKindX kind = column->GetValueDisplayKind();
   if (images && column->ShowImageAndText() && kind != vkImageX) width += images->Width() + 4;

@@ -13,6 +13,10 @@
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/graphics.h"
 
+#include <QApplication>
+#include <QDrag>
+#include <QMimeData>
+#include <QPointer>
 #include <QTimerEvent>
 #include <QWheelEvent>
 
@@ -56,6 +60,7 @@ void TCustomDBGridX::CancelMode() {
   TCustomDBAxisGridX::CancelMode();
   if (mouseState_ == MouseStateX::RecordMoving) StopRecordMoving(-1, -1, false);
   liveSizing_ = false;
+  dragPending_ = false;
   StopMouseTracking();
   keySelecting_ = false;
 }
@@ -164,6 +169,7 @@ bool TCustomDBGridX::IsOverSizingLine(int x, int y) {
 
 void TCustomDBGridX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
   treeClickTaken_ = false;
+  dragPending_ = false;
   pressedTitleCol_ = -1;
   titlePressedLook_ = false;
   pressedCell_ = {-1, -1};
@@ -308,6 +314,7 @@ void TCustomDBGridX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
     return;
   }
   if (type.ColArea == kAreaData) MoveCol(type.AreaCol, 0, false);
+  if (StartsPendingDrag(button, shift)) return;
 
   // Rectangle selection.
   if (!(multi && rowSelect) && !onIndicator) {
@@ -378,6 +385,10 @@ void TCustomDBGridX::RowDragTo(int dataRow, bool leftButton) {
 void TCustomDBGridX::MouseMove(int shift, int x, int y) {
   lastMovePoint_ = QPoint(x, y);
   lastMoveShift_ = shift;
+  if (dragPending_) {
+    if ((QPoint(x, y) - pressPoint_).manhattanLength() >= QApplication::startDragDistance()) StartPlatformDrag();
+    return;
+  }
   if (rowPanel_->MouseMove(shift, x, y)) return;
   if (tracking_ && pressedTitleCol_ >= 0) {
     const QPoint moved = QPoint(x, y) - pressPoint_;
@@ -457,6 +468,7 @@ void TCustomDBGridX::MouseUp(TMouseButtonX button, int shift, int x, int y) {
     TCustomDBAxisGridX::MouseUp(button, shift, x, y);
     return;
   }
+  if (dragPending_) EndPendingDrag(shift);
   if (liveSizing_) {
     liveSizing_ = false;
     return;
@@ -486,6 +498,35 @@ void TCustomDBGridX::MouseUp(TMouseButtonX button, int shift, int x, int y) {
   // Last: a click on a check-box or image cell steps it.
   if (DataLinkX().Active() && cell.X >= 0 && cell.Y >= 0) SteppedCellReleased(cell, button, shift);
   else pressedCell_ = {-1, -1};
+}
+
+// ---- the platform drag --------------------------------------------------------------------------------
+
+bool TCustomDBGridX::StartsPendingDrag(TMouseButtonX button, int shift) {
+  if (dragMode_ != dmAutomaticX || Designing() || button != mbLeft || (shift & ssShiftX)) return false;
+  dragPending_ = selection_->SelectionType() == gstAll || selectedRows_->GetCurrentRowSelected();
+  return dragPending_;
+}
+
+void TCustomDBGridX::StartPlatformDrag() {
+  dragPending_ = false;
+  StopMouseTracking();
+  QPointer<QDrag> drag = new QDrag(this);
+  auto* data = new QMimeData;
+  drag->setMimeData(data);
+  if (OnStartDrag) OnStartDrag(this, data);
+  const Qt::DropAction result = drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::MoveAction);
+  if (drag) drag->deleteLater();
+  if (OnEndDrag) OnEndDrag(this, result);
+}
+
+void TCustomDBGridX::EndPendingDrag(int shift) {
+  dragPending_ = false;
+  // The press only waited for a drag: as a click it toggles the record or clears the selection.
+  if ((shift & ssCtrlX) && (options_ & dgRowSelect))
+    selectedRows_->SetCurrentRowSelected(!selectedRows_->GetCurrentRowSelected());
+  else if (optionsX_ & dghClearSelection)
+    ClearSelection();
 }
 
 void TCustomDBGridX::DefaultCellMouseClick(const TGridCoord& cell, TMouseButtonX button, int shift,

@@ -87,8 +87,11 @@ void TCustomDBGridX::DrawTreeElement(QPainter& canvas, const QRect& indent, int 
   // The default look is the style's branch indicator, the classic boxes without visual styles.
   TTreeViewGlyphStyleX glyphs = treeViewParams_->GlyphStyle();
   if (glyphs == tvgsDefaultX) glyphs = StyleServicesEnabledX() ? tvgsThemedX : tvgsClassicX;
+  // Right to left the levels run leftwards from the cell's right edge, each element mirrored.
+  const bool mirror = UseRightToLeftAlignment();
   for (int l = 1; l <= level; ++l) {
-    const QRect box(indent.left() + (l - 1) * kTreeLevelWidth, indent.top(), kTreeLevelWidth, indent.height());
+    const int left = mirror ? RightOf(indent) - l * kTreeLevelWidth : indent.left() + (l - 1) * kTreeLevelWidth;
+    const QRect box(left, indent.top(), kTreeLevelWidth, indent.height());
     const bool nextSibling = table->ParentHasNextSibling(index, l);
     int element = -1;
     if (l < level) {
@@ -100,7 +103,7 @@ void TCustomDBGridX::DrawTreeElement(QPainter& canvas, const QRect& indent, int 
       element = nextSibling ? 8 : 9;
     }
     if (element < 0) continue;
-    DrawTreeElementX(canvas, box, element, parity, 1.0, 1.0, false, true, glyphs, pal);
+    DrawTreeElementX(canvas, box, element, parity, 1.0, 1.0, mirror, true, glyphs, pal);
   }
   (void)dataRow;
 }
@@ -337,8 +340,17 @@ bool TCustomDBGridX::DefaultMoveRecords(const std::vector<Bookmark>& bookmarks, 
     if (done && !checkOnly) InvalidateGrid();
     return done;
   }
-  if (!DataLinkX().GetDataSet()) return false;
-  return GridCenter(this).MoveRecords(this, bookmarks, toRecNo, checkOnly);
+  DataSet* ds = DataLinkX().GetDataSet();
+  if (!ds) return false;
+  // The copies are new records written elsewhere: afterwards the same place becomes current
+  // again, so the rows in view and the current row stay where they were.
+  const int recNo = checkOnly ? 0 : ds->RecNo();
+  const bool done = GridCenter(this).MoveRecords(this, bookmarks, toRecNo, checkOnly);
+  if (done && recNo > 0 && ds->Active() && !ds->IsEmpty()) {
+    ScopedDisableControls quiet(*ds);
+    ds->SetRecNo(std::min(recNo, ds->RecordCount()));
+  }
+  return done;
 }
 
 void TCustomDBGridX::SetRecordMovingLine(const QRect& line) {

@@ -150,6 +150,8 @@ void TCustomDBGridX::ColWidthsChanged() {
 
 // ---- optimal widths ------------------------------------------------------------------------------------
 
+qint64 TCustomDBGridX::ClockNowMs() const { return ClockMs ? ClockMs() : SteadyMs(); }
+
 void TCustomDBGridX::OptimizeColsWidth(const std::vector<TColumnX*>& columns, int toRecNo, int timeLimitMs) {
   std::vector<int> widths;
   for (TColumnX* column : columns) {
@@ -160,12 +162,11 @@ void TCustomDBGridX::OptimizeColsWidth(const std::vector<TColumnX*>& columns, in
   auto atMax = [&](size_t i) { return columns[i]->MaxWidth() > 0 && widths[i] >= columns[i]->MaxWidth(); };
   DataSet* ds = DataLinkX().Active() ? DataLinkX().GetDataSet() : nullptr;
   if (ds) {
-    const auto clock = ClockMs ? ClockMs : std::function<qint64()>(SteadyMs);
     ScopedDisableControls quiet(*ds);
     SaveCurrentPosition();
     ds->First();
     const int records = ds->RecordCount();
-    const qint64 start = timeLimitMs > 0 ? clock() : 0;
+    const qint64 start = timeLimitMs > 0 ? ClockNowMs() : 0;
     int recNo = 0;
     while (!ds->Eof()) {
       ++recNo;
@@ -178,7 +179,7 @@ void TCustomDBGridX::OptimizeColsWidth(const std::vector<TColumnX*>& columns, in
         if (!atMax(i)) allAtMax = false;
       }
       if (allAtMax || (toRecNo != -1 && recNo >= toRecNo) || recNo >= records) break;
-      if (timeLimitMs > 0 && clock() - start >= timeLimitMs) break;
+      if (timeLimitMs > 0 && ClockNowMs() - start >= timeLimitMs) break;
       ds->Next();
     }
     RestoreCurrentPosition();

@@ -352,11 +352,17 @@ void TCustomDBGridX::DefaultDrawColumnDataCell(int col, int row, const TCellType
   painted = true;
   bool themedSelectionDrawn = false;
 
-  // The tree's indentation leads the first visible column; the content starts after it.
+  // The tree's indentation leads the first visible column (at its right edge right to left);
+  // the content starts after it.
   if (TreeShown() && visibleList_.GetColumn(0) == column) {
     const int indent = std::min(GetTreeIndent(), content.width());
-    DrawTreeElement(canvas, QRect(rect.left(), rect.top(), indent, rect.height()), type.AreaRow);
-    content.setLeft(content.left() + indent);
+    if (UseRightToLeftAlignment()) {
+      DrawTreeElement(canvas, QRect(RightOf(rect) - indent, rect.top(), indent, rect.height()), type.AreaRow);
+      content.setRight(content.right() - indent);
+    } else {
+      DrawTreeElement(canvas, QRect(rect.left(), rect.top(), indent, rect.height()), type.AreaRow);
+      content.setLeft(content.left() + indent);
+    }
   }
 
   if (!p.BlankCell && DefaultDrawing && !content.isEmpty()) {

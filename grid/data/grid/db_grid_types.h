@@ -83,6 +83,9 @@ inline constexpr TDBGridXAllowedSelections kAllSelections = gstRecordBookmarks |
 
 enum TSortMarkerX : quint8 { smNoneX = 0, smDownX = 1, smUpX = 2 };
 
+// Whether pressing the control and moving the mouse starts the platform's drag by itself.
+enum TDragModeX : quint8 { dmManualX, dmAutomaticX };
+
 enum TFooterValueType : quint8 { fvtNon, fvtSum, fvtAvg, fvtCount, fvtFieldValue, fvtStaticText };
 
 enum TGroupOperation : quint8 { goSum = 0, goAvg = 1, goCount = 2 };

@@ -3,7 +3,6 @@
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/custom_db_grid.h"
-#include "grid/data/grid/db_grid_center.h"
 #include "grid/data/grid/locate_grid_text.h"
 
 #include <QApplication>
@@ -120,8 +119,8 @@ bool TDBGridXFindDlg::FindNext(Qt::KeyboardModifiers modifiers) {
   // After a match "All" goes on downwards from the current cell.
   if (!restart_ && direction == ldAll) direction = ldDown;
   const QString fieldName = all ? QString() : cbFindIn_->currentData().toString();
-  const bool found = GridCenter(grid_).LocateText(grid_, fieldName, text, options, direction,
-                                                  TLocateTextMatchingX(cbMatching_->currentIndex()), 0);
+  const bool found =
+      grid_->LocateText(fieldName, text, options, direction, TLocateTextMatchingX(cbMatching_->currentIndex()), 0);
   restart_ = !found;
   return found;
 }

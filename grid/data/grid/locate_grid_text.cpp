@@ -6,16 +6,20 @@
 #include "grid/data/grid/db_grid_bookmark_list.h"
 #include "grid/data/grid/db_grid_center.h"
 #include "grid/data/grid/db_grid_selection.h"
+#include "grid/data/grid/escape_watch.h"
 
 #include "data/data_link.h"
 #include "data/dataset.h"
 #include "data/field.h"
 
-#include <chrono>
+#include <optional>
 #include <vector>
 
 namespace velmora::grid {
 namespace {
+
+// How often, on the grid's clock, a search that Escape may stop looks for the key.
+constexpr qint64 kEscapePollMs = 100;
 
 bool Matches(const QString& cell, const QString& text, unsigned options, TLocateTextMatchingX matching) {
   const Qt::CaseSensitivity cs = (options & lfIgnoreCase) ? Qt::CaseInsensitive : Qt::CaseSensitive;
@@ -126,9 +130,9 @@ class RecordRange {
 
 bool LocateGridText(TCustomDBGridX* grid, const QString& fieldName, const QString& text, unsigned options,
                     TLocateTextDirectionX direction, TLocateTextMatchingX matching, int timeOutMs) {
-  const auto start = std::chrono::steady_clock::now();
   DataSet* dataSet = grid ? grid->DataLinkX().GetDataSet() : nullptr;
   if (!dataSet || !dataSet->Active()) return false;
+  const qint64 start = grid->ClockNowMs();
 
   const TDBGridXSelectionType selection = grid->Selection().SelectionType();
   const bool inSelection = options & lfInSelection;
@@ -190,6 +194,9 @@ bool LocateGridText(TCustomDBGridX* grid, const QString& fieldName, const QStrin
   } else {
     atRecord = step();
   }
+  std::optional<EscapeWatchX> escapeWatch;
+  if (options & lfEscapeStops) escapeWatch.emplace(grid);
+  qint64 lastPoll = start;
   bool found = false;
   for (;;) {
     if (!atRecord) {
@@ -203,7 +210,14 @@ bool LocateGridText(TCustomDBGridX* grid, const QString& fieldName, const QStrin
       found = true;
       break;
     }
-    if (timeOutMs > 0 && std::chrono::steady_clock::now() - start > std::chrono::milliseconds(timeOutMs)) break;
+    if (escapeWatch || timeOutMs > 0) {
+      const qint64 now = grid->ClockNowMs();
+      if (escapeWatch && now - lastPoll >= kEscapePollMs) {
+        lastPoll = now;
+        if (escapeWatch->Poll()) break;
+      }
+      if (timeOutMs > 0 && now - start > timeOutMs) break;
+    }
     atRecord = step();
   }
   if (found) {

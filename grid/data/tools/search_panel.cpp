@@ -5,7 +5,6 @@
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/custom_db_grid.h"
 #include "grid/data/grid/db_grid_bookmark_list.h"
-#include "grid/data/grid/db_grid_center.h"
 #include "grid/data/grid/grid_font_metrics.h"
 #include "grid/data/grid/grid_startup.h"
 #include "grid/data/grid/grid_sum_list.h"
@@ -197,18 +196,18 @@ void TDBGridSearchPanelX::PlaceSearchPanel() {
 // ---- finding ------------------------------------------------------------------------------------------------------
 
 bool TDBGridSearchPanelX::FindNext() {
-  return GridCenter(Grid()).LocateText(Grid(), QString(), searchingText_, lfIgnoreCase | lfAllColumns | lfInSelection,
-                                       ldDown, searchingText_.isEmpty() ? lmWholeField : lmAnyPart, 0);
+  return Grid()->LocateText(QString(), searchingText_, lfIgnoreCase | lfAllColumns | lfInSelection,
+                            ldDown, searchingText_.isEmpty() ? lmWholeField : lmAnyPart, 0);
 }
 
 bool TDBGridSearchPanelX::FindPrior() {
-  return GridCenter(Grid()).LocateText(Grid(), QString(), searchingText_, lfIgnoreCase | lfAllColumns | lfInSelection,
-                                       ldUp, searchingText_.isEmpty() ? lmWholeField : lmAnyPart, 0);
+  return Grid()->LocateText(QString(), searchingText_, lfIgnoreCase | lfAllColumns | lfInSelection,
+                            ldUp, searchingText_.isEmpty() ? lmWholeField : lmAnyPart, 0);
 }
 
 bool TDBGridSearchPanelX::FindAsTyped(int timeOutMs) {
-  return GridCenter(Grid()).LocateText(Grid(), QString(), searchingText_, lfIgnoreCase | lfAllColumns | lfInSelection,
-                                       ldAll, searchingText_.isEmpty() ? lmWholeField : lmAnyPart, timeOutMs);
+  return Grid()->LocateText(QString(), searchingText_, lfIgnoreCase | lfAllColumns | lfInSelection,
+                            ldAll, searchingText_.isEmpty() ? lmWholeField : lmAnyPart, timeOutMs);
 }
 
 // ---- the search filter -----------------------------------------------------------------------------------------------

@@ -152,6 +152,41 @@ TEST_F(RecordDragTest, APointerBelowTheRowsScrollsAndTheDropFollows) {
   EXPECT_EQ(all.size(), 40u);
 }
 
+// The centre's move writes copies and deletes the originals: the rows in view and the current
+// row stay where they were.
+TEST_F(RecordDragTest, TheViewStaysWhereItWasAfterAMove) {
+  d.items.Close();
+  d.db.Exec(QStringLiteral("DELETE FROM items"));
+  d.Fill(40);
+  d.items.Open();
+  const int shown = grid.VisibleDataRowCount();
+  ASSERT_LT(shown, 20);
+  struct Case {
+    int fromRow, toRow;
+  } cases[] = {{1, 3}, {4, 0}, {0, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.fromRow) + " onto " + std::to_string(c.toRow));
+    // The window well inside the records, the current record on its third row.
+    d.items.First();
+    d.items.MoveBy(24);
+    d.items.MoveBy(-(shown - 3));
+    QApplication::processEvents();
+    ASSERT_EQ(grid.DataLinkX().ActiveRecord(), 2);
+    ASSERT_GT(grid.IdAtRow(grid.TitleOffset()), 10);
+    const int recNo = d.items.RecNo();
+    std::vector<int> before = Order();
+    DragByIndicator(grid, c.fromRow, c.toRow);
+    std::vector<int> after = Order();
+    // The rows show the same places: the moved record is the only one that changed its row.
+    const int moved = before[size_t(c.fromRow)];
+    before.erase(before.begin() + c.fromRow);
+    before.insert(before.begin() + c.toRow, moved);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(grid.DataLinkX().ActiveRecord(), 2);
+    EXPECT_EQ(d.items.RecNo(), recNo);
+  }
+}
+
 // An in-memory table moves its own records: they keep their identity.
 TEST(RecordDragMemTable, TheTableMovesItsOwnRecords) {
   TMemTableDataX data;

@@ -7,6 +7,7 @@
 
 #include "grid/data/grid/column.h"
 #include "grid/data/memtable/mem_table_dataset.h"
+#include "grid/data/panels/row_detail_panel.h"
 
 namespace velmora::grid {
 namespace {
@@ -103,6 +104,126 @@ TEST_F(TreeViewTest, ADoubleClickOnTheIndentationIsNoCellDoubleClick) {
   QTest::mouseDClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier,
                      grid.CellRect(grid.IndicatorOffset() + 1, 1 + grid.TitleOffset()).center());
   EXPECT_EQ(doubleClicks, 1);
+}
+
+// A dragged record takes the level of its row's content when the pointer stays left of it;
+// right of it the pointer picks a level by its distance, at most one below the record above.
+TEST_F(TreeViewTest, DraggedRecordsDropAtTheLevelThePointerPicks) {
+  grid.SetOptionsX(grid.OptionsX() | dghRecordMoving);
+  struct Case {
+    int pointerLevel;  // the level whose content start the pointer passes by 4 pixels; 0: indicator
+    std::vector<qint64> rows;
+    int level;           // record 3's level afterwards
+    const char* parent;  // and its parent key
+  } cases[] = {
+      {0, {1, 4, 6, 5, 3, 2}, 1, ""},
+      {2, {1, 4, 6, 5, 3, 2}, 2, "1"},
+      {9, {1, 4, 6, 5, 2}, 3, "5"},  // one below node 5, which stays closed
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pointerLevel);
+    // Record 3 anew as the last root.
+    ASSERT_TRUE(ds.Locate(QStringLiteral("ID"), Variant(3), {}));
+    ds.Delete();
+    ds.Append();
+    ds.FieldByName(QStringLiteral("ID"))->SetValue(Variant(3));
+    ds.FieldByName(QStringLiteral("Name"))->SetValue(Variant(QStringLiteral("node 3")));
+    ds.Post();
+    ds.First();
+    if (Rows().size() < 5) Click(TreePoint(0, 1));
+    if (Rows().size() < 6) Click(TreePoint(1, 2));
+    // Drag it from the last row onto node 2's row.
+    ASSERT_EQ(Rows(), (std::vector<qint64>{1, 4, 6, 5, 2, 3}));
+    const QPoint from = grid.CellRect(0, 5 + grid.TitleOffset()).center();
+    const QPoint to = c.pointerLevel == 0 ? grid.CellRect(0, 4 + grid.TitleOffset()).center()
+                                          : TreePoint(4, c.pointerLevel + 1) + QPoint(4 - 9, 0);
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(grid.viewport(), to);
+    EXPECT_EQ(grid.RecordMovingTargetLevel(), c.level);
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    EXPECT_EQ(Rows(), c.rows);
+    TMemoryRecordX* moved = nullptr;
+    for (int i = 0; i < data.RecordsList().Count(); ++i)
+      if (data.RecordsList().GetRec(i)->Data[0] == Variant(3)) moved = data.RecordsList().GetRec(i);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->Data[2].IsNull() ? QString() : moved->Data[2].ToString(), QString::fromLatin1(c.parent));
+  }
+}
+
+// Right to left the indentation lies at the cell's right edge, level 1 outermost, and its
+// elements are mirrored: the same clicks open nodes and the same boxes are drawn there.
+TEST_F(TreeViewTest, RightToLeftTheTreeIsMirrored) {
+  grid.setLayoutDirection(Qt::RightToLeft);
+  grid.TreeViewParams().SetGlyphStyle(tvgsClassicX);
+  QApplication::processEvents();
+  auto mirrored = [&](int dataRow, int level) {
+    const QRect r = grid.CellRect(grid.IndicatorOffset(), dataRow + grid.TitleOffset());
+    return QPoint(RightOf(r) - (level - 1) * 18 - 9, r.center().y());
+  };
+  Click(mirrored(0, 1));
+  ASSERT_EQ(Rows(), (std::vector<qint64>{1, 4, 5, 2, 3}));
+  const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS");
+  if (!folder.isEmpty()) grid.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/tree_rtl.png"));
+  const QImage shot = grid.viewport()->grab().toImage();
+  auto dark = [&](const QPoint& p) { return shot.pixelColor(p).lightness() < 100; };
+  const QPoint open = mirrored(0, 1), closed = mirrored(1, 2);
+  EXPECT_TRUE(dark(open + QPoint(2, 0)));
+  EXPECT_FALSE(dark(open + QPoint(0, -2)));
+  EXPECT_TRUE(dark(closed + QPoint(2, 0)));
+  EXPECT_TRUE(dark(closed + QPoint(0, -2)));
+  // A leaf's branch runs from the line towards the text, leftwards here.
+  const QPoint leaf = mirrored(2, 2);
+  int left = 0, right = 0;
+  for (int dx = 2; dx <= 8; ++dx) {
+    left += shot.pixelColor(leaf + QPoint(-dx, 0)).lightness() < 200;
+    right += shot.pixelColor(leaf + QPoint(dx, 0)).lightness() < 200;
+  }
+  EXPECT_GT(left, 0);
+  EXPECT_EQ(right, 0);
+  // The left-to-right place of the boxes holds none.
+  const QRect cell = grid.CellRect(grid.IndicatorOffset(), grid.TitleOffset());
+  EXPECT_FALSE(dark(QPoint(cell.left() + 9 + 2, cell.center().y())));
+  Click(mirrored(1, 2));
+  EXPECT_EQ(Rows(), (std::vector<qint64>{1, 4, 6, 5, 2, 3}));
+}
+
+// The first column's optimal width holds the deepest shown record's indentation, and the row
+// detail panel's expand sign when the panel is on; the other columns measure their text only.
+TEST_F(TreeViewTest, MeasuredWidthsHoldTheIndentation) {
+  TColumnX* id = grid.GetColumn(0);
+  TColumnX* name = grid.GetColumn(1);
+  const QFontMetrics metrics(id->Font().Font);
+  // Numbers stand right: their margin is 6.
+  auto widest = [&](const std::vector<std::pair<int, int>>& shown, int extra) {  // (id, level)
+    int w = 0;
+    for (const auto& [key, level] : shown)
+      w = std::max(w, 6 + extra + 18 * level + metrics.horizontalAdvance(QString::number(key)));
+    return w;
+  };
+  struct Case {
+    int openRow, openLevel;  // a button clicked first; -1: none
+    bool detailPanel;
+    std::vector<std::pair<int, int>> shown;
+  } cases[] = {
+      {-1, 0, false, {{1, 1}, {2, 1}, {3, 1}}},
+      {0, 1, false, {{1, 1}, {4, 2}, {5, 2}, {2, 1}, {3, 1}}},
+      {1, 2, false, {{1, 1}, {4, 2}, {6, 3}, {5, 2}, {2, 1}, {3, 1}}},
+      {-1, 0, true, {{1, 1}, {4, 2}, {6, 3}, {5, 2}, {2, 1}, {3, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown.size());
+    if (c.openRow >= 0) Click(TreePoint(c.openRow, c.openLevel));
+    grid.RowDetailPanel().SetActive(c.detailPanel);
+    ds.Last();
+    grid.OptimizeColsWidth({id, name}, -1, 0);
+    EXPECT_EQ(id->GetWidth(), widest(c.shown, c.detailPanel ? 18 : 0));
+    int names = 0;
+    for (const auto& shown : c.shown)
+      names = std::max(names, 5 + metrics.horizontalAdvance(QStringLiteral("node %1").arg(shown.first)));
+    EXPECT_EQ(name->GetWidth(), names);
+    // The walk leaves the current record where it was.
+    EXPECT_EQ(CurrentId(), 3);
+  }
 }
 
 TEST_F(TreeViewTest, TheIndentationShowsButtonsAndLines) {
