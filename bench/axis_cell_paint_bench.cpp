@@ -1,6 +1,8 @@
 // One frame of the axis grid's data cells: 40 rows of 10 text columns painted by
 // DrawColumnDataCell, the data link's active record pointed at each row, over a 100,000-row
 // SQLite table scrolled a page between frames (goal: at most 6 ms a frame).
+#include "bench/widget_bench.h"
+
 #include "grid/base/axis/axis_grid.h"
 
 #include "data/data_source.h"
@@ -118,11 +120,4 @@ BENCHMARK(BM_PlainTextFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return velmora::RunWidgetBenchmarks(argc, argv); }

@@ -2,6 +2,8 @@
 // "col,row" in every cell. Goals: a full frame in at most 4 ms at the first and the last rows
 // and with 100,000 custom heights alike (within 10 %); a one-row scroll (shift plus the new
 // strip) in at most 1 ms; a hit test in at most 2 us.
+#include "bench/widget_bench.h"
+
 #include "grid/base/grid/custom_grid.h"
 
 #include <QApplication>
@@ -90,11 +92,4 @@ BENCHMARK(BM_HitTest)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return velmora::RunWidgetBenchmarks(argc, argv); }

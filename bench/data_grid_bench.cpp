@@ -2,6 +2,8 @@
 // update, a full footer recalculation with a count and two sums, and the sum list's share of
 // one posted edit. Goals: layout and row count <= 2 ms and the same at 1,000 and 100,000
 // records; full recalculation of 100,000 records <= 40 ms; one posted edit <= 50 us.
+#include "bench/widget_bench.h"
+
 #include "grid/data/grid/db_grid.h"
 #include "grid/data/grid/grid_sum_list.h"
 
@@ -22,11 +24,9 @@
 namespace velmora::grid {
 namespace {
 
-struct Bench {
+struct Bench : BenchDatabase {
   explicit Bench(int records)
-      : path(QDir(dir.path()).filePath(QStringLiteral("bench.db"))),
-        db(path, SqlConnection::OpenMode::CreateIfMissing),
-        query(&db) {
+      : query(&db) {
     db.Exec(QStringLiteral("CREATE TABLE items (ID INTEGER PRIMARY KEY, Name TEXT, Price REAL, Qty INTEGER)"));
     db.Exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?1) "
                            "INSERT INTO items SELECT i, 'item ' || i, i * 0.25, i % 7 FROM n"),
@@ -43,9 +43,6 @@ struct Bench {
     grid.GetColumn(3)->Footer().SetValueType(fvtSum);
     QApplication::processEvents();
   }
-  QTemporaryDir dir;
-  QString path;
-  SqlConnection db;
   SqliteQueryDataSet query;
   DataSource source;
   TDBGridX grid;
@@ -116,11 +113,5 @@ BENCHMARK(BM_OnePostedEdit)->Unit(benchmark::kMicrosecond);
 }  // namespace velmora::grid
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  velmora::grid::benches.clear();  // widgets go before the application object
-  return 0;
+  return velmora::RunWidgetBenchmarks(argc, argv, [] { velmora::grid::benches.clear(); });
 }

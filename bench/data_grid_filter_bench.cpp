@@ -4,6 +4,8 @@
 //
 // The search filter and the column filter run on a real SQLite query; the distinct values come
 // from an in-memory table, the dataset whose values the grid lists for its own columns.
+#include "bench/widget_bench.h"
+
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid.h"
 #include "grid/data/memtable/mem_table_data.h"
@@ -29,11 +31,9 @@ namespace {
 
 constexpr int kRecords = 100000;
 
-struct QueryBench {
+struct QueryBench : BenchDatabase {
   QueryBench()
-      : path(QDir(dir.path()).filePath(QStringLiteral("bench.db"))),
-        db(path, SqlConnection::OpenMode::CreateIfMissing),
-        query(&db) {
+      : query(&db) {
     db.Exec(QStringLiteral("CREATE TABLE items (ID INTEGER PRIMARY KEY, Name VARCHAR(40), Price REAL, Qty INTEGER, "
                            "Code VARCHAR(10), Note VARCHAR(20))"));
     // One name in fifty holds "abc"; codes repeat every 997 records.
@@ -54,9 +54,6 @@ struct QueryBench {
     grid.repaint();
     QApplication::processEvents();
   }
-  QTemporaryDir dir;
-  QString path;
-  SqlConnection db;
   SqliteQueryDataSet query;
   DataSource source;
   TDBGridX grid;
@@ -163,12 +160,8 @@ BENCHMARK(BM_DistinctValueList)->Unit(benchmark::kMillisecond);
 }  // namespace velmora::grid
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  velmora::grid::queryBench.reset();
-  velmora::grid::tableBench.reset();
-  benchmark::Shutdown();
-  return 0;
+  return velmora::RunWidgetBenchmarks(argc, argv, [] {
+    velmora::grid::queryBench.reset();
+    velmora::grid::tableBench.reset();
+  });
 }

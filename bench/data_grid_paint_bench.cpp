@@ -2,6 +2,8 @@
 // 40 rows and 12 columns, and the repaint of the one row a scroll uncovers. Goals: full paint
 // <= 8 ms at 100,000 records; the uncovered row <= 2 ms; the full paint over 100 and over
 // 100,000 records within 10 % of each other.
+#include "bench/widget_bench.h"
+
 #include "grid/data/grid/db_grid.h"
 
 #include "data/data_source.h"
@@ -22,11 +24,9 @@
 namespace velmora::grid {
 namespace {
 
-struct PaintBench {
+struct PaintBench : BenchDatabase {
   explicit PaintBench(int records)
-      : path(QDir(dir.path()).filePath(QStringLiteral("paint.db"))),
-        db(path, SqlConnection::OpenMode::CreateIfMissing),
-        query(&db),
+      : query(&db),
         canvas(1280, 800, QImage::Format_ARGB32_Premultiplied) {
     db.Exec(QStringLiteral("CREATE TABLE items (ID INTEGER PRIMARY KEY, Name TEXT, Brand TEXT, Price REAL, Qty INTEGER, "
                            "Sku TEXT, Color TEXT, Size TEXT, Weight REAL, Stock INTEGER, Shop TEXT, Note TEXT)"));
@@ -49,9 +49,6 @@ struct PaintBench {
     QPainter painter(&canvas);
     grid.PaintTo(painter, grid.viewport()->rect());
   }
-  QTemporaryDir dir;
-  QString path;
-  SqlConnection db;
   SqliteQueryDataSet query;
   DataSource source;
   TDBGridX grid;
@@ -102,11 +99,5 @@ BENCHMARK(BM_RowScrollRepaint)->Unit(benchmark::kMicrosecond);
 }  // namespace velmora::grid
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  velmora::grid::benches.clear();  // widgets go before the application object
-  return 0;
+  return velmora::RunWidgetBenchmarks(argc, argv, [] { velmora::grid::benches.clear(); });
 }

@@ -3,6 +3,8 @@
 // and a full paint while 50,000 rows are selected. Goals: select all of 100,000 records
 // <= 150 ms; Ctrl+Shift+End over 100,000 records <= 300 ms; the paint within the full
 // paint's figure (8 ms).
+#include "bench/widget_bench.h"
+
 #include "grid/data/grid/db_grid.h"
 #include "grid/data/grid/db_grid_bookmark_list.h"
 #include "grid/data/grid/db_grid_selection.h"
@@ -27,11 +29,9 @@ namespace {
 
 constexpr int kRecords = 100000;
 
-struct SelectionBench {
+struct SelectionBench : BenchDatabase {
   SelectionBench()
-      : path(QDir(dir.path()).filePath(QStringLiteral("select.db"))),
-        db(path, SqlConnection::OpenMode::CreateIfMissing),
-        query(&db),
+      : query(&db),
         canvas(1280, 800, QImage::Format_ARGB32_Premultiplied) {
     db.Exec(QStringLiteral("CREATE TABLE items (ID INTEGER PRIMARY KEY, Name TEXT, Price REAL, Qty INTEGER)"));
     db.Exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?1) "
@@ -51,9 +51,6 @@ struct SelectionBench {
     QKeyEvent press(QEvent::KeyPress, key, mods);
     QApplication::sendEvent(&grid, &press);
   }
-  QTemporaryDir dir;
-  QString path;
-  SqlConnection db;
   SqliteQueryDataSet query;
   DataSource source;
   TDBGridX grid;
@@ -112,11 +109,5 @@ BENCHMARK(BM_PaintWithHalfSelected)->Unit(benchmark::kMillisecond);
 }  // namespace velmora::grid
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  velmora::grid::bench.reset();  // widgets go before the application object
-  return 0;
+  return velmora::RunWidgetBenchmarks(argc, argv, [] { velmora::grid::bench.reset(); });
 }

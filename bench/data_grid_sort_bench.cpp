@@ -5,6 +5,8 @@
 //
 // The filter goes through the centre's text filter, which writes the same dataset filter a
 // column's "like" filter would ("[Name] like '*abc*'").
+#include "bench/widget_bench.h"
+
 #include "grid/data/grid/db_grid.h"
 #include "grid/data/grid/db_grid_center.h"
 #include "grid/data/grid/locate_grid_text.h"
@@ -26,11 +28,9 @@ namespace {
 
 constexpr int kRecords = 100000;
 
-struct Bench {
+struct Bench : BenchDatabase {
   Bench()
-      : path(QDir(dir.path()).filePath(QStringLiteral("bench.db"))),
-        db(path, SqlConnection::OpenMode::CreateIfMissing),
-        query(&db) {
+      : query(&db) {
     db.Exec(QStringLiteral("CREATE TABLE items (ID INTEGER PRIMARY KEY, Name TEXT, Price REAL, Qty INTEGER)"));
     // Names and prices in an order unrelated to the key; one name in fifty holds "abc".
     db.Exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?1) "
@@ -53,9 +53,6 @@ struct Bench {
     grid.repaint();
     QApplication::processEvents();
   }
-  QTemporaryDir dir;
-  QString path;
-  SqlConnection db;
   SqliteQueryDataSet query;
   DataSource source;
   TDBGridX grid;
@@ -150,11 +147,5 @@ BENCHMARK(BM_LocateTextEscapeStopsNoMatch)->Unit(benchmark::kMillisecond);
 }  // namespace velmora::grid
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  velmora::grid::bench.reset();  // widgets go before the application object
-  return 0;
+  return velmora::RunWidgetBenchmarks(argc, argv, [] { velmora::grid::bench.reset(); });
 }

@@ -2,6 +2,8 @@
 // bytes. Goals: separated values and text of 100,000 rows x 6 columns <= 1.5 s each; RTF of them
 // <= 3 s; the sheet of 60,000 rows <= 1.5 s; copying 10,000 selected rows in all five clipboard
 // formats <= 1.5 s; pasting 10,000 lines into an empty grid <= 2 s.
+#include "bench/widget_bench.h"
+
 #include "grid/data/export/db_grid_export_binary.h"
 #include "grid/data/export/db_grid_export_rtf.h"
 #include "grid/data/export/db_grid_export_text.h"
@@ -32,11 +34,9 @@ constexpr int kRecords = 100000;
 constexpr int kSheetRecords = 60000;
 constexpr int kSelected = 10000;
 
-struct Bench {
+struct Bench : BenchDatabase {
   Bench()
-      : path(QDir(dir.path()).filePath(QStringLiteral("bench.db"))),
-        db(path, SqlConnection::OpenMode::CreateIfMissing),
-        query(&db),
+      : query(&db),
         target(&db) {
     db.Exec(QStringLiteral("CREATE TABLE goods (ID INTEGER PRIMARY KEY, Name VARCHAR(40), Price REAL, "
                            "Qty INTEGER, Note VARCHAR(60), Code VARCHAR(20))"));
@@ -65,9 +65,6 @@ struct Bench {
     grid.GetFieldColumns(QStringLiteral("ID"))->Footer().SetValueType(fvtCount);
     QApplication::processEvents();
   }
-  QTemporaryDir dir;
-  QString path;
-  SqlConnection db;
   SqliteQueryDataSet query;
   SqliteQueryDataSet target;
   DataSource source;
@@ -159,11 +156,5 @@ BENCHMARK(BM_PasteLines10k)->Unit(benchmark::kMillisecond);
 }  // namespace velmora::grid
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  velmora::grid::bench.reset();  // widgets go before the application object
-  return 0;
+  return velmora::RunWidgetBenchmarks(argc, argv, [] { velmora::grid::bench.reset(); });
 }

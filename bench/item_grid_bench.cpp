@@ -6,6 +6,8 @@
 // all <= 150 ms. A list run that inserts 12,000 rows while the list follows it never holds the
 // GUI thread for 50 ms or more (counter "longestStallMs"; "rowsAtLongest" is the list's size at
 // that stall and "gapsOver20ms" how many refreshes held it for 20 ms or more).
+#include "bench/widget_bench.h"
+
 #include "data/item_grid_query.h"
 #include "engine/runs/run_controller.h"
 #include "engine/runtime/worker/item_store.h"
@@ -225,12 +227,5 @@ BENCHMARK(BM_ListRunStall)->Unit(benchmark::kMillisecond)->Iterations(1);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QTemporaryDir home;
-  qputenv("VELMORA_HOME", home.path().toLocal8Bit());
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  window.reset();
-  return 0;
+  return velmora::RunWidgetBenchmarks(argc, argv, [] { window.reset(); }, velmora::BenchHomeX::Fresh);
 }

@@ -2,6 +2,8 @@
 // (bind the list, key and list fields, rows, the key value, show and paint the rows with the
 // chosen one) and its closing. Goal: <= 50 ms per opening, a key near the end of the list
 // included.
+#include "bench/widget_bench.h"
+
 #include "grid/data/lookup/popup_data_grid.h"
 
 #include "data/sqlite_query_dataset.h"
@@ -20,11 +22,9 @@ namespace {
 
 constexpr int kRecords = 100000;
 
-struct Bench {
+struct Bench : BenchDatabase {
   Bench()
-      : path(QDir(dir.path()).filePath(QStringLiteral("bench.db"))),
-        db(path, SqlConnection::OpenMode::CreateIfMissing),
-        query(&db) {
+      : query(&db) {
     db.Exec(QStringLiteral("CREATE TABLE cats (ID INTEGER PRIMARY KEY, Title TEXT, Code INTEGER)"));
     db.Exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?1) "
                            "INSERT INTO cats SELECT i, 'category ' || i, i % 97 FROM n"),
@@ -32,9 +32,6 @@ struct Bench {
     query.SetSql(QStringLiteral("SELECT ID, Title, Code FROM cats ORDER BY ID"));
     query.Open();
   }
-  QTemporaryDir dir;
-  QString path;
-  SqlConnection db;
   SqliteQueryDataSet query;
   TPopupDataGridX list;
 };
@@ -71,11 +68,5 @@ BENCHMARK(BM_DropDownAndShowChosenKey)->Arg(10)->Arg(kRecords - 5)->Unit(benchma
 }  // namespace velmora::grid
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  velmora::grid::bench.reset();  // widgets go before the application object
-  return 0;
+  return velmora::RunWidgetBenchmarks(argc, argv, [] { velmora::grid::bench.reset(); });
 }

@@ -2,6 +2,8 @@
 // worker tabs appended in under 2 s; the item list requeries 100,000 rows with its count in
 // under 200 ms and paints a page of them in under 16 ms, at the top and at the end alike; an
 // item run's end whose summary lists 50,000 filtered addresses reaches the main log in under 1 s.
+#include "bench/widget_bench.h"
+
 #include "data/item_grid_query.h"
 #include "engine/runs/run_controller.h"
 #include "engine/runtime/worker/log_lines.h"
@@ -131,13 +133,5 @@ BENCHMARK(BM_ItemListPaintPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QTemporaryDir home;
-  qputenv("VELMORA_HOME", home.path().toLocal8Bit());
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  rows.reset();  // widgets go before the application object
-  return 0;
+  return velmora::RunWidgetBenchmarks(argc, argv, [] { rows.reset(); }, velmora::BenchHomeX::Fresh);
 }

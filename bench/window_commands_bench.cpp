@@ -1,5 +1,7 @@
 // The list commands on large selections. Goals: copying the names of 100,000 selected rows to
 // the clipboard in under 1 s; deleting 50,000 selected rows with the requery in under 1 s.
+#include "bench/widget_bench.h"
+
 #include "data/item_grid_query.h"
 #include "foundation/store/item_rows.h"
 #include "foundation/store/sql_connection.h"
@@ -82,13 +84,4 @@ BENCHMARK(BM_DeleteSelectedRowsWithRequery)->Unit(benchmark::kMillisecond)->Iter
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QTemporaryDir home;
-  qputenv("VELMORA_HOME", home.path().toLocal8Bit());
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return velmora::RunWidgetBenchmarks(argc, argv, {}, velmora::BenchHomeX::Fresh); }

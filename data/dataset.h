@@ -101,6 +101,11 @@ class DataSet {
   int MoveBy(int distance);
   bool Bof() const { return bof_; }
   bool Eof() const { return eof_; }
+  // Whether the current record is the first (last) one of the current order, which BOF and EOF
+  // do not tell: a move back onto the first record, or a return by bookmark, leaves BOF clear.
+  // True without records.
+  bool AtFirstRecord() const { return cursor_ <= 0; }
+  bool AtLastRecord() const { return cursor_ < 0 || cursor_ >= int(visible_.size()) - 1; }
   bool IsEmpty() const { return visible_.empty(); }
   int RecordCount() const { return int(visible_.size()); }
   // 1-based position of the active record in the current order; -1 for a record being

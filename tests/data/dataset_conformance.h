@@ -386,14 +386,20 @@ TYPED_TEST_P(DataSetConformance, BofAndEofFollowThePlatform) {
   ds.Next();
   ds.Prior();
   EXPECT_FALSE(ds.Bof());  // back on the first record by a move, not at BOF
+  EXPECT_TRUE(ds.AtFirstRecord());  // where it stands all the same
   ds.Prior();
   EXPECT_TRUE(ds.Bof());
   EXPECT_EQ(ds.RecNo(), 1);
   ds.Last();
   EXPECT_TRUE(ds.Eof());
   EXPECT_FALSE(ds.Bof());
+  EXPECT_FALSE(ds.AtFirstRecord());
   ds.Prior();
   EXPECT_FALSE(ds.Eof());
+  EXPECT_FALSE(ds.AtLastRecord());
+  ds.Next();
+  EXPECT_FALSE(ds.Eof());
+  EXPECT_TRUE(ds.AtLastRecord());
   ds.SetRecNo(2);
   EXPECT_EQ(conformance::CurrentId(ds), 2);
   // Walking with Next until EOF visits every record once.

@@ -194,10 +194,12 @@ void TTemplateIDFrm::Help() {
 
 void TTemplateIDFrm::UpdateNavigator() {
   const bool rows = query_->Active() && !query_->IsEmpty();
-  FirstBtn->setEnabled(rows && !query_->Bof());
-  PriorBtn->setEnabled(rows && !query_->Bof());
-  NextBtn->setEnabled(rows && !query_->Eof());
-  LastBtn->setEnabled(rows && !query_->Eof());
+  // The real position, not BOF and EOF: the footer's count walks the rows and comes back by
+  // bookmark, which leaves BOF clear on the first row.
+  FirstBtn->setEnabled(rows && !query_->AtFirstRecord());
+  PriorBtn->setEnabled(rows && !query_->AtFirstRecord());
+  NextBtn->setEnabled(rows && !query_->AtLastRecord());
+  LastBtn->setEnabled(rows && !query_->AtLastRecord());
 }
 
 void TTemplateIDFrm::RecalcFooter() {

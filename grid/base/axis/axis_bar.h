@@ -32,6 +32,7 @@ class TDropDownFormCallParamsX;
 class TDynVarsX;
 class TEditButtonX;
 class TEditButtonsX;
+class FormData;
 class TGridAxisBarsX;
 class TImageListX;
 class TMRUListX;
@@ -157,6 +158,10 @@ class TAxisBarX {
 
   virtual void RestoreDefaults();
   virtual void Assign(const TAxisBarX& source);
+  // Values a descendant column keeps in form data besides the axis bar's own: written when the
+  // columns are, read back after them.
+  virtual void DefineProperties(FormData& data) const { (void)data; }
+  virtual void ReadDefinedProperties(const FormData& data) { (void)data; }
 
   // ---- plain settings
   TCellButtonStyleX ButtonStyle() const { return buttonStyle_; }

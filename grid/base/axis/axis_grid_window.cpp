@@ -81,6 +81,7 @@ FormData ColumnFormData(TAxisBarX& column) {
   TAxisBarTitleX& title = column.Title();
   if (title.IsCaptionStored()) d.Write(QStringLiteral("Title.Caption"), title.Caption());
   if (title.IsFontStored()) d.Write(QStringLiteral("Title.Font"), FontToJson(title.Font()));
+  column.DefineProperties(d);
   return d;
 }
 
@@ -117,6 +118,7 @@ void ReadColumnFormData(TAxisBarX& column, const FormData& d) {
     column.Title().SetCaption(d.Value(QStringLiteral("Title.Caption")).toString());
   if (d.Contains(QStringLiteral("Title.Font")))
     column.Title().SetFont(FontFromJson(d.Value(QStringLiteral("Title.Font")).toObject(), column.Title().Font()));
+  column.ReadDefinedProperties(d);
 }
 
 QJsonArray ColumnsJson(const TGridAxisBarsX& columns) {

@@ -121,19 +121,7 @@ TPopupListboxX::TPopupListboxX(QWidget* owner)
   UpdateGripSpace();
 }
 
-void TPopupListboxX::UpdateGripSpace() {
-  const int corner = sizeGrip_->Position();
-  const int wanted = corner == gcTopRightX || corner == gcBottomRightX ? corner : -1;
-  if (wanted == gripSpaceCorner_) return;
-  gripSpaceCorner_ = wanted;
-  delete gripSpace_;
-  gripSpace_ = nullptr;
-  if (wanted < 0) return;
-  // The grip covers the frame too; the space inside the frame is what is left of its height.
-  gripSpace_ = new QWidget;
-  gripSpace_->setFixedHeight(std::max(sizeGrip_->height() - frameWidth(), 0));
-  addScrollBarWidget(gripSpace_, wanted == gcBottomRightX ? Qt::AlignBottom : Qt::AlignTop);
-}
+void TPopupListboxX::UpdateGripSpace() { gripSpace_.Update(*this, *sizeGrip_); }
 
 TPopupListboxX::~TPopupListboxX() {
   setModel(nullptr);

@@ -147,8 +147,7 @@ class TPopupListboxX : public QListView {
   bool closeOnRelease_ = false;
   int itemHeight_ = 0;
   bool snapping_ = false;
-  QWidget* gripSpace_ = nullptr;
-  int gripSpaceCorner_ = -1;
+  TGripSpaceX gripSpace_;
 };
 
 }  // namespace velmora::grid

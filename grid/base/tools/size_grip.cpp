@@ -6,12 +6,15 @@
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/graphics.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
 #include <QStyle>
 #include <QStyleOption>
+
+#include <algorithm>
 
 namespace velmora::grid {
 
@@ -156,6 +159,20 @@ void TSizeGripX::paintEvent(QPaintEvent*) {
       }
     }
   });
+}
+
+void TGripSpaceX::Update(QAbstractScrollArea& area, const TSizeGripX& grip, bool wanted) {
+  const int corner = grip.Position();
+  const int target = wanted && (corner == gcTopRightX || corner == gcBottomRightX) ? corner : -1;
+  if (target == corner_ && (target < 0 || space_)) return;
+  corner_ = target;
+  delete space_;
+  if (target < 0) return;
+  // The grip covers the frame too; the space inside the frame is what is left of its height.
+  auto* space = new QWidget;
+  space->setFixedHeight(std::max(grip.height() - area.frameWidth(), 0));
+  area.addScrollBarWidget(space, target == gcBottomRightX ? Qt::AlignBottom : Qt::AlignTop);
+  space_ = space;
 }
 
 }  // namespace velmora::grid

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class QAbstractScrollArea;
+
 namespace velmora::grid {
 
 class TSizeGripX : public QWidget {
@@ -51,6 +53,18 @@ class TSizeGripX : public QWidget {
   int corner_ = 2;
   bool triangle_ = true;
   QPointer<QWidget> host_;
+};
+
+// Room for a grip in a right-hand corner at that end of a scroll area's vertical bar, so that
+// the grip, drawn over the corner, leaves the bar's arrow whole.
+class TGripSpaceX {
+ public:
+  // Puts the room where the grip's corner wants it; none for a left corner or while not wanted.
+  void Update(QAbstractScrollArea& area, const TSizeGripX& grip, bool wanted = true);
+
+ private:
+  QPointer<QWidget> space_;
+  int corner_ = -1;
 };
 
 }  // namespace velmora::grid

@@ -62,6 +62,9 @@ class TColumnX : public TBaseColumnX {
   void SetInRowLinePos(int value);
   int InRowLineHeight() const { return RowPanelLineHeightX(inRowLineHeight_); }
   void SetInRowLineHeight(int value);
+  // Stored as "InRowLinePos" (when not 0) and "InRowLineHeight" (when not 1).
+  void DefineProperties(FormData& data) const override;
+  void ReadDefinedProperties(const FormData& data) override;
   RowPanelCellX InRow;
 
   void Assign(const TAxisBarX& source) override;

@@ -739,6 +739,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   void MoveDown(int shift);
   void MoveUp(int shift);
   void TabStep(bool back);
+  // Row panel mode's arrow keys between the panel's cells; false leaves the key to the rest.
+  bool RowPanelArrowKey(int key, int shift);
   void PageMove(int shift, int rows);
   void HomeEnd(int& key, int shift);
   void DeleteRecordsByKey();

@@ -1,6 +1,7 @@
 // The data grid's keyboard: the library-wide shortcuts first, then the navigation and editing
 // keys over records (not the base grid's fixed cells), with Shift extending the selection.
 #include "grid/data/grid/column.h"
+#include "grid/data/panels/grid_row_panel.h"
 #include "grid/data/panels/row_detail_panel.h"
 #include "grid/data/grid/custom_db_grid.h"
 #include "grid/data/grid/db_grid_center.h"
@@ -143,6 +144,7 @@ void TCustomDBGridX::KeyMap(int& key, int shift) {
       HomeEnd(key, shift);
       break;
     case Qt::Key_Up:
+      if (!ctrl && RowPanelArrowKey(key, shift)) break;
       if (ctrl) {
         const int target = -DataLinkX().ActiveRecord();
         if (shifted && multi) ExtendSelectionByMove(true, target, !CanSelectType(gstRectangle), false);
@@ -155,6 +157,7 @@ void TCustomDBGridX::KeyMap(int& key, int shift) {
       }
       break;
     case Qt::Key_Down:
+      if (!ctrl && RowPanelArrowKey(key, shift)) break;
       if (ctrl) {
         const int target = DataLinkX().RecordCount() - 1 - DataLinkX().ActiveRecord();
         if (shifted && multi) ExtendSelectionByMove(true, target, !CanSelectType(gstRectangle), false);
@@ -177,6 +180,7 @@ void TCustomDBGridX::KeyMap(int& key, int shift) {
         MoveCol(dir < 0 ? 0 : DBColumns().Count() - 1, dir < 0 ? 1 : -1, false);
         break;
       }
+      if (RowPanelArrowKey(key, shift)) break;
       const int from = GetSelectedIndex();
       const Bookmark row = ds ? ds->GetBookmark() : Bookmark();
       if (shifted && multi && CanSelectType(gstRectangle)) {
@@ -227,6 +231,34 @@ void TCustomDBGridX::KeyMap(int& key, int shift) {
     default:
       return;
   }
+}
+
+bool TCustomDBGridX::RowPanelArrowKey(int key, int shift) {
+  if (!rowPanel_->Active() || (options_ & dgRowSelect)) return false;
+  const bool vertical = key == Qt::Key_Up || key == Qt::Key_Down;
+  if (vertical && rowPanel_->NavKeysNavigationType != rpntCellToCellX) return false;
+  TColumnX* current = SelectedColumn();
+  if (!current) return false;
+  TDBGridColumnsX& columns = DBColumns();
+  const bool onward = key == Qt::Key_Right || key == Qt::Key_Down;
+  TColumnX* next = vertical ? columns.ColumnBelow(current, onward) : columns.InRowNeighbour(current, onward, false, true);
+  if (next != current || !vertical) {
+    ClearSelectionByOption();
+    if (next != current) MoveCol(next->Index(), 0, false);
+    return true;
+  }
+  // Past the panel's top or bottom line: the neighbouring record, entered at the far end of
+  // the current cell's column of cells.
+  DataSet* ds = DataLinkX().GetDataSet();
+  if (!ds) return true;
+  const int recNo = ds->RecNo();
+  const DataSetState state = ds->State();
+  if (onward) MoveDown(shift);
+  else MoveUp(shift);
+  if (ds->RecNo() == recNo && ds->State() == state) return true;
+  TColumnX* entry = onward ? columns.TopColumn(current) : columns.BottomColumn(current);
+  if (entry != current) MoveCol(entry->Index(), 0, false);
+  return true;
 }
 
 void TCustomDBGridX::TabStep(bool back) {

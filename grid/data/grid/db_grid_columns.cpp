@@ -2,6 +2,7 @@
 #include "grid/data/grid/db_grid_columns.h"
 
 #include "grid/data/grid/custom_db_grid.h"
+#include "grid/data/panels/grid_row_panel.h"
 
 #include <QStringList>
 
@@ -58,7 +59,20 @@ void TDBGridColumnsX::Notify(TAxisBarX* item, TCollectionNotificationX action) {
 
 void TDBGridColumnsX::ClearFieldBindings() { TBaseColumnsX::ClearFieldBindings(); }
 
+namespace {
+
+bool InRowNavigation(const TCustomDBGridX* grid) {
+  return grid && grid->RowPanel().Active() && grid->RowPanel().TabNavigationType == rpntLeftToRightPriorityX;
+}
+
+bool Overlaps(const RowPanelCellX& a, const RowPanelCellX& b) {
+  return a.Left < b.RightEdge() && b.Left < a.RightEdge();
+}
+
+}  // namespace
+
 TColumnX* TDBGridColumnsX::NextEditableColumn(TColumnX* column, bool forward) const {
+  if (InRowNavigation(dbGrid_)) return InRowNeighbour(column, forward, true, true);
   const int last = Count() - (dbGrid_ ? dbGrid_->ContraColCount() : 0) - 1;
   const int step = forward ? 1 : -1;
   for (int i = column->Index() + step; i >= 0 && i <= last; i += step) {
@@ -76,10 +90,84 @@ TColumnX* TDBGridColumnsX::FirstEditableColumn() const {
 
 TColumnX* TDBGridColumnsX::LastEditableColumn() const {
   const int last = Count() - (dbGrid_ ? dbGrid_->ContraColCount() : 0) - 1;
+  if (InRowNavigation(dbGrid_)) {
+    // The one on the lowest line, right-most there.
+    TColumnX* found = nullptr;
+    for (int i = 0; i <= last; ++i) {
+      TColumnX* c = GetColumn(i);
+      if (!c->Visible() || !c->CanEditCells()) continue;
+      if (!found || c->InRow.Top > found->InRow.Top ||
+          (c->InRow.Top == found->InRow.Top && c->InRow.Left > found->InRow.Left))
+        found = c;
+    }
+    return found;
+  }
   for (int i = last; i >= 0; --i) {
     if (GetColumn(i)->Visible() && GetColumn(i)->CanEditCells()) return GetColumn(i);
   }
   return nullptr;
+}
+
+TColumnX* TDBGridColumnsX::InRowNeighbour(TColumnX* column, bool forward, bool editableOnly, bool wrap) const {
+  const RowPanelCellX& from = column->InRow;
+  const auto usable = [&](TColumnX* c) { return c != column && c->Visible() && (!editableOnly || c->CanEditCells()); };
+  TColumnX* found = nullptr;
+  for (int i = 0; i < Count(); ++i) {
+    TColumnX* c = GetColumn(i);
+    // A cell's line is the one it starts on, so a walk along the lines never comes back.
+    if (!usable(c) || c->InRow.LinePos != from.LinePos) continue;
+    const int left = c->InRow.Left;
+    if (forward ? left <= from.Left : left >= from.Left) continue;
+    if (!found || (forward ? left < found->InRow.Left : left > found->InRow.Left)) found = c;
+  }
+  if (found || !wrap) return found ? found : column;
+  for (int i = 0; i < Count(); ++i) {
+    TColumnX* c = GetColumn(i);
+    if (!usable(c)) continue;
+    const RowPanelCellX& cell = c->InRow;
+    if (forward ? cell.Top <= from.Top : cell.Top >= from.Top) continue;
+    if (!found) {
+      found = c;
+      continue;
+    }
+    const RowPanelCellX& best = found->InRow;
+    if (forward ? cell.Top <= best.Top && cell.Left <= best.Left : cell.Top >= best.Top && cell.Left >= best.Left)
+      found = c;
+  }
+  return found ? found : column;
+}
+
+TColumnX* TDBGridColumnsX::ColumnBelow(TColumnX* column, bool down) const {
+  const RowPanelCellX& from = column->InRow;
+  const RowPanelCellX& extent = current_ && current_->Visible() ? current_->InRow : from;
+  TColumnX* found = nullptr;
+  for (int i = 0; i < Count(); ++i) {
+    TColumnX* c = GetColumn(i);
+    if (c == column || !c->Visible() || !Overlaps(c->InRow, extent)) continue;
+    const RowPanelCellX& cell = c->InRow;
+    // Below: starts on a line past column's last one; above: ends before column's first.
+    if (down ? cell.LinePos < from.LinePos + from.LineHeight : cell.LinePos + cell.LineHeight > from.LinePos) continue;
+    if (!found) {
+      found = c;
+      continue;
+    }
+    const RowPanelCellX& best = found->InRow;
+    const int line = down ? cell.LinePos : cell.LinePos + cell.LineHeight;
+    const int bestLine = down ? best.LinePos : best.LinePos + best.LineHeight;
+    const bool nearer = down ? line < bestLine : line > bestLine;
+    if (nearer || (line == bestLine && cell.Left < best.Left)) found = c;
+  }
+  return found ? found : column;
+}
+
+TColumnX* TDBGridColumnsX::TopColumn(TColumnX* column) const {
+  for (TColumnX* next = ColumnBelow(column, false); next != column; next = ColumnBelow(column, false)) column = next;
+  return column;
+}
+
+TColumnX* TDBGridColumnsX::BottomColumn(TColumnX* column) const {
+  for (TColumnX* next = ColumnBelow(column, true); next != column; next = ColumnBelow(column, true)) column = next;
+  return column;
 }
 
 QString TDBGridColumnsX::ColumnsIndex() const {

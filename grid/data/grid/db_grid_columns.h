@@ -23,9 +23,22 @@ class TDBGridColumnsX : public TBaseColumnsX {
   TColumnX* GetLastVisibleColumn() const { return lastVisible_; }
   void SetLastVisibleColumn(TColumnX* column) { lastVisible_ = column; }
 
+  // Tab's walk. With the row panel's left-to-right navigation it goes along the panel's lines.
   TColumnX* NextEditableColumn(TColumnX* column, bool forward) const;
   TColumnX* FirstEditableColumn() const;
   TColumnX* LastEditableColumn() const;
+
+  // ---- moves between the cells of the row panel (the columns' laid-out InRow geometry)
+  // The nearest visible column to the right (forward) or left among those starting on column's
+  // panel line; with wrap and none there, the first cell of the lines below (forward) or the
+  // last of the lines above. The column itself when nothing qualifies.
+  TColumnX* InRowNeighbour(TColumnX* column, bool forward, bool editableOnly, bool wrap) const;
+  // The visible column on the nearest line below (above) whose extent overlaps the remembered
+  // current column's (or column's), left-most on ties; the column itself when none.
+  TColumnX* ColumnBelow(TColumnX* column, bool down) const;
+  // ColumnBelow repeated upwards (downwards) until it stops moving.
+  TColumnX* TopColumn(TColumnX* column) const;
+  TColumnX* BottomColumn(TColumnX* column) const;
 
   // The field names of all columns, each quoted, comma-separated.
   QString ColumnsIndex() const;

@@ -6,11 +6,11 @@
 #include "grid/base/tools/graphics.h"
 #include "grid/base/tools/private_messages.h"
 #include "grid/base/tools/scoped_flag.h"
-#include "grid/base/tools/size_grip.h"
 #include "grid/base/tools/spec_row.h"
 
 #include <QApplication>
 #include <QResizeEvent>
+#include <QScrollBar>
 
 namespace velmora::grid {
 
@@ -30,6 +30,13 @@ TPopupDataGridX::TPopupDataGridX(QWidget* parent) : TDBLookupGridX(parent) {
   sizeGrip_->SetTriangleWindow(true);
   sizeGrip_->SetHostControl(this);
   sizeGrip_->OnParentResized = [this](TSizeGripX*) { resizedByUser_ = true; };
+  // The scroll area raises its scroll-bar containers each time it lays them out, which buried
+  // the grip under the vertical bar; it is raised again whenever they come up.
+  for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()}) {
+    if (QWidget* container = bar->parentWidget(); container && container != this) container->installEventFilter(this);
+  }
+  sizeGrip_->installEventFilter(this);
+  UpdateGripSpace();
   setMinimumSize(2 * VerticalScrollBarWidthX(), 2 * HorizontalScrollBarHeightX());
 }
 
@@ -88,9 +95,20 @@ void TPopupDataGridX::showEvent(QShowEvent* event) {
   QWidget* active = QApplication::activeWindow();
   if (active != this) ownerWindow_ = active;
   TDBLookupGridX::showEvent(event);
-  // Above the scroll bars, which the scroll area shows as it lays itself out.
-  if (sizeGrip_) sizeGrip_->raise();
 }
+
+bool TPopupDataGridX::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (sizeGrip_ && watched == sizeGrip_) {
+    // The owner shows or hides the grip by the column's sizing switch.
+    if (type == QEvent::ShowToParent || type == QEvent::HideToParent) UpdateGripSpace();
+  } else if (sizeGrip_ && (type == QEvent::ZOrderChange || type == QEvent::Show)) {
+    sizeGrip_->raise();
+  }
+  return TDBLookupGridX::eventFilter(watched, event);
+}
+
+void TPopupDataGridX::UpdateGripSpace() { gripSpace_.Update(*this, *sizeGrip_, !sizeGrip_->isHidden()); }
 
 bool TPopupDataGridX::event(QEvent* e) {
   // A platform that activates every window it shows: the activation goes back to the owner,
@@ -98,7 +116,10 @@ bool TPopupDataGridX::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate && ownerWindow_ && ownerWindow_ != this) ownerWindow_->activateWindow();
   if (e->type() == PrivateMessageEventX::TypeOf(pmDropDownDirectionX) && sizeGrip_) {
     const int direction = int(static_cast<PrivateMessageEventX*>(e)->WParam());
-    GuardedCall([&] { sizeGrip_->ChangePositionForDirection(direction); });
+    GuardedCall([&] {
+      sizeGrip_->ChangePositionForDirection(direction);
+      UpdateGripSpace();
+    });
   }
   return TDBLookupGridX::event(e);
 }
@@ -108,7 +129,6 @@ void TPopupDataGridX::resizeEvent(QResizeEvent* event) {
   resizedByUser_ = true;
   if (sizeGrip_) {
     sizeGrip_->UpdatePosition();
-    sizeGrip_->raise();
   }
   viewport()->repaint();
 }

@@ -6,12 +6,11 @@
 #include "grid/data/lookup/db_lookup_grid.h"
 
 #include "grid/base/axis/popup_data_list.h"
+#include "grid/base/tools/size_grip.h"
 
 #include <QPointer>
 
 namespace velmora::grid {
-
-class TSizeGripX;
 
 class TPopupDataGridX : public TDBLookupGridX, public IPopupDataListX {
   Q_OBJECT
@@ -60,11 +59,16 @@ class TPopupDataGridX : public TDBLookupGridX, public IPopupDataListX {
   void KeyValueChanged() override;
   QSize ClampSize(const QSize& size) const override;
   bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
+  void UpdateGripSpace();
+
   TSizeGripX* sizeGrip_ = nullptr;
+  // The vertical scroll bar stops short of the grip while the grip shows.
+  TGripSpaceX gripSpace_;
   bool resizedByUser_ = false;
   bool userAction_ = false;
   bool mouseWentDown_ = false;

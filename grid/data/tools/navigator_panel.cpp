@@ -38,10 +38,11 @@ std::array<bool, kNavButtonCount> NavigatorButtonStates(const TNavStateX& s) {
   std::array<bool, kNavButtonCount> on{};
   if (!s.Active) return on;
   const bool modify = s.CanModify;
-  on[nbFirstX] = on[nbPriorX] = !s.Bof;
-  on[nbNextX] = on[nbLastX] = !s.Eof;
+  on[nbFirstX] = on[nbPriorX] = !s.AtFirst;
+  on[nbNextX] = on[nbLastX] = !s.AtLast;
   on[nbInsertX] = modify && s.DataRow && (s.AllowedOperations & (alopInsertX | alopAppendX)) != 0;
-  on[nbDeleteX] = modify && (s.AllowedOperations & alopDeleteX) && s.DataRow && !(s.Bof && s.Eof);
+  // BOF and EOF both set meant no records; the only record of a dataset can be deleted.
+  on[nbDeleteX] = modify && (s.AllowedOperations & alopDeleteX) && s.DataRow && !s.Empty;
   on[nbEditX] = modify && !s.Editing && (s.AllowedOperations & alopUpdateX) && s.DataRow &&
                 !(!on[nbInsertX] && s.Empty);
   on[nbPostX] = on[nbCancelX] = modify && s.Editing;
@@ -138,8 +139,8 @@ void TDBGridXNavigatorPanel::UpdateButtons() {
   s.Active = isEnabled() && ds && ds->Active();
   if (s.Active) {
     s.Editing = ds->State() == dsEdit || ds->State() == dsInsert;
-    s.Bof = ds->Bof();
-    s.Eof = ds->Eof();
+    s.AtFirst = ds->AtFirstRecord();
+    s.AtLast = ds->AtLastRecord();
     s.Empty = ds->IsEmpty();
     s.CanModify = ds->CanModify() && !grid_->ReadOnly();
     s.AllowedOperations = grid_->AllowedOperations();

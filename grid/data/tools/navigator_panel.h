@@ -56,8 +56,8 @@ struct TNavStateX {
   bool Active = false;
   bool Editing = false;
   bool DataRow = true;
-  bool Bof = false;
-  bool Eof = false;
+  bool AtFirst = false;  // the current record is the first one (or there is none)
+  bool AtLast = false;
   bool Empty = false;
   bool CanModify = false;
   quint8 AllowedOperations = 0;

@@ -1,7 +1,8 @@
 // The freight template editor on a real item database, worked on its data grid with real keys:
 // rows typed in place and posted when the focus leaves the grid, an untouched new row dropped,
 // the delete question, a refresh that shows another connection's rows, a refused post that keeps
-// what was typed, and the choice handed to the field override dialog.
+// what was typed, the choice handed to the field override dialog, a one-line editor on one-line
+// cells and navigator buttons that follow the current row.
 #include "tests/ui/item_options/item_dialog_fixture.h"
 #include "tests/support/ui/layout_check.h"
 
@@ -11,10 +12,12 @@
 #include "foundation/store/sql_connection.h"
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid.h"
+#include "grid/base/axis/axis_inplace_edit.h"
 #include "ui/item_options/set_detail_form.h"
 #include "ui/item_options/template_id_form.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QToolButton>
 
 namespace velmora::ui {
@@ -211,6 +214,71 @@ TEST_F(TemplateIdTest, ChoosingFillsTheFieldOverrideDialogWhichStoresOnlyOnItsSa
   Click(alone.SelectBtn);
   EXPECT_FALSE(alone.isVisible());
   EXPECT_FALSE(alone.AdqTemId().Active());
+}
+
+// A cell one text line high opens a one-line editor: no wrapping, no scroll arrows beside the
+// typed text. A row two lines high still opens the word-wrapped one.
+TEST_F(TemplateIdTest, TheCellEditorWrapsOnlyWhenTheRowHoldsMoreThanOneLine) {
+  InsertElsewhere(QStringLiteral("一店"), QStringLiteral("11"), QStringLiteral("12"));
+  const struct {
+    int rowLines;
+    bool wraps;
+  } cases[] = {{1, false}, {2, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rowLines);
+    TTemplateIDFrm editor(db_.get());
+    Grid(editor)->SetRowLines(c.rowLines);
+    Show(editor);
+    ClickCell(editor, 0, 0);
+    TypeCells(editor, {QStringLiteral("x")});
+    grid::TDBAxisGridInplaceEdit* cell = Grid(editor)->AxisEditor();
+    ASSERT_TRUE(cell && cell->isVisible());
+    EXPECT_EQ(cell->WordWrapMode(), c.wraps);
+    EXPECT_EQ(cell->WrapBody() != nullptr, c.wraps);
+    EXPECT_EQ(cell->Text(), QStringLiteral("x"));
+    if (c.wraps) continue;
+    ASSERT_TRUE(cell->LineBody());
+    EXPECT_EQ(QApplication::focusWidget(), cell->LineBody());
+    // The editor's right end, where the wrapped editor showed its arrows, is bare background.
+    QApplication::processEvents();
+    const QImage shot = cell->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb background = cell->palette().color(QPalette::Base).rgb();
+    int marked = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+      for (int x = shot.width() - 16; x < shot.width(); ++x) marked += shot.pixel(x, y) != background;
+    }
+    EXPECT_EQ(marked, 0);
+    Picture(&editor, "freight_template_one_line_editor");
+  }
+}
+
+// First and Prior go out on the first row and Next and Last on the last, whether the row was
+// reached by a button, by the refresh or by the footer's count coming back to it.
+TEST_F(TemplateIdTest, NavigatorButtonsFollowTheCurrentRow) {
+  for (const char* shop : {"一店", "二店", "三店"}) InsertElsewhere(QString::fromUtf8(shop), QStringLiteral("1"), QStringLiteral("2"));
+  TTemplateIDFrm editor(db_.get());
+  Show(editor);
+  const auto buttons = [&editor] {
+    return QList<bool>{editor.FirstBtn->isEnabled(), editor.PriorBtn->isEnabled(), editor.NextBtn->isEnabled(),
+                       editor.LastBtn->isEnabled()};
+  };
+  const QList<bool> atFirst{false, false, true, true}, between{true, true, true, true}, atLast{true, true, false, false};
+  EXPECT_EQ(buttons(), atFirst);
+  const struct {
+    QAbstractButton* click;
+    int row;
+    QList<bool> enabled;
+  } steps[] = {
+      {editor.NextBtn, 1, between}, {editor.PriorBtn, 0, atFirst}, {editor.LastBtn, 2, atLast},
+      {editor.PriorBtn, 1, between}, {editor.NextBtn, 2, atLast},  {editor.RefreshBtn, 0, atFirst},
+      {editor.NextBtn, 1, between}, {editor.FirstBtn, 0, atFirst},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.click->objectName().toStdString() + " to row " + std::to_string(step.row));
+    Click(step.click);
+    EXPECT_EQ(editor.AdqTemId().RecNo(), step.row + 1);
+    EXPECT_EQ(buttons(), step.enabled);
+  }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <QScrollBar>
+#include <QWindow>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -465,6 +466,78 @@ TEST(LookupDropDown, ScreenshotOfTheOpenListWithItsSpecialRow) {
     SaveShot(screen->grabWindow(0, around.x(), around.y(), around.width(), around.height()).toImage(),
              QStringLiteral("lookup_drop_down_screen.png"));
   }
+}
+
+// The grip in the list's bottom-right corner shows above the vertical scroll bar, which the
+// scroll area raises whenever it lays itself out, and a drag on it sizes the list by whole rows;
+// the cell keeps the new size for the next drop-down.
+TEST(LookupDropDown, TheSizeGripShowsAboveTheScrollBarAndSizesTheList) {
+  DropDownCell c;
+  c.column->SetDropDownSizing(true);
+  TPopupDataGridX* list = c.Open();
+  ASSERT_TRUE(list);
+  TSizeGripX* grip = list->SizeGrip();
+  ASSERT_TRUE(grip->isVisible());
+  ASSERT_TRUE(list->verticalScrollBar()->isVisible());
+  QApplication::processEvents();
+  EXPECT_EQ(grip->geometry().bottomRight(), list->rect().bottomRight());
+  // What the list shows in the grip's corner is the grip's own picture, inside its triangle.
+  const QImage shown = list->grab(grip->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage own = grip->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(shown.size(), own.size());
+  int inside = 0, differing = 0;
+  for (int y = 0; y < own.height(); ++y) {
+    for (int x = 0; x < own.width(); ++x) {
+      if (!grip->mask().contains(QPoint(x, y))) continue;
+      ++inside;
+      differing += shown.pixel(x, y) != own.pixel(x, y);
+    }
+  }
+  EXPECT_GT(inside, own.width() * own.height() / 3);
+  EXPECT_EQ(differing, 0);
+  // The scroll bar leaves the grip its room: its down arrow stays whole above the grip.
+  const QScrollBar* bar = list->verticalScrollBar();
+  const QRect barRect(bar->mapTo(list, QPoint(0, 0)), bar->size());
+  EXPECT_LE(barRect.bottom(), grip->geometry().top() + list->frameWidth());
+  SaveShot(list->grab().toImage().scaled(list->size() * 3), QStringLiteral("lookup_drop_down_grip_x3.png"));
+
+  // The mouse over the corner reaches the grip, not the scroll bar's column under it.
+  const QPoint corner = list->rect().bottomRight() - QPoint(2, 2);
+  EXPECT_EQ(list->childAt(corner), grip);
+
+  // Dragged three rows down and 30 pixels wider, the mouse going to the list's window as the
+  // platform sends it (the window's top-left stays put while its corner moves).
+  const int rows = list->RowCount(), width = list->width();
+  QWindow* window = list->windowHandle();
+  ASSERT_TRUE(window);
+  const QPoint end = corner + QPoint(30, 3 * list->RowPitch() + list->RowPitch() / 3);
+  QTest::mousePress(window, Qt::LeftButton, {}, corner);
+  QTest::mouseMove(window, corner + QPoint(15, list->RowPitch()));
+  QTest::mouseMove(window, end);
+  QTest::mouseRelease(window, Qt::LeftButton, {}, end);
+  QApplication::processEvents();
+  EXPECT_EQ(list->RowCount(), rows + 3);
+  EXPECT_EQ(list->width(), width + 30);
+  EXPECT_TRUE(list->ResizedByUser());
+  EXPECT_EQ(grip->geometry().bottomRight(), list->rect().bottomRight());
+  const int sizedWidth = list->width();
+  c.Key(Qt::Key_Escape);
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_EQ(c.column->DropDownRows, unsigned(rows + 3));
+  EXPECT_EQ(c.column->DropDownWidth(), sizedWidth);
+  list = c.Open();
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->RowCount(), rows + 3);
+
+  // Without sizing the grip stays hidden and the scroll bar runs to the corner.
+  c.Key(Qt::Key_Escape);
+  c.column->SetDropDownSizing(false);
+  list = c.Open();
+  ASSERT_TRUE(list);
+  QApplication::processEvents();
+  EXPECT_FALSE(list->SizeGrip()->isVisible());
+  const QScrollBar* full = list->verticalScrollBar();
+  EXPECT_EQ(full->mapTo(list, QPoint(0, full->height())).y(), list->height() - list->frameWidth());
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Row panel mode on a shown grid over a SQLite query: the columns laid out as cells on lines
 // inside one tall row, renumbering, and the mouse as a user works it — a press on a data cell
 // selects record and column, a title edge dragged sizes a cell by lines or by width with the
-// snap to a neighbour's edge, and a title dragged to another line moves the cell there.
+// snap to a neighbour's edge, and a title dragged to another line moves the cell there; the
+// arrow keys and Tab between the panel's cells; the cells' places kept in the form data.
 #include "tests/grid/data/grid/grid_fixture.h"
 #include "tests/grid/data/panels/panel_pictures.h"
 
@@ -9,6 +10,7 @@
 #include "grid/data/panels/grid_row_panel.h"
 
 #include "grid/base/grid/inplace_edit.h"
+#include "grid/base/tools/form_data.h"
 
 namespace velmora::grid {
 namespace {
@@ -187,6 +189,122 @@ TEST_F(RowPanelModeTest, ATitleDraggedToAnotherLineMovesTheCellThere) {
   ASSERT_EQ(titles.size(), 1u);
   EXPECT_EQ(titles[0], Column("ID"));
   EXPECT_EQ(Order(), (QStringList{"ID", "Price", "Name", "Qty"}));
+}
+
+// Keys pressed on the grid and where each one leaves the current cell: its column and record.
+struct KeyStepX {
+  Qt::Key key;
+  Qt::KeyboardModifiers mods;
+  const char* column;
+  qint64 record;
+};
+
+class RowPanelKeysTest : public RowPanelModeTest {
+ protected:
+  void Walk(const char* from, const std::vector<KeyStepX>& steps) {
+    grid.SetSelectedIndex(Column(from)->Index());
+    ASSERT_EQ(d.F("ID")->AsLargeInt(), 1);
+    for (const KeyStepX& step : steps) {
+      SCOPED_TRACE(std::string(QKeySequence(step.key | step.mods).toString().toStdString()) + " to " + step.column);
+      QTest::keyClick(&grid, step.key, step.mods);
+      EXPECT_EQ(grid.GetSelectedIndex(), Column(step.column)->Index());
+      EXPECT_EQ(d.F("ID")->AsLargeInt(), step.record);
+    }
+  }
+  // How much of a column's data cell in the current row shows the focused-cell highlight.
+  double Highlighted(const char* field) {
+    const QImage image = grid.viewport()->grab().toImage();
+    const QRect cell = Column(field)->InRow.DataRect().translated(Origin(grid.Row())).adjusted(1, 1, -1, -1);
+    const QColor highlight = grid.palette().color(QPalette::Highlight);
+    int hits = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y) {
+      for (int x = cell.left(); x <= cell.right(); ++x) hits += image.pixelColor(x, y) == highlight;
+    }
+    return double(hits) / double(cell.width() * cell.height());
+  }
+};
+
+// ID, Name and Qty start on line 0, Price on line 1 under ID and Name; Qty spans both lines.
+TEST_F(RowPanelKeysTest, LeftAndRightWalkTheCellsAlongTheLines) {
+  Walk("ID", {{Qt::Key_Right, {}, "Name", 1},
+              {Qt::Key_Right, {}, "Qty", 1},
+              {Qt::Key_Right, {}, "Price", 1},
+              {Qt::Key_Right, {}, "Price", 1},
+              {Qt::Key_Left, {}, "Qty", 1},
+              {Qt::Key_Left, {}, "Name", 1},
+              {Qt::Key_Left, {}, "ID", 1},
+              {Qt::Key_Left, {}, "ID", 1}});
+  // The panel shows the move: the focused cell is Name's, not ID's.
+  QTest::keyClick(&grid, Qt::Key_Right);
+  QApplication::processEvents();
+  EXPECT_GT(Highlighted("Name"), 0.5);
+  EXPECT_LT(Highlighted("ID"), 0.1);
+  PanelPicture(&grid, "row_panel_keys");
+}
+
+TEST_F(RowPanelKeysTest, UpAndDownGoByRecordsOrByCellsAsTheModeSays) {
+  // Row to row (the default): the column stays, the record moves.
+  Walk("Name", {{Qt::Key_Down, {}, "Name", 2}, {Qt::Key_Down, {}, "Name", 3}, {Qt::Key_Up, {}, "Name", 2}});
+  d.items.First();
+  // Cell to cell: the cell below or above overlapping the current one, past the panel's edge
+  // into the next or previous record at the far end of the cell's column of cells.
+  Mode().NavKeysNavigationType = rpntCellToCellX;
+  Walk("ID", {{Qt::Key_Down, {}, "Price", 1},
+              {Qt::Key_Down, {}, "ID", 2},
+              {Qt::Key_Up, {}, "Price", 1},
+              {Qt::Key_Up, {}, "ID", 1},
+              {Qt::Key_Up, {}, "ID", 1}});
+  Walk("Name", {{Qt::Key_Down, {}, "Price", 1}, {Qt::Key_Down, {}, "ID", 2}});
+  d.items.First();
+  Walk("Qty", {{Qt::Key_Down, {}, "Qty", 2}, {Qt::Key_Up, {}, "Qty", 1}});
+}
+
+TEST_F(RowPanelKeysTest, TabFollowsTheLinesWithLeftToRightPriority) {
+  // Up-to-down priority (the default) goes by the collection's order.
+  Walk("ID", {{Qt::Key_Tab, {}, "Name", 1}, {Qt::Key_Tab, {}, "Price", 1}, {Qt::Key_Tab, {}, "Qty", 1}});
+  d.items.First();
+  Mode().TabNavigationType = rpntLeftToRightPriorityX;
+  Walk("ID", {{Qt::Key_Tab, {}, "Name", 1},
+              {Qt::Key_Tab, {}, "Qty", 1},
+              {Qt::Key_Tab, {}, "Price", 1},
+              // The key column takes no input: the next record's first stop is Name.
+              {Qt::Key_Tab, {}, "Name", 2},
+              {Qt::Key_Backtab, Qt::ShiftModifier, "Price", 1},
+              {Qt::Key_Backtab, Qt::ShiftModifier, "Qty", 1}});
+}
+
+// The cells' places go into the form data with the columns and come back from it; the
+// default places are not written.
+TEST_F(RowPanelModeTest, CellPlacesAreKeptInTheFormData) {
+  FormData saved;
+  grid.DefineColumnProperties(saved);
+  const QJsonArray columns = saved.Value(QStringLiteral("Columns")).toArray();
+  ASSERT_EQ(columns.size(), 4);
+  const auto stored = [&columns](int i, const char* name) { return columns[i].toObject().value(QLatin1String(name)); };
+  EXPECT_TRUE(stored(0, "InRowLinePos").isUndefined());
+  EXPECT_TRUE(stored(0, "InRowLineHeight").isUndefined());
+  EXPECT_EQ(stored(2, "InRowLinePos").toInt(), 1);
+  EXPECT_EQ(stored(3, "InRowLineHeight").toInt(), 2);
+
+  GridDb other(3);
+  other.items.Open();
+  RecordingGrid restored;
+  restored.ReadColumnProperties(FormData::FromText(saved.ToText()));
+  ShowGrid(restored, other.source, 520, 320);
+  restored.RowPanel().SetActive(true);
+  ASSERT_EQ(restored.DBColumns().Count(), 4);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const TColumnX* a = grid.DBColumns().GetColumn(i);
+    const TColumnX* b = restored.DBColumns().GetColumn(i);
+    EXPECT_EQ(b->InRowLinePos(), a->InRowLinePos());
+    EXPECT_EQ(b->InRowLineHeight(), a->InRowLineHeight());
+    EXPECT_EQ(b->InRow.Top, a->InRow.Top);
+    EXPECT_EQ(b->InRow.Height, a->InRow.Height);
+  }
+  FormData again;
+  restored.DefineColumnProperties(again);
+  EXPECT_EQ(again.ToJson(), saved.ToJson());
 }
 
 }  // namespace

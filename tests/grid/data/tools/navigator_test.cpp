@@ -29,7 +29,7 @@ TEST(NavigatorButtons, EnabledStatesFollowTheDataset) {
       {"last record", {true, false, true, false, true, false, true, all},
        B{true, true, false, false, true, true, true, false, false, true}},
       {"one record", {true, false, true, true, true, false, true, all},
-       B{false, false, false, false, true, false, true, false, false, true}},
+       B{false, false, false, false, true, true, true, false, false, true}},
       {"editing", {true, true, true, false, false, false, true, all},
        B{true, true, true, true, true, true, false, true, true, true}},
       {"empty without insert", {true, false, true, true, true, true, true, alopUpdateX | alopDeleteX},
@@ -115,6 +115,30 @@ TEST_F(NavigatorTest, ButtonsMoveAndEditTheDataset) {
   EXPECT_EQ(nav->FocusedButton(), nbLastX);
   QTest::keyClick(nav.get(), Qt::Key_Space);
   EXPECT_EQ(Id(), 20);
+}
+
+// BOF is set only by First and a move that runs out of records: the buttons go by where the
+// dataset really stands.
+TEST_F(NavigatorTest, FirstAndPriorFollowThePositionNotTheBofFlag) {
+  Click(nbNextX);
+  Click(nbNextX);
+  EXPECT_TRUE(nav->ButtonEnabled(nbFirstX));
+  Click(nbPriorX);
+  Click(nbPriorX);
+  EXPECT_EQ(Id(), 1);
+  ASSERT_FALSE(d.items.Bof());
+  EXPECT_FALSE(nav->ButtonEnabled(nbFirstX));
+  EXPECT_FALSE(nav->ButtonEnabled(nbPriorX));
+  EXPECT_TRUE(nav->ButtonEnabled(nbNextX));
+  // Back on the last record by bookmark, as a footer pass returns: EOF is clear there too.
+  Click(nbLastX);
+  const Bookmark last = d.items.GetBookmark();
+  d.items.First();
+  d.items.GotoBookmark(last);
+  ASSERT_FALSE(d.items.Eof());
+  EXPECT_FALSE(nav->ButtonEnabled(nbNextX));
+  EXPECT_FALSE(nav->ButtonEnabled(nbLastX));
+  EXPECT_TRUE(nav->ButtonEnabled(nbPriorX));
 }
 
 TEST_F(NavigatorTest, DeleteAsksForOneRecordAndHandsASelectionToTheClipboardDelete) {
