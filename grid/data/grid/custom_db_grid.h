@@ -23,6 +23,7 @@
 #include "grid/base/axis/grid_line_params.h"
 
 #include "data/item_grid_query.h"
+#include "data/mem_table_interface.h"
 
 #include <QBasicTimer>
 
@@ -192,8 +193,61 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   // without ShiftFolldataGroupRow) while grouping is active, else 0.
   int GroupIndent() const { return groupIndent_; }
   void UpdateGroupIndent();
-  // The rows grouping shows changed.
+  // The rows grouping shows changed: one grid row per shown tree node.
   virtual void GroupDataTreeChanged();
+  // A group or footer row's height (0 before the grid has a window).
+  int CalcGroupNodeRowHeight(TGroupDataTreeNodeX& node);
+  // The group footer rows above the grid's own footers: one height per shown group footer row.
+  virtual void CalcGroupFooterHeights();
+  const std::vector<int>& GroupFooterHeights() const { return groupFooterHeights_; }
+  // Moving in grouping mode: the grid's doors to its grouping cursor.
+  TGroupDataTreeNodeX* CurrentDataNode() const;
+  void GotoRecordRow(int recordIndex, bool expand);
+  int GroupModeMoveBy(int distance, bool mayAppend);
+  void SyncDataSetToNode();
+  void SelectShownNode(TGroupDataTreeNodeX* node, bool select);
+  void SetCurrentNode(TGroupDataTreeNodeX* node, bool select);
+  void GroupRowKeyDown(int& key, int shift);
+  void FooterRowKeyDown(int& key, int shift);
+  void InsertWithGroupKeys();
+  virtual void GroupRowMouseDown(TMouseButtonX button, int shift, TGroupDataTreeNodeX* node, int x, int y);
+  // Esc's cancel: a new record at the end of its group is dropped before the group's last
+  // record becomes current again.
+  virtual void CancelDataSetEdit();
+  // Grouping shows rows: it works and has at least one active level.
+  bool GroupRowsShown() const;
+  // The grouping cursor moved its row (flat positions, -1 for none): the current cell follows.
+  void GroupCurrentRowChanged(int oldRow, int newRow, TGroupDataTreeNodeX* node);
+  // Data link active, dataset modifiable, grid not read-only, editing on.
+  bool CanEditGroupData() const;
+  // A press on a grouped data row; true when the group row took it whole.
+  bool GroupedRowMouseDown(TMouseButtonX button, int shift, int dataRow, int x, int y);
+
+  // ---- rows: the record window, or every record of an in-memory table's view
+  // The dataset offers the in-memory table interface and the centre allows it.
+  bool IsMemTableScrollEnabled() const { return MemTableMode() != nullptr; }
+  // Opens and closes the read of one data row's record without moving the dataset. Reads nest.
+  virtual void BeginRowRead(int dataRow);
+  virtual void EndRowRead();
+  // The tree node of the innermost open read in grouping mode, else none.
+  TGroupDataTreeNodeX* GetReadRowNode() const;
+  int GetRecordRowCount() const;
+  bool IsCurrentRecordRow(int dataRow) const;
+  // The data row that shows the dataset's current record (-1 for none).
+  int CurrentRecordRow() const;
+  // The in-memory mode's row count and fixed rows.
+  void UpdateMemTableRowCount();
+  void MemTableScrolled(int distance);
+  // A change of the in-memory table's record view (kinds as RecordViewChange).
+  void RecordViewChanged(int index, RecordViewChange kind, int oldIndex = -1);
+  virtual int CalcRowHeight(int dataRow);
+  // The height of the record the fields show now.
+  virtual int CalcRecordHeight();
+  virtual void UpdateRowHeight(int dataRow);
+  virtual void UpdateAllRowHeights();
+  virtual void RecalcRowHeights();
+  int GetCellRowHeights(int index) const { return GetRowHeights(index) - RowLineWidth(); }
+  void SetCellRowHeights(int index, int value) { SetRowHeights(index, value + RowLineWidth()); }
 
   // ---- painting grouped rows
   // The tree node data row r shows while grouping is active (none otherwise).
@@ -558,6 +612,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   void ColumnMoved(int from, int to) override;
   void FlatLayoutChanged() override;
   void RowHeightsChanged() override;
+  void TopLeftChanged() override;
   void DrawCell(int col, int row, const QRect& rect, TGridDrawState state) override;
   // The row panel's cell of the selected column, or the cell without the detail sign and panel.
   QRect CalcCellDrawRect(int col, int row) override;
@@ -577,6 +632,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   // The row panel scrolls by pixels: its one column is wider than the client.
   bool IsSmoothHorzScroll() override;
   void ModifyScrollBar(int bar, int code, bool mirror, int pos) override;
+  // A vertical scroll action in the in-memory mode: it moves the top row.
+  void MemTableVertScroll(int code, int pos);
   // Writes the grid window's own vertical bar.
   void WriteVertScrollBar(int min, int max, int page, int pos);
   // Panel mode: a scroll-bar panel takes a bar's place.
@@ -784,6 +841,29 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   int incSearchPauseMs_ = -1;
   QBasicTimer incSearchTimer_;
 
+  // Row reads: per open read, the record window's active record it replaced, or the group
+  // node read and whether the table's instant read was entered for it.
+  struct RowReadX {
+    int SavedActive = -1;
+    TGroupDataTreeNodeX* Node = nullptr;
+    bool Instant = false;
+  };
+  std::vector<RowReadX> rowReads_;
+  std::vector<int> groupFooterHeights_;
+  // Set while the grid moves the record itself (its keys and clicks): the row is not
+  // scrolled into view by the table's scroll notice then.
+  bool movingRecordItself_ = false;
+  bool rowHeightsPending_ = true;
+  bool fetching_ = false;
+  int memTopRow_ = -1;
+  bool inViewReset_ = false;
+  bool groupRowsLaidOut_ = false;
+  // The in-memory mode follows the table's current record.
+  void FollowCurrentRecord(int targetRow, bool scroll);
+  int MemTableTargetRow(IMemTableX& table) const;
+  void FetchMissingRecords();
+  void ApplyContraRowHeights();
+
   // The saved position: a bookmark or key values and the distance to the reference row.
   Bookmark savedBookmark_;
   Variant savedKey_;
@@ -805,8 +885,7 @@ class ScopedRowReadX {
   ScopedRowReadX& operator=(const ScopedRowReadX&) = delete;
 
  private:
-  DataLink* link_ = nullptr;
-  int old_ = 0;
+  TCustomDBGridX& grid_;
 };
 
 }  // namespace velmora::grid

@@ -95,7 +95,7 @@ void TCustomDBGridX::DoExit() {
 
 void TCustomDBGridX::CancelEdit() {
   DataSet* ds = DataLinkX().GetDataSet();
-  if (DataLinkX().Active() && ds) ds->Cancel();
+  if (DataLinkX().Active() && ds) CancelDataSetEdit();
 }
 
 }  // namespace velmora::grid

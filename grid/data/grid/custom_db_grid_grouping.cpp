@@ -1,15 +1,41 @@
-// The data grid's part in data grouping: the group indent of the first column and the answer
-// to a change of the grouped rows.
+// The data grid's part in data grouping: the group indent of the first column, one grid row
+// per shown node of the group tree with the heights of group and footer rows, and the keys
+// and clicks of grouped rows. What a move does lives in the grouping cursor; the grid turns
+// its keys and clicks into the cursor's operations and moves its current cell after it.
 #include "grid/data/grid/custom_db_grid.h"
 
 #include "grid/data/grid/db_grid_grouping.h"
+#include "grid/data/grid/grid_data_link.h"
+#include "grid/data/grid/grid_font_metrics.h"
 #include "grid/data/grouping/group_data_tree.h"
+#include "grid/data/panels/row_detail_panel.h"
+
+#include "grid/base/tools/scoped_flag.h"
+
+#include "data/dataset.h"
+#include "data/field.h"
+
+#include <QKeyEvent>
 
 namespace velmora::grid {
 
 namespace {
-// The width of one level's band in the first column.
+// The width of one level's band in the first column and of the expand sign.
 constexpr int kGroupLevelIndent = 18;
+
+TGroupRowKeyX GroupRowKeyOf(int key, bool keypad, bool& known) {
+  known = true;
+  switch (key) {
+    case Qt::Key_Left: return grkLeft;
+    case Qt::Key_Right: return grkRight;
+    case Qt::Key_Asterisk: known = keypad; return grkNumStar;
+    case Qt::Key_Plus: known = keypad; return grkNumPlus;
+    case Qt::Key_Minus: known = keypad; return grkNumMinus;
+    case Qt::Key_Insert: return grkInsert;
+    default: known = false; return grkLeft;
+  }
+}
+
 }  // namespace
 
 void TCustomDBGridX::UpdateGroupIndent() {
@@ -27,8 +53,260 @@ void TCustomDBGridX::GroupDataTreeChanged() {
   if (destroyingGrid_ || Loading()) return;
   UpdateGroupIndent();
   if (!dataGrouping_->IsGroupingWorks()) return;
+  if (!GroupRowsShown()) {
+    // Grouping went off: every record is a plain row again.
+    if (MemTableMode() && groupRowsLaidOut_) {
+      groupRowsLaidOut_ = false;
+      RecordViewChanged(-1, rvcReset);
+      UpdateRowCount();
+    }
+    dataGrouping_->Cursor().TreeChanged();
+    return;
+  }
+  groupRowsLaidOut_ = true;
+  const TGridGroupDataTreeX& tree = dataGrouping_->GroupDataTree();
+  const int rows = TitleOffset() + tree.FlatVisibleCount() + (tree.FlatVisibleCount() == 0 ? 1 : 0);
+  if (Row() >= rows) MoveCurrentCell(Col(), rows - 1, false, false, false);
+  SetRowCount(rows);
+  ApplyContraRowHeights();
+  RecalcRowHeights();
   dataGrouping_->Cursor().TreeChanged();
+  // The current cell stands on the cursor's row, also when the cursor kept its node.
+  const int current = dataGrouping_->Cursor().CurrentRow();
+  const int target = TitleOffset() + std::max(0, current);
+  if (target != Row() && target < RowCount() && Col() < ColCount())
+    MoveCurrentCell(Col(), target, false, false, false);
+  UpdateScrollBar();
   InvalidateAllRows();
+}
+
+int TCustomDBGridX::CalcGroupNodeRowHeight(TGroupDataTreeNodeX& node) {
+  if (!testAttribute(Qt::WA_WState_Created)) return 0;
+  const int plainExtra = Flat() ? 1 : 3;
+  if (node.NodeType == gntGroup) {
+    const int wg = MeasureGridFontX(font()).WgHeight;
+    const TGridDataGroupLevelX* level = node.DataGroupLevel;
+    const int rowHeight = level ? level->RowHeight() : 0;
+    const int rowLines = level ? level->RowLines() : 0;
+    if (rowHeight == 0 && rowLines == 0) return wg + plainExtra + RowLineWidth();
+    return (rowLines > 0 ? rowLines * wg : 0) + rowHeight;
+  }
+  if (node.NodeType == gntFooter) {
+    const TGridDataGroupFooterX* footer = node.DataGroupFooter;
+    if (!footer || footer->ColumnItemsCount() == 0) return 0;
+    // Every item takes the footer font: the rows share one measure.
+    const int wg = MeasureGridFontX(footerParams_->Font().Font).WgHeight;
+    if (footerParams_->RowLines() != 0 || footerParams_->RowHeight() != 0)
+      return footerParams_->RowLines() * wg + footerParams_->RowHeight();
+    return wg + plainExtra + RowLineWidth();
+  }
+  return CalcRecordHeight();
+}
+
+void TCustomDBGridX::CalcGroupFooterHeights() {
+  groupFooterHeights_.clear();
+  if (!dataGrouping_ || !GroupRowsShown()) return;
+  const int wg = MeasureGridFontX(footerParams_->Font().Font).WgHeight;
+  for (int i = 0; i < dataGrouping_->FootersCount(); ++i) {
+    const TGridDataGroupFooterX* footer = dataGrouping_->Footer(i);
+    if (!footer->Visible()) continue;
+    int height = 1;
+    for (int item = 0; item < footer->ColumnItemsCount(); ++item) {
+      int h = wg;
+      if (footerParams_->RowLines() != 0 || footerParams_->RowHeight() != 0)
+        h = h * footerParams_->RowLines() + footerParams_->RowHeight();
+      else
+        h += Flat() ? 1 : 3;
+      h += RowLineWidth();
+      height = std::max(height, h);
+    }
+    groupFooterHeights_.push_back(height);
+  }
+}
+
+// ---- moving in grouping mode ------------------------------------------------------------------------------------
+
+TGroupDataTreeNodeX* TCustomDBGridX::CurrentDataNode() const { return dataGrouping_->Cursor().CurrentDataNode(); }
+
+void TCustomDBGridX::GotoRecordRow(int recordIndex, bool expand) {
+  dataGrouping_->Cursor().GotoRecordRow(recordIndex, expand);
+}
+
+int TCustomDBGridX::GroupModeMoveBy(int distance, bool mayAppend) {
+  ScopedFlagX moving(movingRecordItself_);
+  return dataGrouping_->Cursor().GroupModeMoveBy(distance, mayAppend);
+}
+
+void TCustomDBGridX::SyncDataSetToNode() { dataGrouping_->Cursor().SyncDataSetToNode(); }
+
+void TCustomDBGridX::SelectShownNode(TGroupDataTreeNodeX* node, bool select) {
+  dataGrouping_->Cursor().SelectShownNode(node, select);
+}
+
+void TCustomDBGridX::SetCurrentNode(TGroupDataTreeNodeX* node, bool select) {
+  dataGrouping_->Cursor().SetCurrentNode(node, select);
+}
+
+void TCustomDBGridX::InsertWithGroupKeys() { dataGrouping_->Cursor().InsertWithGroupKeys(); }
+
+void TCustomDBGridX::GroupCurrentRowChanged(int oldRow, int newRow, TGroupDataTreeNodeX* node) {
+  const int title = TitleOffset();
+  if (oldRow >= 0) InvalidateRow(title + oldRow);
+  if (node && node->NodeType != gntRecord) HideEditor();
+  const int target = newRow >= 0 && title + newRow < RowCount() ? title + newRow : title;
+  if (target != Row() && target < RowCount() && Col() < ColCount()) {
+    // A group or footer row never extends a selection.
+    MoveCurrentCell(Col(), target, true, false, true);
+  }
+  InvalidateRow(Row());
+  if (node && node->NodeType == gntRecord && (options_ & dgAlwaysShowEditor)) ShowEditor();
+  if (IsEditorVisible()) InvalidateEditor();
+}
+
+bool TCustomDBGridX::CanEditGroupData() const {
+  const TAxisGridDataLinkX& link = DataLinkX();
+  const DataSet* ds = link.GetDataSet();
+  return link.Active() && ds && ds->CanModify() && !ReadOnly() && (options_ & dgEditing);
+}
+
+void TCustomDBGridX::GroupRowKeyDown(int& key, int shift) {
+  const QKeyEvent* event = CurrentKeyEvent();
+  const bool keypad = event && (event->modifiers() & Qt::KeypadModifier);
+  const bool ctrl = shift & ssCtrlX;
+  switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      GroupModeMoveBy(key == Qt::Key_Up ? -1 : 1, false);
+      key = 0;
+      return;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+      GroupModeMoveBy((key == Qt::Key_PageUp ? -1 : 1) * VisibleDataRowCount(), false);
+      key = 0;
+      return;
+    case Qt::Key_Tab: {
+      const bool back = shift & ssShiftX;
+      GroupModeMoveBy(back ? -1 : 1, false);
+      const TGroupDataTreeNodeX* now = CurrentDataNode();
+      if (now && now->NodeType != gntGroup) {
+        TColumnX* column = back ? DBColumns().LastEditableColumn() : DBColumns().FirstEditableColumn();
+        if (column) SetSelectedIndex(column->Index());
+      }
+      key = 0;
+      return;
+    }
+    case Qt::Key_Escape:
+      return;  // the grid's own Esc handling
+    default: break;
+  }
+  bool known = false;
+  const TGroupRowKeyX groupKey = GroupRowKeyOf(key, keypad, known);
+  if (!known) return;
+  const TGroupRowKeyResultX result = dataGrouping_->Cursor().GroupRowKeyDown(groupKey, ctrl);
+  if (result == grrScrollLeft || result == grrScrollRight)
+    ScrollByPixels((result == grrScrollLeft ? -1 : 1) * GetHorzScrollStep(), 0);
+  if (result != grrNotHandled) key = 0;
+}
+
+void TCustomDBGridX::FooterRowKeyDown(int& key, int shift) {
+  const bool back = shift & ssShiftX;
+  switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      GroupModeMoveBy(key == Qt::Key_Up ? -1 : 1, false);
+      key = 0;
+      return;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+      GroupModeMoveBy((key == Qt::Key_PageUp ? -1 : 1) * VisibleDataRowCount(), false);
+      key = 0;
+      return;
+    case Qt::Key_Insert: {
+      // The first footer of a group of the deepest level inserts at that group's end.
+      TGroupDataTreeNodeX* footer = CurrentDataNode();
+      TGroupDataTreeNodeX* group = footer ? footer->GroupParent() : nullptr;
+      const bool firstFooter = group && group->NodeType == gntGroup && group->FooterCount() > 0 &&
+                               group->GetFooterItem(0) == footer;
+      if (firstFooter && group->Level() == dataGrouping_->ActiveGroupLevelsCount() && CanEditGroupData() &&
+          !(shift & (ssCtrlX | ssShiftX)))
+        dataGrouping_->Cursor().InsertRecordInGroup(group);
+      key = 0;
+      return;
+    }
+    case Qt::Key_Tab: {
+      TColumnX* current = SelectedColumn();
+      TColumnX* next = current ? DBColumns().NextEditableColumn(current, !back) : nullptr;
+      if (next == current) next = nullptr;
+      if (!next) {
+        GroupModeMoveBy(back ? -1 : 1, false);
+        next = back ? DBColumns().LastEditableColumn() : DBColumns().FirstEditableColumn();
+      }
+      if (next) SetSelectedIndex(next->Index());
+      key = 0;
+      return;
+    }
+    default:
+      // Left, Right, Home and End move between columns as on any row.
+      return;
+  }
+}
+
+void TCustomDBGridX::GroupRowMouseDown(TMouseButtonX button, int shift, TGroupDataTreeNodeX* node, int x, int y) {
+  (void)button;
+  if (!node) return;
+  const TGridCoord cell = MouseCoord(x, y);
+  const QRect rowRect = RowRect(cell.Y);
+  const QRect first = CellRect(FixedCols(), cell.Y);
+  // The sign sits after one band per enclosing level, at the data area's left edge.
+  const int left = first.left() + (node->Level() - 1) * kGroupLevelIndent;
+  const int px = UseRightToLeftAlignment() ? rowRect.right() - x + rowRect.left() : x;
+  const int flat = cell.Y - TitleOffset();
+  if (px >= left && px < left + kGroupLevelIndent) {
+    const bool panelWasOpen = rowDetailPanel_->Visible();
+    TGroupDataTreeNodeX* before = CurrentDataNode();
+    if (panelWasOpen) rowDetailPanel_->SetVisible(false);
+    dataGrouping_->Cursor().ExpandSignClicked(node, shift & ssCtrlX);
+    if (panelWasOpen && CurrentDataNode() == before) rowDetailPanel_->SetVisible(true);
+    return;
+  }
+  const TGridGroupDataTreeX& tree = dataGrouping_->GroupDataTree();
+  if (flat >= 0 && flat < tree.FlatVisibleCount()) {
+    ScopedFlagX moving(movingRecordItself_);
+    SetCurrentNode(tree.GetFlatVisibleItem(flat), true);
+  }
+}
+
+// A press on a grouped row: group rows take it whole, other rows move the cursor first and
+// then go on to the ordinary handling (the column, the editor, the selection).
+bool TCustomDBGridX::GroupedRowMouseDown(TMouseButtonX button, int shift, int dataRow, int x, int y) {
+  const TGridGroupDataTreeX& tree = dataGrouping_->GroupDataTree();
+  if (dataRow < 0 || dataRow >= tree.FlatVisibleCount()) return true;
+  TGroupDataTreeNodeX* node = tree.GetFlatVisibleItem(dataRow);
+  GridDataLink().WriteBack();
+  if (node->NodeType == gntGroup) {
+    GroupRowMouseDown(button, shift, node, x, y);
+    return true;
+  }
+  if (node != CurrentDataNode()) {
+    ScopedFlagX moving(movingRecordItself_);
+    DataSet* ds = DataLinkX().GetDataSet();
+    if (ds && (ds->State() == dsEdit || ds->State() == dsInsert)) {
+      if (ds->Modified()) ds->Post();
+      else ds->Cancel();
+    }
+    // A post may have moved the node's row: the node is looked up again.
+    if (dataRow < tree.FlatVisibleCount()) SetCurrentNode(tree.GetFlatVisibleItem(dataRow), true);
+  }
+  return false;
+}
+
+void TCustomDBGridX::CancelDataSetEdit() {
+  DataSet* ds = DataLinkX().GetDataSet();
+  if (!ds) return;
+  if (dataGrouping_->IsGroupingWorks() && GroupRowsShown())
+    dataGrouping_->Cursor().CancelDataSetEdit();
+  else
+    ds->Cancel();
 }
 
 }  // namespace velmora::grid

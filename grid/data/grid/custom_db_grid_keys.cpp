@@ -6,6 +6,7 @@
 #include "grid/data/grid/db_grid_center.h"
 #include "grid/data/grid/grid_data_link.h"
 #include "grid/data/grid/grid_startup.h"
+#include "grid/data/grouping/group_data_tree.h"
 
 #include "grid/base/tools/graphics.h"
 
@@ -78,6 +79,14 @@ void TCustomDBGridX::KeyDown(int& key, int shift) {
   if (rowDetailPanel_->KeyDown(key, shift)) {
     key = 0;
     return;
+  }
+  // Group and footer rows take their own keys first.
+  if (GroupRowsShown()) {
+    if (const TGroupDataTreeNodeX* node = CurrentDataNode()) {
+      if (node->NodeType == gntGroup) GroupRowKeyDown(key, shift);
+      else if (node->NodeType == gntFooter) FooterRowKeyDown(key, shift);
+      if (key == 0) return;
+    }
   }
   KeyMap(key, shift);
   if (key != 0) ClearSteppedCellByKey(key, shift);
@@ -184,7 +193,8 @@ void TCustomDBGridX::KeyMap(int& key, int shift) {
         else if (CanPaste() && (editActions_ & geaPasteX)) run(clip.Paste);
       } else if (ds && ds->CanModify() && !ReadOnly() && (options_ & dgEditing)) {
         ClearSelectionByOption();
-        if (AllowedOperations() & alopInsertX) ds->Insert();
+        if ((AllowedOperations() & alopInsertX) && GroupRowsShown()) InsertWithGroupKeys();
+        else if (AllowedOperations() & alopInsertX) ds->Insert();
         else if (AllowedOperations() & alopAppendX) ds->Append();
       }
       break;
@@ -284,6 +294,14 @@ void TCustomDBGridX::MoveDown(int shift) {
     ds->Cancel();
   } else if ((shift & ssShiftX) && (options_ & dgMultiSelect)) {
     ExtendSelectionByMove(true, 1, !CanSelectType(gstRectangle), false);
+  } else if (GroupRowsShown()) {
+    // From the last record row the new record goes into that record's group.
+    if (options_ & dgMultiSelect) ClearSelectionByOption();
+    if (rowDetailPanel_->Visible() && !rowDetailPanel_->SetVisible(false)) return;
+    const bool mayAppend =
+        ds->CanModify() && !ReadOnly() && (options_ & dgEditing) && (AllowedOperations() & alopAppendX);
+    GroupModeMoveBy(1, mayAppend);
+    return;
   } else {
     if (options_ & dgMultiSelect) ClearSelectionByOption();
     MoveBy(1);

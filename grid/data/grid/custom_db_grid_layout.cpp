@@ -58,6 +58,8 @@ int TCustomDBGridX::RowLineWidth() const { return (options_ & dgRowLines) ? Grid
 void TCustomDBGridX::InternalLayout() {
   if (Loading() || Destroying() || destroyingGrid_) return;
   ScopedScrollBarLockX lock(*this);
+  // Widths, fonts and options may all change what a record's row needs.
+  rowHeightsPending_ = true;
   indicatorOffset_ = HasIndicatorColumn() ? 1 : 0;
   TCustomDBAxisGridX::InternalLayout();
 
@@ -206,6 +208,10 @@ void TCustomDBGridX::UpdateColWidths() {
 
 void TCustomDBGridX::UpdateRowCount() {
   if (destroyingGrid_) return;
+  if (MemTableMode()) {
+    UpdateMemTableRowCount();
+    return;
+  }
   const int titleOffset = TitleOffset();
   const int oldRowCount = RowCount();
   if (RowCount() <= titleOffset) SetRowCount(titleOffset + 1);
@@ -260,6 +266,10 @@ void TCustomDBGridX::UpdateRowCount() {
 
 void TCustomDBGridX::UpdateActive() {
   if (!insideIncSearch_) StopIncrementalSearch();
+  if (MemTableMode()) {
+    MemTableScrolled(0);
+    return;
+  }
   TAxisGridDataLinkX& link = DataLinkX();
   if (!link.Active() || Loading()) return;
   const int target = link.ActiveRecord() + TitleOffset();
@@ -296,6 +306,12 @@ void TCustomDBGridX::LinkActive(bool value) {
   if (!value) rowDetailPanel_->SetVisible(false);
   TCustomDBAxisGridX::LinkActive(value);
   dataGrouping_->LinkChanged();
+  // Every record becomes a row of its own: the view is taken whole.
+  // Grouped rows came with the tree the grouping just built.
+  if (MemTableMode() && !Loading()) {
+    if (!GroupRowsShown()) RecordViewChanged(-1, rvcReset);
+    UpdateRowCount();
+  }
   UpdateScrollBar();
 }
 
@@ -310,7 +326,7 @@ void TCustomDBGridX::DataChanged() {
   if (rowDetailPanel_->Visible()) {
     const TAxisGridDataLinkX& link = DataLinkX();
     const DataSet* data = link.GetDataSet();
-    if (!link.Active() || !data || data->IsEmpty() || link.ActiveRecord() >= link.RecordCount())
+    if (!link.Active() || !data || data->IsEmpty() || !IsCurrentRecordRow(CurrentRecordRow()))
       rowDetailPanel_->SetVisible(false);
   }
   TCustomDBAxisGridX::DataChanged();
@@ -333,6 +349,10 @@ void TCustomDBGridX::Scroll(int distance) {
   TAxisGridDataLinkX& link = DataLinkX();
   if (!link.Active() || destroyingGrid_) return;
   rowDetailPanel_->SetVisible(false);
+  if (MemTableMode()) {
+    MemTableScrolled(distance);
+    return;
+  }
   const QRect before = RowRect(Row());
   if (link.ActiveRecord() >= RowCount() - TitleOffset()) UpdateRowCount();
   UpdateActive();
@@ -410,12 +430,17 @@ void TCustomDBGridX::InvalidateFooter() {
 int TCustomDBGridX::MoveBy(int distance) {
   // An open detail panel closes first; one that stays open keeps the record.
   if (rowDetailPanel_->Visible() && !rowDetailPanel_->SetVisible(false)) return 0;
+  if (GroupRowsShown()) return GroupModeMoveBy(distance, false);
   return DataLinkX().MoveBy(distance);
 }
 
-bool TCustomDBGridX::IsEof() const { return DataLinkX().Eof(); }
+bool TCustomDBGridX::IsEof() const {
+  return GroupRowsShown() ? dataGrouping_->Cursor().AtEnd() : DataLinkX().Eof();
+}
 
-bool TCustomDBGridX::IsBof() const { return DataLinkX().Bof(); }
+bool TCustomDBGridX::IsBof() const {
+  return GroupRowsShown() ? dataGrouping_->Cursor().AtStart() : DataLinkX().Bof();
+}
 
 int TCustomDBGridX::GetSelectedIndex() {
   return rowPanel_->Active() ? rowPanel_->SelectedColumn() : Col() - indicatorOffset_;
@@ -488,6 +513,12 @@ void TCustomDBGridX::SaveCurrentPosition() {
   savedBookmark_ = Bookmark();
   savedDistance_ = 0;
   if (!ds || !ds->Active() || ds->IsEmpty()) return;
+  if (MemTableMode()) {
+    // Every record is a row: the current row keeps its distance from the top row.
+    savedBookmark_ = ds->GetBookmark();
+    savedDistance_ = Row() - TopRow();
+    return;
+  }
   savedDistance_ = ReferenceDistanceX(link.RecordCount(), link.ActiveRecord());
   const int back = MoveBy(-savedDistance_);
   savedBookmark_ = ds->GetBookmark();
@@ -496,6 +527,19 @@ void TCustomDBGridX::SaveCurrentPosition() {
 
 void TCustomDBGridX::RestoreCurrentPosition() {
   DataSet* ds = DataLinkX().GetDataSet();
+  if (MemTableMode()) {
+    {
+      ScopedScrollBarLockX lock(*this);
+      if (ds && !savedBookmark_.IsNull() && ds->BookmarkValid(savedBookmark_)) {
+        ds->GotoBookmark(savedBookmark_);
+        const int top = LimitTopRow(Row() - savedDistance_);
+        if (top != TopRow()) SetTopRow(top);
+      }
+    }
+    UpdateScrollBar();
+    InvalidateAllRows();
+    return;
+  }
   if (!ds || savedBookmark_.IsNull() || !ds->BookmarkValid(savedBookmark_)) return;
   ds->GotoBookmark(savedBookmark_);
   MoveBy(savedDistance_);
@@ -507,6 +551,11 @@ void TCustomDBGridX::SaveCurrentRecordKey(const QString& fieldNames) {
   savedKey_ = Variant();
   savedDistance_ = 0;
   if (!ds || !ds->Active() || ds->IsEmpty()) return;
+  if (MemTableMode()) {
+    savedKey_ = ds->FieldValues(fieldNames);
+    savedDistance_ = Row() - TopRow();
+    return;
+  }
   savedDistance_ = ReferenceDistanceX(link.RecordCount(), link.ActiveRecord());
   const int back = MoveBy(-savedDistance_);
   savedKey_ = ds->FieldValues(fieldNames);
@@ -516,6 +565,18 @@ void TCustomDBGridX::SaveCurrentRecordKey(const QString& fieldNames) {
 void TCustomDBGridX::RestoreCurrentRecordByKey(const QString& fieldNames) {
   DataSet* ds = DataLinkX().GetDataSet();
   if (!ds || !ds->Active() || savedKey_.IsUnassigned()) return;
+  if (MemTableMode()) {
+    {
+      ScopedScrollBarLockX lock(*this);
+      if (ds->Locate(fieldNames, savedKey_, 0)) {
+        const int top = LimitTopRow(Row() - savedDistance_);
+        if (top != TopRow()) SetTopRow(top);
+      }
+    }
+    UpdateScrollBar();
+    InvalidateAllRows();
+    return;
+  }
   if (ds->Locate(fieldNames, savedKey_, 0)) MoveBy(savedDistance_);
 }
 
@@ -529,7 +590,7 @@ void TCustomDBGridX::FlatLayoutChanged() {
 
 // One row sized by the mouse sets the height of all rows.
 void TCustomDBGridX::RowHeightsChanged() {
-  if (!(optionsX_ & dghAutoFitRowHeight) && !OnGetRowHeight && rowSizingAllowed_) {
+  if (!(optionsX_ & dghAutoFitRowHeight) && !OnGetRowHeight && rowSizingAllowed_ && !GroupRowsShown()) {
     const int first = TitleOffset();
     const int standard = dataRowHeight_ + RowLineWidth();
     for (int row = first; row < RowCount(); ++row) {
@@ -576,20 +637,6 @@ void TCustomDBGridX::Paint(QPainter& painter) {
                            QPoint(info.Horz.ScrollAreaEnd, info.Vert.ContraEnd)),
                      Resolve(footerParams_->Color() == clDefault ? Color() : footerParams_->Color()));
   }
-}
-
-// ---- row-read bracket --------------------------------------------------------------------------------------------
-
-ScopedRowReadX::ScopedRowReadX(TCustomDBGridX& grid, int dataRow) {
-  TAxisGridDataLinkX& link = grid.DataLinkX();
-  if (!link.Active()) return;
-  link_ = &link;
-  old_ = link.ActiveRecord();
-  link.SetActiveRecord(dataRow);
-}
-
-ScopedRowReadX::~ScopedRowReadX() {
-  if (link_) link_->SetActiveRecord(old_);
 }
 
 }  // namespace velmora::grid

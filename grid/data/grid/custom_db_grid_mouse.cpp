@@ -4,6 +4,7 @@
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/column_widths.h"
 #include "grid/data/grid/custom_db_grid.h"
+#include "grid/base/tools/scoped_flag.h"
 #include "grid/data/grid/db_grid_center.h"
 #include "grid/data/grid/db_grid_grouping.h"
 #include "grid/data/grid/grid_data_link.h"
@@ -285,18 +286,33 @@ void TCustomDBGridX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
     return;
   }
 
+  // Grouped rows: a group row takes the press, other rows move the cursor to them first.
+  if (GroupRowsShown()) {
+    if (GroupedRowMouseDown(button, shift, type.AreaRow, x, y)) {
+      fireMouseDown();
+      return;
+    }
+    if (type.ColArea == kAreaData) MoveCol(type.AreaCol, 0, false);
+    if (button == mbLeft && (options_ & dgAlwaysShowEditor)) ShowEditor();
+    fireMouseDown();
+    return;
+  }
   DataSet* ds = link.GetDataSet();
   const bool onIndicator = type.ColArea == kAreaIndicator;
   const bool multi = options_ & dgMultiSelect, rowSelect = options_ & dgRowSelect;
   const bool clearOption = optionsX_ & dghClearSelection;
   const bool checkBoxes = indicatorOptions_ & gioShowRowselCheckboxesX;
   const int pressedRow = type.AreaRow;
-  const bool otherRow = pressedRow != link.ActiveRecord();
+  const bool otherRow = pressedRow != CurrentRecordRow();
   const int oldCol = Col();
   GridDataLink().WriteBack();
   if (!(options_ & dgAlwaysShowEditor)) HideEditor();
   const bool extendRows = (shift & ssShiftX) && multi && (onIndicator || rowSelect);
-  if (otherRow && !extendRows) MoveBy(pressedRow - link.ActiveRecord());
+  if (otherRow && !extendRows) {
+    // A click moves the record itself: its row is in view already.
+    ScopedFlagX moving(movingRecordItself_);
+    MoveBy(pressedRow - CurrentRecordRow());
+  }
   if (button == mbLeft && rowDetailPanel_->RowDetailPanelSignMouseDown(x, y)) {
     fireMouseDown();
     return;
@@ -323,7 +339,7 @@ void TCustomDBGridX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
     bool pressedState = true;
     if ((shift & ssShiftX) && otherRow) {
       keepSelection_ = (shift & ssCtrlX) || !clearOption || checkBoxes;
-      ExtendSelectionByMove(true, pressedRow - link.ActiveRecord(), true, false);
+      ExtendSelectionByMove(true, pressedRow - CurrentRecordRow(), true, false);
       pressedState = selectedRows_->GetCurrentRowSelected();
     } else if (button == mbLeft && ((shift & ssCtrlX) || !clearOption || checkBoxes)) {
       pressedState = !selectedRows_->GetCurrentRowSelected();
@@ -364,7 +380,7 @@ void TCustomDBGridX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
 // ---- move ---------------------------------------------------------------------------------------------
 
 void TCustomDBGridX::RowDragTo(int dataRow, bool leftButton) {
-  const int distance = dataRow - DataLinkX().ActiveRecord();
+  const int distance = dataRow - CurrentRecordRow();
   if (distance != 0)
     ExtendSelectionByMove(leftButton, distance, mouseState_ != MouseStateX::Rectangle, false);
 }

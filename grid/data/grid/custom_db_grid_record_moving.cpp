@@ -112,7 +112,7 @@ bool TCustomDBGridX::CheckTreeElementClick(int x, int y, bool checkOnly) {
   const TCellTypeX type = GetCellType(cell.X, cell.Y);
   TColumnX* first = VisibleColumnsList().Count() > 0 ? VisibleColumnsList().GetColumn(0) : nullptr;
   if (type.RowArea != 2 || type.ColArea != 1 || !first || type.AreaCol != first->Index() ||
-      type.AreaRow >= DataLinkX().RecordCount())
+      type.AreaRow >= GetRecordRowCount())
     return false;
   const QRect r = CellRect(cell.X, cell.Y);
   int index = -1, indent = 0;
@@ -195,7 +195,7 @@ bool TCustomDBGridX::CellAcceptsDoubleClick(const TGridCoord& cell, TMouseButton
 
 int TCustomDBGridX::RowRecNo(int dataRow) {
   TAxisGridDataLinkX& link = DataLinkX();
-  if (!link.Active() || dataRow < 0 || dataRow >= link.RecordCount()) return 0;
+  if (!link.Active() || dataRow < 0 || dataRow >= GetRecordRowCount()) return 0;
   ScopedRowReadX read(*this, dataRow);
   if (MemTableMode()) return TreeIndexOfCurrent() + 1;
   return link.GetDataSet()->RecNo();
@@ -210,7 +210,7 @@ bool TCustomDBGridX::CheckBeginRecordMoving(int x, int y, int shift, bool checkO
   const TGridCoord cell = MouseCoord(x, y);
   if (cell.X < 0 || cell.Y < 0 || cell.X >= indicatorOffset_ || !ds || ds->IsEmpty()) return false;
   const TCellTypeX type = GetCellType(cell.X, cell.Y);
-  if (type.RowArea != 2 || type.AreaRow >= link.RecordCount()) return false;
+  if (type.RowArea != 2 || type.AreaRow >= GetRecordRowCount()) return false;
   Bookmark bookmark;
   int level = -1;
   {
@@ -243,8 +243,8 @@ bool TCustomDBGridX::CheckBeginRecordMoving(int x, int y, int shift, bool checkO
 int TCustomDBGridX::CalcRecordMovingTarget(int dataRow, int x, int& treeLevel) {
   treeLevel = -1;
   IMemTableX* table = MemTableMode();
-  if (!TreeShown() || DataLinkX().RecordCount() == 0) return 0;
-  dataRow = std::clamp(dataRow, 0, DataLinkX().RecordCount() - 1);
+  if (!TreeShown() || GetRecordRowCount() == 0) return 0;
+  dataRow = std::clamp(dataRow, 0, GetRecordRowCount() - 1);
   TColumnX* first = VisibleColumnsList().GetColumn(0);
   const int left = CellRect(first->Index() + indicatorOffset_, dataRow + TitleOffset()).left();
   int index = -1;
@@ -288,7 +288,7 @@ void TCustomDBGridX::TrackRecordMoving(int x, int y) {
     const TGridCoord cell = MouseCoord(std::clamp(x, 0, viewport()->width() - 1), y);
     row = cell.Y - TitleOffset();
   }
-  row = std::clamp(row, 0, link.RecordCount() - 1);
+  row = std::clamp(row, 0, GetRecordRowCount() - 1);
   int level = -1;
   const int lineX = CalcRecordMovingTarget(row, x, level);
   const int recNo = RowRecNo(row);

@@ -15,7 +15,7 @@ namespace velmora::grid {
 
 Bookmark TCustomDBGridX::RowBookmark(int dataRow) {
   DataSet* ds = DataLinkX().GetDataSet();
-  if (!ds || !DataLinkX().Active() || dataRow < 0 || dataRow >= DataLinkX().RecordCount()) return {};
+  if (!ds || !DataLinkX().Active() || dataRow < 0 || dataRow >= GetRecordRowCount()) return {};
   ScopedRowReadX read(*this, dataRow);
   return ds->GetBookmark();
 }

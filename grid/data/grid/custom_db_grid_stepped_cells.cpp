@@ -42,7 +42,7 @@ void TCustomDBGridX::SteppedCellReleased(const TGridCoord& cell, TMouseButtonX b
   if (type.ColArea != 1 || type.RowArea != 2 || type.AreaCol >= DBColumns().Count()) return;
   TColumnX* column = GetColumn(type.AreaCol);
   if (!IsSteppedColumn(column) || column->DblClickNextVal()) return;
-  if (SelectedColumn() != column || type.AreaRow != DataLinkX().ActiveRecord()) return;
+  if (SelectedColumn() != column || type.AreaRow != CurrentRecordRow()) return;
   StepCurrentCell(shift & ssShiftX);
 }
 

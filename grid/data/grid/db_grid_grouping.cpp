@@ -4,6 +4,7 @@
 #include "data/dataset.h"
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/custom_db_grid.h"
+#include "grid/data/grid/grid_data_link.h"
 #include "grid/data/grouping/group_data_tree.h"
 
 namespace velmora::grid {
@@ -215,8 +216,25 @@ void TDBGridXDataGroupsX::GroupDataTreeChanged() { grid_->GroupDataTreeChanged()
 
 void TDBGridXDataGroupsX::GroupingChanged() {
   grid_->UpdateGroupIndent();
+  grid_->RecalcRowHeights();
   grid_->InvalidateAllRows();
 }
+
+int TDBGridXDataGroupsX::CalcGroupNodeRowHeight(TGroupDataTreeNodeX& node) {
+  return grid_->CalcGroupNodeRowHeight(node);
+}
+
+int TDBGridXDataGroupsX::CalcRecordHeight() { return grid_->CalcRecordHeight(); }
+
+void TDBGridXDataGroupsX::UpdateRowHeight(int flatIndex) { grid_->UpdateRowHeight(flatIndex); }
+
+void TDBGridXDataGroupsX::CurrentRowChanged(int oldRow, int newRow, TGroupDataTreeNodeX* node) {
+  grid_->GroupCurrentRowChanged(oldRow, newRow, node);
+}
+
+void TDBGridXDataGroupsX::UpdateEditedData() { grid_->GridDataLink().WriteBack(); }
+
+bool TDBGridXDataGroupsX::CanEditData() const { return grid_->CanEditGroupData(); }
 
 void TDBGridXDataGroupsX::ActiveChanged() {
   Relink();
@@ -236,7 +254,10 @@ void TDBGridXDataGroupsX::LevelSortOrderChanged() {
 }
 
 void TDBGridXDataGroupsX::RecordViewChanged(int index, RecordViewChange kind) {
-  TGridDataGroupsX::RecordViewChanged(index, kind);
+  if (grid_->IsMemTableScrollEnabled())
+    grid_->RecordViewChanged(index, kind);
+  else
+    TGridDataGroupsX::RecordViewChanged(index, kind);
 }
 
 }  // namespace velmora::grid

@@ -184,9 +184,17 @@ class TDBGridXDataGroupsX : public IGroupingHostX, public IMemTableX::RecordView
   void LevelSortOrderChanged() override;
   void GroupPanelVisibleChanged() override;
   std::vector<IGroupColumnX*> GroupColumns() const override;
+  int CalcGroupNodeRowHeight(TGroupDataTreeNodeX& node) override;
+  int CalcRecordHeight() override;
+  void UpdateRowHeight(int flatIndex) override;
+  void CurrentRowChanged(int oldRow, int newRow, TGroupDataTreeNodeX* node) override;
+  void UpdateEditedData() override;
+  bool CanEditData() const override;
 
-  // --- the in-memory table's record-view notices
+  // --- the in-memory table's record-view notices: the grid hears them first and hands the
+  // tree its part.
   void RecordViewChanged(int index, RecordViewChange kind) override;
+  void TreeRecordViewChanged(int index, RecordViewChange kind) { TGridDataGroupsX::RecordViewChanged(index, kind); }
 
  protected:
   std::shared_ptr<TGridDataGroupLevelX> CreateGroupLevel() override;

@@ -3,6 +3,7 @@
 // numbers, and footer cells. The colour and look decisions come from the linked style.
 #include "grid/data/grid/custom_db_grid.h"
 #include "grid/data/grid/db_grid_grouping.h"
+#include "grid/data/grouping/group_data_tree.h"
 #include "grid/data/grid/db_grid_selection.h"
 
 #include "grid/data/grid/grid_data_link.h"
@@ -236,13 +237,18 @@ void TCustomDBGridX::DrawColumnDataCell(int col, int row, const TCellTypeX& type
   TColor brush = GetColumnBackColor(column);
   TAxisGridDataLinkX& link = DataLinkX();
   DataSet* ds = link.GetDataSet();
-  const bool appending = ds && ds->Active() && link.ActiveRecord() >= link.RecordCount();
+  const bool appending = ds && ds->Active() && !MemTableMode() && link.ActiveRecord() >= link.RecordCount();
   if (!link.Active() || !ds || !ds->Active() || type.AreaRow < 0 ||
-      (type.AreaRow >= link.RecordCount() && !appending)) {
+      (type.AreaRow >= GetRecordRowCount() && !appending)) {
     if (!BackgroundPictureShown()) canvas.fillRect(rect, Resolve(brush));
     return;
   }
   ScopedRowReadX read(*this, type.AreaRow);
+  // A group footer row reads no record: it shows none.
+  if (const TGroupDataTreeNodeX* node = GetReadRowNode(); node && node->NodeType == gntFooter) {
+    canvas.fillRect(rect, Resolve(brush));
+    return;
+  }
   ScopedCanvasSave saved(canvas);
   TColCellParamsX& p = drawParams_;
   p = TColCellParamsX();
@@ -430,9 +436,10 @@ void TCustomDBGridX::WriteDataText(QPainter& canvas, TColumnX* column, const QRe
 }
 
 bool TCustomDBGridX::IsDuplicateOfNeighbour(TColumnX* column, int areaRow, int direction, const QString& text) {
-  TAxisGridDataLinkX& link = DataLinkX();
   const int neighbour = areaRow + direction;
-  if (neighbour < 0 || neighbour >= link.RecordCount()) return false;
+  // The topmost shown row always shows its value.
+  if (direction < 0 && areaRow + TitleOffset() <= TopRow()) return false;
+  if (neighbour < 0 || neighbour >= GetRecordRowCount()) return false;
   ScopedRowReadX read(*this, neighbour);
   return column->GetDisplayText() == text;
 }

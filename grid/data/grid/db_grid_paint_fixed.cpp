@@ -176,7 +176,7 @@ void TCustomDBGridX::DrawIndicatorCell(int, int row, const TCellTypeX& type, TGr
   f.Draw3D = IsCellDrawn3D(type, state | gdFixed) && f.FillStyle != cfstThemedX;
   TAxisGridDataLinkX& link = DataLinkX();
   DataSet* ds = link.GetDataSet();
-  const bool dataRow = type.RowArea == 2 && link.Active() && ds && type.AreaRow < link.RecordCount();
+  const bool dataRow = type.RowArea == 2 && link.Active() && ds && type.AreaRow < GetRecordRowCount();
   const bool current = dataRow && row == Row();
   if (current && StyleServicesEnabledX()) f.Color = MixColorsPercentX(f.Color, clBlack, 10);
   const QRect content = DrawFixedCellBackgroundX(canvas, this, f, rect, Flat(), true, pal);

@@ -81,7 +81,9 @@ bool TCustomDBGridX::GetCellHighlightParams(int col, int areaRow, const QString&
   if (!highlighted) return false;
   const TDBGridXStyle* style = style_ ? style_ : GetDefaultDBGridXStyle();
   if (FocusInsideGrid()) {
-    if (!IsThemedSelectionCell(state)) background = style ? style->GetSelectionColor() : clHighlight;
+    // A themed selection cell keeps its colours: the style's selection look is drawn under the text.
+    if (IsThemedSelectionCell(state)) return true;
+    background = style ? style->GetSelectionColor() : clHighlight;
     font.Color = style ? style->GetSelectionFontColor() : clHighlightText;
   } else if (current) {
     background = style ? style->GetSelectionInactiveColor() : GrayColorX(clHighlight);
@@ -202,7 +204,7 @@ void TCustomDBGridX::PaintGroupRow(QPainter& canvas, TGroupDataTreeNodeX* node, 
   QRect textArea = RectX(x, rowRect.top(), RightOf(rowRect), bottom);
   TColor background = levelColor;
   TFontX font = levelFont;
-  GetCellHighlightParams(Col(), areaRow, text, state, background, font);
+  const bool highlighted = GetCellHighlightParams(Col(), areaRow, text, state, background, font);
   params.Color = background;
   params.Font = font;
   params.GroupRowText = text;
@@ -212,6 +214,8 @@ void TCustomDBGridX::PaintGroupRow(QPainter& canvas, TGroupDataTreeNodeX* node, 
   font = params.Font;
   text = params.GroupRowText;
   canvas.fillRect(textArea, Resolve(background));
+  if (highlighted && FocusInsideGrid() && IsThemedSelectionCell(state) && Canvas() == &canvas)
+    DrawThemedSelection(Col(), row, state, textArea);
 
   // The first footer's values inside the row, from the first column that has a value on.
   if (level->FooterInGroupRow() && grouping.FootersCount() > 0 && node->FooterCount() > 0 &&

@@ -105,7 +105,7 @@ TGridCellRectX TDBGridXSelectionRect::SelectionToGridRect() const {
   const DataSet* ds = GridDataSet(grid);
   const Bookmark top = TopRow(), bottom = BottomRow();
   int first = -1, last = -1;
-  const int rows = grid->DataLinkX().RecordCount();
+  const int rows = grid->GetRecordRowCount();
   for (int r = 0; r < rows; ++r) {
     const Bookmark b = grid->RowBookmark(r);
     if (ds->CompareBookmarks(top, b) <= 0 && ds->CompareBookmarks(b, bottom) <= 0) {
@@ -377,7 +377,7 @@ TGridCellRectX TDBGridXSelection::SelectionToGridRect() const {
     case gstRecordBookmarks: {
       if (!grid_ || !grid_->DataLinkX().Active()) return kNoGridRect;
       int first = -1, last = -1;
-      for (int r = 0; r < grid_->DataLinkX().RecordCount(); ++r) {
+      for (int r = 0; r < grid_->GetRecordRowCount(); ++r) {
         int index = 0;
         if (!rows_->Find(grid_->RowBookmark(r), index)) continue;
         if (first < 0) first = r;

@@ -290,7 +290,7 @@ void TGridRowPanelX::RowPanelCellMouseDown(TMouseButtonX button, int shift, int 
   if (!(grid->Options() & dgAlwaysShowEditor)) grid->HideEditor();
   const int column = RowPanelCellAt(x, y, true);
   const int dataRow = row - grid->TitleOffset();
-  if (dataRow != link.ActiveRecord()) grid->MoveBy(dataRow - link.ActiveRecord());
+  if (dataRow != grid->CurrentRecordRow()) grid->MoveBy(dataRow - grid->CurrentRecordRow());
   if (column >= 0) grid->MoveCol(column, 0, false);
   const TDBGridOptions options = grid->Options();
   if ((options & dgMultiSelect) && (options & dgRowSelect) && button == mbLeft) {

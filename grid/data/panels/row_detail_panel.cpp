@@ -201,16 +201,25 @@ void TRowDetailPanelX::ScrollAfterClose() {
 
 // ---- placing -----------------------------------------------------------------------------------------------------
 
-int TRowDetailPanelX::OwnRowHeight() const { return Grid()->DefaultRowHeight(); }
+int TRowDetailPanelX::OwnRowHeight() const {
+  const bool ownHeights = Grid()->IsMemTableScrollEnabled();
+  return ownHeights && enlargedRow_ >= 0 && ownHeight_ >= 0 ? ownHeight_ : Grid()->DefaultRowHeight();
+}
+
+void TRowDetailPanelX::OwnRowHeightChanged(int row, int height) {
+  if (row == enlargedRow_) ownHeight_ = height;
+}
 
 void TRowDetailPanelX::SetEnlargedRow(int row) {
   TCustomDBGridX* grid = Grid();
-  const int wanted = row >= 0 ? OwnRowHeight() + height_ : 0;
-  if (enlargedRow_ == row && (row < 0 || grid->GetRowHeights(row) == wanted)) return;
+  if (enlargedRow_ == row && (row < 0 || grid->GetRowHeights(row) == OwnRowHeight() + height_)) return;
   const int old = enlargedRow_;
+  const int oldOwn = OwnRowHeight();
+  // The row given back takes its own height again; the new one is remembered before it grows.
+  if (old >= 0 && old < grid->RowCount() && old != row) grid->SetRowHeights(old, oldOwn);
+  if (row != old) ownHeight_ = row >= 0 && row < grid->RowCount() ? grid->GetRowHeights(row) : -1;
   enlargedRow_ = row;
-  if (old >= 0 && old < grid->RowCount() && old != row) grid->SetRowHeights(old, OwnRowHeight());
-  if (row >= 0 && row < grid->RowCount()) grid->SetRowHeights(row, wanted);
+  if (row >= 0 && row < grid->RowCount()) grid->SetRowHeights(row, OwnRowHeight() + height_);
 }
 
 int TRowDetailPanelX::SignColumn() const {
@@ -323,7 +332,7 @@ QRect TRowDetailPanelX::DrawSignPart(QPainter& canvas, const TCellTypeX& type, i
   // Only a row that shows a record offers a panel; the handler that may deny it reads that record.
   const DataSet* ds = link.GetDataSet();
   bool hasPanel = false;
-  if (link.Active() && ds && !ds->IsEmpty() && type.AreaRow < link.RecordCount()) {
+  if (link.Active() && ds && !ds->IsEmpty() && type.AreaRow < grid->GetRecordRowCount()) {
     ScopedRowReadX read(*grid, type.AreaRow);
     hasPanel = RowHasDetailPanel();
   }

@@ -83,8 +83,11 @@ class TRowDetailPanelX : public TDBGridPartX {
   void UpdateRowDetailPanel();
   // The grid row made taller by the open panel, -1 for none.
   int EnlargedRow() const { return enlargedRow_; }
-  // The row's height without the panel.
+  // The row's height without the panel: the enlarged row's own (rows of an in-memory table
+  // keep heights of their own), else the grid's default.
   int OwnRowHeight() const;
+  // The grid computed the enlarged row's own height anew.
+  void OwnRowHeightChanged(int row, int height);
 
   // Whether a data row offers a panel: Active and OnCheckRowHaveDetailPanel.
   bool RowHasDetailPanel();
@@ -135,6 +138,7 @@ class TRowDetailPanelX : public TDBGridPartX {
   QPointer<QWidget> activeControl_;
   bool visible_ = false;
   int enlargedRow_ = -1;
+  int ownHeight_ = -1;
 };
 
 // The sizing bar under the panel: a split cursor, and dragging it sets the panel's Height.

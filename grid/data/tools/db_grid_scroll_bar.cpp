@@ -277,6 +277,24 @@ void TVertDBGridXScrollBar::SetVertParams(const TVertScrollParamsX& params) {
 void TCustomDBGridX::UpdateScrollBar() {
   if (destroyingGrid_ || !vertScrollBar_) return;
   if (vertScrollBar_->SmoothStep() && !vertScrollBar_->ExtScrollBar()) return;
+  if (MemTableMode()) {
+    // Every record is a grid row: the bar shows the top row among the data rows.
+    if (!isVisible() && !testAttribute(Qt::WA_WState_Created)) return;
+    const TGridDrawInfoX info = CalcDrawInfo();
+    const int fixed = FixedRows();
+    TVertScrollParamsX p;
+    p.Min = 1;
+    p.Pos = TopRow() - fixed + 1;
+    p.Max = std::max(1, RowCount() - fixed);
+    p.Page = std::max(1, info.Vert.LastFullCell - TopRow() + 1);
+    if (optionsX_ & dghAutoFitRowHeight) {
+      p.Page = 0;
+      p.Max = LimitTopRow(RowCount() - 1) - fixed + 1;
+    }
+    vertScrollBar_->SetVertParams(p);
+    if (searchPanel_) searchPanel_->PlaceSearchPanel();
+    return;
+  }
   TAxisGridDataLinkX& link = DataLinkX();
   DataSet* ds = link.GetDataSet();
   TDataSetScrollStateX state;
@@ -406,6 +424,10 @@ void TCustomDBGridX::ModifyScrollBar(int bar, int code, bool mirror, int pos) {
     return;
   }
   if (isVisible() && focusPolicy() != Qt::NoFocus) setFocus();
+  if (MemTableMode()) {
+    MemTableVertScroll(code, pos);
+    return;
+  }
   const int page = std::max(1, RowCount() - TitleOffset() - GetTotalFooterRowCount());
   const bool sequenced = sumList_->IsSequenced();
   switch (code) {
@@ -439,6 +461,39 @@ void TCustomDBGridX::ModifyScrollBar(int bar, int code, bool mirror, int pos) {
       break;
     default: break;
   }
+  UpdateScrollBar();
+}
+
+// The in-memory mode scrolls rows, not the dataset.
+void TCustomDBGridX::MemTableVertScroll(int code, int pos) {
+  const int first = FixedRows();
+  const int top = TopRow();
+  int target = top;
+  switch (code) {
+    case SB_LINEUP: target = top - 1; break;
+    case SB_LINEDOWN: target = top + 1; break;
+    case SB_PAGEUP: {
+      // The first row of the previous page: as many rows up as make one client page.
+      const TGridDrawInfoX info = CalcDrawInfo();
+      const int page = std::max(1, info.Vert.LastFullCell - top + 1);
+      target = top - page;
+      break;
+    }
+    case SB_PAGEDOWN: {
+      const TGridDrawInfoX info = CalcDrawInfo();
+      target = std::max(top + 1, info.Vert.LastFullCell);
+      break;
+    }
+    case SB_TOP: target = first; break;
+    case SB_BOTTOM: target = RowCount() - 1; break;
+    case SB_THUMBTRACK:
+      if (!vertScrollBar_->Tracking) return;
+      [[fallthrough]];
+    case SB_THUMBPOSITION: target = first + pos - 1; break;
+    default: return;
+  }
+  const int limited = LimitTopRow(target);
+  if (limited != top) SetTopRow(limited);
   UpdateScrollBar();
 }
 

@@ -5,6 +5,7 @@
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_grouping.h"
+#include "grid/data/grid/grid_font_metrics.h"
 #include "grid/data/grouping/group_data_tree.h"
 #include "grid/data/memtable/mem_table_dataset.h"
 #include "tests/grid/data/memtable/mem_table_test_support.h"
@@ -99,6 +100,257 @@ TEST_F(MemTableGrid, TheTreeFollowsWhatTheUserPosts) {
   dataSet_.Close();
   EXPECT_FALSE(Grouping().IsGroupingWorks());
   EXPECT_EQ(tree.GroupRoot()->Count(), 0);
+}
+
+// ---- grouped rows worked with real keys and clicks ----------------------------------------------------------
+
+// Records 1 a/x, 2 a/y, 3 b/x, 4 a/x grouped by Cat (and Sub where a test adds it), expanded.
+class GroupedRows : public MemTableGrid {
+ protected:
+  void Group(int levels, bool footer = false) {
+    Grouping().SetDefaultStateExpanded(true);
+    Grouping().AddGroupLevel(Grouping().GroupColumnOf(grid_.GetColumn(1)));
+    if (levels > 1) Grouping().AddGroupLevel(Grouping().GroupColumnOf(grid_.GetColumn(2)));
+    if (footer) Grouping().AddFooter()->SetVisible(true);
+    Grouping().SetActive(true);
+    grid_.setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(grid_.GroupRowsShown());
+  }
+  TGridGroupDataTreeX& Tree() { return Grouping().GroupDataTree(); }
+  TGroupDataTreeNodeX* Flat(int r) { return Tree().GetFlatVisibleItem(r); }
+  TGroupDataTreeNodeX* Current() { return grid_.CurrentDataNode(); }
+  int CurrentFlat() { return Tree().IndexOfFlatVisibleItem(Current()); }
+  qint64 CurrentId() { return dataSet_.FieldByName(QStringLiteral("ID"))->AsLargeInt(); }
+  void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(&grid_, Qt::Key(key), modifiers);
+    QApplication::processEvents();
+  }
+  void GoToFlat(int r) {
+    grid_.SetCurrentNode(Flat(r), true);
+    QApplication::processEvents();
+    ASSERT_EQ(CurrentFlat(), r);
+  }
+  // A short description of the shown rows: "a" for a group, "#3" for record ID 3, "f" for a footer.
+  std::string Rows() {
+    std::string text;
+    for (int r = 0; r < Tree().FlatVisibleCount(); ++r) {
+      const TGroupDataTreeNodeX* node = Flat(r);
+      if (!text.empty()) text += ' ';
+      if (node->NodeType == gntGroup) text += node->KeyValue.ToString().toStdString();
+      else if (node->NodeType == gntFooter) text += 'f';
+      else text += '#' + std::to_string(node->RecIndex + 1);
+    }
+    return text;
+  }
+};
+
+TEST_F(GroupedRows, GridRowsAreTheFlatListAndReadsNest) {
+  Group(2, true);
+  ASSERT_EQ(Rows(), "a x #1 #4 f y #2 f f b x #3 f f");
+  const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS");
+  if (!folder.isEmpty()) grid_.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/grouped_rows.png"));
+  EXPECT_EQ(grid_.RowCount() - grid_.TitleOffset(), Tree().FlatVisibleCount());
+  EXPECT_EQ(grid_.GetRecordRowCount(), Tree().FlatVisibleCount());
+  for (int r = 0; r < Tree().FlatVisibleCount(); ++r) {
+    ScopedRowReadX read(grid_, r);
+    ASSERT_EQ(grid_.GetReadRowNode(), Flat(r)) << r;
+    // A record or group row reads its (first) record; a footer row reads none.
+    if (Flat(r)->NodeType != gntFooter) {
+      EXPECT_EQ(CurrentId(), Flat(r)->RecIndex + 1) << r;
+    }
+  }
+  EXPECT_EQ(grid_.GetReadRowNode(), nullptr);
+  {
+    ScopedRowReadX outer(grid_, 3);  // #4
+    {
+      ScopedRowReadX inner(grid_, 11);  // #3
+      EXPECT_EQ(grid_.GetReadRowNode(), Flat(11));
+      EXPECT_EQ(CurrentId(), 3);
+    }
+    EXPECT_EQ(grid_.GetReadRowNode(), Flat(3));
+    EXPECT_EQ(CurrentId(), 4);
+  }
+  // Collapsing a group takes its rows out of the grid.
+  Flat(0)->SetExpanded(false);
+  QApplication::processEvents();
+  EXPECT_EQ(Rows(), "a b x #3 f f");
+  EXPECT_EQ(grid_.RowCount() - grid_.TitleOffset(), 6);
+}
+
+TEST_F(GroupedRows, GroupRowHeightsFollowTheLevelsLinesAndHeight) {
+  Group(2);
+  const int wg = MeasureGridFontX(grid_.font()).WgHeight;
+  const int line = grid_.RowLineWidth();
+  // Plain group rows: one "Wg" line and the margin, plus the row line.
+  EXPECT_EQ(grid_.GetCellRowHeights(grid_.TitleOffset()), wg + 3 + line);
+  Grouping().ActiveGroupLevels(0)->SetRowLines(2);
+  Grouping().ActiveGroupLevels(0)->SetRowHeight(4);
+  QApplication::processEvents();
+  EXPECT_EQ(grid_.GetCellRowHeights(grid_.TitleOffset()), 2 * wg + 4);
+  // The second level and the records keep theirs.
+  EXPECT_EQ(grid_.GetCellRowHeights(grid_.TitleOffset() + 1), wg + 3 + line);
+  EXPECT_EQ(grid_.GetCellRowHeights(grid_.TitleOffset() + 2), grid_.DataRowHeight());
+}
+
+TEST_F(GroupedRows, KeysOnAGroupRow) {
+  Group(1);
+  ASSERT_EQ(Rows(), "a #1 #2 #4 b #3");
+  struct Case {
+    const char* what;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    const char* rows;
+    int currentFlat;
+  };
+  // Each starts on group a, expanded, with b expanded.
+  const std::vector<Case> cases = {
+      {"Left collapses", Qt::Key_Left, Qt::NoModifier, "a b #3", 0},
+      {"pad - collapses", Qt::Key_Minus, Qt::KeypadModifier, "a b #3", 0},
+      {"pad * toggles", Qt::Key_Asterisk, Qt::KeypadModifier, "a b #3", 0},
+      {"Ctrl+pad * collapses the level", Qt::Key_Asterisk, Qt::KeypadModifier | Qt::ControlModifier, "a b", 0},
+      {"Ctrl+pad - collapses the level", Qt::Key_Minus, Qt::KeypadModifier | Qt::ControlModifier, "a b", 0},
+      {"Right on an expanded group keeps it", Qt::Key_Right, Qt::NoModifier, "a #1 #2 #4 b #3", 0},
+      {"Down goes to the first record", Qt::Key_Down, Qt::NoModifier, "a #1 #2 #4 b #3", 1},
+      {"Page Down goes to the last row", Qt::Key_PageDown, Qt::NoModifier, "a #1 #2 #4 b #3", 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Tree().ExpandLevel(1);
+    GoToFlat(0);
+    Key(c.key, c.modifiers);
+    EXPECT_EQ(Rows(), c.rows);
+    EXPECT_EQ(CurrentFlat(), c.currentFlat);
+    // The dataset stands on the current row's record: a group row's first record.
+    const TGroupDataTreeNodeX* node = Current();
+    EXPECT_EQ(CurrentId(), (node->NodeType == gntGroup ? node->GetDataItem(0) : node)->RecIndex + 1);
+    EXPECT_EQ(grid_.Row(), grid_.TitleOffset() + CurrentFlat());
+  }
+  // Collapsed: Right and pad + open it again.
+  Flat(0)->SetExpanded(false);
+  GoToFlat(0);
+  Key(Qt::Key_Right);
+  EXPECT_EQ(Rows(), "a #1 #2 #4 b #3");
+  Flat(0)->SetExpanded(false);
+  Key(Qt::Key_Plus, Qt::KeypadModifier);
+  EXPECT_EQ(Rows(), "a #1 #2 #4 b #3");
+  // Collapsing the group of the current record row leaves the group row current.
+  GoToFlat(2);
+  GoToFlat(0);
+  GoToFlat(2);
+  Flat(0)->SetExpanded(false);
+  QApplication::processEvents();
+  grid_.SelectShownNode(Current(), false);
+  EXPECT_EQ(CurrentFlat(), 0);
+}
+
+TEST_F(GroupedRows, InsertOnAnUpperLevelDoesNothingAndOnTheDeepestAppendsToTheGroup) {
+  Group(2);
+  ASSERT_EQ(Rows(), "a x #1 #4 y #2 b x #3");
+  GoToFlat(0);
+  Key(Qt::Key_Insert);
+  EXPECT_EQ(dataSet_.State(), dsBrowse);
+  EXPECT_EQ(dataSet_.RecordCount(), 4);
+  GoToFlat(1);  // a / x
+  Key(Qt::Key_Insert);
+  ASSERT_EQ(dataSet_.State(), dsInsert);
+  EXPECT_EQ(dataSet_.FieldByName(QStringLiteral("Cat"))->AsString(), QStringLiteral("a"));
+  EXPECT_EQ(dataSet_.FieldByName(QStringLiteral("Sub"))->AsString(), QStringLiteral("x"));
+  // The new record's row is the last of its group and is current.
+  EXPECT_EQ(Current()->NodeType, gntRecord);
+  EXPECT_EQ(Current()->GroupParent(), Flat(1));
+  EXPECT_TRUE(Current()->IsLastRecordInGroup());
+  // Esc on the untouched new record returns to the group's last record.
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(dataSet_.State(), dsBrowse);
+  EXPECT_EQ(dataSet_.RecordCount(), 4);
+  EXPECT_EQ(CurrentId(), 4);
+  EXPECT_EQ(Rows(), "a x #1 #4 y #2 b x #3");
+  EXPECT_EQ(Current(), Flat(3));
+}
+
+TEST_F(GroupedRows, DownFromTheLastRecordAppendsIntoItsGroupAndEscDiscardsIt) {
+  Group(1);
+  ASSERT_EQ(Rows(), "a #1 #2 #4 b #3");
+  GoToFlat(5);
+  ASSERT_EQ(CurrentId(), 3);
+  Key(Qt::Key_Down);
+  ASSERT_EQ(dataSet_.State(), dsInsert);
+  EXPECT_EQ(dataSet_.FieldByName(QStringLiteral("Cat"))->AsString(), QStringLiteral("b"));
+  EXPECT_EQ(Current()->GroupParent(), Flat(4));
+  EXPECT_EQ(grid_.Row(), grid_.TitleOffset() + CurrentFlat());
+  // Typed into, then Esc: the record the user meant to discard is not saved.
+  dataSet_.FieldByName(QStringLiteral("Sub"))->SetValue(QStringLiteral("typed"));
+  ASSERT_TRUE(dataSet_.Modified());
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(dataSet_.State(), dsBrowse);
+  EXPECT_EQ(dataSet_.RecordCount(), 4);
+  EXPECT_EQ(CurrentId(), 3);
+  EXPECT_EQ(Rows(), "a #1 #2 #4 b #3");
+  // From a group row that ends the list nothing is appended.
+  Flat(4)->SetExpanded(false);
+  GoToFlat(4);
+  Key(Qt::Key_Down);
+  EXPECT_EQ(dataSet_.State(), dsBrowse);
+  EXPECT_EQ(CurrentFlat(), 4);
+}
+
+TEST_F(GroupedRows, FooterRowsMoveAndStandOnTheGroupsLastRecord) {
+  Group(1, true);
+  ASSERT_EQ(Rows(), "a #1 #2 #4 f b #3 f");
+  GoToFlat(3);
+  Key(Qt::Key_Down);
+  ASSERT_EQ(Current()->NodeType, gntFooter);
+  EXPECT_EQ(CurrentId(), 4);
+  Key(Qt::Key_Down);
+  EXPECT_EQ(CurrentFlat(), 5);
+  Key(Qt::Key_Up);
+  Key(Qt::Key_Up);
+  EXPECT_EQ(CurrentFlat(), 3);
+  // Insert on the footer of a deepest-level group appends at that group's end.
+  GoToFlat(7);
+  Key(Qt::Key_Insert);
+  ASSERT_EQ(dataSet_.State(), dsInsert);
+  EXPECT_EQ(dataSet_.FieldByName(QStringLiteral("Cat"))->AsString(), QStringLiteral("b"));
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(dataSet_.RecordCount(), 4);
+}
+
+TEST_F(GroupedRows, TheExpandSignTogglesAndTheRestOfTheRowSelects) {
+  Group(2);
+  ASSERT_EQ(Rows(), "a x #1 #4 y #2 b x #3");
+  const auto signPoint = [&](int flat) {
+    const QRect first = grid_.CellRect(grid_.FixedCols(), grid_.TitleOffset() + flat);
+    return QPoint(first.left() + (Flat(flat)->Level() - 1) * 18 + 9, first.center().y());
+  };
+  GoToFlat(2);
+  // The second-level group x of a: its sign sits one band in.
+  QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, signPoint(1));
+  QApplication::processEvents();
+  EXPECT_EQ(Rows(), "a x y #2 b x #3");
+  EXPECT_EQ(CurrentFlat(), 1);  // the current record's nearest shown row
+  QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, signPoint(1));
+  QApplication::processEvents();
+  EXPECT_EQ(Rows(), "a x #1 #4 y #2 b x #3");
+  // Ctrl on the sign collapses every group of that level.
+  QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::ControlModifier, signPoint(0));
+  QApplication::processEvents();
+  EXPECT_EQ(Rows(), "a b");
+  QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::ControlModifier, signPoint(0));
+  QApplication::processEvents();
+  // Right of the sign: the row becomes current and stays open.
+  const QRect text = grid_.CellRect(grid_.FixedCols() + 1, grid_.TitleOffset() + 7);
+  QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, text.center());
+  QApplication::processEvents();
+  EXPECT_EQ(CurrentFlat(), 7);
+  EXPECT_TRUE(Flat(7)->Expanded());
+  EXPECT_EQ(CurrentId(), 3);
+  // A record row click makes that record current.
+  const QRect record = grid_.CellRect(grid_.FixedCols() + 1, grid_.TitleOffset() + 3);
+  QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, record.center());
+  QApplication::processEvents();
+  EXPECT_EQ(CurrentFlat(), 3);
+  EXPECT_EQ(CurrentId(), 4);
 }
 
 }  // namespace

@@ -192,5 +192,50 @@ TEST_F(GroupingPaintTest, TheGridsFooterRowsLeadWithTheGrandTotals) {
   EXPECT_NE(image.pixelColor(own.left() + 3, own.top() + 3), QColor(0, 200, 200));
 }
 
+TEST_F(GroupingPaintTest, AGroupedGridPaintsEachRowByItsKind) {
+  TGridDataGroupFooterX* footer = Grouping().AddFooter();
+  footer->SetVisible(true);
+  footer->ColumnItem(footer->IndexOfColumn(Grouping().GroupColumnOf(grid_.GetColumn(3))))->SetValueType(gfvSumX);
+  Grouping().SetGroupPanelVisible(true);
+  for (int i = 0; i < grid_.Columns().Count(); ++i) grid_.GetColumn(i)->SetWidth(80);
+  grid_.setFocus();
+  QApplication::processEvents();
+  const QImage image = grid_.viewport()->grab().toImage();
+  const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS");
+  if (!folder.isEmpty()) image.save(QString::fromLocal8Bit(folder) + QStringLiteral("/grouped_grid.png"));
+  TGridGroupDataTreeX& tree = Grouping().GroupDataTree();
+  // a, a/x, three records, the footer of a/x, the footer of a, b, b/y, ...
+  ASSERT_GE(tree.FlatVisibleCount(), 8);
+  const int first = grid_.IndicatorOffset();
+  auto left = [&](int dataRow) { return grid_.CellRect(first, dataRow + grid_.TitleOffset()); };
+  struct Case {
+    int dataRow;
+    TGroupDataTreeNodeTypeX kind;
+    int x;
+    TColor color;
+  } cases[] = {
+      {0, gntGroup, 2, kFirst},     // the outer group's sign cell
+      {1, gntGroup, 2, kFirst},     // the inner group's band
+      {1, gntGroup, 20, kSecond},   // and its sign cell
+      {2, gntRecord, 2, kFirst},    // a record's bands
+      {2, gntRecord, 20, kSecond},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(tree.GetFlatVisibleItem(c.dataRow)->NodeType, c.kind) << c.dataRow;
+    const QRect cell = left(c.dataRow);
+    EXPECT_EQ(image.pixelColor(cell.left() + c.x, cell.top() + 3), C(c.color)) << c.dataRow << " " << c.x;
+  }
+  // The inner group's footer row shows the sum of its three records under Qty.
+  ASSERT_EQ(tree.GetFlatVisibleItem(5)->NodeType, gntFooter);
+  const QRect sum = grid_.CellRect(first + 3, 5 + grid_.TitleOffset());
+  int inked = 0;
+  for (int x = sum.left(); x < sum.right(); ++x)
+    for (int y = sum.top(); y < sum.bottom(); ++y) inked += qGray(image.pixel(x, y)) < 100;
+  EXPECT_GT(inked, 5);
+  // The panel above the titles shows the two level boxes.
+  EXPECT_GT(grid_.OutBoundaryData().TopIndent(), 0);
+  EXPECT_FALSE(grid_.GroupingPanelBoxRect(1).isEmpty());
+}
+
 }  // namespace
 }  // namespace velmora::grid

@@ -14,6 +14,7 @@
 #include "grid/data/memtable/mem_table_dataset.h"
 #include "grid/data/tools/search_panel.h"
 #include "tests/grid/data/memtable/mem_table_test_support.h"
+#include "tests/grid/data/panels/panel_pictures.h"
 
 #include <QFontMetrics>
 
@@ -91,6 +92,7 @@ TEST_F(GroupingPanelTest, WithoutLevelsThePanelHoldsTheHintAndTheTitlesMoveBelow
   const int height = g + wg + grid_.CellTextMargin() + 8;
   EXPECT_EQ(grid_.OutBoundaryData().TopIndent(), height);
   EXPECT_EQ(grid_.CellRect(1, 0).top(), height);
+  PanelPicture(&grid_, "grouping_panel_hint");
   // The hint is written in the panel: some pixels differ from the panel colour there.
   const QImage image = grid_.grab().toImage();
   const QColor panel = ToQColor(Grouping().GroupPanel().EffectiveColor(), &grid_.palette());
@@ -123,6 +125,7 @@ TEST_F(GroupingPanelTest, ThreeLevelsMakeAStaircaseBelowTheSearchPanel) {
     previous = box;
   }
   EXPECT_EQ(grid_.OutBoundaryData().TopIndent(), previous.top() + previous.height() + 5);
+  PanelPicture(&grid_, "grouping_panel_levels");
   // The search panel takes the top; the grouping panel and its boxes move below it.
   grid_.SearchPanel().SetEnabled(true);
   grid_.SearchPanel().SetShown(true);
@@ -132,6 +135,7 @@ TEST_F(GroupingPanelTest, ThreeLevelsMakeAStaircaseBelowTheSearchPanel) {
   EXPECT_EQ(Grouping().PanelTop, search);
   EXPECT_EQ(grid_.OutBoundaryData().TopIndent(), search + previous.top() + previous.height() + 5);
   EXPECT_EQ(grid_.GroupingPanelBoxRect(0).top(), search + g);
+  PanelPicture(&grid_, "grouping_panel_below_search");
 }
 
 TEST_F(GroupingPanelTest, DropPositionsFollowTheMiddlesOfTheBoxes) {

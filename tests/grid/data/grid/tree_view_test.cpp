@@ -35,7 +35,7 @@ class TreeViewTest : public ::testing::Test {
   }
   std::vector<qint64> Rows() {
     std::vector<qint64> ids;
-    for (int row = 0; row < grid.DataLinkX().RecordCount(); ++row) ids.push_back(grid.IdAtRow(row + grid.TitleOffset()));
+    for (int row = 0; row < grid.GetRecordRowCount(); ++row) ids.push_back(grid.IdAtRow(row + grid.TitleOffset()));
     return ids;
   }
   // A point in the tree element box of a level (1 is the leftmost) on a data row.

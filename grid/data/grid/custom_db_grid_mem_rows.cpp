@@ -1,0 +1,418 @@
+// The data grid's rows: reading one row's record without moving the dataset, and the in-memory
+// mode, where every record of an in-memory table's view (or every shown node of the group
+// tree) is a grid row of its own height and the grid scrolls its own rows instead of a record
+// window. The record-window mode keeps its rows in custom_db_grid_layout.cpp.
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/custom_db_grid.h"
+#include "grid/data/grid/db_grid_grouping.h"
+#include "grid/data/grid/grid_data_link.h"
+#include "grid/data/grid/grid_font_metrics.h"
+#include "grid/data/grouping/group_data_tree.h"
+#include "grid/data/panels/grid_row_panel.h"
+#include "grid/data/panels/row_detail_panel.h"
+#include "grid/data/tools/st_grid_filter.h"
+
+#include "grid/base/tools/scoped_flag.h"
+
+#include "data/dataset.h"
+#include "data/field.h"
+
+#include <QFontMetrics>
+
+#include <algorithm>
+
+namespace velmora::grid {
+
+namespace {
+
+class ScopedScrollBarHoldX {
+ public:
+  explicit ScopedScrollBarHoldX(TCustomGridX& grid) : grid_(grid) { grid_.LockScrollBarUpdate(); }
+  ~ScopedScrollBarHoldX() { grid_.UnlockScrollBarUpdate(); }
+  ScopedScrollBarHoldX(const ScopedScrollBarHoldX&) = delete;
+  ScopedScrollBarHoldX& operator=(const ScopedScrollBarHoldX&) = delete;
+
+ private:
+  TCustomGridX& grid_;
+};
+
+bool AnyColumnHidesDuplicates(TCustomDBGridX& grid) {
+  for (int i = 0; i < grid.DBColumns().Count(); ++i)
+    if (grid.GetColumn(i)->Visible() && grid.GetColumn(i)->HideDuplicates()) return true;
+  return false;
+}
+
+}  // namespace
+
+// ---- row reads ---------------------------------------------------------------------------------------------------
+
+bool TCustomDBGridX::GroupRowsShown() const {
+  return dataGrouping_ && MemTableMode() && dataGrouping_->IsGroupingActive();
+}
+
+void TCustomDBGridX::BeginRowRead(int dataRow) {
+  RowReadX read;
+  TAxisGridDataLinkX& link = DataLinkX();
+  if (link.Active()) {
+    if (IMemTableX* table = MemTableMode()) {
+      const TGridGroupDataTreeX& tree = dataGrouping_->GroupDataTree();
+      if (GroupRowsShown() && tree.FlatVisibleCount() > 0) {
+        if (dataRow >= 0 && dataRow < tree.FlatVisibleCount()) {
+          read.Node = tree.GetFlatVisibleItem(dataRow);
+          // A group row reads its first record; a footer row none.
+          if (read.Node->NodeType != gntFooter && read.Node->RecIndex >= 0 &&
+              read.Node->RecIndex < table->VisibleRecordCount()) {
+            table->BeginInstantRead(read.Node->RecIndex);
+            read.Instant = true;
+          }
+        }
+      } else if (dataRow >= 0 && dataRow < table->VisibleRecordCount()) {
+        table->BeginInstantRead(dataRow);
+        read.Instant = true;
+      }
+    } else {
+      read.SavedActive = link.ActiveRecord();
+      link.SetActiveRecord(dataRow);
+    }
+  }
+  rowReads_.push_back(read);
+}
+
+void TCustomDBGridX::EndRowRead() {
+  if (rowReads_.empty()) return;
+  const RowReadX read = rowReads_.back();
+  rowReads_.pop_back();
+  TAxisGridDataLinkX& link = DataLinkX();
+  if (read.Instant) {
+    DataSet* ds = link.GetDataSet();
+    if (IMemTableX* table = ds ? ds->MemTable() : nullptr) table->EndInstantRead();
+  } else if (read.SavedActive >= 0 && link.Active()) {
+    link.SetActiveRecord(read.SavedActive);
+  }
+}
+
+TGroupDataTreeNodeX* TCustomDBGridX::GetReadRowNode() const {
+  return rowReads_.empty() ? nullptr : rowReads_.back().Node;
+}
+
+int TCustomDBGridX::GetRecordRowCount() const {
+  if (IMemTableX* table = MemTableMode())
+    return GroupRowsShown() ? dataGrouping_->GroupDataTree().FlatVisibleCount() : table->VisibleRecordCount();
+  const TAxisGridDataLinkX& link = DataLinkX();
+  return link.Active() ? link.RecordCount() : 0;
+}
+
+bool TCustomDBGridX::IsCurrentRecordRow(int dataRow) const {
+  if (IMemTableX* table = MemTableMode()) {
+    if (GroupRowsShown()) {
+      const TGridGroupDataTreeX& tree = dataGrouping_->GroupDataTree();
+      if (dataRow < 0 || dataRow >= tree.FlatVisibleCount()) return false;
+      const TGroupDataTreeNodeX* node = tree.GetFlatVisibleItem(dataRow);
+      return node->NodeType == gntRecord && node->RecIndex == table->CurrentIndex() &&
+             dataRow == Row() - TitleOffset();
+    }
+    return dataRow >= 0 && dataRow == table->CurrentIndex() && dataRow < table->VisibleRecordCount();
+  }
+  const TAxisGridDataLinkX& link = DataLinkX();
+  return link.Active() && dataRow == link.ActiveRecord() && link.ActiveRecord() < link.RecordCount();
+}
+
+int TCustomDBGridX::CurrentRecordRow() const {
+  if (IMemTableX* table = MemTableMode()) {
+    if (GroupRowsShown()) return dataGrouping_->Cursor().CurrentRow();
+    return table->CurrentIndex();
+  }
+  const TAxisGridDataLinkX& link = DataLinkX();
+  return link.Active() ? link.ActiveRecord() : -1;
+}
+
+ScopedRowReadX::ScopedRowReadX(TCustomDBGridX& grid, int dataRow) : grid_(grid) { grid_.BeginRowRead(dataRow); }
+
+ScopedRowReadX::~ScopedRowReadX() { grid_.EndRowRead(); }
+
+// ---- row heights ---------------------------------------------------------------------------------------------------
+
+int TCustomDBGridX::CalcRowHeight(int dataRow) {
+  const bool grouping = GroupRowsShown();
+  if (!DataLinkX().Active() || (!(optionsX_ & dghAutoFitRowHeight) && !grouping)) return dataRowHeight_;
+  ScopedRowReadX read(*this, dataRow);
+  if (grouping) {
+    if (TGroupDataTreeNodeX* node = GetReadRowNode()) {
+      if (node->NodeType != gntRecord) return node->GetRowHeight();
+      // A record node's height is measured on the record read just now.
+      return CalcRecordHeight();
+    }
+  }
+  return CalcRecordHeight();
+}
+
+int TCustomDBGridX::CalcRecordHeight() {
+  int height = dataRowHeight_;
+  if (optionsX_ & dghAutoFitRowHeight) {
+    height = 0;
+    for (int i = 0; i < visibleList_.Count(); ++i) {
+      TColumnX* column = visibleList_.GetColumn(i);
+      const int width = std::max(1, column->GetDisplayWidth() - 2 * CellTextMargin());
+      const QFontMetrics metrics(column->Font().Font);
+      // One line needs no measuring: only wrapped text grows with its content.
+      int textHeight = metrics.height();
+      if (column->WordWrap()) {
+        const QString text = column->GetDisplayText();
+        const bool oneLine =
+            text.isEmpty() || (!text.contains(QLatin1Char('\n')) && metrics.horizontalAdvance(text) <= width);
+        if (!oneLine) textHeight = metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, text).height();
+      }
+      height = std::max(height, textHeight + CellTextMargin());
+    }
+  }
+  if (OnGetRowHeight) OnGetRowHeight(this, height);
+  return height;
+}
+
+void TCustomDBGridX::UpdateRowHeight(int dataRow) {
+  const int row = TitleOffset() + dataRow;
+  if (dataRow < 0 || row >= RowCount()) return;
+  int height = CalcRowHeight(dataRow);
+  rowDetailPanel_->OwnRowHeightChanged(row, height + RowLineWidth());
+  if (rowDetailPanel_->Visible() && row == Row() && row == rowDetailPanel_->EnlargedRow())
+    height += rowDetailPanel_->Height();
+  if (GetCellRowHeights(row) != height) SetCellRowHeights(row, height);
+}
+
+void TCustomDBGridX::UpdateAllRowHeights() {
+  IMemTableX* table = MemTableMode();
+  const bool treeOnly = table && table->TreeViewMode() && !(optionsX_ & dghAutoFitRowHeight);
+  if (DataLinkX().Active() && table && !treeOnly && ((optionsX_ & dghAutoFitRowHeight) || GroupRowsShown())) {
+    ScopedScrollBarHoldX hold(*this);
+    const int rows = std::min(GetRecordRowCount(), RowCount() - TitleOffset());
+    for (int r = 0; r < rows; ++r) UpdateRowHeight(r);
+  } else if (TitleOffset() < RowCount() && GetCellRowHeights(TitleOffset()) != dataRowHeight_) {
+    SetCellRowHeights(TitleOffset(), dataRowHeight_);
+  }
+}
+
+void TCustomDBGridX::RecalcRowHeights() {
+  if (Loading() || destroyingGrid_) return;
+  if (GroupRowsShown()) dataGrouping_->GroupDataTree().UpdateAllNodeHeights();
+  UpdateAllRowHeights();
+  CalcGroupFooterHeights();
+  CalcFooterRowHeights();
+  rowHeightsPending_ = false;
+}
+
+// ---- the in-memory mode ------------------------------------------------------------------------------------------
+
+int TCustomDBGridX::MemTableTargetRow(IMemTableX& table) const {
+  const int first = TitleOffset();
+  const int index = table.CurrentIndex();
+  const int target = index + first;
+  return index < 0 || target >= RowCount() ? first : target;
+}
+
+void TCustomDBGridX::FollowCurrentRecord(int targetRow, bool scroll) {
+  if (targetRow < 0 || targetRow >= RowCount() || Col() >= ColCount()) return;
+  scroll = scroll && !movingRecordItself_ && !rowPanel_->Active();
+  if (Col() < FixedCols() && FixedCols() < ColCount()) {
+    const int col = Col();
+    MoveCurrentCell(FixedCols(), targetRow, true, false, scroll);
+    MoveCurrentCell(col, targetRow, false, false, false);
+  } else {
+    MoveCurrentCell(Col(), targetRow, true, false, scroll);
+  }
+}
+
+void TCustomDBGridX::ApplyContraRowHeights() {
+  const int footers = GetTotalFooterRowCount();
+  SetContraRowCount(footers);
+  const int rows = RowCount();
+  int at = 0;
+  const std::vector<int>& heights = footerParams_->RowHeights;
+  for (int i = 0; i < footers; ++i, ++at) {
+    const int height = i < int(heights.size()) ? heights[size_t(i)] : dataRowHeight_;
+    if (GetCellRowHeights(rows + at) != height) SetCellRowHeights(rows + at, height);
+  }
+}
+
+void TCustomDBGridX::UpdateMemTableRowCount() {
+  if (destroyingGrid_) return;
+  IMemTableX* table = MemTableMode();
+  const int titleOffset = TitleOffset();
+  const auto keepCurrentInside = [this](int rows) {
+    if (Row() >= rows && rows > 0) MoveCurrentCell(Col(), rows - 1, false, false, false);
+  };
+  if (RowCount() <= titleOffset) {
+    keepCurrentInside(titleOffset + 1);
+    SetRowCount(titleOffset + 1);
+  }
+  // The scrollable rows keep their number when the fixed rows change.
+  if (FixedRows() > titleOffset) {
+    for (int surplus = FixedRows() - titleOffset; surplus > 0; --surplus) {
+      SetFixedRows(FixedRows() - 1);
+      if (RowCount() > titleOffset + 1) DeleteRow(titleOffset);
+    }
+  } else if (FixedRows() < titleOffset) {
+    const int missing = titleOffset - FixedRows();
+    SetRowCount(RowCount() + missing);
+  }
+  SetFixedRows(titleOffset);
+  SetFrozenRowCount(IsFilterRowVisible() && (options_ & dgTitles) ? 1 : 0);
+
+  if (options_ & dgTitles) SetCellRowHeights(0, titleRowHeight_);
+  if (IsFilterRowVisible()) SetCellRowHeights(titleOffset - 1, stFilter_->CalcRowHeight());
+  const bool grouping = GroupRowsShown();
+  if (table && table->TreeViewMode() && !(optionsX_ & dghAutoFitRowHeight) && !grouping) {
+    const int rowHeight = dataRowHeight_ + RowLineWidth();
+    if (DefaultRowHeight() != rowHeight) SetDefaultRowHeight(rowHeight);
+    if (options_ & dgTitles) SetCellRowHeights(0, titleRowHeight_);
+    if (IsFilterRowVisible()) SetCellRowHeights(titleOffset - 1, stFilter_->CalcRowHeight());
+    const int rows = titleOffset + (DataLinkX().Active() ? std::max(1, table->VisibleRecordCount()) : 1);
+    keepCurrentInside(rows);
+    SetRowCount(rows);
+  }
+  ApplyContraRowHeights();
+
+  if (isVisible() || testAttribute(Qt::WA_WState_Created)) {
+    const int limited = LimitTopRow(TopRow());
+    if (limited != TopRow() && limited < RowCount()) SetTopRow(limited);
+    const bool linked = table && DataLinkX().Active();
+    if (rowHeightsPending_ && linked && RowCount() - titleOffset == GetRecordRowCount()) RecalcRowHeights();
+    if (linked && !grouping) {
+      const int target = MemTableTargetRow(*table);
+      if (target != Row()) {
+        InvalidateRow(Row());
+        FollowCurrentRecord(target, true);
+        InvalidateRow(Row());
+      }
+    }
+  }
+  FetchMissingRecords();
+  UpdateScrollRange();
+  InvalidateAllRows();
+}
+
+void TCustomDBGridX::FetchMissingRecords() {
+  IMemTableX* table = MemTableMode();
+  if (!table || fetching_ || RowCount() <= FixedRows()) return;
+  ScopedFlagX fetching(fetching_);
+  const TGridDrawInfoX info = CalcDrawInfo();
+  const int uncovered = info.Vert.ScrollAreaEnd - info.Vert.ShownEnd;
+  if (uncovered > 0 && dataRowHeight_ > 0)
+    table->FetchRecords(uncovered / dataRowHeight_ + 1);
+  else if (info.Vert.LastFullCell >= RowCount() - 1)
+    table->FetchRecords(1);
+}
+
+void TCustomDBGridX::MemTableScrolled(int distance) {
+  if (!insideIncSearch_) StopIncrementalSearch();
+  IMemTableX* table = MemTableMode();
+  TAxisGridDataLinkX& link = DataLinkX();
+  if (!table) return;
+  if (link.Active() && GroupRowsShown()) {
+    TGroupingCursorX& cursor = dataGrouping_->Cursor();
+    const TGridGroupDataTreeX& tree = dataGrouping_->GroupDataTree();
+    if (distance != 0) {
+      for (const int index : {table->CurrentIndex(), table->CurrentIndex() - distance}) {
+        const int flat = tree.FlatIndexOfRecIndex(index);
+        if (flat >= 0) InvalidateRow(TitleOffset() + flat);
+      }
+    }
+    if (cursor.Syncing()) return;
+    GotoRecordRow(table->CurrentIndex(), false);
+  } else if (link.Active()) {
+    InvalidateRow(Row());
+    if (!Loading()) {
+      const int oldTop = TopRow();
+      const int target = MemTableTargetRow(*table);
+      if (target != Row()) {
+        if (!(options_ & dgAlwaysShowEditor)) HideEditor();
+        FollowCurrentRecord(target, true);
+        InvalidateEditor();
+        InvalidateRow(Row());
+      }
+      if (IsEditorVisible()) {
+        TColumnX* column = SelectedColumn();
+        if (column && column->GetField() && column->GetField()->Text() != EditText()) InvalidateEditor();
+      }
+      if (TopRow() != oldTop && AnyColumnHidesDuplicates(*this)) {
+        InvalidateRow(oldTop);
+        InvalidateRow(TopRow());
+      }
+    }
+  }
+  InvalidateFooter();
+  UpdateScrollBar();
+}
+
+void TCustomDBGridX::TopLeftChanged() {
+  TCustomDBAxisGridX::TopLeftChanged();
+  const int oldTop = memTopRow_;
+  memTopRow_ = TopRow();
+  if (!MemTableMode() || oldTop == memTopRow_) return;
+  UpdateScrollBar();
+  // The topmost row always shows its value, so both rows change look.
+  if (oldTop >= 0 && AnyColumnHidesDuplicates(*this)) {
+    InvalidateRow(oldTop);
+    InvalidateRow(memTopRow_);
+  }
+}
+
+void TCustomDBGridX::RecordViewChanged(int index, RecordViewChange kind, int oldIndex) {
+  IMemTableX* table = MemTableMode();
+  if (!table || destroyingGrid_) return;
+  const bool grouping = GroupRowsShown();
+  if (table->TreeViewMode() && !(optionsX_ & dghAutoFitRowHeight) && !grouping) {
+    if (kind == rvcReset && !Loading()) UpdateMemTableRowCount();
+    return;
+  }
+  const int titleOffset = TitleOffset();
+  switch (kind) {
+    case rvcInserted:
+      if (grouping) {
+        dataGrouping_->TreeRecordViewChanged(index, kind);
+      } else if (table->VisibleRecordCount() > 1) {
+        SetRowCount(RowCount() + 1);
+        MoveRow(RowCount() - 1, titleOffset + index);
+        UpdateRowHeight(index);
+        ApplyContraRowHeights();
+      }
+      break;
+    case rvcChanged:
+      if (grouping)
+        dataGrouping_->TreeRecordViewChanged(index, kind);
+      else
+        UpdateRowHeight(index);
+      break;
+    case rvcDeleted:
+      if (grouping) {
+        dataGrouping_->TreeRecordViewChanged(index, kind);
+      } else if (table->VisibleRecordCount() > 0 && titleOffset + index < RowCount()) {
+        DeleteRow(titleOffset + index);
+        ApplyContraRowHeights();
+      }
+      break;
+    case rvcMoved:
+      if (oldIndex >= 0 && titleOffset + oldIndex < RowCount() && titleOffset + index < RowCount())
+        MoveRow(titleOffset + oldIndex, titleOffset + index);
+      break;
+    case rvcReset: {
+      if (rowDetailPanel_->Visible()) {
+        ScopedFlagX resetting(inViewReset_);
+        rowDetailPanel_->SetVisible(false);
+      }
+      if (grouping) {
+        // The settings rebuild the tree; the rows follow through GroupDataTreeChanged.
+        dataGrouping_->TreeRecordViewChanged(index, kind);
+      } else {
+        const int count = table->VisibleRecordCount();
+        const int rows = titleOffset + std::max(1, count);
+        if (Row() >= rows) MoveCurrentCell(Col(), rows - 1, false, false, false);
+        SetRowCount(rows);
+        ApplyContraRowHeights();
+        if (!Loading()) RecalcRowHeights();
+      }
+      break;
+    }
+  }
+}
+
+}  // namespace velmora::grid

@@ -1,0 +1,303 @@
+// The data grid over an in-memory table: every record of the view is a grid row, the grid
+// scrolls its own rows (keys and the wheel move the record, the bar moves only the rows), rows
+// keep per-record heights through inserts, posts, deletes and re-sorts, the current row follows
+// the table's current record, and the topmost row always shows a hidden duplicate's value.
+#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/memtable/mem_table_test_support.h"
+
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/db_grid_center.h"
+#include "grid/data/memtable/mem_table_dataset.h"
+#include "grid/data/panels/row_detail_panel.h"
+#include "grid/data/tools/db_grid_scroll_bar.h"
+#include "grid/data/tools/st_grid_filter.h"
+
+#include <QScrollBar>
+#include <QWheelEvent>
+
+namespace velmora::grid {
+namespace {
+
+using memtable_test::AddFields;
+using memtable_test::AddRow;
+
+class MemModeTest : public ::testing::Test {
+ protected:
+  // ID 1..n; Name "item i"; Kind: "a" for the first three, then "b".
+  void Open(int records, int width = 400, int height = 220) {
+    AddFields(data, {{"ID", mfcNumeric, ftInteger},
+                     {"Name", mfcString, ftWideString, 200},
+                     {"Kind", mfcString, ftWideString, 10}});
+    for (int i = 1; i <= records; ++i)
+      AddRow(data, {i, QStringLiteral("item %1").arg(i), QString::fromLatin1(i <= 3 ? "a" : "b")});
+    source.SetDataSet(&ds);
+    ds.Open();
+    ShowGrid(grid, source, width, height);
+    grid.setFocus();
+    QApplication::processEvents();
+  }
+  int DataRows() { return grid.RowCount() - grid.TitleOffset(); }
+  int LastFullRow() { return grid.CalcDrawInfo().Vert.LastFullCell; }
+  bool CurrentRowInView() { return grid.Row() >= grid.TopRow() && grid.Row() <= LastFullRow(); }
+  qint64 CurrentId() { return ds.FieldByName(QStringLiteral("ID"))->AsLargeInt(); }
+  void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(&grid, Qt::Key(key), modifiers);
+    QApplication::processEvents();
+  }
+  void Wheel(int notches) {
+    const QPoint at = grid.viewport()->rect().center();
+    QWheelEvent event(at, grid.viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(grid.viewport(), &event);
+    QApplication::processEvents();
+  }
+  // Every data row's height is the one OnGetRowHeight gives its record.
+  void ExpectHeightsFollowRecords() {
+    for (int r = 0; r < grid.GetRecordRowCount(); ++r) {
+      const int row = r + grid.TitleOffset();
+      EXPECT_EQ(grid.GetCellRowHeights(row), 20 + int(grid.IdAtRow(row))) << "data row " << r;
+    }
+  }
+
+  TMemTableDataX data;
+  MemTableDataSet ds{&data};
+  DataSource source;
+  RecordingGrid grid;
+};
+
+TEST_F(MemModeTest, EveryRecordIsARowAndTheGridScrollsItsOwnRows) {
+  Open(100);
+  ASSERT_TRUE(grid.IsMemTableScrollEnabled());
+  EXPECT_EQ(DataRows(), 100);
+  EXPECT_EQ(grid.GetRecordRowCount(), 100);
+  EXPECT_EQ(grid.TopRow(), grid.TitleOffset());
+  // The bar counts rows: 1..100, a page of the fully shown rows, the thumb on the top row.
+  const int page = LastFullRow() - grid.TopRow() + 1;
+  EXPECT_EQ(grid.VertScrollBar().Applied(), (TVertScrollParamsX{1, 1, 100, page}));
+
+  // Keys move the record; its row follows and comes into view.
+  for (int i = 0; i < 20; ++i) Key(Qt::Key_Down);
+  EXPECT_EQ(CurrentId(), 21);
+  EXPECT_EQ(grid.Row(), grid.TitleOffset() + 20);
+  EXPECT_TRUE(CurrentRowInView());
+  EXPECT_GT(grid.TopRow(), grid.TitleOffset());
+  EXPECT_EQ(grid.VertScrollBar().Applied().Pos, grid.TopRow() - grid.TitleOffset() + 1);
+  Key(Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(CurrentId(), 100);
+  EXPECT_EQ(grid.Row(), grid.RowCount() - 1);
+  EXPECT_TRUE(CurrentRowInView());
+
+  // The wheel steps the record one per notch, upwards for a positive turn.
+  Wheel(3);
+  EXPECT_EQ(CurrentId(), 97);
+  EXPECT_EQ(grid.Row(), grid.TitleOffset() + 96);
+
+  // The bar moves the rows only: the record stays where it is.
+  Key(Qt::Key_Home, Qt::ControlModifier);
+  ASSERT_EQ(grid.TopRow(), grid.TitleOffset());
+  grid.verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  QApplication::processEvents();
+  EXPECT_EQ(CurrentId(), 1);
+  EXPECT_EQ(grid.Row(), grid.TitleOffset());
+  EXPECT_EQ(grid.TopRow(), grid.TitleOffset() + page - 1);
+  grid.verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+  QApplication::processEvents();
+  EXPECT_EQ(LastFullRow(), grid.RowCount() - 1);
+  EXPECT_EQ(CurrentId(), 1);
+}
+
+TEST_F(MemModeTest, SmoothStepScrollsByPixels) {
+  grid.VertScrollBar().SetSmoothStep(true);
+  Open(100);
+  ASSERT_EQ(grid.VertScrollPos(), 0);
+  grid.verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  QApplication::processEvents();
+  // Part of a row: the step is the base grid's, smaller than a row.
+  EXPECT_EQ(grid.VertScrollPos(), grid.GetVertScrollStep());
+  EXPECT_LT(grid.GetVertScrollStep(), grid.GetRowHeights(grid.TitleOffset()));
+  EXPECT_EQ(CurrentId(), 1);
+  grid.verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.VertScrollPos(), grid.VertScrollExtent() - (grid.CalcDrawInfo().Vert.ScrollAreaEnd -
+                                                             grid.CalcDrawInfo().Vert.FixedEnd));
+  EXPECT_EQ(CurrentId(), 1);
+  // Moving the record brings its row back into view.
+  Key(Qt::Key_Down);
+  EXPECT_EQ(CurrentId(), 2);
+  EXPECT_TRUE(CurrentRowInView());
+}
+
+TEST_F(MemModeTest, TheCentreCanKeepTheRecordWindow) {
+  TDBGridXCenter center;
+  center.MemTableModeAllowed = false;
+  grid.SetCenter(&center);
+  Open(100);
+  EXPECT_FALSE(grid.IsMemTableScrollEnabled());
+  // A record window: only the rows that fit.
+  EXPECT_LT(DataRows(), 20);
+  EXPECT_EQ(DataRows(), grid.DataLinkX().RecordCount());
+  grid.SetCenter(nullptr);
+}
+
+TEST_F(MemModeTest, RowsKeepTheirRecordsHeightsThroughEveryKindOfViewChange) {
+  grid.OnGetRowHeight = [this](TCustomDBGridX*, int& height) {
+    height = 20 + int(ds.FieldByName(QStringLiteral("ID"))->AsInteger());
+  };
+  grid.SetOptionsX(grid.OptionsX() | dghAutoFitRowHeight);
+  Open(6);
+  ExpectHeightsFollowRecords();
+
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    int rows;
+  };
+  const std::vector<Step> steps = {
+      {"insert before record 3 and post as 7",
+       [&] {
+         ds.SetRecNo(3);
+         ds.Insert();
+         ds.FieldByName(QStringLiteral("ID"))->SetValue(7);
+         ds.Post();
+       },
+       7},
+      {"append 8", [&] { ds.Append(); ds.FieldByName(QStringLiteral("ID"))->SetValue(8); ds.Post(); }, 8},
+      {"change record 8 to 30", [&] { ds.Edit(); ds.FieldByName(QStringLiteral("ID"))->SetValue(30); ds.Post(); }, 8},
+      {"delete the second record", [&] { ds.SetRecNo(2); ds.Delete(); }, 7},
+      {"sort descending", [&] { ds.SetSort(QStringLiteral("[ID] DESC")); }, 7},
+      {"cancel an insert", [&] { ds.Insert(); ds.Cancel(); }, 7},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.run();
+    QApplication::processEvents();
+    EXPECT_EQ(DataRows(), step.rows);
+    ExpectHeightsFollowRecords();
+    EXPECT_EQ(grid.IdAtRow(grid.Row()), CurrentId());
+  }
+}
+
+TEST_F(MemModeTest, TheDetailPanelGrowsOnlyItsRowAndGivesTheRecordsHeightBack) {
+  grid.OnGetRowHeight = [this](TCustomDBGridX*, int& height) {
+    height = 20 + int(ds.FieldByName(QStringLiteral("ID"))->AsInteger());
+  };
+  grid.SetOptionsX(grid.OptionsX() | dghAutoFitRowHeight);
+  Open(6, 400, 400);
+  grid.RowDetailPanel().SetActive(true);
+  ds.SetRecNo(2);
+  QApplication::processEvents();
+  ASSERT_TRUE(grid.RowDetailPanel().SetVisible(true));
+  QApplication::processEvents();
+  const int panel = grid.RowDetailPanel().Height();
+  const int first = grid.TitleOffset();
+  EXPECT_EQ(grid.GetCellRowHeights(first + 1), 22 + panel);
+  EXPECT_EQ(grid.GetCellRowHeights(first), 21);
+  EXPECT_EQ(grid.GetCellRowHeights(first + 2), 23);
+  ASSERT_TRUE(grid.RowDetailPanel().SetVisible(false));
+  QApplication::processEvents();
+  ExpectHeightsFollowRecords();
+}
+
+TEST_F(MemModeTest, AutoFitMeasuresTheContentAndNoVisibleColumnMeansZero) {
+  Open(3, 400, 300);
+  grid.GetColumn(1)->SetWidth(60);
+  grid.GetColumn(1)->SetWordWrap(true);
+  ds.SetRecNo(2);
+  ds.Edit();
+  ds.FieldByName(QStringLiteral("Name"))->SetValue(QStringLiteral("a long name that wraps over several lines here"));
+  ds.Post();
+  grid.SetOptionsX(grid.OptionsX() | dghAutoFitRowHeight);
+  QApplication::processEvents();
+  const int first = grid.GetCellRowHeights(grid.TitleOffset());
+  EXPECT_GT(grid.GetCellRowHeights(grid.TitleOffset() + 1), 2 * first);
+  EXPECT_EQ(grid.GetCellRowHeights(grid.TitleOffset() + 2), first);
+
+  int seen = -1;
+  grid.OnGetRowHeight = [&](TCustomDBGridX*, int& height) { seen = height; };
+  for (int i = 0; i < grid.DBColumns().Count(); ++i) grid.GetColumn(i)->SetVisible(false);
+  QApplication::processEvents();
+  grid.UpdateRowHeight(0);
+  EXPECT_EQ(seen, 0);
+}
+
+TEST_F(MemModeTest, TheCurrentRowFollowsTheTablesCurrentRecord) {
+  Open(100);
+  ds.SetRecNo(80);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.Row(), grid.TitleOffset() + 79);
+  EXPECT_TRUE(CurrentRowInView());
+  ds.First();
+  QApplication::processEvents();
+  EXPECT_EQ(grid.Row(), grid.TitleOffset());
+  EXPECT_EQ(grid.TopRow(), grid.TitleOffset());
+  // A click moves the record to the clicked row without scrolling.
+  const QRect third = grid.CellRect(grid.IndicatorOffset() + 1, grid.TitleOffset() + 2);
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, third.center());
+  QApplication::processEvents();
+  EXPECT_EQ(CurrentId(), 3);
+  EXPECT_EQ(grid.Row(), grid.TitleOffset() + 2);
+  EXPECT_EQ(grid.TopRow(), grid.TitleOffset());
+  // Without a current record the first scrollable row is current.
+  while (!ds.IsEmpty()) ds.Delete();
+  QApplication::processEvents();
+  EXPECT_EQ(DataRows(), 1);
+  EXPECT_EQ(grid.Row(), grid.TitleOffset());
+}
+
+TEST_F(MemModeTest, TheFilterRowAndASavedPositionKeepTheRows) {
+  Open(100);
+  ds.SetRecNo(40);
+  QApplication::processEvents();
+  const int distance = grid.Row() - grid.TopRow();
+  ASSERT_GT(grid.TopRow(), grid.TitleOffset());
+  // A walk over the records (an export, a copy) comes back to the same row at the same place.
+  grid.SaveCurrentPosition();
+  ds.First();
+  ds.Last();
+  grid.RestoreCurrentPosition();
+  QApplication::processEvents();
+  EXPECT_EQ(CurrentId(), 40);
+  EXPECT_EQ(grid.Row() - grid.TopRow(), distance);
+  // The filter row under the titles is one more fixed row; the records keep their rows.
+  grid.STFilter().SetLocation(stflUnderTitleFilterX);
+  grid.STFilter().SetVisible(true);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.FixedRows(), 2);
+  EXPECT_EQ(grid.RowCount() - grid.FixedRows(), 100);
+  EXPECT_EQ(grid.IdAtRow(grid.Row()), 40);
+  grid.STFilter().SetVisible(false);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.FixedRows(), 1);
+  EXPECT_EQ(grid.RowCount() - grid.FixedRows(), 100);
+  EXPECT_EQ(grid.IdAtRow(grid.Row()), 40);
+}
+
+TEST_F(MemModeTest, TheTopmostRowShowsAHiddenDuplicatesValue) {
+  Open(30);
+  grid.GetColumn(1)->SetWidth(80);
+  TColumnX* kind = grid.GetColumn(2);
+  kind->SetHideDuplicates(true);
+  QApplication::processEvents();
+  // Ink in the Kind cell of a grid row: pixels unlike the cell's own background.
+  const auto textShown = [&](int row) {
+    const QImage image = grid.viewport()->grab().toImage();
+    const QRect cell = grid.CellRect(grid.IndicatorOffset() + 2, row).adjusted(1, 1, -2, -2);
+    const QRgb background = image.pixel(cell.right(), cell.center().y());
+    int ink = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+      for (int x = cell.left(); x <= cell.right(); ++x)
+        if (image.pixel(x, y) != background) ++ink;
+    return ink > 3;
+  };
+  const int top = grid.TitleOffset();
+  EXPECT_TRUE(textShown(top));       // "a"
+  EXPECT_FALSE(textShown(top + 1));  // "a" again: hidden
+  grid.verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  QApplication::processEvents();
+  ASSERT_EQ(grid.TopRow(), top + 1);
+  EXPECT_TRUE(textShown(top + 1));
+  EXPECT_FALSE(textShown(top + 2));
+}
+
+}  // namespace
+}  // namespace velmora::grid
