@@ -265,7 +265,6 @@ void TCustomDBGridX::TrackGroupingPanelDrag(int shift, int x, int y) {
     ShowGroupingPanelMarker(x, y);
     return;
   }
-  if (y < OutBoundaryData().TopIndent() + 1 && y >= 0) return;
   // Out of the panel downwards: an ordinary column move of the dragged column.
   TColumnX* column = groupDragColumn_;
   EndGroupingPanelDrag(x, false, y);

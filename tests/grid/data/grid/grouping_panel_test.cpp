@@ -181,6 +181,46 @@ TEST_F(GroupingPanelTest, TitlesDraggedInGroupFirstOrLastAndHideTheirColumn) {
   EXPECT_EQ(node->NodeType, gntGroup);
 }
 
+TEST_F(GroupingPanelTest, EscEndsAPanelDragWithoutDropping) {
+  Group("Cat");
+  const QPoint start = TitlePoint(Column("Sub"));
+  QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, start);
+  QTest::mouseMove(View(), start + QPoint(6, 0));
+  QTest::mouseMove(View(), QPoint(2, 2));
+  // Above the grid the drag stays over the panel.
+  QTest::mouseMove(View(), QPoint(2, -10));
+  ASSERT_EQ(grid_.GridMouseState(), TCustomDBGridX::MouseStateX::GroupingPanelDrag);
+  QTest::keyClick(&grid_, Qt::Key_Escape);
+  EXPECT_EQ(grid_.GridMouseState(), TCustomDBGridX::MouseStateX::None);
+  EXPECT_FALSE(GridMoveLineX()->GetVisible());
+  QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+  EXPECT_EQ(LevelNames(), QStringList{"Cat"});
+  EXPECT_TRUE(Column("Sub")->Visible());
+}
+
+TEST_F(GroupingPanelTest, LevelsNameTheirColumnByPersistNameResolvedAfterLoading) {
+  auto* level = static_cast<TDBGridXDataGroupLevelX*>(Grouping().AddGroupLevel());
+  level->SetColumnName(QStringLiteral("Column_2_Sub"));
+  EXPECT_EQ(level->GridColumn(), Column("Sub"));
+  EXPECT_EQ(level->ColumnName(), QStringLiteral("Column_2_Sub"));
+  level->SetColumnName(QStringLiteral("Column_9_Nothing"));
+  EXPECT_EQ(level->GridColumn(), nullptr);
+  EXPECT_EQ(level->ColumnName(), QString());
+  // While the grid loads the name waits; Loaded applies it.
+  grid_.SetLoading(true);
+  level->SetColumnName(QStringLiteral("Column_1_Cat"));
+  EXPECT_EQ(level->GridColumn(), nullptr);
+  EXPECT_EQ(level->ColumnName(), QStringLiteral("Column_1_Cat"));
+  grid_.SetLoading(false);
+  grid_.Loaded();
+  EXPECT_EQ(level->GridColumn(), Column("Cat"));
+  EXPECT_EQ(LevelNames(), QStringList{"Cat"});
+  // A removed column leaves its level without one.
+  Grouping().GridColumnDeleting(Column("Cat"));
+  EXPECT_EQ(level->GridColumn(), nullptr);
+  EXPECT_EQ(Grouping().ActiveGroupLevelsCount(), 0);
+}
+
 TEST_F(GroupingPanelTest, TheOnlyVisibleColumnGroupsButStaysVisible) {
   for (const char* name : {"ID", "Cat", "Qty"}) Column(name)->SetVisible(false);
   QApplication::processEvents();
