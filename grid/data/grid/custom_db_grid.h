@@ -264,8 +264,10 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   void PaintGroupRow(QPainter& canvas, TGroupDataTreeNodeX* node, const QRect& rowRect, int row,
                      TGridDrawState state);
   // A group footer cell of a column (also the first footer's values inside a group row).
+  // groupRow: the data row of the group row the value sits in (highlighted with it), -1 for a
+  // footer row.
   void PaintGroupFooterValue(QPainter& canvas, TGroupDataTreeNodeX* footerNode, TColumnX* column,
-                             const QRect& rect, TGridDrawState state, bool fill);
+                             const QRect& rect, TGridDrawState state, int groupRow);
   // The highlight of group rows and group footer cells: the current row always, another only
   // when selected and shown so; outside an update bracket. True when highlighted.
   virtual bool GetCellHighlightParams(int col, int areaRow, const QString& text, TGridDrawState& state,
@@ -774,7 +776,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   // footer colour and font) and fires OnDataGroupGetFooterParams; the text is the one computed
   // before the event. Answers the column's item, none when the footer has none for it.
   TGridDataGroupFooterColumnItemX* GroupFooterParams(TGroupDataTreeNodeX* footerNode, TGroupDataTreeNodeX* eventNode,
-                                                     TColumnX* column, TGridDrawState state, QString& text);
+                                                     TColumnX* column, TGridDrawState state, QString& text,
+                                                     const std::function<void(TGroupFooterParamsX&)>& before = {});
   // Grid rows whose line above was covered by a hidden duplicate in this paint pass.
   std::vector<int> coveredLines_;
   // The first error a cell painter raised in this pass; the pass skips the remaining cells.

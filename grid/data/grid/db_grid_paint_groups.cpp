@@ -232,7 +232,7 @@ void TCustomDBGridX::PaintGroupRow(QPainter& canvas, TGroupDataTreeNodeX* node, 
       if (cell.isEmpty()) continue;
       const QRect valueRect = RectX(cell.left(), rowRect.top(), RightOf(cell), bottom);
       if (valueRect.left() < RightOf(textArea)) textArea.setRight(valueRect.left() - 1);
-      PaintGroupFooterValue(canvas, footerNode, column, valueRect, state, true);
+      PaintGroupFooterValue(canvas, footerNode, column, valueRect, state, areaRow);
     }
   }
 
@@ -294,7 +294,8 @@ void TCustomDBGridX::DrawDataRowGroupIndent(QPainter& canvas, TGroupDataTreeNode
 
 TGridDataGroupFooterColumnItemX* TCustomDBGridX::GroupFooterParams(TGroupDataTreeNodeX* footerNode,
                                                                   TGroupDataTreeNodeX* eventNode, TColumnX* column,
-                                                                  TGridDrawState state, QString& text) {
+                                                                  TGridDrawState state, QString& text,
+                                                                  const std::function<void(TGroupFooterParamsX&)>& before) {
   TGridDataGroupFooterX* footer = footerNode ? footerNode->DataGroupFooter : nullptr;
   const int itemIndex = footer && column ? footer->IndexOfColumn(dataGrouping_->GroupColumnOf(column)) : -1;
   TGridDataGroupFooterColumnItemX* item = itemIndex >= 0 ? footer->ColumnItem(itemIndex) : nullptr;
@@ -309,17 +310,22 @@ TGridDataGroupFooterColumnItemX* TCustomDBGridX::GroupFooterParams(TGroupDataTre
     item->GetDisplayText(params.FooterValue, text);
   }
   params.DisplayText = text;
+  if (before) before(params);
   if (item && OnDataGroupGetFooterParams) OnDataGroupGetFooterParams(this, eventNode, item, params);
   return item;
 }
 
 void TCustomDBGridX::PaintGroupFooterValue(QPainter& canvas, TGroupDataTreeNodeX* footerNode, TColumnX* column,
-                                           const QRect& rect, TGridDrawState state, bool fill) {
+                                           const QRect& rect, TGridDrawState state, int groupRow) {
   const ScopedPainterSaveX guard(canvas);
   QString text;
-  TGridDataGroupFooterColumnItemX* item = GroupFooterParams(footerNode, footerNode, column, state, text);
+  // Inside a group row the cell is highlighted with the row before the application sees it.
+  const auto highlight = [&](TGroupFooterParamsX& p) {
+    if (groupRow >= 0) GetCellHighlightParams(column->Index() + indicatorOffset_, groupRow, text, p.State, p.Color, p.Font);
+  };
+  TGridDataGroupFooterColumnItemX* item = GroupFooterParams(footerNode, footerNode, column, state, text, highlight);
   const TGroupFooterParamsX& params = *groupFooterParams_;
-  if (fill) canvas.fillRect(rect, Resolve(params.Color));
+  canvas.fillRect(rect, Resolve(params.Color));
   if (text.isEmpty()) return;
   canvas.setFont(params.Font.Font);
   canvas.setPen(Resolve(params.Font.Color));
@@ -358,7 +364,7 @@ void TCustomDBGridX::DrawGroupFooterCell(int col, int row, const TCellTypeX& typ
     content.setLeft(rect.left() + width);
     if (GridLineParams().GetDataHorzLines() || (options_ & dgRowLines)) content.setBottom(content.bottom() - 1);
   }
-  PaintGroupFooterValue(canvas, node, column, content, state, true);
+  PaintGroupFooterValue(canvas, node, column, content, state, -1);
   (void)row;
 }
 

@@ -237,5 +237,27 @@ TEST_F(GroupingPaintTest, AGroupedGridPaintsEachRowByItsKind) {
   EXPECT_FALSE(grid_.GroupingPanelBoxRect(1).isEmpty());
 }
 
+TEST_F(GroupingPaintTest, TheFirstFooterSitsInTheGroupRowInsteadOfARowOfItsOwn) {
+  TGridDataGroupFooterX* footer = Grouping().AddFooter();
+  footer->SetVisible(true);
+  footer->ColumnItem(footer->IndexOfColumn(Grouping().GroupColumnOf(grid_.GetColumn(3))))->SetValueType(gfvSumX);
+  Grouping().GroupRowDefValues().SetFooterInGroupRow(true);
+  for (int i = 0; i < grid_.Columns().Count(); ++i) grid_.GetColumn(i)->SetWidth(80);
+  QApplication::processEvents();
+  TGridGroupDataTreeX& tree = Grouping().GroupDataTree();
+  for (int i = 0; i < tree.FlatVisibleCount(); ++i) EXPECT_NE(tree.GetFlatVisibleItem(i)->NodeType, gntFooter) << i;
+  const QImage image = grid_.viewport()->grab().toImage();
+  // The inner group a/x (data row 1): its sum 6 stands in the Qty cell, in the footer item's
+  // colour; the group's own colour fills the row left of it.
+  const QRect qty = grid_.CellRect(grid_.IndicatorOffset() + 3, 1 + grid_.TitleOffset());
+  int inked = 0;
+  for (int x = qty.left(); x < qty.right(); ++x)
+    for (int y = qty.top(); y < qty.bottom() - 1; ++y) inked += qGray(image.pixel(x, y)) < 100;
+  EXPECT_GT(inked, 5);
+  EXPECT_EQ(image.pixelColor(qty.left() + 2, qty.top() + 2), C(grid_.Color()));
+  const QRect sub = grid_.CellRect(grid_.IndicatorOffset() + 2, 1 + grid_.TitleOffset());
+  EXPECT_EQ(image.pixelColor(sub.right() - 2, sub.top() + 2), C(kSecond));
+}
+
 }  // namespace
 }  // namespace velmora::grid
