@@ -7,6 +7,7 @@
 #include "grid/data/grouping/group_data_tree.h"
 #include "grid/data/memtable/mem_table_dataset.h"
 #include "grid/data/memtable/records_list.h"
+#include "bench/grouped_records.h"
 
 #include <benchmark/benchmark.h>
 
@@ -49,28 +50,7 @@ class Forwarder : public IMemTableX::RecordViewListener {
 // Region (30 values) and Shop (34 values) group; Price and Qty are added up.
 struct Grouped {
   Grouped() {
-    TMTDataStructX& s = data.DataStruct();
-    const std::pair<const char*, FieldType> fields[] = {
-        {"ID", ftInteger}, {"Region", ftWideString}, {"Shop", ftInteger}, {"Price", ftCurrency}, {"Qty", ftInteger}};
-    for (const auto& [name, type] : fields) {
-      TMTDataFieldX* f = s.CreateField(type == ftWideString ? mfcString : mfcNumeric);
-      f->AssignDataType(type);
-      f->SetFieldName(QString::fromLatin1(name));
-      if (type == ftWideString) f->SetSize(40);
-    }
-    TRecordsListX& list = data.RecordsList();
-    list.BeginUpdate();
-    for (int i = 0; i < kRecords; ++i) {
-      const int key = int((qint64(i) * 7919) % kRecords);
-      TMemoryRecordX* r = list.NewRecord();
-      r->SetDataValue(0, dvvValueX, i);
-      r->SetDataValue(1, dvvValueX, QStringLiteral("地区 %1").arg(key % 30));
-      r->SetDataValue(2, dvvValueX, key % 34);
-      r->SetDataValue(3, dvvValueX, Currency::FromCents(key % 10000));
-      r->SetDataValue(4, dvvValueX, key % 17);
-      list.LoadRecord(r);
-    }
-    list.EndUpdate();
+    FillGroupedRecords(data, kRecords);
     dataSet.Open();
     for (const char* name : {"ID", "Region", "Shop", "Price", "Qty"}) columns.push_back(std::make_unique<FieldColumn>(dataSet, name));
     for (const auto& c : columns) host.columns.push_back(c.get());

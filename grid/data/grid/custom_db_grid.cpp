@@ -429,6 +429,7 @@ void TCustomDBGridX::Loaded() {
     RebuildSortMarkedColumns();
   }
   TCustomDBAxisGridX::Loaded();
+  dataGrouping_->ResolveColumnNames();
   if (GetDataSource()) sumList_->Loaded();
 }
 

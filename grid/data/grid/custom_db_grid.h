@@ -52,6 +52,7 @@ class TVertDBGridXScrollBar;
 class TDBGridSearchPanelX;
 class TDBGridXDataGroupsX;
 class TGroupDataTreeNodeX;
+class TGridDataGroupFooterColumnItemX;
 struct FixedCellTextX;
 
 // The cell-parameters record of a data cell: refilled per cell, handed to the cell events.
@@ -149,7 +150,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   int CalcRecNoColWidth() const;
   int CalcIndicatorWidth() const;
   int CalcTitleTextHeight() const;
-  virtual int GetTotalFooterRowCount() const { return footerRowCount_; }
+  virtual int GetTotalFooterRowCount() const { return footerRowCount_ + GroupFooterRowCount(); }
   bool IsDestroyingGrid() const { return destroyingGrid_; }
 
   // ---- record window and position
@@ -249,6 +250,73 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   int GetCellRowHeights(int index) const { return GetRowHeights(index) - RowLineWidth(); }
   void SetCellRowHeights(int index, int value) { SetRowHeights(index, value + RowLineWidth()); }
 
+  // ---- painting grouped rows
+  // The tree node data row r shows while grouping is active (none otherwise).
+  TGroupDataTreeNodeX* GroupNodeOfDataRow(int dataRow) const;
+  // The cell painters of grouped rows: a group row is painted whole by the first of its cells
+  // that asks in a paint pass; a record row's first visible column gets the level bands.
+  virtual void DrawGroupDataRow(int col, int row, const TCellTypeX& type, TGridDrawState state, const QRect& rect);
+  virtual void DrawDataRowGroupIndent(QPainter& canvas, TGroupDataTreeNodeX* node, const QRect& indent,
+                                      TGroupDataTreeNodeX* next);
+  virtual void DrawGroupFooterCell(int col, int row, const TCellTypeX& type, TGridDrawState state, const QRect& rect);
+  virtual void DrawGroupFooterIndent(QPainter& canvas, TGroupDataTreeNodeX* node, const QRect& indent);
+  // One group row across rowRect (the data area's width): bands, expand sign, text, the first
+  // footer's values, bottom line and focus frame.
+  void PaintGroupRow(QPainter& canvas, TGroupDataTreeNodeX* node, const QRect& rowRect, int row,
+                     TGridDrawState state);
+  // A group footer cell of a column (also the first footer's values inside a group row).
+  // groupRow: the data row of the group row the value sits in (highlighted with it), -1 for a
+  // footer row.
+  void PaintGroupFooterValue(QPainter& canvas, TGroupDataTreeNodeX* footerNode, TColumnX* column,
+                             const QRect& rect, TGridDrawState state, int groupRow);
+  // The highlight of group rows and group footer cells: the current row always, another only
+  // when selected and shown so; outside an update bracket. True when highlighted.
+  virtual bool GetCellHighlightParams(int col, int areaRow, const QString& text, TGridDrawState& state,
+                                      TColor& background, TFontX& font);
+  // A data cell of a grouped grid: group rows, footer rows and the indent of a record row's first
+  // column; false when the cell is a plain data cell.
+  bool DrawGroupedDataCell(int col, int row, const TCellTypeX& type, TGridDrawState state, const QRect& rect);
+  // The level's group-row text of a node.
+  QString GetGroupRowText(TGroupDataTreeNodeX* node) const;
+  // Visible group footers: as many grand-total rows lead the grid's footer rows.
+  int GroupFooterRowCount() const;
+  std::function<void(TCustomDBGridX*, TGroupDataTreeNodeX*, TGroupRowParamsX&)> OnDataGroupGetRowParams;
+  std::function<void(TCustomDBGridX*, TGroupDataTreeNodeX*, TGridDataGroupFooterColumnItemX*, TGroupFooterParamsX&)>
+      OnDataGroupGetFooterParams;
+
+  // ---- the grouping panel above the titles, below the search panel
+  // Relayout: the boxes (when shown) and the top out-boundary height.
+  void UpdateGroupingPanel();
+  // Every active level's box, in panel coordinates, as a staircase.
+  void CalcGroupingPanelLayout();
+  // Sets the top out-boundary height (search panel plus grouping panel); true when it changed.
+  virtual bool UpdateGroupingPanelHeight();
+  void PaintTopOutBoundary(const QRect& rect) override;
+  virtual void DrawGroupingPanelLevel(QPainter& canvas, const QRect& rect, int activeIndex);
+  // A left press on a box: its filter button, a drag of the box, or its title button held.
+  virtual bool GroupingPanelMouseDown(TMouseButtonX button, int shift, int x, int y);
+  virtual void StartGroupingPanelDrag(int shift, int x, int y);
+  void TrackGroupingPanelDrag(int shift, int x, int y);
+  // Hides the marker; with drop the title or box lands at the drop position.
+  void EndGroupingPanelDrag(int x, bool drop, int y);
+  struct GroupingPanelDropX {
+    int Index = 0;
+    int MarkerHeight = 0;
+    QPoint Point;
+  };
+  GroupingPanelDropX CalcGroupingPanelDropPosition(int x, int y) const;
+  void GroupingPanelTitleButtonUp();
+  // lines x (text height + external leading) + extra.
+  int GetFontLinesHeight(const QFont& font, int lines, int extra) const;
+  // The panel's client rectangle below the search panel; empty while it is hidden.
+  QRect GroupingPanelRect() const;
+  // A level box in client coordinates, and the box under a point (-1 for none).
+  QRect GroupingPanelBoxRect(int activeIndex) const;
+  int GroupingPanelBoxAt(int x, int y) const;
+  // The level box being dragged (-1 for a column title or none).
+  int GroupingPanelDragLevel() const { return groupDragLevel_; }
+  bool EndColumnDrag(int& origin, int& destination, const QPoint& pt) override;
+
   // ---- footers
   virtual void GetFooterValue(int row, TColumnX* column, QString& text);
   void InvalidateFooter();
@@ -328,7 +396,18 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   bool DragPending() const { return dragPending_; }
   std::function<void(TCustomDBGridX*, QMimeData* data)> OnStartDrag;
   std::function<void(TCustomDBGridX*, Qt::DropAction result)> OnEndDrag;
-  enum class MouseStateX : quint8 { None, RowsByIndicator, ColumnsByTitle, Rectangle, IndicatorTitle, RecordMoving };
+  enum class MouseStateX : quint8 {
+    None,
+    RowsByIndicator,
+    ColumnsByTitle,
+    Rectangle,
+    IndicatorTitle,
+    RecordMoving,
+    // A column title or a level box dragged over the grouping panel.
+    GroupingPanelDrag,
+    // A level box's title button held down.
+    GroupingPanelButtonDown,
+  };
   MouseStateX GridMouseState() const { return mouseState_; }
   bool Tracking() const { return tracking_; }
   int PressedTitleCol() const { return pressedTitleCol_; }
@@ -646,6 +725,16 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   void PaintRecordMovingLine(QPainter& canvas);
   void SetRecordMovingLine(const QRect& line);
   void StepTreeNode(int key);
+  // The grouping panel's drag marker, held box button and hot box.
+  void ShowGroupingPanelMarker(int x, int y);
+  void TrackGroupingPanelButton(int shift, int x, int y);
+  void TrackGroupingPanelHotLevel(int x, int y);
+  void InvalidateGroupingPanel();
+  TColumnX* groupDragColumn_ = nullptr;
+  int groupDragLevel_ = -1;
+  int pressedLevel_ = -1;
+  bool pressedLevelOver_ = false;
+  int panelFilterLevel_ = -1;
   int moveStartRecNo_ = 0;
   int moveStartLevel_ = -1;
   Bookmark moveStartBookmark_;
@@ -723,6 +812,16 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   TColor oddRowColor_ = clDefault;
   TEditButtonsShowOptionsX editButtonsShowOptions_ = 0;
   TColCellParamsX drawParams_;
+  // Group nodes painted in this pass: a group row is painted once, by its first cell.
+  std::vector<const TGroupDataTreeNodeX*> paintedGroups_;
+  // The grand-total row of a footer row, painted from the root's footer node.
+  void DrawGrandTotalFooterCell(int footerRow, TColumnX* column, TGridDrawState state, const QRect& rect);
+  // Fills the footer parameters of a column's footer cell (the item's value and text, the
+  // footer colour and font) and fires OnDataGroupGetFooterParams; the text is the one computed
+  // before the event. Answers the column's item, none when the footer has none for it.
+  TGridDataGroupFooterColumnItemX* GroupFooterParams(TGroupDataTreeNodeX* footerNode, TGroupDataTreeNodeX* eventNode,
+                                                     TColumnX* column, TGridDrawState state, QString& text,
+                                                     const std::function<void(TGroupFooterParamsX&)>& before = {});
   // Grid rows whose line above was covered by a hidden duplicate in this paint pass.
   std::vector<int> coveredLines_;
   // The first error a cell painter raised in this pass; the pass skips the remaining cells.

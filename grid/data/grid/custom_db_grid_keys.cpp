@@ -118,7 +118,8 @@ void TCustomDBGridX::KeyMap(int& key, int shift) {
       ClearSelection();
       if (!(options_ & dgAlwaysShowEditor)) HideEditor();
       if (state == TGridStateX::ColSizing || state == TGridStateX::RowSizing || state == TGridStateX::ColMoving ||
-          state == TGridStateX::RowMoving || liveSizing_ || mouseState_ == MouseStateX::RecordMoving)
+          state == TGridStateX::RowMoving || liveSizing_ || mouseState_ == MouseStateX::RecordMoving ||
+          mouseState_ == MouseStateX::GroupingPanelDrag)
         CancelMode();
       break;
     }

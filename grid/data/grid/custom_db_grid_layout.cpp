@@ -111,6 +111,9 @@ void TCustomDBGridX::InternalLayout() {
   ComputeRowMetrics();
   ComputeTitleRowHeight();
   CalcFooterRowHeights();
+  // The grouping panel's boxes take the title height; the panel's height follows them.
+  if (dataGrouping_->GroupPanelVisible()) CalcGroupingPanelLayout();
+  UpdateGroupingPanelHeight();
   if (rowPanel_->Active()) {
     rowPanel_->LayoutRowPanelColumns();
     if (autoFitColWidths_ && !Designing()) {
@@ -613,6 +616,7 @@ void TCustomDBGridX::RowHeightsChanged() {
 
 void TCustomDBGridX::Paint(QPainter& painter) {
   coveredLines_.clear();
+  paintedGroups_.clear();
   std::function<void(THeadTreeNode&)> unmark = [&](THeadTreeNode& node) {
     node.Painted = false;
     for (auto& child : node.Children) unmark(*child);

@@ -6,6 +6,7 @@
 #include "grid/data/grid/custom_db_grid.h"
 #include "grid/base/tools/scoped_flag.h"
 #include "grid/data/grid/db_grid_center.h"
+#include "grid/data/grid/db_grid_grouping.h"
 #include "grid/data/grid/grid_data_link.h"
 #include "grid/data/panels/grid_row_panel.h"
 #include "grid/data/panels/row_detail_panel.h"
@@ -56,6 +57,13 @@ void TCustomDBGridX::StopMouseTracking() {
 }
 
 void TCustomDBGridX::CancelMode() {
+  if (mouseState_ == MouseStateX::GroupingPanelDrag) EndGroupingPanelDrag(0, false, 0);
+  if (mouseState_ == MouseStateX::GroupingPanelButtonDown) {
+    pressedLevel_ = -1;
+    InvalidateGroupingPanel();
+  }
+  groupDragLevel_ = -1;
+  groupDragColumn_ = nullptr;
   rowPanel_->CancelMode();
   TCustomDBAxisGridX::CancelMode();
   if (mouseState_ == MouseStateX::RecordMoving) StopRecordMoving(-1, -1, false);
@@ -226,6 +234,8 @@ void TCustomDBGridX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
   }
 
   if (!validCell) {
+    // The areas around the cells: the grouping panel lives at the top.
+    if (y < OutBoundaryData().TopIndent()) GroupingPanelMouseDown(button, shift, x, y);
     fireMouseDown();
     return;
   }
@@ -389,6 +399,27 @@ void TCustomDBGridX::MouseMove(int shift, int x, int y) {
     if ((QPoint(x, y) - pressPoint_).manhattanLength() >= QApplication::startDragDistance()) StartPlatformDrag();
     return;
   }
+  if (mouseState_ == MouseStateX::GroupingPanelDrag) {
+    TrackGroupingPanelDrag(shift, x, y);
+    return;
+  }
+  if (mouseState_ == MouseStateX::GroupingPanelButtonDown) {
+    TrackGroupingPanelButton(shift, x, y);
+    return;
+  }
+  if (GridState() == TGridStateX::ColMoving && dataGrouping_->GroupPanelVisible() && y >= 0 &&
+      y < OutBoundaryData().TopIndent()) {
+    // A column move that reaches the area above the titles becomes a drag over the panel.
+    TColumnX* column = groupDragLevel_ >= 0 && groupDragLevel_ < dataGrouping_->ActiveGroupLevelsCount()
+                           ? dataGrouping_->GridLevel(groupDragLevel_)->GridColumn()
+                           : (MoveIndex() - indicatorOffset_ >= 0 && MoveIndex() - indicatorOffset_ < DBColumns().Count()
+                                  ? GetColumn(MoveIndex() - indicatorOffset_)
+                                  : nullptr);
+    TCustomDBAxisGridX::CancelMode();
+    groupDragColumn_ = column;
+    StartGroupingPanelDrag(shift, x, y);
+    return;
+  }
   if (rowPanel_->MouseMove(shift, x, y)) return;
   if (tracking_ && pressedTitleCol_ >= 0) {
     const QPoint moved = QPoint(x, y) - pressPoint_;
@@ -452,12 +483,21 @@ void TCustomDBGridX::MouseMove(int shift, int x, int y) {
     }
     return;
   }
+  if (GridState() == TGridStateX::Normal && !tracking_) TrackGroupingPanelHotLevel(x, y);
   TCustomDBAxisGridX::MouseMove(shift, x, y);
 }
 
 // ---- release ------------------------------------------------------------------------------------------
 
 void TCustomDBGridX::MouseUp(TMouseButtonX button, int shift, int x, int y) {
+  if (mouseState_ == MouseStateX::GroupingPanelDrag) {
+    EndGroupingPanelDrag(x, true, y);
+    return;
+  }
+  if (mouseState_ == MouseStateX::GroupingPanelButtonDown) {
+    GroupingPanelTitleButtonUp();
+    return;
+  }
   if (mouseState_ == MouseStateX::RecordMoving) {
     StopRecordMoving(x, y, true);
     TCustomDBAxisGridX::MouseUp(button, shift, x, y);

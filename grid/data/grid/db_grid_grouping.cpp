@@ -17,6 +17,103 @@ QString TDBGridGroupColumnX::GroupTitleCaption() const { return column_->Title()
 
 QString TDBGridGroupColumnX::GroupDisplayText() const { return column_->GetDisplayText(); }
 
+// --- TParentedLookX
+
+bool TParentedLookX::SetColor(TColor value) {
+  if (!parentColor_ && value == color_) return false;
+  color_ = value;
+  parentColor_ = false;
+  return true;
+}
+
+bool TParentedLookX::SetParentColor(bool value) {
+  if (value == parentColor_) return false;
+  parentColor_ = value;
+  return true;
+}
+
+void TParentedLookX::SetFont(const TFontX& value) {
+  font_ = value;
+  parentFont_ = false;
+}
+
+bool TParentedLookX::SetParentFont(bool value, const TFontX& parent) {
+  if (value == parentFont_) return false;
+  if (!value) font_ = parent;
+  parentFont_ = value;
+  return true;
+}
+
+// --- TDBGridXGroupingPanelX
+
+void TDBGridXGroupingPanelX::SetColor(TColor value) {
+  if (value == color_) return;
+  color_ = value;
+  settings_.Grid()->InvalidateGrid();
+}
+
+TColor TDBGridXGroupingPanelX::EffectiveColor() const {
+  if (color_ != clDefault) return color_;
+  TCustomDBGridX* grid = settings_.Grid();
+  const TDBGridXStyle* style = grid->Style() ? grid->Style() : GetDefaultDBGridXStyle();
+  return style ? style->GetGroupingPanelColor(grid) : grid->FixedColor();
+}
+
+// --- TDBGridXDataGroupLevelX
+
+TDBGridXDataGroupLevelX::TDBGridXDataGroupLevelX(TDBGridXDataGroupsX& settings)
+    : TGridDataGroupLevelX(settings), gridSettings_(settings) {}
+
+TColumnX* TDBGridXDataGroupLevelX::GridColumn() const {
+  const auto* column = static_cast<const TDBGridGroupColumnX*>(Column());
+  return column ? column->GridColumn() : nullptr;
+}
+
+QString TDBGridXDataGroupLevelX::ColumnName() const {
+  if (hasPendingName_) return pendingColumnName_;
+  const TColumnX* column = GridColumn();
+  return column ? column->GetPersistName() : QString();
+}
+
+void TDBGridXDataGroupLevelX::SetColumnName(const QString& name) {
+  if (gridSettings_.Grid()->Loading()) {
+    pendingColumnName_ = name;
+    hasPendingName_ = true;
+    return;
+  }
+  hasPendingName_ = false;
+  TCustomDBGridX* grid = gridSettings_.Grid();
+  auto* column = static_cast<TColumnX*>(grid->DBColumns().FindColumnByPersistName(name));
+  SetColumn(column ? gridSettings_.GroupColumnOf(column) : nullptr);
+}
+
+void TDBGridXDataGroupLevelX::ResolvePendingColumnName() {
+  if (!hasPendingName_) return;
+  const QString name = pendingColumnName_;
+  SetColumnName(name);
+}
+
+TColor TDBGridXDataGroupLevelX::Color() const { return look_.Color(gridSettings_.Color()); }
+
+void TDBGridXDataGroupLevelX::SetColor(TColor value) {
+  if (look_.SetColor(value)) Changed();
+}
+
+void TDBGridXDataGroupLevelX::SetParentColor(bool value) {
+  if (look_.SetParentColor(value)) Changed();
+}
+
+TFontX TDBGridXDataGroupLevelX::Font() const { return look_.Font(gridSettings_.Font()); }
+
+void TDBGridXDataGroupLevelX::SetFont(const TFontX& value) {
+  look_.SetFont(value);
+  Changed();
+}
+
+void TDBGridXDataGroupLevelX::SetParentFont(bool value) {
+  if (look_.SetParentFont(value, gridSettings_.Font())) Changed();
+}
+
 // --- TDBGridXDataGroupsX
 
 TDBGridXDataGroupsX::TDBGridXDataGroupsX(TCustomDBGridX* grid) : TGridDataGroupsX(this), grid_(grid) {}
@@ -49,6 +146,51 @@ void TDBGridXDataGroupsX::GridColumnDeleting(TColumnX* column) {
   // Footer items and levels no longer name it; the adapter goes with the column.
   columns_.erase(it);
 }
+
+std::shared_ptr<TGridDataGroupLevelX> TDBGridXDataGroupsX::CreateGroupLevel() {
+  return std::make_shared<TDBGridXDataGroupLevelX>(*this);
+}
+
+void TDBGridXDataGroupsX::ResolveColumnNames() {
+  for (int i = 0; i < GroupLevelsCount(); ++i)
+    static_cast<TDBGridXDataGroupLevelX*>(GroupLevel(i))->ResolvePendingColumnName();
+  InitFooters();
+}
+
+int TDBGridXDataGroupsX::ActiveIndexOfColumn(const TColumnX* column) const {
+  for (int i = 0; i < ActiveGroupLevelsCount(); ++i)
+    if (GridLevel(i)->GridColumn() == column) return i;
+  return -1;
+}
+
+TColor TDBGridXDataGroupsX::Color() const { return look_.Color(grid_->Color()); }
+
+void TDBGridXDataGroupsX::SetColor(TColor value) {
+  if (look_.SetColor(value)) Changed();
+}
+
+void TDBGridXDataGroupsX::SetParentColor(bool value) {
+  if (look_.SetParentColor(value)) Changed();
+}
+
+TFontX TDBGridXDataGroupsX::Font() const { return look_.Font(grid_->GridFont()); }
+
+void TDBGridXDataGroupsX::SetFont(const TFontX& value) {
+  look_.SetFont(value);
+  Changed();
+}
+
+void TDBGridXDataGroupsX::SetParentFont(bool value) {
+  if (look_.SetParentFont(value, grid_->GridFont())) Changed();
+}
+
+void TDBGridXDataGroupsX::SetBottomLine(const TGridGroupLinePenX& pen) {
+  if (pen.Color == bottomLine_.Color && pen.Width == bottomLine_.Width) return;
+  bottomLine_ = pen;
+  Changed();
+}
+
+void TDBGridXDataGroupsX::GroupPanelVisibleChanged() { grid_->UpdateGroupingPanel(); }
 
 void TDBGridXDataGroupsX::LinkChanged() { Relink(); }
 
@@ -94,11 +236,16 @@ void TDBGridXDataGroupsX::UpdateEditedData() { grid_->GridDataLink().WriteBack()
 
 bool TDBGridXDataGroupsX::CanEditData() const { return grid_->CanEditGroupData(); }
 
-void TDBGridXDataGroupsX::ActiveChanged() { Relink(); }
+void TDBGridXDataGroupsX::ActiveChanged() {
+  Relink();
+  grid_->UpdateGroupingPanel();
+}
 
 void TDBGridXDataGroupsX::ActiveGroupingStructChanged() {
+  HotLevelIndex = -1;
   if (IsGroupingWorks()) GroupDataTree().Rebuild();
   grid_->GroupDataTreeChanged();
+  grid_->UpdateGroupingPanel();
 }
 
 void TDBGridXDataGroupsX::LevelSortOrderChanged() {

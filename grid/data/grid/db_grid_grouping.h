@@ -6,6 +6,10 @@
 #pragma once
 
 #include "data/mem_table_interface.h"
+#include "grid/base/grid/grid_types.h"
+#include "grid/data/grid/db_grid_parts.h"
+#include "grid/base/axis/axis_types.h"
+#include "grid/base/tools/color.h"
 #include "grid/data/grouping/data_groups.h"
 #include "grid/data/grouping/grouping_cursor.h"
 
@@ -17,6 +21,37 @@ namespace velmora::grid {
 
 class TColumnX;
 class TCustomDBGridX;
+class TImageListX;
+
+// What OnDataGroupGetRowParams sees and may change for a group row; one record per grid.
+class TGroupRowParamsX : public TDBGridPartX {
+ public:
+  using TDBGridPartX::TDBGridPartX;
+  TColor Color = clWindow;
+  TFontX Font;
+  int ImageIndex = 0;
+  const TImageListX* Images = nullptr;
+  QString GroupRowText;
+  TGridDrawState State = 0;
+};
+
+// What OnDataGroupGetFooterParams sees for a group footer cell: the colour it leaves is used;
+// the text written is the one computed before the event.
+class TGroupFooterParamsX : public TDBGridPartX {
+ public:
+  using TDBGridPartX::TDBGridPartX;
+  TColor Color = clWindow;
+  TFontX Font;
+  QString DisplayText;
+  Variant FooterValue;
+  TGridDrawState State = 0;
+};
+
+// The line under group rows (GroupRowDefValues.BottomLine): clDefault takes the grid's line colour.
+struct TGridGroupLinePenX {
+  TColor Color = clDefault;
+  int Width = 1;
+};
 
 // A grid column as grouping sees it.
 class TDBGridGroupColumnX : public IGroupColumnX {
@@ -29,6 +64,73 @@ class TDBGridGroupColumnX : public IGroupColumnX {
 
  private:
   TColumnX* column_;
+};
+
+class TDBGridXDataGroupsX;
+
+// A colour and a font that follow a parent's until set: reading answers the parent's while the
+// Parent flag holds; setting a value clears the flag. The setters answer whether anything changed.
+class TParentedLookX {
+ public:
+  TColor Color(TColor parent) const { return parentColor_ ? parent : color_; }
+  bool SetColor(TColor value);
+  bool ParentColor() const { return parentColor_; }
+  bool SetParentColor(bool value);
+  TFontX Font(const TFontX& parent) const { return parentFont_ ? parent : font_; }
+  void SetFont(const TFontX& value);
+  bool ParentFont() const { return parentFont_; }
+  // Turning the flag off keeps the parent's font as the own one.
+  bool SetParentFont(bool value, const TFontX& parent);
+
+ private:
+  TColor color_ = clWindow;
+  bool parentColor_ = true;
+  TFontX font_;
+  bool parentFont_ = true;
+};
+
+// The grouping panel's own settings (DataGrouping.GroupPanel).
+class TDBGridXGroupingPanelX {
+ public:
+  explicit TDBGridXGroupingPanelX(TDBGridXDataGroupsX& settings) : settings_(settings) {}
+  TColor Color() const { return color_; }
+  void SetColor(TColor value);
+  // Color, or the style's grouping-panel colour for this grid while it is clDefault.
+  TColor EffectiveColor() const;
+
+ private:
+  TDBGridXDataGroupsX& settings_;
+  TColor color_ = clDefault;
+};
+
+// A grouping level of the data grid: its column by persist name, and the colour and font of its
+// group rows, which follow the grouping settings until set.
+class TDBGridXDataGroupLevelX : public TGridDataGroupLevelX {
+ public:
+  explicit TDBGridXDataGroupLevelX(TDBGridXDataGroupsX& settings);
+
+  TDBGridXDataGroupsX& GridSettings() const { return gridSettings_; }
+  TColumnX* GridColumn() const;
+  // "Column_" + index + "_" + field name of the level's column; empty without one.
+  QString ColumnName() const;
+  // While the grid loads the name waits for ResolvePendingColumnName.
+  void SetColumnName(const QString& name);
+  void ResolvePendingColumnName();
+
+  TColor Color() const;
+  void SetColor(TColor value);
+  bool ParentColor() const { return look_.ParentColor(); }
+  void SetParentColor(bool value);
+  TFontX Font() const;
+  void SetFont(const TFontX& value);
+  bool ParentFont() const { return look_.ParentFont(); }
+  void SetParentFont(bool value);
+
+ private:
+  TDBGridXDataGroupsX& gridSettings_;
+  QString pendingColumnName_;
+  bool hasPendingName_ = false;
+  TParentedLookX look_;
 };
 
 class TDBGridXDataGroupsX : public IGroupingHostX, public IMemTableX::RecordViewListener, public TGridDataGroupsX {
@@ -49,6 +151,29 @@ class TDBGridXDataGroupsX : public IGroupingHostX, public IMemTableX::RecordView
   void LinkChanged();
   // A grid column is going away.
   void GridColumnDeleting(TColumnX* column);
+  // After the grid has loaded: the levels' pending column names, then the footers' columns.
+  void ResolveColumnNames();
+  TDBGridXDataGroupLevelX* GridLevel(int activeIndex) const {
+    return static_cast<TDBGridXDataGroupLevelX*>(ActiveGroupLevels(activeIndex));
+  }
+  // The active level grouping by a grid column, -1 for none.
+  int ActiveIndexOfColumn(const TColumnX* column) const;
+
+  // Group rows' colour and font; they follow the grid until set.
+  TColor Color() const;
+  void SetColor(TColor value);
+  bool ParentColor() const { return look_.ParentColor(); }
+  void SetParentColor(bool value);
+  TFontX Font() const;
+  void SetFont(const TFontX& value);
+  bool ParentFont() const { return look_.ParentFont(); }
+  void SetParentFont(bool value);
+
+  TDBGridXGroupingPanelX& GroupPanel() { return groupPanel_; }
+  const TGridGroupLinePenX& BottomLine() const { return bottomLine_; }
+  void SetBottomLine(const TGridGroupLinePenX& pen);
+  // The grouping panel's top below the search panel.
+  int PanelTop = 0;
 
   // --- IGroupingHostX
   bool IsLoading() const override;
@@ -57,6 +182,7 @@ class TDBGridXDataGroupsX : public IGroupingHostX, public IMemTableX::RecordView
   void ActiveChanged() override;
   void ActiveGroupingStructChanged() override;
   void LevelSortOrderChanged() override;
+  void GroupPanelVisibleChanged() override;
   std::vector<IGroupColumnX*> GroupColumns() const override;
   int CalcGroupNodeRowHeight(TGroupDataTreeNodeX& node) override;
   int CalcRecordHeight() override;
@@ -70,12 +196,18 @@ class TDBGridXDataGroupsX : public IGroupingHostX, public IMemTableX::RecordView
   void RecordViewChanged(int index, RecordViewChange kind) override;
   void TreeRecordViewChanged(int index, RecordViewChange kind) { TGridDataGroupsX::RecordViewChanged(index, kind); }
 
+ protected:
+  std::shared_ptr<TGridDataGroupLevelX> CreateGroupLevel() override;
+
  private:
   void Relink();
 
   TCustomDBGridX* grid_;
   TGroupingCursorX cursor_{*this};
   IMemTableX* listenedTable_ = nullptr;
+  TDBGridXGroupingPanelX groupPanel_{*this};
+  TGridGroupLinePenX bottomLine_;
+  TParentedLookX look_;
   mutable std::unordered_map<const TColumnX*, std::unique_ptr<TDBGridGroupColumnX>> columns_;
 };
 

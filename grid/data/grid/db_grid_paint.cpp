@@ -2,6 +2,7 @@
 // colours and content, titles with sort markers, the indicator with its glyph and record
 // numbers, and footer cells. The colour and look decisions come from the linked style.
 #include "grid/data/grid/custom_db_grid.h"
+#include "grid/data/grid/db_grid_grouping.h"
 #include "grid/data/grouping/group_data_tree.h"
 #include "grid/data/grid/db_grid_selection.h"
 
@@ -210,8 +211,9 @@ void TCustomDBGridX::DrawCell(int col, int row, const QRect& rect, TGridDrawStat
     cell = rowDetailPanel_->DrawSignPart(*Canvas(), type, row, cell);
     if (type.ColArea == 0) DrawIndicatorCell(col, row, type, state, cell);
     else if (type.RowArea == 4) DrawFooterCell(col, row, type, state, cell);
-    else if (type.RowArea == 2) DrawColumnDataCell(col, row, type, state, cell);
-    else if (type.RowArea == 1) stFilter_->DrawFilterCell(*Canvas(), type, state, cell);
+    else if (type.RowArea == 2) {
+      if (!DrawGroupedDataCell(col, row, type, state, cell)) DrawColumnDataCell(col, row, type, state, cell);
+    } else if (type.RowArea == 1) stFilter_->DrawFilterCell(*Canvas(), type, state, cell);
     else DrawTitleCell(col, row, type, state, cell);
   } catch (const std::exception& e) {
     paintError_ = QString::fromUtf8(e.what());

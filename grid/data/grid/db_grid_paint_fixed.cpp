@@ -2,6 +2,7 @@
 // indicator with the current-record glyph and record numbers, and the footer cells.
 #include "grid/data/grid/custom_db_grid.h"
 #include "grid/data/grid/grid_bitmaps.h"
+#include "grid/data/grid/db_grid_grouping.h"
 #include "grid/data/grid/inc_search_paint.h"
 #include "grid/data/panels/indicator_title.h"
 #include "grid/data/tools/st_grid_filter.h"
@@ -252,14 +253,22 @@ void TCustomDBGridX::DrawFooterCell(int, int, const TCellTypeX& type, TGridDrawS
     DrawFixedCellBackgroundX(canvas, this, f, rect, Flat(), true, pal);
     return;
   }
+  // The first footer rows of a grouped grid hold the grand totals.
+  const int groupRows = GroupFooterRowCount();
+  if (type.AreaRow < groupRows) {
+    DrawGrandTotalFooterCell(type.AreaRow, column, state, rect);
+    return;
+  }
+  TCellTypeX own = type;
+  own.AreaRow -= groupRows;
   const int horz = draw3D && !(fill == cfstGradientX) ? 1 : 2;
   const int vert = Flat() ? horz - 1 : horz;
-  TColumnFooterX& footer = column->UsedFooter(type.AreaRow);
+  TColumnFooterX& footer = column->UsedFooter(own.AreaRow);
   TFontX font = footerParams_->Font();
   FieldAlignment alignment = footer.Alignment();
   QString text;
-  GetFooterValue(type.AreaRow, column, text);
-  if (OnGetFooterParams) OnGetFooterParams(this, type.AreaCol, type.AreaRow, column, font, background, alignment, state, text);
+  GetFooterValue(own.AreaRow, column, text);
+  if (OnGetFooterParams) OnGetFooterParams(this, own.AreaCol, own.AreaRow, column, font, background, alignment, state, text);
   if (DefaultDrawing) {
     f.Color = background;
     const QRect content = DrawFixedCellBackgroundX(canvas, this, f, rect, Flat(), true, pal);
@@ -270,7 +279,7 @@ void TCustomDBGridX::DrawFooterCell(int, int, const TCellTypeX& type, TGridDrawS
     DrawAlignedTextX(canvas, content, false, horz, vert, text, AlignIndex(alignment), 1, wrap, footer.EndEllipsis(), 0,
                      0, UseRightToLeftAlignment(), !wrap);
   }
-  if (OnDrawFooterCell) OnDrawFooterCell(this, type.AreaCol, type.AreaRow, column, rect, state);
+  if (OnDrawFooterCell) OnDrawFooterCell(this, own.AreaCol, own.AreaRow, column, rect, state);
 }
 
 }  // namespace velmora::grid

@@ -23,8 +23,8 @@ class TDBGridPartX {
 };
 
 class TGridRowPanelX;  // grid/data/panels/grid_row_panel.h
-class TGroupRowParamsX : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
-class TGroupFooterParamsX : public TDBGridPartX { using TDBGridPartX::TDBGridPartX; };
+class TGroupRowParamsX;  // grid/data/grid/db_grid_grouping.h
+class TGroupFooterParamsX;  // grid/data/grid/db_grid_grouping.h
 class TDBGridXIndicatorTitle;  // grid/data/panels/indicator_title.h
 class TRowDetailPanelX;  // grid/data/panels/row_detail_panel.h
 class TGridEmptyDataInfoX;  // grid/data/panels/grid_empty_data_info.h

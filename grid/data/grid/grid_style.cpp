@@ -101,6 +101,10 @@ TColor TDBGridXStyle::GetDefaultSubtitleRowColor(TCustomDBGridX* grid) const {
   return MixColorsX(grid->Color(), grid->FixedColor(), 8);
 }
 
+TColor TDBGridXStyle::GetGroupingPanelColor(TCustomDBGridX* grid) const {
+  return MixColorsX(grid->FixedColor(), cl3DDkShadow, 24);
+}
+
 TColor TDBGridXStyle::GetSubtitleRowColor(TCustomDBGridX* grid) const {
   TColor color = GetDefaultSubtitleRowColor(grid);
   if (OnGetSubtitleRowColor) OnGetSubtitleRowColor(grid, color);

@@ -90,6 +90,9 @@ class TDBGridXStyle : public QObject {
   virtual TColor GetHighlightMixColor(TColor a, TColor b, bool deeper) const;
   virtual TColor GetSubtitleRowColor(TCustomDBGridX* grid) const;
   virtual TColor GetDefaultSubtitleRowColor(TCustomDBGridX* grid) const;
+  // The grouping panel's colour while its own is clDefault: the fixed colour a shade darker, so
+  // the title-like boxes stand out on it.
+  virtual TColor GetGroupingPanelColor(TCustomDBGridX* grid) const;
   // Answers whether the cell is highlighted; sets the colours and adds gdSelected when it is.
   virtual bool GetCellHighlightColors(const CellHighlightInputX& in, TColor& background, TColor& fontColor,
                                       TGridDrawState& state) const;

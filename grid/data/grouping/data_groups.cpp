@@ -145,6 +145,15 @@ TGridDataGroupsX::TGridDataGroupsX(IGroupingHostX* host)
 
 TGridDataGroupsX::~TGridDataGroupsX() { tree_->Clear(); }
 
+std::shared_ptr<TGridDataGroupLevelX> TGridDataGroupsX::CreateGroupLevel() {
+  return std::make_shared<TGridDataGroupLevelX>(*this);
+}
+
+void TGridDataGroupsX::SetGroupPanelVisible(bool visible) {
+  groupPanelVisible_ = visible;
+  if (host_) host_->GroupPanelVisibleChanged();
+}
+
 void TGridDataGroupsX::SetDataSet(DataSet* dataSet) {
   newRecordSubscription_.Reset();
   dataSet_ = dataSet;
@@ -171,7 +180,7 @@ bool TGridDataGroupsX::IsGroupingWorks() const { return active_ && memTable_ && 
 // --- levels
 
 TGridDataGroupLevelX* TGridDataGroupsX::AddGroupLevel(IGroupColumnX* column) {
-  levels_.push_back(std::make_shared<TGridDataGroupLevelX>(*this));
+  levels_.push_back(CreateGroupLevel());
   TGridDataGroupLevelX* level = levels_.back().get();
   if (column)
     level->SetColumn(column);
@@ -335,7 +344,7 @@ void TGridDataGroupsX::Changed() {
 void TGridDataGroupsX::Assign(const TGridDataGroupsX& other) {
   levels_.clear();
   for (const auto& level : other.levels_) {
-    levels_.push_back(std::make_shared<TGridDataGroupLevelX>(*this));
+    levels_.push_back(CreateGroupLevel());
     levels_.back()->Assign(*level);
   }
   groupPanelVisible_ = other.groupPanelVisible_;

@@ -32,6 +32,9 @@ class TGroupDataTreeNodeX;
 class TGridDataGroupLevelX {
  public:
   explicit TGridDataGroupLevelX(TGridDataGroupsX& settings);
+  virtual ~TGridDataGroupLevelX() = default;
+  TGridDataGroupLevelX(const TGridDataGroupLevelX&) = delete;
+  TGridDataGroupLevelX& operator=(const TGridDataGroupLevelX&) = delete;
 
   TGridDataGroupsX& Settings() const { return settings_; }
   int Index() const;
@@ -113,7 +116,7 @@ class TGridDataGroupsX {
   bool Active() const { return active_; }
   void SetActive(bool active);
   bool GroupPanelVisible() const { return groupPanelVisible_; }
-  void SetGroupPanelVisible(bool visible) { groupPanelVisible_ = visible; }
+  void SetGroupPanelVisible(bool visible);
   bool DefaultStateExpanded() const { return defaultStateExpanded_; }
   void SetDefaultStateExpanded(bool expanded) { defaultStateExpanded_ = expanded; }
   bool ShiftFolldataGroupRow() const { return shiftFolldataGroupRow_; }
@@ -182,6 +185,10 @@ class TGridDataGroupsX {
   void Changed();
   // Copies Active, the level definitions and GroupPanelVisible.
   void Assign(const TGridDataGroupsX& other);
+
+ protected:
+  // Makes one level; the grid's settings make their own level class.
+  virtual std::shared_ptr<TGridDataGroupLevelX> CreateGroupLevel();
 
  private:
   void WriteKeysIntoNewRecord();

@@ -30,6 +30,8 @@ class IGroupingHostX {
   virtual void GroupingChanged() {}
   virtual void ActiveChanged() {}
   virtual void ActiveGroupingStructChanged() {}
+  // The grouping panel was shown or hidden: the grid lays it out again.
+  virtual void GroupPanelVisibleChanged() {}
   // A level's sort order changed (the grid's sort markers follow).
   virtual void LevelSortOrderChanged() {}
   // The grid's columns in order, for binding footer items.

@@ -165,7 +165,7 @@ void TDBGridSearchPanelX::PlaceSearchPanel() {
     control_->FindEdit()->setFont(SmallerByOnePointX(grid->font()));
     strip->Navigator()->SetSearchPanelControl(control_);
     control_->update();
-    if (out.TopIndent() != 0) out.SetTopIndent(0);
+    grid->UpdateGroupingPanelHeight();
     return;
   }
   if (control_->parentWidget() != grid) {
@@ -177,7 +177,7 @@ void TDBGridSearchPanelX::PlaceSearchPanel() {
     // The strip and the outside editor are placed by their owners.
     control_->hide();
     control_->setGeometry(0, 0, 0, 0);
-    if (out.TopIndent() != 0) out.SetTopIndent(0);
+    grid->UpdateGroupingPanelHeight();
     return;
   }
   control_->SetInScrollBarPanel(false);
@@ -190,7 +190,7 @@ void TDBGridSearchPanelX::PlaceSearchPanel() {
   control_->setGeometry(left, 0, width, height);
   control_->show();
   control_->raise();
-  if (out.TopIndent() != height) out.SetTopIndent(height);
+  grid->UpdateGroupingPanelHeight();
 }
 
 // ---- finding ------------------------------------------------------------------------------------------------------

@@ -905,7 +905,7 @@ bool TSTDBGridXFilter::FilterEditKey(int key, Qt::KeyboardModifiers shift) {
 
 // ---- the title list ----------------------------------------------------------------------------------------------------
 
-void TSTDBGridXFilter::DropDownTitleFilterList(TColumnX* column) {
+void TSTDBGridXFilter::DropDownTitleFilterList(TColumnX* column, std::optional<QPoint> below) {
   if (!column) return;
   if (titleListOpen_) CloseTitleFilterList(false);
   TCustomDBGridX* grid = Grid();
@@ -939,8 +939,8 @@ void TSTDBGridXFilter::DropDownTitleFilterList(TColumnX* column) {
   list->SetItemHeight(metrics.height());
   list->SetRowCount(std::min(filter.ListRows(), std::max(1, list->Count())));
   const int height = list->RowCount() * list->ItemHeight() + list->GetBorderHeight();
-  QPoint at = grid->viewport()->mapToGlobal(cell.bottomLeft() + QPoint(0, 1));
-  if (const QScreen* screen = grid->screen()) {
+  QPoint at = below ? *below : grid->viewport()->mapToGlobal(cell.bottomLeft() + QPoint(0, 1));
+  if (const QScreen* screen = grid->screen(); screen && !below) {
     if (at.y() + height > screen->availableGeometry().bottom())
       at = grid->viewport()->mapToGlobal(cell.topLeft()) - QPoint(0, height);
   }

@@ -127,7 +127,8 @@ class TSTDBGridXFilter : public TDBGridPartX {
   bool FilterEditKey(int key, Qt::KeyboardModifiers shift);
 
   // ---- the title list (the filters sit in the titles)
-  void DropDownTitleFilterList(TColumnX* column);
+  // Below the column's title, or below a given point (a grouping panel box) when one is given.
+  void DropDownTitleFilterList(TColumnX* column, std::optional<QPoint> below = std::nullopt);
   void CloseTitleFilterList(bool accept);
   bool TitleFilterListOpen() const { return titleListOpen_; }
   TPopupListboxX* TitleList() const { return titleList_.get(); }

@@ -1,0 +1,427 @@
+// The grouping panel above the titles (below the search panel): the active levels as title-like
+// boxes in a staircase, or a hint while there are none. A title dragged in groups by its column,
+// a box dragged within reorders the levels and dragged out ungroups; a click on a box flips its
+// level's order; a box's filter button opens its column's filter list.
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/custom_db_grid.h"
+#include "grid/data/grid/db_grid_center.h"
+#include "grid/data/grid/db_grid_grouping.h"
+#include "grid/data/grid/grid_font_metrics.h"
+#include "grid/data/grouping/grouping_cursor.h"
+#include "grid/data/panels/row_detail_panel.h"
+#include "grid/data/tools/search_panel.h"
+#include "grid/data/tools/st_grid_filter.h"
+
+#include "grid/base/axis/axis_cell_paint.h"
+#include "grid/base/grid/drag_windows.h"
+#include "grid/base/tools/graphics.h"
+#include "grid/base/tools/text_draw.h"
+#include "grid/base/tools/value_helpers.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace velmora::grid {
+
+namespace {
+
+// A box's fixed parts: the frame and text margins (7) and the sort marker's room (16).
+constexpr int kBoxExtra = 7;
+constexpr int kBoxMarkerRoom = 16;
+// A held box button that moves further than this starts dragging the box.
+constexpr int kBoxDragThreshold = 3;
+
+// The panel's units in the grid font: o, the width of "o", and g, two thirds of it.
+struct PanelUnitsX {
+  int o = 0;
+  int g = 0;
+  int wg = 0;
+};
+
+PanelUnitsX UnitsOf(const QFont& font) {
+  const QFontMetrics m(font);
+  PanelUnitsX u;
+  u.o = m.horizontalAdvance(QLatin1Char('o'));
+  u.g = u.o * 2 / 3;
+  u.wg = MeasureGridFontX(font).WgHeight;
+  return u;
+}
+
+// The active level a drop index puts a level in front of; none after the last.
+TGridDataGroupLevelX* DropAnchor(const TGridDataGroupsX& grouping, int dropIndex) {
+  return dropIndex < grouping.ActiveGroupLevelsCount() ? grouping.ActiveGroupLevels(dropIndex) : nullptr;
+}
+
+// Moves a level in the collection so that it stands just before the anchor (last without one).
+void MoveLevelBefore(TGridDataGroupsX& grouping, TGridDataGroupLevelX* level, TGridDataGroupLevelX* anchor) {
+  const int from = grouping.IndexOfLevel(level);
+  int to = anchor ? grouping.IndexOfLevel(anchor) : grouping.GroupLevelsCount();
+  if (from < to) --to;
+  grouping.MoveGroupLevel(from, to);
+}
+
+}  // namespace
+
+int TCustomDBGridX::GetFontLinesHeight(const QFont& font, int lines, int extra) const {
+  const QFontMetrics m(font);
+  return lines * (m.height() + m.leading()) + extra;
+}
+
+void TCustomDBGridX::UpdateGroupingPanel() {
+  if (destroyingGrid_ || !dataGrouping_) return;
+  LayoutChanged();
+  if (dataGrouping_->GroupPanelVisible()) CalcGroupingPanelLayout();
+  UpdateGroupingPanelHeight();
+  LayoutChanged();
+}
+
+void TCustomDBGridX::CalcGroupingPanelLayout() {
+  if (!dataGrouping_) return;
+  const PanelUnitsX u = UnitsOf(font());
+  const int h = std::min(titleRowHeight_, GetFontLinesHeight(GetTitleFont().Font, 1, 7));
+  const QFontMetrics metrics(font());
+  const int filterButton = TitleFilterButtonWidth();
+  QPoint at(u.o, u.g);
+  for (int i = 0; i < dataGrouping_->ActiveGroupLevelsCount(); ++i) {
+    TDBGridXDataGroupLevelX* level = dataGrouping_->GridLevel(i);
+    TColumnX* column = level->GridColumn();
+    if (!column) continue;
+    const int w = metrics.horizontalAdvance(GridCenter(this).GetColumnTitleCaption(this, column));
+    int right = at.x() + w + CellTextMargin() + kBoxExtra + kBoxMarkerRoom;
+    if (filterButton != 0) right += filterButton;
+    level->PanelBox = RectX(at.x(), at.y(), right, at.y() + h + 2);
+    at = QPoint(at.x() + level->PanelBox.width() + u.g, at.y() + level->PanelBox.height() / 2);
+  }
+}
+
+bool TCustomDBGridX::UpdateGroupingPanelHeight() {
+  int a = searchPanel_ ? searchPanel_->GetTopPanelHeight() : 0;
+  if (dataGrouping_ && dataGrouping_->GroupPanelVisible()) {
+    dataGrouping_->PanelTop = a;
+    const int levels = dataGrouping_->ActiveGroupLevelsCount();
+    if (levels > 0) {
+      a += BottomOf(dataGrouping_->ActiveGroupLevels(levels - 1)->PanelBox) + 5;
+    } else {
+      const PanelUnitsX u = UnitsOf(font());
+      a += u.g + u.wg + CellTextMargin() + 8;
+    }
+  }
+  if (a == OutBoundaryData().TopIndent()) return false;
+  OutBoundaryData().SetTopIndent(a);
+  return true;
+}
+
+QRect TCustomDBGridX::GroupingPanelRect() const {
+  if (!dataGrouping_ || !dataGrouping_->GroupPanelVisible()) return {};
+  const int top = dataGrouping_->PanelTop;
+  return RectX(0, top, ClientSize().width(), OutBoundaryData().TopIndent());
+}
+
+QRect TCustomDBGridX::GroupingPanelBoxRect(int activeIndex) const {
+  QRect box = dataGrouping_->ActiveGroupLevels(activeIndex)->PanelBox.translated(0, dataGrouping_->PanelTop);
+  if (UseRightToLeftAlignment()) box = RectX(ClientSize().width() - RightOf(box), box.top(), ClientSize().width() - box.left(), BottomOf(box));
+  return box;
+}
+
+int TCustomDBGridX::GroupingPanelBoxAt(int x, int y) const {
+  if (!dataGrouping_ || !dataGrouping_->GroupPanelVisible()) return -1;
+  for (int i = 0; i < dataGrouping_->ActiveGroupLevelsCount(); ++i)
+    if (GroupingPanelBoxRect(i).adjusted(1, 1, -1, -1).contains(x, y)) return i;
+  return -1;
+}
+
+void TCustomDBGridX::PaintTopOutBoundary(const QRect& rect) {
+  QPainter& canvas = *Canvas();
+  const QRect panel = GroupingPanelRect();
+  if (panel.isEmpty()) {
+    canvas.fillRect(rect, Resolve(FixedColor()));
+    return;
+  }
+  if (panel.top() > rect.top()) canvas.fillRect(RectX(rect.left(), rect.top(), RightOf(rect), panel.top()), Resolve(FixedColor()));
+  canvas.save();
+  const QRect area = RectX(rect.left(), panel.top(), RightOf(rect), BottomOf(rect));
+  canvas.fillRect(area, Resolve(dataGrouping_->GroupPanel().EffectiveColor()));
+  canvas.setPen(Resolve(GridLineParams().GetActualDarkColor()));
+  canvas.drawLine(area.left(), BottomOf(area) - 1, RightOf(area) - 1, BottomOf(area) - 1);
+  const PanelUnitsX u = UnitsOf(font());
+  const int levels = dataGrouping_->ActiveGroupLevelsCount();
+  if (levels > 0) {
+    const TColor lineColor = GridLineParams().GetActualDarkColor();
+    for (int i = 0; i < levels; ++i) {
+      const QRect box = dataGrouping_->ActiveGroupLevels(i)->PanelBox.translated(0, panel.top());
+      DrawGroupingPanelLevel(canvas, box, i);
+      if (i + 1 == levels) continue;
+      // The connector: down from under this box, then right to the next one.
+      canvas.setPen(Resolve(lineColor));
+      const int x = RightOf(box) - u.o, y = BottomOf(box) + u.g;
+      canvas.drawLine(x, BottomOf(box), x, y);
+      canvas.drawLine(x, y, RightOf(box) + u.g, y);
+    }
+  } else {
+    const int height = area.height();
+    canvas.setFont(font());
+    canvas.setPen(Resolve(MixColorsX(GridLineParams().GetActualDarkColor(), GridFont().Color, 128)));
+    const QFontMetrics m(font());
+    canvas.drawText(QPoint(height / 6, panel.top() + height / 6 + m.ascent()),
+                    QStringLiteral("Drag a column header here to group by that column"));
+  }
+  canvas.restore();
+}
+
+void TCustomDBGridX::DrawGroupingPanelLevel(QPainter& canvas, const QRect& rect, int activeIndex) {
+  TDBGridXDataGroupLevelX* level = dataGrouping_->GridLevel(activeIndex);
+  TColumnX* column = level->GridColumn();
+  if (!column) return;
+  QRect box = rect;
+  if (UseRightToLeftAlignment()) box = RectX(ClientSize().width() - RightOf(rect), rect.top(), ClientSize().width() - rect.left(), BottomOf(rect));
+  canvas.save();
+  canvas.setPen(Resolve(GridLineParams().GetActualDarkColor()));
+  canvas.setBrush(Qt::NoBrush);
+  canvas.drawRect(box.adjusted(0, 0, -1, -1));
+  const QRect inner = box.adjusted(1, 1, -1, -1);
+  const bool hot = IsCursorInRect(inner) || dataGrouping_->HotLevelIndex == activeIndex;
+  const bool down = mouseState_ == MouseStateX::GroupingPanelButtonDown && pressedLevel_ == activeIndex &&
+                    pressedLevelOver_;
+  TFixedCellFillParamsX f;
+  f.Color = column->Title().Color();
+  f.FillStyle = TitleFillStyle();
+  f.Down = down;
+  f.HotTrack = hot;
+  f.Draw3D = (optionsX_ & dghFixed3D) && f.FillStyle != cfstThemedX;
+  QRect content = DrawFixedCellBackgroundX(canvas, this, f, inner, Flat(), true, palette());
+  const int filterButton = TitleFilterButtonWidth();
+  if (filterButton > 0) {
+    const QRect button = RectX(RightOf(content) - std::min(filterButton, content.width() / 2), content.top(),
+                               RightOf(content), BottomOf(content));
+    TCellEditButtonPaintX b;
+    b.Style = style_ ? style_->InTitleFitlerButtonStyle : ebsDropDownX;
+    b.Active = DataLinkX().Active();
+    b.Flat = Flat();
+    b.Hot = IsCursorInRect(button);
+    b.Pressed = stFilter_->TitleFilterListOpen() && panelFilterLevel_ == activeIndex;
+    b.Color = column->Title().Color();
+    DrawCellEditButtonX(this, canvas, b, button, button);
+    content.setRight(button.left() - 1);
+  }
+  const int press = down ? 1 : 0;
+  QRect textRect = content.adjusted(0, press, -kBoxMarkerRoom, 0);
+  canvas.setFont(font());
+  canvas.setPen(Resolve(column->Title().Font().Color));
+  DrawAlignedTextX(canvas, textRect, false, 2, 0, column->Title().Caption(), 0, 1, false, false, press, -press,
+                   UseRightToLeftAlignment(), true);
+  if (style_) {
+    const TSortMarkerStyleX markerStyle = titleParams_->SortMarkerStyle(style_);
+    const QSize size = style_->GetSortMarkerSize(markerStyle);
+    const QRect marker(RightOf(content) + press - size.width() - 2,
+                       (content.top() + BottomOf(content) - size.height()) / 2 + press, size.width(), size.height());
+    style_->DrawSortMarker(canvas, markerStyle, marker, false, level->SortOrder() == soAscX ? smUpX : smDownX);
+  }
+  canvas.restore();
+}
+
+TCustomDBGridX::GroupingPanelDropX TCustomDBGridX::CalcGroupingPanelDropPosition(int x, int y) const {
+  (void)y;
+  const bool rtl = UseRightToLeftAlignment();
+  const int width = ClientSize().width();
+  if (rtl) x = width - x;
+  const PanelUnitsX u = UnitsOf(font());
+  GroupingPanelDropX drop;
+  drop.MarkerHeight = u.wg + CellTextMargin() + 3;
+  const int top = dataGrouping_->PanelTop;
+  drop.Point = QPoint(u.o - u.o / 2, u.g + top);
+  const int levels = dataGrouping_->ActiveGroupLevelsCount();
+  for (int i = 0; i < levels; ++i) {
+    const QRect box = dataGrouping_->ActiveGroupLevels(i)->PanelBox;
+    if (x < box.left() + box.width() / 2) break;
+    drop.Index = i + 1;
+    if (i + 1 < levels) {
+      const QRect next = dataGrouping_->ActiveGroupLevels(i + 1)->PanelBox;
+      drop.Point = QPoint(next.left() - u.o / 2, next.top() + top);
+    } else {
+      drop.Point = QPoint(RightOf(box) + u.o / 2, box.top() + top);
+    }
+  }
+  if (rtl) drop.Point.setX(width - drop.Point.x());
+  return drop;
+}
+
+void TCustomDBGridX::ShowGroupingPanelMarker(int x, int y) {
+  const GroupingPanelDropX drop = CalcGroupingPanelDropPosition(x, y);
+  TGridMoveLineX* line = GridMoveLineX();
+  if (line->GetVisible() && line->CapturedBy() == this) line->MoveToClientPoint(viewport(), drop.Point);
+  else line->ShowLine(viewport(), drop.Point, true, drop.MarkerHeight, this);
+}
+
+void TCustomDBGridX::StartGroupingPanelDrag(int shift, int x, int y) {
+  (void)shift;
+  ShowGroupingPanelMarker(x, y);
+  mouseState_ = MouseStateX::GroupingPanelDrag;
+}
+
+void TCustomDBGridX::TrackGroupingPanelDrag(int shift, int x, int y) {
+  if (y < OutBoundaryData().TopIndent()) {
+    ShowGroupingPanelMarker(x, y);
+    return;
+  }
+  // Out of the panel downwards: an ordinary column move of the dragged column.
+  TColumnX* column = groupDragColumn_;
+  EndGroupingPanelDrag(x, false, y);
+  const int visible = column ? visibleList_.IndexOf(column) : -1;
+  int raw = visible >= 0 ? visible + indicatorOffset_ : -1;
+  if (raw < 0 && column) {
+    // A hidden level column: it moves from its own place, where it will show again.
+    raw = column->Index() + indicatorOffset_;
+  }
+  if (raw < 0) return;
+  (void)shift;
+  StartColumnMoving(raw, x, CalcDrawInfo(), y);
+}
+
+void TCustomDBGridX::EndGroupingPanelDrag(int x, bool drop, int y) {
+  HideMoveLine();
+  mouseState_ = MouseStateX::None;
+  TColumnX* column = groupDragColumn_;
+  const int draggedLevel = groupDragLevel_;
+  groupDragColumn_ = nullptr;
+  if (!drop) return;
+  groupDragLevel_ = -1;
+  TDBGridXDataGroupsX& grouping = *dataGrouping_;
+  const int index = CalcGroupingPanelDropPosition(x, y).Index;
+  TGridDataGroupLevelX* anchor = DropAnchor(grouping, index);
+  if (draggedLevel < 0) {
+    if (!column) return;
+    TGridDataGroupLevelX* existing = nullptr;
+    for (int i = 0; i < grouping.GroupLevelsCount(); ++i)
+      if (static_cast<TDBGridXDataGroupLevelX*>(grouping.GroupLevel(i))->GridColumn() == column)
+        existing = grouping.GroupLevel(i);
+    rowDetailPanel_->SetVisible(false);
+    if (!existing) {
+      if (!GridCenter(this).IsColumnSortable(this, column))
+        throw GridLibraryError(QStringLiteral("Grouping by this column is not possible"));
+      TGridDataGroupLevelX* level = grouping.AddGroupLevel();
+      MoveLevelBefore(grouping, level, anchor);
+      level->SetColumn(grouping.GroupColumnOf(column));
+      // The only visible column stays: a grid without columns would show nothing to group.
+      if (visibleList_.Count() > 1) column->SetVisible(false);
+    } else if (existing != anchor) {
+      MoveLevelBefore(grouping, existing, anchor);
+    }
+  } else {
+    if (index == draggedLevel || index == draggedLevel + 1) return;
+    rowDetailPanel_->SetVisible(false);
+    MoveLevelBefore(grouping, grouping.ActiveGroupLevels(draggedLevel), anchor);
+  }
+  UpdateGroupingPanel();
+  InvalidateGrid();
+}
+
+bool TCustomDBGridX::EndColumnDrag(int& origin, int& destination, const QPoint& pt) {
+  const bool agreed = TCustomDBAxisGridX::EndColumnDrag(origin, destination, pt);
+  const int draggedLevel = groupDragLevel_;
+  groupDragLevel_ = -1;
+  if (draggedLevel < 0 || !dataGrouping_ || draggedLevel >= dataGrouping_->ActiveGroupLevelsCount()) return agreed;
+  // A level box dragged out of the panel: the level goes and its column shows again.
+  TDBGridXDataGroupsX& grouping = *dataGrouping_;
+  TDBGridXDataGroupLevelX* level = grouping.GridLevel(draggedLevel);
+  TColumnX* column = level->GridColumn();
+  rowDetailPanel_->SetVisible(false);
+  if (column) column->SetVisible(true);
+  grouping.DeleteGroupLevel(grouping.IndexOfLevel(level));
+  UpdateGroupingPanel();
+  InvalidateGrid();
+  return agreed;
+}
+
+bool TCustomDBGridX::GroupingPanelMouseDown(TMouseButtonX button, int shift, int x, int y) {
+  if (button != mbLeft) return false;
+  const int box = GroupingPanelBoxAt(x, y);
+  if (box < 0) return false;
+  TDBGridXDataGroupLevelX* level = dataGrouping_->GridLevel(box);
+  TColumnX* column = level->GridColumn();
+  const QRect inner = GroupingPanelBoxRect(box).adjusted(1, 1, -1, -1);
+  const int filterButton = TitleFilterButtonWidth();
+  if (filterButton > 0 && !Designing()) {
+    const QRect button = RectX(RightOf(inner) - std::min(filterButton, inner.width() / 2), inner.top(),
+                               RightOf(inner), BottomOf(inner));
+    if (button.contains(x, y)) {
+      if (stFilter_->TitleFilterListOpen()) {
+        stFilter_->CloseTitleFilterList(false);
+      } else {
+        panelFilterLevel_ = box;
+        stFilter_->DropDownTitleFilterList(column, viewport()->mapToGlobal(inner.bottomLeft() + QPoint(0, 1)));
+      }
+      InvalidateGroupingPanel();
+      return true;
+    }
+  }
+  bool enabled = column->Title().TitleButton();
+  if (enabled) CheckButton(column->Index(), enabled);
+  pressPoint_ = QPoint(x, y);
+  if (!enabled || Designing()) {
+    groupDragLevel_ = box;
+    groupDragColumn_ = column;
+    StartGroupingPanelDrag(shift, x, y);
+    return true;
+  }
+  mouseState_ = MouseStateX::GroupingPanelButtonDown;
+  tracking_ = true;
+  pressedLevel_ = box;
+  pressedLevelOver_ = true;
+  InvalidateGroupingPanel();
+  return true;
+}
+
+void TCustomDBGridX::TrackGroupingPanelButton(int shift, int x, int y) {
+  const QPoint moved = QPoint(x, y) - pressPoint_;
+  if ((std::abs(moved.x()) > kBoxDragThreshold || std::abs(moved.y()) > kBoxDragThreshold) &&
+      (optionsX_ & dghColumnMove)) {
+    // Held and moved: the box is dragged instead, as a title is.
+    const int box = pressedLevel_;
+    pressedLevel_ = -1;
+    tracking_ = false;
+    groupDragLevel_ = box;
+    groupDragColumn_ = dataGrouping_->GridLevel(box)->GridColumn();
+    StartGroupingPanelDrag(shift, x, y);
+    InvalidateGroupingPanel();
+    return;
+  }
+  const bool over = GroupingPanelBoxAt(x, y) == pressedLevel_;
+  if (over == pressedLevelOver_) return;
+  pressedLevelOver_ = over;
+  InvalidateGroupingPanel();
+}
+
+void TCustomDBGridX::GroupingPanelTitleButtonUp() {
+  const int box = pressedLevel_;
+  const bool over = pressedLevelOver_;
+  tracking_ = false;
+  mouseState_ = MouseStateX::None;
+  pressedLevel_ = -1;
+  pressedLevelOver_ = false;
+  InvalidateGroupingPanel();
+  if (!over || box < 0 || box >= dataGrouping_->ActiveGroupLevelsCount()) return;
+  TDBGridXDataGroupLevelX* level = dataGrouping_->GridLevel(box);
+  TColumnX* column = level->GridColumn();
+  if (column) TitleBtnClick(column->Index() + indicatorOffset_, column);
+  level->SetSortOrder(level->SortOrder() == soAscX ? soDescX : soAscX);
+  TGroupingCursorX& cursor = dataGrouping_->Cursor();
+  cursor.SelectShownNode(cursor.CurrentDataNode(), true);
+  InvalidateGroupingPanel();
+}
+
+void TCustomDBGridX::InvalidateGroupingPanel() {
+  const QRect panel = GroupingPanelRect();
+  if (!panel.isEmpty()) viewport()->update(panel);
+}
+
+void TCustomDBGridX::TrackGroupingPanelHotLevel(int x, int y) {
+  if (!dataGrouping_ || !dataGrouping_->GroupPanelVisible()) return;
+  const int hot = GroupingPanelBoxAt(x, y);
+  if (hot == dataGrouping_->HotLevelIndex) return;
+  dataGrouping_->HotLevelIndex = hot;
+  InvalidateGroupingPanel();
+}
+
+}  // namespace velmora::grid

@@ -1,0 +1,406 @@
+// Painting of grouped rows: group rows (level bands, the expand sign, "<caption>: <key>
+// (<count>)", the first footer's values in the row), the level bands that lead a record row's
+// first column, group footer rows, and the grand totals in the grid's own footer rows.
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/custom_db_grid.h"
+#include "grid/data/grid/db_grid_grouping.h"
+#include "grid/data/grouping/group_data_tree.h"
+
+#include "grid/base/tools/graphics.h"
+#include "grid/base/tools/image_list.h"
+#include "grid/base/tools/painter_save.h"
+#include "grid/base/tools/text_draw.h"
+
+#include <QPainter>
+#include <QStyleOptionFocusRect>
+
+#include <algorithm>
+
+namespace velmora::grid {
+
+namespace {
+
+// The width of one level's band and of the expand sign's cell.
+constexpr int kLevelBand = 18;
+constexpr int kImageGap = 4;
+
+int AlignIndexOf(Qt::Alignment a) {
+  if (a & Qt::AlignRight) return 1;
+  if (a & Qt::AlignHCenter) return 2;
+  return 0;
+}
+
+void HorzLine(QPainter& canvas, int left, int right, int y, const QColor& color, int width = 1) {
+  if (right <= left || width <= 0) return;
+  canvas.fillRect(QRect(left, y - width + 1, right - left, width), color);
+}
+
+void VertLine(QPainter& canvas, int x, int top, int bottom, const QColor& color) {
+  if (bottom <= top) return;
+  canvas.fillRect(QRect(x, top, 1, bottom - top), color);
+}
+
+}  // namespace
+
+// ---- what a grouped row shows -------------------------------------------------------------------------------
+
+TGroupDataTreeNodeX* TCustomDBGridX::GroupNodeOfDataRow(int dataRow) const {
+  if (!dataGrouping_ || !dataGrouping_->IsGroupingActive()) return nullptr;
+  const TGridGroupDataTreeX& tree = dataGrouping_->GroupDataTree();
+  if (dataRow < 0 || dataRow >= tree.FlatVisibleCount()) return nullptr;
+  return tree.GetFlatVisibleItem(dataRow);
+}
+
+QString TCustomDBGridX::GetGroupRowText(TGroupDataTreeNodeX* node) const {
+  QString text;
+  if (node && node->DataGroupLevel) node->DataGroupLevel->GetGroupRowText(node, text);
+  return text;
+}
+
+int TCustomDBGridX::GroupFooterRowCount() const {
+  if (!dataGrouping_ || !dataGrouping_->IsGroupingActive()) return 0;
+  int count = 0;
+  for (int i = 0; i < dataGrouping_->FootersCount(); ++i)
+    if (dataGrouping_->Footer(i)->Visible()) ++count;
+  return count;
+}
+
+bool TCustomDBGridX::GetCellHighlightParams(int col, int areaRow, const QString& text, TGridDrawState& state,
+                                            TColor& background, TFontX& font) {
+  (void)col;
+  (void)text;
+  if (UpdateCount() > 0) return false;
+  const bool current = areaRow + TitleOffset() == Row();
+  bool highlighted = false;
+  if (current) {
+    state |= gdSelected;
+    highlighted = true;
+  } else if (state & gdSelected) {
+    highlighted = (options_ & dgAlwaysShowSelection) || (hasFocus() && (optionsX_ & dghHighlightFocus));
+  }
+  if (!highlighted) return false;
+  const TDBGridXStyle* style = style_ ? style_ : GetDefaultDBGridXStyle();
+  if (FocusInsideGrid()) {
+    // A themed selection cell keeps its colours: the style's selection look is drawn under the text.
+    if (IsThemedSelectionCell(state)) return true;
+    background = style ? style->GetSelectionColor() : clHighlight;
+    font.Color = style ? style->GetSelectionFontColor() : clHighlightText;
+  } else if (current) {
+    background = style ? style->GetSelectionInactiveColor() : GrayColorX(clHighlight);
+    font.Color = style ? style->GetSelectionFontColor() : clHighlightText;
+  } else {
+    background = clBtnFace;
+  }
+  return true;
+}
+
+bool TCustomDBGridX::DrawGroupedDataCell(int col, int row, const TCellTypeX& type, TGridDrawState state,
+                                         const QRect& rect) {
+  TGroupDataTreeNodeX* node = GroupNodeOfDataRow(type.AreaRow);
+  if (!node) return false;
+  if (node->NodeType == gntGroup) {
+    DrawGroupDataRow(col, row, type, state, rect);
+    return true;
+  }
+  if (node->NodeType == gntFooter) {
+    DrawGroupFooterCell(col, row, type, state, rect);
+    return true;
+  }
+  TColumnX* column = type.AreaCol < Columns().Count() ? GetColumn(type.AreaCol) : nullptr;
+  if (groupIndent_ <= 0 || visibleList_.Count() == 0 || visibleList_.GetColumn(0) != column) return false;
+  // The record's content starts after the level bands.
+  const int width = std::min(groupIndent_, rect.width());
+  DrawDataRowGroupIndent(*Canvas(), node, QRect(rect.left(), rect.top(), width, rect.height()),
+                         GroupNodeOfDataRow(type.AreaRow + 1));
+  DrawColumnDataCell(col, row, type, state, RectX(rect.left() + width, rect.top(), RightOf(rect), BottomOf(rect)));
+  return true;
+}
+
+// ---- group rows ---------------------------------------------------------------------------------------------
+
+void TCustomDBGridX::DrawGroupDataRow(int col, int row, const TCellTypeX& type, TGridDrawState state,
+                                      const QRect& rect) {
+  TGroupDataTreeNodeX* node = GroupNodeOfDataRow(type.AreaRow);
+  if (!node) return;
+  QPainter& canvas = *Canvas();
+  auto* level = static_cast<TDBGridXDataGroupLevelX*>(node->DataGroupLevel);
+  if (col >= ColCount()) {
+    // The right fixed area: the level's background and the bottom line only.
+    canvas.fillRect(rect, Resolve(level ? level->Color() : Color()));
+    return;
+  }
+  if (std::find(paintedGroups_.begin(), paintedGroups_.end(), node) != paintedGroups_.end()) return;
+  paintedGroups_.push_back(node);
+  // The row starts where the first data column would start, also when it is scrolled out.
+  const TGridDrawInfoX& info = DrawInfo();
+  int left = CellRect(indicatorOffset_, row).left();
+  if (frozenCols_ == 0 && LeftCol() > indicatorOffset_) {
+    left = info.Horz.FixedEnd - GetLeftColOffset();
+    for (int c = indicatorOffset_; c < LeftCol(); ++c) left -= GetColWidths(c) + info.Horz.LineWidth;
+  }
+  const int right = std::max(RightOf(rect), info.Horz.ShownEnd);
+  PaintGroupRow(canvas, node, RectX(left, rect.top(), right, BottomOf(rect)), row, state);
+}
+
+void TCustomDBGridX::PaintGroupRow(QPainter& canvas, TGroupDataTreeNodeX* node, const QRect& rowRect, int row,
+                                   TGridDrawState state) {
+  auto* level = static_cast<TDBGridXDataGroupLevelX*>(node->DataGroupLevel);
+  if (!level) return;
+  const ScopedPainterSaveX guard(canvas);
+  TDBGridXDataGroupsX& grouping = *dataGrouping_;
+  const TGridGroupLinePenX& pen = grouping.BottomLine();
+  const QColor lineColor = Resolve(pen.Color == clDefault ? GridLineParams().GetActualDarkColor() : pen.Color);
+  const bool lines = GridLineParams().GetDataHorzLines() || (options_ & dgRowLines) || pen.Color != clDefault;
+  const int areaRow = row - TitleOffset();
+  if (row == Row() && hasFocus()) state |= gdFocused;
+  QString text = GetGroupRowText(node);
+  const int depth = node->Level();
+  const int bottom = BottomOf(rowRect);
+  const int lineY = bottom - 1;
+  TGroupDataTreeNodeX* next = GroupNodeOfDataRow(areaRow + 1);
+  const int nextLevel = next ? next->Level() : 0;
+
+  // The enclosing levels' bands.
+  int x = rowRect.left();
+  for (int i = 0; i < depth - 1; ++i) {
+    const QRect band(x, rowRect.top(), kLevelBand, rowRect.height());
+    canvas.fillRect(band, Resolve(grouping.GridLevel(i)->Color()));
+    if (lines) {
+      VertLine(canvas, RightOf(band) - 1, band.top(), bottom, lineColor);
+      const bool ends = !next || nextLevel <= i + 1 ||
+                        (!grouping.ShiftFolldataGroupRow() && next->NodeType == gntFooter && nextLevel == i + 2);
+      if (ends) HorzLine(canvas, band.left(), RightOf(band), lineY, lineColor);
+    }
+    x += kLevelBand;
+  }
+
+  // The expand sign.
+  const TColor levelColor = level->Color();
+  const QRect signCell(x, rowRect.top(), kLevelBand, rowRect.height());
+  canvas.fillRect(signCell, Resolve(levelColor));
+  TTreeViewGlyphStyleX glyphs = treeViewParams_->GlyphStyle();
+  if (glyphs == tvgsDefaultX) glyphs = StyleServicesEnabledX() ? tvgsThemedX : tvgsClassicX;
+  QRect signBox = signCell;
+  TGroupRowParamsX& params = *groupRowParams_;
+  params.ImageIndex = 0;
+  params.Images = nullptr;
+  const bool sized = level->RowHeightStored() || level->RowLinesStored() || level->RowHeight() != 0 ||
+                     level->RowLines() != 0;
+  const TFontX levelFont = level->Font();
+  if (sized) {
+    // On the last text line.
+    const int line = QFontMetrics(levelFont.Font).height();
+    signBox.setTop(std::max(signCell.top(), bottom - line - 2));
+  }
+  DrawTreeElementX(canvas, signBox, node->Expanded() ? 3 : 7, false, 1.0, 1.0, false, true, glyphs, palette());
+  if (lines) {
+    // An expanded group opens into its children: no line under its sign.
+    const bool opens = node->Expanded() && grouping.ShiftFolldataGroupRow();
+    HorzLine(canvas, signCell.left(), RightOf(signCell), lineY, opens ? Resolve(levelColor) : lineColor);
+  }
+  x += kLevelBand;
+
+  // The text area's colours: the level's, the highlight, then the application's event.
+  QRect textArea = RectX(x, rowRect.top(), RightOf(rowRect), bottom);
+  TColor background = levelColor;
+  TFontX font = levelFont;
+  const bool highlighted = GetCellHighlightParams(Col(), areaRow, text, state, background, font);
+  params.Color = background;
+  params.Font = font;
+  params.GroupRowText = text;
+  params.State = state;
+  if (OnDataGroupGetRowParams) OnDataGroupGetRowParams(this, node, params);
+  background = params.Color;
+  font = params.Font;
+  text = params.GroupRowText;
+  canvas.fillRect(textArea, Resolve(background));
+  if (highlighted && FocusInsideGrid() && IsThemedSelectionCell(state) && Canvas() == &canvas)
+    DrawThemedSelection(Col(), row, state, textArea);
+
+  // The first footer's values inside the row, from the first column that has a value on.
+  if (level->FooterInGroupRow() && grouping.FootersCount() > 0 && node->FooterCount() > 0 &&
+      visibleList_.Count() > 1) {
+    TGroupDataTreeNodeX* footerNode = node->GetFooterItem(0);
+    TGridDataGroupFooterX* footer = grouping.Footer(0);
+    bool started = false;
+    for (int v = 1; v < visibleList_.Count(); ++v) {
+      TColumnX* column = visibleList_.GetColumn(v);
+      const int item = footer->IndexOfColumn(grouping.GroupColumnOf(column));
+      if (!started) started = item >= 0 && footer->ColumnItem(item)->ValueType() != gfvNonX;
+      if (!started) continue;
+      const QRect cell = CellRect(column->Index() + indicatorOffset_, row);
+      if (cell.isEmpty()) continue;
+      const QRect valueRect = RectX(cell.left(), rowRect.top(), RightOf(cell), bottom);
+      if (valueRect.left() < RightOf(textArea)) textArea.setRight(valueRect.left() - 1);
+      PaintGroupFooterValue(canvas, footerNode, column, valueRect, state, areaRow);
+    }
+  }
+
+  // An image from the parameters, then the text.
+  QRect textRect = textArea;
+  if (params.Images && params.ImageIndex >= 0) {
+    const int width = params.Images->Width();
+    const int top = textRect.top() + (textRect.height() - params.Images->Height()) / 2;
+    params.Images->Draw(canvas, textRect.left() + 2, top, params.ImageIndex);
+    textRect.setLeft(textRect.left() + 2 + width + kImageGap);
+  }
+  canvas.setFont(font.Font);
+  canvas.setPen(Resolve(font.Color));
+  {
+    ScopedCanvasClip clip(canvas, textArea);
+    DrawAlignedTextX(canvas, textRect, false, Flat() ? 1 : 2, 0, text, 0, 1, false, false, 0, 0,
+                     UseRightToLeftAlignment(), true);
+  }
+  if (lines) HorzLine(canvas, textArea.left(), RightOf(rowRect), lineY, lineColor, std::max(1, pen.Width));
+
+  // The focus frame around the whole row.
+  if (row == Row() && IsActiveControl() && !Designing() && GetDefaultDrawFocusFrame()) {
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect = RectX(rowRect.left(), rowRect.top(), RightOf(rowRect), bottom);
+    option.state |= QStyle::State_KeyboardFocusChange | QStyle::State_HasFocus;
+    option.backgroundColor = Resolve(background);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &canvas, this);
+  }
+}
+
+// ---- record rows --------------------------------------------------------------------------------------------
+
+void TCustomDBGridX::DrawDataRowGroupIndent(QPainter& canvas, TGroupDataTreeNodeX* node, const QRect& indent,
+                                            TGroupDataTreeNodeX* next) {
+  const ScopedPainterSaveX guard(canvas);
+  TDBGridXDataGroupsX& grouping = *dataGrouping_;
+  canvas.fillRect(indent, Resolve(Color()));
+  const int levels = grouping.ActiveGroupLevelsCount();
+  const int bands = grouping.ShiftFolldataGroupRow() ? levels : levels - 1;
+  const TGridGroupLinePenX& pen = grouping.BottomLine();
+  const QColor lineColor = Resolve(pen.Color == clDefault ? GridLineParams().GetActualDarkColor() : pen.Color);
+  const bool lines = GridLineParams().GetDataHorzLines() || (options_ & dgRowLines) || pen.Color != clDefault;
+  const int nextLevel = next ? next->Level() : 0;
+  const int lineY = BottomOf(indent) - 1;
+  (void)node;
+  for (int i = 0; i < bands; ++i) {
+    const QRect band(indent.left() + i * kLevelBand, indent.top(), kLevelBand, indent.height());
+    canvas.fillRect(band, Resolve(grouping.GridLevel(i)->Color()));
+    if (!lines) continue;
+    VertLine(canvas, RightOf(band) - 1, band.top(), BottomOf(band), lineColor);
+    const bool ends = !next || nextLevel <= i + 1 ||
+                      (!grouping.ShiftFolldataGroupRow() && next->NodeType == gntFooter && nextLevel == i + 2);
+    if (ends) HorzLine(canvas, band.left(), RightOf(band), lineY, lineColor);
+  }
+}
+
+// ---- group footers ------------------------------------------------------------------------------------------
+
+TGridDataGroupFooterColumnItemX* TCustomDBGridX::GroupFooterParams(TGroupDataTreeNodeX* footerNode,
+                                                                  TGroupDataTreeNodeX* eventNode, TColumnX* column,
+                                                                  TGridDrawState state, QString& text,
+                                                                  const std::function<void(TGroupFooterParamsX&)>& before) {
+  TGridDataGroupFooterX* footer = footerNode ? footerNode->DataGroupFooter : nullptr;
+  const int itemIndex = footer && column ? footer->IndexOfColumn(dataGrouping_->GroupColumnOf(column)) : -1;
+  TGridDataGroupFooterColumnItemX* item = itemIndex >= 0 ? footer->ColumnItem(itemIndex) : nullptr;
+  TGroupFooterParamsX& params = *groupFooterParams_;
+  params.Color = footerParams_->Color() == clDefault ? Color() : footerParams_->Color();
+  params.Font = footerParams_->Font();
+  params.FooterValue = Variant();
+  params.State = state;
+  text.clear();
+  if (item && itemIndex < int(footerNode->FooterValues.size())) {
+    params.FooterValue = footerNode->FooterValues[size_t(itemIndex)];
+    item->GetDisplayText(params.FooterValue, text);
+  }
+  params.DisplayText = text;
+  if (before) before(params);
+  if (item && OnDataGroupGetFooterParams) OnDataGroupGetFooterParams(this, eventNode, item, params);
+  return item;
+}
+
+void TCustomDBGridX::PaintGroupFooterValue(QPainter& canvas, TGroupDataTreeNodeX* footerNode, TColumnX* column,
+                                           const QRect& rect, TGridDrawState state, int groupRow) {
+  const ScopedPainterSaveX guard(canvas);
+  QString text;
+  // Inside a group row the cell is highlighted with the row before the application sees it.
+  const auto highlight = [&](TGroupFooterParamsX& p) {
+    if (groupRow >= 0) GetCellHighlightParams(column->Index() + indicatorOffset_, groupRow, text, p.State, p.Color, p.Font);
+  };
+  TGridDataGroupFooterColumnItemX* item = GroupFooterParams(footerNode, footerNode, column, state, text, highlight);
+  const TGroupFooterParamsX& params = *groupFooterParams_;
+  canvas.fillRect(rect, Resolve(params.Color));
+  if (text.isEmpty()) return;
+  canvas.setFont(params.Font.Font);
+  canvas.setPen(Resolve(params.Font.Color));
+  DrawAlignedTextX(canvas, rect, false, Flat() ? 1 : 2, Flat() ? 0 : 1, text, AlignIndexOf(item->Alignment()),
+                   int(column->Layout()), false, column->EndEllipsis(), 0, 0, UseRightToLeftAlignment(), true);
+}
+
+void TCustomDBGridX::DrawGroupFooterIndent(QPainter& canvas, TGroupDataTreeNodeX* node, const QRect& indent) {
+  const ScopedPainterSaveX guard(canvas);
+  TDBGridXDataGroupsX& grouping = *dataGrouping_;
+  const QColor lineColor = Resolve(GridLineParams().GetActualDarkColor());
+  const bool lines = (options_ & dgColLines) || (options_ & dgRowLines);
+  int depth = node->Level() - (grouping.ShiftFolldataGroupRow() ? 0 : 1);
+  for (int i = 0; i < depth - 1 && i < grouping.ActiveGroupLevelsCount(); ++i) {
+    const QRect band(indent.left() + i * kLevelBand, indent.top(), kLevelBand, indent.height());
+    canvas.fillRect(band, Resolve(grouping.GridLevel(i)->Color()));
+    if (lines) VertLine(canvas, RightOf(band) - 1, band.top(), BottomOf(band), lineColor);
+  }
+}
+
+void TCustomDBGridX::DrawGroupFooterCell(int col, int row, const TCellTypeX& type, TGridDrawState state,
+                                         const QRect& rect) {
+  (void)col;
+  TGroupDataTreeNodeX* node = GroupNodeOfDataRow(type.AreaRow);
+  TColumnX* column = type.AreaCol < Columns().Count() ? GetColumn(type.AreaCol) : nullptr;
+  QPainter& canvas = *Canvas();
+  if (!node || !column) {
+    canvas.fillRect(rect, Resolve(Color()));
+    return;
+  }
+  QRect content = rect;
+  if (visibleList_.Count() > 0 && visibleList_.GetColumn(0) == column) {
+    const int depth = node->Level() - (dataGrouping_->ShiftFolldataGroupRow() ? 0 : 1);
+    const int width = std::clamp((depth - 1) * kLevelBand, 0, rect.width());
+    DrawGroupFooterIndent(canvas, node, QRect(rect.left(), rect.top(), width, rect.height()));
+    content.setLeft(rect.left() + width);
+    if (GridLineParams().GetDataHorzLines() || (options_ & dgRowLines)) content.setBottom(content.bottom() - 1);
+  }
+  PaintGroupFooterValue(canvas, node, column, content, state, -1);
+  (void)row;
+}
+
+void TCustomDBGridX::DrawGrandTotalFooterCell(int footerRow, TColumnX* column, TGridDrawState state,
+                                              const QRect& rect) {
+  TDBGridXDataGroupsX& grouping = *dataGrouping_;
+  TGroupDataTreeNodeX* root = grouping.GroupDataTree().GroupRoot();
+  // Footer row i shows the i-th visible footer's node of the root.
+  int visible = -1;
+  TGroupDataTreeNodeX* node = nullptr;
+  for (int i = 0; i < grouping.FootersCount() && i < root->FooterCount(); ++i) {
+    if (!grouping.Footer(i)->Visible()) continue;
+    if (++visible == footerRow) {
+      node = root->GetFooterItem(i);
+      break;
+    }
+  }
+  QPainter& canvas = *Canvas();
+  const ScopedPainterSaveX guard(canvas);
+  TFixedCellFillParamsX f;
+  f.FillStyle = FooterFillStyle();
+  f.Color = footerParams_->Color() == clDefault ? Color() : footerParams_->Color();
+  if (!node || !column) {
+    DrawFixedCellBackgroundX(canvas, this, f, rect, Flat(), true, palette());
+    return;
+  }
+  QString text;
+  TGridDataGroupFooterColumnItemX* item = GroupFooterParams(node, root, column, state, text);
+  const TGroupFooterParamsX& params = *groupFooterParams_;
+  f.Color = params.Color;
+  const QRect content = DrawFixedCellBackgroundX(canvas, this, f, rect, Flat(), true, palette());
+  if (text.isEmpty() || !item) return;
+  canvas.setFont(params.Font.Font);
+  canvas.setPen(Resolve(params.Font.Color));
+  DrawAlignedTextX(canvas, content, false, 2, Flat() ? 1 : 2, text, AlignIndexOf(item->Alignment()),
+                   int(column->Layout()), false, column->EndEllipsis(), 0, 0, UseRightToLeftAlignment(), true);
+}
+
+}  // namespace velmora::grid

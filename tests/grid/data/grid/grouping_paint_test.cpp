@@ -1,0 +1,263 @@
+// Grouped rows painted on real images: a group row's level bands, expand sign and text with the
+// parameter event, the line under an expanded group's sign, a record row's level bands, and the
+// grand totals in the grid's own footer rows. The nodes come from a real grouped in-memory table.
+#include "tests/grid/data/grid/grid_fixture.h"
+
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/db_grid_grouping.h"
+#include "grid/data/grouping/group_data_tree.h"
+#include "grid/data/memtable/mem_table_dataset.h"
+#include "tests/grid/data/memtable/mem_table_test_support.h"
+
+#include <QPainter>
+
+namespace velmora::grid {
+namespace {
+
+const TColor kFirst = TColor::Rgb(200, 40, 40);
+const TColor kSecond = TColor::Rgb(40, 160, 40);
+const TColor kLine = TColor::Rgb(0, 0, 255);
+
+class GroupingPaintTest : public ::testing::Test {
+ protected:
+  GroupingPaintTest() {
+    memtable_test::AddFields(data_, {{"ID", mfcNumeric, ftInteger},
+                                     {"Cat", mfcString, ftWideString, 20},
+                                     {"Sub", mfcString, ftWideString, 20},
+                                     {"Qty", mfcNumeric, ftInteger}});
+    const char* rows[][2] = {{"a", "x"}, {"a", "x"}, {"a", "x"}, {"b", "y"}};
+    int id = 0;
+    for (const auto& r : rows) {
+      ++id;
+      memtable_test::AddRow(data_, {id, r[0], r[1], id});
+    }
+    dataSet_.Open();
+    source_.SetDataSet(&dataSet_);
+    ShowGrid(grid_, source_, 500, 240);
+    Grouping().SetDefaultStateExpanded(true);
+    Grouping().AddGroupLevel(Grouping().GroupColumnOf(grid_.GetColumn(1)));
+    Grouping().AddGroupLevel(Grouping().GroupColumnOf(grid_.GetColumn(2)));
+    Grouping().SetActive(true);
+    Grouping().GridLevel(0)->SetColor(kFirst);
+    Grouping().GridLevel(1)->SetColor(kSecond);
+    Grouping().SetBottomLine({kLine, 1});
+    QApplication::processEvents();
+  }
+
+  TDBGridXDataGroupsX& Grouping() { return grid_.DataGrouping(); }
+  TGroupDataTreeNodeX* Root() { return Grouping().GroupDataTree().GroupRoot(); }
+  QColor C(TColor color) { return ToQColor(color, &grid_.palette()); }
+  // One group row painted across a 400 x 20 image.
+  QImage PaintRow(TGroupDataTreeNodeX* node) {
+    QImage image(400, 20, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    grid_.PaintGroupRow(painter, node, QRect(0, 0, 400, 20), -100, 0);
+    return image;
+  }
+  // Pixels of the font colour (dark) in a strip of the image, above the bottom line.
+  int Inked(const QImage& image, int left, int right) {
+    int inked = 0;
+    for (int x = left; x < right; ++x)
+      for (int y = 0; y < image.height() - 1; ++y) inked += qGray(image.pixel(x, y)) < 80;
+    return inked;
+  }
+
+  TMemTableDataX data_;
+  MemTableDataSet dataSet_{&data_};
+  DataSource source_;
+  RecordingGrid grid_;
+};
+
+TEST_F(GroupingPaintTest, AGroupRowHasItsLevelsBandsSignAndColours) {
+  TGroupDataTreeNodeX* inner = Root()->GetDataItem(0)->GetDataItem(0);  // a / x, tree level 2
+  ASSERT_EQ(inner->Level(), 2);
+  const QImage image = PaintRow(inner);
+  struct Case {
+    int x;
+    TColor color;
+  } cases[] = {
+      {1, kFirst},    // the enclosing level's band, 18 pixels
+      {15, kFirst},
+      {19, kSecond},  // the sign cell, in the row's level colour
+      {35, kSecond},
+      {60, kSecond},  // the text area right of the text
+      {390, kSecond},
+  };
+  for (const Case& c : cases) EXPECT_EQ(image.pixelColor(c.x, 2), C(c.color)) << c.x;
+  // The band's right edge carries a separator line once lines are drawn.
+  EXPECT_EQ(image.pixelColor(17, 8), C(kLine));
+  // An outer group has no band: its sign cell starts at the left.
+  const QImage outer = PaintRow(Root()->GetDataItem(0));
+  EXPECT_EQ(outer.pixelColor(1, 2), C(kFirst));
+  EXPECT_EQ(outer.pixelColor(60, 2), C(kFirst));
+}
+
+TEST_F(GroupingPaintTest, AnExpandedGroupOpensIntoItsChildrenWithoutALineUnderItsSign) {
+  TGroupDataTreeNodeX* group = Root()->GetDataItem(0);
+  const int bottom = 19;
+  struct Case {
+    bool expanded;
+    bool shift;
+    TColor underSign;
+  } cases[] = {{true, true, kFirst}, {false, true, kLine}, {true, false, kLine}};
+  for (const Case& c : cases) {
+    Grouping().SetShiftFolldataGroupRow(c.shift);
+    group->SetExpanded(c.expanded);
+    const QImage image = PaintRow(group);
+    EXPECT_EQ(image.pixelColor(2, bottom), C(c.underSign)) << c.expanded << c.shift;
+    // Under the text the line always runs.
+    EXPECT_EQ(image.pixelColor(200, bottom), C(kLine)) << c.expanded << c.shift;
+  }
+}
+
+TEST_F(GroupingPaintTest, TheRowTextAndTheParameterEvent) {
+  TGroupDataTreeNodeX* group = Root()->GetDataItem(0);
+  EXPECT_EQ(grid_.GetGroupRowText(group), QStringLiteral("Cat: a (1)"));
+  EXPECT_EQ(grid_.GetGroupRowText(group->GetDataItem(0)), QStringLiteral("Sub: x (3)"));
+  const QImage plain = PaintRow(group);
+  EXPECT_GT(Inked(plain, 20, 200), 30);
+  QString seen;
+  grid_.OnDataGroupGetRowParams = [&](TCustomDBGridX*, TGroupDataTreeNodeX*, TGroupRowParamsX& params) {
+    seen = params.GroupRowText;
+    params.GroupRowText.clear();
+    params.Color = TColor::Rgb(250, 250, 0);
+  };
+  const QImage changed = PaintRow(group);
+  EXPECT_EQ(seen, QStringLiteral("Cat: a (1)"));
+  EXPECT_EQ(Inked(changed, 20, 200), 0);
+  EXPECT_EQ(changed.pixelColor(100, 5), QColor(250, 250, 0));
+  // The bands and sign keep the level colour.
+  EXPECT_EQ(changed.pixelColor(2, 2), C(kFirst));
+}
+
+TEST_F(GroupingPaintTest, RecordRowsCarryABandPerEnclosingLevel) {
+  TGroupDataTreeNodeX* record = Root()->GetDataItem(0)->GetDataItem(0)->GetDataItem(0);
+  ASSERT_EQ(record->NodeType, gntRecord);
+  struct Case {
+    bool shift;
+    int width;
+    std::vector<TColor> bands;
+  } cases[] = {{true, 36, {kFirst, kSecond}}, {false, 18, {kFirst}}};
+  for (const Case& c : cases) {
+    Grouping().SetShiftFolldataGroupRow(c.shift);
+    ASSERT_EQ(grid_.GroupIndent(), c.width);
+    QImage image(60, 20, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+      QPainter painter(&image);
+      grid_.DrawDataRowGroupIndent(painter, record, QRect(0, 0, c.width, 20), record->GroupParent()->GetDataItem(1));
+    }
+    for (size_t i = 0; i < c.bands.size(); ++i) EXPECT_EQ(image.pixelColor(int(i) * 18 + 2, 3), C(c.bands[i])) << c.shift << i;
+    // The next row is in the same groups: no line under the bands; the separators stand.
+    EXPECT_EQ(image.pixelColor(2, 19), C(c.bands[0])) << c.shift;
+    EXPECT_EQ(image.pixelColor(17, 8), C(kLine)) << c.shift;
+    EXPECT_EQ(image.pixelColor(c.width + 2, 3), QColor(Qt::white)) << c.shift;
+  }
+  // The last record of its groups: the lines close both bands.
+  Grouping().SetShiftFolldataGroupRow(true);
+  QImage image(40, 20, QImage::Format_RGB32);
+  {
+    QPainter painter(&image);
+    grid_.DrawDataRowGroupIndent(painter, record, QRect(0, 0, 36, 20), Root()->GetDataItem(1));
+  }
+  EXPECT_EQ(image.pixelColor(2, 19), C(kLine));
+  EXPECT_EQ(image.pixelColor(20, 19), C(kLine));
+}
+
+TEST_F(GroupingPaintTest, TheGridsFooterRowsLeadWithTheGrandTotals) {
+  TGridDataGroupFooterX* footer = Grouping().AddFooter();
+  footer->SetVisible(true);
+  const int qty = footer->IndexOfColumn(Grouping().GroupColumnOf(grid_.GetColumn(3)));
+  ASSERT_GE(qty, 0);
+  footer->ColumnItem(qty)->SetValueType(gfvSumX);
+  grid_.SetFooterRowCount(1);
+  QApplication::processEvents();
+  EXPECT_EQ(grid_.GetTotalFooterRowCount(), 2);
+  QString shown;
+  grid_.OnDataGroupGetFooterParams = [&](TCustomDBGridX*, TGroupDataTreeNodeX* node,
+                                         TGridDataGroupFooterColumnItemX*, TGroupFooterParamsX& params) {
+    if (node != Root()) return;
+    shown = params.DisplayText;
+    params.Color = TColor::Rgb(0, 200, 200);
+    params.DisplayText = QStringLiteral("ignored");
+  };
+  const QImage image = grid_.grab().toImage();
+  EXPECT_EQ(shown, QStringLiteral("10"));
+  // The first footer row is the grand-total row, recoloured by the event.
+  const QRect cell = grid_.CellRect(3 + grid_.IndicatorOffset(), grid_.RowCount());
+  ASSERT_FALSE(cell.isEmpty());
+  EXPECT_EQ(image.pixelColor(cell.left() + 3, cell.top() + 3), QColor(0, 200, 200));
+  const QRect own = grid_.CellRect(3 + grid_.IndicatorOffset(), grid_.RowCount() + 1);
+  EXPECT_NE(image.pixelColor(own.left() + 3, own.top() + 3), QColor(0, 200, 200));
+}
+
+TEST_F(GroupingPaintTest, AGroupedGridPaintsEachRowByItsKind) {
+  TGridDataGroupFooterX* footer = Grouping().AddFooter();
+  footer->SetVisible(true);
+  footer->ColumnItem(footer->IndexOfColumn(Grouping().GroupColumnOf(grid_.GetColumn(3))))->SetValueType(gfvSumX);
+  Grouping().SetGroupPanelVisible(true);
+  for (int i = 0; i < grid_.Columns().Count(); ++i) grid_.GetColumn(i)->SetWidth(80);
+  grid_.setFocus();
+  QApplication::processEvents();
+  const QImage image = grid_.viewport()->grab().toImage();
+  const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS");
+  if (!folder.isEmpty()) image.save(QString::fromLocal8Bit(folder) + QStringLiteral("/grouped_grid.png"));
+  TGridGroupDataTreeX& tree = Grouping().GroupDataTree();
+  // a, a/x, three records, the footer of a/x, the footer of a, b, b/y, ...
+  ASSERT_GE(tree.FlatVisibleCount(), 8);
+  const int first = grid_.IndicatorOffset();
+  auto left = [&](int dataRow) { return grid_.CellRect(first, dataRow + grid_.TitleOffset()); };
+  struct Case {
+    int dataRow;
+    TGroupDataTreeNodeTypeX kind;
+    int x;
+    TColor color;
+  } cases[] = {
+      {0, gntGroup, 2, kFirst},     // the outer group's sign cell
+      {1, gntGroup, 2, kFirst},     // the inner group's band
+      {1, gntGroup, 20, kSecond},   // and its sign cell
+      {2, gntRecord, 2, kFirst},    // a record's bands
+      {2, gntRecord, 20, kSecond},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(tree.GetFlatVisibleItem(c.dataRow)->NodeType, c.kind) << c.dataRow;
+    const QRect cell = left(c.dataRow);
+    EXPECT_EQ(image.pixelColor(cell.left() + c.x, cell.top() + 3), C(c.color)) << c.dataRow << " " << c.x;
+  }
+  // The inner group's footer row shows the sum of its three records under Qty.
+  ASSERT_EQ(tree.GetFlatVisibleItem(5)->NodeType, gntFooter);
+  const QRect sum = grid_.CellRect(first + 3, 5 + grid_.TitleOffset());
+  int inked = 0;
+  for (int x = sum.left(); x < sum.right(); ++x)
+    for (int y = sum.top(); y < sum.bottom(); ++y) inked += qGray(image.pixel(x, y)) < 100;
+  EXPECT_GT(inked, 5);
+  // The panel above the titles shows the two level boxes.
+  EXPECT_GT(grid_.OutBoundaryData().TopIndent(), 0);
+  EXPECT_FALSE(grid_.GroupingPanelBoxRect(1).isEmpty());
+}
+
+TEST_F(GroupingPaintTest, TheFirstFooterSitsInTheGroupRowInsteadOfARowOfItsOwn) {
+  TGridDataGroupFooterX* footer = Grouping().AddFooter();
+  footer->SetVisible(true);
+  footer->ColumnItem(footer->IndexOfColumn(Grouping().GroupColumnOf(grid_.GetColumn(3))))->SetValueType(gfvSumX);
+  Grouping().GroupRowDefValues().SetFooterInGroupRow(true);
+  for (int i = 0; i < grid_.Columns().Count(); ++i) grid_.GetColumn(i)->SetWidth(80);
+  QApplication::processEvents();
+  TGridGroupDataTreeX& tree = Grouping().GroupDataTree();
+  for (int i = 0; i < tree.FlatVisibleCount(); ++i) EXPECT_NE(tree.GetFlatVisibleItem(i)->NodeType, gntFooter) << i;
+  const QImage image = grid_.viewport()->grab().toImage();
+  // The inner group a/x (data row 1): its sum 6 stands in the Qty cell, in the footer item's
+  // colour; the group's own colour fills the row left of it.
+  const QRect qty = grid_.CellRect(grid_.IndicatorOffset() + 3, 1 + grid_.TitleOffset());
+  int inked = 0;
+  for (int x = qty.left(); x < qty.right(); ++x)
+    for (int y = qty.top(); y < qty.bottom() - 1; ++y) inked += qGray(image.pixel(x, y)) < 100;
+  EXPECT_GT(inked, 5);
+  EXPECT_EQ(image.pixelColor(qty.left() + 2, qty.top() + 2), C(grid_.Color()));
+  const QRect sub = grid_.CellRect(grid_.IndicatorOffset() + 2, 1 + grid_.TitleOffset());
+  EXPECT_EQ(image.pixelColor(sub.right() - 2, sub.top() + 2), C(kSecond));
+}
+
+}  // namespace
+}  // namespace velmora::grid

@@ -1,0 +1,300 @@
+// The grouping panel above the titles, worked with the mouse on a shown grid over an in-memory
+// table: its height with and without levels, the staircase of level boxes, where a drop lands,
+// titles dragged in, boxes dragged out and clicked, and the refusal of a column the centre
+// cannot group by.
+#include "tests/grid/data/grid/grid_fixture.h"
+
+#include "grid/base/grid/drag_windows.h"
+#include "grid/base/tools/error_reporter.h"
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/db_grid_center.h"
+#include "grid/data/grid/db_grid_grouping.h"
+#include "grid/data/grid/grid_font_metrics.h"
+#include "grid/data/grouping/group_data_tree.h"
+#include "grid/data/memtable/mem_table_dataset.h"
+#include "grid/data/tools/search_panel.h"
+#include "tests/grid/data/memtable/mem_table_test_support.h"
+#include "tests/grid/data/panels/panel_pictures.h"
+
+#include <QFontMetrics>
+
+namespace velmora::grid {
+namespace {
+
+class GroupingPanelTest : public ::testing::Test {
+ protected:
+  GroupingPanelTest() {
+    memtable_test::AddFields(data_, {{"ID", mfcNumeric, ftInteger},
+                                     {"Cat", mfcString, ftWideString, 20},
+                                     {"Sub", mfcString, ftWideString, 20},
+                                     {"Qty", mfcNumeric, ftInteger}});
+    const char* rows[][2] = {{"a", "x"}, {"a", "y"}, {"b", "x"}, {"c", "x"}};
+    int id = 0;
+    for (const auto& r : rows) {
+      ++id;
+      memtable_test::AddRow(data_, {id, r[0], r[1], id * 10});
+    }
+    dataSet_.Open();
+    source_.SetDataSet(&dataSet_);
+    grid_.SetOptionsX(grid_.OptionsX() | dghColumnMove);
+    ShowGrid(grid_, source_, 600, 260);
+    Grouping().SetGroupPanelVisible(true);
+    Grouping().SetActive(true);
+    QApplication::processEvents();
+    previous_ = SetErrorReporter([this](const QString& message) { errors_ << message; });
+  }
+  ~GroupingPanelTest() override { SetErrorReporter(previous_); }
+
+  TDBGridXDataGroupsX& Grouping() { return grid_.DataGrouping(); }
+  QWidget* View() { return grid_.viewport(); }
+  TColumnX* Column(const char* name) { return grid_.GetFieldColumns(QString::fromLatin1(name)); }
+  void Group(const char* name) {
+    Grouping().AddGroupLevel(Grouping().GroupColumnOf(Column(name)));
+    Grouping().SetActive(true);
+    QApplication::processEvents();
+  }
+  QStringList LevelNames() {
+    QStringList names;
+    for (int i = 0; i < Grouping().ActiveGroupLevelsCount(); ++i)
+      names << Grouping().GridLevel(i)->GridColumn()->FieldName();
+    return names;
+  }
+  QPoint TitlePoint(TColumnX* column) {
+    const QRect r = grid_.CellRect(column->Index() + grid_.IndicatorOffset(), 0);
+    return QPoint(r.center().x(), r.top() + 4);
+  }
+  // Presses a title, moves past the drag threshold, then over the panel at x and drops there.
+  void DragTitleInto(TColumnX* column, int x) {
+    const QPoint start = TitlePoint(column);
+    QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, start);
+    QTest::mouseMove(View(), start + QPoint(6, 0));
+    ASSERT_EQ(grid_.GridState(), TGridStateX::ColMoving);
+    const QPoint over(x, grid_.GroupingPanelRect().top() + 4);
+    QTest::mouseMove(View(), over);
+    EXPECT_EQ(grid_.GridMouseState(), TCustomDBGridX::MouseStateX::GroupingPanelDrag);
+    EXPECT_TRUE(GridMoveLineX()->GetVisible());
+    QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, over);
+    QApplication::processEvents();
+  }
+  int O() { return QFontMetrics(grid_.font()).horizontalAdvance(QLatin1Char('o')); }
+
+  TMemTableDataX data_;
+  MemTableDataSet dataSet_{&data_};
+  DataSource source_;
+  RecordingGrid grid_;
+  QStringList errors_;
+  ErrorReporter previous_;
+};
+
+TEST_F(GroupingPanelTest, WithoutLevelsThePanelHoldsTheHintAndTheTitlesMoveBelowIt) {
+  const int g = O() * 2 / 3;
+  const int wg = MeasureGridFontX(grid_.font()).WgHeight;
+  const int height = g + wg + grid_.CellTextMargin() + 8;
+  EXPECT_EQ(grid_.OutBoundaryData().TopIndent(), height);
+  EXPECT_EQ(grid_.CellRect(1, 0).top(), height);
+  PanelPicture(&grid_, "grouping_panel_hint");
+  // The hint is written in the panel: some pixels differ from the panel colour there.
+  const QImage image = grid_.grab().toImage();
+  const QColor panel = ToQColor(Grouping().GroupPanel().EffectiveColor(), &grid_.palette());
+  int inked = 0;
+  for (int x = 0; x < 200; ++x)
+    for (int y = 0; y < height - 1; ++y) inked += image.pixelColor(x, y) != panel;
+  EXPECT_GT(inked, 20);
+  // Hidden again, the titles go back to the top.
+  Grouping().SetGroupPanelVisible(false);
+  EXPECT_EQ(grid_.OutBoundaryData().TopIndent(), 0);
+  EXPECT_EQ(grid_.CellRect(1, 0).top(), 0);
+}
+
+TEST_F(GroupingPanelTest, ThreeLevelsMakeAStaircaseBelowTheSearchPanel) {
+  Group("Cat");
+  Group("Sub");
+  Group("Qty");
+  const int o = O(), g = o * 2 / 3;
+  ASSERT_EQ(Grouping().ActiveGroupLevelsCount(), 3);
+  QRect previous;
+  for (int i = 0; i < 3; ++i) {
+    const QRect box = Grouping().ActiveGroupLevels(i)->PanelBox;
+    if (i == 0) {
+      EXPECT_EQ(box.topLeft(), QPoint(o, g));
+    } else {
+      EXPECT_EQ(box.left(), previous.left() + previous.width() + g) << i;
+      EXPECT_EQ(box.top(), previous.top() + previous.height() / 2) << i;
+    }
+    EXPECT_EQ(box.height(), std::min(grid_.TitleRowHeight(), grid_.GetFontLinesHeight(grid_.GetTitleFont().Font, 1, 7)) + 2);
+    previous = box;
+  }
+  EXPECT_EQ(grid_.OutBoundaryData().TopIndent(), previous.top() + previous.height() + 5);
+  PanelPicture(&grid_, "grouping_panel_levels");
+  // The search panel takes the top; the grouping panel and its boxes move below it.
+  grid_.SearchPanel().SetEnabled(true);
+  grid_.SearchPanel().SetShown(true);
+  QApplication::processEvents();
+  const int search = grid_.SearchPanel().GetTopPanelHeight();
+  ASSERT_GT(search, 0);
+  EXPECT_EQ(Grouping().PanelTop, search);
+  EXPECT_EQ(grid_.OutBoundaryData().TopIndent(), search + previous.top() + previous.height() + 5);
+  EXPECT_EQ(grid_.GroupingPanelBoxRect(0).top(), search + g);
+  PanelPicture(&grid_, "grouping_panel_below_search");
+}
+
+TEST_F(GroupingPanelTest, DropPositionsFollowTheMiddlesOfTheBoxes) {
+  Group("Cat");
+  Group("Sub");
+  const int o = O(), g = o * 2 / 3;
+  const QRect first = Grouping().ActiveGroupLevels(0)->PanelBox;
+  const QRect last = Grouping().ActiveGroupLevels(1)->PanelBox;
+  struct Case {
+    int x;
+    int index;
+    QPoint marker;
+  } cases[] = {
+      {0, 0, QPoint(o - o / 2, g)},
+      {first.center().x() - 1, 0, QPoint(o - o / 2, g)},
+      {first.left() + first.width() / 2, 1, QPoint(last.left() - o / 2, last.top())},
+      {last.left() + last.width() / 2, 2, QPoint(last.left() + last.width() + o / 2, last.top())},
+      {590, 2, QPoint(last.left() + last.width() + o / 2, last.top())},
+  };
+  for (const Case& c : cases) {
+    const TCustomDBGridX::GroupingPanelDropX drop = grid_.CalcGroupingPanelDropPosition(c.x, 5);
+    EXPECT_EQ(drop.Index, c.index) << c.x;
+    EXPECT_EQ(drop.Point, c.marker) << c.x;
+  }
+}
+
+TEST_F(GroupingPanelTest, TitlesDraggedInGroupFirstOrLastAndHideTheirColumn) {
+  DragTitleInto(Column("Sub"), 2);
+  EXPECT_EQ(LevelNames(), QStringList{"Sub"});
+  EXPECT_TRUE(Grouping().IsGroupingActive());
+  EXPECT_FALSE(Column("Sub")->Visible());
+  EXPECT_FALSE(GridMoveLineX()->GetVisible());
+  // Left of the first box's middle: the new level comes first.
+  DragTitleInto(Column("Cat"), 2);
+  EXPECT_EQ(LevelNames(), (QStringList{"Cat", "Sub"}));
+  // Right of the last box's middle: last.
+  DragTitleInto(Column("Qty"), 590);
+  EXPECT_EQ(LevelNames(), (QStringList{"Cat", "Sub", "Qty"}));
+  EXPECT_TRUE(errors_.isEmpty());
+  // The tree follows: three levels deep under the root.
+  TGroupDataTreeNodeX* node = Grouping().GroupDataTree().GroupRoot();
+  for (int level = 0; level < 3; ++level) node = node->GetDataItem(0);
+  EXPECT_EQ(node->NodeType, gntGroup);
+}
+
+TEST_F(GroupingPanelTest, EscEndsAPanelDragWithoutDropping) {
+  Group("Cat");
+  const QPoint start = TitlePoint(Column("Sub"));
+  QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, start);
+  QTest::mouseMove(View(), start + QPoint(6, 0));
+  QTest::mouseMove(View(), QPoint(2, 2));
+  // Above the grid the drag stays over the panel.
+  QTest::mouseMove(View(), QPoint(2, -10));
+  ASSERT_EQ(grid_.GridMouseState(), TCustomDBGridX::MouseStateX::GroupingPanelDrag);
+  QTest::keyClick(&grid_, Qt::Key_Escape);
+  EXPECT_EQ(grid_.GridMouseState(), TCustomDBGridX::MouseStateX::None);
+  EXPECT_FALSE(GridMoveLineX()->GetVisible());
+  QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+  EXPECT_EQ(LevelNames(), QStringList{"Cat"});
+  EXPECT_TRUE(Column("Sub")->Visible());
+}
+
+TEST_F(GroupingPanelTest, LevelsNameTheirColumnByPersistNameResolvedAfterLoading) {
+  auto* level = static_cast<TDBGridXDataGroupLevelX*>(Grouping().AddGroupLevel());
+  level->SetColumnName(QStringLiteral("Column_2_Sub"));
+  EXPECT_EQ(level->GridColumn(), Column("Sub"));
+  EXPECT_EQ(level->ColumnName(), QStringLiteral("Column_2_Sub"));
+  level->SetColumnName(QStringLiteral("Column_9_Nothing"));
+  EXPECT_EQ(level->GridColumn(), nullptr);
+  EXPECT_EQ(level->ColumnName(), QString());
+  // While the grid loads the name waits; Loaded applies it.
+  grid_.SetLoading(true);
+  level->SetColumnName(QStringLiteral("Column_1_Cat"));
+  EXPECT_EQ(level->GridColumn(), nullptr);
+  EXPECT_EQ(level->ColumnName(), QStringLiteral("Column_1_Cat"));
+  grid_.SetLoading(false);
+  grid_.Loaded();
+  EXPECT_EQ(level->GridColumn(), Column("Cat"));
+  EXPECT_EQ(LevelNames(), QStringList{"Cat"});
+  // A removed column leaves its level without one.
+  Grouping().GridColumnDeleting(Column("Cat"));
+  EXPECT_EQ(level->GridColumn(), nullptr);
+  EXPECT_EQ(Grouping().ActiveGroupLevelsCount(), 0);
+}
+
+TEST_F(GroupingPanelTest, TheOnlyVisibleColumnGroupsButStaysVisible) {
+  for (const char* name : {"ID", "Cat", "Qty"}) Column(name)->SetVisible(false);
+  QApplication::processEvents();
+  DragTitleInto(Column("Sub"), 2);
+  EXPECT_EQ(LevelNames(), QStringList{"Sub"});
+  EXPECT_TRUE(Column("Sub")->Visible());
+}
+
+TEST_F(GroupingPanelTest, AColumnTheCentreCannotSortIsRefusedAndNothingChanges) {
+  class RefusingCenter : public TDBGridXCenter {
+   public:
+    bool IsColumnSortable(TCustomDBGridX*, TColumnX* column) override { return column->FieldName() != "Qty"; }
+  } center;
+  grid_.SetCenter(&center);
+  Group("Cat");
+  DragTitleInto(Column("Qty"), 590);
+  EXPECT_EQ(errors_, QStringList{"Grouping by this column is not possible"});
+  EXPECT_EQ(LevelNames(), QStringList{"Cat"});
+  EXPECT_TRUE(Column("Qty")->Visible());
+  grid_.SetCenter(nullptr);
+}
+
+TEST_F(GroupingPanelTest, ABoxDraggedWithinReordersAndDraggedOutUngroups) {
+  Group("Cat");
+  Group("Sub");
+  Column("Cat")->SetVisible(false);
+  QApplication::processEvents();
+  // Without title buttons a press on a box starts dragging it.
+  const QPoint cat = grid_.GroupingPanelBoxRect(0).center();
+  const QRect sub = grid_.GroupingPanelBoxRect(1);
+  QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, cat);
+  EXPECT_EQ(grid_.GridMouseState(), TCustomDBGridX::MouseStateX::GroupingPanelDrag);
+  const QPoint after(sub.right() + 4, sub.top() + 2);
+  QTest::mouseMove(View(), after);
+  QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, after);
+  EXPECT_EQ(LevelNames(), (QStringList{"Sub", "Cat"}));
+  // Out of the panel into the cells: the level goes and its column shows again.
+  const QPoint box = grid_.GroupingPanelBoxRect(1).center();
+  const QPoint cells = grid_.CellRect(2, grid_.TitleOffset()).center();
+  QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, box);
+  QTest::mouseMove(View(), QPoint(box.x(), grid_.OutBoundaryData().TopIndent() + 2));
+  QTest::mouseMove(View(), cells);
+  EXPECT_EQ(grid_.GridState(), TGridStateX::ColMoving);
+  QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, cells);
+  QApplication::processEvents();
+  EXPECT_EQ(LevelNames(), QStringList{"Sub"});
+  EXPECT_TRUE(Column("Cat")->Visible());
+  EXPECT_EQ(Grouping().GroupLevelsCount(), 1);
+  EXPECT_TRUE(errors_.isEmpty());
+}
+
+TEST_F(GroupingPanelTest, ClickingABoxFlipsItsLevelsOrder) {
+  grid_.ColumnDefValues().Title().TitleButton = true;
+  Group("Cat");
+  std::vector<QString> clicked;
+  grid_.OnTitleBtnClick = [&](TCustomDBGridX*, int, TColumnX* column) { clicked.push_back(column->FieldName()); };
+  TGroupDataTreeNodeX* root = Grouping().GroupDataTree().GroupRoot();
+  ASSERT_EQ(root->DataCount(), 3);
+  EXPECT_EQ(root->GetDataItem(0)->Text(), QStringLiteral("a"));
+  const QPoint box = grid_.GroupingPanelBoxRect(0).center();
+  QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, box);
+  EXPECT_EQ(grid_.GridMouseState(), TCustomDBGridX::MouseStateX::GroupingPanelButtonDown);
+  QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, box);
+  EXPECT_EQ(Grouping().ActiveGroupLevels(0)->SortOrder(), soDescX);
+  EXPECT_EQ(root->GetDataItem(0)->Text(), QStringLiteral("c"));
+  EXPECT_EQ(clicked, std::vector<QString>{"Cat"});
+  // Released off the box: no click, the order stays (the box is not dragged without column moves).
+  grid_.SetOptionsX(grid_.OptionsX() & ~dghColumnMove);
+  QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, box);
+  QTest::mouseMove(View(), QPoint(box.x(), grid_.OutBoundaryData().TopIndent() + 30));
+  QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, QPoint(box.x(), grid_.OutBoundaryData().TopIndent() + 30));
+  EXPECT_EQ(Grouping().ActiveGroupLevels(0)->SortOrder(), soDescX);
+  EXPECT_EQ(clicked.size(), 1u);
+}
+
+}  // namespace
+}  // namespace velmora::grid
