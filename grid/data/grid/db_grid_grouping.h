@@ -57,6 +57,7 @@ class TDBGridXDataGroupsX : public IGroupingHostX, public IMemTableX::RecordView
   void ActiveChanged() override;
   void ActiveGroupingStructChanged() override;
   void LevelSortOrderChanged() override;
+  void ActiveGroupLevelsRebuilt() override;
   std::vector<IGroupColumnX*> GroupColumns() const override;
   int CalcGroupNodeRowHeight(TGroupDataTreeNodeX& node) override;
   int CalcRecordHeight() override;
