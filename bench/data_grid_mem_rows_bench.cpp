@@ -1,9 +1,12 @@
 // The data grid's in-memory mode over 100,000 records of an in-memory table: opening the table
 // (every record becomes a row), with and without fitted per-record heights; scrolling one row
 // by the bar and moving the record one row by the keys, each with its repaint; and laying out
-// the rows of a two-level grouping (30 x 34 groups). No goal is set: the figures are reported.
+// the rows of a two-level grouping (30 x 34 groups); a rectangle grown by Shift+Down and the
+// focus leaving and coming back with records selected (both find the selection's shown rows).
+// No goal is set: the figures are reported.
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid.h"
+#include "grid/data/grid/db_grid_bookmark_list.h"
 #include "grid/data/grid/db_grid_grouping.h"
 #include "grid/data/memtable/mem_table_dataset.h"
 #include "grid/data/memtable/records_list.h"
@@ -12,6 +15,7 @@
 #include "data/field.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QScrollBar>
 
 #include <benchmark/benchmark.h>
@@ -105,6 +109,43 @@ void BM_MoveTheRecordOneRow(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MoveTheRecordOneRow)->Unit(benchmark::kMicrosecond);
+
+// Shift+Down in cell mode grows a rectangle by one record, down and back with Shift+Up.
+void BM_ShiftDownGrowsARectangle(benchmark::State& state) {
+  Bench& b = Get();
+  b.grid.SetOptions((b.grid.Options() | dgMultiSelect) & ~dgRowSelect);
+  b.ds.SetRecNo(kRecords / 2);
+  QApplication::processEvents();
+  bool down = true;
+  for (auto _ : state) {
+    QKeyEvent press(QEvent::KeyPress, down ? Qt::Key_Down : Qt::Key_Up, Qt::ShiftModifier);
+    QApplication::sendEvent(&b.grid, &press);
+    down = !down;
+  }
+  b.grid.ClearSelection();
+}
+BENCHMARK(BM_ShiftDownGrowsARectangle)->Unit(benchmark::kMicrosecond);
+
+// The focus leaves and comes back while 1,000 records are selected: the selected rows repaint.
+void BM_FocusChangeWithSelectedRecords(benchmark::State& state) {
+  Bench& b = Get();
+  b.grid.SetOptions(b.grid.Options() | dgMultiSelect | dgRowSelect);
+  b.grid.ClearSelection();
+  b.ds.SetRecNo(kRecords / 2);
+  for (int i = 0; i < 1000; ++i) {
+    b.grid.SelectedRows().SetCurrentRowSelected(true);
+    b.ds.Next();
+  }
+  QApplication::processEvents();
+  for (auto _ : state) {
+    // The application's notice, as when the window gives the focus away and takes it back.
+    Q_EMIT qApp->focusChanged(&b.grid, nullptr);
+    Q_EMIT qApp->focusChanged(nullptr, &b.grid);
+  }
+  b.grid.ClearSelection();
+  b.grid.SetOptions(b.grid.Options() & ~(dgMultiSelect | dgRowSelect));
+}
+BENCHMARK(BM_FocusChangeWithSelectedRecords)->Unit(benchmark::kMicrosecond);
 
 // Grouping switched on over every record: the tree is built and the rows laid out from it.
 void BM_GroupedRowsLayout(benchmark::State& state) {

@@ -44,6 +44,7 @@ class TDBGridXSumList;
 class TGridDataLinkX;
 class TDBGridXCenter;
 class TDBGridXSelection;
+class FitFontCacheX;
 class TGridToolTipsWindowX;
 class TPopupMenuX;
 class TSTDBGridXFilter;
@@ -905,6 +906,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   };
   std::vector<RowReadX> rowReads_;
   std::vector<int> groupFooterHeights_;
+  // The fonts measured by the running row-fitting pass; none outside a pass.
+  FitFontCacheX* fitFonts_ = nullptr;
   // Set while the grid moves the record itself (its keys and clicks): the row is not
   // scrolled into view by the table's scroll notice then.
   bool movingRecordItself_ = false;

@@ -306,6 +306,8 @@ void TCustomDBGridX::LinkActive(bool value) {
   if (!value) rowDetailPanel_->SetVisible(false);
   TCustomDBAxisGridX::LinkActive(value);
   dataGrouping_->LinkChanged();
+  // Grouped records are ordered by the markers the grid already shows.
+  if (MemTableMode() && dataGrouping_->IsGroupingActive()) SortMarkingChanged();
   // Every record becomes a row of its own: the view is taken whole.
   // Grouped rows came with the tree the grouping just built.
   if (MemTableMode() && !Loading()) {

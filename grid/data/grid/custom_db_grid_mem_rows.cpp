@@ -7,6 +7,7 @@
 #include "grid/data/grid/db_grid_grouping.h"
 #include "grid/data/grid/grid_data_link.h"
 #include "grid/data/grid/grid_font_metrics.h"
+#include "grid/data/grid/record_fit_fonts.h"
 #include "grid/data/grouping/group_data_tree.h"
 #include "grid/data/panels/grid_row_panel.h"
 #include "grid/data/panels/row_detail_panel.h"
@@ -16,8 +17,6 @@
 
 #include "data/dataset.h"
 #include "data/field.h"
-
-#include <QFontMetrics>
 
 #include <algorithm>
 
@@ -34,6 +33,22 @@ class ScopedScrollBarHoldX {
 
  private:
   TCustomGridX& grid_;
+};
+
+// A fitting pass over many rows measures every font it meets once.
+class ScopedFitPassX {
+ public:
+  explicit ScopedFitPassX(FitFontCacheX*& slot) : slot_(slot), outer_(slot) {
+    if (!slot_) slot_ = &fonts_;
+  }
+  ~ScopedFitPassX() { slot_ = outer_; }
+  ScopedFitPassX(const ScopedFitPassX&) = delete;
+  ScopedFitPassX& operator=(const ScopedFitPassX&) = delete;
+
+ private:
+  FitFontCacheX*& slot_;
+  FitFontCacheX* outer_;
+  FitFontCacheX fonts_;
 };
 
 bool AnyColumnHidesDuplicates(TCustomDBGridX& grid) {
@@ -150,18 +165,15 @@ int TCustomDBGridX::CalcRecordHeight() {
   int height = dataRowHeight_;
   if (optionsX_ & dghAutoFitRowHeight) {
     height = 0;
+    // Outside a fitting pass one record measures with fonts of its own.
+    FitFontCacheX ownFonts;
+    FitFontCacheX& fonts = fitFonts_ ? *fitFonts_ : ownFonts;
     for (int i = 0; i < visibleList_.Count(); ++i) {
       TColumnX* column = visibleList_.GetColumn(i);
       const int width = std::max(1, column->GetDisplayWidth() - 2 * CellTextMargin());
-      const QFontMetrics metrics(column->Font().Font);
-      // One line needs no measuring: only wrapped text grows with its content.
-      int textHeight = metrics.height();
-      if (column->WordWrap()) {
-        const QString text = column->GetDisplayText();
-        const bool oneLine =
-            text.isEmpty() || (!text.contains(QLatin1Char('\n')) && metrics.horizontalAdvance(text) <= width);
-        if (!oneLine) textHeight = metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, text).height();
-      }
+      const bool wrap = column->WordWrap();
+      const int textHeight =
+          fonts.TextHeight(column->Font().Font, width, wrap, wrap ? column->GetDisplayText() : QString());
       height = std::max(height, textHeight + CellTextMargin());
     }
   }
@@ -184,6 +196,7 @@ void TCustomDBGridX::UpdateAllRowHeights() {
   const bool treeOnly = table && table->TreeViewMode() && !(optionsX_ & dghAutoFitRowHeight);
   if (DataLinkX().Active() && table && !treeOnly && ((optionsX_ & dghAutoFitRowHeight) || GroupRowsShown())) {
     ScopedScrollBarHoldX hold(*this);
+    ScopedFitPassX pass(fitFonts_);
     const int rows = std::min(GetRecordRowCount(), RowCount() - TitleOffset());
     for (int r = 0; r < rows; ++r) UpdateRowHeight(r);
   } else if (TitleOffset() < RowCount() && GetCellRowHeights(TitleOffset()) != dataRowHeight_) {
@@ -193,6 +206,7 @@ void TCustomDBGridX::UpdateAllRowHeights() {
 
 void TCustomDBGridX::RecalcRowHeights() {
   if (Loading() || destroyingGrid_) return;
+  ScopedFitPassX pass(fitFonts_);
   if (GroupRowsShown()) dataGrouping_->GroupDataTree().UpdateAllNodeHeights();
   UpdateAllRowHeights();
   CalcGroupFooterHeights();

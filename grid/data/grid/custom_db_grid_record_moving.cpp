@@ -274,14 +274,25 @@ int TCustomDBGridX::CalcRecordMovingTarget(int dataRow, int x, int& treeLevel) {
 void TCustomDBGridX::TrackRecordMoving(int x, int y) {
   if (mouseState_ != MouseStateX::RecordMoving) return;
   TAxisGridDataLinkX& link = DataLinkX();
-  if (!link.Active() || link.RecordCount() == 0) return;
+  if (!link.Active() || GetRecordRowCount() == 0) return;
   const TGridDrawInfoX info = CalcDrawInfo();
   const int top = CellRect(0, TitleOffset()).top();
   const int bottom = std::min(info.Vert.ShownEnd, viewport()->height());
   int row = -1;
-  // Beyond the data rows the view scrolls by one row: the current record goes just past the
-  // window's edge, and the edge row becomes the target.
-  if (y < top) {
+  if (MemTableMode() && (y < top || y >= bottom)) {
+    // Every record is a row of the grid: the grid scrolls its own rows by one and the edge
+    // row becomes the target; the current record stays.
+    if (y < top) {
+      if (TopRow() > FixedRows()) SetTopRow(LimitTopRow(TopRow() - 1));
+      row = TopRow() - TitleOffset();
+    } else {
+      const int next = LimitTopRow(TopRow() + 1);
+      if (next != TopRow()) SetTopRow(next);
+      row = std::max(TopRow(), CalcDrawInfo().Vert.LastFullCell) - TitleOffset();
+    }
+  } else if (y < top) {
+    // Beyond the data rows the view scrolls by one row: the current record goes just past the
+    // window's edge, and the edge row becomes the target.
     MoveBy(-link.ActiveRecord() - 1);
     row = 0;
   } else if (y >= bottom) {

@@ -248,7 +248,13 @@ void TDBGridXDataGroupsX::ActiveGroupingStructChanged() {
   grid_->UpdateGroupingPanel();
 }
 
+// The records inside the groups keep the order of the grid's sort markers: the grid applies
+// them again whenever the levels or their orders change.
 void TDBGridXDataGroupsX::LevelSortOrderChanged() {
+  if (grid_->DataLinkX().Active()) grid_->SortMarkingChanged();
+}
+
+void TDBGridXDataGroupsX::ActiveGroupLevelsRebuilt() {
   HotLevelIndex = -1;
   if (grid_->DataLinkX().Active()) grid_->SortMarkingChanged();
 }

@@ -183,6 +183,7 @@ class TDBGridXDataGroupsX : public IGroupingHostX, public IMemTableX::RecordView
   void ActiveGroupingStructChanged() override;
   void LevelSortOrderChanged() override;
   void GroupPanelVisibleChanged() override;
+  void ActiveGroupLevelsRebuilt() override;
   std::vector<IGroupColumnX*> GroupColumns() const override;
   int CalcGroupNodeRowHeight(TGroupDataTreeNodeX& node) override;
   int CalcRecordHeight() override;

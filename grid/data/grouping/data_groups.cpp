@@ -261,6 +261,7 @@ void TGridDataGroupsX::RebuildActiveGroupLevels() {
     activeLevels_.push_back(level);
     activeColumns_.push_back(level->Column());
   }
+  if (host_) host_->ActiveGroupLevelsRebuilt();
 }
 
 void TGridDataGroupsX::LevelSortOrderChanged(TGridDataGroupLevelX& level) {

@@ -34,6 +34,8 @@ class IGroupingHostX {
   virtual void GroupPanelVisibleChanged() {}
   // A level's sort order changed (the grid's sort markers follow).
   virtual void LevelSortOrderChanged() {}
+  // The list of active levels was built again (the grid's sort markers follow).
+  virtual void ActiveGroupLevelsRebuilt() {}
   // The grid's columns in order, for binding footer items.
   virtual std::vector<IGroupColumnX*> GroupColumns() const { return {}; }
 

@@ -353,5 +353,68 @@ TEST_F(GroupedRows, TheExpandSignTogglesAndTheRestOfTheRowSelects) {
   EXPECT_EQ(CurrentId(), 4);
 }
 
+// Records inside groups keep the order of the grid's sort markers: a handler that sorts the
+// table by them runs when the levels are rebuilt, when a level's order flips and when the link
+// comes back with grouping on.
+TEST_F(GroupedRows, SortMarkersAreAppliedAgainInGroupingMode) {
+  int sorts = 0;
+  grid_.SetOptionsX(grid_.OptionsX() | dghAutoSortMarking);
+  grid_.OnSortMarkingChanged = [&](TCustomDBGridX* grid) {
+    ++sorts;
+    QStringList parts;
+    for (int i = 0; i < grid->SortMarkedColumns().Count(); ++i) {
+      TColumnX* column = grid->SortMarkedColumns().GetColumn(i);
+      const bool down = column->Title().SortMarker() == smDownX;
+      parts << QLatin1Char('[') + column->FieldName() + (down ? QStringLiteral("] DESC") : QStringLiteral("]"));
+    }
+    dataSet_.SetSort(parts.join(QStringLiteral(", ")));
+  };
+  // Columns of the grid's own, so that they and the level survive the table closing.
+  grid_.DBColumns().Clear();
+  for (const char* name : {"ID", "Cat", "Sub"}) grid_.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(name));
+  QApplication::processEvents();
+  grid_.GetColumn(0)->Title().SetSortMarker(smDownX);
+  ASSERT_EQ(sorts, 0);
+  // Records by ID: "a #4 #2 #1" is group a with records 4, 2 and 1.
+  auto shown = [&] {
+    std::string text;
+    for (int r = 0; r < Tree().FlatVisibleCount(); ++r) {
+      if (!text.empty()) text += ' ';
+      if (Flat(r)->NodeType == gntGroup) {
+        text += Flat(r)->KeyValue.ToString().toStdString();
+      } else {
+        ScopedRowReadX read(grid_, r);
+        text += '#' + std::to_string(CurrentId());
+      }
+    }
+    return text;
+  };
+  Group(1);
+  EXPECT_GE(sorts, 1);
+  EXPECT_EQ(shown(), "a #4 #2 #1 b #3");
+
+  sorts = 0;
+  Grouping().ActiveGroupLevels(0)->SetSortOrder(soDescX);
+  EXPECT_EQ(sorts, 1);
+  EXPECT_EQ(shown(), "b #3 a #4 #2 #1");
+
+  // A marker changed while the table is closed is applied when the link comes back.
+  dataSet_.Close();
+  grid_.GetColumn(0)->Title().SetSortMarker(smUpX);
+  sorts = 0;
+  dataSet_.Open();
+  QApplication::processEvents();
+  EXPECT_GE(sorts, 1);
+  EXPECT_EQ(shown(), "b #3 a #1 #2 #4");
+  EXPECT_EQ(grid_.RowCount() - grid_.TitleOffset(), Tree().FlatVisibleCount());
+
+  // Without grouping the link coming back sorts nothing.
+  Grouping().SetActive(false);
+  dataSet_.Close();
+  sorts = 0;
+  dataSet_.Open();
+  EXPECT_EQ(sorts, 0);
+}
+
 }  // namespace
 }  // namespace velmora::grid

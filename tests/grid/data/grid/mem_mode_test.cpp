@@ -7,6 +7,7 @@
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_center.h"
+#include "grid/data/grid/record_fit_fonts.h"
 #include "grid/data/memtable/mem_table_dataset.h"
 #include "grid/data/panels/row_detail_panel.h"
 #include "grid/data/tools/db_grid_scroll_bar.h"
@@ -218,6 +219,83 @@ TEST_F(MemModeTest, AutoFitMeasuresTheContentAndNoVisibleColumnMeansZero) {
   QApplication::processEvents();
   grid.UpdateRowHeight(0);
   EXPECT_EQ(seen, 0);
+}
+
+// A fitting pass keeps each font's metrics: every height must equal the one measured with
+// metrics built afresh, also when fonts come back in another order and equal fonts share.
+TEST(FitFontCacheTest, CachedHeightsEqualTheFreshMeasure) {
+  QFont small = QApplication::font();
+  small.setPointSize(8);
+  QFont big = QApplication::font();
+  big.setPointSize(16);
+  QFont bold = small;
+  bold.setBold(true);
+  const QString longText = QStringLiteral("a long name that wraps over several lines of its column");
+  const QString chinese = QStringLiteral("无线蓝牙耳机 降噪款 黑色 大容量电池");
+  struct Case {
+    QFont font;
+    int width;
+    bool wrap;
+    QString text;
+  } cases[] = {
+      {small, 60, true, longText}, {big, 60, true, longText},     {bold, 60, true, longText},
+      {small, 60, false, longText}, {big, 400, true, longText},   {small, 60, true, QString()},
+      {big, 80, true, chinese},    {small, 80, true, QStringLiteral("one\ntwo\nthree")},
+      {bold, 1, true, QStringLiteral("x y")}, {small, 60, true, longText},  // small again: reused
+  };
+  FitFontCacheX cache;
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.font.toString().toStdString() + " " + std::to_string(c.width) + " " + c.text.toStdString());
+      EXPECT_EQ(cache.TextHeight(c.font, c.width, c.wrap, c.text), MeasureFitTextHeightX(c.font, c.width, c.wrap, c.text));
+    }
+  }
+  EXPECT_EQ(cache.FontCount(), 3);
+  // A wrapped long text grows; the same in one line does not.
+  EXPECT_GT(MeasureFitTextHeightX(small, 60, true, longText), MeasureFitTextHeightX(small, 60, false, longText));
+}
+
+// Fitted rows over columns of different fonts equal the fresh measure of each record.
+TEST_F(MemModeTest, FittedRowsEqualTheFreshMeasureOfEveryColumnFont) {
+  Open(6, 500, 400);
+  const QStringList names = {QStringLiteral("short"), QStringLiteral("a long name that wraps over several lines here"),
+                             QString(), QStringLiteral("无线蓝牙耳机 降噪款 黑色 大容量电池"),
+                             QStringLiteral("one\ntwo"), QStringLiteral("mid length name here")};
+  for (int i = 0; i < names.size(); ++i) {
+    ds.SetRecNo(i + 1);
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("Name"))->SetValue(names[i]);
+    ds.FieldByName(QStringLiteral("Kind"))->SetValue(i % 2 ? QStringLiteral("b b b b b b b b") : QStringLiteral("a"));
+    ds.Post();
+  }
+  TFontX big{grid.font(), clWindowText};
+  big.Font.setPointSize(15);
+  TFontX bold{grid.font(), clWindowText};
+  bold.Font.setBold(true);
+  grid.GetColumn(1)->SetWidth(70);
+  grid.GetColumn(1)->SetWordWrap(true);
+  grid.GetColumn(1)->SetFont(big);
+  grid.GetColumn(2)->SetWidth(50);
+  grid.GetColumn(2)->SetWordWrap(true);
+  grid.GetColumn(2)->SetFont(bold);
+  grid.SetOptionsX(grid.OptionsX() | dghAutoFitRowHeight);
+  QApplication::processEvents();
+  const int margin = grid.CellTextMargin();
+  for (int r = 0; r < grid.GetRecordRowCount(); ++r) {
+    int expected = 0;
+    {
+      ScopedRowReadX read(grid, r);
+      for (int c = 0; c < grid.DBColumns().Count(); ++c) {
+        TColumnX* column = grid.GetColumn(c);
+        const int width = std::max(1, column->GetDisplayWidth() - 2 * margin);
+        expected = std::max(expected, MeasureFitTextHeightX(column->Font().Font, width, column->WordWrap(),
+                                                            column->GetDisplayText()) + margin);
+      }
+    }
+    EXPECT_EQ(grid.GetCellRowHeights(r + grid.TitleOffset()), expected) << "data row " << r;
+  }
+  // The wrapped rows did grow: the check above compared real content.
+  EXPECT_GT(grid.GetCellRowHeights(grid.TitleOffset() + 1), grid.GetCellRowHeights(grid.TitleOffset()));
 }
 
 TEST_F(MemModeTest, TheCurrentRowFollowsTheTablesCurrentRecord) {

@@ -187,18 +187,26 @@ TEST_F(RecordDragTest, TheViewStaysWhereItWasAfterAMove) {
   }
 }
 
-// An in-memory table moves its own records: they keep their identity.
-TEST(RecordDragMemTable, TheTableMovesItsOwnRecords) {
+// An in-memory table of records ID 1..n, "item i", shown in a grid that lets records move.
+class RecordDragMemTable : public ::testing::Test {
+ protected:
+  void Open(int records) {
+    AddFields(data, {{"ID", mfcNumeric, ftInteger}, {"Name", mfcString, ftWideString, 20}});
+    for (int i = 1; i <= records; ++i) AddRow(data, {i, QStringLiteral("item %1").arg(i)});
+    source.SetDataSet(&ds);
+    ds.Open();
+    grid.SetOptionsX(grid.OptionsX() | dghRecordMoving);
+    ShowGrid(grid, source, 500, 240);
+  }
   TMemTableDataX data;
-  AddFields(data, {{"ID", mfcNumeric, ftInteger}, {"Name", mfcString, ftWideString, 20}});
-  for (int i = 1; i <= 5; ++i) AddRow(data, {i, QStringLiteral("item %1").arg(i)});
-  MemTableDataSet ds(&data);
+  MemTableDataSet ds{&data};
   DataSource source;
-  source.SetDataSet(&ds);
-  ds.Open();
   RecordingGrid grid;
-  grid.SetOptionsX(grid.OptionsX() | dghRecordMoving);
-  ShowGrid(grid, source, 500, 240);
+};
+
+// An in-memory table moves its own records: they keep their identity.
+TEST_F(RecordDragMemTable, TheTableMovesItsOwnRecords) {
+  Open(5);
   ASSERT_TRUE(ds.Locate(QStringLiteral("ID"), Variant(2), {}));
   const Bookmark second = ds.GetBookmark();
   DragByIndicator(grid, 1, 3);
@@ -208,6 +216,40 @@ TEST(RecordDragMemTable, TheTableMovesItsOwnRecords) {
   ASSERT_TRUE(ds.BookmarkValid(second));
   ds.GotoBookmark(second);
   EXPECT_EQ(ds.FieldByName(QStringLiteral("ID"))->AsInteger(), 2);
+}
+
+// In the in-memory mode every record is a grid row: a pointer beyond an edge scrolls the grid's
+// own rows one by one, the current record stays, and the drop goes where the pointer ends.
+TEST_F(RecordDragMemTable, APointerBeyondTheEdgesScrollsTheGridsRows) {
+  Open(40);
+  ASSERT_TRUE(grid.IsMemTableScrollEnabled());
+  auto point = [&](int row) { return grid.CellRect(0, row).center(); };
+  const int first = grid.TitleOffset();
+  QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, point(first + 1));
+  ASSERT_EQ(grid.GridMouseState(), TCustomDBGridX::MouseStateX::RecordMoving);
+  const qint64 current = ds.FieldByName(QStringLiteral("ID"))->AsLargeInt();
+  const int bottom = std::min(grid.CalcDrawInfo().Vert.ShownEnd, grid.viewport()->height());
+  QTest::mouseMove(grid.viewport(), QPoint(point(first).x(), bottom + 11));
+  QTRY_VERIFY_WITH_TIMEOUT(grid.TopRow() >= first + 8, 20000);
+  EXPECT_EQ(ds.FieldByName(QStringLiteral("ID"))->AsLargeInt(), current);
+  // The target is the last whole row in view.
+  EXPECT_EQ(grid.RecordMovingTargetRow() + first, grid.CalcDrawInfo().Vert.LastFullCell);
+  // Above the rows the grid scrolls back.
+  const int top = grid.TopRow();
+  QTest::mouseMove(grid.viewport(), QPoint(point(first).x(), grid.CellRect(0, first).top() - 3));
+  QTRY_VERIFY_WITH_TIMEOUT(grid.TopRow() <= top - 3, 20000);
+  QTest::mouseMove(grid.viewport(), point(grid.TopRow() + 2));
+  const int dropRow = grid.TopRow() + 2;
+  const qint64 target = grid.IdAtRow(dropRow);
+  QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, point(dropRow));
+  std::vector<qint64> ids;
+  for (int row = first; row < grid.RowCount(); ++row) ids.push_back(grid.IdAtRow(row));
+  ASSERT_EQ(ids.size(), 40u);
+  // Record 2, dragged down, follows the record the drop row showed.
+  const auto at = std::find(ids.begin(), ids.end(), 2);
+  ASSERT_NE(at, ids.end());
+  ASSERT_NE(at, ids.begin());
+  EXPECT_EQ(*(at - 1), target);
 }
 
 }  // namespace
