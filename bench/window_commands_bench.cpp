@@ -14,6 +14,8 @@
 #include <QClipboard>
 #include <QTemporaryDir>
 
+#include <memory>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -55,9 +57,12 @@ class Window {
   std::unique_ptr<TMainFrm> window_;
 };
 
+// Made on first use and freed before the application goes (a window outliving it aborts).
+std::unique_ptr<Window> theWindow;
+
 Window& TheWindow() {
-  static Window window;
-  return window;
+  if (!theWindow) theWindow = std::make_unique<Window>();
+  return *theWindow;
 }
 
 void BM_CopyNamesOfSelectedRows(benchmark::State& state) {
@@ -84,4 +89,6 @@ BENCHMARK(BM_DeleteSelectedRowsWithRequery)->Unit(benchmark::kMillisecond)->Iter
 
 }  // namespace
 
-int main(int argc, char** argv) { return velmora::RunWidgetBenchmarks(argc, argv, {}, velmora::BenchHomeX::Fresh); }
+int main(int argc, char** argv) {
+  return velmora::RunWidgetBenchmarks(argc, argv, [] { theWindow.reset(); }, velmora::BenchHomeX::Fresh);
+}
