@@ -284,6 +284,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   std::function<void(TCustomDBGridX*, TGroupDataTreeNodeX*, TGroupRowParamsX&)> OnDataGroupGetRowParams;
   std::function<void(TCustomDBGridX*, TGroupDataTreeNodeX*, TGridDataGroupFooterColumnItemX*, TGroupFooterParamsX&)>
       OnDataGroupGetFooterParams;
+  // Grouping went on or off, or its active levels changed.
+  std::function<void(TCustomDBGridX*)> OnActiveGroupingStructChanged;
 
   // ---- the grouping panel above the titles, below the search panel
   // Relayout: the boxes (when shown) and the top out-boundary height.

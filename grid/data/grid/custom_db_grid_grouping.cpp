@@ -8,6 +8,8 @@
 #include "grid/data/grid/grid_data_link.h"
 #include "grid/data/grid/grid_font_metrics.h"
 #include "grid/data/grouping/group_data_tree.h"
+#include "grid/data/grouping/instant_read.h"
+#include "grid/base/tools/image_list.h"
 #include "grid/data/panels/row_detail_panel.h"
 
 #include "grid/base/tools/scoped_flag.h"
@@ -16,6 +18,8 @@
 #include "data/field.h"
 
 #include <QKeyEvent>
+
+#include <optional>
 
 namespace velmora::grid {
 
@@ -88,8 +92,23 @@ int TCustomDBGridX::CalcGroupNodeRowHeight(TGroupDataTreeNodeX& node) {
     const TGridDataGroupLevelX* level = node.DataGroupLevel;
     const int rowHeight = level ? level->RowHeight() : 0;
     const int rowLines = level ? level->RowLines() : 0;
-    if (rowHeight == 0 && rowLines == 0) return wg + plainExtra + RowLineWidth();
-    return (rowLines > 0 ? rowLines * wg : 0) + rowHeight;
+    int height = rowHeight == 0 && rowLines == 0 ? wg + plainExtra + RowLineWidth()
+                                                  : (rowLines > 0 ? rowLines * wg : 0) + rowHeight;
+    if (OnDataGroupGetRowParams && level) {
+      // The application may give the row an image: the row grows to hold it.
+      IMemTableX* table = MemTableMode();
+      std::optional<ScopedInstantRead> reading;
+      if (table && node.RecIndex >= 0) reading.emplace(table, node.RecIndex);
+      TGroupRowParamsX& params = *groupRowParams_;
+      params.ImageIndex = 0;
+      params.Images = nullptr;
+      params.Color = static_cast<const TDBGridXDataGroupLevelX*>(level)->Color();
+      params.GroupRowText = GetGroupRowText(&node);
+      params.Font = static_cast<const TDBGridXDataGroupLevelX*>(level)->Font();
+      OnDataGroupGetRowParams(this, &node, params);
+      if (params.Images) height = std::max(height, params.Images->Height() + 2);
+    }
+    return height;
   }
   if (node.NodeType == gntFooter) {
     const TGridDataGroupFooterX* footer = node.DataGroupFooter;

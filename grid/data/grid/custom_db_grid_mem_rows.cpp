@@ -211,6 +211,8 @@ void TCustomDBGridX::RecalcRowHeights() {
   UpdateAllRowHeights();
   CalcGroupFooterHeights();
   CalcFooterRowHeights();
+  // The grand-total and footer rows take the heights just measured.
+  if (GroupRowsShown()) ApplyContraRowHeights();
   rowHeightsPending_ = false;
 }
 
@@ -239,11 +241,18 @@ void TCustomDBGridX::ApplyContraRowHeights() {
   const int footers = GetTotalFooterRowCount();
   SetContraRowCount(footers);
   const int rows = RowCount();
-  int at = 0;
+  // The grand-total rows of the group footers come first, measured as group footers are.
+  const int groupRows = std::min(footers, GroupFooterRowCount());
+  if (groupRows > 0) CalcGroupFooterHeights();
   const std::vector<int>& heights = footerParams_->RowHeights;
-  for (int i = 0; i < footers; ++i, ++at) {
-    const int height = i < int(heights.size()) ? heights[size_t(i)] : dataRowHeight_;
-    if (GetCellRowHeights(rows + at) != height) SetCellRowHeights(rows + at, height);
+  for (int i = 0; i < footers; ++i) {
+    int height = dataRowHeight_;
+    if (i < groupRows) {
+      if (i < int(groupFooterHeights_.size())) height = groupFooterHeights_[size_t(i)];
+    } else if (i - groupRows < int(heights.size())) {
+      height = heights[size_t(i - groupRows)];
+    }
+    if (GetCellRowHeights(rows + i) != height) SetCellRowHeights(rows + i, height);
   }
 }
 

@@ -114,6 +114,20 @@ void TDBGridXDataGroupLevelX::SetParentFont(bool value) {
   if (look_.SetParentFont(value, gridSettings_.Font())) Changed();
 }
 
+void TDBGridXDataGroupLevelX::Assign(const TGridDataGroupLevelX& other) {
+  const auto* source = dynamic_cast<const TDBGridXDataGroupLevelX*>(&other);
+  if (!source) {
+    TGridDataGroupLevelX::Assign(other);
+    return;
+  }
+  look_ = source->look_;
+  AssignValues(other);
+  // A column pointer of another grid must never land here: the name finds our own.
+  const QString name = source->ColumnName();
+  SetColumnName(name);
+  Settings().LevelsUpdate();
+}
+
 // --- TDBGridXDataGroupsX
 
 TDBGridXDataGroupsX::TDBGridXDataGroupsX(TCustomDBGridX* grid) : TGridDataGroupsX(this), grid_(grid) {}
@@ -239,6 +253,7 @@ bool TDBGridXDataGroupsX::CanEditData() const { return grid_->CanEditGroupData()
 void TDBGridXDataGroupsX::ActiveChanged() {
   Relink();
   grid_->UpdateGroupingPanel();
+  if (grid_->OnActiveGroupingStructChanged) grid_->OnActiveGroupingStructChanged(grid_);
 }
 
 void TDBGridXDataGroupsX::ActiveGroupingStructChanged() {
@@ -246,6 +261,7 @@ void TDBGridXDataGroupsX::ActiveGroupingStructChanged() {
   if (IsGroupingWorks()) GroupDataTree().Rebuild();
   grid_->GroupDataTreeChanged();
   grid_->UpdateGroupingPanel();
+  if (grid_->OnActiveGroupingStructChanged) grid_->OnActiveGroupingStructChanged(grid_);
 }
 
 // The records inside the groups keep the order of the grid's sort markers: the grid applies

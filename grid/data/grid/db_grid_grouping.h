@@ -125,6 +125,9 @@ class TDBGridXDataGroupLevelX : public TGridDataGroupLevelX {
   void SetFont(const TFontX& value);
   bool ParentFont() const { return look_.ParentFont(); }
   void SetParentFont(bool value);
+  // From another grid's level the column is found by name among this grid's columns, and the
+  // colour and font come with their parent flags.
+  void Assign(const TGridDataGroupLevelX& other) override;
 
  private:
   TDBGridXDataGroupsX& gridSettings_;

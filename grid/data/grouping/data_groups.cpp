@@ -107,6 +107,11 @@ void TGridDataGroupLevelX::Changed() {
 
 void TGridDataGroupLevelX::Assign(const TGridDataGroupLevelX& other) {
   column_ = other.column_;
+  AssignValues(other);
+  settings_.LevelsUpdate();
+}
+
+void TGridDataGroupLevelX::AssignValues(const TGridDataGroupLevelX& other) {
   sortOrder_ = other.sortOrder_;
   rowHeight_ = other.rowHeight_;
   rowHeightStored_ = other.rowHeightStored_;
@@ -115,7 +120,6 @@ void TGridDataGroupLevelX::Assign(const TGridDataGroupLevelX& other) {
   OnGetKeyValue = other.OnGetKeyValue;
   OnGetKeyValueAsText = other.OnGetKeyValueAsText;
   OnGetGroupRowText = other.OnGetGroupRowText;
-  settings_.LevelsUpdate();
 }
 
 // --- TGridDataGroupRowDefValuesX

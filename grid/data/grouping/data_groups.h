@@ -70,7 +70,11 @@ class TGridDataGroupLevelX {
   void ExpandAll();
   void Changed();
   // Copies column, sort order, row height and row lines with their stored flags, and the events.
-  void Assign(const TGridDataGroupLevelX& other);
+  virtual void Assign(const TGridDataGroupLevelX& other);
+
+ protected:
+  // Assign without the column and without telling the settings.
+  void AssignValues(const TGridDataGroupLevelX& other);
 
  private:
   TGridDataGroupsX& settings_;

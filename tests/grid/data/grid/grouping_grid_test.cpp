@@ -3,6 +3,7 @@
 // grid's tree follows the records the user posts.
 #include "tests/grid/data/grid/grid_fixture.h"
 
+#include "grid/base/tools/image_list.h"
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_grouping.h"
 #include "grid/data/grid/grid_font_metrics.h"
@@ -191,6 +192,140 @@ TEST_F(GroupedRows, GroupRowHeightsFollowTheLevelsLinesAndHeight) {
   // The second level and the records keep theirs.
   EXPECT_EQ(grid_.GetCellRowHeights(grid_.TitleOffset() + 1), wg + 3 + line);
   EXPECT_EQ(grid_.GetCellRowHeights(grid_.TitleOffset() + 2), grid_.DataRowHeight());
+}
+
+TEST_F(GroupedRows, AnImageFromTheRowParameterEventMakesTheGroupRowTallEnough) {
+  Group(2);
+  const int plain = grid_.GetCellRowHeights(grid_.TitleOffset());
+  TImageListX small(16, 8);
+  TImageListX tall(16, plain + 20);
+  const TImageListX* given = nullptr;
+  std::vector<QString> seen;
+  grid_.OnDataGroupGetRowParams = [&](TCustomDBGridX* sender, TGroupDataTreeNodeX* node, TGroupRowParamsX& params) {
+    EXPECT_EQ(sender, &grid_);
+    // The group's first record is the one read, and the parameters start afresh.
+    EXPECT_EQ(CurrentId(), node->RecIndex + 1);
+    EXPECT_EQ(params.Images, nullptr);
+    seen.push_back(params.GroupRowText);
+    params.Images = given;
+  };
+  struct Case {
+    const TImageListX* images;
+    int height;
+  } cases[] = {{nullptr, plain}, {&small, plain}, {&tall, plain + 22}, {nullptr, plain}};
+  for (const Case& c : cases) {
+    given = c.images;
+    seen.clear();
+    grid_.RecalcRowHeights();
+    EXPECT_EQ(grid_.GetCellRowHeights(grid_.TitleOffset()), c.height) << c.height;
+    EXPECT_EQ(grid_.GetCellRowHeights(grid_.TitleOffset() + 1), c.height) << c.height;
+    // Record rows never ask.
+    EXPECT_EQ(grid_.GetCellRowHeights(grid_.TitleOffset() + 2), grid_.DataRowHeight());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), QStringLiteral("Cat: a (2)")), seen.end());
+  }
+  grid_.OnDataGroupGetRowParams = nullptr;
+}
+
+TEST_F(GroupedRows, GrandTotalRowsAreMeasuredAsGroupFootersAndTheGridsFooterRowsKeepTheirs) {
+  Group(2, true);
+  grid_.SetFooterRowCount(1);
+  grid_.FooterParams().SetRowHeight(30);
+  QApplication::processEvents();
+  ASSERT_EQ(grid_.GetTotalFooterRowCount(), 2);
+  const int wg = MeasureGridFontX(grid_.FooterParams().Font().Font).WgHeight;
+  const int line = grid_.RowLineWidth();
+  struct Case {
+    int lines, height, grandTotal, own;
+  } cases[] = {{0, 30, 30 + line, 30}, {2, 4, 2 * wg + 4 + line, 0}};
+  for (const Case& c : cases) {
+    grid_.FooterParams().SetRowLines(c.lines);
+    grid_.FooterParams().SetRowHeight(c.height);
+    grid_.RecalcRowHeights();
+    QApplication::processEvents();
+    ASSERT_EQ(grid_.GroupFooterHeights().size(), 1u);
+    EXPECT_EQ(grid_.GroupFooterHeights()[0], c.grandTotal) << c.lines;
+    EXPECT_EQ(grid_.GetCellRowHeights(grid_.RowCount()), c.grandTotal) << c.lines;
+    // The grid's own footer row follows the footer parameters, not the data row height.
+    ASSERT_EQ(grid_.FooterParams().RowHeights.size(), 1u);
+    EXPECT_EQ(grid_.GetCellRowHeights(grid_.RowCount() + 1), grid_.FooterParams().RowHeights[0]) << c.lines;
+    if (c.own) {
+      EXPECT_EQ(grid_.GetCellRowHeights(grid_.RowCount() + 1), c.own);
+    }
+  }
+}
+
+TEST_F(MemTableGrid, TheStructureEventFiresWhenGroupingOrItsActiveLevelsChange) {
+  std::vector<TCustomDBGridX*> senders;
+  grid_.OnActiveGroupingStructChanged = [&](TCustomDBGridX* sender) { senders.push_back(sender); };
+  Grouping().AddGroupLevel(Grouping().GroupColumnOf(grid_.GetColumn(1)));
+  struct Case {
+    const char* step;
+    std::function<void()> act;
+    bool fires;
+  } cases[] = {
+      {"on", [&] { Grouping().SetActive(true); }, true},
+      {"second level", [&] { Grouping().AddGroupLevel(Grouping().GroupColumnOf(grid_.GetColumn(2))); }, true},
+      {"levels swapped", [&] { Grouping().MoveGroupLevel(1, 0); }, true},
+      {"a colour", [&] { Grouping().GridLevel(0)->SetColor(TColor::Rgb(1, 2, 3)); }, false},
+      {"off", [&] { Grouping().SetActive(false); }, true},
+      {"a level while off", [&] { Grouping().DeleteGroupLevel(0); }, false},
+  };
+  for (const Case& c : cases) {
+    senders.clear();
+    c.act();
+    QApplication::processEvents();
+    EXPECT_EQ(!senders.empty(), c.fires) << c.step;
+    for (TCustomDBGridX* sender : senders) EXPECT_EQ(sender, &grid_) << c.step;
+  }
+}
+
+TEST_F(MemTableGrid, ALevelAssignedFromAnotherGridFindsItsColumnHereByName) {
+  RecordingGrid other;
+  ShowGrid(other, source_);
+  TDBGridXDataGroupsX& theirs = other.DataGrouping();
+  auto* from = static_cast<TDBGridXDataGroupLevelX*>(theirs.AddGroupLevel(theirs.GroupColumnOf(other.GetColumn(2))));
+  TFontX font;
+  font.Font.setPointSize(17);
+  font.Color = TColor::Rgb(9, 9, 9);
+  from->SetColor(TColor::Rgb(10, 20, 30));
+  from->SetFont(font);
+  from->SetSortOrder(soDescX);
+  from->SetRowHeight(7);
+  from->SetRowLines(3);
+  from->SetRowLinesStored(false);
+  int keyCalls = 0;
+  from->OnGetKeyValue = [&](TGridDataGroupLevelX&, Variant&) { ++keyCalls; };
+  from->OnGetKeyValueAsText = [](TGroupDataTreeNodeX*, const Variant&, QString& text) { text = QStringLiteral("k"); };
+  from->OnGetGroupRowText = [](TGroupDataTreeNodeX*, QString& text) { text += QStringLiteral("!"); };
+
+  auto* to = static_cast<TDBGridXDataGroupLevelX*>(Grouping().AddGroupLevel(Grouping().GroupColumnOf(grid_.GetColumn(1))));
+  to->Assign(*from);
+  EXPECT_EQ(to->GridColumn(), grid_.GetColumn(2));
+  EXPECT_EQ(to->ColumnName(), from->ColumnName());
+  EXPECT_EQ(to->Color(), TColor::Rgb(10, 20, 30));
+  EXPECT_FALSE(to->ParentColor());
+  EXPECT_EQ(to->Font(), font);
+  EXPECT_FALSE(to->ParentFont());
+  EXPECT_EQ(to->SortOrder(), soDescX);
+  EXPECT_EQ(to->RowHeight(), 7);
+  EXPECT_EQ(to->RowHeightStored(), from->RowHeightStored());
+  EXPECT_EQ(to->RowLines(), from->RowLines());
+  EXPECT_FALSE(to->RowLinesStored());
+  ASSERT_TRUE(to->OnGetKeyValue && to->OnGetKeyValueAsText && to->OnGetGroupRowText);
+  // The copied level groups this grid's records by Sub, descending.
+  Grouping().SetDefaultStateExpanded(true);
+  Grouping().SetActive(true);
+  QApplication::processEvents();
+  ASSERT_TRUE(grid_.GroupRowsShown());
+  EXPECT_GT(keyCalls, 0);
+  TGroupDataTreeNodeX* first = Grouping().GroupDataTree().GetFlatVisibleItem(0);
+  EXPECT_EQ(first->KeyValue.ToString(), QStringLiteral("y"));
+  EXPECT_EQ(grid_.GetGroupRowText(first), QStringLiteral("Sub: k (1)!"));
+  // Copied back, the name finds the other grid's column again.
+  to->SetParentColor(true);
+  from->Assign(*to);
+  EXPECT_TRUE(from->ParentColor());
+  EXPECT_EQ(from->GridColumn(), other.GetColumn(2));
 }
 
 TEST_F(GroupedRows, KeysOnAGroupRow) {
