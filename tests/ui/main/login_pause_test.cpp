@@ -144,9 +144,11 @@ TEST_F(LoginPauseTest, LoginRedirectHoldsTheRunShowsItsTextOnceAndContinueReadsT
   held_ = true;
   ASSERT_TRUE(window_->Runs().Run()->Control.WaitUntilHeld(1, std::chrono::seconds(20)));
   EXPECT_FALSE(LoginArmed());
-  // Held before its next attempt, and the retry sent to the login page again asked nothing more.
+  // Held at its next attempt: the worker's retry may have gone out before the window held the run
+  // (then it was sent to the login page again and asked nothing more) or not yet.
   QTest::qWait(300);
-  EXPECT_EQ(server_.Hits(kShop, kSearch), 2);
+  const int readsWhileHeld = server_.Hits(kShop, kSearch);
+  EXPECT_TRUE(readsWhileHeld == 1 || readsWhileHeld == 2) << readsWhileHeld;
   EXPECT_TRUE(prompts_.OpenedAddresses().isEmpty());
 
   userDone_ = true;  // the user has logged in
@@ -154,7 +156,7 @@ TEST_F(LoginPauseTest, LoginRedirectHoldsTheRunShowsItsTextOnceAndContinueReadsT
   EXPECT_TRUE(LoginArmed());
   ASSERT_TRUE(ServeUntilIdle());
   EXPECT_EQ(Links(), ListedLinks());
-  EXPECT_EQ(server_.Hits(kShop, kSearch), 3);
+  EXPECT_EQ(server_.Hits(kShop, kSearch), readsWhileHeld + 1);
   EXPECT_EQ(window_->EndHandlings(), 1);
   EXPECT_EQ(prompts_.Shown().size(), 1);
   EXPECT_FALSE(window_->LogMemo->toPlainText().contains(QStringLiteral("读取失败的页面地址")));
