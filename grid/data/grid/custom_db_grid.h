@@ -309,6 +309,10 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   };
   GroupingPanelDropX CalcGroupingPanelDropPosition(int x, int y) const;
   void GroupingPanelTitleButtonUp();
+  // The title list opened from a level box sorts that level instead of marking the column; the
+  // list forgets the level when it closes. Answers whether it took the order.
+  bool SortTitleListGroupLevel(bool ascending);
+  void ForgetTitleListGroupLevel() { panelFilterLevel_ = -1; }
   // lines x (text height + external leading) + extra.
   int GetFontLinesHeight(const QFont& font, int lines, int extra) const;
   // The panel's client rectangle below the search panel; empty while it is hidden.

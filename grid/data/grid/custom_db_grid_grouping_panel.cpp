@@ -411,6 +411,15 @@ void TCustomDBGridX::GroupingPanelTitleButtonUp() {
   InvalidateGroupingPanel();
 }
 
+bool TCustomDBGridX::SortTitleListGroupLevel(bool ascending) {
+  if (panelFilterLevel_ < 0 || panelFilterLevel_ >= dataGrouping_->ActiveGroupLevelsCount()) return false;
+  dataGrouping_->GridLevel(panelFilterLevel_)->SetSortOrder(ascending ? soAscX : soDescX);
+  TGroupingCursorX& cursor = dataGrouping_->Cursor();
+  cursor.SelectShownNode(cursor.CurrentDataNode(), true);
+  InvalidateGroupingPanel();
+  return true;
+}
+
 void TCustomDBGridX::InvalidateGroupingPanel() {
   const QRect panel = GroupingPanelRect();
   if (!panel.isEmpty()) viewport()->update(panel);

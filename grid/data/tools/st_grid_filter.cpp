@@ -604,6 +604,7 @@ void TSTDBGridXFilter::ChooseListItem(TColumnX* column, const TFilterListItemsX&
   switch (items[size_t(row)].kind) {
     case fliSortAscX:
     case fliSortDescX:
+      if (grid->SortTitleListGroupLevel(items[size_t(row)].kind == fliSortAscX)) break;
       column->Title().SetSortMarker(items[size_t(row)].kind == fliSortAscX ? smUpX : smDownX);
       grid->SortMarkingChanged();
       break;
@@ -964,6 +965,7 @@ void TSTDBGridXFilter::CloseTitleFilterList(bool accept) {
   list->hide();
   Grid()->InvalidateGrid();
   if (accept && column) ChooseListItem(column, titleItems_, row);
+  Grid()->ForgetTitleListGroupLevel();
 }
 
 }  // namespace velmora::grid

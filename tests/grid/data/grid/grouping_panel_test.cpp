@@ -5,6 +5,7 @@
 #include "tests/grid/data/grid/grid_fixture.h"
 
 #include "grid/base/grid/drag_windows.h"
+#include "grid/base/tools/popup_listbox.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_center.h"
@@ -13,6 +14,7 @@
 #include "grid/data/grouping/group_data_tree.h"
 #include "grid/data/memtable/mem_table_dataset.h"
 #include "grid/data/tools/search_panel.h"
+#include "grid/data/tools/st_grid_filter.h"
 #include "tests/grid/data/memtable/mem_table_test_support.h"
 #include "tests/grid/data/panels/panel_pictures.h"
 
@@ -294,6 +296,60 @@ TEST_F(GroupingPanelTest, ClickingABoxFlipsItsLevelsOrder) {
   QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, QPoint(box.x(), grid_.OutBoundaryData().TopIndent() + 30));
   EXPECT_EQ(Grouping().ActiveGroupLevels(0)->SortOrder(), soDescX);
   EXPECT_EQ(clicked.size(), 1u);
+}
+
+// A level box's filter button opens its column's title list; the list's sort rows then order the
+// level's groups (ascending first as the row says) and leave the column's marker alone. A list
+// opened from the title itself marks the column again.
+TEST_F(GroupingPanelTest, SortRowsOfABoxsListOrderItsLevel) {
+  grid_.SetOptionsX(grid_.OptionsX() | dghAutoSortMarking);
+  grid_.ColumnDefValues().Title().TitleButton = true;
+  grid_.STFilter().SetVisible(true);
+  grid_.STFilter().SetLocation(stflInTitleFilterX);
+  Group("Cat");
+  TColumnX* cat = Column("Cat");
+  cat->Title().SetTitleButton(true);
+  QApplication::processEvents();
+  TGroupDataTreeNodeX* root = Grouping().GroupDataTree().GroupRoot();
+  const QRect box = grid_.GroupingPanelBoxRect(0);
+  ASSERT_GT(grid_.TitleFilterButtonWidth(), 0);
+  auto chooseFromBox = [&](const char* text) {
+    const QPoint button(box.right() - 4, box.center().y());
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, button);
+    QApplication::processEvents();
+    ASSERT_TRUE(grid_.STFilter().TitleFilterListOpen());
+    ASSERT_EQ(grid_.STFilter().TitleListColumn(), cat);
+    const TFilterListItemsX& items = grid_.STFilter().TitleListItems();
+    int row = -1;
+    for (size_t i = 0; i < items.size(); ++i)
+      if (items[i].text == QLatin1String(text)) row = int(i);
+    ASSERT_GE(row, 0);
+    TPopupListboxX* list = grid_.STFilter().TitleList();
+    list->SetTopIndex(0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
+    QApplication::processEvents();
+    EXPECT_FALSE(grid_.STFilter().TitleFilterListOpen());
+  };
+  const TSortMarkerX marker = cat->Title().SortMarker();
+  chooseFromBox("(Order by descending)");
+  EXPECT_EQ(Grouping().ActiveGroupLevels(0)->SortOrder(), soDescX);
+  EXPECT_EQ(root->GetDataItem(0)->Text(), QStringLiteral("c"));
+  chooseFromBox("(Order by ascending)");
+  EXPECT_EQ(Grouping().ActiveGroupLevels(0)->SortOrder(), soAscX);
+  EXPECT_EQ(root->GetDataItem(0)->Text(), QStringLiteral("a"));
+  EXPECT_EQ(cat->Title().SortMarker(), marker);
+  // The level is forgotten when the list closes: the title's own list marks the column.
+  grid_.STFilter().DropDownTitleFilterList(Column("Sub"));
+  QApplication::processEvents();
+  const TFilterListItemsX& items = grid_.STFilter().TitleListItems();
+  for (size_t i = 0; i < items.size(); ++i)
+    if (items[i].kind == fliSortDescX) {
+      TPopupListboxX* list = grid_.STFilter().TitleList();
+      list->SetTopIndex(0);
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(int(i), 0)).center());
+    }
+  EXPECT_EQ(Column("Sub")->Title().SortMarker(), smDownX);
+  EXPECT_EQ(Grouping().ActiveGroupLevels(0)->SortOrder(), soAscX);
 }
 
 }  // namespace
