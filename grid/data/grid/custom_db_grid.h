@@ -209,6 +209,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   void SyncDataSetToNode();
   void SelectShownNode(TGroupDataTreeNodeX* node, bool select);
   void SetCurrentNode(TGroupDataTreeNodeX* node, bool select);
+  bool GroupModeVerticalKey(int& key);
   void GroupRowKeyDown(int& key, int shift);
   void FooterRowKeyDown(int& key, int shift);
   void InsertWithGroupKeys();

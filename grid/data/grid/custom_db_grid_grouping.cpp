@@ -188,21 +188,27 @@ bool TCustomDBGridX::CanEditGroupData() const {
   return link.Active() && ds && ds->CanModify() && !ReadOnly() && (options_ & dgEditing);
 }
 
+// Up, Down and the page keys move through the flat list alike on group and footer rows.
+bool TCustomDBGridX::GroupModeVerticalKey(int& key) {
+  int distance = 0;
+  switch (key) {
+    case Qt::Key_Up: distance = -1; break;
+    case Qt::Key_Down: distance = 1; break;
+    case Qt::Key_PageUp: distance = -VisibleDataRowCount(); break;
+    case Qt::Key_PageDown: distance = VisibleDataRowCount(); break;
+    default: return false;
+  }
+  GroupModeMoveBy(distance, false);
+  key = 0;
+  return true;
+}
+
 void TCustomDBGridX::GroupRowKeyDown(int& key, int shift) {
   const QKeyEvent* event = CurrentKeyEvent();
   const bool keypad = event && (event->modifiers() & Qt::KeypadModifier);
   const bool ctrl = shift & ssCtrlX;
+  if (GroupModeVerticalKey(key)) return;
   switch (key) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-      GroupModeMoveBy(key == Qt::Key_Up ? -1 : 1, false);
-      key = 0;
-      return;
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-      GroupModeMoveBy((key == Qt::Key_PageUp ? -1 : 1) * VisibleDataRowCount(), false);
-      key = 0;
-      return;
     case Qt::Key_Tab: {
       const bool back = shift & ssShiftX;
       GroupModeMoveBy(back ? -1 : 1, false);
@@ -228,18 +234,9 @@ void TCustomDBGridX::GroupRowKeyDown(int& key, int shift) {
 }
 
 void TCustomDBGridX::FooterRowKeyDown(int& key, int shift) {
+  if (GroupModeVerticalKey(key)) return;
   const bool back = shift & ssShiftX;
   switch (key) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-      GroupModeMoveBy(key == Qt::Key_Up ? -1 : 1, false);
-      key = 0;
-      return;
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-      GroupModeMoveBy((key == Qt::Key_PageUp ? -1 : 1) * VisibleDataRowCount(), false);
-      key = 0;
-      return;
     case Qt::Key_Insert: {
       // The first footer of a group of the deepest level inserts at that group's end.
       TGroupDataTreeNodeX* footer = CurrentDataNode();
