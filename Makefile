@@ -25,6 +25,7 @@ test: build
 
 # Only the programs: the bench_*_autogen folders CMake writes beside them match the glob too.
 bench: build
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks
 	set -e; for b in $(BUILD_DIR)/bench/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b"; fi; done
 
 clean:

@@ -7,10 +7,10 @@
 #include <QStringList>
 
 #include "bench/item_worker.h"
-#include "engine/runtime/record/detail_var.h"
-#include "engine/runtime/worker/gui_bridge.h"
-#include "engine/runtime/worker/my_thread.h"
-#include "engine/runtime/worker/run_state.h"
+#include "runtime/record/detail_var.h"
+#include "runtime/worker/gui_bridge.h"
+#include "runtime/worker/my_thread.h"
+#include "runtime/worker/run_state.h"
 #include "foundation/settings/settings_store.h"
 #include "sites/amazon/amazon_item.h"
 

@@ -11,8 +11,8 @@
 
 #include "bench/amazon_padding.h"
 #include "bench/item_worker.h"
-#include "engine/runtime/record/detail_var.h"
-#include "engine/runtime/record/image_list.h"
+#include "runtime/record/detail_var.h"
+#include "runtime/record/image_list.h"
 #include "foundation/settings/settings_store.h"
 #include "foundation/site.h"
 #include "foundation/text/json.h"

@@ -6,7 +6,7 @@
 #include <QStringList>
 
 #include "engine/steps/desc_images.h"
-#include "engine/runtime/record/edits.h"
+#include "runtime/record/edits.h"
 
 using namespace velmora;
 

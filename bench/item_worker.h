@@ -1,10 +1,10 @@
 // One item worker of a run that never starts: the benchmarks run its members in its place.
 #pragma once
 
-#include "engine/runtime/record/detail_var.h"
-#include "engine/runtime/worker/gui_bridge.h"
-#include "engine/runtime/worker/my_thread.h"
-#include "engine/runtime/worker/run_state.h"
+#include "runtime/record/detail_var.h"
+#include "runtime/worker/gui_bridge.h"
+#include "runtime/worker/my_thread.h"
+#include "runtime/worker/run_state.h"
 
 #include <memory>
 

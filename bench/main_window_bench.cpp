@@ -6,8 +6,8 @@
 
 #include "data/item_grid_query.h"
 #include "engine/runs/run_controller.h"
-#include "engine/runtime/worker/log_lines.h"
-#include "engine/runtime/worker/run_view.h"
+#include "runtime/worker/log_lines.h"
+#include "runtime/worker/run_view.h"
 #include "foundation/store/item_rows.h"
 #include "foundation/store/sql_connection.h"
 #include "ui/main/data_module.h"

@@ -21,9 +21,8 @@ function(velmora_library name dir)
 endfunction()
 
 # One test executable per folder under tests/ (tests/foundation/text -> test_foundation_text),
-# each registered with CTest. Tests find their fixture files through the folder given here, so
-# they run the same from any build folder and under a compiler cache that rewrites paths. The
-# core folders' tests link no widgets; the others get the widget test support.
+# each registered with CTest. Tests find their fixture files through the test support's
+# TestFixturePath. The core folders' tests link no widgets; the others get the widget test support.
 function(velmora_test_dir dir)
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT sources)
@@ -32,12 +31,11 @@ function(velmora_test_dir dir)
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${dir})
   string(REPLACE "/" "_" name "test_${rel}")
   add_executable(${name} ${sources})
-  if(rel MATCHES "^(foundation|data|engine|sites)(/|$)")
+  if(rel MATCHES "^(foundation|data|runtime|engine|sites)(/|$)")
     target_link_libraries(${name} PRIVATE velmora_testsupport velmora_testmain_core ${ARGN})
   else()
     target_link_libraries(${name} PRIVATE velmora_testsupport velmora_testsupport_widgets ${ARGN})
   endif()
-  target_compile_definitions(${name} PRIVATE VELMORA_TEST_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
 endfunction()

@@ -11,7 +11,7 @@ set(layers
   "foundation/settings foundation/store"
   "foundation"
   "data"
-  "engine/runtime"
+  "runtime"
   "sites"
   "engine/package"
   "engine/steps"
@@ -56,7 +56,7 @@ function(layer_of path out)
 endfunction()
 
 set(files "")
-foreach(top foundation data engine sites grid ui app tests)
+foreach(top foundation data runtime engine sites grid ui app tests)
   file(GLOB_RECURSE found RELATIVE "${ROOT}" "${ROOT}/${top}/*.h" "${ROOT}/${top}/*.cpp")
   list(APPEND files ${found})
 endforeach()

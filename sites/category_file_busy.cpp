@@ -1,7 +1,7 @@
 #include "sites/category_file_busy.h"
 
-#include "engine/runtime/worker/my_thread.h"
-#include "engine/runtime/worker/state_codes.h"
+#include "runtime/worker/my_thread.h"
+#include "runtime/worker/state_codes.h"
 #include "foundation/global_lists.h"
 #include "foundation/text/json.h"
 

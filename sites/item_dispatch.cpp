@@ -1,9 +1,9 @@
 // Item-side dispatch over the current site's row, and the item members all sites share.
 #include "sites/item_dispatch.h"
 
-#include "engine/runtime/record/detail_var.h"
-#include "engine/runtime/http/http_request.h"
-#include "engine/runtime/worker/my_thread.h"
+#include "runtime/record/detail_var.h"
+#include "runtime/http/http_request.h"
+#include "runtime/worker/my_thread.h"
 
 namespace velmora {
 

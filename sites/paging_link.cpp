@@ -2,9 +2,9 @@
 // run's lock, as the page workers read them.
 #include "sites/paging_link.h"
 
-#include "engine/runtime/record/url_edits.h"
-#include "engine/runtime/worker/my_thread.h"
-#include "engine/runtime/worker/run_state.h"
+#include "runtime/record/url_edits.h"
+#include "runtime/worker/my_thread.h"
+#include "runtime/worker/run_state.h"
 
 #include <mutex>
 

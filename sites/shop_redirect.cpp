@@ -1,9 +1,9 @@
 // The end that every site's shop-to-list redirect shares.
 #include "sites/shop_redirect.h"
 
-#include "engine/runtime/worker/my_thread.h"
-#include "engine/runtime/worker/state_codes.h"
-#include "engine/runtime/worker/sync_calls.h"
+#include "runtime/worker/my_thread.h"
+#include "runtime/worker/state_codes.h"
+#include "runtime/worker/sync_calls.h"
 
 namespace velmora {
 

@@ -3,11 +3,11 @@
 // wake-ups, so a stop ends them at once; the posts happen outside the lock.
 #include "sites/verify_pause.h"
 
-#include "engine/runtime/worker/my_thread.h"
-#include "engine/runtime/worker/run_state.h"
-#include "engine/runtime/worker/state_codes.h"
-#include "engine/runtime/worker/sync_calls.h"
-#include "engine/runtime/worker/worker_messages.h"
+#include "runtime/worker/my_thread.h"
+#include "runtime/worker/run_state.h"
+#include "runtime/worker/state_codes.h"
+#include "runtime/worker/sync_calls.h"
+#include "runtime/worker/worker_messages.h"
 #include "foundation/site.h"
 #include "sites/list_kind.h"
 #include "sites/taobao/taobao_address.h"

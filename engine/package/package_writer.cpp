@@ -4,8 +4,8 @@
 // break into the package.
 #include "engine/package/package_writer.h"
 
-#include "engine/runtime/record/detail_var.h"
-#include "engine/runtime/worker/my_thread.h"
+#include "runtime/record/detail_var.h"
+#include "runtime/worker/my_thread.h"
 #include "foundation/core/files.h"
 #include "foundation/settings/hosts.h"
 #include "foundation/settings/settings_state.h"

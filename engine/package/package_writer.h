@@ -3,7 +3,7 @@
 // its record. Optional extra columns follow the kind's columns in the header and every line.
 #pragma once
 
-#include "engine/runtime/record/package_kind.h"
+#include "runtime/record/package_kind.h"
 
 #include <QByteArray>
 #include <QString>

@@ -4,8 +4,8 @@
 // a failed write and the end of line taking are one step.
 #include "engine/package/save_file_writer.h"
 
-#include "engine/runtime/worker/my_thread.h"
-#include "engine/runtime/worker/run_state.h"
+#include "runtime/worker/my_thread.h"
+#include "runtime/worker/run_state.h"
 
 #include <QByteArray>
 #include <QFile>

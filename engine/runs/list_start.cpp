@@ -2,9 +2,9 @@
 // start and the log texts around the run.
 #include "engine/runs/list_start.h"
 
-#include "engine/runtime/worker/my_thread.h"
-#include "engine/runtime/worker/run_state.h"
-#include "engine/runtime/worker/worker_messages.h"
+#include "runtime/worker/my_thread.h"
+#include "runtime/worker/run_state.h"
+#include "runtime/worker/worker_messages.h"
 #include "foundation/site.h"
 #include "foundation/text/format.h"
 #include "foundation/text/string_list.h"

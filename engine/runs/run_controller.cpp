@@ -3,13 +3,13 @@
 // the window what the run left.
 #include "engine/runs/run_controller.h"
 
-#include "engine/runtime/record/url_edits.h"
+#include "runtime/record/url_edits.h"
 #include "engine/runs/list_run.h"
 #include "engine/runs/list_start.h"
-#include "engine/runtime/worker/gui_bridge.h"
-#include "engine/runtime/worker/item_store.h"
-#include "engine/runtime/worker/run_view.h"
-#include "engine/runtime/worker/worker_messages.h"
+#include "runtime/worker/gui_bridge.h"
+#include "runtime/worker/item_store.h"
+#include "runtime/worker/run_view.h"
+#include "runtime/worker/worker_messages.h"
 #include "foundation/settings/settings_store.h"
 #include "sites/list_kind.h"
 #include "sites/site_dispatch.h"

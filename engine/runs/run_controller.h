@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/runs/item_run.h"
-#include "engine/runtime/worker/run_state.h"
+#include "runtime/worker/run_state.h"
 
 #include <QObject>
 #include <QPointer>

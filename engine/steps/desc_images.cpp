@@ -3,12 +3,12 @@
 // the description steps.
 #include "engine/steps/desc_images.h"
 
-#include "engine/runtime/http/http_request.h"
-#include "engine/runtime/record/image_naming.h"
-#include "engine/runtime/worker/my_thread.h"
-#include "engine/runtime/worker/run_files.h"
-#include "engine/runtime/worker/state_codes.h"
-#include "engine/runtime/worker/sync_calls.h"
+#include "runtime/http/http_request.h"
+#include "runtime/record/image_naming.h"
+#include "runtime/worker/my_thread.h"
+#include "runtime/worker/run_files.h"
+#include "runtime/worker/state_codes.h"
+#include "runtime/worker/sync_calls.h"
 #include "foundation/core/files.h"
 #include "foundation/image_files.h"
 #include "foundation/image_process.h"

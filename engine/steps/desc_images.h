@@ -4,8 +4,8 @@
 // tag and address to the new link, or removing the HTML of an image that cannot be had.
 #pragma once
 
-#include "engine/runtime/worker/state_codes.h"
-#include "engine/runtime/worker/step_check.h"
+#include "runtime/worker/state_codes.h"
+#include "runtime/worker/step_check.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,7 +4,7 @@
 // an ".htm" file. The text functions the site members use on raw descriptions are in desc_text.
 #pragma once
 
-#include "engine/runtime/record/desc_text.h"
+#include "runtime/record/desc_text.h"
 
 #include <QString>
 

@@ -2,12 +2,12 @@
 // options from the record's settings snapshot; the filters reject through RejectItem.
 #include "engine/steps/field_steps.h"
 
-#include "engine/runtime/record/detail_var.h"
-#include "engine/runtime/record/edits.h"
+#include "runtime/record/detail_var.h"
+#include "runtime/record/edits.h"
 #include "engine/steps/filters.h"
 #include "engine/steps/item_text.h"
-#include "engine/runtime/worker/my_thread.h"
-#include "engine/runtime/worker/state_codes.h"
+#include "runtime/worker/my_thread.h"
+#include "runtime/worker/state_codes.h"
 #include "foundation/settings/hosts.h"
 #include "foundation/settings/settings_state.h"
 #include "foundation/site.h"

@@ -2,10 +2,10 @@
 // so the item run files the address under the filter's reason instead of trying again.
 #include "engine/steps/filters.h"
 
-#include "engine/runtime/record/detail_var.h"
+#include "runtime/record/detail_var.h"
 #include "engine/steps/item_text.h"
-#include "engine/runtime/worker/my_thread.h"
-#include "engine/runtime/worker/sync_calls.h"
+#include "runtime/worker/my_thread.h"
+#include "runtime/worker/sync_calls.h"
 #include "foundation/settings/settings_state.h"
 #include "foundation/site.h"
 #include "foundation/text/format.h"

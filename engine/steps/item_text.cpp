@@ -1,7 +1,7 @@
 // Item text functions. Random choices take an injectable generator so tests can seed them.
 #include "engine/steps/item_text.h"
 
-#include "engine/runtime/worker/run_state.h"
+#include "runtime/worker/run_state.h"
 #include "foundation/core/files.h"
 #include "foundation/site.h"
 

@@ -2,10 +2,10 @@
 // WorkerLock; messages are posted after it is released.
 #include "sites/alibaba/alibaba_login.h"
 
-#include "engine/runtime/http/http_client.h"
-#include "engine/runtime/worker/my_thread.h"
-#include "engine/runtime/worker/run_state.h"
-#include "engine/runtime/worker/worker_messages.h"
+#include "runtime/http/http_client.h"
+#include "runtime/worker/my_thread.h"
+#include "runtime/worker/run_state.h"
+#include "runtime/worker/worker_messages.h"
 #include "foundation/desc_rules.h"
 #include "foundation/settings/hosts.h"
 #include "foundation/settings/settings_state.h"

@@ -9,9 +9,9 @@
 #include "sites/item_dispatch.h"
 #include "sites/json_lookup.h"
 
-#include "engine/runtime/record/detail_var.h"
-#include "engine/runtime/worker/my_thread.h"
-#include "engine/runtime/worker/state_codes.h"
+#include "runtime/record/detail_var.h"
+#include "runtime/worker/my_thread.h"
+#include "runtime/worker/state_codes.h"
 #include "foundation/core/site_code.h"
 #include "foundation/settings/catalog_files.h"
 #include "foundation/settings/settings_state.h"

@@ -4,10 +4,10 @@
 
 #include "sites/item_dispatch.h"
 
-#include "engine/runtime/http/http_request.h"
-#include "engine/runtime/record/image_list.h"
-#include "engine/runtime/record/detail_var.h"
-#include "engine/runtime/worker/my_thread.h"
+#include "runtime/http/http_request.h"
+#include "runtime/record/image_list.h"
+#include "runtime/record/detail_var.h"
+#include "runtime/worker/my_thread.h"
 #include "foundation/settings/settings_state.h"
 #include "foundation/site.h"
 #include "foundation/text/json.h"

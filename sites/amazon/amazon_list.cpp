@@ -5,12 +5,12 @@
 
 #include "sites/list_kind.h"
 
-#include "engine/runtime/http/http_request.h"
-#include "engine/runtime/record/url_edits.h"
-#include "engine/runtime/worker/my_thread.h"
-#include "engine/runtime/worker/run_state.h"
-#include "engine/runtime/worker/state_codes.h"
-#include "engine/runtime/worker/sync_calls.h"
+#include "runtime/http/http_request.h"
+#include "runtime/record/url_edits.h"
+#include "runtime/worker/my_thread.h"
+#include "runtime/worker/run_state.h"
+#include "runtime/worker/state_codes.h"
+#include "runtime/worker/sync_calls.h"
 #include "foundation/settings/hosts.h"
 #include "foundation/text/regex.h"
 #include "foundation/text/search.h"

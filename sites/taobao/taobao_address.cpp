@@ -4,9 +4,9 @@
 // character, as the rules were always written.
 #include "sites/taobao/taobao_address.h"
 
-#include "engine/runtime/record/edits.h"
-#include "engine/runtime/worker/my_thread.h"
-#include "engine/runtime/worker/run_state.h"
+#include "runtime/record/edits.h"
+#include "runtime/worker/my_thread.h"
+#include "runtime/worker/run_state.h"
 #include "foundation/settings/hosts.h"
 #include "foundation/site.h"
 #include "foundation/text/search.h"

@@ -2,11 +2,11 @@
 
 #include "sites/category_file_busy.h"
 
-#include "engine/runtime/http/http_request.h"
-#include "engine/runtime/worker/my_thread.h"
-#include "engine/runtime/worker/run_state.h"
-#include "engine/runtime/worker/state_codes.h"
-#include "engine/runtime/worker/worker_messages.h"
+#include "runtime/http/http_request.h"
+#include "runtime/worker/my_thread.h"
+#include "runtime/worker/run_state.h"
+#include "runtime/worker/state_codes.h"
+#include "runtime/worker/worker_messages.h"
 #include "foundation/core/files.h"
 #include "foundation/core/site_code.h"
 #include "foundation/global_lists.h"

@@ -5,7 +5,7 @@
 
 #include "sites/list_kind.h"
 
-#include "engine/runtime/worker/run_state.h"
+#include "runtime/worker/run_state.h"
 #include "foundation/settings/hosts.h"
 #include "foundation/site.h"
 #include "foundation/text/regex.h"

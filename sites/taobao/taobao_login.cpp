@@ -2,12 +2,12 @@
 // under WorkerLock; messages are posted after it is released.
 #include "sites/taobao/taobao_login.h"
 
-#include "engine/runtime/http/http_client.h"
-#include "engine/runtime/worker/my_thread.h"
-#include "engine/runtime/worker/run_state.h"
-#include "engine/runtime/worker/state_codes.h"
-#include "engine/runtime/worker/sync_calls.h"
-#include "engine/runtime/worker/worker_messages.h"
+#include "runtime/http/http_client.h"
+#include "runtime/worker/my_thread.h"
+#include "runtime/worker/run_state.h"
+#include "runtime/worker/state_codes.h"
+#include "runtime/worker/sync_calls.h"
+#include "runtime/worker/worker_messages.h"
 #include "foundation/settings/hosts.h"
 #include "foundation/settings/settings_state.h"
 #include "foundation/text/search.h"

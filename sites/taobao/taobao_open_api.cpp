@@ -2,12 +2,12 @@
 
 #include "sites/taobao/taobao_sku.h"
 
-#include "engine/runtime/http/http_request.h"
-#include "engine/runtime/record/detail_var.h"
-#include "engine/runtime/worker/item_store.h"
-#include "engine/runtime/worker/my_thread.h"
-#include "engine/runtime/worker/run_state.h"
-#include "engine/runtime/worker/state_codes.h"
+#include "runtime/http/http_request.h"
+#include "runtime/record/detail_var.h"
+#include "runtime/worker/item_store.h"
+#include "runtime/worker/my_thread.h"
+#include "runtime/worker/run_state.h"
+#include "runtime/worker/state_codes.h"
 #include "foundation/core/site_code.h"
 #include "foundation/prop_pairs.h"
 #include "foundation/request_signing.h"

@@ -6,9 +6,9 @@
 #include "sites/taobao/taobao_open_api.h"
 #include "sites/taobao/taobao_sku.h"
 
-#include "engine/runtime/record/detail_var.h"
-#include "engine/runtime/worker/my_thread.h"
-#include "engine/runtime/worker/state_codes.h"
+#include "runtime/record/detail_var.h"
+#include "runtime/worker/my_thread.h"
+#include "runtime/worker/state_codes.h"
 #include "foundation/settings/settings_state.h"
 #include "foundation/text/html.h"
 #include "foundation/text/json.h"

@@ -3,8 +3,8 @@
 // read as it was.
 #include "sites/taobao/taobao_sku.h"
 
-#include "engine/runtime/record/detail_var.h"
-#include "engine/runtime/record/edits.h"
+#include "runtime/record/detail_var.h"
+#include "runtime/record/edits.h"
 #include "foundation/settings/settings_state.h"
 #include "foundation/text/hash_map.h"
 #include "foundation/text/regex.h"

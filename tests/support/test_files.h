@@ -12,10 +12,9 @@
 
 namespace velmora {
 
-// A file under tests/fixtures ("amazon/item_full.html").
-inline QString TestFixturePath(const QString& relative) {
-  return QStringLiteral(VELMORA_TEST_FIXTURES "/") + relative;
-}
+// A file under tests/fixtures ("amazon/item_full.html"). Defined in one unit, so that the source
+// folder's path is compiled once and every test object stays the same in any clone.
+QString TestFixturePath(const QString& relative);
 
 // The whole file; empty when it cannot be read.
 inline QByteArray ReadBytes(const QString& path) {

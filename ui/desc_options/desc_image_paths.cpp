@@ -1,7 +1,7 @@
 // Example paths and links of the description image dialogs.
 #include "ui/desc_options/desc_image_paths.h"
 
-#include "engine/runtime/record/image_naming.h"
+#include "runtime/record/image_naming.h"
 #include "foundation/core/site_code.h"
 #include "foundation/settings/hosts.h"
 

@@ -1,7 +1,7 @@
 // The image link replace dialog and its three example links.
 #include "ui/desc_options/replace_option_form.h"
 
-#include "engine/runtime/record/image_naming.h"
+#include "runtime/record/image_naming.h"
 #include "foundation/core/site_code.h"
 #include "foundation/settings/settings_state.h"
 #include "foundation/settings/settings_store.h"

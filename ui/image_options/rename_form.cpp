@@ -1,7 +1,7 @@
 // The image naming dialogs on the option dialog protocol, with the name preview.
 #include "ui/image_options/rename_form.h"
 
-#include "engine/runtime/record/image_naming.h"
+#include "runtime/record/image_naming.h"
 #include "foundation/settings/settings_state.h"
 #include "foundation/site.h"
 #include "ui/controls/form_helpers.h"

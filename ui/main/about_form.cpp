@@ -2,8 +2,8 @@
 // the window's own; closing the window aborts the fetch and waits for the thread.
 #include "ui/main/about_form.h"
 
-#include "engine/runtime/http/http_client.h"
-#include "engine/runtime/http/http_request.h"
+#include "runtime/http/http_client.h"
+#include "runtime/http/http_request.h"
 #include "foundation/core/site_code.h"
 #include "foundation/site.h"
 #include "ui/controls/prompt_service.h"

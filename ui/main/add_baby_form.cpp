@@ -2,8 +2,8 @@
 // what the user typed.
 #include "ui/main/add_baby_form.h"
 
-#include "engine/runtime/record/url_edits.h"
-#include "engine/runtime/worker/gui_bridge.h"
+#include "runtime/record/url_edits.h"
+#include "runtime/worker/gui_bridge.h"
 #include "foundation/core/site_code.h"
 #include "foundation/site.h"
 #include "foundation/store/item_rows.h"

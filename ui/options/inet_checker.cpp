@@ -1,8 +1,8 @@
 // The connection tester's request and its hand-over to the owner's thread.
 #include "ui/options/inet_checker.h"
 
-#include "engine/runtime/http/http_client.h"
-#include "engine/runtime/http/http_request.h"
+#include "runtime/http/http_client.h"
+#include "runtime/http/http_request.h"
 #include "foundation/settings/settings_store.h"
 
 #include <QMetaObject>

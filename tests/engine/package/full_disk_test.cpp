@@ -2,7 +2,7 @@
 // failure and the file it was to replace keeps its old bytes.
 #include <gtest/gtest.h>
 
-#include "engine/runtime/http/http_request.h"
+#include "runtime/http/http_request.h"
 #include "engine/package/package_writer.h"
 #include "foundation/core/app_home.h"
 #include "foundation/core/files.h"

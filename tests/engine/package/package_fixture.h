@@ -1,7 +1,7 @@
 // Shared pieces of the package tests: the record fixture and the package fixture files.
 #pragma once
 
-#include "tests/engine/runtime/record/record_fixture.h"
+#include "tests/runtime/record/record_fixture.h"
 
 #include "engine/package/package_writer.h"
 #include "tests/support/test_files.h"

@@ -6,7 +6,7 @@
 #include "tests/sites/alibaba/alibaba_fixture.h"
 
 #include "engine/package/package_writer.h"
-#include "engine/runtime/record/package_kind.h"
+#include "runtime/record/package_kind.h"
 #include "engine/steps/kind_chains.h"
 #include "foundation/global_lists.h"
 #include "foundation/settings/catalog_files.h"

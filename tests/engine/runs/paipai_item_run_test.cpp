@@ -5,7 +5,7 @@
 
 #include "tests/engine/runs/one_item_run.h"
 
-#include "engine/runtime/record/package_kind.h"
+#include "runtime/record/package_kind.h"
 #include "foundation/settings/key_table.h"
 
 #include <QCoreApplication>

@@ -5,9 +5,9 @@
 #include "tests/engine/runs/list_fixture.h"
 
 #include "engine/runs/run_controller.h"
-#include "engine/runtime/worker/gui_bridge.h"
-#include "engine/runtime/worker/item_store.h"
-#include "engine/runtime/worker/run_state.h"
+#include "runtime/worker/gui_bridge.h"
+#include "runtime/worker/item_store.h"
+#include "runtime/worker/run_state.h"
 
 #include <QThread>
 

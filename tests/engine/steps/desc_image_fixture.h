@@ -2,9 +2,9 @@
 // SQLite store in the test's home, real image files, and the fixture server.
 #pragma once
 
-#include "tests/engine/runtime/worker/worker_fixture.h"
+#include "tests/runtime/worker/worker_fixture.h"
 
-#include "engine/runtime/http/http_request.h"
+#include "runtime/http/http_request.h"
 #include "foundation/core/app_home.h"
 #include "foundation/settings/key_table.h"
 #include "foundation/settings/settings_state.h"

@@ -4,7 +4,7 @@
 #include "desc_image_fixture.h"
 
 #include "engine/steps/desc_images.h"
-#include "engine/runtime/worker/run_files.h"
+#include "runtime/worker/run_files.h"
 #include "tests/support/fixture_server.h"
 
 #include <QFile>

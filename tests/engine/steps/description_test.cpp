@@ -4,7 +4,7 @@
 #include "desc_image_fixture.h"
 
 #include "engine/steps/description.h"
-#include "engine/runtime/record/detail_var.h"
+#include "runtime/record/detail_var.h"
 #include "foundation/settings/hosts.h"
 #include "foundation/text/codec.h"
 #include "tests/support/fixture_server.h"

@@ -1,9 +1,9 @@
 // The item field chain on an Amazon item page, the column steps of the package kinds, and every
 // filter: a hit writes its message, files its reason, forbids a retry and with its delete option
 // removes the item's row from a real item database; a miss lets the item through.
-#include "tests/engine/runtime/worker/worker_fixture.h"
+#include "tests/runtime/worker/worker_fixture.h"
 
-#include "engine/runtime/record/detail_var.h"
+#include "runtime/record/detail_var.h"
 #include "engine/steps/field_steps.h"
 #include "engine/steps/filters.h"
 #include "engine/steps/item_text.h"

@@ -4,7 +4,7 @@
 // item folder that the image table decides about.
 #include "desc_image_fixture.h"
 
-#include "engine/runtime/record/detail_var.h"
+#include "runtime/record/detail_var.h"
 #include "engine/steps/pictures.h"
 #include "engine/package/package_writer.h"
 #include "foundation/settings/settings_store.h"

@@ -2,9 +2,9 @@
 // steps run by their options, the sale-price members run in their order whatever each returns,
 // the custom areas join the description after its unwrapping, the row's contact-link remover
 // replaces the IM links' one, and outer-id choice 2 takes the row's model value.
-#include "tests/engine/runtime/worker/worker_fixture.h"
+#include "tests/runtime/worker/worker_fixture.h"
 
-#include "engine/runtime/record/detail_var.h"
+#include "runtime/record/detail_var.h"
 #include "engine/steps/description.h"
 #include "engine/steps/field_steps.h"
 #include "foundation/settings/key_table.h"

@@ -3,8 +3,8 @@
 // file left behind by a source that failed part way.
 #include "tests/sites/alibaba/alibaba_fixture.h"
 
-#include "engine/runtime/worker/run_state.h"
-#include "engine/runtime/worker/worker_messages.h"
+#include "runtime/worker/run_state.h"
+#include "runtime/worker/worker_messages.h"
 #include "foundation/global_lists.h"
 #include "foundation/text/json.h"
 #include "sites/alibaba/alibaba_features.h"

@@ -5,8 +5,8 @@
 #include "sites/alibaba/alibaba_list.h"
 #include "sites/alibaba/alibaba_login.h"
 
-#include "engine/runtime/http/http_client.h"
-#include "engine/runtime/worker/worker_messages.h"
+#include "runtime/http/http_client.h"
+#include "runtime/worker/worker_messages.h"
 
 namespace velmora {
 namespace {

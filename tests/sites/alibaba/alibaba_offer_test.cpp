@@ -3,7 +3,7 @@
 // and the description in its three addresses with each failure.
 #include "tests/sites/alibaba/alibaba_fixture.h"
 
-#include "engine/runtime/worker/worker_messages.h"
+#include "runtime/worker/worker_messages.h"
 #include "sites/alibaba/alibaba_offer.h"
 #include "foundation/text/json.h"
 

@@ -2,7 +2,7 @@
 // site whose adapter is not in this build.
 #include "amazon_fixture.h"
 
-#include "engine/runtime/record/detail_var.h"
+#include "runtime/record/detail_var.h"
 #include "sites/amazon/amazon_list.h"
 #include "sites/item_dispatch.h"
 #include "sites/site_members.h"

@@ -3,9 +3,9 @@
 // whose log lines are recorded.
 #pragma once
 
-#include "tests/engine/runtime/worker/worker_fixture.h"
+#include "tests/runtime/worker/worker_fixture.h"
 
-#include "engine/runtime/record/detail_var.h"
+#include "runtime/record/detail_var.h"
 #include "foundation/core/app_home.h"
 #include "foundation/settings/hosts.h"
 #include "foundation/settings/settings_state.h"

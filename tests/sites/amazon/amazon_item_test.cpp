@@ -2,7 +2,7 @@
 // pages and small page texts.
 #include "amazon_fixture.h"
 
-#include "engine/runtime/record/detail_var.h"
+#include "runtime/record/detail_var.h"
 #include "sites/amazon/amazon_item.h"
 #include "sites/item_dispatch.h"
 #include "tests/support/fixture_server.h"

@@ -2,7 +2,7 @@
 // address, redirect text, numbers before) and the numbers after, and the run-facing members.
 #include "sites/page_numbers.h"
 
-#include "engine/runtime/worker/run_state.h"
+#include "runtime/worker/run_state.h"
 #include "foundation/settings/hosts.h"
 #include "sites/list_kind.h"
 

@@ -4,7 +4,7 @@
 #include "tests/sites/amazon/amazon_fixture.h"
 #include "tests/sites/taobao/taobao_fixture.h"
 
-#include "engine/runtime/worker/my_thread.h"
+#include "runtime/worker/my_thread.h"
 #include "foundation/global_lists.h"
 #include "foundation/text/json.h"
 #include "sites/category_file_busy.h"

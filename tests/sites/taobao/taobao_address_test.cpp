@@ -5,7 +5,7 @@
 
 #include "sites/site_dispatch.h"
 #include "sites/taobao/taobao_address.h"
-#include "tests/engine/runtime/worker/worker_fixture.h"
+#include "tests/runtime/worker/worker_fixture.h"
 
 namespace velmora {
 

@@ -3,8 +3,8 @@
 // The answers are code page 936 bytes, kept on disk as received.
 #include "tests/sites/taobao/taobao_props_fixture.h"
 
-#include "engine/runtime/worker/my_thread.h"
-#include "engine/runtime/worker/worker_messages.h"
+#include "runtime/worker/my_thread.h"
+#include "runtime/worker/worker_messages.h"
 #include "foundation/core/site_code.h"
 #include "foundation/text/json.h"
 #include "sites/category_file_busy.h"

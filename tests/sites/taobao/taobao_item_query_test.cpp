@@ -3,7 +3,7 @@
 // spare key pairs when the platform refuses one.
 #include "tests/sites/taobao/taobao_props_fixture.h"
 
-#include "engine/runtime/worker/my_thread.h"
+#include "runtime/worker/my_thread.h"
 #include "foundation/store/item_database.h"
 #include "foundation/store/sql_connection.h"
 #include "sites/taobao/taobao_open_api.h"

@@ -4,12 +4,12 @@
 // delivers, finished and busy workers during a pause, and a stop in every wait.
 #include "taobao_fixture.h"
 
-#include "engine/runtime/http/http_client.h"
-#include "engine/runtime/http/http_request.h"
+#include "runtime/http/http_client.h"
+#include "runtime/http/http_request.h"
 #include "foundation/settings/settings_state.h"
 #include "sites/taobao/taobao_login.h"
 #include "sites/verify_pause.h"
-#include "tests/engine/runtime/worker/worker_fixture.h"
+#include "tests/runtime/worker/worker_fixture.h"
 #include "tests/support/event_wait.h"
 #include "tests/support/fixture_server.h"
 

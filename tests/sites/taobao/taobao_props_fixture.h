@@ -6,7 +6,7 @@
 #include "tests/sites/amazon/amazon_fixture.h"
 #include "tests/sites/taobao/taobao_fixture.h"
 
-#include "engine/runtime/worker/run_state.h"
+#include "runtime/worker/run_state.h"
 #include "foundation/global_lists.h"
 #include "foundation/settings/catalog_files.h"
 #include "tests/support/fixture_server.h"

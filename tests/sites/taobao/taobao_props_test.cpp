@@ -3,7 +3,7 @@
 // property), with item pages of each attribute-row form.
 #include "tests/sites/taobao/taobao_props_fixture.h"
 
-#include "engine/runtime/worker/my_thread.h"
+#include "runtime/worker/my_thread.h"
 #include "foundation/text/codec.h"
 #include "foundation/text/json.h"
 #include "sites/taobao/taobao_cat_file.h"

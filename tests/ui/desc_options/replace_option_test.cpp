@@ -3,7 +3,7 @@
 // them.
 #include "tests/ui/desc_options/desc_fixture.h"
 
-#include "engine/runtime/record/image_naming.h"
+#include "runtime/record/image_naming.h"
 #include "foundation/settings/hosts.h"
 #include "ui/desc_options/replace_option_form.h"
 

@@ -4,7 +4,7 @@
 // left alone while the dialog is edited.
 #include "tests/ui/desc_options/desc_fixture.h"
 
-#include "engine/runtime/record/image_naming.h"
+#include "runtime/record/image_naming.h"
 #include "foundation/settings/settings_state.h"
 #include "ui/controls/form_helpers.h"
 #include "ui/desc_options/save_image_form.h"

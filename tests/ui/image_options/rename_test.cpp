@@ -3,7 +3,7 @@
 // saving only its own rule set and lists.
 #include "tests/ui/image_options/image_dialog_fixture.h"
 
-#include "engine/runtime/record/image_naming.h"
+#include "runtime/record/image_naming.h"
 #include "foundation/settings/settings_state.h"
 #include "tests/support/test_files.h"
 #include "ui/controls/list_memo.h"

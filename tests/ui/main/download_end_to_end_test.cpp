@@ -4,7 +4,7 @@
 // item workers and the writer, and the main log carries both summaries.
 #include "tests/ui/main/window_fixture.h"
 #include "engine/package/package_writer.h"
-#include "engine/runtime/record/package_kind.h"
+#include "runtime/record/package_kind.h"
 #include "foundation/settings/hosts.h"
 #include "foundation/text/search.h"
 #include "tests/support/fixture_server.h"

@@ -2,7 +2,7 @@
 // every run mode against the mode table, the notices in the main log and every worker tab, one
 // end handling per run, and no deadlock while workers call into the GUI thread.
 #include "tests/ui/main/window_fixture.h"
-#include "engine/runtime/worker/item_store.h"
+#include "runtime/worker/item_store.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 // The add-items dialog opened from the window: blank lines skipped, the lowest bad line named
 // with its zero-based index and nothing added, good lines added as pending rows of the save
 // file with the list on the last new row, and its text imported and exported as GBK files.
-#include "engine/runtime/record/url_edits.h"
+#include "runtime/record/url_edits.h"
 #include "foundation/core/files.h"
 #include "tests/ui/main/window_fixture.h"
 #include "ui/main/add_baby_form.h"

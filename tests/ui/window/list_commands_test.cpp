@@ -1,6 +1,7 @@
 // The window's list and log commands worked as a user works them: double-clicks, the list's
 // popup menu clicked with the mouse, the log menu, and clearing the list during a paused run.
 // Every prompt and desktop hand-off goes through the scripted service.
+#include "tests/support/test_files.h"
 #include "tests/ui/main/window_fixture.h"
 #include "foundation/core/site_code.h"
 #include "ui/main/window_commands.h"
@@ -148,7 +149,7 @@ TEST_F(ListCommandsTest, ExportWritesEveryKindWithTheNamesWhole) {
   QProcess reader;
   const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
                                                                                : QStringLiteral("python3");
-  reader.start(python, {QStringLiteral(VELMORA_TEST_FIXTURES "/../grid/data/export/read_exports.py"),
+  reader.start(python, {TestFixturePath(QStringLiteral("../grid/data/export/read_exports.py")),
                         out.filePath(QStringLiteral("sub"))});
   ASSERT_TRUE(reader.waitForFinished(110000));
   ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();

@@ -4,6 +4,7 @@
 // read must be the grid's display texts of the exported cells, with footers summing and
 // counting the exported records only.
 #include "tests/grid/data/export/export_fixture.h"
+#include "tests/support/test_files.h"
 
 #include "grid/data/export/db_grid_export_binary.h"
 #include "grid/data/export/db_grid_export_html.h"
@@ -151,7 +152,7 @@ TEST(IndependentReaders, EveryFormatOfEverySelectionKindReadsAsTheGridShowsIt) {
   const QString python =
       QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
   reader.start(python,
-               {QStringLiteral(VELMORA_TEST_FIXTURES "/../grid/data/export/read_exports.py"), dir.path()});
+               {TestFixturePath(QStringLiteral("../grid/data/export/read_exports.py")), dir.path()});
   ASSERT_TRUE(reader.waitForFinished(110000));
   ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
   const QJsonObject read = QJsonDocument::fromJson(reader.readAllStandardOutput()).object();

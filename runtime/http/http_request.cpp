@@ -1,0 +1,207 @@
+// The fetch steps after the transfer: status, completeness, gzip, then the file or the page.
+// Every failure ends as a text for the worker's log; nothing here throws to the caller.
+#include "runtime/http/http_request.h"
+
+#include "runtime/http/gzip_body.h"
+#include "runtime/http/http_client.h"
+#include "runtime/http/system_proxy.h"
+#include "foundation/core/atomic_file.h"
+#include "foundation/image_process.h"
+#include "foundation/text/codec.h"
+#include "foundation/text/url.h"
+
+
+#include <algorithm>
+#include <chrono>
+
+namespace velmora {
+
+namespace {
+
+bool ContainsNoCase(const QByteArray& text, const char* lowerNeedle) {
+  QByteArray folded = text;
+  for (char& c : folded)
+    if (c >= 'A' && c <= 'Z') c = char(c + 32);
+  return folded.contains(lowerNeedle);
+}
+
+// 401, 407 and 501 come back with pages the sites still use.
+bool IsFailureStatus(long status) {
+  return status >= 400 && status != 401 && status != 407 && status != 501;
+}
+
+}  // namespace
+
+QString HttpBody::Text() const {
+  return Utf8 ? QString::fromUtf8(Bytes) : GbkToText(Bytes);
+}
+
+QString FetchTimeoutText(FetchMode mode) {
+  return mode == FetchMode::Page
+             ? QStringLiteral("读取页面超出设定时间，请根据实际情况调整超时时间！")
+             : QStringLiteral("下载文件超出设定时间，请检查文件是否有效，可根据实际情况调整超时时间！");
+}
+
+QString FetchIncompleteText(FetchMode mode) {
+  return mode == FetchMode::Page ? QStringLiteral("当前页面读取不完整，请确认当前网络状况良好！")
+                                 : QStringLiteral("当前文件下载不完整，请确认当前网络状况良好！");
+}
+
+QString FetchStoppedText() {
+  return QStringLiteral("下载已停止！");
+}
+
+void ApplyProxySettings(HttpClient& client, const HttpSettings& settings) {
+  switch (settings.UseProxy) {
+    case 0:
+      client.SetProxy({}, {}, {}, {});
+      break;
+    case 1: {
+      QString host;
+      int port = 0;
+      ParseIEProxy(QStringLiteral("http"), host, port);
+      client.SetProxy(host, QString::number(port), {}, {});
+      break;
+    }
+    default:
+      client.SetProxy(settings.PServer, settings.PPort, settings.PUser, settings.PPassW);
+      break;
+  }
+}
+
+void PrepareHttpClient(HttpClient& client, const HttpSettings& settings) {
+  client.SetSettings(settings);
+  ApplyProxySettings(client, settings);
+}
+
+bool SaveFetchedStream(QByteArray& stream, const QString& fileName, int quality,
+                       QString& errorText) {
+  errorText.clear();
+  try {
+    const bool isJpeg =
+        stream.size() >= 2 && quint8(stream[0]) == 0xFF && quint8(stream[1]) == 0xD8;
+    if (quality >= 0 && isJpeg && !RecompressJpegStream(stream, quality, errorText)) return false;
+    // Written beside and renamed, so a failed write never leaves half a picture behind; no flush
+    // to disk per picture, which cost a fifth of a run.
+    return WriteFileAtomicallyNoSync(fileName, stream, errorText);
+  } catch (const std::exception& e) {
+    errorText = QString::fromLocal8Bit(e.what());
+    return false;
+  }
+}
+
+bool HttpFetch(HttpClient& client, const QString& url, const QByteArray& postData, HttpBody& body,
+               QString& errorText, bool isPost, FetchMode mode, const QString& fileName,
+               int quality) {
+  body = HttpBody{};
+  errorText.clear();
+  try {
+    const std::chrono::milliseconds timeout =
+        mode == FetchMode::Page ? client.Settings().PageTimeout : client.Settings().ImageTimeout;
+    HttpClient::Response response;
+    QString transportError;
+    switch (client.Perform(url, isPost ? &postData : nullptr,
+                           std::max(timeout, std::chrono::milliseconds(0)), response, transportError)) {
+      case HttpClient::Outcome::Completed:
+        break;
+      case HttpClient::Outcome::TimedOut:
+        errorText = FetchTimeoutText(mode);
+        return false;
+      case HttpClient::Outcome::Aborted:
+        errorText = FetchStoppedText();
+        return false;
+      case HttpClient::Outcome::Failed:
+        errorText = transportError;
+        return false;
+    }
+
+    if (IsFailureStatus(response.StatusCode)) {
+      errorText = GbkToText(response.ReasonPhrase) + QStringLiteral(" ErrorCode:") +
+                  QString::number(response.StatusCode);
+      return false;
+    }
+    if (response.ContentLength > 0 && response.Body.size() != response.ContentLength) {
+      errorText = FetchIncompleteText(mode);
+      return false;
+    }
+
+    QByteArray data = std::move(response.Body);
+    if (LooksGzipped(data)) {
+      QByteArray inflated;
+      if (!InflateBody(data, inflated, errorText, client.Settings().MaxBodyBytes)) return false;
+      data = std::move(inflated);
+    }
+
+    if (mode == FetchMode::File) return SaveFetchedStream(data, fileName, quality, errorText);
+
+    data.erase(std::remove(data.begin(), data.end(), '\0'), data.end());
+    body.Utf8 = !data.isEmpty() && ContainsNoCase(response.ContentType, "charset=utf-8");
+    body.Bytes = std::move(data);
+    return true;
+  } catch (const std::exception& e) {
+    body = HttpBody{};
+    errorText = QString::fromLocal8Bit(e.what());
+    return false;
+  } catch (...) {
+    body = HttpBody{};
+    errorText = QStringLiteral("unknown error");
+    return false;
+  }
+}
+
+bool HttpGetRaw(HttpClient& client, const QString& url, HttpBody& body, QString& errorText,
+                FetchMode mode, const QString& fileName, int quality) {
+  return HttpFetch(client, url, {}, body, errorText, false, mode, fileName, quality);
+}
+
+bool HttpGetWideText(HttpClient& client, const QString& url, QString& text, QString& errorText,
+                     FetchMode mode, const QString& fileName, int quality) {
+  text.clear();
+  HttpBody body;
+  if (!HttpFetch(client, url, {}, body, errorText, false, mode, fileName, quality)) return false;
+  text = body.Text();
+  return true;
+}
+
+bool DownloadFile(const QString& url, const QString& fileName, HttpClient& client,
+                  QString& errorText, int quality) {
+  HttpBody body;
+  return HttpFetch(client, url, {}, body, errorText, false, FetchMode::File, fileName, quality);
+}
+
+bool DownloadFileEncodedUrl(const QString& url, const QString& fileName, HttpClient& client,
+                            QString& errorText, int quality) {
+  return DownloadFile(PercentEncodeUtf8(url), fileName, client, errorText, quality);
+}
+
+bool HttpPostTextSsl(HttpClient& client, const QString& url, const QByteArray& postData,
+                     HttpBody& body, QString& errorText, FetchMode mode, const QString& fileName) {
+  return HttpFetch(client, url, postData, body, errorText, true, mode, fileName, -1);
+}
+
+bool HttpPostText(HttpClient& client, const QString& url, const QByteArray& postData,
+                  QString& text, QString& errorText, FetchMode mode, const QString& fileName) {
+  text.clear();
+  HttpBody body;
+  if (!HttpFetch(client, url, postData, body, errorText, true, mode, fileName, -1)) return false;
+  text = body.Text();
+  return true;
+}
+
+bool HttpRequestOnce(const HttpSettings& settings, const QString& url, const QByteArray& postData,
+                     QString& text, QString& errorText, FetchMode mode,
+                     std::function<bool()> shouldAbort) {
+  text.clear();
+  errorText.clear();
+  try {
+    HttpClient client;
+    PrepareHttpClient(client, settings);
+    client.SetShouldAbort(std::move(shouldAbort));
+    return HttpPostText(client, url, postData, text, errorText, mode, {});
+  } catch (const std::exception& e) {
+    errorText = QString::fromLocal8Bit(e.what());
+    return false;
+  }
+}
+
+}  // namespace velmora

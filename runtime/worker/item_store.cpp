@@ -1,0 +1,124 @@
+// Each worker's own connection to the item database and the statements the workers run on it.
+#include "runtime/worker/item_store.h"
+
+#include "runtime/worker/gui_bridge.h"
+#include "runtime/worker/my_thread.h"
+#include "foundation/store/image_cache.h"
+#include "foundation/store/item_database.h"
+#include "foundation/store/item_rows.h"
+#include "foundation/store/sql_connection.h"
+
+#include <QtGlobal>
+
+namespace velmora {
+
+namespace {
+const QString kNoConnection = QStringLiteral("no database connection");
+}  // namespace
+
+ItemStoreGateway::ItemStoreGateway(QString databasePath) : path_(std::move(databasePath)) {}
+
+ItemStoreGateway::~ItemStoreGateway() {
+  std::lock_guard<std::mutex> guard(lock_);
+  for (auto& [worker, db] : connections_) {
+    QString ignored;
+    CloseDatabase(db, ignored);
+  }
+}
+
+SqlConnection* ItemStoreGateway::Connection(const TMyThread& worker, QString& error) {
+  std::lock_guard<std::mutex> guard(lock_);
+  auto it = connections_.find(&worker);
+  if (it != connections_.end()) return it->second.get();
+  std::unique_ptr<SqlConnection> db = OpenDatabase(path_, error);
+  if (!db) return nullptr;
+  return (connections_[&worker] = std::move(db)).get();
+}
+
+void ItemStoreGateway::Release(const TMyThread& worker) {
+  std::unique_ptr<SqlConnection> db;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    const auto it = connections_.find(&worker);
+    if (it == connections_.end()) return;
+    db = std::move(it->second);
+    connections_.erase(it);
+  }
+  QString ignored;
+  CloseDatabase(db, ignored);
+}
+
+SqlConnection* ItemStoreGateway::For(const TMyThread& worker, QString& error) {
+  if (worker.Run().Bridge().OnGuiThread()) {
+    ++guiThreadCalls_;
+    Q_ASSERT_X(false, "ItemStoreGateway", "a worker's statement in the GUI thread");
+  }
+  SqlConnection* db = Connection(worker, error);
+  if (!db && error.isEmpty()) error = kNoConnection;
+  return db;
+}
+
+std::int64_t ItemStoreGateway::AddListRow(TMyThread& worker, const QString& name,
+                                          const QString& priceText, const QString& link,
+                                          const QString& saveFilePath, QString& errorText) {
+  SqlConnection* db = For(worker, errorText);
+  if (!db) return 0;
+  return velmora::AddListRow(*db, name, priceText, link, saveFilePath, errorText);
+}
+
+int ItemStoreGateway::ClaimNextItem(TMyThread& worker, const QString& keywordText) {
+  QString error;
+  SqlConnection* db = For(worker, error);
+  if (!db) {
+    worker.ErrorText = error;
+    return 2;
+  }
+  qint64 rowId = 0;
+  QString link, name;
+  const int result =
+      velmora::ClaimNextItem(*db, worker.TaskFile, keywordText, rowId, link, name, error);
+  worker.ErrorText = error;
+  if (result == 0) {
+    worker.RowId = std::int32_t(rowId);
+    worker.CurrentUrl = link;
+    worker.RowItemName = name;
+  }
+  return result;
+}
+
+bool ItemStoreGateway::DeleteItemRow(TMyThread& worker) {
+  QString error;
+  SqlConnection* db = For(worker, error);
+  return db && velmora::DeleteItemRow(*db, worker.RowId);
+}
+
+std::uint8_t ItemStoreGateway::LookupImageUrl(TMyThread& worker, const QString& url, bool& ready,
+                                              QString& errorText, bool mobile,
+                                              QString& replaceUrl, QString& localName,
+                                              bool& deleteWH) {
+  SqlConnection* db = For(worker, errorText);
+  if (!db) return 1;
+  return velmora::LookupImageUrl(*db, url, ready, errorText, mobile, true, replaceUrl, localName,
+                          deleteWH);
+}
+
+bool ItemStoreGateway::MarkImageFailed(TMyThread& worker, const QString& url, bool mobile,
+                                       QString& errorText) {
+  SqlConnection* db = For(worker, errorText);
+  return db && velmora::MarkImageFailed(*db, url, mobile, errorText);
+}
+
+bool ItemStoreGateway::MarkImageDone(TMyThread& worker, const QString& url,
+                                     const QString& localName, QString& errorText, bool mobile,
+                                     bool deleteWH, const QString& replaceUrl) {
+  SqlConnection* db = For(worker, errorText);
+  return db && velmora::MarkImageDone(*db, url, localName, errorText, mobile, deleteWH, replaceUrl);
+}
+
+bool ItemStoreGateway::LocalImageNameUsed(TMyThread& worker, const QString& name, bool mobile,
+                                          QString& errorText) {
+  SqlConnection* db = For(worker, errorText);
+  return !db || velmora::LocalImageNameUsed(*db, name, mobile, errorText);
+}
+
+}  // namespace velmora

@@ -1,0 +1,190 @@
+// The three proxy modes: none (the environment is ignored), the system's (the proxy
+// environment read through the proxy-list parser) and a custom proxy with credentials, checked
+// by the fixture acting as the proxy.
+#include "runtime/http/http_client.h"
+#include "runtime/http/http_request.h"
+#include "runtime/http/system_proxy.h"
+#include "tests/runtime/http/http_test_support.h"
+#include "tests/support/fixture_server.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+
+namespace {
+
+using Reply = FixtureServer::Reply;
+
+// A host name that never resolves: an answer for it can only have come through the proxy.
+const QString kFarAway = QStringLiteral("http://shop.invalid/item?id=7");
+
+TEST(ProxyList, HostAndPortOfTheScheme) {
+  struct Case {
+    const char* list;
+    const char* host;
+    int port;
+  };
+  const Case cases[] = {
+      {"http=proxy.lan:3128;https=secure.lan:443", "proxy.lan", 3128},
+      {"https=secure.lan:443;http=plain.lan:80", "plain.lan", 80},
+      {"HTTP=proxy.lan:3128", "proxy.lan", 3128},
+      {"proxy.lan:8080", "proxy.lan", 8080},
+      {"proxy.lan:port", "proxy.lan", 0},
+      {"proxy.lan", "", 0},
+      {"", "", 0},
+      // No entry for the scheme: a direct connection, not a host called "https=secure.lan".
+      {"https=secure.lan:443", "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    QString host = QStringLiteral("stale");
+    int port = -1;
+    ParseProxyList(QString::fromLatin1(c.list), QStringLiteral("http"), host, port);
+    EXPECT_EQ(host, QString::fromLatin1(c.host));
+    EXPECT_EQ(port, c.port);
+  }
+}
+
+TEST(ProxyList, SystemListComesFromTheEnvironment) {
+  {
+    EnvGuard http("http_proxy", "http://user:pw@proxy.lan:3128/");
+    EnvGuard https("https_proxy", "secure.lan:443");
+    EXPECT_EQ(GetIEProxy(), "http=proxy.lan:3128;https=secure.lan:443");
+  }
+  EnvGuard http("http_proxy", {});
+  EnvGuard httpUpper("HTTP_PROXY", {});
+  EnvGuard https("https_proxy", {});
+  EnvGuard httpsUpper("HTTPS_PROXY", {});
+  EXPECT_EQ(GetIEProxy(), "");
+}
+
+TEST(ApplyProxySettings, SetsTheClientByMode) {
+  EnvGuard http("http_proxy", {});
+  EnvGuard httpUpper("HTTP_PROXY", {});
+  HttpSettings settings;
+  settings.PServer = "proxy.lan";
+  settings.PPort = "8080";
+  settings.PUser = "me";
+  settings.PPassW = "pw";
+  HttpClient client;
+
+  settings.UseProxy = 2;
+  ApplyProxySettings(client, settings);
+  EXPECT_EQ(client.Proxy(), "proxy.lan");
+  EXPECT_EQ(client.ProxyPort(), "8080");
+  EXPECT_EQ(client.ProxyUsername(), "me");
+  EXPECT_EQ(client.ProxyPassword(), "pw");
+
+  // A system without a proxy: empty host, port "0", a direct connection.
+  settings.UseProxy = 1;
+  ApplyProxySettings(client, settings);
+  EXPECT_EQ(client.Proxy(), "");
+  EXPECT_EQ(client.ProxyPort(), "0");
+  EXPECT_EQ(client.ProxyUsername(), "");
+
+  settings.UseProxy = 0;
+  ApplyProxySettings(client, settings);
+  EXPECT_EQ(client.Proxy(), "");
+  EXPECT_EQ(client.ProxyPort(), "");
+  EXPECT_EQ(client.ProxyPassword(), "");
+}
+
+TEST(ProxyFetch, CustomProxySendsItsCredentials) {
+  FixtureServer proxy;
+  proxy.AcceptProxy("user", "s3cret");
+  proxy.On("/item", Reply::Text("item via proxy"));
+  HttpSettings settings = QuickSettings();
+  settings.UseProxy = 2;
+  settings.PServer = "127.0.0.1";
+  settings.PPort = QString::number(proxy.Port());
+  settings.PUser = "user";
+  settings.PPassW = "s3cret";
+  HttpClient client;
+  PrepareHttpClient(client, settings);
+
+  QString text, error;
+  ASSERT_TRUE(HttpGetWideText(client, kFarAway, text, error)) << error.toStdString();
+  EXPECT_EQ(text, "item via proxy");
+  const FixtureServer::Request seen = proxy.LastRequest("/item");
+  EXPECT_TRUE(seen.ViaProxy);
+  EXPECT_EQ(seen.Target, kFarAway.toUtf8());
+  EXPECT_EQ(seen.Header("Proxy-Authorization"), "Basic dXNlcjpzM2NyZXQ=");
+
+  // A wrong password: the proxy's 407 page comes back like any page.
+  settings.PPassW = "wrong";
+  PrepareHttpClient(client, settings);
+  ASSERT_TRUE(HttpGetWideText(client, kFarAway, text, error));
+  EXPECT_EQ(text, "proxy authentication required");
+}
+
+TEST(ProxyFetch, FailuresNeverShowTheProxyPassword) {
+  FixtureServer proxy;
+  proxy.AcceptProxy("user", "pw-9f3k");
+  int closedPort = 0;
+  {
+    FixtureServer gone;
+    closedPort = gone.Port();
+  }
+  const struct {
+    const char* name;
+    int port;
+    QString url;
+  } cases[] = {
+      {"proxy not listening", closedPort, kFarAway},
+      {"tunnel refused", proxy.Port(), QStringLiteral("https://shop.invalid/item")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HttpSettings settings = QuickSettings();
+    settings.UseProxy = 2;
+    settings.PServer = "127.0.0.1";
+    settings.PPort = QString::number(c.port);
+    settings.PUser = "user";
+    settings.PPassW = "pw-9f3k";
+    HttpClient client;
+    PrepareHttpClient(client, settings);
+    QString text, error;
+    EXPECT_FALSE(HttpGetWideText(client, c.url, text, error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(error.contains(QStringLiteral("pw-9f3k"))) << error.toStdString();
+    EXPECT_FALSE(error.contains(QStringLiteral("user:"))) << error.toStdString();
+  }
+}
+
+TEST(ProxyFetch, NoProxyIgnoresTheEnvironment) {
+  FixtureServer proxy;
+  proxy.AcceptProxy();
+  FixtureServer site;
+  site.On("/page", Reply::Text("direct"));
+  EnvGuard http("http_proxy", proxy.BaseUrl().toUtf8());
+  EnvGuard httpUpper("HTTP_PROXY", proxy.BaseUrl().toUtf8());
+  HttpClient client;
+  PrepareHttpClient(client, QuickSettings());
+
+  QString text, error;
+  ASSERT_TRUE(HttpGetWideText(client, site.Url("/page"), text, error)) << error.toStdString();
+  EXPECT_EQ(text, "direct");
+  EXPECT_EQ(proxy.ProxyHits(), 0);
+}
+
+TEST(ProxyFetch, SystemProxyComesFromHttpProxy) {
+  FixtureServer proxy;
+  proxy.AcceptProxy();
+  proxy.On("/item", Reply::Text("system proxy"));
+  EnvGuard http("http_proxy", proxy.BaseUrl().toUtf8() + "/");
+  HttpSettings settings = QuickSettings();
+  settings.UseProxy = 1;
+  settings.PServer = "unused.lan";  // mode 1 never reads the custom proxy
+  HttpClient client;
+  PrepareHttpClient(client, settings);
+
+  QString text, error;
+  ASSERT_TRUE(HttpGetWideText(client, kFarAway, text, error)) << error.toStdString();
+  EXPECT_EQ(text, "system proxy");
+  EXPECT_EQ(proxy.ProxyHits(), 1);
+  EXPECT_FALSE(proxy.LastRequest("/item").HasHeader("Proxy-Authorization"));
+}
+
+}  // namespace
+
+}  // namespace velmora
