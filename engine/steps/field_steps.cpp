@@ -292,15 +292,16 @@ bool SetFreightPayer(TDetailVar& record) {
 
 bool SetInvoiceWarranty(TDetailVar& record) {
   const auto& u = record.Options().USERDEFINE;
-  const QString& page = record.PageText;
+  // The whole page is searched for each word: the vectorised marker scan, not contains().
+  const auto onPage = [&record](QStringView word) { return FindMarker(record.PageText, word, 0) >= 0; };
   if (u.UDinvoice == 1 || u.UDinvoice == 2)
     record.has_invoice = Flag(u.UDinvoice == 2);
   else
-    record.has_invoice = Flag(record.InvoiceFlag || page.contains(QStringLiteral("有发票")));
+    record.has_invoice = Flag(record.InvoiceFlag || onPage(u"有发票"));
   if (u.UDguarantee == 1 || u.UDguarantee == 2)
     record.has_warranty = Flag(u.UDguarantee == 2);
   else
-    record.has_warranty = Flag(record.WarrantyFlag || page.contains(QStringLiteral("有保修")));
+    record.has_warranty = Flag(record.WarrantyFlag || onPage(u"有保修"));
   return true;
 }
 

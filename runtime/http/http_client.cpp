@@ -63,9 +63,17 @@ QByteArray HostOf(const QByteArray& url) {
   return host;
 }
 
+// GBK bytes of a request field. Addresses are nearly always ASCII, which GBK keeps as it is;
+// only the rest goes through the codec, whose converter is made anew for every call.
+QByteArray FieldBytes(const QString& text) {
+  for (const QChar c : text)
+    if (c.unicode() >= 0x80) return TextToGbk(text);
+  return text.toLatin1();
+}
+
 // The 8-bit address on the request line; libcurl refuses a blank in it, a browser sends "%20".
 QByteArray RequestAddress(const QString& url) {
-  return TextToGbk(url).replace(' ', "%20");
+  return FieldBytes(url).replace(' ', "%20");
 }
 
 QString BodyTooLargeText(qsizetype limit) {
@@ -233,7 +241,7 @@ HttpClient::Outcome HttpClient::RunHop(Hop& hop, QString& errorText) {
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, hop.postData->constData());
   }
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
-  const QByteArray referer = SingleLine(TextToGbk(reference_));
+  const QByteArray referer = SingleLine(FieldBytes(reference_));
   if (!referer.isEmpty()) curl_easy_setopt(curl, CURLOPT_REFERER, referer.constData());
 
   // An empty proxy string turns off libcurl's own reading of the proxy environment.
