@@ -132,7 +132,8 @@ HttpClient::Outcome HttpClient::Perform(const QString& url, const QByteArray* po
   Hop hop;
   hop.url = RequestAddress(url);
   hop.postData = postData;
-  const QByteArray cookieHost = HostOf(hop.url);
+  // Parsed only when there is a cookie to send.
+  const QByteArray cookieHost = cookie_.isEmpty() ? QByteArray() : HostOf(hop.url);
   for (int redirects = 0;; ++redirects) {
     if (AbortRequested()) return Outcome::Aborted;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -170,6 +171,7 @@ struct BodySink {
   QByteArray* body;
   qsizetype limit;
   bool* tooLarge;
+  CURL* curl;
 };
 
 size_t OnBody(char* data, size_t size, size_t count, void* target) {
@@ -180,6 +182,13 @@ size_t OnBody(char* data, size_t size, size_t count, void* target) {
     return 0;
   }
   try {
+    // Room for the announced length at the first piece, so a page is not copied as it grows;
+    // an announcement past the ceiling was refused before the body came.
+    curl_off_t announced = -1;
+    if (sink.body->isEmpty() &&
+        curl_easy_getinfo(sink.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
+        announced > 0 && announced <= curl_off_t(sink.limit))
+      sink.body->reserve(qsizetype(announced));
     GrowWithin(*sink.body, sink.body->size() + qsizetype(bytes), sink.limit);
     sink.body->append(data, qsizetype(bytes));
   } catch (...) {
@@ -271,7 +280,7 @@ HttpClient::Outcome HttpClient::RunHop(Hop& hop, QString& errorText) {
   // An announced length past the ceiling fails before any byte is read.
   const qsizetype limit = std::max<qsizetype>(0, settings_.MaxBodyBytes);
   curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limit));
-  const BodySink sink{&hop.response.Body, limit, &hop.tooLarge};
+  const BodySink sink{&hop.response.Body, limit, &hop.tooLarge, curl};
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
