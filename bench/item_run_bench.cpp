@@ -1,7 +1,8 @@
-// The item run over 200 items on 127.0.0.1 (pages of 100 KiB to 1 MiB, three pictures and a
-// description picture each, a real item database and package file) beside a plain libcurl fetch
-// of the same addresses with the same thread count, one connection per request. Counters:
-// items/s of each and their ratio; and the process's peak memory after runs of 50 and 500 items.
+// The item run over 200 items on 127.0.0.1 (pages of 300 KiB, three pictures and a description
+// picture each, a real item database and package file) beside a plain libcurl fetch of the same
+// addresses with the same thread count, one connection per request: speed and CPU time per item
+// as ratios to the plain fetch at 1, 4 and 8 threads, the run's gain from 4 to 8 workers, and the
+// peak memory of a run of 500 items over that of a run of 50.
 #include <benchmark/benchmark.h>
 
 #include "bench/amazon_padding.h"
@@ -24,16 +25,21 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <curl/curl.h>
-#include <sys/resource.h>
+#include <time.h>
 
 #include <atomic>
 #include <chrono>
+#include <map>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -95,11 +101,6 @@ struct Site {
   QStringList fetches;  // every address an item run asks for
 };
 
-Site& SpeedSite() {
-  static Site site(kItems, {100, 300, 1024});
-  return site;
-}
-
 void PointHostsAt(const Site& site) {
   QDir().mkpath(QFileInfo(HostsIniPath()).absolutePath());
   QFile hosts(HostsIniPath());
@@ -128,12 +129,6 @@ void PlainFetch(const QStringList& urls, int threads) {
   for (auto& t : pool) t.join();
 }
 
-long PeakRssKiB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
 void PublishSettings(int workers) {
   SettingsState state;
   for (const KeyDef& key : SettingsKeys()) SetSettingDefault(key, state);
@@ -152,86 +147,190 @@ void PublishSettings(int workers) {
   Settings().Publish(state);
 }
 
-// One whole item run over the given links: the seconds from its start to its end, or a negative
-// number when it does not write every item.
-double ItemRun(const QStringList& links, int workers, const QString& folder) {
+// CPU time in seconds: the whole process's, or one thread's of this process by its id.
+double ProcessCpu() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+double ThreadCpu(pid_t tid) {
+  // The kernel's per-thread scheduler clock, as pthread_getcpuclockid builds it from a thread id.
+  const clockid_t clock = clockid_t((~unsigned(tid) << 3) | 6);
+  timespec t{};
+  if (clock_gettime(clock, &t) != 0) return 0;
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+std::set<pid_t> ThreadIds() {
+  std::set<pid_t> ids;
+  for (const QString& name : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    ids.insert(pid_t(name.toInt()));
+  return ids;
+}
+
+// The fixture server's threads (the ones its start added), so that the CPU time of the fetching
+// side is the process's less theirs.
+std::set<pid_t>& ServerThreads() {
+  static std::set<pid_t> ids;
+  return ids;
+}
+double ServerCpu() {
+  double sum = 0;
+  for (pid_t tid : ServerThreads()) sum += ThreadCpu(tid);
+  return sum;
+}
+
+// Wall and client CPU seconds of a measured part; the process's CPU less the server's.
+struct Spent {
+  double wall = 0;
+  double cpu = 0;
+};
+class SpentClock {
+ public:
+  SpentClock() : wall_(std::chrono::steady_clock::now()), cpu_(ProcessCpu()), server_(ServerCpu()) {}
+  Spent Read() const {
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_).count(),
+            (ProcessCpu() - cpu_) - (ServerCpu() - server_)};
+  }
+
+ private:
+  std::chrono::steady_clock::time_point wall_;
+  double cpu_;
+  double server_;
+};
+
+// The server and its items, made once for every run, with the ids of the threads it started.
+Site& MadeSite(int items, std::vector<qsizetype> sizes) {
+  const std::set<pid_t> before = ThreadIds();
+  auto* site = new Site(items, std::move(sizes));  // lives as long as the process
+  for (pid_t tid : ThreadIds())
+    if (!before.count(tid)) ServerThreads().insert(tid);
+  return *site;
+}
+
+// One whole item run over the given links, from its start to its end; wall < 0 when it does not
+// write every item.
+Spent ItemRun(const QStringList& links, int workers, const QString& folder) {
   PublishSettings(workers);
   const QString savePath = folder + QStringLiteral("/items.csv");
   SettingsState snapshot = *Settings().Snapshot();
   snapshot.SAVEIMAGE.DescImagePath = folder;
   Settings().Publish(snapshot);
+  const Spent failed{-1, -1};
   QString error;
   auto db = StartItemDatabase(ItemDatabasePath(), error);
-  if (!db || !DeleteAllRows(*db, error)) return -1;
+  if (!db || !DeleteAllRows(*db, error)) return failed;
   {
     SqlTransaction transaction(*db);
     for (const QString& link : links)
-      if (AddListRow(*db, QStringLiteral("待定"), QStringLiteral("12.5"), link, savePath, error) <= 0) return -1;
+      if (AddListRow(*db, QStringLiteral("待定"), QStringLiteral("12.5"), link, savePath, error) <= 0) return failed;
     transaction.Commit();
   }
-  if (!WritePackageHeader(*Settings().Snapshot(), PackageTaobaoV5, savePath, error)) return -1;
+  if (!WritePackageHeader(*Settings().Snapshot(), PackageTaobaoV5, savePath, error)) return failed;
   ItemRunFolders folders;
-  if (!PrepareItemRunFolders(*Settings().Snapshot(), savePath, folders, error)) return -1;
+  if (!PrepareItemRunFolders(*Settings().Snapshot(), savePath, folders, error)) return failed;
   auto store = std::make_shared<ItemStoreGateway>(ItemDatabasePath());
   QObject window;
   RunController controller(std::make_shared<QuietView>(), &window, store, nullptr);
   bool ended = false;
   RunResult result;
+  // Waited for in an event loop, as the program waits: a loop polling for the end would add
+  // its own CPU time to the run's.
+  QEventLoop loop;
   QObject::connect(&controller, &RunController::Finished, [&](const RunResult& r) {
     ended = true;
     result = r;
+    loop.quit();
   });
-  const auto start = std::chrono::steady_clock::now();
-  if (!controller.StartItemRun(savePath, QString(), folders, int(links.size()), error)) return -1;
-  const auto limit = std::chrono::steady_clock::now() + 600s;
-  while (!ended && std::chrono::steady_clock::now() < limit)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  const SpentClock clock;
+  if (!controller.StartItemRun(savePath, QString(), folders, int(links.size()), error)) return failed;
+  QTimer::singleShot(600s, &loop, &QEventLoop::quit);
+  if (!ended) loop.exec();
   const bool whole = ended && controller.Run()->WaitUntilNoWorkerRuns(60s) && result.completed &&
                      result.itemsWritten == links.size();
-  return whole ? std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() : -1;
+  return whole ? clock.Read() : failed;
 }
 
+Spent TimedPlainFetch(const QStringList& urls, int threads) {
+  const SpentClock clock;
+  PlainFetch(urls, threads);
+  return clock.Read();
+}
+
+// The item run with 1, 4 and 8 workers, each straight after the plain fetch of the same
+// addresses with as many threads, so that a load on the machine falls on both alike. Counters:
+// speedTn the plain fetch's time over the run's (1 = as fast as the raw fetch), cpuTn the run's
+// CPU time per item over the plain fetch's (the fixture server's threads left out of both),
+// runCpuMsTn and plainCpuMsTn those per item, and workers8over4 the run's speed at 8 workers
+// over its speed at 4.
 void BM_ItemRunVsPlainFetch(benchmark::State& state) {
-  const int workers = int(state.range(0));
-  Site& site = SpeedSite();
+  static Site& site = MadeSite(kItems, {300});
   PointHostsAt(site);
-  double runSeconds = 0;
-  double plainSeconds = 0;
+  const int counts[] = {1, 4, 8};
+  std::map<int, Spent> run, plain;
   for (auto _ : state) {
-    QTemporaryDir folder;
-    const double run = ItemRun(site.links, workers, folder.path());
-    if (run < 0) {
-      state.SkipWithError("the item run did not write every item");
-      return;
+    for (int workers : counts) {
+      QTemporaryDir folder;
+      const Spent fetched = TimedPlainFetch(site.fetches, workers);
+      const Spent ran = ItemRun(site.links, workers, folder.path());
+      if (ran.wall < 0) {
+        state.SkipWithError("the item run did not write every item");
+        return;
+      }
+      run[workers].wall += ran.wall;
+      run[workers].cpu += ran.cpu;
+      plain[workers].wall += fetched.wall;
+      plain[workers].cpu += fetched.cpu;
     }
-    const auto t0 = std::chrono::steady_clock::now();
-    PlainFetch(site.fetches, workers);
-    runSeconds += run;
-    plainSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   }
-  const double n = double(state.iterations()) * kItems;
-  state.counters["runItemsPerS"] = n / runSeconds;
-  state.counters["plainItemsPerS"] = n / plainSeconds;
-  state.counters["ratio"] = plainSeconds / runSeconds;
+  const double items = double(state.iterations()) * kItems;
+  for (int workers : counts) {
+    const std::string n = std::to_string(workers);
+    state.counters["speedT" + n] = plain[workers].wall / run[workers].wall;
+    state.counters["cpuT" + n] = run[workers].cpu / plain[workers].cpu;
+    state.counters["runCpuMsT" + n] = run[workers].cpu * 1000 / items;
+    state.counters["plainCpuMsT" + n] = plain[workers].cpu * 1000 / items;
+  }
+  state.counters["workers8over4"] = run[4].wall / run[8].wall;
 }
-BENCHMARK(BM_ItemRunVsPlainFetch)->Arg(4)->Arg(8)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ItemRunVsPlainFetch)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Peak memory of the process after a run of 50 items, then after one of 500 (pages of 100 KiB,
-// all served from this process): a run must not hold what it has written.
+// The process's peak resident memory in KiB since the last reset.
+long PeakKiB() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+  return 0;
+}
+// Starts a new peak from the memory in use now.
+void ResetPeak() {
+  QFile clear(QStringLiteral("/proc/self/clear_refs"));
+  if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+}
+
+// The peak memory of a run of 500 items over that of a run of 50 (pages of 100 KiB, all served
+// from this process, the peak started anew before each): a run must not hold what it has
+// written, so the ratio stays near 1.
 void BM_ItemRunPeakMemory(benchmark::State& state) {
-  static Site site(500, {100});
+  static Site& site = MadeSite(500, {100});
   PointHostsAt(site);
-  const QStringList links = site.links.mid(0, state.range(0));
+  long small = 0, large = 0;
   for (auto _ : state) {
-    QTemporaryDir folder;
-    if (ItemRun(links, 4, folder.path()) < 0) {
-      state.SkipWithError("the item run did not write every item");
-      return;
+    for (const int items : {50, 500}) {
+      QTemporaryDir folder;
+      ResetPeak();
+      if (ItemRun(site.links.mid(0, items), 4, folder.path()).wall < 0) {
+        state.SkipWithError("the item run did not write every item");
+        return;
+      }
+      (items == 50 ? small : large) = PeakKiB();
     }
   }
-  state.counters["peakRssMiB"] = double(PeakRssKiB()) / 1024.0;
+  state.counters["peakMiB50"] = double(small) / 1024.0;
+  state.counters["peakMiB500"] = double(large) / 1024.0;
+  state.counters["peak500over50"] = double(large) / double(std::max(1L, small));
 }
-BENCHMARK(BM_ItemRunPeakMemory)->Arg(50)->Arg(500)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ItemRunPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace velmora

@@ -292,15 +292,29 @@ bool SetFreightPayer(TDetailVar& record) {
 
 bool SetInvoiceWarranty(TDetailVar& record) {
   const auto& u = record.Options().USERDEFINE;
-  const QString& page = record.PageText;
+  const bool invoiceFromPage = u.UDinvoice != 1 && u.UDinvoice != 2 && !record.InvoiceFlag;
+  const bool warrantyFromPage = u.UDguarantee != 1 && u.UDguarantee != 2 && !record.WarrantyFlag;
+  // The two words share their first character: one vectorised pass over the whole page finds
+  // both, where a search per word read the page twice.
+  bool invoiceOnPage = false;
+  bool warrantyOnPage = false;
+  if (invoiceFromPage || warrantyFromPage) {
+    const QStringView page(record.PageText);
+    for (qsizetype at = page.indexOf(u'有'); at >= 0; at = page.indexOf(u'有', at + 1)) {
+      const QStringView next = page.mid(at + 1, 2);
+      invoiceOnPage = invoiceOnPage || next == u"发票";
+      warrantyOnPage = warrantyOnPage || next == u"保修";
+      if ((invoiceOnPage || !invoiceFromPage) && (warrantyOnPage || !warrantyFromPage)) break;
+    }
+  }
   if (u.UDinvoice == 1 || u.UDinvoice == 2)
     record.has_invoice = Flag(u.UDinvoice == 2);
   else
-    record.has_invoice = Flag(record.InvoiceFlag || page.contains(QStringLiteral("有发票")));
+    record.has_invoice = Flag(record.InvoiceFlag || invoiceOnPage);
   if (u.UDguarantee == 1 || u.UDguarantee == 2)
     record.has_warranty = Flag(u.UDguarantee == 2);
   else
-    record.has_warranty = Flag(record.WarrantyFlag || page.contains(QStringLiteral("有保修")));
+    record.has_warranty = Flag(record.WarrantyFlag || warrantyOnPage);
   return true;
 }
 

@@ -414,8 +414,10 @@ bool DownloadItemPictures(TDetailVar& record) {
     if (pass.tried) ReportState(worker, StateCode::SalePicturesDone);
   }
 
-  // A folder that no stored description image lives in goes again (only when empty).
-  if (!record.DescImageFolder.isEmpty() &&
+  // A folder that no stored description image lives in goes again (only when empty). The
+  // image table is searched only for an empty folder: it grows with the run, and a folder
+  // with files in it stays anyway.
+  if (!record.DescImageFolder.isEmpty() && QDir(record.DescImageFolder).isEmpty() &&
       !SyncLocalNameInUse(worker, record.DescImageFolder + u'/', false))
     QDir().rmdir(record.DescImageFolder);
 

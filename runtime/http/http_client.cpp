@@ -63,9 +63,17 @@ QByteArray HostOf(const QByteArray& url) {
   return host;
 }
 
+// GBK bytes of a request field. Addresses are nearly always ASCII, which GBK keeps as it is;
+// only the rest goes through the codec, whose converter is made anew for every call.
+QByteArray FieldBytes(const QString& text) {
+  for (const QChar c : text)
+    if (c.unicode() >= 0x80) return TextToGbk(text);
+  return text.toLatin1();
+}
+
 // The 8-bit address on the request line; libcurl refuses a blank in it, a browser sends "%20".
 QByteArray RequestAddress(const QString& url) {
-  return TextToGbk(url).replace(' ', "%20");
+  return FieldBytes(url).replace(' ', "%20");
 }
 
 QString BodyTooLargeText(qsizetype limit) {
@@ -124,7 +132,8 @@ HttpClient::Outcome HttpClient::Perform(const QString& url, const QByteArray* po
   Hop hop;
   hop.url = RequestAddress(url);
   hop.postData = postData;
-  const QByteArray cookieHost = HostOf(hop.url);
+  // Parsed only when there is a cookie to send.
+  const QByteArray cookieHost = cookie_.isEmpty() ? QByteArray() : HostOf(hop.url);
   for (int redirects = 0;; ++redirects) {
     if (AbortRequested()) return Outcome::Aborted;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -162,6 +171,7 @@ struct BodySink {
   QByteArray* body;
   qsizetype limit;
   bool* tooLarge;
+  CURL* curl;
 };
 
 size_t OnBody(char* data, size_t size, size_t count, void* target) {
@@ -172,6 +182,13 @@ size_t OnBody(char* data, size_t size, size_t count, void* target) {
     return 0;
   }
   try {
+    // Room for the announced length at the first piece, so a page is not copied as it grows;
+    // an announcement past the ceiling was refused before the body came.
+    curl_off_t announced = -1;
+    if (sink.body->isEmpty() &&
+        curl_easy_getinfo(sink.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
+        announced > 0 && announced <= curl_off_t(sink.limit))
+      sink.body->reserve(qsizetype(announced));
     GrowWithin(*sink.body, sink.body->size() + qsizetype(bytes), sink.limit);
     sink.body->append(data, qsizetype(bytes));
   } catch (...) {
@@ -233,7 +250,7 @@ HttpClient::Outcome HttpClient::RunHop(Hop& hop, QString& errorText) {
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, hop.postData->constData());
   }
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
-  const QByteArray referer = SingleLine(TextToGbk(reference_));
+  const QByteArray referer = SingleLine(FieldBytes(reference_));
   if (!referer.isEmpty()) curl_easy_setopt(curl, CURLOPT_REFERER, referer.constData());
 
   // An empty proxy string turns off libcurl's own reading of the proxy environment.
@@ -263,7 +280,7 @@ HttpClient::Outcome HttpClient::RunHop(Hop& hop, QString& errorText) {
   // An announced length past the ceiling fails before any byte is read.
   const qsizetype limit = std::max<qsizetype>(0, settings_.MaxBodyBytes);
   curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limit));
-  const BodySink sink{&hop.response.Body, limit, &hop.tooLarge};
+  const BodySink sink{&hop.response.Body, limit, &hop.tooLarge, curl};
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 
 namespace velmora {
 
@@ -134,7 +135,9 @@ bool HttpFetch(HttpClient& client, const QString& url, const QByteArray& postDat
 
     if (mode == FetchMode::File) return SaveFetchedStream(data, fileName, quality, errorText);
 
-    data.erase(std::remove(data.begin(), data.end(), '\0'), data.end());
+    // A page rarely holds a NUL: the vectorised search finds out before the copying removal.
+    if (std::memchr(data.constData(), 0, size_t(data.size())) != nullptr)
+      data.erase(std::remove(data.begin(), data.end(), '\0'), data.end());
     body.Utf8 = !data.isEmpty() && ContainsNoCase(response.ContentType, "charset=utf-8");
     body.Bytes = std::move(data);
     return true;

@@ -6,16 +6,35 @@
 #include <QMetaObject>
 #include <QTimer>
 
+#include <utility>
+
 namespace velmora {
+
+namespace {
+// While bodies nobody waits for keep coming, they are served this often rather than each at
+// once: a worker writes a dozen log lines per item, and waking the GUI thread for each cost the
+// worker a system call and the GUI thread an event per line.
+constexpr std::chrono::milliseconds kGatherLines{20};
+}  // namespace
+
+bool GuiCallRunner::QueueServing() {
+  if (QMetaObject::invokeMethod(this, "ServePending", Qt::QueuedConnection)) return true;
+  std::lock_guard<std::mutex> guard(lock_);
+  serving_ = Serving::Idle;
+  return false;
+}
 
 bool GuiCallRunner::Run(const std::function<void()>& body) {
   Call call;
   call.body = &body;
+  bool queue = false;
   {
     std::lock_guard<std::mutex> guard(lock_);
     jobs_.push_back({&call, {}});
+    // A waiting worker is served at once, a gathering or not.
+    queue = std::exchange(serving_, Serving::Queued) != Serving::Queued;
   }
-  if (!QMetaObject::invokeMethod(this, "ServePending", Qt::QueuedConnection)) {
+  if (queue && !QueueServing()) {
     std::lock_guard<std::mutex> guard(lock_);
     std::erase_if(jobs_, [&](const Job& job) { return job.call == &call; });
     return false;
@@ -27,19 +46,26 @@ bool GuiCallRunner::Run(const std::function<void()>& body) {
 }
 
 void GuiCallRunner::Send(std::function<void()> body) {
+  bool queue = false;
   {
     std::lock_guard<std::mutex> guard(lock_);
     jobs_.push_back({nullptr, std::move(body)});
+    if (serving_ == Serving::Idle) {
+      serving_ = Serving::Queued;
+      queue = true;
+    }
   }
-  QMetaObject::invokeMethod(this, "ServePending", Qt::QueuedConnection);
+  if (queue) QueueServing();
 }
 
 void GuiCallRunner::Post(const QPointer<QObject>& receiver, QEvent::Type type) {
+  bool queue = false;
   {
     std::lock_guard<std::mutex> guard(lock_);
     messages_.push_back({receiver, type});
+    queue = std::exchange(serving_, Serving::Queued) != Serving::Queued;
   }
-  QMetaObject::invokeMethod(this, "ServePending", Qt::QueuedConnection);
+  if (queue) QueueServing();
 }
 
 void GuiCallRunner::Defer(std::chrono::milliseconds delay, std::function<void()> body) {
@@ -50,9 +76,17 @@ void GuiCallRunner::Defer(std::chrono::milliseconds delay, std::function<void()>
 }
 
 void GuiCallRunner::ServePending() {
+  {
+    // From here on a hand-over queues a serving of its own: a body that opens a nested event
+    // loop (a message box) leaves the queue served from there, in order.
+    std::lock_guard<std::mutex> guard(lock_);
+    serving_ = Serving::Idle;
+  }
+  bool served = false;
   for (;;) {
     Job job;
     Message message{nullptr, QEvent::None};
+    bool gather = false;
     {
       std::lock_guard<std::mutex> guard(lock_);
       if (!jobs_.empty()) {
@@ -62,9 +96,16 @@ void GuiCallRunner::ServePending() {
         message = messages_.front();
         messages_.pop_front();
       } else {
-        return;
+        // Something came, so more is likely on its way: the gathering timer serves it.
+        gather = served && serving_ == Serving::Idle;
+        if (gather) serving_ = Serving::Gathering;
       }
     }
+    if (job.call == nullptr && !job.posted && message.type == QEvent::None) {
+      if (gather) QTimer::singleShot(kGatherLines, this, &GuiCallRunner::ServePending);
+      return;
+    }
+    served = true;
     if (job.posted) {
       try {
         job.posted();

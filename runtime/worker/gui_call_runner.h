@@ -60,7 +60,15 @@ class GuiCallRunner : public QObject {
     QEvent::Type type;
   };
 
+  // How the queue will next be served: by nothing yet, by a queued ServePending, or by the
+  // gathering timer that a serving starts (bodies nobody waits for then wait for it).
+  enum class Serving { Idle, Queued, Gathering };
+
+  // Queues a ServePending; false (and Idle again) when it cannot be queued.
+  bool QueueServing();
+
   std::mutex lock_;
+  Serving serving_ = Serving::Idle;
   std::deque<Job> jobs_;
   std::deque<Message> messages_;
 };

@@ -63,6 +63,7 @@ std::int64_t ItemStoreGateway::AddListRow(TMyThread& worker, const QString& name
                                           const QString& saveFilePath, QString& errorText) {
   SqlConnection* db = For(worker, errorText);
   if (!db) return 0;
+  const std::lock_guard<std::mutex> write(writeLock_);
   return velmora::AddListRow(*db, name, priceText, link, saveFilePath, errorText);
 }
 
@@ -73,6 +74,7 @@ int ItemStoreGateway::ClaimNextItem(TMyThread& worker, const QString& keywordTex
     worker.ErrorText = error;
     return 2;
   }
+  const std::lock_guard<std::mutex> write(writeLock_);
   qint64 rowId = 0;
   QString link, name;
   const int result =
@@ -89,6 +91,7 @@ int ItemStoreGateway::ClaimNextItem(TMyThread& worker, const QString& keywordTex
 bool ItemStoreGateway::DeleteItemRow(TMyThread& worker) {
   QString error;
   SqlConnection* db = For(worker, error);
+  const std::lock_guard<std::mutex> write(writeLock_);
   return db && velmora::DeleteItemRow(*db, worker.RowId);
 }
 
@@ -98,6 +101,7 @@ std::uint8_t ItemStoreGateway::LookupImageUrl(TMyThread& worker, const QString& 
                                               bool& deleteWH) {
   SqlConnection* db = For(worker, errorText);
   if (!db) return 1;
+  const std::lock_guard<std::mutex> write(writeLock_);
   return velmora::LookupImageUrl(*db, url, ready, errorText, mobile, true, replaceUrl, localName,
                           deleteWH);
 }
@@ -105,6 +109,7 @@ std::uint8_t ItemStoreGateway::LookupImageUrl(TMyThread& worker, const QString& 
 bool ItemStoreGateway::MarkImageFailed(TMyThread& worker, const QString& url, bool mobile,
                                        QString& errorText) {
   SqlConnection* db = For(worker, errorText);
+  const std::lock_guard<std::mutex> write(writeLock_);
   return db && velmora::MarkImageFailed(*db, url, mobile, errorText);
 }
 
@@ -112,6 +117,7 @@ bool ItemStoreGateway::MarkImageDone(TMyThread& worker, const QString& url,
                                      const QString& localName, QString& errorText, bool mobile,
                                      bool deleteWH, const QString& replaceUrl) {
   SqlConnection* db = For(worker, errorText);
+  const std::lock_guard<std::mutex> write(writeLock_);
   return db && velmora::MarkImageDone(*db, url, localName, errorText, mobile, deleteWH, replaceUrl);
 }
 

@@ -60,6 +60,9 @@ class ItemStoreGateway {
   const QString path_;
   std::mutex lock_;
   std::map<const TMyThread*, std::unique_ptr<SqlConnection>> connections_;
+  // The workers' writes go one at a time: SQLite's own wait for its write lock sleeps in steps
+  // of milliseconds, a wait here ends when the other write does.
+  std::mutex writeLock_;
   std::atomic<int> guiThreadCalls_{0};
 };
 

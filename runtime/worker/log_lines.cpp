@@ -278,13 +278,14 @@ constexpr const char* kListLabels[kReasonCount] = {
     "按{W}起批量没在指定范围过滤",
 };
 
-using Values = QHash<QString, QString>;
-
-// Replaces every {Name} of templ by its value; an unknown name stays as written.
-QString Fill(const char* templ, const Values& values) {
+// Replaces every {Name} of templ by what value(name, out) puts out; a name it does not know
+// (value false) stays as written.
+template <typename Value>
+QString Fill(const char* templ, const Value& value) {
   const QString text = QString::fromUtf8(templ);
   QString out;
   out.reserve(text.size() + 64);
+  QString piece;
   qsizetype i = 0;
   while (i < text.size()) {
     const qsizetype open = text.indexOf(u'{', i);
@@ -292,66 +293,97 @@ QString Fill(const char* templ, const Values& values) {
     const qsizetype close = text.indexOf(u'}', open + 1);
     if (close < 0) break;
     out += QStringView(text).mid(i, open - i);
-    const QString name = text.mid(open + 1, close - open - 1);
-    const auto found = values.constFind(name);
-    out += found != values.cend() ? *found : text.mid(open, close - open + 1);
+    piece.clear();
+    if (value(QStringView(text).mid(open + 1, close - open - 1), piece))
+      out += piece;
+    else
+      out += QStringView(text).mid(open, close - open + 1);
     i = close + 1;
   }
   out += QStringView(text).mid(i);
   return out;
 }
 
-Values WordValues(const LogWords& words) {
-  return {{QStringLiteral("W"), words.item},
-          {QStringLiteral("S"), words.site},
-          {QStringLiteral("P"), words.saleProp},
-          {QStringLiteral("C"), words.contactTool},
-          {QStringLiteral("CRLF"), kCrLf}};
+bool WordValue(const LogWords& words, QStringView name, QString& out) {
+  if (name == u"W") out = words.item;
+  else if (name == u"S") out = words.site;
+  else if (name == u"P") out = words.saleProp;
+  else if (name == u"C") out = words.contactTool;
+  else if (name == u"CRLF") out = kCrLf;
+  else return false;
+  return true;
+}
+
+QString FillWords(const char* templ, const LogWords& words) {
+  return Fill(templ, [&words](QStringView name, QString& out) { return WordValue(words, name, out); });
 }
 
 QString Num(std::int64_t n) { return QString::number(n); }
 
-Values WorkerValues(const TMyThread& w, const StateLogContext& c) {
-  Values v = WordValues(c.words);
-  const auto put = [&v](const char* name, const QString& value) {
-    v.insert(QString::fromLatin1(name), value);
+// A worker value of the texts, by its name in the templates.
+using WorkerValue = QString (*)(const TMyThread&, const StateLogContext&);
+
+// Each value is made only when a text names it: a line is rendered for every state report, a
+// dozen per item.
+const QHash<QString, WorkerValue>& WorkerValues() {
+  using W = const TMyThread&;
+  using C = const StateLogContext&;
+  static const QHash<QString, WorkerValue> values = {
+      {QStringLiteral("T"), [](W, C c) { return c.time.toString(QStringLiteral("HH:mm:ss")); }},
+      {QStringLiteral("N"), [](W w, C) { return Num(w.ThreadNo); }},
+      {QStringLiteral("E"), [](W w, C) { return w.ErrorText; }},
+      {QStringLiteral("U"), [](W w, C) { return w.CurrentUrl; }},
+      {QStringLiteral("I"), [](W w, C) { return w.CurrentImageUrl; }},
+      {QStringLiteral("RunStartPage"), [](W, C c) { return Num(c.runStartPage); }},
+      {QStringLiteral("RunEndPage"), [](W, C c) { return Num(c.runEndPage); }},
+      {QStringLiteral("PageTotal"),
+       [](W, C c) { return Num(std::max<std::int64_t>(0, std::int64_t(c.runEndPage) - c.runStartPage + 1)); }},
+      {QStringLiteral("ListedTotalSnapshot"), [](W w, C) { return Num(w.ListedTotalSnapshot); }},
+      {QStringLiteral("CurrentPage"), [](W w, C) { return Num(w.CurrentPage); }},
+      {QStringLiteral("ListAttempt"), [](W w, C) { return Num(w.ListAttempt); }},
+      {QStringLiteral("ItemAttempt"), [](W w, C) { return Num(w.ItemAttempt); }},
+      {QStringLiteral("ItemSeqNo"), [](W w, C) { return Num(w.ItemSeqNo); }},
+      {QStringLiteral("PendingItemCount"), [](W, C c) { return Num(c.pendingItemCount); }},
+      {QStringLiteral("RowItemName"), [](W w, C) { return w.RowItemName; }},
+      {QStringLiteral("LastTicketLess1"), [](W w, C) { return Num(std::int64_t(w.LastTicket) - 1); }},
+      {QStringLiteral("CategoryId"), [](W w, C) { return w.CategoryId; }},
+      {QStringLiteral("PropFileName"), [](W w, C) { return w.PropFileName; }},
+      {QStringLiteral("NextPropFileName"), [](W w, C) { return w.NextPropFileName; }},
+      {QStringLiteral("PropFileText"), [](W w, C) { return w.PropFileText; }},
+      {QStringLiteral("PropText"), [](W w, C) { return w.PropText; }},
+      {QStringLiteral("OptionText"), [](W w, C) { return w.OptionText; }},
+      {QStringLiteral("SubPropName"), [](W w, C) { return w.SubPropName; }},
+      {QStringLiteral("PropFileRetry"), [](W w, C) { return Num(w.PropFileRetry); }},
+      {QStringLiteral("SubPropRetry"), [](W w, C) { return Num(w.SubPropRetry); }},
+      {QStringLiteral("ImageIndex"), [](W w, C) { return Num(w.ImageIndex); }},
+      {QStringLiteral("ImageTotal"), [](W w, C) { return Num(w.ImageTotal); }},
+      {QStringLiteral("ImageRetry"), [](W w, C) { return Num(w.ImageRetry); }},
+      {QStringLiteral("Percent"), [](W w, C) { return ImagePercentText(w.ImageIndex, w.ImageTotal); }},
+      {QStringLiteral("ImageWord1"), [](W w, C) { return w.ImageWord1; }},
+      {QStringLiteral("ImageWord2"), [](W w, C) { return w.ImageWord2; }},
+      {QStringLiteral("ApiMessage"), [](W w, C) { return ErrorCodeText(w.ApiErrorCode, w.ApiMessage); }},
+      {QStringLiteral("ApiKeyMessage"),
+       [](W w, C) {
+         return TopApiErrorText(w.ApiErrorCode, w.ApiMessage, w.ApiSubCode, w.ApiSubMessage, w.AppKeyInUse);
+       }},
   };
-  put("T", c.time.toString(QStringLiteral("HH:mm:ss")));
-  put("N", Num(w.ThreadNo));
-  put("E", w.ErrorText);
-  put("U", w.CurrentUrl);
-  put("I", w.CurrentImageUrl);
-  put("RunStartPage", Num(c.runStartPage));
-  put("RunEndPage", Num(c.runEndPage));
-  put("PageTotal", Num(std::max<std::int64_t>(0, std::int64_t(c.runEndPage) - c.runStartPage + 1)));
-  put("ListedTotalSnapshot", Num(w.ListedTotalSnapshot));
-  put("CurrentPage", Num(w.CurrentPage));
-  put("ListAttempt", Num(w.ListAttempt));
-  put("ItemAttempt", Num(w.ItemAttempt));
-  put("ItemSeqNo", Num(w.ItemSeqNo));
-  put("PendingItemCount", Num(c.pendingItemCount));
-  put("RowItemName", w.RowItemName);
-  put("LastTicketLess1", Num(std::int64_t(w.LastTicket) - 1));
-  put("CategoryId", w.CategoryId);
-  put("PropFileName", w.PropFileName);
-  put("NextPropFileName", w.NextPropFileName);
-  put("PropFileText", w.PropFileText);
-  put("PropText", w.PropText);
-  put("OptionText", w.OptionText);
-  put("SubPropName", w.SubPropName);
-  put("PropFileRetry", Num(w.PropFileRetry));
-  put("SubPropRetry", Num(w.SubPropRetry));
-  put("ImageIndex", Num(w.ImageIndex));
-  put("ImageTotal", Num(w.ImageTotal));
-  put("ImageRetry", Num(w.ImageRetry));
-  put("Percent", ImagePercentText(w.ImageIndex, w.ImageTotal));
-  put("ImageWord1", w.ImageWord1);
-  put("ImageWord2", w.ImageWord2);
-  put("ApiMessage", ErrorCodeText(w.ApiErrorCode, w.ApiMessage));
-  put("ApiKeyMessage", TopApiErrorText(w.ApiErrorCode, w.ApiMessage, w.ApiSubCode,
-                                     w.ApiSubMessage, w.AppKeyInUse));
-  if (w.State == 8) put("ProgressText", ProgressText(w, c.words));
-  return v;
+  return values;
+}
+
+// The value of a name for worker's line: the site words, the worker's fields, and the progress
+// text on the "执行完毕" line only.
+bool WorkerValueOf(const TMyThread& w, const StateLogContext& c, QStringView name, QString& out) {
+  if (WordValue(c.words, name, out)) return true;
+  if (name == u"ProgressText") {
+    if (w.State != 8) return false;
+    out = ProgressText(w, c.words);
+    return true;
+  }
+  const auto& values = WorkerValues();
+  const auto found = values.constFind(name.toString());
+  if (found == values.cend()) return false;
+  out = (*found)(w, c);
+  return true;
 }
 
 bool IsRetry(Attempt attempt, const TMyThread& w) {
@@ -397,7 +429,9 @@ LogWords LogWords::Current() {
 
 StateLogLines RenderStateLog(const TMyThread& worker, const StateLogContext& context) {
   StateLogLines lines;
-  const Values values = WorkerValues(worker, context);
+  const auto values = [&](QStringView name, QString& out) {
+    return WorkerValueOf(worker, context, name, out);
+  };
   if (const MainRow* row = FindRow(kMainRows, worker.State)) {
     lines.main = Fill(IsRetry(row->attempt, worker) && row->retry ? row->retry : row->first, values);
   }
@@ -431,12 +465,12 @@ QString ImagePercentText(std::int32_t index, std::int32_t total) {
 
 QString ReasonSummaryLabel(int reason, const LogWords& words) {
   if (reason < 0 || reason >= kReasonCount) reason = 0;
-  return Fill(kSummaryLabels[reason], WordValues(words));
+  return FillWords(kSummaryLabels[reason], words);
 }
 
 QString ReasonListLabel(int reason, const LogWords& words) {
   if (reason < 0 || reason >= kReasonCount) reason = 0;
-  return Fill(kListLabels[reason], WordValues(words));
+  return FillWords(kListLabels[reason], words);
 }
 
 QString ProgressText(const TMyThread& worker, const LogWords& words) {

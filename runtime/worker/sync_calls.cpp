@@ -10,7 +10,10 @@
 #include "runtime/worker/state_codes.h"
 #include "foundation/site.h"
 
+#include <QDateTime>
+
 #include <chrono>
+#include <cstdint>
 
 namespace velmora {
 
@@ -35,6 +38,21 @@ ItemStoreGateway& StoreOf(TMyThread& worker) {
   return *store;
 }
 
+// The time on a log line. Finding the local zone checks the zone file on every call, and a line
+// shows whole seconds: the local time is looked up once per second of the clock, per thread.
+QTime LogLineTime() {
+  thread_local std::int64_t cachedSecond = -1;
+  thread_local QTime cachedTime;
+  const std::int64_t second = std::chrono::duration_cast<std::chrono::seconds>(
+                                  std::chrono::system_clock::now().time_since_epoch())
+                                  .count();
+  if (second != cachedSecond) {
+    cachedSecond = second;
+    cachedTime = QDateTime::fromSecsSinceEpoch(second).time();
+  }
+  return cachedTime;
+}
+
 }  // namespace
 
 void SyncLogMemoAddAtEnd(TMyThread& worker) {
@@ -46,7 +64,7 @@ void SyncLogMemoAddAtEnd(TMyThread& worker) {
     context.runEndPage = run.RunEndPage;
     context.pendingItemCount = run.PendingItemCount;
   }
-  context.time = QTime::currentTime();
+  context.time = LogLineTime();
   context.siteCode = SiteCode();
   context.words = LogWords::Current();
   // Rendered in the worker's thread from its own fields; the GUI thread only writes the text.

@@ -554,6 +554,40 @@ TEST_F(FieldStepsTest, AlibabaMarkers) {
 
 namespace {
 
+// The page words of the invoice and warranty columns, found in one pass over the page: each
+// word on its own, both, a word after a lone first character, a word cut at the page's end,
+// and a flag the page step set that no page word takes back.
+TEST_F(FieldStepsTest, InvoiceAndWarrantyWordsOnThePage) {
+  struct Case {
+    const char* page;
+    bool invoiceFlag;
+    const char* invoice;
+    const char* warranty;
+  };
+  const Case cases[] = {
+      {"<p>有发票</p>", false, "1", "0"},
+      {"<p>有保修</p>", false, "0", "1"},
+      {"<p>有保修 有发票</p>", false, "1", "1"},
+      {"<p>有有发票，有™保修</p>", false, "1", "0"},
+      {"<p>没有</p>有发", false, "0", "0"},
+      {"<p>保修</p>", true, "1", "0"},
+  };
+  for (const Case& c : cases) {
+    auto record = Record(U(c.page));
+    record->InvoiceFlag = c.invoiceFlag;
+    ASSERT_TRUE(SetInvoiceWarranty(*record));
+    EXPECT_EQ(record->has_invoice, QString::fromLatin1(c.invoice)) << c.page;
+    EXPECT_EQ(record->has_warranty, QString::fromLatin1(c.warranty)) << c.page;
+  }
+  // The options decide without the page.
+  state.USERDEFINE.UDinvoice = 2;
+  state.USERDEFINE.UDguarantee = 1;
+  auto record = Record(U("<p>有保修</p>"));
+  ASSERT_TRUE(SetInvoiceWarranty(*record));
+  EXPECT_EQ(record->has_invoice, QStringLiteral("1"));
+  EXPECT_EQ(record->has_warranty, QStringLiteral("0"));
+}
+
 TEST_F(FieldStepsTest, LocationInvoiceAndUnreadableListPrice) {
   // The user's province and city win; otherwise both columns fall back to 北京 together.
   state.USERDEFINE.UDProvince = U("浙江");

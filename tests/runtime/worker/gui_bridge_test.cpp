@@ -7,7 +7,9 @@
 #include "runtime/worker/sync_calls.h"
 #include "tests/support/event_wait.h"
 
+#include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +88,55 @@ TEST(QueuedGuiBridge, SentBodiesKeepEachWorkersOrderAndOnlyCallsWait) {
     EXPECT_EQ(seen[size_t(w)], inOrder) << "worker " << w;
     EXPECT_EQ(seenAtCall[size_t(w)], kLines) << "a call runs after the lines sent before it";
   }
+}
+
+// Lines are gathered between servings: a line sent right after one was served, with nothing
+// handed over after it, still arrives; and a body that opens a nested event loop (a message
+// box) sees the lines sent meanwhile served from there, in order.
+TEST(QueuedGuiBridge, LinesArriveBetweenServingsAndInsideANestedLoop) {
+  QObject context;
+  QueuedGuiBridge bridge(&context);
+  std::vector<int> seen;  // written in the GUI thread only
+  std::atomic<bool> firstServed{false};
+  std::atomic<bool> nestedOpen{false};
+  std::thread worker([&] {
+    bridge.Send([&] {
+      seen.push_back(1);
+      firstServed = true;
+    });
+    while (!firstServed) std::this_thread::sleep_for(1ms);
+    bridge.Send([&] { seen.push_back(2); });
+  });
+  ASSERT_TRUE(ServeUntil([&] { return seen.size() == 2; }, 10s)) << "the last line stayed queued";
+  worker.join();
+  EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+
+  seen.clear();
+  std::size_t seenInBox = 0;
+  bool boxClosed = false;
+  std::thread second([&] {
+    bridge.Send([&] {
+      seen.push_back(1);
+      nestedOpen = true;
+      QEventLoop box;
+      QTimer poll;  // the box's user closes it once the lines are there
+      QObject::connect(&poll, &QTimer::timeout, &box, [&] {
+        if (seen.size() == 3) box.quit();
+      });
+      poll.start(1);
+      QTimer::singleShot(20s, &box, &QEventLoop::quit);  // safety limit only
+      box.exec();
+      seenInBox = seen.size();
+      boxClosed = true;
+    });
+    while (!nestedOpen) std::this_thread::sleep_for(1ms);
+    bridge.Send([&] { seen.push_back(2); });
+    bridge.Send([&] { seen.push_back(3); });
+  });
+  ASSERT_TRUE(ServeUntil([&] { return boxClosed && seen.size() == 3; }));
+  second.join();
+  EXPECT_EQ(seenInBox, 3u) << "the lines waited for the box to close";
+  EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
 }
 
 TEST(QueuedGuiBridge, ItemRunEndsWithOneMessage) {
