@@ -63,6 +63,13 @@ class IndicatorTitleMenuTest : public ::testing::Test {
     };
     grid.OnMouseDown = [this](TCustomGridX*, TMouseButtonX, int, int, int) { ++mouseDowns; };
   }
+  // The shared centre goes back as it was, also after a failed assertion.
+  ~IndicatorTitleMenuTest() override {
+    TDBGridXCenter* centre = TDBGridXCenter::Global();
+    centre->OnBuildIndicatorTitleMenu = nullptr;
+    centre->OnIndicatorTitleMouseDown = nullptr;
+    centre->IndicatorTitleMenuItems = kAllIndicatorTitleMenuItems;
+  }
   QPoint Corner() { return grid.CellRect(0, 0).center(); }
   // One press on the indicator title: the menu, its place and the pressed look.
   void PressAndCheck();
@@ -184,6 +191,13 @@ TEST_F(IndicatorTitleMenuTest, TheGridsOwnItemsFollowASeparatorAndEventsTakeTheP
   ASSERT_EQ(captions.size(), 8);
   EXPECT_EQ(captions[6], QStringLiteral("-"));
   EXPECT_EQ(opened[0].menu->actions().last(), export_);
+  // The centre offers a chosen part of its items, in their order.
+  TDBGridXCenter::Global()->IndicatorTitleMenuItems = itmSelectAllX | itmCopyX;
+  opened.clear();
+  PressCorner();
+  EXPECT_EQ(Captions(opened[0].menu), (QStringList{QStringLiteral("Copy"), QStringLiteral("Select All"),
+                                                   QStringLiteral("-"), QStringLiteral("导出…")}));
+  TDBGridXCenter::Global()->IndicatorTitleMenuItems = kAllIndicatorTitleMenuItems;
   // Only the grid's own items without the shared ones.
   grid.IndicatorTitle().SetUseGlobalMenu(false);
   opened.clear();
