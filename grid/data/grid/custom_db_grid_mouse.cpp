@@ -11,6 +11,7 @@
 #include "grid/data/panels/grid_row_panel.h"
 #include "grid/data/panels/row_detail_panel.h"
 #include "grid/data/tools/search_panel.h"
+#include "grid/data/tools/st_grid_filter.h"
 
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/graphics.h"
@@ -200,6 +201,9 @@ void TCustomDBGridX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
   if (!rowPanel_->MouseDown(button, shift, x, y)) {
     const TGridCoord cell = MouseCoord(x, y);
     const TCellTypeX type = cell.X >= 0 && cell.Y >= 0 ? GetCellType(cell.X, cell.Y) : TCellTypeX{};
+    // A press among the records ends editing in the filter row; its text goes to its column.
+    if (cell.X >= 0 && cell.Y >= 0 && type.RowArea == kRowData && stFilter_->FilterEditActive())
+      stFilter_->HideFilterEdit();
     switch (PressAreaAt(button, shift, x, y, cell, type)) {
       case PressAreaX::DoubleClick: end = DoubleClickPress(shift, x, y, cell, type); break;
       case PressAreaX::Sizing: end = SizingPress(button, shift, x, y); break;
