@@ -2,6 +2,8 @@
 #include "grid/data/grid/column.h"
 
 #include "grid/data/grid/custom_db_grid.h"
+#include "grid/data/grid/db_grid_center.h"
+#include "grid/data/lookup/popup_data_grid.h"
 #include "grid/data/grid/grid_font_metrics.h"
 #include "grid/data/tools/st_column_filter.h"
 
@@ -19,6 +21,11 @@ TColumnX::~TColumnX() {
 }
 
 TCustomDBGridX* TColumnX::Grid() const { return static_cast<TCustomDBGridX*>(GetGrid()); }
+
+void TColumnX::GetColCellParams(bool editMode, TAxisColCellParamsX& params) {
+  if (TCustomDBGridX* grid = Grid()) GridCenter(grid).ColumnCellParamsHook(grid, this, editMode, params);
+  if (OnGetCellParams) OnGetCellParams(this, editMode, params);
+}
 
 std::unique_ptr<TAxisBarTitleX> TColumnX::CreateTitle() { return std::make_unique<TColumnTitleX>(this); }
 
@@ -163,6 +170,71 @@ void TColumnX::Assign(const TAxisBarX& source) {
   SetMinWidth(column->minWidth_);
   SetMaxWidth(column->maxWidth_);
   SetHideDuplicates(column->hideDuplicates_);
+}
+
+}  // namespace velmora::grid
+
+// ---- the drop-down list's events ---------------------------------------------------------------------
+
+namespace velmora::grid {
+
+namespace {
+
+TPopupDataGridX* DropDownListOf(TColumnX& column) { return dynamic_cast<TPopupDataGridX*>(column.GetPopupDataList()); }
+
+}  // namespace
+
+TColumnX::DropDownCheckButtonEventX TColumnX::OnDropDownBoxCheckButton() {
+  TPopupDataGridX* list = DropDownListOf(*this);
+  return list ? list->OnCheckButton : DropDownCheckButtonEventX();
+}
+
+void TColumnX::SetOnDropDownBoxCheckButton(DropDownCheckButtonEventX handler) {
+  if (TPopupDataGridX* list = DropDownListOf(*this)) list->OnCheckButton = std::move(handler);
+}
+
+TColumnX::DropDownDrawColumnCellEventX TColumnX::OnDropDownBoxDrawColumnCell() {
+  TPopupDataGridX* list = DropDownListOf(*this);
+  return list ? list->OnDrawColumnCell : DropDownDrawColumnCellEventX();
+}
+
+void TColumnX::SetOnDropDownBoxDrawColumnCell(DropDownDrawColumnCellEventX handler) {
+  if (TPopupDataGridX* list = DropDownListOf(*this)) list->OnDrawColumnCell = std::move(handler);
+}
+
+TColumnX::DropDownGetCellParamsEventX TColumnX::OnDropDownBoxGetCellParams() {
+  TPopupDataGridX* list = DropDownListOf(*this);
+  return list ? list->OnGetCellParams : DropDownGetCellParamsEventX();
+}
+
+void TColumnX::SetOnDropDownBoxGetCellParams(DropDownGetCellParamsEventX handler) {
+  if (TPopupDataGridX* list = DropDownListOf(*this)) list->OnGetCellParams = std::move(handler);
+}
+
+TColumnX::DropDownTitleBtnClickEventX TColumnX::OnDropDownBoxTitleBtnClick() {
+  TPopupDataGridX* list = DropDownListOf(*this);
+  return list ? list->OnTitleBtnClick : DropDownTitleBtnClickEventX();
+}
+
+void TColumnX::SetOnDropDownBoxTitleBtnClick(DropDownTitleBtnClickEventX handler) {
+  if (TPopupDataGridX* list = DropDownListOf(*this)) list->OnTitleBtnClick = std::move(handler);
+}
+
+TColumnX::DropDownSortMarkingChangedEventX TColumnX::OnDropDownBoxSortMarkingChanged() {
+  TPopupDataGridX* list = DropDownListOf(*this);
+  return list ? list->OnSortMarkingChanged : DropDownSortMarkingChangedEventX();
+}
+
+void TColumnX::SetOnDropDownBoxSortMarkingChanged(DropDownSortMarkingChangedEventX handler) {
+  if (TPopupDataGridX* list = DropDownListOf(*this)) list->OnSortMarkingChanged = std::move(handler);
+}
+
+void TColumnX::ApplyDropDownListFilter(DataSet* listDataSet, const QString& listFieldName, const QString& text,
+                                       TLSAutoFilterTypeX filterType) {
+  if (OnDropDownBoxApplyTextFilter)
+    OnDropDownBoxApplyTextFilter(Grid(), this, listFieldName, filterType, text, listDataSet);
+  else
+    TBaseColumnX::ApplyDropDownListFilter(listDataSet, listFieldName, text, filterType);
 }
 
 }  // namespace velmora::grid

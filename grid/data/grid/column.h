@@ -6,6 +6,7 @@
 #include "grid/data/grid/column_footer.h"
 #include "grid/data/grid/column_footers.h"
 #include "grid/data/grid/column_title.h"
+#include "grid/data/grid/data_hint_params.h"
 #include "grid/data/panels/row_panel_layout.h"
 
 #include "grid/base/axis/axis_bar.h"
@@ -69,10 +70,42 @@ class TColumnX : public TBaseColumnX {
 
   void Assign(const TAxisBarX& source) override;
   // The column's own cell hook; editMode is false while painting.
-  void GetColCellParams(bool editMode, TAxisColCellParamsX& params) override {
-    if (OnGetCellParams) OnGetCellParams(this, editMode, params);
-  }
+  // The centre's hook first, then the column's own event.
+  void GetColCellParams(bool editMode, TAxisColCellParamsX& params) override;
   std::function<void(TColumnX*, bool editMode, TAxisColCellParamsX&)> OnGetCellParams;
+
+  // Hints over the column's cells, after the grid's own events of the same name.
+  TDBGridXDataHintShowEventX OnDataHintShow;
+  TDBGridXHintShowPauseEventX OnHintShowPause;
+  // The value two neighbouring cells are compared by when HideDuplicates is on (their texts
+  // otherwise).
+  std::function<void(TCustomDBGridX*, TColumnX*, Variant& keyValue)> OnGetHideDuplicatesValue;
+
+  // The drop-down list's events: they are the events of the column's popup data list (made on
+  // first use), so setting one here sets it there.
+  using DropDownCheckButtonEventX = std::function<void(TCustomDBGridX*, int col, TColumnX*, bool& enabled)>;
+  using DropDownDrawColumnCellEventX =
+      std::function<void(TCustomDBGridX*, const QRect&, int dataCol, TColumnX*, TGridDrawState)>;
+  using DropDownGetCellParamsEventX =
+      std::function<void(TCustomDBGridX*, TColumnX*, TFontX& font, TColor& background, TGridDrawState)>;
+  using DropDownTitleBtnClickEventX = std::function<void(TCustomDBGridX*, int col, TColumnX*)>;
+  using DropDownSortMarkingChangedEventX = std::function<void(TCustomDBGridX*)>;
+  DropDownCheckButtonEventX OnDropDownBoxCheckButton();
+  void SetOnDropDownBoxCheckButton(DropDownCheckButtonEventX handler);
+  DropDownDrawColumnCellEventX OnDropDownBoxDrawColumnCell();
+  void SetOnDropDownBoxDrawColumnCell(DropDownDrawColumnCellEventX handler);
+  DropDownGetCellParamsEventX OnDropDownBoxGetCellParams();
+  void SetOnDropDownBoxGetCellParams(DropDownGetCellParamsEventX handler);
+  DropDownTitleBtnClickEventX OnDropDownBoxTitleBtnClick();
+  void SetOnDropDownBoxTitleBtnClick(DropDownTitleBtnClickEventX handler);
+  DropDownSortMarkingChangedEventX OnDropDownBoxSortMarkingChanged();
+  void SetOnDropDownBoxSortMarkingChanged(DropDownSortMarkingChangedEventX handler);
+  // The list's text filter, kept in the column: it replaces the base filter when assigned.
+  std::function<void(TCustomDBGridX*, TColumnX*, const QString& fieldName, TLSAutoFilterTypeX kind,
+                     const QString& text, DataSet* dataSet)>
+      OnDropDownBoxApplyTextFilter;
+  void ApplyDropDownListFilter(DataSet* listDataSet, const QString& listFieldName, const QString& text,
+                               TLSAutoFilterTypeX filterType) override;
 
  protected:
   std::unique_ptr<TAxisBarTitleX> CreateTitle() override;

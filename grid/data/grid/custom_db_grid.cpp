@@ -297,7 +297,11 @@ int TCustomDBGridX::CalcRecNoColWidth() const {
 
 int TCustomDBGridX::CalcIndicatorWidth() const {
   int width = (options_ & dgIndicator) ? kIndicatorWidth : 0;
-  if ((optionsX_ & dghShowRecNo) && DataLinkX().GetDataSet()) width += CalcRecNoColWidth();
+  if ((optionsX_ & dghShowRecNo) && DataLinkX().GetDataSet()) {
+    // The centre reports the record numbers' width; by default the grid's own measure.
+    auto* self = const_cast<TCustomDBGridX*>(this);
+    width += GridCenter(self).GetRecNoColumnWidth(self);
+  }
   if (indicatorOptions_ & gioShowRowselCheckboxesX) {
     const int box = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this);
     width += MeasureGridFontX(SmallerByOnePointX(font())).ZeroWidth + box;

@@ -6,11 +6,13 @@
 #pragma once
 
 #include "grid/data/grid/columns_list.h"
+#include "grid/data/grid/data_hint_params.h"
 #include "grid/data/grid/db_grid_columns.h"
 #include "grid/data/grid/db_grid_parts.h"
 #include "grid/data/grid/db_grid_selection.h"
 #include "grid/data/grid/db_grid_types.h"
 #include "grid/data/grid/grid_footer_params.h"
+#include "grid/data/grid/grid_gesture.h"
 #include "grid/data/grid/grid_indicator_params.h"
 #include "grid/data/grid/grid_paint_rules.h"
 #include "grid/data/grid/grid_style.h"
@@ -361,6 +363,11 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   bool CanDelete() const;
   bool CanCut() const { return CanCopy() && CanDelete(); }
   bool CanSelectAll() const;
+  // An edit operation the user may run now: its EditActions member is set and the grid can.
+  bool CanRunEditAction(TGridEditActionRoleX role) const;
+  // Runs it on the selection when it may run (the keys, the actions and the indicator title
+  // menu all come here); false when it may not.
+  bool RunEditAction(TGridEditActionRoleX role);
   // A standard edit action (tagged with its role) while the grid has the focus: whether the
   // grid ran it, or updated its enabled state.
   bool ExecuteAction(QAction* action);
@@ -383,6 +390,17 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   int VisibleDataRowCount() const;
   void TimedSelectionScroll();
   void StopMouseTracking();
+  // ---- the indicator title: with a title button it pops up its menu (or tracks the press
+  // when there is none), else it selects everything or clears the selection.
+  virtual void IndicatorTitleMouseDown(const TGridCoord& cell, TMouseButtonX button, int shift, int x, int y);
+  // The centre's menu for the indicator title.
+  virtual void IndicatorTitleMenuHook(TPopupMenuX*& menu);
+  // The indicator title shows pressed: its button held with the mouse over it, or its menu open.
+  bool IndicatorTitleDown() const;
+  std::function<void(TCustomDBGridX*, TPopupMenuX*& menu)> OnBuildIndicatorTitleMenu;
+  std::function<void(TCustomDBGridX*, TGridCoord cell, TMouseButtonX button, int shift, int x, int y,
+                     bool& processed)>
+      OnIndicatorTitleMouseDown;
   void TrackTitleButton(int x, int y);
   bool IsOverSizingLine(int x, int y) override;
   void CalcSizingState(int x, int y, const TGridDrawInfoX& info, TGridStateX& state, int& index, int& pos,
@@ -401,25 +419,14 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   // the data OnStartDrag puts in; a release before that acts on the selection instead.
   TDragModeX DragMode() const { return dragMode_; }
   void SetDragMode(TDragModeX value) { dragMode_ = value; }
-  bool DragPending() const { return dragPending_; }
+  bool DragPending() const { return gesture_.DragPending; }
   std::function<void(TCustomDBGridX*, QMimeData* data)> OnStartDrag;
   std::function<void(TCustomDBGridX*, Qt::DropAction result)> OnEndDrag;
-  enum class MouseStateX : quint8 {
-    None,
-    RowsByIndicator,
-    ColumnsByTitle,
-    Rectangle,
-    IndicatorTitle,
-    RecordMoving,
-    // A column title or a level box dragged over the grouping panel.
-    GroupingPanelDrag,
-    // A level box's title button held down.
-    GroupingPanelButtonDown,
-  };
-  MouseStateX GridMouseState() const { return mouseState_; }
-  bool Tracking() const { return tracking_; }
-  int PressedTitleCol() const { return pressedTitleCol_; }
-  bool TitlePressedLook() const { return titlePressedLook_; }
+  using MouseStateX = TGridMouseStateX;
+  MouseStateX GridMouseState() const { return gesture_.State; }
+  bool Tracking() const { return gesture_.Tracking; }
+  int PressedTitleCol() const { return gesture_.PressedTitleCol; }
+  bool TitlePressedLook() const { return gesture_.TitlePressedLook; }
   bool KeySelecting() const { return keySelecting_; }
   int SelectionTimerInterval() const { return selTimerInterval_; }
   // Every search of the grid goes here: the wait cursor shows while it runs (nested searches
@@ -499,12 +506,21 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
     TFontX Font;
     // Drawn over the cell text in the cell's font; otherwise a plain tool tip (a title's Hint).
     bool CellTip = false;
+    TColor Color = clInfoBk;
+    int MaxWidth = 0;
   };
+  // A data cell's tip and the pause before any tip of a data column's cell: the grid's event,
+  // then the column's, may take them over.
+  TDBGridXDataHintShowEventX OnDataHintShow;
+  TDBGridXHintShowPauseEventX OnHintShowPause;
   void ShowHint(const HintX& hint);
   virtual bool CalcHint(const QPoint& pos, HintX& hint);
   // A title's or footer's tip over its text (the cell's caption or footer value).
   bool CalcTitleHint(TColumnX* column, const QRect& cell, const QPoint& pos, HintX& hint);
   bool CalcFooterHint(TColumnX* column, int footerRow, const QRect& cell, HintX& hint);
+  // A data cell's tip: the hint events, else the column's default tip with ToolTips.
+  bool CalcDataHint(TColumnX* column, const TGridCoord& cell, const TCellTypeX& type, const QRect& rect,
+                    const QPoint& pos, HintX& hint);
   bool FixedCellTip(const FixedCellTextX& cell, HintX& hint);
   // The title's filter button while the filters sit in the titles, else 0.
   int TitleFilterButtonWidth();
@@ -516,8 +532,15 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   bool DoContextPopup(QPoint pos);
   QPoint LastPopupPoint() const { return lastPopupPoint_; }
   TPopupMenuX* LastPopupMenu() const { return lastPopupMenu_; }
-  // Pops a menu (a test replaces it to look at the menu without running it).
+  // Pops a menu (a test replaces it to look at the menu without running it); with wait the
+  // call returns when the menu has closed.
   std::function<void(TPopupMenuX*, const QPoint& globalPos)> OnPopupMenu;
+  void PopupMenuAt(TPopupMenuX* menu, const QPoint& globalPos, bool wait);
+  // The value menu of a run-time customisable group footer item: one row per aggregate its
+  // column offers, "(Empty)" last; made on first use, rebuilt per opening.
+  virtual TPopupMenuX* BuildGroupFooterValueMenu(TGridDataGroupFooterColumnItemX* item);
+  // A row of that menu chosen: the item takes its aggregate.
+  virtual void ApplyGroupFooterMenuChoice(QAction* sender);
   TPopupMenuX* PopupMenu = nullptr;
   std::function<void(TCustomDBGridX*, const QPoint&, bool& handled)> OnContextPopup;
 
@@ -752,7 +775,6 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   QRect moveLine_;
   bool moveLineShown_ = false;
   QBasicTimer moveTimer_;
-  bool treeClickTaken_ = false;
   bool IsDuplicateOfNeighbour(TColumnX* column, int areaRow, int direction, const QString& text);
   void WriteDataText(QPainter& canvas, TColumnX* column, const QRect& rect, const QString& text, int horz,
                      int vert, bool fill);
@@ -822,6 +844,9 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   TColCellParamsX drawParams_;
   // Group nodes painted in this pass: a group row is painted once, by its first cell.
   std::vector<const TGroupDataTreeNodeX*> paintedGroups_;
+  // A footer node's item for a column (its value's index in the node is the item's index).
+  TGridDataGroupFooterColumnItemX* GroupFooterItemOf(TGroupDataTreeNodeX* footerNode, TColumnX* column,
+                                                     int* itemIndex = nullptr);
   // The grand-total row of a footer row, painted from the root's footer node.
   void DrawGrandTotalFooterCell(int footerRow, TColumnX* column, TGridDrawState state, const QRect& rect);
   // Fills the footer parameters of a column's footer cell (the item's value and text, the
@@ -843,6 +868,33 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   // Input state.
   void StartMouseTracking();
   void KeyMap(int& key, int shift);
+  // A press, found once by area and handled per area; the handler says whether OnMouseDown
+  // fires at the end, stays silent, or the base grid fired it already.
+  enum class PressAreaX : quint8 {
+    DoubleClick,
+    Sizing,
+    OutsideCells,
+    ColumnSelect,
+    IndicatorTitle,
+    TitleRows,
+    InactiveOrFooter,
+    DataRows,
+  };
+  enum class PressEndX : quint8 { Fire, Silent, ByBase };
+  PressAreaX PressAreaAt(TMouseButtonX button, int shift, int x, int y, const TGridCoord& cell,
+                         const TCellTypeX& type);
+  PressEndX DoubleClickPress(int shift, int x, int y, const TGridCoord& cell, const TCellTypeX& type);
+  PressEndX SizingPress(TMouseButtonX button, int shift, int x, int y);
+  PressEndX ColumnSelectPress(int shift, const TCellTypeX& type);
+  PressEndX IndicatorTitlePress(TMouseButtonX button, int shift, int x, int y, const TGridCoord& cell);
+  PressEndX TitleRowPress(TMouseButtonX button, int shift, int x, int y, const TGridCoord& cell,
+                          const TCellTypeX& type);
+  PressEndX FixedRowsToBase(TMouseButtonX button, int shift, int x, int y);
+  PressEndX DataRowPress(TMouseButtonX button, int shift, int x, int y, const TGridCoord& cell,
+                         const TCellTypeX& type);
+  void RowSelectionPress(TMouseButtonX button, int shift, int pressedRow, bool otherRow, bool onIndicator);
+  // The open indicator title menu: pressed look on, the menu until it closes, the look off.
+  void RunIndicatorTitleMenu(TPopupMenuX* menu, const TGridCoord& cell);
   void MoveDown(int shift);
   void MoveUp(int shift);
   void TabStep(bool back);
@@ -871,24 +923,11 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   void UpdateGridCursor(int x, int y);
   TDBGridXEditActions editActions_ = 0;
   TDragModeX dragMode_ = dmManualX;
-  bool dragPending_ = false;
-  MouseStateX mouseState_ = MouseStateX::None;
-  bool tracking_ = false;
-  int pressedTitleCol_ = -1;
-  bool titlePressedLook_ = false;
-  QPoint pressPoint_;
-  QPoint lastMovePoint_;
-  int lastMoveShift_ = 0;
-  TGridCoord pressedCell_{-1, -1};
+  TGridGestureX gesture_;
   bool keySelecting_ = false;
   Bookmark keyAnchor_;
   bool keyAnchorSelected_ = false;
   bool keepSelection_ = false;
-  bool rowDragSelect_ = false;
-  bool wasSizing_ = false;
-  bool liveSizing_ = false;
-  int liveSizingCol_ = -1;
-  int liveSizingOfs_ = 0;
   QBasicTimer selTimer_;
   int selTimerInterval_ = 0;
   QPoint lastPopupPoint_{-1, -1};
@@ -896,6 +935,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   TGridCoord hintCell_{-1, -1};
   TGridToolTipsWindowX* hintWindow_ = nullptr;
   TPopupMenuX* lastPopupMenu_ = nullptr;
+  TPopupMenuX* groupFooterMenu_ = nullptr;
   void timerEvent(QTimerEvent* event) override;
   // Incremental search: the typed prefix, the pause after which it ends (-1: none) and its timer.
   bool incSearchActive_ = false;

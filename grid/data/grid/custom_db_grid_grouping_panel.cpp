@@ -182,7 +182,7 @@ void TCustomDBGridX::DrawGroupingPanelLevel(QPainter& canvas, const QRect& rect,
   canvas.drawRect(box.adjusted(0, 0, -1, -1));
   const QRect inner = box.adjusted(1, 1, -1, -1);
   const bool hot = IsCursorInRect(inner) || dataGrouping_->HotLevelIndex == activeIndex;
-  const bool down = mouseState_ == MouseStateX::GroupingPanelButtonDown && pressedLevel_ == activeIndex &&
+  const bool down = gesture_.State == MouseStateX::GroupingPanelButtonDown && pressedLevel_ == activeIndex &&
                     pressedLevelOver_;
   TFixedCellFillParamsX f;
   f.Color = column->Title().Color();
@@ -257,7 +257,7 @@ void TCustomDBGridX::ShowGroupingPanelMarker(int x, int y) {
 void TCustomDBGridX::StartGroupingPanelDrag(int shift, int x, int y) {
   (void)shift;
   ShowGroupingPanelMarker(x, y);
-  mouseState_ = MouseStateX::GroupingPanelDrag;
+  gesture_.State = MouseStateX::GroupingPanelDrag;
 }
 
 void TCustomDBGridX::TrackGroupingPanelDrag(int shift, int x, int y) {
@@ -281,7 +281,7 @@ void TCustomDBGridX::TrackGroupingPanelDrag(int shift, int x, int y) {
 
 void TCustomDBGridX::EndGroupingPanelDrag(int x, bool drop, int y) {
   HideMoveLine();
-  mouseState_ = MouseStateX::None;
+  gesture_.State = MouseStateX::None;
   TColumnX* column = groupDragColumn_;
   const int draggedLevel = groupDragLevel_;
   groupDragColumn_ = nullptr;
@@ -358,15 +358,15 @@ bool TCustomDBGridX::GroupingPanelMouseDown(TMouseButtonX button, int shift, int
   }
   bool enabled = column->Title().TitleButton();
   if (enabled) CheckButton(column->Index(), enabled);
-  pressPoint_ = QPoint(x, y);
+  gesture_.PressPoint = QPoint(x, y);
   if (!enabled || Designing()) {
     groupDragLevel_ = box;
     groupDragColumn_ = column;
     StartGroupingPanelDrag(shift, x, y);
     return true;
   }
-  mouseState_ = MouseStateX::GroupingPanelButtonDown;
-  tracking_ = true;
+  gesture_.State = MouseStateX::GroupingPanelButtonDown;
+  gesture_.Tracking = true;
   pressedLevel_ = box;
   pressedLevelOver_ = true;
   InvalidateGroupingPanel();
@@ -374,13 +374,13 @@ bool TCustomDBGridX::GroupingPanelMouseDown(TMouseButtonX button, int shift, int
 }
 
 void TCustomDBGridX::TrackGroupingPanelButton(int shift, int x, int y) {
-  const QPoint moved = QPoint(x, y) - pressPoint_;
+  const QPoint moved = QPoint(x, y) - gesture_.PressPoint;
   if ((std::abs(moved.x()) > kBoxDragThreshold || std::abs(moved.y()) > kBoxDragThreshold) &&
       (optionsX_ & dghColumnMove)) {
     // Held and moved: the box is dragged instead, as a title is.
     const int box = pressedLevel_;
     pressedLevel_ = -1;
-    tracking_ = false;
+    gesture_.Tracking = false;
     groupDragLevel_ = box;
     groupDragColumn_ = dataGrouping_->GridLevel(box)->GridColumn();
     StartGroupingPanelDrag(shift, x, y);
@@ -396,8 +396,8 @@ void TCustomDBGridX::TrackGroupingPanelButton(int shift, int x, int y) {
 void TCustomDBGridX::GroupingPanelTitleButtonUp() {
   const int box = pressedLevel_;
   const bool over = pressedLevelOver_;
-  tracking_ = false;
-  mouseState_ = MouseStateX::None;
+  gesture_.Tracking = false;
+  gesture_.State = MouseStateX::None;
   pressedLevel_ = -1;
   pressedLevelOver_ = false;
   InvalidateGroupingPanel();

@@ -101,10 +101,6 @@ void TCustomDBGridX::KeyMap(int& key, int shift) {
   const bool ctrl = shift & ssCtrlX, shifted = shift & ssShiftX;
   const bool multi = options_ & dgMultiSelect;
   DataSet* ds = DataLinkX().GetDataSet();
-  const TDBGridXClipboardOps& clip = GridClipboardOps();
-  auto run = [this](const std::function<void(TCustomDBGridX&, bool)>& op) {
-    if (op) op(*this, false);
-  };
   switch (key) {
     case Qt::Key_Tab:
       if (!(shift & ssAltX) && !ctrl) TabStep(shifted);
@@ -118,8 +114,8 @@ void TCustomDBGridX::KeyMap(int& key, int shift) {
       ClearSelection();
       if (!(options_ & dgAlwaysShowEditor)) HideEditor();
       if (state == TGridStateX::ColSizing || state == TGridStateX::RowSizing || state == TGridStateX::ColMoving ||
-          state == TGridStateX::RowMoving || liveSizing_ || mouseState_ == MouseStateX::RecordMoving ||
-          mouseState_ == MouseStateX::GroupingPanelDrag)
+          state == TGridStateX::RowMoving || gesture_.LiveSizing || gesture_.State == MouseStateX::RecordMoving ||
+          gesture_.State == MouseStateX::GroupingPanelDrag)
         CancelMode();
       break;
     }
@@ -196,10 +192,10 @@ void TCustomDBGridX::KeyMap(int& key, int shift) {
     }
     case Qt::Key_Insert:
       if (ctrl) {
-        if (CanCopy() && (editActions_ & geaCopyX)) run(clip.Copy);
+        RunEditAction(TGridEditActionRoleX::Copy);
       } else if (shifted) {
         if (IncrementalSearchActive()) IncrementalSearch(QGuiApplication::clipboard()->text(), incSearchPauseMs_, ldAll);
-        else if (CanPaste() && (editActions_ & geaPasteX)) run(clip.Paste);
+        else RunEditAction(TGridEditActionRoleX::Paste);
       } else if (ds && ds->CanModify() && !ReadOnly() && (options_ & dgEditing)) {
         ClearSelectionByOption();
         if ((AllowedOperations() & alopInsertX) && GroupRowsShown()) InsertWithGroupKeys();
@@ -209,20 +205,20 @@ void TCustomDBGridX::KeyMap(int& key, int shift) {
       break;
     case Qt::Key_Delete:
       if (ctrl) DeleteRecordsByKey();
-      else if (shifted && CanCut() && (editActions_ & geaCutX)) run(clip.Cut);
+      else if (shifted) RunEditAction(TGridEditActionRoleX::Cut);
       break;
     case Qt::Key_F2:
       if (!ctrl) SetEditorMode(true);
       break;
     case Qt::Key_C:
-      if (ctrl && CanCopy() && (editActions_ & geaCopyX)) run(clip.Copy);
+      if (ctrl) RunEditAction(TGridEditActionRoleX::Copy);
       break;
     case Qt::Key_V:
       if (ctrl && IncrementalSearchActive()) IncrementalSearch(QGuiApplication::clipboard()->text(), incSearchPauseMs_, ldAll);
-      else if (ctrl && CanPaste() && (editActions_ & geaPasteX)) run(clip.Paste);
+      else if (ctrl) RunEditAction(TGridEditActionRoleX::Paste);
       break;
     case Qt::Key_X:
-      if (ctrl && CanCut() && (editActions_ & geaCutX)) run(clip.Cut);
+      if (ctrl) RunEditAction(TGridEditActionRoleX::Cut);
       break;
     case Qt::Key_A:
       if (!OnlyCtrl(shift)) break;
@@ -367,10 +363,7 @@ void TCustomDBGridX::DeleteRecordsByKey() {
   DataSet* ds = DataLinkX().GetDataSet();
   if (!ds) return;
   if ((editActions_ & geaDeleteX) && selection_->SelectionType() != gstNon) {
-    if (CanDelete()) {
-      const auto& op = GridClipboardOps().Delete;
-      if (op) op(*this, false);
-    }
+    RunEditAction(TGridEditActionRoleX::Delete);
     return;
   }
   if (ReadOnly() || ds->IsEmpty() || !ds->CanModify() || !(AllowedOperations() & alopDeleteX)) return;

@@ -2,6 +2,9 @@
 // menus, what focus arriving and leaving does (a pending Ctrl sort runs) and the refit on resize.
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/custom_db_grid.h"
+#include "grid/data/grid/db_grid_grouping.h"
+#include "grid/data/grouping/group_data_tree.h"
+#include "grid/data/grouping/group_footers.h"
 
 #include "grid/base/axis/grid_line_params.h"
 #include "grid/base/grid/inplace_edit.h"
@@ -82,7 +85,7 @@ QCursor* TCustomDBGridX::CursorAt(int x, int y) {
 void TCustomDBGridX::UpdateGridCursor(int x, int y) {
   if (GridState() != TGridStateX::Normal || IsOverSizingLine(x, y)) return;
   if (QCursor* cursor = CursorAt(x, y)) viewport()->setCursor(*cursor);
-  else if (!tracking_) viewport()->unsetCursor();
+  else if (!gesture_.Tracking) viewport()->unsetCursor();
 }
 
 void TCustomDBGridX::mouseMoveEvent(QMouseEvent* event) {
@@ -101,6 +104,12 @@ int TCustomDBGridX::CalcHintPause(const QPoint& pos) {
   const TCellTypeX type = GetCellType(cell.X, cell.Y);
   if (type.AreaCol >= DBColumns().Count()) return usual;
   TColumnX* column = GetColumn(type.AreaCol);
+  int pause = usual;
+  bool processed = false;
+  const QPoint inCell = pos - CellRect(cell.X, cell.Y).topLeft();
+  if (OnHintShowPause) OnHintShowPause(this, pos, cell, inCell, column, pause, processed);
+  if (!processed && column->OnHintShowPause) column->OnHintShowPause(this, pos, cell, inCell, column, pause, processed);
+  if (processed) return pause;
   if (type.RowArea == kRowData && DataLinkX().Active() && column->ToolTips()) return 0;
   if (type.RowArea == kRowTitle && column->Title().ToolTips() && column->Title().Hint.isEmpty()) return 0;
   if (type.RowArea == kRowFooter && column->UsedFooter(type.AreaRow).ToolTips()) return 0;
@@ -125,25 +134,49 @@ bool TCustomDBGridX::CalcHint(const QPoint& pos, HintX& hint) {
   if (QApplication::mouseButtons() != Qt::NoButton || (QApplication::keyboardModifiers() & Qt::ControlModifier))
     return false;
   if (type.RowArea == kRowTitle && column->Title().ToolTips()) return CalcTitleHint(column, rect, pos, hint);
-  if (type.RowArea == kRowData && DataLinkX().Active() && column->ToolTips()) {
-    ScopedRowReadX read(*this, type.AreaRow);
+  if (type.RowArea == kRowData && DataLinkX().Active()) return CalcDataHint(column, cell, type, rect, pos, hint);
+  if (type.RowArea == kRowFooter && column->UsedFooter(type.AreaRow).ToolTips())
+    return CalcFooterHint(column, type.AreaRow, rect, hint);
+  return false;
+}
+
+bool TCustomDBGridX::CalcDataHint(TColumnX* column, const TGridCoord& cell, const TCellTypeX& type, const QRect& rect,
+                                  const QPoint& pos, HintX& hint) {
+  TGroupDataTreeNodeX* node = GroupNodeOfDataRow(type.AreaRow);
+  if (node && node->NodeType != gntRecord) return false;
+  // The row's record is the grid's for as long as the hint is asked for.
+  ScopedRowReadX read(*this, type.AreaRow);
+  TDBGridXDataHintParams params;
+  params.HintPos = pos;
+  params.CursorRect = rect;
+  params.HintFont.Font = QToolTip::font();
+  params.HintFont.Color = clInfoText;
+  bool processed = false;
+  const QPoint inCell = pos - rect.topLeft();
+  if (OnDataHintShow) OnDataHintShow(this, pos, cell, inCell, column, params, processed);
+  if (!processed && column->OnDataHintShow) column->OnDataHintShow(this, pos, cell, inCell, column, params, processed);
+  if (!processed) {
+    if (!column->ToolTips()) return false;
     TDataHintInfoX info;
     info.CursorPos = pos;
     info.CellRect = rect;
     info.Col = cell.X;
     info.Row = cell.Y;
     GetDataHintParams(info, column);
-    if (info.HintText.isEmpty()) return false;
-    hint.Text = info.HintText;
-    hint.CellTip = true;
-    hint.Font = info.Font;
-    hint.CursorRect = rect;
-    hint.Pos = info.HintPos;
-    return true;
+    params.HintStr = info.HintText;
+    params.HintFont = info.Font;
+    params.HintPos = info.HintPos;
+    params.HintMaxWidth = info.HintMaxWidth;
   }
-  if (type.RowArea == kRowFooter && column->UsedFooter(type.AreaRow).ToolTips())
-    return CalcFooterHint(column, type.AreaRow, rect, hint);
-  return false;
+  if (params.HintStr.isEmpty()) return false;
+  hint.Text = params.HintStr;
+  hint.CellTip = true;
+  hint.Font = params.HintFont;
+  hint.CursorRect = params.CursorRect;
+  hint.Pos = params.HintPos;
+  hint.Color = params.HintColor;
+  hint.MaxWidth = params.HintMaxWidth;
+  return true;
 }
 
 bool TCustomDBGridX::viewportEvent(QEvent* event) {
@@ -163,7 +196,7 @@ bool TCustomDBGridX::viewportEvent(QEvent* event) {
     }
     return true;
   }
-  if (event->type() == QEvent::MouseMove && !tracking_ && QApplication::mouseButtons() == Qt::NoButton) {
+  if (event->type() == QEvent::MouseMove && !gesture_.Tracking && QApplication::mouseButtons() == Qt::NoButton) {
     // A tip with no pause shows as soon as the mouse reaches its cell.
     GuardedCall([&] {
       const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
@@ -184,7 +217,11 @@ void TCustomDBGridX::ShowHint(const HintX& hint) {
     return;
   }
   if (!hintWindow_) hintWindow_ = new TGridToolTipsWindowX(this);
-  QRect bounds = hintWindow_->CalcHintRect(10000, hint.Text, &hint.Font.Font);
+  QPalette palette = hintWindow_->palette();
+  palette.setColor(QPalette::ToolTipBase, Resolve(hint.Color));
+  palette.setColor(QPalette::Window, Resolve(hint.Color));
+  hintWindow_->setPalette(palette);
+  QRect bounds = hintWindow_->CalcHintRect(hint.MaxWidth > 0 ? hint.MaxWidth : 10000, hint.Text, &hint.Font.Font);
   bounds.moveTopLeft(viewport()->mapToGlobal(hint.Pos));
   hintWindow_->ActivateHintData(bounds, hint.Text, hint.Font.Font);
 }
@@ -200,28 +237,41 @@ bool TCustomDBGridX::DoContextPopup(QPoint pos) {
   } else {
     cell = MouseCoord(pos.x(), pos.y());
   }
+  const QPoint global = viewport()->mapToGlobal(pos);
+  auto popup = [&](TPopupMenuX* menu, bool wait) {
+    lastPopupPoint_ = pos;
+    lastPopupMenu_ = menu;
+    PopupMenuAt(menu, global, wait);
+  };
   bool handled = false;
-  if (cell.X >= indicatorOffset_ && cell.Y >= 0 && cell.X - indicatorOffset_ < DBColumns().Count()) {
-    TColumnX* column = GetColumn(cell.X - indicatorOffset_);
-    TPopupMenuX* menu = cell.Y == 0 ? column->Title().PopupMenu() : nullptr;
+  const TCellTypeX type = cell.X >= 0 && cell.Y >= 0 ? GetCellType(cell.X, cell.Y) : TCellTypeX{};
+  TColumnX* column = cell.X >= 0 && cell.Y >= 0 && type.ColArea == kAreaData && type.AreaCol < DBColumns().Count()
+                         ? GetColumn(type.AreaCol)
+                         : nullptr;
+  // A group footer cell the user may change: its value menu, until it closes.
+  if (column && type.RowArea == kRowData && GroupRowsShown()) {
+    TGroupDataTreeNodeX* node = GroupNodeOfDataRow(type.AreaRow);
+    TGridDataGroupFooterColumnItemX* item = node && node->NodeType == gntFooter ? GroupFooterItemOf(node, column)
+                                                                              : nullptr;
+    if (item && item->RunTimeCustomizable()) {
+      popup(BuildGroupFooterValueMenu(item), true);
+      handled = true;
+    }
+  }
+  // The title row's menu (the column title's, else the grid's for all titles), else the column's.
+  if (column) {
+    TPopupMenuX* menu = nullptr;
+    if (cell.Y == 0) menu = column->Title().PopupMenu() ? column->Title().PopupMenu() : titleParams_->PopupMenu();
     if (!menu) menu = column->PopupMenu();
     if (menu) {
       CancelMode();
-      lastPopupPoint_ = pos;
-      lastPopupMenu_ = menu;
-      const QPoint global = viewport()->mapToGlobal(pos);
-      if (OnPopupMenu) OnPopupMenu(menu, global);
-      else menu->popup(global);
+      popup(menu, false);
       handled = true;
     }
   }
   if (!handled && OnContextPopup) OnContextPopup(this, pos, handled);
   if (!handled && PopupMenu) {
-    lastPopupPoint_ = pos;
-    lastPopupMenu_ = PopupMenu;
-    const QPoint global = viewport()->mapToGlobal(pos);
-    if (OnPopupMenu) OnPopupMenu(PopupMenu, global);
-    else PopupMenu->popup(global);
+    popup(PopupMenu, false);
     handled = true;
   }
   return handled;

@@ -10,6 +10,8 @@
 #include "grid/data/grid/grid_data_link.h"
 #include "grid/data/panels/grid_row_panel.h"
 #include "grid/data/panels/row_detail_panel.h"
+#include "grid/data/tools/search_panel.h"
+#include "grid/data/tools/st_grid_filter.h"
 
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/graphics.h"
@@ -38,7 +40,7 @@ constexpr int kWheelNotch = 120;
 
 // ---- tracking and the selection timer ---------------------------------------------------------------
 
-void TCustomDBGridX::StartMouseTracking() { tracking_ = true; }
+void TCustomDBGridX::StartMouseTracking() { gesture_.Tracking = true; }
 
 void TCustomDBGridX::StartSelectionTimer(int interval) {
   selTimerInterval_ = std::max(0, interval);
@@ -48,17 +50,17 @@ void TCustomDBGridX::StartSelectionTimer(int interval) {
 void TCustomDBGridX::StopMouseTracking() {
   selTimer_.stop();
   selTimerInterval_ = 0;
-  rowDragSelect_ = false;
-  if (pressedTitleCol_ >= 0 && titlePressedLook_) InvalidateCell(pressedTitleCol_, 0);
-  pressedTitleCol_ = -1;
-  titlePressedLook_ = false;
-  tracking_ = false;
-  mouseState_ = MouseStateX::None;
+  gesture_.RowDragSelect = false;
+  if (gesture_.PressedTitleCol >= 0 && gesture_.TitlePressedLook) InvalidateCell(gesture_.PressedTitleCol, 0);
+  gesture_.PressedTitleCol = -1;
+  gesture_.TitlePressedLook = false;
+  gesture_.Tracking = false;
+  gesture_.State = MouseStateX::None;
 }
 
 void TCustomDBGridX::CancelMode() {
-  if (mouseState_ == MouseStateX::GroupingPanelDrag) EndGroupingPanelDrag(0, false, 0);
-  if (mouseState_ == MouseStateX::GroupingPanelButtonDown) {
+  if (gesture_.State == MouseStateX::GroupingPanelDrag) EndGroupingPanelDrag(0, false, 0);
+  if (gesture_.State == MouseStateX::GroupingPanelButtonDown) {
     pressedLevel_ = -1;
     InvalidateGroupingPanel();
   }
@@ -66,9 +68,9 @@ void TCustomDBGridX::CancelMode() {
   groupDragColumn_ = nullptr;
   rowPanel_->CancelMode();
   TCustomDBAxisGridX::CancelMode();
-  if (mouseState_ == MouseStateX::RecordMoving) StopRecordMoving(-1, -1, false);
-  liveSizing_ = false;
-  dragPending_ = false;
+  if (gesture_.State == MouseStateX::RecordMoving) StopRecordMoving(-1, -1, false);
+  gesture_.LiveSizing = false;
+  gesture_.DragPending = false;
   StopMouseTracking();
   keySelecting_ = false;
 }
@@ -79,7 +81,7 @@ void TCustomDBGridX::timerEvent(QTimerEvent* event) {
     return;
   }
   if (event->timerId() == moveTimer_.timerId()) {
-    GuardedCall([this] { TrackRecordMoving(lastMovePoint_.x(), lastMovePoint_.y()); });
+    GuardedCall([this] { TrackRecordMoving(gesture_.LastMovePoint.x(), gesture_.LastMovePoint.y()); });
     return;
   }
   if (event->timerId() != selTimer_.timerId()) {
@@ -90,14 +92,14 @@ void TCustomDBGridX::timerEvent(QTimerEvent* event) {
 }
 
 void TCustomDBGridX::TimedSelectionScroll() {
-  if (mouseState_ != MouseStateX::RowsByIndicator && mouseState_ != MouseStateX::Rectangle &&
-      mouseState_ != MouseStateX::ColumnsByTitle) {
+  if (gesture_.State != MouseStateX::RowsByIndicator && gesture_.State != MouseStateX::Rectangle &&
+      gesture_.State != MouseStateX::ColumnsByTitle) {
     selTimer_.stop();
     return;
   }
-  const QPoint p = lastMovePoint_;
+  const QPoint p = gesture_.LastMovePoint;
   const TGridDrawInfoX info = CalcDrawInfo();
-  if (mouseState_ == MouseStateX::ColumnsByTitle) {
+  if (gesture_.State == MouseStateX::ColumnsByTitle) {
     int beyond = 0, dir = 0;
     if (p.x() > info.Horz.ShownEnd) beyond = p.x() - info.Horz.ShownEnd, dir = 1;
     else if (p.x() < info.Horz.FixedEnd) beyond = info.Horz.FixedEnd - p.x(), dir = -1;
@@ -121,7 +123,7 @@ void TCustomDBGridX::TimedSelectionScroll() {
     return;
   }
   const int records = std::clamp(d / 6, 1, 8);
-  ExtendSelectionByMove(true, dir * records, mouseState_ != MouseStateX::Rectangle, false);
+  ExtendSelectionByMove(true, dir * records, gesture_.State != MouseStateX::Rectangle, false);
   StartSelectionTimer(200 - 15 * d);
 }
 
@@ -129,10 +131,10 @@ void TCustomDBGridX::TimedSelectionScroll() {
 
 void TCustomDBGridX::TrackTitleButton(int x, int y) {
   const TGridCoord cell = MouseCoord(x, y);
-  const bool over = viewport()->rect().contains(x, y) && cell.Y == 0 && cell.X == pressedTitleCol_;
-  if (over != titlePressedLook_) {
-    titlePressedLook_ = over;
-    InvalidateCell(pressedTitleCol_, 0);
+  const bool over = viewport()->rect().contains(x, y) && cell.Y == 0 && cell.X == gesture_.PressedTitleCol;
+  if (over != gesture_.TitlePressedLook) {
+    gesture_.TitlePressedLook = over;
+    InvalidateCell(gesture_.PressedTitleCol, 0);
   }
 }
 
@@ -175,135 +177,152 @@ bool TCustomDBGridX::IsOverSizingLine(int x, int y) {
 
 // ---- press --------------------------------------------------------------------------------------------
 
+// The area of the grid a press falls on, found once; each area has its own handler below.
+TCustomDBGridX::PressAreaX TCustomDBGridX::PressAreaAt(TMouseButtonX button, int shift, int x, int y,
+                                                        const TGridCoord& cell, const TCellTypeX& type) {
+  if (button == mbLeft && (shift & ssDoubleX)) return PressAreaX::DoubleClick;
+  if (IsOverSizingLine(x, y)) return PressAreaX::Sizing;
+  if (cell.X < 0 || cell.Y < 0) return PressAreaX::OutsideCells;
+  const bool titleRows = type.RowArea == kRowTitle || type.RowArea == kRowFilter;
+  if (type.ColArea == kAreaData && type.RowArea == kRowTitle && CursorAt(x, y) == &ColumnSelectCursorX())
+    return PressAreaX::ColumnSelect;
+  if (titleRows && type.ColArea == kAreaIndicator && type.RowArea == kRowTitle) return PressAreaX::IndicatorTitle;
+  if (titleRows) return PressAreaX::TitleRows;
+  if (!DataLinkX().Active() || type.RowArea != kRowData) return PressAreaX::InactiveOrFooter;
+  return PressAreaX::DataRows;
+}
+
 void TCustomDBGridX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
-  treeClickTaken_ = false;
-  dragPending_ = false;
-  pressedTitleCol_ = -1;
-  titlePressedLook_ = false;
-  pressedCell_ = {-1, -1};
-  pressPoint_ = lastMovePoint_ = QPoint(x, y);
-  lastMoveShift_ = shift;
-  wasSizing_ = false;
+  gesture_.BeginPress(QPoint(x, y), shift);
+  // A press in the grid leaves the search panel's editor.
+  searchPanel_->SetSearchEditorMode(false);
   if (!Designing() && !AcquireFocus()) return;
-  if (rowPanel_->MouseDown(button, shift, x, y)) {
-    if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
-    return;
-  }
-  const TGridCoord cell = MouseCoord(x, y);
-  const bool validCell = cell.X >= 0 && cell.Y >= 0;
-  const TCellTypeX type = validCell ? GetCellType(cell.X, cell.Y) : TCellTypeX{};
-  TAxisGridDataLinkX& link = DataLinkX();
-  auto fireMouseDown = [&] {
-    if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
-  };
-
-  // Double click: a border optimises its column, elsewhere OnDblClick.
-  if (button == mbLeft && (shift & ssDoubleX)) {
-    TGridStateX state = TGridStateX::Normal;
-    int index = 0, pos = 0, ofs = 0;
-    CalcSizingState(x, y, CalcDrawInfo(), state, index, pos, ofs);
-    if (state == TGridStateX::ColSizing && (optionsX_ & dghDblClickOptimizeColWidth) && index >= indicatorOffset_ &&
-        index - indicatorOffset_ < DBColumns().Count()) {
-      OptimizeColumnsWidth(GetColumn(index - indicatorOffset_), GridCenter(this).ColumnFitRecordLimit);
-    } else {
-      if (validCell && type.ColArea == kAreaData && type.RowArea == kRowData && link.Active() &&
-          type.AreaCol < DBColumns().Count()) {
-        TColumnX* column = GetColumn(type.AreaCol);
-        if (IsSteppedColumn(column) && column->DblClickNextVal()) StepCurrentCell(shift & ssShiftX);
-      }
-      DblClick();
+  PressEndX end = PressEndX::Fire;
+  if (!rowPanel_->MouseDown(button, shift, x, y)) {
+    const TGridCoord cell = MouseCoord(x, y);
+    const TCellTypeX type = cell.X >= 0 && cell.Y >= 0 ? GetCellType(cell.X, cell.Y) : TCellTypeX{};
+    // A press among the records ends editing in the filter row; its text goes to its column.
+    if (cell.X >= 0 && cell.Y >= 0 && type.RowArea == kRowData && stFilter_->FilterEditActive())
+      stFilter_->HideFilterEdit();
+    switch (PressAreaAt(button, shift, x, y, cell, type)) {
+      case PressAreaX::DoubleClick: end = DoubleClickPress(shift, x, y, cell, type); break;
+      case PressAreaX::Sizing: end = SizingPress(button, shift, x, y); break;
+      case PressAreaX::OutsideCells:
+        // The areas around the cells: the grouping panel lives at the top.
+        if (y < OutBoundaryData().TopIndent()) GroupingPanelMouseDown(button, shift, x, y);
+        break;
+      case PressAreaX::ColumnSelect: end = ColumnSelectPress(shift, type); break;
+      case PressAreaX::IndicatorTitle: end = IndicatorTitlePress(button, shift, x, y, cell); break;
+      case PressAreaX::TitleRows: end = TitleRowPress(button, shift, x, y, cell, type); break;
+      case PressAreaX::InactiveOrFooter: break;
+      case PressAreaX::DataRows: end = DataRowPress(button, shift, x, y, cell, type); break;
     }
-    fireMouseDown();
-    return;
   }
+  // Every press of an inactive grid is reported, also one that started a gesture of its own.
+  if (end == PressEndX::Silent && !DataLinkX().Active()) end = PressEndX::Fire;
+  if (end == PressEndX::Fire && OnMouseDown) OnMouseDown(this, button, shift, x, y);
+}
 
-  if (IsOverSizingLine(x, y)) {
-    TGridStateX state = TGridStateX::Normal;
-    int index = 0, pos = 0, ofs = 0;
-    CalcSizingState(x, y, CalcDrawInfo(), state, index, pos, ofs);
-    if ((optionsX_ & dghTraceColSizing) && button == mbLeft && state == TGridStateX::ColSizing && !Designing()) {
-      liveSizing_ = true;
-      liveSizingCol_ = index;
-      liveSizingOfs_ = ofs;
-      wasSizing_ = true;
-      return;
-    }
-    wasSizing_ = true;
-    TCustomDBAxisGridX::MouseDown(button, shift, x, y);
-    return;
+// Double click: a border optimises its column, elsewhere a stepped cell steps and OnDblClick.
+TCustomDBGridX::PressEndX TCustomDBGridX::DoubleClickPress(int shift, int x, int y, const TGridCoord& cell,
+                                                          const TCellTypeX& type) {
+  TGridStateX state = TGridStateX::Normal;
+  int index = 0, pos = 0, ofs = 0;
+  CalcSizingState(x, y, CalcDrawInfo(), state, index, pos, ofs);
+  if (state == TGridStateX::ColSizing && (optionsX_ & dghDblClickOptimizeColWidth) && index >= indicatorOffset_ &&
+      index - indicatorOffset_ < DBColumns().Count()) {
+    OptimizeColumnsWidth(GetColumn(index - indicatorOffset_), GridCenter(this).ColumnFitRecordLimit);
+    return PressEndX::Fire;
   }
-
-  if (!validCell) {
-    // The areas around the cells: the grouping panel lives at the top.
-    if (y < OutBoundaryData().TopIndent()) GroupingPanelMouseDown(button, shift, x, y);
-    fireMouseDown();
-    return;
-  }
-
-  // The lowest pixels of a title select columns.
-  if (type.ColArea == kAreaData && type.RowArea == kRowTitle && CursorAt(x, y) == &ColumnSelectCursorX()) {
+  if (cell.X >= 0 && cell.Y >= 0 && type.ColArea == kAreaData && type.RowArea == kRowData && DataLinkX().Active() &&
+      type.AreaCol < DBColumns().Count()) {
     TColumnX* column = GetColumn(type.AreaCol);
-    mouseState_ = MouseStateX::ColumnsByTitle;
-    StartMouseTracking();
-    StartSelectionTimer(kSelectTimerMs);
-    if (shift & ssShiftX) selection_->Columns().SelectShift(column);
-    else if (shift & ssCtrlX) selection_->Columns().InvertSelect(column);
-    else {
-      InvalidateGrid();
-      selection_->Columns().Select(column, false);
-    }
-    return;
+    if (IsSteppedColumn(column) && column->DblClickNextVal()) StepCurrentCell(shift & ssShiftX);
   }
+  DblClick();
+  return PressEndX::Fire;
+}
 
-  if (type.ColArea == kAreaData && (type.RowArea == kRowTitle || type.RowArea == kRowFilter) && !Designing()) {
-    TColumnX* column = GetColumn(type.AreaCol);
-    bool enabled = column->Title().TitleButton();
-    if (button == mbLeft && type.RowArea == kRowTitle && enabled) CheckButton(type.AreaCol, enabled);
-    if (button == mbLeft && type.RowArea == kRowTitle && enabled) {
+// A border: live sizing with dghTraceColSizing, else the base grid's XOR line.
+TCustomDBGridX::PressEndX TCustomDBGridX::SizingPress(TMouseButtonX button, int shift, int x, int y) {
+  TGridStateX state = TGridStateX::Normal;
+  int index = 0, pos = 0, ofs = 0;
+  CalcSizingState(x, y, CalcDrawInfo(), state, index, pos, ofs);
+  gesture_.WasSizing = true;
+  if ((optionsX_ & dghTraceColSizing) && button == mbLeft && state == TGridStateX::ColSizing && !Designing()) {
+    gesture_.LiveSizing = true;
+    gesture_.LiveSizingCol = index;
+    gesture_.LiveSizingOfs = ofs;
+    return PressEndX::Silent;
+  }
+  TCustomDBAxisGridX::MouseDown(button, shift, x, y);
+  return PressEndX::ByBase;
+}
+
+// The lowest pixels of a title select columns.
+TCustomDBGridX::PressEndX TCustomDBGridX::ColumnSelectPress(int shift, const TCellTypeX& type) {
+  TColumnX* column = GetColumn(type.AreaCol);
+  gesture_.State = MouseStateX::ColumnsByTitle;
+  StartMouseTracking();
+  StartSelectionTimer(kSelectTimerMs);
+  if (shift & ssShiftX) selection_->Columns().SelectShift(column);
+  else if (shift & ssCtrlX) selection_->Columns().InvertSelect(column);
+  else {
+    InvalidateGrid();
+    selection_->Columns().Select(column, false);
+  }
+  return PressEndX::Silent;
+}
+
+// The indicator title: the centre decides (its menu, or selecting everything), then the base.
+TCustomDBGridX::PressEndX TCustomDBGridX::IndicatorTitlePress(TMouseButtonX button, int shift, int x, int y,
+                                                             const TGridCoord& cell) {
+  GridCenter(this).IndicatorTitleMouseDown(this, cell, button, shift, x, y);
+  InvalidateEditor();
+  return FixedRowsToBase(button, shift, x, y);
+}
+
+// A title or filter cell: a title button starts tracking, any other press goes to the base
+// grid (which starts a column move when it may).
+TCustomDBGridX::PressEndX TCustomDBGridX::TitleRowPress(TMouseButtonX button, int shift, int x, int y,
+                                                       const TGridCoord& cell, const TCellTypeX& type) {
+  if (type.ColArea == kAreaData && type.RowArea == kRowTitle && button == mbLeft && !Designing() &&
+      type.AreaCol < DBColumns().Count()) {
+    bool enabled = GetColumn(type.AreaCol)->Title().TitleButton();
+    if (enabled) CheckButton(type.AreaCol, enabled);
+    if (enabled) {
       StartMouseTracking();
-      pressedTitleCol_ = cell.X;
+      gesture_.PressedTitleCol = cell.X;
       TrackTitleButton(x, y);
-      return;
+      return PressEndX::Silent;
     }
   }
+  return FixedRowsToBase(button, shift, x, y);
+}
 
-  if (type.RowArea == kRowTitle || type.RowArea == kRowFilter) {
-    if (type.ColArea == kAreaIndicator && type.RowArea == kRowTitle) {
-      // The indicator title: with no selection it selects everything, with one it clears it.
-      if ((options_ & dgMultiSelect) && link.Active() && (allowedSelections_ & (gstRecordBookmarks | gstAll))) {
-        if (selection_->SelectionType() != gstNon) ClearSelection();
-        else SelectAllByUser(allowedSelections_ & gstAll);
-      }
-      InvalidateEditor();
-    }
-    GridDataLink().WriteBack();
-    TCustomDBAxisGridX::MouseDown(button, shift, x, y);
-    return;
-  }
+TCustomDBGridX::PressEndX TCustomDBGridX::FixedRowsToBase(TMouseButtonX button, int shift, int x, int y) {
+  GridDataLink().WriteBack();
+  TCustomDBAxisGridX::MouseDown(button, shift, x, y);
+  return PressEndX::ByBase;
+}
 
-  if (!link.Active() || (type.RowArea != kRowData)) {
-    fireMouseDown();
-    return;
-  }
-
+// A data row of an active grid: record dragging, tree signs, grouped rows, moving the current
+// record and column, then rectangle and row selection and the editor.
+TCustomDBGridX::PressEndX TCustomDBGridX::DataRowPress(TMouseButtonX button, int shift, int x, int y,
+                                                      const TGridCoord& cell, const TCellTypeX& type) {
   // A drag of records by the indicator, or a press on a tree indentation, takes the press.
   if (button == mbLeft && (CheckBeginRecordMoving(x, y, shift, false) || CheckTreeElementClick(x, y, false))) {
-    treeClickTaken_ = mouseState_ != MouseStateX::RecordMoving;
-    return;
+    gesture_.TreeClickTaken = gesture_.State != MouseStateX::RecordMoving;
+    return PressEndX::Silent;
   }
-
   // Grouped rows: a group row takes the press, other rows move the cursor to them first.
   if (GroupRowsShown()) {
-    if (GroupedRowMouseDown(button, shift, type.AreaRow, x, y)) {
-      fireMouseDown();
-      return;
-    }
+    if (GroupedRowMouseDown(button, shift, type.AreaRow, x, y)) return PressEndX::Fire;
     if (type.ColArea == kAreaData) MoveCol(type.AreaCol, 0, false);
     if (button == mbLeft && (options_ & dgAlwaysShowEditor)) ShowEditor();
-    fireMouseDown();
-    return;
+    return PressEndX::Fire;
   }
-  DataSet* ds = link.GetDataSet();
+  DataSet* ds = DataLinkX().GetDataSet();
   const bool onIndicator = type.ColArea == kAreaIndicator;
   const bool multi = options_ & dgMultiSelect, rowSelect = options_ & dgRowSelect;
   const bool clearOption = optionsX_ & dghClearSelection;
@@ -319,12 +338,9 @@ void TCustomDBGridX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
     ScopedFlagX moving(movingRecordItself_);
     MoveBy(pressedRow - CurrentRecordRow());
   }
-  if (button == mbLeft && rowDetailPanel_->RowDetailPanelSignMouseDown(x, y)) {
-    fireMouseDown();
-    return;
-  }
+  if (button == mbLeft && rowDetailPanel_->RowDetailPanelSignMouseDown(x, y)) return PressEndX::Fire;
   if (type.ColArea == kAreaData) MoveCol(type.AreaCol, 0, false);
-  if (StartsPendingDrag(button, shift)) return;
+  if (StartsPendingDrag(button, shift)) return PressEndX::Silent;
 
   // Rectangle selection.
   if (!(multi && rowSelect) && !onIndicator) {
@@ -334,38 +350,13 @@ void TCustomDBGridX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
       if (button != mbRight || !cellSelected) ClearSelection();
     }
     if (CanSelectType(gstRectangle) && button == mbLeft && !(ds->Bof() && ds->Eof())) {
-      if (shift & ssShiftX) selection_->Rect().Select(type.AreaCol, ds->GetBookmark(), true);
-      else selection_->Rect().Select(type.AreaCol, ds->GetBookmark(), false);
-      mouseState_ = MouseStateX::Rectangle;
+      selection_->Rect().Select(type.AreaCol, ds->GetBookmark(), shift & ssShiftX);
+      gesture_.State = MouseStateX::Rectangle;
     }
   }
-
-  // Row selection.
   if (CanSelectType(gstRecordBookmarks) &&
-      ((rowSelect && !checkBoxes) || onIndicator || (!CanSelectType(gstRectangle) && !checkBoxes))) {
-    bool pressedState = true;
-    if ((shift & ssShiftX) && otherRow) {
-      keepSelection_ = (shift & ssCtrlX) || !clearOption || checkBoxes;
-      ExtendSelectionByMove(true, pressedRow - CurrentRecordRow(), true, false);
-      pressedState = selectedRows_->GetCurrentRowSelected();
-    } else if (button == mbLeft && ((shift & ssCtrlX) || !clearOption || checkBoxes)) {
-      pressedState = !selectedRows_->GetCurrentRowSelected();
-      selectedRows_->SetCurrentRowSelected(pressedState);
-    } else if (button == mbLeft) {
-      if (clearOption) ClearSelection();
-      selectedRows_->SetCurrentRowSelected(true);
-    }
-    if (button == mbLeft && (rowSelect || !CanSelectType(gstRectangle) || onIndicator)) {
-      StartMouseTracking();
-      rowDragSelect_ = true;
-      keepSelection_ = (shift & ssCtrlX) || !clearOption || checkBoxes;
-      keyAnchor_ = ds->GetBookmark();
-      // Rows the drag reaches take the pressed row's new state.
-      keyAnchorSelected_ = keepSelection_ ? !pressedState : false;
-      keySelecting_ = true;
-      mouseState_ = MouseStateX::RowsByIndicator;
-    }
-  }
+      ((rowSelect && !checkBoxes) || onIndicator || (!CanSelectType(gstRectangle) && !checkBoxes)))
+    RowSelectionPress(button, shift, pressedRow, otherRow, onIndicator);
   if (button == mbLeft && (options_ & dgAlwaysShowEditor)) ShowEditor();
   if (button == mbRight || onIndicator) {
     InvalidateEditor();
@@ -378,10 +369,38 @@ void TCustomDBGridX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
                                                                      : x > cellRect.right() - buttons);
     if ((options_ & dgAlwaysShowEditor) || onButtons || (!otherRow && cell.X == oldCol)) ShowEditor();
   }
-  if (type.ColArea == kAreaData) {
-    if (IsSteppedColumn(GetColumn(type.AreaCol))) pressedCell_ = cell;
+  if (type.ColArea == kAreaData && IsSteppedColumn(GetColumn(type.AreaCol))) gesture_.PressedCell = cell;
+  return PressEndX::Fire;
+}
+
+// Row selection by a press: Shift extends, Ctrl (or a kept selection) toggles, else the
+// pressed record alone; a left press then starts selecting rows by dragging.
+void TCustomDBGridX::RowSelectionPress(TMouseButtonX button, int shift, int pressedRow, bool otherRow,
+                                       bool onIndicator) {
+  const bool clearOption = optionsX_ & dghClearSelection;
+  const bool checkBoxes = indicatorOptions_ & gioShowRowselCheckboxesX;
+  const bool keep = (shift & ssCtrlX) || !clearOption || checkBoxes;
+  bool pressedState = true;
+  if ((shift & ssShiftX) && otherRow) {
+    keepSelection_ = keep;
+    ExtendSelectionByMove(true, pressedRow - CurrentRecordRow(), true, false);
+    pressedState = selectedRows_->GetCurrentRowSelected();
+  } else if (button == mbLeft && keep) {
+    pressedState = !selectedRows_->GetCurrentRowSelected();
+    selectedRows_->SetCurrentRowSelected(pressedState);
+  } else if (button == mbLeft) {
+    if (clearOption) ClearSelection();
+    selectedRows_->SetCurrentRowSelected(true);
   }
-  fireMouseDown();
+  if (button != mbLeft || !((options_ & dgRowSelect) || !CanSelectType(gstRectangle) || onIndicator)) return;
+  StartMouseTracking();
+  gesture_.RowDragSelect = true;
+  keepSelection_ = keep;
+  keyAnchor_ = DataLinkX().GetDataSet()->GetBookmark();
+  // Rows the drag reaches take the pressed row's new state.
+  keyAnchorSelected_ = keepSelection_ ? !pressedState : false;
+  keySelecting_ = true;
+  gesture_.State = MouseStateX::RowsByIndicator;
 }
 
 // ---- move ---------------------------------------------------------------------------------------------
@@ -389,21 +408,21 @@ void TCustomDBGridX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
 void TCustomDBGridX::RowDragTo(int dataRow, bool leftButton) {
   const int distance = dataRow - CurrentRecordRow();
   if (distance != 0)
-    ExtendSelectionByMove(leftButton, distance, mouseState_ != MouseStateX::Rectangle, false);
+    ExtendSelectionByMove(leftButton, distance, gesture_.State != MouseStateX::Rectangle, false);
 }
 
 void TCustomDBGridX::MouseMove(int shift, int x, int y) {
-  lastMovePoint_ = QPoint(x, y);
-  lastMoveShift_ = shift;
-  if (dragPending_) {
-    if ((QPoint(x, y) - pressPoint_).manhattanLength() >= QApplication::startDragDistance()) StartPlatformDrag();
+  gesture_.LastMovePoint = QPoint(x, y);
+  gesture_.LastMoveShift = shift;
+  if (gesture_.DragPending) {
+    if ((QPoint(x, y) - gesture_.PressPoint).manhattanLength() >= QApplication::startDragDistance()) StartPlatformDrag();
     return;
   }
-  if (mouseState_ == MouseStateX::GroupingPanelDrag) {
+  if (gesture_.State == MouseStateX::GroupingPanelDrag) {
     TrackGroupingPanelDrag(shift, x, y);
     return;
   }
-  if (mouseState_ == MouseStateX::GroupingPanelButtonDown) {
+  if (gesture_.State == MouseStateX::GroupingPanelButtonDown) {
     TrackGroupingPanelButton(shift, x, y);
     return;
   }
@@ -421,39 +440,39 @@ void TCustomDBGridX::MouseMove(int shift, int x, int y) {
     return;
   }
   if (rowPanel_->MouseMove(shift, x, y)) return;
-  if (tracking_ && pressedTitleCol_ >= 0) {
-    const QPoint moved = QPoint(x, y) - pressPoint_;
+  if (gesture_.TitleHeld()) {
+    const QPoint moved = QPoint(x, y) - gesture_.PressPoint;
     if ((std::abs(moved.x()) > kTitleDragThreshold || std::abs(moved.y()) > kTitleDragThreshold) &&
-        (optionsX_ & dghColumnMove)) {
+        gesture_.State != MouseStateX::IndicatorTitle && (optionsX_ & dghColumnMove)) {
       // The press becomes a column move of the base grid, replayed at its own point.
       StopMouseTracking();
-      TCustomDBAxisGridX::MouseDown(mbLeft, shift, pressPoint_.x(), pressPoint_.y());
+      TCustomDBAxisGridX::MouseDown(mbLeft, shift, gesture_.PressPoint.x(), gesture_.PressPoint.y());
       TCustomDBAxisGridX::MouseMove(shift, x, y);
       return;
     }
     TrackTitleButton(x, y);
     return;
   }
-  if (mouseState_ == MouseStateX::RecordMoving) {
+  if (gesture_.State == MouseStateX::RecordMoving) {
     TrackRecordMoving(x, y);
     return;
   }
-  if (liveSizing_) {
-    const QRect cellRect = CellRect(liveSizingCol_, 0);
-    const int width = std::max(1, x + liveSizingOfs_ - cellRect.left());
+  if (gesture_.LiveSizing) {
+    const QRect cellRect = CellRect(gesture_.LiveSizingCol, 0);
+    const int width = std::max(1, x + gesture_.LiveSizingOfs - cellRect.left());
     if (autoFitColWidths_ && !Designing()) {
       // The columns after the sized one must keep room inside the visible extent.
       int after = 0;
-      for (int raw = liveSizingCol_ + 1; raw < GetFullColCount(); ++raw)
+      for (int raw = gesture_.LiveSizingCol + 1; raw < GetFullColCount(); ++raw)
         if (raw - indicatorOffset_ < DBColumns().Count() && GetColumn(raw - indicatorOffset_)->Visible()) ++after;
       const TGridDrawInfoX info = CalcDrawInfo();
       const int lineWidth = (options_ & dgColLines) ? GridLineWidth() : 0;
       if (!LiveSizingLineAllowedX(cellRect.left() + width, info.Horz.ClientSize, after, lineWidth)) return;
     }
-    SetColWidths(liveSizingCol_, width);
+    SetColWidths(gesture_.LiveSizingCol, width);
     return;
   }
-  if (mouseState_ == MouseStateX::RowsByIndicator || mouseState_ == MouseStateX::Rectangle) {
+  if (gesture_.State == MouseStateX::RowsByIndicator || gesture_.State == MouseStateX::Rectangle) {
     const TGridDrawInfoX info = CalcDrawInfo();
     const int top = CellRect(0, TitleOffset()).top();
     const int bottom = std::min(info.Vert.ShownEnd, viewport()->height());
@@ -461,11 +480,11 @@ void TCustomDBGridX::MouseMove(int shift, int x, int y) {
       selTimer_.stop();
       const TGridCoord cell = MouseCoord(std::clamp(x, 0, viewport()->width() - 1), y);
       if (cell.Y >= TitleOffset() && cell.Y < RowCount()) {
-        if (mouseState_ == MouseStateX::Rectangle && cell.X >= indicatorOffset_ &&
+        if (gesture_.State == MouseStateX::Rectangle && cell.X >= indicatorOffset_ &&
             cell.X - indicatorOffset_ != GetSelectedIndex())
           MoveCol(cell.X - indicatorOffset_, 0, false);
         RowDragTo(cell.Y - TitleOffset(), true);
-        if (mouseState_ == MouseStateX::Rectangle && CanSelectType(gstRectangle))
+        if (gesture_.State == MouseStateX::Rectangle && CanSelectType(gstRectangle))
           selection_->Rect().Select(GetSelectedIndex(), DataLinkX().GetDataSet()->GetBookmark(), true);
       }
     } else if (!selTimer_.isActive()) {
@@ -473,7 +492,7 @@ void TCustomDBGridX::MouseMove(int shift, int x, int y) {
     }
     return;
   }
-  if (mouseState_ == MouseStateX::ColumnsByTitle) {
+  if (gesture_.State == MouseStateX::ColumnsByTitle) {
     const TGridCoord cell = MouseCoord(x, y);
     if (cell.X >= indicatorOffset_ && cell.X - indicatorOffset_ < DBColumns().Count()) {
       selTimer_.stop();
@@ -483,22 +502,22 @@ void TCustomDBGridX::MouseMove(int shift, int x, int y) {
     }
     return;
   }
-  if (GridState() == TGridStateX::Normal && !tracking_) TrackGroupingPanelHotLevel(x, y);
+  if (GridState() == TGridStateX::Normal && !gesture_.Tracking) TrackGroupingPanelHotLevel(x, y);
   TCustomDBAxisGridX::MouseMove(shift, x, y);
 }
 
 // ---- release ------------------------------------------------------------------------------------------
 
 void TCustomDBGridX::MouseUp(TMouseButtonX button, int shift, int x, int y) {
-  if (mouseState_ == MouseStateX::GroupingPanelDrag) {
+  if (gesture_.State == MouseStateX::GroupingPanelDrag) {
     EndGroupingPanelDrag(x, true, y);
     return;
   }
-  if (mouseState_ == MouseStateX::GroupingPanelButtonDown) {
+  if (gesture_.State == MouseStateX::GroupingPanelButtonDown) {
     GroupingPanelTitleButtonUp();
     return;
   }
-  if (mouseState_ == MouseStateX::RecordMoving) {
+  if (gesture_.State == MouseStateX::RecordMoving) {
     StopRecordMoving(x, y, true);
     TCustomDBAxisGridX::MouseUp(button, shift, x, y);
     return;
@@ -508,24 +527,26 @@ void TCustomDBGridX::MouseUp(TMouseButtonX button, int shift, int x, int y) {
     TCustomDBAxisGridX::MouseUp(button, shift, x, y);
     return;
   }
-  if (dragPending_) EndPendingDrag(shift);
-  if (liveSizing_) {
-    liveSizing_ = false;
+  if (gesture_.DragPending) EndPendingDrag(shift);
+  if (gesture_.LiveSizing) {
+    gesture_.LiveSizing = false;
     return;
   }
-  mouseState_ = MouseStateX::None;
+  // The indicator title held as a plain button clicks no title.
+  const bool indicatorTitle = gesture_.State == MouseStateX::IndicatorTitle;
+  gesture_.State = MouseStateX::None;
   keySelecting_ = false;
   const TGridCoord cell = MouseCoord(x, y);
-  if (tracking_ && pressedTitleCol_ >= 0) {
-    const int pressed = pressedTitleCol_;
+  if (gesture_.TitleHeld()) {
+    const int pressed = gesture_.PressedTitleCol;
     const bool same = viewport()->rect().contains(x, y) && cell.Y == 0 && cell.X == pressed;
     StopMouseTracking();
-    if (same && pressed - indicatorOffset_ < DBColumns().Count())
+    if (same && !indicatorTitle && pressed >= indicatorOffset_ && pressed - indicatorOffset_ < DBColumns().Count())
       TitleSortClick(GetColumn(pressed - indicatorOffset_), shift & ssCtrlX);
   }
   StopMouseTracking();
   const TGridStateX before = GridState();
-  const bool sized = wasSizing_ || before == TGridStateX::ColSizing || before == TGridStateX::RowSizing ||
+  const bool sized = gesture_.WasSizing || before == TGridStateX::ColSizing || before == TGridStateX::RowSizing ||
                      before == TGridStateX::ColMoving || before == TGridStateX::RowMoving;
   TCustomDBAxisGridX::MouseUp(button, shift, x, y);
   if (button == mbLeft && !sized && cell.X >= indicatorOffset_ && cell.Y >= 0 &&
@@ -533,23 +554,23 @@ void TCustomDBGridX::MouseUp(TMouseButtonX button, int shift, int x, int y) {
     TColumnX* column = GetColumn(cell.X - indicatorOffset_);
     const TCellTypeX type = GetCellType(cell.X, cell.Y);
     if (type.RowArea == kRowTitle || type.RowArea == kRowFilter) TitleClick(column);
-    else if (type.RowArea == kRowData && !treeClickTaken_) CellClick(column);
+    else if (type.RowArea == kRowData && !gesture_.TreeClickTaken) CellClick(column);
   }
   // Last: a click on a check-box or image cell steps it.
   if (DataLinkX().Active() && cell.X >= 0 && cell.Y >= 0) SteppedCellReleased(cell, button, shift);
-  else pressedCell_ = {-1, -1};
+  else gesture_.PressedCell = {-1, -1};
 }
 
 // ---- the platform drag --------------------------------------------------------------------------------
 
 bool TCustomDBGridX::StartsPendingDrag(TMouseButtonX button, int shift) {
   if (dragMode_ != dmAutomaticX || Designing() || button != mbLeft || (shift & ssShiftX)) return false;
-  dragPending_ = selection_->SelectionType() == gstAll || selectedRows_->GetCurrentRowSelected();
-  return dragPending_;
+  gesture_.DragPending = selection_->SelectionType() == gstAll || selectedRows_->GetCurrentRowSelected();
+  return gesture_.DragPending;
 }
 
 void TCustomDBGridX::StartPlatformDrag() {
-  dragPending_ = false;
+  gesture_.DragPending = false;
   StopMouseTracking();
   QPointer<QDrag> drag = new QDrag(this);
   auto* data = new QMimeData;
@@ -561,7 +582,7 @@ void TCustomDBGridX::StartPlatformDrag() {
 }
 
 void TCustomDBGridX::EndPendingDrag(int shift) {
-  dragPending_ = false;
+  gesture_.DragPending = false;
   // The press only waited for a drag: as a click it toggles the record or clears the selection.
   if ((shift & ssCtrlX) && (options_ & dgRowSelect))
     selectedRows_->SetCurrentRowSelected(!selectedRows_->GetCurrentRowSelected());

@@ -232,7 +232,7 @@ bool TCustomDBGridX::CheckBeginRecordMoving(int x, int y, int shift, bool checkO
   moveStartLevel_ = moveTargetLevel_ = level;
   moveTargetRow_ = type.AreaRow;
   moveStartBookmark_ = bookmark;
-  mouseState_ = MouseStateX::RecordMoving;
+  gesture_.State = MouseStateX::RecordMoving;
   StartMouseTracking();
   InvalidateGrid();
   int lineLevel = level;
@@ -272,7 +272,7 @@ int TCustomDBGridX::CalcRecordMovingTarget(int dataRow, int x, int& treeLevel) {
 }
 
 void TCustomDBGridX::TrackRecordMoving(int x, int y) {
-  if (mouseState_ != MouseStateX::RecordMoving) return;
+  if (gesture_.State != MouseStateX::RecordMoving) return;
   TAxisGridDataLinkX& link = DataLinkX();
   if (!link.Active() || GetRecordRowCount() == 0) return;
   const TGridDrawInfoX info = CalcDrawInfo();
@@ -321,9 +321,9 @@ void TCustomDBGridX::TrackRecordMoving(int x, int y) {
 void TCustomDBGridX::StopRecordMoving(int x, int y, bool apply) {
   moveTimer_.stop();
   SetRecordMovingLine(QRect());
-  const bool wasMoving = mouseState_ == MouseStateX::RecordMoving;
-  mouseState_ = MouseStateX::None;
-  tracking_ = false;
+  const bool wasMoving = gesture_.State == MouseStateX::RecordMoving;
+  gesture_.State = MouseStateX::None;
+  gesture_.Tracking = false;
   InvalidateGrid();
   if (!wasMoving || !apply || !viewport()->rect().contains(x, y)) return;
   if (moveTargetRecNo_ == moveStartRecNo_ && moveTargetLevel_ == moveStartLevel_) return;

@@ -216,20 +216,26 @@ const EditActionRuleX kEditActionRules[] = {
     {TGridEditActionRoleX::Delete, geaDeleteX, &TCustomDBGridX::CanDelete, &TDBGridXClipboardOps::Delete},
 };
 
-const EditActionRuleX* RuleOf(const QAction* action) {
-  if (!action) return nullptr;
-  const auto role = TGridEditActionRoleX(action->data().toInt());
+const EditActionRuleX* RuleOf(TGridEditActionRoleX role) {
   for (const EditActionRuleX& rule : kEditActionRules)
     if (rule.role == role) return &rule;
   return nullptr;
 }
 
+const EditActionRuleX* RuleOf(const QAction* action) {
+  return action ? RuleOf(TGridEditActionRoleX(action->data().toInt())) : nullptr;
+}
+
 }  // namespace
 
-bool TCustomDBGridX::ExecuteAction(QAction* action) {
-  const EditActionRuleX* rule = RuleOf(action);
-  if (!rule || !hasFocus()) return false;
-  if (!(editActions_ & rule->flag) || !(this->*rule->can)()) return false;
+bool TCustomDBGridX::CanRunEditAction(TGridEditActionRoleX role) const {
+  const EditActionRuleX* rule = RuleOf(role);
+  return rule && (editActions_ & rule->flag) && (this->*rule->can)();
+}
+
+bool TCustomDBGridX::RunEditAction(TGridEditActionRoleX role) {
+  if (!CanRunEditAction(role)) return false;
+  const EditActionRuleX* rule = RuleOf(role);
   if (!rule->op) {
     selection_->SelectAll();
     return true;
@@ -237,6 +243,12 @@ bool TCustomDBGridX::ExecuteAction(QAction* action) {
   const auto& op = GridClipboardOps().*(rule->op);
   if (op) op(*this, false);
   return true;
+}
+
+bool TCustomDBGridX::ExecuteAction(QAction* action) {
+  const EditActionRuleX* rule = RuleOf(action);
+  if (!rule || !hasFocus()) return false;
+  return RunEditAction(rule->role);
 }
 
 bool TCustomDBGridX::UpdateAction(QAction* action) {

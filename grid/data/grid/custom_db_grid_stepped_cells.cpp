@@ -34,8 +34,8 @@ bool TCustomDBGridX::ClearSteppedCellByKey(int key, int shift) {
 }
 
 void TCustomDBGridX::SteppedCellReleased(const TGridCoord& cell, TMouseButtonX button, int shift) {
-  const TGridCoord pressed = pressedCell_;
-  pressedCell_ = {-1, -1};
+  const TGridCoord pressed = gesture_.PressedCell;
+  gesture_.PressedCell = {-1, -1};
   // A right click opens menus; only a left click steps the cell.
   if (button != mbLeft || (shift & ssDoubleX) || pressed.X < 0 || !(cell == pressed)) return;
   const TCellTypeX type = GetCellType(cell.X, cell.Y);

@@ -197,6 +197,11 @@ void TDatasetFeaturesX::ApplyFilter(TCustomDBGridX*, DataSet*, bool) {}
 
 void TDatasetFeaturesX::ApplySorting(TCustomDBGridX*, DataSet*, bool) {}
 
+void TDatasetFeaturesX::FillSTFilterListDataValues(TCustomDBGridX* grid, TColumnX* column,
+                                                   std::vector<TFilterListItemX>& items) {
+  GridCenter(grid).DefaultFillSTFilterListDataValues(grid, column, items);
+}
+
 void TDatasetFeaturesX::ApplyTextFilter(DataSet* dataSet, const QString& fieldNames, const QString& text,
                                         TLSAutoFilterTypeX operation) {
   if (!dataSet) return;

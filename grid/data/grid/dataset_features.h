@@ -23,6 +23,7 @@ namespace velmora::grid {
 
 class TCustomDBGridX;
 class TColumnX;
+struct TFilterListItemX;
 
 // Turns a date/time value into a literal for the dataset's server.
 using TDateLiteralFormatterX = std::function<void(DataSet* dataSet, const Variant& value, QString& text)>;
@@ -58,6 +59,9 @@ class TDatasetFeaturesX {
   virtual void ApplyTextFilter(DataSet* dataSet, const QString& fieldNames, const QString& text,
                                TLSAutoFilterTypeX operation);
   virtual void ApplySorting(TCustomDBGridX* grid, DataSet* dataSet, bool reopen);
+  // The column's distinct values for its filter list: the grid centre's default filler.
+  virtual void FillSTFilterListDataValues(TCustomDBGridX* grid, TColumnX* column,
+                                          std::vector<TFilterListItemX>& items);
 
  private:
   QString dataSetClass_;

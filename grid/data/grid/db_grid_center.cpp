@@ -4,14 +4,21 @@
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/custom_db_grid.h"
+#include "grid/data/panels/indicator_title.h"
 #include "grid/data/tools/st_column_filter.h"
+#include "grid/data/tools/st_grid_filter.h"
 
 #include "grid/base/axis/lookup_data.h"
+#include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/popup_menu.h"
 #include "grid/base/tools/value_helpers.h"
 
 #include "data/data_link.h"
 #include "data/dataset.h"
 #include "data/field.h"
+
+#include <QApplication>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -169,6 +176,179 @@ void TDBGridXCenter::CellMouseClick(TCustomDBGridX* grid, QPoint cell, int butto
   bool processed = false;
   if (OnCellMouseClick) OnCellMouseClick(this, grid, cell, button, shift, pos, processed);
   if (!processed) DefaultCellMouseClick(grid, cell, button, shift, pos);
+}
+
+}  // namespace velmora::grid
+
+// ---- the indicator title -----------------------------------------------------------------------------
+
+namespace velmora::grid {
+namespace {
+
+// The one menu every grid's indicator title shares, and the edit items it keeps from one
+// opening to the next; both go with the application.
+struct IndicatorTitleMenuX {
+  TPopupMenuX* menu = nullptr;
+  QObject* keeper = nullptr;
+  QPointer<TCustomDBGridX> grid;
+  struct EditItemX {
+    TGridEditActionRoleX role;
+    TIndicatorTitleMenuItemX item;
+    const char* caption;
+    QKeyCombination keys;
+    TMenuItemX* action = nullptr;
+  };
+  EditItemX edits[5] = {
+      {TGridEditActionRoleX::Cut, itmCutX, "Cut", Qt::CTRL | Qt::Key_X},
+      {TGridEditActionRoleX::Copy, itmCopyX, "Copy", Qt::CTRL | Qt::Key_C},
+      {TGridEditActionRoleX::Paste, itmPasteX, "Paste", Qt::CTRL | Qt::Key_V},
+      {TGridEditActionRoleX::Delete, itmDeleteX, "Delete", Qt::CTRL | Qt::Key_D},
+      {TGridEditActionRoleX::SelectAll, itmSelectAllX, "Select All", Qt::CTRL | Qt::Key_A},
+  };
+};
+
+IndicatorTitleMenuX& IndicatorTitleMenuStorage() {
+  static IndicatorTitleMenuX shared;
+  return shared;
+}
+
+IndicatorTitleMenuX& SharedIndicatorTitleMenu() {
+  IndicatorTitleMenuX& shared = IndicatorTitleMenuStorage();
+  if (!shared.menu) {
+    shared.menu = new TPopupMenuX();
+    shared.menu->setObjectName(QStringLiteral("DBGridXIndicatorTitlePopupMenu"));
+    shared.keeper = new QObject();
+    for (auto& edit : shared.edits) {
+      edit.action = new TMenuItemX(QString::fromLatin1(edit.caption), shared.keeper);
+      edit.action->setShortcut(edit.keys);
+      // Shown as the keys that do the same in the grid; the grid's keys run them.
+      edit.action->setShortcutContext(Qt::WidgetShortcut);
+      edit.action->setShortcutVisibleInContextMenu(true);
+      const TGridEditActionRoleX role = edit.role;
+      QObject::connect(edit.action, &QAction::triggered, [role] {
+        if (TCustomDBGridX* grid = SharedIndicatorTitleMenu().grid) GuardedCall([&] { grid->RunEditAction(role); });
+      });
+    }
+    static const bool once = [] {
+      QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+        IndicatorTitleMenuX& shared = IndicatorTitleMenuStorage();
+        delete shared.menu;
+        delete shared.keeper;
+        shared.menu = nullptr;
+        shared.keeper = nullptr;
+      });
+      return true;
+    }();
+    (void)once;
+  }
+  return shared;
+}
+
+// A caption of the visible-columns list: the levels of a multi-level title joined by " - ".
+QString VisibleColumnCaption(TCustomDBGridX* grid, TColumnX* column) {
+  QString caption = column->Title().Caption();
+  if (grid->TitleParams().MultiTitle()) caption.replace(QLatin1Char('|'), QStringLiteral(" - "));
+  return caption;
+}
+
+void ToggleColumnVisible(TCustomDBGridX* grid, TColumnX* column) {
+  if (column->Visible()) {
+    // The last visible column stays.
+    int visible = 0;
+    for (int i = 0; i < grid->DBColumns().Count(); ++i) visible += grid->GetColumn(i)->Visible() ? 1 : 0;
+    if (visible <= 1) return;
+  }
+  const bool editing = grid->EditorMode();
+  if (editing) grid->HideEditor();
+  else grid->STFilter().HideFilterEdit();
+  column->SetVisible(!column->Visible());
+  if (editing) grid->ShowEditor();
+}
+
+}  // namespace
+
+TPopupMenuX* SharedIndicatorTitleMenuX() { return IndicatorTitleMenuStorage().menu; }
+
+void TDBGridXCenter::BuildIndicatorTitleMenu(TCustomDBGridX* grid, TPopupMenuX*& menu) {
+  if (OnBuildIndicatorTitleMenu) OnBuildIndicatorTitleMenu(this, grid, menu);
+  else DefaultBuildIndicatorTitleMenu(grid, menu);
+}
+
+void TDBGridXCenter::DefaultBuildIndicatorTitleMenu(TCustomDBGridX* grid, TPopupMenuX*& menu) {
+  IndicatorTitleMenuX& shared = SharedIndicatorTitleMenu();
+  // clear() frees what the menu owns (the columns' submenu), not the kept edit items.
+  shared.menu->clear();
+  shared.grid = grid;
+  menu = shared.menu;
+  if (grid->IndicatorTitle().UseGlobalMenu()) {
+    if (IndicatorTitleMenuItems & itmVisibleColumnsX) {
+      QMenu* columns = shared.menu->addMenu(QStringLiteral("Visible columns"));
+      for (int i = 0; i < grid->DBColumns().Count(); ++i) {
+        TColumnX* column = grid->GetColumn(i);
+        const QString caption = VisibleColumnCaption(grid, column);
+        if (caption.isEmpty()) continue;
+        auto* item = new TMenuItemX(caption, columns);
+        item->setCheckable(true);
+        item->setChecked(column->Visible());
+        QPointer<TCustomDBGridX> target(grid);
+        QObject::connect(item, &QAction::triggered, item, [target, i, item] {
+          GuardedCall([&] {
+            if (!target || i >= target->DBColumns().Count()) return;
+            TColumnX* column = target->GetColumn(i);
+            ToggleColumnVisible(target, column);
+            item->setChecked(column->Visible());
+          });
+        });
+        columns->addAction(item);
+      }
+    }
+    for (const auto& edit : shared.edits) {
+      if (!(IndicatorTitleMenuItems & edit.item)) continue;
+      edit.action->setEnabled(grid->CanRunEditAction(edit.role));
+      shared.menu->addAction(edit.action);
+    }
+  }
+  if (TPopupMenuX* own = grid->IndicatorTitle().DropdownMenu()) {
+    // The grid's own items join as they are: one action may sit in several menus.
+    if (!shared.menu->actions().isEmpty()) shared.menu->addSeparator();
+    shared.menu->addActions(own->actions());
+  }
+}
+
+void TDBGridXCenter::IndicatorTitleMouseDown(TCustomDBGridX* grid, const TGridCoord& cell, TMouseButtonX button,
+                                             int shift, int x, int y) {
+  bool processed = false;
+  if (OnIndicatorTitleMouseDown) OnIndicatorTitleMouseDown(this, grid, cell, button, shift, x, y, processed);
+  if (!processed) DefaultIndicatorTitleMouseDown(grid, cell, button, shift, x, y);
+}
+
+void TDBGridXCenter::DefaultIndicatorTitleMouseDown(TCustomDBGridX* grid, const TGridCoord& cell,
+                                                    TMouseButtonX button, int shift, int x, int y) {
+  bool processed = false;
+  if (grid->OnIndicatorTitleMouseDown) grid->OnIndicatorTitleMouseDown(grid, cell, button, shift, x, y, processed);
+  if (!processed) grid->IndicatorTitleMouseDown(cell, button, shift, x, y);
+}
+
+int TDBGridXCenter::GetRecNoColumnWidth(TCustomDBGridX* grid) { return grid->CalcRecNoColWidth(); }
+
+// ---- filter lists --------------------------------------------------------------------------------------
+
+void TDBGridXCenter::FillSTFilterListDefaultValues(TCustomDBGridX* grid, TColumnX* column,
+                                                   std::vector<TFilterListItemX>& items) {
+  grid->STFilter().FillSpecialItems(column, items);
+}
+
+void TDBGridXCenter::FillSTFilterListDataValues(TCustomDBGridX* grid, TColumnX* column,
+                                                std::vector<TFilterListItemX>& items) {
+  if (TDatasetFeaturesX* features = FindDatasetFeaturesClass(GridDataSet(grid)))
+    features->FillSTFilterListDataValues(grid, column, items);
+  else
+    DefaultFillSTFilterListDataValues(grid, column, items);
+}
+
+void TDBGridXCenter::DefaultFillSTFilterListDataValues(TCustomDBGridX* grid, TColumnX* column,
+                                                       std::vector<TFilterListItemX>& items) {
+  grid->STFilter().FillDataValues(column, items);
 }
 
 }  // namespace velmora::grid

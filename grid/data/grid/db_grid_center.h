@@ -10,6 +10,9 @@
 #include "grid/data/grouping/sort_order.h"
 #include "grid/data/grid/st_filter_expression.h"
 
+#include "grid/base/axis/axis_types.h"
+#include "grid/base/grid/grid_types.h"
+
 #include "data/data_types.h"
 
 #include <QPoint>
@@ -22,6 +25,21 @@ namespace velmora::grid {
 
 class TCustomDBGridX;
 class TColumnX;
+class TAxisColCellParamsX;
+class TPopupMenuX;
+struct TFilterListItemX;
+
+// The built-in items of the indicator title menu, in the menu's order.
+enum TIndicatorTitleMenuItemX : quint8 {
+  itmVisibleColumnsX = 1 << 0,
+  itmCutX = 1 << 1,
+  itmCopyX = 1 << 2,
+  itmPasteX = 1 << 3,
+  itmDeleteX = 1 << 4,
+  itmSelectAllX = 1 << 5,
+};
+using TIndicatorTitleMenuItemsX = quint8;
+inline constexpr TIndicatorTitleMenuItemsX kAllIndicatorTitleMenuItems = 0x3F;
 
 
 class TDBGridXCenter {
@@ -44,6 +62,7 @@ class TDBGridXCenter {
     int Boolean = 0;
     int DateTime = 0;
   } STFilterDefaultOperators;
+  TIndicatorTitleMenuItemsX IndicatorTitleMenuItems = kAllIndicatorTitleMenuItems;
 
   // Events that take a request over.
   std::function<void(TDBGridXCenter*, TCustomDBGridX*)> OnApplyFilter;
@@ -96,6 +115,37 @@ class TDBGridXCenter {
   void CellMouseClick(TCustomDBGridX* grid, QPoint cell, int button, int shift, QPoint pos);
   virtual void DefaultCellMouseClick(TCustomDBGridX*, QPoint, int, int, QPoint) {}
 
+  // The indicator title's menu: OnBuildIndicatorTitleMenu when assigned, else the default, the
+  // one menu all grids share.
+  std::function<void(TDBGridXCenter*, TCustomDBGridX*, TPopupMenuX*& menu)> OnBuildIndicatorTitleMenu;
+  void BuildIndicatorTitleMenu(TCustomDBGridX* grid, TPopupMenuX*& menu);
+  // "Visible columns" and the edit items the centre offers, then a copy of the grid's
+  // IndicatorTitle.DropdownMenu.
+  virtual void DefaultBuildIndicatorTitleMenu(TCustomDBGridX* grid, TPopupMenuX*& menu);
+  // A press on the indicator title: OnIndicatorTitleMouseDown unless it processed the press,
+  // else the default, which offers it to the grid's own event and then to the grid.
+  std::function<void(TDBGridXCenter*, TCustomDBGridX*, TGridCoord cell, TMouseButtonX button, int shift, int x,
+                     int y, bool& processed)>
+      OnIndicatorTitleMouseDown;
+  virtual void IndicatorTitleMouseDown(TCustomDBGridX* grid, const TGridCoord& cell, TMouseButtonX button, int shift,
+                                       int x, int y);
+  virtual void DefaultIndicatorTitleMouseDown(TCustomDBGridX* grid, const TGridCoord& cell, TMouseButtonX button,
+                                              int shift, int x, int y);
+
+  // The width record numbers take in the indicator: the grid's own measure.
+  virtual int GetRecNoColumnWidth(TCustomDBGridX* grid);
+  // Hooks a descendant centre may fill: a column's cell parameters before the column's own
+  // event, and a title's font, colour and marker between the two OnGetBtnParams calls.
+  virtual void ColumnCellParamsHook(TCustomDBGridX*, TColumnX*, bool /*editMode*/, TAxisColCellParamsX&) {}
+  virtual void TitleDrawParamsHook(TCustomDBGridX*, TColumnX*, TGridDrawState, TFontX&, TColor&, TSortMarkerX&) {}
+  // A filter drop-down list: the special rows, then the column's distinct values (the
+  // dataset features' filler when registered, else the default).
+  virtual void FillSTFilterListDefaultValues(TCustomDBGridX* grid, TColumnX* column,
+                                             std::vector<TFilterListItemX>& items);
+  virtual void FillSTFilterListDataValues(TCustomDBGridX* grid, TColumnX* column, std::vector<TFilterListItemX>& items);
+  virtual void DefaultFillSTFilterListDataValues(TCustomDBGridX* grid, TColumnX* column,
+                                                 std::vector<TFilterListItemX>& items);
+
   void RegisterGrid(TCustomDBGridX* grid);
   void UnregisterGrid(TCustomDBGridX* grid);
   bool IsGridRegistered(const TCustomDBGridX* grid) const;
@@ -106,6 +156,9 @@ class TDBGridXCenter {
  private:
   std::vector<TCustomDBGridX*> grids_;
 };
+
+// The menu every indicator title shares; none before the first one was built.
+TPopupMenuX* SharedIndicatorTitleMenuX();
 
 // The types a column's field must have to be sorted, grouped or searched.
 bool IsSortableFieldType(FieldType type);

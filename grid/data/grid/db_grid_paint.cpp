@@ -464,8 +464,18 @@ bool TCustomDBGridX::IsDuplicateOfNeighbour(TColumnX* column, int areaRow, int d
   // The topmost shown row always shows its value.
   if (direction < 0 && areaRow + TitleOffset() <= TopRow()) return false;
   if (neighbour < 0 || neighbour >= GetRecordRowCount()) return false;
-  ScopedRowReadX read(*this, neighbour);
-  return column->GetDisplayText() == text;
+  Variant other;
+  {
+    ScopedRowReadX read(*this, neighbour);
+    const QString otherText = column->GetDisplayText();
+    if (!column->OnGetHideDuplicatesValue) return otherText == text;
+    other = Variant(otherText);
+    // Each value goes through the handler while its own row is readable.
+    column->OnGetHideDuplicatesValue(this, column, other);
+  }
+  Variant own(text);
+  column->OnGetHideDuplicatesValue(this, column, own);
+  return own == other;
 }
 
 void TCustomDBGridX::DrawRequiredMark(QPainter& canvas, TColumnX* column, int areaRow, const QRect& content,

@@ -2,6 +2,7 @@
 // indicator with the current-record glyph and record numbers, and the footer cells.
 #include "grid/data/grid/custom_db_grid.h"
 #include "grid/data/grid/grid_bitmaps.h"
+#include "grid/data/grid/db_grid_center.h"
 #include "grid/data/grid/db_grid_grouping.h"
 #include "grid/data/grid/inc_search_paint.h"
 #include "grid/data/panels/indicator_title.h"
@@ -48,11 +49,10 @@ void TCustomDBGridX::DrawTitleCell(int, int, const TCellTypeX& type, TGridDrawSt
   TFontX font = column ? column->Title().Font() : titleParams_->Font();
   TSortMarkerX marker = column ? column->Title().SortMarker() : smNoneX;
   // The handler sees the canvas font first, then the title font; only the second call's font stays.
-  if (column && column->GetField() && OnGetBtnParams) {
-    TFontX first = font;
-    OnGetBtnParams(this, column, first, background, marker, false);
-    OnGetBtnParams(this, column, font, background, marker, false);
-  }
+  TFontX first = font;
+  if (column && column->GetField() && OnGetBtnParams) OnGetBtnParams(this, column, first, background, marker, false);
+  if (column) GridCenter(this).TitleDrawParamsHook(this, column, state, font, background, marker);
+  if (column && column->GetField() && OnGetBtnParams) OnGetBtnParams(this, column, font, background, marker, false);
   QRect leafRect = rect;
   THeadTreeNode* leaf = column && type.AreaCol < int(headLeaves_.size()) ? headLeaves_[size_t(type.AreaCol)] : nullptr;
   if (leaf && leaf->ParentNode != &headTree_) {
@@ -184,6 +184,7 @@ void TCustomDBGridX::DrawIndicatorCell(int, int row, const TCellTypeX& type, TGr
   f.FillStyle = type.RowArea == 0 ? TitleFillStyle() : IndicatorFillStyle();
   f.Draw3D = IsCellDrawn3D(type, state | gdFixed) && f.FillStyle != cfstThemedX;
   f.HotTrack = type.RowArea == 0 && (state & gdHotTrack);
+  f.Down = type.RowArea == 0 && IndicatorTitleDown();
   TAxisGridDataLinkX& link = DataLinkX();
   DataSet* ds = link.GetDataSet();
   const bool dataRow = type.RowArea == 2 && link.Active() && ds && type.AreaRow < GetRecordRowCount();
@@ -191,7 +192,9 @@ void TCustomDBGridX::DrawIndicatorCell(int, int row, const TCellTypeX& type, TGr
   if (current && StyleServicesEnabledX()) f.Color = MixColorsPercentX(f.Color, clBlack, 10);
   const QRect content = DrawFixedCellBackgroundX(canvas, this, f, rect, Flat(), true, pal);
   if (type.RowArea == 0 && indicatorTitle_->ShowDropDownSign()) {
-    DrawDropDownSign(canvas, false, QRect(RightOf(content) - 12, content.top(), 12, content.height()));
+    // The sign moves with the press.
+    const int press = f.Down ? 2 : 0;
+    DrawDropDownSign(canvas, false, QRect(RightOf(content) - 12 + press, content.top() + press, 12, content.height()));
     return;
   }
   const int glyphWidth = (options_ & dgIndicator) ? ((optionsX_ & dghShowRecNo) ? kIndicatorWidth - 2 : kIndicatorWidth)

@@ -292,13 +292,20 @@ void TCustomDBGridX::DrawDataRowGroupIndent(QPainter& canvas, TGroupDataTreeNode
 
 // ---- group footers ------------------------------------------------------------------------------------------
 
+TGridDataGroupFooterColumnItemX* TCustomDBGridX::GroupFooterItemOf(TGroupDataTreeNodeX* footerNode, TColumnX* column,
+                                                                  int* itemIndex) {
+  TGridDataGroupFooterX* footer = footerNode ? footerNode->DataGroupFooter : nullptr;
+  const int index = footer && column ? footer->IndexOfColumn(dataGrouping_->GroupColumnOf(column)) : -1;
+  if (itemIndex) *itemIndex = index;
+  return index >= 0 ? footer->ColumnItem(index) : nullptr;
+}
+
 TGridDataGroupFooterColumnItemX* TCustomDBGridX::GroupFooterParams(TGroupDataTreeNodeX* footerNode,
                                                                   TGroupDataTreeNodeX* eventNode, TColumnX* column,
                                                                   TGridDrawState state, QString& text,
                                                                   const std::function<void(TGroupFooterParamsX&)>& before) {
-  TGridDataGroupFooterX* footer = footerNode ? footerNode->DataGroupFooter : nullptr;
-  const int itemIndex = footer && column ? footer->IndexOfColumn(dataGrouping_->GroupColumnOf(column)) : -1;
-  TGridDataGroupFooterColumnItemX* item = itemIndex >= 0 ? footer->ColumnItem(itemIndex) : nullptr;
+  int itemIndex = -1;
+  TGridDataGroupFooterColumnItemX* item = GroupFooterItemOf(footerNode, column, &itemIndex);
   TGroupFooterParamsX& params = *groupFooterParams_;
   params.Color = footerParams_->Color() == clDefault ? Color() : footerParams_->Color();
   params.Font = footerParams_->Font();

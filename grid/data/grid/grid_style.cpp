@@ -337,6 +337,9 @@ QRect DrawFixedCellBackgroundX(QPainter& painter, QWidget* widget, const TFixedC
     QStyle* style = widget ? widget->style() : qApp->style();
     if (p.Highlighted) painter.fillRect(cell, ToQColor(p.Color, &palette));
     else style->drawControl(QStyle::CE_HeaderSection, &option, &painter, widget);
+    // Not every style draws a sunken header section: a held one is shaded darker, as themed
+    // headers show a press.
+    if (p.Down && !p.Highlighted) painter.fillRect(cell, QColor(0, 0, 0, 36));
     r.adjust(2, 1, -2, -1);
     if (p.HorzBorderInFill) r.setBottom(r.bottom() - 1);
     return r;

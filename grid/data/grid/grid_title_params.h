@@ -12,6 +12,8 @@
 
 namespace velmora::grid {
 
+class TPopupMenuX;
+
 class TDBGridTitleParamsX {
  public:
   explicit TDBGridTitleParamsX(std::function<void()> changed) : changed_(std::move(changed)) {}
@@ -53,6 +55,9 @@ class TDBGridTitleParamsX {
   void SetVTitleMargin(int value) { Set(vTitleMargin_, value); }
   bool MultiTitle() const { return multiTitle_; }
   void SetMultiTitle(bool value) { Set(multiTitle_, value); }
+  // The menu of a title cell whose column's title has none.
+  TPopupMenuX* PopupMenu() const { return popupMenu_; }
+  void SetPopupMenu(TPopupMenuX* menu) { popupMenu_ = menu; }
   TGridCellFillStyleX FillStyle() const { return fillStyle_; }
   void SetFillStyle(TGridCellFillStyleX value) { Set(fillStyle_, value); }
   // The grid style's marker look until one is set.
@@ -98,6 +103,7 @@ class TDBGridTitleParamsX {
   TGridCellFillStyleX fillStyle_ = cfstDefaultX;
   TSortMarkerStyleX sortMarkerStyle_ = smstDefaultX;
   bool sortMarkerStyleStored_ = false;
+  TPopupMenuX* popupMenu_ = nullptr;
 };
 
 }  // namespace velmora::grid

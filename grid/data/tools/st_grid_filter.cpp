@@ -525,21 +525,25 @@ TFilterListItemsX TSTDBGridXFilter::BuildFilterListItems(TColumnX* column) {
   bool processed = false;
   if (OnFillSTFilterListValues) OnFillSTFilterListValues(grid, column, items, processed);
   if (!processed) {
-    if ((grid->OptionsX() & dghAutoSortMarking) && column->Title().TitleButton()) {
-      items.push_back({QString::fromLatin1(SpecialText(fliSortAscX)), fliSortAscX});
-      items.push_back({QString::fromLatin1(SpecialText(fliSortDescX)), fliSortDescX});
-      items.push_back({QString::fromLatin1(SpecialText(fliLineX)), fliLineX});
-    }
-    items.push_back({QString::fromLatin1(SpecialText(fliClearX)), fliClearX});
-    if (!InstantApply()) items.push_back({QString::fromLatin1(SpecialText(fliApplyX)), fliApplyX});
-    for (TFilterListItemKindX kind : {fliCustomX, fliAllX, fliNotEmptyX, fliEmptyX})
-      items.push_back({QString::fromLatin1(SpecialText(kind)), kind});
-    FillDataValues(column, items);
+    TDBGridXCenter& center = GridCenter(grid);
+    center.FillSTFilterListDefaultValues(grid, column, items);
+    center.FillSTFilterListDataValues(grid, column, items);
   }
   TSTColumnFilterX& filter = column->STFilter();
   filter.RangeAnchor = filter.RangeEnd = -1;
   filter.Checked.assign(items.size(), false);
   return items;
+}
+
+void TSTDBGridXFilter::FillSpecialItems(TColumnX* column, TFilterListItemsX& items) {
+  if ((Grid()->OptionsX() & dghAutoSortMarking) && column->Title().TitleButton()) {
+    for (TFilterListItemKindX kind : {fliSortAscX, fliSortDescX, fliLineX})
+      items.push_back({QString::fromLatin1(SpecialText(kind)), kind});
+  }
+  items.push_back({QString::fromLatin1(SpecialText(fliClearX)), fliClearX});
+  if (!InstantApply()) items.push_back({QString::fromLatin1(SpecialText(fliApplyX)), fliApplyX});
+  for (TFilterListItemKindX kind : {fliCustomX, fliAllX, fliNotEmptyX, fliEmptyX})
+    items.push_back({QString::fromLatin1(SpecialText(kind)), kind});
 }
 
 void TSTDBGridXFilter::FillDataValues(TColumnX* column, TFilterListItemsX& items) {

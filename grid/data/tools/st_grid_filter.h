@@ -103,6 +103,11 @@ class TSTDBGridXFilter : public TDBGridPartX {
   // ---- value lists
   // The special rows, then the column's distinct values (the other columns' filters applied).
   TFilterListItemsX BuildFilterListItems(TColumnX* column);
+  // The special rows: the sort rows (automatic sort marking on a title button), clear, apply
+  // (unless applied at once), custom, all, not empty, empty.
+  void FillSpecialItems(TColumnX* column, TFilterListItemsX& items);
+  // The column's distinct values the other columns' filters leave.
+  void FillDataValues(TColumnX* column, TFilterListItemsX& items);
   // A row of the column's list chosen: sort, clear, all, empty, not empty, custom, apply or a
   // value's check toggled.
   void ChooseListItem(TColumnX* column, const TFilterListItemsX& items, int row);
@@ -145,7 +150,6 @@ class TSTDBGridXFilter : public TDBGridPartX {
 
  private:
   class MouseWatcher;
-  void FillDataValues(TColumnX* column, TFilterListItemsX& items);
   void SetExpressionAndApply(TColumnX* column, const QString& text, bool apply);
 
   void SetHotColumn(int visibleColumn);

@@ -318,6 +318,17 @@ TEST_F(FilterRowTest, TypingAndEnterApplyTheFilter) {
   EXPECT_EQ(grid.GetCellType(1, 2).RowArea, 2);
 }
 
+TEST_F(FilterRowTest, APressOnADataCellEndsFilterEditingKeepingTheText) {
+  ClickFilterCell("Qty");
+  QTest::keyClicks(EditBody(), QStringLiteral(">=10"));
+  ASSERT_TRUE(grid.STFilter().FilterEditActive());
+  const QRect cell = grid.CellRect(1 + grid.IndicatorOffset(), grid.TitleOffset() + 1);
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+  EXPECT_FALSE(grid.STFilter().FilterEditActive());
+  EXPECT_FALSE(grid.STFilter().FilterEdit()->isVisible());
+  EXPECT_EQ(Col("Qty")->STFilter().ExpressionText(), QStringLiteral(">=10"));
+}
+
 TEST_F(FilterRowTest, AnInvalidTextShowsItsErrorAndThePreviousFilterStaysApplied) {
   ClickFilterCell("Qty");
   QTest::keyClicks(EditBody(), QStringLiteral(">=10"));

@@ -1,0 +1,64 @@
+// The value menu of a group footer cell whose item the user may change at run time: the
+// aggregates the column's field allows, "(Empty)" last; a choice recalculates the footers.
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/custom_db_grid.h"
+#include "grid/data/grid/db_grid_grouping.h"
+#include "grid/data/grid/db_grid_menu_item.h"
+
+#include "grid/base/tools/error_reporter.h"
+
+#include "data/field.h"
+
+namespace velmora::grid {
+
+namespace {
+
+enum class OfferX : quint8 { Any, NumericOrBoolean, Numeric };
+
+struct GroupFooterChoiceX {
+  const char* caption;
+  TGroupFooterValueTypeX type;
+  OfferX offer;
+};
+
+// In the menu's order; "(Empty)" follows always.
+const GroupFooterChoiceX kGroupFooterChoices[] = {
+    {"Sum", gfvSumX, OfferX::NumericOrBoolean}, {"Max", gfvMaxX, OfferX::Any},     {"Min", gfvMinX, OfferX::Any},
+    {"Count", gfvCountX, OfferX::Any},          {"Average", gfvAvgX, OfferX::Numeric},
+};
+
+bool Offered(OfferX offer, const Field& field) {
+  switch (offer) {
+    case OfferX::Any: return true;
+    case OfferX::NumericOrBoolean: return field.IsNumeric() || field.DataType() == ftBoolean;
+    case OfferX::Numeric: return field.IsNumeric();
+  }
+  return false;
+}
+
+}  // namespace
+
+TPopupMenuX* TCustomDBGridX::BuildGroupFooterValueMenu(TGridDataGroupFooterColumnItemX* item) {
+  if (!groupFooterMenu_) groupFooterMenu_ = new TPopupMenuX(this);
+  groupFooterMenu_->clear();
+  const Field* field = item && item->Column() ? item->Column()->GroupField() : nullptr;
+  auto add = [&](const char* caption, TGroupFooterValueTypeX type) {
+    auto* entry = new TDBGridXMenuItem(QString::fromLatin1(caption), groupFooterMenu_, this, item, int(type));
+    QObject::connect(entry, &QAction::triggered, this, [this, entry] { GuardedCall([&] { ApplyGroupFooterMenuChoice(entry); }); });
+    groupFooterMenu_->addAction(entry);
+  };
+  if (field) {
+    for (const GroupFooterChoiceX& choice : kGroupFooterChoices)
+      if (Offered(choice.offer, *field)) add(choice.caption, choice.type);
+  }
+  add("(Empty)", gfvNonX);
+  return groupFooterMenu_;
+}
+
+void TCustomDBGridX::ApplyGroupFooterMenuChoice(QAction* sender) {
+  auto* entry = dynamic_cast<TDBGridXMenuItem*>(sender);
+  if (!entry || !entry->FooterItem) return;
+  entry->FooterItem->SetValueType(TGroupFooterValueTypeX(entry->Tag));
+}
+
+}  // namespace velmora::grid
