@@ -41,12 +41,10 @@ namespace {
 // Extra height of a pick list beyond its rows: its frame.
 constexpr int kPickListFrameHeight = 4;
 
-// What one opening of a drop-down form remembers: the column or button that opened it and
-// the form's own size, put back when it closes.
+// What one opening of a drop-down form remembers beyond the edit's: the column that opened it.
 class AxisFormSysParams : public TEditControlDropDownFormSysParamsX {
  public:
   TAxisBarX* Column = nullptr;
-  QSize RememberedSize;
 };
 
 }  // namespace
@@ -431,6 +429,18 @@ void TDBAxisGridInplaceEdit::ApplyListSourceFilter(const QString& text) {
 
 // ---- drop-down forms ----------------------------------------------------------------------------------
 
+DropDownFormOpeningX TDBAxisGridInplaceEdit::DropDownFormOpening(TAxisBarX* column, TEditButtonX* button) {
+  DropDownFormOpeningX opening;
+  opening.opener = this;
+  opening.params = button ? &button->DropDownFormParams() : &column->DropDownFormParams();
+  opening.button = button;
+  opening.dataSet = axisGrid_->DataLinkX().GetDataSet();
+  opening.fieldName = column->FieldName();
+  opening.text = Text();
+  opening.readOnly = column->GetField() && column->GetField()->ReadOnly();
+  return opening;
+}
+
 void TDBAxisGridInplaceEdit::ShowDropDownForm(TEditButtonX* button, TEditButtonControlX* sender, bool& handled) {
   TAxisBarX* column = GetColumn();
   if (!column) return;
@@ -442,82 +452,41 @@ void TDBAxisGridInplaceEdit::ShowDropDownForm(TEditButtonX* button, TEditButtonC
     handled = true;
     return;
   }
-  TDropDownFormCallParamsX& params = button ? button->DropDownFormParams() : column->DropDownFormParams();
-  bool ownForm = false;
-  QWidget* form = ResolveDropDownFormX(params, this, ownForm);
-  auto dynParams = std::make_unique<TDynVarsX>();
   auto sysParams = std::make_unique<AxisFormSysParams>();
-  sysParams->FreeFormOnClose = ownForm;
-  sysParams->EditControl = this;
-  sysParams->EditButton = button;
   sysParams->Column = column;
-  FillDropDownFormVarsX(*dynParams, params, axisGrid_->DataLinkX().GetDataSet(), QString(), column->FieldName(),
-                        Text());
-  if (auto* intf = dynamic_cast<IDropDownFormX*>(form)) {
-    intf->SetReadOnly(false);
-    if (column->GetField() && column->GetField()->ReadOnly()) intf->SetReadOnly(true);
-  }
-  // Reported with no button, for a button's own form too.
-  if (column->OnOpenDropDownForm) column->OnOpenDropDownForm(axisGrid_, column, nullptr, form, dynParams.get());
-  auto* intf = dynamic_cast<IDropDownFormX*>(form);
-  if (!intf) {
-    if (ownForm) delete form;
-    return;
-  }
-  sysParams->RememberedSize = ApplyDropDownFormSizeX(params, form);
-  if (sender) sender->SetAlwaysDown(true);
+  bool madeForOpening = false;
+  QWidget* form = OpenDropDownFormX(
+      DropDownFormOpening(column, button), std::move(sysParams),
+      // Reported with no button, for a button's own form too.
+      [this, column](QWidget*& shown, TDynVarsX& vars) {
+        if (column->OnOpenDropDownForm) column->OnOpenDropDownForm(axisGrid_, column, nullptr, shown, &vars);
+      },
+      sender,
+      [this, button](QWidget* closed, bool accept, TDynVarsX& vars, TDropDownFormSysParamsX& sys) {
+        DropDownFormClosed(button, closed, accept, vars, sys);
+      },
+      madeForOpening);
+  if (!form) return;
   dropDownFormState_ = 0;
-  const QRect screenRect(mapToGlobal(QPoint(0, 0)), size());
-  QPointer<TDBAxisGridInplaceEdit> self(this);
-  intf->RunModeless(screenRect, params.Align, dynParams.release(), sysParams.release(),
-                    [self, button](QWidget* closed, bool accept, TDynVarsX* dyn, TDropDownFormSysParamsX* sys) {
-                      std::unique_ptr<TDynVarsX> dynOwner(dyn);
-                      std::unique_ptr<TDropDownFormSysParamsX> sysOwner(sys);
-                      if (self) self->DropDownFormClosed(button, closed, accept, dyn, sys);
-                    });
   handled = true;
 }
 
 void TDBAxisGridInplaceEdit::DropDownFormClosed(TEditButtonX* button, QWidget* form, bool accept,
-                                                TDynVarsX* dynParams, TDropDownFormSysParamsX* sysParams) {
-  auto* intf = dynamic_cast<IDropDownFormX*>(form);
-  const auto* own = dynamic_cast<const AxisFormSysParams*>(sysParams);
+                                                TDynVarsX& dynParams, TDropDownFormSysParamsX& sysParams) {
+  for (const ControlLine& c : controls_) c.control->SetAlwaysDown(false);
+  const auto* own = dynamic_cast<const AxisFormSysParams*>(&sysParams);
   TAxisBarX* column = own && own->Column ? own->Column : GetColumn();
-  try {
-    for (const ControlLine& c : controls_) c.control->SetAlwaysDown(false);
-    if (!column) return;
-    TDropDownFormCallParamsX& params = button ? button->DropDownFormParams() : column->DropDownFormParams();
-    if (accept && (params.PassParams == pspFieldValueX || params.PassParams == pspRecordValuesX ||
-                   !params.AssignBackFieldNames.isEmpty())) {
-      DataSet* ds = axisGrid_->DataLinkX().GetDataSet();
-      bool putInEdit = false;
-      if (ds && ds->State() != dsEdit && ds->State() != dsInsert) {
-        ds->Edit();
-        putInEdit = true;
-      }
-      if (!params.AssignBackFieldNames.isEmpty()) {
-        if (ds) {
-          for (Field* field : GetFieldsArrayX(*ds, QString(), params.AssignBackFieldNames)) {
-            if (TDynVarX* var = dynParams->FindDynVar(field->FieldName())) field->SetValue(var->Value());
-          }
-        }
-      } else if (Field* field = column->GetField()) {
-        // The value that comes back is the one named after the column's field; with record
-        // values passed, the first variable is another field's.
-        if (TDynVarX* var = ReturnedDropDownVarX(*dynParams, column->FieldName()))
-          field->SetAsString(var->GetAsString());
-      }
-      if (putInEdit && ds) ds->Post();
-    }
-    form->hide();
-    KeepDropDownFormSizeX(params, form, own ? own->RememberedSize : QSize());
-    if (column->OnCloseDropDownForm)
-      column->OnCloseDropDownForm(axisGrid_, column, nullptr, accept, params.DropDownForm(), dynParams);
-  } catch (...) {
-    // Reported while the form knows, so that the report does not close it once more.
-    if (intf) intf->SetInExceptionHandling(true);
-    GuardedCall([] { throw; });
-    if (intf) intf->SetInExceptionHandling(false);
+  if (column) {
+    const DropDownFormOpeningX opening = DropDownFormOpening(column, button);
+    CloseDropDownFormX(
+        opening, form, accept, dynParams, own ? own->RememberedSize : QSize(),
+        [column](const TDynVarX& var) {
+          if (Field* field = column->GetField()) field->SetAsString(var.GetAsString());
+        },
+        [&] {
+          if (column->OnCloseDropDownForm)
+            column->OnCloseDropDownForm(axisGrid_, column, nullptr, accept, opening.params->DropDownForm(), &dynParams);
+        });
   }
   ReportedClose(button);
 }

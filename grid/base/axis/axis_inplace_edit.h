@@ -24,6 +24,7 @@ class TAxisBarX;
 class TCustomDBAxisGridX;
 class TDropDownFormSysParamsX;
 class TDynVarsX;
+struct DropDownFormOpeningX;
 class TEditButtonControlX;
 class TEditButtonX;
 class IPopupDataListX;
@@ -89,8 +90,9 @@ class TDBAxisGridInplaceEdit : public TInplaceEdit, public IComboEditX {
   virtual void ButtonDown(bool lower);
   void UpDownStep(bool lower);
   virtual void ShowDropDownForm(TEditButtonX* button, TEditButtonControlX* sender, bool& handled);
-  void DropDownFormClosed(TEditButtonX* button, QWidget* form, bool accept, TDynVarsX* dynParams,
-                          TDropDownFormSysParamsX* sysParams);
+  void DropDownFormClosed(TEditButtonX* button, QWidget* form, bool accept, TDynVarsX& dynParams,
+                          TDropDownFormSysParamsX& sysParams);
+  DropDownFormOpeningX DropDownFormOpening(TAxisBarX* column, TEditButtonX* button);
   void UpdateMRUList();
   void CloseMRUList(bool accept);
   bool FilterMRUItem(const QString& text);

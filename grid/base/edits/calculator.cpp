@@ -280,8 +280,9 @@ void TCalculatorX::keyPressEvent(QKeyEvent* event) {
 }
 
 void TCalculatorX::wheelEvent(QWheelEvent* event) {
-  const int delta = event->angleDelta().y();
-  if (delta != 0 && status_ != 2) SetDisplayValue(DisplayValue() + (delta > 0 ? 1 : -1));
+  wheelNotches_.Turn(event->angleDelta().y(), [this](bool up) {
+    if (status_ != 2) SetDisplayValue(DisplayValue() + (up ? 1 : -1));
+  });
   event->accept();
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "data/variant.h"
+#include "grid/base/tools/wheel_notches.h"
 
 #include <QFrame>
 #include <QPointer>
@@ -62,6 +63,7 @@ class TCalculatorX : public QFrame {
   QChar operator_ = u'=';
   int status_ = 0;
   double scale_ = 1;
+  WheelNotchesX wheelNotches_;
 };
 
 // The drop-down calculator. It never takes the activation; its owner closes it through its

@@ -354,12 +354,12 @@ bool TCustomDBComboBoxX::WantSpecialKey(int key) {
 
 bool TCustomDBComboBoxX::WheelTurned(QWheelEvent* event) {
   if (listDropped_ && popupListbox_) {
-    QApplication::sendEvent(popupListbox_, event);
+    QApplication::sendEvent(popupListbox_->viewport(), event);
     return true;
   }
-  const int delta = event->angleDelta().y();
-  if (delta == 0 || event->modifiers() != Qt::NoModifier || ReadOnly() || !DataLink().Edit()) return false;
-  SelectNextItem(delta > 0);
+  if (event->angleDelta().y() == 0 || event->modifiers() != Qt::NoModifier || ReadOnly() || !DataLink().Edit())
+    return false;
+  WheelNotches().Turn(event->angleDelta().y(), [this](bool up) { SelectNextItem(up); });
   return true;
 }
 

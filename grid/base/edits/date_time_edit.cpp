@@ -247,10 +247,15 @@ bool TCustomDBDateTimeEditX::WantSpecialKey(int key) {
 }
 
 bool TCustomDBDateTimeEditX::WheelTurned(QWheelEvent* event) {
-  const int delta = event->angleDelta().y();
-  if (delta == 0 || event->modifiers() != Qt::NoModifier || ReadOnly() || !IsMasked()) return false;
+  // The open calendar takes the wheel first.
+  if (calendarDropped_ && calendar_) {
+    calendar_->TurnWheel(event->angleDelta().y());
+    return true;
+  }
+  if (event->angleDelta().y() == 0 || event->modifiers() != Qt::NoModifier || ReadOnly() || !IsMasked())
+    return false;
   if (!DataLink().Edit()) return false;
-  StepCurrentElement(delta > 0);
+  WheelNotches().Turn(event->angleDelta().y(), [this](bool up) { StepCurrentElement(up); });
   return true;
 }
 

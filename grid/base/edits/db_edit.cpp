@@ -755,7 +755,7 @@ bool TCustomDBEditX::BodyEvent(QEvent* event) {
     case QEvent::Wheel:
       // The open recent-values list scrolls first.
       if (mruList_.DroppedDown && mruListbox_) {
-        QApplication::sendEvent(mruListbox_, event);
+        QApplication::sendEvent(mruListbox_->viewport(), event);
         return true;
       }
       return WheelTurned(static_cast<QWheelEvent*>(event));
@@ -825,7 +825,8 @@ void TCustomDBEditX::KeyDown(int& key, Qt::KeyboardModifiers shift) {
   if (shortCut != 0) {
     for (int i = 0; i <= editButtons_->Count(); ++i) {
       TEditButtonX& button = i == 0 ? *editButton_ : *editButtons_->EditButtons(i - 1);
-      if (button.ShortCut() != shortCut || !button.Enabled() || !button.Visible()) continue;
+      // An enabled button answers its shortcut even while it is not shown.
+      if (button.ShortCut() != shortCut || !button.Enabled()) continue;
       TEditButtonControlX* control = ButtonControl(i);
       if (!control) break;
       bool autoRepeat = false;

@@ -12,6 +12,7 @@
 #include "grid/base/tools/mask_edit.h"
 #include "grid/base/tools/mru_list.h"
 #include "grid/base/tools/private_messages.h"
+#include "grid/base/tools/wheel_notches.h"
 
 #include "data/data_types.h"
 
@@ -33,6 +34,7 @@ namespace velmora::grid {
 
 class TCustomDBEditX;
 class TDropDownFormSysParamsX;
+struct DropDownFormOpeningX;
 class TEditButtonControlX;
 class TImageListX;
 class TMRUListboxX;
@@ -279,8 +281,9 @@ class TCustomDBEditX : public TCustomMaskEditX, public IComboEditX, public IInpl
   virtual void KeyUp(int& key, Qt::KeyboardModifiers shift);
   // Whether the edit claims Enter or Esc instead of leaving it to the dialog.
   virtual bool WantSpecialKey(int key);
-  // A wheel turn on the body; true when handled.
+  // A wheel turn on the body; true when handled. Steps go by WheelNotches.
   virtual bool WheelTurned(QWheelEvent* event);
+  WheelNotchesX& WheelNotches() { return wheelNotches_; }
   // Pasting from the clipboard (only while the edit may be modified); true when handled.
   virtual bool Paste();
   // Events of the body's window after the key and focus handling; true consumes.
@@ -327,8 +330,10 @@ class TCustomDBEditX : public TCustomMaskEditX, public IComboEditX, public IInpl
   void PaintFlatBorder(QPainter& painter);
   bool ShowToolTip(QHelpEvent* event);
   bool HandleKeyPress(QKeyEvent* event);
+  // The opening of the form of a button (the main button's when nullptr) as this edit is now.
+  DropDownFormOpeningX DropDownFormOpening(TEditButtonX* button);
   void CloseDropDownFormCallback(TEditButtonX* button, QWidget* form, bool accept,
-                                 TDynVarsX* dynParams, TDropDownFormSysParamsX* sysParams);
+                                 TDynVarsX& dynParams, TDropDownFormSysParamsX& sysParams);
   int TextLeftMargin() const;
   void MRUDropDown();
   void MRUCloseUp(bool accept);
@@ -378,6 +383,7 @@ class TCustomDBEditX : public TCustomMaskEditX, public IComboEditX, public IInpl
   PostedMessageX formClosed_{pmDropDownFormClosedX};
   const void* formClosedButton_ = nullptr;
   std::vector<QPointer<QWidget>> ownedForms_;
+  WheelNotchesX wheelNotches_;
 };
 
 // The window an overflowing edit text shows in, while it is shown (for tests).

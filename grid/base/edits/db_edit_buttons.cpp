@@ -17,15 +17,6 @@
 #include <cmath>
 
 namespace velmora::grid {
-namespace {
-
-// What an opening remembers of the form's own size, to put it back after the form closed.
-class EditFormSysParams : public TEditControlDropDownFormSysParamsX {
- public:
-  QSize rememberedSize;
-};
-
-}  // namespace
 
 TEditButtonControlX* TCustomDBEditX::CreateEditButtonControl() { return new TEditButtonControlX(buttonsPanel_); }
 
@@ -183,6 +174,19 @@ void TCustomDBEditX::CloseUp(bool) {
   if (TEditButtonControlX* control = ButtonControl(0)) control->SetAlwaysDown(false);
 }
 
+DropDownFormOpeningX TCustomDBEditX::DropDownFormOpening(TEditButtonX* button) {
+  DropDownFormOpeningX opening;
+  opening.opener = this;
+  opening.params = &(button ? *button : *editButton_).DropDownFormParams();
+  opening.button = button;
+  opening.dataSet = dataLink_->GetDataSet();
+  opening.fieldsOwner = objectName();
+  opening.fieldName = DataField();
+  opening.text = Text();
+  opening.readOnly = GetField() && !GetField()->CanModify();
+  return opening;
+}
+
 void TCustomDBEditX::ShowButtonDropDownForm(TEditButtonX* button, TEditButtonControlX* control, bool& handled) {
   if (control && control->AlwaysDown()) return;
   const void* closedKey = button ? static_cast<const void*>(button) : static_cast<const void*>(this);
@@ -192,75 +196,34 @@ void TCustomDBEditX::ShowButtonDropDownForm(TEditButtonX* button, TEditButtonCon
     handled = true;
     return;
   }
-  TDropDownFormCallParamsX& params = (button ? *button : *editButton_).DropDownFormParams();
-  bool ownForm = false;
-  QWidget* form = ResolveDropDownFormX(params, this, ownForm);
-  auto dynParams = std::make_unique<TDynVarsX>();
-  auto sysParams = std::make_unique<EditFormSysParams>();
-  sysParams->FreeFormOnClose = ownForm;
-  sysParams->EditControl = this;
-  sysParams->EditButton = button;
-  FillDropDownFormVarsX(*dynParams, params, dataLink_->GetDataSet(), objectName(), DataField(), Text());
-  if (auto* intf = dynamic_cast<IDropDownFormX*>(form)) {
-    intf->SetReadOnly(false);
-    if (GetField() && !GetField()->CanModify()) intf->SetReadOnly(true);
-  }
-  if (OnOpenDropDownForm) OnOpenDropDownForm(this, button, form, dynParams.get());
-  auto* intf = dynamic_cast<IDropDownFormX*>(form);
-  if (!intf) {
-    if (ownForm) delete form;
-    return;
-  }
-  sysParams->rememberedSize = ApplyDropDownFormSizeX(params, form);
-  if (control) control->SetAlwaysDown(true);
-  if (ownForm) ownedForms_.push_back(form);
-  const QRect screenRect(mapToGlobal(QPoint(0, 0)), size());
-  QPointer<TCustomDBEditX> self(this);
-  intf->RunModeless(screenRect, params.Align, dynParams.release(), sysParams.release(),
-                    [self, button](QWidget* closed, bool accept, TDynVarsX* dyn, TDropDownFormSysParamsX* sys) {
-                      std::unique_ptr<TDynVarsX> dynOwner(dyn);
-                      std::unique_ptr<TDropDownFormSysParamsX> sysOwner(sys);
-                      if (self) self->CloseDropDownFormCallback(button, closed, accept, dyn, sys);
-                    });
+  bool madeForOpening = false;
+  QWidget* form = OpenDropDownFormX(
+      DropDownFormOpening(button), std::make_unique<TEditControlDropDownFormSysParamsX>(),
+      [this, button](QWidget*& shown, TDynVarsX& vars) {
+        if (OnOpenDropDownForm) OnOpenDropDownForm(this, button, shown, &vars);
+      },
+      control,
+      [this, button](QWidget* closed, bool accept, TDynVarsX& vars, TDropDownFormSysParamsX& sys) {
+        CloseDropDownFormCallback(button, closed, accept, vars, sys);
+      },
+      madeForOpening);
+  if (!form) return;
+  if (madeForOpening) ownedForms_.push_back(form);
   handled = true;
 }
 
 void TCustomDBEditX::CloseDropDownFormCallback(TEditButtonX* button, QWidget* form, bool accept,
-                                               TDynVarsX* dynParams, TDropDownFormSysParamsX* sysParams) {
-  auto* intf = dynamic_cast<IDropDownFormX*>(form);
-  try {
-    for (const ButtonEntry& entry : buttonControls_) entry.control->SetAlwaysDown(false);
-    TDropDownFormCallParamsX& params = (button ? *button : *editButton_).DropDownFormParams();
-    if (accept && (params.PassParams == pspFieldValueX || params.PassParams == pspRecordValuesX ||
-                   !params.AssignBackFieldNames.isEmpty())) {
-      DataSet* ds = dataLink_->GetDataSet();
-      bool putInEdit = false;
-      if (ds && ds->State() != dsEdit && ds->State() != dsInsert) {
-        ds->Edit();
-        putInEdit = true;
-      }
-      if (!params.AssignBackFieldNames.isEmpty()) {
-        if (ds) {
-          for (Field* field : GetFieldsArrayX(*ds, objectName(), params.AssignBackFieldNames))
-            field->SetValue(dynParams->GetDynVar(field->FieldName())->Value());
-        }
-      } else {
-        // The value that comes back is the one named after this edit's field; another field's
-        // value passed along with it must not land in this edit.
-        if (TDynVarX* var = ReturnedDropDownVarX(*dynParams, DataField())) SetValue(var->Value());
-      }
-      if (putInEdit) ds->Post();
-    }
-    form->hide();
-    const auto* own = dynamic_cast<const EditFormSysParams*>(sysParams);
-    KeepDropDownFormSizeX(params, form, own ? own->rememberedSize : QSize());
-    if (OnCloseDropDownForm) OnCloseDropDownForm(this, button, accept, params.DropDownForm(), dynParams);
-  } catch (...) {
-    // Reported while the form knows, so that the report does not close it once more.
-    if (intf) intf->SetInExceptionHandling(true);
-    GuardedCall([] { throw; });
-    if (intf) intf->SetInExceptionHandling(false);
-  }
+                                               TDynVarsX& dynParams, TDropDownFormSysParamsX& sysParams) {
+  for (const ButtonEntry& entry : buttonControls_) entry.control->SetAlwaysDown(false);
+  const DropDownFormOpeningX opening = DropDownFormOpening(button);
+  const auto* own = dynamic_cast<const TEditControlDropDownFormSysParamsX*>(&sysParams);
+  CloseDropDownFormX(
+      opening, form, accept, dynParams, own ? own->RememberedSize : QSize(),
+      [this](const TDynVarX& var) { SetValue(var.Value()); },
+      [&] {
+        if (OnCloseDropDownForm)
+          OnCloseDropDownForm(this, button, accept, opening.params->DropDownForm(), &dynParams);
+      });
   formClosedButton_ = button ? static_cast<const void*>(button) : static_cast<const void*>(this);
   formClosed_.Post(this);
 }

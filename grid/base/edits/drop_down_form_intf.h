@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -21,6 +22,7 @@ namespace velmora::grid {
 class TDynVarX;
 class TDynVarsX;
 class TEditButtonX;
+class TEditButtonControlX;
 
 // The opener's parameters of one opening; a form made for that opening alone is freed when it
 // closes.
@@ -34,6 +36,8 @@ class TEditControlDropDownFormSysParamsX : public TDropDownFormSysParamsX {
  public:
   QWidget* EditControl = nullptr;
   TEditButtonX* EditButton = nullptr;
+  // The form's own size, put back when it closes (with SaveFormSize).
+  QSize RememberedSize;
 };
 
 class IDropDownFormX {
@@ -63,20 +67,42 @@ void RegisterDropDownFormClassX(const QString& name, DropDownFormClassX formClas
 // Throws "Class 'name' is not registered".
 const DropDownFormClassX& FindDropDownFormClassX(const QString& name);
 
-// What every opener of a form does alike, the data-aware edit and the grid's cell editor.
-// The form of one opening: the one set on the parameters, else the named class's shared
-// instance, else a new one of that class, which the opener owns (ownForm).
-QWidget* ResolveDropDownFormX(const TDropDownFormCallParamsX& params, QWidget* owner, bool& ownForm);
-// The variables handed to the form: the named fields (errors name fieldsOwner), else the edit's
-// text under its field's name, else every field of the record.
-void FillDropDownFormVarsX(TDynVarsX& vars, const TDropDownFormCallParamsX& params, DataSet* dataSet,
-                           const QString& fieldsOwner, const QString& fieldName, const QString& text);
-// The variable an accepted form writes into the opener's own field: the one named after that
-// field (with record values passed, the first is another field's), else the first; null if none.
-TDynVarX* ReturnedDropDownVarX(TDynVarsX& vars, const QString& fieldName);
-// Sizes kept per parameters: the stored size goes on at opening, which answers the form's own
-// size to put back at closing; the closing stores the size the user left.
-QSize ApplyDropDownFormSizeX(const TDropDownFormCallParamsX& params, QWidget* form);
-void KeepDropDownFormSizeX(TDropDownFormCallParamsX& params, QWidget* form, const QSize& ownSize);
+// One opening of a drop-down form as its opener describes it. The data-aware edit and the
+// grid's cell editor open and close their forms through the two functions below, so that both
+// follow one rule.
+struct DropDownFormOpeningX {
+  QWidget* opener = nullptr;  // the form aligns to it; a form made for the opening is its child
+  TDropDownFormCallParamsX* params = nullptr;
+  TEditButtonX* button = nullptr;  // nullptr for the main button
+  DataSet* dataSet = nullptr;
+  QString fieldsOwner;  // names the opener in errors about field lists
+  QString fieldName;    // the opener's own field
+  QString text;         // the opener's text, handed over as that field's value
+  bool readOnly = false;
+};
+
+// Called once the form has closed; the variables and the system parameters are freed after it.
+using DropDownFormClosedX = std::function<void(QWidget* form, bool accept, TDynVarsX& vars,
+                                               TDropDownFormSysParamsX& sysParams)>;
+
+// Opens the form of the opening non-modally under its opener: the form set on the parameters,
+// else the named class's shared instance, else a new one made for this opening (madeForOpening;
+// freed when it closes). openEvent may replace the form; latch is held down while it is open.
+// Answers the form shown, or nullptr when the form offers no IDropDownFormX (nothing is open).
+QWidget* OpenDropDownFormX(const DropDownFormOpeningX& opening,
+                           std::unique_ptr<TEditControlDropDownFormSysParamsX> sysParams,
+                           const std::function<void(QWidget*& form, TDynVarsX& vars)>& openEvent,
+                           TEditButtonControlX* latch, DropDownFormClosedX closed, bool& madeForOpening);
+
+// What the opener does when its form closed, after releasing its buttons. Accepted with values
+// to come back: the dataset enters edit unless it is editing or inserting; with
+// AssignBackFieldNames every field named there takes the variable of its name, and a field the
+// form returned no variable for keeps its value; otherwise writeOwn gets the variable the form
+// returned for the opener's own field; a dataset put in edit here is posted. Then the form is
+// hidden, its size kept, and closeEvent runs. An error on the way is reported through the
+// application's handler while the form knows (so that the report does not close it again).
+void CloseDropDownFormX(const DropDownFormOpeningX& opening, QWidget* form, bool accept, TDynVarsX& vars,
+                        const QSize& ownSize, const std::function<void(const TDynVarX& var)>& writeOwn,
+                        const std::function<void()>& closeEvent);
 
 }  // namespace velmora::grid

@@ -1,14 +1,18 @@
-// The registry of drop-down form classes by name, and the steps every opener of a form shares.
+// The registry of drop-down form classes by name, and the opening and closing of a form that
+// every opener shares.
 #include "grid/base/edits/drop_down_form_intf.h"
 
 #include "grid/base/edits/drop_down_form.h"
 
 #include "grid/base/tools/dyn_vars.h"
+#include "grid/base/tools/edit_button_control.h"
+#include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/value_helpers.h"
 #include "data/dataset.h"
 #include "data/field.h"
 
 #include <QHash>
+#include <QPointer>
 
 namespace velmora::grid {
 namespace {
@@ -33,7 +37,9 @@ const DropDownFormClassX& FindDropDownFormClassX(const QString& name) {
   return it.value();
 }
 
-QWidget* ResolveDropDownFormX(const TDropDownFormCallParamsX& params, QWidget* owner, bool& ownForm) {
+namespace {
+
+QWidget* ResolveDropDownForm(const TDropDownFormCallParamsX& params, QWidget* owner, bool& ownForm) {
   ownForm = false;
   QWidget* form = params.DropDownForm();
   if (form || params.DropDownFormClassName().isEmpty()) return form;
@@ -46,28 +52,26 @@ QWidget* ResolveDropDownFormX(const TDropDownFormCallParamsX& params, QWidget* o
   return form;
 }
 
-void FillDropDownFormVarsX(TDynVarsX& vars, const TDropDownFormCallParamsX& params, DataSet* dataSet,
-                           const QString& fieldsOwner, const QString& fieldName, const QString& text) {
+// The named fields, else the opener's text under its field's name, else every field of the
+// record.
+void FillVars(TDynVarsX& vars, const DropDownFormOpeningX& o) {
+  const TDropDownFormCallParamsX& params = *o.params;
   if (!params.PassFieldNames.isEmpty()) {
-    if (dataSet) {
-      for (Field* field : GetFieldsArrayX(*dataSet, fieldsOwner, params.PassFieldNames))
+    if (o.dataSet) {
+      for (Field* field : GetFieldsArrayX(*o.dataSet, o.fieldsOwner, params.PassFieldNames))
         vars.CreateDynVar(field->FieldName(), field->Value());
     }
   } else if (params.PassParams == pspFieldValueX) {
-    vars.CreateDynVar(fieldName, Variant(text));
-  } else if (params.PassParams == pspRecordValuesX && dataSet) {
-    for (int i = 0; i < dataSet->FieldCount(); ++i)
-      vars.CreateDynVar(dataSet->Fields(i)->FieldName(), dataSet->Fields(i)->Value());
+    vars.CreateDynVar(o.fieldName, Variant(o.text));
+  } else if (params.PassParams == pspRecordValuesX && o.dataSet) {
+    for (int i = 0; i < o.dataSet->FieldCount(); ++i)
+      vars.CreateDynVar(o.dataSet->Fields(i)->FieldName(), o.dataSet->Fields(i)->Value());
   }
 }
 
-TDynVarX* ReturnedDropDownVarX(TDynVarsX& vars, const QString& fieldName) {
-  TDynVarX* var = vars.FindDynVar(fieldName);
-  if (!var && vars.Count() > 0) var = vars.GetItem(0);
-  return var;
-}
-
-QSize ApplyDropDownFormSizeX(const TDropDownFormCallParamsX& params, QWidget* form) {
+// Sizes kept per parameters: the stored size goes on at opening, which answers the form's own
+// size to put back at closing; the closing stores the size the user left.
+QSize ApplyFormSize(const TDropDownFormCallParamsX& params, QWidget* form) {
   if (!params.SaveFormSize) return {};
   const QSize own = form->size();
   if (params.FormWidth > 0) form->resize(params.FormWidth, form->height());
@@ -75,11 +79,98 @@ QSize ApplyDropDownFormSizeX(const TDropDownFormCallParamsX& params, QWidget* fo
   return own;
 }
 
-void KeepDropDownFormSizeX(TDropDownFormCallParamsX& params, QWidget* form, const QSize& ownSize) {
+void KeepFormSize(TDropDownFormCallParamsX& params, QWidget* form, const QSize& ownSize) {
   if (!params.SaveFormSize) return;
   params.FormWidth = form->width();
   params.FormHeight = form->height();
   if (ownSize.width() > 0 && ownSize.height() > 0) form->resize(ownSize);
+}
+
+// The variable an accepted form writes into the opener's own field: the one named after that
+// field (with record values passed, the first is another field's), else the first.
+TDynVarX* ReturnedVar(TDynVarsX& vars, const QString& fieldName) {
+  TDynVarX* var = vars.FindDynVar(fieldName);
+  if (!var && vars.Count() > 0) var = vars.GetItem(0);
+  return var;
+}
+
+void WriteBack(const DropDownFormOpeningX& o, TDynVarsX& vars, const std::function<void(const TDynVarX&)>& writeOwn) {
+  const TDropDownFormCallParamsX& params = *o.params;
+  DataSet* ds = o.dataSet;
+  bool putInEdit = false;
+  if (ds && ds->State() != dsEdit && ds->State() != dsInsert) {
+    ds->Edit();
+    putInEdit = true;
+  }
+  if (!params.AssignBackFieldNames.isEmpty()) {
+    if (ds) {
+      for (Field* field : GetFieldsArrayX(*ds, o.fieldsOwner, params.AssignBackFieldNames)) {
+        // Not the stand-in of a missing name: what the form did not return is not erased.
+        if (TDynVarX* var = vars.FindDynVar(field->FieldName())) field->SetValue(var->Value());
+      }
+    }
+  } else if (TDynVarX* var = ReturnedVar(vars, o.fieldName)) {
+    writeOwn(*var);
+  }
+  if (putInEdit) ds->Post();
+}
+
+}  // namespace
+
+QWidget* OpenDropDownFormX(const DropDownFormOpeningX& opening,
+                           std::unique_ptr<TEditControlDropDownFormSysParamsX> sysParams,
+                           const std::function<void(QWidget*& form, TDynVarsX& vars)>& openEvent,
+                           TEditButtonControlX* latch, DropDownFormClosedX closed, bool& madeForOpening) {
+  TDropDownFormCallParamsX& params = *opening.params;
+  QWidget* form = ResolveDropDownForm(params, opening.opener, madeForOpening);
+  auto vars = std::make_unique<TDynVarsX>();
+  sysParams->FreeFormOnClose = madeForOpening;
+  sysParams->EditControl = opening.opener;
+  sysParams->EditButton = opening.button;
+  FillVars(*vars, opening);
+  if (auto* intf = dynamic_cast<IDropDownFormX*>(form)) {
+    intf->SetReadOnly(false);
+    if (opening.readOnly) intf->SetReadOnly(true);
+  }
+  if (openEvent) openEvent(form, *vars);
+  auto* intf = dynamic_cast<IDropDownFormX*>(form);
+  if (!intf) {
+    if (madeForOpening) delete form;
+    madeForOpening = false;
+    return nullptr;
+  }
+  sysParams->RememberedSize = ApplyFormSize(params, form);
+  if (latch) latch->SetAlwaysDown(true);
+  const QRect screenRect(opening.opener->mapToGlobal(QPoint(0, 0)), opening.opener->size());
+  QPointer<QWidget> opener(opening.opener);
+  intf->RunModeless(screenRect, params.Align, vars.release(), sysParams.release(),
+                    [opener, closed = std::move(closed)](QWidget* shut, bool accept, TDynVarsX* dyn,
+                                                         TDropDownFormSysParamsX* sys) {
+                      std::unique_ptr<TDynVarsX> dynOwner(dyn);
+                      std::unique_ptr<TDropDownFormSysParamsX> sysOwner(sys);
+                      if (opener) closed(shut, accept, *dyn, *sys);
+                    });
+  return form;
+}
+
+void CloseDropDownFormX(const DropDownFormOpeningX& opening, QWidget* form, bool accept, TDynVarsX& vars,
+                        const QSize& ownSize, const std::function<void(const TDynVarX& var)>& writeOwn,
+                        const std::function<void()>& closeEvent) {
+  auto* intf = dynamic_cast<IDropDownFormX*>(form);
+  try {
+    const TDropDownFormCallParamsX& params = *opening.params;
+    if (accept && (params.PassParams == pspFieldValueX || params.PassParams == pspRecordValuesX ||
+                   !params.AssignBackFieldNames.isEmpty()))
+      WriteBack(opening, vars, writeOwn);
+    form->hide();
+    KeepFormSize(*opening.params, form, ownSize);
+    if (closeEvent) closeEvent();
+  } catch (...) {
+    // Reported while the form knows, so that the report does not close it once more.
+    if (intf) intf->SetInExceptionHandling(true);
+    GuardedCall([] { throw; });
+    if (intf) intf->SetInExceptionHandling(false);
+  }
 }
 
 }  // namespace velmora::grid

@@ -256,10 +256,10 @@ bool TCustomDBNumberEditX::WheelTurned(QWheelEvent* event) {
     QApplication::sendEvent(calculator_, event);
     return true;
   }
-  const int delta = event->angleDelta().y();
-  if (delta == 0 || event->modifiers() != Qt::NoModifier || event->buttons() != Qt::NoButton) return false;
+  if (event->angleDelta().y() == 0 || event->modifiers() != Qt::NoModifier || event->buttons() != Qt::NoButton)
+    return false;
   if (ReadOnly() || !DataLink().Edit()) return false;
-  IncrementValue(delta > 0);
+  WheelNotches().Turn(event->angleDelta().y(), [this](bool up) { IncrementValue(up); });
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include "grid/base/grid/grid_support.h"
 #include "grid/base/grid/grid_types.h"
 #include "grid/base/tools/color.h"
+#include "grid/base/tools/wheel_notches.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -404,6 +405,8 @@ class TCustomGridX : public QAbstractScrollArea {
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  // The wheel's deltas added up to whole notches, shared with descendants that step by them.
+  WheelNotchesX& WheelNotches() { return wheelNotches_; }
   void timerEvent(QTimerEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   bool focusNextPrevChild(bool next) override;
@@ -532,7 +535,7 @@ class TCustomGridX : public QAbstractScrollArea {
   QTransform cellTransform_;
   QRect clipRect_;
   QRegion lockedPaintRegion_;
-  int wheelAccumulator_ = 0;
+  WheelNotchesX wheelNotches_;
   bool inBarWrite_ = false;
   QPoint panStart_;
   ScrollInfoX barInfo_[2];

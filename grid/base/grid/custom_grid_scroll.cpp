@@ -21,7 +21,6 @@ namespace velmora::grid {
 namespace {
 
 constexpr int kWholeCellRange = 127;
-constexpr int kWheelStep = 120;
 
 }  // namespace
 
@@ -527,19 +526,7 @@ void TCustomGridX::DoMouseWheelUp() {
 void TCustomGridX::wheelEvent(QWheelEvent* event) {
   event->accept();
   GuardedCall([&] {
-    const int delta = event->angleDelta().y();
-    if (delta == 0) return;
-    // Touchpads send small deltas: they add up to one step per notch.
-    if ((delta > 0) != (wheelAccumulator_ > 0)) wheelAccumulator_ = 0;
-    wheelAccumulator_ += delta;
-    while (wheelAccumulator_ >= kWheelStep) {
-      wheelAccumulator_ -= kWheelStep;
-      DoMouseWheelUp();
-    }
-    while (wheelAccumulator_ <= -kWheelStep) {
-      wheelAccumulator_ += kWheelStep;
-      DoMouseWheelDown();
-    }
+    wheelNotches_.Turn(event->angleDelta().y(), [this](bool up) { up ? DoMouseWheelUp() : DoMouseWheelDown(); });
   });
 }
 

@@ -17,6 +17,13 @@ namespace velmora::grid {
 namespace {
 
 QPalette Palette() { return QApplication::palette(); }
+// The colours a style draws a face of this state in: a disabled face takes the disabled group,
+// as the option a disabled widget fills for itself does, and not the active one.
+QPalette PaletteFor(bool enabled) {
+  QPalette palette = Palette();
+  palette.setCurrentColorGroup(enabled ? QPalette::Active : QPalette::Disabled);
+  return palette;
+}
 QColor Sys(TColor c) { return ToQColor(c); }
 
 QStyle::State ButtonState(bool enabled, bool hot, bool pressed) {
@@ -33,7 +40,7 @@ QRect PaintBackground(QPainter& p, const QRect& rect, bool enabled, bool flat, b
   if (StyleServicesEnabledX()) {
     QStyleOptionButton option;
     option.rect = rect;
-    option.palette = Palette();
+    option.palette = PaletteFor(enabled);
     if (flat) {
       // The flat themed face is a tool-bar button, hot whenever it is not pressed.
       option.state = ButtonState(enabled, true, pressed) | QStyle::State_AutoRaise;
@@ -143,7 +150,7 @@ void PaintStyleArrow(QPainter& p, QStyle::PrimitiveElement element, const QRect&
                      bool hot, bool pressed) {
   QStyleOption option;
   option.rect = area.translated(pressed ? 1 : 0, pressed ? 1 : 0);
-  option.palette = Palette();
+  option.palette = PaletteFor(enabled);
   option.state = ButtonState(enabled, hot, pressed);
   QApplication::style()->drawPrimitive(element, &option, &p);
 }
@@ -283,7 +290,7 @@ void DrawCheckBoxX(QPainter& painter, const QRect& rect, int checkState, bool en
     option.rect = QRect(box.left() + (box.width() - indicator.width()) / 2,
                         box.top() + (box.height() - indicator.height()) / 2, indicator.width(),
                         indicator.height());
-    option.palette = Palette();
+    option.palette = PaletteFor(enabled);
     option.state = ButtonState(enabled, hot, pressed);
     option.state |= checkState == 1 ? QStyle::State_On : checkState == 2 ? QStyle::State_NoChange : QStyle::State_Off;
     QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &painter);
@@ -307,12 +314,7 @@ void DrawCheckBoxX(QPainter& painter, const QRect& rect, int checkState, bool en
   }
   clip.reset();
   if (flat) {
-    const QRect frame = box.adjusted(1, 1, -1, -1);
-    painter.save();
-    painter.setPen(Sys(!themed && hot ? clBtnFace : clBtnShadow));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(frame.adjusted(0, 0, -1, -1));
-    painter.restore();
+    FrameRectX(painter, box.adjusted(1, 1, -1, -1), Sys(!themed && hot ? clBtnFace : clBtnShadow));
   }
 }
 
@@ -356,11 +358,7 @@ void PaintEditButtonFaceX(QPainter& painter, const QRect& rect, TColor backColor
         DrawEdgeThin(painter, r, true);
         return;
       }
-      painter.save();
-      painter.setPen(back);
-      painter.setBrush(Qt::NoBrush);
-      painter.drawRect(r.adjusted(0, 0, -1, -1));
-      painter.restore();
+      FrameRectX(painter, r, back);
     }
     return;
   }
@@ -383,11 +381,7 @@ void PaintEditButtonFaceX(QPainter& painter, const QRect& rect, TColor backColor
     PaintCached(painter, r, Key(painter, r, kind, flat, pressedPart != 0, hot, enabled, false, 0));
   }
   if (flatFrame) {
-    painter.save();
-    painter.setPen(back);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(rect.adjusted(0, 0, -1, -1));
-    painter.restore();
+    FrameRectX(painter, rect, back);
   }
 }
 

@@ -216,7 +216,16 @@ void TEditButtonControlX::DefaultPaint(QPainter& painter) {
     } else if (!themed) {
       painter.fillRect(r, palette().button());
     }
-    if (!themed && flat_) qDrawShadeRect(&painter, r, palette(), down, 1, 0, nullptr);
+    if (!themed && flat_) {
+      // The classic flat button shows its edge only while active; otherwise the frame takes
+      // the colour of what it sits on.
+      if (active_) {
+        qDrawShadeRect(&painter, r, palette(), down, 1, 0, nullptr);
+      } else {
+        const QWidget* under = parentWidget() ? parentWidget() : this;
+        FrameRectX(painter, r, under->palette().color(under->backgroundRole()));
+      }
+    }
     if (!glyph_.isNull()) {
       const int w = glyph_.width() / numGlyphs_;
       const int which = !isEnabled() && numGlyphs_ > 1 ? 1 : (down && numGlyphs_ > 2 ? 2 : 0);

@@ -86,6 +86,14 @@ void FillGradientRectX(QPainter& painter, const QRect& rect, TColor top, TColor 
   painter.restore();
 }
 
+void FrameRectX(QPainter& painter, const QRect& rect, const QColor& color) {
+  painter.save();
+  painter.setPen(color);
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(rect.adjusted(0, 0, -1, -1));
+  painter.restore();
+}
+
 void DrawShadedLinesX(QPainter& painter, const QPoint& origin, const std::vector<QPoint>& points,
                       TColor from, TColor to) {
   const int m = int(points.size()) / 2;

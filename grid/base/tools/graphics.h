@@ -80,6 +80,8 @@ void DrawShadedLinesX(QPainter& painter, const QPoint& origin, const std::vector
                       TColor from, TColor to);
 void DrawDottedLineX(QPainter& painter, const QPoint& start, int length, bool horizontal,
                      bool parity);
+// A one-pixel frame just inside the rectangle (the platform's FrameRect with a solid brush).
+void FrameRectX(QPainter& painter, const QRect& rect, const QColor& color);
 
 // Picture drawing. Alignment 0 left, 1 right, 2 centre; vertically centred; clipped to the
 // cell when it does not fit; nothing when the cell and the clip do not meet.

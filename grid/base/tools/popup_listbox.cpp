@@ -299,6 +299,12 @@ bool TPopupListboxX::event(QEvent* event) {
       return true;
     }
   }
+  if (event->type() == QEvent::Wheel) {
+    // While the list is open the wheel comes to it from anywhere, also onto its frame, which
+    // the scroll area would leave unhandled.
+    wheelEvent(static_cast<QWheelEvent*>(event));
+    return true;
+  }
   bool result = false;
   GuardedCall([&] { result = QListView::event(event); });
   return result;
@@ -429,8 +435,8 @@ void TPopupListboxX::mouseReleaseEvent(QMouseEvent* event) {
 
 void TPopupListboxX::wheelEvent(QWheelEvent* event) {
   GuardedCall([&] {
-    const int steps = event->angleDelta().y() / 120;
-    if (steps != 0) SetTopIndex(TopIndex() - steps);
+    const int notches = wheelNotches_.Add(event->angleDelta().y());
+    if (notches != 0) SetTopIndex(TopIndex() - notches);
     event->accept();
   });
 }

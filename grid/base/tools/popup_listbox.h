@@ -7,6 +7,7 @@
 
 #include "grid/base/tools/image_list.h"
 #include "grid/base/tools/size_grip.h"
+#include "grid/base/tools/wheel_notches.h"
 
 #include <QAbstractListModel>
 #include <QListView>
@@ -148,6 +149,7 @@ class TPopupListboxX : public QListView {
   int itemHeight_ = 0;
   bool snapping_ = false;
   TGripSpaceX gripSpace_;
+  WheelNotchesX wheelNotches_;
 };
 
 }  // namespace velmora::grid

@@ -33,6 +33,10 @@ void TPopupMonthCalendarX::SetDate(const QDate& date) {
   setCurrentPage(date.year(), date.month());
 }
 
+void TPopupMonthCalendarX::TurnWheel(int delta) {
+  wheelNotches_.Turn(delta, [this](bool up) { SetDate(selectedDate().addDays(up ? -1 : 1)); });
+}
+
 IComboEditX* TPopupMonthCalendarX::Owner() const { return dynamic_cast<IComboEditX*>(parentWidget()); }
 
 void TPopupMonthCalendarX::Close(bool accept) {
@@ -54,8 +58,7 @@ bool TPopupMonthCalendarX::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   if (event->type() == QEvent::Wheel) {
-    const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
-    if (delta != 0) SetDate(selectedDate().addDays(delta < 0 ? 1 : -1));
+    TurnWheel(static_cast<QWheelEvent*>(event)->angleDelta().y());
     return true;
   }
   if (event->type() == QEvent::KeyPress) {
@@ -102,6 +105,11 @@ void TPopupMonthCalendarX::hideEvent(QHideEvent* event) {
 bool TPopupMonthCalendarX::event(QEvent* event) {
   if (closeRequest_.Delivered(event)) {
     GuardedCall([&] { Close(false); });
+    return true;
+  }
+  if (event->type() == QEvent::Wheel) {
+    // While the calendar is open the wheel comes to it from anywhere, also beside the days.
+    TurnWheel(static_cast<QWheelEvent*>(event)->angleDelta().y());
     return true;
   }
   return QCalendarWidget::event(event);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "grid/base/tools/private_messages.h"
+#include "grid/base/tools/wheel_notches.h"
 
 #include <QCalendarWidget>
 
@@ -23,6 +24,8 @@ class TPopupMonthCalendarX : public QCalendarWidget {
   // The date the calendar shows selected.
   void SetDate(const QDate& date);
   QDate Date() const { return selectedDate(); }
+  // A wheel delta: one day later per notch down, one day earlier per notch up.
+  void TurnWheel(int delta);
 
  protected:
   bool event(QEvent* event) override;
@@ -43,6 +46,7 @@ class TPopupMonthCalendarX : public QCalendarWidget {
   // A press reached the days since the calendar opened; without one, a drag that comes in
   // from the owner's button is handed over as a press.
   bool pressSeen_ = false;
+  WheelNotchesX wheelNotches_;
 };
 
 }  // namespace velmora::grid

@@ -11,6 +11,7 @@
 
 #include "foundation/text/codec.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 
@@ -30,33 +31,72 @@ const char* AlignWord(FieldAlignment alignment) {
   return "\\ql";
 }
 
-void AppendEscapedAscii(QByteArray& out, char ch) {
+// A byte of the code page as "\'hh": a trail byte that happens to be a backslash or a brace
+// then never reads as a control character.
+void AppendHexByte(QByteArray& out, uchar byte) {
+  static const char kHex[] = "0123456789abcdef";
+  out += "\\'";
+  out += kHex[byte >> 4];
+  out += kHex[byte & 15];
+}
+
+// An ASCII character: backslash and braces escaped, a line break (CR LF, CR or LF) as one
+// "\line", so that it stays a break inside the cell; next is the character after it.
+void AppendAscii(QByteArray& out, char ch, char next) {
+  if (ch == '\r') {
+    if (next != '\n') out += "\\line ";
+    return;
+  }
+  if (ch == '\n') {
+    out += "\\line ";
+    return;
+  }
   if (ch == '\\' || ch == '{' || ch == '}') out += '\\';
   out += ch;
+}
+
+void AppendUnicode(QByteArray& out, QChar unit) {
+  out += "\\u";
+  out += QByteArray::number(qint16(unit.unicode()));
+  out += '?';
 }
 
 }  // namespace
 
 QByteArray RtfExportText(const QString& text) {
   QByteArray out;
-  const QByteArray whole = TextToGbk(text);
-  // Every character fits when the conversion made no "?" of its own.
-  if (whole.count('?') == text.count(QLatin1Char('?'))) {
-    out.reserve(whole.size());
-    for (const char ch : whole) AppendEscapedAscii(out, ch);
-    return out;
+  out.reserve(text.size() * 2);
+  const bool ascii = std::all_of(text.begin(), text.end(), [](QChar ch) { return ch.unicode() < 0x80; });
+  if (!ascii) {
+    const QByteArray whole = TextToGbk(text);
+    if (GbkToText(whole) == text) {
+      // Every character fits: a byte below 0x80 is ASCII, a lead byte takes its trail byte
+      // along.
+      for (qsizetype i = 0; i < whole.size(); ++i) {
+        const uchar byte = uchar(whole.at(i));
+        if (byte < 0x80) {
+          AppendAscii(out, char(byte), i + 1 < whole.size() ? whole.at(i + 1) : '\0');
+          continue;
+        }
+        AppendHexByte(out, byte);
+        if (byte > 0x80 && i + 1 < whole.size()) AppendHexByte(out, uchar(whole.at(++i)));
+      }
+      return out;
+    }
   }
+  // ASCII, or some character does not fit: character by character, those as their Unicode
+  // control word (each half of a surrogate pair on its own, as RTF readers expect).
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar ch = text.at(i);
     if (ch.unicode() < 0x80) {
-      AppendEscapedAscii(out, char(ch.unicode()));
+      AppendAscii(out, char(ch.unicode()), i + 1 < text.size() ? char(text.at(i + 1).unicode()) : '\0');
       continue;
     }
-    const QByteArray bytes = ch.isSurrogate() ? QByteArray("?") : TextToGbk(QString(ch));
-    if (bytes != "?") {
-      out += bytes;
+    const QByteArray bytes = ch.isSurrogate() ? QByteArray() : TextToGbk(QString(ch));
+    if (!bytes.isEmpty() && GbkToText(bytes) == ch) {
+      for (const char byte : bytes) AppendHexByte(out, uchar(byte));
     } else {
-      out += "\\u" + QByteArray::number(qint16(ch.unicode())) + '?';
+      AppendUnicode(out, ch);
     }
   }
   return out;

@@ -46,8 +46,9 @@ class TDBGridXExportAsRTF : public TDBGridXExport {
   QByteArray scratch_;
 };
 
-// A text for an RTF body in code page 936: backslash and braces escaped, every character the
-// code page cannot hold as "\uN?".
+// A text for an RTF body in code page 936, pure ASCII: backslash and braces escaped, line
+// breaks as "\line", every byte of the code page above 0x7F as "\'hh", and every character
+// the code page cannot hold as "\uN?".
 QByteArray RtfExportText(const QString& text);
 
 }  // namespace velmora::grid

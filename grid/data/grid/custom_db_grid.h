@@ -931,7 +931,6 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   QBasicTimer selTimer_;
   int selTimerInterval_ = 0;
   QPoint lastPopupPoint_{-1, -1};
-  int wheelRest_ = 0;
   TGridCoord hintCell_{-1, -1};
   TGridToolTipsWindowX* hintWindow_ = nullptr;
   TPopupMenuX* lastPopupMenu_ = nullptr;

@@ -34,7 +34,6 @@ constexpr int kSelectTimerMs = 60;
 constexpr int kTitleDragThreshold = 3;
 constexpr int kAreaIndicator = 0, kAreaData = 1;
 constexpr int kRowTitle = 0, kRowFilter = 1, kRowData = 2;
-constexpr int kWheelNotch = 120;
 
 }  // namespace
 
@@ -609,19 +608,8 @@ void TCustomDBGridX::WheelStep(bool down, int shift) {
 void TCustomDBGridX::wheelEvent(QWheelEvent* event) {
   event->accept();
   GuardedCall([&] {
-    const int delta = event->angleDelta().y();
-    if (delta == 0) return;
-    if ((delta > 0) != (wheelRest_ > 0)) wheelRest_ = 0;
-    wheelRest_ += delta;
     const int shift = ShiftStateOfX(event->modifiers());
-    while (wheelRest_ >= kWheelNotch) {
-      wheelRest_ -= kWheelNotch;
-      WheelStep(false, shift);
-    }
-    while (wheelRest_ <= -kWheelNotch) {
-      wheelRest_ += kWheelNotch;
-      WheelStep(true, shift);
-    }
+    WheelNotches().Turn(event->angleDelta().y(), [&](bool up) { WheelStep(!up, shift); });
   });
 }
 

@@ -708,12 +708,12 @@ void TDBLookupGridX::wheelEvent(QWheelEvent* event) {
     LockX lock(*this);
     DataSet* ds = ListDataSet();
     if (!ds) return;
-    const int delta = event->angleDelta().y();
-    if (delta == 0) return;
-    // The window scrolls by one record; the key stays.
-    const TAxisGridDataLinkX& link = DataLinkX();
-    if (delta < 0) ds->MoveBy(link.RecordCount() - link.ActiveRecord());
-    else ds->MoveBy(-link.ActiveRecord() - 1);
+    // The window scrolls by one record per notch; the key stays.
+    WheelNotches().Turn(event->angleDelta().y(), [&](bool up) {
+      const TAxisGridDataLinkX& link = DataLinkX();
+      if (up) ds->MoveBy(-link.ActiveRecord() - 1);
+      else ds->MoveBy(link.RecordCount() - link.ActiveRecord());
+    });
   });
 }
 

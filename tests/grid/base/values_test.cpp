@@ -5,6 +5,7 @@
 #include "grid/base/tools/graphics.h"
 #include "grid/base/tools/memory_stream.h"
 #include "grid/base/tools/value_helpers.h"
+#include "grid/base/tools/wheel_notches.h"
 
 #include "data/sqlite_query_dataset.h"
 #include "tests/data/sqlite_test_db.h"
@@ -192,6 +193,33 @@ TEST(ButtonGeometry, CheckBoxRectAndFlatWidth) {
   EXPECT_EQ(FlatButtonWidthX(16, true), 21);
   EXPECT_EQ(FlatButtonWidthX(16, false), 16);
   EXPECT_EQ(FlatButtonWidthX(17, true), 23);
+}
+
+TEST(WheelNotches, DeltasAddUpToWholeNotchesAndATurnBackDropsTheRest) {
+  const struct {
+    const char* name;
+    std::vector<int> deltas;
+    std::vector<int> notches;  // answered per delta
+  } cases[] = {
+      {"classic notches", {120, -120, 240}, {1, -1, 2}},
+      {"a notch in eight parts", {15, 15, 15, 15, 15, 15, 15, 15}, {0, 0, 0, 0, 0, 0, 0, 1}},
+      {"downward parts", {-40, -40, -40, -40}, {0, 0, -1, 0}},
+      {"the rest carries on", {100, 100, 100}, {0, 1, 1}},
+      {"a turn back starts afresh", {60, -60, -60}, {0, 0, -1}},
+      {"no vertical turn", {0, 120}, {0, 1}},
+  };
+  for (const auto& c : cases) {
+    WheelNotchesX wheel;
+    std::vector<int> answered;
+    for (const int delta : c.deltas) answered.push_back(wheel.Add(delta));
+    EXPECT_EQ(answered, c.notches) << c.name;
+  }
+  // Turn steps once per notch in the turn's direction.
+  WheelNotchesX wheel;
+  std::vector<bool> steps;
+  wheel.Turn(-250, [&](bool up) { steps.push_back(up); });
+  wheel.Turn(130, [&](bool up) { steps.push_back(up); });
+  EXPECT_EQ(steps, (std::vector<bool>{false, false, true}));
 }
 
 TEST(MemoryStream, GrowsInWholeSteps) {

@@ -8,9 +8,14 @@
 #include "grid/base/tools/private_messages.h"
 #include "grid/base/tools/text_draw.h"
 
+#include "tests/grid/base/wheel_turn.h"
+
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -94,6 +99,32 @@ TEST(EditButtonControl, FacesPaintDifferentlyWhenPressed) {
   EXPECT_EQ(ButtonsBitmapCache().Count(), entries);
 }
 
+TEST(EditButtonControl, ClassicFlatGlyphButtonShowsItsEdgeOnlyWhileActive) {
+  // The classic look is the platform style without visual styles.
+  const QString previous = QApplication::style()->name();
+  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+  QWidget panel;
+  QPalette green = panel.palette();
+  green.setColor(QPalette::Window, QColor(0, 160, 0));
+  panel.setPalette(green);
+  panel.setAutoFillBackground(true);
+  panel.resize(40, 40);
+  TEditButtonControlX button(&panel);
+  button.setGeometry(5, 5, 21, 21);
+  button.SetButtonStyle(ebsGlyphX);
+  button.SetFlat(true);
+  panel.show();
+  const QColor under(0, 160, 0);
+  const QImage inactive = button.grab().toImage();
+  EXPECT_EQ(QColor(inactive.pixel(0, 10)), under) << "framed in the colour it sits on";
+  EXPECT_EQ(QColor(inactive.pixel(20, 10)), under);
+  button.SetButtonActive(true);
+  const QImage active = button.grab().toImage();
+  EXPECT_NE(QColor(active.pixel(0, 10)), under) << "the raised edge";
+  EXPECT_NE(QColor(active.pixel(20, 10)), under);
+  QApplication::setStyle(QStyleFactory::create(previous));
+}
+
 class PopupList : public ::testing::Test {
  protected:
   PopupList() {
@@ -158,6 +189,19 @@ TEST_F(PopupList, ScrollBarEndsWhereTheGripBegins) {
   const QRect moved(bar->mapTo(&list_, QPoint(0, 0)), bar->size());
   EXPECT_GE(moved.top(), grip->y() + grip->height());
   EXPECT_GE(moved.bottom(), barRect.bottom());
+}
+
+TEST_F(PopupList, TheWheelScrollsOneRowPerNotchHoweverTheNotchIsSent) {
+  list_.SetRowCount(2);
+  list_.show();
+  ASSERT_EQ(list_.TopIndex(), 0);
+  // A touchpad's notch in eight small parts: each alone is less than a row.
+  TurnWheel(list_.viewport(), -1, 8);
+  EXPECT_EQ(list_.TopIndex(), 1);
+  TurnWheel(list_.viewport(), -1);
+  EXPECT_EQ(list_.TopIndex(), 2);
+  TurnWheel(list_.viewport(), 1, 3);
+  EXPECT_EQ(list_.TopIndex(), 1);
 }
 
 TEST_F(PopupList, HoverSelectsAndMakesTheItemHot) {

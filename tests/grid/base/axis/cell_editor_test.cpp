@@ -710,6 +710,29 @@ TEST(AxisCellEditor, FormFromAnEditButtonIsReportedWithoutButtonAndWritesTheFiel
   form.close();
 }
 
+TEST(AxisCellEditor, AssignedBackFieldsTakeWhatTheFormReturnedAndKeepTheRest) {
+  EditorGrid g;
+  TAxisBarX* name = g.Column(QStringLiteral("Name"));
+  const QString note = g.d.items.FieldByName(QStringLiteral("Note"))->Text();
+  ASSERT_FALSE(note.isEmpty());
+  EchoForm form;
+  form.OnReturnParams = [](TCustomDropDownFormX*, TDynVarsX* vars) {
+    vars->FindDynVar(QStringLiteral("Name"))->SetValue(Variant(QStringLiteral("Samovar")));
+  };
+  name->DropDownFormParams().SetDropDownForm(&form);
+  name->DropDownFormParams().PassFieldNames = QStringLiteral("Name");
+  name->DropDownFormParams().AssignBackFieldNames = QStringLiteral("Name;Note");
+  TDBAxisGridInplaceEdit* editor = g.Edit(name);
+  bool handled = false;
+  editor->ShowDropDownForm(nullptr, editor->ButtonControl(0), handled);
+  ASSERT_TRUE(handled);
+  ASSERT_TRUE(form.isVisible());
+  form.SetModalResult(mrOkX);
+  // The form returned no Note: the field keeps its text rather than taking an empty one.
+  EXPECT_EQ(g.d.items.FieldByName(QStringLiteral("Name"))->Text(), QStringLiteral("Samovar"));
+  EXPECT_EQ(g.d.items.FieldByName(QStringLiteral("Note"))->Text(), note);
+}
+
 TEST(AxisCellEditor, CtrlEnterInAnEllipsisCellFiresTheButtonOnceAndTypesNothing) {
   EditorGrid g;
   TAxisBarX* name = g.Column(QStringLiteral("Name"));

@@ -5,6 +5,7 @@
 #include "grid/base/tools/edit_button_control.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/private_messages.h"
+#include "tests/grid/base/wheel_turn.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -68,6 +69,9 @@ TEST(Calculator, ClicksWheelAndLayout) {
                  Qt::NoScrollPhase, false);
   QApplication::sendEvent(&calculator, &up);
   EXPECT_EQ(calculator.DisplayText(), QStringLiteral("16"));
+  // A notch sent in eight parts counts once.
+  TurnWheel(&calculator, -1, 8);
+  EXPECT_EQ(calculator.DisplayText(), QStringLiteral("15"));
   // The table's places scaled by the measured text height: the "Ok" button spans two columns,
   // "C" two rows, and everything stays inside the control.
   const double scale = calculator.Scale();

@@ -12,6 +12,7 @@
 #include "tests/data/sqlite_test_db.h"
 #include "tests/grid/data/memtable/mem_table_test_support.h"
 #include "tests/grid/base/edits/edit_window.h"
+#include "tests/grid/base/wheel_turn.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -172,6 +173,31 @@ TEST_F(ComboWindow, ListChosenByClickOrKeysAndClosedOutside) {
   EXPECT_FALSE(list->isVisible());
   EXPECT_FALSE(combo_->ListDropped());
   EXPECT_EQ(closes, 5);
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+TEST_F(ComboWindow, AWheelNotchMovesOneItemOrScrollsTheOpenListOneRowHoweverItIsSent) {
+  QStringList items;
+  for (int i = 0; i < 30; ++i) items << QStringLiteral("item %1").arg(i);
+  combo_->SetItems(items);
+  combo_->SetItemIndex(0);
+  // One notch down as eight events of 15: the next item, not the eighth.
+  TurnWheel(combo_->Body(), -1, 8);
+  EXPECT_EQ(combo_->ItemIndex(), 1);
+  TurnWheel(combo_->Body(), 1, 8);
+  EXPECT_EQ(combo_->ItemIndex(), 0);
+  // The open list takes the wheel, also one turned over the combo, and scrolls a row per
+  // notch; the item stays.
+  PressButton();
+  ASSERT_TRUE(combo_->ListDropped());
+  TPopupListboxX* list = combo_->PopupListbox();
+  ASSERT_LT(list->RowCount(), items.size());
+  TurnWheelOver(combo_->Body(), -1, 8);
+  EXPECT_EQ(list->TopIndex(), 1);
+  TurnWheel(list->viewport(), -2, 4);
+  EXPECT_EQ(list->TopIndex(), 3);
+  EXPECT_EQ(combo_->ItemIndex(), 0);
+  QTest::keyClick(list, Qt::Key_Escape);
   EXPECT_TRUE(errors_.isEmpty()) << Errors();
 }
 

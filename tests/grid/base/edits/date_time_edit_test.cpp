@@ -12,6 +12,7 @@
 #include "foundation/text/format.h"
 #include "tests/data/sqlite_test_db.h"
 #include "tests/grid/base/edits/edit_window.h"
+#include "tests/grid/base/wheel_turn.h"
 
 #include <QApplication>
 #include <QJsonDocument>
@@ -211,6 +212,29 @@ TEST_F(DateEditWindow, ArrowsStepTheElementUnderTheCaretWithWrapAndLeavingFixesT
   EXPECT_EQ(edit_->Text(), QStringLiteral("2026-02-28"));
   EXPECT_EQ(Shown(edit_->Value()), QStringLiteral("2026-02-28"));
   EXPECT_EQ(Shown(edit_->DataLink().UnboundValue()), QStringLiteral("2026-02-28"));
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+TEST_F(DateEditWindow, AWheelNotchStepsOneDayHoweverItIsSentAndGoesToTheOpenCalendarFirst) {
+  edit_->SetValue(At(2026, 4, 10));
+  edit_->Body()->setFocus();
+  edit_->SetCursorPosition(9);
+  // One notch as eight events of 15 steps the day once.
+  TurnWheel(edit_->Body(), 1, 8);
+  EXPECT_EQ(edit_->Text(), QStringLiteral("2026-04-11"));
+  PressButton();
+  ASSERT_TRUE(edit_->CalendarDropped());
+  TPopupMonthCalendarX* calendar = edit_->Calendar();
+  const QDate shown = calendar->Date();
+  // Over the edit while the calendar is open, the wheel moves the calendar's day.
+  TurnWheelOver(edit_->Body(), -1, 8);
+  EXPECT_EQ(calendar->Date(), shown.addDays(1));
+  EXPECT_EQ(edit_->Text(), QStringLiteral("2026-04-11"));
+  TurnWheel(DayView(), 2, 4);
+  EXPECT_EQ(calendar->Date(), shown.addDays(-1));
+  QTest::keyClick(calendar->focusWidget() ? calendar->focusWidget() : calendar, Qt::Key_Escape);
+  EXPECT_FALSE(edit_->CalendarDropped());
+  EXPECT_EQ(edit_->Text(), QStringLiteral("2026-04-11"));
   EXPECT_TRUE(errors_.isEmpty()) << Errors();
 }
 

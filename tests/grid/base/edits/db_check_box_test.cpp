@@ -184,4 +184,23 @@ TEST(CheckBoxPaint, BoxFollowsStateAndLook) {
   QApplication::setStyle(previous);
 }
 
+TEST(CheckBoxPaint, ADisabledBoxDiffersFromAnEnabledOneUnderTheStyleTheProgramRunsWith) {
+  // No style is set: the one the program gets by default.
+  QWidget window;
+  window.resize(120, 60);
+  TDBCheckBoxX enabled(&window), disabled(&window);
+  enabled.setGeometry(0, 0, 100, 20);
+  disabled.setGeometry(0, 30, 100, 20);
+  disabled.setEnabled(false);
+  window.show();
+  const QSize size = CheckBoxSizeX();
+  for (const bool checked : {false, true}) {
+    enabled.SetChecked(checked);
+    disabled.SetChecked(checked);
+    EXPECT_NE(enabled.grab().toImage().copy(0, 0, size.width(), size.height()),
+              disabled.grab().toImage().copy(0, 0, size.width(), size.height()))
+        << (checked ? "checked" : "unchecked");
+  }
+}
+
 }  // namespace

@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace velmora;
 using namespace velmora::grid;
 
@@ -358,6 +360,42 @@ TEST_F(EditLooks, ButtonsLayOutAndNarrowTheTextArea) {
   const int sum = edit_->ButtonControl(0)->width() + edit_->ButtonControl(1)->width() + 2;
   EXPECT_EQ(edit_->ButtonSeparator(0)->width(), 1);
   EXPECT_EQ(edit_->ButtonWidth(), sum - 1);
+}
+
+TEST_F(EditLooks, ADisabledEditsSpinArrowsAreGreyedUnderTheStyleTheProgramRunsWith) {
+  // No style is set: the one the program gets by default.
+  edit_->EditButton().SetStyle(ebsUpDownX);
+  edit_->EditButton().SetVisible(true);
+  const auto darkest = [this] {
+    const QImage face = edit_->ButtonControl(0)->grab().toImage();
+    int gray = 255;
+    for (int y = 0; y < face.height(); ++y)
+      for (int x = 0; x < face.width(); ++x) gray = std::min(gray, qGray(face.pixel(x, y)));
+    return gray;
+  };
+  const int enabled = darkest();
+  edit_->setEnabled(false);
+  ASSERT_FALSE(edit_->ButtonControl(0)->isEnabled());
+  const int disabled = darkest();
+  EXPECT_LT(enabled, 80) << "enabled arrows in the button text colour";
+  EXPECT_GT(disabled, enabled + 40) << "disabled arrows in the disabled text colour";
+}
+
+TEST_F(EditLooks, AnEnabledButtonAnswersItsShortcutAlsoWhileHidden) {
+  TEditButtonX* extra = edit_->EditButtons().Add();
+  extra->SetShortCut(KeySequenceToShortCutX(QKeySequence(Qt::CTRL | Qt::Key_E)));
+  int clicks = 0;
+  extra->OnClick = [&clicks](QObject*, bool& handled) {
+    ++clicks;
+    handled = true;
+  };
+  extra->SetVisible(false);
+  edit_->Body()->setFocus();
+  QTest::keyClick(edit_->Body(), Qt::Key_E, Qt::ControlModifier);
+  EXPECT_EQ(clicks, 1);
+  extra->SetEnabled(false);
+  QTest::keyClick(edit_->Body(), Qt::Key_E, Qt::ControlModifier);
+  EXPECT_EQ(clicks, 1) << "a disabled button does not";
 }
 
 TEST_F(EditLooks, AnImageListShowsTheImageAndMovesTheText) {

@@ -242,6 +242,21 @@ TEST_F(EditForm, NoVariableWritesNothingAndACancelWritesNothing) {
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
 }
 
+TEST_F(EditForm, AssignedBackFieldsTakeWhatTheFormReturnedAndKeepTheRest) {
+  button_->DropDownFormParams().SetDropDownForm(form_);
+  button_->DropDownFormParams().PassFieldNames = QStringLiteral("Name");
+  button_->DropDownFormParams().AssignBackFieldNames = QStringLiteral("Name;Rank");
+  Press();
+  ASSERT_TRUE(form_->isVisible());
+  ASSERT_EQ(form_->DynParams()->Count(), 1);
+  form_->SetModalResult(mrOkX);
+  // The form returned no Rank: the field keeps its value rather than taking an empty one.
+  EXPECT_EQ(db_.Text(QStringLiteral("SELECT Name || '/' || ifnull(Rank, 'null') FROM items")),
+            QStringLiteral("picked 0/3"));
+  EXPECT_EQ(edit_->Text(), QStringLiteral("picked 0"));
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
 TEST_F(EditForm, FormsByClassNameAreMadeForTheOpeningAndFreed) {
   button_->DropDownFormParams().SetDropDownFormClassName(QStringLiteral("NoSuchForm"));
   Press();

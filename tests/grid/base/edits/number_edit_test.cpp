@@ -5,6 +5,7 @@
 #include "grid/base/edits/number_text.h"
 #include "grid/base/tools/edit_button_control.h"
 #include "grid/base/tools/error_reporter.h"
+#include "tests/grid/base/wheel_turn.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -279,6 +280,24 @@ TEST_F(NumberDialog, ArrowsWheelAndUpDownButtonStep) {
   QTest::keyClick(first_->Body(), Qt::Key_Up);
   wheel(120);
   EXPECT_EQ(first_->Value(), Variant(1.0));
+}
+
+TEST_F(NumberDialog, AWheelNotchStepsOnceHoweverTheDeviceSendsIt) {
+  first_->SetMaxValue(100);
+  first_->SetValue(Variant(10.0));
+  // One notch as eight events of 15: one step, not eight.
+  TurnWheel(first_->Body(), 1, 8);
+  EXPECT_EQ(first_->Value(), Variant(11.0));
+  TurnWheel(first_->Body(), -1, 8);
+  EXPECT_EQ(first_->Value(), Variant(10.0));
+  // Half a notch waits for its other half; two notches in one event step twice.
+  SendWheelDelta(first_->Body(), 60);
+  EXPECT_EQ(first_->Value(), Variant(10.0));
+  SendWheelDelta(first_->Body(), 60);
+  EXPECT_EQ(first_->Value(), Variant(11.0));
+  SendWheelDelta(first_->Body(), 240);
+  EXPECT_EQ(first_->Value(), Variant(13.0));
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
 }
 
 TEST_F(NumberDialog, AnEmptiedEditFallsBackToItsTagAndIsCutToItsMaximum) {

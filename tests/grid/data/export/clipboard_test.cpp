@@ -78,7 +78,7 @@ TEST(Clipboard, CopyPutsFiveFormatsWithTheirTerminators) {
   GridClipboardCopy(g.grid, false);
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
   ASSERT_TRUE(data);
-  EXPECT_TRUE(data->text().startsWith(QStringLiteral("ID\tName\tPrice\tQty\tNote\r\n1\t苹果\t3.5\t10\tO'Brien's")));
+  EXPECT_TRUE(data->text().startsWith(QStringLiteral("ID\tName\tPrice\tQty\tNote\tAdded\r\n1\t苹果\t3.5\t10\tO'Brien's\t2026-01-05\r\n")));
   EXPECT_FALSE(data->text().contains(QChar(0)));
   const QByteArray csv = data->data(QString::fromLatin1(kGridCsvMime));
   EXPECT_TRUE(csv.startsWith("\"ID\";\"Name\""));
@@ -194,6 +194,7 @@ TEST(TextImport, ValuesEndAtTabsLineBreaksTheZeroOrTheEndOfTheStream) {
     GoodsGrid g;
     g.Column("ID")->SetVisible(false);
     g.Column("Price")->SetVisible(false);
+    g.Column("Added")->SetVisible(false);
     g.Column("Note")->SetIndex(2);
     QByteArray units;
     AppendUtf16Le(units, c.text);
@@ -287,7 +288,7 @@ TEST(Clipboard, TheGridsKeysCopyAndPaste) {
   from.SelectIds({2, 5});
   from.grid.setFocus();
   QTest::keyClick(&from.grid, Qt::Key_C, Qt::ControlModifier);
-  EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral("\r\n5\t葡萄\t12.75")));
+  EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral("\r\n5\t誠品 藍色\t12.75")));
 
   GoodsGrid to(false);
   to.grid.SetEditActions(geaCopyX | geaPasteX);
@@ -296,7 +297,7 @@ TEST(Clipboard, TheGridsKeysCopyAndPaste) {
   to.goods.Requery();
   ASSERT_EQ(to.goods.RecordCount(), 2);
   to.goods.Last();
-  EXPECT_EQ(to.F("Name")->AsString(), QStringLiteral("葡萄"));
+  EXPECT_EQ(to.F("Name")->AsString(), QStringLiteral("誠品 藍色"));
   EXPECT_EQ(to.F("Price")->AsFloat(), 12.75);
 }
 

@@ -1,7 +1,8 @@
-// The export tests' bench: a real SQLite file with eight goods (Chinese names, a Null price and
-// quantity, an apostrophe, double quotes, a backslash and braces, a character code page 936
-// cannot hold) behind a shown data grid with a sum footer on the price and a count footer on
-// the id.
+// The export tests' bench: a real SQLite file with eight goods (Chinese names, among them
+// characters whose second code-page-936 byte is a backslash or a brace, a Null price and
+// quantity, an apostrophe, double quotes, a backslash and braces, characters code page 936
+// cannot hold, a line break, a date) behind a shown data grid with a sum footer on the price
+// and a count footer on the id.
 #pragma once
 
 #include "tests/grid/data/grid/grid_fixture.h"
@@ -23,18 +24,19 @@ struct GoodsRow {
   Variant price;
   Variant qty;
   const char* note;
+  const char* added;  // a date, or nullptr for Null
 };
 
 inline const std::vector<GoodsRow>& GoodsRows() {
   static const std::vector<GoodsRow> rows = {
-      {1, "苹果", Variant(3.5), Variant(10), "O'Brien's"},
-      {2, "香蕉 \"特价\"", Variant(2.25), Variant::Null(), "say \"hi\""},
-      {3, "Widget™", Variant::Null(), Variant(7), "a\\b {c}"},
-      {4, "橙子;橘子", Variant(4.0), Variant(3), ""},
-      {5, "葡萄", Variant(12.75), Variant(0), "x,y"},
-      {6, "西瓜", Variant(1.0), Variant(5), "<b>&amp</b>"},
-      {7, "梨", Variant(0.5), Variant(2), "café"},
-      {8, "桃子", Variant(6.0), Variant(1), "最后"},
+      {1, "苹果", Variant(3.5), Variant(10), "O'Brien's", "2026-01-05"},
+      {2, "香蕉 \"特价\"", Variant(2.25), Variant::Null(), "say \"hi\"", "2026-02-28"},
+      {3, "Widget™", Variant::Null(), Variant(7), "a\\b {c}", nullptr},
+      {4, "橙子;橘子", Variant(4.0), Variant(3), "", "2025-12-31"},
+      {5, "誠品 藍色", Variant(12.75), Variant(0), "x,y", "2026-03-05"},
+      {6, "聖獅調複倉箋", Variant(1.0), Variant(5), "<b>&amp</b>", "2026-03-06"},
+      {7, "梨", Variant(0.5), Variant(2), "café 😀\n第二行 {複}", "2026-03-07"},
+      {8, "桃子", Variant(6.0), Variant(1), "最后", "2026-12-01"},
   };
   return rows;
 }
@@ -52,15 +54,16 @@ class GoodsGrid {
       return GridAnswerX::No;
     });
     db.Exec(QStringLiteral("CREATE TABLE goods (ID INTEGER PRIMARY KEY, Name VARCHAR(40), Price REAL, "
-                           "Qty INTEGER, Note VARCHAR(60))"));
+                           "Qty INTEGER, Note VARCHAR(60), Added DATE)"));
     if (withRows) {
       for (const GoodsRow& r : GoodsRows()) {
-        db.Exec(QStringLiteral("INSERT INTO goods VALUES (?,?,?,?,?)"),
+        db.Exec(QStringLiteral("INSERT INTO goods VALUES (?,?,?,?,?,?)"),
                 {Variant(r.id), Variant(QString::fromUtf8(r.name)), r.price, r.qty,
-                 Variant(QString::fromUtf8(r.note))});
+                 Variant(QString::fromUtf8(r.note)),
+                 r.added ? Variant(QString::fromLatin1(r.added)) : Variant::Null()});
       }
     }
-    goods.SetSql(QStringLiteral("SELECT ID, Name, Price, Qty, Note FROM goods ORDER BY ID"));
+    goods.SetSql(QStringLiteral("SELECT ID, Name, Price, Qty, Note, Added FROM goods ORDER BY ID"));
     source.SetDataSet(&goods);
     grid.setObjectName(QStringLiteral("GoodsGrid"));
     grid.SetFooterRowCount(1);

@@ -86,7 +86,7 @@ std::string Show(const Table& table) {
 
 const std::vector<SelectionCase>& Cases() {
   static const QStringList all = {QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Price"),
-                                  QStringLiteral("Qty"), QStringLiteral("Note")};
+                                  QStringLiteral("Qty"), QStringLiteral("Note"), QStringLiteral("Added")};
   static const std::vector<SelectionCase> cases = {
       {"all", nullptr, all, {1, 2, 3, 4, 5, 6, 7, 8}, true, "30"},
       {"rows",
@@ -187,7 +187,7 @@ TEST(IndependentReaders, EveryFormatOfEverySelectionKindReadsAsTheGridShowsIt) {
       const bool footer = c.titlesAndFooters && r + 1 == typed.size();
       for (int i = 0; i < typed[r].size(); ++i) {
         const QString& f = c.fields.at(i);
-        const bool numeric = footer ? (f == u"Price" || f == u"ID") : !title && f != u"Name" && f != u"Note";
+        const bool numeric = footer ? (f == u"Price" || f == u"ID") : !title && (f == u"ID" || f == u"Price" || f == u"Qty");
         if (numeric && !typed[r][i].isEmpty()) typed[r][i].prepend(u'#');
       }
     }

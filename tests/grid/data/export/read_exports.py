@@ -38,7 +38,8 @@ class Cells(html.parser.HTMLParser):
 
 
 def sheet(path):
-    book = xlrd.open_workbook(path, encoding_override="gbk")
+    # No encoding override: the sheet names its own code page.
+    book = xlrd.open_workbook(path)
     s = book.sheet_by_index(0)
     return [[{"type": s.cell_type(r, c), "value": s.cell_value(r, c)} for c in range(s.ncols)]
             for r in range(s.nrows)]

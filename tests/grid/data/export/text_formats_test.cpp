@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace velmora::grid {
@@ -38,7 +39,7 @@ std::unique_ptr<TDBGridXExport> CreateCsv() {
 class TextFormats : public ::testing::Test {
  protected:
   TextFormats() {
-    for (const char* hidden : {"ID", "Price", "Qty"}) g.Column(hidden)->SetVisible(false);
+    for (const char* hidden : {"ID", "Price", "Qty", "Added"}) g.Column(hidden)->SetVisible(false);
     g.grid.SetFooterRowCount(0);
     // Two records: 苹果 / O'Brien's and 香蕉 "特价" / say "hi".
     g.goods.SetFilter(QStringLiteral("ID < 3"));
@@ -141,13 +142,35 @@ TEST_F(TextFormats, RtfNamesItsCodePageAndKeepsWhatTheCodePageCannotHold) {
   EXPECT_TRUE(rtf.contains("\\fs20\\f1\\cf0\\cb1 O'Brien's\\cell}\r\n")) << rtf.toStdString();
   EXPECT_TRUE(rtf.contains(" a\\\\b \\{c\\}\\cell}"));
   EXPECT_TRUE(rtf.contains(" Widget\\u8482?\\cell}"));
-  EXPECT_TRUE(rtf.contains(TextToGbk(QStringLiteral(" 苹果\\cell}"))));
+  EXPECT_TRUE(rtf.contains(" \\'c6\\'bb\\'b9\\'fb\\cell}"));  // 苹果
+  // A code-page byte is never written raw, so no trail byte can open or close a group.
+  EXPECT_EQ(std::count_if(rtf.begin(), rtf.end(), [](char c) { return uchar(c) >= 0x80; }), 0);
+  EXPECT_EQ(rtf.count('{'), rtf.count('}') + rtf.count("\\{") - rtf.count("\\}"));
   // Cell edges in twips at the screen's dots per inch, summed along the row.
   const int dpi = g.grid.logicalDpiX();
   const int name = int(g.Column("Name")->GetWidth() / double(dpi) * 1440);
   const int note = int(g.Column("Note")->GetWidth() / double(dpi) * 1440);
   EXPECT_TRUE(rtf.contains("\\cellx" + QByteArray::number(name) + "\r\n"));
   EXPECT_TRUE(rtf.contains("\\cellx" + QByteArray::number(name + note) + "\r\n"));
+}
+
+TEST(RtfText, CodePageBytesAsHexLineBreaksAsLineAndTheRestAsUnicode) {
+  const struct {
+    const char* text;
+    const char* rtf;
+  } cases[] = {
+      // Second bytes 0x5C and 0x7B: escaping them byte by byte would split the character.
+      {"誠品", "\\'d5\\'5c\\'c6\\'b7"},
+      {"藍{x}", "\\'cb\\'7b\\{x\\}"},
+      {"a\\b", "a\\\\b"},
+      // One character outside the code page: the others keep their bytes.
+      {"藍™", "\\'cb\\'7b\\u8482?"},
+      {"😀", "\\u-10179?\\u-8704?"},
+      {"一\r\n二", "\\'d2\\'bb\\line \\'b6\\'fe"},
+      {"a\nb\rc\r\n", "a\\line b\\line c\\line "},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RtfExportText(QString::fromUtf8(c.text)), QByteArray(c.rtf)) << c.text;
 }
 
 TEST(FileExport, AFailingExportKeepsTheOldFileAndRestoresTheGrid) {
@@ -186,7 +209,7 @@ namespace {
 class MultiTitles : public ::testing::Test {
  protected:
   MultiTitles() {
-    for (const char* hidden : {"ID", "Note"}) g.Column(hidden)->SetVisible(false);
+    for (const char* hidden : {"ID", "Note", "Added"}) g.Column(hidden)->SetVisible(false);
     g.grid.SetFooterRowCount(0);
     g.Column("Name")->Title().SetCaption(QStringLiteral("商品|名称"));
     g.Column("Price")->Title().SetCaption(QStringLiteral("商品|价格"));

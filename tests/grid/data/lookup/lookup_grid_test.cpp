@@ -2,6 +2,7 @@
 // behind the column's lookup, real key clicks into the cell editor and real mouse presses on the
 // list window; and the list on its own for sizes, options, the search and the highlight.
 #include "tests/grid/base/axis/paint_fixture.h"
+#include "tests/grid/base/wheel_turn.h"
 
 #include "grid/data/grid/column.h"
 #include "grid/data/lookup/popup_data_grid.h"
@@ -264,6 +265,25 @@ TEST(LookupList, LeftAndRightMoveTheChoiceOnlyWithoutAHorizontalBar) {
   s.Press(Qt::Key_Right);
   s.Press(Qt::Key_Left);
   EXPECT_TRUE(VarEqualsX(s.list.KeyValue(), Key(10, 1)));
+}
+
+TEST(LookupList, TheWheelScrollsTheWindowOneRecordPerNotchHoweverTheNotchIsSent) {
+  // Whole notches and the same notches in eight parts each bring the window to one place.
+  int whole = 0, parts = 0;
+  for (const int pieces : {1, 8}) {
+    StandaloneList s;
+    s.list.SetKeyValue(Key(31, 1));
+    const Variant key = s.list.KeyValue();
+    const int first = s.d.cats.RecNo();
+    TurnWheel(s.list.viewport(), -1, pieces);
+    const int afterOne = s.d.cats.RecNo();
+    TurnWheel(s.list.viewport(), -1, pieces);
+    EXPECT_EQ(s.d.cats.RecNo(), afterOne + 1) << pieces << " parts: one record per notch";
+    EXPECT_GT(afterOne, first);
+    EXPECT_TRUE(VarEqualsX(s.list.KeyValue(), key)) << "the choice stays";
+    (pieces == 1 ? whole : parts) = s.d.cats.RecNo();
+  }
+  EXPECT_EQ(parts, whole);
 }
 
 TEST(LookupList, ColumnsWidthCountsVisibleWidthsAndALinePerColumn) {
