@@ -41,6 +41,10 @@ class PromptService {
   virtual bool OpenAddress(const QUrl& url) = 0;
 };
 
+// Qt's own Chinese texts (standard buttons, file dialogs, context menus) for the application,
+// whatever the system's language; installed once at start-up. False when they cannot be read.
+bool InstallQtTranslations();
+
 // The service in use: the desktop one unless SetPromptService installed another.
 PromptService& Prompts();
 // Installs service (none: the desktop one again) and returns the one it replaces.
