@@ -95,6 +95,8 @@ bool InstallQtTranslations() {
   }
   QCoreApplication::installTranslator(loaded);
   translator = loaded;
+  // Dates and sizes in the standard dialogs follow the same language.
+  QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
   return true;
 }
 

@@ -41,8 +41,9 @@ class PromptService {
   virtual bool OpenAddress(const QUrl& url) = 0;
 };
 
-// Qt's own Chinese texts (standard buttons, file dialogs, context menus) for the application,
-// whatever the system's language; installed once at start-up. False when they cannot be read.
+// Qt's own Chinese texts (standard buttons, file dialogs, context menus) and the Chinese locale
+// for the application, whatever the system's language; installed once at start-up. False when
+// the texts cannot be read.
 bool InstallQtTranslations();
 
 // The service in use: the desktop one unless SetPromptService installed another.
