@@ -162,6 +162,7 @@ void RunController::RunEnded(RunKind kind) {
     result.completed = kind == RunKind::Items && run->RunCompleted;
     result.listedItemTotal = run->ListedItemTotal;
     result.failedListPages = run->FailedListPageList;
+    result.pendingItemCount = run->PendingItemCount;
     result.itemsStarted = run->ItemsStarted;
     result.itemsWritten = run->ItemsWritten;
     result.runTotals = run->RunTotals;

@@ -32,6 +32,7 @@ struct RunResult {
   int listedItemTotal = 0;
   QStringList failedListPages;
   // item run
+  int pendingItemCount = 0;  // the items the run set out to download (raised by continue)
   int itemsStarted = 0;
   int itemsWritten = 0;
   ReasonCounts runTotals{};

@@ -44,7 +44,8 @@ QString NormalizeItemUrl(const QString& address) {
     static const Regex fragment(QStringLiteral("#(?!!).*"));
     s = fragment.Replace(s, QString(), false);
   }
-  s = CompleteScheme(CompleteUrlScheme(TrimText(s)));
+  // The scheme stays as given: an https address is read over TLS.
+  s = CompleteUrlScheme(TrimText(s));
   if (s.startsWith(QLatin1String("http://https://"))) s.remove(7, 8);
   if (RegMatchesNoCase(s, QStringLiteral(R"~(PTAG=\d+.\d+.\d+)~"))) {
     static const Regex ptag(QStringLiteral(R"~((?i)&?PTAG=\d+.\d+.\d+)~"));

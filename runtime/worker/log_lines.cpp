@@ -404,8 +404,9 @@ const Row* FindRow(const Row (&rows)[N], int code) {
 
 // The entries of a progress or statistics text: "，" label " " count " 个", the item word after
 // the first; the first three always, the rest when above 0.
+// With notDownloaded given (a stopped run) that count takes the in-progress entry's place.
 QString CountsText(std::int64_t attempted, std::int64_t written, const ReasonCounts& counters,
-                   const LogWords& words) {
+                   const LogWords& words, std::int64_t notDownloaded = -1) {
   const std::int64_t filed = std::accumulate(counters.begin(), counters.end(), std::int64_t(0));
   const auto entry = [](const QString& label, std::int64_t count) {
     return QStringLiteral("，") + label + u' ' + Num(count) + QStringLiteral(" 个");
@@ -414,7 +415,8 @@ QString CountsText(std::int64_t attempted, std::int64_t written, const ReasonCou
   text += entry(QStringLiteral("成功"), written);
   text += entry(ReasonSummaryLabel(0, words), counters[0]);
   const std::int64_t inProgress = attempted - written - filed;
-  if (inProgress > 0) text += entry(QStringLiteral("正在下载"), inProgress);
+  if (notDownloaded > 0) text += entry(QStringLiteral("未下载"), notDownloaded);
+  else if (notDownloaded < 0 && inProgress > 0) text += entry(QStringLiteral("正在下载"), inProgress);
   for (int reason = 1; reason < kReasonCount; ++reason) {
     if (counters[reason] > 0) text += entry(ReasonSummaryLabel(reason, words), counters[reason]);
   }
@@ -480,6 +482,14 @@ QString ProgressText(const TMyThread& worker, const LogWords& words) {
 QString DownloadStatsText(std::int32_t itemsStarted, std::int32_t itemsWritten,
                           const ReasonCounts& runTotals, const LogWords& words) {
   return CountsText(itemsStarted, itemsWritten, runTotals, words);
+}
+
+QString StoppedRunStatsText(std::int32_t runItemTotal, std::int32_t itemsWritten,
+                            const ReasonCounts& runTotals, const LogWords& words) {
+  const std::int64_t finished =
+      itemsWritten + std::accumulate(runTotals.begin(), runTotals.end(), std::int64_t(0));
+  return CountsText(finished, itemsWritten, runTotals, words,
+                    std::max<std::int64_t>(0, runItemTotal - finished));
 }
 
 QString FilteredAddressesText(const std::array<QStringList, kReasonCount>& lists,

@@ -57,6 +57,10 @@ QString ProgressText(const TMyThread& worker, const LogWords& words);
 // The run's statistics after " : 程序执行完毕".
 QString DownloadStatsText(std::int32_t itemsStarted, std::int32_t itemsWritten,
                           const ReasonCounts& runTotals, const LogWords& words);
+// The statistics of a stopped run: the items still in flight went back to pending, so
+// "共下载" counts the finished ones and "未下载" the rest of the run's runItemTotal items.
+QString StoppedRunStatsText(std::int32_t runItemTotal, std::int32_t itemsWritten,
+                            const ReasonCounts& runTotals, const LogWords& words);
 // Every non-empty reason list with its label, in reason order.
 QString FilteredAddressesText(const std::array<QStringList, kReasonCount>& lists,
                               const LogWords& words);

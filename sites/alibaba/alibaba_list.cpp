@@ -283,17 +283,17 @@ bool Fetch(TMyThread& worker, QString& page, int mode) {
 bool IsItemUrl_Ali(const QString& url) {
   const QString click = H(HostRole::AlibabaClickWord) + QStringLiteral("\\.(p4p\\.)?(") +
                         H(HostRole::AlibabaDomain) + u'|' + H(HostRole::AlibabaOtherDomain) + u')';
-  return Matches(url, QStringLiteral("^http://") + click) ||
-         Matches(url, QStringLiteral(R"~(^http://.*?/(offer|detail)/\d+)~")) ||
-         Matches(url, QStringLiteral(R"~(^http://.*?/page/offerdetail_\d+)~")) ||
-         Matches(url, QStringLiteral(R"~(^http://.*?/buyer/offerdetail/\d+)~")) ||
+  return Matches(url, QStringLiteral("^https?://") + click) ||
+         Matches(url, QStringLiteral(R"~(^https?://.*?/(offer|detail)/\d+)~")) ||
+         Matches(url, QStringLiteral(R"~(^https?://.*?/page/offerdetail_\d+)~")) ||
+         Matches(url, QStringLiteral(R"~(^https?://.*?/buyer/offerdetail/\d+)~")) ||
          Contains(url, QStringLiteral("offer_detail.htm"));
 }
 
 std::uint8_t UrlKind_Ali(const QString& url) {
   if (IsItemUrl_Ali(url)) return kKindItemPage;
   if (Contains(url, QStringLiteral("/page/offerlist"))) return kAliKindShopOfferList;
-  const QString http = QStringLiteral("^http://");
+  const QString http = QStringLiteral("^https?://");
   const QString searchHosts =
       http + u'(' + H(HostRole::AlibabaSearch) + u'|' + H(HostRole::AlibabaLegacySearch) + u')';
   if (Matches(url, searchHosts + QStringLiteral("/selloffer/."))) return kAliKindSearch;

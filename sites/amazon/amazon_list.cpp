@@ -28,6 +28,12 @@ const QString kCrlf = QStringLiteral("\r\n");
 // The marketplace host as the patterns take it: its dots are left unescaped.
 QString Host() { return HostOf(HostRole::AmazonMarketplace); }
 
+// The scheme of the address being read, so that an https list stays on https.
+QString SchemeOf(const QString& url) {
+  return url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive) ? QStringLiteral("https://")
+                                                                         : QStringLiteral("http://");
+}
+
 QString First(const QString& source, const QString& pattern, const QString& templ) {
   return RegExtractFirst(source, pattern, templ);
 }
@@ -146,8 +152,8 @@ std::uint8_t UrlKind_Ama(const QString& url) {
       RegMatchesNoCase(url, QStringLiteral("/b/ref=.+")))
     return kAmaKindSearch;
   const QString host = Host();
-  if (RegMatchesNoCase(url, QStringLiteral("^http://") + host + QStringLiteral("/shops/.+")) ||
-      RegMatchesNoCase(url, QStringLiteral("^http://") + host + QStringLiteral("/gp/.+")))
+  if (RegMatchesNoCase(url, QStringLiteral("^https?://") + host + QStringLiteral("/shops/.+")) ||
+      RegMatchesNoCase(url, QStringLiteral("^https?://") + host + QStringLiteral("/gp/.+")))
     return kAmaKindShop;
   return kKindUnrecognised;
 }
@@ -263,7 +269,7 @@ bool ShopToSellerSearch_Ama(TMyThread& worker, QString& page, QStringList& workL
       Joined(oldUrl, host + QStringLiteral("/shops/([^/]*?)$"), QStringLiteral("$1"));
   if (sellerId.isEmpty()) sellerId = SellerParameter(oldUrl);
   if (!sellerId.isEmpty()) {
-    worker.CurrentUrl = NormalizeItemUrl(QStringLiteral("http://") + host +
+    worker.CurrentUrl = NormalizeItemUrl(SchemeOf(oldUrl) + host +
                                          QStringLiteral("/s/ref=?me=") + sellerId);
     ListKind = UrlKind_Ama(worker.CurrentUrl);
   }
@@ -293,7 +299,7 @@ bool GetOtherPageLinks_Ama(TMyThread& worker, const QString& firstPage, QStringL
         First(firstPage, QStringLiteral(R"~(class="pagnLink"(.*?)</span>)~"), QStringLiteral("$1"));
     if (!pager.isEmpty()) {
       const QString path = Joined(pager, QStringLiteral(R"~(href="(.*?)")~"), QStringLiteral("$1"));
-      if (!path.isEmpty()) templ = QStringLiteral("http://") + Host() + path;
+      if (!path.isEmpty()) templ = SchemeOf(worker.CurrentUrl) + Host() + path;
     }
   }
   workList.clear();

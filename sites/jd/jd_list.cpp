@@ -127,14 +127,14 @@ void ParseBlocks(const QString& page, const QString& blockPattern,
 }  // namespace
 
 bool IsItemUrl_Jd(const QString& url) {
-  return Matches(url, QStringLiteral("^http://") + H(HostRole::JdItem) + u'/') ||
-         Matches(url, QStringLiteral("^http://") + H(HostRole::JdShortAdHost) + QStringLiteral("/dsp/nc.+")) ||
-         Matches(url, QStringLiteral("^http://") + H(HostRole::JdLongAdHost) + QStringLiteral("/dsp/nl.+"));
+  return Matches(url, QStringLiteral("^https?://") + H(HostRole::JdItem) + u'/') ||
+         Matches(url, QStringLiteral("^https?://") + H(HostRole::JdShortAdHost) + QStringLiteral("/dsp/nc.+")) ||
+         Matches(url, QStringLiteral("^https?://") + H(HostRole::JdLongAdHost) + QStringLiteral("/dsp/nl.+"));
 }
 
 std::uint8_t UrlKind_Jd(const QString& url) {
   if (IsItemUrl_Jd(url)) return kKindItemPage;
-  const QString http = QStringLiteral("^http://");
+  const QString http = QStringLiteral("^https?://");
   const QString domain = QStringLiteral("[^/]*") + H(HostRole::JdDomain);
   if (Matches(url, http + H(HostRole::JdShopHost) + QStringLiteral("/index-\\d+.html/?$")) ||
       Matches(url, http + domain + QStringLiteral("/?$")))

@@ -19,7 +19,7 @@ QString Numbered(HostRole role) { return NumberedHostPattern(H(role)); }
 
 bool Matches(const QString& url, const QString& pattern) { return RegMatchesNoCase(url, pattern); }
 bool Begins(const QString& url, const QString& host, const QString& rest) {
-  return Matches(url, QStringLiteral("^http://") + host + rest);
+  return Matches(url, QStringLiteral("^https?://") + host + rest);
 }
 
 bool HasKeyword(const QString& url) { return PosNoCase(QStringLiteral("keyword"), url) > 0; }

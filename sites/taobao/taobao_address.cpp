@@ -261,8 +261,8 @@ QString TmallItemUrl(const QString& url) {
 
 bool IsTmallItemUrl(const QString& url) {
   const QString tail = QStringLiteral("/.+");
-  return Matches(url, QStringLiteral("^http://.*") + Either(HostRole::TmallItemHost) + tail) ||
-         Matches(url, QStringLiteral("^http://.*") + Either(HostRole::TmallDetailHost) + tail);
+  return Matches(url, QStringLiteral("^https?://.*") + Either(HostRole::TmallItemHost) + tail) ||
+         Matches(url, QStringLiteral("^https?://.*") + Either(HostRole::TmallDetailHost) + tail);
 }
 
 QString TmallItemUrlForSite(const QString& url) {

@@ -293,13 +293,13 @@ bool ShopAllItemsUrl_Tb(TMyThread& worker, QString& page, QStringList& workList)
   const QString tbDomain = HostOf(HostRole::TaobaoDomain) + HostOf(HostRole::TaobaoMainEnding);
   const QString tmDomains = QStringLiteral("(") + HostOf(HostRole::TmallDomain) + HostOf(HostRole::TaobaoMainEnding) + u'|' +
                             HostOf(HostRole::TmallDomain) + HostOf(HostRole::TaobaoHkEnding) + u')';
-  const QString plainHost = QStringLiteral("^http://[^/]*?");
-  if (url.isEmpty() && Matches(old, QStringLiteral("^http://") + HostOf(HostRole::TaobaoStoreHost) + QStringLiteral("/shop/view_shop"))) {
+  const QString plainHost = QStringLiteral("^https?://[^/]*?");
+  if (url.isEmpty() && Matches(old, QStringLiteral("^https?://") + HostOf(HostRole::TaobaoStoreHost) + QStringLiteral("/shop/view_shop"))) {
     const QString shopId = RegExtractFirst(page, QStringLiteral(R"~(shopId=(\d+))~"), QStringLiteral("$1"));
     if (!shopId.isEmpty())
       url = QStringLiteral("http://shop") + shopId + u'.' + tbDomain + QStringLiteral("/tycategory.htm?search=y");
   }
-  const QString schemeHost = RegExtractFirst(old, QStringLiteral("^(http://[^/]+)"), QStringLiteral("$1"));
+  const QString schemeHost = RegExtractFirst(old, QStringLiteral("^(https?://[^/]+)"), QStringLiteral("$1"));
   if (url.isEmpty() && Matches(old, plainHost + tbDomain + QStringLiteral("/.+")))
     url = schemeHost + QStringLiteral("/tycategory.htm?search=y");
   if (url.isEmpty() && Matches(old, plainHost + tmDomains + QStringLiteral(R"~(/shop/view(_)?[sS]hop\.htm)~")))

@@ -1,10 +1,15 @@
 // The desktop prompt service: Qt's message box, file dialogs and desktop services.
 #include "ui/controls/prompt_service.h"
 
+#include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTranslator>
 #include <QUrl>
 
 namespace velmora::ui {
@@ -26,6 +31,11 @@ class DesktopPrompts final : public PromptService {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
+    // The texts the boxes' own words refer to (选“是”…, 点“确定”…), whatever Qt's catalogue says.
+    static constexpr std::pair<QMessageBox::StandardButton, const char16_t*> kTexts[] = {
+        {QMessageBox::Ok, u"确定"}, {QMessageBox::Cancel, u"取消"}, {QMessageBox::Yes, u"是"}, {QMessageBox::No, u"否"}};
+    for (const auto& [button, text] : kTexts)
+      if (QAbstractButton* b = box.button(button)) b->setText(QString::fromUtf16(text));
     switch (box.exec()) {
       case QMessageBox::Yes: return PromptAnswer::Yes;
       case QMessageBox::No: return PromptAnswer::No;
@@ -73,6 +83,22 @@ DesktopPrompts& Desktop() {
 PromptService* current = nullptr;
 
 }  // namespace
+
+bool InstallQtTranslations() {
+  static QTranslator* translator = nullptr;
+  if (translator) return true;
+  auto* loaded = new QTranslator(QCoreApplication::instance());
+  if (!loaded->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qt"), QStringLiteral("_"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete loaded;
+    return false;
+  }
+  QCoreApplication::installTranslator(loaded);
+  translator = loaded;
+  // Dates and sizes in the standard dialogs follow the same language.
+  QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+  return true;
+}
 
 PromptService& Prompts() { return current ? *current : Desktop(); }
 

@@ -41,6 +41,11 @@ class PromptService {
   virtual bool OpenAddress(const QUrl& url) = 0;
 };
 
+// Qt's own Chinese texts (standard buttons, file dialogs, context menus) and the Chinese locale
+// for the application, whatever the system's language; installed once at start-up. False when
+// the texts cannot be read.
+bool InstallQtTranslations();
+
 // The service in use: the desktop one unless SetPromptService installed another.
 PromptService& Prompts();
 // Installs service (none: the desktop one again) and returns the one it replaces.

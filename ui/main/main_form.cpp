@@ -145,6 +145,7 @@ TMainFrm::TMainFrm(TDm& dm, QWidget* parent) : QMainWindow(parent), dm_(dm), flu
   connect(Chk_DownloadMode, &QCheckBox::toggled, this, &TMainFrm::ConfirmSinglePageMode);
   connect(EdtSaveFile, &QLineEdit::textChanged, this, &TMainFrm::OnSaveFileChanged);
   commands_ = new WindowCommands(*this, dm_);
+  SetSoundLog([this](const QString& why) { LogMemo->appendPlainText(NowText() + QStringLiteral(" : ") + why); });
 }
 
 RunView& TMainFrm::RunDisplay() { return *view_; }
@@ -153,6 +154,7 @@ TMainFrm::~TMainFrm() {
   // A run still going ends on its own; the controller goes with the window.
   if (runs_->Running()) runs_->Stop();
   FreeSoundPlayer();
+  SetSoundLog({});
   items_->SetQuery(nullptr);
   FreeGlobalLists();
 }

@@ -184,7 +184,8 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
     return std::pair{box, layout};
   };
 
-  auto [threads, threadsLayout] = group(QStringLiteral("线程和重试"));
+  // The thread, retry and list options stand in boxes of their own without a caption.
+  auto [threads, threadsLayout] = group(QString());
   threadsLayout->addLayout(LabelledGrid(threads, {{QStringLiteral("列表线程数"), DBListNEdit},
                                                     {QStringLiteral("列表重试次数"), ListErrorEdit},
                                                     {QStringLiteral("商品线程数"), DBNEdit},
@@ -192,29 +193,32 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
                                                     {QStringLiteral("页面超时(秒)"), PageTimeoutEdt},
                                                     {QStringLiteral("图片超时(秒)"), ImageTimeoutEdt}}));
 
-  auto [list, listLayout] = group(QStringLiteral("列表"));
+  auto [list, listLayout] = group(QString());
   listLayout->addLayout(LabelledGrid(list, {{QStringLiteral("起始页"), BPageEdit},
                                             {QStringLiteral("结束页"), EPageEdit},
                                             {QStringLiteral("每页商品数"), PageNumEdit},
                                             {QStringLiteral("下载间隔(秒)"), DownIntervalEdt}}));
   listLayout->addLayout(Row({Chk_AutoDetectMul, Chk_RealTimeDisplay}));
+  listLayout->addLayout(Row({Label(list, QStringLiteral("下载信息")), DownMessageCbb, MessClearEdt, MessCountLabel,
+                             chk_messall}));
 
-  auto [props, propsLayout] = group(QStringLiteral("属性"));
+  auto [props, propsLayout] = group(QStringLiteral("设置商品属性相关"));
   propsLayout->addLayout(Row({Chk_Props, Chk_SaleProps, PriceBtn, NumberBtn, SaleOptbtn}));
   propsLayout->addLayout(Row({chk_PropsFile, chk_TbInterface, PropsOptBtn}));
 
-  auto [images, imagesLayout] = group(QStringLiteral("图片"));
+  auto [images, imagesLayout] = group(QStringLiteral("设置下载商品图片相关"));
   imagesLayout->addLayout(Row({Label(images, QStringLiteral("下载选择")), DownLoadImageModeCbb, ImageDirLabel,
                                ImageDirNameCbb}));
   imagesLayout->addLayout(Row({LogoFailOptionBtn, RenameTbiBtn, LogoOrderOptionBtn}));
-  imagesLayout->addLayout(Row({Chk_DownLoadImage, DownImageBtn, DownImageOptionBtn, SaveImageBtn, RenameImageBtn}));
-  imagesLayout->addLayout(Row({Chk_ReplaceImage, ReplaceOptionBtn, DescFailLabel, DescFailOptionBtn}));
 
-  auto [finish, finishLayout] = group(QStringLiteral("完成后"));
+  auto [descImages, descImagesLayout] = group(QStringLiteral("设置下载商品描述图片相关"));
+  descImagesLayout->addLayout(
+      Row({Chk_DownLoadImage, DownImageBtn, DownImageOptionBtn, SaveImageBtn, RenameImageBtn}));
+  descImagesLayout->addLayout(Row({Chk_ReplaceImage, ReplaceOptionBtn, DescFailLabel, DescFailOptionBtn}));
+
+  auto [finish, finishLayout] = group(QStringLiteral("设置下载商品完成执行任务"));
   finishLayout->addLayout(Row({Label(finish, QStringLiteral("下载完成后")), TaskCbb, Chk_Lapse, LapseTimeEdt, LapseLabel}));
   finishLayout->addLayout(Row({chk_Soundtips, btnSoundOption}));
-  finishLayout->addLayout(Row({Label(finish, QStringLiteral("下载信息")), DownMessageCbb, MessClearEdt, MessCountLabel,
-                               chk_messall}));
 
   auto [edit, editLayout] = group(QStringLiteral("编辑商品信息"));
   editLayout->addLayout(Row({Button7, Button6, EditDescBtn, DeleteImageBtn, btnOtherOption}));
@@ -228,6 +232,7 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
   auto* right = new QVBoxLayout;
   right->addWidget(props);
   right->addWidget(images);
+  right->addWidget(descImages);
   right->addWidget(edit);
   right->addStretch(1);
   columns->addLayout(left, 1);
@@ -437,7 +442,8 @@ bool OptionsPage::SaveOptionsPage(int selector) {
   } catch (...) {
   }
   ReportSaveResult(window()->windowTitle(), saved);
-  OptionsChanged = !saved;
+  // Cleared either way: after a failure the box has said so, and leaving the page asks no more.
+  OptionsChanged = false;
   return saved;
 }
 

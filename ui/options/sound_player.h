@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -38,7 +39,8 @@ class SoundPlayer : public QObject {
 };
 
 // The Qt Multimedia player: a QMediaPlayer with a QAudioOutput; volume 0..10000 is the output's
-// volume on Qt's logarithmic scale.
+// volume on Qt's logarithmic scale. When the media backend cannot play (MediaBackendProblem over
+// the application's library paths) a silent player stands in and the sound log says why, once.
 std::unique_ptr<SoundPlayer> MakeMediaSoundPlayer();
 
 // What makes the player (the Qt Multimedia one unless a test installs another); returns the
@@ -57,6 +59,15 @@ void PlaySoundFile(const QString& path);
 void SetVolumeFollower(std::function<void(int)> follower);
 // The end of an item run: the sound file, when the tip is on and the path is not empty.
 void PlayFinishSound(const SettingsState& values);
+
+// The media backend the program plays through: Qt's FFmpeg one, which comes with the multimedia
+// library, unless the environment already chose one. Called before the application starts.
+void ChooseMediaBackend();
+// Why the chosen backend cannot play: its plug-in is missing from the folders' "multimedia"
+// sub-folders or does not load (a library it needs is gone); empty when it loads.
+QString MediaBackendProblem(const QStringList& pluginFolders);
+// Where the sound player's one line goes when the sound is skipped (the main log).
+void SetSoundLog(std::function<void(const QString&)> log);
 
 // "HH:MM:SS" of a position in milliseconds.
 QString SoundTimeText(qint64 milliseconds);

@@ -237,7 +237,9 @@ void TCustomDBGridX::DrawColumnDataCell(int col, int row, const TCellTypeX& type
   TColor brush = GetColumnBackColor(column);
   TAxisGridDataLinkX& link = DataLinkX();
   DataSet* ds = link.GetDataSet();
-  const bool appending = ds && ds->Active() && !MemTableMode() && link.ActiveRecord() >= link.RecordCount();
+  // Only a record being inserted stands past the records; an empty dataset has no row to paint.
+  const bool appending = ds && ds->Active() && ds->State() == dsInsert && !MemTableMode() &&
+                         link.ActiveRecord() >= link.RecordCount();
   if (!link.Active() || !ds || !ds->Active() || type.AreaRow < 0 ||
       (type.AreaRow >= GetRecordRowCount() && !appending)) {
     if (!BackgroundPictureShown()) canvas.fillRect(rect, Resolve(brush));

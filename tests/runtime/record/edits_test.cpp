@@ -162,7 +162,7 @@ TEST_F(EditsTest, NormalizeItemUrl) {
       {SiteTaobao, u"http://a.com/x?id=1&ptag=20.1.3", u"http://a.com/x?id=1"},
       {SiteTaobao, u"http://a.com/x?PTAG=1.2.3&id=1", u"http://a.com/x?id=1"},
       {SiteTaobao, u"item.taobao.com?id=5", u"http://item.taobao.com/?id=5"},
-      {SiteAmazon, u" https://www.amazon.cn/dp/B0 1#reviews", u"http://www.amazon.cn/dp/B01"},
+      {SiteAmazon, u" https://www.amazon.cn/dp/B0 1#reviews", u"https://www.amazon.cn/dp/B01"},
       {SiteAmazon, u"http://a.com/x#!tab", u"http://a.com/x#!tab"},
       {SiteAlibaba, u"http://a.com/x#top", u"http://a.com/x#top"},
       {SiteAmazon, u"http://a.com\\x2Fb?a=1&amp;b=2", u"http://a.com/b?a=1&b=2"},

@@ -25,7 +25,7 @@ TEST(NormalizeItemUrl, Steps) {
       {"http://a.example/p#!tab=2", "http://a.example/p#!tab=2"},
       {"//a.example/p", "http://a.example/p"},
       {"a.example/p", "http://a.example/p"},
-      {"https://a.example/p?back=https://b.example", "http://a.example/p?back=http://b.example"},
+      {"https://a.example/p?back=https://b.example", "https://a.example/p?back=https://b.example"},
       {"http://https://a.example/p", "http://a.example/p"},
       {"http://a.example/p?PTAG=1.2.3", "http://a.example/p"},
       {"http://a.example/p?x=1&ptag=1.2.3", "http://a.example/p?x=1"},

@@ -207,12 +207,19 @@ TEST(WorkerLogLines, ImagePercent) {
 
 TEST(WorkerLogLines, ProgressTextListsOnlyWhatHappened) {
   const LogWords amazon = WordsOf(SiteAmazon);
+  // A stopped run gives the items it set out with in place of the attempted ones: the items in
+  // flight are pending again, so the entries add up to that number.
   const struct {
     int attempted, written;
     ReasonCounts counters;
     const char* text;
+    bool stopped = false;
   } cases[] = {
       {10, 8, {2}, "，共下载 10 个商品，成功 8 个，失败 2 个"},
+      // 10 items, 3 written, 1 failed, 1 filtered, 2 were in flight, 3 never started.
+      {10, 3, {1, 0, 0, 1}, "，共下载 5 个商品，成功 3 个，失败 1 个，未下载 5 个，按价格超出设定范围过滤 1 个", true},
+      {4, 4, {}, "，共下载 4 个商品，成功 4 个，失败 0 个", true},
+      {6, 0, {}, "，共下载 0 个商品，成功 0 个，失败 0 个，未下载 6 个", true},
       {0, 0, {}, "，共下载 0 个商品，成功 0 个，失败 0 个"},
       {6, 2, {1, 0, 0, 1},
        "，共下载 6 个商品，成功 2 个，失败 1 个，正在下载 2 个，按价格超出设定范围过滤 1 个"},
@@ -221,7 +228,10 @@ TEST(WorkerLogLines, ProgressTextListsOnlyWhatHappened) {
        "个，按商品没有在指定电话的店铺过滤 1 个"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(DownloadStatsText(c.attempted, c.written, c.counters, amazon), QString::fromUtf8(c.text));
+    EXPECT_EQ(c.stopped ? StoppedRunStatsText(c.attempted, c.written, c.counters, amazon)
+                        : DownloadStatsText(c.attempted, c.written, c.counters, amazon),
+              QString::fromUtf8(c.text))
+        << c.attempted << " " << c.written;
   }
   LogFixture f;
   auto w = f.Worker(kItemTask);

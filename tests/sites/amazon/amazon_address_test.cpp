@@ -30,7 +30,9 @@ TEST_F(AmazonTest, AddressKinds) {
       {"HTTP://WWW.AMAZON.CN/SHOPS/A1SELLER", false, 0},
       {"http://www.amazon.cn/gp/aag/main?ie=UTF8&seller=A1SELLER", false, 0},
       {"http://wwwxamazonxcn/shops/A1", false, 0},  // the host's dots match any character
-      {"https://www.amazon.cn/shops/A1SELLER", false, 28},
+      {"https://www.amazon.cn/shops/A1SELLER", false, 0},
+      {"HTTPS://www.amazon.cn/gp/aag/main?seller=A1", false, 0},
+      {"ftp://www.amazon.cn/shops/A1SELLER", false, 28},
       {"http://shop.example/shops/A1SELLER", false, 28},
       {"http://www.amazon.cn/", false, 28},
       {"", false, 28},

@@ -55,6 +55,7 @@ TEST_F(PaipaiAddressTest, EveryAddressFormHasItsKind) {
   };
   for (const auto& c : cases) EXPECT_EQ(UrlKind(QString::fromLatin1(c.url)), c.kind) << c.url;
   EXPECT_TRUE(IsItemUrl(QStringLiteral("http://auction2.ppfix.com/X")));
+  EXPECT_TRUE(IsItemUrl(QStringLiteral("https://auction2.ppfix.com/X")));
   EXPECT_FALSE(IsItemUrl(QStringLiteral("http://shop.ppfix.com/12345")));
 }
 

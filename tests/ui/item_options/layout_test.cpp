@@ -76,10 +76,14 @@ TEST_F(ItemDialogLayoutTest, TheDialogsFitTheirTexts) {
         ShowFormCaptioned(nullptr, o.make, o.caption ? QString::fromUtf16(o.caption) : QString(), o.tag));
     Check(*dialog, o.picture);
   }
-  // The freight template editor with two shops.
+  // The freight template editor without shops (no row is painted), then with two.
   QString error;
   std::unique_ptr<SqlConnection> db = StartItemDatabase(dir_.filePath(QStringLiteral("DB9.db")), error);
   ASSERT_TRUE(db) << error.toStdString();
+  {
+    TTemplateIDFrm templates(db.get());
+    Check(templates, "freight_template_editor_empty");
+  }
   for (const auto& [shop, free, paid] : {std::tuple{u"亚马逊旗舰店", u"1001", u"2002"}, std::tuple{u"海外专营店", u"3003", u"4004"}})
     db->Exec(QStringLiteral("INSERT INTO SetTemId (ShopName, ByID, BbyID) VALUES (?, ?, ?)"),
              {QString::fromUtf16(shop), QString::fromUtf16(free), QString::fromUtf16(paid)});

@@ -78,11 +78,7 @@ class DownloadEndToEndTest : public WindowTest {
  protected:
   void SetUp() override {
     // The marketplace is the fixture server.
-    WriteBytes(HostsIniPath(), QStringLiteral("[ama]\r\nMarketplace=127.0.0.1:%1\r\n").arg(server_.Port()).toUtf8());
-    QFile hosts(HostsIniPath());
-    ASSERT_TRUE(hosts.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(hosts.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
-    ClearSiteCodeOverride();
+    ASSERT_NO_FATAL_FAILURE(ServeMarketplaceFrom(server_.Port()));
 
     // The first page is the stored one, cut to five pages and its items linked to the server.
     QByteArray first = Fixture(QStringLiteral("results_atf.html"));

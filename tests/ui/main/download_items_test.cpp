@@ -278,6 +278,42 @@ TEST_F(DownloadItemsTest, TheRunEndAndTheAfterRunAction) {
   }
 }
 
+// Stopped with items in flight: those go back to pending and the summary counts them as not
+// downloaded, so its entries add up to the items the run set out with.
+TEST_F(DownloadItemsTest, AStopCountsTheItemsInFlightAsNotDownloaded) {
+  ASSERT_NO_FATAL_FAILURE(StartWith(QStringLiteral("[UPDATAINFO]\r\nSoundTips=0\r\nDBThreadNum=2\r\n")));
+  auto holding = std::make_shared<std::atomic<int>>(0);
+  SetItemProceduresForTests([this, holding](const QString&) {
+    WorkerProcedures p = run_.ItemProcedures();
+    // Each worker finishes one item (worker 1 writes it, worker 2 fails it), then holds the next.
+    p.DownLoadDetail = [holding](TMyThread& worker) {
+      DownloadState& run = worker.Run();
+      {
+        std::lock_guard<std::mutex> guard(run.WorkerLock);
+        run.ItemsStarted += 2;
+        if (worker.ThreadNo == 1) ++run.ItemsWritten;
+        else ++run.RunTotals[0];
+      }
+      ++*holding;
+      for (;;) run.Control.PollBoundary(std::chrono::milliseconds(2));
+    };
+    return p;
+  });
+  const QString saveFile = HomePath(QStringLiteral("out/items.csv"));
+  window_->SetSaveFile(saveFile);
+  AddRows(7, saveFile);
+  Press();
+  ASSERT_EQ(window_->RunMode(), 2);
+  ASSERT_TRUE(ServeUntil([&] { return holding->load() == 2; }));
+  QTest::mouseClick(window_->StopBtn, Qt::LeftButton);
+  ASSERT_TRUE(ServeUntilIdle());
+  const QString log = window_->LogMemo->toPlainText();
+  // 7 items: 1 written, 1 failed, 2 were in flight and 3 never started: 5 not downloaded.
+  EXPECT_TRUE(log.contains(QStringLiteral(" : 程序执行完毕，共下载 2 个商品，成功 1 个，失败 1 个，未下载 5 个\n")))
+      << log.toStdString();
+  EXPECT_FALSE(log.contains(QStringLiteral("正在下载"))) << log.toStdString();
+}
+
 struct FakeKeyTester final : TopKeyTester {
   TopKeyResult answer;
   int calls = 0;

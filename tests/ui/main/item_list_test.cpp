@@ -127,6 +127,27 @@ TEST_F(ItemListTest, ClaimedRowsAreLightBlueUntilReleased) {
   EXPECT_NE(colourAt(3), blue);
 }
 
+// An open list without rows paints no row: the first row's place is the grid's own colour, with
+// no highlighted phantom row, and the footer counts 0.
+TEST_F(ItemListTest, AnEmptyListPaintsNoPhantomRow) {
+  dm_.Adc->Exec(QStringLiteral("Delete From baby"));
+  list_.Requery(0, false);
+  QApplication::processEvents();
+  ASSERT_EQ(list_.RowCount(), 0);
+  EXPECT_EQ(list_.FooterText(), QStringLiteral("商品总数：0"));
+  const QImage image = list_.grab().toImage();
+  const QColor background = image.pixelColor(CellRect(1, 3).translated(View()->pos()).center());
+  for (int column = 0; column < 3; ++column) {
+    const QRect r = CellRect(column, 0).translated(View()->pos()).adjusted(2, 2, -2, -2);
+    int other = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x)
+        if (image.pixelColor(x, y) != background) ++other;
+    EXPECT_EQ(other, 0) << "column " << column;
+  }
+  EXPECT_NE(background, list_.palette().color(QPalette::Highlight));
+}
+
 TEST_F(ItemListTest, ClicksAndKeysSelectRowsThatSurviveARequery) {
   ClickRow(0);
   ClickRow(2, Qt::ControlModifier);

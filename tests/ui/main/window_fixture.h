@@ -12,6 +12,7 @@
 #include "runtime/worker/state_codes.h"
 #include "runtime/worker/sync_calls.h"
 #include "engine/package/save_file_writer.h"
+#include "foundation/settings/hosts.h"
 #include "foundation/settings/settings_store.h"
 #include "foundation/site.h"
 #include "foundation/store/item_database.h"
@@ -26,7 +27,9 @@
 #include "ui/main/program_start.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -59,6 +62,16 @@ inline QString ShownText(ItemListView& list, int shownRow, int column) {
 }
 
 inline QString Caption() { return ProductTitle() + QStringLiteral(" V") + VersionText(); }
+
+// The Amazon marketplace is the fixture server on 127.0.0.1:port (hosts.ini stamped later than
+// any earlier write, so the host cache reads it again).
+inline void ServeMarketplaceFrom(int port) {
+  WriteBytes(HostsIniPath(), QStringLiteral("[ama]\r\nMarketplace=127.0.0.1:%1\r\n").arg(port).toUtf8());
+  QFile hosts(HostsIniPath());
+  ASSERT_TRUE(hosts.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(hosts.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+  ClearSiteCodeOverride();
+}
 
 // Serves events until done holds (true) or the limit passes (false).
 template <class Done>

@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -95,6 +96,37 @@ TEST_F(OptionsPageTest, NumberEditsFallBackCutAndKeepThePageRange) {
   TypeInto(o.BPageEdit, QStringLiteral("9"));
   EXPECT_EQ(o.BPageEdit->Text(), QStringLiteral("5"));
   EXPECT_TRUE(o.OptionsChanged);
+}
+
+// The page's groups carry their captions and hold their openers; the main and the description
+// pictures are two groups. The thread and list boxes have no caption.
+TEST_F(OptionsPageTest, TheGroupsCarryTheirCaptionsAndHoldTheirButtons) {
+  ASSERT_NO_FATAL_FAILURE(StartWith(QString()));
+  OptionsPage& o = Page();
+  const auto groupOf = [](QWidget* w) -> QString {
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+      if (auto* box = qobject_cast<QGroupBox*>(p)) return box->title();
+    return QStringLiteral("(none)");
+  };
+  QStringList titles;
+  for (QGroupBox* box : o.findChildren<QGroupBox*>())
+    if (!box->title().isEmpty()) titles << box->title();
+  titles.sort();
+  QStringList expected = {QStringLiteral("设置商品属性相关"), QStringLiteral("设置下载商品图片相关"),
+                          QStringLiteral("设置下载商品描述图片相关"), QStringLiteral("设置下载商品完成执行任务"),
+                          QStringLiteral("编辑商品信息")};
+  expected.sort();
+  EXPECT_EQ(titles, expected);
+  const std::pair<QWidget*, const char*> rows[] = {
+      {o.PriceBtn, "设置商品属性相关"},          {o.SaleOptbtn, "设置商品属性相关"},
+      {o.LogoFailOptionBtn, "设置下载商品图片相关"}, {o.LogoOrderOptionBtn, "设置下载商品图片相关"},
+      {o.ImageDirNameCbb, "设置下载商品图片相关"},   {o.DownImageBtn, "设置下载商品描述图片相关"},
+      {o.SaveImageBtn, "设置下载商品描述图片相关"},  {o.DescFailOptionBtn, "设置下载商品描述图片相关"},
+      {o.btnSoundOption, "设置下载商品完成执行任务"}, {o.TaskCbb, "设置下载商品完成执行任务"},
+      {o.Button7, "编辑商品信息"},               {o.DBNEdit, ""},
+  };
+  for (const auto& [widget, caption] : rows)
+    EXPECT_EQ(groupOf(widget), QString::fromUtf8(caption)) << widget->objectName().toStdString();
 }
 
 // One row per enabling rule: the user's action, then a control the rule sets and its state.
@@ -226,7 +258,7 @@ TEST_F(OptionsPageTest, LeavingWithYesSavesEveryOption) {
   EXPECT_EQ(Settings().Snapshot()->UPDATAINFO.DownLoadImageMode, ImageModeFromIndex(7));
 }
 
-TEST_F(OptionsPageTest, AFailedWriteKeepsTheNewValuesAndTheChangedFlag) {
+TEST_F(OptionsPageTest, AFailedWriteKeepsTheNewValuesAndClearsTheChangedFlag) {
   ASSERT_NO_FATAL_FAILURE(StartWith(QStringLiteral("[UPDATAINFO]\r\nDBThreadNum=7\r\nFinishTask=0\r\n")));
   OptionsPage& o = Page();
   ChooseIndex(o.TaskCbb, 2);
@@ -237,9 +269,8 @@ TEST_F(OptionsPageTest, AFailedWriteKeepsTheNewValuesAndTheChangedFlag) {
   Click(o.SaveBtn);
   EXPECT_EQ(Settings().Snapshot()->UPDATAINFO.FinishTask, 2);
   EXPECT_EQ(Settings().Snapshot()->UPDATAINFO.PageNum, 60);
-  // Still unsaved: leaving the page asks again.
-  EXPECT_TRUE(o.OptionsChanged);
-  prompts_.ExpectMessage(Caption(), PromptIcon::Question, kLeaveQuestion, PromptAnswer::No);
+  // The failure box was the answer: leaving the page asks nothing (any box fails the test).
+  EXPECT_FALSE(o.OptionsChanged);
   ShowPage(0);
 }
 

@@ -76,8 +76,6 @@ class NullAudioSink {
 };
 
 TEST(SoundPlayback, AWavFilePlaysToItsEndAndAnUnplayableFilePlaysNothing) {
-  // The FFmpeg backend of Qt Multimedia decodes WAV without further plug-ins.
-  qputenv("QT_MEDIA_BACKEND", "ffmpeg");
   NullAudioSink sink;
   QString why;
   if (!sink.Start(why)) GTEST_SKIP() << why.toStdString();
