@@ -190,10 +190,12 @@ void TCustomDBGridX::GetCellLineParams(int col, int row, bool& fullLength, TColo
   in.dark = lines.GetActualDarkColor();
   in.dataVert = lines.DataVertColor();
   in.dataHorz = lines.DataHorzColor();
-  in.titleVert = titleParams_->GetActualVertLineColor();
-  in.titleHorz = titleParams_->GetActualHorzLineColor();
-  in.indicatorVert = indicatorParams_->GetActualVertLineColor();
-  in.indicatorHorz = indicatorParams_->GetActualHorzLineColor();
+  // Every cell side asks: the dark colour is taken once for the colours left at their default.
+  const auto actual = [&](TColor color) { return color == clDefault ? in.dark : color; };
+  in.titleVert = actual(titleParams_->VertLineColor());
+  in.titleHorz = actual(titleParams_->HorzLineColor());
+  in.indicatorVert = actual(indicatorParams_->VertLineColor());
+  in.indicatorHorz = actual(indicatorParams_->HorzLineColor());
   // The footer side's own colour: bright on a plain window-coloured footer, else dark.
   const TColor footerColor = footerParams_->Color() == clDefault ? Color() : footerParams_->Color();
   const TColor footerSide = !(optionsX_ & dghFooter3D) && ColorToRGB(footerColor, &palette()) == ColorToRGB(clWindow, &palette())

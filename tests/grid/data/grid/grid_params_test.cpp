@@ -259,6 +259,7 @@ class TitleImages : public GridParams {
     images.Add(Solid(kMagenta, 16));
     images.Add(Solid(kTeal, 16));
     grid.SetTitleImages(&images);
+    name->Title().SetCaption(QStringLiteral("商品名称 誠藍"));
     name->Title().SetImageIndex(0);
   }
   QPoint TitlePoint(TColumnX* column) {
@@ -283,7 +284,10 @@ TEST_F(TitleImages, AnImageStandsForTheCaptionOrBesideIt) {
     SCOPED_TRACE(c.what);
     name->Title().SetShowImageAndText(c.imageAndText);
     name->Title().SetAlignment(c.alignment);
-    const QImage image = Grab(grid, c.imageAndText ? "title_image_and_text.png" : nullptr);
+    const char* shot = c.alignment != taLeftJustify ? nullptr
+                       : c.imageAndText             ? "title_image_and_text.png"
+                                                    : "title_image_only.png";
+    const QImage image = Grab(grid, shot);
     const QRect box = BoxOf(image, title, kMagenta);
     ASSERT_EQ(box.size(), QSize(16, 16));
     EXPECT_LE(std::abs(box.center().y() - title.center().y()), 1);
@@ -340,11 +344,10 @@ TEST_F(TitleImages, AHeldTitleMovesItsImageTextAndFilterButton) {
 }
 
 TEST_F(TitleImages, TheMeasuredTitleWidthHoldsTheImage) {
-  name->Title().SetCaption(QStringLiteral("商品名称"));
   const int withImage = grid.TitleWidthOf(name);
   EXPECT_EQ(withImage, 5 + 16);
   name->Title().SetShowImageAndText(true);
-  EXPECT_EQ(grid.TitleWidthOf(name), 5 + 16 + QFontMetrics(name->Title().Font().Font).horizontalAdvance(QStringLiteral("商品名称")));
+  EXPECT_EQ(grid.TitleWidthOf(name), 5 + 16 + QFontMetrics(name->Title().Font().Font).horizontalAdvance(QStringLiteral("商品名称 誠藍")));
   EXPECT_EQ(name->Title().GetImageWidth(), 18);
   EXPECT_EQ(price->Title().GetImageWidth(), 0);
 }
