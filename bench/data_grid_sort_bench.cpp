@@ -135,7 +135,7 @@ void BM_LocateTextEscapeStopsNoMatch(benchmark::State& state) {
   bool found = false;
   for (auto _ : state) {
     found = b.grid.LocateText(QString(), QStringLiteral("no such text"), lfAllColumns | lfIgnoreCase | lfEscapeStops,
-                              ldAll, lmAnyPart, 0);
+                              ldAll, lmAnyPart, ltrAllNodes, 0);
     b.Repaint();
   }
   state.counters["found"] = found;

@@ -22,6 +22,20 @@ namespace {
 
 constexpr int kThemedRowOverhang = 10;
 
+// A cell's painted rectangle: its extent less the line pixels its own lines take (grids whose
+// lines follow each cell, with the base lines off) or plus the room of lines it does not draw.
+QRect CellRectWithinLines(TCustomGridX& grid, int col, int row, const QRect& extent, int lineW, int lineH) {
+  const bool vertLines = grid.HasOption(goVertLines), horzLines = grid.HasOption(goHorzLines);
+  const bool rightLine = grid.CellHasLine(col, row, 3);
+  const bool bottomLine = grid.CellHasLine(col, row, 2);
+  int right = RightOf(extent), bottom = BottomOf(extent);
+  if (!rightLine && vertLines) right += lineW;
+  else if (rightLine && !vertLines) right -= grid.GridLineWidth();
+  if (!bottomLine && horzLines) bottom += lineH;
+  else if (bottomLine && !horzLines) bottom -= grid.GridLineWidth();
+  return RectX(extent.left(), extent.top(), right, bottom);
+}
+
 // One region of the paint: its first cell, its pixels and its look.
 struct PaintRegionX {
   int startCol;
@@ -269,7 +283,6 @@ void TCustomGridX::DrawCells(const TGridDrawInfoX& info, int startCol, int start
   QPainter& p = *canvas_;
   const int lineW = info.Horz.LineWidth;
   const int lineH = info.Vert.LineWidth;
-  const bool vertLines = HasOption(goVertLines), horzLines = HasOption(goHorzLines);
   const bool rowSelect = HasOption(goRowSelect);
   const bool active = IsActiveControl();
   const bool picture = BackgroundPictureShown();
@@ -292,16 +305,8 @@ void TCustomGridX::DrawCells(const TGridDrawInfoX& info, int startCol, int start
         x += width + lineW;
         continue;
       }
-      QRect rect(x, y, width, height);
+      const QRect rect = CellRectWithinLines(*this, col, row, QRect(x, y, width, height), lineW, lineH);
       x += width + lineW;
-      const bool rightLine = CellHasLine(col, row, 3);
-      const bool bottomLine = CellHasLine(col, row, 2);
-      int right = x - lineW, bottom = y + height;
-      if (!rightLine && vertLines) right += lineW;
-      else if (rightLine && !vertLines) right -= gridLineWidth_;
-      if (!bottomLine && horzLines) bottom += lineH;
-      else if (bottomLine && !horzLines) bottom -= gridLineWidth_;
-      rect = RectX(rect.left(), rect.top(), right, bottom);
       if (!InClip(rect)) continue;
       TGridDrawState state = includeState;
       if (col == hotCell_.X && row == hotCell_.Y) state |= gdHotTrack;
@@ -453,9 +458,11 @@ void TCustomGridX::DrawContraCells(const TGridDrawInfoX& info) {
       int x = r.left();
       for (int col = startCol; col < fullCols && x < RightOf(r); ++col) {
         const int width = GetColWidths(col);
-        const QRect cell = RectX(x, y, x + width, y + height);
         x += width + h.LineWidth;
-        if (width <= 0 || height <= 0 || !InClip(cell)) continue;
+        if (width <= 0 || height <= 0) continue;
+        const QRect cell = CellRectWithinLines(*this, col, row, QRect(x - width - h.LineWidth, y, width, height),
+                                               h.LineWidth, v.LineWidth);
+        if (!InClip(cell)) continue;
         TGridDrawState state = include;
         if (col == hotCell_.X && row == hotCell_.Y) state |= gdHotTrack;
         if (defaultCellDrawing_) {

@@ -206,7 +206,7 @@ void TDBGridXExport::WriteFooterRow(const TColumnsXList& columns, int footerNo) 
   for (int c = 0; c < columns.Count(); ++c) {
     TColumnX* column = columns.GetColumn(c);
     const TColumnFooterX& footer = column->UsedFooter(footerNo);
-    scratchFont_ = Grid->FooterParams().Font();
+    scratchFont_ = footer.Font();
     TColor background = footer.Color();
     FieldAlignment alignment = footer.Alignment();
     QString text = FooterCellText(footerNo, c, column);

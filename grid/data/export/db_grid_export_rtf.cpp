@@ -302,7 +302,7 @@ void TDBGridXExportAsRTF::WriteFooterRow(const TColumnsXList& columns, int foote
     const TColumnFooterX& footer = column->UsedFooter(footerNo);
     TColor background = footer.Color();
     if (Grid->OnGetFooterParams) {
-      TFontX font = Grid->FooterParams().Font();
+      TFontX font = footer.Font();
       FieldAlignment alignment = footer.Alignment();
       QString text = FooterCellText(footerNo, c, column);
       Grid->OnGetFooterParams(Grid, column->Index(), footerNo, column, font, background, alignment,

@@ -43,6 +43,16 @@ TColor TColumnFooterX::DefaultColor() const {
   return color == clDefault ? grid->Color() : color;
 }
 
+TFontX TColumnFooterX::DefaultFont() const {
+  TCustomDBGridX* grid = column_ ? column_->Grid() : nullptr;
+  if (grid) return grid->FooterParams().Font();
+  return column_ ? column_->Font() : TFontX{};
+}
+
+void TColumnFooterX::SetFont(const TFontX& font) {
+  if (font_.Set(font) && column_) column_->Changed(true);
+}
+
 bool TColumnFooterX::DefaultToolTips() const {
   TCustomDBGridX* grid = column_ ? column_->Grid() : nullptr;
   return grid ? grid->ColumnDefValues().Footer.ToolTips : false;
@@ -125,6 +135,7 @@ void TColumnFooterX::RestoreDefaults() {
 void TColumnFooterX::Assign(const TColumnFooterX& source) {
   if (source.alignment_.Assigned()) SetAlignment(source.Alignment());
   if (source.color_.Assigned()) SetColor(source.Color());
+  if (source.font_.Assigned()) SetFont(source.Font());
   endEllipsis_ = source.endEllipsis_;
   SetValueType(source.valueType_);
   SetFieldName(source.fieldName_);

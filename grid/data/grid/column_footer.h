@@ -43,10 +43,15 @@ class TColumnFooterX {
   void SetAlignment(FieldAlignment value);
   TColor Color() const { return color_.Get(DefaultColor()); }
   void SetColor(TColor value);
+  // The grid's footer font until one is set (the column's font outside a grid).
+  TFontX Font() const { return font_.Get(DefaultFont()); }
+  void SetFont(const TFontX& font);
+  bool IsFontStored() const { return font_.Assigned(); }
   bool ToolTips() const { return toolTips_.Get(DefaultToolTips()); }
   void SetToolTips(bool value) { toolTips_.Set(value); }
   FieldAlignment DefaultAlignment() const;
   TColor DefaultColor() const;
+  TFontX DefaultFont() const;
   bool DefaultToolTips() const;
 
   // The aggregate this footer owns, while it is a sum, average or count in a grid.
@@ -71,6 +76,7 @@ class TColumnFooterX {
   TAssignedValueX<FieldAlignment> alignment_{assigned_, 0, taLeftJustify};
   TAssignedValueX<TColor> color_{assigned_, 1, clWindow};
   TAssignedValueX<bool> toolTips_{assigned_, 2, false};
+  TAssignedValueX<TFontX> font_{assigned_, 3, TFontX{}};
   TDBSum* sum_ = nullptr;
 };
 

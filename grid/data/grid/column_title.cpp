@@ -95,9 +95,31 @@ void TColumnTitleX::CycleSortMarker(bool multi) {
   }
 }
 
+bool TColumnTitleX::ShowImageAndText() const {
+  if (showImageAndTextAssigned_) return showImageAndText_;
+  TColumnX* column = ColumnX();
+  TCustomDBGridX* grid = column ? column->Grid() : nullptr;
+  return grid && grid->ColumnDefValues().Title().ShowImageAndText;
+}
+
+void TColumnTitleX::SetShowImageAndText(bool value) {
+  if (showImageAndTextAssigned_ && showImageAndText_ == value) return;
+  showImageAndText_ = value;
+  showImageAndTextAssigned_ = true;
+  if (TColumnX* column = ColumnX()) column->Changed(false);
+}
+
+int TColumnTitleX::GetImageWidth() const {
+  TColumnX* column = ColumnX();
+  TCustomDBGridX* grid = column ? column->Grid() : nullptr;
+  TImageListX* images = grid ? grid->TitleParams().Images() : nullptr;
+  return images && ImageIndex() != -1 ? images->Width() + 2 : 0;
+}
+
 void TColumnTitleX::Assign(const TAxisBarTitleX& source) {
   TAxisBarTitleX::Assign(source);
   if (const auto* title = dynamic_cast<const TColumnTitleX*>(&source)) {
+    if (title->showImageAndTextAssigned_) SetShowImageAndText(title->showImageAndText_);
     SetSortIndex(title->SortIndex);
     SetSortMarker(title->sortMarker_);
   }

@@ -22,11 +22,19 @@ class TColumnTitleX : public TAxisBarTitleX {
   void CycleSortMarker(bool multi);
   // The stored marker alone, nothing kept in step (form reading and the list rebuild).
   void SetSortMarkerRaw(TSortMarkerX value) { sortMarker_ = value; }
+  // The title image beside the caption instead of in its place; the column defaults' until set.
+  bool ShowImageAndText() const;
+  void SetShowImageAndText(bool value);
+  bool IsShowImageAndTextStored() const { return showImageAndTextAssigned_; }
+  // The title image list's width + 2 when the title shows an image, else 0.
+  int GetImageWidth() const;
   void Assign(const TAxisBarTitleX& source) override;
 
  private:
   TColumnX* ColumnX() const;
   TSortMarkerX sortMarker_ = smNoneX;
+  bool showImageAndText_ = false;
+  bool showImageAndTextAssigned_ = false;
 };
 
 }  // namespace velmora::grid

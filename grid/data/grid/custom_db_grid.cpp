@@ -6,6 +6,7 @@
 #include "grid/data/grid/db_grid_bookmark_list.h"
 #include "grid/data/grid/db_grid_center.h"
 #include "grid/data/grid/db_grid_grouping.h"
+#include "grid/data/grid/grid_background_data.h"
 #include "grid/data/grid/grid_data_link.h"
 #include "grid/data/grid/grid_font_metrics.h"
 #include "grid/data/grid/grid_line_params.h"
@@ -29,6 +30,7 @@
 #include "data/dataset.h"
 #include "data/field.h"
 
+#include <QEvent>
 #include <QJsonValue>
 #include <QStyle>
 
@@ -50,16 +52,31 @@ TCustomDBGridX::TCustomDBGridX(QWidget* parent) : TCustomDBAxisGridX(parent) {
   style_ = GetDefaultDBGridXStyle();
   style_->AddGrid(this);
   rowPanel_ = std::make_unique<TGridRowPanelX>(this);
-  titleParams_ = std::make_unique<TDBGridTitleParamsX>([this] {
-    if (options_ & dgTitles) LayoutChanged();
+  using ChangeX = TDBGridAreaParamsX::ChangeX;
+  titleParams_ = std::make_unique<TDBGridTitleParamsX>([this](ChangeX kind) {
+    if (!(options_ & dgTitles)) return;
+    if (kind == ChangeX::Relayout) LayoutChanged();
+    else InvalidateGrid();
   });
   titleParams_->DefaultColor = [this] { return FixedColor(); };
-  titleParams_->DefaultVertLines = [this] { return (options_ & dgColLines) != 0; };
-  titleParams_->DefaultHorzLines = [this] { return (options_ & dgRowLines) != 0; };
-  titleParams_->SetFont(TFontX{font(), clWindowText});
-  indicatorParams_ = std::make_unique<TDBGridIndicatorParamsX>();
-  footerParams_ = std::make_unique<TDBGridFooterParamsX>([this] { InvalidateFooter(); });
-  footerParams_->SetFont(TFontX{font(), clWindowText});
+  titleParams_->DefaultSecondColor = [this] { return Color(); };
+  indicatorParams_ = std::make_unique<TDBGridIndicatorParamsX>([this](ChangeX) { InvalidateGrid(); });
+  footerParams_ = std::make_unique<TDBGridFooterParamsX>([this](ChangeX kind) {
+    if (kind == ChangeX::Relayout) LayoutChanged();
+    else InvalidateFooter();
+  });
+  for (TDBGridAreaParamsX* params : {static_cast<TDBGridAreaParamsX*>(titleParams_.get()),
+                                     static_cast<TDBGridAreaParamsX*>(indicatorParams_.get()),
+                                     static_cast<TDBGridAreaParamsX*>(footerParams_.get())}) {
+    params->DefaultVertLines = [this] { return (options_ & dgColLines) != 0; };
+    params->DefaultHorzLines = [this] { return (options_ & dgRowLines) != 0; };
+    params->DefaultLineColor = [this] { return GridLineParams().GetActualDarkColor(); };
+  }
+  for (TDBGridFontParamsX* params : {static_cast<TDBGridFontParamsX*>(titleParams_.get()),
+                                     static_cast<TDBGridFontParamsX*>(footerParams_.get())}) {
+    params->GridFont = [this] { return TFontX{font(), clWindowText}; };
+    params->GridLoading = [this] { return Loading(); };
+  }
   selectedRows_ = std::make_unique<TBookmarkListX>(this);
   sumList_ = std::make_unique<TDBGridXSumList>(this);
   sumList_->SumListChanged = [this](TDBSumListProducer*) { SumListChanged(); };
@@ -99,6 +116,8 @@ TCustomDBGridX::TCustomDBGridX(QWidget* parent) : TCustomDBAxisGridX(parent) {
   UpdateHorzExtent();
   UpdateVertExtent();
   HideEditor();
+  titleParams_->GridFontChanged();
+  footerParams_->GridFontChanged();
   // Without a window step of its own, the grid lays itself out now: titles, indicator, a row.
   LayoutChanged();
 }
@@ -128,6 +147,14 @@ std::unique_ptr<TDBGridPartX> TCustomDBGridX::CreateScrollBar(bool horizontal) {
 
 std::unique_ptr<TGridLineColorsX> TCustomDBGridX::CreateGridLineColors() {
   return std::make_unique<TDBGridLineParamsX>(this);
+}
+
+std::unique_ptr<TGridBackgroundDataX> TCustomDBGridX::CreateBackgroundData() {
+  return std::make_unique<TDBGridBackgroundDataX>(this);
+}
+
+TDBGridBackgroundDataX& TCustomDBGridX::BackgroundData() const {
+  return static_cast<TDBGridBackgroundDataX&>(TCustomDBAxisGridX::BackgroundData());
 }
 
 TGridDataLinkX& TCustomDBGridX::GridDataLink() const { return static_cast<TGridDataLinkX&>(DataLinkX()); }
@@ -369,6 +396,16 @@ TFontX TCustomDBGridX::GetTitleFont() const { return titleParams_->Font(); }
 
 void TCustomDBGridX::SetTitleFont(const TFontX& font) { titleParams_->SetFont(font); }
 
+void TCustomDBGridX::changeEvent(QEvent* event) {
+  TCustomDBAxisGridX::changeEvent(event);
+  if (event->type() != QEvent::FontChange) return;
+  GuardedCall([this] {
+    ScopedGridLayout layout(this);
+    titleParams_->GridFontChanged();
+    footerParams_->GridFontChanged();
+  });
+}
+
 TColumnX* TCustomDBGridX::GetFieldColumns(const QString& fieldName) const {
   return static_cast<TColumnX*>(GetFieldAxisBars(fieldName));
 }
@@ -421,6 +458,19 @@ void TCustomDBGridX::ReadLegacyProperties(const FormData& data) {
     const QJsonValue value = data.Value(QStringLiteral("FooterColor"));
     if (value.isDouble()) footerParams_->SetColor(TColor{quint32(value.toInteger())});
   }
+}
+
+void TCustomDBGridX::WriteFormData(FormData& data) const {
+  if (dragMode_ == dmAutomaticX) data.Write(QStringLiteral("DragMode"), QStringLiteral("dmAutomatic"));
+  DefineColumnProperties(data);
+}
+
+void TCustomDBGridX::ReadFormData(const FormData& data) {
+  QString dragMode;
+  data.Read(QStringLiteral("DragMode"), dragMode);
+  SetDragMode(dragMode == QLatin1String("dmAutomatic") ? dmAutomaticX : dmManualX);
+  ReadLegacyProperties(data);
+  ReadColumnProperties(data);
 }
 
 void TCustomDBGridX::Loaded() {

@@ -53,6 +53,7 @@ class TSTDBGridXFilter;
 class THorzDBGridXScrollBar;
 class TVertDBGridXScrollBar;
 class TDBGridSearchPanelX;
+class TDBGridBackgroundDataX;
 class TDBGridXDataGroupsX;
 class TGroupDataTreeNodeX;
 class TGridDataGroupFooterColumnItemX;
@@ -91,6 +92,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   TDBGridTitleParamsX& TitleParams() const { return *titleParams_; }
   TDBGridIndicatorParamsX& IndicatorParams() const { return *indicatorParams_; }
   TDBGridFooterParamsX& FooterParams() const { return *footerParams_; }
+  TImageListX* TitleImages() const { return titleParams_->Images(); }
+  void SetTitleImages(TImageListX* images) { titleParams_->SetImages(images); }
   TDBGridXSumList& SumList() const { return *sumList_; }
   TColumnsXList& SortMarkedColumns() { return sortMarkedColumns_; }
   TColumnsXList& VisibleColumnsList() { return visibleList_; }
@@ -105,6 +108,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   TRowDetailPanelX& RowDetailPanel() const { return *rowDetailPanel_; }
   TGridEmptyDataInfoX& EmptyDataInfo() const { return *emptyDataInfo_; }
   TGridTreeViewParamsX& TreeViewParams() const { return *treeViewParams_; }
+  TDBGridBackgroundDataX& BackgroundData() const;
   TDBGridSearchPanelX& SearchPanel() const { return *searchPanel_; }
 
   // ---- options and settings
@@ -433,7 +437,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   // share one), the centre searches, and with data grouping the found record's row becomes
   // current.
   virtual bool LocateText(const QString& fieldName, const QString& text, unsigned options,
-                          TLocateTextDirectionX direction, TLocateTextMatchingX matching, int timeOutMs);
+                          TLocateTextDirectionX direction, TLocateTextMatchingX matching,
+                          TLocateTextTreeFindRangeX treeRange, int timeOutMs);
   // Typing while the grid has the focus extends a prefix searched at once from the start of
   // the cells; a pause of pauseMs (-1: none) ends it.
   virtual void IncrementalSearch(const QString& text, int pauseMs, TLocateTextDirectionX direction);
@@ -456,8 +461,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   bool CheckTreeElementClick(int x, int y, bool checkOnly);
   void TrackRecordMoving(int x, int y);
   void StopRecordMoving(int x, int y, bool apply);
-  // Where the move line starts for a data row and pointer; the tree level the drop takes
-  // (-1 without a tree).
+  // Where the move line starts for a data row and pointer, counted from the start side (the
+  // right of a mirrored grid); the tree level the drop takes (-1 without a tree).
   virtual int CalcRecordMovingTarget(int dataRow, int x, int& treeLevel);
   // The records to the record of a data row: OnMoveRecords when assigned, else the default.
   virtual bool MoveRecords(const std::vector<Bookmark>& bookmarks, int targetDataRow, int treeLevel, bool checkOnly);
@@ -471,6 +476,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   int RecordMovingTargetRow() const { return moveTargetRow_; }
   int RecordMovingTargetLevel() const { return moveTargetLevel_; }
   bool RecordMovingLineShown() const { return moveLineShown_; }
+  // Where the move line shows, in client coordinates.
   QRect RecordMovingLine() const { return moveLine_; }
   bool CellAcceptsDoubleClick(const TGridCoord& cell, TMouseButtonX button, int shift, const QPoint& pos,
                               const QPoint& cellPos) override;
@@ -547,6 +553,10 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   // ---- form data: the five values older forms stored and newer ones no longer write
   void ReadLegacyProperties(const FormData& data);
   void Loaded();
+  // The grid's stored values: its drag mode when automatic and its customised columns; reading
+  // also takes the older forms' values.
+  void WriteFormData(FormData& data) const;
+  void ReadFormData(const FormData& data);
 
   // ---- events
   virtual void CellClick(TColumnX* column);
@@ -695,6 +705,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   // Horizontal first, then vertical; an override returns a descendant of the same class.
   virtual std::unique_ptr<TDBGridPartX> CreateScrollBar(bool horizontal);
   std::unique_ptr<TGridLineColorsX> CreateGridLineColors() override;
+  std::unique_ptr<TGridBackgroundDataX> CreateBackgroundData() override;
 
   // ---- scroll bars: the vertical bar follows the dataset position, not the rows
   virtual void UpdateScrollBar();
@@ -733,6 +744,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   bool viewportEvent(QEvent* event) override;
   bool focusNextPrevChild(bool next) override;
   void FocusChanged(QWidget* old, QWidget* now) override;
+  // A new grid font reaches the titles and footers that keep to it.
+  void changeEvent(QEvent* event) override;
 
  private:
   friend class TGridDataLinkX;
@@ -754,7 +767,10 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   int TreeIndexOfCurrent() const;
   void DrawTreeElement(QPainter& canvas, const QRect& indent, int dataRow);
   void PaintRecordMovingLine(QPainter& canvas);
-  void SetRecordMovingLine(const QRect& line);
+  // The line is given from the start side (the left, or the right of a mirrored grid) and kept
+  // where it shows.
+  void SetRecordMovingLine(const QRect& logicalLine);
+  QRect RecordMovingScreenLine(const QRect& line) const;
   void StepTreeNode(int key);
   // The grouping panel's drag marker, held box button and hot box.
   void ShowGroupingPanelMarker(int x, int y);
@@ -781,7 +797,9 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   void DrawRequiredMark(QPainter& canvas, TColumnX* column, int areaRow, const QRect& content, const QString& text);
   void DrawDataCellFocusFrame(QPainter& canvas, const TColCellParamsX& params, const QRect& rect);
   void PaintRowFocusRect(QPainter& painter);
-  void DrawTitleFilterButton(QPainter& canvas, TColumnX* column, const QRect& cell, TGridDrawState state);
+  // press: the held title's offset, the button moves with its content.
+  void DrawTitleFilterButton(QPainter& canvas, TColumnX* column, const QRect& cell, TGridDrawState state,
+                             int press = 0);
   bool titleButtonHot_ = false;
   bool titleRowHot_ = false;
 

@@ -93,9 +93,10 @@ bool TCustomDBGridX::CalcFooterHint(TColumnX* column, int footerRow, const QRect
 
 void TCustomDBGridX::GetFooterParams(int footerRow, TColumnX* column, TFontX& font, TColor& background,
                                      FieldAlignment& alignment, TGridDrawState state, QString& text) {
-  font = footerParams_->Font();
-  background = footerParams_->Color();
-  alignment = column->UsedFooter(footerRow).Alignment();
+  const TColumnFooterX& footer = column->UsedFooter(footerRow);
+  font = footer.Font();
+  background = footer.Color();
+  alignment = footer.Alignment();
   GetFooterValue(footerRow, column, text);
   if (OnGetFooterParams)
     OnGetFooterParams(this, column->Index(), footerRow, column, font, background, alignment, state, text);

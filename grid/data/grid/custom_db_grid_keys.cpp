@@ -456,9 +456,11 @@ class ScopedWaitCursorX {
 }  // namespace
 
 bool TCustomDBGridX::LocateText(const QString& fieldName, const QString& text, unsigned options,
-                                TLocateTextDirectionX direction, TLocateTextMatchingX matching, int timeOutMs) {
+                                TLocateTextDirectionX direction, TLocateTextMatchingX matching,
+                                TLocateTextTreeFindRangeX treeRange, int timeOutMs) {
   ScopedWaitCursorX wait;
-  const bool found = GridCenter(this).LocateText(this, fieldName, text, options, direction, matching, timeOutMs);
+  const bool found =
+      GridCenter(this).LocateText(this, fieldName, text, options, direction, matching, treeRange, timeOutMs);
   if (found && dataGrouping_->IsGroupingWorks()) {
     if (IMemTableX* table = MemTableMode()) dataGrouping_->Cursor().GotoRecordRow(table->CurrentIndex(), true);
   }
@@ -489,7 +491,7 @@ void TCustomDBGridX::IncrementalSearch(const QString& text, int pauseMs, TLocate
     } restore{insideIncSearch_, wasInside};
     // Under row selection the search keeps to the first visible column.
     const QString fieldName = (options_ & dgRowSelect) && field ? field->FieldName() : QString();
-    found = LocateText(fieldName, candidate, options, direction, lmFromBeginning, 0);
+    found = LocateText(fieldName, candidate, options, direction, lmFromBeginning, ltrAllNodes, 0);
     if (found) {
       // The kept text takes the found value's letter case.
       const QString cell = !field ? candidate : (options & lfDisplayText) ? field->DisplayText() : field->AsString();

@@ -42,6 +42,11 @@ int TCustomDBGridX::TitleWidthOf(TColumnX* column) {
   if (sortRoom >= kSortRoomMinimum) margin = sortRoom + 3;
   int width = margin;
   width += TitleFilterButtonWidth();
+  // A title image comes first; shown in place of the caption it is all there is.
+  if (const int image = title.GetImageWidth(); image > 0) {
+    width += image - 2;
+    if (!title.ShowImageAndText()) return width;
+  }
   const int index = column->Index();
   const bool multiLevel = index < int(headLeaves_.size()) && headLeaves_[size_t(index)];
   const QString caption = multiLevel ? headLeaves_[size_t(index)]->NodeText : title.Caption();

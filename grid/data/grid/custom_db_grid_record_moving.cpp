@@ -249,7 +249,13 @@ int TCustomDBGridX::CalcRecordMovingTarget(int dataRow, int x, int& treeLevel) {
   if (!TreeShown() || GetRecordRowCount() == 0) return 0;
   dataRow = std::clamp(dataRow, 0, GetRecordRowCount() - 1);
   TColumnX* first = VisibleColumnsList().GetColumn(0);
-  const int left = CellRect(first->Index() + indicatorOffset_, dataRow + TitleOffset()).left();
+  // Measured from the side the tree starts on: mirrored right to left.
+  const QRect cell = CellRect(first->Index() + indicatorOffset_, dataRow + TitleOffset());
+  int left = cell.left();
+  if (UseRightToLeftAlignment()) {
+    left = viewport()->width() - RightOf(cell);
+    x = viewport()->width() - 1 - x;
+  }
   int index = -1;
   {
     ScopedRowReadX read(*this, dataRow);
@@ -310,7 +316,7 @@ void TCustomDBGridX::TrackRecordMoving(int x, int y) {
   const QRect r = CellRect(0, row + TitleOffset());
   const int lineY = after ? BottomOf(r) - 1 : r.top() - 1;
   const QRect line(lineX, lineY, viewport()->width() - lineX, kMoveLineWidth);
-  if (line == moveLine_ && row == moveTargetRow_ && recNo == moveTargetRecNo_) return;
+  if (RecordMovingScreenLine(line) == moveLine_ && row == moveTargetRow_ && recNo == moveTargetRecNo_) return;
   if (!MoveSelectedRecords(row, level, true)) return;
   moveTargetRow_ = row;
   moveTargetRecNo_ = recNo;
@@ -364,7 +370,14 @@ bool TCustomDBGridX::DefaultMoveRecords(const std::vector<Bookmark>& bookmarks, 
   return done;
 }
 
-void TCustomDBGridX::SetRecordMovingLine(const QRect& line) {
+QRect TCustomDBGridX::RecordMovingScreenLine(const QRect& line) const {
+  if (line.isEmpty() || !UseRightToLeftAlignment()) return line;
+  // The line runs from its start towards the far side; a mirrored grid shows it from the right.
+  return QRect(viewport()->width() - RightOf(line), line.top(), line.width(), line.height());
+}
+
+void TCustomDBGridX::SetRecordMovingLine(const QRect& logicalLine) {
+  const QRect line = RecordMovingScreenLine(logicalLine);
   if (moveLineShown_) viewport()->update(moveLine_.adjusted(0, -1, 0, 1));
   moveLine_ = line;
   moveLineShown_ = !line.isEmpty();

@@ -101,7 +101,7 @@ bool TDatasetFeaturesX::IsTextFilterField(const Field* field) const {
 }
 
 bool TDatasetFeaturesX::LocateText(TCustomDBGridX* grid, const QString& fieldName, const QString& text,
-                                   unsigned options, int direction, int matching, int timeOutMs) {
+                                   unsigned options, int direction, int matching, int, int timeOutMs) {
   return LocateGridText(grid, fieldName, text, options, TLocateTextDirectionX(direction),
                         TLocateTextMatchingX(matching), timeOutMs);
 }

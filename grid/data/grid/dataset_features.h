@@ -44,9 +44,10 @@ class TDatasetFeaturesX {
   virtual bool IsFilterCandidateField(const Field* field) const;
   virtual bool IsTextFilterField(const Field* field) const;
   virtual void GetLikeWildcard(QString& text) const { text = QStringLiteral("*"); }
-  // The grid's own search (options as TLocateTextOptionX, direction and matching as theirs).
+  // The grid's own search (options as TLocateTextOptionX, direction, matching and tree range as
+  // theirs); a features class for tree datasets honours the tree range, the grid's walk has none.
   virtual bool LocateText(TCustomDBGridX* grid, const QString& fieldName, const QString& text, unsigned options,
-                          int direction, int matching, int timeOutMs);
+                          int direction, int matching, int treeRange, int timeOutMs);
   // Moves the listed records to the record number toRecNo (at or past the count: the end),
   // keeping their order: dragged down they land after the target record, up before it. The
   // answer is whether the dataset can be modified; checkOnly changes nothing. No record is

@@ -74,16 +74,19 @@ QString TDBGridXCenter::GetColumnTitleCaption(TCustomDBGridX*, TColumnX* column)
 }
 
 bool TDBGridXCenter::LocateText(TCustomDBGridX* grid, const QString& fieldName, const QString& text, unsigned options,
-                                TLocateTextDirectionX direction, TLocateTextMatchingX matching, int timeOutMs) {
-  if (OnLocateText) return OnLocateText(this, grid, fieldName, text, options, direction, matching, timeOutMs);
-  return DefaultLocateText(grid, fieldName, text, options, direction, matching, timeOutMs);
+                                TLocateTextDirectionX direction, TLocateTextMatchingX matching,
+                                TLocateTextTreeFindRangeX treeRange, int timeOutMs) {
+  if (OnLocateText)
+    return OnLocateText(this, grid, fieldName, text, options, direction, matching, treeRange, timeOutMs);
+  return DefaultLocateText(grid, fieldName, text, options, direction, matching, treeRange, timeOutMs);
 }
 
 bool TDBGridXCenter::DefaultLocateText(TCustomDBGridX* grid, const QString& fieldName, const QString& text,
                                        unsigned options, TLocateTextDirectionX direction,
-                                       TLocateTextMatchingX matching, int timeOutMs) {
+                                       TLocateTextMatchingX matching, TLocateTextTreeFindRangeX treeRange,
+                                       int timeOutMs) {
   if (TDatasetFeaturesX* features = FindDatasetFeaturesClass(GridDataSet(grid)))
-    return features->LocateText(grid, fieldName, text, options, direction, matching, timeOutMs);
+    return features->LocateText(grid, fieldName, text, options, direction, matching, treeRange, timeOutMs);
   return LocateGridText(grid, fieldName, text, options, direction, matching, timeOutMs);
 }
 

@@ -68,15 +68,17 @@ class TDBGridXCenter {
   std::function<void(TDBGridXCenter*, TCustomDBGridX*)> OnApplyFilter;
   std::function<void(TDBGridXCenter*, TCustomDBGridX*)> OnApplySorting;
   std::function<bool(TDBGridXCenter*, TCustomDBGridX*, const QString& fieldName, const QString& text,
-                     unsigned options, TLocateTextDirectionX, TLocateTextMatchingX, int timeOutMs)>
+                     unsigned options, TLocateTextDirectionX, TLocateTextMatchingX, TLocateTextTreeFindRangeX,
+                     int timeOutMs)>
       OnLocateText;
 
   // OnLocateText when assigned, else DefaultLocateText: the features' search, else the grid's.
   bool LocateText(TCustomDBGridX* grid, const QString& fieldName, const QString& text, unsigned options,
-                  TLocateTextDirectionX direction, TLocateTextMatchingX matching, int timeOutMs);
+                  TLocateTextDirectionX direction, TLocateTextMatchingX matching, TLocateTextTreeFindRangeX treeRange,
+                  int timeOutMs);
   virtual bool DefaultLocateText(TCustomDBGridX* grid, const QString& fieldName, const QString& text,
                                  unsigned options, TLocateTextDirectionX direction, TLocateTextMatchingX matching,
-                                 int timeOutMs);
+                                 TLocateTextTreeFindRangeX treeRange, int timeOutMs);
 
   // The features' record move; false without a dataset or features.
   bool MoveRecords(TCustomDBGridX* grid, const std::vector<Bookmark>& bookmarks, int toRecNo, bool checkOnly) {

@@ -2,6 +2,7 @@
 // colours and content, titles with sort markers, the indicator with its glyph and record
 // numbers, and footer cells. The colour and look decisions come from the linked style.
 #include "grid/data/grid/custom_db_grid.h"
+#include "grid/data/grid/grid_sum_list.h"
 #include "grid/data/grid/db_grid_grouping.h"
 #include "grid/data/grouping/group_data_tree.h"
 #include "grid/data/grid/db_grid_selection.h"
@@ -119,12 +120,12 @@ TGridCellFillStyleX TCustomDBGridX::TitleFillStyle() const {
 }
 
 TGridCellFillStyleX TCustomDBGridX::IndicatorFillStyle() const {
-  return ResolveIndicatorFillStyleX(indicatorParams_->FillStyle, Flat(), optionsX_ & dghFixed3D,
+  return ResolveIndicatorFillStyleX(indicatorParams_->FillStyle(), Flat(), optionsX_ & dghFixed3D,
                                     StyleServicesEnabledX(), style_ && style_->GradientEnabledInClassicTheme());
 }
 
 TGridCellFillStyleX TCustomDBGridX::FooterFillStyle() const {
-  return ResolveIndicatorFillStyleX(footerParams_->FillStyle, Flat(), optionsX_ & dghFooter3D,
+  return ResolveIndicatorFillStyleX(footerParams_->FillStyle(), Flat(), optionsX_ & dghFooter3D,
                                     StyleServicesEnabledX(), style_ && style_->GradientEnabledInClassicTheme());
 }
 
@@ -173,21 +174,35 @@ void TCustomDBGridX::GetCellLineParams(int col, int row, bool& fullLength, TColo
   in.rowLines = options_ & dgRowLines;
   in.titleVertLines = titleParams_->VertLines();
   in.titleHorzLines = titleParams_->HorzLines();
+  in.titleBorderInFill = titleParams_->BorderInFillStyle();
   in.multiTitle = titleParams_->MultiTitle();
   TDBAxisGridLineParamsX& lines = GridLineParams();
+  in.gridBoundaries = lines.GetGridBoundaries();
   in.dataVertLines = lines.GetDataVertLines();
   in.dataHorzLines = lines.GetDataHorzLines();
   in.lastFrozenRight = frozenCols_ > 0 && in.type.ColArea == 1 && in.type.AreaCol == frozenCols_ - 1;
   in.dataVertColorDefault = lines.Stored(4) == clDefault;
-  in.footerVertLines = in.colLines;
-  in.footerHorzLines = in.rowLines;
+  in.indicatorVertLines = indicatorParams_->VertLines();
+  in.indicatorHorzLines = indicatorParams_->HorzLines();
+  in.footerVertLines = footerParams_->VertLines();
+  in.footerHorzLines = footerParams_->HorzLines();
+  in.footerRows = footers;
   in.dark = lines.GetActualDarkColor();
   in.dataVert = lines.DataVertColor();
   in.dataHorz = lines.DataHorzColor();
+  // Every cell side asks: the dark colour is taken once for the colours left at their default.
+  const auto actual = [&](TColor color) { return color == clDefault ? in.dark : color; };
+  in.titleVert = actual(titleParams_->VertLineColor());
+  in.titleHorz = actual(titleParams_->HorzLineColor());
+  in.indicatorVert = actual(indicatorParams_->VertLineColor());
+  in.indicatorHorz = actual(indicatorParams_->HorzLineColor());
+  // The footer side's own colour: bright on a plain window-coloured footer, else dark.
   const TColor footerColor = footerParams_->Color() == clDefault ? Color() : footerParams_->Color();
-  in.footer = !(optionsX_ & dghFooter3D) && ColorToRGB(footerColor, &palette()) == ColorToRGB(clWindow, &palette())
-                  ? lines.GetActualBrightColor()
-                  : in.dark;
+  const TColor footerSide = !(optionsX_ & dghFooter3D) && ColorToRGB(footerColor, &palette()) == ColorToRGB(clWindow, &palette())
+                                ? lines.GetActualBrightColor()
+                                : in.dark;
+  in.footerVert = footerParams_->VertLineColor() == clDefault ? footerSide : footerParams_->VertLineColor();
+  in.footerHorz = footerParams_->HorzLineColor() == clDefault ? footerSide : footerParams_->HorzLineColor();
   const CellLineX line = CellLineDecisionX(in);
   drawn = line.drawn;
   color = line.color;
@@ -258,9 +273,14 @@ void TCustomDBGridX::DrawColumnDataCell(int col, int row, const TCellTypeX& type
   p.Draw3D = IsCellDrawn3D(type, state);
   p.TextHorzMargin = p.Draw3D ? 1 : 2;
   p.TextVertMargin = std::max(0, p.TextHorzMargin - (Flat() ? 1 : 0) - (textLineHeight_ >= dataRowHeight_ - 1 ? 1 : 0));
-  // Alternating row colours only where the column keeps the grid colour and records are numbered.
-  if (column->Color() == Color() && OddRowColor() != EvenRowColor() && ds->IsSequenced()) {
-    brush = ds->RecNo() % 2 == 1 ? OddRowColor() : EvenRowColor();
+  // Alternating row colours only where the column keeps the grid colour and records are numbered,
+  // by the dataset or by the sum list's virtual numbering.
+  if (column->Color() == Color() && OddRowColor() != EvenRowColor()) {
+    const bool sequenced = ds->IsSequenced();
+    if (sequenced || (sumList_->Active() && sumList_->VirtualRecords())) {
+      const int recNo = sequenced ? ds->RecNo() : sumList_->GetRecNo();
+      brush = recNo % 2 == 1 ? OddRowColor() : EvenRowColor();
+    }
   }
   p.Alignment = column->Alignment();
   p.Background = brush;

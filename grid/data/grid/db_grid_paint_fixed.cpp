@@ -11,6 +11,7 @@
 #include "grid/data/grid/db_sum.h"
 
 #include "grid/base/tools/graphics.h"
+#include "grid/base/tools/image_list.h"
 #include "grid/base/tools/text_draw.h"
 
 #include "data/dataset.h"
@@ -40,19 +41,20 @@ const QFont& SortIndexFont() { return GridBitmaps().SortIndexFont; }
 
 }  // namespace
 
-void TCustomDBGridX::DrawTitleCell(int, int, const TCellTypeX& type, TGridDrawState state, const QRect& rect) {
+void TCustomDBGridX::DrawTitleCell(int col, int, const TCellTypeX& type, TGridDrawState state, const QRect& rect) {
   QPainter& canvas = *Canvas();
   const QPalette pal = palette();
   TColumnX* column = type.AreaCol < Columns().Count() ? GetColumn(type.AreaCol) : nullptr;
   const PainterStateGuard restore(canvas);
+  const bool down = column && col == PressedTitleCol() && TitlePressedLook() && GridMouseState() == MouseStateX::None;
   TColor background = column ? column->Title().Color() : titleParams_->Color();
   TFontX font = column ? column->Title().Font() : titleParams_->Font();
   TSortMarkerX marker = column ? column->Title().SortMarker() : smNoneX;
   // The handler sees the canvas font first, then the title font; only the second call's font stays.
   TFontX first = font;
-  if (column && column->GetField() && OnGetBtnParams) OnGetBtnParams(this, column, first, background, marker, false);
+  if (column && column->GetField() && OnGetBtnParams) OnGetBtnParams(this, column, first, background, marker, down);
   if (column) GridCenter(this).TitleDrawParamsHook(this, column, state, font, background, marker);
-  if (column && column->GetField() && OnGetBtnParams) OnGetBtnParams(this, column, font, background, marker, false);
+  if (column && column->GetField() && OnGetBtnParams) OnGetBtnParams(this, column, font, background, marker, down);
   QRect leafRect = rect;
   THeadTreeNode* leaf = column && type.AreaCol < int(headLeaves_.size()) ? headLeaves_[size_t(type.AreaCol)] : nullptr;
   if (leaf && leaf->ParentNode != &headTree_) {
@@ -60,54 +62,94 @@ void TCustomDBGridX::DrawTitleCell(int, int, const TCellTypeX& type, TGridDrawSt
     leafRect.setTop(std::max(rect.top(), BottomOf(rect) - leaf->NodeHeight));
     DrawTitleBands(canvas, leaf, leafRect);
   }
+  const bool borderInFill = titleParams_->BorderInFillStyle();
   TFixedCellFillParamsX f;
   f.Color = background;
   f.FillStyle = TitleFillStyle();
   f.Draw3D = IsCellDrawn3D(type, state | gdFixed) && f.FillStyle != cfstThemedX;
   f.HotTrack = (state & gdHotTrack) != 0;
+  f.Down = down;
+  f.SecondColor = titleParams_->SecondColorStored() ? titleParams_->SecondColor() : clDefault;
+  f.HorzBorderInFill = borderInFill;
+  f.VertBorderInFill = borderInFill && column && visibleList_.Count() > 0 &&
+                       visibleList_.GetColumn(visibleList_.Count() - 1) != column;
+  f.HorzLineColor = titleParams_->GetActualHorzLineColor();
+  f.VertLineColor = titleParams_->GetActualVertLineColor();
   QRect content = DrawFixedCellBackgroundX(canvas, this, f, leafRect, Flat(), true, pal);
   if (!column) return;
+  const bool rtl = UseRightToLeftAlignment();
+  // A held title button moves its content: one pixel, two on titles of more than one line.
+  const int press = !down ? 0
+                    : (titleParams_->MultiTitle() || titleParams_->RowHeight() > 0 || titleParams_->RowLines() > 0) ? 2
+                                                                                                                   : 1;
   if (TitleShowsFilterButton(column, state)) {
     const QRect button = TitleFilterButtonRect(leafRect);
-    if (UseRightToLeftAlignment()) content.setLeft(std::max(content.left(), RightOf(button)));
+    if (rtl) content.setLeft(std::max(content.left(), RightOf(button)));
     else content.setRight(std::min(content.right(), button.left() - 1));
-    DrawTitleFilterButton(canvas, column, leafRect, state);
+    DrawTitleFilterButton(canvas, column, leafRect, state, press);
   }
   const TSTFilterExpressionX& filter = column->STFilter().Expression();
   if (stFilter_->Visible() && stFilter_->Location() == stflInTitleFilterX && filter.DataKind != fdkNoneX &&
       filter.FirstOperator != fopNoneX)
-    DrawFilterMark(canvas, QRect(RightOf(content) - 6, content.top(), 6, 6), false);
+    DrawFilterMark(canvas, QRect(RightOf(content) - 6 + press, content.top() + press, 6, 6), false);
   canvas.setFont(font.Font);
   canvas.setPen(Resolve(font.Color));
+  TColumnTitleX& title = column->Title();
+  TImageListX* images = titleParams_->Images();
+  const bool hasImage = images && title.ImageIndex() != -1;
+  const bool imageOnly = hasImage && !title.ShowImageAndText();
   QRect textRect = content;
   int indexWidth = 0;
   bool drawMarker = marker == smDownX || marker == smUpX;
   const TSortMarkerStyleX markerStyle = titleParams_->SortMarkerStyle(style_);
   const QSize markerSize = style_ ? style_->GetSortMarkerSize(markerStyle) : QSize(7, 8);
-  const QString indexText = QString::number(column->Title().SortIndex);
+  // An image shown in place of the caption needs its own width before the marker's.
+  const int required = imageOnly ? images->Width() : markerSize.width();
+  const QString indexText = QString::number(title.SortIndex);
   if (drawMarker) {
     textRect.setRight(textRect.right() - 16);
     if (sortMarkedColumns_.Count() >= 2) indexWidth = QFontMetrics(SortIndexFont()).horizontalAdvance(indexText);
-    if (textRect.width() < markerSize.width()) {
+    if (textRect.width() < required) {
       textRect.setRight(textRect.right() + 14 - indexWidth);
       drawMarker = false;
-      if (textRect.width() < 0) {
+      if (textRect.width() < required) {
         textRect.setRight(textRect.right() + indexWidth + 2);
         indexWidth = 0;
       }
     }
   }
-  DrawAlignedTextX(canvas, textRect, false, 2, 1, leaf ? leaf->NodeText : column->Title().Caption(), AlignIndex(column->Title().Alignment()),
-                   1, false, true, 0, 0, UseRightToLeftAlignment(), true);
+  if (hasImage) {
+    const int imageTop = textRect.top() + (textRect.height() - images->Height()) / 2 + press;
+    if (!imageOnly) {
+      // The image takes a strip beside the caption, two pixels in from the cell's edge.
+      const int strip = images->Width() + 2;
+      const int x = rtl ? RightOf(textRect) - strip + press : textRect.left() + 2 + press;
+      images->Draw(canvas, x, imageTop, title.ImageIndex());
+      if (rtl) textRect.setRight(textRect.right() - strip);
+      else textRect.setLeft(textRect.left() + strip);
+    } else {
+      int x = textRect.left() + 2;
+      const FieldAlignment alignment = titleParams_->MultiTitle() ? taCenter : title.Alignment();
+      if (alignment == taCenter) x = textRect.left() + (textRect.width() - images->Width()) / 2;
+      else if ((alignment == taRightJustify) != rtl) x = RightOf(textRect) - images->Width() - 2;
+      images->Draw(canvas, x + press, imageTop, title.ImageIndex());
+    }
+  }
+  if (!imageOnly) {
+    DrawAlignedTextX(canvas, textRect.translated(0, press), false, 2, 1, leaf ? leaf->NodeText : title.Caption(),
+                     AlignIndex(title.Alignment()), 1, false, true, press, -press, rtl, true);
+  }
   if (drawMarker && style_) {
-    const QRect m(RightOf(content) - markerSize.width() - indexWidth - 2,
-                  (content.top() + BottomOf(content) - markerSize.height()) / 2, markerSize.width(), markerSize.height());
+    const QRect m(RightOf(content) + press - markerSize.width() - indexWidth - 2,
+                  (content.top() + BottomOf(content) - markerSize.height()) / 2 + press, markerSize.width(),
+                  markerSize.height());
     style_->DrawSortMarker(canvas, markerStyle, m, false, marker);
   }
   if (indexWidth > 0) {
     canvas.setFont(SortIndexFont());
     canvas.setPen(Resolve(MixColorsX(GridLineParams().GetActualDarkColor(), cl3DDkShadow, 128)));
-    canvas.drawText(QRect(RightOf(content) - indexWidth - 2, content.top(), indexWidth + 1, content.height()),
+    canvas.drawText(QRect(RightOf(content) + press - indexWidth - 2, content.top() + press, indexWidth + 1,
+                          content.height()),
                     Qt::AlignVCenter | Qt::AlignLeft, indexText);
   }
 }
@@ -126,7 +168,7 @@ void TCustomDBGridX::BuildHeadTree() {
   HeadTreeOptionsX options;
   options.titleRowHeight = titleRowHeight_;
   options.colLines = options_ & dgColLines;
-  options.titleVertLines = options_ & dgColLines;
+  options.titleVertLines = titleParams_->VertLines();
   options.vTitleMargin = titleParams_->VTitleMargin();
   headLeaves_ = BuildHeadTreeX(headTree_, columns, options);
   const HeadTextHeightX measure = [this](const QString& text, int width, int leaf) {
@@ -142,7 +184,7 @@ void TCustomDBGridX::BuildHeadTree() {
 void TCustomDBGridX::DrawTitleBands(QPainter& canvas, THeadTreeNode* leaf, const QRect& leafRect) {
   const QPalette pal = palette();
   ScopedCanvasClip clip(canvas, QRect(leafRect.left(), 0, leafRect.width() + 1, BottomOf(leafRect)));
-  const int line = (options_ & dgColLines) ? 1 : 0;
+  const bool borderInFill = titleParams_->BorderInFillStyle();
   THeadTreeNode* node = leaf;
   QRect below = leafRect;
   while (node->ParentNode && node->ParentNode != &headTree_) {
@@ -150,7 +192,7 @@ void TCustomDBGridX::DrawTitleBands(QPainter& canvas, THeadTreeNode* leaf, const
     int left = below.left();
     for (const auto& sibling : band->Children) {
       if (sibling.get() == node) break;
-      left -= sibling->NodeWidth + line;
+      left -= sibling->NodeWidth + sibling->LineWidth;
     }
     const QRect r(left, below.top() - band->NodeHeight, band->NodeWidth, band->NodeHeight);
     {
@@ -159,14 +201,20 @@ void TCustomDBGridX::DrawTitleBands(QPainter& canvas, THeadTreeNode* leaf, const
       f.Color = titleParams_->Color();
       f.FillStyle = TitleFillStyle();
       f.Draw3D = (optionsX_ & dghFixed3D) && f.FillStyle != cfstThemedX;
+      f.SecondColor = titleParams_->SecondColorStored() ? titleParams_->SecondColor() : clDefault;
       const QRect content = DrawFixedCellBackgroundX(canvas, this, f, r, Flat(), true, pal);
       canvas.setFont(titleParams_->Font().Font);
       canvas.setPen(Resolve(titleParams_->Font().Color));
       DrawAlignedTextX(canvas, content, false, 2, 1, band->NodeText, 2, 1, true, true, 0, 0, UseRightToLeftAlignment(),
                        false);
-      canvas.setPen(Resolve(GridLineParams().GetActualDarkColor()));
-      if (options_ & dgColLines) canvas.drawLine(RightOf(r), r.top(), RightOf(r), BottomOf(r) - 1);
-      if (options_ & dgRowLines) canvas.drawLine(r.left(), BottomOf(r) - 1, RightOf(r), BottomOf(r) - 1);
+      if (titleParams_->VertLines() && !borderInFill) {
+        canvas.setPen(Resolve(titleParams_->GetActualVertLineColor()));
+        canvas.drawLine(RightOf(r), r.top(), RightOf(r), BottomOf(r) - 1);
+      }
+      if (titleParams_->HorzLines() && !borderInFill) {
+        canvas.setPen(Resolve(titleParams_->GetActualHorzLineColor()));
+        canvas.drawLine(r.left(), BottomOf(r) - 1, RightOf(r), BottomOf(r) - 1);
+      }
     }
     below = r;
     node = band;
@@ -185,6 +233,12 @@ void TCustomDBGridX::DrawIndicatorCell(int, int row, const TCellTypeX& type, TGr
   f.Draw3D = IsCellDrawn3D(type, state | gdFixed) && f.FillStyle != cfstThemedX;
   f.HotTrack = type.RowArea == 0 && (state & gdHotTrack);
   f.Down = type.RowArea == 0 && IndicatorTitleDown();
+  if (type.RowArea == 0) {
+    // The indicator title is a title: its second colour, and the bottom border in its fill.
+    f.SecondColor = titleParams_->SecondColorStored() ? titleParams_->SecondColor() : clDefault;
+    f.HorzBorderInFill = titleParams_->BorderInFillStyle();
+    f.HorzLineColor = titleParams_->GetActualHorzLineColor();
+  }
   TAxisGridDataLinkX& link = DataLinkX();
   DataSet* ds = link.GetDataSet();
   const bool dataRow = type.RowArea == 2 && link.Active() && ds && type.AreaRow < GetRecordRowCount();
@@ -267,11 +321,10 @@ void TCustomDBGridX::DrawFooterCell(int, int, const TCellTypeX& type, TGridDrawS
   const int horz = draw3D && !(fill == cfstGradientX) ? 1 : 2;
   const int vert = Flat() ? horz - 1 : horz;
   TColumnFooterX& footer = column->UsedFooter(own.AreaRow);
-  TFontX font = footerParams_->Font();
-  FieldAlignment alignment = footer.Alignment();
+  TFontX font;
+  FieldAlignment alignment = taLeftJustify;
   QString text;
-  GetFooterValue(own.AreaRow, column, text);
-  if (OnGetFooterParams) OnGetFooterParams(this, own.AreaCol, own.AreaRow, column, font, background, alignment, state, text);
+  GetFooterParams(own.AreaRow, column, font, background, alignment, state, text);
   if (DefaultDrawing) {
     f.Color = background;
     const QRect content = DrawFixedCellBackgroundX(canvas, this, f, rect, Flat(), true, pal);

@@ -225,8 +225,8 @@ QRect TCustomDBGridX::TitleFilterButtonRect(const QRect& cell) {
 }
 
 void TCustomDBGridX::DrawTitleFilterButton(QPainter& canvas, TColumnX* column, const QRect& cell,
-                                           TGridDrawState state) {
-  const QRect button = TitleFilterButtonRect(cell);
+                                           TGridDrawState state, int press) {
+  const QRect button = TitleFilterButtonRect(cell).translated(press, press);
   if (button.isEmpty()) return;
   TitleButtonLookInputX look;
   look.designing = Designing();

@@ -5,6 +5,8 @@
 #include "grid/data/grid/custom_db_grid.h"
 #include "grid/data/grid/locate_grid_text.h"
 
+#include "data/mem_table_interface.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,6 +25,8 @@ TDBGridXFindDlg::TDBGridXFindDlg(QWidget* parent)
       cbDirection_(new QComboBox(this)),
       cbCharCase_(new QCheckBox(QStringLiteral("Match &Case"), this)),
       cbUseFormat_(new QCheckBox(QStringLiteral("Match F&ormat"), this)),
+      lTreeFindRange_(new QLabel(QStringLiteral("Find in Tree:"), this)),
+      dbcTreeFindRange_(new QComboBox(this)),
       bFind_(new QPushButton(QStringLiteral("&Find next"), this)),
       bCancel_(new QPushButton(QStringLiteral("Close"), this)) {
   setWindowTitle(QStringLiteral("Find text"));
@@ -37,6 +41,9 @@ TDBGridXFindDlg::TDBGridXFindDlg(QWidget* parent)
   cbDirection_->addItems({QStringLiteral("Up"), QStringLiteral("Down"), QStringLiteral("All")});
   cbDirection_->setCurrentIndex(2);
   cbUseFormat_->setChecked(true);
+  dbcTreeFindRange_->addItems({QStringLiteral("In all nodes"), QStringLiteral("In expanded nodes"),
+                               QStringLiteral("In current level"), QStringLiteral("In current node")});
+  lTreeFindRange_->setBuddy(dbcTreeFindRange_);
   // Enter runs the search through keyPressEvent; no button takes it by default.
   bFind_->setAutoDefault(false);
   bCancel_->setAutoDefault(false);
@@ -52,6 +59,8 @@ TDBGridXFindDlg::TDBGridXFindDlg(QWidget* parent)
   addRow(1, QStringLiteral("Find &in:"), cbFindIn_);
   addRow(2, QStringLiteral("Matc&h:"), cbMatching_);
   addRow(3, QStringLiteral("Sea&rch:"), cbDirection_);
+  layout->addWidget(lTreeFindRange_, 4, 0);
+  layout->addWidget(dbcTreeFindRange_, 4, 1);
   layout->addWidget(cbCharCase_, 2, 2);
   layout->addWidget(cbUseFormat_, 3, 2);
   layout->addWidget(bFind_, 0, 2);
@@ -62,6 +71,7 @@ TDBGridXFindDlg::TDBGridXFindDlg(QWidget* parent)
   auto restart = [this] { restart_ = true; };
   connect(cbText_, &QComboBox::editTextChanged, this, restart);
   connect(cbDirection_, &QComboBox::currentIndexChanged, this, restart);
+  connect(dbcTreeFindRange_, &QComboBox::currentIndexChanged, this, restart);
   connect(bFind_, &QPushButton::clicked, this, [this] { FindNext(QApplication::keyboardModifiers()); });
   connect(bCancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -96,6 +106,13 @@ void TDBGridXFindDlg::FillFindIn() {
 
 void TDBGridXFindDlg::Execute(TCustomDBGridX* grid, const QString& text) {
   grid_ = grid;
+  const IMemTableX* table = grid->MemTableMode();
+  const bool tree = table && table->TreeViewMode();
+  lTreeFindRange_->setVisible(tree);
+  dbcTreeFindRange_->setVisible(tree);
+  // The form ends at the tree row when that is hidden.
+  layout()->activate();
+  resize(width(), sizeHint().height());
   cbText_->setEditText(text);
   FillFindIn();
   restart_ = true;
@@ -119,8 +136,9 @@ bool TDBGridXFindDlg::FindNext(Qt::KeyboardModifiers modifiers) {
   // After a match "All" goes on downwards from the current cell.
   if (!restart_ && direction == ldAll) direction = ldDown;
   const QString fieldName = all ? QString() : cbFindIn_->currentData().toString();
-  const bool found =
-      grid_->LocateText(fieldName, text, options, direction, TLocateTextMatchingX(cbMatching_->currentIndex()), 0);
+  const bool found = grid_->LocateText(fieldName, text, options, direction,
+                                       TLocateTextMatchingX(cbMatching_->currentIndex()),
+                                       TLocateTextTreeFindRangeX(dbcTreeFindRange_->currentIndex()), 0);
   restart_ = !found;
   return found;
 }

@@ -7,6 +7,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QPushButton;
 
 namespace velmora::grid {
@@ -28,6 +29,9 @@ class TDBGridXFindDlg : public QDialog {
   QComboBox* DirectionBox() const { return cbDirection_; }
   QCheckBox* CharCaseBox() const { return cbCharCase_; }
   QCheckBox* UseFormatBox() const { return cbUseFormat_; }
+  // Shown only while the grid's dataset is a tree.
+  QComboBox* TreeFindRangeBox() const { return dbcTreeFindRange_; }
+  QLabel* TreeFindRangeLabel() const { return lTreeFindRange_; }
   QPushButton* FindButton() const { return bFind_; }
 
  protected:
@@ -44,6 +48,8 @@ class TDBGridXFindDlg : public QDialog {
   QComboBox* cbDirection_;
   QCheckBox* cbCharCase_;
   QCheckBox* cbUseFormat_;
+  QLabel* lTreeFindRange_;
+  QComboBox* dbcTreeFindRange_;
   QPushButton* bFind_;
   QPushButton* bCancel_;
 };

@@ -1,19 +1,16 @@
-// The indicator column's settings: colour, fill style and the record-number step.
+// The indicator column's settings: colour, fill style, lines and the record-number step.
 #pragma once
 
-#include "grid/data/grid/grid_style.h"
+#include "grid/data/grid/grid_area_params.h"
 
 #include "grid/base/tools/color.h"
 
 namespace velmora::grid {
 
-class TDBGridIndicatorParamsX {
+class TDBGridIndicatorParamsX : public TDBGridAreaParamsX {
  public:
-  TDBGridIndicatorParamsX() = default;
-  TDBGridIndicatorParamsX(const TDBGridIndicatorParamsX&) = delete;
-  TDBGridIndicatorParamsX& operator=(const TDBGridIndicatorParamsX&) = delete;
+  using TDBGridAreaParamsX::TDBGridAreaParamsX;
   TColor Color = clDefault;
-  TGridCellFillStyleX FillStyle = cfstDefaultX;
   // Every n-th record number is written; the others get a dot. Below 1 counts as 1.
   int RecNoShowStep = 1;
 };

@@ -86,28 +86,65 @@ int GetSortMarkingWidthX(int sortIndex, int markedColumns, int indexTextWidth, i
   return 0;
 }
 
+namespace {
+
+bool IsDarker(TColor a, TColor b) { return ColorLuminanceX(a) < ColorLuminanceX(b); }
+
+CellLineX Line(bool drawn, TColor color) { return drawn ? CellLineX{true, color} : CellLineX{}; }
+
+// Where the indicator meets the titles or footers its own vertical colour takes over, when it
+// has one and its horizontal colour is the darker.
+TColor JunctionColor(const CellLineInputX& in, TColor areaVert) {
+  if (in.type.ColArea == 0 && in.indicatorVert != clNone && IsDarker(in.indicatorHorz, areaVert))
+    return in.indicatorVert;
+  return areaVert;
+}
+
+CellLineX FooterLine(const CellLineInputX& in, bool vertical) {
+  const TCellTypeX& t = in.type;
+  if (vertical) return Line(in.footerVertLines, JunctionColor(in, in.footerVert));
+  const bool firstTop = in.side == 0 && t.AreaRow == 0;
+  const bool lastBottom = in.side == 2 && t.AreaRow == in.footerRows - 1;
+  TColor color = in.footerHorz;
+  if ((firstTop || lastBottom) && IsDarker(in.footerVert, color)) color = in.footerVert;
+  return Line(firstTop ? in.rowLines || in.gridBoundaries : in.footerHorzLines, color);
+}
+
+}  // namespace
+
 CellLineX CellLineDecisionX(const CellLineInputX& in) {
   const bool vertical = in.side == 1 || in.side == 3;
   const TCellTypeX& t = in.type;
   if (vertical && in.zeroWidth) return {};
-  auto line = [](bool drawn, TColor color) { return drawn ? CellLineX{true, color} : CellLineX{}; };
   if (t.RowArea == 0 || t.RowArea == 1) {
-    if (in.titleBorderInFill) return t.ColArea == 0 && vertical ? line(in.titleVertLines, in.dark) : CellLineX{};
-    if (vertical) return line(in.titleVertLines && !(in.multiTitle && t.ColArea == 1), in.dark);
-    return line(in.titleHorzLines, in.dark);
+    if (in.titleBorderInFill)
+      return t.ColArea == 0 && vertical ? Line(in.titleVertLines, JunctionColor(in, in.titleVert)) : CellLineX{};
+    if (vertical) return Line(in.titleVertLines && !(in.multiTitle && t.ColArea == 1), JunctionColor(in, in.titleVert));
+    return Line(in.titleHorzLines, in.titleHorz);
   }
-  if (t.RowArea == 4) {
-    // The top of the first footer row follows the row lines; the rest the footer's own switches.
-    if (!vertical && in.side == 0 && t.AreaRow == 0) return line(in.rowLines, in.footer);
-    if (t.ColArea == 0) return line(vertical ? in.colLines : in.footerHorzLines, in.dark);
-    return line(vertical ? in.footerVertLines : in.footerHorzLines, in.footer);
+  if (t.ColArea == 0) {
+    if (t.RowArea == 4 && !in.indicatorHorzLines) return FooterLine(in, vertical);
+    if (vertical) {
+      if (in.indicatorVert == clNone) return Line(in.colLines, in.dark);
+      return Line(in.indicatorVertLines, in.indicatorVert);
+    }
+    if (in.indicatorHorz == clNone) return Line(in.rowLines, in.dark);
+    if (t.RowArea != 4) return Line(in.indicatorHorzLines, in.indicatorHorz);
+    const bool firstTop = in.side == 0 && t.AreaRow == 0;
+    const bool lastBottom = in.side == 2 && t.AreaRow == in.footerRows - 1;
+    const TColor color = IsDarker(in.indicatorVert, in.indicatorHorz) && in.indicatorVert != clNone
+                             ? in.indicatorVert
+                             : in.indicatorHorz;
+    if (firstTop) return Line(in.rowLines || in.gridBoundaries, color);
+    if (lastBottom) return Line(in.footerHorzLines, color);
+    return Line(true, color);
   }
-  if (t.ColArea == 0) return line(vertical ? in.colLines : in.rowLines, in.dark);
+  if (t.RowArea == 4) return FooterLine(in, vertical);
   if (vertical) {
     const TColor color = in.lastFrozenRight && in.side == 3 && in.dataVertColorDefault ? in.dark : in.dataVert;
-    return line(in.dataVertLines, color);
+    return Line(in.dataVertLines, color);
   }
-  return line(in.dataHorzLines, in.dataHorz);
+  return Line(in.dataHorzLines, in.dataHorz);
 }
 
 QString RecNoTextX(int recNo, int step, int recordCount, bool isCurrent, bool inserting) {

@@ -58,18 +58,25 @@ TGridCellFillStyleX ResolveIndicatorFillStyleX(TGridCellFillStyleX style, bool f
 int GetSortMarkingWidthX(int sortIndex, int markedColumns, int indexTextWidth, int columnWidth);
 
 // One side of a cell: sides 1 (left) and 3 (right) are vertical, 0 (top) and 2 (bottom)
-// horizontal. Colours are resolved by the caller.
+// horizontal. Colours are resolved by the caller; clNone in an indicator colour means "no line
+// colour of its own".
 struct CellLineInputX {
   TCellTypeX type;
   int side = 3;
   bool zeroWidth = false;
   bool colLines = true, rowLines = true;  // dgColLines, dgRowLines
+  bool gridBoundaries = false;
   bool titleVertLines = true, titleHorzLines = true, titleBorderInFill = false, multiTitle = false;
   bool dataVertLines = true, dataHorzLines = true;
   bool lastFrozenRight = false;  // the right side of the last frozen column
   bool dataVertColorDefault = true;
+  bool indicatorVertLines = true, indicatorHorzLines = true;
   bool footerVertLines = true, footerHorzLines = true;
-  TColor dark = clGray, dataVert = clGray, dataHorz = clGray, footer = clGray;
+  int footerRows = 1;
+  TColor dark = clGray, dataVert = clGray, dataHorz = clGray;
+  TColor titleVert = clGray, titleHorz = clGray;
+  TColor indicatorVert = clGray, indicatorHorz = clGray;
+  TColor footerVert = clGray, footerHorz = clGray;
 };
 struct CellLineX {
   bool drawn = false;

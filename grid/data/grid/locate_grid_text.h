@@ -17,6 +17,8 @@ enum TLocateTextOptionX : unsigned {
 };
 enum TLocateTextDirectionX : quint8 { ldUp, ldDown, ldAll };
 enum TLocateTextMatchingX : quint8 { lmAnyPart, lmWholeField, lmFromBeginning };
+// Which nodes a search over a tree dataset visits; the grid's own walk has no tree and ignores it.
+enum TLocateTextTreeFindRangeX : quint8 { ltrAllNodes, ltrExpandedNodes, ltrCurrentLevel, ltrCurrentNode };
 
 // Field name empty: every visible searchable column with lfAllColumns, else the current one.
 // A time-out above 0 gives up after that many milliseconds. On a match the record and the

@@ -197,17 +197,18 @@ void TDBGridSearchPanelX::PlaceSearchPanel() {
 
 bool TDBGridSearchPanelX::FindNext() {
   return Grid()->LocateText(QString(), searchingText_, lfIgnoreCase | lfAllColumns | lfInSelection,
-                            ldDown, searchingText_.isEmpty() ? lmWholeField : lmAnyPart, 0);
+                            ldDown, searchingText_.isEmpty() ? lmWholeField : lmAnyPart, ltrAllNodes, 0);
 }
 
 bool TDBGridSearchPanelX::FindPrior() {
   return Grid()->LocateText(QString(), searchingText_, lfIgnoreCase | lfAllColumns | lfInSelection,
-                            ldUp, searchingText_.isEmpty() ? lmWholeField : lmAnyPart, 0);
+                            ldUp, searchingText_.isEmpty() ? lmWholeField : lmAnyPart, ltrAllNodes, 0);
 }
 
 bool TDBGridSearchPanelX::FindAsTyped(int timeOutMs) {
   return Grid()->LocateText(QString(), searchingText_, lfIgnoreCase | lfAllColumns | lfInSelection,
-                            ldAll, searchingText_.isEmpty() ? lmWholeField : lmAnyPart, timeOutMs);
+                            ldAll, searchingText_.isEmpty() ? lmWholeField : lmAnyPart, ltrAllNodes,
+                            timeOutMs);
 }
 
 // ---- the search filter -----------------------------------------------------------------------------------------------

@@ -59,6 +59,43 @@ TEST_F(CellPainting, EvenAndOddRowsTakeTheirColoursOnlyInGridColouredColumns) {
   EXPECT_EQ(image.pixel(p3.left() + 2, p3.center().y()), Rgb(grid, TColor::Rgb(230, 230, 230)));
 }
 
+// Without numbers of its own the dataset's rows alternate only while the sum list numbers them.
+TEST(CellPaintingUnsequenced, RowColoursFollowTheSumListsVirtualNumbers) {
+  GridDb d(12);
+  UnsequencedQuery query(d.db.Main());
+  query.SetSql(QStringLiteral("SELECT ID, Name FROM items ORDER BY ID"));
+  d.source.SetDataSet(&query);
+  RecordingGrid grid;
+  const TColor odd = TColor::Rgb(250, 240, 200), even = TColor::Rgb(210, 240, 250);
+  grid.SetOddRowColor(odd);
+  grid.SetEvenRowColor(even);
+  ShowGrid(grid, d.source, 400, 260);
+  query.Open();
+  TColumnX* name = grid.GetFieldColumns(QStringLiteral("Name"));
+  name->SetWidth(200);
+  auto colours = [&] {
+    const QImage image = Grab(grid);
+    std::vector<QRgb> seen;
+    for (int row = 1; row <= 4; ++row) {
+      const QRect r = grid.CellRect(grid.IndicatorOffset() + name->Index(), row);
+      seen.push_back(image.pixel(r.right() - 2, r.center().y()));
+    }
+    return seen;
+  };
+  const QRgb plain = Rgb(grid, grid.Color());
+  EXPECT_EQ(colours(), (std::vector<QRgb>{plain, plain, plain, plain}));
+  grid.SumList().SetVirtualRecords(true);
+  grid.SumList().SetActive(true);
+  // Records 1 to 4 on rows 1 to 4.
+  const std::vector<QRgb> numbered = colours();
+  EXPECT_EQ(numbered[0], Rgb(grid, odd));
+  EXPECT_EQ(numbered[1], Rgb(grid, even));
+  EXPECT_EQ(numbered[2], Rgb(grid, odd));
+  EXPECT_EQ(numbered[3], Rgb(grid, even));
+  grid.SumList().SetActive(false);
+  EXPECT_EQ(colours()[1], plain);
+}
+
 TEST_F(CellPainting, EqualRowColoursComputeNoParity) {
   const QImage image = Grab(grid);
   const QRect r2 = Cell(name, 2), r3 = Cell(name, 3);

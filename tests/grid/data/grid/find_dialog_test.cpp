@@ -3,16 +3,24 @@
 // over, and the text list keeping earlier texts.
 #include "tests/grid/data/grid/grid_fixture.h"
 
+#include "tests/grid/data/memtable/mem_table_test_support.h"
+
+#include "grid/data/grid/db_grid_center.h"
 #include "grid/data/grid/find_dialog.h"
+#include "grid/data/memtable/mem_table_dataset.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
 namespace velmora::grid {
 namespace {
+
+using memtable_test::AddFields;
+using memtable_test::AddRow;
 
 class FindDialogTest : public ::testing::Test {
  protected:
@@ -123,6 +131,59 @@ TEST_F(FindDialogTest, NothingFoundKeepsTheRecordAndCloseOrEscapeHides) {
   ASSERT_TRUE(dialog.isVisible());
   QTest::keyClick(dialog.TextBox()->lineEdit(), Qt::Key_Escape);
   EXPECT_FALSE(dialog.isVisible());
+}
+
+// The tree row shows only for a tree dataset; the range chosen there reaches the search, and a
+// new choice starts the next search over.
+TEST_F(FindDialogTest, TheTreeRangeRowServesTreeDatasetsOnly) {
+  Open("item");
+  EXPECT_TRUE(dialog.TreeFindRangeBox()->isHidden());
+  EXPECT_TRUE(dialog.TreeFindRangeLabel()->isHidden());
+  const int plainHeight = dialog.height();
+
+  TMemTableDataX data;
+  AddFields(data, {{"ID", mfcNumeric, ftInteger}, {"Name", mfcString, ftWideString, 20}, {"Parent", mfcNumeric, ftInteger}});
+  const int parents[] = {0, 0, 1};
+  for (int i = 1; i <= 3; ++i)
+    AddRow(data, {i, QStringLiteral("node %1").arg(i), parents[i - 1] ? Variant(parents[i - 1]) : Variant::Null()});
+  MemTableDataSet ds{&data};
+  DataSource source;
+  source.SetDataSet(&ds);
+  ds.Open();
+  ds.SetTreeMode(QStringLiteral("ID"), QStringLiteral("Parent"));
+  RecordingGrid tree;
+  ShowGrid(tree, source, 400, 200);
+  TDBGridXCenter center;
+  tree.SetCenter(&center);
+  std::vector<TLocateTextTreeFindRangeX> ranges;
+  center.OnLocateText = [&](TDBGridXCenter* self, TCustomDBGridX* g, const QString& field, const QString& text,
+                            unsigned options, TLocateTextDirectionX direction, TLocateTextMatchingX matching,
+                            TLocateTextTreeFindRangeX range, int timeOut) {
+    ranges.push_back(range);
+    return self->DefaultLocateText(g, field, text, options, direction, matching, range, timeOut);
+  };
+  dialog.Execute(&tree, QStringLiteral("node"));
+  QApplication::processEvents();
+  ASSERT_FALSE(dialog.TreeFindRangeBox()->isHidden());
+  EXPECT_EQ(dialog.TreeFindRangeLabel()->text(), QStringLiteral("Find in Tree:"));
+  EXPECT_GT(dialog.height(), plainHeight);
+  QStringList items;
+  for (int i = 0; i < dialog.TreeFindRangeBox()->count(); ++i) items << dialog.TreeFindRangeBox()->itemText(i);
+  EXPECT_EQ(items, (QStringList{"In all nodes", "In expanded nodes", "In current level", "In current node"}));
+  Enter();
+  dialog.TreeFindRangeBox()->setFocus();
+  QTest::keyClick(dialog.TreeFindRangeBox(), Qt::Key_Down);
+  QTest::keyClick(dialog.TreeFindRangeBox(), Qt::Key_Down);
+  EXPECT_EQ(dialog.TreeFindRangeBox()->currentText(), "In current level");
+  const qint64 before = ds.FieldByName(QStringLiteral("ID"))->AsLargeInt();
+  Enter();
+  EXPECT_EQ(ranges, (std::vector<TLocateTextTreeFindRangeX>{ltrAllNodes, ltrCurrentLevel}));
+  // The range change restarted the search: "All" began at the first record again.
+  EXPECT_EQ(before, 1);
+  EXPECT_EQ(ds.FieldByName(QStringLiteral("ID"))->AsLargeInt(), 1);
+  tree.SetCenter(nullptr);
+  dialog.Execute(&grid, QString());
+  EXPECT_TRUE(dialog.TreeFindRangeBox()->isHidden());
 }
 
 }  // namespace

@@ -81,6 +81,13 @@ class GridDb {
   DataSource source;
 };
 
+// A query that cannot number its records.
+class UnsequencedQuery : public SqliteQueryDataSet {
+ public:
+  using SqliteQueryDataSet::SqliteQueryDataSet;
+  bool IsSequenced() const override { return false; }
+};
+
 // A grid of a given client size on the source, shown.
 inline void ShowGrid(RecordingGrid& grid, DataSource& source, int width = 400, int height = 220) {
   grid.resize(width, height);

@@ -27,7 +27,7 @@ class LocateInSelectionTest : public ::testing::Test {
   bool Find(const char* field, const char* text, unsigned options, TLocateTextDirectionX direction,
             TLocateTextMatchingX matching) {
     return GridCenter(&grid).LocateText(&grid, QString::fromLatin1(field), QString::fromLatin1(text),
-                                        options | lfInSelection, direction, matching, 0);
+                                        options | lfInSelection, direction, matching, ltrAllNodes, 0);
   }
   qint64 Id() { return d.F("ID")->AsLargeInt(); }
   QString CurrentField() { return grid.GetColumn(grid.GetSelectedIndex())->FieldName(); }

@@ -18,7 +18,7 @@ class LocateTextTest : public ::testing::Test {
   bool Find(const char* field, const char* text, unsigned options, TLocateTextDirectionX direction,
             TLocateTextMatchingX matching) {
     return GridCenter(&grid).LocateText(&grid, QString::fromLatin1(field), QString::fromUtf8(text), options,
-                                        direction, matching, 0);
+                                        direction, matching, ltrAllNodes, 0);
   }
   qint64 Id() { return d.F("ID")->AsLargeInt(); }
   QString CurrentField() { return grid.GetColumn(grid.GetSelectedIndex())->FieldName(); }
@@ -73,7 +73,7 @@ TEST_F(LocateTextTest, TheCentresHandlerAndADatasetWithoutRecords) {
   grid.SetCenter(&center);
   int asked = 0;
   center.OnLocateText = [&](TDBGridXCenter*, TCustomDBGridX*, const QString&, const QString&, unsigned,
-                            TLocateTextDirectionX, TLocateTextMatchingX, int) {
+                            TLocateTextDirectionX, TLocateTextMatchingX, TLocateTextTreeFindRangeX, int) {
     ++asked;
     return true;
   };

@@ -292,7 +292,8 @@ TEST(CellLines, TitlesIndicatorDataFootersAndFrozenColumns) {
     i.dark = dark;
     i.dataVert = dataV;
     i.dataHorz = dataH;
-    i.footer = footer;
+    i.titleVert = i.titleHorz = i.indicatorVert = i.indicatorHorz = dark;
+    i.footerVert = i.footerHorz = footer;
     return i;
   };
   const TCellTypeX title{1, 0, 0, 0}, indTitle{0, 0, 0, 0}, filter{1, 1, 0, 0}, indicator{0, 2, 0, 2},
@@ -352,6 +353,52 @@ TEST(CellLines, TitlesIndicatorDataFootersAndFrozenColumns) {
     i = in(footer1, 3);
     i.footerVertLines = false;
     cases.push_back({"footer without vertical lines", i, {}});
+
+    // Each area's own colours and switches.
+    const TColor red = TColor::Rgb(200, 0, 0), blue = TColor::Rgb(0, 0, 200), black = TColor::Rgb(0, 0, 0),
+                 white = TColor::Rgb(255, 255, 255);
+    i = in(title, 3);
+    i.titleVert = red;
+    cases.push_back({"title vertical colour", i, {true, red}});
+    i = in(title, 2);
+    i.titleHorz = blue;
+    cases.push_back({"title horizontal colour", i, {true, blue}});
+    i = in(indTitle, 3);
+    i.titleVert = white;
+    i.indicatorVert = red;
+    cases.push_back({"indicator title: its vertical colour, its horizontal one being darker", i, {true, red}});
+    i.indicatorHorz = white;
+    i.titleVert = black;
+    cases.push_back({"indicator title: the title's colour, the indicator's being lighter", i, {true, black}});
+    i = in(indicator, 2);
+    i.indicatorHorz = blue;
+    cases.push_back({"indicator horizontal colour", i, {true, blue}});
+    i.indicatorHorzLines = false;
+    cases.push_back({"indicator without horizontal lines", i, {}});
+    i.indicatorHorz = clNone;
+    cases.push_back({"indicator side without a colour keeps the row lines", i, {true, dark}});
+    i = in(indicator, 3);
+    i.indicatorVertLines = false;
+    cases.push_back({"indicator without vertical lines", i, {}});
+    i = in(footer0, 0);
+    i.rowLines = false;
+    i.gridBoundaries = true;
+    cases.push_back({"first footer top with the grid boundaries", i, {true, footer}});
+    i = in(footer0, 2);
+    i.footerRows = 2;
+    i.footerHorz = white;
+    i.footerVert = red;
+    cases.push_back({"between footer rows: the horizontal colour", i, {true, white}});
+    i.type = footer1;
+    cases.push_back({"last footer bottom: the darker vertical colour", i, {true, red}});
+    i = in(indFooter, 0);
+    i.indicatorHorz = blue;
+    i.indicatorVert = white;
+    cases.push_back({"indicator footer top: the indicator colour", i, {true, blue}});
+    i.indicatorHorzLines = false;
+    i.footerHorz = red;
+    i.footerVert = white;
+    cases.push_back({"indicator footer without its lines: the footer rule", i, {true, red}});
   }
   for (const Case& c : cases) EXPECT_EQ(CellLineDecisionX(c.in), c.want) << c.name;
 }

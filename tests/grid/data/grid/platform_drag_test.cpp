@@ -6,6 +6,8 @@
 
 #include "grid/data/grid/db_grid_bookmark_list.h"
 
+#include "grid/base/tools/form_data.h"
+
 #include <QMimeData>
 
 namespace velmora::grid {
@@ -84,6 +86,37 @@ TEST_F(PlatformDragTest, APressOnASelectedRecordDragsOrClicks) {
     EXPECT_EQ(grid.GridMouseState(), TCustomDBGridX::MouseStateX::None);
     EXPECT_EQ(Selected(), c.selected);
   }
+}
+
+// The drag mode is kept with the grid's form data: a grid read from it drags the same way.
+TEST_F(PlatformDragTest, TheDragModeIsKeptInTheFormData) {
+  FormData saved;
+  grid.WriteFormData(saved);
+  EXPECT_EQ(saved.Value(QStringLiteral("DragMode")).toString(), QStringLiteral("dmAutomatic"));
+  RecordingGrid restored;
+  restored.ReadFormData(FormData::FromText(saved.ToText()));
+  EXPECT_EQ(restored.DragMode(), dmAutomaticX);
+  int drags = 0;
+  restored.OnStartDrag = [&](TCustomDBGridX*, QMimeData* data) {
+    ++drags;
+    data->setText(QStringLiteral("x"));
+  };
+  restored.SetOptions(restored.Options() | dgRowSelect | dgMultiSelect);
+  ShowGrid(restored, d.source, 500, 240);
+  d.items.First();
+  restored.SelectedRows().SetCurrentRowSelected(true);
+  const QPoint press = restored.CellRect(2, restored.TitleOffset()).center();
+  QTest::mousePress(restored.viewport(), Qt::LeftButton, Qt::NoModifier, press);
+  QTest::mouseMove(restored.viewport(), press + QPoint(QApplication::startDragDistance() + 1, 0));
+  QTest::mouseRelease(restored.viewport(), Qt::LeftButton, Qt::NoModifier, press);
+  EXPECT_EQ(drags, 1);
+  // Manual, the default, is not written; reading it back sets manual again.
+  restored.SetDragMode(dmManualX);
+  FormData manual;
+  restored.WriteFormData(manual);
+  EXPECT_FALSE(manual.Contains(QStringLiteral("DragMode")));
+  grid.ReadFormData(manual);
+  EXPECT_EQ(grid.DragMode(), dmManualX);
 }
 
 }  // namespace

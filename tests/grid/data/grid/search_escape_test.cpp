@@ -89,7 +89,7 @@ TEST_F(SearchEscapeTest, EscapeAtTheGridStopsTheWalkAndOtherKeysWait) {
 TEST_F(SearchEscapeTest, WithoutTheOptionNothingRunsDuringTheWalk) {
   bool ran = false;
   QTimer::singleShot(0, &grid, [&] { ran = true; });
-  EXPECT_FALSE(grid.LocateText(QString(), QStringLiteral("zz"), lfAllColumns, ldAll, lmAnyPart, 0));
+  EXPECT_FALSE(grid.LocateText(QString(), QStringLiteral("zz"), lfAllColumns, ldAll, lmAnyPart, ltrAllNodes, 0));
   EXPECT_FALSE(ran);
   QApplication::processEvents();
   EXPECT_TRUE(ran);
@@ -101,10 +101,10 @@ TEST_F(SearchEscapeTest, EverySearchShowsTheWaitCursorUntilItEnds) {
   std::vector<Qt::CursorShape> seen;
   center.OnLocateText = [&](TDBGridXCenter* self, TCustomDBGridX* g, const QString& field, const QString& text,
                             unsigned options, TLocateTextDirectionX direction, TLocateTextMatchingX matching,
-                            int timeOut) {
+                            TLocateTextTreeFindRangeX range, int timeOut) {
     const QCursor* cursor = QGuiApplication::overrideCursor();
     seen.push_back(cursor ? cursor->shape() : Qt::ArrowCursor);
-    return self->DefaultLocateText(g, field, text, options, direction, matching, timeOut);
+    return self->DefaultLocateText(g, field, text, options, direction, matching, range, timeOut);
   };
   TDBGridXFindDlg dialog;
   const std::vector<std::pair<const char*, std::function<void()>>> searches = {
@@ -136,21 +136,21 @@ TEST_F(SearchEscapeTest, EverySearchShowsTheWaitCursorUntilItEnds) {
   ShowGrid(other, d.source, 300, 150);
   seen.clear();
   center.OnLocateText = [&](TDBGridXCenter*, TCustomDBGridX* g, const QString&, const QString&, unsigned,
-                            TLocateTextDirectionX, TLocateTextMatchingX, int) {
+                            TLocateTextDirectionX, TLocateTextMatchingX, TLocateTextTreeFindRangeX, int) {
     seen.push_back(QGuiApplication::overrideCursor()->shape());
-    if (g == &grid) other.LocateText(QString(), QStringLiteral("x"), 0, ldAll, lmAnyPart, 0);
+    if (g == &grid) other.LocateText(QString(), QStringLiteral("x"), 0, ldAll, lmAnyPart, ltrAllNodes, 0);
     return false;
   };
-  grid.LocateText(QString(), QStringLiteral("x"), 0, ldAll, lmAnyPart, 0);
+  grid.LocateText(QString(), QStringLiteral("x"), 0, ldAll, lmAnyPart, ltrAllNodes, 0);
   EXPECT_EQ(seen, (std::vector<Qt::CursorShape>{Qt::WaitCursor, Qt::WaitCursor}));
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
   // A failing search takes the cursor away too.
   center.OnLocateText = [](TDBGridXCenter*, TCustomDBGridX*, const QString&, const QString&, unsigned,
-                           TLocateTextDirectionX, TLocateTextMatchingX, int) -> bool {
+                           TLocateTextDirectionX, TLocateTextMatchingX, TLocateTextTreeFindRangeX, int) -> bool {
     throw std::runtime_error("search failed");
   };
-  EXPECT_THROW(grid.LocateText(QString(), QStringLiteral("x"), 0, ldAll, lmAnyPart, 0), std::runtime_error);
+  EXPECT_THROW(grid.LocateText(QString(), QStringLiteral("x"), 0, ldAll, lmAnyPart, ltrAllNodes, 0), std::runtime_error);
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   grid.SetCenter(nullptr);
   other.SetCenter(nullptr);

@@ -225,13 +225,6 @@ TEST(SumListLifetime, AGridGoneBeforeItsDatasetLeavesNoHandlerBehind) {
   EXPECT_EQ(d.items.RecordCount(), 4);
 }
 
-// A dataset that cannot number its records.
-class UnsequencedQuery : public SqliteQueryDataSet {
- public:
-  using SqliteQueryDataSet::SqliteQueryDataSet;
-  bool IsSequenced() const override { return false; }
-};
-
 TEST(SumListVirtualRecords, NumberTheRecordsOfAnUnsequencedDataset) {
   GridDb d(6);
   UnsequencedQuery query(d.db.Main());

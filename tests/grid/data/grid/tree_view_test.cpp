@@ -187,6 +187,32 @@ TEST_F(TreeViewTest, RightToLeftTheTreeIsMirrored) {
   EXPECT_EQ(Rows(), (std::vector<qint64>{1, 4, 6, 5, 2, 3}));
 }
 
+// Right to left the move line starts at the indentation's mirrored place and runs to the left
+// edge; the pointer picks the level counted from the cell's right edge.
+TEST_F(TreeViewTest, RightToLeftTheMoveLineIsMirrored) {
+  grid.setLayoutDirection(Qt::RightToLeft);
+  grid.SetOptionsX(grid.OptionsX() | dghRecordMoving);
+  QApplication::processEvents();
+  const QRect first = grid.CellRect(grid.IndicatorOffset(), 1 + grid.TitleOffset());
+  // Rows 1, 2, 3; the drag takes record 3 from the last row up onto row 1's level 2.
+  const QPoint from = grid.CellRect(0, 2 + grid.TitleOffset()).center();
+  const QPoint to(RightOf(grid.CellRect(grid.IndicatorOffset(), 1 + grid.TitleOffset())) - 18 - 4,
+                  grid.CellRect(0, 1 + grid.TitleOffset()).center().y());
+  QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, from);
+  QTest::mouseMove(grid.viewport(), to);
+  ASSERT_TRUE(grid.RecordMovingLineShown());
+  const int level = grid.RecordMovingTargetLevel();
+  EXPECT_GE(level, 1);
+  const QRect line = grid.RecordMovingLine();
+  EXPECT_EQ(line.left(), 0);
+  EXPECT_EQ(RightOf(line), RightOf(first) - 18 * level);
+  const QImage shot = grid.viewport()->grab().toImage();
+  EXPECT_EQ(shot.pixelColor(RightOf(line) - 3, line.top()), QColor(Qt::black));
+  EXPECT_NE(shot.pixelColor(RightOf(line) + 3, line.top()), QColor(Qt::black));
+  QTest::keyClick(&grid, Qt::Key_Escape);
+  QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, to);
+}
+
 // The first column's optimal width holds the deepest shown record's indentation, and the row
 // detail panel's expand sign when the panel is on; the other columns measure their text only.
 TEST_F(TreeViewTest, MeasuredWidthsHoldTheIndentation) {

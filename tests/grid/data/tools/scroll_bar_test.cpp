@@ -13,13 +13,6 @@
 namespace velmora::grid {
 namespace {
 
-// A query that does not number its records.
-class UnnumberedQuery : public SqliteQueryDataSet {
- public:
-  using SqliteQueryDataSet::SqliteQueryDataSet;
-  bool IsSequenced() const override { return false; }
-};
-
 int DataRows(RecordingGrid& grid) { return grid.RowCount() - grid.TitleOffset(); }
 
 // Sizes the grid so that exactly rows whole data rows fit.
@@ -82,7 +75,7 @@ TEST(DataGridScrollBar, TheBarShowsTheRecordNumberInTheRecordCount) {
 
 TEST(DataGridScrollBar, AnUnnumberedDatasetShowsTopMiddleOrBottom) {
   GridDb d(30);
-  UnnumberedQuery query(d.db.Main());
+  UnsequencedQuery query(d.db.Main());
   query.SetSql(QStringLiteral("SELECT ID, Name FROM items ORDER BY ID"));
   DataSource source(&query);
   RecordingGrid grid;

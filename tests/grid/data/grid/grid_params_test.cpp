@@ -1,0 +1,382 @@
+// The grid's area settings as a user sees them, probed on grabbed pixels: titles and footers
+// that keep to the grid's font until given their own, the line switches and colours of titles,
+// indicator and footers, title fills that draw their own borders, gradient fills with a second
+// colour, the background picture's area, title images beside or in place of the caption, a
+// held title moving its content and filter button, and a footer's own font.
+#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/grid/pixel_probes.h"
+
+#include "grid/data/export/db_grid_export_html.h"
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/grid_background_data.h"
+#include "grid/data/tools/st_grid_filter.h"
+
+#include "grid/base/tools/graphics.h"
+#include "grid/base/tools/image_list.h"
+
+#include <QImage>
+#include <QPainter>
+
+namespace velmora::grid {
+namespace {
+
+QImage Grab(TDBGridX& grid, const char* name = nullptr) {
+  QApplication::processEvents();
+  const QImage image = grid.viewport()->grab().toImage();
+  const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS");
+  if (name && !folder.isEmpty()) image.save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QLatin1String(name));
+  return image;
+}
+
+// Pixels of the rectangle in exactly this colour.
+int CountOf(const QImage& image, const QRect& rect, const QColor& colour) {
+  const QRect r = rect.intersected(image.rect());
+  int n = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) n += image.pixelColor(x, y) == colour;
+  return n;
+}
+
+// The bounding box of the pixels in this colour (empty when there is none).
+QRect BoxOf(const QImage& image, const QRect& rect, const QColor& colour) {
+  QRect box;
+  const QRect r = rect.intersected(image.rect());
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x)
+      if (image.pixelColor(x, y) == colour) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+// The rows of the rectangle holding any pixel other than the ground's colour.
+int InkedRows(const QImage& image, const QRect& rect, QRgb ground) {
+  int rows = 0;
+  for (int y = rect.top(); y <= rect.bottom(); ++y) rows += InkIn(image, QRect(rect.left(), y, rect.width(), 1), ground) > 0;
+  return rows;
+}
+
+QPixmap Solid(const QColor& colour, int size) {
+  QPixmap p(size, size);
+  p.fill(colour);
+  return p;
+}
+
+const QColor kRed(255, 0, 0), kBlue(0, 0, 255), kGreen(0, 160, 0), kMagenta(255, 0, 255), kOrange(255, 128, 0),
+    kTeal(0, 128, 128);
+
+class GridParams : public ::testing::Test {
+ protected:
+  void Show(int footers = 0) {
+    grid.SetFooterRowCount(footers);
+    ShowGrid(grid, d.source, 520, 300);
+    d.items.Open();
+    name = grid.GetFieldColumns(QStringLiteral("Name"));
+    price = grid.GetFieldColumns(QStringLiteral("Price"));
+    name->SetWidth(150);
+    QApplication::processEvents();
+  }
+  QRect Cell(TColumnX* column, int row) { return grid.CellRect(grid.IndicatorOffset() + column->Index(), row); }
+  QRect Indicator(int row) { return grid.CellRect(0, row); }
+  int FooterRow(int i) { return grid.RowCount() + i; }
+
+  ClassicLook classic;
+  GridDb d{30};
+  RecordingGrid grid;
+  TColumnX* name = nullptr;
+  TColumnX* price = nullptr;
+};
+
+TEST_F(GridParams, TitlesAndFootersKeepToTheGridFontUntilGivenTheirOwn) {
+  Show(1);
+  name->Footer().SetValueType(fvtStaticText);
+  name->Footer().SetValue(QStringLiteral("合计"));
+  const int titleHeight = grid.GetRowHeights(0), footerHeight = grid.GetRowHeights(FooterRow(0));
+  const QRgb ground = grid.Resolve(grid.FixedColor()).rgb();
+  const int titleInk = InkedRows(Grab(grid), Cell(name, 0).adjusted(2, 2, -2, -2), ground);
+
+  QFont big = grid.font();
+  big.setPointSizeF(big.pointSizeF() * 2);
+  grid.setFont(big);
+  EXPECT_EQ(grid.TitleParams().Font().Font, big);
+  EXPECT_EQ(grid.FooterParams().Font().Font, big);
+  EXPECT_TRUE(grid.TitleParams().ParentFont());
+  EXPECT_GT(grid.GetRowHeights(0), titleHeight);
+  EXPECT_GT(grid.GetRowHeights(FooterRow(0)), footerHeight);
+  // The column's caption is painted in it.
+  EXPECT_GT(InkedRows(Grab(grid), Cell(name, 0).adjusted(2, 2, -2, -2), ground), titleInk + 3);
+
+  // An own title font ends the link; the footer still follows.
+  TFontX own = grid.TitleParams().Font();
+  own.Font.setPointSizeF(8);
+  grid.TitleParams().SetFont(own);
+  EXPECT_FALSE(grid.TitleParams().ParentFont());
+  QFont other = grid.font();
+  other.setPointSizeF(big.pointSizeF() + 3);
+  grid.setFont(other);
+  EXPECT_EQ(grid.TitleParams().Font().Font.pointSizeF(), 8);
+  EXPECT_EQ(grid.FooterParams().Font().Font, other);
+  EXPECT_EQ(name->Title().Font().Font.pointSizeF(), 8);
+  grid.TitleParams().SetParentFont(true);
+  EXPECT_EQ(grid.TitleParams().Font().Font, other);
+
+  TFontX footer = grid.FooterParams().Font();
+  footer.Color = TColor::Rgb(0, 0, 255);
+  grid.FooterParams().SetFont(footer);
+  EXPECT_FALSE(grid.FooterParams().ParentFont());
+  grid.setFont(big);
+  EXPECT_EQ(grid.FooterParams().Font().Font, other);
+}
+
+TEST_F(GridParams, LinesOfTitlesIndicatorAndFootersTakeTheirSwitchesAndColours) {
+  Show(2);
+  grid.TitleParams().SetVertLineColor(TColor::Rgb(255, 0, 0));
+  grid.TitleParams().SetHorzLineColor(TColor::Rgb(0, 0, 255));
+  grid.IndicatorParams().SetHorzLineColor(TColor::Rgb(0, 160, 0));
+  grid.FooterParams().SetVertLineColor(TColor::Rgb(255, 0, 255));
+  grid.FooterParams().SetHorzLineColor(TColor::Rgb(255, 128, 0));
+  const QImage image = Grab(grid, "params_lines.png");
+  const QRect title = Cell(name, 0), row = Cell(name, 3), ind = Indicator(3);
+  const QRect foot0 = Cell(name, FooterRow(0)), foot1 = Cell(name, FooterRow(1));
+  struct Probe {
+    const char* what;
+    QPoint at;
+    QColor colour;
+  } probes[] = {
+      {"title right", {title.right(), title.center().y()}, kRed},
+      {"title bottom", {title.center().x(), title.bottom()}, kBlue},
+      {"indicator bottom", {ind.center().x(), ind.bottom()}, kGreen},
+      {"footer right", {foot1.right(), foot1.center().y()}, kMagenta},
+      // The footer's cell rectangles lie one pixel below where the rows are painted.
+      {"between footer rows", {foot0.center().x(), foot0.bottom() + 1}, kOrange},
+  };
+  for (const Probe& p : probes) EXPECT_EQ(image.pixelColor(p.at), p.colour) << p.what;
+  // A cell's rectangle holds its right and bottom lines.
+  const QColor dataLine = image.pixelColor(row.right(), row.center().y());
+
+  grid.FooterParams().SetVertLines(false);
+  grid.FooterParams().SetHorzLines(false);
+  grid.IndicatorParams().SetHorzLines(false);
+  grid.TitleParams().SetVertLines(false);
+  const QImage off = Grab(grid);
+  for (const Probe& p : probes) {
+    if (p.colour == kBlue) continue;
+    EXPECT_NE(off.pixelColor(p.at), p.colour) << p.what << " switched off";
+  }
+  EXPECT_EQ(off.pixelColor(row.right(), row.center().y()), dataLine) << "data lines stay";
+  EXPECT_EQ(off.pixelColor(title.center().x(), title.bottom()), kBlue);
+  // Switched off explicitly, the footer's lines no longer follow the grid's row and column lines.
+  EXPECT_TRUE(grid.FooterParams().VertLinesStored());
+  grid.FooterParams().SetVertLinesStored(false);
+  EXPECT_TRUE(grid.FooterParams().VertLines());
+  grid.SetOptions(grid.Options() & ~dgColLines);
+  EXPECT_FALSE(grid.FooterParams().VertLines());
+  EXPECT_FALSE(grid.IndicatorParams().VertLines());
+}
+
+TEST_F(GridParams, TitleFillsDrawTheirOwnBordersInsteadOfGridLines) {
+  Show();
+  grid.TitleParams().SetVertLineColor(TColor::Rgb(255, 0, 0));
+  grid.TitleParams().SetHorzLineColor(TColor::Rgb(0, 0, 255));
+  grid.TitleParams().SetBorderInFillStyle(true);
+  const QImage image = Grab(grid, "params_border_in_fill.png");
+  const QRect title = Cell(name, 0);
+  // No grid line right of or below the title: the fill's border lies inside the cell, the
+  // vertical one short of the cell's top and bottom.
+  EXPECT_NE(image.pixelColor(title.right(), title.center().y()), kRed);
+  const QRect red = BoxOf(image, title, kRed);
+  ASSERT_FALSE(red.isEmpty());
+  EXPECT_EQ(red.width(), 1);
+  EXPECT_GE(red.left(), title.right() - 3);
+  EXPECT_GT(red.top(), title.top() + 1);
+  EXPECT_LT(red.bottom(), title.bottom() - 1);
+  EXPECT_GT(CountOf(image, QRect(title.left(), title.bottom() - 1, title.width(), 2), kBlue), title.width() / 2);
+  // The last column's title keeps no border of its own at the right.
+  const TColumnX* last = grid.GetColumn(grid.Columns().Count() - 1);
+  const QRect lastTitle = grid.CellRect(grid.IndicatorOffset() + last->Index(), 0);
+  EXPECT_EQ(CountOf(image, lastTitle, kRed), 0);
+}
+
+TEST_F(GridParams, GradientTitlesTakeTheSecondColourAndFootersTheirFillStyle) {
+  ClassicLook styled(false);
+  QApplication::setStyle(QStringLiteral("Fusion"));
+  Show(1);
+  grid.TitleParams().SetFillStyle(cfstGradientX);
+  grid.TitleParams().SetColor(TColor::Rgb(0, 0, 128));
+  grid.TitleParams().SetSecondColor(TColor::Rgb(255, 0, 0));
+  EXPECT_TRUE(grid.TitleParams().SecondColorStored());
+  grid.FooterParams().SetColor(TColor::Rgb(0, 128, 0));
+  const QImage solidFooter = Grab(grid);
+  const QRect foot = Cell(price, FooterRow(0)).adjusted(2, 2, -2, -2);
+  EXPECT_EQ(solidFooter.pixelColor(foot.center().x(), foot.top()), solidFooter.pixelColor(foot.center().x(), foot.bottom()));
+  grid.FooterParams().SetFillStyle(cfstGradientX);
+  const QImage image = Grab(grid, "params_gradients.png");
+  const QRect title = Cell(price, 0).adjusted(2, 2, -2, -2);
+  const QColor top = image.pixelColor(title.right() - 2, title.top()), bottom = image.pixelColor(title.right() - 2, title.bottom());
+  EXPECT_GT(top.red(), 150);
+  EXPECT_LT(top.green(), 100);
+  EXPECT_LT(bottom.red(), top.red());
+  EXPECT_NE(image.pixelColor(foot.center().x(), foot.top()), image.pixelColor(foot.center().x(), foot.bottom()));
+  // Not stored, the second colour is the grid's and the gradient starts from it.
+  grid.TitleParams().SetSecondColorStored(false);
+  EXPECT_EQ(grid.TitleParams().SecondColor(), grid.Color());
+  EXPECT_GT(Grab(grid).pixelColor(title.right() - 2, title.top()).green(), 150);
+}
+
+// Data cells paint over the picture; it shows in the empty space beside and below them.
+TEST(GridBackground, ThePictureLeavesOutTitlesIndicatorAndFooterWhenAsked) {
+  GridDb d(3);
+  RecordingGrid grid;
+  grid.SetFooterRowCount(1);
+  ShowGrid(grid, d.source, 520, 300);
+  d.items.Open();
+  TDBGridBackgroundDataX& background = grid.BackgroundData();
+  background.SetPicture(Solid(kMagenta, 12));
+  background.SetVisible(true);
+  auto box = [&] { return BoxOf(Grab(grid), grid.viewport()->rect(), kMagenta); };
+  const QRect firstData = grid.CellRect(grid.IndicatorOffset(), grid.TitleOffset());
+  const int footerTop = grid.CalcDrawInfo().Vert.ContraStart;
+
+  background.SetPlacement(ipTopRightX);
+  EXPECT_EQ(box().top(), 0) << "beside the titles";
+  background.SetExcludeTitle(true);
+  EXPECT_EQ(box().top(), firstData.top());
+
+  background.SetPlacement(ipBottomLeftX);
+  EXPECT_TRUE(box().isEmpty()) << "under the footer";
+  background.SetExcludeFooter(true);
+  const QRect above = box();
+  EXPECT_EQ(BottomOf(above), footerTop);
+  EXPECT_EQ(above.left(), 0);
+  background.SetExcludeIndicator(true);
+  EXPECT_EQ(box().left(), firstData.left());
+  Grab(grid, "params_background.png");
+}
+
+class TitleImages : public GridParams {
+ protected:
+  void SetUp() override {
+    grid.ColumnDefValues().Title().TitleButton = true;
+    Show();
+    images.Add(Solid(kMagenta, 16));
+    images.Add(Solid(kTeal, 16));
+    grid.SetTitleImages(&images);
+    name->Title().SetCaption(QStringLiteral("商品名称 誠藍"));
+    name->Title().SetImageIndex(0);
+  }
+  QPoint TitlePoint(TColumnX* column) {
+    const QRect r = Cell(column, 0);
+    return QPoint(r.center().x(), r.top() + 4);
+  }
+  TImageListX images{16, 16};
+};
+
+TEST_F(TitleImages, AnImageStandsForTheCaptionOrBesideIt) {
+  const QRect title = Cell(name, 0);
+  const QRgb ground = grid.Resolve(grid.FixedColor()).rgb();
+  struct Case {
+    const char* what;
+    bool imageAndText;
+    FieldAlignment alignment;
+  } cases[] = {{"image only, left", false, taLeftJustify},
+               {"image only, right", false, taRightJustify},
+               {"image only, centre", false, taCenter},
+               {"image and text", true, taLeftJustify}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    name->Title().SetShowImageAndText(c.imageAndText);
+    name->Title().SetAlignment(c.alignment);
+    const char* shot = c.alignment != taLeftJustify ? nullptr
+                       : c.imageAndText             ? "title_image_and_text.png"
+                                                    : "title_image_only.png";
+    const QImage image = Grab(grid, shot);
+    const QRect box = BoxOf(image, title, kMagenta);
+    ASSERT_EQ(box.size(), QSize(16, 16));
+    EXPECT_LE(std::abs(box.center().y() - title.center().y()), 1);
+    const int offset = c.alignment == taLeftJustify    ? box.left() - title.left()
+                       : c.alignment == taRightJustify ? RightOf(title) - RightOf(box)
+                                                       : std::abs(box.center().x() - title.center().x());
+    EXPECT_LE(offset, c.alignment == taCenter ? 1 : 4);
+    // The caption's ink shows only beside an image.
+    QImage masked = image;
+    QPainter(&masked).fillRect(box, QColor::fromRgb(ground));
+    const int ink = InkIn(masked, title.adjusted(2, 2, -2, -2), ground);
+    if (c.imageAndText) {
+      EXPECT_GT(ink, 20);
+      EXPECT_EQ(InkIn(masked, QRect(title.left() + 2, title.top() + 2, box.right() - title.left(), title.height() - 4),
+                      ground),
+                0)
+          << "the text starts after the image";
+    } else {
+      EXPECT_EQ(ink, 0);
+    }
+  }
+  // Another index, then another list: the title follows.
+  name->Title().SetImageIndex(1);
+  EXPECT_EQ(BoxOf(Grab(grid), title, kTeal).size(), QSize(16, 16));
+  images.Replace(1, Solid(kOrange, 16));
+  EXPECT_EQ(BoxOf(Grab(grid), title, kOrange).size(), QSize(16, 16));
+  grid.SetTitleImages(nullptr);
+  EXPECT_TRUE(BoxOf(Grab(grid), title, kOrange).isEmpty());
+}
+
+TEST_F(TitleImages, AHeldTitleMovesItsImageTextAndFilterButton) {
+  grid.STFilter().SetLocation(stflInTitleFilterX);
+  grid.STFilter().SetVisible(true);
+  grid.STFilter().SetFilterButtonDrawTime(fbdtAlwaysX);
+  name->STFilter().SetVisible(true);
+  name->Title().SetShowImageAndText(true);
+  const QRect title = Cell(name, 0);
+  const QRect button = grid.TitleFilterButtonRect(title);
+  QTest::mouseMove(grid.viewport(), TitlePoint(name));
+  const QImage rest = Grab(grid);
+  QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, TitlePoint(name));
+  ASSERT_TRUE(grid.TitlePressedLook());
+  const QImage held = Grab(grid, "title_held.png");
+  EXPECT_EQ(BoxOf(held, title, kMagenta).topLeft(), BoxOf(rest, title, kMagenta).topLeft() + QPoint(1, 1));
+  // The button's face, one pixel right and down.
+  const QRect inner = button.adjusted(2, 2, -3, -3);
+  int same = 0, total = 0;
+  for (int y = inner.top(); y <= inner.bottom(); ++y)
+    for (int x = inner.left(); x <= inner.right(); ++x, ++total) same += held.pixel(x + 1, y + 1) == rest.pixel(x, y);
+  EXPECT_EQ(same, total);
+  EXPECT_GT(InkIn(rest, inner, rest.pixel(inner.topLeft())), 0) << "the face has a glyph to move";
+  QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, TitlePoint(name));
+  EXPECT_EQ(BoxOf(Grab(grid), title, kMagenta).topLeft(), BoxOf(rest, title, kMagenta).topLeft());
+}
+
+TEST_F(TitleImages, TheMeasuredTitleWidthHoldsTheImage) {
+  const int withImage = grid.TitleWidthOf(name);
+  EXPECT_EQ(withImage, 5 + 16);
+  name->Title().SetShowImageAndText(true);
+  EXPECT_EQ(grid.TitleWidthOf(name), 5 + 16 + QFontMetrics(name->Title().Font().Font).horizontalAdvance(QStringLiteral("商品名称 誠藍")));
+  EXPECT_EQ(name->Title().GetImageWidth(), 18);
+  EXPECT_EQ(price->Title().GetImageWidth(), 0);
+}
+
+TEST_F(GridParams, AColumnFooterPaintsInItsOwnFont) {
+  Show(1);
+  name->Footer().SetValueType(fvtStaticText);
+  name->Footer().SetValue(QStringLiteral("合计"));
+  price->Footer().SetValueType(fvtStaticText);
+  price->Footer().SetValue(QStringLiteral("合计"));
+  EXPECT_FALSE(name->Footer().IsFontStored());
+  EXPECT_EQ(name->Footer().Font(), grid.FooterParams().Font());
+  TFontX red = name->Footer().Font();
+  red.Color = TColor::Rgb(255, 0, 0);
+  name->Footer().SetFont(red);
+  const QImage image = Grab(grid);
+  EXPECT_GT(CountOf(image, Cell(name, FooterRow(0)), kRed), 3);
+  EXPECT_EQ(CountOf(image, Cell(price, FooterRow(0)), kRed), 0);
+  // The footer's own font outlives a new grid font; the other footers follow it.
+  QFont big = grid.font();
+  big.setPointSizeF(big.pointSizeF() + 4);
+  grid.setFont(big);
+  EXPECT_EQ(price->Footer().Font().Font, big);
+  EXPECT_NE(name->Footer().Font().Font, big);
+  // The export writes each footer in its own font.
+  const QString html = QString::fromUtf8(GridExportBytes(&CreateGridExport<TDBGridXExportAsHTML>, grid, true));
+  EXPECT_EQ(html.count(QStringLiteral("color: #FF0000")), 1) << html.toStdString();
+  EXPECT_EQ(html.count(QStringLiteral("合计")), 2);
+}
+
+}  // namespace
+}  // namespace velmora::grid
