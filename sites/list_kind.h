@@ -4,8 +4,11 @@
 // every site.
 #pragma once
 
+#include <QString>
+
 #include <atomic>
 #include <cstdint>
+#include <span>
 
 namespace velmora {
 
@@ -15,5 +18,14 @@ inline constexpr std::uint8_t kKindTaobaoMarket = 40;   // refused with an expla
 inline constexpr std::uint8_t kKindPaipaiOneThread = 43;  // one page worker; an empty page ends
 
 extern std::atomic<std::uint8_t> ListKind;
+
+// One row of a site's table of list-kind display names.
+struct KindNameRow {
+  std::uint8_t kind;
+  const char16_t* name;
+};
+
+// The display name of kind in a site's table; otherName for a kind without one.
+QString ListKindNameIn(std::span<const KindNameRow> names, int kind, const char16_t* otherName);
 
 }  // namespace velmora

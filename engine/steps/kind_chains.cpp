@@ -128,34 +128,36 @@ bool SkuStep(TDetailVar& record) {
       record.WorkList = lines.split(kCrlf, Qt::SkipEmptyParts);
       QStringList& list = record.WorkList;
       const auto& so = s.SaleOption;
-      DropDuplicateSkus(list);
-      if (so.UDIsKeepColorSale) LimitSkuColours(list, record.cateProps, so.UDKeepColorSale);
+      // Every editor passes over page-sized lists: each looks at the run as it goes.
+      const StepCheck check(worker.Run().Control);
+      DropDuplicateSkus(list, check);
+      if (so.UDIsKeepColorSale) LimitSkuColours(list, record.cateProps, so.UDKeepColorSale, check);
       if (so.UDIsKeepSale) LimitSkuCount(list, so.UDKeepSale);
-      OrderSkuLinesProps(list);
-      SetSkuQuantitiesByMap(list, record.SaleMap2);
-      SetSkuFixedQuantity(list, s);
+      OrderSkuLinesProps(list, check);
+      SetSkuQuantitiesByMap(list, record.SaleMap2, check);
+      SetSkuFixedQuantity(list, s, check);
       const int udPrice = s.USERDEFINE.UDPrice;
       if (udPrice >= 1 && udPrice <= 6 && record.PriceRatio > 0)
-        EditSkuPrices(list, 3, 0, record.PriceRatio);
+        EditSkuPrices(list, 3, 0, record.PriceRatio, check);
       const auto& sp = s.SALEPRICE;
       if (!SalePropPairsFromPage(record.PageText, record.WorkText).isEmpty() &&
           (sp.SalePriceOperate != 0 || sp.SalePriceOperate1 != 0) &&
           EditApplies(sp.SalePriceRange, worker.FirstItemUrl, s.SalePriceFilterList)) {
         record.SalePriceEdited = true;
         EditSkuPrices(list, sp.SalePriceOperate, sp.SalePriceOperate1,
-                      float(sp.SalePrice.ToDouble()));
+                      float(sp.SalePrice.ToDouble()), check);
       } else {
         record.SalePriceEdited = false;
       }
       const auto& sn = s.SALENUMBER;
       if (sn.SaleNumberOperate != 0 &&
           EditApplies(sn.SaleNumberRange, worker.FirstItemUrl, s.SaleNumberFilterList))
-        EditSkuQuantities(list, sn.SaleNumberOperate, sn.SaleNumberOperate1, sn.SaleNumber);
-      if (so.DeleteSaleNumZero) DropZeroQuantitySkus(list);
+        EditSkuQuantities(list, sn.SaleNumberOperate, sn.SaleNumberOperate1, sn.SaleNumber, check);
+      if (so.DeleteSaleNumZero) DropZeroQuantitySkus(list, check);
       QString barcode;
       DefaultBarcode(so.SaleBarcode, barcode);
       JoinPerSku(record.sku_barcode, int(list.size()), barcode);
-      if (so.SelectSalePriceBySale > 0) SetAllSkuPrices(list, so.SelectSalePriceBySale == 2);
+      if (so.SelectSalePriceBySale > 0) SetAllSkuPrices(list, so.SelectSalePriceBySale == 2, check);
       QString joined = list.join(kCrlf);
       list.clear();
       joined.remove(kCrlf);
@@ -189,8 +191,10 @@ void EditStockJson_Pp(QString& json, int operation, int rounding, bool truncate,
     if (!Currency::FromText(element.S(QStringLiteral("price")), fen)) return;
     const Currency edited =
         EditPriceValue(operation, rounding, truncate, operand, fen.DividedBy(100));
-    const Currency back = Currency::FromRaw(edited.Raw() * 100);
-    element.Set(QStringLiteral("price"), JsonValue::FromText(back.ToText()));
+    // An edited price that no longer fits in fen is refused: the element keeps its price.
+    const std::optional<Currency> back = edited.CheckedTimes(100);
+    if (!back) return;
+    element.Set(QStringLiteral("price"), JsonValue::FromText(back->ToText()));
   });
 }
 

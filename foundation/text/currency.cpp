@@ -10,7 +10,6 @@ namespace velmora {
 
 namespace {
 
-constexpr qint64 kMaxRaw = std::numeric_limits<qint64>::max();
 // Beyond this many significant digits an integer part no longer fits 128 bits; far beyond any
 // amount in range, so more digits are out of range.
 constexpr qsizetype kMaxDigits = 38;
@@ -161,9 +160,8 @@ QString Currency::ToFixedText(int decimals) const {
 qint64 Currency::ToCents() const { return qint64(DivideRounded(raw_, kScale / 100, true)); }
 
 Currency Currency::RoundedToCents() const {
-  const __int128 raw = __int128(ToCents()) * (kScale / 100);
-  if (raw > kMaxRaw || raw < -kMaxRaw) return *this;
-  return Currency(qint64(raw));
+  const std::optional<Currency> cents = CheckedCents(ToCents());
+  return cents ? *cents : *this;
 }
 
 Currency Currency::DividedBy(qint64 divisor) const {

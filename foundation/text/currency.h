@@ -29,10 +29,25 @@ class Currency {
   static constexpr qint64 kScale = 10000;
 
   constexpr Currency() = default;
+  // The largest magnitude; the range is symmetric, as the text reader's.
+  static constexpr qint64 kMaxRaw = std::numeric_limits<qint64>::max();
+
   static constexpr Currency FromRaw(qint64 raw) { return Currency(raw); }
-  static constexpr Currency FromWhole(qint64 units) { return Currency(units * kScale); }
-  // Cents within +-92,233,720,368,547,758.
-  static constexpr Currency FromCents(qint64 cents) { return Currency(cents * (kScale / 100)); }
+  // Checked: nothing when the amount leaves the range. Amounts made from outside text (a page's
+  // price times its discount) go through these, so an absurd one is refused, never wrapped.
+  static constexpr std::optional<Currency> CheckedWhole(qint64 units) { return Checked(__int128(units) * kScale); }
+  static constexpr std::optional<Currency> CheckedCents(__int128 cents);
+  static constexpr std::optional<Currency> CheckedSum(Currency a, Currency b) {
+    return Checked(__int128(a.raw_) + b.raw_);
+  }
+  static constexpr std::optional<Currency> CheckedDifference(Currency a, Currency b) {
+    return Checked(__int128(a.raw_) - b.raw_);
+  }
+  std::optional<Currency> CheckedTimes(qint64 factor) const { return Checked(__int128(raw_) * factor); }
+  // Known amounts (defaults, counts) and running totals: beyond the range they stop at its
+  // nearest end.
+  static constexpr Currency FromWhole(qint64 units) { return Saturated(__int128(units) * kScale); }
+  static constexpr Currency FromCents(qint64 cents) { return Saturated(__int128(cents) * (kScale / 100)); }
 
   // The one text reader: optional sign, ASCII digits with at most one ".", optional exponent,
   // white space around; the fifth decimal and beyond round half to even. Exact: the text never
@@ -67,13 +82,27 @@ class Currency {
 
   friend constexpr bool operator==(Currency a, Currency b) { return a.raw_ == b.raw_; }
   friend constexpr auto operator<=>(Currency a, Currency b) { return a.raw_ <=> b.raw_; }
-  friend constexpr Currency operator+(Currency a, Currency b) { return Currency(a.raw_ + b.raw_); }
-  friend constexpr Currency operator-(Currency a, Currency b) { return Currency(a.raw_ - b.raw_); }
+  friend constexpr Currency operator+(Currency a, Currency b) { return Saturated(__int128(a.raw_) + b.raw_); }
+  friend constexpr Currency operator-(Currency a, Currency b) { return Saturated(__int128(a.raw_) - b.raw_); }
 
  private:
   constexpr explicit Currency(qint64 raw) : raw_(raw) {}
+  static constexpr std::optional<Currency> Checked(__int128 raw) {
+    if (raw > kMaxRaw || raw < -kMaxRaw) return std::nullopt;
+    return Currency(qint64(raw));
+  }
+  static constexpr Currency Saturated(__int128 raw) {
+    return Currency(qint64(raw > kMaxRaw ? kMaxRaw : raw < -kMaxRaw ? -kMaxRaw : raw));
+  }
   qint64 raw_ = 0;
 };
+
+constexpr std::optional<Currency> Currency::CheckedCents(__int128 cents) {
+  // A cent count past this would overflow the product itself.
+  constexpr __int128 kMaxCents = kMaxRaw / (kScale / 100) + 1;
+  if (cents > kMaxCents || cents < -kMaxCents) return std::nullopt;
+  return Checked(cents * (kScale / 100));
+}
 
 // An amount in cents as a money text: "12345" -> "123.45", "100" -> "1", "0" or no number ->
 // "0".

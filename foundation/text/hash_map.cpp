@@ -4,8 +4,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "foundation/text/string_list.h"
-
 namespace velmora {
 
 namespace {
@@ -17,7 +15,13 @@ namespace {
 THashMap::THashMap(bool allowDuplicates) : allowDuplicates_(allowDuplicates) {}
 
 void THashMap::Add(const QString& key, const QString& value) {
-  if (!allowDuplicates_ && ListIndexOf(keys_, key) >= 0) return;
+  // Case folding matches QString's case-insensitive comparison, which the keys were compared
+  // with one by one before.
+  if (!allowDuplicates_) {
+    const QString folded = key.toCaseFolded();
+    if (folded_.contains(folded)) return;
+    folded_.insert(folded);
+  }
   keys_.append(key);
   values_.append(value);
 }
@@ -35,6 +39,7 @@ QString THashMap::GetValue(int index) const {
 void THashMap::Clear() {
   keys_.clear();
   values_.clear();
+  folded_.clear();
 }
 
 }  // namespace velmora

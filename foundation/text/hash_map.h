@@ -2,6 +2,7 @@
 // without letter case for the duplicate test; there is no lookup by key.
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +26,9 @@ class THashMap {
   bool allowDuplicates_;
   QStringList keys_;
   QStringList values_;
+  // The case-folded keys, for the duplicate test in constant time: a page's attribute table
+  // adds every row.
+  QSet<QString> folded_;
 };
 
 }  // namespace velmora

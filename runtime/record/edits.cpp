@@ -145,16 +145,6 @@ std::optional<Int128> Cents(const Ratio& r, Cut cut) {
   return Divide(num, r.den, cut);
 }
 
-constexpr Int128 kRawPerCent = Currency::kScale / 100;
-
-std::optional<Currency> CurrencyOfCents(Int128 cents) {
-  Int128 raw = 0;
-  if (!Mul(cents, kRawPerCent, raw)) return std::nullopt;
-  if (raw > std::numeric_limits<qint64>::max() || raw < -std::numeric_limits<qint64>::max())
-    return std::nullopt;
-  return Currency::FromRaw(qint64(raw));
-}
-
 // The intermediate result of the price edit in whole cents; nothing when the operand is no
 // number or the result leaves the Currency range.
 std::optional<Int128> EditedCents(int operation, bool truncate, float operand, Currency value) {
@@ -192,11 +182,9 @@ QString ScaledCount(const QString& text, qint64 factor) {
   const QString digits = RegExtract(text, QStringLiteral("(\\d+(.\\d+)?)"), QStringLiteral("$1"));
   Currency amount;
   if (!Currency::FromText(digits, amount)) ThrowConversionError(digits);
-  Int128 raw = 0;
-  if (!Mul(amount.Raw(), factor, raw) || raw > std::numeric_limits<qint64>::max() ||
-      raw < -std::numeric_limits<qint64>::max())
-    ThrowConversionError(digits);
-  return Currency::FromRaw(qint64(raw)).ToText();
+  const std::optional<Currency> scaled = amount.CheckedTimes(factor);
+  if (!scaled) ThrowConversionError(digits);
+  return scaled->ToText();
 }
 
 QStringList ImStatusHosts() {
@@ -211,10 +199,10 @@ QStringList ImStatusHosts() {
 Currency EditPriceValue(int operation, int rounding, bool truncate, float operand,
                         Currency value) {
   std::optional<Int128> cents = EditedCents(operation, truncate, operand, value);
-  std::optional<Currency> result = cents ? CurrencyOfCents(*cents) : std::nullopt;
+  std::optional<Currency> result = cents ? Currency::CheckedCents(*cents) : std::nullopt;
   if (!result) {
     cents = Cents(AmountRatio(value), Cut::HalfUp);
-    result = CurrencyOfCents(*cents);
+    result = Currency::CheckedCents(*cents);
     if (!result) return value;
   }
   Cut cut;
@@ -224,7 +212,7 @@ Currency EditPriceValue(int operation, int rounding, bool truncate, float operan
     case 7: cut = Cut::Ceiling; break;
     default: return *result;
   }
-  const std::optional<Currency> whole = CurrencyOfCents(Divide(*cents, 100, cut) * 100);
+  const std::optional<Currency> whole = Currency::CheckedCents(Divide(*cents, 100, cut) * 100);
   return whole ? *whole : *result;
 }
 

@@ -3,6 +3,7 @@
 // text is kept in UTF-8 on disk: only this program reads it.
 #include "sites/alibaba/alibaba_features.h"
 
+#include "sites/category_sources.h"
 #include "sites/json_lookup.h"
 #include "sites/verify_pause.h"
 
@@ -160,8 +161,9 @@ bool FetchFeatureText_Ali(TMyThread& worker, const QString& url, QString& answer
 bool FetchFeatureTextRetry_Ali(TMyThread& worker, const QString& url, QString& answer, int kind,
                                int source) {
   DownloadState& run = worker.Run();
-  const int attempts = 1 + std::max(0, RetryCount(worker, source));
-  for (int attempt = 1; attempt <= attempts; ++attempt) {
+  int attempt = 0;
+  const SourceRead read = ReadWithRetries(worker, RetryCount(worker, source), [&] {
+    ++attempt;
     bool loginNeeded = false;
     if (FetchFeatureText_Ali(worker, url, answer, loginNeeded, source)) {
       if (attempt > 1) {
@@ -170,16 +172,13 @@ bool FetchFeatureTextRetry_Ali(TMyThread& worker, const QString& url, QString& a
                                                  StateCode::FeatureChildRetried};
         ReportState(worker, kRetried[std::clamp(kind, 0, 2)]);
       }
-      return true;
+      return SourceRead::Done;
     }
     if (loginNeeded)
       PostLoginRequest(worker, worker.ErrorText, [&] { return run.LoginPromptArmed; });
-    if (attempt < attempts) {
-      worker.PropFileRetry = attempt;
-      ReportState(worker, StateCode::CatFileRetry);
-    }
-  }
-  return false;
+    return SourceRead::Failed;
+  });
+  return read == SourceRead::Done;
 }
 
 QStringList FeatureValuePaths_Ali(const JsonValue& features) {
@@ -322,28 +321,20 @@ bool LoadFeatureFile_Ali(TMyThread& worker, JsonValue& parsed, const QString& pa
   }
   if (fetch) {
     ReportState(worker, StateCode::CatFileDownloading);
-    constexpr int kSources[] = {kFeatureMirror1, kFeatureMirror2, kFeatureMarketplace};
-    bool done = false;
-    for (int i = 0; i < 3 && !done; ++i) {
-      const int source = kSources[i];
+    std::vector<CategorySource> sources;
+    for (const int source : {kFeatureMirror1, kFeatureMirror2, kFeatureMarketplace}) {
       if (!SourceEnabled(worker, source)) continue;
-      worker.PropFileName = SourceName(source);
-      if (DownloadFeatureFile_Ali(worker, text, source)) {
-        done = true;
-        break;
-      }
-      int next = 0;
-      for (int j = i + 1; j < 3 && !next; ++j)
-        if (SourceEnabled(worker, kSources[j])) next = kSources[j];
-      if (next) {
-        worker.NextPropFileName = SourceName(next);
-        ReportState(worker, StateCode::CatFileSourceSwitch);
-        continue;
-      }
+      sources.push_back({SourceName(source), [&worker, &text, source] {
+                           return DownloadFeatureFile_Ali(worker, text, source) ? SourceRead::Done
+                                                                                 : SourceRead::Failed;
+                         }});
+    }
+    SourceRead last = SourceRead::Failed;
+    const bool done = !sources.empty() && ReadFirstSource(worker, sources, last) >= 0;
+    if (!sources.empty() && !done) {
       QString ignored;
       DeleteCatFile({}, path, ignored);
-      worker.ErrorText = QStringLiteral("通过“") + worker.PropFileName + QStringLiteral("”下载属性文件失败，原因: ") +
-                         worker.ErrorText;
+      worker.ErrorText = SourceFailureText(worker.PropFileName, worker.ErrorText);
       return false;
     }
     if (done) {

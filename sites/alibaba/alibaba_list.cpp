@@ -46,11 +46,7 @@ QString Joined(const QString& text, const QString& pattern, const QString& templ
 
 bool IsSearchKind(int kind) { return kind == kAliKindSearch || kind == kAliKindPurchasing; }
 
-struct KindName {
-  std::uint8_t kind;
-  const char16_t* name;
-};
-constexpr KindName kKindNames[] = {
+constexpr KindNameRow kKindNames[] = {
     {kKindItemPage, u"阿里巴巴店铺地址"},
     {kAliKindShopOfferList, u"阿里巴巴店铺地址"},
     {kAliKindSearch, u"阿里巴巴搜索结果"},
@@ -310,16 +306,7 @@ std::uint8_t UrlKind_Ali(const QString& url) {
   return kAliKindShop;
 }
 
-void PageKindName_Ali(QString& name) {
-  const std::uint8_t kind = ListKind;
-  for (const KindName& k : kKindNames) {
-    if (k.kind == kind) {
-      name = S(k.name);
-      return;
-    }
-  }
-  name = S(kKindNames[0].name);
-}
+void PageKindName_Ali(QString& name) { name = ListKindNameIn(kKindNames, ListKind, kKindNames[0].name); }
 
 QString BeginPage_Ali(const QString& url) {
   const QString value = First(url, QStringLiteral("beginPage=([^&#]*)"));

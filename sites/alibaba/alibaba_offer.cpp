@@ -161,16 +161,7 @@ bool SkuComboPresent(const QStringList& existing, const QStringList& combo) {
 
 }  // namespace
 
-bool DownloadDetailPage_Ali(TDetailVar& record) {
-  TMyThread& worker = record.OwnerWorker;
-  QString error;
-  if (HttpGetWideText(worker.Http(), worker.CurrentUrl, record.PageText, error) &&
-      !record.PageText.isEmpty())
-    return true;
-  worker.ErrorText = error.isEmpty() ? QStringLiteral("下载失败！")
-                                     : QStringLiteral("下载失败！原因：") + error;
-  return false;
-}
+bool DownloadDetailPage_Ali(TDetailVar& record) { return FetchItemPage(record); }
 
 bool GetItemId_Ali(TDetailVar& record) {
   TMyThread& worker = record.OwnerWorker;

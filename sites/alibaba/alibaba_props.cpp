@@ -11,6 +11,7 @@
 
 #include "runtime/record/detail_var.h"
 #include "runtime/worker/my_thread.h"
+#include "runtime/worker/run_state.h"
 #include "runtime/worker/state_codes.h"
 #include "foundation/core/site_code.h"
 #include "foundation/settings/catalog_files.h"
@@ -22,6 +23,9 @@
 #include "foundation/text/regex.h"
 #include "foundation/text/search.h"
 #include "foundation/text/string_list.h"
+
+#include <QHash>
+#include <QSet>
 
 #include <exception>
 
@@ -48,6 +52,17 @@ void AppendPair(QString& pairs, const QString& pair) {
 }
 QString ExceptionText(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
+// Joined with the pattern compiled once: every row of a long table goes through it.
+QString JoinedGroups(const Regex& re, const QString& text) {
+  QString out;
+  if (text.isEmpty()) return out;
+  re.ForEach(text, [&](const RegexMatch& m) {
+    out += m.Text(text, 1);
+    return true;
+  });
+  return out;
+}
+
 // The value of the first element of the file that is an object holding name.
 JsonValue Section(const JsonValue& file, const QString& name) {
   if (!file.IsArray()) return {};
@@ -61,6 +76,146 @@ JsonValue Section(const JsonValue& file, const QString& name) {
 }
 
 void ReleaseOnError(TDetailVar& record) { record.WorkList.clear(); }
+
+// The features of the file's sections by name, each section indexed at its first use: an
+// attribute table of many rows looks every name up in the same few sections. A name matches as
+// FindJsonArrayItem compares it (the feature's name trimmed, A-Z folded), the first one wins.
+class FeatureFinder {
+ public:
+  explicit FeatureFinder(const JsonValue& file) : file_(file) {}
+
+  bool Find(const QString& name, const QStringList& paths, JsonValue& feature, int& index, bool& product) {
+    const QString key = LowerAscii(name);
+    if (Lookup(QStringLiteral("product"), key, feature)) {
+      product = true;
+      index = 0;
+      return true;
+    }
+    for (qsizetype i = paths.size() - 1; i >= 0; --i) {
+      if (Lookup(paths[i], key, feature)) {
+        product = false;
+        index = int(i);
+        return true;
+      }
+    }
+    feature = JsonValue();
+    return false;
+  }
+
+ private:
+  bool Lookup(const QString& sectionName, const QString& key, JsonValue& feature) {
+    auto section = sections_.find(sectionName);
+    if (section == sections_.end()) {
+      QHash<QString, JsonValue> byName;
+      const JsonValue array = Section(file_, sectionName);
+      for (int i = 0; array.IsArray() && i < array.Count(); ++i) {
+        const JsonValue element = array.At(i);
+        const QString folded = LowerAscii(TrimText(element.S(QStringLiteral("name"))));
+        if (!byName.contains(folded)) byName.insert(folded, element);
+      }
+      section = sections_.insert(sectionName, byName);
+    }
+    const auto found = section->constFind(key);
+    if (found == section->constEnd()) return false;
+    feature = *found;
+    return true;
+  }
+
+  const JsonValue& file_;
+  QHash<QString, QHash<QString, JsonValue>> sections_;
+};
+
+// A JSON text that a run of additions extends (the item's custom features, its SKU feature
+// map): read at the first addition and written after the last, so a page of many attributes
+// costs each addition once. A text that holds no JSON of the kind stays as it is.
+class JsonTextEdit {
+ public:
+  using Writer = QString (*)(const JsonValue&);
+  JsonTextEdit(QString& text, JsonKind kind, Writer write) : text_(text), kind_(kind), write_(write) {}
+  JsonTextEdit(const JsonTextEdit&) = delete;
+  JsonTextEdit& operator=(const JsonTextEdit&) = delete;
+
+  // The value to extend; nullptr when the text is no JSON of the kind.
+  JsonValue* Value() {
+    if (!read_) {
+      read_ = true;
+      if (text_.isEmpty())
+        value_ = kind_ == JsonKind::Array ? JsonValue::NewArray() : JsonValue::NewObject();
+      else
+        value_ = JsonValue::Parse(text_);
+    }
+    if (value_.Kind() != kind_) return nullptr;
+    changed_ = true;
+    return &value_;
+  }
+  void Write() {
+    if (changed_) text_ = write_(value_);
+    changed_ = false;
+  }
+
+ private:
+  QString& text_;
+  const JsonKind kind_;
+  const Writer write_;
+  JsonValue value_;
+  bool read_ = false;
+  bool changed_ = false;
+};
+
+QString PlainJsonText(const JsonValue& value) { return value.ToText(); }
+
+// The wrapper's own text: a quote or a backslash in a value stays that character when the SKU
+// steps read the map back.
+JsonTextEdit SkuFeatureEdit(QString& data) { return JsonTextEdit(data, JsonKind::Object, PlainJsonText); }
+
+void AddSkuFeature(JsonTextEdit& data, const QString& name, const QString& value, const QString& fid) {
+  JsonValue* object = data.Value();
+  if (!object) return;
+  JsonValue texts = JsonValue::NewArray();
+  texts.Append(JsonValue::FromText(name));
+  QStringList parts = value.split(u'|');
+  if (!parts.isEmpty() && parts.last().isEmpty()) parts.removeLast();
+  for (const QString& part : parts) texts.Append(JsonValue::FromText(part));
+  object->Set(fid, texts);
+}
+
+void AddCustomFeature(JsonTextEdit& text, const QString& name, const QString& value) {
+  JsonValue* array = text.Value();
+  if (!array) return;
+  JsonValue element = JsonValue::NewObject();
+  element.Set(QStringLiteral("fid"), JsonValue::FromText(QStringLiteral("0")));
+  element.Set(QStringLiteral("name"), JsonValue::FromText(name));
+  JsonValue values = JsonValue::NewArray();
+  values.Append(JsonValue::FromText(value));
+  element.Set(QStringLiteral("values"), values);
+  array->Append(element);
+}
+
+void ResolveAttribute(const QString& name, QString value, const QString& skuNames, QString& pair,
+                      QString& error, const QStringList& paths, FeatureFinder& finder,
+                      JsonTextEdit& inputPids, JsonTextEdit& skuData) {
+  pair.clear();
+  error.clear();
+  try {
+    JsonValue feature;
+    int index = 0;
+    bool product = false;
+    if (!finder.Find(name, paths, feature, index, product)) {
+      AddCustomFeature(inputPids, name, value);
+      return;
+    }
+    // "500（克）" of a feature counted in 克 is the number alone; any other unit stays written.
+    const QString unit = feature.S(QStringLiteral("unit"));
+    if (!unit.isEmpty() && Regex(QStringLiteral("（.*?）")).Matches(value) &&
+        PosNoCase(unit, Joined(value, QStringLiteral("（(.*?)）"))) > 0)
+      value = Regex(QStringLiteral("（.*?）")).Replace(value, QString(), false).trimmed();
+    const QString fid = feature.S(QStringLiteral("fid"));
+    if (PosNoCase(name, skuNames) > 0) AddSkuFeature(skuData, name, value, fid);
+    pair = Pair(fid, value);
+  } catch (const std::exception& e) {
+    error = ExceptionText(e);
+  }
+}
 
 // The category's feature file through the shared cache; the caller holds the category's
 // in-use mark.
@@ -123,7 +278,8 @@ void UpdatePropsFromPage_Ali(TDetailVar& record, QString& cateProps) {
     features.aliText = record.AliText;
     features.inputPids = record.inputPids;
     features.skuData = record.AliSkuData;
-    ResolveFeatures_Ali(s, record.WorkList, file, skuNames, worker.FirstItemUrl, features);
+    ResolveFeatures_Ali(s, record.WorkList, file, skuNames, worker.FirstItemUrl, features,
+                        StepCheck(worker.Run().Control));
     record.AliText = features.aliText;
     record.inputPids = features.inputPids;
     record.AliSkuData = features.skuData;
@@ -146,22 +302,25 @@ void UpdatePropsFromPage_Ali(TDetailVar& record, QString& cateProps) {
 }
 
 void ReadPageAttributes_Ali(const SettingsState& options, const QStringList& list, THashMap& map,
-                            const QString& itemUrl, QString& aliText) {
-  const QString cell = QStringLiteral("<td.*?>(.*?)</td>");
+                            const QString& itemUrl, QString& aliText, StepCheck check) {
+  static const Regex cell(QStringLiteral("<td.*?>(.*?)</td>"));
+  static const Regex namePart(QStringLiteral("(.*?)："));
+  static const Regex valuePart(QStringLiteral("：(.*?)$"));
   const bool featureForm = PosNoCase(QStringLiteral("class=\"de-value\""), list.join(QStringLiteral("\r\n"))) > 0;
   QString name;
   QString value;
   for (const QString& line : list) {
+    check();
     if (featureForm) {
       if (line.contains(QStringLiteral("class=\"de-feature\""))) {
-        name = Joined(line, cell);
+        name = JoinedGroups(cell, line);
         continue;
       }
-      value = Joined(line, cell).replace(u',', u'|');
+      value = JoinedGroups(cell, line).replace(u',', u'|');
     } else {
-      const QString text = Joined(line, cell);
-      name = Joined(text, QStringLiteral("(.*?)："));
-      value = Joined(text, QStringLiteral("：(.*?)$")).replace(u',', u'|');
+      const QString text = JoinedGroups(cell, line);
+      name = JoinedGroups(namePart, text);
+      value = JoinedGroups(valuePart, text).replace(u',', u'|');
     }
     if (name.isEmpty() || value.isEmpty()) continue;
     if (PosNoCase(QStringLiteral("建议零售价"), name) > 0)
@@ -174,20 +333,7 @@ void ReadPageAttributes_Ali(const SettingsState& options, const QStringList& lis
 
 bool FindFeature_Ali(const QString& name, const JsonValue& file, const QStringList& paths,
                      JsonValue& feature, int& index, bool& product) {
-  if (FindJsonArrayItem(Section(file, QStringLiteral("product")), QStringLiteral("name"), name,
-                        feature)) {
-    product = true;
-    index = 0;
-    return true;
-  }
-  for (qsizetype i = paths.size() - 1; i >= 0; --i) {
-    if (FindJsonArrayItem(Section(file, paths[i]), QStringLiteral("name"), name, feature)) {
-      product = false;
-      index = int(i);
-      return true;
-    }
-  }
-  return false;
+  return FeatureFinder(file).Find(name, paths, feature, index, product);
 }
 
 bool AddChildPath_Ali(QStringList& paths, const QString& value, int index, bool product,
@@ -204,109 +350,102 @@ bool AddChildPath_Ali(QStringList& paths, const QString& value, int index, bool 
   return false;
 }
 
-void ResolveChildPaths_Ali(const THashMap& map, const JsonValue& file, QStringList& done,
-                           QString& error, QStringList& paths) {
+namespace {
+
+void ResolveChildPaths(const THashMap& map, FeatureFinder& finder, QStringList& done, QString& error,
+                       QStringList& paths, StepCheck& check) {
   error.clear();
+  // done as ListHasTextNoCase compares it, for a look in constant time per name.
+  QSet<QString> doneFolded;
+  for (const QString& name : done) doneFolded.insert(LowerAscii(name));
   try {
     for (bool productive = true; productive;) {
       productive = false;
       for (int i = 0; i < map.Count(); ++i) {
+        check();
         const QString name = map.GetKey(i);
-        if (ListHasTextNoCase(name, done)) continue;
+        if (doneFolded.contains(LowerAscii(name))) continue;
         JsonValue feature;
         int index = 0;
         bool product = false;
-        if (FindFeature_Ali(name, file, paths, feature, index, product) &&
+        if (finder.Find(name, paths, feature, index, product) &&
             AddChildPath_Ali(paths, map.GetValue(i), index, product, feature)) {
           done.append(name);
+          doneFolded.insert(LowerAscii(name));
           productive = true;
         }
       }
     }
+  } catch (const RunStopped&) {
+    throw;
   } catch (const std::exception& e) {
     error = ExceptionText(e);
   }
 }
 
+}  // namespace
+
+void ResolveChildPaths_Ali(const THashMap& map, const JsonValue& file, QStringList& done,
+                           QString& error, QStringList& paths, StepCheck check) {
+  FeatureFinder finder(file);
+  ResolveChildPaths(map, finder, done, error, paths, check);
+}
+
 void ResolveFeatures_Ali(const SettingsState& options, const QStringList& list,
                          const JsonValue& file, const QString& skuNames, const QString& itemUrl,
-                         AliFeatureOut& out) {
+                         AliFeatureOut& out, StepCheck check) {
   out.pairs.clear();
   out.error.clear();
   QStringList paths;
   QStringList done;
   THashMap map(false);
-  ReadPageAttributes_Ali(options, list, map, itemUrl, out.aliText);
+  ReadPageAttributes_Ali(options, list, map, itemUrl, out.aliText, check);
   const QString failed = QStringLiteral("获取产品属性值失败，原因: ");
   QString error;
-  ResolveChildPaths_Ali(map, file, done, error, paths);
+  FeatureFinder finder(file);
+  ResolveChildPaths(map, finder, done, error, paths, check);
   if (!error.isEmpty()) {
     out.error = failed + error;
     return;
   }
+  JsonTextEdit inputPids(out.inputPids, JsonKind::Array, JsonToText);
+  JsonTextEdit skuData = SkuFeatureEdit(out.skuData);
   for (int i = 0; i < map.Count(); ++i) {
+    check();
     QString pair;
-    ResolveAttribute_Ali(map.GetKey(i), map.GetValue(i), skuNames, pair, error, paths, file,
-                         out.inputPids, out.skuData);
+    ResolveAttribute(map.GetKey(i), map.GetValue(i), skuNames, pair, error, paths, finder, inputPids,
+                     skuData);
     if (!error.isEmpty()) {
       out.error = failed + error;
-      return;
+      break;
     }
     AppendPair(out.pairs, pair);
   }
+  inputPids.Write();
+  skuData.Write();
 }
 
 void ResolveAttribute_Ali(const QString& name, QString value, const QString& skuNames,
                           QString& pair, QString& error, const QStringList& paths,
                           const JsonValue& file, QString& inputPids, QString& skuData) {
-  pair.clear();
-  error.clear();
-  try {
-    JsonValue feature;
-    int index = 0;
-    bool product = false;
-    if (!FindFeature_Ali(name, file, paths, feature, index, product)) {
-      AddCustomFeature_Ali(inputPids, name, value);
-      return;
-    }
-    // "500（克）" of a feature counted in 克 is the number alone; any other unit stays written.
-    const QString unit = feature.S(QStringLiteral("unit"));
-    if (!unit.isEmpty() && Regex(QStringLiteral("（.*?）")).Matches(value) &&
-        PosNoCase(unit, Joined(value, QStringLiteral("（(.*?)）"))) > 0)
-      value = Regex(QStringLiteral("（.*?）")).Replace(value, QString(), false).trimmed();
-    const QString fid = feature.S(QStringLiteral("fid"));
-    if (PosNoCase(name, skuNames) > 0) AddSkuFeature_Ali(skuData, name, value, fid);
-    pair = Pair(fid, value);
-  } catch (const std::exception& e) {
-    error = ExceptionText(e);
-  }
+  JsonTextEdit pids(inputPids, JsonKind::Array, JsonToText);
+  JsonTextEdit sku = SkuFeatureEdit(skuData);
+  FeatureFinder finder(file);
+  ResolveAttribute(name, std::move(value), skuNames, pair, error, paths, finder, pids, sku);
+  pids.Write();
+  sku.Write();
 }
 
 void AddSkuFeature_Ali(QString& data, const QString& name, const QString& value, const QString& fid) {
-  JsonValue object = data.isEmpty() ? JsonValue::NewObject() : JsonValue::Parse(data);
-  if (!object.IsObject()) return;
-  JsonValue texts = JsonValue::NewArray();
-  texts.Append(JsonValue::FromText(name));
-  QStringList parts = value.split(u'|');
-  if (!parts.isEmpty() && parts.last().isEmpty()) parts.removeLast();
-  for (const QString& part : parts) texts.Append(JsonValue::FromText(part));
-  object.Set(fid, texts);
-  // The wrapper's own text: a quote or a backslash in a value stays that character when the
-  // SKU steps read the map back.
-  data = object.ToText();
+  JsonTextEdit edit = SkuFeatureEdit(data);
+  AddSkuFeature(edit, name, value, fid);
+  edit.Write();
 }
 
 void AddCustomFeature_Ali(QString& text, const QString& name, const QString& value) {
-  JsonValue array = text.isEmpty() ? JsonValue::NewArray() : JsonValue::Parse(text);
-  if (!array.IsArray()) return;
-  JsonValue element = JsonValue::NewObject();
-  element.Set(QStringLiteral("fid"), JsonValue::FromText(QStringLiteral("0")));
-  element.Set(QStringLiteral("name"), JsonValue::FromText(name));
-  JsonValue values = JsonValue::NewArray();
-  values.Append(JsonValue::FromText(value));
-  element.Set(QStringLiteral("values"), values);
-  array.Append(element);
-  text = JsonToText(array);
+  JsonTextEdit edit(text, JsonKind::Array, JsonToText);
+  AddCustomFeature(edit, name, value);
+  edit.Write();
 }
 
 void TradeTerms_Ali(const SettingsState& options, const JsonValue& file, const QString& page,

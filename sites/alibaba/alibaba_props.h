@@ -4,6 +4,8 @@
 // and the price ranges of the page.
 #pragma once
 
+#include "runtime/worker/step_check.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -22,10 +24,10 @@ void UpdatePropsFromPage_Ali(TDetailVar& record, QString& cateProps);
 // The attribute list's names and values into map (either table form); the retail-price row
 // into aliText instead.
 void ReadPageAttributes_Ali(const SettingsState& options, const QStringList& list, THashMap& map,
-                            const QString& itemUrl, QString& aliText);
+                            const QString& itemUrl, QString& aliText, StepCheck check = StepCheck());
 // The child-section paths the map's values open, pass after pass while one adds a path.
 void ResolveChildPaths_Ali(const THashMap& map, const JsonValue& file, QStringList& done,
-                           QString& error, QStringList& paths);
+                           QString& error, QStringList& paths, StepCheck check = StepCheck());
 // The feature of name: the product section first, then the sections of the paths from the
 // last; index is the path's, product says the product section.
 bool FindFeature_Ali(const QString& name, const JsonValue& file, const QStringList& paths,
@@ -42,7 +44,7 @@ struct AliFeatureOut {
 };
 void ResolveFeatures_Ali(const SettingsState& options, const QStringList& list,
                          const JsonValue& file, const QString& skuNames, const QString& itemUrl,
-                         AliFeatureOut& out);
+                         AliFeatureOut& out, StepCheck check = StepCheck());
 void ResolveAttribute_Ali(const QString& name, QString value, const QString& skuNames,
                           QString& pair, QString& error, const QStringList& paths,
                           const JsonValue& file, QString& inputPids, QString& skuData);

@@ -49,11 +49,7 @@ int NumberOr(const QString& text, int fallback) {
   return ok ? value : fallback;
 }
 
-struct KindName {
-  std::uint8_t kind;
-  const char16_t* name;
-};
-constexpr KindName kKindNames[] = {
+constexpr KindNameRow kKindNames[] = {
     {kAmaKindSearch, u"亚马逊搜索结果"},
     {kAmaKindShop, u"店铺首页地址"},
 };
@@ -158,16 +154,7 @@ std::uint8_t UrlKind_Ama(const QString& url) {
   return kKindUnrecognised;
 }
 
-void ListKindName_Ama(QString& name) {
-  const std::uint8_t kind = ListKind;
-  for (const KindName& k : kKindNames) {
-    if (k.kind == kind) {
-      name = QString::fromUtf16(k.name);
-      return;
-    }
-  }
-  name = QString::fromUtf16(kOtherKindName);
-}
+void ListKindName_Ama(QString& name) { name = ListKindNameIn(kKindNames, ListKind, kOtherKindName); }
 
 void ParseListPage_Ama(const QString& page, const QString& pageUrl, const QString&, QStringList&,
                        QString& listLineText) {

@@ -46,11 +46,7 @@ QString Joined(const QString& text, const QString& pattern, const QString& templ
   return RegExtract(text, pattern, templ);
 }
 
-struct KindName {
-  std::uint8_t kind;
-  const char16_t* name;
-};
-constexpr KindName kKindNames[] = {
+constexpr KindNameRow kKindNames[] = {
     {kJdKindShop, u"店铺首页地址"},
     {kJdKindShopCategory, u"店铺分类列表"},
     {kJdKindShopSearch, u"店铺搜索结果"},
@@ -150,16 +146,7 @@ std::uint8_t UrlKind_Jd(const QString& url) {
   return kKindUnrecognised;
 }
 
-void ListKindName_Jd(QString& name) {
-  const std::uint8_t kind = ListKind;
-  for (const KindName& k : kKindNames) {
-    if (k.kind == kind) {
-      name = QString::fromUtf16(k.name);
-      return;
-    }
-  }
-  name = QString::fromUtf16(kOtherKindName);
-}
+void ListKindName_Jd(QString& name) { name = ListKindNameIn(kKindNames, ListKind, kOtherKindName); }
 
 QString SkuIdsOfItems_Jd(const QString& page) {
   QStringList ids;

@@ -86,11 +86,7 @@ constexpr KindRule kRules[] = {
      [](const QString& u) { return Begins(u, H(HostRole::PaipaiCpsSearchHost), QStringLiteral("/cps/")); }},
 };
 
-struct KindName {
-  std::uint8_t kind;
-  const char16_t* name;
-};
-constexpr KindName kKindNames[] = {
+constexpr KindNameRow kKindNames[] = {
     {kPpKindShop, u"店铺地址"},
     {kPpKindShopList, u"店铺分类(搜索)结果"},
     {kPpKindShopPaged, u"店铺分类(搜索)结果"},
@@ -148,13 +144,7 @@ void PageKindName_Pp(QString& name) {
                    : channel.resultsName ? QStringLiteral("分类结果") : QStringLiteral("分类列表"));
     return;
   }
-  for (const KindName& k : kKindNames) {
-    if (k.kind == kind) {
-      name = QString::fromUtf16(k.name);
-      return;
-    }
-  }
-  name = QStringLiteral("店铺地址");
+  name = ListKindNameIn(kKindNames, kind, u"店铺地址");
 }
 
 bool IsOwnImageHost_Pp(const QString& url, bool ownHost) {

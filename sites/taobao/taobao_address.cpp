@@ -170,44 +170,39 @@ std::vector<KindRule> KindRules() {
   };
 }
 
-struct KindNameRow {
-  std::uint8_t kind;
-  const char16_t* name;
-};
-
 constexpr KindNameRow kKindNames[] = {
-    {1, u"普通店铺分类地址"},
-    {2, u"天猫店铺分类地址"},
-    {3, u"普通店铺搜索地址"},
-    {4, u"天猫店铺搜索地址"},
-    {6, u"天猫店铺地址"},
-    {7, u"淘宝搜索结果"},
-    {8, u"淘宝搜索结果"},
-    {9, u"淘宝全球版搜索结果"},
-    {10, u"淘宝分类列表"},
-    {11, u"淘宝分类列表"},
-    {12, u"淘宝分类列表"},
-    {13, u"淘宝分类列表"},
-    {14, u"淘宝分类列表"},
-    {15, u"淘宝分类列表"},
-    {16, u"淘宝分类列表"},
-    {17, u"淘宝分类列表(猫狗市场)"},
-    {18, u"淘宝分类列表(全球购在售宝贝)"},
-    {19, u"淘宝数码市场分类搜索结果"},
-    {20, u"淘宝分类列表(评论模式)"},
-    {21, u"淘宝分类列表(评论模式)"},
-    {22, u"淘宝分类列表(评论模式)"},
-    {23, u"淘宝分类列表(店铺推荐模式)"},
-    {24, u"淘宝网厅市场分类搜索结果"},
-    {25, u"天猫分类搜索"},
-    {26, u"天猫超市分类搜索"},
-    {29, u"淘宝3C电器城分类列表"},
-    {30, u"淘宝3C电器城搜索结果"},
-    {32, u"淘宝无名良品商城分类搜索结果"},
-    {35, u"淘宝客推广链接搜索结果"},
-    {36, u"淘宝搜索结果"},
-    {37, u"淘宝热卖分类搜索结果"},
-    {38, u"淘宝天天特价分类结果"},
+    {kTbKindShopCategory, u"普通店铺分类地址"},
+    {kTbKindTmallShopCategory, u"天猫店铺分类地址"},
+    {kTbKindShopSearch, u"普通店铺搜索地址"},
+    {kTbKindTmallShopSearch, u"天猫店铺搜索地址"},
+    {kTbKindTmallShop, u"天猫店铺地址"},
+    {kTbKindLegacySearch, u"淘宝搜索结果"},
+    {kTbKindSearch, u"淘宝搜索结果"},
+    {kTbKindOverseasSearch, u"淘宝全球版搜索结果"},
+    {kTbKindCategoryList, u"淘宝分类列表"},
+    {kTbKindJsonCategoryList, u"淘宝分类列表"},
+    {kTbKindMarketAuction, u"淘宝分类列表"},
+    {kTbKindFashionMarket, u"淘宝分类列表"},
+    {kTbKindSleepwearMarket, u"淘宝分类列表"},
+    {kTbKindLoveTag, u"淘宝分类列表"},
+    {kTbKindReviewList, u"淘宝分类列表"},
+    {kTbKindPetMarket, u"淘宝分类列表(猫狗市场)"},
+    {kTbKindOverseasBrand, u"淘宝分类列表(全球购在售宝贝)"},
+    {kTbKindDigitalMarket, u"淘宝数码市场分类搜索结果"},
+    {kTbKindPictureList, u"淘宝分类列表(评论模式)"},
+    {kTbKindWedding, u"淘宝分类列表(评论模式)"},
+    {kTbKindSportList, u"淘宝分类列表(评论模式)"},
+    {kTbKindShopRecommend, u"淘宝分类列表(店铺推荐模式)"},
+    {kTbKindPhoneContract, u"淘宝网厅市场分类搜索结果"},
+    {kTbKindTmallSearch, u"天猫分类搜索"},
+    {kTbKindTmallSupermarket, u"天猫超市分类搜索"},
+    {kTbKindElectronicsList, u"淘宝3C电器城分类列表"},
+    {kTbKindElectronicsSearch, u"淘宝3C电器城搜索结果"},
+    {kTbKindLandingSearch, u"淘宝无名良品商城分类搜索结果"},
+    {kTbKindAffiliateSearch, u"淘宝客推广链接搜索结果"},
+    {kTbKindLegacyMarketSearch, u"淘宝搜索结果"},
+    {kTbKindHotSale, u"淘宝热卖分类搜索结果"},
+    {kTbKindBargain, u"淘宝天天特价分类结果"},
 };
 
 const QString kRestricted = QStringLiteral("您的访问受到限制");
@@ -247,11 +242,7 @@ std::uint8_t UrlKind_Tb(const QString& url) {
   return kKindUnrecognised;
 }
 
-QString KindName_Tb(int kind) {
-  for (const KindNameRow& row : kKindNames)
-    if (row.kind == kind) return QString::fromUtf16(row.name);
-  return QStringLiteral("普通店铺地址");
-}
+QString KindName_Tb(int kind) { return ListKindNameIn(kKindNames, kind, u"普通店铺地址"); }
 
 void PageKindName_Tb(QString& name) { name = KindName_Tb(ListKind); }
 

@@ -13,6 +13,41 @@ namespace velmora {
 class DownloadState;
 class TMyThread;
 
+// The list kinds of this site (ListKind); the shop kinds are 1 to 6.
+inline constexpr std::uint8_t kTbKindShopCategory = 1;
+inline constexpr std::uint8_t kTbKindTmallShopCategory = 2;
+inline constexpr std::uint8_t kTbKindShopSearch = 3;
+inline constexpr std::uint8_t kTbKindTmallShopSearch = 4;
+inline constexpr std::uint8_t kTbKindShop = 5;
+inline constexpr std::uint8_t kTbKindTmallShop = 6;
+inline constexpr std::uint8_t kTbKindLegacySearch = 7;
+inline constexpr std::uint8_t kTbKindSearch = 8;
+inline constexpr std::uint8_t kTbKindOverseasSearch = 9;
+inline constexpr std::uint8_t kTbKindCategoryList = 10;
+inline constexpr std::uint8_t kTbKindJsonCategoryList = 11;  // its HTML answer makes it 10
+inline constexpr std::uint8_t kTbKindMarketAuction = 12;
+inline constexpr std::uint8_t kTbKindFashionMarket = 13;
+inline constexpr std::uint8_t kTbKindSleepwearMarket = 14;
+inline constexpr std::uint8_t kTbKindLoveTag = 15;
+inline constexpr std::uint8_t kTbKindReviewList = 16;
+inline constexpr std::uint8_t kTbKindPetMarket = 17;
+inline constexpr std::uint8_t kTbKindOverseasBrand = 18;
+inline constexpr std::uint8_t kTbKindDigitalMarket = 19;
+inline constexpr std::uint8_t kTbKindPictureList = 20;
+inline constexpr std::uint8_t kTbKindWedding = 21;
+inline constexpr std::uint8_t kTbKindSportList = 22;
+inline constexpr std::uint8_t kTbKindShopRecommend = 23;
+inline constexpr std::uint8_t kTbKindPhoneContract = 24;
+inline constexpr std::uint8_t kTbKindTmallSearch = 25;
+inline constexpr std::uint8_t kTbKindTmallSupermarket = 26;  // a kind-25 page titled "超市"
+inline constexpr std::uint8_t kTbKindElectronicsList = 29;
+inline constexpr std::uint8_t kTbKindElectronicsSearch = 30;
+inline constexpr std::uint8_t kTbKindLandingSearch = 32;
+inline constexpr std::uint8_t kTbKindAffiliateSearch = 35;
+inline constexpr std::uint8_t kTbKindLegacyMarketSearch = 36;
+inline constexpr std::uint8_t kTbKindHotSale = 37;
+inline constexpr std::uint8_t kTbKindBargain = 38;
+
 bool IsItemUrl_Tb(const QString& url);
 // The ListKind code of url (27 item page, 28 not recognised).
 std::uint8_t UrlKind_Tb(const QString& url);

@@ -1,6 +1,7 @@
 #include "sites/taobao/taobao_cat_file.h"
 
 #include "sites/category_file_busy.h"
+#include "sites/category_sources.h"
 
 #include "runtime/http/http_request.h"
 #include "runtime/worker/my_thread.h"
@@ -75,17 +76,6 @@ bool FileMustBeFetched(const TMyThread& worker, const QString& categoryId, const
   return FileOlderThanDay(path);
 }
 
-// Fails the download for good: the file goes, so no old copy stands in for the category.
-bool FailFetch(TMyThread& worker, const QString& path, const QString& error) {
-  DeleteFileIfExists(path);
-  worker.ErrorText = error;
-  return false;
-}
-
-QString SourceFailure(const QString& serverName, const QString& reason) {
-  return QStringLiteral("通过“") + serverName + QStringLiteral("”下载属性文件失败，原因: ") + reason;
-}
-
 void ReportRefusedOnce(TMyThread& worker) {
   DownloadState& run = worker.Run();
   if (run.Settings().IpLimit) return;
@@ -97,74 +87,31 @@ void ReportRefusedOnce(TMyThread& worker) {
   run.Post(worker_message::CatQueryRefused);
 }
 
-void ReportSwitch(TMyThread& worker, const QString& next) {
-  worker.NextPropFileName = next;
-  ReportState(worker, StateCode::CatFileSourceSwitch);
-}
-
-enum class Fetched { Done, NextSource, Failed };
-
-// Source 1: the marketplace's query with its retries.
-Fetched FetchFromMarketplace(TMyThread& worker, const QString& categoryId, const QString& path,
-                             QByteArray& bytes, const QString& nextName) {
-  const int attempts = 1 + std::max(0, Options(worker).CatFileRetryCount1);
-  worker.PropFileName = SiteServerName();
-  for (int attempt = 1; attempt <= attempts; ++attempt) {
+// Source 1: the marketplace's query. A refusal tries no more and hands on to a mirror.
+SourceRead ReadFromMarketplace(TMyThread& worker, const QString& categoryId, QByteArray& bytes) {
+  return ReadWithRetries(worker, Options(worker).CatFileRetryCount1, [&] {
     QString error;
     bool refused = false;
-    if (DownloadPropsAjax_Tb(bytes, categoryId, worker.Http(), error, refused)) return Fetched::Done;
-    if (refused) {
-      if (!nextName.isEmpty()) {
-        worker.ErrorText = kRefusedToMirror;
-        ReportSwitch(worker, nextName);
-        return Fetched::NextSource;
-      }
-      ReportRefusedOnce(worker);
-      FailFetch(worker, path, kRefusedNoMirror);
-      return Fetched::Failed;
-    }
-    worker.ErrorText = error;
-    if (attempt < attempts) {
-      worker.PropFileRetry = attempt;
-      ReportState(worker, StateCode::CatFileRetry);
-    } else if (!nextName.isEmpty()) {
-      ReportSwitch(worker, nextName);
-      return Fetched::NextSource;
-    } else {
-      FailFetch(worker, path, SourceFailure(worker.PropFileName, error));
-      return Fetched::Failed;
-    }
-  }
-  return Fetched::Failed;
+    if (DownloadPropsAjax_Tb(bytes, categoryId, worker.Http(), error, refused)) return SourceRead::Done;
+    worker.ErrorText = refused ? kRefusedToMirror : error;
+    return refused ? SourceRead::Refused : SourceRead::Failed;
+  });
 }
 
-Fetched FetchFromMirror(TMyThread& worker, int mirror, const QString& categoryId, const QString& path,
-                        QByteArray& bytes, const QString& nextName) {
+SourceRead ReadFromMirror(TMyThread& worker, int mirror, const QString& categoryId, QByteArray& bytes) {
   const SettingsState::PropFileOptionValues& o = Options(worker);
   const int retries = mirror == kPropMirror2 ? o.CatFileRetryCount3 : o.CatFileRetryCount2;
   const bool refresh = mirror == kPropMirror2 ? o.IsUpdateBeforeDown3 : o.IsUpdateBeforeDown2;
-  const int attempts = 1 + std::max(0, retries);
-  worker.PropFileName = MirrorName(mirror);
-  for (int attempt = 1; attempt <= attempts; ++attempt) {
+  return ReadWithRetries(worker, retries, [&] {
     QString error;
     if (DownloadPropsMirror_Tb(bytes, categoryId, worker.Http(), error, mirror, refresh)) {
       // A mirror's answer replaces what an earlier source left.
       worker.ErrorText.clear();
-      return Fetched::Done;
+      return SourceRead::Done;
     }
     worker.ErrorText = error;
-    if (attempt < attempts) {
-      worker.PropFileRetry = attempt;
-      ReportState(worker, StateCode::CatFileRetry);
-    } else if (!nextName.isEmpty()) {
-      ReportSwitch(worker, nextName);
-      return Fetched::NextSource;
-    } else {
-      FailFetch(worker, path, SourceFailure(worker.PropFileName, error));
-      return Fetched::Failed;
-    }
-  }
-  return Fetched::Failed;
+    return SourceRead::Failed;
+  });
 }
 
 }  // namespace
@@ -258,18 +205,30 @@ bool DownloadCatFile_Tb(TMyThread& worker, JsonValue& properties, JsonValue& val
   } else {
     ReportState(worker, StateCode::CatFileDownloading);
     const SettingsState::PropFileOptionValues& o = Options(worker);
-    const QString name2 = o.IsDownItemCat2 ? MirrorName(kPropMirror1) : QString();
-    const QString name3 = o.IsDownItemCat3 ? MirrorName(kPropMirror2) : QString();
     QByteArray bytes;
-    Fetched fetched = Fetched::NextSource;
+    std::vector<CategorySource> sources;
     if (o.IsDownItemCat1)
-      fetched = FetchFromMarketplace(worker, categoryId, path, bytes, name2.isEmpty() ? name3 : name2);
-    if (fetched == Fetched::NextSource && o.IsDownItemCat2)
-      fetched = FetchFromMirror(worker, kPropMirror1, categoryId, path, bytes, name3);
-    if (fetched == Fetched::NextSource && o.IsDownItemCat3)
-      fetched = FetchFromMirror(worker, kPropMirror2, categoryId, path, bytes, QString());
-    if (fetched == Fetched::Failed) return false;
-    if (fetched == Fetched::Done) {
+      sources.push_back({SiteServerName(), [&] { return ReadFromMarketplace(worker, categoryId, bytes); }});
+    for (const auto& [enabled, mirror] :
+         {std::pair{o.IsDownItemCat2, kPropMirror1}, std::pair{o.IsDownItemCat3, kPropMirror2}}) {
+      if (!enabled) continue;
+      sources.push_back(
+          {MirrorName(mirror), [&, mirror] { return ReadFromMirror(worker, mirror, categoryId, bytes); }});
+    }
+    SourceRead last = SourceRead::Failed;
+    const bool fetched = !sources.empty() && ReadFirstSource(worker, sources, last) >= 0;
+    if (!sources.empty() && !fetched) {
+      // Fails the download for good: the file goes, so no old copy stands in for the category.
+      DeleteFileIfExists(path);
+      if (last == SourceRead::Refused) {
+        ReportRefusedOnce(worker);
+        worker.ErrorText = kRefusedNoMirror;
+      } else {
+        worker.ErrorText = SourceFailureText(worker.PropFileName, worker.ErrorText);
+      }
+      return false;
+    }
+    if (fetched) {
       // Only a whole answer reaches the disk: a failed source never leaves a partial file.
       QString error;
       if (!bytes.isEmpty() && !WriteTextToFile(bytes, path, error)) {

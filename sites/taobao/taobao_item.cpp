@@ -344,11 +344,17 @@ bool GetLimitPromPrice_Tb(TDetailVar& record) {
     return true;
   }
   record.Price = Currency::FromTextDef(record.WorkText);
-  // The discount is a per-mille rate; half a cent rounds up.
-  const qint64 perMille = discount.toLongLong();
-  const qint64 tenThousandths = record.Price.Raw() * perMille;  // price x 10^4 x rate x 10^3
-  const qint64 cents = (tenThousandths + 50000) / 100000;
-  record.ListPrice = Currency::FromCents(cents);
+  // The discount is a per-mille rate; half a cent rounds up. A rate or a product beyond the
+  // money range is a bad price: no sale price is taken from it.
+  bool ok = false;
+  const qint64 perMille = discount.toLongLong(&ok);
+  const __int128 scaled = __int128(record.Price.Raw()) * perMille;  // price x 10^4 x rate x 10^3
+  const std::optional<Currency> listPrice = Currency::CheckedCents((scaled + 50000) / 100000);
+  if (!ok || !listPrice) {
+    record.WorkText2.clear();
+    return true;
+  }
+  record.ListPrice = *listPrice;
   record.WorkText2 = record.ListPrice.ToText();
   return true;
 }

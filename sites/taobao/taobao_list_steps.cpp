@@ -42,10 +42,16 @@ bool Matches(const QString& text, const QString& pattern) { return Regex(pattern
 QString Http(HostRole role) { return QStringLiteral("http://") + HostOf(role); }
 QString Main(HostRole role) { return HostOf(role) + HostOf(HostRole::TaobaoMainEnding); }
 
-bool IsShopKind(int kind) { return kind >= 1 && kind <= 6; }
+bool IsShopKind(int kind) { return kind >= kTbKindShopCategory && kind <= kTbKindTmallShop; }
 // The kinds whose answer sets cookies the next request must not send back.
 bool DropsCookie(int kind) {
-  return kind == 5 || kind == 11 || kind == 25 || kind == 26 || kind == 29 || kind == 30;
+  switch (kind) {
+    case kTbKindShop: case kTbKindJsonCategoryList: case kTbKindTmallSearch:
+    case kTbKindTmallSupermarket: case kTbKindElectronicsList: case kTbKindElectronicsSearch:
+      return true;
+    default:
+      return false;
+  }
 }
 bool ShowsItemList(const QString& page) {
   return page.contains(QLatin1String("shop-list entry-content")) ||
@@ -65,7 +71,7 @@ void FixListAddress(QString& url) {
   url = CompleteScheme(url);
   FixAddressFragment(url);
   switch (int(ListKind)) {
-    case 11: {
+    case kTbKindJsonCategoryList: {
       const QString q = Re(url, QStringLiteral("(&|/?)q=(.*?)($|&)"), QStringLiteral("$2"));
       const QString sep = url.contains(u'?') ? QStringLiteral("&") : QStringLiteral("?");
       if (!url.contains(QLatin1String("_input_charset")) && (q.isEmpty() || UrlDecodesAsUtf8(q)))
@@ -74,18 +80,18 @@ void FixListAddress(QString& url) {
         url += (url.contains(u'?') ? QStringLiteral("&") : QStringLiteral("?")) + QStringLiteral("json=on");
       break;
     }
-    case 9:
+    case kTbKindOverseasSearch:
       url.replace(QLatin1String("search/search.htm"), QLatin1String("search/json.htm"));
       break;
-    case 13:
-    case 14: {
+    case kTbKindFashionMarket:
+    case kTbKindSleepwearMarket: {
       const qsizetype query = url.indexOf(u'?');
       url = Http(HostRole::TaobaoPictureSearchHost) +
-            (ListKind == 13 ? QStringLiteral("/getProducts.html") : QStringLiteral("/pajamasChannel.html")) +
+            (ListKind == kTbKindFashionMarket ? QStringLiteral("/getProducts.html") : QStringLiteral("/pajamasChannel.html")) +
             (query >= 0 ? url.mid(query) : QString());
       break;
     }
-    case 8:
+    case kTbKindSearch:
       NormalizeQueryParam_Tb(url);
       break;
     default: break;
@@ -102,7 +108,7 @@ bool CheckedPage(TMyThread& worker, QString& page, bool ok, const QString& httpE
       good = false;
     } else {
       if (DropsCookie(kind)) worker.Http().SetCookie({});
-      if (nextPage && kind == 18) page = DecodeHtmlEntities(page);
+      if (nextPage && kind == kTbKindOverseasBrand) page = DecodeHtmlEntities(page);
       QString error;
       const bool open = nextPage ? CheckAccessLimited(worker, page, error) : CheckAccessLimitedText(page, error);
       if (!open) {
@@ -110,8 +116,10 @@ bool CheckedPage(TMyThread& worker, QString& page, bool ok, const QString& httpE
         good = false;
       } else if (CheckSecurityQuery_Tb(worker, page, firstPage)) {
         good = false;
-      } else if (ListKind == 11 && page.contains(QLatin1String("<html>"))) {
-        ListKind = 10;
+      } else if (firstPage && ListKind == kTbKindJsonCategoryList && page.contains(QLatin1String("<html>"))) {
+        // Only the first page decides the list's layout; the page workers share the kind, so a
+        // stray HTML page of one of them must not switch the others.
+        ListKind = kTbKindCategoryList;
       }
     }
     worker.LastRedirect = worker.CurrentUrl;
@@ -184,24 +192,28 @@ void SetStep(DownloadState& run, int step) {
 
 QString Pager(const QString& page, int kind) {
   switch (kind) {
-    case 25: return Re(page, QStringLiteral(R"~("ui-page"(.*?)</div>)~"));
-    case 26: case 7: case 10: case 29: case 30: case 36: case 37:
+    case kTbKindTmallSearch: return Re(page, QStringLiteral(R"~("ui-page"(.*?)</div>)~"));
+    case kTbKindTmallSupermarket: case kTbKindLegacySearch: case kTbKindCategoryList:
+    case kTbKindElectronicsList: case kTbKindElectronicsSearch: case kTbKindLegacyMarketSearch:
+    case kTbKindHotSale:
       return Re(page, QStringLiteral("page-bottom(.*?)</div>"));
-    case 8:
+    case kTbKindSearch:
       if (page.contains(QLatin1String("<div class=\"pagination-page\">")))
         return BlockAfterAnchor(page, QStringLiteral("<div class=\"pagination-page\">"), QStringLiteral("<div"),
                                 QStringLiteral("</div>"), 2, true);
       return Re(page, QStringLiteral(R"~(<div class="(tb-)?pagination"(.*?)</div>)~"), QStringLiteral("$2"));
-    case 13: case 14: return Re(page, QStringLiteral(R"~(<div class="pagelink">(.*?)</div>)~"));
-    case 35: {
+    case kTbKindFashionMarket: case kTbKindSleepwearMarket:
+      return Re(page, QStringLiteral(R"~(<div class="pagelink">(.*?)</div>)~"));
+    case kTbKindAffiliateSearch: {
       const QString pager = Re(page, QStringLiteral(R"~(<div class="tb-pagination">(.*?)</div>)~"));
       return pager.isEmpty() ? Re(page, QStringLiteral(R"~(<li class="pagination">(.*?)</div>)~")) : pager;
     }
-    case 17: case 19: case 23: return Re(page, QStringLiteral(R"~(class="pagination"(.*?)</div>)~"));
-    case 32: return Re(page, QStringLiteral(R"~("list-bottom ks-clear"(.*?)</div>)~"));
-    case 20: return Re(page, QStringLiteral(R"~(id="pagination"(.*?)</div>)~"));
-    case 24: return Re(page, QStringLiteral(R"~(id="page2"(.*?)</div>)~"));
-    case 38: return Re(page, QStringLiteral(R"~(<div class="paginator">(.*?)</div>)~"));
+    case kTbKindPetMarket: case kTbKindDigitalMarket: case kTbKindShopRecommend:
+      return Re(page, QStringLiteral(R"~(class="pagination"(.*?)</div>)~"));
+    case kTbKindLandingSearch: return Re(page, QStringLiteral(R"~("list-bottom ks-clear"(.*?)</div>)~"));
+    case kTbKindPictureList: return Re(page, QStringLiteral(R"~(id="pagination"(.*?)</div>)~"));
+    case kTbKindPhoneContract: return Re(page, QStringLiteral(R"~(id="page2"(.*?)</div>)~"));
+    case kTbKindBargain: return Re(page, QStringLiteral(R"~(<div class="paginator">(.*?)</div>)~"));
     default: return Re(page, QStringLiteral(R"~("pagination"(.*?)</form>)~"));
   }
 }
@@ -239,11 +251,11 @@ bool FetchNextListPage_Tb(TMyThread& worker, QString& page, bool log) { return F
 bool ReadFirstListPage_Tb(TMyThread& worker, QStringList&, QString& page, QString&) {
   SetCurrentPageOnly_Tb(worker.Run().Settings().CurrentPageOnly);
   if (!FetchListPage_Tb(worker, page, true)) return false;
-  if (ListKind == 25 &&
+  if (ListKind == kTbKindTmallSearch &&
       RegExtractFirst(page, QStringLiteral("<title>(.*?)</title>"), QStringLiteral("$1")).contains(QStringLiteral("超市")))
-    ListKind = 26;
+    ListKind = kTbKindTmallSupermarket;
   const int kind = ListKind;
-  if (kind == 15) {
+  if (kind == kTbKindLoveTag) {
     const QString params = Re(page, QStringLiteral(R"~(搜索参数(.*?page:"\d+"))~"));
     const QString lines = RegExtractLines(params, QStringLiteral(R"~((\S+):\s*"(.*?)")~"), QStringLiteral("$1=$2"));
     QString url = Http(HostRole::TaobaoLoveHost) + QStringLiteral("/guang/async_search.htm?") +
@@ -254,12 +266,12 @@ bool ReadFirstListPage_Tb(TMyThread& worker, QStringList&, QString& page, QStrin
     worker.CurrentUrl = url;
     return ReadAgain(worker, page);
   }
-  if (kind == 16) {
+  if (kind == kTbKindReviewList) {
     worker.CurrentUrl = Http(HostRole::TaobaoReviewHost) +
                         RegExtractFirst(page, QStringLiteral(R"~((/json/good_list\.htm[^"]*))~"), QStringLiteral("$1"));
     return ReadAgain(worker, page);
   }
-  if (kind == 21) {
+  if (kind == kTbKindWedding) {
     const QString base = worker.CurrentUrl.section(u'?', 0, 0);
     QString escapedBase = base;
     for (const QChar c : QStringLiteral("\\^$.|?*+()[]{}")) escapedBase.replace(c, QStringLiteral("\\") + c);
@@ -343,7 +355,7 @@ bool ShopNickToListUrl_Tb(TMyThread& worker, QString& page) {
     return false;
   }
   worker.CurrentUrl = listUrl + nick;
-  ListKind = 11;
+  ListKind = kTbKindJsonCategoryList;
   SyncSetAddress(worker);
   ReportState(worker, StateCode::CategoryRedirected);
   return true;
@@ -352,12 +364,12 @@ bool ShopNickToListUrl_Tb(TMyThread& worker, QString& page) {
 bool RedirectToList_Tb(TMyThread& worker, QStringList& workList, QString& page, QString&,
                        QString&, std::optional<QString>&) {
   const bool pageOnly = worker.Run().Settings().CurrentPageOnly;
-  if ((ListKind == 5 || ListKind == 6) && !pageOnly && !ShowsItemList(page)) {
+  if ((ListKind == kTbKindShop || ListKind == kTbKindTmallShop) && !pageOnly && !ShowsItemList(page)) {
     if (!ShopAllItemsUrl_Tb(worker, page, workList) || !FetchListPage_Tb(worker, page, true)) return false;
     if (IsShopKind(ListKind) && HasShopSearch(page) && !ShopSearch(worker, page, FetchListPage_Tb)) return false;
   }
   const int kind = ListKind;
-  if (kind == 0 || kind >= 7 || ShowsItemList(page)) return true;
+  if (kind == 0 || kind >= kTbKindLegacySearch || ShowsItemList(page)) return true;
   return ShopNickToListUrl_Tb(worker, page) && FetchListPage_Tb(worker, page, true);
 }
 
@@ -382,7 +394,7 @@ bool GetOtherPageLinks_Tb(TMyThread& worker, const QString& firstPage, QStringLi
   auto withParam = [&](const QString& test, const QString& add) {
     return Matches(url, test) ? url : url + add;
   };
-  if (kind == 18) {
+  if (kind == kTbKindOverseasBrand) {
     templ = prefix + Re(page, QStringLiteral(R"~(paginator-next.*?data-url="(.*?)")~"));
     if (url.contains(QLatin1String("list=1"))) {
       templ += Re(url, QStringLiteral(R"~((\?.+))~"));
@@ -398,17 +410,17 @@ bool GetOtherPageLinks_Tb(TMyThread& worker, const QString& firstPage, QStringLi
     worker.CurrentUrl = templ;
     if (!FetchListPage_Tb(worker, page, false)) return false;
     page = DecodeHtmlEntities(page);
-  } else if (kind == 22) {
+  } else if (kind == kTbKindSportList) {
     SetStep(run, 40);
     templ = Matches(url, QStringLiteral(R"~(&s=\d+)~")) ? url : url + QStringLiteral("&s=") + QString::number(40 * (worker.CurrentPage - 1));
-  } else if (kind == 11 || kind == 21 || kind == 9) {
+  } else if (kind == kTbKindJsonCategoryList || kind == kTbKindWedding || kind == kTbKindOverseasSearch) {
     templ = withParam(QStringLiteral(R"~(&s=\d+)~"), QStringLiteral("&s=0"));
-    if (kind == 9) SetStep(run, 80);
-  } else if (kind == 12 || kind == 15) {
+    if (kind == kTbKindOverseasSearch) SetStep(run, 80);
+  } else if (kind == kTbKindMarketAuction || kind == kTbKindLoveTag) {
     templ = withParam(QStringLiteral(R"~(&page=\d+)~"), QStringLiteral("&page=0"));
-  } else if (kind == 16) {
+  } else if (kind == kTbKindReviewList) {
     templ = Http(HostRole::TaobaoReviewHost) + Re(page, QStringLiteral(R"~(<li class="next">.*?href="(.*?)")~"));
-  } else if (kind == 8 && Matches(page, QStringLiteral("totalPage"))) {
+  } else if (kind == kTbKindSearch && Matches(page, QStringLiteral("totalPage"))) {
     const QString size = RegExtractFirst(LowerAscii(page), QStringLiteral(R"~("pagesize":(\d+))~"), QStringLiteral("$1"));
     bool ok = false;
     const int step = size.toInt(&ok);
@@ -419,7 +431,7 @@ bool GetOtherPageLinks_Tb(TMyThread& worker, const QString& firstPage, QStringLi
     SetStep(run, step);
     templ = ReplaceAll(withParam(QStringLiteral(R"~(&s=\d+)~"), QStringLiteral("&s=0")), QStringLiteral(R"~(data-value=\d+)~"), QString());
     complete = false;
-  } else if (kind == 8 && Matches(page, QStringLiteral("goToUrl"))) {
+  } else if (kind == kTbKindSearch && Matches(page, QStringLiteral("goToUrl"))) {
     pager = Re(page, QStringLiteral(R"~(class="tb-pagination(.*?)</div>)~"));
     templ = Http(HostRole::TaobaoSearch) +
             RegExtractFirst(pager, QStringLiteral(R"~(go(t|T)o(u|U)rl:\s*'(.*?)')~"), QStringLiteral("$3"));
@@ -442,12 +454,12 @@ bool GetOtherPageLinks_Tb(TMyThread& worker, const QString& firstPage, QStringLi
   bool common = !complete;
   if (complete) {
     switch (kind) {
-      case 10: case 36: offsetStep(); templ = prefix + templ; break;
-      case 13: templ = Http(HostRole::TaobaoPictureSearchHost) + templ; break;
-      case 14: templ.replace(Http(HostRole::TaobaoUnderwearHost), Http(HostRole::TaobaoPictureSearchHost) + QStringLiteral("/pajamasChannel.html")); break;
-      case 17: case 20: SetStep(run, 20); templ = prefix + templ; break;
-      case 23: SetStep(run, 99); templ = prefix + templ; break;
-      case 29: case 30: {
+      case kTbKindCategoryList: case kTbKindLegacyMarketSearch: offsetStep(); templ = prefix + templ; break;
+      case kTbKindFashionMarket: templ = Http(HostRole::TaobaoPictureSearchHost) + templ; break;
+      case kTbKindSleepwearMarket: templ.replace(Http(HostRole::TaobaoUnderwearHost), Http(HostRole::TaobaoPictureSearchHost) + QStringLiteral("/pajamasChannel.html")); break;
+      case kTbKindPetMarket: case kTbKindPictureList: SetStep(run, 20); templ = prefix + templ; break;
+      case kTbKindShopRecommend: SetStep(run, 99); templ = prefix + templ; break;
+      case kTbKindElectronicsList: case kTbKindElectronicsSearch: {
         const QString number = Matches(templ, QStringLiteral(R"~(s/\d+---[^-]*?-)~"))
                                    ? Re(templ, QStringLiteral(R"~(s/\d+---[^-]*?-(\d+))~"))
                                    : Re(templ, QStringLiteral(R"~([l,s]/\D*?(\d+))~"));
@@ -455,21 +467,21 @@ bool GetOtherPageLinks_Tb(TMyThread& worker, const QString& firstPage, QStringLi
         templ = QStringLiteral("http://") + Main(HostRole::TmallElectronicsHost) + templ;
         break;
       }
-      case 8: {
+      case kTbKindSearch: {
         offsetStep();
         QString host;
         SearchHostUrl(host);
         templ = host + templ;
         break;
       }
-      case 7: offsetStep(); templ = Http(HostRole::TaobaoLegacySearchHost) + templ; break;
-      case 35: offsetStep(); templ = Http(HostRole::TaobaoAffiliateSearchHost) + templ; break;
-      case 32: offsetStep(); templ = Http(HostRole::TaobaoLandingListHost) + QStringLiteral("/search.htm") + templ; break;
-      case 25: case 26: offsetStep(); templ = Re(url, QStringLiteral(R"~((.*?)\?)~")) + templ; break;
-      case 19: templ = prefix + templ; break;
-      case 37: templ = Re(url, QStringLiteral(R"~((.*?\.com/))~")) + templ; break;
-      case 24: templ = Re(url, QStringLiteral(R"~((.*?\.html))~")) + templ; break;
-      case 11: {
+      case kTbKindLegacySearch: offsetStep(); templ = Http(HostRole::TaobaoLegacySearchHost) + templ; break;
+      case kTbKindAffiliateSearch: offsetStep(); templ = Http(HostRole::TaobaoAffiliateSearchHost) + templ; break;
+      case kTbKindLandingSearch: offsetStep(); templ = Http(HostRole::TaobaoLandingListHost) + QStringLiteral("/search.htm") + templ; break;
+      case kTbKindTmallSearch: case kTbKindTmallSupermarket: offsetStep(); templ = Re(url, QStringLiteral(R"~((.*?)\?)~")) + templ; break;
+      case kTbKindDigitalMarket: templ = prefix + templ; break;
+      case kTbKindHotSale: templ = Re(url, QStringLiteral(R"~((.*?\.com/))~")) + templ; break;
+      case kTbKindPhoneContract: templ = Re(url, QStringLiteral(R"~((.*?\.html))~")) + templ; break;
+      case kTbKindJsonCategoryList: {
         bool ok = false;
         const int size = Re(page, QStringLiteral(R"~("pageSize":"(\d+)")~")).toInt(&ok);
         if (ok) SetStep(run, size);
@@ -483,7 +495,7 @@ bool GetOtherPageLinks_Tb(TMyThread& worker, const QString& firstPage, QStringLi
     run.PageUrlTemplate = templ;
   }
   if (common) {
-    if (kind == 5 || kind == 6) ShopUrlToCategoryUrl(run);
+    if (kind == kTbKindShop || kind == kTbKindTmallShop) ShopUrlToCategoryUrl(run);
     std::lock_guard<std::mutex> guard(run.WorkerLock);
     PlusSpacesInKeyword(run.PageUrlTemplate);
   }

@@ -8,6 +8,7 @@
 
 #include "runtime/record/detail_var.h"
 #include "runtime/worker/my_thread.h"
+#include "runtime/worker/run_state.h"
 #include "runtime/worker/state_codes.h"
 #include "foundation/settings/settings_state.h"
 #include "foundation/text/html.h"
@@ -350,9 +351,10 @@ bool ProductNameProps(QStringList& list, const CategoryIndex& index, QString& er
   return true;
 }
 
-QString ResolvePropValue_Tb(const QString& name, const QString& value, const CategoryIndex& index,
-                            PropResolution& st, QString& inputValues, QString& inputPids, QString& error) {
-  error.clear();
+namespace {
+
+QString ResolvePropValue(const QString& name, const QString& value, const CategoryIndex& index,
+                         PropResolution& st, QString& inputValues, QString& inputPids) {
   QString pair;
   const CategoryIndex::Property* prop =
       !st.parentPid.isEmpty() ? index.FindProperty(name, st.parentPid) : index.FindProperty(name, QStringLiteral("0"));
@@ -426,13 +428,27 @@ QString ResolvePropValue_Tb(const QString& name, const QString& value, const Cat
   return pair;
 }
 
+}  // namespace
+
+QString ResolvePropValue_Tb(const QString& name, const QString& value, const CategoryIndex& index,
+                            PropResolution& st, QString& inputValues, QString& inputPids, QString& error) {
+  error.clear();
+  try {
+    return ResolvePropValue(name, value, index, st, inputValues, inputPids);
+  } catch (const std::exception& e) {
+    error = QStringLiteral("获取宝贝属性值失败: ") + QString::fromUtf8(e.what());
+    return {};
+  }
+}
+
 void ItemAttrsToProps_Tb(QStringList& list, const CategoryIndex& index, QString& props, QString& error,
                          QString& inputValues, QString& inputPids, const QString& saleNames,
-                         const QString& page, int propUserInput) {
+                         const QString& page, int propUserInput, StepCheck check) {
   props.clear();
   error.clear();
   PropResolution state;
   for (const QString& row : QStringList(list)) {
+    check();
     const QString name = SplitNameValue(row, 0);
     const QString value = SplitNameValue(row, 1);
     if (name.isEmpty() || value.isEmpty() || PosNoCase(name, saleNames) > 0 ||
@@ -447,11 +463,17 @@ void ItemAttrsToProps_Tb(QStringList& list, const CategoryIndex& index, QString&
   }
   const QString cascade = RegExtract(page, QStringLiteral("\"skuCascadeMapString\"(.*?)\"skuCascadeNamesList\""), QStringLiteral("$1"));
   props += RegExtract(cascade, QStringLiteral("\"property\":\"(\\d+:\\d+)\""), QStringLiteral("$1;"));
-  QStringList pairs;
-  for (const QString& p : SplitNonEmpty(props, u';'))
-    if (!pairs.contains(p)) pairs << p;
-  props.clear();
-  for (const QString& p : pairs) props += p + u';';
+  // Repeats dropped, the first kept.
+  QSet<QStringView> seen;
+  QString unique;
+  for (const QStringView p : QStringView(props).split(u';', Qt::SkipEmptyParts)) {
+    check();
+    if (seen.contains(p)) continue;
+    seen.insert(p);
+    unique += p;
+    unique += u';';
+  }
+  props = unique;
   if (propUserInput > 0) {
     inputValues.clear();
     inputPids.clear();
@@ -538,7 +560,7 @@ bool UpdatePropsFromPage_Tb(TMyThread& worker, const SettingsState& options, con
     const CategoryIndex index(properties, values);
     ProductNameProps(workList, index, worker.ErrorText);
     ItemAttrsToProps_Tb(workList, index, props, worker.ErrorText, inputValues, inputPids, saleNames, page,
-                        options.PropOption.PropUserInput);
+                        options.PropOption.PropUserInput, StepCheck(worker.Run().Control));
     if (worker.ErrorText.isEmpty() && options.UPDATAINFO.IsSalePros && propAlias.isEmpty())
       propAlias = SalePropNamesFromPage_Tb(page);
     if (!worker.ErrorText.isEmpty()) {

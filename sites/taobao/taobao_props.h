@@ -4,6 +4,8 @@
 // properties such as series and model follow their parent's value.
 #pragma once
 
+#include "runtime/worker/step_check.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -26,10 +28,12 @@ struct PropResolution {
   QStringList childNames;
 };
 
-// The category's properties and values, indexed once for the lookups of one item.
+// The category's properties and values, indexed once for the lookups of one item. The lookups
+// are virtual so that a test can make one throw: that fails the item's property step only.
 class CategoryIndex {
  public:
   CategoryIndex(const JsonValue& properties, const JsonValue& values);
+  virtual ~CategoryIndex() = default;
   struct Property {
     QString pid, name;  // name trimmed and lower-cased
     QString parentPid, parentVid;
@@ -41,14 +45,14 @@ class CategoryIndex {
     QString pid, vid, name, alias, propName;  // texts trimmed and lower-cased
   };
   // The property of name under parentPid ("0" for a top-level one); nullptr when none.
-  const Property* FindProperty(const QString& name, const QString& parentPid) const;
-  const Property* FindAnyProperty(const QString& name) const;
+  virtual const Property* FindProperty(const QString& name, const QString& parentPid) const;
+  virtual const Property* FindAnyProperty(const QString& name) const;
   // The child property that applies under (pid, vid).
-  const Property* FindChild(const QString& pid, const QString& vid) const;
+  virtual const Property* FindChild(const QString& pid, const QString& vid) const;
   // The value of pid whose alias or name is text.
-  const Value* FindValue(const QString& pid, const QString& text) const;
+  virtual const Value* FindValue(const QString& pid, const QString& text) const;
   // The value whose alias or name is text and whose property name is propName.
-  const Value* FindValueOfPropName(const QString& propName, const QString& text) const;
+  virtual const Value* FindValueOfPropName(const QString& propName, const QString& text) const;
   bool Empty() const { return properties_.empty(); }
 
  private:
@@ -72,7 +76,8 @@ QString ResolvePropValue_Tb(const QString& name, const QString& value, const Cat
 // Every row resolved into props ("pid:vid;" pairs), with the page's cascade pairs; repeats dropped.
 void ItemAttrsToProps_Tb(QStringList& list, const CategoryIndex& index, QString& props,
                          QString& error, QString& inputValues, QString& inputPids,
-                         const QString& saleNames, const QString& page, int propUserInput);
+                         const QString& saleNames, const QString& page, int propUserInput,
+                         StepCheck check = StepCheck());
 bool FoodSafetyFromPage_Tb(const QStringList& list, const QString& page, const QString& saleNames,
                            QString& foodparame);
 // The model text of the input lists (the model member of the outer-id choice).

@@ -5,11 +5,14 @@
 
 #include "runtime/record/detail_var.h"
 #include "runtime/record/edits.h"
+#include "runtime/worker/step_check.h"
 #include "foundation/settings/settings_state.h"
 #include "foundation/text/hash_map.h"
 #include "foundation/text/regex.h"
 #include "foundation/text/sale_map.h"
 #include "foundation/text/search.h"
+
+#include <QSet>
 
 #include <cmath>
 
@@ -31,28 +34,32 @@ QStringList AllMatches(const QString& text, const QString& pattern, const QStrin
   return out;
 }
 
-// line with group of the first match of pattern put as value; unchanged without a match.
-QString ReplaceGroup(const QString& line, const QString& pattern, int group, const QString& value) {
+// line with group of the first match of re put as value; unchanged without a match.
+QString ReplaceGroup(const QString& line, const Regex& re, int group, const QString& value) {
   RegexMatch m;
-  if (!Regex(pattern).Find(line, 0, m) || !m.Has(group)) return line;
+  if (!re.Find(line, 0, m) || !m.Has(group)) return line;
   QString out = line;
   out.replace(m.Start(group), m.Length(group), value);
   return out;
 }
 
+// The line editors run once per SKU line: their patterns are compiled once.
 QString SetLinePrice(const QString& line, const QString& price) {
-  return ReplaceGroup(line, QStringLiteral(R"~(^(\d+(\.\d+)?))~"), 1, price);
+  static const Regex re(QStringLiteral(R"~(^(\d+(\.\d+)?))~"));
+  return ReplaceGroup(line, re, 1, price);
 }
 
 // The quantity field after the price at the start of the line.
 QString SetLineQuantity(const QString& line, const QString& quantity) {
-  return ReplaceGroup(line, QStringLiteral(R"~(^\d+(\.\d+)?:(\d+))~"), 2, quantity);
+  static const Regex re(QStringLiteral(R"~(^\d+(\.\d+)?:(\d+))~"));
+  return ReplaceGroup(line, re, 2, quantity);
 }
 
 // The quantity field of a well-formed line; false when the line has none that reads.
 bool LineQuantity(const QString& line, int& quantity) {
+  static const Regex re(kQuantityPattern);
   RegexMatch m;
-  if (!Regex(kQuantityPattern).Find(line, 0, m)) return false;
+  if (!re.Find(line, 0, m)) return false;
   bool ok = false;
   quantity = m.Text(line, 3).toInt(&ok);
   return ok;
@@ -65,6 +72,19 @@ int LastKeyIn(const THashMap& map, const QString& line) {
   for (int k = map.Count() - 1; k >= 0; --k)
     if (PosNoCase(map.GetKey(k), line) > 0) return k;
   return -1;
+}
+
+// Keeps, in order and in one pass, the lines that keep (which may rewrite a line) accepts.
+template <typename Keep>
+void KeepLines(QStringList& lines, StepCheck& check, Keep keep) {
+  qsizetype kept = 0;
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    check();
+    if (!keep(lines[i])) continue;
+    if (kept != i) lines[kept] = std::move(lines[i]);
+    ++kept;
+  }
+  lines.erase(lines.begin() + kept, lines.end());
 }
 
 // A sale value per line price, to three decimals, as the single-precision ratio the price edit
@@ -133,34 +153,39 @@ QString SalePropPairsFromPage(const QString& page, const QString& skuText) {
   return pairs.join(QString());
 }
 
-void DropDuplicateSkus(QStringList& lines) {
-  const QString pattern = QStringLiteral(R"~(:((\d+:-?\d+;)+))~");
-  QStringList runs;
-  runs.reserve(lines.size());
-  for (const QString& line : lines) runs << RegExtractFirst(line, pattern, QStringLiteral("$1"));
-  for (qsizetype i = 0; i < lines.size(); ++i) {
-    for (qsizetype j = lines.size() - 1; j > i; --j) {
-      if (runs.at(j) == runs.at(i)) {
-        lines.removeAt(j);
-        runs.removeAt(j);
-      }
-    }
-  }
+void DropDuplicateSkus(QStringList& lines, StepCheck check) {
+  const Regex re(QStringLiteral(R"~(:((\d+:-?\d+;)+))~"));
+  QSet<QString> seen;
+  seen.reserve(lines.size());
+  // The first line of each run of pairs stays; a line without pairs has the empty run.
+  KeepLines(lines, check, [&](const QString& line) {
+    RegexMatch m;
+    const QString run = re.Find(line, 0, m) ? m.Text(line, 1) : QString();
+    if (seen.contains(run)) return false;
+    seen.insert(run);
+    return true;
+  });
 }
 
-void LimitSkuColours(QStringList& lines, const QString& cateProps, int keepColours) {
+void LimitSkuColours(QStringList& lines, const QString& cateProps, int keepColours, StepCheck check) {
   const QStringList colours =
       AllMatches(cateProps, QStringLiteral(R"~((1627207:\d+;))~"), QStringLiteral("$1"));
   if (keepColours >= colours.size()) return;
-  const QStringList removed = colours.mid(std::max(keepColours, 0));
-  for (qsizetype i = lines.size() - 1; i >= 0; --i) {
-    for (const QString& colour : removed) {
-      if (PosNoCase(colour, lines.at(i)) > 0) {
-        lines.removeAt(i);
-        break;
-      }
+  QSet<QStringView> removed;
+  for (qsizetype i = std::max(keepColours, 0); i < colours.size(); ++i) removed.insert(colours.at(i));
+  // A line goes when it holds a removed colour "1627207:<vid>;" anywhere: every "1627207:" of the
+  // line with its whole number and ";" is one candidate.
+  static const QString kColour = QStringLiteral("1627207:");
+  KeepLines(lines, check, [&](const QString& line) {
+    for (qsizetype at = line.indexOf(kColour); at >= 0; at = line.indexOf(kColour, at + 1)) {
+      qsizetype end = at + kColour.size();
+      while (end < line.size() && line.at(end) >= u'0' && line.at(end) <= u'9') ++end;
+      if (end < line.size() && line.at(end) == u';' &&
+          removed.contains(QStringView(line).mid(at, end + 1 - at)))
+        return false;
     }
-  }
+    return true;
+  });
 }
 
 void LimitSkuCount(QStringList& lines, int keepLines) {
@@ -168,39 +193,53 @@ void LimitSkuCount(QStringList& lines, int keepLines) {
 }
 
 QString OrderSkuProps(const QString& line) {
+  static const Regex secondPid(QStringLiteral(R"~(;(\d+):\d+)~"));
+  static const Regex colourAfter(QStringLiteral(R"~(((\d+:\d+;)+)(1627207:\d+;))~"));
+  static const Regex group20525(QStringLiteral(R"~(20525:\d+;(\d+:\d+;)+)~"));
+  static const Regex group20525Parts(QStringLiteral(R"~((20525:\d+;)((\d+:\d+;)+))~"));
   QString out = line;
   // Two pairs with the colour second: the colour goes first.
-  if (RegExtract(out, QStringLiteral(R"~(;(\d+):\d+)~"), QStringLiteral("$1")) ==
-      QLatin1String("1627207"))
-    out = Regex(QStringLiteral(R"~(((\d+:\d+;)+)(1627207:\d+;))~")).Replace(out, QStringLiteral("$3$1"));
-  if (Regex(QStringLiteral(R"~(20525:\d+;(\d+:\d+;)+)~")).Matches(out))
-    out = Regex(QStringLiteral(R"~((20525:\d+;)((\d+:\d+;)+))~")).Replace(out, QStringLiteral("$2$1"));
+  QString pids;
+  secondPid.ForEach(out, [&](const RegexMatch& m) {
+    pids += m.Text(out, 1);
+    return true;
+  });
+  if (pids == QLatin1String("1627207")) out = colourAfter.Replace(out, QStringLiteral("$3$1"));
+  if (group20525.Matches(out)) out = group20525Parts.Replace(out, QStringLiteral("$2$1"));
   return out;
 }
 
-void OrderSkuLinesProps(QStringList& lines) {
-  for (QString& line : lines) line = OrderSkuProps(line.trimmed());
+void OrderSkuLinesProps(QStringList& lines, StepCheck check) {
+  for (QString& line : lines) {
+    check();
+    line = OrderSkuProps(line.trimmed());
+  }
 }
 
-void SetSkuQuantitiesByMap(QStringList& lines, const THashMap& map) {
+void SetSkuQuantitiesByMap(QStringList& lines, const THashMap& map, StepCheck check) {
   if (map.Count() == 0) return;
   for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+    check();
     const int k = LastKeyIn(map, lines.at(i));
     if (k >= 0) lines[i] = SetLineQuantity(lines.at(i), map.GetValue(k));
   }
 }
 
-void SetSkuFixedQuantity(QStringList& lines, const SettingsState& s) {
+void SetSkuFixedQuantity(QStringList& lines, const SettingsState& s, StepCheck check) {
   if (s.USERDEFINE.UDSaleNumberSel == 0) return;
   const QString quantity = QString::number(s.USERDEFINE.UDSaleNumber);
-  for (QString& line : lines) line = SetLineQuantity(line, quantity);
+  for (QString& line : lines) {
+    check();
+    line = SetLineQuantity(line, quantity);
+  }
 }
 
-void SetSkuPricesBySaleMap(QStringList& lines, const TSaleMap& map) {
+void SetSkuPricesBySaleMap(QStringList& lines, const TSaleMap& map, StepCheck check) {
   bool haveBase = false, differing = false, uniform = false;
   Currency baseValue, basePrice;
   float baseRatio = 0;
   for (qsizetype i = lines.size() - 1; i >= 0 && !differing; --i) {
+    check();
     const int k = LastKeyIn(map, lines.at(i));
     if (k < 0) continue;
     const Currency value = MoneyOr0(map.GetValue(k));
@@ -220,58 +259,66 @@ void SetSkuPricesBySaleMap(QStringList& lines, const TSaleMap& map) {
     uniform = ratio == baseRatio;
   }
   if (uniform) {
-    EditSkuPrices(lines, 3, 0, baseRatio);
+    EditSkuPrices(lines, 3, 0, baseRatio, check);
     return;
   }
-  for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+  KeepLines(lines, check, [&](QString& line) {
     int quantity = 0;
-    if (!LineQuantity(lines.at(i), quantity)) quantity = 0;
+    if (!LineQuantity(line, quantity)) quantity = 0;
     if (map.KeyPricesOnly || quantity != 0) {
-      const int k = LastKeyIn(map, lines.at(i));
-      if (k >= 0) lines[i] = SetLinePrice(lines.at(i), map.GetValue(k));
+      const int k = LastKeyIn(map, line);
+      if (k >= 0) line = SetLinePrice(line, map.GetValue(k));
     } else if (!differing && map.Count() > 0) {
-      lines[i] = SetLinePrice(lines.at(i), map.GetValue(0));
+      line = SetLinePrice(line, map.GetValue(0));
     } else {
-      lines.removeAt(i);
+      return false;
     }
-  }
+    return true;
+  });
 }
 
-void EditSkuPrices(QStringList& lines, int operation, int rounding, float amount) {
+void EditSkuPrices(QStringList& lines, int operation, int rounding, float amount, StepCheck check) {
   const Regex re(QStringLiteral(R"~((\d+(\.\d+)?):\d+:.*?:(\d+:\d+;)+)~"));
+  const Regex pricePattern(kPricePattern);
   for (QString& line : lines) {
+    check();
     RegexMatch m;
     if (!re.Find(line, 0, m)) continue;
     Currency price;
     if (!Currency::FromText(m.Text(line, 1), price)) continue;
     const Currency edited = EditPriceValue(operation, rounding, false, amount, price).RoundedToCents();
-    line = Regex(kPricePattern).Replace(line.trimmed(), edited.ToText(), false);
+    line = pricePattern.Replace(line.trimmed(), edited.ToText(), false);
   }
 }
 
-void EditSkuQuantities(QStringList& lines, int operation, int rounding, int amount) {
+void EditSkuQuantities(QStringList& lines, int operation, int rounding, int amount, StepCheck check) {
   const Regex re(kQuantityPattern);
   for (QString& line : lines) {
+    check();
     RegexMatch m;
     if (!re.Find(line, 0, m)) continue;
     bool ok = false;
     const int quantity = m.Text(line, 3).toInt(&ok);
     if (!ok) continue;
     const QString edited = QString::number(EditNumberValue(operation, rounding, quantity, amount));
-    line = ReplaceGroup(line.trimmed(), kQuantityPattern, 3, edited);
+    line = ReplaceGroup(line.trimmed(), re, 3, edited);
   }
 }
 
-void DropZeroQuantitySkus(QStringList& lines) {
-  for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+void DropZeroQuantitySkus(QStringList& lines, StepCheck check) {
+  KeepLines(lines, check, [](const QString& line) {
     int quantity = 0;
-    if (!LineQuantity(lines.at(i), quantity) || quantity == 0) lines.removeAt(i);
-  }
+    return LineQuantity(line, quantity) && quantity != 0;
+  });
 }
 
-void SetAllSkuPrices(QStringList& lines, bool highest) {
+void SetAllSkuPrices(QStringList& lines, bool highest, StepCheck check) {
   const QString price = SkuExtremePrice(lines, highest).ToText();
-  for (QString& line : lines) line = Regex(kPricePattern).Replace(line, price, false);
+  const Regex re(kPricePattern);
+  for (QString& line : lines) {
+    check();
+    line = re.Replace(line, price, false);
+  }
 }
 
 QString StripSkuGroup35422004(const QString& skuText) {

@@ -1,9 +1,11 @@
 // Taobao SKU lines ("price:quantity:outer id:pid:vid;pid:vid;...") read from the item page or
 // the open-platform answer, the sale-property pairs of the page, and the small editors that the
 // SKU step applies one after the other to the list of lines. Money in a line is always written
-// with "." (the format profile), never the locale's separator.
+// with "." (the format profile), never the locale's separator. Each editor is one pass over the
+// lines that looks at the run (check) as it goes, however many lines a page holds.
 #pragma once
 
+#include "runtime/worker/step_check.h"
 #include "foundation/text/currency.h"
 
 #include <QString>
@@ -26,20 +28,23 @@ QString SkuLinesFromApiXml(const QString& answer, QStringList& workList, int out
 // The distinct pairs of skuText when the page marks sale properties; else empty.
 QString SalePropPairsFromPage(const QString& page, const QString& skuText);
 
-void DropDuplicateSkus(QStringList& lines);
+void DropDuplicateSkus(QStringList& lines, StepCheck check = StepCheck());
 // Keeps the lines of the first keepColours colours of the item's property string.
-void LimitSkuColours(QStringList& lines, const QString& cateProps, int keepColours);
+void LimitSkuColours(QStringList& lines, const QString& cateProps, int keepColours,
+                     StepCheck check = StepCheck());
 void LimitSkuCount(QStringList& lines, int keepLines);
 QString OrderSkuProps(const QString& line);
-void OrderSkuLinesProps(QStringList& lines);
-void SetSkuQuantitiesByMap(QStringList& lines, const THashMap& map);
-void SetSkuFixedQuantity(QStringList& lines, const SettingsState& s);
-void SetSkuPricesBySaleMap(QStringList& lines, const TSaleMap& map);
-void EditSkuPrices(QStringList& lines, int operation, int rounding, float amount);
-void EditSkuQuantities(QStringList& lines, int operation, int rounding, int amount);
-void DropZeroQuantitySkus(QStringList& lines);
+void OrderSkuLinesProps(QStringList& lines, StepCheck check = StepCheck());
+void SetSkuQuantitiesByMap(QStringList& lines, const THashMap& map, StepCheck check = StepCheck());
+void SetSkuFixedQuantity(QStringList& lines, const SettingsState& s, StepCheck check = StepCheck());
+void SetSkuPricesBySaleMap(QStringList& lines, const TSaleMap& map, StepCheck check = StepCheck());
+void EditSkuPrices(QStringList& lines, int operation, int rounding, float amount,
+                   StepCheck check = StepCheck());
+void EditSkuQuantities(QStringList& lines, int operation, int rounding, int amount,
+                       StepCheck check = StepCheck());
+void DropZeroQuantitySkus(QStringList& lines, StepCheck check = StepCheck());
 // highest: SaleOption.SelectSalePriceBySale 2.
-void SetAllSkuPrices(QStringList& lines, bool highest);
+void SetAllSkuPrices(QStringList& lines, bool highest, StepCheck check = StepCheck());
 QString StripSkuGroup35422004(const QString& skuText);
 
 // 0 when no line qualifies.

@@ -527,6 +527,10 @@ TEST(KindChains, SkuBarcodesAndStockJson) {
   EXPECT_EQ(json, QStringLiteral(R"([{"price":"995","num":"99"},{"price":"abc","num":"99"}])"));
   QString broken = QStringLiteral("[{");
   EXPECT_THROW(EditStockJson_Pp(broken, 3, 0, true, 0.5f), std::runtime_error);
+  // Doubled, the largest price in fen no longer fits: refused, the element keeps its price.
+  QString huge = QStringLiteral(R"([{"price":"922337203685477","num":"1"},{"price":"1990","num":"1"}])");
+  EditStockJson_Pp(huge, 3, 0, true, 2.0f);
+  EXPECT_EQ(huge, QStringLiteral(R"([{"price":"922337203685477","num":"1"},{"price":"3980","num":"1"}])"));
 
   EXPECT_EQ(MakeStockXml_Pp(QStringLiteral(R"([{"num":"1"}])"), QStringLiteral("a.jpg")),
             QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Stock StockProp=\"\" "

@@ -15,6 +15,7 @@
 #include "tests/engine/runs/connect_tunnel.h"
 #include "tests/engine/runs/one_item_run.h"
 #include "tests/support/fixture_server.h"
+#include "tests/support/hostile_page.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -82,6 +83,35 @@ TEST_F(TaobaoTest, SkuStepOnAnInitApiPage) {
     EXPECT_EQ(r.description, QStringLiteral("售价") + QString::fromUtf8(c.price) + QStringLiteral("元"));
     EXPECT_EQ(r.SalePriceEdited, c.operation != 0);
   }
+}
+
+// The SKU step with every editor on over a page of distinct SKU lines filling 1 MiB: one pass
+// each, the right lines left, and a stop ends it.
+TEST_F(TaobaoTest, SkuStepOnAPageOfDistinctLines) {
+  const QStringList lines = HostileUnits([](int i) {
+    return QStringLiteral("12.5:%1::1627207:%2;20509:%3;").arg(i % 3).arg(i / 2).arg(i % 2);
+  });
+  OneWorker one(kItemTask);
+  ItemRecord holder(*one.worker);
+  SettingsState& s = *holder.options;
+  s.UPDATAINFO.IsSalePros = true;
+  s.SaleOption.UDIsKeepColorSale = true;
+  s.SaleOption.UDKeepColorSale = 2;
+  s.SaleOption.DeleteSaleNumZero = true;
+  s.SaleOption.SelectSalePriceBySale = 2;
+  s.SALENUMBER.SaleNumberOperate = 1;
+  s.SALENUMBER.SaleNumber = 1;
+  TDetailVar& r = holder.record;
+  r.skuProps = lines.join(QString()) + lines.join(QString());
+  r.cateProps = HostileUnits([](int i) { return QStringLiteral("1627207:%1;").arg(i); }).join(QString());
+  ExpectWithinHostileLimit("SKU step", [&] { ASSERT_TRUE(SkuStep(r)); });
+  // Colours 0 and 1 are kept, the repeats go, every quantity is one more and none is left 0.
+  EXPECT_EQ(r.skuProps, QStringLiteral("12.5:1::1627207:0;20509:0;12.5:2::1627207:0;20509:1;"
+                                       "12.5:3::1627207:1;20509:0;12.5:1::1627207:1;20509:1;"));
+
+  holder.record.skuProps = lines.join(QString());
+  one.run->Control.Stop();
+  EXPECT_THROW(SkuStep(r), RunStopped);
 }
 
 // One Taobao item through a real item run: its page, description, custom areas, mobile

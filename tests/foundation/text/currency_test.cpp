@@ -61,6 +61,47 @@ TEST(CurrencyParse, CentHelpersRoundHalfAwayFromZero) {
   EXPECT_EQ(Currency::FromRaw(std::numeric_limits<qint64>::max()).ToCents(), 92233720368547758);
 }
 
+// Amounts past the range: the checked forms refuse them, the plain ones stop at the range's
+// nearest end instead of wrapping round to the other sign.
+TEST(CurrencyArithmetic, CheckedFormsRefuseAndPlainFormsStopAtTheEnd) {
+  constexpr qint64 kMax = Currency::kMaxRaw;
+  constexpr qint64 kMaxWhole = kMax / Currency::kScale;
+  constexpr qint64 kMaxCents = kMax / 100;
+  constexpr qint64 kInt64Max = std::numeric_limits<qint64>::max();
+  const Currency top = Currency::FromRaw(kMax);
+  const Currency bottom = Currency::FromRaw(-kMax);
+  const Currency one = Currency::FromRaw(10000);
+  const struct {
+    const char* what;
+    std::optional<Currency> checked;
+    Currency plain;
+    qint64 raw;  // the result in range; past it, the end the plain form stops at
+    bool fits;
+  } cases[] = {
+      {"whole at the end", Currency::CheckedWhole(kMaxWhole), Currency::FromWhole(kMaxWhole), kMaxWhole * 10000, true},
+      {"whole past the end", Currency::CheckedWhole(kMaxWhole + 1), Currency::FromWhole(kMaxWhole + 1), kMax, false},
+      {"whole far below", Currency::CheckedWhole(-kInt64Max), Currency::FromWhole(-kInt64Max), -kMax, false},
+      {"cents at the end", Currency::CheckedCents(kMaxCents), Currency::FromCents(kMaxCents), kMaxCents * 100, true},
+      {"cents past the end", Currency::CheckedCents(kMaxCents + 1), Currency::FromCents(kMaxCents + 1), kMax, false},
+      {"cents far past the end", Currency::CheckedCents(kInt64Max), Currency::FromCents(kInt64Max), kMax, false},
+      {"sum at the end", Currency::CheckedSum(top - one, one), (top - one) + one, kMax, true},
+      {"sum past the end", Currency::CheckedSum(top, one), top + one, kMax, false},
+      {"difference past the end", Currency::CheckedDifference(bottom, one), bottom - one, -kMax, false},
+      {"difference of the ends", Currency::CheckedDifference(top, bottom), top - bottom, kMax, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.checked.has_value(), c.fits);
+    if (c.checked) {
+      EXPECT_EQ(c.checked->Raw(), c.raw);
+    }
+    EXPECT_EQ(c.plain.Raw(), c.raw);
+  }
+  EXPECT_EQ(top.CheckedTimes(2), std::nullopt);
+  EXPECT_EQ(top.CheckedTimes(-1), bottom);
+  EXPECT_EQ(Currency::CheckedCents(__int128(1) << 100), std::nullopt);  // past even the 128-bit product
+}
+
 }  // namespace
 
 }  // namespace velmora

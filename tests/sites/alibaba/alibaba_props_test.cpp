@@ -13,6 +13,9 @@
 #include "foundation/text/json.h"
 #include "sites/alibaba/alibaba_offer.h"
 #include "sites/alibaba/alibaba_props.h"
+#include "tests/support/hostile_page.h"
+
+#include <mutex>
 
 namespace velmora {
 namespace {
@@ -118,6 +121,35 @@ TEST_F(AliPropsTest, FeaturesResolvedAgainstTheFileWithItsChildSections) {
   EXPECT_EQ(out.aliText, QStringLiteral("39.00"));
   EXPECT_EQ(out.inputPids, QStringLiteral(R"~([{"fid":"0","name":"产地","values":["义乌 \"北\"仓"]}])~"));
   EXPECT_EQ(out.skuData, QStringLiteral(R"~({"3":["颜色","红色","蓝色","白色"],"4":["尺码","S","M"]})~"));
+}
+
+// A table of distinct "<td>p：v</td>" rows filling 1 MiB, with a SKU feature and a repeated name
+// among them: one pass to the map, one custom feature per name the file lacks, each written once.
+TEST_F(AliPropsTest, PageOfDistinctAttributeRowsTakesOnePass) {
+  QStringList rows = HostileUnits([](int i) { return QStringLiteral("<td>属性%1：值%1,誠</td>").arg(i); });
+  const qsizetype names = rows.size();
+  rows.insert(1, QStringLiteral("<td>颜色：红色</td>"));
+  rows.insert(3, QStringLiteral("<td>属性0：又一个值</td>"));
+  AliFeatureOut out;
+  ExpectWithinHostileLimit("features", [&] {
+    ResolveFeatures_Ali(SettingsState(), rows, FeatureFile(QStringLiteral("features_list.json")),
+                        QStringLiteral("颜色"), kUrl, out);
+  });
+  EXPECT_TRUE(out.error.isEmpty()) << out.error.toStdString();
+  EXPECT_EQ(out.pairs, QStringLiteral(R"~("3":"红色")~"));
+  EXPECT_EQ(out.skuData, QStringLiteral(R"~({"3":["颜色","红色"]})~"));
+  const JsonValue custom = JsonValue::Parse(out.inputPids);
+  ASSERT_EQ(custom.Count(), names);
+  EXPECT_EQ(custom.At(0).S(QStringLiteral("name")), QStringLiteral("属性0"));
+  EXPECT_EQ(custom.At(0).Member(QStringLiteral("values")).At(0).AsText(), QStringLiteral("值0|誠"));
+  EXPECT_EQ(custom.At(int(names) - 1).S(QStringLiteral("name")), QStringLiteral("属性%1").arg(names - 1));
+
+  std::mutex lock;
+  RunControl control(lock);
+  control.Stop();
+  EXPECT_THROW(ResolveFeatures_Ali(SettingsState(), rows, FeatureFile(QStringLiteral("features_list.json")),
+                                   QString(), kUrl, out, StepCheck(control)),
+               RunStopped);
 }
 
 TEST_F(AliPropsTest, SingleAttributeCases) {

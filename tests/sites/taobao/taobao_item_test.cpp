@@ -226,6 +226,34 @@ TEST_F(TaobaoItemTest, SalePriceForEveryPriceChoice) {
   }
 }
 
+// The discount times a price read from the page: a product or a rate past the money range is no
+// sale price, never a wrapped one.
+TEST_F(TaobaoItemTest, LimitedDiscountPastTheMoneyRangeGivesNoSalePrice) {
+  struct Case {
+    const char* price;
+    const char* discount;
+    const char* sale;
+  } cases[] = {
+      {"922337203685477", "999", "921414866481791.52"},  // rounded to cents, within the range
+      {"922337203685477", "1001", ""},
+      {"922337203685477", "99999999999999999999", ""},  // the rate itself is past 64 bits
+      {"-922337203685477", "1001", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.price) + " x " + c.discount);
+    OneWorker one(kItemTask);
+    ItemRecord holder(*one.worker);
+    TDetailVar& r = holder.record;
+    holder.options->USERDEFINE.UDPrice = 2;
+    r.PageText = QStringLiteral("valLimitPromInfo: {\"discount\":\"") + QString::fromUtf8(c.discount) +
+                 QStringLiteral("\"}");
+    r.WorkText = QString::fromUtf8(c.price);
+    r.WorkText2 = QStringLiteral("stale");
+    ASSERT_TRUE(GetLimitPromPrice_Tb(r));
+    EXPECT_EQ(r.WorkText2, QString::fromUtf8(c.sale));
+  }
+}
+
 TEST(TaobaoItemText, LowestMapPriceAndPriceRanges) {
   THashMap map(false);
   EXPECT_EQ(LowestMapPrice(map), QString());

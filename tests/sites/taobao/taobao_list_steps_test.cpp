@@ -5,6 +5,7 @@
 
 #include "tests/sites/amazon/amazon_fixture.h"
 
+#include "sites/taobao/taobao_list_page.h"
 #include "sites/taobao/taobao_list_steps.h"
 #include "tests/support/fixture_server.h"
 
@@ -292,6 +293,29 @@ TEST_F(TaobaoFetchTest, SellerListAddsItsParametersOnceAndBecomesHtmlListOnAPage
   EXPECT_EQ(targets, (QList<QByteArray>{
                          "http://list.tbfix.com/itemlist/default.htm?nick=abc&_input_charset=utf-8&json=on",
                          "http://list.tbfix.com/itemlist/default.htm?nick=abc&_input_charset=utf-8&json=on"}));
+}
+
+// The page workers share the list's kind: one of them meeting an HTML answer (a stray page of a
+// JSON seller list) leaves the kind alone, so the others still read their JSON pages as items.
+TEST_F(TaobaoFetchTest, PageWorkerMeetingAnHtmlPageKeepsTheSellerListKind) {
+  const QByteArray json = ReadBytes(TestFixturePath(QStringLiteral("taobao/list/m06.json")));
+  server_.On(QStringLiteral("list.tbfix.com"), QStringLiteral("/itemlist/default.htm"), [&](const FixtureServer::Request& r) {
+    return r.Target.contains("s=40") ? FixtureServer::Reply::Text("<html><body>busy</body></html>")
+                                     : FixtureServer::Reply::Text(json, "application/json; charset=utf-8");
+  });
+  ListKind = 11;
+  const QString expected = ParseListPageText_Tb(QString::fromUtf8(json), false);
+  ASSERT_FALSE(expected.isEmpty());
+  OneWorker html, later;
+  QStringList work;
+  QString page, unused;
+  bool retry = true;
+  html.worker->CurrentUrl = QStringLiteral("http://list.tbfix.com/itemlist/default.htm?nick=abc&json=on&s=40");
+  ASSERT_TRUE(ReadNextListPage_Tb(*html.worker, work, page, unused, retry)) << html.worker->ErrorText.toStdString();
+  EXPECT_EQ(int(ListKind), 11);
+  later.worker->CurrentUrl = QStringLiteral("http://list.tbfix.com/itemlist/default.htm?nick=abc&json=on&s=80");
+  ASSERT_TRUE(ReadNextListPage_Tb(*later.worker, work, page, unused, retry));
+  EXPECT_EQ(ParseListPageText_Tb(page, false).toStdString(), expected.toStdString());
 }
 
 // Kind 18 reads its next page at once from the template it makes: from the page's status object,

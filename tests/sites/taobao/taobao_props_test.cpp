@@ -8,6 +8,9 @@
 #include "foundation/text/json.h"
 #include "sites/taobao/taobao_cat_file.h"
 #include "sites/taobao/taobao_props.h"
+#include "tests/support/hostile_page.h"
+
+#include <stdexcept>
 
 namespace velmora {
 namespace {
@@ -192,6 +195,44 @@ TEST(TaobaoProps, ProductNameRowsInBrandSeriesModelOrder) {
     EXPECT_TRUE(ProductNameProps(c.rows, index, error));
     EXPECT_EQ(c.rows, c.expected);
   }
+}
+
+// A lookup that throws fails the row's resolution with its message: the attribute list is
+// emptied, the pairs already made stay, and nothing leaves the step.
+TEST(TaobaoProps, LookupExceptionBecomesThePropertyValueError) {
+  struct ThrowingIndex : CategoryIndex {
+    explicit ThrowingIndex(const CategoryIndex& index) : CategoryIndex(index) {}
+    const Value* FindValue(const QString& pid, const QString& text) const override {
+      if (text == QStringLiteral("誠品")) throw std::runtime_error("value table unreadable");
+      return CategoryIndex::FindValue(pid, text);
+    }
+  };
+  const ThrowingIndex index(FixtureIndex());
+  QStringList rows{QStringLiteral("风格:简约"), QStringLiteral("品牌:誠品"), QStringLiteral("适用场景:客厅")};
+  QString props, error, inputValues, inputPids;
+  EXPECT_NO_THROW(ItemAttrsToProps_Tb(rows, index, props, error, inputValues, inputPids, QString(), QString(), 0));
+  EXPECT_EQ(error, QStringLiteral("获取宝贝属性值失败: value table unreadable"));
+  EXPECT_TRUE(rows.isEmpty());
+  EXPECT_EQ(props, QStringLiteral("122216:1;"));
+}
+
+// A cascade map of distinct properties filling 1 MiB, each named twice: one pass, first kept.
+TEST(TaobaoProps, CascadeMapOfDistinctPropertiesTakesOnePass) {
+  const CategoryIndex index = FixtureIndex();
+  const QStringList pairs = HostileUnits([](int i) { return QStringLiteral("%1:%2").arg(1000 + i % 97).arg(i); });
+  QString cascade, expected = QStringLiteral("122216:1;");
+  for (const QString& pair : pairs) {
+    cascade += QStringLiteral("{\"property\":\"") + pair + QStringLiteral("\"},");
+    expected += pair + u';';
+  }
+  const QString page = QStringLiteral("\"skuCascadeMapString\"[") + cascade + cascade +
+                       QStringLiteral("{\"property\":\"122216:1\"}]\"skuCascadeNamesList\"");
+  QStringList rows{QStringLiteral("风格:简约")};
+  QString props, error, inputValues, inputPids;
+  ExpectWithinHostileLimit("cascade", [&] {
+    ItemAttrsToProps_Tb(rows, index, props, error, inputValues, inputPids, QString(), page, 0);
+  });
+  EXPECT_EQ(props, expected);
 }
 
 TEST(TaobaoProps, FoodSafetyFromRowsAndDates) {

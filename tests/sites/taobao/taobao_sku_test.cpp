@@ -5,8 +5,10 @@
 #include "sites/taobao/taobao_sku.h"
 #include "foundation/settings/settings_state.h"
 #include "foundation/text/sale_map.h"
+#include "tests/support/hostile_page.h"
 
 #include <functional>
+#include <mutex>
 
 namespace velmora {
 namespace {
@@ -104,6 +106,11 @@ TEST(TaobaoSkuEditors, Table) {
       {"colours: N = 3 keeps all",
        [](QStringList& l) { LimitSkuColours(l, QStringLiteral("1627207:1;1627207:2;1627207:3;"), 3); },
        L({"1:1::1627207:3;"}), L({"1:1::1627207:3;"})},
+      // a removed colour counts wherever it stands whole in a line; a longer number is another
+      {"colours: only whole colour numbers",
+       [](QStringList& l) { LimitSkuColours(l, QStringLiteral("1627207:1;1627207:2;"), 1); },
+       L({"1:1::1627207:12;", "1:1::11627207:2;", "1:1::20509:3;1627207:2;", "1:1::1627207:2"}),
+       L({"1:1::1627207:12;", "1:1::1627207:2"})},
       {"colours: N = 0 drops every coloured line",
        [](QStringList& l) { LimitSkuColours(l, QStringLiteral("1627207:1;"), 0); },
        L({"1:1::1627207:1;", "1:1::20509:1;"}), L({"1:1::20509:1;"})},
@@ -148,6 +155,34 @@ TEST(TaobaoSkuEditors, Table) {
     c.edit(lines);
     EXPECT_EQ(lines, c.out) << c.name;
   }
+}
+
+// A page of distinct SKU lines and as many colours: every editor is one pass over it, and a stop
+// ends it at its next look at the run.
+TEST(TaobaoSkuEditors, PageOfDistinctLinesTakesOnePass) {
+  const QStringList lines = HostileUnits([](int i) {
+    return QStringLiteral("12.5:%1::1627207:%2;20509:%3;").arg(i % 3).arg(i / 2).arg(i % 2);
+  });
+  const QString colours = HostileUnits([](int i) { return QStringLiteral("1627207:%1;").arg(i); }).join(QString());
+  QStringList list = lines;
+  ExpectWithinHostileLimit("duplicates", [&] { DropDuplicateSkus(list); });
+  EXPECT_EQ(list, lines) << "every run of pairs is another";
+  list << lines.first() << lines.last();
+  DropDuplicateSkus(list);
+  EXPECT_EQ(list, lines);
+  ExpectWithinHostileLimit("colours", [&] { LimitSkuColours(list, colours, 2); });
+  EXPECT_EQ(list, lines.mid(0, 4));
+  list = lines;
+  ExpectWithinHostileLimit("zero quantities", [&] { DropZeroQuantitySkus(list); });
+  EXPECT_EQ(list.size(), lines.size() - (lines.size() + 2) / 3);
+
+  std::mutex lock;
+  RunControl control(lock);
+  control.Stop();
+  list = lines;
+  EXPECT_THROW(DropDuplicateSkus(list, StepCheck(control)), RunStopped);
+  list = lines;
+  EXPECT_THROW(LimitSkuColours(list, colours, 2, StepCheck(control)), RunStopped);
 }
 
 TEST(TaobaoSkuEditors, Group35422004GoesWithTheTwoPairsAfterIt) {
