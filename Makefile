@@ -3,6 +3,8 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 # WERROR=ON makes every compiler warning an error (.ci/run sets it).
 WERROR ?= OFF
+# The marketplace edition to build: amazon (the default), taobao, paipai, alibaba or jd.
+EDITION ?= amazon
 
 .PHONY: all setup configure build run test bench clean
 
@@ -12,7 +14,7 @@ setup:
 	bash scripts/install-deps
 
 configure: setup
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=$(WERROR)
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=$(WERROR) -DVELMORA_EDITION=$(EDITION)
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)

@@ -20,9 +20,14 @@ function(velmora_library name dir)
   endif()
 endfunction()
 
-# One test executable per folder under tests/ (tests/foundation/text -> test_foundation_text),
-# each registered with CTest. Tests find their fixture files through the test support's
-# TestFixturePath. The core folders' tests link no widgets; the others get the widget test support.
+include(GoogleTest)
+
+# One test executable per folder under tests/ (tests/foundation/text -> test_foundation_text).
+# Each of its cases is a CTest test of its own, named <program>.<suite>.<case> and labelled with the
+# program, so a failure or a time-out names its case. Tests find their fixture files through the
+# test support's TestFixturePath. The core folders' tests link no widgets; the others get the
+# widget test support. The cases are listed when the program is built; the entry point picks the
+# offscreen platform itself, so listing needs no display.
 function(velmora_test_dir dir)
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT sources)
@@ -36,6 +41,7 @@ function(velmora_test_dir dir)
   else()
     target_link_libraries(${name} PRIVATE velmora_testsupport velmora_testsupport_widgets ${ARGN})
   endif()
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+  gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120 LABELS ${name})
+  set_property(GLOBAL APPEND PROPERTY velmora_test_programs ${name})
 endfunction()

@@ -1,91 +1,95 @@
-# The one-way layers: a file may include headers of its own layer and of the layers below it,
-# never of one above. Run by CTest as `cmake -DROOT=<source folder> -P check_layers.cmake`; every
-# upward include is listed and the check fails.
-#
-# Lowest first. A path takes the layer of its longest matching folder; a test file takes the layer
-# of the folder it mirrors (tests/engine/steps is engine/steps), and tests/support is below all
-# but its ui folder, the window tests' helpers.
-set(layers
-  "foundation/text"
-  "foundation/core"
-  "foundation/settings foundation/store"
-  "foundation"
-  "data"
-  "runtime"
-  "sites"
-  "engine/package"
-  "engine/steps"
-  "engine/runs engine"
-  "grid"
-  "ui"
-  "app")
+# The layering test (ctest layering): `cmake -DROOT=<source folder> -DSCRATCH=<empty folder> -P
+# check_layers.cmake`. Every upward or sideways include in the tree is listed and the check fails
+# (the map is in layers.cmake). Then the check is tried on a scratch copy of the tree with one
+# planted fault of each kind it must see; a planted fault it misses fails the test too.
+cmake_minimum_required(VERSION 3.21)
+include(${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
 
-set(prefixes "")
-set(rank 0)
-foreach(layer IN LISTS layers)
-  string(REPLACE " " ";" folders "${layer}")
-  foreach(folder IN LISTS folders)
-    list(APPEND prefixes "${folder}")
-    set(rank_of_${folder} ${rank})
-  endforeach()
-  math(EXPR rank "${rank} + 1")
+velmora_check_layers("${ROOT}" faults)
+foreach(fault IN LISTS faults)
+  message(SEND_ERROR "wrong-way include: ${fault}")
 endforeach()
-
-# The layer rank of a path relative to ROOT, or "" for a path outside the layers.
-function(layer_of path out)
-  if(path MATCHES "^tests/support/ui/")
-    set(${out} ${rank_of_ui} PARENT_SCOPE)
-    return()
-  endif()
-  if(path MATCHES "^tests/support/")
-    set(${out} -1 PARENT_SCOPE)
-    return()
-  endif()
-  string(REGEX REPLACE "^tests/" "" path "${path}")
-  set(best "")
-  set(best_length 0)
-  foreach(prefix IN LISTS prefixes)
-    string(LENGTH "${prefix}" length)
-    string(FIND "${path}" "${prefix}/" at)
-    if(at EQUAL 0 AND length GREATER best_length)
-      set(best ${rank_of_${prefix}})
-      set(best_length ${length})
-    endif()
-  endforeach()
-  set(${out} "${best}" PARENT_SCOPE)
-endfunction()
-
-set(files "")
-foreach(top foundation data runtime engine sites grid ui app tests)
-  file(GLOB_RECURSE found RELATIVE "${ROOT}" "${ROOT}/${top}/*.h" "${ROOT}/${top}/*.cpp")
-  list(APPEND files ${found})
-endforeach()
-list(FILTER files EXCLUDE REGEX "^tests/fixtures/")
-
-set(faults 0)
-foreach(file IN LISTS files)
-  layer_of("${file}" own)
-  if(own STREQUAL "")
-    continue()
-  endif()
-  get_filename_component(dir "${file}" DIRECTORY)
-  file(STRINGS "${ROOT}/${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
-  foreach(line IN LISTS lines)
-    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" header "${line}")
-    # a bare name is a neighbour in the file's own folder
-    if(NOT header MATCHES "/" OR NOT EXISTS "${ROOT}/${header}")
-      set(header "${dir}/${header}")
-    endif()
-    layer_of("${header}" theirs)
-    if(NOT theirs STREQUAL "" AND theirs GREATER own)
-      message(SEND_ERROR "upward include: ${file} includes ${header}")
-      math(EXPR faults "${faults} + 1")
-    endif()
-  endforeach()
-endforeach()
-
-list(LENGTH files count)
-if(faults GREATER 0)
-  message(FATAL_ERROR "${faults} upward include(s) in ${count} files")
+list(LENGTH faults count)
+if(count GREATER 0)
+  message(FATAL_ERROR "${count} wrong-way include(s) in ${faults_files} files")
 endif()
-message(STATUS "layers one-way: ${count} files checked")
+message(STATUS "layers one-way: ${faults_files} files checked")
+
+if(NOT SCRATCH)
+  return()
+endif()
+
+# The scratch copy: the tree's sources and headers only.
+file(REMOVE_RECURSE "${SCRATCH}")
+file(MAKE_DIRECTORY "${SCRATCH}")
+set(patterns "")
+foreach(ending IN LISTS velmora_layer_endings)
+  list(APPEND patterns PATTERN "*.${ending}")
+endforeach()
+foreach(top foundation data runtime engine sites grid ui app tests)
+  file(COPY "${ROOT}/${top}" DESTINATION "${SCRATCH}" FILES_MATCHING ${patterns}
+    PATTERN fixtures EXCLUDE)
+endforeach()
+
+# A real header of a folder, relative to the root.
+function(header_in folder out)
+  file(GLOB headers RELATIVE "${SCRATCH}" "${SCRATCH}/${folder}/*.h")
+  list(SORT headers)
+  list(GET headers 0 first)
+  set(${out} ${first} PARENT_SCOPE)
+endfunction()
+header_in(ui/main ui_header)
+header_in(engine/runs runs_header)
+header_in(sites sites_header)
+header_in(runtime/worker runtime_header)
+header_in(data data_header)
+header_in(grid/base/grid grid_header)
+get_filename_component(grid_header_name ${grid_header} NAME)
+
+# Each planted file with the include it holds; the allowed ones must pass unreported.
+set(planted
+  "foundation/planted_quoted.cpp|#include \"${ui_header}\""
+  "data/planted_angle.cpp|#include <${sites_header}>"
+  "runtime/worker/planted_parent.cpp|#include \"../../${runs_header}\""
+  "foundation/core/planted_header.hpp|#  include \"${data_header}\""
+  "data/planted_unit.cc|#include \"${runtime_header}\""
+  "grid/planted_engine.cpp|#include \"${runs_header}\""
+  "grid/planted_sites.h|#include <${sites_header}>"
+  "tests/grid/planted_test.cpp|#include \"${runtime_header}\""
+  "tests/support/planted_support.h|#include \"${data_header}\"")
+set(allowed
+  "grid/base/grid/planted_neighbour.cpp|#include \"${grid_header_name}\""
+  "grid/planted_data.cpp|#include <${data_header}>"
+  "ui/planted_both.cpp|#include \"${runs_header}\"\n#include \"${grid_header}\""
+  "engine/steps/planted_below.cpp|#include \"../../${sites_header}\"")
+foreach(entry IN LISTS planted allowed)
+  string(REGEX MATCH "^([^|]*)\\|(.*)$" matched "${entry}")
+  file(WRITE "${SCRATCH}/${CMAKE_MATCH_1}" "// planted by the layering test\n${CMAKE_MATCH_2}\n")
+endforeach()
+
+# Each planted fault once, nothing else.
+velmora_check_layers("${SCRATCH}" found)
+set(missed 0)
+foreach(entry IN LISTS planted)
+  string(REGEX MATCH "^([^|]*)\\|" matched "${entry}")
+  set(file ${CMAKE_MATCH_1})
+  set(hits ${found})
+  string(REPLACE "." "\\." pattern "^${file} includes ")
+  list(FILTER hits INCLUDE REGEX "${pattern}")
+  list(LENGTH hits n)
+  if(NOT n EQUAL 1)
+    message(SEND_ERROR "planted fault not reported once (${n}): ${entry}")
+    math(EXPR missed "${missed} + 1")
+  endif()
+  list(FILTER found EXCLUDE REGEX "${pattern}")
+endforeach()
+foreach(fault IN LISTS found)
+  message(SEND_ERROR "reported although allowed: ${fault}")
+  math(EXPR missed "${missed} + 1")
+endforeach()
+file(REMOVE_RECURSE "${SCRATCH}")
+if(missed GREATER 0)
+  message(FATAL_ERROR "the layering check misjudged ${missed} planted include(s)")
+endif()
+list(LENGTH planted planted_count)
+message(STATUS "layers check: each of ${planted_count} planted wrong-way includes reported")

@@ -12,8 +12,12 @@
 namespace velmora {
 
 namespace {
-// The build's edition, stored as text as it always was; a text that is not a number reads as 1.
-constexpr const char* kEditionText = "9";
+// The build's edition (CMake option VELMORA_EDITION), stored as text as it always was; a text
+// that is not a number reads as 1.
+#ifndef VELMORA_EDITION_TEXT
+#error "VELMORA_EDITION_TEXT comes from the build: configure with CMake"
+#endif
+constexpr const char* kEditionText = VELMORA_EDITION_TEXT;
 std::atomic<int> g_siteOverride{-1};
 
 const QString kCrlf = QStringLiteral("\r\n");

@@ -3,10 +3,13 @@
 // failed test.
 #pragma once
 
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QtCore/qtestsupport_core.h>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 namespace velmora {
 
@@ -14,6 +17,16 @@ namespace velmora {
 inline bool ServeUntil(const std::function<bool()>& done,
                        std::chrono::milliseconds limit = std::chrono::seconds(60)) {
   return QTest::qWaitFor(done, int(limit.count()));
+}
+
+// Serves every event posted to the calling thread before the call: a queued call posted now runs
+// after them. A check that something did not happen follows this proof that it had its chance,
+// not a fixed wait.
+inline bool ServePosted(std::chrono::milliseconds limit = std::chrono::seconds(60)) {
+  auto served = std::make_shared<bool>(false);
+  QMetaObject::invokeMethod(QCoreApplication::instance(), [served] { *served = true; },
+                            Qt::QueuedConnection);
+  return ServeUntil([served] { return *served; }, limit);
 }
 
 }  // namespace velmora

@@ -1,5 +1,6 @@
-// Shared entry point of every test executable: a fresh home folder, so no test touches the
-// developer's settings or database. The core tests (foundation, data, engine, sites) run under a
+// Shared entry point of every test executable: a fresh home folder for each test, so no test
+// touches the developer's settings or database, nor finds what an earlier test left there (the
+// item database, for one, takes the columns of the site active when it is made). The core tests (foundation, data, engine, sites) run under a
 // QCoreApplication and never load the widgets; the grid and window tests get a QApplication on
 // the offscreen platform (this file is built once per kind, VELMORA_TEST_WIDGETS telling which).
 #ifdef VELMORA_TEST_WIDGETS
@@ -11,12 +12,41 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #if defined(__SANITIZE_THREAD__)
 // Qt's libraries are not instrumented: their own locks are invisible to ThreadSanitizer, so what
 // they allocate in one thread and free in another would be reported. Our hand-overs between
 // threads use instrumented locks of our own.
 extern "C" const char* __tsan_default_options() { return "ignore_noninstrumented_modules=1"; }
 #endif
+
+namespace {
+
+// Gives each test its own home folder and removes it after the test; between tests the program's
+// own temporary home stands.
+class FreshHome : public ::testing::EmptyTestEventListener {
+ public:
+  explicit FreshHome(QByteArray between) : between_(std::move(between)) {}
+  void OnTestStart(const ::testing::TestInfo&) override {
+    home_ = std::make_unique<QTemporaryDir>();
+    if (!home_->isValid()) {
+      ADD_FAILURE() << "no home folder: " << home_->errorString().toStdString();
+      return;
+    }
+    qputenv("VELMORA_HOME", home_->path().toLocal8Bit());
+  }
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    qputenv("VELMORA_HOME", between_);
+    home_.reset();
+  }
+
+ private:
+  QByteArray between_;
+  std::unique_ptr<QTemporaryDir> home_;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QTemporaryDir home;
@@ -28,5 +58,6 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
 #endif
   ::testing::InitGoogleTest(&argc, argv);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new FreshHome(home.path().toLocal8Bit()));
   return RUN_ALL_TESTS();
 }

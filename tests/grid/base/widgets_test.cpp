@@ -207,7 +207,11 @@ TEST_F(PopupList, TheWheelScrollsOneRowPerNotchHoweverTheNotchIsSent) {
 TEST_F(PopupList, HoverSelectsAndMakesTheItemHot) {
   list_.SetRowCount(5);
   list_.show();
+  // The pointer comes from the second row: a move to where the pointer already is sends nothing.
   const QRect first = list_.visualRect(list_.model()->index(0, 0));
+  const QRect second = list_.visualRect(list_.model()->index(1, 0));
+  QTest::mouseMove(list_.viewport(), second.center());
+  EXPECT_EQ(list_.HotItem(), 1);
   QTest::mouseMove(list_.viewport(), first.center());
   EXPECT_EQ(list_.HotItem(), 0);
   EXPECT_EQ(list_.ItemIndex(), 0);

@@ -348,9 +348,11 @@ TEST(HttpFetch, FailuresLeaveTheClientReady) {
   slow.Delay = std::chrono::milliseconds(3000);
   server.On("/slow", slow);
   HttpClient client;
+  // The short limit only for the request meant to time out.
   PrepareHttpClient(client, QuickSettings(std::chrono::milliseconds(100)));
   QString text, error;
   EXPECT_FALSE(HttpGetWideText(client, server.Url("/slow"), text, error));
+  client.SetSettings(QuickSettings());
   EXPECT_FALSE(HttpGetWideText(client, "ftp://127.0.0.1/file", text, error));
   EXPECT_FALSE(error.isEmpty());
   ASSERT_TRUE(HttpGetWideText(client, server.Url("/ok"), text, error)) << error.toStdString();

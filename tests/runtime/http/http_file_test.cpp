@@ -38,7 +38,7 @@ class HttpFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(folder_.isValid());
-    PrepareHttpClient(client_, QuickSettings(std::chrono::seconds(5), std::chrono::milliseconds(100)));
+    PrepareHttpClient(client_, QuickSettings());
   }
   QString Target(const QString& name) const { return QDir(folder_.path()).filePath(name); }
 
@@ -93,18 +93,22 @@ TEST_F(HttpFileTest, FailuresWriteNoFile) {
     return reply;
   });
 
+  // Only the request meant to time out gets a short limit: on a loaded machine the others
+  // would time out too.
   struct Case {
     const char* path;
     QString error;  // empty: any decoder message
+    std::chrono::milliseconds imageTimeout = std::chrono::seconds(5);
   };
   const Case cases[] = {
       {"/broken.jpg", {}},
       {"/cut.png", FetchIncompleteText(FetchMode::File)},
-      {"/slow.png", FetchTimeoutText(FetchMode::File)},
+      {"/slow.png", FetchTimeoutText(FetchMode::File), std::chrono::milliseconds(100)},
       {"/missing.png", "Not Found ErrorCode:404"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
+    client_.SetSettings(QuickSettings(std::chrono::seconds(5), c.imageTimeout));
     const QString target = Target("out.bin");
     QString error;
     EXPECT_FALSE(DownloadFile(server_.Url(c.path), target, client_, error, 90));

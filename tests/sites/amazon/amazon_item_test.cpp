@@ -7,6 +7,7 @@
 #include "sites/item_dispatch.h"
 #include "tests/support/fixture_server.h"
 
+#include <memory>
 #include <thread>
 
 namespace velmora {
@@ -15,20 +16,28 @@ namespace {
 
 class AmazonItem : public AmazonTest {
  protected:
-  AmazonItem() : one_(kItemTask), holder_(*one_.worker) {}
+  // The run and the item are made after the defaults are published, as a run of the program
+  // takes the options of its start.
+  void SetUp() override {
+    AmazonTest::SetUp();
+    if (HasFatalFailure()) return;
+    one_ = std::make_unique<OneWorker>(kItemTask);
+    holder_ = std::make_unique<ItemRecord>(*one_->worker);
+    record_ = &holder_->record;
+  }
 
-  void Load(const QString& fixture) { record_.PageText = AmazonFixture(fixture); }
+  void Load(const QString& fixture) { record_->PageText = AmazonFixture(fixture); }
   // The item's own options follow the published ones in these tests.
   template <typename Edit>
   void EditSettings(Edit edit) {
     AmazonTest::EditSettings(edit);
-    edit(*holder_.options);
+    edit(*holder_->options);
   }
-  TMyThread& Worker() { return *one_.worker; }
+  TMyThread& Worker() { return *one_->worker; }
 
-  OneWorker one_;
-  ItemRecord holder_;
-  TDetailVar& record_ = holder_.record;
+  std::unique_ptr<OneWorker> one_;
+  std::unique_ptr<ItemRecord> holder_;
+  TDetailVar* record_ = nullptr;
 };
 
 TEST_F(AmazonItem, DownloadsTheItemPage) {
@@ -39,54 +48,54 @@ TEST_F(AmazonItem, DownloadsTheItemPage) {
   server.On(QStringLiteral("/empty"), FixtureServer::Reply::Text(QByteArray()));
 
   Worker().CurrentUrl = server.Url(QStringLiteral("/dp/B00ACME001/ref=sr_1_1"));
-  ASSERT_TRUE(DownloadDetailPage(record_)) << Worker().ErrorText.toStdString();
-  EXPECT_EQ(record_.PageText, AmazonFixture(QStringLiteral("item_full.html")));
+  ASSERT_TRUE(DownloadDetailPage(*record_)) << Worker().ErrorText.toStdString();
+  EXPECT_EQ(record_->PageText, AmazonFixture(QStringLiteral("item_full.html")));
 
   Worker().CurrentUrl = server.Url(QStringLiteral("/missing"));
-  EXPECT_FALSE(DownloadDetailPage(record_));
+  EXPECT_FALSE(DownloadDetailPage(*record_));
   EXPECT_EQ(Worker().ErrorText, QStringLiteral("下载失败！原因：Not Found ErrorCode:404"));
 
   Worker().CurrentUrl = server.Url(QStringLiteral("/empty"));
-  EXPECT_FALSE(DownloadDetailPage(record_));
+  EXPECT_FALSE(DownloadDetailPage(*record_));
   EXPECT_EQ(Worker().ErrorText, QStringLiteral("下载失败！"));
 }
 
 TEST_F(AmazonItem, FieldsOfAFullPage) {
   Load(QStringLiteral("item_full.html"));
-  ASSERT_TRUE(GetItemId_Ama(record_));
+  ASSERT_TRUE(GetItemId_Ama(*record_));
   EXPECT_EQ(Worker().ItemId, QStringLiteral("B00ACME001"));
-  EXPECT_TRUE(GetSellerNick_Ama(record_));
+  EXPECT_TRUE(GetSellerNick_Ama(*record_));
   EXPECT_EQ(Worker().SellerNick, QStringLiteral("Acme官方旗舰店"));
-  EXPECT_TRUE(GetBabyTitle_Ama(record_));
+  EXPECT_TRUE(GetBabyTitle_Ama(*record_));
   EXPECT_EQ(Worker().RowItemName, QStringLiteral("Acme 电热水壶 1.7L 不锈钢"));
   // The struck-through list price comes first; the sale price is the promotion price.
-  EXPECT_TRUE(GetPrice_Ama(record_));
-  EXPECT_EQ(record_.WorkText, QStringLiteral("1299.00"));
+  EXPECT_TRUE(GetPrice_Ama(*record_));
+  EXPECT_EQ(record_->WorkText, QStringLiteral("1299.00"));
   EditSettings([](SettingsState& s) { s.USERDEFINE.UDPrice = 1; });
-  EXPECT_TRUE(GetPromoPrice_Ama(record_));
-  EXPECT_EQ(record_.WorkText2, QStringLiteral("1099.00"));
+  EXPECT_TRUE(GetPromoPrice_Ama(*record_));
+  EXPECT_EQ(record_->WorkText2, QStringLiteral("1099.00"));
 }
 
 TEST_F(AmazonItem, FieldsOfAPageWithoutScriptData) {
   Load(QStringLiteral("item_thumbs.html"));
-  ASSERT_TRUE(GetItemId_Ama(record_));
+  ASSERT_TRUE(GetItemId_Ama(*record_));
   EXPECT_EQ(Worker().ItemId, QStringLiteral("B00THERMOS"));
-  EXPECT_TRUE(GetBabyTitle_Ama(record_));
+  EXPECT_TRUE(GetBabyTitle_Ama(*record_));
   EXPECT_EQ(Worker().RowItemName, QStringLiteral("Acme 保温杯 500ml"));
-  EXPECT_TRUE(GetSellerNick_Ama(record_));
+  EXPECT_TRUE(GetSellerNick_Ama(*record_));
   EXPECT_EQ(Worker().SellerNick, QString());
-  EXPECT_TRUE(GetPrice_Ama(record_));
-  EXPECT_EQ(record_.WorkText, QStringLiteral("1299.00"));
+  EXPECT_TRUE(GetPrice_Ama(*record_));
+  EXPECT_EQ(record_->WorkText, QStringLiteral("1299.00"));
 }
 
 TEST_F(AmazonItem, APageWithoutAsinIsNoItem) {
   Load(QStringLiteral("item_gone.html"));
   Worker().ItemId = QStringLiteral("stale");
-  EXPECT_FALSE(GetItemId_Ama(record_));
+  EXPECT_FALSE(GetItemId_Ama(*record_));
   EXPECT_EQ(Worker().ItemId, QString());
   EXPECT_EQ(Worker().ErrorText,
             QStringLiteral("很抱歉，当前下载的商品不存在，可能下载速度太快无法打开、已下架或者被转移！"));
-  EXPECT_TRUE(GetBabyTitle_Ama(record_));
+  EXPECT_TRUE(GetBabyTitle_Ama(*record_));
   EXPECT_EQ(Worker().RowItemName, QString());
 }
 
@@ -107,20 +116,20 @@ TEST_F(AmazonItem, PricePatternsInOrder) {
       {"none", R"(<b class="cost">7.00</b>)", ""},
   };
   for (const Case& c : cases) {
-    record_.PageText = QString::fromUtf8(c.page);
-    record_.WorkText = QStringLiteral("stale");
-    EXPECT_TRUE(GetPrice_Ama(record_)) << c.name;
-    EXPECT_EQ(record_.WorkText, QString::fromUtf8(c.price)) << c.name;
+    record_->PageText = QString::fromUtf8(c.page);
+    record_->WorkText = QStringLiteral("stale");
+    EXPECT_TRUE(GetPrice_Ama(*record_)) << c.name;
+    EXPECT_EQ(record_->WorkText, QString::fromUtf8(c.price)) << c.name;
   }
 }
 
 TEST_F(AmazonItem, NoPriceChoiceExtractsNothing) {
   Load(QStringLiteral("item_full.html"));
   EditSettings([](SettingsState& s) { s.USERDEFINE.UDPrice = 2; });
-  EXPECT_TRUE(GetPrice_Ama(record_));
-  EXPECT_TRUE(GetPromoPrice_Ama(record_));
-  EXPECT_EQ(record_.WorkText, QString());
-  EXPECT_EQ(record_.WorkText2, QString());
+  EXPECT_TRUE(GetPrice_Ama(*record_));
+  EXPECT_TRUE(GetPromoPrice_Ama(*record_));
+  EXPECT_EQ(record_->WorkText, QString());
+  EXPECT_EQ(record_->WorkText2, QString());
 }
 
 TEST_F(AmazonItem, PromotionPriceOnlyWhenWanted) {
@@ -142,16 +151,16 @@ TEST_F(AmazonItem, PromotionPriceOnlyWhenWanted) {
       s.USERDEFINE.UDPrice = c.udPrice;
       s.AddDEFINE.BabyPrice_Add = c.priceColumn;
     });
-    record_.WorkText2 = QString::fromUtf8(c.before);
-    EXPECT_TRUE(GetPromoPrice_Ama(record_)) << c.name;
-    EXPECT_EQ(record_.WorkText2, QString::fromUtf8(c.after)) << c.name;
+    record_->WorkText2 = QString::fromUtf8(c.before);
+    EXPECT_TRUE(GetPromoPrice_Ama(*record_)) << c.name;
+    EXPECT_EQ(record_->WorkText2, QString::fromUtf8(c.after)) << c.name;
   }
 }
 
 TEST_F(AmazonItem, DescriptionBlocks) {
   Load(QStringLiteral("item_full.html"));
-  ASSERT_TRUE(GetItemDesc_Ama(record_));
-  EXPECT_EQ(record_.WorkText,
+  ASSERT_TRUE(GetItemDesc_Ama(*record_));
+  EXPECT_EQ(record_->WorkText,
             QStringLiteral(R"~(<div id="productDescription_feature_div" class="a-row feature"><div id="productDescription" class="a-section"><div class="content"><p>快速 烧水</p></div><p>第二段</p></div><div class="tail">尾部</div></div>)~"
                            R"~(<div id="detail_bullets_id"><table><tr><td><b>品牌:</b> Acme</td></tr></table></div>)~"));
 
@@ -170,14 +179,14 @@ TEST_F(AmazonItem, DescriptionBlocks) {
       {"none", "<html></html>", "加载中..."},
   };
   for (const Case& c : cases) {
-    record_.PageText = QString::fromUtf8(c.page);
-    EXPECT_TRUE(GetItemDesc_Ama(record_)) << c.name;
-    EXPECT_EQ(record_.WorkText, QString::fromUtf8(c.desc)) << c.name;
+    record_->PageText = QString::fromUtf8(c.page);
+    EXPECT_TRUE(GetItemDesc_Ama(*record_)) << c.name;
+    EXPECT_EQ(record_->WorkText, QString::fromUtf8(c.desc)) << c.name;
   }
 
-  record_.WorkText = QStringLiteral("\r\n\t <p>desc</p> \r\n");
-  UnwrapDesc(record_);
-  EXPECT_EQ(record_.WorkText, QStringLiteral("<p>desc</p>"));
+  record_->WorkText = QStringLiteral("\r\n\t <p>desc</p> \r\n");
+  UnwrapDesc(*record_);
+  EXPECT_EQ(record_->WorkText, QStringLiteral("<p>desc</p>"));
 }
 
 TEST_F(AmazonItem, MainPictures) {
@@ -206,7 +215,7 @@ TEST_F(AmazonItem, MainPictures) {
   for (const Case& c : cases) {
     EditSettings([&](SettingsState& s) { s.UPDATAINFO.DownLoadImageMode = quint8(c.mode); });
     QStringList images{QStringLiteral("stale")};
-    GetMainImages(Worker(), record_.Options(), images, c.page);
+    GetMainImages(Worker(), record_->Options(), images, c.page);
     EXPECT_EQ(images, c.images) << c.name;
   }
 }
@@ -224,21 +233,21 @@ TEST_F(AmazonItem, ScriptStringsKeepTheirEscapedQuotes) {
       {"two titles joined", R"({"title":"a \"1\""} {"title":" b"})", R"(a "1" b)"},
   };
   for (const Case& c : titles) {
-    record_.PageText = QString::fromUtf8(c.page);
-    EXPECT_TRUE(GetBabyTitle_Ama(record_)) << c.name;
+    record_->PageText = QString::fromUtf8(c.page);
+    EXPECT_TRUE(GetBabyTitle_Ama(*record_)) << c.name;
     EXPECT_EQ(Worker().RowItemName, QString::fromUtf8(c.title)) << c.name;
   }
 
-  record_.PageText = QStringLiteral(
+  record_->PageText = QStringLiteral(
       R"~(var colorImages = {"initial":[{"large":"http:\/\/img.example\/I\/a\"1.jpg"},{"large":"http://img.example/I/2.jpg"}]};)~");
   QStringList images;
-  GetMainImages(Worker(), record_.Options(), images, record_.PageText);
+  GetMainImages(Worker(), record_->Options(), images, record_->PageText);
   EXPECT_EQ(images, (QStringList{QStringLiteral(R"~(http://img.example/I/a"1.jpg)~"),
                                  QStringLiteral("http://img.example/I/2.jpg")}));
 
-  record_.PageText = QStringLiteral(R"~(var iframeContent = "%3Cp class=\"x\"%3Ea%3C%2Fp%3E";)~");
-  ASSERT_TRUE(GetItemDesc_Ama(record_));
-  EXPECT_EQ(record_.WorkText, QStringLiteral(R"~(%3Cp class="x"%3Ea%3C%2Fp%3E)~"));
+  record_->PageText = QStringLiteral(R"~(var iframeContent = "%3Cp class=\"x\"%3Ea%3C%2Fp%3E";)~");
+  ASSERT_TRUE(GetItemDesc_Ama(*record_));
+  EXPECT_EQ(record_->WorkText, QStringLiteral(R"~(%3Cp class="x"%3Ea%3C%2Fp%3E)~"));
 }
 
 // The item id and the thumbnail strip are read in one scan each; these shapes are where such a
@@ -256,8 +265,8 @@ TEST_F(AmazonItem, FieldsWithoutTheirEnd) {
       {"value before the field only", R"(<input value="B00BEFORE" name="ASIN">)", ""},
   };
   for (const IdCase& c : ids) {
-    record_.PageText = QString::fromUtf8(c.page);
-    EXPECT_EQ(GetItemId_Ama(record_), *c.id != 0) << c.name;
+    record_->PageText = QString::fromUtf8(c.page);
+    EXPECT_EQ(GetItemId_Ama(*record_), *c.id != 0) << c.name;
     EXPECT_EQ(Worker().ItemId, QString::fromUtf8(c.id)) << c.name;
   }
 
@@ -275,7 +284,7 @@ TEST_F(AmazonItem, FieldsWithoutTheirEnd) {
   };
   for (const ThumbCase& c : thumbs) {
     QStringList images{QStringLiteral("stale")};
-    GetMainImages(Worker(), record_.Options(), images, QString::fromUtf8(c.page));
+    GetMainImages(Worker(), record_->Options(), images, QString::fromUtf8(c.page));
     EXPECT_EQ(images, c.images) << c.name;
   }
 }
@@ -283,10 +292,10 @@ TEST_F(AmazonItem, FieldsWithoutTheirEnd) {
 // Options saved while the item is under way do not reach it: the members read the item's own.
 TEST_F(AmazonItem, MembersReadTheItemsOptions) {
   Load(QStringLiteral("item_full.html"));
-  holder_.options->UPDATAINFO.DownLoadImageMode = 4;  // the second picture only
+  holder_->options->UPDATAINFO.DownLoadImageMode = 4;  // the second picture only
   AmazonTest::EditSettings([](SettingsState& s) { s.UPDATAINFO.DownLoadImageMode = 0; });
   QStringList images;
-  GetMainImages(Worker(), record_.Options(), images, record_.PageText);
+  GetMainImages(Worker(), record_->Options(), images, record_->PageText);
   EXPECT_EQ(images, QStringList{QStringLiteral("http://img.example/I/2.jpg")});
 }
 
@@ -331,25 +340,25 @@ TEST_F(AmazonItem, MembersWithoutPageData) {
   GetSaleImages(sale, AmazonFixture(QStringLiteral("item_full.html")), entries);
   EXPECT_TRUE(sale.isEmpty());
 
-  record_.WorkText = QStringLiteral("props");
+  record_->WorkText = QStringLiteral("props");
   Worker().ErrorText = QStringLiteral("old");
-  EXPECT_TRUE(UpdateProps(record_));
-  EXPECT_EQ(record_.WorkText, QString());
+  EXPECT_TRUE(UpdateProps(*record_));
+  EXPECT_EQ(record_->WorkText, QString());
   EXPECT_EQ(Worker().ErrorText, QString());
 
-  EXPECT_TRUE(SetFreeShipping(record_));
-  EXPECT_TRUE(record_.FreeShipping);
+  EXPECT_TRUE(SetFreeShipping(*record_));
+  EXPECT_TRUE(record_->FreeShipping);
 
-  record_.DescImageFolder = QStringLiteral("folder");
-  record_.WorkText2 = record_.WorkText3 = record_.WorkText4 = QStringLiteral("part");
-  record_.WorkText = QStringLiteral("kept");
-  record_.DescImageFlag = record_.HasFirstImagePlaceholder = true;
-  ClearDescWork(record_);
-  EXPECT_EQ(record_.DescImageFolder + record_.WorkText2 + record_.WorkText3 + record_.WorkText4,
+  record_->DescImageFolder = QStringLiteral("folder");
+  record_->WorkText2 = record_->WorkText3 = record_->WorkText4 = QStringLiteral("part");
+  record_->WorkText = QStringLiteral("kept");
+  record_->DescImageFlag = record_->HasFirstImagePlaceholder = true;
+  ClearDescWork(*record_);
+  EXPECT_EQ(record_->DescImageFolder + record_->WorkText2 + record_->WorkText3 + record_->WorkText4,
             QString());
-  EXPECT_FALSE(record_.DescImageFlag);
-  EXPECT_FALSE(record_.HasFirstImagePlaceholder);
-  EXPECT_EQ(record_.WorkText, QStringLiteral("kept"));
+  EXPECT_FALSE(record_->DescImageFlag);
+  EXPECT_FALSE(record_->HasFirstImagePlaceholder);
+  EXPECT_EQ(record_->WorkText, QStringLiteral("kept"));
 }
 
 }  // namespace

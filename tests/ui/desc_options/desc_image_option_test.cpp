@@ -4,6 +4,7 @@
 #include "tests/ui/desc_options/desc_fixture.h"
 
 #include "foundation/settings/settings_state.h"
+#include "tests/support/event_wait.h"
 #include "ui/desc_options/desc_image_option_form.h"
 
 #include <QLabel>
@@ -114,8 +115,8 @@ TEST_F(DescImageOptionTest, ARatioThatIsNoNumberFailsTheSaveAndChangesNothing) {
   prompts_.ExpectMessage(dialog_.windowTitle(), PromptIcon::Error, TOptionDialog::SaveFailedText(), PromptAnswer::Ok);
   QTest::keyClick(&dialog_, Qt::Key_S, Qt::AltModifier);
   // The mnemonic clicks after its button's short press show.
-  QTest::qWait(250);
-  EXPECT_FALSE(dialog_.isVisible());
+  EXPECT_TRUE(ServeUntil([&] { return !dialog_.isVisible(); }));
+  EXPECT_EQ(prompts_.Pending(), 0);
   EXPECT_EQ(*Settings().Snapshot(), *before);
   EXPECT_EQ(SettingsText(), file);
 }

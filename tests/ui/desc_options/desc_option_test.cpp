@@ -5,6 +5,7 @@
 #include "tests/ui/desc_options/desc_fixture.h"
 
 #include "foundation/settings/hosts.h"
+#include "tests/support/event_wait.h"
 #include "ui/desc_options/desc_option_form.h"
 #include "ui/desc_options/image_jump_option_form.h"
 
@@ -149,8 +150,9 @@ TEST_F(ImageJumpTest, PlaceholdersAreGreyAndNeverSaved) {
   EXPECT_EQ(TImageJumpOptionFrm::EditTag(file), 1);
   prompts_.ExpectMessage(dialog.windowTitle(), PromptIcon::Information, QStringLiteral("保存成功！"), PromptAnswer::Ok);
   QTest::keyClick(&dialog, Qt::Key_S, Qt::AltModifier);
-  QTest::qWait(250);
-  EXPECT_FALSE(dialog.isVisible());
+  // The mnemonic clicks after its button's short press show.
+  EXPECT_TRUE(ServeUntil([&] { return !dialog.isVisible(); }));
+  EXPECT_EQ(prompts_.Pending(), 0);
   EXPECT_EQ(Stored("IMAGEJUMPOPTION", "ImageJumpSite"), QString());
   EXPECT_EQ(Stored("IMAGEJUMPOPTION", "ImageJumpFile"), QStringLiteral("jump.php"));
 

@@ -5,6 +5,7 @@
 #include "tests/ui/main/window_fixture.h"
 
 #include "tests/sites/taobao/taobao_fixture.h"
+#include "tests/support/event_wait.h"
 #include "tests/support/fixture_server.h"
 #include "foundation/text/search.h"
 #include "sites/site_members.h"
@@ -145,8 +146,9 @@ TEST_F(LoginPauseTest, LoginRedirectHoldsTheRunShowsItsTextOnceAndContinueReadsT
   ASSERT_TRUE(window_->Runs().Run()->Control.WaitUntilHeld(1, std::chrono::seconds(20)));
   EXPECT_FALSE(LoginArmed());
   // Held at its next attempt: the worker's retry may have gone out before the window held the run
-  // (then it was sent to the login page again and asked nothing more) or not yet.
-  QTest::qWait(300);
+  // (then it was sent to the login page again and asked nothing more) or not yet. What it sent
+  // the window before holding has been served.
+  ASSERT_TRUE(ServePosted());
   const int readsWhileHeld = server_.Hits(kShop, kSearch);
   EXPECT_TRUE(readsWhileHeld == 1 || readsWhileHeld == 2) << readsWhileHeld;
   EXPECT_TRUE(prompts_.OpenedAddresses().isEmpty());
@@ -169,8 +171,9 @@ TEST_F(LoginPauseTest, CheckCodeOpensTheVerificationAndContinueReadsThePageAgain
   EXPECT_EQ(prompts_.OpenedAddresses(), QList<QUrl>{QUrl(kCheckCodeAddress)});
   ExpectHeld();
   EXPECT_TRUE(prompts_.Shown().isEmpty());
-  // The worker waits for the user as long as it takes.
-  QTest::qWait(300);
+  // The worker waits for the user as long as it takes: it asked for the verification page after
+  // its one read, and whatever it sent the window since has been served.
+  ASSERT_TRUE(ServePosted());
   EXPECT_EQ(server_.Hits(kShop, kSearch), 1);
   EXPECT_TRUE(window_->Runs().Running());
 
@@ -195,7 +198,8 @@ TEST_F(LoginPauseTest, StopDuringTheVerificationWaitEndsTheRunOnce) {
   QTest::mouseClick(window_->StopBtn, Qt::LeftButton);
   ASSERT_TRUE(ServeUntilIdle());
   ASSERT_TRUE(window_->Runs().Run()->WaitUntilNoWorkerRuns(std::chrono::seconds(20)));
-  QTest::qWait(200);
+  // Whatever the ended workers sent the window has been served: one end handling, not two.
+  ASSERT_TRUE(ServePosted());
   EXPECT_EQ(window_->EndHandlings(), 1);
   EXPECT_EQ(window_->LogMemo->toPlainText().count(QStringLiteral(" : 程序执行完毕")), 1);
   EXPECT_TRUE(Links().empty());

@@ -3,10 +3,13 @@
 // end handling per run, and no deadlock while workers call into the GUI thread.
 #include "tests/ui/main/window_fixture.h"
 #include "runtime/worker/item_store.h"
+#include "tests/support/event_wait.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -49,10 +52,15 @@ class RunControlTest : public WindowTest {
     WriteSettings(QStringLiteral("[CLOSEINFO]\r\nnoticeagain=0\r\n"));
     ASSERT_TRUE(Start());
   }
-  // A mnemonic clicks its button the way a key press does: after the button's short press show.
+  // A mnemonic clicks its button the way a key press does: after the button's short press show,
+  // when the button comes up again.
   void Press(int key) {
     QTest::keyClick(window_.get(), Qt::Key(key), Qt::AltModifier);
-    QTest::qWait(250);
+    EXPECT_TRUE(ServeUntil([this] {
+      for (const QAbstractButton* button : window_->findChildren<QAbstractButton*>())
+        if (button->isDown()) return false;
+      return true;
+    }));
   }
   int Lines(const QPlainTextEdit* memo, const QString& text) const {
     return int(memo->toPlainText().count(text));
@@ -79,13 +87,14 @@ TEST_F(RunControlTest, AListRunThroughEveryModeByMnemonics) {
   EXPECT_EQ(window_->RunMode(), 1);
   ASSERT_TRUE(window_->Runs().Run()->Control.WaitUntilHeld(1, std::chrono::seconds(20)));
   const int callsWhilePaused = *run.guiCalls;
-  for (int i = 0; i < 5; ++i) QTest::qWait(5);
+  ASSERT_TRUE(ServePosted());
   EXPECT_EQ(*run.guiCalls, callsWhilePaused);
   // The pause notice, then "成功".
   EXPECT_EQ(Lines(window_->LogMemo, QStringLiteral("  正在暂停程序...")), 1);
   EXPECT_EQ(Lines(window_->LogMemo, QStringLiteral(" : 成功...")), 1);
 
-  QTest::qWait(20);
+  // The continue's start time must differ from the run's.
+  ASSERT_TRUE(ServeUntil([&] { return QDateTime::currentDateTime() > started; }));
   Press(Qt::Key_H);
   EXPECT_EQ(Read(*window_), kListRun);
   EXPECT_EQ(window_->PauseBtn->text(), QStringLiteral("&P暂停"));

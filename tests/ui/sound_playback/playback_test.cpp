@@ -75,10 +75,30 @@ class NullAudioSink {
   QProcess process_;
 };
 
+// One sink for the process: Qt Multimedia keeps the sound server it found first, so the test
+// repeated in the same process must find the same one. Stopped as the application ends.
+bool ProcessSink(QString& why) {
+  static NullAudioSink* sink = nullptr;
+  static QString failure;
+  if (sink == nullptr && failure.isEmpty()) {
+    sink = new NullAudioSink;
+    if (sink->Start(failure)) {
+      qAddPostRoutine([] {
+        delete sink;
+        sink = nullptr;
+      });
+    } else {
+      delete sink;
+      sink = nullptr;
+    }
+  }
+  why = failure;
+  return sink != nullptr;
+}
+
 TEST(SoundPlayback, AWavFilePlaysToItsEndAndAnUnplayableFilePlaysNothing) {
-  NullAudioSink sink;
   QString why;
-  if (!sink.Start(why)) GTEST_SKIP() << why.toStdString();
+  if (!ProcessSink(why)) GTEST_SKIP() << why.toStdString();
   ScriptedPrompts prompts;  // any box would fail the test
 
   std::unique_ptr<SoundPlayer> player = MakeMediaSoundPlayer();

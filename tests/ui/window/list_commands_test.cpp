@@ -151,7 +151,8 @@ TEST_F(ListCommandsTest, ExportWritesEveryKindWithTheNamesWhole) {
                                                                                : QStringLiteral("python3");
   reader.start(python, {TestFixturePath(QStringLiteral("../grid/data/export/read_exports.py")),
                         out.filePath(QStringLiteral("sub"))});
-  ASSERT_TRUE(reader.waitForFinished(110000));
+  // LibreOffice starts slowly on a loaded machine: the limit only catches a hang.
+  ASSERT_TRUE(reader.waitForFinished(560000));
   ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
   const QJsonObject found =
       QJsonDocument::fromJson(reader.readAllStandardOutput()).object().value(QStringLiteral("list")).toObject();

@@ -140,11 +140,15 @@ TEST(AxisPaint, SemiTransparentButtonsBlendWithTheCellAndOpaqueOnesDrawDirectly)
   grid.resize(560, 80);
   grid.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+  // The blend bitmap is shared by the process and only grows: opaque buttons leave it as it was,
+  // semi-transparent ones blend in it, so it covers the grid's viewport afterwards.
+  const QSize before = SharedBlendBitmapSizeX();
   const QImage opaque = grid.viewport()->grab().toImage();
-  EXPECT_TRUE(SharedBlendBitmapSizeX().isEmpty());
+  EXPECT_EQ(SharedBlendBitmapSizeX(), before);
   grid.transparency = 30;
   const QImage blended = grid.viewport()->grab().toImage();
-  EXPECT_FALSE(SharedBlendBitmapSizeX().isEmpty());
+  EXPECT_GE(SharedBlendBitmapSizeX().width(), grid.viewport()->width());
+  EXPECT_GE(SharedBlendBitmapSizeX().height(), grid.viewport()->height());
   const QRect cell = CellOf(grid, 2, 1);
   const int buttonWidth = name->GetEditButtonsWidth();
   const QColor back(255, 255, 255);

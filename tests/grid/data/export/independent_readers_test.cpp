@@ -153,7 +153,8 @@ TEST(IndependentReaders, EveryFormatOfEverySelectionKindReadsAsTheGridShowsIt) {
       QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
   reader.start(python,
                {TestFixturePath(QStringLiteral("../grid/data/export/read_exports.py")), dir.path()});
-  ASSERT_TRUE(reader.waitForFinished(110000));
+  // LibreOffice starts slowly on a loaded machine: the limit only catches a hang.
+  ASSERT_TRUE(reader.waitForFinished(560000));
   ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
   const QJsonObject read = QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
 

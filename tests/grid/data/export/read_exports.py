@@ -49,7 +49,7 @@ def convert(paths, target, outdir, profile):
     if paths:
         subprocess.run(["soffice", "-env:UserInstallation=file://" + profile, "--headless",
                         "--convert-to", target, "--outdir", outdir] + paths,
-                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=100)
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=250)
 
 
 def main(folder):

@@ -10,6 +10,7 @@
 #include "grid/base/edits/combo_box.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/value_helpers.h"
+#include "tests/support/pointer.h"
 
 #include <QStyle>
 
@@ -433,15 +434,15 @@ TEST_F(FilterRowTest, TheRowTakesItsColourFontLinesHeightAndButtonTime) {
   EXPECT_GT(ink(), 0);
   f.SetFilterButtonDrawTime(fbdtWhenCellHotX);
   EXPECT_EQ(ink(), 0);
-  QTest::mouseMove(grid.viewport(), cell.center());
+  HoverTo(grid.viewport(), cell.center());
   EXPECT_GT(ink(), 0);
   const QRect other = filterCell("Qty");
-  QTest::mouseMove(grid.viewport(), other.center());
+  HoverTo(grid.viewport(), other.center());
   EXPECT_EQ(ink(), 0);
   // With the row hot, every cell shows it.
   f.SetFilterButtonDrawTime(fbdtWhenRowHotX);
   EXPECT_GT(ink(), 0);
-  QTest::mouseMove(grid.viewport(), QPoint(other.center().x(), grid.viewport()->height() - 5));
+  HoverTo(grid.viewport(), QPoint(other.center().x(), grid.viewport()->height() - 5));
   EXPECT_EQ(ink(), 0);
 }
 

@@ -4,6 +4,7 @@
 #include "tests/grid/data/grid/grid_fixture.h"
 
 #include "grid/data/grid/db_grid_bookmark_list.h"
+#include "grid/data/grid/find_dialog.h"
 #include "grid/data/tools/search_panel.h"
 
 #include "grid/base/grid/grid_support.h"
@@ -43,6 +44,12 @@ TEST_F(SearchPanelTest, TheShortcutShowsThePanelOnlyWhenEnabled) {
   QTest::keyClick(&grid, Qt::Key_F, Qt::ControlModifier);
   EXPECT_FALSE(panel().Shown());
   EXPECT_FALSE(panel().Control()->isVisible());
+  // Without the panel the key opens the shared find form, which the user closes again (left
+  // open, it would take the mouse from the tests after this one).
+  TDBGridXFindDlg& find = SharedFindDialogX();
+  EXPECT_TRUE(find.isVisible());
+  QTest::keyClick(&find, Qt::Key_Escape);
+  EXPECT_FALSE(find.isVisible());
 
   panel().SetPersistentShowing(false);
   panel().SetEnabled(true);
