@@ -78,11 +78,12 @@ struct TableBench {
       }
     }
     TRecordsListX& list = data.RecordsList();
+    // The scrambling products pass 2^31 (i * 104729 from i = 20,506): they are taken in 64 bits.
     for (int i = 1; i <= kRecords; ++i) {
       TMemoryRecordX* r = list.NewRecord();
       r->SetDataValue(0, dvvValueX, Variant(i));
-      r->SetDataValue(1, dvvValueX, Variant(QStringLiteral("item %1").arg((i * 7919) % 100003)));
-      r->SetDataValue(2, dvvValueX, Variant(((i * 104729) % 100003) * 0.25));
+      r->SetDataValue(1, dvvValueX, Variant(QStringLiteral("item %1").arg((qint64(i) * 7919) % 100003)));
+      r->SetDataValue(2, dvvValueX, Variant((qint64(i) * 104729) % 100003 * 0.25));
       r->SetDataValue(3, dvvValueX, Variant(i % 7));
       r->SetDataValue(4, dvvValueX, Variant(QStringLiteral("C%1").arg(i % 997)));
       r->SetDataValue(5, dvvValueX, Variant(QStringLiteral("note %1").arg(i % 31)));

@@ -1,6 +1,7 @@
 // The SQLite query dataset at 1,000 and 100,000 rows beside a plain sqlite3_step loop into a
-// vector of the same values: open time, bytes held per row (counters "bytesPerRow"), and one
-// scroll step of a 30-row record window that reads every field of the window's rows.
+// vector of the same values: open time, bytes held per row (counters "bytesPerRow"), both as
+// ratios measured in one run, and one scroll step of a 30-row record window that reads every
+// field of the window's rows.
 #include "data/data_link.h"
 #include "data/data_source.h"
 #include "data/sqlite_query_dataset.h"
@@ -14,6 +15,8 @@
 #include <malloc.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <vector>
@@ -101,6 +104,44 @@ void BM_PlainStepLoop(benchmark::State& state) {
   BytesPerRow(state, rows, [&] { return PlainLoop(rows); });
 }
 
+// The two side by side in one run, alternating, so that a busy machine slows both alike:
+// "openRatio" is the dataset's open time over the loop's (goal <= 1.5), "heapRatio" its bytes
+// held per row over the loop's (goal <= 1.3).
+void BM_OpenAgainstStepLoop(benchmark::State& state) {
+  const int rows = int(state.range(0));
+  File(rows);
+  std::vector<double> open, loop;
+  const auto seconds = [](auto&& body) {
+    const auto start = std::chrono::steady_clock::now();
+    body();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  for (auto _ : state) {
+    loop.push_back(seconds([&] { benchmark::DoNotOptimize(PlainLoop(rows)); }));
+    open.push_back(seconds([&] {
+      auto q = Query(rows);
+      q->Open();
+      benchmark::DoNotOptimize(q->RecordCount());
+    }));
+  }
+  std::sort(open.begin(), open.end());
+  std::sort(loop.begin(), loop.end());
+  const double openMs = open[open.size() / 2] * 1e3, loopMs = loop[loop.size() / 2] * 1e3;
+  state.counters["openMs"] = openMs;
+  state.counters["loopMs"] = loopMs;
+  state.counters["openRatio"] = openMs / loopMs;
+  BytesPerRow(state, rows, [&] {
+    auto q = Query(rows);
+    q->Open();
+    return q;
+  });
+  const double dataSetBytes = state.counters["bytesPerRow"];
+  BytesPerRow(state, rows, [&] { return PlainLoop(rows); });
+  state.counters["loopBytesPerRow"] = state.counters["bytesPerRow"];
+  state.counters["bytesPerRow"] = dataSetBytes;
+  state.counters["heapRatio"] = dataSetBytes / state.counters["loopBytesPerRow"];
+}
+
 // A grid's record window: each scroll reads every field of every row it shows.
 void BM_ScrollStep(benchmark::State& state) {
   const int rows = int(state.range(0));
@@ -126,6 +167,7 @@ void Rows(benchmark::internal::Benchmark* b) { b->Arg(1000)->Arg(100000)->Unit(b
 BENCHMARK(BM_OpenDataset)->Apply(Rows);
 BENCHMARK(BM_PlainStepLoop)->Apply(Rows);
 BENCHMARK(BM_ScrollStep)->Apply(Rows);
+BENCHMARK(BM_OpenAgainstStepLoop)->Arg(100000)->Iterations(9)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velmora

@@ -47,19 +47,19 @@ int SortRank(const Variant& v) {
 // text folded up front, so that comparisons compare plain UTF-16 units.
 struct SortCell {
   QString folded;
-  const Variant* value = nullptr;
+  Variant value;  // numbers and bytes; text is in folded
   int rank = 0;
 
-  void Read(const Variant& v) {
-    value = &v;
+  void Read(Variant v) {
     rank = SortRank(v);
     if (rank == 2) folded = FoldTextNoCase(v.AsStringRef());
+    else if (rank == 1 || rank == 3) value = std::move(v);
   }
   int Compare(const SortCell& other) const {
     if (rank != other.rank) return rank < other.rank ? -1 : 1;
     if (rank == 2) return QString::compare(folded, other.folded, Qt::CaseSensitive);
     if (rank == 0 || rank == 4) return 0;
-    const VariantRelation r = Variant::Compare(*value, *other.value);
+    const VariantRelation r = Variant::Compare(value, other.value);
     return r == vrLessThan ? -1 : (r == vrGreaterThan ? 1 : 0);
   }
 };
@@ -104,6 +104,11 @@ class DataSet::TempState {
   DataSetState oldState_;
   const std::vector<Variant>* oldValues_;
 };
+
+Variant DataSet::Record::Value(int column) const {
+  if (packed) return packed.Value(column);
+  return column >= 0 && size_t(column) < values.size() ? values[size_t(column)] : Variant::Null();
+}
 
 DataSet::DataSet() = default;
 
@@ -272,8 +277,8 @@ void DataSet::Load(std::vector<FieldDef>& defs, std::vector<LoadedRecord>& loade
   slotOfKey_.reserve(qsizetype(loaded.size()));
   for (LoadedRecord& r : loaded) {
     const int slot = int(records_.size());
-    r.values.resize(defs.size());
-    records_.push_back(Record{r.key, std::move(r.values), false});
+    if (!r.packed) r.values.resize(defs.size());
+    records_.push_back(Record{r.key, std::move(r.values), std::move(r.packed), false});
     base_.push_back(slot);
     slotOfKey_.insert(r.key, slot);
   }
@@ -410,18 +415,15 @@ void DataSet::SetFieldValues(const QString& names, const Variant& values) {
   }
 }
 
-const std::vector<Variant>* DataSet::ActiveValues() const {
-  if (state_ == dsFilter && filterValues_) return filterValues_;
+Variant DataSet::ReadFieldValue(int column) const {
+  auto from = [column](const std::vector<Variant>& values) {
+    return column >= 0 && size_t(column) < values.size() ? values[size_t(column)] : Variant::Null();
+  };
+  if (state_ == dsFilter && filterValues_) return from(*filterValues_);
   const int index = ReadIndex();
-  if (index < 0 || index >= int(visible_.size())) return nullptr;
-  if (IsEditState(state_) && index == cursor_) return &editBuffer_;
-  return &records_[size_t(visible_[size_t(index)])].values;
-}
-
-Variant DataSet::ReadFieldValue(int index) const {
-  const std::vector<Variant>* values = ActiveValues();
-  if (!values || index < 0 || index >= int(values->size())) return Variant::Null();
-  return (*values)[size_t(index)];
+  if (index < 0 || index >= int(visible_.size())) return Variant::Null();
+  if (IsEditState(state_) && index == cursor_) return from(editBuffer_);
+  return records_[size_t(visible_[size_t(index)])].Value(column);
 }
 
 void DataSet::WriteFieldValue(Field* field, const Variant& value) {
@@ -474,7 +476,10 @@ std::vector<DataSet::SortKey> DataSet::ResolveSort(const QString& text) const {
 
 bool DataSet::PassesFilter(int slot) {
   if (!filtered_ || (!filterExpression_ && recordFilters_.empty())) return true;
-  const std::vector<Variant>& values = records_[size_t(slot)].values;
+  const Record& record = records_[size_t(slot)];
+  std::vector<Variant> unpacked;
+  if (record.packed) unpacked = record.packed.Values();
+  const std::vector<Variant>& values = record.packed ? unpacked : record.values;
   if (filterExpression_ && !filterExpression_->Matches(values)) return false;
   if (recordFilters_.empty()) return true;
   filterKey_ = records_[size_t(slot)].key;
@@ -495,10 +500,10 @@ void DataSet::SortSlots(std::vector<int>& order) const {
   std::vector<Entry> entries(n);
   std::vector<SortCell> rest(n * more);
   for (size_t i = 0; i < n; ++i) {
-    const std::vector<Variant>& values = records_[size_t(order[i])].values;
-    entries[i].first.Read(values[size_t(sortKeys_[0].field)]);
+    const Record& record = records_[size_t(order[i])];
+    entries[i].first.Read(record.Value(sortKeys_[0].field));
     entries[i].index = int(i);
-    for (size_t k = 0; k < more; ++k) rest[i * more + k].Read(values[size_t(sortKeys_[k + 1].field)]);
+    for (size_t k = 0; k < more; ++k) rest[i * more + k].Read(record.Value(sortKeys_[k + 1].field));
   }
   std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
     int c = a.first.Compare(b.first);
@@ -758,7 +763,7 @@ void DataSet::Edit() {
   CheckBrowseMode();
   CheckCanModify();
   BeforeEdit.Fire(*this);
-  editBuffer_ = records_[size_t(visible_[size_t(cursor_)])].values;
+  editBuffer_ = records_[size_t(visible_[size_t(cursor_)])].Values();
   SetState(dsEdit);
   DataEvent(deRecordChange, 0);
   AfterEdit.Fire(*this);
@@ -791,7 +796,7 @@ void DataSet::Insert() {
   BeginInsertAppend();
   const int position = cursor_ < 0 ? 0 : cursor_;
   pendingSlot_ = int(records_.size());
-  records_.push_back(Record{0, std::vector<Variant>(fields_.size(), Variant::Null()), false});
+  records_.push_back(Record{0, std::vector<Variant>(fields_.size(), Variant::Null()), PackedRow(), false});
   visible_.insert(visible_.begin() + position, pendingSlot_);
   positionsDirty_ = true;
   cursor_ = position;
@@ -804,7 +809,7 @@ void DataSet::Insert() {
 void DataSet::Append() {
   BeginInsertAppend();
   pendingSlot_ = int(records_.size());
-  records_.push_back(Record{0, std::vector<Variant>(fields_.size(), Variant::Null()), false});
+  records_.push_back(Record{0, std::vector<Variant>(fields_.size(), Variant::Null()), PackedRow(), false});
   visible_.push_back(pendingSlot_);
   positionsDirty_ = true;
   cursor_ = int(visible_.size()) - 1;
@@ -844,8 +849,9 @@ void DataSet::Post() {
     base_.push_back(slot);
     pendingSlot_ = -1;
   } else {
-    InternalUpdate(record.key, record.values, values);
+    InternalUpdate(record.key, record.Values(), values);
     record.values = std::move(values);
+    record.packed = PackedRow();
   }
   RecordViewChanged(cursor_, 1);
   SetState(dsBrowse);
@@ -915,10 +921,10 @@ int DataSet::FindRecord(const std::vector<Field*>& fields, const Variant& keyVal
   for (size_t i = 0; i < visible_.size(); ++i) {
     const int slot = visible_[i];
     if (slot == pendingSlot_) continue;
-    const auto& values = records_[size_t(slot)].values;
+    const Record& record = records_[size_t(slot)];
     bool match = true;
     for (size_t k = 0; match && k < fields.size(); ++k) {
-      match = KeyMatches(*fields[k], values[size_t(fields[k]->slot_)], keys[k], options);
+      match = KeyMatches(*fields[k], record.Value(fields[k]->slot_), keys[k], options);
     }
     if (match) return int(i);
   }
@@ -945,10 +951,10 @@ Variant DataSet::Lookup(const QString& keyFields, const Variant& keyValues,
   const std::vector<Field*> results = GetFieldList(resultFields);
   const int found = FindRecord(keys, keyValues, 0);
   if (found < 0) return Variant::Null();
-  const auto& values = records_[size_t(visible_[size_t(found)])].values;
-  if (results.size() == 1) return values[size_t(results[0]->slot_)];
+  const Record& record = records_[size_t(visible_[size_t(found)])];
+  if (results.size() == 1) return record.Value(results[0]->slot_);
   std::vector<Variant> out;
-  for (Field* f : results) out.push_back(values[size_t(f->slot_)]);
+  for (Field* f : results) out.push_back(record.Value(f->slot_));
   return Variant(std::move(out));
 }
 

@@ -8,6 +8,7 @@
 #include "data/data_types.h"
 #include "data/event.h"
 #include "data/field.h"
+#include "data/packed_row.h"
 #include "data/variant.h"
 
 #include <QHash>
@@ -196,9 +197,14 @@ class DataSet {
   Event<DataSet&> OnNewRecord;
 
  protected:
+  // A record's values come either as a vector or packed in one block (values then empty): a
+  // store with many rows packs them, and they are made into Variants only when read.
   struct LoadedRecord {
+    LoadedRecord() = default;
+    LoadedRecord(qint64 k, std::vector<Variant> v) : key(k), values(std::move(v)) {}
     qint64 key = 0;
     std::vector<Variant> values;
+    PackedRow packed;
   };
 
   // Reads the store: the columns and every record with its key (NewRecordKey when the store
@@ -226,7 +232,10 @@ class DataSet {
   }
   // May reorder or drop the slots of a view being built (sorted and filtered already).
   virtual void ArrangeView(std::vector<int>& order) { (void)order; }
+  // The values of a slot whose record was loaded as a vector (a packed record has none here);
+  // SlotValue reads either kind.
   const std::vector<Variant>& SlotValues(int slot) const { return records_[size_t(slot)].values; }
+  Variant SlotValue(int slot, int column) const { return records_[size_t(slot)].Value(column); }
   qint64 SlotKey(int slot) const { return records_[size_t(slot)].key; }
   // The live records in their own order, whether in view or not.
   const std::vector<int>& LiveSlots() const { return base_; }
@@ -253,8 +262,12 @@ class DataSet {
 
   struct Record {
     qint64 key = 0;
-    std::vector<Variant> values;
+    std::vector<Variant> values;  // empty while packed holds them; a posted record is unpacked
+    PackedRow packed;
     bool deleted = false;
+
+    Variant Value(int column) const;
+    std::vector<Variant> Values() const { return packed ? packed.Values() : values; }
   };
   struct SortKey {
     int field;
@@ -271,7 +284,6 @@ class DataSet {
   void RemoveDataSource(DataSource* source);
 
   // Field access.
-  const std::vector<Variant>* ActiveValues() const;
   Variant ReadFieldValue(int index) const;
   void WriteFieldValue(Field* field, const Variant& value);
   void FocusField(Field* field);

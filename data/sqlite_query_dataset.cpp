@@ -7,6 +7,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <memory>
 
 namespace velmora {
@@ -103,15 +104,6 @@ FieldDef DefFromDecl(const QString& declared) {
   return def;
 }
 
-FieldType TypeFromValue(const Variant& v) {
-  switch (v.type()) {
-    case Variant::Type::Int: return ftLargeint;
-    case Variant::Type::Double: return ftFloat;
-    case Variant::Type::Bytes: return ftBlob;
-    default: return ftWideString;
-  }
-}
-
 }  // namespace
 
 SqliteQueryDataSet::~SqliteQueryDataSet() = default;
@@ -146,7 +138,16 @@ void SqliteQueryDataSet::InternalOpen(std::vector<FieldDef>& defs,
   std::vector<FieldDef> fieldDefs;
   std::vector<bool> rowidAlias;
   int keyColumn = -1;
-  std::vector<std::vector<Variant>> rows;
+  // Per column: the storage classes met (a bit per SqlStatement::Storage) and the first one
+  // that was not Null, which types a column whose declaration says nothing.
+  std::vector<unsigned> storagesSeen;
+  std::vector<int> firstStorage;
+  std::vector<std::unique_ptr<Field>> converters;
+  records.clear();
+  const auto repeatedKey = [this] {
+    return DataSetError(QStringLiteral("Key field '%1' holds an empty or repeated value").arg(keyFieldName_));
+  };
+  bool keysAscending = true;
   Guarded("SQL error", [&] {
     SqlStatement st = connection_->Prepare(sql_);
     for (size_t i = 0; i < parameters_.size(); ++i) Bind(st, int(i) + 1, parameters_[i]);
@@ -177,26 +178,92 @@ void SqliteQueryDataSet::InternalOpen(std::vector<FieldDef>& defs,
       }
       if (keyColumn < 0 && name.compare(keyFieldName_, Qt::CaseInsensitive) == 0) keyColumn = c;
       fieldDefs[size_t(c)] = def;
+      converters.push_back(std::make_unique<Field>(this, def, c));
     }
+    storagesSeen.assign(size_t(count), 0);
+    firstStorage.assign(size_t(count), -1);
 
-    // Every row now: one statement is one consistent read.
+    // Every row now: one statement is one consistent read. Values go into the field types as
+    // they are packed; text for a text field stays the bytes the store gave. A column typed by
+    // its values is packed as read and converted below once its type is known.
+    PackedRowWriter writer;
+    qint64 lastKey = 0;
     for (; hasRow; hasRow = st.Next()) {
-      std::vector<Variant> row(static_cast<size_t>(count));
-      for (int c = 0; c < count; ++c) row[size_t(c)] = RawValue(st, c);
-      rows.push_back(std::move(row));
+      LoadedRecord record;
+      for (int c = 0; c < count; ++c) {
+        const SqlStatement::Storage storage = st.ColumnStorage(c);
+        storagesSeen[size_t(c)] |= 1u << int(storage);
+        if (c == keyColumn) {
+          if (storage != SqlStatement::Storage::Integer) throw repeatedKey();
+          record.key = st.Int64(c);
+          keysAscending = keysAscending && (records.empty() || record.key > lastKey);
+          lastKey = record.key;
+        }
+        if (storage == SqlStatement::Storage::Null) {
+          writer.AddNull();
+          continue;
+        }
+        const Field& converter = *converters[size_t(c)];
+        const bool typed = converter.DataType() != ftUnknown;
+        if (!typed && firstStorage[size_t(c)] < 0) firstStorage[size_t(c)] = int(storage);
+        if (storage == SqlStatement::Storage::Text && (!typed || converter.IsText())) {
+          writer.AddText(st.Utf8(c));
+          continue;
+        }
+        Variant v = RawValue(st, c);
+        if (typed) {
+          try {
+            v = converter.Convert(v);
+          } catch (const DataSetError&) {
+            // a stored value that does not fit its column's type is kept as it is
+          }
+        }
+        writer.Add(v);
+      }
+      if (keyColumn < 0) record.key = NewRecordKey();
+      record.packed = writer.Finish();
+      records.push_back(std::move(record));
     }
   });
   const int count = int(columns.size());
 
+  if (keyColumn >= 0 && !keysAscending) {
+    std::vector<qint64> keys;
+    keys.reserve(records.size());
+    for (const LoadedRecord& r : records) keys.push_back(r.key);
+    std::sort(keys.begin(), keys.end());
+    if (std::adjacent_find(keys.begin(), keys.end()) != keys.end()) throw repeatedKey();
+  }
+
+  // Columns typed by their first value; values of another storage class go into that type.
+  std::vector<int> retyped;
   for (int c = 0; c < count; ++c) {
     FieldDef& def = fieldDefs[size_t(c)];
     if (def.dataType != ftUnknown) continue;
-    def.dataType = ftWideString;
-    for (const auto& row : rows) {
-      if (!row[size_t(c)].IsEmpty()) {
-        def.dataType = TypeFromValue(row[size_t(c)]);
-        break;
+    const int first = firstStorage[size_t(c)];
+    def.dataType = first == int(SqlStatement::Storage::Integer) ? ftLargeint
+                   : first == int(SqlStatement::Storage::Float) ? ftFloat
+                   : first == int(SqlStatement::Storage::Blob)  ? ftBlob
+                                                                : ftWideString;
+    const unsigned same = 1u << int(SqlStatement::Storage::Null) |
+                          1u << (first < 0 ? int(SqlStatement::Storage::Text) : first);
+    if (storagesSeen[size_t(c)] & ~same) {
+      converters[size_t(c)] = std::make_unique<Field>(this, def, c);
+      retyped.push_back(c);
+    }
+  }
+  if (!retyped.empty()) {
+    PackedRowWriter writer;
+    for (LoadedRecord& record : records) {
+      std::vector<Variant> values = record.packed.Values();
+      for (int c : retyped) {
+        try {
+          values[size_t(c)] = converters[size_t(c)]->Convert(values[size_t(c)]);
+        } catch (const DataSetError&) {
+        }
       }
+      for (const Variant& v : values) writer.Add(v);
+      record.packed = writer.Finish();
     }
   }
 
@@ -210,38 +277,6 @@ void SqliteQueryDataSet::InternalOpen(std::vector<FieldDef>& defs,
                       !column.origin.isEmpty() &&
                       column.table.compare(writeTable, Qt::CaseInsensitive) == 0;
     fieldDefs[size_t(c)].readOnly = !column.writable;
-  }
-
-  // Values in the field types; a stored value that does not fit its column's type is kept as
-  // it is rather than lost.
-  std::vector<std::unique_ptr<Field>> converters;
-  for (int c = 0; c < count; ++c)
-    converters.push_back(std::make_unique<Field>(this, fieldDefs[size_t(c)], c));
-  QSet<qint64> keys;
-  records.clear();
-  records.reserve(rows.size());
-  for (auto& row : rows) {
-    LoadedRecord record;
-    if (keyColumn >= 0) {
-      const Variant& key = row[size_t(keyColumn)];
-      if (key.type() != Variant::Type::Int || keys.contains(key.AsInt())) {
-        throw DataSetError(QStringLiteral("Key field '%1' holds an empty or repeated value")
-                               .arg(keyFieldName_));
-      }
-      record.key = key.AsInt();
-      keys.insert(record.key);
-    } else {
-      record.key = NewRecordKey();
-    }
-    for (int c = 0; c < count; ++c) {
-      Variant& v = row[size_t(c)];
-      try {
-        v = converters[size_t(c)]->Convert(v);
-      } catch (const DataSetError&) {
-      }
-    }
-    record.values = std::move(row);
-    records.push_back(std::move(record));
   }
 
   defs = fieldDefs;

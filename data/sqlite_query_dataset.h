@@ -1,5 +1,6 @@
 // A dataset over one SQLite SELECT: opening reads the whole result at once (a snapshot that
-// does not change under the user), and posted edits, inserts and deletes go to the table of
+// does not change under the user) into packed rows whose text becomes QString only when read,
+// and posted edits, inserts and deletes go to the table of
 // the key column through bound statements that find the row by its key.
 #pragma once
 

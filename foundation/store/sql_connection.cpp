@@ -275,6 +275,11 @@ QString SqlStatement::Text(int column) const {
   return QString::fromUtf8(text, sqlite3_column_bytes(stmt_, column));
 }
 
+QByteArrayView SqlStatement::Utf8(int column) const {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+  return QByteArrayView(text, text ? sqlite3_column_bytes(stmt_, column) : 0);
+}
+
 qint64 SqlStatement::Int64(int column) const { return sqlite3_column_int64(stmt_, column); }
 double SqlStatement::Double(int column) const { return sqlite3_column_double(stmt_, column); }
 

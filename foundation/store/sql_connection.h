@@ -78,6 +78,8 @@ class SqlStatement {
   bool IsNull(int column) const;
   // NULL reads as empty text, 0 and 0.0.
   QString Text(int column) const;
+  // The text as stored (UTF-8), valid until the next step: for readers that keep the bytes.
+  QByteArrayView Utf8(int column) const;
   qint64 Int64(int column) const;
   double Double(int column) const;
   QByteArray Bytes(int column) const;

@@ -248,6 +248,46 @@ TEST_F(SqliteQueryDataSetTest, ParametersAndKeys) {
   EXPECT_EQ(db_.Text(QStringLiteral("SELECT 商品名称 FROM baby WHERE ID = 1")), QStringLiteral("renamed"));
 }
 
+// A column without a declared type takes the type of its first value; values of another kind
+// further down go into that type where they can and stay as stored where they cannot.
+TEST_F(SqliteQueryDataSetTest, UndeclaredColumnsTakeTheirFirstValuesType) {
+  db_.Exec(QStringLiteral("CREATE TABLE mixed (ID INTEGER PRIMARY KEY, n, t, b)"));
+  const QString rows[] = {
+      QStringLiteral("(1, 5, 'a', x'00ff')"),  QStringLiteral("(2, 'seven', 7, '藍')"),
+      QStringLiteral("(3, '12', 2.5, NULL)"), QStringLiteral("(4, 2.5, x'3132', 3)"),
+      QStringLiteral("(5, NULL, NULL, NULL)"),
+  };
+  for (const QString& row : rows) db_.Exec(QStringLiteral("INSERT INTO mixed VALUES ") + row);
+  auto q = Query(QStringLiteral("SELECT ID, n, t, b FROM mixed ORDER BY ID DESC"));
+  q->Open();
+  // Read from the bottom up: the first values are the row with ID 4.
+  EXPECT_EQ(q->FieldByName(QStringLiteral("n"))->DataType(), ftFloat);
+  EXPECT_EQ(q->FieldByName(QStringLiteral("t"))->DataType(), ftBlob);
+  EXPECT_EQ(q->FieldByName(QStringLiteral("b"))->DataType(), ftLargeint);
+  const std::vector<Variant> expected[] = {
+      {Variant::Null(), Variant::Null(), Variant::Null()},
+      {Variant(2.5), Variant(QByteArray("12")), Variant(qint64(3))},
+      {Variant(12.0), Variant(QByteArray("2.5")), Variant::Null()},
+      {Variant("seven"), Variant(QByteArray("7")), Variant("藍")},
+      {Variant(5.0), Variant(QByteArray("a")), Variant(QByteArray("\x00\xff", 2))},
+  };
+  ASSERT_EQ(q->RecordCount(), 5);
+  for (int r = 0; r < 5; ++r, q->Next()) {
+    for (int c = 0; c < 3; ++c) {
+      SCOPED_TRACE(QStringLiteral("row %1 column %2").arg(r).arg(c).toStdString());
+      const Variant v = q->Fields(c + 1)->Value();
+      EXPECT_EQ(v.type(), expected[r][size_t(c)].type());
+      EXPECT_EQ(v, expected[r][size_t(c)]);
+    }
+  }
+  // Keys in descending order are keys all the same.
+  q->Last();
+  const Bookmark first = q->GetBookmark();
+  q->First();
+  q->GotoBookmark(first);
+  EXPECT_EQ(q->FieldByName(QStringLiteral("ID"))->AsLargeInt(), 1);
+}
+
 TEST_F(SqliteQueryDataSetTest, FailuresLeaveTheDatasetClosed) {
   const struct {
     const char* sql;

@@ -18,6 +18,7 @@
 #include <QStyleOptionHeader>
 
 #include <algorithm>
+#include <array>
 
 namespace velmora::grid {
 
@@ -29,6 +30,32 @@ bool g_trueColor = true;
 // One third and two thirds of the way, as the colour rules measure them.
 constexpr double kThird = 85.33;
 constexpr double kTwoThirds = 170.67;
+
+// The widget's palette with the fill colour as Button and Window. The style's pixmap cache keys
+// on the palette's cache key, and every setColor on a copy gives a new one: a cell drawn with a
+// fresh palette would never be found in the cache, and each draw would add another pixmap.
+// So the palette made for a (widget palette, colour) pair is kept and handed out again.
+const QPalette& HeaderPalette(const QPalette& base, const QColor& color) {
+  struct Entry {
+    qint64 baseKey = 0;
+    QRgb color = 0;
+    QPalette palette;
+  };
+  static std::array<Entry, 8> entries;
+  static size_t next = 0;
+  const qint64 key = base.cacheKey();
+  for (const Entry& e : entries) {
+    if (e.baseKey == key && e.color == color.rgba()) return e.palette;
+  }
+  Entry& e = entries[next];
+  next = (next + 1) % entries.size();
+  e.baseKey = key;
+  e.color = color.rgba();
+  e.palette = base;
+  e.palette.setColor(QPalette::Button, color);
+  e.palette.setColor(QPalette::Window, color);
+  return e.palette;
+}
 
 }  // namespace
 
@@ -328,8 +355,7 @@ QRect DrawFixedCellBackgroundX(QPainter& painter, QWidget* widget, const TFixedC
     QStyleOptionHeader option;
     if (widget) option.initFrom(widget);
     option.rect = f;
-    option.palette.setColor(QPalette::Button, ToQColor(p.Color, &palette));
-    option.palette.setColor(QPalette::Window, ToQColor(p.Color, &palette));
+    option.palette = HeaderPalette(option.palette, ToQColor(p.Color, &palette));
     option.state = QStyle::State_Enabled | QStyle::State_Raised;
     if (p.Down) option.state |= QStyle::State_Sunken;
     if (p.HotTrack) option.state |= QStyle::State_MouseOver;

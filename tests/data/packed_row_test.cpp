@@ -1,0 +1,82 @@
+// Packed rows give back every value exactly as it went in: type, sign, the edges of the integer
+// range, text with the hard characters (and a QString that is no valid UTF-16), bytes with
+// zeros; a column past the end reads Null.
+#include "data/data_types.h"
+#include "data/packed_row.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace velmora {
+namespace {
+
+TEST(PackedRowTest, ValuesComeBackAsTheyWentIn) {
+  const QString hard = QStringLiteral("誠藍聖獅調複倉箋™🎁\r\n\"tab\t\"");
+  const QString loneSurrogate = QString(QChar(0xD800)) + u'x';
+  const std::vector<Variant> values = {
+      Variant::Null(),
+      Variant(),
+      Variant(true),
+      Variant(false),
+      Variant(qint64(0)),
+      Variant(qint64(-1)),
+      Variant(std::numeric_limits<qint64>::min()),
+      Variant(std::numeric_limits<qint64>::max()),
+      Variant(1.5),
+      Variant(-0.0),
+      Variant(Currency::FromRaw(-123456789)),
+      Variant::FromDateTime(45000.75),
+      Variant(QString()),
+      Variant(hard),
+      Variant(loneSurrogate),
+      Variant(QByteArray("a\0b", 3)),
+      Variant(QByteArray()),
+  };
+  PackedRowWriter writer;
+  for (const Variant& v : values) writer.Add(v);
+  const PackedRow row = writer.Finish();
+  ASSERT_TRUE(row);
+  ASSERT_EQ(row.ColumnCount(), int(values.size()));
+  const std::vector<Variant> all = row.Values();
+  ASSERT_EQ(all.size(), values.size());
+  for (size_t i = 0; i < values.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Variant one = row.Value(int(i));
+    EXPECT_EQ(one.type(), values[i].type());
+    EXPECT_EQ(all[i].type(), values[i].type());
+    EXPECT_EQ(one.DebugText(), values[i].DebugText());
+    EXPECT_EQ(one, values[i]);
+    EXPECT_EQ(all[i], values[i]);
+  }
+  EXPECT_TRUE(std::signbit(row.Value(9).AsDouble()));
+  EXPECT_EQ(row.Value(14).AsStringRef(), loneSurrogate);
+  EXPECT_TRUE(row.Value(int(values.size())).IsNull());
+  EXPECT_TRUE(row.Value(-1).IsNull());
+  EXPECT_FALSE(PackedRow());
+  EXPECT_TRUE(PackedRow().Value(0).IsNull());
+}
+
+// Text as the store gives it reads as QString::fromUtf8 would, broken sequences included; the
+// writer starts afresh after each row, and an array is refused.
+TEST(PackedRowTest, StoredTextRowsAfterRowsAndArrays) {
+  const QByteArray texts[] = {"", "plain", QStringLiteral("誠藍聖獅 🎁").toUtf8(), QByteArray("bad \xff\xfe tail"),
+                              QByteArray(300, 'x')};
+  PackedRowWriter writer;
+  for (const QByteArray& utf8 : texts) {
+    writer.AddInt(42);
+    writer.AddText(utf8);
+    writer.AddDouble(2.25);
+    const PackedRow row = writer.Finish();
+    ASSERT_EQ(row.ColumnCount(), 3);
+    EXPECT_EQ(row.Value(0), Variant(qint64(42)));
+    EXPECT_EQ(row.Value(1).AsStringRef(), QString::fromUtf8(utf8));
+    EXPECT_EQ(row.Value(2), Variant(2.25));
+  }
+  EXPECT_EQ(writer.Finish().ColumnCount(), 0);
+  EXPECT_THROW(writer.Add(Variant(std::vector<Variant>{Variant(1)})), DataSetError);
+}
+
+}  // namespace
+}  // namespace velmora
