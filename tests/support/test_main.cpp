@@ -5,6 +5,8 @@
 // the offscreen platform (this file is built once per kind, VELMORA_TEST_WIDGETS telling which).
 #ifdef VELMORA_TEST_WIDGETS
 #include <QApplication>
+#include <QTest>
+#include <QWidget>
 #else
 #include <QCoreApplication>
 #endif
@@ -23,6 +25,22 @@ extern "C" const char* __tsan_default_options() { return "ignore_noninstrumented
 
 namespace {
 
+#ifdef VELMORA_TEST_WIDGETS
+// A test that ends while a button is down (a popup that took the release, a failed check between
+// press and release) leaves the application's button or Ctrl state held, and every later cell tip
+// gives way to it: the next test starts with none down.
+void ReleaseHeldButtons() {
+  const Qt::MouseButtons held = QApplication::mouseButtons();
+  const bool ctrl = QApplication::keyboardModifiers() & Qt::ControlModifier;
+  if (held == Qt::NoButton && !ctrl) return;
+  QWidget target;
+  target.show();
+  for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
+    if (held & button) QTest::mouseRelease(&target, button);
+  if (ctrl) QTest::keyRelease(&target, Qt::Key_Control);
+}
+#endif
+
 // Gives each test its own home folder and removes it after the test; between tests the program's
 // own temporary home stands.
 class FreshHome : public ::testing::EmptyTestEventListener {
@@ -39,12 +57,16 @@ class FreshHome : public ::testing::EmptyTestEventListener {
   void OnTestEnd(const ::testing::TestInfo&) override {
     qputenv("VELMORA_HOME", between_);
     home_.reset();
+#ifdef VELMORA_TEST_WIDGETS
+    ReleaseHeldButtons();
+#endif
   }
 
  private:
   QByteArray between_;
   std::unique_ptr<QTemporaryDir> home_;
 };
+
 
 }  // namespace
 
