@@ -5,6 +5,8 @@
 #include "ui/options/sound_player.h"
 
 int main(int argc, char* argv[]) {
+  // A copy of the program started to try the sound backend does only that.
+  if (const int probe = velmora::ui::RunSoundProbeIfAsked(argc, argv); probe >= 0) return probe;
   velmora::ui::ChooseMediaBackend();
   QApplication app(argc, argv);
   return velmora::ui::RunProgram(app);

@@ -115,7 +115,6 @@ void JoinPerSku(QString& text, int count, const QString& value) {
 bool SkuStep(TDetailVar& record) {
   const SettingsState& s = record.Options();
   TMyThread& worker = record.OwnerWorker;
-  const QString linePattern = QStringLiteral(R"((\d+(\.\d+)?:\d+:.*?:(\d+:\d+;)+))");
   record.WorkText.clear();
   record.sku_barcode.clear();
   if (s.UPDATAINFO.IsSalePros) {
@@ -124,8 +123,7 @@ bool SkuStep(TDetailVar& record) {
       record.skuProps.clear();
     }
     if (!record.WorkText.isEmpty()) {
-      const QString lines = RegExtractJoinCrlf(record.WorkText, linePattern, QStringLiteral("$1"));
-      record.WorkList = lines.split(kCrlf, Qt::SkipEmptyParts);
+      record.WorkList = SkuLineList(record.WorkText);
       QStringList& list = record.WorkList;
       const auto& so = s.SaleOption;
       // Every editor passes over page-sized lists: each looks at the run as it goes.
@@ -169,9 +167,10 @@ bool SkuStep(TDetailVar& record) {
     record.WorkText.clear();
   }
   if (!record.skuProps.isEmpty()) {
-    const QString pairs = RegExtractJoinCrlf(
-        record.skuProps, QStringLiteral(R"((\d+(\.\d+)?:\d+):.*?:(\d+:\d+;)+)"), QStringLiteral("$1"));
-    record.WorkList = pairs.split(kCrlf, Qt::SkipEmptyParts);
+    // "price:quantity" of every line.
+    record.WorkList.clear();
+    for (const SkuLineSpan& span : FindSkuLines(record.skuProps))
+      record.WorkList << record.skuProps.mid(span.start, span.quantityEnd - span.start);
     // Text without a single SKU line (a property string) leaves the item price alone: the
     // extreme of no lines is 0, which is no price of the item.
     if (!record.WorkList.isEmpty()) {

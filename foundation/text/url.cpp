@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace velmora {
 
 namespace {
@@ -227,6 +229,27 @@ QString CompleteUrlScheme(const QString& s) {
     return s;
   if (s.startsWith(QLatin1String("//"))) return QStringLiteral("http:") + s;
   return QStringLiteral("http://") + s;
+}
+
+bool IsWebAddress(const QString& s) {
+  qsizetype from = 0;
+  for (const QLatin1String scheme : {QLatin1String("http://"), QLatin1String("https://")})
+    if (s.startsWith(scheme, Qt::CaseInsensitive)) from = scheme.size();
+  if (from == 0) return false;
+  qsizetype end = from;
+  while (end < s.size() && s.at(end) != u'/' && s.at(end) != u'?' && s.at(end) != u'#') ++end;
+  QStringView authority = QStringView(s).mid(from, end - from);
+  if (authority.isEmpty()) return false;
+  // The colons of a bracketed IPv6 host are its own.
+  if (authority.startsWith(u'[')) {
+    const qsizetype close = authority.indexOf(u']');
+    if (close < 0) return false;
+    authority = authority.mid(close + 1);
+  }
+  const qsizetype colon = authority.indexOf(u':');
+  if (colon < 0) return true;
+  const QStringView port = authority.mid(colon + 1);
+  return !port.isEmpty() && std::all_of(port.begin(), port.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 void SlashBeforeQuery(QString& s) {

@@ -53,6 +53,12 @@ bool IsHttpUrl(const QString& s);
 bool IsHttpsUrl(const QString& s);
 // "http:" before "//x", "http://" before anything without an http:// or https:// scheme.
 QString CompleteUrlScheme(const QString& s);
+// Whether s, as the address clean-up leaves it, reaches a web host: it begins with "http://" or
+// "https://" (any letter case) and what follows up to the first "/", "?" or "#" is a host with at
+// most a port. Another scheme that the completion put "http://" before ("http://file:///",
+// "http://ftp://"), a second scheme ("https://https://") or a word with a colon
+// ("http://javascript:...") is no host: such an address must never be fetched.
+bool IsWebAddress(const QString& s);
 // "a/b?c" -> "a/b/?c": every "?" becomes "/?" when the first one has no "/" before it.
 void SlashBeforeQuery(QString& s);
 // Every space of s as "+" when the "&keyword=...&" value holds a space.

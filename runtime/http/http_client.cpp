@@ -5,11 +5,14 @@
 #include "runtime/http/gzip_body.h"
 #include "foundation/text/codec.h"
 
+#include <QUrl>
+
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <mutex>
 #include <stdexcept>
+#include <utility>
 
 namespace velmora {
 
@@ -71,9 +74,53 @@ QByteArray FieldBytes(const QString& text) {
   return text.toLatin1();
 }
 
-// The 8-bit address on the request line; libcurl refuses a blank in it, a browser sends "%20".
+// The host of an absolute address: after "scheme://" and any "user@", up to the port, path,
+// query or fragment. Empty (at -1) for an address without a scheme.
+std::pair<qsizetype, qsizetype> HostSpan(const QString& url) {
+  const auto inScheme = [](char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'+' ||
+           c == u'-' || c == u'.';
+  };
+  qsizetype at = 0;
+  while (at < url.size() && inScheme(url.at(at).unicode())) ++at;
+  if (at == 0 || !QStringView(url).mid(at).startsWith(QLatin1String("://"))) return {-1, 0};
+  const qsizetype from = at + 3;
+  qsizetype end = from;
+  while (end < url.size() && url.at(end) != u'/' && url.at(end) != u'?' && url.at(end) != u'#') ++end;
+  qsizetype host = from;
+  for (qsizetype i = from; i < end; ++i)
+    if (url.at(i) == u'@') host = i + 1;
+  qsizetype hostEnd = host;
+  if (hostEnd < end && url.at(hostEnd) == u'[') {
+    while (hostEnd < end && url.at(hostEnd) != u']') ++hostEnd;
+  } else {
+    while (hostEnd < end && url.at(hostEnd) != u':') ++hostEnd;
+  }
+  return {host, hostEnd - host};
+}
+
+// The 8-bit address on the request line. libcurl reads the host's bytes as UTF-8, so a host
+// with other characters goes as the ASCII name of what was typed (IDNA), never as GBK, which
+// would name another host; the rest follows the marketplaces' byte rules (GBK). libcurl refuses
+// a blank, a browser sends "%20".
 QByteArray RequestAddress(const QString& url) {
-  return FieldBytes(url).replace(' ', "%20");
+  const auto [host, length] = HostSpan(url);
+  const QString name = host < 0 ? QString() : url.mid(host, length);
+  if (std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; }))
+    return FieldBytes(url).replace(' ', "%20");
+  QByteArray ascii = QUrl::toAce(name);
+  if (ascii.isEmpty()) ascii = name.toUtf8();
+  QByteArray bytes = FieldBytes(url.left(host)) + ascii + FieldBytes(url.mid(host + length));
+  return bytes.replace(' ', "%20");
+}
+
+// The address a redirect names, as text: its host read as UTF-8, as libcurl reads it, and the
+// rest as the marketplaces' GBK, so RequestAddress gives the same bytes back.
+QString RedirectText(const QByteArray& location) {
+  const auto [host, length] = HostSpan(QString::fromLatin1(location));
+  if (host < 0) return GbkToText(location);
+  return GbkToText(location.left(host)) + QString::fromUtf8(location.mid(host, length)) +
+         GbkToText(location.mid(host + length));
 }
 
 QString BodyTooLargeText(qsizetype limit) {
@@ -155,7 +202,8 @@ HttpClient::Outcome HttpClient::Perform(const QString& url, const QByteArray* po
       errorText = TooManyRedirectsText();
       return Outcome::Failed;
     }
-    RedirectHop redirect{GbkToText(hop.redirectUrl), GbkToText(hop.redirectUrl)};
+    const QString location = RedirectText(hop.redirectUrl);
+    RedirectHop redirect{location, location};
     lastRedirect_ = redirect.Location;
     if (onLocationChange_) onLocationChange_(redirect);
     hop.url = RequestAddress(redirect.NextUrl);

@@ -277,6 +277,7 @@ bool Fetch(TMyThread& worker, QString& page, int mode) {
 }  // namespace
 
 bool IsItemUrl_Ali(const QString& url) {
+  if (!IsWebAddress(url)) return false;
   const QString click = H(HostRole::AlibabaClickWord) + QStringLiteral("\\.(p4p\\.)?(") +
                         H(HostRole::AlibabaDomain) + u'|' + H(HostRole::AlibabaOtherDomain) + u')';
   return Matches(url, QStringLiteral("^https?://") + click) ||
@@ -287,6 +288,7 @@ bool IsItemUrl_Ali(const QString& url) {
 }
 
 std::uint8_t UrlKind_Ali(const QString& url) {
+  if (!IsWebAddress(url)) return kKindUnrecognised;
   if (IsItemUrl_Ali(url)) return kKindItemPage;
   if (Contains(url, QStringLiteral("/page/offerlist"))) return kAliKindShopOfferList;
   const QString http = QStringLiteral("^https?://");

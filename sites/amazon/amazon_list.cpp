@@ -14,6 +14,7 @@
 #include "foundation/settings/hosts.h"
 #include "foundation/text/regex.h"
 #include "foundation/text/search.h"
+#include "foundation/text/url.h"
 
 #include <QUrl>
 
@@ -138,11 +139,13 @@ QString SellerParameter(const QString& url) {
 }  // namespace
 
 bool IsItemUrl_Ama(const QString& url) {
+  if (!IsWebAddress(url)) return false;
   return RegMatchesNoCase(url, QStringLiteral("/B00[^/]*?/ref=")) ||
          RegMatchesNoCase(url, QStringLiteral(R"~(\d+\w*?/ref=)~"));
 }
 
 std::uint8_t UrlKind_Ama(const QString& url) {
+  if (!IsWebAddress(url)) return kKindUnrecognised;
   if (IsItemUrl_Ama(url)) return kKindItemPage;
   if (RegMatchesNoCase(url, QStringLiteral("/s(earch)?/ref=.+")) ||
       RegMatchesNoCase(url, QStringLiteral("/b/ref=.+")))

@@ -22,6 +22,7 @@
 #include "foundation/text/json.h"
 #include "foundation/text/regex.h"
 #include "foundation/text/search.h"
+#include "foundation/text/url.h"
 
 #include <QHash>
 
@@ -123,12 +124,14 @@ void ParseBlocks(const QString& page, const QString& blockPattern,
 }  // namespace
 
 bool IsItemUrl_Jd(const QString& url) {
+  if (!IsWebAddress(url)) return false;
   return Matches(url, QStringLiteral("^https?://") + H(HostRole::JdItem) + u'/') ||
          Matches(url, QStringLiteral("^https?://") + H(HostRole::JdShortAdHost) + QStringLiteral("/dsp/nc.+")) ||
          Matches(url, QStringLiteral("^https?://") + H(HostRole::JdLongAdHost) + QStringLiteral("/dsp/nl.+"));
 }
 
 std::uint8_t UrlKind_Jd(const QString& url) {
+  if (!IsWebAddress(url)) return kKindUnrecognised;
   if (IsItemUrl_Jd(url)) return kKindItemPage;
   const QString http = QStringLiteral("^https?://");
   const QString domain = QStringLiteral("[^/]*") + H(HostRole::JdDomain);

@@ -6,6 +6,7 @@
 
 #include "foundation/settings/hosts.h"
 #include "foundation/text/search.h"
+#include "foundation/text/url.h"
 
 #include <algorithm>
 #include <iterator>
@@ -111,6 +112,7 @@ QString NumberedHostPattern(const QString& firstMember) {
 }
 
 bool IsItemUrl_Pp(const QString& url) {
+  if (!IsWebAddress(url)) return false;
   if (Begins(url, Numbered(HostRole::PaipaiAuction1), QString()) ||
       Begins(url, H(HostRole::PaipaiSecondItemHost), QString()))
     return true;
@@ -124,6 +126,7 @@ bool IsItemUrl_Pp(const QString& url) {
 }
 
 std::uint8_t UrlKind_Pp(const QString& url) {
+  if (!IsWebAddress(url)) return kKindUnrecognised;
   for (const KindRule& rule : kRules)
     if (rule.test(url)) return rule.kind;
   for (std::size_t i = 0; i < std::size(kChannels); ++i) {

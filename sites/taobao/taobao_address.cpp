@@ -93,22 +93,22 @@ std::vector<QString> ItemRules() {
 // Rule 6: a search host; which search it is comes from words in the address.
 std::uint8_t SearchKind(const QString& url) {
   if (Contains(url, QStringLiteral("product/list.html"))) return kKindUnrecognised;
-  if (Contains(url, H(HostRole::TaobaoAffiliateSearchHost))) return 35;
+  if (Contains(url, H(HostRole::TaobaoAffiliateSearchHost))) return kTbKindAffiliateSearch;
   if (Contains(url, H(HostRole::TaobaoLegacySearchHost)))
-    return Contains(url, QStringLiteral("market")) ? 36 : 7;
-  return 8;
+    return Contains(url, QStringLiteral("market")) ? kTbKindLegacyMarketSearch : kTbKindLegacySearch;
+  return kTbKindSearch;
 }
 
 // Rule 16: the category list host; the form of the list comes from the address.
 std::uint8_t CategoryListKind(const QString& url, const QString& host) {
   if (Contains(url, QStringLiteral("lstyle=imgw")) ||
       Contains(url, H(HostRole::TaobaoWeddingHost) + QStringLiteral("/go/chn")))
-    return 20;
-  if (Contains(url, QStringLiteral("lstyle=sport"))) return 22;
-  if (Contains(url, QStringLiteral("fmarket=1"))) return 23;
-  if (Matches(url, host + QStringLiteral("/market/\\d+/searchAuction.htm.*"))) return 12;
-  if (Matches(url, host + QStringLiteral("/(group|itemlist|market)/.*"))) return 11;
-  return 10;
+    return kTbKindPictureList;
+  if (Contains(url, QStringLiteral("lstyle=sport"))) return kTbKindSportList;
+  if (Contains(url, QStringLiteral("fmarket=1"))) return kTbKindShopRecommend;
+  if (Matches(url, host + QStringLiteral("/market/\\d+/searchAuction.htm.*"))) return kTbKindMarketAuction;
+  if (Matches(url, host + QStringLiteral("/(group|itemlist|market)/.*"))) return kTbKindJsonCategoryList;
+  return kTbKindCategoryList;
 }
 
 struct KindRule {
@@ -125,48 +125,48 @@ struct KindRule {
 std::vector<KindRule> KindRules() {
   const QString listHost = Exactly(WithLevels(HostRole::TaobaoListHost, false));
   return {
-      {Either(HostRole::TaobaoDomain) + QStringLiteral("/category(-\\d+)*"), 1},
-      {Either(HostRole::TmallDomain) + QStringLiteral("/category(-\\d+)*"), 2},
-      {Either(HostRole::TaobaoDomain) + QStringLiteral("/search.htm.+"), 3},
-      {Either(HostRole::TmallDomain) + QStringLiteral("/search.htm.+"), 4},
-      {Exactly(AnyOf(HostRole::TaobaoSearchHosts)) + QStringLiteral("/.+"), 8,
+      {Either(HostRole::TaobaoDomain) + QStringLiteral("/category(-\\d+)*"), kTbKindShopCategory},
+      {Either(HostRole::TmallDomain) + QStringLiteral("/category(-\\d+)*"), kTbKindTmallShopCategory},
+      {Either(HostRole::TaobaoDomain) + QStringLiteral("/search.htm.+"), kTbKindShopSearch},
+      {Either(HostRole::TmallDomain) + QStringLiteral("/search.htm.+"), kTbKindTmallShopSearch},
+      {Exactly(AnyOf(HostRole::TaobaoSearchHosts)) + QStringLiteral("/.+"), kTbKindSearch,
        [](const QString& url, const QString&) { return SearchKind(url); }},
-      {Exactly(Overseas(false)) + QStringLiteral("/search/search.htm.+"), 9},
-      {Exactly(H(HostRole::TaobaoHotSaleHost)) + QStringLiteral("/search.+"), 37},
+      {Exactly(Overseas(false)) + QStringLiteral("/search/search.htm.+"), kTbKindOverseasSearch},
+      {Exactly(H(HostRole::TaobaoHotSaleHost)) + QStringLiteral("/search.+"), kTbKindHotSale},
       {Exactly(Either(HostRole::TmallListHost)) + QStringLiteral(".+|") +
            Exactly(Either(HostRole::TaobaoMallListHost)) + QStringLiteral(".+"),
-       25},
+       kTbKindTmallSearch},
       {Exactly(Either(HostRole::TmallSupermarketHost)) +
            QStringLiteral("(/)+list(/)+search_product.htm.+"),
-       26},
-      {Exactly(Either(HostRole::TmallElectronicsHost)) + QStringLiteral("/l/.+"), 29},
+       kTbKindTmallSupermarket},
+      {Exactly(Either(HostRole::TmallElectronicsHost)) + QStringLiteral("/l/.+"), kTbKindElectronicsList},
       {Exactly(Either(HostRole::TmallElectronicsHost)) + QStringLiteral("(/s/.+|/spu_search.htm.+)"),
-       30},
-      {Exactly(H(HostRole::TaobaoLandingListHost)) + QStringLiteral("/search.htm\\?.+"), 32},
-      {Exactly(H(HostRole::TaobaoElectronicsDetailHost)) + QStringLiteral("/detail.htm.+"), 19},
-      {Exactly(H(HostRole::TaobaoMobileDetailHost)) + QStringLiteral("/detail.htm.+"), 19},
-      {listHost + QStringLiteral("/.*"), 10, CategoryListKind, listHost},
-      {Exactly(H(HostRole::TaobaoWeddingHost)) + QStringLiteral("/go/chn.+"), 21},
-      {Exactly(AnyOf(HostRole::TaobaoPetHosts)) + QStringLiteral("/detail.htm.+"), 17},
-      {Exactly(H(HostRole::TaobaoBrandHost)) + QStringLiteral("/brand_detail.htm.+"), 18},
-      {Exactly(H(HostRole::TaobaoReviewHost)) + QStringLiteral("/detail.htm.+"), 16},
+       kTbKindElectronicsSearch},
+      {Exactly(H(HostRole::TaobaoLandingListHost)) + QStringLiteral("/search.htm\\?.+"), kTbKindLandingSearch},
+      {Exactly(H(HostRole::TaobaoElectronicsDetailHost)) + QStringLiteral("/detail.htm.+"), kTbKindDigitalMarket},
+      {Exactly(H(HostRole::TaobaoMobileDetailHost)) + QStringLiteral("/detail.htm.+"), kTbKindDigitalMarket},
+      {listHost + QStringLiteral("/.*"), kTbKindCategoryList, CategoryListKind, listHost},
+      {Exactly(H(HostRole::TaobaoWeddingHost)) + QStringLiteral("/go/chn.+"), kTbKindWedding},
+      {Exactly(AnyOf(HostRole::TaobaoPetHosts)) + QStringLiteral("/detail.htm.+"), kTbKindPetMarket},
+      {Exactly(H(HostRole::TaobaoBrandHost)) + QStringLiteral("/brand_detail.htm.+"), kTbKindOverseasBrand},
+      {Exactly(H(HostRole::TaobaoReviewHost)) + QStringLiteral("/detail.htm.+"), kTbKindReviewList},
       {Exactly(H(HostRole::TaobaoHomeHost)) + QStringLiteral("/market/fashion/nvzhuangtuijian-v2.php.*"),
-       13},
-      {Exactly(H(HostRole::TaobaoUnderwearHost)) + QStringLiteral("/market/neiyi/shuiyi.php.*"), 14},
-      {Exactly(H(HostRole::TaobaoLoveHost)) + QStringLiteral("/guang/tag_\\d+.htm.*"), 15},
+       kTbKindFashionMarket},
+      {Exactly(H(HostRole::TaobaoUnderwearHost)) + QStringLiteral("/market/neiyi/shuiyi.php.*"), kTbKindSleepwearMarket},
+      {Exactly(H(HostRole::TaobaoLoveHost)) + QStringLiteral("/guang/tag_\\d+.htm.*"), kTbKindLoveTag},
       {Exactly(H(HostRole::TaobaoPhoneContractHost)) +
            QStringLiteral("/(phoneItemList|phone_item_list).html*"),
-       24},
+       kTbKindPhoneContract},
       {Exactly(H(HostRole::TaobaoBargainHost)) + QStringLiteral("/(tejia_list|tomorrow_item_list).htm.*"),
-       38},
+       kTbKindBargain},
       {Exactly(H(HostRole::TaobaoHomeHost)) + QStringLiteral("(/go)?/market.+"), kKindTaobaoMarket},
       {Exactly(H(HostRole::TaobaoProductUnitHost)) + QStringLiteral("/spu.+"), kKindTaobaoMarket},
       {QStringLiteral("(") + Either(HostRole::TmallDomain) + u'|' + Either(HostRole::PharmacyDomain) +
            u')',
-       6},
+       kTbKindTmallShop},
       {Main(HostRole::TaobaoDomain) + u'|' + Exactly(H(HostRole::TaobaoStoreHost)) +
            QStringLiteral("/shop/view_shop.+"),
-       5},
+       kTbKindShop},
   };
 }
 
@@ -226,14 +226,14 @@ bool ValidEscapes(const QString& s) {
 }  // namespace
 
 bool IsItemUrl_Tb(const QString& url) {
-  if (url.isEmpty()) return false;
+  if (!IsWebAddress(url)) return false;
   for (const QString& rule : ItemRules())
     if (Matches(url, rule)) return true;
   return false;
 }
 
 std::uint8_t UrlKind_Tb(const QString& url) {
-  if (url.isEmpty()) return kKindUnrecognised;
+  if (!IsWebAddress(url)) return kKindUnrecognised;
   if (IsItemUrl_Tb(url)) return kKindItemPage;
   for (const KindRule& rule : KindRules()) {
     if (!Matches(url, rule.pattern)) continue;

@@ -2,6 +2,7 @@
 // member walks them; one row per member says how price, link and title are cut from a block.
 // Code is kept for the members whose lines do not fit the shared shape.
 #include "sites/taobao/taobao_list_page.h"
+#include "sites/taobao/taobao_address.h"
 
 #include "sites/list_kind.h"
 
@@ -389,32 +390,33 @@ struct KindRow {
 };
 
 const KindRow kKinds[] = {
-    {{25}, nullptr, nullptr, nullptr, Marking::TmallList, 1, u"product>(.*?)<product"},
-    {{26}, nullptr, nullptr, nullptr, Marking::Supermarket, 2, u"product>(.*?)<product"},
-    {{10, 19, 36}, uR"~(id="J_ListContent"(.*?)"page-bottom")~", uR"~(id="list:content"(.*?)"page-bottom")~",
+    {{kTbKindTmallSearch}, nullptr, nullptr, nullptr, Marking::TmallList, 1, u"product>(.*?)<product"},
+    {{kTbKindTmallSupermarket}, nullptr, nullptr, nullptr, Marking::Supermarket, 2, u"product>(.*?)<product"},
+    {{kTbKindCategoryList, kTbKindDigitalMarket, kTbKindLegacyMarketSearch},
+     uR"~(id="J_ListContent"(.*?)"page-bottom")~", uR"~(id="list:content"(.*?)"page-bottom")~",
      u"id=\"J_ListContent\"", Marking::ListItem, 4, uR"~(class="list-item"(.*?)id="list-item")~"},
-    {{13}, nullptr, nullptr, nullptr, Marking::None, 21, uR"~(<li class="list_li">(.*?)<div class="check">)~"},
-    {{14}, nullptr, nullptr, nullptr, Marking::None, 22, uR"~(<div class="product">(.*?)<div class="tail">)~"},
-    {{15}, nullptr, nullptr, nullptr, Marking::None, 23, uR"~(("imgShowUrl".*?"price":".*?"))~"},
-    {{17}, uR"~(class="main-box"(.*?)class="pagination")~", nullptr, nullptr, Marking::None, 24,
+    {{kTbKindFashionMarket}, nullptr, nullptr, nullptr, Marking::None, 21, uR"~(<li class="list_li">(.*?)<div class="check">)~"},
+    {{kTbKindSleepwearMarket}, nullptr, nullptr, nullptr, Marking::None, 22, uR"~(<div class="product">(.*?)<div class="tail">)~"},
+    {{kTbKindLoveTag}, nullptr, nullptr, nullptr, Marking::None, 23, uR"~(("imgShowUrl".*?"price":".*?"))~"},
+    {{kTbKindPetMarket}, uR"~(class="main-box"(.*?)class="pagination")~", nullptr, nullptr, Marking::None, 24,
      uR"~(class="fall-atom-wrap"(.*?)class="place")~"},
-    {{7, 37}, uR"~(id="list:content"(.*?)"page-bottom")~", nullptr, nullptr, Marking::None, 27,
+    {{kTbKindLegacySearch, kTbKindHotSale}, uR"~(id="list:content"(.*?)"page-bottom")~", nullptr, nullptr, Marking::None, 27,
      uR"~((<h3.*?>.*?class="price">.*?<em>.*?</em>))~"},
-    {{29, 30}, uR"~(<ul class="list-view-thumb">(.*?)</ul>)~", nullptr, nullptr, Marking::None, 28, u"<dl>(.*?)</dl>"},
-    {{32}, nullptr, nullptr, nullptr, Marking::Landing, 3, u"product>(.*?)<product"},
-    {{20}, uR"~(id="itemlist"(.*?)id="pagination")~", nullptr, nullptr, Marking::Item, 9,
+    {{kTbKindElectronicsList, kTbKindElectronicsSearch}, uR"~(<ul class="list-view-thumb">(.*?)</ul>)~", nullptr, nullptr, Marking::None, 28, u"<dl>(.*?)</dl>"},
+    {{kTbKindLandingSearch}, nullptr, nullptr, nullptr, Marking::Landing, 3, u"product>(.*?)<product"},
+    {{kTbKindPictureList}, uR"~(id="itemlist"(.*?)id="pagination")~", nullptr, nullptr, Marking::Item, 9,
      uR"~(class="item"(.*?)id="item")~"},
-    {{11}, nullptr, nullptr, nullptr, Marking::None, 6, uR"~(("tip".*?)"icon")~"},
-    {{12}, nullptr, nullptr, nullptr, Marking::None, 7, uR"~(("itemId".*?"link":".*?"))~"},
-    {{9}, nullptr, nullptr, nullptr, Marking::None, 8, uR"~(auctionTag"(.*?)"uvsumSuc")~"},
-    {{16}, nullptr, nullptr, nullptr, Marking::ListItem, 5, uR"~(class="list-item"(.*?)id="list-item")~"},
-    {{21}, nullptr, nullptr, nullptr, Marking::None, 10, uR"~("itemJson":{(.*?)})~"},
-    {{22}, uR"~(<ul class="itemlist(.*?)id="pagination")~", nullptr, nullptr, Marking::None, 11,
+    {{kTbKindJsonCategoryList}, nullptr, nullptr, nullptr, Marking::None, 6, uR"~(("tip".*?)"icon")~"},
+    {{kTbKindMarketAuction}, nullptr, nullptr, nullptr, Marking::None, 7, uR"~(("itemId".*?"link":".*?"))~"},
+    {{kTbKindOverseasSearch}, nullptr, nullptr, nullptr, Marking::None, 8, uR"~(auctionTag"(.*?)"uvsumSuc")~"},
+    {{kTbKindReviewList}, nullptr, nullptr, nullptr, Marking::ListItem, 5, uR"~(class="list-item"(.*?)id="list-item")~"},
+    {{kTbKindWedding}, nullptr, nullptr, nullptr, Marking::None, 10, uR"~("itemJson":{(.*?)})~"},
+    {{kTbKindSportList}, uR"~(<ul class="itemlist(.*?)id="pagination")~", nullptr, nullptr, Marking::None, 11,
      uR"~(<li class="item-wrap">(.*?)</li>)~"},
-    {{23}, uR"~(class="food-items(.*?)class="pagination")~", nullptr, nullptr, Marking::FoodItem, 12,
+    {{kTbKindShopRecommend}, uR"~(class="food-items(.*?)class="pagination")~", nullptr, nullptr, Marking::FoodItem, 12,
      uR"~(class="item"(.*?)id="item")~"},
-    {{24}, uR"~(id="T_ExpandBd"(.*?)</tbody>)~", nullptr, nullptr, Marking::None, 13, u"<tr>(.*?)</tr>"},
-    {{38}, uR"~(class="filter-list-detail"(.*?)</ul>)~", nullptr, nullptr, Marking::None, 14, u"<li(.*?)</li>"},
+    {{kTbKindPhoneContract}, uR"~(id="T_ExpandBd"(.*?)</tbody>)~", nullptr, nullptr, Marking::None, 13, u"<tr>(.*?)</tr>"},
+    {{kTbKindBargain}, uR"~(class="filter-list-detail"(.*?)</ul>)~", nullptr, nullptr, Marking::None, 14, u"<li(.*?)</li>"},
 };
 
 const KindRow* KindRowOf(int kind) {
@@ -483,13 +485,13 @@ QString ShopPage(const QString& page, bool currentPageOnly) {
 QString ParseListPageText_Tb(const QString& page, bool currentPageOnly) {
   if (page.isEmpty()) return {};
   const int kind = ListKind;
-  if (kind == 8) return SearchPage(page);
-  if (kind == 18) {
+  if (kind == kTbKindSearch) return SearchPage(page);
+  if (kind == kTbKindOverseasBrand) {
     return page.contains(QLatin1String("class=\"bil-item"))
                ? Walk(page, 25, QStringLiteral(R"~(<li class="bil-item(.*?)</li>)~"))
                : Walk(page, 26, QStringLiteral(R"~(<li class="bil-list-item clearfix">(.*?)</li>)~"));
   }
-  if (kind == 35) {
+  if (kind == kTbKindAffiliateSearch) {
     QString region = RegExtract(page, QStringLiteral(R"~(id="list-content"(.*?)class="pagination")~"), QStringLiteral("$1"));
     if (region.isEmpty())
       region = RegExtract(page, QStringLiteral("class=\"tb-content\"(.*?)结果内容"), QStringLiteral("$1"));
@@ -524,25 +526,28 @@ QString PageUrlFor_Tb(const QString& templ, int page, int step) {
   // The group is followed by the page's digits: the backslash keeps "$1" from reading them.
   const QString groupThenN = QStringLiteral("$1\\") + n;
   switch (int(ListKind)) {
-    case 7: case 8: case 9: case 10: case 11: case 20: case 23: case 25: case 26: case 32:
-    case 35: case 36:
+    case kTbKindLegacySearch: case kTbKindSearch: case kTbKindOverseasSearch:
+    case kTbKindCategoryList: case kTbKindJsonCategoryList: case kTbKindPictureList:
+    case kTbKindShopRecommend: case kTbKindTmallSearch: case kTbKindTmallSupermarket:
+    case kTbKindLandingSearch: case kTbKindAffiliateSearch: case kTbKindLegacyMarketSearch:
       return ReplaceAll(templ, QStringLiteral(R"~(&s=(\d+))~"), QStringLiteral("&s=") + offset);
-    case 22:
+    case kTbKindSportList:
       return ReplaceAll(ReplaceAll(templ, QStringLiteral(R"~(&s=(\d+))~"), QStringLiteral("&s=") + offset),
                         QStringLiteral(R"~(&yp4p_page=(\d+))~"), QStringLiteral("&yp4p_page=") + n);
-    case 37:
+    case kTbKindHotSale:
       return ReplaceAll(templ, QStringLiteral(R"~(&yp4p_page=(\d+))~"), QStringLiteral("&yp4p_page=") + n);
-    case 16: case 38:
+    case kTbKindReviewList: case kTbKindBargain:
       return ReplaceAll(templ, QStringLiteral(R"~(&p=(\d+))~"), QStringLiteral("&p=") + n);
-    case 12: case 15: case 17: case 18: case 19: case 21:
+    case kTbKindMarketAuction: case kTbKindLoveTag: case kTbKindPetMarket:
+    case kTbKindOverseasBrand: case kTbKindDigitalMarket: case kTbKindWedding:
       return ReplaceAll(templ, QStringLiteral(R"~(page=(\d+))~"), QStringLiteral("page=") + n);
-    case 13: case 14:
+    case kTbKindFashionMarket: case kTbKindSleepwearMarket:
       return ReplaceAll(templ, QStringLiteral(R"~(pageNO=(\d+))~"), QStringLiteral("pageNO=") + n);
-    case 24:
+    case kTbKindPhoneContract:
       return ReplaceAll(templ, QStringLiteral(R"~(current=(\d+))~"), QStringLiteral("current=") + n);
-    case 29:
+    case kTbKindElectronicsList:
       return ReplaceAll(templ, QStringLiteral(R"~((l/\D*?\d+-)\d+)~"), groupThenN);
-    case 30:
+    case kTbKindElectronicsSearch:
       if (RegMatchesNoCase(templ, QStringLiteral(R"~(s/\d+---[^-]*?-)~")))
         return ReplaceAll(templ, QStringLiteral(R"~((---[^-]*?-\d+-)\d+)~"), groupThenN);
       return ReplaceAll(templ, QStringLiteral(R"~((s/\D*?\d+-)\d+)~"), groupThenN);

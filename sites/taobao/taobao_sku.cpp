@@ -21,7 +21,6 @@ namespace velmora {
 namespace {
 
 const QString kPricePattern = QStringLiteral(R"~(^\d+(\.\d+)?)~");
-const QString kQuantityPattern = QStringLiteral(R"~((\d+(\.\d+)?:)(\d+)(:.*?:(\d+:\d+;)+))~");
 
 // Every match of pattern rendered by templ, one entry each.
 QStringList AllMatches(const QString& text, const QString& pattern, const QString& templ) {
@@ -55,13 +54,16 @@ QString SetLineQuantity(const QString& line, const QString& quantity) {
   return ReplaceGroup(line, re, 2, quantity);
 }
 
+QStringView Quantity(QStringView line, const SkuLineSpan& span) {
+  return line.mid(span.priceEnd + 1, span.quantityEnd - span.priceEnd - 1);
+}
+
 // The quantity field of a well-formed line; false when the line has none that reads.
 bool LineQuantity(const QString& line, int& quantity) {
-  static const Regex re(kQuantityPattern);
-  RegexMatch m;
-  if (!re.Find(line, 0, m)) return false;
+  SkuLineSpan span;
+  if (!FirstSkuLine(line, span)) return false;
   bool ok = false;
-  quantity = m.Text(line, 3).toInt(&ok);
+  quantity = Quantity(line, span).toInt(&ok);
   return ok;
 }
 
@@ -94,7 +96,93 @@ float PriceRatio(Currency value, Currency price) {
   return float(ratio);
 }
 
+bool IsDigit(QStringView text, qsizetype at) {
+  return at < text.size() && text[at] >= u'0' && text[at] <= u'9';
+}
+bool IsAt(QStringView text, qsizetype at, char16_t c) { return at < text.size() && text[at] == c; }
+
+// The end of the run of digits that starts at from.
+qsizetype DigitsEnd(QStringView text, qsizetype from) {
+  while (IsDigit(text, from)) ++from;
+  return from;
+}
+
+// The end of one "\d+:\d+;" at from; -1 when none stands there.
+qsizetype PairEnd(QStringView text, qsizetype from) {
+  if (!IsDigit(text, from)) return -1;
+  const qsizetype colon = DigitsEnd(text, from);
+  if (!IsAt(text, colon, u':') || !IsDigit(text, colon + 1)) return -1;
+  const qsizetype semicolon = DigitsEnd(text, colon + 1);
+  return IsAt(text, semicolon, u';') ? semicolon + 1 : -1;
+}
+
+// A colon that a run of pairs follows.
+bool IsPairColon(QStringView text, qsizetype at) { return IsAt(text, at, u':') && PairEnd(text, at + 1) >= 0; }
+
+// "\d+(\.\d+)?:\d+:" at start: fills the price and quantity ends; false when it does not stand there.
+bool HeadAt(QStringView text, qsizetype start, SkuLineSpan& span) {
+  qsizetype at = DigitsEnd(text, start);
+  if (IsAt(text, at, u'.') && IsDigit(text, at + 1)) at = DigitsEnd(text, at + 1);
+  if (!IsAt(text, at, u':') || !IsDigit(text, at + 1)) return false;
+  span.start = start;
+  span.priceEnd = at;
+  span.quantityEnd = DigitsEnd(text, at + 1);
+  return IsAt(text, span.quantityEnd, u':');
+}
+
+// Calls found for each line from the left until it returns false. A head matches wherever a run
+// of digits starts (every later start inside the run gives the same answer), and it makes a line
+// only when a pair colon follows it somewhere: the last one in the text says at once whether any
+// does, and the search for the first one never passes the line's end, where the next search
+// starts. So every character is looked at a bounded number of times.
+template <typename Found>
+void ForEachSkuLine(QStringView text, Found found) {
+  qsizetype lastPairColon = -1;
+  for (qsizetype at = text.size() - 1; at >= 0 && lastPairColon < 0; --at)
+    if (IsPairColon(text, at)) lastPairColon = at;
+  if (lastPairColon < 0) return;
+  qsizetype from = 0;
+  for (qsizetype at = 0; at < lastPairColon; ++at) {
+    if (!IsDigit(text, at) || (at > from && IsDigit(text, at - 1))) continue;
+    SkuLineSpan span;
+    if (!HeadAt(text, at, span) || span.quantityEnd + 1 > lastPairColon) continue;
+    qsizetype colon = span.quantityEnd + 1;
+    while (!IsPairColon(text, colon)) ++colon;
+    span.end = colon + 1;
+    for (qsizetype next = PairEnd(text, span.end); next >= 0; next = PairEnd(text, span.end)) span.end = next;
+    if (!found(span)) return;
+    from = span.end;
+    at = span.end - 1;
+  }
+}
+
 }  // namespace
+
+QList<SkuLineSpan> FindSkuLines(QStringView text) {
+  QList<SkuLineSpan> spans;
+  ForEachSkuLine(text, [&](const SkuLineSpan& span) {
+    spans << span;
+    return true;
+  });
+  return spans;
+}
+
+bool FirstSkuLine(QStringView text, SkuLineSpan& span) {
+  bool have = false;
+  ForEachSkuLine(text, [&](const SkuLineSpan& first) {
+    span = first;
+    have = true;
+    return false;
+  });
+  return have;
+}
+
+QStringList SkuLineList(const QString& text) {
+  QStringList lines;
+  for (const SkuLineSpan& span : FindSkuLines(text))
+    lines << text.mid(span.start, span.end - span.start).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  return lines;
+}
 
 QString SkuLinesFromPage_Tb(const QString& page) {
   const QString brace = QStringLiteral("{"), close = QStringLiteral("}");
@@ -278,30 +366,29 @@ void SetSkuPricesBySaleMap(QStringList& lines, const TSaleMap& map, StepCheck ch
 }
 
 void EditSkuPrices(QStringList& lines, int operation, int rounding, float amount, StepCheck check) {
-  const Regex re(QStringLiteral(R"~((\d+(\.\d+)?):\d+:.*?:(\d+:\d+;)+)~"));
   const Regex pricePattern(kPricePattern);
   for (QString& line : lines) {
     check();
-    RegexMatch m;
-    if (!re.Find(line, 0, m)) continue;
+    SkuLineSpan span;
+    if (!FirstSkuLine(line, span)) continue;
     Currency price;
-    if (!Currency::FromText(m.Text(line, 1), price)) continue;
+    if (!Currency::FromText(line.mid(span.start, span.priceEnd - span.start), price)) continue;
     const Currency edited = EditPriceValue(operation, rounding, false, amount, price).RoundedToCents();
     line = pricePattern.Replace(line.trimmed(), edited.ToText(), false);
   }
 }
 
 void EditSkuQuantities(QStringList& lines, int operation, int rounding, int amount, StepCheck check) {
-  const Regex re(kQuantityPattern);
   for (QString& line : lines) {
     check();
-    RegexMatch m;
-    if (!re.Find(line, 0, m)) continue;
-    bool ok = false;
-    const int quantity = m.Text(line, 3).toInt(&ok);
-    if (!ok) continue;
+    int quantity = 0;
+    if (!LineQuantity(line, quantity)) continue;
     const QString edited = QString::number(EditNumberValue(operation, rounding, quantity, amount));
-    line = ReplaceGroup(line.trimmed(), re, 3, edited);
+    // The field is found again in the trimmed line, which is the one kept.
+    line = line.trimmed();
+    SkuLineSpan span;
+    if (FirstSkuLine(line, span))
+      line.replace(span.priceEnd + 1, span.quantityEnd - span.priceEnd - 1, edited);
   }
 }
 

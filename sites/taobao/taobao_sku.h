@@ -8,8 +8,10 @@
 #include "runtime/worker/step_check.h"
 #include "foundation/text/currency.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 namespace velmora {
 
@@ -17,6 +19,24 @@ class THashMap;
 class TSaleMap;
 struct SettingsState;
 struct TDetailVar;
+
+// Where one SKU line stands in a text: its price from start to priceEnd (the colon after it), the
+// quantity up to quantityEnd (the next colon), and the outer id and the run of pairs up to end
+// (after the last ";").
+struct SkuLineSpan {
+  qsizetype start = 0;
+  qsizetype priceEnd = 0;
+  qsizetype quantityEnd = 0;
+  qsizetype end = 0;
+};
+// The SKU lines of text from the left, one after the other, exactly as the pattern
+// "\d+(\.\d+)?:\d+:.*?:(\d+:\d+;)+" finds them, in one pass over the text: a page of line heads
+// without a run of pairs anywhere after them costs no more than one with.
+QList<SkuLineSpan> FindSkuLines(QStringView text);
+// The first of them; false when text holds none.
+bool FirstSkuLine(QStringView text, SkuLineSpan& span);
+// The lines of text as the list the SKU step edits (a line broken by CRLF counts as its parts).
+QStringList SkuLineList(const QString& text);
 
 // The SKU text of an item page: the "initApi" form with stock, else the "valItemInfo",
 // "skuInfo:{" and "Hub.config" forms with quantity 0.

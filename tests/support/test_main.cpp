@@ -12,6 +12,8 @@
 #endif
 #include <QTemporaryDir>
 
+#include "tests/support/start_hook.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -68,9 +70,25 @@ class FreshHome : public ::testing::EmptyTestEventListener {
 };
 
 
+velmora::test::StartHook& Hook() {
+  static velmora::test::StartHook hook = nullptr;
+  return hook;
+}
+
 }  // namespace
 
+bool velmora::test::SetStartHook(StartHook hook) {
+  Hook() = hook;
+  return true;
+}
+
 int main(int argc, char** argv) {
+  if (Hook())
+    if (const int answered = Hook()(argc, argv); answered >= 0) return answered;
+  // A copy started with one of the program's hidden arguments that no hook answers is no test
+  // run: it would run every case again, and start copies of its own.
+  for (int i = 1; i < argc; ++i)
+    if (qstrncmp(argv[i], "--velmora-", 10) == 0) return 125;
   QTemporaryDir home;
   qputenv("VELMORA_HOME", home.path().toLocal8Bit());
 #ifdef VELMORA_TEST_WIDGETS

@@ -6,14 +6,59 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QStyle>
 #include <QTranslator>
+#include <QTreeView>
 #include <QUrl>
 
 namespace velmora::ui {
 namespace {
+
+// The file list's size, type and date columns in the language of the program's Qt texts (the
+// default locale): Qt's own model writes them in the system's, English under a C locale.
+class LocalFileColumns final : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (role != Qt::DisplayRole || !files || index.column() == 0) return QIdentityProxyModel::data(index, role);
+    const QModelIndex source = mapToSource(index);
+    const QFileInfo info = files->fileInfo(source);
+    const QLocale locale;
+    switch (index.column()) {
+      case 1: return info.isDir() ? QString() : locale.formattedDataSize(info.size());
+      case 2: return info.isDir() ? QStringLiteral("文件夹") : files->type(source);
+      case 3: return locale.toString(info.lastModified(), QLocale::ShortFormat);
+      default: return QIdentityProxyModel::data(index, role);
+    }
+  }
+};
+
+// Qt's file dialog as its static choosers set it up, with the columns above.
+class FileDialog final : public QFileDialog {
+ public:
+  FileDialog(QWidget* owner, const QString& title, const QString& path, const QString& filters = {})
+      : QFileDialog(owner, title, path, filters) {
+    setProxyModel(new LocalFileColumns(this));
+    // The Chinese date and time are longer than the column Qt gives them.
+    if (auto* view = findChild<QTreeView*>(QStringLiteral("treeView"))) {
+      const QString widest =
+          QLocale().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 58)), QLocale::ShortFormat);
+      const int margin = 2 * view->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view->header());
+      view->header()->resizeSection(3, std::max(view->header()->sectionSize(3),
+                                                view->fontMetrics().horizontalAdvance(widest) + 3 * margin));
+    }
+  }
+};
 
 class DesktopPrompts final : public PromptService {
  public:
@@ -48,9 +93,11 @@ class DesktopPrompts final : public PromptService {
   bool SaveFileName(QWidget* owner, FileChoice& choice) override { return Choose(owner, choice, true); }
 
   bool FolderName(QWidget* owner, const QString& title, QString& folder) override {
-    const QString chosen = QFileDialog::getExistingDirectory(owner, title, folder);
-    if (chosen.isEmpty()) return false;
-    folder = chosen;
+    FileDialog dialog(owner, title, folder);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    folder = dialog.selectedFiles().constFirst();
     return true;
   }
 
@@ -61,16 +108,19 @@ class DesktopPrompts final : public PromptService {
  private:
   static bool Choose(QWidget* owner, FileChoice& choice, bool save) {
     const QStringList filters = FileDialogFilters(choice.filter);
-    QString selected = filters.value(choice.filterIndex - 1);
-    const QString joined = filters.join(QStringLiteral(";;"));
-    // The program asks about overwriting itself, on the name it will really write.
-    const QString path =
-        save ? QFileDialog::getSaveFileName(owner, choice.title, choice.path, joined, &selected,
-                                            QFileDialog::DontConfirmOverwrite)
-             : QFileDialog::getOpenFileName(owner, choice.title, choice.path, joined, &selected);
-    if (path.isEmpty()) return false;
-    choice.path = path;
-    choice.filterIndex = std::max<int>(1, int(filters.indexOf(selected)) + 1);
+    FileDialog dialog(owner, choice.title, choice.path, filters.join(QStringLiteral(";;")));
+    if (save) {
+      dialog.setAcceptMode(QFileDialog::AcceptSave);
+      // The program asks about overwriting itself, on the name it will really write.
+      dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    } else {
+      dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    if (choice.filterIndex >= 1 && choice.filterIndex <= filters.size())
+      dialog.selectNameFilter(filters.at(choice.filterIndex - 1));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    choice.path = dialog.selectedFiles().constFirst();
+    choice.filterIndex = std::max<int>(1, int(filters.indexOf(dialog.selectedNameFilter())) + 1);
     return true;
   }
 };

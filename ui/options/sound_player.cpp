@@ -7,16 +7,22 @@
 #include <QAudioOutput>
 #include <QAudioSink>
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QAudioDevice>
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QPluginLoader>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTime>
+#include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmora::ui {
@@ -73,6 +79,10 @@ class SilentPlayer final : public SoundPlayer {
 };
 
 constexpr char kBackendVariable[] = "QT_MEDIA_BACKEND";
+constexpr char kOwnBackend[] = "ffmpeg";
+constexpr char kProbeArgument[] = "--velmora-sound-probe";
+// How long the copy may take to start, load the backend and play a tenth of a second.
+constexpr int kProbeLimitMs = 20000;
 
 std::function<void(const QString&)>& SoundLog() {
   static std::function<void(const QString&)> log;
@@ -99,7 +109,67 @@ std::function<void(int)>& Follower() {
 void ChooseMediaBackend() {
   // The GStreamer backend needs plug-ins that are only recommended, and without them it crashes
   // on the first sound; the FFmpeg one comes with the multimedia library.
-  if (qEnvironmentVariableIsEmpty(kBackendVariable)) qputenv(kBackendVariable, "ffmpeg");
+  if (qEnvironmentVariableIsEmpty(kBackendVariable)) qputenv(kBackendVariable, kOwnBackend);
+}
+
+namespace {
+
+// A tenth of a second of silence as a WAV file: 8 kHz, 16-bit, mono.
+QByteArray SilentWav() {
+  constexpr quint32 kRate = 8000;
+  constexpr quint32 kDataBytes = kRate / 10 * 2;
+  QByteArray wav;
+  QDataStream out(&wav, QIODevice::WriteOnly);
+  out.setByteOrder(QDataStream::LittleEndian);
+  out.writeRawData("RIFF", 4);
+  out << quint32(36 + kDataBytes);
+  out.writeRawData("WAVEfmt ", 8);
+  out << quint32(16) << quint16(1) << quint16(1) << kRate << quint32(kRate * 2) << quint16(2) << quint16(16);
+  out.writeRawData("data", 4);
+  out << kDataBytes;
+  wav.append(QByteArray(kDataBytes, '\0'));
+  return wav;
+}
+
+// Whether the backend the environment chose plays, asked of a copy of the program: a crash in
+// the plug-in ends the copy, not the program.
+bool ChosenBackendPlays() {
+  QProcess probe;
+  probe.setProgram(QCoreApplication::applicationFilePath());
+  probe.setArguments({QString::fromLatin1(kProbeArgument)});
+  probe.setStandardOutputFile(QProcess::nullDevice());
+  probe.setStandardErrorFile(QProcess::nullDevice());
+  probe.start();
+  if (!probe.waitForFinished(kProbeLimitMs)) {
+    probe.kill();
+    probe.waitForFinished(kProbeLimitMs);
+    return false;
+  }
+  return probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+}
+
+}  // namespace
+
+int RunSoundProbeIfAsked(int argc, char** argv) {
+  if (std::none_of(argv + 1, argv + argc, [](const char* a) { return qstrcmp(a, kProbeArgument) == 0; }))
+    return -1;
+  QCoreApplication app(argc, argv);
+  QTemporaryDir dir;
+  QFile file(dir.filePath(QStringLiteral("silence.wav")));
+  if (!dir.isValid() || !file.open(QIODevice::WriteOnly) || file.write(SilentWav()) < 0) return 3;
+  file.close();
+  QMediaPlayer player;
+  QAudioOutput output;
+  player.setAudioOutput(&output);
+  QObject::connect(&player, &QMediaPlayer::mediaStatusChanged, &app, [](QMediaPlayer::MediaStatus status) {
+    if (status == QMediaPlayer::EndOfMedia) QCoreApplication::exit(0);
+    if (status == QMediaPlayer::InvalidMedia) QCoreApplication::exit(1);
+  });
+  QObject::connect(&player, &QMediaPlayer::errorOccurred, &app, [] { QCoreApplication::exit(1); });
+  QTimer::singleShot(kProbeLimitMs / 2, &app, [] { QCoreApplication::exit(2); });
+  player.setSource(QUrl::fromLocalFile(file.fileName()));
+  player.play();
+  return app.exec();
 }
 
 QString MediaBackendProblem(const QStringList& pluginFolders) {
@@ -124,8 +194,13 @@ namespace {
 
 // Why nothing can play now; empty when the player may be made.
 QString PlaybackProblem() {
-  // The plug-in does not come or go while the program runs: probed once.
-  static const QString backend = MediaBackendProblem(QCoreApplication::libraryPaths());
+  // The plug-in does not come or go while the program runs: probed once, before anything of Qt
+  // Multimedia has started, so the backend can still be changed.
+  static const QString backend = [] {
+    if (qEnvironmentVariable(kBackendVariable) != QLatin1String(kOwnBackend) && !ChosenBackendPlays())
+      qputenv(kBackendVariable, kOwnBackend);
+    return MediaBackendProblem(QCoreApplication::libraryPaths());
+  }();
   if (!backend.isEmpty()) return backend;
   // The FFmpeg backend of this Qt writes into its audio sink without checking that it opened, and
   // crashes when it did not (no sound server, or one that has gone): a sink of our own is opened

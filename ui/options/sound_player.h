@@ -61,8 +61,14 @@ void SetVolumeFollower(std::function<void(int)> follower);
 void PlayFinishSound(const SettingsState& values);
 
 // The media backend the program plays through: Qt's FFmpeg one, which comes with the multimedia
-// library, unless the environment already chose one. Called before the application starts.
+// library, unless the environment already chose one. Called before the application starts. A
+// backend the environment chose is used only once a copy of the program has played a short
+// silence through it (its plug-in may crash in threads of its own); else the FFmpeg one is.
 void ChooseMediaBackend();
+// The copy's side: when the arguments hold the hidden probe argument, plays the silence through
+// the backend the environment names and returns the exit code (0: it played to its end);
+// otherwise -1. Called first thing in main, before any application exists.
+int RunSoundProbeIfAsked(int argc, char** argv);
 // Why the chosen backend cannot play: its plug-in is missing from the folders' "multimedia"
 // sub-folders or does not load (a library it needs is gone); empty when it loads.
 QString MediaBackendProblem(const QStringList& pluginFolders);

@@ -114,6 +114,20 @@ TEST_F(TaobaoTest, SkuStepOnAPageOfDistinctLines) {
   EXPECT_THROW(SkuStep(r), RunStopped);
 }
 
+// SKU line heads without a run of pairs after them fill the page: no line, and the item price
+// stays, in one pass over the page.
+TEST_F(TaobaoTest, SkuStepOnAPageOfHeadsWithoutPairs) {
+  OneWorker one(kItemTask);
+  ItemRecord holder(*one.worker);
+  holder.options->UPDATAINFO.IsSalePros = true;
+  TDetailVar& r = holder.record;
+  r.skuProps = HostileUnits([](int i) { return QStringLiteral("1:0::%1 ").arg(i); }).join(QString());
+  r.price = QStringLiteral("8.50");
+  ExpectWithinHostileLimit("SKU step", [&] { ASSERT_TRUE(SkuStep(r)); });
+  EXPECT_EQ(r.skuProps, QString());
+  EXPECT_EQ(r.price, QStringLiteral("8.50"));
+}
+
 // One Taobao item through a real item run: its page, description, custom areas, mobile
 // description and pictures on the fixture hosts through the proxy, and the open platform's
 // gateway on TLS behind the same proxy. The item database, the category lists, the settings and

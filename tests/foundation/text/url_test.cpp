@@ -167,6 +167,38 @@ TEST(Addresses, Cases) {
   }
 }
 
+// What reaches a web host, after the completion has put "http://" before whatever was typed.
+TEST(IsWebAddress, AHostWithAtMostAPortAfterTheWebScheme) {
+  const struct {
+    QString address;
+    bool web;
+  } cases[] = {
+      {u"http://item.taobao.com/item.htm?id=1"_qs, true},
+      {u"HTTPS://www.amazon.cn/dp/B00X/ref=1"_qs, true},
+      {u"http://127.0.0.1:8080/list?x=a:b"_qs, true},
+      {u"http://shop.example?x=1"_qs, true},
+      {u"http://shop.example#top"_qs, true},
+      {u"http://[::1]:8080/x"_qs, true},
+      {u"http://模.example/乗"_qs, true},
+      // another scheme behind the completion's, or a second one
+      {u"http://file:///etc/item.taobao.com/item.htm?id=1"_qs, false},
+      {u"http://javascript://item.taobao.com/x"_qs, false},
+      {u"http://javascript:alert(1)//item.taobao.com/x"_qs, false},
+      {u"http://ftp://item.taobao.com/x"_qs, false},
+      {u"https://https://item.taobao.com/x"_qs, false},
+      {u"http://http://item.taobao.com/x"_qs, false},
+      // no host, an empty or a wordy port, an unclosed bracket, no web scheme at all
+      {u"http:///dp/B00X/ref=1"_qs, false},
+      {u"http://shop.example:/x"_qs, false},
+      {u"http://shop.example:80a/x"_qs, false},
+      {u"http://[::1/x"_qs, false},
+      {u"ftp://item.taobao.com/x"_qs, false},
+      {u"item.taobao.com/x"_qs, false},
+      {QString(), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsWebAddress(c.address), c.web) << c.address.toStdString();
+}
+
 TEST(NewUniqueId, LengthAndDigits) {
   const QString id = NewUniqueId(0);
   EXPECT_EQ(id.size(), 32);

@@ -5,7 +5,10 @@
 #include "runtime/http/http_request.h"
 #include "runtime/http/system_proxy.h"
 #include "tests/runtime/http/http_test_support.h"
+#include "foundation/text/codec.h"
 #include "tests/support/fixture_server.h"
+
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +118,48 @@ TEST(ProxyFetch, CustomProxySendsItsCredentials) {
   PrepareHttpClient(client, settings);
   ASSERT_TRUE(HttpGetWideText(client, kFarAway, text, error));
   EXPECT_EQ(text, "proxy authentication required");
+}
+
+// A host typed in Chinese reaches that host, by its ASCII name, also when a redirect names it;
+// the path and the query keep the marketplaces' GBK bytes. The proxy answers by the host on the
+// request line, so a request for any other host finds no page.
+TEST(ProxyFetch, AnInternationalHostIsTheHostTyped) {
+  FixtureServer proxy;
+  proxy.AcceptProxy();
+  const QString gbkOnly = QStringLiteral("乗");  // GBK 81 5C: no UTF-8 reading at all
+  const QByteArray gbkOnlyAce = QUrl::toAce(gbkOnly + QStringLiteral(".example"));
+  ASSERT_FALSE(gbkOnlyAce.isEmpty());
+  proxy.On(QStringLiteral("xn--vcw.example"), QStringLiteral("/item.htm"), Reply::Text("typed"));
+  proxy.On(QString::fromLatin1(gbkOnlyAce), QStringLiteral("/item.htm"), Reply::Text("gbk only"));
+  proxy.On(QStringLiteral("hop.example"), QStringLiteral("/go"),
+           Reply::Redirect(QStringLiteral("http://模.example/item.htm?id=7")));
+  HttpSettings settings = QuickSettings();
+  settings.UseProxy = 2;
+  settings.PServer = "127.0.0.1";
+  settings.PPort = QString::number(proxy.Port());
+  HttpClient client;
+  PrepareHttpClient(client, settings);
+
+  const struct {
+    QString address;
+    QByteArray host;
+    QByteArray target;
+  } cases[] = {
+      {QStringLiteral("http://模.example/item.htm?id=倇 1"), "xn--vcw.example",
+       "http://xn--vcw.example/item.htm?id=" + TextToGbk(QStringLiteral("倇")) + "%201"},
+      {QStringLiteral("http://") + gbkOnly + QStringLiteral(".example:8080/item.htm"), gbkOnlyAce,
+       "http://" + gbkOnlyAce + ":8080/item.htm"},
+      {QStringLiteral("http://hop.example/go"), "xn--vcw.example", "http://xn--vcw.example/item.htm?id=7"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address.toStdString());
+    QString text, error;
+    ASSERT_TRUE(HttpGetWideText(client, c.address, text, error)) << error.toStdString();
+    const FixtureServer::Request seen = proxy.LastRequest(QStringLiteral("/item.htm"));
+    EXPECT_EQ(seen.Host.left(c.host.size()), c.host);
+    EXPECT_EQ(seen.Target, c.target);
+    EXPECT_EQ(text, c.host == "xn--vcw.example" ? QStringLiteral("typed") : QStringLiteral("gbk only"));
+  }
 }
 
 TEST(ProxyFetch, FailuresNeverShowTheProxyPassword) {

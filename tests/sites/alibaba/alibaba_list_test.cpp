@@ -37,7 +37,8 @@ TEST_F(AliListTest, AddressKinds) {
       {"http://a.b/x/offer_detail.htm?id=1", kKindItemPage},
       {"https://click.alifix.com/x", kKindItemPage},
       {"https://s.alifix.com/selloffer/offer_search.htm?keywords=cup", kAliKindSearch},
-      {"ftp://click.alifix.com/x", kAliKindShop},
+      // another scheme is no address of the site, nor one with no host at all
+      {"ftp://click.alifix.com/x", kKindUnrecognised},
       {"http://shop1.alifix.com/page/offerlist.htm", kAliKindShopOfferList},
       {"http://s.alifix.com/selloffer/offer_search.htm?keywords=cup", kAliKindSearch},
       {"http://search.china.alibabafix.com/selloffer/x", kAliKindSearch},
@@ -52,7 +53,7 @@ TEST_F(AliListTest, AddressKinds) {
       {"http://s.alifix.com/combine/c", kAliKindFactory},
       {"http://search.china.alibabafix.com/combine/c", kAliKindShop},
       {"http://unknown.example/", kAliKindShop},
-      {"", kAliKindShop},
+      {"", kKindUnrecognised},
   };
   for (const auto& c : cases) EXPECT_EQ(UrlKind_Ali(QString::fromLatin1(c.url)), c.kind) << c.url;
 }

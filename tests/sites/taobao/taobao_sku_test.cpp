@@ -7,8 +7,12 @@
 #include "foundation/text/sale_map.h"
 #include "tests/support/hostile_page.h"
 
+#include "foundation/text/regex.h"
+
+#include <array>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 namespace velmora {
 namespace {
@@ -23,6 +27,69 @@ QStringList L(std::initializer_list<const char*> lines) {
   QStringList out;
   for (const char* line : lines) out << QString::fromUtf8(line);
   return out;
+}
+
+// The SKU lines as the line pattern finds them: start, the ends of price and quantity, end.
+std::vector<std::array<qsizetype, 4>> PatternSpans(const QString& text) {
+  std::vector<std::array<qsizetype, 4>> spans;
+  const Regex line(QStringLiteral(R"~((\d+(\.\d+)?):(\d+):.*?:(\d+:\d+;)+)~"));
+  line.ForEach(text, [&](const RegexMatch& m) {
+    spans.push_back({m.Start(), m.Start(1) + m.Length(1), m.Start(3) + m.Length(3), m.End()});
+    return true;
+  });
+  return spans;
+}
+
+std::vector<std::array<qsizetype, 4>> CutSpans(const QString& text) {
+  std::vector<std::array<qsizetype, 4>> spans;
+  for (const SkuLineSpan& s : FindSkuLines(text)) spans.push_back({s.start, s.priceEnd, s.quantityEnd, s.end});
+  return spans;
+}
+
+// The one-pass cut finds the lines the pattern finds, to the character, on the forms a page or
+// a hostile text can take and on every SKU text the fixtures give.
+TEST(TaobaoSkuLines, TheCutFindsWhatTheLinePatternFinds) {
+  QStringList texts = {
+      QString(),
+      QStringLiteral("99.00:12::1627207:28320;20509:28383;109.00:0::1627207:28341;20509:28383;"),
+      // outer ids with colons, blanks and line breaks; a line that runs on past heads without pairs
+      QStringLiteral("5:1:A:B:C:1627207:1;  6:2:x\r\ny:20509:2;\r\n"),
+      QStringLiteral("1:0::0 1:0::1 1:0::2 7:3:z:1:2;3:4;tail"),
+      // heads the pattern must not take: a second point, a point without digits, no quantity
+      QStringLiteral("1.5.2:3::1:1;"), QStringLiteral("1.:3::1:1;2:x::1:1;"), QStringLiteral("12:3:1:2;"),
+      // the head inside a longer run of digits, and a pair run broken by a sign or a letter
+      QStringLiteral("a123.45:6::7:8;9:-1;"), QStringLiteral("1:2::3:4;x5:6;7:8;"),
+      // pairs without a head, a head without pairs, and an empty quantity
+      QStringLiteral("1627207:1;20509:2;"), QStringLiteral("1:0::0 1:0::1 1:0::2"), QStringLiteral("1::2:3:4;"),
+      // a head whose quantity is the only colon before the pairs
+      QStringLiteral("8:9:1:2;"), QStringLiteral("8:9:1:2;3:4;8:9::"),
+      // 乗 俓 亄 倇 亇 倉 ™ 😀 in the outer id
+      QStringLiteral("3:1:乗俓{亄倇}亇倉™😀\\:1627207:5;"),
+  };
+  for (const char* page : {"classic.html", "mall.html", "auction.html", "snapshot.html"})
+    texts << SkuLinesFromPage_Tb(Fixture(QString::fromLatin1(page)));
+  for (const QString& text : texts) {
+    SCOPED_TRACE(text.toStdString());
+    EXPECT_EQ(CutSpans(text), PatternSpans(text));
+    SkuLineSpan first;
+    EXPECT_EQ(FirstSkuLine(text, first), !PatternSpans(text).empty());
+  }
+  EXPECT_EQ(SkuLineList(QStringLiteral("5:1:a\r\nb:1:1;x6:0::2:2;")),
+            L({"5:1:a", "b:1:1;", "6:0::2:2;"}));
+}
+
+// A page of SKU line heads with no run of pairs after them, or with one only at its very end:
+// the cut is one pass, where the pattern took a minute.
+TEST(TaobaoSkuLines, HeadsWithoutPairsTakeOnePass) {
+  const QString heads = HostileUnits([](int i) { return QStringLiteral("1:0::%1 ").arg(i); }).join(QString());
+  ExpectWithinHostileLimit("heads", [&] { EXPECT_TRUE(FindSkuLines(heads).isEmpty()); });
+  const QString endingInPairs = heads + QStringLiteral("x:1627207:3;");
+  ExpectWithinHostileLimit("heads and one run of pairs", [&] {
+    const QList<SkuLineSpan> spans = FindSkuLines(endingInPairs);
+    ASSERT_EQ(spans.size(), 1);
+    EXPECT_EQ(spans[0].start, 0);
+    EXPECT_EQ(spans[0].end, endingInPairs.size());
+  });
 }
 
 TEST(TaobaoSkuLines, EveryPageFormGivesItsLines) {

@@ -10,6 +10,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -102,10 +106,28 @@ TEST_F(DesktopPromptsTest, EachButtonSetShowsItsChineseButtonsAndAnswersByThem) 
   }
 }
 
+// The text of the file list's row named name, by column; empty when the row is not listed.
+QStringList ListedRow(QFileDialog& dialog, const QString& name) {
+  auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (!view || !view->model()) return {};
+  const QAbstractItemModel& model = *view->model();
+  const QModelIndex root = view->rootIndex();
+  for (int row = 0; row < model.rowCount(root); ++row) {
+    if (model.index(row, 0, root).data().toString() != name) continue;
+    QStringList cells;
+    for (int column = 0; column < model.columnCount(root); ++column) cells << model.index(row, column, root).data().toString();
+    return cells;
+  }
+  return {};
+}
+
 TEST_F(DesktopPromptsTest, TheFileDialogAndAnEditsMenuReadChinese) {
   QTemporaryDir dir;
-  WriteBytes(dir.filePath(QStringLiteral("清单.csv")), QByteArray("x"));
+  WriteBytes(dir.filePath(QStringLiteral("清单.csv")), QByteArray(3000, 'x'));
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("图片")));
+  const QLocale chinese(QLocale::Chinese, QLocale::China);
   QStringList english;
+  QStringList file, folder;
   bool seen = false;
   WhenOpen<QFileDialog>([&](QFileDialog& dialog) {
     seen = true;
@@ -113,6 +135,10 @@ TEST_F(DesktopPromptsTest, TheFileDialogAndAnEditsMenuReadChinese) {
       if (label->isVisible() && !label->text().isEmpty() && !ReadsChinese(label->text())) english << label->text();
     for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
       if (button->isVisible() && !button->text().isEmpty() && !ReadsChinese(button->text())) english << button->text();
+    // The list fills as the folder is read.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ListedRow(dialog, QStringLiteral("图片")).isEmpty(); }, 20000));
+    file = ListedRow(dialog, QStringLiteral("清单.csv"));
+    folder = ListedRow(dialog, QStringLiteral("图片"));
     Picture(&dialog, "file_dialog_save");
     dialog.reject();
   });
@@ -120,6 +146,15 @@ TEST_F(DesktopPromptsTest, TheFileDialogAndAnEditsMenuReadChinese) {
   EXPECT_FALSE(Prompts().SaveFileName(nullptr, choice));
   EXPECT_TRUE(seen);
   EXPECT_EQ(english.join(u'|').toStdString(), "");
+  // Size, type and date as the program's language writes them, whatever the system's locale.
+  ASSERT_EQ(file.size(), 4) << file.join(u'|').toStdString();
+  ASSERT_EQ(folder.size(), 4) << folder.join(u'|').toStdString();
+  EXPECT_EQ(file[1], chinese.formattedDataSize(3000));
+  EXPECT_EQ(folder[1], QString());
+  EXPECT_EQ(folder[2], QStringLiteral("文件夹"));
+  const QDateTime modified = QFileInfo(dir.filePath(QStringLiteral("图片"))).lastModified();
+  EXPECT_EQ(folder[3], chinese.toString(modified, QLocale::ShortFormat));
+  EXPECT_TRUE(ReadsChinese(folder[3])) << folder[3].toStdString();
 
   // The standard menu of an edit (every edit of the windows gets it on a right click).
   QLineEdit edit;

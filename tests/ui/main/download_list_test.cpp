@@ -26,6 +26,7 @@ class DownloadListTest : public WindowTest {
       ServeUntilIdle();
     }
     SetListProceduresForTests({});
+    ClearSiteCodeOverride();
   }
   void StartWith(const QString& settings) {
     WriteSettings(QStringLiteral("[CLOSEINFO]\r\nnoticeagain=0\r\n") + settings);
@@ -95,6 +96,40 @@ TEST_F(DownloadListTest, EmptyOrUnknownAddressesAskForTheAddressFormats) {
     EXPECT_EQ(window_->RunMode(), 0);
   }
   EXPECT_FALSE(QFileInfo::exists(AddressFile()));
+}
+
+// An address with another scheme, or two, before an address the site takes: the site's own
+// question about the address, and neither a pending row nor a run, so nothing is fetched from a
+// host made of the scheme.
+TEST_F(DownloadListTest, OtherSchemesGetTheSitesQuestionAndNoRequest) {
+  ASSERT_NO_FATAL_FAILURE(StartWith(QStringLiteral("[WELCOME]\r\nWelcomeNotice=0\r\n")));
+  const struct {
+    int site;
+    const char* item;
+  } sites[] = {
+      {SiteTaobao, "item.taobao.com/item.htm?id=1"}, {SitePaipai, "auction1.paipai.com/1234"},
+      {SiteAlibaba, "detail.1688.com/offer/1.html"}, {SiteJd, "item.jd.com/1.html"},
+      {SiteAmazon, "www.amazon.cn/dp/B00X/ref=sr_1"},
+  };
+  // The window keeps the caption of the edition it started with.
+  const QString caption = Caption();
+  for (const auto& s : sites) {
+    OverrideSiteCodeForTests(s.site);
+    const QString question = BadAddressPrompt();
+    EXPECT_TRUE(question.contains(SiteName()));
+    for (const char* form : {"file:///etc/", "javascript://", "ftp://", "https://https://", "http://http://"}) {
+      const QString address = QLatin1String(form) + QLatin1String(s.item);
+      SCOPED_TRACE(address.toStdString());
+      prompts_.ExpectMessage(caption, PromptIcon::Information, question, PromptAnswer::No);
+      TypeAndPress(address);
+      EXPECT_EQ(prompts_.Pending(), 0);
+      EXPECT_EQ(window_->RunMode(), 0);
+      EXPECT_FALSE(window_->Runs().Running());
+      EXPECT_EQ(Rows(), 0);
+    }
+  }
+  ClearSiteCodeOverride();
+  EXPECT_TRUE(Settings().Snapshot()->AddressList.isEmpty());
 }
 
 TEST_F(DownloadListTest, AnEmptySaveFileEndsTheCommand) {
