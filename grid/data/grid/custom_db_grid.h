@@ -97,6 +97,13 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   TDBGridXSumList& SumList() const { return *sumList_; }
   TColumnsXList& SortMarkedColumns() { return sortMarkedColumns_; }
   TColumnsXList& VisibleColumnsList() { return visibleList_; }
+  // Grid columns follow the collection: a hidden column keeps its grid column at zero width.
+  // The column a grid column shows (none for the indicator and past the columns), and back.
+  TColumnX* ColumnAtGridCol(int col) const;
+  int GridColOf(const TColumnX* column) const;
+  // The leaf's own part of a column's title cell with multi-level titles (the bands above it
+  // are not the title's button), else the cell.
+  QRect TitleLeafRect(int columnIndex, const QRect& cell) const;
   TBookmarkListX& SelectedRows() const { return *selectedRows_; }
   TGridRowPanelX& RowPanel() const { return *rowPanel_; }
   THorzDBGridXScrollBar& HorzScrollBar() const { return *horzScrollBar_; }
@@ -636,8 +643,12 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   virtual void DrawIndicatorImage(QPainter& canvas, int kind, const QRect& rect);
   virtual void DrawDropDownSign(QPainter& canvas, bool highlighted, const QRect& rect);
   virtual void DrawFilterMark(QPainter& canvas, const QRect& rect, bool selected);
-  // Where a title's filter drop-down button sits in its title cell.
+  // Where a title's filter drop-down button sits in its title cell (its leaf part with
+  // multi-level titles).
   QRect TitleFilterButtonRect(const QRect& cell);
+  // The column whose title filter button lies under a client point, where the title paints it;
+  // none without filters in the titles.
+  TColumnX* TitleFilterButtonColumnAt(int x, int y);
   // Whether a title shows its filter drop-down button now.
   bool TitleShowsFilterButton(TColumnX* column, TGridDrawState state);
 

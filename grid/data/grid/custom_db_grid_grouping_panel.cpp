@@ -268,15 +268,10 @@ void TCustomDBGridX::TrackGroupingPanelDrag(int shift, int x, int y) {
   // Out of the panel downwards: an ordinary column move of the dragged column.
   TColumnX* column = groupDragColumn_;
   EndGroupingPanelDrag(x, false, y);
-  const int visible = column ? visibleList_.IndexOf(column) : -1;
-  int raw = visible >= 0 ? visible + indicatorOffset_ : -1;
-  if (raw < 0 && column) {
-    // A hidden level column: it moves from its own place, where it will show again.
-    raw = column->Index() + indicatorOffset_;
-  }
-  if (raw < 0) return;
+  if (!column) return;
   (void)shift;
-  StartColumnMoving(raw, x, CalcDrawInfo(), y);
+  // A hidden level column moves from its own place too, where it will show again.
+  StartColumnMoving(GridColOf(column), x, CalcDrawInfo(), y);
 }
 
 void TCustomDBGridX::EndGroupingPanelDrag(int x, bool drop, int y) {

@@ -55,9 +55,11 @@ bool TCustomDBGridX::CalcTitleHint(TColumnX* column, const QRect& cell, const QP
   THeadTreeNode* leaf = index < int(headLeaves_.size()) ? headLeaves_[size_t(index)] : nullptr;
   if (leaf) {
     // Multi-level titles: only the leaf's own part of the title tells its text.
-    area.setTop(std::max(area.top(), cell.top() + cell.height() - leaf->NodeHeight));
+    area.setTop(TitleLeafRect(index, cell).top());
     if (pos.y() < area.top()) return false;
   }
+  // The title image stands before the caption.
+  area.setLeft(area.left() + title.GetImageWidth());
   const QFontMetrics indexMetrics(font());
   const int sortRoom = GetSortMarkingWidthX(title.SortIndex, SortMarkedColumns().Count(),
                                             indexMetrics.horizontalAdvance(QString::number(title.SortIndex)),

@@ -450,6 +450,13 @@ int TCustomDBGridX::GetSelectedIndex() {
 
 void TCustomDBGridX::SetSelectedIndex(int index) { MoveCol(index, 0, false); }
 
+TColumnX* TCustomDBGridX::ColumnAtGridCol(int col) const {
+  const int index = col - indicatorOffset_;
+  return index >= 0 && index < Columns().Count() ? GetColumn(index) : nullptr;
+}
+
+int TCustomDBGridX::GridColOf(const TColumnX* column) const { return column->Index() + indicatorOffset_; }
+
 void TCustomDBGridX::MoveCol(int index, int direction, bool select) {
   (void)select;
   GridDataLink().WriteBack();

@@ -77,7 +77,8 @@ QCursor* TCustomDBGridX::CursorAt(int x, int y) {
   if (type.ColArea == kAreaData && type.RowArea == kRowTitle && (options_ & dgTitles) && !(options_ & dgRowSelect) &&
       (allowedSelections_ & gstColumns)) {
     const QRect r = CellRect(cell.X, cell.Y);
-    if (y >= r.bottom() + 1 - kColumnSelectBand) return &ColumnSelectCursorX();
+    // The filter button keeps its own press.
+    if (y >= r.bottom() + 1 - kColumnSelectBand && !TitleFilterButtonColumnAt(x, y)) return &ColumnSelectCursorX();
   }
   return nullptr;
 }

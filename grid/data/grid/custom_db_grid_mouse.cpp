@@ -35,6 +35,14 @@ constexpr int kTitleDragThreshold = 3;
 constexpr int kAreaIndicator = 0, kAreaData = 1;
 constexpr int kRowTitle = 0, kRowFilter = 1, kRowData = 2;
 
+// The point lies on the title of grid column col; with multi-level titles only the leaf's part
+// is the title's button, the bands above it are not.
+bool OnTitleButtonPart(TCustomDBGridX& grid, int col, int x, int y) {
+  const TGridCoord cell = grid.MouseCoord(x, y);
+  if (!grid.viewport()->rect().contains(x, y) || cell.Y != 0 || cell.X != col) return false;
+  return y >= grid.TitleLeafRect(col - grid.IndicatorOffset(), grid.CellRect(col, 0)).top();
+}
+
 }  // namespace
 
 // ---- tracking and the selection timer ---------------------------------------------------------------
@@ -129,8 +137,7 @@ void TCustomDBGridX::TimedSelectionScroll() {
 // ---- title buttons -----------------------------------------------------------------------------------
 
 void TCustomDBGridX::TrackTitleButton(int x, int y) {
-  const TGridCoord cell = MouseCoord(x, y);
-  const bool over = viewport()->rect().contains(x, y) && cell.Y == 0 && cell.X == gesture_.PressedTitleCol;
+  const bool over = OnTitleButtonPart(*this, gesture_.PressedTitleCol, x, y);
   if (over != gesture_.TitlePressedLook) {
     gesture_.TitlePressedLook = over;
     InvalidateCell(gesture_.PressedTitleCol, 0);
@@ -140,8 +147,7 @@ void TCustomDBGridX::TrackTitleButton(int x, int y) {
 TColumnX* TCustomDBGridX::GetTitleButtonColumnAt(int x, int y) {
   if (!(options_ & dgTitles)) return nullptr;
   const TGridCoord cell = MouseCoord(x, y);
-  if (cell.Y != 0 || cell.X < indicatorOffset_ || cell.X - indicatorOffset_ >= DBColumns().Count()) return nullptr;
-  return GetColumn(cell.X - indicatorOffset_);
+  return cell.Y == 0 ? ColumnAtGridCol(cell.X) : nullptr;
 }
 
 // ---- sizing zones -------------------------------------------------------------------------------------
@@ -286,7 +292,7 @@ TCustomDBGridX::PressEndX TCustomDBGridX::IndicatorTitlePress(TMouseButtonX butt
 TCustomDBGridX::PressEndX TCustomDBGridX::TitleRowPress(TMouseButtonX button, int shift, int x, int y,
                                                        const TGridCoord& cell, const TCellTypeX& type) {
   if (type.ColArea == kAreaData && type.RowArea == kRowTitle && button == mbLeft && !Designing() &&
-      type.AreaCol < DBColumns().Count()) {
+      type.AreaCol < DBColumns().Count() && OnTitleButtonPart(*this, cell.X, x, y)) {
     bool enabled = GetColumn(type.AreaCol)->Title().TitleButton();
     if (enabled) CheckButton(type.AreaCol, enabled);
     if (enabled) {
@@ -430,9 +436,7 @@ void TCustomDBGridX::MouseMove(int shift, int x, int y) {
     // A column move that reaches the area above the titles becomes a drag over the panel.
     TColumnX* column = groupDragLevel_ >= 0 && groupDragLevel_ < dataGrouping_->ActiveGroupLevelsCount()
                            ? dataGrouping_->GridLevel(groupDragLevel_)->GridColumn()
-                           : (MoveIndex() - indicatorOffset_ >= 0 && MoveIndex() - indicatorOffset_ < DBColumns().Count()
-                                  ? GetColumn(MoveIndex() - indicatorOffset_)
-                                  : nullptr);
+                           : ColumnAtGridCol(MoveIndex());
     TCustomDBAxisGridX::CancelMode();
     groupDragColumn_ = column;
     StartGroupingPanelDrag(shift, x, y);
@@ -492,10 +496,9 @@ void TCustomDBGridX::MouseMove(int shift, int x, int y) {
     return;
   }
   if (gesture_.State == MouseStateX::ColumnsByTitle) {
-    const TGridCoord cell = MouseCoord(x, y);
-    if (cell.X >= indicatorOffset_ && cell.X - indicatorOffset_ < DBColumns().Count()) {
+    if (TColumnX* column = ColumnAtGridCol(MouseCoord(x, y).X)) {
       selTimer_.stop();
-      selection_->Columns().SelectShift(GetColumn(cell.X - indicatorOffset_));
+      selection_->Columns().SelectShift(column);
     } else if (!selTimer_.isActive()) {
       TimedSelectionScroll();
     }
@@ -538,22 +541,21 @@ void TCustomDBGridX::MouseUp(TMouseButtonX button, int shift, int x, int y) {
   const TGridCoord cell = MouseCoord(x, y);
   if (gesture_.TitleHeld()) {
     const int pressed = gesture_.PressedTitleCol;
-    const bool same = viewport()->rect().contains(x, y) && cell.Y == 0 && cell.X == pressed;
+    const bool same = OnTitleButtonPart(*this, pressed, x, y);
     StopMouseTracking();
-    if (same && !indicatorTitle && pressed >= indicatorOffset_ && pressed - indicatorOffset_ < DBColumns().Count())
-      TitleSortClick(GetColumn(pressed - indicatorOffset_), shift & ssCtrlX);
+    TColumnX* column = ColumnAtGridCol(pressed);
+    if (same && !indicatorTitle && column) TitleSortClick(column, shift & ssCtrlX);
   }
   StopMouseTracking();
   const TGridStateX before = GridState();
   const bool sized = gesture_.WasSizing || before == TGridStateX::ColSizing || before == TGridStateX::RowSizing ||
                      before == TGridStateX::ColMoving || before == TGridStateX::RowMoving;
   TCustomDBAxisGridX::MouseUp(button, shift, x, y);
-  if (button == mbLeft && !sized && cell.X >= indicatorOffset_ && cell.Y >= 0 &&
-      cell.X - indicatorOffset_ < DBColumns().Count()) {
-    TColumnX* column = GetColumn(cell.X - indicatorOffset_);
+  TColumnX* released = cell.Y >= 0 ? ColumnAtGridCol(cell.X) : nullptr;
+  if (button == mbLeft && !sized && released) {
     const TCellTypeX type = GetCellType(cell.X, cell.Y);
-    if (type.RowArea == kRowTitle || type.RowArea == kRowFilter) TitleClick(column);
-    else if (type.RowArea == kRowData && !gesture_.TreeClickTaken) CellClick(column);
+    if (type.RowArea == kRowTitle || type.RowArea == kRowFilter) TitleClick(released);
+    else if (type.RowArea == kRowData && !gesture_.TreeClickTaken) CellClick(released);
   }
   // Last: a click on a check-box or image cell steps it.
   if (DataLinkX().Active() && cell.X >= 0 && cell.Y >= 0) SteppedCellReleased(cell, button, shift);

@@ -23,6 +23,8 @@ void TDBGridColumnsX::Update(TAxisBarX* item) {
     if (!grid->AutoFitColWidths() || grid->Designing()) {
       const int width = column->Visible() ? column->GetDisplayWidth() : 0;
       if (raw < grid->ColCount()) grid->ShowColumnWidth(raw, width);
+      // The bands of multi-level titles hold captions and widths: the tree is built anew.
+      if (grid->TitleParams().MultiTitle() && !grid->RowPanel().Active()) grid->LayoutChanged();
     } else {
       grid->LayoutChanged();
     }

@@ -55,13 +55,10 @@ void TCustomDBGridX::DrawTitleCell(int col, int, const TCellTypeX& type, TGridDr
   if (column && column->GetField() && OnGetBtnParams) OnGetBtnParams(this, column, first, background, marker, down);
   if (column) GridCenter(this).TitleDrawParamsHook(this, column, state, font, background, marker);
   if (column && column->GetField() && OnGetBtnParams) OnGetBtnParams(this, column, font, background, marker, down);
-  QRect leafRect = rect;
   THeadTreeNode* leaf = column && type.AreaCol < int(headLeaves_.size()) ? headLeaves_[size_t(type.AreaCol)] : nullptr;
-  if (leaf && leaf->ParentNode != &headTree_) {
-    // The leaf takes the bottom of the title; its bands stand above it.
-    leafRect.setTop(std::max(rect.top(), BottomOf(rect) - leaf->NodeHeight));
-    DrawTitleBands(canvas, leaf, leafRect);
-  }
+  // The leaf takes the bottom of the title; its bands stand above it.
+  const QRect leafRect = TitleLeafRect(type.AreaCol, rect);
+  if (leaf && leaf->ParentNode != &headTree_) DrawTitleBands(canvas, leaf, leafRect);
   const bool borderInFill = titleParams_->BorderInFillStyle();
   TFixedCellFillParamsX f;
   f.Color = background;
@@ -155,6 +152,15 @@ void TCustomDBGridX::DrawTitleCell(int col, int, const TCellTypeX& type, TGridDr
 }
 
 // ---- multi-level titles -----------------------------------------------------------------------------------------
+
+QRect TCustomDBGridX::TitleLeafRect(int columnIndex, const QRect& cell) const {
+  const THeadTreeNode* leaf =
+      columnIndex >= 0 && columnIndex < int(headLeaves_.size()) ? headLeaves_[size_t(columnIndex)] : nullptr;
+  if (!leaf || leaf->ParentNode == &headTree_) return cell;
+  QRect r = cell;
+  r.setTop(std::max(cell.top(), BottomOf(cell) - leaf->NodeHeight));
+  return r;
+}
 
 void TCustomDBGridX::BuildHeadTree() {
   headTree_.Clear();

@@ -56,11 +56,9 @@ void TCustomDBGridX::UpdateHotTrack(int x, int y) {
   const TGridCoord hot = HotCell();
   // The title's filter button under the mouse changes that title's look.
   titleButtonHot_ = false;
-  if (hot.Y == 0 && hot.X >= indicatorOffset_ && (options_ & dgTitles)) {
-    const int visible = hot.X - indicatorOffset_;
-    if (visible < VisibleColumnsList().Count() &&
-        TitleShowsFilterButton(VisibleColumnsList().GetColumn(visible), gdHotTrack))
-      titleButtonHot_ = TitleFilterButtonRect(CellRect(hot.X, hot.Y)).contains(x, y);
+  if (hot.Y == 0 && (options_ & dgTitles)) {
+    TColumnX* column = ColumnAtGridCol(hot.X);
+    if (column && TitleShowsFilterButton(column, gdHotTrack)) titleButtonHot_ = TitleFilterButtonColumnAt(x, y) == column;
   }
   if (titleButtonHot_ != oldButton && hot.X >= 0 && hot.Y >= 0) InvalidateCell(hot.X, hot.Y);
   // A hot row is drawn whole: both rows repaint when the mouse moves to another row, or
@@ -222,6 +220,15 @@ QRect TCustomDBGridX::TitleFilterButtonRect(const QRect& cell) {
     button.setHeight(EditButtonHeight);
   }
   return button;
+}
+
+TColumnX* TCustomDBGridX::TitleFilterButtonColumnAt(int x, int y) {
+  if (!(options_ & dgTitles) || TitleFilterButtonWidth() == 0) return nullptr;
+  const TGridCoord cell = MouseCoord(x, y);
+  TColumnX* column = cell.Y == 0 ? ColumnAtGridCol(cell.X) : nullptr;
+  if (!column || !column->STFilter().Visible()) return nullptr;
+  const QRect leaf = TitleLeafRect(column->Index(), CellRect(cell.X, 0));
+  return TitleFilterButtonRect(leaf).contains(x, y) ? column : nullptr;
 }
 
 void TCustomDBGridX::DrawTitleFilterButton(QPainter& canvas, TColumnX* column, const QRect& cell,

@@ -175,12 +175,12 @@ void TDBGridXNavigatorPanel::UpdateSelectionInfo() {
   IMemTableX* table = ds && ds->Active() ? ds->MemTable() : nullptr;
   if (!(visibleItems_ & gsbiSelAggregationInfoX) || !table) return;
   const TDBGridXSelection& selection = grid_->Selection();
-  const TColumnsXList& visible = grid_->VisibleColumnsList();
   AggregateValues values;
   if (selection.SelectionType() == gstRectangle) {
     const TDBGridXSelectionRect& rect = selection.Rect();
-    if (!rect.Anchor().IsSet() || rect.Anchor().Col >= visible.Count()) return;
-    TColumnX* column = visible.GetColumn(rect.Anchor().Col);
+    // The rectangle counts the collection's columns, hidden ones included.
+    if (!rect.Anchor().IsSet() || rect.Anchor().Col >= grid_->Columns().Count()) return;
+    TColumnX* column = grid_->GetColumn(rect.Anchor().Col);
     if (!column->GetField()) return;
     int first = table->IndexOfBookmark(rect.TopRow());
     int last = table->IndexOfBookmark(rect.BottomRow());

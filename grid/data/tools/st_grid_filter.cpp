@@ -268,7 +268,8 @@ class TSTDBGridXFilter::MouseWatcher : public QObject {
       const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
       const TGridCoord cell = grid->MouseCoord(p.x(), p.y());
       const bool filterRow = grid->IsFilterRowVisible() && cell.Y == grid->TitleOffset() - 1;
-      filter_->SetHotColumn(filterRow ? cell.X - grid->IndicatorOffset() : -1);
+      TColumnX* column = filterRow ? grid->ColumnAtGridCol(cell.X) : nullptr;
+      filter_->SetHotColumn(column ? column->Index() : -1);
       return false;
     }
     if (event->type() != QEvent::MouseButtonPress || !filter_->Visible()) return false;
@@ -277,20 +278,18 @@ class TSTDBGridXFilter::MouseWatcher : public QObject {
     TCustomDBGridX* grid = filter_->Grid();
     const QPoint p = mouse->position().toPoint();
     const TGridCoord cell = grid->MouseCoord(p.x(), p.y());
-    const int visible = cell.X - grid->IndicatorOffset();
-    if (cell.Y < 0 || visible < 0 || visible >= grid->VisibleColumnsList().Count()) return false;
-    TColumnX* column = grid->VisibleColumnsList().GetColumn(visible);
+    TColumnX* column = cell.Y >= 0 ? grid->ColumnAtGridCol(cell.X) : nullptr;
+    if (!column) return false;
     bool taken = false;
     GuardedCall([&] {
       if (filter_->Location() == stflUnderTitleFilterX && grid->IsFilterRowVisible() &&
           cell.Y == grid->TitleOffset() - 1 && filter_->CanFilterColumn(column->Index())) {
         filter_->ShowFilterEdit(column->Index());
         taken = true;
-      } else if (filter_->Location() == stflInTitleFilterX && cell.Y == 0 && (grid->Options() & dgTitles) &&
-                 column->STFilter().Visible()) {
+      } else if (filter_->Location() == stflInTitleFilterX) {
         // The button where the title paints it.
-        if (grid->TitleFilterButtonRect(grid->CellRect(cell.X, 0)).contains(p)) {
-          filter_->DropDownTitleFilterList(column);
+        if (TColumnX* owner = grid->TitleFilterButtonColumnAt(p.x(), p.y())) {
+          filter_->DropDownTitleFilterList(owner);
           taken = true;
         }
       }
@@ -451,18 +450,18 @@ void TSTDBGridXFilter::RowLineParams(bool vertical, TColor& color, bool& drawn) 
   color = own;
 }
 
-void TSTDBGridXFilter::SetHotColumn(int visibleColumn) {
-  if (hotColumn_ == visibleColumn) return;
-  hotColumn_ = visibleColumn;
+void TSTDBGridXFilter::SetHotColumn(int index) {
+  if (hotColumn_ == index) return;
+  hotColumn_ = index;
   // Only the button's look depends on it.
   if (buttonDrawTime_ != fbdtAlwaysX && visible_) Grid()->InvalidateGrid();
 }
 
-bool TSTDBGridXFilter::ShowsCellButton(int visibleColumn) const {
+bool TSTDBGridXFilter::ShowsCellButton(int index) const {
   switch (buttonDrawTime_) {
     case fbdtAlwaysX: return true;
     case fbdtWhenRowHotX: return hotColumn_ >= 0;
-    case fbdtWhenCellHotX: return hotColumn_ == visibleColumn;
+    case fbdtWhenCellHotX: return hotColumn_ == index;
   }
   return true;
 }
@@ -696,17 +695,16 @@ QColor TSTDBGridXFilter::FilterRowColor() const {
 
 QRect TSTDBGridXFilter::FilterCellRect(int index) const {
   TCustomDBGridX* grid = Grid();
-  const int visible = grid->VisibleColumnsList().IndexOf(grid->GetColumn(index));
-  if (visible < 0) return {};
-  return grid->CellRect(visible + grid->IndicatorOffset(), grid->TitleOffset() - 1);
+  TColumnX* column = grid->GetColumn(index);
+  if (!column->Visible()) return {};
+  return grid->CellRect(grid->GridColOf(column), grid->TitleOffset() - 1);
 }
 
 void TSTDBGridXFilter::DrawFilterCell(QPainter& canvas, const TCellTypeX& type, TGridDrawState state,
                                       const QRect& rect) {
   TCustomDBGridX* grid = Grid();
-  TColumnX* column = type.ColArea == 1 && type.AreaCol < grid->VisibleColumnsList().Count()
-                         ? grid->VisibleColumnsList().GetColumn(type.AreaCol)
-                         : nullptr;
+  // The cell type counts the collection's columns, hidden ones included.
+  TColumnX* column = type.ColArea == 1 && type.AreaCol < grid->Columns().Count() ? grid->GetColumn(type.AreaCol) : nullptr;
   const int index = column ? column->Index() : -1;
   if (!column || !CanFilterColumn(index)) {
     canvas.fillRect(rect, grid->Resolve(grid->FixedColor()));
@@ -728,7 +726,7 @@ void TSTDBGridXFilter::DrawFilterCell(QPainter& canvas, const TCellTypeX& type, 
   }
   // On a flat grid a line in the row colour keeps the text off the button.
   if (flat) canvas.fillRect(QRect(RightOf(text), rect.top(), 1, rect.height()), background);
-  if (!ShowsCellButton(type.AreaCol)) return;
+  if (!ShowsCellButton(index)) return;
   // A row much higher than the arrow gets a button of the usual height, at its top.
   const int height = rect.height() > qRound(1.5 * arrow) ? FlatButtonWidthX(arrow, flat) : rect.height();
   QRect r(RightOf(text) + (flat ? 1 : 0), rect.top(), button, std::min(height, rect.height()));
@@ -937,8 +935,7 @@ void TSTDBGridXFilter::DropDownTitleFilterList(TColumnX* column, std::optional<Q
       width = std::max(width, metrics.horizontalAdvance(item.text) + kGlyphBox +
                                   list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * 2 + 4);
   }
-  const int visible = grid->VisibleColumnsList().IndexOf(column);
-  const QRect cell = visible >= 0 ? grid->CellRect(visible + grid->IndicatorOffset(), 0) : QRect();
+  const QRect cell = column->Visible() ? grid->CellRect(grid->GridColOf(column), 0) : QRect();
   width = std::max(width, cell.width());
   list->setFont(grid->font());
   list->SetItemHeight(metrics.height());

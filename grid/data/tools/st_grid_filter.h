@@ -80,8 +80,9 @@ class TSTDBGridXFilter : public TDBGridPartX {
   // The line colours of a filter-row cell over what the grid decided.
   void RowLineParams(bool vertical, TColor& color, bool& drawn) const;
   // Where the drop-down button of a filter cell is painted now (fbdtAlwaysX, the hot row or
-  // the hot cell); the mouse over the filter row is tracked here.
-  bool ShowsCellButton(int visibleColumn) const;
+  // the hot cell); the mouse over the filter row is tracked here. The index is a column of the
+  // grid's collection.
+  bool ShowsCellButton(int index) const;
   int HotFilterColumn() const { return hotColumn_; }
 
   // ---- events that take a step over
@@ -152,7 +153,7 @@ class TSTDBGridXFilter : public TDBGridPartX {
   class MouseWatcher;
   void SetExpressionAndApply(TColumnX* column, const QString& text, bool apply);
 
-  void SetHotColumn(int visibleColumn);
+  void SetHotColumn(int index);
   void LookChanged(bool relayout);
 
   bool visible_ = false;

@@ -352,5 +352,30 @@ TEST_F(GroupingPanelTest, SortRowsOfABoxsListOrderItsLevel) {
   EXPECT_EQ(Grouping().ActiveGroupLevels(0)->SortOrder(), soAscX);
 }
 
+// Dragged into the panel and back down into the titles past a hidden column, the title goes on
+// moving itself, not its visible neighbour.
+TEST_F(GroupingPanelTest, ATitleDraggedBackOutOfThePanelMovesItselfPastAHiddenColumn) {
+  Column("ID")->SetVisible(false);
+  QApplication::processEvents();
+  const QPoint start = TitlePoint(Column("Qty"));
+  QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, start);
+  QTest::mouseMove(View(), start + QPoint(6, 0));
+  ASSERT_EQ(grid_.GridState(), TGridStateX::ColMoving);
+  QTest::mouseMove(View(), QPoint(start.x(), grid_.GroupingPanelRect().top() + 4));
+  ASSERT_EQ(grid_.GridMouseState(), TCustomDBGridX::MouseStateX::GroupingPanelDrag);
+  const QRect cat = grid_.CellRect(Column("Cat")->Index() + grid_.IndicatorOffset(), 0);
+  const QPoint onCat(cat.left() + 4, cat.top() + 4);
+  QTest::mouseMove(View(), onCat + QPoint(1, 0));
+  EXPECT_EQ(grid_.GridState(), TGridStateX::ColMoving);
+  QTest::mouseMove(View(), onCat);
+  QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, onCat);
+  QApplication::processEvents();
+  QStringList others = grid_.ColumnNames();
+  others.removeAll(QStringLiteral("Qty"));
+  EXPECT_EQ(others, (QStringList{"ID", "Cat", "Sub"}));
+  EXPECT_LT(Column("Qty")->Index(), 3);
+  EXPECT_TRUE(LevelNames().isEmpty());
+}
+
 }  // namespace
 }  // namespace velmora::grid

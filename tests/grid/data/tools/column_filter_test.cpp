@@ -2,6 +2,7 @@
 // the dataset's own filter text and through the statement's filter line, and the checks of a
 // value list turned into expressions and back.
 #include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/grid/pixel_probes.h"
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_center.h"
@@ -9,6 +10,7 @@
 
 #include "grid/base/edits/combo_box.h"
 #include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/popup_listbox.h"
 #include "grid/base/tools/value_helpers.h"
 #include "tests/support/pointer.h"
 
@@ -291,12 +293,13 @@ class FilterRowTest : public ColumnFilterTest {
     SetErrorReporter([this](const QString& message) { errors << message; });
   }
   void TearDown() override { SetErrorReporter(nullptr); }
-  // A press in the filter cell of a column.
-  void ClickFilterCell(const char* name) {
-    const int visible = grid.VisibleColumnsList().IndexOf(Col(name));
-    const QRect cell = grid.CellRect(visible + grid.IndicatorOffset(), grid.TitleOffset() - 1);
-    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+  // Grid columns follow the collection; a hidden column keeps its own at zero width.
+  QRect FilterCell(const char* name) {
+    return grid.CellRect(Col(name)->Index() + grid.IndicatorOffset(), grid.TitleOffset() - 1);
   }
+  QRect TitleCell(const char* name) { return grid.CellRect(Col(name)->Index() + grid.IndicatorOffset(), 0); }
+  // A press in the filter cell of a column.
+  void ClickFilterCell(const char* name) { QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, FilterCell(name).center()); }
   QWidget* EditBody() { return grid.STFilter().FilterEdit()->Body(); }
   QString EditColumn() { return grid.GetColumn(grid.STFilter().FilterEditColumn())->FieldName(); }
   QStringList errors;
@@ -366,12 +369,83 @@ TEST_F(FilterRowTest, TabWrapsAndSkipsColumnsWithoutAFilterCell) {
   EXPECT_EQ(grid.STFilter().FilterEditColumn(), -1);
 }
 
+// Columns ID, Name, Price, Qty with ID hidden: the hidden column's zero-width grid column must
+// not shift the filters one column to the left.
+TEST_F(FilterRowTest, AHiddenColumnLeavesEachFilterCellToItsOwnColumn) {
+  Col("Name")->STFilter().SetExpressionText(QStringLiteral("item"));
+  Col("Price")->STFilter().SetExpressionText(QStringLiteral(">2"));
+  Col("ID")->SetVisible(false);
+  QApplication::processEvents();
+  // Each cell shows its own column's text: ink as wide as that text, none in Qty's cell.
+  grid.STFilter().SetColor(clYellow);
+  const QImage shot = grid.viewport()->grab().toImage();
+  if (const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS"); !folder.isEmpty())
+    grid.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/filter_row_hidden_column.png"));
+  const QRgb row = QColor(Qt::yellow).rgb();
+  const int button = grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const QFontMetrics metrics(grid.STFilter().Font().Font);
+  struct Case {
+    const char* column;
+    const char* text;
+  } cases[] = {{"Name", "item"}, {"Price", ">2"}, {"Qty", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.column);
+    const QRect cell = FilterCell(c.column);
+    // Inside the cell's lines, left of its button.
+    const QRect text(cell.left() + 1, cell.top() + 1, cell.width() - button - 3, cell.height() - 3);
+    int first = -1, last = -1;
+    for (int x = text.left(); x <= text.right(); ++x) {
+      if (InkIn(shot, QRect(x, text.top(), 1, text.height()), row) == 0) continue;
+      if (first < 0) first = x;
+      last = x;
+    }
+    if (*c.text == 0) {
+      EXPECT_EQ(first, -1) << "ink from " << first << " to " << last;
+    } else {
+      ASSERT_GE(first, 0);
+      EXPECT_NEAR(last - first + 1, metrics.horizontalAdvance(QString::fromLatin1(c.text)), 3);
+    }
+  }
+  // A press edits the pressed column's filter, in that column's cell; Tab goes on to Qty.
+  ClickFilterCell("Price");
+  ASSERT_TRUE(grid.STFilter().FilterEdit() && grid.STFilter().FilterEdit()->isVisible());
+  EXPECT_EQ(EditColumn(), QStringLiteral("Price"));
+  EXPECT_EQ(grid.STFilter().FilterEdit()->Text(), QStringLiteral(">2"));
+  EXPECT_EQ(grid.STFilter().FilterEdit()->geometry().left(), FilterCell("Price").left() + 1);
+  QTest::keyClick(EditBody(), Qt::Key_Tab);
+  EXPECT_EQ(EditColumn(), QStringLiteral("Qty"));
+  EXPECT_EQ(grid.STFilter().FilterEdit()->geometry().left(), FilterCell("Qty").left() + 1);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(';')).toStdString();
+}
+
+// The same grid with the filters in the titles: each button opens its own column's list, under
+// its own title, and looks hot under the mouse.
+TEST_F(FilterRowTest, AHiddenColumnLeavesEachTitleFilterButtonToItsOwnColumn) {
+  grid.STFilter().SetLocation(stflInTitleFilterX);
+  Col("ID")->SetVisible(false);
+  QApplication::processEvents();
+  for (const char* name : {"Name", "Price", "Qty"}) {
+    SCOPED_TRACE(name);
+    const QRect title = TitleCell(name);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.TitleFilterButtonRect(title).center());
+    ASSERT_TRUE(grid.STFilter().TitleFilterListOpen());
+    EXPECT_EQ(grid.STFilter().TitleListColumn(), Col(name));
+    EXPECT_EQ(grid.STFilter().TitleList()->x(), grid.viewport()->mapToGlobal(title.bottomLeft()).x());
+    grid.STFilter().CloseTitleFilterList(false);
+  }
+  // The last column's button under the mouse is drawn otherwise than with the mouse on its caption.
+  const QRect title = TitleCell("Qty");
+  const QRect button = grid.TitleFilterButtonRect(title);
+  HoverTo(grid.viewport(), QPoint(title.left() + 4, title.center().y()));
+  const QImage onCaption = grid.viewport()->grab().toImage().copy(button);
+  HoverTo(grid.viewport(), button.center());
+  const QImage onButton = grid.viewport()->grab().toImage().copy(button);
+  EXPECT_NE(onCaption, onButton);
+}
+
 TEST_F(FilterRowTest, TheRowTakesItsColourFontLinesHeightAndButtonTime) {
   TSTDBGridXFilter& f = grid.STFilter();
-  const auto filterCell = [this](const char* name) {
-    const int visible = grid.VisibleColumnsList().IndexOf(Col(name));
-    return grid.CellRect(visible + grid.IndicatorOffset(), grid.TitleOffset() - 1);
-  };
+  const auto filterCell = [this](const char* name) { return FilterCell(name); };
   const auto pixel = [this](QPoint at) {
     QApplication::processEvents();
     return grid.viewport()->grab().toImage().pixelColor(at);

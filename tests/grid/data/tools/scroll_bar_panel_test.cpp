@@ -292,14 +292,17 @@ TEST(NavigatorSelectionBox, ARectangleOfAnInMemoryTableShowsItsAggregatesAndCopi
   TDBGridXNavigatorPanel* nav = HorzPanelControl(grid)->Navigator();
   EXPECT_TRUE(nav->SelectionInfoText().isEmpty());
   // Qty of records 2 to 4, dragged with the mouse.
-  const int qty = grid.VisibleColumnsList().IndexOf(grid.GetFieldColumns(QStringLiteral("Qty")));
-  const QRect from = grid.CellRect(qty + grid.IndicatorOffset(), grid.TitleOffset() + 1);
-  const QRect to = grid.CellRect(qty + grid.IndicatorOffset(), grid.TitleOffset() + 3);
-  QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, from.center());
-  QMouseEvent move(QEvent::MouseMove, to.center(), grid.viewport()->mapToGlobal(to.center()), Qt::NoButton,
-                   Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(grid.viewport(), &move);
-  QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, to.center());
+  const auto dragQty = [&](int firstRow) {
+    const int qty = grid.GetFieldColumns(QStringLiteral("Qty"))->Index();
+    const QRect from = grid.CellRect(qty + grid.IndicatorOffset(), grid.TitleOffset() + firstRow);
+    const QRect to = grid.CellRect(qty + grid.IndicatorOffset(), grid.TitleOffset() + firstRow + 2);
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, from.center());
+    QMouseEvent move(QEvent::MouseMove, to.center(), grid.viewport()->mapToGlobal(to.center()), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid.viewport(), &move);
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, to.center());
+  };
+  dragQty(1);
   ASSERT_EQ(grid.Selection().SelectionType(), gstRectangle);
   EXPECT_EQ(nav->SelectionInfoText(), QStringLiteral(" Sum: 9    Count: 3    Average: 3    Min: 2    Max: 4 "));
   EXPECT_EQ(nav->SelectionValueCount(), 5);
@@ -309,14 +312,21 @@ TEST(NavigatorSelectionBox, ARectangleOfAnInMemoryTableShowsItsAggregatesAndCopi
   if (const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS"); !folder.isEmpty())
     grid.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/grid-panel-aggregates.png"));
 
+  // A hidden column before Qty keeps its zero-width grid column: the box still adds up Qty.
+  grid.GetFieldColumns(QStringLiteral("Name"))->SetVisible(false);
+  QApplication::processEvents();
+  grid.Selection().Clear();
+  dragQty(2);
+  ASSERT_EQ(grid.Selection().SelectionType(), gstRectangle);
+  EXPECT_EQ(nav->SelectionInfoText(), QStringLiteral(" Sum: 12    Count: 3    Average: 4    Min: 3    Max: 5 "));
   // A release over the sum offers "Copy", which copies it.
   TDBGridXRes& res = TDBGridXRes::Instance();
   QTest::mouseClick(nav, Qt::LeftButton, {}, nav->SelectionValueRect(0).center());
-  EXPECT_EQ(res.Copy1().toolTip(), QStringLiteral("9"));
+  EXPECT_EQ(res.Copy1().toolTip(), QStringLiteral("12"));
   EXPECT_TRUE(res.PopupMenu1().isVisible());
   res.Copy1().trigger();
   res.PopupMenu1().hide();
-  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("9"));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("12"));
   // Without a selection the box goes.
   grid.Selection().Clear();
   EXPECT_TRUE(nav->SelectionInfoText().isEmpty());

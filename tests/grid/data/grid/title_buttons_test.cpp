@@ -1,0 +1,228 @@
+// Titles as buttons, worked with the mouse: with multi-level titles only the leaf's own part
+// under the bands presses, sorts and holds the filter button; the bands follow captions and
+// widths set by code; the column-select cursor keeps off the filter button; a title tip counts
+// the title image before the caption.
+#include "tests/grid/data/grid/grid_fixture.h"
+
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/dataset_features.h"
+#include "grid/data/tools/st_grid_filter.h"
+
+#include "grid/base/tools/image_list.h"
+#include "tests/support/pointer.h"
+
+#include <QFontMetrics>
+#include <QPixmap>
+
+namespace velmora::grid {
+namespace {
+
+const THeadTreeNode* LeafOf(const THeadTreeNode& node, int column) {
+  if (node.LeafColumn == column) return &node;
+  for (const auto& child : node.Children)
+    if (const THeadTreeNode* leaf = LeafOf(*child, column)) return leaf;
+  return nullptr;
+}
+
+// The tree as text: caption, width and height of every node, children in brackets.
+QString Describe(const THeadTreeNode& node) {
+  QString text = QStringLiteral("%1(%2,%3)").arg(node.NodeText).arg(node.NodeWidth).arg(node.NodeHeight);
+  if (node.Children.empty()) return text;
+  QStringList children;
+  for (const auto& child : node.Children) children << Describe(*child);
+  return text + QLatin1Char('[') + children.join(QLatin1Char(' ')) + QLatin1Char(']');
+}
+
+// Designed columns ID, Name, Price, Qty, whose captions stay as set.
+class TitleButtonsTest : public ::testing::Test {
+ protected:
+  TitleButtonsTest() {
+    ResetDatasetFeaturesRegistry();
+    d.items.Open();
+    for (const char* field : {"ID", "Name", "Price", "Qty"})
+      grid.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(field));
+    grid.ColumnDefValues().Title().TitleButton = true;
+    // No column moves: a press that wanders stays a press.
+    grid.SetOptionsX((grid.OptionsX() | dghAutoSortMarking) & ~dghColumnMove);
+    grid.SortLocal = true;
+    ShowGrid(grid, d.source, 640, 240);
+    grid.OnTitleBtnClick = [this](TCustomDBGridX*, int, TColumnX* column) { buttonClicks << column->FieldName(); };
+  }
+  ~TitleButtonsTest() override { ResetDatasetFeaturesRegistry(); }
+
+  QRect Title(int column) { return grid.CellRect(column + grid.IndicatorOffset(), 0); }
+  // The parts of a title from the bottom: the leaf's, then each band above it.
+  std::vector<QRect> Parts(int column) {
+    const QRect cell = Title(column);
+    std::vector<QRect> parts;
+    int bottom = cell.bottom() + 1;
+    for (const THeadTreeNode* node = LeafOf(grid.HeadTree(), column); node && node != &grid.HeadTree();
+         node = node->ParentNode) {
+      const int top = std::max(cell.top(), bottom - node->NodeHeight);
+      parts.emplace_back(cell.left(), top, cell.width(), bottom - top);
+      bottom = top;
+    }
+    return parts;
+  }
+  void FiltersInTitles() {
+    grid.STFilter().SetLocation(stflInTitleFilterX);
+    grid.STFilter().SetVisible(true);
+    QApplication::processEvents();
+  }
+  void Shot(const char* name) {
+    QApplication::processEvents();
+    const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS");
+    if (!folder.isEmpty())
+      grid.grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QLatin1String(name));
+  }
+
+  GridDb d{10};
+  RecordingGrid grid;
+  QStringList buttonClicks;
+};
+
+// Name under the band 商品; Price and Qty under 商品 and 价格与库存.
+class MultiLevelTitlesTest : public TitleButtonsTest {
+ protected:
+  MultiLevelTitlesTest() {
+    grid.GetColumn(0)->Title().SetCaption(QStringLiteral("编号"));
+    grid.GetColumn(1)->Title().SetCaption(QStringLiteral("商品|名称"));
+    grid.GetColumn(2)->Title().SetCaption(QStringLiteral("商品|价格与库存|价格"));
+    grid.GetColumn(3)->Title().SetCaption(QStringLiteral("商品|价格与库存|库存"));
+    grid.GetColumn(1)->SetWidth(150);
+    grid.TitleParams().SetMultiTitle(true);
+    QApplication::processEvents();
+  }
+};
+
+TEST_F(MultiLevelTitlesTest, OnlyTheLeafPartUnderTheBandsIsTheTitleButton) {
+  ASSERT_EQ(Parts(1).size(), 2u);
+  ASSERT_EQ(Parts(2).size(), 3u);
+  QStringList titleClicks;
+  grid.OnTitleClick = [&](TColumnX* column) { titleClicks << column->FieldName(); };
+  const auto at = [](const QRect& part) { return QPoint(part.left() + 8, part.center().y()); };
+  struct Case {
+    const char* what;
+    int column;
+    size_t pressPart, releasePart;
+    bool clicks;
+  } cases[] = {
+      {"Name's leaf", 1, 0, 0, true},           {"Name's band", 1, 1, 1, false},
+      {"Price's leaf", 2, 0, 0, true},          {"Price's lower band", 2, 1, 1, false},
+      {"Price's upper band", 2, 2, 2, false},   {"Price's leaf released on its band", 2, 0, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    buttonClicks.clear();
+    titleClicks.clear();
+    TColumnX* column = grid.GetColumn(c.column);
+    const TSortMarkerX before = column->Title().SortMarker();
+    const std::vector<QRect> parts = Parts(c.column);
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, at(parts[c.pressPart]));
+    // Only a held button is drawn pressed.
+    EXPECT_EQ(grid.TitlePressedLook(), c.pressPart == 0);
+    QTest::mouseMove(grid.viewport(), at(parts[c.releasePart]));
+    EXPECT_EQ(grid.TitlePressedLook(), c.clicks);
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, at(parts[c.releasePart]));
+    EXPECT_EQ(buttonClicks, c.clicks ? QStringList{column->FieldName()} : QStringList{});
+    EXPECT_EQ(column->Title().SortMarker() != before, c.clicks);
+    // Every release on a title is a title click, a band's too.
+    EXPECT_EQ(titleClicks, QStringList{column->FieldName()});
+    EXPECT_FALSE(grid.TitlePressedLook());
+  }
+}
+
+TEST_F(MultiLevelTitlesTest, TheFilterButtonIsPressedWhereTheLeafPaintsIt) {
+  FiltersInTitles();
+  Shot("multi_level_titles_filter_buttons.png");
+  for (int column : {1, 2}) {
+    SCOPED_TRACE(column);
+    const std::vector<QRect> parts = Parts(column);
+    const QRect button = grid.TitleFilterButtonRect(parts[0]);
+    ASSERT_TRUE(parts[0].contains(button));
+    // The painted button opens its list.
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, button.center());
+    ASSERT_TRUE(grid.STFilter().TitleFilterListOpen());
+    EXPECT_EQ(grid.STFilter().TitleListColumn(), grid.GetColumn(column));
+    grid.STFilter().CloseTitleFilterList(false);
+    // The bands above it, at the button's x, open nothing and click no title button.
+    for (size_t band = 1; band < parts.size(); ++band) {
+      QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier,
+                        QPoint(button.center().x(), parts[band].center().y()));
+      EXPECT_FALSE(grid.STFilter().TitleFilterListOpen()) << "band " << band;
+    }
+    EXPECT_TRUE(buttonClicks.isEmpty());
+  }
+}
+
+TEST_F(MultiLevelTitlesTest, CaptionsAndWidthsSetByCodeRebuildTheBands) {
+  const auto tree = [this] { return Describe(grid.HeadTree()); };
+  const auto rebuilt = [this] {
+    grid.LayoutChanged();
+    return Describe(grid.HeadTree());
+  };
+  // A caption: the band of the new first part, the old one gone.
+  grid.GetColumn(1)->Title().SetCaption(QStringLiteral("货品亄|名称乗"));
+  const QString afterCaption = tree();
+  EXPECT_TRUE(afterCaption.contains(QStringLiteral("货品亄(")));
+  EXPECT_TRUE(afterCaption.contains(QStringLiteral("名称乗(")));
+  EXPECT_EQ(afterCaption, rebuilt());
+  // A width: the band over the column widens with it.
+  const int band = LeafOf(grid.HeadTree(), 2)->ParentNode->NodeWidth;
+  grid.GetColumn(2)->SetWidth(grid.GetColumn(2)->GetWidth() + 40);
+  EXPECT_EQ(LeafOf(grid.HeadTree(), 2)->ParentNode->NodeWidth, band + 40);
+  EXPECT_EQ(tree(), rebuilt());
+  Shot("multi_level_titles_changed_by_code.png");
+}
+
+TEST_F(TitleButtonsTest, TheColumnSelectCursorKeepsOffTheFilterButton) {
+  grid.SetOptions(grid.Options() | dgMultiSelect);
+  FiltersInTitles();
+  const QRect cell = Title(1);
+  const QRect button = grid.TitleFilterButtonRect(cell);
+  // The lowest pixels of the title that the button covers.
+  const QPoint onButton(button.center().x(), std::min(button.bottom(), cell.bottom() - 1));
+  ASSERT_GE(onButton.y(), cell.bottom() + 1 - 7);
+  const QPoint beside(cell.left() + 6, onButton.y());
+  HoverTo(grid.viewport(), beside);
+  EXPECT_EQ(grid.viewport()->cursor().shape(), Qt::BitmapCursor);
+  EXPECT_EQ(grid.viewport()->cursor().bitmap().toImage(), ColumnSelectCursorX().bitmap().toImage());
+  HoverTo(grid.viewport(), onButton);
+  EXPECT_NE(grid.viewport()->cursor().shape(), Qt::BitmapCursor);
+  // A press there is the button's: the list opens and no column is selected.
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, onButton);
+  EXPECT_TRUE(grid.STFilter().TitleFilterListOpen());
+  EXPECT_NE(grid.Selection().SelectionType(), gstColumns);
+  grid.STFilter().CloseTitleFilterList(false);
+}
+
+TEST_F(TitleButtonsTest, ATitleTipCountsTheImageBeforeTheCaption) {
+  TImageListX images(16, 16);
+  QPixmap square(16, 16);
+  square.fill(Qt::magenta);
+  images.Add(square);
+  grid.SetTitleImages(&images);
+  TColumnX* name = grid.GetColumn(1);
+  const QString caption = QStringLiteral("商品名称™");
+  name->Title().SetCaption(caption);
+  name->Title().SetToolTips(true);
+  name->Title().SetShowImageAndText(true);
+  // Room for the caption with eight pixels to spare, less than the image takes.
+  name->SetWidth(QFontMetrics(name->Title().Font().Font).horizontalAdvance(caption) + 3 + 8);
+  QApplication::processEvents();
+  const QRect cell = Title(1);
+  const QPoint onCaption(cell.left() + 4, cell.center().y());
+  TCustomDBGridX::HintX hint;
+  EXPECT_FALSE(grid.CalcHint(onCaption, hint));
+  name->Title().SetImageIndex(0);
+  ASSERT_EQ(name->Title().GetImageWidth(), 18);
+  hint = {};
+  ASSERT_TRUE(grid.CalcHint(onCaption, hint));
+  EXPECT_EQ(hint.Text, caption);
+  // Over the caption where it starts, after the image.
+  EXPECT_EQ(hint.Pos.x(), cell.left() + 18 - 1);
+  grid.SetTitleImages(nullptr);
+}
+
+}  // namespace
+}  // namespace velmora::grid
