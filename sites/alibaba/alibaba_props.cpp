@@ -191,9 +191,51 @@ void AddCustomFeature(JsonTextEdit& text, const QString& name, const QString& va
   array->Append(element);
 }
 
+// The item's custom features, an array text extended attribute by attribute. From an empty text
+// each element is written as text at once, as JsonToText writes the tree (a page of many unknown
+// attributes made a tree of megabytes before); a text that holds elements goes through the tree.
+class CustomFeatureText {
+ public:
+  explicit CustomFeatureText(QString& text)
+      : text_(text), direct_(text.isEmpty()), edit_(text, JsonKind::Array, JsonToText) {}
+
+  void Add(const QString& name, const QString& value) {
+    if (!direct_) {
+      AddCustomFeature(edit_, name, value);
+      return;
+    }
+    built_ += built_.isEmpty() ? u'[' : u',';
+    built_ += QStringLiteral("{\"fid\":\"0\",\"name\":\"");
+    AppendJsonToTextString(built_, name);
+    built_ += QStringLiteral("\",\"values\":[\"");
+    AppendJsonToTextString(built_, value);
+    built_ += QStringLiteral("\"]}");
+  }
+  // Room for about count elements of short names and values.
+  void Reserve(qsizetype count) {
+    if (direct_) built_.reserve(count * 48);
+  }
+  // Once, after the last addition: the text is handed over, not copied.
+  void Write() {
+    if (!direct_) {
+      edit_.Write();
+    } else if (!built_.isEmpty()) {
+      built_ += u']';
+      text_ = std::move(built_);
+      built_.clear();
+    }
+  }
+
+ private:
+  QString& text_;
+  const bool direct_;
+  JsonTextEdit edit_;
+  QString built_;
+};
+
 void ResolveAttribute(const QString& name, QString value, const QString& skuNames, QString& pair,
                       QString& error, const QStringList& paths, FeatureFinder& finder,
-                      JsonTextEdit& inputPids, JsonTextEdit& skuData) {
+                      CustomFeatureText& inputPids, JsonTextEdit& skuData) {
   pair.clear();
   error.clear();
   try {
@@ -201,7 +243,7 @@ void ResolveAttribute(const QString& name, QString value, const QString& skuName
     int index = 0;
     bool product = false;
     if (!finder.Find(name, paths, feature, index, product)) {
-      AddCustomFeature(inputPids, name, value);
+      inputPids.Add(name, value);
       return;
     }
     // "500（克）" of a feature counted in 克 is the number alone; any other unit stays written.
@@ -309,6 +351,7 @@ void ReadPageAttributes_Ali(const SettingsState& options, const QStringList& lis
   const bool featureForm = PosNoCase(QStringLiteral("class=\"de-value\""), list.join(QStringLiteral("\r\n"))) > 0;
   QString name;
   QString value;
+  map.Reserve(list.size());
   for (const QString& line : list) {
     check();
     if (featureForm) {
@@ -408,7 +451,8 @@ void ResolveFeatures_Ali(const SettingsState& options, const QStringList& list,
     out.error = failed + error;
     return;
   }
-  JsonTextEdit inputPids(out.inputPids, JsonKind::Array, JsonToText);
+  CustomFeatureText inputPids(out.inputPids);
+  inputPids.Reserve(map.Count());
   JsonTextEdit skuData = SkuFeatureEdit(out.skuData);
   for (int i = 0; i < map.Count(); ++i) {
     check();
@@ -428,7 +472,7 @@ void ResolveFeatures_Ali(const SettingsState& options, const QStringList& list,
 void ResolveAttribute_Ali(const QString& name, QString value, const QString& skuNames,
                           QString& pair, QString& error, const QStringList& paths,
                           const JsonValue& file, QString& inputPids, QString& skuData) {
-  JsonTextEdit pids(inputPids, JsonKind::Array, JsonToText);
+  CustomFeatureText pids(inputPids);
   JsonTextEdit sku = SkuFeatureEdit(skuData);
   FeatureFinder finder(file);
   ResolveAttribute(name, std::move(value), skuNames, pair, error, paths, finder, pids, sku);
