@@ -104,9 +104,15 @@ qsizetype PosNoCaseIn(QStringView subStr, QStringView s) {
 }  // namespace
 
 QString LowerAscii(const QString& s) {
+  const QChar* p = s.constData();
+  const qsizetype n = s.size();
+  qsizetype i = 0;
+  while (i < n && !(p[i].unicode() >= u'A' && p[i].unicode() <= u'Z')) ++i;
+  // Nothing to fold (most needles): the text is shared, not copied.
+  if (i == n) return s;
   QString out = s;
   QChar* d = out.data();
-  for (qsizetype i = 0, n = out.size(); i < n; ++i) {
+  for (; i < n; ++i) {
     const char16_t c = d[i].unicode();
     if (c >= u'A' && c <= u'Z') d[i] = QChar(char16_t(c + 32));
   }

@@ -27,6 +27,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <exception>
 
 namespace velmora {
@@ -57,7 +58,9 @@ QString JoinedGroups(const Regex& re, const QString& text) {
   QString out;
   if (text.isEmpty()) return out;
   re.ForEach(text, [&](const RegexMatch& m) {
-    out += m.Text(text, 1);
+    // Most cells hold one match: it is taken, not copied again.
+    if (out.isEmpty()) out = m.Text(text, 1);
+    else out += m.Text(text, 1);
     return true;
   });
   return out;
@@ -348,7 +351,11 @@ void ReadPageAttributes_Ali(const SettingsState& options, const QStringList& lis
   static const Regex cell(QStringLiteral("<td.*?>(.*?)</td>"));
   static const Regex namePart(QStringLiteral("(.*?)："));
   static const Regex valuePart(QStringLiteral("：(.*?)$"));
-  const bool featureForm = PosNoCase(QStringLiteral("class=\"de-value\""), list.join(QStringLiteral("\r\n"))) > 0;
+  // The marker holds no line break, so no match can span two lines: each is searched alone
+  // rather than a joined copy of the whole table.
+  const QString marker = QStringLiteral("class=\"de-value\"");
+  const bool featureForm =
+      std::any_of(list.cbegin(), list.cend(), [&](const QString& line) { return PosNoCase(marker, line) > 0; });
   QString name;
   QString value;
   map.Reserve(list.size());
