@@ -1,11 +1,14 @@
 // The item run over 200 items on 127.0.0.1 (pages of 300 KiB, three pictures and a description
 // picture each, a real item database and package file) beside a plain libcurl fetch of the same
-// addresses with the same thread count, one connection per request: speed and CPU time per item
-// as ratios to the plain fetch at 1, 4 and 8 threads, the run's gain from 4 to 8 workers, and the
-// peak memory of a run of 500 items over that of a run of 50.
+// addresses with the same thread count, one handle per thread that keeps its connection: the
+// best a plain program does. The server is a program of its own, so neither its CPU time nor its
+// memory counts for the side it serves. Speed and CPU time per item, as absolute figures and as
+// ratios to the plain fetch, at 1, 4 and 8 threads; the gain from 4 to 8 of both; the requests
+// and bytes per item of both, which must match; and the peak memory of a run of 500 items and of
+// one of 50, each in a process that holds nothing but that run.
 #include <benchmark/benchmark.h>
 
-#include "bench/amazon_padding.h"
+#include "bench/item_site.h"
 #include "engine/runs/item_run.h"
 #include "engine/package/package_writer.h"
 #include "engine/runs/run_controller.h"
@@ -19,16 +22,13 @@
 #include "foundation/store/item_database.h"
 #include "foundation/store/item_rows.h"
 #include "foundation/store/sql_connection.h"
-#include "sites/list_kind.h"
-#include "tests/support/fixture_server.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -37,8 +37,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <map>
-#include <set>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,73 +61,104 @@ class QuietView : public RunView {
   void SetAddressText(const QString&) override {}
 };
 
-QByteArray Jpeg() {
-  QImage image(400, 300, QImage::Format_RGB32);
-  image.fill(Qt::darkCyan);
-  QByteArray jpeg;
-  QBuffer buffer(&jpeg);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "JPG");
-  return jpeg;
-}
-
-// The server and its items, made once for every run; sizes cycle through the page sizes.
-struct Site {
-  Site(int items, std::vector<qsizetype> sizes) {
-    const QByteArray jpeg = Jpeg();
-    for (int i = 0; i < items; ++i) {
-      const QString id = QStringLiteral("B00RUN%1").arg(i, 4, 10, QChar(u'0'));
-      QString page = BenchFixture("item_full.html");
-      page.replace(QStringLiteral("B00ACME001"), id);
-      page.replace(QStringLiteral("1.7L 不锈钢"), id);
-      page.replace(QStringLiteral("http://img.example/I/"), server.Url(QStringLiteral("/p/%1/").arg(id)));
-      page.replace(QStringLiteral("<p>第二段</p>"),
-                   QStringLiteral("<p>第二段<img src=\"%1\"></p>").arg(server.Url(QStringLiteral("/d/%1.jpg").arg(id))));
-      const qsizetype kib = sizes[size_t(i) % sizes.size()];
-      const QString link = server.Url(QStringLiteral("/dp/") + id);
-      server.On(QStringLiteral("/dp/") + id,
-                FixtureServer::Reply::Text(PaddedPage(page, kib).toUtf8(), "text/html; charset=utf-8"));
-      for (const char* name : {"1.jpg", "2.jpg", "3.jpg"})
-        server.On(QStringLiteral("/p/%1/%2").arg(id, QString::fromLatin1(name)), FixtureServer::Reply::Text(jpeg, "image/jpeg"));
-      server.On(QStringLiteral("/d/%1.jpg").arg(id), FixtureServer::Reply::Text(jpeg, "image/jpeg"));
-      links << link;
-      fetches << link;
-      for (const char* name : {"1.jpg", "2.jpg", "3.jpg"})
-        fetches << server.Url(QStringLiteral("/p/%1/%2").arg(id, QString::fromLatin1(name)));
-      fetches << server.Url(QStringLiteral("/d/%1.jpg").arg(id));
+// The site's server program, started once per site and ended when the benchmark ends.
+class Site {
+ public:
+  Site(int items, int kib) : items_(items) {
+    server_.setProgram(QStringLiteral(VELMORA_ITEM_SITE_SERVER));
+    server_.setArguments({QString::number(items), QString::number(kib)});
+    server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server_.start();
+    // Building the pages takes a while on a loaded machine.
+    while (server_.waitForReadyRead(120000) && !server_.canReadLine()) {
     }
+    port_ = server_.readLine().trimmed().toInt();
   }
-  FixtureServer server;
-  QStringList links;    // the item pages
-  QStringList fetches;  // every address an item run asks for
+  ~Site() {
+    server_.closeWriteChannel();
+    if (!server_.waitForFinished(30000)) server_.kill();
+  }
+  bool Up() const { return port_ > 0; }
+  int Port() const { return port_; }
+  QString Url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path); }
+  // The item pages of the first count items.
+  QStringList Links(int count) const {
+    QStringList links;
+    for (int i = 0; i < count; ++i) links << Url(BenchItemPage(BenchItemId(i)));
+    return links;
+  }
+  // Every address an item run of all items asks for.
+  QStringList Fetches() const {
+    QStringList urls;
+    for (int i = 0; i < items_; ++i)
+      for (const QString& path : BenchItemPaths(i)) urls << Url(path);
+    return urls;
+  }
+
+ private:
+  int items_;
+  int port_ = 0;
+  QProcess server_;
 };
 
-void PointHostsAt(const Site& site) {
+std::vector<std::unique_ptr<Site>>& Sites() {
+  static std::vector<std::unique_ptr<Site>> sites;
+  return sites;
+}
+Site& StartedSite(int items, int kib) {
+  Sites().push_back(std::make_unique<Site>(items, kib));
+  return *Sites().back();
+}
+
+void PointHostsAt(int port) {
   QDir().mkpath(QFileInfo(HostsIniPath()).absolutePath());
   QFile hosts(HostsIniPath());
   hosts.open(QIODevice::WriteOnly);
-  hosts.write(QStringLiteral("[ama]\r\nMarketplace=127.0.0.1:%1\r\n").arg(site.server.Port()).toUtf8());
+  hosts.write(QStringLiteral("[ama]\r\nMarketplace=127.0.0.1:%1\r\n").arg(port).toUtf8());
 }
 
 size_t Discard(char*, size_t size, size_t count, void*) { return size * count; }
+size_t Keep(char* data, size_t size, size_t count, void* target) {
+  static_cast<std::string*>(target)->append(data, size * count);
+  return size * count;
+}
 
-// Every address once, spread over threads, each request on a connection of its own.
+// Every address once, spread over threads; each thread reuses one handle and its connection.
 void PlainFetch(const QStringList& urls, int threads) {
-  std::atomic<int> next{0};
+  std::vector<QByteArray> addresses;
+  for (const QString& url : urls) addresses.push_back(url.toUtf8());
+  std::atomic<size_t> next{0};
   std::vector<std::thread> pool;
   for (int t = 0; t < threads; ++t)
     pool.emplace_back([&] {
-      for (int i = next++; i < urls.size(); i = next++) {
-        CURL* curl = curl_easy_init();
-        const QByteArray url = urls[i].toUtf8();
-        curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Discard);
-        curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+      CURL* curl = curl_easy_init();
+      curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Discard);
+      for (size_t i = next++; i < addresses.size(); i = next++) {
+        curl_easy_setopt(curl, CURLOPT_URL, addresses[i].constData());
         curl_easy_perform(curl);
-        curl_easy_cleanup(curl);
       }
+      curl_easy_cleanup(curl);
     });
   for (auto& t : pool) t.join();
+}
+
+// The server's count of requests and bytes it has served.
+struct Served {
+  double requests = 0;
+  double bytes = 0;
+};
+Served ServedBy(int port) {
+  std::string text;
+  CURL* curl = curl_easy_init();
+  const QByteArray url = QStringLiteral("http://127.0.0.1:%1/stats").arg(port).toUtf8();
+  curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Keep);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &text);
+  curl_easy_perform(curl);
+  curl_easy_cleanup(curl);
+  Served served;
+  std::sscanf(text.c_str(), "%lf %lf", &served.requests, &served.bytes);
+  return served;
 }
 
 void PublishSettings(int workers) {
@@ -147,75 +179,48 @@ void PublishSettings(int workers) {
   Settings().Publish(state);
 }
 
-// CPU time in seconds: the whole process's, or one thread's of this process by its id.
+// This process's CPU time in seconds: with the server elsewhere, all of it is the client's.
 double ProcessCpu() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
-double ThreadCpu(pid_t tid) {
-  // The kernel's per-thread scheduler clock, as pthread_getcpuclockid builds it from a thread id.
-  const clockid_t clock = clockid_t((~unsigned(tid) << 3) | 6);
-  timespec t{};
-  if (clock_gettime(clock, &t) != 0) return 0;
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-std::set<pid_t> ThreadIds() {
-  std::set<pid_t> ids;
-  for (const QString& name : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-    ids.insert(pid_t(name.toInt()));
-  return ids;
-}
 
-// The fixture server's threads (the ones its start added), so that the CPU time of the fetching
-// side is the process's less theirs.
-std::set<pid_t>& ServerThreads() {
-  static std::set<pid_t> ids;
-  return ids;
-}
-double ServerCpu() {
-  double sum = 0;
-  for (pid_t tid : ServerThreads()) sum += ThreadCpu(tid);
-  return sum;
-}
-
-// Wall and client CPU seconds of a measured part; the process's CPU less the server's.
+// Wall and CPU seconds of a measured part, with what the server served meanwhile.
 struct Spent {
   double wall = 0;
   double cpu = 0;
+  Served served;
 };
 class SpentClock {
  public:
-  SpentClock() : wall_(std::chrono::steady_clock::now()), cpu_(ProcessCpu()), server_(ServerCpu()) {}
+  explicit SpentClock(int port)
+      : port_(port), served_(ServedBy(port)), wall_(std::chrono::steady_clock::now()), cpu_(ProcessCpu()) {}
   Spent Read() const {
-    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_).count(),
-            (ProcessCpu() - cpu_) - (ServerCpu() - server_)};
+    Spent spent{std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_).count(),
+                ProcessCpu() - cpu_, {}};
+    const Served now = ServedBy(port_);
+    spent.served = {now.requests - served_.requests, now.bytes - served_.bytes};
+    return spent;
   }
 
  private:
+  int port_;
+  Served served_;
   std::chrono::steady_clock::time_point wall_;
   double cpu_;
-  double server_;
 };
-
-// The server and its items, made once for every run, with the ids of the threads it started.
-Site& MadeSite(int items, std::vector<qsizetype> sizes) {
-  const std::set<pid_t> before = ThreadIds();
-  auto* site = new Site(items, std::move(sizes));  // lives as long as the process
-  for (pid_t tid : ThreadIds())
-    if (!before.count(tid)) ServerThreads().insert(tid);
-  return *site;
-}
 
 // One whole item run over the given links, from its start to its end; wall < 0 when it does not
 // write every item.
-Spent ItemRun(const QStringList& links, int workers, const QString& folder) {
+Spent ItemRun(int port, const QStringList& links, int workers, const QString& folder) {
   PublishSettings(workers);
   const QString savePath = folder + QStringLiteral("/items.csv");
   SettingsState snapshot = *Settings().Snapshot();
   snapshot.SAVEIMAGE.DescImagePath = folder;
   Settings().Publish(snapshot);
-  const Spent failed{-1, -1};
+  Spent failed;
+  failed.wall = failed.cpu = -1;
   QString error;
   auto db = StartItemDatabase(ItemDatabasePath(), error);
   if (!db || !DeleteAllRows(*db, error)) return failed;
@@ -241,7 +246,7 @@ Spent ItemRun(const QStringList& links, int workers, const QString& folder) {
     result = r;
     loop.quit();
   });
-  const SpentClock clock;
+  const SpentClock clock(port);
   if (!controller.StartItemRun(savePath, QString(), folders, int(links.size()), error)) return failed;
   QTimer::singleShot(600s, &loop, &QEventLoop::quit);
   if (!ended) loop.exec();
@@ -250,51 +255,71 @@ Spent ItemRun(const QStringList& links, int workers, const QString& folder) {
   return whole ? clock.Read() : failed;
 }
 
-Spent TimedPlainFetch(const QStringList& urls, int threads) {
-  const SpentClock clock;
+Spent TimedPlainFetch(int port, const QStringList& urls, int threads) {
+  const SpentClock clock(port);
   PlainFetch(urls, threads);
   return clock.Read();
 }
 
+void Add(Spent& sum, const Spent& part) {
+  sum.wall += part.wall;
+  sum.cpu += part.cpu;
+  sum.served.requests += part.served.requests;
+  sum.served.bytes += part.served.bytes;
+}
+
 // The item run with 1, 4 and 8 workers, each straight after the plain fetch of the same
-// addresses with as many threads, so that a load on the machine falls on both alike. Counters:
-// speedTn the plain fetch's time over the run's (1 = as fast as the raw fetch), cpuTn the run's
-// CPU time per item over the plain fetch's (the fixture server's threads left out of both),
-// runCpuMsTn and plainCpuMsTn those per item, and workers8over4 the run's speed at 8 workers
-// over its speed at 4.
+// addresses with as many threads, so that a load on the machine falls on both alike. Counters
+// per thread count n: itemsPerSecRunTn and itemsPerSecRawTn, the items per second of the run and
+// of the plain fetch, and speedTn the first over the second (1 = as fast as the plain fetch);
+// cpuMsRunTn and cpuMsRawTn, the CPU time per item of each side, and cpuTn the first over the
+// second; requestsPerItemRunTn and requestsPerItemRawTn, kibPerItemRunTn and kibPerItemRawTn as
+// the server counted them, to show both fetch the same. workers8over4 is the run's speed at 8
+// workers over its speed at 4, raw8over4 the same of the plain fetch.
 void BM_ItemRunVsPlainFetch(benchmark::State& state) {
-  static Site& site = MadeSite(kItems, {300});
-  PointHostsAt(site);
+  static Site& site = StartedSite(kItems, 300);
+  if (!site.Up()) {
+    state.SkipWithError("the site's server did not start");
+    return;
+  }
+  PointHostsAt(site.Port());
+  const QStringList links = site.Links(kItems);
+  const QStringList fetches = site.Fetches();
   const int counts[] = {1, 4, 8};
   std::map<int, Spent> run, plain;
   for (auto _ : state) {
     for (int workers : counts) {
       QTemporaryDir folder;
-      const Spent fetched = TimedPlainFetch(site.fetches, workers);
-      const Spent ran = ItemRun(site.links, workers, folder.path());
+      const Spent fetched = TimedPlainFetch(site.Port(), fetches, workers);
+      const Spent ran = ItemRun(site.Port(), links, workers, folder.path());
       if (ran.wall < 0) {
         state.SkipWithError("the item run did not write every item");
         return;
       }
-      run[workers].wall += ran.wall;
-      run[workers].cpu += ran.cpu;
-      plain[workers].wall += fetched.wall;
-      plain[workers].cpu += fetched.cpu;
+      Add(run[workers], ran);
+      Add(plain[workers], fetched);
     }
   }
   const double items = double(state.iterations()) * kItems;
   for (int workers : counts) {
     const std::string n = std::to_string(workers);
+    state.counters["itemsPerSecRunT" + n] = items / run[workers].wall;
+    state.counters["itemsPerSecRawT" + n] = items / plain[workers].wall;
     state.counters["speedT" + n] = plain[workers].wall / run[workers].wall;
+    state.counters["cpuMsRunT" + n] = run[workers].cpu * 1000 / items;
+    state.counters["cpuMsRawT" + n] = plain[workers].cpu * 1000 / items;
     state.counters["cpuT" + n] = run[workers].cpu / plain[workers].cpu;
-    state.counters["runCpuMsT" + n] = run[workers].cpu * 1000 / items;
-    state.counters["plainCpuMsT" + n] = plain[workers].cpu * 1000 / items;
+    state.counters["requestsPerItemRunT" + n] = run[workers].served.requests / items;
+    state.counters["requestsPerItemRawT" + n] = plain[workers].served.requests / items;
+    state.counters["kibPerItemRunT" + n] = run[workers].served.bytes / 1024 / items;
+    state.counters["kibPerItemRawT" + n] = plain[workers].served.bytes / 1024 / items;
   }
   state.counters["workers8over4"] = run[4].wall / run[8].wall;
+  state.counters["raw8over4"] = plain[4].wall / plain[8].wall;
 }
 BENCHMARK(BM_ItemRunVsPlainFetch)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The process's peak resident memory in KiB since the last reset.
+// This process's peak resident memory in KiB.
 long PeakKiB() {
   QFile status(QStringLiteral("/proc/self/status"));
   if (!status.open(QIODevice::ReadOnly)) return 0;
@@ -302,35 +327,56 @@ long PeakKiB() {
     if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
   return 0;
 }
-// Starts a new peak from the memory in use now.
-void ResetPeak() {
-  QFile clear(QStringLiteral("/proc/self/clear_refs"));
-  if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+
+constexpr char kOneRun[] = "--one-item-run";
+
+// The peak memory in KiB of a process of this program that makes one run of the first items of
+// the site with 4 workers and nothing else; 0 when the run failed.
+long PeakOfOneRun(const Site& site, int items) {
+  QProcess child;
+  child.setProgram(QCoreApplication::applicationFilePath());
+  child.setArguments({QString::fromLatin1(kOneRun), QString::number(site.Port()), QString::number(items)});
+  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  child.start();
+  if (!child.waitForFinished(600000) || child.exitCode() != 0) return 0;
+  return child.readAllStandardOutput().trimmed().toLong();
 }
 
-// The peak memory of a run of 500 items over that of a run of 50 (pages of 100 KiB, all served
-// from this process, the peak started anew before each): a run must not hold what it has
-// written, so the ratio stays near 1.
+// The peak memory of a run of 500 items over that of a run of 50 (pages of 100 KiB), each in a
+// process of its own that holds only the run: a run must not hold what it has written, so the
+// ratio stays near 1. peakMiB50 and peakMiB500 are the absolute figures.
 void BM_ItemRunPeakMemory(benchmark::State& state) {
-  static Site& site = MadeSite(500, {100});
-  PointHostsAt(site);
+  static Site& site = StartedSite(500, 100);
+  if (!site.Up()) {
+    state.SkipWithError("the site's server did not start");
+    return;
+  }
   long small = 0, large = 0;
   for (auto _ : state) {
-    for (const int items : {50, 500}) {
-      QTemporaryDir folder;
-      ResetPeak();
-      if (ItemRun(site.links.mid(0, items), 4, folder.path()).wall < 0) {
-        state.SkipWithError("the item run did not write every item");
-        return;
-      }
-      (items == 50 ? small : large) = PeakKiB();
+    small = PeakOfOneRun(site, 50);
+    large = PeakOfOneRun(site, 500);
+    if (small == 0 || large == 0) {
+      state.SkipWithError("the item run did not write every item");
+      return;
     }
   }
   state.counters["peakMiB50"] = double(small) / 1024.0;
   state.counters["peakMiB500"] = double(large) / 1024.0;
-  state.counters["peak500over50"] = double(large) / double(std::max(1L, small));
+  state.counters["peak500over50"] = double(large) / double(small);
 }
 BENCHMARK(BM_ItemRunPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The child of BM_ItemRunPeakMemory: one run, then its peak memory in KiB on standard output.
+int OneItemRun(int port, int items) {
+  PointHostsAt(port);
+  QStringList links;
+  for (int i = 0; i < items; ++i)
+    links << QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(BenchItemPage(BenchItemId(i)));
+  QTemporaryDir folder;
+  if (ItemRun(port, links, 4, folder.path()).wall < 0) return 1;
+  std::printf("%ld\n", PeakKiB());
+  return 0;
+}
 
 }  // namespace
 }  // namespace velmora
@@ -340,8 +386,14 @@ int main(int argc, char** argv) {
   qputenv("VELMORA_HOME", home.path().toLocal8Bit());
   QCoreApplication app(argc, argv);
   curl_global_init(CURL_GLOBAL_DEFAULT);
-  ::benchmark::Initialize(&argc, argv);
-  ::benchmark::RunSpecifiedBenchmarks();
-  ::benchmark::Shutdown();
-  return 0;
+  int code = 0;
+  if (argc == 4 && std::string(argv[1]) == velmora::kOneRun) {
+    code = velmora::OneItemRun(std::atoi(argv[2]), std::atoi(argv[3]));
+  } else {
+    ::benchmark::Initialize(&argc, argv);
+    ::benchmark::RunSpecifiedBenchmarks();
+    ::benchmark::Shutdown();
+    velmora::Sites().clear();
+  }
+  return code;
 }

@@ -1,6 +1,7 @@
 // JSON lookups over JsonValue. Comparisons fold A-Z only.
 #include "sites/json_lookup.h"
 
+#include "foundation/text/json_escape.h"
 #include "foundation/text/search.h"
 #include "foundation/text/quoting.h"
 
@@ -52,6 +53,16 @@ bool SearchKey(const JsonValue& object, const QString& name, JsonValue& result, 
     }
   }
   return false;
+}
+
+// The characters before which JsonToText drops a backslash.
+bool DropsEscape(char16_t c) {
+  switch (c) {
+    case u'(': case u')': case u'[': case u']': case u'/': case u'+': case u'?': case u'.': case u'*':
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace
@@ -135,10 +146,44 @@ QString FirstJsonStringMember(const JsonValue& node) {
 
 QString JsonToText(const JsonValue& value) {
   QString text = value.ToText();
-  text.replace(QLatin1String("\\\\"), QLatin1String("\\"));
-  for (const char* escaped : {"\\(", "\\)", "\\[", "\\]", "\\/", "\\+", "\\?", "\\.", "\\*"})
-    text.replace(QLatin1String(escaped), QString(QChar(escaped[1])));
+  // In place, what replace passes would give: first every "\\" to "\" from the left, then in
+  // that text a "\" dropped before ( ) [ ] / + ? . * (a pass per character could not make a new
+  // pair of its own character, so one scan gives the same).
+  QChar* d = text.data();
+  const qsizetype n = text.size();
+  qsizetype w = 0;
+  for (qsizetype r = 0; r < n; ++w) {
+    d[w] = d[r];
+    r += (d[r] == u'\\' && r + 1 < n && d[r + 1] == u'\\') ? 2 : 1;
+  }
+  const qsizetype m = w;
+  w = 0;
+  for (qsizetype r = 0; r < m; ++w) {
+    const bool drop = d[r] == u'\\' && r + 1 < m && DropsEscape(d[r + 1].unicode());
+    if (drop) ++r;
+    d[w] = d[r++];
+  }
+  text.truncate(w);
   return text;
+}
+
+void AppendJsonToTextString(QString& out, QStringView text) {
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar c = text[i];
+    if (c == u'\\') {
+      // The writer's "\\" is undone to one, which the character after it may drop.
+      if (i + 1 >= n || !DropsEscape(text[i + 1].unicode())) out += u'\\';
+    } else if (c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {
+      out += text.sliced(i, 2);
+      ++i;
+    } else if (c.isSurrogate()) {
+      // A lone half goes through UTF-8 as the tree's text does.
+      out += QString::fromUtf8(text.sliced(i, 1).toUtf8());
+    } else {
+      AppendJsonEscaped(out, c);
+    }
+  }
 }
 
 void CopyJsonMember(JsonValue& target, const JsonValue& source, const QString& name) {

@@ -49,5 +49,8 @@ void CopyJsonMember(JsonValue& target, const JsonValue& source, const QString& n
 // Compact JSON text with escaped backslashes and the escaped characters ( ) [ ] / + ? . * made
 // bare again.
 QString JsonToText(const JsonValue& value);
+// Appends a JSON string of text, without its quotes, exactly as JsonToText writes it inside a
+// value: for the callers that write a long array element by element instead of building a tree.
+void AppendJsonToTextString(QString& out, QStringView text);
 
 }  // namespace velmora

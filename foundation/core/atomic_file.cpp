@@ -111,4 +111,25 @@ bool WriteFileAtomicallyNoSync(const QString& path, const QByteArray& bytes, QSt
   return file.Stage(bytes, reason) && file.Commit(reason);
 }
 
+bool WriteUnpublishedFile(const QString& path, const QByteArray& bytes, QString& reason) {
+  reason.clear();
+  const QByteArray target = QFile::encodeName(path);
+  const int fd = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    if (errno == EEXIST) return WriteFileAtomicallyNoSync(path, bytes, reason);
+    reason = Reason(errno);
+    return false;
+  }
+  int code = 0;
+  // The mode a staged new file gets, whatever the umask.
+  if (WriteAll(fd, bytes, code) && ::fchmod(fd, 0644) != 0) code = errno;
+  if (::close(fd) != 0 && code == 0) code = errno;
+  if (code != 0) {
+    reason = Reason(code);
+    ::unlink(target.constData());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace velmora

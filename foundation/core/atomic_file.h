@@ -45,5 +45,10 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString& 
 // again (pictures): never half a file under the target's name, at a fraction of the cost; a
 // power cut may lose what the system had not yet written.
 bool WriteFileAtomicallyNoSync(const QString& path, const QByteArray& bytes, QString& reason);
+// For a file under a name that nobody knows yet (a picture just named by the run): when no file
+// has the name, the bytes are written straight under it, without the temporary file and its
+// checks, and a failed write removes it again, so no half file stays; an existing file is
+// replaced as WriteFileAtomicallyNoSync does. Not for a file another program may be reading.
+bool WriteUnpublishedFile(const QString& path, const QByteArray& bytes, QString& reason);
 
 }  // namespace velmora

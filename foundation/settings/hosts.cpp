@@ -1,15 +1,22 @@
 // The one table of outside hosts: role, hosts.ini section and key, public default. The file is
-// small and read again only when its path, size or time stamp changes, so workers may ask for a
-// host at every request.
+// small and read again only when the system reports a change to it (or, while its folder cannot
+// be watched, when its size or time stamp changes), so workers may ask for a host at every
+// request.
 #include "foundation/settings/hosts.h"
 
 #include "foundation/settings/ini_file.h"
 #include "foundation/core/site_code.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 
+#include <cstring>
 #include <mutex>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace velmora {
 
@@ -165,19 +172,97 @@ const HostDef& DefOf(HostRole role) {
   return kHosts[0];
 }
 
+constexpr char kHostsName[] = "hosts.ini";
+
 struct HostsCache {
   std::mutex mutex;
+  // The path as last built, and the home it was built from.
+  QByteArray home;
+  bool homeKnown = false;
+  QString builtPath;
+  // The loaded file.
   QString path;
-  qint64 size = -1;
-  QDateTime stamp;
   bool loaded = false;
   IniDocument doc{IniDocument::Encoding::Utf8};
+  // The watch on the file's folder; without one, the size and time stamp of the load.
+  int notify = -1;
+  int watch = -1;
+  qint64 size = -1;
+  QDateTime stamp;
 };
 
 HostsCache& Cache() {
   static HostsCache cache;
   return cache;
 }
+
+// The path is built again only when the home it is made of may have changed: another home in the
+// environment, or a relative one, or the working folder while no application exists.
+QString CurrentPath(HostsCache& cache) {
+  const QByteArray home = qgetenv("VELMORA_HOME");
+  const bool stable = home.isEmpty() ? QCoreApplication::instance() != nullptr : home.startsWith('/');
+  if (!stable) return HostsIniPath();
+  if (!cache.homeKnown || cache.home != home) {
+    cache.builtPath = HostsIniPath();
+    cache.home = home;
+    cache.homeKnown = true;
+  }
+  return cache.builtPath;
+}
+
+// Whether an event since the last look touched the file or the watch itself; drains the queue.
+bool WatchReportsChange(HostsCache& cache) {
+  alignas(inotify_event) char buffer[4096];
+  bool changed = false;
+  for (;;) {
+    const ssize_t n = ::read(cache.notify, buffer, sizeof buffer);
+    if (n <= 0) break;
+    for (ssize_t at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      if (event->mask & (IN_Q_OVERFLOW | IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT))
+        changed = true;
+      else if (event->len > 0 && std::strcmp(event->name, kHostsName) == 0)
+        changed = true;
+      at += ssize_t(sizeof(inotify_event)) + ssize_t(event->len);
+    }
+  }
+  return changed;
+}
+
+// Watches the file's folder from before the read, so a change made during it is seen next time.
+void Watch(HostsCache& cache, const QString& path) {
+  if (cache.notify < 0) cache.notify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (cache.notify < 0) return;
+  if (cache.watch >= 0) ::inotify_rm_watch(cache.notify, cache.watch);
+  cache.watch = ::inotify_add_watch(
+      cache.notify, QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+      IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
+          IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
+  WatchReportsChange(cache);
+}
+
+void Load(HostsCache& cache, const QString& path) {
+  Watch(cache, path);
+  if (cache.watch < 0) {
+    const QFileInfo info(path);
+    cache.size = info.exists() ? info.size() : -1;
+    cache.stamp = info.exists() ? info.lastModified() : QDateTime();
+  }
+  IniFile file(IniDocument::Encoding::Utf8);
+  file.Load(path, nullptr);  // an unreadable file serves the defaults, as a missing one
+  cache.doc = file.Doc();
+  cache.path = path;
+  cache.loaded = true;
+}
+
+bool Changed(HostsCache& cache, const QString& path) {
+  if (!cache.loaded || cache.path != path) return true;
+  if (cache.watch >= 0) return WatchReportsChange(cache);
+  const QFileInfo info(path);
+  return (info.exists() ? info.size() : -1) != cache.size ||
+         (info.exists() ? info.lastModified() : QDateTime()) != cache.stamp;
+}
+
 }  // namespace
 
 QString HostsIniPath() { return SettingsFolder(false) + QStringLiteral("/hosts.ini"); }
@@ -187,21 +272,10 @@ QString HostKey(HostRole role) { return QString::fromLatin1(DefOf(role).key); }
 QString DefaultHostOf(HostRole role) { return QString::fromLatin1(DefOf(role).fallback); }
 
 QString HostOf(HostRole role) {
-  const QString path = HostsIniPath();
-  const QFileInfo info(path);
-  const qint64 size = info.exists() ? info.size() : -1;
-  const QDateTime stamp = info.exists() ? info.lastModified() : QDateTime();
   HostsCache& cache = Cache();
   std::lock_guard<std::mutex> lock(cache.mutex);
-  if (!cache.loaded || cache.path != path || cache.size != size || cache.stamp != stamp) {
-    IniFile file(IniDocument::Encoding::Utf8);
-    file.Load(path, nullptr);  // an unreadable file serves the defaults, as a missing one
-    cache.doc = file.Doc();
-    cache.path = path;
-    cache.size = size;
-    cache.stamp = stamp;
-    cache.loaded = true;
-  }
+  const QString path = CurrentPath(cache);
+  if (Changed(cache, path)) Load(cache, path);
   const std::optional<QString> value = cache.doc.Value(HostSection(role), HostKey(role));
   if (!value || value->trimmed().isEmpty()) return DefaultHostOf(role);
   return value->trimmed();

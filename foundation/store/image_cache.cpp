@@ -96,9 +96,10 @@ bool MarkImageFailed(SqlConnection& db, const QString& url, bool mobile, QString
 bool LocalImageNameUsed(SqlConnection& db, const QString& name, bool mobile, QString& errorText) {
   errorText.clear();
   try {
-    // lower() folds A-Z only, as every case rule of the program.
-    return db.QueryValue(QStringLiteral("SELECT COUNT(*) FROM ") + ImageTableName(mobile) +
-                             QStringLiteral(" WHERE instr(lower(localurl), lower(?1)) <> 0"),
+    // lower() folds A-Z only, as every case rule of the program. The first row found answers,
+    // looked for from the newest: the asking item's own images were stored last.
+    return db.QueryValue(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM ") + ImageTableName(mobile) +
+                             QStringLiteral(" WHERE instr(lower(localurl), lower(?1)) <> 0 ORDER BY ID DESC LIMIT 1)"),
                          {name})
                .toLongLong() > 0;
   } catch (const SqlError& e) {

@@ -26,6 +26,12 @@ void THashMap::Add(const QString& key, const QString& value) {
   values_.append(value);
 }
 
+void THashMap::Reserve(qsizetype count) {
+  keys_.reserve(count);
+  values_.reserve(count);
+  if (!allowDuplicates_) folded_.reserve(count);
+}
+
 QString THashMap::GetKey(int index) const {
   if (index < 0 || index >= Count()) IndexError(index);
   return keys_[index];

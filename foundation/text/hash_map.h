@@ -16,6 +16,8 @@ class THashMap {
   // Without duplicates, a key already present (ignoring case) keeps its first value.
   void Add(const QString& key, const QString& value);
   int Count() const { return int(keys_.size()); }
+  // Room for count entries, so a long table is not copied as it grows.
+  void Reserve(qsizetype count);
   // Throw std::out_of_range "List index out of bounds (N)" outside 0..Count-1.
   QString GetKey(int index) const;
   QString GetValue(int index) const;

@@ -1,6 +1,7 @@
 // JsonValue on nlohmann's ordered_json (members keep the order of the text), with a small
 // scanner in front that turns the non-strict JSON found in pages into strict JSON.
 #include "foundation/text/json.h"
+#include "foundation/text/json_escape.h"
 
 #include "foundation/text/format.h"
 
@@ -15,6 +16,21 @@
 namespace velmora {
 
 using nlohmann::ordered_json;
+
+void AppendJsonEscaped(QString& out, QChar c) {
+  switch (c.unicode()) {
+    case u'"': out += QLatin1String("\\\""); break;
+    case u'\\': out += QLatin1String("\\\\"); break;
+    case u'\n': out += QLatin1String("\\n"); break;
+    case u'\r': out += QLatin1String("\\r"); break;
+    case u'\t': out += QLatin1String("\\t"); break;
+    case u'\b': out += QLatin1String("\\b"); break;
+    case u'\f': out += QLatin1String("\\f"); break;
+    default:
+      if (c.unicode() < 0x20) out += QStringLiteral("\\u%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0'));
+      else out += c;
+  }
+}
 
 namespace {
 
@@ -48,20 +64,6 @@ qsizetype SkipBlank(const QString& s, qsizetype i) {
   return i;
 }
 
-void AppendEscaped(QString& out, QChar c) {
-  switch (c.unicode()) {
-    case u'"': out += QLatin1String("\\\""); break;
-    case u'\\': out += QLatin1String("\\\\"); break;
-    case u'\n': out += QLatin1String("\\n"); break;
-    case u'\r': out += QLatin1String("\\r"); break;
-    case u'\t': out += QLatin1String("\\t"); break;
-    case u'\b': out += QLatin1String("\\b"); break;
-    case u'\f': out += QLatin1String("\\f"); break;
-    default:
-      if (c.unicode() < 0x20) out += QStringLiteral("\\u%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0'));
-      else out += c;
-  }
-}
 
 // Copies the string literal that starts at i (quote " or ') as a double-quoted JSON string;
 // returns the index after it.
@@ -86,12 +88,12 @@ qsizetype CopyString(const QString& s, qsizetype i, QString& out) {
         out += u'\\';
         out += next;
       } else {
-        AppendEscaped(out, next);  // \' and unknown escapes stand for the character itself
+        AppendJsonEscaped(out, next);  // \' and unknown escapes stand for the character itself
       }
       i += 2;
       continue;
     }
-    AppendEscaped(out, c);
+    AppendJsonEscaped(out, c);
     ++i;
   }
   out += u'"';  // an unclosed string ends with the text

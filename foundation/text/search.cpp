@@ -20,9 +20,28 @@ bool InsidePair(QStringView s, qsizetype i) {
 
 char16_t FoldAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
 
+// How often a unit turns up in page markup, lower is rarer.
+int MarkupFrequency(char16_t c) {
+  if (c >= u'A' && c <= u'Z') return 0;
+  if (c >= u'0' && c <= u'9') return 1;
+  if (c >= u'a' && c <= u'z') return 3;
+  switch (c) {
+    case u'"': case u'\'': case u'=': case u'<': case u'>': case u'/': case u' ': return 4;
+    default: return 2;
+  }
+}
+
+// A lower-case letter's place from the rarest to the commonest in page markup.
+int LetterRank(char16_t c) {
+  static constexpr char16_t kRarestFirst[] = u"qjzxkvbywgfpmhulcdnsriaote";
+  for (int i = 0; i < 26; ++i)
+    if (kRarestFirst[i] == c) return i;
+  return 26;
+}
+
 // First 0-based position at or after from where haystack, A-Z folded, equals the folded needle;
-// -1 if none. The page is never copied: a needle unit with no other case is found by the
-// vectorised single-unit search and the rest compared in place.
+// -1 if none. The page is never copied: the needle's rarest unit is found by the vectorised
+// single-unit search (a letter as both its cases) and the rest compared in place.
 qsizetype FindFolded(QStringView haystack, QStringView foldedNeedle, qsizetype from) {
   const qsizetype m = foldedNeedle.size();
   const qsizetype n = haystack.size();
@@ -34,19 +53,34 @@ qsizetype FindFolded(QStringView haystack, QStringView foldedNeedle, qsizetype f
       if (FoldAscii(h[p + i]) != nd[i]) return false;
     return true;
   };
-  qsizetype k = 0;
-  while (k < m && nd[k] >= u'a' && nd[k] <= u'z') ++k;
-  if (k < m) {
+  const auto isLetter = [](char16_t c) { return c >= u'a' && c <= u'z'; };
+  qsizetype k = -1;
+  for (qsizetype i = 0; i < m; ++i)
+    if (!isLetter(nd[i]) && (k < 0 || MarkupFrequency(nd[i]) < MarkupFrequency(nd[k]))) k = i;
+  if (k >= 0) {
     for (qsizetype p = from + k;; ++p) {
       p = haystack.indexOf(QChar(nd[k]), p);
       if (p < 0 || p - k > n - m) return -1;
       if (equalAt(p - k)) return p - k;
     }
   }
-  const char16_t lower = nd[0];
-  const char16_t upper = char16_t(lower - 32);
-  for (qsizetype p = from; p <= n - m; ++p)
-    if ((h[p] == lower || h[p] == upper) && equalAt(p)) return p;
+  k = 0;
+  for (qsizetype i = 1; i < m; ++i)
+    if (LetterRank(nd[i]) < LetterRank(nd[k])) k = i;
+  const QChar lower(nd[k]);
+  const QChar upper(char16_t(nd[k] - 32));
+  // The next lower-case hit is kept; the upper case is looked for only before it, so no stretch
+  // of the page is scanned twice.
+  qsizetype nextLower = -2;
+  for (qsizetype at = from + k; at <= n - m + k;) {
+    if (nextLower != -1 && nextLower < at) nextLower = haystack.indexOf(lower, at);
+    const qsizetype end = nextLower < 0 ? n : nextLower;
+    const qsizetype up = haystack.sliced(at, end - at).indexOf(upper);
+    const qsizetype p = up >= 0 ? at + up : nextLower;
+    if (p < 0 || p - k > n - m) return -1;
+    if (equalAt(p - k)) return p - k;
+    at = p + 1;
+  }
   return -1;
 }
 
@@ -70,9 +104,15 @@ qsizetype PosNoCaseIn(QStringView subStr, QStringView s) {
 }  // namespace
 
 QString LowerAscii(const QString& s) {
+  const QChar* p = s.constData();
+  const qsizetype n = s.size();
+  qsizetype i = 0;
+  while (i < n && !(p[i].unicode() >= u'A' && p[i].unicode() <= u'Z')) ++i;
+  // Nothing to fold (most needles): the text is shared, not copied.
+  if (i == n) return s;
   QString out = s;
   QChar* d = out.data();
-  for (qsizetype i = 0, n = out.size(); i < n; ++i) {
+  for (; i < n; ++i) {
     const char16_t c = d[i].unicode();
     if (c >= u'A' && c <= u'Z') d[i] = QChar(char16_t(c + 32));
   }
@@ -90,19 +130,6 @@ qsizetype FastPosNoCase(QStringView buffer, QStringView find, qsizetype start) {
   const qsizetype at = FindFrom(buffer, LowerAscii(find.toString()), start - 1, true);
   return at < 0 ? 0 : at + 1;
 }
-
-namespace {
-// How often a unit turns up in page markup, lower is rarer.
-int MarkupFrequency(char16_t c) {
-  if (c >= u'A' && c <= u'Z') return 0;
-  if (c >= u'0' && c <= u'9') return 1;
-  if (c >= u'a' && c <= u'z') return 3;
-  switch (c) {
-    case u'"': case u'\'': case u'=': case u'<': case u'>': case u'/': case u' ': return 4;
-    default: return 2;
-  }
-}
-}  // namespace
 
 qsizetype FindMarker(QStringView text, QStringView marker, qsizetype from0) {
   const qsizetype n = marker.size();

@@ -82,9 +82,10 @@ bool SaveFetchedStream(QByteArray& stream, const QString& fileName, int quality,
     const bool isJpeg =
         stream.size() >= 2 && quint8(stream[0]) == 0xFF && quint8(stream[1]) == 0xD8;
     if (quality >= 0 && isJpeg && !RecompressJpegStream(stream, quality, errorText)) return false;
-    // Written beside and renamed, so a failed write never leaves half a picture behind; no flush
-    // to disk per picture, which cost a fifth of a run.
-    return WriteFileAtomicallyNoSync(fileName, stream, errorText);
+    // Only pictures are fetched to files, under names the run has just made and published
+    // nowhere yet: a new one is written in place (a failed write removes it), an existing one is
+    // written beside and renamed; no flush to disk per picture, which cost a fifth of a run.
+    return WriteUnpublishedFile(fileName, stream, errorText);
   } catch (const std::exception& e) {
     errorText = QString::fromLocal8Bit(e.what());
     return false;

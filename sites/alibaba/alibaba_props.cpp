@@ -27,6 +27,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <exception>
 
 namespace velmora {
@@ -57,7 +58,9 @@ QString JoinedGroups(const Regex& re, const QString& text) {
   QString out;
   if (text.isEmpty()) return out;
   re.ForEach(text, [&](const RegexMatch& m) {
-    out += m.Text(text, 1);
+    // Most cells hold one match: it is taken, not copied again.
+    if (out.isEmpty()) out = m.Text(text, 1);
+    else out += m.Text(text, 1);
     return true;
   });
   return out;
@@ -191,9 +194,51 @@ void AddCustomFeature(JsonTextEdit& text, const QString& name, const QString& va
   array->Append(element);
 }
 
+// The item's custom features, an array text extended attribute by attribute. From an empty text
+// each element is written as text at once, as JsonToText writes the tree (a page of many unknown
+// attributes made a tree of megabytes before); a text that holds elements goes through the tree.
+class CustomFeatureText {
+ public:
+  explicit CustomFeatureText(QString& text)
+      : text_(text), direct_(text.isEmpty()), edit_(text, JsonKind::Array, JsonToText) {}
+
+  void Add(const QString& name, const QString& value) {
+    if (!direct_) {
+      AddCustomFeature(edit_, name, value);
+      return;
+    }
+    built_ += built_.isEmpty() ? u'[' : u',';
+    built_ += QStringLiteral("{\"fid\":\"0\",\"name\":\"");
+    AppendJsonToTextString(built_, name);
+    built_ += QStringLiteral("\",\"values\":[\"");
+    AppendJsonToTextString(built_, value);
+    built_ += QStringLiteral("\"]}");
+  }
+  // Room for about count elements of short names and values.
+  void Reserve(qsizetype count) {
+    if (direct_) built_.reserve(count * 48);
+  }
+  // Once, after the last addition: the text is handed over, not copied.
+  void Write() {
+    if (!direct_) {
+      edit_.Write();
+    } else if (!built_.isEmpty()) {
+      built_ += u']';
+      text_ = std::move(built_);
+      built_.clear();
+    }
+  }
+
+ private:
+  QString& text_;
+  const bool direct_;
+  JsonTextEdit edit_;
+  QString built_;
+};
+
 void ResolveAttribute(const QString& name, QString value, const QString& skuNames, QString& pair,
                       QString& error, const QStringList& paths, FeatureFinder& finder,
-                      JsonTextEdit& inputPids, JsonTextEdit& skuData) {
+                      CustomFeatureText& inputPids, JsonTextEdit& skuData) {
   pair.clear();
   error.clear();
   try {
@@ -201,7 +246,7 @@ void ResolveAttribute(const QString& name, QString value, const QString& skuName
     int index = 0;
     bool product = false;
     if (!finder.Find(name, paths, feature, index, product)) {
-      AddCustomFeature(inputPids, name, value);
+      inputPids.Add(name, value);
       return;
     }
     // "500（克）" of a feature counted in 克 is the number alone; any other unit stays written.
@@ -306,9 +351,14 @@ void ReadPageAttributes_Ali(const SettingsState& options, const QStringList& lis
   static const Regex cell(QStringLiteral("<td.*?>(.*?)</td>"));
   static const Regex namePart(QStringLiteral("(.*?)："));
   static const Regex valuePart(QStringLiteral("：(.*?)$"));
-  const bool featureForm = PosNoCase(QStringLiteral("class=\"de-value\""), list.join(QStringLiteral("\r\n"))) > 0;
+  // The marker holds no line break, so no match can span two lines: each is searched alone
+  // rather than a joined copy of the whole table.
+  const QString marker = QStringLiteral("class=\"de-value\"");
+  const bool featureForm =
+      std::any_of(list.cbegin(), list.cend(), [&](const QString& line) { return PosNoCase(marker, line) > 0; });
   QString name;
   QString value;
+  map.Reserve(list.size());
   for (const QString& line : list) {
     check();
     if (featureForm) {
@@ -408,7 +458,8 @@ void ResolveFeatures_Ali(const SettingsState& options, const QStringList& list,
     out.error = failed + error;
     return;
   }
-  JsonTextEdit inputPids(out.inputPids, JsonKind::Array, JsonToText);
+  CustomFeatureText inputPids(out.inputPids);
+  inputPids.Reserve(map.Count());
   JsonTextEdit skuData = SkuFeatureEdit(out.skuData);
   for (int i = 0; i < map.Count(); ++i) {
     check();
@@ -428,7 +479,7 @@ void ResolveFeatures_Ali(const SettingsState& options, const QStringList& list,
 void ResolveAttribute_Ali(const QString& name, QString value, const QString& skuNames,
                           QString& pair, QString& error, const QStringList& paths,
                           const JsonValue& file, QString& inputPids, QString& skuData) {
-  JsonTextEdit pids(inputPids, JsonKind::Array, JsonToText);
+  CustomFeatureText pids(inputPids);
   JsonTextEdit sku = SkuFeatureEdit(skuData);
   FeatureFinder finder(file);
   ResolveAttribute(name, std::move(value), skuNames, pair, error, paths, finder, pids, sku);

@@ -3,7 +3,10 @@
 #include "foundation/site.h"
 #include "foundation/settings/hosts.h"
 #include "foundation/settings/settings_state.h"
+#include "foundation/core/atomic_file.h"
 #include "tests/foundation/settings/settings_test_util.h"
+
+#include <QFile>
 
 namespace velmora {
 
@@ -118,6 +121,38 @@ TEST_F(SettingsTest, SiteAddressesComeFromHostsIni) {
   EXPECT_EQ(HostOf(HostRole::AmazonMarketplace), DefaultHostOf(HostRole::AmazonMarketplace));
   QFile::remove(HostsIniPath());
   EXPECT_EQ(HostOf(HostRole::HelpBase), DefaultHostOf(HostRole::HelpBase));
+}
+
+// Workers ask for a host at every request; whichever way the file changes, the next call reads
+// it again.
+TEST_F(SettingsTest, HostsFileChangesAreSeenAtTheNextCall) {
+  const QString path = AppHomeDir() + QStringLiteral("/settings/hosts.ini");
+  const auto marketplace = [] { return HostOf(HostRole::AmazonMarketplace); };
+  const auto hosts = [](int port) { return QStringLiteral("[ama]\nMarketplace=127.0.0.1:%1\n").arg(port).toUtf8(); };
+  EXPECT_EQ(marketplace(), DefaultHostOf(HostRole::AmazonMarketplace)) << "no folder yet";
+  ASSERT_NO_FATAL_FAILURE(WriteHosts(hosts(8081).constData()));
+  EXPECT_EQ(marketplace(), QStringLiteral("127.0.0.1:8081"));
+  // Rewritten in place at the same size within the same moment: only the content differs.
+  for (int port = 8082; port < 8090; ++port) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(hosts(port)), hosts(port).size());
+    file.close();
+    EXPECT_EQ(marketplace(), QStringLiteral("127.0.0.1:%1").arg(port));
+  }
+  QString reason;
+  ASSERT_TRUE(WriteFileAtomically(path, hosts(8090), reason)) << reason.toStdString();
+  EXPECT_EQ(marketplace(), QStringLiteral("127.0.0.1:8090")) << "replaced by a rename";
+  ASSERT_TRUE(QFile::remove(path));
+  EXPECT_EQ(marketplace(), DefaultHostOf(HostRole::AmazonMarketplace)) << "removed";
+  ASSERT_NO_FATAL_FAILURE(WriteHosts(hosts(8091).constData()));
+  EXPECT_EQ(marketplace(), QStringLiteral("127.0.0.1:8091"));
+  ASSERT_TRUE(QDir(AppHomeDir() + QStringLiteral("/settings")).removeRecursively());
+  EXPECT_EQ(marketplace(), DefaultHostOf(HostRole::AmazonMarketplace)) << "folder removed";
+  ASSERT_NO_FATAL_FAILURE(WriteHosts(hosts(8092).constData()));
+  EXPECT_EQ(marketplace(), QStringLiteral("127.0.0.1:8092")) << "folder made again";
+  ASSERT_NO_FATAL_FAILURE(WriteHosts(hosts(8093).constData()));
+  EXPECT_EQ(marketplace(), QStringLiteral("127.0.0.1:8093")) << "watched again";
 }
 
 TEST_F(SettingsTest, MessageTexts) {

@@ -16,7 +16,8 @@ namespace velmora {
 
 namespace {
 
-// Both ways of writing a whole file refuse and fail alike; they differ only in the flush.
+// Every way of writing a whole file refuses and fails alike on an existing target; they differ
+// only in the flush, and in how a file of a new name is written.
 using Writer = bool (*)(const QString&, const QByteArray&, QString&);
 const struct {
   const char* name;
@@ -24,6 +25,7 @@ const struct {
 } kWriters[] = {
     {"flushed", [](const QString& p, const QByteArray& b, QString& r) { return WriteFileAtomically(p, b, r); }},
     {"unflushed", WriteFileAtomicallyNoSync},
+    {"unpublished", WriteUnpublishedFile},
 };
 
 class AtomicFileTest : public ::testing::Test {
@@ -100,6 +102,27 @@ TEST_F(AtomicFileTest, FullDiskAtAnySizeKeepsTheOldFile) {
       EXPECT_EQ(Read(u"t.bin"_qs), QByteArray("old")) << w.name << " " << size;
       EXPECT_EQ(Entries(), QStringList{u"t.bin"_qs}) << w.name << " " << size;
     }
+}
+
+// A file of a new name is written in place: on a full disk nothing of it stays, and a whole one
+// gets the mode of a new file, with no temporary file beside it.
+TEST_F(AtomicFileTest, UnpublishedNewFileIsWholeOrAbsent) {
+  for (const qsizetype size : {qsizetype(1), qsizetype(100), qsizetype(20'000), qsizetype(200'000)}) {
+    QString reason;
+    bool written = true;
+    {
+      const FileSizeLimit fullDisk(size / 2);
+      written = WriteUnpublishedFile(PathOf(u"new.jpg"_qs), QByteArray(size, 'n'), reason);
+    }
+    EXPECT_FALSE(written) << size;
+    EXPECT_FALSE(reason.isEmpty()) << size;
+    EXPECT_EQ(Entries(), QStringList()) << size;
+  }
+  QString reason;
+  ASSERT_TRUE(WriteUnpublishedFile(PathOf(u"new.jpg"_qs), "whole", reason)) << reason.toStdString();
+  EXPECT_EQ(Read(u"new.jpg"_qs), QByteArray("whole"));
+  EXPECT_EQ(ModeOf(u"new.jpg"_qs), 0644u);
+  EXPECT_EQ(Entries(), QStringList{u"new.jpg"_qs});
 }
 
 TEST_F(AtomicFileTest, StagedFileIsDroppedWithoutCommit) {

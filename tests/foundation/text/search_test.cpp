@@ -60,7 +60,9 @@ TEST(PosHelpers, Cases) {
 
 // The case-free searches fold in place; a folded copy of the whole text is the reference.
 TEST(PosHelpers, InPlaceFoldingFindsWhatAFoldedCopyFinds) {
-  const QString alphabet = u"aAbB<\"=Àà😀"_qs;  // letters, markup, Latin-1 and a surrogate pair
+  // Letters of both cases and of rare and common kinds (the search anchors on the rarest unit of
+  // the needle), a digit, markup, Latin-1 and a surrogate pair.
+  const QString alphabet = u"aAbBqQeE1-<\"=Àà😀"_qs;
   std::mt19937 rng(11);
   auto randomText = [&](int maxLength) {
     QString t;

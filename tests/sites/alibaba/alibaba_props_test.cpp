@@ -152,6 +152,32 @@ TEST_F(AliPropsTest, PageOfDistinctAttributeRowsTakesOnePass) {
                RunStopped);
 }
 
+// An attribute the file lacks becomes a custom feature whose text keeps the writer's odd escapes:
+// a backslash is undone before ( ) [ ] / + ? . * and kept otherwise, even before the closing
+// quote. Written as text into an empty list and through the tree into a list that holds an
+// array already, both give the same element.
+TEST_F(AliPropsTest, CustomFeaturesOfHostileTextsWrittenAlike) {
+  const JsonValue file = FeatureFile(QStringLiteral("features_list.json"));
+  const struct {
+    QString name, value;
+    const char* element;
+  } cases[] = {
+      {QStringLiteral("乗\\(俓"), QStringLiteral("C:\\\\x\\.y"), R"~({"fid":"0","name":"乗(俓","values":["C:\\x.y"]})~"},
+      {QStringLiteral("a\"b\\"), QString::fromUtf16(u"\\\"\t\x01™😀\r\n亄倇亇倉"),
+       R"~({"fid":"0","name":"a\"b\","values":["\\"\t\u0001™😀\r\n亄倇亇倉"]})~"},
+  };
+  for (const auto& c : cases)
+    for (const QString& start : {QString(), QStringLiteral("[]")}) {
+      QString inputPids = start, skuData, pair, error;
+      ResolveAttribute_Ali(c.name, c.value, QString(), pair, error, {}, file, inputPids, skuData);
+      EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+      EXPECT_TRUE(pair.isEmpty());
+      EXPECT_TRUE(skuData.isEmpty());
+      EXPECT_EQ(inputPids.toStdString(), '[' + std::string(c.element) + ']')
+          << "from \"" << start.toStdString() << '"';
+    }
+}
+
 TEST_F(AliPropsTest, SingleAttributeCases) {
   const JsonValue listFile = FeatureFile(QStringLiteral("features_list.json"));
   const JsonValue objectFile = FeatureFile(QStringLiteral("features_object.json"));

@@ -130,6 +130,12 @@ TEST(JsonToText, CompactAndUnescaped) {
       {"doubled backslash", JsonValue::FromText(u"C:\\x"_qs), u"\"C:\\x\""_qs},
       {"backslash dot", JsonValue::FromText(u"\\."_qs), u"\".\""_qs},
       {"regex escapes", JsonValue::FromText(u"\\(\\)\\[\\]\\+\\?\\*"_qs), u"\"()[]+?*\""_qs},
+      // The backslash pairs are undone first, and only then the escapes before ( . and the like.
+      {"escaped backslash before a paren", JsonValue::FromText(u"\\\\("_qs), u"\"\\(\""_qs},
+      {"three backslashes before a dot", JsonValue::FromText(u"\\\\\\.x"_qs), u"\"\\\\.x\""_qs},
+      {"backslash before a quote", JsonValue::FromText(u"\\\"("_qs), u"\"\\\\\"(\""_qs},
+      {"backslash before a line break", JsonValue::FromText(u"\\\n("_qs), u"\"\\\\n(\""_qs},
+      {"code page 936 second bytes", JsonValue::FromText(u"乗\\(俓亄{倉}"_qs), u"\"乗(俓亄{倉}\""_qs},
       {"characters outside code page 936", JsonValue::FromText(u"™😀中"_qs), u"\"™😀中\""_qs},
       {"object", J(u"{ 'a' : [ 1 , 2 ] , 'b' : 'x' }"_qs), u"{\"a\":[1,2],\"b\":\"x\"}"_qs},
       {"none", JsonValue(), u""_qs},
