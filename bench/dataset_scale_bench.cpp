@@ -1,6 +1,7 @@
-// The SQLite query dataset at 1,000 and 100,000 rows beside a plain sqlite3_step loop into a
-// vector of the same values: open time, bytes held per row (counters "bytesPerRow"), both as
-// ratios measured in one run, and one scroll step of a 30-row record window that reads every
+// The SQLite query dataset at 1,000 and 100,000 rows beside the lean sqlite3_step loop a
+// programmer would write (numbers as they come, text kept as the engine's UTF-8): open time and
+// bytes held per row (counters "bytesPerRow"), both as ratios measured in one run with the rows a
+// second of each beside them, and one scroll step of a 30-row record window that reads every
 // field of the window's rows.
 #include "data/data_link.h"
 #include "data/data_source.h"
@@ -14,11 +15,15 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sqlite3.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
+#include <variant>
 #include <vector>
 
 namespace velmora {
@@ -42,27 +47,30 @@ std::unique_ptr<SqliteQueryDataSet> Query(int rows) {
   return q;
 }
 
-// The same rows read with nothing but the engine's step loop, into the same value type.
-std::vector<std::vector<Variant>> PlainLoop(int rows) {
-  std::vector<std::vector<Variant>> out;
+// A cell as a lean step loop keeps it: numbers as they come, text as the engine's UTF-8.
+using LeanValue = std::variant<std::monostate, std::int64_t, double, std::string>;
+
+// The same rows read the way a programmer writes it with nothing but the engine's step loop.
+std::vector<std::vector<LeanValue>> PlainLoop(int rows) {
+  std::vector<std::vector<LeanValue>> out;
   sqlite3* db = nullptr;
-  sqlite3_open_v2(QFile::encodeName(File(rows).Path()).constData(),
-                  &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_open_v2(QFile::encodeName(File(rows).Path()).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
   sqlite3_stmt* st = nullptr;
-  sqlite3_prepare16_v2(db, kSelect.utf16(), int(kSelect.size() * 2), &st, nullptr);
+  const QByteArray sql = kSelect.toUtf8();
+  sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr);
   sqlite3_bind_text(st, 1, "f", 1, SQLITE_STATIC);
+  const int n = sqlite3_column_count(st);
   while (sqlite3_step(st) == SQLITE_ROW) {
-    const int n = sqlite3_column_count(st);
-    std::vector<Variant> row(static_cast<size_t>(n));
+    std::vector<LeanValue> row(static_cast<size_t>(n));
     for (int c = 0; c < n; ++c) {
       switch (sqlite3_column_type(st, c)) {
-        case SQLITE_INTEGER: row[size_t(c)] = Variant(qint64(sqlite3_column_int64(st, c))); break;
-        case SQLITE_FLOAT: row[size_t(c)] = Variant(sqlite3_column_double(st, c)); break;
+        case SQLITE_INTEGER: row[size_t(c)] = std::int64_t(sqlite3_column_int64(st, c)); break;
+        case SQLITE_FLOAT: row[size_t(c)] = sqlite3_column_double(st, c); break;
         case SQLITE_TEXT:
-          row[size_t(c)] = Variant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
-                                                     sqlite3_column_bytes(st, c)));
+          row[size_t(c)].emplace<std::string>(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                                              size_t(sqlite3_column_bytes(st, c)));
           break;
-        default: row[size_t(c)] = Variant::Null(); break;
+        default: break;
       }
     }
     out.push_back(std::move(row));
@@ -72,7 +80,22 @@ std::vector<std::vector<Variant>> PlainLoop(int rows) {
   return out;
 }
 
-size_t HeapInUse() { return mallinfo2().uordblks; }
+// Large blocks (a vector of 100,000 rows) come from mmap, outside the arena: both count.
+double ThreadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+size_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
 
 template <class Make>
 void BytesPerRow(benchmark::State& state, int rows, Make make) {
@@ -105,31 +128,38 @@ void BM_PlainStepLoop(benchmark::State& state) {
 }
 
 // The two side by side in one run, alternating, so that a busy machine slows both alike:
-// "openRatio" is the dataset's open time over the loop's (goal <= 1.5), "heapRatio" its bytes
-// held per row over the loop's (goal <= 1.3).
+// "openRatio" is the dataset's open time over the loop's (goal <= 1.5; "openCpuRatio" the same
+// in CPU time), "heapRatio" its bytes held per row over the loop's (goal <= 1.3).
 void BM_OpenAgainstStepLoop(benchmark::State& state) {
   const int rows = int(state.range(0));
   File(rows);
-  std::vector<double> open, loop;
-  const auto seconds = [](auto&& body) {
+  // Wall time and this thread's CPU time, in ms; the CPU time holds on a busy machine.
+  std::vector<double> open, loop, openCpu, loopCpu;
+  const auto timed = [](std::vector<double>& wall, std::vector<double>& cpu, auto&& body) {
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadCpuMs();
     body();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpu.push_back(ThreadCpuMs() - cpuStart);
+    wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   };
   for (auto _ : state) {
-    loop.push_back(seconds([&] { benchmark::DoNotOptimize(PlainLoop(rows)); }));
-    open.push_back(seconds([&] {
+    timed(loop, loopCpu, [&] { benchmark::DoNotOptimize(PlainLoop(rows)); });
+    timed(open, openCpu, [&] {
       auto q = Query(rows);
       q->Open();
       benchmark::DoNotOptimize(q->RecordCount());
-    }));
+    });
   }
-  std::sort(open.begin(), open.end());
-  std::sort(loop.begin(), loop.end());
-  const double openMs = open[open.size() / 2] * 1e3, loopMs = loop[loop.size() / 2] * 1e3;
+  const double openMs = Median(open), loopMs = Median(loop);
   state.counters["openMs"] = openMs;
   state.counters["loopMs"] = loopMs;
   state.counters["openRatio"] = openMs / loopMs;
+  state.counters["openCpuMs"] = Median(openCpu);
+  state.counters["loopCpuMs"] = Median(loopCpu);
+  state.counters["openCpuRatio"] = Median(openCpu) / Median(loopCpu);
+  // The absolute rates beside the ratio: rows a second each.
+  state.counters["openRowsPerSec"] = rows / (openMs / 1e3);
+  state.counters["loopRowsPerSec"] = rows / (loopMs / 1e3);
   BytesPerRow(state, rows, [&] {
     auto q = Query(rows);
     q->Open();

@@ -110,9 +110,11 @@ void DrawAlignedTextX(QPainter& painter, const QRect& rect, bool fillRect, int d
     DrawTextExX(painter, text, r, flags, &params);
     return;
   }
-  int width = fm.horizontalAdvance(text);
-  if (alignment != 0 && (painter.font().bold() || painter.font().italic())) {
-    width = TextWidthByDrawTextX(painter, text);
+  // A left-aligned text starts at the left edge: its width is never needed.
+  int width = 0;
+  if (alignment != 0) {
+    width = painter.font().bold() || painter.font().italic() ? TextWidthByDrawTextX(painter, text)
+                                                             : fm.horizontalAdvance(text);
   }
   int x = rect.left() + dx;
   if (alignment == 1) x = RightOf(rect) - width - 3;
