@@ -65,7 +65,8 @@ set(velmora_pch_widgets ${velmora_pch_core}
   <QApplication> <QCheckBox> <QComboBox> <QDialog> <QFontMetrics> <QHBoxLayout> <QKeyEvent>
   <QLabel> <QLineEdit> <QMenu> <QMouseEvent> <QPainter> <QPixmap> <QPlainTextEdit> <QPushButton>
   <QScrollBar> <QStyle> <QVBoxLayout> <QWheelEvent> <QWidget>)
-set(velmora_pch_test_core ${velmora_pch_core} <QTemporaryDir> <QTest> <gtest/gtest.h>)
+set(velmora_pch_test_plain ${velmora_pch_core} <QTemporaryDir> <gtest/gtest.h>)
+set(velmora_pch_test_core ${velmora_pch_test_plain} <QTest>)
 set(velmora_pch_test_gui ${velmora_pch_test_core} <QImage>)
 set(velmora_pch_test_widgets ${velmora_pch_widgets} <QTemporaryDir> <QTest> <gtest/gtest.h>)
 set(velmora_pch_foundation ${velmora_pch_core})
@@ -76,11 +77,13 @@ set(velmora_pch_links_core Qt6::Core)
 set(velmora_pch_links_foundation Qt6::Core Qt6::Core5Compat Qt6::DBus)
 set(velmora_pch_links_widgets Qt6::Widgets)
 set(velmora_pch_links_ui Qt6::Widgets Qt6::Multimedia)
+set(velmora_pch_links_test_plain Qt6::Core GTest::gtest)
 set(velmora_pch_links_test_core Qt6::Core Qt6::Test GTest::gtest)
 set(velmora_pch_links_test_gui Qt6::Gui Qt6::Test GTest::gtest)
 set(velmora_pch_links_test_widgets Qt6::Widgets Qt6::Multimedia Qt6::Test GTest::gtest)
 
-# velmora_precompile(target family): the target reuses the family's precompiled header.
+# velmora_precompile(target family): the target reuses the family's precompiled header. A header
+# the compiler refuses is an error in every build, not a silent return to parsing everything.
 function(velmora_precompile target family)
   set(donor velmora_pch_${family})
   if(NOT TARGET ${donor})
@@ -92,6 +95,7 @@ function(velmora_precompile target family)
     target_precompile_headers(${donor} PRIVATE ${velmora_pch_${family}})
   endif()
   target_precompile_headers(${target} REUSE_FROM ${donor})
+  target_compile_options(${target} PRIVATE -Werror=invalid-pch)
 endfunction()
 
 # The test programs' precompiled headers, by the family each one's links put it in.
