@@ -50,33 +50,28 @@ function(velmora_test_dir dir)
   set_property(GLOBAL APPEND PROPERTY velmora_test_programs ${name})
 endfunction()
 
-# Precompiled headers. Nine tenths of what a unit parses is the standard library and Qt, so those
-# headers (angle brackets only: the project's own are parsed with each unit, so a header change
-# rebuilds only its includers and the compiler cache keeps hitting across clones) are compiled
-# once per family of targets that share their compile flags. Each family's header is built by a
-# small target of its own that links what defines the family's macros; a target whose flags
-# differ from its family's would get a -Winvalid-pch warning, an error in CI.
+# Precompiled headers for the test programs. Most of what a test unit parses is the standard
+# library, Qt, Qt Test and GoogleTest, so those headers (angle brackets only: the project's own
+# are parsed with each unit, so a header change rebuilds only its includers and the compiler
+# cache keeps hitting across clones) are compiled once per family of test targets that share
+# their compile flags. Each family's header is built by a small target of its own that links
+# what defines the family's macros: the compiler takes a precompiled header only where every
+# macro on the command line is the same, and each Qt module a target links defines one.
+# The libraries (and so the program) are compiled without: a unit there parses less, and loading
+# a header of some 200 MB cost about what parsing it did.
 set(velmora_pch_core
   <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <functional> <limits> <map> <memory>
   <mutex> <optional> <set> <stdexcept> <string> <utility> <vector>
   <QByteArray> <QCoreApplication> <QDateTime> <QDir> <QEvent> <QFile> <QFileInfo> <QHash> <QList>
-  <QObject> <QPointer> <QSet> <QString> <QStringList> <QTimer> <QUrl> <QVariant>)
-set(velmora_pch_widgets ${velmora_pch_core}
+  <QObject> <QPointer> <QSet> <QString> <QStringList> <QTimer> <QUrl> <QVariant>
+  <QTemporaryDir> <gtest/gtest.h>)
+set(velmora_pch_test_plain ${velmora_pch_core})
+set(velmora_pch_test_core ${velmora_pch_core} <QTest>)
+set(velmora_pch_test_gui ${velmora_pch_test_core} <QImage>)
+set(velmora_pch_test_widgets ${velmora_pch_test_core}
   <QApplication> <QCheckBox> <QComboBox> <QDialog> <QFontMetrics> <QHBoxLayout> <QKeyEvent>
   <QLabel> <QLineEdit> <QMenu> <QMouseEvent> <QPainter> <QPixmap> <QPlainTextEdit> <QPushButton>
   <QScrollBar> <QStyle> <QVBoxLayout> <QWheelEvent> <QWidget>)
-set(velmora_pch_test_plain ${velmora_pch_core} <QTemporaryDir> <gtest/gtest.h>)
-set(velmora_pch_test_core ${velmora_pch_test_plain} <QTest>)
-set(velmora_pch_test_gui ${velmora_pch_test_core} <QImage>)
-set(velmora_pch_test_widgets ${velmora_pch_widgets} <QTemporaryDir> <QTest> <gtest/gtest.h>)
-set(velmora_pch_foundation ${velmora_pch_core})
-set(velmora_pch_ui ${velmora_pch_widgets})
-# What each family links: the compiler takes a precompiled header only where every macro on the
-# command line is the same, and the Qt modules a target links each define one.
-set(velmora_pch_links_core Qt6::Core)
-set(velmora_pch_links_foundation Qt6::Core Qt6::Core5Compat Qt6::DBus)
-set(velmora_pch_links_widgets Qt6::Widgets)
-set(velmora_pch_links_ui Qt6::Widgets Qt6::Multimedia)
 set(velmora_pch_links_test_plain Qt6::Core GTest::gtest)
 set(velmora_pch_links_test_core Qt6::Core Qt6::Test GTest::gtest)
 set(velmora_pch_links_test_gui Qt6::Gui Qt6::Test GTest::gtest)
