@@ -189,7 +189,7 @@ TEST(FooterExport, ASumPastTheMoneyRangeStopsAtItsEndInsteadOfWrapping) {
       {{9.3e14, 9.3e14}, "922337203685478"},
       {{-9.3e14, -9.3e14}, "-922337203685478"},
       {{2.5, infinity}, "922337203685478"},
-      {{-infinity, 2.5}, "-922337203685478"},
+      {{2.5, -infinity}, "-922337203685478"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.footer);

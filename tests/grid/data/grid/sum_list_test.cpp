@@ -101,21 +101,21 @@ TEST_F(SumListTest, ASumPastTheMoneyRangeStopsAtItsEndInsteadOfWrapping) {
   const Currency bottom = Currency::FromRaw(-Currency::kMaxRaw);
   const double infinity = std::numeric_limits<double>::infinity();
   const struct {
-    double amount;  // the first record's, the others adding 25.75
+    double amount;  // the last record's, the others adding 30.25 before it
     Currency sum;
   } cases[] = {
       {9.3e14, top},
       {-9.3e14, bottom},
       {infinity, top},
       {-infinity, bottom},
-      {std::numeric_limits<double>::quiet_NaN(), Currency::FromCents(2575)},
-      {922337203685451.75, Currency::FromRaw(9223372036854775000)},
+      {std::numeric_limits<double>::quiet_NaN(), Currency::FromCents(3025)},
+      {922337203685447.25, Currency::FromRaw(9223372036854775000)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.amount);
-    d.items.First();
+    d.items.Last();
     d.items.Edit();
-    d.F("Amount")->SetAsFloat(10);
+    d.F("Amount")->SetAsFloat(5.5);
     d.items.Post();
     grid.SumList().RecalcAll();
     ASSERT_EQ(amount->Footer().Sum()->SumValue, Currency::FromCents(3575));
