@@ -16,7 +16,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-
 namespace velmora::grid {
 
 TGridWalkGuardX::TGridWalkGuardX(TCustomDBGridX& grid, DataSet& dataSet, bool keepPosition)
