@@ -357,10 +357,8 @@ bool TCustomDBComboBoxX::WheelTurned(QWheelEvent* event) {
     QApplication::sendEvent(popupListbox_->viewport(), event);
     return true;
   }
-  if (event->angleDelta().y() == 0 || event->modifiers() != Qt::NoModifier || ReadOnly() || !DataLink().Edit())
-    return false;
-  WheelNotches().Turn(event->angleDelta().y(), [this](bool up) { SelectNextItem(up); });
-  return true;
+  if (event->angleDelta().y() == 0 || event->modifiers() != Qt::NoModifier || ReadOnly()) return false;
+  return StepByWheel(event->angleDelta().y(), [this](bool up) { SelectNextItem(up); });
 }
 
 bool TCustomDBComboBoxX::Paste() {

@@ -200,7 +200,9 @@ void TCustomDBDateTimeEditX::StepCurrentElement(bool up) {
   int start = 0;
   int length = 0;
   if (!StepElement(text, elements_, SelStart(), up, start, length)) return;
-  SetTextNoParse(text);
+  // Read like typed text, so that the value is the date shown before anyone hears of the
+  // change (a dialog's default button, the calendar).
+  PutText(text, false);
   SetSelection(start, length);
 }
 
@@ -254,9 +256,7 @@ bool TCustomDBDateTimeEditX::WheelTurned(QWheelEvent* event) {
   }
   if (event->angleDelta().y() == 0 || event->modifiers() != Qt::NoModifier || ReadOnly() || !IsMasked())
     return false;
-  if (!DataLink().Edit()) return false;
-  WheelNotches().Turn(event->angleDelta().y(), [this](bool up) { StepCurrentElement(up); });
-  return true;
+  return StepByWheel(event->angleDelta().y(), [this](bool up) { StepCurrentElement(up); });
 }
 
 void TCustomDBDateTimeEditX::DropDownOnButtonDown(bool notTopButton) {

@@ -885,6 +885,15 @@ bool TCustomDBEditX::WantSpecialKey(int key) {
 
 bool TCustomDBEditX::WheelTurned(QWheelEvent*) { return false; }
 
+bool TCustomDBEditX::StepByWheel(int delta, const std::function<void(bool up)>& step) {
+  if (!dataLink_->CanEdit()) return false;
+  const int notches = wheelNotches_.Add(delta);
+  if (notches == 0) return true;
+  if (!dataLink_->Edit()) return false;
+  WheelNotchesX::Step(notches, step);
+  return true;
+}
+
 bool TCustomDBEditX::Paste() { return false; }
 
 void TCustomDBEditX::DoExit() {

@@ -284,6 +284,10 @@ class TCustomDBEditX : public TCustomMaskEditX, public IComboEditX, public IInpl
   // A wheel turn on the body; true when handled. Steps go by WheelNotches.
   virtual bool WheelTurned(QWheelEvent* event);
   WheelNotchesX& WheelNotches() { return wheelNotches_; }
+  // Calls step(up) once per whole notch of the turn. The link starts editing only when a whole
+  // notch steps: a touchpad's small first delta leaves a bound dataset browsing. False (not
+  // handled) when the link cannot edit.
+  bool StepByWheel(int delta, const std::function<void(bool up)>& step);
   // Pasting from the clipboard (only while the edit may be modified); true when handled.
   virtual bool Paste();
   // Events of the body's window after the key and focus handling; true consumes.

@@ -91,6 +91,13 @@ bool TFieldDataLinkX::Edit() {
   return editing_;
 }
 
+bool TFieldDataLinkX::CanEdit() const {
+  if (editing_) return true;
+  if (unbound_) return !ReadOnly();
+  const DataSource* source = GetDataSource();
+  return CanModify() && !ReadOnly() && source && source->AutoEdit() && source->State() == dsBrowse;
+}
+
 void TFieldDataLinkX::SetText(const QString& text) {
   if (unbound_) {
     unboundValue_ = Variant(text);

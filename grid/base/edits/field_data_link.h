@@ -44,6 +44,8 @@ class TFieldDataLinkX : public DataLink {
 
   // Answers whether the link is editing afterwards. Controls call it before every user change.
   bool Edit();
+  // Whether Edit would leave the link editing, asked without starting anything.
+  bool CanEdit() const;
   // The control's value now differs from what the link delivered.
   void Modified() { modified_ = true; }
   // The control reloads its value; Modified is cleared.

@@ -258,9 +258,8 @@ bool TCustomDBNumberEditX::WheelTurned(QWheelEvent* event) {
   }
   if (event->angleDelta().y() == 0 || event->modifiers() != Qt::NoModifier || event->buttons() != Qt::NoButton)
     return false;
-  if (ReadOnly() || !DataLink().Edit()) return false;
-  WheelNotches().Turn(event->angleDelta().y(), [this](bool up) { IncrementValue(up); });
-  return true;
+  if (ReadOnly()) return false;
+  return StepByWheel(event->angleDelta().y(), [this](bool up) { IncrementValue(up); });
 }
 
 bool TCustomDBNumberEditX::Paste() {

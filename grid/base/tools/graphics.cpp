@@ -94,6 +94,15 @@ void FrameRectX(QPainter& painter, const QRect& rect, const QColor& color) {
   painter.restore();
 }
 
+void DrawFocusRectX(QWidget& widget, QPainter& painter, const QRect& rect, const QColor& background) {
+  QStyleOptionFocusRect option;
+  option.initFrom(&widget);
+  option.rect = rect;
+  option.state |= QStyle::State_KeyboardFocusChange | QStyle::State_HasFocus;
+  option.backgroundColor = background;
+  widget.style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, &widget);
+}
+
 void DrawShadedLinesX(QPainter& painter, const QPoint& origin, const std::vector<QPoint>& points,
                       TColor from, TColor to) {
   const int m = int(points.size()) / 2;

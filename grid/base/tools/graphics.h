@@ -82,6 +82,10 @@ void DrawDottedLineX(QPainter& painter, const QPoint& start, int length, bool ho
                      bool parity);
 // A one-pixel frame just inside the rectangle (the platform's FrameRect with a solid brush).
 void FrameRectX(QPainter& painter, const QRect& rect, const QColor& color);
+// The focus frame of an item the widget draws as focused. Drawn as for keyboard focus, since
+// some styles draw none otherwise, whatever window holds the focus (a drop-down list never
+// does).
+void DrawFocusRectX(QWidget& widget, QPainter& painter, const QRect& rect, const QColor& background);
 
 // Picture drawing. Alignment 0 left, 1 right, 2 centre; vertically centred; clipped to the
 // cell when it does not fit; nothing when the cell and the clip do not meet.

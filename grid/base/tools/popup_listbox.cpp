@@ -87,7 +87,9 @@ class TPopupListboxX::Delegate : public QStyledItemDelegate {
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     GuardedCall([&] {
       const bool selected = option.state & QStyle::State_Selected;
-      bool focused = option.state & QStyle::State_HasFocus;
+      // The edit keeps the focus while the list is open, so the view never marks its current
+      // item as focused; the list draws it as the owner's focused item all the same.
+      const bool focused = index.row() == list_->ItemIndex();
       list_->DrawItem(index.row(), *painter, option.rect, selected, focused);
     });
   }
@@ -277,11 +279,7 @@ void TPopupListboxX::DrawItem(int index, QPainter& painter, const QRect& rect, b
       if (isRightToLeft()) textPart.setRight(rect.right() - column);
       else textPart.setLeft(rect.left() + column);
     }
-    QStyleOptionFocusRect option;
-    option.rect = textPart;
-    option.palette = palette();
-    option.backgroundColor = ToQColor(clHighlight, &palette());
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    DrawFocusRectX(*this, painter, textPart, ToQColor(clHighlight, &palette()));
   }
 }
 

@@ -12,8 +12,9 @@ int WheelNotchesX::Add(int delta) {
   return notches;
 }
 
-void WheelNotchesX::Turn(int delta, const std::function<void(bool up)>& step) {
-  const int notches = Add(delta);
+void WheelNotchesX::Turn(int delta, const std::function<void(bool up)>& step) { Step(Add(delta), step); }
+
+void WheelNotchesX::Step(int notches, const std::function<void(bool up)>& step) {
   for (int i = 0; i < notches; ++i) step(true);
   for (int i = 0; i > notches; --i) step(false);
 }

@@ -17,6 +17,8 @@ class WheelNotchesX {
   int Add(int delta);
   // Adds the delta and calls step(up) once per completed notch.
   void Turn(int delta, const std::function<void(bool up)>& step);
+  // Calls step(up) once per notch of an answer of Add.
+  static void Step(int notches, const std::function<void(bool up)>& step);
 
  private:
   int rest_ = 0;

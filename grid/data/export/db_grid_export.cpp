@@ -5,6 +5,7 @@
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_center.h"
+#include "grid/data/grid/db_sum.h"
 #include "grid/data/grid/grid_footer_params.h"
 
 #include "grid/base/tools/value_helpers.h"
@@ -14,8 +15,6 @@
 
 #include <QFileInfo>
 #include <QSaveFile>
-
-#include <cmath>
 
 namespace velmora::grid {
 
@@ -179,7 +178,7 @@ void TDBGridXExport::AccumulateFooterValues() {
       if (type == fvtCount) {
         value = value + Currency::FromWhole(1);
       } else if (!field->IsNull()) {
-        value = Currency::FromRaw(std::llround(field->AsFloat() * 10000.0 + double(value.Raw())));
+        value = AddToCurrencyX(value, field->AsFloat());
       }
     }
   }

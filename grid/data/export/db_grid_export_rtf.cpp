@@ -41,10 +41,10 @@ void AppendHexByte(QByteArray& out, uchar byte) {
 }
 
 // An ASCII character: backslash and braces escaped, a line break (CR LF, CR or LF) as one
-// "\line", so that it stays a break inside the cell; next is the character after it.
-void AppendAscii(QByteArray& out, char ch, char next) {
+// "\line", so that it stays a break inside the cell; lineFeedNext tells whether an LF follows.
+void AppendAscii(QByteArray& out, char ch, bool lineFeedNext) {
   if (ch == '\r') {
-    if (next != '\n') out += "\\line ";
+    if (!lineFeedNext) out += "\\line ";
     return;
   }
   if (ch == '\n') {
@@ -75,7 +75,7 @@ QByteArray RtfExportText(const QString& text) {
       for (qsizetype i = 0; i < whole.size(); ++i) {
         const uchar byte = uchar(whole.at(i));
         if (byte < 0x80) {
-          AppendAscii(out, char(byte), i + 1 < whole.size() ? whole.at(i + 1) : '\0');
+          AppendAscii(out, char(byte), i + 1 < whole.size() && whole.at(i + 1) == '\n');
           continue;
         }
         AppendHexByte(out, byte);
@@ -89,7 +89,7 @@ QByteArray RtfExportText(const QString& text) {
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar ch = text.at(i);
     if (ch.unicode() < 0x80) {
-      AppendAscii(out, char(ch.unicode()), i + 1 < text.size() ? char(text.at(i + 1).unicode()) : '\0');
+      AppendAscii(out, char(ch.unicode()), i + 1 < text.size() && text.at(i + 1) == u'\n');
       continue;
     }
     const QByteArray bytes = ch.isSurrogate() ? QByteArray() : TextToGbk(QString(ch));

@@ -28,8 +28,15 @@ void TDBSum::Assign(const TDBSum& source) {
 }
 
 Currency AddToCurrencyX(Currency total, long double amount) {
-  // The raw total is exact in extended precision; llrintl rounds ties to even.
-  const long double raw = static_cast<long double>(total.Raw()) + amount * 10000.0L;
+  // The raw total is exact in extended precision; llrintl rounds ties to even. Past the
+  // money range llrintl would give the most negative value, so a total stops at the range's
+  // nearest end, as the money type's running totals do, and an amount that is no number adds
+  // nothing.
+  const long double raw = static_cast<long double>(total.Raw()) + amount * Currency::kScale;
+  if (std::isnan(raw)) return total;
+  constexpr long double kEnd = Currency::kMaxRaw;
+  if (raw >= kEnd) return Currency::FromRaw(Currency::kMaxRaw);
+  if (raw <= -kEnd) return Currency::FromRaw(-Currency::kMaxRaw);
   return Currency::FromRaw(std::llrintl(raw));
 }
 

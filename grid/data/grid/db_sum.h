@@ -43,7 +43,8 @@ class TDBSum {
 };
 
 // Adds an amount computed in extended precision and rounded to the nearest ten-thousandth,
-// ties to even.
+// ties to even. Past the money range the total stops at the range's end; an amount that is
+// no number (NaN) leaves the total as it was.
 Currency AddToCurrencyX(Currency total, long double amount);
 // The average of a total over a count (0 for no count), rounded the same way.
 Currency AverageCurrencyX(Currency total, int count);

@@ -3,6 +3,7 @@
 // and cell text drawn on an image.
 #include "grid/base/tools/drop_down_placement.h"
 #include "grid/base/tools/edit_button_control.h"
+#include "grid/base/tools/image_list.h"
 #include "grid/base/tools/mru_listbox.h"
 #include "grid/base/tools/popup_listbox.h"
 #include "grid/base/tools/private_messages.h"
@@ -215,6 +216,47 @@ TEST_F(PopupList, HoverSelectsAndMakesTheItemHot) {
   QTest::mouseMove(list_.viewport(), first.center());
   EXPECT_EQ(list_.HotItem(), 0);
   EXPECT_EQ(list_.ItemIndex(), 0);
+}
+
+TEST_F(PopupList, TheCurrentItemShowsTheFocusFrameBesideItsImageThoughTheListHasNoFocus) {
+  list_.SetItems({QStringLiteral("乗车"), QStringLiteral("俓路™"), QStringLiteral("亄倇"), QStringLiteral("亇倉😀"),
+                  QStringLiteral("苹果")});
+  auto* images = new TImageListX(16, 16, &list_);
+  QPixmap picture(16, 16);
+  picture.fill(Qt::darkGreen);
+  for (int i = 0; i < list_.Count(); ++i) images->Add(picture);
+  list_.SetImages(images);
+  list_.SetBounds(0, 0, 160, 0);
+  list_.SetRowCount(5);
+  list_.SetItemIndex(1);
+  list_.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list_));
+  ASSERT_FALSE(list_.hasFocus());
+  const QImage shown = list_.viewport()->grab().toImage();
+  for (const int row : {0, 1, 2}) {
+    SCOPED_TRACE(row);
+    // The same row drawn without a focus frame.
+    const QRect rect = list_.visualRect(list_.model()->index(row, 0));
+    QImage plain(shown.size(), shown.format());
+    plain.fill(Qt::white);
+    {
+      QPainter painter(&plain);
+      list_.DrawItem(row, painter, rect, row == 1, false);
+    }
+    int inImageColumn = 0;
+    int inTextPart = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+      for (int x = rect.left(); x <= rect.right(); ++x) {
+        if (shown.pixel(x, y) == plain.pixel(x, y)) continue;
+        ++(x < rect.left() + images->Width() + 4 ? inImageColumn : inTextPart);
+      }
+    }
+    EXPECT_EQ(inImageColumn, 0);
+    if (row == 1) EXPECT_GT(inTextPart, 0);
+    else EXPECT_EQ(inTextPart, 0);
+  }
+  const QString folder = qEnvironmentVariable("VELMORA_SCREENSHOTS");
+  if (!folder.isEmpty()) list_.grab().save(folder + QStringLiteral("/popup_list_focus.png"));
 }
 
 TEST(MRUListbox, OwnScrollBarOnlyWhileEntriesDoNotFitAndBesideTheGrip) {

@@ -15,15 +15,19 @@
 #include "tests/grid/base/wheel_turn.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace velmora;
 
@@ -362,6 +366,78 @@ TEST(PopupMonthCalendar, AnOwnerWithoutTheComboRoleIsNeverClosed) {
   calendar.hide();
   QApplication::processEvents();
   EXPECT_TRUE(owner.isVisible());
+}
+
+// A dialog whose default button stores the date edit's value, as a dialog reads its edits when
+// Enter reaches that button while the edit still has the focus.
+class DateDialog : public ::testing::Test {
+ protected:
+  DateDialog() {
+    previous_ = SetErrorReporter([this](const QString& message) { errors_ << message; });
+    edit_ = new TDBDateTimeEditX(&dialog_);
+    edit_->Today = [] { return QDate(2026, 6, 15); };
+    edit_->setGeometry(10, 10, 180, 24);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog_);
+    ok->setGeometry(10, 50, 80, 24);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, [this] { stored_ << Shown(edit_->Value()); });
+    dialog_.resize(220, 90);
+    dialog_.show();
+    QApplication::setActiveWindow(&dialog_);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog_));
+  }
+  ~DateDialog() override { SetErrorReporter(previous_); }
+
+  QDialog dialog_;
+  TDBDateTimeEditX* edit_;
+  QStringList stored_;
+  QStringList errors_;
+  ErrorReporter previous_;
+};
+
+TEST_F(DateDialog, AStepMovesTheValueWithTheShownDateForEnterAndTheCalendar) {
+  const TEditButtonStyleX dropDown = edit_->EditButton().Style();
+  const auto pressUpperHalf = [](TDBDateTimeEditX* edit) {
+    TEditButtonControlX* button = edit->ButtonControl(0);
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(button->width() / 2, 2));
+  };
+  const struct {
+    const char* way;
+    std::function<void(TDBDateTimeEditX*)> step;
+    bool spinButton;
+  } ways[] = {
+      {"a wheel notch", [](TDBDateTimeEditX* edit) { TurnWheel(edit->Body(), 1); }, false},
+      {"a notch in four parts", [](TDBDateTimeEditX* edit) { TurnWheel(edit->Body(), 1, 4); }, false},
+      {"the Up key", [](TDBDateTimeEditX* edit) { QTest::keyClick(edit->Body(), Qt::Key_Up); }, false},
+      {"the spin button", pressUpperHalf, true},
+  };
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.way);
+    edit_->EditButton().SetStyle(w.spinButton ? ebsUpDownX : dropDown);
+    edit_->SetValue(At(2026, 3, 4));
+    edit_->Body()->setFocus();
+    edit_->SetCursorPosition(9);
+    stored_.clear();
+    w.step(edit_);
+    ASSERT_EQ(edit_->Text(), QStringLiteral("2026-03-05"));
+    EXPECT_EQ(Shown(edit_->Value()), QStringLiteral("2026-03-05"));
+    // Enter goes to the default button while the edit keeps the focus.
+    QTest::keyClick(edit_->Body(), Qt::Key_Return);
+    EXPECT_EQ(stored_, QStringList{QStringLiteral("2026-03-05")});
+    EXPECT_TRUE(edit_->Body()->hasFocus());
+    if (w.spinButton) continue;
+    // The calendar opens on the shown day, and Enter there keeps it.
+    TEditButtonControlX* button = edit_->ButtonControl(0);
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    ASSERT_TRUE(edit_->CalendarDropped());
+    EXPECT_EQ(edit_->Calendar()->Date(), QDate(2026, 3, 5));
+    QTest::keyClick(edit_->Body(), Qt::Key_Return);
+    EXPECT_FALSE(edit_->CalendarDropped());
+    EXPECT_EQ(edit_->Text(), QStringLiteral("2026-03-05"));
+    EXPECT_EQ(Shown(edit_->Value()), QStringLiteral("2026-03-05"));
+    EXPECT_EQ(stored_.size(), 1);
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
 }
 
 class DateEditBound : public DateEditWindow {

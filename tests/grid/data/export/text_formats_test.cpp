@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
+#include <vector>
 
 namespace velmora::grid {
 namespace {
@@ -168,9 +170,42 @@ TEST(RtfText, CodePageBytesAsHexLineBreaksAsLineAndTheRestAsUnicode) {
       {"😀", "\\u-10179?\\u-8704?"},
       {"一\r\n二", "\\'d2\\'bb\\line \\'b6\\'fe"},
       {"a\nb\rc\r\n", "a\\line b\\line c\\line "},
+      // A CR before a character outside the code page: the next character's low byte (0x0A
+      // of 上, U+4E0A) is no LF.
+      {"a\r上😀", "a\\line \\'c9\\'cf\\u-10179?\\u-8704?"},
+      {"a\r\n😀", "a\\line \\u-10179?\\u-8704?"},
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(RtfExportText(QString::fromUtf8(c.text)), QByteArray(c.rtf)) << c.text;
+}
+
+TEST(FooterExport, ASumPastTheMoneyRangeStopsAtItsEndInsteadOfWrapping) {
+  const double infinity = std::numeric_limits<double>::infinity();
+  const struct {
+    std::vector<double> prices;
+    const char* footer;
+  } cases[] = {
+      {{1.5, 2.25}, "3.75"},
+      {{9.3e14, 9.3e14}, "922337203685478"},
+      {{-9.3e14, -9.3e14}, "-922337203685478"},
+      {{2.5, infinity}, "922337203685478"},
+      {{2.5, -infinity}, "-922337203685478"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.footer);
+    GoodsGrid g(false);
+    for (size_t i = 0; i < c.prices.size(); ++i) {
+      g.db.Exec(QStringLiteral("INSERT INTO goods (ID, Name, Price) VALUES (?, '乗', ?)"),
+                {Variant(int(i + 1)), Variant(c.prices[i])});
+    }
+    g.goods.Close();
+    g.goods.Open();
+    // Reopened, the grid made its columns anew.
+    g.Column("Price")->Footer().SetValueType(fvtSum);
+    for (const char* hidden : {"ID", "Name", "Qty", "Note", "Added"}) g.Column(hidden)->SetVisible(false);
+    const QByteArray text = ExportAll<TDBGridXExportAsText>(g);
+    EXPECT_EQ(text.mid(text.lastIndexOf("\r\n") + 2), QByteArray(c.footer)) << text.toStdString();
+  }
 }
 
 TEST(FileExport, AFailingExportKeepsTheOldFileAndRestoresTheGrid) {

@@ -8,6 +8,8 @@
 #include "grid/data/memtable/records_list.h"
 #include "grid/data/memtable/mt_data_struct.h"
 
+#include <limits>
+
 namespace velmora::grid {
 namespace {
 
@@ -91,6 +93,42 @@ TEST_F(SumListTest, OneEditMovesTheSumWithoutAFullPass) {
   EXPECT_EQ(Footer(amount), QStringLiteral("39.5"));
   EXPECT_EQ(Footer(id), QStringLiteral("5"));
   EXPECT_EQ(grid.SumList().FullPassCount(), passes);
+}
+
+TEST_F(SumListTest, ASumPastTheMoneyRangeStopsAtItsEndInsteadOfWrapping) {
+  Activate();
+  const Currency top = Currency::FromRaw(Currency::kMaxRaw);
+  const Currency bottom = Currency::FromRaw(-Currency::kMaxRaw);
+  const double infinity = std::numeric_limits<double>::infinity();
+  const struct {
+    double amount;  // the last record's, the others adding 30.25 before it
+    Currency sum;
+  } cases[] = {
+      {9.3e14, top},
+      {-9.3e14, bottom},
+      {infinity, top},
+      {-infinity, bottom},
+      {std::numeric_limits<double>::quiet_NaN(), Currency::FromCents(3025)},
+      {922337203685447.25, Currency::FromRaw(9223372036854775000)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.amount);
+    d.items.Last();
+    d.items.Edit();
+    d.F("Amount")->SetAsFloat(5.5);
+    d.items.Post();
+    grid.SumList().RecalcAll();
+    ASSERT_EQ(amount->Footer().Sum()->SumValue, Currency::FromCents(3575));
+    // Posted: the running total moves by the difference.
+    d.items.Edit();
+    d.F("Amount")->SetAsFloat(c.amount);
+    d.items.Post();
+    EXPECT_EQ(amount->Footer().Sum()->SumValue, c.sum);
+    // A full pass gives the same.
+    grid.SumList().RecalcAll();
+    EXPECT_EQ(amount->Footer().Sum()->SumValue, c.sum);
+    EXPECT_EQ(Footer(amount).startsWith(u'-'), c.sum.Raw() < 0) << Footer(amount).toStdString();
+  }
 }
 
 TEST_F(SumListTest, NullPostsMoveTheAveragesCount) {
