@@ -197,6 +197,12 @@ void TAxisBarCaptionDefValuesX::SetEndEllipsis(bool value) {
   if (TCustomDBAxisGridX* grid = Grid()) grid->InvalidateGrid();
 }
 
+void TAxisBarCaptionDefValuesX::SetShowImageAndText(bool value) {
+  if (value == showImageAndText_) return;
+  showImageAndText_ = value;
+  if (TCustomDBAxisGridX* grid = Grid()) grid->InvalidateGrid();
+}
+
 void TAxisBarCaptionDefValuesX::SetOrientation(TTextOrientationX value) {
   if (value == orientation_) return;
   orientation_ = value;
@@ -208,6 +214,7 @@ void TAxisBarCaptionDefValuesX::Assign(const TAxisBarCaptionDefValuesX& source) 
   if (color_.Assigned()) SetColor(source.Color());
   SetEndEllipsis(source.EndEllipsis());
   SetOrientation(source.Orientation());
+  SetShowImageAndText(source.ShowImageAndText());
   TitleButton = source.TitleButton;
   ToolTips = source.ToolTips;
 }

@@ -112,7 +112,9 @@ class TAxisBarCaptionDefValuesX {
   void SetOrientation(TTextOrientationX value);
   bool TitleButton = false;
   bool ToolTips = false;
-  bool ShowImageAndText = false;
+  // Titles with an image show its caption too; the titles repaint.
+  bool ShowImageAndText() const { return showImageAndText_; }
+  void SetShowImageAndText(bool value);
 
   void Assign(const TAxisBarCaptionDefValuesX& source);
 
@@ -126,6 +128,7 @@ class TAxisBarCaptionDefValuesX {
   TAssignedValueX<FieldAlignment> alignment_{assigned_, 1, taLeftJustify};
   TAssignedValueX<TColor> color_{assigned_, 0, clBtnFace};
   bool endEllipsis_ = false;
+  bool showImageAndText_ = false;
   TTextOrientationX orientation_ = tohHorizontal;
 };
 

@@ -734,7 +734,8 @@ QRect TCustomGridX::CalcCellDrawRect(int col, int row) {
   const bool bottomLine = CellHasLine(col, row, 2);
   if (bottomLine && !HasOption(goHorzLines)) bottom -= gridLineWidth_;
   else if (!bottomLine && HasOption(goHorzLines)) bottom += gridLineWidth_;
-  if (col >= colCount_ && HasBoundaryLine(true)) {
+  // A grid without line space in its layout has its contra cells past the boundary line already.
+  if (col >= colCount_ && HasBoundaryLine(true) && AxisLineWidth(true) > 0) {
     ++left;
     ++right;
   }

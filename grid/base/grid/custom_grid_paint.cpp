@@ -475,8 +475,9 @@ void TCustomGridX::DrawContraCells(const TGridDrawInfoX& info) {
       y += height + v.LineWidth;
     }
   };
-  const int rowBand = v.ContraStart + (HasBoundaryLine(false) ? 1 : 0);
-  const int colBand = h.ContraStart + (HasBoundaryLine(true) ? 1 : 0);
+  // The cells start past the boundary line, as the layout places them.
+  const int rowBand = HasBoundaryLine(false) ? v.ContraCellStart : v.ContraStart;
+  const int colBand = HasBoundaryLine(true) ? h.ContraCellStart : h.ContraStart;
   const bool offsetX = leftColOffset_ > 0, offsetY = topRowOffset_ > 0;
   linesCache_.Clear();
   if (contraRowCount_ > 0) {

@@ -22,7 +22,9 @@ void CalcContraData(TGridAxisLayoutX& a, const TGridAxisParamsX& p, int size) {
   a.FarIndent = p.FarIndent;
   a.ContraEnd = size - p.FarIndent;
   a.ContraStart = a.ContraEnd - int(a.Span(a.CellCount, a.FullCount));
-  if (p.ContraCount > 0 && p.BoundaryLine) a.ContraStart -= p.GridLineWidth;
+  const int boundary = p.ContraCount > 0 && p.BoundaryLine ? p.GridLineWidth : 0;
+  a.ContraStart -= boundary;
+  a.ContraCellStart = a.ContraStart + std::max(a.LineWidth, boundary);
 }
 
 void CalcFixedData(TGridAxisLayoutX& a, const TGridAxisParamsX& p) {
@@ -80,8 +82,7 @@ TGridDrawInfoX CalcDrawInfoXY(const TGridLayoutParamsX& params, int width, int h
 int CalcAxisCoordX(const TGridAxisLayoutX& a, int pos) {
   if (pos < a.NearIndent) return -1;
   if (pos < a.FixedEnd) return SearchCells(a, 0, a.FixedCount, a.NearIndent, pos);
-  if (pos > a.ContraStart)
-    return SearchCells(a, a.CellCount, a.FullCount, a.ContraStart + a.LineWidth, pos);
+  if (pos > a.ContraStart) return SearchCells(a, a.CellCount, a.FullCount, a.ContraCellStart, pos);
   return SearchCells(a, a.FirstShownCell, a.CellCount, a.FirstShownStart, pos);
 }
 
@@ -115,7 +116,7 @@ int LinePos(const TGridAxisLayoutX& a, int index) {
     if (index < a.FirstShownCell) return a.NearIndent;
     pos = a.FirstShownStart + a.Span(a.FirstShownCell, index);
   } else {
-    pos = a.ContraStart + a.LineWidth + a.Span(a.CellCount, index);
+    pos = a.ContraCellStart + a.Span(a.CellCount, index);
   }
   return pos > a.ContraEnd ? 0 : int(pos);
 }
@@ -237,7 +238,7 @@ bool SizingAlong(const TGridAxisLayoutX& a, int pos, int zone, TGridSizingHitX& 
   if (a.ContraCount > 0) {
     if (pos >= a.ContraStart && pos <= a.ContraStart + e) return take(a.ContraStart, a.CellCount);
     // Contra cells are sized from their near border: the border after cell k belongs to k + 1.
-    line = a.ContraStart + w;
+    line = a.ContraCellStart;
     for (int i = a.CellCount; i < a.FullCount - 1; ++i) {
       line += a.Extent(i) + w;
       if (line > a.PaintEnd) break;

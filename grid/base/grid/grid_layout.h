@@ -47,6 +47,9 @@ struct TGridAxisLayoutX {
   int FrozenCount = 0;
   int ContraCount = 0;
   int ContraStart = 0;
+  // Where the first contra cell starts: past the boundary line, also when the cells' own
+  // lines lie inside their extents.
+  int ContraCellStart = 0;
   int ContraEnd = 0;
   int ClientSize = 0;
   int PaintEnd = 0;

@@ -203,6 +203,14 @@ void TGridBackgroundDataX::SetVisible(bool value) {
   PictureChanged();
 }
 
+void TGridBackgroundDataX::Assign(const TGridBackgroundDataX& source) {
+  SetPicture(source.picture_);
+  SetPlacement(source.placement_);
+  SetHorzMargin(source.horzMargin_);
+  SetVertMargin(source.vertMargin_);
+  SetVisible(source.visible_);
+}
+
 QRect TGridBackgroundDataX::GetBackgroundRect(const TGridDrawInfoX& layout) const {
   return RectX(layout.Horz.NearIndent, layout.Vert.NearIndent, layout.Horz.ContraEnd,
                layout.Vert.ContraEnd);

@@ -182,6 +182,7 @@ class TGridBackgroundDataX {
   void SetVertMargin(int value);
   bool Visible() const { return visible_; }
   void SetVisible(bool value);
+  void Assign(const TGridBackgroundDataX& source);
 
   virtual bool GetVisible() const { return visible_; }
   virtual QRect GetBackgroundRect(const TGridDrawInfoX& layout) const;

@@ -244,10 +244,10 @@ bool IsDoubleClickX(const QPoint& first, const QPoint& second, qint64 elapsedMs)
 QPoint GetCursorPosX() { return QCursor::pos(); }
 
 bool TakeMouseClickMessageX(QWidget* popup, const QWidget* control, const QPoint& globalPos) {
-  if (!control || !control->isVisible()) return false;
-  if (!control->rect().contains(control->mapFromGlobal(globalPos))) return false;
-  if (popup) popup->setAttribute(Qt::WA_NoMouseReplay);
-  return true;
+  const bool over = control && control->isVisible() && control->rect().contains(control->mapFromGlobal(globalPos));
+  // Decided anew for every closing press: a press elsewhere still reaches what lies under it.
+  if (popup) popup->setAttribute(Qt::WA_NoMouseReplay, over);
+  return over;
 }
 
 }  // namespace velmora::grid

@@ -99,7 +99,7 @@ bool TColumnTitleX::ShowImageAndText() const {
   if (showImageAndTextAssigned_) return showImageAndText_;
   TColumnX* column = ColumnX();
   TCustomDBGridX* grid = column ? column->Grid() : nullptr;
-  return grid && grid->ColumnDefValues().Title().ShowImageAndText;
+  return grid && grid->ColumnDefValues().Title().ShowImageAndText();
 }
 
 void TColumnTitleX::SetShowImageAndText(bool value) {

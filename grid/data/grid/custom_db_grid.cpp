@@ -61,6 +61,7 @@ TCustomDBGridX::TCustomDBGridX(QWidget* parent) : TCustomDBAxisGridX(parent) {
   titleParams_->DefaultColor = [this] { return FixedColor(); };
   titleParams_->DefaultSecondColor = [this] { return Color(); };
   indicatorParams_ = std::make_unique<TDBGridIndicatorParamsX>([this](ChangeX) { InvalidateGrid(); });
+  indicatorParams_->DefaultColor = [this] { return FixedColor(); };
   footerParams_ = std::make_unique<TDBGridFooterParamsX>([this](ChangeX kind) {
     if (kind == ChangeX::Relayout) LayoutChanged();
     else InvalidateFooter();
@@ -156,6 +157,10 @@ std::unique_ptr<TGridBackgroundDataX> TCustomDBGridX::CreateBackgroundData() {
 TDBGridBackgroundDataX& TCustomDBGridX::BackgroundData() const {
   return static_cast<TDBGridBackgroundDataX&>(TCustomDBAxisGridX::BackgroundData());
 }
+
+void TCustomDBGridX::SetBackgroundData(const TDBGridBackgroundDataX& value) { BackgroundData().Assign(value); }
+
+void TCustomDBGridX::SetTreeViewParams(const TGridTreeViewParamsX& value) { treeViewParams_->Assign(value); }
 
 TGridDataLinkX& TCustomDBGridX::GridDataLink() const { return static_cast<TGridDataLinkX&>(DataLinkX()); }
 

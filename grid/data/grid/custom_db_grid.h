@@ -92,6 +92,10 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   TDBGridTitleParamsX& TitleParams() const { return *titleParams_; }
   TDBGridIndicatorParamsX& IndicatorParams() const { return *indicatorParams_; }
   TDBGridFooterParamsX& FooterParams() const { return *footerParams_; }
+  // Setting a part copies the given one's settings into the grid's own.
+  void SetTitleParams(const TDBGridTitleParamsX& value) { titleParams_->Assign(value); }
+  void SetIndicatorParams(const TDBGridIndicatorParamsX& value) { indicatorParams_->Assign(value); }
+  void SetFooterParams(const TDBGridFooterParamsX& value) { footerParams_->Assign(value); }
   TImageListX* TitleImages() const { return titleParams_->Images(); }
   void SetTitleImages(TImageListX* images) { titleParams_->SetImages(images); }
   TDBGridXSumList& SumList() const { return *sumList_; }
@@ -115,7 +119,9 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   TRowDetailPanelX& RowDetailPanel() const { return *rowDetailPanel_; }
   TGridEmptyDataInfoX& EmptyDataInfo() const { return *emptyDataInfo_; }
   TGridTreeViewParamsX& TreeViewParams() const { return *treeViewParams_; }
+  void SetTreeViewParams(const TGridTreeViewParamsX& value);
   TDBGridBackgroundDataX& BackgroundData() const;
+  void SetBackgroundData(const TDBGridBackgroundDataX& value);
   TDBGridSearchPanelX& SearchPanel() const { return *searchPanel_; }
 
   // ---- options and settings
@@ -242,6 +248,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   // ---- rows: the record window, or every record of an in-memory table's view
   // The dataset offers the in-memory table interface and the centre allows it.
   bool IsMemTableScrollEnabled() const { return MemTableMode() != nullptr; }
+  // In the in-memory mode: scrolls so that the grid row stands in the middle of the rows shown.
+  void ScrollRowToMiddle(int row);
   // Opens and closes the read of one data row's record without moving the dataset. Reads nest.
   virtual void BeginRowRead(int dataRow);
   virtual void EndRowRead();
@@ -521,6 +529,10 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
     bool CellTip = false;
     TColor Color = clInfoBk;
     int MaxWidth = 0;
+    // A cell tip asks again after ReshowTimeout ms (0: never) while the mouse stays in its
+    // cursor rectangle, and goes after HideTimeout ms (-1: when the mouse leaves).
+    int ReshowTimeout = 0;
+    int HideTimeout = -1;
   };
   // A data cell's tip and the pause before any tip of a data column's cell: the grid's event,
   // then the column's, may take them over.
@@ -906,8 +918,9 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
     ColumnSelect,
     IndicatorTitle,
     TitleRows,
-    InactiveOrFooter,
+    Inactive,
     DataRows,
+    FooterRows,
   };
   enum class PressEndX : quint8 { Fire, Silent, ByBase };
   PressAreaX PressAreaAt(TMouseButtonX button, int shift, int x, int y, const TGridCoord& cell,
@@ -921,6 +934,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   PressEndX FixedRowsToBase(TMouseButtonX button, int shift, int x, int y);
   PressEndX DataRowPress(TMouseButtonX button, int shift, int x, int y, const TGridCoord& cell,
                          const TCellTypeX& type);
+  void FooterRowPress(TMouseButtonX button, const TCellTypeX& type);
   void RowSelectionPress(TMouseButtonX button, int shift, int pressedRow, bool otherRow, bool onIndicator);
   // The open indicator title menu: pressed look on, the menu until it closes, the look off.
   void RunIndicatorTitleMenu(TPopupMenuX* menu, const TGridCoord& cell);
@@ -962,6 +976,14 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   QPoint lastPopupPoint_{-1, -1};
   TGridCoord hintCell_{-1, -1};
   TGridToolTipsWindowX* hintWindow_ = nullptr;
+  // The shown cell tip's cursor rectangle, the mouse's last place over the cells and the tip's
+  // reshow and hide timers.
+  QRect hintCursorRect_;
+  QPoint hintMousePos_{-1, -1};
+  QBasicTimer hintReshowTimer_;
+  QBasicTimer hintHideTimer_;
+  void HideCellTip();
+  void ReshowCellTip();
   TPopupMenuX* lastPopupMenu_ = nullptr;
   TPopupMenuX* groupFooterMenu_ = nullptr;
   void timerEvent(QTimerEvent* event) override;

@@ -22,8 +22,11 @@ namespace {
 class NoReplayOverGridX : public QObject {
  public:
   NoReplayOverGridX(QMenu* menu, QWidget* grid) : menu_(menu), grid_(grid) { menu_->installEventFilter(this); }
+  // The menu is shared: the next opening starts with its closing presses replayed again.
   ~NoReplayOverGridX() override {
-    if (menu_) menu_->removeEventFilter(this);
+    if (!menu_) return;
+    menu_->removeEventFilter(this);
+    menu_->setAttribute(Qt::WA_NoMouseReplay, false);
   }
   NoReplayOverGridX(const NoReplayOverGridX&) = delete;
   NoReplayOverGridX& operator=(const NoReplayOverGridX&) = delete;

@@ -278,7 +278,9 @@ void TCustomDBGridX::TabStep(bool back) {
 
 int TCustomDBGridX::VisibleDataRowCount() const {
   const TGridDrawInfoX info = CalcDrawInfo();
-  return std::max(1, info.Vert.LastFullCell - TitleOffset() + 1);
+  // Counted from the top row shown: the in-memory mode scrolls its rows, partly too.
+  const int first = std::max(TitleOffset(), info.Vert.FirstShownCell) + (info.Vert.FirstCellOffset > 0 ? 1 : 0);
+  return std::max(1, info.Vert.LastFullCell - first + 1);
 }
 
 void TCustomDBGridX::PageMove(int shift, int dir) {
@@ -496,6 +498,7 @@ void TCustomDBGridX::IncrementalSearch(const QString& text, int pauseMs, TLocate
       // The kept text takes the found value's letter case.
       const QString cell = !field ? candidate : (options & lfDisplayText) ? field->DisplayText() : field->AsString();
       incSearchText_ = cell.left(candidate.size());
+      ScrollRowToMiddle(Row());
     }
   }
   HideEditor();

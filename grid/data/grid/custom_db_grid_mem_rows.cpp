@@ -313,6 +313,12 @@ void TCustomDBGridX::UpdateMemTableRowCount() {
   InvalidateAllRows();
 }
 
+void TCustomDBGridX::ScrollRowToMiddle(int row) {
+  if (!MemTableMode() || row < FixedRows() || row >= RowCount()) return;
+  const int top = LimitTopRow(std::max(FixedRows(), row - VisibleDataRowCount() / 2));
+  if (top != TopRow()) SetTopRow(top);
+}
+
 void TCustomDBGridX::FetchMissingRecords() {
   IMemTableX* table = MemTableMode();
   if (!table || fetching_ || RowCount() <= FixedRows()) return;

@@ -177,6 +177,8 @@ bool TCustomDBGridX::CalcDataHint(TColumnX* column, const TGridCoord& cell, cons
   hint.Pos = params.HintPos;
   hint.Color = params.HintColor;
   hint.MaxWidth = params.HintMaxWidth;
+  hint.ReshowTimeout = params.ReshowTimeout;
+  hint.HideTimeout = params.HideTimeout;
   return true;
 }
 
@@ -191,7 +193,7 @@ bool TCustomDBGridX::viewportEvent(QEvent* event) {
       shown = true;
     });
     if (!shown) {
-      if (hintWindow_) hintWindow_->hide();
+      HideCellTip();
       QToolTip::hideText();
       event->ignore();
     }
@@ -201,12 +203,13 @@ bool TCustomDBGridX::viewportEvent(QEvent* event) {
     // A tip with no pause shows as soon as the mouse reaches its cell.
     GuardedCall([&] {
       const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
+      hintMousePos_ = pos;
       const TGridCoord cell = MouseCoord(pos.x(), pos.y());
       if (cell == hintCell_) return;
       hintCell_ = cell;
       HintX hint;
       if (CalcHintPause(pos) == 0 && CalcHint(pos, hint) && hint.Pause == 0) ShowHint(hint);
-      else if (hintWindow_) hintWindow_->hide();
+      else HideCellTip();
     });
   }
   return TCustomDBAxisGridX::viewportEvent(event);
@@ -225,6 +228,26 @@ void TCustomDBGridX::ShowHint(const HintX& hint) {
   QRect bounds = hintWindow_->CalcHintRect(hint.MaxWidth > 0 ? hint.MaxWidth : 10000, hint.Text, &hint.Font.Font);
   bounds.moveTopLeft(viewport()->mapToGlobal(hint.Pos));
   hintWindow_->ActivateHintData(bounds, hint.Text, hint.Font.Font);
+  hintCursorRect_ = hint.CursorRect;
+  if (hint.ReshowTimeout > 0) hintReshowTimer_.start(hint.ReshowTimeout, this);
+  else hintReshowTimer_.stop();
+  if (hint.HideTimeout >= 0) hintHideTimer_.start(hint.HideTimeout, this);
+  else hintHideTimer_.stop();
+}
+
+void TCustomDBGridX::HideCellTip() {
+  hintReshowTimer_.stop();
+  hintHideTimer_.stop();
+  if (hintWindow_) hintWindow_->hide();
+}
+
+// The tip is asked for again where the mouse is, as long as it has not left the tip's rectangle.
+void TCustomDBGridX::ReshowCellTip() {
+  hintReshowTimer_.stop();
+  if (!hintWindow_ || !hintWindow_->isVisible() || !hintCursorRect_.contains(hintMousePos_)) return;
+  HintX hint;
+  if (CalcHint(hintMousePos_, hint) && hint.CellTip) ShowHint(hint);
+  else HideCellTip();
 }
 
 // ---- context menu --------------------------------------------------------------------------------

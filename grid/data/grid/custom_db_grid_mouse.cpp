@@ -87,6 +87,14 @@ void TCustomDBGridX::timerEvent(QTimerEvent* event) {
     GuardedCall([this] { StopIncrementalSearch(); });
     return;
   }
+  if (event->timerId() == hintHideTimer_.timerId()) {
+    HideCellTip();
+    return;
+  }
+  if (event->timerId() == hintReshowTimer_.timerId()) {
+    GuardedCall([this] { ReshowCellTip(); });
+    return;
+  }
   if (event->timerId() == moveTimer_.timerId()) {
     GuardedCall([this] { TrackRecordMoving(gesture_.LastMovePoint.x(), gesture_.LastMovePoint.y()); });
     return;
@@ -193,8 +201,8 @@ TCustomDBGridX::PressAreaX TCustomDBGridX::PressAreaAt(TMouseButtonX button, int
     return PressAreaX::ColumnSelect;
   if (titleRows && type.ColArea == kAreaIndicator && type.RowArea == kRowTitle) return PressAreaX::IndicatorTitle;
   if (titleRows) return PressAreaX::TitleRows;
-  if (!DataLinkX().Active() || type.RowArea != kRowData) return PressAreaX::InactiveOrFooter;
-  return PressAreaX::DataRows;
+  if (!DataLinkX().Active()) return PressAreaX::Inactive;
+  return type.RowArea == kRowData ? PressAreaX::DataRows : PressAreaX::FooterRows;
 }
 
 void TCustomDBGridX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
@@ -219,8 +227,9 @@ void TCustomDBGridX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
       case PressAreaX::ColumnSelect: end = ColumnSelectPress(shift, type); break;
       case PressAreaX::IndicatorTitle: end = IndicatorTitlePress(button, shift, x, y, cell); break;
       case PressAreaX::TitleRows: end = TitleRowPress(button, shift, x, y, cell, type); break;
-      case PressAreaX::InactiveOrFooter: break;
+      case PressAreaX::Inactive: break;
       case PressAreaX::DataRows: end = DataRowPress(button, shift, x, y, cell, type); break;
+      case PressAreaX::FooterRows: FooterRowPress(button, type); break;
     }
   }
   // Every press of an inactive grid is reported, also one that started a gesture of its own.
@@ -376,6 +385,14 @@ TCustomDBGridX::PressEndX TCustomDBGridX::DataRowPress(TMouseButtonX button, int
   }
   if (type.ColArea == kAreaData && IsSteppedColumn(GetColumn(type.AreaCol))) gesture_.PressedCell = cell;
   return PressEndX::Fire;
+}
+
+// A footer row: what the editor holds is written, and a data column's footer makes it current.
+void TCustomDBGridX::FooterRowPress(TMouseButtonX button, const TCellTypeX& type) {
+  GridDataLink().WriteBack();
+  if (!(options_ & dgAlwaysShowEditor)) HideEditor();
+  if (type.ColArea == kAreaData) MoveCol(type.AreaCol, 0, false);
+  if (button == mbLeft && (options_ & dgAlwaysShowEditor)) ShowEditor();
 }
 
 // Row selection by a press: Shift extends, Ctrl (or a kept selection) toggles, else the
@@ -603,8 +620,22 @@ void TCustomDBGridX::WheelStep(bool down, int shift) {
   if (down && OnMouseWheelDown) OnMouseWheelDown(this, handled);
   if (!down && OnMouseWheelUp) OnMouseWheelUp(this, handled);
   if (handled || !DataLinkX().Active()) return;
-  (void)shift;
-  MoveBy(down ? 1 : -1);
+  const int dir = down ? 1 : -1;
+  // A record window has no rows of its own to scroll: the wheel moves the record.
+  if (!MemTableMode()) {
+    MoveBy(dir);
+    return;
+  }
+  const bool shifted = shift & ssShiftX, ctrl = shift & ssCtrlX;
+  if (shifted) {
+    MoveBy(ctrl ? dir * VisibleDataRowCount() : dir);
+  } else if (IsSmoothVertScroll()) {
+    ScrollByPixels(0, dir * (ctrl ? VertPageSize() : GetVertScrollStep()));
+  } else if (ctrl) {
+    MemTableVertScroll(down ? SB_PAGEDOWN : SB_PAGEUP, 0);
+  } else {
+    MemTableVertScroll(down ? SB_LINEDOWN : SB_LINEUP, 0);
+  }
 }
 
 void TCustomDBGridX::wheelEvent(QWheelEvent* event) {

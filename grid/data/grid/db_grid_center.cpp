@@ -188,10 +188,12 @@ void TDBGridXCenter::CellMouseClick(TCustomDBGridX* grid, QPoint cell, int butto
 namespace velmora::grid {
 namespace {
 
-// The one menu every grid's indicator title shares, and the edit items it keeps from one
-// opening to the next; both go with the application.
+// The one menu every grid's indicator title shares, its "Visible columns" submenu and the edit
+// items it keeps from one opening to the next; all go with the application.
 struct IndicatorTitleMenuX {
   TPopupMenuX* menu = nullptr;
+  // A child of the menu: clear() takes the menu's actions out, never a submenu.
+  QMenu* columns = nullptr;
   QObject* keeper = nullptr;
   QPointer<TCustomDBGridX> grid;
   struct EditItemX {
@@ -238,6 +240,7 @@ IndicatorTitleMenuX& SharedIndicatorTitleMenu() {
         delete shared.menu;
         delete shared.keeper;
         shared.menu = nullptr;
+        shared.columns = nullptr;
         shared.keeper = nullptr;
       });
       return true;
@@ -279,13 +282,16 @@ void TDBGridXCenter::BuildIndicatorTitleMenu(TCustomDBGridX* grid, TPopupMenuX*&
 
 void TDBGridXCenter::DefaultBuildIndicatorTitleMenu(TCustomDBGridX* grid, TPopupMenuX*& menu) {
   IndicatorTitleMenuX& shared = SharedIndicatorTitleMenu();
-  // clear() frees what the menu owns (the columns' submenu), not the kept edit items.
+  // clear() takes the kept edit items and the submenu out; the submenu frees its own items.
   shared.menu->clear();
   shared.grid = grid;
   menu = shared.menu;
   if (grid->IndicatorTitle().UseGlobalMenu()) {
     if (IndicatorTitleMenuItems & itmVisibleColumnsX) {
-      QMenu* columns = shared.menu->addMenu(QStringLiteral("Visible columns"));
+      if (!shared.columns) shared.columns = new QMenu(QStringLiteral("Visible columns"), shared.menu);
+      QMenu* columns = shared.columns;
+      columns->clear();
+      shared.menu->addMenu(columns);
       for (int i = 0; i < grid->DBColumns().Count(); ++i) {
         TColumnX* column = grid->GetColumn(i);
         const QString caption = VisibleColumnCaption(grid, column);

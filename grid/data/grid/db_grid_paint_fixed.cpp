@@ -233,7 +233,7 @@ void TCustomDBGridX::DrawIndicatorCell(int, int row, const TCellTypeX& type, TGr
   const QPalette pal = palette();
   const PainterStateGuard restore(canvas);
   TFixedCellFillParamsX f;
-  const TColor indicatorColor = indicatorParams_->Color == clDefault ? FixedColor() : indicatorParams_->Color;
+  const TColor indicatorColor = indicatorParams_->Color();
   f.Color = type.RowArea == 0 ? titleParams_->Color() : indicatorColor;
   f.FillStyle = type.RowArea == 0 ? TitleFillStyle() : IndicatorFillStyle();
   f.Draw3D = IsCellDrawn3D(type, state | gdFixed) && f.FillStyle != cfstThemedX;
@@ -286,7 +286,7 @@ void TCustomDBGridX::DrawIndicatorCell(int, int row, const TCellTypeX& type, TGr
     DrawIndicatorImage(canvas, IndicatorGlyphKindX(ds->State(), selected, incSearchActive_), g);
   }
   if (optionsX_ & dghShowRecNo) {
-    const QString text = RecNoTextX(recNo, indicatorParams_->RecNoShowStep, ds->RecordCount(), current,
+    const QString text = RecNoTextX(recNo, indicatorParams_->RecNoShowStep(), ds->RecordCount(), current,
                                     ds->State() == dsInsert);
     QFont small = font();
     small.setPointSizeF(std::max(1.0, small.pointSizeF() - 1));

@@ -47,6 +47,15 @@ class TDBGridAreaParamsX {
   TGridCellFillStyleX FillStyle() const { return fillStyle_; }
   void SetFillStyle(TGridCellFillStyleX value) { Set(fillStyle_, value, ChangeX::Repaint); }
 
+  // Copies the settings, keeping what follows the grid following it.
+  void Assign(const TDBGridAreaParamsX& source) {
+    AssignSwitch(vertLines_, source.vertLines_);
+    AssignSwitch(horzLines_, source.horzLines_);
+    SetVertLineColor(source.vertLineColor_);
+    SetHorzLineColor(source.horzLineColor_);
+    SetFillStyle(source.fillStyle_);
+  }
+
  protected:
   // What a change of the line switches asks for.
   virtual ChangeX LinesChange() const { return ChangeX::Repaint; }
@@ -68,6 +77,10 @@ class TDBGridAreaParamsX {
     bool stored = false;
     bool Get(const std::function<bool()>& grid) const { return stored ? value : (!grid || grid()); }
   };
+  void AssignSwitch(FollowingSwitchX& line, const FollowingSwitchX& source) {
+    if (source.stored) SetStored(line, source.value);
+    else SetFlag(line.stored, false, LinesChange());
+  }
   void SetStored(FollowingSwitchX& line, bool value) {
     const bool changed = !line.stored || line.value != value;
     line.stored = true;
@@ -109,6 +122,16 @@ class TDBGridFontParamsX : public TDBGridAreaParamsX {
     parentFont_ = value;
     if (value) GridFontChanged();
     Changed(ChangeX::Repaint);
+  }
+  // The source's own font, or the grid's while the source follows it.
+  void Assign(const TDBGridFontParamsX& source) {
+    TDBGridAreaParamsX::Assign(source);
+    if (source.parentFont_) {
+      SetParentFont(true);
+    } else {
+      SetFont(source.font_);
+      parentFont_ = false;
+    }
   }
   // The grid's font changed (or ParentFont came on): taken while ParentFont holds.
   void GridFontChanged() {

@@ -9,6 +9,13 @@ namespace velmora::grid {
 
 TDBGridBackgroundDataX::TDBGridBackgroundDataX(TCustomDBGridX* grid) : TGridBackgroundDataX(grid), dbGrid_(grid) {}
 
+void TDBGridBackgroundDataX::Assign(const TDBGridBackgroundDataX& source) {
+  TGridBackgroundDataX::Assign(source);
+  SetExcludeTitle(source.excludeTitle_);
+  SetExcludeIndicator(source.excludeIndicator_);
+  SetExcludeFooter(source.excludeFooter_);
+}
+
 QRect TDBGridBackgroundDataX::GetBackgroundRect(const TGridDrawInfoX& layout) const {
   QRect area = TGridBackgroundDataX::GetBackgroundRect(layout);
   if (!dbGrid_) return area;

@@ -20,6 +20,7 @@ class TDBGridBackgroundDataX : public TGridBackgroundDataX {
   void SetExcludeFooter(bool value) { Set(excludeFooter_, value); }
 
   QRect GetBackgroundRect(const TGridDrawInfoX& layout) const override;
+  void Assign(const TDBGridBackgroundDataX& source);
 
  private:
   void Set(bool& field, bool value) {

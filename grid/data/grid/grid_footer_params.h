@@ -24,6 +24,14 @@ class TDBGridFooterParamsX : public TDBGridFontParamsX {
   // Footer row i's height, when the layout computed one.
   std::vector<int> RowHeights;
 
+  // The settings; the computed heights stay the grid's own.
+  void Assign(const TDBGridFooterParamsX& source) {
+    TDBGridFontParamsX::Assign(source);
+    SetColor(source.color_);
+    SetRowHeight(source.rowHeight_);
+    SetRowLines(source.rowLines_);
+  }
+
  private:
   TColor color_ = clDefault;
   int rowHeight_ = 0;

@@ -10,9 +10,33 @@ namespace velmora::grid {
 class TDBGridIndicatorParamsX : public TDBGridAreaParamsX {
  public:
   using TDBGridAreaParamsX::TDBGridAreaParamsX;
-  TColor Color = clDefault;
+
+  // The grid's fixed colour until one is set.
+  std::function<TColor()> DefaultColor;
+  TColor Color() const { return colorStored_ ? color_ : (DefaultColor ? DefaultColor() : clBtnFace); }
+  void SetColor(TColor value) {
+    const bool changed = !colorStored_ || color_ != value;
+    colorStored_ = true;
+    color_ = value;
+    if (changed) Changed(ChangeX::Repaint);
+  }
+  bool ColorStored() const { return colorStored_; }
+  void SetColorStored(bool value) { SetFlag(colorStored_, value, ChangeX::Repaint); }
   // Every n-th record number is written; the others get a dot. Below 1 counts as 1.
-  int RecNoShowStep = 1;
+  int RecNoShowStep() const { return recNoShowStep_; }
+  void SetRecNoShowStep(int value) { Set(recNoShowStep_, value, ChangeX::Repaint); }
+
+  void Assign(const TDBGridIndicatorParamsX& source) {
+    TDBGridAreaParamsX::Assign(source);
+    if (source.colorStored_) SetColor(source.color_);
+    else SetColorStored(false);
+    SetRecNoShowStep(source.recNoShowStep_);
+  }
+
+ private:
+  bool colorStored_ = false;
+  TColor color_ = clBtnFace;
+  int recNoShowStep_ = 1;
 };
 
 }  // namespace velmora::grid

@@ -83,6 +83,24 @@ class TDBGridTitleParamsX : public TDBGridFontParamsX {
     Changed(ChangeX::Repaint);
   }
 
+  // Every setting; what follows the grid in the source follows this grid.
+  void Assign(const TDBGridTitleParamsX& source) {
+    TDBGridFontParamsX::Assign(source);
+    if (source.colorStored_) SetColor(source.color_);
+    else SetColorStored(false);
+    if (source.secondColorStored_) SetSecondColor(source.secondColor_);
+    else SetSecondColorStored(false);
+    if (source.sortMarkerStyleStored_) SetSortMarkerStyle(source.sortMarkerStyle_);
+    else if (sortMarkerStyleStored_) SetSortMarkerStyleStored(false);
+    SetPopupMenu(source.PopupMenu());
+    SetImages(source.Images());
+    SetRowHeight(source.rowHeight_);
+    SetRowLines(source.rowLines_);
+    SetVTitleMargin(source.vTitleMargin_);
+    SetMultiTitle(source.multiTitle_);
+    SetBorderInFillStyle(source.borderInFillStyle_);
+  }
+
  protected:
   // Multi-level titles measure their bands with the lines.
   ChangeX LinesChange() const override { return multiTitle_ ? ChangeX::Relayout : ChangeX::Repaint; }

@@ -176,6 +176,7 @@ bool TDBLookupGridX::LocateKey() {
       found = ds->Locate(keyFieldNames_, keyValue_, 0);
       // A handler of the move may have changed the key: it stays what was located.
       if (found) keyValue_ = kept;
+      if (found) ScrollRowToMiddle(Row());
     }
   } catch (...) {
     found = false;
@@ -267,7 +268,10 @@ Variant TDBLookupGridX::RowKey(int windowRow) {
 }
 
 int TDBLookupGridX::ChosenWindowIndex() {
-  if (!listActive_ || keyValue_.IsEmpty() || !ListDataSet() || (specRow_->Visible() && specRow_->Selected)) return -1;
+  DataSet* ds = ListDataSet();
+  if (!listActive_ || keyValue_.IsEmpty() || !ds || (specRow_->Visible() && specRow_->Selected)) return -1;
+  // Every record is a row of its own there, and the chosen one is the current record.
+  if (IsMemTableScrollEnabled()) return VarEqualsX(ds->FieldValues(keyFieldNames_), keyValue_) ? ds->RecNo() - 1 : -1;
   const int records = DataLinkX().RecordCount();
   for (int i = 0; i < records; ++i) {
     if (VarEqualsX(RowKey(i), keyValue_)) return i;
@@ -277,7 +281,11 @@ int TDBLookupGridX::ChosenWindowIndex() {
 
 void TDBLookupGridX::UpdateListPosition() {
   TAxisGridDataLinkX& link = DataLinkX();
-  if (listActive_ && link.Active()) {
+  DataSet* ds = ListDataSet();
+  if (listActive_ && link.Active() && ds && IsMemTableScrollEnabled()) {
+    recordIndex_ = ds->RecNo() - 1;
+    recordCount_ = ds->RecordCount();
+  } else if (listActive_ && link.Active()) {
     recordIndex_ = link.ActiveRecord();
     recordCount_ = link.RecordCount();
   } else {
@@ -293,6 +301,11 @@ void TDBLookupGridX::UpdateActive() {
   rowFocusShown_ = false;
   if (!DataLinkX().Active() || Loading()) return;
   const int index = ChosenWindowIndex();
+  // The in-memory mode's current row follows the current record already.
+  if (IsMemTableScrollEnabled()) {
+    rowFocusShown_ = index >= 0;
+    return;
+  }
   const int target = index + TitleOffset();
   if (index >= 0 && index < VisibleDataRowCount() && target < TCustomGridX::RowCount()) {
     if (!(TCustomDBGridX::Options() & dgAlwaysShowEditor)) HideEditor();
@@ -589,12 +602,15 @@ void TDBLookupGridX::KeyDown(int& key, int shift) {
     ds->Last();
   } else if (!fromSpecRow) {
     // The cursor goes to the chosen record first; a choice out of the window scrolls it in.
-    const int index = ChosenWindowIndex();
-    if (index < 0) {
-      KeyValueChanged();
-      distance = 0;
-    } else {
-      ds->MoveBy(index - DataLinkX().ActiveRecord());
+    // In the in-memory mode the chosen record is the current one already.
+    if (!IsMemTableScrollEnabled()) {
+      const int index = ChosenWindowIndex();
+      if (index < 0) {
+        KeyValueChanged();
+        distance = 0;
+      } else {
+        ds->MoveBy(index - DataLinkX().ActiveRecord());
+      }
     }
     const int moved = distance != 0 ? ds->MoveBy(distance) : 0;
     if (moved == 0 && distance < 0 && specRow_->Visible() && !specRow_->Selected) {
@@ -674,7 +690,7 @@ void TDBLookupGridX::SelectItemAt(int x, int y) {
   if (type.ColArea != 1 || type.RowArea != 2) return;
   DataSet* ds = ListDataSet();
   if (!ds) return;
-  ds->MoveBy(type.AreaRow - DataLinkX().ActiveRecord());
+  ds->MoveBy(type.AreaRow - (IsMemTableScrollEnabled() ? ds->RecNo() - 1 : DataLinkX().ActiveRecord()));
   SelectCurrent();
 }
 
@@ -708,6 +724,12 @@ void TDBLookupGridX::wheelEvent(QWheelEvent* event) {
     LockX lock(*this);
     DataSet* ds = ListDataSet();
     if (!ds) return;
+    // The in-memory mode scrolls its own rows as the data grid does; the key stays.
+    if (IsMemTableScrollEnabled()) {
+      if (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) return;
+      TCustomDBGridX::wheelEvent(event);
+      return;
+    }
     // The window scrolls by one record per notch; the key stays.
     WheelNotches().Turn(event->angleDelta().y(), [&](bool up) {
       const TAxisGridDataLinkX& link = DataLinkX();

@@ -176,6 +176,41 @@ TEST_F(ComboWindow, ListChosenByClickOrKeysAndClosedOutside) {
   EXPECT_TRUE(errors_.isEmpty()) << Errors();
 }
 
+// A press that closes the open list over the combo's button is kept from the button, which
+// would open the list again; a later closing press elsewhere still reaches what lies there.
+TEST_F(ComboWindow, OnlyAClosingPressOverTheButtonIsKeptFromIt) {
+  combo_->SetItems({QStringLiteral("red"), QStringLiteral("green")});
+  int otherPresses = 0;
+  struct PressCount : QObject {
+    int& count;
+    explicit PressCount(int& n) : count(n) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::MouseButtonPress) ++count;
+      return false;
+    }
+  } counter(otherPresses);
+  other_->installEventFilter(&counter);
+  // Through the list's window, as the platform delivers a press to an open popup.
+  const auto closeOver = [&](QWidget* target) {
+    PressButton();
+    TPopupListboxX* list = combo_->PopupListbox();
+    ASSERT_TRUE(list->isVisible());
+    const QPoint global = target->mapToGlobal(target->rect().center());
+    QTest::mouseClick(list->windowHandle(), Qt::LeftButton, Qt::NoModifier, list->mapFromGlobal(global));
+    QApplication::processEvents();
+  };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    closeOver(edit_->ButtonControl(0));
+    EXPECT_FALSE(combo_->ListDropped()) << "not opened again by the closing press";
+    closeOver(other_);
+    EXPECT_FALSE(combo_->ListDropped());
+    QTRY_COMPARE(otherPresses, round + 1);
+    edit_->Body()->setFocus();
+  }
+  other_->removeEventFilter(&counter);
+}
+
 TEST_F(ComboWindow, AWheelNotchMovesOneItemOrScrollsTheOpenListOneRowHoweverItIsSent) {
   QStringList items;
   for (int i = 0; i < 30; ++i) items << QStringLiteral("item %1").arg(i);

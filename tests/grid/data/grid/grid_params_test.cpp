@@ -63,6 +63,28 @@ QPixmap Solid(const QColor& colour, int size) {
 const QColor kRed(255, 0, 0), kBlue(0, 0, 255), kGreen(0, 160, 0), kMagenta(255, 0, 255), kOrange(255, 128, 0),
     kTeal(0, 128, 128);
 
+// Counts the paint events a widget receives.
+class PaintCount : public QObject {
+ public:
+  explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++count;
+    return false;
+  }
+};
+
+// Whether the widget is painted again after the change.
+template <typename Change>
+bool Repaints(QWidget* widget, Change change) {
+  QApplication::processEvents();
+  PaintCount paints(widget);
+  change();
+  return QTest::qWaitFor([&] { return paints.count > 0; });
+}
+
 class GridParams : public ::testing::Test {
  protected:
   void Show(int footers = 0) {
@@ -145,8 +167,7 @@ TEST_F(GridParams, LinesOfTitlesIndicatorAndFootersTakeTheirSwitchesAndColours) 
       {"title bottom", {title.center().x(), title.bottom()}, kBlue},
       {"indicator bottom", {ind.center().x(), ind.bottom()}, kGreen},
       {"footer right", {foot1.right(), foot1.center().y()}, kMagenta},
-      // The footer's cell rectangles lie one pixel below where the rows are painted.
-      {"between footer rows", {foot0.center().x(), foot0.bottom() + 1}, kOrange},
+      {"between footer rows", {foot0.center().x(), foot0.bottom()}, kOrange},
   };
   for (const Probe& p : probes) EXPECT_EQ(image.pixelColor(p.at), p.colour) << p.what;
   // A cell's rectangle holds its right and bottom lines.
@@ -170,6 +191,29 @@ TEST_F(GridParams, LinesOfTitlesIndicatorAndFootersTakeTheirSwitchesAndColours) 
   grid.SetOptions(grid.Options() & ~dgColLines);
   EXPECT_FALSE(grid.FooterParams().VertLines());
   EXPECT_FALSE(grid.IndicatorParams().VertLines());
+}
+
+// A footer row's rectangle is where the row is painted and where the mouse finds it, from its
+// first pixel row on; the pixel row above the first is the boundary line.
+TEST_F(GridParams, FooterRowsLieWhereTheyArePaintedAndFound) {
+  Show(2);
+  grid.FooterParams().SetColor(TColor::Rgb(255, 128, 0));
+  grid.FooterParams().SetHorzLineColor(TColor::Rgb(0, 0, 255));
+  const QImage image = Grab(grid, "params_footer_rows.png");
+  const int col = grid.IndicatorOffset() + price->Index();
+  for (const int i : {0, 1}) {
+    SCOPED_TRACE(i);
+    const QRect r = Cell(price, FooterRow(i));
+    const int x = r.center().x();
+    EXPECT_EQ(grid.MouseCoord(x, r.top()), GridCoordX(col, FooterRow(i)));
+    EXPECT_EQ(grid.MouseCoord(x, r.bottom()), GridCoordX(col, FooterRow(i)));
+    EXPECT_EQ(image.pixelColor(x, r.top()), kOrange);
+    EXPECT_EQ(image.pixelColor(x, r.bottom() - 1), kOrange);
+  }
+  const QRect first = Cell(price, FooterRow(0));
+  EXPECT_NE(grid.MouseCoord(first.center().x(), first.top() - 1), GridCoordX(col, FooterRow(0)));
+  EXPECT_NE(image.pixelColor(first.center().x(), first.top() - 1), kOrange);
+  EXPECT_EQ(BottomOf(Cell(price, FooterRow(1))), grid.viewport()->height());
 }
 
 TEST_F(GridParams, TitleFillsDrawTheirOwnBordersInsteadOfGridLines) {
@@ -222,6 +266,88 @@ TEST_F(GridParams, GradientTitlesTakeTheSecondColourAndFootersTheirFillStyle) {
 }
 
 // Data cells paint over the picture; it shows in the empty space beside and below them.
+// The indicator's colour is the fixed colour until set, like the titles'; setting it repaints.
+TEST_F(GridParams, TheIndicatorColourFollowsTheFixedColourUntilSet) {
+  Show();
+  const QPoint onIndicator = Indicator(3).center();
+  const QPoint onTitle(Cell(name, 0).right() - 4, Cell(name, 0).top() + 3);
+  grid.SetFixedColor(TColor::Rgb(0, 0, 255));
+  EXPECT_EQ(grid.IndicatorParams().Color(), TColor::Rgb(0, 0, 255));
+  EXPECT_EQ(Grab(grid).pixelColor(onIndicator), kBlue);
+  EXPECT_TRUE(Repaints(grid.viewport(), [&] { grid.IndicatorParams().SetColor(TColor::Rgb(0, 160, 0)); }));
+  EXPECT_TRUE(grid.IndicatorParams().ColorStored());
+  grid.SetFixedColor(TColor::Rgb(255, 128, 0));
+  const QImage set = Grab(grid);
+  EXPECT_EQ(set.pixelColor(onIndicator), kGreen);
+  EXPECT_EQ(set.pixelColor(onTitle), kOrange) << "the titles still follow";
+  EXPECT_TRUE(Repaints(grid.viewport(), [&] { grid.IndicatorParams().SetColorStored(false); }));
+  EXPECT_EQ(Grab(grid).pixelColor(onIndicator), kOrange);
+  EXPECT_TRUE(Repaints(grid.viewport(), [&] { grid.IndicatorParams().SetRecNoShowStep(5); }));
+}
+
+// Setting the grid's title, indicator, footer, tree and background parts copies another grid's
+// settings into its own: they show at once, what followed that grid follows this one, and the
+// copies stay apart afterwards.
+TEST_F(GridParams, SettingAPartCopiesAnotherGridsSettingsIntoTheGridsOwn) {
+  Show(1);
+  RecordingGrid other;
+  TDBGridTitleParamsX& title = other.TitleParams();
+  title.SetColor(TColor::Rgb(255, 0, 0));
+  TFontX big = title.Font();
+  big.Font.setPointSizeF(big.Font.pointSizeF() + 6);
+  title.SetFont(big);
+  title.SetVertLines(false);
+  title.SetHorzLineColor(TColor::Rgb(0, 0, 255));
+  other.IndicatorParams().SetColor(TColor::Rgb(0, 160, 0));
+  other.IndicatorParams().SetRecNoShowStep(10);
+  other.FooterParams().SetColor(TColor::Rgb(255, 128, 0));
+  other.FooterParams().SetRowLines(2);
+  other.TreeViewParams().SetShowTreeLines(false);
+  other.BackgroundData().SetPicture(Solid(kMagenta, 12));
+  other.BackgroundData().SetPlacement(ipTopRightX);
+  other.BackgroundData().SetExcludeTitle(true);
+  other.BackgroundData().SetExcludeIndicator(true);
+  other.BackgroundData().SetVisible(true);
+
+  const int titleHeight = grid.GetRowHeights(0), footerHeight = grid.GetRowHeights(FooterRow(0));
+  EXPECT_TRUE(Repaints(grid.viewport(), [&] {
+    grid.SetTitleParams(title);
+    grid.SetIndicatorParams(other.IndicatorParams());
+    grid.SetFooterParams(other.FooterParams());
+    grid.SetTreeViewParams(other.TreeViewParams());
+    grid.SetBackgroundData(other.BackgroundData());
+  }));
+  const QImage image = Grab(grid, "params_assigned.png");
+  const QRect titleCell = Cell(name, 0), footer = Cell(price, FooterRow(0));
+  EXPECT_EQ(image.pixelColor(titleCell.right() - 4, titleCell.top() + 3), kRed);
+  EXPECT_EQ(image.pixelColor(titleCell.center().x(), titleCell.bottom()), kBlue);
+  EXPECT_EQ(image.pixelColor(Indicator(3).center()), kGreen);
+  EXPECT_EQ(image.pixelColor(footer.center()), kOrange);
+  EXPECT_GT(grid.GetRowHeights(0), titleHeight);
+  EXPECT_GT(grid.GetRowHeights(FooterRow(0)), footerHeight);
+  const QRect picture = BoxOf(image, grid.viewport()->rect(), kMagenta);
+  EXPECT_EQ(picture.top(), grid.CellRect(grid.IndicatorOffset(), grid.TitleOffset()).top());
+  EXPECT_FALSE(grid.TitleParams().ParentFont());
+  EXPECT_EQ(grid.IndicatorParams().RecNoShowStep(), 10);
+  EXPECT_FALSE(grid.TreeViewParams().ShowTreeLines());
+  EXPECT_TRUE(grid.FooterParams().ParentFont());
+  // Not set in the other grid: still this grid's own.
+  EXPECT_FALSE(grid.TitleParams().HorzLinesStored());
+  EXPECT_TRUE(grid.TitleParams().VertLinesStored());
+  grid.SetOptions(grid.Options() & ~dgRowLines);
+  EXPECT_FALSE(grid.TitleParams().HorzLines());
+  grid.SetOptions(grid.Options() | dgRowLines);
+  // A copy, not a link: the other grid's later changes stay there.
+  title.SetColor(TColor::Rgb(0, 0, 255));
+  other.IndicatorParams().SetColorStored(false);
+  EXPECT_EQ(grid.TitleParams().Color(), TColor::Rgb(255, 0, 0));
+  EXPECT_EQ(grid.IndicatorParams().Color(), TColor::Rgb(0, 160, 0));
+  // Copying back what follows the grid makes it follow again.
+  grid.SetIndicatorParams(other.IndicatorParams());
+  EXPECT_FALSE(grid.IndicatorParams().ColorStored());
+  EXPECT_EQ(grid.IndicatorParams().Color(), grid.FixedColor());
+}
+
 TEST(GridBackground, ThePictureLeavesOutTitlesIndicatorAndFooterWhenAsked) {
   GridDb d(3);
   RecordingGrid grid;
@@ -316,6 +442,24 @@ TEST_F(TitleImages, AnImageStandsForTheCaptionOrBesideIt) {
   EXPECT_EQ(BoxOf(Grab(grid), title, kOrange).size(), QSize(16, 16));
   grid.SetTitleImages(nullptr);
   EXPECT_TRUE(BoxOf(Grab(grid), title, kOrange).isEmpty());
+}
+
+// The column defaults' switch decides for titles that have none of their own, and repaints.
+TEST_F(TitleImages, TheDefaultsShowTheCaptionBesideTheImageAtOnce) {
+  const QRect title = Cell(name, 0);
+  const QRgb ground = grid.Resolve(grid.FixedColor()).rgb();
+  const auto captionInk = [&] {
+    QImage image = Grab(grid);
+    QPainter(&image).fillRect(BoxOf(image, title, kMagenta), QColor::fromRgb(ground));
+    return InkIn(image, title.adjusted(2, 2, -2, -2), ground);
+  };
+  ASSERT_FALSE(name->Title().IsShowImageAndTextStored());
+  EXPECT_EQ(captionInk(), 0);
+  EXPECT_TRUE(Repaints(grid.viewport(), [&] { grid.ColumnDefValues().Title().SetShowImageAndText(true); }));
+  EXPECT_TRUE(name->Title().ShowImageAndText());
+  EXPECT_GT(captionInk(), 20);
+  name->Title().SetShowImageAndText(false);
+  EXPECT_EQ(captionInk(), 0) << "a title's own switch wins";
 }
 
 TEST_F(TitleImages, AHeldTitleMovesItsImageTextAndFilterButton) {

@@ -10,6 +10,8 @@
 #include "grid/data/grid/dataset_features.h"
 #include "grid/data/grid/find_dialog.h"
 
+#include "grid/base/grid/inplace_edit.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QWheelEvent>
@@ -238,6 +240,47 @@ TEST_F(InputTest, OneWheelNotchMovesOneRecord) {
   EXPECT_EQ(CurrentId(), 3);
   Wheel(240);
   EXPECT_EQ(CurrentId(), 1);
+}
+
+// A press on a footer row writes what the editor holds and hides it; on a data column's footer
+// that column becomes current, on the indicator's the column stays. The record stays, and
+// OnMouseDown reports the press once.
+TEST_F(InputTest, AFooterPressWritesTheEditHidesTheEditorAndTakesItsColumn) {
+  grid.SetFooterRowCount(2);
+  QApplication::processEvents();
+  int downs = 0;
+  grid.OnMouseDown = [&](TCustomGridX*, TMouseButtonX, int, int, int) { ++downs; };
+  struct Case {
+    const char* what;
+    int footerCol;  // grid column of the pressed footer cell
+    int footerRow;
+    int selected;   // the current data column afterwards
+  } cases[] = {
+      {"price footer, first row", grid.IndicatorOffset() + 2, 0, 2},
+      {"qty footer, second row", grid.IndicatorOffset() + 3, 1, 3},
+      {"indicator footer", 0, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    d.items.First();
+    Key(Qt::Key_Down);
+    grid.SetSelectedIndex(1);
+    Key(Qt::Key_F2);
+    TInplaceEdit* editor = grid.InplaceEditor();
+    ASSERT_TRUE(editor && editor->isVisible());
+    QTest::keyClick(editor->Body(), Qt::Key_End);
+    QTest::keyClick(editor->Body(), 'Z');
+    ASSERT_EQ(editor->Text(), QStringLiteral("item 2Z"));
+    downs = 0;
+    const QPoint at = grid.CellRect(c.footerCol, grid.RowCount() + c.footerRow).center();
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(d.F("Name")->AsString(), QStringLiteral("item 2Z"));
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(grid.GetSelectedIndex(), c.selected);
+    EXPECT_EQ(CurrentId(), 2);
+    EXPECT_EQ(downs, 1);
+    d.items.Cancel();
+  }
 }
 
 TEST_F(InputTest, CtrlASelectsAllButNotWithShift) {

@@ -1,5 +1,6 @@
 // The data grid over an in-memory table: every record of the view is a grid row, the grid
-// scrolls its own rows (keys and the wheel move the record, the bar moves only the rows), rows
+// scrolls its own rows (keys and the wheel with Shift move the record, the bar and the plain
+// or Ctrl wheel move only the rows), an incremental search centres its find, rows
 // keep per-record heights through inserts, posts, deletes and re-sorts, the current row follows
 // the table's current record, and the topmost row always shows a hidden duplicate's value.
 #include "tests/grid/data/grid/grid_fixture.h"
@@ -45,10 +46,15 @@ class MemModeTest : public ::testing::Test {
     QTest::keyClick(&grid, Qt::Key(key), modifiers);
     QApplication::processEvents();
   }
-  void Wheel(int notches) {
+  // Whole notches, each sent in `parts` equal events, upwards for a positive turn.
+  void Wheel(int notches, Qt::KeyboardModifiers modifiers = Qt::NoModifier, int parts = 1) {
+    const int sign = notches < 0 ? -1 : 1;
+    for (int i = 0; i < parts * notches * sign; ++i) WheelDelta(sign * 120 / parts, modifiers);
+  }
+  void WheelDelta(int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     const QPoint at = grid.viewport()->rect().center();
-    QWheelEvent event(at, grid.viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent event(at, grid.viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
     QApplication::sendEvent(grid.viewport(), &event);
     QApplication::processEvents();
   }
@@ -88,10 +94,12 @@ TEST_F(MemModeTest, EveryRecordIsARowAndTheGridScrollsItsOwnRows) {
   EXPECT_EQ(grid.Row(), grid.RowCount() - 1);
   EXPECT_TRUE(CurrentRowInView());
 
-  // The wheel steps the record one per notch, upwards for a positive turn.
+  // A plain wheel scrolls the rows, a row per notch; the record stays where it is.
+  const int bottomTop = grid.TopRow();
   Wheel(3);
-  EXPECT_EQ(CurrentId(), 97);
-  EXPECT_EQ(grid.Row(), grid.TitleOffset() + 96);
+  EXPECT_EQ(CurrentId(), 100);
+  EXPECT_EQ(grid.Row(), grid.RowCount() - 1);
+  EXPECT_EQ(grid.TopRow(), bottomTop - 3);
 
   // The bar moves the rows only: the record stays where it is.
   Key(Qt::Key_Home, Qt::ControlModifier);
@@ -126,6 +134,102 @@ TEST_F(MemModeTest, SmoothStepScrollsByPixels) {
   Key(Qt::Key_Down);
   EXPECT_EQ(CurrentId(), 2);
   EXPECT_TRUE(CurrentRowInView());
+}
+
+// Each wheel mode from one place (record 50, shown at the bottom), whole notches and the same
+// notches sent in parts: Shift moves the record, Ctrl the view by a page, a plain wheel a row.
+TEST_F(MemModeTest, TheWheelsModesMoveTheRecordOrTheRows) {
+  Open(100);
+  const int start = 50;
+  const auto restart = [&] {
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    ds.MoveBy(start - 1);
+    QApplication::processEvents();
+  };
+  restart();
+  const int top = grid.TopRow();
+  const int page = LastFullRow() - top + 1;
+  ASSERT_EQ(grid.Row(), LastFullRow());
+  ASSERT_GT(top - grid.TitleOffset(), page) << "room to scroll up by a page";
+  struct Case {
+    const char* what;
+    Qt::KeyboardModifiers modifiers;
+    int notches;  // positive: up
+    int record;   // expected afterwards
+    int topRow;   // expected afterwards, or -1: any that shows the record
+  } cases[] = {
+      {"plain down", Qt::NoModifier, -1, start, top + 1},
+      {"plain up twice", Qt::NoModifier, 2, start, top - 2},
+      {"Ctrl down", Qt::ControlModifier, -1, start, top + page - 1},
+      {"Ctrl up", Qt::ControlModifier, 1, start, top - page},
+      {"Shift down", Qt::ShiftModifier, -1, start + 1, top + 1},
+      {"Shift up", Qt::ShiftModifier, 1, start - 1, top},
+      {"Shift+Ctrl down", Qt::ShiftModifier | Qt::ControlModifier, -1, start + page, -1},
+      {"Shift+Ctrl up twice", Qt::ShiftModifier | Qt::ControlModifier, 2, start - 2 * page, -1},
+  };
+  for (const int parts : {1, 4}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << " in " << parts << " parts");
+      restart();
+      ASSERT_EQ(grid.TopRow(), top);
+      Wheel(c.notches, c.modifiers, parts);
+      EXPECT_EQ(CurrentId(), c.record);
+      EXPECT_EQ(grid.Row(), grid.TitleOffset() + c.record - 1);
+      if (c.topRow >= 0) EXPECT_EQ(grid.TopRow(), c.topRow);
+      else EXPECT_TRUE(CurrentRowInView());
+    }
+  }
+  // Less than a notch does nothing until the turn completes one.
+  restart();
+  WheelDelta(-60);
+  WheelDelta(-30);
+  EXPECT_EQ(grid.TopRow(), top);
+  WheelDelta(-30);
+  EXPECT_EQ(grid.TopRow(), top + 1);
+  EXPECT_EQ(CurrentId(), start);
+  // The grid's wheel events come first and may keep the wheel.
+  grid.OnMouseWheelDown = [](TCustomDBGridX*, bool& handled) { handled = true; };
+  Wheel(-1, Qt::ShiftModifier);
+  EXPECT_EQ(CurrentId(), start);
+  EXPECT_EQ(grid.TopRow(), top + 1);
+}
+
+TEST_F(MemModeTest, WithPixelScrollingThePlainAndCtrlWheelScrollByPixels) {
+  grid.VertScrollBar().SetSmoothStep(true);
+  Open(100);
+  ASSERT_EQ(grid.VertScrollPos(), 0);
+  Wheel(-1);
+  EXPECT_EQ(grid.VertScrollPos(), grid.GetVertScrollStep());
+  Wheel(-1, Qt::ControlModifier, 3);
+  EXPECT_EQ(grid.VertScrollPos(), grid.GetVertScrollStep() + grid.VertPageSize());
+  Wheel(1);
+  EXPECT_EQ(grid.VertScrollPos(), grid.VertPageSize());
+  EXPECT_EQ(CurrentId(), 1);
+  // Shift still moves the record, and its row comes into view.
+  Wheel(-1, Qt::ShiftModifier);
+  EXPECT_EQ(CurrentId(), 2);
+  EXPECT_TRUE(CurrentRowInView());
+}
+
+// Typing into the grid finds record 50 of 100: its row stands in the middle of the rows shown,
+// not at the bottom edge; near the end the view stops at the last row.
+TEST_F(MemModeTest, IncrementalSearchCentresTheFoundRow) {
+  grid.SetOptions(grid.Options() & ~dgEditing);
+  grid.SetOptionsX(grid.OptionsX() | dghIncSearch);
+  Open(100);
+  grid.SetSelectedIndex(1);
+  QTest::keyClicks(&grid, QStringLiteral("item 50"));
+  ASSERT_TRUE(grid.IncrementalSearchActive());
+  ASSERT_EQ(CurrentId(), 50);
+  const int shown = LastFullRow() - grid.TopRow() + 1;
+  EXPECT_EQ(grid.Row() - grid.TopRow(), shown / 2);
+  QTest::keyClick(&grid, Qt::Key_Escape);
+  ASSERT_FALSE(grid.IncrementalSearchActive());
+  QTest::keyClicks(&grid, QStringLiteral("item 99"));
+  ASSERT_EQ(CurrentId(), 99);
+  EXPECT_EQ(LastFullRow(), grid.RowCount() - 1);
+  EXPECT_TRUE(CurrentRowInView());
+  QTest::keyClick(&grid, Qt::Key_Escape);
 }
 
 TEST_F(MemModeTest, TheCentreCanKeepTheRecordWindow) {

@@ -19,7 +19,9 @@
 
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 namespace velmora::grid {
 namespace {
@@ -179,6 +181,74 @@ TEST_F(IndicatorTitleMenuTest, VisibleColumnsTogglesAColumnButKeepsTheLastOne) {
   };
   PressCorner();
   EXPECT_TRUE(grid.GetColumn(3)->Visible());
+}
+
+// Fifty openings of the shared menu keep one "Visible columns" submenu and the same actions.
+TEST_F(IndicatorTitleMenuTest, EveryOpeningRebuildsTheOneVisibleColumnsSubmenu) {
+  PressCorner();
+  ASSERT_EQ(opened.size(), 1u);
+  TPopupMenuX* menu = opened[0].menu;
+  const qsizetype actions = menu->findChildren<QAction*>().size();
+  for (int i = 1; i < 50; ++i) PressCorner();
+  ASSERT_EQ(opened.size(), 50u);
+  EXPECT_EQ(menu->findChildren<QMenu*>().size(), 1);
+  EXPECT_EQ(menu->findChildren<QAction*>().size(), actions);
+  // It lists the columns as they are at this opening.
+  grid.GetColumn(3)->SetVisible(false);
+  PressCorner();
+  QMenu* columns = ActionNamed(menu, QStringLiteral("Visible columns"))->menu();
+  ASSERT_TRUE(columns);
+  EXPECT_EQ(Captions(columns),
+            (QStringList{QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Price"), QStringLiteral("Qty")}));
+  EXPECT_FALSE(ActionNamed(columns, QStringLiteral("Qty"))->isChecked());
+  EXPECT_EQ(menu->findChildren<QMenu*>().size(), 1);
+}
+
+// The menu as it really opens (waiting until it closes): a click that closes it over the
+// indicator title does not open it again, and a later closing click elsewhere still reaches
+// what lies under it.
+TEST_F(IndicatorTitleMenuTest, OnlyAClosingClickOverTheGridIsKeptFromTheGrid) {
+  grid.OnPopupMenu = nullptr;
+  QPushButton elsewhere(QStringLiteral("按钮"));
+  elsewhere.move(grid.frameGeometry().right() + 40, grid.frameGeometry().top());
+  elsewhere.resize(120, 40);
+  elsewhere.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&elsewhere));
+  int presses = 0;
+  QObject::connect(&elsewhere, &QPushButton::pressed, [&] { ++presses; });
+  int shows = 0;
+  // Opens the menu from the active grid window (a grid takes presses only when it gets the
+  // focus) and clicks it at a global point outside it, from inside the menu's own loop.
+  const auto closeAt = [&](const QPoint& global) {
+    QMenu* menu = SharedIndicatorTitleMenuX();
+    QObject::connect(
+        menu, &QMenu::aboutToShow, menu,
+        [&, menu, global] {
+          ++shows;
+          QTimer::singleShot(0, menu, [menu, global] {
+            // Through the window, as the platform delivers it, so that a popup's rules apply.
+            QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, Qt::NoModifier, menu->mapFromGlobal(global));
+          });
+        },
+        Qt::SingleShotConnection);
+    grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    PressCorner();
+    QApplication::processEvents();
+  };
+  // The first opening makes the shared menu.
+  TPopupMenuX* built = nullptr;
+  grid.IndicatorTitleMenuHook(built);
+  ASSERT_TRUE(built);
+  ASSERT_EQ(built, SharedIndicatorTitleMenuX());
+  closeAt(grid.viewport()->mapToGlobal(Corner()));
+  EXPECT_EQ(shows, 1);
+  EXPECT_FALSE(grid.IndicatorTitleDown());
+  EXPECT_FALSE(SharedIndicatorTitleMenuX()->isVisible()) << "not opened again by the closing click";
+  closeAt(elsewhere.mapToGlobal(elsewhere.rect().center()));
+  EXPECT_EQ(shows, 2);
+  QTRY_COMPARE(presses, 1);
+  QTest::mouseRelease(&elsewhere, Qt::LeftButton, Qt::NoModifier, elsewhere.rect().center());
 }
 
 TEST_F(IndicatorTitleMenuTest, TheGridsOwnItemsFollowASeparatorAndEventsTakeThePressOver) {

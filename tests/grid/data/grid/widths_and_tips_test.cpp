@@ -176,6 +176,47 @@ TEST_F(WidthsAndTipsTest, FooterTipsShowCutValuesAtOnceOverTheCell) {
   EXPECT_EQ(window->text(), QStringLiteral("商品总数：一二三四五六七八九十"));
 }
 
+// The timeouts an OnDataHintShow handler gives a data cell's tip: it goes after its hide
+// timeout, and with a reshow timeout it is asked for again while the mouse stays on the cell,
+// showing what the handler answers then.
+TEST_F(WidthsAndTipsTest, DataTipsGoAndComeBackAfterTheirTimeouts) {
+  TColumnX* name = Column(1);
+  name->SetToolTips(true);
+  int asked = 0;
+  int reshow = 0, hide = -1;
+  grid.OnDataHintShow = [&](TCustomDBGridX*, QPoint, TGridCoord, QPoint, TColumnX*, TDBGridXDataHintParams& params,
+                            bool& processed) {
+    ++asked;
+    params.HintStr = QStringLiteral("第%1次 乗™").arg(asked);
+    params.ReshowTimeout = reshow;
+    params.HideTimeout = hide;
+    processed = true;
+  };
+  const QPoint onName = grid.CellRect(grid.IndicatorOffset() + 1, grid.TitleOffset() + 1).center();
+  const QPoint onPrice = grid.CellRect(grid.IndicatorOffset() + 2, grid.TitleOffset() + 1).center();
+  hide = 100;
+  QTest::mouseMove(grid.viewport(), onName);
+  TGridToolTipsWindowX* window = grid.findChild<TGridToolTipsWindowX*>();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->text(), QStringLiteral("第1次 乗™"));
+  QTRY_VERIFY(!window->isVisible());
+  EXPECT_EQ(asked, 1);
+
+  // Away (a column without tips) and back: asked again every 30 ms while the mouse stays.
+  QTest::mouseMove(grid.viewport(), onPrice);
+  hide = -1;
+  reshow = 30;
+  QTest::mouseMove(grid.viewport(), onName);
+  EXPECT_TRUE(window->isVisible());
+  QTRY_VERIFY(asked >= 4);
+  EXPECT_TRUE(window->isVisible());
+  QTRY_COMPARE(window->text(), QStringLiteral("第%1次 乗™").arg(asked));
+  // Leaving the cell ends the tip and its reshowing.
+  QTest::mouseMove(grid.viewport(), onPrice);
+  EXPECT_FALSE(window->isVisible());
+}
+
 TEST_F(WidthsAndTipsTest, TitleTipsCountTheSortMarkingAndTheAlignment) {
   TColumnX* price = Column(2);
   price->Title().SetToolTips(true);

@@ -3,9 +3,11 @@
 // list window; and the list on its own for sizes, options, the search and the highlight.
 #include "tests/grid/base/axis/paint_fixture.h"
 #include "tests/grid/base/wheel_turn.h"
+#include "tests/grid/data/memtable/mem_table_test_support.h"
 
 #include "grid/data/grid/column.h"
 #include "grid/data/lookup/popup_data_grid.h"
+#include "grid/data/memtable/mem_table_dataset.h"
 
 #include "grid/base/axis/axis_inplace_edit.h"
 #include "grid/base/tools/graphics.h"
@@ -284,6 +286,67 @@ TEST(LookupList, TheWheelScrollsTheWindowOneRecordPerNotchHoweverTheNotchIsSent)
     (pieces == 1 ? whole : parts) = s.d.cats.RecNo();
   }
   EXPECT_EQ(parts, whole);
+}
+
+// The categories of the SQLite list, record for record, in an in-memory table.
+class MemCategories {
+ public:
+  explicit MemCategories(SqliteQueryDataSet& cats) {
+    memtable_test::AddFields(data, {{"ID", mfcNumeric, ftInteger},
+                                    {"Code", mfcNumeric, ftInteger},
+                                    {"Sub", mfcNumeric, ftInteger},
+                                    {"Title", mfcString, ftWideString, 60}});
+    for (cats.First(); !cats.Eof(); cats.Next()) {
+      std::vector<Variant> row;
+      for (const char* name : {"ID", "Code", "Sub", "Title"}) row.push_back(cats.FieldByName(QString::fromLatin1(name))->Value());
+      memtable_test::AddRow(data, row);
+    }
+    ds.Open();
+  }
+  TMemTableDataX data;
+  MemTableDataSet ds{&data};
+};
+
+// The same keys on a list over the SQLite query and over the in-memory table, where every
+// record is a row of its own: the choice moves alike, and the wheel scrolls either list by a
+// row per notch, whole or in parts, and leaves the choice.
+TEST(LookupList, KeysAndTheWheelActAlikeOverSqliteAndAnInMemoryTable) {
+  for (const bool inMemory : {false, true}) {
+    for (const int parts : {1, 8}) {
+      SCOPED_TRACE(testing::Message() << (inMemory ? "in-memory table" : "SQLite query") << ", notches in " << parts
+                                      << " parts");
+      StandaloneList s;
+      MemCategories mem(s.d.cats);
+      DataSet& list = inMemory ? static_cast<DataSet&>(mem.ds) : s.d.cats;
+      if (inMemory) s.list.SetListDataSet(&mem.ds);
+      QApplication::processEvents();
+      ASSERT_EQ(s.list.IsMemTableScrollEnabled(), inMemory);
+      s.list.SetKeyValue(Key(10, 1));
+      ASSERT_EQ(list.RecNo(), 2);
+      const int page = s.list.RowCount();
+      struct Step {
+        Qt::Key key;
+        int recNo;
+      } steps[] = {{Qt::Key_Down, 3}, {Qt::Key_Down, 4},  {Qt::Key_PageDown, 4 + page},
+                   {Qt::Key_Up, 3 + page}, {Qt::Key_PageUp, 3}, {Qt::Key_Up, 2},
+                   {Qt::Key_Home, 1},       {Qt::Key_Down, 2}};
+      for (const Step& step : steps) {
+        s.Press(step.key);
+        EXPECT_EQ(list.RecNo(), step.recNo) << QTest::toString(QKeySequence(step.key));
+        EXPECT_TRUE(VarEqualsX(s.list.KeyValue(), list.FieldValues(QStringLiteral("Code;Sub"))));
+      }
+      // The chosen row is the second shown; a notch down shows it first, the choice stays.
+      const auto shownRow = [&] { return s.list.ChosenWindowIndex() - (s.list.TopRow() - s.list.FixedRows()); };
+      ASSERT_EQ(shownRow(), 1);
+      const Variant chosen = s.list.KeyValue();
+      TurnWheel(s.list.viewport(), -1, parts);
+      EXPECT_EQ(shownRow(), 0);
+      EXPECT_TRUE(VarEqualsX(s.list.KeyValue(), chosen));
+      TurnWheel(s.list.viewport(), 1, parts);
+      EXPECT_EQ(shownRow(), 1);
+      EXPECT_TRUE(VarEqualsX(s.list.KeyValue(), chosen));
+    }
+  }
 }
 
 TEST(LookupList, ColumnsWidthCountsVisibleWidthsAndALinePerColumn) {
