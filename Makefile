@@ -19,6 +19,8 @@ configure: setup
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# The program's home (settings, item database) is $(BUILD_DIR)/home unless VELMORA_HOME is set;
+# the program makes it on its first start.
 run: build
 	VELMORA_HOME=$${VELMORA_HOME:-$(CURDIR)/$(BUILD_DIR)/home} ./$(BUILD_DIR)/app/velmora
 

@@ -7,6 +7,7 @@
 #include "foundation/store/sql_connection.h"
 #include "foundation/core/site_code.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -106,9 +107,16 @@ QString ItemLinkColumn() { return ItemWord() + QStringLiteral("链接"); }
 
 bool CreateDatabase(const QString& path, QString& errorText) {
   errorText.clear();
+  const QString headline = QStringLiteral("创建数据库失败，错误信息：");
+  // The first start makes the home folder, wherever VELMORA_HOME points.
+  const QString folder = QFileInfo(path).absolutePath();
+  if (!QDir().mkpath(folder)) {
+    errorText = FatalErrorText(headline, QStringLiteral("无法创建文件夹：") + QDir::toNativeSeparators(folder));
+    return false;
+  }
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-    errorText = FatalErrorText(QStringLiteral("创建数据库失败，错误信息："), file.errorString());
+    errorText = FatalErrorText(headline, file.errorString());
     return false;
   }
   file.close();
@@ -117,7 +125,7 @@ bool CreateDatabase(const QString& path, QString& errorText) {
     SqlConnection connection(path, SqlConnection::OpenMode::Existing);
   } catch (const SqlError& e) {
     QFile::remove(path);
-    errorText = FatalErrorText(QStringLiteral("创建数据库失败，错误信息："), e.Message());
+    errorText = FatalErrorText(headline, e.Message());
     return false;
   }
   return true;

@@ -16,8 +16,9 @@ class SqlConnection;
 // AppHomeDir() + "/DB9.db".
 QString ItemDatabasePath();
 
-// Creates an empty database file (owner-only access: it holds the spare app secrets). False
-// with the fatal error text "创建数据库失败，错误信息：" … when the file cannot be made.
+// Creates an empty database file (owner-only access: it holds the spare app secrets), making
+// its folder first when it is missing. False with the fatal error text "创建数据库失败，错误信息："
+// … when the file cannot be made; a folder that cannot be made is named in it.
 bool CreateDatabase(const QString& path, QString& errorText);
 // A connection for the calling thread, or null with the fatal error text "打开数据库失败，错误信息：" ….
 // Each worker opens its own.

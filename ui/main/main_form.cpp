@@ -144,13 +144,15 @@ TMainFrm::TMainFrm(TDm& dm, QWidget* parent) : QMainWindow(parent), dm_(dm), flu
   connect(DownloadPGC, &QTabWidget::currentChanged, this, &TMainFrm::DownloadPGCChanging);
   connect(Chk_DownloadMode, &QCheckBox::toggled, this, &TMainFrm::ConfirmSinglePageMode);
   connect(EdtSaveFile, &QLineEdit::textChanged, this, &TMainFrm::OnSaveFileChanged);
-  commands_ = new WindowCommands(*this, dm_);
+  commands_ = std::make_unique<WindowCommands>(*this, dm_);
   SetSoundLog([this](const QString& why) { LogMemo->appendPlainText(NowText() + QStringLiteral(" : ") + why); });
 }
 
 RunView& TMainFrm::RunDisplay() { return *view_; }
 
 TMainFrm::~TMainFrm() {
+  // Its event filters would otherwise see the events of the window's own teardown.
+  commands_.reset();
   // A run still going ends on its own; the controller goes with the window.
   if (runs_->Running()) runs_->Stop();
   FreeSoundPlayer();

@@ -164,7 +164,9 @@ class TMainFrm final : public QMainWindow {
   std::vector<std::pair<QPlainTextEdit*, QStringList>> pendingLines_;
   QTimer* flushTimer_;
   int shownPage_ = 0;
-  WindowCommands* commands_ = nullptr;
+  // Owned here, not through Qt's parent: it watches the window's events, so it goes first when
+  // the window is destroyed, before any of the window's members.
+  std::unique_ptr<WindowCommands> commands_;
 };
 
 }  // namespace velmora::ui

@@ -16,7 +16,8 @@ class TMainFrm;
 // reported, and the program is to end.
 std::unique_ptr<TMainFrm> StartMainWindow(TDm& dm);
 
-// Starts, shows the window and serves events until it closes; the exit code.
+// Starts, shows the window and serves events until it closes; the exit code. SIGTERM ends it
+// as the tray menu's exit does.
 int RunProgram(QApplication& app);
 
 }  // namespace velmora::ui

@@ -59,7 +59,7 @@ bool IsWebAddress(const QUrl& url) {
 }  // namespace
 
 WindowCommands::WindowCommands(TMainFrm& window, TDm& dm)
-    : QObject(&window), window_(window), dm_(dm), tray_(new TVlTrayIcon(&window, this)),
+    : window_(window), dm_(dm), tray_(new TVlTrayIcon(&window, this)),
       openers_(new OpenerTable(window, dm)) {
   EndApplication = [] { QCoreApplication::exit(0); };
   BuildGridMenu();
@@ -91,6 +91,8 @@ WindowCommands::WindowCommands(TMainFrm& window, TDm& dm)
   connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1), &window_), &QShortcut::activated, this,
           [this] { ShowAboutForm(&window_); });
 }
+
+WindowCommands::~WindowCommands() { window_.Items().OnDblClick = nullptr; }
 
 QString WindowCommands::Title() const { return window_.windowTitle(); }
 

@@ -27,6 +27,8 @@ class WindowCommands final : public QObject {
 
  public:
   WindowCommands(TMainFrm& window, TDm& dm);
+  // The window is still whole here (it destroys its commands first).
+  ~WindowCommands() override;
   WindowCommands(const WindowCommands&) = delete;
   WindowCommands& operator=(const WindowCommands&) = delete;
 

@@ -135,11 +135,29 @@ TEST_F(StoreTest, PathsThatCannotBeADatabaseGiveTheFatalTexts) {
   EXPECT_FALSE(OpenDatabase(junk, error));
   EXPECT_TRUE(error.startsWith(QStringLiteral("打开数据库失败，错误信息：\r\n"))) << error.toStdString();
 
-  // A file that cannot be created.
-  EXPECT_FALSE(CreateDatabase(folder_ + QStringLiteral("/missing/sub/DB9.db"), error));
-  EXPECT_TRUE(error.startsWith(QStringLiteral("创建数据库失败，错误信息：\r\n"))) << error.toStdString();
-  EXPECT_TRUE(error.endsWith(kClosing));
+  // A home folder that cannot be made, since a file stands where it, or a folder on its way,
+  // should be: the text names the folder.
+  ASSERT_TRUE(QFile(junk).copy(folder_ + QStringLiteral("/a-file")));
+  for (const QString& home : {QStringLiteral("/junk.db"), QStringLiteral("/a-file/家 乗俓")}) {
+    SCOPED_TRACE(home.toStdString());
+    EXPECT_FALSE(CreateDatabase(folder_ + home + QStringLiteral("/DB9.db"), error));
+    EXPECT_EQ(error, QStringLiteral("创建数据库失败，错误信息：\r\n无法创建文件夹：") + folder_ + home + kClosing);
+  }
   EXPECT_FALSE(CreateDatabase(path_, error)) << "an existing file is never created over";
+}
+
+TEST_F(StoreTest, AMissingHomeFolderIsMadeWithTheFoldersOnItsWay) {
+  for (const QString& home : {QStringLiteral("/新"), QStringLiteral("/亄倇 亇倉/乗俓/™")}) {
+    SCOPED_TRACE(home.toStdString());
+    const QString path = folder_ + home + QStringLiteral("/DB9.db");
+    QString error;
+    auto db = StartItemDatabase(path, error);
+    ASSERT_TRUE(db) << error.toStdString();
+    QList<bool> present;
+    ASSERT_TRUE(TablesPresent(*db, kTables, error, present));
+    EXPECT_EQ(present, QList<bool>(kTables.size(), true));
+    EXPECT_EQ(QFileInfo(path).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+  }
 }
 
 TEST_F(StoreTest, TableLookUpsIgnoreCase) {

@@ -42,9 +42,11 @@ class StartupTest : public WindowTest {
 };
 
 TEST_F(StartupTest, AFirstStartCreatesTheDatabaseAndAsksNothing) {
-  ASSERT_FALSE(QFileInfo::exists(HomePath(QStringLiteral("DB9.db"))));
+  // As `make run` starts it: the home folder, and a folder on its way, do not exist yet.
+  const QString folder = HomePath(QStringLiteral("build 乗俓/home"));
+  HomeFolder home(folder);
   ASSERT_TRUE(Start());
-  EXPECT_TRUE(QFileInfo::exists(HomePath(QStringLiteral("DB9.db"))));
+  EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/DB9.db")));
   EXPECT_EQ(window_->windowTitle(), Caption());
   EXPECT_EQ(window_->DownloadPGC->currentIndex(), 0);
   EXPECT_EQ(window_->CloseStopGuard(), 1);
@@ -117,7 +119,10 @@ TEST_F(StartupTest, FailuresEndTheProgramBeforeTheWindowShows) {
     const QString blocked = HomePath(QStringLiteral("a-file"));
     ASSERT_NO_FATAL_FAILURE(WriteBytes(blocked, "x"));
     HomeFolder home(blocked + QStringLiteral("/home"));
-    prompts_.ExpectMessageStarting(Caption(), PromptIcon::Question, QStringLiteral("创建数据库失败，错误信息："), answer);
+    prompts_.ExpectMessage(Caption(), PromptIcon::Question,
+                           FatalErrorText(QStringLiteral("创建数据库失败，错误信息："),
+                                          QStringLiteral("无法创建文件夹：") + blocked + QStringLiteral("/home")),
+                           answer);
     TDm dm;
     EXPECT_FALSE(StartMainWindow(dm));
   }
