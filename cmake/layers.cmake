@@ -3,11 +3,12 @@
 # through another; never one above, nor one beside it: the grid is built on the foundation and the
 # data layer only, not on the runtime, the sites or the engine.
 #
-# Inside the grid: the base controls; the in-memory table and the grouping model; the data grid's
-# core with the pieces it owns and draws (filter row, search panel, navigator, scroll bars, row
-# and detail panels), which still include each other and so share one layer; the lookup grid and
-# the export and clipboard unit on the core, beside each other; and on top the data grid
-# assembled (grid/data itself), which answers the core's hooks with those two.
+# Inside the grid: the base controls, and beside them the in-memory table, which no grid part
+# needs; the grouping model on the base controls; the data grid's core with the pieces it owns
+# and draws (filter row, search panel, navigator, scroll bars, row and detail panels), which still
+# include each other and so share one layer; the lookup grid and the export and clipboard unit on
+# the core, beside each other; on top the data grid assembled (grid/data itself), which answers
+# the core's hooks with those two.
 #
 # A layer: its name, its folders (a path takes the layer of its longest matching folder), the
 # layers it uses.
@@ -25,10 +26,10 @@ set(velmora_layers
   "gridbase|grid/base|data"
   "memtable|grid/data/memtable|data"
   "grouping|grid/data/grouping|gridbase"
-  "gridcore|grid/data/grid,grid/data/tools,grid/data/panels|gridbase,memtable,grouping"
+  "gridcore|grid/data/grid,grid/data/tools,grid/data/panels|gridbase,grouping"
   "lookup|grid/data/lookup|gridcore"
   "export|grid/data/export|gridcore"
-  "grid|grid/data,grid|lookup,export"
+  "grid|grid/data,grid|lookup,export,memtable"
   "ui|ui|runs,grid"
   "app|app|ui")
 
