@@ -44,6 +44,10 @@ header_in(sites sites_header)
 header_in(runtime/worker runtime_header)
 header_in(data data_header)
 header_in(grid/base/grid grid_header)
+header_in(grid/data/grid grid_core_header)
+header_in(grid/data/lookup lookup_header)
+header_in(grid/data/export export_header)
+header_in(grid/data/memtable memtable_header)
 get_filename_component(grid_header_name ${grid_header} NAME)
 
 # Each planted file with the include it holds; the allowed ones must pass unreported.
@@ -55,11 +59,18 @@ set(planted
   "data/planted_unit.cc|#include \"${runtime_header}\""
   "grid/planted_engine.cpp|#include \"${runs_header}\""
   "grid/planted_sites.h|#include <${sites_header}>"
+  "grid/data/grid/planted_lookup.cpp|#include \"${lookup_header}\""
+  "grid/data/export/planted_beside.cpp|#include <${lookup_header}>"
+  "grid/data/grouping/planted_core.h|#include \"../../../${grid_core_header}\""
+  "grid/base/planted_memtable.cpp|#include \"${memtable_header}\""
   "tests/grid/planted_test.cpp|#include \"${runtime_header}\""
   "tests/support/planted_support.h|#include \"${data_header}\"")
 set(allowed
   "grid/base/grid/planted_neighbour.cpp|#include \"${grid_header_name}\""
   "grid/planted_data.cpp|#include <${data_header}>"
+  "grid/data/planted_assembly.cpp|#include \"${lookup_header}\"\n#include \"${export_header}\""
+  "grid/data/lookup/planted_core.cpp|#include \"${grid_core_header}\""
+  "tests/grid/base/planted_memtable_test.cpp|#include \"${memtable_header}\""
   "ui/planted_both.cpp|#include \"${runs_header}\"\n#include \"${grid_header}\""
   "engine/steps/planted_below.cpp|#include \"../../${sites_header}\"")
 foreach(entry IN LISTS planted allowed)

@@ -3,6 +3,13 @@
 # through another; never one above, nor one beside it: the grid is built on the foundation and the
 # data layer only, not on the runtime, the sites or the engine.
 #
+# Inside the grid: the base controls, and beside them the in-memory table, which no grid part
+# needs; the grouping model on the base controls; the data grid's core with the pieces it owns
+# and draws (filter row, search panel, navigator, scroll bars, row and detail panels), which still
+# include each other and so share one layer; the lookup grid and the export and clipboard unit on
+# the core, beside each other; on top the data grid assembled (grid/data itself), which answers
+# the core's hooks with those two.
+#
 # A layer: its name, its folders (a path takes the layer of its longest matching folder), the
 # layers it uses.
 set(velmora_layers
@@ -16,7 +23,13 @@ set(velmora_layers
   "package|engine/package|sites"
   "steps|engine/steps|package"
   "runs|engine/runs,engine|steps"
-  "grid|grid|data"
+  "gridbase|grid/base|data"
+  "memtable|grid/data/memtable|data"
+  "grouping|grid/data/grouping|gridbase"
+  "gridcore|grid/data/grid,grid/data/tools,grid/data/panels|gridbase,grouping"
+  "lookup|grid/data/lookup|gridcore"
+  "export|grid/data/export|gridcore"
+  "grid|grid/data,grid|lookup,export,memtable"
   "ui|ui|runs,grid"
   "app|app|ui")
 
@@ -62,6 +75,12 @@ function(velmora_layer_of path out)
   endif()
   if(path MATCHES "^tests/support/")
     set(${out} support PARENT_SCOPE)
+    return()
+  endif()
+  # The grid's tests drive the grid assembled, whichever of its parts they are about (the base
+  # controls' tests fill them from the in-memory table).
+  if(path MATCHES "^tests/grid/")
+    set(${out} grid PARENT_SCOPE)
     return()
   endif()
   string(REGEX REPLACE "^tests/" "" path "${path}")

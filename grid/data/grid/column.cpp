@@ -3,7 +3,7 @@
 
 #include "grid/data/grid/custom_db_grid.h"
 #include "grid/data/grid/db_grid_center.h"
-#include "grid/data/lookup/popup_data_grid.h"
+#include "grid/base/axis/popup_data_list.h"
 #include "grid/data/grid/grid_font_metrics.h"
 #include "grid/data/tools/st_column_filter.h"
 
@@ -180,53 +180,54 @@ namespace velmora::grid {
 
 namespace {
 
-TPopupDataGridX* DropDownListOf(TColumnX& column) { return dynamic_cast<TPopupDataGridX*>(column.GetPopupDataList()); }
+// The drop-down list is a grid of its own (the lookup grid); its events are that grid's.
+TCustomDBGridX* DropDownListOf(TColumnX& column) { return dynamic_cast<TCustomDBGridX*>(column.GetPopupDataList()); }
 
 }  // namespace
 
 TColumnX::DropDownCheckButtonEventX TColumnX::OnDropDownBoxCheckButton() {
-  TPopupDataGridX* list = DropDownListOf(*this);
+  TCustomDBGridX* list = DropDownListOf(*this);
   return list ? list->OnCheckButton : DropDownCheckButtonEventX();
 }
 
 void TColumnX::SetOnDropDownBoxCheckButton(DropDownCheckButtonEventX handler) {
-  if (TPopupDataGridX* list = DropDownListOf(*this)) list->OnCheckButton = std::move(handler);
+  if (TCustomDBGridX* list = DropDownListOf(*this)) list->OnCheckButton = std::move(handler);
 }
 
 TColumnX::DropDownDrawColumnCellEventX TColumnX::OnDropDownBoxDrawColumnCell() {
-  TPopupDataGridX* list = DropDownListOf(*this);
+  TCustomDBGridX* list = DropDownListOf(*this);
   return list ? list->OnDrawColumnCell : DropDownDrawColumnCellEventX();
 }
 
 void TColumnX::SetOnDropDownBoxDrawColumnCell(DropDownDrawColumnCellEventX handler) {
-  if (TPopupDataGridX* list = DropDownListOf(*this)) list->OnDrawColumnCell = std::move(handler);
+  if (TCustomDBGridX* list = DropDownListOf(*this)) list->OnDrawColumnCell = std::move(handler);
 }
 
 TColumnX::DropDownGetCellParamsEventX TColumnX::OnDropDownBoxGetCellParams() {
-  TPopupDataGridX* list = DropDownListOf(*this);
+  TCustomDBGridX* list = DropDownListOf(*this);
   return list ? list->OnGetCellParams : DropDownGetCellParamsEventX();
 }
 
 void TColumnX::SetOnDropDownBoxGetCellParams(DropDownGetCellParamsEventX handler) {
-  if (TPopupDataGridX* list = DropDownListOf(*this)) list->OnGetCellParams = std::move(handler);
+  if (TCustomDBGridX* list = DropDownListOf(*this)) list->OnGetCellParams = std::move(handler);
 }
 
 TColumnX::DropDownTitleBtnClickEventX TColumnX::OnDropDownBoxTitleBtnClick() {
-  TPopupDataGridX* list = DropDownListOf(*this);
+  TCustomDBGridX* list = DropDownListOf(*this);
   return list ? list->OnTitleBtnClick : DropDownTitleBtnClickEventX();
 }
 
 void TColumnX::SetOnDropDownBoxTitleBtnClick(DropDownTitleBtnClickEventX handler) {
-  if (TPopupDataGridX* list = DropDownListOf(*this)) list->OnTitleBtnClick = std::move(handler);
+  if (TCustomDBGridX* list = DropDownListOf(*this)) list->OnTitleBtnClick = std::move(handler);
 }
 
 TColumnX::DropDownSortMarkingChangedEventX TColumnX::OnDropDownBoxSortMarkingChanged() {
-  TPopupDataGridX* list = DropDownListOf(*this);
+  TCustomDBGridX* list = DropDownListOf(*this);
   return list ? list->OnSortMarkingChanged : DropDownSortMarkingChangedEventX();
 }
 
 void TColumnX::SetOnDropDownBoxSortMarkingChanged(DropDownSortMarkingChangedEventX handler) {
-  if (TPopupDataGridX* list = DropDownListOf(*this)) list->OnSortMarkingChanged = std::move(handler);
+  if (TCustomDBGridX* list = DropDownListOf(*this)) list->OnSortMarkingChanged = std::move(handler);
 }
 
 void TColumnX::ApplyDropDownListFilter(DataSet* listDataSet, const QString& listFieldName, const QString& text,

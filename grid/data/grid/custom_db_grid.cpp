@@ -10,9 +10,9 @@
 #include "grid/data/grid/grid_data_link.h"
 #include "grid/data/grid/grid_font_metrics.h"
 #include "grid/data/grid/grid_line_params.h"
+#include "grid/data/grid/grid_parts.h"
 #include "grid/data/grid/grid_sum_list.h"
 #include "grid/data/grid/record_window_math.h"
-#include "grid/data/lookup/popup_data_grid.h"
 #include "grid/data/panels/grid_empty_data_info.h"
 #include "grid/data/panels/grid_row_panel.h"
 #include "grid/data/panels/indicator_title.h"
@@ -47,7 +47,7 @@ DataSet* TBookmarkListX::GetDataSet() const { return grid_ ? grid_->DataLinkX().
 TCustomDBGridX::TCustomDBGridX(QWidget* parent) : TCustomDBAxisGridX(parent) {
   // The selection cursors come once per process; a missing one stops the first grid.
   LoadGridCursorsX();
-  RegisterLookupGridsX();
+  RegisterGridLookupListsX();
   SetCenter(TDBGridXCenter::Global());
   style_ = GetDefaultDBGridXStyle();
   style_->AddGrid(this);

@@ -2,10 +2,10 @@
 // current one first; the containers' notifications turn an emptied kind back into none.
 #include "grid/data/grid/db_grid_selection.h"
 
-#include "grid/data/export/grid_clipboard.h"
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/custom_db_grid.h"
+#include "grid/data/grid/grid_parts.h"
 
 #include "grid/base/grid/grid_layout.h"
 #include "grid/base/tools/value_helpers.h"
@@ -429,7 +429,7 @@ void TDBGridXSelection::Assign(const TDBGridXSelection& source) {
 // ---- clipboard entry points and the confirmation --------------------------------------------------
 
 TDBGridXClipboardOps& GridClipboardOps() {
-  static TDBGridXClipboardOps ops = DefaultGridClipboardOps();
+  static TDBGridXClipboardOps ops = GridPartsClipboardOpsX();
   return ops;
 }
 
