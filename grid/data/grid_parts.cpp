@@ -1,5 +1,5 @@
 // The data grid assembled: the core's hooks answered by the parts built on it.
-#include "grid/data/grid/grid_parts.h"
+#include "grid/data/grid/grid_part_hooks.h"
 
 #include "grid/data/grid/custom_db_grid.h"
 

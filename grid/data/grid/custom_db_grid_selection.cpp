@@ -4,7 +4,7 @@
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/custom_db_grid.h"
 #include "grid/data/grid/db_grid_selection.h"
-#include "grid/data/grid/grid_parts.h"
+#include "grid/data/grid/grid_part_hooks.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "grid/data/grid/custom_db_grid.h"
 
 #include "grid/data/grid/grid_bitmaps.h"
-#include "grid/data/grid/grid_parts.h"
+#include "grid/data/grid/grid_part_hooks.h"
 #include "grid/data/grid/inc_search_paint.h"
 
 #include "grid/base/axis/axis_cell_paint.h"
