@@ -259,10 +259,18 @@ Spent ItemRun(int port, const QStringList& links, int workers, const QString& fo
   return whole ? clock.Read() : failed;
 }
 
-Spent TimedPlainFetch(int port, const QStringList& urls, int threads, bool closeEach) {
+// The plain fetch of every address, rounds times over, as the time of one round: a single round
+// of the kept connections lasts a few tens of milliseconds, in which the threads' start and the
+// first connections would count as much as the fetching.
+Spent TimedPlainFetch(int port, const QStringList& urls, int threads, bool closeEach, int rounds) {
   const SpentClock clock(port);
-  PlainFetch(urls, threads, closeEach);
-  return clock.Read();
+  for (int round = 0; round < rounds; ++round) PlainFetch(urls, threads, closeEach);
+  Spent spent = clock.Read();
+  spent.wall /= rounds;
+  spent.cpu /= rounds;
+  spent.served.requests /= rounds;
+  spent.served.bytes /= rounds;
+  return spent;
 }
 
 void Add(Spent& sum, const Spent& part) {
@@ -296,8 +304,8 @@ void BM_ItemRunVsPlainFetch(benchmark::State& state) {
   for (auto _ : state) {
     for (int workers : counts) {
       QTemporaryDir folder;
-      const Spent fetched = TimedPlainFetch(site.Port(), fetches, workers, false);
-      const Spent closed = TimedPlainFetch(site.Port(), fetches, workers, true);
+      const Spent fetched = TimedPlainFetch(site.Port(), fetches, workers, false, 5);
+      const Spent closed = TimedPlainFetch(site.Port(), fetches, workers, true, 1);
       const Spent ran = ItemRun(site.Port(), links, workers, folder.path());
       if (ran.wall < 0) {
         state.SkipWithError("the item run did not write every item");
