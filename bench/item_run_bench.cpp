@@ -1,7 +1,9 @@
 // The item run over 200 items on 127.0.0.1 (pages of 300 KiB, three pictures and a description
 // picture each, a real item database and package file) beside a plain libcurl fetch of the same
 // addresses with the same thread count, one handle per thread that keeps its connection: the
-// best a plain program does. The server is a program of its own, so neither its CPU time nor its
+// best a plain program does. The run closes its connection after every fetch, so the same plain
+// fetch closing its connection after every request is measured too: the most a run that closes
+// can reach. The server is a program of its own, so neither its CPU time nor its
 // memory counts for the side it serves. Speed and CPU time per item, as absolute figures and as
 // ratios to the plain fetch, at 1, 4 and 8 threads; the gain from 4 to 8 of both; the requests
 // and bytes per item of both, which must match; and the peak memory of a run of 500 items and of
@@ -123,8 +125,9 @@ size_t Keep(char* data, size_t size, size_t count, void* target) {
   return size * count;
 }
 
-// Every address once, spread over threads; each thread reuses one handle and its connection.
-void PlainFetch(const QStringList& urls, int threads) {
+// Every address once, spread over threads; each thread reuses one handle, and its connection
+// unless closeEach.
+void PlainFetch(const QStringList& urls, int threads, bool closeEach) {
   std::vector<QByteArray> addresses;
   for (const QString& url : urls) addresses.push_back(url.toUtf8());
   std::atomic<size_t> next{0};
@@ -133,6 +136,7 @@ void PlainFetch(const QStringList& urls, int threads) {
     pool.emplace_back([&] {
       CURL* curl = curl_easy_init();
       curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Discard);
+      curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, closeEach ? 1L : 0L);
       for (size_t i = next++; i < addresses.size(); i = next++) {
         curl_easy_setopt(curl, CURLOPT_URL, addresses[i].constData());
         curl_easy_perform(curl);
@@ -255,10 +259,18 @@ Spent ItemRun(int port, const QStringList& links, int workers, const QString& fo
   return whole ? clock.Read() : failed;
 }
 
-Spent TimedPlainFetch(int port, const QStringList& urls, int threads) {
+// The plain fetch of every address, rounds times over, as the time of one round: a single round
+// of the kept connections lasts a few tens of milliseconds, in which the threads' start and the
+// first connections would count as much as the fetching.
+Spent TimedPlainFetch(int port, const QStringList& urls, int threads, bool closeEach, int rounds) {
   const SpentClock clock(port);
-  PlainFetch(urls, threads);
-  return clock.Read();
+  for (int round = 0; round < rounds; ++round) PlainFetch(urls, threads, closeEach);
+  Spent spent = clock.Read();
+  spent.wall /= rounds;
+  spent.cpu /= rounds;
+  spent.served.requests /= rounds;
+  spent.served.bytes /= rounds;
+  return spent;
 }
 
 void Add(Spent& sum, const Spent& part) {
@@ -274,8 +286,10 @@ void Add(Spent& sum, const Spent& part) {
 // of the plain fetch, and speedTn the first over the second (1 = as fast as the plain fetch);
 // cpuMsRunTn and cpuMsRawTn, the CPU time per item of each side, and cpuTn the first over the
 // second; requestsPerItemRunTn and requestsPerItemRawTn, kibPerItemRunTn and kibPerItemRawTn as
-// the server counted them, to show both fetch the same. workers8over4 is the run's speed at 8
-// workers over its speed at 4, raw8over4 the same of the plain fetch.
+// the server counted them, to show both fetch the same. The same of the plain fetch that closes
+// every connection: itemsPerSecCloseTn, cpuMsCloseTn, speedCloseTn and cpuCloseTn (the run over
+// it). workers8over4 is the run's speed at 8 workers over its speed at 4, raw8over4 the same of
+// the plain fetch.
 void BM_ItemRunVsPlainFetch(benchmark::State& state) {
   static Site& site = StartedSite(kItems, 300);
   if (!site.Up()) {
@@ -286,11 +300,12 @@ void BM_ItemRunVsPlainFetch(benchmark::State& state) {
   const QStringList links = site.Links(kItems);
   const QStringList fetches = site.Fetches();
   const int counts[] = {1, 4, 8};
-  std::map<int, Spent> run, plain;
+  std::map<int, Spent> run, plain, closing;
   for (auto _ : state) {
     for (int workers : counts) {
       QTemporaryDir folder;
-      const Spent fetched = TimedPlainFetch(site.Port(), fetches, workers);
+      const Spent fetched = TimedPlainFetch(site.Port(), fetches, workers, false, 5);
+      const Spent closed = TimedPlainFetch(site.Port(), fetches, workers, true, 1);
       const Spent ran = ItemRun(site.Port(), links, workers, folder.path());
       if (ran.wall < 0) {
         state.SkipWithError("the item run did not write every item");
@@ -298,6 +313,7 @@ void BM_ItemRunVsPlainFetch(benchmark::State& state) {
       }
       Add(run[workers], ran);
       Add(plain[workers], fetched);
+      Add(closing[workers], closed);
     }
   }
   const double items = double(state.iterations()) * kItems;
@@ -313,6 +329,10 @@ void BM_ItemRunVsPlainFetch(benchmark::State& state) {
     state.counters["requestsPerItemRawT" + n] = plain[workers].served.requests / items;
     state.counters["kibPerItemRunT" + n] = run[workers].served.bytes / 1024 / items;
     state.counters["kibPerItemRawT" + n] = plain[workers].served.bytes / 1024 / items;
+    state.counters["itemsPerSecCloseT" + n] = items / closing[workers].wall;
+    state.counters["cpuMsCloseT" + n] = closing[workers].cpu * 1000 / items;
+    state.counters["speedCloseT" + n] = closing[workers].wall / run[workers].wall;
+    state.counters["cpuCloseT" + n] = run[workers].cpu / closing[workers].cpu;
   }
   state.counters["workers8over4"] = run[4].wall / run[8].wall;
   state.counters["raw8over4"] = plain[4].wall / plain[8].wall;

@@ -71,15 +71,20 @@ int ImageFormatOfStream(QIODevice& stream) {
   return ImageFormatOfBytes(stream.read(2));
 }
 
-bool IsImageFile(const QString& fileName, QString& error) {
-  error.clear();
-  QByteArray head;
-  if (!ReadHead(fileName, head, &error)) return false;
+namespace {
+bool IsImageHead(const QByteArray& head, QString& error) {
   if (head.size() < 2) {
     error = QStringLiteral("不是图片文件，无法检查图片格式");
     return false;
   }
   return ImageFormatOfBytes(head) != ImageUnknown || head == "II";
+}
+}  // namespace
+
+bool IsImageFile(const QString& fileName, QString& error) {
+  error.clear();
+  QByteArray head;
+  return ReadHead(fileName, head, &error) && IsImageHead(head, error);
 }
 
 bool HasImageExt(quint32 typeSet, const QString& ext) {
@@ -109,6 +114,15 @@ bool FixImageExtension(QString& path, QString& otherPath, QString& error, const 
 bool FixImageExtByContent(QString& path, QString& otherPath, QString& error) {
   error.clear();
   const int type = ImageFormatOfFile(path);
+  if (type == ImageUnknown) return true;
+  return FixImageExtension(path, otherPath, error, ImageTypeExtension(type));
+}
+
+bool CheckImageAndFixExt(QString& path, QString& otherPath, QString& error) {
+  error.clear();
+  QByteArray head;
+  if (!ReadHead(path, head, &error) || !IsImageHead(head, error)) return false;
+  const int type = ImageFormatOfBytes(head);
   if (type == ImageUnknown) return true;
   return FixImageExtension(path, otherPath, error, ImageTypeExtension(type));
 }

@@ -45,6 +45,8 @@ bool FixImageExtension(QString& path, QString& otherPath, QString& error, const 
 // FixImageExtension to the extension of the sniffed type; true without change for an unknown
 // type.
 bool FixImageExtByContent(QString& path, QString& otherPath, QString& error);
+// IsImageFile, then FixImageExtByContent, from one read of the file's first bytes.
+bool CheckImageAndFixExt(QString& path, QString& otherPath, QString& error);
 
 // The factor that brings width and height into [minWidth, maxWidth] and [minHeight,
 // maxHeight] together: 1 when the image fits, 0 when no single factor does or a side is not

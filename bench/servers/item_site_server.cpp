@@ -12,6 +12,8 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 #include <atomic>
 #include <cstdio>
 #include <string>
@@ -70,8 +72,16 @@ int main(int argc, char** argv) {
   server.set_keep_alive_max_count(1000000);
   server.set_keep_alive_timeout(60);
   server.set_tcp_nodelay(true);
+  // The library listens with a backlog of 5: eight clients connecting at once overflow it, and
+  // a dropped connection attempt waits a whole second for its retry. A second listen() on the
+  // bound socket widens the queue.
+  int listening = -1;
+  server.set_socket_options([&listening](socket_t sock) {
+    httplib::default_socket_options(sock);
+    listening = sock;
+  });
   const int port = server.bind_to_any_port("127.0.0.1");
-  if (port <= 0) return 1;
+  if (port <= 0 || listening < 0 || ::listen(listening, SOMAXCONN) != 0) return 1;
   const auto site = velmora::MakeSite(std::atoi(argv[1]), std::atoi(argv[2]), port);
   std::atomic<long long> requests{0}, bytes{0};
   server.set_pre_routing_handler([&](const httplib::Request& in, httplib::Response& out) {

@@ -299,8 +299,7 @@ bool DownloadDescImageFile(HttpClient& client, const QString& address, QString& 
   if (url.startsWith(QLatin1String("https://"))) url.replace(0, 8, QStringLiteral("http://"));
   if (!DownloadFileEncodedUrl(url, path, client, errorText, -1)) return false;
   if (!repairSuffix) return true;
-  if (!IsImageFile(path, errorText)) return false;
-  return FixImageExtByContent(path, link, errorText);
+  return CheckImageAndFixExt(path, link, errorText);
 }
 
 bool CheckImageFileSize(const QString& path, bool on, QString& errorText, float greatestKb,

@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace velmora {
@@ -98,6 +99,38 @@ TEST_F(ImageFilesTest, FixImageExtByContent) {
   EXPECT_TRUE(FixImageExtByContent(noExt, noExtOther, error));
   EXPECT_EQ(noExt, dir_.filePath(u"d.png"_qs));
   EXPECT_EQ(noExtOther, u"http://img.example/d.png"_qs);
+}
+
+// The one-read check answers as the two checks it stands for, one after the other, on files of
+// every kind: the result, the error, both names and the file on disk.
+TEST_F(ImageFilesTest, CheckImageAndFixExtAnswersAsTheTwoChecks) {
+  struct Case {
+    const char* name;
+    QByteArray bytes;  // null: no file
+  } cases[] = {
+      {"a.gif", QByteArray("\xFF\xD8 jpeg")}, {"b.JPG", QByteArray("\xFF\xD8 jpeg")},
+      {"c", QByteArray("\x89PNG")},            {"d.tif", QByteArray("II*\0", 4)},
+      {"e.jpg", QByteArray("<html>")},         {"f.jpg", QByteArray("\xFF")},
+      {"g.jpg", QByteArray()},
+  };
+  for (const auto& c : cases) {
+    const QString name = QString::fromLatin1(c.name);
+    QString expectedPath, expectedOther = u"http://img.example/"_qs + name, expectedError;
+    {
+      QTemporaryDir twoReads;
+      expectedPath = twoReads.filePath(name);
+      if (!c.bytes.isNull()) WriteBytes(expectedPath, c.bytes);
+      bool expected = IsImageFile(expectedPath, expectedError);
+      if (expected) expected = FixImageExtByContent(expectedPath, expectedOther, expectedError);
+      QString path = dir_.filePath(name), other = u"http://img.example/"_qs + name, error;
+      if (!c.bytes.isNull()) WriteBytes(path, c.bytes);
+      EXPECT_EQ(CheckImageAndFixExt(path, other, error), expected) << c.name;
+      EXPECT_EQ(error, expectedError) << c.name;
+      EXPECT_EQ(QFileInfo(path).fileName(), QFileInfo(expectedPath).fileName()) << c.name;
+      EXPECT_EQ(other, expectedOther) << c.name;
+      EXPECT_EQ(QFile::exists(path), !c.bytes.isNull()) << c.name;
+    }
+  }
 }
 
 TEST_F(ImageFilesTest, FixImageExtensionReplacesAndReportsFailures) {
