@@ -48,7 +48,10 @@ header_in(grid/data/grid grid_core_header)
 header_in(grid/data/lookup lookup_header)
 header_in(grid/data/export export_header)
 header_in(grid/data/memtable memtable_header)
+header_in(grid/data/panels panels_header)
+header_in(grid/data/tools tools_header)
 get_filename_component(grid_header_name ${grid_header} NAME)
+get_filename_component(panels_header_name ${panels_header} NAME)
 
 # Each planted file with the include it holds; the allowed ones must pass unreported.
 set(planted
@@ -61,6 +64,10 @@ set(planted
   "grid/planted_sites.h|#include <${sites_header}>"
   "grid/data/grid/planted_lookup.cpp|#include \"${lookup_header}\""
   "grid/data/export/planted_beside.cpp|#include <${lookup_header}>"
+  "grid/data/grid/planted_panel.cpp|#include \"${panels_header}\""
+  "grid/data/lookup/planted_panel.h|#include \"../panels/${panels_header_name}\""
+  "grid/data/grid/planted_tool.h|#include <${tools_header}>"
+  "grid/data/panels/planted_tool.cpp|#include \"${tools_header}\""
   "grid/data/grouping/planted_core.h|#include \"../../../${grid_core_header}\""
   "grid/base/planted_memtable.cpp|#include \"${memtable_header}\""
   "tests/grid/planted_test.cpp|#include \"${runtime_header}\""
@@ -70,6 +77,9 @@ set(allowed
   "grid/planted_data.cpp|#include <${data_header}>"
   "grid/data/planted_assembly.cpp|#include \"${lookup_header}\"\n#include \"${export_header}\""
   "grid/data/lookup/planted_core.cpp|#include \"${grid_core_header}\""
+  "grid/data/panels/planted_core.cpp|#include \"${grid_core_header}\""
+  "grid/data/tools/planted_core.cpp|#include \"${grid_core_header}\""
+  "grid/data/planted_panels.cpp|#include \"${panels_header}\"\n#include \"${tools_header}\""
   "tests/grid/base/planted_memtable_test.cpp|#include \"${memtable_header}\""
   "ui/planted_both.cpp|#include \"${runs_header}\"\n#include \"${grid_header}\""
   "engine/steps/planted_below.cpp|#include \"../../${sites_header}\"")

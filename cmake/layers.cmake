@@ -4,11 +4,12 @@
 # data layer only, not on the runtime, the sites or the engine.
 #
 # Inside the grid: the base controls, and beside them the in-memory table, which no grid part
-# needs; the grouping model on the base controls; the data grid's core with the pieces it owns
-# and draws (filter row, search panel, navigator, scroll bars, row and detail panels), which still
-# include each other and so share one layer; the lookup grid and the export and clipboard unit on
-# the core, beside each other; on top the data grid assembled (grid/data itself), which answers
-# the core's hooks with those two.
+# needs; the grouping model on the base controls; the data grid's core on it; on the core, beside
+# each other: the tools it owns and draws (filter row, search panel, navigator, scroll bars), the
+# panels (row and detail panels, indicator title, empty-data notice), the lookup grid, and the
+# export and clipboard unit. The core knows the tools and panels only through the parts it
+# declares for them (grid/data/grid/tool_parts.h, panel_parts.h); on top the data grid assembled
+# (grid/data itself) makes them and answers the core's hooks with all four.
 #
 # A layer: its name, its folders (a path takes the layer of its longest matching folder), the
 # layers it uses.
@@ -26,10 +27,12 @@ set(velmora_layers
   "gridbase|grid/base|data"
   "memtable|grid/data/memtable|data"
   "grouping|grid/data/grouping|gridbase"
-  "gridcore|grid/data/grid,grid/data/tools,grid/data/panels|gridbase,grouping"
+  "gridcore|grid/data/grid|gridbase,grouping"
+  "tools|grid/data/tools|gridcore"
+  "panels|grid/data/panels|gridcore"
   "lookup|grid/data/lookup|gridcore"
   "export|grid/data/export|gridcore"
-  "grid|grid/data,grid|lookup,export,memtable"
+  "grid|grid/data,grid|tools,panels,lookup,export,memtable"
   "ui|ui|runs,grid"
   "app|app|ui")
 

@@ -1,13 +1,79 @@
 // The data grid assembled: the core's hooks answered by the parts built on it.
-#include "grid/data/grid/grid_parts.h"
+#include "grid/data/grid/grid_part_hooks.h"
+
+#include "grid/data/grid/custom_db_grid.h"
 
 #include "grid/data/export/grid_clipboard.h"
 #include "grid/data/lookup/popup_data_grid.h"
+#include "grid/data/panels/grid_empty_data_info.h"
+#include "grid/data/panels/grid_row_panel.h"
+#include "grid/data/panels/indicator_title.h"
+#include "grid/data/panels/row_detail_panel.h"
+#include "grid/data/tools/db_grid_scroll_bar.h"
+#include "grid/data/tools/grid_tool_res.h"
+#include "grid/data/tools/scroll_bar_panel.h"
+#include "grid/data/tools/search_panel.h"
+#include "grid/data/tools/size_grip_panel.h"
+#include "grid/data/tools/st_grid_filter.h"
 
 namespace velmora::grid {
 
 void RegisterGridLookupListsX() { RegisterLookupGridsX(); }
 
 TDBGridXClipboardOps GridPartsClipboardOpsX() { return DefaultGridClipboardOps(); }
+
+std::unique_ptr<TRowPanelPartX> CreateGridRowPanelX(TCustomDBGridX* grid) {
+  return std::make_unique<TGridRowPanelX>(grid);
+}
+std::unique_ptr<TIndicatorTitlePartX> CreateGridIndicatorTitleX(TCustomDBGridX* grid) {
+  return std::make_unique<TDBGridXIndicatorTitle>(grid);
+}
+std::unique_ptr<TRowDetailPartX> CreateGridRowDetailPanelX(TCustomDBGridX* grid) {
+  return std::make_unique<TRowDetailPanelX>(grid);
+}
+std::unique_ptr<TEmptyDataInfoPartX> CreateGridEmptyDataInfoX(TCustomDBGridX* grid) {
+  return std::make_unique<TGridEmptyDataInfoX>(grid);
+}
+
+std::unique_ptr<TDBGridPartX> CreateGridScrollBarX(TCustomDBGridX* grid, bool horizontal) {
+  if (horizontal) return std::make_unique<THorzDBGridXScrollBar>(grid);
+  return std::make_unique<TVertDBGridXScrollBar>(grid);
+}
+std::unique_ptr<TFilterRowPartX> CreateGridFilterRowX(TCustomDBGridX* grid) {
+  return std::make_unique<TSTDBGridXFilter>(grid);
+}
+std::unique_ptr<TSearchPanelPartX> CreateGridSearchPanelX(TCustomDBGridX* grid) {
+  return std::make_unique<TDBGridSearchPanelX>(grid);
+}
+void CreateGridScrollBarPanelsX(TCustomDBGridX* grid) {
+  new TDBGridXScrollBarPanelControl(grid, QStringLiteral("HorzScrollBarPanelControl"), SB_HORZ);
+  new TDBGridXScrollBarPanelControl(grid, QStringLiteral("VertScrollBarPanelControl"), SB_VERT);
+  new TSizeGripPanelX(grid, QStringLiteral("CornerScrollBarPanelControl"));
+}
+
+void UpdateGridNavigatorInfoX(TCustomDBGridX& grid) {
+  if (TDBGridXScrollBarPanelControl* panel = HorzPanelControl(grid)) panel->UpdateNavigatorInfo();
+}
+
+TImageListX& GridToolGlyphsX() { return TDBGridXRes::Instance().IMList10(); }
+
+// The grid made each part here, so each part is the panel.
+TGridRowPanelX& TCustomDBGridX::RowPanel() const { return static_cast<TGridRowPanelX&>(*rowPanel_); }
+TDBGridXIndicatorTitle& TCustomDBGridX::IndicatorTitle() const {
+  return static_cast<TDBGridXIndicatorTitle&>(*indicatorTitle_);
+}
+TRowDetailPanelX& TCustomDBGridX::RowDetailPanel() const { return static_cast<TRowDetailPanelX&>(*rowDetailPanel_); }
+TGridEmptyDataInfoX& TCustomDBGridX::EmptyDataInfo() const {
+  return static_cast<TGridEmptyDataInfoX&>(*emptyDataInfo_);
+}
+// A descendant's CreateScrollBar answers a descendant of the same class.
+THorzDBGridXScrollBar& TCustomDBGridX::HorzScrollBar() const {
+  return static_cast<THorzDBGridXScrollBar&>(*horzScrollBar_);
+}
+TVertDBGridXScrollBar& TCustomDBGridX::VertScrollBar() const {
+  return static_cast<TVertDBGridXScrollBar&>(*vertScrollBar_);
+}
+TSTDBGridXFilter& TCustomDBGridX::STFilter() const { return static_cast<TSTDBGridXFilter&>(*stFilter_); }
+TDBGridSearchPanelX& TCustomDBGridX::SearchPanel() const { return static_cast<TDBGridSearchPanelX&>(*searchPanel_); }
 
 }  // namespace velmora::grid

@@ -5,7 +5,7 @@
 #include "grid/data/grid/db_grid_center.h"
 #include "grid/base/axis/popup_data_list.h"
 #include "grid/data/grid/grid_font_metrics.h"
-#include "grid/data/tools/st_column_filter.h"
+#include "grid/data/grid/st_column_filter.h"
 
 #include "data/field.h"
 

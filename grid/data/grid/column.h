@@ -7,7 +7,7 @@
 #include "grid/data/grid/column_footers.h"
 #include "grid/data/grid/column_title.h"
 #include "grid/data/grid/data_hint_params.h"
-#include "grid/data/panels/row_panel_layout.h"
+#include "grid/data/grid/row_panel_layout.h"
 
 #include "grid/base/axis/axis_bar.h"
 

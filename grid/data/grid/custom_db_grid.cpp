@@ -10,18 +10,9 @@
 #include "grid/data/grid/grid_data_link.h"
 #include "grid/data/grid/grid_font_metrics.h"
 #include "grid/data/grid/grid_line_params.h"
-#include "grid/data/grid/grid_parts.h"
+#include "grid/data/grid/grid_part_hooks.h"
 #include "grid/data/grid/grid_sum_list.h"
 #include "grid/data/grid/record_window_math.h"
-#include "grid/data/panels/grid_empty_data_info.h"
-#include "grid/data/panels/grid_row_panel.h"
-#include "grid/data/panels/indicator_title.h"
-#include "grid/data/panels/row_detail_panel.h"
-#include "grid/data/tools/db_grid_scroll_bar.h"
-#include "grid/data/tools/scroll_bar_panel.h"
-#include "grid/data/tools/search_panel.h"
-#include "grid/data/tools/size_grip_panel.h"
-#include "grid/data/tools/st_grid_filter.h"
 
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/form_data.h"
@@ -51,7 +42,7 @@ TCustomDBGridX::TCustomDBGridX(QWidget* parent) : TCustomDBAxisGridX(parent) {
   SetCenter(TDBGridXCenter::Global());
   style_ = GetDefaultDBGridXStyle();
   style_->AddGrid(this);
-  rowPanel_ = std::make_unique<TGridRowPanelX>(this);
+  rowPanel_ = CreateGridRowPanelX(this);
   using ChangeX = TDBGridAreaParamsX::ChangeX;
   titleParams_ = std::make_unique<TDBGridTitleParamsX>([this](ChangeX kind) {
     if (!(options_ & dgTitles)) return;
@@ -87,22 +78,20 @@ TCustomDBGridX::TCustomDBGridX(QWidget* parent) : TCustomDBAxisGridX(parent) {
   sumList_->OnAfterRecalcAll = [this](TDBSumListProducer*) {
     if (OnSumListAfterRecalcAll) OnSumListAfterRecalcAll(sumList_.get());
   };
-  horzScrollBar_.reset(static_cast<THorzDBGridXScrollBar*>(CreateScrollBar(true).release()));
-  vertScrollBar_.reset(static_cast<TVertDBGridXScrollBar*>(CreateScrollBar(false).release()));
+  horzScrollBar_ = CreateScrollBar(true);
+  vertScrollBar_ = CreateScrollBar(false);
   selection_ = std::make_unique<TDBGridXSelection>(this);
   savedSelection_ = std::make_unique<TDBGridXSelection>(nullptr);
   groupRowParams_ = std::make_unique<TGroupRowParamsX>(this);
   groupFooterParams_ = std::make_unique<TGroupFooterParamsX>(this);
-  stFilter_ = std::make_unique<TSTDBGridXFilter>(this);
-  indicatorTitle_ = std::make_unique<TDBGridXIndicatorTitle>(this);
+  stFilter_ = CreateGridFilterRowX(this);
+  indicatorTitle_ = CreateGridIndicatorTitleX(this);
   dataGrouping_ = std::make_unique<TDBGridXDataGroupsX>(this);
-  rowDetailPanel_ = std::make_unique<TRowDetailPanelX>(this);
-  emptyDataInfo_ = std::make_unique<TGridEmptyDataInfoX>(this);
+  rowDetailPanel_ = CreateGridRowDetailPanelX(this);
+  emptyDataInfo_ = CreateGridEmptyDataInfoX(this);
   treeViewParams_ = std::make_unique<TGridTreeViewParamsX>(this);
-  searchPanel_ = std::make_unique<TDBGridSearchPanelX>(this);
-  new TDBGridXScrollBarPanelControl(this, QStringLiteral("HorzScrollBarPanelControl"), SB_HORZ);
-  new TDBGridXScrollBarPanelControl(this, QStringLiteral("VertScrollBarPanelControl"), SB_VERT);
-  new TSizeGripPanelX(this, QStringLiteral("CornerScrollBarPanelControl"));
+  searchPanel_ = CreateGridSearchPanelX(this);
+  CreateGridScrollBarPanelsX(this);
 
   // The vertical position is the dataset's: the grid shows only the record window.
   SetScrollBars(ssHorizontal);
@@ -142,8 +131,7 @@ std::unique_ptr<TGridAxisBarsX> TCustomDBGridX::CreateColumns() { return std::ma
 std::unique_ptr<TAxisGridDataLinkX> TCustomDBGridX::CreateDataLink() { return std::make_unique<TGridDataLinkX>(this); }
 
 std::unique_ptr<TDBGridPartX> TCustomDBGridX::CreateScrollBar(bool horizontal) {
-  if (horizontal) return std::make_unique<THorzDBGridXScrollBar>(this);
-  return std::make_unique<TVertDBGridXScrollBar>(this);
+  return CreateGridScrollBarX(this, horizontal);
 }
 
 std::unique_ptr<TGridLineColorsX> TCustomDBGridX::CreateGridLineColors() {

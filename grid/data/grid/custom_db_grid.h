@@ -18,6 +18,8 @@
 #include "grid/data/grid/grid_style.h"
 #include "grid/data/grid/head_tree.h"
 #include "grid/data/grid/locate_grid_text.h"
+#include "grid/data/grid/panel_parts.h"
+#include "grid/data/grid/tool_parts.h"
 #include "grid/data/grid/grid_title_params.h"
 #include "grid/data/grid/grid_tree_view_params.h"
 
@@ -109,20 +111,25 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   // are not the title's button), else the cell.
   QRect TitleLeafRect(int columnIndex, const QRect& cell) const;
   TBookmarkListX& SelectedRows() const { return *selectedRows_; }
-  TGridRowPanelX& RowPanel() const { return *rowPanel_; }
-  THorzDBGridXScrollBar& HorzScrollBar() const { return *horzScrollBar_; }
-  TVertDBGridXScrollBar& VertScrollBar() const { return *vertScrollBar_; }
   TDBGridXSelection& Selection() const { return *selection_; }
-  TSTDBGridXFilter& STFilter() const { return *stFilter_; }
-  TDBGridXIndicatorTitle& IndicatorTitle() const { return *indicatorTitle_; }
   TDBGridXDataGroupsX& DataGrouping() const { return *dataGrouping_; }
-  TRowDetailPanelX& RowDetailPanel() const { return *rowDetailPanel_; }
-  TGridEmptyDataInfoX& EmptyDataInfo() const { return *emptyDataInfo_; }
   TGridTreeViewParamsX& TreeViewParams() const { return *treeViewParams_; }
   void SetTreeViewParams(const TGridTreeViewParamsX& value);
   TDBGridBackgroundDataX& BackgroundData() const;
   void SetBackgroundData(const TDBGridBackgroundDataX& value);
-  TDBGridSearchPanelX& SearchPanel() const { return *searchPanel_; }
+  // The panels and tools as their own classes, for the grid's users; the assembly of the data
+  // grid, which makes them, answers these. The core itself works through their parts.
+  THorzDBGridXScrollBar& HorzScrollBar() const;
+  TVertDBGridXScrollBar& VertScrollBar() const;
+  TSTDBGridXFilter& STFilter() const;
+  TDBGridSearchPanelX& SearchPanel() const;
+  TGridRowPanelX& RowPanel() const;
+  TDBGridXIndicatorTitle& IndicatorTitle() const;
+  TRowDetailPanelX& RowDetailPanel() const;
+  TGridEmptyDataInfoX& EmptyDataInfo() const;
+  TRowPanelPartX& RowPanelPart() const { return *rowPanel_; }
+  TIndicatorTitlePartX& IndicatorTitlePart() const { return *indicatorTitle_; }
+  TFilterRowPartX& STFilterPart() const { return *stFilter_; }
 
   // ---- options and settings
   TDBGridOptions Options() const { return options_; }
@@ -827,25 +834,25 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   bool titleRowHot_ = false;
 
   // In the order they are made; the later units give them behaviour.
-  std::unique_ptr<TGridRowPanelX> rowPanel_;
+  std::unique_ptr<TRowPanelPartX> rowPanel_;
   std::unique_ptr<TDBGridTitleParamsX> titleParams_;
   std::unique_ptr<TDBGridIndicatorParamsX> indicatorParams_;
   std::unique_ptr<TDBGridFooterParamsX> footerParams_;
   std::unique_ptr<TBookmarkListX> selectedRows_;
   std::unique_ptr<TDBGridXSumList> sumList_;
-  std::unique_ptr<THorzDBGridXScrollBar> horzScrollBar_;
-  std::unique_ptr<TVertDBGridXScrollBar> vertScrollBar_;
+  std::unique_ptr<TDBGridPartX> horzScrollBar_;
+  std::unique_ptr<TDBGridPartX> vertScrollBar_;
   std::unique_ptr<TDBGridXSelection> selection_;
   std::unique_ptr<TDBGridXSelection> savedSelection_;
   std::unique_ptr<TGroupRowParamsX> groupRowParams_;
   std::unique_ptr<TGroupFooterParamsX> groupFooterParams_;
-  std::unique_ptr<TSTDBGridXFilter> stFilter_;
-  std::unique_ptr<TDBGridXIndicatorTitle> indicatorTitle_;
+  std::unique_ptr<TFilterRowPartX> stFilter_;
+  std::unique_ptr<TIndicatorTitlePartX> indicatorTitle_;
   std::unique_ptr<TDBGridXDataGroupsX> dataGrouping_;
-  std::unique_ptr<TRowDetailPanelX> rowDetailPanel_;
-  std::unique_ptr<TGridEmptyDataInfoX> emptyDataInfo_;
+  std::unique_ptr<TRowDetailPartX> rowDetailPanel_;
+  std::unique_ptr<TEmptyDataInfoPartX> emptyDataInfo_;
   std::unique_ptr<TGridTreeViewParamsX> treeViewParams_;
-  std::unique_ptr<TDBGridSearchPanelX> searchPanel_;
+  std::unique_ptr<TSearchPanelPartX> searchPanel_;
   TColumnsXList sortMarkedColumns_;
   TColumnsXList visibleList_;
 

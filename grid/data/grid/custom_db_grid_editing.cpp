@@ -6,7 +6,6 @@
 #include "grid/data/grid/db_grid_inplace_edit.h"
 #include "grid/data/grid/grid_data_link.h"
 
-#include "grid/data/tools/st_grid_filter.h"
 
 #include "data/dataset.h"
 #include "data/field.h"

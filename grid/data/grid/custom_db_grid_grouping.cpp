@@ -10,7 +10,6 @@
 #include "grid/data/grouping/group_data_tree.h"
 #include "grid/data/grouping/instant_read.h"
 #include "grid/base/tools/image_list.h"
-#include "grid/data/panels/row_detail_panel.h"
 
 #include "grid/base/tools/scoped_flag.h"
 

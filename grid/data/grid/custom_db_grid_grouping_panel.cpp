@@ -8,9 +8,6 @@
 #include "grid/data/grid/db_grid_grouping.h"
 #include "grid/data/grid/grid_font_metrics.h"
 #include "grid/data/grouping/grouping_cursor.h"
-#include "grid/data/panels/row_detail_panel.h"
-#include "grid/data/tools/search_panel.h"
-#include "grid/data/tools/st_grid_filter.h"
 
 #include "grid/base/axis/axis_cell_paint.h"
 #include "grid/base/grid/drag_windows.h"

@@ -6,7 +6,6 @@
 #include "grid/data/grid/grid_paint_rules.h"
 #include "grid/data/grid/head_tree.h"
 
-#include "grid/data/tools/st_grid_filter.h"
 
 #include "grid/base/axis/axis_routines.h"
 #include "grid/base/tools/button_faces.h"

@@ -1,8 +1,6 @@
 // The data grid's keyboard: the library-wide shortcuts first, then the navigation and editing
 // keys over records (not the base grid's fixed cells), with Shift extending the selection.
 #include "grid/data/grid/column.h"
-#include "grid/data/panels/grid_row_panel.h"
-#include "grid/data/panels/row_detail_panel.h"
 #include "grid/data/grid/custom_db_grid.h"
 #include "grid/data/grid/db_grid_center.h"
 #include "grid/data/grid/db_grid_grouping.h"

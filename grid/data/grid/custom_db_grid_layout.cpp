@@ -9,10 +9,6 @@
 #include "grid/data/grid/grid_font_metrics.h"
 #include "grid/data/grid/grid_sum_list.h"
 #include "grid/data/grid/record_window_math.h"
-#include "grid/data/panels/grid_empty_data_info.h"
-#include "grid/data/panels/grid_row_panel.h"
-#include "grid/data/panels/row_detail_panel.h"
-#include "grid/data/tools/st_grid_filter.h"
 
 #include "grid/base/grid/grid_support.h"
 #include "grid/base/tools/error_reporter.h"

@@ -5,7 +5,6 @@
 #include "grid/data/grid/custom_db_grid.h"
 #include "grid/data/grid/grid_paint_rules.h"
 #include "grid/data/grid/head_tree.h"
-#include "grid/data/panels/row_detail_panel.h"
 
 #include "grid/base/tools/button_faces.h"
 #include "grid/base/tools/image_list.h"
@@ -66,7 +65,7 @@ int TCustomDBGridX::DataWidthOf(TColumnX* column) {
   // detail panel's expand sign.
   if (visibleList_.Count() > 0 && visibleList_.GetColumn(0) == column) {
     width += GetTreeIndent();
-    if (rowDetailPanel_->Active()) width += TRowDetailPanelX::kSignWidth;
+    if (rowDetailPanel_->Active()) width += TRowDetailPartX::kSignWidth;
   }
   TImageListX* images = column->ImageList();
   const TColumnValueKindX kind = column->GetValueDisplayKind();

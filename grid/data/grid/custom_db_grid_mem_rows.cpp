@@ -9,9 +9,6 @@
 #include "grid/data/grid/grid_font_metrics.h"
 #include "grid/data/grid/record_fit_fonts.h"
 #include "grid/data/grouping/group_data_tree.h"
-#include "grid/data/panels/grid_row_panel.h"
-#include "grid/data/panels/row_detail_panel.h"
-#include "grid/data/tools/st_grid_filter.h"
 
 #include "grid/base/tools/scoped_flag.h"
 

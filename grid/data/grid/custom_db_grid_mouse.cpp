@@ -8,10 +8,6 @@
 #include "grid/data/grid/db_grid_center.h"
 #include "grid/data/grid/db_grid_grouping.h"
 #include "grid/data/grid/grid_data_link.h"
-#include "grid/data/panels/grid_row_panel.h"
-#include "grid/data/panels/row_detail_panel.h"
-#include "grid/data/tools/search_panel.h"
-#include "grid/data/tools/st_grid_filter.h"
 
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/graphics.h"

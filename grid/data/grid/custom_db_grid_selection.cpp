@@ -3,8 +3,8 @@
 // actions with their predicates.
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/custom_db_grid.h"
-#include "grid/data/tools/scroll_bar_panel.h"
 #include "grid/data/grid/db_grid_selection.h"
+#include "grid/data/grid/grid_part_hooks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -76,7 +76,7 @@ void TCustomDBGridX::SelectionChanged() {
   if (destroyingGrid_) return;
   // The navigator's records count and selection aggregates follow the selection.
   if (IsExtScrollBarUsed()) {
-    if (TDBGridXScrollBarPanelControl* panel = HorzPanelControl(*this)) panel->UpdateNavigatorInfo();
+    UpdateGridNavigatorInfoX(*this);
   }
   if (OnSelectionChanged) OnSelectionChanged(this);
 }

@@ -9,7 +9,6 @@
 #include "grid/data/grid/db_grid_center.h"
 #include "grid/data/grid/filter_text_builders.h"
 #include "grid/data/grid/locate_grid_text.h"
-#include "grid/data/tools/st_grid_filter.h"
 
 #include "grid/base/axis/axis_grid.h"
 #include "grid/base/tools/value_helpers.h"
@@ -276,7 +275,7 @@ void TADOCommandTextDatasetFeaturesX::ApplySorting(TCustomDBGridX* grid, DataSet
 
 void TSQLDatasetFeaturesX::ApplyFilter(TCustomDBGridX* grid, DataSet* dataSet, bool reopen) {
   if (!grid || !dataSet) return;
-  if (grid->STFilter().Local()) {
+  if (grid->STFilterPart().Local()) {
     const std::vector<TGridFilterTermX> terms = GridFilterTerms(*grid, false);
     dataSet->SetFilter(BuildFilterText(terms, NullTestsAsEquality(grid, dataSet), LocalLikeSupported, dataSet));
     dataSet->SetFiltered(true);
@@ -286,11 +285,11 @@ void TSQLDatasetFeaturesX::ApplyFilter(TCustomDBGridX* grid, DataSet* dataSet, b
 }
 
 bool TADOSQLDatasetFeaturesX::NullTestsAsEquality(TCustomDBGridX* grid, DataSet*) {
-  return grid && grid->STFilter().Local();
+  return grid && grid->STFilterPart().Local();
 }
 
 bool TADOCommandTextDatasetFeaturesX::NullTestsAsEquality(TCustomDBGridX* grid, DataSet*) {
-  return grid && grid->STFilter().Local();
+  return grid && grid->STFilterPart().Local();
 }
 
 // ---- registry -------------------------------------------------------------------------------------

@@ -4,9 +4,7 @@
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/custom_db_grid.h"
-#include "grid/data/panels/indicator_title.h"
-#include "grid/data/tools/st_column_filter.h"
-#include "grid/data/tools/st_grid_filter.h"
+#include "grid/data/grid/st_column_filter.h"
 
 #include "grid/base/axis/lookup_data.h"
 #include "grid/base/tools/error_reporter.h"
@@ -266,7 +264,7 @@ void ToggleColumnVisible(TCustomDBGridX* grid, TColumnX* column) {
   }
   const bool editing = grid->EditorMode();
   if (editing) grid->HideEditor();
-  else grid->STFilter().HideFilterEdit();
+  else grid->STFilterPart().HideFilterEdit();
   column->SetVisible(!column->Visible());
   if (editing) grid->ShowEditor();
 }
@@ -286,7 +284,7 @@ void TDBGridXCenter::DefaultBuildIndicatorTitleMenu(TCustomDBGridX* grid, TPopup
   shared.menu->clear();
   shared.grid = grid;
   menu = shared.menu;
-  if (grid->IndicatorTitle().UseGlobalMenu()) {
+  if (grid->IndicatorTitlePart().UseGlobalMenu()) {
     if (IndicatorTitleMenuItems & itmVisibleColumnsX) {
       if (!shared.columns) shared.columns = new QMenu(QStringLiteral("Visible columns"), shared.menu);
       QMenu* columns = shared.columns;
@@ -317,7 +315,7 @@ void TDBGridXCenter::DefaultBuildIndicatorTitleMenu(TCustomDBGridX* grid, TPopup
       shared.menu->addAction(edit.action);
     }
   }
-  if (TPopupMenuX* own = grid->IndicatorTitle().DropdownMenu()) {
+  if (TPopupMenuX* own = grid->IndicatorTitlePart().DropdownMenu()) {
     // The grid's own items join as they are: one action may sit in several menus.
     if (!shared.menu->actions().isEmpty()) shared.menu->addSeparator();
     shared.menu->addActions(own->actions());
@@ -344,7 +342,7 @@ int TDBGridXCenter::GetRecNoColumnWidth(TCustomDBGridX* grid) { return grid->Cal
 
 void TDBGridXCenter::FillSTFilterListDefaultValues(TCustomDBGridX* grid, TColumnX* column,
                                                    std::vector<TFilterListItemX>& items) {
-  grid->STFilter().FillSpecialItems(column, items);
+  grid->STFilterPart().FillSpecialItems(column, items);
 }
 
 void TDBGridXCenter::FillSTFilterListDataValues(TCustomDBGridX* grid, TColumnX* column,
@@ -357,7 +355,7 @@ void TDBGridXCenter::FillSTFilterListDataValues(TCustomDBGridX* grid, TColumnX* 
 
 void TDBGridXCenter::DefaultFillSTFilterListDataValues(TCustomDBGridX* grid, TColumnX* column,
                                                        std::vector<TFilterListItemX>& items) {
-  grid->STFilter().FillDataValues(column, items);
+  grid->STFilterPart().FillDataValues(column, items);
 }
 
 }  // namespace velmora::grid

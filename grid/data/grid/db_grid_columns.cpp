@@ -2,7 +2,6 @@
 #include "grid/data/grid/db_grid_columns.h"
 
 #include "grid/data/grid/custom_db_grid.h"
-#include "grid/data/panels/grid_row_panel.h"
 
 #include <QStringList>
 
@@ -24,7 +23,7 @@ void TDBGridColumnsX::Update(TAxisBarX* item) {
       const int width = column->Visible() ? column->GetDisplayWidth() : 0;
       if (raw < grid->ColCount()) grid->ShowColumnWidth(raw, width);
       // The bands of multi-level titles hold captions and widths: the tree is built anew.
-      if (grid->TitleParams().MultiTitle() && !grid->RowPanel().Active()) grid->LayoutChanged();
+      if (grid->TitleParams().MultiTitle() && !grid->RowPanelPart().Active()) grid->LayoutChanged();
     } else {
       grid->LayoutChanged();
     }
@@ -64,7 +63,7 @@ void TDBGridColumnsX::ClearFieldBindings() { TBaseColumnsX::ClearFieldBindings()
 namespace {
 
 bool InRowNavigation(const TCustomDBGridX* grid) {
-  return grid && grid->RowPanel().Active() && grid->RowPanel().TabNavigationType == rpntLeftToRightPriorityX;
+  return grid && grid->RowPanelPart().Active() && grid->RowPanelPart().TabNavigationType == rpntLeftToRightPriorityX;
 }
 
 bool Overlaps(const RowPanelCellX& a, const RowPanelCellX& b) {

@@ -9,7 +9,6 @@
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/mru_list.h"
 
-#include "grid/data/tools/st_grid_filter.h"
 
 #include "data/dataset.h"
 #include "data/field.h"
@@ -101,7 +100,7 @@ bool TDBGridInplaceEdit::BodyEvent(QEvent* event) {
   if (event->type() == QEvent::FocusOut) {
     GuardedCall([this, now] {
       // The title filter list stays only while the focus is the grid's own.
-      TSTDBGridXFilter& filter = grid_->STFilter();
+      TFilterRowPartX& filter = grid_->STFilterPart();
       if (filter.TitleFilterListOpen() && now != grid_) filter.CloseTitleFilterList(false);
     });
   }

@@ -9,10 +9,6 @@
 
 #include "grid/data/grid/grid_data_link.h"
 #include "grid/data/grid/inc_search_paint.h"
-#include "grid/data/tools/search_panel.h"
-#include "grid/data/panels/grid_row_panel.h"
-#include "grid/data/panels/row_detail_panel.h"
-#include "grid/data/tools/st_grid_filter.h"
 
 #include "grid/base/axis/axis_routines.h"
 #include "grid/base/tools/button_faces.h"

@@ -5,8 +5,6 @@
 #include "grid/data/grid/db_grid_center.h"
 #include "grid/data/grid/db_grid_grouping.h"
 #include "grid/data/grid/inc_search_paint.h"
-#include "grid/data/panels/indicator_title.h"
-#include "grid/data/tools/st_grid_filter.h"
 
 #include "grid/data/grid/db_sum.h"
 

@@ -5,10 +5,8 @@
 #include "grid/data/grid/custom_db_grid.h"
 
 #include "grid/data/grid/grid_bitmaps.h"
+#include "grid/data/grid/grid_part_hooks.h"
 #include "grid/data/grid/inc_search_paint.h"
-#include "grid/data/panels/indicator_title.h"
-#include "grid/data/tools/grid_tool_res.h"
-#include "grid/data/tools/st_grid_filter.h"
 
 #include "grid/base/axis/axis_cell_paint.h"
 #include "grid/base/tools/graphics.h"
@@ -159,7 +157,7 @@ void TCustomDBGridX::DrawIndicatorImage(QPainter& canvas, int kind, const QRect&
   }
   if (kind == igkEditX || kind == igkInsertX) {
     // The navigator's edit and insert glyphs.
-    TImageListX& images = TDBGridXRes::Instance().IMList10();
+    TImageListX& images = GridToolGlyphsX();
     images.Draw(canvas, g.left() + (g.width() - images.Width()) / 2, g.top() + (g.height() - images.Height()) / 2,
                 kind == igkEditX ? 6 : 4);
     return;

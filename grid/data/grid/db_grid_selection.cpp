@@ -5,7 +5,7 @@
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/custom_db_grid.h"
-#include "grid/data/grid/grid_parts.h"
+#include "grid/data/grid/grid_part_hooks.h"
 
 #include "grid/base/grid/grid_layout.h"
 #include "grid/base/tools/value_helpers.h"

@@ -20,7 +20,7 @@ constexpr double kFrameFade = 192;
 
 }  // namespace
 
-TGridEmptyDataInfoX::TGridEmptyDataInfoX(TCustomDBGridX* grid) : TDBGridPartX(grid) {
+TGridEmptyDataInfoX::TGridEmptyDataInfoX(TCustomDBGridX* grid) : TEmptyDataInfoPartX(grid) {
   font_.Font = grid->font();
   font_.Color = TColor::Rgb(0x80, 0x80, 0x80);
 }

@@ -2,7 +2,7 @@
 // as "<No Records>". Its font follows the grid's until the notice gets a font of its own.
 #pragma once
 
-#include "grid/data/grid/db_grid_parts.h"
+#include "grid/data/grid/panel_parts.h"
 
 #include "grid/base/axis/axis_types.h"
 
@@ -12,7 +12,7 @@ class QPainter;
 
 namespace velmora::grid {
 
-class TGridEmptyDataInfoX : public TDBGridPartX {
+class TGridEmptyDataInfoX : public TEmptyDataInfoPartX {
  public:
   explicit TGridEmptyDataInfoX(TCustomDBGridX* grid);
 
@@ -31,9 +31,9 @@ class TGridEmptyDataInfoX : public TDBGridPartX {
   // The own text, else "<No Records>".
   QString GetText() const;
   // Active, a text, and an open dataset without records.
-  bool IsShown() const;
+  bool IsShown() const override;
   // The text centred in the grid on a patch of the grid's colour.
-  void Paint(QPainter& canvas);
+  void Paint(QPainter& canvas) override;
   // Where Paint puts the patch, for the grid's client size.
   QRect NoticeRect() const;
 

@@ -43,7 +43,7 @@ class ScopedColumnsUpdateX {
 
 }  // namespace
 
-TGridRowPanelX::TGridRowPanelX(TCustomDBGridX* grid) : TDBGridPartX(grid) {}
+TGridRowPanelX::TGridRowPanelX(TCustomDBGridX* grid) : TRowPanelPartX(grid) {}
 
 TGridRowPanelX::~TGridRowPanelX() = default;
 

@@ -4,8 +4,7 @@
 // to another line or place by dragging its title, and sizing a cell's width or height.
 #pragma once
 
-#include "grid/data/grid/db_grid_parts.h"
-#include "grid/data/panels/row_panel_layout.h"
+#include "grid/data/grid/panel_parts.h"
 
 #include "grid/base/grid/grid_types.h"
 
@@ -18,59 +17,57 @@ namespace velmora::grid {
 
 struct TCellTypeX;
 
-enum TGridRowPanelNavKeysNavigationTypeX : quint8 { rpntRowToRowX, rpntCellToCellX };
-enum TGridRowPanelTabNavigationTypeX : quint8 { rpntUpToDownPriorityX, rpntLeftToRightPriorityX };
-
-class TGridRowPanelX : public QObject, public TDBGridPartX {
+class TGridRowPanelX : public QObject, public TRowPanelPartX {
  public:
   explicit TGridRowPanelX(TCustomDBGridX* grid);
   ~TGridRowPanelX() override;
 
-  bool Active() const { return active_; }
+  bool Active() const override { return active_; }
   // On: the first data column becomes current, then the grid lays itself out again.
   void SetActive(bool value);
-  TGridRowPanelNavKeysNavigationTypeX NavKeysNavigationType = rpntRowToRowX;
-  TGridRowPanelTabNavigationTypeX TabNavigationType = rpntUpToDownPriorityX;
   // Copies only Active.
   void Assign(const TGridRowPanelX& source) { SetActive(source.Active()); }
 
   // ---- geometry
   // Lays the columns out and writes each column's InRow geometry.
-  void LayoutRowPanelColumns();
+  void LayoutRowPanelColumns() override;
   const RowPanelLayoutX& Layout() const { return layout_; }
   int RowPanelLineHeight() const { return layout_.LineUnit; }
-  int RowPanelWidth() const { return layout_.Width; }
-  int RowPanelHeight() const { return layout_.Height; }
+  int RowPanelWidth() const override { return layout_.Width; }
+  int RowPanelHeight() const override { return layout_.Height; }
   // Fits the arrangement into a width: the columns' widths scale, then the layout runs again.
-  void ScaleRowPanelColumnWidths(int oldTotal, int newTotal);
+  void ScaleRowPanelColumnWidths(int oldTotal, int newTotal) override;
   // Rewrites the columns' order by their places (left, then top, hidden first).
   void SortColumnsByRowPanelPosition();
 
   // ---- the current column (the grid has one raw column in this mode)
-  int SelectedColumn() const { return selectedColumn_; }
-  void SetSelectedColumn(int index);
+  int SelectedColumn() const override { return selectedColumn_; }
+  void SetSelectedColumn(int index) override;
 
   // The selected column's data cell inside a data row's rectangle: where the panel editor goes.
-  QRect CellDrawRect(const TCellTypeX& type, const QRect& rect) const;
+  QRect CellDrawRect(const TCellTypeX& type, const QRect& rect) const override;
 
   // ---- hit tests in client coordinates
   // The column whose data cell (or title cell) is under a client point of that grid row.
   int RowPanelCellAt(int x, int y, bool dataGeometry);
   bool IsOverRowPanelTitle(int x, int y);
-  RowPanelSizingX CalcRowPanelSizingState(int x, int y);
+  RowPanelSizingX CalcRowPanelSizingState(int x, int y) override;
 
   // ---- painting of the one data-column cell of each row
-  void DrawRowPanelTitleCell(int col, int row, const TCellTypeX& type, TGridDrawState state, const QRect& rect);
-  void DrawRowPanelDataCell(int col, int row, const TCellTypeX& type, TGridDrawState state, const QRect& rect);
-  void DrawRowPanelFooterCell(int col, int row, const TCellTypeX& type, TGridDrawState state, const QRect& rect);
+  void DrawRowPanelTitleCell(int col, int row, const TCellTypeX& type, TGridDrawState state,
+                               const QRect& rect) override;
+  void DrawRowPanelDataCell(int col, int row, const TCellTypeX& type, TGridDrawState state,
+                              const QRect& rect) override;
+  void DrawRowPanelFooterCell(int col, int row, const TCellTypeX& type, TGridDrawState state,
+                                const QRect& rect) override;
   // The drop marker and the sizing line over the cells.
-  void PaintOverlay(QPainter& canvas);
+  void PaintOverlay(QPainter& canvas) override;
 
   // ---- mouse; each answers whether the mode took the event
-  bool MouseDown(TMouseButtonX button, int shift, int x, int y);
-  bool MouseMove(int shift, int x, int y);
-  bool MouseUp(TMouseButtonX button, int shift, int x, int y);
-  void CancelMode();
+  bool MouseDown(TMouseButtonX button, int shift, int x, int y) override;
+  bool MouseMove(int shift, int x, int y) override;
+  bool MouseUp(TMouseButtonX button, int shift, int x, int y) override;
+  void CancelMode() override;
   enum class GestureX : quint8 { None, TitlePress, ColSizing, RowSizing, ColMoving };
   GestureX Gesture() const { return gesture_; }
   const RowPanelDropTargetX& DropTarget() const { return dropTarget_; }

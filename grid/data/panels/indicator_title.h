@@ -2,24 +2,22 @@
 // offers and whether it shows a drop-down sign.
 #pragma once
 
-#include "grid/data/grid/db_grid_parts.h"
+#include "grid/data/grid/panel_parts.h"
 
 namespace velmora::grid {
 
-class TPopupMenuX;
-
-class TDBGridXIndicatorTitle : public TDBGridPartX {
+class TDBGridXIndicatorTitle : public TIndicatorTitlePartX {
  public:
-  using TDBGridPartX::TDBGridPartX;
+  using TIndicatorTitlePartX::TIndicatorTitlePartX;
 
-  TPopupMenuX* DropdownMenu() const { return dropdownMenu_; }
+  TPopupMenuX* DropdownMenu() const override { return dropdownMenu_; }
   void SetDropdownMenu(TPopupMenuX* menu) { dropdownMenu_ = menu; }
-  bool ShowDropDownSign() const { return showDropDownSign_; }
+  bool ShowDropDownSign() const override { return showDropDownSign_; }
   // Repaints the indicator title cell.
   void SetShowDropDownSign(bool value);
-  bool TitleButton() const { return titleButton_; }
+  bool TitleButton() const override { return titleButton_; }
   void SetTitleButton(bool value) { titleButton_ = value; }
-  bool UseGlobalMenu() const { return useGlobalMenu_; }
+  bool UseGlobalMenu() const override { return useGlobalMenu_; }
   void SetUseGlobalMenu(bool value) { useGlobalMenu_ = value; }
 
  private:

@@ -21,7 +21,7 @@ namespace velmora::grid {
 
 // ---- settings ----------------------------------------------------------------------------------------------------
 
-TRowDetailPanelX::TRowDetailPanelX(TCustomDBGridX* grid) : TDBGridPartX(grid), color_(grid->FixedColor()) {
+TRowDetailPanelX::TRowDetailPanelX(TCustomDBGridX* grid) : TRowDetailPartX(grid), color_(grid->FixedColor()) {
   control_ = new TRowDetailPanelControlX(this, grid->viewport());
 }
 

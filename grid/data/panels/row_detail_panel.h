@@ -4,7 +4,7 @@
 // row, makes that row taller by its height, and closes when the dataset moves under it.
 #pragma once
 
-#include "grid/data/grid/db_grid_parts.h"
+#include "grid/data/grid/panel_parts.h"
 
 #include "grid/base/tools/color.h"
 
@@ -23,11 +23,8 @@ enum TBevelKindX : quint8 { bkNoneX, bkTileX, bkSoftX, bkFlatX };
 enum TBevelEdgeX : quint8 { beLeftX = 1, beTopX = 2, beRightX = 4, beBottomX = 8 };
 enum TBorderStyleX : quint8 { bsNoneX, bsSingleX };
 
-class TRowDetailPanelX : public TDBGridPartX {
+class TRowDetailPanelX : public TRowDetailPartX {
  public:
-  // The width of the expand sign strip at the left of the first data column.
-  static constexpr int kSignWidth = 18;
-
   explicit TRowDetailPanelX(TCustomDBGridX* grid);
   ~TRowDetailPanelX() override;
 
@@ -35,11 +32,11 @@ class TRowDetailPanelX : public TDBGridPartX {
   // Copies only Active, as the settings' own assignment does.
   void Assign(const TRowDetailPanelX& source) { SetActive(source.Active()); }
 
-  bool Active() const { return active_; }
+  bool Active() const override { return active_; }
   void SetActive(bool value);
   int Width() const { return width_; }
   void SetWidth(int value);
-  int Height() const { return height_; }
+  int Height() const override { return height_; }
   void SetHeight(int value);
   int MinHeight() const { return minHeight_; }
   void SetMinHeight(int value);
@@ -75,19 +72,19 @@ class TRowDetailPanelX : public TDBGridPartX {
   void SetActiveControl(QWidget* control) { activeControl_ = control; }
 
   // Open for the current row.
-  bool Visible() const { return visible_; }
+  bool Visible() const override { return visible_; }
   // Opens or closes through the permission and the grid's events; false when refused.
-  bool SetVisible(bool value);
+  bool SetVisible(bool value) override;
 
   // Places the control under the current row (or hides it) and sizes that row.
-  void UpdateRowDetailPanel();
+  void UpdateRowDetailPanel() override;
   // The grid row made taller by the open panel, -1 for none.
-  int EnlargedRow() const { return enlargedRow_; }
+  int EnlargedRow() const override { return enlargedRow_; }
   // The row's height without the panel: the enlarged row's own (rows of an in-memory table
   // keep heights of their own), else the grid's default.
   int OwnRowHeight() const;
   // The grid computed the enlarged row's own height anew.
-  void OwnRowHeightChanged(int row, int height);
+  void OwnRowHeightChanged(int row, int height) override;
 
   // Whether a data row offers a panel: Active and OnCheckRowHaveDetailPanel.
   bool RowHasDetailPanel();
@@ -95,20 +92,20 @@ class TRowDetailPanelX : public TDBGridPartX {
   // it takes.
   int DrawRowDetailPanelSign(QPainter& canvas, const QRect& cellRect, int row, bool selected, bool hasPanel);
   // The cell of an open panel's row keeps the row's own height; the rest is filled.
-  QRect CutToOwnHeight(QPainter& canvas, const TCellTypeX& type, int row, const QRect& rect);
+  QRect CutToOwnHeight(QPainter& canvas, const TCellTypeX& type, int row, const QRect& rect) override;
   // Draws the sign of a data cell of the first data column and answers the rest of the cell.
-  QRect DrawSignPart(QPainter& canvas, const TCellTypeX& type, int row, const QRect& rect);
+  QRect DrawSignPart(QPainter& canvas, const TCellTypeX& type, int row, const QRect& rect) override;
   // A data cell's rectangle for its content and editor: without the sign, at the row's own height.
-  QRect CellDrawRect(const TCellTypeX& type, int row, const QRect& rect) const;
+  QRect CellDrawRect(const TCellTypeX& type, int row, const QRect& rect) const override;
   // Whether a client point lies on the sign of a data row.
   bool IsOverRowDetailPanelSign(int x, int y);
   // A press that the sign takes toggles the panel of that row (the caller has made it current).
-  bool RowDetailPanelSignMouseDown(int x, int y);
+  bool RowDetailPanelSignMouseDown(int x, int y) override;
   // The first data column (index into the columns), -1 without visible columns.
   int SignColumn() const;
 
   // Keys the panel takes on the grid: Down into an open panel, Ctrl+Down opens and enters it.
-  bool KeyDown(int key, int shift);
+  bool KeyDown(int key, int shift) override;
   // Gives the focus to the panel's active control, its first focusable control or the panel.
   void FocusPanel();
 

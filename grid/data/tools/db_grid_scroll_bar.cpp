@@ -276,7 +276,7 @@ void TVertDBGridXScrollBar::SetVertParams(const TVertScrollParamsX& params) {
 
 void TCustomDBGridX::UpdateScrollBar() {
   if (destroyingGrid_ || !vertScrollBar_) return;
-  if (vertScrollBar_->SmoothStep() && !vertScrollBar_->ExtScrollBar()) return;
+  if (VertScrollBar().SmoothStep() && !VertScrollBar().ExtScrollBar()) return;
   if (MemTableMode()) {
     // Every record is a grid row: the bar shows the top row among the data rows.
     if (!isVisible() && !testAttribute(Qt::WA_WState_Created)) return;
@@ -291,8 +291,8 @@ void TCustomDBGridX::UpdateScrollBar() {
       p.Page = 0;
       p.Max = LimitTopRow(RowCount() - 1) - fixed + 1;
     }
-    vertScrollBar_->SetVertParams(p);
-    if (searchPanel_) searchPanel_->PlaceSearchPanel();
+    VertScrollBar().SetVertParams(p);
+    if (searchPanel_) SearchPanel().PlaceSearchPanel();
     return;
   }
   TAxisGridDataLinkX& link = DataLinkX();
@@ -307,11 +307,11 @@ void TCustomDBGridX::UpdateScrollBar() {
     state.RecNo = state.Sequenced ? sumList_->GetRecNo() : 0;
     state.RecordCount = state.Sequenced ? sumList_->GetRecordCount() : 0;
     state.VisibleRows = std::max(0, RowCount() - TitleOffset() - GetTotalFooterRowCount());
-    state.CurrentPos = vertScrollBar_->Applied().Pos;
+    state.CurrentPos = VertScrollBar().Applied().Pos;
   }
-  vertScrollBar_->SetVertParams(CalcDataSetScrollParams(state));
+  VertScrollBar().SetVertParams(CalcDataSetScrollParams(state));
   // The bar may have come or gone beside the search panel.
-  if (searchPanel_) searchPanel_->PlaceSearchPanel();
+  if (searchPanel_) SearchPanel().PlaceSearchPanel();
 }
 
 void TCustomDBGridX::WriteVertScrollBar(int min, int max, int page, int pos) {
@@ -332,12 +332,12 @@ void TCustomDBGridX::SetScrollBarInfo(int bar, int mask, int min, int max, int p
   TCustomDBAxisGridX::SetScrollBarInfo(bar, mask, min, max, page, pos);
   if (bar != SB_HORZ || !horzScrollBar_) return;
   UpdateHorzExtScrollBar();
-  if (!horzScrollBar_->ExtScrollBar() && IsExtScrollBarUsed()) UpdateScrollBarPanels();
+  if (!HorzScrollBar().ExtScrollBar() && IsExtScrollBarUsed()) UpdateScrollBarPanels();
 }
 
 void TCustomDBGridX::UpdateHorzExtScrollBar() {
   if (!horzScrollBar_) return;
-  QScrollBar* outside = horzScrollBar_->ExtScrollBar();
+  QScrollBar* outside = HorzScrollBar().ExtScrollBar();
   TDBGridXScrollBarPanelControl* panel = !outside && IsExtScrollBarUsed() ? HorzPanelControl(*this) : nullptr;
   if (!outside && !panel) return;
   // An outside bar or the panel shows the grid's horizontal values; the grid's own bar hides.
@@ -349,7 +349,7 @@ void TCustomDBGridX::UpdateHorzExtScrollBar() {
 }
 
 void TCustomDBGridX::RestoreOwnHorzScrollBar() {
-  if (horzScrollBar_ && (horzScrollBar_->ExtScrollBar() || IsExtScrollBarUsed())) return;
+  if (horzScrollBar_ && (HorzScrollBar().ExtScrollBar() || IsExtScrollBarUsed())) return;
   // The grid's own bar still holds the values; it shows again when it has a range.
   const QScrollBar* own = horizontalScrollBar();
   const Qt::ScrollBarPolicy policy = own->maximum() > own->minimum() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
@@ -357,7 +357,7 @@ void TCustomDBGridX::RestoreOwnHorzScrollBar() {
 }
 
 bool TCustomDBGridX::IsExtScrollBarUsed() const {
-  return (horzScrollBar_ && horzScrollBar_->IsPanelShown()) || (vertScrollBar_ && vertScrollBar_->IsPanelShown());
+  return (horzScrollBar_ && HorzScrollBar().IsPanelShown()) || (vertScrollBar_ && VertScrollBar().IsPanelShown());
 }
 
 void TCustomDBGridX::UpdateScrollBarPanels() {
@@ -373,7 +373,7 @@ void TCustomDBGridX::UpdateScrollBarPanels() {
     horz->Navigator()->SetDataSource(GetDataSource());
     horz->Navigator()->SetLineColor(GridLineParams().GetActualDarkColor());
     const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    const TScrollBarVisibleModeX mode = vertScrollBar_->VisibleMode();
+    const TScrollBarVisibleModeX mode = VertScrollBar().VisibleMode();
     right = mode == sbNeverShowX || (mode == sbAutoShowX && !vert->ScrollBar()->isEnabled()) ? 0 : extent;
     bottom = extent;
   }
@@ -415,7 +415,7 @@ int TCustomDBGridX::GetScrollBarSize(int kind) {
   return TCustomDBAxisGridX::GetScrollBarSize(kind);
 }
 
-bool TCustomDBGridX::IsSmoothVertScroll() { return vertScrollBar_ && vertScrollBar_->SmoothStep(); }
+bool TCustomDBGridX::IsSmoothVertScroll() { return vertScrollBar_ && VertScrollBar().SmoothStep(); }
 
 void TCustomDBGridX::ModifyScrollBar(int bar, int code, bool mirror, int pos) {
   TAxisGridDataLinkX& link = DataLinkX();
@@ -439,7 +439,7 @@ void TCustomDBGridX::ModifyScrollBar(int bar, int code, bool mirror, int pos) {
     case SB_TOP: ds->First(); break;
     case SB_BOTTOM: ds->Last(); break;
     case SB_THUMBTRACK:
-      if (!vertScrollBar_->Tracking) break;
+      if (!VertScrollBar().Tracking) break;
       [[fallthrough]];
     case SB_THUMBPOSITION:
       if (sequenced) {
@@ -488,7 +488,7 @@ void TCustomDBGridX::MemTableVertScroll(int code, int pos) {
     case SB_TOP: target = first; break;
     case SB_BOTTOM: target = RowCount() - 1; break;
     case SB_THUMBTRACK:
-      if (!vertScrollBar_->Tracking) return;
+      if (!VertScrollBar().Tracking) return;
       [[fallthrough]];
     case SB_THUMBPOSITION: target = first + pos - 1; break;
     default: return;

@@ -62,7 +62,7 @@ class TDBGridSearchPanelX::KeyWatcher : public QObject {
 
 // ---- settings and state -------------------------------------------------------------------------------------------
 
-TDBGridSearchPanelX::TDBGridSearchPanelX(TCustomDBGridX* grid) : TDBGridPartX(grid) {
+TDBGridSearchPanelX::TDBGridSearchPanelX(TCustomDBGridX* grid) : TSearchPanelPartX(grid) {
   if (!grid) return;
   control_ = new TDBGridSearchPanelControlX(this, grid);
   control_->setObjectName(QStringLiteral("FSearchPanelControl"));

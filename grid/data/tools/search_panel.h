@@ -5,7 +5,7 @@
 // code stay in force while it is on and after it is cancelled.
 #pragma once
 
-#include "grid/data/grid/db_grid_parts.h"
+#include "grid/data/grid/tool_parts.h"
 
 #include "grid/base/edits/combo_box.h"
 
@@ -48,7 +48,7 @@ class TNavFindEditX : public TDBComboBoxX {
   bool pendingFilter_ = false;
 };
 
-class TDBGridSearchPanelX : public TDBGridPartX {
+class TDBGridSearchPanelX : public TSearchPanelPartX {
  public:
   explicit TDBGridSearchPanelX(TCustomDBGridX* grid);
   ~TDBGridSearchPanelX() override;
@@ -68,13 +68,13 @@ class TDBGridSearchPanelX : public TDBGridPartX {
   // ---- state
   bool Shown() const { return shown_; }
   void SetShown(bool value);
-  const QString& SearchingText() const { return searchingText_; }
+  const QString& SearchingText() const override { return searchingText_; }
   void SetSearchingText(const QString& text);
   bool ExternalActive() const { return externalActive_; }
   int SearchColumn() const { return searchColumn_; }
   bool IsSearchEditorActive() const;
-  void SetSearchEditorMode(bool active);
-  int GetTopPanelHeight() const;
+  void SetSearchEditorMode(bool active) override;
+  int GetTopPanelHeight() const override;
 
   // ---- finding (the grid's text location)
   bool FindNext();

@@ -3,7 +3,7 @@
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/custom_db_grid.h"
-#include "grid/data/tools/st_column_filter.h"
+#include "grid/data/grid/st_column_filter.h"
 
 #include "grid/base/edits/combo_box.h"
 #include "grid/base/tools/field_value_list.h"

@@ -301,34 +301,9 @@ class TSTDBGridXFilter::MouseWatcher : public QObject {
   TSTDBGridXFilter* filter_;
 };
 
-// ---- terms -----------------------------------------------------------------------------------------------------------
-
-std::vector<TGridFilterTermX> GridFilterTerms(TCustomDBGridX& grid, bool useOrigin, const TColumnX* skip) {
-  std::vector<TGridFilterTermX> terms;
-  for (int i = 0; i < grid.Columns().Count(); ++i) {
-    TColumnX* column = grid.GetColumn(i);
-    if (column == skip) continue;
-    Field* field = nullptr;
-    if (column->LookupParams().GetLookupActive() && !column->LookupParams().GetKeyFields().empty())
-      field = column->LookupParams().GetKeyFields().front();
-    else
-      field = column->GetField();
-    if (!field) continue;
-    const TSTColumnFilterX& filter = column->STFilter();
-    const TSTFilterExpressionX& e = filter.Expression();
-    if (e.DataKind == fdkNoneX || e.FirstOperator == fopNoneX) continue;
-    TGridFilterTermX term;
-    term.fieldName = useOrigin && !field->Origin().isEmpty() && filter.DataField.isEmpty() ? field->Origin()
-                                                                                          : filter.GetFilterFieldName();
-    term.expression = e;
-    terms.push_back(std::move(term));
-  }
-  return terms;
-}
-
 // ---- TSTDBGridXFilter --------------------------------------------------------------------------------------------------
 
-TSTDBGridXFilter::TSTDBGridXFilter(TCustomDBGridX* grid) : TDBGridPartX(grid) {
+TSTDBGridXFilter::TSTDBGridXFilter(TCustomDBGridX* grid) : TFilterRowPartX(grid) {
   for (int kind = fliSortAscX; kind <= fliValueX; ++kind)
     itemObjects_.push_back(std::make_unique<TFilterListItemObjectX>(this, TFilterListItemKindX(kind)));
   ShowCustomDialog = [](TColumnX* column) { return ShowSimpleFilterDialog(column); };

@@ -4,9 +4,9 @@
 // statement's filter line).
 #pragma once
 
-#include "grid/data/grid/db_grid_parts.h"
 #include "grid/data/grid/filter_text_builders.h"
-#include "grid/data/tools/st_column_filter.h"
+#include "grid/data/grid/st_column_filter.h"
+#include "grid/data/grid/tool_parts.h"
 
 #include "grid/base/axis/axis_types.h"
 #include "grid/base/grid/grid_types.h"
@@ -30,30 +30,23 @@ class TInplaceFilterEditX;
 class TDBComboBoxX;
 struct TCellTypeX;
 
-enum TSTFilterLocationX : quint8 { stflUnderTitleFilterX, stflInTitleFilterX };
-enum TDBGridFilterButtonDrawTimeX : quint8 { fbdtAlwaysX, fbdtWhenRowHotX, fbdtWhenCellHotX };
-
-// Every column's filter as a term, in collection order (visible or not). useOrigin writes a
-// field's Origin where the filter names no DataField; skip leaves one column out.
-std::vector<TGridFilterTermX> GridFilterTerms(TCustomDBGridX& grid, bool useOrigin, const TColumnX* skip = nullptr);
-
-class TSTDBGridXFilter : public TDBGridPartX {
+class TSTDBGridXFilter : public TFilterRowPartX {
  public:
   explicit TSTDBGridXFilter(TCustomDBGridX* grid);
   ~TSTDBGridXFilter() override;
 
   // ---- settings
-  bool Visible() const { return visible_; }
+  bool Visible() const override { return visible_; }
   void SetVisible(bool value);
-  bool Local() const { return local_; }
+  bool Local() const override { return local_; }
   void SetLocal(bool value);
   // Follows Local until set.
   bool InstantApply() const { return instantApply_.value_or(local_); }
   void SetInstantApply(bool value) { instantApply_ = value; }
   bool IsInstantApplyStored() const { return instantApply_.has_value(); }
-  TSTFilterLocationX Location() const { return location_; }
+  TSTFilterLocationX Location() const override { return location_; }
   void SetLocation(TSTFilterLocationX value);
-  TDBGridFilterButtonDrawTimeX FilterButtonDrawTime() const { return buttonDrawTime_; }
+  TDBGridFilterButtonDrawTimeX FilterButtonDrawTime() const override { return buttonDrawTime_; }
   void SetFilterButtonDrawTime(TDBGridFilterButtonDrawTimeX value);
 
   // ---- the filter row's look
@@ -76,9 +69,9 @@ class TSTDBGridXFilter : public TDBGridPartX {
   void SetRowLines(int value);
   // The filter row's height without its line: both settings 0 give the data row height for a
   // filter font of the grid font's size, else "Wg" in the filter font plus the title margin.
-  int CalcRowHeight() const;
+  int CalcRowHeight() const override;
   // The line colours of a filter-row cell over what the grid decided.
-  void RowLineParams(bool vertical, TColor& color, bool& drawn) const;
+  void RowLineParams(bool vertical, TColor& color, bool& drawn) const override;
   // Where the drop-down button of a filter cell is painted now (fbdtAlwaysX, the hot row or
   // the hot cell); the mouse over the filter row is tracked here. The index is a column of the
   // grid's collection.
@@ -106,9 +99,9 @@ class TSTDBGridXFilter : public TDBGridPartX {
   TFilterListItemsX BuildFilterListItems(TColumnX* column);
   // The special rows: the sort rows (automatic sort marking on a title button), clear, apply
   // (unless applied at once), custom, all, not empty, empty.
-  void FillSpecialItems(TColumnX* column, TFilterListItemsX& items);
+  void FillSpecialItems(TColumnX* column, TFilterListItemsX& items) override;
   // The column's distinct values the other columns' filters leave.
-  void FillDataValues(TColumnX* column, TFilterListItemsX& items);
+  void FillDataValues(TColumnX* column, TFilterListItemsX& items) override;
   // A row of the column's list chosen: sort, clear, all, empty, not empty, custom, apply or a
   // value's check toggled.
   void ChooseListItem(TColumnX* column, const TFilterListItemsX& items, int row);
@@ -117,28 +110,28 @@ class TSTDBGridXFilter : public TDBGridPartX {
   // The index is a column of the grid's collection.
   bool CanFilterColumn(int index) const;
   void ShowFilterEdit(int index);
-  void HideFilterEdit();
+  void HideFilterEdit() override;
   void UpdateFilterEdit(bool focus);
   // The editor's text goes to its column's filter; a parse error is raised and nothing changes.
   void FilterEditTextToColumn();
-  bool FilterEditActive() const { return filterEditActive_; }
+  bool FilterEditActive() const override { return filterEditActive_; }
   int FilterEditColumn() const { return filterEditCol_; }
   // The editor, made on first use; none before.
   TDBComboBoxX* FilterEdit() const;
   QString GetFilterCellText(int index) const;
   // The filter row's background: the window colour moved toward the grid's fixed colour.
   QColor FilterRowColor() const;
-  void DrawFilterCell(QPainter& canvas, const TCellTypeX& type, TGridDrawState state, const QRect& rect);
+  void DrawFilterCell(QPainter& canvas, const TCellTypeX& type, TGridDrawState state, const QRect& rect) override;
   // A filter-row key the editor hands over; true when taken.
   bool FilterEditKey(int key, Qt::KeyboardModifiers shift);
 
   // ---- the title list (the filters sit in the titles)
   // Below the column's title, or below a given point (a grouping panel box) when one is given.
-  void DropDownTitleFilterList(TColumnX* column, std::optional<QPoint> below = std::nullopt);
-  void CloseTitleFilterList(bool accept);
-  bool TitleFilterListOpen() const { return titleListOpen_; }
+  void DropDownTitleFilterList(TColumnX* column, std::optional<QPoint> below = std::nullopt) override;
+  void CloseTitleFilterList(bool accept) override;
+  bool TitleFilterListOpen() const override { return titleListOpen_; }
   TPopupListboxX* TitleList() const { return titleList_.get(); }
-  TColumnX* TitleListColumn() const { return titleListColumn_; }
+  TColumnX* TitleListColumn() const override { return titleListColumn_; }
   const TFilterListItemsX& TitleListItems() const { return titleItems_; }
   // The column and rows a value list serves: the title list's, else the filter editor's.
   TColumnX* ListColumn(const TPopupListboxX* list) const;

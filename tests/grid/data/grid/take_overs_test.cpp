@@ -8,7 +8,7 @@
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_center.h"
 #include "grid/data/lookup/popup_data_grid.h"
-#include "grid/data/tools/st_column_filter.h"
+#include "grid/data/grid/st_column_filter.h"
 #include "grid/data/tools/st_grid_filter.h"
 
 #include "grid/base/axis/grid_line_params.h"

@@ -1,7 +1,7 @@
 // Row panel geometry without a window: where cells go on their lines, the read rules of the
 // stored line values, scaling (also with every column hidden), renumbering, the hit tests and
 // what a sizing or a drop comes to.
-#include "grid/data/panels/row_panel_layout.h"
+#include "grid/data/grid/row_panel_layout.h"
 
 #include <gtest/gtest.h>
 

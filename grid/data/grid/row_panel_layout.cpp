@@ -1,5 +1,5 @@
 // Row panel geometry: the layout of cells on lines and everything computed from it.
-#include "grid/data/panels/row_panel_layout.h"
+#include "grid/data/grid/row_panel_layout.h"
 
 #include <algorithm>
 #include <cmath>

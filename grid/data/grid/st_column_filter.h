@@ -4,6 +4,7 @@
 // applied is always the one the cell shows.
 #pragma once
 
+#include "grid/data/grid/filter_text_builders.h"
 #include "grid/data/grid/st_filter_expression.h"
 
 #include <QString>
@@ -21,6 +22,7 @@ class Field;
 namespace velmora::grid {
 
 class TColumnX;
+class TCustomDBGridX;
 class IMemTableDataFieldValueListX;
 
 // What a row of a filter value list does when chosen.
@@ -50,6 +52,10 @@ QString FilterExpressionDisplayText(const TSTFilterExpressionX& expression);
 // An operand as the text a value box edits: values joined by ",", each quoted only where a bare
 // one would read back differently.
 QString FormatFilterValueList(TSTFilterOperatorX op, const Variant& operand);
+
+// Every column's filter as a term, in collection order (visible or not). useOrigin writes a
+// field's Origin where the filter names no DataField; skip leaves one column out.
+std::vector<TGridFilterTermX> GridFilterTerms(TCustomDBGridX& grid, bool useOrigin, const TColumnX* skip = nullptr);
 
 class TSTColumnFilterX {
  public:

@@ -1,6 +1,6 @@
 // A column's filter: parsing with the column's data kind, key and pick-list translation, the
 // display and edit texts, and the check state of its value list.
-#include "grid/data/tools/st_column_filter.h"
+#include "grid/data/grid/st_column_filter.h"
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/custom_db_grid.h"
@@ -325,6 +325,31 @@ QString TSTColumnFilterX::ApplyRange(const TFilterListItemsX& items, int row) {
   }
   RangeAnchor = RangeEnd = -1;
   return ExpressionFromCheckedItems(items);
+}
+
+// ---- terms -----------------------------------------------------------------------------------------------------------
+
+std::vector<TGridFilterTermX> GridFilterTerms(TCustomDBGridX& grid, bool useOrigin, const TColumnX* skip) {
+  std::vector<TGridFilterTermX> terms;
+  for (int i = 0; i < grid.Columns().Count(); ++i) {
+    TColumnX* column = grid.GetColumn(i);
+    if (column == skip) continue;
+    Field* field = nullptr;
+    if (column->LookupParams().GetLookupActive() && !column->LookupParams().GetKeyFields().empty())
+      field = column->LookupParams().GetKeyFields().front();
+    else
+      field = column->GetField();
+    if (!field) continue;
+    const TSTColumnFilterX& filter = column->STFilter();
+    const TSTFilterExpressionX& e = filter.Expression();
+    if (e.DataKind == fdkNoneX || e.FirstOperator == fopNoneX) continue;
+    TGridFilterTermX term;
+    term.fieldName = useOrigin && !field->Origin().isEmpty() && filter.DataField.isEmpty() ? field->Origin()
+                                                                                          : filter.GetFilterFieldName();
+    term.expression = e;
+    terms.push_back(std::move(term));
+  }
+  return terms;
 }
 
 }  // namespace velmora::grid
