@@ -22,6 +22,22 @@ endfunction()
 
 include(GoogleTest)
 
+# velmora_moc_only_if_needed(target dir...): moc runs for a test target only where its folders
+# declare a Qt object or gadget; elsewhere its step and its generated unit (which loads the
+# precompiled header) are pure cost.
+function(velmora_moc_only_if_needed target)
+  foreach(dir ${ARGN})
+    file(GLOB files ${dir}/*.cpp ${dir}/*.h)
+    foreach(f ${files})
+      file(STRINGS ${f} qt_macros REGEX "Q_(OBJECT|GADGET|NAMESPACE)")
+      if(qt_macros)
+        return()
+      endif()
+    endforeach()
+  endforeach()
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+endfunction()
+
 # One test executable per folder under tests/ (tests/foundation/text -> test_foundation_text).
 # Its precompiled header family (VELMORA_PCH_FAMILY) follows the Qt modules it links; the headers
 # are attached once every link is known (velmora_precompile_tests).
@@ -38,6 +54,7 @@ function(velmora_test_dir dir)
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${dir})
   string(REPLACE "/" "_" name "test_${rel}")
   add_executable(${name} ${sources})
+  velmora_moc_only_if_needed(${name} ${dir})
   if(rel MATCHES "^(foundation|data|runtime|engine|sites)(/|$)")
     target_link_libraries(${name} PRIVATE velmora_testsupport velmora_testmain_core ${ARGN})
     set_property(TARGET ${name} PROPERTY VELMORA_PCH_FAMILY test_core)
@@ -108,10 +125,13 @@ endfunction()
 # below the source folder, found through the include path, so a clone in another folder compiles
 # the same text and still hits the compiler cache (CMake's own unity files name absolute paths).
 # A unit with flags of its own, a generated unit, one shared by two targets or one marked
-# SKIP_UNITY_BUILD_INCLUSION is compiled alone. -DVELMORA_UNITY=OFF compiles every unit alone, as
-# the sanitizer builds do, which shows a unit that compiles only after another one's includes.
+# SKIP_UNITY_BUILD_INCLUSION is compiled alone. A batch can hide a unit that compiles only after
+# another one's includes: VELMORA_UNITY_ALONE names folders whose units are compiled alone all the
+# same (the sanitizer builds of .ci/run name the foundation, runtime, sites, engine and data between
+# them), and -DVELMORA_UNITY=OFF compiles every unit alone.
 option(VELMORA_UNITY "Compile each folder's units in batches" ON)
 set(VELMORA_UNITY_BATCH 8 CACHE STRING "The most units compiled together in one batch")
+set(VELMORA_UNITY_ALONE "" CACHE STRING "Folders (below the source folder) whose units are compiled alone")
 
 # velmora_unity_alone(unit...): units, by their path below the source folder, that a unity build
 # compiles alone.
@@ -175,7 +195,13 @@ function(velmora_unity_build)
   set(shared "")
   foreach(t ${all_targets})
     get_target_property(type ${t} TYPE)
+    get_target_property(source_dir ${t} SOURCE_DIR)
     if(NOT type MATCHES "^(STATIC_LIBRARY|EXECUTABLE|OBJECT_LIBRARY)$")
+      continue()
+    endif()
+    file(RELATIVE_PATH rel_dir ${PROJECT_SOURCE_DIR} ${source_dir})
+    string(REGEX REPLACE "/.*" "" top "${rel_dir}")
+    if(top IN_LIST VELMORA_UNITY_ALONE)
       continue()
     endif()
     velmora_unity_candidates(${t} units)
