@@ -5,6 +5,8 @@ JOBS ?= $(shell nproc)
 WERROR ?= OFF
 # The marketplace edition to build: amazon (the default), taobao, paipai, alibaba or jd.
 EDITION ?= amazon
+# UNITY=OFF compiles every unit alone instead of in batches per folder (README, "Building").
+UNITY ?= ON
 
 .PHONY: all setup configure build run test bench clean
 
@@ -14,7 +16,8 @@ setup:
 	bash scripts/install-deps
 
 configure: setup
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=$(WERROR) -DVELMORA_EDITION=$(EDITION)
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=$(WERROR) -DVELMORA_EDITION=$(EDITION) \
+	  -DVELMORA_UNITY=$(UNITY)
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
