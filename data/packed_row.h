@@ -42,7 +42,9 @@ class PackedRow {
 };
 
 // Builds rows one after another, reusing its buffer. Rows are carved out of blocks that grow up
-// to kMaxBlock: a 100,000-row open makes a few hundred allocations instead of one per row.
+// to kMaxBlock: a 100,000-row open makes a few hundred allocations instead of one per row. The
+// largest block stays under the size whose release makes the allocator hand memory back to the
+// system, so a dataset opened again and again reuses its pages instead of faulting in new ones.
 class PackedRowWriter {
  public:
   void AddNull();
@@ -56,7 +58,7 @@ class PackedRowWriter {
   PackedRow Finish();
 
  private:
-  static constexpr size_t kFirstBlock = 1024, kMaxBlock = 64 * 1024;
+  static constexpr size_t kFirstBlock = 1024, kMaxBlock = 32 * 1024;
   QByteArray buffer_;
   int count_ = 0;
   // The row's store texts so far: column and where in buffer_ the value starts.
