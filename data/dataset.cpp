@@ -105,7 +105,7 @@ class DataSet::TempState {
   const std::vector<Variant>* oldValues_;
 };
 
-Variant DataSet::Record::Value(int column) const {
+Variant DataSet::LoadedRecord::Value(int column) const {
   if (packed) return packed.Value(column);
   return column >= 0 && size_t(column) < values.size() ? values[size_t(column)] : Variant::Null();
 }
@@ -253,6 +253,7 @@ void DataSet::ClearData() {
   positionOfSlot_.clear();
   positionsDirty_ = true;
   slotOfKey_.clear();
+  slotOfKeyMade_ = false;
   editBuffer_.clear();
   cursor_ = -1;
   readIndex_ = -1;
@@ -269,19 +270,20 @@ void DataSet::CreateFields(const std::vector<FieldDef>& defs) {
 
 void DataSet::Load(std::vector<FieldDef>& defs, std::vector<LoadedRecord>& loaded) {
   CreateFields(defs);
-  records_.clear();
-  base_.clear();
-  slotOfKey_.clear();
-  records_.reserve(loaded.size());
-  base_.reserve(loaded.size());
-  slotOfKey_.reserve(qsizetype(loaded.size()));
-  for (LoadedRecord& r : loaded) {
-    const int slot = int(records_.size());
+  records_ = std::move(loaded);
+  loaded.clear();
+  base_.resize(records_.size());
+  keysRise_ = true;
+  for (size_t slot = 0; slot < records_.size(); ++slot) {
+    Record& r = records_[slot];
     if (!r.packed) r.values.resize(defs.size());
-    records_.push_back(Record{r.key, std::move(r.values), std::move(r.packed), false});
-    base_.push_back(slot);
-    slotOfKey_.insert(r.key, slot);
+    r.deleted = false;
+    base_[slot] = int(slot);
+    if (slot > 0 && r.key <= records_[slot - 1].key) keysRise_ = false;
   }
+  loadedSlots_ = records_.size();
+  slotOfKey_.clear();
+  slotOfKeyMade_ = false;
   visible_.clear();
   positionsDirty_ = true;
   pendingSlot_ = -1;
@@ -339,8 +341,9 @@ void DataSet::Requery() {
   BuildView();
   const int n = int(visible_.size());
   int position = -1;
-  if (!current.IsNull() && slotOfKey_.contains(current.Key()))
-    position = PositionOfSlot(slotOfKey_.value(current.Key()));
+  if (!current.IsNull()) {
+    if (const int slot = SlotOfKey(current.Key()); slot >= 0) position = PositionOfSlot(slot);
+  }
   cursor_ = position >= 0 ? position : std::min(std::max(oldCursor, 0), n - 1);
   readIndex_ = -1;
   if (n == 0) {
@@ -561,7 +564,7 @@ void DataSet::RebuildViewKeepingCurrent() {
   const Bookmark current = GetBookmark();
   BuildView();
   int position = -1;
-  if (!current.IsNull()) position = PositionOfSlot(slotOfKey_.value(current.Key(), -1));
+  if (!current.IsNull()) position = PositionOfSlot(SlotOfKey(current.Key()));
   const bool kept = position >= 0;
   cursor_ = kept ? position : (visible_.empty() ? -1 : 0);
   readIndex_ = -1;
@@ -625,9 +628,26 @@ bool DataSet::ReplaceRecordFilter(int handle, RecordFilter filter) {
   return false;
 }
 
+int DataSet::SlotOfKey(qint64 key) const {
+  if (!slotOfKeyMade_ && keysRise_ && records_.size() == loadedSlots_) {
+    const auto it = std::lower_bound(records_.begin(), records_.end(), key,
+                                     [](const Record& r, qint64 k) { return r.key < k; });
+    return it != records_.end() && it->key == key && !it->deleted ? int(it - records_.begin()) : -1;
+  }
+  if (!slotOfKeyMade_) {
+    // Slot order, so a key repeated by the store names its last record, as when loaded.
+    slotOfKey_.reserve(qsizetype(base_.size()));
+    for (size_t slot = 0; slot < records_.size(); ++slot) {
+      if (!records_[slot].deleted && int(slot) != pendingSlot_) slotOfKey_.insert(records_[slot].key, int(slot));
+    }
+    slotOfKeyMade_ = true;
+  }
+  return slotOfKey_.value(key, -1);
+}
+
 int DataSet::ViewIndexOfKey(qint64 key) const {
-  const auto it = slotOfKey_.constFind(key);
-  return it == slotOfKey_.constEnd() ? -1 : PositionOfSlot(*it);
+  const int slot = SlotOfKey(key);
+  return slot < 0 ? -1 : PositionOfSlot(slot);
 }
 
 void DataSet::RemoveRecordFilter(int handle) {
@@ -713,15 +733,15 @@ Bookmark DataSet::GetBookmark() const {
 
 bool DataSet::BookmarkValid(const Bookmark& bookmark) const {
   if (bookmark.IsNull() || state_ == dsInactive) return false;
-  const auto it = slotOfKey_.constFind(bookmark.Key());
-  return it != slotOfKey_.constEnd() && PositionOfSlot(*it) >= 0;
+  const int slot = SlotOfKey(bookmark.Key());
+  return slot >= 0 && PositionOfSlot(slot) >= 0;
 }
 
 void DataSet::GotoBookmark(const Bookmark& bookmark) {
   CheckBrowseMode();
   BeforeScroll.Fire(*this);
   if (!BookmarkValid(bookmark)) Error(kRecordNotFound);
-  cursor_ = PositionOfSlot(slotOfKey_.value(bookmark.Key()));
+  cursor_ = PositionOfSlot(SlotOfKey(bookmark.Key()));
   bof_ = eof_ = false;
   DataEvent(deDataSetChange, wrCenter);
   AfterScroll.Fire(*this);
@@ -796,7 +816,7 @@ void DataSet::Insert() {
   BeginInsertAppend();
   const int position = cursor_ < 0 ? 0 : cursor_;
   pendingSlot_ = int(records_.size());
-  records_.push_back(Record{0, std::vector<Variant>(fields_.size(), Variant::Null()), PackedRow(), false});
+  records_.emplace_back(0, std::vector<Variant>(fields_.size(), Variant::Null()));
   visible_.insert(visible_.begin() + position, pendingSlot_);
   positionsDirty_ = true;
   cursor_ = position;
@@ -809,7 +829,7 @@ void DataSet::Insert() {
 void DataSet::Append() {
   BeginInsertAppend();
   pendingSlot_ = int(records_.size());
-  records_.push_back(Record{0, std::vector<Variant>(fields_.size(), Variant::Null()), PackedRow(), false});
+  records_.emplace_back(0, std::vector<Variant>(fields_.size(), Variant::Null()));
   visible_.push_back(pendingSlot_);
   positionsDirty_ = true;
   cursor_ = int(visible_.size()) - 1;
@@ -845,7 +865,7 @@ void DataSet::Post() {
     const qint64 key = InternalInsert(values);
     record.key = key;
     record.values = std::move(values);
-    slotOfKey_.insert(key, slot);
+    if (slotOfKeyMade_) slotOfKey_.insert(key, slot);
     base_.push_back(slot);
     pendingSlot_ = -1;
   } else {
@@ -890,7 +910,7 @@ void DataSet::Delete() {
   const int slot = visible_[size_t(cursor_)];
   InternalDelete(records_[size_t(slot)].key);
   records_[size_t(slot)].deleted = true;
-  slotOfKey_.remove(records_[size_t(slot)].key);
+  if (slotOfKeyMade_) slotOfKey_.remove(records_[size_t(slot)].key);
   base_.erase(std::remove(base_.begin(), base_.end(), slot), base_.end());
   visible_.erase(visible_.begin() + cursor_);
   positionsDirty_ = true;

@@ -198,13 +198,18 @@ class DataSet {
 
  protected:
   // A record's values come either as a vector or packed in one block (values then empty): a
-  // store with many rows packs them, and they are made into Variants only when read.
+  // store with many rows packs them, and they are made into Variants only when read. The
+  // dataset keeps the loaded records as they come, so a large result is not copied once more.
   struct LoadedRecord {
     LoadedRecord() = default;
     LoadedRecord(qint64 k, std::vector<Variant> v) : key(k), values(std::move(v)) {}
     qint64 key = 0;
-    std::vector<Variant> values;
+    std::vector<Variant> values;  // empty while packed holds them; a posted record is unpacked
     PackedRow packed;
+    bool deleted = false;  // the dataset's own mark; a store leaves it false
+
+    Variant Value(int column) const;
+    std::vector<Variant> Values() const { return packed ? packed.Values() : values; }
   };
 
   // Reads the store: the columns and every record with its key (NewRecordKey when the store
@@ -260,15 +265,7 @@ class DataSet {
   friend class DataSource;
   friend class DataLink;
 
-  struct Record {
-    qint64 key = 0;
-    std::vector<Variant> values;  // empty while packed holds them; a posted record is unpacked
-    PackedRow packed;
-    bool deleted = false;
-
-    Variant Value(int column) const;
-    std::vector<Variant> Values() const { return packed ? packed.Values() : values; }
-  };
+  using Record = LoadedRecord;
   struct SortKey {
     int field;
     bool descending;
@@ -294,6 +291,8 @@ class DataSet {
   void MoveField(Field* field, int index);
 
   void Load(std::vector<FieldDef>& defs, std::vector<LoadedRecord>& loaded);
+  // The live (posted, not deleted) record's slot of a key, -1 for none.
+  int SlotOfKey(qint64 key) const;
   void CreateFields(const std::vector<FieldDef>& defs);
   void ClearData();
   std::vector<SortKey> ResolveSort(const QString& text) const;
@@ -328,7 +327,14 @@ class DataSet {
   std::vector<int> visible_;     // the view: sorted, filtered, with a record being inserted
   mutable std::vector<int> positionOfSlot_;
   mutable bool positionsDirty_ = true;
-  QHash<qint64, int> slotOfKey_;
+  // The live records' slots by key, made when first asked for: opening a large result does not
+  // pay for it before anything looks a key up.
+  mutable QHash<qint64, int> slotOfKey_;
+  mutable bool slotOfKeyMade_ = false;
+  // Loaded keys rising with their slots (a result ordered by its key): while no record has been
+  // added since, a key is found by bisection and the table above is never made.
+  bool keysRise_ = false;
+  size_t loadedSlots_ = 0;
   int cursor_ = -1;     // index into visible_, -1 without records
   int readIndex_ = -1;  // a data link's active record other than the cursor
   int pendingSlot_ = -1;

@@ -28,6 +28,11 @@ void ItemGridQuery::BuildGridQuery(qint64 locateId, const QString& saveFilePath,
   Statement statement = BuildStatement(false);
   query_.SetSql(statement.sql);
   query_.SetParameters(std::move(statement.parameters));
+  // The file's rows counted on the index first, so that the read makes room for them at once.
+  if (SqlConnection* connection = query_.Connection()) {
+    qint64 rows = 0;
+    if (CountPendingItems(*connection, saveFilePath, keywordText, rows)) query_.ExpectRows(rows);
+  }
   query_.Open();
   query_.Locate(QStringLiteral("ID"), Variant(locateId), 0);
 }

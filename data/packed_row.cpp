@@ -6,6 +6,7 @@
 
 #include "data/data_types.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace velmora {
@@ -14,7 +15,9 @@ namespace {
 
 // kText is UTF-8 as the store gave it; kText16 a QString added as a value, kept in UTF-16 so that
 // whatever it holds comes back unchanged.
-enum Tag : quint8 { kNull, kUnassigned, kFalse, kTrue, kInt, kDouble, kCurrency, kDateTime, kText, kText16, kBytes };
+// kSameText names an earlier column of the row whose store text it repeats (a query that shows a
+// column twice, once cast), so the bytes are kept once.
+enum Tag : quint8 { kNull, kUnassigned, kFalse, kTrue, kInt, kDouble, kCurrency, kDateTime, kText, kText16, kBytes, kSameText };
 
 // Seven bits a byte, low first; at most ten bytes.
 size_t EncodeVarint(char* out, quint64 v) {
@@ -52,7 +55,8 @@ double GetDouble(const char*& p) {
 void Skip(const char*& p) {
   switch (quint8(*p++)) {
     case kInt:
-    case kCurrency: GetVarint(p); break;
+    case kCurrency:
+    case kSameText: GetVarint(p); break;
     case kDouble:
     case kDateTime: p += sizeof(double); break;
     case kText:
@@ -101,26 +105,39 @@ Variant Read(const char* p) {
 
 int PackedRow::ColumnCount() const {
   if (!bytes_) return 0;
-  const char* p = bytes_.get();
+  const char* p = bytes_;
   return int(GetVarint(p));
 }
 
 Variant PackedRow::Value(int column) const {
   if (!bytes_ || column < 0) return Variant::Null();
-  const char* p = bytes_.get();
+  const char* p = bytes_;
   if (quint64(column) >= GetVarint(p)) return Variant::Null();
+  const char* first = p;
   for (int c = 0; c < column; ++c) Skip(p);
+  if (quint8(*p) == kSameText) {
+    // The column it repeats comes before it and holds the text itself.
+    ++p;
+    const quint64 same = GetVarint(p);
+    p = first;
+    for (quint64 c = 0; c < same; ++c) Skip(p);
+  }
   return Read(p);
 }
 
 std::vector<Variant> PackedRow::Values() const {
   std::vector<Variant> values;
   if (!bytes_) return values;
-  const char* p = bytes_.get();
+  const char* p = bytes_;
   const size_t n = size_t(GetVarint(p));
   values.reserve(n);
   for (size_t c = 0; c < n; ++c) {
-    values.push_back(Read(p));
+    if (quint8(*p) == kSameText) {
+      const char* q = p + 1;
+      values.push_back(values[size_t(GetVarint(q))]);
+    } else {
+      values.push_back(Read(p));
+    }
     Skip(p);
   }
   return values;
@@ -144,6 +161,20 @@ void PackedRowWriter::AddDouble(double value) {
 }
 
 void PackedRowWriter::AddText(QByteArrayView utf8) {
+  // A text long enough to be worth it that an earlier column of the row holds already.
+  if (utf8.size() > 2) {
+    for (const auto& [column, at] : texts_) {
+      const char* p = buffer_.constData() + at + 1;
+      const quint64 n = GetVarint(p);
+      if (n == quint64(utf8.size()) && std::memcmp(p, utf8.data(), size_t(n)) == 0) {
+        buffer_.append(char(kSameText));
+        PutVarint(buffer_, quint64(column));
+        ++count_;
+        return;
+      }
+    }
+    texts_.push_back({count_, buffer_.size()});
+  }
   buffer_.append(char(kText));
   PutVarint(buffer_, quint64(utf8.size()));
   buffer_.append(utf8);
@@ -199,11 +230,21 @@ void PackedRowWriter::Add(const Variant& value) {
 PackedRow PackedRowWriter::Finish() {
   char header[10];
   const size_t headerSize = EncodeVarint(header, quint64(count_));
+  const size_t size = headerSize + size_t(buffer_.size());
+  if (!block_ || blockSize_ - blockUsed_ < size) {
+    blockSize_ = std::max(size, std::min(kMaxBlock, blockSize_ == 0 ? kFirstBlock : blockSize_ * 2));
+    block_ = std::make_shared_for_overwrite<char[]>(blockSize_);
+    blockUsed_ = 0;
+  }
+  char* at = block_.get() + blockUsed_;
+  blockUsed_ += size;
+  std::memcpy(at, header, headerSize);
+  std::memcpy(at + headerSize, buffer_.constData(), size_t(buffer_.size()));
   PackedRow row;
-  row.bytes_ = std::make_unique_for_overwrite<char[]>(headerSize + size_t(buffer_.size()));
-  std::memcpy(row.bytes_.get(), header, headerSize);
-  std::memcpy(row.bytes_.get() + headerSize, buffer_.constData(), size_t(buffer_.size()));
+  row.block_ = block_;
+  row.bytes_ = at;
   buffer_.resize(0);  // keeps the capacity for the next row
+  texts_.clear();
   count_ = 0;
   return row;
 }

@@ -39,6 +39,10 @@ class SqliteQueryDataSet : public DataSet {
   const QString& UpdateTable() const { return updateTable_; }
   void SetUpdateTable(const QString& table);
 
+  // Room for this many records is made before the next open reads, so that a large result is
+  // not moved again and again while it grows. Only a hint: any count gives the same records.
+  void ExpectRows(qint64 rows) { expectedRows_ = rows; }
+
   bool CanModify() const override;
   QStringList ClassNames() const override;
   // The statement is the property "SQL".
@@ -70,6 +74,7 @@ class SqliteQueryDataSet : public DataSet {
   std::vector<FieldDef> defs_;
   int keyColumn_ = -1;
   QString writeTable_;
+  qint64 expectedRows_ = 0;
 };
 
 }  // namespace velmora

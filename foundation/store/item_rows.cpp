@@ -244,8 +244,10 @@ bool ResetClaimedRows(SqlConnection& db, QString& errorText) {
 bool AssignRowsToFile(SqlConnection& db, const QString& saveFilePath, bool resetClaims, QString& errorText) {
   errorText.clear();
   try {
-    db.Exec(resetClaims ? QStringLiteral("UPDATE baby SET IsDL=0, FileName = ?1")
-                        : QStringLiteral("UPDATE baby SET FileName = ?1"),
+    // Rows that already hold the values are left alone: rewriting them (and their index
+    // entries) would give the same table at the cost of every page.
+    db.Exec(resetClaims ? QStringLiteral("UPDATE baby SET IsDL=0, FileName = ?1 WHERE FileName IS NOT ?1 OR IsDL IS NOT 0")
+                        : QStringLiteral("UPDATE baby SET FileName = ?1 WHERE FileName IS NOT ?1"),
             {BaseNameNoExt(saveFilePath)});
     return true;
   } catch (const SqlError& e) {

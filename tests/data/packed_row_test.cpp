@@ -78,5 +78,73 @@ TEST(PackedRowTest, StoredTextRowsAfterRowsAndArrays) {
   EXPECT_THROW(writer.Add(Variant(std::vector<Variant>{Variant(1)})), DataSetError);
 }
 
+// A text the row holds already is kept once and still reads back in its own column, whichever
+// way the row is read, including after other values and next to a text that only starts alike.
+TEST(PackedRowTest, RepeatedTextInARowReadsBackInEveryColumn) {
+  const QByteArray link = QByteArray("https://www.example.com/dp/B0") + QStringLiteral("乗俓亄倇亇倉™🎁").toUtf8();
+  const QByteArray broken("bad \xff\xfe tail");
+  PackedRowWriter writer;
+  writer.AddInt(7);
+  writer.AddText(link);
+  writer.AddText(link.left(link.size() - 1));
+  writer.AddNull();
+  writer.AddText(link);
+  writer.AddText(broken);
+  writer.AddText(broken);
+  writer.AddText("ab");
+  writer.AddText("ab");
+  const PackedRow row = writer.Finish();
+  const std::vector<Variant> expected = {Variant(qint64(7)),
+                                         Variant(QString::fromUtf8(link)),
+                                         Variant(QString::fromUtf8(link.left(link.size() - 1))),
+                                         Variant::Null(),
+                                         Variant(QString::fromUtf8(link)),
+                                         Variant(QString::fromUtf8(broken)),
+                                         Variant(QString::fromUtf8(broken)),
+                                         Variant(QStringLiteral("ab")),
+                                         Variant(QStringLiteral("ab"))};
+  ASSERT_EQ(row.ColumnCount(), int(expected.size()));
+  const std::vector<Variant> all = row.Values();
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(row.Value(int(i)).type(), expected[i].type());
+    EXPECT_EQ(row.Value(int(i)), expected[i]);
+    EXPECT_EQ(all[i], expected[i]);
+  }
+  // The next row starts afresh: its text is its own, not a reference into the row before.
+  writer.AddText(link);
+  const PackedRow next = writer.Finish();
+  EXPECT_EQ(next.Value(0), Variant(QString::fromUtf8(link)));
+}
+
+// Rows share the writer's blocks: each keeps its own bytes whatever is written after it, after the
+// writer is gone and after the rows written beside it are freed, across block edges and for a
+// row larger than any block; a moved-from row is empty.
+TEST(PackedRowTest, RowsOutliveTheirWriterAndNeighbours) {
+  const auto text = [](int i) {
+    return i == 701 ? QByteArray(200000, 'L') : QByteArray::number(i).repeated(1 + i % 97);
+  };
+  std::vector<PackedRow> rows;
+  {
+    PackedRowWriter writer;
+    for (int i = 0; i < 3000; ++i) {
+      writer.AddInt(i);
+      writer.AddText(text(i));
+      rows.push_back(writer.Finish());
+    }
+  }
+  for (size_t i = 0; i < rows.size(); i += 2) rows[i] = PackedRow();
+  for (int i = 1; i < 3000; i += 2) {
+    SCOPED_TRACE(i);
+    const PackedRow& row = rows[size_t(i)];
+    ASSERT_EQ(row.ColumnCount(), 2);
+    EXPECT_EQ(row.Value(0), Variant(qint64(i)));
+    EXPECT_EQ(row.Value(1).AsStringRef(), QString::fromLatin1(text(i)));
+  }
+  PackedRow moved = std::move(rows[1]);
+  EXPECT_FALSE(rows[1]);
+  EXPECT_EQ(moved.Value(0), Variant(qint64(1)));
+}
+
 }  // namespace
 }  // namespace velmora

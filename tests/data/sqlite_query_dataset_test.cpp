@@ -6,6 +6,9 @@
 #include "tests/data/dataset_conformance.h"
 #include "tests/data/sqlite_test_db.h"
 
+#include <map>
+#include <set>
+
 namespace velmora {
 
 namespace {
@@ -286,6 +289,52 @@ TEST_F(SqliteQueryDataSetTest, UndeclaredColumnsTakeTheirFirstValuesType) {
   q->First();
   q->GotoBookmark(first);
   EXPECT_EQ(q->FieldByName(QStringLiteral("ID"))->AsLargeInt(), 1);
+}
+
+// A bookmark finds its row, or none, whatever order the keys were read in, and stays right when
+// rows are deleted, an insert is cancelled or another is posted.
+TEST_F(SqliteQueryDataSetTest, BookmarksFindTheirRowsInEveryKeyOrder) {
+  for (int i = 4; i <= 9; ++i)
+    db_.Exec(QStringLiteral("INSERT INTO baby (ID, 商品名称) VALUES (?, ?)"), {i * 10, QStringLiteral("n%1").arg(i % 4)});
+  const char* orders[] = {"ID", "ID DESC", "商品名称, ID DESC"};
+  for (const char* order : orders) {
+    SCOPED_TRACE(order);
+    auto q = Query(QStringLiteral("SELECT ID, 商品名称 FROM baby ORDER BY ") + QString::fromUtf8(order));
+    q->Open();
+    Field* id = q->FieldByName(QStringLiteral("ID"));
+    std::map<qint64, Bookmark> marks;
+    for (q->First(); !q->Eof(); q->Next()) marks[id->AsLargeInt()] = q->GetBookmark();
+    ASSERT_EQ(marks.size(), 9u);
+    const auto check = [&](const std::set<qint64>& gone) {
+      for (const auto& [key, mark] : marks) {
+        SCOPED_TRACE(key);
+        ASSERT_EQ(q->BookmarkValid(mark), !gone.count(key));
+        if (gone.count(key)) continue;
+        q->GotoBookmark(mark);
+        EXPECT_EQ(id->AsLargeInt(), key);
+      }
+      EXPECT_FALSE(q->BookmarkValid(Bookmark(25)));
+    };
+    check({});
+    q->GotoBookmark(marks.at(60));
+    q->Delete();
+    check({60});
+    q->Insert();
+    q->Cancel();
+    check({60});
+    q->Append();
+    q->FieldByName(QStringLiteral("商品名称"))->SetAsString(QStringLiteral("added"));
+    q->Post();
+    const qint64 added = id->AsLargeInt();
+    marks[added] = q->GetBookmark();
+    q->First();
+    check({60});
+    q->GotoBookmark(marks.at(added));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("商品名称"))->AsString(), QStringLiteral("added"));
+    marks.erase(added);
+    db_.Exec(QStringLiteral("DELETE FROM baby WHERE ID = ?"), {added});
+    db_.Exec(QStringLiteral("INSERT INTO baby (ID, 商品名称) VALUES (60, 'n2')"));
+  }
 }
 
 TEST_F(SqliteQueryDataSetTest, FailuresLeaveTheDatasetClosed) {
