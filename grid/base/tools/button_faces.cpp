@@ -110,9 +110,13 @@ void PaintPlusMinus(QPainter& p, const QRect& area, bool plus, bool flat, bool e
   PaintSignRects(p, bars, enabled);
 }
 
+// How a triangle is coloured: the frame control's arrow (disabled: embossed), the alternative
+// arrow (disabled: the grey text colour), or the themed shading.
+enum class ArrowInk { FrameControl, Alt, Shaded };
+
 // A filled triangle of horizontal lines, d wide at its base, centred in the face.
 void PaintTriangle(QPainter& p, const QRect& face, int d, bool down, bool enabled, bool pressed,
-                   bool shaded) {
+                   ArrowInk ink) {
   const int lines = d / 2 + 1;
   const int off = pressed ? 1 : 0;
   const int x0 = face.left() + (face.width() - d) / 2 + off;
@@ -123,19 +127,20 @@ void PaintTriangle(QPainter& p, const QRect& face, int d, bool down, bool enable
     pts.push_back(QPoint(x0 + inset - face.left(), y0 + i - face.top()));
     pts.push_back(QPoint(x0 + d - inset - face.left(), y0 + i - face.top()));
   }
-  if (shaded) {
+  if (ink == ArrowInk::Shaded) {
     TColor from = enabled ? MixColorsPercentX(cl3DDkShadow, clBlack, 30) : clGrayText;
     TColor to = enabled ? cl3DDkShadow : MixColorsPercentX(clGrayText, clWhite, 30);
     if (!down) std::swap(from, to);
     DrawShadedLinesX(p, face.topLeft(), pts, from, to);
     return;
   }
-  if (!enabled && !shaded) {
+  if (!enabled && ink == ArrowInk::FrameControl) {
     DrawShadedLinesX(p, face.topLeft() + QPoint(1, 1), pts, clBtnHighlight, clBtnHighlight);
     DrawShadedLinesX(p, face.topLeft(), pts, clBtnShadow, clBtnShadow);
     return;
   }
-  DrawShadedLinesX(p, face.topLeft(), pts, clWindowText, clWindowText);
+  const TColor color = enabled ? clWindowText : clGrayText;
+  DrawShadedLinesX(p, face.topLeft(), pts, color, color);
 }
 
 int AltArrowWidth(const QRect& face) {
@@ -174,7 +179,7 @@ void PaintKind(QPainter& p, ButtonFaceKindX kind, const QRect& rect, bool enable
       if (themed) {
         PaintStyleArrow(p, QStyle::PE_IndicatorArrowDown, area, enabled, hot, pressed);
       } else {
-        PaintTriangle(p, rect, AltArrowWidth(rect) >= 7 ? 7 : 5, true, enabled, pressed, false);
+        PaintTriangle(p, rect, AltArrowWidth(rect) >= 7 ? 7 : 5, true, enabled, pressed, ArrowInk::FrameControl);
       }
       break;
     }
@@ -185,9 +190,9 @@ void PaintKind(QPainter& p, ButtonFaceKindX kind, const QRect& rect, bool enable
                         area, enabled, hot, pressed);
       } else if (themed) {
         // Halves of a short flat button leave the style's spin arrow no room to draw in.
-        PaintTriangle(p, rect, 3, lowerHalf, enabled, pressed, true);
+        PaintTriangle(p, rect, 3, lowerHalf, enabled, pressed, ArrowInk::Shaded);
       } else {
-        PaintTriangle(p, rect, std::min(AltArrowWidth(rect), 5), lowerHalf, enabled, pressed, false);
+        PaintTriangle(p, rect, std::min(AltArrowWidth(rect), 5), lowerHalf, enabled, pressed, ArrowInk::FrameControl);
       }
       break;
     }
@@ -195,7 +200,7 @@ void PaintKind(QPainter& p, ButtonFaceKindX kind, const QRect& rect, bool enable
     case ButtonFaceKindX::AltUpDown: {
       PaintBackground(p, rect, enabled, flat, hot, pressed);
       const bool down = kind == ButtonFaceKindX::AltDropDown || lowerHalf;
-      PaintTriangle(p, rect, AltArrowWidth(rect), down, enabled, pressed, themed);
+      PaintTriangle(p, rect, AltArrowWidth(rect), down, enabled, pressed, themed ? ArrowInk::Shaded : ArrowInk::Alt);
       break;
     }
     case ButtonFaceKindX::CheckBox: break;
@@ -263,13 +268,15 @@ void PaintButtonFaceByKindX(QPainter& painter, ButtonFaceKindX kind, const QRect
                             bool enabled, bool flat, bool hot, bool pressed, bool lowerHalf) {
   if (kind == ButtonFaceKindX::CheckBox) return;
   const bool classicFlat = flat && !StyleServicesEnabledX();
-  ScopedCanvasClip clip(painter, classicFlat && hot ? rect.adjusted(1, 1, -1, -1) : rect);
+  std::optional<ScopedCanvasClip> clip(std::in_place, painter,
+                                       classicFlat && hot ? rect.adjusted(1, 1, -1, -1) : rect);
   QRect r = rect;
   // The classic flat face is painted larger so that its own 3-D border falls outside.
   if (classicFlat) r = r.adjusted(hot ? -1 : -2, hot ? -1 : -2, hot ? 1 : 2, hot ? 1 : 2);
   PaintKind(painter, kind, r, enabled, flat, hot, pressed, lowerHalf);
   if (classicFlat && hot) {
-    RestoreCanvasClipX(painter, std::nullopt);
+    // The edge goes inside the caller's own clip, which the face's clip narrowed.
+    clip.reset();
     DrawEdgeThin(painter, rect, pressed);
   }
 }
@@ -328,13 +335,14 @@ void PaintGlyphButtonBackgroundX(QPainter& painter, const QRect& rect, TColor ba
                                  bool pressed, bool flat, bool hot, bool enabled) {
   const bool themed = StyleServicesEnabledX();
   const bool classicFlat = flat && !themed;
-  ScopedCanvasClip clip(painter, classicFlat && hot ? rect.adjusted(1, 1, -1, -1) : rect);
+  std::optional<ScopedCanvasClip> clip(std::in_place, painter,
+                                       classicFlat && hot ? rect.adjusted(1, 1, -1, -1) : rect);
   QRect r = rect;
   if (classicFlat) r = r.adjusted(hot ? -1 : -2, hot ? -1 : -2, hot ? 1 : 2, hot ? 1 : 2);
   if (themed && backColor != clNone) painter.fillRect(rect, ToQColor(backColor));
   PaintBackground(painter, r, enabled, flat, hot, pressed);
   if (classicFlat && hot) {
-    RestoreCanvasClipX(painter, std::nullopt);
+    clip.reset();
     DrawEdgeThin(painter, rect, pressed);
   }
 }

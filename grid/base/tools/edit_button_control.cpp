@@ -215,6 +215,13 @@ void TEditButtonControlX::DefaultPaint(QPainter& painter) {
       PaintGlyphButtonBackgroundX(painter, r, clNone, down, flat_, glyphHot, isEnabled());
     } else if (!themed) {
       painter.fillRect(r, palette().button());
+    } else if (isEnabled()) {
+      // The resting flat themed button shows what it sits on inside a group-box frame.
+      QStyleOptionFrame frame;
+      frame.initFrom(this);
+      frame.rect = r;
+      frame.lineWidth = 1;
+      style()->drawPrimitive(QStyle::PE_FrameGroupBox, &frame, &painter, this);
     }
     if (!themed && flat_) {
       // The classic flat button shows its edge only while active; otherwise the frame takes

@@ -40,9 +40,16 @@ bool TPopupMenuX::eventFilter(QObject* watched, QEvent* event) {
       case QEvent::Show:
         WatchSubmenus(menu);
         break;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+        pressedIn_ = menu;
+        break;
       case QEvent::MouseButtonRelease: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton) {
+        // A release whose press began outside the menu (the click that opened it) runs nothing.
+        const bool pressedHere = pressedIn_ == menu;
+        pressedIn_ = nullptr;
+        if (pressedHere && (mouse->button() == Qt::LeftButton || mouse->button() == Qt::RightButton)) {
           consumed = ClickKeepOpenItem(menu, menu->actionAt(mouse->position().toPoint()));
         }
         break;

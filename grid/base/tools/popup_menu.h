@@ -1,11 +1,13 @@
 // Popup menus whose items may act without closing the menu (check marks and sort choices of
 // the grids' title menus): a TMenuItemX with CloseMenuOnClick off runs on a click or on Enter
-// and the menu stays shown, repainted. Only a TPopupMenuX (and the submenus it opens) treats
+// and the menu stays shown, repainted. A click is a press and a release of the left or right
+// button inside one menu, as the menu's own items take it. Only a TPopupMenuX (and the submenus it opens) treats
 // items so; in a plain QMenu every item closes the menu as usual.
 #pragma once
 
 #include <QAction>
 #include <QMenu>
+#include <QPointer>
 
 namespace velmora::grid {
 
@@ -35,6 +37,9 @@ class TPopupMenuX : public QMenu {
   // Runs a keep-open item of the menu; false for every other action (the menu then closes).
   static bool ClickKeepOpenItem(QMenu* menu, QAction* action);
   void WatchSubmenus(QMenu* menu);
+
+  // The menu the last button press landed in: a release counts only in that menu.
+  QPointer<QMenu> pressedIn_;
 };
 
 }  // namespace velmora::grid

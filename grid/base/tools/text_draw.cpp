@@ -5,8 +5,11 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace velmora::grid {
 namespace {
@@ -81,35 +84,44 @@ int TextWidthByDrawTextX(QPainter& painter, const QString& text) {
   return r.width();
 }
 
-void DrawAlignedTextX(QPainter& painter, const QRect& rect, bool fillRect, int dx, int dy,
-                      const QString& text, int alignment, int layout, bool wordWrap,
-                      bool endEllipsis, int leftMargin, int rightMargin, bool rightToLeft,
-                      bool singleLine) {
-  alignment = std::clamp(alignment, 0, 2);
-  BrushKeeper keepBrush(painter);
-  if (fillRect) painter.fillRect(rect, painter.brush());
-  const QFontMetrics fm(painter.font());
-  if (wordWrap || endEllipsis || leftMargin != 0 || rightMargin != 0 ||
-      text.size() > kFastPathMaxLength || !singleLine) {
-    quint32 flags = wordWrap ? quint32(DT_WORDBREAK) : (singleLine ? quint32(DT_SINGLELINE) : 0u);
-    if (endEllipsis) flags |= DT_END_ELLIPSIS;
-    flags |= kAlignFlags[alignment];
-    if (rightToLeft) flags |= DT_RTLREADING;
-    DrawTextParamsX params{leftMargin, alignment == 1 ? leftMargin + dx : rightMargin};
-    QRect r = RectX(rect.left() + dx, rect.top(), RightOf(rect) - (alignment == 2 ? dx : 0), BottomOf(rect));
-    if (layout == 0) {
-      r.moveTop(rect.top() + dy);
-    } else {
-      QRect measure = r;
-      const int h = DrawTextExX(painter, text, measure, flags | DT_CALCRECT, &params);
-      r.moveTop(layout == 1 ? rect.top() + rect.height() / 2 - h / 2 : BottomOf(rect) - h - dy);
-    }
-    r.setBottom(std::max(r.bottom(), rect.bottom()));
-    std::optional<ScopedCanvasClip> clip;
-    if (r.top() < rect.top()) clip.emplace(painter, rect);
-    DrawTextExX(painter, text, r, flags, &params);
-    return;
+namespace {
+
+// Where the wrapped path draws: its flags, margins and drawing rectangle, and whether the text
+// starts above the cell (then it is clipped to the cell).
+struct WrappedPlacement {
+  quint32 flags = 0;
+  DrawTextParamsX params;
+  QRect box;
+  bool clip = false;
+};
+
+WrappedPlacement PlaceWrapped(QPainter& painter, const QRect& rect, int dx, int dy, const QString& text,
+                              int alignment, int layout, bool wordWrap, bool endEllipsis, int leftMargin,
+                              int rightMargin, bool rightToLeft, bool singleLine) {
+  WrappedPlacement w;
+  w.flags = wordWrap ? quint32(DT_WORDBREAK) : (singleLine ? quint32(DT_SINGLELINE) : 0u);
+  if (endEllipsis) w.flags |= DT_END_ELLIPSIS;
+  w.flags |= kAlignFlags[alignment];
+  if (rightToLeft) w.flags |= DT_RTLREADING;
+  w.params = {leftMargin, alignment == 1 ? leftMargin + dx : rightMargin};
+  w.box = RectX(rect.left() + dx, rect.top(), RightOf(rect) - (alignment == 2 ? dx : 0), BottomOf(rect));
+  int top = rect.top() + dy;
+  if (layout != 0) {
+    QRect measure = w.box;
+    const int h = DrawTextExX(painter, text, measure, w.flags | DT_CALCRECT, &w.params);
+    top = layout == 1 ? rect.top() + rect.height() / 2 - h / 2 : BottomOf(rect) - h - dy;
   }
+  // Only the top moves: the text never runs past the cell's bottom.
+  w.box.setTop(top);
+  w.box.setBottom(rect.bottom());
+  w.clip = top < rect.top();
+  return w;
+}
+
+// Where the fast path starts its single line (the top left of the line).
+QPoint FastLineOrigin(QPainter& painter, const QRect& rect, int dx, int dy, const QString& text,
+                      int alignment, int layout) {
+  const QFontMetrics fm(painter.font());
   // A left-aligned text starts at the left edge: its width is never needed.
   int width = 0;
   if (alignment != 0) {
@@ -125,12 +137,42 @@ void DrawAlignedTextX(QPainter& painter, const QRect& rect, bool fillRect, int d
     y = layout == 1 ? (rect.top() + BottomOf(rect) - textHeight) / 2 - dy
                     : BottomOf(rect) - textHeight - 2 * dy;
   }
+  return QPoint(x, y + dy);
+}
+
+bool TakesWrappedPath(const QString& text, bool wordWrap, bool endEllipsis, int leftMargin, int rightMargin,
+                      bool singleLine) {
+  return wordWrap || endEllipsis || leftMargin != 0 || rightMargin != 0 || text.size() > kFastPathMaxLength ||
+         !singleLine;
+}
+
+}  // namespace
+
+void DrawAlignedTextX(QPainter& painter, const QRect& rect, bool fillRect, int dx, int dy,
+                      const QString& text, int alignment, int layout, bool wordWrap,
+                      bool endEllipsis, int leftMargin, int rightMargin, bool rightToLeft,
+                      bool singleLine) {
+  alignment = std::clamp(alignment, 0, 2);
+  BrushKeeper keepBrush(painter);
+  if (fillRect) painter.fillRect(rect, painter.brush());
+  if (TakesWrappedPath(text, wordWrap, endEllipsis, leftMargin, rightMargin, singleLine)) {
+    WrappedPlacement w = PlaceWrapped(painter, rect, dx, dy, text, alignment, layout, wordWrap, endEllipsis,
+                                      leftMargin, rightMargin, rightToLeft, singleLine);
+    std::optional<ScopedCanvasClip> clip;
+    if (w.clip) clip.emplace(painter, rect);
+    DrawTextExX(painter, text, w.box, w.flags, &w.params);
+    return;
+  }
+  const QPoint origin = FastLineOrigin(painter, rect, dx, dy, text, alignment, layout);
   ScopedCanvasClip clip(painter, rect);
-  painter.drawText(QPoint(x, y + dy + fm.ascent()), text);
+  painter.drawText(QPoint(origin.x(), origin.y() + QFontMetrics(painter.font()).ascent()), text);
 }
 
 QFont CreateVerticalFontX(const QFont& font) {
+  // Height, italic, underline, strike-out and pitch carry over; the weight is bold or normal.
   QFont vertical(font);
+  vertical.setWeight(font.bold() ? QFont::Bold : QFont::Normal);
+  vertical.setStyleStrategy(QFont::PreferOutline);
   if (font.family().compare(QLatin1String("Default"), Qt::CaseInsensitive) == 0) {
     vertical.setFamily(QStringLiteral("MS Sans Serif"));
   }
@@ -171,9 +213,10 @@ bool FindTextPositionsX(const QString& text, const QString& searchText, std::vec
                         bool ignoreCase) {
   positions.clear();
   if (searchText.isEmpty()) return false;
-  const QString hay = ignoreCase ? text.toUpper() : text;
-  const QString needle = ignoreCase ? searchText.toUpper() : searchText;
-  for (qsizetype at = hay.indexOf(needle); at >= 0; at = hay.indexOf(needle, at + 1)) {
+  // Compared letter by letter without regard to case: upper-casing the whole text would turn
+  // one letter into two ("ß" into "SS") and move every later position.
+  const Qt::CaseSensitivity cs = ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
+  for (qsizetype at = text.indexOf(searchText, 0, cs); at >= 0; at = text.indexOf(searchText, at + 1, cs)) {
     positions.push_back(int(at));
   }
   return !positions.empty();
@@ -190,71 +233,160 @@ int GetTextBiDiModeX(const QString& text, int defaultMode) {
   }
 }
 
+namespace {
+
+bool HasRightToLeftLetters(const QString& text) {
+  for (const QChar c : text) {
+    switch (c.direction()) {
+      case QChar::DirR:
+      case QChar::DirAL:
+      case QChar::DirAN:
+      case QChar::DirRLE:
+      case QChar::DirRLO:
+      case QChar::DirRLI:
+        return true;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
+// The text laid out as the canvas draws it. Only the part that can show counts: a left-aligned
+// single line is laid out up to a little past the visible width, wrapped lines down to the
+// bottom of the cell, so a long cell costs what its visible part costs.
+class CellTextLayout {
+ public:
+  CellTextLayout(QPainter& painter, const QString& text) : painter_(painter), text_(text) {}
+
+  // One line, glyph for glyph as the canvas draws the text from a point.
+  void LayOutSingleLine(int visibleWidth, bool leftAligned) {
+    const qsizetype all = text_.size();
+    // Without right-to-left runs the visible start of a left-aligned line is the text's start.
+    if (!leftAligned || HasRightToLeftLetters(text_)) {
+      LayOutPrefix(all);
+      return;
+    }
+    qsizetype length = std::min<qsizetype>(256, all);
+    while (LayOutPrefix(length) <= visibleWidth + kPastVisible && length < all) {
+      length = std::min<qsizetype>(length * 4, all);
+    }
+  }
+
+  // Lines as the canvas breaks words over the width, down to the given depth.
+  void LayOutWrapped(int width, int depth) {
+    // As the canvas reads a text it wraps: a carriage return is a blank, a line feed a break.
+    QString lines = text_;
+    lines.replace(u'\r', u' ').replace(u'\n', QChar::LineSeparator);
+    layout_.emplace(lines, painter_.font(), painter_.device());
+    QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+    option.setWrapMode(QTextOption::WordWrap);
+    option.setTextDirection(painter_.layoutDirection());
+    layout_->setTextOption(option);
+    const qreal leading = QFontMetricsF(painter_.font(), painter_.device()).leading();
+    qreal height = 0;
+    layout_->beginLayout();
+    for (QTextLine line = layout_->createLine(); line.isValid(); line = layout_->createLine()) {
+      line.setLineWidth(std::max(width, 0));
+      // Lines start on whole pixels, each its unrounded height below the last.
+      height = std::ceil(height + leading);
+      line.setPosition(QPointF(0, height));
+      height += line.ascent() + line.descent();
+      if (height > depth) break;
+    }
+    layout_->endLayout();
+    shownLength_ = int(text_.size());
+  }
+
+  int LineCount() const { return layout_->lineCount(); }
+  QTextLine Line(int i) const { return layout_->lineAt(i); }
+  int ShownLength() const { return shownLength_; }
+
+ private:
+  // Glyphs that start inside the visible width may reach a little past it.
+  static constexpr int kPastVisible = 64;
+
+  // Lays out the first letters on one line; answers its width.
+  qreal LayOutPrefix(qsizetype length) {
+    layout_.emplace(length == text_.size() ? text_ : text_.left(length), painter_.font(), painter_.device());
+    QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(painter_.layoutDirection());
+    layout_->setTextOption(option);
+    layout_->beginLayout();
+    QTextLine line = layout_->createLine();
+    line.setNumColumns(int(length));
+    line.setPosition(QPointF(0, 0));
+    layout_->endLayout();
+    shownLength_ = int(length);
+    return line.naturalTextWidth();
+  }
+
+  QPainter& painter_;
+  const QString& text_;
+  std::optional<QTextLayout> layout_;
+  int shownLength_ = 0;
+};
+
+}  // namespace
+
 void DrawSearchTextHighlightsX(QPainter& painter, const QRect& rect, int margin, int dy,
                                const QString& cellText, int alignment, bool centreVertically,
                                bool wordWrap, const QString& searchText, bool ignoreCase,
                                TColor highlightColor) {
   std::vector<int> positions;
   if (!FindTextPositionsX(cellText, searchText, positions, ignoreCase)) return;
-  const bool rtl = GetTextBiDiModeX(cellText, 0) == 1;
+  alignment = std::clamp(alignment, 0, 2);
+  // Right-to-left runs (a text that begins with a right-to-left letter) come out of the layout
+  // mirrored within their line, as the canvas drew them.
+  const int layoutCode = centreVertically ? 1 : 0;
   const QFontMetrics fm(painter.font());
-  int offsetY = dy;
-  if (centreVertically) {
-    QRect measure(0, 0, rect.width(), 0);
-    const int h = DrawTextX(painter, cellText, measure, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-    offsetY = rect.height() / 2 - h / 2;
-  }
-  // Cumulative advances: where each character starts when the text is drawn in one run.
-  const int n = int(cellText.size());
-  std::vector<int> start(size_t(n) + 1, 0);
-  for (int i = 1; i <= n; ++i) start[size_t(i)] = fm.horizontalAdvance(cellText.left(i));
-  struct Line {
-    int from, length, width;
-  };
-  std::vector<Line> lines;
-  const int limit = rect.width() - 2 * margin;
-  int lineStart = 0;
-  while (lineStart < n) {
-    int i = lineStart, lastBlank = -1, end = n, next = n;
-    for (; i < n; ++i) {
-      const QChar c = cellText.at(i);
-      if (wordWrap && (c == u'\r' || c == u'\n')) {
-        end = i;
-        next = (c == u'\r' && i + 1 < n && cellText.at(i + 1) == u'\n') ? i + 2 : i + 1;
-        break;
-      }
-      if (c == u' ') lastBlank = i;
-      if (start[size_t(i) + 1] - start[size_t(lineStart)] > limit && lastBlank > lineStart) {
-        end = lastBlank;
-        next = lastBlank + 1;
-        break;
-      }
+  CellTextLayout layout(painter, cellText);
+  // Each line's left end and baseline, where DrawAlignedTextX put the same text: the wrapped
+  // path with word wrap, else the fast path's single line.
+  std::vector<QPointF> lineOrigins;
+  if (wordWrap) {
+    const WrappedPlacement w = PlaceWrapped(painter, rect, margin, dy, cellText, alignment, layoutCode, true,
+                                            false, 0, 0, painter.layoutDirection() == Qt::RightToLeft, false);
+    const QRect box = RectX(w.box.left() + w.params.leftMargin, w.box.top(),
+                            RightOf(w.box) - w.params.rightMargin, BottomOf(w.box));
+    layout.LayOutWrapped(box.width(), BottomOf(rect) - box.top());
+    for (int i = 0; i < layout.LineCount(); ++i) {
+      const QTextLine line = layout.Line(i);
+      qreal x = box.left();
+      if (alignment == 1) x += box.width() - line.horizontalAdvance();
+      if (alignment == 2) x += (box.width() - line.horizontalAdvance()) / 2;
+      lineOrigins.push_back(QPointF(x, box.top() + line.y() + line.ascent()));
     }
-    lines.push_back({lineStart, end - lineStart, start[size_t(end)] - start[size_t(lineStart)]});
-    if (!wordWrap) break;
-    lineStart = next;
+  } else {
+    const QPoint origin = FastLineOrigin(painter, rect, margin, dy, cellText, alignment, layoutCode);
+    layout.LayOutSingleLine(RightOf(rect) - origin.x(), alignment == 0);
+    lineOrigins.push_back(QPointF(origin.x(), origin.y() + fm.ascent()));
   }
-  const int lineHeight = fm.height();
+  const QColor fill = ToQColor(highlightColor);
   painter.save();
-  painter.setClipRect(rect, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
   painter.setPen(ToQColor(clWindowText));
+  int lineIndex = 0;
   for (const int pos : positions) {
-    int row = -1;
-    for (size_t l = 0; l < lines.size(); ++l) {
-      if (pos >= lines[l].from && pos < lines[l].from + std::max(lines[l].length, 1)) row = int(l);
+    if (pos >= layout.ShownLength()) break;
+    // Each occurrence belongs to the line holding its first letter.
+    while (lineIndex < layout.LineCount() &&
+           pos >= layout.Line(lineIndex).textStart() + layout.Line(lineIndex).textLength()) {
+      ++lineIndex;
     }
-    if (row < 0) continue;
-    const Line& line = lines[size_t(row)];
-    const int len = std::min(int(searchText.size()), n - pos);
-    int x = start[size_t(pos)] - start[size_t(line.from)];
-    const int width = start[size_t(pos + len)] - start[size_t(pos)];
-    int lineOffset = margin;
-    if (alignment == 1) lineOffset = rect.width() - line.width - margin;
-    if (alignment == 2) lineOffset = (rect.width() - line.width) / 2;
-    if (rtl) x = line.width - x - width;
-    const QRect box(rect.left() + lineOffset + x, rect.top() + offsetY + row * lineHeight, width, lineHeight);
-    painter.fillRect(box, ToQColor(highlightColor));
-    painter.drawText(QPoint(box.left(), box.top() + fm.ascent()), cellText.mid(pos, len));
+    if (lineIndex >= layout.LineCount()) break;
+    const QTextLine line = layout.Line(lineIndex);
+    const int end = std::min(pos + int(searchText.size()), line.textStart() + line.textLength());
+    const qreal a = line.cursorToX(pos), b = line.cursorToX(end);
+    const QPointF origin = lineOrigins[size_t(lineIndex)];
+    const qreal left = origin.x() + std::min(a, b);
+    const qreal top = origin.y() - line.ascent();
+    const QRect box(QPoint(qRound(left), qRound(top)),
+                    QPoint(qRound(origin.x() + std::max(a, b)) - 1, qRound(top + line.height()) - 1));
+    if (!box.intersects(rect)) continue;
+    painter.setClipRect(box & rect);
+    painter.fillRect(box, fill);
+    painter.drawText(QPointF(left, origin.y()), cellText.mid(pos, end - pos));
   }
   painter.restore();
 }

@@ -56,7 +56,8 @@ void DrawAlignedTextX(QPainter& painter, const QRect& rect, bool fillRect, int d
                       bool endEllipsis, int leftMargin, int rightMargin, bool rightToLeft,
                       bool singleLine);
 
-// The same font; a font named "Default" becomes "MS Sans Serif".
+// The same font, bold or normal weight, outlines preferred; a font named "Default" becomes
+// "MS Sans Serif".
 QFont CreateVerticalFontX(const QFont& font);
 // Text reading upwards; never cut (end ellipsis has no effect). Answers its length in pixels.
 int DrawVerticalTextX(QPainter& painter, const QRect& rect, bool fillRect, int dx, int dy,
@@ -72,7 +73,8 @@ bool FindTextPositionsX(const QString& text, const QString& searchText, std::vec
 int GetTextBiDiModeX(const QString& text, int defaultMode);
 
 // Paints the occurrences of the search text where DrawAlignedTextX drew the cell text with
-// dx = margin and dy: each over the highlight colour in the window text colour.
+// dx = margin and dy (word-wrapped, or else on one line): each over the highlight colour in the
+// window text colour, glyph on glyph. Only the visible part of a long text is laid out.
 void DrawSearchTextHighlightsX(QPainter& painter, const QRect& rect, int margin, int dy,
                                const QString& cellText, int alignment, bool centreVertically,
                                bool wordWrap, const QString& searchText, bool ignoreCase,

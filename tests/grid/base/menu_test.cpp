@@ -55,6 +55,36 @@ TEST_F(PopupMenu, KeepOpenItemRunsAndTheMenuStaysShown) {
   EXPECT_FALSE(menu_.isVisible());
 }
 
+// A click is a press and a release inside the menu, with either button; a release alone (the
+// end of the click that opened the menu) runs nothing, as for the menu's own items.
+TEST_F(PopupMenu, KeepOpenItemRunsOnlyOnAPressAndReleaseInsideTheMenu) {
+  struct Case {
+    const char* what;
+    Qt::MouseButton button;
+    bool pressFirst;
+    int runs;
+  };
+  const Case cases[] = {
+      {"left click", Qt::LeftButton, true, 1},
+      {"right click", Qt::RightButton, true, 1},
+      {"left release alone", Qt::LeftButton, false, 0},
+      {"right release alone", Qt::RightButton, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    keepOpenRuns_ = 0;
+    menu_.Popup(40, 40);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu_));
+    const QPoint at = menu_.actionGeometry(keepOpen_).center();
+    QTest::mouseMove(&menu_, at);
+    if (c.pressFirst) QTest::mousePress(&menu_, c.button, {}, at);
+    QTest::mouseRelease(&menu_, c.button, {}, at);
+    EXPECT_EQ(keepOpenRuns_, c.runs);
+    EXPECT_TRUE(menu_.isVisible());
+    menu_.hide();
+  }
+}
+
 TEST_F(PopupMenu, PlainActionsAndPlainMenusCloseAsUsual) {
   int plainRuns = 0;
   QObject::connect(plain_, &QAction::triggered, [&] { ++plainRuns; });

@@ -1,6 +1,7 @@
 // The grid library's controls worked as a user works them under the offscreen platform: the
 // spin button's auto-repeat and drag-off, the drop-down list's type-ahead and whole-row sizing,
 // and cell text drawn on an image.
+#include "grid/base/tools/button_faces.h"
 #include "grid/base/tools/drop_down_placement.h"
 #include "grid/base/tools/edit_button_control.h"
 #include "grid/base/tools/image_list.h"
@@ -20,6 +21,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace velmora::grid;
 
@@ -299,6 +302,111 @@ TEST(MRUListbox, OwnScrollBarOnlyWhileEntriesDoNotFitAndBesideTheGrip) {
   EXPECT_TRUE(grip->TriangleWindow());
 }
 
+// --- button faces in the classic look (the platform style without visual styles)
+
+class ClassicFaces : public ::testing::Test {
+ protected:
+  ClassicFaces() : previous_(QApplication::style()->name()) {
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+  }
+  ~ClassicFaces() override { QApplication::setStyle(QStyleFactory::create(previous_)); }
+  static QImage Face(QSize size, const std::function<void(QPainter&)>& paint) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(0, 160, 0));
+    QPainter p(&image);
+    paint(p);
+    return image;
+  }
+  static QRect BoundsOf(const QImage& image, const QRect& within, const QColor& colour) {
+    QRect found;
+    for (int y = within.top(); y <= within.bottom(); ++y) {
+      for (int x = within.left(); x <= within.right(); ++x) {
+        if (QColor(image.pixel(x, y)) == colour) found |= QRect(x, y, 1, 1);
+      }
+    }
+    return found;
+  }
+
+ private:
+  QString previous_;
+};
+
+// Plus and minus: bar length four sevenths of the sign area's shorter side and a third as
+// thick, lengthened to the area's parity (a flat face first shortens it), centred; a pressed
+// face moves the sign a pixel right and down.
+TEST_F(ClassicFaces, PlusAndMinusSignGeometry) {
+  struct Case {
+    ButtonFaceKindX kind;
+    QSize size;
+    bool flat, pressed;
+    QRect sign;
+  };
+  const Case cases[] = {
+      {ButtonFaceKindX::Minus, {21, 21}, false, false, QRect(6, 9, 9, 3)},
+      {ButtonFaceKindX::Plus, {21, 21}, false, false, QRect(6, 6, 9, 9)},
+      {ButtonFaceKindX::Plus, {21, 21}, false, true, QRect(7, 7, 9, 9)},
+      {ButtonFaceKindX::Minus, {11, 11}, false, false, QRect(3, 5, 5, 1)},
+      {ButtonFaceKindX::Plus, {11, 11}, false, false, QRect(3, 3, 5, 5)},
+      // Flat: the face is painted two pixels larger all round, the sign area one inside that.
+      {ButtonFaceKindX::Plus, {21, 21}, true, false, QRect(4, 4, 12, 12)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.kind) << " " << c.size.width() << " flat " << c.flat << " pressed "
+                                    << c.pressed);
+    const QImage face = Face(c.size, [&](QPainter& p) {
+      PaintButtonFaceByKindX(p, c.kind, QRect(QPoint(0, 0), c.size), true, c.flat, false, c.pressed, false);
+    });
+    EXPECT_EQ(BoundsOf(face, QRect(QPoint(0, 0), c.size).adjusted(2, 2, -2, -2), ToQColor(clBtnText)), c.sign);
+  }
+}
+
+// A disabled alternative arrow is drawn flat in the grey text colour, not embossed.
+TEST_F(ClassicFaces, DisabledAltArrowsAreGreyText) {
+  for (const ButtonFaceKindX kind : {ButtonFaceKindX::AltDropDown, ButtonFaceKindX::AltUpDown}) {
+    SCOPED_TRACE(int(kind));
+    const QImage face = Face({21, 21}, [&](QPainter& p) {
+      PaintButtonFaceByKindX(p, kind, QRect(0, 0, 21, 21), false, false, false, false, false);
+    });
+    const QRect inside(3, 3, 15, 15);
+    const QRect arrow = BoundsOf(face, inside, ToQColor(clGrayText));
+    EXPECT_EQ(arrow.width(), 9);
+    EXPECT_EQ(arrow.height(), 5);
+    EXPECT_TRUE(BoundsOf(face, inside, ToQColor(clBtnHighlight)).isEmpty()) << "no embossed light copy";
+  }
+}
+
+// The flat hot face draws its edge inside the caller's clip.
+TEST_F(ClassicFaces, FlatHotFaceStaysInsideTheCallersClip) {
+  const QColor under(0, 160, 0);
+  for (const bool glyph : {false, true}) {
+    SCOPED_TRACE(glyph);
+    const QImage face = Face({21, 21}, [&](QPainter& p) {
+      p.setClipRect(QRect(0, 0, 10, 21));
+      if (glyph) PaintGlyphButtonBackgroundX(p, QRect(0, 0, 21, 21), clBtnFace, false, true, true, true);
+      else PaintButtonFaceByKindX(p, ButtonFaceKindX::Ellipsis, QRect(0, 0, 21, 21), true, true, true, false, false);
+    });
+    EXPECT_NE(QColor(face.pixel(0, 10)), under) << "the edge inside the clip";
+    for (int y = 0; y < 21; ++y) {
+      for (int x = 10; x < 21; ++x) ASSERT_EQ(QColor(face.pixel(x, y)), under) << x << "," << y;
+    }
+  }
+}
+
+// An up-down face of odd height leaves its middle line in the back colour; an even one none.
+TEST_F(ClassicFaces, OddUpDownFaceLeavesAMiddleLineInTheBackColour) {
+  const QColor back(200, 0, 200);
+  for (const int height : {21, 20}) {
+    SCOPED_TRACE(height);
+    const QImage face = Face({17, height}, [&](QPainter& p) {
+      PaintEditButtonFaceX(p, QRect(0, 0, 17, height), TColor::Rgb(200, 0, 200), ButtonFaceKindX::UpDown, 0, false,
+                           false, true, 0);
+    });
+    const QRect backPixels = BoundsOf(face, QRect(0, 0, 17, height), back);
+    if (height % 2) EXPECT_EQ(backPixels, QRect(0, height / 2, 17, 1));
+    else EXPECT_TRUE(backPixels.isEmpty());
+  }
+}
+
 // --- text drawing on an image
 
 QImage Canvas(int w, int h) {
@@ -374,6 +482,168 @@ TEST(CellText, HighlightsLandOnTheOverlappingMatches) {
   EXPECT_NE(image.pixel(to + 2, y), qRgb(255, 255, 0));
   EXPECT_EQ(GetTextBiDiModeX(QString(QChar(0x05D0)), 0), 1);
   EXPECT_EQ(GetTextBiDiModeX(QStringLiteral("1"), 7), 7);
+}
+
+
+// The grid draws a cell's text and then its search highlights over it. A highlight in the
+// cell's own colour must leave the picture as it was: each match is written again glyph on
+// glyph, in the colour the text was drawn in.
+TEST(CellText, HighlightsLandOnTheGlyphsTheyMark) {
+  QString longText;
+  while (longText.size() < 3000) longText += QStringLiteral("item two 商品 ");
+  struct Case {
+    const char* what;
+    QString text, search;
+    int alignment;
+    bool wordWrap, centre, ignoreCase;
+    QSize cell;
+  };
+  const Case cases[] = {
+      {"left", QStringLiteral("one two three two"), QStringLiteral("two"), 0, false, false, false, {220, 22}},
+      {"right", QStringLiteral("one two three two"), QStringLiteral("two"), 1, false, false, false, {220, 22}},
+      {"centre, centred vertically", QStringLiteral("one two three two"), QStringLiteral("two"), 2, false, true,
+       false, {221, 41}},
+      {"after a letter whose capital is two letters", QStringLiteral("Straße two TWO"), QStringLiteral("two"), 0,
+       false, false, true, {220, 22}},
+      {"Chinese", QStringLiteral("新款 商品 二 商品"), QStringLiteral("商品"), 0, false, false, false, {220, 22}},
+      {"right to left", QStringLiteral("שלום two שלום"), QStringLiteral("שלום"), 0, false, false, false, {220, 22}},
+      {"wrapped left", QStringLiteral("first two line\nsecond two words wrapped two"), QStringLiteral("two"), 0,
+       true, false, false, {110, 90}},
+      {"wrapped right", QStringLiteral("first two line\nsecond two words wrapped two"), QStringLiteral("two"), 1,
+       true, false, false, {110, 90}},
+      {"wrapped centre, centred vertically", QStringLiteral("first two line second two words"),
+       QStringLiteral("two"), 2, true, true, false, {111, 91}},
+      {"long line, left", longText, QStringLiteral("two"), 0, false, false, false, {300, 22}},
+      {"long line, right", longText, QStringLiteral("two"), 1, false, false, false, {300, 22}},
+      {"long text wrapped", longText, QStringLiteral("two"), 0, true, false, false, {300, 60}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QRect cell(QPoint(5, 3), c.cell);
+    QImage drawn = Canvas(cell.width() + 10, cell.height() + 6);
+    {
+      QPainter p(&drawn);
+      p.setPen(ToQColor(clWindowText));
+      DrawAlignedTextX(p, cell, false, 2, 2, c.text, c.alignment, c.centre ? 1 : 0, c.wordWrap, false, 0, 0, false,
+                       !c.wordWrap);
+    }
+    QImage same = drawn, marked = drawn;
+    for (auto [image, colour] : {std::pair{&same, clWhite}, std::pair{&marked, clYellow}}) {
+      QPainter p(image);
+      p.setPen(ToQColor(clWindowText));
+      DrawSearchTextHighlightsX(p, cell, 2, 2, c.text, c.alignment, c.centre, c.wordWrap, c.search, c.ignoreCase,
+                                colour);
+    }
+    EXPECT_EQ(same, drawn);
+    int yellow = 0;
+    for (int y = 0; y < marked.height(); ++y) {
+      for (int x = 0; x < marked.width(); ++x) yellow += marked.pixel(x, y) == qRgb(255, 255, 0);
+    }
+    EXPECT_GT(yellow, 0);
+    // Nothing outside the cell.
+    for (int y = 0; y < marked.height(); ++y) {
+      for (int x = 0; x < marked.width(); ++x) {
+        if (!cell.contains(x, y)) {
+          ASSERT_EQ(marked.pixel(x, y), drawn.pixel(x, y)) << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
+// Wrapped text, whatever its layout and margin, is drawn inside its cell only.
+TEST(CellText, WrappedTextStaysInsideItsCell) {
+  QString text;
+  for (int i = 0; i < 12; ++i) text += QStringLiteral("商品 word ");
+  for (const int layout : {0, 1, 2}) {
+    SCOPED_TRACE(layout);
+    QImage image = Canvas(120, 80);
+    QPainter p(&image);
+    p.setPen(Qt::black);
+    const QRect cell(0, 20, 120, 30);
+    DrawAlignedTextX(p, cell, false, 2, 4, text, 0, layout, true, false, 0, 0, false, false);
+    p.end();
+    int inside = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        if (image.pixel(x, y) == qRgb(255, 255, 255)) continue;
+        ASSERT_TRUE(cell.contains(x, y)) << x << "," << y;
+        ++inside;
+      }
+    }
+    EXPECT_GT(inside, 0);
+  }
+}
+
+QRect InkBounds(const QImage& image) {
+  QRect ink;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (image.pixel(x, y) != qRgb(255, 255, 255)) ink |= QRect(x, y, 1, 1);
+    }
+  }
+  return ink;
+}
+
+// Text reading upwards: its length is its width on one line, it starts at the bottom of that
+// length and sits where alignment and layout put it.
+TEST(CellText, VerticalTextReadsUpwardsWhereAlignmentAndLayoutPutIt) {
+  const QString text = QStringLiteral("W商品          ");
+  QImage probe = Canvas(10, 10);
+  QPainter measuring(&probe);
+  const int length = DrawVerticalTextX(measuring, QRect(0, 0, 40, 200), false, 2, 2, text, 0, 0, false, true);
+  const int lineHeight = QFontMetrics(CreateVerticalFontX(measuring.font())).height();
+  measuring.end();
+  EXPECT_EQ(probe, Canvas(10, 10)) << "measuring draws nothing";
+  EXPECT_EQ(length, QFontMetrics(CreateVerticalFontX(QFont())).horizontalAdvance(text));
+  const QRect cell(10, 10, 60, 200);
+  struct Case {
+    int alignment, layout;
+    int left, right;  // where the ink may lie across
+    int top, bottom;  // and along
+  };
+  const Case cases[] = {
+      {0, 0, 10 + 2, 10 + 2 + lineHeight, 10, 10 + length},
+      {1, 0, 70 - lineHeight, 70, 10, 10 + length},
+      {2, 1, 10 + (60 - lineHeight) / 2, 10 + (60 + lineHeight) / 2 + 1, 10 + (200 - length) / 2,
+       10 + (200 + length) / 2 + 1},
+      {0, 2, 10 + 2, 10 + 2 + lineHeight, 210 - 2 - length, 210 - 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.alignment * 10 + c.layout);
+    QImage image = Canvas(80, 220);
+    QPainter p(&image);
+    p.setPen(Qt::black);
+    EXPECT_EQ(DrawVerticalTextX(p, cell, false, 2, 2, text, c.alignment, c.layout, true, false), length);
+    p.end();
+    const QRect ink = InkBounds(image);
+    ASSERT_FALSE(ink.isEmpty());
+    // Across the line a smoothed edge may reach one pixel past the line's box.
+    EXPECT_GE(ink.left(), c.left - 1);
+    EXPECT_LE(ink.right(), c.right + 1);
+    EXPECT_GE(ink.top(), c.top);
+    EXPECT_LE(ink.bottom(), c.bottom);
+    // The first letter is at the bottom: the trailing blanks leave the top of the length bare.
+    EXPECT_GT(ink.top(), c.top + length / 3);
+  }
+}
+
+TEST(CellText, VerticalFontKeepsTheStyleWithABoldOrNormalWeight) {
+  QFont font(QStringLiteral("default"), 11);
+  font.setWeight(QFont::DemiBold);
+  font.setItalic(true);
+  font.setUnderline(true);
+  font.setStrikeOut(true);
+  font.setFixedPitch(true);
+  const QFont vertical = CreateVerticalFontX(font);
+  EXPECT_EQ(vertical.family(), QStringLiteral("MS Sans Serif"));
+  EXPECT_EQ(vertical.weight(), QFont::Bold);
+  EXPECT_EQ(vertical.pointSize(), 11);
+  EXPECT_TRUE(vertical.italic() && vertical.underline() && vertical.strikeOut() && vertical.fixedPitch());
+  font.setFamily(QStringLiteral("Arial"));
+  font.setWeight(QFont::Medium);
+  EXPECT_EQ(CreateVerticalFontX(font).weight(), QFont::Normal);
+  EXPECT_EQ(CreateVerticalFontX(font).family(), QStringLiteral("Arial"));
 }
 
 }  // namespace
