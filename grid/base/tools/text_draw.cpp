@@ -366,6 +366,9 @@ void DrawSearchTextHighlightsX(QPainter& painter, const QRect& rect, int margin,
   const QColor fill = ToQColor(highlightColor);
   painter.save();
   painter.setPen(ToQColor(clWindowText));
+  // Each match is clipped to its box inside the cell and inside whatever clip the caller set.
+  const std::optional<QRegion> callerClip =
+      painter.hasClipping() ? std::optional<QRegion>(painter.clipRegion()) : std::nullopt;
   int lineIndex = 0;
   for (const int pos : positions) {
     if (pos >= layout.ShownLength()) break;
@@ -384,7 +387,9 @@ void DrawSearchTextHighlightsX(QPainter& painter, const QRect& rect, int margin,
     const QRect box(QPoint(qRound(left), qRound(top)),
                     QPoint(qRound(origin.x() + std::max(a, b)) - 1, qRound(top + line.height()) - 1));
     if (!box.intersects(rect)) continue;
-    painter.setClipRect(box & rect);
+    const QRect shown = box & rect;
+    if (callerClip) painter.setClipRegion(*callerClip & shown);
+    else painter.setClipRect(shown);
     painter.fillRect(box, fill);
     painter.drawText(QPointF(left, origin.y()), cellText.mid(pos, end - pos));
   }

@@ -535,6 +535,16 @@ TEST(CellText, HighlightsLandOnTheGlyphsTheyMark) {
                                 colour);
     }
     EXPECT_EQ(same, drawn);
+    // A clip the caller set holds for the highlights too.
+    QImage clipped = drawn;
+    {
+      QPainter p(&clipped);
+      p.setClipRect(QRect(0, 0, cell.center().x(), clipped.height()));
+      DrawSearchTextHighlightsX(p, cell, 2, 2, c.text, c.alignment, c.centre, c.wordWrap, c.search, c.ignoreCase,
+                                clYellow);
+    }
+    EXPECT_EQ(clipped.copy(cell.center().x(), 0, clipped.width(), clipped.height()),
+              drawn.copy(cell.center().x(), 0, drawn.width(), drawn.height()));
     int yellow = 0;
     for (int y = 0; y < marked.height(); ++y) {
       for (int x = 0; x < marked.width(); ++x) yellow += marked.pixel(x, y) == qRgb(255, 255, 0);
