@@ -250,4 +250,36 @@ bool TakeMouseClickMessageX(QWidget* popup, const QWidget* control, const QPoint
   return over;
 }
 
+// --- graphic providers
+
+namespace {
+
+std::vector<const TGraphicProviderX*>& GraphicProviders() {
+  static const TBMPGraphicProviderX bitmaps;
+  static std::vector<const TGraphicProviderX*> providers{&bitmaps};
+  return providers;
+}
+
+}  // namespace
+
+QByteArray TBMPGraphicProviderX::GetImageClassForStream(const QByteArray& data) const {
+  return data.startsWith("BM") ? QByteArray("BMP") : QByteArray();
+}
+
+void RegisterGraphicProviderX(const TGraphicProviderX* provider) {
+  std::vector<const TGraphicProviderX*>& providers = GraphicProviders();
+  if (!provider || std::find(providers.begin(), providers.end(), provider) != providers.end()) return;
+  providers.insert(providers.begin(), provider);
+}
+
+QByteArray GetGraphicClassForDataX(const QByteArray& data) {
+  for (const TGraphicProviderX* provider : GraphicProviders()) {
+    const QByteArray format = provider->GetImageClassForStream(data);
+    if (!format.isEmpty()) return format;
+  }
+  return QByteArray();
+}
+
+int GraphicProvidersCountX() { return int(GraphicProviders().size()); }
+
 }  // namespace velmora::grid

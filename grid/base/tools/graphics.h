@@ -5,6 +5,7 @@
 
 #include "grid/base/tools/color.h"
 
+#include <QByteArray>
 #include <QPoint>
 #include <QRect>
 #include <QRegion>
@@ -101,6 +102,23 @@ enum TTreeViewGlyphStyleX : quint8 { tvgsDefaultX, tvgsClassicX, tvgsThemedX, tv
 void DrawTreeElementX(QPainter& painter, const QRect& rect, int element, bool lineParity,
                       double scaleX, double scaleY, bool mirror, bool ownColors,
                       TTreeViewGlyphStyleX glyphStyle, const QPalette& palette);
+
+// Graphic providers: which picture format reads a block of data. Asked front to back; the
+// first answer wins. The bitmap provider ("BMP" for data beginning "BM") is registered first.
+class TGraphicProviderX {
+ public:
+  virtual ~TGraphicProviderX() = default;
+  // The format name (as the image readers spell it), empty when this provider does not know it.
+  virtual QByteArray GetImageClassForStream(const QByteArray& data) const = 0;
+};
+class TBMPGraphicProviderX : public TGraphicProviderX {
+ public:
+  QByteArray GetImageClassForStream(const QByteArray& data) const override;
+};
+// Inserts at the front unless present; the provider must outlive its registration.
+void RegisterGraphicProviderX(const TGraphicProviderX* provider);
+QByteArray GetGraphicClassForDataX(const QByteArray& data);
+int GraphicProvidersCountX();
 
 // Input.
 enum ShiftStateX : quint8 { ssShiftX = 1, ssAltX = 2, ssCtrlX = 4 };

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 using namespace velmora;
 using namespace velmora::grid;
 
@@ -65,6 +68,31 @@ TEST(Geometry, EdgesCountAsInside) {
   EXPECT_FALSE(IsPointInRectX(QPoint(21, 15), r));
   EXPECT_TRUE(IsRectEmptyX(RectX(5, 5, 5, 9)));
   EXPECT_FALSE(IsRectEmptyX(RectX(5, 5, 6, 6)));
+}
+
+// Data beginning "BM" is a bitmap; anything else has no format unless a provider answers; a
+// provider registered later is asked first, and registering it twice keeps one entry.
+TEST(GraphicProviders, AnsweredFrontToBack) {
+  EXPECT_EQ(GetGraphicClassForDataX(QByteArray("BM\x36\x00", 4)), QByteArray("BMP"));
+  EXPECT_TRUE(GetGraphicClassForDataX(QByteArray("\x89PNG", 4)).isEmpty());
+  EXPECT_TRUE(GetGraphicClassForDataX(QByteArray()).isEmpty());
+  // Claims "BMX..." data, which the bitmap provider would take too.
+  class MarkedBitmaps : public TGraphicProviderX {
+   public:
+    QByteArray GetImageClassForStream(const QByteArray& data) const override {
+      return data.startsWith("BMX") ? QByteArray("XBM") : QByteArray();
+    }
+  };
+  // Registrations last as long as the process: each run registers a provider of its own.
+  static std::vector<std::unique_ptr<MarkedBitmaps>> kept;
+  kept.push_back(std::make_unique<MarkedBitmaps>());
+  const int before = GraphicProvidersCountX();
+  RegisterGraphicProviderX(kept.back().get());
+  RegisterGraphicProviderX(kept.back().get());
+  EXPECT_EQ(GraphicProvidersCountX(), before + 1);
+  EXPECT_EQ(GetGraphicClassForDataX(QByteArray("BMX1")), QByteArray("XBM"));
+  EXPECT_EQ(GetGraphicClassForDataX(QByteArray("BM\x36\x00", 4)), QByteArray("BMP"));
+  EXPECT_TRUE(GetGraphicClassForDataX(QByteArray("\x89PNG", 4)).isEmpty());
 }
 
 TEST(Variants, CompareEqualsAndCommaText) {
