@@ -36,6 +36,8 @@ QString First(const QString& text, const QString& pattern) {
 QString Joined(const QString& text, const QString& pattern) {
   return RegExtract(text, pattern, QStringLiteral("$1"));
 }
+// Presence tests ignore ASCII case, as 1688's matching rule says.
+bool Contains(const QString& text, const QString& word) { return PosNoCase(word, text) > 0; }
 
 bool EditApplies(int range, const QString& itemUrl, const QStringList& list) {
   return range == 0 || (range == 1 && TextContainsAnyOf(itemUrl, list));
@@ -63,7 +65,7 @@ QString EditSkuPriceValue(const SettingsState& s, const QString& price, const QS
 QString WholesalePrice(const SettingsState& s, const QString& page) {
   const QString block = Joined(page, QStringLiteral(R"~(iDetailData\s*=\s*\{(.*?)\};)~"));
   QString price;
-  if (block.contains(QStringLiteral("\"priceRange\"")))
+  if (Contains(block, QStringLiteral("\"priceRange\"")))
     price = PriceRangeExtreme_Ali(s, First(block, QStringLiteral(R"~("priceRange":(.*?]]))~")));
   if (price.isEmpty())
     price = PriceRangeExtreme_Ali(
@@ -71,15 +73,15 @@ QString WholesalePrice(const SettingsState& s, const QString& page) {
   if (!price.isEmpty()) return price;
   price = First(block, QStringLiteral(R"~("price":"(.*?)")~"));
   if (price.isEmpty())
-    price = page.contains(QStringLiteral("class=\"region-detail-price\""))
+    price = Contains(page, QStringLiteral("class=\"region-detail-price\""))
                 ? RegionDetailPrice_Ali(page, false)
                 : RefPrice_Ali(page);
   return PriceFromRange_Ali(s, price);
 }
 
 bool CheckTooFrequent(TMyThread& worker, const QString& answer) {
-  if (!answer.contains(QStringLiteral("charset=utf-8")) ||
-      !answer.contains(QStringLiteral("您的访问过于频繁")))
+  if (!Contains(answer, QStringLiteral("charset=utf-8")) ||
+      !Contains(answer, QStringLiteral("您的访问过于频繁")))
     return true;
   ReportIpLimit(worker.Run(), worker.ErrorText);
   return false;
@@ -326,10 +328,10 @@ bool GetItemDesc_Ali(TDetailVar& record) {
     if (offerId.isEmpty()) offerId = First(page, QStringLiteral(R"~(offerId=(\d+))~"));
     const QString query = QStringLiteral("?offerId=") + offerId + QStringLiteral("&callback=rnd");
     if (offerId.isEmpty()) {
-    } else if (page.contains(QStringLiteral("desc-lazyload-container"))) {
+    } else if (Contains(page, QStringLiteral("desc-lazyload-container"))) {
       record.DescUrl =
           Joined(page, QStringLiteral(R"~(id="desc-lazyload-container" data-url="(.*?)")~")) + query;
-    } else if (page.contains(QStringLiteral("\"bargaindataurl\""))) {
+    } else if (Contains(page, QStringLiteral("\"bargaindataurl\""))) {
       record.DescUrl = FastReplace(Joined(page, QStringLiteral(R"~("bargaindataurl":"(.*?)")~")),
                                    QStringLiteral("orderHistoryList"), QStringLiteral("OfferDesc"),
                                    false) +
@@ -354,10 +356,10 @@ bool GetItemDesc_Ali(TDetailVar& record) {
 
 void UnwrapDesc_Ali(TDetailVar& record) {
   QString& text = record.WorkText;
-  if (text.contains(QStringLiteral("var desc='"))) {
+  if (Contains(text, QStringLiteral("var desc='"))) {
     text = Regex(QStringLiteral("^var desc='")).Replace(text, QString(), false);
     text = Regex(QStringLiteral("';(\r)?(\n)?$")).Replace(text, QString(), false);
-  } else if (text.contains(QStringLiteral("var offer_details="))) {
+  } else if (Contains(text, QStringLiteral("var offer_details="))) {
     text = Joined(text, QStringLiteral(R"~(\{"content":"(.*?)"\})~"));
   } else {
     text = Joined(text, QStringLiteral(R"~(offerDesc":"(.*?)","success)~"));
