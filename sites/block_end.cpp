@@ -1,0 +1,17 @@
+// The cut of a list page after its last block-end marker.
+#include "sites/block_end.h"
+
+#include <algorithm>
+
+namespace velmora {
+
+QString UpToLastBlockEnd(const QString& text, std::initializer_list<QStringView> ends) {
+  qsizetype cut = 0;
+  for (const QStringView end : ends) {
+    const qsizetype at = text.lastIndexOf(end);
+    if (at >= 0) cut = std::max(cut, at + end.size());
+  }
+  return cut == text.size() ? text : text.left(cut);
+}
+
+}  // namespace velmora
