@@ -32,6 +32,7 @@
 #include "sites/taobao/taobao_address.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <cstdlib>
 #include <exception>
@@ -174,7 +175,10 @@ struct Worst {
       }
       best = std::min(best, ThreadMs() - start);
     }
-    if (best > kGoalMs) ++slow;
+    if (best > kGoalMs) {
+      ++slow;
+      std::fprintf(stderr, "over %.0f ms: %s %.1f ms\n", kGoalMs, qPrintable(name), best);
+    }
     if (best > ms) {
       ms = best;
       what = name;
@@ -210,6 +214,13 @@ void RunFamily(benchmark::State& state, const SitePages& site, Family family) {
   QStringList files = FixtureFiles(listSide ? site.listFolders : site.itemFolders);
   const QStringList markers = SiteMarkers(site.name);
   for (const QString& marker : markers) files << QStringLiteral("marker ") + marker;
+  // For a closer look at one page: VELMORA_BENCH_PAGE keeps the pages whose name holds it.
+  const QString only = qEnvironmentVariable("VELMORA_BENCH_PAGE");
+  if (!only.isEmpty()) files = files.filter(only);
+  // The price answer the JD readers fetch beside a list page is the price service's, not the
+  // page: the service's own answer of the fixtures.
+  QFile priceFile(Fixtures() + QStringLiteral("jd/prices_array.json"));
+  const QString prices = priceFile.open(QIODevice::ReadOnly) ? QString::fromUtf8(priceFile.readAll()) : QString();
   Worst worst;
   for (auto _ : state) {
     for (const QString& file : files) {
@@ -227,8 +238,8 @@ void RunFamily(benchmark::State& state, const SitePages& site, Family family) {
               worst.Time(name, [&] {
                 ListKind = kind;
                 QString lines;
-                if (m.ParseRunListPage) m.ParseRunListPage(*lw.run, page, QString(), page, work, lines);
-                if (m.ParseListPage) m.ParseListPage(page, QString(), page, work, lines);
+                if (m.ParseRunListPage) m.ParseRunListPage(*lw.run, page, QString(), prices, work, lines);
+                if (m.ParseListPage) m.ParseListPage(page, QString(), prices, work, lines);
                 benchmark::DoNotOptimize(lines);
               });
               break;

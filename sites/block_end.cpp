@@ -11,7 +11,8 @@ QString UpToLastBlockEnd(const QString& text, std::initializer_list<QStringView>
     const qsizetype at = text.lastIndexOf(end);
     if (at >= 0) cut = std::max(cut, at + end.size());
   }
-  return cut == text.size() ? text : text.left(cut);
+  // In place: a copy of a page of a MiB costs more than the search it spares.
+  return cut == text.size() ? text : QString::fromRawData(text.constData(), cut);
 }
 
 }  // namespace velmora

@@ -12,7 +12,8 @@
 namespace velmora {
 
 // The text up to the end of the last occurrence (exact case) of any of the end markers; empty
-// when none occurs.
+// when none occurs. The result reads text's own characters: use it only while text lives
+// unchanged.
 QString UpToLastBlockEnd(const QString& text, std::initializer_list<QStringView> ends);
 
 }  // namespace velmora

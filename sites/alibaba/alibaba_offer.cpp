@@ -22,6 +22,8 @@
 #include "foundation/text/search.h"
 #include "foundation/text/string_list.h"
 
+#include <algorithm>
+
 namespace velmora {
 
 namespace {
@@ -308,6 +310,11 @@ void GetMainImages_Ali(TMyThread&, const SettingsState& options, QStringList& li
 void GetSaleImages_Ali(QStringList& list, const QString& skuPics, QString& column) {
   column = skuPics;
   list.clear();
+  // Only an object has members: a text that cannot open one is not parsed at all (a page of a
+  // MiB would be copied thrice on its way to the parser's first error).
+  const qsizetype first = std::find_if(skuPics.begin(), skuPics.end(), [](QChar c) { return !c.isSpace(); }) -
+                          skuPics.begin();
+  if (first >= skuPics.size() || (skuPics[first] != u'{' && skuPics[first] != u'/')) return;
   const JsonValue pics = JsonValue::Parse(skuPics);
   for (int m = 0; m < pics.Count() && pics.IsObject(); ++m) {
     const JsonValue pictures = pics.ValueAt(m);

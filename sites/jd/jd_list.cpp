@@ -29,6 +29,7 @@
 
 #include <functional>
 #include <mutex>
+#include <utility>
 
 namespace velmora {
 
@@ -190,7 +191,8 @@ void UnescapeLiterals(QString& text) {
       ++i;
   }
   out.truncate(n);
-  text = out;
+  // Moved, not shared: the removals below then work in place instead of copying the page.
+  text = std::move(out);
   // The entities hold no letters: an exact replace is the case-blind one.
   text.remove(QStringLiteral("&#13;"));
   text.remove(QStringLiteral("&#10;"));

@@ -14,6 +14,7 @@
 #include "foundation/text/url.h"
 
 #include <atomic>
+#include <string>
 #include <initializer_list>
 #include <mutex>
 
@@ -23,7 +24,13 @@ namespace {
 
 const QString kCrlf = QStringLiteral("\r\n");
 
-QString S(const char16_t* text) { return text ? QString::fromUtf16(text) : QString(); }
+// The program's own pattern and template literals, read in place: a list page of thousands of
+// items would otherwise copy each of them once per item.
+QString S(const char16_t* text) {
+  return text ? QString::fromRawData(reinterpret_cast<const QChar*>(text),
+                                     qsizetype(std::char_traits<char16_t>::length(text)))
+              : QString();
+}
 bool Has(const QString& text, const char16_t* part) { return PosNoCase(S(part), text) > 0; }
 
 std::atomic<bool> currentPageOnlyMode{false};
@@ -350,13 +357,20 @@ QString Replace(const QString& text, const char16_t* find, const char16_t* with)
 
 const QString kProductMarker = QStringLiteral("<product product>\"");
 
+// The marked region with its closing marker, appended in place: a copy of a marked page of a
+// MiB or more costs as much as the marking.
+QString Appended(QString text, const char16_t* marker) {
+  text += QStringView(marker);
+  return text;
+}
+
 QString MarkProducts(const QString& page, const char16_t* region, const char16_t* lowerRegion) {
   QString cut = RegExtract(page, S(region), QStringLiteral("$1"));
   if (cut.isEmpty()) cut = RegExtract(page, S(lowerRegion), QStringLiteral("$1"));
   const QString product = cut.contains(QLatin1String("class=\"product\""), Qt::CaseInsensitive)
                               ? QStringLiteral("class=\"product\"")
                               : QStringLiteral("class=\"product ");
-  return FastReplace(cut, product, kProductMarker, false) + QStringLiteral(" <product");
+  return Appended(FastReplace(cut, product, kProductMarker, false), u" <product");
 }
 
 QString Mark(Marking marking, const QString& page, const QString& region) {
@@ -372,17 +386,16 @@ QString Mark(Marking marking, const QString& page, const QString& region) {
                                QStringLiteral("$1"));
       cut = FastReplace(cut, QStringLiteral("product item\">"), kProductMarker, false);
       cut = FastReplace(cut, QStringLiteral("product item right\">"), kProductMarker, false);
-      cut = Replace(cut, u"\"product\">", u"\"<product product>\">");
-      return cut + QStringLiteral(" <product");
+      return Appended(Replace(cut, u"\"product\">", u"\"<product product>\">"), u" <product");
     }
     case Marking::ListItem:
-      return Replace(region, u"class=\"list-item", u"id=\"list-item\"class=\"list-item\"") +
-             QStringLiteral("id=\"list-item\"");
+      return Appended(Replace(region, u"class=\"list-item", u"id=\"list-item\"class=\"list-item\""),
+                      u"id=\"list-item\"");
     case Marking::Item:
-      return Replace(region, u"class=\"item\"", u"id=\"item\"class=\"item\"") + QStringLiteral("id=\"item\"");
+      return Appended(Replace(region, u"class=\"item\"", u"id=\"item\"class=\"item\""), u"id=\"item\"");
     case Marking::FoodItem:
-      return Replace(region, u"class=\"j_food_detial food-item\"", u"id=\"item\"class=\"item\"") +
-             QStringLiteral("id=\"item\"");
+      return Appended(Replace(region, u"class=\"j_food_detial food-item\"", u"id=\"item\"class=\"item\""),
+                      u"id=\"item\"");
     case Marking::None: break;
   }
   return region;
