@@ -27,7 +27,9 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <functional>
+#include <string_view>
 #include <mutex>
 #include <utility>
 
@@ -41,6 +43,13 @@ QString H(HostRole role) { return HostOf(role); }
 QString Http(HostRole role) { return QStringLiteral("http://") + H(role); }
 
 bool Matches(const QString& url, const QString& pattern) { return RegMatchesNoCase(url, pattern); }
+
+// Presence in the page's bytes, ASCII case ignored: "<meta charset=\"UTF-8\">" is UTF-8 too.
+bool HasNoCase(const QByteArray& bytes, std::string_view word) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+  return std::search(bytes.begin(), bytes.end(), word.begin(), word.end(),
+                     [&](char a, char b) { return lower(a) == lower(b); }) != bytes.end();
+}
 
 QString First(const QString& text, const QString& pattern, const QString& templ = QStringLiteral("$1")) {
   return RegExtractFirst(text, pattern, templ);
@@ -295,8 +304,8 @@ bool FetchListPage_Jd(TMyThread& worker, QString& page, QString& prices, int mod
                        QStringLiteral("本页链接：") + worker.CurrentUrl;
     return false;
   }
-  page = body.Bytes.contains(R"~(<meta charset="utf-8">)~") ? QString::fromUtf8(body.Bytes)
-                                                          : GbkToText(body.Bytes);
+  page = HasNoCase(body.Bytes, R"~(<meta charset="utf-8">)~") ? QString::fromUtf8(body.Bytes)
+                                                              : GbkToText(body.Bytes);
   const std::uint8_t kind = ListKind;
   QString source = page;
   if (kind == kJdKindShopCategory) UnescapeLiterals(source);
