@@ -167,23 +167,32 @@ QString HostAnchors(const QString& text, const QString& pattern, const QString& 
 }
 
 // Tmall list: the patterns follow the letter case the page writes its class words in.
+struct Member1Patterns {
+  QString price, sell, title;
+};
+
+const Member1Patterns& Member1PatternsFor(bool capitals) {
+  static const auto make = [](const QString& priceWord, const QString& sellWord, const QString& titleWord) {
+    return Member1Patterns{u'"' + priceWord + QStringLiteral(R"~(\s*".*?</b>(\d+(.\d+)?)<)~"),
+                           QStringLiteral("class=\"") + sellWord + QStringLiteral(R"~(">&yen;(\d+(.\d+)?)<)~"),
+                           QStringLiteral("class=\"") + titleWord + QStringLiteral("(.*?)</a>")};
+  };
+  static const Member1Patterns upper =
+      make(QStringLiteral("productPrice"), QStringLiteral("proSell-price"), QStringLiteral("productTitle"));
+  static const Member1Patterns lower =
+      make(QStringLiteral("productprice"), QStringLiteral("prosell-price"), QStringLiteral("producttitle"));
+  return capitals ? upper : lower;
+}
+
 QString Member1(const QString& block, const QString& host) {
   const bool capitals = block.contains(QLatin1String("productPrice")) ||
                         block.contains(QLatin1String("proSell-price")) ||
                         block.contains(QLatin1String("productTitle"));
-  const QString priceWord = capitals ? QStringLiteral("productPrice") : QStringLiteral("productprice");
-  const QString sellWord = capitals ? QStringLiteral("proSell-price") : QStringLiteral("prosell-price");
-  const QString titleWord = capitals ? QStringLiteral("productTitle") : QStringLiteral("producttitle");
+  const Member1Patterns& patterns = Member1PatternsFor(capitals);
   const QString templ = S(kPriceTempl);
-  QString price = RegExtract(block, u'"' + priceWord + QStringLiteral(R"~(\s*".*?</b>(\d+(.\d+)?)<)~"),
-                             templ);
-  if (price.isEmpty())
-    price = RegExtract(block, QStringLiteral("class=\"") + sellWord +
-                                  QStringLiteral(R"~(">&yen;(\d+(.\d+)?)<)~"),
-                       templ);
-  const QString area = RegExtract(block, QStringLiteral("class=\"") + titleWord +
-                                             QStringLiteral("(.*?)</a>"),
-                                  QStringLiteral("$1"));
+  QString price = RegExtract(block, patterns.price, templ);
+  if (price.isEmpty()) price = RegExtract(block, patterns.sell, templ);
+  const QString area = RegExtract(block, patterns.title, QStringLiteral("$1"));
   QStringList links;
   const Regex href(QStringLiteral(R"~(href="(.*?)")~"));
   href.ForEach(area, [&](const RegexMatch& match) {
