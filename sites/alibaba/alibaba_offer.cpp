@@ -314,7 +314,10 @@ void GetSaleImages_Ali(QStringList& list, const QString& skuPics, QString& colum
   // MiB would be copied thrice on its way to the parser's first error).
   const qsizetype first = std::find_if(skuPics.begin(), skuPics.end(), [](QChar c) { return !c.isSpace(); }) -
                           skuPics.begin();
-  if (first >= skuPics.size() || (skuPics[first] != u'{' && skuPics[first] != u'/')) return;
+  if (first >= skuPics.size()) return;
+  const bool comment = skuPics[first] == u'/' && first + 1 < skuPics.size() &&
+                       (skuPics[first + 1] == u'/' || skuPics[first + 1] == u'*');
+  if (skuPics[first] != u'{' && !comment) return;
   const JsonValue pics = JsonValue::Parse(skuPics);
   for (int m = 0; m < pics.Count() && pics.IsObject(); ++m) {
     const JsonValue pictures = pics.ValueAt(m);
@@ -364,8 +367,14 @@ bool GetItemDesc_Ali(TDetailVar& record) {
 void UnwrapDesc_Ali(TDetailVar& record) {
   QString& text = record.WorkText;
   if (Contains(text, QStringLiteral("var desc='"))) {
-    text = Regex(QStringLiteral("^var desc='")).Replace(text, QString(), false);
-    text = Regex(QStringLiteral("';(\r)?(\n)?$")).Replace(text, QString(), false);
+    // The "var desc='" opening and the "';" closing with an optional CR and LF at the very end,
+    // cut in place: two replaces would copy a description of a MiB twice.
+    static const QString opening = QStringLiteral("var desc='");
+    if (text.startsWith(opening)) text.remove(0, opening.size());
+    qsizetype end = text.size();
+    if (end > 0 && text[end - 1] == u'\n') --end;
+    if (end > 0 && text[end - 1] == u'\r') --end;
+    if (end >= 2 && text[end - 2] == u'\'' && text[end - 1] == u';') text.truncate(end - 2);
   } else if (Contains(text, QStringLiteral("var offer_details="))) {
     text = Joined(text, QStringLiteral(R"~(\{"content":"(.*?)"\})~"));
   } else {

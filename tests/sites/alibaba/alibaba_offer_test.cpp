@@ -322,6 +322,30 @@ TEST_F(AliOfferTest, DescriptionInItsThreeAddressesAndInline) {
   EXPECT_EQ(holder.record.WorkText, QStringLiteral("加载中..."));
 }
 
+// The script form loses its opening and its closing "';" with an optional CR and LF at the very
+// end, and nothing else.
+TEST_F(AliOfferTest, ScriptDescriptionUnwrapping) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"var desc='<p>杯™</p>';", "<p>杯™</p>"},
+      {"var desc='<p>杯</p>';\r\n", "<p>杯</p>"},
+      {"var desc='<p>杯</p>';\n", "<p>杯</p>"},
+      {"var desc='<p>杯</p>';\r", "<p>杯</p>"},
+      {"var desc='<p>杯</p>';\n\r", "<p>杯</p>';\n\r"},
+      {"var desc='<p>a';b</p>'; ", "<p>a';b</p>'; "},
+      {"x var desc='<p>杯</p>';", "x var desc='<p>杯</p>"},
+  };
+  OneWorker one(kItemTask);
+  for (const auto& c : cases) {
+    ItemRecord holder(*one.worker);
+    holder.record.WorkText = QString::fromUtf8(c.in);
+    UnwrapDesc_Ali(holder.record);
+    EXPECT_EQ(holder.record.WorkText, QString::fromUtf8(c.out)) << c.in;
+  }
+}
+
 TEST_F(AliOfferTest, FailureTexts) {
   FixtureServer::Reply broken = FixtureServer::Reply::Text("broken");
   broken.Status = 500;
