@@ -1,4 +1,5 @@
-// One item worker of a run that never starts: the benchmarks run its members in its place.
+// One item worker (or, given kListTask, one list worker) of a run that never starts: the
+// benchmarks run its members in its place.
 #pragma once
 
 #include "runtime/record/detail_var.h"
@@ -11,11 +12,11 @@
 namespace velmora {
 
 struct ItemWorker {
-  ItemWorker() {
+  explicit ItemWorker(int taskKind = kItemTask) {
     DownloadState::Services services;
     services.bridge = std::make_shared<DirectGuiBridge>();
     run = DownloadState::Create(RunSettings{}, WorkerProcedures{}, services);
-    worker = run->AddWorker(kItemTask, 1, nullptr, QStringLiteral("save.csv"));
+    worker = run->AddWorker(taskKind, 1, nullptr, QStringLiteral("save.csv"));
   }
   std::shared_ptr<DownloadState> run;
   std::shared_ptr<TMyThread> worker;

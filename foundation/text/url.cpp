@@ -239,6 +239,9 @@ bool IsWebAddress(const QString& s) {
   qsizetype end = from;
   while (end < s.size() && s.at(end) != u'/' && s.at(end) != u'?' && s.at(end) != u'#') ++end;
   QStringView authority = QStringView(s).mid(from, end - from);
+  // A user name, with or without its password, stands before the last "@": the host follows it.
+  const qsizetype at = authority.lastIndexOf(u'@');
+  if (at >= 0) authority = authority.mid(at + 1);
   if (authority.isEmpty()) return false;
   // The colons of a bracketed IPv6 host are its own.
   if (authority.startsWith(u'[')) {

@@ -261,7 +261,7 @@ bool Fetch(TMyThread& worker, QString& page, int mode) {
   };
   if (!HttpGetWideText(worker.Http(), worker.CurrentUrl, page, error) || page.isEmpty())
     return failed(error);
-  if (ListKind == kAliKindSearch && page.contains(kThrottled)) {
+  if (ListKind == kAliKindSearch && Contains(page, kThrottled)) {
     // The marketplace asks to wait: the list is asked once more under another callback name.
     const QString again = FastReplace(worker.CurrentUrl, QStringLiteral("callback="),
                                       QStringLiteral("callback1="), true);

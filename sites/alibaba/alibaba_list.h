@@ -26,7 +26,7 @@ inline constexpr std::uint8_t kAliKindSample = 74;
 inline constexpr std::uint8_t kAliKindFactory = 75;
 
 bool IsItemUrl_Ali(const QString& url);
-// Never 28: an address no rule knows is a shop address.
+// 28 for what is not a web address; any other address no rule knows is a shop address.
 std::uint8_t UrlKind_Ali(const QString& url);
 void PageKindName_Ali(QString& name);
 

@@ -22,6 +22,8 @@
 #include "foundation/text/search.h"
 #include "foundation/text/string_list.h"
 
+#include <algorithm>
+
 namespace velmora {
 
 namespace {
@@ -36,6 +38,8 @@ QString First(const QString& text, const QString& pattern) {
 QString Joined(const QString& text, const QString& pattern) {
   return RegExtract(text, pattern, QStringLiteral("$1"));
 }
+// Presence tests ignore ASCII case, as 1688's matching rule says.
+bool Contains(const QString& text, const QString& word) { return PosNoCase(word, text) > 0; }
 
 bool EditApplies(int range, const QString& itemUrl, const QStringList& list) {
   return range == 0 || (range == 1 && TextContainsAnyOf(itemUrl, list));
@@ -63,7 +67,7 @@ QString EditSkuPriceValue(const SettingsState& s, const QString& price, const QS
 QString WholesalePrice(const SettingsState& s, const QString& page) {
   const QString block = Joined(page, QStringLiteral(R"~(iDetailData\s*=\s*\{(.*?)\};)~"));
   QString price;
-  if (block.contains(QStringLiteral("\"priceRange\"")))
+  if (Contains(block, QStringLiteral("\"priceRange\"")))
     price = PriceRangeExtreme_Ali(s, First(block, QStringLiteral(R"~("priceRange":(.*?]]))~")));
   if (price.isEmpty())
     price = PriceRangeExtreme_Ali(
@@ -71,15 +75,15 @@ QString WholesalePrice(const SettingsState& s, const QString& page) {
   if (!price.isEmpty()) return price;
   price = First(block, QStringLiteral(R"~("price":"(.*?)")~"));
   if (price.isEmpty())
-    price = page.contains(QStringLiteral("class=\"region-detail-price\""))
+    price = Contains(page, QStringLiteral("class=\"region-detail-price\""))
                 ? RegionDetailPrice_Ali(page, false)
                 : RefPrice_Ali(page);
   return PriceFromRange_Ali(s, price);
 }
 
 bool CheckTooFrequent(TMyThread& worker, const QString& answer) {
-  if (!answer.contains(QStringLiteral("charset=utf-8")) ||
-      !answer.contains(QStringLiteral("您的访问过于频繁")))
+  if (!Contains(answer, QStringLiteral("charset=utf-8")) ||
+      !Contains(answer, QStringLiteral("您的访问过于频繁")))
     return true;
   ReportIpLimit(worker.Run(), worker.ErrorText);
   return false;
@@ -306,6 +310,14 @@ void GetMainImages_Ali(TMyThread&, const SettingsState& options, QStringList& li
 void GetSaleImages_Ali(QStringList& list, const QString& skuPics, QString& column) {
   column = skuPics;
   list.clear();
+  // Only an object has members: a text that cannot open one is not parsed at all (a page of a
+  // MiB would be copied thrice on its way to the parser's first error).
+  const qsizetype first = std::find_if(skuPics.begin(), skuPics.end(), [](QChar c) { return !c.isSpace(); }) -
+                          skuPics.begin();
+  if (first >= skuPics.size()) return;
+  const bool comment = skuPics[first] == u'/' && first + 1 < skuPics.size() &&
+                       (skuPics[first + 1] == u'/' || skuPics[first + 1] == u'*');
+  if (skuPics[first] != u'{' && !comment) return;
   const JsonValue pics = JsonValue::Parse(skuPics);
   for (int m = 0; m < pics.Count() && pics.IsObject(); ++m) {
     const JsonValue pictures = pics.ValueAt(m);
@@ -326,10 +338,10 @@ bool GetItemDesc_Ali(TDetailVar& record) {
     if (offerId.isEmpty()) offerId = First(page, QStringLiteral(R"~(offerId=(\d+))~"));
     const QString query = QStringLiteral("?offerId=") + offerId + QStringLiteral("&callback=rnd");
     if (offerId.isEmpty()) {
-    } else if (page.contains(QStringLiteral("desc-lazyload-container"))) {
+    } else if (Contains(page, QStringLiteral("desc-lazyload-container"))) {
       record.DescUrl =
           Joined(page, QStringLiteral(R"~(id="desc-lazyload-container" data-url="(.*?)")~")) + query;
-    } else if (page.contains(QStringLiteral("\"bargaindataurl\""))) {
+    } else if (Contains(page, QStringLiteral("\"bargaindataurl\""))) {
       record.DescUrl = FastReplace(Joined(page, QStringLiteral(R"~("bargaindataurl":"(.*?)")~")),
                                    QStringLiteral("orderHistoryList"), QStringLiteral("OfferDesc"),
                                    false) +
@@ -354,10 +366,16 @@ bool GetItemDesc_Ali(TDetailVar& record) {
 
 void UnwrapDesc_Ali(TDetailVar& record) {
   QString& text = record.WorkText;
-  if (text.contains(QStringLiteral("var desc='"))) {
-    text = Regex(QStringLiteral("^var desc='")).Replace(text, QString(), false);
-    text = Regex(QStringLiteral("';(\r)?(\n)?$")).Replace(text, QString(), false);
-  } else if (text.contains(QStringLiteral("var offer_details="))) {
+  if (Contains(text, QStringLiteral("var desc='"))) {
+    // The "var desc='" opening and the "';" closing with an optional CR and LF at the very end,
+    // cut in place: two replaces would copy a description of a MiB twice.
+    static const QString opening = QStringLiteral("var desc='");
+    if (text.startsWith(opening)) text.remove(0, opening.size());
+    qsizetype end = text.size();
+    if (end > 0 && text[end - 1] == u'\n') --end;
+    if (end > 0 && text[end - 1] == u'\r') --end;
+    if (end >= 2 && text[end - 2] == u'\'' && text[end - 1] == u';') text.truncate(end - 2);
+  } else if (Contains(text, QStringLiteral("var offer_details="))) {
     text = Joined(text, QStringLiteral(R"~(\{"content":"(.*?)"\})~"));
   } else {
     text = Joined(text, QStringLiteral(R"~(offerDesc":"(.*?)","success)~"));

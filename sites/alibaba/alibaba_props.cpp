@@ -362,7 +362,7 @@ void ReadPageAttributes_Ali(const SettingsState& options, const QStringList& lis
   for (const QString& line : list) {
     check();
     if (featureForm) {
-      if (line.contains(QStringLiteral("class=\"de-feature\""))) {
+      if (PosNoCase(QStringLiteral("class=\"de-feature\""), line) > 0) {
         name = JoinedGroups(cell, line);
         continue;
       }

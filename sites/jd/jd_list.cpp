@@ -2,6 +2,7 @@
 // the price service gives for their SKU ids, page N, the paging link, and the reading of list
 // pages with the shop-to-advance-search and search-to-"s.php" redirects.
 #include "sites/jd/jd_list.h"
+#include "sites/block_end.h"
 #include "sites/paging_link.h"
 #include "sites/shop_list.h"
 #include "sites/shop_redirect.h"
@@ -26,8 +27,11 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <functional>
+#include <string_view>
 #include <mutex>
+#include <utility>
 
 namespace velmora {
 
@@ -39,6 +43,13 @@ QString H(HostRole role) { return HostOf(role); }
 QString Http(HostRole role) { return QStringLiteral("http://") + H(role); }
 
 bool Matches(const QString& url, const QString& pattern) { return RegMatchesNoCase(url, pattern); }
+
+// Presence in the page's bytes, ASCII case ignored: "<meta charset=\"UTF-8\">" is UTF-8 too.
+bool HasNoCase(const QByteArray& bytes, std::string_view word) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+  return std::search(bytes.begin(), bytes.end(), word.begin(), word.end(),
+                     [&](char a, char b) { return lower(a) == lower(b); }) != bytes.end();
+}
 
 QString First(const QString& text, const QString& pattern, const QString& templ = QStringLiteral("$1")) {
   return RegExtractFirst(text, pattern, templ);
@@ -90,33 +101,43 @@ QString PriceOf(const JsonValue& answer, const QString& skuId) {
 }
 
 // The prices of a page's answer by lowered id: the first element naming an id gives its price,
-// as the answer's search by id finds it.
-using PriceTable = QHash<QString, QString>;
-PriceTable PricesById(const QString& priceJson) {
-  PriceTable table;
-  const JsonValue answer = JsonValue::Parse(priceJson);
-  if (!answer.IsArray()) return table;
-  for (int i = 0; i < answer.Count(); ++i) {
-    const JsonValue item = answer.At(i);
-    if (!item.IsObject()) continue;
-    const QString id = LowerAscii(item.Member(QStringLiteral("id")).AsText().trimmed());
-    if (!table.contains(id)) table.insert(id, item.Member(QStringLiteral("p")).AsText());
+// as the answer's search by id finds it. The answer is read once, when the first item asks for
+// its price: a page without items, or of a kind without prices, never reads it.
+class PriceTable {
+ public:
+  explicit PriceTable(const QString& priceJson) : json_(priceJson) {}
+
+  QString PricePart(const QString& skuId) {
+    if (!read_) Read();
+    return QStringLiteral("price=\"") + table_.value(LowerAscii(QStringLiteral("J_") + skuId), QStringLiteral("0")) +
+           QStringLiteral("\" ");
   }
-  return table;
-}
 
-QString PricePart(const PriceTable& prices, const QString& skuId) {
-  return QStringLiteral("price=\"") +
-         prices.value(LowerAscii(QStringLiteral("J_") + skuId), QStringLiteral("0")) +
-         QStringLiteral("\" ");
-}
+ private:
+  void Read() {
+    read_ = true;
+    const JsonValue answer = JsonValue::Parse(json_);
+    if (!answer.IsArray()) return;
+    for (int i = 0; i < answer.Count(); ++i) {
+      const JsonValue item = answer.At(i);
+      if (!item.IsObject()) continue;
+      const QString id = LowerAscii(item.Member(QStringLiteral("id")).AsText().trimmed());
+      if (!table_.contains(id)) table_.insert(id, item.Member(QStringLiteral("p")).AsText());
+    }
+  }
 
-void ParseBlocks(const QString& page, const QString& blockPattern,
+  const QString& json_;
+  bool read_ = false;
+  QHash<QString, QString> table_;
+};
+
+void ParseBlocks(const QString& page, const QString& blockPattern, std::initializer_list<QStringView> ends,
                  const std::function<QString(const QString&)>& line, QString& listLineText) {
-  if (page.isEmpty()) return;
+  const QString text = UpToLastBlockEnd(page, ends);
+  if (text.isEmpty()) return;
   const Regex blocks(blockPattern);
-  blocks.ForEach(page, [&](const RegexMatch& match) {
-    listLineText += line(match.Text(page, 1)) + kCrlf;
+  blocks.ForEach(text, [&](const RegexMatch& match) {
+    listLineText += line(match.Text(text, 1)) + kCrlf;
     return true;
   });
 }
@@ -179,7 +200,8 @@ void UnescapeLiterals(QString& text) {
       ++i;
   }
   out.truncate(n);
-  text = out;
+  // Moved, not shared: the removals below then work in place instead of copying the page.
+  text = std::move(out);
   // The entities hold no letters: an exact replace is the case-blind one.
   text.remove(QStringLiteral("&#13;"));
   text.remove(QStringLiteral("&#10;"));
@@ -192,8 +214,7 @@ QString PriceFromJson_Jd(const QString& priceJson, const QString& skuId) {
 void ParseListPage_Jd(const QString& page, const QString&, const QString& priceJson, QStringList&,
                       QString& listLineText) {
   listLineText.clear();
-  // The answer is read once for the page, not once per item.
-  const PriceTable prices = PricesById(priceJson);
+  PriceTable prices(priceJson);
   const std::uint8_t kind = ListKind;
   switch (kind) {
     case kJdKindShopCategory:
@@ -201,8 +222,8 @@ void ParseListPage_Jd(const QString& page, const QString&, const QString& priceJ
       QString text = page;
       if (kind == kJdKindShopCategory) UnescapeLiterals(text);
       ParseBlocks(text, QStringLiteral(R"~(class="jGoodsInfo"(.*?)class="(jE|e)xtra")~"),
-                  [&](const QString& block) {
-                    return PricePart(prices, First(block, QStringLiteral(R"~(jdprice='(\d+)')~"))) +
+                  {u"class=\"jExtra\"", u"class=\"extra\""}, [&](const QString& block) {
+                    return prices.PricePart(First(block, QStringLiteral(R"~(jdprice='(\d+)')~"))) +
                            First(block, QStringLiteral(R"~(<a.*?href="(.*?)".*?>(.*?)</a>)~"),
                                  QStringLiteral(R"~(href="$1" title="$2")~"));
                   },
@@ -211,10 +232,11 @@ void ParseListPage_Jd(const QString& page, const QString&, const QString& priceJ
     }
     case kJdKindSearch:
       ParseBlocks(page, QStringLiteral(R"~(class="p-img"(.*?)class="(extra|p-commit)")~"),
+                  {u"class=\"extra\"", u"class=\"p-commit\""},
                   [&](const QString& block) {
                     const QString name = First(block, QStringLiteral(R"~(class="p-name"(.*?)</div>)~"));
                     const QString priceArea = First(block, QStringLiteral(R"~(class="p-price"(.*?)</div>)~"));
-                    return PricePart(prices, First(priceArea, QStringLiteral(R"~(class="J_(\d+)")~"))) +
+                    return prices.PricePart(First(priceArea, QStringLiteral(R"~(class="J_(\d+)")~"))) +
                            RegExtractStripped(name, QStringLiteral(R"~(href="(.*?)".*?>(.*?)</a>)~"),
                                               QStringLiteral(R"~(href="$1" title="$2")~"));
                   },
@@ -222,10 +244,11 @@ void ParseListPage_Jd(const QString& page, const QString&, const QString& priceJ
       return;
     case kJdKindCategory:
       ParseBlocks(page, QStringLiteral(R"~(class\s*="gl-item"(.*?)class="(extra|p-commit)")~"),
+                  {u"class=\"extra\"", u"class=\"p-commit\""},
                   [&](const QString& block) {
                     const QString name = First(block, QStringLiteral(R"~(class="p-name"(.*?)</div>)~"));
                     qsizetype tagEnd = 0;
-                    return PricePart(prices, SkuOfItemTag(block, 1, tagEnd)) +
+                    return prices.PricePart(SkuOfItemTag(block, 1, tagEnd)) +
                            Joined(name, QStringLiteral(R"~(href=["|'](.*?)["|'])~"),
                                   QStringLiteral("href=\"$1\" ")) +
                            Joined(name, QStringLiteral("<em>(.*?)</em>"), QStringLiteral("title=\"$1\""));
@@ -281,8 +304,8 @@ bool FetchListPage_Jd(TMyThread& worker, QString& page, QString& prices, int mod
                        QStringLiteral("本页链接：") + worker.CurrentUrl;
     return false;
   }
-  page = body.Bytes.contains(R"~(<meta charset="utf-8">)~") ? QString::fromUtf8(body.Bytes)
-                                                          : GbkToText(body.Bytes);
+  page = HasNoCase(body.Bytes, R"~(<meta charset="utf-8">)~") ? QString::fromUtf8(body.Bytes)
+                                                              : GbkToText(body.Bytes);
   const std::uint8_t kind = ListKind;
   QString source = page;
   if (kind == kJdKindShopCategory) UnescapeLiterals(source);

@@ -205,7 +205,7 @@ bool GetSoldCount_Pp(TDetailVar& record) {
 bool GetLimitPromPrice_Pp(TDetailVar& record) {
   if (!SalePriceWanted(record, 3, 3)) return true;
   record.WorkText3 = Joined(record.PageText, QStringLiteral(R"~(id="promotePrice"(.*?)</li>)~"));
-  if (record.WorkText3.contains(QStringLiteral(R"~(class="ico-limit")~")))
+  if (PosNoCase(QStringLiteral(R"~(class="ico-limit")~"), record.WorkText3) > 0)
     record.WorkText2 = Joined(record.WorkText3, QStringLiteral(R"~(defaultVal="(.*?)")~"));
   return true;
 }

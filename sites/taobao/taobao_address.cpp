@@ -250,10 +250,11 @@ QString TmallItemUrl(const QString& url) {
   return url + (url.contains(u'?') ? QStringLiteral("&tbpm=3") : QStringLiteral("?tbpm=3"));
 }
 
+// Plain HTTP only: the item download has made every address plain HTTP before it asks.
 bool IsTmallItemUrl(const QString& url) {
   const QString tail = QStringLiteral("/.+");
-  return Matches(url, QStringLiteral("^https?://.*") + Either(HostRole::TmallItemHost) + tail) ||
-         Matches(url, QStringLiteral("^https?://.*") + Either(HostRole::TmallDetailHost) + tail);
+  return Matches(url, QStringLiteral("^http://.*") + Either(HostRole::TmallItemHost) + tail) ||
+         Matches(url, QStringLiteral("^http://.*") + Either(HostRole::TmallDetailHost) + tail);
 }
 
 QString TmallItemUrlForSite(const QString& url) {

@@ -14,6 +14,7 @@
 #include "foundation/text/url.h"
 
 #include <atomic>
+#include <string>
 #include <initializer_list>
 #include <mutex>
 
@@ -23,7 +24,13 @@ namespace {
 
 const QString kCrlf = QStringLiteral("\r\n");
 
-QString S(const char16_t* text) { return text ? QString::fromUtf16(text) : QString(); }
+// The program's own pattern and template literals, read in place: a list page of thousands of
+// items would otherwise copy each of them once per item.
+QString S(const char16_t* text) {
+  return text ? QString::fromRawData(reinterpret_cast<const QChar*>(text),
+                                     qsizetype(std::char_traits<char16_t>::length(text)))
+              : QString();
+}
 bool Has(const QString& text, const char16_t* part) { return PosNoCase(S(part), text) > 0; }
 
 std::atomic<bool> currentPageOnlyMode{false};
@@ -160,25 +167,33 @@ QString HostAnchors(const QString& text, const QString& pattern, const QString& 
 }
 
 // Tmall list: the patterns follow the letter case the page writes its class words in.
-QString Member1(const QString& block) {
+struct Member1Patterns {
+  QString price, sell, title;
+};
+
+const Member1Patterns& Member1PatternsFor(bool capitals) {
+  static const auto make = [](const QString& priceWord, const QString& sellWord, const QString& titleWord) {
+    return Member1Patterns{u'"' + priceWord + QStringLiteral(R"~(\s*".*?</b>(\d+(.\d+)?)<)~"),
+                           QStringLiteral("class=\"") + sellWord + QStringLiteral(R"~(">&yen;(\d+(.\d+)?)<)~"),
+                           QStringLiteral("class=\"") + titleWord + QStringLiteral("(.*?)</a>")};
+  };
+  static const Member1Patterns upper =
+      make(QStringLiteral("productPrice"), QStringLiteral("proSell-price"), QStringLiteral("productTitle"));
+  static const Member1Patterns lower =
+      make(QStringLiteral("productprice"), QStringLiteral("prosell-price"), QStringLiteral("producttitle"));
+  return capitals ? upper : lower;
+}
+
+QString Member1(const QString& block, const QString& host) {
   const bool capitals = block.contains(QLatin1String("productPrice")) ||
                         block.contains(QLatin1String("proSell-price")) ||
                         block.contains(QLatin1String("productTitle"));
-  const QString priceWord = capitals ? QStringLiteral("productPrice") : QStringLiteral("productprice");
-  const QString sellWord = capitals ? QStringLiteral("proSell-price") : QStringLiteral("prosell-price");
-  const QString titleWord = capitals ? QStringLiteral("productTitle") : QStringLiteral("producttitle");
+  const Member1Patterns& patterns = Member1PatternsFor(capitals);
   const QString templ = S(kPriceTempl);
-  QString price = RegExtract(block, u'"' + priceWord + QStringLiteral(R"~(\s*".*?</b>(\d+(.\d+)?)<)~"),
-                             templ);
-  if (price.isEmpty())
-    price = RegExtract(block, QStringLiteral("class=\"") + sellWord +
-                                  QStringLiteral(R"~(">&yen;(\d+(.\d+)?)<)~"),
-                       templ);
-  const QString area = RegExtract(block, QStringLiteral("class=\"") + titleWord +
-                                             QStringLiteral("(.*?)</a>"),
-                                  QStringLiteral("$1"));
+  QString price = RegExtract(block, patterns.price, templ);
+  if (price.isEmpty()) price = RegExtract(block, patterns.sell, templ);
+  const QString area = RegExtract(block, patterns.title, QStringLiteral("$1"));
   QStringList links;
-  const QString host = TbHost(HostRole::TmallListHost);
   const Regex href(QStringLiteral(R"~(href="(.*?)")~"));
   href.ForEach(area, [&](const RegexMatch& match) {
     links << Absolute(match.Text(area, 1), host);
@@ -227,19 +242,17 @@ QString Member7(const QString& block) {
   return price + link + UrlDecodeUtf8(title) + kCrlf;
 }
 
-QString Member10(const QString& block) {
+QString Member10(const QString& block, const QString& prefix) {
   const QString price = RegExtract(block, QStringLiteral(R"~("price":(.*?),)~"), S(kPriceTempl));
-  QString prefix;
-  ItemUrlPrefix(prefix);
   const QString id = RegExtract(block, QStringLiteral(R"~("itemId":(\d+))~"), QStringLiteral("$1"));
   const QString title = RegExtract(block, QStringLiteral(R"~("title":"(.+?)")~"), QStringLiteral("title=\"$1\""));
   return price + QStringLiteral("href=\"") + prefix + QStringLiteral("item.htm?id=") + id +
          QStringLiteral("\" ") + title + kCrlf;
 }
 
-QString Member13(const QString& block) {
+QString Member13(const QString& block, const QString& host) {
   const QString price = RegExtract(block, QStringLiteral(R"~(class="price">(.*?)<)~"), S(kPriceTempl));
-  return price + HostAnchors(block, S(kAnchor), HostOf(HostRole::TaobaoPhoneContractHost), true) + kCrlf;
+  return price + HostAnchors(block, S(kAnchor), host, true) + kCrlf;
 }
 
 QString Member17(const QString& block) {
@@ -247,7 +260,7 @@ QString Member17(const QString& block) {
                                    QStringLiteral("price=\"$1\""));
   const QString link = RegExtract(block, QStringLiteral(R"~("detail_url":"(.*?)")~"),
                                   QStringLiteral(" href=\"$1\""));
-  const QString titlePattern = block.contains(QLatin1String("\"raw_title\""))
+  const QString titlePattern = Has(block, u"\"raw_title\"")
                                    ? QStringLiteral(R"~("raw_title":"(.*?)")~")
                                    : QStringLiteral(R"~("title":"(.*?)")~");
   const QString title = RegExtract(block, titlePattern, QStringLiteral(" title=\"$1\""));
@@ -265,11 +278,11 @@ QString Member23(const QString& block) {
 QString PriceAttr(const QString& price) { return QStringLiteral("price=\"") + price.trimmed() + QStringLiteral("\" "); }
 
 // Tmall electronics list: a price range keeps its lower bound.
-QString Member28(const QString& block) {
+QString Member28(const QString& block, const QString& host) {
   const QString price = RegExtractStripped(block, QStringLiteral(R"~(class="price">.*?>(.*?)(-.*?)?<)~"),
                                            QStringLiteral("$1"));
   const QString area = RegExtract(block, QStringLiteral("<h4>(.*?)</h4>"), QStringLiteral("$1"));
-  return PriceAttr(price) + HostAnchors(area, S(kAnchor), TbHost(HostRole::TmallElectronicsHost), false) + kCrlf;
+  return PriceAttr(price) + HostAnchors(area, S(kAnchor), host, false) + kCrlf;
 }
 
 // Shop lists: the second anchor of the block is the item.
@@ -288,7 +301,7 @@ QString Member29(const QString& block, bool anyQuote) {
 
 QString Member31(const QString& block) {
   const QString price =
-      block.contains(QLatin1String("c-price"))
+      Has(block, u"c-price")
           ? RegExtract(block, QStringLiteral(R"~("c-price">(.*?)\s?<)~"), QStringLiteral("$1"))
           : RegExtractFirst(block, QStringLiteral(R"~(<span class="value">(.*?)\s?<)~"), QStringLiteral("$1"));
   const QString anchors = RegExtractLines(block, QStringLiteral("(<a.*?</a>)"), QStringLiteral("$1"));
@@ -297,18 +310,31 @@ QString Member31(const QString& block) {
          kCrlf;
 }
 
-QString MemberLine(int member, const QString& block) {
+// The host (or, for member 10, the item-address prefix) that a member writes before the links
+// it finds; looked up once per page, not once per item.
+QString MemberHost(int member) {
+  QString host;
   switch (member) {
-    case 1: return Member1(block);
+    case 1: return TbHost(HostRole::TmallListHost);
+    case 10: ItemUrlPrefix(host); return host;
+    case 13: return HostOf(HostRole::TaobaoPhoneContractHost);
+    case 28: return TbHost(HostRole::TmallElectronicsHost);
+    default: return host;
+  }
+}
+
+QString MemberLine(int member, const QString& block, const QString& host) {
+  switch (member) {
+    case 1: return Member1(block, host);
     case 3: return Member3(block);
     case 7: return Member7(block);
     case 9: return Member9(block, false);
-    case 10: return Member10(block);
+    case 10: return Member10(block, host);
     case 11: return Member9(block, true);
-    case 13: return Member13(block);
+    case 13: return Member13(block, host);
     case 17: return Member17(block);
     case 23: return Member23(block);
-    case 28: return Member28(block);
+    case 28: return Member28(block, host);
     case 29: return Member29(block, true);
     case 30: return Member29(block, false);
     case 31: return Member31(block);
@@ -321,9 +347,10 @@ QString MemberLine(int member, const QString& block) {
 QString Walk(const QString& region, int member, const QString& blockPattern) {
   QString out;
   if (region.isEmpty()) return out;
+  const QString host = MemberHost(member);
   const Regex blocks(blockPattern);
   blocks.ForEach(region, [&](const RegexMatch& match) {
-    out += MemberLine(member, match.Text(region, 1));
+    out += MemberLine(member, match.Text(region, 1), host);
     return true;
   });
   return out;
@@ -339,13 +366,20 @@ QString Replace(const QString& text, const char16_t* find, const char16_t* with)
 
 const QString kProductMarker = QStringLiteral("<product product>\"");
 
+// The marked region with its closing marker, appended in place: a copy of a marked page of a
+// MiB or more costs as much as the marking.
+QString Appended(QString text, const char16_t* marker) {
+  text += QStringView(marker);
+  return text;
+}
+
 QString MarkProducts(const QString& page, const char16_t* region, const char16_t* lowerRegion) {
   QString cut = RegExtract(page, S(region), QStringLiteral("$1"));
   if (cut.isEmpty()) cut = RegExtract(page, S(lowerRegion), QStringLiteral("$1"));
   const QString product = cut.contains(QLatin1String("class=\"product\""), Qt::CaseInsensitive)
                               ? QStringLiteral("class=\"product\"")
                               : QStringLiteral("class=\"product ");
-  return FastReplace(cut, product, kProductMarker, false) + QStringLiteral(" <product");
+  return Appended(FastReplace(cut, product, kProductMarker, false), u" <product");
 }
 
 QString Mark(Marking marking, const QString& page, const QString& region) {
@@ -361,17 +395,16 @@ QString Mark(Marking marking, const QString& page, const QString& region) {
                                QStringLiteral("$1"));
       cut = FastReplace(cut, QStringLiteral("product item\">"), kProductMarker, false);
       cut = FastReplace(cut, QStringLiteral("product item right\">"), kProductMarker, false);
-      cut = Replace(cut, u"\"product\">", u"\"<product product>\">");
-      return cut + QStringLiteral(" <product");
+      return Appended(Replace(cut, u"\"product\">", u"\"<product product>\">"), u" <product");
     }
     case Marking::ListItem:
-      return Replace(region, u"class=\"list-item", u"id=\"list-item\"class=\"list-item\"") +
-             QStringLiteral("id=\"list-item\"");
+      return Appended(Replace(region, u"class=\"list-item", u"id=\"list-item\"class=\"list-item\""),
+                      u"id=\"list-item\"");
     case Marking::Item:
-      return Replace(region, u"class=\"item\"", u"id=\"item\"class=\"item\"") + QStringLiteral("id=\"item\"");
+      return Appended(Replace(region, u"class=\"item\"", u"id=\"item\"class=\"item\""), u"id=\"item\"");
     case Marking::FoodItem:
-      return Replace(region, u"class=\"j_food_detial food-item\"", u"id=\"item\"class=\"item\"") +
-             QStringLiteral("id=\"item\"");
+      return Appended(Replace(region, u"class=\"j_food_detial food-item\"", u"id=\"item\"class=\"item\""),
+                      u"id=\"item\"");
     case Marking::None: break;
   }
   return region;
@@ -459,7 +492,7 @@ QString SearchPage(const QString& page) {
 
 QString ShopPage(const QString& page, bool currentPageOnly) {
   const QString itemBlock = QStringLiteral(R"~(class="item"(.*?</strong>))~");
-  if (page.contains(QLatin1String("\"shop-list\"")) && page.contains(QLatin1String("</strong>"))) {
+  if (Has(page, u"\"shop-list\"") && Has(page, u"</strong>")) {
     if (currentPageOnly) return Walk(page, 29, itemBlock);
     const QString region = RegExtractFirst(
         page, QStringLiteral(R"~("page-info".*?"shop-list".*?>(.*?)</ul>)~"), QStringLiteral("$1"));
@@ -472,8 +505,8 @@ QString ShopPage(const QString& page, bool currentPageOnly) {
   const QString bodies =
       RegExtract(region, QStringLiteral(R"~(<dl class="item\s?(last)?".*?>(.*?)</dl>)~"), QStringLiteral("$2"));
   QString block = QStringLiteral(R"~(<dd class="detail">(.*?)</dd>)~");
-  if (bodies.contains(QLatin1String("detail-info"))) {
-    block = bodies.contains(QLatin1String("class=\"collect\""))
+  if (Has(bodies, u"detail-info")) {
+    block = Has(bodies, u"class=\"collect\"")
                 ? QStringLiteral(R"~(<dd class="detail-info">(.*?)<p class="collect">)~")
                 : QStringLiteral(R"~(<dd class="detail-info">(.*?)</dd>)~");
   }
@@ -487,7 +520,7 @@ QString ParseListPageText_Tb(const QString& page, bool currentPageOnly) {
   const int kind = ListKind;
   if (kind == kTbKindSearch) return SearchPage(page);
   if (kind == kTbKindOverseasBrand) {
-    return page.contains(QLatin1String("class=\"bil-item"))
+    return Has(page, u"class=\"bil-item")
                ? Walk(page, 25, QStringLiteral(R"~(<li class="bil-item(.*?)</li>)~"))
                : Walk(page, 26, QStringLiteral(R"~(<li class="bil-list-item clearfix">(.*?)</li>)~"));
   }
@@ -495,7 +528,7 @@ QString ParseListPageText_Tb(const QString& page, bool currentPageOnly) {
     QString region = RegExtract(page, QStringLiteral(R"~(id="list-content"(.*?)class="pagination")~"), QStringLiteral("$1"));
     if (region.isEmpty())
       region = RegExtract(page, QStringLiteral("class=\"tb-content\"(.*?)结果内容"), QStringLiteral("$1"));
-    return region.contains(QLatin1String("class=\"col price\""))
+    return Has(region, u"class=\"col price\"")
                ? Walk(region, 16, QStringLiteral(R"~((<h3.*?>.*?class="col price">.*?</em>))~"))
                : Walk(region, 15, QStringLiteral(R"~((<h3.*?>.*?class="price">.*?</em>))~"));
   }

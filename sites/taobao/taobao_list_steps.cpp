@@ -38,6 +38,8 @@ QString ReplaceAll(const QString& text, const QString& pattern, const QString& r
   return Regex(pattern).Replace(text, replacement, true);
 }
 bool Matches(const QString& text, const QString& pattern) { return Regex(pattern).Matches(text); }
+// Presence tests on page text ignore ASCII case.
+bool Has(const QString& text, QStringView marker) { return PosNoCase(marker.toString(), text) > 0; }
 
 QString Http(HostRole role) { return QStringLiteral("http://") + HostOf(role); }
 QString Main(HostRole role) { return HostOf(role) + HostOf(HostRole::TaobaoMainEnding); }
@@ -54,10 +56,10 @@ bool DropsCookie(int kind) {
   }
 }
 bool ShowsItemList(const QString& page) {
-  return page.contains(QLatin1String("shop-list entry-content")) ||
-         page.contains(QLatin1String("\"page-info\"")) ||
-         page.contains(QLatin1String("\"ui-page-s-len\"")) ||
-         page.contains(QLatin1String("\"search-result\""));
+  return Has(page, u"shop-list entry-content") ||
+         Has(page, u"\"page-info\"") ||
+         Has(page, u"\"ui-page-s-len\"") ||
+         Has(page, u"\"search-result\"");
 }
 
 const QString kNotFound = QStringLiteral("您访问的页面不存在");
@@ -116,7 +118,7 @@ bool CheckedPage(TMyThread& worker, QString& page, bool ok, const QString& httpE
         good = false;
       } else if (CheckSecurityQuery_Tb(worker, page, firstPage)) {
         good = false;
-      } else if (firstPage && ListKind == kTbKindJsonCategoryList && page.contains(QLatin1String("<html>"))) {
+      } else if (firstPage && ListKind == kTbKindJsonCategoryList && Has(page, u"<html>")) {
         // Only the first page decides the list's layout; the page workers share the kind, so a
         // stray HTML page of one of them must not switch the others.
         ListKind = kTbKindCategoryList;
@@ -171,7 +173,7 @@ bool ShopSearch(TMyThread& worker, QString& page, Reader read) {
   return ok;
 }
 
-bool HasShopSearch(const QString& page) { return page.contains(QLatin1String("id=\"J_ShopAsynSearchURL\"")); }
+bool HasShopSearch(const QString& page) { return Has(page, u"id=\"J_ShopAsynSearchURL\""); }
 
 bool ReadAgain(TMyThread& worker, QString& page) { return Fetch(worker, page, false, false); }
 
@@ -198,7 +200,7 @@ QString Pager(const QString& page, int kind) {
     case kTbKindHotSale:
       return Re(page, QStringLiteral("page-bottom(.*?)</div>"));
     case kTbKindSearch:
-      if (page.contains(QLatin1String("<div class=\"pagination-page\">")))
+      if (Has(page, u"<div class=\"pagination-page\">"))
         return BlockAfterAnchor(page, QStringLiteral("<div class=\"pagination-page\">"), QStringLiteral("<div"),
                                 QStringLiteral("</div>"), 2, true);
       return Re(page, QStringLiteral(R"~(<div class="(tb-)?pagination"(.*?)</div>)~"), QStringLiteral("$2"));
@@ -223,8 +225,8 @@ QString NextLinkOfPager(const QString& pager) {
   const QStringList anchors =
       RegExtractLines(pager, QStringLiteral(R"~((<a\s.*?>.*?</a>))~"), QStringLiteral("$1")).split(kCrlf, Qt::SkipEmptyParts);
   if (anchors.size() > 1) text = anchors.last();
-  const bool next = text.contains(QLatin1String("J_SearchAsync next")) || text.contains(QLatin1String("page-next")) ||
-                    text.contains(QLatin1String("class=\"next\"")) || text.contains(QStringLiteral("title=\"下一页\"")) ||
+  const bool next = Has(text, u"J_SearchAsync next") || Has(text, u"page-next") ||
+                    Has(text, u"class=\"next\"") || text.contains(QStringLiteral("title=\"下一页\"")) ||
                     text.contains(QStringLiteral(">下一页<"));
   if (!next) return {};
   const QString link = Re(text, QStringLiteral(R"~(href="(.*?)")~"));

@@ -14,6 +14,7 @@
 #include "foundation/text/html.h"
 #include "foundation/text/json.h"
 #include "foundation/text/quoting.h"
+#include "foundation/text/regex.h"
 #include "foundation/text/search.h"
 
 #include <QRegularExpression>
@@ -27,23 +28,22 @@ const QString kUserVid = QString::fromLatin1(kUserInputVid);
 
 QString Key(const QString& text) { return text.trimmed().toLower(); }
 
+// Presence tests on page text ignore ASCII case.
+bool Has(const QString& text, const QString& marker) { return PosNoCase(marker, text) > 0; }
+
 QStringList SplitNonEmpty(const QString& text, QChar separator) {
   return text.split(separator, Qt::SkipEmptyParts);
 }
 
-// Every match of pattern rendered through templ, one entry per match.
+// Every match of pattern rendered through templ, one entry per match. The template is rendered
+// once per match, so a "$1" inside a captured value stays as the page has it.
 QStringList Matches(const QString& text, const QString& pattern, const QString& templ) {
   QStringList out;
   if (text.isEmpty()) return out;
-  const QRegularExpression re(pattern, QRegularExpression::DotMatchesEverythingOption);
-  auto it = re.globalMatch(text);
-  while (it.hasNext()) {
-    const QRegularExpressionMatch m = it.next();
-    QString line = templ;
-    for (int g = re.captureCount(); g >= 1; --g)
-      line.replace(QStringLiteral("$") + QString::number(g), m.captured(g));
-    out << line;
-  }
+  Regex(pattern).ForEach(text, [&](const RegexMatch& m) {
+    out << RenderRegexTemplate(templ, text, m);
+    return true;
+  });
   return out;
 }
 
@@ -232,7 +232,7 @@ QString DecodeNumericRefs(const QString& text) {
 QStringList AttributeRows_Tb(const QString& page) {
   QStringList list;
   auto clean = [](const QString& text) { return DecodeNumericRefs(RemoveTabsNbsp(text)); };
-  if (page.contains(QStringLiteral("id=\"J_Attrs\""))) {
+  if (Has(page, QStringLiteral("id=\"J_Attrs\""))) {
     const QString body = RegExtract(page, QStringLiteral("id=\"J_Attrs\".*?<tbody>(.*?)</tbody>"), QStringLiteral("$1"));
     const QString rows = clean(RegExtract(body, QStringLiteral("<tr>(.*?</td>)"), QStringLiteral("$1")));
     list << Matches(rows, QStringLiteral("<th>(.*?)</th>.*?<td>(.*?)</td>"), QStringLiteral("$1:$2"));
@@ -252,7 +252,7 @@ QStringList AttributeRows_Tb(const QString& page) {
 }
 
 void CarModelTableProps(QStringList& list, const QString& page) {
-  if (!page.contains(QStringLiteral("carModelTable"))) return;
+  if (!Has(page, QStringLiteral("carModelTable"))) return;
   const JsonValue root = JsonValue::Parse(RegExtractFirst(page, QStringLiteral("carModelTable=(.*?}});"), QStringLiteral("$1")));
   for (int i = 0; i < root.Count(); ++i) {
     const QString brandKey = root.NameAt(i);
@@ -273,9 +273,9 @@ void CarModelTableProps(QStringList& list, const QString& page) {
 
 QString SalePropNames_Tb(const QString& page) {
   QString names;
-  if (page.contains(QStringLiteral("data-property"))) {
+  if (Has(page, QStringLiteral("data-property"))) {
     for (const QString& block : Matches(page, QStringLiteral("(data-property.*?)</ul>"), QStringLiteral("$1"))) {
-      if (block.contains(QStringLiteral("data-value=\"-1"))) continue;
+      if (Has(block, QStringLiteral("data-value=\"-1"))) continue;
       for (const QString& name : Matches(block, QStringLiteral("data-property=\"(.*?)\""), QStringLiteral("$1")))
         names += name + u',';
     }
@@ -283,7 +283,7 @@ QString SalePropNames_Tb(const QString& page) {
   if (names.isEmpty()) {
     const QString sku = RegExtract(page, QStringLiteral("id=\"J_SKU\"(.*?)</div>"), QStringLiteral("$1"));
     for (const QString& dl : Matches(sku, QStringLiteral("<dl>(.*?)</dl>"), QStringLiteral("$1"))) {
-      if (dl.contains(QStringLiteral("data-pv=\"-1"))) continue;
+      if (Has(dl, QStringLiteral("data-pv=\"-1"))) continue;
       for (const QString& name : Matches(dl, QStringLiteral("<dt>(.*?)</dt>"), QStringLiteral("$1")))
         names += name + u',';
     }
@@ -356,8 +356,11 @@ namespace {
 QString ResolvePropValue(const QString& name, const QString& value, const CategoryIndex& index,
                          PropResolution& st, QString& inputValues, QString& inputPids) {
   QString pair;
+  // A child of the saved parent first; failing that, a top-level property of this name, so a
+  // row that is not the expected child (a style after a brand with series) ends the parent.
   const CategoryIndex::Property* prop =
-      !st.parentPid.isEmpty() ? index.FindProperty(name, st.parentPid) : index.FindProperty(name, QStringLiteral("0"));
+      st.parentPid.isEmpty() ? nullptr : index.FindProperty(name, st.parentPid);
+  if (!prop) prop = index.FindProperty(name, QStringLiteral("0"));
   if (!prop && st.parentPid.isEmpty()) prop = index.FindAnyProperty(name);
   if (!prop && (st.childNames.isEmpty() || Key(st.childNames.first()) != Key(name))) return pair;
   if (!st.childNames.isEmpty()) st.childNames.removeFirst();

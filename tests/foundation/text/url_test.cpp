@@ -180,6 +180,11 @@ TEST(IsWebAddress, AHostWithAtMostAPortAfterTheWebScheme) {
       {u"http://shop.example#top"_qs, true},
       {u"http://[::1]:8080/x"_qs, true},
       {u"http://模.example/乗"_qs, true},
+      // a user name, with or without its password, before the host
+      {u"http://user@item.taobao.com/item.htm?id=1"_qs, true},
+      {u"http://user:pw@item.taobao.com/item.htm?id=1"_qs, true},
+      {u"https://user:p@ss:w@127.0.0.1:8080/x"_qs, true},
+      {u"http://user:pw@[::1]:8080/x"_qs, true},
       // another scheme behind the completion's, or a second one
       {u"http://file:///etc/item.taobao.com/item.htm?id=1"_qs, false},
       {u"http://javascript://item.taobao.com/x"_qs, false},
@@ -192,6 +197,9 @@ TEST(IsWebAddress, AHostWithAtMostAPortAfterTheWebScheme) {
       {u"http://shop.example:/x"_qs, false},
       {u"http://shop.example:80a/x"_qs, false},
       {u"http://[::1/x"_qs, false},
+      {u"http://user:pw@/x"_qs, false},
+      {u"http://user:pw@host:pw/x"_qs, false},
+      {u"http://ftp://user:pw@item.taobao.com/x"_qs, false},
       {u"ftp://item.taobao.com/x"_qs, false},
       {u"item.taobao.com/x"_qs, false},
       {QString(), false},

@@ -322,6 +322,30 @@ TEST_F(AliOfferTest, DescriptionInItsThreeAddressesAndInline) {
   EXPECT_EQ(holder.record.WorkText, QStringLiteral("加载中..."));
 }
 
+// The script form loses its opening and its closing "';" with an optional CR and LF at the very
+// end, and nothing else.
+TEST_F(AliOfferTest, ScriptDescriptionUnwrapping) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"var desc='<p>杯™</p>';", "<p>杯™</p>"},
+      {"var desc='<p>杯</p>';\r\n", "<p>杯</p>"},
+      {"var desc='<p>杯</p>';\n", "<p>杯</p>"},
+      {"var desc='<p>杯</p>';\r", "<p>杯</p>"},
+      {"var desc='<p>杯</p>';\n\r", "<p>杯</p>';\n\r"},
+      {"var desc='<p>a';b</p>'; ", "<p>a';b</p>'; "},
+      {"x var desc='<p>杯</p>';", "x var desc='<p>杯</p>"},
+  };
+  OneWorker one(kItemTask);
+  for (const auto& c : cases) {
+    ItemRecord holder(*one.worker);
+    holder.record.WorkText = QString::fromUtf8(c.in);
+    UnwrapDesc_Ali(holder.record);
+    EXPECT_EQ(holder.record.WorkText, QString::fromUtf8(c.out)) << c.in;
+  }
+}
+
 TEST_F(AliOfferTest, FailureTexts) {
   FixtureServer::Reply broken = FixtureServer::Reply::Text("broken");
   broken.Status = 500;
@@ -358,14 +382,18 @@ TEST_F(AliOfferTest, FailureTexts) {
     EXPECT_TRUE(r.DescUrl.isEmpty());
     EXPECT_TRUE(r.WorkList.isEmpty());
   }
-  // The too-frequent answer: the IP-limit text each time, the main window told once.
-  ServeDesc(QStringLiteral("/tfs/9001.js"), QStringLiteral("too_frequent.html"));
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    ItemRecord holder(w);
-    holder.record.PageText = OfferPage(QStringLiteral("offer_tiers.html"));
-    EXPECT_FALSE(GetItemDesc_Ali(holder.record));
-    EXPECT_EQ(w.ErrorText,
-              QStringLiteral("访问的页面不存在，可能淘宝限制了IP访问量，请更换IP继续下载或者隔一段时间再试！"));
+  // The too-frequent answer, its charset in either letter case: the IP-limit text each time,
+  // never the answer as the description, and the main window told once.
+  for (const char* answer : {"too_frequent.html", "too_frequent_caps.html"}) {
+    SCOPED_TRACE(answer);
+    ServeDesc(QStringLiteral("/tfs/9001.js"), QString::fromLatin1(answer));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      ItemRecord holder(w);
+      holder.record.PageText = OfferPage(QStringLiteral("offer_tiers.html"));
+      EXPECT_FALSE(GetItemDesc_Ali(holder.record));
+      EXPECT_EQ(w.ErrorText,
+                QStringLiteral("访问的页面不存在，可能淘宝限制了IP访问量，请更换IP继续下载或者隔一段时间再试！"));
+    }
   }
   EXPECT_EQ(one.counter.Delivered(worker_message::IpLimited), 1);
 }

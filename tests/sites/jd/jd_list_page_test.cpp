@@ -2,6 +2,8 @@
 #include "tests/sites/jd/jd_fixture.h"
 
 #include "sites/jd/jd_list.h"
+#include "sites/list_kind.h"
+#include "foundation/text/codec.h"
 
 namespace velmora {
 namespace {
@@ -82,6 +84,36 @@ TEST_F(JdPageTest, ShopCategoryListIsUnescapedFirst) {
   ParseListPage_Jd(QString::fromUtf8(JdFixture(QStringLiteral("list_shop_category.html"))), {},
                    QStringLiteral(R"~([{"id":"J_4501","p":"12.00"}])~"), work, lines);
   EXPECT_EQ(lines, QStringLiteral("price=\"12.00\" href=\"http://item.jdfix.com/4501.html\" title=\"分类杯\"\r\n"));
+}
+
+// A list page is read as UTF-8 when its charset says so in any letter case, else as GBK.
+TEST_F(JdPageTest, ListPageCharsetInAnyCase) {
+  const QByteArray body = QByteArray("<html><head><meta charset=\"utf-8\"><title>") +
+                          QStringLiteral("保温杯™ 😀").toUtf8() + "</title></head></html>";
+  const struct {
+    QByteArray bytes;
+    QString title;
+  } cases[] = {
+      {body, QStringLiteral("保温杯™ 😀")},
+      {QByteArray(body).replace("utf-8", "UTF-8"), QStringLiteral("保温杯™ 😀")},
+      {QByteArray(body).replace("<meta charset=\"utf-8\">", "<META CHARSET=\"Utf-8\">"),
+       QStringLiteral("保温杯™ 😀")},
+      {QByteArray("<html><title>") + TextToGbk(QStringLiteral("陶瓷茶杯")) + "</title></html>",
+       QStringLiteral("陶瓷茶杯")},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const QString path = QStringLiteral("/charset%1.html").arg(++n);
+    server_.On(QStringLiteral("list.jdfix.com"), path, FixtureServer::Reply::Text(c.bytes));
+    OneWorker one;
+    TMyThread& w = *one.worker;
+    w.CurrentUrl = QStringLiteral("http://list.jdfix.com") + path;
+    ListKind = kJdKindShop;
+    QString page, prices;
+    ASSERT_TRUE(FetchListPage_Jd(w, page, prices, 0)) << w.ErrorText.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("<title>") + c.title + QStringLiteral("</title>")))
+        << path.toStdString() << " " << page.toStdString();
+  }
 }
 
 // A shop script without exactly three numbers names no advance search.

@@ -45,5 +45,41 @@ TEST(AddressScheme, EverySiteRefusesAnotherSchemeAndKeepsItsOwnAddresses) {
   ClearSiteCodeOverride();
 }
 
+// A user name before the host, with or without its password, is one form: every site gives the
+// address the same kind either way, and a user name never turns it into another scheme.
+TEST(AddressScheme, AUserNameWithOrWithoutPasswordIsReadTheSameWay) {
+  const struct {
+    int site;
+    const char* address;
+    bool item;
+  } cases[] = {
+      {SiteTaobao, "item.taobao.com/item.htm?id=1", true},
+      {SiteTaobao, "shop1.taobao.com/search.htm?x=1", false},
+      {SitePaipai, "auction1.paipai.com/1234", true},
+      {SiteAlibaba, "detail.1688.com/offer/1.html", true},
+      {SiteAlibaba, "s.1688.com/selloffer/x.htm", false},
+      {SiteJd, "item.jd.com/1.html", true},
+      {SiteAmazon, "www.amazon.cn/dp/B00X/ref=sr_1", true},
+  };
+  for (const auto& c : cases) {
+    OverrideSiteCodeForTests(c.site);
+    SCOPED_TRACE(std::to_string(c.site) + " " + c.address);
+    const QString user = NormalizeItemUrl(QStringLiteral("http://user@") + QLatin1String(c.address));
+    const QString password = NormalizeItemUrl(QStringLiteral("http://user:pw@") + QLatin1String(c.address));
+    EXPECT_EQ(UrlKind(password), UrlKind(user)) << password.toStdString();
+    EXPECT_EQ(IsItemUrl(password), IsItemUrl(user)) << password.toStdString();
+    // Another scheme before the user name is still refused.
+    const QString refused = NormalizeItemUrl(QStringLiteral("file:///user:pw@") + QLatin1String(c.address));
+    EXPECT_EQ(UrlKind(refused), kKindUnrecognised) << refused.toStdString();
+  }
+  // The form the issue met: an item page with a password, on the site whose item rule looks
+  // anywhere in the address.
+  OverrideSiteCodeForTests(SiteTaobao);
+  EXPECT_TRUE(IsItemUrl(NormalizeItemUrl(QStringLiteral("http://user:pw@item.taobao.com/item.htm?id=1"))));
+  EXPECT_EQ(UrlKind(NormalizeItemUrl(QStringLiteral("http://user:pw@item.taobao.com/item.htm?id=1"))),
+            kKindItemPage);
+  ClearSiteCodeOverride();
+}
+
 }  // namespace
 }  // namespace velmora

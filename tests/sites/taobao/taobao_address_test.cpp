@@ -124,7 +124,8 @@ TEST_F(TaobaoTest, AddressOperations) {
   } cases[] = {
       {"http://detail.tmfix.com/item.htm?id=1", true, "http://detail.tmfix.com/item.htm?id=1&tbpm=3"},
       {"http://x.item.tmfix.hk/a", true, "http://x.item.tmfix.hk/a?tbpm=3"},
-      {"https://detail.tmfix.com/item.htm?id=1", true, "https://detail.tmfix.com/item.htm?id=1&tbpm=3"},
+      // The parameter test takes plain HTTP addresses only: an HTTPS one stays as it is.
+      {"https://detail.tmfix.com/item.htm?id=1", false, "https://detail.tmfix.com/item.htm?id=1"},
       {"http://item.tbfix.com/item.htm?id=1", false, "http://item.tbfix.com/item.htm?id=1"},
   };
   for (const Case& c : cases) {

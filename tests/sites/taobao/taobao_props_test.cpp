@@ -87,6 +87,21 @@ TEST_F(TaobaoPropsResolveTest, PagesOfEachRowFormResolveAgainstTheCategory) {
        QStringLiteral("20000:101;30001:201;30002:301;"), {}, {}, {}},
       {"numeric references in a table", Table({QStringLiteral("风格:&#31616;&#32422;")}), 0,
        QStringLiteral("122216:1;"), {}, {}, {}},
+      // A top-level row after a parent with a child property ends the parent, whether the child
+      // row came first or never comes.
+      {"top-level row after brand and series", Table({QStringLiteral("品牌:诺亚"), QStringLiteral("系列:星河"),
+                                                      QStringLiteral("风格:简约")}),
+       0, QStringLiteral("20000:101;30001:201;122216:1;"), {}, {}, {}},
+      {"top-level rows right after the brand", Table({QStringLiteral("品牌:诺亚"), QStringLiteral("风格:简约"),
+                                                      QStringLiteral("货号:X$2B")}),
+       0, QStringLiteral("20000:101;122216:1;1632501:2147483647;"), QStringLiteral("1632501"),
+       QStringLiteral("X$2B"), {}},
+      // "$1", "$2" and "$3" in a value are the page's text in every row form.
+      {"dollar groups in list rows", List({QStringLiteral("风格:US$15"), QStringLiteral("货号:X$3$2")}), 0,
+       QStringLiteral("122216:2147483647;1632501:2147483647;"), QStringLiteral("122216,1632501"),
+       QStringLiteral("US$15,X$3$2"), {}},
+      {"dollar groups in grouped rows", Group({QStringLiteral("货号:Y$1")}), 0,
+       QStringLiteral("1632501:2147483647;"), QStringLiteral("1632501"), QStringLiteral("Y$1"), {}},
   };
   for (const PageCase& c : cases) {
     SCOPED_TRACE(c.name);
