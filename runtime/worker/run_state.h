@@ -53,7 +53,8 @@ struct TThreadInfo {
 };
 
 // The values of the settings snapshot that the run machinery reads; the creator copies them
-// from the snapshot when the run starts, so a dialog never changes what a running worker reads.
+// from the snapshot when the run starts. A dialog never changes what a worker is reading: a
+// run that follows the store (Follow) takes a new copy at each item's and page's start only.
 struct RunSettings {
   // The whole snapshot, for the options the fields below do not carry (the title clean-up of
   // list rows). A run created without one reads a state of zeros and empties.
