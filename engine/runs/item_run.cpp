@@ -16,10 +16,12 @@
 #include "runtime/worker/state_codes.h"
 #include "engine/package/save_file_writer.h"
 #include "foundation/core/files.h"
+#include "foundation/site.h"
 #include "foundation/settings/settings_state.h"
 #include "foundation/settings/settings_store.h"
 #include "foundation/settings/value_maps.h"
 #include "foundation/text/string_list.h"
+#include "foundation/text/url.h"
 #include "sites/item_dispatch.h"
 
 #include <QDir>
@@ -31,12 +33,23 @@ namespace velmora {
 
 namespace {
 
+// A stored row whose address is no web address (another scheme, or scheme text where the host
+// belongs) is never requested: it fails with the site's address hint, once, as no later attempt
+// can read it.
+bool CheckItemAddress(TDetailVar& record) {
+  TMyThread& worker = record.OwnerWorker;
+  if (IsWebAddress(worker.CurrentUrl)) return true;
+  worker.ErrorText = AddressFormatHint();
+  record.RetryAllowed = false;
+  return false;
+}
+
 // Runs the item's steps in order; the first that fails ends the attempt.
 bool RunItemSteps(TDetailVar& record) {
   using Step = bool (*)(TDetailVar&);
   static constexpr Step kSteps[] = {
-      DownloadDetailPage, ResetDetailVar, GetBabyFields, RunPackageKindChain,
-      BuildOutputLine,    ClearDetailVar,
+      CheckItemAddress, DownloadDetailPage, ResetDetailVar, GetBabyFields,
+      RunPackageKindChain, BuildOutputLine, ClearDetailVar,
   };
   for (Step step : kSteps)
     if (!step(record)) return false;
@@ -82,6 +95,8 @@ void DownLoadDetail(TMyThread& worker) {
       ReportState(worker, StateCode::ItemDatabaseError);
       break;
     }
+    // A save during the run reaches the next item, never the one under way.
+    worker.TakeStepSettings();
     run.TakeItemSeqNo(worker);
     const AttemptPlan plan{run.Settings().BabyError, &worker.ItemAttempt,
                            StateCode::ItemAttemptFailed, true};
@@ -94,7 +109,9 @@ void DownLoadDetail(TMyThread& worker) {
 
 bool ProcessOneBaby(TMyThread& worker, DetailWorkObjects& objects, bool& retry) {
   retry = true;
-  TDetailVar record(worker, objects, Settings().Snapshot());
+  std::shared_ptr<const SettingsState> options = worker.ItemOptions();
+  if (!options) options = Settings().Snapshot();
+  TDetailVar record(worker, objects, std::move(options));
   RetryFromRecord retryOut(record, retry);
   record.RetryAllowed = true;
   record.NameUnknown = worker.RowItemName == QStringLiteral("待定");

@@ -111,7 +111,10 @@ bool PageRows::TakeInserted(const QString& link) {
   return true;
 }
 
-void DownFirstPage(TMyThread& worker) { ReadPageWithRetries(worker, ReadFirstPageOnce); }
+void DownFirstPage(TMyThread& worker) {
+  worker.TakeStepSettings();
+  ReadPageWithRetries(worker, ReadFirstPageOnce);
+}
 
 bool ReadFirstPageOnce(TMyThread& worker, QStringList& lines, bool& retry, PageRows& rows) {
   DownloadState& run = worker.Run();
@@ -171,6 +174,8 @@ bool ReadFirstPageOnce(TMyThread& worker, QStringList& lines, bool& retry, PageR
 void DownOtherPage(TMyThread& worker) {
   DownloadState& run = worker.Run();
   while (run.DrawPageTicket(worker)) {
+    // A save during the run reaches the next page, never the one under way.
+    worker.TakeStepSettings();
     // A site that cannot page this kind leaves the address empty: the page fails, and no
     // earlier page is read again in its place.
     QString url;

@@ -8,6 +8,7 @@
 #include "engine/runs/list_start.h"
 #include "runtime/worker/gui_bridge.h"
 #include "runtime/worker/item_store.h"
+#include "runtime/worker/log_lines.h"
 #include "runtime/worker/run_view.h"
 #include "runtime/worker/worker_messages.h"
 #include "foundation/settings/settings_store.h"
@@ -19,6 +20,13 @@
 #include <QEvent>
 
 namespace velmora {
+
+QString ItemRunStatsText(const RunResult& result, const LogWords& words) {
+  // After a stop the items in flight are pending again and are counted so.
+  return result.stopped
+             ? StoppedRunStatsText(result.pendingItemCount, result.itemsSaved, result.runTotals, words)
+             : DownloadStatsText(result.itemsStarted, result.itemsSaved, result.runTotals, words);
+}
 
 RunController::RunController(std::shared_ptr<RunView> view, QObject* window,
                              std::shared_ptr<ItemStoreGateway> store,
@@ -44,6 +52,8 @@ std::shared_ptr<DownloadState> RunController::NewRun(WorkerProcedures procedures
   verifyAwaited_ = false;
   RunSettings settings = RunSettingsFrom(*Settings().Snapshot());
   settings.UseOpenApi = useOpenApi_;
+  // What a dialog saves during the run reaches each worker's next item or page.
+  settings.Follow = [] { return Settings().Snapshot(); };
   return DownloadState::Create(std::move(settings), std::move(procedures), std::move(services));
 }
 
@@ -165,6 +175,7 @@ void RunController::RunEnded(RunKind kind) {
     result.pendingItemCount = run->PendingItemCount;
     result.itemsStarted = run->ItemsStarted;
     result.itemsWritten = run->ItemsWritten;
+    result.itemsSaved = run->ItemsSaved;
     result.runTotals = run->RunTotals;
     result.reasonLists = run->ReasonLists;
     result.failedDescImages = run->ThreadFailedDescImages;

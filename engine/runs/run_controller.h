@@ -19,6 +19,7 @@ namespace velmora {
 
 class GuiBridge;
 class ItemStoreGateway;
+struct LogWords;
 class RunView;
 
 enum class RunKind { List, Items };
@@ -34,12 +35,17 @@ struct RunResult {
   // item run
   int pendingItemCount = 0;  // the items the run set out to download (raised by continue)
   int itemsStarted = 0;
-  int itemsWritten = 0;
+  int itemsWritten = 0;  // lines handed to the writer
+  int itemsSaved = 0;    // lines the writer put into the save file: the run's successes
   ReasonCounts runTotals{};
   std::array<QStringList, kReasonCount> reasonLists;
   std::vector<QStringList> failedDescImages;  // per item worker
   ItemRunFolders folders;
 };
+
+// The item run's counts for the finish summary. Successes are the lines in the save file: a
+// line the writer never wrote is an item filed as failed, and counts once.
+QString ItemRunStatsText(const RunResult& result, const LogWords& words);
 
 class RunController : public QObject {
   Q_OBJECT

@@ -4,12 +4,14 @@
 
 #include "runtime/http/gzip_body.h"
 #include "foundation/text/codec.h"
+#include "foundation/text/url.h"
 
 #include <QUrl>
 
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <mutex>
 #include <stdexcept>
 #include <utility>
@@ -127,6 +129,19 @@ QString BodyTooLargeText(qsizetype limit) {
   return QStringLiteral("接收的内容超过%1MB，已放弃！").arg(double(limit) / (1 << 20));
 }
 
+// A Location field that names a scheme, or a host after "//", names a web address; a path
+// alone is resolved against the web address that sent it.
+bool IsWebLocation(const QByteArray& field) {
+  if (field.startsWith("//")) return IsWebAddress(QStringLiteral("http:") + RedirectText(field));
+  qsizetype i = 0;
+  while (i < field.size() && (std::isalnum(static_cast<unsigned char>(field[i])) || field[i] == '+' ||
+                              field[i] == '-' || field[i] == '.'))
+    ++i;
+  const bool scheme = i > 0 && i < field.size() && field[i] == ':' &&
+                      std::isalpha(static_cast<unsigned char>(field[0]));
+  return !scheme || IsWebAddress(RedirectText(field));
+}
+
 bool IsRedirect(long status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
@@ -135,6 +150,15 @@ bool IsRedirect(long status) {
 
 QString TooManyRedirectsText() {
   return QStringLiteral("页面重定向超过%1次，已放弃！").arg(kMaxRedirects);
+}
+
+QString RefusedAddressText(const QString& url) {
+  return QStringLiteral("不是有效的网页地址（只能以http://或https://开头，后接主机名），已拒绝访问：") + url;
+}
+
+QString RefusedRedirectText(const QString& location) {
+  return QStringLiteral("页面重定向到非网页地址（只能以http://或https://开头，后接主机名），已拒绝访问：") +
+         location;
 }
 
 void HttpClient::CurlDeleter::operator()(void* handle) const {
@@ -149,6 +173,7 @@ struct HttpClient::Hop {
   std::chrono::milliseconds timeout{1};
   Response response;
   QByteArray redirectUrl;
+  QByteArray location;    // the last answer's Location field as sent
   bool tooLarge = false;  // the body passed the settings' ceiling
 };
 
@@ -176,6 +201,11 @@ HttpClient::Outcome HttpClient::Perform(const QString& url, const QByteArray* po
   response = Response{};
   errorText.clear();
 
+  // An address that is no web address would go out with its scheme text read as the host.
+  if (!IsWebAddress(url)) {
+    errorText = RefusedAddressText(url);
+    return Outcome::Failed;
+  }
   Hop hop;
   hop.url = RequestAddress(url);
   hop.postData = postData;
@@ -203,9 +233,18 @@ HttpClient::Outcome HttpClient::Perform(const QString& url, const QByteArray* po
       return Outcome::Failed;
     }
     const QString location = RedirectText(hop.redirectUrl);
+    // The field as sent, too: libcurl reads "https://https://x" as the host "https".
+    if (!IsWebAddress(location) || !IsWebLocation(hop.location)) {
+      errorText = RefusedRedirectText(hop.location.isEmpty() ? location : RedirectText(hop.location));
+      return Outcome::Failed;
+    }
     RedirectHop redirect{location, location};
     lastRedirect_ = redirect.Location;
     if (onLocationChange_) onLocationChange_(redirect);
+    if (!IsWebAddress(redirect.NextUrl)) {
+      errorText = RefusedRedirectText(redirect.NextUrl);
+      return Outcome::Failed;
+    }
     hop.url = RequestAddress(redirect.NextUrl);
     if (hop.response.StatusCode != 307 && hop.response.StatusCode != 308) hop.postData = nullptr;
   }
@@ -246,12 +285,22 @@ size_t OnBody(char* data, size_t size, size_t count, void* target) {
   return bytes;
 }
 
+// What the header callback keeps of the last answer.
+struct HeaderSink {
+  QByteArray* reason;
+  QByteArray* location;
+};
+
 // Every status line (interim answers included) starts a new answer; the last one wins.
 size_t OnHeader(char* data, size_t size, size_t count, void* target) {
   try {
     const QByteArray line(data, qsizetype(size * count));
-    if (line.startsWith("HTTP/")) {
-      auto& reason = *static_cast<QByteArray*>(target);
+    const auto& sink = *static_cast<const HeaderSink*>(target);
+    if (line.size() > 9 && line.left(9).compare("location:", Qt::CaseInsensitive) == 0) {
+      *sink.location = line.mid(9).trimmed();
+    } else if (line.startsWith("HTTP/")) {
+      sink.location->clear();
+      auto& reason = *sink.reason;
       reason.clear();
       const qsizetype codeStart = line.indexOf(' ');
       if (codeStart >= 0) {
@@ -333,7 +382,8 @@ HttpClient::Outcome HttpClient::RunHop(Hop& hop, QString& errorText) {
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &hop.response.ReasonPhrase);
+  const HeaderSink fields{&hop.response.ReasonPhrase, &hop.location};
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &fields);
   const std::function<bool()> abort = [this] { return AbortRequested(); };
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);

@@ -17,6 +17,10 @@ namespace velmora {
 // Redirects one fetch follows; the next one fails the fetch with TooManyRedirectsText.
 inline constexpr int kMaxRedirects = 20;
 QString TooManyRedirectsText();
+// Only a web address (http or https and a host) is ever requested; any other, given or named by
+// a redirect, fails the fetch with these texts before a byte goes out.
+QString RefusedAddressText(const QString& url);
+QString RefusedRedirectText(const QString& location);
 
 class HttpClient {
  public:

@@ -11,6 +11,7 @@
 #include "runtime/worker/sync_calls.h"
 #include "runtime/worker/item_store.h"
 #include "runtime/worker/worker_messages.h"
+#include "foundation/settings/settings_store.h"
 
 #include <thread>
 
@@ -19,7 +20,32 @@ namespace velmora {
 namespace {
 // The writer's text when it ends while item workers still produce lines: they are not written.
 const char* const kWriteFailedText = "写入“保存文件”失败！请重新下载，仍有问题请联系软件开发商！";
+
+thread_local const TMyThread* tWorker = nullptr;
 }  // namespace
+
+const TMyThread* CurrentWorker() { return tWorker; }
+
+std::shared_ptr<const SettingsState> WorkerOptions() {
+  if (tWorker)
+    if (auto options = tWorker->ItemOptions()) return options;
+  return Settings().Snapshot();
+}
+
+void TMyThread::TakeStepSettings() {
+  const RunSettings& run = run_->settings_;
+  if (!run.Follow) return;
+  std::shared_ptr<const SettingsState> now = run.Follow();
+  if (!now) return;
+  auto next = std::make_shared<RunSettings>(run);
+  TakeStepValues(*next, std::move(now));
+  // The client keeps its proxy; its time-outs are read at each fetch.
+  HttpSettings http = http_->Settings();
+  http.PageTimeout = next->Http.PageTimeout;
+  http.ImageTimeout = next->Http.ImageTimeout;
+  http_->SetSettings(http);
+  step_ = std::move(next);
+}
 
 TMyThread::TMyThread(std::shared_ptr<DownloadState> run, int taskKind, QObject* logOwner,
                      QString taskFile)
@@ -46,7 +72,9 @@ void TMyThread::Resume() {
   resumed_ = true;
   run_->ThreadStarted();
   std::thread([self = shared_from_this()]() mutable {
+    tWorker = self.get();
     self->Execute();
+    tWorker = nullptr;
     const std::shared_ptr<DownloadState> run = self->run_;
     if (ItemStoreGateway* store = run->Store()) store->Release(*self);
     self.reset();  // the worker frees itself unless the GUI still holds it

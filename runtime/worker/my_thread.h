@@ -27,6 +27,13 @@ class TMyThread : public std::enable_shared_from_this<TMyThread> {
   void Resume();
 
   DownloadState& Run() const { return *run_; }
+  // At an item's or a list page's start: when the run follows the settings store, a copy of the
+  // store's settings as they stand, which Run().Settings() and ItemOptions() give every step of
+  // that item or page on this worker's thread; a save made meanwhile reaches the next one.
+  void TakeStepSettings();
+  // The options of the current item or page: the copy taken at its start, or, for a run that
+  // does not follow the store, nullptr.
+  std::shared_ptr<const SettingsState> ItemOptions() const { return step_ ? step_->Options : nullptr; }
   const std::shared_ptr<DownloadState>& RunPtr() const { return run_; }
   // The task kind the creator gave the worker (State holds the state code once it runs).
   int TaskKind() const { return taskKind_; }
@@ -95,9 +102,17 @@ class TMyThread : public std::enable_shared_from_this<TMyThread> {
   bool RunProcedure(const std::function<void(TMyThread&)>& procedure, bool quiet);
 
   const std::shared_ptr<DownloadState> run_;
+  // The settings of the current item or page; only this worker's thread replaces or reads it.
+  std::shared_ptr<const RunSettings> step_;
   const int taskKind_;
   const std::unique_ptr<HttpClient> http_;
   bool resumed_ = false;
 };
+
+// The worker whose thread calls, or nullptr on any other thread.
+const TMyThread* CurrentWorker();
+// The options a step on this thread reads: the calling worker's item or page copy, or the
+// settings store's snapshot.
+std::shared_ptr<const SettingsState> WorkerOptions();
 
 }  // namespace velmora

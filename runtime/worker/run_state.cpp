@@ -56,6 +56,12 @@ DownloadState::DownloadState(RunSettings settings, WorkerProcedures procedures, 
 
 DownloadState::~DownloadState() = default;
 
+const RunSettings& DownloadState::Settings() const {
+  const TMyThread* worker = CurrentWorker();
+  if (worker && worker->run_.get() == this && worker->step_) return *worker->step_;
+  return settings_;
+}
+
 void DownloadState::StartPageWorkers(int listThreadCount, int nextListPage) {
   std::lock_guard<std::mutex> guard(WorkerLock);
   ListThreadCount = listThreadCount;
@@ -292,7 +298,7 @@ void DownloadState::WriterPoll(std::unique_lock<std::mutex>& lock) {
 }
 
 bool DownloadState::PostIpLimitOnce() {
-  if (settings_.IpLimit) return false;
+  if (Settings().IpLimit) return false;
   {
     std::lock_guard<std::mutex> guard(WorkerLock);
     if (!IpLimitReportArmed) return false;
@@ -382,21 +388,26 @@ DownloadIntervalScope::DownloadIntervalScope(DownloadState& run) : run_(run) {
 
 DownloadIntervalScope::~DownloadIntervalScope() { LeaveDownloadInterval(run_); }
 
-RunSettings RunSettingsFrom(const SettingsState& state) {
-  RunSettings run;
-  run.Options = std::make_shared<const SettingsState>(state);
+void TakeStepValues(RunSettings& run, std::shared_ptr<const SettingsState> options) {
+  const SettingsState& state = *options;
   run.ListError = state.UPDATAINFO.ListError;
   run.BabyError = state.UPDATAINFO.BabyError;
   run.DownInterval = std::chrono::seconds(std::max(0, int(state.UPDATAINFO.DownInterval)));
+  run.RealTimeDisplay = state.UPDATAINFO.RealTimeDisplay;
+  run.IpLimit = state.UPDATAINFO.IpLimit;
+  run.Http.PageTimeout = std::chrono::seconds(state.UPDATAINFO.PageTimeout);
+  run.Http.ImageTimeout = std::chrono::seconds(state.UPDATAINFO.ImageTimeout);
+  run.Options = std::move(options);
+}
+
+RunSettings RunSettingsFrom(const SettingsState& state) {
+  RunSettings run;
+  TakeStepValues(run, std::make_shared<const SettingsState>(state));
   run.DBThreadNum = state.UPDATAINFO.DBThreadNum;
   run.DBListThreadNum = state.UPDATAINFO.DBListThreadNum;
   run.StartPage = state.UPDATAINFO.StartPage;
   run.EndPage = state.UPDATAINFO.EndPage;
-  run.RealTimeDisplay = state.UPDATAINFO.RealTimeDisplay;
   run.CurrentPageOnly = state.BEFOREINFO.DownLoadMode;
-  run.IpLimit = state.UPDATAINFO.IpLimit;
-  run.Http.PageTimeout = std::chrono::seconds(state.UPDATAINFO.PageTimeout);
-  run.Http.ImageTimeout = std::chrono::seconds(state.UPDATAINFO.ImageTimeout);
   run.Http.UseProxy = state.ProxyOption.UseProxy;
   run.Http.PServer = state.ProxyOption.PServer;
   run.Http.PPort = state.ProxyOption.PPort;

@@ -53,7 +53,8 @@ struct TThreadInfo {
 };
 
 // The values of the settings snapshot that the run machinery reads; the creator copies them
-// from the snapshot when the run starts, so a dialog never changes what a running worker reads.
+// from the snapshot when the run starts. A dialog never changes what a worker is reading: a
+// run that follows the store (Follow) takes a new copy at each item's and page's start only.
 struct RunSettings {
   // The whole snapshot, for the options the fields below do not carry (the title clean-up of
   // list rows). A run created without one reads a state of zeros and empties.
@@ -74,11 +75,20 @@ struct RunSettings {
   QString AppSecret;                           // TOPAPP.App_Secret (a secret: never logged)
   bool UseOpenApi = false;  // the item run reads properties through the open platform; the
                             // main window sets it for the run, each worker takes its own copy
+  // The store's settings as they stand now. A run given it follows a save made during the run:
+  // each worker takes a copy at each item's and each list page's start (TakeStepSettings), which
+  // every step of that item or page reads; without it the run keeps its settings throughout.
+  std::function<std::shared_ptr<const SettingsState>()> Follow;
 };
 
 // The run's settings taken from one settings snapshot, so a dialog saving meanwhile never
 // changes what the run's workers read.
 RunSettings RunSettingsFrom(const SettingsState& state);
+// The values an item or a page reads from state (Options, the retry counts, the interval, the
+// grid refresh, the IP-limit report, the time-outs); the run's make-up (worker counts, page
+// range, page mode), the proxy its clients were prepared with and its key pair stay as the run
+// started.
+void TakeStepValues(RunSettings& run, std::shared_ptr<const SettingsState> state);
 
 // The task procedures of the three kinds and the item claim; the list run, item run, writer and
 // item database fill them. An empty procedure does nothing (the worker ends at once); an
@@ -134,7 +144,9 @@ class DownloadState : public std::enable_shared_from_this<DownloadState> {
   DownloadState(const DownloadState&) = delete;
   DownloadState& operator=(const DownloadState&) = delete;
 
-  const RunSettings& Settings() const { return settings_; }
+  // On a worker thread of this run: the copy that worker took at its item's or page's start;
+  // elsewhere the run's settings as it started.
+  const RunSettings& Settings() const;
   const WorkerProcedures& Procedures() const { return procedures_; }
   GuiBridge& Bridge() const { return *services_.bridge; }
   // The workers' item database; nullptr for a run without one.

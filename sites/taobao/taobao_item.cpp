@@ -448,7 +448,8 @@ void SaleImages_Tb(QStringList& list, const QString& page, QString& entries, int
 }
 
 void GetSaleImages_Tb(QStringList& list, const QString& page, QString& entries) {
-  SaleImages_Tb(list, page, entries, Settings().Snapshot()->OtherINFO.SaveDataType);
+  // The package kind of the item under way, as every other step of the item reads it.
+  SaleImages_Tb(list, page, entries, WorkerOptions()->OtherINFO.SaveDataType);
 }
 
 QString DescUrl_Tb(const QString& page) {

@@ -505,10 +505,8 @@ void OnItemsFinished(TMainFrm& window, const RunResult& result) {
   window.Items().Requery(window.Items().CurrentRowId(), true);
   const LogWords words = LogWords::Current();
   QStringList lines;
-  // After a stop the items in flight are pending again and are counted so.
   lines << TimeText(QTime::currentTime()) + QStringLiteral(" : 程序执行完毕") +
-               (result.stopped ? StoppedRunStatsText(result.pendingItemCount, result.itemsWritten, result.runTotals, words)
-                               : DownloadStatsText(result.itemsStarted, result.itemsWritten, result.runTotals, words));
+               ItemRunStatsText(result, words);
   lines << QStringLiteral("程序起始于 ") + DateTimeText(window.RunStartTime());
   lines << QStringLiteral("程序结束于 ") + DateTimeText(QDateTime::currentDateTime());
   lines << FilteredAddressesText(result.reasonLists, words);

@@ -8,6 +8,7 @@
 #include "engine/steps/kind_chains.h"
 #include "engine/runs/item_run.h"
 #include "engine/runs/run_controller.h"
+#include "runtime/worker/log_lines.h"
 #include "runtime/worker/item_store.h"
 #include "tests/runtime/worker/worker_fixture.h"
 #include "engine/package/package_writer.h"
@@ -20,6 +21,7 @@
 #include "foundation/core/files.h"
 #include "foundation/text/codec.h"
 #include "foundation/text/regex.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/fixture_server.h"
 #include "tests/support/quoted_fields.h"
 
@@ -379,6 +381,35 @@ TEST_F(ItemRunTest, StopMidRunDrainsWhatWasAppendedAndEndsOnce) {
   EXPECT_TRUE(Filed(0).isEmpty());
 }
 
+// A save during the run reaches the worker's next item, never the one under way: the item
+// whose page is held while the options are saved is written as the old options say; the items
+// claimed after it meet the new title filter and the new retry count.
+TEST_F(ItemRunTest, ASaveDuringTheRunReachesTheNextItemOnly) {
+  EditSettings([](SettingsState& s) {
+    s.UPDATAINFO.DBThreadNum = 1;
+    s.UPDATAINFO.BabyError = 2;
+    s.NotDownTitleList.clear();
+  });
+  ASSERT_NO_FATAL_FAILURE(AddItem(QStringLiteral("B00HELD001"), Page::Held));
+  ASSERT_NO_FATAL_FAILURE(AddItem(QStringLiteral("B00NEXT001")));
+  ASSERT_NO_FATAL_FAILURE(AddItem(QStringLiteral("B00FAIL001"), Page::Fails));
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_TRUE(server_.WaitForHits(Link(QStringLiteral("B00HELD001")).mid(server_.BaseUrl().size()), 1, 30s));
+  // The options dialog saves while the held item is under way.
+  EditSettings([](SettingsState& s) {
+    s.UPDATAINFO.BabyError = 0;
+    s.NotDownTitleList = QStringList{QStringLiteral("NEXT")};
+  });
+  server_.ReleaseHeld();
+  ASSERT_NO_FATAL_FAILURE(WaitForEnd());
+
+  const std::map<QString, int> written{{QStringLiteral("B00HELD001"), 1}};
+  EXPECT_EQ(LinesPerItem(), written);
+  EXPECT_EQ(Filed(2), QStringList{Link(QStringLiteral("B00NEXT001"))});
+  EXPECT_EQ(Filed(0), QStringList{Link(QStringLiteral("B00FAIL001"))});
+  EXPECT_EQ(Hits(QStringLiteral("B00FAIL001")), 1);  // BabyError 0: one attempt
+}
+
 TEST_F(ItemRunTest, NoRowIsDeletedWhenTheWriterCannotWriteItsLine) {
   EditSettings([](SettingsState& s) { s.UPDATAINFO.BabyError = 1; });
   const QStringList ids = Ids("OK", 4);
@@ -403,6 +434,152 @@ TEST_F(ItemRunTest, NoRowIsDeletedWhenTheWriterCannotWriteItsLine) {
     if (line.state == 36) {
       EXPECT_TRUE(line.lines.main.contains(openFailed));
     }
+}
+
+// The disk of the save file fills mid-run, under the real writer: the lines it could not write
+// are lost, their items are filed as failed, and the summary counts each item once, its
+// successes being exactly the lines in the file.
+TEST_F(ItemRunTest, DiskFillingMidRunCountsEveryItemOnce) {
+  // Long descriptions make a few lines fill the allowed size, while the item database stays
+  // far below it.
+  const QString padding = QStringLiteral("<p>%1</p>").arg(QString(QStringLiteral("长描述段落")).repeated(6000));
+  const QStringList ids = Ids("FULL", 40);
+  for (const QString& id : ids) {
+    ASSERT_NO_FATAL_FAILURE(AddItem(id));
+    QByteArray page = ItemPage(id);
+    page.replace(QByteArray("<p>第二段</p>"), padding.toUtf8());
+    server_.On(QStringLiteral("/dp/") + id,
+               FixtureServer::Reply::Text(page, "text/html; charset=utf-8"));
+  }
+  EditSettings([](SettingsState& s) { s.USERDEFINE.UserDetail = 0; });
+  QFile::remove(savePath_);
+  {
+    const FileSizeLimit fullDisk(1200 * 1024);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(WaitForEnd());
+  }
+  const QString writeFailed =
+      QStringLiteral("写入“保存文件”失败！请重新下载，仍有问题请联系软件开发商！");
+  EXPECT_EQ(run_->WriterError, writeFailed);
+
+  int lines = 0;
+  const std::map<QString, int> written = LinesPerItem(&lines);
+  ASSERT_GT(lines, 0);
+  ASSERT_LT(lines, 40);
+  EXPECT_EQ(result_.itemsSaved, lines);
+  EXPECT_EQ(result_.itemsStarted, 40);
+  EXPECT_EQ(result_.runTotals[0], 40 - lines);
+  EXPECT_EQ(gui_->CountState(6), lines);
+  EXPECT_EQ(int(RowsLeft().size()), 40 - lines);
+  for (const auto& [id, count] : written) EXPECT_EQ(RowsLeft().count(Link(id)), 0u) << id.toStdString();
+  const LogWords words{QStringLiteral("商品"), QStringLiteral("亚马逊"), QString(), QString()};
+  EXPECT_EQ(ItemRunStatsText(result_, words),
+            QStringLiteral("，共下载 40 个商品，成功 %1 个，失败 %2 个").arg(lines).arg(40 - lines));
+}
+
+// Stored rows whose address is no web address are never requested, on any site: each fails
+// once with the site's address hint and is filed as failed; through a proxy nothing goes out.
+TEST_F(ItemRunTest, StoredRowsThatAreNoWebAddressFailWithTheSiteHint) {
+  server_.AcceptProxy();
+  EditSettings([this](SettingsState& s) {
+    s.ProxyOption.UseProxy = 2;
+    s.ProxyOption.PServer = QStringLiteral("127.0.0.1");
+    s.ProxyOption.PPort = QString::number(server_.Port());
+  });
+  const QStringList links = {
+      QStringLiteral("file:///etc/item.htm?id=1"),
+      QStringLiteral("http://file:///etc/item.htm?id=2"),
+      QStringLiteral("ftp://item.example/item.htm?id=3"),
+      QStringLiteral("javascript:alert(1)//item.example/item.htm?id=4"),
+      QStringLiteral("https://https://item.example/item.htm?id=5"),
+      QStringLiteral("http://http://item.example/item.htm?id=6"),
+  };
+  for (const int site : {SiteAmazon, SiteTaobao, SitePaipai, SiteAlibaba, SiteJd}) {
+    SCOPED_TRACE(site);
+    OverrideSiteCodeForTests(site);
+    // Each site's item table has its own column names: a database of its own.
+    db_.reset();
+    for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(ItemDatabasePath() + QLatin1String(suffix));
+    QString error;
+    db_ = StartItemDatabase(ItemDatabasePath(), error);
+    ASSERT_TRUE(db_) << error.toStdString();
+    for (const QString& link : links)
+      ASSERT_GT(AddListRow(*db_, QStringLiteral("待定"), QStringLiteral("1"), link, savePath_, error), 0)
+          << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(WaitForEnd());
+
+    const QStringList failed = Filed(0);
+    EXPECT_EQ(QSet<QString>(failed.begin(), failed.end()), QSet<QString>(links.begin(), links.end()));
+    EXPECT_EQ(result_.itemsSaved, 0);
+    EXPECT_EQ(gui_->CountState(36), int(links.size()));  // one attempt each
+    for (const RecordingView::Line& line : gui_->log)
+      if (line.state == 36) {
+        EXPECT_TRUE(line.lines.main.contains(AddressFormatHint())) << line.lines.main.toStdString();
+      }
+    EXPECT_EQ(int(RowsLeft().size()), int(links.size()));
+    EXPECT_EQ(server_.ProxyHits(), 0);
+  }
+}
+
+// Main pictures and description images whose addresses are no web addresses are failed
+// pictures: never requested (through a proxy nothing but the item page goes out), the item's
+// line still written, the description image among the failed ones.
+TEST_F(ItemRunTest, PicturesThatAreNoWebAddressAreFailedPictures) {
+  EnablePictures();
+  server_.AcceptProxy();
+  EditSettings([this](SettingsState& s) {
+    s.ProxyOption.UseProxy = 2;
+    s.ProxyOption.PServer = QStringLiteral("127.0.0.1");
+    s.ProxyOption.PPort = QString::number(server_.Port());
+    s.LOGOIMAGEFAI.LImageFailSel = 1;  // a picture no size could fetch is skipped
+  });
+  // The description picture as the description step takes it from the page.
+  const struct {
+    const char* id;
+    QString base;
+    QString descImage;
+  } items[] = {
+      {"B00PFILE01", QStringLiteral("file:///etc"), QStringLiteral("http://file:///etc/d/d2-a.jpg")},
+      {"B00PFTP001", QStringLiteral("ftp://img.example"), QStringLiteral("http://ftp://img.example/d/d2-a.jpg")},
+      {"B00PHTTPS1", QStringLiteral("https://https://img.example"),
+       QStringLiteral("https://https://img.example/d/d2-a.jpg")},
+  };
+  int pages = 0;
+  for (const auto& item : items) {
+    const QString id = QString::fromLatin1(item.id);
+    QString error;
+    ASSERT_GT(AddListRow(*db_, QStringLiteral("待定"), QStringLiteral("1"), Link(id), savePath_, error), 0);
+    hits_[id] = 0;
+    QString page = AmazonFixture(QStringLiteral("item_full.html"));
+    page.replace(QStringLiteral("B00ACME001"), id);
+    page.replace(QStringLiteral("http://img.example"), item.base);
+    page.replace(QStringLiteral("<p>第二段</p>"),
+                 QStringLiteral("<p>第二段<img src=\"%1/d/d2-a.jpg\"></p>").arg(item.base));
+    const QByteArray body = page.toUtf8();
+    server_.On(QStringLiteral("/dp/") + id, [this, id, body](const FixtureServer::Request&) {
+      ++hits_.at(id);
+      return FixtureServer::Reply::Text(body, "text/html; charset=utf-8");
+    });
+    ++pages;
+  }
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(WaitForEnd());
+
+  // Through the proxy went the item pages, and nothing else.
+  int pageHits = 0;
+  for (const auto& item : items) pageHits += Hits(QString::fromLatin1(item.id));
+  EXPECT_EQ(pageHits, pages);
+  EXPECT_EQ(server_.ProxyHits(), pages);
+  EXPECT_EQ(result_.itemsSaved, pages);
+  EXPECT_TRUE(FilesBelow(folders_.images).isEmpty());
+  QStringList failedImages;
+  for (const QStringList& list : result_.failedDescImages) failedImages += list;
+  for (const auto& item : items) {
+    SCOPED_TRACE(item.id);
+    EXPECT_TRUE(failedImages.contains(item.descImage))
+        << failedImages.join(u'\n').toStdString();
+  }
 }
 
 // Numeric character references of an HTML text as characters.

@@ -4,6 +4,8 @@
 // with exactly one WM_USER+1.
 #include "list_fixture.h"
 
+#include <algorithm>
+
 namespace velmora {
 
 namespace {
@@ -149,9 +151,10 @@ TEST_F(ListRunTest, AFailedInsertIsRetriedWithoutStoringARowTwice) {
   }
 }
 
-// Saving options while the run reads its first page changes nothing for the run: its workers
-// read the run's own settings, the row names' clean-up included.
-TEST_F(ListRunTest, OptionsSavedDuringTheRunDoNotReachItsWorkers) {
+// Options saved while the run reads its first page reach the pages read after it, never the
+// page under way: the row names' clean-up changes from page 2 on. The run's make-up (its page
+// mode and page range) stays as it started.
+TEST_F(ListRunTest, OptionsSavedDuringTheRunReachTheNextPagesOnly) {
   SetAnswers({{1, PageAnswer::Held}});
   StartRun(FirstPageUrl());
   ASSERT_TRUE(ServeUntil([this] { return heldRequested_.load(); }));
@@ -167,7 +170,20 @@ TEST_F(ListRunTest, OptionsSavedDuringTheRunDoNotReachItsWorkers) {
   EXPECT_EQ(EndMessages(), 1);
   EXPECT_EQ(RowsPerItem(), OncePerItem(PageRange(1, kLastPage)));
   EXPECT_TRUE(FailedPages().isEmpty());
-  for (const Row& row : Rows()) EXPECT_FALSE(row.name.contains(QStringLiteral("替换")));
+  const QStringList firstPage = ItemIds(1);
+  int renamed = 0;
+  for (const Row& row : Rows()) {
+    const bool onFirstPage = std::any_of(firstPage.begin(), firstPage.end(),
+                                         [&](const QString& id) { return row.link.contains(id); });
+    if (onFirstPage) {
+      EXPECT_FALSE(row.name.contains(QStringLiteral("替换"))) << row.name.toStdString();
+    } else {
+      EXPECT_TRUE(row.name.contains(QStringLiteral("替换"))) << row.name.toStdString();
+      EXPECT_FALSE(row.name.contains(QStringLiteral("商品"))) << row.name.toStdString();
+      ++renamed;
+    }
+  }
+  EXPECT_EQ(renamed, (kLastPage - 2) * kPerPage + ItemsOn(kLastPage));
 }
 
 // Result links without host are stored with the host of the page they were found on.

@@ -269,6 +269,23 @@ TEST_F(TaobaoItemRunTest, OneItemWritesTheGoldenLineWithItsPictures) {
         << name;
 }
 
+// Options saved while the item is under way change nothing of that item: the colour pictures'
+// entries are written for the package kind every other step of the item reads, so the line is
+// the golden one of the kind the item started with.
+TEST_F(TaobaoItemRunTest, ASaveWhileTheItemIsUnderWayKeepsItsPackageKind) {
+  SettingsState saved = state_;
+  saved.OtherINFO.SaveDataType = PackageTaobaoV4;
+  server_.On(QStringLiteral("item.tbfix.com"), QStringLiteral("/item.htm"),
+             [page = ItemFixture("classic.html"), saved](const FixtureServer::Request&) {
+               // The options dialog saves while the item's page is on its way.
+               Settings().Publish(saved);
+               return FixtureServer::Reply::Text(page, "text/html; charset=utf-8");
+             });
+  QString line;
+  ASSERT_NO_FATAL_FAILURE(RunTheItem(line));
+  ExpectGolden(QStringLiteral("taobao/item/item_line.golden.txt"), line);
+}
+
 // The key test before the run decides where the workers read the item's properties: a pair that
 // passes sends them to the open platform (the gateway's answer is in the line), a refused one
 // leaves them on the page path, whose line is the page-path golden line.

@@ -8,6 +8,8 @@
 #include "foundation/text/codec.h"
 #include "tests/support/fixture_server.h"
 
+#include <QDir>
+#include <QFile>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -160,6 +162,72 @@ TEST(ProxyFetch, AnInternationalHostIsTheHostTyped) {
     EXPECT_EQ(seen.Target, c.target);
     EXPECT_EQ(text, c.host == "xn--vcw.example" ? QStringLiteral("typed") : QStringLiteral("gbk only"));
   }
+}
+
+// Only web addresses go out. An address, or a redirect, that names another scheme, or scheme
+// text where the host belongs, fails in the log's language before any request: through a proxy
+// it would otherwise ask for a host "file", "ftp", "javascript", "http" or "https".
+TEST(ProxyFetch, OnlyWebAddressesAreEverRequested) {
+  FixtureServer proxy;
+  proxy.AcceptProxy();
+  proxy.On(QStringLiteral("img.example"), QStringLiteral("/a.jpg"), Reply::Text("picture"));
+  HttpSettings settings = QuickSettings();
+  settings.UseProxy = 2;
+  settings.PServer = "127.0.0.1";
+  settings.PPort = QString::number(proxy.Port());
+  HttpClient client;
+  PrepareHttpClient(client, settings);
+  const QString folder = QDir::tempPath() + QStringLiteral("/velmora_refused_%1").arg(proxy.Port());
+  QDir().mkpath(folder);
+
+  const QString given[] = {
+      QStringLiteral("file:///etc/img.example/a.jpg"),
+      QStringLiteral("http://file:///etc/img.example/a.jpg"),
+      QStringLiteral("file///etc/img.example/a.jpg"),
+      QStringLiteral("ftp://img.example/a.jpg"),
+      QStringLiteral("http://ftp://img.example/a.jpg"),
+      QStringLiteral("javascript:alert(1)//img.example/a.jpg"),
+      QStringLiteral("http://javascript:alert(1)//img.example/a.jpg"),
+      QStringLiteral("https://https://img.example/a.jpg"),
+      QStringLiteral("http://http://img.example/a.jpg"),
+      QStringLiteral("//img.example/a.jpg"),
+      QStringLiteral("img.example/a.jpg"),
+  };
+  for (const QString& address : given) {
+    SCOPED_TRACE(address.toStdString());
+    QString text, error;
+    EXPECT_FALSE(HttpGetWideText(client, address, text, error));
+    EXPECT_EQ(error, RefusedAddressText(address));
+    const QString file = folder + QStringLiteral("/a.jpg");
+    EXPECT_FALSE(DownloadFile(address, file, client, error, -1));
+    EXPECT_EQ(error, RefusedAddressText(address));
+    EXPECT_FALSE(QFile::exists(file));
+  }
+  EXPECT_EQ(proxy.ProxyHits(), 0);
+
+  const QString targets[] = {
+      QStringLiteral("ftp://img.example/a.jpg"),
+      QStringLiteral("file:///etc/hostname"),
+      QStringLiteral("https://https://img.example/a.jpg"),
+  };
+  int hop = 0;
+  for (const QString& target : targets) {
+    SCOPED_TRACE(target.toStdString());
+    const QString path = QStringLiteral("/hop%1").arg(++hop);
+    proxy.On(QStringLiteral("hop.example"), path, Reply::Redirect(target));
+    QString text, error;
+    EXPECT_FALSE(HttpGetWideText(client, QStringLiteral("http://hop.example") + path, text, error));
+    EXPECT_EQ(error, RefusedRedirectText(target));
+    EXPECT_TRUE(text.isEmpty());
+  }
+  // Only the pages that redirected were asked for.
+  EXPECT_EQ(proxy.ProxyHits(), hop);
+  // A web address still goes out.
+  QString text, error;
+  ASSERT_TRUE(HttpGetWideText(client, QStringLiteral("http://img.example/a.jpg"), text, error))
+      << error.toStdString();
+  EXPECT_EQ(text, QStringLiteral("picture"));
+  QDir(folder).removeRecursively();
 }
 
 TEST(ProxyFetch, FailuresNeverShowTheProxyPassword) {

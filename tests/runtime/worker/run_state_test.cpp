@@ -305,7 +305,7 @@ TEST(RunState, WorkersStartFromTheRunsSettingsSnapshot) {
   EXPECT_TRUE(settings.IpLimit);
   settings.UseOpenApi = true;
 
-  // A dialog saving after the run started changes nothing the workers read.
+  // A dialog saving after the run started changes neither the workers' clients nor their keys.
   state.ProxyOption.PServer = QStringLiteral("changed.lan");
   state.TOPAPP.App_Key = QStringLiteral("changed");
   RunFixture f(settings);

@@ -291,8 +291,13 @@ TEST_F(DownloadItemsTest, AStopCountsTheItemsInFlightAsNotDownloaded) {
       {
         std::lock_guard<std::mutex> guard(run.WorkerLock);
         run.ItemsStarted += 2;
-        if (worker.ThreadNo == 1) ++run.ItemsWritten;
-        else ++run.RunTotals[0];
+        if (worker.ThreadNo == 1) {
+          // Written: its line is in the save file.
+          ++run.ItemsWritten;
+          ++run.ItemsSaved;
+        } else {
+          ++run.RunTotals[0];
+        }
       }
       ++*holding;
       for (;;) run.Control.PollBoundary(std::chrono::milliseconds(2));
