@@ -271,7 +271,7 @@ bool ExistingFile(ItemCommand& c) {
 
 // The limit list of the run; a table that cannot be read stops the start.
 bool LoadLimits(ItemCommand& c) {
-  QString error = QStringLiteral("no database connection");
+  QString error;
   if (c.window.Dm().Adc && LoadMulLimits(*c.window.Dm().Adc, error)) return true;
   c.window.SetErrorText(error);
   c.window.ReportStepFailure(false, false);
@@ -509,8 +509,11 @@ void DownloadItems(TMainFrm& window) {
 void OnItemsFinished(TMainFrm& window, const RunResult& result) {
   const auto settings = Settings().Snapshot();
   QString error, keysError;
-  const bool keysReset = window.Dm().Adc && (ResetClaimedRows(*window.Dm().Adc, error),
-                                             ResetAppKeys(*window.Dm().Adc, keysError));
+  bool keysReset = true;
+  if (window.Dm().Adc) {
+    ResetClaimedRows(*window.Dm().Adc, error);
+    keysReset = ResetAppKeys(*window.Dm().Adc, keysError);
+  }
   window.Items().Requery(window.Items().CurrentRowId(), true);
   const LogWords words = LogWords::Current();
   QStringList lines;
@@ -540,9 +543,9 @@ void OnItemsFinished(TMainFrm& window, const RunResult& result) {
   window.SetUiState(0);
   PlayFinishSound(*settings);
   // Spare keys left marked would be skipped by the next run: the user is told, and the
-  // after-run action waits for the user.
+  // after-run action is not run unattended over it.
   if (!keysReset) {
-    window.SetErrorText(keysError.isEmpty() ? QStringLiteral("no database connection") : keysError);
+    window.SetErrorText(keysError);
     window.ReportStepFailure(false, false);
     return;
   }

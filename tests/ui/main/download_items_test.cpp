@@ -282,7 +282,7 @@ TEST_F(DownloadItemsTest, TheRunEndAndTheAfterRunAction) {
 
 // The limit list is loaded as the run starts, and a table that cannot be read stops the start;
 // spare keys that cannot be freed at the end are reported once the run has ended, and the
-// after-run action waits.
+// after-run action does not follow.
 TEST_F(DownloadItemsTest, TheLimitListAtTheStartAndTheSpareKeysAtTheEnd) {
   ASSERT_NO_FATAL_FAILURE(StartWith(QStringLiteral("[UPDATAINFO]\r\nSoundTips=0\r\nFinishTask=4\r\nLapseTips=0\r\n")));
   const QString saveFile = HomePath(QStringLiteral("out/items.csv"));
