@@ -218,6 +218,15 @@ void AddMulLimitInfo(const QString& catName, const QString& mulName, int limitNu
 
 void ClearMulLimitList() { MulLimitList(LazyClear); }
 
+bool LoadMulLimits(SqlConnection& db, QString& errorText) {
+  QList<TMulLimitInfo> rows;
+  const bool loaded = LoadMulLimits(db, rows, errorText);
+  MulLimitList(LazyGet)->Update([&rows](std::vector<TMulLimitInfo>& list) {
+    list.assign(rows.cbegin(), rows.cend());
+  });
+  return loaded;
+}
+
 void ClearSaleAllowList(std::vector<TSaleAllowInfo>& list) { list.clear(); }
 
 }  // namespace velmora

@@ -17,6 +17,8 @@
 
 namespace velmora {
 
+class SqlConnection;
+
 // A list of text lines behind its own lock. Readers get copies.
 class SharedStringList {
  public:
@@ -154,6 +156,9 @@ void ClearCatalogCache(int kind);
 void AddMulLimitInfo(const QString& catName, const QString& mulName, int limitNum);
 // Empties MulLimitList when it exists.
 void ClearMulLimitList();
+// Empties MulLimitList, then fills it from table SetMulLimit in ID order; false with the
+// message (the list then empty), which the caller is to show: an item run does not start.
+bool LoadMulLimits(SqlConnection& db, QString& errorText);
 void ClearSaleAllowList(std::vector<TSaleAllowInfo>& list);
 
 }  // namespace velmora

@@ -398,7 +398,7 @@ void DownloadDescImages(TMyThread& worker, const SettingsState& s, QString& desc
                       prefix, naming, false, files);
     QString knownPath = path, knownLink = link;
     bool deleteWH = false;
-    const std::uint8_t lookup = SyncImageLookup(worker, address, knownPath, false, deleteWH, knownLink);
+    const std::uint8_t lookup = SyncImageLookup(worker, address, knownPath, false, o.NoRepeatImage, deleteWH, knownLink);
     auto failed = [&](StateCode state) {
       AddFailedDescImage(worker, address);
       SyncImageReset(worker, address, false);

@@ -160,7 +160,7 @@ void DownloadWapDescImages(TMyThread& worker, const SettingsState& s, QString& d
                       prefix, naming, true, files);
     QString knownPath = path, knownLink = link;
     bool deleteWH = false;
-    const std::uint8_t lookup = SyncImageLookup(worker, address, knownPath, true, deleteWH, knownLink);
+    const std::uint8_t lookup = SyncImageLookup(worker, address, knownPath, true, o.NoRepeatImage_Wap, deleteWH, knownLink);
     // Another worker may fetch the address once this item has let it go.
     auto failed = [&](StateCode state) {
       AddFailedDescImage(worker, address);

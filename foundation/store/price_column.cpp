@@ -23,7 +23,16 @@ PriceParse ParsePriceText(const QString& text, qint64& cents) {
 
 double PriceColumnValue(qint64 cents) { return double(cents) / 100.0; }
 
-qint64 PriceCentsFromColumn(double value) { return std::llround(value * 100.0); }
+qint64 PriceCentsFromColumn(double value) {
+  // A value past what a price text can show (written by another program, or infinity) keeps its
+  // sign at the largest amount; converting it unchecked would wrap to the most negative one.
+  constexpr qint64 kLargestCents = Currency::kMaxRaw / (Currency::kScale / 100);
+  const double cents = value * 100.0;
+  if (std::isnan(cents)) return 0;
+  if (cents >= double(kLargestCents)) return kLargestCents;
+  if (cents <= -double(kLargestCents)) return -kLargestCents;
+  return std::llround(cents);
+}
 
 QString PriceCentsText(qint64 cents) { return Currency::FromCents(cents).ToText(); }
 

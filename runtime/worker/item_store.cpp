@@ -96,14 +96,14 @@ bool ItemStoreGateway::DeleteItemRow(TMyThread& worker) {
 }
 
 std::uint8_t ItemStoreGateway::LookupImageUrl(TMyThread& worker, const QString& url, bool& ready,
-                                              QString& errorText, bool mobile,
+                                              QString& errorText, bool mobile, bool reuse,
                                               QString& replaceUrl, QString& localName,
                                               bool& deleteWH) {
   SqlConnection* db = For(worker, errorText);
   if (!db) return 1;
   const std::lock_guard<std::mutex> write(writeLock_);
-  return velmora::LookupImageUrl(*db, url, ready, errorText, mobile, true, replaceUrl, localName,
-                          deleteWH);
+  return velmora::LookupImageUrl(*db, url, ready, errorText, mobile, reuse, replaceUrl, localName,
+                                 deleteWH);
 }
 
 bool ItemStoreGateway::MarkImageFailed(TMyThread& worker, const QString& url, bool mobile,

@@ -38,9 +38,11 @@ class ItemStoreGateway {
   // DeleteItemRow of the worker's RowId; false on any failure.
   bool DeleteItemRow(TMyThread& worker);
 
-  // The image cache (a finished row's names are handed out; the caller decides on reuse).
+  // The image cache. reuse is the worker's NoRepeatImage option of the table: with it a
+  // finished row's names are handed out, without it a finished row is claimed again, so a
+  // third worker asking waits while the second fetches.
   std::uint8_t LookupImageUrl(TMyThread& worker, const QString& url, bool& ready,
-                              QString& errorText, bool mobile, QString& replaceUrl,
+                              QString& errorText, bool mobile, bool reuse, QString& replaceUrl,
                               QString& localName, bool& deleteWH);
   bool MarkImageFailed(TMyThread& worker, const QString& url, bool mobile, QString& errorText);
   bool MarkImageDone(TMyThread& worker, const QString& url, const QString& localName,

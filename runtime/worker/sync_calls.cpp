@@ -105,14 +105,14 @@ bool SyncAddBabyRow(TMyThread& worker, const QString& name, const QString& price
 }
 
 std::uint8_t SyncImageLookup(TMyThread& worker, const QString& url, QString& localName,
-                             bool mobile, bool& deleteWH, QString& replaceUrl) {
+                             bool mobile, bool reuse, bool& deleteWH, QString& replaceUrl) {
   ItemStoreGateway& store = StoreOf(worker);
   for (;;) {
     QString error, local = localName, replace = replaceUrl;
     bool ready = false;
     bool dropSize = false;
     const std::uint8_t result =
-        store.LookupImageUrl(worker, url, ready, error, mobile, replace, local, dropSize);
+        store.LookupImageUrl(worker, url, ready, error, mobile, reuse, replace, local, dropSize);
     RaiseIfError(error);
     if (ready) {
       localName = local;

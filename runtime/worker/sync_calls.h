@@ -24,10 +24,11 @@ void SyncRefreshGrid(TMyThread& worker);
 // AddListRow: RowId := the new row (0 on failure), ErrorText := its error; true when empty.
 bool SyncAddBabyRow(TMyThread& worker, const QString& name, const QString& priceText,
                     const QString& link, const QString& saveFilePath);
-// LookupImageUrl; while another worker still fetches the image the worker polls every 500 ms
+// LookupImageUrl with the worker's reuse option (NoRepeatImage, or NoRepeatImage_Wap when
+// mobile); while another worker still fetches the image the worker polls every 500 ms
 // (pause holds, stop throws RunStopped). The table's error text is raised as GuiCallError.
 std::uint8_t SyncImageLookup(TMyThread& worker, const QString& url, QString& localName,
-                             bool mobile, bool& deleteWH, QString& replaceUrl);
+                             bool mobile, bool reuse, bool& deleteWH, QString& replaceUrl);
 std::uint8_t SyncImageReset(TMyThread& worker, const QString& url, bool mobile);
 std::uint8_t SyncImageStore(TMyThread& worker, const QString& url, const QString& localName,
                             bool mobile, bool deleteWH, const QString& replaceUrl);

@@ -9,6 +9,7 @@
 #include "runtime/worker/log_lines.h"
 #include "runtime/worker/run_state.h"
 #include "foundation/core/files.h"
+#include "foundation/global_lists.h"
 #include "foundation/power.h"
 #include "foundation/settings/settings_store.h"
 #include "foundation/site.h"
@@ -268,6 +269,15 @@ bool ExistingFile(ItemCommand& c) {
   return false;
 }
 
+// The limit list of the run; a table that cannot be read stops the start.
+bool LoadLimits(ItemCommand& c) {
+  QString error;
+  if (c.window.Dm().Adc && LoadMulLimits(*c.window.Dm().Adc, error)) return true;
+  c.window.SetErrorText(error);
+  c.window.ReportStepFailure(false, false);
+  return false;
+}
+
 bool ClearImageTables(ItemCommand& c) {
   QString error;
   if (c.window.Dm().Adc && ClearImageTable(*c.window.Dm().Adc, false, error) &&
@@ -335,7 +345,8 @@ bool StartRun(ItemCommand& c) {
 // The command in the order the user meets its checks.
 constexpr ItemCheck kItemChecks[] = {
     AskFormat,     SaveFileGiven,  FolderPathValid, VolumeExists,     WarnLowSpace, CleanFileName, AddExtension,
-    HasPendingRows, TestOpenPlatformKey, ExistingFile, ClearImageTables, WriteHeader,      MakeFolders,  StartRun,
+    HasPendingRows, TestOpenPlatformKey, ExistingFile, LoadLimits, ClearImageTables, WriteHeader, MakeFolders,
+    StartRun,
 };
 
 void RemoveIfEmpty(const QString& folder) {
@@ -497,10 +508,11 @@ void DownloadItems(TMainFrm& window) {
 
 void OnItemsFinished(TMainFrm& window, const RunResult& result) {
   const auto settings = Settings().Snapshot();
-  QString error;
+  QString error, keysError;
+  bool keysReset = true;
   if (window.Dm().Adc) {
     ResetClaimedRows(*window.Dm().Adc, error);
-    ResetAppKeys(*window.Dm().Adc, error);
+    keysReset = ResetAppKeys(*window.Dm().Adc, keysError);
   }
   window.Items().Requery(window.Items().CurrentRowId(), true);
   const LogWords words = LogWords::Current();
@@ -528,6 +540,13 @@ void OnItemsFinished(TMainFrm& window, const RunResult& result) {
   RemoveIfEmpty(result.folders.images);
   window.SetUiState(0);
   PlayFinishSound(*settings);
+  // Spare keys left marked would be skipped by the next run: the user is told, and the
+  // after-run action is not run unattended over it.
+  if (!keysReset) {
+    window.SetErrorText(keysError);
+    window.ReportStepFailure(false, false);
+    return;
+  }
 
   const int task = settings->UPDATAINFO.FinishTask;
   if (!result.completed || task <= 0) return;

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QSet>
 
+#include <limits>
+
 namespace velmora {
 
 namespace {
@@ -102,6 +104,35 @@ TEST_F(StoreTest, PricesAreStoredToTheCentAndSumExactly) {
   batch.Commit();
   const double sum = db_->QueryValue(QStringLiteral("SELECT SUM(商品价格) FROM baby WHERE FileName='sum'")).toDouble();
   EXPECT_EQ(PriceCentsFromColumn(sum), 4098000);
+}
+
+// A price another program stored past what a price text holds reads back at the largest amount
+// with its own sign, never wrapped to the other one.
+TEST_F(StoreTest, StoredPricesPastTheRangeKeepTheirSign) {
+  const QString largest = QStringLiteral("922337203685477.58");
+  const struct {
+    double stored;
+    QString shown;
+  } cases[] = {
+      {1e17, largest},
+      {9.3e16, largest},
+      {1e300, largest},
+      {std::numeric_limits<double>::infinity(), largest},
+      {-1e17, u'-' + largest},
+      {-1e300, u'-' + largest},
+      {-std::numeric_limits<double>::infinity(), u'-' + largest},
+      {5e12, QStringLiteral("5000000000000")},
+      {-123456789.125, QStringLiteral("-123456789.13")},
+  };
+  QString error;
+  for (const auto& c : cases) {
+    const qint64 id = AddListRow(*db_, QStringLiteral("n"), QStringLiteral("1"), QStringLiteral("l"), kFile, error);
+    ASSERT_GT(id, 0) << error.toStdString();
+    db_->Exec(QStringLiteral("UPDATE baby SET 商品价格 = ?1 WHERE ID = ?2"), {c.stored, id});
+    QString text;
+    ASSERT_TRUE(RowsAsText(*db_, 2, RowScope::Row(id), text, error)) << error.toStdString();
+    EXPECT_EQ(text.toStdString(), QStringLiteral("n | %1 | l\r\n").arg(c.shown).toStdString()) << c.stored;
+  }
 }
 
 TEST_F(StoreTest, AddListRowsInsertsOneRowPerLinkWithoutPrice) {

@@ -177,7 +177,7 @@ class ItemRun {
       QString local, replace;
       bool deleteWH = false;
       imageWaiting.Open();
-      SyncImageLookup(w, kImage, local, false, deleteWH, replace);
+      SyncImageLookup(w, kImage, local, false, true, deleteWH, replace);
     }
     if (!run->AppendOutputLine(w, QStringLiteral("L\r\n"))) return false;
     ++w.WrittenCount;

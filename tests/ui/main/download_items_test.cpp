@@ -3,7 +3,9 @@
 // volume the test describes, and the after-run actions land on a recording stand-in.
 #include "tests/support/ui/layout_check.h"
 #include "tests/ui/main/window_fixture.h"
+#include "foundation/global_lists.h"
 #include "foundation/power.h"
+#include "foundation/text/string_list.h"
 #include "ui/main/download_items.h"
 #include "ui/main/download_list.h"
 #include "ui/options/data_format.h"
@@ -276,6 +278,63 @@ TEST_F(DownloadItemsTest, TheRunEndAndTheAfterRunAction) {
     EXPECT_FALSE(QFileInfo::exists(HomePath(QStringLiteral("out/items"))));
     EXPECT_GT(window_->Items().RowCount(), 0);
   }
+}
+
+// The limit list is loaded as the run starts, and a table that cannot be read stops the start;
+// spare keys that cannot be freed at the end are reported once the run has ended, and the
+// after-run action does not follow.
+TEST_F(DownloadItemsTest, TheLimitListAtTheStartAndTheSpareKeysAtTheEnd) {
+  ASSERT_NO_FATAL_FAILURE(StartWith(QStringLiteral("[UPDATAINFO]\r\nSoundTips=0\r\nFinishTask=4\r\nLapseTips=0\r\n")));
+  const QString saveFile = HomePath(QStringLiteral("out/items.csv"));
+  window_->SetSaveFile(saveFile);
+  AddRows(1, saveFile);
+  AddMulLimitInfo(QStringLiteral("旧的"), QStringLiteral("x"), 1);  // an earlier run's
+  dm_.Adc->Exec(QStringLiteral("Insert Into SetMulLimit (CatName, MulName, LimitNum) Values "
+                               "('女装', '颜色', 3), ('男装\\{}', '尺码™', 5)"));
+  dm_.Adc->Exec(QStringLiteral("Insert Into SetApp (Appkey, AppSecret, IsUsed) Values ('k2', 's2', 2)"));
+  dm_.Adc->Exec(QStringLiteral("CREATE TRIGGER keys_locked BEFORE UPDATE ON SetApp "
+                               "BEGIN SELECT RAISE(ABORT, '备用参数表已锁定'); END"));
+  Press();
+  ASSERT_EQ(window_->RunMode(), 2);
+  const auto limits = MulLimitList(LazyGet)->Records();
+  ASSERT_EQ(limits.size(), 2u);
+  EXPECT_EQ(limits[0].CatName, QStringLiteral("女装"));
+  EXPECT_EQ(limits[1].CatName, QStringLiteral("男装\\{}"));
+  EXPECT_EQ(limits[1].MulName, QStringLiteral("尺码™"));
+  EXPECT_EQ(limits[1].LimitNum, 5);
+
+  prompts_.ExpectMessageStarting(Caption(), PromptIcon::Information, QString(), PromptAnswer::Ok);
+  ASSERT_NO_FATAL_FAILURE(Finish());
+  EXPECT_EQ(prompts_.Pending(), 0);
+  ASSERT_EQ(prompts_.Shown().size(), 1);
+  EXPECT_TRUE(prompts_.Shown().first().contains(QStringLiteral("备用参数表已锁定"))) << prompts_.Shown().first().toStdString();
+  EXPECT_EQ(window_->RunMode(), 0);
+  EXPECT_TRUE(window_->LogMemo->toPlainText().contains(QStringLiteral(" : 程序执行完毕")));
+  EXPECT_TRUE(power_.done.isEmpty());
+
+  // Freed keys: no box, and the after-run action follows.
+  dm_.Adc->Exec(QStringLiteral("DROP TRIGGER keys_locked"));
+  QFile::remove(saveFile);
+  dm_.Adc->Exec(QStringLiteral("Update baby Set IsDL=0"));
+  *run_.gate = false;
+  Press();
+  ASSERT_EQ(window_->RunMode(), 2);
+  ASSERT_NO_FATAL_FAILURE(Finish());
+  EXPECT_EQ(prompts_.Shown().size(), 1);
+  EXPECT_EQ(power_.done, QStringList{QStringLiteral("lock")});
+
+  // A limit table that cannot be read: its message, and nothing starts or is written.
+  dm_.Adc->Exec(QStringLiteral("ALTER TABLE SetMulLimit RENAME TO SetMulLimitGone"));
+  QFile::remove(saveFile);
+  prompts_.ExpectMessageStarting(Caption(), PromptIcon::Information, QString(), PromptAnswer::Ok);
+  Press();
+  EXPECT_EQ(prompts_.Pending(), 0);
+  ASSERT_EQ(prompts_.Shown().size(), 2);
+  EXPECT_TRUE(prompts_.Shown().last().contains(QStringLiteral("SetMulLimit"))) << prompts_.Shown().last().toStdString();
+  EXPECT_EQ(window_->RunMode(), 0);
+  EXPECT_FALSE(QFileInfo::exists(saveFile));
+  EXPECT_GT(window_->Items().RowCount(), 0);
+  dm_.Adc->Exec(QStringLiteral("ALTER TABLE SetMulLimitGone RENAME TO SetMulLimit"));
 }
 
 // Stopped with items in flight: those go back to pending and the summary counts them as not
