@@ -49,14 +49,24 @@ class FileDialog final : public QFileDialog {
   FileDialog(QWidget* owner, const QString& title, const QString& path, const QString& filters = {})
       : QFileDialog(owner, title, path, filters) {
     setProxyModel(new LocalFileColumns(this));
-    // The Chinese date and time are longer than the column Qt gives them.
+    // The sizes and the Chinese date and time are longer than the columns Qt gives them.
     if (auto* view = findChild<QTreeView*>(QStringLiteral("treeView"))) {
-      const QString widest =
-          QLocale().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 58)), QLocale::ShortFormat);
-      const int margin = 2 * view->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view->header());
-      view->header()->resizeSection(3, std::max(view->header()->sectionSize(3),
-                                                view->fontMetrics().horizontalAdvance(widest) + 3 * margin));
+      const QLocale locale;
+      QStringList sizes;
+      // The longest figure of each unit: four digits before the point, two after.
+      for (qint64 unit = 1; unit <= (qint64(1) << 40); unit <<= 10)
+        sizes << locale.formattedDataSize(unit == 1 ? 1023 : unit * 1023 + unit * 99 / 100);
+      FitColumn(*view, 1, sizes);
+      FitColumn(*view, 3, {locale.toString(QDateTime(QDate(2000, 12, 28), QTime(23, 58)), QLocale::ShortFormat)});
     }
+  }
+
+ private:
+  static void FitColumn(QTreeView& view, int column, const QStringList& texts) {
+    int widest = 0;
+    for (const QString& text : texts) widest = std::max(widest, view.fontMetrics().horizontalAdvance(text));
+    const int margin = 2 * view.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view.header());
+    view.header()->resizeSection(column, std::max(view.header()->sectionSize(column), widest + 3 * margin));
   }
 };
 

@@ -1,5 +1,6 @@
 // The window's list and log commands worked as a user works them: double-clicks, the list's
-// popup menu clicked with the mouse, the log menu, and clearing the list during a paused run.
+// popup menu clicked with the mouse, the log menu, the address box's menu, and clearing the list
+// during a paused run.
 // Every prompt and desktop hand-off goes through the scripted service.
 #include "tests/support/test_files.h"
 #include "tests/ui/main/window_fixture.h"
@@ -21,6 +22,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace velmora::ui {
 namespace {
@@ -239,6 +241,53 @@ TEST_F(ListCommandsTest, DuplicatesByNameAndByLinkKeepTheLowestId) {
   ClickGridMenu(0, QStringLiteral("去除重复商品(按商品链接)"));
   EXPECT_EQ(Names(), (std::vector<QString>{QStringLiteral("甲"), QStringLiteral("丙")}));
   EXPECT_EQ(window_->Items().FooterText(), QStringLiteral("商品总数：2"));
+}
+
+// A right click on the address box shows its own menu, whose edit items act on that box; a right
+// click on the keyword box shows an edit's usual menu, never the address list's.
+TEST_F(ListCommandsTest, TheAddressMenuIsTheAddressBoxsOnly) {
+  QLineEdit* address = window_->AddressCmb->lineEdit();
+  QMenu* menu = window_->Commands().CmbPm;
+  const auto rightClick = [](QWidget* box) {
+    const QPoint at(5, 5);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, box->mapToGlobal(at));
+    QApplication::sendEvent(box, &event);
+  };
+  address->setText(QStringLiteral("https://www.amazon.cn/s?k=连衣裙"));
+  rightClick(address);
+  ClickMenu(menu, QStringLiteral("全选"));
+  EXPECT_EQ(address->selectedText(), address->text());
+  rightClick(address);
+  ClickMenu(menu, QStringLiteral("剪切"));
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("https://www.amazon.cn/s?k=连衣裙"));
+  EXPECT_TRUE(address->text().isEmpty());
+  rightClick(address);
+  ClickMenu(menu, QStringLiteral("粘贴"));
+  EXPECT_EQ(address->text(), QStringLiteral("https://www.amazon.cn/s?k=连衣裙"));
+
+  // The edit's own menu runs modally: read and closed from within.
+  QStringList items;
+  bool addressMenuShown = true;
+  auto* watch = new QTimer;
+  watch->setInterval(5);
+  QObject::connect(watch, &QTimer::timeout, [&, watch] {
+    auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!shown) return;
+    watch->stop();
+    watch->deleteLater();
+    addressMenuShown = shown == menu;
+    for (QAction* a : shown->actions())
+      if (!a->isSeparator()) items << a->text();
+    shown->close();
+  });
+  watch->start();
+  window_->KeyEdt->setText(QStringLiteral("连衣裙"));
+  rightClick(window_->KeyEdt);
+  ASSERT_TRUE(ServeUntil([&] { return !items.isEmpty(); }));
+  EXPECT_FALSE(addressMenuShown);
+  EXPECT_FALSE(menu->isVisible());
+  EXPECT_FALSE(items.join(u'|').contains(QStringLiteral("拍拍地址管理"))) << items.join(u'|').toStdString();
+  EXPECT_EQ(window_->KeyEdt->text(), QStringLiteral("连衣裙"));
 }
 
 TEST_F(ListCommandsTest, ClearingDuringAPausedRunAndTheDeletingItemsWhileRunning) {
