@@ -14,6 +14,8 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QScreen>
+#include <QShowEvent>
 #include <QStyle>
 #include <QTranslator>
 #include <QTreeView>
@@ -59,6 +61,20 @@ class FileDialog final : public QFileDialog {
       FitColumn(*view, 1, sizes);
       FitColumn(*view, 3, {locale.toString(QDateTime(QDate(2000, 12, 28), QTime(23, 58)), QLocale::ShortFormat)});
     }
+  }
+
+ protected:
+  // Every column whole at the first width: the dialog grows by what the list lacks, as far as
+  // the screen allows.
+  void showEvent(QShowEvent* event) override {
+    QFileDialog::showEvent(event);
+    auto* view = findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!view || !view->isVisible()) return;
+    const int lacking = view->header()->length() - view->viewport()->width();
+    if (lacking <= 0) return;
+    int wanted = width() + lacking;
+    if (const QScreen* shown = screen()) wanted = std::min(wanted, shown->availableGeometry().width());
+    if (wanted > width()) resize(wanted, height());
   }
 
  private:

@@ -165,7 +165,9 @@ TEST_F(DesktopPromptsTest, TheFileDialogAndAnEditsMenuReadChinese) {
         20000));
     file = ListedRow(dialog, QStringLiteral("清单.csv"));
     folder = ListedRow(dialog, QStringLiteral("图片"));
-    // Every size and date whole at the dialog's first width.
+    // Every column shown whole at the dialog's first width, each size and date whole in its column.
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    EXPECT_LE(view->header()->length(), view->viewport()->width());
     for (const QString& name : {QStringLiteral("清单.csv"), QStringLiteral("全部商品.csv"), QStringLiteral("图片")})
       EXPECT_EQ(CutColumns(dialog, name), QList<int>()) << name.toStdString() << " " << ListedRow(dialog, name).join(u'|').toStdString();
     Picture(&dialog, "file_dialog_save");
