@@ -243,8 +243,9 @@ TEST_F(ListCommandsTest, DuplicatesByNameAndByLinkKeepTheLowestId) {
   EXPECT_EQ(window_->Items().FooterText(), QStringLiteral("商品总数：2"));
 }
 
-// A right click on the address box shows its own menu, whose edit items act on that box; a right
-// click on the keyword box shows an edit's usual menu, never the address list's.
+// A right click on the address box shows its own menu, whose edit items act on that box, and a
+// click selects its text; a right click on the keyword box shows an edit's usual menu, never the
+// address list's.
 TEST_F(ListCommandsTest, TheAddressMenuIsTheAddressBoxsOnly) {
   QLineEdit* address = window_->AddressCmb->lineEdit();
   QMenu* menu = window_->Commands().CmbPm;
@@ -264,6 +265,10 @@ TEST_F(ListCommandsTest, TheAddressMenuIsTheAddressBoxsOnly) {
   rightClick(address);
   ClickMenu(menu, QStringLiteral("粘贴"));
   EXPECT_EQ(address->text(), QStringLiteral("https://www.amazon.cn/s?k=连衣裙"));
+  // A click in the box selects its whole text, ready to be typed over.
+  address->deselect();
+  QTest::mouseClick(address, Qt::LeftButton, {}, QPoint(address->width() / 2, address->height() / 2));
+  EXPECT_TRUE(ServeUntil([address] { return address->selectedText() == address->text(); }));
 
   // The edit's own menu runs modally: read and closed from within.
   QStringList items;
@@ -288,6 +293,34 @@ TEST_F(ListCommandsTest, TheAddressMenuIsTheAddressBoxsOnly) {
   EXPECT_FALSE(menu->isVisible());
   EXPECT_FALSE(items.join(u'|').contains(QStringLiteral("拍拍地址管理"))) << items.join(u'|').toStdString();
   EXPECT_EQ(window_->KeyEdt->text(), QStringLiteral("连衣裙"));
+}
+
+// Typing a keyword shows only the rows whose name holds it, emptying the box shows them all; a save
+// file chosen with "&B浏览" becomes the box's text and the rows go with it.
+TEST_F(ListCommandsTest, TheKeywordBoxFiltersAndBrowsingMovesTheRowsToTheChosenFile) {
+  ASSERT_NO_FATAL_FAILURE(AddRows({{QStringLiteral("连衣裙 夏季"), QStringLiteral("http://a/1")},
+                                   {QStringLiteral("T恤™"), QStringLiteral("http://a/2")},
+                                   {QStringLiteral("长款连衣裙"), QStringLiteral("http://a/3")}}));
+  window_->KeyEdt->setFocus();
+  // Typed as an input method delivers Chinese: one key event per character, with its text.
+  for (const QChar ch : QStringLiteral("连衣裙"))
+    QTest::sendKeyEvent(QTest::Click, window_->KeyEdt, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+  EXPECT_EQ(Names(), (std::vector<QString>{QStringLiteral("连衣裙 夏季"), QStringLiteral("长款连衣裙")}));
+  window_->KeyEdt->selectAll();
+  QTest::keyClick(window_->KeyEdt, Qt::Key_Backspace);
+  EXPECT_EQ(Names().size(), 3u);
+
+  // The chosen name without its extension gets ".csv".
+  const QString chosen = HomePath(QStringLiteral("新文件夹/夏季清单"));
+  prompts_.ExpectSaveFile(QStringLiteral("逗号分隔符文件 (*.csv)|*.csv|All Files (*.*)|*.*"), chosen);
+  QTest::mouseClick(window_->VisBtn, Qt::LeftButton);
+  EXPECT_EQ(prompts_.Pending(), 0);
+  EXPECT_EQ(window_->EdtSaveFile->text(), chosen + QStringLiteral(".csv"));
+  EXPECT_EQ(Names().size(), 3u);
+  SqlStatement files = dm_.Adc->Prepare(QStringLiteral("SELECT DISTINCT FileName FROM baby"));
+  ASSERT_TRUE(files.Next());
+  EXPECT_EQ(files.Text(0), QStringLiteral("夏季清单"));
+  EXPECT_FALSE(files.Next());
 }
 
 TEST_F(ListCommandsTest, ClearingDuringAPausedRunAndTheDeletingItemsWhileRunning) {
