@@ -3,8 +3,10 @@
 // during a paused run.
 // Every prompt and desktop hand-off goes through the scripted service.
 #include "tests/support/test_files.h"
+#include "tests/support/ui/layout_check.h"
 #include "tests/ui/main/window_fixture.h"
 #include "foundation/core/site_code.h"
+#include "ui/controls/prompt_service.h"
 #include "ui/main/window_commands.h"
 
 #include <QAction>
@@ -270,7 +272,8 @@ TEST_F(ListCommandsTest, TheAddressMenuIsTheAddressBoxsOnly) {
   QTest::mouseClick(address, Qt::LeftButton, {}, QPoint(address->width() / 2, address->height() / 2));
   EXPECT_TRUE(ServeUntil([address] { return address->selectedText() == address->text(); }));
 
-  // The edit's own menu runs modally: read and closed from within.
+  // The edit's own menu, in the language the program's start installs for Qt's own texts.
+  ASSERT_TRUE(InstallQtTranslations());
   QStringList items;
   bool addressMenuShown = true;
   auto* watch = new QTimer;
@@ -281,6 +284,7 @@ TEST_F(ListCommandsTest, TheAddressMenuIsTheAddressBoxsOnly) {
     watch->stop();
     watch->deleteLater();
     addressMenuShown = shown == menu;
+    Picture(shown, "keyword_box_menu");
     for (QAction* a : shown->actions())
       if (!a->isSeparator()) items << a->text();
     shown->close();
@@ -292,6 +296,7 @@ TEST_F(ListCommandsTest, TheAddressMenuIsTheAddressBoxsOnly) {
   EXPECT_FALSE(addressMenuShown);
   EXPECT_FALSE(menu->isVisible());
   EXPECT_FALSE(items.join(u'|').contains(QStringLiteral("拍拍地址管理"))) << items.join(u'|').toStdString();
+  EXPECT_TRUE(items.join(u'|').contains(QStringLiteral("全选"))) << items.join(u'|').toStdString();
   EXPECT_EQ(window_->KeyEdt->text(), QStringLiteral("连衣裙"));
 }
 
