@@ -14,6 +14,8 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QScreen>
+#include <QShowEvent>
 #include <QStyle>
 #include <QTranslator>
 #include <QTreeView>
@@ -49,14 +51,38 @@ class FileDialog final : public QFileDialog {
   FileDialog(QWidget* owner, const QString& title, const QString& path, const QString& filters = {})
       : QFileDialog(owner, title, path, filters) {
     setProxyModel(new LocalFileColumns(this));
-    // The Chinese date and time are longer than the column Qt gives them.
+    // The sizes and the Chinese date and time are longer than the columns Qt gives them.
     if (auto* view = findChild<QTreeView*>(QStringLiteral("treeView"))) {
-      const QString widest =
-          QLocale().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 58)), QLocale::ShortFormat);
-      const int margin = 2 * view->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view->header());
-      view->header()->resizeSection(3, std::max(view->header()->sectionSize(3),
-                                                view->fontMetrics().horizontalAdvance(widest) + 3 * margin));
+      const QLocale locale;
+      QStringList sizes;
+      // The longest figure of each unit: four digits before the point, two after.
+      for (qint64 unit = 1; unit <= (qint64(1) << 40); unit <<= 10)
+        sizes << locale.formattedDataSize(unit == 1 ? 1023 : unit * 1023 + unit * 99 / 100);
+      FitColumn(*view, 1, sizes);
+      FitColumn(*view, 3, {locale.toString(QDateTime(QDate(2000, 12, 28), QTime(23, 58)), QLocale::ShortFormat)});
     }
+  }
+
+ protected:
+  // Every column whole at the first width: the dialog grows by what the list lacks, as far as
+  // the screen allows.
+  void showEvent(QShowEvent* event) override {
+    QFileDialog::showEvent(event);
+    auto* view = findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!view || !view->isVisible()) return;
+    const int lacking = view->header()->length() - view->viewport()->width();
+    if (lacking <= 0) return;
+    int wanted = width() + lacking;
+    if (const QScreen* shown = screen()) wanted = std::min(wanted, shown->availableGeometry().width());
+    if (wanted > width()) resize(wanted, height());
+  }
+
+ private:
+  static void FitColumn(QTreeView& view, int column, const QStringList& texts) {
+    int widest = 0;
+    for (const QString& text : texts) widest = std::max(widest, view.fontMetrics().horizontalAdvance(text));
+    const int margin = 2 * view.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view.header());
+    view.header()->resizeSection(column, std::max(view.header()->sectionSize(column), widest + 3 * margin));
   }
 };
 

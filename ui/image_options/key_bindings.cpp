@@ -69,7 +69,11 @@ bool ControlsToBindings(std::span<const KeyBinding> bindings, SettingsState& val
         number = static_cast<QButtonGroup*>(b.control)->checkedId();
         break;
       case BindKind::Number:
-        if (!NumberEditInteger(*static_cast<grid::TDBNumberEditX*>(b.control), number)) return false;
+        if (!NumberEditInteger(*static_cast<grid::TDBNumberEditX*>(b.control), number)) {
+          // The keys before the failing edit keep their new values.
+          ApplySettingTexts(values, texts, nullptr);
+          return false;
+        }
         break;
     }
     texts.emplace_back(QString::fromLatin1(b.key), QString::number(number));

@@ -178,10 +178,15 @@ void TTemplateIDFrm::AddRow() {
   if (Try([this] { query_->Append(); })) TemIdGrid->setFocus();
 }
 
+// The button deletes at once (the grid's own Ctrl+Delete is the one that asks); a refused delete
+// shows the rows as they are again, with no box.
 void TTemplateIDFrm::DeleteRow() {
   if (!query_->Active() || query_->IsEmpty()) return;
-  if (!AskYesNo(this, windowTitle(), PromptIcon::Question, QStringLiteral("删除当前记录吗？"))) return;
-  if (!Try([this] { query_->Delete(); })) Try([this] { OpenTemplateIdTable(*query_); });
+  try {
+    query_->Delete();
+  } catch (...) {
+    Try([this] { OpenTemplateIdTable(*query_); });
+  }
   RecalcFooter();
 }
 

@@ -1,4 +1,4 @@
-// SIGTERM through a pipe: the handler only writes one byte (all a signal handler may safely
+// SIGTERM and SIGINT through a pipe: the handler only writes one byte (all a signal handler may safely
 // do), and the GUI thread reads it when its event loop runs.
 #include "ui/main/end_requests.h"
 
@@ -34,7 +34,8 @@ bool CatchEndRequests() {
   action.sa_handler = OnEndRequest;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  return ::sigaction(SIGTERM, &action, nullptr) == 0;
+  // Ctrl+C in the terminal ends the program the same clean way as the session's end.
+  return ::sigaction(SIGTERM, &action, nullptr) == 0 && ::sigaction(SIGINT, &action, nullptr) == 0;
 }
 
 void ServeEndRequests(WindowCommands& commands) {

@@ -26,6 +26,7 @@
 #include "ui/main/download_list.h"
 #include "ui/main/item_list.h"
 #include "ui/main/tips_form.h"
+#include "ui/main/tray_icon.h"
 #include "ui/main/ui_state_table.h"
 #include "ui/main/window_commands.h"
 #include "ui/options/options_page.h"
@@ -263,6 +264,8 @@ bool TMainFrm::ReportSettingsFailure(bool succeeded) {
 
 bool TMainFrm::CreateMainWindow() {
   setWindowTitle(ProductTitle() + QStringLiteral(" V") + VersionText());
+  commands_->Tray().SetEnabled(false);
+  commands_->Tray().SetHint(windowTitle());
   DownloadPGC->setCurrentIndex(0);
   closeStopGuard_ = 1;
   Options->DBListNEdit->SetMaxValue(20);

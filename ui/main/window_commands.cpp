@@ -120,17 +120,16 @@ void WindowCommands::BuildCmbMenu() {
   QAction* manage = CmbPm->addAction(QStringLiteral("拍拍地址管理"));
   manage->setObjectName(QStringLiteral("AddrMgrItem"));
   CmbPm->addSeparator();
+  // The address box's menu only: the keyword box keeps an edit's own menu. Its edit items act on
+  // the box the right click focused, wherever the closing menu leaves the focus.
+  QWidget* box = window_.AddressCmb->lineEdit();
   for (const EditItem& item : kEditItems)
-    CmbPm->addAction(QString::fromUtf16(item.caption), this, [this, run = item.run] {
-      run(QApplication::focusWidget());
-    });
-  for (QWidget* box : {static_cast<QWidget*>(window_.AddressCmb->lineEdit()), static_cast<QWidget*>(window_.KeyEdt)}) {
-    box->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(box, &QWidget::customContextMenuRequested, this, [this, box](const QPoint& at) {
-      box->setFocus(Qt::PopupFocusReason);
-      CmbPm->popup(box->mapToGlobal(at));
-    });
-  }
+    CmbPm->addAction(QString::fromUtf16(item.caption), this, [box, run = item.run] { run(box); });
+  box->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(box, &QWidget::customContextMenuRequested, this, [this, box](const QPoint& at) {
+    box->setFocus(Qt::PopupFocusReason);
+    CmbPm->popup(box->mapToGlobal(at));
+  });
 }
 
 void WindowCommands::BuildMemoMenu() {

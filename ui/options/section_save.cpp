@@ -7,12 +7,14 @@ namespace velmora::ui {
 
 SectionSave SaveSection(int selector, const std::function<bool(SettingsState&)>& copy) {
   SettingsState edited = *Settings().Snapshot();
+  bool copied = false;
   try {
-    if (!copy(edited)) return SectionSave::CopyFailed;
+    copied = copy(edited);
   } catch (...) {
-    return SectionSave::CopyFailed;
   }
+  // What was copied before a control failed is in effect for this process; only the file waits.
   Settings().Publish(edited);
+  if (!copied) return SectionSave::CopyFailed;
   return Settings().SaveParam(selector) ? SectionSave::Saved : SectionSave::WriteFailed;
 }
 

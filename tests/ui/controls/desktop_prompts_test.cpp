@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -121,9 +122,28 @@ QStringList ListedRow(QFileDialog& dialog, const QString& name) {
   return {};
 }
 
+// The columns of name's row whose text is wider than the column shows it; {-1} when the row is
+// not listed.
+QList<int> CutColumns(QFileDialog& dialog, const QString& name) {
+  auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  const QAbstractItemModel& model = *view->model();
+  const QModelIndex root = view->rootIndex();
+  for (int row = 0; row < model.rowCount(root); ++row) {
+    if (model.index(row, 0, root).data().toString() != name) continue;
+    QList<int> cut;
+    for (int column = 1; column < model.columnCount(root); ++column)
+      if (view->sizeHintForIndex(model.index(row, column, root)).width() > view->header()->sectionSize(column)) cut << column;
+    return cut;
+  }
+  return {-1};
+}
+
 TEST_F(DesktopPromptsTest, TheFileDialogAndAnEditsMenuReadChinese) {
   QTemporaryDir dir;
   WriteBytes(dir.filePath(QStringLiteral("清单.csv")), QByteArray(3000, 'x'));
+  // A size with four digits before the point, the longest the list shows (the list shows only
+  // the chosen kind of file).
+  WriteBytes(dir.filePath(QStringLiteral("全部商品.csv")), QByteArray(1023 * 1024 + 1000, 'x'));
   ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("图片")));
   const QLocale chinese(QLocale::Chinese, QLocale::China);
   QStringList english;
@@ -136,9 +156,20 @@ TEST_F(DesktopPromptsTest, TheFileDialogAndAnEditsMenuReadChinese) {
     for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
       if (button->isVisible() && !button->text().isEmpty() && !ReadsChinese(button->text())) english << button->text();
     // The list fills as the folder is read.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !ListedRow(dialog, QStringLiteral("图片")).isEmpty(); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          return !ListedRow(dialog, QStringLiteral("图片")).isEmpty() &&
+                 !ListedRow(dialog, QStringLiteral("清单.csv")).isEmpty() &&
+                 !ListedRow(dialog, QStringLiteral("全部商品.csv")).isEmpty();
+        },
+        20000));
     file = ListedRow(dialog, QStringLiteral("清单.csv"));
     folder = ListedRow(dialog, QStringLiteral("图片"));
+    // Every column shown whole at the dialog's first width, each size and date whole in its column.
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    EXPECT_LE(view->header()->length(), view->viewport()->width());
+    for (const QString& name : {QStringLiteral("清单.csv"), QStringLiteral("全部商品.csv"), QStringLiteral("图片")})
+      EXPECT_EQ(CutColumns(dialog, name), QList<int>()) << name.toStdString() << " " << ListedRow(dialog, name).join(u'|').toStdString();
     Picture(&dialog, "file_dialog_save");
     dialog.reject();
   });

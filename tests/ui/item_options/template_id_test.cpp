@@ -1,6 +1,6 @@
 // The freight template editor on a real item database, worked on its data grid with real keys:
 // rows typed in place and posted when the focus leaves the grid, an untouched new row dropped,
-// the delete question, a refresh that shows another connection's rows, a refused post that keeps
+// a delete that asks nothing and one the database refuses, a refresh that shows another connection's rows, a refused post that keeps
 // what was typed, the choice handed to the field override dialog, a one-line editor on one-line
 // cells and navigator buttons that follow the current row.
 #include "tests/ui/item_options/item_dialog_fixture.h"
@@ -123,34 +123,45 @@ TEST_F(TemplateIdTest, TypedRowsArePostedWhenTheFocusLeavesTheGrid) {
   EXPECT_FALSE(editor.AdqTemId().Active());
 }
 
-TEST_F(TemplateIdTest, DeleteAsksFirstAndRefreshShowsOtherConnectionsRows) {
+TEST_F(TemplateIdTest, DeleteTakesTheCurrentRowAtOnceAndRefreshShowsOtherConnectionsRows) {
   TTemplateIDFrm editor(db_.get());
   Show(editor);
-  // Nothing to delete: no question, nothing happens.
+  // Nothing to delete: nothing happens (the scripted service fails on any box).
   Click(editor.DeleteBtn);
   EXPECT_EQ(prompts_.Shown().size(), 0);
 
   InsertElsewhere(QStringLiteral("一店"), QStringLiteral("11"), QStringLiteral("12"));
   InsertElsewhere(QStringLiteral("二店"), QStringLiteral("21"), QStringLiteral("22"));
+  InsertElsewhere(QStringLiteral("三店"), QStringLiteral("31"), QStringLiteral("32"));
   EXPECT_EQ(editor.AdqTemId().RecordCount(), 0);
   Click(editor.RefreshBtn);
-  ASSERT_EQ(editor.AdqTemId().RecordCount(), 2);
+  ASSERT_EQ(editor.AdqTemId().RecordCount(), 3);
   EXPECT_EQ(Cell(editor, 1, 0), QStringLiteral("二店"));
-  EXPECT_EQ(Footer(editor).last(), QStringLiteral("2"));
+  EXPECT_EQ(Footer(editor).last(), QStringLiteral("3"));
 
-  // The navigator moves the current row.
+  // The navigator moves the current row; the button deletes it without a question.
   Click(editor.LastBtn);
-  EXPECT_EQ(Grid(editor)->Row() - Grid(editor)->TitleOffset(), 1);
+  EXPECT_EQ(Grid(editor)->Row() - Grid(editor)->TitleOffset(), 2);
   EXPECT_FALSE(editor.NextBtn->isEnabled());
   EXPECT_TRUE(editor.PriorBtn->isEnabled());
+  Click(editor.DeleteBtn);
+  EXPECT_EQ(Rows(), (QStringList{QStringLiteral("一店|11|12"), QStringLiteral("二店|21|22")}));
+  EXPECT_EQ(Footer(editor).last(), QStringLiteral("2"));
 
-  prompts_.ExpectMessage(editor.windowTitle(), PromptIcon::Question, QStringLiteral("删除当前记录吗？"), PromptAnswer::No);
+  // A delete the database refuses: no box, the rows shown again as they are, the footer recounted.
+  db_->Exec(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON SetTemId WHEN OLD.ShopName = '二店' "
+                           "BEGIN SELECT RAISE(ABORT, 'shop kept'); END"));
+  InsertElsewhere(QStringLiteral("四店"), QStringLiteral("41"), QStringLiteral("42"));
+  // Added elsewhere: only the reopened query shows it.
+  Click(editor.LastBtn);
+  ASSERT_EQ(Cell(editor, Grid(editor)->Row() - Grid(editor)->TitleOffset(), 0), QStringLiteral("二店"));
   Click(editor.DeleteBtn);
-  EXPECT_EQ(Rows().size(), 2);
-  prompts_.ExpectMessage(editor.windowTitle(), PromptIcon::Question, QStringLiteral("删除当前记录吗？"), PromptAnswer::Yes);
-  Click(editor.DeleteBtn);
-  EXPECT_EQ(Rows(), QStringList{QStringLiteral("一店|11|12")});
-  EXPECT_EQ(Footer(editor).last(), QStringLiteral("1"));
+  EXPECT_EQ(prompts_.Shown().size(), 0);
+  EXPECT_EQ(Rows().size(), 3);
+  EXPECT_TRUE(editor.AdqTemId().Active());
+  ASSERT_EQ(editor.AdqTemId().RecordCount(), 3);
+  EXPECT_EQ(Cell(editor, 2, 0), QStringLiteral("四店"));
+  EXPECT_EQ(Footer(editor).last(), QStringLiteral("3"));
 }
 
 TEST_F(TemplateIdTest, ARefusedPostKeepsWhatWasTyped) {

@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 namespace velmora::ui {
 namespace {
@@ -75,8 +76,10 @@ class TRangeTestFrm final : public TOptionDialog {
     v.DownLoadImageRange.DLImageKeyWord = KeyWord->isChecked() ? 1 : 0;
     v.DownLoadImageRange.DLImageBNum = NumberOf(*BNum);
     bool ok = false;
-    v.DownLoadImageRange.DLImageENum = ENum->text().toInt(&ok);
-    return ok;
+    const int end = ENum->text().toInt(&ok);
+    if (!ok) throw std::invalid_argument("not a number");
+    v.DownLoadImageRange.DLImageENum = end;
+    return true;
   }
   void ListsToMemos(const SettingsState& v) override { Filter->SetLines(v.ImageFilterList); }
   void MemosToLists(SettingsState& v) const override { v.ImageFilterList = Filter->Lines(); }
@@ -245,8 +248,8 @@ TEST_F(RangeDialogTest, NumberEditsFallBackCutAtTheMaximumAndIgnoreYuanAndSepara
   EXPECT_EQ(Stored("DownLoadImageRange", "DLImageBNum"), QStringLiteral("1234"));
 }
 
-TEST_F(RangeDialogTest, ACopyThatFailsChangesNothing) {
-  const auto before = Settings().Snapshot();
+TEST_F(RangeDialogTest, ACopyThatFailsKeepsWhatWasCopiedBeforeAndWritesNothing) {
+  const int end = Settings().Snapshot()->DownLoadImageRange.DLImageENum;
   QTest::mouseClick(dialog_->KeyWord, Qt::LeftButton, {}, QPoint(8, dialog_->KeyWord->height() / 2));
   ASSERT_TRUE(dialog_->KeyWord->isChecked());
   QTest::mouseClick(dialog_->Filter->ClearBtn, Qt::LeftButton);
@@ -255,13 +258,18 @@ TEST_F(RangeDialogTest, ACopyThatFailsChangesNothing) {
   dialog_->ENum->selectAll();
   QTest::keyClicks(dialog_->ENum, QStringLiteral("x"));
   const QString file = SettingsText();
+  const QByteArray list = ReadBytes(SettingsFolder(false) + QStringLiteral("/ImageFilterList.txt"));
   SaveExpecting(TOptionDialog::SaveFailedText(), PromptIcon::Error);
   EXPECT_FALSE(dialog_->isVisible());
-  // Neither the switch and the number copied before the text nor the list changed, in memory or
-  // on disk.
-  EXPECT_EQ(*Settings().Snapshot(), *before);
-  EXPECT_EQ(Settings().Snapshot()->ImageFilterList, QStringList({QStringLiteral("水印"), QStringLiteral("二维码")}));
+  // The list, the switch and the number copied before the text are in effect for this process;
+  // the text's key keeps its value and nothing is written.
+  const auto now = Settings().Snapshot();
+  EXPECT_TRUE(now->ImageFilterList.isEmpty());
+  EXPECT_EQ(now->DownLoadImageRange.DLImageKeyWord, 1);
+  EXPECT_EQ(now->DownLoadImageRange.DLImageBNum, 33);
+  EXPECT_EQ(now->DownLoadImageRange.DLImageENum, end);
   EXPECT_EQ(SettingsText(), file);
+  EXPECT_EQ(ReadBytes(SettingsFolder(false) + QStringLiteral("/ImageFilterList.txt")), list);
 }
 
 TEST_F(RangeDialogTest, ListMemosClearImportAndExportAndOnlyASaveChangesTheList) {

@@ -5,6 +5,7 @@
 // own: Qt Multimedia keeps the backend and the server it found first in a process.
 #include "tests/support/start_hook.h"
 #include "tests/support/ui/null_audio_sink.h"
+#include "tests/ui/sound_playback/sound_server.h"
 #include "tests/ui/sound_playback/finish_sound_scenario.h"
 
 namespace velmora::ui {
@@ -17,8 +18,8 @@ class DesktopBackendTest : public FinishSoundTest {};
 
 TEST_F(DesktopBackendTest, GstreamerChosenByTheDesktopNeverTakesTheProgramDown) {
   // What the desktop gives every program it starts: a sound server and the chosen backend.
-  QString why;
-  if (!StartProcessSoundServer(why)) GTEST_SKIP() << why.toStdString();
+  ASSERT_NO_FATAL_FAILURE(RequireSoundServer());
+  if (IsSkipped()) return;
   qputenv("QT_MEDIA_BACKEND", "gstreamer");
   bool played = false;
   ASSERT_NO_FATAL_FAILURE(DialogAndRunEnd(played));

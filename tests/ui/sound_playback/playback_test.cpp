@@ -5,6 +5,7 @@
 #include "tests/support/start_hook.h"
 #include "tests/support/test_files.h"
 #include "tests/support/ui/null_audio_sink.h"
+#include "tests/ui/sound_playback/sound_server.h"
 #include "tests/support/ui/scripted_prompts.h"
 #include "ui/options/sound_player.h"
 
@@ -33,8 +34,8 @@ class SoundServerFirst : public ::testing::Environment {
     ::testing::AddGlobalTestEnvironment(new SoundServerFirst);
 
 TEST(SoundPlayback, AWavFilePlaysToItsEndAndAnUnplayableFilePlaysNothing) {
-  QString why;
-  if (!StartProcessSoundServer(why)) GTEST_SKIP() << why.toStdString();
+  ASSERT_NO_FATAL_FAILURE(RequireSoundServer());
+  if (IsSkipped()) return;
   ScriptedPrompts prompts;  // any box would fail the test
 
   std::unique_ptr<SoundPlayer> player = MakeMediaSoundPlayer();

@@ -1,9 +1,12 @@
 // The window's list and log commands worked as a user works them: double-clicks, the list's
-// popup menu clicked with the mouse, the log menu, and clearing the list during a paused run.
+// popup menu clicked with the mouse, the log menu, the address box's menu, and clearing the list
+// during a paused run.
 // Every prompt and desktop hand-off goes through the scripted service.
 #include "tests/support/test_files.h"
+#include "tests/support/ui/layout_check.h"
 #include "tests/ui/main/window_fixture.h"
 #include "foundation/core/site_code.h"
+#include "ui/controls/prompt_service.h"
 #include "ui/main/window_commands.h"
 
 #include <QAction>
@@ -21,6 +24,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace velmora::ui {
 namespace {
@@ -239,6 +243,89 @@ TEST_F(ListCommandsTest, DuplicatesByNameAndByLinkKeepTheLowestId) {
   ClickGridMenu(0, QStringLiteral("去除重复商品(按商品链接)"));
   EXPECT_EQ(Names(), (std::vector<QString>{QStringLiteral("甲"), QStringLiteral("丙")}));
   EXPECT_EQ(window_->Items().FooterText(), QStringLiteral("商品总数：2"));
+}
+
+// A right click on the address box shows its own menu, whose edit items act on that box, and a
+// click selects its text; a right click on the keyword box shows an edit's usual menu, never the
+// address list's.
+TEST_F(ListCommandsTest, TheAddressMenuIsTheAddressBoxsOnly) {
+  QLineEdit* address = window_->AddressCmb->lineEdit();
+  QMenu* menu = window_->Commands().CmbPm;
+  const auto rightClick = [](QWidget* box) {
+    const QPoint at(5, 5);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, box->mapToGlobal(at));
+    QApplication::sendEvent(box, &event);
+  };
+  address->setText(QStringLiteral("https://www.amazon.cn/s?k=连衣裙"));
+  rightClick(address);
+  ClickMenu(menu, QStringLiteral("全选"));
+  EXPECT_EQ(address->selectedText(), address->text());
+  rightClick(address);
+  ClickMenu(menu, QStringLiteral("剪切"));
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("https://www.amazon.cn/s?k=连衣裙"));
+  EXPECT_TRUE(address->text().isEmpty());
+  rightClick(address);
+  ClickMenu(menu, QStringLiteral("粘贴"));
+  EXPECT_EQ(address->text(), QStringLiteral("https://www.amazon.cn/s?k=连衣裙"));
+  // A click in the box selects its whole text, ready to be typed over.
+  address->deselect();
+  QTest::mouseClick(address, Qt::LeftButton, {}, QPoint(address->width() / 2, address->height() / 2));
+  EXPECT_TRUE(ServeUntil([address] { return address->selectedText() == address->text(); }));
+
+  // The edit's own menu, in the language the program's start installs for Qt's own texts.
+  ASSERT_TRUE(InstallQtTranslations());
+  QStringList items;
+  bool addressMenuShown = true;
+  auto* watch = new QTimer;
+  watch->setInterval(5);
+  QObject::connect(watch, &QTimer::timeout, [&, watch] {
+    auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!shown) return;
+    watch->stop();
+    watch->deleteLater();
+    addressMenuShown = shown == menu;
+    Picture(shown, "keyword_box_menu");
+    for (QAction* a : shown->actions())
+      if (!a->isSeparator()) items << a->text();
+    shown->close();
+  });
+  watch->start();
+  window_->KeyEdt->setText(QStringLiteral("连衣裙"));
+  rightClick(window_->KeyEdt);
+  ASSERT_TRUE(ServeUntil([&] { return !items.isEmpty(); }));
+  EXPECT_FALSE(addressMenuShown);
+  EXPECT_FALSE(menu->isVisible());
+  EXPECT_FALSE(items.join(u'|').contains(QStringLiteral("拍拍地址管理"))) << items.join(u'|').toStdString();
+  EXPECT_TRUE(items.join(u'|').contains(QStringLiteral("全选"))) << items.join(u'|').toStdString();
+  EXPECT_EQ(window_->KeyEdt->text(), QStringLiteral("连衣裙"));
+}
+
+// Typing a keyword shows only the rows whose name holds it, emptying the box shows them all; a save
+// file chosen with "&B浏览" becomes the box's text and the rows go with it.
+TEST_F(ListCommandsTest, TheKeywordBoxFiltersAndBrowsingMovesTheRowsToTheChosenFile) {
+  ASSERT_NO_FATAL_FAILURE(AddRows({{QStringLiteral("连衣裙 夏季"), QStringLiteral("http://a/1")},
+                                   {QStringLiteral("T恤™"), QStringLiteral("http://a/2")},
+                                   {QStringLiteral("长款连衣裙"), QStringLiteral("http://a/3")}}));
+  window_->KeyEdt->setFocus();
+  // Typed as an input method delivers Chinese: one key event per character, with its text.
+  for (const QChar ch : QStringLiteral("连衣裙"))
+    QTest::sendKeyEvent(QTest::Click, window_->KeyEdt, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+  EXPECT_EQ(Names(), (std::vector<QString>{QStringLiteral("连衣裙 夏季"), QStringLiteral("长款连衣裙")}));
+  window_->KeyEdt->selectAll();
+  QTest::keyClick(window_->KeyEdt, Qt::Key_Backspace);
+  EXPECT_EQ(Names().size(), 3u);
+
+  // The chosen name without its extension gets ".csv".
+  const QString chosen = HomePath(QStringLiteral("新文件夹/夏季清单"));
+  prompts_.ExpectSaveFile(QStringLiteral("逗号分隔符文件 (*.csv)|*.csv|All Files (*.*)|*.*"), chosen);
+  QTest::mouseClick(window_->VisBtn, Qt::LeftButton);
+  EXPECT_EQ(prompts_.Pending(), 0);
+  EXPECT_EQ(window_->EdtSaveFile->text(), chosen + QStringLiteral(".csv"));
+  EXPECT_EQ(Names().size(), 3u);
+  SqlStatement files = dm_.Adc->Prepare(QStringLiteral("SELECT DISTINCT FileName FROM baby"));
+  ASSERT_TRUE(files.Next());
+  EXPECT_EQ(files.Text(0), QStringLiteral("夏季清单"));
+  EXPECT_FALSE(files.Next());
 }
 
 TEST_F(ListCommandsTest, ClearingDuringAPausedRunAndTheDeletingItemsWhileRunning) {

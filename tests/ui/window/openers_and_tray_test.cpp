@@ -98,6 +98,9 @@ class TrayTest : public OpenersTest {
 TEST_F(TrayTest, MinimiseByButtonAndTitleBarThenRestoreByDoubleClick) {
   Tray().SetTrayAvailable(true);
   EXPECT_FALSE(Tray().Enabled());
+  // The icon's tooltip names the program as its caption does.
+  EXPECT_EQ(Tray().Hint(), window_->windowTitle());
+  EXPECT_FALSE(Tray().Hint().isEmpty());
   window_->DownloadPGC->setCurrentIndex(0);
   QTest::mouseClick(window_->MinBtn, Qt::LeftButton);
   EXPECT_FALSE(window_->isVisible());
