@@ -116,6 +116,9 @@ class DesktopPrompts final : public PromptService {
   }
 
   bool OpenFileName(QWidget* owner, FileChoice& choice) override { return Choose(owner, choice, false); }
+  bool OpenFileNames(QWidget* owner, FileChoice& choice, QStringList& paths) override {
+    return Choose(owner, choice, false, &paths);
+  }
   bool SaveFileName(QWidget* owner, FileChoice& choice) override { return Choose(owner, choice, true); }
 
   bool FolderName(QWidget* owner, const QString& title, QString& folder) override {
@@ -132,7 +135,7 @@ class DesktopPrompts final : public PromptService {
   bool OpenAddress(const QUrl& url) override { return QDesktopServices::openUrl(url); }
 
  private:
-  static bool Choose(QWidget* owner, FileChoice& choice, bool save) {
+  static bool Choose(QWidget* owner, FileChoice& choice, bool save, QStringList* several = nullptr) {
     const QStringList filters = FileDialogFilters(choice.filter);
     FileDialog dialog(owner, choice.title, choice.path, filters.join(QStringLiteral(";;")));
     if (save) {
@@ -140,13 +143,14 @@ class DesktopPrompts final : public PromptService {
       // The program asks about overwriting itself, on the name it will really write.
       dialog.setOption(QFileDialog::DontConfirmOverwrite);
     } else {
-      dialog.setFileMode(QFileDialog::ExistingFile);
+      dialog.setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     }
     if (choice.filterIndex >= 1 && choice.filterIndex <= filters.size())
       dialog.selectNameFilter(filters.at(choice.filterIndex - 1));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     choice.path = dialog.selectedFiles().constFirst();
     choice.filterIndex = std::max<int>(1, int(filters.indexOf(dialog.selectedNameFilter())) + 1);
+    if (several) *several = dialog.selectedFiles();
     return true;
   }
 };
@@ -173,6 +177,12 @@ bool InstallQtTranslations() {
   translator = loaded;
   // Dates and sizes in the standard dialogs follow the same language.
   QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+  return true;
+}
+
+bool PromptService::OpenFileNames(QWidget* owner, FileChoice& choice, QStringList& paths) {
+  if (!OpenFileName(owner, choice)) return false;
+  paths = QStringList{choice.path};
   return true;
 }
 

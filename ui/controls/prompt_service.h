@@ -33,6 +33,9 @@ class PromptService {
                                const QString& text, PromptButtons buttons) = 0;
   // False when the user cancelled; choice is then unchanged.
   virtual bool OpenFileName(QWidget* owner, FileChoice& choice) = 0;
+  // Several existing files in one choice: paths receives every name chosen, choice.path the
+  // first. A service that offers one file at a time gives that one.
+  virtual bool OpenFileNames(QWidget* owner, FileChoice& choice, QStringList& paths);
   virtual bool SaveFileName(QWidget* owner, FileChoice& choice) = 0;
   virtual bool FolderName(QWidget* owner, const QString& title, QString& folder) = 0;
   // Shows the dialog modally and returns its result (QDialog::Accepted or Rejected).

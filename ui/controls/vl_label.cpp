@@ -5,6 +5,8 @@
 #include "ui/controls/prompt_service.h"
 
 #include <QEnterEvent>
+#include <QFileInfo>
+#include <QProcess>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -450,7 +452,14 @@ void TVlURLLabel::Click() {
   TVlLabel::Click();
   const QString address = Address();
   if (address.isEmpty()) return;
-  if (Prompts().OpenAddress(QUrl(address, QUrl::StrictMode))) SetVisited(true);
+  if (Prompts().OpenAddress(QUrl(address, QUrl::StrictMode))) {
+    SetVisited(true);
+    return;
+  }
+  // No program on the desktop takes the page: the user chooses one to open it with.
+  if (QFileInfo(address).suffix().compare(QLatin1String("htm"), Qt::CaseInsensitive) != 0) return;
+  FileChoice program{QStringLiteral("打开方式"), QStringLiteral("所有文件|*"), {}, 1};
+  if (Prompts().OpenFileName(this, program)) QProcess::startDetached(program.path, {address});
 }
 
 }  // namespace velmora::ui

@@ -262,11 +262,12 @@ void TSupplySaleImageFrm::MainImageClicked(QCheckBox* box) {
 
 void TSupplySaleImageFrm::ImportImagePaths() {
   try {
-    // The prompt service chooses one file per call; each choice adds its path.
+    // Several pictures in one choice; each adds its full path as a line.
     FileChoice choice{{}, SupplyImageFilter(), {}, 1};
-    if (!Prompts().OpenFileName(this, choice)) return;
+    QStringList chosen;
+    if (!Prompts().OpenFileNames(this, choice, chosen)) return;
     QStringList lines = mmoSupplyUI_Path->Lines();
-    lines << QFileInfo(choice.path).absoluteFilePath();
+    for (const QString& path : std::as_const(chosen)) lines << QFileInfo(path).absoluteFilePath();
     mmoSupplyUI_Path->SetLines(lines);
   } catch (...) {
   }

@@ -12,7 +12,8 @@ namespace {
 
 const char* KindName(int kind) {
   static const char* const kNames[] = {"message", "open-file choice", "save-file choice",
-                                       "folder choice", "modal form"};
+                                       "folder choice", "modal form",
+                                       "multi-select open-file choice"};
   return kNames[kind];
 }
 
@@ -29,28 +30,32 @@ ScriptedPrompts::~ScriptedPrompts() {
 
 void ScriptedPrompts::ExpectMessage(const QString& title, PromptIcon icon, const QString& text,
                                     PromptAnswer answer) {
-  expected_.push_back({Kind::Message, title, icon, text, false, answer, {}, 1, {}});
+  expected_.push_back({Kind::Message, title, icon, text, false, answer, {}, 1, {}, {}});
 }
 
 void ScriptedPrompts::ExpectMessageStarting(const QString& title, PromptIcon icon,
                                             const QString& textStart, PromptAnswer answer) {
-  expected_.push_back({Kind::Message, title, icon, textStart, true, answer, {}, 1, {}});
+  expected_.push_back({Kind::Message, title, icon, textStart, true, answer, {}, 1, {}, {}});
 }
 
 void ScriptedPrompts::ExpectOpenFile(const QString& filter, const QString& path, int filterIndex) {
-  expected_.push_back({Kind::OpenFile, {}, PromptIcon::None, filter, false, {}, path, filterIndex, {}});
+  expected_.push_back({Kind::OpenFile, {}, PromptIcon::None, filter, false, {}, path, filterIndex, {}, {}});
+}
+
+void ScriptedPrompts::ExpectOpenFiles(const QString& filter, const QStringList& paths) {
+  expected_.push_back({Kind::OpenFiles, {}, PromptIcon::None, filter, false, {}, {}, 1, {}, paths});
 }
 
 void ScriptedPrompts::ExpectSaveFile(const QString& filter, const QString& path, int filterIndex) {
-  expected_.push_back({Kind::SaveFile, {}, PromptIcon::None, filter, false, {}, path, filterIndex, {}});
+  expected_.push_back({Kind::SaveFile, {}, PromptIcon::None, filter, false, {}, path, filterIndex, {}, {}});
 }
 
 void ScriptedPrompts::ExpectFolder(const QString& folder) {
-  expected_.push_back({Kind::Folder, {}, PromptIcon::None, {}, false, {}, folder, 1, {}});
+  expected_.push_back({Kind::Folder, {}, PromptIcon::None, {}, false, {}, folder, 1, {}, {}});
 }
 
 void ScriptedPrompts::ExpectModal(std::function<void(QDialog&)> drive) {
-  expected_.push_back({Kind::Modal, {}, PromptIcon::None, {}, false, {}, {}, 1, std::move(drive)});
+  expected_.push_back({Kind::Modal, {}, PromptIcon::None, {}, false, {}, {}, 1, std::move(drive), {}});
 }
 
 bool ScriptedPrompts::Next(Kind kind, const QString& what, Expected& next) {
@@ -95,6 +100,16 @@ bool ScriptedPrompts::ChooseFile(Kind kind, FileChoice& choice) {
 }
 
 bool ScriptedPrompts::OpenFileName(QWidget*, FileChoice& choice) { return ChooseFile(Kind::OpenFile, choice); }
+bool ScriptedPrompts::OpenFileNames(QWidget*, FileChoice& choice, QStringList& paths) {
+  Expected e;
+  if (!Next(Kind::OpenFiles, choice.filter, e)) return false;
+  EXPECT_EQ(choice.filter.toStdString(), e.text.toStdString());
+  if (e.paths.isEmpty()) return false;
+  paths = e.paths;
+  choice.path = e.paths.constFirst();
+  return true;
+}
+
 bool ScriptedPrompts::SaveFileName(QWidget*, FileChoice& choice) { return ChooseFile(Kind::SaveFile, choice); }
 
 bool ScriptedPrompts::FolderName(QWidget*, const QString& title, QString& folder) {

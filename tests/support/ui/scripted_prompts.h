@@ -28,6 +28,8 @@ class ScriptedPrompts final : public PromptService {
                              PromptAnswer answer);
   // A file choice with that filter: path (and filter index) chosen, or cancelled when empty.
   void ExpectOpenFile(const QString& filter, const QString& path, int filterIndex = 1);
+  // A multi-select file choice with that filter: paths chosen together, or cancelled when empty.
+  void ExpectOpenFiles(const QString& filter, const QStringList& paths);
   void ExpectSaveFile(const QString& filter, const QString& path, int filterIndex = 1);
   void ExpectFolder(const QString& folder);
   // A modal form: drive gets it shown and works it with real events; it must close it.
@@ -41,13 +43,14 @@ class ScriptedPrompts final : public PromptService {
   PromptAnswer Message(QWidget* owner, const QString& title, PromptIcon icon, const QString& text,
                        PromptButtons buttons) override;
   bool OpenFileName(QWidget* owner, FileChoice& choice) override;
+  bool OpenFileNames(QWidget* owner, FileChoice& choice, QStringList& paths) override;
   bool SaveFileName(QWidget* owner, FileChoice& choice) override;
   bool FolderName(QWidget* owner, const QString& title, QString& folder) override;
   int RunModal(QDialog& dialog) override;
   bool OpenAddress(const QUrl& url) override;
 
  private:
-  enum class Kind { Message, OpenFile, SaveFile, Folder, Modal };
+  enum class Kind { Message, OpenFile, SaveFile, Folder, Modal, OpenFiles };
   struct Expected {
     Kind kind;
     QString title;
@@ -58,6 +61,7 @@ class ScriptedPrompts final : public PromptService {
     QString path;
     int filterIndex = 1;
     std::function<void(QDialog&)> drive;
+    QStringList paths;
   };
   bool Next(Kind kind, const QString& what, Expected& next);
   bool ChooseFile(Kind kind, FileChoice& choice);

@@ -8,6 +8,9 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QTest>
 #include <QTransform>
@@ -151,12 +154,20 @@ class RefusingPrompts final : public PromptService {
   PromptAnswer Message(QWidget*, const QString&, PromptIcon, const QString&, PromptButtons) override {
     return PromptAnswer::Ok;
   }
-  bool OpenFileName(QWidget*, FileChoice&) override { return false; }
+  // The program the user picks when asked for one (none: the choice is cancelled).
+  bool OpenFileName(QWidget*, FileChoice& choice) override {
+    ++programChoices;
+    if (program.isEmpty()) return false;
+    choice.path = program;
+    return true;
+  }
   bool SaveFileName(QWidget*, FileChoice&) override { return false; }
   bool FolderName(QWidget*, const QString&, QString&) override { return false; }
   int RunModal(QDialog&) override { return 0; }
   bool OpenAddress(const QUrl&) override { return (++tries, false); }
   int tries = 0;
+  int programChoices = 0;
+  QString program;
 
  private:
   PromptService* previous_;
@@ -171,6 +182,51 @@ TEST(VlURLLabel, AFailedOpenChangesNothingVisible) {
   EXPECT_EQ(prompts.tries, 1);
   EXPECT_FALSE(label.Visited());
   EXPECT_EQ(label.TextColor(), before);
+}
+
+// A page the desktop cannot open: the user picks a program, which gets the address.
+TEST(VlURLLabel, AFailedOpenOfAPageOffersAProgramForIt) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString program = dir.filePath(QStringLiteral("浏览器.sh"));
+  const QString received = dir.filePath(QStringLiteral("received.txt"));
+  QFile script(program);
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write(("#!/bin/sh\nprintf '%s' \"$1\" > '" + received.toUtf8() + "'\n"));
+  script.close();
+  script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+  const struct {
+    const char* address;
+    bool offered;
+  } cases[] = {{"https://www.example.test/说明.htm", true},
+               {"https://www.example.test/HELP.HTM", true},
+               {"https://www.example.test/help.html", false},
+               {"https://www.example.test/help.htm#Anchor", false}};
+  for (const auto& c : cases) {
+    RefusingPrompts prompts;
+    prompts.program = program;
+    QFile::remove(received);
+    TVlURLLabel label(QStringLiteral("帮助"));
+    label.SetURL(QString::fromUtf8(c.address));
+    label.show();
+    QTest::mouseClick(&label, Qt::LeftButton, {}, QPoint(1, 1));
+    EXPECT_EQ(prompts.programChoices, c.offered ? 1 : 0) << c.address;
+    EXPECT_FALSE(label.Visited()) << c.address;
+    if (!c.offered) continue;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(received).size() > 0; }, 10000)) << c.address;
+    QFile got(received);
+    ASSERT_TRUE(got.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(got.readAll()), QString::fromUtf8(c.address));
+  }
+  // Cancelling the choice runs nothing.
+  RefusingPrompts prompts;
+  QFile::remove(received);
+  TVlURLLabel label(QStringLiteral("https://www.example.test/a.htm"));
+  label.show();
+  QTest::mouseClick(&label, Qt::LeftButton, {}, QPoint(1, 1));
+  EXPECT_EQ(prompts.programChoices, 1);
+  EXPECT_FALSE(QFileInfo::exists(received));
 }
 
 // The box of the pixels darker than the background: where the text landed.

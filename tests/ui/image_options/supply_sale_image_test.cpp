@@ -97,19 +97,22 @@ TEST_F(SupplyTest, EachSourceSwitchEnablesItsControlsAndOffSourcesStillSave) {
   EXPECT_FALSE(d_.chkSupplyMI[0]->isEnabled());
   Click(d_.chkSupplyUserImage);
   for (QWidget* w : user) EXPECT_TRUE(w->isEnabled());
-  // A picture path appended, then the source switched off again: the lines are saved.
+  // Two pictures chosen together are appended, then the source switched off again: the lines
+  // are saved.
   const QString picture = dir_.path() + QStringLiteral("/红色.png");
+  const QString second = dir_.path() + QStringLiteral("/深蓝.jpg");
   WriteBytes(picture, "png");
-  prompts_.ExpectOpenFile(SupplyImageFilter(), picture);
+  WriteBytes(second, "jpg");
+  prompts_.ExpectOpenFiles(SupplyImageFilter(), {picture, second});
   QTest::mouseClick(d_.btnImportImagePath, Qt::LeftButton);
-  prompts_.ExpectOpenFile(SupplyImageFilter(), QString());  // cancelled: nothing added
+  prompts_.ExpectOpenFiles(SupplyImageFilter(), {});  // cancelled: nothing added
   QTest::mouseClick(d_.btnImportImagePath, Qt::LeftButton);
   Click(d_.chkSupplyUserImage);
   EXPECT_FALSE(d_.mmoSupplyUI_Path->Memo->isEnabled());
   Click(d_.rgSupplyMI_Method->button(1));  // disabled with its source: stays as loaded
   SaveOk(d_);
   EXPECT_EQ(GbkToText(ReadBytes(SettingsFolder(false) + QStringLiteral("/SupplyUI_Path.txt"))),
-            QStringLiteral("/pics/a.jpg\r\n") + picture + QStringLiteral("\r\n"));
+            QStringLiteral("/pics/a.jpg\r\n") + picture + QStringLiteral("\r\n") + second + QStringLiteral("\r\n"));
   EXPECT_EQ(Stored("SupplySaleImage", "SupplyDescImage"), QStringLiteral("0"));
   EXPECT_EQ(Stored("SupplySaleImage", "SupplyMI_Method"), QStringLiteral("0"));
 }
