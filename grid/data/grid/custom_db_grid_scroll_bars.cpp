@@ -33,6 +33,9 @@ TVertScrollParamsX CalcDataSetScrollParams(const TDataSetScrollStateX& s) {
     p.Min = 1;
     p.Page = s.VisibleRows;
     p.Max = s.RecordCount + p.Page - 1;
+    // Every record in sight: the range is the page itself, so the bar has nothing to scroll
+    // (disabled when always shown, hidden when shown as needed).
+    if (s.RecordCount <= s.VisibleRows) p.Max = p.Min + std::max(0, p.Page - 1);
     p.Pos = s.Inserting ? s.CurrentPos : s.RecNo;
     return p;
   }
@@ -58,8 +61,9 @@ void WriteOutsideHorzBar(QScrollBar& bar, int min, int max, int page, int pos) {
 
 void TCustomDBGridX::UpdateScrollBar() {
   if (destroyingGrid_ || !vertScrollBar_) return;
-  if (vertScrollBar_->SmoothStep() && !vertScrollBar_->ExtScrollBar()) return;
   if (MemTableMode()) {
+    // Scrolling by pixels: the base grid's pixel ranges are the bar's.
+    if (IsSmoothVertScroll() && !vertScrollBar_->ExtScrollBar()) return;
     // Every record is a grid row: the bar shows the top row among the data rows.
     if (!isVisible() && !testAttribute(Qt::WA_WState_Created)) return;
     const TGridDrawInfoX info = CalcDrawInfo();
@@ -186,7 +190,8 @@ int TCustomDBGridX::GetScrollBarSize(int kind) {
   return TCustomDBAxisGridX::GetScrollBarSize(kind);
 }
 
-bool TCustomDBGridX::IsSmoothVertScroll() { return vertScrollBar_ && vertScrollBar_->SmoothStep(); }
+// Pixel scrolling needs grid rows of every record: a record window moves the dataset instead.
+bool TCustomDBGridX::IsSmoothVertScroll() { return vertScrollBar_ && vertScrollBar_->SmoothStep() && MemTableMode(); }
 
 void TCustomDBGridX::ModifyScrollBar(int bar, int code, bool mirror, int pos) {
   TAxisGridDataLinkX& link = DataLinkX();
