@@ -265,6 +265,8 @@ TEST_F(GroupedRows, FooterCellsFollowTheColumnsAndHaveLooksOfTheirOwn) {
   EXPECT_EQ(shown(), QColor(250, 240, 120));
   item->SetColor(TColor::Rgb(130, 200, 240));
   EXPECT_EQ(shown(), QColor(130, 200, 240));
+  const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS");
+  if (!folder.isEmpty()) grid_.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/group_footer_looks.png"));
   TFontX font = footer->Font();
   font.Color = TColor::Rgb(200, 0, 0);
   footer->SetFont(font);
