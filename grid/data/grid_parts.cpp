@@ -55,6 +55,10 @@ void UpdateGridNavigatorInfoX(TCustomDBGridX& grid) {
   if (TDBGridXScrollBarPanelControl* panel = HorzPanelControl(grid)) panel->UpdateNavigatorInfo();
 }
 
+void UpdateGridNavigatorButtonsX(TCustomDBGridX& grid) {
+  if (TDBGridXScrollBarPanelControl* panel = HorzPanelControl(grid)) panel->UpdateNavigatorButtons();
+}
+
 namespace {
 TSizeGripPanelX* CornerGrip(const TCustomDBGridX& grid) {
   return grid.findChild<TSizeGripPanelX*>(QStringLiteral("CornerScrollBarPanelControl"), Qt::FindDirectChildrenOnly);

@@ -35,6 +35,8 @@ std::unique_ptr<TSearchPanelPartX> CreateGridSearchPanelX(TCustomDBGridX* grid);
 void CreateGridScrollBarPanelsX(TCustomDBGridX* grid);
 // The horizontal scroll-bar panel's navigator shows the record information anew.
 void UpdateGridNavigatorInfoX(TCustomDBGridX& grid);
+// The navigator's buttons follow the current row (a group row takes no record actions).
+void UpdateGridNavigatorButtonsX(TCustomDBGridX& grid);
 // The scroll-bar panels as the core lays them out: whether the grid has them, whether the
 // vertical panel's bar has a range, the navigator strip's source and line colour, the values
 // a panel's bar shows (kind SB_HORZ or SB_VERT), and the panels placed (the vertical one and

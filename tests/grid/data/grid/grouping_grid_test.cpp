@@ -9,6 +9,10 @@
 #include "grid/data/grid/grid_font_metrics.h"
 #include "grid/data/grouping/group_data_tree.h"
 #include "grid/data/memtable/mem_table_dataset.h"
+#include "grid/data/panels/row_detail_panel.h"
+#include "grid/data/tools/db_grid_scroll_bar.h"
+#include "grid/data/tools/navigator_panel.h"
+#include "grid/data/tools/scroll_bar_panel.h"
 #include "tests/grid/data/memtable/mem_table_test_support.h"
 
 #include <functional>
@@ -488,6 +492,35 @@ TEST_F(GroupedRows, KeysOnAGroupRow) {
   QApplication::processEvents();
   grid_.SelectShownNode(Current(), false);
   EXPECT_EQ(CurrentFlat(), 0);
+}
+
+TEST_F(GroupedRows, OnAGroupRowTheNavigatorTakesNoRecordActions) {
+  grid_.HorzScrollBar().ExtraPanel().SetVisible(true);
+  Group(1);
+  TDBGridXNavigatorPanel* nav = HorzPanelControl(grid_)->Navigator();
+  GoToFlat(1);
+  for (int b : {nbInsertX, nbDeleteX, nbEditX}) EXPECT_TRUE(nav->ButtonEnabled(b)) << b;
+  // Up to group a, then down to its first record again, with the keys.
+  Key(Qt::Key_Up);
+  ASSERT_EQ(CurrentFlat(), 0);
+  for (int b : {nbInsertX, nbDeleteX, nbEditX}) EXPECT_FALSE(nav->ButtonEnabled(b)) << b;
+  EXPECT_TRUE(nav->ButtonEnabled(nbRefreshX));
+  Key(Qt::Key_Down);
+  ASSERT_EQ(CurrentFlat(), 1);
+  for (int b : {nbInsertX, nbDeleteX, nbEditX}) EXPECT_TRUE(nav->ButtonEnabled(b)) << b;
+}
+
+TEST_F(GroupedRows, MovingToAnotherRowClosesTheDetailPanel) {
+  Group(1);
+  grid_.RowDetailPanel().SetActive(true);
+  GoToFlat(1);
+  ASSERT_TRUE(grid_.RowDetailPanel().SetVisible(true));
+  // Up to group a: the dataset stays on record 1, the group's first.
+  Key(Qt::Key_Up);
+  ASSERT_EQ(CurrentFlat(), 0);
+  EXPECT_EQ(CurrentId(), 1);
+  EXPECT_FALSE(grid_.RowDetailPanel().Visible());
+  EXPECT_FALSE(grid_.findChild<QWidget*>(QStringLiteral("RowDetailData"))->isVisible());
 }
 
 TEST_F(GroupedRows, InsertOnAnUpperLevelDoesNothingAndOnTheDeepestAppendsToTheGroup) {
