@@ -35,7 +35,7 @@ std::unique_ptr<TEmptyDataInfoPartX> CreateGridEmptyDataInfoX(TCustomDBGridX* gr
   return std::make_unique<TGridEmptyDataInfoX>(grid);
 }
 
-std::unique_ptr<TDBGridPartX> CreateGridScrollBarX(TCustomDBGridX* grid, bool horizontal) {
+std::unique_ptr<TScrollBarPartX> CreateGridScrollBarX(TCustomDBGridX* grid, bool horizontal) {
   if (horizontal) return std::make_unique<THorzDBGridXScrollBar>(grid);
   return std::make_unique<TVertDBGridXScrollBar>(grid);
 }
@@ -53,6 +53,59 @@ void CreateGridScrollBarPanelsX(TCustomDBGridX* grid) {
 
 void UpdateGridNavigatorInfoX(TCustomDBGridX& grid) {
   if (TDBGridXScrollBarPanelControl* panel = HorzPanelControl(grid)) panel->UpdateNavigatorInfo();
+}
+
+void UpdateGridNavigatorButtonsX(TCustomDBGridX& grid) {
+  if (TDBGridXScrollBarPanelControl* panel = HorzPanelControl(grid)) panel->UpdateNavigatorButtons();
+}
+
+namespace {
+TSizeGripPanelX* CornerGrip(const TCustomDBGridX& grid) {
+  return grid.findChild<TSizeGripPanelX*>(QStringLiteral("CornerScrollBarPanelControl"), Qt::FindDirectChildrenOnly);
+}
+}  // namespace
+
+bool GridScrollBarPanelsMadeX(const TCustomDBGridX& grid) {
+  return HorzPanelControl(grid) && VertPanelControl(grid) && CornerGrip(grid);
+}
+
+bool GridVertPanelBarEnabledX(const TCustomDBGridX& grid) {
+  const TDBGridXScrollBarPanelControl* vert = VertPanelControl(grid);
+  return vert && vert->ScrollBar()->isEnabled();
+}
+
+void UpdateGridPanelNavigatorX(TCustomDBGridX& grid) {
+  if (TDBGridXScrollBarPanelControl* panel = HorzPanelControl(grid)) {
+    panel->Navigator()->SetDataSource(grid.GetDataSource());
+    panel->Navigator()->SetLineColor(grid.GridLineParams().GetActualDarkColor());
+  }
+}
+
+void SetGridPanelParamsX(TCustomDBGridX& grid, int kind, int pos, int min, int page, int max) {
+  TDBGridXScrollBarPanelControl* panel = kind == SB_VERT ? VertPanelControl(grid) : HorzPanelControl(grid);
+  if (panel) panel->SetParams(pos, min, page, max);
+}
+
+void PlaceGridScrollBarPanelsX(TCustomDBGridX& grid, const QRect& vert, const QRect& horz, const QRect& grip,
+                               bool vertShown) {
+  TDBGridXScrollBarPanelControl* v = VertPanelControl(grid);
+  TDBGridXScrollBarPanelControl* h = HorzPanelControl(grid);
+  TSizeGripPanelX* g = CornerGrip(grid);
+  if (!v || !h || !g) return;
+  v->setGeometry(vert);
+  h->setGeometry(horz);
+  g->setGeometry(grip);
+  v->setVisible(vertShown);
+  g->setVisible(vertShown);
+  h->show();
+  for (QWidget* control : {static_cast<QWidget*>(v), static_cast<QWidget*>(h), static_cast<QWidget*>(g)})
+    control->raise();
+}
+
+void HideGridScrollBarPanelsX(TCustomDBGridX& grid) {
+  for (QWidget* control : {static_cast<QWidget*>(HorzPanelControl(grid)), static_cast<QWidget*>(VertPanelControl(grid)),
+                           static_cast<QWidget*>(CornerGrip(grid))})
+    if (control) control->hide();
 }
 
 TImageListX& GridToolGlyphsX() { return TDBGridXRes::Instance().IMList10(); }

@@ -55,6 +55,27 @@ void AppendAscii(QByteArray& out, char ch, bool lineFeedNext) {
   out += ch;
 }
 
+// The length of the code-page-936 character at bytes[i]: 1 for ASCII and the euro sign's 0x80,
+// 2 for a lead byte 0x81..0xFE with a trail byte 0x40..0xFE other than 0x7F, 0 for anything
+// else (a four-byte sequence of the wider Chinese code page, 0xFF, a cut pair).
+int Cp936CharLength(const QByteArray& bytes, qsizetype i) {
+  const uchar lead = uchar(bytes.at(i));
+  if (lead <= 0x80) return 1;
+  if (lead == 0xFF || i + 1 >= bytes.size()) return 0;
+  const uchar trail = uchar(bytes.at(i + 1));
+  return trail >= 0x40 && trail <= 0xFE && trail != 0x7F ? 2 : 0;
+}
+
+// Whether the bytes are whole code-page-936 characters only.
+bool IsCp936Text(const QByteArray& bytes) {
+  for (qsizetype i = 0; i < bytes.size();) {
+    const int length = Cp936CharLength(bytes, i);
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
+}
+
 void AppendUnicode(QByteArray& out, QChar unit) {
   out += "\\u";
   out += QByteArray::number(qint16(unit.unicode()));
@@ -69,7 +90,7 @@ QByteArray RtfExportText(const QString& text) {
   const bool ascii = std::all_of(text.begin(), text.end(), [](QChar ch) { return ch.unicode() < 0x80; });
   if (!ascii) {
     const QByteArray whole = TextToGbk(text);
-    if (GbkToText(whole) == text) {
+    if (GbkToText(whole) == text && IsCp936Text(whole)) {
       // Every character fits: a byte below 0x80 is ASCII, a lead byte takes its trail byte
       // along.
       for (qsizetype i = 0; i < whole.size(); ++i) {
@@ -93,7 +114,8 @@ QByteArray RtfExportText(const QString& text) {
       continue;
     }
     const QByteArray bytes = ch.isSurrogate() ? QByteArray() : TextToGbk(QString(ch));
-    if (!bytes.isEmpty() && GbkToText(bytes) == ch) {
+    // One whole character of the code page, or the Unicode control word.
+    if (!bytes.isEmpty() && GbkToText(bytes) == ch && Cp936CharLength(bytes, 0) == bytes.size()) {
       for (const char byte : bytes) AppendHexByte(out, uchar(byte));
     } else {
       AppendUnicode(out, ch);

@@ -130,7 +130,7 @@ std::unique_ptr<TGridAxisBarsX> TCustomDBGridX::CreateColumns() { return std::ma
 
 std::unique_ptr<TAxisGridDataLinkX> TCustomDBGridX::CreateDataLink() { return std::make_unique<TGridDataLinkX>(this); }
 
-std::unique_ptr<TDBGridPartX> TCustomDBGridX::CreateScrollBar(bool horizontal) {
+std::unique_ptr<TScrollBarPartX> TCustomDBGridX::CreateScrollBar(bool horizontal) {
   return CreateGridScrollBarX(this, horizontal);
 }
 

@@ -733,7 +733,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   std::unique_ptr<TGridAxisBarsX> CreateColumns() override;
   std::unique_ptr<TAxisGridDataLinkX> CreateDataLink() override;
   // Horizontal first, then vertical; an override returns a descendant of the same class.
-  virtual std::unique_ptr<TDBGridPartX> CreateScrollBar(bool horizontal);
+  virtual std::unique_ptr<TScrollBarPartX> CreateScrollBar(bool horizontal);
   std::unique_ptr<TGridLineColorsX> CreateGridLineColors() override;
   std::unique_ptr<TGridBackgroundDataX> CreateBackgroundData() override;
 
@@ -840,8 +840,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   std::unique_ptr<TDBGridFooterParamsX> footerParams_;
   std::unique_ptr<TBookmarkListX> selectedRows_;
   std::unique_ptr<TDBGridXSumList> sumList_;
-  std::unique_ptr<TDBGridPartX> horzScrollBar_;
-  std::unique_ptr<TDBGridPartX> vertScrollBar_;
+  std::unique_ptr<TScrollBarPartX> horzScrollBar_;
+  std::unique_ptr<TScrollBarPartX> vertScrollBar_;
   std::unique_ptr<TDBGridXSelection> selection_;
   std::unique_ptr<TDBGridXSelection> savedSelection_;
   std::unique_ptr<TGroupRowParamsX> groupRowParams_;

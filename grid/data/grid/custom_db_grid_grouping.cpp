@@ -7,6 +7,7 @@
 #include "grid/data/grid/db_grid_grouping.h"
 #include "grid/data/grid/grid_data_link.h"
 #include "grid/data/grid/grid_font_metrics.h"
+#include "grid/data/grid/grid_part_hooks.h"
 #include "grid/data/grouping/group_data_tree.h"
 #include "grid/data/grouping/instant_read.h"
 #include "grid/base/tools/image_list.h"
@@ -179,6 +180,7 @@ void TCustomDBGridX::GroupCurrentRowChanged(int oldRow, int newRow, TGroupDataTr
   InvalidateRow(Row());
   if (node && node->NodeType == gntRecord && (options_ & dgAlwaysShowEditor)) ShowEditor();
   if (IsEditorVisible()) InvalidateEditor();
+  UpdateGridNavigatorButtonsX(*this);
 }
 
 bool TCustomDBGridX::CanEditGroupData() const {

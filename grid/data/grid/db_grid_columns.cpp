@@ -2,6 +2,7 @@
 #include "grid/data/grid/db_grid_columns.h"
 
 #include "grid/data/grid/custom_db_grid.h"
+#include "grid/data/grid/db_grid_grouping.h"
 
 #include <QStringList>
 
@@ -29,6 +30,8 @@ void TDBGridColumnsX::Update(TAxisBarX* item) {
     }
   } else {
     grid->RebuildSortMarkedColumns();
+    // The group footers' cells follow the columns set, added or removed.
+    grid->DataGrouping().SyncFooterColumns();
     grid->LayoutChanged();
   }
   // The current column must be a visible one.

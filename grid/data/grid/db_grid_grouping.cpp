@@ -114,6 +114,61 @@ void TDBGridXDataGroupLevelX::SetParentFont(bool value) {
   if (look_.SetParentFont(value, gridSettings_.Font())) Changed();
 }
 
+// ---- footers
+
+TDBGridXDataGroupFooterX::TDBGridXDataGroupFooterX(TDBGridXDataGroupsX& settings)
+    : TGridDataGroupFooterX(settings), gridSettings_(settings) {}
+
+TColor TDBGridXDataGroupFooterX::Color() const {
+  const TCustomDBGridX* grid = gridSettings_.Grid();
+  const TColor footer = grid->FooterParams().Color();
+  return look_.Color(footer == clDefault ? grid->Color() : footer);
+}
+
+void TDBGridXDataGroupFooterX::SetColor(TColor value) {
+  if (look_.SetColor(value)) Changed();
+}
+
+void TDBGridXDataGroupFooterX::SetParentColor(bool value) {
+  if (look_.SetParentColor(value)) Changed();
+}
+
+TFontX TDBGridXDataGroupFooterX::Font() const { return look_.Font(gridSettings_.Grid()->FooterParams().Font()); }
+
+void TDBGridXDataGroupFooterX::SetFont(const TFontX& value) {
+  look_.SetFont(value);
+  Changed();
+}
+
+void TDBGridXDataGroupFooterX::SetParentFont(bool value) {
+  if (look_.SetParentFont(value, gridSettings_.Grid()->FooterParams().Font())) Changed();
+}
+
+std::unique_ptr<TGridDataGroupFooterColumnItemX> TDBGridXDataGroupFooterX::CreateColumnItem(IGroupColumnX* column) {
+  return std::make_unique<TDBGridXDataGroupFooterColumnItemX>(*this, column);
+}
+
+void TDBGridXDataGroupFooterColumnItemX::SetColor(TColor value) {
+  if (look_.SetColor(value)) Changed();
+}
+
+void TDBGridXDataGroupFooterColumnItemX::SetParentColor(bool value) {
+  if (look_.SetParentColor(value)) Changed();
+}
+
+void TDBGridXDataGroupFooterColumnItemX::SetFont(const TFontX& value) {
+  look_.SetFont(value);
+  Changed();
+}
+
+void TDBGridXDataGroupFooterColumnItemX::SetParentFont(bool value) {
+  if (look_.SetParentFont(value, gridFooter_.Font())) Changed();
+}
+
+std::unique_ptr<TGridDataGroupFooterX> TDBGridXDataGroupsX::CreateFooter() {
+  return std::make_unique<TDBGridXDataGroupFooterX>(*this);
+}
+
 void TDBGridXDataGroupLevelX::Assign(const TGridDataGroupLevelX& other) {
   const auto* source = dynamic_cast<const TDBGridXDataGroupLevelX*>(&other);
   if (!source) {

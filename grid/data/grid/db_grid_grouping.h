@@ -136,6 +136,49 @@ class TDBGridXDataGroupLevelX : public TGridDataGroupLevelX {
   TParentedLookX look_;
 };
 
+// A group footer of the data grid: its row's colour and font follow the grid's footer
+// parameters until set, and its cells' follow the footer's.
+class TDBGridXDataGroupFooterX : public TGridDataGroupFooterX {
+ public:
+  explicit TDBGridXDataGroupFooterX(TDBGridXDataGroupsX& settings);
+
+  TColor Color() const;
+  void SetColor(TColor value);
+  bool ParentColor() const { return look_.ParentColor(); }
+  void SetParentColor(bool value);
+  TFontX Font() const;
+  void SetFont(const TFontX& value);
+  bool ParentFont() const { return look_.ParentFont(); }
+  void SetParentFont(bool value);
+
+ protected:
+  std::unique_ptr<TGridDataGroupFooterColumnItemX> CreateColumnItem(IGroupColumnX* column) override;
+
+ private:
+  TDBGridXDataGroupsX& gridSettings_;
+  TParentedLookX look_;
+};
+
+// A group footer's cell in one column: colour and font follow the footer until set.
+class TDBGridXDataGroupFooterColumnItemX : public TGridDataGroupFooterColumnItemX {
+ public:
+  TDBGridXDataGroupFooterColumnItemX(TDBGridXDataGroupFooterX& footer, IGroupColumnX* column)
+      : TGridDataGroupFooterColumnItemX(footer, column), gridFooter_(footer) {}
+
+  TColor Color() const { return look_.Color(gridFooter_.Color()); }
+  void SetColor(TColor value);
+  bool ParentColor() const { return look_.ParentColor(); }
+  void SetParentColor(bool value);
+  TFontX Font() const { return look_.Font(gridFooter_.Font()); }
+  void SetFont(const TFontX& value);
+  bool ParentFont() const { return look_.ParentFont(); }
+  void SetParentFont(bool value);
+
+ private:
+  TDBGridXDataGroupFooterX& gridFooter_;
+  TParentedLookX look_;
+};
+
 class TDBGridXDataGroupsX : public IGroupingHostX, public IMemTableX::RecordViewListener, public TGridDataGroupsX {
  public:
   explicit TDBGridXDataGroupsX(TCustomDBGridX* grid);
@@ -202,6 +245,7 @@ class TDBGridXDataGroupsX : public IGroupingHostX, public IMemTableX::RecordView
 
  protected:
   std::shared_ptr<TGridDataGroupLevelX> CreateGroupLevel() override;
+  std::unique_ptr<TGridDataGroupFooterX> CreateFooter() override;
 
  private:
   void Relink();

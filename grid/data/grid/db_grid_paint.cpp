@@ -339,6 +339,7 @@ void TCustomDBGridX::DefaultDrawColumnDataCell(int col, int row, const TCellType
     in.updating = UpdateCount() > 0;
     in.trueColor = TDBGridXStyle::TrueColorDisplay();
     in.hot = (state & gdHotTrack) != 0 || row == HotTrackRow();
+    in.hotCol = (state & gdHotTrack) != 0 || (row == HotTrackRow() && col == HotCell().X);
     in.themedSelection = IsThemedSelectionCell(in.inSelection ? TGridDrawState(state | gdSelected) : state);
     const TDBGridXStyle* style = style_ ? style_ : GetDefaultDBGridXStyle();
     if (style) highlighted = style->GetCellHighlightColors(in, p.Background, fontColor, state);

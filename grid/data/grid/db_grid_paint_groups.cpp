@@ -307,8 +307,14 @@ TGridDataGroupFooterColumnItemX* TCustomDBGridX::GroupFooterParams(TGroupDataTre
   int itemIndex = -1;
   TGridDataGroupFooterColumnItemX* item = GroupFooterItemOf(footerNode, column, &itemIndex);
   TGroupFooterParamsX& params = *groupFooterParams_;
-  params.Color = footerParams_->Color() == clDefault ? Color() : footerParams_->Color();
-  params.Font = footerParams_->Font();
+  // The cell's own look, which follows its footer's and that the grid's footer parameters.
+  if (const auto* cell = dynamic_cast<const TDBGridXDataGroupFooterColumnItemX*>(item)) {
+    params.Color = cell->Color();
+    params.Font = cell->Font();
+  } else {
+    params.Color = footerParams_->Color() == clDefault ? Color() : footerParams_->Color();
+    params.Font = footerParams_->Font();
+  }
   params.FooterValue = Variant();
   params.State = state;
   text.clear();

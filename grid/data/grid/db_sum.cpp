@@ -45,4 +45,34 @@ Currency AverageCurrencyX(Currency total, int count) {
   return Currency::FromRaw(std::llrintl(static_cast<long double>(total.Raw()) / count));
 }
 
+namespace {
+constexpr __int128 kExactEnd = __int128(1'000'000'000'000'000'000) * 1'000'000'000'000'000'000;
+}  // namespace
+
+__int128 ExactAmountX(long double amount) {
+  const long double raw = amount * Currency::kScale;
+  if (std::isnan(raw)) return 0;
+  if (raw >= static_cast<long double>(kExactEnd)) return kExactEnd;
+  if (raw <= -static_cast<long double>(kExactEnd)) return -kExactEnd;
+  // Ties to even, as the running totals round; llrintl would stop at 64 bits.
+  return static_cast<__int128>(std::nearbyintl(raw));
+}
+
+Currency ShownTotalX(__int128 total) {
+  if (total > Currency::kMaxRaw) return Currency::FromRaw(Currency::kMaxRaw);
+  if (total < -Currency::kMaxRaw) return Currency::FromRaw(-Currency::kMaxRaw);
+  return Currency::FromRaw(qint64(total));
+}
+
+Currency ShownAverageX(__int128 total, int count) {
+  if (count == 0) return Currency();
+  const bool negative = (total < 0) != (count < 0);
+  const __int128 n = total < 0 ? -total : total;
+  const __int128 d = count < 0 ? -__int128(count) : __int128(count);
+  __int128 q = n / d;
+  const __int128 twice = (n % d) * 2;
+  if (twice > d || (twice == d && (q & 1))) ++q;
+  return ShownTotalX(negative ? -q : q);
+}
+
 }  // namespace velmora::grid

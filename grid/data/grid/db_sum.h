@@ -36,6 +36,16 @@ class TDBSum {
   Currency DeletedValue;
   bool DeletedNotNull = false;
 
+  // The running totals behind SumValue (goSum) and SumValueAsSum (goAvg), and the record's
+  // parts behind OldValue and DeletedValue, in ten-thousandths: never clamped, so a total that
+  // went past the money range and came back shows the right value.
+  __int128 ExactSum = 0;
+  __int128 ExactOld = 0;
+  __int128 ExactDeleted = 0;
+  // The in-memory table answered a total clamped at the range's end: the exact total is not
+  // known here, so a change recounts instead of adjusting it.
+  bool TotalClamped = false;
+
  private:
   TDBSumCollection* collection_;
   QString fieldName_;
@@ -48,5 +58,12 @@ class TDBSum {
 Currency AddToCurrencyX(Currency total, long double amount);
 // The average of a total over a count (0 for no count), rounded the same way.
 Currency AverageCurrencyX(Currency total, int count);
+// An amount in ten-thousandths, rounded the same way (NaN is 0; an amount past any money total
+// stops at 10^36).
+__int128 ExactAmountX(long double amount);
+// A total as shown: clamped to the money range.
+Currency ShownTotalX(__int128 total);
+// The average of an exact total over a count (0 for no count), rounded ties to even, clamped.
+Currency ShownAverageX(__int128 total, int count);
 
 }  // namespace velmora::grid

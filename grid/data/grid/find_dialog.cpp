@@ -5,6 +5,7 @@
 #include "grid/data/grid/custom_db_grid.h"
 #include "grid/data/grid/locate_grid_text.h"
 
+#include "data/dataset.h"
 #include "data/mem_table_interface.h"
 
 #include <QApplication>
@@ -123,9 +124,10 @@ void TDBGridXFindDlg::Execute(TCustomDBGridX* grid, const QString& text) {
 }
 
 bool TDBGridXFindDlg::FindNext(Qt::KeyboardModifiers modifiers) {
-  if (!grid_) return false;
   const QString text = cbText_->currentText();
   if (!text.isEmpty() && cbText_->findText(text, Qt::MatchExactly) < 0) cbText_->insertItem(0, text);
+  DataSet* ds = grid_ ? grid_->DataLinkX().GetDataSet() : nullptr;
+  if (!ds || !ds->Active()) return false;
   unsigned options = 0;
   if (!cbCharCase_->isChecked()) options |= lfIgnoreCase;
   if (cbUseFormat_->isChecked()) options |= lfDisplayText;
@@ -139,7 +141,8 @@ bool TDBGridXFindDlg::FindNext(Qt::KeyboardModifiers modifiers) {
   const bool found = grid_->LocateText(fieldName, text, options, direction,
                                        TLocateTextMatchingX(cbMatching_->currentIndex()),
                                        TLocateTextTreeFindRangeX(dbcTreeFindRange_->currentIndex()), 0);
-  restart_ = !found;
+  // Only a match clears the flag: a miss leaves "All" going on from where the last match was.
+  if (found) restart_ = false;
   return found;
 }
 

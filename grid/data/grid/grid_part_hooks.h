@@ -29,12 +29,25 @@ std::unique_ptr<TEmptyDataInfoPartX> CreateGridEmptyDataInfoX(TCustomDBGridX* gr
 // The tools of a new grid, made in its constructor: the scroll bars' settings, the filter row,
 // the search panel, and the scroll-bar panels with the corner's size grip (children of the grid,
 // found by name).
-std::unique_ptr<TDBGridPartX> CreateGridScrollBarX(TCustomDBGridX* grid, bool horizontal);
+std::unique_ptr<TScrollBarPartX> CreateGridScrollBarX(TCustomDBGridX* grid, bool horizontal);
 std::unique_ptr<TFilterRowPartX> CreateGridFilterRowX(TCustomDBGridX* grid);
 std::unique_ptr<TSearchPanelPartX> CreateGridSearchPanelX(TCustomDBGridX* grid);
 void CreateGridScrollBarPanelsX(TCustomDBGridX* grid);
 // The horizontal scroll-bar panel's navigator shows the record information anew.
 void UpdateGridNavigatorInfoX(TCustomDBGridX& grid);
+// The navigator's buttons follow the current row (a group row takes no record actions).
+void UpdateGridNavigatorButtonsX(TCustomDBGridX& grid);
+// The scroll-bar panels as the core lays them out: whether the grid has them, whether the
+// vertical panel's bar has a range, the navigator strip's source and line colour, the values
+// a panel's bar shows (kind SB_HORZ or SB_VERT), and the panels placed (the vertical one and
+// the size grip only when shown) or hidden.
+bool GridScrollBarPanelsMadeX(const TCustomDBGridX& grid);
+bool GridVertPanelBarEnabledX(const TCustomDBGridX& grid);
+void UpdateGridPanelNavigatorX(TCustomDBGridX& grid);
+void SetGridPanelParamsX(TCustomDBGridX& grid, int kind, int pos, int min, int page, int max);
+void PlaceGridScrollBarPanelsX(TCustomDBGridX& grid, const QRect& vert, const QRect& horz, const QRect& grip,
+                               bool vertShown);
+void HideGridScrollBarPanelsX(TCustomDBGridX& grid);
 // The tools' 10 x 10 glyphs (the navigator's), which the indicator also draws.
 TImageListX& GridToolGlyphsX();
 

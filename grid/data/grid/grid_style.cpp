@@ -166,13 +166,15 @@ bool TDBGridXStyle::GetCellHighlightColors(const CellHighlightInputX& in, TColor
                                       : GetSelectionColor();
   const TColor F = GetSelectionFontColor();
   const bool onCurrent = in.currentRow && (in.currentCol || RS);
+  // The hot cell, or its whole row where rows are highlighted.
+  const bool hotSpot = in.hot && (in.hotCol || in.rowHighlight || RS);
   if (highlighted && in.focusInside) {
     if (onCurrent && !in.searchActive) {
       background = B;
       fontColor = F;
     } else if (luminateSelection_ && TC) {
-      if (!onCurrent || in.hot) background = GetHighlightMixColor(background, B, false);
-      if (in.hot) background = MixColorsX(background, B, kThird);
+      if (!onCurrent || in.hot) background = GetHighlightMixColor(background, B, true);
+      if (hotSpot) background = MixColorsX(background, B, kThird);
       if (in.searchActive) background = MixColorsX(background, GetSelectionInactiveColor(), kThird);
     } else {
       background = B;
@@ -183,16 +185,19 @@ bool TDBGridXStyle::GetCellHighlightColors(const CellHighlightInputX& in, TColor
       if (!in.themedSelection) {
         fontColor = F;
         background = GetSelectionInactiveColor();
-        if (in.hot) background = MixColorsX(background, GetHighlightMixColor(start, B, true), kTwoThirds);
+        if (hotSpot) background = MixColorsX(background, GetHighlightMixColor(start, B, true), kTwoThirds);
       }
+    } else if (TC) {
+      background = GetHighlightMixColor(background, clBtnShadow, false);
+      if (hotSpot) background = MixColorsX(background, GetHighlightMixColor(start, B, true), kTwoThirds);
     } else {
-      background = TC ? GetHighlightMixColor(background, clBtnShadow, false) : clBtnFace;
+      background = clBtnFace;
     }
   } else if (in.hot && TC) {
     if (in.rowHighlight || RS) {
       background = GetHighlightMixColor(background, B, true);
-      if (!in.currentCol || RS) background = MixColorsX(background, start, kTwoThirds);
-    } else if (in.currentCol) {
+      if (!in.hotCol || RS) background = MixColorsX(background, start, kTwoThirds);
+    } else if (in.hotCol) {
       background = GetHighlightMixColor(background, B, true);
     }
   }
@@ -324,7 +329,8 @@ void TDBGridXStyle::NotifyGrids() {
 
 // ---- fixed-cell fills --------------------------------------------------------------------------------------------
 
-void Paint3DCellFrameX(QPainter& painter, const QRect& rect, bool flat, bool down, const QPalette& palette) {
+void Paint3DCellFrameX(QPainter& painter, const QRect& rect, bool flat, bool down, const QPalette& palette,
+                       bool sides) {
   if (rect.width() < 2 || rect.height() < 2) return;
   const QColor light = ToQColor(flat ? clBtnShadow : clBtnHighlight, &palette);
   const QColor dark = ToQColor(clBtnShadow, &palette);
@@ -334,10 +340,10 @@ void Paint3DCellFrameX(QPainter& painter, const QRect& rect, bool flat, bool dow
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setPen(topLeft);
   painter.drawLine(l, t, r, t);
-  painter.drawLine(l, t, l, b);
+  if (sides) painter.drawLine(l, t, l, b);
   painter.setPen(bottomRight);
   painter.drawLine(l, b, r, b);
-  painter.drawLine(r, t, r, b);
+  if (sides) painter.drawLine(r, t, r, b);
   painter.restore();
 }
 
@@ -386,14 +392,21 @@ QRect DrawFixedCellBackgroundX(QPainter& painter, QWidget* widget, const TFixedC
     }
   }
   if (p.Draw3D) {
-    Paint3DCellFrameX(painter, r, !raised, p.Down, palette);
-    if (raised || !borderInFill) r.adjust(1, 1, -1, -1);
-    else r.adjust(0, 1, 0, -1);
+    // With a border in the fill the frame has no sides: the border takes the right edge, the
+    // left one gets its own highlight below.
+    Paint3DCellFrameX(painter, r, !raised, p.Down, palette, !borderInFill);
+    if (borderInFill) r.adjust(0, 1, 0, -1);
+    else r.adjust(1, 1, -1, -1);
   }
   if (p.VertBorderInFill && p.VertLineColor != clNone) {
     painter.setPen(ToQColor(p.VertLineColor, &palette));
     painter.drawLine(RightOf(r) - 1, r.top() + 2, RightOf(r) - 1, BottomOf(r) - 2);
     r.setRight(r.right() - 1);
+  }
+  if (borderInFill && p.Draw3D && raised) {
+    painter.setPen(ToQColor(clBtnHighlight, &palette));
+    painter.drawLine(r.left(), r.top() + 2, r.left(), BottomOf(r) - 2);
+    r.setLeft(r.left() + 1);
   }
   return r;
 }

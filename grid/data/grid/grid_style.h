@@ -48,7 +48,8 @@ struct CellHighlightInputX {
   bool gridHasSelection = false;  // a selection of the grid's own exists (not gstNon)
   bool updating = false;        // an update bracket is open
   bool trueColor = true;        // more than 256 colours
-  bool hot = false;             // on the hot-tracked cell (or row)
+  bool hot = false;             // on the hot-tracked row
+  bool hotCol = false;          // the cell under the mouse itself
   bool searchActive = false;    // the incremental-search editor runs
   bool themedSelection = false; // the cell gets the style's selection panel
 };
@@ -166,6 +167,8 @@ struct TFixedCellFillParamsX {
 QRect DrawFixedCellBackgroundX(QPainter& painter, QWidget* widget, const TFixedCellFillParamsX& params,
                                const QRect& cell, bool flatGrid, bool fill, const QPalette& palette);
 // The classic one-pixel 3-D cell frame: raised (light top-left, shadow bottom-right) or sunken.
-void Paint3DCellFrameX(QPainter& painter, const QRect& rect, bool flat, bool down, const QPalette& palette);
+// sides false leaves out the left and right edges (a border drawn in the fill stands there).
+void Paint3DCellFrameX(QPainter& painter, const QRect& rect, bool flat, bool down, const QPalette& palette,
+                       bool sides = true);
 
 }  // namespace velmora::grid

@@ -158,6 +158,7 @@ void TDBSumListProducer::DataSetAfterEdit(DataSet& ds) {
     } else if (!sum.FieldName().isEmpty()) {
       const Field* field = ds.FieldByName(sum.FieldName());
       sum.OldValue = AmountAsCurrency(FieldAmount(field));
+      sum.ExactOld = ExactAmountX(FieldAmount(field));
       sum.OldVarValue = field->Value();
     }
   }
@@ -168,6 +169,7 @@ void TDBSumListProducer::DataSetAfterInsert(DataSet& ds) {
   for (int i = 0; i < sums_.Count(); ++i) {
     TDBSum& sum = *sums_.At(i);
     sum.OldValue = Currency();
+    sum.ExactOld = 0;
     if (sum.GroupOperation() != goCount) sum.OldVarValue = Variant::Null();
   }
   if (UsesVirtualRecords()) {
@@ -182,13 +184,18 @@ void TDBSumListProducer::DataSetAfterInsert(DataSet& ds) {
 
 void TDBSumListProducer::DataSetAfterPost(DataSet& ds) {
   if (!active_) return;
+  if (RecountClampedTotals()) {
+    triedInsert_ = false;
+    return;
+  }
   for (int i = 0; i < sums_.Count(); ++i) {
     TDBSum& sum = *sums_.At(i);
     switch (sum.GroupOperation()) {
       case goSum: {
         if (sum.FieldName().isEmpty()) break;
         const Field* field = ds.FieldByName(sum.FieldName());
-        sum.SumValue = AddToCurrencyX(sum.SumValue - sum.OldValue, FieldAmount(field));
+        sum.ExactSum += ExactAmountX(FieldAmount(field)) - sum.ExactOld;
+        sum.SumValue = ShownTotalX(sum.ExactSum);
         break;
       }
       case goAvg: {
@@ -198,13 +205,14 @@ void TDBSumListProducer::DataSetAfterPost(DataSet& ds) {
         if (field->IsNull()) {
           if (!wasNull) {
             --sum.NotNullRecordCount;
-            sum.SumValueAsSum = sum.SumValueAsSum - sum.OldValue;
+            sum.ExactSum -= sum.ExactOld;
           }
         } else {
           if (wasNull) ++sum.NotNullRecordCount;
-          sum.SumValueAsSum = AddToCurrencyX(sum.SumValueAsSum - sum.OldValue, FieldAmount(field));
+          sum.ExactSum += ExactAmountX(FieldAmount(field)) - sum.ExactOld;
         }
-        sum.SumValue = AverageCurrencyX(sum.SumValueAsSum, sum.NotNullRecordCount);
+        sum.SumValueAsSum = ShownTotalX(sum.ExactSum);
+        sum.SumValue = ShownAverageX(sum.ExactSum, sum.NotNullRecordCount);
         break;
       }
       case goCount: {
@@ -245,11 +253,13 @@ void TDBSumListProducer::DataSetBeforeDelete(DataSet& ds) {
     if (sum.FieldName().isEmpty()) {
       sum.DeletedNotNull = true;
       sum.DeletedValue = Currency();
+      sum.ExactDeleted = 0;
       continue;
     }
     const Field* field = ds.FieldByName(sum.FieldName());
     sum.DeletedNotNull = !field->IsNull();
     sum.DeletedValue = sum.GroupOperation() == goCount ? Currency() : AmountAsCurrency(FieldAmount(field));
+    sum.ExactDeleted = sum.GroupOperation() == goCount ? 0 : ExactAmountX(FieldAmount(field));
   }
   deletedBookmark_ = UsesVirtualRecords() ? ds.GetBookmark() : Bookmark();
   deletePending_ = true;
@@ -259,17 +269,24 @@ void TDBSumListProducer::DataSetAfterDelete(DataSet&) {
   if (!deletePending_) return;
   deletePending_ = false;
   if (!active_) return;
+  if (RecountClampedTotals()) {
+    deletedBookmark_ = Bookmark();
+    return;
+  }
   for (int i = 0; i < sums_.Count(); ++i) {
     TDBSum& sum = *sums_.At(i);
     switch (sum.GroupOperation()) {
       case goSum:
-        if (!sum.FieldName().isEmpty()) sum.SumValue = sum.SumValue - sum.DeletedValue;
+        if (sum.FieldName().isEmpty()) break;
+        sum.ExactSum -= sum.ExactDeleted;
+        sum.SumValue = ShownTotalX(sum.ExactSum);
         break;
       case goAvg:
         if (sum.FieldName().isEmpty()) break;
-        sum.SumValueAsSum = sum.SumValueAsSum - sum.DeletedValue;
+        sum.ExactSum -= sum.ExactDeleted;
         if (sum.DeletedNotNull) --sum.NotNullRecordCount;
-        sum.SumValue = AverageCurrencyX(sum.SumValueAsSum, sum.NotNullRecordCount);
+        sum.SumValueAsSum = ShownTotalX(sum.ExactSum);
+        sum.SumValue = ShownAverageX(sum.ExactSum, sum.NotNullRecordCount);
         break;
       case goCount:
         if (sum.DeletedNotNull) sum.SumValue = sum.SumValue - Currency::FromWhole(1);
@@ -308,6 +325,8 @@ void TDBSumListProducer::ClearSumValues() {
     sum.OldValue = Currency();
     sum.SumValueAsSum = Currency();
     sum.NotNullRecordCount = 0;
+    sum.ExactSum = sum.ExactOld = sum.ExactDeleted = 0;
+    sum.TotalClamped = false;
   }
   FireChanged();
 }
@@ -362,12 +381,12 @@ void TDBSumListProducer::RecalcAll() {
         const bool notNull = item.field && !v.IsEmpty();
         switch (sum.GroupOperation()) {
           case goSum:
-            if (notNull) sum.SumValue = AddToCurrencyX(sum.SumValue, FieldAmount(item.field));
+            if (notNull) sum.ExactSum += ExactAmountX(FieldAmount(item.field));
             break;
           case goAvg:
             if (notNull) {
               ++sum.NotNullRecordCount;
-              sum.SumValueAsSum = AddToCurrencyX(sum.SumValueAsSum, FieldAmount(item.field));
+              sum.ExactSum += ExactAmountX(FieldAmount(item.field));
             }
             break;
           case goCount:
@@ -384,8 +403,11 @@ void TDBSumListProducer::RecalcAll() {
       ds.First();
     }
     for (const Item& item : items) {
-      if (item.sum->GroupOperation() == goAvg) {
-        item.sum->SumValue = AverageCurrencyX(item.sum->SumValueAsSum, item.sum->NotNullRecordCount);
+      TDBSum& sum = *item.sum;
+      if (sum.GroupOperation() == goSum) sum.SumValue = ShownTotalX(sum.ExactSum);
+      if (sum.GroupOperation() == goAvg) {
+        sum.SumValueAsSum = ShownTotalX(sum.ExactSum);
+        sum.SumValue = ShownAverageX(sum.ExactSum, sum.NotNullRecordCount);
       }
     }
   }
@@ -407,6 +429,14 @@ void TDBSumListProducer::RecalcAllByMemTable(IMemTableX& table) {
     const AggregateValues values = table.Aggregates(sum.FieldName(), quint8(1u << kind));
     const Variant& v = values[size_t(kind)];
     sum.SumValue = v.IsEmpty() ? Currency() : v.TryToCurrency().value_or(Currency());
+    // The table answers totals clamped to the money range; the one behind an average is its
+    // average times the count.
+    sum.ExactSum = sum.SumValue.Raw();
+    sum.TotalClamped = sum.SumValue.Raw() == Currency::kMaxRaw || sum.SumValue.Raw() == -Currency::kMaxRaw;
+    if (kind == agAverage) {
+      sum.NotNullRecordCount = int(table.Aggregates(sum.FieldName(), quint8(1u << agCount))[agCount].TryToInt64().value_or(0));
+      sum.TotalClamped = true;
+    }
   }
   TakeFilterState();
   if (OnAfterRecalcAll) OnAfterRecalcAll(this);
@@ -414,6 +444,15 @@ void TDBSumListProducer::RecalcAllByMemTable(IMemTableX& table) {
 }
 
 // ---- virtual record numbers -----------------------------------------------------------------------------
+
+bool TDBSumListProducer::RecountClampedTotals() {
+  for (int i = 0; i < sums_.Count(); ++i) {
+    if (!sums_.At(i)->TotalClamped) continue;
+    RecalcAll();
+    return true;
+  }
+  return false;
+}
 
 int TDBSumListProducer::FindVirtualRecIndex(const Bookmark& bookmark) {
   const int count = virtualRecList_.Count();

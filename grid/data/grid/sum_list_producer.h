@@ -69,6 +69,8 @@ class TDBSumListProducer {
   virtual void HookDataSetEvents();
   virtual void UnhookDataSetEvents();
   virtual void RecalcAllByMemTable(IMemTableX& table);
+  // A total the in-memory table clamped cannot be adjusted: recounts and answers true.
+  bool RecountClampedTotals();
   void SetHooked(bool value) { hooked_ = value; }
   void DropSubscriptions();
   bool designTimeWork_ = false;

@@ -1,5 +1,5 @@
 // What the grid core asks of the tools it owns and draws (grid/data/tools, built on the core):
-// the filter row and its title lists, and the search panel. Each tool derives from its part
+// the scroll bars' settings, the filter row and its title lists, and the search panel. Each tool derives from its part
 // here; the core holds and calls the part and never includes a tool, and the data grid's
 // assembly (grid/data/grid_parts.cpp) makes the tools.
 #pragma once
@@ -11,7 +11,9 @@
 #include "grid/base/tools/color.h"
 
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
+#include <QScrollBar>
 #include <QString>
 
 #include <optional>
@@ -22,6 +24,66 @@ namespace velmora::grid {
 
 class TColumnX;
 struct TCellTypeX;
+
+enum TScrollBarVisibleModeX : quint8 { sbAlwaysShowX = 0, sbNeverShowX = 1, sbAutoShowX = 2 };
+
+// The vertical bar's values in the platform's terms: the range runs min..max and the thumb
+// covers page positions of it.
+struct TVertScrollParamsX {
+  int Pos = 0;
+  int Min = 0;
+  int Max = 0;
+  int Page = 0;
+  friend bool operator==(const TVertScrollParamsX&, const TVertScrollParamsX&) = default;
+};
+
+// What the dataset's position gives the bar. Sequenced: 1..count + rows - 1 with page rows and
+// the record number (the bar's own position kept while inserting); not sequenced: 0..4 at
+// 0, 2 or 4; closed: nothing to scroll.
+struct TDataSetScrollStateX {
+  bool Open = false;
+  bool Sequenced = false;
+  bool Inserting = false;
+  bool Bof = false;
+  bool Eof = false;
+  int RecNo = 0;
+  int RecordCount = 0;
+  int VisibleRows = 0;
+  int CurrentPos = 0;
+};
+TVertScrollParamsX CalcDataSetScrollParams(const TDataSetScrollStateX& state);
+
+// What a bar beside the grid shows of the grid's own horizontal values: enabled with page,
+// range (at least the page) and position (mirrored for right-to-left) when the range is wider
+// than the page, else disabled.
+void WriteOutsideHorzBar(QScrollBar& bar, int min, int max, int page, int pos);
+
+// A scroll bar's settings as the grid reads them; the tools' bar classes set them and write
+// the values to a bar.
+class TScrollBarPartX : public TDBGridPartX {
+ public:
+  TScrollBarPartX(TCustomDBGridX* grid, int kind) : TDBGridPartX(grid), kind_(kind) {}
+
+  // 0 horizontal, 1 vertical (SB_HORZ, SB_VERT).
+  int Kind() const { return kind_; }
+  bool Tracking = true;
+  // True sets the visible mode to sbAutoShowX, False to sbNeverShowX.
+  bool Visible() const { return visibleMode_ != sbNeverShowX; }
+  TScrollBarVisibleModeX VisibleMode() const { return visibleMode_; }
+  bool SmoothStep() const { return smoothStep_; }
+  QScrollBar* ExtScrollBar() const { return extBar_; }
+  virtual bool IsPanelShown() const { return false; }
+  // The vertical bar's values: written where the bar shows, and the values last written.
+  virtual void SetVertParams(const TVertScrollParamsX&) {}
+  virtual const TVertScrollParamsX& Applied() const { return applied_; }
+
+ protected:
+  int kind_;
+  TScrollBarVisibleModeX visibleMode_ = sbAutoShowX;
+  bool smoothStep_ = false;
+  QPointer<QScrollBar> extBar_;
+  TVertScrollParamsX applied_;
+};
 
 enum TSTFilterLocationX : quint8 { stflUnderTitleFilterX, stflInTitleFilterX };
 enum TDBGridFilterButtonDrawTimeX : quint8 { fbdtAlwaysX, fbdtWhenRowHotX, fbdtWhenCellHotX };
@@ -57,6 +119,8 @@ class TSearchPanelPartX : public TDBGridPartX {
   virtual const QString& SearchingText() const = 0;
   virtual void SetSearchEditorMode(bool active) = 0;
   virtual int GetTopPanelHeight() const = 0;
+  // Places the panel over the grid's client, beside the vertical bar when that shows.
+  virtual void PlaceSearchPanel() = 0;
 };
 
 }  // namespace velmora::grid

@@ -149,6 +149,10 @@ TGridDataGroupsX::TGridDataGroupsX(IGroupingHostX* host)
 
 TGridDataGroupsX::~TGridDataGroupsX() { tree_->Clear(); }
 
+std::unique_ptr<TGridDataGroupFooterX> TGridDataGroupsX::CreateFooter() {
+  return std::make_unique<TGridDataGroupFooterX>(*this);
+}
+
 std::shared_ptr<TGridDataGroupLevelX> TGridDataGroupsX::CreateGroupLevel() {
   return std::make_shared<TGridDataGroupLevelX>(*this);
 }
@@ -278,7 +282,7 @@ void TGridDataGroupsX::LevelSortOrderChanged(TGridDataGroupLevelX& level) {
 // --- footers
 
 TGridDataGroupFooterX* TGridDataGroupsX::AddFooter() {
-  footers_.push_back(std::make_unique<TGridDataGroupFooterX>(*this));
+  footers_.push_back(CreateFooter());
   TGridDataGroupFooterX* footer = footers_.back().get();
   if (!(host_ && host_->IsLoading()) && host_) footer->SyncColumnItems(host_->GroupColumns());
   VisibleFootersChanged();
@@ -327,15 +331,15 @@ void TGridDataGroupsX::RecalcFooterValues() {
 }
 
 void TGridDataGroupsX::SyncFooterColumns() {
-  if (!footersInitialised_ || !active_ || !host_) return;
+  // Whether grouping is on or not: the items follow the columns, the nodes only when shown.
+  if (!host_ || host_->IsLoading()) return;
   bool changed = false;
   const std::vector<IGroupColumnX*> columns = host_->GroupColumns();
   for (const auto& footer : footers_) changed = footer->SyncColumnItems(columns) || changed;
-  if (changed) tree_->RebuildFooters();
+  if (changed && IsGroupingWorks()) tree_->RebuildFooters();
 }
 
 void TGridDataGroupsX::InitFooters() {
-  footersInitialised_ = true;
   if (!host_) return;
   const std::vector<IGroupColumnX*> columns = host_->GroupColumns();
   for (const auto& footer : footers_)

@@ -193,6 +193,8 @@ class TGridDataGroupsX {
  protected:
   // Makes one level; the grid's settings make their own level class.
   virtual std::shared_ptr<TGridDataGroupLevelX> CreateGroupLevel();
+  // A new footer; a grid's footers have a colour and a font of their own.
+  virtual std::unique_ptr<TGridDataGroupFooterX> CreateFooter();
 
  private:
   void WriteKeysIntoNewRecord();
@@ -205,7 +207,6 @@ class TGridDataGroupsX {
   bool groupPanelVisible_ = false;
   bool defaultStateExpanded_ = false;
   bool shiftFolldataGroupRow_ = true;
-  bool footersInitialised_ = false;
   bool inRecordViewChange_ = false;
   TGridDataGroupRowDefValuesX rowDefValues_{*this};
   TGridDataGroupFootersDefValuesX footersDefValues_{*this};

@@ -636,6 +636,16 @@ void TGridGroupDataTreeX::DeleteLevelNodes(int treeLevel) {
   flatIndexFresh_ = false;
 }
 
+void TGridGroupDataTreeX::Clear() {
+  TTreeListX::Clear();
+  GroupRoot()->footerCount_ = 0;
+  GroupRoot()->footersDirty_ = false;
+  dirtyGroups_.clear();
+  flat_.clear();
+  flatIndex_.clear();
+  flatIndexFresh_ = false;
+}
+
 void TGridGroupDataTreeX::ExpandedChanged(TBaseTreeNodeX* node) {
   TTreeListX::ExpandedChanged(node);
   if (updateCount_ == 0) BuildFlatList();

@@ -102,6 +102,9 @@ class TGridGroupDataTreeX : public TTreeListX {
   }
 
   void ExpandedChanged(TBaseTreeNodeX* node) override;
+  // Every node but the root, and with them the root's footer nodes, the shown rows and the
+  // groups marked for the footer pass: the next build starts from nothing.
+  void Clear() override;
 
  private:
   struct KeyPlace {

@@ -103,10 +103,11 @@ bool TGridDataGroupFooterColumnItemX::ShowFunctionName() const {
 }
 
 void TGridDataGroupFooterColumnItemX::SetShowFunctionName(bool value) {
+  // The shown prefix follows the footer until set: compare with what was shown.
+  const bool before = ShowFunctionName();
   showFunctionNameStored_ = true;
-  if (value == showFunctionName_) return;
   showFunctionName_ = value;
-  Changed();
+  if (value != before) Changed();
 }
 
 void TGridDataGroupFooterColumnItemX::SetShowFunctionNameStored(bool stored) {
@@ -269,10 +270,15 @@ bool TGridDataGroupFooterX::ShowFunctionName() const {
 }
 
 void TGridDataGroupFooterX::SetShowFunctionName(bool value) {
+  const bool before = ShowFunctionName();
   showFunctionNameStored_ = true;
-  if (value == showFunctionName_) return;
   showFunctionName_ = value;
-  ValuesChanged();
+  // The items that follow the footer show the prefix or drop it: a repaint.
+  if (value != before) Changed();
+}
+
+std::unique_ptr<TGridDataGroupFooterColumnItemX> TGridDataGroupFooterX::CreateColumnItem(IGroupColumnX* column) {
+  return std::make_unique<TGridDataGroupFooterColumnItemX>(*this, column);
 }
 
 void TGridDataGroupFooterX::SetShowFunctionNameStored(bool stored) {
@@ -316,7 +322,7 @@ bool TGridDataGroupFooterX::SyncColumnItems(const std::vector<IGroupColumnX*>& c
       }
     } else if (at < 0) {
       // The items before i are in place already.
-      items_.insert(items_.begin() + ptrdiff_t(i), std::make_unique<TGridDataGroupFooterColumnItemX>(*this, columns[i]));
+      items_.insert(items_.begin() + ptrdiff_t(i), CreateColumnItem(columns[i]));
       changed = true;
     } else {
       std::unique_ptr<TGridDataGroupFooterColumnItemX> item = std::move(items_[size_t(at)]);

@@ -33,6 +33,7 @@ enum TGroupFooterValueTypeX : int {
 class TGridDataGroupFooterColumnItemX {
  public:
   TGridDataGroupFooterColumnItemX(TGridDataGroupFooterX& footer, IGroupColumnX* column);
+  virtual ~TGridDataGroupFooterColumnItemX() = default;
 
   TGridDataGroupFooterX& Footer() const { return footer_; }
   IGroupColumnX* Column() const { return column_; }
@@ -64,9 +65,11 @@ class TGridDataGroupFooterColumnItemX {
   static void Accumulate(TGroupFooterValueTypeX type, Variant& a, const Variant& v);
   static void Merge(TGroupFooterValueTypeX type, Variant& a, const Variant& b);
 
- private:
+ protected:
   void Changed();
   void ValuesChanged();
+
+ private:
   // The column's handler, then the grid's while not processed; none while the grid loads.
   template <typename Fire>
   bool FireEvent(const Fire& fire);
@@ -86,6 +89,7 @@ class TGridDataGroupFooterColumnItemX {
 class TGridDataGroupFooterX {
  public:
   explicit TGridDataGroupFooterX(TGridDataGroupsX& settings);
+  virtual ~TGridDataGroupFooterX() = default;
 
   TGridDataGroupsX& Settings() const { return settings_; }
   int Index() const;
@@ -110,6 +114,10 @@ class TGridDataGroupFooterX {
 
   void Changed();
   void ValuesChanged();
+
+ protected:
+  // The item of one column; a grid's footer makes items with a look of their own.
+  virtual std::unique_ptr<TGridDataGroupFooterColumnItemX> CreateColumnItem(IGroupColumnX* column);
 
  private:
   TGridDataGroupsX& settings_;

@@ -123,7 +123,8 @@ class TTreeListX {
   void ExtractNode(TBaseTreeNodeX* node, bool reNumber);
   void DeleteChildren(TBaseTreeNodeX* node);
   void DeleteNode(TBaseTreeNodeX* node, bool reNumber);
-  void Clear() { DeleteChildren(Root()); }
+  // Every node but the root.
+  virtual void Clear() { DeleteChildren(Root()); }
   // Raises "Reference-loop found" onto the node itself or into its own subtree; a move past
   // the depth limit raises before anything changes too.
   virtual void MoveTo(TBaseTreeNodeX* node, TBaseTreeNodeX* target, TTreeNodeAttachModeX mode, bool reNumber);

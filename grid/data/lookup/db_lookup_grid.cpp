@@ -631,6 +631,30 @@ bool TDBLookupGridX::IsOwnArea(int x, int y) const {
   return type.RowArea == 2 || (type.RowArea == 1 && specRow_->Visible());
 }
 
+bool TDBLookupGridX::IsCurrentRecordRow(int x, int y) const {
+  if (y < TitleHeight() + specRowHeight_) return false;
+  DataSet* ds = ListDataSet();
+  if (IsMemTableScrollEnabled() && ds) {
+    // Every record is a grid row: the row under the mouse holds the current record.
+    const TGridCoord cell = MouseCoord(x, y);
+    if (cell.X < 0 || cell.Y < 0) return false;
+    const TCellTypeX type = GetCellType(cell.X, cell.Y);
+    return type.RowArea == 2 && type.AreaRow == ds->RecNo() - 1;
+  }
+  return (y - TitleHeight() - specRowHeight_) / RowPitch() == DataLinkX().ActiveRecord();
+}
+
+bool TDBLookupGridX::ShowsRowFocusRect() {
+  bool shown = rowFocusShown_;
+  if (shown && IsMemTableScrollEnabled()) {
+    // The rows scroll without a new choice: the chosen record must still be in sight.
+    const int top = TopRow() - FixedRows();
+    const int index = ChosenWindowIndex();
+    shown = index >= top && index < top + VisibleDataRowCount();
+  }
+  return shown && !Designing() && (TCustomDBGridX::Options() & dgRowSelect) && DefaultDrawing && Focused();
+}
+
 void TDBLookupGridX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
   if (!IsOwnArea(x, y)) {
     TCustomDBGridX::MouseDown(button, shift, x, y);
@@ -644,8 +668,7 @@ void TDBLookupGridX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
     if (!hasFocus()) return;
   }
   if (!CanModify()) return;
-  const int row = (y - TitleHeight() - specRowHeight_) / RowPitch();
-  if ((shift & ssDoubleX) && row == DataLinkX().ActiveRecord() && !(specRow_->Visible() && specRow_->Selected)) {
+  if ((shift & ssDoubleX) && IsCurrentRecordRow(x, y) && !(specRow_->Visible() && specRow_->Selected)) {
     DblClick();
     return;
   }

@@ -117,6 +117,12 @@ class TDBLookupGridX : public TCustomDBGridX {
   void MouseMove(int shift, int x, int y) override;
   void MouseUp(TMouseButtonX button, int shift, int x, int y) override;
   void UpdateActive() override;
+  // The frame marks the chosen record, and only while it is on screen and the list paints as
+  // focused.
+  bool ShowsRowFocusRect() override;
+  // Whether the list paints as focused: when it has the focus (the drop-down always).
+  virtual bool Focused() const { return hasFocus(); }
+  bool RowFocusShown() const { return rowFocusShown_; }
   void UpdateRowCount() override;
   bool IsFilterRowVisible() const override;
   void LinkActive(bool value) override;
@@ -147,6 +153,8 @@ class TDBLookupGridX : public TCustomDBGridX {
   void SelectItemAt(int x, int y);
   void TrackStep();
   bool IsOwnArea(int x, int y) const;
+  // The row under (x, y) holds the list's current record.
+  bool IsCurrentRecordRow(int x, int y) const;
   bool AtFirstRecord() const;
   DataSet* ListDataSet() const;
   void BindListDataSet(DataSet* dataSet);

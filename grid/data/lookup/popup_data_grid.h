@@ -49,6 +49,8 @@ class TPopupDataGridX : public TDBLookupGridX, public IPopupDataListX {
   QString SelectedItemText() const override { return TDBLookupGridX::SelectedItemText(); }
   bool SpecRowSelected() const override;
   QRect DataRect() override { return TDBLookupGridX::DataRect(); }
+  // It never takes the focus, and paints as focused.
+  bool Focused() const override { return true; }
 
   void KeyDown(int& key, int shift) override;
   void MouseDown(TMouseButtonX button, int shift, int x, int y) override;

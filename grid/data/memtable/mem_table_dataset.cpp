@@ -59,6 +59,32 @@ class TreeKeyIndex {
   QHash<QString, int> others_;
 };
 
+// A number in ten-thousandths, rounded ties to even (NaN is 0; past any money total it stops at
+// 10^36, so that adding many of them stays inside 128 bits).
+__int128 ExactTenThousandths(double number) {
+  constexpr __int128 kEnd = __int128(1'000'000'000'000'000'000) * 1'000'000'000'000'000'000;
+  const long double raw = static_cast<long double>(number) * Currency::kScale;
+  if (std::isnan(raw)) return 0;
+  if (raw >= static_cast<long double>(kEnd)) return kEnd;
+  if (raw <= -static_cast<long double>(kEnd)) return -kEnd;
+  return static_cast<__int128>(std::nearbyintl(raw));
+}
+
+// An exact total as money: clamped to the range's ends.
+Currency ClampedMoney(__int128 raw) {
+  return Currency::FromRaw(qint64(std::clamp<__int128>(raw, -Currency::kMaxRaw, Currency::kMaxRaw)));
+}
+
+// n / d rounded ties to even (d > 0).
+__int128 RoundedQuotient(__int128 n, qint64 d) {
+  const bool negative = n < 0;
+  const __int128 a = negative ? -n : n;
+  __int128 q = a / d;
+  const __int128 twice = (a % d) * 2;
+  if (twice > d || (twice == d && (q & 1))) ++q;
+  return negative ? -q : q;
+}
+
 }  // namespace
 
 MemTableDataSet::MemTableDataSet(TMemTableDataX* data) { SetMemTableData(data); }
@@ -175,8 +201,9 @@ void MemTableDataSet::RecordViewChanged(int index, int kind) {
     index = -1;
     kind = rvcReset;
   }
-  if (kind == rvcReset && fieldsFresh_ && Active()) {
-    // Fields made from the structure take its looks.
+  if (kind == rvcReset && fieldsFresh_ && FieldCount() > 0) {
+    // Fields made from the structure take its looks; the open's own reset comes before the
+    // dataset reports itself active, so that the grid's columns see them from the start.
     fieldsFresh_ = false;
     if (TMemTableDataX* data = MemTableData()) {
       const TMTDataStructX& s = data->DataStruct();
@@ -235,7 +262,9 @@ void MemTableDataSet::EndInstantRead() {
 // --- aggregates and distinct values
 
 AggregateValues MemTableDataSet::Aggregate(int field, const std::vector<int>& picked, quint8 kinds) const {
-  long double sum = 0;
+  // Each value is rounded to ten-thousandths and added exactly, as the grid's running totals
+  // do, so a total is the same in any record order and only the answer is clamped.
+  __int128 sum = 0;
   qint64 count = 0, numbers = 0;
   const Variant* low = nullptr;
   const Variant* high = nullptr;
@@ -244,24 +273,20 @@ AggregateValues MemTableDataSet::Aggregate(int field, const std::vector<int>& pi
     if (v.IsEmpty()) continue;
     ++count;
     if (v.type() == Variant::Type::Currency) {
-      sum += static_cast<long double>(v.AsCurrency().Raw()) / Currency::kScale;
+      sum += v.AsCurrency().Raw();
       ++numbers;
     } else if (v.IsNumeric() && v.type() != Variant::Type::Bool) {
-      sum += static_cast<long double>(*v.TryToDouble());
+      sum += ExactTenThousandths(*v.TryToDouble());
       ++numbers;
     }
     if (!low || Variant::Compare(v, *low) == vrLessThan) low = &v;
     if (!high || Variant::Compare(v, *high) == vrGreaterThan) high = &v;
   }
-  auto money = [](long double value) {
-    const auto c = Currency::FromDouble(double(value));
-    return c ? Variant(*c) : Variant::Null();
-  };
   AggregateValues result;
   result.fill(Variant::Null());
-  if (kinds & (1 << agSum) && numbers > 0) result[agSum] = money(sum);
+  if (kinds & (1 << agSum) && numbers > 0) result[agSum] = Variant(ClampedMoney(sum));
   if (kinds & (1 << agCount)) result[agCount] = Variant(count);
-  if (kinds & (1 << agAverage) && numbers > 0) result[agAverage] = money(sum / numbers);
+  if (kinds & (1 << agAverage) && numbers > 0) result[agAverage] = Variant(ClampedMoney(RoundedQuotient(sum, numbers)));
   if (kinds & (1 << agMin) && low) result[agMin] = *low;
   if (kinds & (1 << agMax) && high) result[agMax] = *high;
   return result;

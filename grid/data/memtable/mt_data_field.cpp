@@ -382,10 +382,13 @@ void TMTDataFieldX::AssignPropsFromField(const Field& field) {
   displayWidth_ = std::max(field.DisplayWidth(), 0);
   required_ = field.Required();
   visible_ = field.Visible();
+  editMask_ = field.EditMask();
   if (field.DataType() == ftAutoInc && class_ == mfcNumeric) autoIncrement_ = true;
   if (class_ == mfcNumeric) {
     displayFormat_ = field.DisplayFormat();
     currency_ = field.IsCurrency();
+    minValue_ = field.MinValue();
+    maxValue_ = field.MaxValue();
     if (field.Precision() > 0) precision_ = field.Precision();
   }
   if (class_ == mfcDateTime || class_ == mfcSQLTimeStamp) displayFormat_ = field.DisplayFormat();
@@ -398,9 +401,12 @@ void TMTDataFieldX::AssignPropsToField(Field& field) const {
   if (!displayLabel_.isEmpty()) field.SetDisplayLabel(displayLabel_);
   field.SetDisplayWidth(DisplayWidth());
   field.SetVisible(visible_);
+  field.SetEditMask(editMask_);
   if (class_ == mfcNumeric) {
     field.SetDisplayFormat(displayFormat_);
     field.SetCurrency(currency_);
+    field.SetMinValue(minValue_);
+    field.SetMaxValue(maxValue_);
   }
   if (class_ == mfcDateTime || class_ == mfcSQLTimeStamp) field.SetDisplayFormat(displayFormat_);
 }

@@ -7,6 +7,7 @@
 #include "grid/data/grid/db_grid_bookmark_list.h"
 #include "grid/data/grid/db_grid_selection.h"
 #include "grid/data/tools/grid_tool_res.h"
+#include "grid/data/grouping/group_data_tree.h"
 
 #include "grid/base/axis/axis_types.h"
 #include "grid/base/tools/error_reporter.h"
@@ -144,6 +145,8 @@ void TDBGridXNavigatorPanel::UpdateButtons() {
     s.Empty = ds->IsEmpty();
     s.CanModify = ds->CanModify() && !grid_->ReadOnly();
     s.AllowedOperations = grid_->AllowedOperations();
+    const TGroupDataTreeNodeX* node = grid_->GroupRowsShown() ? grid_->CurrentDataNode() : nullptr;
+    s.DataRow = !node || node->NodeType == gntRecord;
   }
   const auto next = NavigatorButtonStates(s);
   if (next != enabled_) {
@@ -322,15 +325,13 @@ void TDBGridXNavigatorPanel::BtnClick(int button) {
           ds->Append();
         break;
       case nbDeleteX:
-        if (grid_->SelectedRows().Count() > 0) {
-          // The selection goes with the clipboard unit's own confirmation.
+        if (grid_->Selection().SelectionType() == gstRecordBookmarks ||
+            grid_->Selection().SelectionType() == gstAll) {
+          // Selected records, or all of them, go with the clipboard unit's own confirmation.
           if (res.DeleteSelection) {
             res.DeleteSelection(*grid_, false);
-          } else {
-            const bool ok = res.Confirm ? res.Confirm(grid_, QStringLiteral("Delete %1 selected records?")
-                                                                 .arg(grid_->SelectedRows().Count()))
-                                        : true;
-            if (ok) grid_->SelectedRows().DeleteRecords();
+          } else if (GridClipboardOps().Delete) {
+            GridClipboardOps().Delete(*grid_, false);
           }
           break;
         }
@@ -518,6 +519,12 @@ void TDBGridXNavigatorPanel::keyPressEvent(QKeyEvent* event) {
 }
 
 void TDBGridXNavigatorPanel::resizeEvent(QResizeEvent*) { Layout(); }
+
+void TDBGridXNavigatorPanel::changeEvent(QEvent* event) {
+  // A disabled strip shows all its buttons disabled.
+  if (event->type() == QEvent::EnabledChange) UpdateButtons();
+  QWidget::changeEvent(event);
+}
 
 bool TDBGridXNavigatorPanel::event(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {

@@ -91,7 +91,7 @@ class TDBGridSearchPanelX : public TSearchPanelPartX {
 
   // ---- the control and its place
   TDBGridSearchPanelControlX* Control() const { return control_; }
-  void PlaceSearchPanel();
+  void PlaceSearchPanel() override;
 
   // The panel's own actions on its edit: apply and cancel.
   void ApplyFromEdit();

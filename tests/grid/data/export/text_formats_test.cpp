@@ -179,6 +179,55 @@ TEST(RtfText, CodePageBytesAsHexLineBreaksAsLineAndTheRestAsUnicode) {
   for (const auto& c : cases) EXPECT_EQ(RtfExportText(QString::fromUtf8(c.text)), QByteArray(c.rtf)) << c.text;
 }
 
+// Reads cell text written for RTF back: each run of \'hh bytes must be whole code-page-936
+// characters (one byte below 0x81, or a lead 0x81..0xFE with a trail 0x40..0xFE but 0x7F),
+// each \uN? one UTF-16 unit. Answers the text, or "<bad run>" for a run that is not.
+QString ReadRtfText(const QByteArray& rtf) {
+  QString text;
+  for (qsizetype i = 0; i < rtf.size();) {
+    if (rtf.mid(i, 2) == "\\'") {
+      QByteArray run;
+      while (rtf.mid(i, 2) == "\\'") {
+        run += char(rtf.mid(i + 2, 2).toInt(nullptr, 16));
+        i += 4;
+      }
+      for (qsizetype j = 0; j < run.size();) {
+        const uchar lead = uchar(run.at(j));
+        if (lead <= 0x80) {
+          ++j;
+          continue;
+        }
+        const uchar trail = j + 1 < run.size() ? uchar(run.at(j + 1)) : 0;
+        if (lead == 0xFF || trail < 0x40 || trail == 0x7F || trail == 0xFF) return QStringLiteral("<bad run>");
+        j += 2;
+      }
+      text += GbkToText(run);
+    } else if (rtf.mid(i, 2) == "\\u") {
+      const qsizetype end = rtf.indexOf('?', i);
+      text += QChar(char16_t(qint16(rtf.mid(i + 2, end - i - 2).toInt())));
+      i = end + 1;
+    } else if (rtf.at(i) == '\\') {
+      text += QChar::fromLatin1(rtf.at(i + 1));
+      i += 2;
+    } else {
+      text += QChar::fromLatin1(rtf.at(i++));
+    }
+  }
+  return text;
+}
+
+// Characters the wider Chinese code page writes in four bytes, private-use characters and
+// others the code page lacks go as Unicode control words; every text reads back whole.
+TEST(RtfText, EveryByteRunIsWholeCodePageCharacters) {
+  for (const char16_t* text : {u"\u4471\u170b\uf8f5DH", u"\uf8f5", u"\ue5e5\u20ac中", u"\u170b藍{x}",
+                               u"€™誠品\U0001F600", u"\u00b7\u30fb\uff5e"}) {
+    const QString s = QString::fromUtf16(text);
+    const QByteArray rtf = RtfExportText(s);
+    EXPECT_FALSE(rtf.contains("\\'ff")) << rtf.constData();
+    EXPECT_EQ(ReadRtfText(rtf), s) << rtf.constData();
+  }
+}
+
 TEST(FooterExport, ASumPastTheMoneyRangeStopsAtItsEndInsteadOfWrapping) {
   const double infinity = std::numeric_limits<double>::infinity();
   const struct {

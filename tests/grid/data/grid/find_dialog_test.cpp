@@ -79,6 +79,17 @@ TEST_F(FindDialogTest, KeysDriveTheSearch) {
   EXPECT_EQ(Id(), 11);
   Enter(Qt::ControlModifier);  // Ctrl turns it upwards
   EXPECT_EQ(Id(), 10);
+  // A miss in another column does not start the search over: back in Name, "All" goes on.
+  QTest::keyClick(dialog.FindInBox(), Qt::Key_Down);
+  ASSERT_EQ(dialog.FindInBox()->currentText(), "Price");
+  Enter();
+  EXPECT_EQ(Id(), 10);
+  QTest::keyClick(dialog.FindInBox(), Qt::Key_Up);
+  ASSERT_EQ(dialog.FindInBox()->currentText(), "Name");
+  Enter();
+  EXPECT_EQ(Id(), 11);
+  Enter(Qt::ControlModifier);
+  EXPECT_EQ(Id(), 10);
 
   // Whole field with Match Case: "ITEM 3" is not there; without it, it is.
   QTest::keyClick(dialog.MatchingBox(), Qt::Key_Down);

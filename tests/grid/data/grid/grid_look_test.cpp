@@ -215,6 +215,27 @@ TEST_F(GridLook, TheHotRowShadesFromTopToBottomOnlyUnderVisualStyles) {
   }
 }
 
+// Hot tracking without row highlight tints the cell under the mouse only, whichever column is
+// the current one.
+TEST_F(GridLook, TheHotCellIsTheOneUnderTheMouse) {
+  ClassicLook look(true);
+  Show();
+  grid.SetOptionsX(grid.OptionsX() | dghHotTrack);
+  grid.SetSelectedIndex(name->Index());
+  QApplication::processEvents();
+  MoveMouse(grid.viewport(), Cell(price, 4).center());
+  ASSERT_EQ(grid.HotTrackRow(), 4);
+  const QImage image = Grab(grid.viewport(), "look_hot_cell.png");
+  // Each cell read near its left edge, beside the same place of a plain row.
+  const auto at = [&](TColumnX* column, int row) {
+    const QRect r = Cell(column, row);
+    return image.pixel(r.left() + 2, r.top() + 2);
+  };
+  EXPECT_NE(at(price, 4), at(price, 6));
+  EXPECT_EQ(at(name, 4), at(name, 6));
+  grid.hide();
+}
+
 TEST(GridBitmaps, LoadedOnceInTheirRolesWithTheSortIndexFontFromTheDownMarker) {
   const GridBitmapsX& b = GridBitmaps();
   ASSERT_EQ(b.Indicators->Count(), 7);

@@ -223,13 +223,12 @@ TEST_F(GridParams, TitleFillsDrawTheirOwnBordersInsteadOfGridLines) {
   grid.TitleParams().SetBorderInFillStyle(true);
   const QImage image = Grab(grid, "params_border_in_fill.png");
   const QRect title = Cell(name, 0);
-  // No grid line right of or below the title: the fill's border lies inside the cell, the
-  // vertical one short of the cell's top and bottom.
-  EXPECT_NE(image.pixelColor(title.right(), title.center().y()), kRed);
+  // No grid line right of or below the title: the fill draws the borders, the vertical one in
+  // the cell's last column and short of its top and bottom.
   const QRect red = BoxOf(image, title, kRed);
   ASSERT_FALSE(red.isEmpty());
   EXPECT_EQ(red.width(), 1);
-  EXPECT_GE(red.left(), title.right() - 3);
+  EXPECT_EQ(red.left(), title.right());
   EXPECT_GT(red.top(), title.top() + 1);
   EXPECT_LT(red.bottom(), title.bottom() - 1);
   EXPECT_GT(CountOf(image, QRect(title.left(), title.bottom() - 1, title.width(), 2), kBlue), title.width() / 2);

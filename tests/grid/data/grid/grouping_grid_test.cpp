@@ -9,7 +9,13 @@
 #include "grid/data/grid/grid_font_metrics.h"
 #include "grid/data/grouping/group_data_tree.h"
 #include "grid/data/memtable/mem_table_dataset.h"
+#include "grid/data/panels/row_detail_panel.h"
+#include "grid/data/tools/db_grid_scroll_bar.h"
+#include "grid/data/tools/navigator_panel.h"
+#include "grid/data/tools/scroll_bar_panel.h"
 #include "tests/grid/data/memtable/mem_table_test_support.h"
+
+#include <functional>
 
 namespace velmora::grid {
 namespace {
@@ -177,6 +183,115 @@ TEST_F(GroupedRows, GridRowsAreTheFlatListAndReadsNest) {
   QApplication::processEvents();
   EXPECT_EQ(Rows(), "a b x #3 f f");
   EXPECT_EQ(grid_.RowCount() - grid_.TitleOffset(), 6);
+}
+
+// Every way the tree is emptied and built again, with a footer summing ID: the same rows, footers
+// and totals come back, and the grid paints and moves over them.
+TEST_F(GroupedRows, TheTreeBuildsAgainAfterItWasEmptied) {
+  // Designed columns: the levels keep their columns while the dataset is closed.
+  for (const char* name : {"ID", "Cat", "Sub"}) grid_.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(name));
+  Group(2, true);
+  Grouping().Footer(0)->ColumnItem(0)->SetValueType(gfvSumX);
+  const std::string rows = Rows();
+  ASSERT_EQ(rows, "a x #1 #4 f y #2 f f b x #3 f f");
+  struct Case {
+    const char* name;
+    std::function<void()> empty, fill;
+  } cases[] = {
+      {"grouping off and on", [&] { Grouping().SetActive(false); }, [&] { Grouping().SetActive(true); }},
+      {"dataset closed and opened", [&] { dataSet_.Close(); }, [&] { dataSet_.Open(); }},
+      {"data source emptied and set", [&] { source_.SetDataSet(nullptr); }, [&] { source_.SetDataSet(&dataSet_); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.empty();
+    QApplication::processEvents();
+    EXPECT_EQ(Tree().FlatVisibleCount(), 0);
+    EXPECT_EQ(Tree().GroupRoot()->Count(), 0);
+    grid_.grab();
+    ASSERT_NO_THROW(c.fill());
+    QApplication::processEvents();
+    EXPECT_EQ(Rows(), rows);
+    ASSERT_EQ(Tree().GroupRoot()->FooterCount(), 1);
+    EXPECT_EQ(Tree().GroupRoot()->GetFooterItem(0)->FooterValues.at(0).ToString(), QStringLiteral("10"));
+    EXPECT_EQ(grid_.RowCount() - grid_.TitleOffset(), Tree().FlatVisibleCount());
+    EXPECT_FALSE(grid_.grab().isNull());
+    grid_.setFocus();
+    Key(Qt::Key_End, Qt::ControlModifier);
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    const int top = CurrentFlat();
+    Key(Qt::Key_Down);
+    EXPECT_EQ(CurrentFlat(), top + 1);
+  }
+}
+
+// A group footer's cells follow the grid's columns (designed columns set in place of the
+// default ones, one added, one removed), take the footer's colour and font until they have
+// their own, and a change of the function name repaints at once.
+TEST_F(GroupedRows, FooterCellsFollowTheColumnsAndHaveLooksOfTheirOwn) {
+  Group(1, true);
+  auto* footer = static_cast<TDBGridXDataGroupFooterX*>(Grouping().Footer(0));
+  const auto boundToColumns = [&] {
+    if (footer->ColumnItemsCount() != grid_.Columns().Count()) return false;
+    for (int i = 0; i < footer->ColumnItemsCount(); ++i)
+      if (footer->ColumnItem(i)->Column() != Grouping().GroupColumnOf(grid_.GetColumn(i))) return false;
+    return true;
+  };
+  EXPECT_TRUE(boundToColumns());
+  grid_.DBColumns().AddColumn()->SetFieldName(QStringLiteral("ID"));
+  grid_.DBColumns().AddColumn()->SetFieldName(QStringLiteral("Sub"));
+  QApplication::processEvents();
+  ASSERT_EQ(grid_.ColumnNames(), (QStringList{"ID", "Sub"}));
+  grid_.DBColumns().AddColumn()->SetFieldName(QStringLiteral("Cat"));
+  QApplication::processEvents();
+  EXPECT_TRUE(boundToColumns());
+  EXPECT_EQ(footer->ColumnItem(1)->FieldName(), QStringLiteral("Sub"));
+  grid_.DBColumns().Delete(0);
+  QApplication::processEvents();
+  ASSERT_EQ(grid_.ColumnNames(), (QStringList{"Sub", "Cat"}));
+  EXPECT_TRUE(boundToColumns());
+  // The default columns went, and with them the level on Cat: group by the designed one.
+  Grouping().AddGroupLevel(Grouping().GroupColumnOf(grid_.GetColumn(1)));
+  QApplication::processEvents();
+
+  // Looks: the cell of Cat in the first group's footer row, a value-less cell all fill.
+  const int row = grid_.TitleOffset();
+  int footerRow = -1;
+  for (int r = 0; r < Tree().FlatVisibleCount() && footerRow < 0; ++r)
+    if (Flat(r)->NodeType == gntFooter) footerRow = row + r;
+  ASSERT_GE(footerRow, 0);
+  const QRect cell = grid_.CellRect(grid_.IndicatorOffset() + 1, footerRow);
+  const auto shown = [&] { return grid_.grab().toImage().pixelColor(cell.left() + 3, cell.top() + 3); };
+  auto* item = static_cast<TDBGridXDataGroupFooterColumnItemX*>(footer->ColumnItem(1));
+  footer->SetColor(TColor::Rgb(250, 240, 120));
+  EXPECT_FALSE(footer->ParentColor());
+  EXPECT_EQ(item->Color(), TColor::Rgb(250, 240, 120));
+  EXPECT_EQ(shown(), QColor(250, 240, 120));
+  item->SetColor(TColor::Rgb(130, 200, 240));
+  EXPECT_EQ(shown(), QColor(130, 200, 240));
+  const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS");
+  if (!folder.isEmpty()) grid_.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/group_footer_looks.png"));
+  TFontX font = footer->Font();
+  font.Color = TColor::Rgb(200, 0, 0);
+  footer->SetFont(font);
+  EXPECT_EQ(item->Font().Color, TColor::Rgb(200, 0, 0));
+  item->SetParentColor(true);
+  EXPECT_EQ(shown(), QColor(250, 240, 120));
+
+  // The function name: set on the footer the cells follow, set on a cell it overrides; each
+  // change that shows repaints.
+  footer->ColumnItem(0)->SetValueType(gfvCountX);
+  grid_.ClearLog();
+  footer->SetShowFunctionName(true);
+  EXPECT_GT(grid_.fullRepaints, 0);
+  QString text;
+  footer->ColumnItem(0)->GetDisplayText(Variant(3), text);
+  EXPECT_EQ(text, QStringLiteral("Cnt = 3"));
+  grid_.ClearLog();
+  footer->ColumnItem(0)->SetShowFunctionName(false);
+  EXPECT_GT(grid_.fullRepaints, 0);
+  footer->ColumnItem(0)->GetDisplayText(Variant(3), text);
+  EXPECT_EQ(text, QStringLiteral("3"));
 }
 
 TEST_F(GroupedRows, GroupRowHeightsFollowTheLevelsLinesAndHeight) {
@@ -377,6 +492,35 @@ TEST_F(GroupedRows, KeysOnAGroupRow) {
   QApplication::processEvents();
   grid_.SelectShownNode(Current(), false);
   EXPECT_EQ(CurrentFlat(), 0);
+}
+
+TEST_F(GroupedRows, OnAGroupRowTheNavigatorTakesNoRecordActions) {
+  grid_.HorzScrollBar().ExtraPanel().SetVisible(true);
+  Group(1);
+  TDBGridXNavigatorPanel* nav = HorzPanelControl(grid_)->Navigator();
+  GoToFlat(1);
+  for (int b : {nbInsertX, nbDeleteX, nbEditX}) EXPECT_TRUE(nav->ButtonEnabled(b)) << b;
+  // Up to group a, then down to its first record again, with the keys.
+  Key(Qt::Key_Up);
+  ASSERT_EQ(CurrentFlat(), 0);
+  for (int b : {nbInsertX, nbDeleteX, nbEditX}) EXPECT_FALSE(nav->ButtonEnabled(b)) << b;
+  EXPECT_TRUE(nav->ButtonEnabled(nbRefreshX));
+  Key(Qt::Key_Down);
+  ASSERT_EQ(CurrentFlat(), 1);
+  for (int b : {nbInsertX, nbDeleteX, nbEditX}) EXPECT_TRUE(nav->ButtonEnabled(b)) << b;
+}
+
+TEST_F(GroupedRows, MovingToAnotherRowClosesTheDetailPanel) {
+  Group(1);
+  grid_.RowDetailPanel().SetActive(true);
+  GoToFlat(1);
+  ASSERT_TRUE(grid_.RowDetailPanel().SetVisible(true));
+  // Up to group a: the dataset stays on record 1, the group's first.
+  Key(Qt::Key_Up);
+  ASSERT_EQ(CurrentFlat(), 0);
+  EXPECT_EQ(CurrentId(), 1);
+  EXPECT_FALSE(grid_.RowDetailPanel().Visible());
+  EXPECT_FALSE(grid_.findChild<QWidget*>(QStringLiteral("RowDetailData"))->isVisible());
 }
 
 TEST_F(GroupedRows, InsertOnAnUpperLevelDoesNothingAndOnTheDeepestAppendsToTheGroup) {

@@ -10,6 +10,7 @@
 #include "grid/data/grid/db_grid_center.h"
 #include "grid/data/grid/record_fit_fonts.h"
 #include "grid/data/memtable/mem_table_dataset.h"
+#include "grid/data/memtable/mt_data_struct.h"
 #include "grid/data/panels/row_detail_panel.h"
 #include "grid/data/tools/db_grid_scroll_bar.h"
 #include "grid/data/tools/st_grid_filter.h"
@@ -327,6 +328,50 @@ TEST_F(MemModeTest, AutoFitMeasuresTheContentAndNoVisibleColumnMeansZero) {
 
 // A fitting pass keeps each font's metrics: every height must equal the one measured with
 // metrics built afresh, also when fonts come back in another order and equal fonts share.
+// The definitions' looks reach the dataset's fields at open, so a grid shows them from the
+// start: label, display format and width, with the edit mask and the limits; a structure made
+// from a dataset's fields takes the mask and limits back.
+TEST(MemTableFieldLooks, TheDefinitionsReachTheGridAtOpenAndComeBackFromFields) {
+  TMemTableDataX data;
+  AddFields(data, {{"ID", mfcNumeric, ftInteger}, {"Qty", mfcNumeric, ftFloat}, {"Name", mfcString, ftWideString, 20}});
+  {
+    TMTDataStructX& s = data.DataStruct();
+    ScopedStructUpdate update(s);
+    TMTDataFieldX* qty = s.FieldByName(QStringLiteral("Qty"));
+    qty->SetDisplayLabel(QStringLiteral("数量"));
+    qty->SetDisplayFormat(QStringLiteral("0.00"));
+    qty->SetDisplayWidth(12);
+    qty->SetEditMask(QStringLiteral("999;0;_"));
+    qty->SetMinValue(1);
+    qty->SetMaxValue(500);
+    s.FieldByName(QStringLiteral("Name"))->SetEditMask(QStringLiteral(">LL;0;_"));
+  }
+  AddRow(data, {1, 2.5, QStringLiteral("a")});
+  MemTableDataSet ds(&data);
+  DataSource source;
+  source.SetDataSet(&ds);
+  RecordingGrid grid;
+  ShowGrid(grid, source);
+  ds.Open();
+  QApplication::processEvents();
+  TColumnX* column = grid.GetFieldColumns(QStringLiteral("Qty"));
+  EXPECT_EQ(column->Title().Caption(), QStringLiteral("数量"));
+  const Field* qty = ds.FieldByName(QStringLiteral("Qty"));
+  EXPECT_EQ(qty->DisplayText(), QStringLiteral("2.50"));
+  EXPECT_EQ(qty->DisplayWidth(), 12);
+  EXPECT_EQ(qty->EditMask(), QStringLiteral("999;0;_"));
+  EXPECT_EQ(qty->MinValue(), 1);
+  EXPECT_EQ(qty->MaxValue(), 500);
+  EXPECT_EQ(ds.FieldByName(QStringLiteral("Name"))->EditMask(), QStringLiteral(">LL;0;_"));
+
+  TMemTableDataX copy;
+  TMTDataFieldX* back = copy.DataStruct().CreateFieldFromField(*qty);
+  EXPECT_EQ(back->DisplayLabel(), QStringLiteral("数量"));
+  EXPECT_EQ(back->EditMask(), QStringLiteral("999;0;_"));
+  EXPECT_EQ(back->MinValue(), 1);
+  EXPECT_EQ(back->MaxValue(), 500);
+}
+
 TEST(FitFontCacheTest, CachedHeightsEqualTheFreshMeasure) {
   QFont small = QApplication::font();
   small.setPointSize(8);

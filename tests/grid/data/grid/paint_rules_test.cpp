@@ -9,6 +9,9 @@
 
 #include "grid/base/grid/grid_support.h"
 
+#include <QImage>
+#include <QPainter>
+
 #include <stdexcept>
 
 namespace velmora::grid {
@@ -197,7 +200,8 @@ TEST(GridStyle, SortMarkerStylesResolve) {
 TEST(GridStyle, HighlightRulesOverSelectionFocusAndOptions) {
   TDBGridXStyle style;
   const TColor white = clWhite;
-  const TColor mixed = style.GetHighlightMixColor(white, clHighlight, false);
+  // A selected cell off the current one of a focused grid takes the deeper mix.
+  const TColor mixed = style.GetHighlightMixColor(white, clHighlight, true);
   const TColor shadowMix = style.GetHighlightMixColor(white, clBtnShadow, false);
   struct Case {
     const char* name;
@@ -258,6 +262,31 @@ TEST(GridStyle, HighlightRulesOverSelectionFocusAndOptions) {
     i.rowSelect = true;
     cases.push_back({"during an update with row select", i, gdSelected, true, style.GetSelectionInactiveColor()});
   }
+  {
+    // The mouse over row 3, column 2 while the current cell is in column 1.
+    CellHighlightInputX i = focused();
+    i.hot = true;
+    cases.push_back({"hot row, another cell than the hot one", i, 0, false, white});
+    i.currentCol = true;
+    cases.push_back({"hot row, the current column's cell", i, 0, false, white});
+    i.currentCol = false;
+    i.hotCol = true;
+    cases.push_back({"the hot cell", i, 0, false, mixed});
+    i.rowHighlight = true;
+    cases.push_back({"the hot cell, rows highlighted", i, 0, false, mixed});
+    i.hotCol = false;
+    cases.push_back({"hot row, rows highlighted", i, 0, false, MixColorsX(mixed, white, 170.67)});
+  }
+  {
+    // A selected record under the mouse: a further third toward the selection colour on the
+    // hot cell only.
+    CellHighlightInputX i = focused();
+    i.inSelection = true;
+    i.hot = true;
+    cases.push_back({"selected record, hot row", i, 0, true, mixed});
+    i.hotCol = true;
+    cases.push_back({"selected record, hot cell", i, 0, true, MixColorsX(mixed, clHighlight, 85.33)});
+  }
   for (const Case& c : cases) {
     TColor background = white, font = clBlack;
     TGridDrawState state = c.state;
@@ -265,6 +294,37 @@ TEST(GridStyle, HighlightRulesOverSelectionFocusAndOptions) {
     EXPECT_EQ(background, c.background) << c.name;
     if (c.highlighted) {
       EXPECT_TRUE(state & gdSelected) << c.name;
+    }
+  }
+}
+
+// A solid fixed cell 100 x 20 with a 3-D frame and its right border in the fill: the border
+// stands in the cell's last column, the frame's top and bottom edges run the whole width, and
+// the raised look gives the left edge its highlight between them.
+TEST(GridStyle, ASolidThreeDCellDrawsItsRightBorderInItsLastColumn) {
+  const QColor border(200, 0, 0), face(120, 140, 160);
+  for (const bool flat : {false, true}) {
+    SCOPED_TRACE(flat ? "flat grid" : "raised");
+    QImage image(120, 30, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    TFixedCellFillParamsX p;
+    p.Draw3D = true;
+    p.FillStyle = cfstSolidX;
+    p.Color = TColor::Rgb(face.red(), face.green(), face.blue());
+    p.VertBorderInFill = true;
+    p.VertLineColor = TColor::Rgb(border.red(), border.green(), border.blue());
+    QPalette palette;
+    {
+      QPainter painter(&image);
+      DrawFixedCellBackgroundX(painter, nullptr, p, QRect(0, 0, 100, 20), flat, true, palette);
+    }
+    EXPECT_EQ(image.pixelColor(99, 10), border);
+    EXPECT_EQ(image.pixelColor(98, 10), face);
+    EXPECT_EQ(image.pixelColor(100, 10), QColor(Qt::black));
+    EXPECT_NE(image.pixelColor(50, 0), face);
+    EXPECT_NE(image.pixelColor(50, 19), face);
+    if (!flat) {
+      EXPECT_EQ(image.pixelColor(0, 10), ToQColor(clBtnHighlight, &palette));
     }
   }
 }

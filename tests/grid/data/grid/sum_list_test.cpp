@@ -7,7 +7,9 @@
 #include "grid/data/memtable/mem_table_dataset.h"
 #include "grid/data/memtable/records_list.h"
 #include "grid/data/memtable/mt_data_struct.h"
+#include "tests/grid/data/memtable/mem_table_test_support.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace velmora::grid {
@@ -287,6 +289,94 @@ TEST(SumListVirtualRecords, NumberTheRecordsOfAnUnsequencedDataset) {
   query.Post();
   EXPECT_EQ(list.GetRecordCount(), 6);
   EXPECT_EQ(list.GetRecNo(), 6);
+}
+
+// The same amounts behind a query and behind an in-memory table, one grid each with a sum
+// footer: past the money range the totals are kept whole and only the footer stops at the
+// range's end, so every record order gives one footer, and a record inserted and deleted again
+// leaves it as it was.
+class SumPastTheRange : public ::testing::Test {
+ protected:
+  struct Pair {
+    Pair(const std::vector<double>& amounts) {
+      d.db.Exec(QStringLiteral("CREATE TABLE sales (ID INTEGER PRIMARY KEY, Amount REAL)"));
+      memtable_test::AddFields(table, {{"ID", mfcNumeric, ftInteger}, {"Amount", mfcNumeric, ftFloat}});
+      int id = 0;
+      for (const double a : amounts) {
+        ++id;
+        d.db.Exec(QStringLiteral("INSERT INTO sales VALUES (?,?)"), {Variant(id), Variant(a)});
+        memtable_test::AddRow(table, {Variant(id), Variant(a)});
+      }
+      d.items.SetSql(QStringLiteral("SELECT ID, Amount FROM sales ORDER BY ID"));
+      memSource.SetDataSet(&mem);
+      for (auto [grid, source] : {std::pair{&sqlGrid, &d.source}, std::pair{&memGrid, &memSource}}) {
+        grid->SetFooterRowCount(1);
+        ShowGrid(*grid, *source);
+      }
+      d.items.Open();
+      mem.Open();
+      for (RecordingGrid* grid : {&sqlGrid, &memGrid}) {
+        grid->GetFieldColumns(QStringLiteral("Amount"))->Footer().SetValueType(fvtSum);
+        grid->SumList().SetActive(true);
+      }
+    }
+    Currency Sum(RecordingGrid& grid) { return grid.GetFieldColumns(QStringLiteral("Amount"))->Footer().Sum()->SumValue; }
+    QString Text(RecordingGrid& grid) {
+      QString text;
+      grid.GetFooterValue(0, grid.GetFieldColumns(QStringLiteral("Amount")), text);
+      return text;
+    }
+    GridDb d;
+    TMemTableDataX table;
+    MemTableDataSet mem{&table};
+    DataSource memSource;
+    RecordingGrid sqlGrid, memGrid;
+  };
+};
+
+TEST_F(SumPastTheRange, EveryOrderGivesOneFooterOverBothDatasets) {
+  const Currency top = Currency::FromRaw(Currency::kMaxRaw);
+  const struct {
+    std::vector<double> amounts;
+    Currency sum;
+  } cases[] = {
+      {{5e14, 5e14, -5e14}, Currency::FromWhole(500000000000000)},
+      {{9e14, 9e14, -9e14, -9e14, 1}, Currency::FromWhole(1)},
+      {{9e14, 9e14, 0.25}, top},
+      {{-9e14, -9e14, 9e14, 0.5}, Currency::FromRaw(-9000000000000000000 + 5000)},
+  };
+  for (const auto& c : cases) {
+    std::vector<double> order = c.amounts;
+    std::sort(order.begin(), order.end());
+    do {
+      SCOPED_TRACE(::testing::PrintToString(order));
+      Pair pair(order);
+      EXPECT_EQ(pair.Sum(pair.sqlGrid), c.sum);
+      EXPECT_EQ(pair.Sum(pair.memGrid), c.sum);
+      EXPECT_EQ(pair.Text(pair.sqlGrid), pair.Text(pair.memGrid));
+    } while (std::next_permutation(order.begin(), order.end()));
+  }
+}
+
+TEST_F(SumPastTheRange, ARecordInsertedAndDeletedLeavesTheFooter) {
+  Pair pair({5e14, 1.5});
+  for (auto [grid, ds] : {std::pair<RecordingGrid*, DataSet*>{&pair.sqlGrid, &pair.d.items},
+                          std::pair<RecordingGrid*, DataSet*>{&pair.memGrid, &pair.mem}}) {
+    SCOPED_TRACE(grid == &pair.sqlGrid ? "query" : "in-memory table");
+    const QString before = pair.Text(*grid);
+    ds->Append();
+    ds->FieldByName(QStringLiteral("Amount"))->SetAsFloat(9e14);
+    ds->Post();
+    EXPECT_EQ(pair.Sum(*grid), Currency::FromRaw(Currency::kMaxRaw));
+    // Past the end both ways: an edit that stays past it, then back.
+    ds->Edit();
+    ds->FieldByName(QStringLiteral("Amount"))->SetAsFloat(8e14);
+    ds->Post();
+    EXPECT_EQ(pair.Sum(*grid), Currency::FromRaw(Currency::kMaxRaw));
+    ds->Delete();
+    EXPECT_EQ(pair.Sum(*grid), Currency::FromCents(50000000000000150));
+    EXPECT_EQ(pair.Text(*grid), before);
+  }
 }
 
 TEST(SumListMemTable, TheTableAggregates) {

@@ -151,6 +151,34 @@ TEST(GroupDataTreeTest, AChangeToARecordTheTreeDoesNotCarryRebuildsIt) {
   EXPECT_EQ(Dump(t.Tree(), true), QStringLiteral("G a (1)\n  R 0\nG b (1)\n  R 1\nG c (1)\n  R 2\n"));
 }
 
+// Emptied and built again, with footers on the groups and the totals: the same tree and the
+// same shown rows, with no footer node or shown row left over from before.
+TEST(GroupDataTreeTest, ATreeEmptiedAndBuiltAgainIsTheSame) {
+  GroupedTable t({{"a", "x", 1, 1}, {"a", "y", 2, 1}, {"b", "x", 3, 1}});
+  t.settings.SetDefaultStateExpanded(true);
+  t.settings.AddFooter()->ColumnItem(3)->SetValueType(gfvCountX);
+  t.settings.Footer(0)->SetVisible(true);
+  t.GroupBy({"Cat", "Sub"});
+  const QString tree = Dump(t.Tree()), flat = Flat(t.Tree());
+  ASSERT_EQ(flat, QStringLiteral("a x 0 F y 1 F F b x 2 F F"));
+  for (int round = 0; round < 2; ++round) {
+    t.Tree().Clear();
+    EXPECT_EQ(t.Tree().FlatVisibleCount(), 0);
+    EXPECT_EQ(t.Tree().GroupRoot()->FooterCount(), 0);
+    ASSERT_NO_THROW(t.Tree().Rebuild());
+    EXPECT_EQ(Dump(t.Tree()), tree);
+    EXPECT_EQ(Flat(t.Tree()), flat);
+  }
+  // Grouping switched off and on, and the dataset closed and opened, go the same way.
+  t.settings.SetActive(false);
+  t.settings.SetActive(true);
+  EXPECT_EQ(Dump(t.Tree()), tree);
+  t.dataSet.Close();
+  ASSERT_NO_THROW(t.dataSet.Open());
+  t.settings.SetDataSet(&t.dataSet);
+  EXPECT_EQ(Dump(t.Tree()), tree);
+}
+
 TEST(GroupDataTreeTest, AnEmptyViewGivesAnEmptyTree) {
   GroupedTable t({});
   t.settings.AddFooter()->ColumnItem(3)->SetValueType(gfvCountX);

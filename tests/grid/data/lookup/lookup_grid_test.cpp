@@ -623,5 +623,39 @@ TEST(LookupDropDown, TheSizeGripShowsAboveTheScrollBarAndSizesTheList) {
   EXPECT_EQ(full->mapTo(list, QPoint(0, full->height())).y(), list->height() - list->frameWidth());
 }
 
+// A double click on the chosen row fires DblClick wherever that row is shown, over the query
+// and over the in-memory table; the focus frame marks the chosen record while it is in sight
+// (the list paints as focused without taking the focus).
+TEST(LookupList, ADoubleClickOnTheChosenRowFiresAndTheFrameFollowsTheChoice) {
+  for (const bool inMemory : {false, true}) {
+    SCOPED_TRACE(inMemory ? "in-memory table" : "SQLite query");
+    StandaloneList s;
+    MemCategories mem(s.d.cats);
+    if (inMemory) s.list.SetListDataSet(&mem.ds);
+    QApplication::processEvents();
+    ASSERT_EQ(s.list.IsMemTableScrollEnabled(), inMemory);
+    int clicks = 0;
+    s.list.OnDblClick = [&](TCustomGridX*) { ++clicks; };
+    QWidget* rows = s.list.viewport();
+    QTest::mouseClick(rows, Qt::LeftButton, {}, DropDownCell::RowPoint(&s.list, 3));
+    const Variant chosen = s.list.KeyValue();
+    EXPECT_FALSE(s.list.hasFocus());
+    EXPECT_TRUE(s.list.ShowsRowFocusRect());
+    QTest::mouseDClick(rows, Qt::LeftButton, {}, DropDownCell::RowPoint(&s.list, 3));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(VarEqualsX(s.list.KeyValue(), chosen));
+    // In the in-memory mode the rows scroll under the choice: out of sight the chosen record
+    // has no frame, back in sight it has.
+    if (!inMemory) continue;
+    for (int i = 0; i < 5; ++i) TurnWheel(rows, -1, 1);
+    QApplication::processEvents();
+    EXPECT_FALSE(s.list.ShowsRowFocusRect());
+    for (int i = 0; i < 5; ++i) TurnWheel(rows, 1, 1);
+    QApplication::processEvents();
+    EXPECT_TRUE(s.list.ShowsRowFocusRect());
+    EXPECT_TRUE(VarEqualsX(s.list.KeyValue(), chosen));
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid

@@ -172,6 +172,39 @@ TEST_F(NavigatorTest, DeleteAsksForOneRecordAndHandsASelectionToTheClipboardDele
   EXPECT_EQ(d.items.RecordCount(), 19);
 }
 
+TEST_F(NavigatorTest, DeleteAfterSelectAllAsksOnceAndEmptiesTheDataset) {
+  QStringList asked;
+  const TGridConfirmX old = SetGridConfirm([&](QWidget*, const QString& q) {
+    asked << q;
+    return answer;
+  });
+  grid.SetOptions(grid.Options() | dgMultiSelect | dgConfirmDelete);
+  grid.SetEditActions(geaSelectAllX);
+  grid.setFocus();
+  QTest::keyClick(&grid, Qt::Key_A, Qt::ControlModifier);
+  ASSERT_EQ(grid.Selection().SelectionType(), gstAll);
+  answer = false;
+  Click(nbDeleteX);
+  EXPECT_EQ(asked, QStringList{QStringLiteral("Delete All records?")});
+  EXPECT_TRUE(questions.isEmpty());
+  EXPECT_EQ(d.items.RecordCount(), 20);
+  answer = true;
+  Click(nbDeleteX);
+  EXPECT_EQ(d.items.RecordCount(), 0);
+  EXPECT_EQ(SqliteTestDb::Text(d.db.Main(), QStringLiteral("SELECT COUNT(*) FROM items")), "0");
+  SetGridConfirm(old);
+}
+
+TEST_F(NavigatorTest, ADisabledStripShowsEveryButtonDisabled) {
+  d.items.SetRecNo(3);
+  ASSERT_TRUE(nav->ButtonEnabled(nbNextX));
+  nav->setEnabled(false);
+  for (int b = 0; b < kNavButtonCount; ++b) EXPECT_FALSE(nav->ButtonEnabled(b)) << b;
+  nav->setEnabled(true);
+  EXPECT_TRUE(nav->ButtonEnabled(nbNextX));
+  EXPECT_TRUE(nav->ButtonEnabled(nbPriorX));
+}
+
 TEST_F(NavigatorTest, HoldingNextRepeatsAfterAPauseThenQuickly) {
   const QPoint next = nav->ButtonRect(nbNextX).center();
   QTest::mousePress(nav.get(), Qt::LeftButton, {}, next);

@@ -101,17 +101,25 @@ TEST(DataGridScrollBar, AnUnnumberedDatasetShowsTopMiddleOrBottom) {
 }
 
 TEST(DataGridScrollBar, VisibleModes) {
-  // One record: the range is no wider than the page.
-  GridDb d(1);
-  RecordingGrid grid;
-  ShowGrid(grid, d.source);
-  d.items.Open();
-  QScrollBar* bar = grid.verticalScrollBar();
-  EXPECT_FALSE(bar->isVisible());
-  grid.VertScrollBar().SetVisibleMode(sbAlwaysShowX);
-  QApplication::processEvents();
-  EXPECT_TRUE(bar->isVisible());
-  EXPECT_FALSE(bar->isEnabled());
+  // Fewer records than rows, one or several: nothing to scroll, so the bar is hidden when
+  // shown as needed and disabled when always shown; a key still moves the record.
+  for (const int records : {1, 3, 9}) {
+    SCOPED_TRACE(records);
+    GridDb d(records);
+    RecordingGrid grid;
+    ShowGrid(grid, d.source, 400, 260);
+    d.items.Open();
+    QScrollBar* bar = grid.verticalScrollBar();
+    EXPECT_FALSE(bar->isVisible());
+    grid.VertScrollBar().SetVisibleMode(sbAlwaysShowX);
+    QApplication::processEvents();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_FALSE(bar->isEnabled());
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(d.items.RecNo(), records);
+    EXPECT_FALSE(bar->isEnabled());
+  }
   GridDb more(100);
   RecordingGrid big;
   ShowGrid(big, more.source);
@@ -126,6 +134,36 @@ TEST(DataGridScrollBar, VisibleModes) {
   EXPECT_EQ(big.VertScrollBar().VisibleMode(), sbAutoShowX);
   big.VertScrollBar().SetVisible(false);
   EXPECT_EQ(big.VertScrollBar().VisibleMode(), sbNeverShowX);
+}
+
+// Scrolling by pixels belongs to the in-memory mode; over a query the bar still follows the
+// records, and its actions move them.
+TEST(DataGridScrollBar, SmoothStepOverAQueryKeepsTheRecordBar) {
+  GridDb d(100);
+  RecordingGrid grid;
+  grid.VertScrollBar().SetSmoothStep(true);
+  ShowGrid(grid, d.source, 400, 220);
+  d.items.Open();
+  FitRows(grid, 10);
+  EXPECT_EQ(grid.VertScrollBar().Applied(), (TVertScrollParamsX{1, 1, 109, 10}));
+  QScrollBar* bar = grid.verticalScrollBar();
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_TRUE(bar->isEnabled());
+  EXPECT_EQ(bar->minimum(), 1);
+  EXPECT_EQ(bar->maximum(), 100);
+  bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(d.items.RecNo(), 11);
+  EXPECT_EQ(bar->value(), 11);
+  grid.setFocus();
+  QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(bar->value(), 100);
+  // The wheel moves one record, not pixels.
+  QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+  QWheelEvent wheel(QPointF(50, 80), grid.viewport()->mapToGlobal(QPointF(50, 80)), QPoint(), QPoint(0, -120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(grid.viewport(), &wheel);
+  EXPECT_EQ(d.items.RecNo(), 2);
+  EXPECT_EQ(bar->value(), 2);
 }
 
 TEST(DataGridScrollBar, AnOutsideBarServesOneGridAndMovesItsRecords) {
