@@ -348,6 +348,54 @@ TEST_F(GridParams, SettingAPartCopiesAnotherGridsSettingsIntoTheGridsOwn) {
   EXPECT_EQ(grid.IndicatorParams().Color(), grid.FixedColor());
 }
 
+// The column defaults of another grid: the title alignment and colour set there come along, and
+// what was not set there leaves this grid's own in place.
+TEST_F(GridParams, ColumnTitleDefaultsCopyWhatTheOtherGridSet) {
+  Show(1);
+  grid.ColumnDefValues().Title().SetAlignment(taRightJustify);
+  RecordingGrid other;
+  other.ColumnDefValues().Title().SetColor(TColor::Rgb(255, 0, 0));
+  grid.SetColumnDefValues(other.ColumnDefValues());
+  EXPECT_EQ(grid.ColumnDefValues().Title().Color(), TColor::Rgb(255, 0, 0));
+  EXPECT_EQ(grid.ColumnDefValues().Title().Alignment(), taRightJustify);
+  other.ColumnDefValues().Title().SetAlignment(taCenter);
+  grid.SetColumnDefValues(other.ColumnDefValues());
+  EXPECT_EQ(grid.ColumnDefValues().Title().Alignment(), taCenter);
+  const QImage image = Grab(grid, "title_defaults_copied.png");
+  const QRect titleCell = Cell(name, 0);
+  EXPECT_EQ(image.pixelColor(titleCell.right() - 4, titleCell.top() + 3), kRed);
+}
+
+// Below the last row the columns' lines go on, fading (the default) or solid; the empty-space
+// style none ends them and switches the option off, another style switches it on again.
+TEST(ExtendedVertLines, FollowTheEmptySpaceStyle) {
+  GridDb d(2);
+  d.items.Open();
+  RecordingGrid grid;
+  ShowGrid(grid, d.source, 420, 300);
+  ASSERT_TRUE(grid.OptionsX() & dghExtendVertLines);
+  const QRect last = grid.CellRect(grid.IndicatorOffset(), grid.RowCount() - 1);
+  const QPoint onLine(RightOf(last), BottomOf(last) + 12), beside(RightOf(last) - 6, BottomOf(last) + 12);
+  const QColor background = grid.Resolve(grid.Color());
+  const auto shot = [&] {
+    QApplication::processEvents();
+    return grid.viewport()->grab().toImage();
+  };
+  QImage image = shot();
+  EXPECT_NE(image.pixelColor(onLine), background);
+  EXPECT_EQ(image.pixelColor(beside), background);
+  grid.GridLineParams().SetVertEmptySpaceStyle(dessNonX);
+  EXPECT_FALSE(grid.OptionsX() & dghExtendVertLines);
+  image = shot();
+  EXPECT_EQ(image.pixelColor(onLine), background);
+  grid.GridLineParams().SetVertEmptySpaceStyle(dessSolidX);
+  EXPECT_TRUE(grid.OptionsX() & dghExtendVertLines);
+  image = shot();
+  const QColor bright = grid.Resolve(grid.GridLineParams().GetActualBrightColor());
+  EXPECT_EQ(image.pixelColor(onLine), bright);
+  EXPECT_EQ(image.pixelColor(onLine.x(), grid.viewport()->height() - 2), bright);
+}
+
 TEST(GridBackground, ThePictureLeavesOutTitlesIndicatorAndFooterWhenAsked) {
   GridDb d(3);
   RecordingGrid grid;

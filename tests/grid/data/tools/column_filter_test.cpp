@@ -369,6 +369,65 @@ TEST_F(FilterRowTest, TabWrapsAndSkipsColumnsWithoutAFilterCell) {
   EXPECT_EQ(grid.STFilter().FilterEditColumn(), -1);
 }
 
+// The filter row is entered from the data by Up on the first record or Ctrl+Up anywhere, and by
+// a right press on a filter cell; it is the frozen row below the titles.
+TEST_F(FilterRowTest, UpOnTheFirstRecordCtrlUpAndARightPressEnterTheRow) {
+  EXPECT_EQ(grid.FrozenRowCount(), 1);
+  grid.setFocus();
+  grid.SetSelectedIndex(3);
+  struct Case {
+    const char* what;
+    int moveDownFirst;
+    Qt::KeyboardModifiers modifiers;
+    bool enters;
+  } cases[] = {
+      {"Up on the first record", 0, Qt::NoModifier, true},
+      {"Up on the third record moves up", 2, Qt::NoModifier, false},
+      {"Ctrl+Up on the third record", 2, Qt::ControlModifier, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    d.items.First();
+    grid.setFocus();
+    for (int i = 0; i < c.moveDownFirst; ++i) QTest::keyClick(&grid, Qt::Key_Down);
+    const qint64 before = d.F("ID")->AsLargeInt();
+    QTest::keyClick(&grid, Qt::Key_Up, c.modifiers);
+    EXPECT_EQ(grid.STFilter().FilterEditActive(), c.enters);
+    if (c.enters) {
+      EXPECT_EQ(EditColumn(), QStringLiteral("Qty"));
+      EXPECT_TRUE(EditBody()->hasFocus());
+      EXPECT_EQ(d.F("ID")->AsLargeInt(), before);
+      QTest::keyClick(EditBody(), Qt::Key_Down);
+    } else {
+      EXPECT_EQ(d.F("ID")->AsLargeInt(), before - 1);
+    }
+  }
+  QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, FilterCell("Name").center());
+  EXPECT_TRUE(grid.STFilter().FilterEditActive());
+  EXPECT_EQ(EditColumn(), QStringLiteral("Name"));
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(';')).toStdString();
+}
+
+// Ctrl+T opens the current column's list when the filters sit in the titles, and only then.
+TEST_F(FilterRowTest, CtrlTOpensTheCurrentColumnsTitleList) {
+  grid.setFocus();
+  grid.SetSelectedIndex(2);
+  ASSERT_EQ(grid.GetSelectedIndex(), 2);
+  QTest::keyClick(&grid, Qt::Key_T, Qt::ControlModifier);
+  EXPECT_FALSE(grid.STFilter().TitleFilterListOpen());
+  ASSERT_EQ(grid.GetSelectedIndex(), 2);
+  grid.STFilter().SetLocation(stflInTitleFilterX);
+  QApplication::processEvents();
+  grid.SetSelectedIndex(2);
+  QTest::keyClick(&grid, Qt::Key_T, Qt::ControlModifier);
+  ASSERT_TRUE(grid.STFilter().TitleFilterListOpen());
+  EXPECT_EQ(grid.STFilter().TitleListColumn(), Col("Price"));
+  grid.STFilter().CloseTitleFilterList(false);
+  Col("Price")->STFilter().SetVisible(false);
+  QTest::keyClick(&grid, Qt::Key_T, Qt::ControlModifier);
+  EXPECT_FALSE(grid.STFilter().TitleFilterListOpen());
+}
+
 // Columns ID, Name, Price, Qty with ID hidden: the hidden column's zero-width grid column must
 // not shift the filters one column to the left.
 TEST_F(FilterRowTest, AHiddenColumnLeavesEachFilterCellToItsOwnColumn) {
