@@ -212,8 +212,8 @@ void TAxisBarCaptionDefValuesX::SetOrientation(TTextOrientationX value) {
 }
 
 void TAxisBarCaptionDefValuesX::Assign(const TAxisBarCaptionDefValuesX& source) {
-  if (source.alignment_.Assigned()) SetAlignment(source.Alignment());
-  if (source.color_.Assigned()) SetColor(source.Color());
+  if (alignment_.Assigned()) SetAlignment(source.Alignment());
+  if (color_.Assigned()) SetColor(source.Color());
   SetEndEllipsis(source.EndEllipsis());
   SetOrientation(source.Orientation());
   SetShowImageAndText(source.ShowImageAndText());

@@ -184,7 +184,13 @@ bool IsNumericFieldTypeX(FieldType type) {
     case ftFloat:
     case ftCurrency:
     case ftBCD:
-    case ftFMTBcd: return true;
+    case ftAutoInc:
+    case ftLargeint:
+    case ftFMTBcd:
+    case ftLongWord:
+    case ftShortint:
+    case ftByte:
+    case ftExtended: return true;
     default: return false;
   }
 }

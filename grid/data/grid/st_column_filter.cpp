@@ -8,6 +8,7 @@
 
 #include "grid/base/axis/lookup_data.h"
 #include "grid/base/tools/field_value_list.h"
+#include "grid/base/tools/value_helpers.h"
 
 #include "data/data_source.h"
 #include "data/dataset.h"
@@ -60,31 +61,31 @@ bool IsValueRow(const TFilterListItemsX& items, int row) {
 
 TSTFilterDataKindX FilterDataKindOfField(const Field* field) {
   if (!field) return fdkNoneX;
-  switch (field->DataType()) {
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftFloat:
-    case ftCurrency:
-    case ftBCD:
-    case ftAutoInc:
-    case ftLargeint:
-    case ftFMTBcd:
-    case ftShortint:
-    case ftByte:
-    case ftLongWord:
-    case ftExtended:
-    case ftSingle:
-      return fdkNumberX;
+  const FieldType type = field->DataType();
+  if (IsNumericFieldTypeX(type)) return fdkNumberX;
+  switch (type) {
     case ftDate:
     case ftTime:
     case ftDateTime:
-    case ftTimeStamp:
-      return fdkDateTimeX;
-    case ftBoolean:
-      return fdkBooleanX;
-    default:
-      return fdkStringX;
+    case ftTimeStamp: return fdkDateTimeX;
+    case ftBoolean: return fdkBooleanX;
+    // Values the filter language cannot write.
+    case ftUnknown:
+    case ftBytes:
+    case ftVarBytes:
+    case ftBlob:
+    case ftReference:
+    case ftDataSet:
+    case ftInterface:
+    case ftIDispatch:
+    case ftOraTimeStamp:
+    case ftConnection:
+    case ftParams:
+    case ftStream:
+    case ftTimeStampOffset:
+    case ftObject:
+    case ftSingle: return fdkNoneX;
+    default: return fdkStringX;
   }
 }
 

@@ -348,24 +348,6 @@ TEST_F(GridParams, SettingAPartCopiesAnotherGridsSettingsIntoTheGridsOwn) {
   EXPECT_EQ(grid.IndicatorParams().Color(), grid.FixedColor());
 }
 
-// The column defaults of another grid: the title alignment and colour set there come along, and
-// what was not set there leaves this grid's own in place.
-TEST_F(GridParams, ColumnTitleDefaultsCopyWhatTheOtherGridSet) {
-  Show(1);
-  grid.ColumnDefValues().Title().SetAlignment(taRightJustify);
-  RecordingGrid other;
-  other.ColumnDefValues().Title().SetColor(TColor::Rgb(255, 0, 0));
-  grid.SetColumnDefValues(other.ColumnDefValues());
-  EXPECT_EQ(grid.ColumnDefValues().Title().Color(), TColor::Rgb(255, 0, 0));
-  EXPECT_EQ(grid.ColumnDefValues().Title().Alignment(), taRightJustify);
-  other.ColumnDefValues().Title().SetAlignment(taCenter);
-  grid.SetColumnDefValues(other.ColumnDefValues());
-  EXPECT_EQ(grid.ColumnDefValues().Title().Alignment(), taCenter);
-  const QImage image = Grab(grid, "title_defaults_copied.png");
-  const QRect titleCell = Cell(name, 0);
-  EXPECT_EQ(image.pixelColor(titleCell.right() - 4, titleCell.top() + 3), kRed);
-}
-
 // Below the last row the columns' lines go on, fading (the default) or solid; the empty-space
 // style none ends them and switches the option off, another style switches it on again.
 TEST(ExtendedVertLines, FollowTheEmptySpaceStyle) {

@@ -36,6 +36,29 @@ class ColumnFilterTest : public ::testing::Test {
   RecordingGrid grid;
 };
 
+// A field's type decides the kind its column filter writes; the numeric types are the ones the
+// grid's editor and stepped cells treat as numbers too.
+TEST(FilterDataKind, FollowsTheFieldTypeAndTheGridsNumericTypes) {
+  struct Case {
+    FieldType type;
+    TSTFilterDataKindX kind;
+  } cases[] = {
+      {ftInteger, fdkNumberX},   {ftLargeint, fdkNumberX}, {ftAutoInc, fdkNumberX},  {ftByte, fdkNumberX},
+      {ftExtended, fdkNumberX},  {ftFMTBcd, fdkNumberX},   {ftSingle, fdkNoneX},     {ftBlob, fdkNoneX},
+      {ftBytes, fdkNoneX},       {ftUnknown, fdkNoneX},    {ftString, fdkStringX},   {ftWideMemo, fdkStringX},
+      {ftGraphic, fdkStringX},   {ftTimeStamp, fdkDateTimeX}, {ftBoolean, fdkBooleanX},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.type));
+    FieldDef def;
+    def.name = QStringLiteral("F");
+    def.dataType = c.type;
+    const Field field(nullptr, def, 0);
+    EXPECT_EQ(FilterDataKindOfField(&field), c.kind);
+    EXPECT_EQ(IsNumericFieldTypeX(c.type), c.kind == fdkNumberX);
+  }
+}
+
 TEST_F(ColumnFilterTest, InstantApplyFollowsLocalUntilSet) {
   TSTDBGridXFilter& f = grid.STFilter();
   EXPECT_FALSE(f.InstantApply());
