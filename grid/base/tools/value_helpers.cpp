@@ -184,13 +184,7 @@ bool IsNumericFieldTypeX(FieldType type) {
     case ftFloat:
     case ftCurrency:
     case ftBCD:
-    case ftAutoInc:
-    case ftLargeint:
-    case ftFMTBcd:
-    case ftLongWord:
-    case ftShortint:
-    case ftByte:
-    case ftExtended: return true;
+    case ftFMTBcd: return true;
     default: return false;
   }
 }

@@ -57,8 +57,6 @@ std::vector<Field*> GetFieldsArrayX(const DataSet& dataSet, const QString& error
 Variant GetFieldsArrayValueX(const std::vector<Field*>& fields);
 void SetDataSetFieldsValueX(DataSet& dataSet, const QString& fieldNames, const Variant& value);
 bool AllFieldsCanModifyX(const std::vector<Field*>& fields);
-// The one list of numeric field types the grids use: the editor's decimal key, check-box
-// states, stepped values and the number kind of column filters.
 bool IsNumericFieldTypeX(FieldType type);
 int DataSetCompareBookmarksX(const DataSet& dataSet, const Bookmark& a, const Bookmark& b);
 bool DataSetBookmarkValidX(const DataSet& dataSet, const Bookmark& bookmark);

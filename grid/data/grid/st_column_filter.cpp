@@ -8,7 +8,6 @@
 
 #include "grid/base/axis/lookup_data.h"
 #include "grid/base/tools/field_value_list.h"
-#include "grid/base/tools/value_helpers.h"
 
 #include "data/data_source.h"
 #include "data/dataset.h"
@@ -61,9 +60,21 @@ bool IsValueRow(const TFilterListItemsX& items, int row) {
 
 TSTFilterDataKindX FilterDataKindOfField(const Field* field) {
   if (!field) return fdkNoneX;
-  const FieldType type = field->DataType();
-  if (IsNumericFieldTypeX(type)) return fdkNumberX;
-  switch (type) {
+  switch (field->DataType()) {
+    // The filter's number kind; the cell editor's narrower numeric list is its own question.
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftAutoInc:
+    case ftLargeint:
+    case ftFMTBcd:
+    case ftLongWord:
+    case ftShortint:
+    case ftByte:
+    case ftExtended: return fdkNumberX;
     case ftDate:
     case ftTime:
     case ftDateTime:

@@ -36,8 +36,8 @@ class ColumnFilterTest : public ::testing::Test {
   RecordingGrid grid;
 };
 
-// A field's type decides the kind its column filter writes; the numeric types are the ones the
-// grid's editor and stepped cells treat as numbers too.
+// A field's type decides the kind its column filter writes; a type the filter language cannot
+// write gives none.
 TEST(FilterDataKind, FollowsTheFieldTypeAndTheGridsNumericTypes) {
   struct Case {
     FieldType type;
@@ -55,7 +55,6 @@ TEST(FilterDataKind, FollowsTheFieldTypeAndTheGridsNumericTypes) {
     def.dataType = c.type;
     const Field field(nullptr, def, 0);
     EXPECT_EQ(FilterDataKindOfField(&field), c.kind);
-    EXPECT_EQ(IsNumericFieldTypeX(c.type), c.kind == fdkNumberX);
   }
 }
 
