@@ -83,6 +83,8 @@ void TAxisBarTitleX::SetCaption(const QString& value) {
     if (grid && grid->DataLinkX().Active()) {
       if (Field* field = column_->GetField()) field->SetDisplayLabel(value);
     }
+    // The label is the caption shown: the grid lays out as for a designed column's caption.
+    if (column_) column_->Changed(false);
     return;
   }
   if (caption_.Set(value) && column_) column_->Changed(false);

@@ -245,6 +245,10 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   virtual void CancelDataSetEdit();
   // Grouping shows rows: it works and has at least one active level.
   bool GroupRowsShown() const;
+  // The current row is a group row or a group footer row of the grouping tree.
+  bool CurrentRowIsGroupNode() const;
+  // Up on the first record, or Ctrl+Up: the filter editor starts in the filter row.
+  bool EnterFilterRowByKey(int shift);
   // The grouping cursor moved its row (flat positions, -1 for none): the current cell follows.
   void GroupCurrentRowChanged(int oldRow, int newRow, TGroupDataTreeNodeX* node);
   // Data link active, dataset modifiable, grid not read-only, editing on.
@@ -668,6 +672,9 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   // The column whose title filter button lies under a client point, where the title paints it;
   // none without filters in the titles.
   TColumnX* TitleFilterButtonColumnAt(int x, int y);
+  // In row panel mode: the column whose panel cell (title or data, by the row) lies under a
+  // client point, with that cell's rectangle; -1 elsewhere and outside the mode.
+  int RowPanelColumnAt(int x, int y, QRect* rect);
   // Whether a title shows its filter drop-down button now.
   bool TitleShowsFilterButton(TColumnX* column, TGridDrawState state);
 
@@ -730,6 +737,11 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   QRect CalcCellDrawRect(int col, int row) override;
   void GetCellLineParams(int col, int row, bool& fullLength, TColor& color, bool& drawn, int side) override;
   void Paint(QPainter& painter) override;
+  // The data background right of and below the cells, with the extended vertical lines.
+  void PaintEmptyArea(int col, int row, int left, int top, int right, int bottom,
+                      const TGridDrawInfoX& layout) override;
+  // The columns' lines and coloured strips continued below the last row.
+  virtual void DrawExtendedVertLines(int left, int top, int right, int bottom);
   std::unique_ptr<TGridAxisBarsX> CreateColumns() override;
   std::unique_ptr<TAxisGridDataLinkX> CreateDataLink() override;
   // Horizontal first, then vertical; an override returns a descendant of the same class.
@@ -779,6 +791,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
 
  private:
   friend class TGridDataLinkX;
+  // It paints the tree's indentation of the current record and opens its nodes.
+  friend class TDBGridInplaceEdit;
   void SetInDataLinkLayout(bool value) { inDataLinkLayout_ = value; }
   void SyncColumnSizing(TDBGridOptions newOptions, TDBGridXOptions newOptionsX);
   // The base grid's column sizing and moving follow the stored OptionsX.

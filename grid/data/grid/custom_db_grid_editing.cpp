@@ -5,6 +5,7 @@
 #include "grid/data/grid/custom_db_grid.h"
 #include "grid/data/grid/db_grid_inplace_edit.h"
 #include "grid/data/grid/grid_data_link.h"
+#include "grid/data/grouping/group_data_tree.h"
 
 
 #include "data/dataset.h"
@@ -20,10 +21,18 @@ bool TCustomDBGridX::CanEditShow() {
   if (selection_ && selection_->SelectionType() != gstNon && (optionsX_ & dghClearSelection) &&
       (allowedSelections_ & gstRectangle))
     return false;
-  return !IncrementalSearchActive();
+  return !IncrementalSearchActive() && !CurrentRowIsGroupNode();
+}
+
+bool TCustomDBGridX::CurrentRowIsGroupNode() const {
+  if (!GroupRowsShown()) return false;
+  const TGroupDataTreeNodeX* node = GroupNodeOfDataRow(Row() - TitleOffset());
+  return node && node->NodeType != gntRecord;
 }
 
 bool TCustomDBGridX::CanEditModify() {
+  // A group row or a group footer shows no field of its own: its first record is not its text.
+  if (CurrentRowIsGroupNode()) return false;
   const int index = GetSelectedIndex();
   if (index >= 0 && index < DBColumns().Count() && GetColumn(index)->GetValueDisplayKind() == vkCheckboxX) return false;
   if (IncrementalSearchActive()) return false;

@@ -43,6 +43,10 @@ void TCustomDBGridX::KeyDown(int& key, int shift) {
   keepSelection_ = (shift & ssCtrlX) || !(optionsX_ & dghClearSelection);
   if (OnKeyDown) OnKeyDown(this, key, shift);
   if (key == 0) return;
+  if (key == Qt::Key_Up && EnterFilterRowByKey(shift)) {
+    key = 0;
+    return;
+  }
   if (UseRightToLeftAlignment()) {
     if (key == Qt::Key_Left) key = Qt::Key_Right;
     else if (key == Qt::Key_Right) key = Qt::Key_Left;
@@ -50,7 +54,11 @@ void TCustomDBGridX::KeyDown(int& key, int shift) {
   if (!DataLinkX().Active() || !CanGridAcceptKey(key, shift)) return;
 
   const DBGridGlobalsX& globals = DBGridGlobals();
-  if (IsShortCut(key, shift, globals.CopyPriorValueShortCut)) {
+  TColumnX* current = SelectedColumn();
+  if (IsShortCut(key, shift, globals.TitleFilterDropDownShortCut) && stFilter_ && stFilter_->Visible() &&
+      stFilter_->Location() == stflInTitleFilterX && current && current->STFilter().Visible()) {
+    stFilter_->DropDownTitleFilterList(current);
+  } else if (IsShortCut(key, shift, globals.CopyPriorValueShortCut)) {
     CopyPriorValue();
   } else if ((optionsX_ & dghIncSearch) && IsShortCut(key, shift, globals.IncSearchShortCut)) {
     if (IncrementalSearchActive() && (optionsX_ & dghDialogFind) &&
@@ -93,6 +101,24 @@ void TCustomDBGridX::KeyDown(int& key, int shift) {
   }
   KeyMap(key, shift);
   if (key != 0) ClearSteppedCellByKey(key, shift);
+}
+
+bool TCustomDBGridX::EnterFilterRowByKey(int shift) {
+  if (!(shift & ssCtrlX) && !IsBof()) return false;
+  if (!stFilter_ || !IsFilterRowVisible() || stFilter_->Location() != stflUnderTitleFilterX || !DataLinkX().Active())
+    return false;
+  int index = GetSelectedIndex();
+  if (options_ & dgRowSelect) {
+    // No current column in a row: the first visible column that takes a filter.
+    index = -1;
+    for (int i = 0; i < visibleList_.Count() && index < 0; ++i) {
+      const int candidate = visibleList_.GetColumn(i)->Index();
+      if (stFilter_->CanFilterColumn(candidate)) index = candidate;
+    }
+  }
+  if (!stFilter_->CanFilterColumn(index)) return false;
+  stFilter_->ShowFilterEdit(index);
+  return true;
 }
 
 void TCustomDBGridX::KeyMap(int& key, int shift) {

@@ -5,6 +5,7 @@
 #include "grid/data/grid/db_grid_grouping.h"
 
 #include "grid/data/grid/db_grid_bookmark_list.h"
+#include "grid/data/grid/db_grid_selection.h"
 #include "grid/data/grid/grid_data_link.h"
 #include "grid/data/grid/grid_font_metrics.h"
 #include "grid/data/grid/grid_sum_list.h"
@@ -212,7 +213,8 @@ void TCustomDBGridX::UpdateRowCount() {
   const int oldRowCount = RowCount();
   if (RowCount() <= titleOffset) SetRowCount(titleOffset + 1);
   SetFixedRows(titleOffset);
-  SetFrozenRowCount(0);
+  // The filter row is the frozen row the current cell may enter.
+  SetFrozenRowCount(IsFilterRowVisible() ? 1 : 0);
   const int lineWidth = RowLineWidth();
   const int footers = GetTotalFooterRowCount();
   FixedRowsHeightX fixed;
@@ -298,6 +300,9 @@ void TCustomDBGridX::LinkActive(bool value) {
   DataSet* ds = DataLinkX().GetDataSet();
   selectedRows_->SetLinkActive(value);
   sumList_->SetDataSet(value ? ds : nullptr);
+  // A search filter belongs to the dataset it was applied to while it stays open here: a closed
+  // dataset would reopen with no record passing, another would stay filtered by this grid.
+  if (searchPanel_) searchPanel_->ReleaseSearchFilterUnless(value ? ds : nullptr);
   if (destroyingGrid_) return;
   if (!value) rowDetailPanel_->SetVisible(false);
   TCustomDBAxisGridX::LinkActive(value);
@@ -454,7 +459,11 @@ TColumnX* TCustomDBGridX::ColumnAtGridCol(int col) const {
 int TCustomDBGridX::GridColOf(const TColumnX* column) const { return column->Index() + indicatorOffset_; }
 
 void TCustomDBGridX::MoveCol(int index, int direction, bool select) {
-  (void)select;
+  DataSet* ds = DataLinkX().Active() ? DataLinkX().GetDataSet() : nullptr;
+  // Shift with a column move: a rectangle from the current cell, grown to the cell reached.
+  const bool rectangle = select && ds && !(options_ & dgRowSelect) && CanSelectType(gstRectangle);
+  if (rectangle && selection_->SelectionType() != gstRectangle)
+    selection_->Rect().Select(GetSelectedIndex(), ds->GetBookmark(), false);
   GridDataLink().WriteBack();
   const int last = Columns().Count() - ContraColCount() - 1;
   if (last < 0) return;
@@ -491,6 +500,7 @@ void TCustomDBGridX::MoveCol(int index, int direction, bool select) {
     }
     ColEnter();
   }
+  if (rectangle) selection_->Rect().Select(GetSelectedIndex(), ds->GetBookmark(), true);
   if (!insideIncSearch_) StopIncrementalSearch();
   const int current = GetSelectedIndex();
   DBColumns().SetCurrentColumn(current >= 0 && current < Columns().Count() ? GetColumn(current) : nullptr);

@@ -5,6 +5,7 @@
 #include "grid/data/grid/db_grid_grouping.h"
 #include "grid/data/grouping/group_data_tree.h"
 #include "grid/data/grouping/group_footers.h"
+#include "grid/data/grid/panel_parts.h"
 
 #include "grid/base/axis/grid_line_params.h"
 #include "grid/base/grid/inplace_edit.h"
@@ -120,10 +121,16 @@ int TCustomDBGridX::CalcHintPause(const QPoint& pos) {
 bool TCustomDBGridX::CalcHint(const QPoint& pos, HintX& hint) {
   const TGridCoord cell = MouseCoord(pos.x(), pos.y());
   if (cell.X < indicatorOffset_ || cell.Y < 0) return false;
-  const TCellTypeX type = GetCellType(cell.X, cell.Y);
+  TCellTypeX type = GetCellType(cell.X, cell.Y);
+  QRect rect = CellRect(cell.X, cell.Y);
+  if (rowPanel_->Active()) {
+    // The panel's cell under the mouse stands for the grid cell; between cells no hint.
+    const int index = RowPanelColumnAt(pos.x(), pos.y(), &rect);
+    if (index < 0) return false;
+    type.AreaCol = index;
+  }
   if (type.AreaCol >= DBColumns().Count()) return false;
   TColumnX* column = GetColumn(type.AreaCol);
-  const QRect rect = CellRect(cell.X, cell.Y);
   hint.Pause = CalcHintPause(pos);
   if (type.RowArea == kRowTitle && !column->Title().Hint.isEmpty()) {
     hint.Text = column->Title().Hint.section(QLatin1Char('|'), 0, 0);

@@ -85,6 +85,8 @@ void TCustomDBGridX::FitColumnWidths() {
   const bool lines = options_ & dgColLines;
   if (indicatorOffset_ > 0) deductions += CalcIndicatorWidth();
   if (lines) deductions += int(shown.size()) + (indicatorOffset_ > 0 ? 1 : 0);
+  // The first visible column's cell is wider than the column by the grouping indent.
+  deductions += groupIndent_;
   const std::vector<int> widths = FitColumnWidthsX(fits, viewport()->width(), minAutoFitWidth_, deductions);
   for (size_t i = 0; i < shown.size(); ++i) shown[i]->SetWidth(widths[i]);
 }

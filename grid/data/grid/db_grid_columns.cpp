@@ -4,6 +4,8 @@
 #include "grid/data/grid/custom_db_grid.h"
 #include "grid/data/grid/db_grid_grouping.h"
 
+#include "grid/base/tools/graphics.h"
+
 #include <QStringList>
 
 namespace velmora::grid {
@@ -26,6 +28,21 @@ void TDBGridColumnsX::Update(TAxisBarX* item) {
       // The bands of multi-level titles hold captions and widths: the tree is built anew.
       if (grid->TitleParams().MultiTitle() && !grid->RowPanelPart().Active()) grid->LayoutChanged();
     } else {
+      // A width set while the columns are fitted is a new weight: the next fitting keeps it in
+      // proportion, and the next column gives or takes the difference so the total stays.
+      const int cellWidth = raw < grid->ColCount() ? grid->GetColWidths(raw) : -1;
+      if (cellWidth != -1 && column->Visible()) {
+        TColumnsXList& shown = grid->VisibleColumnsList();
+        const bool first = shown.Count() > 0 && shown.GetColumn(0) == column;
+        const int fromCell = cellWidth - (first ? grid->GroupIndent() : 0);
+        const int oldWeight = column->PropWidth();
+        const int newWeight = fromCell < 1 ? column->GetWidth() : MulDivX(oldWeight, column->GetWidth(), fromCell);
+        column->SetPropWidth(newWeight);
+        if (column->Index() + 1 < Count()) {
+          TColumnX* next = GetColumn(column->Index() + 1);
+          next->SetPropWidth(std::max(0, next->PropWidth() + oldWeight - newWeight));
+        }
+      }
       grid->LayoutChanged();
     }
   } else {

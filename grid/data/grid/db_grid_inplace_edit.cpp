@@ -8,12 +8,14 @@
 
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/mru_list.h"
+#include "grid/base/tools/scoped_flag.h"
 
 
 #include "data/dataset.h"
 #include "data/field.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace velmora::grid {
@@ -40,9 +42,91 @@ class TDBGridInplaceEdit::RequiredMarkOverlay final : public QWidget {
   TDBGridInplaceEdit* editor_;
 };
 
+// The tree lines and the expand button of the current record, as the grid paints them in its
+// cell; a press on the button opens or closes the node before the editor sees the press.
+class TDBGridInplaceEdit::TreeOverlay final : public QWidget {
+ public:
+  explicit TreeOverlay(TDBGridInplaceEdit* editor) : QWidget(editor), editor_(editor) {
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    GuardedCall([this] {
+      TCustomDBGridX* grid = editor_->GetGrid();
+      QPainter painter(this);
+      grid->DrawTreeElement(painter, rect(), grid->Row() - grid->TitleOffset());
+    });
+  }
+  void mousePressEvent(QMouseEvent* event) override {
+    GuardedCall([this, event] {
+      TCustomDBGridX* grid = editor_->GetGrid();
+      // The button is the last level's box: the 18 pixels before the indentation's end.
+      const bool rtl = editor_->layoutDirection() == Qt::RightToLeft;
+      const int fromEnd = rtl ? int(event->position().x()) : width() - 1 - int(event->position().x());
+      if (fromEnd < kTreeButtonWidth) {
+        const QPoint at = mapTo(grid->viewport(), event->position().toPoint());
+        grid->CheckTreeElementClick(at.x(), at.y(), false);
+      }
+    });
+    if (QWidget* body = editor_->Body(); body && editor_->isVisible()) body->setFocus(Qt::MouseFocusReason);
+    event->accept();
+  }
+
+ private:
+  static constexpr int kTreeButtonWidth = 18;
+  TDBGridInplaceEdit* editor_;
+};
+
 TDBGridInplaceEdit::TDBGridInplaceEdit(TCustomDBGridX* grid)
-    : TDBAxisGridInplaceEdit(grid), grid_(grid), mark_(new RequiredMarkOverlay(this)) {
+    : TDBAxisGridInplaceEdit(grid), grid_(grid), mark_(new RequiredMarkOverlay(this)), tree_(new TreeOverlay(this)) {
   mark_->raise();
+  // Connected before the grid's own handler, which keeps the new text: the kept text is still
+  // the one before the change here.
+  connect(this, &TCustomMaskEditX::changed, this, [this] { GuardedCall([this] { TextChanged(); }); });
+}
+
+void TDBGridInplaceEdit::LoadCellContents() {
+  {
+    const ScopedFlagX loading(loading_);
+    TDBAxisGridInplaceEdit::LoadCellContents();
+  }
+  // The grid keeps the cell's own text, so that putting the same text back is no change.
+  grid_->SetGridEditText(Text());
+  PlaceTreeOverlay();
+}
+
+QRect TDBGridInplaceEdit::TreeArea() {
+  TColumnX* column = GetColumn();
+  if (!grid_->TreeShown() || !column || grid_->VisibleColumnsList().Count() == 0 ||
+      grid_->VisibleColumnsList().GetColumn(0) != column)
+    return QRect();
+  const int indent = std::min(grid_->GetTreeIndent(), width());
+  if (indent <= 0) return QRect();
+  const int left = layoutDirection() == Qt::RightToLeft ? width() - indent : 0;
+  return QRect(left, 0, indent, height());
+}
+
+void TDBGridInplaceEdit::PlaceTreeOverlay() {
+  const QRect area = TreeArea();
+  if (area.isEmpty()) {
+    tree_->hide();
+    return;
+  }
+  tree_->setGeometry(area);
+  tree_->show();
+  tree_->raise();
+  tree_->update();
+}
+
+void TDBGridInplaceEdit::TextChanged() {
+  if (loading_) return;
+  TAxisGridDataLinkX& link = grid_->DataLinkX();
+  if (!link.Active() || Text() == grid_->EditText()) return;
+  // A drop reaches the text without the keys' check, which puts the dataset into edit mode.
+  if (!link.Editing() && !CanModify()) return;
+  link.Modified();
 }
 
 TColumnX* TDBGridInplaceEdit::GetColumn() const { return static_cast<TColumnX*>(TDBAxisGridInplaceEdit::GetColumn()); }
@@ -140,6 +224,7 @@ void TDBGridInplaceEdit::resizeEvent(QResizeEvent* event) {
   TDBAxisGridInplaceEdit::resizeEvent(event);
   mark_->setGeometry(0, height() - 1, width(), 1);
   mark_->raise();
+  GuardedCall([this] { PlaceTreeOverlay(); });
 }
 
 void TDBGridInplaceEdit::RecreateWnd() {

@@ -31,6 +31,8 @@ class TDBGridInplaceEdit : public TDBAxisGridInplaceEdit {
   // The mark's line in editor coordinates: the bottom pixel row under the text area.
   QLine RequiredMarkLine();
 
+  void LoadCellContents() override;
+
  protected:
   bool EditKeyDown(int key, int shift) override;
   bool BodyEvent(QEvent* event) override;
@@ -40,9 +42,20 @@ class TDBGridInplaceEdit : public TDBAxisGridInplaceEdit {
 
  private:
   class RequiredMarkOverlay;
+  class TreeOverlay;
+  // A change of the text however made (typed, pasted from the menu, dropped) marks the data
+  // link modified, so that the next write of the link stores it.
+  void TextChanged();
+  // The tree's indentation area of the editor in the first visible column of a tree, else empty.
+  QRect TreeArea();
+  void PlaceTreeOverlay();
+
   TCustomDBGridX* grid_;
+  bool loading_ = false;
   // Above the body, which covers the editor: the mark is drawn on it.
   RequiredMarkOverlay* mark_;
+  // Over the body's left part (right to left: its right part) while the grid shows a tree.
+  TreeOverlay* tree_;
 };
 
 }  // namespace velmora::grid

@@ -545,4 +545,52 @@ void TCustomDBGridX::GridDefaultDrawColumnCell(const QRect& rect, int, TColumnX*
   }
 }
 
+// ---- the empty area below and right of the cells ----------------------------------------------------------
+
+void TCustomDBGridX::PaintEmptyArea(int col, int, int left, int top, int right, int bottom, const TGridDrawInfoX&) {
+  QPainter& canvas = *Canvas();
+  if (!BackgroundPictureShown()) canvas.fillRect(RectX(left, top, right + 1, bottom + 1), Resolve(Color()));
+  // Below the rows (not right of the columns) the columns' lines may go on.
+  // A background picture shows there whole.
+  if (col >= 0 && (optionsX_ & dghExtendVertLines) && !BackgroundPictureShown())
+    DrawExtendedVertLines(left, top, right, bottom);
+}
+
+void TCustomDBGridX::DrawExtendedVertLines(int left, int top, int right, int bottom) {
+  const int lastRow = RowCount() - 1;
+  if (lastRow < 0 || bottom < top) return;
+  QPainter& canvas = *Canvas();
+  TDBAxisGridLineParamsX& lines = GridLineParams();
+  const bool gradient = lines.VertEmptySpaceStyle() == dessGradiendX;
+  const TColor fade = Color();
+  const auto fill = [&](const QRect& r, TColor color) {
+    const QRect clipped = r & RectX(left, top, right + 1, bottom + 1);
+    if (clipped.isEmpty()) return;
+    if (gradient) FillGradientRectX(canvas, QRect(clipped.left(), top, clipped.width(), bottom + 1 - top), color, fade);
+    else canvas.fillRect(clipped, Resolve(color));
+  };
+  const bool rtl = UseRightToLeftAlignment();
+  const int columns = ColCount() + ContraColCount();
+  for (int c = 0; c < columns; ++c) {
+    const QRect cell = CellRect(c, lastRow);
+    if (cell.width() <= 0) continue;
+    const bool scrollable = c >= FixedCols() && c < ColCount();
+    TColumnX* column = c >= indicatorOffset_ && c - indicatorOffset_ < DBColumns().Count() ? GetColumn(c - indicatorOffset_) : nullptr;
+    // A column of its own colour keeps it down to the bottom.
+    if (scrollable && column && column->Color() != Color())
+      fill(RectX(cell.left(), top, RightOf(cell), bottom + 1), column->Color());
+    bool full = true, drawn = false;
+    TColor color = clNone;
+    GetCellLineParams(c, lastRow, full, color, drawn, 3);
+    if (!drawn) continue;
+    if (scrollable) {
+      const bool lastColumn = column && visibleList_.Count() > 0 && visibleList_.GetColumn(visibleList_.Count() - 1) == column;
+      color = lastColumn && lines.GetGridBoundaries() && lines.DataBoundaryColor() != clDefault ? lines.DataBoundaryColor()
+                                                                                             : lines.GetActualBrightColor();
+    }
+    const int x = rtl ? cell.left() - 1 : RightOf(cell);
+    fill(QRect(x, top, 1, bottom + 1 - top), color);
+  }
+}
+
 }  // namespace velmora::grid

@@ -7,6 +7,7 @@
 #include "grid/data/grid/grid_bitmaps.h"
 #include "grid/data/grid/grid_part_hooks.h"
 #include "grid/data/grid/inc_search_paint.h"
+#include "grid/data/grid/panel_parts.h"
 
 #include "grid/base/axis/axis_cell_paint.h"
 #include "grid/base/tools/graphics.h"
@@ -220,12 +221,42 @@ QRect TCustomDBGridX::TitleFilterButtonRect(const QRect& cell) {
   return button;
 }
 
+int TCustomDBGridX::RowPanelColumnAt(int x, int y, QRect* rect) {
+  if (!rowPanel_ || !rowPanel_->Active()) return -1;
+  const TGridCoord cell = MouseCoord(x, y);
+  if (cell.X != indicatorOffset_ || cell.Y < 0) return -1;
+  const bool title = cell.Y < TitleOffset();
+  const RowPanelLayoutX& layout = rowPanel_->Layout();
+  const QPoint origin = CellRect(cell.X, cell.Y).topLeft();
+  const bool rtl = UseRightToLeftAlignment();
+  const int index = RowPanelCellAtX(layout, QPoint(x, y) - origin, !title, false, false, rtl);
+  if (index < 0 || index >= DBColumns().Count() || size_t(index) >= layout.Cells.size()) return -1;
+  if (rect) {
+    const RowPanelCellX& panelCell = layout.Cells[size_t(index)];
+    QRect r = title ? panelCell.TitleRect() : panelCell.DataRect();
+    if (rtl) r.moveLeft(layout.Width - r.left() - r.width());
+    *rect = r.translated(origin);
+  }
+  return index;
+}
+
 TColumnX* TCustomDBGridX::TitleFilterButtonColumnAt(int x, int y) {
   if (!(options_ & dgTitles) || TitleFilterButtonWidth() == 0) return nullptr;
   const TGridCoord cell = MouseCoord(x, y);
-  TColumnX* column = cell.Y == 0 ? ColumnAtGridCol(cell.X) : nullptr;
+  if (cell.Y != 0) return nullptr;
+  if (rowPanel_ && rowPanel_->Active()) {
+    // Every column's title is a cell of the panel in the one title cell of the row.
+    QRect title;
+    const int index = RowPanelColumnAt(x, y, &title);
+    if (index < 0) return nullptr;
+    TColumnX* column = GetColumn(index);
+    if (!column->STFilter().Visible()) return nullptr;
+    return TitleFilterButtonRect(title).contains(x, y) ? column : nullptr;
+  }
+  TColumnX* column = ColumnAtGridCol(cell.X);
   if (!column || !column->STFilter().Visible()) return nullptr;
-  const QRect leaf = TitleLeafRect(column->Index(), CellRect(cell.X, 0));
+  // The rectangle the title paints in, grid lines as the paint pass counts them.
+  const QRect leaf = TitleLeafRect(column->Index(), CalcCellDrawRect(cell.X, 0));
   return TitleFilterButtonRect(leaf).contains(x, y) ? column : nullptr;
 }
 

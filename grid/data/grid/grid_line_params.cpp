@@ -16,4 +16,12 @@ TDBGridLinesColorSchemeX TDBGridLineParamsX::GetActualColorScheme() const {
   return grid_->Flat() ? glcsFlatX : glcsClassicX;
 }
 
+void TDBGridLineParamsX::SetVertEmptySpaceStyle(TDrawEmptySpaceStyle value) {
+  const TDrawEmptySpaceStyle old = VertEmptySpaceStyle();
+  TDBAxisGridLineParamsX::SetVertEmptySpaceStyle(value);
+  if (old == value) return;
+  if (value == dessNonX) grid_->SetOptionsX(grid_->OptionsX() & ~dghExtendVertLines);
+  else if (old == dessNonX) grid_->SetOptionsX(grid_->OptionsX() | dghExtendVertLines);
+}
+
 }  // namespace velmora::grid

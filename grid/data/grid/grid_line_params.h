@@ -15,6 +15,8 @@ class TDBGridLineParamsX : public TDBAxisGridLineParamsX {
   bool DefaultDataHorzLines() const override;
   bool DefaultDataVertLines() const override;
   TDBGridLinesColorSchemeX GetActualColorScheme() const override;
+  // Another style than none extends the vertical lines (dghExtendVertLines), none ends them.
+  void SetVertEmptySpaceStyle(TDrawEmptySpaceStyle value) override;
 
  private:
   TCustomDBGridX* grid_;

@@ -33,6 +33,8 @@ class TRowPanelPartX : public TDBGridPartX {
   virtual void LayoutRowPanelColumns() = 0;
   virtual int RowPanelWidth() const = 0;
   virtual int RowPanelHeight() const = 0;
+  // Where each column's title and data cell lie inside the panel.
+  virtual const RowPanelLayoutX& Layout() const = 0;
   virtual void ScaleRowPanelColumnWidths(int oldTotal, int newTotal) = 0;
   virtual int SelectedColumn() const = 0;
   virtual void SetSelectedColumn(int index) = 0;

@@ -61,6 +61,7 @@ bool IsValueRow(const TFilterListItemsX& items, int row) {
 TSTFilterDataKindX FilterDataKindOfField(const Field* field) {
   if (!field) return fdkNoneX;
   switch (field->DataType()) {
+    // The filter's number kind; the cell editor's narrower numeric list is its own question.
     case ftSmallint:
     case ftInteger:
     case ftWord:
@@ -70,21 +71,32 @@ TSTFilterDataKindX FilterDataKindOfField(const Field* field) {
     case ftAutoInc:
     case ftLargeint:
     case ftFMTBcd:
+    case ftLongWord:
     case ftShortint:
     case ftByte:
-    case ftLongWord:
-    case ftExtended:
-    case ftSingle:
-      return fdkNumberX;
+    case ftExtended: return fdkNumberX;
     case ftDate:
     case ftTime:
     case ftDateTime:
-    case ftTimeStamp:
-      return fdkDateTimeX;
-    case ftBoolean:
-      return fdkBooleanX;
-    default:
-      return fdkStringX;
+    case ftTimeStamp: return fdkDateTimeX;
+    case ftBoolean: return fdkBooleanX;
+    // Values the filter language cannot write.
+    case ftUnknown:
+    case ftBytes:
+    case ftVarBytes:
+    case ftBlob:
+    case ftReference:
+    case ftDataSet:
+    case ftInterface:
+    case ftIDispatch:
+    case ftOraTimeStamp:
+    case ftConnection:
+    case ftParams:
+    case ftStream:
+    case ftTimeStampOffset:
+    case ftObject:
+    case ftSingle: return fdkNoneX;
+    default: return fdkStringX;
   }
 }
 

@@ -102,6 +102,8 @@ class TFilterRowPartX : public TDBGridPartX {
   virtual void RowLineParams(bool vertical, TColor& color, bool& drawn) const = 0;
   virtual void FillSpecialItems(TColumnX* column, TFilterListItemsX& items) = 0;
   virtual void FillDataValues(TColumnX* column, TFilterListItemsX& items) = 0;
+  virtual bool CanFilterColumn(int index) const = 0;
+  virtual void ShowFilterEdit(int index) = 0;
   virtual void HideFilterEdit() = 0;
   virtual bool FilterEditActive() const = 0;
   virtual void DrawFilterCell(QPainter& canvas, const TCellTypeX& type, TGridDrawState state, const QRect& rect) = 0;
@@ -121,6 +123,9 @@ class TSearchPanelPartX : public TDBGridPartX {
   virtual int GetTopPanelHeight() const = 0;
   // Places the panel over the grid's client, beside the vertical bar when that shows.
   virtual void PlaceSearchPanel() = 0;
+  // The data link became inactive or shows another dataset: a search filter applied to any
+  // dataset but `current` is released (none: whatever is installed).
+  virtual void ReleaseSearchFilterUnless(const DataSet* current) = 0;
 };
 
 }  // namespace velmora::grid

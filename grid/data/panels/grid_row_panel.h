@@ -31,7 +31,7 @@ class TGridRowPanelX : public QObject, public TRowPanelPartX {
   // ---- geometry
   // Lays the columns out and writes each column's InRow geometry.
   void LayoutRowPanelColumns() override;
-  const RowPanelLayoutX& Layout() const { return layout_; }
+  const RowPanelLayoutX& Layout() const override { return layout_; }
   int RowPanelLineHeight() const { return layout_.LineUnit; }
   int RowPanelWidth() const override { return layout_.Width; }
   int RowPanelHeight() const override { return layout_.Height; }

@@ -263,6 +263,9 @@ void TDBGridSearchPanelX::CancelSearchFilter() {
       ScopedDisableControls disabled(*ds);
       ds->SetFiltered(false);
       if (!ds->Filter().isEmpty() || ds->HasRecordFilters()) ds->SetFiltered(true);
+    } else {
+      // Closed: it opens again filtering only by itself.
+      ds->SetFiltered(!ds->Filter().isEmpty() || ds->HasRecordFilters());
     }
   }
   filterHandle_ = 0;
@@ -270,6 +273,12 @@ void TDBGridSearchPanelX::CancelSearchFilter() {
   viaMemTable_ = false;
   savedRecords_.clear();
   if (grid && grid->SumList().Active()) grid->SumList().RecalcAll();
+}
+
+void TDBGridSearchPanelX::ReleaseSearchFilterUnless(const DataSet* current) {
+  if (filterHandle_ == 0 || (current && current == filteredDataSet_)) return;
+  CancelSearchFilter();
+  if (control_) control_->UpdateFilterButton();
 }
 
 bool TDBGridSearchPanelX::SearchFilterRecord(DataSet& ds) {

@@ -88,6 +88,7 @@ class TDBGridSearchPanelX : public TSearchPanelPartX {
   bool SearchFilterRecord(DataSet& dataSet);
   const QString& SearchFilterText() const { return searchFilterText_; }
   bool SearchFilterInstalled() const { return filterHandle_ != 0; }
+  void ReleaseSearchFilterUnless(const DataSet* current) override;
 
   // ---- the control and its place
   TDBGridSearchPanelControlX* Control() const { return control_; }

@@ -133,13 +133,14 @@ QString SimpleFilterRowText(const TSimpleFilterConditionX& row, TSTFilterDataKin
   QString v = row.value;
   if (code == 7 || code == 8 || code == 11 || code == 12) v += QLatin1Char('%');
   if (code >= 9 && code <= 12) v.prepend(QLatin1Char('%'));
+  // The pattern's own "%" count as a value: an empty "contains" keeps every non-null text.
+  if (v.isEmpty()) return QString();
   if ((kind == fdkStringX && v.startsWith(QLatin1Char(' '))) || v.contains(QLatin1Char('(')) ||
       v.contains(QLatin1Char(')'))) {
     v.replace(QLatin1Char('\''), QLatin1String("''"));
     v = QLatin1Char('\'') + v + QLatin1Char('\'');
   }
   if (code == 15 || code == 16) v = QLatin1Char('(') + v + QLatin1Char(')');
-  if (row.value.isEmpty()) return QString();
   return op + v;
 }
 

@@ -32,6 +32,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTimer>
 
 namespace velmora::grid {
 
@@ -198,6 +199,11 @@ class TTitleFilterListX : public TPopupListboxX {
     }
   }
 
+  void hideEvent(QHideEvent* event) override {
+    TPopupListboxX::hideEvent(event);
+    GuardedCall([this] { filter_->TitleListHidden(); });
+  }
+
  private:
   TSTDBGridXFilter* filter_;
 };
@@ -274,7 +280,8 @@ class TSTDBGridXFilter::MouseWatcher : public QObject {
     }
     if (event->type() != QEvent::MouseButtonPress || !filter_->Visible()) return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() != Qt::LeftButton) return false;
+    // A right press starts the filter editor too; only the left one works a title button.
+    if (mouse->button() != Qt::LeftButton && mouse->button() != Qt::RightButton) return false;
     TCustomDBGridX* grid = filter_->Grid();
     const QPoint p = mouse->position().toPoint();
     const TGridCoord cell = grid->MouseCoord(p.x(), p.y());
@@ -285,11 +292,21 @@ class TSTDBGridXFilter::MouseWatcher : public QObject {
       if (filter_->Location() == stflUnderTitleFilterX && grid->IsFilterRowVisible() &&
           cell.Y == grid->TitleOffset() - 1 && filter_->CanFilterColumn(column->Index())) {
         filter_->ShowFilterEdit(column->Index());
+        filter_->ClickFilterEditAt(grid->viewport()->mapToGlobal(p));
         taken = true;
-      } else if (filter_->Location() == stflInTitleFilterX) {
+      } else if (filter_->Location() == stflInTitleFilterX && mouse->button() == Qt::LeftButton) {
         // The button where the title paints it.
         if (TColumnX* owner = grid->TitleFilterButtonColumnAt(p.x(), p.y())) {
-          filter_->DropDownTitleFilterList(owner);
+          // A press on the button of the open list closes it (the press that closed it already
+          // when the list closes itself on a press outside it).
+          if (filter_->closedByPress_ == owner) {
+            filter_->closedByPress_ = nullptr;
+          } else if (filter_->TitleFilterListOpen() && filter_->TitleListColumn() == owner) {
+            filter_->CloseTitleFilterList(false);
+          } else {
+            filter_->DropDownTitleFilterList(owner);
+          }
+          grid->InvalidateGrid();
           taken = true;
         }
       }
@@ -763,7 +780,7 @@ void TSTDBGridXFilter::ShowFilterEdit(int index) {
   filterEditCol_ = index;
   filterEditActive_ = true;
   grid->HideEditor();
-  grid->MoveCol(index, 0, true);
+  grid->MoveCol(index, 0, false);
   grid->InvalidateGrid();
   UpdateFilterEdit(true);
 }
@@ -861,7 +878,7 @@ bool TSTDBGridXFilter::FilterEditKey(int key, Qt::KeyboardModifiers shift) {
       if ((shift & ~Qt::ControlModifier) || !grid->DataLinkX().Active()) return false;
       const int col = filterEditCol_;
       HideFilterEdit();
-      if (col >= 0) grid->MoveCol(col, 0, true);
+      if (col >= 0) grid->MoveCol(col, 0, false);
       if (!ctrl) {
         if (DataSet* ds = GridDataSetOf(grid)) ds->MoveBy(-grid->DataLinkX().ActiveRecord());
       }
@@ -925,6 +942,36 @@ void TSTDBGridXFilter::DropDownTitleFilterList(TColumnX* column, std::optional<Q
   list->SetSizeChanged(false);
   titleListOpen_ = true;
   list->show();
+}
+
+void TSTDBGridXFilter::ClickFilterEditAt(const QPoint& globalPos) {
+  if (!filterEdit_ || !filterEdit_->isVisible()) return;
+  // The press that started the editor lands on its part under the pointer: the text takes
+  // the caret there, the button opens the list.
+  QWidget* target = filterEdit_->childAt(filterEdit_->mapFromGlobal(globalPos));
+  if (!target) target = filterEdit_;
+  const QPointF local = target->mapFromGlobal(globalPos);
+  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent event(type, local, QPointF(globalPos), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+    if (!filterEdit_->isVisible()) return;
+  }
+}
+
+void TSTDBGridXFilter::TitleListHidden() {
+  if (!titleListOpen_) return;
+  TColumnX* column = titleListColumn_;
+  titleListOpen_ = false;
+  closedByPress_ = column;
+  // Only the press being handled now may find the mark.
+  QTimer::singleShot(0, titleList_.get(), [this] { closedByPress_ = nullptr; });
+  if (column && titleList_->SizeChanged()) {
+    column->STFilter().DropDownWidth = titleList_->width();
+    column->STFilter().DropDownRows = titleList_->RowCount();
+  }
+  Grid()->InvalidateGrid();
+  Grid()->ForgetTitleListGroupLevel();
 }
 
 void TSTDBGridXFilter::CloseTitleFilterList(bool accept) {

@@ -108,8 +108,8 @@ class TSTDBGridXFilter : public TFilterRowPartX {
 
   // ---- the filter row and its editor
   // The index is a column of the grid's collection.
-  bool CanFilterColumn(int index) const;
-  void ShowFilterEdit(int index);
+  bool CanFilterColumn(int index) const override;
+  void ShowFilterEdit(int index) override;
   void HideFilterEdit() override;
   void UpdateFilterEdit(bool focus);
   // The editor's text goes to its column's filter; a parse error is raised and nothing changes.
@@ -129,6 +129,10 @@ class TSTDBGridXFilter : public TFilterRowPartX {
   // Below the column's title, or below a given point (a grouping panel box) when one is given.
   void DropDownTitleFilterList(TColumnX* column, std::optional<QPoint> below = std::nullopt) override;
   void CloseTitleFilterList(bool accept) override;
+  // The title list went away by itself (a press outside it): the grid no longer shows it open.
+  void TitleListHidden();
+  // A left click on the filter editor's part under a screen point, as the press on the cell.
+  void ClickFilterEditAt(const QPoint& globalPos);
   bool TitleFilterListOpen() const override { return titleListOpen_; }
   TPopupListboxX* TitleList() const { return titleList_.get(); }
   TColumnX* TitleListColumn() const override { return titleListColumn_; }
@@ -176,6 +180,9 @@ class TSTDBGridXFilter : public TFilterRowPartX {
   TFilterListItemsX titleItems_;
   TFilterListItemsX editItems_;
   bool titleListOpen_ = false;
+  // The column whose list a press closed, until that press is handled: a press on its own
+  // button closes the list and does not open it again.
+  TColumnX* closedByPress_ = nullptr;
 };
 
 }  // namespace velmora::grid

@@ -4,6 +4,7 @@
 // what was typed, the choice handed to the field override dialog, a one-line editor on one-line
 // cells and navigator buttons that follow the current row.
 #include "tests/ui/item_options/item_dialog_fixture.h"
+#include "tests/support/context_menu.h"
 #include "tests/support/ui/layout_check.h"
 
 #include "data/field.h"
@@ -16,6 +17,7 @@
 #include "ui/item_options/set_detail_form.h"
 #include "ui/item_options/template_id_form.h"
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QToolButton>
@@ -229,6 +231,28 @@ TEST_F(TemplateIdTest, ChoosingFillsTheFieldOverrideDialogWhichStoresOnlyOnItsSa
 
 // A cell one text line high opens a one-line editor: no wrapping, no scroll arrows beside the
 // typed text. A row two lines high still opens the word-wrapped one.
+// An id copied from elsewhere and pasted with the cell editor's own menu is kept like a typed one.
+TEST_F(TemplateIdTest, APastedIdIsStored) {
+  InsertElsewhere(QStringLiteral("一店"), QStringLiteral("11"), QStringLiteral("12"));
+  TTemplateIDFrm editor(db_.get());
+  Show(editor);
+  ClickCell(editor, 0, 1);
+  Activate(Grid(editor));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+  grid::TDBAxisGridInplaceEdit* cell = Grid(editor)->AxisEditor();
+  ASSERT_TRUE(cell && cell->isVisible() && cell->LineBody());
+  QLineEdit* line = cell->LineBody();
+  line->selectAll();
+  QApplication::clipboard()->setText(QStringLiteral("7788{}™"));
+  ASSERT_TRUE(ChooseFromContextMenu(line, QStringLiteral("Paste")));
+  EXPECT_EQ(cell->Text(), QStringLiteral("7788{}™"));
+  // Enter in the cell, the window active again once the menu is gone.
+  Activate(line);
+  QTest::keyClick(line, Qt::Key_Return);
+  LeaveGrid(editor);
+  EXPECT_EQ(Rows(), QStringList{QStringLiteral("一店|7788{}™|12")});
+}
+
 TEST_F(TemplateIdTest, TheCellEditorWrapsOnlyWhenTheRowHoldsMoreThanOneLine) {
   InsertElsewhere(QStringLiteral("一店"), QStringLiteral("11"), QStringLiteral("12"));
   const struct {

@@ -15,8 +15,11 @@
 #include "grid/data/memtable/records_list.h"
 
 #include "grid/base/tools/error_reporter.h"
+#include "tests/support/context_menu.h"
 
+#include <QClipboard>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QVBoxLayout>
 
 namespace velmora::grid {
@@ -170,6 +173,48 @@ TEST_F(CellEditingTest, F2TypingEnterEscAndTabEditTheCurrentCell) {
   EXPECT_EQ(query.State(), dsBrowse);
   EXPECT_EQ(F("ID"), QStringLiteral("2"));
   EXPECT_EQ(Stored(QStringLiteral("SELECT ByID FROM SetTemId WHERE ID = 1")), QStringLiteral("8"));
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// Text that reaches the editor without typing: pasted from the editor's own menu (right click,
+// then a click on its paste item) or dropped on it. Enter keeps it in the field like typed text.
+TEST_F(CellEditingTest, PastedAndDroppedTextIsWrittenByEnter) {
+  const QString text = QStringLiteral("运费™\\{}😀");
+  for (const bool drop : {false, true}) {
+    SCOPED_TRACE(drop ? "drop" : "menu paste");
+    Key(Qt::Key_F2);
+    ASSERT_TRUE(EditorShown());
+    QLineEdit* line = Editor()->LineBody();
+    ASSERT_TRUE(line);
+    line->selectAll();
+    if (drop) {
+      QMimeData data;
+      data.setText(text);
+      const QPoint at = line->rect().center();
+      QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(line, &enter);
+      QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(line, &move);
+      QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(line, &dropped);
+    } else {
+      QApplication::clipboard()->setText(text);
+      ASSERT_TRUE(ChooseFromContextMenu(line, QStringLiteral("Paste")));
+    }
+    ASSERT_TRUE(EditorShown());
+    EXPECT_TRUE(Editor()->Text().contains(text)) << Editor()->Text().toStdString();
+    const QString shown = Editor()->Text();
+    // The window is active again once the menu has gone, with the focus back in the editor.
+    QApplication::setActiveWindow(&window);
+    line->setFocus();
+    QTest::keyClick(line, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(F("ShopName"), shown);
+    grid->setFocus();
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Up);
+    EXPECT_EQ(Stored(QStringLiteral("SELECT ShopName FROM SetTemId WHERE ID = 1")), shown);
+  }
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 

@@ -7,6 +7,7 @@
 #include "grid/data/grid/column_widths.h"
 
 #include <QResizeEvent>
+#include <QScrollBar>
 
 namespace velmora::grid {
 namespace {
@@ -98,6 +99,36 @@ TEST_F(ColumnWidthsTest, DraggedBorderMovesTheNextOrTheWholeRightPart) {
     EXPECT_EQ(bases, c.bases) << c.wholeRight;
     EXPECT_EQ(Sum(), grid.viewport()->width());
   }
+}
+
+// A width set by code while the columns fit becomes the column's weight, the next column giving
+// the difference: the column keeps about that width and the columns still fill the client.
+TEST_F(ColumnWidthsTest, AWidthSetByCodeUnderAutoFitIsKept) {
+  for (TColumnX* c : {grid.GetColumn(0), grid.GetColumn(1), grid.GetColumn(2), grid.GetColumn(3)}) c->SetWidth(100);
+  grid.SetAutoFitColWidths(true);
+  const int old = grid.GetColumn(0)->GetWidth();
+  grid.GetColumn(0)->SetWidth(old * 3 / 2);
+  QApplication::processEvents();
+  EXPECT_NEAR(grid.GetColumn(0)->GetWidth(), old * 3 / 2, 1);
+  EXPECT_EQ(grid.GetColumn(0)->PropWidth(), 150);
+  EXPECT_EQ(grid.GetColumn(1)->PropWidth(), 50);
+  EXPECT_EQ(Sum(), grid.viewport()->width());
+}
+
+// A minimum fitting width above the client width, set while the grid shows: the columns share
+// the minimum and the grid scrolls to reach them.
+TEST_F(ColumnWidthsTest, AMinimumFitWidthAboveTheClientScrolls) {
+  grid.SetAutoFitColWidths(true);
+  ASSERT_EQ(Sum(), grid.viewport()->width());
+  grid.SetMinAutoFitWidth(1200);
+  QApplication::processEvents();
+  EXPECT_EQ(Sum(), 1200);
+  QScrollBar* bar = grid.horizontalScrollBar();
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_GT(bar->maximum(), 0);
+  grid.SetMinAutoFitWidth(0);
+  QApplication::processEvents();
+  EXPECT_EQ(Sum(), grid.viewport()->width());
 }
 
 TEST_F(ColumnWidthsTest, AColumnsOwnWidthIsShownWithoutANewLayout) {

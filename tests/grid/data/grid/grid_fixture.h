@@ -22,6 +22,8 @@ namespace velmora::grid {
 
 class RecordingGrid : public TDBGridX {
  public:
+  // The rectangle the paint pass gives a cell.
+  using TDBGridX::CalcCellDrawRect;
   std::vector<QRect> invalidated;
   std::vector<std::pair<int, QRect>> scrolled;
   int fullRepaints = 0;

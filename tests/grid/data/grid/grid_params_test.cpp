@@ -347,6 +347,36 @@ TEST_F(GridParams, SettingAPartCopiesAnotherGridsSettingsIntoTheGridsOwn) {
   EXPECT_EQ(grid.IndicatorParams().Color(), grid.FixedColor());
 }
 
+// Below the last row the columns' lines go on, fading (the default) or solid; the empty-space
+// style none ends them and switches the option off, another style switches it on again.
+TEST(ExtendedVertLines, FollowTheEmptySpaceStyle) {
+  GridDb d(2);
+  d.items.Open();
+  RecordingGrid grid;
+  ShowGrid(grid, d.source, 420, 300);
+  ASSERT_TRUE(grid.OptionsX() & dghExtendVertLines);
+  const QRect last = grid.CellRect(grid.IndicatorOffset(), grid.RowCount() - 1);
+  const QPoint onLine(RightOf(last), BottomOf(last) + 12), beside(RightOf(last) - 6, BottomOf(last) + 12);
+  const QColor background = grid.Resolve(grid.Color());
+  const auto shot = [&] {
+    QApplication::processEvents();
+    return grid.viewport()->grab().toImage();
+  };
+  QImage image = shot();
+  EXPECT_NE(image.pixelColor(onLine), background);
+  EXPECT_EQ(image.pixelColor(beside), background);
+  grid.GridLineParams().SetVertEmptySpaceStyle(dessNonX);
+  EXPECT_FALSE(grid.OptionsX() & dghExtendVertLines);
+  image = shot();
+  EXPECT_EQ(image.pixelColor(onLine), background);
+  grid.GridLineParams().SetVertEmptySpaceStyle(dessSolidX);
+  EXPECT_TRUE(grid.OptionsX() & dghExtendVertLines);
+  image = shot();
+  const QColor bright = grid.Resolve(grid.GridLineParams().GetActualBrightColor());
+  EXPECT_EQ(image.pixelColor(onLine), bright);
+  EXPECT_EQ(image.pixelColor(onLine.x(), grid.viewport()->height() - 2), bright);
+}
+
 TEST(GridBackground, ThePictureLeavesOutTitlesIndicatorAndFooterWhenAsked) {
   GridDb d(3);
   RecordingGrid grid;

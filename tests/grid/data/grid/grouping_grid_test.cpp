@@ -3,6 +3,7 @@
 // grid's tree follows the records the user posts.
 #include "tests/grid/data/grid/grid_fixture.h"
 
+#include "grid/base/grid/inplace_edit.h"
 #include "grid/base/tools/image_list.h"
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_grouping.h"
@@ -15,6 +16,7 @@
 #include "grid/data/tools/scroll_bar_panel.h"
 #include "tests/grid/data/memtable/mem_table_test_support.h"
 
+#include <QScrollBar>
 #include <functional>
 
 namespace velmora::grid {
@@ -521,6 +523,60 @@ TEST_F(GroupedRows, MovingToAnotherRowClosesTheDetailPanel) {
   EXPECT_EQ(CurrentId(), 1);
   EXPECT_FALSE(grid_.RowDetailPanel().Visible());
   EXPECT_FALSE(grid_.findChild<QWidget*>(QStringLiteral("RowDetailData"))->isVisible());
+}
+
+// A group row or footer row shows no field of its own: F2 and typing open no editor there and
+// leave the group's first record as it was, while a record row edits as always.
+TEST_F(GroupedRows, GroupAndFooterRowsTakeNoEditor) {
+  Group(1, true);
+  ASSERT_EQ(Rows(), "a #1 #2 #4 f b #3 f");
+  grid_.SetSelectedIndex(2);
+  const auto editorShown = [this] { return grid_.InplaceEditor() && grid_.InplaceEditor()->isVisible(); };
+  const auto sub = [this](int id) {
+    dataSet_.SetRecNo(id);
+    return dataSet_.FieldByName(QStringLiteral("Sub"))->AsString();
+  };
+  for (const int flat : {0, 4}) {
+    SCOPED_TRACE(flat);
+    GoToFlat(flat);
+    Key(Qt::Key_F2);
+    EXPECT_FALSE(editorShown());
+    QTest::keyClick(QApplication::focusWidget(), 'z');
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(editorShown());
+    EXPECT_EQ(dataSet_.State(), dsBrowse);
+  }
+  EXPECT_EQ(sub(1), QStringLiteral("x"));
+  EXPECT_EQ(sub(4), QStringLiteral("x"));
+  // A record row of the same grid: typed and written.
+  GoToFlat(2);
+  ASSERT_EQ(CurrentId(), 2);
+  Key(Qt::Key_F2);
+  ASSERT_TRUE(editorShown());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(QApplication::focusWidget(), 'z');
+  EXPECT_EQ(grid_.InplaceEditor()->Text(), QStringLiteral("z"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(dataSet_.FieldByName(QStringLiteral("Sub"))->AsString(), QStringLiteral("z"));
+  const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS");
+  if (!folder.isEmpty()) grid_.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/edited_group_grid.png"));
+  Key(Qt::Key_Down);
+  EXPECT_EQ(dataSet_.State(), dsBrowse);
+  EXPECT_EQ(sub(2), QStringLiteral("z"));
+  EXPECT_EQ(sub(1), QStringLiteral("x"));
+}
+
+// Fitted columns leave room for the group indent: they fill the client exactly, with no bar.
+TEST_F(GroupedRows, FittedColumnsLeaveRoomForTheGroupIndent) {
+  grid_.SetAutoFitColWidths(true);
+  Group(2);
+  ASSERT_EQ(grid_.GroupIndent(), 36);
+  int total = grid_.GetColWidths(0) + 1;
+  for (int i = 0; i < grid_.DBColumns().Count(); ++i) total += grid_.GetColWidths(i + grid_.IndicatorOffset()) + 1;
+  EXPECT_EQ(total, grid_.viewport()->width());
+  EXPECT_FALSE(grid_.horizontalScrollBar()->isVisible());
 }
 
 TEST_F(GroupedRows, InsertOnAnUpperLevelDoesNothingAndOnTheDeepestAppendsToTheGroup) {

@@ -110,6 +110,22 @@ TEST_F(SelectionTest, OneCellRectangleIsNoSelection) {
   EXPECT_EQ(S().SelectionType(), gstNon);
 }
 
+// Making a column current with Select grows a rectangle from the cell that was current;
+// without Select the selection stays as it is.
+TEST_F(SelectionTest, MoveColWithSelectGrowsARectangle) {
+  Go(3);
+  grid.SetSelectedIndex(1);
+  grid.MoveCol(3, 0, false);
+  EXPECT_EQ(S().SelectionType(), gstNon);
+  grid.SetSelectedIndex(1);
+  grid.MoveCol(3, 0, true);
+  ASSERT_EQ(S().SelectionType(), gstRectangle);
+  EXPECT_EQ(S().Rect().LeftCol(), 1);
+  EXPECT_EQ(S().Rect().RightCol(), 3);
+  EXPECT_EQ(S().Rect().TopRow(), B(3));
+  EXPECT_EQ(S().Rect().BottomRow(), B(3));
+}
+
 TEST_F(SelectionTest, RectangleQueriesNeedAnActiveDataset) {
   S().Rect().Select(1, B(2), false);
   S().Rect().Select(2, B(4), true);

@@ -9,10 +9,12 @@
 #include "grid/data/tools/st_grid_filter.h"
 
 #include "grid/base/tools/image_list.h"
+#include "grid/base/tools/popup_listbox.h"
 #include "tests/support/pointer.h"
 
 #include <QFontMetrics>
 #include <QPixmap>
+#include <QWindow>
 
 namespace velmora::grid {
 namespace {
@@ -175,6 +177,31 @@ TEST_F(MultiLevelTitlesTest, CaptionsAndWidthsSetByCodeRebuildTheBands) {
   Shot("multi_level_titles_changed_by_code.png");
 }
 
+// Two-level captions set by code lay the titles out at once, on the columns the grid made for
+// the fields as on designed ones: the title row is as high as the two levels need.
+TEST(MultiLevelCaptions, SetByCodeOnDefaultOrDesignedColumnsRaiseTheTitleRow) {
+  int heights[2] = {0, 0};
+  for (const bool designed : {false, true}) {
+    SCOPED_TRACE(designed ? "designed columns" : "default columns");
+    GridDb d(3);
+    d.items.Open();
+    RecordingGrid grid;
+    if (designed)
+      for (const char* field : {"ID", "Name", "Price", "Qty"})
+        grid.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(field));
+    grid.TitleParams().SetMultiTitle(true);
+    ShowGrid(grid, d.source, 640, 240);
+    const int single = grid.GetRowHeights(0);
+    grid.GetColumn(1)->Title().SetCaption(QStringLiteral("商品|名称"));
+    grid.GetColumn(2)->Title().SetCaption(QStringLiteral("商品|价格™"));
+    EXPECT_GT(grid.GetRowHeights(0), single);
+    EXPECT_EQ(grid.HeadTree().Children.size(), 3u);
+    heights[designed] = grid.GetRowHeights(0);
+    grid.SetDataSource(nullptr);
+  }
+  EXPECT_EQ(heights[0], heights[1]);
+}
+
 TEST_F(TitleButtonsTest, TheColumnSelectCursorKeepsOffTheFilterButton) {
   grid.SetOptions(grid.Options() | dgMultiSelect);
   FiltersInTitles();
@@ -194,6 +221,85 @@ TEST_F(TitleButtonsTest, TheColumnSelectCursorKeepsOffTheFilterButton) {
   EXPECT_TRUE(grid.STFilter().TitleFilterListOpen());
   EXPECT_NE(grid.Selection().SelectionType(), gstColumns);
   grid.STFilter().CloseTitleFilterList(false);
+}
+
+// The title list is a popup: a press outside it closes it, and then the grid no longer shows
+// it open; a press on the button of the open list closes it and does not open it again, while
+// a press on another column's button opens that column's list.
+TEST_F(TitleButtonsTest, APressOnTheOpenListsButtonOrElsewhereClosesIt) {
+  FiltersInTitles();
+  grid.activateWindow();
+  QApplication::setActiveWindow(&grid);
+  const auto button = [this](int column) { return grid.TitleFilterButtonRect(grid.CalcCellDrawRect(column + grid.IndicatorOffset(), 0)).center(); };
+  // A click as the platform delivers it while the list is open: the popup sees the press first
+  // (outside it: it closes), then the press is replayed to the grid under the pointer.
+  const auto platformClick = [this](const QPoint& at) {
+    QWidget* list = grid.STFilter().TitleList();
+    const QPoint global = grid.viewport()->mapToGlobal(at);
+    QTest::mousePress(list, Qt::LeftButton, Qt::NoModifier, list->mapFromGlobal(global));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QApplication::processEvents();
+  };
+  const auto open = [&](int column) {
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, button(column));
+    ASSERT_TRUE(grid.STFilter().TitleFilterListOpen());
+    ASSERT_TRUE(grid.STFilter().TitleList()->isVisible());
+  };
+  struct Case {
+    const char* what;
+    bool platform;
+    int pressColumn;  // -1: a data cell
+    int openAfter;    // the column whose list is open afterwards, -1 none
+  } cases[] = {
+      {"a press on a data cell", true, -1, -1},
+      {"a press on the open list's button", true, 1, -1},
+      {"a press on the open list's button reaching the grid", false, 1, -1},
+      {"a press on another button", true, 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    open(1);
+    const QPoint at = c.pressColumn < 0 ? grid.CellRect(grid.IndicatorOffset(), grid.TitleOffset() + 1).center()
+                                        : button(c.pressColumn);
+    if (c.platform) platformClick(at);
+    else QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(grid.STFilter().TitleFilterListOpen(), c.openAfter >= 0);
+    EXPECT_EQ(grid.STFilter().TitleList()->isVisible(), c.openAfter >= 0);
+    if (c.openAfter >= 0) {
+      EXPECT_EQ(grid.STFilter().TitleListColumn(), grid.GetColumn(c.openAfter));
+    }
+    grid.STFilter().CloseTitleFilterList(false);
+  }
+}
+
+// On a title higher than the button the button is centred; its top and bottom rows open the
+// list and the rows just outside it do not.
+TEST_F(TitleButtonsTest, TheButtonsHitAreaIsWhereItIsPainted) {
+  grid.TitleParams().SetRowLines(2);
+  FiltersInTitles();
+  const QRect cell = grid.CalcCellDrawRect(1 + grid.IndicatorOffset(), 0);
+  const QRect button = grid.TitleFilterButtonRect(cell);
+  ASSERT_LT(button.height(), cell.height() - 2);
+  // The painted button: the rows where the button's column differs from the title beside it.
+  const QImage shot = grid.viewport()->grab().toImage();
+  const int x = button.center().x();
+  int top = -1, bottom = -1;
+  for (int y = cell.top() + 1; y < cell.bottom(); ++y) {
+    if (shot.pixelColor(x, y) != shot.pixelColor(button.left() - 3, y)) {
+      if (top < 0) top = y;
+      bottom = y;
+    }
+  }
+  ASSERT_GE(top, 0);
+  EXPECT_EQ(top, button.top());
+  EXPECT_EQ(bottom, button.bottom());
+  for (const auto& [y, opens] : {std::pair{button.top(), true}, std::pair{button.bottom(), true},
+                                 std::pair{button.top() - 1, false}, std::pair{button.bottom() + 1, false}}) {
+    SCOPED_TRACE(y);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+    EXPECT_EQ(grid.STFilter().TitleFilterListOpen(), opens);
+    grid.STFilter().CloseTitleFilterList(false);
+  }
 }
 
 TEST_F(TitleButtonsTest, ATitleTipCountsTheImageBeforeTheCaption) {

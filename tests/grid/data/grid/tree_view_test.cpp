@@ -7,6 +7,7 @@
 
 #include "grid/data/grid/column.h"
 #include "grid/data/memtable/mem_table_dataset.h"
+#include "grid/base/grid/inplace_edit.h"
 #include "grid/data/panels/row_detail_panel.h"
 
 namespace velmora::grid {
@@ -74,6 +75,30 @@ TEST_F(TreeViewTest, ButtonsOpenAndCloseNodesAndLinesOnlyTakeTheClick) {
   Click(TreePoint(0, 1));
   EXPECT_EQ(Rows(), (std::vector<qint64>{1, 2, 3}));
   EXPECT_EQ(CurrentId(), 1);
+}
+
+// The editor over the first column leaves the indentation visible: its button is painted in
+// the editor and a press on it opens or closes the node, as on the grid.
+TEST_F(TreeViewTest, TheEditorShowsTheTreeButtonAndAPressOnItTogglesTheNode) {
+  QTest::keyClick(&grid, Qt::Key_F2);
+  QWidget* editor = grid.InplaceEditor();
+  ASSERT_TRUE(editor && editor->isVisible());
+  const QPoint button = TreePoint(0, 1);
+  ASSERT_TRUE(editor->geometry().contains(button));
+  const QImage shot = editor->grab().toImage();
+  const QPoint inEditor = editor->mapFrom(grid.viewport(), button);
+  int marked = 0;
+  for (int dy = -4; dy <= 4; ++dy)
+    for (int dx = -4; dx <= 4; ++dx) marked += shot.pixelColor(inEditor + QPoint(dx, dy)).lightness() < 200;
+  EXPECT_GT(marked, 0);
+  for (const auto& rows : {std::vector<qint64>{1, 4, 5, 2, 3}, std::vector<qint64>{1, 2, 3}}) {
+    QWidget* target = grid.viewport()->childAt(button);
+    ASSERT_TRUE(target);
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(grid.viewport(), button));
+    QApplication::processEvents();
+    EXPECT_EQ(Rows(), rows);
+    EXPECT_EQ(CurrentId(), 1);
+  }
 }
 
 TEST_F(TreeViewTest, KeypadKeysActOnTheCurrentNode) {

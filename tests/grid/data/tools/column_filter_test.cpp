@@ -36,6 +36,28 @@ class ColumnFilterTest : public ::testing::Test {
   RecordingGrid grid;
 };
 
+// A field's type decides the kind its column filter writes; a type the filter language cannot
+// write gives none.
+TEST(FilterDataKind, FollowsTheFieldTypeAndTheGridsNumericTypes) {
+  struct Case {
+    FieldType type;
+    TSTFilterDataKindX kind;
+  } cases[] = {
+      {ftInteger, fdkNumberX},   {ftLargeint, fdkNumberX}, {ftAutoInc, fdkNumberX},  {ftByte, fdkNumberX},
+      {ftExtended, fdkNumberX},  {ftFMTBcd, fdkNumberX},   {ftSingle, fdkNoneX},     {ftBlob, fdkNoneX},
+      {ftBytes, fdkNoneX},       {ftUnknown, fdkNoneX},    {ftString, fdkStringX},   {ftWideMemo, fdkStringX},
+      {ftGraphic, fdkStringX},   {ftTimeStamp, fdkDateTimeX}, {ftBoolean, fdkBooleanX},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.type));
+    FieldDef def;
+    def.name = QStringLiteral("F");
+    def.dataType = c.type;
+    const Field field(nullptr, def, 0);
+    EXPECT_EQ(FilterDataKindOfField(&field), c.kind);
+  }
+}
+
 TEST_F(ColumnFilterTest, InstantApplyFollowsLocalUntilSet) {
   TSTDBGridXFilter& f = grid.STFilter();
   EXPECT_FALSE(f.InstantApply());
@@ -367,6 +389,65 @@ TEST_F(FilterRowTest, TabWrapsAndSkipsColumnsWithoutAFilterCell) {
   QTest::keyClick(EditBody(), Qt::Key_Down);
   EXPECT_FALSE(grid.STFilter().FilterEdit()->isVisible());
   EXPECT_EQ(grid.STFilter().FilterEditColumn(), -1);
+}
+
+// The filter row is entered from the data by Up on the first record or Ctrl+Up anywhere, and by
+// a right press on a filter cell; it is the frozen row below the titles.
+TEST_F(FilterRowTest, UpOnTheFirstRecordCtrlUpAndARightPressEnterTheRow) {
+  EXPECT_EQ(grid.FrozenRowCount(), 1);
+  grid.setFocus();
+  grid.SetSelectedIndex(3);
+  struct Case {
+    const char* what;
+    int moveDownFirst;
+    Qt::KeyboardModifiers modifiers;
+    bool enters;
+  } cases[] = {
+      {"Up on the first record", 0, Qt::NoModifier, true},
+      {"Up on the third record moves up", 2, Qt::NoModifier, false},
+      {"Ctrl+Up on the third record", 2, Qt::ControlModifier, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    d.items.First();
+    grid.setFocus();
+    for (int i = 0; i < c.moveDownFirst; ++i) QTest::keyClick(&grid, Qt::Key_Down);
+    const qint64 before = d.F("ID")->AsLargeInt();
+    QTest::keyClick(&grid, Qt::Key_Up, c.modifiers);
+    EXPECT_EQ(grid.STFilter().FilterEditActive(), c.enters);
+    if (c.enters) {
+      EXPECT_EQ(EditColumn(), QStringLiteral("Qty"));
+      EXPECT_TRUE(EditBody()->hasFocus());
+      EXPECT_EQ(d.F("ID")->AsLargeInt(), before);
+      QTest::keyClick(EditBody(), Qt::Key_Down);
+    } else {
+      EXPECT_EQ(d.F("ID")->AsLargeInt(), before - 1);
+    }
+  }
+  QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, FilterCell("Name").center());
+  EXPECT_TRUE(grid.STFilter().FilterEditActive());
+  EXPECT_EQ(EditColumn(), QStringLiteral("Name"));
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(';')).toStdString();
+}
+
+// Ctrl+T opens the current column's list when the filters sit in the titles, and only then.
+TEST_F(FilterRowTest, CtrlTOpensTheCurrentColumnsTitleList) {
+  grid.setFocus();
+  grid.SetSelectedIndex(2);
+  ASSERT_EQ(grid.GetSelectedIndex(), 2);
+  QTest::keyClick(&grid, Qt::Key_T, Qt::ControlModifier);
+  EXPECT_FALSE(grid.STFilter().TitleFilterListOpen());
+  ASSERT_EQ(grid.GetSelectedIndex(), 2);
+  grid.STFilter().SetLocation(stflInTitleFilterX);
+  QApplication::processEvents();
+  grid.SetSelectedIndex(2);
+  QTest::keyClick(&grid, Qt::Key_T, Qt::ControlModifier);
+  ASSERT_TRUE(grid.STFilter().TitleFilterListOpen());
+  EXPECT_EQ(grid.STFilter().TitleListColumn(), Col("Price"));
+  grid.STFilter().CloseTitleFilterList(false);
+  Col("Price")->STFilter().SetVisible(false);
+  QTest::keyClick(&grid, Qt::Key_T, Qt::ControlModifier);
+  EXPECT_FALSE(grid.STFilter().TitleFilterListOpen());
 }
 
 // Columns ID, Name, Price, Qty with ID hidden: the hidden column's zero-width grid column must

@@ -324,6 +324,8 @@ TEST(SimpleFilterDialog, ConditionsReadAndWriteTheExpressionLanguage) {
       {16, "x", fdkStringX, "!in(x)"},     {17, "ignored", fdkStringX, "=Null"}, {18, "", fdkNumberX, "<>Null"},
       {1, "", fdkStringX, ""},             {1, " a", fdkStringX, "=' a'"},    {1, " 5", fdkNumberX, "= 5"},
       {2, "f(x)'s", fdkStringX, "<>'f(x)''s'"}, {0, "x", fdkStringX, "x"},
+      // An empty pattern value still has its "%": the condition stays.
+      {11, "", fdkStringX, "~%%"},         {8, "", fdkStringX, "!~%"},       {15, "", fdkStringX, ""},
   };
   for (const Write& c : writes) {
     SCOPED_TRACE(c.text);

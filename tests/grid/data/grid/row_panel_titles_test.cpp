@@ -1,0 +1,82 @@
+// The titles of row panel mode, worked with the mouse: with the filters in the titles each
+// column's button opens that column's value list where the panel paints it, and the rest of a
+// title cell opens none.
+#include "tests/grid/data/grid/grid_fixture.h"
+
+#include "grid/data/grid/column.h"
+#include "grid/data/panels/grid_row_panel.h"
+#include "grid/data/tools/st_grid_filter.h"
+
+namespace velmora::grid {
+namespace {
+
+class RowPanelTitlesTest : public ::testing::Test {
+ protected:
+  RowPanelTitlesTest() {
+    d.items.Open();
+    // ID and Name on line 0, Price on line 1, Qty over both lines after them.
+    const std::vector<std::tuple<const char*, const char*, int, int, int>> columns = {
+        {"ID", "编号", 100, 0, 1}, {"Name", "名称™", 90, 0, 1}, {"Price", "价格", 120, 1, 1}, {"Qty", "库存", 80, 0, 2}};
+    for (const auto& [field, caption, width, line, lines] : columns) {
+      TColumnX* column = grid.DBColumns().AddColumn();
+      column->SetFieldName(QString::fromLatin1(field));
+      column->Title().SetCaption(QString::fromUtf8(caption));
+      column->SetWidth(width);
+      column->SetInRowLinePos(line);
+      column->SetInRowLineHeight(lines);
+    }
+    ShowGrid(grid, d.source, 520, 320);
+    grid.RowPanel().SetActive(true);
+    grid.STFilter().SetLocation(stflInTitleFilterX);
+    grid.STFilter().SetVisible(true);
+    grid.setFocus();
+    QApplication::processEvents();
+  }
+  // A column's title cell as the panel paints it.
+  QRect TitleCell(int column) {
+    return grid.GetColumn(column)->InRow.TitleRect().translated(grid.RowPanel().PanelOrigin(0));
+  }
+
+  GridDb d{12};
+  RecordingGrid grid;
+};
+
+TEST_F(RowPanelTitlesTest, EachTitleButtonOpensItsOwnColumnsList) {
+  QApplication::processEvents();
+  const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS");
+  if (!folder.isEmpty()) grid.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/row_panel_filter_buttons.png"));
+  for (int column = 0; column < 4; ++column) {
+    SCOPED_TRACE(column);
+    const QRect cell = TitleCell(column);
+    const QRect button = grid.TitleFilterButtonRect(cell);
+    ASSERT_TRUE(cell.contains(button));
+    // The caption's side of the cell is no button.
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(cell.left() + 4, button.center().y()));
+    EXPECT_FALSE(grid.STFilter().TitleFilterListOpen());
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, button.center());
+    ASSERT_TRUE(grid.STFilter().TitleFilterListOpen());
+    EXPECT_EQ(grid.STFilter().TitleListColumn(), grid.GetColumn(column));
+    grid.STFilter().CloseTitleFilterList(false);
+  }
+}
+
+// A title tip in row panel mode belongs to the panel cell under the mouse: a caption cut off in
+// its narrow cell shows whole, a caption that fits shows none.
+TEST_F(RowPanelTitlesTest, TitleTipsFollowThePanelCellUnderTheMouse) {
+  grid.STFilter().SetVisible(false);
+  const QString longCaption = QStringLiteral("商品名称很长很长很长很长™");
+  grid.GetColumn(1)->Title().SetCaption(longCaption);
+  for (int i = 0; i < 4; ++i) grid.GetColumn(i)->Title().SetToolTips(true);
+  QApplication::processEvents();
+  TCustomDBGridX::HintX hint;
+  const QRect name = TitleCell(1);
+  ASSERT_TRUE(grid.CalcHint(QPoint(name.left() + 4, name.center().y()), hint));
+  EXPECT_EQ(hint.Text, longCaption);
+  hint = {};
+  const QRect price = TitleCell(2);
+  grid.CalcHint(QPoint(price.left() + 4, price.center().y()), hint);
+  EXPECT_TRUE(hint.Text.isEmpty()) << hint.Text.toStdString();
+}
+
+}  // namespace
+}  // namespace velmora::grid
