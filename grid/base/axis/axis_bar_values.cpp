@@ -224,7 +224,8 @@ void TAxisBarX::UpdateDataValues(QString text, Variant value, bool useText) {
       field->SetText(text);
     }
   }
-  if (mruList_->AutoAdd && mruList_->Active() && grid->IsEditorVisible()) mruList_->Add(text);
+  // A handled write is the handler's own: the text joins no recent-values list.
+  if (!handled && mruList_->AutoAdd && mruList_->Active() && grid->IsEditorVisible()) mruList_->Add(text);
 }
 
 void TAxisBarX::SetNextFieldValue(double step) {

@@ -162,23 +162,34 @@ TEST(AxisRoutines, TextOverflowAndWaitingMessages) {
                                     true, w, h, taLeftJustify, false));
   EXPECT_LE(w, 60);
 
-  TestGrid grid;
-  QCoreApplication::postEvent(&grid, new PrivateMessageEventX(pmDropDownDirectionX));
-  QCoreApplication::postEvent(&grid, new PrivateMessageEventX(pmCalendarCalculatorClosedX));
+  // Removing one waiting message of a kind takes the first of it and leaves the rest, in order.
+  // A plain window object: the grid itself lays out on this message and drops the rest.
+  QObject grid;
+  QCoreApplication::postEvent(&grid, new PrivateMessageEventX(pmDropDownDirectionX, 1));
+  QCoreApplication::postEvent(&grid, new PrivateMessageEventX(pmCalendarCalculatorClosedX, 2));
+  QCoreApplication::postEvent(&grid, new PrivateMessageEventX(pmDropDownDirectionX, 3));
+  QCoreApplication::postEvent(&grid, new PrivateMessageEventX(pmDropDownDirectionX, 4));
   RemoveWaitingMessageX(&grid, pmDropDownDirectionX);
   struct Counter : QObject {
-    int seen = 0;
+    QList<qintptr> seen;
     bool eventFilter(QObject*, QEvent* e) override {
       if (e->type() == PrivateMessageEventX::TypeOf(pmDropDownDirectionX) ||
           e->type() == PrivateMessageEventX::TypeOf(pmCalendarCalculatorClosedX)) {
-        ++seen;
+        seen << static_cast<PrivateMessageEventX*>(e)->WParam();
       }
       return false;
     }
   } counter;
   grid.installEventFilter(&counter);
   QCoreApplication::processEvents();
-  EXPECT_EQ(counter.seen, 1);
+  std::sort(counter.seen.begin(), counter.seen.end());
+  EXPECT_EQ(counter.seen, (QList<qintptr>{2, 3, 4}));
+  // With none waiting nothing is taken.
+  counter.seen.clear();
+  RemoveWaitingMessageX(&grid, pmDropDownDirectionX);
+  QCoreApplication::postEvent(&grid, new PrivateMessageEventX(pmDropDownDirectionX, 5));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(counter.seen, (QList<qintptr>{5}));
 }
 
 TEST(AxisScreenshot, ColumnsTitlesAndBorder) {
