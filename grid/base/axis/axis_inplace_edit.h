@@ -177,6 +177,8 @@ class TDBAxisGridInplaceEdit : public TInplaceEdit, public IComboEditX {
   int imageIndex_ = -1;
   QWidget* buttonsPanel_ = nullptr;
   bool listVisible_ = false;
+  // The data list's special row changed while it was open.
+  bool specRowChanged_ = false;
   bool readOnlyStored_ = false;
   int dropDownFormState_ = -1;
   QString imeName_;

@@ -94,6 +94,15 @@ TEST(AxisBorder, ExtendedDrawDefaultAndEdgeMargins) {
   EXPECT_EQ(image.pixelColor(100, 0), QColor(Qt::red));
   EXPECT_NE(image.pixelColor(0, 60), QColor(Qt::red));
   EXPECT_NE(image.pixelColor(100, 119), QColor(Qt::red));
+
+  // A grid without a border style has no own border either.
+  border.SetStyle(gbsNoneX);
+  EXPECT_EQ(grid.OwnBorderWidth(), 0);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.viewport()->geometry(), QRect(0, 0, 200, 120));
+  EXPECT_NE(grid.grab().toImage().pixelColor(100, 0), QColor(Qt::red));
+  border.SetStyle(gbsSingleX);
+  EXPECT_EQ(grid.OwnBorderWidth(), 1);
 }
 
 TEST(AxisToolTips, HintWindowTakesTheFontHandedWithTheHint) {

@@ -10,6 +10,7 @@
 #include "grid/data/memtable/mem_table_dataset.h"
 
 #include "grid/base/axis/axis_inplace_edit.h"
+#include "grid/base/axis/grid_line_params.h"
 #include "grid/base/tools/graphics.h"
 #include "grid/base/tools/size_grip.h"
 #include "grid/base/tools/spec_row.h"
@@ -216,6 +217,58 @@ TEST(LookupDropDown, TheFirstLetterOnABrowsedRecordKeepsTheAutoDropDownListOpen)
   EXPECT_TRUE(VarEqualsX(list->KeyValue(), Key(10, 2)));
   c.Key(Qt::Key_Return);
   EXPECT_TRUE(VarEqualsX(CategoryOf(c.d), Key(10, 2)));
+}
+
+TEST(LookupDropDown, TheColumnsDropDownBoxSettingsLiveOnItsListAndAreCopiedByAssign) {
+  DropDownCell c;
+  TColumnDropDownBoxX& box = c.column->DropDownBox();
+  EXPECT_EQ(box.Options(), int(dlgColLinesX));
+  EXPECT_FALSE(box.SortLocal());
+  box.SetOptions(dlgColLinesX | dlgRowLinesX);
+  box.SetSortLocal(true);
+  box.ColumnDefValues()->ToolTips = true;
+  TAxisBarX* listColumn = box.Columns()->Add();
+  listColumn->SetFieldName(QStringLiteral("Title"));
+  ASSERT_TRUE(box.ColumnsCustomized());
+  // The list that drops down has them.
+  TPopupDataGridX* list = c.Open();
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->Options(), dlgColLinesX | dlgRowLinesX);
+  EXPECT_TRUE(list->SortLocal);
+  EXPECT_TRUE(list->ColumnDefValues().ToolTips);
+  EXPECT_EQ(list->Columns().Count(), 1);
+  c.Key(Qt::Key_Escape);
+
+  // Another column's box takes options, default values and designed columns, not the sort.
+  TColumnDropDownBoxX& other = c.grid.GetFieldAxisBars(QStringLiteral("Name"))->DropDownBox();
+  other.Assign(box);
+  EXPECT_EQ(other.Options(), dlgColLinesX | dlgRowLinesX);
+  EXPECT_FALSE(other.SortLocal());
+  EXPECT_TRUE(other.ColumnDefValues()->ToolTips);
+  ASSERT_EQ(other.Columns()->Count(), 1);
+  EXPECT_EQ(other.Columns()->At(0)->FieldName(), QStringLiteral("Title"));
+  // A box whose list has its own columns clears the designed ones.
+  TColumnDropDownBoxX& plain = c.grid.GetFieldAxisBars(QStringLiteral("Sub"))->DropDownBox();
+  other.Assign(plain);
+  EXPECT_FALSE(other.ColumnsCustomized());
+  for (int i = 0; i < other.Columns()->Count(); ++i) EXPECT_NE(other.Columns()->At(i)->FieldName(), QStringLiteral("Title"));
+  EXPECT_EQ(other.Options(), int(dlgColLinesX));
+}
+
+TEST(LookupDropDown, SpecialRowTextsTheOpenListChangedAreTheColumnsAfterClosing) {
+  DropDownCell c;
+  c.UseSpecRow(true);
+  TPopupDataGridX* list = c.Open();
+  ASSERT_TRUE(list);
+  // What a moved list column does to the special row's texts.
+  list->SpecRow().SetCellsText(QStringLiteral("（无）"));
+  c.Key(Qt::Key_Escape);
+  EXPECT_EQ(c.column->DropDownSpecRow().CellsText(), QStringLiteral("（无）"));
+  // An opening that changes nothing leaves them.
+  c.column->DropDownSpecRow().SetCellsText(QStringLiteral("(none)"));
+  ASSERT_TRUE(c.Open());
+  c.Key(Qt::Key_Escape);
+  EXPECT_EQ(c.column->DropDownSpecRow().CellsText(), QStringLiteral("(none)"));
 }
 
 TEST(LookupDropDown, RowCountIsClampedAndEveryHeightHoldsWholeRows) {
