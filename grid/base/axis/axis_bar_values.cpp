@@ -1,6 +1,7 @@
 // The value side of a column: how the current record's cell is classified, shown, offered for
 // editing, written back, stepped by double clicks and checked for editability.
 #include "grid/base/axis/axis_bar.h"
+#include "grid/base/axis/popup_data_list.h"
 
 #include "grid/base/axis/axis_grid.h"
 #include "grid/base/axis/axis_routines.h"
@@ -356,7 +357,8 @@ void TAxisBarX::ApplyDropDownListFilter(DataSet* listDataSet, const QString& lis
     listDataSet->SetFilter(QString());
     return;
   }
-  listDataSet->SetFilter(DropDownListFilterTextX(listFieldName, text, filterType, dropDownBox_->GetLikeWildcard()));
+  // The list dataset's own wildcard for "any characters".
+  listDataSet->SetFilter(DropDownListFilterTextX(listFieldName, text, filterType, DataSetLikeWildcardX(listDataSet)));
   listDataSet->SetFiltered(true);
 }
 

@@ -222,6 +222,11 @@ TEST(AxisScreenshot, ColumnsTitlesAndBorder) {
   EXPECT_EQ(image.pixelColor(0, 50), QColor(0, 120, 215));
   const QString dir = qEnvironmentVariable("VELMORA_SCREENSHOTS");
   if (!dir.isEmpty()) image.save(QDir(dir).filePath(QStringLiteral("axis_grid.png")));
+  // Without a border style the grid draws no border at all.
+  grid.Border().SetStyle(gbsNoneX);
+  const QImage plain = grid.grab().toImage();
+  EXPECT_NE(plain.pixelColor(200, 0), QColor(0, 120, 215));
+  if (!dir.isEmpty()) plain.save(QDir(dir).filePath(QStringLiteral("axis_grid_no_border.png")));
 }
 
 }  // namespace

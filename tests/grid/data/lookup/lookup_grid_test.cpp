@@ -237,6 +237,7 @@ TEST(LookupDropDown, TheColumnsDropDownBoxSettingsLiveOnItsListAndAreCopiedByAss
   EXPECT_TRUE(list->SortLocal);
   EXPECT_TRUE(list->ColumnDefValues().ToolTips);
   EXPECT_EQ(list->Columns().Count(), 1);
+  SaveShot(list->grab().toImage(), QStringLiteral("lookup_list_row_lines.png"));
   c.Key(Qt::Key_Escape);
 
   // Another column's box takes options, default values and designed columns, not the sort.
