@@ -207,6 +207,8 @@ class TAxisBarX {
   TAxisColCellParamsX& CellParams() const { return *cellParams_; }
   // The column's drop-down data list, made on first use and kept (none without a maker).
   IPopupDataListX* GetPopupDataList();
+  // The list when it was made already (none is made here).
+  IPopupDataListX* MadePopupDataList() const { return popupDataList_.get(); }
 
   // ---- events
   std::function<void(TAxisBarX*, const QString& text, bool& recheck)> OnNotInList;

@@ -1,6 +1,7 @@
 // The value side of a column: how the current record's cell is classified, shown, offered for
 // editing, written back, stepped by double clicks and checked for editability.
 #include "grid/base/axis/axis_bar.h"
+#include "grid/base/axis/popup_data_list.h"
 
 #include "grid/base/axis/axis_grid.h"
 #include "grid/base/axis/axis_routines.h"
@@ -224,7 +225,8 @@ void TAxisBarX::UpdateDataValues(QString text, Variant value, bool useText) {
       field->SetText(text);
     }
   }
-  if (mruList_->AutoAdd && mruList_->Active() && grid->IsEditorVisible()) mruList_->Add(text);
+  // A handled write is the handler's own: the text joins no recent-values list.
+  if (!handled && mruList_->AutoAdd && mruList_->Active() && grid->IsEditorVisible()) mruList_->Add(text);
 }
 
 void TAxisBarX::SetNextFieldValue(double step) {
@@ -355,7 +357,8 @@ void TAxisBarX::ApplyDropDownListFilter(DataSet* listDataSet, const QString& lis
     listDataSet->SetFilter(QString());
     return;
   }
-  listDataSet->SetFilter(DropDownListFilterTextX(listFieldName, text, filterType, dropDownBox_->GetLikeWildcard()));
+  // The list dataset's own wildcard for "any characters".
+  listDataSet->SetFilter(DropDownListFilterTextX(listFieldName, text, filterType, DataSetLikeWildcardX(listDataSet)));
   listDataSet->SetFiltered(true);
 }
 

@@ -19,6 +19,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <optional>
 
 namespace velmora::grid {
@@ -509,14 +510,22 @@ void TCustomDBAxisGridX::RecordChanged(Field* field) {
     InvalidateGrid();
   }
   Field* selected = GetSelectedField();
-  if (field && field != selected) return;
   const int index = GetSelectedIndex();
   if (index < 0 || index >= Columns().Count() || !selected) return;
   TAxisBarX* column = Columns().At(index);
+  if (field && field != selected) {
+    // A lookup's text follows every one of its key fields, and a key of several fields is
+    // written one field at a time.
+    const TDBLookupDataX& lookup = column->LookupParams();
+    if (!lookup.GetLookupActive()) return;
+    const std::vector<Field*>& keys = lookup.GetKeyFields();
+    if (std::find(keys.begin(), keys.end(), field) == keys.end()) return;
+  }
   QString text;
   if (IsMemoFieldTypeX(selected->DataType()) && drawMemoText_) {
     text = CrLfLineBreaksX(selected->AsString());
-  } else if (column->GetValueDisplayKind() == vkKeyPickListX) {
+  } else if (column->GetValueDisplayKind() == vkKeyPickListX || column->GetValueDisplayKind() == vkLookupX) {
+    // The editor shows a lookup's title, not its key.
     text = column->GetDisplayText();
   } else {
     text = selected->Text();
@@ -527,7 +536,16 @@ void TCustomDBAxisGridX::RecordChanged(Field* field) {
   }
 }
 
-void TCustomDBAxisGridX::InvalidateEditor() { TCustomGridX::InvalidateEditor(); }
+void TCustomDBAxisGridX::InvalidateEditor() {
+  // A refresh under an open list keeps it open.
+  TDBAxisGridInplaceEdit* editor = AxisEditor();
+  if (!editor || !editor->ListVisible()) {
+    TCustomGridX::InvalidateEditor();
+    return;
+  }
+  ScopedFlagX locked(editor->LockCloseUp);
+  TCustomGridX::InvalidateEditor();
+}
 
 void TCustomDBAxisGridX::GetCellPosition(TAxisBarX*, int& col, int& row) {
   col = Col();

@@ -198,6 +198,8 @@ void TDBAxisGridInplaceEdit::CloseUp(bool accept) {
       column->DropDownRows = unsigned(dataList->ListRowCount());
       column->SetDropDownWidth(list->width());
     }
+    // So are the special row's texts as the list moved them.
+    if (column && specRowChanged_) column->DropDownSpecRow().SetCellsText(dataList->SpecRowCellsText());
   } else if (list && list == pickListBox_) {
     pickIndex = pickListBox_->ItemIndex();
     if (pickIndex >= 0) {
@@ -311,6 +313,11 @@ void TDBAxisGridInplaceEdit::PrepareDataList(IPopupDataListX& list, TAxisBarX& c
   else listWidth = column.DropDownWidth();
   window->resize(std::max(listWidth, width()), window->height());
   list.SetKeyValue(axisGrid_->EditValue());
+  specRowChanged_ = false;
+  QPointer<TDBAxisGridInplaceEdit> self(this);
+  list.OnSpecRowChanged = [self] {
+    if (self) self->specRowChanged_ = true;
+  };
 }
 
 void TDBAxisGridInplaceEdit::WriteDataListChoice(TAxisBarX& column, const Variant& chosen, bool hasSelection,
@@ -425,6 +432,9 @@ void TDBAxisGridInplaceEdit::ApplyListSourceFilter(const QString& text) {
   DataSource* source = column->DropDownBox().ListSource();
   column->ApplyDropDownListFilter(source ? source->GetDataSet() : nullptr, column->GetDropDownListFieldName(), text,
                                   column->DropDownBox().ListSourceAutoFilterType);
+  // A "contains" filter marks the text where it is found in the list.
+  if (IPopupDataListX* list = ActiveDataList())
+    list->SetFilterHighlightText(column->DropDownBox().ListSourceAutoFilterType == lsftContainsX ? text : QString());
 }
 
 // ---- drop-down forms ----------------------------------------------------------------------------------

@@ -399,6 +399,8 @@ void TDBAxisGridInplaceEdit::paintEvent(QPaintEvent* event) {
 
 void TDBAxisGridInplaceEdit::RecreateWnd() {
   TInplaceEdit::RecreateWnd();
+  // A multi-line body gets its menu requests and drops on its viewport.
+  if (QPlainTextEdit* wrap = WrapBody()) wrap->viewport()->installEventFilter(this);
   ApplyImeMode();
   // The new body lies over the panel; the buttons stay on top.
   if (buttonsPanel_) buttonsPanel_->raise();

@@ -14,6 +14,9 @@
 
 #include <QPointer>
 
+class QContextMenuEvent;
+class QDropEvent;
+
 #include <vector>
 
 namespace velmora { class DataSet; }
@@ -145,6 +148,12 @@ class TDBAxisGridInplaceEdit : public TInplaceEdit, public IComboEditX {
   // Writing means the link entering edit; answers whether it is editing.
   bool WriteText();
   void SetTextSelected(const QString& text, int typedLength, bool found);
+  void DataListTakesKey(const Variant& key);
+  void ListFollowsEditValue(TAxisBarX& column);
+  // The list rules for text that comes by the menu or by a drop.
+  bool ListRulesApply();
+  bool EditContextMenu(QContextMenuEvent* event);
+  bool EditDrop(QDropEvent* event);
   void ApplyImeMode();
   bool RouteKey(QKeyEvent* event);
   void InsertTyped(const QString& text);
@@ -168,6 +177,8 @@ class TDBAxisGridInplaceEdit : public TInplaceEdit, public IComboEditX {
   int imageIndex_ = -1;
   QWidget* buttonsPanel_ = nullptr;
   bool listVisible_ = false;
+  // The data list's special row changed while it was open.
+  bool specRowChanged_ = false;
   bool readOnlyStored_ = false;
   int dropDownFormState_ = -1;
   QString imeName_;

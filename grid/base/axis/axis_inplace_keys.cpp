@@ -6,6 +6,7 @@
 #include "grid/base/axis/axis_grid.h"
 #include "grid/base/axis/grid_line_params.h"
 #include "grid/base/axis/lookup_data.h"
+#include "grid/base/axis/popup_data_list.h"
 #include "grid/base/edits/calculator.h"
 #include "grid/base/tools/edit_button_control.h"
 #include "grid/base/tools/edit_buttons.h"
@@ -31,9 +32,15 @@
 #include <QKeySequence>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QTextBlock>
+
+#include <optional>
 
 namespace velmora::grid {
 namespace {
@@ -75,6 +82,17 @@ void TDBAxisGridInplaceEdit::SetTextSelected(const QString& text, int typedLengt
   else SetCursorPosition(int(text.size()));
 }
 
+void TDBAxisGridInplaceEdit::DataListTakesKey(const Variant& key) {
+  // The list's key is what its Enter writes: it follows every change of the cell's key.
+  if (IPopupDataListX* list = ActiveDataList(); list && listVisible_) list->SetKeyValue(key);
+}
+
+// The list follows the cell: the data list takes its key, the pick list its text.
+void TDBAxisGridInplaceEdit::ListFollowsEditValue(TAxisBarX& column) {
+  if (ActiveDataList()) DataListTakesKey(axisGrid_->EditValue());
+  else if (pickListBox_) pickListBox_->SetItemIndex(column.PickList().indexOf(axisGrid_->EditText()));
+}
+
 void TDBAxisGridInplaceEdit::UpdateEditKeyValue() {
   TAxisBarX* column = GetColumn();
   if (!column || !column->CanModify(true)) return;
@@ -99,7 +117,16 @@ bool TDBAxisGridInplaceEdit::DoDropDownKeys(int& key, int shift) {
     return true;
   }
   if ((key == Qt::Key_Return || key == Qt::Key_Escape) && listVisible_ && !alt && activeList_ != calculator_) {
-    CloseUp(key == Qt::Key_Return);
+    TAxisBarX* column = GetColumn();
+    if (key == Qt::Key_Return && ActiveDataList() && column && column->OnNotInList) {
+      // A text no list record shows is the handler's to add: the list's own record is not taken.
+      DataSet* list = GetColumnListDataSetX(column);
+      const bool found = list && list->Locate(column->LookupParams().GetLookupDisplayFieldName(), Variant(Text()),
+                                              loCaseInsensitive);
+      CloseUp(found);
+    } else {
+      CloseUp(key == Qt::Key_Return);
+    }
     key = 0;
     return true;
   }
@@ -150,6 +177,12 @@ bool TDBAxisGridInplaceEdit::RouteKey(QKeyEvent* event) {
           ScopedFlagX routing(routing_);
           QCoreApplication::sendEvent(target, &copy);
         }
+        if (IPopupDataListX* dataList = ActiveDataList(); dataList && IsDataListStyle()) {
+          // Shown only, as in the pick list below.
+          const QString item = dataList->SelectedItemText();
+          const QSignalBlocker quiet(this);
+          if (item != Text()) SetText(item);
+        }
         if (IsPickListStyle() && pickListBox_ && pickListBox_->ItemIndex() >= 0) {
           // Shown only: the grid's edit text stays what Esc brings back.
           const QString item = pickListBox_->ItemText(pickListBox_->ItemIndex());
@@ -177,6 +210,10 @@ bool TDBAxisGridInplaceEdit::RouteKey(QKeyEvent* event) {
 }
 
 bool TDBAxisGridInplaceEdit::eventFilter(QObject* watched, QEvent* event) {
+  if (WrapBody() && watched == WrapBody()->viewport() && axisGrid_) {
+    if (event->type() == QEvent::ContextMenu) return EditContextMenu(static_cast<QContextMenuEvent*>(event));
+    if (event->type() == QEvent::Drop) return EditDrop(static_cast<QDropEvent*>(event));
+  }
   const bool popup = watched && (watched == pickListBox_ || watched == calendar_ || watched == mruListBox_);
   if (popup && !routing_ && event->type() == QEvent::KeyPress && Body()) {
     // A popup holds the keyboard while it shows; its keys are the editor's to route.
@@ -200,6 +237,12 @@ bool TDBAxisGridInplaceEdit::BodyEvent(QEvent* event) {
       }
       break;
     }
+    case QEvent::ContextMenu:
+      if (EditContextMenu(static_cast<QContextMenuEvent*>(event))) return true;
+      break;
+    case QEvent::Drop:
+      if (EditDrop(static_cast<QDropEvent*>(event))) return true;
+      break;
     case QEvent::Wheel:
       // The grid does not scroll under an open list.
       if (listVisible_) return true;
@@ -273,6 +316,7 @@ bool TDBAxisGridInplaceEdit::EditKeyDown(int key, int shift) {
             axisGrid_->SetEditValue(Variant::Null());
             axisGrid_->SetGridEditText(QString());
             SetText(QString());
+            DataListTakesKey(Variant::Null());
             if (listVisible_ && column->DropDownBox().ListSourceAutoFilter) ApplyListSourceFilter(QString());
           }
         } else if (IsPickListStyle() && kind == vkKeyPickListX) {
@@ -288,7 +332,7 @@ bool TDBAxisGridInplaceEdit::EditKeyDown(int key, int shift) {
         SetText(GetTextWithoutSelection());
         SetCursorPosition(caret);
         UpdateEditKeyValue();
-        if (pickListBox_) pickListBox_->SetItemIndex(column->PickList().indexOf(axisGrid_->EditText()));
+        ListFollowsEditValue(*column);
       }
       return true;
     }
@@ -302,6 +346,7 @@ bool TDBAxisGridInplaceEdit::EditKeyDown(int key, int shift) {
       return true;
     }
     if (IsListKind(kind) && column->CanModify(true)) {
+      axisGrid_->DataLinkX().Edit();
       const QString rest = GetTextWithoutSelection();
       const int caret = SelLength() > 0 ? SelStart() : SelStart() - 1;
       if (caret >= 0) {
@@ -310,7 +355,7 @@ bool TDBAxisGridInplaceEdit::EditKeyDown(int key, int shift) {
         SetText(text);
         SetCursorPosition(caret);
         UpdateEditKeyValue();
-        if (pickListBox_) pickListBox_->SetItemIndex(column->PickList().indexOf(axisGrid_->EditText()));
+        ListFollowsEditValue(*column);
       }
       return true;
     }
@@ -339,6 +384,7 @@ bool TDBAxisGridInplaceEdit::EditKeyDown(int key, int shift) {
       SetText(text);
       axisGrid_->SetGridEditText(text);
       axisGrid_->SetEditValue(special.Value());
+      DataListTakesKey(special.Value());
       SelectAll();
     }
     return true;
@@ -377,12 +423,16 @@ bool TDBAxisGridInplaceEdit::EditKeyPress(QChar key, int keyCode, int shift) {
   ProcessTypedText(typedText_);
   if (typedText_.isEmpty()) return true;
   if (key == u'\n' && !WordWrap() && GetKeyboardShiftStateX() == ssCtrlX) return true;
-  const bool consumed = TInplaceEdit::EditKeyPress(key, keyCode, shift);
+  bool consumed = TInplaceEdit::EditKeyPress(key, keyCode, shift);
   if (!consumed && replaced) {
     // The typed ',' goes in as the decimal separator.
     if (!ReadOnly()) InsertTyped(QString(key));
-    return true;
+    consumed = true;
   }
+  // Backspace in an empty editor offers every recent value.
+  if (key == u'\b' && mruList_ && mruList_->Active() && isVisible() && !listVisible_ &&
+      Text() == (IsMasked() ? FormatMaskText(EditMask(), QString()) : QString()))
+    UpdateMRUList();
   return consumed;
 }
 
@@ -406,24 +456,27 @@ void TDBAxisGridInplaceEdit::ProcessTypedText(QString& text) {
     const QString display = column->GetDropDownListFieldName();
     bool found = list->Locate(display, Variant(s), loPartialKey);
     if (!found && column->CaseInsensitiveTextSearch) found = list->Locate(display, Variant(s), loCaseInsensitive | loPartialKey);
+    QString shown = s;
+    Variant keyValue = Variant::Null();
     if (found) {
       Field* displayField = list->FieldByName(display);
-      const QString shown = displayField->Text();
-      const Variant keyValue = kind == vkListSourceX ? displayField->Value()
-                                                     : list->FieldValues(column->LookupParams().GetLookupKeyFieldNames());
-      if (WriteText()) {
-        SetTextSelected(shown, int(s.size()), true);
-        axisGrid_->SetEditValue(keyValue);
-        axisGrid_->SetGridEditText(Text());
-        if (filter) ApplyListSourceFilter(Text().left(SelStart()));
+      shown = displayField->Text();
+      keyValue = kind == vkListSourceX ? displayField->Value()
+                                       : list->FieldValues(column->LookupParams().GetLookupKeyFieldNames());
+    }
+    if ((found || !limited) && WriteText()) {
+      // The filter of the text before is lifted while the new text goes in; the list is
+      // redrawn once, filtered by the new text.
+      std::optional<ScopedDisableControls> quiet;
+      if (filter) {
+        quiet.emplace(*list);
+        ApplyListSourceFilter(QString());
       }
-    } else if (!limited) {
-      if (WriteText()) {
-        SetTextSelected(s, int(s.size()), false);
-        axisGrid_->SetEditValue(Variant::Null());
-        axisGrid_->SetGridEditText(Text());
-        if (filter) ApplyListSourceFilter(Text().left(SelStart()));
-      }
+      SetTextSelected(shown, int(s.size()), found);
+      axisGrid_->SetEditValue(keyValue);
+      axisGrid_->SetGridEditText(Text());
+      DataListTakesKey(keyValue);
+      if (filter) ApplyListSourceFilter(Text().left(SelStart()));
     }
     text.clear();
     return;
@@ -519,6 +572,7 @@ void TDBAxisGridInplaceEdit::PasteText(const QString& clip) {
       SetTextSelected(result, int(s.size()), found);
       axisGrid_->SetEditValue(keyValue);
       axisGrid_->SetGridEditText(Text());
+      DataListTakesKey(keyValue);
     }
     return;
   }
@@ -560,6 +614,64 @@ void TDBAxisGridInplaceEdit::ClearSelected() {
   if (column && column->LimitTextToListValues() && !all) return;
   if (QLineEdit* line = LineBody()) line->del();
   else if (QPlainTextEdit* wrap = WrapBody()) wrap->textCursor().removeSelectedText();
+}
+
+bool TDBAxisGridInplaceEdit::ListRulesApply() {
+  TAxisBarX* column = GetColumn();
+  if (!column) return false;
+  const TColumnValueKindX kind = column->GetValueDisplayKind();
+  return IsListKind(kind) || ((kind == vkPickListX || kind == vkListSourceX) && column->LimitTextToListValues());
+}
+
+bool TDBAxisGridInplaceEdit::EditContextMenu(QContextMenuEvent* event) {
+  QLineEdit* line = LineBody();
+  QPlainTextEdit* wrap = WrapBody();
+  if ((!line && !wrap) || (line ? line->isReadOnly() : wrap->isReadOnly()) || !GetColumn()) return false;
+  bool modify = false;
+  GuardedCall([&] { modify = CanModify(); });
+  // A cell that may not change gets the base editor's read-only menu.
+  if (!modify) return false;
+  // The menu's paste, cut and delete follow the same rules as their keys.
+  QMenu* menu = line ? line->createStandardContextMenu() : wrap->createStandardContextMenu(event->pos());
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  const auto reroute = [&](const char* name, void (TDBAxisGridInplaceEdit::*handler)()) {
+    QAction* action = menu->findChild<QAction*>(QLatin1String(name));
+    if (!action) return;
+    QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+    connect(action, &QAction::triggered, this, [this, handler] { GuardedCall([&] { (this->*handler)(); }); });
+  };
+  reroute("edit-paste", &TDBAxisGridInplaceEdit::Paste);
+  reroute("edit-cut", &TDBAxisGridInplaceEdit::Cut);
+  reroute("edit-delete", &TDBAxisGridInplaceEdit::ClearSelected);
+  menu->popup(event->globalPos());
+  event->accept();
+  return true;
+}
+
+bool TDBAxisGridInplaceEdit::EditDrop(QDropEvent* event) {
+  if (!ListRulesApply() || !event->mimeData() || !event->mimeData()->hasText()) return false;
+  QLineEdit* line = LineBody();
+  QPlainTextEdit* wrap = WrapBody();
+  if (!line && !wrap) return false;
+  bool modify = false;
+  GuardedCall([&] { modify = !(line ? line->isReadOnly() : wrap->isReadOnly()) && CanModify(); });
+  if (modify) {
+    // A dropped text goes in at the drop point as pasted text would.
+    const QPoint at = event->position().toPoint();
+    if (line) {
+      line->deselect();
+      line->setCursorPosition(line->cursorPositionAt(at));
+    } else {
+      wrap->setTextCursor(wrap->cursorForPosition(at));
+    }
+    const QString dropped = event->mimeData()->text();
+    GuardedCall([&] { PasteText(dropped); });
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+  } else {
+    event->ignore();
+  }
+  return true;
 }
 
 bool TDBAxisGridInplaceEdit::event(QEvent* event) {

@@ -4,9 +4,13 @@
 
 #include "grid/base/axis/axis_bar.h"
 #include "grid/base/axis/axis_grid.h"
+#include "grid/base/axis/column_title.h"
+#include "grid/base/axis/popup_data_list.h"
 #include "grid/base/tools/graphics.h"
 #include "grid/base/tools/spec_row.h"
 #include "grid/base/tools/value_helpers.h"
+
+#include "data/data_source.h"
 
 #include <QPainter>
 #include <QStyle>
@@ -156,6 +160,12 @@ void TControlBorderX::SetExtendedDrawStored(bool value) {
   if (grid_) grid_->UpdateOwnBorder();
 }
 
+void TControlBorderX::SetStyle(TGridBorderStyleX value) {
+  if (value == style_) return;
+  style_ = value;
+  if (grid_) grid_->UpdateOwnBorder();
+}
+
 void TControlBorderX::Assign(const TControlBorderX& source) {
   SetColor(source.Color());
   SetEdgeBorders(source.EdgeBorders());
@@ -165,14 +175,16 @@ void TControlBorderX::Assign(const TControlBorderX& source) {
 void TCustomDBAxisGridX::UpdateOwnBorder() {
   const TControlBorderX& border = Border();
   const bool own = border.ExtendedDraw();
-  ownBorderWidth_ = own ? 1 : 0;
-  if (own) {
+  const bool single = border.Style() == gbsSingleX;
+  ownBorderWidth_ = own && single ? 1 : 0;
+  if (ownBorderWidth_ > 0) {
     setFrameShape(QFrame::NoFrame);
     const quint8 edges = border.EdgeBorders();
     setViewportMargins(edges & ebLeft ? 1 : 0, edges & ebTop ? 1 : 0, edges & ebRight ? 1 : 0,
                        edges & ebBottom ? 1 : 0);
   } else {
-    setFrameShape(QFrame::StyledPanel);
+    // Without a border style there is no border at all.
+    setFrameShape(own || !single ? QFrame::NoFrame : QFrame::StyledPanel);
     setViewportMargins(0, 0, 0, 0);
   }
   update();
@@ -250,8 +262,67 @@ void TColumnDropDownBoxX::SetListSource(DataSource* source) {
 
 QString TColumnDropDownBoxX::GetFirstListFieldName() const { return ListFieldNames.section(QLatin1Char(';'), 0, 0); }
 
+TGridAxisBarsX* TColumnDropDownBoxX::Columns() const {
+  IPopupDataListX* list = owner_ ? owner_->GetPopupDataList() : nullptr;
+  return list ? &list->ListColumns() : nullptr;
+}
+
+void TColumnDropDownBoxX::SetColumns(const TGridAxisBarsX& columns) {
+  if (TGridAxisBarsX* own = Columns(); own && own != &columns) own->Assign(columns);
+}
+
+TAxisBarDefValuesX* TColumnDropDownBoxX::ColumnDefValues() const {
+  IPopupDataListX* list = owner_ ? owner_->GetPopupDataList() : nullptr;
+  return list ? &list->ListColumnDefValues() : nullptr;
+}
+
+void TColumnDropDownBoxX::SetColumnDefValues(const TAxisBarDefValuesX& values) {
+  if (TAxisBarDefValuesX* own = ColumnDefValues(); own && own != &values) own->Assign(values);
+}
+
+int TColumnDropDownBoxX::Options() const {
+  IPopupDataListX* list = owner_ ? owner_->GetPopupDataList() : nullptr;
+  return list ? list->ListOptions() : 0;
+}
+
+void TColumnDropDownBoxX::SetOptions(int options) {
+  if (IPopupDataListX* list = owner_ ? owner_->GetPopupDataList() : nullptr) list->SetListOptions(options);
+}
+
+bool TColumnDropDownBoxX::SortLocal() const {
+  IPopupDataListX* list = owner_ ? owner_->GetPopupDataList() : nullptr;
+  return list && list->ListSortLocal();
+}
+
+void TColumnDropDownBoxX::SetSortLocal(bool value) {
+  if (IPopupDataListX* list = owner_ ? owner_->GetPopupDataList() : nullptr) list->SetListSortLocal(value);
+}
+
+bool TColumnDropDownBoxX::ColumnsCustomized() const {
+  const TGridAxisBarsX* columns = Columns();
+  return columns && columns->GetState() == csCustomizedX;
+}
+
+QString TColumnDropDownBoxX::GetLikeWildcard() const {
+  const DataSource* source = ListSource();
+  return DataSetLikeWildcardX(source ? source->GetDataSet() : nullptr);
+}
+
 void TColumnDropDownBoxX::Assign(const TColumnDropDownBoxX& source) {
   AutoFitColWidths = source.AutoFitColWidths;
+  // Two columns whose lists were never made both hold the list's defaults: no list is made
+  // only to copy them.
+  const bool lists = (source.owner_ && source.owner_->MadePopupDataList()) || (owner_ && owner_->MadePopupDataList());
+  if (lists) {
+    if (const TAxisBarDefValuesX* values = source.ColumnDefValues()) SetColumnDefValues(*values);
+    // Designed list columns are copied; a source with the list's own columns clears ours.
+    if (source.ColumnsCustomized()) {
+      SetColumns(*source.Columns());
+    } else if (TGridAxisBarsX* own = Columns()) {
+      own->Clear();
+    }
+    SetOptions(source.Options());
+  }
   UseMultiTitle = source.UseMultiTitle;
   SetListSource(source.ListSource());
 }

@@ -17,8 +17,10 @@ namespace velmora { class DataSource; }
 
 namespace velmora::grid {
 
+class TAxisBarDefValuesX;
 class TAxisBarX;
 class TCustomDBAxisGridX;
+class TGridAxisBarsX;
 class TSpecRowX;
 
 enum TDBGridLinesColorSchemeX : quint8 { glcsDefaultX, glcsClassicX, glcsFlatX, glcsThemedX };
@@ -72,6 +74,9 @@ class TDBAxisGridLineParamsX : public TGridLineColorsX {
 enum TEdgeBorderX : quint8 { ebLeft = 1, ebTop = 2, ebRight = 4, ebBottom = 8 };
 inline constexpr quint8 kAllEdges = ebLeft | ebTop | ebRight | ebBottom;
 
+// The grid's border style: none, or a single line.
+enum TGridBorderStyleX : quint8 { gbsNoneX, gbsSingleX };
+
 class TControlBorderX {
  public:
   explicit TControlBorderX(TCustomDBAxisGridX* grid) : grid_(grid) {}
@@ -88,6 +93,10 @@ class TControlBorderX {
   void SetExtendedDrawStored(bool value);
   bool DefaultExtendedDraw() const;
   bool Ctl3D = true;
+  // The grid's border style (not stored with the border): the own border is drawn only for a
+  // single line.
+  TGridBorderStyleX Style() const { return style_; }
+  void SetStyle(TGridBorderStyleX value);
   void Assign(const TControlBorderX& source);
 
  private:
@@ -96,6 +105,7 @@ class TControlBorderX {
   TCustomDBAxisGridX* grid_;
   TColor color_ = clDefault;
   quint8 edgeBorders_ = kAllEdges;
+  TGridBorderStyleX style_ = gbsSingleX;
   bool extendedDraw_ = false;
   bool extendedDrawStored_ = false;
 };
@@ -130,10 +140,20 @@ class TColumnDropDownBoxX {
   bool ListSourceAutoFilter = false;
   TLSAutoFilterTypeX ListSourceAutoFilterType = lsftBeginsWithX;
   QString ListFieldNames;
-  // The popup data list lives in the data grid; until then these answer its absence.
-  bool SortLocal() const { return false; }
-  int Options() const { return 0; }
-  QString GetLikeWildcard() const { return QStringLiteral("*"); }
+  // The column's popup data list holds these; without one (no data grid) they answer none,
+  // empty or false and writing them does nothing.
+  TGridAxisBarsX* Columns() const;
+  void SetColumns(const TGridAxisBarsX& columns);
+  TAxisBarDefValuesX* ColumnDefValues() const;
+  void SetColumnDefValues(const TAxisBarDefValuesX& values);
+  int Options() const;
+  void SetOptions(int options);
+  bool SortLocal() const;
+  void SetSortLocal(bool value);
+  // Whether the list's columns were designed (only then are they stored and copied).
+  bool ColumnsCustomized() const;
+  // The list source's own wildcard for "any characters", else "*".
+  QString GetLikeWildcard() const;
   QString GetFirstListFieldName() const;
   void Assign(const TColumnDropDownBoxX& source);
 

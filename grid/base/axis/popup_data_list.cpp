@@ -11,12 +11,23 @@ PopupDataListFactoryX& Factory() {
   return factory;
 }
 
+LikeWildcardSourceX& WildcardSource() {
+  static LikeWildcardSourceX source = nullptr;
+  return source;
+}
+
 }  // namespace
 
 void SetPopupDataListFactoryX(PopupDataListFactoryX factory) { Factory() = factory; }
 
 std::unique_ptr<IPopupDataListX> CreatePopupDataListX() {
   return Factory() ? Factory()() : nullptr;
+}
+
+void SetLikeWildcardSourceX(LikeWildcardSourceX source) { WildcardSource() = source; }
+
+QString DataSetLikeWildcardX(const DataSet* dataSet) {
+  return dataSet && WildcardSource() ? WildcardSource()(dataSet) : QStringLiteral("*");
 }
 
 IPopupDataListX* TAxisBarX::GetPopupDataList() {

@@ -19,6 +19,8 @@ class DataSet;
 
 namespace velmora::grid {
 
+class TAxisBarDefValuesX;
+class TGridAxisBarsX;
 class TSizeGripX;
 class TSpecRowX;
 
@@ -55,14 +57,33 @@ class IPopupDataListX {
   // The list's data cells in its client coordinates (a press there is a press on the list).
   virtual QRect DataRect() = 0;
   virtual void SetFilterHighlightText(const QString& text) = 0;
+  // What the column's drop-down box settings reach through: the list's own columns and their
+  // default values, its options (the lookup grid's option bits) and its local sort.
+  virtual TGridAxisBarsX& ListColumns() = 0;
+  virtual TAxisBarDefValuesX& ListColumnDefValues() = 0;
+  virtual int ListOptions() const = 0;
+  virtual void SetListOptions(int options) = 0;
+  virtual bool ListSortLocal() const = 0;
+  virtual void SetListSortLocal(bool value) = 0;
+
+  // The special row's cell texts as the list holds them now (a moved column moves them).
+  virtual QString SpecRowCellsText() const = 0;
 
   // The list asks its owner to close, accepting the choice or not.
   std::function<void(bool accept)> OnMouseCloseUp;
+  // The list's special row changed.
+  std::function<void()> OnSpecRowChanged;
 };
 
 using PopupDataListFactoryX = std::unique_ptr<IPopupDataListX> (*)();
 // Set once by the data grid; without it a lookup cell opens no list.
 void SetPopupDataListFactoryX(PopupDataListFactoryX factory);
 std::unique_ptr<IPopupDataListX> CreatePopupDataListX();
+
+// The text a dataset's filter takes for "any characters"; the data grid, which knows the
+// datasets' features, sets the source; without one it is "*".
+using LikeWildcardSourceX = QString (*)(const DataSet* dataSet);
+void SetLikeWildcardSourceX(LikeWildcardSourceX source);
+QString DataSetLikeWildcardX(const DataSet* dataSet);
 
 }  // namespace velmora::grid

@@ -144,9 +144,8 @@ void TFormStoragePropertyInterceptor::WriteFormData(FormData& data) const {
     int value;
   } numbers[] = {{"Height", Height()}, {"Left", Left()}, {"PixelsPerInch", pixelsPerInch_},
                  {"Top", Top()}, {"Width", Width()}};
-  for (const auto& n : numbers) {
-    if (n.value != 0) data.Write(QString::fromLatin1(n.name), n.value);
-  }
+  // A window at the screen's left or top edge sits at 0: that is a place to restore too.
+  for (const auto& n : numbers) data.Write(QString::fromLatin1(n.name), n.value);
   const Qt::WindowState state = PrincipalState(windowState_);
   for (const WindowStateName& s : kWindowStateNames) {
     if (s.state == state && state != Qt::WindowNoState) data.Write(QStringLiteral("WindowState"), QString::fromLatin1(s.name));

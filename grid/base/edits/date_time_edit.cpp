@@ -202,7 +202,15 @@ void TCustomDBDateTimeEditX::StepCurrentElement(bool up) {
   if (!StepElement(text, elements_, SelStart(), up, start, length)) return;
   // Read like typed text, so that the value is the date shown before anyone hears of the
   // change (a dialog's default button, the calendar).
+  const Variant before = value_;
   PutText(text, false);
+  if (value_.IsEmpty()) {
+    // A step to a day the month lacks: the value is the date leaving the edit makes of it.
+    bool complete = false;
+    const Parts parts = TextToParts(Text(), elements_, CurrentYear(), &complete);
+    Variant fixed;
+    if (complete && PartsToValue(parts, elements_, before, true, Today(), fixed)) value_ = fixed;
+  }
   SetSelection(start, length);
 }
 

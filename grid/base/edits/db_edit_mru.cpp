@@ -104,7 +104,9 @@ void TCustomDBEditX::MRUCloseUp(bool accept) {
   mruList_.DroppedDown = false;
   TMRUListboxX* list = mruListbox_;
   list->SizeGrip()->OnParentResized = nullptr;
+  const bool hadFocus = list->hasFocus();
   list->hide();
+  if (hadFocus) Body()->setFocus();
   if (accept && !readOnly_ && dataLink_->Edit()) {
     const int index = list->ItemIndex();
     if (index >= 0) {
@@ -116,7 +118,8 @@ void TCustomDBEditX::MRUCloseUp(bool accept) {
 
 bool TCustomDBEditX::MRUListKey(int& key, Qt::KeyboardModifiers shift) {
   if (!mruList_.DroppedDown || !mruListbox_) {
-    if (key == Qt::Key_Backspace && Text().isEmpty() && mruList_.Active() && isVisible() && !droppedDown_)
+    const QString empty = IsMasked() ? FormatMaskText(EditMask(), QString()) : QString();
+    if (key == Qt::Key_Backspace && Text() == empty && mruList_.Active() && isVisible() && !droppedDown_)
       mruList_.DropDown();
     return false;
   }

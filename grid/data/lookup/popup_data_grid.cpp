@@ -1,6 +1,8 @@
 // The drop-down lookup list: its window, size limits, grip, hover tracking and close requests.
 #include "grid/data/lookup/popup_data_grid.h"
 
+#include "grid/data/grid/dataset_features.h"
+
 #include "grid/base/tools/drop_down_placement.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/graphics.h"
@@ -133,12 +135,28 @@ void TPopupDataGridX::resizeEvent(QResizeEvent* event) {
   viewport()->repaint();
 }
 
+QString TPopupDataGridX::SpecRowCellsText() const { return SpecRow().CellsText(); }
+
+void TPopupDataGridX::SpecRowChanged() {
+  TDBLookupGridX::SpecRowChanged();
+  if (OnSpecRowChanged) OnSpecRowChanged();
+}
+
 namespace {
 
 std::unique_ptr<IPopupDataListX> MakePopupDataGrid() { return std::make_unique<TPopupDataGridX>(); }
 
+QString FeaturesLikeWildcard(const DataSet* dataSet) {
+  QString wildcard = QStringLiteral("*");
+  if (const TDatasetFeaturesX* features = FindDatasetFeaturesClass(dataSet)) features->GetLikeWildcard(wildcard);
+  return wildcard;
+}
+
 }  // namespace
 
-void RegisterLookupGridsX() { SetPopupDataListFactoryX(&MakePopupDataGrid); }
+void RegisterLookupGridsX() {
+  SetPopupDataListFactoryX(&MakePopupDataGrid);
+  SetLikeWildcardSourceX(&FeaturesLikeWildcard);
+}
 
 }  // namespace velmora::grid

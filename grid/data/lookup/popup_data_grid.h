@@ -51,6 +51,13 @@ class TPopupDataGridX : public TDBLookupGridX, public IPopupDataListX {
   QRect DataRect() override { return TDBLookupGridX::DataRect(); }
   // It never takes the focus, and paints as focused.
   bool Focused() const override { return true; }
+  TGridAxisBarsX& ListColumns() override { return Columns(); }
+  TAxisBarDefValuesX& ListColumnDefValues() override { return ColumnDefValues(); }
+  int ListOptions() const override { return Options(); }
+  void SetListOptions(int options) override { SetOptions(TDBLookupGridXOptions(options)); }
+  bool ListSortLocal() const override { return SortLocal; }
+  QString SpecRowCellsText() const override;
+  void SetListSortLocal(bool value) override { SortLocal = value; }
 
   void KeyDown(int& key, int shift) override;
   void MouseDown(TMouseButtonX button, int shift, int x, int y) override;
@@ -59,6 +66,7 @@ class TPopupDataGridX : public TDBLookupGridX, public IPopupDataListX {
 
  protected:
   void KeyValueChanged() override;
+  void SpecRowChanged() override;
   QSize ClampSize(const QSize& size) const override;
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -25,6 +25,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QAbstractScrollArea>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QtTest/QTest>
 
@@ -617,6 +621,133 @@ TEST(AxisCellEditor, CutInALimitedListCellTakesOnlyTheWholeText) {
   EXPECT_EQ(editor->Text(), QString());
   EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Yes"));
   g.d.items.Cancel();
+}
+
+// Where the pointer events of the editor's body land: a multi-line body's viewport.
+QWidget* PointerTarget(QWidget* body) {
+  auto* area = qobject_cast<QAbstractScrollArea*>(body);
+  return area ? area->viewport() : body;
+}
+
+// Right-clicks the editor and clicks the named item of the menu it opens.
+void ClickMenuItem(QWidget* editorBody, const char* action) {
+  QWidget* body = PointerTarget(editorBody);
+  // The platform's menu request that a right click makes.
+  const QPoint at(5, body->height() / 2);
+  QContextMenuEvent request(QContextMenuEvent::Mouse, at, body->mapToGlobal(at));
+  QApplication::sendEvent(body, &request);
+  QMenu* menu = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }));
+  QAction* item = menu->findChild<QAction*>(QLatin1String(action));
+  ASSERT_TRUE(item) << action;
+  ASSERT_TRUE(item->isEnabled()) << action;
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !QApplication::activePopupWidget(); }));
+}
+
+// Drops a text on the editor at a point, as a drag from another window ends.
+void DropText(QWidget* editorBody, const QString& text, const QPoint& at) {
+  QWidget* body = PointerTarget(editorBody);
+  QMimeData data;
+  data.setText(text);
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+  QApplication::sendEvent(body, &enter);
+  QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+  QApplication::sendEvent(body, &move);
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
+  QApplication::sendEvent(body, &drop);
+}
+
+TEST(AxisCellEditor, MenuPasteCutDeleteAndDropsKeepALimitedPickListCellToItsItems) {
+  EditorGrid g;
+  TAxisBarX* state = g.Column(QStringLiteral("State"));
+  state->PickList() = QStringList{"Yes", "No", "Maybe"};
+  struct Case {
+    const char* name;
+    bool limited;
+    const char* action;  // a menu item, or null for a drop
+    QString clip;        // the clipboard's or the dropped text
+    bool wholeText;      // the whole text selected, else its middle letter
+    QString expected;
+  };
+  const std::vector<Case> cases = {
+      {"menu paste, no item", true, "edit-paste", QStringLiteral("zz"), true, QStringLiteral("Yes")},
+      {"menu paste, an item's start", true, "edit-paste", QStringLiteral("Ma"), true, QStringLiteral("Maybe")},
+      {"menu paste, free list", false, "edit-paste", QStringLiteral("zz"), true, QStringLiteral("zz")},
+      {"menu cut, part of the text", true, "edit-cut", QString(), false, QStringLiteral("Yes")},
+      {"menu cut, the whole text", true, "edit-cut", QString(), true, QString()},
+      {"menu delete, part of the text", true, "edit-delete", QString(), false, QStringLiteral("Yes")},
+      {"menu delete, free list", false, "edit-delete", QString(), false, QStringLiteral("Ys")},
+      {"drop, no item", true, nullptr, QStringLiteral("zz"), true, QStringLiteral("Yes")},
+      {"drop on an empty cell, an item's start", true, nullptr, QStringLiteral("Ma"), true, QStringLiteral("Maybe")},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    state->SetLimitTextToListValues(k.limited);
+    g.d.items.Edit();
+    // A drop goes in where it lands, so the item's start is dropped on an empty cell.
+    const QString cell = k.action || k.clip == QStringLiteral("zz") ? QStringLiteral("Yes") : QString();
+    g.d.items.FieldByName(QStringLiteral("State"))->SetAsString(cell);
+    TDBAxisGridInplaceEdit* editor = g.Edit(state);
+    ASSERT_EQ(editor->Text(), cell);
+    if (k.action) {
+      if (k.wholeText) editor->SelectAll();
+      else editor->SetSelection(1, 1);
+      if (!k.clip.isEmpty()) QApplication::clipboard()->setText(k.clip);
+      // The menu keeps the editor's selection.
+      ClickMenuItem(g.Body(), k.action);
+    } else {
+      editor->SetCursorPosition(0);
+      DropText(g.Body(), k.clip, QPoint(2, g.Body()->height() / 2));
+    }
+    EXPECT_EQ(editor->Text(), k.expected);
+    g.d.items.Cancel();
+  }
+}
+
+TEST(AxisCellEditor, BackspaceInAnEmptyEditorOffersEveryRecentValue) {
+  EditorGrid g;
+  TAxisBarX* name = g.Column(QStringLiteral("Name"));
+  name->MRUList().SetItems(QStringList{"Apple", "Apricot", "Banana"});
+  name->MRUList().SetActive(true);
+  TDBAxisGridInplaceEdit* editor = g.Edit(name);
+  editor->SelectAll();
+  g.Key(Qt::Key_Backspace);
+  ASSERT_EQ(editor->Text(), QString());
+  EXPECT_FALSE(name->MRUList().DroppedDown);
+  g.Key(Qt::Key_Backspace);
+  TMRUListboxX* box = editor->MRUListBox();
+  ASSERT_TRUE(box);
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_EQ(box->Count(), 3);
+  g.Key(Qt::Key_Down);
+  g.Key(Qt::Key_Return);
+  EXPECT_EQ(editor->Text(), QStringLiteral("Apple"));
+  g.d.items.Cancel();
+}
+
+TEST(AxisCellEditor, AWriteTheUpdateHookTakesOverAddsNoRecentValue) {
+  EditorGrid g;
+  TAxisBarX* name = g.Column(QStringLiteral("Name"));
+  name->MRUList().SetActive(true);
+  name->MRUList().AutoAdd = true;
+  name->OnUpdateData = [](TAxisBarX*, QString& text, Variant&, bool&, bool& handled) {
+    handled = text.startsWith(QLatin1Char('#'));
+  };
+  struct Case {
+    QString typed;
+    QString stored;
+    bool remembered;
+  };
+  for (const Case& k : {Case{QStringLiteral("#skip"), QStringLiteral("Kettle"), false},
+                        Case{QStringLiteral("Jug"), QStringLiteral("Jug"), true}}) {
+    TDBAxisGridInplaceEdit* editor = g.Edit(name);
+    editor->SelectAll();
+    g.Keys(k.typed);
+    g.d.items.Post();
+    EXPECT_EQ(g.d.items.FieldByName(QStringLiteral("Name"))->AsString(), k.stored) << k.typed.toStdString();
+    EXPECT_EQ(name->MRUList().Items().contains(k.typed), k.remembered) << k.typed.toStdString();
+  }
 }
 
 TEST(AxisCellEditor, TypingOpensAnAutoDropDownListAndLeavingClosesIt) {

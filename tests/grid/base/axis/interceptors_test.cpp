@@ -116,4 +116,16 @@ TEST_F(FormPlacement, MaximisedFormKeepsItsNormalRectangle) {
   EXPECT_EQ(again.geometry(), QRect(50, 60, 320, 200));
 }
 
+TEST_F(FormPlacement, AWindowAtTheScreensEdgeIsRestoredThere) {
+  for (const QRect& placed : {QRect(0, 40, 300, 200), QRect(60, 0, 300, 200), QRect(0, 0, 300, 200)}) {
+    QWidget form;
+    form.setGeometry(placed);
+    const FormData data = Save(form);
+    QWidget again;
+    again.setGeometry(200, 150, 100, 100);
+    Restore(again, FormData::FromText(data.ToText()));
+    EXPECT_EQ(again.geometry(), placed);
+  }
+}
+
 }  // namespace

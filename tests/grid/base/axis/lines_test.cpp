@@ -94,6 +94,15 @@ TEST(AxisBorder, ExtendedDrawDefaultAndEdgeMargins) {
   EXPECT_EQ(image.pixelColor(100, 0), QColor(Qt::red));
   EXPECT_NE(image.pixelColor(0, 60), QColor(Qt::red));
   EXPECT_NE(image.pixelColor(100, 119), QColor(Qt::red));
+
+  // A grid without a border style has no own border either.
+  border.SetStyle(gbsNoneX);
+  EXPECT_EQ(grid.OwnBorderWidth(), 0);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.viewport()->geometry(), QRect(0, 0, 200, 120));
+  EXPECT_NE(grid.grab().toImage().pixelColor(100, 0), QColor(Qt::red));
+  border.SetStyle(gbsSingleX);
+  EXPECT_EQ(grid.OwnBorderWidth(), 1);
 }
 
 TEST(AxisToolTips, HintWindowTakesTheFontHandedWithTheHint) {
@@ -162,23 +171,34 @@ TEST(AxisRoutines, TextOverflowAndWaitingMessages) {
                                     true, w, h, taLeftJustify, false));
   EXPECT_LE(w, 60);
 
-  TestGrid grid;
-  QCoreApplication::postEvent(&grid, new PrivateMessageEventX(pmDropDownDirectionX));
-  QCoreApplication::postEvent(&grid, new PrivateMessageEventX(pmCalendarCalculatorClosedX));
+  // Removing one waiting message of a kind takes the first of it and leaves the rest, in order.
+  // A plain window object: the grid itself lays out on this message and drops the rest.
+  QObject grid;
+  QCoreApplication::postEvent(&grid, new PrivateMessageEventX(pmDropDownDirectionX, 1));
+  QCoreApplication::postEvent(&grid, new PrivateMessageEventX(pmCalendarCalculatorClosedX, 2));
+  QCoreApplication::postEvent(&grid, new PrivateMessageEventX(pmDropDownDirectionX, 3));
+  QCoreApplication::postEvent(&grid, new PrivateMessageEventX(pmDropDownDirectionX, 4));
   RemoveWaitingMessageX(&grid, pmDropDownDirectionX);
   struct Counter : QObject {
-    int seen = 0;
+    QList<qintptr> seen;
     bool eventFilter(QObject*, QEvent* e) override {
       if (e->type() == PrivateMessageEventX::TypeOf(pmDropDownDirectionX) ||
           e->type() == PrivateMessageEventX::TypeOf(pmCalendarCalculatorClosedX)) {
-        ++seen;
+        seen << static_cast<PrivateMessageEventX*>(e)->WParam();
       }
       return false;
     }
   } counter;
   grid.installEventFilter(&counter);
   QCoreApplication::processEvents();
-  EXPECT_EQ(counter.seen, 1);
+  std::sort(counter.seen.begin(), counter.seen.end());
+  EXPECT_EQ(counter.seen, (QList<qintptr>{2, 3, 4}));
+  // With none waiting nothing is taken.
+  counter.seen.clear();
+  RemoveWaitingMessageX(&grid, pmDropDownDirectionX);
+  QCoreApplication::postEvent(&grid, new PrivateMessageEventX(pmDropDownDirectionX, 5));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(counter.seen, (QList<qintptr>{5}));
 }
 
 TEST(AxisScreenshot, ColumnsTitlesAndBorder) {
@@ -202,6 +222,11 @@ TEST(AxisScreenshot, ColumnsTitlesAndBorder) {
   EXPECT_EQ(image.pixelColor(0, 50), QColor(0, 120, 215));
   const QString dir = qEnvironmentVariable("VELMORA_SCREENSHOTS");
   if (!dir.isEmpty()) image.save(QDir(dir).filePath(QStringLiteral("axis_grid.png")));
+  // Without a border style the grid draws no border at all.
+  grid.Border().SetStyle(gbsNoneX);
+  const QImage plain = grid.grab().toImage();
+  EXPECT_NE(plain.pixelColor(200, 0), QColor(0, 120, 215));
+  if (!dir.isEmpty()) plain.save(QDir(dir).filePath(QStringLiteral("axis_grid_no_border.png")));
 }
 
 }  // namespace

@@ -440,6 +440,37 @@ TEST_F(DateDialog, AStepMovesTheValueWithTheShownDateForEnterAndTheCalendar) {
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
 }
 
+TEST_F(DateDialog, AStepToAnImpossibleDayLeavesTheDateLeavingWouldMake) {
+  const struct {
+    const char* name;
+    Variant start;
+    int caret;
+    QString shown;
+    QString value;
+  } cases[] = {
+      {"day after 30 April", At(2026, 4, 30), 9, QStringLiteral("2026-04-31"), QStringLiteral("2026-04-30")},
+      {"month after 31 January", At(2026, 1, 31), 6, QStringLiteral("2026-02-31"), QStringLiteral("2026-02-28")},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    edit_->SetValue(k.start);
+    edit_->Body()->setFocus();
+    edit_->SetCursorPosition(k.caret);
+    stored_.clear();
+    QTest::keyClick(edit_->Body(), Qt::Key_Up);
+    ASSERT_EQ(edit_->Text(), k.shown);
+    EXPECT_EQ(Shown(edit_->Value()), k.value);
+    QTest::keyClick(edit_->Body(), Qt::Key_Return);
+    EXPECT_EQ(stored_, QStringList{k.value});
+    TEditButtonControlX* button = edit_->ButtonControl(0);
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    ASSERT_TRUE(edit_->CalendarDropped());
+    EXPECT_EQ(edit_->Calendar()->Date().toString(Qt::ISODate), k.value);
+    QTest::keyClick(edit_->Body(), Qt::Key_Escape);
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
 class DateEditBound : public DateEditWindow {
  protected:
   DateEditBound() : ds_(db_.Main()), source_(&ds_) {

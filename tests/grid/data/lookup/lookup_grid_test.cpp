@@ -10,6 +10,7 @@
 #include "grid/data/memtable/mem_table_dataset.h"
 
 #include "grid/base/axis/axis_inplace_edit.h"
+#include "grid/base/axis/grid_line_params.h"
 #include "grid/base/tools/graphics.h"
 #include "grid/base/tools/size_grip.h"
 #include "grid/base/tools/spec_row.h"
@@ -121,11 +122,12 @@ TEST(LookupDropDown, OpensAsAWindowBesideTheCellThatNeverTakesTheFocusAndWritesT
   EXPECT_TRUE(VarEqualsX(list->KeyValue(), Key(20, 1)));
   EXPECT_EQ(list->ChosenWindowIndex(), 0);
   EXPECT_EQ(list->SelectedItemText(), QStringLiteral("Kitchen"));
-  // Down twice in the editor moves the choice in the list; the cell keeps its text meanwhile.
+  // Down twice in the editor moves the choice in the list, and the editor shows the choice.
   c.Key(Qt::Key_Down);
+  EXPECT_EQ(c.grid.AxisEditor()->Text(), QStringLiteral("Tea"));
   c.Key(Qt::Key_Down);
   EXPECT_TRUE(VarEqualsX(list->KeyValue(), Key(10, 2)));
-  EXPECT_EQ(c.grid.AxisEditor()->Text(), QStringLiteral("Kitchen"));
+  EXPECT_EQ(c.grid.AxisEditor()->Text(), QStringLiteral("Cups"));
   EXPECT_EQ(QApplication::focusWidget(), c.grid.AxisEditor()->Body());
   // Enter accepts: the list closes and the item takes the category's two-part key.
   c.Key(Qt::Key_Return);
@@ -140,6 +142,134 @@ TEST(LookupDropDown, OpensAsAWindowBesideTheCellThatNeverTakesTheFocusAndWritesT
   c.Key(Qt::Key_Escape);
   EXPECT_FALSE(list->isVisible());
   EXPECT_EQ(c.grid.AxisEditor()->Text(), QStringLiteral("Cups"));
+}
+
+Variant CategoryOf(AxisDb& d) {
+  return Key(d.items.FieldByName(QStringLiteral("CatID"))->AsInteger(), d.items.FieldByName(QStringLiteral("Sub"))->AsInteger());
+}
+
+TEST(LookupDropDown, TypingIntoTheOpenListMakesItsEnterWriteTheTypedRecord) {
+  struct Case {
+    const char* name;
+    bool appended;
+  };
+  for (const Case& k : {Case{"record in edit", false}, Case{"appended record", true}}) {
+    DropDownCell c;
+    if (k.appended) c.d.items.Append();
+    else c.d.items.Edit();
+    TPopupDataGridX* list = c.Open();
+    ASSERT_TRUE(list) << k.name;
+    QTest::keyClicks(c.grid.AxisEditor()->Body(), QStringLiteral("Cu"));
+    TDBAxisGridInplaceEdit* editor = c.grid.AxisEditor();
+    EXPECT_EQ(editor->Text(), QStringLiteral("Cups")) << k.name;
+    EXPECT_EQ(editor->Text().mid(editor->SelStart(), editor->SelLength()), QStringLiteral("ps")) << k.name;
+    EXPECT_TRUE(VarEqualsX(list->KeyValue(), Key(10, 2))) << k.name;
+    c.Key(Qt::Key_Return);
+    EXPECT_FALSE(list->isVisible()) << k.name;
+    EXPECT_EQ(editor->Text(), QStringLiteral("Cups")) << k.name;
+    EXPECT_TRUE(VarEqualsX(CategoryOf(c.d), Key(10, 2))) << k.name;
+  }
+}
+
+TEST(LookupDropDown, EnterOnATextNoRecordShowsLeavesItToTheNotInListHandler) {
+  DropDownCell c;
+  QStringList asked;
+  c.column->OnNotInList = [&](TAxisBarX*, const QString& text, bool&) { asked << text; };
+  struct Case {
+    const char* typed;
+    bool listed;
+  };
+  for (const Case& k : {Case{"Zebra", false}, Case{"Tea", true}}) {
+    c.d.items.Edit();
+    TPopupDataGridX* list = c.Open();
+    ASSERT_TRUE(list) << k.typed;
+    c.grid.AxisEditor()->SelectAll();
+    QTest::keyClicks(c.grid.AxisEditor()->Body(), QString::fromLatin1(k.typed));
+    c.Key(Qt::Key_Return);
+    EXPECT_FALSE(list->isVisible()) << k.typed;
+    EXPECT_EQ(c.grid.AxisEditor()->Text(), QString::fromLatin1(k.typed)) << k.typed;
+    c.d.items.Post();
+    if (k.listed) {
+      EXPECT_TRUE(VarEqualsX(CategoryOf(c.d), Key(10, 1)));
+    } else {
+      // Not the list's record: the handler is asked when the text is written.
+      EXPECT_EQ(asked, QStringList{QStringLiteral("Zebra")});
+      EXPECT_TRUE(c.d.items.FieldByName(QStringLiteral("CatID"))->IsNull());
+    }
+  }
+  EXPECT_EQ(asked.size(), 1);
+}
+
+TEST(LookupDropDown, TheFirstLetterOnABrowsedRecordKeepsTheAutoDropDownListOpen) {
+  DropDownCell c;
+  c.column->SetAutoDropDown(true);
+  TDBAxisGridInplaceEdit* editor = c.Edit();
+  ASSERT_TRUE(editor);
+  ASSERT_EQ(c.d.items.State(), dsBrowse);
+  editor->SelectAll();
+  QTest::keyClicks(editor->Body(), QStringLiteral("C"));
+  QApplication::processEvents();
+  ASSERT_TRUE(editor->ListVisible());
+  auto* list = dynamic_cast<TPopupDataGridX*>(editor->ActiveList());
+  ASSERT_TRUE(list);
+  EXPECT_TRUE(list->isVisible());
+  EXPECT_EQ(editor->Text(), QStringLiteral("Cups"));
+  EXPECT_TRUE(VarEqualsX(list->KeyValue(), Key(10, 2)));
+  c.Key(Qt::Key_Return);
+  EXPECT_TRUE(VarEqualsX(CategoryOf(c.d), Key(10, 2)));
+}
+
+TEST(LookupDropDown, TheColumnsDropDownBoxSettingsLiveOnItsListAndAreCopiedByAssign) {
+  DropDownCell c;
+  TColumnDropDownBoxX& box = c.column->DropDownBox();
+  EXPECT_EQ(box.Options(), int(dlgColLinesX));
+  EXPECT_FALSE(box.SortLocal());
+  box.SetOptions(dlgColLinesX | dlgRowLinesX);
+  box.SetSortLocal(true);
+  box.ColumnDefValues()->ToolTips = true;
+  TAxisBarX* listColumn = box.Columns()->Add();
+  listColumn->SetFieldName(QStringLiteral("Title"));
+  ASSERT_TRUE(box.ColumnsCustomized());
+  // The list that drops down has them.
+  TPopupDataGridX* list = c.Open();
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->Options(), dlgColLinesX | dlgRowLinesX);
+  EXPECT_TRUE(list->SortLocal);
+  EXPECT_TRUE(list->ColumnDefValues().ToolTips);
+  EXPECT_EQ(list->Columns().Count(), 1);
+  SaveShot(list->grab().toImage(), QStringLiteral("lookup_list_row_lines.png"));
+  c.Key(Qt::Key_Escape);
+
+  // Another column's box takes options, default values and designed columns, not the sort.
+  TColumnDropDownBoxX& other = c.grid.GetFieldAxisBars(QStringLiteral("Name"))->DropDownBox();
+  other.Assign(box);
+  EXPECT_EQ(other.Options(), dlgColLinesX | dlgRowLinesX);
+  EXPECT_FALSE(other.SortLocal());
+  EXPECT_TRUE(other.ColumnDefValues()->ToolTips);
+  ASSERT_EQ(other.Columns()->Count(), 1);
+  EXPECT_EQ(other.Columns()->At(0)->FieldName(), QStringLiteral("Title"));
+  // A box whose list has its own columns clears the designed ones.
+  TColumnDropDownBoxX& plain = c.grid.GetFieldAxisBars(QStringLiteral("Sub"))->DropDownBox();
+  other.Assign(plain);
+  EXPECT_FALSE(other.ColumnsCustomized());
+  for (int i = 0; i < other.Columns()->Count(); ++i) EXPECT_NE(other.Columns()->At(i)->FieldName(), QStringLiteral("Title"));
+  EXPECT_EQ(other.Options(), int(dlgColLinesX));
+}
+
+TEST(LookupDropDown, SpecialRowTextsTheOpenListChangedAreTheColumnsAfterClosing) {
+  DropDownCell c;
+  c.UseSpecRow(true);
+  TPopupDataGridX* list = c.Open();
+  ASSERT_TRUE(list);
+  // What a moved list column does to the special row's texts.
+  list->SpecRow().SetCellsText(QStringLiteral("（无）"));
+  c.Key(Qt::Key_Escape);
+  EXPECT_EQ(c.column->DropDownSpecRow().CellsText(), QStringLiteral("（无）"));
+  // An opening that changes nothing leaves them.
+  c.column->DropDownSpecRow().SetCellsText(QStringLiteral("(none)"));
+  ASSERT_TRUE(c.Open());
+  c.Key(Qt::Key_Escape);
+  EXPECT_EQ(c.column->DropDownSpecRow().CellsText(), QStringLiteral("(none)"));
 }
 
 TEST(LookupDropDown, RowCountIsClampedAndEveryHeightHoldsWholeRows) {
