@@ -212,19 +212,21 @@ struct FixtureServer::State {
   QByteArray proxyAuthorization;  // the expected header value; empty for none
   int proxyHits = 0;
 
-  void Record(const Request& request) {
+  // Returns the release count as the request arrived: a held reply waits for a release after
+  // that, so a test that releases as soon as it sees the hit never strands the request.
+  int Record(const Request& request) {
     std::lock_guard lock(mutex);
     requests[request.Path].append(request);
     if (request.ViaProxy) ++proxyHits;
     if (!request.Host.isEmpty()) ++hostHits[HostRouteKey(request.Host, request.Path)];
     changed.notify_all();
+    return releases;
   }
 
   // Sleeps for a delayed or held reply; the server's shutdown cuts every wait short.
-  void Wait(const Reply& reply) {
+  void Wait(const Reply& reply, int seen) {
     std::unique_lock lock(mutex);
     if (reply.Hold) {
-      const int seen = releases;
       changed.wait(lock, [&] { return closing || releases != seen; });
     } else if (reply.Delay.count() > 0) {
       changed.wait_for(lock, reply.Delay, [&] { return closing; });
@@ -233,7 +235,7 @@ struct FixtureServer::State {
 
   void Serve(const httplib::Request& in, httplib::Response& out, bool viaProxy) {
     const Request request = FromHttplib(in, viaProxy);
-    Record(request);
+    const int releasesSeen = Record(request);
     Handler handler;
     {
       std::lock_guard lock(mutex);
@@ -254,7 +256,7 @@ struct FixtureServer::State {
       return;
     }
     const Reply reply = handler(request);
-    Wait(reply);
+    Wait(reply, releasesSeen);
     out.status = reply.Status;
     for (const auto& [name, value] : reply.Headers) out.set_header(name.toStdString(), value.toStdString());
     const std::string type = reply.ContentType.toStdString();
