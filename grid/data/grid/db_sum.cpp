@@ -54,7 +54,9 @@ __int128 ExactAmountX(long double amount) {
   if (std::isnan(raw)) return 0;
   if (raw >= static_cast<long double>(kExactEnd)) return kExactEnd;
   if (raw <= -static_cast<long double>(kExactEnd)) return -kExactEnd;
-  // Ties to even, as the running totals round; llrintl would stop at 64 bits.
+  // Ties to even, as the running totals round. Inside 64 bits llrintl does it in one step (the
+  // 128-bit conversion is a library call, and sums add one amount per record).
+  if (raw > -9.0e18L && raw < 9.0e18L) return std::llrintl(raw);
   return static_cast<__int128>(std::nearbyintl(raw));
 }
 
