@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTimer>
@@ -84,7 +85,7 @@ QChar CharOfKey(const QKeyEvent* event) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab: return QChar(9);
     case Qt::Key_Return:
-    case Qt::Key_Enter: return QChar(13);
+    case Qt::Key_Enter: return QChar(ctrl ? 10 : 13);
     case Qt::Key_Escape: return QChar(27);
     case Qt::Key_C: if (ctrl) return QChar(3); break;
     case Qt::Key_V: if (ctrl) return QChar(22); break;
@@ -802,7 +803,15 @@ bool TCustomDBEditX::HandleKeyPress(QKeyEvent* event) {
     event->accept();
     return true;
   }
-  if (ch.unicode() == 13 || ch.unicode() == 27) {
+  // Enter the edit wants breaks the line of a word-wrapped text; a line feed (Ctrl+Enter)
+  // never reaches the text.
+  if (ch.unicode() == 13 && WantReturns) {
+    QPlainTextEdit* wrap = WrapBody();
+    if (wrap && !wrap->isReadOnly()) wrap->insertPlainText(QStringLiteral("\n"));
+    event->accept();
+    return true;
+  }
+  if (ch.unicode() == 10 || ch.unicode() == 13 || ch.unicode() == 27) {
     event->accept();
     return true;
   }

@@ -83,6 +83,9 @@ void TCustomMaskEditX::ApplySettings() {
     line_->setTextMargins(margins_.left(), 0, margins_.right(), 0);
   } else {
     wrap_->setReadOnly(readOnly_);
+    // A read-only edit still moves its caret and selects with the keys, as the single-line
+    // body does.
+    if (readOnly_) wrap_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     QTextOption option = wrap_->document()->defaultTextOption();
     option.setAlignment(alignment_ & Qt::AlignHorizontal_Mask);
     wrap_->document()->setDefaultTextOption(option);

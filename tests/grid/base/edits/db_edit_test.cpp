@@ -99,6 +99,46 @@ TEST(UnboundEdit, TextGoesThroughTheWriteBackStep) {
   EXPECT_FALSE(edit.Modified());
 }
 
+// In a dialog, Enter belongs to the default button unless the edit wants it; a word-wrapped
+// edit that wants it breaks its line there. Re-building the window for WordWrap or Flat keeps
+// the text and the value.
+TEST(UnboundEdit, WantReturnsKeepsEnterFromTheDialogAndBreaksAWrappedLine) {
+  QDialog dialog;
+  auto* edit = new TCustomDBEditX(&dialog);
+  edit->setGeometry(10, 10, 200, 60);
+  auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+  ok->setGeometry(10, 80, 80, 24);
+  ok->setDefault(true);
+  int accepted = 0;
+  QObject::connect(ok, &QPushButton::clicked, [&] { ++accepted; });
+  dialog.resize(240, 120);
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  edit->SetText(QStringLiteral("alpha"));
+  edit->SetFlat(true);
+  edit->SetWordWrap(true);
+  EXPECT_EQ(edit->Text(), QStringLiteral("alpha"));
+  EXPECT_EQ(edit->Value(), Variant("alpha"));
+  edit->Body()->setFocus();
+  QTRY_VERIFY(edit->Body()->hasFocus());
+  QTest::keyClick(edit->Body(), Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(edit->SelStart(), 5);
+
+  QTest::keyClick(edit->Body(), Qt::Key_Return);
+  EXPECT_EQ(accepted, 1);
+  EXPECT_EQ(edit->Text(), QStringLiteral("alpha"));
+
+  edit->WantReturns = true;
+  QTest::keyClick(edit->Body(), Qt::Key_Return);
+  QTest::keyClicks(edit->Body(), QStringLiteral("beta"));
+  // A line feed (Ctrl+Enter) never reaches the text.
+  QTest::keyClick(edit->Body(), Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(accepted, 1);
+  EXPECT_EQ(edit->Text(), QStringLiteral("alpha\nbeta"));
+  EXPECT_TRUE(edit->Modified());
+}
+
 // A holder that keeps Enter for itself and counts what it saw.
 class Holder : public QWidget, public IInplaceEditHolderX {
  public:
