@@ -361,9 +361,8 @@ bool TCustomDBComboBoxX::WheelTurned(QWheelEvent* event) {
   return StepByWheel(event->angleDelta().y(), [this](bool up) { SelectNextItem(up); });
 }
 
-bool TCustomDBComboBoxX::Paste() {
-  if (!LimitTextToListValues()) return TCustomDBEditX::Paste();
-  const QString text = QApplication::clipboard()->text();
+bool TCustomDBComboBoxX::PasteText(const QString& text) {
+  if (!LimitTextToListValues()) return TCustomDBEditX::PasteText(text);
   if (!text.isEmpty() && !ReadOnly()) TypeInText(text);
   return true;
 }

@@ -97,7 +97,7 @@ class TCustomDBComboBoxX : public TCustomDBEditX {
   void KeyPress(QChar& key) override;
   bool WantSpecialKey(int key) override;
   bool WheelTurned(QWheelEvent* event) override;
-  bool Paste() override;
+  bool PasteText(const QString& text) override;
   bool BodyWindowEvent(QEvent* event) override;
   void DropDownOnButtonDown(bool notTopButton) override;
   void DropDown() override;

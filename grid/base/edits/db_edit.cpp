@@ -15,10 +15,15 @@
 #include "data/field.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QStyle>
@@ -95,6 +100,28 @@ QChar CharOfKey(const QKeyEvent* event) {
   if (ctrl || (mods & (Qt::AltModifier | Qt::MetaModifier))) return QChar();
   const QString text = event->text();
   return text.isEmpty() ? QChar() : text.at(0);
+}
+
+// An item of a body's standard menu by the name Qt gives it. Qt versions that leave a line
+// edit's items unnamed keep them in one order; they are named here so that the menu reads the
+// same whichever version runs.
+QAction* StandardMenuAction(QMenu* menu, const char* name) {
+  if (auto* action = menu->findChild<QAction*>(QLatin1String(name))) return action;
+  static constexpr const char* kOrder[] = {"edit-undo", "edit-redo", "",          "edit-cut",  "edit-copy",
+                                           "edit-paste", "edit-delete", "",       "select-all"};
+  const QList<QAction*> actions = menu->actions();
+  if (actions.size() != int(std::size(kOrder))) return nullptr;
+  QAction* found = nullptr;
+  for (int i = 0; i < actions.size(); ++i) {
+    const bool separator = kOrder[i][0] == 0;
+    if (actions[i]->isSeparator() != separator || !actions[i]->objectName().isEmpty()) return nullptr;
+  }
+  for (int i = 0; i < actions.size(); ++i) {
+    if (kOrder[i][0] == 0) continue;
+    actions[i]->setObjectName(QLatin1String(kOrder[i]));
+    if (qstrcmp(kOrder[i], name) == 0) found = actions[i];
+  }
+  return found;
 }
 
 bool IsSpecialKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape; }
@@ -707,6 +734,12 @@ bool TCustomDBEditX::event(QEvent* event) {
 }
 
 bool TCustomDBEditX::eventFilter(QObject* watched, QEvent* event) {
+  // The word-wrapped body's menu comes from its viewport.
+  if (WrapBody() && watched == WrapBody()->viewport() && event->type() == QEvent::ContextMenu) {
+    bool taken = false;
+    GuardedCall([&] { taken = EditContextMenu(static_cast<QContextMenuEvent*>(event)); });
+    if (taken) return true;
+  }
   // Closed from outside: a press elsewhere.
   if (mruListbox_ && watched == mruListbox_ && mruList_.DroppedDown && event->type() == QEvent::Hide)
     GuardedCall([this] { mruList_.CloseUp(false); });
@@ -761,6 +794,8 @@ bool TCustomDBEditX::BodyEvent(QEvent* event) {
       }
       return WheelTurned(static_cast<QWheelEvent*>(event));
     case QEvent::ToolTip: return ShowToolTip(static_cast<QHelpEvent*>(event));
+    case QEvent::ContextMenu: return EditContextMenu(static_cast<QContextMenuEvent*>(event));
+    case QEvent::Drop: return EditDrop(static_cast<QDropEvent*>(event)) || BodyWindowEvent(event);
     default: return BodyWindowEvent(event);
   }
 }
@@ -903,7 +938,63 @@ bool TCustomDBEditX::StepByWheel(int delta, const std::function<void(bool up)>& 
   return true;
 }
 
-bool TCustomDBEditX::Paste() { return false; }
+bool TCustomDBEditX::Paste() { return PasteText(QApplication::clipboard()->text()); }
+
+bool TCustomDBEditX::PasteText(const QString&) { return false; }
+
+bool TCustomDBEditX::EditContextMenu(QContextMenuEvent* event) {
+  QLineEdit* line = LineBody();
+  QPlainTextEdit* wrap = WrapBody();
+  if (!line && !wrap) return false;
+  QMenu* menu = line ? line->createStandardContextMenu() : wrap->createStandardContextMenu(event->pos());
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  // Every change the menu makes first puts the link into editing, as its key does; a paste
+  // goes the edit's own way when it has one.
+  const auto reroute = [&](const char* name, const std::function<void()>& plain, bool paste) {
+    QAction* action = StandardMenuAction(menu, name);
+    if (!action) return;
+    QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+    connect(action, &QAction::triggered, this, [this, plain, paste] {
+      GuardedCall([&] {
+        if (!EditCanModify()) return;
+        if (!paste || !Paste()) plain();
+      });
+    });
+  };
+  QPointer<QLineEdit> l = line;
+  QPointer<QPlainTextEdit> w = wrap;
+  reroute("edit-paste", [l, w] { if (l) l->paste(); else if (w) w->paste(); }, true);
+  reroute("edit-cut", [l, w] { if (l) l->cut(); else if (w) w->cut(); }, false);
+  reroute("edit-undo", [l, w] { if (l) l->undo(); else if (w) w->undo(); }, false);
+  reroute("edit-delete", [l, w] { if (l) l->del(); else if (w) w->textCursor().removeSelectedText(); }, false);
+  menu->popup(event->globalPos());
+  event->accept();
+  return true;
+}
+
+bool TCustomDBEditX::EditDrop(QDropEvent* event) {
+  const QMimeData* data = event->mimeData();
+  QLineEdit* line = LineBody();
+  if (!line || !data || !data->hasText() || line->isReadOnly()) return false;
+  bool taken = false;
+  const QString text = data->text();
+  // A dropped text goes in at the drop point as a pasted one would.
+  GuardedCall([&] {
+    if (!EditCanModify()) {
+      taken = true;
+      return;
+    }
+    const int before = line->cursorPosition();
+    line->deselect();
+    line->setCursorPosition(line->cursorPositionAt(event->position().toPoint()));
+    taken = PasteText(text);
+    if (!taken) line->setCursorPosition(before);
+  });
+  if (!taken) return false;
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+  return true;
+}
 
 void TCustomDBEditX::DoExit() {
   // Focus that goes to a popup or another window comes back here: no exit.

@@ -25,6 +25,8 @@
 #include <vector>
 
 namespace velmora { class DataSource; }
+class QContextMenuEvent;
+class QDropEvent;
 class QHelpEvent;
 class QKeyEvent;
 class QPaintEvent;
@@ -288,8 +290,12 @@ class TCustomDBEditX : public TCustomMaskEditX, public IComboEditX, public IInpl
   // notch steps: a touchpad's small first delta leaves a bound dataset browsing. False (not
   // handled) when the link cannot edit.
   bool StepByWheel(int delta, const std::function<void(bool up)>& step);
-  // Pasting from the clipboard (only while the edit may be modified); true when handled.
-  virtual bool Paste();
+  // Pasting from the clipboard (only while the edit may be modified): PasteText of the
+  // clipboard's text; true when handled.
+  bool Paste();
+  // A text pasted, or dropped, into the edit; true when the edit took it its own way, false
+  // for the body's plain insertion.
+  virtual bool PasteText(const QString& text);
   // Events of the body's window after the key and focus handling; true consumes.
   virtual bool BodyWindowEvent(QEvent* event);
 
@@ -334,6 +340,9 @@ class TCustomDBEditX : public TCustomMaskEditX, public IComboEditX, public IInpl
   void PaintFlatBorder(QPainter& painter);
   bool ShowToolTip(QHelpEvent* event);
   bool HandleKeyPress(QKeyEvent* event);
+  // The body's menu and drops follow the rules of the clipboard keys.
+  bool EditContextMenu(QContextMenuEvent* event);
+  bool EditDrop(QDropEvent* event);
   // The opening of the form of a button (the main button's when nullptr) as this edit is now.
   DropDownFormOpeningX DropDownFormOpening(TEditButtonX* button);
   void CloseDropDownFormCallback(TEditButtonX* button, QWidget* form, bool accept,

@@ -8,6 +8,7 @@
 #include "grid/base/tools/size_grip.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 #include <algorithm>
 
@@ -35,6 +36,8 @@ void TCustomDBEditX::ConnectBody() {
   // Only what the user types opens the list; the edit's own text changes do not.
   if (QLineEdit* line = LineBody())
     connect(line, &QLineEdit::textEdited, this, [this] { GuardedCall([this] { UpdateMRUListVisibility(); }); });
+  // The word-wrapped body's menu comes from its viewport.
+  if (QPlainTextEdit* wrap = WrapBody()) wrap->viewport()->installEventFilter(this);
 }
 
 void TCustomDBEditX::UpdateMRUListVisibility() {

@@ -262,11 +262,11 @@ bool TCustomDBNumberEditX::WheelTurned(QWheelEvent* event) {
   return StepByWheel(event->angleDelta().y(), [this](bool up) { IncrementValue(up); });
 }
 
-bool TCustomDBNumberEditX::Paste() {
+bool TCustomDBNumberEditX::PasteText(const QString& pasted) {
   if (!EditCanModify()) return true;
   const QString previous = EditText();
   try {
-    const QString text = Normalize(QApplication::clipboard()->text());
+    const QString text = Normalize(pasted);
     const auto number = ReadNumber(text);
     if (!number) throw GridLibraryError(NotAFloatMessage(text));
     SetValue(Variant(Check(*number)));

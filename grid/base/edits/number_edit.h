@@ -57,7 +57,7 @@ class TCustomDBNumberEditX : public TCustomDBEditX {
   void KeyPress(QChar& key) override;
   bool WantSpecialKey(int key) override;
   bool WheelTurned(QWheelEvent* event) override;
-  bool Paste() override;
+  bool PasteText(const QString& text) override;
   void DropDownOnButtonDown(bool notTopButton) override;
   void DropDown() override;
   bool event(QEvent* event) override;

@@ -9,6 +9,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -362,6 +365,52 @@ TEST_F(NumberDialog, TextsThatAreNoNumber) {
   QTest::keyClick(first_->Body(), Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(first_->Value(), Variant(1234.57));
   EXPECT_EQ(errors_.size(), 1);
+}
+
+// The body's own menu and a dropped text take the road of Ctrl+V: read as a number, checked,
+// and a text that is no number leaves the value as it was without a message.
+TEST_F(NumberDialog, TheMenusPasteAndADroppedTextGoTheWayOfCtrlV) {
+  first_->SetMaxValue(2000);
+  first_->Body()->setFocus();
+  QTest::keyClicks(first_->Body(), QStringLiteral("4"));
+  ASSERT_FALSE(first_->NativeReadOnly());
+  const auto menuPaste = [&](const QString& clipboard) {
+    QApplication::clipboard()->setText(clipboard);
+    const QPoint at = first_->Body()->rect().center();
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, first_->Body()->mapToGlobal(at));
+    QApplication::sendEvent(first_->Body(), &menuEvent);
+    QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
+    ASSERT_NE(paste, nullptr);
+    paste->trigger();
+    menu->close();
+  };
+  menuPaste(QStringLiteral("E5"));
+  EXPECT_EQ(first_->Text(), QStringLiteral("4"));
+  EXPECT_EQ(first_->Value(), Variant(4.0));
+  menuPaste(QStringLiteral("\uFFE51,234.567"));
+  EXPECT_EQ(first_->Value(), Variant(1234.57));
+  menuPaste(QStringLiteral("5000"));
+  EXPECT_EQ(first_->Value(), Variant(2000.0));
+
+  const auto drop = [&](const QString& text) {
+    // As a drag from another window ends over the edit.
+    QMimeData data;
+    data.setText(text);
+    const QPoint at(5, 5);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(first_->Body(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(first_->Body(), &move);
+    QDropEvent dropEvent(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(first_->Body(), &dropEvent);
+  };
+  drop(QStringLiteral("abc"));
+  EXPECT_EQ(first_->Value(), Variant(2000.0));
+  drop(QStringLiteral("12.345"));
+  EXPECT_EQ(first_->Value(), Variant(12.35));
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
 }
 
 }  // namespace
