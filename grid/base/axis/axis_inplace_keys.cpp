@@ -8,6 +8,7 @@
 #include "grid/base/axis/lookup_data.h"
 #include "grid/base/axis/popup_data_list.h"
 #include "grid/base/edits/calculator.h"
+#include "grid/base/edits/standard_menu.h"
 #include "grid/base/tools/edit_button_control.h"
 #include "grid/base/tools/edit_buttons.h"
 #include "grid/base/tools/error_reporter.h"
@@ -635,7 +636,7 @@ bool TDBAxisGridInplaceEdit::EditContextMenu(QContextMenuEvent* event) {
   QMenu* menu = line ? line->createStandardContextMenu() : wrap->createStandardContextMenu(event->pos());
   menu->setAttribute(Qt::WA_DeleteOnClose);
   const auto reroute = [&](const char* name, void (TDBAxisGridInplaceEdit::*handler)()) {
-    QAction* action = menu->findChild<QAction*>(QLatin1String(name));
+    QAction* action = StandardMenuActionX(menu, name);
     if (!action) return;
     QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
     connect(action, &QAction::triggered, this, [this, handler] { GuardedCall([&] { (this->*handler)(); }); });

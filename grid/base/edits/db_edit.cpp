@@ -2,6 +2,8 @@
 // rule, keys and focus as the body receives them, and the edit's own painting.
 #include "grid/base/edits/db_edit.h"
 
+#include "grid/base/edits/standard_menu.h"
+
 #include "grid/base/tools/button_faces.h"
 #include "grid/base/tools/edit_button_control.h"
 #include "grid/base/tools/error_reporter.h"
@@ -100,28 +102,6 @@ QChar CharOfKey(const QKeyEvent* event) {
   if (ctrl || (mods & (Qt::AltModifier | Qt::MetaModifier))) return QChar();
   const QString text = event->text();
   return text.isEmpty() ? QChar() : text.at(0);
-}
-
-// An item of a body's standard menu by the name Qt gives it. Qt versions that leave a line
-// edit's items unnamed keep them in one order; they are named here so that the menu reads the
-// same whichever version runs.
-QAction* StandardMenuAction(QMenu* menu, const char* name) {
-  if (auto* action = menu->findChild<QAction*>(QLatin1String(name))) return action;
-  static constexpr const char* kOrder[] = {"edit-undo", "edit-redo", "",          "edit-cut",  "edit-copy",
-                                           "edit-paste", "edit-delete", "",       "select-all"};
-  const QList<QAction*> actions = menu->actions();
-  if (actions.size() != int(std::size(kOrder))) return nullptr;
-  QAction* found = nullptr;
-  for (int i = 0; i < actions.size(); ++i) {
-    const bool separator = kOrder[i][0] == 0;
-    if (actions[i]->isSeparator() != separator || !actions[i]->objectName().isEmpty()) return nullptr;
-  }
-  for (int i = 0; i < actions.size(); ++i) {
-    if (kOrder[i][0] == 0) continue;
-    actions[i]->setObjectName(QLatin1String(kOrder[i]));
-    if (qstrcmp(kOrder[i], name) == 0) found = actions[i];
-  }
-  return found;
 }
 
 bool IsSpecialKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape; }
@@ -951,7 +931,7 @@ bool TCustomDBEditX::EditContextMenu(QContextMenuEvent* event) {
   // Every change the menu makes first puts the link into editing, as its key does; a paste
   // goes the edit's own way when it has one.
   const auto reroute = [&](const char* name, const std::function<void()>& plain, bool paste) {
-    QAction* action = StandardMenuAction(menu, name);
+    QAction* action = StandardMenuActionX(menu, name);
     if (!action) return;
     QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
     connect(action, &QAction::triggered, this, [this, plain, paste] {

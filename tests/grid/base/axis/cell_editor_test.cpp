@@ -681,8 +681,12 @@ TEST(AxisCellEditor, MenuPasteCutDeleteAndDropsKeepALimitedPickListCellToItsItem
       {"drop, no item", true, nullptr, QStringLiteral("zz"), true, QStringLiteral("Yes")},
       {"drop on an empty cell, an item's start", true, nullptr, QStringLiteral("Ma"), true, QStringLiteral("Maybe")},
   };
+  // Both bodies: the single-line one and, in a row tall enough to wrap, the multi-line one.
+  for (const bool wrap : {false, true})
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
+    SCOPED_TRACE(wrap ? "multi-line" : "single-line");
+    state->SetWordWrap(wrap);
     state->SetLimitTextToListValues(k.limited);
     g.d.items.Edit();
     // A drop goes in where it lands, so the item's start is dropped on an empty cell.
