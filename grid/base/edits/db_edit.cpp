@@ -233,6 +233,11 @@ TCustomDBEditX::TCustomDBEditX(QWidget* parent)
   buttonsPanel_ = new QWidget(this);
   buttonsPanel_->setObjectName(QStringLiteral("ButtonsPanel"));
   buttonsPanel_->hide();
+  // Over the image: pointer messages there do not reach the body, and the pointer is an arrow.
+  imageArea_ = new QWidget(this);
+  imageArea_->setObjectName(QStringLiteral("ImageArea"));
+  imageArea_->setCursor(Qt::ArrowCursor);
+  imageArea_->hide();
   mruList_.OnDropDown = [this](TMRUListX*) { MRUDropDown(); };
   mruList_.OnCloseUp = [this](TMRUListX*, bool accept) { MRUCloseUp(accept); };
   ConnectBody();
@@ -567,7 +572,12 @@ QRect TCustomDBEditX::ImageRect() const {
   return QRect(client.x(), client.y(), imageIndent_, client.height());
 }
 
-void TCustomDBEditX::ApplyTextArea() { SetTextMargins(imageIndent_, buttonWidth_); }
+void TCustomDBEditX::ApplyTextArea() {
+  SetTextMargins(imageIndent_, buttonWidth_);
+  imageArea_->setGeometry(ImageRect());
+  imageArea_->setVisible(imageIndent_ > 0);
+  imageArea_->raise();
+}
 
 void TCustomDBEditX::UpdateImageIndent() {
   const TImageListX* images = editImage_.Images();
@@ -651,6 +661,7 @@ void TCustomDBEditX::RecreateWnd() {
   ApplyTextArea();
   UpdateEditReadOnly();
   buttonsPanel_->raise();
+  imageArea_->raise();
 }
 
 void TCustomDBEditX::resizeEvent(QResizeEvent* event) {

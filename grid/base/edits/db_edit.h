@@ -387,6 +387,7 @@ class TCustomDBEditX : public TCustomMaskEditX, public IComboEditX, public IInpl
   bool mouseAboveControl_ = false;
   bool droppedByButtonDown_ = false;
   QWidget* buttonsPanel_ = nullptr;
+  QWidget* imageArea_ = nullptr;
   QChar passwordChar_;
   int tag_ = 0;
   Qt::FocusReason lastFocusOutReason_ = Qt::OtherFocusReason;

@@ -460,6 +460,23 @@ TEST_F(EditLooks, AnImageListShowsTheImageAndMovesTheText) {
   EXPECT_EQ(RightmostColumn(Grab(), edit_->ImageRect(), IsRed), -1);
   edit_->EditImage().SetWidth(30);
   EXPECT_EQ(edit_->ImageIndent(), 34);
+
+  // A click on the picture leaves the caret where it was, and the pointer there is an arrow;
+  // the picture still shows on the whole edit.
+  edit_->SetValue(Variant(1.0));
+  edit_->UpdateImageIndex();
+  EXPECT_GE(RightmostColumn(edit_->grab().toImage(), edit_->ImageRect(), IsRed), 0);
+  edit_->Body()->setFocus();
+  QTRY_VERIFY(edit_->Body()->hasFocus());
+  edit_->SetCursorPosition(1);
+  const QPoint onImage = edit_->ImageRect().center();
+  QWidget* under = edit_->childAt(onImage);
+  ASSERT_NE(under, nullptr);
+  EXPECT_EQ(under->cursor().shape(), Qt::ArrowCursor);
+  QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(edit_, onImage));
+  QTest::mouseDClick(under, Qt::LeftButton, {}, under->mapFrom(edit_, onImage));
+  EXPECT_EQ(edit_->SelStart(), 1);
+  EXPECT_EQ(edit_->SelLength(), 0);
 }
 
 TEST_F(EditLooks, UnfocusedRightAlignedTextEndsAtTheTextArea) {
