@@ -312,7 +312,7 @@ void TCustomDBNumberEditX::DropDown() {
   TPopupCalculatorX* calculator = GetCalculator();
   calculator->SetValue(value_.IsEmpty() ? Variant(0.0) : value_);
   calculator->SetFlat(Flat());
-  calculator->move(PlaceDropDownUnderControlX(this, calculator, 0));
+  calculator->move(PlaceDropDownUnderControlX(this, calculator, isRightToLeft() ? 1 : 0));
   calculatorDropped_ = true;
   SetDroppedDown(true);
   calculator->show();
@@ -333,7 +333,8 @@ void TCustomDBNumberEditX::CloseUp(bool accept) {
   if (accept && !ReadOnly() && DataLink().Edit()) {
     const Variant value = calculator_->GetValue();
     if (IsNumber(value)) {
-      InternalSetValue(value);
+      // What the calculator gives is the user's, checked like a typed value.
+      InternalSetValue(Variant(Check(value.TryToDouble().value_or(0))));
       if (Body()->hasFocus()) SelectAll();
     }
   }

@@ -156,6 +156,24 @@ TEST_F(PopupCalculator, EscAClickOnTheButtonOrAnOutsideCloseDiscard) {
   EXPECT_EQ(edit_->Value(), Variant(8.0));
 }
 
+// The calculator's result is the user's value: kept in the edit's range and rounded to its
+// decimals.
+TEST_F(PopupCalculator, TheResultIsCheckedLikeATypedValue) {
+  edit_->SetMaxValue(20);
+  const struct {
+    const char* keys;
+    double value;
+  } cases[] = {{"25", 20}, {"1/3=", 0.33}, {"2.346", 2.35}, {"5I", 0}};
+  for (const auto& c : cases) {
+    PressButton();
+    ASSERT_TRUE(edit_->CalculatorDropped()) << c.keys;
+    QTest::keyClicks(edit_->GetCalculator(), QString::fromUtf8(c.keys));
+    QTest::keyClick(edit_->GetCalculator(), Qt::Key_Return);
+    EXPECT_FALSE(edit_->CalculatorDropped()) << c.keys;
+    EXPECT_EQ(edit_->Value(), Variant(c.value)) << c.keys;
+  }
+}
+
 TEST_F(PopupCalculator, AnErrorIsNotWrittenBack) {
   edit_->SetValue(Variant(8.0));
   PressButton();
