@@ -21,6 +21,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -547,8 +548,17 @@ TEST_F(EditLooks, OverflowingTextShowsInAToolTipInTheEditsFont) {
   EditToolTipWindowX()->hide();
   // A text that fits shows nothing while ShowHint is off.
   edit_->resize(200, edit_->height());
+  edit_->setToolTip(QStringLiteral("Unit price"));
   QApplication::sendEvent(edit_->Body(), &help);
   EXPECT_FALSE(EditToolTipWindowX()->isVisible());
+  EXPECT_FALSE(QToolTip::isVisible());
+  // With ShowHint on it is the edit's own hint.
+  edit_->SetShowHint(true);
+  QApplication::sendEvent(edit_->Body(), &help);
+  EXPECT_FALSE(EditToolTipWindowX()->isVisible());
+  QTRY_VERIFY(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text(), QStringLiteral("Unit price"));
+  QToolTip::hideText();
 }
 
 TEST_F(EditLooks, FlatClassicBorderFollowsTheActiveState) {
