@@ -28,6 +28,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QStyleHints>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTimer>
@@ -746,6 +747,8 @@ bool TCustomDBEditX::eventFilter(QObject* watched, QEvent* event) {
 
 bool TCustomDBEditX::BodyEvent(QEvent* event) {
   if (holderIntf_ && holderIntf_->InplaceEditWndProc(this, event)) return true;
+  if (holderIntf_ && event->type() == QEvent::MouseButtonPress && HolderDoubleClick(static_cast<QMouseEvent*>(event)))
+    return true;
   switch (event->type()) {
     case QEvent::ShortcutOverride: {
       auto* key = static_cast<QKeyEvent*>(event);
@@ -792,6 +795,25 @@ bool TCustomDBEditX::BodyEvent(QEvent* event) {
 }
 
 bool TCustomDBEditX::BodyWindowEvent(QEvent*) { return false; }
+
+bool TCustomDBEditX::HolderDoubleClick(QMouseEvent* press) {
+  if (press->button() != Qt::LeftButton) return false;
+  QPoint point;
+  qint64 time = 0;
+  holderIntf_->GetMouseDownInfo(point, time);
+  const QStyleHints* hints = QGuiApplication::styleHints();
+  const qint64 elapsed = qint64(press->timestamp()) - time;
+  const QPoint distance = press->globalPosition().toPoint() - point;
+  // The press that showed the edit was the holder's; this one completes the double click.
+  if (time <= 0 || elapsed < 0 || elapsed > hints->mouseDoubleClickInterval() ||
+      qAbs(distance.x()) > hints->mouseDoubleClickDistance() || qAbs(distance.y()) > hints->mouseDoubleClickDistance())
+    return false;
+  QMouseEvent dbl(QEvent::MouseButtonDblClick, press->position(), press->scenePosition(), press->globalPosition(),
+                  press->button(), press->buttons(), press->modifiers(), press->pointingDevice());
+  dbl.setTimestamp(press->timestamp());
+  QCoreApplication::sendEvent(Body(), &dbl);
+  return true;
+}
 
 bool TCustomDBEditX::HandleKeyPress(QKeyEvent* event) {
   int key = event->key();

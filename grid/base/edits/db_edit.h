@@ -29,6 +29,7 @@ class QContextMenuEvent;
 class QDropEvent;
 class QHelpEvent;
 class QKeyEvent;
+class QMouseEvent;
 class QPaintEvent;
 class QWheelEvent;
 
@@ -340,6 +341,8 @@ class TCustomDBEditX : public TCustomMaskEditX, public IComboEditX, public IInpl
   void PaintFlatBorder(QPainter& painter);
   bool ShowToolTip(QHelpEvent* event);
   bool HandleKeyPress(QKeyEvent* event);
+  // A press that with the holder's last one makes a double click goes to the body as one.
+  bool HolderDoubleClick(QMouseEvent* press);
   // The body's menu and drops follow the rules of the clipboard keys.
   bool EditContextMenu(QContextMenuEvent* event);
   bool EditDrop(QDropEvent* event);

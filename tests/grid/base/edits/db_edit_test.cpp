@@ -22,6 +22,8 @@
 #include <QStyleFactory>
 #include <QTest>
 #include <QToolTip>
+#include <QStyleHints>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -145,8 +147,8 @@ class Holder : public QWidget, public IInplaceEditHolderX {
  public:
   bool CanEdit(TCustomDBEditX*) override { return true; }
   void GetMouseDownInfo(QPoint& point, qint64& time) override {
-    point = QPoint();
-    time = 0;
+    point = downPoint;
+    time = downTime;
   }
   bool InplaceEditWndProc(TCustomDBEditX*, QEvent*) override { return false; }
   void InplaceEditKeyDown(TCustomDBEditX*, int& key, Qt::KeyboardModifiers) override {
@@ -156,6 +158,9 @@ class Holder : public QWidget, public IInplaceEditHolderX {
   void InplaceEditKeyPress(TCustomDBEditX*, QChar&) override {}
   void InplaceEditKeyUp(TCustomDBEditX*, int&, Qt::KeyboardModifiers) override {}
   int keyDowns = 0;
+  // The holder's last mouse-down: screen point and time.
+  QPoint downPoint;
+  qint64 downTime = 0;
 };
 
 class BoundEdit : public ::testing::Test {
@@ -335,6 +340,38 @@ TEST_F(BoundEdit, InplaceHolderRole) {
   name_->SetInplaceEditHolder(nullptr);
   QTest::keyClick(name_->Body(), Qt::Key_Return);
   EXPECT_EQ(accepted, 1);
+}
+
+// The press that shows the edit is the holder's: a second press soon after at the same place
+// is a double click in the edit (the word under it selected); a late one only places the caret.
+TEST_F(BoundEdit, APressRightAfterTheHoldersMakesADoubleClick) {
+  name_->SetText(QStringLiteral("alpha beta"));
+  Holder holder;
+  name_->SetInplaceEditHolder(&holder);
+  name_->Body()->setFocus();
+  QTRY_VERIFY(name_->Body()->hasFocus());
+  auto* line = name_->LineBody();
+  ASSERT_NE(line, nullptr);
+  // A point inside "beta".
+  QPoint at(0, line->height() / 2);
+  while (at.x() < line->width() && line->cursorPositionAt(at) < 8) at.rx() += 1;
+  ASSERT_EQ(line->cursorPositionAt(at), 8);
+  const auto press = [&](qint64 time) {
+    name_->SetCursorPosition(0);
+    QMouseEvent down(QEvent::MouseButtonPress, at, line->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+    down.setTimestamp(quint64(time));
+    QApplication::sendEvent(line, &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, at, line->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, {});
+    up.setTimestamp(quint64(time + 10));
+    QApplication::sendEvent(line, &up);
+  };
+  holder.downPoint = line->mapToGlobal(at);
+  holder.downTime = 100000;
+  press(100000 + QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+  EXPECT_EQ(name_->SelLength(), 0);
+  press(100000 + 50);
+  EXPECT_EQ(name_->SelText(), QStringLiteral("beta"));
+  name_->SetInplaceEditHolder(nullptr);
 }
 
 // --- buttons and painting
