@@ -272,6 +272,20 @@ TEST(LookupDropDown, SpecialRowTextsTheOpenListChangedAreTheColumnsAfterClosing)
   EXPECT_EQ(c.column->DropDownSpecRow().CellsText(), QStringLiteral("(none)"));
 }
 
+TEST(LookupDropDown, TheColumnsSpecialRowAndDisplayFieldsReachItsListAtOnce) {
+  DropDownCell c;
+  c.UseSpecRow(false);
+  TPopupDataGridX* list = c.Open();
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->SpecRow().CellsText(), QStringLiteral("(none)"));
+  c.column->DropDownSpecRow().SetCellsText(QStringLiteral("（全部）"));
+  EXPECT_EQ(list->SpecRow().CellsText(), QStringLiteral("（全部）"));
+  c.column->SetLookupDisplayFields(QStringLiteral("Title;Code"));
+  EXPECT_EQ(list->ListFieldNames(), QStringLiteral("Title;Code"));
+  c.Key(Qt::Key_Escape);
+  EXPECT_EQ(c.column->DropDownSpecRow().CellsText(), QStringLiteral("（全部）"));
+}
+
 TEST(LookupDropDown, RowCountIsClampedAndEveryHeightHoldsWholeRows) {
   DropDownCell c;
   c.column->SetDropDownShowTitles(true);
