@@ -274,6 +274,19 @@ bool TDBAxisGridInplaceEdit::BodyEvent(QEvent* event) {
       });
       return consumed;
     }
+    case QEvent::KeyRelease: {
+      const bool consumed = TInplaceEdit::BodyEvent(event);
+      // A released Ctrl ends what the open data list gathers under it (sorting by several
+      // titles): the list hears it, as the editor keeps the keyboard.
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_Control && listVisible_ && IsDataListStyle()) {
+        if (IPopupDataListX* list = ActiveDataList()) {
+          QKeyEvent copy(QEvent::KeyRelease, key->key(), key->modifiers(), key->text());
+          GuardedCall([&] { QCoreApplication::sendEvent(list->ListWidget(), &copy); });
+        }
+      }
+      return consumed;
+    }
     case QEvent::FocusIn:
       GuardedCall([&] {
         if (axisGrid_->IsFocusInside() != axisGrid_->FocusInside()) axisGrid_->FocusStateChanged();
@@ -347,16 +360,15 @@ bool TDBAxisGridInplaceEdit::EditKeyDown(int key, int shift) {
     }
     if (IsListKind(kind) && column->CanModify(true)) {
       axisGrid_->DataLinkX().Edit();
-      const QString rest = GetTextWithoutSelection();
-      const int caret = SelLength() > 0 ? SelStart() : SelStart() - 1;
-      if (caret >= 0) {
-        QString text = rest;
-        if (SelLength() == 0) text.remove(caret, 1);
-        SetText(text);
-        SetCursorPosition(caret);
-        UpdateEditKeyValue();
-        ListFollowsEditValue(*column);
-      }
+      // The selection (a completion) goes, and with it the character in front of it.
+      QString text = GetTextWithoutSelection();
+      int caret = SelStart();
+      if (caret == 0 && SelLength() == 0) return true;
+      if (caret > 0) text.remove(--caret, 1);
+      SetText(text);
+      SetCursorPosition(caret);
+      UpdateEditKeyValue();
+      ListFollowsEditValue(*column);
       return true;
     }
   }

@@ -337,6 +337,23 @@ TEST(AxisCellEditor, DeleteAndBackspaceByValueKind) {
   editor->SetSelection(1, 2);
   g.Key(Qt::Key_Delete);
   EXPECT_EQ(editor->Text(), QStringLiteral("Kitchen"));
+  g.d.items.Cancel();
+  // Lookup, free: Backspace after a completion takes the completion and the letter before it.
+  cat->SetLimitTextToListValues(false);
+  editor = g.Edit(cat);
+  editor->SelectAll();
+  g.Keys(QStringLiteral("Cu"));
+  ASSERT_EQ(editor->Text(), QStringLiteral("Cups"));
+  ASSERT_EQ(editor->SelLength(), 2);
+  g.Key(Qt::Key_Backspace);
+  EXPECT_EQ(editor->Text(), QStringLiteral("C"));
+  EXPECT_EQ(editor->SelStart(), 1);
+  EXPECT_EQ(g.grid.EditText(), QStringLiteral("C"));
+  EXPECT_TRUE(g.grid.EditValue().IsEmpty());
+  g.Key(Qt::Key_Backspace);
+  EXPECT_EQ(editor->Text(), QString());
+  g.d.items.Cancel();
+  cat->SetLimitTextToListValues(true);
 
   TAxisBarX* state = g.Column(QStringLiteral("State"));
   state->PickList() = QStringList{"Yes", "No"};

@@ -19,6 +19,7 @@
 #include "data/field.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QWindow>
@@ -284,6 +285,31 @@ TEST(LookupDropDown, TheColumnsSpecialRowAndDisplayFieldsReachItsListAtOnce) {
   EXPECT_EQ(list->ListFieldNames(), QStringLiteral("Title;Code"));
   c.Key(Qt::Key_Escape);
   EXPECT_EQ(c.column->DropDownSpecRow().CellsText(), QStringLiteral("（全部）"));
+}
+
+// Counts the Ctrl releases a widget hears.
+class CtrlReleases : public QObject {
+ public:
+  int count = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Control) ++count;
+    return false;
+  }
+};
+
+TEST(LookupDropDown, TheOpenListHearsCtrlReleasedInTheEditor) {
+  DropDownCell c;
+  TPopupDataGridX* list = c.Open();
+  ASSERT_TRUE(list);
+  CtrlReleases heard;
+  list->installEventFilter(&heard);
+  QTest::keyRelease(c.grid.AxisEditor()->Body(), Qt::Key_Control);
+  EXPECT_EQ(heard.count, 1);
+  // Other keys stay the editor's, and a closed list hears nothing.
+  QTest::keyRelease(c.grid.AxisEditor()->Body(), Qt::Key_Shift);
+  c.Key(Qt::Key_Escape);
+  QTest::keyRelease(c.grid.AxisEditor()->Body(), Qt::Key_Control);
+  EXPECT_EQ(heard.count, 1);
 }
 
 TEST(LookupDropDown, RowCountIsClampedAndEveryHeightHoldsWholeRows) {
