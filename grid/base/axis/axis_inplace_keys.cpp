@@ -214,6 +214,14 @@ bool TDBAxisGridInplaceEdit::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ContextMenu) return EditContextMenu(static_cast<QContextMenuEvent*>(event));
     if (event->type() == QEvent::Drop) return EditDrop(static_cast<QDropEvent*>(event));
   }
+  if (auto* control = qobject_cast<TEditButtonControlX*>(watched); control && axisGrid_) {
+    bool used = false;
+    if (event->type() == QEvent::MouseMove)
+      GuardedCall([&] { used = EditButtonMouseMove(control, static_cast<QMouseEvent*>(event)); });
+    else if (event->type() == QEvent::MouseButtonRelease)
+      GuardedCall([&] { used = EditButtonMouseUp(control, static_cast<QMouseEvent*>(event)); });
+    if (used) return true;
+  }
   const bool popup = watched && (watched == pickListBox_ || watched == calendar_ || watched == mruListBox_);
   if (popup && !routing_ && event->type() == QEvent::KeyPress && Body()) {
     // A popup holds the keyboard while it shows; its keys are the editor's to route.

@@ -292,6 +292,43 @@ TEST(AxisCellEditor, ImageAreaLeavesImageWidthPlusFiveBeforeTheText) {
   EXPECT_EQ(editor->GetEditRect().left(), plain + 16 + 5);
 }
 
+TEST(AxisCellEditor, TheTreeIndentComesBeforeTheImageOfTheFirstColumnOnly) {
+  EditorGrid g;
+  g.grid.treeIndent = 12;
+  TImageListX images(16, 16);
+  QPixmap red(16, 16);
+  red.fill(Qt::red);
+  images.Add(red);
+  TAxisBarX* first = g.grid.Columns().At(0);
+  TAxisBarX* state = g.Column(QStringLiteral("State"));
+  ASSERT_NE(first, state);
+  for (TAxisBarX* column : {first, state}) {
+    column->SetImageList(&images);
+    column->SetShowImageAndText(true);
+    // Every value shows the first image.
+    column->SetNotInKeyListIndex(0);
+  }
+  struct Case {
+    TAxisBarX* column;
+    int imageLeft;
+  };
+  for (const Case& k : {Case{first, 2 + 12}, Case{state, 2}}) {
+    g.grid.VisibleColumns() = {first, state};
+    TDBAxisGridInplaceEdit* editor = g.Edit(k.column);
+    ASSERT_TRUE(editor);
+    ASSERT_GE(editor->ImageIndex(), 0);
+    const QImage shot = editor->grab().toImage();
+    SaveShot(shot, QStringLiteral("axis-editor-image-%1.png").arg(k.column->FieldName()));
+    const int y = shot.height() / 2;
+    int left = -1;
+    for (int x = 0; x < shot.width() && left < 0; ++x) {
+      if (shot.pixelColor(x, y) == QColor(Qt::red)) left = x;
+    }
+    EXPECT_EQ(left, k.imageLeft) << k.column->FieldName().toStdString();
+    EXPECT_EQ(editor->GetEditRect().left() - 3, k.imageLeft - 2 + 16 + 5) << k.column->FieldName().toStdString();
+  }
+}
+
 TEST(AxisCellEditor, TypingInTheOtherCaseCompletesALookupCellWithItsKey) {
   EditorGrid g;
   TAxisBarX* cat = g.Column(QStringLiteral("CatID"));

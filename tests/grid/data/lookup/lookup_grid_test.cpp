@@ -11,6 +11,7 @@
 
 #include "grid/base/axis/axis_inplace_edit.h"
 #include "grid/base/axis/grid_line_params.h"
+#include "grid/base/tools/edit_button_control.h"
 #include "grid/base/tools/graphics.h"
 #include "grid/base/tools/size_grip.h"
 #include "grid/base/tools/spec_row.h"
@@ -310,6 +311,35 @@ TEST(LookupDropDown, TheOpenListHearsCtrlReleasedInTheEditor) {
   c.Key(Qt::Key_Escape);
   QTest::keyRelease(c.grid.AxisEditor()->Body(), Qt::Key_Control);
   EXPECT_EQ(heard.count, 1);
+}
+
+TEST(LookupDropDown, APressOnTheButtonDraggedIntoTheListChoosesTheRowItEndsOn) {
+  DropDownCell c;
+  TDBAxisGridInplaceEdit* editor = c.Edit();
+  ASSERT_TRUE(editor);
+  TEditButtonControlX* button = editor->ButtonControl(0);
+  ASSERT_TRUE(button && button->isVisible());
+  const QPoint centre = button->rect().center();
+  QTest::mousePress(button, Qt::LeftButton, {}, centre);
+  auto* list = dynamic_cast<TPopupDataGridX*>(editor->ActiveList());
+  ASSERT_TRUE(list && list->isVisible());
+  const QPoint third = button->mapFromGlobal(list->viewport()->mapToGlobal(DropDownCell::RowPoint(list, 2)));
+  QTest::mouseMove(button, third);
+  QTest::mouseRelease(button, Qt::LeftButton, {}, third);
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_EQ(editor->Text(), QStringLiteral("Cups"));
+  EXPECT_TRUE(VarEqualsX(CategoryOf(c.d), Key(10, 2)));
+  // A press released off the button and off the list leaves it open; the next click on the
+  // button closes it.
+  QTest::mousePress(button, Qt::LeftButton, {}, centre);
+  ASSERT_TRUE(list->isVisible());
+  const QPoint away(-30, centre.y());
+  QTest::mouseMove(button, away);
+  QTest::mouseRelease(button, Qt::LeftButton, {}, away);
+  EXPECT_TRUE(list->isVisible());
+  QTest::mouseClick(button, Qt::LeftButton, {}, centre);
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_EQ(editor->Text(), QStringLiteral("Cups"));
 }
 
 TEST(LookupDropDown, RowCountIsClampedAndEveryHeightHoldsWholeRows) {
