@@ -37,6 +37,24 @@
 namespace velmora::grid {
 namespace {
 
+// A press that closes a button's menu on the button itself only closes it: it is not
+// replayed to the button, which would open the menu again.
+class ClosingPressTaker : public QObject {
+ public:
+  explicit ClosingPressTaker(QWidget* button) : button_(button) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+      auto* popup = static_cast<QWidget*>(watched);
+      const QPoint global = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+      if (!popup->rect().contains(popup->mapFromGlobal(global))) TakeMouseClickMessageX(popup, button_, global);
+    }
+    return false;
+  }
+
+ private:
+  QWidget* button_;
+};
+
 bool IsDateFieldX(const Field* field) {
   return field && (field->DataType() == ftDate || field->DataType() == ftDateTime || field->DataType() == ftTimeStamp);
 }
@@ -485,8 +503,16 @@ void TDBAxisGridInplaceEdit::EditButtonDown(TEditButtonControlX* sender, bool to
   if (!handled) ShowDropDownForm(button, sender, handled);
   if (handled) return;
   if (QMenu* menu = button->DropdownMenu()) {
+    // Under the button's left edge; a right-to-left menu opens leftwards from its right edge.
     QPoint at = sender->mapToGlobal(QPoint(0, sender->height()));
+    if (menu->layoutDirection() == Qt::RightToLeft) at.rx() += sender->width();
+    ClosingPressTaker taker(sender);
+    menu->installEventFilter(&taker);
     menu->exec(at);
+    menu->removeEventFilter(&taker);
+    // The menu had the press's release: the button comes back up.
+    sender->setDown(false);
+    sender->update();
     return;
   }
   if (FirstVisibleControl() == sender) ButtonDown(!topButton);

@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -327,6 +328,47 @@ TEST(AxisCellEditor, TheTreeIndentComesBeforeTheImageOfTheFirstColumnOnly) {
     EXPECT_EQ(left, k.imageLeft) << k.column->FieldName().toStdString();
     EXPECT_EQ(editor->GetEditRect().left() - 3, k.imageLeft - 2 + 16 + 5) << k.column->FieldName().toStdString();
   }
+}
+
+TEST(AxisCellEditor, ADoubleClickStepsToTheNextValueAndWithShiftBack) {
+  EditorGrid g;
+  TAxisBarX* state = g.Column(QStringLiteral("State"));
+  state->PickList() = QStringList{"N", "Y", "M"};
+  TDBAxisGridInplaceEdit* editor = g.Edit(state);
+  ASSERT_EQ(editor->Text(), QStringLiteral("Y"));
+  // Off, a double-click steps nothing.
+  QTest::mouseDClick(editor->Body(), Qt::LeftButton, {}, QPoint(20, editor->height() / 2));
+  EXPECT_EQ(g.d.items.FieldByName(QStringLiteral("State"))->AsString(), QStringLiteral("Y"));
+  state->SetDblClickNextVal(true);
+  editor = g.Edit(state);
+  QTest::mouseDClick(editor->Body(), Qt::LeftButton, {}, QPoint(20, editor->height() / 2));
+  EXPECT_EQ(g.d.items.FieldByName(QStringLiteral("State"))->AsString(), QStringLiteral("M"));
+  QTest::mouseDClick(editor->Body(), Qt::LeftButton, Qt::ShiftModifier, QPoint(20, editor->height() / 2));
+  EXPECT_EQ(g.d.items.FieldByName(QStringLiteral("State"))->AsString(), QStringLiteral("Y"));
+  g.d.items.Cancel();
+}
+
+TEST(AxisCellEditor, AButtonWithAMenuPopsItUnderItselfAndComesBackUp) {
+  EditorGrid g;
+  TAxisBarX* name = g.Column(QStringLiteral("Name"));
+  QMenu menu;
+  menu.addAction(QStringLiteral("复制"));
+  name->EditButtons().Add()->SetDropdownMenu(&menu);
+  TDBAxisGridInplaceEdit* editor = g.Edit(name);
+  TEditButtonControlX* control = editor->ButtonControl(1);
+  ASSERT_TRUE(control && control->isVisible());
+  QPoint shownAt;
+  // The release of the press comes while the menu shows, and goes to the menu.
+  QTimer::singleShot(0, [&] {
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      shownAt = popup->pos();
+      QTest::mouseRelease(popup, Qt::LeftButton, {}, QPoint(-5, -5));
+      popup->close();
+    }
+  });
+  QTest::mousePress(control, Qt::LeftButton, {}, control->rect().center());
+  EXPECT_EQ(shownAt, control->mapToGlobal(QPoint(0, control->height())));
+  EXPECT_FALSE(control->isDown());
 }
 
 TEST(AxisCellEditor, TypingInTheOtherCaseCompletesALookupCellWithItsKey) {
