@@ -342,6 +342,38 @@ TEST(LookupDropDown, APressOnTheButtonDraggedIntoTheListChoosesTheRowItEndsOn) {
   EXPECT_EQ(editor->Text(), QStringLiteral("Cups"));
 }
 
+TEST(LookupDropDown, DropDownWidthSizesTheListNeverNarrowerThanTheCellAndFewRecordsGiveFewRows) {
+  DropDownCell c;
+  const int cellWidth = c.Edit()->width();
+  struct Case {
+    int dropDownWidth;
+    int expected;  // 0: the cell's width; -1: all the list's columns
+  };
+  for (const Case& k : {Case{0, 0}, Case{40, 0}, Case{cellWidth + 150, cellWidth + 150}, Case{-1, -1}}) {
+    c.column->SetDropDownWidth(k.dropDownWidth);
+    TPopupDataGridX* list = c.Open();
+    ASSERT_TRUE(list) << k.dropDownWidth;
+    if (k.expected == -1) {
+      EXPECT_GE(list->DataRect().width(), list->GetColumnsWidth());
+      EXPECT_GE(list->width(), cellWidth);
+      SaveShot(list->grab().toImage(), QStringLiteral("lookup-list-all-columns.png"));
+    } else {
+      EXPECT_EQ(list->width(), k.expected == 0 ? cellWidth : k.expected) << k.dropDownWidth;
+    }
+    c.Key(Qt::Key_Escape);
+  }
+  // Three categories and seven rows asked: three shown.
+  c.d.db.Exec(QStringLiteral("DELETE FROM cats WHERE ID > 3"));
+  c.d.cats.Close();
+  c.d.cats.Open();
+  c.column->LookupParams().RefreshDataFields();
+  ASSERT_EQ(c.column->DropDownRows, 7u);
+  TPopupDataGridX* list = c.Open();
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->RowCount(), 3);
+  c.Key(Qt::Key_Escape);
+}
+
 TEST(LookupDropDown, RowCountIsClampedAndEveryHeightHoldsWholeRows) {
   DropDownCell c;
   c.column->SetDropDownShowTitles(true);
