@@ -424,16 +424,21 @@ void TDBAxisGridInplaceEdit::UpdateImageIndex() {
 namespace {
 
 // The image in front of the text: a child over the edit body, which fills its whole area.
+// The arrow shows over it, as everywhere outside the text.
 class EditImageArea : public QWidget {
  public:
   explicit EditImageArea(TDBAxisGridInplaceEdit* editor) : QWidget(editor), editor_(editor) {
     setObjectName(QStringLiteral("ImageArea"));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setCursor(Qt::ArrowCursor);
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
   }
 
  protected:
+  // Outside the text the mouse places no caret and steps no value.
+  void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+  void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
+  void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     GuardedCall([&] { editor_->DrawEditImage(painter, rect()); });

@@ -291,6 +291,21 @@ TEST(AxisCellEditor, ImageAreaLeavesImageWidthPlusFiveBeforeTheText) {
   state->SetShowImageAndText(true);
   editor = g.Edit(state);
   EXPECT_EQ(editor->GetEditRect().left(), plain + 16 + 5);
+  // Over the image the arrow shows and a click or double-click neither moves the caret nor
+  // steps the value.
+  state->PickList() = QStringList{"N", "Y", "M"};
+  state->SetDblClickNextVal(true);
+  state->SetNotInKeyListIndex(0);
+  editor = g.Edit(state);
+  auto* image = editor->findChild<QWidget*>(QStringLiteral("ImageArea"));
+  ASSERT_TRUE(image && image->isVisible());
+  EXPECT_EQ(image->cursor().shape(), Qt::ArrowCursor);
+  editor->SetCursorPosition(1);
+  QTest::mouseClick(image, Qt::LeftButton, {}, image->rect().center());
+  QTest::mouseDClick(image, Qt::LeftButton, {}, image->rect().center());
+  EXPECT_EQ(editor->SelStart(), 1);
+  EXPECT_EQ(editor->Text(), QStringLiteral("Y"));
+  EXPECT_EQ(g.d.items.FieldByName(QStringLiteral("State"))->AsString(), QStringLiteral("Y"));
 }
 
 TEST(AxisCellEditor, TheTreeIndentComesBeforeTheImageOfTheFirstColumnOnly) {
