@@ -18,6 +18,8 @@
 #include "data/dataset.h"
 #include "data/field.h"
 
+#include <QGuiApplication>
+
 #include <optional>
 
 namespace velmora::grid {
@@ -319,6 +321,7 @@ QString TAxisBarX::LookupDisplayFields() const {
 
 void TAxisBarX::SetLookupDisplayFields(const QString& value) {
   lookupDisplayFields_.SetAgainstDefault(value, lookupData_->GetLookupDisplayFieldName());
+  if (popupDataList_) popupDataList_->SetListFieldNames(value);
   Changed(false);
 }
 
@@ -409,6 +412,46 @@ bool TAxisBarX::IsDropDownShowTitlesStored() const {
 
 void TAxisBarX::SetBiDiMode(TBiDiModeX value) {
   if (biDiMode_.Set(value)) Changed(false);
+}
+
+bool TAxisBarX::UseRightToLeftReading() const {
+  return QGuiApplication::isRightToLeft() && BiDiMode() != bdLeftToRight;
+}
+
+bool TAxisBarX::UseRightToLeftScrollBar() const {
+  const TBiDiModeX mode = BiDiMode();
+  return QGuiApplication::isRightToLeft() && (mode == bdRightToLeft || mode == bdRightToLeftNoAlign);
+}
+
+bool TAxisBarX::UseRightToLeftAlignment() {
+  if (!QGuiApplication::isRightToLeft() || BiDiMode() != bdRightToLeft) return false;
+  const Field* field = GetField();
+  if (!field) return true;
+  switch (field->DataType()) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+    case ftAutoInc:
+    case ftFMTBcd:
+    case ftLongWord:
+    case ftShortint:
+    case ftByte:
+    case ftExtended:
+    case ftConnection:
+    case ftParams:
+    case ftStream:
+    case ftObject:
+    case ftSingle:
+      return false;
+    default:
+      return true;
+  }
 }
 
 void TAxisBarX::SetTextEditing(bool value) {
@@ -529,7 +572,11 @@ void TAxisBarX::Changed(bool allItems) {
   if (collection_) collection_->ItemChanged(this, allItems);
 }
 
-void TAxisBarX::SpecRowChanged() { Changed(false); }
+void TAxisBarX::SpecRowChanged() {
+  Changed(false);
+  // The list, once made, shows the row as the column has it now.
+  if (popupDataList_) popupDataList_->SetSpecRow(*specRow_);
+}
 
 void TAxisBarX::ResetLookupCache() {
   if (TCustomDBAxisGridX* grid = GetGrid()) grid->ResetColumnLookupCache(this);

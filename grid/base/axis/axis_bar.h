@@ -112,6 +112,11 @@ class TAxisBarX {
   void SetHighlightRequired(bool value);
   TBiDiModeX BiDiMode() const { return biDiMode_.Get(DefaultBiDiMode()); }
   void SetBiDiMode(TBiDiModeX value);
+  // Right-to-left only where the application runs right to left: the reading order, the
+  // scroll bar's side, and the alignment (which a number or date field never takes).
+  virtual bool UseRightToLeftAlignment();
+  virtual bool UseRightToLeftReading() const;
+  virtual bool UseRightToLeftScrollBar() const;
   bool TextEditing() { return textEditing_.Get(DefaultTextEditing()); }
   void SetTextEditing(bool value);
   bool LimitTextToListValues();

@@ -29,6 +29,7 @@
 #include "data/field.h"
 #include "foundation/text/format.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -165,6 +166,17 @@ void TDBAxisGridInplaceEdit::DropDown() {
     dataList->SetAutoFitColWidths(column->DropDownBox().AutoFitColWidths);
   }
   list->show();
+  if (dataList && column->DropDownWidth() < 0) {
+    // Its client area, known once it shows (with or without a vertical bar), holds all the
+    // columns.
+    if (const auto* scrolled = qobject_cast<const QAbstractScrollArea*>(list)) {
+      const int grow = dataList->GetColumnsWidth() - scrolled->viewport()->width();
+      if (grow != 0) {
+        list->resize(std::max(list->width() + grow, width()), list->height());
+        list->move(PlaceDropDownUnderControlX(this, list, layoutDirection() == Qt::RightToLeft ? 1 : 0));
+      }
+    }
+  }
   if (list == pickListBox_) pickListBox_->SetSizeChanged(false);
   if (dataList) dataList->SetResizedByUser(false);
   listVisible_ = true;

@@ -24,9 +24,11 @@
 #include "data/dataset.h"
 #include "data/field.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 
@@ -34,6 +36,24 @@
 
 namespace velmora::grid {
 namespace {
+
+// A press that closes a button's menu on the button itself only closes it: it is not
+// replayed to the button, which would open the menu again.
+class ClosingPressTaker : public QObject {
+ public:
+  explicit ClosingPressTaker(QWidget* button) : button_(button) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+      auto* popup = static_cast<QWidget*>(watched);
+      const QPoint global = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+      if (!popup->rect().contains(popup->mapFromGlobal(global))) TakeMouseClickMessageX(popup, button_, global);
+    }
+    return false;
+  }
+
+ private:
+  QWidget* button_;
+};
 
 bool IsDateFieldX(const Field* field) {
   return field && (field->DataType() == ftDate || field->DataType() == ftDateTime || field->DataType() == ftTimeStamp);
@@ -51,6 +71,7 @@ TDBAxisGridInplaceEdit::TDBAxisGridInplaceEdit(TCustomDBAxisGridX* grid) : TInpl
 }
 
 TDBAxisGridInplaceEdit::~TDBAxisGridInplaceEdit() {
+  QObject::disconnect(dataListGone_.second);
   // The popups are windows of their own; they go with the editor.
   delete pickListBox_;
   delete calendar_;
@@ -136,6 +157,7 @@ void TDBAxisGridInplaceEdit::LoadCellContents() {
   setPalette(pal);
   setFont(font.Font);
   imageIndex_ = params.ImageIndex;
+  UpdateImageArea();
   // The hooks' answer is the editor's state; the mark tells the grid that it differs from the
   // column's own permission, so that the grid follows the editor and not its own tests.
   readOnlyStored_ = params.ReadOnly != defaultReadOnly;
@@ -210,6 +232,14 @@ void TDBAxisGridInplaceEdit::UpdateActiveList() {
     TAxisBarX* column = GetColumn();
     IPopupDataListX* list = column ? column->GetPopupDataList() : nullptr;
     activeList_ = list ? list->ListWidget() : nullptr;
+    if (list && dataListGone_.first != activeList_) {
+      // The column's list going away leaves the editor a plain one.
+      QObject::disconnect(dataListGone_.second);
+      dataListGone_ = {activeList_, connect(activeList_, &QObject::destroyed, this, [this] {
+                         editStyle_ = esSimpleX;
+                         dataListGone_.first = nullptr;
+                       })};
+    }
     if (list) {
       QPointer<TDBAxisGridInplaceEdit> self(this);
       list->OnMouseCloseUp = [self](bool accept) {
@@ -241,6 +271,13 @@ void TDBAxisGridInplaceEdit::ApplyTextMargins() {
   UpdateEditStyle();
   const QRect r = GetEditRect();
   SetTextMargins(r.left(), width() - r.right() - 1);
+  UpdateImageArea();
+}
+
+bool TDBAxisGridInplaceEdit::IsTreeColumn(const TAxisBarX* column) const {
+  // The tree's indent lies in front of the first visible column only.
+  return axisGrid_ && column && axisGrid_->TreeShown() && !axisGrid_->VisibleColumns().empty() &&
+         axisGrid_->VisibleColumns().front() == column;
 }
 
 QRect TDBAxisGridInplaceEdit::GetEditRect() {
@@ -258,9 +295,7 @@ QRect TDBAxisGridInplaceEdit::GetEditRect() {
   }
   int imageSpace = 0;
   if (column && column->ImageList() && column->ShowImageAndText()) imageSpace += column->ImageList()->Width() + 5;
-  if (axisGrid_ && axisGrid_->TreeShown() && column && !axisGrid_->VisibleColumns().empty() &&
-      axisGrid_->VisibleColumns().front() == column)
-    imageSpace += axisGrid_->GetTreeIndent();
+  if (IsTreeColumn(column)) imageSpace += axisGrid_->GetTreeIndent();
   if (rtl) r.setRight(r.right() - imageSpace);
   else r.setLeft(r.left() + imageSpace);
   return r;
@@ -284,6 +319,8 @@ void TDBAxisGridInplaceEdit::UpdateEditButtons() {
       EditButtonDown(control, top, autoRepeat, handled);
     };
     control->OnClick = [this](TEditButtonControlX* sender) { EditButtonClick(sender); };
+    // Its mouse moves and releases are the editor's to look at first.
+    control->installEventFilter(this);
     entry.line = new QWidget(buttonsPanel_);
     entry.line->setAutoFillBackground(true);
     controls_.push_back(entry);
@@ -380,21 +417,62 @@ void TDBAxisGridInplaceEdit::UpdateImageIndex() {
   if (index == -1) index = column->NotInKeyListIndex();
   if (index != imageIndex_) {
     imageIndex_ = index;
-    update();
+    UpdateImageArea();
   }
 }
 
-void TDBAxisGridInplaceEdit::paintEvent(QPaintEvent* event) {
-  TInplaceEdit::paintEvent(event);
+namespace {
+
+// The image in front of the text: a child over the edit body, which fills its whole area.
+// The arrow shows over it, as everywhere outside the text.
+class EditImageArea : public QWidget {
+ public:
+  explicit EditImageArea(TDBAxisGridInplaceEdit* editor) : QWidget(editor), editor_(editor) {
+    setObjectName(QStringLiteral("ImageArea"));
+    setCursor(Qt::ArrowCursor);
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
+  }
+
+ protected:
+  // Outside the text the mouse places no caret and steps no value.
+  void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+  void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
+  void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    GuardedCall([&] { editor_->DrawEditImage(painter, rect()); });
+  }
+
+ private:
+  TDBAxisGridInplaceEdit* editor_;
+};
+
+}  // namespace
+
+void TDBAxisGridInplaceEdit::paintEvent(QPaintEvent* event) { TInplaceEdit::paintEvent(event); }
+
+void TDBAxisGridInplaceEdit::DrawEditImage(QPainter& painter, const QRect& area) {
   TAxisBarX* column = GetColumn();
-  if (!column || !column->ImageList() || !column->ShowImageAndText() || imageIndex_ < 0 || !isVisible()) return;
-  QPainter painter(this);
-  const int w = column->ImageList()->Width();
-  int left = 2 + (axisGrid_->TreeShown() ? axisGrid_->GetTreeIndent() : 0);
-  if (layoutDirection() == Qt::RightToLeft) left = width() - w - 2;
-  const QRect area(left, 0, w, height());
+  if (!column || !column->ImageList() || imageIndex_ < 0 || !isVisible()) return;
   ScopedCanvasClip clip(painter, area);
   DrawImageListImageCenteredX(painter, area, *column->ImageList(), imageIndex_, false);
+}
+
+void TDBAxisGridInplaceEdit::UpdateImageArea() {
+  TAxisBarX* column = GetColumn();
+  if (!column || !column->ImageList() || !column->ShowImageAndText() || imageIndex_ < 0) {
+    if (imageArea_) imageArea_->hide();
+    return;
+  }
+  if (!imageArea_) imageArea_ = new EditImageArea(this);
+  const int w = column->ImageList()->Width();
+  int left = 2 + (IsTreeColumn(column) ? axisGrid_->GetTreeIndent() : 0);
+  if (layoutDirection() == Qt::RightToLeft) left = width() - w - 2;
+  imageArea_->setGeometry(left, 0, w, height());
+  imageArea_->show();
+  imageArea_->raise();
+  imageArea_->update();
 }
 
 void TDBAxisGridInplaceEdit::RecreateWnd() {
@@ -402,8 +480,9 @@ void TDBAxisGridInplaceEdit::RecreateWnd() {
   // A multi-line body gets its menu requests and drops on its viewport.
   if (QPlainTextEdit* wrap = WrapBody()) wrap->viewport()->installEventFilter(this);
   ApplyImeMode();
-  // The new body lies over the panel; the buttons stay on top.
+  // The new body lies over the panel and the image; they stay on top.
   if (buttonsPanel_) buttonsPanel_->raise();
+  if (imageArea_) imageArea_->raise();
 }
 
 // ---- buttons ------------------------------------------------------------------------------------------
@@ -429,8 +508,16 @@ void TDBAxisGridInplaceEdit::EditButtonDown(TEditButtonControlX* sender, bool to
   if (!handled) ShowDropDownForm(button, sender, handled);
   if (handled) return;
   if (QMenu* menu = button->DropdownMenu()) {
+    // Under the button's left edge; a right-to-left menu opens leftwards from its right edge.
     QPoint at = sender->mapToGlobal(QPoint(0, sender->height()));
+    if (menu->layoutDirection() == Qt::RightToLeft) at.rx() += sender->width();
+    ClosingPressTaker taker(sender);
+    menu->installEventFilter(&taker);
     menu->exec(at);
+    menu->removeEventFilter(&taker);
+    // The menu had the press's release: the button comes back up.
+    sender->setDown(false);
+    sender->update();
     return;
   }
   if (FirstVisibleControl() == sender) ButtonDown(!topButton);
@@ -463,6 +550,52 @@ void TDBAxisGridInplaceEdit::EditButtonClick(TEditButtonControlX* sender) {
   }
   if (!handled && listDropped_ && !droppedByPress_ && (main || FirstVisibleControl() == sender)) CloseUp(false);
   droppedByPress_ = false;
+}
+
+QWidget* TDBAxisGridInplaceEdit::ActiveListArea() const {
+  if (auto* scrolled = qobject_cast<QAbstractScrollArea*>(activeList_.data())) return scrolled->viewport();
+  return activeList_;
+}
+
+bool TDBAxisGridInplaceEdit::PassButtonPressToList(TEditButtonControlX* sender, QMouseEvent* event) {
+  QWidget* area = ActiveListArea();
+  if (!listVisible_ || !area || !(event->buttons() & Qt::LeftButton)) return false;
+  const QPoint global = event->globalPosition().toPoint();
+  const QPoint p = area->mapFromGlobal(global);
+  IPopupDataListX* dataList = ActiveDataList();
+  const bool inside = dataList ? dataList->DataRect().contains(p) : area->rect().contains(p);
+  if (!inside) return false;
+  // The button lets the press go; the list takes it where the pointer now is.
+  sender->setDown(false);
+  sender->update();
+  pressPassedTo_ = area;
+  QMouseEvent press(QEvent::MouseButtonPress, p, global, Qt::LeftButton, Qt::LeftButton, event->modifiers());
+  QCoreApplication::sendEvent(area, &press);
+  return true;
+}
+
+bool TDBAxisGridInplaceEdit::EditButtonMouseMove(TEditButtonControlX* sender, QMouseEvent* event) {
+  if (QWidget* target = pressPassedTo_) {
+    const QPoint global = event->globalPosition().toPoint();
+    QMouseEvent move(QEvent::MouseMove, target->mapFromGlobal(global), global, Qt::NoButton, event->buttons(),
+                     event->modifiers());
+    QCoreApplication::sendEvent(target, &move);
+    return true;
+  }
+  if (sender != ButtonControl(0)) return false;
+  return PassButtonPressToList(sender, event);
+}
+
+bool TDBAxisGridInplaceEdit::EditButtonMouseUp(TEditButtonControlX* sender, QMouseEvent* event) {
+  if (!sender->rect().contains(event->position().toPoint())) droppedByPress_ = false;
+  QPointer<QWidget> target = pressPassedTo_;
+  pressPassedTo_ = nullptr;
+  if (!target) return false;
+  const QPoint global = event->globalPosition().toPoint();
+  QMouseEvent release(QEvent::MouseButtonRelease, target->mapFromGlobal(global), global, event->button(),
+                      event->buttons(), event->modifiers());
+  QCoreApplication::sendEvent(target, &release);
+  return true;
 }
 
 void TDBAxisGridInplaceEdit::UpDownStep(bool lower) {

@@ -16,7 +16,10 @@
 
 class QContextMenuEvent;
 class QDropEvent;
+class QMouseEvent;
+class QPainter;
 
+#include <utility>
 #include <vector>
 
 namespace velmora { class DataSet; }
@@ -85,6 +88,8 @@ class TDBAxisGridInplaceEdit : public TInplaceEdit, public IComboEditX {
   // The text rectangle inside the editor.
   virtual QRect GetEditRect();
   virtual void UpdateImageIndex();
+  // Paints the cell's image centred in the area, clipped to it.
+  void DrawEditImage(QPainter& painter, const QRect& area);
   bool IsCalculatorStyle();
 
   // ---- drop-downs
@@ -115,6 +120,11 @@ class TDBAxisGridInplaceEdit : public TInplaceEdit, public IComboEditX {
   // ---- button events
   void EditButtonDown(TEditButtonControlX* sender, bool topButton, bool& autoRepeat, bool& handled);
   void EditButtonClick(TEditButtonControlX* sender);
+  // A press on the main button dragged into the open list becomes the list's own press; a
+  // release off the button ends the press that opened the list. Answer whether the event was
+  // the list's.
+  bool EditButtonMouseMove(TEditButtonControlX* sender, QMouseEvent* event);
+  bool EditButtonMouseUp(TEditButtonControlX* sender, QMouseEvent* event);
 
  protected:
   bool BodyEvent(QEvent* event) override;
@@ -158,6 +168,11 @@ class TDBAxisGridInplaceEdit : public TInplaceEdit, public IComboEditX {
   bool RouteKey(QKeyEvent* event);
   void InsertTyped(const QString& text);
   void ReportedClose(TEditButtonX* button);
+  bool PassButtonPressToList(TEditButtonControlX* sender, QMouseEvent* event);
+  // Where a mouse event for the active list goes: a scrolled list's viewport.
+  QWidget* ActiveListArea() const;
+  bool IsTreeColumn(const TAxisBarX* column) const;
+  void UpdateImageArea();
 
   TCustomDBAxisGridX* axisGrid_;
   QPointer<QWidget> activeList_;
@@ -176,6 +191,7 @@ class TDBAxisGridInplaceEdit : public TInplaceEdit, public IComboEditX {
   bool mruTextChanged_ = false;
   int imageIndex_ = -1;
   QWidget* buttonsPanel_ = nullptr;
+  QWidget* imageArea_ = nullptr;
   bool listVisible_ = false;
   // The data list's special row changed while it was open.
   bool specRowChanged_ = false;
@@ -189,6 +205,10 @@ class TDBAxisGridInplaceEdit : public TInplaceEdit, public IComboEditX {
   // The close of a drop-down form, so that the click that closed it does not open it again.
   PostedMessageX formClosed_{pmDropDownFormClosedX};
   const void* formClosedKey_ = nullptr;
+  // The list a button press was handed to; its moves and release follow it there.
+  QPointer<QWidget> pressPassedTo_;
+  // The data list whose end is watched, and the watch.
+  std::pair<QWidget*, QMetaObject::Connection> dataListGone_;
 };
 
 }  // namespace velmora::grid

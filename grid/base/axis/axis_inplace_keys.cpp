@@ -215,6 +215,14 @@ bool TDBAxisGridInplaceEdit::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ContextMenu) return EditContextMenu(static_cast<QContextMenuEvent*>(event));
     if (event->type() == QEvent::Drop) return EditDrop(static_cast<QDropEvent*>(event));
   }
+  if (auto* control = qobject_cast<TEditButtonControlX*>(watched); control && axisGrid_) {
+    bool used = false;
+    if (event->type() == QEvent::MouseMove)
+      GuardedCall([&] { used = EditButtonMouseMove(control, static_cast<QMouseEvent*>(event)); });
+    else if (event->type() == QEvent::MouseButtonRelease)
+      GuardedCall([&] { used = EditButtonMouseUp(control, static_cast<QMouseEvent*>(event)); });
+    if (used) return true;
+  }
   const bool popup = watched && (watched == pickListBox_ || watched == calendar_ || watched == mruListBox_);
   if (popup && !routing_ && event->type() == QEvent::KeyPress && Body()) {
     // A popup holds the keyboard while it shows; its keys are the editor's to route.
@@ -273,6 +281,19 @@ bool TDBAxisGridInplaceEdit::BodyEvent(QEvent* event) {
         TAxisGridDataLinkX& link = axisGrid_->DataLinkX();
         if (!link.InUpdateData()) link.WriteBack();
       });
+      return consumed;
+    }
+    case QEvent::KeyRelease: {
+      const bool consumed = TInplaceEdit::BodyEvent(event);
+      // A released Ctrl ends what the open data list gathers under it (sorting by several
+      // titles): the list hears it, as the editor keeps the keyboard.
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_Control && listVisible_ && IsDataListStyle()) {
+        if (IPopupDataListX* list = ActiveDataList()) {
+          QKeyEvent copy(QEvent::KeyRelease, key->key(), key->modifiers(), key->text());
+          GuardedCall([&] { QCoreApplication::sendEvent(list->ListWidget(), &copy); });
+        }
+      }
       return consumed;
     }
     case QEvent::FocusIn:
@@ -348,16 +369,15 @@ bool TDBAxisGridInplaceEdit::EditKeyDown(int key, int shift) {
     }
     if (IsListKind(kind) && column->CanModify(true)) {
       axisGrid_->DataLinkX().Edit();
-      const QString rest = GetTextWithoutSelection();
-      const int caret = SelLength() > 0 ? SelStart() : SelStart() - 1;
-      if (caret >= 0) {
-        QString text = rest;
-        if (SelLength() == 0) text.remove(caret, 1);
-        SetText(text);
-        SetCursorPosition(caret);
-        UpdateEditKeyValue();
-        ListFollowsEditValue(*column);
-      }
+      // The selection (a completion) goes, and with it the character in front of it.
+      QString text = GetTextWithoutSelection();
+      int caret = SelStart();
+      if (caret == 0 && SelLength() == 0) return true;
+      if (caret > 0) text.remove(--caret, 1);
+      SetText(text);
+      SetCursorPosition(caret);
+      UpdateEditKeyValue();
+      ListFollowsEditValue(*column);
       return true;
     }
   }

@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -290,6 +291,99 @@ TEST(AxisCellEditor, ImageAreaLeavesImageWidthPlusFiveBeforeTheText) {
   state->SetShowImageAndText(true);
   editor = g.Edit(state);
   EXPECT_EQ(editor->GetEditRect().left(), plain + 16 + 5);
+  // Over the image the arrow shows and a click or double-click neither moves the caret nor
+  // steps the value.
+  state->PickList() = QStringList{"N", "Y", "M"};
+  state->SetDblClickNextVal(true);
+  state->SetNotInKeyListIndex(0);
+  editor = g.Edit(state);
+  auto* image = editor->findChild<QWidget*>(QStringLiteral("ImageArea"));
+  ASSERT_TRUE(image && image->isVisible());
+  EXPECT_EQ(image->cursor().shape(), Qt::ArrowCursor);
+  editor->SetCursorPosition(1);
+  QTest::mouseClick(image, Qt::LeftButton, {}, image->rect().center());
+  QTest::mouseDClick(image, Qt::LeftButton, {}, image->rect().center());
+  EXPECT_EQ(editor->SelStart(), 1);
+  EXPECT_EQ(editor->Text(), QStringLiteral("Y"));
+  EXPECT_EQ(g.d.items.FieldByName(QStringLiteral("State"))->AsString(), QStringLiteral("Y"));
+}
+
+TEST(AxisCellEditor, TheTreeIndentComesBeforeTheImageOfTheFirstColumnOnly) {
+  EditorGrid g;
+  g.grid.treeIndent = 12;
+  TImageListX images(16, 16);
+  QPixmap red(16, 16);
+  red.fill(Qt::red);
+  images.Add(red);
+  TAxisBarX* first = g.grid.Columns().At(0);
+  TAxisBarX* state = g.Column(QStringLiteral("State"));
+  ASSERT_NE(first, state);
+  for (TAxisBarX* column : {first, state}) {
+    column->SetImageList(&images);
+    column->SetShowImageAndText(true);
+    // Every value shows the first image.
+    column->SetNotInKeyListIndex(0);
+  }
+  struct Case {
+    TAxisBarX* column;
+    int imageLeft;
+  };
+  for (const Case& k : {Case{first, 2 + 12}, Case{state, 2}}) {
+    g.grid.VisibleColumns() = {first, state};
+    TDBAxisGridInplaceEdit* editor = g.Edit(k.column);
+    ASSERT_TRUE(editor);
+    ASSERT_GE(editor->ImageIndex(), 0);
+    const QImage shot = editor->grab().toImage();
+    SaveShot(shot, QStringLiteral("axis-editor-image-%1.png").arg(k.column->FieldName()));
+    const int y = shot.height() / 2;
+    int left = -1;
+    for (int x = 0; x < shot.width() && left < 0; ++x) {
+      if (shot.pixelColor(x, y) == QColor(Qt::red)) left = x;
+    }
+    EXPECT_EQ(left, k.imageLeft) << k.column->FieldName().toStdString();
+    EXPECT_EQ(editor->GetEditRect().left() - 3, k.imageLeft - 2 + 16 + 5) << k.column->FieldName().toStdString();
+  }
+}
+
+TEST(AxisCellEditor, ADoubleClickStepsToTheNextValueAndWithShiftBack) {
+  EditorGrid g;
+  TAxisBarX* state = g.Column(QStringLiteral("State"));
+  state->PickList() = QStringList{"N", "Y", "M"};
+  TDBAxisGridInplaceEdit* editor = g.Edit(state);
+  ASSERT_EQ(editor->Text(), QStringLiteral("Y"));
+  // Off, a double-click steps nothing.
+  QTest::mouseDClick(editor->Body(), Qt::LeftButton, {}, QPoint(20, editor->height() / 2));
+  EXPECT_EQ(g.d.items.FieldByName(QStringLiteral("State"))->AsString(), QStringLiteral("Y"));
+  state->SetDblClickNextVal(true);
+  editor = g.Edit(state);
+  QTest::mouseDClick(editor->Body(), Qt::LeftButton, {}, QPoint(20, editor->height() / 2));
+  EXPECT_EQ(g.d.items.FieldByName(QStringLiteral("State"))->AsString(), QStringLiteral("M"));
+  QTest::mouseDClick(editor->Body(), Qt::LeftButton, Qt::ShiftModifier, QPoint(20, editor->height() / 2));
+  EXPECT_EQ(g.d.items.FieldByName(QStringLiteral("State"))->AsString(), QStringLiteral("Y"));
+  g.d.items.Cancel();
+}
+
+TEST(AxisCellEditor, AButtonWithAMenuPopsItUnderItselfAndComesBackUp) {
+  EditorGrid g;
+  TAxisBarX* name = g.Column(QStringLiteral("Name"));
+  QMenu menu;
+  menu.addAction(QStringLiteral("复制"));
+  name->EditButtons().Add()->SetDropdownMenu(&menu);
+  TDBAxisGridInplaceEdit* editor = g.Edit(name);
+  TEditButtonControlX* control = editor->ButtonControl(1);
+  ASSERT_TRUE(control && control->isVisible());
+  QPoint shownAt;
+  // The release of the press comes while the menu shows, and goes to the menu.
+  QTimer::singleShot(0, [&] {
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      shownAt = popup->pos();
+      QTest::mouseRelease(popup, Qt::LeftButton, {}, QPoint(-5, -5));
+      popup->close();
+    }
+  });
+  QTest::mousePress(control, Qt::LeftButton, {}, control->rect().center());
+  EXPECT_EQ(shownAt, control->mapToGlobal(QPoint(0, control->height())));
+  EXPECT_FALSE(control->isDown());
 }
 
 TEST(AxisCellEditor, TypingInTheOtherCaseCompletesALookupCellWithItsKey) {
@@ -337,6 +431,23 @@ TEST(AxisCellEditor, DeleteAndBackspaceByValueKind) {
   editor->SetSelection(1, 2);
   g.Key(Qt::Key_Delete);
   EXPECT_EQ(editor->Text(), QStringLiteral("Kitchen"));
+  g.d.items.Cancel();
+  // Lookup, free: Backspace after a completion takes the completion and the letter before it.
+  cat->SetLimitTextToListValues(false);
+  editor = g.Edit(cat);
+  editor->SelectAll();
+  g.Keys(QStringLiteral("Cu"));
+  ASSERT_EQ(editor->Text(), QStringLiteral("Cups"));
+  ASSERT_EQ(editor->SelLength(), 2);
+  g.Key(Qt::Key_Backspace);
+  EXPECT_EQ(editor->Text(), QStringLiteral("C"));
+  EXPECT_EQ(editor->SelStart(), 1);
+  EXPECT_EQ(g.grid.EditText(), QStringLiteral("C"));
+  EXPECT_TRUE(g.grid.EditValue().IsEmpty());
+  g.Key(Qt::Key_Backspace);
+  EXPECT_EQ(editor->Text(), QString());
+  g.d.items.Cancel();
+  cat->SetLimitTextToListValues(true);
 
   TAxisBarX* state = g.Column(QStringLiteral("State"));
   state->PickList() = QStringList{"Yes", "No"};

@@ -7,6 +7,8 @@
 
 #include "data/field.h"
 
+#include <QGuiApplication>
+
 #include <gtest/gtest.h>
 
 namespace velmora::grid {
@@ -371,6 +373,41 @@ TEST(ColumnNames, PersistNamesFindAColumnOnlyWhileIndexAndFieldStay) {
   price->SetIndex(0);
   EXPECT_EQ(grid.Columns().FindColumnByPersistName(QStringLiteral("Column_2_Price")), nullptr);
   EXPECT_EQ(grid.Columns().FindColumnByPersistName(QStringLiteral("Column_0_Price")), price);
+}
+
+TEST(ColumnBiDi, RightToLeftOnlyWhereTheApplicationRunsSoAndNeverAlignedForNumbers) {
+  AxisDb d;
+  TestGrid grid;
+  grid.SetDataSource(&d.source);
+  d.items.Open();
+  TAxisBarX* name = grid.Columns().At(1);
+  TAxisBarX* price = grid.Columns().At(2);
+  ASSERT_EQ(price->GetField()->DataType(), ftFloat);
+  struct Case {
+    TBiDiModeX mode;
+    bool reading, scrollBar, textAligned;
+  };
+  const Case cases[] = {{bdLeftToRight, false, false, false},
+                        {bdRightToLeft, true, true, true},
+                        {bdRightToLeftNoAlign, true, true, false},
+                        {bdRightToLeftReadingOnly, true, false, false}};
+  struct Direction {
+    ~Direction() { QGuiApplication::setLayoutDirection(Qt::LeftToRight); }
+  } restore;
+  for (const bool rtlApp : {false, true}) {
+    QGuiApplication::setLayoutDirection(rtlApp ? Qt::RightToLeft : Qt::LeftToRight);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(QStringLiteral("application rtl %1, mode %2").arg(rtlApp).arg(int(c.mode)).toStdString());
+      name->SetBiDiMode(c.mode);
+      price->SetBiDiMode(c.mode);
+      EXPECT_EQ(name->UseRightToLeftReading(), rtlApp && c.reading);
+      EXPECT_EQ(name->UseRightToLeftScrollBar(), rtlApp && c.scrollBar);
+      EXPECT_EQ(name->UseRightToLeftAlignment(), rtlApp && c.textAligned);
+      // A number keeps its alignment whatever the mode.
+      EXPECT_EQ(price->UseRightToLeftReading(), rtlApp && c.reading);
+      EXPECT_FALSE(price->UseRightToLeftAlignment());
+    }
+  }
 }
 
 // ---- titles ------------------------------------------------------------------------------------------------------

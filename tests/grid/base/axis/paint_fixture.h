@@ -66,6 +66,10 @@ class PaintGrid : public TestGrid {
     DrawColumnDataCell(GridCoordX(col, row), GridCoordX(col, row), info, rect, column);
   }
   int hintRecord = 0;
+  // A tree drawn in front of the first visible column, as a tree-showing grid has it.
+  int treeIndent = 0;
+  bool TreeShown() const override { return treeIndent > 0; }
+  int GetTreeIndent() const override { return treeIndent; }
 };
 
 // Saves a grabbed picture when screenshots are asked for.

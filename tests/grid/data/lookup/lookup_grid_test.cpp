@@ -11,6 +11,7 @@
 
 #include "grid/base/axis/axis_inplace_edit.h"
 #include "grid/base/axis/grid_line_params.h"
+#include "grid/base/tools/edit_button_control.h"
 #include "grid/base/tools/graphics.h"
 #include "grid/base/tools/size_grip.h"
 #include "grid/base/tools/spec_row.h"
@@ -19,6 +20,7 @@
 #include "data/field.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QWindow>
@@ -270,6 +272,106 @@ TEST(LookupDropDown, SpecialRowTextsTheOpenListChangedAreTheColumnsAfterClosing)
   ASSERT_TRUE(c.Open());
   c.Key(Qt::Key_Escape);
   EXPECT_EQ(c.column->DropDownSpecRow().CellsText(), QStringLiteral("(none)"));
+}
+
+TEST(LookupDropDown, TheColumnsSpecialRowAndDisplayFieldsReachItsListAtOnce) {
+  DropDownCell c;
+  c.UseSpecRow(false);
+  TPopupDataGridX* list = c.Open();
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->SpecRow().CellsText(), QStringLiteral("(none)"));
+  c.column->DropDownSpecRow().SetCellsText(QStringLiteral("（全部）"));
+  EXPECT_EQ(list->SpecRow().CellsText(), QStringLiteral("（全部）"));
+  c.column->SetLookupDisplayFields(QStringLiteral("Title;Code"));
+  EXPECT_EQ(list->ListFieldNames(), QStringLiteral("Title;Code"));
+  c.Key(Qt::Key_Escape);
+  EXPECT_EQ(c.column->DropDownSpecRow().CellsText(), QStringLiteral("（全部）"));
+}
+
+// Counts the Ctrl releases a widget hears.
+class CtrlReleases : public QObject {
+ public:
+  int count = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Control) ++count;
+    return false;
+  }
+};
+
+TEST(LookupDropDown, TheOpenListHearsCtrlReleasedInTheEditor) {
+  DropDownCell c;
+  TPopupDataGridX* list = c.Open();
+  ASSERT_TRUE(list);
+  CtrlReleases heard;
+  list->installEventFilter(&heard);
+  QTest::keyRelease(c.grid.AxisEditor()->Body(), Qt::Key_Control);
+  EXPECT_EQ(heard.count, 1);
+  // Other keys stay the editor's, and a closed list hears nothing.
+  QTest::keyRelease(c.grid.AxisEditor()->Body(), Qt::Key_Shift);
+  c.Key(Qt::Key_Escape);
+  QTest::keyRelease(c.grid.AxisEditor()->Body(), Qt::Key_Control);
+  EXPECT_EQ(heard.count, 1);
+}
+
+TEST(LookupDropDown, APressOnTheButtonDraggedIntoTheListChoosesTheRowItEndsOn) {
+  DropDownCell c;
+  TDBAxisGridInplaceEdit* editor = c.Edit();
+  ASSERT_TRUE(editor);
+  TEditButtonControlX* button = editor->ButtonControl(0);
+  ASSERT_TRUE(button && button->isVisible());
+  const QPoint centre = button->rect().center();
+  QTest::mousePress(button, Qt::LeftButton, {}, centre);
+  auto* list = dynamic_cast<TPopupDataGridX*>(editor->ActiveList());
+  ASSERT_TRUE(list && list->isVisible());
+  const QPoint third = button->mapFromGlobal(list->viewport()->mapToGlobal(DropDownCell::RowPoint(list, 2)));
+  QTest::mouseMove(button, third);
+  QTest::mouseRelease(button, Qt::LeftButton, {}, third);
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_EQ(editor->Text(), QStringLiteral("Cups"));
+  EXPECT_TRUE(VarEqualsX(CategoryOf(c.d), Key(10, 2)));
+  // A press released off the button and off the list leaves it open; the next click on the
+  // button closes it.
+  QTest::mousePress(button, Qt::LeftButton, {}, centre);
+  ASSERT_TRUE(list->isVisible());
+  const QPoint away(-30, centre.y());
+  QTest::mouseMove(button, away);
+  QTest::mouseRelease(button, Qt::LeftButton, {}, away);
+  EXPECT_TRUE(list->isVisible());
+  QTest::mouseClick(button, Qt::LeftButton, {}, centre);
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_EQ(editor->Text(), QStringLiteral("Cups"));
+}
+
+TEST(LookupDropDown, DropDownWidthSizesTheListNeverNarrowerThanTheCellAndFewRecordsGiveFewRows) {
+  DropDownCell c;
+  const int cellWidth = c.Edit()->width();
+  struct Case {
+    int dropDownWidth;
+    int expected;  // 0: the cell's width; -1: all the list's columns
+  };
+  for (const Case& k : {Case{0, 0}, Case{40, 0}, Case{cellWidth + 150, cellWidth + 150}, Case{-1, -1}}) {
+    c.column->SetDropDownWidth(k.dropDownWidth);
+    TPopupDataGridX* list = c.Open();
+    ASSERT_TRUE(list) << k.dropDownWidth;
+    if (k.expected == -1) {
+      EXPECT_GE(list->DataRect().width(), list->GetColumnsWidth());
+      EXPECT_GE(list->width(), cellWidth);
+      SaveShot(list->grab().toImage(), QStringLiteral("lookup-list-all-columns.png"));
+    } else {
+      EXPECT_EQ(list->width(), k.expected == 0 ? cellWidth : k.expected) << k.dropDownWidth;
+    }
+    c.Key(Qt::Key_Escape);
+  }
+  // Three categories and seven rows asked: three shown.
+  c.d.db.Exec(QStringLiteral("DELETE FROM cats WHERE ID > 3"));
+  c.d.cats.Close();
+  c.d.cats.Open();
+  c.column->LookupParams().RefreshDataFields();
+  ASSERT_EQ(c.column->DropDownRows, 7u);
+  TPopupDataGridX* list = c.Open();
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->RowCount(), 3);
+  c.Key(Qt::Key_Escape);
 }
 
 TEST(LookupDropDown, RowCountIsClampedAndEveryHeightHoldsWholeRows) {
