@@ -318,6 +318,7 @@ void TGridRowPanelX::RowPanelCellMouseDown(TMouseButtonX button, int shift, int 
   if (!(grid->Options() & dgAlwaysShowEditor)) grid->HideEditor();
   const int column = RowPanelCellAt(x, y, true);
   const int dataRow = row - grid->TitleOffset();
+  const bool sameCell = dataRow == grid->CurrentRecordRow() && column == selectedColumn_;
   if (dataRow != grid->CurrentRecordRow()) grid->MoveBy(dataRow - grid->CurrentRecordRow());
   if (column >= 0) grid->MoveCol(column, 0, false);
   const TDBGridOptions options = grid->Options();
@@ -334,6 +335,15 @@ void TGridRowPanelX::RowPanelCellMouseDown(TMouseButtonX button, int shift, int 
   pressedColumn_ = column;
   pressedRow_ = row;
   gesture_ = GestureX::None;
+  if (button != mbLeft || column < 0) return;
+  // A press on the current cell, on the cell's buttons or with the editor always shown opens it.
+  const int buttons = grid->GetColumn(column)->GetEditButtonsWidth();
+  QRect cell = layout_.Cells[size_t(column)].DataRect();
+  if (grid->UseRightToLeftAlignment()) cell.moveLeft(layout_.Width - cell.left() - cell.width());
+  cell.translate(PanelOrigin(row));
+  const bool onButtons = buttons > 0 && (grid->UseRightToLeftAlignment() ? x < cell.left() + buttons
+                                                                         : x > cell.right() - buttons);
+  if ((options & dgAlwaysShowEditor) || onButtons || sameCell) grid->ShowEditor();
 }
 
 void TGridRowPanelX::UpdateHotColumn(int x, int y) {

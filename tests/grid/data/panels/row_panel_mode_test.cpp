@@ -120,6 +120,22 @@ TEST_F(RowPanelModeTest, TheEditorSitsOnTheSelectedCell) {
   EXPECT_LE(editor.height(), cell.height() + 2);
 }
 
+// A press on the cell that is already current opens the editor there; a press that moves to
+// another cell or record does not.
+TEST_F(RowPanelModeTest, APressOnTheCurrentCellOpensTheEditor) {
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, DataCell("Price", 1));
+  EXPECT_FALSE(grid.IsEditorVisible());
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, DataCell("Name", 1));
+  EXPECT_FALSE(grid.IsEditorVisible());
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, DataCell("Name", 1) + QPoint(3, 0));
+  ASSERT_TRUE(grid.IsEditorVisible());
+  const QRect cell = Column("Name")->InRow.DataRect().translated(Origin(1 + grid.TitleOffset()));
+  EXPECT_TRUE(cell.contains(grid.InplaceEditor()->geometry().center()));
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, DataCell("Name", 2));
+  EXPECT_FALSE(grid.IsEditorVisible());
+  EXPECT_EQ(d.F("ID")->AsLargeInt(), 3);
+}
+
 TEST_F(RowPanelModeTest, RenumberingOrdersColumnsByTheirPlaces) {
   // Put Price (line 1 at 0) in front of ID in the collection... it sorts after ID by top.
   Column("Price")->SetIndex(0);
