@@ -150,6 +150,33 @@ TEST(AxisWindow, CustomisedColumnsRoundTripThroughTheFormData) {
   EXPECT_TRUE(inherited.IsEmpty());
 }
 
+// A field asked to take the focus (as a dataset does for a field that refused a value) makes
+// its column current, gives the grid the focus and opens the editor on the cell.
+TEST(AxisWindow, AFieldAskedForTheFocusOpensTheEditorOnItsColumn) {
+  AxisDb d;
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* grid = new PaintGrid;
+  auto* other = new QLineEdit;
+  layout->addWidget(grid);
+  layout->addWidget(other);
+  grid->SetDataSource(&d.source);
+  d.items.Open();
+  grid->ShowRecords(2);
+  grid->SetOptions(grid->GridOptions() | goEditing);
+  window.resize(500, 200);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  other->setFocus();
+  QApplication::processEvents();
+  Field* price = d.items.FieldByName(QStringLiteral("Price"));
+  price->FocusControl();
+  EXPECT_EQ(grid->GetSelectedField(), price);
+  EXPECT_TRUE(grid->IsEditorVisible());
+  QTRY_VERIFY(grid->IsFocusInside());
+}
+
 TEST(AxisWindow, FocusIsFollowedIntoTheEditorAndOut) {
   AxisDb d;
   QWidget window;
