@@ -226,7 +226,9 @@ void TCustomDBAxisGridX::ExpandCellRectForFrame(QRect& rect, bool right, bool bo
 int TCustomDBAxisGridX::GetEditButtonTransparency(int, int, TAxisColCellParamsX&, const QRect&) { return 0; }
 
 TGridCellFillStyleX TCustomDBAxisGridX::GetFixedCellFillStyle() {
-  return StyleServicesEnabledX() ? cfstThemedX : cfstDefaultX;
+  // A flat grid fills its fixed cells plainly, themed or not.
+  if (Flat()) return cfstSolidX;
+  return StyleServicesEnabledX() ? cfstThemedX : cfstSolidX;
 }
 
 bool TCustomDBAxisGridX::GetSelectedCellColors(int, int, TFontX& font, TColor& color, TGridDrawState state,

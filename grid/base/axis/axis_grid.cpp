@@ -122,8 +122,8 @@ void TAxisGridDataLinkX::LayoutChanged() {
 void TAxisGridDataLinkX::FocusControl(Field*& field) {
   if (!field) return;
   grid_->SelectColumnByFieldX(field);
-  if (grid_->GetSelectedField() == field) {
-    grid_->setFocus();
+  // Handled only once the grid holds the focus (or may not take it): the editor then opens.
+  if (grid_->GetSelectedField() == field && grid_->AcquireFocus()) {
     field = nullptr;
     grid_->ShowEditor();
   }

@@ -206,7 +206,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   // A released title-button click on a column: TitleBtnClick, then (unless the centre refuses
   // the column) the marker cycle and, without Ctrl, the sorting. With Ctrl the sorting waits
   // for EndMultiSort (Ctrl released, or focus gone elsewhere than the in-place editor).
-  void TitleSortClick(TColumnX* column, bool ctrl);
+  // Row panel titles cycle the marker without asking the centre (askSortable false).
+  void TitleSortClick(TColumnX* column, bool ctrl, bool askSortable = true);
   bool MultiSortPending() const { return multiSortPending_; }
   void EndMultiSort();
 

@@ -22,7 +22,10 @@ void TDBGridColumnsX::Update(TAxisBarX* item) {
     auto* column = static_cast<TColumnX*>(item);
     const int raw = grid->IndicatorOffset() + column->Index();
     if (raw < grid->ColCount()) grid->InvalidateCol(raw);
-    if (!grid->AutoFitColWidths() || grid->Designing()) {
+    if (grid->RowPanelPart().Active()) {
+      // Every column is a cell of the one panel column: the panel is laid out again.
+      grid->LayoutChanged();
+    } else if (!grid->AutoFitColWidths() || grid->Designing()) {
       const int width = column->Visible() ? column->GetDisplayWidth() : 0;
       if (raw < grid->ColCount()) grid->ShowColumnWidth(raw, width);
       // The bands of multi-level titles hold captions and widths: the tree is built anew.

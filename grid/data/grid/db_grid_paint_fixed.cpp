@@ -44,7 +44,10 @@ void TCustomDBGridX::DrawTitleCell(int col, int, const TCellTypeX& type, TGridDr
   const QPalette pal = palette();
   TColumnX* column = type.AreaCol < Columns().Count() ? GetColumn(type.AreaCol) : nullptr;
   const PainterStateGuard restore(canvas);
-  const bool down = column && col == PressedTitleCol() && TitlePressedLook() && GridMouseState() == MouseStateX::None;
+  // In row panel mode every title shares one grid cell: the panel knows which one is held.
+  const bool held = rowPanel_->Active() ? type.AreaCol == rowPanel_->HeldTitleColumn()
+                                        : col == PressedTitleCol() && TitlePressedLook();
+  const bool down = column && held && GridMouseState() == MouseStateX::None;
   TColor background = column ? column->Title().Color() : titleParams_->Color();
   TFontX font = column ? column->Title().Font() : titleParams_->Font();
   TSortMarkerX marker = column ? column->Title().SortMarker() : smNoneX;
@@ -248,7 +251,13 @@ void TCustomDBGridX::DrawIndicatorCell(int, int row, const TCellTypeX& type, TGr
   const bool dataRow = type.RowArea == 2 && link.Active() && ds && type.AreaRow < GetRecordRowCount();
   const bool current = dataRow && row == Row();
   if (current && StyleServicesEnabledX()) f.Color = MixColorsPercentX(f.Color, clBlack, 10);
-  const QRect content = DrawFixedCellBackgroundX(canvas, this, f, rect, Flat(), true, pal);
+  DrawFixedCellBackgroundX(canvas, this, f, rect, Flat(), true, pal);
+  // The glyphs and numbers stand in the cell inside its 3-D frame, not in a title's text margins.
+  QRect content = rect;
+  if (f.Draw3D && f.FillStyle != cfstThemedX) {
+    if (Flat() || f.FillStyle == cfstGradientX) content.adjust(1, 1, 0, 0);
+    else content.adjust(1, 1, -1, -1);
+  }
   if (type.RowArea == 0 && indicatorTitle_->ShowDropDownSign()) {
     // The sign moves with the press.
     const int press = f.Down ? 2 : 0;

@@ -3,6 +3,8 @@
 
 #include "grid/data/grid/custom_db_grid.h"
 
+#include "grid/base/tools/graphics.h"
+
 namespace velmora::grid {
 
 TDBGridLineParamsX::TDBGridLineParamsX(TCustomDBGridX* grid) : TDBAxisGridLineParamsX(grid), grid_(grid) {}
@@ -13,7 +15,9 @@ bool TDBGridLineParamsX::DefaultDataVertLines() const { return (grid_->Options()
 
 TDBGridLinesColorSchemeX TDBGridLineParamsX::GetActualColorScheme() const {
   if (ColorScheme() != glcsDefaultX) return ColorScheme();
-  return grid_->Flat() ? glcsFlatX : glcsClassicX;
+  // The default follows the titles' look: themed titles take the themed lines.
+  if (grid_->TitleFillStyle() == cfstThemedX) return glcsThemedX;
+  return StyleServicesEnabledX() || grid_->Flat() ? glcsFlatX : glcsClassicX;
 }
 
 void TDBGridLineParamsX::SetVertEmptySpaceStyle(TDrawEmptySpaceStyle value) {

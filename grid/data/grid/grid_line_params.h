@@ -1,5 +1,5 @@
 // The data grid's line settings: data lines follow the row and column line options until set,
-// and the default colour scheme is the flat one for a flat grid, else the classic one. The
+// and the default colour scheme follows the titles (themed), the styles and flatness. The
 // line painter's remaining settings come with the parameter classes.
 #pragma once
 

@@ -330,7 +330,7 @@ void TDBGridXStyle::NotifyGrids() {
 // ---- fixed-cell fills --------------------------------------------------------------------------------------------
 
 void Paint3DCellFrameX(QPainter& painter, const QRect& rect, bool flat, bool down, const QPalette& palette,
-                       bool sides) {
+                       bool sides, bool rightSide) {
   if (rect.width() < 2 || rect.height() < 2) return;
   const QColor light = ToQColor(flat ? clBtnShadow : clBtnHighlight, &palette);
   const QColor dark = ToQColor(clBtnShadow, &palette);
@@ -343,7 +343,7 @@ void Paint3DCellFrameX(QPainter& painter, const QRect& rect, bool flat, bool dow
   if (sides) painter.drawLine(l, t, l, b);
   painter.setPen(bottomRight);
   painter.drawLine(l, b, r, b);
-  if (sides) painter.drawLine(r, t, r, b);
+  if (sides && rightSide) painter.drawLine(r, t, r, b);
   painter.restore();
 }
 
@@ -383,29 +383,60 @@ QRect DrawFixedCellBackgroundX(QPainter& painter, QWidget* widget, const TFixedC
   }
   const bool raised = !flatGrid && p.FillStyle != cfstGradientX;
   const bool borderInFill = p.VertBorderInFill || p.HorzBorderInFill;
+  const QColor face = ToQColor(p.Color, &palette);
+  const auto line = [&painter](const QColor& color, int x1, int y1, int x2, int y2) {
+    painter.setPen(color);
+    painter.drawLine(x1, y1, x2, y2);
+  };
+  if (p.Draw3D) {
+    // With a border in the fill the frame has no sides: the border takes the right edge, the
+    // left one gets its own highlight below.
+    Paint3DCellFrameX(painter, r, !raised, p.Down, palette, !borderInFill, raised);
+    r.adjust(0, 1, 0, -1);
+    if (!borderInFill) {
+      if (raised) {
+        r.adjust(1, 0, -1, 0);
+      } else if (p.FillStyle == cfstSolidX) {
+        line(face, RightOf(r) - 1, r.top(), RightOf(r) - 1, BottomOf(r) - 1);
+        r.setRight(r.right() - 1);
+      }
+    }
+  }
   if (fill) {
     if (p.FillStyle == cfstGradientX) {
       const TColor second = p.SecondColor == clDefault ? clWindow : p.SecondColor;
       FillGradientRectX(painter, r, second, p.Color);
     } else {
-      painter.fillRect(r, ToQColor(p.Color, &palette));
+      painter.fillRect(r, face);
     }
+    if (p.VertBorderInFill && p.VertLineColor != clNone) {
+      line(ToQColor(p.VertLineColor, &palette), RightOf(r) - 1, r.top() + 2, RightOf(r) - 1, BottomOf(r) - 3);
+      r.setRight(r.right() - 1);
+    }
+    if (borderInFill && p.Draw3D && raised)
+      line(ToQColor(clBtnHighlight, &palette), r.left(), r.top() + 2, r.left(), BottomOf(r) - 3);
+    // The content keeps off the cell's sides.
+    r.adjust(1, 0, -1, 0);
+    if (!raised) r.setRight(r.right() - 1);
+    if (!p.Draw3D) r.setLeft(r.left() + 1);
+    return r;
   }
-  if (p.Draw3D) {
-    // With a border in the fill the frame has no sides: the border takes the right edge, the
-    // left one gets its own highlight below.
-    Paint3DCellFrameX(painter, r, !raised, p.Down, palette, !borderInFill);
-    if (borderInFill) r.adjust(0, 1, 0, -1);
-    else r.adjust(1, 1, -1, -1);
-  }
-  if (p.VertBorderInFill && p.VertLineColor != clNone) {
-    painter.setPen(ToQColor(p.VertLineColor, &palette));
-    painter.drawLine(RightOf(r) - 1, r.top() + 2, RightOf(r) - 1, BottomOf(r) - 2);
+  // Without a fill only the edges the fill would have drawn are drawn.
+  if (p.VertBorderInFill) {
+    const int x = RightOf(r) - 1;
+    line(face, x, r.top(), x, r.top() + 1);
+    line(face, x, BottomOf(r) - 2, x, BottomOf(r) - 1);
+    if (p.VertLineColor != clNone) line(ToQColor(p.VertLineColor, &palette), x, r.top() + 2, x, BottomOf(r) - 3);
     r.setRight(r.right() - 1);
   }
-  if (borderInFill && p.Draw3D && raised) {
-    painter.setPen(ToQColor(clBtnHighlight, &palette));
-    painter.drawLine(r.left(), r.top() + 2, r.left(), BottomOf(r) - 2);
+  if (borderInFill) {
+    if (p.Draw3D && raised) {
+      line(face, r.left(), r.top(), r.left(), r.top() + 1);
+      line(face, r.left(), BottomOf(r) - 2, r.left(), BottomOf(r) - 1);
+      line(ToQColor(clBtnHighlight, &palette), r.left(), r.top() + 2, r.left(), BottomOf(r) - 3);
+    } else {
+      line(face, r.left(), r.top(), r.left(), BottomOf(r) - 1);
+    }
     r.setLeft(r.left() + 1);
   }
   return r;

@@ -167,8 +167,9 @@ struct TFixedCellFillParamsX {
 QRect DrawFixedCellBackgroundX(QPainter& painter, QWidget* widget, const TFixedCellFillParamsX& params,
                                const QRect& cell, bool flatGrid, bool fill, const QPalette& palette);
 // The classic one-pixel 3-D cell frame: raised (light top-left, shadow bottom-right) or sunken.
-// sides false leaves out the left and right edges (a border drawn in the fill stands there).
+// sides false leaves out the left and right edges (a border drawn in the fill stands there);
+// rightSide false leaves out only the right one (a flat cell's right edge is its fill's).
 void Paint3DCellFrameX(QPainter& painter, const QRect& rect, bool flat, bool down, const QPalette& palette,
-                       bool sides = true);
+                       bool sides = true, bool rightSide = true);
 
 }  // namespace velmora::grid

@@ -51,6 +51,8 @@ class TRowPanelPartX : public TDBGridPartX {
   virtual bool MouseMove(int shift, int x, int y) = 0;
   virtual bool MouseUp(TMouseButtonX button, int shift, int x, int y) = 0;
   virtual void CancelMode() = 0;
+  // The column whose title is held down under the mouse (drawn pressed), or -1.
+  virtual int HeldTitleColumn() const { return -1; }
 };
 
 // The row detail panel: open or not, the row it enlarges, the sign it paints and the keys and

@@ -195,7 +195,9 @@ void TGridRowPanelX::DrawCells(int col, int row, const TCellTypeX& type, TGridDr
     if (drawn && right < rowRight) canvas.fillRect(QRect(rtl ? r.left() - 1 : right, r.top(), 1, r.height()), line);
     TCellTypeX cellType = type;
     cellType.AreaCol = i;
-    TGridDrawState cellState = state & ~(gdFocused | gdSelected);
+    TGridDrawState cellState = state & ~(gdFocused | gdSelected | gdHotTrack);
+    // Of a hot grid cell only the panel cell under the mouse is hot.
+    if ((state & gdHotTrack) && row == hotRow_ && i == hotColumn_) cellState |= gdHotTrack;
     const bool selectedColumn = i == selectedColumn_;
     if (rowArea == kRowData) {
       const bool currentRow = row == current.Y;
@@ -279,7 +281,33 @@ bool TGridRowPanelX::RowPanelTitleMouseDown(TMouseButtonX button, int shift, int
   pressedColumn_ = RowPanelTitleCellAtX(layout_, QPoint(x, y) - PanelOrigin(row), true,
                                         grid->Options() & dgColLines, grid->Options() & dgRowLines, &rect);
   gesture_ = pressedColumn_ >= 0 ? GestureX::TitlePress : GestureX::None;
+  // The title is asked whether it is a button (the grid's check may refuse); a button is tracked.
+  bool titleButton =
+      pressedColumn_ >= 0 && !grid->Designing() && grid->GetColumn(pressedColumn_)->Title().TitleButton();
+  if (titleButton) grid->CheckButton(pressedColumn_, titleButton);
+  titleButtonHeld_ = titleButton;
+  SetTitleDownLook(titleButton);
   return true;
+}
+
+int TGridRowPanelX::HeldTitleColumn() const {
+  return gesture_ == GestureX::TitlePress && titleButtonHeld_ && titleDownLook_ ? pressedColumn_ : -1;
+}
+
+void TGridRowPanelX::SetTitleDownLook(bool down) {
+  if (down == titleDownLook_) return;
+  titleDownLook_ = down;
+  TCustomDBGridX* grid = Grid();
+  if (pressedRow_ >= 0) grid->InvalidateCell(grid->IndicatorOffset(), pressedRow_);
+}
+
+bool TGridRowPanelX::OverPressedTitle(int x, int y) {
+  TCustomDBGridX* grid = Grid();
+  const TGridCoord cell = grid->MouseCoord(x, y);
+  if (cell.Y != pressedRow_ || cell.X != grid->IndicatorOffset() || pressedColumn_ < 0) return false;
+  QRect rect;
+  return RowPanelTitleCellAtX(layout_, QPoint(x, y) - PanelOrigin(cell.Y), true, grid->Options() & dgColLines,
+                              grid->Options() & dgRowLines, &rect) == pressedColumn_;
 }
 
 void TGridRowPanelX::RowPanelCellMouseDown(TMouseButtonX button, int shift, int x, int y, int row) {
@@ -290,6 +318,7 @@ void TGridRowPanelX::RowPanelCellMouseDown(TMouseButtonX button, int shift, int 
   if (!(grid->Options() & dgAlwaysShowEditor)) grid->HideEditor();
   const int column = RowPanelCellAt(x, y, true);
   const int dataRow = row - grid->TitleOffset();
+  const bool sameCell = dataRow == grid->CurrentRecordRow() && column == selectedColumn_;
   if (dataRow != grid->CurrentRecordRow()) grid->MoveBy(dataRow - grid->CurrentRecordRow());
   if (column >= 0) grid->MoveCol(column, 0, false);
   const TDBGridOptions options = grid->Options();
@@ -306,11 +335,36 @@ void TGridRowPanelX::RowPanelCellMouseDown(TMouseButtonX button, int shift, int 
   pressedColumn_ = column;
   pressedRow_ = row;
   gesture_ = GestureX::None;
+  if (button != mbLeft || column < 0) return;
+  // A press on the current cell, on the cell's buttons or with the editor always shown opens it.
+  const int buttons = grid->GetColumn(column)->GetEditButtonsWidth();
+  QRect cell = layout_.Cells[size_t(column)].DataRect();
+  if (grid->UseRightToLeftAlignment()) cell.moveLeft(layout_.Width - cell.left() - cell.width());
+  cell.translate(PanelOrigin(row));
+  const bool onButtons = buttons > 0 && (grid->UseRightToLeftAlignment() ? x < cell.left() + buttons
+                                                                         : x > cell.right() - buttons);
+  if ((options & dgAlwaysShowEditor) || onButtons || sameCell) grid->ShowEditor();
+}
+
+void TGridRowPanelX::UpdateHotColumn(int x, int y) {
+  TCustomDBGridX* grid = Grid();
+  const TGridCoord cell = grid->MouseCoord(x, y);
+  int column = -1;
+  if (cell.X == grid->IndicatorOffset() && cell.Y >= 0)
+    column = RowPanelCellAt(x, y, grid->GetCellType(cell.X, cell.Y).RowArea == kRowData);
+  const int row = column >= 0 ? cell.Y : -1;
+  if (column == hotColumn_ && row == hotRow_) return;
+  if (hotRow_ >= 0 && hotRow_ < grid->RowCount()) grid->InvalidateCell(grid->IndicatorOffset(), hotRow_);
+  hotColumn_ = column;
+  hotRow_ = row;
+  if (row >= 0) grid->InvalidateCell(grid->IndicatorOffset(), row);
 }
 
 bool TGridRowPanelX::MouseMove(int shift, int x, int y) {
   (void)shift;
-  if (!active_ || gesture_ == GestureX::None) return false;
+  if (!active_) return false;
+  UpdateHotColumn(x, y);
+  if (gesture_ == GestureX::None) return false;
   TCustomDBGridX* grid = Grid();
   lastPoint_ = QPoint(x, y);
   switch (gesture_) {
@@ -318,7 +372,10 @@ bool TGridRowPanelX::MouseMove(int shift, int x, int y) {
       const QPoint moved = lastPoint_ - pressPoint_;
       if ((std::abs(moved.x()) > kDragThreshold || std::abs(moved.y()) > kDragThreshold) &&
           ((grid->OptionsX() & dghColumnMove) || grid->Designing())) {
+        SetTitleDownLook(false);
         StartRowPanelColMoving(x, y);
+      } else if (titleButtonHeld_) {
+        SetTitleDownLook(OverPressedTitle(x, y));
       }
       break;
     }
@@ -352,17 +409,13 @@ bool TGridRowPanelX::MouseUp(TMouseButtonX button, int shift, int x, int y) {
       EndColMoving();
       return true;
     case GestureX::TitlePress: {
-      const TGridCoord cell = grid->MouseCoord(x, y);
-      QRect rect;
-      const int column = cell.Y == pressedRow_
-                             ? RowPanelTitleCellAtX(layout_, QPoint(x, y) - PanelOrigin(cell.Y), true,
-                                                    grid->Options() & dgColLines, grid->Options() & dgRowLines, &rect)
-                             : -1;
-      if (button == mbLeft && column == pressedColumn_ && column >= 0) {
-        TColumnX* pressed = grid->GetColumn(column);
-        bool enabled = pressed->Title().TitleButton();
-        if (enabled) grid->CheckButton(column, enabled);
-        if (enabled) grid->TitleSortClick(pressed, shift & ssCtrlX);
+      const bool heldButton = titleButtonHeld_;
+      titleButtonHeld_ = false;
+      SetTitleDownLook(false);
+      if (button == mbLeft && OverPressedTitle(x, y)) {
+        TColumnX* pressed = grid->GetColumn(pressedColumn_);
+        // The panel's title click cycles the marker without asking whether the column sorts.
+        if (heldButton) grid->TitleSortClick(pressed, shift & ssCtrlX, false);
         grid->TitleClick(pressed);
       }
       return true;
@@ -386,6 +439,8 @@ bool TGridRowPanelX::MouseUp(TMouseButtonX button, int shift, int x, int y) {
 
 void TGridRowPanelX::CancelMode() {
   if (gesture_ == GestureX::ColMoving) GridDragBoxX()->hide();
+  titleButtonHeld_ = false;
+  titleDownLook_ = false;
   gesture_ = GestureX::None;
   dropTargetValid_ = false;
   scrollTimer_.stop();

@@ -68,6 +68,7 @@ class TGridRowPanelX : public QObject, public TRowPanelPartX {
   bool MouseMove(int shift, int x, int y) override;
   bool MouseUp(TMouseButtonX button, int shift, int x, int y) override;
   void CancelMode() override;
+  int HeldTitleColumn() const override;
   enum class GestureX : quint8 { None, TitlePress, ColSizing, RowSizing, ColMoving };
   GestureX Gesture() const { return gesture_; }
   const RowPanelDropTargetX& DropTarget() const { return dropTarget_; }
@@ -87,6 +88,10 @@ class TGridRowPanelX : public QObject, public TRowPanelPartX {
   void TrackColMoving(int x, int y);
   void EndColMoving();
   void InvalidateMarker();
+  void SetTitleDownLook(bool down);
+  // The panel cell under the mouse is the hot one of its grid cell.
+  void UpdateHotColumn(int x, int y);
+  bool OverPressedTitle(int x, int y);
   int TitleRow() const;
 
   bool active_ = false;
@@ -97,6 +102,11 @@ class TGridRowPanelX : public QObject, public TRowPanelPartX {
   QPoint lastPoint_;
   int pressedColumn_ = -1;
   int pressedRow_ = -1;
+  // A pressed title that is a title button is tracked: drawn down while the mouse stays on it.
+  bool titleButtonHeld_ = false;
+  bool titleDownLook_ = false;
+  int hotColumn_ = -1;
+  int hotRow_ = -1;
   RowPanelSizingX sizing_;
   RowPanelDropTargetX dropTarget_;
   bool dropTargetValid_ = false;

@@ -150,21 +150,51 @@ TEST(AxisWindow, CustomisedColumnsRoundTripThroughTheFormData) {
   EXPECT_TRUE(inherited.IsEmpty());
 }
 
-TEST(AxisWindow, FocusIsFollowedIntoTheEditorAndOut) {
+// An editing grid over the items with an edit beside it in one window.
+struct GridBesideAnEdit {
+  GridBesideAnEdit() {
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(grid);
+    layout->addWidget(other);
+    grid->SetDataSource(&d.source);
+    d.items.Open();
+    grid->ShowRecords(2);
+    grid->SetOptions(grid->GridOptions() | goEditing);
+    window.resize(500, 200);
+  }
   AxisDb d;
   QWidget window;
-  auto* layout = new QVBoxLayout(&window);
-  auto* grid = new PaintGrid;
-  auto* other = new QLineEdit;
-  layout->addWidget(grid);
-  layout->addWidget(other);
-  grid->SetDataSource(&d.source);
-  d.items.Open();
-  grid->ShowRecords(2);
-  grid->SetOptions(grid->GridOptions() | goEditing);
+  PaintGrid* grid = new PaintGrid;
+  QLineEdit* other = new QLineEdit;
+};
+
+// A field asked to take the focus (as a dataset does for a field that refused a value) makes
+// its column current, gives the grid the focus and opens the editor on the cell.
+TEST(AxisWindow, AFieldAskedForTheFocusOpensTheEditorOnItsColumn) {
+  GridBesideAnEdit f;
+  AxisDb& d = f.d;
+  QWidget& window = f.window;
+  PaintGrid* grid = f.grid;
+  QLineEdit* other = f.other;
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  other->setFocus();
+  QApplication::processEvents();
+  Field* price = d.items.FieldByName(QStringLiteral("Price"));
+  price->FocusControl();
+  EXPECT_EQ(grid->GetSelectedField(), price);
+  EXPECT_TRUE(grid->IsEditorVisible());
+  QTRY_VERIFY(grid->IsFocusInside());
+}
+
+TEST(AxisWindow, FocusIsFollowedIntoTheEditorAndOut) {
+  GridBesideAnEdit f;
+  QWidget& window = f.window;
+  PaintGrid* grid = f.grid;
+  QLineEdit* other = f.other;
   TAxisBarX* name = grid->Columns().At(1);
   name->SetImeMode(imDisable);
-  window.resize(500, 200);
   window.show();
   window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

@@ -377,6 +377,36 @@ TEST(ExtendedVertLines, FollowTheEmptySpaceStyle) {
   EXPECT_EQ(image.pixelColor(onLine.x(), grid.viewport()->height() - 2), bright);
 }
 
+// Left at its default, the line colour scheme follows the titles' look: themed titles take the
+// themed scheme (its dark lines are the style's header edge), plain titles under a style or a
+// flat grid the flat one; a scheme set by hand stands.
+TEST(GridLines, TheDefaultColourSchemeFollowsTheTitlesLook) {
+  RecordingGrid grid;
+  ASSERT_TRUE(StyleServicesEnabledX());
+  struct Case {
+    const char* name;
+    bool flat, fixed3D;
+    TDBGridLinesColorSchemeX set, want;
+  };
+  const std::vector<Case> cases = {
+      {"themed titles", false, true, glcsDefaultX, glcsThemedX},
+      {"plain titles", false, false, glcsDefaultX, glcsFlatX},
+      {"flat grid", true, true, glcsDefaultX, glcsFlatX},
+      {"set by hand", false, true, glcsClassicX, glcsClassicX},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    grid.SetFlat(c.flat);
+    grid.SetOptionsX(c.fixed3D ? grid.OptionsX() | dghFixed3D : grid.OptionsX() & ~dghFixed3D);
+    grid.GridLineParams().SetColorScheme(c.set);
+    EXPECT_EQ(grid.GridLineParams().GetActualColorScheme(), c.want);
+  }
+  grid.SetFlat(false);
+  grid.SetOptionsX(grid.OptionsX() | dghFixed3D);
+  grid.GridLineParams().SetColorScheme(glcsDefaultX);
+  EXPECT_EQ(grid.GridLineParams().GetActualDarkColor(), FromQColor(grid.palette().color(QPalette::Mid)));
+}
+
 TEST(GridBackground, ThePictureLeavesOutTitlesIndicatorAndFooterWhenAsked) {
   GridDb d(3);
   RecordingGrid grid;
@@ -449,7 +479,8 @@ TEST_F(TitleImages, AnImageStandsForTheCaptionOrBesideIt) {
     const int offset = c.alignment == taLeftJustify    ? box.left() - title.left()
                        : c.alignment == taRightJustify ? RightOf(title) - RightOf(box)
                                                        : std::abs(box.center().x() - title.center().x());
-    EXPECT_LE(offset, c.alignment == taCenter ? 1 : 4);
+    // A raised title keeps its content two pixels inside its frame and the fill's margin.
+    EXPECT_LE(offset, c.alignment == taCenter ? 1 : 5);
     // The caption's ink shows only beside an image.
     QImage masked = image;
     QPainter(&masked).fillRect(box, QColor::fromRgb(ground));

@@ -329,6 +329,54 @@ TEST(GridStyle, ASolidThreeDCellDrawsItsRightBorderInItsLastColumn) {
   }
 }
 
+// The rectangle a fixed cell 100 x 20 leaves for its content, by frame, fill and borders: the
+// frame takes a pixel at the top and bottom (and at the sides when raised); a filled cell keeps
+// its content one more pixel off each side, one more at the right when not raised and at the
+// left without a frame; a border in the fill takes its own line.
+TEST(GridStyle, AFixedCellLeavesItsContentInsideFrameFillAndBorders) {
+  struct Case {
+    const char* name;
+    bool draw3D, flat, vertBorder, horzBorder, fill;
+    QRect content;
+  };
+  const std::vector<Case> cases = {
+      {"raised frame", true, false, false, false, true, QRect(2, 1, 96, 18)},
+      {"flat frame", true, true, false, false, true, QRect(1, 1, 96, 18)},
+      {"no frame", false, false, false, false, true, QRect(2, 0, 97, 20)},
+      {"raised frame, right border", true, false, true, false, true, QRect(1, 1, 97, 18)},
+      {"no frame, bottom border", false, false, false, true, true, QRect(2, 0, 97, 19)},
+      {"raised frame, right border, no fill", true, false, true, false, false, QRect(1, 1, 98, 18)},
+  };
+  const QColor face(120, 140, 160), border(200, 0, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QImage image(120, 30, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    TFixedCellFillParamsX p;
+    p.Draw3D = c.draw3D;
+    p.FillStyle = cfstSolidX;
+    p.Color = TColor::Rgb(face.red(), face.green(), face.blue());
+    p.VertBorderInFill = c.vertBorder;
+    p.HorzBorderInFill = c.horzBorder;
+    p.VertLineColor = p.HorzLineColor = TColor::Rgb(border.red(), border.green(), border.blue());
+    QPalette palette;
+    QRect content;
+    {
+      QPainter painter(&image);
+      content = DrawFixedCellBackgroundX(painter, nullptr, p, QRect(0, 0, 100, 20), c.flat, c.fill, palette);
+    }
+    EXPECT_EQ(content, c.content);
+    if (!c.fill) {
+      // Unfilled, the right border is drawn in three pieces: the cell colour at its ends.
+      EXPECT_EQ(image.pixelColor(99, 1), face);
+      EXPECT_EQ(image.pixelColor(99, 10), border);
+      EXPECT_EQ(image.pixelColor(99, 18), face);
+      EXPECT_EQ(image.pixelColor(50, 10), QColor(Qt::black));
+      EXPECT_EQ(image.pixelColor(0, 10), ToQColor(clBtnHighlight, &palette));
+    }
+  }
+}
+
 TEST(GridStyle, SelectionColoursOfFixedCells) {
   TDBGridXStyle style;
   TColor bg = clBtnFace, font = clBlack;

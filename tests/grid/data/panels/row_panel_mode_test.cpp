@@ -7,6 +7,7 @@
 #include "tests/grid/data/panels/panel_pictures.h"
 
 #include "grid/data/grid/column.h"
+#include "grid/data/grid/db_grid_center.h"
 #include "grid/data/panels/grid_row_panel.h"
 
 #include "grid/base/grid/inplace_edit.h"
@@ -119,6 +120,22 @@ TEST_F(RowPanelModeTest, TheEditorSitsOnTheSelectedCell) {
   EXPECT_LE(editor.height(), cell.height() + 2);
 }
 
+// A press on the cell that is already current opens the editor there; a press that moves to
+// another cell or record does not.
+TEST_F(RowPanelModeTest, APressOnTheCurrentCellOpensTheEditor) {
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, DataCell("Price", 1));
+  EXPECT_FALSE(grid.IsEditorVisible());
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, DataCell("Name", 1));
+  EXPECT_FALSE(grid.IsEditorVisible());
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, DataCell("Name", 1) + QPoint(3, 0));
+  ASSERT_TRUE(grid.IsEditorVisible());
+  const QRect cell = Column("Name")->InRow.DataRect().translated(Origin(1 + grid.TitleOffset()));
+  EXPECT_TRUE(cell.contains(grid.InplaceEditor()->geometry().center()));
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, DataCell("Name", 2));
+  EXPECT_FALSE(grid.IsEditorVisible());
+  EXPECT_EQ(d.F("ID")->AsLargeInt(), 3);
+}
+
 TEST_F(RowPanelModeTest, RenumberingOrdersColumnsByTheirPlaces) {
   // Put Price (line 1 at 0) in front of ID in the collection... it sorts after ID by top.
   Column("Price")->SetIndex(0);
@@ -189,6 +206,108 @@ TEST_F(RowPanelModeTest, ATitleDraggedToAnotherLineMovesTheCellThere) {
   ASSERT_EQ(titles.size(), 1u);
   EXPECT_EQ(titles[0], Column("ID"));
   EXPECT_EQ(Order(), (QStringList{"ID", "Price", "Name", "Qty"}));
+}
+
+// One column changed alone (not inside a collection update) lays the panel out again: the one
+// raw column stays as wide as the arrangement instead of taking that column's width.
+TEST_F(RowPanelModeTest, AColumnChangedAloneKeepsThePanelWhole) {
+  const int raw = grid.IndicatorOffset();
+  Column("ID")->Title().SetCaption(QStringLiteral("编号™"));
+  EXPECT_EQ(grid.GetColWidths(raw), Mode().RowPanelWidth());
+  Column("ID")->SetWidth(80);
+  EXPECT_EQ(Column("Name")->InRow.Left, 81);
+  EXPECT_EQ(Mode().RowPanelWidth(), 192);
+  EXPECT_EQ(grid.GetColWidths(raw), 192);
+  // A double click on Price's edge fits it up to Qty, which starts after line 0's cells.
+  const QPoint edge = Title("Price", Column("Price")->InRow.TitleWidth, 5);
+  QTest::mouseDClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, edge);
+  QApplication::processEvents();
+  EXPECT_EQ(Column("Price")->GetWidth(), 131);
+  EXPECT_EQ(Column("Qty")->InRow.Left, 132);
+  EXPECT_EQ(grid.GetColWidths(raw), Mode().RowPanelWidth());
+}
+
+// With hot tracking only the panel cell under the mouse is drawn hot, not every cell of its row.
+TEST_F(RowPanelModeTest, OnlyThePanelCellUnderTheMouseIsHot) {
+  grid.SetOptionsX(grid.OptionsX() | dghHotTrack);
+  QApplication::processEvents();
+  const int hotRow = grid.TitleOffset() + 1, plainRow = grid.TitleOffset() + 2;
+  auto pixel = [&](const char* field, int row) {
+    const QPoint p = Origin(row) + Column(field)->InRow.DataRect().topLeft() + QPoint(3, 3);
+    return grid.viewport()->grab().toImage().pixelColor(p);
+  };
+  ASSERT_EQ(pixel("Qty", hotRow), pixel("Qty", plainRow));
+  QTest::mouseMove(grid.viewport(), Origin(hotRow) + Column("Qty")->InRow.DataRect().center());
+  QApplication::processEvents();
+  EXPECT_NE(pixel("Qty", hotRow), pixel("Qty", plainRow));
+  for (const char* field : {"ID", "Name", "Price"}) {
+    SCOPED_TRACE(field);
+    EXPECT_EQ(pixel(field, hotRow), pixel(field, plainRow));
+  }
+  // Onto Price in the same grid row: the hot look moves with the mouse.
+  QTest::mouseMove(grid.viewport(), Origin(hotRow) + Column("Price")->InRow.DataRect().center());
+  QApplication::processEvents();
+  EXPECT_NE(pixel("Price", hotRow), pixel("Price", plainRow));
+  EXPECT_EQ(pixel("Qty", hotRow), pixel("Qty", plainRow));
+  PanelPicture(&grid, "row_panel_hot_cell");
+}
+
+// A centre that lets no column sort: the normal title row refuses such a click.
+class RefusingCenterX : public TDBGridXCenter {
+ public:
+  bool IsColumnSortable(TCustomDBGridX*, TColumnX*) override {
+    ++asked;
+    return false;
+  }
+  int asked = 0;
+};
+
+TEST_F(RowPanelModeTest, AHeldTitleIsDrawnPressedAndItsClickSortsWithoutAskingWhetherTheColumnSorts) {
+  RefusingCenterX center;
+  int sorted = 0;
+  center.OnApplySorting = [&](TDBGridXCenter*, TCustomDBGridX*) { ++sorted; };
+  grid.SetCenter(&center);
+  // Without column moving a held title may be dragged anywhere and stays held.
+  grid.SetOptionsX((grid.OptionsX() | dghAutoSortMarking) & ~dghColumnMove);
+  for (const char* field : {"ID", "Name"}) Column(field)->Title().SetTitleButton(true);
+  QApplication::processEvents();
+  auto shot = [&](const char* field) {
+    const RowPanelCellX& cell = Column(field)->InRow;
+    return grid.viewport()->grab().toImage().copy(cell.TitleRect().translated(Origin(0)));
+  };
+  const QImage nameUp = shot("Name"), idUp = shot("ID");
+  // Held on Name: only Name is drawn pressed.
+  const QPoint on = Title("Name", 20, 6), off = Title("ID", 40, 6);
+  QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, on);
+  QApplication::processEvents();
+  EXPECT_EQ(Mode().HeldTitleColumn(), Column("Name")->Index());
+  EXPECT_NE(shot("Name"), nameUp);
+  EXPECT_EQ(shot("ID"), idUp);
+  PanelPicture(&grid, "row_panel_held_title");
+  // Moved onto ID it is up again; back on Name, down.
+  QTest::mouseMove(grid.viewport(), off);
+  QApplication::processEvents();
+  EXPECT_EQ(shot("Name"), nameUp);
+  EXPECT_EQ(shot("ID"), idUp);
+  QTest::mouseMove(grid.viewport(), on);
+  QApplication::processEvents();
+  EXPECT_NE(shot("Name"), nameUp);
+  // Released on it: the marker cycles and the sorting runs; the centre is not asked.
+  QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, on);
+  QApplication::processEvents();
+  EXPECT_EQ(Column("Name")->Title().SortMarker(), smUpX);
+  EXPECT_EQ(sorted, 1);
+  EXPECT_EQ(center.asked, 0);
+  EXPECT_EQ(Mode().HeldTitleColumn(), -1);
+  // Released off the pressed title: no click.
+  QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, on);
+  QTest::mouseMove(grid.viewport(), off);
+  QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, off);
+  QApplication::processEvents();
+  EXPECT_EQ(Column("Name")->Title().SortMarker(), smUpX);
+  EXPECT_EQ(Column("ID")->Title().SortMarker(), smNoneX);
+  EXPECT_EQ(sorted, 1);
+  grid.SetCenter(nullptr);
 }
 
 // Keys pressed on the grid and where each one leaves the current cell: its column and record.
