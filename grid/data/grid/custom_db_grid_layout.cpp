@@ -57,6 +57,9 @@ void TCustomDBGridX::InternalLayout() {
   ScopedScrollBarLockX lock(*this);
   // Widths, fonts and options may all change what a record's row needs.
   rowHeightsPending_ = true;
+  // New fixed rows or columns put the base grid's current cell on the first column; the
+  // column the user was on stays current (no column exit or entry happened).
+  const int keepColumn = rowPanel_->Active() ? -1 : Col() - indicatorOffset_;
   indicatorOffset_ = HasIndicatorColumn() ? 1 : 0;
   TCustomDBAxisGridX::InternalLayout();
 
@@ -128,6 +131,11 @@ void TCustomDBGridX::InternalLayout() {
   UpdateRowCount();
   if ((options_ & dgRowSelect) && leftCol < ColCount() && leftCol >= FixedCols()) SetLeftCol(leftCol);
   UpdateActive();
+  const int keepRaw = indicatorOffset_ + keepColumn;
+  if (keepColumn >= 0 && !rowPanel_->Active() && keepRaw != Col() && keepRaw < ColCount() &&
+      keepColumn < Columns().Count() && GetColumn(keepColumn)->Visible()) {
+    MoveCurrentCell(keepRaw, Row(), true, !(options_ & dgRowSelect), false);
+  }
   rowDetailPanel_->UpdateRowDetailPanel();
   InvalidateAllRows();
 }

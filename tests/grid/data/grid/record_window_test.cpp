@@ -4,6 +4,9 @@
 #include "tests/grid/data/grid/grid_fixture.h"
 
 #include "grid/data/grid/record_window_math.h"
+#include "grid/data/tools/st_grid_filter.h"
+
+#include <functional>
 
 namespace velmora::grid {
 namespace {
@@ -171,6 +174,49 @@ TEST(RecordWindow, MoveColSkipsHiddenColumnsAndStopsAtTheEnd) {
   EXPECT_EQ(grid.GetSelectedIndex(), 2);
   EXPECT_EQ(exits, 1);
   EXPECT_EQ(enters, 1);
+}
+
+// Settings that add or remove fixed rows or columns rebuild the grid's rows and columns; the
+// record and the column the user was on stay current, and no column exit or entry is reported.
+TEST(RecordWindow, ARelayoutKeepsTheCurrentCell) {
+  struct Case {
+    const char* what;
+    std::function<void(RecordingGrid&)> change;
+  };
+  const Case cases[] = {
+      {"filter row shown", [](RecordingGrid& g) { g.STFilter().SetVisible(true); }},
+      {"filter row into the titles",
+       [](RecordingGrid& g) {
+         g.STFilter().SetVisible(true);
+         g.STFilter().SetLocation(stflInTitleFilterX);
+       }},
+      {"titles off", [](RecordingGrid& g) { g.SetOptions(g.Options() & ~dgTitles); }},
+      {"indicator off", [](RecordingGrid& g) { g.SetOptions(g.Options() & ~dgIndicator); }},
+      {"one frozen column", [](RecordingGrid& g) { g.SetFrozenCols(1); }},
+      {"a footer row", [](RecordingGrid& g) { g.SetFooterRowCount(1); }},
+  };
+  for (const Case& c : cases) {
+    GridDb d(20);
+    RecordingGrid grid;
+    ShowGrid(grid, d.source);
+    d.items.Open();
+    grid.setFocus();
+    grid.MoveCol(2, 0, false);
+    d.items.SetRecNo(4);
+    ASSERT_EQ(grid.GetSelectedIndex(), 2);
+    int moves = 0;
+    grid.OnColExit = [&](TCustomDBGridX*) { ++moves; };
+    grid.OnColEnter = [&](TCustomDBGridX*) { ++moves; };
+    c.change(grid);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.GetSelectedIndex(), 2) << c.what;
+    EXPECT_EQ(grid.GetSelectedField(), d.F("Price")) << c.what;
+    EXPECT_EQ(grid.IdAtRow(grid.Row()), 4) << c.what;
+    EXPECT_EQ(moves, 0) << c.what;
+    // The next key goes on from there.
+    QTest::keyClick(&grid, Qt::Key_Right);
+    EXPECT_EQ(grid.GetSelectedIndex(), 3) << c.what;
+  }
 }
 
 TEST(RecordWindow, AutoScrollStepsMoveToTheRecordsBeyondTheWindow) {
