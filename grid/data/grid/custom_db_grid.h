@@ -707,6 +707,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   virtual bool CanEditByAllowedOperations();
   bool IsRecordEditAllowed() override { return CanEditByAllowedOperations(); }
   void ShowEditor() override;
+  void InvalidateEditor() override;
   void UpdateEditorVisibility();
   QString GetEditText(int col, int row) override;
   QString GetEditMask(int col, int row) override;
@@ -892,6 +893,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   bool inDataLinkLayout_ = false;
   bool inDataChanged_ = false;
   bool inColExit_ = false;
+  // A dragged column is being moved: the filter-row editor waits for the move to end.
+  bool movingColumn_ = false;
   bool destroyingGrid_ = false;
   bool showingColumnWidth_ = false;
   bool multiSortPending_ = false;

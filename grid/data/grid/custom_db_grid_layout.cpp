@@ -136,6 +136,7 @@ void TCustomDBGridX::InternalLayout() {
       keepColumn < Columns().Count() && GetColumn(keepColumn)->Visible()) {
     MoveCurrentCell(keepRaw, Row(), true, !(options_ & dgRowSelect), false);
   }
+  if (stFilter_->FilterEditActive() && !movingColumn_) stFilter_->UpdateFilterEdit(false);
   rowDetailPanel_->UpdateRowDetailPanel();
   InvalidateAllRows();
 }
