@@ -212,9 +212,10 @@ void TCustomDBGridX::SetOptions(TDBGridOptions value) {
   if (value & dgRowSelect) value &= ~(dgEditing | dgAlwaysShowEditor);
   const TDBGridOptions old = options_;
   ApplyBaseOptions(value);
+  // Nothing stays selected: the records and whatever the selection held.
   if ((old & dgMultiSelect) && !(value & dgMultiSelect)) {
-    selectedRows_->Clear();
-    InvalidateGrid();
+    ClearSelection();
+    InvalidateAllRows();
   }
   if (!Loading()) SyncColumnSizing(value, optionsX_);
   options_ = value;

@@ -656,6 +656,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   bool GetDefaultDrawFocusFrame() override;
   // The grid row under the mouse while dghHotTrack is on, else -1.
   int HotTrackRow() const;
+  bool AnyColumnHidesDuplicates() const;
   // Special backgrounds of a data cell: the current and hot rows' gradients and the fixed
   // look of 3-D cells on a flat grid; true when it painted.
   virtual bool DrawDataCellBackground(const TColCellParamsX& params, int row, bool draw3D, const QRect& rect);

@@ -389,7 +389,15 @@ void TCustomDBGridX::Scroll(int distance) {
     const QRect last = RowRect(RowCount() - 1);
     ScrollRows(-distance * step, QRect(first.topLeft(), last.bottomRight()));
     if (HasIndicatorColumn()) InvalidateArea(RowRect(Row()));
+    // The hot look moved up with the rows; the row under the mouse shows another record.
+    const int hot = HotTrackRow();
+    if (hot >= TitleOffset() && hot < RowCount()) {
+      if (hot - distance >= TitleOffset() && hot - distance < RowCount()) InvalidateArea(RowRect(hot - distance));
+      InvalidateArea(RowRect(hot));
+    }
     if (options_ & dgAlwaysShowEditor) ShowEditor();
+    // The top row shows every value, also one it hid as equal to the record above.
+    if (AnyColumnHidesDuplicates()) InvalidateArea(RowRect(TitleOffset()));
   }
   InvalidateFooter();
 }

@@ -5,6 +5,7 @@
 
 #include "grid/data/grid/record_window_math.h"
 #include "grid/data/tools/st_grid_filter.h"
+#include "tests/support/pointer.h"
 
 #include <functional>
 
@@ -150,6 +151,49 @@ TEST(RecordWindow, OneRecordScrollRepaintsTheNewRowOnly) {
   d.items.SetRecNo(35);
   EXPECT_TRUE(grid.scrolled.empty());
   EXPECT_GE(grid.fullRepaints, 1);
+}
+
+// A scroll by one moves the painted rows, but two rows change look beyond the new bottom row:
+// the top row shows a value its column hides as a duplicate further down, and the row under the
+// mouse shows another record, the hot look having moved up with the old one.
+TEST(RecordWindow, AOneRecordScrollRepaintsTheTopRowAndTheRowUnderTheMouse) {
+  GridDb d(40);
+  d.db.Exec(QStringLiteral("UPDATE items SET Name = 'same' WHERE ID <= 20"));
+  RecordingGrid grid;
+  ShowGrid(grid, d.source);
+  d.items.Open();
+  const int rows = grid.RowCount() - 1;
+  d.items.MoveBy(rows - 1);  // to the bottom row
+  const auto covered = [&](int row) {
+    const QRect r = grid.RowRect(row);
+    for (const QRect& i : grid.invalidated)
+      if (i.contains(QRect(grid.CellRect(2, row).left(), r.top(), grid.CellRect(2, row).width(), r.height())))
+        return true;
+    return false;
+  };
+  const int top = grid.TitleOffset();
+  grid.ClearLog();
+  d.items.Next();
+  ASSERT_EQ(grid.scrolled.size(), 1u);
+  EXPECT_FALSE(covered(top));  // nothing hides duplicates yet
+
+  grid.GetFieldColumns(QStringLiteral("Name"))->SetHideDuplicates(true);
+  QApplication::processEvents();
+  grid.ClearLog();
+  d.items.Next();
+  ASSERT_EQ(grid.scrolled.size(), 1u);
+  EXPECT_TRUE(covered(top));
+
+  grid.GetFieldColumns(QStringLiteral("Name"))->SetHideDuplicates(false);
+  grid.SetOptionsX(grid.OptionsX() | dghHotTrack | dghRowHighlight);
+  QApplication::processEvents();
+  HoverTo(grid.viewport(), grid.CellRect(2, top + 2).center());
+  ASSERT_EQ(grid.HotCell().Y, top + 2);
+  grid.ClearLog();
+  d.items.Next();
+  ASSERT_EQ(grid.scrolled.size(), 1u);
+  EXPECT_TRUE(covered(top + 2));
+  EXPECT_TRUE(covered(top + 1));
 }
 
 TEST(RecordWindow, MoveColSkipsHiddenColumnsAndStopsAtTheEnd) {
