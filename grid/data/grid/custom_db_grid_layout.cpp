@@ -511,7 +511,7 @@ void TCustomDBGridX::MoveCol(int index, int direction, bool select) {
         MoveCurrentCell(raw, Row(), true, true, false);
       }
     }
-    if ((options_ & dgAlwaysShowEditor) && GetColumn(index)->GetValueDisplayKind() != vkImageX &&
+    if (IsEditorAlwaysShown() && GetColumn(index)->GetValueDisplayKind() != vkImageX &&
         GetColumn(index)->GetValueDisplayKind() != vkCheckboxX) {
       ShowEditor();
     }

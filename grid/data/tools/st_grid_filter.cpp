@@ -782,6 +782,8 @@ void TSTDBGridXFilter::ShowFilterEdit(int index) {
   grid->HideEditor();
   grid->MoveCol(index, 0, false);
   grid->InvalidateGrid();
+  // Moving to the column may have ended filter editing (a handler of the column change).
+  if (!filterEditColumn_) return;
   filterEdit_->SetText(filterEditColumn_->STFilter().ExpressionText());
   filterEdit_->SetItems({});
   UpdateFilterEdit(true);
@@ -823,6 +825,8 @@ void TSTDBGridXFilter::HideFilterEdit() {
     grid->GetColumn(col)->STFilter().SetExpressionText(filterEdit_->Text());
   }
   grid->InvalidateGrid();
+  // An always-shown cell editor returns to the current cell.
+  if (grid->Options() & dgAlwaysShowEditor) grid->UpdateEditorVisibility();
 }
 
 int TSTDBGridXFilter::NextFilterColumn(int from, int step) const {

@@ -669,3 +669,31 @@ TEST_F(FilterRowTest, RemovingTheEditedColumnClosesTheEditor) {
 
 }  // namespace
 }  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// With the cell editor always shown, entering the filter row of another column still edits the
+// filter there: making that column current must not bring the cell editor back over it.
+TEST_F(FilterRowTest, AnAlwaysShownCellEditorLeavesTheFilterEditorToItsColumn) {
+  grid.SetOptions(grid.Options() | dgAlwaysShowEditor);
+  grid.setFocus();
+  grid.SetSelectedIndex(0);
+  QApplication::processEvents();
+  ClickFilterCell("Price");
+  EXPECT_TRUE(grid.STFilter().FilterEditActive());
+  ASSERT_TRUE(grid.STFilter().FilterEdit()->isVisible());
+  EXPECT_EQ(EditColumn(), QStringLiteral("Price"));
+  EXPECT_FALSE(grid.IsEditorVisible());
+  // Tab goes on to the next column's filter, Down back to the records and their editor.
+  QTest::keyClick(EditBody(), Qt::Key_Tab);
+  EXPECT_TRUE(grid.STFilter().FilterEditActive());
+  EXPECT_EQ(EditColumn(), QStringLiteral("Qty"));
+  QTest::keyClick(EditBody(), Qt::Key_Down);
+  EXPECT_FALSE(grid.STFilter().FilterEditActive());
+  EXPECT_TRUE(grid.IsEditorVisible());
+  EXPECT_EQ(grid.GetSelectedIndex(), 3);
+}
+
+}  // namespace
+}  // namespace velmora::grid
