@@ -16,6 +16,7 @@
 
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/form_data.h"
+#include "grid/base/tools/scoped_flag.h"
 
 #include "data/data_source.h"
 #include "data/dataset.h"
@@ -211,9 +212,10 @@ void TCustomDBGridX::SetOptions(TDBGridOptions value) {
   if (value & dgRowSelect) value &= ~(dgEditing | dgAlwaysShowEditor);
   const TDBGridOptions old = options_;
   ApplyBaseOptions(value);
+  // Nothing stays selected: the records and whatever the selection held.
   if ((old & dgMultiSelect) && !(value & dgMultiSelect)) {
-    selectedRows_->Clear();
-    InvalidateGrid();
+    ClearSelection();
+    InvalidateAllRows();
   }
   if (!Loading()) SyncColumnSizing(value, optionsX_);
   options_ = value;
@@ -379,8 +381,12 @@ void TCustomDBGridX::ColumnMoved(int from, int to) {
   from -= indicatorOffset_;
   to -= indicatorOffset_;
   if (from < 0 || from >= Columns().Count()) return;
-  GetColumn(from)->SetIndex(to);
-  if (OnColumnMoved) OnColumnMoved(this, from, to);
+  {
+    ScopedFlagX moving(movingColumn_);
+    GetColumn(from)->SetIndex(to);
+    if (OnColumnMoved) OnColumnMoved(this, from, to);
+  }
+  if (stFilter_->FilterEditActive()) stFilter_->UpdateFilterEdit(false);
 }
 
 // ---- titles -----------------------------------------------------------------------------------------------
@@ -423,6 +429,7 @@ void TCustomDBGridX::RebuildSortMarkedColumns() {
 void TCustomDBGridX::ColumnDeleting(TAxisBarX* column) {
   if (destroyingGrid_) return;
   sortMarkedColumns_.Remove(static_cast<TColumnX*>(column));
+  stFilter_->ColumnDeleting(static_cast<TColumnX*>(column));
   dataGrouping_->GridColumnDeleting(static_cast<TColumnX*>(column));
 }
 

@@ -657,6 +657,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   bool GetDefaultDrawFocusFrame() override;
   // The grid row under the mouse while dghHotTrack is on, else -1.
   int HotTrackRow() const;
+  bool AnyColumnHidesDuplicates() const;
   // Special backgrounds of a data cell: the current and hot rows' gradients and the fixed
   // look of 3-D cells on a flat grid; true when it painted.
   virtual bool DrawDataCellBackground(const TColCellParamsX& params, int row, bool draw3D, const QRect& rect);
@@ -708,6 +709,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   virtual bool CanEditByAllowedOperations();
   bool IsRecordEditAllowed() override { return CanEditByAllowedOperations(); }
   void ShowEditor() override;
+  void InvalidateEditor() override;
   void UpdateEditorVisibility();
   QString GetEditText(int col, int row) override;
   QString GetEditMask(int col, int row) override;
@@ -893,6 +895,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   bool inDataLinkLayout_ = false;
   bool inDataChanged_ = false;
   bool inColExit_ = false;
+  // A dragged column is being moved: the filter-row editor waits for the move to end.
+  bool movingColumn_ = false;
   bool destroyingGrid_ = false;
   bool showingColumnWidth_ = false;
   bool multiSortPending_ = false;

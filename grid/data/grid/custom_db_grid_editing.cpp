@@ -11,6 +11,8 @@
 #include "data/dataset.h"
 #include "data/field.h"
 
+#include <QApplication>
+
 namespace velmora::grid {
 
 std::unique_ptr<TInplaceEdit> TCustomDBGridX::CreateEditor() { return std::make_unique<TDBGridInplaceEdit>(this); }
@@ -62,6 +64,14 @@ bool TCustomDBGridX::CanEditByAllowedOperations() {
 void TCustomDBGridX::ShowEditor() {
   if (stFilter_ && stFilter_->FilterEditActive()) stFilter_->HideFilterEdit();
   TCustomDBAxisGridX::ShowEditor();
+}
+
+// The filter-row editor keeps to its column's cell when the cells move under it.
+void TCustomDBGridX::InvalidateEditor() {
+  TCustomDBAxisGridX::InvalidateEditor();
+  if (!stFilter_ || !stFilter_->FilterEditActive() || movingColumn_ || destroyingGrid_) return;
+  const QWidget* focus = QApplication::focusWidget();
+  stFilter_->UpdateFilterEdit(focus && (focus == this || isAncestorOf(focus)));
 }
 
 void TCustomDBGridX::UpdateEditorVisibility() {

@@ -57,6 +57,9 @@ void TCustomDBGridX::InternalLayout() {
   ScopedScrollBarLockX lock(*this);
   // Widths, fonts and options may all change what a record's row needs.
   rowHeightsPending_ = true;
+  // New fixed rows or columns put the base grid's current cell on the first column; the
+  // column the user was on stays current (no column exit or entry happened).
+  const int keepColumn = rowPanel_->Active() ? -1 : Col() - indicatorOffset_;
   indicatorOffset_ = HasIndicatorColumn() ? 1 : 0;
   TCustomDBAxisGridX::InternalLayout();
 
@@ -128,6 +131,12 @@ void TCustomDBGridX::InternalLayout() {
   UpdateRowCount();
   if ((options_ & dgRowSelect) && leftCol < ColCount() && leftCol >= FixedCols()) SetLeftCol(leftCol);
   UpdateActive();
+  const int keepRaw = indicatorOffset_ + keepColumn;
+  if (keepColumn >= 0 && !rowPanel_->Active() && keepRaw != Col() && keepRaw < ColCount() &&
+      keepColumn < Columns().Count() && GetColumn(keepColumn)->Visible()) {
+    MoveCurrentCell(keepRaw, Row(), true, !(options_ & dgRowSelect), false);
+  }
+  if (stFilter_->FilterEditActive() && !movingColumn_) stFilter_->UpdateFilterEdit(false);
   rowDetailPanel_->UpdateRowDetailPanel();
   InvalidateAllRows();
 }
@@ -380,7 +389,15 @@ void TCustomDBGridX::Scroll(int distance) {
     const QRect last = RowRect(RowCount() - 1);
     ScrollRows(-distance * step, QRect(first.topLeft(), last.bottomRight()));
     if (HasIndicatorColumn()) InvalidateArea(RowRect(Row()));
+    // The hot look moved up with the rows; the row under the mouse shows another record.
+    const int hot = HotTrackRow();
+    if (hot >= TitleOffset() && hot < RowCount()) {
+      if (hot - distance >= TitleOffset() && hot - distance < RowCount()) InvalidateArea(RowRect(hot - distance));
+      InvalidateArea(RowRect(hot));
+    }
     if (options_ & dgAlwaysShowEditor) ShowEditor();
+    // The top row shows every value, also one it hid as equal to the record above.
+    if (AnyColumnHidesDuplicates()) InvalidateArea(RowRect(TitleOffset()));
   }
   InvalidateFooter();
 }
@@ -494,7 +511,7 @@ void TCustomDBGridX::MoveCol(int index, int direction, bool select) {
         MoveCurrentCell(raw, Row(), true, true, false);
       }
     }
-    if ((options_ & dgAlwaysShowEditor) && GetColumn(index)->GetValueDisplayKind() != vkImageX &&
+    if (IsEditorAlwaysShown() && GetColumn(index)->GetValueDisplayKind() != vkImageX &&
         GetColumn(index)->GetValueDisplayKind() != vkCheckboxX) {
       ShowEditor();
     }

@@ -48,15 +48,15 @@ class ScopedFitPassX {
   FitFontCacheX fonts_;
 };
 
-bool AnyColumnHidesDuplicates(TCustomDBGridX& grid) {
-  for (int i = 0; i < grid.DBColumns().Count(); ++i)
-    if (grid.GetColumn(i)->Visible() && grid.GetColumn(i)->HideDuplicates()) return true;
-  return false;
-}
-
 }  // namespace
 
 // ---- row reads ---------------------------------------------------------------------------------------------------
+
+bool TCustomDBGridX::AnyColumnHidesDuplicates() const {
+  for (int i = 0; i < DBColumns().Count(); ++i)
+    if (GetColumn(i)->Visible() && GetColumn(i)->HideDuplicates()) return true;
+  return false;
+}
 
 bool TCustomDBGridX::GroupRowsShown() const {
   return dataGrouping_ && MemTableMode() && dataGrouping_->IsGroupingActive();
@@ -359,7 +359,7 @@ void TCustomDBGridX::MemTableScrolled(int distance) {
         TColumnX* column = SelectedColumn();
         if (column && column->GetField() && column->GetField()->Text() != EditText()) InvalidateEditor();
       }
-      if (TopRow() != oldTop && AnyColumnHidesDuplicates(*this)) {
+      if (TopRow() != oldTop && AnyColumnHidesDuplicates()) {
         InvalidateRow(oldTop);
         InvalidateRow(TopRow());
       }
@@ -376,7 +376,7 @@ void TCustomDBGridX::TopLeftChanged() {
   if (!MemTableMode() || oldTop == memTopRow_) return;
   UpdateScrollBar();
   // The topmost row always shows its value, so both rows change look.
-  if (oldTop >= 0 && AnyColumnHidesDuplicates(*this)) {
+  if (oldTop >= 0 && AnyColumnHidesDuplicates()) {
     InvalidateRow(oldTop);
     InvalidateRow(memTopRow_);
   }

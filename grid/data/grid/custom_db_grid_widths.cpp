@@ -104,7 +104,12 @@ void TCustomDBGridX::ColWidthsChanged() {
   }
   struct Release {
     TCustomDBGridX* grid;
-    ~Release() { grid->EndLayout(); }
+    bool held = true;
+    void operator()() {
+      if (held) grid->EndLayout();
+      held = false;
+    }
+    ~Release() { (*this)(); }
   } release{this};
   TCustomDBAxisGridX::ColWidthsChanged();
   const int count = DBColumns().Count();
@@ -147,7 +152,13 @@ void TCustomDBGridX::ColWidthsChanged() {
       column->SetWidth(cell);
     }
   }
+  // Records' own row heights follow the new widths (word-wrapped text).
+  if (MemTableMode()) RecalcRowHeights();
+  else rowHeightsPending_ = true;
+  release();
+  InvalidateEditor();
   if (OnColWidthsChanged) OnColWidthsChanged(this);
+  UpdateHorzExtScrollBar();
 }
 
 // ---- optimal widths ------------------------------------------------------------------------------------

@@ -106,6 +106,8 @@ class TFilterRowPartX : public TDBGridPartX {
   virtual void ShowFilterEdit(int index) = 0;
   virtual void HideFilterEdit() = 0;
   virtual bool FilterEditActive() const = 0;
+  virtual void UpdateFilterEdit(bool focus) = 0;
+  virtual void ColumnDeleting(TColumnX* column) = 0;
   virtual void DrawFilterCell(QPainter& canvas, const TCellTypeX& type, TGridDrawState state, const QRect& rect) = 0;
   virtual void DropDownTitleFilterList(TColumnX* column, std::optional<QPoint> below = std::nullopt) = 0;
   virtual void CloseTitleFilterList(bool accept) = 0;

@@ -483,7 +483,7 @@ void TSTDBGridXFilter::ApplyFilter() {
 
 void TSTDBGridXFilter::ApplyFilterNow() {
   TCustomDBGridX* grid = Grid();
-  if (filterEdit_ && filterEdit_->isVisible() && filterEditCol_ >= 0) FilterEditTextToColumn();
+  if (filterEdit_ && filterEdit_->isVisible() && EditCol() >= 0) FilterEditTextToColumn();
   const int firstScrollable = grid->LeftCol();
   struct After {
     TCustomDBGridX* g;
@@ -580,7 +580,7 @@ void TSTDBGridXFilter::FillDataValues(TColumnX* column, TFilterListItemsX& items
 void TSTDBGridXFilter::SetExpressionAndApply(TColumnX* column, const QString& text, bool apply) {
   column->STFilter().SetExpressionText(text);
   // The editor shows the new text, so applying does not read the old one back.
-  if (filterEdit_ && filterEdit_->isVisible() && filterEditCol_ == column->Index())
+  if (filterEdit_ && filterEdit_->isVisible() && EditCol() == column->Index())
     filterEdit_->SetText(column->STFilter().ExpressionText());
   if (apply) ApplyFilterNow();
 }
@@ -612,7 +612,7 @@ void TSTDBGridXFilter::ChooseListItem(TColumnX* column, const TFilterListItemsX&
     case fliEmptyX: SetExpressionAndApply(column, QStringLiteral("=Null"), applyAfter); break;
     case fliNotEmptyX: SetExpressionAndApply(column, QStringLiteral("<>Null"), applyAfter); break;
     case fliCustomX:
-      if (filterEdit_ && filterEdit_->isVisible() && filterEditCol_ >= 0) FilterEditTextToColumn();
+      if (filterEdit_ && filterEdit_->isVisible() && EditCol() >= 0) FilterEditTextToColumn();
       if (ShowCustomDialog && ShowCustomDialog(column) && InstantApply()) ApplyFilterNow();
       break;
     case fliApplyX: ApplyFilterNow(); break;
@@ -631,7 +631,7 @@ void TSTDBGridXFilter::ChooseListItem(TColumnX* column, const TFilterListItemsX&
 
 TColumnX* TSTDBGridXFilter::ListColumn(const TPopupListboxX* list) const {
   if (list && list == titleList_.get()) return titleListColumn_;
-  return filterEditCol_ >= 0 ? Grid()->GetColumn(filterEditCol_) : nullptr;
+  return EditCol() >= 0 ? Grid()->GetColumn(EditCol()) : nullptr;
 }
 
 const TFilterListItemsX& TSTDBGridXFilter::ListItems(const TPopupListboxX* list) const {
@@ -734,8 +734,8 @@ void TSTDBGridXFilter::DrawFilterCell(QPainter& canvas, const TCellTypeX& type, 
 }
 
 void TSTDBGridXFilter::FilterEditTextToColumn() {
-  if (!filterEdit_ || filterEditCol_ < 0) return;
-  Grid()->GetColumn(filterEditCol_)->STFilter().SetExpressionText(filterEdit_->Text());
+  if (!filterEdit_ || EditCol() < 0) return;
+  Grid()->GetColumn(EditCol())->STFilter().SetExpressionText(filterEdit_->Text());
 }
 
 void TSTDBGridXFilter::ShowFilterEdit(int index) {
@@ -747,8 +747,8 @@ void TSTDBGridXFilter::ShowFilterEdit(int index) {
     filterEdit_->hide();
     LookChanged(false);
     filterEdit_->OnDropDown = [this](TCustomDBComboBoxX* edit) {
-      if (filterEditCol_ < 0) return;
-      TColumnX* column = Grid()->GetColumn(filterEditCol_);
+      if (EditCol() < 0) return;
+      TColumnX* column = Grid()->GetColumn(EditCol());
       editItems_ = BuildFilterListItems(column);
       QStringList texts;
       for (const TFilterListItemX& item : editItems_) texts << item.text;
@@ -756,8 +756,8 @@ void TSTDBGridXFilter::ShowFilterEdit(int index) {
       column->STFilter().CheckItemsFromExpression(editItems_);
     };
     filterEdit_->OnCloseUp = [this](TCustomDBComboBoxX* edit, bool accept) {
-      if (filterEditCol_ < 0) return;
-      TSTColumnFilterX& filter = Grid()->GetColumn(filterEditCol_)->STFilter();
+      if (EditCol() < 0) return;
+      TSTColumnFilterX& filter = Grid()->GetColumn(EditCol())->STFilter();
       filter.RangeAnchor = filter.RangeEnd = -1;
       struct Clear {
         bool& keep;
@@ -765,7 +765,7 @@ void TSTDBGridXFilter::ShowFilterEdit(int index) {
       } clear{filter.KeepOtherChecks};
       if (!accept) return;
       const int row = edit->Items().indexOf(edit->Text());
-      TColumnX* column = Grid()->GetColumn(filterEditCol_);
+      TColumnX* column = Grid()->GetColumn(EditCol());
       if (row < 0) return;
       // The row acts; its text is not copied into the editor.
       ChooseListItem(column, editItems_, row);
@@ -773,41 +773,48 @@ void TSTDBGridXFilter::ShowFilterEdit(int index) {
       if (GridCenter(Grid()).ApplyFilterOnCloseUp) ApplyFilterNow();
     };
   }
-  if (filterEdit_->isVisible() && filterEditCol_ >= 0 && filterEditCol_ != index) {
+  if (filterEdit_->isVisible() && EditCol() >= 0 && EditCol() != index) {
     FilterEditTextToColumn();
     filterEdit_->hide();
   }
-  filterEditCol_ = index;
+  filterEditColumn_ = grid->GetColumn(index);
   filterEditActive_ = true;
   grid->HideEditor();
   grid->MoveCol(index, 0, false);
   grid->InvalidateGrid();
+  // Moving to the column may have ended filter editing (a handler of the column change).
+  if (!filterEditColumn_) return;
+  filterEdit_->SetText(filterEditColumn_->STFilter().ExpressionText());
+  filterEdit_->SetItems({});
   UpdateFilterEdit(true);
+  if (QLineEdit* line = filterEdit_->LineBody(); line && filterEdit_->isVisible()) line->selectAll();
 }
 
 void TSTDBGridXFilter::UpdateFilterEdit(bool focus) {
   if (!filterEdit_) return;
-  if (!visible_ || location_ != stflUnderTitleFilterX || !CanFilterColumn(filterEditCol_) || !filterEditActive_) {
+  if (!visible_ || location_ != stflUnderTitleFilterX || !CanFilterColumn(EditCol()) || !filterEditActive_) {
     HideFilterEdit();
     return;
   }
-  const QRect cell = FilterCellRect(filterEditCol_).translated(1, 0);
-  TSTColumnFilterX& filter = Grid()->GetColumn(filterEditCol_)->STFilter();
-  if (focus) {
-    filterEdit_->SetText(filter.ExpressionText());
-    filterEdit_->SetItems({});
-  }
+  const QRect cell = FilterCellRect(EditCol()).translated(1, 0);
   filterEdit_->setGeometry(cell);
   filterEdit_->show();
-  if (focus) {
-    filterEdit_->setFocus();
-    if (QLineEdit* line = filterEdit_->LineBody()) line->selectAll();
-  }
+  if (focus) filterEdit_->setFocus();
+}
+
+int TSTDBGridXFilter::EditCol() const { return filterEditColumn_ ? filterEditColumn_->Index() : -1; }
+
+void TSTDBGridXFilter::ColumnDeleting(TColumnX* column) {
+  if (column != filterEditColumn_) return;
+  // The text has no column to go to.
+  filterEditColumn_ = nullptr;
+  filterEditActive_ = false;
+  if (filterEdit_) filterEdit_->hide();
 }
 
 void TSTDBGridXFilter::HideFilterEdit() {
-  const int col = filterEditCol_;
-  filterEditCol_ = -1;
+  const int col = EditCol();
+  filterEditColumn_ = nullptr;
   filterEditActive_ = false;
   if (!filterEdit_ || !filterEdit_->isVisible()) return;
   TCustomDBGridX* grid = Grid();
@@ -818,6 +825,8 @@ void TSTDBGridXFilter::HideFilterEdit() {
     grid->GetColumn(col)->STFilter().SetExpressionText(filterEdit_->Text());
   }
   grid->InvalidateGrid();
+  // An always-shown cell editor returns to the current cell.
+  if (grid->Options() & dgAlwaysShowEditor) grid->UpdateEditorVisibility();
 }
 
 int TSTDBGridXFilter::NextFilterColumn(int from, int step) const {
@@ -848,7 +857,7 @@ bool TSTDBGridXFilter::FilterEditKey(int key, Qt::KeyboardModifiers shift) {
     case Qt::Key_Backtab: {
       if (!(grid->Options() & dgTabs)) return false;
       const bool back = key == Qt::Key_Backtab || (shift & Qt::ShiftModifier);
-      int next = NextFilterColumn(filterEditCol_, back ? -1 : 1);
+      int next = NextFilterColumn(EditCol(), back ? -1 : 1);
       // Past the last filterable column the search starts over from the other end.
       if (next < 0) next = NextFilterColumn(back ? count : -1, back ? -1 : 1);
       go(next);
@@ -864,19 +873,19 @@ bool TSTDBGridXFilter::FilterEditKey(int key, Qt::KeyboardModifiers shift) {
       return true;
     case Qt::Key_Left:
       if (ctrl) go(NextFilterColumn(-1, 1));
-      else if (atStart) go(NextFilterColumn(filterEditCol_, -1));
+      else if (atStart) go(NextFilterColumn(EditCol(), -1));
       else return false;
       return true;
     case Qt::Key_Right:
       if (ctrl) go(NextFilterColumn(count, -1));
-      else if (atEnd) go(NextFilterColumn(filterEditCol_, 1));
+      else if (atEnd) go(NextFilterColumn(EditCol(), 1));
       else return false;
       return true;
     case Qt::Key_Up:
       return !(shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
     case Qt::Key_Down: {
       if ((shift & ~Qt::ControlModifier) || !grid->DataLinkX().Active()) return false;
-      const int col = filterEditCol_;
+      const int col = EditCol();
       HideFilterEdit();
       if (col >= 0) grid->MoveCol(col, 0, false);
       if (!ctrl) {

@@ -111,11 +111,15 @@ class TSTDBGridXFilter : public TFilterRowPartX {
   bool CanFilterColumn(int index) const override;
   void ShowFilterEdit(int index) override;
   void HideFilterEdit() override;
-  void UpdateFilterEdit(bool focus);
+  // The editor goes to its column's cell (the column may have moved or changed width); with
+  // focus it also takes the focus. The text stays as typed.
+  void UpdateFilterEdit(bool focus) override;
+  // A column going away closes the editor when it edits that column.
+  void ColumnDeleting(TColumnX* column) override;
   // The editor's text goes to its column's filter; a parse error is raised and nothing changes.
   void FilterEditTextToColumn();
   bool FilterEditActive() const override { return filterEditActive_; }
-  int FilterEditColumn() const { return filterEditCol_; }
+  int FilterEditColumn() const { return EditCol(); }
   // The editor, made on first use; none before.
   TDBComboBoxX* FilterEdit() const;
   QString GetFilterCellText(int index) const;
@@ -170,7 +174,9 @@ class TSTDBGridXFilter : public TFilterRowPartX {
   int NextFilterColumn(int from, int step) const;
   QRect FilterCellRect(int index) const;
 
-  int filterEditCol_ = -1;
+  // The edited column is followed as an object: its index changes when columns move.
+  int EditCol() const;
+  TColumnX* filterEditColumn_ = nullptr;
   bool filterEditActive_ = false;
   TInplaceFilterEditX* filterEdit_ = nullptr;
   std::unique_ptr<MouseWatcher> mouseWatcher_;

@@ -203,3 +203,37 @@ TEST_F(ColumnWidthsTest, FrozenAndContraCountsThatCannotBeKeptRaise) {
 
 }  // namespace
 }  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// The vertical bar coming with more records narrows the client: fitted columns follow it.
+TEST(ColumnWidthsBar, FittedColumnsFollowTheVerticalBarComingAndGoing) {
+  GridDb d(2);
+  RecordingGrid grid;
+  grid.SetAutoFitColWidths(true);
+  d.items.Open();
+  ShowGrid(grid, d.source, 500, 200);
+  auto sum = [&] {
+    int total = grid.GetColWidths(0) + 1;
+    for (int i = 0; i < grid.DBColumns().Count(); ++i) total += grid.GetColWidths(i + grid.IndicatorOffset()) + 1;
+    return total;
+  };
+  const int wide = grid.viewport()->width();
+  EXPECT_EQ(sum(), wide);
+  d.db.Exec(QStringLiteral("DELETE FROM items"));
+  d.Fill(40);
+  d.items.Requery();
+  QApplication::processEvents();
+  ASSERT_LT(grid.viewport()->width(), wide);
+  EXPECT_EQ(sum(), grid.viewport()->width());
+  // Fewer records again: the bar goes and the columns widen.
+  d.db.Exec(QStringLiteral("DELETE FROM items WHERE ID > 2"));
+  d.items.Requery();
+  QApplication::processEvents();
+  EXPECT_EQ(grid.viewport()->width(), wide);
+  EXPECT_EQ(sum(), wide);
+}
+
+}  // namespace
+}  // namespace velmora::grid

@@ -4,6 +4,10 @@
 #include "tests/grid/data/grid/grid_fixture.h"
 
 #include "grid/data/grid/record_window_math.h"
+#include "grid/data/tools/st_grid_filter.h"
+#include "tests/support/pointer.h"
+
+#include <functional>
 
 namespace velmora::grid {
 namespace {
@@ -149,6 +153,49 @@ TEST(RecordWindow, OneRecordScrollRepaintsTheNewRowOnly) {
   EXPECT_GE(grid.fullRepaints, 1);
 }
 
+// A scroll by one moves the painted rows, but two rows change look beyond the new bottom row:
+// the top row shows a value its column hides as a duplicate further down, and the row under the
+// mouse shows another record, the hot look having moved up with the old one.
+TEST(RecordWindow, AOneRecordScrollRepaintsTheTopRowAndTheRowUnderTheMouse) {
+  GridDb d(40);
+  d.db.Exec(QStringLiteral("UPDATE items SET Name = 'same' WHERE ID <= 20"));
+  RecordingGrid grid;
+  ShowGrid(grid, d.source);
+  d.items.Open();
+  const int rows = grid.RowCount() - 1;
+  d.items.MoveBy(rows - 1);  // to the bottom row
+  const auto covered = [&](int row) {
+    const QRect r = grid.RowRect(row);
+    for (const QRect& i : grid.invalidated)
+      if (i.contains(QRect(grid.CellRect(2, row).left(), r.top(), grid.CellRect(2, row).width(), r.height())))
+        return true;
+    return false;
+  };
+  const int top = grid.TitleOffset();
+  grid.ClearLog();
+  d.items.Next();
+  ASSERT_EQ(grid.scrolled.size(), 1u);
+  EXPECT_FALSE(covered(top));  // nothing hides duplicates yet
+
+  grid.GetFieldColumns(QStringLiteral("Name"))->SetHideDuplicates(true);
+  QApplication::processEvents();
+  grid.ClearLog();
+  d.items.Next();
+  ASSERT_EQ(grid.scrolled.size(), 1u);
+  EXPECT_TRUE(covered(top));
+
+  grid.GetFieldColumns(QStringLiteral("Name"))->SetHideDuplicates(false);
+  grid.SetOptionsX(grid.OptionsX() | dghHotTrack | dghRowHighlight);
+  QApplication::processEvents();
+  HoverTo(grid.viewport(), grid.CellRect(2, top + 2).center());
+  ASSERT_EQ(grid.HotCell().Y, top + 2);
+  grid.ClearLog();
+  d.items.Next();
+  ASSERT_EQ(grid.scrolled.size(), 1u);
+  EXPECT_TRUE(covered(top + 2));
+  EXPECT_TRUE(covered(top + 1));
+}
+
 TEST(RecordWindow, MoveColSkipsHiddenColumnsAndStopsAtTheEnd) {
   GridDb d(3);
   RecordingGrid grid;
@@ -171,6 +218,49 @@ TEST(RecordWindow, MoveColSkipsHiddenColumnsAndStopsAtTheEnd) {
   EXPECT_EQ(grid.GetSelectedIndex(), 2);
   EXPECT_EQ(exits, 1);
   EXPECT_EQ(enters, 1);
+}
+
+// Settings that add or remove fixed rows or columns rebuild the grid's rows and columns; the
+// record and the column the user was on stay current, and no column exit or entry is reported.
+TEST(RecordWindow, ARelayoutKeepsTheCurrentCell) {
+  struct Case {
+    const char* what;
+    std::function<void(RecordingGrid&)> change;
+  };
+  const Case cases[] = {
+      {"filter row shown", [](RecordingGrid& g) { g.STFilter().SetVisible(true); }},
+      {"filter row into the titles",
+       [](RecordingGrid& g) {
+         g.STFilter().SetVisible(true);
+         g.STFilter().SetLocation(stflInTitleFilterX);
+       }},
+      {"titles off", [](RecordingGrid& g) { g.SetOptions(g.Options() & ~dgTitles); }},
+      {"indicator off", [](RecordingGrid& g) { g.SetOptions(g.Options() & ~dgIndicator); }},
+      {"one frozen column", [](RecordingGrid& g) { g.SetFrozenCols(1); }},
+      {"a footer row", [](RecordingGrid& g) { g.SetFooterRowCount(1); }},
+  };
+  for (const Case& c : cases) {
+    GridDb d(20);
+    RecordingGrid grid;
+    ShowGrid(grid, d.source);
+    d.items.Open();
+    grid.setFocus();
+    grid.MoveCol(2, 0, false);
+    d.items.SetRecNo(4);
+    ASSERT_EQ(grid.GetSelectedIndex(), 2);
+    int moves = 0;
+    grid.OnColExit = [&](TCustomDBGridX*) { ++moves; };
+    grid.OnColEnter = [&](TCustomDBGridX*) { ++moves; };
+    c.change(grid);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.GetSelectedIndex(), 2) << c.what;
+    EXPECT_EQ(grid.GetSelectedField(), d.F("Price")) << c.what;
+    EXPECT_EQ(grid.IdAtRow(grid.Row()), 4) << c.what;
+    EXPECT_EQ(moves, 0) << c.what;
+    // The next key goes on from there.
+    QTest::keyClick(&grid, Qt::Key_Right);
+    EXPECT_EQ(grid.GetSelectedIndex(), 3) << c.what;
+  }
 }
 
 TEST(RecordWindow, AutoScrollStepsMoveToTheRecordsBeyondTheWindow) {

@@ -11,6 +11,8 @@
 
 #include <QAction>
 
+#include <functional>
+
 namespace velmora::grid {
 namespace {
 
@@ -124,6 +126,36 @@ TEST_F(SelectionTest, MoveColWithSelectGrowsARectangle) {
   EXPECT_EQ(S().Rect().RightCol(), 3);
   EXPECT_EQ(S().Rect().TopRow(), B(3));
   EXPECT_EQ(S().Rect().BottomRow(), B(3));
+}
+
+// Turning multiple selection off leaves nothing selected, whatever kind was selected.
+TEST_F(SelectionTest, TurningMultiSelectOffClearsEverySelection) {
+  const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+      {"records",
+       [&] {
+         Go(2);
+         grid.SelectedRows().SetCurrentRowSelected(true);
+       }},
+      {"rectangle",
+       [&] {
+         grid.setFocus();
+         grid.SetSelectedIndex(1);
+         QTest::keyClick(&grid, Qt::Key_Right, Qt::ShiftModifier);
+         QTest::keyClick(&grid, Qt::Key_Down, Qt::ShiftModifier);
+       }},
+      {"columns", [&] { S().Columns().Select(C(2), false); }},
+      {"all", [&] { S().SelectAll(); }},
+  };
+  for (const auto& [what, select] : cases) {
+    grid.SetOptions(grid.Options() | dgMultiSelect);
+    select();
+    ASSERT_NE(S().SelectionType(), gstNon) << what;
+    grid.ClearLog();
+    grid.SetOptions(grid.Options() & ~dgMultiSelect);
+    EXPECT_EQ(S().SelectionType(), gstNon) << what;
+    EXPECT_EQ(grid.SelectedRows().Count(), 0) << what;
+    EXPECT_GE(grid.fullRepaints, 1) << what;
+  }
 }
 
 TEST_F(SelectionTest, RectangleQueriesNeedAnActiveDataset) {

@@ -603,3 +603,97 @@ TEST_F(FilterRowTest, TheRowTakesItsColourFontLinesHeightAndButtonTime) {
 
 }  // namespace
 }  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// The filter editor keeps to its column while the user sizes and moves columns with the mouse:
+// it moves with the cell, keeps what was typed, and Enter gives that text to its own column.
+TEST_F(FilterRowTest, TheEditorFollowsItsColumnWhenColumnsAreSizedOrMoved) {
+  ClickFilterCell("Price");
+  ASSERT_TRUE(grid.STFilter().FilterEdit()->isVisible());
+  QTest::keyClicks(EditBody(), QStringLiteral("3"));
+  auto editorOnPrice = [&] { return grid.STFilter().FilterEdit()->geometry().left() == FilterCell("Price").left() + 1; };
+  ASSERT_TRUE(editorOnPrice());
+
+  // Name's right border dragged 40 pixels to the right.
+  const QRect name = TitleCell("Name");
+  const QPoint border(name.right(), name.center().y());
+  QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, border);
+  QTest::mouseMove(grid.viewport(), border + QPoint(20, 0));
+  QTest::mouseMove(grid.viewport(), border + QPoint(40, 0));
+  QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, border + QPoint(40, 0));
+  QApplication::processEvents();
+  ASSERT_GT(Col("Name")->GetWidth(), name.width() + 30);
+  EXPECT_TRUE(editorOnPrice());
+
+  // ID's title dragged past Qty: the columns are Name, Price, Qty, ID.
+  const QPoint id = TitleCell("ID").center();
+  QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, id);
+  QTest::mouseMove(grid.viewport(), id + QPoint(10, 0));
+  ASSERT_EQ(grid.GridState(), TGridStateX::ColMoving);
+  const QPoint past(TitleCell("Qty").right() - 2, id.y());
+  QTest::mouseMove(grid.viewport(), past);
+  QTRY_COMPARE(grid.MovePos(), Col("Qty")->Index() + grid.IndicatorOffset());
+  QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, past);
+  QApplication::processEvents();
+  ASSERT_EQ(grid.ColumnNames(), (QStringList{"Name", "Price", "Qty", "ID"}));
+  ASSERT_TRUE(grid.STFilter().FilterEdit()->isVisible());
+  EXPECT_EQ(EditColumn(), QStringLiteral("Price"));
+  EXPECT_TRUE(editorOnPrice());
+  EXPECT_EQ(grid.STFilter().FilterEdit()->Text(), QStringLiteral("3"));
+
+  QTest::keyClick(EditBody(), Qt::Key_Return);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(';')).toStdString();
+  EXPECT_EQ(Col("Price")->STFilter().ExpressionText(), QStringLiteral("3"));
+  EXPECT_EQ(Col("Qty")->STFilter().ExpressionText(), QString());
+}
+
+// A column removed while its filter is edited takes the editor with it; the text goes nowhere.
+TEST_F(FilterRowTest, RemovingTheEditedColumnClosesTheEditor) {
+  // Designed columns, the way a program removes one of them.
+  for (const char* name : {"ID", "Name", "Price", "Qty"}) grid.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(name));
+  grid.Columns().Delete(0);
+  grid.Columns().Delete(0);
+  grid.Columns().Delete(0);
+  grid.Columns().Delete(0);
+  ClickFilterCell("Price");
+  QTest::keyClicks(EditBody(), QStringLiteral("3"));
+  ASSERT_EQ(EditColumn(), QStringLiteral("Price"));
+  grid.Columns().Delete(Col("Price")->Index());
+  QApplication::processEvents();
+  EXPECT_FALSE(grid.STFilter().FilterEditActive());
+  EXPECT_FALSE(grid.STFilter().FilterEdit()->isVisible());
+  for (const char* name : {"ID", "Name", "Qty"}) EXPECT_EQ(Col(name)->STFilter().ExpressionText(), QString()) << name;
+}
+
+}  // namespace
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// With the cell editor always shown, entering the filter row of another column still edits the
+// filter there: making that column current must not bring the cell editor back over it.
+TEST_F(FilterRowTest, AnAlwaysShownCellEditorLeavesTheFilterEditorToItsColumn) {
+  grid.SetOptions(grid.Options() | dgAlwaysShowEditor);
+  grid.setFocus();
+  grid.SetSelectedIndex(0);
+  QApplication::processEvents();
+  ClickFilterCell("Price");
+  EXPECT_TRUE(grid.STFilter().FilterEditActive());
+  ASSERT_TRUE(grid.STFilter().FilterEdit()->isVisible());
+  EXPECT_EQ(EditColumn(), QStringLiteral("Price"));
+  EXPECT_FALSE(grid.IsEditorVisible());
+  // Tab goes on to the next column's filter, Down back to the records and their editor.
+  QTest::keyClick(EditBody(), Qt::Key_Tab);
+  EXPECT_TRUE(grid.STFilter().FilterEditActive());
+  EXPECT_EQ(EditColumn(), QStringLiteral("Qty"));
+  QTest::keyClick(EditBody(), Qt::Key_Down);
+  EXPECT_FALSE(grid.STFilter().FilterEditActive());
+  EXPECT_TRUE(grid.IsEditorVisible());
+  EXPECT_EQ(grid.GetSelectedIndex(), 3);
+}
+
+}  // namespace
+}  // namespace velmora::grid
