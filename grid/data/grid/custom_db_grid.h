@@ -307,6 +307,9 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   // when selected and shown so; outside an update bracket. True when highlighted.
   virtual bool GetCellHighlightParams(int col, int areaRow, const QString& text, TGridDrawState& state,
                                       TColor& background, TFontX& font);
+  // A selected title, indicator or footer cell takes the style's selection colours (darkLook:
+  // the cell wears the fixed colour). True when it is selected.
+  virtual bool GetSelectionColors(bool selected, bool darkLook, TColor& background, TColor& fontColor);
   // A data cell of a grouped grid: group rows, footer rows and the indent of a record row's first
   // column; false when the cell is a plain data cell.
   bool DrawGroupedDataCell(int col, int row, const TCellTypeX& type, TGridDrawState state, const QRect& rect);
