@@ -172,6 +172,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   int IndicatorWidth() const { return indicatorWidth_; }
   // The grid-line width that rows carry with horizontal row lines on, else 0.
   int RowLineWidth() const;
+  int ColLineWidth() const;
   bool InDataLinkLayout() const { return inDataLinkLayout_; }
   bool HasIndicatorColumn() const;
   int CalcRecNoColWidth() const;
@@ -283,6 +284,12 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   virtual void RecalcRowHeights();
   int GetCellRowHeights(int index) const { return GetRowHeights(index) - RowLineWidth(); }
   void SetCellRowHeights(int index, int value) { SetRowHeights(index, value + RowLineWidth()); }
+  // A column's width without its vertical grid line, and the default row height without the
+  // horizontal one (setting it drops every row's own height).
+  int GetCellColWidths(int index) const { return GetColWidths(index) - ColLineWidth(); }
+  void SetCellColWidths(int index, int value) { SetColWidths(index, value + ColLineWidth()); }
+  int DefaultCellRowHeight() const { return DefaultRowHeight() - RowLineWidth(); }
+  void SetDefaultCellRowHeight(int value) { SetDefaultRowHeight(value + RowLineWidth()); }
 
   // ---- painting grouped rows
   // The tree node data row r shows while grouping is active (none otherwise).
