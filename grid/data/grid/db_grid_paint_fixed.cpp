@@ -302,7 +302,9 @@ void TCustomDBGridX::DrawIndicatorCell(int col, int row, const TCellTypeX& type,
   const int glyphWidth = (options_ & dgIndicator) ? ((optionsX_ & dghShowRecNo) ? kIndicatorWidth - 2 : kIndicatorWidth)
                                                   : 0;
   if (type.RowArea == 4) {
-    if ((optionsX_ & dghShowRecNo) && type.AreaRow == 0 && ds && ds->Active()) {
+    const bool panelCounts = (horzScrollBar_ && horzScrollBar_->ShowsRecordsInfo()) ||
+                             (vertScrollBar_ && vertScrollBar_->ShowsRecordsInfo());
+    if (!panelCounts && (optionsX_ & dghShowRecNo) && type.AreaRow == 0 && ds && ds->Active()) {
       const int count = ds->RecordCount();
       const bool inserting = ds->State() == dsInsert;
       if (count >= 1 && !inserting) {

@@ -7,6 +7,7 @@
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_selection.h"
 #include "grid/data/grid/grid_title_params.h"
+#include "grid/data/tools/db_grid_scroll_bar.h"
 
 #include <QImage>
 
@@ -139,6 +140,25 @@ TEST_F(FixedCellLook, TitlesOfSeveralLinesWrapAndUpwardTitlesStandUp) {
       EXPECT_LE(ink.height(), line + 3);  // one line, CJK glyphs a little taller
     }
   }
+}
+
+TEST_F(FixedCellLook, TheIndicatorsFooterCountsTheRecordsUnlessThePanelShowsThem) {
+  grid.SetOptionsX(grid.OptionsX() | dghShowRecNo);
+  QApplication::processEvents();
+  const auto countInk = [&] {
+    const QImage image = Grab();
+    const QRect cell = grid.CellRect(0, grid.RowCount());
+    // The text is dark on a light, maybe shaded, ground.
+    int dark = 0;
+    for (int y = cell.top() + 2; y <= cell.bottom() - 2; ++y)
+      for (int x = cell.left() + 2; x <= cell.right() - 2; ++x) dark += image.pixelColor(x, y).lightness() < 128;
+    return dark;
+  };
+  EXPECT_GT(countInk(), 5);
+  grid.HorzScrollBar().ExtraPanel().SetVisible(true);
+  QApplication::processEvents();
+  ASSERT_TRUE(grid.HorzScrollBar().ShowsRecordsInfo());
+  EXPECT_EQ(countInk(), 0);
 }
 
 }  // namespace
