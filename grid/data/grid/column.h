@@ -73,6 +73,11 @@ class TColumnX : public TBaseColumnX {
   // The centre's hook first, then the column's own event.
   void GetColCellParams(bool editMode, TAxisColCellParamsX& params) override;
   std::function<void(TColumnX*, bool editMode, TAxisColCellParamsX&)> OnGetCellParams;
+  // Paints a data cell of the column itself when the grid's event of the same name left it;
+  // processed keeps the default painting away.
+  std::function<void(TCustomDBGridX*, QPoint cell, QPoint areaCell, TColumnX*, const QRect&, TAxisColCellParamsX&,
+                     bool& processed)>
+      OnAdvDrawDataCell;
 
   // Hints over the column's cells, after the grid's own events of the same name.
   TDBGridXDataHintShowEventX OnDataHintShow;

@@ -172,6 +172,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   int IndicatorWidth() const { return indicatorWidth_; }
   // The grid-line width that rows carry with horizontal row lines on, else 0.
   int RowLineWidth() const;
+  int ColLineWidth() const;
   bool InDataLinkLayout() const { return inDataLinkLayout_; }
   bool HasIndicatorColumn() const;
   int CalcRecNoColWidth() const;
@@ -284,6 +285,12 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   virtual void RecalcRowHeights();
   int GetCellRowHeights(int index) const { return GetRowHeights(index) - RowLineWidth(); }
   void SetCellRowHeights(int index, int value) { SetRowHeights(index, value + RowLineWidth()); }
+  // A column's width without its vertical grid line, and the default row height without the
+  // horizontal one (setting it drops every row's own height).
+  int GetCellColWidths(int index) const { return GetColWidths(index) - ColLineWidth(); }
+  void SetCellColWidths(int index, int value) { SetColWidths(index, value + ColLineWidth()); }
+  int DefaultCellRowHeight() const { return DefaultRowHeight() - RowLineWidth(); }
+  void SetDefaultCellRowHeight(int value) { SetDefaultRowHeight(value + RowLineWidth()); }
 
   // ---- painting grouped rows
   // The tree node data row r shows while grouping is active (none otherwise).
@@ -308,6 +315,9 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   // when selected and shown so; outside an update bracket. True when highlighted.
   virtual bool GetCellHighlightParams(int col, int areaRow, const QString& text, TGridDrawState& state,
                                       TColor& background, TFontX& font);
+  // A selected title, indicator or footer cell takes the style's selection colours (darkLook:
+  // the cell wears the fixed colour). True when it is selected.
+  virtual bool GetSelectionColors(bool selected, bool darkLook, TColor& background, TColor& fontColor);
   // A data cell of a grouped grid: group rows, footer rows and the indent of a record row's first
   // column; false when the cell is a plain data cell.
   bool DrawGroupedDataCell(int col, int row, const TCellTypeX& type, TGridDrawState state, const QRect& rect);

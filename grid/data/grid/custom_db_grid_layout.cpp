@@ -49,6 +49,7 @@ bool TCustomDBGridX::IsFilterRowVisible() const {
 }
 
 int TCustomDBGridX::RowLineWidth() const { return (options_ & dgRowLines) ? GridLineWidth() : 0; }
+int TCustomDBGridX::ColLineWidth() const { return (options_ & dgColLines) ? GridLineWidth() : 0; }
 
 // ---- layout pass ------------------------------------------------------------------------------------------
 

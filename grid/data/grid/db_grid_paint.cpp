@@ -294,6 +294,8 @@ void TCustomDBGridX::DrawColumnDataCell(int col, int row, const TCellTypeX& type
   column->GetColCellParams(false, p);
   bool processed = false;
   if (OnAdvDrawDataCell) OnAdvDrawDataCell(this, QPoint(col, row), QPoint(type.AreaCol, type.AreaRow), column, rect, p, processed);
+  if (!processed && column->OnAdvDrawDataCell)
+    column->OnAdvDrawDataCell(this, QPoint(col, row), QPoint(type.AreaCol, type.AreaRow), column, rect, p, processed);
   if (!processed) DefaultDrawColumnDataCell(col, row, type, p, rect, column);
   // Also around a cell a handler painted itself.
   DrawDataCellFocusFrame(canvas, p, rect);
@@ -524,10 +526,13 @@ void TCustomDBGridX::GridDefaultDrawColumnCell(const QRect& rect, int, TColumnX*
   }
   const int vert = std::max(0, margin - (Flat() ? 1 : 0));
   switch (column->GetValueDisplayKind()) {
-    case vkImageX:
+    case vkImageX: {
       canvas->fillRect(r, canvas->brush());
-      if (column->ImageList()) DrawImageListImageCenteredX(*canvas, r, *column->ImageList(), column->GetImageIndex(), false);
+      int index = column->GetField() ? column->GetImageIndex() : drawParams_.ImageIndex;
+      if (index < 0) index = column->NotInKeyListIndex();
+      if (column->ImageList()) DrawImageListImageCenteredX(*canvas, r, *column->ImageList(), index, false);
       break;
+    }
     case vkCheckboxX: {
       canvas->fillRect(r, canvas->brush());
       const QSize box = CheckBoxSizeX();
@@ -539,9 +544,14 @@ void TCustomDBGridX::GridDefaultDrawColumnCell(const QRect& rect, int, TColumnX*
     case vkGraphicX:
       DrawGraphicCellData(column, r, !(BackgroundPictureShown() && canvas->brush().color() == Resolve(Color())));
       break;
-    default:
-      WriteDataText(*canvas, column, r, column->GetDisplayText(), margin, vert, true);
+    default: {
+      // A hidden duplicate stays empty here too: the row drawn now is compared with the one above.
+      QString text = column->GetDisplayText();
+      if (column->HideDuplicates() && IsDuplicateOfNeighbour(column, drawParams_.Row - TitleOffset(), -1, text))
+        text.clear();
+      WriteDataText(*canvas, column, r, text, margin, vert, true);
       break;
+    }
   }
 }
 

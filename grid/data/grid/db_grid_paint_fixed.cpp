@@ -2,6 +2,11 @@
 // indicator with the current-record glyph and record numbers, and the footer cells.
 #include "grid/data/grid/custom_db_grid.h"
 #include "grid/data/grid/grid_bitmaps.h"
+#include "grid/data/grid/grid_font_metrics.h"
+#include "grid/data/grid/db_grid_bookmark_list.h"
+#include "grid/data/grid/db_grid_selection.h"
+#include "grid/data/grouping/group_data_tree.h"
+#include "grid/base/tools/button_faces.h"
 #include "grid/data/grid/db_grid_center.h"
 #include "grid/data/grid/db_grid_grouping.h"
 #include "grid/data/grid/inc_search_paint.h"
@@ -15,6 +20,8 @@
 #include "data/dataset.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QStyle>
 #include <QPainter>
 
 namespace velmora::grid {
@@ -39,7 +46,15 @@ const QFont& SortIndexFont() { return GridBitmaps().SortIndexFont; }
 
 }  // namespace
 
-void TCustomDBGridX::DrawTitleCell(int col, int, const TCellTypeX& type, TGridDrawState state, const QRect& rect) {
+bool TCustomDBGridX::GetSelectionColors(bool selected, bool darkLook, TColor& background, TColor& fontColor) {
+  if (!selected) return false;
+  if (const TDBGridXStyle* style = style_ ? style_ : GetDefaultDBGridXStyle())
+    style->GetSelectionColors(true, darkLook, FocusInsideGrid(), background, fontColor);
+  return true;
+}
+
+void TCustomDBGridX::DrawTitleCell(int col, int row, const TCellTypeX& type, TGridDrawState state,
+                                   const QRect& rect) {
   QPainter& canvas = *Canvas();
   const QPalette pal = palette();
   TColumnX* column = type.AreaCol < Columns().Count() ? GetColumn(type.AreaCol) : nullptr;
@@ -56,6 +71,9 @@ void TCustomDBGridX::DrawTitleCell(int col, int, const TCellTypeX& type, TGridDr
   if (column && column->GetField() && OnGetBtnParams) OnGetBtnParams(this, column, first, background, marker, down);
   if (column) GridCenter(this).TitleDrawParamsHook(this, column, state, font, background, marker);
   if (column && column->GetField() && OnGetBtnParams) OnGetBtnParams(this, column, font, background, marker, down);
+  // A title of a selected column (or of a grid all selected) wears the selection colours.
+  const bool selected = column && IsCellSelected(col, row, Bookmark(), type.AreaCol);
+  const bool highlighted = GetSelectionColors(selected, true, background, font.Color);
   THeadTreeNode* leaf = column && type.AreaCol < int(headLeaves_.size()) ? headLeaves_[size_t(type.AreaCol)] : nullptr;
   // The leaf takes the bottom of the title; its bands stand above it.
   const QRect leafRect = TitleLeafRect(type.AreaCol, rect);
@@ -67,6 +85,7 @@ void TCustomDBGridX::DrawTitleCell(int col, int, const TCellTypeX& type, TGridDr
   f.Draw3D = IsCellDrawn3D(type, state | gdFixed) && f.FillStyle != cfstThemedX;
   f.HotTrack = (state & gdHotTrack) != 0;
   f.Down = down;
+  f.Highlighted = highlighted;
   f.SecondColor = titleParams_->SecondColorStored() ? titleParams_->SecondColor() : clDefault;
   f.HorzBorderInFill = borderInFill;
   f.VertBorderInFill = borderInFill && column && visibleList_.Count() > 0 &&
@@ -89,7 +108,7 @@ void TCustomDBGridX::DrawTitleCell(int col, int, const TCellTypeX& type, TGridDr
   const TSTFilterExpressionX& filter = column->STFilter().Expression();
   if (stFilter_->Visible() && stFilter_->Location() == stflInTitleFilterX && filter.DataKind != fdkNoneX &&
       filter.FirstOperator != fopNoneX)
-    DrawFilterMark(canvas, QRect(RightOf(content) - 6 + press, content.top() + press, 6, 6), false);
+    DrawFilterMark(canvas, QRect(RightOf(content) - 6 + press, content.top() + press, 6, 6), selected);
   canvas.setFont(font.Font);
   canvas.setPen(Resolve(font.Color));
   TColumnTitleX& title = column->Title();
@@ -134,18 +153,26 @@ void TCustomDBGridX::DrawTitleCell(int col, int, const TCellTypeX& type, TGridDr
     }
   }
   if (!imageOnly) {
-    DrawAlignedTextX(canvas, textRect.translated(0, press), false, 2, 1, leaf ? leaf->NodeText : title.Caption(),
-                     AlignIndex(title.Alignment()), 1, false, true, press, -press, rtl, true);
+    const QString caption = leaf ? leaf->NodeText : title.Caption();
+    // Titles of several lines wrap; a title written upwards stands centred both ways.
+    const bool multiline =
+        titleParams_->MultiTitle() || titleParams_->RowHeight() != 0 || titleParams_->RowLines() != 0;
+    if (title.Orientation() == tohVertical)
+      DrawVerticalTextX(canvas, textRect.translated(press, press), false, 2, 1, caption, 2, 1, title.EndEllipsis(),
+                        false);
+    else
+      DrawAlignedTextX(canvas, textRect.translated(0, press), false, 2, 1, caption, AlignIndex(title.Alignment()), 1,
+                       multiline, title.EndEllipsis(), press, -press, rtl, !multiline);
   }
   if (drawMarker && style_) {
     const QRect m(RightOf(content) + press - markerSize.width() - indexWidth - 2,
                   (content.top() + BottomOf(content) - markerSize.height()) / 2 + press, markerSize.width(),
                   markerSize.height());
-    style_->DrawSortMarker(canvas, markerStyle, m, false, marker);
+    style_->DrawSortMarker(canvas, markerStyle, m, highlighted, marker);
   }
   if (indexWidth > 0) {
     canvas.setFont(SortIndexFont());
-    canvas.setPen(Resolve(MixColorsX(GridLineParams().GetActualDarkColor(), cl3DDkShadow, 128)));
+    canvas.setPen(Resolve(highlighted ? clWhite : MixColorsX(GridLineParams().GetActualDarkColor(), cl3DDkShadow, 128)));
     canvas.drawText(QRect(RightOf(content) + press - indexWidth - 2, content.top() + press, indexWidth + 1,
                           content.height()),
                     Qt::AlignVCenter | Qt::AlignLeft, indexText);
@@ -206,12 +233,15 @@ void TCustomDBGridX::DrawTitleBands(QPainter& canvas, THeadTreeNode* leaf, const
       band->Painted = true;
       TFixedCellFillParamsX f;
       f.Color = titleParams_->Color();
+      TColor fontColor = titleParams_->Font().Color;
+      // A band stands over several columns: it is selected only when everything is.
+      f.Highlighted = GetSelectionColors(selection_->SelectionType() == gstAll, true, f.Color, fontColor);
       f.FillStyle = TitleFillStyle();
       f.Draw3D = (optionsX_ & dghFixed3D) && f.FillStyle != cfstThemedX;
       f.SecondColor = titleParams_->SecondColorStored() ? titleParams_->SecondColor() : clDefault;
       const QRect content = DrawFixedCellBackgroundX(canvas, this, f, r, Flat(), true, pal);
       canvas.setFont(titleParams_->Font().Font);
-      canvas.setPen(Resolve(titleParams_->Font().Color));
+      canvas.setPen(Resolve(fontColor));
       DrawAlignedTextX(canvas, content, false, 2, 1, band->NodeText, 2, 1, true, true, 0, 0, UseRightToLeftAlignment(),
                        false);
       if (titleParams_->VertLines() && !borderInFill) {
@@ -228,7 +258,7 @@ void TCustomDBGridX::DrawTitleBands(QPainter& canvas, THeadTreeNode* leaf, const
   }
 }
 
-void TCustomDBGridX::DrawIndicatorCell(int, int row, const TCellTypeX& type, TGridDrawState state,
+void TCustomDBGridX::DrawIndicatorCell(int col, int row, const TCellTypeX& type, TGridDrawState state,
                                        const QRect& rect) {
   QPainter& canvas = *Canvas();
   const QPalette pal = palette();
@@ -250,7 +280,20 @@ void TCustomDBGridX::DrawIndicatorCell(int, int row, const TCellTypeX& type, TGr
   DataSet* ds = link.GetDataSet();
   const bool dataRow = type.RowArea == 2 && link.Active() && ds && type.AreaRow < GetRecordRowCount();
   const bool current = dataRow && row == Row();
+  TColor fontColor = clWindowText;
+  // The indicator title is selected with everything; a record's cell with its record.
+  if (type.RowArea == 0) f.Highlighted = GetSelectionColors(selection_->SelectionType() == gstAll, true, f.Color, fontColor);
+  int recNo = 0;
+  bool selected = false;
+  if (dataRow) {
+    ScopedRowReadX read(*this, type.AreaRow);
+    recNo = ds->IsSequenced() ? ds->RecNo() : 0;
+    const TGroupDataTreeNodeX* node = GetReadRowNode();
+    if (node && node->NodeType != gntRecord) selected = selection_->SelectionType() == gstAll;
+    else if (options_ & dgMultiSelect) selected = selection_->SelectionType() == gstAll || selectedRows_->GetCurrentRowSelected();
+  }
   if (current && StyleServicesEnabledX()) f.Color = MixColorsPercentX(f.Color, clBlack, 10);
+  if (dataRow) f.Highlighted = GetSelectionColors(selected, true, f.Color, fontColor);
   DrawFixedCellBackgroundX(canvas, this, f, rect, Flat(), true, pal);
   // The glyphs and numbers stand in the cell inside its 3-D frame, not in a title's text margins.
   QRect content = rect;
@@ -261,13 +304,16 @@ void TCustomDBGridX::DrawIndicatorCell(int, int row, const TCellTypeX& type, TGr
   if (type.RowArea == 0 && indicatorTitle_->ShowDropDownSign()) {
     // The sign moves with the press.
     const int press = f.Down ? 2 : 0;
-    DrawDropDownSign(canvas, false, QRect(RightOf(content) - 12 + press, content.top() + press, 12, content.height()));
+    DrawDropDownSign(canvas, f.Highlighted,
+                     QRect(RightOf(content) - 12 + press, content.top() + press, 12, content.height()));
     return;
   }
   const int glyphWidth = (options_ & dgIndicator) ? ((optionsX_ & dghShowRecNo) ? kIndicatorWidth - 2 : kIndicatorWidth)
                                                   : 0;
   if (type.RowArea == 4) {
-    if ((optionsX_ & dghShowRecNo) && type.AreaRow == 0 && ds && ds->Active()) {
+    const bool panelCounts = (horzScrollBar_ && horzScrollBar_->ShowsRecordsInfo()) ||
+                             (vertScrollBar_ && vertScrollBar_->ShowsRecordsInfo());
+    if (!panelCounts && (optionsX_ & dghShowRecNo) && type.AreaRow == 0 && ds && ds->Active()) {
       const int count = ds->RecordCount();
       const bool inserting = ds->State() == dsInsert;
       if (count >= 1 && !inserting) {
@@ -281,30 +327,41 @@ void TCustomDBGridX::DrawIndicatorCell(int, int row, const TCellTypeX& type, TGr
     return;
   }
   if (!dataRow) return;
-  int recNo = 0;
-  bool selected = false;
-  {
-    ScopedRowReadX read(*this, type.AreaRow);
-    recNo = ds->IsSequenced() ? ds->RecNo() : 0;
-    if (current && (options_ & dgMultiSelect)) selected = selectedRows_->GetCurrentRowSelected();
-  }
   if (current && glyphWidth > 0) {
     const QRect g(RightOf(content) - glyphWidth, content.top(), glyphWidth, content.height());
     DrawIndicatorImage(canvas, IndicatorGlyphKindX(ds->State(), selected, incSearchActive_), g);
   }
+  // The record's selection box stands just left of the glyph; group rows have none.
+  int boxArea = 0;
+  const TGroupDataTreeNodeX* node = GroupNodeOfDataRow(type.AreaRow);
+  const bool groupRow = node && node->NodeType != gntRecord;
+  if (indicatorOptions_ & gioShowRowselCheckboxesX) {
+    boxArea = MeasureGridFontX(SmallerByOnePointX(font())).ZeroWidth +
+              style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this);
+    if (!groupRow) {
+      const QRect area(RightOf(content) - glyphWidth - boxArea + 1, content.top(), boxArea, content.height());
+      const QSize box = CheckBoxSizeX();
+      const QRect r(area.left() + (area.width() - box.width()) / 2, area.top() + (area.height() - box.height()) / 2,
+                    box.width(), box.height());
+      const bool hot = HotCell().X == col && HotCell().Y == row && r.contains(mapFromGlobal(QCursor::pos()));
+      ScopedCanvasClip clip(canvas, area);
+      DrawCheckBoxX(canvas, r, selected ? 1 : 0, true, Flat(), false, hot);
+    }
+  }
   if (optionsX_ & dghShowRecNo) {
-    const QString text = RecNoTextX(recNo, indicatorParams_->RecNoShowStep(), ds->RecordCount(), current,
-                                    ds->State() == dsInsert);
+    const QString text = groupRow ? QString()
+                                  : RecNoTextX(recNo, indicatorParams_->RecNoShowStep(), ds->RecordCount(), current,
+                                               ds->State() == dsInsert);
     QFont small = font();
     small.setPointSizeF(std::max(1.0, small.pointSizeF() - 1));
     canvas.setFont(small);
-    canvas.setPen(Resolve(clWindowText));
-    canvas.drawText(QRect(content.left(), content.top(), content.width() - glyphWidth, content.height()),
+    canvas.setPen(Resolve(fontColor));
+    canvas.drawText(QRect(content.left(), content.top(), content.width() - glyphWidth - boxArea, content.height()),
                     Qt::AlignCenter, text);
   }
 }
 
-void TCustomDBGridX::DrawFooterCell(int, int, const TCellTypeX& type, TGridDrawState state, const QRect& rect) {
+void TCustomDBGridX::DrawFooterCell(int col, int row, const TCellTypeX& type, TGridDrawState state, const QRect& rect) {
   QPainter& canvas = *Canvas();
   const QPalette pal = palette();
   TColumnX* column = type.AreaCol < Columns().Count() ? GetColumn(type.AreaCol) : nullptr;
@@ -338,6 +395,9 @@ void TCustomDBGridX::DrawFooterCell(int, int, const TCellTypeX& type, TGridDrawS
   FieldAlignment alignment = taLeftJustify;
   QString text;
   GetFooterParams(own.AreaRow, column, font, background, alignment, state, text);
+  // A footer of a selected column (or of a grid all selected) wears the selection colours.
+  const bool darkLook = background == FixedColor();
+  f.Highlighted = GetSelectionColors(IsCellSelected(col, row, Bookmark(), type.AreaCol), darkLook, background, font.Color);
   if (DefaultDrawing) {
     f.Color = background;
     const QRect content = DrawFixedCellBackgroundX(canvas, this, f, rect, Flat(), true, pal);

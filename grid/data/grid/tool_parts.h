@@ -73,6 +73,8 @@ class TScrollBarPartX : public TDBGridPartX {
   bool SmoothStep() const { return smoothStep_; }
   QScrollBar* ExtScrollBar() const { return extBar_; }
   virtual bool IsPanelShown() const { return false; }
+  // The panel in the bar's place shows the record count (the indicator's footer then does not).
+  virtual bool ShowsRecordsInfo() const { return false; }
   // The vertical bar's values: written where the bar shows, and the values last written.
   virtual void SetVertParams(const TVertScrollParamsX&) {}
   virtual const TVertScrollParamsX& Applied() const { return applied_; }

@@ -62,6 +62,9 @@ class THorzDBGridXScrollBar : public TDBGridXScrollBar {
   explicit THorzDBGridXScrollBar(TCustomDBGridX* grid);
   void SmoothStepChanged() override;
   bool IsPanelShown() const override { return extraPanel_.Visible(); }
+  bool ShowsRecordsInfo() const override {
+    return extraPanel_.Visible() && (extraPanel_.VisibleItems() & gsbiRecordsInfoX);
+  }
   TDBGridXScrollBarPanel& ExtraPanel() { return extraPanel_; }
 
  private:

@@ -171,6 +171,48 @@ TEST_F(CellPainting, ThreeEqualValuesShowOnceAndCoverTheLinesBetween) {
   EXPECT_NE(image.pixel(x, Cell(name, 5).top() - 1), white);
 }
 
+TEST_F(CellPainting, TheColumnsOwnDrawEventFollowsTheGridsAndMayTakeTheCell) {
+  std::vector<int> columnRows, drawnRows;
+  grid.OnAdvDrawDataCell = [&](TCustomDBGridX*, QPoint cell, QPoint, TColumnX* c, const QRect&, TColCellParamsX&,
+                               bool& processed) { processed = c == name && cell.y() == 5; };
+  name->OnAdvDrawDataCell = [&](TCustomDBGridX* g, QPoint cell, QPoint, TColumnX*, const QRect& rect,
+                                TAxisColCellParamsX&, bool& processed) {
+    columnRows.push_back(cell.y());
+    processed = cell.y() == 4;
+    if (processed) g->Canvas()->fillRect(rect, QColor(255, 0, 255));
+  };
+  grid.OnDrawColumnCell = [&](TCustomDBGridX* g, const QRect& rect, int, TColumnX* c, TGridDrawState) {
+    if (c == name) drawnRows.push_back(g->MouseCoord(rect.center().x(), rect.center().y()).Y);
+  };
+  const QImage image = Grab(grid);
+  EXPECT_NE(std::find(columnRows.begin(), columnRows.end(), 4), columnRows.end());
+  EXPECT_EQ(std::find(columnRows.begin(), columnRows.end(), 5), columnRows.end());  // the grid took it
+  EXPECT_EQ(std::count(drawnRows.begin(), drawnRows.end(), 4), 0);
+  EXPECT_GT(std::count(drawnRows.begin(), drawnRows.end(), 3), 0);
+  const QRect r4 = Cell(name, 4);
+  EXPECT_EQ(InkIn(image, r4.adjusted(1, 1, -1, -1), qRgb(255, 0, 255)), 0);
+}
+
+TEST_F(CellPainting, TheDefaultDrawingForHandlersLeavesHiddenDuplicatesEmpty) {
+  d.db.Exec(QStringLiteral("UPDATE items SET Name = 'same' WHERE ID IN (2, 3, 4)"));
+  d.items.Close();
+  d.items.Open();
+  name = grid.GetFieldColumns(QStringLiteral("Name"));
+  name->SetHideDuplicates(true);
+  const TColor claimed = TColor::Rgb(200, 225, 255);
+  grid.OnDrawColumnCell = [&](TCustomDBGridX* g, const QRect& rect, int dataCol, TColumnX* c, TGridDrawState state) {
+    if (c != name) return;
+    g->Canvas()->setBrush(g->Resolve(claimed));
+    g->GridDefaultDrawColumnCell(rect, dataCol, c, state);
+  };
+  const QImage image = Grab(grid);
+  const QRgb ground = Rgb(grid, claimed);
+  EXPECT_GT(InkIn(image, Cell(name, 2).adjusted(2, 2, -2, -2), ground), 10);
+  EXPECT_EQ(InkIn(image, Cell(name, 3).adjusted(2, 2, -2, -2), ground), 0);
+  EXPECT_EQ(InkIn(image, Cell(name, 4).adjusted(2, 2, -2, -2), ground), 0);
+  EXPECT_GT(InkIn(image, Cell(name, 5).adjusted(2, 2, -2, -2), ground), 10);
+}
+
 TEST_F(CellPainting, ABlankCellHasTheFixedColourAndNoText) {
   ClassicLook classic;
   grid.OnAdvDrawDataCell = [&](TCustomDBGridX*, QPoint cell, QPoint, TColumnX* c, const QRect&, TColCellParamsX& p,
