@@ -130,6 +130,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   TRowPanelPartX& RowPanelPart() const { return *rowPanel_; }
   TIndicatorTitlePartX& IndicatorTitlePart() const { return *indicatorTitle_; }
   TFilterRowPartX& STFilterPart() const { return *stFilter_; }
+  TSearchPanelPartX& SearchPanelPart() const { return *searchPanel_; }
 
   // ---- options and settings
   TDBGridOptions Options() const { return options_; }
@@ -205,8 +206,9 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   virtual void DefaultApplySorting();
   // A released title-button click on a column: TitleBtnClick, then (unless the centre refuses
   // the column) the marker cycle and, without Ctrl, the sorting. With Ctrl the sorting waits
-  // for EndMultiSort (Ctrl released, or focus gone elsewhere than the in-place editor).
-  void TitleSortClick(TColumnX* column, bool ctrl);
+  // for EndMultiSort (Ctrl released, or focus gone elsewhere than the in-place editor). The
+  // row panel's titles do not ask the centre.
+  void TitleSortClick(TColumnX* column, bool ctrl, bool askSortable = true);
   bool MultiSortPending() const { return multiSortPending_; }
   void EndMultiSort();
 

@@ -31,11 +31,11 @@ void TCustomDBGridX::SortMarkingChanged() {
 
 void TCustomDBGridX::DefaultApplySorting() { GridCenter(this).ApplySorting(this); }
 
-void TCustomDBGridX::TitleSortClick(TColumnX* column, bool ctrl) {
+void TCustomDBGridX::TitleSortClick(TColumnX* column, bool ctrl, bool askSortable) {
   if (!column) return;
   TitleBtnClick(column->Index() + indicatorOffset_, column);
   multiSortPending_ = ctrl;
-  if (!GridCenter(this).IsColumnSortable(this, column))
+  if (askSortable && !GridCenter(this).IsColumnSortable(this, column))
     throw GridLibraryError(QStringLiteral("Sorting by this column is not possible"));
   if (optionsX_ & dghAutoSortMarking) column->Title().CycleSortMarker(multiSortPending_);
   if (!multiSortPending_) SortMarkingChanged();

@@ -362,7 +362,7 @@ bool TGridRowPanelX::MouseUp(TMouseButtonX button, int shift, int x, int y) {
         TColumnX* pressed = grid->GetColumn(column);
         bool enabled = pressed->Title().TitleButton();
         if (enabled) grid->CheckButton(column, enabled);
-        if (enabled) grid->TitleSortClick(pressed, shift & ssCtrlX);
+        if (enabled) grid->TitleSortClick(pressed, shift & ssCtrlX, false);
         grid->TitleClick(pressed);
       }
       return true;

@@ -515,6 +515,7 @@ TFilterListItemsX TSTDBGridXFilter::BuildFilterListItems(TColumnX* column) {
   TCustomDBGridX* grid = Grid();
   bool processed = false;
   if (OnFillSTFilterListValues) OnFillSTFilterListValues(grid, column, items, processed);
+  if (column->OnFillSTFilterListValues) column->OnFillSTFilterListValues(grid, column, items, processed);
   if (!processed) {
     TDBGridXCenter& center = GridCenter(grid);
     center.FillSTFilterListDefaultValues(grid, column, items);
@@ -759,6 +760,8 @@ void TSTDBGridXFilter::ShowFilterEdit(int index) {
       if (filterEditCol_ < 0) return;
       TSTColumnFilterX& filter = Grid()->GetColumn(filterEditCol_)->STFilter();
       filter.RangeAnchor = filter.RangeEnd = -1;
+      filter.DropDownWidth = edit->DropDownBox().Width;
+      filter.DropDownRows = edit->DropDownBox().Rows;
       struct Clear {
         bool& keep;
         ~Clear() { keep = false; }
@@ -785,17 +788,42 @@ void TSTDBGridXFilter::ShowFilterEdit(int index) {
   UpdateFilterEdit(true);
 }
 
+bool TSTDBGridXFilter::IsFilterEditActive() const {
+  TCustomDBGridX* grid = Grid();
+  if (!filterEditActive_) return false;
+  return grid->Selection().SelectionType() == gstNon || !(grid->OptionsX() & dghClearSelection);
+}
+
 void TSTDBGridXFilter::UpdateFilterEdit(bool focus) {
-  if (!filterEdit_) return;
+  if (!filterEdit_ || updateCount_ > 0) return;
   if (!visible_ || location_ != stflUnderTitleFilterX || !CanFilterColumn(filterEditCol_) || !filterEditActive_) {
     HideFilterEdit();
     return;
   }
-  const QRect cell = FilterCellRect(filterEditCol_).translated(1, 0);
-  TSTColumnFilterX& filter = Grid()->GetColumn(filterEditCol_)->STFilter();
+  TCustomDBGridX* grid = Grid();
+  TColumnX* column = grid->GetColumn(filterEditCol_);
+  QRect cell = FilterCellRect(filterEditCol_);
+  // The first visible column is widened by the group indent; the editor keeps to the column.
+  if (grid->VisibleColumnsList().Count() > 0 && grid->VisibleColumnsList().GetColumn(0) == column)
+    cell.setLeft(cell.left() + grid->GroupIndent());
+  cell.translate(1, 0);
+  TSTColumnFilterX& filter = column->STFilter();
+  if (filter.ItemActionRunning) {
+    filterEdit_->setGeometry(cell);
+    return;
+  }
+  if (!IsFilterEditActive()) {
+    HideFilterEdit();
+    return;
+  }
   if (focus) {
     filterEdit_->SetText(filter.ExpressionText());
     filterEdit_->SetItems({});
+    // The list opens as this column's list was last left.
+    TDropDownBoxX& box = filterEdit_->DropDownBox();
+    box.Sizable = true;
+    box.Width = filter.ListWidth();
+    box.Rows = filter.ListRows();
   }
   filterEdit_->setGeometry(cell);
   filterEdit_->show();
@@ -806,6 +834,7 @@ void TSTDBGridXFilter::UpdateFilterEdit(bool focus) {
 }
 
 void TSTDBGridXFilter::HideFilterEdit() {
+  if (updateCount_ > 0) return;
   const int col = filterEditCol_;
   filterEditCol_ = -1;
   filterEditActive_ = false;

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QPainter>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -112,6 +113,12 @@ class TSTDBGridXFilter : public TFilterRowPartX {
   void ShowFilterEdit(int index) override;
   void HideFilterEdit() override;
   void UpdateFilterEdit(bool focus);
+  // While an update runs the editor is neither moved nor hidden.
+  void BeginUpdate() { ++updateCount_; }
+  void EndUpdate() { updateCount_ = std::max(0, updateCount_ - 1); }
+  int UpdateCount() const { return updateCount_; }
+  // The editor is active and no selection asks it away (a selection with dghClearSelection).
+  bool IsFilterEditActive() const;
   // The editor's text goes to its column's filter; a parse error is raised and nothing changes.
   void FilterEditTextToColumn();
   bool FilterEditActive() const override { return filterEditActive_; }
@@ -171,6 +178,7 @@ class TSTDBGridXFilter : public TFilterRowPartX {
   QRect FilterCellRect(int index) const;
 
   int filterEditCol_ = -1;
+  int updateCount_ = 0;
   bool filterEditActive_ = false;
   TInplaceFilterEditX* filterEdit_ = nullptr;
   std::unique_ptr<MouseWatcher> mouseWatcher_;
