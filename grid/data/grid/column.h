@@ -13,11 +13,13 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace velmora::grid {
 
 class TCustomDBGridX;
 class TSTColumnFilterX;
+struct TFilterListItemX;
 
 class TColumnX : public TBaseColumnX {
  public:
@@ -85,6 +87,10 @@ class TColumnX : public TBaseColumnX {
   // The value two neighbouring cells are compared by when HideDuplicates is on (their texts
   // otherwise).
   std::function<void(TCustomDBGridX*, TColumnX*, Variant& keyValue)> OnGetHideDuplicatesValue;
+  // Fills the column's filter value list after the grid's event of the same name; processed
+  // keeps the special rows and the distinct values out.
+  std::function<void(TCustomDBGridX*, TColumnX*, std::vector<TFilterListItemX>& items, bool& processed)>
+      OnFillSTFilterListValues;
 
   // The drop-down list's events: they are the events of the column's popup data list (made on
   // first use), so setting one here sets it there.

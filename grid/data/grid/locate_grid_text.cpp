@@ -139,7 +139,11 @@ bool LocateGridText(TCustomDBGridX* grid, const QString& fieldName, const QStrin
   TDBGridXCenter& center = GridCenter(grid);
   std::vector<TColumnX*> columns;
   TColumnX* current = nullptr;
-  const int selected = grid->GetSelectedIndex();
+  // While the search panel's editor is active its column is where the search stands.
+  TSearchPanelPartX& panel = grid->SearchPanelPart();
+  const bool panelActive = panel.IsSearchEditorActive();
+  const bool rowSelect = grid->Options() & dgRowSelect;
+  const int selected = panelActive && rowSelect ? panel.SearchColumn() : grid->GetSelectedIndex();
   if (selected >= 0 && selected < grid->DBColumns().Count()) current = grid->GetColumn(selected);
   auto addSearchable = [&](TColumnX* column) {
     if (column->Visible() && center.IsColumnSearchable(grid, column)) columns.push_back(column);
@@ -163,7 +167,7 @@ bool LocateGridText(TCustomDBGridX* grid, const QString& fieldName, const QStrin
   int position = 0;
   for (int i = 0; i <= last; ++i)
     if (columns[size_t(i)] == current) position = i;
-  if ((grid->Options() & dgRowSelect) && fieldName.isEmpty()) position = 0;
+  if (rowSelect && !panelActive && fieldName.isEmpty()) position = 0;
 
   // A selection of cells or columns is searched cell by cell, as the all-columns search is.
   const bool allColumns = last > 0 && fieldName.isEmpty();
@@ -221,7 +225,10 @@ bool LocateGridText(TCustomDBGridX* grid, const QString& fieldName, const QStrin
     atRecord = step();
   }
   if (found) {
-    grid->SetSelectedIndex(columns[size_t(position)]->Index());
+    if (panelActive)
+      panel.SetSearchColumn(columns[size_t(position)]->Index());
+    else
+      grid->SetSelectedIndex(columns[size_t(position)]->Index());
   } else if (dataSet->BookmarkValid(startRecord)) {
     dataSet->GotoBookmark(startRecord);
   }

@@ -109,11 +109,12 @@ QString FilterExpressionDisplayText(const TSTFilterExpressionX& e) {
   return text;
 }
 
-QString FormatFilterValueList(TSTFilterOperatorX op, const Variant& operand) {
+QString FormatFilterValueList(TSTFilterOperatorX op, const Variant& operand, const TSTColumnFilterX* filter) {
   const bool list = op == fopInX || op == fopNotInX;
+  const bool shown = filter && filter->TranslatesKeys();
   QStringList parts;
   for (const Variant& v : OperandValues(operand)) {
-    const QString text = v.ToString();
+    const QString text = shown ? filter->ShownOfKey(v) : v.ToString();
     const QString upper = text.toUpper();
     const bool quote = (list && text.contains(QLatin1Char(','))) || text.startsWith(QLatin1Char(' ')) ||
                        text.startsWith(QLatin1Char('\'')) || text.endsWith(QLatin1Char(' ')) ||
@@ -210,20 +211,28 @@ void TSTColumnFilterX::MapPickListValues(TSTFilterExpressionX& e) const {
   map(e.SecondOperator, e.SecondOperand);
 }
 
+const Field* TSTColumnFilterX::LookupField() const {
+  const Field* field = column_ ? column_->GetField() : nullptr;
+  return field && field->Kind() == fkLookup ? field : nullptr;
+}
+
 QString TSTColumnFilterX::FilterKeyField() const {
   if (!KeyField.isEmpty()) return KeyField;
+  if (const Field* field = LookupField()) return field->LookupKeyFields();
   if (column_ && column_->LookupParams().GetLookupActive()) return column_->LookupParams().GetLookupKeyFieldNames();
   return QString();
 }
 
 DataSet* TSTColumnFilterX::FilterListDataSet() const {
   if (listSource_) return listSource_->GetDataSet();
+  if (const Field* field = LookupField()) return field->LookupDataSet();
   if (column_ && column_->LookupParams().GetLookupActive()) return column_->LookupParams().GetLookupDataSet();
   return nullptr;
 }
 
 QString TSTColumnFilterX::FilterListField() const {
   if (!ListField.isEmpty()) return ListField;
+  if (const Field* field = LookupField()) return field->LookupResultField();
   if (column_ && column_->LookupParams().GetLookupActive())
     return column_->LookupParams().GetLookupDisplayFieldName();
   return QString();
@@ -264,6 +273,7 @@ QString TSTColumnFilterX::GetFilterFieldName() const {
   else
     name = column_->FieldName();
   if (!DataField.isEmpty()) name = DataField;
+  else if (const Field* field = LookupField()) name = field->KeyFields();
   return name;
 }
 

@@ -24,6 +24,7 @@ namespace velmora::grid {
 class TColumnX;
 class TCustomDBGridX;
 class IMemTableDataFieldValueListX;
+class TSTColumnFilterX;
 
 // What a row of a filter value list does when chosen.
 enum TFilterListItemKindX : quint8 {
@@ -50,8 +51,9 @@ TSTFilterDataKindX FilterDataKindOfField(const Field* field);
 // The expression in the filter cell's notation: ">=10", "In ('a','b')", "~'ab%' OR =Null".
 QString FilterExpressionDisplayText(const TSTFilterExpressionX& expression);
 // An operand as the text a value box edits: values joined by ",", each quoted only where a bare
-// one would read back differently.
-QString FormatFilterValueList(TSTFilterOperatorX op, const Variant& operand);
+// one would read back differently. A filter that translates keys shows each key's list value.
+QString FormatFilterValueList(TSTFilterOperatorX op, const Variant& operand,
+                              const TSTColumnFilterX* filter = nullptr);
 
 // Every column's filter as a term, in collection order (visible or not). useOrigin writes a
 // field's Origin where the filter names no DataField; skip leaves one column out.
@@ -83,16 +85,22 @@ class TSTColumnFilterX {
   // The expression written back in the cell's notation (values only with a list source).
   virtual QString GetExpressionText() const;
   virtual bool CanFilter() const { return true; }
-  // The name written into conditions: lookup key fields, the column's field, or DataField.
+  // The name written into conditions: lookup key fields, the column's field, or DataField (else
+  // a lookup field's key fields).
   virtual QString GetFilterFieldName() const;
   virtual Variant GetFirstOperandValue() const;
   virtual Variant GetSecondOperandValue() const { return expression_.SecondOperand; }
 
-  // The key field, list dataset and list field that translate shown values and keys.
+  // The key field, list dataset and list field that translate shown values and keys: the
+  // filter's own, else a lookup field's, else the column's lookup.
   QString FilterKeyField() const;
   DataSet* FilterListDataSet() const;
   QString FilterListField() const;
   bool TranslatesKeys() const;
+  // The list value a key stands for.
+  QString ShownOfKey(const Variant& key) const;
+  // The column's dataset field when it is a lookup field.
+  const Field* LookupField() const;
 
   // The value list's width (0 reads as 100) and rows (not positive reads as 17).
   int DropDownWidth = 0;
@@ -127,7 +135,6 @@ class TSTColumnFilterX {
   TSTFilterDataKindX ExpressionDataKind() const;
   void MapPickListValues(TSTFilterExpressionX& expression) const;
   Variant TranslateToKey(const Variant& shown) const;
-  QString ShownOfKey(const Variant& key) const;
 
   TColumnX* column_;
   bool visible_ = true;

@@ -69,19 +69,22 @@ void SkipBlanks(const QString& text, int& position) {
 // Whether an operator token (kinds 1 to 14) begins at position; reads nothing.
 bool OperatorBegins(const QString& text, int position) {
   if (position >= text.size()) return false;
+  int length = 0;
   switch (text[position].unicode()) {
-    case u'!': case u'&': case u'<': case u'=': case u'>': case u'|': case u'~':
+    case u'&': case u'<': case u'=': case u'>': case u'|': case u'~':
       return true;
+    case u'!':
+      if (position + 1 < text.size() && text[position + 1] == QLatin1Char('=')) return true;
+      length = 1;
+      break;
     default:
+      if (const Word word = KeywordAt(text, position, length); word != Word::Not) return word != Word::None;
       break;
   }
-  int length = 0;
-  const Word word = KeywordAt(text, position, length);
-  if (word == Word::None) return false;
-  if (word != Word::Not) return true;
-  // NOT counts only with LIKE, IN or NULL after it.
+  // NOT ("!" or the word) counts only with LIKE, IN or NULL after it.
   int next = position + length;
   SkipBlanks(text, next);
+  if (next < text.size() && text[next] == QLatin1Char('~')) return true;
   const Word after = KeywordAt(text, next, length);
   return after == Word::Like || after == Word::In || after == Word::Null;
 }

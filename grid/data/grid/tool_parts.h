@@ -124,6 +124,12 @@ class TSearchPanelPartX : public TDBGridPartX {
 
   virtual const QString& SearchingText() const = 0;
   virtual void SetSearchEditorMode(bool active) = 0;
+  // The find edit has the focus (or an outside editor says it is active).
+  virtual bool IsSearchEditorActive() const = 0;
+  // The column the panel's search stands in (-1: none yet); the text location starts there
+  // while the editor is active and moves it to the column it found.
+  virtual int SearchColumn() const = 0;
+  virtual void SetSearchColumn(int index) = 0;
   virtual int GetTopPanelHeight() const = 0;
   // Places the panel over the grid's client, beside the vertical bar when that shows.
   virtual void PlaceSearchPanel() = 0;

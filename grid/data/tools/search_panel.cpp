@@ -6,6 +6,7 @@
 #include "grid/data/grid/custom_db_grid.h"
 #include "grid/data/grid/db_grid_bookmark_list.h"
 #include "grid/data/grid/grid_font_metrics.h"
+#include "grid/data/grid/grid_style.h"
 #include "grid/data/grid/grid_startup.h"
 #include "grid/data/grid/grid_sum_list.h"
 #include "grid/data/grid/locate_grid_text.h"
@@ -13,6 +14,8 @@
 #include "grid/data/tools/navigator_panel.h"
 #include "grid/data/tools/scroll_bar_panel.h"
 
+#include "grid/base/axis/axis_routines.h"
+#include "grid/base/axis/grid_line_params.h"
 #include "grid/base/axis/lookup_data.h"
 #include "grid/base/grid/grid_support.h"
 #include "grid/base/tools/error_reporter.h"
@@ -20,6 +23,7 @@
 #include "data/field.h"
 #include "data/mem_table_interface.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
@@ -128,12 +132,21 @@ bool TDBGridSearchPanelX::IsSearchEditorActive() const {
   return control_ && control_->isVisible() && control_->FindEdit()->hasFocus();
 }
 
+void TDBGridSearchPanelX::SetSearchColumn(int index) {
+  if (searchColumn_ == index) return;
+  TCustomDBGridX* grid = Grid();
+  if (!(grid->Options() & dgRowSelect)) grid->SetSelectedIndex(index);
+  searchColumn_ = index;
+  grid->InvalidateRow(grid->Row());
+}
+
 int TDBGridSearchPanelX::GetTopPanelHeight() const {
   return shown_ && location_ == splGridTopX && control_ ? control_->height() : 0;
 }
 
 void TDBGridSearchPanelX::SetSearchEditorMode(bool active) {
-  if (editorActive_ == active) return;
+  // An editor left for another window is taken up again by the next activation.
+  if (editorActive_ == active && !(active && !IsSearchEditorActive())) return;
   editorActive_ = active;
   TCustomDBGridX* grid = Grid();
   if (active) {
@@ -216,11 +229,19 @@ bool TDBGridSearchPanelX::FindAsTyped(int timeOutMs) {
 void TDBGridSearchPanelX::ApplySearchFilter(const QString& text) {
   TCustomDBGridX* grid = Grid();
   searchFilterText_ = text;
-  // The selection is kept as it was and cleared in the grid.
+  // The selection is kept as it was; records and a rectangle are cleared in the grid, selected
+  // columns stay and are the ones searched.
   TBookmarkListX& selected = grid->SelectedRows();
   savedRecords_.clear();
+  savedColumns_.clear();
   for (int i = 0; i < selected.Count(); ++i) savedRecords_.push_back(selected.Items(i));
   if (selected.Count() > 0) selected.Clear();
+  TDBGridXSelection& selection = grid->Selection();
+  if (selection.SelectionType() == gstColumns) {
+    for (int i = 0; i < selection.Columns().Count(); ++i) savedColumns_.emplace_back(selection.Columns().GetColumn(i));
+  } else if (selection.SelectionType() == gstRectangle) {
+    selection.Clear();
+  }
   DataSet* ds = grid->DataLinkX().Active() ? grid->DataLinkX().GetDataSet() : nullptr;
   if (!ds) return;
   auto hook = [this](DataSet& d) { return SearchFilterRecord(d); };
@@ -272,6 +293,7 @@ void TDBGridSearchPanelX::CancelSearchFilter() {
   filteredDataSet_ = nullptr;
   viaMemTable_ = false;
   savedRecords_.clear();
+  savedColumns_.clear();
   if (grid && grid->SumList().Active()) grid->SumList().RecalcAll();
 }
 
@@ -289,8 +311,14 @@ bool TDBGridSearchPanelX::SearchFilterRecord(DataSet& ds) {
   }
   TCustomDBGridX* grid = Grid();
   const QString wanted = searchFilterText_.toUpper();
-  for (int i = 0; i < grid->VisibleColumnsList().Count(); ++i) {
-    TColumnX* column = grid->VisibleColumnsList().GetColumn(i);
+  std::vector<TColumnX*> columns;
+  // A saved column the grid has dropped since is not searched.
+  for (int i = 0; i < grid->DBColumns().Count() && !savedColumns_.empty(); ++i)
+    if (std::find(savedColumns_.begin(), savedColumns_.end(), grid->GetColumn(i)) != savedColumns_.end())
+      columns.push_back(grid->GetColumn(i));
+  if (savedColumns_.empty())
+    for (int i = 0; i < grid->VisibleColumnsList().Count(); ++i) columns.push_back(grid->VisibleColumnsList().GetColumn(i));
+  for (TColumnX* column : columns) {
     QString text;
     TDBLookupDataX& lookup = column->LookupParams();
     if (lookup.GetLookupActive() && lookup.GetLookupDataSet() && lookup.GetLookupDataSet()->Active()) {
@@ -351,6 +379,11 @@ TNavFindEditX::TNavFindEditX(TDBGridSearchPanelControlX* panel) : TDBComboBoxX(p
   SetAutoSize(false);
   // Tab leaves the panel for the grid.
   WantTabs = true;
+  // Grey text until the user first enters it.
+  QPalette p = palette();
+  p.setColor(QPalette::Text, ToQColor(clGrayText));
+  setPalette(p);
+  UpdateColors(false);
 }
 
 bool TNavFindEditX::WantSpecialKey(int key) {
@@ -429,8 +462,40 @@ void TNavFindEditX::KeyPress(QChar& key) {
 }
 
 bool TNavFindEditX::BodyEvent(QEvent* event) {
-  if (event->type() == QEvent::MouseButtonPress) panel_->Settings()->SetSearchEditorMode(true);
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+      panel_->Settings()->SetSearchEditorMode(true);
+      break;
+    case QEvent::Enter:
+    case QEvent::Leave:
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: {
+      const bool result = TDBComboBoxX::BodyEvent(event);
+      UpdateColors(event->type() == QEvent::Enter || event->type() == QEvent::FocusIn);
+      // The panel's fill follows the edit's focus.
+      panel_->update();
+      return result;
+    }
+    default:
+      break;
+  }
   return TDBComboBoxX::BodyEvent(event);
+}
+
+void TNavFindEditX::UpdateColors(bool entering) {
+  const QColor window = ToQColor(clWindow);
+  const bool hot = Body()->underMouse() || Body()->hasFocus() || entering;
+  if (hot) {
+    SetColor(window);
+    if (entering) {
+      QPalette p = palette();
+      p.setColor(QPalette::Text, ToQColor(clWindowText));
+      setPalette(p);
+    }
+    return;
+  }
+  const QColor parent = panel_->palette().color(QPalette::Window);
+  SetColor(ToQColor(MixColorsX(FromQColor(parent), FromQColor(window), 170)));
 }
 
 // ---- the panel control ------------------------------------------------------------------------------------------------
@@ -543,6 +608,15 @@ void TDBGridSearchPanelControlX::Layout() {
     edit_->setGeometry(3, 0, std::max(10, right - 4 - 3), height());
   else
     edit_->setGeometry(3, 3, std::max(10, right - 4 - 3), std::max(1, height() - 7));
+  if (layoutDirection() == Qt::RightToLeft) {
+    // Buttons on the left, the edit after them.
+    for (QWidget* child : {static_cast<QWidget*>(edit_), static_cast<QWidget*>(buttons_[0]),
+                           static_cast<QWidget*>(buttons_[1]), static_cast<QWidget*>(buttons_[2]),
+                           static_cast<QWidget*>(buttons_[3])}) {
+      const QRect r = child->geometry();
+      child->move(width() - r.right() - 1, r.top());
+    }
+  }
 }
 
 void TDBGridSearchPanelControlX::resizeEvent(QResizeEvent*) { Layout(); }
@@ -552,19 +626,29 @@ void TDBGridSearchPanelControlX::paintEvent(QPaintEvent*) {
   TCustomDBGridX* grid = settings_->Grid();
   QColor top = grid ? grid->Resolve(grid->Color()) : palette().base().color();
   QColor bottom = grid ? grid->Resolve(grid->FixedColor()) : palette().button().color();
-  if (edit_->hasFocus()) {
-    const QColor h = palette().highlight().color();
-    const auto mix = [](const QColor& a, const QColor& b) {
-      return QColor((a.red() * 3 + b.red()) / 4, (a.green() * 3 + b.green()) / 4, (a.blue() * 3 + b.blue()) / 4);
-    };
-    top = bottom = mix(top, h).lighter(110);
+  if (edit_->hasFocus() && grid) {
+    // Searching: the style's lightened mix of the data colour and the highlight.
+    const TColor highlight = FromQColor(palette().highlight().color());
+    const TColor mix = grid->Style() ? grid->Style()->GetHighlightMixColor(grid->Color(), highlight, true)
+                                     : MixAndLightenColorsX(grid->Color(), highlight, true);
+    top = bottom = grid->Resolve(mix);
   }
-  QLinearGradient fill(0, 0, 0, height());
-  fill.setColorAt(0, top);
-  fill.setColorAt(1, bottom);
-  painter.fillRect(rect(), fill);
+  // The frame, then the client inside it.
   painter.setPen(kPanelFrame);
   painter.drawRect(rect().adjusted(0, 0, -1, -1));
+  const QRect client = rect().adjusted(1, 1, -1, -1);
+  QRect fill = client;
+  // Above the titles the last row and column carry the grid's line.
+  if (!inScrollBarPanel_) fill.adjust(0, 0, -1, -1);
+  QLinearGradient gradient(0, fill.top(), 0, fill.bottom() + 1);
+  gradient.setColorAt(0, top);
+  gradient.setColorAt(1, bottom);
+  painter.fillRect(fill, gradient);
+  if (!inScrollBarPanel_ && grid && client.isValid()) {
+    painter.setPen(grid->Resolve(grid->GridLineParams().GetActualDarkColor()));
+    painter.drawLine(client.left(), client.bottom(), client.right(), client.bottom());
+    painter.drawLine(client.right(), client.top(), client.right(), client.bottom());
+  }
 }
 
 }  // namespace velmora::grid

@@ -40,6 +40,9 @@ class TNavFindEditX : public TDBComboBoxX {
   void KeyDown(int& key, Qt::KeyboardModifiers shift) override;
   void KeyPress(QChar& key) override;
   bool BodyEvent(QEvent* event) override;
+  // The window colour while the mouse is over it or it has the focus, else the panel's colour
+  // most of the way toward it.
+  void UpdateColors(bool entering);
   // Enter and Esc belong to the panel while the list is closed.
   bool WantSpecialKey(int key) override;
 
@@ -71,8 +74,10 @@ class TDBGridSearchPanelX : public TSearchPanelPartX {
   const QString& SearchingText() const override { return searchingText_; }
   void SetSearchingText(const QString& text);
   bool ExternalActive() const { return externalActive_; }
-  int SearchColumn() const { return searchColumn_; }
-  bool IsSearchEditorActive() const;
+  int SearchColumn() const override { return searchColumn_; }
+  // With whole rows selected only the panel keeps the column; else it is the grid's current one.
+  void SetSearchColumn(int index) override;
+  bool IsSearchEditorActive() const override;
   void SetSearchEditorMode(bool active) override;
   int GetTopPanelHeight() const override;
 
@@ -117,6 +122,8 @@ class TDBGridSearchPanelX : public TSearchPanelPartX {
   DataSet* filteredDataSet_ = nullptr;
   // The records selected when the filter was applied; none: every record may pass.
   std::vector<Bookmark> savedRecords_;
+  // The columns selected when the filter was applied; none: the visible columns are searched.
+  std::vector<TColumnX*> savedColumns_;
 
   QPointer<TDBGridSearchPanelControlX> control_;
   std::unique_ptr<KeyWatcher> keyWatcher_;

@@ -86,9 +86,10 @@ QString SimpleFilterOperatorCaption(int code) {
 
 bool IsTextOnlySimpleFilterOperator(int code) { return code >= 7 && code <= 14; }
 
-TSimpleFilterConditionX LoadSimpleFilterCondition(TSTFilterOperatorX op, const Variant& operand) {
+TSimpleFilterConditionX LoadSimpleFilterCondition(TSTFilterOperatorX op, const Variant& operand,
+                                                  const TSTColumnFilterX* filter) {
   TSimpleFilterConditionX row;
-  row.value = FormatFilterValueList(op, operand);
+  row.value = FormatFilterValueList(op, operand, filter);
   switch (op) {
     case fopEqualX: row.code = 1; break;
     case fopNotEqualX: row.code = 2; break;
@@ -274,8 +275,10 @@ void TDBGridXSimpleFilterDialog::LoadColumn(TColumnX* column) {
     show(e.FirstOperand);
     show(e.SecondOperand);
   }
-  SetCondition(0, LoadSimpleFilterCondition(e.FirstOperator, e.FirstOperand));
-  SetCondition(1, LoadSimpleFilterCondition(e.SecondOperator, e.SecondOperand));
+  // Keys of a list dataset are shown as its list values, which the filter turns back into keys.
+  const TSTColumnFilterX* filter = column ? &column->STFilter() : nullptr;
+  SetCondition(0, LoadSimpleFilterCondition(e.FirstOperator, e.FirstOperand, filter));
+  SetCondition(1, LoadSimpleFilterCondition(e.SecondOperator, e.SecondOperand, filter));
   (e.Conjunction == fopOrX ? or_ : and_)->setChecked(true);
 }
 

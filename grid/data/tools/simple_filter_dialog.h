@@ -16,6 +16,7 @@ namespace velmora::grid {
 
 class TColumnX;
 class TDBComboBoxX;
+class TSTColumnFilterX;
 
 // One condition row: the operator's code in the dialog's list and the value box text.
 struct TSimpleFilterConditionX {
@@ -31,7 +32,8 @@ QString SimpleFilterOperatorCaption(int code);
 bool IsTextOnlySimpleFilterOperator(int code);
 // A condition of an expression as the dialog shows it: "like" with a %..% value reads as
 // "contains" without them, and so on.
-TSimpleFilterConditionX LoadSimpleFilterCondition(TSTFilterOperatorX op, const Variant& operand);
+TSimpleFilterConditionX LoadSimpleFilterCondition(TSTFilterOperatorX op, const Variant& operand,
+                                                  const TSTColumnFilterX* filter = nullptr);
 // A row as filter text; empty when it says nothing.
 QString SimpleFilterRowText(const TSimpleFilterConditionX& row, TSTFilterDataKindX kind);
 // Both rows joined: the first alone when the second is empty.

@@ -515,6 +515,7 @@ TFilterListItemsX TSTDBGridXFilter::BuildFilterListItems(TColumnX* column) {
   TCustomDBGridX* grid = Grid();
   bool processed = false;
   if (OnFillSTFilterListValues) OnFillSTFilterListValues(grid, column, items, processed);
+  if (column->OnFillSTFilterListValues) column->OnFillSTFilterListValues(grid, column, items, processed);
   if (!processed) {
     TDBGridXCenter& center = GridCenter(grid);
     center.FillSTFilterListDefaultValues(grid, column, items);
@@ -759,6 +760,8 @@ void TSTDBGridXFilter::ShowFilterEdit(int index) {
       if (EditCol() < 0) return;
       TSTColumnFilterX& filter = Grid()->GetColumn(EditCol())->STFilter();
       filter.RangeAnchor = filter.RangeEnd = -1;
+      filter.DropDownWidth = edit->DropDownBox().Width;
+      filter.DropDownRows = edit->DropDownBox().Rows;
       struct Clear {
         bool& keep;
         ~Clear() { keep = false; }
@@ -790,13 +793,43 @@ void TSTDBGridXFilter::ShowFilterEdit(int index) {
   if (QLineEdit* line = filterEdit_->LineBody(); line && filterEdit_->isVisible()) line->selectAll();
 }
 
+bool TSTDBGridXFilter::IsFilterEditActive() const {
+  TCustomDBGridX* grid = Grid();
+  if (!filterEditActive_) return false;
+  return grid->Selection().SelectionType() == gstNon || !(grid->OptionsX() & dghClearSelection);
+}
+
 void TSTDBGridXFilter::UpdateFilterEdit(bool focus) {
-  if (!filterEdit_) return;
+  if (!filterEdit_ || updateCount_ > 0) return;
   if (!visible_ || location_ != stflUnderTitleFilterX || !CanFilterColumn(EditCol()) || !filterEditActive_) {
     HideFilterEdit();
     return;
   }
-  const QRect cell = FilterCellRect(EditCol()).translated(1, 0);
+  TCustomDBGridX* grid = Grid();
+  TColumnX* column = grid->GetColumn(EditCol());
+  QRect cell = FilterCellRect(EditCol());
+  // The first visible column is widened by the group indent; the editor keeps to the column.
+  if (grid->VisibleColumnsList().Count() > 0 && grid->VisibleColumnsList().GetColumn(0) == column)
+    cell.setLeft(cell.left() + grid->GroupIndent());
+  cell.translate(1, 0);
+  TSTColumnFilterX& filter = column->STFilter();
+  if (filter.ItemActionRunning) {
+    filterEdit_->setGeometry(cell);
+    return;
+  }
+  if (!IsFilterEditActive()) {
+    HideFilterEdit();
+    return;
+  }
+  if (focus) {
+    filterEdit_->SetText(filter.ExpressionText());
+    filterEdit_->SetItems({});
+    // The list opens as this column's list was last left.
+    TDropDownBoxX& box = filterEdit_->DropDownBox();
+    box.Sizable = true;
+    box.Width = filter.ListWidth();
+    box.Rows = filter.ListRows();
+  }
   filterEdit_->setGeometry(cell);
   filterEdit_->show();
   if (focus) filterEdit_->setFocus();
@@ -813,6 +846,7 @@ void TSTDBGridXFilter::ColumnDeleting(TColumnX* column) {
 }
 
 void TSTDBGridXFilter::HideFilterEdit() {
+  if (updateCount_ > 0) return;
   const int col = EditCol();
   filterEditColumn_ = nullptr;
   filterEditActive_ = false;

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QPainter>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -114,6 +115,12 @@ class TSTDBGridXFilter : public TFilterRowPartX {
   // The editor goes to its column's cell (the column may have moved or changed width); with
   // focus it also takes the focus. The text stays as typed.
   void UpdateFilterEdit(bool focus) override;
+  // While an update runs the editor is neither moved nor hidden.
+  void BeginUpdate() { ++updateCount_; }
+  void EndUpdate() { updateCount_ = std::max(0, updateCount_ - 1); }
+  int UpdateCount() const { return updateCount_; }
+  // The editor is active and no selection asks it away (a selection with dghClearSelection).
+  bool IsFilterEditActive() const;
   // A column going away closes the editor when it edits that column.
   void ColumnDeleting(TColumnX* column) override;
   // The editor's text goes to its column's filter; a parse error is raised and nothing changes.
@@ -177,6 +184,7 @@ class TSTDBGridXFilter : public TFilterRowPartX {
   // The edited column is followed as an object: its index changes when columns move.
   int EditCol() const;
   TColumnX* filterEditColumn_ = nullptr;
+  int updateCount_ = 0;
   bool filterEditActive_ = false;
   TInplaceFilterEditX* filterEdit_ = nullptr;
   std::unique_ptr<MouseWatcher> mouseWatcher_;

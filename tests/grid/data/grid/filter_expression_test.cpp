@@ -56,6 +56,8 @@ TEST(FilterExpression, ParsesTheLanguage) {
       {fdkStringX, "abc", 0, fopLikeX, Variant("abc"), fopNoneX, fopNoneX, null, false},
       {fdkStringX, "   ", 0, fopNoneX, null, fopNoneX, fopNoneX, null, false},
       {fdkStringX, "a not b", 0, fopLikeX, Variant("a not b"), fopNoneX, fopNoneX, null, false},
+      // A "!" that negates nothing is part of the value.
+      {fdkStringX, "=Hi !there", 0, fopEqualX, Variant("Hi !there"), fopNoneX, fopNoneX, null, false},
       {fdkStringX, "!~x & <>y", 0, fopNotLikeX, Variant("x"), fopAndX, fopNotEqualX, Variant("y"), true},
       {fdkStringX, "x | =Null", 0, fopLikeX, Variant("x"), fopOrX, fopNullX, null, true},
       {fdkNumberX, "!=4 AND <9", 0, fopNotEqualX, Variant(4.0), fopAndX, fopLessThanX, Variant(9.0), true},
@@ -142,7 +144,8 @@ TEST(FilterExpression, TokenizerKinds) {
       {"~ a", fopLikeX, 2},      {"not like a", fopNotLikeX, 9}, {"NOT NULL", fopNotNullX, 8},
       {"! In (1)", fopNotInX, 6}, {"&", fopAndX, 1},            {"|", fopOrX, 1},
       {"(x", fopNoneX, 1},       {"a,b", fopInX, 3},              {"'a'x", fopValueX, 3},
-      {"Nullx", fopValueX, 5},   {")", fopNoneX, 0},
+      {"Nullx", fopValueX, 5},   {")", fopNoneX, 0},               {"Hi !there", fopValueX, 9},
+      {"a !In (1)", fopValueX, 1},
   };
   for (const TokenCase& c : cases) {
     int position = 0;

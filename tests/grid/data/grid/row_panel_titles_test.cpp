@@ -4,6 +4,7 @@
 #include "tests/grid/data/grid/grid_fixture.h"
 
 #include "grid/data/grid/column.h"
+#include "grid/data/grid/db_grid_center.h"
 #include "grid/data/panels/grid_row_panel.h"
 #include "grid/data/tools/st_grid_filter.h"
 
@@ -76,6 +77,28 @@ TEST_F(RowPanelTitlesTest, TitleTipsFollowThePanelCellUnderTheMouse) {
   const QRect price = TitleCell(2);
   grid.CalcHint(QPoint(price.left() + 4, price.center().y()), hint);
   EXPECT_TRUE(hint.Text.isEmpty()) << hint.Text.toStdString();
+}
+
+// A row panel title click cycles the marker without asking the centre whether the column can
+// be sorted (the grid's own titles ask and refuse).
+TEST_F(RowPanelTitlesTest, ATitleClickMarksTheColumnWithoutTheSortableQuestion) {
+  struct RefusingCentre : TDBGridXCenter {
+    int asked = 0;
+    bool IsColumnSortable(TCustomDBGridX*, TColumnX*) override {
+      ++asked;
+      return false;
+    }
+  } centre;
+  grid.SetCenter(&centre);
+  grid.STFilter().SetVisible(false);
+  grid.SetOptionsX(grid.OptionsX() | dghAutoSortMarking);
+  grid.GetColumn(1)->Title().SetTitleButton(true);
+  QApplication::processEvents();
+  const QRect name = TitleCell(1);
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(name.left() + 4, name.center().y()));
+  EXPECT_EQ(grid.GetColumn(1)->Title().SortMarker(), smUpX);
+  EXPECT_EQ(centre.asked, 0);
+  grid.SetCenter(TDBGridXCenter::Global());
 }
 
 }  // namespace

@@ -344,6 +344,40 @@ TEST_F(FilterRowTest, TypingAndEnterApplyTheFilter) {
   EXPECT_EQ(grid.GetCellType(1, 2).RowArea, 2);
 }
 
+// The editor's list opens as each column's list was last left, and a resized list is kept for
+// its column.
+TEST_F(FilterRowTest, EachColumnsListKeepsItsOwnSize) {
+  // The query offers no distinct values: the list holds its five special rows.
+  Col("Qty")->STFilter().DropDownRows = 3;
+  ClickFilterCell("Qty");
+  TDBComboBoxX* edit = grid.STFilter().FilterEdit();
+  QTest::keyClick(EditBody(), Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(edit->ListDropped());
+  TPopupListboxX* list = edit->PopupListbox();
+  EXPECT_EQ(list->RowCount(), 3);
+  EXPECT_TRUE(list->SizeGrip()->isVisible());
+  // The user makes it taller and wider.
+  list->SetRowCount(4);
+  list->resize(list->width() + 40, list->height());
+  list->SetSizeChanged(true);
+  const int width = list->width();
+  QTest::keyClick(list, Qt::Key_Escape);
+  ASSERT_FALSE(edit->ListDropped());
+  EXPECT_EQ(Col("Qty")->STFilter().DropDownRows, 4);
+  EXPECT_EQ(Col("Qty")->STFilter().DropDownWidth, width);
+  // Another column opens with its own size (none set: 17 rows where there are enough).
+  ClickFilterCell("Name");
+  QTest::keyClick(EditBody(), Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(edit->ListDropped());
+  EXPECT_EQ(list->RowCount(), std::min(17, list->Count()));
+  QTest::keyClick(list, Qt::Key_Escape);
+  ClickFilterCell("Qty");
+  QTest::keyClick(EditBody(), Qt::Key_Down, Qt::AltModifier);
+  EXPECT_EQ(list->RowCount(), 4);
+  EXPECT_EQ(list->width(), width);
+  QTest::keyClick(list, Qt::Key_Escape);
+}
+
 TEST_F(FilterRowTest, APressOnADataCellEndsFilterEditingKeepingTheText) {
   ClickFilterCell("Qty");
   QTest::keyClicks(EditBody(), QStringLiteral(">=10"));

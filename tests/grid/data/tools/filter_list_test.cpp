@@ -83,16 +83,37 @@ TEST(FilterValueList, SpecialRowsComeInTheirOrder) {
   items = grid.STFilter().BuildFilterListItems(colour);
   ASSERT_EQ(items.size(), 1u);
   EXPECT_EQ(items[0].text, QStringLiteral("mine"));
+  // The column's own event comes after the grid's; either may fill the list alone.
+  grid.STFilter().OnFillSTFilterListValues = [](TCustomDBGridX*, TColumnX*, TFilterListItemsX& list, bool&) {
+    list.push_back({QStringLiteral("grid"), fliValueX});
+  };
+  colour->OnFillSTFilterListValues = [](TCustomDBGridX*, TColumnX*, TFilterListItemsX& list, bool& done) {
+    list.push_back({QStringLiteral("column"), fliValueX});
+    done = true;
+  };
+  EXPECT_EQ(ValueTexts(grid.STFilter().BuildFilterListItems(colour)), (QStringList{"grid", "column"}));
+  colour->OnFillSTFilterListValues = nullptr;
+  EXPECT_EQ(ValueTexts(grid.STFilter().BuildFilterListItems(colour)),
+            (QStringList{"grid", "blue", "green", "it's", "red"}));
 }
+
+// A list dataset kinds(K, Title) beside the items, open.
+struct KindList {
+  KindList(GridDb& d, const char* rows) : kinds(d.db.Main()), source(&kinds) {
+    d.db.Exec(QStringLiteral("CREATE TABLE kinds (K INTEGER, Title VARCHAR(20))"));
+    d.db.Exec(QStringLiteral("INSERT INTO kinds VALUES ") + QString::fromUtf8(rows));
+    kinds.SetSql(QStringLiteral("SELECT K, Title FROM kinds ORDER BY K"));
+    kinds.Open();
+  }
+  SqliteQueryDataSet kinds;
+  DataSource source;
+};
 
 TEST(FilterValueList, ListSourceAndLookupValuesComeFromTheirDatasets) {
   GridDb d(6);
-  d.db.Exec(QStringLiteral("CREATE TABLE kinds (K INTEGER, Title VARCHAR(20))"));
-  d.db.Exec(QStringLiteral("INSERT INTO kinds VALUES (1,'one'),(2,'two'),(3,'three')"));
-  SqliteQueryDataSet kinds(d.db.Main());
-  kinds.SetSql(QStringLiteral("SELECT K, Title FROM kinds ORDER BY K"));
-  DataSource kindSource(&kinds);
-  kinds.Open();
+  KindList list(d, "(1,'one'),(2,'two'),(3,'three')");
+  SqliteQueryDataSet& kinds = list.kinds;
+  DataSource& kindSource = list.source;
   RecordingGrid grid;
   ShowGrid(grid, d.source);
   d.items.Open();
@@ -413,6 +434,32 @@ TEST_F(SimpleFilterDialogTest, OkWritesTheFilterAndAParseErrorKeepsTheDialogOpen
   EXPECT_FALSE(closed);
   EXPECT_EQ(error, QStringLiteral("'abc' is not a valid floating point value"));
   EXPECT_EQ(qty->STFilter().ExpressionText(), QStringLiteral(">2"));
+}
+
+// A filter over a list dataset holds keys; the dialog shows their list values, and OK with
+// them unchanged keeps the same keys.
+TEST_F(SimpleFilterDialogTest, AListSourcesKeysShowAsItsValuesAndComeBackAsKeys) {
+  KindList list(d, "(1,'一'),(2,'二, 两'),(3,'三')");
+  DataSource& kindSource = list.source;
+  TColumnX* id = grid.GetFieldColumns(QStringLiteral("ID"));
+  TSTColumnFilterX& f = id->STFilter();
+  f.SetListSource(&kindSource);
+  f.KeyField = QStringLiteral("K");
+  f.ListField = QStringLiteral("Title");
+  f.SetExpressionText(QString::fromUtf8("in ('二, 两','三')"));
+  const Variant keys(std::vector<Variant>{Variant(qint64(2)), Variant(qint64(3))});
+  ASSERT_EQ(f.Expression().FirstOperand, keys);
+  TSimpleFilterConditionX shown;
+  const bool ok = Run(id, [&](TDBGridXSimpleFilterDialog& dialog) {
+    shown = dialog.Condition(0);
+    QTest::keyClick(dialog.ValueBox(0), Qt::Key_Return);
+  });
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(shown, (TSimpleFilterConditionX{15, QString::fromUtf8("'二, 两',三")}));
+  EXPECT_EQ(f.Expression().FirstOperator, fopInX);
+  EXPECT_EQ(f.Expression().FirstOperand, keys);
+  // Without its list the filter's values show as they are.
+  EXPECT_EQ(FormatFilterValueList(fopInX, keys), QStringLiteral("2,3"));
 }
 
 }  // namespace

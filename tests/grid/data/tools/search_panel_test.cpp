@@ -7,8 +7,11 @@
 #include "grid/data/grid/find_dialog.h"
 #include "grid/data/tools/search_panel.h"
 
+#include "grid/base/axis/grid_line_params.h"
 #include "grid/base/grid/grid_support.h"
+#include "grid/base/tools/color.h"
 
+#include <QLineEdit>
 #include <QToolButton>
 
 namespace velmora::grid {
@@ -68,6 +71,26 @@ TEST_F(SearchPanelTest, TheShortcutShowsThePanelOnlyWhenEnabled) {
   EXPECT_FALSE(panel().IsSearchEditorActive());
   EXPECT_FALSE(panel().Shown());
   EXPECT_EQ(grid.OutBoundaryData().TopIndent(), 0);
+}
+
+// The focus went to another window while the find edit had it: the shortcut takes the user
+// back into the edit.
+TEST_F(SearchPanelTest, TheShortcutReturnsToTheEditAfterTheFocusWentElsewhere) {
+  QLineEdit other;
+  other.show();
+  panel().SetEnabled(true);
+  QTest::keyClick(&grid, Qt::Key_F, Qt::ControlModifier);
+  ASSERT_TRUE(edit()->hasFocus());
+  QApplication::setActiveWindow(&other);
+  other.setFocus();
+  QTRY_VERIFY(other.hasFocus());
+  EXPECT_FALSE(panel().IsSearchEditorActive());
+  QApplication::setActiveWindow(&grid);
+  grid.setFocus();
+  QTRY_VERIFY(grid.hasFocus());
+  QTest::keyClick(&grid, Qt::Key_F, Qt::ControlModifier);
+  EXPECT_TRUE(edit()->hasFocus());
+  EXPECT_TRUE(panel().IsSearchEditorActive());
 }
 
 TEST_F(SearchPanelTest, TypingFindsAsTypedAndEnterFilters) {
@@ -133,6 +156,45 @@ TEST_F(SearchPanelTest, TheSearchedTextIsHighlightedInTheCells) {
   EXPECT_EQ(yellow(10), 0);
 }
 
+// Above the titles: a frame of its own, the grid's line along the bottom and right of the
+// client; the find edit is the window colour only while hot or focused.
+TEST_F(SearchPanelTest, ThePanelPaintsItsFrameTheGridsLineAndTheEditsColours) {
+  // The pointer rests low in the grid, away from the panel.
+  QTest::mouseMove(grid.viewport(), QPoint(20, grid.viewport()->height() - 10));
+  panel().SetEnabled(true);
+  QApplication::processEvents();
+  QTRY_VERIFY(!edit()->Body()->underMouse());
+  TDBGridSearchPanelControlX* control = panel().Control();
+  const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS");
+  const auto shot = [&](const char* name) {
+    QApplication::processEvents();
+    const QImage image = grid.grab().toImage();
+    if (!folder.isEmpty()) image.save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QLatin1String(name));
+    return control->grab().toImage();
+  };
+  QImage image = shot("search_panel_idle.png");
+  const QColor line = grid.Resolve(grid.GridLineParams().GetActualDarkColor());
+  const int w = image.width(), h = image.height();
+  EXPECT_EQ(image.pixelColor(0, h / 2), QColor(0xE2, 0xDE, 0xC5));
+  EXPECT_EQ(image.pixelColor(w - 1, h / 2), QColor(0xE2, 0xDE, 0xC5));
+  EXPECT_EQ(image.pixelColor(w / 2, h - 2), line);
+  EXPECT_EQ(image.pixelColor(w - 2, 2), line);
+  // The edit, neither hot nor focused, is the panel's colour 170/255 of the way to the window.
+  const QColor window = ToQColor(clWindow);
+  const QColor base = control->palette().color(QPalette::Window);
+  const auto toward = [](int a, int b) { return a + int(std::nearbyint((b - a) * 170 / 255.0)); };
+  EXPECT_EQ(edit()->palette().color(QPalette::Base),
+            QColor(toward(base.red(), window.red()), toward(base.green(), window.green()),
+                   toward(base.blue(), window.blue())));
+  QTest::keyClick(&grid, Qt::Key_F, Qt::ControlModifier);
+  Type("item 1");
+  EXPECT_EQ(edit()->palette().color(QPalette::Base), window);
+  image = shot("search_panel_searching.png");
+  // Searching, the fill is the style's lightened highlight mix, top and bottom alike.
+  EXPECT_EQ(image.pixelColor(1, 1), image.pixelColor(1, h - 3));
+  QTest::keyClick(body(), Qt::Key_Escape);
+}
+
 TEST_F(SearchPanelTest, EnterWithoutTheFilterClearsTheSearch) {
   panel().SetEnabled(true);
   panel().SetFilterEnabled(false);
@@ -178,6 +240,58 @@ TEST_F(SearchPanelTest, WithRecordsSelectedOnlyTheSelectedOnesThatHoldTheTextSta
   EXPECT_EQ(grid.SelectedRows().Count(), 0);
   panel().CancelSearchFilter();
   EXPECT_EQ(Ids().size(), 20u);
+}
+
+// With whole rows selected the panel keeps the column its search stands in: Down goes on to
+// the next cell that holds the text, in the same record first, instead of finding the same
+// cell again.
+TEST_F(SearchPanelTest, FindNextInRowSelectGoesOnFromTheColumnItFound) {
+  grid.SetOptions(grid.Options() | dgRowSelect);
+  panel().SetEnabled(true);
+  QTest::keyClick(&grid, Qt::Key_F, Qt::ControlModifier);
+  Type("1");
+  EXPECT_EQ(Id(), 1);  // ID 1
+  EXPECT_EQ(panel().SearchColumn(), 0);
+  // Record 1 holds "1" in every column (1, item 1, 1.5, 1); then record 10.
+  const std::vector<std::pair<qint64, int>> expected{{1, 1}, {1, 2}, {1, 3}, {10, 0}, {10, 1}};
+  for (const auto& [id, column] : expected) {
+    QTest::keyClick(body(), Qt::Key_Down);
+    EXPECT_EQ(Id(), id);
+    EXPECT_EQ(panel().SearchColumn(), column);
+  }
+  QTest::keyClick(body(), Qt::Key_Up);
+  EXPECT_EQ(Id(), 10);
+  EXPECT_EQ(panel().SearchColumn(), 0);
+  QTest::keyClick(body(), Qt::Key_Up);
+  EXPECT_EQ(Id(), 1);
+  EXPECT_EQ(panel().SearchColumn(), 3);
+}
+
+// A column selection decides the columns the filter searches and stays; a rectangle is
+// cleared like a record selection.
+TEST_F(SearchPanelTest, SelectedColumnsAreTheOnesTheFilterSearches) {
+  grid.SetOptions(grid.Options() | dgMultiSelect);
+  panel().SetEnabled(true);
+  grid.Selection().Columns().Select(grid.GetFieldColumns(QStringLiteral("Name")), false);
+  QTest::keyClick(&grid, Qt::Key_F, Qt::ControlModifier);
+  Type(".5");
+  QTest::keyClick(body(), Qt::Key_Return);
+  // Only Price holds ".5".
+  EXPECT_TRUE(Ids().empty());
+  EXPECT_EQ(grid.Selection().SelectionType(), gstColumns);
+  QTest::keyClick(body(), Qt::Key_Escape);
+  EXPECT_EQ(Ids().size(), 20u);
+
+  d.items.First();
+  grid.Selection().Rect().Select(0, d.items.GetBookmark(), false);
+  d.items.SetRecNo(3);
+  grid.Selection().Rect().Select(2, d.items.GetBookmark(), true);
+  ASSERT_EQ(grid.Selection().SelectionType(), gstRectangle);
+  QTest::keyClick(&grid, Qt::Key_F, Qt::ControlModifier);
+  Type(".5");
+  QTest::keyClick(body(), Qt::Key_Return);
+  EXPECT_EQ(Ids().size(), 20u);
+  EXPECT_EQ(grid.Selection().SelectionType(), gstNon);
 }
 
 }  // namespace
