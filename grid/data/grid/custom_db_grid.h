@@ -251,6 +251,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   bool EnterFilterRowByKey(int shift);
   // The grouping cursor moved its row (flat positions, -1 for none): the current cell follows.
   void GroupCurrentRowChanged(int oldRow, int newRow, TGroupDataTreeNodeX* node);
+  void GroupCurrentNodeSettled(TGroupDataTreeNodeX* node, bool nodeChanged);
   // Data link active, dataset modifiable, grid not read-only, editing on.
   bool CanEditGroupData() const;
   // A press on a grouped data row; true when the group row took it whole.
