@@ -123,6 +123,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   TVertDBGridXScrollBar& VertScrollBar() const;
   TSTDBGridXFilter& STFilter() const;
   TDBGridSearchPanelX& SearchPanel() const;
+  TSearchPanelPartX* SearchPanelPart() const { return searchPanel_.get(); }
   TGridRowPanelX& RowPanel() const;
   TDBGridXIndicatorTitle& IndicatorTitle() const;
   TRowDetailPanelX& RowDetailPanel() const;

@@ -139,7 +139,10 @@ bool LocateGridText(TCustomDBGridX* grid, const QString& fieldName, const QStrin
   TDBGridXCenter& center = GridCenter(grid);
   std::vector<TColumnX*> columns;
   TColumnX* current = nullptr;
-  const int selected = grid->GetSelectedIndex();
+  // While the search panel is active the search stands on its column, also under row select.
+  TSearchPanelPartX* panel = grid->SearchPanelPart();
+  const bool panelActive = panel && panel->IsSearchEditorActive() && panel->SearchColumn() >= 0;
+  const int selected = panelActive ? panel->SearchColumn() : grid->GetSelectedIndex();
   if (selected >= 0 && selected < grid->DBColumns().Count()) current = grid->GetColumn(selected);
   auto addSearchable = [&](TColumnX* column) {
     if (column->Visible() && center.IsColumnSearchable(grid, column)) columns.push_back(column);
@@ -163,7 +166,7 @@ bool LocateGridText(TCustomDBGridX* grid, const QString& fieldName, const QStrin
   int position = 0;
   for (int i = 0; i <= last; ++i)
     if (columns[size_t(i)] == current) position = i;
-  if ((grid->Options() & dgRowSelect) && fieldName.isEmpty()) position = 0;
+  if (!panelActive && (grid->Options() & dgRowSelect) && fieldName.isEmpty()) position = 0;
 
   // A selection of cells or columns is searched cell by cell, as the all-columns search is.
   const bool allColumns = last > 0 && fieldName.isEmpty();
@@ -220,7 +223,9 @@ bool LocateGridText(TCustomDBGridX* grid, const QString& fieldName, const QStrin
     }
     atRecord = step();
   }
-  if (found) {
+  if (found && panelActive) {
+    panel->SetSearchColumn(columns[size_t(position)]->Index());
+  } else if (found) {
     grid->SetSelectedIndex(columns[size_t(position)]->Index());
   } else if (dataSet->BookmarkValid(startRecord)) {
     dataSet->GotoBookmark(startRecord);

@@ -195,6 +195,14 @@ void TDBGridSearchPanelX::PlaceSearchPanel() {
 
 // ---- finding ------------------------------------------------------------------------------------------------------
 
+void TDBGridSearchPanelX::SetSearchColumn(int index) {
+  if (index == searchColumn_) return;
+  searchColumn_ = index;
+  TCustomDBGridX* grid = Grid();
+  grid->SetSelectedIndex(index);
+  grid->InvalidateRow(grid->Row());
+}
+
 bool TDBGridSearchPanelX::FindNext() {
   return Grid()->LocateText(QString(), searchingText_, lfIgnoreCase | lfAllColumns | lfInSelection,
                             ldDown, searchingText_.isEmpty() ? lmWholeField : lmAnyPart, ltrAllNodes, 0);

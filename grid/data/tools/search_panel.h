@@ -71,8 +71,10 @@ class TDBGridSearchPanelX : public TSearchPanelPartX {
   const QString& SearchingText() const override { return searchingText_; }
   void SetSearchingText(const QString& text);
   bool ExternalActive() const { return externalActive_; }
-  int SearchColumn() const { return searchColumn_; }
-  bool IsSearchEditorActive() const;
+  int SearchColumn() const override { return searchColumn_; }
+  // The grid's current column goes there too (under row select, its selection).
+  void SetSearchColumn(int index) override;
+  bool IsSearchEditorActive() const override;
   void SetSearchEditorMode(bool active) override;
   int GetTopPanelHeight() const override;
 
