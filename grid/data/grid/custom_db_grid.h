@@ -123,6 +123,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   TVertDBGridXScrollBar& VertScrollBar() const;
   TSTDBGridXFilter& STFilter() const;
   TDBGridSearchPanelX& SearchPanel() const;
+  TSearchPanelPartX* SearchPanelPart() const { return searchPanel_.get(); }
   TGridRowPanelX& RowPanel() const;
   TDBGridXIndicatorTitle& IndicatorTitle() const;
   TRowDetailPanelX& RowDetailPanel() const;
@@ -253,6 +254,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   bool EnterFilterRowByKey(int shift);
   // The grouping cursor moved its row (flat positions, -1 for none): the current cell follows.
   void GroupCurrentRowChanged(int oldRow, int newRow, TGroupDataTreeNodeX* node);
+  void GroupCurrentNodeSettled(TGroupDataTreeNodeX* node, bool nodeChanged);
   // Data link active, dataset modifiable, grid not read-only, editing on.
   bool CanEditGroupData() const;
   // A press on a grouped data row; true when the group row took it whole.

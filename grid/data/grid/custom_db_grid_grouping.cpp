@@ -4,6 +4,8 @@
 // its keys and clicks into the cursor's operations and moves its current cell after it.
 #include "grid/data/grid/custom_db_grid.h"
 
+#include "grid/data/grid/column.h"
+
 #include "grid/data/grid/db_grid_grouping.h"
 #include "grid/data/grid/grid_data_link.h"
 #include "grid/data/grid/grid_font_metrics.h"
@@ -38,6 +40,22 @@ TGroupRowKeyX GroupRowKeyOf(int key, bool keypad, bool& known) {
     case Qt::Key_Insert: return grkInsert;
     default: known = false; return grkLeft;
   }
+}
+
+// A footer row takes its tallest cell, each measured in its own font (the footer's, and the
+// grid's footer parameters' until set). A grand-total row adds the line width to a set height too.
+int FooterRowHeight(const TGridDataGroupFooterX& footer, const TDBGridFooterParamsX& params, int plainExtra,
+                    int lineWidth, bool grandTotal = false) {
+  int height = 0;
+  for (int i = 0; i < footer.ColumnItemsCount(); ++i) {
+    const auto* item = dynamic_cast<const TDBGridXDataGroupFooterColumnItemX*>(footer.ColumnItem(i));
+    const int wg = MeasureGridFontX(item ? item->Font().Font : params.Font().Font).WgHeight;
+    const int h = params.RowLines() != 0 || params.RowHeight() != 0
+                      ? params.RowLines() * wg + params.RowHeight() + (grandTotal ? lineWidth : 0)
+                      : wg + plainExtra + lineWidth;
+    height = std::max(height, h);
+  }
+  return height;
 }
 
 }  // namespace
@@ -113,11 +131,7 @@ int TCustomDBGridX::CalcGroupNodeRowHeight(TGroupDataTreeNodeX& node) {
   if (node.NodeType == gntFooter) {
     const TGridDataGroupFooterX* footer = node.DataGroupFooter;
     if (!footer || footer->ColumnItemsCount() == 0) return 0;
-    // Every item takes the footer font: the rows share one measure.
-    const int wg = MeasureGridFontX(footerParams_->Font().Font).WgHeight;
-    if (footerParams_->RowLines() != 0 || footerParams_->RowHeight() != 0)
-      return footerParams_->RowLines() * wg + footerParams_->RowHeight();
-    return wg + plainExtra + RowLineWidth();
+    return FooterRowHeight(*footer, *footerParams_, plainExtra, RowLineWidth());
   }
   return CalcRecordHeight();
 }
@@ -125,21 +139,10 @@ int TCustomDBGridX::CalcGroupNodeRowHeight(TGroupDataTreeNodeX& node) {
 void TCustomDBGridX::CalcGroupFooterHeights() {
   groupFooterHeights_.clear();
   if (!dataGrouping_ || !GroupRowsShown()) return;
-  const int wg = MeasureGridFontX(footerParams_->Font().Font).WgHeight;
   for (int i = 0; i < dataGrouping_->FootersCount(); ++i) {
     const TGridDataGroupFooterX* footer = dataGrouping_->Footer(i);
     if (!footer->Visible()) continue;
-    int height = 1;
-    for (int item = 0; item < footer->ColumnItemsCount(); ++item) {
-      int h = wg;
-      if (footerParams_->RowLines() != 0 || footerParams_->RowHeight() != 0)
-        h = h * footerParams_->RowLines() + footerParams_->RowHeight();
-      else
-        h += Flat() ? 1 : 3;
-      h += RowLineWidth();
-      height = std::max(height, h);
-    }
-    groupFooterHeights_.push_back(height);
+    groupFooterHeights_.push_back(std::max(1, FooterRowHeight(*footer, *footerParams_, Flat() ? 1 : 3, RowLineWidth(), true)));
   }
 }
 
@@ -178,9 +181,15 @@ void TCustomDBGridX::GroupCurrentRowChanged(int oldRow, int newRow, TGroupDataTr
     MoveCurrentCell(Col(), target, true, false, true);
   }
   InvalidateRow(Row());
-  if (node && node->NodeType == gntRecord && (options_ & dgAlwaysShowEditor)) ShowEditor();
-  if (IsEditorVisible()) InvalidateEditor();
-  UpdateGridNavigatorButtonsX(*this);
+}
+
+void TCustomDBGridX::GroupCurrentNodeSettled(TGroupDataTreeNodeX* node, bool nodeChanged) {
+  if (node && node->NodeType == gntRecord && IsEditorAlwaysShown()) ShowEditor();
+  if (IsEditorVisible()) {
+    TColumnX* column = SelectedColumn();
+    if (column && column->GetField() && column->GetField()->Text() != EditText()) InvalidateEditor();
+  }
+  if (nodeChanged) UpdateGridNavigatorButtonsX(*this);
 }
 
 bool TCustomDBGridX::CanEditGroupData() const {
@@ -228,6 +237,10 @@ void TCustomDBGridX::GroupRowKeyDown(int& key, int shift) {
   bool known = false;
   const TGroupRowKeyX groupKey = GroupRowKeyOf(key, keypad, known);
   if (!known) return;
+  // Arrows and Insert are the group's own only without modifiers: Ctrl+Insert still copies,
+  // Ctrl+Left still goes to the first column.
+  const bool pad = groupKey == grkNumStar || groupKey == grkNumPlus || groupKey == grkNumMinus;
+  if (!pad && (shift & (ssCtrlX | ssShiftX | ssAltX))) return;
   const TGroupRowKeyResultX result = dataGrouping_->Cursor().GroupRowKeyDown(groupKey, ctrl);
   if (result == grrScrollLeft || result == grrScrollRight)
     ScrollByPixels((result == grrScrollLeft ? -1 : 1) * GetHorzScrollStep(), 0);
@@ -239,13 +252,14 @@ void TCustomDBGridX::FooterRowKeyDown(int& key, int shift) {
   const bool back = shift & ssShiftX;
   switch (key) {
     case Qt::Key_Insert: {
+      // Ctrl+Insert and Shift+Insert copy and paste as on any row.
+      if (shift & (ssCtrlX | ssShiftX | ssAltX)) return;
       // The first footer of a group of the deepest level inserts at that group's end.
       TGroupDataTreeNodeX* footer = CurrentDataNode();
       TGroupDataTreeNodeX* group = footer ? footer->GroupParent() : nullptr;
       const bool firstFooter = group && group->NodeType == gntGroup && group->FooterCount() > 0 &&
                                group->GetFooterItem(0) == footer;
-      if (firstFooter && group->Level() == dataGrouping_->ActiveGroupLevelsCount() && CanEditGroupData() &&
-          !(shift & (ssCtrlX | ssShiftX)))
+      if (firstFooter && group->Level() == dataGrouping_->ActiveGroupLevelsCount() && CanEditGroupData())
         dataGrouping_->Cursor().InsertRecordInGroup(group);
       key = 0;
       return;

@@ -86,7 +86,8 @@ void TCustomDBGridX::CalcGroupingPanelLayout() {
     TColumnX* column = level->GridColumn();
     if (!column) continue;
     const int w = metrics.horizontalAdvance(GridCenter(this).GetColumnTitleCaption(this, column));
-    int right = at.x() + w + CellTextMargin() + kBoxExtra + kBoxMarkerRoom;
+    // Room for the title's image too, as the title itself has.
+    int right = at.x() + w + column->Title().GetImageWidth() + CellTextMargin() + kBoxExtra + kBoxMarkerRoom;
     if (filterButton != 0) right += filterButton;
     level->PanelBox = RectX(at.x(), at.y(), right, at.y() + h + 2);
     at = QPoint(at.x() + level->PanelBox.width() + u.g, at.y() + level->PanelBox.height() / 2);

@@ -87,7 +87,8 @@ void TCustomDBGridX::UpdateScrollBar() {
   state.Open = link.Active() && ds && ds->Active();
   if (state.Open) {
     state.Sequenced = sumList_->IsSequenced();
-    state.Inserting = ds->State() == dsInsert;
+    // Inserting or a later state (a filter reading a candidate, opening): the thumb stays.
+    state.Inserting = ds->State() >= dsInsert;
     state.Bof = ds->Bof();
     state.Eof = ds->Eof();
     state.RecNo = state.Sequenced ? sumList_->GetRecNo() : 0;

@@ -301,6 +301,10 @@ void TDBGridXDataGroupsX::CurrentRowChanged(int oldRow, int newRow, TGroupDataTr
   grid_->GroupCurrentRowChanged(oldRow, newRow, node);
 }
 
+void TDBGridXDataGroupsX::CurrentNodeSettled(TGroupDataTreeNodeX* node, bool nodeChanged) {
+  grid_->GroupCurrentNodeSettled(node, nodeChanged);
+}
+
 void TDBGridXDataGroupsX::UpdateEditedData() { grid_->GridDataLink().WriteBack(); }
 
 bool TDBGridXDataGroupsX::CanEditData() const { return grid_->CanEditGroupData(); }

@@ -235,6 +235,7 @@ class TDBGridXDataGroupsX : public IGroupingHostX, public IMemTableX::RecordView
   int CalcRecordHeight() override;
   void UpdateRowHeight(int flatIndex) override;
   void CurrentRowChanged(int oldRow, int newRow, TGroupDataTreeNodeX* node) override;
+  void CurrentNodeSettled(TGroupDataTreeNodeX* node, bool nodeChanged) override;
   void UpdateEditedData() override;
   bool CanEditData() const override;
 

@@ -139,11 +139,10 @@ bool LocateGridText(TCustomDBGridX* grid, const QString& fieldName, const QStrin
   TDBGridXCenter& center = GridCenter(grid);
   std::vector<TColumnX*> columns;
   TColumnX* current = nullptr;
-  // While the search panel's editor is active its column is where the search stands.
-  TSearchPanelPartX& panel = grid->SearchPanelPart();
-  const bool panelActive = panel.IsSearchEditorActive();
-  const bool rowSelect = grid->Options() & dgRowSelect;
-  const int selected = panelActive && rowSelect ? panel.SearchColumn() : grid->GetSelectedIndex();
+  // While the search panel is active the search stands on its column, also under row select.
+  TSearchPanelPartX* panel = grid->SearchPanelPart();
+  const bool panelActive = panel && panel->IsSearchEditorActive() && panel->SearchColumn() >= 0;
+  const int selected = panelActive ? panel->SearchColumn() : grid->GetSelectedIndex();
   if (selected >= 0 && selected < grid->DBColumns().Count()) current = grid->GetColumn(selected);
   auto addSearchable = [&](TColumnX* column) {
     if (column->Visible() && center.IsColumnSearchable(grid, column)) columns.push_back(column);
@@ -167,7 +166,7 @@ bool LocateGridText(TCustomDBGridX* grid, const QString& fieldName, const QStrin
   int position = 0;
   for (int i = 0; i <= last; ++i)
     if (columns[size_t(i)] == current) position = i;
-  if (rowSelect && !panelActive && fieldName.isEmpty()) position = 0;
+  if (!panelActive && (grid->Options() & dgRowSelect) && fieldName.isEmpty()) position = 0;
 
   // A selection of cells or columns is searched cell by cell, as the all-columns search is.
   const bool allColumns = last > 0 && fieldName.isEmpty();
@@ -224,11 +223,10 @@ bool LocateGridText(TCustomDBGridX* grid, const QString& fieldName, const QStrin
     }
     atRecord = step();
   }
-  if (found) {
-    if (panelActive)
-      panel.SetSearchColumn(columns[size_t(position)]->Index());
-    else
-      grid->SetSelectedIndex(columns[size_t(position)]->Index());
+  if (found && panelActive) {
+    panel->SetSearchColumn(columns[size_t(position)]->Index());
+  } else if (found) {
+    grid->SetSelectedIndex(columns[size_t(position)]->Index());
   } else if (dataSet->BookmarkValid(startRecord)) {
     dataSet->GotoBookmark(startRecord);
   }

@@ -104,6 +104,7 @@ void TGroupingCursorX::SelectShownNode(TGroupDataTreeNodeX* node, bool select) {
 
 void TGroupingCursorX::SetCurrentNode(TGroupDataTreeNodeX* node, bool select) {
   (void)select;  // a group or footer row never extends a selection; the grid keeps its rules
+  const TGroupDataTreeNodeX* before = current_;
   {
     ScopedFlagX setting(settingNode_);
     if (node && node->Owner() == &Tree()) {
@@ -114,11 +115,16 @@ void TGroupingCursorX::SetCurrentNode(TGroupDataTreeNodeX* node, bool select) {
   }
   int target = current_ ? Tree().IndexOfFlatVisibleItem(current_) : -1;
   if (target < 0) target = Tree().FlatVisibleCount() > 0 ? 0 : -1;
-  if (target == currentRow_) return;
-  const int old = currentRow_;
-  currentRow_ = target;
-  if (IGroupingHostX* host = settings_.Host()) host->CurrentRowChanged(old, target, current_);
-  SyncDataSetToNode();
+  IGroupingHostX* host = settings_.Host();
+  if (target != currentRow_) {
+    const int old = currentRow_;
+    currentRow_ = target;
+    if (host) host->CurrentRowChanged(old, target, current_);
+    SyncDataSetToNode();
+  }
+  // After the sync: the editor shows the record the row now stands on, also when a new record
+  // took the row of the one before it.
+  if (host) host->CurrentNodeSettled(current_, current_ != before);
 }
 
 void TGroupingCursorX::SyncDataSetToNode() {

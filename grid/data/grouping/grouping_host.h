@@ -47,6 +47,12 @@ class IGroupingHostX {
     (void)newRow;
     (void)node;
   }
+  // The current node is settled and the dataset stands on its record: the grid shows or refreshes
+  // the cell editor and, when the node changed, its navigator buttons follow.
+  virtual void CurrentNodeSettled(TGroupDataTreeNodeX* node, bool nodeChanged) {
+    (void)node;
+    (void)nodeChanged;
+  }
   // The data link writes a modified cell's text into its field.
   virtual void UpdateEditedData() {}
   // Data link active, dataset modifiable, grid not read-only, editing on.

@@ -132,14 +132,6 @@ bool TDBGridSearchPanelX::IsSearchEditorActive() const {
   return control_ && control_->isVisible() && control_->FindEdit()->hasFocus();
 }
 
-void TDBGridSearchPanelX::SetSearchColumn(int index) {
-  if (searchColumn_ == index) return;
-  TCustomDBGridX* grid = Grid();
-  if (!(grid->Options() & dgRowSelect)) grid->SetSelectedIndex(index);
-  searchColumn_ = index;
-  grid->InvalidateRow(grid->Row());
-}
-
 int TDBGridSearchPanelX::GetTopPanelHeight() const {
   return shown_ && location_ == splGridTopX && control_ ? control_->height() : 0;
 }
@@ -207,6 +199,14 @@ void TDBGridSearchPanelX::PlaceSearchPanel() {
 }
 
 // ---- finding ------------------------------------------------------------------------------------------------------
+
+void TDBGridSearchPanelX::SetSearchColumn(int index) {
+  if (index == searchColumn_) return;
+  searchColumn_ = index;
+  TCustomDBGridX* grid = Grid();
+  grid->SetSelectedIndex(index);
+  grid->InvalidateRow(grid->Row());
+}
 
 bool TDBGridSearchPanelX::FindNext() {
   return Grid()->LocateText(QString(), searchingText_, lfIgnoreCase | lfAllColumns | lfInSelection,

@@ -40,9 +40,6 @@ class TNavFindEditX : public TDBComboBoxX {
   void KeyDown(int& key, Qt::KeyboardModifiers shift) override;
   void KeyPress(QChar& key) override;
   bool BodyEvent(QEvent* event) override;
-  // The window colour while the mouse is over it or it has the focus, else the panel's colour
-  // most of the way toward it.
-  void UpdateColors(bool entering);
   // Enter and Esc belong to the panel while the list is closed.
   bool WantSpecialKey(int key) override;
 
@@ -75,7 +72,7 @@ class TDBGridSearchPanelX : public TSearchPanelPartX {
   void SetSearchingText(const QString& text);
   bool ExternalActive() const { return externalActive_; }
   int SearchColumn() const override { return searchColumn_; }
-  // With whole rows selected only the panel keeps the column; else it is the grid's current one.
+  // The grid's current column goes there too (under row select, its selection).
   void SetSearchColumn(int index) override;
   bool IsSearchEditorActive() const override;
   void SetSearchEditorMode(bool active) override;
@@ -122,8 +119,6 @@ class TDBGridSearchPanelX : public TSearchPanelPartX {
   DataSet* filteredDataSet_ = nullptr;
   // The records selected when the filter was applied; none: every record may pass.
   std::vector<Bookmark> savedRecords_;
-  // The columns selected when the filter was applied; none: the visible columns are searched.
-  std::vector<TColumnX*> savedColumns_;
 
   QPointer<TDBGridSearchPanelControlX> control_;
   std::unique_ptr<KeyWatcher> keyWatcher_;

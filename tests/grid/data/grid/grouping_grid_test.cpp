@@ -311,6 +311,25 @@ TEST_F(GroupedRows, GroupRowHeightsFollowTheLevelsLinesAndHeight) {
   EXPECT_EQ(grid_.GetCellRowHeights(grid_.TitleOffset() + 2), grid_.DataRowHeight());
 }
 
+// A footer row is as tall as its tallest cell, each cell measured in its own font.
+TEST_F(GroupedRows, AFooterRowTakesItsTallestCellsFont) {
+  Group(1, true);
+  ASSERT_EQ(Rows(), "a #1 #2 #4 f b #3 f");
+  const int line = grid_.RowLineWidth();
+  const int footerRow = grid_.TitleOffset() + 4;
+  const int plain = MeasureGridFontX(grid_.FooterParams().Font().Font).WgHeight + 3 + line;
+  EXPECT_EQ(grid_.GetCellRowHeights(footerRow), plain);
+  auto* item = static_cast<TDBGridXDataGroupFooterColumnItemX*>(Grouping().Footer(0)->ColumnItem(2));
+  TFontX big = item->Font();
+  big.Font.setPointSize(big.Font.pointSize() * 3);
+  item->SetFont(big);
+  QApplication::processEvents();
+  const int tall = MeasureGridFontX(big.Font).WgHeight + 3 + line;
+  ASSERT_GT(tall, plain);
+  EXPECT_EQ(grid_.GetCellRowHeights(footerRow), tall);
+  EXPECT_EQ(grid_.GetCellRowHeights(grid_.TitleOffset() + 7), tall);
+}
+
 TEST_F(GroupedRows, AnImageFromTheRowParameterEventMakesTheGroupRowTallEnough) {
   Group(2);
   const int plain = grid_.GetCellRowHeights(grid_.TitleOffset());
@@ -465,6 +484,9 @@ TEST_F(GroupedRows, KeysOnAGroupRow) {
       {"Right on an expanded group keeps it", Qt::Key_Right, Qt::NoModifier, "a #1 #2 #4 b #3", 0},
       {"Down goes to the first record", Qt::Key_Down, Qt::NoModifier, "a #1 #2 #4 b #3", 1},
       {"Page Down goes to the last row", Qt::Key_PageDown, Qt::NoModifier, "a #1 #2 #4 b #3", 5},
+      // With a modifier these keys are the grid's: a column move, a copy.
+      {"Ctrl+Left keeps the group open", Qt::Key_Left, Qt::ControlModifier, "a #1 #2 #4 b #3", 0},
+      {"Ctrl+Insert inserts no record", Qt::Key_Insert, Qt::ControlModifier, "a #1 #2 #4 b #3", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -749,6 +771,50 @@ TEST_F(GroupedRows, SortMarkersAreAppliedAgainInGroupingMode) {
   sorts = 0;
   dataSet_.Open();
   EXPECT_EQ(sorts, 0);
+}
+
+// With the editor always shown, it shows the record of the row the cursor reached, not the one
+// it left: typing there starts from that record's text and keeps every character.
+TEST_F(GroupedRows, TheAlwaysShownEditorHoldsTheRecordOfTheCurrentRow) {
+  Group(1, true);
+  ASSERT_EQ(Rows(), "a #1 #2 #4 f b #3 f");
+  grid_.SetOptions(grid_.Options() | dgAlwaysShowEditor);
+  grid_.SetSelectedIndex(2);
+  GoToFlat(0);
+  const auto editorShown = [this] { return grid_.InplaceEditor() && grid_.InplaceEditor()->isVisible(); };
+  const char* subs[] = {"a", "x", "y", "x", "f", "b", "x", "f"};
+  for (int flat = 1; flat < 8; ++flat) {
+    SCOPED_TRACE(flat);
+    Key(Qt::Key_Down);
+    ASSERT_EQ(CurrentFlat(), flat);
+    if (Current()->NodeType != gntRecord) {
+      EXPECT_FALSE(editorShown());
+      continue;
+    }
+    ASSERT_TRUE(editorShown());
+    EXPECT_EQ(grid_.InplaceEditor()->Text(), QString::fromLatin1(subs[flat]));
+  }
+  // Up to record 2, then typed over: select all, two characters, each on its own.
+  Key(Qt::Key_Up);
+  for (int i = 0; i < 4; ++i) Key(Qt::Key_Up);
+  ASSERT_EQ(CurrentId(), 2);
+  ASSERT_EQ(grid_.InplaceEditor()->Text(), QStringLiteral("y"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+  for (const char ch : {'z', 'q'}) {
+    QTest::keyClick(QApplication::focusWidget(), ch);
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(grid_.InplaceEditor()->Text(), QStringLiteral("zq"));
+  Key(Qt::Key_Down);
+  EXPECT_EQ(dataSet_.State(), dsBrowse);
+  dataSet_.SetRecNo(2);
+  EXPECT_EQ(dataSet_.FieldByName(QStringLiteral("Sub"))->AsString(), QStringLiteral("zq"));
+  // Insert on a record row: the new record takes that row, and the editor shows it empty.
+  GoToFlat(1);
+  Key(Qt::Key_Insert);
+  ASSERT_EQ(dataSet_.State(), dsInsert);
+  EXPECT_EQ(CurrentFlat(), 1);
+  EXPECT_EQ(grid_.InplaceEditor()->Text(), QString());
 }
 
 }  // namespace

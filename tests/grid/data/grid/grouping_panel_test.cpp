@@ -109,6 +109,10 @@ TEST_F(GroupingPanelTest, WithoutLevelsThePanelHoldsTheHintAndTheTitlesMoveBelow
 }
 
 TEST_F(GroupingPanelTest, ThreeLevelsMakeAStaircaseBelowTheSearchPanel) {
+  // A title with an image: its box makes room for the image beside the caption.
+  TImageListX images(16, 16);
+  grid_.TitleParams().SetImages(&images);
+  Column("Sub")->Title().SetImageIndex(0);
   Group("Cat");
   Group("Sub");
   Group("Qty");
@@ -124,6 +128,11 @@ TEST_F(GroupingPanelTest, ThreeLevelsMakeAStaircaseBelowTheSearchPanel) {
       EXPECT_EQ(box.top(), previous.top() + previous.height() / 2) << i;
     }
     EXPECT_EQ(box.height(), std::min(grid_.TitleRowHeight(), grid_.GetFontLinesHeight(grid_.GetTitleFont().Font, 1, 7)) + 2);
+    // Caption, image, margin, frame and the marker's room.
+    TColumnX* column = Grouping().GridLevel(i)->GridColumn();
+    const int caption = QFontMetrics(grid_.font()).horizontalAdvance(column->Title().Caption());
+    const int image = i == 1 ? 18 : 0;
+    EXPECT_EQ(box.width(), caption + image + grid_.CellTextMargin() + 7 + 16) << i;
     previous = box;
   }
   EXPECT_EQ(grid_.OutBoundaryData().TopIndent(), previous.top() + previous.height() + 5);

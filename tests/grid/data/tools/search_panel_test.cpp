@@ -93,6 +93,24 @@ TEST_F(SearchPanelTest, TheShortcutReturnsToTheEditAfterTheFocusWentElsewhere) {
   EXPECT_TRUE(panel().IsSearchEditorActive());
 }
 
+// Under row select the panel's search goes on from the column of the last match: a text found
+// only in the third column of every record is found once per record, down and up.
+TEST_F(SearchPanelTest, UnderRowSelectFindNextGoesOnFromTheFoundColumn) {
+  grid.SetOptions(grid.Options() | dgRowSelect);
+  panel().SetEnabled(true);
+  QTest::keyClick(&grid, Qt::Key_F, Qt::ControlModifier);
+  Type(".5");  // every Price, no other column
+  ASSERT_EQ(Id(), 1);
+  EXPECT_EQ(panel().SearchColumn(), 2);
+  for (const qint64 id : {2, 3, 4}) {
+    QTest::keyClick(body(), Qt::Key_Down);
+    EXPECT_EQ(Id(), id);
+    EXPECT_EQ(panel().SearchColumn(), 2);
+  }
+  QTest::keyClick(body(), Qt::Key_Up);
+  EXPECT_EQ(Id(), 3);
+}
+
 TEST_F(SearchPanelTest, TypingFindsAsTypedAndEnterFilters) {
   panel().SetEnabled(true);
   QTest::keyClick(&grid, Qt::Key_F, Qt::ControlModifier);
