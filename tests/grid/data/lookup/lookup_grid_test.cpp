@@ -761,7 +761,9 @@ TEST(LookupList, ADoubleClickOnTheChosenRowFiresAndTheFrameFollowsTheChoice) {
     SCOPED_TRACE(inMemory ? "in-memory table" : "SQLite query");
     StandaloneList s;
     MemCategories mem(s.d.cats);
+    // Copying the categories left the query's window at its last records.
     if (inMemory) s.list.SetListDataSet(&mem.ds);
+    else s.d.cats.First();
     QApplication::processEvents();
     ASSERT_EQ(s.list.IsMemTableScrollEnabled(), inMemory);
     int clicks = 0;
@@ -774,9 +776,8 @@ TEST(LookupList, ADoubleClickOnTheChosenRowFiresAndTheFrameFollowsTheChoice) {
     QTest::mouseDClick(rows, Qt::LeftButton, {}, DropDownCell::RowPoint(&s.list, 3));
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(VarEqualsX(s.list.KeyValue(), chosen));
-    // In the in-memory mode the rows scroll under the choice: out of sight the chosen record
-    // has no frame, back in sight it has.
-    if (!inMemory) continue;
+    // The rows scroll under the choice: out of sight the chosen record has no frame, back in
+    // sight it has.
     for (int i = 0; i < 5; ++i) TurnWheel(rows, -1, 1);
     QApplication::processEvents();
     EXPECT_FALSE(s.list.ShowsRowFocusRect());
