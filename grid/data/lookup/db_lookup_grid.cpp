@@ -6,6 +6,7 @@
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/grid_data_link.h"
 #include "grid/data/grid/grid_title_params.h"
+#include "grid/data/grid/tool_parts.h"
 
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/scoped_flag.h"
@@ -543,6 +544,84 @@ void TDBLookupGridX::Scroll(int distance) {
   } end{*this};
   TCustomDBGridX::Scroll(distance);
   UpdateListPosition();
+}
+
+void TDBLookupGridX::UpdateScrollBar() {
+  TScrollBarPartX* bar = VertScrollBarPart();
+  if (IsMemTableScrollEnabled() || !bar || IsDestroyingGrid()) {
+    TCustomDBGridX::UpdateScrollBar();
+    return;
+  }
+  TAxisGridDataLinkX& link = DataLinkX();
+  DataSet* ds = ListDataSet();
+  TVertScrollParamsX p;
+  if (!listActive_ || !link.Active() || !ds) {
+    p.Max = 2;
+  } else if (ds->IsSequenced()) {
+    p.Page = VisibleDataRowCount();
+    p.Max = ds->RecordCount() - 1;
+    const DataSetState state = ds->State();
+    p.Pos = state == dsBrowse || state == dsEdit || state == dsInsert ? ds->RecNo() - link.ActiveRecord() - 1 : 0;
+  } else if (link.RecordCount() < VisibleDataRowCount()) {
+    p.Max = 0;
+  } else {
+    p.Max = 4;
+    p.Pos = ds->Eof() ? 4 : ds->Bof() ? 0 : 2;
+  }
+  bar->SetVertParams(p);
+}
+
+void TDBLookupGridX::ModifyScrollBar(int bar, int code, bool mirror, int pos) {
+  if (bar != SB_VERT) {
+    TCustomDBGridX::ModifyScrollBar(bar, code, mirror, pos);
+    return;
+  }
+  searchText_.clear();
+  DataSet* ds = ListDataSet();
+  if (!listActive_ || !DataLinkX().Active() || !ds) return;
+  if (IsMemTableScrollEnabled()) {
+    TCustomDBGridX::ModifyScrollBar(bar, code, mirror, pos);
+    return;
+  }
+  LockX lock(*this);
+  // The window's rows and where the current record stands among them.
+  const int index = DataLinkX().ActiveRecord();
+  const int count = DataLinkX().RecordCount();
+  const auto pageUp = [&] { ds->MoveBy(1 - index - count); };
+  const auto pageDown = [&] { ds->MoveBy(2 * count - index - 2); };
+  const auto toFirstRow = [&](int target) {
+    // The window's first row goes to the record the thumb stands at (counted from 0).
+    const int first = ds->RecNo() - 1 - index;
+    if (target < first) ds->MoveBy(target - first - index);
+    else if (target > first) ds->MoveBy(count + target - first - 1 - index);
+  };
+  switch (code) {
+    case SB_LINEUP: ds->MoveBy(-index - 1); break;
+    case SB_LINEDOWN: ds->MoveBy(count - index); break;
+    case SB_PAGEUP: pageUp(); break;
+    case SB_PAGEDOWN: pageDown(); break;
+    case SB_TOP: ds->First(); break;
+    case SB_BOTTOM: ds->Last(); break;
+    case SB_THUMBTRACK:
+      if (ds->IsSequenced() && VertScrollBarPart()->Tracking) toFirstRow(pos);
+      break;
+    case SB_THUMBPOSITION:
+      // A sequenced bar counts records: the released thumb is a record, as while tracking.
+      if (ds->IsSequenced()) {
+        toFirstRow(pos);
+        break;
+      }
+      switch (pos) {
+        case 0: ds->First(); break;
+        case 1: pageUp(); break;
+        case 3: pageDown(); break;
+        case 4: ds->Last(); break;
+        default: break;
+      }
+      break;
+    default: break;
+  }
+  UpdateScrollBar();
 }
 
 QRect TDBLookupGridX::DataRect() {

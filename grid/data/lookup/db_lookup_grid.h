@@ -124,6 +124,11 @@ class TDBLookupGridX : public TCustomDBGridX {
   virtual bool Focused() const { return hasFocus(); }
   bool RowFocusShown() const { return rowFocusShown_; }
   void UpdateRowCount() override;
+  // Over a query the bar shows the window's first record among all of them, and its arrows,
+  // pages and thumb scroll the window without changing the choice; in the in-memory mode the
+  // data grid's own.
+  void UpdateScrollBar() override;
+  void ModifyScrollBar(int bar, int code, bool mirror, int pos) override;
   bool IsFilterRowVisible() const override;
   void LinkActive(bool value) override;
   void DataChanged() override;

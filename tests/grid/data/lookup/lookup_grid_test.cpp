@@ -21,6 +21,8 @@
 #include <QApplication>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QWindow>
 #include <QtTest/QTest>
 
@@ -416,6 +418,56 @@ TEST(LookupList, TheWheelScrollsTheWindowOneRecordPerNotchHoweverTheNotchIsSent)
     (pieces == 1 ? whole : parts) = s.d.cats.RecNo();
   }
   EXPECT_EQ(parts, whole);
+}
+
+// The bar of the list over the query counts records and shows the window's first one: its
+// arrows scroll the window a record, its trough a page less one record, its thumb to the
+// record it is dragged to; the choice stays throughout.
+TEST(LookupList, TheBarOverAQueryScrollsTheWindowAndLeavesTheChoice) {
+  StandaloneList s;
+  s.list.SetKeyValue(Key(10, 2));
+  const Variant chosen = s.list.KeyValue();
+  QScrollBar* bar = s.list.verticalScrollBar();
+  ASSERT_TRUE(bar->isVisible());
+  const int rows = s.list.RowCount();
+  const int records = s.d.cats.RecordCount();
+  const auto firstShown = [&] { return s.d.cats.RecNo() - 1 - s.list.DataLinkX().ActiveRecord(); };
+  EXPECT_EQ(bar->minimum(), 0);
+  EXPECT_EQ(bar->maximum(), records - rows);
+  EXPECT_EQ(bar->pageStep(), rows);
+  ASSERT_EQ(firstShown(), 0);
+  ASSERT_EQ(s.list.ChosenWindowIndex(), 2);
+  const QStyleOptionSlider option = [&] {
+    QStyleOptionSlider o;
+    o.initFrom(bar);
+    o.orientation = Qt::Vertical;
+    o.minimum = bar->minimum();
+    o.maximum = bar->maximum();
+    o.sliderPosition = o.sliderValue = bar->value();
+    o.pageStep = bar->pageStep();
+    o.singleStep = bar->singleStep();
+    return o;
+  }();
+  const QRect down = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarAddLine, bar);
+  const QRect trough = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarAddPage, bar);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, down.center());
+  EXPECT_EQ(firstShown(), 1);
+  EXPECT_EQ(bar->value(), 1);
+  EXPECT_EQ(s.list.ChosenWindowIndex(), 1);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(trough.center().x(), trough.bottom() - 2));
+  EXPECT_EQ(firstShown(), 1 + rows - 1);
+  EXPECT_EQ(bar->value(), firstShown());
+  EXPECT_EQ(s.list.ChosenWindowIndex(), -1);
+  // The thumb held and dragged, then let go: the window follows to the record it stands at.
+  for (const int target : {15, 3, records - rows}) {
+    bar->setSliderDown(true);
+    bar->setSliderPosition(target);
+    EXPECT_EQ(firstShown(), target);
+    bar->setSliderDown(false);
+    EXPECT_EQ(firstShown(), target);
+    EXPECT_EQ(bar->value(), target);
+  }
+  EXPECT_TRUE(VarEqualsX(s.list.KeyValue(), chosen));
 }
 
 // The categories of the SQLite list, record for record, in an in-memory table.
