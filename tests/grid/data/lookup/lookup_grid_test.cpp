@@ -6,6 +6,7 @@
 #include "tests/grid/data/memtable/mem_table_test_support.h"
 
 #include "grid/data/grid/column.h"
+#include "grid/data/lookup/db_lookup_grid_column.h"
 #include "grid/data/lookup/popup_data_grid.h"
 #include "grid/data/memtable/mem_table_dataset.h"
 
@@ -544,6 +545,35 @@ TEST(LookupList, ColumnsWidthCountsVisibleWidthsAndALinePerColumn) {
   EXPECT_EQ(s.list.GetColumnsWidth(), 80 + 30);
 }
 
+// With the list's own fitting on, the columns fill the list's width, and fill it again at every
+// new size (the size grip's drag); the columns' width the owner reads is the fitted one.
+TEST(LookupList, FittedColumnsFillTheListAtEverySize) {
+  StandaloneList s(QStringLiteral("Title;Code;Sub"));
+  const auto columnsWidth = [&] {
+    int total = 0;
+    for (int i = 0; i < s.list.Columns().Count(); ++i) total += s.list.GetColumn(i)->GetWidth() + s.list.GridLineWidth();
+    return total;
+  };
+  s.list.SetAutoFitColWidths(true);
+  QApplication::processEvents();
+  EXPECT_FALSE(s.list.horizontalScrollBar()->isVisible());
+  EXPECT_NEAR(columnsWidth(), s.list.ClientSize().width(), s.list.Columns().Count());
+  EXPECT_EQ(s.list.GetColumnsWidth(), columnsWidth());
+  for (const int width : {520, 260}) {
+    SCOPED_TRACE(width);
+    s.list.resize(width, s.list.height());
+    QApplication::processEvents();
+    EXPECT_NEAR(columnsWidth(), s.list.ClientSize().width(), s.list.Columns().Count());
+    EXPECT_EQ(s.list.GetColumnsWidth(), columnsWidth());
+  }
+  // Fitting off: a new size leaves the widths.
+  s.list.SetAutoFitColWidths(false);
+  const int before = columnsWidth();
+  s.list.resize(400, s.list.height());
+  QApplication::processEvents();
+  EXPECT_EQ(columnsWidth(), before);
+}
+
 TEST(LookupList, OptionsMapOntoTheGridsOwnFlagsAndLeaveTheOthers) {
   StandaloneList s;
   TCustomDBGridX& grid = s.list;
@@ -631,6 +661,59 @@ TEST(LookupList, FilterHighlightPaintsTheFirstColumnOnly) {
   EXPECT_EQ(CountColour(image, second, yellow), 0);
   s.list.SetFilterHighlightText(QString());
   EXPECT_EQ(CountColour(shot(), first, yellow), 0);
+}
+
+// A column's cell in the special row follows the row until set: its own colour paints that
+// cell only, its own text replaces the row's text for that column only.
+TEST(LookupList, TheSpecialRowCellsTakeTheirColumnsOwnColourAndText) {
+  StandaloneList s(QStringLiteral("Title;Sub"));
+  s.list.SpecRow().SetCellsText(QStringLiteral("（全部）;0"));
+  s.list.SpecRow().SetColor(TColor::Rgb(0xF0, 0xF0, 0xC0));
+  s.list.SpecRow().SetVisible(true);
+  s.list.SetKeyValue(Key(10, 1));
+  QApplication::processEvents();
+  ASSERT_FALSE(s.list.SpecRow().Selected);
+  auto* title = dynamic_cast<TDBLookupGridColumnX*>(s.list.GetColumn(0));
+  auto* sub = dynamic_cast<TDBLookupGridColumnX*>(s.list.GetColumn(1));
+  ASSERT_TRUE(title && sub);
+  EXPECT_EQ(title->SpecCell().Text(), QStringLiteral("（全部）"));
+  EXPECT_EQ(sub->SpecCell().Color(), TColor::Rgb(0xF0, 0xF0, 0xC0));
+  const int specRow = s.list.TopRow() - 1;
+  const QRect first = s.list.CellRect(0, specRow).adjusted(1, 1, -2, -2);
+  const QRect second = s.list.CellRect(1, specRow).adjusted(1, 1, -2, -2);
+  const auto shot = [&s] { return s.list.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+  const QRgb rowColour = qRgb(0xF0, 0xF0, 0xC0), red = qRgb(255, 0, 0);
+  ASSERT_GT(CountColour(shot(), second, rowColour), second.width() * second.height() / 2);
+  sub->SpecCell().SetColor(clRed);
+  sub->SpecCell().SetText(QStringLiteral("无"));
+  QApplication::processEvents();
+  const QImage image = shot();
+  EXPECT_GT(CountColour(image, second, red), second.width() * second.height() / 2);
+  EXPECT_EQ(CountColour(image, first, red), 0);
+  EXPECT_GT(CountColour(image, first, rowColour), 0);
+  EXPECT_EQ(sub->SpecCell().Text(), QStringLiteral("无"));
+  EXPECT_EQ(s.list.SpecRow().CellText(1), QStringLiteral("0"));
+  EXPECT_EQ(title->SpecCell().Color(), TColor::Rgb(0xF0, 0xF0, 0xC0));
+  SaveShot(s.list.grab().toImage(), QStringLiteral("lookup_list_spec_cells.png"));
+}
+
+// The list sizes its columns for itself: neither fitting nor a width set on a column changes
+// the display width of the list dataset's fields, which other grids over it show.
+TEST(LookupList, ColumnWidthsNeverReachTheListFields) {
+  StandaloneList s(QStringLiteral("Title;Code;Sub"));
+  const auto widths = [&] {
+    std::vector<int> w;
+    for (const char* name : {"Title", "Code", "Sub"}) w.push_back(s.d.cats.FieldByName(QString::fromLatin1(name))->DisplayWidth());
+    return w;
+  };
+  const std::vector<int> before = widths();
+  s.list.SetAutoFitColWidths(true);
+  s.list.resize(480, s.list.height());
+  QApplication::processEvents();
+  s.list.SetAutoFitColWidths(false);
+  s.list.GetColumn(0)->SetWidth(37);
+  EXPECT_EQ(s.list.GetColumn(0)->GetWidth(), 37);
+  EXPECT_EQ(widths(), before);
 }
 
 TEST(LookupList, AMovedColumnCarriesTheListFieldAndTheSpecialRowTexts) {
