@@ -469,6 +469,7 @@ TEST(LookupList, TheBarOverAQueryScrollsTheWindowAndLeavesTheChoice) {
     EXPECT_EQ(bar->value(), target);
   }
   EXPECT_TRUE(VarEqualsX(s.list.KeyValue(), chosen));
+  SaveShot(s.list.grab().toImage(), QStringLiteral("lookup_list_bar_at_the_end.png"));
 }
 
 // The categories of the SQLite list, record for record, in an in-memory table.
