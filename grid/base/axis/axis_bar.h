@@ -355,6 +355,9 @@ class TGridAxisBarsX : public TOwnedCollectionX<TAxisBarX> {
   ~TGridAxisBarsX() override;
 
   TCustomDBAxisGridX* Grid() const { return grid_; }
+  // The maker of the columns added from now on; a descendant grid's own column class, for a
+  // collection its base made while it was being built.
+  void SetItemFactory(ItemFactory factory) { factory_ = std::move(factory); }
   TAxisBarX* GetAxisBar(int index) const { return At(index); }
   // A designed column, inside the grid's layout bracket when no update runs.
   TAxisBarX* Add();

@@ -49,6 +49,7 @@ void TDBGridXExport::Write(const QByteArray& bytes) {
 void TDBGridXExport::Start(const TColumnsXList& columns) {
   if (exportColumns_.Count() == 0) exportColumns_ = columns;
   FooterValues.assign(size_t(Grid->FooterRowCount() * exportColumns_.Count()), Currency());
+  exactFooter_.assign(FooterValues.size(), 0);
   WriteDocumentStart();
   if (Grid->Options() & dgTitles) WriteTitleRow(exportColumns_);
 }
@@ -174,12 +175,13 @@ void TDBGridXExport::AccumulateFooterValues() {
       if (type != fvtSum && type != fvtCount) continue;
       const Field* field = FooterField(r, column);
       if (!field) continue;
-      Currency& value = FooterValues[size_t(c + r * columns)];
+      const size_t i = size_t(c + r * columns);
       if (type == fvtCount) {
-        value = value + Currency::FromWhole(1);
+        exactFooter_[i] += Currency::kScale;
       } else if (!field->IsNull()) {
-        value = AddToCurrencyX(value, field->AsFloat());
+        exactFooter_[i] += ExactAmountX(field->AsFloat());
       }
+      FooterValues[i] = ShownTotalX(exactFooter_[i]);
     }
   }
 }

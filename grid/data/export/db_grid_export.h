@@ -94,6 +94,9 @@ class TDBGridXExport {
 
   QIODevice* stream_ = nullptr;
   TColumnsXList exportColumns_;
+  // The accumulators' exact totals in ten-thousandths: a total that went past the money range
+  // and came back is right; FooterValues holds them clamped to the range.
+  std::vector<__int128> exactFooter_;
   TFontX scratchFont_;
 };
 

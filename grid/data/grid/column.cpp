@@ -100,7 +100,7 @@ void TColumnX::SetWidth(int value) {
   TCustomDBGridX* grid = Grid();
   if (IsDefaultColumn() && grid) {
     // A grid-made column's width is its field's display width.
-    if (Field* field = GetField()) {
+    if (Field* field = WritesFieldDisplayWidth() ? GetField() : nullptr) {
       const GridFontMetricsX m = MeasureGridFontX(Font().Font);
       if (m.ZeroWidth > 0) {
         field->SetDisplayWidth((value + m.AverageCharWidth / 2 - m.Overhang - 3) / m.ZeroWidth);

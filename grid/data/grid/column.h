@@ -123,6 +123,8 @@ class TColumnX : public TBaseColumnX {
   virtual std::unique_ptr<TColumnFooterX> CreateFooter();
   virtual std::unique_ptr<TColumnFootersX> CreateFooters();
   virtual std::unique_ptr<TSTColumnFilterX> CreateSTFilter();
+  // Whether a grid-made column's new width becomes its field's display width.
+  virtual bool WritesFieldDisplayWidth() const { return true; }
 
  private:
   int width_ = 0;

@@ -121,6 +121,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   // grid, which makes them, answers these. The core itself works through their parts.
   THorzDBGridXScrollBar& HorzScrollBar() const;
   TVertDBGridXScrollBar& VertScrollBar() const;
+  // The vertical bar's part, for a descendant that sets the bar's values its own way.
+  TScrollBarPartX* VertScrollBarPart() const { return vertScrollBar_.get(); }
   TSTDBGridXFilter& STFilter() const;
   TDBGridSearchPanelX& SearchPanel() const;
   TSearchPanelPartX* SearchPanelPart() const { return searchPanel_.get(); }

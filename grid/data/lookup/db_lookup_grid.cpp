@@ -3,11 +3,16 @@
 // chosen row, the special row and the filter highlight.
 #include "grid/data/lookup/db_lookup_grid.h"
 
+#include "grid/data/lookup/db_lookup_grid_column.h"
+
 #include "grid/data/grid/column.h"
+#include "grid/data/grid/db_grid_columns.h"
 #include "grid/data/grid/grid_data_link.h"
 #include "grid/data/grid/grid_title_params.h"
+#include "grid/data/grid/tool_parts.h"
 
 #include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/graphics.h"
 #include "grid/base/tools/scoped_flag.h"
 #include "grid/base/tools/spec_row.h"
 #include "grid/base/tools/text_draw.h"
@@ -41,6 +46,10 @@ qint64 NowMs() { return Clock().now ? Clock().now() : QDateTime::currentMSecsSin
 
 bool IsMemoType(FieldType type) { return type == ftMemo || type == ftOraClob || type == ftWideMemo; }
 
+std::unique_ptr<TAxisBarX> MakeLookupColumn(TGridAxisBarsX* collection) {
+  return std::make_unique<TDBLookupGridColumnX>(collection);
+}
+
 }  // namespace
 
 // Raises the position lock for a scope.
@@ -56,6 +65,8 @@ class TDBLookupGridX::LockX {
 };
 
 TDBLookupGridX::TDBLookupGridX(QWidget* parent) : TCustomDBGridX(parent) {
+  // The data grid made its collection while it was being built: its columns are lookup columns.
+  Columns().SetItemFactory(&MakeLookupColumn);
   specRow_ = std::make_unique<TSpecRowX>(this);
   specRow_->OnChange = [this](TSpecRowX*) { GuardedCall([this] { SpecRowChanged(); }); };
   TCustomDBGridX::SetOptions(dgColLines | dgRowSelect);
@@ -139,6 +150,10 @@ void TDBLookupGridX::UpdateListFields() {
   listActive_ = true;
 }
 
+std::unique_ptr<TGridAxisBarsX> TDBLookupGridX::CreateColumns() {
+  return std::make_unique<TDBGridColumnsX>(this, &MakeLookupColumn);
+}
+
 void TDBLookupGridX::BuildFieldMap() {
   if (Columns().GetState() == csCustomizedX) {
     TCustomDBGridX::BuildFieldMap();
@@ -171,7 +186,7 @@ bool TDBLookupGridX::LocateKey() {
   bool found = false;
   try {
     DataSet* ds = ListDataSet();
-    if (!keyValue_.IsEmpty() && ds) {
+    if (!keyValue_.IsEmpty() && ds && CanLocateKeyValue(keyFieldNames_, keyValue_)) {
       const Variant kept = keyValue_;
       found = ds->Locate(keyFieldNames_, keyValue_, 0);
       // A handler of the move may have changed the key: it stays what was located.
@@ -346,14 +361,14 @@ int TDBLookupGridX::GetBorderSize() const {
 
 void TDBLookupGridX::SetRowCount(int rows) {
   rows = std::clamp(rows, 1, kLookupMaxRows);
-  const int specialRow = specRow_->Visible() ? RowPitch() : 0;
-  const int h = TitleHeight() + RowLineWidth() + rows * RowPitch() + GetBorderSize() + specialRow;
+  const int specialRow = specRow_->Visible() ? GetSpecRowHeight() : 0;
+  const int h = TitleHeight() + RowLineWidth() + rows * GetDataRowHeight() + GetBorderSize() + specialRow;
   SetBounds(x(), y(), width(), h);
 }
 
 void TDBLookupGridX::SetBounds(int left, int top, int w, int h) {
-  const int pitch = RowPitch();
-  specRowHeight_ = specRow_->Visible() ? pitch : 0;
+  const int pitch = GetDataRowHeight();
+  specRowHeight_ = specRow_->Visible() ? GetSpecRowHeight() : 0;
   const int border = GetBorderSize();
   const int title = TitleHeight();
   rowCount_ = std::max(1, (h - border - title - specRowHeight_) / pitch);
@@ -365,6 +380,8 @@ void TDBLookupGridX::SetBounds(int left, int top, int w, int h) {
 
 void TDBLookupGridX::resizeEvent(QResizeEvent* event) {
   TCustomDBGridX::resizeEvent(event);
+  // Every new size refits the columns while the list fits them.
+  GuardedCall([this] { FitColumns(); });
   if (settingBounds_) return;
   // A size from outside (the size grip, a layout) is cut to whole rows too.
   GuardedCall([this] {
@@ -388,7 +405,8 @@ void TDBLookupGridX::SetShowTitles(bool show) {
   LayoutChanged();
   // The first row was the title row: it takes the data rows' height again.
   if (!show && TCustomGridX::RowCount() > 0) SetRowHeights(0, RowPitch());
-  const int h = RowPitch() * rowCount_ + GetBorderSize() + TitleHeight() + (specRow_->Visible() ? RowPitch() : 0);
+  const int h = GetDataRowHeight() * rowCount_ + GetBorderSize() + TitleHeight() +
+                (specRow_->Visible() ? GetSpecRowHeight() : 0);
   SetBounds(x(), y(), width(), h);
 }
 
@@ -408,16 +426,22 @@ void TDBLookupGridX::SetAutoFitColWidths(bool value) {
 
 void TDBLookupGridX::UpdateColumnsWidths() {
   if (sizingGuard_) return;
-  {
-    ScopedFlagX guard(sizingGuard_);
-    if (autoFit_) {
-      TCustomDBGridX::SetAutoFitColWidths(true);
-      fittedWidths_.clear();
-      for (int i = 0; i < Columns().Count(); ++i) fittedWidths_.push_back(GetColumn(i)->GetWidth());
-      TCustomDBGridX::SetAutoFitColWidths(false);
-    }
-  }
+  FitColumns();
   SetRowCount(rowCount_);
+}
+
+void TDBLookupGridX::FitColumns() {
+  if (!autoFit_ || sizingGuard_) return;
+  // The grid fits the columns to its width while its own fitting is on; they keep those widths.
+  ScopedFlagX guard(sizingGuard_);
+  TCustomDBGridX::SetAutoFitColWidths(true);
+  fittedWidths_.clear();
+  for (int i = 0; i < Columns().Count(); ++i) fittedWidths_.push_back(GetColumn(i)->GetWidth());
+  TCustomDBGridX::SetAutoFitColWidths(false);
+  // Switching the grid's fitting off gives the columns their earlier widths back.
+  for (int i = 0; i < Columns().Count() && i < int(fittedWidths_.size()); ++i) {
+    GetColumn(i)->SetWidth(fittedWidths_[size_t(i)]);
+  }
 }
 
 void TDBLookupGridX::ColWidthsChanged() {
@@ -545,6 +569,84 @@ void TDBLookupGridX::Scroll(int distance) {
   UpdateListPosition();
 }
 
+void TDBLookupGridX::UpdateScrollBar() {
+  TScrollBarPartX* bar = VertScrollBarPart();
+  if (IsMemTableScrollEnabled() || !bar || IsDestroyingGrid()) {
+    TCustomDBGridX::UpdateScrollBar();
+    return;
+  }
+  TAxisGridDataLinkX& link = DataLinkX();
+  DataSet* ds = ListDataSet();
+  TVertScrollParamsX p;
+  if (!listActive_ || !link.Active() || !ds) {
+    p.Max = 2;
+  } else if (ds->IsSequenced()) {
+    p.Page = VisibleDataRowCount();
+    p.Max = ds->RecordCount() - 1;
+    const DataSetState state = ds->State();
+    p.Pos = state == dsBrowse || state == dsEdit || state == dsInsert ? ds->RecNo() - link.ActiveRecord() - 1 : 0;
+  } else if (link.RecordCount() < VisibleDataRowCount()) {
+    p.Max = 0;
+  } else {
+    p.Max = 4;
+    p.Pos = ds->Eof() ? 4 : ds->Bof() ? 0 : 2;
+  }
+  bar->SetVertParams(p);
+}
+
+void TDBLookupGridX::ModifyScrollBar(int bar, int code, bool mirror, int pos) {
+  if (bar != SB_VERT) {
+    TCustomDBGridX::ModifyScrollBar(bar, code, mirror, pos);
+    return;
+  }
+  searchText_.clear();
+  DataSet* ds = ListDataSet();
+  if (!listActive_ || !DataLinkX().Active() || !ds) return;
+  if (IsMemTableScrollEnabled()) {
+    TCustomDBGridX::ModifyScrollBar(bar, code, mirror, pos);
+    return;
+  }
+  LockX lock(*this);
+  // The window's rows and where the current record stands among them.
+  const int index = DataLinkX().ActiveRecord();
+  const int count = DataLinkX().RecordCount();
+  const auto pageUp = [&] { ds->MoveBy(1 - index - count); };
+  const auto pageDown = [&] { ds->MoveBy(2 * count - index - 2); };
+  const auto toFirstRow = [&](int target) {
+    // The window's first row goes to the record the thumb stands at (counted from 0).
+    const int first = ds->RecNo() - 1 - index;
+    if (target < first) ds->MoveBy(target - first - index);
+    else if (target > first) ds->MoveBy(count + target - first - 1 - index);
+  };
+  switch (code) {
+    case SB_LINEUP: ds->MoveBy(-index - 1); break;
+    case SB_LINEDOWN: ds->MoveBy(count - index); break;
+    case SB_PAGEUP: pageUp(); break;
+    case SB_PAGEDOWN: pageDown(); break;
+    case SB_TOP: ds->First(); break;
+    case SB_BOTTOM: ds->Last(); break;
+    case SB_THUMBTRACK:
+      if (ds->IsSequenced() && VertScrollBarPart()->Tracking) toFirstRow(pos);
+      break;
+    case SB_THUMBPOSITION:
+      // A sequenced bar counts records: the released thumb is a record, as while tracking.
+      if (ds->IsSequenced()) {
+        toFirstRow(pos);
+        break;
+      }
+      switch (pos) {
+        case 0: ds->First(); break;
+        case 1: pageUp(); break;
+        case 3: pageDown(); break;
+        case 4: ds->Last(); break;
+        default: break;
+      }
+      break;
+    default: break;
+  }
+  UpdateScrollBar();
+}
+
 QRect TDBLookupGridX::DataRect() {
   const int firstRow = ShowTitles() ? 1 : 0;
   const int lastRow = std::max(firstRow, TCustomGridX::RowCount() - 1);
@@ -552,6 +654,8 @@ QRect TDBLookupGridX::DataRect() {
   const QRect last = CellRect(ColCount() - 1, lastRow);
   return first.united(last).intersected(QRect(QPoint(0, 0), ClientSize()));
 }
+
+void GetLookupGridDataRectX(TDBLookupGridX& grid, QRect& rect) { rect = grid.DataRect(); }
 
 // ---- keys --------------------------------------------------------------------------------------------------
 
@@ -819,17 +923,24 @@ void TDBLookupGridX::DrawSpecRowCell(int col, const TCellTypeX& type, const QRec
     return;
   }
   TColumnX* column = GetColumn(type.AreaCol);
+  const auto* lookupColumn = dynamic_cast<const TDBLookupGridColumnX*>(column);
   canvas.save();
   TColor font = clWindowText;
-  TColor brush = specRow_->GetColor();
+  TColor brush = lookupColumn ? lookupColumn->SpecCell().Color() : specRow_->GetColor();
   if (specRow_->Selected) GetSelectedCellColors(font, brush);
   canvas.fillRect(rect, Resolve(brush));
-  canvas.setFont(specRow_->GetFont());
+  canvas.setFont(lookupColumn ? lookupColumn->SpecCell().Font() : specRow_->GetFont());
   canvas.setPen(Resolve(font));
-  const FieldAlignment a = column->Alignment();
-  const int alignment = a == taRightJustify ? 1 : (a == taCenter ? 2 : 0);
-  DrawAlignedTextX(canvas, rect, false, 2, 1, specRow_->CellText(type.AreaCol), alignment, 0, false, false, 0, 0,
-                   UseRightToLeftAlignment(), true);
+  const int image = lookupColumn ? lookupColumn->SpecCell().ImageIndex() : -1;
+  if (column->ImageList() && image >= 0) {
+    DrawImageListImageCenteredX(canvas, rect, *column->ImageList(), image, false);
+  } else {
+    const FieldAlignment a = column->Alignment();
+    const int alignment = a == taRightJustify ? 1 : (a == taCenter ? 2 : 0);
+    const QString text = lookupColumn ? lookupColumn->SpecCell().Text() : specRow_->CellText(type.AreaCol);
+    DrawAlignedTextX(canvas, rect, false, 2, 1, text, alignment, 0, false, false, 0, 0, UseRightToLeftAlignment(),
+                     true);
+  }
   if (specRow_->Selected) {
     // One focus frame around the whole row: each cell draws its part of it.
     QPen pen(Resolve(clWindowText));

@@ -64,6 +64,12 @@ class TDBLookupGridX : public TCustomDBGridX {
   void SetKeyValue(const Variant& value);
   // Whether a list record has the key value; that record becomes the list's current one.
   virtual bool LocateKey();
+  // Whether the key may be looked up in the list at all; a descendant may refuse.
+  virtual bool CanLocateKeyValue(const QString& keyFieldNames, const Variant& keyValue) const {
+    (void)keyFieldNames;
+    (void)keyValue;
+    return true;
+  }
   const QString& SelectedItemText() const { return selectedItemText_; }
   const QString& SearchText() const { return searchText_; }
   // Incremental search by the list field, for an owner that forwards typed characters.
@@ -92,6 +98,9 @@ class TDBLookupGridX : public TCustomDBGridX {
   int RowPitch() const;
   int TitleHeight() const;
   virtual int GetBorderSize() const;
+  // The special row's and a data row's height in the list's size: both the row pitch.
+  virtual int GetSpecRowHeight() const { return RowPitch(); }
+  virtual int GetDataRowHeight() const { return RowPitch(); }
 
   TDBLookupGridXOptions Options() const { return lookupOptions_; }
   void SetOptions(TDBLookupGridXOptions value);
@@ -124,11 +133,18 @@ class TDBLookupGridX : public TCustomDBGridX {
   virtual bool Focused() const { return hasFocus(); }
   bool RowFocusShown() const { return rowFocusShown_; }
   void UpdateRowCount() override;
+  // Over a query the bar shows the window's first record among all of them, and its arrows,
+  // pages and thumb scroll the window without changing the choice; in the in-memory mode the
+  // data grid's own.
+  void UpdateScrollBar() override;
+  void ModifyScrollBar(int bar, int code, bool mirror, int pos) override;
   bool IsFilterRowVisible() const override;
   void LinkActive(bool value) override;
   void DataChanged() override;
   void Scroll(int distance) override;
   void BuildFieldMap() override;
+  // The columns are lookup columns: a special-row cell each, widths that stay with the list.
+  std::unique_ptr<TGridAxisBarsX> CreateColumns() override;
   void DrawCell(int col, int row, const QRect& rect, TGridDrawState state) override;
   void DefaultDrawColumnDataCell(int col, int row, const TCellTypeX& type, TColCellParamsX& params,
                                  const QRect& rect, TColumnX* column) override;
@@ -144,6 +160,8 @@ class TDBLookupGridX : public TCustomDBGridX {
   virtual void SelectKeyValue(const Variant& value);
   virtual void SpecRowChanged();
   virtual void UpdateColumnsWidths();
+  // While the list fits its columns: fits them to its width now and records the widths.
+  void FitColumns();
   virtual void UpdateListFields();
   virtual void UpdateSelectedItemText(bool found);
   // Height limits a descendant adds (the drop-down's minimum size).
@@ -201,5 +219,9 @@ class TDBLookupGridX : public TCustomDBGridX {
   QTimer trackTimer_;
   DataSource ownSource_;
 };
+
+// The client rectangle of the list's data cells and special row: a press inside it is a press
+// on the list.
+void GetLookupGridDataRectX(TDBLookupGridX& grid, QRect& rect);
 
 }  // namespace velmora::grid

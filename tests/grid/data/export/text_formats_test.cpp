@@ -228,7 +228,7 @@ TEST(RtfText, EveryByteRunIsWholeCodePageCharacters) {
   }
 }
 
-TEST(FooterExport, ASumPastTheMoneyRangeStopsAtItsEndInsteadOfWrapping) {
+TEST(FooterExport, ASumIsExactAndOnlyATotalPastTheMoneyRangeStopsAtItsEnd) {
   const double infinity = std::numeric_limits<double>::infinity();
   const struct {
     std::vector<double> prices;
@@ -239,6 +239,11 @@ TEST(FooterExport, ASumPastTheMoneyRangeStopsAtItsEndInsteadOfWrapping) {
       {{-9.3e14, -9.3e14}, "-922337203685478"},
       {{2.5, infinity}, "922337203685478"},
       {{2.5, -infinity}, "-922337203685478"},
+      // Past the range and back: the footer is the exact total, in any record order.
+      {{5e14, 5e14, -5e14}, "500000000000000"},
+      {{-5e14, 5e14, 5e14}, "500000000000000"},
+      {{9e14, 9e14, -9e14, -9e14, 1}, "1"},
+      {{9e14, -9e14, 9e14, 1, -9e14}, "1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.footer);

@@ -6,6 +6,7 @@
 #include "tests/grid/data/memtable/mem_table_test_support.h"
 
 #include "grid/data/grid/column.h"
+#include "grid/data/lookup/db_lookup_grid_column.h"
 #include "grid/data/lookup/popup_data_grid.h"
 #include "grid/data/memtable/mem_table_dataset.h"
 
@@ -23,6 +24,8 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QWindow>
 #include <QtTest/QTest>
 
@@ -520,6 +523,57 @@ TEST(LookupList, TheWheelScrollsTheWindowOneRecordPerNotchHoweverTheNotchIsSent)
   EXPECT_EQ(parts, whole);
 }
 
+// The bar of the list over the query counts records and shows the window's first one: its
+// arrows scroll the window a record, its trough a page less one record, its thumb to the
+// record it is dragged to; the choice stays throughout.
+TEST(LookupList, TheBarOverAQueryScrollsTheWindowAndLeavesTheChoice) {
+  StandaloneList s;
+  s.list.SetKeyValue(Key(10, 2));
+  const Variant chosen = s.list.KeyValue();
+  QScrollBar* bar = s.list.verticalScrollBar();
+  ASSERT_TRUE(bar->isVisible());
+  const int rows = s.list.RowCount();
+  const int records = s.d.cats.RecordCount();
+  const auto firstShown = [&] { return s.d.cats.RecNo() - 1 - s.list.DataLinkX().ActiveRecord(); };
+  EXPECT_EQ(bar->minimum(), 0);
+  EXPECT_EQ(bar->maximum(), records - rows);
+  EXPECT_EQ(bar->pageStep(), rows);
+  ASSERT_EQ(firstShown(), 0);
+  ASSERT_EQ(s.list.ChosenWindowIndex(), 2);
+  const QStyleOptionSlider option = [&] {
+    QStyleOptionSlider o;
+    o.initFrom(bar);
+    o.orientation = Qt::Vertical;
+    o.minimum = bar->minimum();
+    o.maximum = bar->maximum();
+    o.sliderPosition = o.sliderValue = bar->value();
+    o.pageStep = bar->pageStep();
+    o.singleStep = bar->singleStep();
+    return o;
+  }();
+  const QRect down = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarAddLine, bar);
+  const QRect trough = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarAddPage, bar);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, down.center());
+  EXPECT_EQ(firstShown(), 1);
+  EXPECT_EQ(bar->value(), 1);
+  EXPECT_EQ(s.list.ChosenWindowIndex(), 1);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(trough.center().x(), trough.bottom() - 2));
+  EXPECT_EQ(firstShown(), 1 + rows - 1);
+  EXPECT_EQ(bar->value(), firstShown());
+  EXPECT_EQ(s.list.ChosenWindowIndex(), -1);
+  // The thumb held and dragged, then let go: the window follows to the record it stands at.
+  for (const int target : {15, 3, records - rows}) {
+    bar->setSliderDown(true);
+    bar->setSliderPosition(target);
+    EXPECT_EQ(firstShown(), target);
+    bar->setSliderDown(false);
+    EXPECT_EQ(firstShown(), target);
+    EXPECT_EQ(bar->value(), target);
+  }
+  EXPECT_TRUE(VarEqualsX(s.list.KeyValue(), chosen));
+  SaveShot(s.list.grab().toImage(), QStringLiteral("lookup_list_bar_at_the_end.png"));
+}
+
 // The categories of the SQLite list, record for record, in an in-memory table.
 class MemCategories {
  public:
@@ -592,6 +646,35 @@ TEST(LookupList, ColumnsWidthCountsVisibleWidthsAndALinePerColumn) {
   EXPECT_EQ(s.list.GetColumnsWidth(), 80 + 30 + 3);
   s.list.SetOptions(0);
   EXPECT_EQ(s.list.GetColumnsWidth(), 80 + 30);
+}
+
+// With the list's own fitting on, the columns fill the list's width, and fill it again at every
+// new size (the size grip's drag); the columns' width the owner reads is the fitted one.
+TEST(LookupList, FittedColumnsFillTheListAtEverySize) {
+  StandaloneList s(QStringLiteral("Title;Code;Sub"));
+  const auto columnsWidth = [&] {
+    int total = 0;
+    for (int i = 0; i < s.list.Columns().Count(); ++i) total += s.list.GetColumn(i)->GetWidth() + s.list.GridLineWidth();
+    return total;
+  };
+  s.list.SetAutoFitColWidths(true);
+  QApplication::processEvents();
+  EXPECT_FALSE(s.list.horizontalScrollBar()->isVisible());
+  EXPECT_NEAR(columnsWidth(), s.list.ClientSize().width(), s.list.Columns().Count());
+  EXPECT_EQ(s.list.GetColumnsWidth(), columnsWidth());
+  for (const int width : {520, 260}) {
+    SCOPED_TRACE(width);
+    s.list.resize(width, s.list.height());
+    QApplication::processEvents();
+    EXPECT_NEAR(columnsWidth(), s.list.ClientSize().width(), s.list.Columns().Count());
+    EXPECT_EQ(s.list.GetColumnsWidth(), columnsWidth());
+  }
+  // Fitting off: a new size leaves the widths.
+  s.list.SetAutoFitColWidths(false);
+  const int before = columnsWidth();
+  s.list.resize(400, s.list.height());
+  QApplication::processEvents();
+  EXPECT_EQ(columnsWidth(), before);
 }
 
 TEST(LookupList, OptionsMapOntoTheGridsOwnFlagsAndLeaveTheOthers) {
@@ -681,6 +764,59 @@ TEST(LookupList, FilterHighlightPaintsTheFirstColumnOnly) {
   EXPECT_EQ(CountColour(image, second, yellow), 0);
   s.list.SetFilterHighlightText(QString());
   EXPECT_EQ(CountColour(shot(), first, yellow), 0);
+}
+
+// A column's cell in the special row follows the row until set: its own colour paints that
+// cell only, its own text replaces the row's text for that column only.
+TEST(LookupList, TheSpecialRowCellsTakeTheirColumnsOwnColourAndText) {
+  StandaloneList s(QStringLiteral("Title;Sub"));
+  s.list.SpecRow().SetCellsText(QStringLiteral("（全部）;0"));
+  s.list.SpecRow().SetColor(TColor::Rgb(0xF0, 0xF0, 0xC0));
+  s.list.SpecRow().SetVisible(true);
+  s.list.SetKeyValue(Key(10, 1));
+  QApplication::processEvents();
+  ASSERT_FALSE(s.list.SpecRow().Selected);
+  auto* title = dynamic_cast<TDBLookupGridColumnX*>(s.list.GetColumn(0));
+  auto* sub = dynamic_cast<TDBLookupGridColumnX*>(s.list.GetColumn(1));
+  ASSERT_TRUE(title && sub);
+  EXPECT_EQ(title->SpecCell().Text(), QStringLiteral("（全部）"));
+  EXPECT_EQ(sub->SpecCell().Color(), TColor::Rgb(0xF0, 0xF0, 0xC0));
+  const int specRow = s.list.TopRow() - 1;
+  const QRect first = s.list.CellRect(0, specRow).adjusted(1, 1, -2, -2);
+  const QRect second = s.list.CellRect(1, specRow).adjusted(1, 1, -2, -2);
+  const auto shot = [&s] { return s.list.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+  const QRgb rowColour = qRgb(0xF0, 0xF0, 0xC0), red = qRgb(255, 0, 0);
+  ASSERT_GT(CountColour(shot(), second, rowColour), second.width() * second.height() / 2);
+  sub->SpecCell().SetColor(clRed);
+  sub->SpecCell().SetText(QStringLiteral("无"));
+  QApplication::processEvents();
+  const QImage image = shot();
+  EXPECT_GT(CountColour(image, second, red), second.width() * second.height() / 2);
+  EXPECT_EQ(CountColour(image, first, red), 0);
+  EXPECT_GT(CountColour(image, first, rowColour), 0);
+  EXPECT_EQ(sub->SpecCell().Text(), QStringLiteral("无"));
+  EXPECT_EQ(s.list.SpecRow().CellText(1), QStringLiteral("0"));
+  EXPECT_EQ(title->SpecCell().Color(), TColor::Rgb(0xF0, 0xF0, 0xC0));
+  SaveShot(s.list.grab().toImage(), QStringLiteral("lookup_list_spec_cells.png"));
+}
+
+// The list sizes its columns for itself: neither fitting nor a width set on a column changes
+// the display width of the list dataset's fields, which other grids over it show.
+TEST(LookupList, ColumnWidthsNeverReachTheListFields) {
+  StandaloneList s(QStringLiteral("Title;Code;Sub"));
+  const auto widths = [&] {
+    std::vector<int> w;
+    for (const char* name : {"Title", "Code", "Sub"}) w.push_back(s.d.cats.FieldByName(QString::fromLatin1(name))->DisplayWidth());
+    return w;
+  };
+  const std::vector<int> before = widths();
+  s.list.SetAutoFitColWidths(true);
+  s.list.resize(480, s.list.height());
+  QApplication::processEvents();
+  s.list.SetAutoFitColWidths(false);
+  s.list.GetColumn(0)->SetWidth(37);
+  EXPECT_EQ(s.list.GetColumn(0)->GetWidth(), 37);
+  EXPECT_EQ(widths(), before);
 }
 
 TEST(LookupList, AMovedColumnCarriesTheListFieldAndTheSpecialRowTexts) {
@@ -863,7 +999,9 @@ TEST(LookupList, ADoubleClickOnTheChosenRowFiresAndTheFrameFollowsTheChoice) {
     SCOPED_TRACE(inMemory ? "in-memory table" : "SQLite query");
     StandaloneList s;
     MemCategories mem(s.d.cats);
+    // Copying the categories left the query's window at its last records.
     if (inMemory) s.list.SetListDataSet(&mem.ds);
+    else s.d.cats.First();
     QApplication::processEvents();
     ASSERT_EQ(s.list.IsMemTableScrollEnabled(), inMemory);
     int clicks = 0;
@@ -876,9 +1014,8 @@ TEST(LookupList, ADoubleClickOnTheChosenRowFiresAndTheFrameFollowsTheChoice) {
     QTest::mouseDClick(rows, Qt::LeftButton, {}, DropDownCell::RowPoint(&s.list, 3));
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(VarEqualsX(s.list.KeyValue(), chosen));
-    // In the in-memory mode the rows scroll under the choice: out of sight the chosen record
-    // has no frame, back in sight it has.
-    if (!inMemory) continue;
+    // The rows scroll under the choice: out of sight the chosen record has no frame, back in
+    // sight it has.
     for (int i = 0; i < 5; ++i) TurnWheel(rows, -1, 1);
     QApplication::processEvents();
     EXPECT_FALSE(s.list.ShowsRowFocusRect());
