@@ -136,10 +136,6 @@ class TSearchPanelPartX : public TDBGridPartX {
   // The data link became inactive or shows another dataset: a search filter applied to any
   // dataset but `current` is released (none: whatever is installed).
   virtual void ReleaseSearchFilterUnless(const DataSet* current) = 0;
-  // While the panel's editor is active the text search starts from, and ends on, its column.
-  virtual bool IsSearchEditorActive() const = 0;
-  virtual int SearchColumn() const = 0;
-  virtual void SetSearchColumn(int index) = 0;
 };
 
 }  // namespace velmora::grid

@@ -33,6 +33,8 @@ class TNavFindEditX : public TDBComboBoxX {
  public:
   explicit TNavFindEditX(TDBGridSearchPanelControlX* panel);
   bool TextApplied = true;
+  // Forgets what Ctrl+Z could take back (the text stays).
+  void ClearUndo();
   // Whether a typed key asked for the filter to follow the text; cleared by the read.
   bool TakePendingFilter() { return std::exchange(pendingFilter_, false); }
 
@@ -40,6 +42,9 @@ class TNavFindEditX : public TDBComboBoxX {
   void KeyDown(int& key, Qt::KeyboardModifiers shift) override;
   void KeyPress(QChar& key) override;
   bool BodyEvent(QEvent* event) override;
+  // The window colour while the mouse is over it or it has the focus, else the panel's colour
+  // most of the way toward it.
+  void UpdateColors(bool entering);
   // Enter and Esc belong to the panel while the list is closed.
   bool WantSpecialKey(int key) override;
 
@@ -119,6 +124,8 @@ class TDBGridSearchPanelX : public TSearchPanelPartX {
   DataSet* filteredDataSet_ = nullptr;
   // The records selected when the filter was applied; none: every record may pass.
   std::vector<Bookmark> savedRecords_;
+  // The columns selected when the filter was applied; none: the visible columns are searched.
+  std::vector<TColumnX*> savedColumns_;
 
   QPointer<TDBGridSearchPanelControlX> control_;
   std::unique_ptr<KeyWatcher> keyWatcher_;
