@@ -475,6 +475,9 @@ void TCustomDBEditX::DataChanged() {
 
 void TCustomDBEditX::ActiveChanged() {
   ResetMaxLength();
+  // The link reloaded the edit before it told of the opening: the field's length, cleared just
+  // now, comes back with the reload an opening makes.
+  if (!IsUnbound() && GetField()) DataChanged();
   UpdateButtonsState();
 }
 
@@ -865,6 +868,7 @@ bool TCustomDBEditX::HandleKeyPress(QKeyEvent* event) {
   }
   if (ch.unicode() == 9) {
     if (line && !line->isReadOnly()) line->insert(QStringLiteral("\t"));
+    else if (QPlainTextEdit* wrap = WrapBody(); wrap && !wrap->isReadOnly()) wrap->insertPlainText(QStringLiteral("\t"));
     event->accept();
     return true;
   }
@@ -958,7 +962,8 @@ bool TCustomDBEditX::PasteText(const QString&) { return false; }
 bool TCustomDBEditX::EditContextMenu(QContextMenuEvent* event) {
   QLineEdit* line = LineBody();
   QPlainTextEdit* wrap = WrapBody();
-  if (!line && !wrap) return false;
+  // A menu of the program's own (another policy) stays the program's.
+  if ((!line && !wrap) || Body()->contextMenuPolicy() != Qt::DefaultContextMenu) return false;
   QMenu* menu = line ? line->createStandardContextMenu() : wrap->createStandardContextMenu(event->pos());
   menu->setAttribute(Qt::WA_DeleteOnClose);
   // Every change the menu makes first puts the link into editing, as its key does; a paste

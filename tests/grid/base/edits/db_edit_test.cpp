@@ -140,6 +140,11 @@ TEST(UnboundEdit, WantReturnsKeepsEnterFromTheDialogAndBreaksAWrappedLine) {
   EXPECT_EQ(accepted, 1);
   EXPECT_EQ(edit->Text(), QStringLiteral("alpha\nbeta"));
   EXPECT_TRUE(edit->Modified());
+  // Tab, when the edit wants it, is typed too.
+  edit->WantTabs = true;
+  QTest::keyClick(edit->Body(), Qt::Key_Tab);
+  EXPECT_EQ(edit->Text(), QStringLiteral("alpha\nbeta\t"));
+  EXPECT_TRUE(edit->Body()->hasFocus());
 }
 
 // A holder that keeps Enter for itself and counts what it saw.
@@ -226,6 +231,22 @@ TEST_F(BoundEdit, TypedTextIsWrittenOnLeavingAndPosted) {
   ds_.Post();
   EXPECT_EQ(Stored("Rank"), QStringLiteral("42"));
   EXPECT_TRUE(errors_.isEmpty());
+}
+
+// The length an edit takes from its string field is that field's only: bound to a longer field,
+// the edit takes the new length, to a number field none.
+TEST_F(BoundEdit, ALengthTakenFromOneFieldDoesNotStickToTheNext) {
+  db_.Exec(QStringLiteral("ALTER TABLE items ADD COLUMN Title varchar(40)"));
+  ds_.Close();
+  ds_.SetSql(QStringLiteral("SELECT ID, Name, Rank, Title FROM items"));
+  ds_.Open();
+  EXPECT_EQ(name_->MaxLength(), 20);
+  name_->SetDataField(QStringLiteral("Title"));
+  EXPECT_EQ(name_->MaxLength(), 40);
+  name_->SetDataField(QStringLiteral("Rank"));
+  EXPECT_EQ(name_->MaxLength(), 0);
+  name_->SetDataField(QStringLiteral("Name"));
+  EXPECT_EQ(name_->MaxLength(), 20);
 }
 
 TEST_F(BoundEdit, NumberEditClampsOnlyToItsOwnBounds) {
