@@ -241,6 +241,7 @@ void TDBAxisGridInplaceEdit::UpdateActiveList() {
                        })};
     }
     if (list) {
+      list->SetListDrawMemoText(axisGrid_->DrawMemoText());
       QPointer<TDBAxisGridInplaceEdit> self(this);
       list->OnMouseCloseUp = [self](bool accept) {
         if (self) self->CloseUp(accept);

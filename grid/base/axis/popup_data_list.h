@@ -57,6 +57,8 @@ class IPopupDataListX {
   // The list's data cells in its client coordinates (a press there is a press on the list).
   virtual QRect DataRect() = 0;
   virtual void SetFilterHighlightText(const QString& text) = 0;
+  // Memo fields shown as their text, as the grid that drops the list shows them.
+  virtual void SetListDrawMemoText(bool value) { (void)value; }
   // What the column's drop-down box settings reach through: the list's own columns and their
   // default values, its options (the lookup grid's option bits) and its local sort.
   virtual TGridAxisBarsX& ListColumns() = 0;

@@ -33,6 +33,7 @@ class TPopupDataGridX : public TDBLookupGridX, public IPopupDataListX {
   // ---- what the cell editor drives
   QWidget* ListWidget() override { return this; }
   void SetSpecRow(const TSpecRowX& specRow) override { TDBLookupGridX::SetSpecRow(specRow); }
+  void SetListDrawMemoText(bool value) override { SetDrawMemoText(value); }
   void SetRowCount(int rows) override { TDBLookupGridX::SetRowCount(rows); }
   int ListRowCount() const override { return TDBLookupGridX::RowCount(); }
   void SetShowTitles(bool show) override { TDBLookupGridX::SetShowTitles(show); }

@@ -377,6 +377,17 @@ TEST(LookupDropDown, DropDownWidthSizesTheListNeverNarrowerThanTheCellAndFewReco
   c.Key(Qt::Key_Escape);
 }
 
+TEST(LookupDropDown, TheListShowsMemoTextAsTheGridThatDropsItDoes) {
+  DropDownCell c;
+  for (const bool memoText : {true, false}) {
+    c.grid.SetDrawMemoText(memoText);
+    TPopupDataGridX* list = c.Open();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->DrawMemoText(), memoText);
+    c.Key(Qt::Key_Escape);
+  }
+}
+
 TEST(LookupDropDown, RowCountIsClampedAndEveryHeightHoldsWholeRows) {
   DropDownCell c;
   c.column->SetDropDownShowTitles(true);
