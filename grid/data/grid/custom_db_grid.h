@@ -252,6 +252,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   bool GroupRowsShown() const;
   // The current row is a group row or a group footer row of the grouping tree.
   bool CurrentRowIsGroupNode() const;
+  // Whether a data row shows a group row or a group footer (not a record).
+  bool DataRowIsGroupNode(int dataRow) const;
   // Up on the first record, or Ctrl+Up: the filter editor starts in the filter row.
   bool EnterFilterRowByKey(int shift);
   // The grouping cursor moved its row (flat positions, -1 for none): the current cell follows.

@@ -26,9 +26,11 @@ bool TCustomDBGridX::CanEditShow() {
   return !IncrementalSearchActive() && !CurrentRowIsGroupNode();
 }
 
-bool TCustomDBGridX::CurrentRowIsGroupNode() const {
+bool TCustomDBGridX::CurrentRowIsGroupNode() const { return DataRowIsGroupNode(Row() - TitleOffset()); }
+
+bool TCustomDBGridX::DataRowIsGroupNode(int dataRow) const {
   if (!GroupRowsShown()) return false;
-  const TGroupDataTreeNodeX* node = GroupNodeOfDataRow(Row() - TitleOffset());
+  const TGroupDataTreeNodeX* node = GroupNodeOfDataRow(dataRow);
   return node && node->NodeType != gntRecord;
 }
 

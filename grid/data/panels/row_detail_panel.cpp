@@ -328,6 +328,8 @@ QRect TRowDetailPanelX::DrawSignPart(QPainter& canvas, const TCellTypeX& type, i
       rect.width() <= kSignWidth)
     return rect;
   TCustomDBGridX* grid = Grid();
+  // A group row or group footer has no panel and so no sign.
+  if (grid->DataRowIsGroupNode(type.AreaRow)) return rect;
   TAxisGridDataLinkX& link = grid->DataLinkX();
   // Only a row that shows a record offers a panel; the handler that may deny it reads that record.
   const DataSet* ds = link.GetDataSet();
@@ -360,6 +362,7 @@ bool TRowDetailPanelX::IsOverRowDetailPanelSign(int x, int y) {
   if (cell.X < 0 || cell.Y < 0) return false;
   const TCellTypeX type = grid->GetCellType(cell.X, cell.Y);
   if (type.ColArea != 1 || type.RowArea != 2 || type.AreaCol != SignColumn()) return false;
+  if (grid->DataRowIsGroupNode(type.AreaRow)) return false;
   {
     // The handler that may deny the panel reads the row's record.
     ScopedRowReadX read(*grid, type.AreaRow);

@@ -547,6 +547,22 @@ TEST_F(GroupedRows, MovingToAnotherRowClosesTheDetailPanel) {
   EXPECT_FALSE(grid_.findChild<QWidget*>(QStringLiteral("RowDetailData"))->isVisible());
 }
 
+// A group row has no detail panel and shows no sign: switching the panels on changes the
+// record rows (their sign) and leaves the group rows as they were.
+TEST_F(GroupedRows, AGroupRowShowsNoDetailPanelSign) {
+  Group(1);
+  QApplication::processEvents();
+  auto row = [&](int flat) {
+    const QRect r = grid_.CellRect(grid_.IndicatorOffset(), grid_.TitleOffset() + flat);
+    return grid_.viewport()->grab().toImage().copy(r);
+  };
+  const QImage group = row(0), record = row(1);
+  grid_.RowDetailPanel().SetActive(true);
+  QApplication::processEvents();
+  EXPECT_EQ(row(0), group);
+  EXPECT_NE(row(1), record);
+}
+
 // A group row or footer row shows no field of its own: F2 and typing open no editor there and
 // leave the group's first record as it was, while a record row edits as always.
 TEST_F(GroupedRows, GroupAndFooterRowsTakeNoEditor) {
