@@ -6,6 +6,7 @@
 #include "grid/base/axis/popup_data_list.h"
 #include "grid/data/grid/grid_font_metrics.h"
 #include "grid/data/grid/st_column_filter.h"
+#include "grid/data/grouping/group_footers.h"
 
 #include "data/field.h"
 
@@ -89,6 +90,34 @@ int TColumnX::GetDefaultWidth() const {
 }
 
 int TColumnX::GetWidth() const { return IsAssigned(avWidth) ? width_ : GetDefaultWidth(); }
+
+void TColumnX::OptimizeWidth() {
+  if (TCustomDBGridX* grid = Grid()) grid->OptimizeColsWidth({this}, -1, 0);
+}
+
+bool TColumnX::CanShowGroupFooterValue(TGroupFooterValueTypeX kind) {
+  const Field* field = GetField();
+  if (!field) return false;
+  switch (kind) {
+    case gfvSumX: return field->IsNumeric() || field->DataType() == ftBoolean;
+    case gfvAvgX: return field->IsNumeric();
+    case gfvCountX:
+    case gfvMaxX:
+    case gfvMinX:
+    case gfvStaticTextX:
+    case gfvCustomX: return true;
+    case gfvNonX: return false;
+  }
+  return false;
+}
+
+int TColumnX::GetDisplayWidth() const {
+  TCustomDBGridX* grid = Grid();
+  if (!grid || !Visible()) return GetWidth();
+  TColumnsXList& shown = grid->VisibleColumnsList();
+  const bool first = shown.Count() > 0 && shown.GetColumn(0) == this;
+  return GetWidth() + (first ? grid->GroupIndent() : 0);
+}
 
 int TColumnX::ClampWidth(int width) const {
   if (minWidth_ > 0 && width < minWidth_) return minWidth_;

@@ -20,6 +20,7 @@ namespace velmora::grid {
 class TCustomDBGridX;
 class TSTColumnFilterX;
 struct TFilterListItemX;
+enum TGroupFooterValueTypeX : int;
 
 class TColumnX : public TBaseColumnX {
  public:
@@ -54,8 +55,12 @@ class TColumnX : public TBaseColumnX {
   void SetAutoFitColWidth(bool value) override;
   int PropWidth() const;
   void SetPropWidth(int value) { propWidth_ = value; }
-  // The width plus the grouping indent of the first visible column (none yet).
-  int GetDisplayWidth() const { return GetWidth(); }
+  // The width its cell takes: the first visible column's cell also holds the grouping indent.
+  int GetDisplayWidth() const;
+  // Fits the width to the title, the footers and every record's text, with no time limit.
+  void OptimizeWidth();
+  // Whether a group footer may show that kind of value for this column's field.
+  bool CanShowGroupFooterValue(TGroupFooterValueTypeX kind);
   bool HideDuplicates() const { return hideDuplicates_; }
   void SetHideDuplicates(bool value);
 

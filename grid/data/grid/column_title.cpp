@@ -3,6 +3,10 @@
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/custom_db_grid.h"
+#include "grid/data/grid/grid_paint_rules.h"
+#include "grid/data/grid/st_column_filter.h"
+
+#include <QFontMetrics>
 
 namespace velmora::grid {
 
@@ -114,6 +118,21 @@ int TColumnTitleX::GetImageWidth() const {
   TCustomDBGridX* grid = column ? column->Grid() : nullptr;
   TImageListX* images = grid ? grid->TitleParams().Images() : nullptr;
   return images && ImageIndex() != -1 ? images->Width() + 2 : 0;
+}
+
+int TColumnTitleX::GetSortMarkingWidth() const {
+  TColumnX* column = ColumnX();
+  TCustomDBGridX* grid = column ? column->Grid() : nullptr;
+  if (!grid || SortIndex == 0) return 0;
+  const int indexWidth = QFontMetrics(grid->font()).horizontalAdvance(QString::number(SortIndex));
+  return GetSortMarkingWidthX(SortIndex, grid->SortMarkedColumns().Count(), indexWidth, column->GetWidth());
+}
+
+int TColumnTitleX::GetFilterButtonWidth() const {
+  TColumnX* column = ColumnX();
+  TCustomDBGridX* grid = column ? column->Grid() : nullptr;
+  if (!grid || !column->STFilter().Visible()) return 0;
+  return grid->TitleFilterButtonWidth();
 }
 
 void TColumnTitleX::Assign(const TAxisBarTitleX& source) {

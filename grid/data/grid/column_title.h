@@ -28,6 +28,11 @@ class TColumnTitleX : public TAxisBarTitleX {
   bool IsShowImageAndTextStored() const { return showImageAndTextAssigned_; }
   // The title image list's width + 2 when the title shows an image, else 0.
   int GetImageWidth() const;
+  // The room the sort marker and, with several sorted columns, the sort index take in the
+  // title; less (the index alone) or none when the column is too narrow.
+  int GetSortMarkingWidth() const;
+  // The title filter button's width when the filters sit in the titles and this column's shows.
+  int GetFilterButtonWidth() const;
   void Assign(const TAxisBarTitleX& source) override;
 
  private:

@@ -13,43 +13,31 @@ namespace velmora::grid {
 
 namespace {
 
-enum class OfferX : quint8 { Any, NumericOrBoolean, Numeric };
-
 struct GroupFooterChoiceX {
   const char* caption;
   TGroupFooterValueTypeX type;
-  OfferX offer;
 };
 
 // In the menu's order; "(Empty)" follows always.
 const GroupFooterChoiceX kGroupFooterChoices[] = {
-    {"Sum", gfvSumX, OfferX::NumericOrBoolean}, {"Max", gfvMaxX, OfferX::Any},     {"Min", gfvMinX, OfferX::Any},
-    {"Count", gfvCountX, OfferX::Any},          {"Average", gfvAvgX, OfferX::Numeric},
+    {"Sum", gfvSumX}, {"Max", gfvMaxX}, {"Min", gfvMinX}, {"Count", gfvCountX}, {"Average", gfvAvgX},
 };
-
-bool Offered(OfferX offer, const Field& field) {
-  switch (offer) {
-    case OfferX::Any: return true;
-    case OfferX::NumericOrBoolean: return field.IsNumeric() || field.DataType() == ftBoolean;
-    case OfferX::Numeric: return field.IsNumeric();
-  }
-  return false;
-}
 
 }  // namespace
 
 TPopupMenuX* TCustomDBGridX::BuildGroupFooterValueMenu(TGridDataGroupFooterColumnItemX* item) {
   if (!groupFooterMenu_) groupFooterMenu_ = new TPopupMenuX(this);
   groupFooterMenu_->clear();
-  const Field* field = item && item->Column() ? item->Column()->GroupField() : nullptr;
+  auto* groupColumn = item ? dynamic_cast<TDBGridGroupColumnX*>(item->Column()) : nullptr;
+  TColumnX* column = groupColumn ? groupColumn->GridColumn() : nullptr;
   auto add = [&](const char* caption, TGroupFooterValueTypeX type) {
     auto* entry = new TDBGridXMenuItem(QString::fromLatin1(caption), groupFooterMenu_, this, item, int(type));
     QObject::connect(entry, &QAction::triggered, this, [this, entry] { GuardedCall([&] { ApplyGroupFooterMenuChoice(entry); }); });
     groupFooterMenu_->addAction(entry);
   };
-  if (field) {
+  if (column) {
     for (const GroupFooterChoiceX& choice : kGroupFooterChoices)
-      if (Offered(choice.offer, *field)) add(choice.caption, choice.type);
+      if (column->CanShowGroupFooterValue(choice.type)) add(choice.caption, choice.type);
   }
   add("(Empty)", gfvNonX);
   return groupFooterMenu_;

@@ -59,12 +59,9 @@ bool TCustomDBGridX::CalcTitleHint(TColumnX* column, const QRect& cell, const QP
   }
   // The title image stands before the caption.
   area.setLeft(area.left() + title.GetImageWidth());
-  const QFontMetrics indexMetrics(font());
-  const int sortRoom = GetSortMarkingWidthX(title.SortIndex, SortMarkedColumns().Count(),
-                                            indexMetrics.horizontalAdvance(QString::number(title.SortIndex)),
-                                            column->GetWidth());
+  const int sortRoom = title.GetSortMarkingWidth();
   if (sortRoom > 2) area.setRight(area.right() - (sortRoom - 2));
-  area.setRight(area.right() - std::min(TitleFilterButtonWidth(), cell.width() / 2));
+  area.setRight(area.right() - std::min(title.GetFilterButtonWidth(), cell.width() / 2));
   if (pos.x() > area.right()) return false;
   FixedCellTextX tip;
   tip.Text = leaf ? leaf->NodeText : title.Caption();

@@ -190,16 +190,13 @@ void TCustomDBGridX::CalcFooterRowHeights() {
 }
 
 void TCustomDBGridX::UpdateColWidths() {
-  bool firstVisible = true;
   for (int i = 0; i < Columns().Count(); ++i) {
     TColumnX* column = GetColumn(i);
     const int raw = indicatorOffset_ + i;
     if (raw >= GetFullColCount()) break;
     SetTabStops(raw, column->Visible());
-    // The group indent widens the first visible column.
-    const int indent = column->Visible() && firstVisible ? groupIndent_ : 0;
-    if (column->Visible()) firstVisible = false;
-    SetColWidths(raw, column->Visible() ? column->GetDisplayWidth() + indent : 0);
+    // The group indent widens the first visible column's cell.
+    SetColWidths(raw, column->Visible() ? column->GetDisplayWidth() : 0);
   }
   if (indicatorOffset_ > 0) {
     indicatorWidth_ = CalcIndicatorWidth();

@@ -35,12 +35,10 @@ int TextWidthX(const QFont& font, const QString& text, bool wrap, int width) {
 int TCustomDBGridX::TitleWidthOf(TColumnX* column) {
   TColumnTitleX& title = column->Title();
   int margin = kMeasureMargin;
-  const QString indexText = QString::number(title.SortIndex);
-  const int sortRoom = GetSortMarkingWidthX(title.SortIndex, SortMarkedColumns().Count(),
-                                            QFontMetrics(font()).horizontalAdvance(indexText), column->GetWidth());
+  const int sortRoom = title.GetSortMarkingWidth();
   if (sortRoom >= kSortRoomMinimum) margin = sortRoom + 3;
   int width = margin;
-  width += TitleFilterButtonWidth();
+  width += title.GetFilterButtonWidth();
   // A title image comes first; shown in place of the caption it is all there is.
   if (const int image = title.GetImageWidth(); image > 0) {
     width += image - 2;

@@ -167,7 +167,7 @@ int TCustomDBGridX::CalcRecordHeight() {
     FitFontCacheX& fonts = fitFonts_ ? *fitFonts_ : ownFonts;
     for (int i = 0; i < visibleList_.Count(); ++i) {
       TColumnX* column = visibleList_.GetColumn(i);
-      const int width = std::max(1, column->GetDisplayWidth() - 2 * CellTextMargin());
+      const int width = std::max(1, column->GetWidth() - 2 * CellTextMargin());
       const bool wrap = column->WordWrap();
       const int textHeight =
           fonts.TextHeight(column->Font().Font, width, wrap, wrap ? column->GetDisplayText() : QString());

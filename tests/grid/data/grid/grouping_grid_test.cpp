@@ -617,6 +617,28 @@ TEST_F(GroupedRows, FittedColumnsLeaveRoomForTheGroupIndent) {
   EXPECT_FALSE(grid_.horizontalScrollBar()->isVisible());
 }
 
+// The first visible column's cell carries the group indent beside the column's width; a change
+// of that column (a caption, a width) keeps it there.
+TEST_F(GroupedRows, TheFirstColumnsCellKeepsTheGroupIndentWhenTheColumnChanges) {
+  Group(2);
+  ASSERT_EQ(grid_.GroupIndent(), 36);
+  TColumnX* first = grid_.VisibleColumnsList().GetColumn(0);
+  const int raw = first->Index() + grid_.IndicatorOffset();
+  EXPECT_EQ(grid_.GetColWidths(raw), first->GetWidth() + 36);
+  first->Title().SetCaption(QStringLiteral("First"));
+  QApplication::processEvents();
+  EXPECT_EQ(grid_.GetColWidths(raw), first->GetWidth() + 36);
+  first->SetWidth(90);
+  QApplication::processEvents();
+  EXPECT_EQ(grid_.GetColWidths(raw), 90 + 36);
+  EXPECT_EQ(first->GetDisplayWidth(), 90 + 36);
+  // The next column shows its own width only.
+  TColumnX* second = grid_.VisibleColumnsList().GetColumn(1);
+  second->SetWidth(70);
+  QApplication::processEvents();
+  EXPECT_EQ(grid_.GetColWidths(second->Index() + grid_.IndicatorOffset()), 70);
+}
+
 TEST_F(GroupedRows, InsertOnAnUpperLevelDoesNothingAndOnTheDeepestAppendsToTheGroup) {
   Group(2);
   ASSERT_EQ(Rows(), "a x #1 #4 y #2 b x #3");

@@ -6,6 +6,8 @@
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/column_widths.h"
 #include "grid/data/grid/fixed_cell_hint.h"
+#include "grid/data/grid/st_column_filter.h"
+#include "grid/data/tools/st_grid_filter.h"
 
 #include "grid/base/tools/button_faces.h"
 
@@ -120,6 +122,25 @@ TEST_F(WidthsAndTipsTest, MeasuringTakesFootersCheckBoxesButtonsAndTheHookedText
   price->SetButtonStyle(cbsEllipsis);
   grid.OptimizeColsWidth({price}, -1, 0);
   EXPECT_EQ(price->GetWidth(), 5 + TextWidth(price, hooked) + price->GetEditButtonsWidth());
+}
+
+// A column's own fit leaves room for its title filter button only when that button shows.
+TEST_F(WidthsAndTipsTest, AColumnsFitCountsItsOwnTitleFilterButtonOnly) {
+  grid.STFilter().SetVisible(true);
+  grid.STFilter().SetLocation(stflInTitleFilterX);
+  QApplication::processEvents();
+  TColumnX* name = grid.GetFieldColumns(QStringLiteral("Name"));
+  const int button = grid.TitleFilterButtonWidth();
+  ASSERT_GT(button, 0);
+  // The title is wider than any record's text, so it decides.
+  name->Title().SetCaption(QStringLiteral("The name of the item as listed"));
+  name->OptimizeWidth();
+  const int withButton = name->GetWidth();
+  name->STFilter().SetVisible(false);
+  name->OptimizeWidth();
+  EXPECT_EQ(name->GetWidth(), withButton - button);
+  EXPECT_EQ(name->Title().GetFilterButtonWidth(), 0);
+  EXPECT_EQ(grid.GetFieldColumns(QStringLiteral("Price"))->Title().GetFilterButtonWidth(), button);
 }
 
 TEST_F(WidthsAndTipsTest, LiveSizingUnderAutoFitStopsShortOfTheLaterColumns) {
