@@ -61,6 +61,28 @@ class TGroupDataTreeNodeX;
 class TGridDataGroupFooterColumnItemX;
 struct FixedCellTextX;
 
+// What one title cell is painted with: filled per cell by the title painter and handed to the
+// content painter.
+struct TDBGirdDrawTitleStateX {
+  bool Down = false;
+  bool Multiline = false;
+  bool Highlighted = false;
+  TTextOrientationX Orientation = tohHorizontal;
+  bool Draw3D = false;
+  bool ThemedFill = false;
+  bool SplitButtonFill = false;
+  QString Caption;
+  TColor BackColor = clBtnFace;
+  bool ShowFilterButton = false;
+  bool Selected = false;
+  TSortMarkerX SortMarker = smNoneX;
+  bool ShowSortIndex = true;
+  TFontX Font;
+  bool BorderInFillStyleCell = false;
+  bool BorderInFillStyle = false;
+  bool MultilineLayout = false;
+};
+
 // The cell-parameters record of a data cell: refilled per cell, handed to the cell events.
 class TColCellParamsX : public TAxisColCellParamsX {
  public:
@@ -645,6 +667,9 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   const THeadTreeNode& HeadTree() const { return headTree_; }
   bool IsCellDrawn3D(const TCellTypeX& type, TGridDrawState state) const;
   TGridCellFillStyleX TitleFillStyle() const;
+  // The fill of a fixed cell the parameter classes do not style (a blank data cell): a flat grid
+  // shades it with 3-D fixed cells, else solid; otherwise themed where the platform themes.
+  virtual TGridCellFillStyleX GetDefaultFixedFillStyle() const;
   TGridCellFillStyleX IndicatorFillStyle() const;
   TGridCellFillStyleX FooterFillStyle() const;
   TColCellParamsX& GetDrawCellParams() { return drawParams_; }
@@ -662,6 +687,9 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   virtual void DefaultDrawColumnDataCell(int col, int row, const TCellTypeX& type, TColCellParamsX& params,
                                          const QRect& rect, TColumnX* column);
   virtual void DrawTitleCell(int col, int row, const TCellTypeX& type, TGridDrawState state, const QRect& rect);
+  // A title's background and content: caption, image, sort marker and index, filter button and mark.
+  virtual void DrawTitleCellData(TColumnX* column, const QRect& rect, TDBGirdDrawTitleStateX& title,
+                                 TGridDrawState state);
   virtual void DrawIndicatorCell(int col, int row, const TCellTypeX& type, TGridDrawState state, const QRect& rect);
   virtual void DrawFooterCell(int col, int row, const TCellTypeX& type, TGridDrawState state, const QRect& rect);
 

@@ -115,6 +115,11 @@ TGridCellFillStyleX TCustomDBGridX::TitleFillStyle() const {
                                 style_ && style_->GradientEnabledInClassicTheme());
 }
 
+TGridCellFillStyleX TCustomDBGridX::GetDefaultFixedFillStyle() const {
+  if (Flat()) return (optionsX_ & dghFixed3D) ? cfstGradientX : cfstSolidX;
+  return StyleServicesEnabledX() ? cfstThemedX : cfstSolidX;
+}
+
 TGridCellFillStyleX TCustomDBGridX::IndicatorFillStyle() const {
   return ResolveIndicatorFillStyleX(indicatorParams_->FillStyle(), Flat(), optionsX_ & dghFixed3D,
                                     StyleServicesEnabledX(), style_ && style_->GradientEnabledInClassicTheme());
@@ -459,7 +464,7 @@ void TCustomDBGridX::DefaultDrawColumnDataCell(int col, int row, const TCellType
     TFixedCellFillParamsX f;
     f.Color = p.Background;
     f.Draw3D = draw3D;
-    f.FillStyle = StyleServicesEnabledX() && !Flat() ? cfstThemedX : cfstSolidX;
+    f.FillStyle = GetDefaultFixedFillStyle();
     DrawFixedCellBackgroundX(canvas, this, f, rect, Flat(), true, pal);
   } else if (draw3D && !themedSelectionDrawn) {
     Paint3DCellFrameX(canvas, rect, Flat(), false, pal);

@@ -56,7 +56,6 @@ bool TCustomDBGridX::GetSelectionColors(bool selected, bool darkLook, TColor& ba
 void TCustomDBGridX::DrawTitleCell(int col, int row, const TCellTypeX& type, TGridDrawState state,
                                    const QRect& rect) {
   QPainter& canvas = *Canvas();
-  const QPalette pal = palette();
   TColumnX* column = type.AreaCol < Columns().Count() ? GetColumn(type.AreaCol) : nullptr;
   const PainterStateGuard restore(canvas);
   // In row panel mode every title shares one grid cell: the panel knows which one is held.
@@ -78,28 +77,51 @@ void TCustomDBGridX::DrawTitleCell(int col, int row, const TCellTypeX& type, TGr
   // The leaf takes the bottom of the title; its bands stand above it.
   const QRect leafRect = TitleLeafRect(type.AreaCol, rect);
   if (leaf && leaf->ParentNode != &headTree_) DrawTitleBands(canvas, leaf, leafRect);
-  const bool borderInFill = titleParams_->BorderInFillStyle();
+  TDBGirdDrawTitleStateX ts;
+  ts.Down = down;
+  ts.Multiline = titleParams_->MultiTitle() || titleParams_->RowHeight() != 0 || titleParams_->RowLines() != 0;
+  ts.MultilineLayout = ts.Multiline;
+  ts.Highlighted = highlighted;
+  ts.Selected = selected;
+  ts.Orientation = column ? column->Title().Orientation() : tohHorizontal;
+  ts.Draw3D = IsCellDrawn3D(type, state | gdFixed);
+  ts.ThemedFill = TitleFillStyle() == cfstThemedX;
+  ts.Caption = leaf ? leaf->NodeText : (column ? column->Title().Caption() : QString());
+  ts.BackColor = background;
+  ts.ShowFilterButton = column && TitleShowsFilterButton(column, state);
+  ts.SortMarker = marker;
+  ts.Font = font;
+  ts.BorderInFillStyle = titleParams_->BorderInFillStyle();
+  ts.BorderInFillStyleCell = ts.BorderInFillStyle && column && visibleList_.Count() > 0 &&
+                             visibleList_.GetColumn(visibleList_.Count() - 1) != column;
+  DrawTitleCellData(column, leafRect, ts, state);
+}
+
+void TCustomDBGridX::DrawTitleCellData(TColumnX* column, const QRect& leafRect, TDBGirdDrawTitleStateX& ts,
+                                       TGridDrawState state) {
+  QPainter& canvas = *Canvas();
+  const QPalette pal = palette();
+  const bool down = ts.Down, selected = ts.Selected, highlighted = ts.Highlighted;
+  const TSortMarkerX marker = ts.SortMarker;
+  const TFontX& font = ts.Font;
   TFixedCellFillParamsX f;
-  f.Color = background;
+  f.Color = ts.BackColor;
   f.FillStyle = TitleFillStyle();
-  f.Draw3D = IsCellDrawn3D(type, state | gdFixed) && f.FillStyle != cfstThemedX;
+  f.Draw3D = ts.Draw3D && !ts.ThemedFill;
   f.HotTrack = (state & gdHotTrack) != 0;
   f.Down = down;
   f.Highlighted = highlighted;
   f.SecondColor = titleParams_->SecondColorStored() ? titleParams_->SecondColor() : clDefault;
-  f.HorzBorderInFill = borderInFill;
-  f.VertBorderInFill = borderInFill && column && visibleList_.Count() > 0 &&
-                       visibleList_.GetColumn(visibleList_.Count() - 1) != column;
+  f.HorzBorderInFill = ts.BorderInFillStyle;
+  f.VertBorderInFill = ts.BorderInFillStyleCell;
   f.HorzLineColor = titleParams_->GetActualHorzLineColor();
   f.VertLineColor = titleParams_->GetActualVertLineColor();
   QRect content = DrawFixedCellBackgroundX(canvas, this, f, leafRect, Flat(), true, pal);
   if (!column) return;
   const bool rtl = UseRightToLeftAlignment();
   // A held title button moves its content: one pixel, two on titles of more than one line.
-  const int press = !down ? 0
-                    : (titleParams_->MultiTitle() || titleParams_->RowHeight() > 0 || titleParams_->RowLines() > 0) ? 2
-                                                                                                                   : 1;
-  if (TitleShowsFilterButton(column, state)) {
+  const int press = !down ? 0 : ts.Multiline ? 2 : 1;
+  if (ts.ShowFilterButton) {
     const QRect button = TitleFilterButtonRect(leafRect);
     if (rtl) content.setLeft(std::max(content.left(), RightOf(button)));
     else content.setRight(std::min(content.right(), button.left() - 1));
@@ -153,11 +175,10 @@ void TCustomDBGridX::DrawTitleCell(int col, int row, const TCellTypeX& type, TGr
     }
   }
   if (!imageOnly) {
-    const QString caption = leaf ? leaf->NodeText : title.Caption();
+    const QString& caption = ts.Caption;
     // Titles of several lines wrap; a title written upwards stands centred both ways.
-    const bool multiline =
-        titleParams_->MultiTitle() || titleParams_->RowHeight() != 0 || titleParams_->RowLines() != 0;
-    if (title.Orientation() == tohVertical)
+    const bool multiline = ts.Multiline;
+    if (ts.Orientation == tohVertical)
       DrawVerticalTextX(canvas, textRect.translated(press, press), false, 2, 1, caption, 2, 1, title.EndEllipsis(),
                         false);
     else

@@ -226,6 +226,26 @@ TEST_F(CellPainting, ABlankCellHasTheFixedColourAndNoText) {
   EXPECT_EQ(InkIn(image, r3.adjusted(3, 3, -3, -3), fixed), 0);
 }
 
+TEST_F(CellPainting, ABlankCellOnAFlatGridWithThreeDFixedCellsIsShaded) {
+  ClassicLook classic;
+  grid.OnAdvDrawDataCell = [&](TCustomDBGridX*, QPoint cell, QPoint, TColumnX* c, const QRect&, TColCellParamsX& p,
+                               bool&) {
+    if (c == name && cell.y() == 3) p.BlankCell = true;
+  };
+  struct Case {
+    bool flat, fixed3D, shaded;
+  } cases[] = {{false, true, false}, {true, false, false}, {true, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "flat " << c.flat << " fixed3D " << c.fixed3D);
+    grid.SetFlat(c.flat);
+    grid.SetOptionsX(c.fixed3D ? grid.OptionsX() | dghFixed3D : grid.OptionsX() & ~TDBGridXOptions(dghFixed3D));
+    const QImage image = Grab(grid);
+    const QRect r3 = Cell(name, 3).adjusted(3, 3, -3, -3);
+    const int x = r3.center().x();
+    EXPECT_EQ(image.pixel(x, r3.top()) != image.pixel(x, r3.bottom()), c.shaded);
+  }
+}
+
 TEST_F(CellPainting, EditButtonsFollowTheShowOptions) {
   // A plain text column has no main button of its own; an ellipsis gives it one.
   name->SetButtonStyle(cbsEllipsis);

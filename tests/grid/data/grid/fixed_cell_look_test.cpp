@@ -161,5 +161,40 @@ TEST_F(FixedCellLook, TheIndicatorsFooterCountsTheRecordsUnlessThePanelShowsThem
   EXPECT_EQ(countInk(), 0);
 }
 
+// With VELMORA_SCREENSHOTS set to a folder: selected columns and rows, selection boxes, and
+// titles of two lines and written upwards, in the classic and the platform look.
+TEST(FixedCellLookShots, Screenshots) {
+  const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS");
+  if (folder.isEmpty()) GTEST_SKIP() << "no screenshot folder";
+  for (int look = 0; look < 2; ++look) {
+    ClassicLook classic(look == 0);
+    GridDb d(20);
+    d.db.Exec(QStringLiteral("UPDATE items SET Name = '无线蓝牙耳机 降噪款 ' || ID"));
+    RecordingGrid grid;
+    grid.SetFooterRowCount(1);
+    grid.SetOptions(grid.Options() | dgMultiSelect);
+    grid.SetOptionsX(grid.OptionsX() | dghShowRecNo);
+    grid.SetIndicatorOptions(grid.IndicatorOptions() | gioShowRowselCheckboxesX);
+    grid.TitleParams().SetRowLines(3);
+    ShowGrid(grid, d.source, 640, 360);
+    d.items.Open();
+    TColumnX* name = grid.GetFieldColumns(QStringLiteral("Name"));
+    name->SetWidth(220);
+    name->Title().SetCaption(QStringLiteral("商品名称 of the listed item, in two lines"));
+    grid.GetFieldColumns(QStringLiteral("Qty"))->Title().SetOrientation(tohVertical);
+    grid.GetFieldColumns(QStringLiteral("Qty"))->Title().SetCaption(QStringLiteral("库存 Qty"));
+    grid.GetFieldColumns(QStringLiteral("Price"))->Footer().SetValueType(fvtCount);
+    grid.activateWindow();
+    grid.setFocus();
+    QApplication::processEvents();
+    for (int row : {1, 3, 4})
+      QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, grid.CellRect(0, row + 1).center());
+    const QRect price = grid.CellRect(grid.IndicatorOffset() + 2, 0);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(price.center().x(), price.bottom() - 2));
+    QApplication::processEvents();
+    grid.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/fixed-cells-%1.png").arg(look ? "styled" : "classic"));
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
