@@ -65,7 +65,7 @@ void TCustomDBGridX::ShowEditor() {
 }
 
 void TCustomDBGridX::UpdateEditorVisibility() {
-  if (IsEditorAlwaysShown() && !destroyingGrid_) ShowEditor();
+  if (IsEditorAlwaysShown() && !destroyingGrid_ && !(stFilter_ && stFilter_->FilterEditActive())) ShowEditor();
   else HideEditor();
 }
 

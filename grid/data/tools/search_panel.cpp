@@ -133,9 +133,10 @@ bool TDBGridSearchPanelX::IsSearchEditorActive() const {
 }
 
 void TDBGridSearchPanelX::SetSearchColumn(int index) {
-  if (searchColumn_ == index) return;
   TCustomDBGridX* grid = Grid();
-  if (!(grid->Options() & dgRowSelect)) grid->SetSelectedIndex(index);
+  const bool rowSelect = grid->Options() & dgRowSelect;
+  if (searchColumn_ == index && (rowSelect || grid->GetSelectedIndex() == index)) return;
+  if (!rowSelect) grid->SetSelectedIndex(index);
   searchColumn_ = index;
   grid->InvalidateRow(grid->Row());
 }

@@ -780,10 +780,12 @@ void TSTDBGridXFilter::ShowFilterEdit(int index) {
     FilterEditTextToColumn();
     filterEdit_->hide();
   }
+  // The column becomes current first: a grid that always shows its cell editor shows it there
+  // (which ends filter editing), and the filter editor then takes its place.
+  grid->MoveCol(index, 0, false);
   filterEditCol_ = index;
   filterEditActive_ = true;
   grid->HideEditor();
-  grid->MoveCol(index, 0, false);
   grid->InvalidateGrid();
   UpdateFilterEdit(true);
 }
@@ -847,6 +849,8 @@ void TSTDBGridXFilter::HideFilterEdit() {
     grid->GetColumn(col)->STFilter().SetExpressionText(filterEdit_->Text());
   }
   grid->InvalidateGrid();
+  // The cell editor the filter row hid comes back where the grid always shows one.
+  grid->UpdateEditorVisibility();
 }
 
 int TSTDBGridXFilter::NextFilterColumn(int from, int step) const {

@@ -378,6 +378,20 @@ TEST_F(FilterRowTest, EachColumnsListKeepsItsOwnSize) {
   QTest::keyClick(list, Qt::Key_Escape);
 }
 
+// Down leaves the filter row for the same column's cell, where a grid that always shows its
+// editor has it back.
+TEST_F(FilterRowTest, DownLeavesTheRowAndTheAlwaysShownEditorComesBack) {
+  grid.SetOptions(grid.Options() | dgEditing | dgAlwaysShowEditor);
+  QApplication::processEvents();
+  ClickFilterCell("Name");
+  ASSERT_TRUE(grid.STFilter().FilterEditActive());
+  EXPECT_FALSE(grid.EditorMode());
+  QTest::keyClick(EditBody(), Qt::Key_Down);
+  EXPECT_FALSE(grid.STFilter().FilterEditActive());
+  EXPECT_EQ(grid.GetColumn(grid.GetSelectedIndex())->FieldName(), QStringLiteral("Name"));
+  EXPECT_TRUE(grid.EditorMode());
+}
+
 TEST_F(FilterRowTest, APressOnADataCellEndsFilterEditingKeepingTheText) {
   ClickFilterCell("Qty");
   QTest::keyClicks(EditBody(), QStringLiteral(">=10"));
