@@ -33,6 +33,8 @@ class TNavFindEditX : public TDBComboBoxX {
  public:
   explicit TNavFindEditX(TDBGridSearchPanelControlX* panel);
   bool TextApplied = true;
+  // Forgets what Ctrl+Z could take back (the text stays).
+  void ClearUndo();
   // Whether a typed key asked for the filter to follow the text; cleared by the read.
   bool TakePendingFilter() { return std::exchange(pendingFilter_, false); }
 
