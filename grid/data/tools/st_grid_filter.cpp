@@ -780,9 +780,17 @@ void TSTDBGridXFilter::ShowFilterEdit(int index) {
     FilterEditTextToColumn();
     filterEdit_->hide();
   }
-  // The column becomes current first: a grid that always shows its cell editor shows it there
-  // (which ends filter editing), and the filter editor then takes its place.
-  grid->MoveCol(index, 0, false);
+  if (grid->Options() & dgRowSelect) {
+    // Whole rows stay selected: the column is only scrolled into sight.
+    const int col = grid->GridColOf(grid->GetColumn(index));
+    const int visible = std::max(1, grid->GetVisibleColCount());
+    if (col >= grid->FixedCols() && col < grid->LeftCol()) grid->SetLeftCol(col);
+    else if (col >= grid->LeftCol() + visible) grid->SetLeftCol(std::max(grid->FixedCols(), col - visible + 1));
+  } else {
+    // The column becomes current first: a grid that always shows its cell editor shows it there
+    // (which ends filter editing), and the filter editor then takes its place.
+    grid->MoveCol(index, 0, false);
+  }
   filterEditCol_ = index;
   filterEditActive_ = true;
   grid->HideEditor();
