@@ -77,7 +77,7 @@ void TCustomDBGridX::InvalidateEditor() {
 }
 
 void TCustomDBGridX::UpdateEditorVisibility() {
-  if (IsEditorAlwaysShown() && !destroyingGrid_) ShowEditor();
+  if (IsEditorAlwaysShown() && !destroyingGrid_ && !(stFilter_ && stFilter_->FilterEditActive())) ShowEditor();
   else HideEditor();
 }
 

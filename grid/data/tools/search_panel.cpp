@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -201,9 +202,9 @@ void TDBGridSearchPanelX::PlaceSearchPanel() {
 // ---- finding ------------------------------------------------------------------------------------------------------
 
 void TDBGridSearchPanelX::SetSearchColumn(int index) {
-  if (index == searchColumn_) return;
-  searchColumn_ = index;
   TCustomDBGridX* grid = Grid();
+  if (index == searchColumn_ && grid->GetSelectedIndex() == index) return;
+  searchColumn_ = index;
   grid->SetSelectedIndex(index);
   grid->InvalidateRow(grid->Row());
 }
@@ -404,6 +405,7 @@ void TNavFindEditX::KeyDown(int& key, Qt::KeyboardModifiers shift) {
         }
         settings->FindNext();
         SetModified(false);
+        ClearUndo();
         break;
       case Qt::Key_Up:
         if (!listClosed || shift & Qt::AltModifier) {
@@ -412,6 +414,7 @@ void TNavFindEditX::KeyDown(int& key, Qt::KeyboardModifiers shift) {
         }
         settings->FindPrior();
         SetModified(false);
+        ClearUndo();
         break;
       case Qt::Key_Tab:
         settings->SetSearchEditorMode(false);
@@ -482,6 +485,16 @@ bool TNavFindEditX::BodyEvent(QEvent* event) {
   return TDBComboBoxX::BodyEvent(event);
 }
 
+void TNavFindEditX::ClearUndo() {
+  QLineEdit* line = LineBody();
+  if (!line || !line->isUndoAvailable()) return;
+  // Setting the same text empties the history; nobody hears of it.
+  const QSignalBlocker quiet(line);
+  const int caret = line->cursorPosition();
+  line->setText(line->text());
+  line->setCursorPosition(caret);
+}
+
 void TNavFindEditX::UpdateColors(bool entering) {
   const QColor window = ToQColor(clWindow);
   const bool hot = Body()->underMouse() || Body()->hasFocus() || entering;
@@ -550,6 +563,7 @@ void TDBGridSearchPanelControlX::UpdateFilterButton() {
   if (edit_->TextApplied) {
     filter->setIcon(QIcon(res.Glyphs(false).Image(sgFilterActiveX)));
     filter->setToolTip(QStringLiteral("Cancel filter and clear the search text"));
+    edit_->ClearUndo();
     filter->setEnabled(settings_->IsSearchEditorActive() || settings_->SearchFilterInstalled());
   } else {
     filter->setIcon(QIcon(res.Glyphs(false).Image(sgFilterNotAppliedX)));
@@ -571,10 +585,12 @@ void TDBGridSearchPanelControlX::BtnClick(int id) {
     case 1:
       settings_->FindNext();
       edit_->SetModified(false);
+      edit_->ClearUndo();
       break;
     case 2:
       settings_->FindPrior();
       edit_->SetModified(false);
+      edit_->ClearUndo();
       break;
     default: break;
   }

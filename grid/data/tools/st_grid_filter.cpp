@@ -780,10 +780,20 @@ void TSTDBGridXFilter::ShowFilterEdit(int index) {
     FilterEditTextToColumn();
     filterEdit_->hide();
   }
+  if (grid->Options() & dgRowSelect) {
+    // Whole rows stay selected: the column is only scrolled into sight.
+    const int col = grid->GridColOf(grid->GetColumn(index));
+    const int visible = std::max(1, grid->GetVisibleColCount());
+    if (col >= grid->FixedCols() && col < grid->LeftCol()) grid->SetLeftCol(col);
+    else if (col >= grid->LeftCol() + visible) grid->SetLeftCol(std::max(grid->FixedCols(), col - visible + 1));
+  } else {
+    // The column becomes current first: a grid that always shows its cell editor shows it there
+    // (which ends filter editing), and the filter editor then takes its place.
+    grid->MoveCol(index, 0, false);
+  }
   filterEditColumn_ = grid->GetColumn(index);
   filterEditActive_ = true;
   grid->HideEditor();
-  grid->MoveCol(index, 0, false);
   grid->InvalidateGrid();
   // Moving to the column may have ended filter editing (a handler of the column change).
   if (!filterEditColumn_) return;
@@ -859,8 +869,8 @@ void TSTDBGridXFilter::HideFilterEdit() {
     grid->GetColumn(col)->STFilter().SetExpressionText(filterEdit_->Text());
   }
   grid->InvalidateGrid();
-  // An always-shown cell editor returns to the current cell.
-  if (grid->Options() & dgAlwaysShowEditor) grid->UpdateEditorVisibility();
+  // The cell editor the filter row hid comes back where the grid always shows one.
+  grid->UpdateEditorVisibility();
 }
 
 int TSTDBGridXFilter::NextFilterColumn(int from, int step) const {

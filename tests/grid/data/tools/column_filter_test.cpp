@@ -378,6 +378,39 @@ TEST_F(FilterRowTest, EachColumnsListKeepsItsOwnSize) {
   QTest::keyClick(list, Qt::Key_Escape);
 }
 
+// Down leaves the filter row for the same column's cell, where a grid that always shows its
+// editor has it back.
+TEST_F(FilterRowTest, DownLeavesTheRowAndTheAlwaysShownEditorComesBack) {
+  grid.SetOptions(grid.Options() | dgEditing | dgAlwaysShowEditor);
+  QApplication::processEvents();
+  ClickFilterCell("Name");
+  ASSERT_TRUE(grid.STFilter().FilterEditActive());
+  EXPECT_FALSE(grid.EditorMode());
+  QTest::keyClick(EditBody(), Qt::Key_Down);
+  EXPECT_FALSE(grid.STFilter().FilterEditActive());
+  EXPECT_EQ(grid.GetColumn(grid.GetSelectedIndex())->FieldName(), QStringLiteral("Name"));
+  EXPECT_TRUE(grid.EditorMode());
+}
+
+// With whole rows selected the filter editor scrolls its column into sight and leaves the
+// current column alone.
+TEST_F(FilterRowTest, WithRowSelectTheColumnIsScrolledIntoSightNotMadeCurrent) {
+  grid.SetOptions(grid.Options() | dgRowSelect | dgTabs);
+  for (int i = 0; i < grid.Columns().Count(); ++i) grid.GetColumn(i)->SetWidth(150);
+  grid.resize(260, 260);
+  QApplication::processEvents();
+  const int current = grid.GetSelectedIndex();
+  ClickFilterCell("ID");
+  ASSERT_TRUE(grid.STFilter().FilterEditActive());
+  for (int i = 0; i < 3; ++i) QTest::keyClick(EditBody(), Qt::Key_Tab);
+  EXPECT_EQ(EditColumn(), QStringLiteral("Qty"));
+  EXPECT_EQ(grid.GetSelectedIndex(), current);
+  const int qty = grid.GridColOf(Col("Qty"));
+  EXPECT_GE(qty, grid.LeftCol());
+  EXPECT_LT(qty, grid.LeftCol() + grid.GetVisibleColCount());
+  EXPECT_TRUE(grid.STFilter().FilterEdit()->isVisible());
+}
+
 TEST_F(FilterRowTest, APressOnADataCellEndsFilterEditingKeepingTheText) {
   ClickFilterCell("Qty");
   QTest::keyClicks(EditBody(), QStringLiteral(">=10"));

@@ -100,6 +100,28 @@ TEST(DataGridScrollBar, AnUnnumberedDatasetShowsTopMiddleOrBottom) {
   EXPECT_EQ(pos(), 4);
 }
 
+// With virtual records the sum list numbers an unnumbered dataset; the bar follows its count
+// when a changed filter makes it count again.
+TEST(DataGridScrollBar, VirtualRecordsGiveTheBarItsCountAfterAFilterChange) {
+  GridDb d(30);
+  UnsequencedQuery query(d.db.Main());
+  query.SetSql(QStringLiteral("SELECT ID, Name FROM items ORDER BY ID"));
+  DataSource source(&query);
+  RecordingGrid grid;
+  ShowGrid(grid, source);
+  grid.SumList().SetVirtualRecords(true);
+  grid.SumList().SetActive(true);
+  query.Open();
+  QScrollBar* bar = grid.verticalScrollBar();
+  EXPECT_EQ(bar->maximum(), 30);
+  query.SetFilter(QStringLiteral("[ID] <= 12"));
+  query.SetFiltered(true);
+  query.Next();
+  EXPECT_EQ(grid.SumList().GetRecordCount(), 12);
+  EXPECT_EQ(bar->maximum(), 12);
+  EXPECT_EQ(bar->value(), 2);
+}
+
 TEST(DataGridScrollBar, VisibleModes) {
   // Fewer records than rows, one or several: nothing to scroll, so the bar is hidden when
   // shown as needed and disabled when always shown; a key still moves the record.

@@ -131,6 +131,9 @@ TEST_F(SearchPanelTest, TypingFindsAsTypedAndEnterFilters) {
   EXPECT_EQ(Id(), 3);
   QTest::keyClick(body(), Qt::Key_Up);
   EXPECT_EQ(Id(), 2);
+  // A find forgets the typing before it: Ctrl+Z has nothing to take back.
+  QTest::keyClick(body(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(edit()->Text(), QStringLiteral("item"));
   // Enter keeps the records that hold the text.
   edit()->SetText(QStringLiteral("TEM 1"));
   QTest::keyClick(body(), Qt::Key_Return);
