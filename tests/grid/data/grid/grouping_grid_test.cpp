@@ -320,6 +320,7 @@ TEST_F(GroupedRows, AFooterRowTakesItsTallestCellsFont) {
   const int plain = MeasureGridFontX(grid_.FooterParams().Font().Font).WgHeight + 3 + line;
   EXPECT_EQ(grid_.GetCellRowHeights(footerRow), plain);
   auto* item = static_cast<TDBGridXDataGroupFooterColumnItemX*>(Grouping().Footer(0)->ColumnItem(2));
+  item->SetValueType(gfvCountX);
   TFontX big = item->Font();
   big.Font.setPointSize(big.Font.pointSize() * 3);
   item->SetFont(big);
@@ -328,6 +329,11 @@ TEST_F(GroupedRows, AFooterRowTakesItsTallestCellsFont) {
   ASSERT_GT(tall, plain);
   EXPECT_EQ(grid_.GetCellRowHeights(footerRow), tall);
   EXPECT_EQ(grid_.GetCellRowHeights(grid_.TitleOffset() + 7), tall);
+  const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS");
+  if (!folder.isEmpty()) {
+    grid_.resize(480, grid_.height());  // the counts stand at the right of the last column
+    grid_.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/footer_cell_font.png"));
+  }
 }
 
 TEST_F(GroupedRows, AnImageFromTheRowParameterEventMakesTheGroupRowTallEnough) {
