@@ -109,7 +109,8 @@ void TCustomDBGridX::DrawTreeElement(QPainter& canvas, const QRect& indent, int 
 }
 
 bool TCustomDBGridX::CheckTreeElementClick(int x, int y, bool checkOnly) {
-  if (!TreeShown()) return false;
+  // Grouped rows are the group tree's: their first column starts with the group bands.
+  if (!TreeShown() || GroupRowsShown()) return false;
   const TGridCoord cell = MouseCoord(x, y);
   if (cell.X < 0 || cell.Y < 0) return false;
   const TCellTypeX type = GetCellType(cell.X, cell.Y);

@@ -6,6 +6,7 @@
 #include "grid/data/grid/custom_db_grid.h"
 #include "grid/data/grid/grid_data_link.h"
 #include "grid/data/grouping/group_data_tree.h"
+#include "grid/base/tools/error_reporter.h"
 
 namespace velmora::grid {
 
@@ -310,6 +311,12 @@ void TDBGridXDataGroupsX::UpdateEditedData() { grid_->GridDataLink().WriteBack()
 bool TDBGridXDataGroupsX::CanEditData() const { return grid_->CanEditGroupData(); }
 
 void TDBGridXDataGroupsX::ActiveChanged() {
+  // The designer learns at once why switching grouping on shows nothing; at run time it stays off
+  // silently.
+  const TAxisGridDataLinkX& link = grid_->DataLinkX();
+  if (Active() && grid_->Designing() && !grid_->Loading() && link.Active() && link.GetDataSet() &&
+      !link.GetDataSet()->MemTable())
+    ReportError(QStringLiteral("DataSet doesn't support IMemTableX interface. Grouping won't work."));
   Relink();
   grid_->UpdateGroupingPanel();
   if (grid_->OnActiveGroupingStructChanged) grid_->OnActiveGroupingStructChanged(grid_);

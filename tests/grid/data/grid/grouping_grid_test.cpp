@@ -4,6 +4,7 @@
 #include "tests/grid/data/grid/grid_fixture.h"
 
 #include "grid/base/grid/inplace_edit.h"
+#include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/image_list.h"
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_grouping.h"
@@ -40,6 +41,27 @@ TEST(GroupingGridTest, WithoutTheInMemoryInterfaceTheRowsStayPlain) {
   EXPECT_EQ(grid.RowCount(), rows);
   EXPECT_EQ(grid.GetColWidths(grid.IndicatorOffset()), width);
   EXPECT_EQ(grouping.GroupDataTree().GroupRoot()->Count(), 0);
+}
+
+// In the designer, switching grouping on over such a dataset says why nothing changes, once per
+// activation; at run time it stays silent.
+TEST(GroupingGridTest, TheDesignerIsToldWhenTheDatasetCannotGroup) {
+  GridDb db(3);
+  db.items.Open();
+  RecordingGrid grid;
+  ShowGrid(grid, db.source);
+  QStringList reports;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { reports << message; });
+  TDBGridXDataGroupsX& grouping = grid.DataGrouping();
+  grouping.AddGroupLevel(grouping.GroupColumnOf(grid.GetColumn(1)));
+  grouping.SetActive(true);
+  EXPECT_TRUE(reports.isEmpty());
+  grouping.SetActive(false);
+  grid.SetDesigning(true);
+  grouping.SetActive(true);
+  grouping.SetActive(false);
+  SetErrorReporter(previous);
+  EXPECT_EQ(reports, QStringList{QStringLiteral("DataSet doesn't support IMemTableX interface. Grouping won't work.")});
 }
 
 class MemTableGrid : public ::testing::Test {
@@ -320,6 +342,7 @@ TEST_F(GroupedRows, AFooterRowTakesItsTallestCellsFont) {
   const int plain = MeasureGridFontX(grid_.FooterParams().Font().Font).WgHeight + 3 + line;
   EXPECT_EQ(grid_.GetCellRowHeights(footerRow), plain);
   auto* item = static_cast<TDBGridXDataGroupFooterColumnItemX*>(Grouping().Footer(0)->ColumnItem(2));
+  item->SetValueType(gfvCountX);
   TFontX big = item->Font();
   big.Font.setPointSize(big.Font.pointSize() * 3);
   item->SetFont(big);
@@ -328,6 +351,11 @@ TEST_F(GroupedRows, AFooterRowTakesItsTallestCellsFont) {
   ASSERT_GT(tall, plain);
   EXPECT_EQ(grid_.GetCellRowHeights(footerRow), tall);
   EXPECT_EQ(grid_.GetCellRowHeights(grid_.TitleOffset() + 7), tall);
+  const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS");
+  if (!folder.isEmpty()) {
+    grid_.resize(480, grid_.height());  // the counts stand at the right of the last column
+    grid_.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/footer_cell_font.png"));
+  }
 }
 
 TEST_F(GroupedRows, AnImageFromTheRowParameterEventMakesTheGroupRowTallEnough) {

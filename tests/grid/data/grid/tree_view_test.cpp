@@ -6,6 +6,8 @@
 #include "tests/grid/data/memtable/mem_table_test_support.h"
 
 #include "grid/data/grid/column.h"
+#include "grid/data/grid/db_grid_grouping.h"
+#include "grid/data/grouping/group_data_tree.h"
 #include "grid/data/memtable/mem_table_dataset.h"
 #include "grid/base/grid/inplace_edit.h"
 #include "grid/data/panels/row_detail_panel.h"
@@ -75,6 +77,24 @@ TEST_F(TreeViewTest, ButtonsOpenAndCloseNodesAndLinesOnlyTakeTheClick) {
   Click(TreePoint(0, 1));
   EXPECT_EQ(Rows(), (std::vector<qint64>{1, 2, 3}));
   EXPECT_EQ(CurrentId(), 1);
+}
+
+// Grouped, the first column starts with the group bands: a click there opens no tree node and
+// makes the record current, as on any grouped row.
+TEST_F(TreeViewTest, GroupedRowsTakeNoTreeClicks) {
+  TDBGridXDataGroupsX& grouping = grid.DataGrouping();
+  grouping.SetDefaultStateExpanded(true);
+  grouping.AddGroupLevel(grouping.GroupColumnOf(grid.GetColumn(1)));
+  grouping.SetActive(true);
+  QApplication::processEvents();
+  ASSERT_TRUE(grid.GroupRowsShown());
+  TGridGroupDataTreeX& tree = grouping.GroupDataTree();
+  ASSERT_EQ(tree.FlatVisibleCount(), 6);  // node 1, 2 and 3, each its own group
+  ds.SetRecNo(3);
+  Click(TreePoint(1, 1));  // record node 1, over its group band
+  EXPECT_EQ(tree.FlatVisibleCount(), 6);
+  EXPECT_EQ(CurrentId(), 1);
+  EXPECT_EQ(cellClicks, 1);
 }
 
 // The editor over the first column leaves the indentation visible: its button is painted in
