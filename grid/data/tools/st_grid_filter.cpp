@@ -797,8 +797,14 @@ void TSTDBGridXFilter::ShowFilterEdit(int index) {
   grid->InvalidateGrid();
   // Moving to the column may have ended filter editing (a handler of the column change).
   if (!filterEditColumn_) return;
-  filterEdit_->SetText(filterEditColumn_->STFilter().ExpressionText());
+  TSTColumnFilterX& filter = filterEditColumn_->STFilter();
+  filterEdit_->SetText(filter.ExpressionText());
   filterEdit_->SetItems({});
+  // The list opens as this column's list was last left.
+  TDropDownBoxX& box = filterEdit_->DropDownBox();
+  box.Sizable = true;
+  box.Width = filter.ListWidth();
+  box.Rows = filter.ListRows();
   UpdateFilterEdit(true);
   if (QLineEdit* line = filterEdit_->LineBody(); line && filterEdit_->isVisible()) line->selectAll();
 }
@@ -830,15 +836,6 @@ void TSTDBGridXFilter::UpdateFilterEdit(bool focus) {
   if (!IsFilterEditActive()) {
     HideFilterEdit();
     return;
-  }
-  if (focus) {
-    filterEdit_->SetText(filter.ExpressionText());
-    filterEdit_->SetItems({});
-    // The list opens as this column's list was last left.
-    TDropDownBoxX& box = filterEdit_->DropDownBox();
-    box.Sizable = true;
-    box.Width = filter.ListWidth();
-    box.Rows = filter.ListRows();
   }
   filterEdit_->setGeometry(cell);
   filterEdit_->show();

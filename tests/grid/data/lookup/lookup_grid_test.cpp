@@ -357,7 +357,8 @@ TEST(LookupDropDown, DropDownWidthSizesTheListNeverNarrowerThanTheCellAndFewReco
     TPopupDataGridX* list = c.Open();
     ASSERT_TRUE(list) << k.dropDownWidth;
     if (k.expected == -1) {
-      EXPECT_GE(list->DataRect().width(), list->GetColumnsWidth());
+      // Every column shows whole; only the last one's right grid line may fall on the edge.
+      EXPECT_GE(list->DataRect().width() + 1, list->GetColumnsWidth());
       EXPECT_GE(list->width(), cellWidth);
       SaveShot(list->grab().toImage(), QStringLiteral("lookup-list-all-columns.png"));
     } else {
