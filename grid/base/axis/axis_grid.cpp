@@ -600,9 +600,14 @@ bool TCustomDBAxisGridX::CanModifyCellData() {
 bool TCustomDBAxisGridX::CanEditAcceptKey(QChar key) {
   const int index = GetSelectedIndex();
   TAxisBarX* column = index >= 0 && index < Columns().Count() ? Columns().At(index) : nullptr;
-  if (!DataLinkX().Active() || !column || !column->GetField()) return false;
-  if (column->HasKeyItems()) return true;
-  return column->GetField()->IsValidChar(key);
+  // A cell hook that decided the editor's read-only state also decides whether it takes keys,
+  // an unbound column's cell included.
+  const TDBAxisGridInplaceEdit* editor = AxisEditor();
+  const bool hookDecided = editor && editor->ReadOnlyStored();
+  const bool answer = hookDecided ? !editor->ReadOnly() : true;
+  if (!DataLinkX().Active() || !column || !column->GetField()) return hookDecided && answer;
+  if (column->HasKeyItems()) return answer;
+  return answer && column->GetField()->IsValidChar(key);
 }
 
 bool TCustomDBAxisGridX::CanEditShow() {

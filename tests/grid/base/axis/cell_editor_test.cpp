@@ -236,6 +236,43 @@ TEST(AxisCellEditor, GridCellHookDecisionIsMarkedAndFollowed) {
   EXPECT_FALSE(editor->ReadOnlyStored());
 }
 
+TEST(AxisCellEditor, AGridHookThatOpensAnUnboundColumnLetsItTakeTypedKeys) {
+  class OpeningGrid : public PaintGrid {
+   public:
+    TAxisBarX* opened = nullptr;
+    void GetCellParams(TAxisBarX* column, TFontX&, TColor&, TGridDrawState state) override {
+      if (column == opened && (state & gdFocused)) ColCellParams().ReadOnly = false;
+    }
+  };
+  AxisDb d;
+  OpeningGrid grid;
+  grid.SetDataSource(&d.source);
+  d.items.Open();
+  grid.Columns().Add()->SetFieldName(QStringLiteral("Name"));
+  TAxisBarX* unbound = grid.Columns().Add();
+  grid.ShowRecords(1);
+  grid.SetOptions(grid.GridOptions() | goEditing);
+  grid.resize(600, 100);
+  grid.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+  // Without the hook the unbound cell has nothing to write to and takes no keys; opened by
+  // the hook it takes them.
+  for (bool open : {false, true}) {
+    grid.opened = open ? unbound : nullptr;
+    grid.HideEditor();
+    grid.setFocus();
+    grid.MoveCurrentCell(2, 1, true, true, true);
+    grid.ShowEditor();
+    TDBAxisGridInplaceEdit* editor = grid.AxisEditor();
+    ASSERT_TRUE(editor) << open;
+    EXPECT_EQ(editor->ReadOnlyStored(), open);
+    editor->Body()->setFocus();
+    QTest::keyClicks(editor->Body(), QStringLiteral("ab"));
+    EXPECT_EQ(editor->Text(), open ? QStringLiteral("ab") : QString()) << open;
+  }
+  d.items.Cancel();
+}
+
 TEST(AxisCellEditor, ButtonStripLayoutFlatAndNot) {
   const QString previous = QApplication::style()->name();
   QApplication::setStyle(QStringLiteral("windows"));  // classic: separators between buttons
