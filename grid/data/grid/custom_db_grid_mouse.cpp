@@ -328,6 +328,7 @@ TCustomDBGridX::PressEndX TCustomDBGridX::DataRowPress(TMouseButtonX button, int
   // Grouped rows: a group row takes the press, other rows move the cursor to them first.
   if (GroupRowsShown()) {
     if (GroupedRowMouseDown(button, shift, type.AreaRow, x, y)) return PressEndX::Fire;
+    if (button == mbLeft && rowDetailPanel_->RowDetailPanelSignMouseDown(x, y)) return PressEndX::Fire;
     if (type.ColArea == kAreaData) MoveCol(type.AreaCol, 0, false);
     if (button == mbLeft && (options_ & dgAlwaysShowEditor)) ShowEditor();
     return PressEndX::Fire;

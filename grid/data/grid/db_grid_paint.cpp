@@ -224,12 +224,13 @@ void TCustomDBGridX::DrawCell(int col, int row, const QRect& rect, TGridDrawStat
       else stFilter_->DrawFilterCell(*Canvas(), type, state, cell);
       return;
     }
+    // Grouped rows draw their own way; a record's detail sign follows its group indent.
+    if (type.ColArea != 0 && type.RowArea == 2 && DrawGroupedDataCell(col, row, type, state, cell)) return;
     cell = rowDetailPanel_->DrawSignPart(*Canvas(), type, row, cell);
     if (type.ColArea == 0) DrawIndicatorCell(col, row, type, state, cell);
     else if (type.RowArea == 4) DrawFooterCell(col, row, type, state, cell);
-    else if (type.RowArea == 2) {
-      if (!DrawGroupedDataCell(col, row, type, state, cell)) DrawColumnDataCell(col, row, type, state, cell);
-    } else if (type.RowArea == 1) stFilter_->DrawFilterCell(*Canvas(), type, state, cell);
+    else if (type.RowArea == 2) DrawColumnDataCell(col, row, type, state, cell);
+    else if (type.RowArea == 1) stFilter_->DrawFilterCell(*Canvas(), type, state, cell);
     else DrawTitleCell(col, row, type, state, cell);
   } catch (const std::exception& e) {
     paintError_ = QString::fromUtf8(e.what());

@@ -112,7 +112,9 @@ bool TCustomDBGridX::DrawGroupedDataCell(int col, int row, const TCellTypeX& typ
   const int width = std::min(groupIndent_, rect.width());
   DrawDataRowGroupIndent(*Canvas(), node, QRect(rect.left(), rect.top(), width, rect.height()),
                          GroupNodeOfDataRow(type.AreaRow + 1));
-  DrawColumnDataCell(col, row, type, state, RectX(rect.left() + width, rect.top(), RightOf(rect), BottomOf(rect)));
+  const QRect rest = rowDetailPanel_->DrawSignPart(*Canvas(), type, row,
+                                                   RectX(rect.left() + width, rect.top(), RightOf(rect), BottomOf(rect)));
+  DrawColumnDataCell(col, row, type, state, rest);
   return true;
 }
 

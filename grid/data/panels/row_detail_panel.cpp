@@ -222,6 +222,15 @@ void TRowDetailPanelX::SetEnlargedRow(int row) {
   if (row >= 0 && row < grid->RowCount()) grid->SetRowHeights(row, OwnRowHeight() + height_);
 }
 
+// What leads the sign in a record's first cell: the tree's indent and, with grouped rows
+// outside the row panel, the group levels' indent.
+int TRowDetailPanelX::GroupedIndent() const {
+  TCustomDBGridX* grid = Grid();
+  int indent = grid->GetTreeIndent();
+  if (grid->GroupRowsShown() && !grid->RowPanelPart().Active()) indent += grid->GroupIndent();
+  return indent;
+}
+
 int TRowDetailPanelX::SignColumn() const {
   TCustomDBGridX* grid = Grid();
   TColumnsXList& visible = grid->VisibleColumnsList();
@@ -249,7 +258,7 @@ void TRowDetailPanelX::UpdateRowDetailPanel() {
   if (rowRect.isEmpty()) rowRect = grid->CellRect(grid->LeftCol(), row);
   const int top = rowRect.top() + OwnRowHeight();
   const QSize client = grid->ClientSize();
-  const int indent = grid->GetTreeIndent() + kSignWidth + rowRect.left();
+  const int indent = GroupedIndent() + kSignWidth + rowRect.left();
   int width = 0;
   if (width_ != 0) {
     width = std::min(width_, client.width() - indent);
@@ -369,7 +378,7 @@ bool TRowDetailPanelX::IsOverRowDetailPanelSign(int x, int y) {
     if (!RowHasDetailPanel()) return false;
   }
   const QRect r = grid->CellRect(cell.X, cell.Y);
-  const int from = r.left() + grid->GetTreeIndent();
+  const int from = r.left() + GroupedIndent();
   if (grid->UseRightToLeftAlignment()) {
     const int right = r.left() + r.width() - grid->GetTreeIndent();
     return x < right && x >= right - kSignWidth;

@@ -103,6 +103,7 @@ class TRowDetailPanelX : public TRowDetailPartX {
   bool RowDetailPanelSignMouseDown(int x, int y) override;
   // The first data column (index into the columns), -1 without visible columns.
   int SignColumn() const;
+  int GroupedIndent() const;
 
   // Keys the panel takes on the grid: Down into an open panel, Ctrl+Down opens and enters it.
   bool KeyDown(int key, int shift) override;

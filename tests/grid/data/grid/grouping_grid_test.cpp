@@ -591,6 +591,40 @@ TEST_F(GroupedRows, AGroupRowShowsNoDetailPanelSign) {
   EXPECT_NE(row(1), record);
 }
 
+// On a record row the detail sign follows the group indent: the indent looks as it did, the sign
+// stands after it, a press on it opens that record's panel (a press on the indent does not), and
+// the panel starts after indent and sign.
+TEST_F(GroupedRows, ARecordsDetailSignFollowsTheGroupIndent) {
+  Group(1);
+  ASSERT_EQ(Rows(), "a #1 #2 #4 b #3");
+  ASSERT_EQ(grid_.GroupIndent(), 18);
+  const QRect cell = grid_.CellRect(grid_.IndicatorOffset(), grid_.TitleOffset() + 2);
+  const QRect indent(cell.left(), cell.top(), 18, cell.height());
+  const QRect sign(cell.left() + 18, cell.top(), 18, cell.height());
+  const auto part = [&](const QRect& r) { return grid_.viewport()->grab().toImage().copy(r); };
+  const QImage indentBefore = part(indent), signBefore = part(sign);
+  grid_.RowDetailPanel().SetActive(true);
+  QApplication::processEvents();
+  EXPECT_EQ(part(indent), indentBefore);
+  EXPECT_NE(part(sign), signBefore);
+
+  GoToFlat(1);
+  QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, indent.center());
+  QApplication::processEvents();
+  EXPECT_EQ(CurrentFlat(), 2);
+  EXPECT_FALSE(grid_.RowDetailPanel().Visible());
+  GoToFlat(1);
+  QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, sign.center());
+  QApplication::processEvents();
+  EXPECT_EQ(CurrentFlat(), 2);
+  ASSERT_TRUE(grid_.RowDetailPanel().Visible());
+  const QWidget* panel = grid_.findChild<QWidget*>(QStringLiteral("RowDetailData"));
+  ASSERT_TRUE(panel && panel->isVisible());
+  EXPECT_EQ(panel->mapTo(grid_.viewport(), QPoint(0, 0)).x(), cell.left() + 36);
+  const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS");
+  if (!folder.isEmpty()) grid_.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/grouped_detail_sign.png"));
+}
+
 // A group row or footer row shows no field of its own: F2 and typing open no editor there and
 // leave the group's first record as it was, while a record row edits as always.
 TEST_F(GroupedRows, GroupAndFooterRowsTakeNoEditor) {
