@@ -107,6 +107,8 @@ bool TCustomDBGridX::IsCellDrawn3D(const TCellTypeX& type, TGridDrawState state)
   in.frozen3D = optionsX_ & dghFrozen3D;
   in.type = type;
   in.frozenCols = frozenCols_;
+  in.filterCellShown = type.RowArea == 1 && type.ColArea == 1 && IsFilterRowVisible() &&
+                       stFilter_->CanFilterColumn(type.AreaCol);
   return IsCellDrawn3DX(in);
 }
 
@@ -230,8 +232,12 @@ void TCustomDBGridX::DrawCell(int col, int row, const QRect& rect, TGridDrawStat
     if (type.ColArea == 0) DrawIndicatorCell(col, row, type, state, cell);
     else if (type.RowArea == 4) DrawFooterCell(col, row, type, state, cell);
     else if (type.RowArea == 2) DrawColumnDataCell(col, row, type, state, cell);
-    else if (type.RowArea == 1) stFilter_->DrawFilterCell(*Canvas(), type, state, cell);
-    else DrawTitleCell(col, row, type, state, cell);
+    else if (type.RowArea == 1) {
+      stFilter_->DrawFilterCell(*Canvas(), type, state, cell);
+      // A filter-row cell without a filter of its own is framed as the titles are.
+      if (IsCellDrawn3D(type, state | gdFixed) && TitleFillStyle() != cfstThemedX)
+        Paint3DCellFrameX(*Canvas(), cell, Flat(), false, palette());
+    } else DrawTitleCell(col, row, type, state, cell);
   } catch (const std::exception& e) {
     paintError_ = QString::fromUtf8(e.what());
   } catch (...) {

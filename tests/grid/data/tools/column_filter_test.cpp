@@ -517,6 +517,38 @@ TEST_F(FilterRowTest, CtrlTOpensTheCurrentColumnsTitleList) {
   EXPECT_FALSE(grid.STFilter().TitleFilterListOpen());
 }
 
+// With 3-D fixed cells a filter-row cell of a column without a filter is framed as the titles
+// are (raised, or flat on a flat grid); a cell that shows a filter never is.
+TEST_F(FilterRowTest, AFilterRowCellWithoutAFilterIsFramedLikeTheTitles) {
+  ClassicLook classic;
+  Col("Qty")->STFilter().SetVisible(false);
+  grid.STFilter().SetColor(clYellow);
+  const auto rgb = [this](TColor color) { return grid.Resolve(color).rgb(); };
+  struct Case {
+    bool flat, fixed3D;
+    TColor top, bottom;
+  } cases[] = {{false, true, clBtnHighlight, clBtnShadow},
+               {true, true, clBtnShadow, clBtnShadow},
+               {false, false, grid.FixedColor(), grid.FixedColor()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "flat " << c.flat << " fixed3D " << c.fixed3D);
+    grid.SetFlat(c.flat);
+    grid.SetOptionsX(c.fixed3D ? grid.OptionsX() | dghFixed3D : grid.OptionsX() & ~TDBGridXOptions(dghFixed3D));
+    QApplication::processEvents();
+    const QImage shot = grid.viewport()->grab().toImage();
+    if (const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS"); !folder.isEmpty() && c.fixed3D && !c.flat)
+      grid.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/filter_row_3d.png"));
+    // The cell's last pixel row is the grid line under it.
+    const QRect plain = FilterCell("Qty").adjusted(0, 0, 0, -1);
+    EXPECT_EQ(shot.pixel(plain.left() + 3, plain.top()), rgb(c.top));
+    EXPECT_EQ(shot.pixel(plain.left() + 3, plain.bottom()), rgb(c.bottom));
+    EXPECT_EQ(shot.pixel(plain.center()), rgb(grid.FixedColor()));
+    const QRect filtered = FilterCell("Name").adjusted(0, 0, 0, -1);
+    EXPECT_EQ(shot.pixel(filtered.left() + 3, filtered.top()), QColor(Qt::yellow).rgb());
+    EXPECT_EQ(shot.pixel(filtered.left() + 3, filtered.bottom()), QColor(Qt::yellow).rgb());
+  }
+}
+
 // Columns ID, Name, Price, Qty with ID hidden: the hidden column's zero-width grid column must
 // not shift the filters one column to the left.
 TEST_F(FilterRowTest, AHiddenColumnLeavesEachFilterCellToItsOwnColumn) {
