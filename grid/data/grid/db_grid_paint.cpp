@@ -206,6 +206,14 @@ void TCustomDBGridX::GetCellLineParams(int col, int row, bool& fullLength, TColo
                                 : in.dark;
   in.footerVert = footerParams_->VertLineColor() == clDefault ? footerSide : footerParams_->VertLineColor();
   in.footerHorz = footerParams_->HorzLineColor() == clDefault ? footerSide : footerParams_->HorzLineColor();
+  in.lastColumn = in.type.ColArea == 1 && col == ColCount() - 1;
+  int lastRow = RowCount() + footers - 1;
+  while (lastRow > 0 && GetRowHeights(lastRow) <= 0) --lastRow;
+  in.lastRow = row == lastRow;
+  in.autoFit = AutoFitColWidths();
+  in.emptySpaceNone = lines.VertEmptySpaceStyle() == dessNonX;
+  in.dataHorzColorDefault = lines.Stored(3) == clDefault;
+  in.boundary = lines.DataBoundaryColor();
   const CellLineX line = CellLineDecisionX(in);
   drawn = line.drawn;
   color = line.color;

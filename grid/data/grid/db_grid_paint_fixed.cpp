@@ -111,6 +111,7 @@ void TCustomDBGridX::DrawTitleCellData(TColumnX* column, const QRect& leafRect, 
   f.HotTrack = (state & gdHotTrack) != 0;
   f.Down = down;
   f.Highlighted = highlighted;
+  f.SplitButtonFill = ts.SplitButtonFill;
   f.SecondColor = titleParams_->SecondColorStored() ? titleParams_->SecondColor() : clDefault;
   f.HorzBorderInFill = ts.BorderInFillStyle;
   f.VertBorderInFill = ts.BorderInFillStyleCell;

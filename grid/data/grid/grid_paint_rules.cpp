@@ -110,12 +110,42 @@ CellLineX FooterLine(const CellLineInputX& in, bool vertical) {
   return Line(firstTop ? in.rowLines || in.gridBoundaries : in.footerHorzLines, color);
 }
 
+TColor Darker(TColor a, TColor b) { return IsDarker(b, a) ? b : a; }
+
+// The outer edge in the colour of the row's area; data rows take the boundary colour.
+CellLineX BoundaryLine(const CellLineInputX& in) {
+  const TCellTypeX& t = in.type;
+  if (t.ColArea == 0) return {true, in.dark};
+  if (t.RowArea == 0 || t.RowArea == 1) return {true, Darker(in.titleVert, in.titleHorz)};
+  if (t.RowArea == 4) return {true, Darker(in.footerVert, in.footerHorz)};
+  if (in.boundary != clDefault) return Line(in.boundary != clNone, in.boundary);
+  if (in.dataVertColorDefault && in.dataHorzColorDefault) return {true, in.dark};
+  return {true, Darker(in.dataVert, in.dataHorz)};
+}
+
+CellLineX AreaLine(const CellLineInputX& in);
+
 }  // namespace
 
 CellLineX CellLineDecisionX(const CellLineInputX& in) {
   const bool vertical = in.side == 1 || in.side == 3;
   const TCellTypeX& t = in.type;
   if (vertical && in.zeroWidth) return {};
+  if (in.side == 3 && in.lastColumn && t.ColArea == 1) {
+    // Titles and footers of a grid that does not fit its columns close their last column anyway.
+    const bool own = (t.RowArea <= 1 && !in.autoFit && in.titleVertLines && !in.titleBorderInFill) ||
+                     (t.RowArea == 4 && !in.autoFit && in.footerHorzLines);
+    if (in.gridBoundaries || own) return BoundaryLine(in);
+  }
+  if (in.side == 2 && in.lastRow && in.gridBoundaries && in.emptySpaceNone) return BoundaryLine(in);
+  return AreaLine(in);
+}
+
+namespace {
+
+CellLineX AreaLine(const CellLineInputX& in) {
+  const bool vertical = in.side == 1 || in.side == 3;
+  const TCellTypeX& t = in.type;
   if (t.RowArea == 0 || t.RowArea == 1) {
     if (in.titleBorderInFill)
       return t.ColArea == 0 && vertical ? Line(in.titleVertLines, JunctionColor(in, in.titleVert)) : CellLineX{};
@@ -146,6 +176,8 @@ CellLineX CellLineDecisionX(const CellLineInputX& in) {
   }
   return Line(in.dataHorzLines, in.dataHorz);
 }
+
+}  // namespace
 
 QString RecNoTextX(int recNo, int step, int recordCount, bool isCurrent, bool inserting) {
   if (recNo < 1 || (isCurrent && inserting)) return QString();

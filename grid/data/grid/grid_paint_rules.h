@@ -77,6 +77,12 @@ struct CellLineInputX {
   TColor titleVert = clGray, titleHorz = clGray;
   TColor indicatorVert = clGray, indicatorHorz = clGray;
   TColor footerVert = clGray, footerHorz = clGray;
+  // The grid's outer edge: the right side of the last shown column and, with no empty space
+  // style, the bottom of the last row.
+  bool lastColumn = false, lastRow = false;
+  bool autoFit = false, emptySpaceNone = false;
+  bool dataHorzColorDefault = true;
+  TColor boundary = clDefault;  // the data boundary colour as set
 };
 struct CellLineX {
   bool drawn = false;

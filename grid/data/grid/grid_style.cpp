@@ -201,7 +201,8 @@ bool TDBGridXStyle::GetCellHighlightColors(const CellHighlightInputX& in, TColor
       background = GetHighlightMixColor(background, B, true);
     }
   }
-  if (highlighted && in.searchActive && onCurrent) {
+  // Only the cell the search runs in, also when whole rows are selected.
+  if (highlighted && in.searchActive && in.currentRow && in.currentCol) {
     background = MixColorsX(B, GetSelectionInactiveColor(), kTwoThirds);
     fontColor = F;
   }
@@ -354,9 +355,20 @@ QRect DrawFixedCellBackgroundX(QPainter& painter, QWidget* widget, const TFixedC
   if (!p.ClipRect.isEmpty()) clip.emplace(painter, p.ClipRect);
   if (p.FillStyle == cfstThemedX) {
     // A header section; its own edge shows only where the fill is to draw the border.
+    // A split-button look fills the cell as it is; a split-button element frames itself all
+    // round, so it reaches one pixel past every side.
     QRect f = cell;
-    if (!p.VertBorderInFill) f.setRight(f.right() + 2);
-    if (!p.HorzBorderInFill) f.setBottom(f.bottom() + 2);
+    const auto* grid = dynamic_cast<const TCustomDBGridX*>(widget);
+    const TDBGridXStyle* gridStyle = grid && grid->Style() ? grid->Style() : GetDefaultDBGridXStyle();
+    const bool bothBorders = p.VertBorderInFill && p.HorzBorderInFill;
+    if (!bothBorders && !p.SplitButtonFill) {
+      if (gridStyle && gridStyle->ThemeTitleFillElement == gtfeSplitButtonX) {
+        f.adjust(-1, -1, 1, 1);
+      } else {
+        if (!p.VertBorderInFill) f.setRight(f.right() + 2);
+        if (!p.HorzBorderInFill) f.setBottom(f.bottom() + 2);
+      }
+    }
     ScopedCanvasClip cellClip(painter, cell);
     QStyleOptionHeader option;
     if (widget) option.initFrom(widget);

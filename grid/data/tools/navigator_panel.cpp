@@ -29,8 +29,6 @@ namespace velmora::grid {
 
 namespace {
 
-constexpr int kSeparator = 7;
-
 bool RepeatsOnHold(int button) { return button == nbPriorX || button == nbNextX; }
 
 }  // namespace
@@ -82,7 +80,8 @@ TDBGridXNavigatorPanel::TDBGridXNavigatorPanel(TCustomDBGridX* grid, QWidget* pa
   setMouseTracking(true);
   setAttribute(Qt::WA_Hover);
   repeat_.setSingleShot(false);
-  connect(&repeat_, &QTimer::timeout, this, [this] { RepeatTick(); });
+  // A failed repeated click stops the repeat and is reported like any handler's error.
+  connect(&repeat_, &QTimer::timeout, this, [this] { GuardedCall([this] { RepeatTick(); }); });
   // Every notification of the grid's data source refreshes the buttons and the count.
   link_ = std::make_unique<TDataLinkX>();
   link_->OnDataEvent = [this](DataEventKind, qintptr) { UpdateButtons(); };
@@ -230,11 +229,11 @@ int TDBGridXNavigatorPanel::NeededWidth() const {
   int buttons = 0;
   for (int b = 0; b < kNavButtonCount; ++b)
     if (ButtonVisible(b)) ++buttons;
-  if ((visibleItems_ & gsbiRecordsInfoX) && buttons > 0) width += kSeparator;
+  if ((visibleItems_ & gsbiRecordsInfoX) && buttons > 0) width += GetSeparatorWidth();
   width += buttons * side;
   if (searchControl_) width += 100 + 4 * height();
   if (!selText_.isEmpty())
-    width += kSeparator + QFontMetrics(grid_ ? grid_->font() : font()).horizontalAdvance(selText_);
+    width += GetSeparatorWidth() + QFontMetrics(grid_ ? grid_->font() : font()).horizontalAdvance(selText_);
   return width;
 }
 
@@ -261,8 +260,8 @@ void TDBGridXNavigatorPanel::Layout() {
     infoRect_ = QRect(x, 1, info, side);
     x += info;
     if (anyButton) {
-      separatorRect_ = QRect(x, 1, kSeparator, side);
-      x += kSeparator;
+      separatorRect_ = QRect(x, 1, GetSeparatorWidth(), side);
+      x += GetSeparatorWidth();
     }
   }
   // Under right-to-left alignment the moving buttons run Last, Next, Prior, First.
@@ -285,8 +284,8 @@ void TDBGridXNavigatorPanel::Layout() {
   selSeparatorRect_ = QRect();
   selRect_ = QRect();
   if (!selText_.isEmpty()) {
-    selSeparatorRect_ = QRect(x, 1, kSeparator, side);
-    x += kSeparator;
+    selSeparatorRect_ = QRect(x, 1, GetSeparatorWidth(), side);
+    x += GetSeparatorWidth();
     selRect_ = QRect(x, 1, QFontMetrics(grid_ ? grid_->font() : font()).horizontalAdvance(selText_), side);
   }
   if (layoutDirection() == Qt::RightToLeft) {
@@ -373,20 +372,39 @@ void TDBGridXNavigatorPanel::SetLineColor(TColor value) {
   update();
 }
 
+void TDBGridXNavigatorPanel::SetFlat(bool value) {
+  if (flat_ == value) return;
+  flat_ = value;
+  update();
+}
+
+void TDBGridXNavigatorPanel::SetImages(TImageListX* value) {
+  if (images_ == value) return;
+  images_ = value;
+  UpdateWidth();
+}
+
+void TDBGridXNavigatorPanel::SetDisabledImages(TImageListX* value) {
+  if (disabledImages_ == value) return;
+  disabledImages_ = value;
+  update();
+}
+
 void TDBGridXNavigatorPanel::PaintButton(QPainter& painter, int button) {
   const QRect r = buttonRects_[size_t(button)];
   QStyleOptionToolButton opt;
   opt.initFrom(this);
   opt.rect = r;
-  opt.state = QStyle::State_AutoRaise;
+  opt.state = flat_ ? QStyle::State_AutoRaise : QStyle::State_Raised;
   if (enabled_[size_t(button)]) opt.state |= QStyle::State_Enabled;
   const bool down = pressed_ == button && pressedInside_;
   if (down) opt.state |= QStyle::State_Sunken | QStyle::State_On;
   if (hot_ == button && enabled_[size_t(button)]) opt.state |= QStyle::State_MouseOver | QStyle::State_Raised;
-  if (opt.state & (QStyle::State_MouseOver | QStyle::State_Sunken))
+  if (!flat_ || (opt.state & (QStyle::State_MouseOver | QStyle::State_Sunken)))
     style()->drawPrimitive(QStyle::PE_PanelButtonTool, &opt, &painter, this);
-  TDBGridXRes& res = TDBGridXRes::Instance();
-  TImageListX& images = res.Glyphs(!enabled_[size_t(button)]);
+  const bool disabled = !enabled_[size_t(button)];
+  TImageListX* own = disabled ? disabledImages_ : images_;
+  TImageListX& images = own ? *own : TDBGridXRes::Instance().Glyphs(disabled);
   const QPoint glyph = r.center() - QPoint(images.Width() / 2, images.Height() / 2) + (down ? QPoint(1, 1) : QPoint());
   images.Draw(painter, glyph.x(), glyph.y(), button);
   if (hasFocus() && focused_ == button) {
@@ -400,8 +418,10 @@ void TDBGridXNavigatorPanel::PaintButton(QPainter& painter, int button) {
 void TDBGridXNavigatorPanel::paintEvent(QPaintEvent*) {
   GuardedCall([&] {
     QPainter painter(this);
+    if (grid_) grid_->UpdateStyleColors();
     // A flat grid's strip shades from the data colour down to the fixed colour.
-    if (grid_ && grid_->Flat()) FillGradientRectX(painter, rect(), grid_->Color(), grid_->FixedColor());
+    if (grid_ && grid_->Flat())
+      FillGradientRectX(painter, rect(), grid_->StyleColors()[0], grid_->StyleColors()[2]);
     else painter.fillRect(rect(), palette().button());
     const QColor line = ToQColor(lineColor_, &palette());
     painter.setPen(line);
@@ -411,7 +431,7 @@ void TDBGridXNavigatorPanel::paintEvent(QPaintEvent*) {
       QFont small = grid_ ? grid_->font() : font();
       if (small.pointSize() > 1) small.setPointSize(small.pointSize() - 1);
       painter.setFont(small);
-      painter.setPen(palette().text().color());
+      painter.setPen(grid_ ? ToQColor(grid_->StyleColors()[1], &grid_->palette()) : palette().text().color());
       painter.drawText(infoRect_, Qt::AlignCenter, infoText_);
     }
     for (const QRect& separator : {separatorRect_, selSeparatorRect_}) {
@@ -436,7 +456,7 @@ void TDBGridXNavigatorPanel::mousePressEvent(QMouseEvent* event) {
   GuardedCall([&] {
     const int button = ButtonAt(event->position().toPoint());
     if (event->button() != Qt::LeftButton || button < 0 || !enabled_[size_t(button)]) return;
-    if (grid_ && grid_->isVisible() && grid_->focusPolicy() != Qt::NoFocus) grid_->setFocus();
+    if (grid_) grid_->AcquireFocus();
     focused_ = button;
     if (focusPolicy() & Qt::TabFocus) setFocus();
     pressed_ = button;

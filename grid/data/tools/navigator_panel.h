@@ -101,6 +101,15 @@ class TDBGridXNavigatorPanel : public QWidget {
   // The colour of the separators and of the strip's top and right edges.
   TColor LineColor() const { return lineColor_; }
   void SetLineColor(TColor value);
+  // Flat buttons show their frame only while hot or pressed.
+  bool Flat() const { return flat_; }
+  void SetFlat(bool value);
+  // The glyph lists (the shared ones while none is set), normal and disabled.
+  TImageListX* Images() const { return images_; }
+  void SetImages(TImageListX* value);
+  TImageListX* DisabledImages() const { return disabledImages_; }
+  void SetDisabledImages(TImageListX* value);
+  virtual int GetSeparatorWidth() const { return 7; }
 
   bool ButtonEnabled(int button) const { return enabled_[size_t(button)]; }
   bool ButtonVisible(int button) const;
@@ -121,7 +130,7 @@ class TDBGridXNavigatorPanel : public QWidget {
   void UpdateInfoBoxes();
   void UpdateWidth();
   // The action of a button; the dataset's errors pass to the caller.
-  void BtnClick(int button);
+  virtual void BtnClick(int button);
 
   std::function<void(TDBGridXNavigatorPanel*, int button)> BeforeAction;
   std::function<void(TDBGridXNavigatorPanel*, int button)> OnClick;
@@ -165,6 +174,9 @@ class TDBGridXNavigatorPanel : public QWidget {
   int SelectionValueAt(const QPoint& pos) const;
   QPointer<QWidget> searchControl_;
   TColor lineColor_ = clBtnShadow;
+  bool flat_ = false;
+  TImageListX* images_ = nullptr;
+  TImageListX* disabledImages_ = nullptr;
   int pressed_ = -1;
   int hot_ = -1;
   int focused_ = 0;

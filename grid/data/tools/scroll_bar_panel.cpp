@@ -5,10 +5,12 @@
 
 #include "grid/data/grid/custom_db_grid.h"
 #include "grid/data/tools/db_grid_scroll_bar.h"
+#include "grid/data/tools/grid_tool_res.h"
 #include "grid/data/tools/navigator_panel.h"
 
 #include "grid/base/grid/grid_types.h"
 #include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/graphics.h"
 
 #include <QEvent>
 #include <QScopedValueRollback>
@@ -28,6 +30,11 @@ TDBGridXScrollBarPanelControl::TDBGridXScrollBarPanelControl(TCustomDBGridX* gri
   connect(bar_, &QAbstractSlider::sliderReleased, this, [this] { BarAction(QAbstractSlider::SliderMove); });
   if (kind == SB_HORZ) {
     navigator_ = new TDBGridXNavigatorPanel(grid, this);
+    navigator_->SetFlat(true);
+    TDBGridXRes& res = TDBGridXRes::Instance();
+    const bool styled = StyleServicesEnabledX();
+    navigator_->SetImages(styled ? &res.IMList10() : &res.IMList10Bmp());
+    navigator_->SetDisabledImages(styled ? &res.IMList10D() : &res.IMList10DBmp());
     navigator_->show();
     navigator_->installEventFilter(this);
   }

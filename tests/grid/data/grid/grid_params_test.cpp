@@ -193,6 +193,26 @@ TEST_F(GridParams, LinesOfTitlesIndicatorAndFootersTakeTheirSwitchesAndColours) 
   EXPECT_FALSE(grid.IndicatorParams().VertLines());
 }
 
+// The grid boundaries close the last column with a line even where the data has no vertical
+// lines, in the boundary colour when one is set; other columns stay open.
+TEST_F(GridParams, TheGridBoundariesCloseTheLastColumn) {
+  Show();
+  for (int i = 0; i < grid.Columns().Count(); ++i) grid.GetColumn(i)->SetWidth(60);
+  TColumnX* last = grid.GetColumn(grid.Columns().Count() - 1);
+  grid.GridLineParams().SetDataVertLines(false);
+  grid.GridLineParams().SetDataBoundaryColor(TColor::Rgb(0, 128, 128));
+  const QRect cell = Cell(last, 3), other = Cell(name, 3);
+  ASSERT_LT(cell.right(), grid.viewport()->width());
+  const QPoint edge(cell.right(), cell.center().y()), otherEdge(other.right(), other.center().y());
+  QImage image = Grab(grid);
+  EXPECT_NE(image.pixelColor(edge), kTeal);
+  const QColor open = image.pixelColor(otherEdge);
+  grid.GridLineParams().SetGridBoundaries(true);
+  image = Grab(grid, "params_boundaries.png");
+  EXPECT_EQ(image.pixelColor(edge), kTeal);
+  EXPECT_EQ(image.pixelColor(otherEdge), open);
+}
+
 // A footer row's rectangle is where the row is painted and where the mouse finds it, from its
 // first pixel row on; the pixel row above the first is the boundary line.
 TEST_F(GridParams, FooterRowsLieWhereTheyArePaintedAndFound) {

@@ -287,6 +287,19 @@ TEST(GridStyle, HighlightRulesOverSelectionFocusAndOptions) {
     i.hotCol = true;
     cases.push_back({"selected record, hot cell", i, 0, true, MixColorsX(mixed, clHighlight, 85.33)});
   }
+  {
+    // Searching in a row-select grid: the searched cell takes the search look, the rest of the
+    // row only the tint toward the inactive colour.
+    CellHighlightInputX i = focused();
+    i.rowSelect = true;
+    i.currentRow = true;
+    i.searchActive = true;
+    cases.push_back({"searching, another cell of the row", i, 0, true,
+                     MixColorsX(white, style.GetSelectionInactiveColor(), 85.33)});
+    i.currentCol = true;
+    cases.push_back({"searching, the searched cell", i, 0, true,
+                     MixColorsX(clHighlight, style.GetSelectionInactiveColor(), 170.67)});
+  }
   for (const Case& c : cases) {
     TColor background = white, font = clBlack;
     TGridDrawState state = c.state;
@@ -327,6 +340,37 @@ TEST(GridStyle, ASolidThreeDCellDrawsItsRightBorderInItsLastColumn) {
       EXPECT_EQ(image.pixelColor(0, 10), ToQColor(clBtnHighlight, &palette));
     }
   }
+}
+
+// A themed fixed cell draws the header element past its right and bottom sides, so that only
+// the grid line shows there; a split-button element reaches past every side; a split-button
+// fill, or a border on both sides, keeps the element inside the cell.
+TEST(GridStyle, AThemedFixedCellPlacesItsElementByTheStylesFillElement) {
+  TDBGridXStyle* style = GetDefaultDBGridXStyle();
+  ASSERT_NE(style, nullptr);
+  const TGridThemeTitleFillElementX old = style->ThemeTitleFillElement;
+  const auto draw = [](bool split, bool both) {
+    QImage image(120, 30, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    TFixedCellFillParamsX p;
+    p.FillStyle = cfstThemedX;
+    p.Color = clBtnFace;
+    p.SplitButtonFill = split;
+    p.VertBorderInFill = p.HorzBorderInFill = both;
+    QPainter painter(&image);
+    DrawFixedCellBackgroundX(painter, nullptr, p, QRect(0, 0, 100, 20), false, true, QPalette());
+    return image;
+  };
+  style->ThemeTitleFillElement = gtfeHeaderItemX;
+  const QImage header = draw(false, false), splitFill = draw(true, false), both = draw(false, true);
+  style->ThemeTitleFillElement = gtfeSplitButtonX;
+  const QImage element = draw(false, false), elementSplitFill = draw(true, false);
+  style->ThemeTitleFillElement = old;
+  EXPECT_NE(header, splitFill);
+  EXPECT_EQ(splitFill, both);
+  EXPECT_NE(element, header);
+  EXPECT_NE(element, splitFill);
+  EXPECT_EQ(elementSplitFill, splitFill);
 }
 
 // The rectangle a fixed cell 100 x 20 leaves for its content, by frame, fill and borders: the
@@ -507,6 +551,48 @@ TEST(CellLines, TitlesIndicatorDataFootersAndFrozenColumns) {
     i.footerHorz = red;
     i.footerVert = white;
     cases.push_back({"indicator footer without its lines: the footer rule", i, {true, red}});
+
+    // The grid's outer edge.
+    i = in(data, 3);
+    i.lastColumn = true;
+    i.dataVertLines = false;
+    cases.push_back({"last column without boundaries: the data rule", i, {}});
+    i.gridBoundaries = true;
+    cases.push_back({"last column with boundaries, default colours: dark", i, {true, dark}});
+    i.dataVertColorDefault = false;
+    i.dataVert = white;
+    i.dataHorz = blue;
+    cases.push_back({"own data colours: the darker one", i, {true, blue}});
+    i.boundary = red;
+    cases.push_back({"the boundary colour when set", i, {true, red}});
+    i.boundary = clNone;
+    cases.push_back({"a boundary colour of no line", i, {}});
+    i = in(title, 3);
+    i.lastColumn = true;
+    i.titleVert = white;
+    i.titleHorz = blue;
+    cases.push_back({"last title of a grid that does not fit: the darker title colour", i, {true, blue}});
+    i.autoFit = true;
+    cases.push_back({"last title of a fitted grid: the title rule", i, {true, white}});
+    i = in(footer0, 3);
+    i.lastColumn = true;
+    i.autoFit = true;
+    i.footerVertLines = false;
+    cases.push_back({"last footer of a fitted grid without boundaries", i, {}});
+    i.gridBoundaries = true;
+    i.footerVert = red;
+    i.footerHorz = white;
+    cases.push_back({"last footer with boundaries: the darker footer colour", i, {true, red}});
+    i = in(data, 2);
+    i.dataHorzLines = false;
+    i.lastRow = true;
+    i.gridBoundaries = true;
+    cases.push_back({"last row bottom with an empty space style", i, {}});
+    i.emptySpaceNone = true;
+    cases.push_back({"last row bottom without an empty space style", i, {true, dark}});
+    i.type = indicator;
+    i.indicatorHorzLines = false;
+    cases.push_back({"the indicator's last row bottom: dark", i, {true, dark}});
   }
   for (const Case& c : cases) EXPECT_EQ(CellLineDecisionX(c.in), c.want) << c.name;
 }

@@ -8,6 +8,8 @@
 #include "grid/data/tools/navigator_panel.h"
 
 #include "grid/base/axis/axis_types.h"
+#include "grid/base/tools/error_reporter.h"
+#include "tests/support/pointer.h"
 
 #include <QSignalSpy>
 
@@ -219,6 +221,52 @@ TEST_F(NavigatorTest, HoldingNextRepeatsAfterAPauseThenQuickly) {
   const qint64 stopped = Id();
   QTest::qWait(250);
   EXPECT_EQ(Id(), stopped);
+}
+
+// A click of the repeat that fails stops the repeat; the failure is reported, not thrown out of
+// the event loop.
+TEST_F(NavigatorTest, AFailingRepeatedClickStopsTheRepeatAndIsReported) {
+  QStringList errors;
+  const ErrorReporter old = SetErrorReporter([&](const QString& message) { errors << message; });
+  int calls = 0;
+  nav->BeforeAction = [&](TDBGridXNavigatorPanel*, int) {
+    if (++calls == 2) throw std::runtime_error("the dataset went away");
+  };
+  const QPoint next = nav->ButtonRect(nbNextX).center();
+  QTest::mousePress(nav.get(), Qt::LeftButton, {}, next);
+  EXPECT_EQ(Id(), 2);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !nav->RepeatTimer().isActive(); }, 2000));
+  EXPECT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors.value(0).contains(QStringLiteral("the dataset went away")));
+  EXPECT_EQ(Id(), 2);
+  QTest::mouseRelease(nav.get(), Qt::LeftButton, {}, next);
+  SetErrorReporter(old);
+}
+
+// A plain strip frames every button; a flat one only the button under the mouse. Own image
+// lists replace the shared glyphs.
+TEST_F(NavigatorTest, FlatButtonsShowTheirFrameOnlyUnderTheMouse) {
+  // Away from the grid's window, so the pointer finds the strip.
+  nav->move(grid.window()->frameGeometry().bottomRight() + QPoint(20, 20));
+  const QRect r = nav->ButtonRect(nbLastX);
+  const auto look = [&] { return nav->grab().toImage().copy(r); };
+  const QImage plain = look();
+  nav->SetFlat(true);
+  const QImage flat = look();
+  EXPECT_NE(plain, flat);
+  HoverTo(nav.get(), r.center());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return look() != flat; }));
+  HoverTo(nav.get(), nav->RecordsInfoRect().center());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return look() == flat; }));
+
+  TImageListX own(10, 10);
+  QPixmap red(10, 10);
+  red.fill(Qt::red);
+  for (int i = 0; i < kNavButtonCount; ++i) own.Add(red);
+  nav->SetImages(&own);
+  EXPECT_EQ(nav->Images(), &own);
+  EXPECT_EQ(look().pixelColor(r.width() / 2, r.height() / 2), QColor(Qt::red));
+  nav->SetImages(nullptr);
 }
 
 TEST_F(NavigatorTest, HintsAndLayout) {
