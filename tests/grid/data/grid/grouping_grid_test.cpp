@@ -923,5 +923,48 @@ TEST_F(MemTableGrid, TheFilterEditorOfTheFirstColumnStartsAfterTheIndentAndTheSi
   }
 }
 
+// In a tree grid the records' tree indent is their own: the filter editor of the first column
+// keeps its whole cell whatever the current record's level, less the detail sign strip.
+TEST(TreeGridFilterRow, TheFirstColumnsEditorTakesNoTreeIndent) {
+  TMemTableDataX data;
+  memtable_test::AddFields(data, {{"ID", mfcNumeric, ftInteger},
+                                  {"Name", mfcString, ftWideString, 20},
+                                  {"Parent", mfcNumeric, ftInteger}});
+  // Roots 1 and 2; 3 under 1; 4 under 3.
+  const int parents[] = {0, 0, 1, 3};
+  for (int id = 1; id <= 4; ++id)
+    memtable_test::AddRow(data, {id, QStringLiteral("节点 %1").arg(id), parents[id - 1] ? Variant(parents[id - 1]) : Variant::Null()});
+  MemTableDataSet ds(&data);
+  ds.Open();
+  ds.SetTreeMode(QStringLiteral("ID"), QStringLiteral("Parent"));
+  DataSource source;
+  source.SetDataSet(&ds);
+  RecordingGrid grid;
+  ShowGrid(grid, source, 600, 260);
+  grid.STFilter().SetVisible(true);
+  QApplication::setActiveWindow(&grid);
+  QApplication::processEvents();
+  ASSERT_TRUE(grid.TreeShown());
+  // The deepest record is current: its own indent is three levels.
+  ds.MemTable()->SetExpanded(0, true);
+  ds.MemTable()->SetExpanded(1, true);
+  ds.Locate(QStringLiteral("ID"), 4, 0);
+  QApplication::processEvents();
+  ASSERT_EQ(grid.GetTreeIndent(), 3 * 18);
+  for (const bool detail : {false, true}) {
+    SCOPED_TRACE(detail ? "detail panel" : "no detail panel");
+    grid.RowDetailPanel().SetActive(detail);
+    QApplication::processEvents();
+    const QRect cell = grid.CellRect(grid.IndicatorOffset(), grid.TitleOffset() - 1);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_TRUE(grid.STFilter().FilterEditActive());
+    const QRect editor = grid.STFilter().FilterEdit()->geometry();
+    EXPECT_EQ(editor.left(), cell.left() + (detail ? 18 : 0) + 1);
+    EXPECT_EQ(editor.width(), cell.width() - (detail ? 18 : 0));
+    QTest::keyClick(grid.STFilter().FilterEdit()->Body(), Qt::Key_Escape);
+    grid.setFocus();
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
