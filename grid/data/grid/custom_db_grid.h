@@ -153,6 +153,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   TRowDetailPanelX& RowDetailPanel() const;
   TGridEmptyDataInfoX& EmptyDataInfo() const;
   TRowPanelPartX& RowPanelPart() const { return *rowPanel_; }
+  TRowDetailPartX& RowDetailPart() const { return *rowDetailPanel_; }
   TIndicatorTitlePartX& IndicatorTitlePart() const { return *indicatorTitle_; }
   TFilterRowPartX& STFilterPart() const { return *stFilter_; }
 

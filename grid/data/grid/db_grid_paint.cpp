@@ -230,8 +230,8 @@ void TCustomDBGridX::DrawCell(int col, int row, const QRect& rect, TGridDrawStat
     if (rowPanel_->Active() && type.ColArea == 1) {
       if (type.RowArea == 4) rowPanel_->DrawRowPanelFooterCell(col, row, type, state, cell);
       else if (type.RowArea == 2) rowPanel_->DrawRowPanelDataCell(col, row, type, state, cell);
-      else if (type.RowArea == 0) rowPanel_->DrawRowPanelTitleCell(col, row, type, state, cell);
-      else stFilter_->DrawFilterCell(*Canvas(), type, state, cell);
+      // The filter row is a title row: each column's filter cell takes its title's place.
+      else rowPanel_->DrawRowPanelTitleCell(col, row, type, state, cell);
       return;
     }
     // Grouped rows draw their own way; a record's detail sign follows its group indent.

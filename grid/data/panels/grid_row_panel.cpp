@@ -6,6 +6,7 @@
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/custom_db_grid.h"
 #include "grid/data/grid/grid_data_link.h"
+#include "grid/data/grid/tool_parts.h"
 #include "grid/data/panels/row_detail_panel.h"
 
 #include "grid/base/grid/drag_windows.h"
@@ -24,7 +25,7 @@ namespace {
 
 // A title press that moves further than this starts dragging the cell.
 constexpr int kDragThreshold = 3;
-constexpr int kRowTitle = 0, kRowData = 2, kRowFooter = 4;
+constexpr int kRowTitle = 0, kRowFilter = 1, kRowData = 2, kRowFooter = 4;
 constexpr int kAreaData = 1;
 constexpr int kScrollTimerMs = 60;
 const TColor kMarkerColor = TColor::Rgb(0x80, 0x80, 0x80);
@@ -208,6 +209,8 @@ void TGridRowPanelX::DrawCells(int col, int row, const TCellTypeX& type, TGridDr
       grid->DrawColumnDataCell(selectedColumn ? col : -1, row, cellType, cellState, r);
     } else if (rowArea == kRowFooter) {
       grid->DrawFooterCell(col, row, cellType, cellState, r);
+    } else if (type.RowArea == kRowFilter) {
+      grid->STFilterPart().DrawFilterCell(canvas, cellType, cellState, r);
     } else {
       grid->DrawTitleCell(col, row, cellType, cellState, r);
     }

@@ -8,6 +8,7 @@
 #include "grid/data/grid/grid_font_metrics.h"
 #include "grid/data/grid/grid_paint_rules.h"
 #include "grid/data/grid/grid_sum_list.h"
+#include "grid/data/grid/panel_parts.h"
 #include "grid/data/tools/simple_filter_dialog.h"
 
 #include "grid/base/axis/axis_cell_paint.h"
@@ -270,11 +271,8 @@ class TSTDBGridXFilter::MouseWatcher : public QObject {
       return false;
     }
     if (event->type() == QEvent::MouseMove && filter_->Visible()) {
-      TCustomDBGridX* grid = filter_->Grid();
       const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
-      const TGridCoord cell = grid->MouseCoord(p.x(), p.y());
-      const bool filterRow = grid->IsFilterRowVisible() && cell.Y == grid->TitleOffset() - 1;
-      TColumnX* column = filterRow ? grid->ColumnAtGridCol(cell.X) : nullptr;
+      TColumnX* column = filter_->FilterRowColumnAt(p);
       filter_->SetHotColumn(column ? column->Index() : -1);
       return false;
     }
@@ -287,10 +285,12 @@ class TSTDBGridXFilter::MouseWatcher : public QObject {
     const TGridCoord cell = grid->MouseCoord(p.x(), p.y());
     TColumnX* column = cell.Y >= 0 ? grid->ColumnAtGridCol(cell.X) : nullptr;
     if (!column) return false;
+    TColumnX* filterColumn = filter_->FilterRowColumnAt(p);
     bool taken = false;
     GuardedCall([&] {
-      if (filter_->Location() == stflUnderTitleFilterX && grid->IsFilterRowVisible() &&
-          cell.Y == grid->TitleOffset() - 1 && filter_->CanFilterColumn(column->Index())) {
+      if (filter_->Location() == stflUnderTitleFilterX && filterColumn &&
+          filter_->CanFilterColumn(filterColumn->Index())) {
+        column = filterColumn;
         filter_->ShowFilterEdit(column->Index());
         filter_->ClickFilterEditAt(grid->viewport()->mapToGlobal(p));
         taken = true;
@@ -690,7 +690,24 @@ QRect TSTDBGridXFilter::FilterCellRect(int index) const {
   TCustomDBGridX* grid = Grid();
   TColumnX* column = grid->GetColumn(index);
   if (!column->Visible()) return {};
-  return grid->CellRect(grid->GridColOf(column), grid->TitleOffset() - 1);
+  TRowPanelPartX& panel = grid->RowPanelPart();
+  if (!panel.Active()) return grid->CellRect(grid->GridColOf(column), grid->TitleOffset() - 1);
+  // Row panel mode: the column's title place inside the panel's one filter cell.
+  const RowPanelLayoutX& layout = panel.Layout();
+  if (size_t(index) >= layout.Cells.size() || !layout.Cells[size_t(index)].Visible) return {};
+  QRect r = layout.Cells[size_t(index)].TitleRect();
+  if (grid->UseRightToLeftAlignment()) r.moveLeft(layout.Width - r.left() - r.width());
+  return r.translated(grid->CellRect(grid->IndicatorOffset(), grid->TitleOffset() - 1).topLeft());
+}
+
+TColumnX* TSTDBGridXFilter::FilterRowColumnAt(const QPoint& p) const {
+  TCustomDBGridX* grid = Grid();
+  const TGridCoord cell = grid->MouseCoord(p.x(), p.y());
+  if (!grid->IsFilterRowVisible() || cell.Y != grid->TitleOffset() - 1) return nullptr;
+  if (!grid->RowPanelPart().Active()) return grid->ColumnAtGridCol(cell.X);
+  // Every column's filter cell lies in the panel where its title does.
+  const int index = grid->RowPanelColumnAt(p.x(), p.y(), nullptr);
+  return index >= 0 ? grid->GetColumn(index) : nullptr;
 }
 
 void TSTDBGridXFilter::DrawFilterCell(QPainter& canvas, const TCellTypeX& type, TGridDrawState state,
@@ -824,9 +841,14 @@ void TSTDBGridXFilter::UpdateFilterEdit(bool focus) {
   TCustomDBGridX* grid = Grid();
   TColumnX* column = grid->GetColumn(EditCol());
   QRect cell = FilterCellRect(EditCol());
-  // The first visible column is widened by the group indent; the editor keeps to the column.
-  if (grid->VisibleColumnsList().Count() > 0 && grid->VisibleColumnsList().GetColumn(0) == column)
-    cell.setLeft(cell.left() + grid->GroupIndent());
+  // Outside row panel mode the first visible column also holds the group indent and the row
+  // detail panel's sign strip; the editor keeps to the column's own part.
+  if (!grid->RowPanelPart().Active() && grid->VisibleColumnsList().Count() > 0 &&
+      grid->VisibleColumnsList().GetColumn(0) == column) {
+    const int indent = grid->GroupIndent() + (grid->RowDetailPart().Active() ? TRowDetailPartX::kSignWidth : 0);
+    if (grid->UseRightToLeftAlignment()) cell.setRight(cell.right() - indent);
+    else cell.setLeft(cell.left() + indent);
+  }
   cell.translate(1, 0);
   TSTColumnFilterX& filter = column->STFilter();
   if (filter.ItemActionRunning) {

@@ -180,6 +180,8 @@ class TSTDBGridXFilter : public TFilterRowPartX {
 
   int NextFilterColumn(int from, int step) const;
   QRect FilterCellRect(int index) const;
+  // The column whose filter cell lies under a client point; none off the filter row.
+  TColumnX* FilterRowColumnAt(const QPoint& p) const;
 
   // The edited column is followed as an object: its index changes when columns move.
   int EditCol() const;

@@ -3,6 +3,7 @@
 // grid's tree follows the records the user posts.
 #include "tests/grid/data/grid/grid_fixture.h"
 
+#include "grid/base/edits/combo_box.h"
 #include "grid/base/grid/inplace_edit.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/image_list.h"
@@ -15,6 +16,7 @@
 #include "grid/data/tools/db_grid_scroll_bar.h"
 #include "grid/data/tools/navigator_panel.h"
 #include "grid/data/tools/scroll_bar_panel.h"
+#include "grid/data/tools/st_grid_filter.h"
 #include "tests/grid/data/memtable/mem_table_test_support.h"
 
 #include <QScrollBar>
@@ -915,6 +917,87 @@ TEST_F(GroupedRows, TheAlwaysShownEditorHoldsTheRecordOfTheCurrentRow) {
   ASSERT_EQ(dataSet_.State(), dsInsert);
   EXPECT_EQ(CurrentFlat(), 1);
   EXPECT_EQ(grid_.InplaceEditor()->Text(), QString());
+}
+
+}  // namespace
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// A press on the first column's filter cell of a grouped grid puts the editor after the group
+// indent and, with the row detail panel, after its sign strip too: over the column's own text.
+TEST_F(MemTableGrid, TheFilterEditorOfTheFirstColumnStartsAfterTheIndentAndTheSign) {
+  grid_.resize(600, 260);
+  grid_.STFilter().SetVisible(true);
+  Grouping().AddGroupLevel(Grouping().GroupColumnOf(grid_.GetColumn(1)));
+  Grouping().AddGroupLevel(Grouping().GroupColumnOf(grid_.GetColumn(2)));
+  QApplication::setActiveWindow(&grid_);
+  struct Case {
+    bool grouped, detail;
+    int taken;
+  };
+  for (const Case& c : {Case{false, false, 0}, Case{false, true, 18}, Case{true, false, 36}, Case{true, true, 54}}) {
+    SCOPED_TRACE(std::string(c.grouped ? "grouped" : "plain") + (c.detail ? ", detail panel" : ""));
+    Grouping().SetActive(c.grouped);
+    grid_.RowDetailPanel().SetActive(c.detail);
+    QApplication::processEvents();
+    ASSERT_EQ(grid_.GroupIndent(), c.grouped ? 36 : 0);
+    for (const int column : {0, 1}) {
+      const QRect cell = grid_.CellRect(grid_.IndicatorOffset() + column, grid_.TitleOffset() - 1);
+      QTest::mouseClick(grid_.viewport(), Qt::LeftButton, {}, cell.center());
+      ASSERT_TRUE(grid_.STFilter().FilterEditActive());
+      ASSERT_EQ(grid_.STFilter().FilterEditColumn(), column);
+      const QRect editor = grid_.STFilter().FilterEdit()->geometry();
+      const int taken = column == 0 ? c.taken : 0;
+      EXPECT_EQ(editor.left(), cell.left() + taken + 1) << column;
+      EXPECT_EQ(editor.width(), cell.width() - taken) << column;
+    }
+    QTest::keyClick(grid_.STFilter().FilterEdit()->Body(), Qt::Key_Down);
+  }
+}
+
+// In a tree grid the records' tree indent is their own: the filter editor of the first column
+// keeps its whole cell whatever the current record's level, less the detail sign strip.
+TEST(TreeGridFilterRow, TheFirstColumnsEditorTakesNoTreeIndent) {
+  TMemTableDataX data;
+  memtable_test::AddFields(data, {{"ID", mfcNumeric, ftInteger},
+                                  {"Name", mfcString, ftWideString, 20},
+                                  {"Parent", mfcNumeric, ftInteger}});
+  // Roots 1 and 2; 3 under 1; 4 under 3.
+  const int parents[] = {0, 0, 1, 3};
+  for (int id = 1; id <= 4; ++id)
+    memtable_test::AddRow(data, {id, QStringLiteral("节点 %1").arg(id), parents[id - 1] ? Variant(parents[id - 1]) : Variant::Null()});
+  MemTableDataSet ds(&data);
+  ds.Open();
+  ds.SetTreeMode(QStringLiteral("ID"), QStringLiteral("Parent"));
+  DataSource source;
+  source.SetDataSet(&ds);
+  RecordingGrid grid;
+  ShowGrid(grid, source, 600, 260);
+  grid.STFilter().SetVisible(true);
+  QApplication::setActiveWindow(&grid);
+  QApplication::processEvents();
+  ASSERT_TRUE(grid.TreeShown());
+  // The deepest record is current: its own indent is three levels.
+  ds.MemTable()->SetExpanded(0, true);
+  ds.MemTable()->SetExpanded(1, true);
+  ds.Locate(QStringLiteral("ID"), 4, 0);
+  QApplication::processEvents();
+  ASSERT_EQ(grid.GetTreeIndent(), 3 * 18);
+  for (const bool detail : {false, true}) {
+    SCOPED_TRACE(detail ? "detail panel" : "no detail panel");
+    grid.RowDetailPanel().SetActive(detail);
+    QApplication::processEvents();
+    const QRect cell = grid.CellRect(grid.IndicatorOffset(), grid.TitleOffset() - 1);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_TRUE(grid.STFilter().FilterEditActive());
+    const QRect editor = grid.STFilter().FilterEdit()->geometry();
+    EXPECT_EQ(editor.left(), cell.left() + (detail ? 18 : 0) + 1);
+    EXPECT_EQ(editor.width(), cell.width() - (detail ? 18 : 0));
+    QTest::keyClick(grid.STFilter().FilterEdit()->Body(), Qt::Key_Escape);
+    grid.setFocus();
+  }
 }
 
 }  // namespace

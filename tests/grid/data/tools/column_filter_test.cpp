@@ -6,6 +6,8 @@
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_center.h"
+#include "grid/data/panels/grid_row_panel.h"
+#include "grid/data/panels/row_detail_panel.h"
 #include "grid/data/tools/st_grid_filter.h"
 
 #include "grid/base/edits/combo_box.h"
@@ -792,6 +794,86 @@ TEST_F(FilterRowTest, AnAlwaysShownCellEditorLeavesTheFilterEditorToItsColumn) {
   EXPECT_FALSE(grid.STFilter().FilterEditActive());
   EXPECT_TRUE(grid.IsEditorVisible());
   EXPECT_EQ(grid.GetSelectedIndex(), 3);
+}
+
+}  // namespace
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// In row panel mode each column's filter cell takes its title's place in the panel: it is painted
+// there, a press there edits that column's filter, and the editor stands on that place.
+TEST_F(FilterRowTest, InRowPanelModeEachFilterCellSitsWhereItsTitleDoes) {
+  // ID and Name on line 0, Price on line 1, Qty over both lines after them.
+  const std::vector<std::tuple<const char*, int, int, int>> layout = {
+      {"ID", 100, 0, 1}, {"Name", 90, 0, 1}, {"Price", 120, 1, 1}, {"Qty", 80, 0, 2}};
+  for (const auto& [field, width, line, lines] : layout) {
+    Col(field)->SetWidth(width);
+    Col(field)->SetInRowLinePos(line);
+    Col(field)->SetInRowLineHeight(lines);
+  }
+  grid.RowPanel().SetActive(true);
+  QApplication::processEvents();
+  const QPoint origin = grid.CellRect(grid.IndicatorOffset(), grid.TitleOffset() - 1).topLeft();
+  const auto place = [&](const char* name) { return Col(name)->InRow.TitleRect().translated(origin); };
+  const QColor filterColour = grid.STFilter().FilterRowColor();
+  const QImage before = grid.grab().toImage();
+  const int button = grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  for (const char* name : {"ID", "Name", "Price", "Qty"}) {
+    const QRect cell = place(name);
+    // The cell's text area wears the filter row colour and its drop-down button ends the cell.
+    const QRect text(cell.left() + 2, cell.top() + 2, cell.width() - button - 6, 3);
+    EXPECT_LT(DistanceFrom(before, text, filterColour), 2.0) << name;
+    const QRect face(cell.right() - button + 3, cell.top() + 3, button - 6, 3);
+    EXPECT_GT(InkIn(before, face, filterColour.rgb()), 0) << name;
+  }
+  // Under Name on line 1 no column lies: the title colour, not a filter cell.
+  const QRect gap(place("Name").left() + 4, place("Price").top() + 4, 20, 4);
+  EXPECT_GT(DistanceFrom(before, gap, filterColour), 2.0);
+  if (const QByteArray dir = qgetenv("VELMORA_SCREENSHOTS"); !dir.isEmpty())
+    grid.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/filter_row_panel.png"));
+
+  for (const char* name : {"Qty", "Price", "ID", "Name"}) {
+    SCOPED_TRACE(name);
+    const QRect cell = place(name);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_TRUE(grid.STFilter().FilterEditActive());
+    EXPECT_EQ(EditColumn(), QString::fromLatin1(name));
+    const QRect editor = grid.STFilter().FilterEdit()->geometry();
+    EXPECT_EQ(editor.topLeft(), cell.topLeft() + QPoint(1, 0));
+    EXPECT_EQ(editor.width(), cell.width());
+  }
+  QTest::keyClicks(EditBody(), QStringLiteral("item 2"));
+  QTest::keyClick(EditBody(), Qt::Key_Return);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(';')).toStdString();
+  EXPECT_EQ(Col("Name")->STFilter().ExpressionText(), QStringLiteral("item 2"));
+  EXPECT_EQ(Col("ID")->STFilter().ExpressionText(), QString());
+}
+
+// The first visible column's editor leaves the row detail panel's sign strip to the rows under
+// it (on the right right to left); the other columns keep their whole cell.
+TEST_F(FilterRowTest, TheFirstColumnsEditorLeavesTheDetailSignStrip) {
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+    grid.setLayoutDirection(direction);
+    for (const bool detail : {false, true}) {
+      grid.RowDetailPanel().SetActive(detail);
+      QApplication::processEvents();
+      const int strip = detail ? 18 : 0;
+      for (const char* name : {"ID", "Name"}) {
+        SCOPED_TRACE(std::string(name) + (detail ? " with the detail panel" : ""));
+        ClickFilterCell(name);
+        ASSERT_EQ(EditColumn(), QString::fromLatin1(name));
+        const QRect cell = FilterCell(name);
+        const int taken = QByteArray(name) == "ID" ? strip : 0;
+        const QRect editor = grid.STFilter().FilterEdit()->geometry();
+        EXPECT_EQ(editor.width(), cell.width() - taken);
+        EXPECT_EQ(editor.left(), cell.left() + 1 + (direction == Qt::LeftToRight ? taken : 0));
+      }
+      QTest::keyClick(EditBody(), Qt::Key_Down);
+    }
+  }
 }
 
 }  // namespace
