@@ -185,7 +185,7 @@ TEST(AxisWindow, AFieldAskedForTheFocusOpensTheEditorOnItsColumn) {
   price->FocusControl();
   EXPECT_EQ(grid->GetSelectedField(), price);
   EXPECT_TRUE(grid->IsEditorVisible());
-  QTRY_VERIFY(grid->IsFocusInside());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bool(grid->IsFocusInside()); }));
 }
 
 TEST(AxisWindow, FocusIsFollowedIntoTheEditorAndOut) {

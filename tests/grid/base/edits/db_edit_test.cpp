@@ -124,7 +124,7 @@ TEST(UnboundEdit, WantReturnsKeepsEnterFromTheDialogAndBreaksAWrappedLine) {
   EXPECT_EQ(edit->Text(), QStringLiteral("alpha"));
   EXPECT_EQ(edit->Value(), Variant("alpha"));
   edit->Body()->setFocus();
-  QTRY_VERIFY(edit->Body()->hasFocus());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bool(edit->Body()->hasFocus()); }));
   QTest::keyClick(edit->Body(), Qt::Key_End, Qt::ControlModifier);
   EXPECT_EQ(edit->SelStart(), 5);
 
@@ -370,7 +370,7 @@ TEST_F(BoundEdit, APressRightAfterTheHoldersMakesADoubleClick) {
   Holder holder;
   name_->SetInplaceEditHolder(&holder);
   name_->Body()->setFocus();
-  QTRY_VERIFY(name_->Body()->hasFocus());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bool(name_->Body()->hasFocus()); }));
   auto* line = name_->LineBody();
   ASSERT_NE(line, nullptr);
   // A point inside "beta".
@@ -526,7 +526,7 @@ TEST_F(EditLooks, AnImageListShowsTheImageAndMovesTheText) {
   edit_->UpdateImageIndex();
   EXPECT_GE(RightmostColumn(edit_->grab().toImage(), edit_->ImageRect(), IsRed), 0);
   edit_->Body()->setFocus();
-  QTRY_VERIFY(edit_->Body()->hasFocus());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bool(edit_->Body()->hasFocus()); }));
   edit_->SetCursorPosition(1);
   const QPoint onImage = edit_->ImageRect().center();
   QWidget* under = edit_->childAt(onImage);
@@ -614,7 +614,7 @@ TEST_F(EditLooks, OverflowingTextShowsInAToolTipInTheEditsFont) {
   edit_->SetShowHint(true);
   QApplication::sendEvent(edit_->Body(), &help);
   EXPECT_FALSE(EditToolTipWindowX()->isVisible());
-  QTRY_VERIFY(QToolTip::isVisible());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bool(QToolTip::isVisible()); }));
   EXPECT_EQ(QToolTip::text(), QStringLiteral("Unit price"));
   QToolTip::hideText();
 }

@@ -82,7 +82,7 @@ TEST_F(IncrementalSearchTest, APauseEndsATypedSearchButNotOneStartedByTheShortcu
   DBGridGlobals().IncSearchTimeoutMs = 50;
   QTest::keyClick(&grid, Qt::Key_C);
   EXPECT_EQ(Name(), QStringLiteral("Cherry"));
-  QTRY_VERIFY_WITH_TIMEOUT(!grid.IncrementalSearchActive(), 2000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!grid.IncrementalSearchActive()); }, 2000));
 
   // Ctrl+F starts it without a pause; typed characters keep that.
   QTest::keyClick(&grid, Qt::Key_F, Qt::ControlModifier);

@@ -406,7 +406,7 @@ TEST_F(ItemListInputTest, DraggingOverTheIndicatorSelectsAndScrollsPastTheBottom
   const int bottom = std::min(grid.CalcDrawInfo().Vert.ShownEnd, View()->height());
   const qint64 before = CurrentId();
   QTest::mouseMove(View(), QPoint(IndicatorPoint(4).x(), bottom + 11));
-  QTRY_VERIFY_WITH_TIMEOUT(CurrentId() >= before + 6, 3000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bool(CurrentId() >= before + 6); }, 3000));
   EXPECT_EQ(grid.SelectionTimerInterval(), 20);
   QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, QPoint(IndicatorPoint(4).x(), bottom + 11));
   EXPECT_EQ(grid.GridMouseState(), TCustomDBGridX::MouseStateX::None);

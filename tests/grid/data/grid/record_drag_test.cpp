@@ -138,7 +138,7 @@ TEST_F(RecordDragTest, APointerBelowTheRowsScrollsAndTheDropFollows) {
   const int bottom = std::min(grid.CalcDrawInfo().Vert.ShownEnd, grid.viewport()->height());
   QTest::mouseMove(grid.viewport(), QPoint(point(0).x(), bottom + 11));
   // The timer scrolls on while the pointer stays below.
-  QTRY_VERIFY_WITH_TIMEOUT(grid.IdAtRow(grid.TitleOffset()) >= 5, 20000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bool(grid.IdAtRow(grid.TitleOffset()) >= 5); }, 20000));
   QTest::mouseMove(grid.viewport(), point(shown - 1));
   const int target = int(grid.IdAtRow(shown - 1 + grid.TitleOffset()));
   QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, point(shown - 1));
@@ -230,14 +230,14 @@ TEST_F(RecordDragMemTable, APointerBeyondTheEdgesScrollsTheGridsRows) {
   const qint64 current = ds.FieldByName(QStringLiteral("ID"))->AsLargeInt();
   const int bottom = std::min(grid.CalcDrawInfo().Vert.ShownEnd, grid.viewport()->height());
   QTest::mouseMove(grid.viewport(), QPoint(point(first).x(), bottom + 11));
-  QTRY_VERIFY_WITH_TIMEOUT(grid.TopRow() >= first + 8, 20000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bool(grid.TopRow() >= first + 8); }, 20000));
   EXPECT_EQ(ds.FieldByName(QStringLiteral("ID"))->AsLargeInt(), current);
   // The target is the last whole row in view.
   EXPECT_EQ(grid.RecordMovingTargetRow() + first, grid.CalcDrawInfo().Vert.LastFullCell);
   // Above the rows the grid scrolls back.
   const int top = grid.TopRow();
   QTest::mouseMove(grid.viewport(), QPoint(point(first).x(), grid.CellRect(0, first).top() - 3));
-  QTRY_VERIFY_WITH_TIMEOUT(grid.TopRow() <= top - 3, 20000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bool(grid.TopRow() <= top - 3); }, 20000));
   QTest::mouseMove(grid.viewport(), point(grid.TopRow() + 2));
   const int dropRow = grid.TopRow() + 2;
   const qint64 target = grid.IdAtRow(dropRow);

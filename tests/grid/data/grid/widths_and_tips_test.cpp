@@ -221,7 +221,7 @@ TEST_F(WidthsAndTipsTest, DataTipsGoAndComeBackAfterTheirTimeouts) {
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->text(), QStringLiteral("第1次 乗™"));
-  QTRY_VERIFY(!window->isVisible());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!window->isVisible()); }));
   EXPECT_EQ(asked, 1);
 
   // Away (a column without tips) and back: asked again every 30 ms while the mouse stays.
@@ -230,9 +230,10 @@ TEST_F(WidthsAndTipsTest, DataTipsGoAndComeBackAfterTheirTimeouts) {
   reshow = 30;
   QTest::mouseMove(grid.viewport(), onName);
   EXPECT_TRUE(window->isVisible());
-  QTRY_VERIFY(asked >= 4);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bool(asked >= 4); }));
   EXPECT_TRUE(window->isVisible());
-  QTRY_COMPARE(window->text(), QStringLiteral("第%1次 乗™").arg(asked));
+  (void)QTest::qWaitFor([&] { return (window->text()) == (QStringLiteral("第%1次 乗™").arg(asked)); });
+  ASSERT_EQ(window->text(), QStringLiteral("第%1次 乗™").arg(asked));
   // Leaving the cell ends the tip and its reshowing.
   QTest::mouseMove(grid.viewport(), onPrice);
   EXPECT_FALSE(window->isVisible());

@@ -735,7 +735,8 @@ TEST_F(FilterRowTest, TheEditorFollowsItsColumnWhenColumnsAreSizedOrMoved) {
   ASSERT_EQ(grid.GridState(), TGridStateX::ColMoving);
   const QPoint past(TitleCell("Qty").right() - 2, id.y());
   QTest::mouseMove(grid.viewport(), past);
-  QTRY_COMPARE(grid.MovePos(), Col("Qty")->Index() + grid.IndicatorOffset());
+  (void)QTest::qWaitFor([&] { return (grid.MovePos()) == (Col("Qty")->Index() + grid.IndicatorOffset()); });
+  ASSERT_EQ(grid.MovePos(), Col("Qty")->Index() + grid.IndicatorOffset());
   QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, past);
   QApplication::processEvents();
   ASSERT_EQ(grid.ColumnNames(), (QStringList{"Name", "Price", "Qty", "ID"}));

@@ -213,9 +213,11 @@ TEST_F(NavigatorTest, HoldingNextRepeatsAfterAPauseThenQuickly) {
   EXPECT_EQ(Id(), 2);  // at once
   EXPECT_TRUE(nav->RepeatTimer().isActive());
   EXPECT_EQ(nav->RepeatTimer().interval(), TDBGridXNavigatorPanel::kRepeatFirstMs);
-  QTRY_COMPARE_WITH_TIMEOUT(Id(), qint64(3), 2000);
+  (void)QTest::qWaitFor([&] { return (Id()) == (qint64(3)); }, 2000);
+  ASSERT_EQ(Id(), qint64(3));
   EXPECT_EQ(nav->RepeatTimer().interval(), TDBGridXNavigatorPanel::kRepeatMs);
-  QTRY_COMPARE_WITH_TIMEOUT(Id(), qint64(5), 2000);
+  (void)QTest::qWaitFor([&] { return (Id()) == (qint64(5)); }, 2000);
+  ASSERT_EQ(Id(), qint64(5));
   QTest::mouseRelease(nav.get(), Qt::LeftButton, {}, next);
   EXPECT_FALSE(nav->RepeatTimer().isActive());
   const qint64 stopped = Id();

@@ -83,11 +83,11 @@ TEST_F(SearchPanelTest, TheShortcutReturnsToTheEditAfterTheFocusWentElsewhere) {
   ASSERT_TRUE(edit()->hasFocus());
   QApplication::setActiveWindow(&other);
   other.setFocus();
-  QTRY_VERIFY(other.hasFocus());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bool(other.hasFocus()); }));
   EXPECT_FALSE(panel().IsSearchEditorActive());
   QApplication::setActiveWindow(&grid);
   grid.setFocus();
-  QTRY_VERIFY(grid.hasFocus());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bool(grid.hasFocus()); }));
   QTest::keyClick(&grid, Qt::Key_F, Qt::ControlModifier);
   EXPECT_TRUE(edit()->hasFocus());
   EXPECT_TRUE(panel().IsSearchEditorActive());
@@ -184,7 +184,7 @@ TEST_F(SearchPanelTest, ThePanelPaintsItsFrameTheGridsLineAndTheEditsColours) {
   QTest::mouseMove(grid.viewport(), QPoint(20, grid.viewport()->height() - 10));
   panel().SetEnabled(true);
   QApplication::processEvents();
-  QTRY_VERIFY(!edit()->Body()->underMouse());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!edit()->Body()->underMouse()); }));
   TDBGridSearchPanelControlX* control = panel().Control();
   const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS");
   const auto shot = [&](const char* name) {
