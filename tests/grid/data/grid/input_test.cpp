@@ -230,6 +230,23 @@ TEST_F(InputTest, NavigationKeys) {
   EXPECT_TRUE(grid.hasFocus());
 }
 
+// Ctrl+' takes the value of the current column from the record above into the editor, its
+// text selected; on the first record there is nothing above.
+TEST_F(InputTest, CtrlQuoteCopiesTheValueFromTheRecordAbove) {
+  QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, CellPoint(1, 0));
+  Key(Qt::Key_Apostrophe, Qt::ControlModifier);
+  EXPECT_EQ(d.F("Name")->AsString(), "item 1");
+
+  Key(Qt::Key_Down, Qt::NoModifier, 2);
+  QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, CellPoint(2, 2));
+  Key(Qt::Key_Apostrophe, Qt::ControlModifier);
+  EXPECT_EQ(CurrentId(), 3);
+  EXPECT_DOUBLE_EQ(d.F("Price")->AsFloat(), 2.5);
+  ASSERT_TRUE(grid.InplaceEditor() && grid.InplaceEditor()->isVisible());
+  EXPECT_EQ(grid.InplaceEditor()->SelText(), grid.InplaceEditor()->Text());
+  EXPECT_FALSE(grid.InplaceEditor()->Text().isEmpty());
+}
+
 TEST_F(InputTest, OneWheelNotchMovesOneRecord) {
   d.items.First();
   Wheel(-120);
