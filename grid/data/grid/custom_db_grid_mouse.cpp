@@ -340,6 +340,8 @@ TCustomDBGridX::PressEndX TCustomDBGridX::DataRowPress(TMouseButtonX button, int
   const int pressedRow = type.AreaRow;
   const bool otherRow = pressedRow != CurrentRecordRow();
   const int oldCol = Col();
+  const int oldIndex = GetSelectedIndex();
+  const Bookmark oldRecord = ds->GetBookmark();
   GridDataLink().WriteBack();
   if (!(options_ & dgAlwaysShowEditor)) HideEditor();
   const bool extendRows = (shift & ssShiftX) && multi && (onIndicator || rowSelect);
@@ -360,6 +362,9 @@ TCustomDBGridX::PressEndX TCustomDBGridX::DataRowPress(TMouseButtonX button, int
       if (button != mbRight || !cellSelected) ClearSelection();
     }
     if (CanSelectType(gstRectangle) && button == mbLeft && !(ds->Bof() && ds->Eof())) {
+      // Shift without a rectangle spans one from the cell that was current before the press.
+      if ((shift & ssShiftX) && selection_->SelectionType() != gstRectangle && oldIndex >= 0)
+        selection_->Rect().Select(oldIndex, oldRecord, false);
       selection_->Rect().Select(type.AreaCol, ds->GetBookmark(), shift & ssShiftX);
       gesture_.State = MouseStateX::Rectangle;
     }

@@ -247,6 +247,21 @@ TEST_F(InputTest, CtrlQuoteCopiesTheValueFromTheRecordAbove) {
   EXPECT_FALSE(grid.InplaceEditor()->Text().isEmpty());
 }
 
+// Shift+click on a cell spans a rectangle from the current cell to it, also when the current
+// cell was reached by keys and no rectangle was started by a press.
+TEST_F(InputTest, ShiftClickSpansARectangleFromTheCurrentCell) {
+  grid.SetOptions(grid.Options() | dgMultiSelect);
+  QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, CellPoint(1, 0));
+  Key(Qt::Key_Down, Qt::NoModifier, 2);
+  QTest::mouseClick(View(), Qt::LeftButton, Qt::ShiftModifier, CellPoint(3, 4));
+  const TDBGridXSelectionRect& rect = grid.Selection().Rect();
+  ASSERT_EQ(grid.Selection().SelectionType(), gstRectangle);
+  EXPECT_EQ(rect.LeftCol(), 1);
+  EXPECT_EQ(rect.RightCol(), 3);
+  EXPECT_EQ(rect.TopRow().Key(), 3);
+  EXPECT_EQ(rect.BottomRow().Key(), 5);
+}
+
 TEST_F(InputTest, OneWheelNotchMovesOneRecord) {
   d.items.First();
   Wheel(-120);
