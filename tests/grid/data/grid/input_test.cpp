@@ -111,7 +111,8 @@ TEST_F(InputTest, TitlePressMovedThreePixelsClicksFourMovesTheColumn) {
     QTest::mouseMove(View(), TitlePoint(1, c.dx));
     EXPECT_EQ(grid.GridState() == TGridStateX::ColMoving, !c.clicks) << c.dx;
     QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, TitlePoint(1, c.dx));
-    EXPECT_EQ(buttonClicks.size(), c.clicks ? 1u : 0u) << c.dx;
+    // The click names the column by its index among the data columns.
+    EXPECT_EQ(buttonClicks, c.clicks ? std::vector<int>{1} : std::vector<int>{}) << c.dx;
     EXPECT_EQ(grid.GridState(), TGridStateX::Normal);
   }
   // Released over another title: no button click there, but that title is clicked.
