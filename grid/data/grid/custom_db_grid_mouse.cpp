@@ -8,6 +8,7 @@
 #include "grid/data/grid/db_grid_center.h"
 #include "grid/data/grid/db_grid_grouping.h"
 #include "grid/data/grid/grid_data_link.h"
+#include "grid/data/grid/row_panel_layout.h"
 
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/graphics.h"
@@ -149,9 +150,18 @@ void TCustomDBGridX::TrackTitleButton(int x, int y) {
 }
 
 TColumnX* TCustomDBGridX::GetTitleButtonColumnAt(int x, int y) {
-  if (!(options_ & dgTitles)) return nullptr;
+  // Columns made from the fields have no title buttons of their own.
+  if (DBColumns().IsDefaultState() || !(options_ & dgTitles)) return nullptr;
   const TGridCoord cell = MouseCoord(x, y);
-  return cell.Y == 0 ? ColumnAtGridCol(cell.X) : nullptr;
+  if (cell.Y != 0 || cell.X < indicatorOffset_) return nullptr;
+  if (rowPanel_->Active()) {
+    // The panel's title cell holds every column: the one laid out under the point.
+    const QRect title = CellRect(cell.X, 0);
+    const int index = RowPanelCellAtX(rowPanel_->Layout(), QPoint(x, y) - title.topLeft(), false,
+                                      options_ & dgColLines, options_ & dgRowLines, UseRightToLeftAlignment());
+    return index >= 0 && index < DBColumns().Count() ? GetColumn(index) : nullptr;
+  }
+  return ColumnAtGridCol(cell.X);
 }
 
 // ---- sizing zones -------------------------------------------------------------------------------------
