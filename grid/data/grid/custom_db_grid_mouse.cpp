@@ -130,13 +130,24 @@ void TCustomDBGridX::TimedSelectionScroll() {
   int d = 0, dir = 0;
   if (p.y() < top) d = top - p.y(), dir = -1;
   else if (p.y() >= bottom) d = p.y() - bottom + 1, dir = 1;
-  if (dir == 0) {
+  // A rectangle also runs sideways, a column a tick; the larger distance sets the pace.
+  int dx = 0, dirX = 0;
+  if (gesture_.State == MouseStateX::Rectangle) {
+    if (p.x() >= info.Horz.ShownEnd) dx = p.x() - info.Horz.ShownEnd + 1, dirX = 1;
+    else if (p.x() < info.Horz.FixedEnd) dx = info.Horz.FixedEnd - p.x(), dirX = -1;
+  }
+  if (dir == 0 && dirX == 0) {
     selTimer_.stop();
     return;
   }
-  const int records = std::clamp(d / 6, 1, 8);
-  ExtendSelectionByMove(true, dir * records, gesture_.State != MouseStateX::Rectangle, false);
-  StartSelectionTimer(200 - 15 * d);
+  if (dirX != 0) {
+    const int col = std::clamp(GetSelectedIndex() + dirX, 0, DBColumns().Count() - 1);
+    if (col != GetSelectedIndex()) MoveCol(col, dirX, false);
+  }
+  if (dir != 0) ExtendSelectionByMove(true, dir * std::clamp(d / 6, 1, 8), gesture_.State != MouseStateX::Rectangle, false);
+  if (gesture_.State == MouseStateX::Rectangle && CanSelectType(gstRectangle))
+    selection_->Rect().Select(GetSelectedIndex(), DataLinkX().GetDataSet()->GetBookmark(), true);
+  StartSelectionTimer(200 - 15 * std::max(d, dx));
 }
 
 // ---- title buttons -----------------------------------------------------------------------------------
@@ -507,20 +518,21 @@ void TCustomDBGridX::MouseMove(int shift, int x, int y) {
     const TGridDrawInfoX info = CalcDrawInfo();
     const int top = CellRect(0, TitleOffset()).top();
     const int bottom = std::min(info.Vert.ShownEnd, viewport()->height());
+    const bool beside = gesture_.State == MouseStateX::Rectangle && (x >= info.Horz.ShownEnd || x < info.Horz.FixedEnd);
     if (y >= top && y < bottom) {
-      selTimer_.stop();
+      // The row follows at once; beside the columns the timer runs on sideways.
+      if (!beside) selTimer_.stop();
       const TGridCoord cell = MouseCoord(std::clamp(x, 0, viewport()->width() - 1), y);
       if (cell.Y >= TitleOffset() && cell.Y < RowCount()) {
-        if (gesture_.State == MouseStateX::Rectangle && cell.X >= indicatorOffset_ &&
+        if (gesture_.State == MouseStateX::Rectangle && !beside && cell.X >= indicatorOffset_ &&
             cell.X - indicatorOffset_ != GetSelectedIndex())
           MoveCol(cell.X - indicatorOffset_, 0, false);
         RowDragTo(cell.Y - TitleOffset(), true);
         if (gesture_.State == MouseStateX::Rectangle && CanSelectType(gstRectangle))
           selection_->Rect().Select(GetSelectedIndex(), DataLinkX().GetDataSet()->GetBookmark(), true);
       }
-    } else if (!selTimer_.isActive()) {
-      TimedSelectionScroll();
     }
+    if ((beside || y < top || y >= bottom) && !selTimer_.isActive()) TimedSelectionScroll();
     return;
   }
   if (gesture_.State == MouseStateX::ColumnsByTitle) {

@@ -263,6 +263,25 @@ TEST_F(InputTest, ShiftClickSpansARectangleFromTheCurrentCell) {
   EXPECT_EQ(rect.BottomRow().Key(), 5);
 }
 
+// A cell rectangle dragged past the right edge of a narrow grid runs on column by column.
+TEST_F(InputTest, ARectangleDraggedPastTheRightEdgeScrollsTheColumns) {
+  grid.SetOptions(grid.Options() | dgMultiSelect);
+  grid.resize(200, 260);
+  QApplication::processEvents();
+  ASSERT_LT(grid.CalcDrawInfo().Horz.LastFullCell, grid.IndicatorOffset() + 3);
+  QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, CellPoint(0, 1));
+  ASSERT_EQ(grid.GridMouseState(), TCustomDBGridX::MouseStateX::Rectangle);
+  QTest::mouseMove(View(), QPoint(View()->width() + 8, CellPoint(0, 2).y()));
+  QTRY_COMPARE_WITH_TIMEOUT(grid.GetSelectedIndex(), 3, 3000);
+  QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, QPoint(View()->width() + 8, CellPoint(0, 2).y()));
+  const TDBGridXSelectionRect& rect = grid.Selection().Rect();
+  EXPECT_EQ(rect.LeftCol(), 0);
+  EXPECT_EQ(rect.RightCol(), 3);
+  EXPECT_EQ(rect.TopRow().Key(), 2);
+  EXPECT_EQ(rect.BottomRow().Key(), 3);
+  EXPECT_EQ(grid.GridMouseState(), TCustomDBGridX::MouseStateX::None);
+}
+
 TEST_F(InputTest, OneWheelNotchMovesOneRecord) {
   d.items.First();
   Wheel(-120);
