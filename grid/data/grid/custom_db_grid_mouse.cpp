@@ -493,6 +493,8 @@ void TCustomDBGridX::MouseMove(int shift, int x, int y) {
       return;
     }
     TrackTitleButton(x, y);
+    // The base grid's own move follows (hot tracking).
+    TCustomDBAxisGridX::MouseMove(shift, x, y);
     return;
   }
   if (gesture_.State == MouseStateX::RecordMoving) {
@@ -533,6 +535,7 @@ void TCustomDBGridX::MouseMove(int shift, int x, int y) {
       }
     }
     if ((beside || y < top || y >= bottom) && !selTimer_.isActive()) TimedSelectionScroll();
+    TCustomDBAxisGridX::MouseMove(shift, x, y);
     return;
   }
   if (gesture_.State == MouseStateX::ColumnsByTitle) {
@@ -542,6 +545,7 @@ void TCustomDBGridX::MouseMove(int shift, int x, int y) {
     } else if (!selTimer_.isActive()) {
       TimedSelectionScroll();
     }
+    TCustomDBAxisGridX::MouseMove(shift, x, y);
     return;
   }
   if (GridState() == TGridStateX::Normal && !gesture_.Tracking) TrackGroupingPanelHotLevel(x, y);

@@ -451,8 +451,11 @@ TEST_F(ItemListInputTest, CtrlShiftEndSelectsPastTheShownRows) {
 TEST_F(ItemListInputTest, DraggingOverTheIndicatorSelectsAndScrollsPastTheBottom) {
   QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, IndicatorPoint(1));
   EXPECT_EQ(grid.GridMouseState(), TCustomDBGridX::MouseStateX::RowsByIndicator);
+  grid.SetOptionsX(grid.OptionsX() | dghHotTrack | dghRowHighlight);
   QTest::mouseMove(View(), IndicatorPoint(4));
   EXPECT_EQ(SelectedIds(), (std::vector<qint64>{2, 3, 4, 5}));
+  // The hot row follows the mouse through the drag.
+  EXPECT_EQ(grid.HotTrackRow(), 4 + grid.TitleOffset());
   // Below the data area the records run on with the timer: 12 pixels below moves 2 a tick
   // and ticks every 200 - 15 * 12 ms.
   const int bottom = std::min(grid.CalcDrawInfo().Vert.ShownEnd, View()->height());
