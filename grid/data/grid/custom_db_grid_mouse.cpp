@@ -9,6 +9,7 @@
 #include "grid/data/grid/db_grid_grouping.h"
 #include "grid/data/grid/grid_data_link.h"
 #include "grid/data/grid/row_panel_layout.h"
+#include "grid/data/grouping/group_data_tree.h"
 
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/graphics.h"
@@ -348,7 +349,11 @@ TCustomDBGridX::PressEndX TCustomDBGridX::DataRowPress(TMouseButtonX button, int
   }
   // Grouped rows: a group row takes the press, other rows move the cursor to them first.
   if (GroupRowsShown()) {
-    if (GroupedRowMouseDown(button, shift, type.AreaRow, x, y)) return PressEndX::Fire;
+    // A group row takes the press whole; the indicator of a group footer takes none. Neither
+    // is reported as a press of the records.
+    const TGroupDataTreeNodeX* node = GroupNodeOfDataRow(type.AreaRow);
+    if (type.ColArea == kAreaIndicator && node && node->NodeType == gntFooter) return PressEndX::Silent;
+    if (GroupedRowMouseDown(button, shift, type.AreaRow, x, y)) return PressEndX::Silent;
     if (type.ColArea == kAreaData) MoveCol(type.AreaCol, 0, false);
     if (button == mbLeft && (options_ & dgAlwaysShowEditor)) ShowEditor();
     return PressEndX::Fire;
