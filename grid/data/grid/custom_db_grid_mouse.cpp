@@ -11,12 +11,14 @@
 #include "grid/data/grid/row_panel_layout.h"
 #include "grid/data/grouping/group_data_tree.h"
 
+#include "grid/base/grid/inplace_edit.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/graphics.h"
 
 #include <QApplication>
 #include <QDrag>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTimerEvent>
 #include <QWheelEvent>
@@ -39,6 +41,13 @@ bool OnTitleButtonPart(TCustomDBGridX& grid, int col, int x, int y) {
   const TGridCoord cell = grid.MouseCoord(x, y);
   if (!grid.viewport()->rect().contains(x, y) || cell.Y != 0 || cell.X != col) return false;
   return y >= grid.TitleLeafRect(col - grid.IndicatorOffset(), grid.CellRect(col, 0)).top();
+}
+
+// A left press or release handed on to a child widget, at a point of its own.
+void SendMouseX(QWidget* target, QEvent::Type type, const QPoint& at, Qt::MouseButtons buttons) {
+  QMouseEvent event(type, QPointF(at), QPointF(target->mapToGlobal(at)), Qt::LeftButton, buttons,
+                    QApplication::keyboardModifiers());
+  QApplication::sendEvent(target, &event);
 }
 
 }  // namespace
@@ -238,10 +247,15 @@ void TCustomDBGridX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
     switch (PressAreaAt(button, shift, x, y, cell, type)) {
       case PressAreaX::DoubleClick: end = DoubleClickPress(shift, x, y, cell, type); break;
       case PressAreaX::Sizing: end = SizingPress(button, shift, x, y); break;
-      case PressAreaX::OutsideCells:
-        // The areas around the cells: the grouping panel lives at the top.
-        if (y < OutBoundaryData().TopIndent()) GroupingPanelMouseDown(button, shift, x, y);
+      case PressAreaX::OutsideCells: {
+        // The four areas around the cells (the grouping panel lives at the top) go to the panel.
+        const auto& out = OutBoundaryData();
+        const QSize client = viewport()->size();
+        if (x < out.LeftIndent() || y < out.TopIndent() || x >= client.width() - out.RightIndent() ||
+            y >= client.height() - out.BottomIndent())
+          GroupingPanelMouseDown(button, shift, x, y);
         break;
+      }
       case PressAreaX::ColumnSelect: end = ColumnSelectPress(shift, type); break;
       case PressAreaX::IndicatorTitle: end = IndicatorTitlePress(button, shift, x, y, cell); break;
       case PressAreaX::TitleRows: end = TitleRowPress(button, shift, x, y, cell, type); break;
@@ -409,9 +423,19 @@ TCustomDBGridX::PressEndX TCustomDBGridX::DataRowPress(TMouseButtonX button, int
     const bool onButtons = buttons > 0 && (UseRightToLeftAlignment() ? x < cellRect.left() + buttons
                                                                      : x > cellRect.right() - buttons);
     if ((options_ & dgAlwaysShowEditor) || onButtons || (!otherRow && cell.X == oldCol)) ShowEditor();
+    // One press both opens the editor and presses its button.
+    if (onButtons && InplaceEditor() && InplaceEditor()->isVisible()) ForwardPress(x, y);
   }
   if (type.ColArea == kAreaData && IsSteppedColumn(GetColumn(type.AreaCol))) gesture_.PressedCell = cell;
   return PressEndX::Fire;
+}
+
+void TCustomDBGridX::ForwardPress(int x, int y) {
+  QWidget* target = viewport()->childAt(x, y);
+  if (!target) return;
+  StopMouseTracking();
+  gesture_.ForwardedTo = target;
+  SendMouseX(target, QEvent::MouseButtonPress, target->mapFrom(viewport(), QPoint(x, y)), Qt::LeftButton);
 }
 
 // A footer row: what the editor holds is written, and a data column's footer makes it current.
@@ -560,6 +584,12 @@ void TCustomDBGridX::MouseMove(int shift, int x, int y) {
 // ---- release ------------------------------------------------------------------------------------------
 
 void TCustomDBGridX::MouseUp(TMouseButtonX button, int shift, int x, int y) {
+  if (QWidget* target = gesture_.ForwardedTo) {
+    // The press went on to the editor's button: so does its release.
+    gesture_.ForwardedTo = nullptr;
+    SendMouseX(target, QEvent::MouseButtonRelease, target->mapFrom(viewport(), QPoint(x, y)), Qt::NoButton);
+    return;
+  }
   if (gesture_.State == MouseStateX::GroupingPanelDrag) {
     EndGroupingPanelDrag(x, true, y);
     return;

@@ -282,6 +282,24 @@ TEST_F(InputTest, ARectangleDraggedPastTheRightEdgeScrollsTheColumns) {
   EXPECT_EQ(grid.GridMouseState(), TCustomDBGridX::MouseStateX::None);
 }
 
+// One click on a cell's edit button, in a row that is not current, both opens the editor and
+// clicks its button.
+TEST_F(InputTest, OneClickOnAnotherRowsEditButtonOpensTheEditorAndClicksIt) {
+  TColumnX* name = grid.GetColumn(1);
+  name->SetButtonStyle(cbsEllipsis);
+  name->SetAlwaysShowEditButton(true);
+  int clicks = 0;
+  grid.OnEditButtonClick = [&](TCustomDBAxisGridX*) { ++clicks; };
+  QApplication::processEvents();
+  const QRect cell = grid.CellRect(1 + grid.IndicatorOffset(), 3 + grid.TitleOffset());
+  const QPoint button(cell.right() - name->GetEditButtonsWidth() / 2, cell.center().y());
+  QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, button);
+  QApplication::processEvents();
+  EXPECT_EQ(CurrentId(), 4);
+  ASSERT_TRUE(grid.InplaceEditor() && grid.InplaceEditor()->isVisible());
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(InputTest, OneWheelNotchMovesOneRecord) {
   d.items.First();
   Wheel(-120);
