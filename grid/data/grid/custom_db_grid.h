@@ -1005,6 +1005,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   PressEndX FixedRowsToBase(TMouseButtonX button, int shift, int x, int y);
   PressEndX DataRowPress(TMouseButtonX button, int shift, int x, int y, const TGridCoord& cell,
                          const TCellTypeX& type);
+  void ForwardPress(int x, int y);
   void FooterRowPress(TMouseButtonX button, const TCellTypeX& type);
   void RowSelectionPress(TMouseButtonX button, int shift, int pressedRow, bool otherRow, bool onIndicator);
   // The open indicator title menu: pressed look on, the menu until it closes, the look off.

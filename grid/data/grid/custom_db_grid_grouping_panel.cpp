@@ -397,7 +397,7 @@ void TCustomDBGridX::GroupingPanelTitleButtonUp() {
   if (!over || box < 0 || box >= dataGrouping_->ActiveGroupLevelsCount()) return;
   TDBGridXDataGroupLevelX* level = dataGrouping_->GridLevel(box);
   TColumnX* column = level->GridColumn();
-  if (column) TitleBtnClick(column->Index() + indicatorOffset_, column);
+  if (column) TitleBtnClick(column->Index(), column);
   level->SetSortOrder(level->SortOrder() == soAscX ? soDescX : soAscX);
   TGroupingCursorX& cursor = dataGrouping_->Cursor();
   cursor.SelectShownNode(cursor.CurrentDataNode(), true);

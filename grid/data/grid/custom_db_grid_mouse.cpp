@@ -8,13 +8,17 @@
 #include "grid/data/grid/db_grid_center.h"
 #include "grid/data/grid/db_grid_grouping.h"
 #include "grid/data/grid/grid_data_link.h"
+#include "grid/data/grid/row_panel_layout.h"
+#include "grid/data/grouping/group_data_tree.h"
 
+#include "grid/base/grid/inplace_edit.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/graphics.h"
 
 #include <QApplication>
 #include <QDrag>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTimerEvent>
 #include <QWheelEvent>
@@ -37,6 +41,13 @@ bool OnTitleButtonPart(TCustomDBGridX& grid, int col, int x, int y) {
   const TGridCoord cell = grid.MouseCoord(x, y);
   if (!grid.viewport()->rect().contains(x, y) || cell.Y != 0 || cell.X != col) return false;
   return y >= grid.TitleLeafRect(col - grid.IndicatorOffset(), grid.CellRect(col, 0)).top();
+}
+
+// A left press or release handed on to a child widget, at a point of its own.
+void SendMouseX(QWidget* target, QEvent::Type type, const QPoint& at, Qt::MouseButtons buttons) {
+  QMouseEvent event(type, QPointF(at), QPointF(target->mapToGlobal(at)), Qt::LeftButton, buttons,
+                    QApplication::keyboardModifiers());
+  QApplication::sendEvent(target, &event);
 }
 
 }  // namespace
@@ -129,13 +140,24 @@ void TCustomDBGridX::TimedSelectionScroll() {
   int d = 0, dir = 0;
   if (p.y() < top) d = top - p.y(), dir = -1;
   else if (p.y() >= bottom) d = p.y() - bottom + 1, dir = 1;
-  if (dir == 0) {
+  // A rectangle also runs sideways, a column a tick; the larger distance sets the pace.
+  int dx = 0, dirX = 0;
+  if (gesture_.State == MouseStateX::Rectangle) {
+    if (p.x() >= info.Horz.ShownEnd) dx = p.x() - info.Horz.ShownEnd + 1, dirX = 1;
+    else if (p.x() < info.Horz.FixedEnd) dx = info.Horz.FixedEnd - p.x(), dirX = -1;
+  }
+  if (dir == 0 && dirX == 0) {
     selTimer_.stop();
     return;
   }
-  const int records = std::clamp(d / 6, 1, 8);
-  ExtendSelectionByMove(true, dir * records, gesture_.State != MouseStateX::Rectangle, false);
-  StartSelectionTimer(200 - 15 * d);
+  if (dirX != 0) {
+    const int col = std::clamp(GetSelectedIndex() + dirX, 0, DBColumns().Count() - 1);
+    if (col != GetSelectedIndex()) MoveCol(col, dirX, false);
+  }
+  if (dir != 0) ExtendSelectionByMove(true, dir * std::clamp(d / 6, 1, 8), gesture_.State != MouseStateX::Rectangle, false);
+  if (gesture_.State == MouseStateX::Rectangle && CanSelectType(gstRectangle))
+    selection_->Rect().Select(GetSelectedIndex(), DataLinkX().GetDataSet()->GetBookmark(), true);
+  StartSelectionTimer(200 - 15 * std::max(d, dx));
 }
 
 // ---- title buttons -----------------------------------------------------------------------------------
@@ -149,9 +171,18 @@ void TCustomDBGridX::TrackTitleButton(int x, int y) {
 }
 
 TColumnX* TCustomDBGridX::GetTitleButtonColumnAt(int x, int y) {
-  if (!(options_ & dgTitles)) return nullptr;
+  // Columns made from the fields have no title buttons of their own.
+  if (DBColumns().IsDefaultState() || !(options_ & dgTitles)) return nullptr;
   const TGridCoord cell = MouseCoord(x, y);
-  return cell.Y == 0 ? ColumnAtGridCol(cell.X) : nullptr;
+  if (cell.Y != 0 || cell.X < indicatorOffset_) return nullptr;
+  if (rowPanel_->Active()) {
+    // The panel's title cell holds every column: the one laid out under the point.
+    const QRect title = CellRect(cell.X, 0);
+    const int index = RowPanelCellAtX(rowPanel_->Layout(), QPoint(x, y) - title.topLeft(), false,
+                                      options_ & dgColLines, options_ & dgRowLines, UseRightToLeftAlignment());
+    return index >= 0 && index < DBColumns().Count() ? GetColumn(index) : nullptr;
+  }
+  return ColumnAtGridCol(cell.X);
 }
 
 // ---- sizing zones -------------------------------------------------------------------------------------
@@ -216,10 +247,15 @@ void TCustomDBGridX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
     switch (PressAreaAt(button, shift, x, y, cell, type)) {
       case PressAreaX::DoubleClick: end = DoubleClickPress(shift, x, y, cell, type); break;
       case PressAreaX::Sizing: end = SizingPress(button, shift, x, y); break;
-      case PressAreaX::OutsideCells:
-        // The areas around the cells: the grouping panel lives at the top.
-        if (y < OutBoundaryData().TopIndent()) GroupingPanelMouseDown(button, shift, x, y);
+      case PressAreaX::OutsideCells: {
+        // The four areas around the cells (the grouping panel lives at the top) go to the panel.
+        const auto& out = OutBoundaryData();
+        const QSize client = viewport()->size();
+        if (x < out.LeftIndent() || y < out.TopIndent() || x >= client.width() - out.RightIndent() ||
+            y >= client.height() - out.BottomIndent())
+          GroupingPanelMouseDown(button, shift, x, y);
         break;
+      }
       case PressAreaX::ColumnSelect: end = ColumnSelectPress(shift, type); break;
       case PressAreaX::IndicatorTitle: end = IndicatorTitlePress(button, shift, x, y, cell); break;
       case PressAreaX::TitleRows: end = TitleRowPress(button, shift, x, y, cell, type); break;
@@ -327,7 +363,11 @@ TCustomDBGridX::PressEndX TCustomDBGridX::DataRowPress(TMouseButtonX button, int
   }
   // Grouped rows: a group row takes the press, other rows move the cursor to them first.
   if (GroupRowsShown()) {
-    if (GroupedRowMouseDown(button, shift, type.AreaRow, x, y)) return PressEndX::Fire;
+    // A group row takes the press whole; the indicator of a group footer takes none. Neither
+    // is reported as a press of the records.
+    const TGroupDataTreeNodeX* node = GroupNodeOfDataRow(type.AreaRow);
+    if (type.ColArea == kAreaIndicator && node && node->NodeType == gntFooter) return PressEndX::Silent;
+    if (GroupedRowMouseDown(button, shift, type.AreaRow, x, y)) return PressEndX::Silent;
     if (button == mbLeft && rowDetailPanel_->RowDetailPanelSignMouseDown(x, y)) return PressEndX::Fire;
     if (type.ColArea == kAreaData) MoveCol(type.AreaCol, 0, false);
     if (button == mbLeft && (options_ & dgAlwaysShowEditor)) ShowEditor();
@@ -341,6 +381,8 @@ TCustomDBGridX::PressEndX TCustomDBGridX::DataRowPress(TMouseButtonX button, int
   const int pressedRow = type.AreaRow;
   const bool otherRow = pressedRow != CurrentRecordRow();
   const int oldCol = Col();
+  const int oldIndex = GetSelectedIndex();
+  const Bookmark oldRecord = ds->GetBookmark();
   GridDataLink().WriteBack();
   if (!(options_ & dgAlwaysShowEditor)) HideEditor();
   const bool extendRows = (shift & ssShiftX) && multi && (onIndicator || rowSelect);
@@ -361,6 +403,9 @@ TCustomDBGridX::PressEndX TCustomDBGridX::DataRowPress(TMouseButtonX button, int
       if (button != mbRight || !cellSelected) ClearSelection();
     }
     if (CanSelectType(gstRectangle) && button == mbLeft && !(ds->Bof() && ds->Eof())) {
+      // Shift without a rectangle spans one from the cell that was current before the press.
+      if ((shift & ssShiftX) && selection_->SelectionType() != gstRectangle && oldIndex >= 0)
+        selection_->Rect().Select(oldIndex, oldRecord, false);
       selection_->Rect().Select(type.AreaCol, ds->GetBookmark(), shift & ssShiftX);
       gesture_.State = MouseStateX::Rectangle;
     }
@@ -379,9 +424,19 @@ TCustomDBGridX::PressEndX TCustomDBGridX::DataRowPress(TMouseButtonX button, int
     const bool onButtons = buttons > 0 && (UseRightToLeftAlignment() ? x < cellRect.left() + buttons
                                                                      : x > cellRect.right() - buttons);
     if ((options_ & dgAlwaysShowEditor) || onButtons || (!otherRow && cell.X == oldCol)) ShowEditor();
+    // One press both opens the editor and presses its button.
+    if (onButtons && InplaceEditor() && InplaceEditor()->isVisible()) ForwardPress(x, y);
   }
   if (type.ColArea == kAreaData && IsSteppedColumn(GetColumn(type.AreaCol))) gesture_.PressedCell = cell;
   return PressEndX::Fire;
+}
+
+void TCustomDBGridX::ForwardPress(int x, int y) {
+  QWidget* target = viewport()->childAt(x, y);
+  if (!target) return;
+  StopMouseTracking();
+  gesture_.ForwardedTo = target;
+  SendMouseX(target, QEvent::MouseButtonPress, target->mapFrom(viewport(), QPoint(x, y)), Qt::LeftButton);
 }
 
 // A footer row: what the editor holds is written, and a data column's footer makes it current.
@@ -468,6 +523,8 @@ void TCustomDBGridX::MouseMove(int shift, int x, int y) {
       return;
     }
     TrackTitleButton(x, y);
+    // The base grid's own move follows (hot tracking).
+    TCustomDBAxisGridX::MouseMove(shift, x, y);
     return;
   }
   if (gesture_.State == MouseStateX::RecordMoving) {
@@ -493,20 +550,22 @@ void TCustomDBGridX::MouseMove(int shift, int x, int y) {
     const TGridDrawInfoX info = CalcDrawInfo();
     const int top = CellRect(0, TitleOffset()).top();
     const int bottom = std::min(info.Vert.ShownEnd, viewport()->height());
+    const bool beside = gesture_.State == MouseStateX::Rectangle && (x >= info.Horz.ShownEnd || x < info.Horz.FixedEnd);
     if (y >= top && y < bottom) {
-      selTimer_.stop();
+      // The row follows at once; beside the columns the timer runs on sideways.
+      if (!beside) selTimer_.stop();
       const TGridCoord cell = MouseCoord(std::clamp(x, 0, viewport()->width() - 1), y);
       if (cell.Y >= TitleOffset() && cell.Y < RowCount()) {
-        if (gesture_.State == MouseStateX::Rectangle && cell.X >= indicatorOffset_ &&
+        if (gesture_.State == MouseStateX::Rectangle && !beside && cell.X >= indicatorOffset_ &&
             cell.X - indicatorOffset_ != GetSelectedIndex())
           MoveCol(cell.X - indicatorOffset_, 0, false);
         RowDragTo(cell.Y - TitleOffset(), true);
         if (gesture_.State == MouseStateX::Rectangle && CanSelectType(gstRectangle))
           selection_->Rect().Select(GetSelectedIndex(), DataLinkX().GetDataSet()->GetBookmark(), true);
       }
-    } else if (!selTimer_.isActive()) {
-      TimedSelectionScroll();
     }
+    if ((beside || y < top || y >= bottom) && !selTimer_.isActive()) TimedSelectionScroll();
+    TCustomDBAxisGridX::MouseMove(shift, x, y);
     return;
   }
   if (gesture_.State == MouseStateX::ColumnsByTitle) {
@@ -516,6 +575,7 @@ void TCustomDBGridX::MouseMove(int shift, int x, int y) {
     } else if (!selTimer_.isActive()) {
       TimedSelectionScroll();
     }
+    TCustomDBAxisGridX::MouseMove(shift, x, y);
     return;
   }
   if (GridState() == TGridStateX::Normal && !gesture_.Tracking) TrackGroupingPanelHotLevel(x, y);
@@ -525,6 +585,12 @@ void TCustomDBGridX::MouseMove(int shift, int x, int y) {
 // ---- release ------------------------------------------------------------------------------------------
 
 void TCustomDBGridX::MouseUp(TMouseButtonX button, int shift, int x, int y) {
+  if (QWidget* target = gesture_.ForwardedTo) {
+    // The press went on to the editor's button: so does its release.
+    gesture_.ForwardedTo = nullptr;
+    SendMouseX(target, QEvent::MouseButtonRelease, target->mapFrom(viewport(), QPoint(x, y)), Qt::NoButton);
+    return;
+  }
   if (gesture_.State == MouseStateX::GroupingPanelDrag) {
     EndGroupingPanelDrag(x, true, y);
     return;

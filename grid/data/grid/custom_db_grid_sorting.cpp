@@ -33,7 +33,7 @@ void TCustomDBGridX::DefaultApplySorting() { GridCenter(this).ApplySorting(this)
 
 void TCustomDBGridX::TitleSortClick(TColumnX* column, bool ctrl, bool askSortable) {
   if (!column) return;
-  TitleBtnClick(column->Index() + indicatorOffset_, column);
+  TitleBtnClick(column->Index(), column);
   multiSortPending_ = ctrl;
   if (askSortable && !GridCenter(this).IsColumnSortable(this, column))
     throw GridLibraryError(QStringLiteral("Sorting by this column is not possible"));

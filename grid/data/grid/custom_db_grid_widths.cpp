@@ -208,7 +208,8 @@ void TCustomDBGridX::OptimizeColumnsWidth(TColumnX* column, int timeLimitMs) {
   } else if (selection_->SelectionType() == gstAll) {
     for (int i = 0; i < DBColumns().Count(); ++i) list.push_back(GetColumn(i));
   }
-  if (std::find(list.begin(), list.end(), column) == list.end()) list.push_back(column);
+  // The selected columns go with it only when it is one of them.
+  if (std::find(list.begin(), list.end(), column) == list.end()) list.assign(1, column);
   OptimizeColsWidth(list, -1, timeLimitMs);
 }
 

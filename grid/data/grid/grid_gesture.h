@@ -6,6 +6,8 @@
 #include "grid/base/grid/grid_types.h"
 
 #include <QPoint>
+#include <QPointer>
+#include <QWidget>
 #include <QtGlobal>
 
 namespace velmora::grid {
@@ -47,11 +49,14 @@ struct TGridGestureX {
   bool DragPending = false;
   // A tree sign took the press; its release is no cell click.
   bool TreeClickTaken = false;
+  // The editor's button the press was handed on to: its release goes there too.
+  QPointer<QWidget> ForwardedTo;
 
   // A new press: everything of the last gesture goes but a gesture still running (the state
   // and its tracking end by their own release or cancel).
   void BeginPress(const QPoint& point, int shift) {
     TreeClickTaken = false;
+    ForwardedTo = nullptr;
     DragPending = false;
     PressedTitleCol = -1;
     TitlePressedLook = false;

@@ -174,6 +174,30 @@ TEST_F(ColumnWidthsTest, MeasuringStopsAtTheTimeLimit) {
   EXPECT_EQ(name->GetWidth(), full);
 }
 
+// A double click on a selected column's border fits every selected column; on a column outside
+// the selection it fits that column alone.
+TEST_F(ColumnWidthsTest, ADoubleClickedBorderFitsTheSelectedColumnsWhenItIsOneOfThem) {
+  grid.SetOptions(grid.Options() | dgMultiSelect);
+  grid.SetOptionsX(grid.OptionsX() | dghDblClickOptimizeColWidth);
+  TColumnX* name = grid.GetColumn(1);
+  TColumnX* price = grid.GetColumn(2);
+  TColumnX* qty = grid.GetColumn(3);
+  struct Case {
+    std::vector<TColumnX*> selected;
+    bool priceFits;
+  } cases[] = {{{price, qty}, false}, {{name, price}, true}};
+  for (const Case& c : cases) {
+    for (TColumnX* column : {name, price, qty}) column->SetWidth(150);
+    grid.Selection().Columns().Select(c.selected[0], false);
+    grid.Selection().Columns().Select(c.selected[1], true);
+    const QRect title = grid.CellRect(1 + grid.IndicatorOffset(), 0);
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(title.right() + 1, title.center().y()));
+    EXPECT_LT(name->GetWidth(), 150);
+    EXPECT_EQ(price->GetWidth() < 150, c.priceFits);
+    EXPECT_EQ(qty->GetWidth(), 150);
+  }
+}
+
 TEST_F(ColumnWidthsTest, FrozenAndContraCountsThatCannotBeKeptRaise) {
   struct Case {
     bool frozen;

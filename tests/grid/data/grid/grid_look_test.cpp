@@ -233,6 +233,13 @@ TEST_F(GridLook, TheHotCellIsTheOneUnderTheMouse) {
   };
   EXPECT_NE(at(price, 4), at(price, 6));
   EXPECT_EQ(at(name, 4), at(name, 6));
+  // The mouse leaving the grid takes the tint with it.
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(grid.viewport(), &leave);
+  EXPECT_EQ(grid.HotTrackRow(), -1);
+  const QImage left = Grab(grid.viewport());
+  const QRect hot = Cell(price, 4), plain = Cell(price, 6);
+  EXPECT_EQ(left.pixel(hot.left() + 2, hot.top() + 2), left.pixel(plain.left() + 2, plain.top() + 2));
   grid.hide();
 }
 

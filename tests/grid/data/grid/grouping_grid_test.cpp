@@ -812,6 +812,25 @@ TEST_F(GroupedRows, TheExpandSignTogglesAndTheRestOfTheRowSelects) {
   EXPECT_EQ(CurrentId(), 4);
 }
 
+// Presses on group rows and on a group footer's indicator are not reported as presses of the
+// records; the footer's indicator leaves the current row where it is.
+TEST_F(GroupedRows, GroupRowAndFooterIndicatorPressesAreNotReported) {
+  Group(1, true);
+  ASSERT_EQ(Rows(), "a #1 #2 #4 f b #3 f");
+  int presses = 0;
+  grid_.OnMouseDown = [&](TCustomGridX*, TMouseButtonX, int, int, int) { ++presses; };
+  const auto at = [&](int col, int flat) { return grid_.CellRect(col, grid_.TitleOffset() + flat).center(); };
+  GoToFlat(1);
+  QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, at(0, 4));
+  EXPECT_EQ(CurrentFlat(), 1);
+  QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, at(grid_.FixedCols() + 1, 5));
+  EXPECT_EQ(CurrentFlat(), 5);
+  EXPECT_EQ(presses, 0);
+  QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, at(grid_.FixedCols() + 1, 2));
+  EXPECT_EQ(CurrentFlat(), 2);
+  EXPECT_EQ(presses, 1);
+}
+
 // Records inside groups keep the order of the grid's sort markers: a handler that sorts the
 // table by them runs when the levels are rebuilt, when a level's order flips and when the link
 // comes back with grouping on.

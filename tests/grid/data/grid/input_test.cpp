@@ -111,7 +111,8 @@ TEST_F(InputTest, TitlePressMovedThreePixelsClicksFourMovesTheColumn) {
     QTest::mouseMove(View(), TitlePoint(1, c.dx));
     EXPECT_EQ(grid.GridState() == TGridStateX::ColMoving, !c.clicks) << c.dx;
     QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, TitlePoint(1, c.dx));
-    EXPECT_EQ(buttonClicks.size(), c.clicks ? 1u : 0u) << c.dx;
+    // The click names the column by its index among the data columns.
+    EXPECT_EQ(buttonClicks, c.clicks ? std::vector<int>{1} : std::vector<int>{}) << c.dx;
     EXPECT_EQ(grid.GridState(), TGridStateX::Normal);
   }
   // Released over another title: no button click there, but that title is clicked.
@@ -228,6 +229,75 @@ TEST_F(InputTest, NavigationKeys) {
   EXPECT_EQ(CurrentId(), 2);
   EXPECT_EQ(grid.GetSelectedIndex(), 1);
   EXPECT_TRUE(grid.hasFocus());
+}
+
+// Ctrl+' takes the value of the current column from the record above into the editor, its
+// text selected; on the first record there is nothing above.
+TEST_F(InputTest, CtrlQuoteCopiesTheValueFromTheRecordAbove) {
+  QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, CellPoint(1, 0));
+  Key(Qt::Key_Apostrophe, Qt::ControlModifier);
+  EXPECT_EQ(d.F("Name")->AsString(), "item 1");
+
+  Key(Qt::Key_Down, Qt::NoModifier, 2);
+  QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, CellPoint(2, 2));
+  Key(Qt::Key_Apostrophe, Qt::ControlModifier);
+  EXPECT_EQ(CurrentId(), 3);
+  EXPECT_DOUBLE_EQ(d.F("Price")->AsFloat(), 2.5);
+  ASSERT_TRUE(grid.InplaceEditor() && grid.InplaceEditor()->isVisible());
+  EXPECT_EQ(grid.InplaceEditor()->SelText(), grid.InplaceEditor()->Text());
+  EXPECT_FALSE(grid.InplaceEditor()->Text().isEmpty());
+}
+
+// Shift+click on a cell spans a rectangle from the current cell to it, also when the current
+// cell was reached by keys and no rectangle was started by a press.
+TEST_F(InputTest, ShiftClickSpansARectangleFromTheCurrentCell) {
+  grid.SetOptions(grid.Options() | dgMultiSelect);
+  QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, CellPoint(1, 0));
+  Key(Qt::Key_Down, Qt::NoModifier, 2);
+  QTest::mouseClick(View(), Qt::LeftButton, Qt::ShiftModifier, CellPoint(3, 4));
+  const TDBGridXSelectionRect& rect = grid.Selection().Rect();
+  ASSERT_EQ(grid.Selection().SelectionType(), gstRectangle);
+  EXPECT_EQ(rect.LeftCol(), 1);
+  EXPECT_EQ(rect.RightCol(), 3);
+  EXPECT_EQ(rect.TopRow().Key(), 3);
+  EXPECT_EQ(rect.BottomRow().Key(), 5);
+}
+
+// A cell rectangle dragged past the right edge of a narrow grid runs on column by column.
+TEST_F(InputTest, ARectangleDraggedPastTheRightEdgeScrollsTheColumns) {
+  grid.SetOptions(grid.Options() | dgMultiSelect);
+  grid.resize(200, 260);
+  QApplication::processEvents();
+  ASSERT_LT(grid.CalcDrawInfo().Horz.LastFullCell, grid.IndicatorOffset() + 3);
+  QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, CellPoint(0, 1));
+  ASSERT_EQ(grid.GridMouseState(), TCustomDBGridX::MouseStateX::Rectangle);
+  QTest::mouseMove(View(), QPoint(View()->width() + 8, CellPoint(0, 2).y()));
+  QTRY_COMPARE_WITH_TIMEOUT(grid.GetSelectedIndex(), 3, 3000);
+  QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, QPoint(View()->width() + 8, CellPoint(0, 2).y()));
+  const TDBGridXSelectionRect& rect = grid.Selection().Rect();
+  EXPECT_EQ(rect.LeftCol(), 0);
+  EXPECT_EQ(rect.RightCol(), 3);
+  EXPECT_EQ(rect.TopRow().Key(), 2);
+  EXPECT_EQ(rect.BottomRow().Key(), 3);
+  EXPECT_EQ(grid.GridMouseState(), TCustomDBGridX::MouseStateX::None);
+}
+
+// One click on a cell's edit button, in a row that is not current, both opens the editor and
+// clicks its button.
+TEST_F(InputTest, OneClickOnAnotherRowsEditButtonOpensTheEditorAndClicksIt) {
+  TColumnX* name = grid.GetColumn(1);
+  name->SetButtonStyle(cbsEllipsis);
+  name->SetAlwaysShowEditButton(true);
+  int clicks = 0;
+  grid.OnEditButtonClick = [&](TCustomDBAxisGridX*) { ++clicks; };
+  QApplication::processEvents();
+  const QRect cell = grid.CellRect(1 + grid.IndicatorOffset(), 3 + grid.TitleOffset());
+  const QPoint button(cell.right() - name->GetEditButtonsWidth() / 2, cell.center().y());
+  QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, button);
+  QApplication::processEvents();
+  EXPECT_EQ(CurrentId(), 4);
+  ASSERT_TRUE(grid.InplaceEditor() && grid.InplaceEditor()->isVisible());
+  EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(InputTest, OneWheelNotchMovesOneRecord) {
@@ -399,8 +469,11 @@ TEST_F(ItemListInputTest, CtrlShiftEndSelectsPastTheShownRows) {
 TEST_F(ItemListInputTest, DraggingOverTheIndicatorSelectsAndScrollsPastTheBottom) {
   QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, IndicatorPoint(1));
   EXPECT_EQ(grid.GridMouseState(), TCustomDBGridX::MouseStateX::RowsByIndicator);
+  grid.SetOptionsX(grid.OptionsX() | dghHotTrack | dghRowHighlight);
   QTest::mouseMove(View(), IndicatorPoint(4));
   EXPECT_EQ(SelectedIds(), (std::vector<qint64>{2, 3, 4, 5}));
+  // The hot row follows the mouse through the drag.
+  EXPECT_EQ(grid.HotTrackRow(), 4 + grid.TitleOffset());
   // Below the data area the records run on with the timer: 12 pixels below moves 2 a tick
   // and ticks every 200 - 15 * 12 ms.
   const int bottom = std::min(grid.CalcDrawInfo().Vert.ShownEnd, View()->height());

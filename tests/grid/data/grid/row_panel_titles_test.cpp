@@ -42,6 +42,16 @@ class RowPanelTitlesTest : public ::testing::Test {
   RecordingGrid grid;
 };
 
+// The title button under a point is the panel column laid out there; the data rows hold none.
+TEST_F(RowPanelTitlesTest, TheTitleButtonUnderAPointIsThePanelsColumnThere) {
+  for (int column = 0; column < 4; ++column)
+    EXPECT_EQ(grid.GetTitleButtonColumnAt(TitleCell(column).center().x(), TitleCell(column).center().y()),
+              grid.GetColumn(column))
+        << column;
+  const QRect data = grid.CellRect(grid.IndicatorOffset(), grid.TitleOffset());
+  EXPECT_EQ(grid.GetTitleButtonColumnAt(data.center().x(), data.center().y()), nullptr);
+}
+
 TEST_F(RowPanelTitlesTest, EachTitleButtonOpensItsOwnColumnsList) {
   QApplication::processEvents();
   const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS");

@@ -274,6 +274,19 @@ TEST_F(TitleButtonsTest, APressOnTheOpenListsButtonOrElsewhereClosesIt) {
 
 // On a title higher than the button the button is centred; its top and bottom rows open the
 // list and the rows just outside it do not.
+// Designed columns answer the title button under a point: only on the titles of data columns,
+// and columns made from the fields answer none.
+TEST_F(TitleButtonsTest, TheTitleButtonUnderAPointIsADesignedColumnsTitle) {
+  const auto at = [&](const QRect& r) { return grid.GetTitleButtonColumnAt(r.center().x(), r.center().y()); };
+  EXPECT_EQ(at(Title(2)), grid.GetColumn(2));
+  EXPECT_EQ(at(grid.CellRect(0, 0)), nullptr);
+  EXPECT_EQ(at(grid.CellRect(2 + grid.IndicatorOffset(), grid.TitleOffset())), nullptr);
+  grid.DBColumns().Clear();
+  QApplication::processEvents();
+  ASSERT_TRUE(grid.DBColumns().IsDefaultState());
+  EXPECT_EQ(at(Title(2)), nullptr);
+}
+
 TEST_F(TitleButtonsTest, TheButtonsHitAreaIsWhereItIsPainted) {
   grid.TitleParams().SetRowLines(2);
   FiltersInTitles();
