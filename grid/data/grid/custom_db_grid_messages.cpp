@@ -70,6 +70,8 @@ QCursor* TCustomDBGridX::CursorAt(int x, int y) {
   if (Designing() || !DataLinkX().Active() || !(options_ & dgMultiSelect) || IsOverSizingLine(x, y)) return nullptr;
   const TGridCoord cell = MouseCoord(x, y);
   if (cell.X < 0 || cell.Y < 0) return nullptr;
+  // A press on a tree sign or on a record that would be dragged does not select.
+  if (CheckTreeElementClick(x, y, true) || CheckBeginRecordMoving(x, y, 0, true)) return nullptr;
   const TCellTypeX type = GetCellType(cell.X, cell.Y);
   DataSet* ds = DataLinkX().GetDataSet();
   if (type.ColArea == kAreaIndicator && type.RowArea == kRowData && (allowedSelections_ & gstRecordBookmarks) &&
