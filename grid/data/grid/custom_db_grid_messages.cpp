@@ -150,10 +150,14 @@ bool TCustomDBGridX::CalcHint(const QPoint& pos, HintX& hint) {
   return false;
 }
 
-bool TCustomDBGridX::CalcDataHint(TColumnX* column, const TGridCoord& cell, const TCellTypeX& type, const QRect& rect,
+bool TCustomDBGridX::CalcDataHint(TColumnX* column, const TGridCoord& cell, const TCellTypeX& type, const QRect& cellRect,
                                   const QPoint& pos, HintX& hint) {
   TGroupDataTreeNodeX* node = GroupNodeOfDataRow(type.AreaRow);
   if (node && node->NodeType != gntRecord) return false;
+  // The row the detail panel is open on keeps its text in its own height.
+  QRect rect = cellRect;
+  if (rowDetailPanel_->Visible() && cell.Y == rowDetailPanel_->EnlargedRow())
+    rect.setHeight(std::min(rect.height(), rowDetailPanel_->OwnRowHeight()));
   // The row's record is the grid's for as long as the hint is asked for.
   ScopedRowReadX read(*this, type.AreaRow);
   TDBGridXDataHintParams params;

@@ -306,6 +306,28 @@ TEST_F(MemModeTest, TheDetailPanelGrowsOnlyItsRowAndGivesTheRecordsHeightBack) {
   ExpectHeightsFollowRecords();
 }
 
+// The tip of a cut text on the row the panel is open on stands over the row's text, not over
+// the middle of row and panel together.
+TEST_F(MemModeTest, ACellTipOnTheOpenDetailRowKeepsToTheRowsOwnHeight) {
+  Open(6, 400, 400);
+  TColumnX* name = grid.GetColumn(1);
+  name->SetWidth(30);
+  name->SetToolTips(true);
+  grid.RowDetailPanel().SetActive(true);
+  ds.SetRecNo(2);
+  QApplication::processEvents();
+  ASSERT_TRUE(grid.RowDetailPanel().SetVisible(true));
+  QApplication::processEvents();
+  const int row = grid.TitleOffset() + 1;
+  const QRect cell = grid.CellRect(1 + grid.IndicatorOffset(), row);
+  const int own = grid.RowDetailPanel().OwnRowHeight();
+  ASSERT_GT(cell.height(), own + 20);
+  TCustomDBGridX::HintX hint;
+  ASSERT_TRUE(grid.CalcHint(QPoint(cell.center().x(), cell.top() + own / 2), hint));
+  EXPECT_EQ(hint.CursorRect.height(), own);
+  EXPECT_LT(hint.Pos.y(), cell.top() + own);
+}
+
 TEST_F(MemModeTest, AutoFitMeasuresTheContentAndNoVisibleColumnMeansZero) {
   Open(3, 400, 300);
   grid.GetColumn(1)->SetWidth(60);
