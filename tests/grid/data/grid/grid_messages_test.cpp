@@ -139,8 +139,8 @@ TEST_F(GridMessagesTest, SelectionCursorsShowOverTheIndicatorAndTheTitlesLowerBa
 TEST_F(GridMessagesTest, TheRowSelectArrowGivesWayOverARecordThatWouldBeDragged) {
   grid.SetOptions(grid.Options() | dgMultiSelect);
   grid.SetOptionsX(grid.OptionsX() | dghRecordMoving);
-  const QPoint selected = grid.CellRect(0, grid.TitleOffset() + 1).center();
-  const QPoint other = grid.CellRect(0, grid.TitleOffset() + 2).center();
+  const QPoint selected = grid.CellRect(0, grid.TitleOffset() + 2).center();
+  const QPoint other = grid.CellRect(0, grid.TitleOffset() + 3).center();
   QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier, selected);
   ASSERT_EQ(grid.Selection().SelectionType(), gstRecordBookmarks);
   QTest::mouseMove(grid.viewport(), other);
