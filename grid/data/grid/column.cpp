@@ -3,6 +3,7 @@
 
 #include "grid/data/grid/custom_db_grid.h"
 #include "grid/data/grid/db_grid_center.h"
+#include "grid/base/axis/axis_cell_paint.h"
 #include "grid/base/axis/popup_data_list.h"
 #include "grid/data/grid/grid_font_metrics.h"
 #include "grid/data/grid/st_column_filter.h"
@@ -93,6 +94,45 @@ int TColumnX::GetWidth() const { return IsAssigned(avWidth) ? width_ : GetDefaul
 
 void TColumnX::OptimizeWidth() {
   if (TCustomDBGridX* grid = Grid()) grid->OptimizeColsWidth({this}, -1, 0);
+}
+
+int TColumnX::CalcCellHeight() {
+  TCustomDBGridX* grid = Grid();
+  if (!grid) return 0;
+  const int rowHeight = grid->DataRowHeight();
+  if (!(grid->OptionsX() & dghAutoFitRowHeight)) return rowHeight;
+  if (GetValueDisplayKind() == vkGraphicX && grid->DrawGraphicData()) {
+    // A picture narrower than it is wide in the cell shrinks as it is drawn; an unreadable one
+    // keeps the row's usual height.
+    QImage picture;
+    try {
+      picture = LoadPictureFromFieldX(GetField());
+    } catch (const EInvalidGraphicX&) {
+      return rowHeight;
+    }
+    if (picture.isNull() || picture.width() <= 0) return rowHeight;
+    const int width = GetWidth();
+    return width < picture.width() ? qRound(double(picture.height()) * width / picture.width()) : picture.height();
+  }
+  // The text as painted: the grid's and the column's cell-parameter hooks may change it.
+  TFontX font = Font();
+  TColCellParamsX params;
+  params.Text = GetDisplayText();
+  params.Alignment = Alignment();
+  params.Background = Color();
+  params.Font = &font;
+  if (grid->OnGetCellParams) grid->OnGetCellParams(grid, this, font, params.Background, TGridDrawState());
+  GetColCellParams(false, params);
+  int margin = 4;
+  if (AlwaysShowEditButton()) margin += GetEditButtonsWidth();
+  TColumnsXList& visible = grid->VisibleColumnsList();
+  if (visible.Count() > 0 && visible.GetColumn(0) == this) margin += grid->GetTreeIndent();
+  if (ImageList() && ShowImageAndText()) margin += ImageList()->Width() + 4;
+  const bool wrap = WordWrap();
+  const int textHeight =
+      grid->FitTextHeight(font.Font, std::max(1, GetWidth() - margin), wrap, wrap ? params.Text : QString());
+  if (textHeight <= rowHeight) return rowHeight;
+  return textHeight + (grid->Flat() ? 1 : 3) + grid->RowLineWidth();
 }
 
 bool TColumnX::CanShowGroupFooterValue(TGroupFooterValueTypeX kind) {

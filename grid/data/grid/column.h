@@ -62,6 +62,8 @@ class TColumnX : public TBaseColumnX {
   // Whether a group footer may show that kind of value for this column's field.
   bool CanShowGroupFooterValue(TGroupFooterValueTypeX kind);
   bool HideDuplicates() const { return hideDuplicates_; }
+  // The height the current record's cell needs when rows fit their records.
+  int CalcCellHeight();
   void SetHideDuplicates(bool value);
 
   // Its place in row panel mode: the line it starts on and how many lines it spans, as stored

@@ -309,6 +309,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   virtual int CalcRowHeight(int dataRow);
   // The height of the record the fields show now.
   virtual int CalcRecordHeight();
+  // A text's height in that width, with the fonts of the running fitting pass.
+  int FitTextHeight(const QFont& font, int width, bool wordWrap, const QString& text);
   virtual void UpdateRowHeight(int dataRow);
   virtual void UpdateAllRowHeights();
   virtual void RecalcRowHeights();

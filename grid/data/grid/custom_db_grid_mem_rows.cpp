@@ -163,19 +163,16 @@ int TCustomDBGridX::CalcRecordHeight() {
   if (optionsX_ & dghAutoFitRowHeight) {
     height = 0;
     // Outside a fitting pass one record measures with fonts of its own.
-    FitFontCacheX ownFonts;
-    FitFontCacheX& fonts = fitFonts_ ? *fitFonts_ : ownFonts;
-    for (int i = 0; i < visibleList_.Count(); ++i) {
-      TColumnX* column = visibleList_.GetColumn(i);
-      const int width = std::max(1, column->GetWidth() - 2 * CellTextMargin());
-      const bool wrap = column->WordWrap();
-      const int textHeight =
-          fonts.TextHeight(column->Font().Font, width, wrap, wrap ? column->GetDisplayText() : QString());
-      height = std::max(height, textHeight + CellTextMargin());
-    }
+    ScopedFitPassX pass(fitFonts_);
+    for (int i = 0; i < visibleList_.Count(); ++i) height = std::max(height, visibleList_.GetColumn(i)->CalcCellHeight());
   }
   if (OnGetRowHeight) OnGetRowHeight(this, height);
   return height;
+}
+
+int TCustomDBGridX::FitTextHeight(const QFont& font, int width, bool wordWrap, const QString& text) {
+  if (fitFonts_) return fitFonts_->TextHeight(font, width, wordWrap, text);
+  return MeasureFitTextHeightX(font, width, wordWrap, text);
 }
 
 void TCustomDBGridX::UpdateRowHeight(int dataRow) {

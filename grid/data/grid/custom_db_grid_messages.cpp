@@ -70,6 +70,8 @@ QCursor* TCustomDBGridX::CursorAt(int x, int y) {
   if (Designing() || !DataLinkX().Active() || !(options_ & dgMultiSelect) || IsOverSizingLine(x, y)) return nullptr;
   const TGridCoord cell = MouseCoord(x, y);
   if (cell.X < 0 || cell.Y < 0) return nullptr;
+  // A press on a tree sign or on a record that would be dragged does not select.
+  if (CheckTreeElementClick(x, y, true) || CheckBeginRecordMoving(x, y, 0, true)) return nullptr;
   const TCellTypeX type = GetCellType(cell.X, cell.Y);
   DataSet* ds = DataLinkX().GetDataSet();
   if (type.ColArea == kAreaIndicator && type.RowArea == kRowData && (allowedSelections_ & gstRecordBookmarks) &&
@@ -148,10 +150,14 @@ bool TCustomDBGridX::CalcHint(const QPoint& pos, HintX& hint) {
   return false;
 }
 
-bool TCustomDBGridX::CalcDataHint(TColumnX* column, const TGridCoord& cell, const TCellTypeX& type, const QRect& rect,
+bool TCustomDBGridX::CalcDataHint(TColumnX* column, const TGridCoord& cell, const TCellTypeX& type, const QRect& cellRect,
                                   const QPoint& pos, HintX& hint) {
   TGroupDataTreeNodeX* node = GroupNodeOfDataRow(type.AreaRow);
   if (node && node->NodeType != gntRecord) return false;
+  // The row the detail panel is open on keeps its text in its own height.
+  QRect rect = cellRect;
+  if (rowDetailPanel_->Visible() && cell.Y == rowDetailPanel_->EnlargedRow())
+    rect.setHeight(std::min(rect.height(), rowDetailPanel_->OwnRowHeight()));
   // The row's record is the grid's for as long as the hint is asked for.
   ScopedRowReadX read(*this, type.AreaRow);
   TDBGridXDataHintParams params;

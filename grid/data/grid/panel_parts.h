@@ -71,6 +71,8 @@ class TRowDetailPartX : public TDBGridPartX {
   virtual void UpdateRowDetailPanel() = 0;
   virtual int EnlargedRow() const = 0;
   virtual void OwnRowHeightChanged(int row, int height) = 0;
+  // The height the open row has without the panel.
+  virtual int OwnRowHeight() const = 0;
   virtual QRect CutToOwnHeight(QPainter& canvas, const TCellTypeX& type, int row, const QRect& rect) = 0;
   virtual QRect DrawSignPart(QPainter& canvas, const TCellTypeX& type, int row, const QRect& rect) = 0;
   virtual QRect CellDrawRect(const TCellTypeX& type, int row, const QRect& rect) const = 0;

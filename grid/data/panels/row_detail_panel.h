@@ -82,7 +82,7 @@ class TRowDetailPanelX : public TRowDetailPartX {
   int EnlargedRow() const override { return enlargedRow_; }
   // The row's height without the panel: the enlarged row's own (rows of an in-memory table
   // keep heights of their own), else the grid's default.
-  int OwnRowHeight() const;
+  int OwnRowHeight() const override;
   // The grid computed the enlarged row's own height anew.
   void OwnRowHeightChanged(int row, int height) override;
 

@@ -135,6 +135,20 @@ TEST_F(GridMessagesTest, SelectionCursorsShowOverTheIndicatorAndTheTitlesLowerBa
   EXPECT_TRUE(grid.Selection().Columns().Contains(grid.GetColumn(1)));
 }
 
+// Where a press would drag the selected records, the indicator keeps the usual cursor.
+TEST_F(GridMessagesTest, TheRowSelectArrowGivesWayOverARecordThatWouldBeDragged) {
+  grid.SetOptions(grid.Options() | dgMultiSelect);
+  grid.SetOptionsX(grid.OptionsX() | dghRecordMoving);
+  const QPoint selected = grid.CellRect(0, grid.TitleOffset() + 2).center();
+  const QPoint other = grid.CellRect(0, grid.TitleOffset() + 3).center();
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier, selected);
+  ASSERT_EQ(grid.Selection().SelectionType(), gstRecordBookmarks);
+  QTest::mouseMove(grid.viewport(), other);
+  EXPECT_EQ(grid.viewport()->cursor().shape(), Qt::BitmapCursor);
+  QTest::mouseMove(grid.viewport(), selected);
+  EXPECT_NE(grid.viewport()->cursor().shape(), Qt::BitmapCursor);
+}
+
 TEST_F(GridMessagesTest, MenuKeyOpensTheCurrentColumnsMenuAtTheCellCentre) {
   TPopupMenuX columnMenu, titleMenu;
   TColumnX* name = grid.GetColumn(1);

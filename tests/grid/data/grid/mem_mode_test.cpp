@@ -15,6 +15,8 @@
 #include "grid/data/tools/db_grid_scroll_bar.h"
 #include "grid/data/tools/st_grid_filter.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -304,6 +306,28 @@ TEST_F(MemModeTest, TheDetailPanelGrowsOnlyItsRowAndGivesTheRecordsHeightBack) {
   ExpectHeightsFollowRecords();
 }
 
+// The tip of a cut text on the row the panel is open on stands over the row's text, not over
+// the middle of row and panel together.
+TEST_F(MemModeTest, ACellTipOnTheOpenDetailRowKeepsToTheRowsOwnHeight) {
+  Open(6, 400, 400);
+  TColumnX* name = grid.GetColumn(1);
+  name->SetWidth(30);
+  name->SetToolTips(true);
+  grid.RowDetailPanel().SetActive(true);
+  ds.SetRecNo(2);
+  QApplication::processEvents();
+  ASSERT_TRUE(grid.RowDetailPanel().SetVisible(true));
+  QApplication::processEvents();
+  const int row = grid.TitleOffset() + 1;
+  const QRect cell = grid.CellRect(1 + grid.IndicatorOffset(), row);
+  const int own = grid.RowDetailPanel().OwnRowHeight();
+  ASSERT_GT(cell.height(), own + 20);
+  TCustomDBGridX::HintX hint;
+  ASSERT_TRUE(grid.CalcHint(QPoint(cell.center().x(), cell.top() + own / 2), hint));
+  EXPECT_EQ(hint.CursorRect.height(), own);
+  EXPECT_LT(hint.Pos.y(), cell.top() + own);
+}
+
 TEST_F(MemModeTest, AutoFitMeasuresTheContentAndNoVisibleColumnMeansZero) {
   Open(3, 400, 300);
   grid.GetColumn(1)->SetWidth(60);
@@ -324,6 +348,82 @@ TEST_F(MemModeTest, AutoFitMeasuresTheContentAndNoVisibleColumnMeansZero) {
   QApplication::processEvents();
   grid.UpdateRowHeight(0);
   EXPECT_EQ(seen, 0);
+}
+
+// A fitted row measures the cell as it is painted: the text the cell hooks give it, in the room
+// the edit button and the tree indent leave; a picture by its height scaled to the column.
+TEST(MemTableFitHeights, RowsFitTheCellAsPaintedAndPicturesByTheirScaledHeight) {
+  QImage tall(40, 120, QImage::Format_RGB32);
+  tall.fill(Qt::darkGreen);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  tall.save(&buffer, "PNG");
+  const QString words = QStringLiteral("wide wide wide");
+
+  struct Case {
+    const char* what;
+    std::function<void(TCustomDBGridX&, TColumnX&)> setUp;
+    bool grows;
+  };
+  const std::vector<Case> cases = {
+      {"text that fits", [](TCustomDBGridX&, TColumnX&) {}, false},
+      {"an edit button always shown narrows the text",
+       [](TCustomDBGridX&, TColumnX& name) {
+         name.EditButtons().Add();
+         name.SetAlwaysShowEditButton(true);
+       },
+       true},
+      {"the grid's cell hook widens the font",
+       [](TCustomDBGridX& grid, TColumnX&) {
+         grid.OnGetCellParams = [](TCustomDBGridX*, TColumnX* column, TFontX& font, TColor&, TGridDrawState) {
+           if (column->Index() == 0) font.Font.setPointSize(font.Font.pointSize() * 2);
+         };
+       },
+       true},
+      {"the column's cell hook lengthens the text",
+       [](TCustomDBGridX&, TColumnX& name) {
+         name.OnGetCellParams = [](TColumnX*, bool, TAxisColCellParamsX& params) { params.Text += QStringLiteral(" wide"); };
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TMemTableDataX data;
+    AddFields(data, {{"Name", mfcString, ftWideString, 100}, {"Picture", mfcBlob, ftGraphic}});
+    AddRow(data, {words, png});
+    MemTableDataSet ds{&data};
+    DataSource source;
+    RecordingGrid grid;
+    source.SetDataSet(&ds);
+    ds.Open();
+    ShowGrid(grid, source, 500, 300);
+    TColumnX& name = *grid.GetColumn(0);
+    name.SetWordWrap(true);
+    name.SetWidth(QFontMetrics(name.Font().Font).horizontalAdvance(words) + 8);
+    grid.GetColumn(1)->SetVisible(false);
+    c.setUp(grid, name);
+    grid.SetOptionsX(grid.OptionsX() | dghAutoFitRowHeight);
+    QApplication::processEvents();
+    const int row = grid.TitleOffset();
+    if (c.grows) EXPECT_GT(grid.GetCellRowHeights(row), grid.DataRowHeight());
+    else EXPECT_EQ(grid.GetCellRowHeights(row), grid.DataRowHeight());
+
+    if (std::string(c.what) != "text that fits") continue;
+    // The picture column drawn as a picture: 120 high at its own width, half at half the width.
+    grid.SetDrawGraphicData(true);
+    TColumnX& picture = *grid.GetColumn(1);
+    picture.SetVisible(true);
+    picture.SetWidth(40);
+    grid.RecalcRowHeights();
+    EXPECT_EQ(grid.GetCellRowHeights(row), 120);
+    picture.SetWidth(20);
+    grid.RecalcRowHeights();
+    EXPECT_EQ(grid.GetCellRowHeights(row), 60);
+    const QImage shot = grid.grab().toImage();
+    const QRect cell = grid.CellRect(picture.Index() + grid.IndicatorOffset(), row);
+    EXPECT_EQ(shot.pixelColor(cell.center()), QColor(Qt::darkGreen));
+  }
 }
 
 // A fitting pass keeps each font's metrics: every height must equal the one measured with
