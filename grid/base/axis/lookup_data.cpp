@@ -123,6 +123,10 @@ void TDBLookupDataX::CheckCircular() const {
   }
 }
 
+void TDBLookupDataX::ListDataChanged() {
+  if (column_) column_->LookupChanged();
+}
+
 void TDBLookupDataX::SetKeyFieldNames(const QString& value) {
   CheckNotBound();
   if (value == keyFieldNames_) return;

@@ -11,8 +11,11 @@
 
 #include "grid/base/axis/axis_bar.h"
 
+#include "data/mem_table_interface.h"
+
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace velmora::grid {
@@ -63,6 +66,18 @@ class TColumnX : public TBaseColumnX {
   bool CanShowGroupFooterValue(TGroupFooterValueTypeX kind);
   bool HideDuplicates() const { return hideDuplicates_; }
   void SetHideDuplicates(bool value);
+
+  // A lookup column's value for the record the fields show: the special row's text where the
+  // row stands for the key (or for keys the list lacks), else the lookup display value.
+  Variant GetLookupValue();
+  // Over an in-memory table the texts are kept per record and follow its record changes.
+  QString GetDisplayText() override;
+  void RecordListChanged(int index, RecordViewChange kind, int oldIndex = -1);
+  void FieldValueChanged(Field* field) override;
+  FieldAlignment DefaultAlignment() override;
+  void SpecRowChanged() override;
+  // One entry per record of the table; an entry not yet filled is empty.
+  std::vector<std::optional<Variant>>& LookupValues() { return lookupValues_; }
 
   // Its place in row panel mode: the line it starts on and how many lines it spans, as stored
   // (InRowLinePos and InRowLineHeight read them); the geometry comes from the row panel layout.
@@ -144,6 +159,7 @@ class TColumnX : public TBaseColumnX {
   mutable std::unique_ptr<TColumnFooterX> footer_;
   mutable std::unique_ptr<TColumnFootersX> footers_;
   mutable std::unique_ptr<TSTColumnFilterX> stFilter_;
+  std::vector<std::optional<Variant>> lookupValues_;
 };
 
 // The columns of a TDBGridX; the published form adds nothing to the behaviour.

@@ -314,6 +314,7 @@ void TCustomDBGridX::LinkActive(bool value) {
   if (!value) rowDetailPanel_->SetVisible(false);
   TCustomDBAxisGridX::LinkActive(value);
   dataGrouping_->LinkChanged();
+  for (int i = 0; i < Columns().Count(); ++i) RefreshColumnLookupValues(GetColumn(i));
   // Grouped records are ordered by the markers the grid already shows.
   if (MemTableMode() && dataGrouping_->IsGroupingActive()) SortMarkingChanged();
   // Every record becomes a row of its own: the view is taken whole.
