@@ -275,6 +275,13 @@ void TColumnX::ApplyDropDownListFilter(DataSet* listDataSet, const QString& list
 
 namespace velmora::grid {
 
+void TColumnX::SetIndex(int value) {
+  TCustomDBGridX* grid = Grid();
+  TColumnX* current = grid ? grid->ColumnKeptByMove() : nullptr;
+  TBaseColumnX::SetIndex(value);
+  if (current) grid->KeepCurrentColumn(current);
+}
+
 // ---- lookup texts ----------------------------------------------------------------------------------
 
 Variant TColumnX::GetLookupValue() {

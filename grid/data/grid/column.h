@@ -44,6 +44,8 @@ class TColumnX : public TBaseColumnX {
 
   Field* GetField() override;
   void SetField(Field* field) override;
+  // A move by the program takes the current cell along when this or another column was current.
+  void SetIndex(int value) override;
 
   int GetWidth() const override;
   void SetWidth(int value) override;

@@ -305,6 +305,10 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   void MemTableScrolled(int distance);
   // A change of the in-memory table's record view (kinds as RecordViewChange).
   void RecordViewChanged(int index, RecordViewChange kind, int oldIndex = -1);
+  // The current column a move by the program keeps current (none while the user drags one: the
+  // base grid moves the current cell then), and putting the current cell back on it.
+  TColumnX* ColumnKeptByMove();
+  void KeepCurrentColumn(TColumnX* column);
   // The table whose records the lookup columns keep their texts for (none in its tree mode).
   IMemTableX* LookupValuesTable() const;
   // The table index of the record the fields show: the innermost row read, else the cursor.

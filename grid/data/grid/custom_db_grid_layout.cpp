@@ -522,6 +522,22 @@ void TCustomDBGridX::MoveCol(int index, int direction, bool select) {
   DBColumns().SetCurrentColumn(current >= 0 && current < Columns().Count() ? GetColumn(current) : nullptr);
 }
 
+TColumnX* TCustomDBGridX::ColumnKeptByMove() {
+  if (movingColumn_ || destroyingGrid_) return nullptr;
+  // Text typed into the cell goes to the field of its own column before the columns move.
+  GridDataLink().WriteBack();
+  if (rowPanel_->Active()) return nullptr;
+  const int index = GetSelectedIndex();
+  return index >= 0 && index < Columns().Count() ? GetColumn(index) : nullptr;
+}
+
+void TCustomDBGridX::KeepCurrentColumn(TColumnX* column) {
+  const int index = column->Index();
+  const int raw = index + indicatorOffset_;
+  if (index < 0 || index == GetSelectedIndex() || raw < FixedCols() || raw >= ColCount()) return;
+  MoveCurrentCell(raw, Row(), true, !(options_ & dgRowSelect), false);
+}
+
 void TCustomDBGridX::TimedScroll(int directions) {
   TAxisGridDataLinkX& link = DataLinkX();
   if (!link.Active()) return;
