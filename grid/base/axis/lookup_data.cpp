@@ -288,7 +288,13 @@ void TDBLookupDataX::ListEvent(DataEventKind event) {
     UpdateListFields();
     return;
   }
-  if (event == deUpdateState || event == deLayoutChange) UpdateListFields();
+  if (event == deUpdateState || event == deLayoutChange) {
+    UpdateListFields();
+  } else if (event == deDataSetChange && listDataSource_.GetDataSet() &&
+             ViewSignature(*listDataSource_.GetDataSet()) != builtView_) {
+    // Another filter shows other records: the texts made from them are read again.
+    ListDataChanged();
+  }
 }
 
 void TDBLookupDataX::RebuildCache() {

@@ -621,6 +621,10 @@ TEST_F(MemModeTest, LookupCellsFollowTheLookupDataAndTheRecords) {
        }},
       {"the second record deleted", [&] { ds.SetRecNo(2); ds.Delete(); }},
       {"sorted descending", [&] { ds.SetSort(QStringLiteral("[ID] DESC")); }},
+      {"the lookup dataset filtered", [&] {
+         kinds.SetFilter(QStringLiteral("Code <> 'c'"));
+         kinds.SetFiltered(true);
+       }},
       {"a lookup record deleted", [&] {
          ASSERT_TRUE(kinds.Locate(QStringLiteral("Code"), QStringLiteral("a"), 0));
          kinds.Delete();
