@@ -123,6 +123,10 @@ void TDBLookupDataX::CheckCircular() const {
   }
 }
 
+void TDBLookupDataX::ListDataChanged() {
+  if (column_) column_->LookupChanged();
+}
+
 void TDBLookupDataX::SetKeyFieldNames(const QString& value) {
   CheckNotBound();
   if (value == keyFieldNames_) return;
@@ -284,7 +288,13 @@ void TDBLookupDataX::ListEvent(DataEventKind event) {
     UpdateListFields();
     return;
   }
-  if (event == deUpdateState || event == deLayoutChange) UpdateListFields();
+  if (event == deUpdateState || event == deLayoutChange) {
+    UpdateListFields();
+  } else if (event == deDataSetChange && listDataSource_.GetDataSet() &&
+             ViewSignature(*listDataSource_.GetDataSet()) != builtView_) {
+    // Another filter shows other records: the texts made from them are read again.
+    ListDataChanged();
+  }
 }
 
 void TDBLookupDataX::RebuildCache() {

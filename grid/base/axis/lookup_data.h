@@ -77,7 +77,8 @@ class TDBLookupDataX {
 
  protected:
   virtual void KeyFieldsChanged() { UpdateDataFields(); }
-  virtual void ListDataChanged() {}
+  // The lookup dataset's records changed: the column's kept texts are read again.
+  virtual void ListDataChanged();
   virtual void UpdateDataFields();
   virtual void UpdateListFields();
   virtual void UpdateLookupDataSet();

@@ -4,11 +4,15 @@
 #include "grid/data/grid/custom_db_grid.h"
 #include "grid/data/grid/db_grid_center.h"
 #include "grid/base/axis/axis_cell_paint.h"
+#include "grid/base/axis/lookup_data.h"
 #include "grid/base/axis/popup_data_list.h"
+#include "grid/base/tools/spec_row.h"
+#include "grid/base/tools/value_helpers.h"
 #include "grid/data/grid/grid_font_metrics.h"
 #include "grid/data/grid/st_column_filter.h"
 #include "grid/data/grouping/group_footers.h"
 
+#include "data/dataset.h"
 #include "data/field.h"
 
 #include <algorithm>
@@ -305,6 +309,111 @@ void TColumnX::ApplyDropDownListFilter(DataSet* listDataSet, const QString& list
     OnDropDownBoxApplyTextFilter(Grid(), this, listFieldName, filterType, text, listDataSet);
   else
     TBaseColumnX::ApplyDropDownListFilter(listDataSet, listFieldName, text, filterType);
+}
+
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+
+void TColumnX::SetIndex(int value) {
+  TCustomDBGridX* grid = Grid();
+  TColumnX* current = grid ? grid->ColumnKeptByMove() : nullptr;
+  TBaseColumnX::SetIndex(value);
+  if (current) grid->KeepCurrentColumn(current);
+}
+
+// ---- lookup texts ----------------------------------------------------------------------------------
+
+Variant TColumnX::GetLookupValue() {
+  TDBLookupDataX& lookup = LookupParams();
+  const TSpecRowX& special = DropDownSpecRow();
+  TCustomDBGridX* grid = Grid();
+  if (special.Visible() && grid && grid->DataLinkX().GetDataSet() &&
+      VarEqualsX(GetFieldsArrayValueX(lookup.GetKeyFields()), special.Value()))
+    return Variant(special.CellText(0));
+  const Variant display = lookup.GetLookupDisplayValue();
+  if (display.IsEmpty() && special.Visible() && special.ShowIfNotInKeyList()) return Variant(special.CellText(0));
+  return display;
+}
+
+QString TColumnX::GetDisplayText() {
+  TCustomDBGridX* grid = Grid();
+  if (!LookupParams().GetLookupActive() || !grid || !grid->DataLinkX().Active()) return TBaseColumnX::GetDisplayText();
+  const DataSet* ds = grid->DataLinkX().GetDataSet();
+  const DataSetState state = ds ? ds->State() : dsInactive;
+  const bool keptState = state == dsBrowse || state == dsEdit || state == dsInsert || state == dsCalcFields ||
+                         state == dsInternalCalc;
+  if (!grid->LookupValuesTable() || !keptState) return GetLookupValue().ToString();
+  const int index = grid->ReadRecordIndex();
+  if (index == -1) return GetLookupValue().ToString();
+  if (index < -1 || lookupValues_.empty()) return QString();
+  // A record the kept texts do not reach yet (a change still on its way) is read afresh.
+  if (size_t(index) >= lookupValues_.size()) return GetLookupValue().ToString();
+  std::optional<Variant>& kept = lookupValues_[size_t(index)];
+  if (!kept) kept = GetLookupValue();
+  return kept->ToString();
+}
+
+void TColumnX::RecordListChanged(int index, RecordViewChange kind, int oldIndex) {
+  if (!LookupParams().GetLookupActive()) return;
+  TCustomDBGridX* grid = Grid();
+  if (!grid) return;
+  const bool inRange = index >= 0 && size_t(index) < lookupValues_.size();
+  // The fields show the current record: another record's entry is filled when it is painted.
+  const auto valueAt = [&]() -> std::optional<Variant> {
+    if (grid->ReadRecordIndex() == index) return GetLookupValue();
+    return std::nullopt;
+  };
+  switch (kind) {
+    case rvcInserted:
+      if (index >= 0 && size_t(index) <= lookupValues_.size())
+        lookupValues_.insert(lookupValues_.begin() + index, valueAt());
+      break;
+    case rvcChanged:
+      if (inRange) lookupValues_[size_t(index)] = valueAt();
+      break;
+    case rvcDeleted:
+      if (inRange) lookupValues_.erase(lookupValues_.begin() + index);
+      break;
+    case rvcMoved:
+      // Kept texts stay with their records.
+      if (inRange && oldIndex >= 0 && size_t(oldIndex) < lookupValues_.size()) {
+        std::optional<Variant> moved = std::move(lookupValues_[size_t(oldIndex)]);
+        lookupValues_.erase(lookupValues_.begin() + oldIndex);
+        lookupValues_.insert(lookupValues_.begin() + index, std::move(moved));
+      }
+      break;
+    case rvcReset:
+      grid->RefreshColumnLookupValues(this);
+      break;
+  }
+}
+
+void TColumnX::FieldValueChanged(Field* field) {
+  TBaseColumnX::FieldValueChanged(field);
+  TDBLookupDataX& lookup = LookupParams();
+  if (!lookup.GetLookupActive()) return;
+  const std::vector<Field*>& keys = lookup.GetKeyFields();
+  if (field && (keys.empty() || field != keys.front())) return;
+  TCustomDBGridX* grid = Grid();
+  IMemTableX* table = grid ? grid->LookupValuesTable() : nullptr;
+  if (!table) return;
+  const int index = table->CurrentIndex();
+  if (index >= 0 && size_t(index) < lookupValues_.size()) lookupValues_[size_t(index)] = GetLookupValue();
+  grid->InvalidateRow(grid->Row());
+}
+
+FieldAlignment TColumnX::DefaultAlignment() {
+  const TDBLookupDataX& lookup = LookupParams();
+  if (lookup.GetLookupActive() && lookup.GetLookupDisplayField()) return lookup.GetLookupDisplayField()->Alignment();
+  return TBaseColumnX::DefaultAlignment();
+}
+
+void TColumnX::SpecRowChanged() {
+  TBaseColumnX::SpecRowChanged();
+  if (TCustomDBGridX* grid = Grid()) {
+    for (int i = 0; i < grid->Columns().Count(); ++i) grid->RefreshColumnLookupValues(grid->GetColumn(i));
+  }
 }
 
 }  // namespace velmora::grid

@@ -11,8 +11,11 @@
 
 #include "grid/base/axis/axis_bar.h"
 
+#include "data/mem_table_interface.h"
+
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace velmora::grid {
@@ -41,6 +44,8 @@ class TColumnX : public TBaseColumnX {
 
   Field* GetField() override;
   void SetField(Field* field) override;
+  // A move by the program takes the current cell along when this or another column was current.
+  void SetIndex(int value) override;
 
   int GetWidth() const override;
   void SetWidth(int value) override;
@@ -65,6 +70,18 @@ class TColumnX : public TBaseColumnX {
   // The height the current record's cell needs when rows fit their records.
   int CalcCellHeight();
   void SetHideDuplicates(bool value);
+
+  // A lookup column's value for the record the fields show: the special row's text where the
+  // row stands for the key (or for keys the list lacks), else the lookup display value.
+  Variant GetLookupValue();
+  // Over an in-memory table the texts are kept per record and follow its record changes.
+  QString GetDisplayText() override;
+  void RecordListChanged(int index, RecordViewChange kind, int oldIndex = -1);
+  void FieldValueChanged(Field* field) override;
+  FieldAlignment DefaultAlignment() override;
+  void SpecRowChanged() override;
+  // One entry per record of the table; an entry not yet filled is empty.
+  std::vector<std::optional<Variant>>& LookupValues() { return lookupValues_; }
 
   // Its place in row panel mode: the line it starts on and how many lines it spans, as stored
   // (InRowLinePos and InRowLineHeight read them); the geometry comes from the row panel layout.
@@ -146,6 +163,7 @@ class TColumnX : public TBaseColumnX {
   mutable std::unique_ptr<TColumnFooterX> footer_;
   mutable std::unique_ptr<TColumnFootersX> footers_;
   mutable std::unique_ptr<TSTColumnFilterX> stFilter_;
+  std::vector<std::optional<Variant>> lookupValues_;
 };
 
 // The columns of a TDBGridX; the published form adds nothing to the behaviour.

@@ -306,6 +306,17 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   void MemTableScrolled(int distance);
   // A change of the in-memory table's record view (kinds as RecordViewChange).
   void RecordViewChanged(int index, RecordViewChange kind, int oldIndex = -1);
+  // The current column a move by the program keeps current (none while the user drags one: the
+  // base grid moves the current cell then), and putting the current cell back on it.
+  TColumnX* ColumnKeptByMove();
+  void KeepCurrentColumn(TColumnX* column);
+  // The table whose records the lookup columns keep their texts for (none in its tree mode).
+  IMemTableX* LookupValuesTable() const;
+  // The table index of the record the fields show: the innermost row read, else the cursor.
+  int ReadRecordIndex() const;
+  // Empties a lookup column's kept texts, one empty entry per record, and repaints.
+  void RefreshColumnLookupValues(TColumnX* column);
+  void ResetColumnLookupCache(TAxisBarX* column) override;
   virtual int CalcRowHeight(int dataRow);
   // The height of the record the fields show now.
   virtual int CalcRecordHeight();
@@ -1072,6 +1083,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   // node read and whether the table's instant read was entered for it.
   struct RowReadX {
     int SavedActive = -1;
+    int Index = -1;
     TGroupDataTreeNodeX* Node = nullptr;
     bool Instant = false;
   };

@@ -314,6 +314,7 @@ void TCustomDBGridX::LinkActive(bool value) {
   if (!value) rowDetailPanel_->SetVisible(false);
   TCustomDBAxisGridX::LinkActive(value);
   dataGrouping_->LinkChanged();
+  for (int i = 0; i < Columns().Count(); ++i) RefreshColumnLookupValues(GetColumn(i));
   // Grouped records are ordered by the markers the grid already shows.
   if (MemTableMode() && dataGrouping_->IsGroupingActive()) SortMarkingChanged();
   // Every record becomes a row of its own: the view is taken whole.
@@ -519,6 +520,22 @@ void TCustomDBGridX::MoveCol(int index, int direction, bool select) {
   if (!insideIncSearch_) StopIncrementalSearch();
   const int current = GetSelectedIndex();
   DBColumns().SetCurrentColumn(current >= 0 && current < Columns().Count() ? GetColumn(current) : nullptr);
+}
+
+TColumnX* TCustomDBGridX::ColumnKeptByMove() {
+  if (movingColumn_ || destroyingGrid_) return nullptr;
+  // Text typed into the cell goes to the field of its own column before the columns move.
+  GridDataLink().WriteBack();
+  if (rowPanel_->Active()) return nullptr;
+  const int index = GetSelectedIndex();
+  return index >= 0 && index < Columns().Count() ? GetColumn(index) : nullptr;
+}
+
+void TCustomDBGridX::KeepCurrentColumn(TColumnX* column) {
+  const int index = column->Index();
+  const int raw = index + indicatorOffset_;
+  if (index < 0 || index == GetSelectedIndex() || raw < FixedCols() || raw >= ColCount()) return;
+  MoveCurrentCell(raw, Row(), true, !(options_ & dgRowSelect), false);
 }
 
 void TCustomDBGridX::TimedScroll(int directions) {

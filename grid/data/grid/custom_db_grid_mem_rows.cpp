@@ -10,6 +10,7 @@
 #include "grid/data/grid/record_fit_fonts.h"
 #include "grid/data/grouping/group_data_tree.h"
 
+#include "grid/base/axis/lookup_data.h"
 #include "grid/base/tools/scoped_flag.h"
 
 #include "data/dataset.h"
@@ -76,11 +77,13 @@ void TCustomDBGridX::BeginRowRead(int dataRow) {
               read.Node->RecIndex < table->VisibleRecordCount()) {
             table->BeginInstantRead(read.Node->RecIndex);
             read.Instant = true;
+            read.Index = read.Node->RecIndex;
           }
         }
       } else if (dataRow >= 0 && dataRow < table->VisibleRecordCount()) {
         table->BeginInstantRead(dataRow);
         read.Instant = true;
+        read.Index = dataRow;
       }
     } else {
       read.SavedActive = link.ActiveRecord();
@@ -101,6 +104,32 @@ void TCustomDBGridX::EndRowRead() {
   } else if (read.SavedActive >= 0 && link.Active()) {
     link.SetActiveRecord(read.SavedActive);
   }
+}
+
+IMemTableX* TCustomDBGridX::LookupValuesTable() const {
+  IMemTableX* table = MemTableMode();
+  return table && !table->TreeViewMode() ? table : nullptr;
+}
+
+int TCustomDBGridX::ReadRecordIndex() const {
+  for (auto read = rowReads_.rbegin(); read != rowReads_.rend(); ++read) {
+    if (read->Instant) return read->Index;
+  }
+  const IMemTableX* table = MemTableMode();
+  return table ? table->CurrentIndex() : -1;
+}
+
+void TCustomDBGridX::RefreshColumnLookupValues(TColumnX* column) {
+  std::vector<std::optional<Variant>>& values = column->LookupValues();
+  values.clear();
+  IMemTableX* table = MemTableMode();
+  if (column->LookupParams().GetLookupActive() && DataLinkX().Active() && table)
+    values.resize(size_t(std::max(0, table->VisibleRecordCount())));
+  InvalidateGrid();
+}
+
+void TCustomDBGridX::ResetColumnLookupCache(TAxisBarX* column) {
+  if (auto* own = dynamic_cast<TColumnX*>(column); own && !destroyingGrid_) RefreshColumnLookupValues(own);
 }
 
 TGroupDataTreeNodeX* TCustomDBGridX::GetReadRowNode() const {
@@ -382,6 +411,7 @@ void TCustomDBGridX::TopLeftChanged() {
 void TCustomDBGridX::RecordViewChanged(int index, RecordViewChange kind, int oldIndex) {
   IMemTableX* table = MemTableMode();
   if (!table || destroyingGrid_) return;
+  for (int i = 0; i < Columns().Count(); ++i) GetColumn(i)->RecordListChanged(index, kind, oldIndex);
   const bool grouping = GroupRowsShown();
   if (table->TreeViewMode() && !(optionsX_ & dghAutoFitRowHeight) && !grouping) {
     if (kind == rvcReset && !Loading()) UpdateMemTableRowCount();

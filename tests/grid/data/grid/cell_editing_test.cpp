@@ -178,6 +178,50 @@ TEST_F(CellEditingTest, F2TypingEnterEscAndTabEditTheCurrentCell) {
 
 // Text that reaches the editor without typing: pasted from the editor's own menu (right click,
 // then a click on its paste item) or dropped on it. Enter keeps it in the field like typed text.
+// A column moved by the program takes the current cell with it, as a drag by the user does:
+// the same column stays current without a column exit or entry, and text typed into it before
+// the move goes to its own field (it used to be thrown away).
+TEST_F(CellEditingTest, AColumnMovedByTheProgramKeepsTheCurrentCellAndItsTypedText) {
+  int crossings = 0;
+  grid->OnColEnter = [&](TCustomDBGridX*) { ++crossings; };
+  grid->OnColExit = [&](TCustomDBGridX*) { ++crossings; };
+  Click(1, 0);
+  TColumnX* current = grid->GetColumn(1);
+  ASSERT_EQ(grid->GetSelectedIndex(), 1);
+  crossings = 0;
+  const auto column = [&](const char* name) { return grid->GetFieldColumns(QString::fromLatin1(name)); };
+  struct Case {
+    const char* what;
+    const char* moved;
+    int to;
+  };
+  const Case cases[] = {
+      {"the current column to the front", "ByID", 0},
+      {"a column from after it to the front", "Free", 0},
+      {"a column from before it to the end", "Free", 3},
+      {"another column from after it to the front", "ShopName", 0},
+      {"a column that stays after it", "BbyID", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    column(c.moved)->SetIndex(c.to);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->GetSelectedIndex(), current->Index());
+    EXPECT_EQ(grid->Col(), current->Index() + grid->IndicatorOffset());
+    EXPECT_EQ(crossings, 0);
+  }
+
+  Type(QStringLiteral("99"));
+  ASSERT_TRUE(EditorShown());
+  column("ShopName")->SetIndex(3);
+  QApplication::processEvents();
+  ASSERT_EQ(current->Index(), 0);
+  Key(Qt::Key_Return);
+  EXPECT_EQ(F("ByID"), QStringLiteral("99"));
+  EXPECT_EQ(F("ShopName"), QStringLiteral("店1"));
+  EXPECT_EQ(F("BbyID"), QStringLiteral("21"));
+}
+
 TEST_F(CellEditingTest, PastedAndDroppedTextIsWrittenByEnter) {
   const QString text = QStringLiteral("运费™\\{}😀");
   for (const bool drop : {false, true}) {

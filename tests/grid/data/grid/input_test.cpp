@@ -272,7 +272,8 @@ TEST_F(InputTest, ARectangleDraggedPastTheRightEdgeScrollsTheColumns) {
   QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, CellPoint(0, 1));
   ASSERT_EQ(grid.GridMouseState(), TCustomDBGridX::MouseStateX::Rectangle);
   QTest::mouseMove(View(), QPoint(View()->width() + 8, CellPoint(0, 2).y()));
-  QTRY_COMPARE_WITH_TIMEOUT(grid.GetSelectedIndex(), 3, 3000);
+  (void)QTest::qWaitFor([&] { return (grid.GetSelectedIndex()) == (3); }, 3000);
+  ASSERT_EQ(grid.GetSelectedIndex(), 3);
   QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, QPoint(View()->width() + 8, CellPoint(0, 2).y()));
   const TDBGridXSelectionRect& rect = grid.Selection().Rect();
   EXPECT_EQ(rect.LeftCol(), 0);

@@ -15,10 +15,16 @@
 #include "grid/data/tools/db_grid_scroll_bar.h"
 #include "grid/data/tools/st_grid_filter.h"
 
+#include "grid/base/axis/lookup_data.h"
+#include "grid/base/tools/spec_row.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QScrollBar>
 #include <QWheelEvent>
+
+#include <functional>
+#include <map>
 
 namespace velmora::grid {
 namespace {
@@ -636,6 +642,108 @@ TEST_F(MemModeTest, TheTopmostRowShowsAHiddenDuplicatesValue) {
   ASSERT_EQ(grid.TopRow(), top + 1);
   EXPECT_TRUE(textShown(top + 1));
   EXPECT_FALSE(textShown(top + 2));
+}
+
+// A lookup column over the in-memory table: every painted cell shows the lookup title of its
+// record's key, whatever changed since the last paint: the lookup dataset's records, the grid's
+// records (inserted, edited, deleted, re-sorted) and the column's special row.
+TEST_F(MemModeTest, LookupCellsFollowTheLookupDataAndTheRecords) {
+  TMemTableDataX kindData;
+  AddFields(kindData, {{"Code", mfcString, ftWideString, 10}, {"Title", mfcString, ftWideString, 40}});
+  AddRow(kindData, {QStringLiteral("a"), QStringLiteral("水果™")});
+  AddRow(kindData, {QStringLiteral("b"), QStringLiteral("饮料 🍵")});
+  MemTableDataSet kinds{&kindData};
+  kinds.Open();
+  Open(8, 400, 300);
+  grid.GetColumn(1)->SetWidth(80);
+  TColumnX* kind = grid.GetColumn(2);
+  TDBLookupDataX& lookup = kind->LookupParams();
+  lookup.SetKeyFieldNames(QStringLiteral("Kind"));
+  lookup.SetLookupDataSet(&kinds);
+  lookup.SetLookupKeyFieldNames(QStringLiteral("Code"));
+  lookup.SetLookupDisplayFieldName(QStringLiteral("Title"));
+  ASSERT_TRUE(lookup.GetLookupActive());
+  QApplication::processEvents();
+
+  // What a paint puts in the lookup cells, by record ID.
+  std::map<qint64, QString> shown;
+  kind->OnGetCellParams = [&](TColumnX*, bool editMode, TAxisColCellParamsX& params) {
+    if (!editMode) shown[ds.FieldByName(QStringLiteral("ID"))->AsLargeInt()] = params.Text;
+  };
+  const auto expectShown = [&](const QString& missing) {
+    shown.clear();
+    grid.viewport()->repaint();
+    std::map<qint64, QString> expected;
+    for (int r = 0; r < grid.GetRecordRowCount(); ++r) {
+      ScopedRowReadX read(grid, r);
+      const Variant title = kinds.Lookup(QStringLiteral("Code"), ds.FieldByName(QStringLiteral("Kind"))->Value(),
+                                         QStringLiteral("Title"));
+      expected[ds.FieldByName(QStringLiteral("ID"))->AsLargeInt()] = title.IsEmpty() ? missing : title.ToString();
+    }
+    EXPECT_EQ(shown, expected);
+  };
+  const auto setKind = [&](const QString& value) {
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("Kind"))->SetValue(value);
+  };
+  const auto retitle = [&](const QString& code, const QString& title) {
+    ASSERT_TRUE(kinds.Locate(QStringLiteral("Code"), code, 0));
+    kinds.Edit();
+    kinds.FieldByName(QStringLiteral("Title"))->SetValue(title);
+    kinds.Post();
+  };
+  expectShown(QString());
+
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    QString missing = QString();
+  };
+  const std::vector<Step> steps = {
+      {"a lookup title edited", [&] { retitle(QStringLiteral("b"), QStringLiteral("饮料 新")); }},
+      {"a lookup record added", [&] {
+         kinds.Append();
+         kinds.FieldByName(QStringLiteral("Code"))->SetValue(QStringLiteral("c"));
+         kinds.FieldByName(QStringLiteral("Title"))->SetValue(QStringLiteral("其他 😀"));
+         kinds.Post();
+         ds.SetRecNo(5);
+         setKind(QStringLiteral("c"));
+         ds.Post();
+       }},
+      {"a key typed and not posted yet", [&] { ds.SetRecNo(2); setKind(QStringLiteral("b")); }},
+      {"the edit cancelled", [&] { ds.Cancel(); }},
+      {"a record inserted before record 3", [&] {
+         ds.SetRecNo(3);
+         ds.Insert();
+         ds.FieldByName(QStringLiteral("ID"))->SetValue(9);
+         ds.FieldByName(QStringLiteral("Kind"))->SetValue(QStringLiteral("c"));
+         ds.Post();
+       }},
+      {"the second record deleted", [&] { ds.SetRecNo(2); ds.Delete(); }},
+      {"sorted descending", [&] { ds.SetSort(QStringLiteral("[ID] DESC")); }},
+      {"the lookup dataset filtered", [&] {
+         kinds.SetFilter(QStringLiteral("Code <> 'c'"));
+         kinds.SetFiltered(true);
+       }},
+      {"a lookup record deleted", [&] {
+         ASSERT_TRUE(kinds.Locate(QStringLiteral("Code"), QStringLiteral("a"), 0));
+         kinds.Delete();
+       }},
+      {"a special row for keys the list lacks",
+       [&] {
+         TSpecRowX& special = kind->DropDownSpecRow();
+         special.SetCellsText(QStringLiteral("(无)"));
+         special.SetShowIfNotInKeyList(true);
+         special.SetVisible(true);
+       },
+       QStringLiteral("(无)")},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.run();
+    QApplication::processEvents();
+    expectShown(step.missing);
+  }
 }
 
 }  // namespace
