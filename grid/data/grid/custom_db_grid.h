@@ -797,6 +797,11 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   // The row panel's cell of the selected column, or the cell without the detail sign and panel.
   QRect CalcCellDrawRect(int col, int row) override;
   void GetCellLineParams(int col, int row, bool& fullLength, TColor& color, bool& drawn, int side) override;
+  // One side's line; below the content of a grouped record's first cell (the line the cell
+  // draws itself after its level bands) when told so.
+  void DecideCellLine(int col, int row, int side, bool belowIndentedContent, bool& drawn, TColor& color);
+  // The visible column in which a group row's text ends (its index in the visible list).
+  int GroupRowTextEndColumn(TGroupDataTreeNodeX* node);
   void Paint(QPainter& painter) override;
   // The data background right of and below the cells, with the extended vertical lines.
   void PaintEmptyArea(int col, int row, int left, int top, int right, int bottom,

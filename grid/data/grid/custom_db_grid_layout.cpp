@@ -411,10 +411,19 @@ bool TCustomDBGridX::IsSmoothHorzScroll() {
 }
 
 QRect TCustomDBGridX::CalcCellDrawRect(int col, int row) {
-  const QRect rect = TCustomDBAxisGridX::CalcCellDrawRect(col, row);
+  QRect rect = TCustomDBAxisGridX::CalcCellDrawRect(col, row);
   if (rect.isEmpty()) return rect;
   const TCellTypeX type = GetCellType(col, row);
   if (rowPanel_->Active()) return rowPanel_->CellDrawRect(type, rect);
+  if (type.RowArea == 2 && type.ColArea == 1 && GroupRowsShown() && visibleList_.Count() > 0 &&
+      visibleList_.GetColumn(0)->Index() == type.AreaCol) {
+    // The first column's own part: after the level bands (at the right edge right to left) and
+    // above the row's line, which the grid leaves to the bands there.
+    const int indent = std::min(groupIndent_, rect.width());
+    if (UseRightToLeftAlignment()) rect.setRight(rect.right() - indent);
+    else rect.setLeft(rect.left() + indent);
+    if (GridLineParams().GetDataHorzLines()) rect.setBottom(rect.bottom() - GridLineWidth());
+  }
   return rowDetailPanel_->CellDrawRect(type, row, rect);
 }
 

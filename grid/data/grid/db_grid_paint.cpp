@@ -169,6 +169,26 @@ void TCustomDBGridX::GetCellLineParams(int col, int row, bool& fullLength, TColo
     return;
   }
   fullLength = true;
+  DecideCellLine(col, row, side, false, drawn, color);
+}
+
+int TCustomDBGridX::GroupRowTextEndColumn(TGroupDataTreeNodeX* node) {
+  const int last = visibleList_.Count() - 1;
+  auto* level = static_cast<TDBGridXDataGroupLevelX*>(node->DataGroupLevel);
+  if (!level || !level->FooterInGroupRow() || dataGrouping_->FootersCount() == 0 || node->FooterCount() == 0 || last < 1)
+    return last;
+  // The first footer's values take the row from the first column that shows one.
+  TGridDataGroupFooterX* footer = dataGrouping_->Footer(0);
+  for (int v = 1; v <= last; ++v) {
+    const int item = footer->IndexOfColumn(dataGrouping_->GroupColumnOf(visibleList_.GetColumn(v)));
+    if (item >= 0 && footer->ColumnItem(item)->ValueType() != gfvNonX) return v - 1;
+  }
+  return last;
+}
+
+void TCustomDBGridX::DecideCellLine(int col, int row, int side, bool belowIndentedContent, bool& drawn,
+                                    TColor& color) {
+  const int footers = GetTotalFooterRowCount();
   CellLineInputX in;
   in.type = GetCellType(col, row);
   in.side = side;
@@ -214,6 +234,25 @@ void TCustomDBGridX::GetCellLineParams(int col, int row, bool& fullLength, TColo
   in.emptySpaceNone = lines.VertEmptySpaceStyle() == dessNonX;
   in.dataHorzColorDefault = lines.Stored(3) == clDefault;
   in.boundary = lines.DataBoundaryColor();
+  // Grouped rows outside the row panel (which lays out its own rows).
+  if (in.type.RowArea == 2 && in.type.ColArea == 1 && !rowPanel_->Active()) {
+    const auto kind = [](const TGroupDataTreeNodeX* node) {
+      if (!node) return CellLineInputX::grNoneX;
+      if (node->NodeType == gntGroup) return CellLineInputX::grGroupX;
+      return node->NodeType == gntFooter ? CellLineInputX::grFooterX : CellLineInputX::grRecordX;
+    };
+    TGroupDataTreeNodeX* node = GroupNodeOfDataRow(in.type.AreaRow);
+    in.groupRow = kind(node);
+    if (node) {
+      in.nextGroupRow = kind(GroupNodeOfDataRow(in.type.AreaRow + 1));
+      TColumnX* first = visibleList_.Count() > 0 ? visibleList_.GetColumn(0) : nullptr;
+      in.firstVisibleColumn = !belowIndentedContent && first && first->Index() == in.type.AreaCol;
+      if (in.groupRow == CellLineInputX::grGroupX) {
+        const int end = GroupRowTextEndColumn(node);
+        in.groupTextEnd = end >= 0 && visibleList_.GetColumn(end)->Index() == in.type.AreaCol;
+      }
+    }
+  }
   const CellLineX line = CellLineDecisionX(in);
   drawn = line.drawn;
   color = line.color;

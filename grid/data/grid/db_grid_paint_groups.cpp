@@ -112,9 +112,15 @@ bool TCustomDBGridX::DrawGroupedDataCell(int col, int row, const TCellTypeX& typ
   const int width = std::min(groupIndent_, rect.width());
   DrawDataRowGroupIndent(*Canvas(), node, QRect(rect.left(), rect.top(), width, rect.height()),
                          GroupNodeOfDataRow(type.AreaRow + 1));
-  const QRect rest = rowDetailPanel_->DrawSignPart(*Canvas(), type, row,
-                                                   RectX(rect.left() + width, rect.top(), RightOf(rect), BottomOf(rect)));
-  DrawColumnDataCell(col, row, type, state, rest);
+  // The grid draws no line under this cell (the bands end their own): the record's part keeps
+  // the row's line under it.
+  const int lineWidth = GridLineParams().GetDataHorzLines() ? GridLineWidth() : 0;
+  const QRect own = RectX(rect.left() + width, rect.top(), RightOf(rect), BottomOf(rect) - lineWidth);
+  DrawColumnDataCell(col, row, type, state, rowDetailPanel_->DrawSignPart(*Canvas(), type, row, own));
+  bool drawn = false;
+  TColor color = clNone;
+  DecideCellLine(col, row, 2, true, drawn, color);
+  if (drawn) Canvas()->fillRect(RectX(own.left(), BottomOf(rect) - GridLineWidth(), RightOf(own), BottomOf(rect)), Resolve(color));
   return true;
 }
 
@@ -142,6 +148,17 @@ void TCustomDBGridX::DrawGroupDataRow(int col, int row, const TCellTypeX& type, 
   }
   const int right = std::max(RightOf(rect), info.Horz.ShownEnd);
   PaintGroupRow(canvas, node, RectX(left, rect.top(), right, BottomOf(rect)), row, state);
+  // The row's fill covers the grid's lines: those it keeps (where its text ends, after the last
+  // column) are drawn again over it.
+  const int lineX = HasOption(goVertLines) ? 0 : GridLineWidth();
+  for (int c = indicatorOffset_; c < ColCount(); ++c) {
+    const QRect cell = CellRect(c, row);
+    bool full = true, drawn = false;
+    TColor color = clNone;
+    if (cell.isEmpty()) continue;
+    GetCellLineParams(c, row, full, color, drawn, 3);
+    if (drawn) canvas.fillRect(QRect(RightOf(cell) - lineX, rect.top(), GridLineWidth(), rect.height()), Resolve(color));
+  }
 }
 
 void TCustomDBGridX::PaintGroupRow(QPainter& canvas, TGroupDataTreeNodeX* node, const QRect& rowRect, int row,

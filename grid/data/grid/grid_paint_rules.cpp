@@ -125,6 +125,25 @@ CellLineX BoundaryLine(const CellLineInputX& in) {
 
 CellLineX AreaLine(const CellLineInputX& in);
 
+// A group row spans its columns: it is closed only where its text ends and after the last
+// column; its bottom line is its own. A group footer takes the footer's lines and, where they
+// give none, the lines of the grid and of the data.
+CellLineX GroupRowLine(const CellLineInputX& in, bool vertical) {
+  if (in.groupRow == CellLineInputX::grGroupX) {
+    if (in.side != 3) return {};
+    if (in.groupTextEnd && (in.dataVertLines || in.gridBoundaries)) return {true, in.dataVert};
+    return Line(in.lastColumn && in.dataVertLines, in.dataVert);
+  }
+  CellLineInputX footer = in;
+  footer.type.RowArea = 4;
+  footer.type.AreaRow = 0;
+  footer.footerRows = 1;
+  const CellLineX line = FooterLine(footer, vertical);
+  if (line.drawn) return line;
+  if (vertical) return Line(in.colLines || in.dataVertLines || in.footerVertLines, in.footerVert);
+  return Line(in.rowLines || in.dataHorzLines || in.footerHorzLines, in.footerHorz);
+}
+
 }  // namespace
 
 CellLineX CellLineDecisionX(const CellLineInputX& in) {
@@ -170,6 +189,13 @@ CellLineX AreaLine(const CellLineInputX& in) {
     return Line(true, color);
   }
   if (t.RowArea == 4) return FooterLine(in, vertical);
+  if (in.groupRow == CellLineInputX::grGroupX || in.groupRow == CellLineInputX::grFooterX)
+    return GroupRowLine(in, vertical);
+  if (in.groupRow == CellLineInputX::grRecordX && in.side == 2) {
+    // The first column's level bands draw their own line under a group that ends here.
+    if (in.firstVisibleColumn) return {};
+    if (in.nextGroupRow == CellLineInputX::grFooterX) return Line(in.footerHorzLines, in.footerHorz);
+  }
   if (vertical) {
     const TColor color = in.lastFrozenRight && in.side == 3 && in.dataVertColorDefault ? in.dark : in.dataVert;
     return Line(in.dataVertLines, color);

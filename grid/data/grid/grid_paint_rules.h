@@ -83,6 +83,11 @@ struct CellLineInputX {
   bool autoFit = false, emptySpaceNone = false;
   bool dataHorzColorDefault = true;
   TColor boundary = clDefault;  // the data boundary colour as set
+  // Data grouping: what this data row shows and what the row below it shows.
+  enum GroupRowX : quint8 { grNoneX, grRecordX, grGroupX, grFooterX };
+  GroupRowX groupRow = grNoneX, nextGroupRow = grNoneX;
+  bool groupTextEnd = false;        // a group row's text ends in this column
+  bool firstVisibleColumn = false;  // a record row's level bands lead this column
 };
 struct CellLineX {
   bool drawn = false;

@@ -4,6 +4,8 @@
 #include "tests/grid/data/grid/grid_fixture.h"
 
 #include "grid/data/grid/column.h"
+#include "grid/data/grid/grid_area_params.h"
+#include "grid/base/tools/graphics.h"
 #include "grid/data/grid/db_grid_grouping.h"
 #include "grid/data/grouping/group_data_tree.h"
 #include "grid/data/memtable/mem_table_dataset.h"
@@ -257,6 +259,79 @@ TEST_F(GroupingPaintTest, TheFirstFooterSitsInTheGroupRowInsteadOfARowOfItsOwn) 
   EXPECT_EQ(image.pixelColor(qty.left() + 2, qty.top() + 2), C(grid_.Color()));
   const QRect sub = grid_.CellRect(grid_.IndicatorOffset() + 2, 1 + grid_.TitleOffset());
   EXPECT_EQ(image.pixelColor(sub.right() - 2, sub.top() + 2), C(kSecond));
+}
+
+// The grid's lines on grouped rows, on a grab: a group row keeps only the line where its text
+// ends and the one after the last column (its fill covers the rest); a group footer row takes the
+// footer's line colours; a record row above a footer takes the footer's horizontal line, and under
+// a record's level bands the grid draws no line while its group goes on.
+TEST_F(GroupingPaintTest, GroupedRowsTakeTheirOwnGridLines) {
+  const TColor vert = TColor::Rgb(250, 0, 250), horz = TColor::Rgb(0, 200, 200);
+  const TColor footVert = TColor::Rgb(250, 130, 0), footHorz = TColor::Rgb(120, 60, 0);
+  grid_.GridLineParams().SetDataVertColor(vert);
+  grid_.GridLineParams().SetDataHorzColor(horz);
+  grid_.FooterParams().SetVertLineColor(footVert);
+  grid_.FooterParams().SetHorzLineColor(footHorz);
+  TGridDataGroupFooterX* footer = Grouping().AddFooter();
+  footer->SetVisible(true);
+  footer->ColumnItem(footer->IndexOfColumn(Grouping().GroupColumnOf(grid_.GetColumn(3))))->SetValueType(gfvSumX);
+  for (int i = 0; i < grid_.Columns().Count(); ++i) grid_.GetColumn(i)->SetWidth(80);
+  QApplication::processEvents();
+  TGridGroupDataTreeX& tree = Grouping().GroupDataTree();
+  // a, a/x, records 1 2 3, the footers of a/x and of a, b, ...
+  ASSERT_EQ(tree.GetFlatVisibleItem(1)->NodeType, gntGroup);
+  ASSERT_EQ(tree.GetFlatVisibleItem(4)->NodeType, gntRecord);
+  ASSERT_EQ(tree.GetFlatVisibleItem(5)->NodeType, gntFooter);
+  const int first = grid_.IndicatorOffset();
+  const auto cell = [&](int column, int dataRow) { return grid_.CellRect(first + column, dataRow + grid_.TitleOffset()); };
+  // The pixel of a cell's right line (its last pixel column), half way down, and of its bottom
+  // line (its last pixel row), x pixels in.
+  const auto right = [&](const QImage& image, int column, int dataRow) {
+    const QRect r = cell(column, dataRow);
+    return image.pixelColor(RightOf(r) - 1, r.center().y());
+  };
+  const auto below = [&](const QImage& image, int column, int dataRow, int x) {
+    const QRect r = cell(column, dataRow);
+    return image.pixelColor(r.left() + x, BottomOf(r) - 1);
+  };
+  QImage image = grid_.viewport()->grab().toImage();
+  const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS");
+  if (!folder.isEmpty()) image.save(QString::fromLocal8Bit(folder) + QStringLiteral("/grouped_lines.png"));
+  struct Case {
+    const char* what;
+    QColor got;
+    TColor want;
+  } cases[] = {
+      {"group row: no line inside its text", right(image, 1, 1), kSecond},
+      {"group row: the line after the last column", right(image, 3, 1), vert},
+      {"record row: the data lines", right(image, 1, 2), vert},
+      {"record row: the line under it", below(image, 1, 2, 10), horz},
+      {"first column: no line under a band whose group goes on", below(image, 0, 2, 2), kFirst},
+      {"first column: the line under the record's own part", below(image, 0, 2, 50), horz},
+      {"record row above a footer: the footer's horizontal line", below(image, 1, 4, 10), footHorz},
+      {"group footer row: the footer's vertical line", right(image, 1, 5), footVert},
+      {"group footer row: the footer's horizontal line", below(image, 2, 5, 10), footHorz},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, C(c.want)) << c.what;
+
+  // With the first footer inside the group rows the text ends before the Qty column: the line
+  // closes it there; the columns inside the text still have none.
+  Grouping().GroupRowDefValues().SetFooterInGroupRow(true);
+  QApplication::processEvents();
+  ASSERT_EQ(tree.GetFlatVisibleItem(1)->NodeType, gntGroup);
+  image = grid_.viewport()->grab().toImage();
+  EXPECT_EQ(right(image, 2, 1), C(vert));
+  EXPECT_EQ(right(image, 1, 1), C(kSecond));
+  EXPECT_EQ(right(image, 3, 1), C(vert));
+  // Without data lines the text's end is closed only with the grid's boundaries.
+  grid_.GridLineParams().SetDataVertLines(false);
+  QApplication::processEvents();
+  image = grid_.viewport()->grab().toImage();
+  EXPECT_NE(right(image, 2, 1), C(vert));
+  grid_.GridLineParams().SetGridBoundaries(true);
+  QApplication::processEvents();
+  image = grid_.viewport()->grab().toImage();
+  EXPECT_EQ(right(image, 2, 1), C(vert));
 }
 
 }  // namespace

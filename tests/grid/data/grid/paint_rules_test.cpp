@@ -594,6 +594,53 @@ TEST(CellLines, TitlesIndicatorDataFootersAndFrozenColumns) {
     i.indicatorHorzLines = false;
     cases.push_back({"the indicator's last row bottom: dark", i, {true, dark}});
   }
+  {
+    // Grouped rows: the switches each side answers to.
+    using G = CellLineInputX;
+    CellLineInputX i = in(data, 3);
+    i.groupRow = G::grGroupX;
+    cases.push_back({"group row inside its text", i, {}});
+    i.lastColumn = true;
+    cases.push_back({"group row after the last column", i, {true, dataV}});
+    i.dataVertLines = false;
+    cases.push_back({"... without data lines", i, {}});
+    i.lastColumn = false;
+    i.groupTextEnd = true;
+    cases.push_back({"group row's text end without data lines or boundaries", i, {}});
+    i.gridBoundaries = true;
+    cases.push_back({"... with the grid's boundaries", i, {true, dataV}});
+    i = in(data, 2);
+    i.groupRow = G::grGroupX;
+    cases.push_back({"group row bottom: its own", i, {}});
+    i = in(data, 3);
+    i.groupRow = G::grFooterX;
+    cases.push_back({"group footer right: the footer's", i, {true, footer}});
+    i.footerVertLines = false;
+    cases.push_back({"... footer lines off, grid column lines on", i, {true, footer}});
+    i.colLines = i.dataVertLines = false;
+    cases.push_back({"... no vertical lines anywhere", i, {}});
+    i = in(data, 2);
+    i.groupRow = G::grFooterX;
+    i.footerHorzLines = false;
+    i.rowLines = false;
+    cases.push_back({"group footer bottom by the data lines", i, {true, footer}});
+    i.dataHorzLines = false;
+    cases.push_back({"... none left", i, {}});
+    i = in(data, 2);
+    i.groupRow = G::grRecordX;
+    i.nextGroupRow = G::grFooterX;
+    i.dataHorzLines = false;
+    cases.push_back({"record above a footer: the footer's horizontal line", i, {true, footer}});
+    i.footerHorzLines = false;
+    i.dataHorzLines = true;
+    cases.push_back({"... footer lines off", i, {}});
+    i = in(data, 2);
+    i.groupRow = G::grRecordX;
+    i.nextGroupRow = G::grGroupX;
+    cases.push_back({"record above a group row", i, {true, dataH}});
+    i.firstVisibleColumn = true;
+    cases.push_back({"record's first column: the bands end their own", i, {}});
+  }
   for (const Case& c : cases) EXPECT_EQ(CellLineDecisionX(c.in), c.want) << c.name;
 }
 
