@@ -444,28 +444,43 @@ void TCustomDBAxisGridX::DrawColumnDataCell(const TGridCoord& cell, const TGridC
   if (framed && !info.CallerFramed) Paint3DCellFrameX(this, *canvas, r0, Flat(), !(Flat() && styled), true, selected);
 }
 
+std::vector<QRect> TCustomDBAxisGridX::CellEditButtonRects(TAxisBarX* column, TEditStyleX editStyle,
+                                                           const QRect& r, const QRect& r0, bool framed) {
+  const int spacing = Flat() && !StyleServicesEnabledX() ? 1 : 0;
+  const int scrollWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const int defaultWidth = Flat() ? FlatButtonWidthX(scrollWidth, true) : scrollWidth;
+  int x = r.right() + 1;
+  const int top = r.top();
+  const int bottom = std::min(top + EditButtonHeight, r0.bottom() + 1);
+  const auto next = [&](int width) {
+    QRect button(x, top, width, bottom - top);
+    if (framed) button.translate(1, -1);
+    x += width;
+    return button;
+  };
+  std::vector<QRect> rects;
+  rects.push_back(editStyle != esSimpleX ? next(defaultWidth + spacing) : QRect());
+  TEditButtonsX& buttons = column->EditButtons();
+  for (int i = 0; i < buttons.Count(); ++i) {
+    const TEditButtonX* button = buttons.EditButtons(i);
+    if (button->Visible()) rects.push_back(next((button->Width() > 0 ? button->Width() : defaultWidth) + spacing));
+  }
+  return rects;
+}
+
 void TCustomDBAxisGridX::DrawCellEditButtons(QPainter& painter, TAxisBarX* column, TEditStyleX editStyle,
                                              const QRect& r, const QRect& r0, bool framed, int transparency,
                                              TColor background) {
   QPainter* canvas = &painter;
   const bool styled = StyleServicesEnabledX();
-  const int spacing = Flat() && !styled ? 1 : 0;
   const bool flat = Flat();
-  const int scrollWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  const int defaultWidth = flat ? FlatButtonWidthX(scrollWidth, true) : scrollWidth;
-  int x = r.right() + 1;
-  const int top = r.top();
-  const int bottom = std::min(top + EditButtonHeight, r0.bottom() + 1);
-  const QRect clipRect = r0;
-  const auto draw = [&](int width, const TCellEditButtonPaintX& face) {
-    QRect button(x, top, width, bottom - top);
-    if (framed) button.translate(1, -1);
+  const std::vector<QRect> rects = CellEditButtonRects(column, editStyle, r, r0, framed);
+  const auto draw = [&](const QRect& button, const TCellEditButtonPaintX& face) {
     if (flat && framed && !styled)
       canvas->fillRect(QRect(button.left() - 1, button.top(), 1, r0.bottom() + 1 - button.top()), Resolve(background));
     TCellEditButtonPaintX b = face;
     b.Hot = IsCursorInRect(button);
-    DrawCellEditButtonX(this, *canvas, b, clipRect, button);
-    x += width;
+    DrawCellEditButtonX(this, *canvas, b, r0, button);
   };
   TCellEditButtonPaintX face;
   face.Transparency = transparency;
@@ -474,9 +489,10 @@ void TCustomDBAxisGridX::DrawCellEditButtons(QPainter& painter, TAxisBarX* colum
   face.Flat = flat;
   if (editStyle != esSimpleX) {
     face.Style = CellButtonStyleOfEditStyleX(editStyle);
-    draw(defaultWidth + spacing, face);
+    draw(rects[0], face);
   }
   TEditButtonsX& buttons = column->EditButtons();
+  size_t shown = 1;
   for (int i = 0; i < buttons.Count(); ++i) {
     const TEditButtonX* button = buttons.EditButtons(i);
     if (!button->Visible()) continue;
@@ -485,8 +501,9 @@ void TCustomDBAxisGridX::DrawCellEditButtons(QPainter& painter, TAxisBarX* colum
     b.Glyph = &button->Glyph();
     b.Images = button->Images().GetImages(0);
     b.ImageIndex = button->Images().GetImageIndex(0);
-    draw((button->Width() > 0 ? button->Width() : defaultWidth) + spacing, b);
+    draw(rects[shown++], b);
   }
+  const int bottom = std::min(r.top() + EditButtonHeight, r0.bottom() + 1);
   if (bottom <= r0.bottom())
     canvas->fillRect(QRect(r.right() + 1, bottom, r0.right() - r.right(), r0.bottom() + 1 - bottom), Resolve(background));
 }

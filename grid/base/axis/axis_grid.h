@@ -216,6 +216,10 @@ class TCustomDBAxisGridX : public TCustomGridX {
   virtual bool UseFixed3DFrame() { return true; }
   virtual void ExpandCellRectForFrame(QRect& rect, bool right, bool bottom);
   virtual int GetEditButtonTransparency(int col, int row, TAxisColCellParamsX& params, const QRect& rect);
+  // Where the column's edit buttons stand in a cell: [0] the main one (empty without one), then
+  // each visible extra one, side by side from the content's right edge.
+  std::vector<QRect> CellEditButtonRects(TAxisBarX* column, TEditStyleX editStyle, const QRect& content,
+                                         const QRect& cell, bool framed);
   // The column's main and extra edit buttons from the content's right edge on, clipped to the
   // cell; the strip under buttons lower than the cell takes the background.
   void DrawCellEditButtons(QPainter& painter, TAxisBarX* column, TEditStyleX editStyle, const QRect& content,

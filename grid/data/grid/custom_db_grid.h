@@ -912,6 +912,13 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
                              int press = 0);
   bool titleButtonHot_ = false;
   bool titleRowHot_ = false;
+  // The data cell whose edit button is under the mouse and that button (0 the main one, n the
+  // n-th visible extra one, -1 none); the mouse over the indicator title's drop-down sign.
+  TGridCoord hotEditButtonCell_{-1, -1};
+  int hotEditButton_ = -1;
+  bool indicatorSignHot_ = false;
+  int EditButtonAt(int col, int row, int x, int y);
+  void TrackHotButtons(int x, int y);
 
   // In the order they are made; the later units give them behaviour.
   std::unique_ptr<TRowPanelPartX> rowPanel_;

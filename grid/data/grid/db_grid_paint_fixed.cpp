@@ -326,8 +326,11 @@ void TCustomDBGridX::DrawIndicatorCell(int col, int row, const TCellTypeX& type,
   if (type.RowArea == 0 && indicatorTitle_->ShowDropDownSign()) {
     // The sign moves with the press.
     const int press = f.Down ? 2 : 0;
-    DrawDropDownSign(canvas, f.Highlighted,
-                     QRect(RightOf(content) - 12 + press, content.top() + press, 12, content.height()));
+    const QRect sign(RightOf(content) - kIndicatorSignWidth + press, content.top() + press, kIndicatorSignWidth,
+                     content.height());
+    // Under the mouse the sign stands on a tint of the selection colour, as a hot button does.
+    if (indicatorSignHot_) canvas.fillRect(sign.intersected(content), Resolve(MixColorsPercentX(f.Color, clHighlight, 30)));
+    DrawDropDownSign(canvas, f.Highlighted, sign);
     return;
   }
   const int glyphWidth = (options_ & dgIndicator) ? ((optionsX_ & dghShowRecNo) ? kIndicatorWidth - 2 : kIndicatorWidth)

@@ -72,6 +72,50 @@ void TCustomDBGridX::UpdateHotTrack(int x, int y) {
   titleRowHot_ = (options_ & dgTitles) && hot.Y == 0;
   if (titleRowHot_ != oldTitleHot && stFilter_ && stFilter_->FilterButtonDrawTime() == fbdtWhenRowHotX)
     InvalidateRow(0);
+  TrackHotButtons(x, y);
+}
+
+// An edit button, or the indicator title's drop-down sign, is drawn hot while the mouse is over
+// it: its cell repaints when the mouse enters or leaves one. Over a sizing line (another cursor)
+// nothing is hot.
+void TCustomDBGridX::TrackHotButtons(int x, int y) {
+  const bool plainCursor = viewport()->cursor().shape() == Qt::ArrowCursor;
+  const bool inside = plainCursor && viewport()->rect().contains(x, y) && !Designing();
+  const TGridCoord cell = inside ? MouseCoord(x, y) : TGridCoord{-1, -1};
+  const int button = cell.X >= 0 && cell.Y >= 0 ? EditButtonAt(cell.X, cell.Y, x, y) : -1;
+  const TGridCoord buttonCell = button >= 0 ? cell : TGridCoord{-1, -1};
+  if (!(buttonCell == hotEditButtonCell_) || button != hotEditButton_) {
+    if (hotEditButton_ >= 0) InvalidateCell(hotEditButtonCell_.X, hotEditButtonCell_.Y);
+    if (button >= 0) InvalidateCell(buttonCell.X, buttonCell.Y);
+    hotEditButtonCell_ = buttonCell;
+    hotEditButton_ = button;
+  }
+  bool sign = false;
+  if (cell.X == 0 && cell.Y == 0 && indicatorOffset_ > 0 && (options_ & dgTitles) &&
+      indicatorTitle_->ShowDropDownSign())
+    sign = x > RightOf(CellRect(0, 0)) - kIndicatorSignWidth;
+  if (sign != indicatorSignHot_) {
+    indicatorSignHot_ = sign;
+    InvalidateCell(0, 0);
+  }
+}
+
+int TCustomDBGridX::EditButtonAt(int col, int row, int x, int y) {
+  const TCellTypeX type = GetCellType(col, row);
+  if (type.ColArea != 1 || type.RowArea != 2 || rowPanel_->Active() || type.AreaCol >= Columns().Count()) return -1;
+  TColumnX* column = GetColumn(type.AreaCol);
+  if (!CellShowsEditButtons(column, col, row)) return -1;
+  // The buttons stand where the data cell's painter puts them.
+  const bool draw3D = IsCellDrawn3D(type, TGridDrawState());
+  QRect content = CellRect(col, row);
+  if (draw3D) content.adjust(1, 1, Flat() ? 0 : -1, Flat() ? 0 : -1);
+  const QRect buttonArea = content;
+  content.setRight(content.right() - column->GetEditButtonsWidth());
+  const std::vector<QRect> rects =
+      CellEditButtonRects(column, GetColumnEditStyleX(column), content, buttonArea, draw3D);
+  for (size_t i = 0; i < rects.size(); ++i)
+    if (rects[i].intersected(buttonArea).contains(x, y)) return int(i);
+  return -1;
 }
 
 void TCustomDBGridX::InvalidateHotTrackSpot(const TGridHotTrackSpotX& spot) {

@@ -92,5 +92,7 @@ enum TGroupOperation : quint8 { goSum = 0, goAvg = 1, goCount = 2 };
 
 // The indicator column's own width, without record numbers and check boxes.
 inline constexpr int kIndicatorWidth = 11;
+// The indicator title's drop-down sign: this wide at the cell's right end.
+inline constexpr int kIndicatorSignWidth = 12;
 
 }  // namespace velmora::grid

@@ -1,6 +1,6 @@
 // The data grid's always-shown edit buttons as painted: the main and the extra buttons side by
-// side at the cell's right edge, solid on the focused cell and faint elsewhere; read from the
-// viewport's grab.
+// side at the cell's right edge, solid on the focused cell and faint elsewhere, and the one
+// under the mouse drawn hot; read from the viewport's grab.
 #include "tests/grid/data/grid/grid_fixture.h"
 #include "tests/grid/data/grid/pixel_probes.h"
 
@@ -9,15 +9,14 @@
 #include "grid/base/tools/edit_buttons.h"
 
 #include <QImage>
+#include <QScreen>
+#include <QTest>
 
 namespace velmora::grid {
 namespace {
 
-TEST(EditButtonsPainting, MainAndExtraButtonsAreSolidOnTheFocusedCellOnly) {
-  GridDb d{4};
-  d.items.Open();
-  RecordingGrid grid;
-  ShowGrid(grid, d.source, 500, 200);
+// The Name column, 160 wide, always showing an ellipsis button and a 20-pixel plus button.
+TColumnX* WithButtons(RecordingGrid& grid) {
   TColumnX* name = grid.GetColumn(1);
   name->SetWidth(160);
   name->SetButtonStyle(cbsEllipsis);
@@ -26,6 +25,15 @@ TEST(EditButtonsPainting, MainAndExtraButtonsAreSolidOnTheFocusedCellOnly) {
   extra->SetVisible(true);
   extra->SetStyle(ebsPlusX);
   extra->SetWidth(20);
+  return name;
+}
+
+TEST(EditButtonsPainting, MainAndExtraButtonsAreSolidOnTheFocusedCellOnly) {
+  GridDb d{4};
+  d.items.Open();
+  RecordingGrid grid;
+  ShowGrid(grid, d.source, 500, 200);
+  TColumnX* name = WithButtons(grid);
   grid.setFocus();
   grid.SetSelectedIndex(1);
   QApplication::processEvents();
@@ -47,6 +55,68 @@ TEST(EditButtonsPainting, MainAndExtraButtonsAreSolidOnTheFocusedCellOnly) {
                                           QPoint(3, 3));
   const double solidMain = DistanceFrom(shot, strip(0, buttons, buttons - 20), selected);
   EXPECT_GT(solidMain, 2 * faintMain);
+}
+
+// Pixels of the rectangle that differ between two pictures.
+int Changed(const QImage& a, const QImage& b, const QRect& rect) {
+  int n = 0;
+  for (int y = rect.top(); y <= rect.bottom(); ++y)
+    for (int x = rect.left(); x <= rect.right(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+  return n;
+}
+
+// The mouse moved over a cell's main button, then its extra one, then off the buttons and out
+// of the grid: only the button under it is drawn hot, and each goes cold when the mouse leaves,
+// with or without hot tracking of whole cells (which tints the cell under the mouse). Read on
+// the screen, so a repaint the move missed shows.
+TEST(EditButtonsPainting, TheButtonUnderTheMouseIsDrawnHotUntilTheMouseLeavesIt) {
+  for (const bool hotCells : {false, true}) {
+    SCOPED_TRACE(hotCells ? "hot cells" : "plain");
+    GridDb d{4};
+    d.items.Open();
+    QWidget window;
+    window.resize(560, 260);
+    RecordingGrid* grid = new RecordingGrid;
+    grid->setParent(&window);
+    grid->setGeometry(0, 0, 500, 200);
+    grid->SetDataSource(&d.source);
+    window.show();
+    QApplication::processEvents();
+    if (hotCells) grid->SetOptionsX(grid->OptionsX() | dghHotTrack);
+    TColumnX* name = WithButtons(*grid);
+    QApplication::processEvents();
+    QWidget* view = grid->viewport();
+    const QRect cell = grid->CellRect(1 + grid->IndicatorOffset(), 2 + grid->TitleOffset());
+    const int buttons = name->GetEditButtonsWidth();
+    const QRect main(cell.right() + 1 - buttons, cell.top() + 1, buttons - 20, 12);
+    const QRect plus(cell.right() + 1 - 20, cell.top() + 1, 20, 12);
+    // What the screen shows (a fresh grab would repaint every cell and hide a missed repaint).
+    const auto shot = [&](QPoint at) {
+      QTest::mouseMove(view, at);
+      QApplication::processEvents();
+      const QPoint origin = view->mapTo(&window, QPoint(0, 0));
+      return window.screen()
+          ->grabWindow(window.winId(), origin.x(), origin.y(), view->width(), view->height())
+          .toImage();
+    };
+    const QImage away = shot(QPoint(510, 230) - grid->pos() - view->pos());  // beside the grid
+    const QImage onText = shot(cell.topLeft() + QPoint(10, 5));
+    const QImage onMain = shot(main.center());
+    if (const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS"); !folder.isEmpty() && hotCells)
+      onMain.save(QString::fromLocal8Bit(folder) + QStringLiteral("/edit_button_hot.png"));
+    EXPECT_GT(Changed(onText, onMain, main), 4);
+    EXPECT_EQ(Changed(onText, onMain, plus), 0);
+    const QImage onPlus = shot(plus.center());
+    EXPECT_EQ(Changed(onText, onPlus, main), 0);
+    EXPECT_GT(Changed(onText, onPlus, plus), 4);
+    // The same button of the row below stays cold.
+    EXPECT_EQ(Changed(onText, onPlus, plus.translated(0, cell.height() + 1)), 0);
+    const QImage back = shot(cell.topLeft() + QPoint(10, 5));
+    EXPECT_EQ(Changed(onText, back, main.united(plus)), 0);
+    shot(plus.center());
+    const QImage gone = shot(QPoint(510, 230) - grid->pos() - view->pos());
+    EXPECT_EQ(Changed(away, gone, main.united(plus)), 0);
+  }
 }
 
 }  // namespace

@@ -20,6 +20,8 @@
 #include "grid/base/tools/image_list.h"
 
 #include <QImage>
+#include <QScreen>
+#include <QTest>
 #include <QStyle>
 
 
@@ -323,6 +325,43 @@ TEST_F(GridLook, TheIndicatorTitlesDropDownSignIsTheBitmapOnlyWithoutVisualStyle
     const QImage image = Grab(grid.viewport());
     EXPECT_GT(Changed(before, image, corner), 3);
     EXPECT_EQ(ContainsGlyph(image, corner, sign), classic);
+    grid.IndicatorTitle().SetShowDropDownSign(false);
+    d.items.Close();
+    grid.hide();
+  }
+}
+
+// The indicator title's drop-down sign stands on a hot tint while the mouse is over it, and
+// loses it when the mouse moves to the rest of the title, or out of the grid; read on the
+// screen, so a repaint the move missed shows.
+TEST_F(GridLook, TheIndicatorTitlesDropDownSignIsHotUnderTheMouse) {
+  for (const bool classic : {true, false}) {
+    SCOPED_TRACE(classic ? "classic" : "styled");
+    ClassicLook look(classic);
+    Show();
+    grid.IndicatorTitle().SetShowDropDownSign(true);
+    // A wider indicator leaves room left of the sign.
+    grid.SetOptionsX(grid.OptionsX() | dghShowRecNo);
+    QWidget* view = grid.viewport();
+    const QRect corner = grid.CellRect(0, 0);
+    ASSERT_GT(corner.width(), 20);
+    const QRect sign(corner.right() - 10, corner.top() + 2, 10, corner.height() - 4);
+    const auto shot = [&](QPoint at) {
+      QTest::mouseMove(view, at);
+      QApplication::processEvents();
+      const QPoint origin = view->mapTo(&grid, QPoint(0, 0));
+      return grid.screen()->grabWindow(grid.winId(), origin.x(), origin.y(), view->width(), view->height()).toImage();
+    };
+    const QImage rest = shot(QPoint(corner.left() + 3, corner.center().y()));
+    const QImage over = shot(QPoint(corner.right() - 3, corner.center().y()));
+    if (const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS"); !folder.isEmpty() && !classic)
+      over.save(QString::fromLocal8Bit(folder) + QStringLiteral("/indicator_sign_hot.png"));
+    EXPECT_GT(Changed(rest, over, sign), 20);
+    EXPECT_EQ(Changed(rest, shot(QPoint(corner.left() + 3, corner.center().y())), sign), 0);
+    shot(QPoint(corner.right() - 3, corner.center().y()));
+    const QImage away = shot(QPoint(grid.width() + 20, 10));
+    const QImage cold = Grab(view);
+    EXPECT_EQ(Changed(cold, away, sign), 0);
     grid.IndicatorTitle().SetShowDropDownSign(false);
     d.items.Close();
     grid.hide();
