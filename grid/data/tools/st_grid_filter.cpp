@@ -217,6 +217,8 @@ class TInplaceFilterEditX : public TDBComboBoxX {
   TInplaceFilterEditX(QWidget* parent, TSTDBGridXFilter* filter) : TDBComboBoxX(parent), filter_(filter) {
     setObjectName(QStringLiteral("FilterEdit"));
     WantTabs = true;
+    // The grid gives it its cell's height, also where a row panel line is lower than the font asks.
+    SetAutoSize(false);
   }
 
  protected:

@@ -844,6 +844,8 @@ TEST_F(FilterRowTest, InRowPanelModeEachFilterCellSitsWhereItsTitleDoes) {
     const QRect editor = grid.STFilter().FilterEdit()->geometry();
     EXPECT_EQ(editor.topLeft(), cell.topLeft() + QPoint(1, 0));
     EXPECT_EQ(editor.width(), cell.width());
+    // As high as its place: a line's cell leaves the line below it alone.
+    EXPECT_EQ(editor.height(), cell.height());
   }
   QTest::keyClicks(EditBody(), QStringLiteral("item 2"));
   QTest::keyClick(EditBody(), Qt::Key_Return);
@@ -871,6 +873,8 @@ TEST_F(FilterRowTest, TheFirstColumnsEditorLeavesTheDetailSignStrip) {
         const QRect editor = grid.STFilter().FilterEdit()->geometry();
         EXPECT_EQ(editor.width(), cell.width() - taken);
         EXPECT_EQ(editor.left(), cell.left() + 1 + (direction == Qt::LeftToRight ? taken : 0));
+        EXPECT_EQ(editor.top(), cell.top());
+        EXPECT_EQ(editor.height(), cell.height());
       }
       QTest::keyClick(EditBody(), Qt::Key_Down);
     }
