@@ -7,6 +7,7 @@
 #include "grid/data/grid/db_grid_center.h"
 #include "grid/data/grid/grid_font_metrics.h"
 #include "grid/data/grid/grid_paint_rules.h"
+#include "grid/data/grid/grid_style.h"
 #include "grid/data/grid/grid_sum_list.h"
 #include "grid/data/grid/panel_parts.h"
 #include "grid/data/tools/simple_filter_dialog.h"
@@ -718,11 +719,38 @@ void TSTDBGridXFilter::DrawFilterCell(QPainter& canvas, const TCellTypeX& type, 
   // The cell type counts the collection's columns, hidden ones included.
   TColumnX* column = type.ColArea == 1 && type.AreaCol < grid->Columns().Count() ? grid->GetColumn(type.AreaCol) : nullptr;
   const int index = column ? column->Index() : -1;
+  // A filter cell of a selected column (or of a grid all selected) wears the selection colours.
+  const bool selected = column && grid->IsCellSelected(index + grid->IndicatorOffset(), grid->TitleOffset() - 1,
+                                                       Bookmark(), index);
   if (!column || !CanFilterColumn(index)) {
-    canvas.fillRect(rect, grid->Resolve(grid->FixedColor()));
+    // The title's look: its colour, and under themed titles a header cell.
+    TColor ground = column ? column->Title().Color() : grid->FixedColor();
+    TColor ink = clWindowText;
+    const bool highlighted = grid->GetSelectionColors(selected, true, ground, ink);
+    if (grid->TitleFillStyle() != cfstThemedX) {
+      canvas.fillRect(rect, grid->Resolve(ground));
+      return;
+    }
+    TFixedCellFillParamsX f;
+    f.FillStyle = cfstThemedX;
+    f.Color = ground;
+    f.Highlighted = highlighted;
+    bool drawn = true;
+    f.HorzLineColor = f.VertLineColor = grid->GridLineParams().GetActualDarkColor();
+    RowLineParams(false, f.HorzLineColor, drawn);
+    if (!drawn) f.HorzLineColor = clNone;
+    drawn = true;
+    RowLineParams(true, f.VertLineColor, drawn);
+    if (!drawn) f.VertLineColor = clNone;
+    DrawFixedCellBackgroundX(canvas, grid, f, rect, grid->Flat(), true, grid->palette());
     return;
   }
-  const QColor background = FilterRowColor();
+  TFontX font = Font();
+  QColor background = FilterRowColor();
+  if (selected) {
+    TColor ground = TColor::Rgb(background.red(), background.green(), background.blue());
+    if (grid->GetSelectionColors(true, true, ground, font.Color)) background = grid->Resolve(ground);
+  }
   canvas.fillRect(rect, background);
   const bool flat = grid->Flat();
   const bool styled = StyleServicesEnabledX();
@@ -731,7 +759,6 @@ void TSTDBGridXFilter::DrawFilterCell(QPainter& canvas, const TCellTypeX& type, 
   QRect text = rect;
   text.setRight(rect.right() - button - (flat ? 1 : 0));
   if (!text.isEmpty()) {
-    const TFontX font = Font();
     canvas.setFont(font.Font);
     canvas.setPen(grid->Resolve(font.Color));
     canvas.drawText(text.adjusted(1, 1, -1, -1), Qt::AlignLeft | Qt::AlignVCenter, GetFilterCellText(index));

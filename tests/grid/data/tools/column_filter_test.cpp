@@ -6,6 +6,7 @@
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_center.h"
+#include "grid/data/grid/db_grid_selection.h"
 #include "grid/data/panels/grid_row_panel.h"
 #include "grid/data/panels/row_detail_panel.h"
 #include "grid/data/tools/st_grid_filter.h"
@@ -551,6 +552,62 @@ TEST_F(FilterRowTest, AFilterRowCellWithoutAFilterIsFramedLikeTheTitles) {
   }
 }
 
+// A filter cell of a column without a filter wears its title's colour, not the grid's fixed
+// colour; a selected column's filter cell, with a filter or without, wears the selection colours
+// its title wears. Under themed titles the cell without a filter is a header cell, not a fill.
+TEST_F(FilterRowTest, FilterCellsWearTheirTitlesColourAndTheSelectionColours) {
+  grid.SetOptions(grid.Options() | dgMultiSelect);
+  Col("Qty")->STFilter().SetVisible(false);
+  Col("Qty")->Title().SetColor(TColor::Rgb(0, 255, 255));
+  grid.STFilter().SetColor(clYellow);
+  const QRgb aqua = QColor(Qt::cyan).rgb(), yellow = QColor(Qt::yellow).rgb();
+  for (const bool themed : {false, true}) {
+    SCOPED_TRACE(themed ? "themed titles" : "classic titles");
+    ClassicLook look(!themed);
+    grid.Selection().Clear();
+    QApplication::processEvents();
+    ASSERT_EQ(grid.TitleFillStyle() == cfstThemedX, themed);
+    // A filter cell's ground: left in the cell, where no text or button stands.
+    const auto ground = [](const QImage& shot, const QRect& cell) {
+      return shot.pixel(cell.left() + 4, cell.center().y());
+    };
+    QImage shot = grid.viewport()->grab().toImage();
+    if (const QByteArray dir = qgetenv("VELMORA_SCREENSHOTS"); !dir.isEmpty())
+      grid.grab().save(QString::fromLocal8Bit(dir) + (themed ? QStringLiteral("/filter_row_themed.png")
+                                                             : QStringLiteral("/filter_row_classic.png")));
+    const QRect qty = FilterCell("Qty").adjusted(1, 1, -2, -2);
+    EXPECT_EQ(ground(shot, FilterCell("Name")), yellow);
+    if (!themed) {
+      EXPECT_EQ(ground(shot, qty), aqua);
+    } else {
+      // A header cell shades or edges its face: more than one colour inside the grid lines.
+      QSet<QRgb> colours;
+      for (int y = qty.top(); y <= qty.bottom(); ++y)
+        for (int x = qty.left(); x <= qty.right(); ++x) colours.insert(shot.pixel(x, y));
+      EXPECT_GT(colours.size(), 1);
+    }
+    // The user selects Qty's and Name's columns on their titles' lower band.
+    const auto pressTitle = [this](const char* name, Qt::KeyboardModifiers mods) {
+      const QRect title = TitleCell(name);
+      QTest::mouseClick(grid.viewport(), Qt::LeftButton, mods, QPoint(title.center().x(), title.bottom() - 2));
+    };
+    pressTitle("Qty", Qt::NoModifier);
+    pressTitle("Name", Qt::ControlModifier);
+    ASSERT_EQ(grid.Selection().SelectionType(), gstColumns);
+    ASSERT_EQ(grid.Selection().Columns().Count(), 2);
+    QApplication::processEvents();
+    shot = grid.viewport()->grab().toImage();
+    if (const QByteArray dir = qgetenv("VELMORA_SCREENSHOTS"); !dir.isEmpty())
+      grid.grab().save(QString::fromLocal8Bit(dir) + (themed ? QStringLiteral("/filter_row_themed_selected.png")
+                                                             : QStringLiteral("/filter_row_classic_selected.png")));
+    const QRgb selectedTitle = shot.pixel(TitleCell("Qty").right() - 3, TitleCell("Qty").top() + 3);
+    EXPECT_NE(selectedTitle, aqua);
+    EXPECT_EQ(ground(shot, qty), selectedTitle);
+    EXPECT_EQ(ground(shot, FilterCell("Name")), selectedTitle);
+    EXPECT_EQ(ground(shot, FilterCell("Price")), yellow);
+  }
+}
+
 // Columns ID, Name, Price, Qty with ID hidden: the hidden column's zero-width grid column must
 // not shift the filters one column to the left.
 TEST_F(FilterRowTest, AHiddenColumnLeavesEachFilterCellToItsOwnColumn) {
@@ -848,6 +905,8 @@ TEST_F(FilterRowTest, InRowPanelModeEachFilterCellSitsWhereItsTitleDoes) {
     EXPECT_EQ(editor.height(), cell.height());
   }
   QTest::keyClicks(EditBody(), QStringLiteral("item 2"));
+  if (const QByteArray dir = qgetenv("VELMORA_SCREENSHOTS"); !dir.isEmpty())
+    grid.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/filter_row_panel_editor.png"));
   QTest::keyClick(EditBody(), Qt::Key_Return);
   EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(';')).toStdString();
   EXPECT_EQ(Col("Name")->STFilter().ExpressionText(), QStringLiteral("item 2"));
