@@ -20,6 +20,7 @@
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/graphics.h"
 #include "grid/base/tools/popup_listbox.h"
+#include "grid/base/tools/text_draw.h"
 
 #include "data/data_source.h"
 #include "data/dataset.h"
@@ -761,7 +762,9 @@ void TSTDBGridXFilter::DrawFilterCell(QPainter& canvas, const TCellTypeX& type, 
   if (!text.isEmpty()) {
     canvas.setFont(font.Font);
     canvas.setPen(grid->Resolve(font.Color));
-    canvas.drawText(text.adjusted(1, 1, -1, -1), Qt::AlignLeft | Qt::AlignVCenter, GetFilterCellText(index));
+    // One pixel in from the text area, placed up or down as the column's cells are.
+    DrawAlignedTextX(canvas, text, false, 1, 1, GetFilterCellText(index), 0, int(column->Layout()), false, false, 0, 0,
+                     false, true);
   }
   // On a flat grid a line in the row colour keeps the text off the button.
   if (flat) canvas.fillRect(QRect(RightOf(text), rect.top(), 1, rect.height()), background);

@@ -608,6 +608,38 @@ TEST_F(FilterRowTest, FilterCellsWearTheirTitlesColourAndTheSelectionColours) {
   }
 }
 
+// A filter cell's text stands where its column's vertical layout puts it: at the top, in the
+// middle or at the bottom of a filter row three lines high.
+TEST_F(FilterRowTest, AFilterCellsTextFollowsItsColumnsLayout) {
+  grid.STFilter().SetColor(clYellow);
+  grid.STFilter().SetRowLines(3);
+  Col("Name")->STFilter().SetExpressionText(QStringLiteral("item"));
+  const QRgb ground = QColor(Qt::yellow).rgb();
+  const int button = grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const struct {
+    TTextLayoutX layout;
+    double from, to;  // where the ink's middle lies, as parts of the cell's height
+  } cases[] = {{tlTop, 0.0, 0.34}, {tlCenter, 0.34, 0.66}, {tlBottom, 0.66, 1.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.layout));
+    Col("Name")->SetLayout(c.layout);
+    QApplication::processEvents();
+    const QImage shot = grid.viewport()->grab().toImage();
+    const QRect cell = FilterCell("Name");
+    ASSERT_GT(cell.height(), 3 * QFontMetrics(grid.STFilter().Font().Font).height());
+    int top = -1, bottom = -1;
+    for (int y = cell.top() + 1; y < cell.bottom() - 1; ++y) {
+      if (InkIn(shot, QRect(cell.left() + 1, y, cell.width() - button - 3, 1), ground) == 0) continue;
+      if (top < 0) top = y;
+      bottom = y;
+    }
+    ASSERT_GE(top, 0);
+    const double middle = ((top + bottom) / 2.0 - cell.top()) / cell.height();
+    EXPECT_GE(middle, c.from);
+    EXPECT_LE(middle, c.to);
+  }
+}
+
 // Columns ID, Name, Price, Qty with ID hidden: the hidden column's zero-width grid column must
 // not shift the filters one column to the left.
 TEST_F(FilterRowTest, AHiddenColumnLeavesEachFilterCellToItsOwnColumn) {
