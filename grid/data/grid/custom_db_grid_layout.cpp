@@ -535,13 +535,19 @@ TColumnX* TCustomDBGridX::ColumnKeptByMove() {
   if (movingColumn_ || destroyingGrid_) return nullptr;
   // Text typed into the cell goes to the field of its own column before the columns move.
   GridDataLink().WriteBack();
-  if (rowPanel_->Active()) return nullptr;
   const int index = GetSelectedIndex();
   return index >= 0 && index < Columns().Count() ? GetColumn(index) : nullptr;
 }
 
 void TCustomDBGridX::KeepCurrentColumn(TColumnX* column) {
   const int index = column->Index();
+  if (rowPanel_->Active()) {
+    // All columns share one grid column: the panel's selected column is the current cell.
+    if (index < 0 || index == GetSelectedIndex()) return;
+    rowPanel_->SetSelectedColumn(index);
+    InvalidateEditor();
+    return;
+  }
   const int raw = index + indicatorOffset_;
   if (index < 0 || index == GetSelectedIndex() || raw < FixedCols() || raw >= ColCount()) return;
   MoveCurrentCell(raw, Row(), true, !(options_ & dgRowSelect), false);

@@ -549,9 +549,9 @@ void TGridRowPanelX::EndColMoving() {
   {
     ScopedColumnsUpdateX update(columns);
     column->SetInRowLinePos(dropTarget_.Line);
+    // The grid keeps its current column current through the move.
     column->SetIndex(index);
   }
-  if (selectedColumn_ == pressedColumn_) selectedColumn_ = column->Index();
   grid->InvalidateGrid();
 }
 

@@ -7,6 +7,7 @@
 #include "grid/data/grid/db_grid_center.h"
 #include "grid/data/grid/grid_font_metrics.h"
 #include "grid/data/grid/grid_paint_rules.h"
+#include "grid/data/grid/grid_style.h"
 #include "grid/data/grid/grid_sum_list.h"
 #include "grid/data/grid/panel_parts.h"
 #include "grid/data/tools/simple_filter_dialog.h"
@@ -19,6 +20,7 @@
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/graphics.h"
 #include "grid/base/tools/popup_listbox.h"
+#include "grid/base/tools/text_draw.h"
 
 #include "data/data_source.h"
 #include "data/dataset.h"
@@ -217,6 +219,8 @@ class TInplaceFilterEditX : public TDBComboBoxX {
   TInplaceFilterEditX(QWidget* parent, TSTDBGridXFilter* filter) : TDBComboBoxX(parent), filter_(filter) {
     setObjectName(QStringLiteral("FilterEdit"));
     WantTabs = true;
+    // The grid gives it its cell's height, also where a row panel line is lower than the font asks.
+    SetAutoSize(false);
   }
 
  protected:
@@ -716,11 +720,38 @@ void TSTDBGridXFilter::DrawFilterCell(QPainter& canvas, const TCellTypeX& type, 
   // The cell type counts the collection's columns, hidden ones included.
   TColumnX* column = type.ColArea == 1 && type.AreaCol < grid->Columns().Count() ? grid->GetColumn(type.AreaCol) : nullptr;
   const int index = column ? column->Index() : -1;
+  // A filter cell of a selected column (or of a grid all selected) wears the selection colours.
+  const bool selected = column && grid->IsCellSelected(index + grid->IndicatorOffset(), grid->TitleOffset() - 1,
+                                                       Bookmark(), index);
   if (!column || !CanFilterColumn(index)) {
-    canvas.fillRect(rect, grid->Resolve(grid->FixedColor()));
+    // The title's look: its colour, and under themed titles a header cell.
+    TColor ground = column ? column->Title().Color() : grid->FixedColor();
+    TColor ink = clWindowText;
+    const bool highlighted = grid->GetSelectionColors(selected, true, ground, ink);
+    if (grid->TitleFillStyle() != cfstThemedX) {
+      canvas.fillRect(rect, grid->Resolve(ground));
+      return;
+    }
+    TFixedCellFillParamsX f;
+    f.FillStyle = cfstThemedX;
+    f.Color = ground;
+    f.Highlighted = highlighted;
+    bool drawn = true;
+    f.HorzLineColor = f.VertLineColor = grid->GridLineParams().GetActualDarkColor();
+    RowLineParams(false, f.HorzLineColor, drawn);
+    if (!drawn) f.HorzLineColor = clNone;
+    drawn = true;
+    RowLineParams(true, f.VertLineColor, drawn);
+    if (!drawn) f.VertLineColor = clNone;
+    DrawFixedCellBackgroundX(canvas, grid, f, rect, grid->Flat(), true, grid->palette());
     return;
   }
-  const QColor background = FilterRowColor();
+  TFontX font = Font();
+  QColor background = FilterRowColor();
+  if (selected) {
+    TColor ground = TColor::Rgb(background.red(), background.green(), background.blue());
+    if (grid->GetSelectionColors(true, true, ground, font.Color)) background = grid->Resolve(ground);
+  }
   canvas.fillRect(rect, background);
   const bool flat = grid->Flat();
   const bool styled = StyleServicesEnabledX();
@@ -729,10 +760,11 @@ void TSTDBGridXFilter::DrawFilterCell(QPainter& canvas, const TCellTypeX& type, 
   QRect text = rect;
   text.setRight(rect.right() - button - (flat ? 1 : 0));
   if (!text.isEmpty()) {
-    const TFontX font = Font();
     canvas.setFont(font.Font);
     canvas.setPen(grid->Resolve(font.Color));
-    canvas.drawText(text.adjusted(1, 1, -1, -1), Qt::AlignLeft | Qt::AlignVCenter, GetFilterCellText(index));
+    // One pixel in from the text area, placed up or down as the column's cells are.
+    DrawAlignedTextX(canvas, text, false, 1, 1, GetFilterCellText(index), 0, int(column->Layout()), false, false, 0, 0,
+                     false, true);
   }
   // On a flat grid a line in the row colour keeps the text off the button.
   if (flat) canvas.fillRect(QRect(RightOf(text), rect.top(), 1, rect.height()), background);

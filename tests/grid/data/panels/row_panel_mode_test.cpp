@@ -136,6 +136,63 @@ TEST_F(RowPanelModeTest, APressOnTheCurrentCellOpensTheEditor) {
   EXPECT_EQ(d.F("ID")->AsLargeInt(), 3);
 }
 
+// A column moved by the program takes the current cell with it, as outside the mode: the same
+// column stays current without a column exit or entry, the open editor stays on its cell, and
+// text typed there goes to its own field.
+TEST_F(RowPanelModeTest, AColumnMovedByTheProgramKeepsTheCurrentCellAndItsTypedText) {
+  int crossings = 0;
+  grid.OnColEnter = [&](TCustomDBGridX*) { ++crossings; };
+  grid.OnColExit = [&](TCustomDBGridX*) { ++crossings; };
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, DataCell("Name", 1));
+  TColumnX* current = Column("Name");
+  ASSERT_EQ(grid.GetSelectedIndex(), current->Index());
+  crossings = 0;
+  struct Case {
+    const char* what;
+    const char* moved;
+    int to;
+  };
+  const Case cases[] = {
+      {"the current column to the end", "Name", 3},
+      {"a column from after it to the front", "Price", 0},
+      {"a column from before it to the end", "ID", 3},
+      {"a column that stays after it", "Qty", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Column(c.moved)->SetIndex(c.to);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.GetSelectedIndex(), current->Index());
+    EXPECT_EQ(crossings, 0);
+  }
+
+  // Typing on the cell opens the editor with the typed text.
+  for (const QChar ch : QStringLiteral("运费™ 2")) {
+    QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    QApplication::processEvents();
+  }
+  ASSERT_TRUE(grid.IsEditorVisible());
+  ASSERT_EQ(grid.GetSelectedIndex(), current->Index());
+  Column("ID")->SetIndex(0);
+  QApplication::processEvents();
+  ASSERT_EQ(grid.GetSelectedIndex(), current->Index());
+  ASSERT_TRUE(grid.IsEditorVisible());
+  const QRect cell = current->InRow.DataRect().translated(Origin(1 + grid.TitleOffset()));
+  EXPECT_TRUE(cell.contains(grid.InplaceEditor()->geometry().center()));
+  QTest::keyClick(grid.InplaceEditor(), Qt::Key_Return);
+  EXPECT_EQ(d.F("Name")->AsString(), QStringLiteral("运费™ 2"));
+  EXPECT_EQ(d.F("ID")->AsLargeInt(), 2);
+
+  // A title dragged by the user: Price from before Name to after Qty on its line; Name moves
+  // into Price's old place and stays current.
+  ASSERT_EQ(Order(), (QStringList{"ID", "Price", "Name", "Qty"}));
+  const int line = grid.GridLineWidth() + Mode().RowPanelLineHeight();
+  Drag(Title("Price", 20, 6), Origin(0) + QPoint(Column("Qty")->InRow.RightEdge() + 4, line + 6));
+  ASSERT_EQ(Order(), (QStringList{"ID", "Name", "Qty", "Price"}));
+  EXPECT_EQ(grid.GetSelectedIndex(), current->Index());
+  EXPECT_EQ(crossings, 0);
+}
+
 TEST_F(RowPanelModeTest, RenumberingOrdersColumnsByTheirPlaces) {
   // Put Price (line 1 at 0) in front of ID in the collection... it sorts after ID by top.
   Column("Price")->SetIndex(0);

@@ -6,6 +6,7 @@
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_center.h"
+#include "grid/data/grid/db_grid_selection.h"
 #include "grid/data/panels/grid_row_panel.h"
 #include "grid/data/panels/row_detail_panel.h"
 #include "grid/data/tools/st_grid_filter.h"
@@ -551,6 +552,94 @@ TEST_F(FilterRowTest, AFilterRowCellWithoutAFilterIsFramedLikeTheTitles) {
   }
 }
 
+// A filter cell of a column without a filter wears its title's colour, not the grid's fixed
+// colour; a selected column's filter cell, with a filter or without, wears the selection colours
+// its title wears. Under themed titles the cell without a filter is a header cell, not a fill.
+TEST_F(FilterRowTest, FilterCellsWearTheirTitlesColourAndTheSelectionColours) {
+  grid.SetOptions(grid.Options() | dgMultiSelect);
+  Col("Qty")->STFilter().SetVisible(false);
+  Col("Qty")->Title().SetColor(TColor::Rgb(0, 255, 255));
+  grid.STFilter().SetColor(clYellow);
+  const QRgb aqua = QColor(Qt::cyan).rgb(), yellow = QColor(Qt::yellow).rgb();
+  for (const bool themed : {false, true}) {
+    SCOPED_TRACE(themed ? "themed titles" : "classic titles");
+    ClassicLook look(!themed);
+    grid.Selection().Clear();
+    QApplication::processEvents();
+    ASSERT_EQ(grid.TitleFillStyle() == cfstThemedX, themed);
+    // A filter cell's ground: left in the cell, where no text or button stands.
+    const auto ground = [](const QImage& shot, const QRect& cell) {
+      return shot.pixel(cell.left() + 4, cell.center().y());
+    };
+    QImage shot = grid.viewport()->grab().toImage();
+    if (const QByteArray dir = qgetenv("VELMORA_SCREENSHOTS"); !dir.isEmpty())
+      grid.grab().save(QString::fromLocal8Bit(dir) + (themed ? QStringLiteral("/filter_row_themed.png")
+                                                             : QStringLiteral("/filter_row_classic.png")));
+    const QRect qty = FilterCell("Qty").adjusted(1, 1, -2, -2);
+    EXPECT_EQ(ground(shot, FilterCell("Name")), yellow);
+    if (!themed) {
+      EXPECT_EQ(ground(shot, qty), aqua);
+    } else {
+      // A header cell shades or edges its face: more than one colour inside the grid lines.
+      QSet<QRgb> colours;
+      for (int y = qty.top(); y <= qty.bottom(); ++y)
+        for (int x = qty.left(); x <= qty.right(); ++x) colours.insert(shot.pixel(x, y));
+      EXPECT_GT(colours.size(), 1);
+    }
+    // The user selects Qty's and Name's columns on their titles' lower band.
+    const auto pressTitle = [this](const char* name, Qt::KeyboardModifiers mods) {
+      const QRect title = TitleCell(name);
+      QTest::mouseClick(grid.viewport(), Qt::LeftButton, mods, QPoint(title.center().x(), title.bottom() - 2));
+    };
+    pressTitle("Qty", Qt::NoModifier);
+    pressTitle("Name", Qt::ControlModifier);
+    ASSERT_EQ(grid.Selection().SelectionType(), gstColumns);
+    ASSERT_EQ(grid.Selection().Columns().Count(), 2);
+    QApplication::processEvents();
+    shot = grid.viewport()->grab().toImage();
+    if (const QByteArray dir = qgetenv("VELMORA_SCREENSHOTS"); !dir.isEmpty())
+      grid.grab().save(QString::fromLocal8Bit(dir) + (themed ? QStringLiteral("/filter_row_themed_selected.png")
+                                                             : QStringLiteral("/filter_row_classic_selected.png")));
+    const QRgb selectedTitle = shot.pixel(TitleCell("Qty").right() - 3, TitleCell("Qty").top() + 3);
+    EXPECT_NE(selectedTitle, aqua);
+    EXPECT_EQ(ground(shot, qty), selectedTitle);
+    EXPECT_EQ(ground(shot, FilterCell("Name")), selectedTitle);
+    EXPECT_EQ(ground(shot, FilterCell("Price")), yellow);
+  }
+}
+
+// A filter cell's text stands where its column's vertical layout puts it: at the top, in the
+// middle or at the bottom of a filter row three lines high.
+TEST_F(FilterRowTest, AFilterCellsTextFollowsItsColumnsLayout) {
+  grid.STFilter().SetColor(clYellow);
+  grid.STFilter().SetRowLines(3);
+  Col("Name")->STFilter().SetExpressionText(QStringLiteral("item"));
+  const QRgb ground = QColor(Qt::yellow).rgb();
+  const int button = grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const struct {
+    TTextLayoutX layout;
+    double from, to;  // where the ink's middle lies, as parts of the cell's height
+  } cases[] = {{tlTop, 0.0, 0.34}, {tlCenter, 0.34, 0.66}, {tlBottom, 0.66, 1.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.layout));
+    Col("Name")->SetLayout(c.layout);
+    QApplication::processEvents();
+    const QImage shot = grid.viewport()->grab().toImage();
+    const QRect cell = FilterCell("Name");
+    ASSERT_GT(cell.height(), 3 * QFontMetrics(grid.STFilter().Font().Font).height());
+    int top = -1, bottom = -1;
+    for (int y = cell.top() + 1; y < cell.bottom() - 1; ++y) {
+      if (InkIn(shot, QRect(cell.left() + 1, y, cell.width() - button - 3, 1), ground) == 0) continue;
+      if (top < 0) top = y;
+      bottom = y;
+    }
+    ASSERT_GE(top, 0);
+    const double middle = ((top + bottom) / 2.0 - cell.top()) / cell.height();
+    EXPECT_GE(middle, c.from);
+    EXPECT_LE(middle, c.to);
+  }
+}
+
 // Columns ID, Name, Price, Qty with ID hidden: the hidden column's zero-width grid column must
 // not shift the filters one column to the left.
 TEST_F(FilterRowTest, AHiddenColumnLeavesEachFilterCellToItsOwnColumn) {
@@ -844,8 +933,12 @@ TEST_F(FilterRowTest, InRowPanelModeEachFilterCellSitsWhereItsTitleDoes) {
     const QRect editor = grid.STFilter().FilterEdit()->geometry();
     EXPECT_EQ(editor.topLeft(), cell.topLeft() + QPoint(1, 0));
     EXPECT_EQ(editor.width(), cell.width());
+    // As high as its place: a line's cell leaves the line below it alone.
+    EXPECT_EQ(editor.height(), cell.height());
   }
   QTest::keyClicks(EditBody(), QStringLiteral("item 2"));
+  if (const QByteArray dir = qgetenv("VELMORA_SCREENSHOTS"); !dir.isEmpty())
+    grid.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/filter_row_panel_editor.png"));
   QTest::keyClick(EditBody(), Qt::Key_Return);
   EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(';')).toStdString();
   EXPECT_EQ(Col("Name")->STFilter().ExpressionText(), QStringLiteral("item 2"));
@@ -871,6 +964,8 @@ TEST_F(FilterRowTest, TheFirstColumnsEditorLeavesTheDetailSignStrip) {
         const QRect editor = grid.STFilter().FilterEdit()->geometry();
         EXPECT_EQ(editor.width(), cell.width() - taken);
         EXPECT_EQ(editor.left(), cell.left() + 1 + (direction == Qt::LeftToRight ? taken : 0));
+        EXPECT_EQ(editor.top(), cell.top());
+        EXPECT_EQ(editor.height(), cell.height());
       }
       QTest::keyClick(EditBody(), Qt::Key_Down);
     }
