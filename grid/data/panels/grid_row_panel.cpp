@@ -210,7 +210,7 @@ void TGridRowPanelX::DrawCells(int col, int row, const TCellTypeX& type, TGridDr
     } else if (rowArea == kRowFooter) {
       grid->DrawFooterCell(col, row, cellType, cellState, r);
     } else if (type.RowArea == kRowFilter) {
-      grid->STFilterPart().DrawFilterCell(canvas, cellType, cellState, r);
+      grid->DrawFilterRowCell(cellType, cellState, r);
     } else {
       grid->DrawTitleCell(col, row, cellType, cellState, r);
     }
