@@ -2,6 +2,7 @@
 // column's button opens that column's value list where the panel paints it, and the rest of a
 // title cell opens none.
 #include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/grid/pixel_probes.h"
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_center.h"
@@ -41,6 +42,35 @@ class RowPanelTitlesTest : public ::testing::Test {
   GridDb d{12};
   RecordingGrid grid;
 };
+
+// Under visual styles the current column's title stands a little darker than the others, and
+// the mark follows the current cell; the classic look marks none.
+TEST_F(RowPanelTitlesTest, UnderVisualStylesTheCurrentColumnsTitleIsDarker) {
+  for (const bool classic : {false, true}) {
+    SCOPED_TRACE(classic ? "classic" : "visual styles");
+    ClassicLook look(classic);
+    // A point of a title's ground: right of its caption, left of its filter button, near the top.
+    const auto ground = [this](int column) {
+      QApplication::processEvents();
+      const QImage shot = grid.viewport()->grab().toImage();
+      const QRect title = TitleCell(column);
+      return QColor(shot.pixel(title.left() + 60, title.top() + 3));
+    };
+    for (const char* current : {"ID", "Name"}) {
+      SCOPED_TRACE(current);
+      TColumnX* column = grid.GetFieldColumns(QString::fromLatin1(current));
+      const QPoint cell = column->InRow.DataRect().center() + grid.RowPanel().PanelOrigin(grid.TitleOffset() + 1);
+      QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+      ASSERT_EQ(grid.GetSelectedIndex(), column->Index());
+      const QColor mine = ground(column->Index()), other = ground(column->Index() == 0 ? 1 : 0);
+      if (classic) {
+        EXPECT_EQ(mine, other);
+      } else {
+        EXPECT_LT(mine.lightness(), other.lightness());
+      }
+    }
+  }
+}
 
 // The title button under a point is the panel column laid out there; the data rows hold none.
 TEST_F(RowPanelTitlesTest, TheTitleButtonUnderAPointIsThePanelsColumnThere) {
