@@ -105,6 +105,8 @@ void TGridRowPanelX::SetSelectedColumn(int index) {
   selectedColumn_ = index;
   TCustomDBGridX* grid = Grid();
   grid->InvalidateRow(grid->Row());
+  // The current column's title is marked under visual styles.
+  if (grid->Options() & dgTitles) grid->InvalidateRow(0);
 }
 
 QRect TGridRowPanelX::CellDrawRect(const TCellTypeX& type, const QRect& rect) const {

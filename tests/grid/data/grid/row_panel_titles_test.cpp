@@ -9,8 +9,25 @@
 #include "grid/data/panels/grid_row_panel.h"
 #include "grid/data/tools/st_grid_filter.h"
 
+#include <QPaintEvent>
+
 namespace velmora::grid {
 namespace {
+
+// The parts of a widget its paint events covered while it lives.
+class PaintedRegion : public QObject {
+ public:
+  explicit PaintedRegion(QWidget* widget) : widget_(widget) { widget_->installEventFilter(this); }
+  ~PaintedRegion() override { widget_->removeEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+  QRegion region;
+
+ private:
+  QWidget* widget_;
+};
 
 class RowPanelTitlesTest : public ::testing::Test {
  protected:
@@ -56,12 +73,18 @@ TEST_F(RowPanelTitlesTest, UnderVisualStylesTheCurrentColumnsTitleIsDarker) {
       const QRect title = TitleCell(column);
       return QColor(shot.pixel(title.left() + 60, title.top() + 3));
     };
-    for (const char* current : {"ID", "Name"}) {
+    for (const char* current : {"Name", "ID"}) {
       SCOPED_TRACE(current);
       TColumnX* column = grid.GetFieldColumns(QString::fromLatin1(current));
       const QPoint cell = column->InRow.DataRect().center() + grid.RowPanel().PanelOrigin(grid.TitleOffset() + 1);
+      QApplication::processEvents();
+      PaintedRegion painted(grid.viewport());
       QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cell);
       ASSERT_EQ(grid.GetSelectedIndex(), column->Index());
+      // The screen repaints the title with the current cell, not only the record's row.
+      if (!classic) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return painted.region.intersects(TitleCell(column->Index())); }));
+      }
       const QColor mine = ground(column->Index()), other = ground(column->Index() == 0 ? 1 : 0);
       if (classic) {
         EXPECT_EQ(mine, other);
