@@ -690,6 +690,8 @@ TEST_F(FilterRowTest, AHiddenColumnLeavesEachFilterCellToItsOwnColumn) {
   // A press edits the pressed column's filter, in that column's cell; Tab goes on to Qty.
   ClickFilterCell("Price");
   ASSERT_TRUE(grid.STFilter().FilterEdit() && grid.STFilter().FilterEdit()->isVisible());
+  if (const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS"); !folder.isEmpty())
+    grid.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/filter_row_editor.png"));
   EXPECT_EQ(EditColumn(), QStringLiteral("Price"));
   EXPECT_EQ(grid.STFilter().FilterEdit()->Text(), QStringLiteral(">2"));
   EXPECT_EQ(grid.STFilter().FilterEdit()->geometry().left(), FilterCell("Price").left() + 1);
