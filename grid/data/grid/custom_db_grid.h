@@ -701,6 +701,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   virtual void DefaultDrawColumnDataCell(int col, int row, const TCellTypeX& type, TColCellParamsX& params,
                                          const QRect& rect, TColumnX* column);
   virtual void DrawTitleCell(int col, int row, const TCellTypeX& type, TGridDrawState state, const QRect& rect);
+  // A filter-row cell: its filter, or the title's look framed as the titles are.
+  void DrawFilterRowCell(const TCellTypeX& type, TGridDrawState state, const QRect& rect);
   // A title's background and content: caption, image, sort marker and index, filter button and mark.
   virtual void DrawTitleCellData(TColumnX* column, const QRect& rect, TDBGirdDrawTitleStateX& title,
                                  TGridDrawState state);

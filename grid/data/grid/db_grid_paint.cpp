@@ -279,17 +279,20 @@ void TCustomDBGridX::DrawCell(int col, int row, const QRect& rect, TGridDrawStat
     if (type.ColArea == 0) DrawIndicatorCell(col, row, type, state, cell);
     else if (type.RowArea == 4) DrawFooterCell(col, row, type, state, cell);
     else if (type.RowArea == 2) DrawColumnDataCell(col, row, type, state, cell);
-    else if (type.RowArea == 1) {
-      stFilter_->DrawFilterCell(*Canvas(), type, state, cell);
-      // A filter-row cell without a filter of its own is framed as the titles are.
-      if (IsCellDrawn3D(type, state | gdFixed) && TitleFillStyle() != cfstThemedX)
-        Paint3DCellFrameX(*Canvas(), cell, Flat(), false, palette());
-    } else DrawTitleCell(col, row, type, state, cell);
+    else if (type.RowArea == 1) DrawFilterRowCell(type, state, cell);
+    else DrawTitleCell(col, row, type, state, cell);
   } catch (const std::exception& e) {
     paintError_ = QString::fromUtf8(e.what());
   } catch (...) {
     paintError_ = QStringLiteral("Unknown error while painting a cell");
   }
+}
+
+void TCustomDBGridX::DrawFilterRowCell(const TCellTypeX& type, TGridDrawState state, const QRect& rect) {
+  stFilter_->DrawFilterCell(*Canvas(), type, state, rect);
+  // A filter-row cell without a filter of its own is framed as the titles are.
+  if (IsCellDrawn3D(type, state | gdFixed) && TitleFillStyle() != cfstThemedX)
+    Paint3DCellFrameX(*Canvas(), rect, Flat(), false, palette());
 }
 
 // ---- data cells --------------------------------------------------------------------------------------------------

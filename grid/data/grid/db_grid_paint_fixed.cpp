@@ -73,6 +73,9 @@ void TCustomDBGridX::DrawTitleCell(int col, int row, const TCellTypeX& type, TGr
   // A title of a selected column (or of a grid all selected) wears the selection colours.
   const bool selected = column && IsCellSelected(col, row, Bookmark(), type.AreaCol);
   const bool highlighted = GetSelectionColors(selected, true, background, font.Color);
+  // In row panel mode the current cell's title stands out a little under visual styles.
+  if (column && rowPanel_->Active() && StyleServicesEnabledX() && type.AreaCol == GetSelectedIndex())
+    background = MixColorsPercentX(background, clBlack, 10);
   THeadTreeNode* leaf = column && type.AreaCol < int(headLeaves_.size()) ? headLeaves_[size_t(type.AreaCol)] : nullptr;
   // The leaf takes the bottom of the title; its bands stand above it.
   const QRect leafRect = TitleLeafRect(type.AreaCol, rect);

@@ -105,6 +105,8 @@ void TGridRowPanelX::SetSelectedColumn(int index) {
   selectedColumn_ = index;
   TCustomDBGridX* grid = Grid();
   grid->InvalidateRow(grid->Row());
+  // The current column's title is marked under visual styles.
+  if (grid->Options() & dgTitles) grid->InvalidateRow(0);
 }
 
 QRect TGridRowPanelX::CellDrawRect(const TCellTypeX& type, const QRect& rect) const {
@@ -210,7 +212,7 @@ void TGridRowPanelX::DrawCells(int col, int row, const TCellTypeX& type, TGridDr
     } else if (rowArea == kRowFooter) {
       grid->DrawFooterCell(col, row, cellType, cellState, r);
     } else if (type.RowArea == kRowFilter) {
-      grid->STFilterPart().DrawFilterCell(canvas, cellType, cellState, r);
+      grid->DrawFilterRowCell(cellType, cellState, r);
     } else {
       grid->DrawTitleCell(col, row, cellType, cellState, r);
     }

@@ -2,14 +2,32 @@
 // column's button opens that column's value list where the panel paints it, and the rest of a
 // title cell opens none.
 #include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/grid/pixel_probes.h"
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_center.h"
 #include "grid/data/panels/grid_row_panel.h"
 #include "grid/data/tools/st_grid_filter.h"
 
+#include <QPaintEvent>
+
 namespace velmora::grid {
 namespace {
+
+// The parts of a widget its paint events covered while it lives.
+class PaintedRegion : public QObject {
+ public:
+  explicit PaintedRegion(QWidget* widget) : widget_(widget) { widget_->installEventFilter(this); }
+  ~PaintedRegion() override { widget_->removeEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+  QRegion region;
+
+ private:
+  QWidget* widget_;
+};
 
 class RowPanelTitlesTest : public ::testing::Test {
  protected:
@@ -41,6 +59,41 @@ class RowPanelTitlesTest : public ::testing::Test {
   GridDb d{12};
   RecordingGrid grid;
 };
+
+// Under visual styles the current column's title stands a little darker than the others, and
+// the mark follows the current cell; the classic look marks none.
+TEST_F(RowPanelTitlesTest, UnderVisualStylesTheCurrentColumnsTitleIsDarker) {
+  for (const bool classic : {false, true}) {
+    SCOPED_TRACE(classic ? "classic" : "visual styles");
+    ClassicLook look(classic);
+    // A point of a title's ground: right of its caption, left of its filter button, near the top.
+    const auto ground = [this](int column) {
+      QApplication::processEvents();
+      const QImage shot = grid.viewport()->grab().toImage();
+      const QRect title = TitleCell(column);
+      return QColor(shot.pixel(title.left() + 60, title.top() + 3));
+    };
+    for (const char* current : {"Name", "ID"}) {
+      SCOPED_TRACE(current);
+      TColumnX* column = grid.GetFieldColumns(QString::fromLatin1(current));
+      const QPoint cell = column->InRow.DataRect().center() + grid.RowPanel().PanelOrigin(grid.TitleOffset() + 1);
+      QApplication::processEvents();
+      PaintedRegion painted(grid.viewport());
+      QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+      ASSERT_EQ(grid.GetSelectedIndex(), column->Index());
+      // The screen repaints the title with the current cell, not only the record's row.
+      if (!classic) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return painted.region.intersects(TitleCell(column->Index())); }));
+      }
+      const QColor mine = ground(column->Index()), other = ground(column->Index() == 0 ? 1 : 0);
+      if (classic) {
+        EXPECT_EQ(mine, other);
+      } else {
+        EXPECT_LT(mine.lightness(), other.lightness());
+      }
+    }
+  }
+}
 
 // The title button under a point is the panel column laid out there; the data rows hold none.
 TEST_F(RowPanelTitlesTest, TheTitleButtonUnderAPointIsThePanelsColumnThere) {

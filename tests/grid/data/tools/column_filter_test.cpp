@@ -521,7 +521,8 @@ TEST_F(FilterRowTest, CtrlTOpensTheCurrentColumnsTitleList) {
 }
 
 // With 3-D fixed cells a filter-row cell of a column without a filter is framed as the titles
-// are (raised, or flat on a flat grid); a cell that shows a filter never is.
+// are (raised, or flat on a flat grid); a cell that shows a filter never is. In row panel mode
+// each column's filter cell, in its title's place, is framed the same way.
 TEST_F(FilterRowTest, AFilterRowCellWithoutAFilterIsFramedLikeTheTitles) {
   ClassicLook classic;
   Col("Qty")->STFilter().SetVisible(false);
@@ -533,22 +534,31 @@ TEST_F(FilterRowTest, AFilterRowCellWithoutAFilterIsFramedLikeTheTitles) {
   } cases[] = {{false, true, clBtnHighlight, clBtnShadow},
                {true, true, clBtnShadow, clBtnShadow},
                {false, false, grid.FixedColor(), grid.FixedColor()}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "flat " << c.flat << " fixed3D " << c.fixed3D);
-    grid.SetFlat(c.flat);
-    grid.SetOptionsX(c.fixed3D ? grid.OptionsX() | dghFixed3D : grid.OptionsX() & ~TDBGridXOptions(dghFixed3D));
-    QApplication::processEvents();
-    const QImage shot = grid.viewport()->grab().toImage();
-    if (const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS"); !folder.isEmpty() && c.fixed3D && !c.flat)
-      grid.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/filter_row_3d.png"));
-    // The cell's last pixel row is the grid line under it.
-    const QRect plain = FilterCell("Qty").adjusted(0, 0, 0, -1);
-    EXPECT_EQ(shot.pixel(plain.left() + 3, plain.top()), rgb(c.top));
-    EXPECT_EQ(shot.pixel(plain.left() + 3, plain.bottom()), rgb(c.bottom));
-    EXPECT_EQ(shot.pixel(plain.center()), rgb(grid.FixedColor()));
-    const QRect filtered = FilterCell("Name").adjusted(0, 0, 0, -1);
-    EXPECT_EQ(shot.pixel(filtered.left() + 3, filtered.top()), QColor(Qt::yellow).rgb());
-    EXPECT_EQ(shot.pixel(filtered.left() + 3, filtered.bottom()), QColor(Qt::yellow).rgb());
+  for (const bool panel : {false, true}) {
+    grid.RowPanel().SetActive(panel);
+    // The cell less the grid line under it (the panel draws its lines outside the cell).
+    const auto cell = [&](const char* name) {
+      if (!panel) return FilterCell(name).adjusted(0, 0, 0, -1);
+      return Col(name)->InRow.TitleRect().translated(
+          grid.CellRect(grid.IndicatorOffset(), grid.TitleOffset() - 1).topLeft());
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "flat " << c.flat << " fixed3D " << c.fixed3D << " row panel " << panel);
+      grid.SetFlat(c.flat);
+      grid.SetOptionsX(c.fixed3D ? grid.OptionsX() | dghFixed3D : grid.OptionsX() & ~TDBGridXOptions(dghFixed3D));
+      QApplication::processEvents();
+      const QImage shot = grid.viewport()->grab().toImage();
+      if (const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS"); !folder.isEmpty() && c.fixed3D && !c.flat)
+        grid.grab().save(QString::fromLocal8Bit(folder) +
+                         (panel ? QStringLiteral("/filter_row_3d_panel.png") : QStringLiteral("/filter_row_3d.png")));
+      const QRect plain = cell("Qty");
+      EXPECT_EQ(shot.pixel(plain.left() + 3, plain.top()), rgb(c.top));
+      EXPECT_EQ(shot.pixel(plain.left() + 3, plain.bottom()), rgb(c.bottom));
+      EXPECT_EQ(shot.pixel(plain.center()), rgb(grid.FixedColor()));
+      const QRect filtered = cell("Name");
+      EXPECT_EQ(shot.pixel(filtered.left() + 3, filtered.top()), QColor(Qt::yellow).rgb());
+      EXPECT_EQ(shot.pixel(filtered.left() + 3, filtered.bottom()), QColor(Qt::yellow).rgb());
+    }
   }
 }
 
@@ -680,6 +690,8 @@ TEST_F(FilterRowTest, AHiddenColumnLeavesEachFilterCellToItsOwnColumn) {
   // A press edits the pressed column's filter, in that column's cell; Tab goes on to Qty.
   ClickFilterCell("Price");
   ASSERT_TRUE(grid.STFilter().FilterEdit() && grid.STFilter().FilterEdit()->isVisible());
+  if (const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS"); !folder.isEmpty())
+    grid.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/filter_row_editor.png"));
   EXPECT_EQ(EditColumn(), QStringLiteral("Price"));
   EXPECT_EQ(grid.STFilter().FilterEdit()->Text(), QStringLiteral(">2"));
   EXPECT_EQ(grid.STFilter().FilterEdit()->geometry().left(), FilterCell("Price").left() + 1);
