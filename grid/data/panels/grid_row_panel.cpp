@@ -5,8 +5,10 @@
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/custom_db_grid.h"
+#include "grid/data/grid/db_grid_grouping.h"
 #include "grid/data/grid/grid_data_link.h"
 #include "grid/data/grid/tool_parts.h"
+#include "grid/data/grouping/group_data_tree.h"
 #include "grid/data/panels/row_detail_panel.h"
 
 #include "grid/base/grid/drag_windows.h"
@@ -28,6 +30,7 @@ constexpr int kDragThreshold = 3;
 constexpr int kRowTitle = 0, kRowFilter = 1, kRowData = 2, kRowFooter = 4;
 constexpr int kAreaData = 1;
 constexpr int kScrollTimerMs = 60;
+constexpr int kLevelBand = 18;
 const TColor kMarkerColor = TColor::Rgb(0x80, 0x80, 0x80);
 
 // Opens a column-collection update; its end lays the grid out once.
@@ -72,7 +75,8 @@ void TGridRowPanelX::LayoutRowPanelColumns() {
     TColumnX* column = columns.GetColumn(i);
     input.push_back({column->InRowLinePos(), column->InRowLineHeight(), column->GetWidth(), column->Visible()});
   }
-  layout_ = LayoutRowPanelColumnsX(input, grid->GridLineWidth(), grid->CalcTitleTextHeight());
+  // Cells that start a line take the group indent of a grouped grid.
+  layout_ = LayoutRowPanelColumnsX(input, grid->GridLineWidth(), grid->CalcTitleTextHeight(), grid->GroupIndent());
   for (int i = 0; i < columns.Count(); ++i) columns.GetColumn(i)->InRow = layout_.Cells[size_t(i)];
 }
 
@@ -184,6 +188,25 @@ void TGridRowPanelX::DrawCells(int col, int row, const TCellTypeX& type, TGridDr
   const bool rtl = grid->UseRightToLeftAlignment();
   const int rowRight = rect.left() + rect.width(), rowBottom = rect.top() + rect.height();
   const TGridCoord current = grid->Current();
+  // A grouped grid: a group row spans the whole panel; record and footer rows start with the
+  // level bands and their cells follow.
+  TGroupDataTreeNodeX* node = rowArea == kRowData ? grid->GroupNodeOfDataRow(type.AreaRow) : nullptr;
+  if (node && node->NodeType == gntGroup) {
+    grid->PaintGroupRow(canvas, node, rect, row, state);
+    return;
+  }
+  if (node) {
+    int indent = grid->GroupIndent();
+    if (node->NodeType == gntFooter) {
+      const int depth = node->Level() - (grid->DataGrouping().ShiftFolldataGroupRow() ? 0 : 1);
+      indent = std::min(indent, (depth - 1) * kLevelBand);
+    }
+    indent = std::clamp(indent, 0, rect.width());
+    QRect bands(rect.left(), rect.top(), indent, rect.height());
+    if (rtl) bands.moveLeft(rect.left() + layout_.Width - indent);
+    if (indent > 0 && node->NodeType == gntFooter) grid->DrawGroupFooterIndent(canvas, node, bands);
+    else if (indent > 0) grid->DrawDataRowGroupIndent(canvas, node, bands, grid->GroupNodeOfDataRow(type.AreaRow + 1));
+  }
   TDBGridColumnsX& columns = grid->DBColumns();
   for (int i = 0; i < columns.Count() && i < int(layout_.Cells.size()); ++i) {
     const RowPanelCellX& cell = layout_.Cells[size_t(i)];
@@ -206,7 +229,10 @@ void TGridRowPanelX::DrawCells(int col, int row, const TCellTypeX& type, TGridDr
       if (currentRow && (selectedColumn || (grid->Options() & dgRowSelect))) cellState |= gdSelected;
       if (selectedColumn) cellState |= gdCurrent;
       // Only the selected column is the current cell of the record's row.
-      grid->DrawColumnDataCell(selectedColumn ? col : -1, row, cellType, cellState, r);
+      if (node && node->NodeType == gntFooter)
+        grid->PaintGroupFooterValue(canvas, node, grid->GetColumn(i), r, cellState, -1);
+      else
+        grid->DrawColumnDataCell(selectedColumn ? col : -1, row, cellType, cellState, r);
     } else if (rowArea == kRowFooter) {
       grid->DrawFooterCell(col, row, cellType, cellState, r);
     } else if (type.RowArea == kRowFilter) {
@@ -258,6 +284,9 @@ bool TGridRowPanelX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
   if (type.ColArea != kAreaData) return false;
   if (type.RowArea == kRowTitle) return RowPanelTitleMouseDown(button, shift, x, y, cell.Y);
   if (type.RowArea != kRowData || (shift & ssDoubleX)) return false;
+  // A group row takes the press as in the plain grid: its sign expands or collapses it.
+  const TGroupDataTreeNodeX* node = grid->GroupNodeOfDataRow(type.AreaRow);
+  if (node && node->NodeType == gntGroup) return false;
   RowPanelCellMouseDown(button, shift, x, y, cell.Y);
   return true;
 }
