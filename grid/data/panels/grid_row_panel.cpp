@@ -463,7 +463,14 @@ bool TGridRowPanelX::MouseUp(TMouseButtonX button, int shift, int x, int y) {
   if (type.RowArea != kRowData) return false;
   const int column = RowPanelCellAt(x, y, true);
   if (button == mbLeft && column >= 0 && column == pressedColumn_ && cell.Y == pressedRow_) {
-    grid->CellClick(grid->GetColumn(column));
+    TColumnX* released = grid->GetColumn(column);
+    grid->CellClick(released);
+    // A check-box cell pressed and released steps its value, Shift backwards; the column asks
+    // whether it may change. Group and footer rows hold no record's cell.
+    const TGroupDataTreeNodeX* node = grid->GroupNodeOfDataRow(type.AreaRow);
+    if (released->GetValueDisplayKind() == vkCheckboxX && !released->DblClickNextVal() &&
+        column == selectedColumn_ && (!node || node->NodeType == gntRecord))
+      released->SetNextFieldValue((shift & ssShiftX) ? -1 : 1);
   }
   pressedColumn_ = pressedRow_ = -1;
   return true;
