@@ -478,6 +478,7 @@ bool TGridRowPanelX::MouseUp(TMouseButtonX button, int shift, int x, int y) {
 
 void TGridRowPanelX::CancelMode() {
   if (gesture_ == GestureX::ColMoving) GridDragBoxX()->hide();
+  fromGroupingPanel_ = false;
   titleButtonHeld_ = false;
   titleDownLook_ = false;
   gesture_ = GestureX::None;
@@ -518,12 +519,23 @@ void TGridRowPanelX::RowPanelFitCellWidth(int column) {
 
 // ---- dragging a cell ----------------------------------------------------------------------------------------------
 
+bool TGridRowPanelX::StartColMovingFromGroupingPanel(int column, int x, int y) {
+  if (!active_ || column < 0 || column >= int(layout_.Cells.size())) return false;
+  pressedColumn_ = column;
+  pressedRow_ = TitleRow();
+  pressPoint_ = lastPoint_ = QPoint(x, y);
+  fromGroupingPanel_ = true;
+  StartRowPanelColMoving(x, y);
+  return true;
+}
+
 void TGridRowPanelX::StartRowPanelColMoving(int x, int y) {
   TCustomDBGridX* grid = Grid();
   gesture_ = GestureX::ColMoving;
   const RowPanelCellX& cell = layout_.Cells[size_t(pressedColumn_)];
-  GridDragBoxX()->ShowAtClientPoint(grid->viewport(), QPoint(x, y), std::max(1, cell.TitleWidth),
-                                    std::max(1, cell.Height));
+  // A grouped column is hidden: its box takes the width it will show with.
+  const int width = cell.Visible ? cell.TitleWidth : grid->GetColumn(pressedColumn_)->GetWidth();
+  GridDragBoxX()->ShowAtClientPoint(grid->viewport(), QPoint(x, y), std::max(1, width), std::max(1, cell.Height));
   dropTargetValid_ = false;
   TrackColMoving(x, y);
 }
@@ -575,19 +587,30 @@ void TGridRowPanelX::EndColMoving() {
   InvalidateMarker();
   const bool valid = dropTargetValid_;
   dropTargetValid_ = false;
-  if (!valid || pressedColumn_ < 0) return;
+  const bool fromGroupingPanel = fromGroupingPanel_;
+  fromGroupingPanel_ = false;
+  if (pressedColumn_ < 0) return;
   TDBGridColumnsX& columns = grid->DBColumns();
   TColumnX* column = columns.GetColumn(pressedColumn_);
   const int index = RowPanelDropIndexX(layout_, pressedColumn_, dropTarget_);
-  if (dropTarget_.After == pressedColumn_ ||
-      (dropTarget_.Line == column->InRowLinePos() && index == pressedColumn_))
-    return;
-  {
+  const bool moves = valid && dropTarget_.After != pressedColumn_ &&
+                     (dropTarget_.Line != column->InRowLinePos() || index != pressedColumn_);
+  if (moves) {
     ScopedColumnsUpdateX update(columns);
     column->SetInRowLinePos(dropTarget_.Line);
     column->SetIndex(index);
   }
-  if (selectedColumn_ == pressedColumn_) selectedColumn_ = column->Index();
+  if (moves && selectedColumn_ == pressedColumn_) selectedColumn_ = column->Index();
+  if (fromGroupingPanel) {
+    // Out of the grouping panel: the column shows again and its level goes.
+    TDBGridXDataGroupsX& grouping = grid->DataGrouping();
+    for (int i = grouping.GroupLevelsCount() - 1; i >= 0; --i) {
+      if (static_cast<TDBGridXDataGroupLevelX*>(grouping.GroupLevel(i))->GridColumn() == column)
+        grouping.DeleteGroupLevel(i);
+    }
+    column->SetVisible(true);
+    grid->UpdateGroupingPanel();
+  }
   grid->InvalidateGrid();
 }
 

@@ -160,5 +160,28 @@ TEST_F(RowPanelGroups, AClickOnTheSignFoldsTheGroupAndACellClickSelectsRecordAnd
   EXPECT_EQ(grid_.GetSelectedIndex(), Column("ID")->Index());
 }
 
+// A level box dragged out of the grouping panel onto the panel's titles: the cell goes where it
+// is dropped (the second line, after Sub), shows again, and its level goes.
+TEST_F(RowPanelGroups, ALevelBoxDroppedOnTheTitlesPlacesItsCellAndUngroups) {
+  grid_.SetOptionsX(grid_.OptionsX() | dghColumnMove);
+  grid_.DataGrouping().SetGroupPanelVisible(true);
+  Column("Cat")->SetVisible(false);
+  QApplication::processEvents();
+  const QPoint box = grid_.GroupingPanelBoxRect(0).center();
+  const RowPanelCellX& sub = Column("Sub")->InRow;
+  const QPoint target = grid_.RowPanel().PanelOrigin(0) + QPoint(sub.RightEdge() + 20, sub.Top + 4);
+  QTest::mousePress(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, box);
+  QTest::mouseMove(grid_.viewport(), QPoint(box.x(), grid_.OutBoundaryData().TopIndent() + 2));
+  QTest::mouseMove(grid_.viewport(), target);
+  QTest::mouseRelease(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, target);
+  QApplication::processEvents();
+  EXPECT_EQ(grid_.DataGrouping().GroupLevelsCount(), 0);
+  EXPECT_FALSE(grid_.GroupRowsShown());
+  EXPECT_TRUE(Column("Cat")->Visible());
+  EXPECT_EQ(Column("Cat")->InRowLinePos(), 1);
+  EXPECT_EQ(grid_.ColumnNames(), (QStringList{"ID", "Sub", "Cat"}));
+  EXPECT_EQ(Column("Cat")->InRow.Left, Column("Sub")->InRow.RightEdge() + grid_.GridLineWidth());
+}
+
 }  // namespace
 }  // namespace velmora::grid
