@@ -160,6 +160,28 @@ TEST_F(RowPanelGroups, AClickOnTheSignFoldsTheGroupAndACellClickSelectsRecordAnd
   EXPECT_EQ(grid_.GetSelectedIndex(), Column("ID")->Index());
 }
 
+// With the footer in the group row, a cell of the panel's first line shows its value in the
+// group row at the cell's place, and no separate footer row is left.
+TEST_F(RowPanelGroups, TheFooterInTheGroupRowSitsUnderItsCellsPlace) {
+  TDBGridXDataGroupsX& grouping = grid_.DataGrouping();
+  auto* cat = static_cast<TDBGridXDataGroupFooterColumnItemX*>(grouping.Footer(0)->ColumnItem(Column("Cat")->Index()));
+  cat->SetValueType(gfvCountX);
+  cat->SetColor(kFooterColor);
+  grouping.GroupRowDefValues().SetFooterInGroupRow(true);
+  QApplication::processEvents();
+  ASSERT_EQ(Rows(), "g #1 #3 g #2 #4");
+  grid_.SetCurrentNode(Flat(1), true);
+  QApplication::processEvents();
+  PanelPicture(&grid_, "row_panel_footer_in_group_row");
+  const QImage image = Picture();
+  const QRect group = RowCell(0);
+  const RowPanelCellX& place = Column("Cat")->InRow;
+  const QRect count(group.left() + place.Left + 1, group.top() + 1, place.TitleWidth - 2, group.height() - 3);
+  EXPECT_EQ(image.pixelColor(count.left() + 1, count.top() + 1), grid_.Resolve(kFooterColor));
+  // The count 2 is written there.
+  EXPECT_GT(InkIn(image, count, grid_.Resolve(kFooterColor).rgb()), 5);
+}
+
 // A level box dragged out of the grouping panel onto the panel's titles: the cell goes where it
 // is dropped (the second line, after Sub), shows again, and its level goes.
 TEST_F(RowPanelGroups, ALevelBoxDroppedOnTheTitlesPlacesItsCellAndUngroups) {
