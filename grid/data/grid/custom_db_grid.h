@@ -348,6 +348,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   // footer's values, bottom line and focus frame.
   void PaintGroupRow(QPainter& canvas, TGroupDataTreeNodeX* node, const QRect& rowRect, int row,
                      TGridDrawState state);
+  // Row panel mode: where a column's in-row footer value sits in a group row (empty for none).
+  QRect RowPanelGroupRowCell(TColumnX* column, const QRect& rowRect) const;
   // A group footer cell of a column (also the first footer's values inside a group row).
   // groupRow: the data row of the group row the value sits in (highlighted with it), -1 for a
   // footer row.

@@ -131,6 +131,8 @@ int TCustomDBGridX::CalcGroupNodeRowHeight(TGroupDataTreeNodeX& node) {
   if (node.NodeType == gntFooter) {
     const TGridDataGroupFooterX* footer = node.DataGroupFooter;
     if (!footer || footer->ColumnItemsCount() == 0) return 0;
+    // In row panel mode a footer row repeats the panel's lines.
+    if (rowPanel_->Active()) return rowPanel_->RowPanelHeight();
     return FooterRowHeight(*footer, *footerParams_, plainExtra, RowLineWidth());
   }
   return CalcRecordHeight();
@@ -142,7 +144,9 @@ void TCustomDBGridX::CalcGroupFooterHeights() {
   for (int i = 0; i < dataGrouping_->FootersCount(); ++i) {
     const TGridDataGroupFooterX* footer = dataGrouping_->Footer(i);
     if (!footer->Visible()) continue;
-    groupFooterHeights_.push_back(std::max(1, FooterRowHeight(*footer, *footerParams_, Flat() ? 1 : 3, RowLineWidth(), true)));
+    const int height = rowPanel_->Active() ? rowPanel_->RowPanelHeight()
+                                           : FooterRowHeight(*footer, *footerParams_, Flat() ? 1 : 3, RowLineWidth(), true);
+    groupFooterHeights_.push_back(std::max(1, height));
   }
 }
 

@@ -269,6 +269,7 @@ void TCustomDBGridX::TrackGroupingPanelDrag(int shift, int x, int y) {
   if (!column) return;
   (void)shift;
   // A hidden level column moves from its own place too, where it will show again.
+  if (rowPanel_->StartColMovingFromGroupingPanel(column->Index(), x, y)) return;
   StartColumnMoving(GridColOf(column), x, CalcDrawInfo(), y);
 }
 

@@ -247,7 +247,8 @@ void TCustomDBGridX::PaintGroupRow(QPainter& canvas, TGroupDataTreeNodeX* node, 
       const int item = footer->IndexOfColumn(grouping.GroupColumnOf(column));
       if (!started) started = item >= 0 && footer->ColumnItem(item)->ValueType() != gfvNonX;
       if (!started) continue;
-      const QRect cell = CellRect(column->Index() + indicatorOffset_, row);
+      const QRect cell = rowPanel_->Active() ? RowPanelGroupRowCell(column, rowRect)
+                                             : CellRect(column->Index() + indicatorOffset_, row);
       if (cell.isEmpty()) continue;
       const QRect valueRect = RectX(cell.left(), rowRect.top(), RightOf(cell), bottom);
       if (valueRect.left() < RightOf(textArea)) textArea.setRight(valueRect.left() - 1);
@@ -281,6 +282,17 @@ void TCustomDBGridX::PaintGroupRow(QPainter& canvas, TGroupDataTreeNodeX* node, 
     option.backgroundColor = Resolve(background);
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &canvas, this);
   }
+}
+
+// In row panel mode a group row is one line: the cells of the panel's first line take their
+// places in it.
+QRect TCustomDBGridX::RowPanelGroupRowCell(TColumnX* column, const QRect& rowRect) const {
+  const RowPanelLayoutX& layout = rowPanel_->Layout();
+  const size_t index = size_t(column->Index());
+  if (index >= layout.Cells.size() || !layout.Cells[index].Visible || layout.Cells[index].LinePos != 0) return {};
+  QRect r = layout.Cells[index].TitleRect();
+  if (UseRightToLeftAlignment()) r.moveLeft(layout.Width - r.left() - r.width());
+  return QRect(rowRect.left() + r.left(), rowRect.top(), r.width(), rowRect.height());
 }
 
 // ---- record rows --------------------------------------------------------------------------------------------

@@ -53,6 +53,12 @@ class TRowPanelPartX : public TDBGridPartX {
   virtual void CancelMode() = 0;
   // The column whose title is held down under the mouse (drawn pressed), or -1.
   virtual int HeldTitleColumn() const { return -1; }
+  // A level box dragged out of the grouping panel goes on as a drag of its column's cell; false
+  // when the mode does not take it.
+  virtual bool StartColMovingFromGroupingPanel(int column, int x, int y) {
+    (void)column, (void)x, (void)y;
+    return false;
+  }
 };
 
 // The row detail panel: open or not, the row it enlarges, the sign it paints and the keys and

@@ -66,7 +66,8 @@ RowPanelLayoutX LayoutRowPanelColumnsX(const std::vector<RowPanelColumnX>& colum
       edge(line) = column.Visible ? lineWidth + left + cell.TitleWidth : left;
     }
     if (column.Visible) {
-      width = std::max(width, column.Width + left);
+      // A line's first cell reaches past its width by the group indent.
+      width = std::max(width, left + cell.TitleWidth);
       height = std::max(height, cell.Top + cell.Height);
     }
     layout.Cells.push_back(cell);

@@ -5,8 +5,10 @@
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/custom_db_grid.h"
+#include "grid/data/grid/db_grid_grouping.h"
 #include "grid/data/grid/grid_data_link.h"
 #include "grid/data/grid/tool_parts.h"
+#include "grid/data/grouping/group_data_tree.h"
 #include "grid/data/panels/row_detail_panel.h"
 
 #include "grid/base/grid/drag_windows.h"
@@ -28,6 +30,7 @@ constexpr int kDragThreshold = 3;
 constexpr int kRowTitle = 0, kRowFilter = 1, kRowData = 2, kRowFooter = 4;
 constexpr int kAreaData = 1;
 constexpr int kScrollTimerMs = 60;
+constexpr int kLevelBand = 18;
 const TColor kMarkerColor = TColor::Rgb(0x80, 0x80, 0x80);
 
 // Opens a column-collection update; its end lays the grid out once.
@@ -72,7 +75,8 @@ void TGridRowPanelX::LayoutRowPanelColumns() {
     TColumnX* column = columns.GetColumn(i);
     input.push_back({column->InRowLinePos(), column->InRowLineHeight(), column->GetWidth(), column->Visible()});
   }
-  layout_ = LayoutRowPanelColumnsX(input, grid->GridLineWidth(), grid->CalcTitleTextHeight());
+  // Cells that start a line take the group indent of a grouped grid.
+  layout_ = LayoutRowPanelColumnsX(input, grid->GridLineWidth(), grid->CalcTitleTextHeight(), grid->GroupIndent());
   for (int i = 0; i < columns.Count(); ++i) columns.GetColumn(i)->InRow = layout_.Cells[size_t(i)];
 }
 
@@ -186,6 +190,25 @@ void TGridRowPanelX::DrawCells(int col, int row, const TCellTypeX& type, TGridDr
   const bool rtl = grid->UseRightToLeftAlignment();
   const int rowRight = rect.left() + rect.width(), rowBottom = rect.top() + rect.height();
   const TGridCoord current = grid->Current();
+  // A grouped grid: a group row spans the whole panel; record and footer rows start with the
+  // level bands and their cells follow.
+  TGroupDataTreeNodeX* node = rowArea == kRowData ? grid->GroupNodeOfDataRow(type.AreaRow) : nullptr;
+  if (node && node->NodeType == gntGroup) {
+    grid->PaintGroupRow(canvas, node, rect, row, state);
+    return;
+  }
+  if (node) {
+    int indent = grid->GroupIndent();
+    if (node->NodeType == gntFooter) {
+      const int depth = node->Level() - (grid->DataGrouping().ShiftFolldataGroupRow() ? 0 : 1);
+      indent = std::min(indent, (depth - 1) * kLevelBand);
+    }
+    indent = std::clamp(indent, 0, rect.width());
+    QRect bands(rect.left(), rect.top(), indent, rect.height());
+    if (rtl) bands.moveLeft(rect.left() + layout_.Width - indent);
+    if (indent > 0 && node->NodeType == gntFooter) grid->DrawGroupFooterIndent(canvas, node, bands);
+    else if (indent > 0) grid->DrawDataRowGroupIndent(canvas, node, bands, grid->GroupNodeOfDataRow(type.AreaRow + 1));
+  }
   TDBGridColumnsX& columns = grid->DBColumns();
   for (int i = 0; i < columns.Count() && i < int(layout_.Cells.size()); ++i) {
     const RowPanelCellX& cell = layout_.Cells[size_t(i)];
@@ -208,7 +231,10 @@ void TGridRowPanelX::DrawCells(int col, int row, const TCellTypeX& type, TGridDr
       if (currentRow && (selectedColumn || (grid->Options() & dgRowSelect))) cellState |= gdSelected;
       if (selectedColumn) cellState |= gdCurrent;
       // Only the selected column is the current cell of the record's row.
-      grid->DrawColumnDataCell(selectedColumn ? col : -1, row, cellType, cellState, r);
+      if (node && node->NodeType == gntFooter)
+        grid->PaintGroupFooterValue(canvas, node, grid->GetColumn(i), r, cellState, -1);
+      else
+        grid->DrawColumnDataCell(selectedColumn ? col : -1, row, cellType, cellState, r);
     } else if (rowArea == kRowFooter) {
       grid->DrawFooterCell(col, row, cellType, cellState, r);
     } else if (type.RowArea == kRowFilter) {
@@ -260,6 +286,9 @@ bool TGridRowPanelX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
   if (type.ColArea != kAreaData) return false;
   if (type.RowArea == kRowTitle) return RowPanelTitleMouseDown(button, shift, x, y, cell.Y);
   if (type.RowArea != kRowData || (shift & ssDoubleX)) return false;
+  // A group row takes the press as in the plain grid: its sign expands or collapses it.
+  const TGroupDataTreeNodeX* node = grid->GroupNodeOfDataRow(type.AreaRow);
+  if (node && node->NodeType == gntGroup) return false;
   RowPanelCellMouseDown(button, shift, x, y, cell.Y);
   return true;
 }
@@ -436,7 +465,14 @@ bool TGridRowPanelX::MouseUp(TMouseButtonX button, int shift, int x, int y) {
   if (type.RowArea != kRowData) return false;
   const int column = RowPanelCellAt(x, y, true);
   if (button == mbLeft && column >= 0 && column == pressedColumn_ && cell.Y == pressedRow_) {
-    grid->CellClick(grid->GetColumn(column));
+    TColumnX* released = grid->GetColumn(column);
+    grid->CellClick(released);
+    // A check-box cell pressed and released steps its value, Shift backwards; the column asks
+    // whether it may change. Group and footer rows hold no record's cell.
+    const TGroupDataTreeNodeX* node = grid->GroupNodeOfDataRow(type.AreaRow);
+    if (released->GetValueDisplayKind() == vkCheckboxX && !released->DblClickNextVal() &&
+        column == selectedColumn_ && (!node || node->NodeType == gntRecord))
+      released->SetNextFieldValue((shift & ssShiftX) ? -1 : 1);
   }
   pressedColumn_ = pressedRow_ = -1;
   return true;
@@ -444,6 +480,7 @@ bool TGridRowPanelX::MouseUp(TMouseButtonX button, int shift, int x, int y) {
 
 void TGridRowPanelX::CancelMode() {
   if (gesture_ == GestureX::ColMoving) GridDragBoxX()->hide();
+  fromGroupingPanel_ = false;
   titleButtonHeld_ = false;
   titleDownLook_ = false;
   gesture_ = GestureX::None;
@@ -484,12 +521,23 @@ void TGridRowPanelX::RowPanelFitCellWidth(int column) {
 
 // ---- dragging a cell ----------------------------------------------------------------------------------------------
 
+bool TGridRowPanelX::StartColMovingFromGroupingPanel(int column, int x, int y) {
+  if (!active_ || column < 0 || column >= int(layout_.Cells.size())) return false;
+  pressedColumn_ = column;
+  pressedRow_ = TitleRow();
+  pressPoint_ = lastPoint_ = QPoint(x, y);
+  fromGroupingPanel_ = true;
+  StartRowPanelColMoving(x, y);
+  return true;
+}
+
 void TGridRowPanelX::StartRowPanelColMoving(int x, int y) {
   TCustomDBGridX* grid = Grid();
   gesture_ = GestureX::ColMoving;
   const RowPanelCellX& cell = layout_.Cells[size_t(pressedColumn_)];
-  GridDragBoxX()->ShowAtClientPoint(grid->viewport(), QPoint(x, y), std::max(1, cell.TitleWidth),
-                                    std::max(1, cell.Height));
+  // A grouped column is hidden: its box takes the width it will show with.
+  const int width = cell.Visible ? cell.TitleWidth : grid->GetColumn(pressedColumn_)->GetWidth();
+  GridDragBoxX()->ShowAtClientPoint(grid->viewport(), QPoint(x, y), std::max(1, width), std::max(1, cell.Height));
   dropTargetValid_ = false;
   TrackColMoving(x, y);
 }
@@ -541,18 +589,29 @@ void TGridRowPanelX::EndColMoving() {
   InvalidateMarker();
   const bool valid = dropTargetValid_;
   dropTargetValid_ = false;
-  if (!valid || pressedColumn_ < 0) return;
+  const bool fromGroupingPanel = fromGroupingPanel_;
+  fromGroupingPanel_ = false;
+  if (pressedColumn_ < 0) return;
   TDBGridColumnsX& columns = grid->DBColumns();
   TColumnX* column = columns.GetColumn(pressedColumn_);
   const int index = RowPanelDropIndexX(layout_, pressedColumn_, dropTarget_);
-  if (dropTarget_.After == pressedColumn_ ||
-      (dropTarget_.Line == column->InRowLinePos() && index == pressedColumn_))
-    return;
-  {
+  const bool moves = valid && dropTarget_.After != pressedColumn_ &&
+                     (dropTarget_.Line != column->InRowLinePos() || index != pressedColumn_);
+  if (moves) {
     ScopedColumnsUpdateX update(columns);
     column->SetInRowLinePos(dropTarget_.Line);
     // The grid keeps its current column current through the move.
     column->SetIndex(index);
+  }
+  if (fromGroupingPanel) {
+    // Out of the grouping panel: the column shows again and its level goes.
+    TDBGridXDataGroupsX& grouping = grid->DataGrouping();
+    for (int i = grouping.GroupLevelsCount() - 1; i >= 0; --i) {
+      if (static_cast<TDBGridXDataGroupLevelX*>(grouping.GroupLevel(i))->GridColumn() == column)
+        grouping.DeleteGroupLevel(i);
+    }
+    column->SetVisible(true);
+    grid->UpdateGroupingPanel();
   }
   grid->InvalidateGrid();
 }

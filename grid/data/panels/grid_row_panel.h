@@ -69,6 +69,7 @@ class TGridRowPanelX : public QObject, public TRowPanelPartX {
   bool MouseUp(TMouseButtonX button, int shift, int x, int y) override;
   void CancelMode() override;
   int HeldTitleColumn() const override;
+  bool StartColMovingFromGroupingPanel(int column, int x, int y) override;
   enum class GestureX : quint8 { None, TitlePress, ColSizing, RowSizing, ColMoving };
   GestureX Gesture() const { return gesture_; }
   const RowPanelDropTargetX& DropTarget() const { return dropTarget_; }
@@ -110,6 +111,8 @@ class TGridRowPanelX : public QObject, public TRowPanelPartX {
   RowPanelSizingX sizing_;
   RowPanelDropTargetX dropTarget_;
   bool dropTargetValid_ = false;
+  // The dragged cell came out of the grouping panel: its drop ungroups the column.
+  bool fromGroupingPanel_ = false;
   QBasicTimer scrollTimer_;
 };
 

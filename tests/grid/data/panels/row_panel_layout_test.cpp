@@ -76,6 +76,8 @@ TEST(RowPanelLayout, TheGroupIndentWidensOnlyCellsThatStartALine) {
   EXPECT_EQ(layout.Cells[1].Left, 119);
   EXPECT_EQ(layout.Cells[1].DataLeft, 119);
   EXPECT_EQ(layout.Cells[2].TitleWidth, 98);
+  // The panel holds a line's first cell with its indent: nothing is cut off at the right.
+  EXPECT_EQ(Lay({{0, 1, 100, true}, {1, 1, 150, true}}, 18).Width, 168);
 }
 
 TEST(RowPanelLayout, ScalingKeepsRightEdgesProportional) {

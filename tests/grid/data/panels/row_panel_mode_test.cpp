@@ -483,5 +483,60 @@ TEST_F(RowPanelModeTest, CellPlacesAreKeptInTheFormData) {
   EXPECT_EQ(again.ToJson(), saved.ToJson());
 }
 
+// A check-box cell on the panel's second line: a click that presses and releases it steps the
+// value (Shift backwards); a release on another cell, a right click or a read-only column does not.
+TEST(RowPanelCheckBoxes, AClickOnACheckBoxCellStepsItsValue) {
+  GridDb d;
+  d.db.Exec(QStringLiteral("CREATE TABLE tasks (ID INTEGER PRIMARY KEY, Name VARCHAR(20), Done BIT)"));
+  for (int i = 1; i <= 3; ++i)
+    d.db.Exec(QStringLiteral("INSERT INTO tasks VALUES (?,?,?)"),
+              {Variant(i), Variant(QStringLiteral("任务™ %1").arg(i)), Variant(false)});
+  SqliteQueryDataSet tasks{d.db.Main()};
+  tasks.SetSql(QStringLiteral("SELECT ID, Name, Done FROM tasks ORDER BY ID"));
+  DataSource source;
+  source.SetDataSet(&tasks);
+  tasks.Open();
+  RecordingGrid grid;
+  for (const auto& [field, line] : std::vector<std::pair<const char*, int>>{{"ID", 0}, {"Name", 0}, {"Done", 1}}) {
+    TColumnX* column = grid.DBColumns().AddColumn();
+    column->SetFieldName(QString::fromLatin1(field));
+    column->SetInRowLinePos(line);
+  }
+  ShowGrid(grid, source, 420, 300);
+  TColumnX* done = grid.GetFieldColumns(QStringLiteral("Done"));
+  done->SetCheckboxes(true);
+  grid.RowPanel().SetActive(true);
+  grid.setFocus();
+  QApplication::processEvents();
+  const auto cell = [&](const char* field, int dataRow) {
+    return grid.RowPanel().PanelOrigin(dataRow + grid.TitleOffset()) +
+           grid.GetFieldColumns(QString::fromLatin1(field))->InRow.DataRect().center();
+  };
+  const auto doneNow = [&] { return tasks.FieldByName(QStringLiteral("Done"))->AsBoolean(); };
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cell("Done", 1));
+  EXPECT_EQ(tasks.RecNo(), 2);
+  EXPECT_TRUE(doneNow());
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ShiftModifier, cell("Done", 1));
+  EXPECT_FALSE(doneNow());
+  const std::pair<const char*, std::function<void()>> noStep[] = {
+      {"a right click", [&] { QTest::mouseClick(grid.viewport(), Qt::RightButton, Qt::NoModifier, cell("Done", 1)); }},
+      {"a release on another cell",
+       [&] {
+         QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cell("Done", 1));
+         QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cell("Name", 1));
+       }},
+      {"a read-only column",
+       [&] {
+         done->SetReadOnly(true);
+         QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cell("Done", 1));
+       }},
+  };
+  for (const auto& [what, act] : noStep) {
+    act();
+    QApplication::processEvents();
+    EXPECT_FALSE(doneNow()) << what;
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid

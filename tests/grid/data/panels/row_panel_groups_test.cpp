@@ -1,0 +1,209 @@
+// Row panel mode on a grouped in-memory table, as a user sees and clicks it: group rows span the
+// panel with their level bands, sign and text; record rows start with the level bands and their
+// cells on the lines after them; group footer rows show their values in the cells' places; a
+// click on a group row's sign collapses and expands it, a click on a record's cell selects record
+// and column.
+#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/grid/pixel_probes.h"
+#include "tests/grid/data/memtable/mem_table_test_support.h"
+#include "tests/grid/data/panels/panel_pictures.h"
+
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/db_grid_grouping.h"
+#include "grid/data/grouping/group_data_tree.h"
+#include "grid/data/memtable/mem_table_dataset.h"
+#include "grid/data/panels/grid_row_panel.h"
+
+namespace velmora::grid {
+namespace {
+
+const TColor kLevelColor = TColor::Rgb(0xF0, 0xD0, 0x80);
+const TColor kFooterColor = TColor::Rgb(0x90, 0xE0, 0xA0);
+
+class RowPanelGroups : public ::testing::Test {
+ protected:
+  RowPanelGroups() {
+    memtable_test::AddFields(data_, {{"ID", mfcNumeric, ftInteger},
+                                     {"Cat", mfcString, ftWideString, 20},
+                                     {"Sub", mfcString, ftWideString, 40}});
+    // Records 1 and 3 in one group, 2 and 4 in the other.
+    const char* rows[][2] = {{"数码™", "手机 📱"}, {"服饰", "外套\n冬"}, {"数码™", "耳机"}, {"服饰", "围巾"}};
+    int id = 0;
+    for (const auto& r : rows) memtable_test::AddRow(data_, {++id, QString::fromUtf8(r[0]), QString::fromUtf8(r[1])});
+    dataSet_.Open();
+    source_.SetDataSet(&dataSet_);
+    // ID and Cat on line 0, Sub on line 1.
+    const std::vector<std::tuple<const char*, int, int>> columns = {{"ID", 60, 0}, {"Cat", 100, 0}, {"Sub", 160, 1}};
+    for (const auto& [field, width, line] : columns) {
+      TColumnX* column = grid_.DBColumns().AddColumn();
+      column->SetFieldName(QString::fromLatin1(field));
+      column->SetWidth(width);
+      column->SetInRowLinePos(line);
+    }
+    ShowGrid(grid_, source_, 520, 420);
+    grid_.RowPanel().SetActive(true);
+    TDBGridXDataGroupsX& grouping = grid_.DataGrouping();
+    grouping.SetDefaultStateExpanded(true);
+    grouping.AddGroupLevel(grouping.GroupColumnOf(Column("Cat")));
+    grouping.GridLevel(0)->SetColor(kLevelColor);
+    TGridDataGroupFooterX* footer = grouping.AddFooter();
+    footer->SetVisible(true);
+    footer->ColumnItem(Column("ID")->Index())->SetValueType(gfvSumX);
+    static_cast<TDBGridXDataGroupFooterColumnItemX*>(footer->ColumnItem(Column("ID")->Index()))->SetColor(kFooterColor);
+    grouping.SetActive(true);
+    grid_.setFocus();
+    QApplication::processEvents();
+  }
+
+  TColumnX* Column(const char* field) { return grid_.GetFieldColumns(QString::fromLatin1(field)); }
+  TGridGroupDataTreeX& Tree() { return grid_.DataGrouping().GroupDataTree(); }
+  TGroupDataTreeNodeX* Flat(int r) { return Tree().GetFlatVisibleItem(r); }
+  int FlatOf(TGroupDataTreeNodeX* node) { return Tree().IndexOfFlatVisibleItem(node); }
+  QRect RowCell(int flat) { return grid_.CellRect(grid_.IndicatorOffset(), grid_.TitleOffset() + flat); }
+  qint64 CurrentId() { return dataSet_.FieldByName(QStringLiteral("ID"))->AsLargeInt(); }
+  // "g" for a group, "#3" for record ID 3, "f" for a footer.
+  std::string Rows() {
+    std::string text;
+    for (int r = 0; r < Tree().FlatVisibleCount(); ++r) {
+      const TGroupDataTreeNodeX* node = Flat(r);
+      if (!text.empty()) text += ' ';
+      text += node->NodeType == gntGroup ? "g" : node->NodeType == gntFooter ? "f" : "#" + std::to_string(node->RecIndex + 1);
+    }
+    return text;
+  }
+  void Click(QPoint at) {
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QApplication::processEvents();
+  }
+  QImage Picture() { return grid_.viewport()->grab().toImage(); }
+
+  TMemTableDataX data_;
+  MemTableDataSet dataSet_{&data_};
+  DataSource source_;
+  RecordingGrid grid_;
+};
+
+TEST_F(RowPanelGroups, GroupRowsSpanThePanelAndRecordsStartAfterTheLevelBands) {
+  ASSERT_TRUE(grid_.GroupRowsShown());
+  ASSERT_EQ(Rows(), "g #1 #3 f g #2 #4 f");
+  const int w = grid_.GridLineWidth();
+  // The cells that start a line take the indent; the panel grows by it.
+  ASSERT_EQ(grid_.GroupIndent(), 18);
+  EXPECT_EQ(Column("ID")->InRow.DataLeft, 18);
+  EXPECT_EQ(Column("Sub")->InRow.DataLeft, 18);
+  EXPECT_EQ(Column("Cat")->InRow.Left, 18 + 60 + w);
+  EXPECT_EQ(grid_.RowPanel().RowPanelWidth(), 18 + 60 + w + 100);
+  EXPECT_EQ(grid_.GetColWidths(grid_.IndicatorOffset()), grid_.RowPanel().RowPanelWidth());
+  // Record and footer rows repeat the panel's lines; a group row is one line of its own.
+  EXPECT_GE(RowCell(1).height(), grid_.RowPanel().RowPanelHeight());
+  EXPECT_EQ(RowCell(3).height(), RowCell(1).height());
+  EXPECT_LT(RowCell(0).height(), grid_.RowPanel().RowPanelHeight());
+
+  // The current row is highlighted: stand on a record of the second group.
+  grid_.SetCurrentNode(Flat(6), true);
+  QApplication::processEvents();
+  PanelPicture(&grid_, "row_panel_groups");
+  const QImage image = Picture();
+  const QColor level = grid_.Resolve(kLevelColor);
+  const QRect group = RowCell(0);
+  // The sign cell holds the glyph on the level colour; the text area shows "Cat: 数码™ (2)".
+  const QRect sign(group.left(), group.top(), 18, group.height() - 1);
+  EXPECT_GT(InkIn(image, sign, level.rgb()), 4);
+  const QRect text(group.left() + 18, group.top(), grid_.RowPanel().RowPanelWidth() - 18, group.height() - 1);
+  EXPECT_GT(InkIn(image, text, level.rgb()), 20);
+  EXPECT_LT(InkIn(image, text, level.rgb()), text.width() * text.height() / 3);
+  // The group row spans the panel: its right end too is the level colour.
+  EXPECT_EQ(image.pixelColor(group.left() + grid_.RowPanel().RowPanelWidth() - 3, group.top() + 2), level);
+
+  for (int flat : {1, 2, 5}) {
+    SCOPED_TRACE(flat);
+    const QRect row = RowCell(flat);
+    // The level band runs down the whole record row, on both lines.
+    EXPECT_LT(DistanceFrom(image, QRect(row.left() + 2, row.top() + 2, 12, row.height() - 6), level), 1.0);
+    // The record's cells are painted after it: Sub on the second line shows its text.
+    const QRect sub = Column("Sub")->InRow.DataRect().translated(row.topLeft()).adjusted(1, 1, -1, -1);
+    EXPECT_GT(InkIn(image, sub, grid_.Resolve(grid_.Color()).rgb()), 10);
+  }
+  // The footer row: its ID cell takes the item's colour and shows the group's sum.
+  const QRect footer = RowCell(3);
+  const QRect sum = Column("ID")->InRow.DataRect().translated(footer.topLeft()).adjusted(1, 1, -2, -2);
+  EXPECT_GT(InkIn(image, sum, grid_.Resolve(kFooterColor).rgb()), 5);
+  EXPECT_EQ(image.pixelColor(sum.left() + 1, sum.top() + 1), grid_.Resolve(kFooterColor));
+  EXPECT_EQ(Flat(3)->FooterValues.at(0).ToString(), QStringLiteral("4"));
+}
+
+TEST_F(RowPanelGroups, AClickOnTheSignFoldsTheGroupAndACellClickSelectsRecordAndColumn) {
+  ASSERT_EQ(Rows(), "g #1 #3 f g #2 #4 f");
+  const auto signOf = [&](int flat) { return QPoint(RowCell(flat).left() + 9, RowCell(flat).center().y()); };
+  Click(signOf(0));
+  EXPECT_EQ(Rows(), "g g #2 #4 f");
+  EXPECT_EQ(grid_.RowCount() - grid_.TitleOffset(), 5);
+  Click(signOf(1));
+  EXPECT_EQ(Rows(), "g g");
+  Click(signOf(0));
+  EXPECT_EQ(Rows(), "g #1 #3 f g");
+
+  // A click on the group's text makes the group row current without folding it.
+  Click(RowCell(4).center());
+  EXPECT_EQ(grid_.CurrentDataNode(), Flat(4));
+  EXPECT_EQ(Rows(), "g #1 #3 f g");
+
+  // A record's Sub cell on the panel's second line: that record and that column.
+  const QPoint sub = RowCell(2).topLeft() + Column("Sub")->InRow.DataRect().center();
+  Click(sub);
+  EXPECT_EQ(grid_.CurrentDataNode(), Flat(2));
+  EXPECT_EQ(CurrentId(), 3);
+  EXPECT_EQ(grid_.GetSelectedIndex(), Column("Sub")->Index());
+  // From there up to the first record's ID cell.
+  Click(RowCell(1).topLeft() + Column("ID")->InRow.DataRect().center());
+  EXPECT_EQ(CurrentId(), 1);
+  EXPECT_EQ(grid_.GetSelectedIndex(), Column("ID")->Index());
+}
+
+// With the footer in the group row, a cell of the panel's first line shows its value in the
+// group row at the cell's place, and no separate footer row is left.
+TEST_F(RowPanelGroups, TheFooterInTheGroupRowSitsUnderItsCellsPlace) {
+  TDBGridXDataGroupsX& grouping = grid_.DataGrouping();
+  auto* cat = static_cast<TDBGridXDataGroupFooterColumnItemX*>(grouping.Footer(0)->ColumnItem(Column("Cat")->Index()));
+  cat->SetValueType(gfvCountX);
+  cat->SetColor(kFooterColor);
+  grouping.GroupRowDefValues().SetFooterInGroupRow(true);
+  QApplication::processEvents();
+  ASSERT_EQ(Rows(), "g #1 #3 g #2 #4");
+  grid_.SetCurrentNode(Flat(1), true);
+  QApplication::processEvents();
+  PanelPicture(&grid_, "row_panel_footer_in_group_row");
+  const QImage image = Picture();
+  const QRect group = RowCell(0);
+  const RowPanelCellX& place = Column("Cat")->InRow;
+  const QRect count(group.left() + place.Left + 1, group.top() + 1, place.TitleWidth - 2, group.height() - 3);
+  EXPECT_EQ(image.pixelColor(count.left() + 1, count.top() + 1), grid_.Resolve(kFooterColor));
+  // The count 2 is written there.
+  EXPECT_GT(InkIn(image, count, grid_.Resolve(kFooterColor).rgb()), 5);
+}
+
+// A level box dragged out of the grouping panel onto the panel's titles: the cell goes where it
+// is dropped (the second line, after Sub), shows again, and its level goes.
+TEST_F(RowPanelGroups, ALevelBoxDroppedOnTheTitlesPlacesItsCellAndUngroups) {
+  grid_.SetOptionsX(grid_.OptionsX() | dghColumnMove);
+  grid_.DataGrouping().SetGroupPanelVisible(true);
+  Column("Cat")->SetVisible(false);
+  QApplication::processEvents();
+  const QPoint box = grid_.GroupingPanelBoxRect(0).center();
+  const RowPanelCellX& sub = Column("Sub")->InRow;
+  const QPoint target = grid_.RowPanel().PanelOrigin(0) + QPoint(sub.RightEdge() + 20, sub.Top + 4);
+  QTest::mousePress(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, box);
+  QTest::mouseMove(grid_.viewport(), QPoint(box.x(), grid_.OutBoundaryData().TopIndent() + 2));
+  QTest::mouseMove(grid_.viewport(), target);
+  QTest::mouseRelease(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, target);
+  QApplication::processEvents();
+  EXPECT_EQ(grid_.DataGrouping().GroupLevelsCount(), 0);
+  EXPECT_FALSE(grid_.GroupRowsShown());
+  EXPECT_TRUE(Column("Cat")->Visible());
+  EXPECT_EQ(Column("Cat")->InRowLinePos(), 1);
+  EXPECT_EQ(grid_.ColumnNames(), (QStringList{"ID", "Sub", "Cat"}));
+  EXPECT_EQ(Column("Cat")->InRow.Left, Column("Sub")->InRow.RightEdge() + grid_.GridLineWidth());
+}
+
+}  // namespace
+}  // namespace velmora::grid
