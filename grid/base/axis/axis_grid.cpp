@@ -316,10 +316,12 @@ void TCustomDBAxisGridX::BeginUpdate() {
 
 void TCustomDBAxisGridX::EndUpdate() {
   if (updateCount_ > 0) --updateCount_;
-  if (updateCount_ == 0 && layoutChangePending_) {
+  if (updateCount_ != 0) return;
+  if (layoutChangePending_) {
     layoutChangePending_ = false;
     LayoutChanged();
   }
+  UpdateEnded();
 }
 
 void TCustomDBAxisGridX::BeginLayout() {

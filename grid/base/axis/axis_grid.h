@@ -159,6 +159,8 @@ class TCustomDBAxisGridX : public TCustomGridX {
   virtual bool AlwaysShowEditor() { return false; }
   virtual void ColumnDeleting(TAxisBarX* column) { (void)column; }
   virtual void DataChanged() {}
+  // The outermost update bracket has just ended (after its pending layout change).
+  virtual void UpdateEnded() {}
   virtual void BuildFieldMap();
   virtual void DrawBorder(QPainter& painter);
   virtual void EditButtonClick() { if (OnEditButtonClick) OnEditButtonClick(this); }

@@ -29,6 +29,12 @@ class TPopupMenuX : public QMenu {
  public:
   explicit TPopupMenuX(QWidget* parent = nullptr);
   void Popup(int x, int y) { popup(QPoint(x, y)); }
+  // A context request (right click, menu key) pops the menu up only while this is on.
+  bool AutoPopup() const { return autoPopup_; }
+  void SetAutoPopup(bool value) { autoPopup_ = value; }
+  // The control the menu was last popped up for.
+  QWidget* PopupComponent() const { return popupComponent_; }
+  void SetPopupComponent(QWidget* value) { popupComponent_ = value; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -40,6 +46,8 @@ class TPopupMenuX : public QMenu {
 
   // The menu the last button press landed in: a release counts only in that menu.
   QPointer<QMenu> pressedIn_;
+  QPointer<QWidget> popupComponent_;
+  bool autoPopup_ = true;
 };
 
 }  // namespace velmora::grid

@@ -332,15 +332,24 @@ int TCustomDBGridX::CalcIndicatorWidth() const {
 }
 
 void TCustomDBGridX::UpdateIndicatorWidth() {
+  deferredResize_ = false;
   const int width = CalcIndicatorWidth();
-  if (width == indicatorWidth_ && (!HasIndicatorColumn() || GetColWidths(0) == width)) return;
   indicatorWidth_ = width;
-  if (autoFitColWidths_ || (HasIndicatorColumn() && GetColWidths(0) != width)) {
+  if ((autoFitColWidths_ || (HasIndicatorColumn() && GetColWidths(0) != width)) && !Designing()) {
     LayoutChanged();
     InvalidateEditor();
   } else {
     UpdateRowCount();
+    UpdateScrollBar();
+    if (stFilter_->FilterEditActive()) stFilter_->UpdateFilterEdit(false);
   }
+}
+
+void TCustomDBGridX::UpdateEnded() {
+  if (destroyingGrid_ || inDeferredResize_) return;
+  ScopedFlagX running(inDeferredResize_);
+  // A layout run here may resize the client again (a bar comes or goes): once more, no further.
+  for (int pass = 0; pass < 2 && deferredResize_; ++pass) UpdateIndicatorWidth();
 }
 
 int TCustomDBGridX::CalcTitleTextHeight() const {

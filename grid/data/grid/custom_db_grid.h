@@ -790,6 +790,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   void InternalLayout() override;
   void LinkActive(bool value) override;
   void DataChanged() override;
+  void UpdateEnded() override;
   void Scroll(int distance) override;
   void EditingChanged() override;
   void ColumnDeleting(TAxisBarX* column) override;
@@ -965,6 +966,9 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   int textLineHeight_ = 0;
   int titleRowHeight_ = 0;
   int indicatorWidth_ = 0;
+  // A size change that came inside an update: carried out when the update ends.
+  bool deferredResize_ = false;
+  bool inDeferredResize_ = false;
   int groupIndent_ = 0;
   bool inDataLinkLayout_ = false;
   bool inDataChanged_ = false;

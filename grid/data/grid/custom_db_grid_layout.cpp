@@ -286,17 +286,39 @@ void TCustomDBGridX::UpdateActive() {
 }
 
 void TCustomDBGridX::resizeEvent(QResizeEvent* event) {
-  TCustomDBAxisGridX::resizeEvent(event);
+  // Inside nested updates the size change waits for their end too: dropping it would leave
+  // the rows and bars of the old size.
+  if (UpdateCount() > 1) {
+    QAbstractScrollArea::resizeEvent(event);
+    deferredResize_ = true;
+    return;
+  }
+  {
+    // The range is refreshed below, once the row count is known.
+    BeginScrollRangeUpdate();
+    struct EndRange {
+      TCustomDBGridX* g;
+      ~EndRange() { g->EndScrollRangeUpdate(); }
+    } endRange{this};
+    TCustomDBAxisGridX::resizeEvent(event);
+  }
   GuardedCall([this] {
-    if (IsExtScrollBarUsed()) UpdateScrollBarPanels();
-    if (Loading() || LayoutCount() > 1) return;
-    // Fitted columns follow the client width: a new layout refits them.
-    if (autoFitColWidths_ && !Designing() && LayoutCount() == 0 && UpdateCount() == 0) {
+    if (Loading()) return;
+    if (UpdateCount() > 0) {
+      deferredResize_ = true;
+    } else if (!autoFitColWidths_ || Designing()) {
+      UpdateScrollRange();
+      UpdateRowCount();
+      UpdateScrollBar();
+      if (stFilter_->FilterEditActive()) stFilter_->UpdateFilterEdit(false);
+    } else {
+      // Fitted columns follow the client width: a new layout refits them.
       LayoutChanged();
       InvalidateEditor();
-    } else if (LayoutCount() == 0 && UpdateCount() == 0) {
-      UpdateRowCount();
     }
+    UpdateHorzExtScrollBar();
+    if (IsExtScrollBarUsed()) UpdateScrollBarPanels();
+    if (searchPanel_) searchPanel_->PlaceSearchPanel();
     rowDetailPanel_->UpdateRowDetailPanel();
   });
 }

@@ -278,6 +278,7 @@ bool TCustomDBGridX::DoContextPopup(QPoint pos) {
   auto popup = [&](TPopupMenuX* menu, bool wait) {
     lastPopupPoint_ = pos;
     lastPopupMenu_ = menu;
+    menu->SetPopupComponent(this);
     PopupMenuAt(menu, global, wait);
   };
   bool handled = false;
@@ -295,19 +296,20 @@ bool TCustomDBGridX::DoContextPopup(QPoint pos) {
       handled = true;
     }
   }
-  // The title row's menu (the column title's, else the grid's for all titles), else the column's.
+  // The title row's menu (the column title's, else the grid's for all titles), else the column's;
+  // a menu that does not pop up by itself leaves the request to the grid's own handling.
   if (column) {
     TPopupMenuX* menu = nullptr;
     if (cell.Y == 0) menu = column->Title().PopupMenu() ? column->Title().PopupMenu() : titleParams_->PopupMenu();
     if (!menu) menu = column->PopupMenu();
-    if (menu) {
+    if (menu && menu->AutoPopup()) {
       CancelMode();
       popup(menu, false);
       handled = true;
     }
   }
   if (!handled && OnContextPopup) OnContextPopup(this, pos, handled);
-  if (!handled && PopupMenu) {
+  if (!handled && PopupMenu && PopupMenu->AutoPopup()) {
     popup(PopupMenu, false);
     handled = true;
   }

@@ -82,6 +82,7 @@ void TCustomDBGridX::CancelMode() {
   groupDragColumn_ = nullptr;
   rowPanel_->CancelMode();
   TCustomDBAxisGridX::CancelMode();
+  stFilter_->CancelMode();
   if (gesture_.State == MouseStateX::RecordMoving) StopRecordMoving(-1, -1, false);
   gesture_.LiveSizing = false;
   gesture_.DragPending = false;
@@ -703,6 +704,11 @@ void TCustomDBGridX::WheelStep(bool down, int shift) {
 
 void TCustomDBGridX::wheelEvent(QWheelEvent* event) {
   event->accept();
+  // Open lists are popups and take their wheel themselves; the filter row's editor is offered it
+  // first while it is edited.
+  bool taken = false;
+  GuardedCall([&] { taken = stFilter_->OfferWheel(event); });
+  if (taken) return;
   GuardedCall([&] {
     const int shift = ShiftStateOfX(event->modifiers());
     WheelNotches().Turn(event->angleDelta().y(), [&](bool up) { WheelStep(!up, shift); });

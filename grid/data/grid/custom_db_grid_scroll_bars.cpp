@@ -209,8 +209,9 @@ void TCustomDBGridX::ModifyScrollBar(int bar, int code, bool mirror, int pos) {
   const int page = std::max(1, RowCount() - TitleOffset() - GetTotalFooterRowCount());
   const bool sequenced = sumList_->IsSequenced();
   switch (code) {
-    case SB_LINEUP: ds->MoveBy(-1); break;
-    case SB_LINEDOWN: ds->MoveBy(1); break;
+    // The arrows bring the record beyond the first or last visible one in: the view scrolls a row.
+    case SB_LINEUP: ds->MoveBy(-link.ActiveRecord() - 1); break;
+    case SB_LINEDOWN: ds->MoveBy(link.RecordCount() - link.ActiveRecord()); break;
     case SB_PAGEUP: ds->MoveBy(-page); break;
     case SB_PAGEDOWN: ds->MoveBy(page); break;
     case SB_TOP: ds->First(); break;

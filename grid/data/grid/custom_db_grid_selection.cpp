@@ -3,6 +3,7 @@
 // actions with their predicates.
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/custom_db_grid.h"
+#include "grid/data/grid/grid_data_link.h"
 #include "grid/data/grid/db_grid_selection.h"
 #include "grid/data/grid/grid_part_hooks.h"
 
@@ -245,13 +246,16 @@ bool TCustomDBGridX::RunEditAction(TGridEditActionRoleX role) {
   return true;
 }
 
+// Dataset actions go to the data link first, focus or not.
 bool TCustomDBGridX::ExecuteAction(QAction* action) {
+  if (auto* link = dynamic_cast<TGridDataLinkX*>(&DataLinkX()); link && link->ExecuteAction(action)) return true;
   const EditActionRuleX* rule = RuleOf(action);
   if (!rule || !hasFocus()) return false;
   return RunEditAction(rule->role);
 }
 
 bool TCustomDBGridX::UpdateAction(QAction* action) {
+  if (auto* link = dynamic_cast<TGridDataLinkX*>(&DataLinkX()); link && link->UpdateAction(action)) return true;
   const EditActionRuleX* rule = RuleOf(action);
   if (!rule || !hasFocus()) return false;
   if (editActions_ & rule->flag) action->setEnabled((this->*rule->can)());

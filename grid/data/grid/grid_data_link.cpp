@@ -3,7 +3,32 @@
 
 #include "grid/data/grid/custom_db_grid.h"
 
+#include "data/data_source.h"
+
 namespace velmora::grid {
+
+bool TDataSetActionX::HandlesTarget(DataSource* source) { return source && source->GetDataSet(); }
+
+namespace {
+
+TDataSetActionX* DataSetActionFor(QAction* action, DataSource* source) {
+  auto* dataSetAction = qobject_cast<TDataSetActionX*>(action);
+  return dataSetAction && dataSetAction->HandlesTarget(source) ? dataSetAction : nullptr;
+}
+
+}  // namespace
+
+bool TGridDataLinkX::ExecuteAction(QAction* action) {
+  TDataSetActionX* taken = DataSetActionFor(action, GetDataSource());
+  if (taken) taken->ExecuteTarget(GetDataSource());
+  return taken;
+}
+
+bool TGridDataLinkX::UpdateAction(QAction* action) {
+  TDataSetActionX* taken = DataSetActionFor(action, GetDataSource());
+  if (taken) taken->UpdateTarget(GetDataSource());
+  return taken;
+}
 
 TGridDataLinkX::TGridDataLinkX(TCustomDBGridX* grid) : TAxisGridDataLinkX(grid), dbGrid_(grid) {}
 

@@ -19,6 +19,7 @@
 #include <optional>
 
 class QPainter;
+class QWheelEvent;
 
 namespace velmora::grid {
 
@@ -115,6 +116,11 @@ class TFilterRowPartX : public TDBGridPartX {
   virtual void CloseTitleFilterList(bool accept) = 0;
   virtual bool TitleFilterListOpen() const = 0;
   virtual TColumnX* TitleListColumn() const = 0;
+  // The grid left its mouse mode: the editor's list closes, and the title list unless this is
+  // its own opening or the mouse is on its title button.
+  virtual void CancelMode() {}
+  // The wheel, offered to the filter row's editor while it is edited: true when it took it.
+  virtual bool OfferWheel(QWheelEvent* event) { (void)event; return false; }
 };
 
 // The search panel: the text it searches for, its height over the grid and its editor mode.

@@ -20,6 +20,7 @@
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/graphics.h"
 #include "grid/base/tools/popup_listbox.h"
+#include "grid/base/tools/scoped_flag.h"
 #include "grid/base/tools/text_draw.h"
 
 #include "data/data_source.h"
@@ -28,6 +29,7 @@
 #include "data/mem_table_interface.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -36,6 +38,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTimer>
+#include <QWheelEvent>
 
 namespace velmora::grid {
 
@@ -1045,6 +1048,8 @@ void TSTDBGridXFilter::DropDownTitleFilterList(TColumnX* column, std::optional<Q
   list->SetBounds(at.x(), at.y(), width, height);
   list->SetSizeChanged(false);
   titleListOpen_ = true;
+  // Showing the list takes the focus from the grid: that cancel mode is the list's own.
+  ScopedFlagX opening(openingTitleList_);
   list->show();
 }
 
@@ -1076,6 +1081,27 @@ void TSTDBGridXFilter::TitleListHidden() {
   }
   Grid()->InvalidateGrid();
   Grid()->ForgetTitleListGroupLevel();
+}
+
+void TSTDBGridXFilter::CancelMode() {
+  if (filterEdit_ && filterEdit_->ListDropped()) filterEdit_->CloseUp(false);
+  if (!titleListOpen_ || !titleList_ || openingTitleList_) return;
+  // A press on the list's own title button decides for itself.
+  TCustomDBGridX* grid = Grid();
+  const QPoint at = grid->viewport()->mapFromGlobal(QCursor::pos());
+  if (grid->viewport()->rect().contains(at) && grid->TitleFilterButtonColumnAt(at.x(), at.y())) return;
+  CloseTitleFilterList(false);
+}
+
+bool TSTDBGridXFilter::OfferWheel(QWheelEvent* event) {
+  if (!filterEditActive_ || !filterEdit_ || !filterEdit_->isVisible()) return false;
+  QWidget* body = filterEdit_->Body();
+  if (!body) body = filterEdit_;
+  const QPointF global = event->globalPosition();
+  QWheelEvent offered(body->mapFromGlobal(global), global, event->pixelDelta(), event->angleDelta(), event->buttons(),
+                      event->modifiers(), event->phase(), event->inverted(), event->source());
+  QApplication::sendEvent(body, &offered);
+  return offered.isAccepted();
 }
 
 void TSTDBGridXFilter::CloseTitleFilterList(bool accept) {

@@ -147,6 +147,8 @@ class TSTDBGridXFilter : public TFilterRowPartX {
   bool TitleFilterListOpen() const override { return titleListOpen_; }
   TPopupListboxX* TitleList() const { return titleList_.get(); }
   TColumnX* TitleListColumn() const override { return titleListColumn_; }
+  void CancelMode() override;
+  bool OfferWheel(QWheelEvent* event) override;
   const TFilterListItemsX& TitleListItems() const { return titleItems_; }
   // The column and rows a value list serves: the title list's, else the filter editor's.
   TColumnX* ListColumn(const TPopupListboxX* list) const;
@@ -196,6 +198,7 @@ class TSTDBGridXFilter : public TFilterRowPartX {
   TFilterListItemsX titleItems_;
   TFilterListItemsX editItems_;
   bool titleListOpen_ = false;
+  bool openingTitleList_ = false;
   // The column whose list a press closed, until that press is handled: a press on its own
   // button closes the list and does not open it again.
   TColumnX* closedByPress_ = nullptr;

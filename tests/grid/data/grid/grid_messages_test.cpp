@@ -1,9 +1,13 @@
 // The grid among windows: cell and title tool tips (when they show, how soon, and where), the
-// selection cursors over the indicator and the titles' lower band, and context menus by mouse
-// and by the menu key.
+// selection cursors over the indicator and the titles' lower band, context menus by mouse
+// and by the menu key, and what a size change refreshes.
 #include "tests/grid/data/grid/grid_fixture.h"
 
 #include "grid/data/grid/column.h"
+#include "grid/data/tools/search_panel.h"
+#include "grid/data/tools/st_grid_filter.h"
+
+#include "grid/base/edits/combo_box.h"
 
 #include "grid/base/axis/grid_line_params.h"
 #include "grid/base/tools/popup_menu.h"
@@ -174,5 +178,123 @@ TEST_F(GridMessagesTest, MenuKeyOpensTheCurrentColumnsMenuAtTheCellCentre) {
   EXPECT_EQ(popped[1].first, &titleMenu);
 }
 
+
+// A menu whose AutoPopup is off does not open: the request goes on to the grid's own menu,
+// worked by a right click and the menu key.
+TEST_F(GridMessagesTest, AMenuThatDoesNotPopUpByItselfLeavesTheRequestToTheGrid) {
+  TPopupMenuX columnMenu, titleMenu, gridMenu;
+  TColumnX* name = grid.GetColumn(1);
+  name->SetPopupMenu(&columnMenu);
+  name->Title().SetPopupMenu(&titleMenu);
+  grid.PopupMenu = &gridMenu;
+  EXPECT_TRUE(titleMenu.AutoPopup());
+  std::vector<QMenu*> popped;
+  grid.OnPopupMenu = [&](TPopupMenuX* menu, const QPoint&) { popped.push_back(menu); };
+  QApplication::setActiveWindow(&grid);
+  grid.setFocus();
+  grid.SetSelectedIndex(1);
+  // The press, the menu request the platform sends with it, the release.
+  auto rightClickTitle = [&] {
+    const QPoint at = TitlePoint(1);
+    QTest::mousePress(grid.viewport(), Qt::RightButton, {}, at);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, grid.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid.viewport(), &request);
+    QTest::mouseRelease(grid.viewport(), Qt::RightButton, {}, at);
+  };
+  auto menuKey = [&] {
+    QTest::keyPress(&grid, Qt::Key_Menu);
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(0, 0), grid.mapToGlobal(QPoint(0, 0)));
+    QApplication::sendEvent(&grid, &request);
+    QTest::keyRelease(&grid, Qt::Key_Menu);
+  };
+  struct Case {
+    const char* what;
+    TPopupMenuX* off;  // the menu whose AutoPopup is off
+    bool byKey;
+    QMenu* expected;   // null: nothing opens
+  };
+  const Case cases[] = {
+      {"title menu on", nullptr, false, &titleMenu},
+      {"column menu on", nullptr, true, &columnMenu},
+      {"title menu off", &titleMenu, false, &gridMenu},
+      {"column menu off", &columnMenu, true, &gridMenu},
+      {"grid menu off too", &gridMenu, true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.off) c.off->SetAutoPopup(false);
+    popped.clear();
+    c.byKey ? menuKey() : rightClickTitle();
+    if (!c.expected) {
+      EXPECT_TRUE(popped.empty());
+      continue;
+    }
+    ASSERT_EQ(popped.size(), 1u);
+    EXPECT_EQ(popped[0], c.expected);
+    EXPECT_EQ(static_cast<TPopupMenuX*>(popped[0])->PopupComponent(), &grid);
+  }
+}
+
+// ---- size -----------------------------------------------------------------------------------------
+
+class GridResizeTest : public ::testing::Test {
+ protected:
+  GridResizeTest() { d.items.Open(); }
+  // The rows a grid of this size shows when it was made so.
+  int RowsAtHeight(int height) {
+    RecordingGrid fresh;
+    ShowGrid(fresh, d.source, 300, height);
+    return fresh.RowCount();
+  }
+  GridDb d{40};
+  RecordingGrid grid;
+};
+
+// A size change that arrives inside an update (nested or not) is carried out when it ends.
+TEST_F(GridResizeTest, ASizeChangeInsideAnUpdateIsCarriedOutWhenItEnds) {
+  const int shortRows = RowsAtHeight(150), tallRows = RowsAtHeight(400);
+  ASSERT_LT(shortRows, tallRows);
+  for (const int depth : {1, 2}) {
+    SCOPED_TRACE(depth);
+    ShowGrid(grid, d.source, 300, 150);
+    ASSERT_EQ(grid.RowCount(), shortRows);
+    for (int i = 0; i < depth; ++i) grid.BeginUpdate();
+    grid.resize(300, 400);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.RowCount(), shortRows);
+    for (int i = 0; i < depth; ++i) grid.EndUpdate();
+    EXPECT_EQ(grid.RowCount(), tallRows);
+    grid.resize(300, 150);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.RowCount(), shortRows);
+  }
+}
+
+// Without fitted widths a resize also re-places the filter row's editor and the search panel.
+TEST_F(GridResizeTest, AResizeReplacesTheFilterEditorAndTheSearchPanel) {
+  ShowGrid(grid, d.source, 260, 220);
+  grid.STFilter().SetVisible(true);
+  grid.SearchPanel().SetEnabled(true);
+  grid.SearchPanel().SetPersistentShowing(true);
+  QApplication::setActiveWindow(&grid);
+  QApplication::processEvents();
+  ASSERT_TRUE(grid.SearchPanel().Shown());
+  // The last column scrolled into view and its filter editor open.
+  const int qty = grid.Columns().Count() - 1 + grid.IndicatorOffset();
+  grid.SetLeftCol(qty);
+  QApplication::processEvents();
+  auto filterCell = [&] { return grid.CellRect(qty, grid.TitleOffset() - 1); };
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, filterCell().center());
+  TDBComboBoxX* edit = grid.STFilter().FilterEdit();
+  ASSERT_TRUE(edit && edit->isVisible());
+  // Wide enough for every column: the view goes back to the first one.
+  grid.resize(900, 220);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.LeftCol(), grid.FixedCols());
+  EXPECT_TRUE(edit->isVisible());
+  EXPECT_EQ(edit->geometry().left(), filterCell().left() + 1);
+  EXPECT_EQ(edit->geometry().top(), filterCell().top());
+  EXPECT_EQ(grid.SearchPanel().Control()->width(), grid.viewport()->geometry().right() + 1);
+}
 }  // namespace
 }  // namespace velmora::grid

@@ -6,6 +6,7 @@
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_selection.h"
+#include "grid/data/grid/grid_data_link.h"
 
 #include "grid/base/tools/value_helpers.h"
 
@@ -331,6 +332,42 @@ TEST_F(SelectionTest, EditActionsAnswerWhileTheGridHasTheFocus) {
   EXPECT_FALSE(grid.ExecuteAction(&paste));
   EXPECT_EQ(pasted, 1);
   ops = saved;
+}
+
+// A dataset action: the next record of the dataset it is given, for one source or any.
+class NextRecordAction : public TDataSetActionX {
+ public:
+  bool HandlesTarget(DataSource* source) override {
+    return TDataSetActionX::HandlesTarget(source) && (!only || source == only);
+  }
+  void ExecuteTarget(DataSource* source) override { source->GetDataSet()->Next(); }
+  void UpdateTarget(DataSource* source) override { setEnabled(!source->GetDataSet()->Eof()); }
+  DataSource* only = nullptr;
+};
+
+// Offered to the grid, a dataset action works the grid's dataset, focus or not; one meant for
+// another source is declined and is no edit action of the grid either.
+TEST_F(SelectionTest, DataSetActionsGoToTheDataLinkFirst) {
+  NextRecordAction next;
+  grid.clearFocus();
+  d.items.First();
+  EXPECT_TRUE(grid.ExecuteAction(&next));
+  EXPECT_EQ(d.F("ID")->AsLargeInt(), 2);
+  d.items.Last();
+  EXPECT_TRUE(grid.UpdateAction(&next));
+  EXPECT_FALSE(next.isEnabled());
+  DataSource other;
+  next.only = &other;
+  next.setEnabled(true);
+  d.items.First();
+  grid.SetEditActions(geaCopyX | geaPasteX | geaSelectAllX | geaDeleteX);
+  QApplication::setActiveWindow(&grid);
+  grid.setFocus();
+  EXPECT_FALSE(grid.ExecuteAction(&next));
+  EXPECT_FALSE(grid.UpdateAction(&next));
+  EXPECT_TRUE(next.isEnabled());
+  EXPECT_EQ(d.F("ID")->AsLargeInt(), 1);
+  EXPECT_EQ(S().SelectionType(), gstNon);
 }
 
 TEST_F(SelectionTest, SelectedRowsPaintInTheSelectionColour) {

@@ -500,6 +500,40 @@ TEST_F(FilterRowTest, UpOnTheFirstRecordCtrlUpAndARightPressEnterTheRow) {
   EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(';')).toStdString();
 }
 
+// While the filter row is edited the wheel goes to its editor first, over the editor or over the
+// rows: the record stays; once the editor is closed the wheel moves the record again. Whole and
+// half notches.
+TEST_F(FilterRowTest, TheWheelGoesToTheFilterEditorWhileTheRowIsEdited) {
+  grid.setFocus();
+  d.items.First();
+  ClickFilterCell("Name");
+  ASSERT_TRUE(grid.STFilter().FilterEdit()->isVisible());
+  auto wheel = [&](QWidget* w, QPoint at, int delta) {
+    QWheelEvent event(at, w->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &event);
+    QApplication::processEvents();
+  };
+  const QPoint row = grid.CellRect(2, grid.TitleOffset() + 2).center();
+  struct Case {
+    const char* what;
+    bool overEditor;
+    int delta;
+  } cases[] = {{"over the editor", true, -120}, {"over the rows", false, -120}, {"half notches over the rows", false, -60}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int i = 0; i < 2; ++i)
+      c.overEditor ? wheel(EditBody(), EditBody()->rect().center(), c.delta) : wheel(grid.viewport(), row, c.delta);
+    EXPECT_EQ(d.F("ID")->AsLargeInt(), 1);
+    EXPECT_TRUE(grid.STFilter().FilterEditActive());
+  }
+  QTest::keyClick(EditBody(), Qt::Key_Down);
+  ASSERT_FALSE(grid.STFilter().FilterEditActive());
+  const qint64 before = d.F("ID")->AsLargeInt();
+  wheel(grid.viewport(), row, -120);
+  EXPECT_EQ(d.F("ID")->AsLargeInt(), before + 1);
+}
+
 // Ctrl+T opens the current column's list when the filters sit in the titles, and only then.
 TEST_F(FilterRowTest, CtrlTOpensTheCurrentColumnsTitleList) {
   grid.setFocus();
@@ -518,6 +552,39 @@ TEST_F(FilterRowTest, CtrlTOpensTheCurrentColumnsTitleList) {
   Col("Price")->STFilter().SetVisible(false);
   QTest::keyClick(&grid, Qt::Key_T, Qt::ControlModifier);
   EXPECT_FALSE(grid.STFilter().TitleFilterListOpen());
+}
+
+// When the grid leaves its mouse mode the filter editor's list closes up, and so does an open
+// title list unless the mouse is on its title button (that press decides for itself); the
+// title list's own opening (it takes the focus) leaves it open.
+TEST_F(FilterRowTest, CancelModeClosesTheEditorsListAndTheTitleListAwayFromItsButton) {
+  grid.setFocus();
+  ClickFilterCell("Name");
+  TDBComboBoxX* edit = grid.STFilter().FilterEdit();
+  QTest::keyClick(EditBody(), Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(edit->ListDropped());
+  grid.CancelMode();
+  EXPECT_FALSE(edit->ListDropped());
+  QTest::keyClick(EditBody(), Qt::Key_Escape);
+
+  grid.STFilter().SetLocation(stflInTitleFilterX);
+  QApplication::processEvents();
+  const QRect title = TitleCell("Price");
+  QPoint button;
+  for (int x = title.right(); x > title.left() && button.isNull(); --x)
+    if (grid.TitleFilterButtonColumnAt(x, title.center().y()) == Col("Price")) button = QPoint(x - 2, title.center().y());
+  ASSERT_FALSE(button.isNull());
+  for (const bool onButton : {true, false}) {
+    SCOPED_TRACE(onButton);
+    QCursor::setPos(grid.viewport()->mapToGlobal(button));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, button);
+    ASSERT_TRUE(grid.STFilter().TitleFilterListOpen());
+    if (!onButton) QCursor::setPos(grid.viewport()->mapToGlobal(grid.CellRect(2, 4).center()));
+    grid.CancelMode();
+    EXPECT_EQ(grid.STFilter().TitleFilterListOpen(), onButton);
+    grid.STFilter().CloseTitleFilterList(false);
+    QApplication::processEvents();
+  }
 }
 
 // With 3-D fixed cells a filter-row cell of a column without a filter is framed as the titles

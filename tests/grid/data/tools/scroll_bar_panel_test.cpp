@@ -87,14 +87,15 @@ TEST_F(PanelModeTest, ThePanelsTakeTheBarsPlacesAndMoveTheData) {
   EXPECT_EQ(Vert()->Page(), rows);
   EXPECT_EQ(Vert()->Max(), 100 + rows - 1);
   EXPECT_EQ(Vert()->Pos(), 1);
-  // A click on its lower arrow moves one record; a click under the thumb a page.
+  // A click on its lower arrow brings in the record under the last visible one; a click under
+  // the thumb moves a page.
   QScrollBar* bar = Vert()->ScrollBar();
   QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 3));
-  EXPECT_EQ(Id(), 2);
-  EXPECT_EQ(Vert()->Pos(), 2);
-  EXPECT_EQ(bar->value(), 2);
+  EXPECT_EQ(Id(), rows + 1);
+  EXPECT_EQ(Vert()->Pos(), rows + 1);
+  EXPECT_EQ(bar->value(), rows + 1);
   QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - extent - 4));
-  EXPECT_EQ(Id(), 2 + rows);
+  EXPECT_EQ(Id(), 1 + 2 * rows);
 
   // The navigator strip sits in front of the horizontal bar, leaving room for its arrows.
   TDBGridXNavigatorPanel* nav = Horz()->Navigator();

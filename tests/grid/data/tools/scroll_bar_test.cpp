@@ -212,9 +212,16 @@ TEST(DataGridScrollBar, AnOutsideBarServesOneGridAndMovesItsRecords) {
   EXPECT_EQ(other.VertScrollBar().ExtScrollBar(), nullptr);
   // The same grid may set it again; once released another grid may take it.
   grid.VertScrollBar().SetExtScrollBar(&outside);
+  // The arrows move to the record just beyond the last or first visible one: the rows scroll by one.
+  const int rows = grid.RowCount() - grid.TitleOffset();
+  ASSERT_GT(rows, 2);
   outside.triggerAction(QAbstractSlider::SliderSingleStepAdd);
-  EXPECT_EQ(d.items.RecNo(), 2);
-  EXPECT_EQ(outside.value(), 2);
+  EXPECT_EQ(d.items.RecNo(), rows + 1);
+  EXPECT_EQ(outside.value(), rows + 1);
+  EXPECT_EQ(grid.IdAtRow(grid.TitleOffset()), 2);
+  outside.triggerAction(QAbstractSlider::SliderSingleStepSub);
+  EXPECT_EQ(d.items.RecNo(), 1);
+  EXPECT_EQ(grid.IdAtRow(grid.TitleOffset()), 1);
   grid.VertScrollBar().SetExtScrollBar(nullptr);
   other.VertScrollBar().SetExtScrollBar(&outside);
   EXPECT_EQ(other.VertScrollBar().ExtScrollBar(), &outside);
