@@ -59,6 +59,7 @@ class TDBGridBackgroundDataX;
 class TDBGridXDataGroupsX;
 class TGroupDataTreeNodeX;
 class TGridDataGroupFooterColumnItemX;
+class TColumnTitleX;
 struct FixedCellTextX;
 
 // What one title cell is painted with: filled per cell by the title painter and handed to the
@@ -905,6 +906,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   // press: the held title's offset, the button moves with its content.
   void DrawTitleFilterButton(QPainter& canvas, TColumnX* column, const QRect& cell, TGridDrawState state,
                              int press = 0);
+  // A title's image in a strip two pixels in beside its caption; the text rectangle gives it up.
+  void DrawTitleImageStrip(QPainter& canvas, const TColumnTitleX& title, QRect& textRect, int press);
   bool titleButtonHot_ = false;
   bool titleRowHot_ = false;
 
