@@ -60,7 +60,8 @@ IMemTableX* TCustomDBGridX::MemTableMode() const {
 
 bool TCustomDBGridX::TreeShown() const {
   const IMemTableX* table = MemTableMode();
-  return table && table->TreeViewMode() && visibleList_.Count() > 0;
+  // Grouped, the rows are the group tree's: records take no tree indent, lines or buttons.
+  return table && table->TreeViewMode() && visibleList_.Count() > 0 && !GroupRowsShown();
 }
 
 int TCustomDBGridX::TreeIndexOfCurrent() const {

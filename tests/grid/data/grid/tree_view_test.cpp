@@ -97,6 +97,50 @@ TEST_F(TreeViewTest, GroupedRowsTakeNoTreeClicks) {
   EXPECT_EQ(cellClicks, 1);
 }
 
+// Grouped, a record's first cell holds the group bands and then its content: no tree indent,
+// no button or lines after the bands, in the grid or in the editor.
+TEST_F(TreeViewTest, GroupedRowsPaintNoTreeIndent) {
+  grid.TreeViewParams().SetGlyphStyle(tvgsClassicX);
+  TDBGridXDataGroupsX& grouping = grid.DataGrouping();
+  grouping.SetDefaultStateExpanded(true);
+  grouping.AddGroupLevel(grouping.GroupColumnOf(grid.GetColumn(1)));
+  grouping.SetActive(true);
+  QApplication::processEvents();
+  ASSERT_TRUE(grid.GroupRowsShown());
+  ASSERT_EQ(grid.GroupIndent(), 18);
+  // Record node 1 (with children, so a tree would give it a button) on data row 1; node 2 is
+  // current, so that row 1 keeps the plain background.
+  ds.SetRecNo(1);
+  QApplication::processEvents();
+  ASSERT_EQ(CurrentId(), 1);
+  EXPECT_EQ(grid.GetTreeIndent(), 0);
+  QTest::keyClick(&grid, Qt::Key_Down);
+  QTest::keyClick(&grid, Qt::Key_Down);
+  ASSERT_EQ(CurrentId(), 2);
+  const QImage shot = grid.viewport()->grab().toImage();
+  const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS");
+  if (!folder.isEmpty()) grid.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/tree_grouped.png"));
+  const QPoint box = TreePoint(1, 2);  // the box just after the group band
+  int marked = 0;
+  for (int dy = -5; dy <= 5; ++dy)
+    for (int dx = -7; dx <= 7; ++dx) marked += shot.pixelColor(box + QPoint(dx, dy)).lightness() < 200;
+  EXPECT_EQ(marked, 0);
+  // Nor does the editor over that cell paint one.
+  QTest::keyClick(&grid, Qt::Key_Up);
+  QTest::keyClick(&grid, Qt::Key_Up);
+  ASSERT_EQ(CurrentId(), 1);
+  QTest::keyClick(&grid, Qt::Key_F2);
+  QWidget* editor = grid.InplaceEditor();
+  ASSERT_TRUE(editor && editor->isVisible());
+  ASSERT_TRUE(editor->geometry().contains(box));
+  const QImage inEditor = editor->grab().toImage();
+  const QPoint at = editor->mapFrom(grid.viewport(), box);
+  marked = 0;
+  for (int dy = -5; dy <= 5; ++dy)
+    for (int dx = -7; dx <= 7; ++dx) marked += inEditor.pixelColor(at + QPoint(dx, dy)).lightness() < 200;
+  EXPECT_EQ(marked, 0);
+}
+
 // The editor over the first column leaves the indentation visible: its button is painted in
 // the editor and a press on it opens or closes the node, as on the grid.
 TEST_F(TreeViewTest, TheEditorShowsTheTreeButtonAndAPressOnItTogglesTheNode) {
