@@ -47,6 +47,14 @@ class TreeViewTest : public ::testing::Test {
     const QRect r = grid.CellRect(grid.IndicatorOffset(), dataRow + grid.TitleOffset());
     return QPoint(r.left() + (level - 1) * 18 + 9, r.center().y());
   }
+  // One group level by Name, its groups open.
+  void GroupByName() {
+    TDBGridXDataGroupsX& grouping = grid.DataGrouping();
+    grouping.SetDefaultStateExpanded(true);
+    grouping.AddGroupLevel(grouping.GroupColumnOf(grid.GetColumn(1)));
+    grouping.SetActive(true);
+    QApplication::processEvents();
+  }
   void Click(const QPoint& p) { QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, p); }
   qint64 CurrentId() { return ds.FieldByName(QStringLiteral("ID"))->AsLargeInt(); }
 
@@ -82,13 +90,9 @@ TEST_F(TreeViewTest, ButtonsOpenAndCloseNodesAndLinesOnlyTakeTheClick) {
 // Grouped, the first column starts with the group bands: a click there opens no tree node and
 // makes the record current, as on any grouped row.
 TEST_F(TreeViewTest, GroupedRowsTakeNoTreeClicks) {
-  TDBGridXDataGroupsX& grouping = grid.DataGrouping();
-  grouping.SetDefaultStateExpanded(true);
-  grouping.AddGroupLevel(grouping.GroupColumnOf(grid.GetColumn(1)));
-  grouping.SetActive(true);
-  QApplication::processEvents();
+  GroupByName();
   ASSERT_TRUE(grid.GroupRowsShown());
-  TGridGroupDataTreeX& tree = grouping.GroupDataTree();
+  TGridGroupDataTreeX& tree = grid.DataGrouping().GroupDataTree();
   ASSERT_EQ(tree.FlatVisibleCount(), 6);  // node 1, 2 and 3, each its own group
   ds.SetRecNo(3);
   Click(TreePoint(1, 1));  // record node 1, over its group band
@@ -101,11 +105,7 @@ TEST_F(TreeViewTest, GroupedRowsTakeNoTreeClicks) {
 // no button or lines after the bands, in the grid or in the editor.
 TEST_F(TreeViewTest, GroupedRowsPaintNoTreeIndent) {
   grid.TreeViewParams().SetGlyphStyle(tvgsClassicX);
-  TDBGridXDataGroupsX& grouping = grid.DataGrouping();
-  grouping.SetDefaultStateExpanded(true);
-  grouping.AddGroupLevel(grouping.GroupColumnOf(grid.GetColumn(1)));
-  grouping.SetActive(true);
-  QApplication::processEvents();
+  GroupByName();
   ASSERT_TRUE(grid.GroupRowsShown());
   ASSERT_EQ(grid.GroupIndent(), 18);
   // Record node 1 (with children, so a tree would give it a button) on data row 1; node 2 is
