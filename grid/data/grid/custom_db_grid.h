@@ -533,6 +533,9 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   bool TreeShown() const override;
   // The current record's tree indentation: its level times the tree element width.
   int GetTreeIndent() const override;
+  // In tree mode a record's first-column cell paints the row line below itself, so that the
+  // line can stop under the indentation; the last record row keeps the grid's line.
+  bool TreeCellOwnsRowLine(const TCellTypeX& type) const;
   // A press on a selected record's indicator (any record without bookmark selection) starts a
   // drag of the records; checkOnly only answers whether it would.
   bool CheckBeginRecordMoving(int x, int y, int shift, bool checkOnly);
@@ -872,6 +875,9 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   int RowRecNo(int dataRow);
   int TreeIndexOfCurrent() const;
   void DrawTreeElement(QPainter& canvas, const QRect& indent, int dataRow);
+  // The row line under a tree cell (line: its pixels): under the content, and under each
+  // indentation level whose subtree ends at this row.
+  void DrawTreeRowLine(QPainter& canvas, const QRect& line, int col, int row);
   void PaintRecordMovingLine(QPainter& canvas);
   // The line is given from the start side (the left, or the right of a mirrored grid) and kept
   // where it shows.

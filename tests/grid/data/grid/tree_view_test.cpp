@@ -341,6 +341,31 @@ TEST_F(TreeViewTest, MeasuredWidthsHoldTheIndentation) {
   }
 }
 
+// With row lines, the line below a tree row runs under its content and, in the indentation,
+// only under the levels whose subtree ends at that row: the tree's lines run on unbroken.
+TEST_F(TreeViewTest, RowLinesStopUnderTheIndentationWhereTheSubtreeGoesOn) {
+  ASSERT_TRUE(grid.Options() & dgRowLines);
+  Click(TreePoint(0, 1));
+  Click(TreePoint(1, 2));
+  ASSERT_EQ(Rows(), (std::vector<qint64>{1, 4, 6, 5, 2, 3}));
+  const QImage shot = grid.viewport()->grab().toImage();
+  const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS");
+  if (!folder.isEmpty()) shot.save(QString::fromLocal8Bit(folder) + QStringLiteral("/tree_row_lines.png"));
+  // Row by row: its level and the next row's.
+  const int levels[] = {1, 2, 3, 2, 1, 1};
+  for (int dataRow = 0; dataRow + 1 < 6; ++dataRow) {
+    const QRect cell = grid.CellRect(grid.IndicatorOffset(), dataRow + grid.TitleOffset());
+    const int lineY = BottomOf(cell) - 1;
+    const QColor line = shot.pixelColor(grid.CellRect(grid.IndicatorOffset() + 1, dataRow + grid.TitleOffset()).center().x(), lineY);
+    for (int level = 1; level <= 3; ++level) {
+      SCOPED_TRACE(testing::Message() << "row " << dataRow << ", level " << level);
+      const bool ends = level > levels[dataRow] || levels[dataRow + 1] <= level;
+      const QColor at = shot.pixelColor(cell.left() + (level - 1) * 18 + 3, lineY);
+      EXPECT_EQ(at == line, ends);
+    }
+  }
+}
+
 TEST_F(TreeViewTest, TheIndentationShowsButtonsAndLines) {
   Click(TreePoint(0, 1));
   ASSERT_EQ(Rows(), (std::vector<qint64>{1, 4, 5, 2, 3}));
