@@ -153,7 +153,8 @@ void TCustomDBGridX::PaintTopOutBoundary(const QRect& rect) {
     canvas.fillRect(RectX(bounds.left(), bounds.top(), RightOf(bounds), panel.top()), Resolve(FixedColor()));
   const QRect area = RectX(bounds.left(), panel.top(), RightOf(bounds), BottomOf(bounds));
   canvas.fillRect(area, Resolve(dataGrouping_->GroupPanel().EffectiveColor()));
-  canvas.setPen(Resolve(GridLineParams().GetActualDarkColor()));
+  // The panel ends on the titles' own line colour.
+  canvas.setPen(Resolve(titleParams_->GetActualHorzLineColor()));
   canvas.drawLine(area.left(), BottomOf(area) - 1, RightOf(area) - 1, BottomOf(area) - 1);
   const PanelUnitsX u = UnitsOf(font());
   const int levels = dataGrouping_->ActiveGroupLevelsCount();

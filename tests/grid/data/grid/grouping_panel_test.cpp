@@ -102,6 +102,10 @@ TEST_F(GroupingPanelTest, WithoutLevelsThePanelHoldsTheHintAndTheTitlesMoveBelow
   for (int x = 0; x < 200; ++x)
     for (int y = 0; y < height - 1; ++y) inked += image.pixelColor(x, y) != panel;
   EXPECT_GT(inked, 20);
+  // Its bottom edge is a line in the titles' line colour.
+  grid_.TitleParams().SetHorzLineColor(TColor::Rgb(200, 0, 0));
+  const QImage lined = View()->grab().toImage();
+  for (const int x : {5, 300, 590}) EXPECT_EQ(lined.pixelColor(x, height - 1), QColor(200, 0, 0)) << x;
   grid_.setLayoutDirection(Qt::RightToLeft);
   QApplication::processEvents();
   PanelPicture(&grid_, "grouping_panel_hint_rtl");
