@@ -59,6 +59,7 @@ class TDBGridBackgroundDataX;
 class TDBGridXDataGroupsX;
 class TGroupDataTreeNodeX;
 class TGridDataGroupFooterColumnItemX;
+class TColumnTitleX;
 struct FixedCellTextX;
 
 // What one title cell is painted with: filled per cell by the title painter and handed to the
@@ -534,6 +535,9 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   bool TreeShown() const override;
   // The current record's tree indentation: its level times the tree element width.
   int GetTreeIndent() const override;
+  // In tree mode a record's first-column cell paints the row line below itself, so that the
+  // line can stop under the indentation; the last record row keeps the grid's line.
+  bool TreeCellOwnsRowLine(const TCellTypeX& type) const;
   // A press on a selected record's indicator (any record without bookmark selection) starts a
   // drag of the records; checkOnly only answers whether it would.
   bool CheckBeginRecordMoving(int x, int y, int shift, bool checkOnly);
@@ -881,6 +885,9 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   int RowRecNo(int dataRow);
   int TreeIndexOfCurrent() const;
   void DrawTreeElement(QPainter& canvas, const QRect& indent, int dataRow);
+  // The row line under a tree cell (line: its pixels): under the content, and under each
+  // indentation level whose subtree ends at this row.
+  void DrawTreeRowLine(QPainter& canvas, const QRect& line, int col, int row);
   void PaintRecordMovingLine(QPainter& canvas);
   // The line is given from the start side (the left, or the right of a mirrored grid) and kept
   // where it shows.
@@ -915,6 +922,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   // press: the held title's offset, the button moves with its content.
   void DrawTitleFilterButton(QPainter& canvas, TColumnX* column, const QRect& cell, TGridDrawState state,
                              int press = 0);
+  // A title's image in a strip two pixels in beside its caption; the text rectangle gives it up.
+  void DrawTitleImageStrip(QPainter& canvas, const TColumnTitleX& title, QRect& textRect, int press);
   bool titleButtonHot_ = false;
   bool titleRowHot_ = false;
   // The data cell whose edit button is under the mouse and that button (0 the main one, n the

@@ -137,11 +137,24 @@ void TCustomDBGridX::PaintTopOutBoundary(const QRect& rect) {
     canvas.fillRect(rect, Resolve(FixedColor()));
     return;
   }
-  if (panel.top() > rect.top()) canvas.fillRect(RectX(rect.left(), rect.top(), RightOf(rect), panel.top()), Resolve(FixedColor()));
   canvas.save();
-  const QRect area = RectX(rect.left(), panel.top(), RightOf(rect), BottomOf(rect));
+  // Right to left the grid hands a mirrored canvas: the panel is drawn in client coordinates,
+  // its boxes and connectors placed mirrored, so that captions read the right way.
+  const int width = ClientSize().width();
+  const bool rtl = UseRightToLeftAlignment();
+  QRect bounds = rect;
+  if (canvas.transform().m11() < 0) {
+    canvas.translate(width, 0);
+    canvas.scale(-1, 1);
+    bounds = RectX(width - RightOf(rect), rect.top(), width - rect.left(), BottomOf(rect));
+  }
+  const auto x = [&](int at) { return rtl ? width - 1 - at : at; };
+  if (panel.top() > bounds.top())
+    canvas.fillRect(RectX(bounds.left(), bounds.top(), RightOf(bounds), panel.top()), Resolve(FixedColor()));
+  const QRect area = RectX(bounds.left(), panel.top(), RightOf(bounds), BottomOf(bounds));
   canvas.fillRect(area, Resolve(dataGrouping_->GroupPanel().EffectiveColor()));
-  canvas.setPen(Resolve(GridLineParams().GetActualDarkColor()));
+  // The panel ends on the titles' own line colour.
+  canvas.setPen(Resolve(titleParams_->GetActualHorzLineColor()));
   canvas.drawLine(area.left(), BottomOf(area) - 1, RightOf(area) - 1, BottomOf(area) - 1);
   const PanelUnitsX u = UnitsOf(font());
   const int levels = dataGrouping_->ActiveGroupLevelsCount();
@@ -153,17 +166,18 @@ void TCustomDBGridX::PaintTopOutBoundary(const QRect& rect) {
       if (i + 1 == levels) continue;
       // The connector: down from under this box, then right to the next one.
       canvas.setPen(Resolve(lineColor));
-      const int x = RightOf(box) - u.o, y = BottomOf(box) + u.g;
-      canvas.drawLine(x, BottomOf(box), x, y);
-      canvas.drawLine(x, y, RightOf(box) + u.g, y);
+      const int cx = RightOf(box) - u.o, y = BottomOf(box) + u.g;
+      canvas.drawLine(x(cx), BottomOf(box), x(cx), y);
+      canvas.drawLine(x(cx), y, x(RightOf(box) + u.g), y);
     }
   } else {
     const int height = area.height();
+    const QString hint = QStringLiteral("Drag a column header here to group by that column");
     canvas.setFont(font());
     canvas.setPen(Resolve(MixColorsX(GridLineParams().GetActualDarkColor(), GridFont().Color, 128)));
     const QFontMetrics m(font());
-    canvas.drawText(QPoint(height / 6, panel.top() + height / 6 + m.ascent()),
-                    QStringLiteral("Drag a column header here to group by that column"));
+    const int left = rtl ? width - height / 6 - m.horizontalAdvance(hint) : height / 6;
+    canvas.drawText(QPoint(left, panel.top() + height / 6 + m.ascent()), hint);
   }
   canvas.restore();
 }
@@ -205,6 +219,8 @@ void TCustomDBGridX::DrawGroupingPanelLevel(QPainter& canvas, const QRect& rect,
   }
   const int press = down ? 1 : 0;
   QRect textRect = content.adjusted(0, press, -kBoxMarkerRoom, 0);
+  // The title's image goes beside the caption, in the room the layout gave it.
+  DrawTitleImageStrip(canvas, column->Title(), textRect, press);
   canvas.setFont(font());
   canvas.setPen(Resolve(column->Title().Font().Color));
   DrawAlignedTextX(canvas, textRect, false, 2, 0, column->Title().Caption(), 0, 1, false, false, press, -press,

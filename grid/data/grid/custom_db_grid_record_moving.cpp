@@ -60,7 +60,8 @@ IMemTableX* TCustomDBGridX::MemTableMode() const {
 
 bool TCustomDBGridX::TreeShown() const {
   const IMemTableX* table = MemTableMode();
-  return table && table->TreeViewMode() && visibleList_.Count() > 0;
+  // Grouped, the rows are the group tree's: records take no tree indent, lines or buttons.
+  return table && table->TreeViewMode() && visibleList_.Count() > 0 && !GroupRowsShown();
 }
 
 int TCustomDBGridX::TreeIndexOfCurrent() const {
@@ -106,6 +107,32 @@ void TCustomDBGridX::DrawTreeElement(QPainter& canvas, const QRect& indent, int 
     DrawTreeElementX(canvas, box, element, parity, 1.0, 1.0, mirror, true, glyphs, pal);
   }
   (void)dataRow;
+}
+
+bool TCustomDBGridX::TreeCellOwnsRowLine(const TCellTypeX& type) const {
+  if (type.RowArea != 2 || type.ColArea != 1 || !(options_ & dgRowLines) || rowPanel_->Active() ||
+      rowDetailPanel_->Active() || !TreeShown())
+    return false;
+  return type.AreaCol == visibleList_.GetColumn(0)->Index() && type.AreaRow < GetRecordRowCount() - 1;
+}
+
+void TCustomDBGridX::DrawTreeRowLine(QPainter& canvas, const QRect& line, int col, int row) {
+  bool full = true, drawn = false;
+  TColor color = clNone;
+  GetCellLineParams(col, row, full, color, drawn, 2);
+  canvas.fillRect(line, Resolve(color));
+  IMemTableX* table = MemTableMode();
+  const int index = TreeIndexOfCurrent();
+  if (!table || index < 0) return;
+  // A level's subtree goes on past this row while the next row lies deeper than that level.
+  const int level = table->TreeLevel(index);
+  const int next = index + 1 < table->VisibleRecordCount() ? table->TreeLevel(index + 1) : 0;
+  const bool mirror = UseRightToLeftAlignment();
+  for (int l = 1; l <= level; ++l) {
+    if (next <= l) continue;
+    const int left = mirror ? RightOf(line) - l * kTreeLevelWidth : line.left() + (l - 1) * kTreeLevelWidth;
+    canvas.fillRect(QRect(left, line.top(), kTreeLevelWidth, line.height()).intersected(line), Resolve(Color()));
+  }
 }
 
 bool TCustomDBGridX::CheckTreeElementClick(int x, int y, bool checkOnly) {

@@ -256,6 +256,8 @@ void TCustomDBGridX::DecideCellLine(int col, int row, int side, bool belowIndent
   const CellLineX line = CellLineDecisionX(in);
   drawn = line.drawn;
   color = line.color;
+  // The tree cell draws this line itself (the colour stays the one it takes).
+  if (side == 2 && drawn && TreeCellOwnsRowLine(in.type)) drawn = false;
   if (in.type.RowArea == 1 && IsFilterRowVisible()) stFilter_->RowLineParams(side == 1 || side == 3, color, drawn);
 }
 
@@ -298,8 +300,11 @@ void TCustomDBGridX::DrawFilterRowCell(const TCellTypeX& type, TGridDrawState st
 // ---- data cells --------------------------------------------------------------------------------------------------
 
 void TCustomDBGridX::DrawColumnDataCell(int col, int row, const TCellTypeX& type, TGridDrawState state,
-                                        const QRect& rect) {
+                                        const QRect& cellAndLine) {
   QPainter& canvas = *Canvas();
+  // A tree cell's rectangle holds the row line below it: the cell is drawn above that line.
+  const int ownLine = TreeCellOwnsRowLine(type) ? std::min(RowLineWidth(), cellAndLine.height()) : 0;
+  const QRect rect = cellAndLine.adjusted(0, 0, 0, -ownLine);
   TColumnX* column = type.AreaCol < Columns().Count() ? GetColumn(type.AreaCol) : nullptr;
   if (!column) {
     canvas.fillRect(rect, Resolve(Color()));
@@ -319,6 +324,7 @@ void TCustomDBGridX::DrawColumnDataCell(int col, int row, const TCellTypeX& type
     return;
   }
   ScopedRowReadX read(*this, type.AreaRow);
+  if (ownLine > 0) DrawTreeRowLine(canvas, RectX(rect.left(), BottomOf(rect), RightOf(rect), BottomOf(cellAndLine)), col, row);
   // A group footer row reads no record: it shows none.
   if (const TGroupDataTreeNodeX* node = GetReadRowNode(); node && node->NodeType == gntFooter) {
     canvas.fillRect(rect, Resolve(brush));

@@ -162,15 +162,10 @@ void TCustomDBGridX::DrawTitleCellData(TColumnX* column, const QRect& leafRect, 
     }
   }
   if (hasImage) {
-    const int imageTop = textRect.top() + (textRect.height() - images->Height()) / 2 + press;
     if (!imageOnly) {
-      // The image takes a strip beside the caption, two pixels in from the cell's edge.
-      const int strip = images->Width() + 2;
-      const int x = rtl ? RightOf(textRect) - strip + press : textRect.left() + 2 + press;
-      images->Draw(canvas, x, imageTop, title.ImageIndex());
-      if (rtl) textRect.setRight(textRect.right() - strip);
-      else textRect.setLeft(textRect.left() + strip);
+      DrawTitleImageStrip(canvas, title, textRect, press);
     } else {
+      const int imageTop = textRect.top() + (textRect.height() - images->Height()) / 2 + press;
       int x = textRect.left() + 2;
       const FieldAlignment alignment = titleParams_->MultiTitle() ? taCenter : title.Alignment();
       if (alignment == taCenter) x = textRect.left() + (textRect.width() - images->Width()) / 2;
@@ -202,6 +197,18 @@ void TCustomDBGridX::DrawTitleCellData(TColumnX* column, const QRect& leafRect, 
                           content.height()),
                     Qt::AlignVCenter | Qt::AlignLeft, indexText);
   }
+}
+
+void TCustomDBGridX::DrawTitleImageStrip(QPainter& canvas, const TColumnTitleX& title, QRect& textRect, int press) {
+  TImageListX* images = titleParams_->Images();
+  if (!images || title.ImageIndex() == -1) return;
+  const int imageTop = textRect.top() + (textRect.height() - images->Height()) / 2 + press;
+  const int strip = images->Width() + 2;
+  const bool rtl = UseRightToLeftAlignment();
+  const int x = rtl ? RightOf(textRect) - strip + press : textRect.left() + 2 + press;
+  images->Draw(canvas, x, imageTop, title.ImageIndex());
+  if (rtl) textRect.setRight(textRect.right() - strip);
+  else textRect.setLeft(textRect.left() + strip);
 }
 
 // ---- multi-level titles -----------------------------------------------------------------------------------------

@@ -102,6 +102,14 @@ TEST_F(GroupingPanelTest, WithoutLevelsThePanelHoldsTheHintAndTheTitlesMoveBelow
   for (int x = 0; x < 200; ++x)
     for (int y = 0; y < height - 1; ++y) inked += image.pixelColor(x, y) != panel;
   EXPECT_GT(inked, 20);
+  // Its bottom edge is a line in the titles' line colour.
+  grid_.TitleParams().SetHorzLineColor(TColor::Rgb(200, 0, 0));
+  const QImage lined = View()->grab().toImage();
+  for (const int x : {5, 300, 590}) EXPECT_EQ(lined.pixelColor(x, height - 1), QColor(200, 0, 0)) << x;
+  grid_.setLayoutDirection(Qt::RightToLeft);
+  QApplication::processEvents();
+  PanelPicture(&grid_, "grouping_panel_hint_rtl");
+  grid_.setLayoutDirection(Qt::LeftToRight);
   // Hidden again, the titles go back to the top.
   Grouping().SetGroupPanelVisible(false);
   EXPECT_EQ(grid_.OutBoundaryData().TopIndent(), 0);
@@ -147,6 +155,53 @@ TEST_F(GroupingPanelTest, ThreeLevelsMakeAStaircaseBelowTheSearchPanel) {
   EXPECT_EQ(grid_.OutBoundaryData().TopIndent(), search + previous.top() + previous.height() + 5);
   EXPECT_EQ(grid_.GroupingPanelBoxRect(0).top(), search + g);
   PanelPicture(&grid_, "grouping_panel_below_search");
+}
+
+// A title's image is drawn in its level box, in the room the box keeps for it beside the
+// caption: before the caption, and right to left after it.
+TEST_F(GroupingPanelTest, ALevelBoxShowsItsTitlesImageBesideTheCaption) {
+  TImageListX images(16, 16);
+  QPixmap magenta(16, 16);
+  magenta.fill(QColor(255, 0, 255));
+  images.Add(magenta);
+  grid_.TitleParams().SetImages(&images);
+  Column("Cat")->Title().SetCaption(QStringLiteral("类别™"));
+  Column("Cat")->Title().SetImageIndex(0);
+  Group("Cat");
+  Group("Sub");
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    grid_.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    QApplication::processEvents();
+    PanelPicture(&grid_, rtl ? "grouping_panel_image_rtl" : "grouping_panel_image");
+    const QImage shot = View()->grab().toImage();
+    // The whole picture, once, inside the first box; the second box's title has none.
+    QRect image;
+    int pixels = 0;
+    for (int y = 0; y < grid_.OutBoundaryData().TopIndent(); ++y)
+      for (int x = 0; x < shot.width(); ++x)
+        if (shot.pixelColor(x, y) == QColor(255, 0, 255)) {
+          ++pixels;
+          image |= QRect(x, y, 1, 1);
+        }
+    EXPECT_EQ(pixels, 16 * 16);
+    const QRect box = grid_.GroupingPanelBoxRect(0).adjusted(2, 2, -2, -2);
+    EXPECT_TRUE(box.contains(image));
+    // The caption's ink lies on the far side of the picture only.
+    int before = 0, after = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+      for (int x = box.left(); x <= box.right(); ++x)
+        if (shot.pixelColor(x, y).lightness() < 100) {
+          if (x < image.left()) ++before;
+          else if (x > image.right()) ++after;
+        }
+    if (rtl) {
+      EXPECT_GT(before, 0);
+    } else {
+      EXPECT_EQ(before, 0);
+      EXPECT_GT(after, 0);
+    }
+  }
 }
 
 TEST_F(GroupingPanelTest, DropPositionsFollowTheMiddlesOfTheBoxes) {

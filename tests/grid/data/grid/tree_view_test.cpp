@@ -47,6 +47,14 @@ class TreeViewTest : public ::testing::Test {
     const QRect r = grid.CellRect(grid.IndicatorOffset(), dataRow + grid.TitleOffset());
     return QPoint(r.left() + (level - 1) * 18 + 9, r.center().y());
   }
+  // One group level by Name, its groups open.
+  void GroupByName() {
+    TDBGridXDataGroupsX& grouping = grid.DataGrouping();
+    grouping.SetDefaultStateExpanded(true);
+    grouping.AddGroupLevel(grouping.GroupColumnOf(grid.GetColumn(1)));
+    grouping.SetActive(true);
+    QApplication::processEvents();
+  }
   void Click(const QPoint& p) { QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, p); }
   qint64 CurrentId() { return ds.FieldByName(QStringLiteral("ID"))->AsLargeInt(); }
 
@@ -82,19 +90,55 @@ TEST_F(TreeViewTest, ButtonsOpenAndCloseNodesAndLinesOnlyTakeTheClick) {
 // Grouped, the first column starts with the group bands: a click there opens no tree node and
 // makes the record current, as on any grouped row.
 TEST_F(TreeViewTest, GroupedRowsTakeNoTreeClicks) {
-  TDBGridXDataGroupsX& grouping = grid.DataGrouping();
-  grouping.SetDefaultStateExpanded(true);
-  grouping.AddGroupLevel(grouping.GroupColumnOf(grid.GetColumn(1)));
-  grouping.SetActive(true);
-  QApplication::processEvents();
+  GroupByName();
   ASSERT_TRUE(grid.GroupRowsShown());
-  TGridGroupDataTreeX& tree = grouping.GroupDataTree();
+  TGridGroupDataTreeX& tree = grid.DataGrouping().GroupDataTree();
   ASSERT_EQ(tree.FlatVisibleCount(), 6);  // node 1, 2 and 3, each its own group
   ds.SetRecNo(3);
   Click(TreePoint(1, 1));  // record node 1, over its group band
   EXPECT_EQ(tree.FlatVisibleCount(), 6);
   EXPECT_EQ(CurrentId(), 1);
   EXPECT_EQ(cellClicks, 1);
+}
+
+// Grouped, a record's first cell holds the group bands and then its content: no tree indent,
+// no button or lines after the bands, in the grid or in the editor.
+TEST_F(TreeViewTest, GroupedRowsPaintNoTreeIndent) {
+  grid.TreeViewParams().SetGlyphStyle(tvgsClassicX);
+  GroupByName();
+  ASSERT_TRUE(grid.GroupRowsShown());
+  ASSERT_EQ(grid.GroupIndent(), 18);
+  // Record node 1 (with children, so a tree would give it a button) on data row 1; node 2 is
+  // current, so that row 1 keeps the plain background.
+  ds.SetRecNo(1);
+  QApplication::processEvents();
+  ASSERT_EQ(CurrentId(), 1);
+  EXPECT_EQ(grid.GetTreeIndent(), 0);
+  QTest::keyClick(&grid, Qt::Key_Down);
+  QTest::keyClick(&grid, Qt::Key_Down);
+  ASSERT_EQ(CurrentId(), 2);
+  const QImage shot = grid.viewport()->grab().toImage();
+  const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS");
+  if (!folder.isEmpty()) grid.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/tree_grouped.png"));
+  const QPoint box = TreePoint(1, 2);  // the box just after the group band
+  int marked = 0;
+  for (int dy = -5; dy <= 5; ++dy)
+    for (int dx = -7; dx <= 7; ++dx) marked += shot.pixelColor(box + QPoint(dx, dy)).lightness() < 200;
+  EXPECT_EQ(marked, 0);
+  // Nor does the editor over that cell paint one.
+  QTest::keyClick(&grid, Qt::Key_Up);
+  QTest::keyClick(&grid, Qt::Key_Up);
+  ASSERT_EQ(CurrentId(), 1);
+  QTest::keyClick(&grid, Qt::Key_F2);
+  QWidget* editor = grid.InplaceEditor();
+  ASSERT_TRUE(editor && editor->isVisible());
+  ASSERT_TRUE(editor->geometry().contains(box));
+  const QImage inEditor = editor->grab().toImage();
+  const QPoint at = editor->mapFrom(grid.viewport(), box);
+  marked = 0;
+  for (int dy = -5; dy <= 5; ++dy)
+    for (int dx = -7; dx <= 7; ++dx) marked += inEditor.pixelColor(at + QPoint(dx, dy)).lightness() < 200;
+  EXPECT_EQ(marked, 0);
 }
 
 // The editor over the first column leaves the indentation visible: its button is painted in
@@ -294,6 +338,31 @@ TEST_F(TreeViewTest, MeasuredWidthsHoldTheIndentation) {
     EXPECT_EQ(name->GetWidth(), names);
     // The walk leaves the current record where it was.
     EXPECT_EQ(CurrentId(), 3);
+  }
+}
+
+// With row lines, the line below a tree row runs under its content and, in the indentation,
+// only under the levels whose subtree ends at that row: the tree's lines run on unbroken.
+TEST_F(TreeViewTest, RowLinesStopUnderTheIndentationWhereTheSubtreeGoesOn) {
+  ASSERT_TRUE(grid.Options() & dgRowLines);
+  Click(TreePoint(0, 1));
+  Click(TreePoint(1, 2));
+  ASSERT_EQ(Rows(), (std::vector<qint64>{1, 4, 6, 5, 2, 3}));
+  const QImage shot = grid.viewport()->grab().toImage();
+  const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS");
+  if (!folder.isEmpty()) shot.save(QString::fromLocal8Bit(folder) + QStringLiteral("/tree_row_lines.png"));
+  // Row by row: its level and the next row's.
+  const int levels[] = {1, 2, 3, 2, 1, 1};
+  for (int dataRow = 0; dataRow + 1 < 6; ++dataRow) {
+    const QRect cell = grid.CellRect(grid.IndicatorOffset(), dataRow + grid.TitleOffset());
+    const int lineY = BottomOf(cell) - 1;
+    const QColor line = shot.pixelColor(grid.CellRect(grid.IndicatorOffset() + 1, dataRow + grid.TitleOffset()).center().x(), lineY);
+    for (int level = 1; level <= 3; ++level) {
+      SCOPED_TRACE(testing::Message() << "row " << dataRow << ", level " << level);
+      const bool ends = level > levels[dataRow] || levels[dataRow + 1] <= level;
+      const QColor at = shot.pixelColor(cell.left() + (level - 1) * 18 + 3, lineY);
+      EXPECT_EQ(at == line, ends);
+    }
   }
 }
 
