@@ -670,6 +670,37 @@ TEST_F(GroupedRows, GroupAndFooterRowsTakeNoEditor) {
   EXPECT_EQ(sub(1), QStringLiteral("x"));
 }
 
+// The editor of a record's first column covers the record's own part of the cell: after the
+// level bands (and the detail sign), its bottom where the other columns' editors end.
+TEST_F(GroupedRows, TheFirstColumnsEditorStartsAfterTheLevelBands) {
+  Group(2);
+  ASSERT_EQ(grid_.GroupIndent(), 36);
+  ASSERT_EQ(Rows(), "a x #1 #4 y #2 b x #3");
+  const auto editorShown = [this] { return grid_.InplaceEditor() && grid_.InplaceEditor()->isVisible(); };
+  struct Case {
+    bool detail;
+    int taken;
+  };
+  for (const Case& c : {Case{false, 36}, Case{true, 54}}) {
+    SCOPED_TRACE(c.detail ? "with the detail panel" : "plain");
+    grid_.RowDetailPanel().SetActive(c.detail);
+    GoToFlat(2);
+    QRect editors[2], cells[2];
+    for (const int column : {0, 1}) {
+      grid_.SetSelectedIndex(column);
+      Key(Qt::Key_F2);
+      ASSERT_TRUE(editorShown());
+      editors[column] = grid_.InplaceEditor()->geometry();
+      cells[column] = grid_.CellRect(grid_.IndicatorOffset() + column, grid_.Row());
+      Key(Qt::Key_Escape);
+    }
+    EXPECT_EQ(editors[0].left() - cells[0].left(), editors[1].left() - cells[1].left() + c.taken);
+    EXPECT_EQ(RightOf(cells[0]) - RightOf(editors[0]), RightOf(cells[1]) - RightOf(editors[1]));
+    EXPECT_EQ(editors[0].top(), editors[1].top());
+    EXPECT_EQ(editors[0].bottom(), editors[1].bottom());
+  }
+}
+
 // Fitted columns leave room for the group indent: they fill the client exactly, with no bar.
 TEST_F(GroupedRows, FittedColumnsLeaveRoomForTheGroupIndent) {
   grid_.SetAutoFitColWidths(true);
