@@ -802,6 +802,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   void DecideCellLine(int col, int row, int side, bool belowIndentedContent, bool& drawn, TColor& color);
   // The visible column in which a group row's text ends (its index in the visible list).
   int GroupRowTextEndColumn(TGroupDataTreeNodeX* node);
+  // The grid lines a painted group row keeps, drawn over its fill.
+  void DrawGroupRowKeptLines(int row, const QRect& rect);
   void Paint(QPainter& painter) override;
   // The data background right of and below the cells, with the extended vertical lines.
   void PaintEmptyArea(int col, int row, int left, int top, int right, int bottom,
