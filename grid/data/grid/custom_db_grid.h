@@ -804,6 +804,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   int GroupRowTextEndColumn(TGroupDataTreeNodeX* node);
   // The grid lines a painted group row keeps, drawn over its fill.
   void DrawGroupRowKeptLines(int row, const QRect& rect);
+  // The row line under a grouped row's first cell, right of its level bands (indent pixels).
+  void DrawFirstCellRowLine(int col, int row, const QRect& rect, int indent);
   void Paint(QPainter& painter) override;
   // The data background right of and below the cells, with the extended vertical lines.
   void PaintEmptyArea(int col, int row, int left, int top, int right, int bottom,

@@ -106,6 +106,10 @@ bool TCustomDBGridX::DrawGroupedDataCell(int col, int row, const TCellTypeX& typ
   }
   if (node->NodeType == gntFooter) {
     DrawGroupFooterCell(col, row, type, state, rect);
+    if (visibleList_.Count() > 0 && visibleList_.GetColumn(0)->Index() == type.AreaCol) {
+      const int depth = node->Level() - (dataGrouping_->ShiftFolldataGroupRow() ? 0 : 1);
+      DrawFirstCellRowLine(col, row, rect, std::clamp((depth - 1) * kLevelBand, 0, rect.width()));
+    }
     return true;
   }
   TColumnX* column = type.AreaCol < Columns().Count() ? GetColumn(type.AreaCol) : nullptr;
@@ -118,18 +122,21 @@ bool TCustomDBGridX::DrawGroupedDataCell(int col, int row, const TCellTypeX& typ
       *Canvas(), type, row,
       RectX(rect.left() + width, rect.top(), RightOf(rect), BottomOf(rect) - (GridLineParams().GetDataHorzLines() ? GridLineWidth() : 0)));
   DrawColumnDataCell(col, row, type, state, rest);
-  // The grid draws no line under this cell (the bands end their own): the record's part of it
+  DrawFirstCellRowLine(col, row, rect, width);
+  return true;
+}
+
+void TCustomDBGridX::DrawFirstCellRowLine(int col, int row, const QRect& rect, int indent) {
+  // The grid draws no line under this cell (the bands end their own): the row's own part of it
   // gets the row's line here, above which its content stopped.
   bool drawn = false;
   TColor color = clNone;
   DecideCellLine(col, row, 2, true, drawn, color);
-  if (drawn) {
-    const int top = BottomOf(rect) - GridLineWidth();
-    Canvas()->fillRect(UseRightToLeftAlignment() ? RectX(rect.left(), top, RightOf(rect) - width, BottomOf(rect))
-                                                 : RectX(rect.left() + width, top, RightOf(rect), BottomOf(rect)),
-                       Resolve(color));
-  }
-  return true;
+  if (!drawn) return;
+  const int top = BottomOf(rect) - GridLineWidth();
+  Canvas()->fillRect(UseRightToLeftAlignment() ? RectX(rect.left(), top, RightOf(rect) - indent, BottomOf(rect))
+                                               : RectX(rect.left() + indent, top, RightOf(rect), BottomOf(rect)),
+                     Resolve(color));
 }
 
 void TCustomDBGridX::DrawGroupRowKeptLines(int row, const QRect& rect) {
