@@ -811,6 +811,10 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   void DecideCellLine(int col, int row, int side, bool belowIndentedContent, bool& drawn, TColor& color);
   // The visible column in which a group row's text ends (its index in the visible list).
   int GroupRowTextEndColumn(TGroupDataTreeNodeX* node);
+  // The grid lines a painted group row keeps, drawn over its fill.
+  void DrawGroupRowKeptLines(int row, const QRect& rect);
+  // The row line under a grouped row's first cell, right of its level bands (indent pixels).
+  void DrawFirstCellRowLine(int col, int row, const QRect& rect, int indent);
   void Paint(QPainter& painter) override;
   // The data background right of and below the cells, with the extended vertical lines.
   void PaintEmptyArea(int col, int row, int left, int top, int right, int bottom,

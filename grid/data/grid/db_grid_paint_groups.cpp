@@ -99,11 +99,17 @@ bool TCustomDBGridX::DrawGroupedDataCell(int col, int row, const TCellTypeX& typ
   TGroupDataTreeNodeX* node = GroupNodeOfDataRow(type.AreaRow);
   if (!node) return false;
   if (node->NodeType == gntGroup) {
+    const size_t painted = paintedGroups_.size();
     DrawGroupDataRow(col, row, type, state, rect);
+    if (paintedGroups_.size() > painted) DrawGroupRowKeptLines(row, rect);
     return true;
   }
   if (node->NodeType == gntFooter) {
     DrawGroupFooterCell(col, row, type, state, rect);
+    if (visibleList_.Count() > 0 && visibleList_.GetColumn(0)->Index() == type.AreaCol) {
+      const int depth = node->Level() - (dataGrouping_->ShiftFolldataGroupRow() ? 0 : 1);
+      DrawFirstCellRowLine(col, row, rect, std::clamp((depth - 1) * kLevelBand, 0, rect.width()));
+    }
     return true;
   }
   TColumnX* column = type.AreaCol < Columns().Count() ? GetColumn(type.AreaCol) : nullptr;
@@ -112,16 +118,41 @@ bool TCustomDBGridX::DrawGroupedDataCell(int col, int row, const TCellTypeX& typ
   const int width = std::min(groupIndent_, rect.width());
   DrawDataRowGroupIndent(*Canvas(), node, QRect(rect.left(), rect.top(), width, rect.height()),
                          GroupNodeOfDataRow(type.AreaRow + 1));
-  // The grid draws no line under this cell (the bands end their own): the record's part keeps
-  // the row's line under it.
-  const int lineWidth = GridLineParams().GetDataHorzLines() ? GridLineWidth() : 0;
-  const QRect own = RectX(rect.left() + width, rect.top(), RightOf(rect), BottomOf(rect) - lineWidth);
-  DrawColumnDataCell(col, row, type, state, rowDetailPanel_->DrawSignPart(*Canvas(), type, row, own));
+  const QRect rest = rowDetailPanel_->DrawSignPart(
+      *Canvas(), type, row,
+      RectX(rect.left() + width, rect.top(), RightOf(rect), BottomOf(rect) - (GridLineParams().GetDataHorzLines() ? GridLineWidth() : 0)));
+  DrawColumnDataCell(col, row, type, state, rest);
+  DrawFirstCellRowLine(col, row, rect, width);
+  return true;
+}
+
+void TCustomDBGridX::DrawFirstCellRowLine(int col, int row, const QRect& rect, int indent) {
+  // The grid draws no line under this cell (the bands end their own): the row's own part of it
+  // gets the row's line here, above which its content stopped.
   bool drawn = false;
   TColor color = clNone;
   DecideCellLine(col, row, 2, true, drawn, color);
-  if (drawn) Canvas()->fillRect(RectX(own.left(), BottomOf(rect) - GridLineWidth(), RightOf(own), BottomOf(rect)), Resolve(color));
-  return true;
+  if (!drawn) return;
+  const int top = BottomOf(rect) - GridLineWidth();
+  Canvas()->fillRect(UseRightToLeftAlignment() ? RectX(rect.left(), top, RightOf(rect) - indent, BottomOf(rect))
+                                               : RectX(rect.left() + indent, top, RightOf(rect), BottomOf(rect)),
+                     Resolve(color));
+}
+
+void TCustomDBGridX::DrawGroupRowKeptLines(int row, const QRect& rect) {
+  // The row's fill covers the grid's lines: those it keeps (where its text ends, after the last
+  // column) are drawn again over it, where the grid puts a cell's right line.
+  const int inside = HasOption(goVertLines) ? 0 : GridLineWidth();
+  for (int c = indicatorOffset_; c < ColCount(); ++c) {
+    const QRect cell = CellRect(c, row);
+    bool full = true, drawn = false;
+    TColor color = clNone;
+    if (cell.isEmpty()) continue;
+    GetCellLineParams(c, row, full, color, drawn, 3);
+    if (!drawn) continue;
+    const int x = UseRightToLeftAlignment() ? cell.left() - GridLineWidth() + inside : RightOf(cell) - inside;
+    Canvas()->fillRect(QRect(x, rect.top(), GridLineWidth(), rect.height()), Resolve(color));
+  }
 }
 
 // ---- group rows ---------------------------------------------------------------------------------------------
@@ -148,17 +179,6 @@ void TCustomDBGridX::DrawGroupDataRow(int col, int row, const TCellTypeX& type, 
   }
   const int right = std::max(RightOf(rect), info.Horz.ShownEnd);
   PaintGroupRow(canvas, node, RectX(left, rect.top(), right, BottomOf(rect)), row, state);
-  // The row's fill covers the grid's lines: those it keeps (where its text ends, after the last
-  // column) are drawn again over it.
-  const int lineX = HasOption(goVertLines) ? 0 : GridLineWidth();
-  for (int c = indicatorOffset_; c < ColCount(); ++c) {
-    const QRect cell = CellRect(c, row);
-    bool full = true, drawn = false;
-    TColor color = clNone;
-    if (cell.isEmpty()) continue;
-    GetCellLineParams(c, row, full, color, drawn, 3);
-    if (drawn) canvas.fillRect(QRect(RightOf(cell) - lineX, rect.top(), GridLineWidth(), rect.height()), Resolve(color));
-  }
 }
 
 void TCustomDBGridX::PaintGroupRow(QPainter& canvas, TGroupDataTreeNodeX* node, const QRect& rowRect, int row,

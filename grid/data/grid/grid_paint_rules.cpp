@@ -134,6 +134,8 @@ CellLineX GroupRowLine(const CellLineInputX& in, bool vertical) {
     if (in.groupTextEnd && (in.dataVertLines || in.gridBoundaries)) return {true, in.dataVert};
     return Line(in.lastColumn && in.dataVertLines, in.dataVert);
   }
+  // Under the first column the footer's own bands stand: its row line is drawn right of them.
+  if (in.side == 2 && in.firstVisibleColumn) return {};
   CellLineInputX footer = in;
   footer.type.RowArea = 4;
   footer.type.AreaRow = 0;
@@ -192,7 +194,8 @@ CellLineX AreaLine(const CellLineInputX& in) {
   if (in.groupRow == CellLineInputX::grGroupX || in.groupRow == CellLineInputX::grFooterX)
     return GroupRowLine(in, vertical);
   if (in.groupRow == CellLineInputX::grRecordX && in.side == 2) {
-    // The first column's level bands draw their own line under a group that ends here.
+    // The first column's level bands draw their own line under a group that ends here; the
+    // record's part draws the row line itself.
     if (in.firstVisibleColumn) return {};
     if (in.nextGroupRow == CellLineInputX::grFooterX) return Line(in.footerHorzLines, in.footerHorz);
   }

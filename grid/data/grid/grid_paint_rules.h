@@ -87,7 +87,7 @@ struct CellLineInputX {
   enum GroupRowX : quint8 { grNoneX, grRecordX, grGroupX, grFooterX };
   GroupRowX groupRow = grNoneX, nextGroupRow = grNoneX;
   bool groupTextEnd = false;        // a group row's text ends in this column
-  bool firstVisibleColumn = false;  // a record row's level bands lead this column
+  bool firstVisibleColumn = false;  // a grouped row's level bands lead this column
 };
 struct CellLineX {
   bool drawn = false;

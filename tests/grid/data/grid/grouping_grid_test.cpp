@@ -670,6 +670,40 @@ TEST_F(GroupedRows, GroupAndFooterRowsTakeNoEditor) {
   EXPECT_EQ(sub(1), QStringLiteral("x"));
 }
 
+// The editor of a record's first column covers the record's own part of the cell: after the
+// level bands (and the detail sign), which right to left stand at the cell's right edge; its
+// bottom where the other columns' editors end.
+TEST_F(GroupedRows, TheFirstColumnsEditorStartsAfterTheLevelBands) {
+  Group(2);
+  ASSERT_EQ(grid_.GroupIndent(), 36);
+  ASSERT_EQ(Rows(), "a x #1 #4 y #2 b x #3");
+  const auto editorShown = [this] { return grid_.InplaceEditor() && grid_.InplaceEditor()->isVisible(); };
+  struct Case {
+    bool detail, rtl;
+    int taken;
+  };
+  for (const Case& c : {Case{false, false, 36}, Case{true, false, 54}, Case{false, true, 36}, Case{true, true, 54}}) {
+    SCOPED_TRACE(std::string(c.detail ? "with the detail panel" : "plain") + (c.rtl ? ", right to left" : ""));
+    grid_.RowDetailPanel().SetActive(c.detail);
+    grid_.setLayoutDirection(c.rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    GoToFlat(2);
+    QRect editors[2], cells[2];
+    for (const int column : {0, 1}) {
+      grid_.SetSelectedIndex(column);
+      Key(Qt::Key_F2);
+      ASSERT_TRUE(editorShown());
+      editors[column] = grid_.InplaceEditor()->geometry();
+      cells[column] = grid_.CellRect(grid_.IndicatorOffset() + column, grid_.Row());
+      Key(Qt::Key_Escape);
+    }
+    const int lead = c.rtl ? 0 : c.taken, trail = c.rtl ? c.taken : 0;
+    EXPECT_EQ(editors[0].left() - cells[0].left(), editors[1].left() - cells[1].left() + lead);
+    EXPECT_EQ(RightOf(cells[0]) - RightOf(editors[0]), RightOf(cells[1]) - RightOf(editors[1]) + trail);
+    EXPECT_EQ(editors[0].top(), editors[1].top());
+    EXPECT_EQ(editors[0].bottom(), editors[1].bottom());
+  }
+}
+
 // Fitted columns leave room for the group indent: they fill the client exactly, with no bar.
 TEST_F(GroupedRows, FittedColumnsLeaveRoomForTheGroupIndent) {
   grid_.SetAutoFitColWidths(true);

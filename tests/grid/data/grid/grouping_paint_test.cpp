@@ -264,7 +264,7 @@ TEST_F(GroupingPaintTest, TheFirstFooterSitsInTheGroupRowInsteadOfARowOfItsOwn) 
 // The grid's lines on grouped rows, on a grab: a group row keeps only the line where its text
 // ends and the one after the last column (its fill covers the rest); a group footer row takes the
 // footer's line colours; a record row above a footer takes the footer's horizontal line, and under
-// a record's level bands the grid draws no line while its group goes on.
+// the level bands of a record or footer the grid draws no line while its group goes on.
 TEST_F(GroupingPaintTest, GroupedRowsTakeTheirOwnGridLines) {
   const TColor vert = TColor::Rgb(250, 0, 250), horz = TColor::Rgb(0, 200, 200);
   const TColor footVert = TColor::Rgb(250, 130, 0), footHorz = TColor::Rgb(120, 60, 0);
@@ -311,6 +311,10 @@ TEST_F(GroupingPaintTest, GroupedRowsTakeTheirOwnGridLines) {
       {"record row above a footer: the footer's horizontal line", below(image, 1, 4, 10), footHorz},
       {"group footer row: the footer's vertical line", right(image, 1, 5), footVert},
       {"group footer row: the footer's horizontal line", below(image, 2, 5, 10), footHorz},
+      {"group footer's first column: the line right of its band", below(image, 0, 5, 60), footHorz},
+      {"... none under the band of the group that goes on", below(image, 0, 5, 2), kFirst},
+      {"... its content reaches the line", image.pixelColor(cell(0, 5).left() + 60, BottomOf(cell(0, 5)) - 2),
+       grid_.Color()},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, C(c.want)) << c.what;
 

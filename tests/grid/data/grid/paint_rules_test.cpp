@@ -624,6 +624,9 @@ TEST(CellLines, TitlesIndicatorDataFootersAndFrozenColumns) {
     i.footerHorzLines = false;
     i.rowLines = false;
     cases.push_back({"group footer bottom by the data lines", i, {true, footer}});
+    i.firstVisibleColumn = true;
+    cases.push_back({"group footer's first column: its bands' own bottom", i, {}});
+    i.firstVisibleColumn = false;
     i.dataHorzLines = false;
     cases.push_back({"... none left", i, {}});
     i = in(data, 2);
