@@ -348,6 +348,9 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   // footer's values, bottom line and focus frame.
   void PaintGroupRow(QPainter& canvas, TGroupDataTreeNodeX* node, const QRect& rowRect, int row,
                      TGridDrawState state);
+  // A group row's span in client pixels: from the first data column's start (also when scrolled
+  // out) to the end of the shown columns; mirrored right to left.
+  QRect GroupRowSpan(int row) const;
   // A group footer cell of a column (also the first footer's values inside a group row).
   // groupRow: the data row of the group row the value sits in (highlighted with it), -1 for a
   // footer row.
