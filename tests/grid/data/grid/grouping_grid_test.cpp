@@ -595,36 +595,52 @@ TEST_F(GroupedRows, AGroupRowShowsNoDetailPanelSign) {
 
 // On a record row the detail sign follows the group indent: the indent looks as it did, the sign
 // stands after it, a press on it opens that record's panel (a press on the indent does not), and
-// the panel starts after indent and sign.
+// the panel starts after indent and sign. Right to left all of it runs from the cell's right edge.
 TEST_F(GroupedRows, ARecordsDetailSignFollowsTheGroupIndent) {
   Group(1);
   ASSERT_EQ(Rows(), "a #1 #2 #4 b #3");
   ASSERT_EQ(grid_.GroupIndent(), 18);
-  const QRect cell = grid_.CellRect(grid_.IndicatorOffset(), grid_.TitleOffset() + 2);
-  const QRect indent(cell.left(), cell.top(), 18, cell.height());
-  const QRect sign(cell.left() + 18, cell.top(), 18, cell.height());
-  const auto part = [&](const QRect& r) { return grid_.viewport()->grab().toImage().copy(r); };
-  const QImage indentBefore = part(indent), signBefore = part(sign);
-  grid_.RowDetailPanel().SetActive(true);
-  QApplication::processEvents();
-  EXPECT_EQ(part(indent), indentBefore);
-  EXPECT_NE(part(sign), signBefore);
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    const bool rtl = direction == Qt::RightToLeft;
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    grid_.RowDetailPanel().SetVisible(false);
+    grid_.RowDetailPanel().SetActive(false);
+    grid_.setLayoutDirection(direction);
+    QApplication::processEvents();
+    const auto recordCell = [&] { return grid_.CellRect(grid_.IndicatorOffset(), grid_.TitleOffset() + 2); };
+    // 18 pixels `from` pixels in from the cell's leading edge.
+    const auto place = [&](const QRect& cell, int from) {
+      return QRect(rtl ? RightOf(cell) - from - 18 : cell.left() + from, cell.top(), 18, cell.height());
+    };
+    const QRect cell = recordCell(), indent = place(cell, 0), sign = place(cell, 18);
+    const auto part = [&](const QRect& r) { return grid_.viewport()->grab().toImage().copy(r); };
+    const QImage indentBefore = part(indent), signBefore = part(sign);
+    grid_.RowDetailPanel().SetActive(true);
+    QApplication::processEvents();
+    EXPECT_EQ(part(indent), indentBefore);
+    EXPECT_NE(part(sign), signBefore);
 
-  GoToFlat(1);
-  QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, indent.center());
-  QApplication::processEvents();
-  EXPECT_EQ(CurrentFlat(), 2);
-  EXPECT_FALSE(grid_.RowDetailPanel().Visible());
-  GoToFlat(1);
-  QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, sign.center());
-  QApplication::processEvents();
-  EXPECT_EQ(CurrentFlat(), 2);
-  ASSERT_TRUE(grid_.RowDetailPanel().Visible());
-  const QWidget* panel = grid_.findChild<QWidget*>(QStringLiteral("RowDetailData"));
-  ASSERT_TRUE(panel && panel->isVisible());
-  EXPECT_EQ(panel->mapTo(grid_.viewport(), QPoint(0, 0)).x(), cell.left() + 36);
-  const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS");
-  if (!folder.isEmpty()) grid_.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/grouped_detail_sign.png"));
+    GoToFlat(1);
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, indent.center());
+    QApplication::processEvents();
+    EXPECT_EQ(CurrentFlat(), 2);
+    EXPECT_FALSE(grid_.RowDetailPanel().Visible());
+    GoToFlat(1);
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, sign.center());
+    QApplication::processEvents();
+    EXPECT_EQ(CurrentFlat(), 2);
+    ASSERT_TRUE(grid_.RowDetailPanel().Visible());
+    const QWidget* panel = grid_.findChild<QWidget*>(QStringLiteral("RowDetailData"));
+    ASSERT_TRUE(panel && panel->isVisible());
+    // The open panel may bring the vertical scroll bar, which moves mirrored columns.
+    const QRect now = recordCell();
+    if (rtl) EXPECT_EQ(panel->mapTo(grid_.viewport(), QPoint(panel->width(), 0)).x(), RightOf(now) - 36);
+    else EXPECT_EQ(panel->mapTo(grid_.viewport(), QPoint(0, 0)).x(), now.left() + 36);
+    const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS");
+    if (!folder.isEmpty())
+      grid_.grab().save(QString::fromLocal8Bit(folder) +
+                        (rtl ? QStringLiteral("/grouped_detail_sign_rtl.png") : QStringLiteral("/grouped_detail_sign.png")));
+  }
 }
 
 // Right to left a grouped grid is mirrored: the enclosing levels' bands, the expand sign and the
@@ -697,41 +713,6 @@ TEST_F(GroupedRows, RightToLeftGroupedRowsRunFromTheRightEdge) {
   EXPECT_EQ(Rows(), "a b x #3 f f");
 }
 
-// Right to left a record's detail sign stands left of the group indent: a press on it opens the
-// panel, a press on the indent does not, and the panel ends where indent and sign begin.
-TEST_F(GroupedRows, RightToLeftARecordsDetailSignFollowsTheGroupIndent) {
-  Group(1);
-  grid_.setLayoutDirection(Qt::RightToLeft);
-  QApplication::processEvents();
-  ASSERT_EQ(Rows(), "a #1 #2 #4 b #3");
-  const QRect cell = grid_.CellRect(grid_.IndicatorOffset(), grid_.TitleOffset() + 2);
-  const QRect indent(RightOf(cell) - 18, cell.top(), 18, cell.height());
-  const QRect sign(RightOf(cell) - 36, cell.top(), 18, cell.height());
-  const auto part = [&](const QRect& r) { return grid_.viewport()->grab().toImage().copy(r); };
-  const QImage indentBefore = part(indent), signBefore = part(sign);
-  grid_.RowDetailPanel().SetActive(true);
-  QApplication::processEvents();
-  EXPECT_EQ(part(indent), indentBefore);
-  EXPECT_NE(part(sign), signBefore);
-
-  GoToFlat(1);
-  QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, indent.center());
-  QApplication::processEvents();
-  EXPECT_EQ(CurrentFlat(), 2);
-  EXPECT_FALSE(grid_.RowDetailPanel().Visible());
-  GoToFlat(1);
-  QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, sign.center());
-  QApplication::processEvents();
-  EXPECT_EQ(CurrentFlat(), 2);
-  ASSERT_TRUE(grid_.RowDetailPanel().Visible());
-  const QWidget* panel = grid_.findChild<QWidget*>(QStringLiteral("RowDetailData"));
-  ASSERT_TRUE(panel && panel->isVisible());
-  // The open panel may bring the vertical scroll bar, which moves the mirrored columns.
-  const QRect now = grid_.CellRect(grid_.IndicatorOffset(), grid_.TitleOffset() + 2);
-  EXPECT_EQ(panel->mapTo(grid_.viewport(), QPoint(panel->width(), 0)).x(), RightOf(now) - 36);
-  const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS");
-  if (!folder.isEmpty()) grid_.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/grouped_detail_sign_rtl.png"));
-}
 
 // A group row or footer row shows no field of its own: F2 and typing open no editor there and
 // leave the group's first record as it was, while a record row edits as always.
