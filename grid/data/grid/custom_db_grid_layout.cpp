@@ -415,7 +415,15 @@ QRect TCustomDBGridX::CalcCellDrawRect(int col, int row) {
   if (rect.isEmpty()) return rect;
   const TCellTypeX type = GetCellType(col, row);
   if (rowPanel_->Active()) return rowPanel_->CellDrawRect(type, rect);
-  return rowDetailPanel_->CellDrawRect(type, row, rect);
+  // A grouped record's first cell keeps its level bands at the leading edge (the right edge
+  // right to left); what is drawn or edited there starts after them.
+  QRect r = rect;
+  if (type.RowArea == 2 && type.ColArea == 1 && groupIndent_ > 0 && r.width() > groupIndent_ && GroupRowsShown() &&
+      visibleList_.Count() > 0 && visibleList_.GetColumn(0)->Index() == type.AreaCol) {
+    if (UseRightToLeftAlignment()) r.setWidth(r.width() - groupIndent_);
+    else r.setLeft(r.left() + groupIndent_);
+  }
+  return rowDetailPanel_->CellDrawRect(type, row, r);
 }
 
 // ---- repaint requests ----------------------------------------------------------------------------------------------

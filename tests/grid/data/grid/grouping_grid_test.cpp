@@ -757,6 +757,29 @@ TEST_F(GroupedRows, GroupAndFooterRowsTakeNoEditor) {
   EXPECT_EQ(sub(1), QStringLiteral("x"));
 }
 
+// The editor of a record's first cell stands after the level bands (before them right to left),
+// so the bands stay in sight while the record is edited.
+TEST_F(GroupedRows, TheFirstColumnsEditorLeavesTheLevelBandsInSight) {
+  Group(2);
+  Grouping().GridLevel(0)->SetColor(TColor::Rgb(255, 160, 160));
+  grid_.SetSelectedIndex(0);
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    const bool rtl = direction == Qt::RightToLeft;
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    grid_.setLayoutDirection(direction);
+    GoToFlat(2);
+    Key(Qt::Key_F2);
+    ASSERT_TRUE(grid_.InplaceEditor() && grid_.InplaceEditor()->isVisible());
+    const QRect cell = grid_.CellRect(grid_.IndicatorOffset(), grid_.TitleOffset() + 2);
+    const QRect editor = grid_.InplaceEditor()->geometry();
+    if (rtl) EXPECT_EQ(RightOf(editor), RightOf(cell) - 36);
+    else EXPECT_EQ(editor.left(), cell.left() + 36);
+    const QPoint outerBand(rtl ? RightOf(cell) - 9 : cell.left() + 9, cell.center().y());
+    EXPECT_EQ(grid_.viewport()->grab().toImage().pixelColor(outerBand), QColor(255, 160, 160));
+    Key(Qt::Key_Escape);
+  }
+}
+
 // Fitted columns leave room for the group indent: they fill the client exactly, with no bar.
 TEST_F(GroupedRows, FittedColumnsLeaveRoomForTheGroupIndent) {
   grid_.SetAutoFitColWidths(true);
