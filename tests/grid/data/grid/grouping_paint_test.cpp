@@ -246,17 +246,25 @@ TEST_F(GroupingPaintTest, TheFirstFooterSitsInTheGroupRowInsteadOfARowOfItsOwn) 
   QApplication::processEvents();
   TGridGroupDataTreeX& tree = Grouping().GroupDataTree();
   for (int i = 0; i < tree.FlatVisibleCount(); ++i) EXPECT_NE(tree.GetFlatVisibleItem(i)->NodeType, gntFooter) << i;
-  const QImage image = grid_.viewport()->grab().toImage();
-  // The inner group a/x (data row 1): its sum 6 stands in the Qty cell, in the footer item's
-  // colour; the group's own colour fills the row left of it.
-  const QRect qty = grid_.CellRect(grid_.IndicatorOffset() + 3, 1 + grid_.TitleOffset());
-  int inked = 0;
-  for (int x = qty.left(); x < qty.right(); ++x)
-    for (int y = qty.top(); y < qty.bottom() - 1; ++y) inked += qGray(image.pixel(x, y)) < 100;
-  EXPECT_GT(inked, 5);
-  EXPECT_EQ(image.pixelColor(qty.left() + 2, qty.top() + 2), C(grid_.Color()));
-  const QRect sub = grid_.CellRect(grid_.IndicatorOffset() + 2, 1 + grid_.TitleOffset());
-  EXPECT_EQ(image.pixelColor(sub.right() - 2, sub.top() + 2), C(kSecond));
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    const bool rtl = direction == Qt::RightToLeft;
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    grid_.setLayoutDirection(direction);
+    QApplication::processEvents();
+    const QImage image = grid_.viewport()->grab().toImage();
+    const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS");
+    if (!folder.isEmpty() && rtl) grid_.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/footer_in_group_row_rtl.png"));
+    // The inner group a/x (data row 1): its sum 6 stands in the Qty cell, in the footer item's
+    // colour; the group's own colour fills the row before it (right of it right to left).
+    const QRect qty = grid_.CellRect(grid_.IndicatorOffset() + 3, 1 + grid_.TitleOffset());
+    int inked = 0;
+    for (int x = qty.left(); x < qty.right(); ++x)
+      for (int y = qty.top(); y < qty.bottom() - 1; ++y) inked += qGray(image.pixel(x, y)) < 100;
+    EXPECT_GT(inked, 5);
+    EXPECT_EQ(image.pixelColor(rtl ? qty.right() - 2 : qty.left() + 2, qty.top() + 2), C(grid_.Color()));
+    const QRect sub = grid_.CellRect(grid_.IndicatorOffset() + 2, 1 + grid_.TitleOffset());
+    EXPECT_EQ(image.pixelColor(rtl ? sub.left() + 2 : sub.right() - 2, sub.top() + 2), C(kSecond));
+  }
 }
 
 }  // namespace
