@@ -192,6 +192,30 @@ TEST_F(GroupingPaintTest, TheGridsFooterRowsLeadWithTheGrandTotals) {
   EXPECT_NE(image.pixelColor(own.left() + 3, own.top() + 3), QColor(0, 200, 200));
 }
 
+// The footer rows go on past the last column in the footer colour, on either side the columns
+// end (left of the last column right to left).
+TEST_F(GroupingPaintTest, TheFooterRowsFillThePlacePastTheLastColumn) {
+  TGridDataGroupFooterX* footer = Grouping().AddFooter();
+  footer->SetVisible(true);
+  footer->ColumnItem(footer->IndexOfColumn(Grouping().GroupColumnOf(grid_.GetColumn(3))))->SetValueType(gfvSumX);
+  grid_.FooterParams().SetColor(TColor::Rgb(255, 128, 0));
+  for (int i = 0; i < grid_.Columns().Count(); ++i) grid_.GetColumn(i)->SetWidth(60);
+  grid_.resize(500, grid_.height());
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    const bool rtl = direction == Qt::RightToLeft;
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    grid_.setLayoutDirection(direction);
+    QApplication::processEvents();
+    const QImage image = grid_.viewport()->grab().toImage();
+    const QRect last = grid_.CellRect(grid_.IndicatorOffset() + grid_.Columns().Count() - 1, grid_.RowCount());
+    ASSERT_FALSE(last.isEmpty());
+    const int x = rtl ? last.left() - 10 : RightOf(last) + 10;
+    ASSERT_GT(x, 0);
+    ASSERT_LT(x, grid_.viewport()->width());
+    EXPECT_EQ(image.pixelColor(x, last.center().y()), QColor(255, 128, 0));
+  }
+}
+
 TEST_F(GroupingPaintTest, AGroupedGridPaintsEachRowByItsKind) {
   TGridDataGroupFooterX* footer = Grouping().AddFooter();
   footer->SetVisible(true);
