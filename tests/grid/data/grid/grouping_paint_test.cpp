@@ -10,6 +10,7 @@
 #include "tests/grid/data/memtable/mem_table_test_support.h"
 
 #include <QPainter>
+#include <functional>
 
 namespace velmora::grid {
 namespace {
@@ -46,6 +47,16 @@ class GroupingPaintTest : public ::testing::Test {
 
   TDBGridXDataGroupsX& Grouping() { return grid_.DataGrouping(); }
   TGroupDataTreeNodeX* Root() { return Grouping().GroupDataTree().GroupRoot(); }
+  // Runs the body left to right, then right to left (its argument).
+  void InBothDirections(const std::function<void(bool)>& body) {
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+      const bool rtl = direction == Qt::RightToLeft;
+      SCOPED_TRACE(rtl ? "right to left" : "left to right");
+      grid_.setLayoutDirection(direction);
+      QApplication::processEvents();
+      body(rtl);
+    }
+  }
   QColor C(TColor color) { return ToQColor(color, &grid_.palette()); }
   // One group row painted across a 400 x 20 image.
   QImage PaintRow(TGroupDataTreeNodeX* node) {
@@ -201,11 +212,7 @@ TEST_F(GroupingPaintTest, TheFooterRowsFillThePlacePastTheLastColumn) {
   grid_.FooterParams().SetColor(TColor::Rgb(255, 128, 0));
   for (int i = 0; i < grid_.Columns().Count(); ++i) grid_.GetColumn(i)->SetWidth(60);
   grid_.resize(500, grid_.height());
-  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
-    const bool rtl = direction == Qt::RightToLeft;
-    SCOPED_TRACE(rtl ? "right to left" : "left to right");
-    grid_.setLayoutDirection(direction);
-    QApplication::processEvents();
+  InBothDirections([&](bool rtl) {
     const QImage image = grid_.viewport()->grab().toImage();
     const QRect last = grid_.CellRect(grid_.IndicatorOffset() + grid_.Columns().Count() - 1, grid_.RowCount());
     ASSERT_FALSE(last.isEmpty());
@@ -213,7 +220,7 @@ TEST_F(GroupingPaintTest, TheFooterRowsFillThePlacePastTheLastColumn) {
     ASSERT_GT(x, 0);
     ASSERT_LT(x, grid_.viewport()->width());
     EXPECT_EQ(image.pixelColor(x, last.center().y()), QColor(255, 128, 0));
-  }
+  });
 }
 
 TEST_F(GroupingPaintTest, AGroupedGridPaintsEachRowByItsKind) {
@@ -270,11 +277,7 @@ TEST_F(GroupingPaintTest, TheFirstFooterSitsInTheGroupRowInsteadOfARowOfItsOwn) 
   QApplication::processEvents();
   TGridGroupDataTreeX& tree = Grouping().GroupDataTree();
   for (int i = 0; i < tree.FlatVisibleCount(); ++i) EXPECT_NE(tree.GetFlatVisibleItem(i)->NodeType, gntFooter) << i;
-  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
-    const bool rtl = direction == Qt::RightToLeft;
-    SCOPED_TRACE(rtl ? "right to left" : "left to right");
-    grid_.setLayoutDirection(direction);
-    QApplication::processEvents();
+  InBothDirections([&](bool rtl) {
     const QImage image = grid_.viewport()->grab().toImage();
     const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS");
     if (!folder.isEmpty() && rtl) grid_.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/footer_in_group_row_rtl.png"));
@@ -288,7 +291,7 @@ TEST_F(GroupingPaintTest, TheFirstFooterSitsInTheGroupRowInsteadOfARowOfItsOwn) 
     EXPECT_EQ(image.pixelColor(rtl ? qty.right() - 2 : qty.left() + 2, qty.top() + 2), C(grid_.Color()));
     const QRect sub = grid_.CellRect(grid_.IndicatorOffset() + 2, 1 + grid_.TitleOffset());
     EXPECT_EQ(image.pixelColor(rtl ? sub.left() + 2 : sub.right() - 2, sub.top() + 2), C(kSecond));
-  }
+  });
 }
 
 }  // namespace
