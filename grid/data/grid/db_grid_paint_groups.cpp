@@ -130,14 +130,22 @@ bool TCustomDBGridX::DrawGroupedDataCell(int col, int row, const TCellTypeX& typ
   TColumnX* column = type.AreaCol < Columns().Count() ? GetColumn(type.AreaCol) : nullptr;
   if (groupIndent_ <= 0 || visibleList_.Count() == 0 || visibleList_.GetColumn(0) != column) return false;
   // The record's content starts after the level bands.
+  const QRect rest = rowDetailPanel_->DrawSignPart(*Canvas(), type, row, PaintRecordGroupIndent(type, rect));
+  DrawColumnDataCell(col, row, type, state, rest);
+  return true;
+}
+
+QRect TCustomDBGridX::PaintRecordGroupIndent(const TCellTypeX& type, const QRect& rect) {
+  TGroupDataTreeNodeX* node = GroupNodeOfDataRow(type.AreaRow);
+  TColumnX* column = type.AreaCol < Columns().Count() ? GetColumn(type.AreaCol) : nullptr;
+  if (!node || node->NodeType != gntRecord || groupIndent_ <= 0 || visibleList_.Count() == 0 ||
+      visibleList_.GetColumn(0) != column)
+    return rect;
   const int width = std::min(groupIndent_, rect.width());
   const LeadingX leading{rect, UseRightToLeftAlignment()};
   DrawDataRowGroupIndent(*Canvas(), node, leading(QRect(rect.left(), rect.top(), width, rect.height())),
                          GroupNodeOfDataRow(type.AreaRow + 1));
-  const QRect rest = rowDetailPanel_->DrawSignPart(
-      *Canvas(), type, row, leading(RectX(rect.left() + width, rect.top(), RightOf(rect), BottomOf(rect))));
-  DrawColumnDataCell(col, row, type, state, rest);
-  return true;
+  return leading(RectX(rect.left() + width, rect.top(), RightOf(rect), BottomOf(rect)));
 }
 
 // ---- group rows ---------------------------------------------------------------------------------------------

@@ -595,11 +595,13 @@ TEST_F(GroupedRows, AGroupRowShowsNoDetailPanelSign) {
 
 // On a record row the detail sign follows the group indent: the indent looks as it did, the sign
 // stands after it, a press on it opens that record's panel (a press on the indent does not), and
-// the panel starts after indent and sign. Right to left all of it runs from the cell's right edge.
+// the panel starts after indent and sign, the band going on down beside it. Right to left all of
+// it runs from the cell's right edge.
 TEST_F(GroupedRows, ARecordsDetailSignFollowsTheGroupIndent) {
   Group(1);
   ASSERT_EQ(Rows(), "a #1 #2 #4 b #3");
   ASSERT_EQ(grid_.GroupIndent(), 18);
+  Grouping().GridLevel(0)->SetColor(TColor::Rgb(255, 160, 160));
   for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
     const bool rtl = direction == Qt::RightToLeft;
     SCOPED_TRACE(rtl ? "right to left" : "left to right");
@@ -636,6 +638,9 @@ TEST_F(GroupedRows, ARecordsDetailSignFollowsTheGroupIndent) {
     const QRect now = recordCell();
     if (rtl) EXPECT_EQ(panel->mapTo(grid_.viewport(), QPoint(panel->width(), 0)).x(), RightOf(now) - 36);
     else EXPECT_EQ(panel->mapTo(grid_.viewport(), QPoint(0, 0)).x(), now.left() + 36);
+    // Beside the panel the level band goes on down.
+    const QPoint besidePanel(rtl ? RightOf(now) - 9 : now.left() + 9, panel->mapTo(grid_.viewport(), QPoint(0, 0)).y() + 5);
+    EXPECT_EQ(grid_.viewport()->grab().toImage().pixelColor(besidePanel), QColor(255, 160, 160));
     const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS");
     if (!folder.isEmpty())
       grid_.grab().save(QString::fromLocal8Bit(folder) +
