@@ -648,6 +648,27 @@ TEST_F(GroupedRows, ARecordsDetailSignFollowsTheGroupIndent) {
   }
 }
 
+// With a frozen first column the expand sign is taken where the row paints it (one band in for a
+// second-level group), from the left edge or, right to left, from the right edge.
+TEST_F(GroupedRows, WithAFrozenColumnTheSignIsTakenWhereItIsPainted) {
+  Group(2);
+  grid_.SetFrozenCols(1);
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    const bool rtl = direction == Qt::RightToLeft;
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    grid_.setLayoutDirection(direction);
+    QApplication::processEvents();
+    const QRect r = grid_.CellRect(grid_.IndicatorOffset(), grid_.TitleOffset() + 1);
+    const QPoint sign(rtl ? RightOf(r) - 27 : r.left() + 27, r.center().y());
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, sign);
+    QApplication::processEvents();
+    EXPECT_EQ(Rows(), "a x y #2 b x #3");
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, sign);
+    QApplication::processEvents();
+    EXPECT_EQ(Rows(), "a x #1 #4 y #2 b x #3");
+  }
+}
+
 // Right to left a grouped grid is mirrored: the enclosing levels' bands, the expand sign and the
 // group text run from the first column's right edge (next to the indicator), a record row's
 // level bands and a footer row's bands stand at that edge too, and a press on the sign where it
