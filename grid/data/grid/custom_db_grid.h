@@ -351,6 +351,12 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
                      TGridDrawState state);
   // Row panel mode: where a column's in-row footer value sits in a group row (empty for none).
   QRect RowPanelGroupRowCell(TColumnX* column, const QRect& rowRect) const;
+  // A group row's span in client pixels: from the first data column's start (also when scrolled
+  // out) to the end of the shown columns; mirrored right to left.
+  QRect GroupRowSpan(int row) const;
+  // The level bands at the leading edge of a grouped record's first cell; answers the rest of
+  // the rectangle (all of it for any other cell).
+  QRect PaintRecordGroupIndent(const TCellTypeX& type, const QRect& rect);
   // A group footer cell of a column (also the first footer's values inside a group row).
   // groupRow: the data row of the group row the value sits in (highlighted with it), -1 for a
   // footer row.

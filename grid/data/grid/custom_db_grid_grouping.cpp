@@ -290,11 +290,11 @@ void TCustomDBGridX::GroupRowMouseDown(TMouseButtonX button, int shift, TGroupDa
   (void)button;
   if (!node) return;
   const TGridCoord cell = MouseCoord(x, y);
-  const QRect rowRect = RowRect(cell.Y);
-  const QRect first = CellRect(FixedCols(), cell.Y);
-  // The sign sits after one band per enclosing level, at the data area's left edge.
-  const int left = first.left() + (node->Level() - 1) * kGroupLevelIndent;
-  const int px = UseRightToLeftAlignment() ? rowRect.right() - x + rowRect.left() : x;
+  // The sign sits after one band per enclosing level, at the row's leading edge (the data
+  // area's left, its right right to left), where the row paints it.
+  const QRect span = GroupRowSpan(cell.Y);
+  const int left = (node->Level() - 1) * kGroupLevelIndent;
+  const int px = UseRightToLeftAlignment() ? RightOf(span) - 1 - x : x - span.left();
   const int flat = cell.Y - TitleOffset();
   if (px >= left && px < left + kGroupLevelIndent) {
     const bool panelWasOpen = rowDetailPanel_->Visible();

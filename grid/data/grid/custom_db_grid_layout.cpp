@@ -721,12 +721,13 @@ void TCustomDBGridX::Paint(QPainter& painter) {
   PaintRowFocusRect(painter);
   // The footer rows right of the last column: the base grid leaves them, so they take the
   // footer colour like the rest of the footer.
-  if (GetTotalFooterRowCount() == 0 || UseRightToLeftAlignment()) return;
+  // Right to left that part lies left of the last column.
+  if (GetTotalFooterRowCount() == 0) return;
   const TGridDrawInfoX info = CalcDrawInfo();
   if (info.Horz.ShownEnd < info.Horz.ScrollAreaEnd && info.Vert.ContraStart < info.Vert.ContraEnd) {
-    painter.fillRect(QRect(QPoint(info.Horz.ShownEnd + 1, info.Vert.ContraStart),
-                           QPoint(info.Horz.ScrollAreaEnd, info.Vert.ContraEnd)),
-                     Resolve(footerParams_->Color() == clDefault ? Color() : footerParams_->Color()));
+    QRect rest(QPoint(info.Horz.ShownEnd + 1, info.Vert.ContraStart), QPoint(info.Horz.ScrollAreaEnd, info.Vert.ContraEnd));
+    if (UseRightToLeftAlignment()) rest.moveLeft(info.Horz.ClientSize - RightOf(rest));
+    painter.fillRect(rest, Resolve(footerParams_->Color() == clDefault ? Color() : footerParams_->Color()));
   }
 }
 

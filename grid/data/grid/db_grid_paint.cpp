@@ -268,6 +268,9 @@ void TCustomDBGridX::DrawCell(int col, int row, const QRect& rect, TGridDrawStat
   try {
     const TCellTypeX type = GetCellType(col, row);
     QRect cell = rowDetailPanel_->CutToOwnHeight(*Canvas(), type, row, rect);
+    // Under the open detail panel's row the group indent goes on down the first column.
+    if (cell.height() < rect.height() && type.ColArea == 1 && type.RowArea == 2 && !rowPanel_->Active())
+      PaintRecordGroupIndent(type, RectX(rect.left(), BottomOf(cell), RightOf(rect), BottomOf(rect)));
     if (rowPanel_->Active() && type.ColArea == 1) {
       if (type.RowArea == 4) rowPanel_->DrawRowPanelFooterCell(col, row, type, state, cell);
       else if (type.RowArea == 2) rowPanel_->DrawRowPanelDataCell(col, row, type, state, cell);

@@ -6,6 +6,7 @@
 #include "grid/data/grid/db_grid_grouping.h"
 #include "grid/data/grouping/group_data_tree.h"
 
+#include "grid/base/grid/grid_layout.h"
 #include "grid/base/tools/graphics.h"
 #include "grid/base/tools/image_list.h"
 #include "grid/base/tools/painter_save.h"
@@ -39,6 +40,26 @@ void VertLine(QPainter& canvas, int x, int top, int bottom, const QColor& color)
   if (bottom <= top) return;
   canvas.fillRect(QRect(x, top, 1, bottom - top), color);
 }
+
+// Grouped rows are laid out from their leading edge: right to left, a rectangle placed from the
+// left of `within` is mirrored inside it (bands, sign and text then run from the right).
+struct LeadingX {
+  QRect within;
+  bool rtl;
+  QRect operator()(const QRect& r) const {
+    if (!rtl) return r;
+    return QRect(within.left() + RightOf(within) - RightOf(r), r.top(), r.width(), r.height());
+  }
+  // A one-pixel column at x.
+  int X(int x) const { return rtl ? within.left() + RightOf(within) - 1 - x : x; }
+  void Horz(QPainter& canvas, int left, int right, int y, const QColor& color, int width = 1) const {
+    const QRect r = (*this)(RectX(left, y, right, y + 1));
+    HorzLine(canvas, r.left(), RightOf(r), y, color, width);
+  }
+  void Vert(QPainter& canvas, int x, int top, int bottom, const QColor& color) const {
+    VertLine(canvas, X(x), top, bottom, color);
+  }
+};
 
 }  // namespace
 
@@ -116,11 +137,10 @@ bool TCustomDBGridX::DrawGroupedDataCell(int col, int row, const TCellTypeX& typ
   if (groupIndent_ <= 0 || visibleList_.Count() == 0 || visibleList_.GetColumn(0) != column) return false;
   // The record's content starts after the level bands.
   const int width = std::min(groupIndent_, rect.width());
-  DrawDataRowGroupIndent(*Canvas(), node, QRect(rect.left(), rect.top(), width, rect.height()),
-                         GroupNodeOfDataRow(type.AreaRow + 1));
-  const QRect rest = rowDetailPanel_->DrawSignPart(
-      *Canvas(), type, row,
-      RectX(rect.left() + width, rect.top(), RightOf(rect), BottomOf(rect) - (GridLineParams().GetDataHorzLines() ? GridLineWidth() : 0)));
+  QRect own = PaintRecordGroupIndent(type, rect);
+  // The row's line under the record's own part is drawn below, after its content.
+  if (GridLineParams().GetDataHorzLines()) own.setBottom(own.bottom() - GridLineWidth());
+  const QRect rest = rowDetailPanel_->DrawSignPart(*Canvas(), type, row, own);
   DrawColumnDataCell(col, row, type, state, rest);
   DrawFirstCellRowLine(col, row, rect, width);
   return true;
@@ -155,6 +175,19 @@ void TCustomDBGridX::DrawGroupRowKeptLines(int row, const QRect& rect) {
   }
 }
 
+QRect TCustomDBGridX::PaintRecordGroupIndent(const TCellTypeX& type, const QRect& rect) {
+  TGroupDataTreeNodeX* node = GroupNodeOfDataRow(type.AreaRow);
+  TColumnX* column = type.AreaCol < Columns().Count() ? GetColumn(type.AreaCol) : nullptr;
+  if (!node || node->NodeType != gntRecord || groupIndent_ <= 0 || visibleList_.Count() == 0 ||
+      visibleList_.GetColumn(0) != column)
+    return rect;
+  const int width = std::min(groupIndent_, rect.width());
+  const LeadingX leading{rect, UseRightToLeftAlignment()};
+  DrawDataRowGroupIndent(*Canvas(), node, leading(QRect(rect.left(), rect.top(), width, rect.height())),
+                         GroupNodeOfDataRow(type.AreaRow + 1));
+  return leading(RectX(rect.left() + width, rect.top(), RightOf(rect), BottomOf(rect)));
+}
+
 // ---- group rows ---------------------------------------------------------------------------------------------
 
 void TCustomDBGridX::DrawGroupDataRow(int col, int row, const TCellTypeX& type, TGridDrawState state,
@@ -170,15 +203,26 @@ void TCustomDBGridX::DrawGroupDataRow(int col, int row, const TCellTypeX& type, 
   }
   if (std::find(paintedGroups_.begin(), paintedGroups_.end(), node) != paintedGroups_.end()) return;
   paintedGroups_.push_back(node);
+  QRect span = GroupRowSpan(row);
+  span = RectX(std::min(span.left(), rect.left()), rect.top(), std::max(RightOf(span), RightOf(rect)), BottomOf(rect));
+  PaintGroupRow(canvas, node, span, row, state);
+}
+
+QRect TCustomDBGridX::GroupRowSpan(int row) const {
   // The row starts where the first data column would start, also when it is scrolled out.
-  const TGridDrawInfoX& info = DrawInfo();
-  int left = CellRect(indicatorOffset_, row).left();
+  const TGridDrawInfoX info = CalcDrawInfo();
+  int left = CellRectX(info, indicatorOffset_, row, false).left();
   if (frozenCols_ == 0 && LeftCol() > indicatorOffset_) {
     left = info.Horz.FixedEnd - GetLeftColOffset();
     for (int c = indicatorOffset_; c < LeftCol(); ++c) left -= GetColWidths(c) + info.Horz.LineWidth;
   }
-  const int right = std::max(RightOf(rect), info.Horz.ShownEnd);
-  PaintGroupRow(canvas, node, RectX(left, rect.top(), right, BottomOf(rect)), row, state);
+  const QRect cells = CellRectX(info, LeftCol(), row, false);
+  QRect span = RectX(left, cells.top(), std::max(left, info.Horz.ShownEnd), BottomOf(cells));
+  if (UseRightToLeftAlignment()) {
+    const int w = info.Horz.ClientSize;
+    span = RectX(w - RightOf(span), span.top(), w - span.left(), BottomOf(span));
+  }
+  return span;
 }
 
 void TCustomDBGridX::PaintGroupRow(QPainter& canvas, TGroupDataTreeNodeX* node, const QRect& rowRect, int row,
@@ -198,24 +242,25 @@ void TCustomDBGridX::PaintGroupRow(QPainter& canvas, TGroupDataTreeNodeX* node, 
   const int lineY = bottom - 1;
   TGroupDataTreeNodeX* next = GroupNodeOfDataRow(areaRow + 1);
   const int nextLevel = next ? next->Level() : 0;
+  const LeadingX leading{rowRect, UseRightToLeftAlignment()};
 
   // The enclosing levels' bands.
   int x = rowRect.left();
   for (int i = 0; i < depth - 1; ++i) {
     const QRect band(x, rowRect.top(), kLevelBand, rowRect.height());
-    canvas.fillRect(band, Resolve(grouping.GridLevel(i)->Color()));
+    canvas.fillRect(leading(band), Resolve(grouping.GridLevel(i)->Color()));
     if (lines) {
-      VertLine(canvas, RightOf(band) - 1, band.top(), bottom, lineColor);
+      leading.Vert(canvas, RightOf(band) - 1, band.top(), bottom, lineColor);
       const bool ends = !next || nextLevel <= i + 1 ||
                         (!grouping.ShiftFolldataGroupRow() && next->NodeType == gntFooter && nextLevel == i + 2);
-      if (ends) HorzLine(canvas, band.left(), RightOf(band), lineY, lineColor);
+      if (ends) leading.Horz(canvas, band.left(), RightOf(band), lineY, lineColor);
     }
     x += kLevelBand;
   }
 
   // The expand sign.
   const TColor levelColor = level->Color();
-  const QRect signCell(x, rowRect.top(), kLevelBand, rowRect.height());
+  const QRect signCell = leading(QRect(x, rowRect.top(), kLevelBand, rowRect.height()));
   canvas.fillRect(signCell, Resolve(levelColor));
   TTreeViewGlyphStyleX glyphs = treeViewParams_->GlyphStyle();
   if (glyphs == tvgsDefaultX) glyphs = StyleServicesEnabledX() ? tvgsThemedX : tvgsClassicX;
@@ -239,7 +284,8 @@ void TCustomDBGridX::PaintGroupRow(QPainter& canvas, TGroupDataTreeNodeX* node, 
   }
   x += kLevelBand;
 
-  // The text area's colours: the level's, the highlight, then the application's event.
+  // The text area's colours: the level's, the highlight, then the application's event. The text
+  // area is laid out from the leading edge and placed (mirrored right to left) where it is drawn.
   QRect textArea = RectX(x, rowRect.top(), RightOf(rowRect), bottom);
   TColor background = levelColor;
   TFontX font = levelFont;
@@ -252,9 +298,9 @@ void TCustomDBGridX::PaintGroupRow(QPainter& canvas, TGroupDataTreeNodeX* node, 
   background = params.Color;
   font = params.Font;
   text = params.GroupRowText;
-  canvas.fillRect(textArea, Resolve(background));
+  canvas.fillRect(leading(textArea), Resolve(background));
   if (highlighted && FocusInsideGrid() && IsThemedSelectionCell(state) && Canvas() == &canvas)
-    DrawThemedSelection(Col(), row, state, textArea);
+    DrawThemedSelection(Col(), row, state, leading(textArea));
 
   // The first footer's values inside the row, from the first column that has a value on.
   if (level->FooterInGroupRow() && grouping.FootersCount() > 0 && node->FooterCount() > 0 &&
@@ -271,7 +317,8 @@ void TCustomDBGridX::PaintGroupRow(QPainter& canvas, TGroupDataTreeNodeX* node, 
                                              : CellRect(column->Index() + indicatorOffset_, row);
       if (cell.isEmpty()) continue;
       const QRect valueRect = RectX(cell.left(), rowRect.top(), RightOf(cell), bottom);
-      if (valueRect.left() < RightOf(textArea)) textArea.setRight(valueRect.left() - 1);
+      const QRect fromLeading = leading(valueRect);
+      if (fromLeading.left() < RightOf(textArea)) textArea.setRight(fromLeading.left() - 1);
       PaintGroupFooterValue(canvas, footerNode, column, valueRect, state, areaRow);
     }
   }
@@ -281,17 +328,18 @@ void TCustomDBGridX::PaintGroupRow(QPainter& canvas, TGroupDataTreeNodeX* node, 
   if (params.Images && params.ImageIndex >= 0) {
     const int width = params.Images->Width();
     const int top = textRect.top() + (textRect.height() - params.Images->Height()) / 2;
-    params.Images->Draw(canvas, textRect.left() + 2, top, params.ImageIndex);
+    params.Images->Draw(canvas, leading(QRect(textRect.left() + 2, top, width, 1)).left(), top, params.ImageIndex);
     textRect.setLeft(textRect.left() + 2 + width + kImageGap);
   }
   canvas.setFont(font.Font);
   canvas.setPen(Resolve(font.Color));
   {
-    ScopedCanvasClip clip(canvas, textArea);
-    DrawAlignedTextX(canvas, textRect, false, Flat() ? 1 : 2, 0, text, 0, 1, false, false, 0, 0,
-                     UseRightToLeftAlignment(), true);
+    ScopedCanvasClip clip(canvas, leading(textArea));
+    // Right to left the text stands at the text area's right end (the alignment is swapped).
+    DrawAlignedTextX(canvas, leading(textRect), false, Flat() ? 1 : 2, 0, text, leading.rtl ? 1 : 0, 1, false, false,
+                     0, 0, UseRightToLeftAlignment(), true);
   }
-  if (lines) HorzLine(canvas, textArea.left(), RightOf(rowRect), lineY, lineColor, std::max(1, pen.Width));
+  if (lines) leading.Horz(canvas, textArea.left(), RightOf(rowRect), lineY, lineColor, std::max(1, pen.Width));
 
   // The focus frame around the whole row.
   if (row == Row() && IsActiveControl() && !Designing() && GetDefaultDrawFocusFrame()) {
@@ -329,15 +377,16 @@ void TCustomDBGridX::DrawDataRowGroupIndent(QPainter& canvas, TGroupDataTreeNode
   const bool lines = GridLineParams().GetDataHorzLines() || (options_ & dgRowLines) || pen.Color != clDefault;
   const int nextLevel = next ? next->Level() : 0;
   const int lineY = BottomOf(indent) - 1;
+  const LeadingX leading{indent, UseRightToLeftAlignment()};
   (void)node;
   for (int i = 0; i < bands; ++i) {
     const QRect band(indent.left() + i * kLevelBand, indent.top(), kLevelBand, indent.height());
-    canvas.fillRect(band, Resolve(grouping.GridLevel(i)->Color()));
+    canvas.fillRect(leading(band), Resolve(grouping.GridLevel(i)->Color()));
     if (!lines) continue;
-    VertLine(canvas, RightOf(band) - 1, band.top(), BottomOf(band), lineColor);
+    leading.Vert(canvas, RightOf(band) - 1, band.top(), BottomOf(band), lineColor);
     const bool ends = !next || nextLevel <= i + 1 ||
                       (!grouping.ShiftFolldataGroupRow() && next->NodeType == gntFooter && nextLevel == i + 2);
-    if (ends) HorzLine(canvas, band.left(), RightOf(band), lineY, lineColor);
+    if (ends) leading.Horz(canvas, band.left(), RightOf(band), lineY, lineColor);
   }
 }
 
@@ -403,10 +452,11 @@ void TCustomDBGridX::DrawGroupFooterIndent(QPainter& canvas, TGroupDataTreeNodeX
   const QColor lineColor = Resolve(GridLineParams().GetActualDarkColor());
   const bool lines = (options_ & dgColLines) || (options_ & dgRowLines);
   int depth = node->Level() - (grouping.ShiftFolldataGroupRow() ? 0 : 1);
+  const LeadingX leading{indent, UseRightToLeftAlignment()};
   for (int i = 0; i < depth - 1 && i < grouping.ActiveGroupLevelsCount(); ++i) {
     const QRect band(indent.left() + i * kLevelBand, indent.top(), kLevelBand, indent.height());
-    canvas.fillRect(band, Resolve(grouping.GridLevel(i)->Color()));
-    if (lines) VertLine(canvas, RightOf(band) - 1, band.top(), BottomOf(band), lineColor);
+    canvas.fillRect(leading(band), Resolve(grouping.GridLevel(i)->Color()));
+    if (lines) leading.Vert(canvas, RightOf(band) - 1, band.top(), BottomOf(band), lineColor);
   }
 }
 
@@ -424,8 +474,9 @@ void TCustomDBGridX::DrawGroupFooterCell(int col, int row, const TCellTypeX& typ
   if (visibleList_.Count() > 0 && visibleList_.GetColumn(0) == column) {
     const int depth = node->Level() - (dataGrouping_->ShiftFolldataGroupRow() ? 0 : 1);
     const int width = std::clamp((depth - 1) * kLevelBand, 0, rect.width());
-    DrawGroupFooterIndent(canvas, node, QRect(rect.left(), rect.top(), width, rect.height()));
-    content.setLeft(rect.left() + width);
+    const LeadingX leading{rect, UseRightToLeftAlignment()};
+    DrawGroupFooterIndent(canvas, node, leading(QRect(rect.left(), rect.top(), width, rect.height())));
+    content = leading(RectX(rect.left() + width, rect.top(), RightOf(rect), BottomOf(rect)));
     if (GridLineParams().GetDataHorzLines() || (options_ & dgRowLines)) content.setBottom(content.bottom() - 1);
   }
   PaintGroupFooterValue(canvas, node, column, content, state, -1);

@@ -258,7 +258,10 @@ void TRowDetailPanelX::UpdateRowDetailPanel() {
   if (rowRect.isEmpty()) rowRect = grid->CellRect(grid->LeftCol(), row);
   const int top = rowRect.top() + OwnRowHeight();
   const QSize client = grid->ClientSize();
-  const int indent = GroupedIndent() + kSignWidth + rowRect.left();
+  // Measured from the leading edge: right to left the cells' client pixels are mirrored back.
+  const bool rtl = grid->UseRightToLeftAlignment();
+  const int mirror = grid->CalcDrawInfo().Horz.ClientSize;
+  const int indent = GroupedIndent() + kSignWidth + (rtl ? mirror - RightOf(rowRect) : rowRect.left());
   int width = 0;
   if (width_ != 0) {
     width = std::min(width_, client.width() - indent);
@@ -267,14 +270,14 @@ void TRowDetailPanelX::UpdateRowDetailPanel() {
     TColumnsXList& visible = grid->VisibleColumnsList();
     if (visible.Count() > 0) {
       const QRect last = grid->CellRect(grid->IndicatorOffset() + visible.GetColumn(visible.Count() - 1)->Index(), row);
-      if (!last.isEmpty()) right = last.left() + last.width() + grid->GridLineWidth();
+      if (!last.isEmpty()) right = (rtl ? mirror - last.left() : RightOf(last)) + grid->GridLineWidth();
     }
     width = right - indent - grid->GridLineWidth();
   }
   width = std::max(0, width);
   const int height = std::max(0, std::min(height_, client.height() - top));
   int left = indent;
-  if (grid->UseRightToLeftAlignment()) left = client.width() - indent - width;
+  if (rtl) left = mirror - indent - width;
   control_->ApplySizing(vertSizing_, sizingBarHeight_, sizingBarBeveled_);
   control_->setMinimumHeight(0);
   control_->setGeometry(left, top, width, height);
@@ -378,12 +381,10 @@ bool TRowDetailPanelX::IsOverRowDetailPanelSign(int x, int y) {
     if (!RowHasDetailPanel()) return false;
   }
   const QRect r = grid->CellRect(cell.X, cell.Y);
-  const int from = r.left() + GroupedIndent();
-  if (grid->UseRightToLeftAlignment()) {
-    const int right = r.left() + r.width() - grid->GetTreeIndent();
-    return x < right && x >= right - kSignWidth;
-  }
-  return x >= from && x < from + kSignWidth && y < r.top() + OwnRowHeight();
+  // Right to left the indents and the sign run from the cell's right edge.
+  const int from = GroupedIndent();
+  const int px = grid->UseRightToLeftAlignment() ? RightOf(r) - 1 - x : x - r.left();
+  return px >= from && px < from + kSignWidth && y < r.top() + OwnRowHeight();
 }
 
 bool TRowDetailPanelX::RowDetailPanelSignMouseDown(int x, int y) {

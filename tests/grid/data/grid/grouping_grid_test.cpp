@@ -595,37 +595,150 @@ TEST_F(GroupedRows, AGroupRowShowsNoDetailPanelSign) {
 
 // On a record row the detail sign follows the group indent: the indent looks as it did, the sign
 // stands after it, a press on it opens that record's panel (a press on the indent does not), and
-// the panel starts after indent and sign.
+// the panel starts after indent and sign, the band going on down beside it. Right to left all of
+// it runs from the cell's right edge.
 TEST_F(GroupedRows, ARecordsDetailSignFollowsTheGroupIndent) {
   Group(1);
   ASSERT_EQ(Rows(), "a #1 #2 #4 b #3");
   ASSERT_EQ(grid_.GroupIndent(), 18);
-  const QRect cell = grid_.CellRect(grid_.IndicatorOffset(), grid_.TitleOffset() + 2);
-  const QRect indent(cell.left(), cell.top(), 18, cell.height());
-  const QRect sign(cell.left() + 18, cell.top(), 18, cell.height());
-  const auto part = [&](const QRect& r) { return grid_.viewport()->grab().toImage().copy(r); };
-  const QImage indentBefore = part(indent), signBefore = part(sign);
-  grid_.RowDetailPanel().SetActive(true);
-  QApplication::processEvents();
-  EXPECT_EQ(part(indent), indentBefore);
-  EXPECT_NE(part(sign), signBefore);
+  Grouping().GridLevel(0)->SetColor(TColor::Rgb(255, 160, 160));
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    const bool rtl = direction == Qt::RightToLeft;
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    grid_.RowDetailPanel().SetVisible(false);
+    grid_.RowDetailPanel().SetActive(false);
+    grid_.setLayoutDirection(direction);
+    QApplication::processEvents();
+    const auto recordCell = [&] { return grid_.CellRect(grid_.IndicatorOffset(), grid_.TitleOffset() + 2); };
+    // 18 pixels `from` pixels in from the cell's leading edge.
+    const auto place = [&](const QRect& cell, int from) {
+      return QRect(rtl ? RightOf(cell) - from - 18 : cell.left() + from, cell.top(), 18, cell.height());
+    };
+    const QRect cell = recordCell(), indent = place(cell, 0), sign = place(cell, 18);
+    const auto part = [&](const QRect& r) { return grid_.viewport()->grab().toImage().copy(r); };
+    const QImage indentBefore = part(indent), signBefore = part(sign);
+    grid_.RowDetailPanel().SetActive(true);
+    QApplication::processEvents();
+    EXPECT_EQ(part(indent), indentBefore);
+    EXPECT_NE(part(sign), signBefore);
 
-  GoToFlat(1);
-  QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, indent.center());
-  QApplication::processEvents();
-  EXPECT_EQ(CurrentFlat(), 2);
-  EXPECT_FALSE(grid_.RowDetailPanel().Visible());
-  GoToFlat(1);
-  QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, sign.center());
-  QApplication::processEvents();
-  EXPECT_EQ(CurrentFlat(), 2);
-  ASSERT_TRUE(grid_.RowDetailPanel().Visible());
-  const QWidget* panel = grid_.findChild<QWidget*>(QStringLiteral("RowDetailData"));
-  ASSERT_TRUE(panel && panel->isVisible());
-  EXPECT_EQ(panel->mapTo(grid_.viewport(), QPoint(0, 0)).x(), cell.left() + 36);
-  const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS");
-  if (!folder.isEmpty()) grid_.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/grouped_detail_sign.png"));
+    GoToFlat(1);
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, indent.center());
+    QApplication::processEvents();
+    EXPECT_EQ(CurrentFlat(), 2);
+    EXPECT_FALSE(grid_.RowDetailPanel().Visible());
+    GoToFlat(1);
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, sign.center());
+    QApplication::processEvents();
+    EXPECT_EQ(CurrentFlat(), 2);
+    ASSERT_TRUE(grid_.RowDetailPanel().Visible());
+    const QWidget* panel = grid_.findChild<QWidget*>(QStringLiteral("RowDetailData"));
+    ASSERT_TRUE(panel && panel->isVisible());
+    // The open panel may bring the vertical scroll bar, which moves mirrored columns.
+    const QRect now = recordCell();
+    if (rtl) EXPECT_EQ(panel->mapTo(grid_.viewport(), QPoint(panel->width(), 0)).x(), RightOf(now) - 36);
+    else EXPECT_EQ(panel->mapTo(grid_.viewport(), QPoint(0, 0)).x(), now.left() + 36);
+    // Beside the panel the level band goes on down.
+    const QPoint besidePanel(rtl ? RightOf(now) - 9 : now.left() + 9, panel->mapTo(grid_.viewport(), QPoint(0, 0)).y() + 5);
+    EXPECT_EQ(grid_.viewport()->grab().toImage().pixelColor(besidePanel), QColor(255, 160, 160));
+    const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS");
+    if (!folder.isEmpty())
+      grid_.grab().save(QString::fromLocal8Bit(folder) +
+                        (rtl ? QStringLiteral("/grouped_detail_sign_rtl.png") : QStringLiteral("/grouped_detail_sign.png")));
+  }
 }
+
+// With a frozen first column the expand sign is taken where the row paints it (one band in for a
+// second-level group), from the left edge or, right to left, from the right edge.
+TEST_F(GroupedRows, WithAFrozenColumnTheSignIsTakenWhereItIsPainted) {
+  Group(2);
+  grid_.SetFrozenCols(1);
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    const bool rtl = direction == Qt::RightToLeft;
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    grid_.setLayoutDirection(direction);
+    QApplication::processEvents();
+    const QRect r = grid_.CellRect(grid_.IndicatorOffset(), grid_.TitleOffset() + 1);
+    const QPoint sign(rtl ? RightOf(r) - 27 : r.left() + 27, r.center().y());
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, sign);
+    QApplication::processEvents();
+    EXPECT_EQ(Rows(), "a x y #2 b x #3");
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, sign);
+    QApplication::processEvents();
+    EXPECT_EQ(Rows(), "a x #1 #4 y #2 b x #3");
+  }
+}
+
+// Right to left a grouped grid is mirrored: the enclosing levels' bands, the expand sign and the
+// group text run from the first column's right edge (next to the indicator), a record row's
+// level bands and a footer row's bands stand at that edge too, and a press on the sign where it
+// is painted opens and closes the group.
+TEST_F(GroupedRows, RightToLeftGroupedRowsRunFromTheRightEdge) {
+  Group(2, true);
+  const TColor outer = TColor::Rgb(255, 160, 160), inner = TColor::Rgb(160, 255, 160);
+  Grouping().GridLevel(0)->SetColor(outer);
+  Grouping().GridLevel(1)->SetColor(inner);
+  grid_.setLayoutDirection(Qt::RightToLeft);
+  GoToFlat(3);  // #4: the rows looked at are not current
+  ASSERT_EQ(Rows(), "a x #1 #4 f y #2 f f b x #3 f f");
+  const auto cell = [&](int flat) { return grid_.CellRect(grid_.IndicatorOffset(), grid_.TitleOffset() + flat); };
+  const QImage shot = grid_.viewport()->grab().toImage();
+  const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS");
+  if (!folder.isEmpty()) grid_.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/grouped_rtl.png"));
+  const QColor outerColor(255, 160, 160), innerColor(160, 255, 160);
+  // The pixel `in` pixels left of the first column's right edge, mid-row.
+  const auto fromRight = [&](int flat, int in) {
+    const QRect r = cell(flat);
+    return shot.pixelColor(RightOf(r) - in, r.top() + r.height() / 2);
+  };
+  ASSERT_GT(RightOf(cell(1)), grid_.viewport()->width() / 2);  // the first column stands at the right
+  struct Band {
+    const char* row;
+    int flat, in;
+    QColor color;
+  } bands[] = {
+      {"group x: a's band", 1, 9, outerColor},  {"group x: its sign cell", 1, 18 + 2, innerColor},
+      {"record #1: a's band", 2, 9, outerColor}, {"record #1: x's band", 2, 27, innerColor},
+      {"footer of x: a's band", 4, 9, outerColor}, {"footer of x: x's band", 4, 27, innerColor},
+  };
+  for (const Band& b : bands) {
+    SCOPED_TRACE(b.row);
+    EXPECT_EQ(fromRight(b.flat, b.in), b.color);
+  }
+  // The record's own content is not behind bands on the left.
+  const QRect record = cell(2);
+  EXPECT_NE(shot.pixelColor(record.left() + 9, record.center().y()), outerColor);
+  // The group text "Sub: x (2)" starts right after the sign, leftwards; the row's far left is empty.
+  const QRect group = cell(1);
+  const auto darkIn = [&](int left, int right) {
+    int dark = 0;
+    for (int x = left; x < right; ++x)
+      for (int y = group.top(); y < BottomOf(group) - 1; ++y) dark += shot.pixelColor(x, y).lightness() < 100;
+    return dark;
+  };
+  EXPECT_GT(darkIn(RightOf(group) - 36 - 40, RightOf(group) - 36), 0);
+  const QRect last = grid_.CellRect(grid_.IndicatorOffset() + 2, grid_.TitleOffset() + 1);
+  EXPECT_EQ(darkIn(last.left(), last.left() + 20), 0);
+
+  // The sign of group x, 18 pixels in from the right edge, closes and opens it; a press on the
+  // band before it only moves there.
+  const auto press = [&](int flat, int in) {
+    const QRect r = cell(flat);
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(RightOf(r) - in, r.center().y()));
+    QApplication::processEvents();
+  };
+  press(1, 27);
+  EXPECT_EQ(Rows(), "a x y #2 f f b x #3 f f");
+  press(1, 27);
+  EXPECT_EQ(Rows(), "a x #1 #4 f y #2 f f b x #3 f f");
+  press(1, 9);
+  EXPECT_EQ(Rows(), "a x #1 #4 f y #2 f f b x #3 f f");
+  EXPECT_EQ(CurrentFlat(), 1);
+  // The top level's sign is the first 18 pixels.
+  press(0, 9);
+  EXPECT_EQ(Rows(), "a b x #3 f f");
+}
+
 
 // A group row or footer row shows no field of its own: F2 and typing open no editor there and
 // leave the group's first record as it was, while a record row edits as always.
@@ -701,6 +814,29 @@ TEST_F(GroupedRows, TheFirstColumnsEditorStartsAfterTheLevelBands) {
     EXPECT_EQ(RightOf(cells[0]) - RightOf(editors[0]), RightOf(cells[1]) - RightOf(editors[1]) + trail);
     EXPECT_EQ(editors[0].top(), editors[1].top());
     EXPECT_EQ(editors[0].bottom(), editors[1].bottom());
+  }
+}
+
+// The editor of a record's first cell stands after the level bands (before them right to left),
+// so the bands stay in sight while the record is edited.
+TEST_F(GroupedRows, TheFirstColumnsEditorLeavesTheLevelBandsInSight) {
+  Group(2);
+  Grouping().GridLevel(0)->SetColor(TColor::Rgb(255, 160, 160));
+  grid_.SetSelectedIndex(0);
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    const bool rtl = direction == Qt::RightToLeft;
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    grid_.setLayoutDirection(direction);
+    GoToFlat(2);
+    Key(Qt::Key_F2);
+    ASSERT_TRUE(grid_.InplaceEditor() && grid_.InplaceEditor()->isVisible());
+    const QRect cell = grid_.CellRect(grid_.IndicatorOffset(), grid_.TitleOffset() + 2);
+    const QRect editor = grid_.InplaceEditor()->geometry();
+    if (rtl) EXPECT_EQ(RightOf(editor), RightOf(cell) - 36);
+    else EXPECT_EQ(editor.left(), cell.left() + 36);
+    const QPoint outerBand(rtl ? RightOf(cell) - 9 : cell.left() + 9, cell.center().y());
+    EXPECT_EQ(grid_.viewport()->grab().toImage().pixelColor(outerBand), QColor(255, 160, 160));
+    Key(Qt::Key_Escape);
   }
 }
 

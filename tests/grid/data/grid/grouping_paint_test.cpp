@@ -12,6 +12,7 @@
 #include "tests/grid/data/memtable/mem_table_test_support.h"
 
 #include <QPainter>
+#include <functional>
 
 namespace velmora::grid {
 namespace {
@@ -48,6 +49,16 @@ class GroupingPaintTest : public ::testing::Test {
 
   TDBGridXDataGroupsX& Grouping() { return grid_.DataGrouping(); }
   TGroupDataTreeNodeX* Root() { return Grouping().GroupDataTree().GroupRoot(); }
+  // Runs the body left to right, then right to left (its argument).
+  void InBothDirections(const std::function<void(bool)>& body) {
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+      const bool rtl = direction == Qt::RightToLeft;
+      SCOPED_TRACE(rtl ? "right to left" : "left to right");
+      grid_.setLayoutDirection(direction);
+      QApplication::processEvents();
+      body(rtl);
+    }
+  }
   QColor C(TColor color) { return ToQColor(color, &grid_.palette()); }
   // One group row painted across a 400 x 20 image.
   QImage PaintRow(TGroupDataTreeNodeX* node) {
@@ -194,6 +205,26 @@ TEST_F(GroupingPaintTest, TheGridsFooterRowsLeadWithTheGrandTotals) {
   EXPECT_NE(image.pixelColor(own.left() + 3, own.top() + 3), QColor(0, 200, 200));
 }
 
+// The footer rows go on past the last column in the footer colour, on either side the columns
+// end (left of the last column right to left).
+TEST_F(GroupingPaintTest, TheFooterRowsFillThePlacePastTheLastColumn) {
+  TGridDataGroupFooterX* footer = Grouping().AddFooter();
+  footer->SetVisible(true);
+  footer->ColumnItem(footer->IndexOfColumn(Grouping().GroupColumnOf(grid_.GetColumn(3))))->SetValueType(gfvSumX);
+  grid_.FooterParams().SetColor(TColor::Rgb(255, 128, 0));
+  for (int i = 0; i < grid_.Columns().Count(); ++i) grid_.GetColumn(i)->SetWidth(60);
+  grid_.resize(500, grid_.height());
+  InBothDirections([&](bool rtl) {
+    const QImage image = grid_.viewport()->grab().toImage();
+    const QRect last = grid_.CellRect(grid_.IndicatorOffset() + grid_.Columns().Count() - 1, grid_.RowCount());
+    ASSERT_FALSE(last.isEmpty());
+    const int x = rtl ? last.left() - 10 : RightOf(last) + 10;
+    ASSERT_GT(x, 0);
+    ASSERT_LT(x, grid_.viewport()->width());
+    EXPECT_EQ(image.pixelColor(x, last.center().y()), QColor(255, 128, 0));
+  });
+}
+
 TEST_F(GroupingPaintTest, AGroupedGridPaintsEachRowByItsKind) {
   TGridDataGroupFooterX* footer = Grouping().AddFooter();
   footer->SetVisible(true);
@@ -248,17 +279,21 @@ TEST_F(GroupingPaintTest, TheFirstFooterSitsInTheGroupRowInsteadOfARowOfItsOwn) 
   QApplication::processEvents();
   TGridGroupDataTreeX& tree = Grouping().GroupDataTree();
   for (int i = 0; i < tree.FlatVisibleCount(); ++i) EXPECT_NE(tree.GetFlatVisibleItem(i)->NodeType, gntFooter) << i;
-  const QImage image = grid_.viewport()->grab().toImage();
-  // The inner group a/x (data row 1): its sum 6 stands in the Qty cell, in the footer item's
-  // colour; the group's own colour fills the row left of it.
-  const QRect qty = grid_.CellRect(grid_.IndicatorOffset() + 3, 1 + grid_.TitleOffset());
-  int inked = 0;
-  for (int x = qty.left(); x < qty.right(); ++x)
-    for (int y = qty.top(); y < qty.bottom() - 1; ++y) inked += qGray(image.pixel(x, y)) < 100;
-  EXPECT_GT(inked, 5);
-  EXPECT_EQ(image.pixelColor(qty.left() + 2, qty.top() + 2), C(grid_.Color()));
-  const QRect sub = grid_.CellRect(grid_.IndicatorOffset() + 2, 1 + grid_.TitleOffset());
-  EXPECT_EQ(image.pixelColor(sub.right() - 2, sub.top() + 2), C(kSecond));
+  InBothDirections([&](bool rtl) {
+    const QImage image = grid_.viewport()->grab().toImage();
+    const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS");
+    if (!folder.isEmpty() && rtl) grid_.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/footer_in_group_row_rtl.png"));
+    // The inner group a/x (data row 1): its sum 6 stands in the Qty cell, in the footer item's
+    // colour; the group's own colour fills the row before it (right of it right to left).
+    const QRect qty = grid_.CellRect(grid_.IndicatorOffset() + 3, 1 + grid_.TitleOffset());
+    int inked = 0;
+    for (int x = qty.left(); x < qty.right(); ++x)
+      for (int y = qty.top(); y < qty.bottom() - 1; ++y) inked += qGray(image.pixel(x, y)) < 100;
+    EXPECT_GT(inked, 5);
+    EXPECT_EQ(image.pixelColor(rtl ? qty.right() - 2 : qty.left() + 2, qty.top() + 2), C(grid_.Color()));
+    const QRect sub = grid_.CellRect(grid_.IndicatorOffset() + 2, 1 + grid_.TitleOffset());
+    EXPECT_EQ(image.pixelColor(rtl ? sub.left() + 2 : sub.right() - 2, sub.top() + 2), C(kSecond));
+  });
 }
 
 // The grid's lines on grouped rows, on a grab: a group row keeps only the line where its text
