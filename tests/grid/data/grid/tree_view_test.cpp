@@ -133,11 +133,19 @@ TEST_F(TreeViewTest, GroupedRowsPaintNoTreeIndent) {
   QWidget* editor = grid.InplaceEditor();
   ASSERT_TRUE(editor && editor->isVisible());
   ASSERT_TRUE(editor->geometry().contains(box));
+  // The editor starts after the group band and writes its text at once: with a tree indent the
+  // text would stand after a button, 18 pixels or more in.
+  const QRect cell = grid.CellRect(grid.IndicatorOffset(), grid.Row());
+  EXPECT_EQ(editor->geometry().left(), cell.left() + grid.GroupIndent());
   const QImage inEditor = editor->grab().toImage();
-  const QPoint at = editor->mapFrom(grid.viewport(), box);
+  const int middle = editor->mapFrom(grid.viewport(), box).y();
+  int lead = 0;
   marked = 0;
-  for (int dy = -5; dy <= 5; ++dy)
-    for (int dx = -7; dx <= 7; ++dx) marked += inEditor.pixelColor(at + QPoint(dx, dy)).lightness() < 200;
+  for (int dy = -5; dy <= 5; ++dy) {
+    for (int x = 0; x < 14; ++x) lead += inEditor.pixelColor(x, middle + dy).lightness() < 200;
+    for (int x = 14; x < 40; ++x) marked += inEditor.pixelColor(x, middle + dy).lightness() < 200;
+  }
+  EXPECT_GT(lead, 0);
   EXPECT_EQ(marked, 0);
 }
 
