@@ -529,6 +529,8 @@ void TCustomDBGridX::MouseMove(int shift, int x, int y) {
   }
   if (gesture_.State == MouseStateX::RecordMoving) {
     TrackRecordMoving(x, y);
+    // The hot cell keeps following the pointer.
+    TCustomDBAxisGridX::MouseMove(shift, x, y);
     return;
   }
   if (gesture_.LiveSizing) {
