@@ -3,6 +3,7 @@
 // widths set by code; the column-select cursor keeps off the filter button; a title tip counts
 // the title image before the caption.
 #include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/grid/pixel_probes.h"
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/dataset_features.h"
@@ -14,7 +15,6 @@
 
 #include <QFontMetrics>
 #include <QPixmap>
-#include <QScreen>
 #include <QWindow>
 
 namespace velmora::grid {
@@ -231,12 +231,7 @@ TEST_F(TitleButtonsTest, TheFilterButtonIsHotUnderTheMouseButNotOnTheSizingLine)
   const QRect cell = Title(1);
   const QRect button = grid.TitleFilterButtonRect(cell);
   QWidget* view = grid.viewport();
-  const auto shot = [&](QPoint at) {
-    HoverTo(view, at);
-    QApplication::processEvents();
-    const QPoint origin = view->mapTo(&grid, QPoint(0, 0));
-    return grid.screen()->grabWindow(grid.winId(), origin.x(), origin.y(), view->width(), view->height()).toImage();
-  };
+  const auto shot = [&](QPoint at) { return ScreenAfterPointerAt(view, at); };
   const QRect face = button.adjusted(1, 1, -4, -1);  // clear of the sizing line's pixels
   const QImage beside = shot(QPoint(cell.left() + 6, button.center().y()));
   const QImage over = shot(button.center());
