@@ -495,6 +495,8 @@ void TCustomDBGridX::MouseMove(int shift, int x, int y) {
   }
   if (gesture_.State == MouseStateX::GroupingPanelDrag) {
     TrackGroupingPanelDrag(shift, x, y);
+    // The hot cell keeps following the pointer.
+    TCustomDBAxisGridX::MouseMove(shift, x, y);
     return;
   }
   if (gesture_.State == MouseStateX::GroupingPanelButtonDown) {
@@ -510,6 +512,7 @@ void TCustomDBGridX::MouseMove(int shift, int x, int y) {
     TCustomDBAxisGridX::CancelMode();
     groupDragColumn_ = column;
     StartGroupingPanelDrag(shift, x, y);
+    TCustomDBAxisGridX::MouseMove(shift, x, y);
     return;
   }
   if (rowPanel_->MouseMove(shift, x, y)) return;
@@ -530,6 +533,8 @@ void TCustomDBGridX::MouseMove(int shift, int x, int y) {
   }
   if (gesture_.State == MouseStateX::RecordMoving) {
     TrackRecordMoving(x, y);
+    // The hot cell keeps following the pointer.
+    TCustomDBAxisGridX::MouseMove(shift, x, y);
     return;
   }
   if (gesture_.LiveSizing) {

@@ -340,6 +340,8 @@ void TCustomDBGridX::DrawColumnDataCell(int col, int row, const TCellTypeX& type
   p.Draw3D = IsCellDrawn3D(type, state);
   p.TextHorzMargin = p.Draw3D ? 1 : 2;
   p.TextVertMargin = std::max(0, p.TextHorzMargin - (Flat() ? 1 : 0) - (textLineHeight_ >= dataRowHeight_ - 1 ? 1 : 0));
+  // In the designer without default drawing the cell still gets its colour.
+  if (Designing() && !DefaultDrawing && !BackgroundPictureShown()) canvas.fillRect(rect, Resolve(brush));
   // Alternating row colours only where the column keeps the grid colour and records are numbered,
   // by the dataset or by the sum list's virtual numbering.
   if (column->Color() == Color() && OddRowColor() != EvenRowColor()) {
@@ -530,6 +532,7 @@ void TCustomDBGridX::DefaultDrawColumnDataCell(int col, int row, const TCellType
     TFixedCellFillParamsX f;
     f.Color = p.Background;
     f.Draw3D = draw3D;
+    f.Highlighted = highlighted;
     f.FillStyle = GetDefaultFixedFillStyle();
     DrawFixedCellBackgroundX(canvas, this, f, rect, Flat(), true, pal);
   } else if (draw3D && !themedSelectionDrawn) {

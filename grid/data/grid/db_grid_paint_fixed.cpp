@@ -378,7 +378,7 @@ void TCustomDBGridX::DrawIndicatorCell(int col, int row, const TCellTypeX& type,
       const QSize box = CheckBoxSizeX();
       const QRect r(area.left() + (area.width() - box.width()) / 2, area.top() + (area.height() - box.height()) / 2,
                     box.width(), box.height());
-      const bool hot = HotCell().X == col && HotCell().Y == row && r.contains(mapFromGlobal(QCursor::pos()));
+      const bool hot = HotCell().X == col && HotCell().Y == row && IsCursorInRect(r);
       ScopedCanvasClip clip(canvas, area);
       DrawCheckBoxX(canvas, r, selected ? 1 : 0, true, Flat(), false, hot);
     }

@@ -39,7 +39,7 @@ void DrawFocusRect(QWidget* widget, QPainter& painter, const QRect& rect, const 
 
 bool TCustomDBGridX::CanHotTrackCell(const TGridCoord& cell) {
   if (optionsX_ & dghHotTrack) return cell.X >= 0 && cell.Y >= 0;
-  const bool titleFilters = stFilter_ && stFilter_->Visible() && stFilter_->Location() == stflInTitleFilterX;
+  const bool titleFilters = stFilter_ && stFilter_->Location() == stflInTitleFilterX;
   if (titleFilters && (options_ & dgTitles) && cell.X >= 0 && cell.Y == TitleOffset() - 1) return true;
   if (indicatorOffset_ > 0 && cell.X == 0 && cell.Y >= 0) return true;
   return TCustomDBAxisGridX::CanHotTrackCell(cell);
@@ -55,7 +55,7 @@ void TCustomDBGridX::UpdateHotTrack(int x, int y) {
   const TGridCoord hot = HotCell();
   // The title's filter button under the mouse changes that title's look.
   titleButtonHot_ = false;
-  if (hot.Y == 0 && (options_ & dgTitles)) {
+  if (hot.Y == 0 && (options_ & dgTitles) && !IsOverSizingLine(x, y)) {
     TColumnX* column = ColumnAtGridCol(hot.X);
     if (column && TitleShowsFilterButton(column, gdHotTrack)) titleButtonHot_ = TitleFilterButtonColumnAt(x, y) == column;
   }
@@ -76,11 +76,10 @@ void TCustomDBGridX::UpdateHotTrack(int x, int y) {
 }
 
 // An edit button, or the indicator title's drop-down sign, is drawn hot while the mouse is over
-// it: its cell repaints when the mouse enters or leaves one. Over a sizing line (another cursor)
-// nothing is hot.
+// it: its cell repaints when the mouse enters or leaves one. Over a sizing line (the sizing
+// cursor shows) nothing is hot.
 void TCustomDBGridX::TrackHotButtons(int x, int y) {
-  const bool plainCursor = viewport()->cursor().shape() == Qt::ArrowCursor;
-  const bool inside = plainCursor && viewport()->rect().contains(x, y) && !Designing();
+  const bool inside = viewport()->rect().contains(x, y) && !Designing() && !IsOverSizingLine(x, y);
   const TGridCoord cell = inside ? MouseCoord(x, y) : TGridCoord{-1, -1};
   const int button = cell.X >= 0 && cell.Y >= 0 ? EditButtonAt(cell.X, cell.Y, x, y) : -1;
   const TGridCoord buttonCell = button >= 0 ? cell : TGridCoord{-1, -1};
@@ -148,7 +147,7 @@ bool TCustomDBGridX::DrawDataCellBackground(const TColCellParamsX& p, int row, b
       f.Color = p.Background;
       f.Draw3D = true;
       f.Down = (p.State & gdFocused) != 0;
-      f.FillStyle = Flat() ? ((optionsX_ & dghFixed3D) ? cfstGradientX : cfstSolidX) : cfstThemedX;
+      f.FillStyle = GetDefaultFixedFillStyle();
       DrawFixedCellBackgroundX(canvas, this, f, rect, Flat(), true, palette());
       return true;
     }

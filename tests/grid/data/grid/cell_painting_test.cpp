@@ -246,6 +246,24 @@ TEST_F(CellPainting, ABlankCellOnAFlatGridWithThreeDFixedCellsIsShaded) {
   }
 }
 
+// A blank cell of the selected current row is filled whole in its colour: under visual styles
+// the fixed look is not drawn as a title section (with its shading and edges) there.
+TEST_F(CellPainting, ABlankCellOfTheSelectedRowIsFilledFlat) {
+  grid.SetOptions(grid.Options() | dgRowSelect);
+  grid.OnAdvDrawDataCell = [&](TCustomDBGridX*, QPoint cell, QPoint, TColumnX* c, const QRect&, TColCellParamsX& p,
+                               bool&) {
+    if (c == name && cell.y() == grid.Row()) p.BlankCell = true;
+  };
+  grid.activateWindow();
+  grid.setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return grid.hasFocus(); }));
+  const QImage image = Grab(grid);
+  if (const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS"); !folder.isEmpty())
+    image.save(QString::fromLocal8Bit(folder) + QStringLiteral("/blank_selected_cell.png"));
+  const QRect cell = Cell(name, grid.Row());
+  EXPECT_EQ(InkIn(image, cell.adjusted(1, 1, -1, -1), image.pixel(cell.center())), 0);
+}
+
 TEST_F(CellPainting, EditButtonsFollowTheShowOptions) {
   // A plain text column has no main button of its own; an ellipsis gives it one.
   name->SetButtonStyle(cbsEllipsis);

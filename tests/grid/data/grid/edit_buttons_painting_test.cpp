@@ -9,8 +9,6 @@
 #include "grid/base/tools/edit_buttons.h"
 
 #include <QImage>
-#include <QScreen>
-#include <QTest>
 
 namespace velmora::grid {
 namespace {
@@ -72,6 +70,8 @@ int Changed(const QImage& a, const QImage& b, const QRect& rect) {
 TEST(EditButtonsPainting, TheButtonUnderTheMouseIsDrawnHotUntilTheMouseLeavesIt) {
   for (const bool hotCells : {false, true}) {
     SCOPED_TRACE(hotCells ? "hot cells" : "plain");
+    // The pointer starts off the window (a previous test may have left it over a button).
+    QCursor::setPos(QApplication::primaryScreen()->geometry().bottomRight());
     GridDb d{4};
     d.items.Open();
     QWidget window;
@@ -81,7 +81,7 @@ TEST(EditButtonsPainting, TheButtonUnderTheMouseIsDrawnHotUntilTheMouseLeavesIt)
     grid->setGeometry(0, 0, 500, 200);
     grid->SetDataSource(&d.source);
     window.show();
-    QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     if (hotCells) grid->SetOptionsX(grid->OptionsX() | dghHotTrack);
     TColumnX* name = WithButtons(*grid);
     QApplication::processEvents();
@@ -90,15 +90,7 @@ TEST(EditButtonsPainting, TheButtonUnderTheMouseIsDrawnHotUntilTheMouseLeavesIt)
     const int buttons = name->GetEditButtonsWidth();
     const QRect main(cell.right() + 1 - buttons, cell.top() + 1, buttons - 20, 12);
     const QRect plus(cell.right() + 1 - 20, cell.top() + 1, 20, 12);
-    // What the screen shows (a fresh grab would repaint every cell and hide a missed repaint).
-    const auto shot = [&](QPoint at) {
-      QTest::mouseMove(view, at);
-      QApplication::processEvents();
-      const QPoint origin = view->mapTo(&window, QPoint(0, 0));
-      return window.screen()
-          ->grabWindow(window.winId(), origin.x(), origin.y(), view->width(), view->height())
-          .toImage();
-    };
+    const auto shot = [&](QPoint at) { return ScreenAfterPointerAt(view, at); };
     const QImage away = shot(QPoint(510, 230) - grid->pos() - view->pos());  // beside the grid
     const QImage onText = shot(cell.topLeft() + QPoint(10, 5));
     const QImage onMain = shot(main.center());

@@ -20,8 +20,6 @@
 #include "grid/base/tools/image_list.h"
 
 #include <QImage>
-#include <QScreen>
-#include <QTest>
 #include <QStyle>
 
 
@@ -346,12 +344,7 @@ TEST_F(GridLook, TheIndicatorTitlesDropDownSignIsHotUnderTheMouse) {
     const QRect corner = grid.CellRect(0, 0);
     ASSERT_GT(corner.width(), 20);
     const QRect sign(corner.right() - 10, corner.top() + 2, 10, corner.height() - 4);
-    const auto shot = [&](QPoint at) {
-      QTest::mouseMove(view, at);
-      QApplication::processEvents();
-      const QPoint origin = view->mapTo(&grid, QPoint(0, 0));
-      return grid.screen()->grabWindow(grid.winId(), origin.x(), origin.y(), view->width(), view->height()).toImage();
-    };
+    const auto shot = [&](QPoint at) { return ScreenAfterPointerAt(view, at); };
     const QImage rest = shot(QPoint(corner.left() + 3, corner.center().y()));
     const QImage over = shot(QPoint(corner.right() - 3, corner.center().y()));
     if (const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS"); !folder.isEmpty() && !classic)

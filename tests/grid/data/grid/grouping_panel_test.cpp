@@ -247,6 +247,23 @@ TEST_F(GroupingPanelTest, TitlesDraggedInGroupFirstOrLastAndHideTheirColumn) {
   EXPECT_EQ(node->NodeType, gntGroup);
 }
 
+// A title dragged over the panel leaves the titles: with hot tracking the title is no longer
+// the hot cell (drawn hot) while the pointer is over the panel.
+TEST_F(GroupingPanelTest, TheHotCellFollowsATitleDraggedOverThePanel) {
+  grid_.SetOptionsX(grid_.OptionsX() | dghHotTrack);
+  const QPoint start = TitlePoint(Column("Sub"));
+  QTest::mouseMove(View(), start);
+  ASSERT_EQ(grid_.HotCell().Y, 0);
+  QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, start);
+  QTest::mouseMove(View(), start + QPoint(6, 0));
+  QTest::mouseMove(View(), QPoint(40, grid_.GroupingPanelRect().top() + 4));
+  ASSERT_EQ(grid_.GridMouseState(), TCustomDBGridX::MouseStateX::GroupingPanelDrag);
+  EXPECT_EQ(grid_.HotCell(), GridCoordX(-1, -1));
+  QTest::keyClick(&grid_, Qt::Key_Escape);
+  QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, QPoint(40, grid_.GroupingPanelRect().top() + 4));
+  EXPECT_EQ(LevelNames(), QStringList{});
+}
+
 TEST_F(GroupingPanelTest, EscEndsAPanelDragWithoutDropping) {
   Group("Cat");
   const QPoint start = TitlePoint(Column("Sub"));

@@ -3,8 +3,12 @@
 #pragma once
 
 #include <QApplication>
+#include <QCursor>
 #include <QImage>
+#include <QScreen>
 #include <QStyle>
+#include <QTest>
+#include <QWidget>
 
 #include <cstdlib>
 
@@ -45,5 +49,28 @@ class ClassicLook {
  private:
   QString previous_;
 };
+
+// The pointer moved to a point of the widget (the platform's cursor, as a user moves it), then
+// what the screen shows of the widget once its repaints are done. A fresh grab() would repaint
+// every cell and hide a repaint the move missed.
+inline QImage ScreenAfterPointerAt(QWidget* widget, QPoint at) {
+  QCursor::setPos(widget->mapToGlobal(at));
+  QWidget* window = widget->window();
+  const QPoint origin = widget->mapTo(window, QPoint(0, 0));
+  const auto screen = [&] {
+    QApplication::processEvents();
+    return window->screen()
+        ->grabWindow(window->winId(), origin.x(), origin.y(), widget->width(), widget->height())
+        .toImage();
+  };
+  QImage last = screen();
+  (void)QTest::qWaitFor([&] {
+    const QImage now = screen();
+    const bool settled = now == last;
+    last = now;
+    return settled;
+  }, 2000);
+  return last;
+}
 
 }  // namespace velmora::grid

@@ -76,6 +76,8 @@ TEST_F(RecordDragTest, TheMoveLineMarksTheDropEdgeWhileTheDragRuns) {
   QTest::mouseMove(grid.viewport(), point(3));
   ASSERT_TRUE(grid.RecordMovingLineShown());
   EXPECT_EQ(grid.RecordMovingTargetRow(), 3);
+  // The hot cell follows the pointer during the drag too.
+  EXPECT_EQ(grid.HotCell(), GridCoordX(0, 3 + grid.TitleOffset()));
   // Below the start the records go after the target: the line lies on its lower edge.
   const QRect below = grid.CellRect(0, 3 + grid.TitleOffset());
   EXPECT_EQ(grid.RecordMovingLine().top(), BottomOf(below) - 1);

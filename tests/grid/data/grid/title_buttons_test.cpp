@@ -3,6 +3,7 @@
 // widths set by code; the column-select cursor keeps off the filter button; a title tip counts
 // the title image before the caption.
 #include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/grid/pixel_probes.h"
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/dataset_features.h"
@@ -221,6 +222,26 @@ TEST_F(TitleButtonsTest, TheColumnSelectCursorKeepsOffTheFilterButton) {
   EXPECT_TRUE(grid.STFilter().TitleFilterListOpen());
   EXPECT_NE(grid.Selection().SelectionType(), gstColumns);
   grid.STFilter().CloseTitleFilterList(false);
+}
+
+// The filter button is drawn hot under the mouse, but not where the column's sizing line takes
+// the mouse (the sizing cursor shows there); read on the screen.
+TEST_F(TitleButtonsTest, TheFilterButtonIsHotUnderTheMouseButNotOnTheSizingLine) {
+  FiltersInTitles();
+  const QRect cell = Title(1);
+  const QRect button = grid.TitleFilterButtonRect(cell);
+  QWidget* view = grid.viewport();
+  const auto shot = [&](QPoint at) { return ScreenAfterPointerAt(view, at); };
+  const QRect face = button.adjusted(1, 1, -4, -1);  // clear of the sizing line's pixels
+  const QImage beside = shot(QPoint(cell.left() + 6, button.center().y()));
+  const QImage over = shot(button.center());
+  int changed = 0;
+  for (int y = face.top(); y <= face.bottom(); ++y)
+    for (int x = face.left(); x <= face.right(); ++x) changed += beside.pixel(x, y) != over.pixel(x, y);
+  EXPECT_GT(changed, 4);
+  const QImage onLine = shot(QPoint(cell.right(), button.center().y()));
+  ASSERT_EQ(view->cursor().shape(), Qt::SplitHCursor);
+  EXPECT_EQ(onLine.copy(face), beside.copy(face));
 }
 
 // The title list is a popup: a press outside it closes it, and then the grid no longer shows
