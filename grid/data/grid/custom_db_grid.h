@@ -351,6 +351,9 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
                      TGridDrawState state);
   // Row panel mode: where a column's in-row footer value sits in a group row (empty for none).
   QRect RowPanelGroupRowCell(TColumnX* column, const QRect& rowRect) const;
+  // In row panel mode: the group row shows footer values of cells below the panel's first line,
+  // so it takes the panel's lines.
+  bool GroupRowTakesPanelLines(const TGroupDataTreeNodeX& node) const;
   // A group row's span in client pixels: from the first data column's start (also when scrolled
   // out) to the end of the shown columns; mirrored right to left.
   QRect GroupRowSpan(int row) const;

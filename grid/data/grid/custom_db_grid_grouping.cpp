@@ -126,6 +126,7 @@ int TCustomDBGridX::CalcGroupNodeRowHeight(TGroupDataTreeNodeX& node) {
       OnDataGroupGetRowParams(this, &node, params);
       if (params.Images) height = std::max(height, params.Images->Height() + 2);
     }
+    if (GroupRowTakesPanelLines(node)) height = std::max(height, rowPanel_->RowPanelHeight());
     return height;
   }
   if (node.NodeType == gntFooter) {

@@ -515,6 +515,20 @@ void TCustomDBGridX::MouseMove(int shift, int x, int y) {
     TCustomDBAxisGridX::MouseMove(shift, x, y);
     return;
   }
+  if (rowPanel_->Active() && dataGrouping_->GroupPanelVisible() && y >= 0 && y < OutBoundaryData().TopIndent()) {
+    // A panel cell dragged up to the grouping panel becomes a drag over it, as a column does.
+    bool fromGroupingPanel = false;
+    const int moving = rowPanel_->LeaveColMovingForGroupingPanel(fromGroupingPanel);
+    if (moving >= 0) {
+      if (!fromGroupingPanel) groupDragLevel_ = -1;
+      groupDragColumn_ = groupDragLevel_ >= 0 && groupDragLevel_ < dataGrouping_->ActiveGroupLevelsCount()
+                             ? dataGrouping_->GridLevel(groupDragLevel_)->GridColumn()
+                             : GetColumn(moving);
+      StartGroupingPanelDrag(shift, x, y);
+      TCustomDBAxisGridX::MouseMove(shift, x, y);
+      return;
+    }
+  }
   if (rowPanel_->MouseMove(shift, x, y)) return;
   if (gesture_.TitleHeld()) {
     const QPoint moved = QPoint(x, y) - gesture_.PressPoint;

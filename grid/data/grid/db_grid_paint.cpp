@@ -234,8 +234,10 @@ void TCustomDBGridX::DecideCellLine(int col, int row, int side, bool belowIndent
   in.emptySpaceNone = lines.VertEmptySpaceStyle() == dessNonX;
   in.dataHorzColorDefault = lines.Stored(3) == clDefault;
   in.boundary = lines.DataBoundaryColor();
-  // Grouped rows outside the row panel (which lays out its own rows).
-  if (in.type.RowArea == 2 && in.type.ColArea == 1 && !rowPanel_->Active()) {
+  // Grouped rows. The row panel's one column holds the whole row: its bands and the place where
+  // a group row's text ends are drawn by the panel.
+  const bool panel = rowPanel_->Active();
+  if (in.type.RowArea == 2 && in.type.ColArea == 1) {
     const auto kind = [](const TGroupDataTreeNodeX* node) {
       if (!node) return CellLineInputX::grNoneX;
       if (node->NodeType == gntGroup) return CellLineInputX::grGroupX;
@@ -246,8 +248,8 @@ void TCustomDBGridX::DecideCellLine(int col, int row, int side, bool belowIndent
     if (node) {
       in.nextGroupRow = kind(GroupNodeOfDataRow(in.type.AreaRow + 1));
       TColumnX* first = visibleList_.Count() > 0 ? visibleList_.GetColumn(0) : nullptr;
-      in.firstVisibleColumn = !belowIndentedContent && first && first->Index() == in.type.AreaCol;
-      if (in.groupRow == CellLineInputX::grGroupX) {
+      in.firstVisibleColumn = !panel && !belowIndentedContent && first && first->Index() == in.type.AreaCol;
+      if (in.groupRow == CellLineInputX::grGroupX && !panel) {
         const int end = GroupRowTextEndColumn(node);
         in.groupTextEnd = end >= 0 && visibleList_.GetColumn(end)->Index() == in.type.AreaCol;
       }

@@ -243,6 +243,8 @@ void TCustomDBGridX::PaintGroupRow(QPainter& canvas, TGroupDataTreeNodeX* node, 
   TGroupDataTreeNodeX* next = GroupNodeOfDataRow(areaRow + 1);
   const int nextLevel = next ? next->Level() : 0;
   const LeadingX leading{rowRect, UseRightToLeftAlignment()};
+  const bool panelLines = rowPanel_->Active() && rowRect.height() >= rowPanel_->Layout().Height &&
+                          GroupRowTakesPanelLines(*node);
 
   // The enclosing levels' bands.
   int x = rowRect.left();
@@ -276,6 +278,7 @@ void TCustomDBGridX::PaintGroupRow(QPainter& canvas, TGroupDataTreeNodeX* node, 
     const int line = QFontMetrics(levelFont.Font).height();
     signBox.setTop(std::max(signCell.top(), bottom - line - 2));
   }
+  if (panelLines) signBox.setHeight(std::min(signBox.height(), rowPanel_->Layout().LineStep()));
   DrawTreeElementX(canvas, signBox, node->Expanded() ? 3 : 7, false, 1.0, 1.0, false, true, glyphs, palette());
   if (lines) {
     // An expanded group opens into its children: no line under its sign.
@@ -302,7 +305,10 @@ void TCustomDBGridX::PaintGroupRow(QPainter& canvas, TGroupDataTreeNodeX* node, 
   if (highlighted && FocusInsideGrid() && IsThemedSelectionCell(state) && Canvas() == &canvas)
     DrawThemedSelection(Col(), row, state, leading(textArea));
 
-  // The first footer's values inside the row, from the first column that has a value on.
+  // The first footer's values inside the row, from the first column that has a value on. A row
+  // that takes the panel's lines keeps its text on the first.
+  QRect textEndLine;
+  if (panelLines) textArea.setBottom(textArea.top() + rowPanel_->Layout().LineStep() - 2);
   if (level->FooterInGroupRow() && grouping.FootersCount() > 0 && node->FooterCount() > 0 &&
       visibleList_.Count() > 1) {
     TGroupDataTreeNodeX* footerNode = node->GetFooterItem(0);
@@ -316,9 +322,14 @@ void TCustomDBGridX::PaintGroupRow(QPainter& canvas, TGroupDataTreeNodeX* node, 
       const QRect cell = rowPanel_->Active() ? RowPanelGroupRowCell(column, rowRect)
                                              : CellRect(column->Index() + indicatorOffset_, row);
       if (cell.isEmpty()) continue;
-      const QRect valueRect = RectX(cell.left(), rowRect.top(), RightOf(cell), bottom);
+      const QRect valueRect = panelLines ? cell : RectX(cell.left(), rowRect.top(), RightOf(cell), bottom);
       const QRect fromLeading = leading(valueRect);
-      if (fromLeading.left() < RightOf(textArea)) textArea.setRight(fromLeading.left() - 1);
+      // Only the cells beside the text (on its line) confine it.
+      if (fromLeading.left() < RightOf(textArea) && fromLeading.top() < BottomOf(textArea))
+        textArea.setRight(fromLeading.left() - 1);
+      // In the row panel the row is one cell: the line where the text ends is its own.
+      if (rowPanel_->Active() && textEndLine.isNull() && (GridLineParams().GetDataVertLines() || GridLineParams().GetGridBoundaries()))
+        textEndLine = leading(QRect(fromLeading.left() - GridLineWidth(), textArea.top(), GridLineWidth(), textArea.height()));
       PaintGroupFooterValue(canvas, footerNode, column, valueRect, state, areaRow);
     }
   }
@@ -340,6 +351,7 @@ void TCustomDBGridX::PaintGroupRow(QPainter& canvas, TGroupDataTreeNodeX* node, 
                      0, 0, UseRightToLeftAlignment(), true);
   }
   if (lines) leading.Horz(canvas, textArea.left(), RightOf(rowRect), lineY, lineColor, std::max(1, pen.Width));
+  if (!textEndLine.isNull()) canvas.fillRect(textEndLine, Resolve(GridLineParams().DataVertColor()));
 
   // The focus frame around the whole row.
   if (row == Row() && IsActiveControl() && !Designing() && GetDefaultDrawFocusFrame()) {
@@ -353,14 +365,36 @@ void TCustomDBGridX::PaintGroupRow(QPainter& canvas, TGroupDataTreeNodeX* node, 
 }
 
 // In row panel mode a group row is one line: the cells of the panel's first line take their
-// places in it.
+// places in it. A group row that takes the panel's lines places every cell as a record row does.
 QRect TCustomDBGridX::RowPanelGroupRowCell(TColumnX* column, const QRect& rowRect) const {
   const RowPanelLayoutX& layout = rowPanel_->Layout();
   const size_t index = size_t(column->Index());
-  if (index >= layout.Cells.size() || !layout.Cells[index].Visible || layout.Cells[index].LinePos != 0) return {};
-  QRect r = layout.Cells[index].TitleRect();
+  if (index >= layout.Cells.size() || !layout.Cells[index].Visible) return {};
+  const bool allLines = rowRect.height() >= layout.Height;
+  if (!allLines && layout.Cells[index].LinePos != 0) return {};
+  // On the panel's lines the bands and the sign keep their place: the cell starts after them.
+  QRect r = allLines ? layout.Cells[index].DataRect() : layout.Cells[index].TitleRect();
   if (UseRightToLeftAlignment()) r.moveLeft(layout.Width - r.left() - r.width());
+  if (allLines) return r.translated(rowRect.topLeft());
   return QRect(rowRect.left() + r.left(), rowRect.top(), r.width(), rowRect.height());
+}
+
+bool TCustomDBGridX::GroupRowTakesPanelLines(const TGroupDataTreeNodeX& node) const {
+  const auto* level = static_cast<const TDBGridXDataGroupLevelX*>(node.DataGroupLevel);
+  if (!rowPanel_->Active() || !level || !level->FooterInGroupRow() || dataGrouping_->FootersCount() == 0 ||
+      node.FooterCount() == 0)
+    return false;
+  const RowPanelLayoutX& layout = rowPanel_->Layout();
+  TGridDataGroupFooterX* footer = dataGrouping_->Footer(0);
+  bool started = false;
+  for (int v = 1; v < visibleList_.Count(); ++v) {
+    TColumnX* column = visibleList_.GetColumn(v);
+    const int item = footer->IndexOfColumn(dataGrouping_->GroupColumnOf(column));
+    if (!started) started = item >= 0 && footer->ColumnItem(item)->ValueType() != gfvNonX;
+    const size_t index = size_t(column->Index());
+    if (started && index < layout.Cells.size() && layout.Cells[index].LinePos > 0) return true;
+  }
+  return false;
 }
 
 // ---- record rows --------------------------------------------------------------------------------------------

@@ -59,6 +59,12 @@ class TRowPanelPartX : public TDBGridPartX {
     (void)column, (void)x, (void)y;
     return false;
   }
+  // A cell drag that reaches the grouping panel ends there without a drop: the dragged column,
+  // or -1 when no cell is dragged; `fromGroupingPanel` tells whether it came out of that panel.
+  virtual int LeaveColMovingForGroupingPanel(bool& fromGroupingPanel) {
+    fromGroupingPanel = false;
+    return -1;
+  }
 };
 
 // The row detail panel: open or not, the row it enlarges, the sign it paints and the keys and

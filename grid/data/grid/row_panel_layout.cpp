@@ -38,6 +38,7 @@ RowPanelLayoutX LayoutRowPanelColumnsX(const std::vector<RowPanelColumnX>& colum
   RowPanelLayoutX layout;
   layout.LineUnit = lineUnit;
   layout.LineWidth = lineWidth;
+  layout.Indent = std::max(0, groupIndent);
   const int step = lineWidth + lineUnit;
   std::vector<int> rightEdges;
   auto edge = [&](int line) -> int& {
@@ -80,11 +81,13 @@ RowPanelLayoutX LayoutRowPanelColumnsX(const std::vector<RowPanelColumnX>& colum
 std::vector<int> ScaleRowPanelColumnWidthsX(const RowPanelLayoutX& layout, const std::vector<int>& widths,
                                             int oldTotal, int newTotal) {
   std::vector<int> result = widths;
-  if (oldTotal <= 0) return result;
-  const double a = oldTotal, b = newTotal;
+  // The group indent is no column's width: it stays as it is and the widths share the rest.
+  const int indent = layout.Indent;
+  if (oldTotal - indent <= 0) return result;
+  const double a = oldTotal - indent, b = newTotal - indent;
   const int w = layout.LineWidth;
   for (size_t i = 0; i < widths.size() && i < layout.Cells.size(); ++i) {
-    const int left = layout.Cells[i].Left;
+    const int left = std::max(0, layout.Cells[i].Left - indent);
     result[i] = RoundEven((widths[i] + left + w) / a * b) - RoundEven(b * left / a) - w;
   }
   return result;

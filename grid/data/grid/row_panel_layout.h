@@ -46,6 +46,8 @@ struct RowPanelLayoutX {
   int LineWidth = 0;
   int Width = 0;
   int Height = 0;
+  // The group indent the cells that start a line took (part of Width).
+  int Indent = 0;
   // One line of the panel in pixels: the line width plus the unit.
   int LineStep() const { return LineWidth + LineUnit; }
   // Lines the arrangement covers, at least one.

@@ -82,16 +82,22 @@ void TGridRowPanelX::LayoutRowPanelColumns() {
 
 void TGridRowPanelX::ScaleRowPanelColumnWidths(int oldTotal, int newTotal) {
   TDBGridColumnsX& columns = Grid()->DBColumns();
-  std::vector<int> widths;
-  for (int i = 0; i < columns.Count(); ++i) widths.push_back(columns.GetColumn(i)->GetWidth());
-  const std::vector<int> scaled = ScaleRowPanelColumnWidthsX(layout_, widths, oldTotal, newTotal);
-  if (scaled != widths) {
-    ScopedColumnsUpdateX update(columns);
-    for (int i = 0; i < columns.Count(); ++i) {
-      if (scaled[size_t(i)] != widths[size_t(i)]) columns.GetColumn(i)->SetWidth(std::max(1, scaled[size_t(i)]));
+  // The line widths between the cells make one pass land a pixel or two off: a few more passes
+  // from the new extent bring the right edge to the new total.
+  for (int pass = 0; pass < 4; ++pass) {
+    std::vector<int> widths;
+    for (int i = 0; i < columns.Count(); ++i) widths.push_back(columns.GetColumn(i)->GetWidth());
+    const std::vector<int> scaled = ScaleRowPanelColumnWidthsX(layout_, widths, oldTotal, newTotal);
+    if (scaled != widths) {
+      ScopedColumnsUpdateX update(columns);
+      for (int i = 0; i < columns.Count(); ++i) {
+        if (scaled[size_t(i)] != widths[size_t(i)]) columns.GetColumn(i)->SetWidth(std::max(1, scaled[size_t(i)]));
+      }
     }
+    LayoutRowPanelColumns();
+    if (scaled == widths || layout_.Width == oldTotal || layout_.Width == newTotal) break;
+    oldTotal = layout_.Width;
   }
-  LayoutRowPanelColumns();
 }
 
 void TGridRowPanelX::SortColumnsByRowPanelPosition() {
@@ -182,14 +188,6 @@ void TGridRowPanelX::DrawCells(int col, int row, const TCellTypeX& type, TGridDr
   QPainter& canvas = *grid->Canvas();
   const TColor fill = rowArea == kRowTitle ? grid->TitleParams().Color() : grid->Color();
   canvas.fillRect(rect, grid->Resolve(fill));
-  bool fullLength = true, drawn = true;
-  TColor lineColor = clSilver;
-  grid->GetCellLineParams(col, row, fullLength, lineColor, drawn, 2);
-  if (rowArea == kRowFooter) lineColor = grid->GridLineParams().GetActualDarkColor();
-  const QColor line = grid->Resolve(lineColor);
-  const bool rtl = grid->UseRightToLeftAlignment();
-  const int rowRight = rect.left() + rect.width(), rowBottom = rect.top() + rect.height();
-  const TGridCoord current = grid->Current();
   // A grouped grid: a group row spans the whole panel; record and footer rows start with the
   // level bands and their cells follow.
   TGroupDataTreeNodeX* node = rowArea == kRowData ? grid->GroupNodeOfDataRow(type.AreaRow) : nullptr;
@@ -197,6 +195,27 @@ void TGridRowPanelX::DrawCells(int col, int row, const TCellTypeX& type, TGridDr
     grid->PaintGroupRow(canvas, node, rect, row, state);
     return;
   }
+  bool fullLength = true, drawn = true, vertDrawn = true;
+  TColor lineColor = clSilver, vertColor = clSilver;
+  if (!node) {
+    grid->GetCellLineParams(col, row, fullLength, lineColor, drawn, 2);
+    if (rowArea == kRowFooter) lineColor = grid->GridLineParams().GetActualDarkColor();
+    vertColor = lineColor;
+    vertDrawn = drawn;
+  } else if (node->NodeType == gntFooter) {
+    // A group footer's cells take the footer's lines, each side its own.
+    grid->GetCellLineParams(col, row, fullLength, lineColor, drawn, 2);
+    grid->GetCellLineParams(col, row, fullLength, vertColor, vertDrawn, 1);
+  } else {
+    // A record's cells take the data lines; the row's own bottom follows the row after it.
+    grid->GetCellLineParams(col, row, fullLength, lineColor, drawn, 0);
+    vertColor = lineColor;
+    vertDrawn = drawn;
+  }
+  const QColor line = grid->Resolve(lineColor), vertLine = grid->Resolve(vertColor);
+  const bool rtl = grid->UseRightToLeftAlignment();
+  const int rowRight = rect.left() + rect.width(), rowBottom = rect.top() + rect.height();
+  const TGridCoord current = grid->Current();
   if (node) {
     int indent = grid->GroupIndent();
     if (node->NodeType == gntFooter) {
@@ -218,7 +237,8 @@ void TGridRowPanelX::DrawCells(int col, int row, const TCellTypeX& type, TGridDr
     r.translate(rect.topLeft());
     const int right = r.left() + r.width(), bottom = r.top() + r.height();
     if (drawn && bottom < rowBottom) canvas.fillRect(QRect(r.left(), bottom, r.width() + 1, 1), line);
-    if (drawn && right < rowRight) canvas.fillRect(QRect(rtl ? r.left() - 1 : right, r.top(), 1, r.height()), line);
+    if (vertDrawn && right < rowRight)
+      canvas.fillRect(QRect(rtl ? r.left() - 1 : right, r.top(), 1, r.height()), vertLine);
     TCellTypeX cellType = type;
     cellType.AreaCol = i;
     TGridDrawState cellState = state & ~(gdFocused | gdSelected | gdHotTrack);
@@ -529,6 +549,20 @@ bool TGridRowPanelX::StartColMovingFromGroupingPanel(int column, int x, int y) {
   fromGroupingPanel_ = true;
   StartRowPanelColMoving(x, y);
   return true;
+}
+
+int TGridRowPanelX::LeaveColMovingForGroupingPanel(bool& fromGroupingPanel) {
+  fromGroupingPanel = fromGroupingPanel_;
+  if (!active_ || gesture_ != GestureX::ColMoving) return -1;
+  const int column = pressedColumn_;
+  GridDragBoxX()->hide();
+  InvalidateMarker();
+  gesture_ = GestureX::None;
+  dropTargetValid_ = false;
+  fromGroupingPanel_ = false;
+  scrollTimer_.stop();
+  pressedColumn_ = pressedRow_ = -1;
+  return column;
 }
 
 void TGridRowPanelX::StartRowPanelColMoving(int x, int y) {

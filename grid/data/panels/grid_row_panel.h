@@ -70,6 +70,7 @@ class TGridRowPanelX : public QObject, public TRowPanelPartX {
   void CancelMode() override;
   int HeldTitleColumn() const override;
   bool StartColMovingFromGroupingPanel(int column, int x, int y) override;
+  int LeaveColMovingForGroupingPanel(bool& fromGroupingPanel) override;
   enum class GestureX : quint8 { None, TitlePress, ColSizing, RowSizing, ColMoving };
   GestureX Gesture() const { return gesture_; }
   const RowPanelDropTargetX& DropTarget() const { return dropTarget_; }

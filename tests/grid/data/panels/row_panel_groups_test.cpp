@@ -205,5 +205,182 @@ TEST_F(RowPanelGroups, ALevelBoxDroppedOnTheTitlesPlacesItsCellAndUngroups) {
   EXPECT_EQ(Column("Cat")->InRow.Left, Column("Sub")->InRow.RightEdge() + grid_.GridLineWidth());
 }
 
+
+// A cell's title dragged up into the grouping panel groups by its column, as a column's title
+// does in the plain grid; a level box taken down onto the titles and back up stays a level and
+// moves where it is dropped.
+TEST_F(RowPanelGroups, ATitleDraggedIntoTheGroupingPanelGroupsByItsColumn) {
+  grid_.SetOptionsX(grid_.OptionsX() | dghColumnMove);
+  TDBGridXDataGroupsX& grouping = grid_.DataGrouping();
+  grouping.SetGroupPanelVisible(true);
+  QApplication::processEvents();
+  const auto drag = [&](QPoint from, std::initializer_list<QPoint> path) {
+    QTest::mousePress(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    QPoint at = from;
+    for (QPoint p : path) QTest::mouseMove(grid_.viewport(), at = p);
+    QTest::mouseRelease(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QApplication::processEvents();
+  };
+  const auto levelColumns = [&] {
+    QStringList names;
+    for (int i = 0; i < grouping.ActiveGroupLevelsCount(); ++i)
+      names << grouping.GridLevel(i)->GridColumn()->FieldName();
+    return names;
+  };
+  const QPoint sub = grid_.RowPanel().PanelOrigin(0) + Column("Sub")->InRow.TitleRect().center();
+  const QRect catBox = grid_.GroupingPanelBoxRect(0);
+  const QPoint afterCat(catBox.right() + 30, catBox.center().y());
+  drag(sub, {sub + QPoint(10, 0), QPoint(sub.x(), catBox.center().y()), afterCat});
+  EXPECT_EQ(levelColumns(), (QStringList{"Cat", "Sub"}));
+  EXPECT_FALSE(Column("Sub")->Visible());
+  EXPECT_EQ(Column("Sub")->InRowLinePos(), 1);
+  EXPECT_EQ(Rows().substr(0, 7), "g g #1 ");
+
+  // Cat's box down onto the titles, then back up past Sub's box.
+  const QPoint cat = grid_.GroupingPanelBoxRect(0).center();
+  const QRect subBox = grid_.GroupingPanelBoxRect(1);
+  const QPoint titles = grid_.RowPanel().PanelOrigin(0) + Column("ID")->InRow.TitleRect().center();
+  drag(cat, {cat + QPoint(0, 6), titles, QPoint(subBox.right() + 30, subBox.center().y())});
+  EXPECT_EQ(levelColumns(), (QStringList{"Sub", "Cat"}));
+  EXPECT_EQ(grid_.ColumnNames(), (QStringList{"ID", "Cat", "Sub"}));
+}
+
+// Auto-fitted, the panel fills the grid's width with or without the group indent: the indent
+// keeps its 18 pixels and the cells share what is left.
+TEST_F(RowPanelGroups, AnAutoFittedPanelKeepsItsWidthWhenGrouped) {
+  grid_.SetAutoFitColWidths(true);
+  QApplication::processEvents();
+  const auto widths = [&] {
+    return std::vector<int>{Column("ID")->GetWidth(), Column("Cat")->GetWidth(), Column("Sub")->GetWidth()};
+  };
+  const int groupedWidth = grid_.RowPanel().RowPanelWidth();
+  const std::vector<int> grouped = widths();
+  grid_.DataGrouping().SetActive(false);
+  QApplication::processEvents();
+  ASSERT_EQ(grid_.GroupIndent(), 0);
+  const std::vector<int> plain = widths();
+  EXPECT_EQ(groupedWidth, grid_.RowPanel().RowPanelWidth());
+  // The line's cells give up the indent together.
+  EXPECT_NEAR(grouped[0] + grouped[1], plain[0] + plain[1] - 18, 1);
+  EXPECT_NEAR(grouped[2], plain[2] - 18, 1);
+  EXPECT_NEAR(double(grouped[0]) / grouped[1], double(plain[0]) / plain[1], 0.02);
+}
+
+// A footer value of a cell below the panel's first line: the group row takes the panel's lines
+// and shows every value at its cell's place, its own text on the first line; where that text
+// ends the row keeps the data's vertical line.
+TEST_F(RowPanelGroups, FooterValuesBelowTheFirstLineGiveTheGroupRowThePanelsLines) {
+  const TColor vert = TColor::Rgb(250, 0, 250);
+  grid_.GridLineParams().SetDataVertLines(true);
+  grid_.GridLineParams().SetDataVertColor(vert);
+  TDBGridXDataGroupsX& grouping = grid_.DataGrouping();
+  TGridDataGroupFooterX* footer = grouping.Footer(0);
+  for (const char* field : {"Cat", "Sub"}) {
+    auto* item = static_cast<TDBGridXDataGroupFooterColumnItemX*>(footer->ColumnItem(Column(field)->Index()));
+    item->SetValueType(gfvCountX);
+    item->SetColor(kFooterColor);
+  }
+  grouping.GroupRowDefValues().SetFooterInGroupRow(true);
+  QApplication::processEvents();
+  ASSERT_EQ(Rows(), "g #1 #3 g #2 #4");
+  EXPECT_EQ(RowCell(0).height(), RowCell(1).height());
+  grid_.SetCurrentNode(Flat(1), true);
+  QApplication::processEvents();
+  PanelPicture(&grid_, "row_panel_footer_on_two_lines");
+  const QImage image = Picture();
+  const QRect group = RowCell(0);
+  const QColor footerColor = grid_.Resolve(kFooterColor);
+  for (const char* field : {"Cat", "Sub"}) {
+    SCOPED_TRACE(field);
+    const QRect place = Column(field)->InRow.DataRect().translated(group.topLeft()).adjusted(1, 1, -2, -2);
+    EXPECT_EQ(image.pixelColor(place.left() + 1, place.top() + 1), footerColor);
+    // The count 2 is written there.
+    EXPECT_GT(InkIn(image, place, footerColor.rgb()), 5);
+  }
+  // "Cat: 数码™ (2)" on the first line, between the sign and Cat's place; the line where it ends.
+  const RowPanelCellX& cat = Column("Cat")->InRow;
+  const int lineStep = grid_.RowPanel().Layout().LineStep();
+  const QColor level = grid_.Resolve(kLevelColor);
+  const QRect text(group.left() + 18, group.top(), cat.Left - 18 - 1, lineStep - 2);
+  EXPECT_GT(InkIn(image, text, level.rgb()), 20);
+  EXPECT_EQ(image.pixelColor(group.left() + cat.Left - 1, group.top() + lineStep / 2), grid_.Resolve(vert));
+  // Under the sign, left of Sub's value, the row keeps its own colour.
+  EXPECT_EQ(InkIn(image, QRect(group.left() + 2, group.top() + lineStep + 2, 12, lineStep - 4), level.rgb()), 0);
+}
+
+// The group footer row's cells take the footer's lines, the records' cells the data's; the
+// record above a footer closes with the footer's horizontal line.
+TEST_F(RowPanelGroups, GroupFooterRowsTakeTheFootersLinesAndRecordsTheData) {
+  const TColor horz = TColor::Rgb(0, 200, 200);
+  const TColor footVert = TColor::Rgb(250, 130, 0), footHorz = TColor::Rgb(120, 60, 0);
+  grid_.GridLineParams().SetDataHorzLines(true);
+  grid_.GridLineParams().SetDataHorzColor(horz);
+  grid_.FooterParams().SetVertLines(true);
+  grid_.FooterParams().SetHorzLines(true);
+  grid_.FooterParams().SetVertLineColor(footVert);
+  grid_.FooterParams().SetHorzLineColor(footHorz);
+  QApplication::processEvents();
+  ASSERT_EQ(Rows(), "g #1 #3 f g #2 #4 f");
+  const QImage image = Picture();
+  const RowPanelCellX& id = Column("ID")->InRow;
+  // Under ID's cell (between the panel's lines) and at its right.
+  const auto under = [&](int flat) {
+    const QRect r = id.DataRect().translated(RowCell(flat).topLeft());
+    return image.pixelColor(r.center().x(), r.top() + r.height());
+  };
+  const auto rightOf = [&](int flat) {
+    const QRect r = id.DataRect().translated(RowCell(flat).topLeft());
+    return image.pixelColor(r.left() + r.width(), r.center().y());
+  };
+  const auto rowBottom = [&](int flat) {
+    const QRect r = RowCell(flat);
+    return image.pixelColor(r.left() + grid_.RowPanel().RowPanelWidth() - 20, r.top() + r.height() - 1);
+  };
+  struct Case {
+    const char* what;
+    QColor got;
+    TColor want;
+  } cases[] = {
+      {"footer: under a cell", under(3), footHorz},
+      {"footer: right of a cell", rightOf(3), footVert},
+      {"footer: its bottom", rowBottom(3), footHorz},
+      {"record: under a cell", under(1), horz},
+      {"record above a record: its bottom", rowBottom(1), horz},
+      {"record above a footer: its bottom", rowBottom(2), footHorz},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, grid_.Resolve(c.want)) << c.what;
+}
+
+// Right to left the panel runs from the right edge: the outer level's band there, the inner
+// level's next to it, in group and record rows alike.
+TEST_F(RowPanelGroups, RightToLeftTheLevelBandsRunFromTheRightEdge) {
+  const TColor inner = TColor::Rgb(160, 255, 160);
+  TDBGridXDataGroupsX& grouping = grid_.DataGrouping();
+  grouping.AddGroupLevel(grouping.GroupColumnOf(Column("ID")));
+  grouping.GridLevel(1)->SetColor(inner);
+  grid_.setLayoutDirection(Qt::RightToLeft);
+  QApplication::processEvents();
+  ASSERT_EQ(Rows().substr(0, 7), "g g #1 ");
+  ASSERT_EQ(grid_.GroupIndent(), 36);
+  const QImage image = Picture();
+  PanelPicture(&grid_, "row_panel_groups_rtl");
+  const auto fromRight = [&](int flat, int in) {
+    const QRect r = RowCell(flat);
+    return image.pixelColor(r.left() + r.width() - in, r.top() + r.height() / 2);
+  };
+  const QColor outerColor = grid_.Resolve(kLevelColor), innerColor = grid_.Resolve(inner);
+  struct Band {
+    const char* row;
+    int flat, in;
+    QColor color;
+  } bands[] = {
+      {"inner group: the outer band", 1, 9, outerColor},
+      {"inner group: its sign cell", 1, 18 + 2, innerColor},
+      {"record: the outer band", 2, 9, outerColor},
+      {"record: the inner band", 2, 27, innerColor},
+  };
+  for (const Band& b : bands) EXPECT_EQ(fromRight(b.flat, b.in), b.color) << b.row;
+}
+
 }  // namespace
 }  // namespace velmora::grid
