@@ -987,6 +987,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   int indicatorWidth_ = 0;
   // A size change that came inside an update: carried out when the update ends.
   bool deferredResize_ = false;
+  // The thumb's release after tracking repeats where tracking already went.
+  bool thumbTracked_ = false;
   bool inDeferredResize_ = false;
   int groupIndent_ = 0;
   bool inDataLinkLayout_ = false;
