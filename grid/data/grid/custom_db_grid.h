@@ -842,6 +842,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   // The row panel scrolls by pixels: its one column is wider than the client.
   bool IsSmoothHorzScroll() override;
   void ModifyScrollBar(int bar, int code, bool mirror, int pos) override;
+  void WMDeferredLayout() override;
   // A vertical scroll action in the in-memory mode: it moves the top row.
   void MemTableVertScroll(int code, int pos);
   // Writes the grid window's own vertical bar.

@@ -129,7 +129,7 @@ class TSTDBGridXFilter : public TFilterRowPartX {
   // a text that does not parse yet stays in the editor until it is committed.
   void FilterEditTextChanged();
   bool FilterEditActive() const override { return filterEditActive_; }
-  int FilterEditColumn() const { return EditCol(); }
+  int FilterEditColumn() const override { return EditCol(); }
   // The editor, made on first use; none before.
   TDBComboBoxX* FilterEdit() const;
   QString GetFilterCellText(int index) const;

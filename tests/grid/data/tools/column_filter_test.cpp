@@ -463,6 +463,25 @@ TEST_F(FilterRowTest, TypedTextIsTakenOverByTheColumnAsItChanges) {
   EXPECT_EQ(d.items.RecordCount(), 2);
 }
 
+// A layout rebuilt later, when the grid has finished loading, finds the filter row edited: it
+// moves the editor only, so the typed text, the open list and the focus stay.
+TEST_F(FilterRowTest, ADeferredLayoutLeavesTheEditedFilterAsItIs) {
+  ClickFilterCell("Name");
+  TDBComboBoxX* edit = grid.STFilter().FilterEdit();
+  QTest::keyClicks(EditBody(), QStringLiteral("item 1"));
+  QTest::keyClick(EditBody(), Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(edit->ListDropped());
+  grid.Loaded();
+  ASSERT_TRUE(grid.DeferredLayoutWaiting());
+  QTRY_VERIFY(!grid.DeferredLayoutWaiting());
+  EXPECT_FALSE(Col("Name")->STFilter().ItemActionRunning);
+  EXPECT_TRUE(edit->isVisible());
+  EXPECT_TRUE(edit->ListDropped());
+  EXPECT_EQ(edit->Text(), QStringLiteral("item 1"));
+  EXPECT_EQ(edit->geometry().left(), FilterCell("Name").left() + 1);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(';')).toStdString();
+}
+
 TEST_F(FilterRowTest, TabWrapsAndSkipsColumnsWithoutAFilterCell) {
   Col("Price")->STFilter().SetVisible(false);
   ClickFilterCell("Name");
