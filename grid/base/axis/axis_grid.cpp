@@ -373,16 +373,18 @@ void TCustomDBAxisGridX::DeferLayout() {
   EndUpdate();
 }
 
+void TCustomDBAxisGridX::WMDeferredLayout() {
+  if (AcquireLayoutLock()) {
+    EndLayout();
+  } else {
+    // The brackets open now belong to someone else: their end lays out.
+    layoutChangePending_ = true;
+  }
+}
+
 bool TCustomDBAxisGridX::event(QEvent* e) {
   if (deferredLayout_.Delivered(e)) {
-    GuardedCall([this] {
-      if (AcquireLayoutLock()) {
-        EndLayout();
-      } else {
-        // The brackets open now belong to someone else: their end lays out.
-        layoutChangePending_ = true;
-      }
-    });
+    GuardedCall([this] { WMDeferredLayout(); });
     return true;
   }
   if (e->type() == QEvent::Paint && ownBorderWidth_ > 0) {

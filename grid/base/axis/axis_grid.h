@@ -183,6 +183,8 @@ class TCustomDBAxisGridX : public TCustomGridX {
   virtual void CancelEdit() {}
   virtual void UpdateData();
   virtual int GetDeferredLayoutParam() { return 0; }
+  // The deferred layout message has arrived: the layout is rebuilt now.
+  virtual void WMDeferredLayout();
   virtual void GetCellParams(TAxisBarX* column, TFontX& font, TColor& background, TGridDrawState state) {
     (void)column; (void)font; (void)background; (void)state;
   }

@@ -24,6 +24,7 @@
 
 #include <QEvent>
 #include <QJsonValue>
+#include <QScopedValueRollback>
 #include <QStyle>
 
 namespace velmora::grid {
@@ -494,6 +495,18 @@ void TCustomDBGridX::Loaded() {
   TCustomDBAxisGridX::Loaded();
   dataGrouping_->ResolveColumnNames();
   if (GetDataSource()) sumList_->Loaded();
+}
+
+// The rebuild moves the filter editor but leaves the edited column's editor and list as they are.
+void TCustomDBGridX::WMDeferredLayout() {
+  const int index = stFilter_->FilterEditActive() ? stFilter_->FilterEditColumn() : -1;
+  if (index < 0 || index >= Columns().Count()) {
+    TCustomDBAxisGridX::WMDeferredLayout();
+    return;
+  }
+  TSTColumnFilterX& filter = GetColumn(index)->STFilter();
+  const QScopedValueRollback<bool> editing(filter.ItemActionRunning, true);
+  TCustomDBAxisGridX::WMDeferredLayout();
 }
 
 // ---- the item list's parts ----------------------------------------------------------------------------------

@@ -845,6 +845,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   // The row panel scrolls by pixels: its one column is wider than the client.
   bool IsSmoothHorzScroll() override;
   void ModifyScrollBar(int bar, int code, bool mirror, int pos) override;
+  void WMDeferredLayout() override;
   // A vertical scroll action in the in-memory mode: it moves the top row.
   void MemTableVertScroll(int code, int pos);
   // Writes the grid window's own vertical bar.
@@ -990,6 +991,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   int indicatorWidth_ = 0;
   // A size change that came inside an update: carried out when the update ends.
   bool deferredResize_ = false;
+  // The thumb's release after tracking repeats where tracking already went.
+  bool thumbTracked_ = false;
   bool inDeferredResize_ = false;
   int groupIndent_ = 0;
   bool inDataLinkLayout_ = false;

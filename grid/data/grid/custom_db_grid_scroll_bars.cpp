@@ -16,6 +16,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <utility>
 
 namespace velmora::grid {
 
@@ -208,6 +209,7 @@ void TCustomDBGridX::ModifyScrollBar(int bar, int code, bool mirror, int pos) {
   }
   const int page = std::max(1, RowCount() - TitleOffset() - GetTotalFooterRowCount());
   const bool sequenced = sumList_->IsSequenced();
+  const bool afterTracking = std::exchange(thumbTracked_, false);
   switch (code) {
     // The arrows bring the record beyond the first or last visible one in: the view scrolls a row.
     case SB_LINEUP: ds->MoveBy(-link.ActiveRecord() - 1); break;
@@ -217,9 +219,13 @@ void TCustomDBGridX::ModifyScrollBar(int bar, int code, bool mirror, int pos) {
     case SB_TOP: ds->First(); break;
     case SB_BOTTOM: ds->Last(); break;
     case SB_THUMBTRACK:
-      if (!vertScrollBar_->Tracking) break;
-      [[fallthrough]];
+      if (!vertScrollBar_->Tracking || !sequenced) break;
+      // The record follows the thumb by the distance between their numbers.
+      ds->MoveBy(pos - sumList_->GetRecNo());
+      thumbTracked_ = true;
+      break;
     case SB_THUMBPOSITION:
+      if (afterTracking) break;
       if (sequenced) {
         const int count = sumList_->GetRecordCount();
         if (pos <= 1)

@@ -109,6 +109,8 @@ class TFilterRowPartX : public TDBGridPartX {
   virtual void ShowFilterEdit(int index) = 0;
   virtual void HideFilterEdit() = 0;
   virtual bool FilterEditActive() const = 0;
+  // The column index the filter editor serves; -1 none.
+  virtual int FilterEditColumn() const { return -1; }
   virtual void UpdateFilterEdit(bool focus) = 0;
   virtual void ColumnDeleting(TColumnX* column) = 0;
   virtual void DrawFilterCell(QPainter& canvas, const TCellTypeX& type, TGridDrawState state, const QRect& rect) = 0;

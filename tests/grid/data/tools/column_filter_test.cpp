@@ -435,9 +435,51 @@ TEST_F(FilterRowTest, AnInvalidTextShowsItsErrorAndThePreviousFilterStaysApplied
   QTest::keyClicks(EditBody(), QStringLiteral(">=5 AND"));
   QTest::keyClick(EditBody(), Qt::Key_Return);
   EXPECT_EQ(errors, QStringList{QStringLiteral("Error in expression: >=5 AND")});
-  EXPECT_EQ(Col("Qty")->STFilter().ExpressionText(), QStringLiteral(">=10"));
+  // The column took over the typed text up to its last part that parsed; nothing more is applied.
+  EXPECT_EQ(Col("Qty")->STFilter().ExpressionText(), QStringLiteral(">=5 "));
   EXPECT_EQ(d.items.Filter(), applied);
   EXPECT_EQ(d.items.RecordCount(), 8);
+}
+
+// The column's filter text follows the editor as the user types, without applying it; a text
+// that does not parse yet is no error until it is committed.
+TEST_F(FilterRowTest, TypedTextIsTakenOverByTheColumnAsItChanges) {
+  const QString applied = d.items.Filter();
+  ClickFilterCell("Qty");
+  QTest::keyClicks(EditBody(), QStringLiteral(">=1"));
+  EXPECT_EQ(Col("Qty")->STFilter().ExpressionText(), QStringLiteral(">=1"));
+  QTest::keyClick(EditBody(), Qt::Key_0);
+  EXPECT_EQ(Col("Qty")->STFilter().ExpressionText(), QStringLiteral(">=10"));
+  EXPECT_EQ(d.items.Filter(), applied);
+  QTest::keyClicks(EditBody(), QStringLiteral(" AND"));
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(';')).toStdString();
+  EXPECT_EQ(Col("Qty")->STFilter().ExpressionText(), QStringLiteral(">=10 "));
+  QTest::keyClicks(EditBody(), QStringLiteral(" <=12"));
+  EXPECT_EQ(Col("Qty")->STFilter().ExpressionText(), QStringLiteral(">=10 AND <=12"));
+  // The text another column's editor shows is not taken over by this one.
+  EXPECT_TRUE(Col("Name")->STFilter().ExpressionText().isEmpty());
+  QTest::keyClick(EditBody(), Qt::Key_Return);
+  // Qty 10, 11 and 12; 10 is one of the Null quantities.
+  EXPECT_EQ(d.items.RecordCount(), 2);
+}
+
+// A layout rebuilt later, when the grid has finished loading, finds the filter row edited: it
+// moves the editor only, so the typed text, the open list and the focus stay.
+TEST_F(FilterRowTest, ADeferredLayoutLeavesTheEditedFilterAsItIs) {
+  ClickFilterCell("Name");
+  TDBComboBoxX* edit = grid.STFilter().FilterEdit();
+  QTest::keyClicks(EditBody(), QStringLiteral("item 1"));
+  QTest::keyClick(EditBody(), Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(edit->ListDropped());
+  grid.Loaded();
+  ASSERT_TRUE(grid.DeferredLayoutWaiting());
+  QTRY_VERIFY(!grid.DeferredLayoutWaiting());
+  EXPECT_FALSE(Col("Name")->STFilter().ItemActionRunning);
+  EXPECT_TRUE(edit->isVisible());
+  EXPECT_TRUE(edit->ListDropped());
+  EXPECT_EQ(edit->Text(), QStringLiteral("item 1"));
+  EXPECT_EQ(edit->geometry().left(), FilterCell("Name").left() + 1);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(';')).toStdString();
 }
 
 TEST_F(FilterRowTest, TabWrapsAndSkipsColumnsWithoutAFilterCell) {

@@ -261,5 +261,36 @@ TEST(DataGridScrollBar, DraggingTheThumbMovesToThatRecord) {
   EXPECT_EQ(d.items.RecNo(), target);
 }
 
+// After tracking, the position message of the release is ignored once: an outside bar dragged to
+// the top scrolls the dataset once while the thumb moves and not again when it is let go.
+TEST(DataGridScrollBar, ReleasingATrackedThumbLeavesTheRecordWhereTrackingPutIt) {
+  GridDb d(100);
+  RecordingGrid grid;
+  ShowGrid(grid, d.source, 400, 260);
+  d.items.Open();
+  QScrollBar outside(Qt::Vertical);
+  outside.resize(16, 200);
+  outside.show();
+  grid.VertScrollBar().SetExtScrollBar(&outside);
+  d.items.SetRecNo(50);
+  ASSERT_EQ(outside.value(), 50);
+  int scrolls = 0;
+  const Subscription counted = d.items.AfterScroll.Subscribe([&](DataSet&) { ++scrolls; });
+  QScrollBar* bar = &outside;
+  const QRect thumb = ThumbRect(bar);
+  QTest::mousePress(bar, Qt::LeftButton, {}, thumb.center());
+  const QPoint to = thumb.center() - QPoint(0, bar->height());
+  QMouseEvent move(QEvent::MouseMove, to, bar->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(bar, &move);
+  EXPECT_EQ(d.items.RecNo(), 1);
+  EXPECT_EQ(scrolls, 1);
+  QTest::mouseRelease(bar, Qt::LeftButton, {}, to);
+  EXPECT_EQ(d.items.RecNo(), 1);
+  EXPECT_EQ(scrolls, 1);
+  // The next thumb message is a new one and is carried out.
+  outside.setSliderPosition(40);
+  EXPECT_EQ(d.items.RecNo(), 40);
+}
+
 }  // namespace
 }  // namespace velmora::grid
