@@ -339,6 +339,7 @@ TEST_F(RowPanelModeTest, TheEditButtonUnderTheMouseIsHotInItsPanelCell) {
   const QImage onPrice = shot(price.center());
   EXPECT_GT(changed(onText, onPrice, price), 4);
   EXPECT_EQ(changed(onText, onPrice, qty), 0);
+  PanelPicture(&grid, "row_panel_edit_button_hot");
   const QImage onQty = shot(qty.center());
   EXPECT_EQ(changed(onText, onQty, price), 0);
   EXPECT_GT(changed(onText, onQty, qty), 4);
