@@ -357,7 +357,7 @@ void TCustomDBAxisGridX::DrawColumnDataCell(const TGridCoord& cell, const TGridC
   TEditStyleX editStyle = esSimpleX;
   if (showButtons) {
     editStyle = GetColumnEditStyleX(column);
-    r.setRight(r.right() - column->GetEditButtonsWidth());
+    RemoveEditButtonsArea(r, column);
   }
   if (p.BlankCell && !p.KeepCellColor) p.Background = FixedColor();
 
@@ -444,18 +444,27 @@ void TCustomDBAxisGridX::DrawColumnDataCell(const TGridCoord& cell, const TGridC
   if (framed && !info.CallerFramed) Paint3DCellFrameX(this, *canvas, r0, Flat(), !(Flat() && styled), true, selected);
 }
 
+void TCustomDBAxisGridX::RemoveEditButtonsArea(QRect& content, TAxisBarX* column) {
+  const int width = column->GetEditButtonsWidth();
+  if (UseRightToLeftAlignment()) content.setLeft(content.left() + width);
+  else content.setRight(content.right() - width);
+}
+
 std::vector<QRect> TCustomDBAxisGridX::CellEditButtonRects(TAxisBarX* column, TEditStyleX editStyle,
                                                            const QRect& r, const QRect& r0, bool framed) {
   const int spacing = Flat() && !StyleServicesEnabledX() ? 1 : 0;
   const int scrollWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   const int defaultWidth = Flat() ? FlatButtonWidthX(scrollWidth, true) : scrollWidth;
-  int x = r.right() + 1;
+  // Right to left the buttons stand mirrored: left of the content, the main one next to it.
+  const bool rtl = UseRightToLeftAlignment();
+  int x = rtl ? r.left() : r.right() + 1;
   const int top = r.top();
   const int bottom = std::min(top + EditButtonHeight, r0.bottom() + 1);
   const auto next = [&](int width) {
+    if (rtl) x -= width;
     QRect button(x, top, width, bottom - top);
-    if (framed) button.translate(1, -1);
-    x += width;
+    if (framed) button.translate(rtl ? -1 : 1, -1);
+    if (!rtl) x += width;
     return button;
   };
   std::vector<QRect> rects;
@@ -474,10 +483,12 @@ void TCustomDBAxisGridX::DrawCellEditButtons(QPainter& painter, TAxisBarX* colum
   QPainter* canvas = &painter;
   const bool styled = StyleServicesEnabledX();
   const bool flat = Flat();
+  const bool rtl = UseRightToLeftAlignment();
   const std::vector<QRect> rects = CellEditButtonRects(column, editStyle, r, r0, framed);
   const auto draw = [&](const QRect& button, const TCellEditButtonPaintX& face) {
     if (flat && framed && !styled)
-      canvas->fillRect(QRect(button.left() - 1, button.top(), 1, r0.bottom() + 1 - button.top()), Resolve(background));
+      canvas->fillRect(QRect(rtl ? button.right() + 1 : button.left() - 1, button.top(), 1, r0.bottom() + 1 - button.top()),
+                       Resolve(background));
     TCellEditButtonPaintX b = face;
     b.Hot = IsCursorInRect(button);
     DrawCellEditButtonX(this, *canvas, b, r0, button);
@@ -504,8 +515,11 @@ void TCustomDBAxisGridX::DrawCellEditButtons(QPainter& painter, TAxisBarX* colum
     draw(rects[shown++], b);
   }
   const int bottom = std::min(r.top() + EditButtonHeight, r0.bottom() + 1);
-  if (bottom <= r0.bottom())
-    canvas->fillRect(QRect(r.right() + 1, bottom, r0.right() - r.right(), r0.bottom() + 1 - bottom), Resolve(background));
+  if (bottom <= r0.bottom()) {
+    const QRect below = rtl ? QRect(r0.left(), bottom, r.left() - r0.left(), r0.bottom() + 1 - bottom)
+                            : QRect(r.right() + 1, bottom, r0.right() - r.right(), r0.bottom() + 1 - bottom);
+    canvas->fillRect(below, Resolve(background));
+  }
 }
 
 // ---- data hints ------------------------------------------------------------------------------------
@@ -515,8 +529,9 @@ void TCustomDBAxisGridX::GetDataHintParams(TDataHintInfoX& hint, TAxisBarX* colu
   QRect textArea = hint.CellRect;
   if (column->AlwaysShowEditButton()) {
     // The buttons' part of the cell shows no hint.
-    textArea.setRight(textArea.right() - column->GetEditButtonsWidth());
-    if (textArea.right() < hint.CursorPos.x()) text.clear();
+    RemoveEditButtonsArea(textArea, column);
+    const int x = hint.CursorPos.x();
+    if (UseRightToLeftAlignment() ? x < textArea.left() : x > textArea.right()) text.clear();
   }
   const TColumnValueKindX kind = column->GetValueDisplayKind();
   const bool pictureKind = kind == vkImageX || kind == vkCheckboxX;

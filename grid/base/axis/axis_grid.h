@@ -220,8 +220,10 @@ class TCustomDBAxisGridX : public TCustomGridX {
   virtual bool UseFixed3DFrame() { return true; }
   virtual void ExpandCellRectForFrame(QRect& rect, bool right, bool bottom);
   virtual int GetEditButtonTransparency(int col, int row, TAxisColCellParamsX& params, const QRect& rect);
+  // The column's edit buttons' part taken off the content: its right end, left right to left.
+  void RemoveEditButtonsArea(QRect& content, TAxisBarX* column);
   // Where the column's edit buttons stand in a cell: [0] the main one (empty without one), then
-  // each visible extra one, side by side from the content's right edge.
+  // each visible extra one, side by side from the content's right edge (mirrored right to left).
   std::vector<QRect> CellEditButtonRects(TAxisBarX* column, TEditStyleX editStyle, const QRect& content,
                                          const QRect& cell, bool framed);
   // The column's main and extra edit buttons from the content's right edge on, clipped to the

@@ -944,8 +944,11 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   // n-th visible extra one, -1 none); the mouse over the indicator title's drop-down sign.
   TGridCoord hotEditButtonCell_{-1, -1};
   int hotEditButton_ = -1;
+  // In row panel mode, the panel's column holding that button.
+  int hotEditButtonPanelColumn_ = -1;
   bool indicatorSignHot_ = false;
-  int EditButtonAt(int col, int row, int x, int y);
+  // panelColumn: in row panel mode, the panel's column under the point.
+  int EditButtonAt(int col, int row, int x, int y, int* panelColumn = nullptr);
   void TrackHotButtons(int x, int y);
 
   // In the order they are made; the later units give them behaviour.

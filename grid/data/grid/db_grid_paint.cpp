@@ -390,7 +390,7 @@ void TCustomDBGridX::DefaultDrawColumnDataCell(int col, int row, const TCellType
   }
   const QRect buttonArea = content;
   const bool buttons = !p.BlankCell && CellShowsEditButtons(column, col, row);
-  if (buttons) content.setRight(content.right() - column->GetEditButtonsWidth());
+  if (buttons) RemoveEditButtonsArea(content, column);
   if (p.BlankCell && !p.NoCurrentCellHighlight) p.Background = FixedColor();
 
   // Highlight.

@@ -81,13 +81,16 @@ void TCustomDBGridX::UpdateHotTrack(int x, int y) {
 void TCustomDBGridX::TrackHotButtons(int x, int y) {
   const bool inside = viewport()->rect().contains(x, y) && !Designing() && !IsOverSizingLine(x, y);
   const TGridCoord cell = inside ? MouseCoord(x, y) : TGridCoord{-1, -1};
-  const int button = cell.X >= 0 && cell.Y >= 0 ? EditButtonAt(cell.X, cell.Y, x, y) : -1;
+  int panelColumn = -1;
+  const int button = cell.X >= 0 && cell.Y >= 0 ? EditButtonAt(cell.X, cell.Y, x, y, &panelColumn) : -1;
   const TGridCoord buttonCell = button >= 0 ? cell : TGridCoord{-1, -1};
-  if (!(buttonCell == hotEditButtonCell_) || button != hotEditButton_) {
+  if (button < 0) panelColumn = -1;
+  if (!(buttonCell == hotEditButtonCell_) || button != hotEditButton_ || panelColumn != hotEditButtonPanelColumn_) {
     if (hotEditButton_ >= 0) InvalidateCell(hotEditButtonCell_.X, hotEditButtonCell_.Y);
     if (button >= 0) InvalidateCell(buttonCell.X, buttonCell.Y);
     hotEditButtonCell_ = buttonCell;
     hotEditButton_ = button;
+    hotEditButtonPanelColumn_ = panelColumn;
   }
   bool sign = false;
   if (cell.X == 0 && cell.Y == 0 && indicatorOffset_ > 0 && (options_ & dgTitles) &&
@@ -99,17 +102,31 @@ void TCustomDBGridX::TrackHotButtons(int x, int y) {
   }
 }
 
-int TCustomDBGridX::EditButtonAt(int col, int row, int x, int y) {
-  const TCellTypeX type = GetCellType(col, row);
-  if (type.ColArea != 1 || type.RowArea != 2 || rowPanel_->Active() || type.AreaCol >= Columns().Count()) return -1;
+int TCustomDBGridX::EditButtonAt(int col, int row, int x, int y, int* panelColumn) {
+  TCellTypeX type = GetCellType(col, row);
+  if (type.ColArea != 1 || type.RowArea != 2) return -1;
+  QRect content = CellRect(col, row);
+  int buttonsCol = col;
+  if (rowPanel_->Active()) {
+    // A row panel's data cells each have their own buttons; only the selected one is the grid's column.
+    const RowPanelLayoutX& layout = rowPanel_->Layout();
+    const bool rtl = UseRightToLeftAlignment();
+    const int index = RowPanelCellAtX(layout, QPoint(x, y) - content.topLeft(), true, options_ & dgColLines,
+                                      options_ & dgRowLines, rtl);
+    if (index < 0) return -1;
+    content = RowPanelDataRectX(layout, index, rtl).translated(content.topLeft());
+    type.AreaCol = index;
+    if (index != rowPanel_->SelectedColumn()) buttonsCol = -1;
+    if (panelColumn) *panelColumn = index;
+  }
+  if (type.AreaCol >= Columns().Count()) return -1;
   TColumnX* column = GetColumn(type.AreaCol);
-  if (!CellShowsEditButtons(column, col, row)) return -1;
+  if (!CellShowsEditButtons(column, buttonsCol, row)) return -1;
   // The buttons stand where the data cell's painter puts them.
   const bool draw3D = IsCellDrawn3D(type, TGridDrawState());
-  QRect content = CellRect(col, row);
   if (draw3D) content.adjust(1, 1, Flat() ? 0 : -1, Flat() ? 0 : -1);
   const QRect buttonArea = content;
-  content.setRight(content.right() - column->GetEditButtonsWidth());
+  RemoveEditButtonsArea(content, column);
   const std::vector<QRect> rects =
       CellEditButtonRects(column, GetColumnEditStyleX(column), content, buttonArea, draw3D);
   for (size_t i = 0; i < rects.size(); ++i)

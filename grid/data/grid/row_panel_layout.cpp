@@ -120,6 +120,12 @@ int RowPanelCellAtX(const RowPanelLayoutX& layout, QPoint point, bool dataGeomet
   return -1;
 }
 
+QRect RowPanelDataRectX(const RowPanelLayoutX& layout, int column, bool rightToLeft) {
+  QRect r = layout.Cells[size_t(column)].DataRect();
+  if (rightToLeft) r.moveLeft(layout.Width - r.left() - r.width());
+  return r;
+}
+
 int RowPanelTitleCellAtX(const RowPanelLayoutX& layout, QPoint point, bool widen, bool colLines, bool rowLines,
                          QRect* rect) {
   for (size_t i = 0; i < layout.Cells.size(); ++i) {

@@ -74,6 +74,8 @@ std::vector<int> SortColumnsByRowPanelPositionX(const RowPanelLayoutX& layout);
 // relative to the panel with the horizontal offset applied.
 int RowPanelCellAtX(const RowPanelLayoutX& layout, QPoint point, bool dataGeometry, bool colLines, bool rowLines,
                     bool rightToLeft);
+// A column's data cell in the panel, mirrored inside the panel's width right to left.
+QRect RowPanelDataRectX(const RowPanelLayoutX& layout, int column, bool rightToLeft);
 // The first column whose title rectangle holds the point, edges included; the rectangle comes
 // back with it. Never mirrored.
 int RowPanelTitleCellAtX(const RowPanelLayoutX& layout, QPoint point, bool widen, bool colLines, bool rowLines,

@@ -123,9 +123,7 @@ QRect TGridRowPanelX::CellDrawRect(const TCellTypeX& type, const QRect& rect) co
   if (type.ColArea != kAreaData || type.RowArea != kRowData || selectedColumn_ < 0 ||
       selectedColumn_ >= int(layout_.Cells.size()))
     return rect;
-  QRect r = layout_.Cells[size_t(selectedColumn_)].DataRect();
-  if (Grid()->UseRightToLeftAlignment()) r.moveLeft(layout_.Width - r.left() - r.width());
-  return r.translated(rect.topLeft());
+  return RowPanelDataRectX(layout_, selectedColumn_, Grid()->UseRightToLeftAlignment()).translated(rect.topLeft());
 }
 
 // ---- hit tests ----------------------------------------------------------------------------------------------------
@@ -392,9 +390,7 @@ void TGridRowPanelX::RowPanelCellMouseDown(TMouseButtonX button, int shift, int 
   if (button != mbLeft || column < 0) return;
   // A press on the current cell, on the cell's buttons or with the editor always shown opens it.
   const int buttons = grid->GetColumn(column)->GetEditButtonsWidth();
-  QRect cell = layout_.Cells[size_t(column)].DataRect();
-  if (grid->UseRightToLeftAlignment()) cell.moveLeft(layout_.Width - cell.left() - cell.width());
-  cell.translate(PanelOrigin(row));
+  const QRect cell = RowPanelDataRectX(layout_, column, grid->UseRightToLeftAlignment()).translated(PanelOrigin(row));
   const bool onButtons = buttons > 0 && (grid->UseRightToLeftAlignment() ? x < cell.left() + buttons
                                                                          : x > cell.right() - buttons);
   if ((options & dgAlwaysShowEditor) || onButtons || sameCell) grid->ShowEditor();

@@ -4,6 +4,7 @@
 // snap to a neighbour's edge, and a title dragged to another line moves the cell there; the
 // arrow keys and Tab between the panel's cells; the cells' places kept in the form data.
 #include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/grid/pixel_probes.h"
 #include "tests/grid/data/panels/panel_pictures.h"
 
 #include "grid/data/grid/column.h"
@@ -307,6 +308,54 @@ TEST_F(RowPanelModeTest, OnlyThePanelCellUnderTheMouseIsHot) {
   EXPECT_NE(pixel("Price", hotRow), pixel("Price", plainRow));
   EXPECT_EQ(pixel("Qty", hotRow), pixel("Qty", plainRow));
   PanelPicture(&grid, "row_panel_hot_cell");
+}
+
+// Edit buttons shown in every panel cell: the one under the mouse is drawn hot, within its cell
+// and from one cell's button to another's in the same row, and goes cold when the mouse leaves
+// it; right to left the cells and their buttons stand mirrored. Read on the screen, so a repaint
+// the move missed shows.
+TEST_F(RowPanelModeTest, TheEditButtonUnderTheMouseIsHotInItsPanelCell) {
+  for (const char* field : {"Price", "Qty"}) {
+    Column(field)->SetButtonStyle(cbsEllipsis);
+    Column(field)->SetAlwaysShowEditButton(true);
+  }
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+  const auto changed = [](const QImage& a, const QImage& b, const QRect& rect) {
+    int n = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+      for (int x = rect.left(); x <= rect.right(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+  };
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    QCursor::setPos(QApplication::primaryScreen()->geometry().bottomRight());
+    grid.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    QApplication::processEvents();
+    const int row = grid.TitleOffset() + 1;
+    const auto cellOf = [&](const char* field) {
+      QRect cell = Column(field)->InRow.DataRect();
+      if (rtl) cell.moveLeft(Mode().Layout().Width - cell.left() - cell.width());
+      return cell.translated(Origin(row));
+    };
+    const auto button = [&](const char* field) {
+      const QRect cell = cellOf(field);
+      const int width = Column(field)->GetEditButtonsWidth();
+      return QRect(rtl ? cell.left() : cell.right() + 1 - width, cell.top() + 1, width, std::min(12, cell.height() - 2));
+    };
+    const QRect price = button("Price"), qty = button("Qty");
+    const QPoint onPriceText = rtl ? cellOf("Price").topRight() + QPoint(-5, 5) : cellOf("Price").topLeft() + QPoint(5, 5);
+    const auto shot = [&](QPoint at) { return ScreenAfterPointerAt(grid.viewport(), at); };
+    const QImage onText = shot(onPriceText);
+    const QImage onPrice = shot(price.center());
+    EXPECT_GT(changed(onText, onPrice, price), 4);
+    EXPECT_EQ(changed(onText, onPrice, qty), 0);
+    if (!rtl) PanelPicture(&grid, "row_panel_edit_button_hot");
+    const QImage onQty = shot(qty.center());
+    EXPECT_EQ(changed(onText, onQty, price), 0);
+    EXPECT_GT(changed(onText, onQty, qty), 4);
+    const QImage back = shot(onPriceText);
+    EXPECT_EQ(changed(onText, back, price.united(qty)), 0);
+  }
 }
 
 // A centre that lets no column sort: the normal title row refuses such a click.
