@@ -128,10 +128,17 @@ void TCustomDBGridX::DrawTreeRowLine(QPainter& canvas, const QRect& line, int co
   const int level = table->TreeLevel(index);
   const int next = index + 1 < table->VisibleRecordCount() ? table->TreeLevel(index + 1) : 0;
   const bool mirror = UseRightToLeftAlignment();
+  const bool lines = treeViewParams_->ShowTreeLines();
+  const bool parity = (dataRowHeight_ % 2 == 1) && (TopRow() % 2 == 1);
   for (int l = 1; l <= level; ++l) {
     if (next <= l) continue;
     const int left = mirror ? RightOf(line) - l * kTreeLevelWidth : line.left() + (l - 1) * kTreeLevelWidth;
-    canvas.fillRect(QRect(left, line.top(), kTreeLevelWidth, line.height()).intersected(line), Resolve(Color()));
+    const QRect box = QRect(left, line.top(), kTreeLevelWidth, line.height()).intersected(line);
+    canvas.fillRect(box, Resolve(Color()));
+    // A level's line that runs on to the next row crosses the place of the row line.
+    if (lines && table->ParentHasNextSibling(index, l))
+      DrawTreeElementX(canvas, QRect(left, line.top(), kTreeLevelWidth, line.height()), 11, parity, 1.0, 1.0, mirror,
+                       true, tvgsClassicX, palette());
   }
 }
 

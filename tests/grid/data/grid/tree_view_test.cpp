@@ -372,6 +372,22 @@ TEST_F(TreeViewTest, RowLinesStopUnderTheIndentationWhereTheSubtreeGoesOn) {
       EXPECT_EQ(at == line, ends);
     }
   }
+  // Where the line stops, a level whose tree line runs on to the next row carries its dots across
+  // the line's place (all of them do here); without tree lines that place stays blank.
+  grid.TreeViewParams().SetShowTreeLines(false);
+  const QImage plain = grid.viewport()->grab().toImage();
+  const auto dark = [](const QImage& image, int x, int y) { return image.pixelColor(x, y).lightness() < 200; };
+  for (int dataRow = 0; dataRow + 1 < 6; ++dataRow) {
+    const QRect cell = grid.CellRect(grid.IndicatorOffset(), dataRow + grid.TitleOffset());
+    const int lineY = BottomOf(cell) - 1;
+    for (int level = 1; level <= levels[dataRow] && level < levels[dataRow + 1]; ++level) {
+      SCOPED_TRACE(testing::Message() << "row " << dataRow << ", level " << level);
+      const int x = cell.left() + (level - 1) * 18 + 9;
+      EXPECT_NE(dark(shot, x, lineY), dark(shot, x, lineY - 1));
+      EXPECT_NE(dark(shot, x, lineY), dark(shot, x, lineY + 1));
+      EXPECT_FALSE(dark(plain, x, lineY));
+    }
+  }
 }
 
 TEST_F(TreeViewTest, TheIndentationShowsButtonsAndLines) {
