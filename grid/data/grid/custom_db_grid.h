@@ -898,6 +898,9 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   // The row line under a tree cell (line: its pixels): under the content, and under each
   // indentation level whose subtree ends at this row.
   void DrawTreeRowLine(QPainter& canvas, const QRect& line, int col, int row);
+  // Below an open detail panel's row (part: the cell's rectangle under the row's own height) the
+  // tree's lines run on down to the next row, and the row line is cut as under any tree row.
+  void DrawTreeBelowOwnHeight(QPainter& canvas, const QRect& part, const TCellTypeX& type, int col, int row);
   void PaintRecordMovingLine(QPainter& canvas);
   // The line is given from the start side (the left, or the right of a mirrored grid) and kept
   // where it shows.

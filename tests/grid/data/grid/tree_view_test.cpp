@@ -390,6 +390,59 @@ TEST_F(TreeViewTest, RowLinesStopUnderTheIndentationWhereTheSubtreeGoesOn) {
   }
 }
 
+// With the row detail panel in use, each record's sign follows its indentation, the row lines
+// stop under the indentation as without it, and below an open panel's row the tree runs on.
+TEST_F(TreeViewTest, WithTheDetailPanelTheSignFollowsTheIndentationAndTheTreeRunsOnBelowAnOpenPanel) {
+  Click(TreePoint(0, 1));
+  Click(TreePoint(1, 2));
+  ASSERT_EQ(Rows(), (std::vector<qint64>{1, 4, 6, 5, 2, 3}));
+  TRowDetailPanelX& panel = grid.RowDetailPanel();
+  panel.SetActive(true);
+  QApplication::processEvents();
+  const int levels[] = {1, 2, 3, 2, 1, 1};
+  const auto cellOf = [&](int dataRow) { return grid.CellRect(grid.IndicatorOffset(), dataRow + grid.TitleOffset()); };
+  const auto dark = [](const QImage& image, int x, int y) { return image.pixelColor(x, y).lightness() < 200; };
+  // The line stops under a level whose subtree goes on past the row (row, its level, the next's).
+  const auto checkLine = [&](const QImage& shot, int dataRow) {
+    const QRect cell = cellOf(dataRow);
+    const int lineY = BottomOf(cell) - 1;
+    const QColor line = shot.pixelColor(cellOf(dataRow).center().x(), lineY);
+    for (int level = 1; level <= levels[dataRow]; ++level) {
+      SCOPED_TRACE(testing::Message() << "row " << dataRow << ", level " << level);
+      EXPECT_EQ(shot.pixelColor(cell.left() + (level - 1) * 18 + 3, lineY) == line, levels[dataRow + 1] <= level);
+    }
+    // Under the sign the line runs on.
+    EXPECT_EQ(shot.pixelColor(cell.left() + levels[dataRow] * 18 + 9, lineY), line);
+  };
+  const QImage shot = grid.viewport()->grab().toImage();
+  for (int dataRow = 0; dataRow + 1 < 6; ++dataRow) {
+    checkLine(shot, dataRow);
+    // The closed panel's sign: its bar right after the indentation, not in the first box.
+    const QRect cell = cellOf(dataRow);
+    const int signX = cell.left() + levels[dataRow] * 18 + 9;
+    EXPECT_TRUE(dark(shot, signX - 2, cell.top() + panel.OwnRowHeight() / 2)) << dataRow;
+    EXPECT_TRUE(dark(shot, signX, cell.top() + panel.OwnRowHeight() / 2 - 2)) << dataRow;
+  }
+  // A click on node 4's sign opens its panel.
+  const QRect before = cellOf(1);
+  Click(QPoint(before.left() + 2 * 18 + 9, before.top() + panel.OwnRowHeight() / 2));
+  ASSERT_TRUE(panel.Visible());
+  ASSERT_EQ(panel.EnlargedRow(), 1 + grid.TitleOffset());
+  ASSERT_EQ(CurrentId(), 4);
+  const QImage open = grid.viewport()->grab().toImage();
+  const QString folder = QString::fromLocal8Bit(qgetenv("VELMORA_SCREENSHOTS"));
+  if (!folder.isEmpty()) open.save(folder + QStringLiteral("/tree_detail_panel.png"));
+  // Node 1 and node 4 both have a next sibling: their lines run down beside the panel.
+  const QRect enlarged = cellOf(1);
+  for (int level = 1; level <= 2; ++level) {
+    int dots = 0;
+    for (int y = enlarged.top() + panel.OwnRowHeight(); y < BottomOf(enlarged) - 1; ++y)
+      dots += dark(open, enlarged.left() + (level - 1) * 18 + 9, y);
+    EXPECT_GE(dots, (enlarged.height() - panel.OwnRowHeight()) / 2 - 1) << level;
+  }
+  checkLine(open, 1);
+}
+
 TEST_F(TreeViewTest, TheIndentationShowsButtonsAndLines) {
   Click(TreePoint(0, 1));
   ASSERT_EQ(Rows(), (std::vector<qint64>{1, 4, 5, 2, 3}));
