@@ -544,6 +544,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   // In tree mode a record's first-column cell paints the row line below itself, so that the
   // line can stop under the indentation; the last record row keeps the grid's line.
   bool TreeCellOwnsRowLine(const TCellTypeX& type) const;
+  // The grid column of the last data column that has a width (the grid boundary closes it).
+  int LastShownColumnCell() const;
   // A press on a selected record's indicator (any record without bookmark selection) starts a
   // drag of the records; checkOnly only answers whether it would.
   bool CheckBeginRecordMoving(int x, int y, int shift, bool checkOnly);

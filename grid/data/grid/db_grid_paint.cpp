@@ -164,12 +164,25 @@ bool TCustomDBGridX::CellShowsEditButtons(TColumnX* column, int col, int row) {
 
 void TCustomDBGridX::GetCellLineParams(int col, int row, bool& fullLength, TColor& color, bool& drawn, int side) {
   const int footers = GetTotalFooterRowCount();
+  // With column lines, the place beyond the last column opens with the last column's boundary.
+  if (col == ColCount() && side == 1 && row >= 0 && row < RowCount() + footers && ColCount() > indicatorOffset_) {
+    fullLength = true;
+    drawn = false;
+    if (options_ & dgColLines) DecideCellLine(LastShownColumnCell(), row, 3, false, drawn, color);
+    return;
+  }
   if (col < 0 || row < 0 || col >= ColCount() || row >= RowCount() + footers) {
     TCustomDBAxisGridX::GetCellLineParams(col, row, fullLength, color, drawn, side);
     return;
   }
   fullLength = true;
   DecideCellLine(col, row, side, false, drawn, color);
+}
+
+int TCustomDBGridX::LastShownColumnCell() const {
+  int last = ColCount() - 1;
+  while (last > indicatorOffset_ && GetColWidths(last) <= 0) --last;
+  return last;
 }
 
 int TCustomDBGridX::GroupRowTextEndColumn(TGroupDataTreeNodeX* node) {
@@ -226,7 +239,8 @@ void TCustomDBGridX::DecideCellLine(int col, int row, int side, bool belowIndent
                                 : in.dark;
   in.footerVert = footerParams_->VertLineColor() == clDefault ? footerSide : footerParams_->VertLineColor();
   in.footerHorz = footerParams_->HorzLineColor() == clDefault ? footerSide : footerParams_->HorzLineColor();
-  in.lastColumn = in.type.ColArea == 1 && col == ColCount() - 1;
+  // Columns of no width at the end are hidden: the last one shown closes the grid.
+  in.lastColumn = in.type.ColArea == 1 && col == LastShownColumnCell();
   int lastRow = RowCount() + footers - 1;
   while (lastRow > 0 && GetRowHeights(lastRow) <= 0) --lastRow;
   in.lastRow = row == lastRow;
