@@ -173,6 +173,24 @@ TEST_F(TreeViewTest, TheEditorShowsTheTreeButtonAndAPressOnItTogglesTheNode) {
   }
 }
 
+// With the detail panel in use the editor starts past the indentation and the sign after it.
+TEST_F(TreeViewTest, WithTheDetailPanelTheEditorStartsPastTheIndentationAndTheSign) {
+  const QRect cell = grid.CellRect(grid.IndicatorOffset(), grid.TitleOffset());
+  QTest::keyClick(&grid, Qt::Key_F2);
+  QWidget* editor = grid.InplaceEditor();
+  ASSERT_TRUE(editor && editor->isVisible());
+  const int plainLeft = editor->geometry().left();
+  EXPECT_LE(plainLeft, cell.left() + 1);
+  QTest::keyClick(&grid, Qt::Key_Escape);
+  grid.RowDetailPanel().SetActive(true);
+  QTest::keyClick(&grid, Qt::Key_F2);
+  editor = grid.InplaceEditor();
+  ASSERT_TRUE(editor && editor->isVisible());
+  EXPECT_EQ(editor->geometry().left(), plainLeft + 18 + 18);
+  // The grid's own sign and button stay in sight beside it.
+  EXPECT_EQ(grid.viewport()->childAt(TreePoint(0, 1)), nullptr);
+}
+
 TEST_F(TreeViewTest, KeypadKeysActOnTheCurrentNode) {
   struct Step {
     int key;
