@@ -547,6 +547,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   // In tree mode a record's first-column cell paints the row line below itself, so that the
   // line can stop under the indentation; the last record row keeps the grid's line.
   bool TreeCellOwnsRowLine(const TCellTypeX& type) const;
+  // The grid column of the last data column that has a width (the grid boundary closes it).
+  int LastShownColumnCell() const;
   // A press on a selected record's indicator (any record without bookmark selection) starts a
   // drag of the records; checkOnly only answers whether it would.
   bool CheckBeginRecordMoving(int x, int y, int shift, bool checkOnly);
@@ -902,6 +904,9 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   // The row line under a tree cell (line: its pixels): under the content, and under each
   // indentation level whose subtree ends at this row.
   void DrawTreeRowLine(QPainter& canvas, const QRect& line, int col, int row);
+  // Below an open detail panel's row (part: the cell's rectangle under the row's own height) the
+  // tree's lines run on down to the next row, and the row line is cut as under any tree row.
+  void DrawTreeBelowOwnHeight(QPainter& canvas, const QRect& part, const TCellTypeX& type, int col, int row);
   void PaintRecordMovingLine(QPainter& canvas);
   // The line is given from the start side (the left, or the right of a mirrored grid) and kept
   // where it shows.

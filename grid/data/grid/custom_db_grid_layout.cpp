@@ -446,6 +446,17 @@ QRect TCustomDBGridX::CalcCellDrawRect(int col, int row) {
     else rect.setLeft(rect.left() + indent);
     if (GridLineParams().GetDataHorzLines()) rect.setBottom(rect.bottom() - GridLineWidth());
   }
+  if (type.RowArea == 2 && type.ColArea == 1 && rowDetailPanel_->Active() && TreeShown() &&
+      visibleList_.GetColumn(0)->Index() == type.AreaCol && type.AreaRow < GetRecordRowCount()) {
+    // The detail sign follows the tree's indentation: the cell's own part starts past both.
+    int indent = 0;
+    {
+      ScopedRowReadX read(*this, type.AreaRow);
+      indent = std::min(GetTreeIndent(), rect.width());
+    }
+    if (UseRightToLeftAlignment()) rect.setRight(rect.right() - indent);
+    else rect.setLeft(rect.left() + indent);
+  }
   return rowDetailPanel_->CellDrawRect(type, row, rect);
 }
 

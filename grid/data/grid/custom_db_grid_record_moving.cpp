@@ -110,8 +110,7 @@ void TCustomDBGridX::DrawTreeElement(QPainter& canvas, const QRect& indent, int 
 }
 
 bool TCustomDBGridX::TreeCellOwnsRowLine(const TCellTypeX& type) const {
-  if (type.RowArea != 2 || type.ColArea != 1 || !(options_ & dgRowLines) || rowPanel_->Active() ||
-      rowDetailPanel_->Active() || !TreeShown())
+  if (type.RowArea != 2 || type.ColArea != 1 || !(options_ & dgRowLines) || rowPanel_->Active() || !TreeShown())
     return false;
   return type.AreaCol == visibleList_.GetColumn(0)->Index() && type.AreaRow < GetRecordRowCount() - 1;
 }
@@ -128,11 +127,40 @@ void TCustomDBGridX::DrawTreeRowLine(QPainter& canvas, const QRect& line, int co
   const int level = table->TreeLevel(index);
   const int next = index + 1 < table->VisibleRecordCount() ? table->TreeLevel(index + 1) : 0;
   const bool mirror = UseRightToLeftAlignment();
+  const bool lines = treeViewParams_->ShowTreeLines();
+  const bool parity = (dataRowHeight_ % 2 == 1) && (TopRow() % 2 == 1);
   for (int l = 1; l <= level; ++l) {
     if (next <= l) continue;
     const int left = mirror ? RightOf(line) - l * kTreeLevelWidth : line.left() + (l - 1) * kTreeLevelWidth;
-    canvas.fillRect(QRect(left, line.top(), kTreeLevelWidth, line.height()).intersected(line), Resolve(Color()));
+    const QRect box = QRect(left, line.top(), kTreeLevelWidth, line.height()).intersected(line);
+    canvas.fillRect(box, Resolve(Color()));
+    // A level's line that runs on to the next row crosses the place of the row line.
+    if (lines && table->ParentHasNextSibling(index, l))
+      DrawTreeElementX(canvas, QRect(left, line.top(), kTreeLevelWidth, line.height()), 11, parity, 1.0, 1.0, mirror,
+                       true, tvgsClassicX, palette());
   }
+}
+
+void TCustomDBGridX::DrawTreeBelowOwnHeight(QPainter& canvas, const QRect& part, const TCellTypeX& type, int col,
+                                            int row) {
+  TColumnX* first = visibleList_.Count() > 0 ? visibleList_.GetColumn(0) : nullptr;
+  if (!TreeShown() || !first || type.AreaCol != first->Index() || type.AreaRow >= GetRecordRowCount()) return;
+  ScopedRowReadX read(*this, type.AreaRow);
+  IMemTableX* table = MemTableMode();
+  const int index = TreeIndexOfCurrent();
+  if (index < 0) return;
+  const int ownLine = TreeCellOwnsRowLine(type) ? std::min(RowLineWidth(), part.height()) : 0;
+  const QRect through = part.adjusted(0, 0, 0, -ownLine);
+  const bool mirror = UseRightToLeftAlignment();
+  const bool parity = (dataRowHeight_ % 2 == 1) && (TopRow() % 2 == 1);
+  const int level = table->TreeLevel(index);
+  for (int l = 1; l <= level && treeViewParams_->ShowTreeLines() && !through.isEmpty(); ++l) {
+    if (!table->ParentHasNextSibling(index, l)) continue;
+    const int left = mirror ? RightOf(through) - l * kTreeLevelWidth : through.left() + (l - 1) * kTreeLevelWidth;
+    DrawTreeElementX(canvas, QRect(left, through.top(), kTreeLevelWidth, through.height()), 11, parity, 1.0, 1.0,
+                     mirror, true, tvgsClassicX, palette());
+  }
+  if (ownLine > 0) DrawTreeRowLine(canvas, RectX(part.left(), BottomOf(through), RightOf(part), BottomOf(part)), col, row);
 }
 
 bool TCustomDBGridX::CheckTreeElementClick(int x, int y, bool checkOnly) {

@@ -99,8 +99,9 @@ void TDBGridInplaceEdit::LoadCellContents() {
 
 QRect TDBGridInplaceEdit::TreeArea() {
   TColumnX* column = GetColumn();
+  // With the detail sign after the indentation the editor starts past both; the grid paints them.
   if (!grid_->TreeShown() || !column || grid_->VisibleColumnsList().Count() == 0 ||
-      grid_->VisibleColumnsList().GetColumn(0) != column)
+      grid_->VisibleColumnsList().GetColumn(0) != column || grid_->RowDetailPart().Active())
     return QRect();
   const int indent = std::min(grid_->GetTreeIndent(), width());
   if (indent <= 0) return QRect();

@@ -164,12 +164,25 @@ bool TCustomDBGridX::CellShowsEditButtons(TColumnX* column, int col, int row) {
 
 void TCustomDBGridX::GetCellLineParams(int col, int row, bool& fullLength, TColor& color, bool& drawn, int side) {
   const int footers = GetTotalFooterRowCount();
+  // With column lines, the place beyond the last column opens with the last column's boundary.
+  if (col == ColCount() && side == 1 && row >= 0 && row < RowCount() + footers && ColCount() > indicatorOffset_) {
+    fullLength = true;
+    drawn = false;
+    if (options_ & dgColLines) DecideCellLine(LastShownColumnCell(), row, 3, false, drawn, color);
+    return;
+  }
   if (col < 0 || row < 0 || col >= ColCount() || row >= RowCount() + footers) {
     TCustomDBAxisGridX::GetCellLineParams(col, row, fullLength, color, drawn, side);
     return;
   }
   fullLength = true;
   DecideCellLine(col, row, side, false, drawn, color);
+}
+
+int TCustomDBGridX::LastShownColumnCell() const {
+  int last = ColCount() - 1;
+  while (last > indicatorOffset_ && GetColWidths(last) <= 0) --last;
+  return last;
 }
 
 int TCustomDBGridX::GroupRowTextEndColumn(TGroupDataTreeNodeX* node) {
@@ -226,7 +239,8 @@ void TCustomDBGridX::DecideCellLine(int col, int row, int side, bool belowIndent
                                 : in.dark;
   in.footerVert = footerParams_->VertLineColor() == clDefault ? footerSide : footerParams_->VertLineColor();
   in.footerHorz = footerParams_->HorzLineColor() == clDefault ? footerSide : footerParams_->HorzLineColor();
-  in.lastColumn = in.type.ColArea == 1 && col == ColCount() - 1;
+  // Columns of no width at the end are hidden: the last one shown closes the grid.
+  in.lastColumn = in.type.ColArea == 1 && col == LastShownColumnCell();
   int lastRow = RowCount() + footers - 1;
   while (lastRow > 0 && GetRowHeights(lastRow) <= 0) --lastRow;
   in.lastRow = row == lastRow;
@@ -271,8 +285,11 @@ void TCustomDBGridX::DrawCell(int col, int row, const QRect& rect, TGridDrawStat
     const TCellTypeX type = GetCellType(col, row);
     QRect cell = rowDetailPanel_->CutToOwnHeight(*Canvas(), type, row, rect);
     // Under the open detail panel's row the group indent goes on down the first column.
-    if (cell.height() < rect.height() && type.ColArea == 1 && type.RowArea == 2 && !rowPanel_->Active())
-      PaintRecordGroupIndent(type, RectX(rect.left(), BottomOf(cell), RightOf(rect), BottomOf(rect)));
+    if (cell.height() < rect.height() && type.ColArea == 1 && type.RowArea == 2 && !rowPanel_->Active()) {
+      const QRect below = RectX(rect.left(), BottomOf(cell), RightOf(rect), BottomOf(rect));
+      PaintRecordGroupIndent(type, below);
+      DrawTreeBelowOwnHeight(*Canvas(), below, type, col, row);
+    }
     if (rowPanel_->Active() && type.ColArea == 1) {
       if (type.RowArea == 4) rowPanel_->DrawRowPanelFooterCell(col, row, type, state, cell);
       else if (type.RowArea == 2) rowPanel_->DrawRowPanelDataCell(col, row, type, state, cell);
@@ -282,7 +299,8 @@ void TCustomDBGridX::DrawCell(int col, int row, const QRect& rect, TGridDrawStat
     }
     // Grouped rows draw their own way; a record's detail sign follows its group indent.
     if (type.ColArea != 0 && type.RowArea == 2 && DrawGroupedDataCell(col, row, type, state, cell)) return;
-    cell = rowDetailPanel_->DrawSignPart(*Canvas(), type, row, cell);
+    // A tree row's sign follows its indentation and is drawn with it.
+    if (!TreeShown()) cell = rowDetailPanel_->DrawSignPart(*Canvas(), type, row, cell);
     if (type.ColArea == 0) DrawIndicatorCell(col, row, type, state, cell);
     else if (type.RowArea == 4) DrawFooterCell(col, row, type, state, cell);
     else if (type.RowArea == 2) DrawColumnDataCell(col, row, type, state, cell);
@@ -308,7 +326,10 @@ void TCustomDBGridX::DrawColumnDataCell(int col, int row, const TCellTypeX& type
                                         const QRect& cellAndLine) {
   QPainter& canvas = *Canvas();
   // A tree cell's rectangle holds the row line below it: the cell is drawn above that line.
-  const int ownLine = TreeCellOwnsRowLine(type) ? std::min(RowLineWidth(), cellAndLine.height()) : 0;
+  // Cut to its own height above an open detail panel, the cell leaves the line to the part below.
+  const bool cutAbovePanel = row == rowDetailPanel_->EnlargedRow() && cellAndLine.height() < GetRowHeights(row);
+  const int ownLine =
+      TreeCellOwnsRowLine(type) && !cutAbovePanel ? std::min(RowLineWidth(), cellAndLine.height()) : 0;
   const QRect rect = cellAndLine.adjusted(0, 0, 0, -ownLine);
   TColumnX* column = type.AreaCol < Columns().Count() ? GetColumn(type.AreaCol) : nullptr;
   if (!column) {
@@ -454,13 +475,18 @@ void TCustomDBGridX::DefaultDrawColumnDataCell(int col, int row, const TCellType
   // the content starts after it.
   if (TreeShown() && visibleList_.GetColumn(0) == column) {
     const int indent = std::min(GetTreeIndent(), content.width());
+    QRect rest = rect;
     if (UseRightToLeftAlignment()) {
       DrawTreeElement(canvas, QRect(RightOf(rect) - indent, rect.top(), indent, rect.height()), type.AreaRow);
-      content.setRight(content.right() - indent);
+      rest.setRight(rest.right() - indent);
     } else {
       DrawTreeElement(canvas, QRect(rect.left(), rect.top(), indent, rect.height()), type.AreaRow);
-      content.setLeft(content.left() + indent);
+      rest.setLeft(rest.left() + indent);
     }
+    // The row detail sign comes after the indentation.
+    const int taken = indent + rest.width() - rowDetailPanel_->DrawSignPart(canvas, type, row, rest).width();
+    if (UseRightToLeftAlignment()) content.setRight(content.right() - taken);
+    else content.setLeft(content.left() + taken);
   }
 
   if (!p.BlankCell && DefaultDrawing && !content.isEmpty()) {

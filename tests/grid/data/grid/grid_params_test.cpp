@@ -211,6 +211,22 @@ TEST_F(GridParams, TheGridBoundariesCloseTheLastColumn) {
   image = Grab(grid, "params_boundaries.png");
   EXPECT_EQ(image.pixelColor(edge), kTeal);
   EXPECT_EQ(image.pixelColor(otherEdge), open);
+  // A last column of no width is hidden: the one before it closes the grid. The place beyond the
+  // last column opens with that line when the columns have lines, else with none.
+  TColumnX* before = grid.GetColumn(last->Index() - 1);
+  last->SetWidth(0);
+  QApplication::processEvents();
+  ASSERT_EQ(grid.GetColWidths(grid.ColCount() - 1), 0);
+  const QRect shown = Cell(before, 3);
+  EXPECT_EQ(Grab(grid).pixelColor(shown.right(), shown.center().y()), kTeal);
+  for (const bool colLines : {true, false}) {
+    grid.SetOptions(colLines ? grid.Options() | dgColLines : grid.Options() & ~dgColLines);
+    bool full = false, drawn = !colLines;
+    TColor color = clNone;
+    grid.GetCellLineParams(grid.ColCount(), 3, full, color, drawn, 1);
+    EXPECT_EQ(drawn, colLines);
+    EXPECT_TRUE(!colLines || color == TColor::Rgb(0, 128, 128));
+  }
 }
 
 // A footer row's rectangle is where the row is painted and where the mouse finds it, from its

@@ -173,6 +173,24 @@ TEST_F(TreeViewTest, TheEditorShowsTheTreeButtonAndAPressOnItTogglesTheNode) {
   }
 }
 
+// With the detail panel in use the editor starts past the indentation and the sign after it.
+TEST_F(TreeViewTest, WithTheDetailPanelTheEditorStartsPastTheIndentationAndTheSign) {
+  const QRect cell = grid.CellRect(grid.IndicatorOffset(), grid.TitleOffset());
+  QTest::keyClick(&grid, Qt::Key_F2);
+  QWidget* editor = grid.InplaceEditor();
+  ASSERT_TRUE(editor && editor->isVisible());
+  const int plainLeft = editor->geometry().left();
+  EXPECT_LE(plainLeft, cell.left() + 1);
+  QTest::keyClick(&grid, Qt::Key_Escape);
+  grid.RowDetailPanel().SetActive(true);
+  QTest::keyClick(&grid, Qt::Key_F2);
+  editor = grid.InplaceEditor();
+  ASSERT_TRUE(editor && editor->isVisible());
+  EXPECT_EQ(editor->geometry().left(), plainLeft + 18 + 18);
+  // The grid's own sign and button stay in sight beside it.
+  EXPECT_EQ(grid.viewport()->childAt(TreePoint(0, 1)), nullptr);
+}
+
 TEST_F(TreeViewTest, KeypadKeysActOnTheCurrentNode) {
   struct Step {
     int key;
@@ -372,6 +390,75 @@ TEST_F(TreeViewTest, RowLinesStopUnderTheIndentationWhereTheSubtreeGoesOn) {
       EXPECT_EQ(at == line, ends);
     }
   }
+  // Where the line stops, a level whose tree line runs on to the next row carries its dots across
+  // the line's place (all of them do here); without tree lines that place stays blank.
+  grid.TreeViewParams().SetShowTreeLines(false);
+  const QImage plain = grid.viewport()->grab().toImage();
+  const auto dark = [](const QImage& image, int x, int y) { return image.pixelColor(x, y).lightness() < 200; };
+  for (int dataRow = 0; dataRow + 1 < 6; ++dataRow) {
+    const QRect cell = grid.CellRect(grid.IndicatorOffset(), dataRow + grid.TitleOffset());
+    const int lineY = BottomOf(cell) - 1;
+    for (int level = 1; level <= levels[dataRow] && level < levels[dataRow + 1]; ++level) {
+      SCOPED_TRACE(testing::Message() << "row " << dataRow << ", level " << level);
+      const int x = cell.left() + (level - 1) * 18 + 9;
+      EXPECT_NE(dark(shot, x, lineY), dark(shot, x, lineY - 1));
+      EXPECT_NE(dark(shot, x, lineY), dark(shot, x, lineY + 1));
+      EXPECT_FALSE(dark(plain, x, lineY));
+    }
+  }
+}
+
+// With the row detail panel in use, each record's sign follows its indentation, the row lines
+// stop under the indentation as without it, and below an open panel's row the tree runs on.
+TEST_F(TreeViewTest, WithTheDetailPanelTheSignFollowsTheIndentationAndTheTreeRunsOnBelowAnOpenPanel) {
+  Click(TreePoint(0, 1));
+  Click(TreePoint(1, 2));
+  ASSERT_EQ(Rows(), (std::vector<qint64>{1, 4, 6, 5, 2, 3}));
+  TRowDetailPanelX& panel = grid.RowDetailPanel();
+  panel.SetActive(true);
+  QApplication::processEvents();
+  const int levels[] = {1, 2, 3, 2, 1, 1};
+  const auto cellOf = [&](int dataRow) { return grid.CellRect(grid.IndicatorOffset(), dataRow + grid.TitleOffset()); };
+  const auto dark = [](const QImage& image, int x, int y) { return image.pixelColor(x, y).lightness() < 200; };
+  // The line stops under a level whose subtree goes on past the row (row, its level, the next's).
+  const auto checkLine = [&](const QImage& shot, int dataRow) {
+    const QRect cell = cellOf(dataRow);
+    const int lineY = BottomOf(cell) - 1;
+    const QColor line = shot.pixelColor(cellOf(dataRow).center().x(), lineY);
+    for (int level = 1; level <= levels[dataRow]; ++level) {
+      SCOPED_TRACE(testing::Message() << "row " << dataRow << ", level " << level);
+      EXPECT_EQ(shot.pixelColor(cell.left() + (level - 1) * 18 + 3, lineY) == line, levels[dataRow + 1] <= level);
+    }
+    // Under the sign the line runs on.
+    EXPECT_EQ(shot.pixelColor(cell.left() + levels[dataRow] * 18 + 9, lineY), line);
+  };
+  const QImage shot = grid.viewport()->grab().toImage();
+  for (int dataRow = 0; dataRow + 1 < 6; ++dataRow) {
+    checkLine(shot, dataRow);
+    // The closed panel's sign: its bar right after the indentation, not in the first box.
+    const QRect cell = cellOf(dataRow);
+    const int signX = cell.left() + levels[dataRow] * 18 + 9;
+    EXPECT_TRUE(dark(shot, signX - 2, cell.top() + panel.OwnRowHeight() / 2)) << dataRow;
+    EXPECT_TRUE(dark(shot, signX, cell.top() + panel.OwnRowHeight() / 2 - 2)) << dataRow;
+  }
+  // A click on node 4's sign opens its panel.
+  const QRect before = cellOf(1);
+  Click(QPoint(before.left() + 2 * 18 + 9, before.top() + panel.OwnRowHeight() / 2));
+  ASSERT_TRUE(panel.Visible());
+  ASSERT_EQ(panel.EnlargedRow(), 1 + grid.TitleOffset());
+  ASSERT_EQ(CurrentId(), 4);
+  const QImage open = grid.viewport()->grab().toImage();
+  const QString folder = QString::fromLocal8Bit(qgetenv("VELMORA_SCREENSHOTS"));
+  if (!folder.isEmpty()) open.save(folder + QStringLiteral("/tree_detail_panel.png"));
+  // Node 1 and node 4 both have a next sibling: their lines run down beside the panel.
+  const QRect enlarged = cellOf(1);
+  for (int level = 1; level <= 2; ++level) {
+    int dots = 0;
+    for (int y = enlarged.top() + panel.OwnRowHeight(); y < BottomOf(enlarged) - 1; ++y)
+      dots += dark(open, enlarged.left() + (level - 1) * 18 + 9, y);
+    EXPECT_GE(dots, (enlarged.height() - panel.OwnRowHeight()) / 2 - 1) << level;
+  }
+  checkLine(open, 1);
 }
 
 TEST_F(TreeViewTest, TheIndentationShowsButtonsAndLines) {
