@@ -252,8 +252,10 @@ TEST_F(GroupingPanelTest, TitlesDraggedInGroupFirstOrLastAndHideTheirColumn) {
 TEST_F(GroupingPanelTest, TheHotCellFollowsATitleDraggedOverThePanel) {
   grid_.SetOptionsX(grid_.OptionsX() | dghHotTrack);
   const QPoint start = TitlePoint(Column("Sub"));
+  // From elsewhere first: a move to where the pointer already is may not be delivered.
+  QTest::mouseMove(View(), start + QPoint(0, 40));
   QTest::mouseMove(View(), start);
-  ASSERT_EQ(grid_.HotCell().Y, 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return grid_.HotCell().Y == 0; }));
   QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, start);
   QTest::mouseMove(View(), start + QPoint(6, 0));
   QTest::mouseMove(View(), QPoint(40, grid_.GroupingPanelRect().top() + 4));
