@@ -51,7 +51,7 @@ TEST_F(IncrementalSearchTest, KeysExtendShortenAndStepThroughTheMatches) {
       {Qt::Key_C, Qt::NoModifier, "Berry", "B"},  // "bc" finds nothing
   };
   for (const Step& s : steps) {
-    SCOPED_TRACE(QTest::toString(QKeySequence(s.key | s.mods)));
+    SCOPED_TRACE(QKeySequence(s.key | s.mods).toString().toStdString());
     QTest::keyClick(&grid, Qt::Key(s.key), s.mods);
     EXPECT_TRUE(grid.IncrementalSearchActive());
     EXPECT_EQ(Name(), QString::fromLatin1(s.name));

@@ -630,7 +630,7 @@ TEST(LookupList, KeysAndTheWheelActAlikeOverSqliteAndAnInMemoryTable) {
                    {Qt::Key_Home, 1},       {Qt::Key_Down, 2}};
       for (const Step& step : steps) {
         s.Press(step.key);
-        EXPECT_EQ(list.RecNo(), step.recNo) << QTest::toString(QKeySequence(step.key));
+        EXPECT_EQ(list.RecNo(), step.recNo) << QKeySequence(step.key).toString().toStdString();
         EXPECT_TRUE(VarEqualsX(s.list.KeyValue(), list.FieldValues(QStringLiteral("Code;Sub"))));
       }
       // The chosen row is the second shown; a notch down shows it first, the choice stays.
