@@ -249,6 +249,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   // The pixels the first visible column is widened by: 18 per active level (one level fewer
   // without ShiftFolldataGroupRow) while grouping is active, else 0.
   int GroupIndent() const { return groupIndent_; }
+  // The level bands before a group footer's first cell: one per enclosing level (0 or less for none).
+  int GroupFooterIndent(const TGroupDataTreeNodeX& node) const;
   void UpdateGroupIndent();
   // The rows grouping shows changed: one grid row per shown tree node.
   virtual void GroupDataTreeChanged();

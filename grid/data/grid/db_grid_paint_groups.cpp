@@ -128,8 +128,7 @@ bool TCustomDBGridX::DrawGroupedDataCell(int col, int row, const TCellTypeX& typ
   if (node->NodeType == gntFooter) {
     DrawGroupFooterCell(col, row, type, state, rect);
     if (visibleList_.Count() > 0 && visibleList_.GetColumn(0)->Index() == type.AreaCol) {
-      const int depth = node->Level() - (dataGrouping_->ShiftFolldataGroupRow() ? 0 : 1);
-      DrawFirstCellRowLine(col, row, rect, std::clamp((depth - 1) * kLevelBand, 0, rect.width()));
+      DrawFirstCellRowLine(col, row, rect, std::clamp(GroupFooterIndent(*node), 0, rect.width()));
     }
     return true;
   }
@@ -153,9 +152,8 @@ void TCustomDBGridX::DrawFirstCellRowLine(int col, int row, const QRect& rect, i
   TColor color = clNone;
   DecideCellLine(col, row, 2, true, drawn, color);
   if (!drawn) return;
-  const int top = BottomOf(rect) - GridLineWidth();
-  Canvas()->fillRect(UseRightToLeftAlignment() ? RectX(rect.left(), top, RightOf(rect) - indent, BottomOf(rect))
-                                               : RectX(rect.left() + indent, top, RightOf(rect), BottomOf(rect)),
+  const LeadingX leading{rect, UseRightToLeftAlignment()};
+  Canvas()->fillRect(leading(RectX(rect.left() + indent, BottomOf(rect) - GridLineWidth(), RightOf(rect), BottomOf(rect))),
                      Resolve(color));
 }
 
@@ -480,6 +478,11 @@ void TCustomDBGridX::PaintGroupFooterValue(QPainter& canvas, TGroupDataTreeNodeX
                    int(column->Layout()), false, column->EndEllipsis(), 0, 0, UseRightToLeftAlignment(), true);
 }
 
+int TCustomDBGridX::GroupFooterIndent(const TGroupDataTreeNodeX& node) const {
+  const int depth = node.Level() - (dataGrouping_->ShiftFolldataGroupRow() ? 0 : 1);
+  return (depth - 1) * kLevelBand;
+}
+
 void TCustomDBGridX::DrawGroupFooterIndent(QPainter& canvas, TGroupDataTreeNodeX* node, const QRect& indent) {
   const ScopedPainterSaveX guard(canvas);
   TDBGridXDataGroupsX& grouping = *dataGrouping_;
@@ -506,8 +509,7 @@ void TCustomDBGridX::DrawGroupFooterCell(int col, int row, const TCellTypeX& typ
   }
   QRect content = rect;
   if (visibleList_.Count() > 0 && visibleList_.GetColumn(0) == column) {
-    const int depth = node->Level() - (dataGrouping_->ShiftFolldataGroupRow() ? 0 : 1);
-    const int width = std::clamp((depth - 1) * kLevelBand, 0, rect.width());
+    const int width = std::clamp(GroupFooterIndent(*node), 0, rect.width());
     const LeadingX leading{rect, UseRightToLeftAlignment()};
     DrawGroupFooterIndent(canvas, node, leading(QRect(rect.left(), rect.top(), width, rect.height())));
     content = leading(RectX(rect.left() + width, rect.top(), RightOf(rect), BottomOf(rect)));

@@ -30,7 +30,6 @@ constexpr int kDragThreshold = 3;
 constexpr int kRowTitle = 0, kRowFilter = 1, kRowData = 2, kRowFooter = 4;
 constexpr int kAreaData = 1;
 constexpr int kScrollTimerMs = 60;
-constexpr int kLevelBand = 18;
 const TColor kMarkerColor = TColor::Rgb(0x80, 0x80, 0x80);
 
 // Opens a column-collection update; its end lays the grid out once.
@@ -216,10 +215,7 @@ void TGridRowPanelX::DrawCells(int col, int row, const TCellTypeX& type, TGridDr
   const TGridCoord current = grid->Current();
   if (node) {
     int indent = grid->GroupIndent();
-    if (node->NodeType == gntFooter) {
-      const int depth = node->Level() - (grid->DataGrouping().ShiftFolldataGroupRow() ? 0 : 1);
-      indent = std::min(indent, (depth - 1) * kLevelBand);
-    }
+    if (node->NodeType == gntFooter) indent = std::min(indent, grid->GroupFooterIndent(*node));
     indent = std::clamp(indent, 0, rect.width());
     QRect bands(rect.left(), rect.top(), indent, rect.height());
     if (rtl) bands.moveLeft(rect.left() + layout_.Width - indent);
