@@ -541,4 +541,16 @@ class TCustomGridX : public QAbstractScrollArea {
   ScrollInfoX barInfo_[2];
 };
 
+// Holds a grid's scroll-range update open for a scope (also when an exception passes).
+class ScopedScrollRangeUpdateX {
+ public:
+  explicit ScopedScrollRangeUpdateX(TCustomGridX& grid) : grid_(grid) { grid_.BeginScrollRangeUpdate(); }
+  ~ScopedScrollRangeUpdateX() { grid_.EndScrollRangeUpdate(); }
+  ScopedScrollRangeUpdateX(const ScopedScrollRangeUpdateX&) = delete;
+  ScopedScrollRangeUpdateX& operator=(const ScopedScrollRangeUpdateX&) = delete;
+
+ private:
+  TCustomGridX& grid_;
+};
+
 }  // namespace velmora::grid

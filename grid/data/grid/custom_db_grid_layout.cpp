@@ -295,11 +295,7 @@ void TCustomDBGridX::resizeEvent(QResizeEvent* event) {
   }
   {
     // The range is refreshed below, once the row count is known.
-    BeginScrollRangeUpdate();
-    struct EndRange {
-      TCustomDBGridX* g;
-      ~EndRange() { g->EndScrollRangeUpdate(); }
-    } endRange{this};
+    const ScopedScrollRangeUpdateX range(*this);
     TCustomDBAxisGridX::resizeEvent(event);
   }
   GuardedCall([this] {
@@ -437,13 +433,16 @@ QRect TCustomDBGridX::CalcCellDrawRect(int col, int row) {
   if (rect.isEmpty()) return rect;
   const TCellTypeX type = GetCellType(col, row);
   if (rowPanel_->Active()) return rowPanel_->CellDrawRect(type, rect);
+  // Takes pixels off the cell's leading edge (its right right to left).
+  const auto cutLeading = [&](int pixels) {
+    if (UseRightToLeftAlignment()) rect.setRight(rect.right() - pixels);
+    else rect.setLeft(rect.left() + pixels);
+  };
   if (type.RowArea == 2 && type.ColArea == 1 && GroupRowsShown() && visibleList_.Count() > 0 &&
       visibleList_.GetColumn(0)->Index() == type.AreaCol) {
     // The first column's own part: after the level bands (at the right edge right to left) and
     // above the row's line, which the grid leaves to the bands there.
-    const int indent = std::min(groupIndent_, rect.width());
-    if (UseRightToLeftAlignment()) rect.setRight(rect.right() - indent);
-    else rect.setLeft(rect.left() + indent);
+    cutLeading(std::min(groupIndent_, rect.width()));
     if (GridLineParams().GetDataHorzLines()) rect.setBottom(rect.bottom() - GridLineWidth());
   }
   if (type.RowArea == 2 && type.ColArea == 1 && rowDetailPanel_->Active() && TreeShown() &&
@@ -454,8 +453,7 @@ QRect TCustomDBGridX::CalcCellDrawRect(int col, int row) {
       ScopedRowReadX read(*this, type.AreaRow);
       indent = std::min(GetTreeIndent(), rect.width());
     }
-    if (UseRightToLeftAlignment()) rect.setRight(rect.right() - indent);
-    else rect.setLeft(rect.left() + indent);
+    cutLeading(indent);
   }
   return rowDetailPanel_->CellDrawRect(type, row, rect);
 }

@@ -219,11 +219,7 @@ void TVertDBGridXScrollBar::SetVertParams(const TVertScrollParamsX& params) {
   if (visibleMode_ == sbNeverShowX) p.Max = p.Min;
   if (p == applied_ && appliedMode_ == visibleMode_) return;
   ++writes_;
-  grid->BeginScrollRangeUpdate();
-  struct End {
-    TCustomDBGridX* g;
-    ~End() { g->EndScrollRangeUpdate(); }
-  } end{grid};
+  const ScopedScrollRangeUpdateX rangeUpdate(*grid);
   grid->WriteVertScrollBar(p.Min, p.Max, p.Page, p.Pos);
   const bool range = qtMax(p) > p.Min;
   Qt::ScrollBarPolicy policy = Qt::ScrollBarAlwaysOff;
