@@ -19,7 +19,6 @@
 #include "foundation/settings/hosts.h"
 #include "foundation/settings/settings_state.h"
 #include "foundation/settings/settings_store.h"
-#include "foundation/text/codec.h"
 #include "foundation/text/json.h"
 #include "foundation/text/regex.h"
 #include "foundation/text/search.h"
@@ -29,7 +28,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <string_view>
 #include <mutex>
 #include <utility>
 
@@ -43,13 +41,6 @@ QString H(HostRole role) { return HostOf(role); }
 QString Http(HostRole role) { return QStringLiteral("http://") + H(role); }
 
 bool Matches(const QString& url, const QString& pattern) { return RegMatchesNoCase(url, pattern); }
-
-// Presence in the page's bytes, ASCII case ignored: "<meta charset=\"UTF-8\">" is UTF-8 too.
-bool HasNoCase(const QByteArray& bytes, std::string_view word) {
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-  return std::search(bytes.begin(), bytes.end(), word.begin(), word.end(),
-                     [&](char a, char b) { return lower(a) == lower(b); }) != bytes.end();
-}
 
 QString First(const QString& text, const QString& pattern, const QString& templ = QStringLiteral("$1")) {
   return RegExtractFirst(text, pattern, templ);
@@ -304,8 +295,9 @@ bool FetchListPage_Jd(TMyThread& worker, QString& page, QString& prices, int mod
                        QStringLiteral("本页链接：") + worker.CurrentUrl;
     return false;
   }
-  page = HasNoCase(body.Bytes, R"~(<meta charset="utf-8">)~") ? QString::fromUtf8(body.Bytes)
-                                                              : GbkToText(body.Bytes);
+  // A page names its charset in the content type or in a meta tag, which the server may omit.
+  if (MetaNamesUtf8(body.Bytes)) body.Utf8 = true;
+  page = body.Text();
   const std::uint8_t kind = ListKind;
   QString source = page;
   if (kind == kJdKindShopCategory) UnescapeLiterals(source);
