@@ -146,7 +146,8 @@ std::uint8_t UrlKind_Jd(const QString& url) {
   if (!IsWebAddress(url)) return kKindUnrecognised;
   if (IsItemUrl_Jd(url)) return kKindItemPage;
   const QString http = QStringLiteral("^https?://");
-  const QString domain = QStringLiteral("[^/]*") + H(HostRole::JdDomain);
+  // The domain or a host under it: a host that only ends like the domain is another site's.
+  const QString domain = QStringLiteral("([^/]*\\.)?") + H(HostRole::JdDomain);
   if (Matches(url, http + H(HostRole::JdShopHost) + QStringLiteral("/index-\\d+.html/?$")) ||
       Matches(url, http + domain + QStringLiteral("/?$")))
     return kJdKindShop;

@@ -28,6 +28,12 @@ TEST_F(JdPageTest, AddressKinds) {
       {"http://list.jdfix.com/list.html?cat=9", kJdKindCategory},
       {"http://search.jdfix.com/Search?keyword=a", kJdKindSearch},
       {"http://www.jdfix.com/pinpai/12.html", kJdKindSearch},
+      {"http://jdfix.com", kJdKindShop},
+      {"http://a.b.jdfix.com/view_search-1-2.html", kJdKindShopCategory},
+      // hosts that only end like the domain are another site's
+      {"http://www.notjdfix.com/", kKindUnrecognised},
+      {"http://notjdfix.com", kKindUnrecognised},
+      {"http://www.notjdfix.com/view_search-1-2.html", kKindUnrecognised},
       {"http://other.example/a/ajd/b", kJdKindShopCategory},
       {"http://other.example/a", kKindUnrecognised},
   };
