@@ -17,8 +17,6 @@
 #include "runtime/worker/state_codes.h"
 #include "runtime/worker/sync_calls.h"
 #include "foundation/settings/hosts.h"
-#include "foundation/settings/settings_state.h"
-#include "foundation/settings/settings_store.h"
 #include "foundation/text/json.h"
 #include "foundation/text/regex.h"
 #include "foundation/text/search.h"
@@ -203,10 +201,10 @@ QString PriceFromJson_Jd(const QString& priceJson, const QString& skuId) {
   return PriceOf(JsonValue::Parse(priceJson), skuId);
 }
 
-void ParseListPage_Jd(const QString& page, const QString&, const QString& priceJson, QStringList&,
-                      QString& listLineText) {
+void ParseListPage_Jd(const ListPageRequest& request, QStringList&, QString& listLineText) {
   listLineText.clear();
-  PriceTable prices(priceJson);
+  const QString& page = request.Page;
+  PriceTable prices(request.Prices);
   const std::uint8_t kind = ListKind;
   switch (kind) {
     case kJdKindShopCategory:
@@ -252,7 +250,7 @@ void ParseListPage_Jd(const QString& page, const QString&, const QString& priceJ
   }
   // Other kinds are read only as the address's own page: items under their headings, the
   // price from the page.
-  if (!Settings().Snapshot()->BEFOREINFO.DownLoadMode) return;
+  if (!request.CurrentPageOnly) return;
   listLineText = ParseShopHeadingList(page);
 }
 

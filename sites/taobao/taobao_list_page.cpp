@@ -13,7 +13,6 @@
 #include "foundation/text/search.h"
 #include "foundation/text/url.h"
 
-#include <atomic>
 #include <string>
 #include <initializer_list>
 #include <mutex>
@@ -32,8 +31,6 @@ QString S(const char16_t* text) {
               : QString();
 }
 bool Has(const QString& text, const char16_t* part) { return PosNoCase(S(part), text) > 0; }
-
-std::atomic<bool> currentPageOnlyMode{false};
 
 // ---- field rules ----
 
@@ -536,11 +533,8 @@ QString ParseListPageText_Tb(const QString& page, bool currentPageOnly) {
   return ShopPage(page, currentPageOnly);
 }
 
-void SetCurrentPageOnly_Tb(bool currentPageOnly) { currentPageOnlyMode = currentPageOnly; }
-
-void ParseListPage_Tb(const QString& page, const QString&, const QString&, QStringList&,
-                      QString& listLineText) {
-  listLineText = ParseListPageText_Tb(page, currentPageOnlyMode);
+void ParseListPage_Tb(const ListPageRequest& request, QStringList&, QString& listLineText) {
+  listLineText = ParseListPageText_Tb(request.Page, request.CurrentPageOnly);
 }
 
 // ---- page N ----

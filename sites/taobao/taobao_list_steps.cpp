@@ -252,7 +252,6 @@ bool FetchListPage_Tb(TMyThread& worker, QString& page, bool log) { return Fetch
 bool FetchNextListPage_Tb(TMyThread& worker, QString& page, bool log) { return Fetch(worker, page, log, true); }
 
 bool ReadFirstListPage_Tb(TMyThread& worker, QStringList&, QString& page, QString&) {
-  SetCurrentPageOnly_Tb(worker.Run().Settings().CurrentPageOnly);
   if (!FetchListPage_Tb(worker, page, true)) return false;
   if (ListKind == kTbKindTmallSearch &&
       RegExtractFirst(page, QStringLiteral("<title>(.*?)</title>"), QStringLiteral("$1")).contains(QStringLiteral("超市")))

@@ -3,6 +3,7 @@
 
 #include "sites/jd/jd_list.h"
 #include "sites/list_kind.h"
+#include "sites/site_dispatch.h"
 #include "foundation/text/codec.h"
 
 namespace velmora {
@@ -87,8 +88,9 @@ TEST_F(JdPageTest, ShopCategoryListIsUnescapedFirst) {
   ListKind = kJdKindShopCategory;
   QStringList work;
   QString lines;
-  ParseListPage_Jd(QString::fromUtf8(JdFixture(QStringLiteral("list_shop_category.html"))), {},
-                   QStringLiteral(R"~([{"id":"J_4501","p":"12.00"}])~"), work, lines);
+  ParseListPage_Jd({.Page = QString::fromUtf8(JdFixture(QStringLiteral("list_shop_category.html"))),
+                    .Prices = QStringLiteral(R"~([{"id":"J_4501","p":"12.00"}])~")},
+                   work, lines);
   EXPECT_EQ(lines, QStringLiteral("price=\"12.00\" href=\"http://item.jdfix.com/4501.html\" title=\"分类杯\"\r\n"));
 }
 
@@ -138,6 +140,15 @@ TEST_F(JdPageTest, ListPageReadInTheEncodingItNames) {
     EXPECT_TRUE(text.contains(QStringLiteral("<title>") + c.title + QStringLiteral("</title>")))
         << text.toStdString();
   }
+}
+
+// The shop layout follows the page mode the run took at its start, whatever the settings say
+// by the time a page is parsed.
+TEST_F(JdPageTest, ShopLayoutFollowsTheRunsPageMode) {
+  const QString page = QString::fromUtf8(JdFixture(QStringLiteral("shop_front.html")));
+  ListKind = kJdKindShop;
+  EXPECT_EQ(ParsedInRunPageMode(true, page).count(QStringLiteral("href=\"http://item.jdfix.com/")), 2);
+  EXPECT_EQ(ParsedInRunPageMode(false, page), QString());
 }
 
 // A shop script without exactly three numbers names no advance search.
