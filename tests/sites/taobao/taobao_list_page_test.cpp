@@ -186,6 +186,22 @@ TEST_F(TaobaoTest, EveryLayoutGivesItsListLines) {
   }
 }
 
+// The confirm button ends a shop list in whatever letter case the page writes it: the items after
+// the last one are the shop's recommendations, never part of the list.
+TEST_F(TaobaoTest, ShopListEndsAtTheConfirmButtonInAnyCase) {
+  const QString page = ListFixture(QStringLiteral("m31.html"));
+  const QString expected = ParseListPageText_Tb(page, false);
+  ASSERT_FALSE(expected.contains(QStringLiteral("3299")));
+  ListKind = kTbKindShopCategory;
+  for (const char* button : {R"(<BUTTON TYPE="submit">确定</BUTTON>)", R"(<Button type="Submit">确定</button>)"}) {
+    QString upper = page;
+    upper.replace(QStringLiteral("<button type=\"submit\">确定</button>"), QString::fromUtf8(button));
+    ASSERT_NE(upper, page);
+    EXPECT_EQ(ParseListPageText_Tb(upper, false), expected) << button;
+    EXPECT_TRUE(ParseListPageText_Tb(upper, true).contains(QStringLiteral("3299"))) << button;
+  }
+}
+
 // The shop layout follows the page mode the run took at its start, whatever the settings say by
 // the time a page is parsed.
 TEST_F(TaobaoTest, ShopLayoutFollowsTheRunsPageMode) {
