@@ -24,7 +24,6 @@
 
 #include <QHash>
 
-#include <algorithm>
 #include <functional>
 #include <mutex>
 #include <utility>
