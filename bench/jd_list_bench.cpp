@@ -24,7 +24,7 @@ void Layout(benchmark::State& state, std::uint8_t kind, const QString& page, boo
   for (auto _ : state) {
     QStringList work;
     QString lines;
-    ParseListPage_Jd(page, {}, prices, work, lines);
+    ParseListPage_Jd({.Page = page, .Prices = prices}, work, lines);
     benchmark::DoNotOptimize(lines);
   }
   CountPer100KiB(state, page.size());

@@ -5,8 +5,6 @@
 
 #include <QStringList>
 
-#include "foundation/settings/settings_state.h"
-#include "foundation/settings/settings_store.h"
 #include "sites/list_kind.h"
 #include "sites/paipai/paipai_address.h"
 #include "sites/paipai/paipai_list.h"
@@ -18,13 +16,10 @@ QString Fixture(const char* name) { return ListFixture("paipai", name); }
 
 void Layout(benchmark::State& state, std::uint8_t kind, const QString& page, bool pageOnly = false) {
   ListKind = kind;
-  SettingsState options = *Settings().Snapshot();
-  options.BEFOREINFO.DownLoadMode = pageOnly;
-  Settings().Publish(options);
   for (auto _ : state) {
     QStringList work;
     QString lines;
-    ParseListPage_Pp(page, {}, {}, work, lines);
+    ParseListPage_Pp({.Page = page, .CurrentPageOnly = pageOnly}, work, lines);
     benchmark::DoNotOptimize(lines);
   }
   CountPer100KiB(state, page.size());

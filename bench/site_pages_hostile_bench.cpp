@@ -238,8 +238,9 @@ void RunFamily(benchmark::State& state, const SitePages& site, Family family) {
               worst.Time(name, [&] {
                 ListKind = kind;
                 QString lines;
-                if (m.ParseRunListPage) m.ParseRunListPage(*lw.run, page, QString(), prices, work, lines);
-                if (m.ParseListPage) m.ParseListPage(page, QString(), prices, work, lines);
+                const ListPageRequest request{page, QString(), prices, true};
+                if (m.ParseRunListPage) m.ParseRunListPage(*lw.run, request, work, lines);
+                if (m.ParseListPage) m.ParseListPage(request, work, lines);
                 benchmark::DoNotOptimize(lines);
               });
               break;

@@ -219,6 +219,8 @@ void TaobaoPageNumbers(const ListPageSource& s, ListPageNumbers& n) {
            }},
           {{8, 26, 35}, nullptr, TaobaoPagerSteps},
           {{37}, nullptr, [](const ListPageSource& s, ListPageNumbers& n) {
+             // The hot-sale pager shows no page count, so 100 stands in for it; a page without
+             // the pager is a list of one page and keeps both numbers, as the other pager rows do.
              const QString current = First(s.page, uR"~(class="page-cur">(\d+)<)~");
              if (current.isEmpty()) return;
              n.current = NumberOfText(current);

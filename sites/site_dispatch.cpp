@@ -35,7 +35,10 @@ constexpr SiteMembers kAmazonRow{
     .UrlKind = UrlKind_Ama,
     .PageUrl = PageUrl_Ama,
     .ListKindName = ListKindName_Ama,
-    .ParseListPage = ParseListPage_Ama,
+    .ParseListPage =
+        [](const ListPageRequest& r, QStringList& work, QString& lines) {
+          ParseListPage_Ama(r.Page, r.PageUrl, r.Prices, work, lines);
+        },
     .GetTruePage = GetTruePage_Ama,
     .IsOwnImageHost = NoOwnImageHost,
     .ReadFirstListPage = ReadFirstListPage_Ama,
@@ -97,7 +100,10 @@ constexpr SiteMembers kAlibabaRow{
     .UrlKind = UrlKind_Ali,
     .PageUrl = PageUrl_Ali,
     .ListKindName = PageKindName_Ali,
-    .ParseRunListPage = ParseListPage_Ali,
+    .ParseRunListPage =
+        [](const DownloadState& run, const ListPageRequest& r, QStringList& work, QString& lines) {
+          ParseListPage_Ali(run, r.Page, r.PageUrl, r.Prices, work, lines);
+        },
     .GetTruePage = ListPageNumbers_Ali,
     .IsOwnImageHost = IsOwnImageHost_Tb,
     .ReadFirstListPage = ReadFirstListPage_Ali,
@@ -226,22 +232,27 @@ void ListKindName(QString& name) {
   if (m.ListKindName) m.ListKindName(name);
 }
 
-void ParseListPage(const QString& page, const QString& pageUrl, const QString& prices,
-                   QStringList& workList, QString& listLineText) {
+void ParseListPage(const ListPageRequest& request, QStringList& workList, QString& listLineText) {
   const SiteMembers& m = CurrentSiteMembers();
   if (m.ParseListPage)
-    m.ParseListPage(page, pageUrl, prices, workList, listLineText);
+    m.ParseListPage(request, workList, listLineText);
   else
     listLineText.clear();
 }
 
+void ParseListPage(const QString& page, const QString& pageUrl, const QString& prices,
+                   QStringList& workList, QString& listLineText) {
+  ParseListPage(ListPageRequest{page, pageUrl, prices, false}, workList, listLineText);
+}
+
 void ParseListPage(const DownloadState& run, const QString& page, const QString& pageUrl,
                    const QString& prices, QStringList& workList, QString& listLineText) {
+  const ListPageRequest request{page, pageUrl, prices, run.Settings().CurrentPageOnly};
   const SiteMembers& m = CurrentSiteMembers();
   if (m.ParseRunListPage)
-    m.ParseRunListPage(run, page, pageUrl, prices, workList, listLineText);
+    m.ParseRunListPage(run, request, workList, listLineText);
   else
-    ParseListPage(page, pageUrl, prices, workList, listLineText);
+    ParseListPage(request, workList, listLineText);
 }
 
 void GetTruePage(DownloadState& run, const QString& page, const QString& listUrl,

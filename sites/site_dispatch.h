@@ -4,6 +4,8 @@
 // a worker-side family fails.
 #pragma once
 
+#include "sites/site_members.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -20,10 +22,12 @@ bool IsItemUrl(const QString& url);
 std::uint8_t UrlKind(const QString& url);
 void PageUrl(DownloadState& run, int page, QString& url);
 void ListKindName(QString& name);
-// pageUrl is the address the page was read from; links on the page are taken relative to it.
+void ParseListPage(const ListPageRequest& request, QStringList& workList, QString& listLineText);
+// A page parsed outside a run, with the page mode off. pageUrl is the address the page was read
+// from; links on the page are taken relative to it.
 void ParseListPage(const QString& page, const QString& pageUrl, const QString& prices,
                    QStringList& workList, QString& listLineText);
-// The list run's parse: the site's run-dependent layout when it has one.
+// The list run's parse in the run's page mode: the site's run-dependent layout when it has one.
 void ParseListPage(const DownloadState& run, const QString& page, const QString& pageUrl,
                    const QString& prices, QStringList& workList, QString& listLineText);
 void GetTruePage(DownloadState& run, const QString& page, const QString& listUrl,

@@ -17,6 +17,16 @@ class TMyThread;
 struct SettingsState;
 struct TDetailVar;
 
+// A list page handed to a site's parser: its text, the address it was read from (for the links
+// given without host), the price answer the JD readers fetch beside it, and the page mode of the
+// run that read it (BEFOREINFO.DownLoadMode as the run took it at its start).
+struct ListPageRequest {
+  QString Page{};
+  QString PageUrl{};
+  QString Prices{};
+  bool CurrentPageOnly = false;
+};
+
 struct SiteMembers {
   // ---- list side: text only, no I/O, never fail ----
   bool (*IsItemUrl)(const QString& url) = nullptr;
@@ -25,16 +35,13 @@ struct SiteMembers {
   // kind cannot be paged.
   void (*PageUrl)(DownloadState& run, int page, QString& url) = nullptr;
   void (*ListKindName)(QString& name) = nullptr;
-  // The page's items as ListLineText (one ListLine and CRLF per item). pageUrl is the address
-  // the page was read from, for the links given without host; prices is the second answer the
-  // JD readers fetch beside the page.
-  void (*ParseListPage)(const QString& page, const QString& pageUrl, const QString& prices,
-                        QStringList& workList, QString& listLineText) = nullptr;
+  // The page's items as ListLineText (one ListLine and CRLF per item).
+  void (*ParseListPage)(const ListPageRequest& request, QStringList& workList,
+                        QString& listLineText) = nullptr;
   // The same for a site whose layout depends on the run (1688's asynchronous offer list); the
   // list run takes it before ParseListPage.
-  void (*ParseRunListPage)(const DownloadState& run, const QString& page, const QString& pageUrl,
-                           const QString& prices, QStringList& workList,
-                           QString& listLineText) = nullptr;
+  void (*ParseRunListPage)(const DownloadState& run, const ListPageRequest& request,
+                           QStringList& workList, QString& listLineText) = nullptr;
   // CurrentListPage and LastListPage of the run from the first list page; redirectText is what
   // a 1688 or JD redirect returned.
   void (*GetTruePage)(DownloadState& run, const QString& page, const QString& listUrl,

@@ -19,11 +19,31 @@ namespace velmora {
 
 namespace {
 
-bool ContainsNoCase(const QByteArray& text, const char* lowerNeedle) {
+QByteArray FoldedAscii(const QByteArray& text) {
   QByteArray folded = text;
   for (char& c : folded)
     if (c >= 'A' && c <= 'Z') c = char(c + 32);
-  return folded.contains(lowerNeedle);
+  return folded;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Whether some "charset" in folded text from `from` up to `to` is set to UTF-8: blanks around the
+// equals sign and a quote before the value allowed.
+bool NamesUtf8(const QByteArray& folded, qsizetype from, qsizetype to) {
+  static const QByteArray kCharset("charset");
+  static const QByteArray kUtf8("utf-8");
+  for (qsizetype at = folded.indexOf(kCharset, from); at >= 0 && at < to;
+       at = folded.indexOf(kCharset, at + 1)) {
+    qsizetype i = at + kCharset.size();
+    while (i < to && IsBlank(folded[i])) ++i;
+    if (i >= to || folded[i] != '=') continue;
+    ++i;
+    while (i < to && IsBlank(folded[i])) ++i;
+    if (i < to && (folded[i] == '"' || folded[i] == '\'')) ++i;
+    if (i + kUtf8.size() <= to && QByteArrayView(folded).sliced(i, kUtf8.size()) == kUtf8) return true;
+  }
+  return false;
 }
 
 // 401, 407 and 501 come back with pages the sites still use.
@@ -35,6 +55,21 @@ bool IsFailureStatus(long status) {
 
 QString HttpBody::Text() const {
   return Utf8 ? QString::fromUtf8(Bytes) : GbkToText(Bytes);
+}
+
+QByteArray HttpBody::FileBytes() const {
+  return Utf8 ? TextToGbkOrUtf8(Text()) : Bytes;
+}
+
+bool MetaNamesUtf8(const QByteArray& page) {
+  // "<" is never the second byte of a GBK character, so a tag found here is a tag of the page.
+  const QByteArray folded = FoldedAscii(page);
+  for (qsizetype tag = folded.indexOf("<meta"); tag >= 0; tag = folded.indexOf("<meta", tag + 1)) {
+    qsizetype end = folded.indexOf('>', tag);
+    if (end < 0) end = folded.size();
+    if (NamesUtf8(folded, tag, end)) return true;
+  }
+  return false;
 }
 
 QString FetchTimeoutText(FetchMode mode) {
@@ -139,7 +174,8 @@ bool HttpFetch(HttpClient& client, const QString& url, const QByteArray& postDat
     // A page rarely holds a NUL: the vectorised search finds out before the copying removal.
     if (std::memchr(data.constData(), 0, size_t(data.size())) != nullptr)
       data.erase(std::remove(data.begin(), data.end(), '\0'), data.end());
-    body.Utf8 = !data.isEmpty() && ContainsNoCase(response.ContentType, "charset=utf-8");
+    const QByteArray type = FoldedAscii(response.ContentType);
+    body.Utf8 = !data.isEmpty() && NamesUtf8(type, 0, type.size());
     body.Bytes = std::move(data);
     return true;
   } catch (const std::exception& e) {

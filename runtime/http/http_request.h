@@ -15,12 +15,20 @@ namespace velmora {
 class HttpClient;
 
 // A page body: the bytes received (gzip inflated, NUL bytes removed) and whether the content
-// type named UTF-8. Text() is what the page readers parse.
+// type named UTF-8. Bytes are in whichever encoding the server chose: a caller reads the body
+// through Text() or keeps it through FileBytes(), never by decoding Bytes itself.
 struct HttpBody {
   QByteArray Bytes;
   bool Utf8 = false;
   QString Text() const;
+  // The form the system's text files hold (GbkOrUtf8ToText reads it back whole): a GBK body as
+  // received, a UTF-8 one as GBK when every character fits, else as UTF-8 behind its mark.
+  QByteArray FileBytes() const;
 };
+
+// True when a <meta> tag of page names UTF-8 as its charset, in either form a page writes it
+// (charset="utf-8" or content="text/html; charset=utf-8"), any letter case, quoted or not.
+bool MetaNamesUtf8(const QByteArray& page);
 
 // Stores settings in client (time-outs, CA file) and applies the proxy choice. A worker calls
 // it once, when it creates its client.

@@ -17,9 +17,6 @@
 #include "runtime/worker/state_codes.h"
 #include "runtime/worker/sync_calls.h"
 #include "foundation/settings/hosts.h"
-#include "foundation/settings/settings_state.h"
-#include "foundation/settings/settings_store.h"
-#include "foundation/text/codec.h"
 #include "foundation/text/json.h"
 #include "foundation/text/regex.h"
 #include "foundation/text/search.h"
@@ -27,9 +24,7 @@
 
 #include <QHash>
 
-#include <algorithm>
 #include <functional>
-#include <string_view>
 #include <mutex>
 #include <utility>
 
@@ -43,13 +38,6 @@ QString H(HostRole role) { return HostOf(role); }
 QString Http(HostRole role) { return QStringLiteral("http://") + H(role); }
 
 bool Matches(const QString& url, const QString& pattern) { return RegMatchesNoCase(url, pattern); }
-
-// Presence in the page's bytes, ASCII case ignored: "<meta charset=\"UTF-8\">" is UTF-8 too.
-bool HasNoCase(const QByteArray& bytes, std::string_view word) {
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-  return std::search(bytes.begin(), bytes.end(), word.begin(), word.end(),
-                     [&](char a, char b) { return lower(a) == lower(b); }) != bytes.end();
-}
 
 QString First(const QString& text, const QString& pattern, const QString& templ = QStringLiteral("$1")) {
   return RegExtractFirst(text, pattern, templ);
@@ -155,7 +143,8 @@ std::uint8_t UrlKind_Jd(const QString& url) {
   if (!IsWebAddress(url)) return kKindUnrecognised;
   if (IsItemUrl_Jd(url)) return kKindItemPage;
   const QString http = QStringLiteral("^https?://");
-  const QString domain = QStringLiteral("[^/]*") + H(HostRole::JdDomain);
+  // The domain or a host under it: a host that only ends like the domain is another site's.
+  const QString domain = QStringLiteral("([^/]*\\.)?") + H(HostRole::JdDomain);
   if (Matches(url, http + H(HostRole::JdShopHost) + QStringLiteral("/index-\\d+.html/?$")) ||
       Matches(url, http + domain + QStringLiteral("/?$")))
     return kJdKindShop;
@@ -211,10 +200,10 @@ QString PriceFromJson_Jd(const QString& priceJson, const QString& skuId) {
   return PriceOf(JsonValue::Parse(priceJson), skuId);
 }
 
-void ParseListPage_Jd(const QString& page, const QString&, const QString& priceJson, QStringList&,
-                      QString& listLineText) {
+void ParseListPage_Jd(const ListPageRequest& request, QStringList&, QString& listLineText) {
   listLineText.clear();
-  PriceTable prices(priceJson);
+  const QString& page = request.Page;
+  PriceTable prices(request.Prices);
   const std::uint8_t kind = ListKind;
   switch (kind) {
     case kJdKindShopCategory:
@@ -260,7 +249,7 @@ void ParseListPage_Jd(const QString& page, const QString&, const QString& priceJ
   }
   // Other kinds are read only as the address's own page: items under their headings, the
   // price from the page.
-  if (!Settings().Snapshot()->BEFOREINFO.DownLoadMode) return;
+  if (!request.CurrentPageOnly) return;
   listLineText = ParseShopHeadingList(page);
 }
 
@@ -304,8 +293,9 @@ bool FetchListPage_Jd(TMyThread& worker, QString& page, QString& prices, int mod
                        QStringLiteral("本页链接：") + worker.CurrentUrl;
     return false;
   }
-  page = HasNoCase(body.Bytes, R"~(<meta charset="utf-8">)~") ? QString::fromUtf8(body.Bytes)
-                                                              : GbkToText(body.Bytes);
+  // A page names its charset in the content type or in a meta tag, which the server may omit.
+  if (MetaNamesUtf8(body.Bytes)) body.Utf8 = true;
+  page = body.Text();
   const std::uint8_t kind = ListKind;
   QString source = page;
   if (kind == kJdKindShopCategory) UnescapeLiterals(source);

@@ -3,6 +3,8 @@
 // and search redirects. Every host is a role of hosts.ini [jd].
 #pragma once
 
+#include "sites/site_members.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -30,8 +32,8 @@ QString SkuIdsOfItems_Jd(const QString& page);
 void UnescapeLiterals(QString& text);
 // The "p" of the price answer's element "J_" + id; "0" unless the answer is an array holding it.
 QString PriceFromJson_Jd(const QString& priceJson, const QString& skuId);
-void ParseListPage_Jd(const QString& page, const QString& pageUrl, const QString& prices,
-                      QStringList& workList, QString& listLineText);
+// The shop layouts other than 45 and 46 give lines only in the request's current-page-only mode.
+void ParseListPage_Jd(const ListPageRequest& request, QStringList& workList, QString& listLineText);
 void PageUrl_Jd(DownloadState& run, int page, QString& url);
 
 // Mode 1 logs the first page's state, 2 a further page's, 0 nothing. The prices are read when

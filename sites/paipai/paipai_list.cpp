@@ -15,8 +15,6 @@
 #include "runtime/worker/run_state.h"
 #include "runtime/worker/state_codes.h"
 #include "foundation/settings/hosts.h"
-#include "foundation/settings/settings_state.h"
-#include "foundation/settings/settings_store.h"
 #include "foundation/text/currency.h"
 #include "foundation/text/regex.h"
 #include "foundation/text/search.h"
@@ -206,8 +204,8 @@ QString ParseShopList_Pp(const QString& page, int kind, bool currentPageOnly) {
   return ParseShopHeadingList(items);
 }
 
-void ParseListPage_Pp(const QString& page, const QString&, const QString&, QStringList&,
-                      QString& listLineText) {
+void ParseListPage_Pp(const ListPageRequest& request, QStringList&, QString& listLineText) {
+  const QString& page = request.Page;
   const int kind = ListKind;
   if (IsChannelKind_Pp(kind)) {
     listLineText = ParseChannelList_Pp(page);
@@ -220,7 +218,7 @@ void ParseListPage_Pp(const QString& page, const QString&, const QString&, QStri
     case kPpKindCategory: listLineText = ParseSearchList_Pp(page); return;
     case kPpKindOnlineSearch: listLineText = ParseOnlineShopList_Pp(page); return;
     default:
-      listLineText = ParseShopList_Pp(page, kind, Settings().Snapshot()->BEFOREINFO.DownLoadMode);
+      listLineText = ParseShopList_Pp(page, kind, request.CurrentPageOnly);
       return;
   }
 }

@@ -2,6 +2,8 @@
 // the reading of list pages with the shop redirect and the paging link.
 #pragma once
 
+#include "sites/site_members.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -21,8 +23,7 @@ QString ParseOnlineShopList_Pp(const QString& page);
 // The shop layout: the whole page in current-page-only mode, else the item area of kinds 41 and
 // 42 (other kinds give nothing).
 QString ParseShopList_Pp(const QString& page, int kind, bool currentPageOnly);
-void ParseListPage_Pp(const QString& page, const QString& pageUrl, const QString& prices,
-                      QStringList& workList, QString& listLineText);
+void ParseListPage_Pp(const ListPageRequest& request, QStringList& workList, QString& listLineText);
 // Offsets count the run's PageItemStep, which only the first-page thread sets.
 void PageUrl_Pp(DownloadState& run, int page, QString& url);
 

@@ -33,6 +33,13 @@ QString Main(HostRole role) { return H(role) + H(HostRole::TaobaoMainEnding); }
 
 // The address begins with the scheme and the host.
 QString Exactly(const QString& host) { return QStringLiteral("^https?://") + host; }
+// Where a host ends when nothing need follow it.
+const QString kHostEnd = QStringLiteral("([/?#:]|$)");
+// The host or one under it: what stands before it ends at a dot, so a host that only ends like
+// it ("nottaobao.com") is another site's.
+QString Under(const QString& host, const QString& scheme = QStringLiteral("https?")) {
+  return u'^' + scheme + QStringLiteral("://([^/]*\\.)?(") + host + u')';
+}
 
 // A comma-separated role as alternatives.
 QString AnyOf(HostRole role) {
@@ -63,12 +70,12 @@ bool Contains(const QString& url, const QString& word) { return PosNoCase(word, 
 // The item-page rules, in their order.
 std::vector<QString> ItemRules() {
   return {
-      QStringLiteral("(") + WithLevels(HostRole::TaobaoItem, true) + u'|' +
-          WithLevels(HostRole::TaobaoPackageHost, true) + QStringLiteral(")/.+"),
-      QStringLiteral(".+") + Main(HostRole::TaobaoDomain) + QStringLiteral("/item.htm\\?.+"),
-      Either(HostRole::TmallItemHost) + QStringLiteral("/.+"),
-      Either(HostRole::TmallDetailHost) + QStringLiteral("/.+"),
-      Either(HostRole::PharmacyDetailHost) + QStringLiteral("/.+"),
+      Under(WithLevels(HostRole::TaobaoItem, true) + u'|' + WithLevels(HostRole::TaobaoPackageHost, true)) +
+          QStringLiteral("/.+"),
+      Under(Main(HostRole::TaobaoDomain)) + QStringLiteral("/item.htm\\?.+"),
+      Under(Either(HostRole::TmallItemHost)) + QStringLiteral("/.+"),
+      Under(Either(HostRole::TmallDetailHost)) + QStringLiteral("/.+"),
+      Under(Either(HostRole::PharmacyDetailHost)) + QStringLiteral("/.+"),
       Exactly(Overseas(true)) + QStringLiteral("/item/\\d+.htm"),
       Exactly(QStringLiteral("(") + H(HostRole::TaobaoGroupBuyDetailPrefix) + QStringLiteral(")?") +
               H(HostRole::TaobaoGroupBuyHost)) +
@@ -125,10 +132,10 @@ struct KindRule {
 std::vector<KindRule> KindRules() {
   const QString listHost = Exactly(WithLevels(HostRole::TaobaoListHost, false));
   return {
-      {Either(HostRole::TaobaoDomain) + QStringLiteral("/category(-\\d+)*"), kTbKindShopCategory},
-      {Either(HostRole::TmallDomain) + QStringLiteral("/category(-\\d+)*"), kTbKindTmallShopCategory},
-      {Either(HostRole::TaobaoDomain) + QStringLiteral("/search.htm.+"), kTbKindShopSearch},
-      {Either(HostRole::TmallDomain) + QStringLiteral("/search.htm.+"), kTbKindTmallShopSearch},
+      {Under(Either(HostRole::TaobaoDomain)) + QStringLiteral("/category(-\\d+)*"), kTbKindShopCategory},
+      {Under(Either(HostRole::TmallDomain)) + QStringLiteral("/category(-\\d+)*"), kTbKindTmallShopCategory},
+      {Under(Either(HostRole::TaobaoDomain)) + QStringLiteral("/search.htm.+"), kTbKindShopSearch},
+      {Under(Either(HostRole::TmallDomain)) + QStringLiteral("/search.htm.+"), kTbKindTmallShopSearch},
       {Exactly(AnyOf(HostRole::TaobaoSearchHosts)) + QStringLiteral("/.+"), kTbKindSearch,
        [](const QString& url, const QString&) { return SearchKind(url); }},
       {Exactly(Overseas(false)) + QStringLiteral("/search/search.htm.+"), kTbKindOverseasSearch},
@@ -161,10 +168,9 @@ std::vector<KindRule> KindRules() {
        kTbKindBargain},
       {Exactly(H(HostRole::TaobaoHomeHost)) + QStringLiteral("(/go)?/market.+"), kKindTaobaoMarket},
       {Exactly(H(HostRole::TaobaoProductUnitHost)) + QStringLiteral("/spu.+"), kKindTaobaoMarket},
-      {QStringLiteral("(") + Either(HostRole::TmallDomain) + u'|' + Either(HostRole::PharmacyDomain) +
-           u')',
+      {Under(Either(HostRole::TmallDomain) + u'|' + Either(HostRole::PharmacyDomain)) + kHostEnd,
        kTbKindTmallShop},
-      {Main(HostRole::TaobaoDomain) + u'|' + Exactly(H(HostRole::TaobaoStoreHost)) +
+      {Under(Main(HostRole::TaobaoDomain)) + kHostEnd + u'|' + Exactly(H(HostRole::TaobaoStoreHost)) +
            QStringLiteral("/shop/view_shop.+"),
        kTbKindShop},
   };
@@ -253,8 +259,9 @@ QString TmallItemUrl(const QString& url) {
 // Plain HTTP only: the item download has made every address plain HTTP before it asks.
 bool IsTmallItemUrl(const QString& url) {
   const QString tail = QStringLiteral("/.+");
-  return Matches(url, QStringLiteral("^http://.*") + Either(HostRole::TmallItemHost) + tail) ||
-         Matches(url, QStringLiteral("^http://.*") + Either(HostRole::TmallDetailHost) + tail);
+  const QString http = QStringLiteral("http");
+  return Matches(url, Under(Either(HostRole::TmallItemHost), http) + tail) ||
+         Matches(url, Under(Either(HostRole::TmallDetailHost), http) + tail);
 }
 
 QString TmallItemUrlForSite(const QString& url) {

@@ -125,7 +125,9 @@ bool DownloadPropsAjax_Tb(QByteArray& bytes, const QString& categoryId, HttpClie
   const QString url = QStringLiteral("http://") + HostOf(HostRole::TaobaoApiToolsHost) +
                       QStringLiteral("/apitools/ajax_props.do?act=props&cid=") + categoryId;
   if (!HttpGetRaw(client, url, body, error)) return false;
-  const QString text = GbkOrUtf8ToText(body.Bytes);
+  // The answer is judged in the form it is stored in, so it reads back as it was checked.
+  const QByteArray stored = body.FileBytes();
+  const QString text = GbkOrUtf8ToText(stored);
   // A refusal and an error answer carry no assignments: look for them before the content.
   if (text.contains(QStringLiteral("error_code_invalid_request"))) {
     refused = true;
@@ -139,7 +141,7 @@ bool DownloadPropsAjax_Tb(QByteArray& bytes, const QString& categoryId, HttpClie
     error = kEmptyAnswer;
     return false;
   }
-  bytes = body.Bytes;
+  bytes = stored;
   return true;
 }
 
@@ -152,11 +154,12 @@ bool DownloadPropsMirror_Tb(QByteArray& bytes, const QString& categoryId, HttpCl
   const QString url = QStringLiteral("http://") + HostOf(role) + QStringLiteral("/cat2.aspx?cid=") +
                       categoryId + (refresh ? QStringLiteral("&isup=1") : QString());
   if (!HttpGetRaw(client, url, body, error)) return false;
-  if (!HasAssignments(GbkOrUtf8ToText(body.Bytes))) {
+  const QByteArray stored = body.FileBytes();
+  if (!HasAssignments(GbkOrUtf8ToText(stored))) {
     error = kEmptyAnswer;
     return false;
   }
-  bytes = body.Bytes;
+  bytes = stored;
   return true;
 }
 

@@ -13,7 +13,6 @@
 #include "foundation/text/search.h"
 #include "foundation/text/url.h"
 
-#include <atomic>
 #include <string>
 #include <initializer_list>
 #include <mutex>
@@ -32,8 +31,6 @@ QString S(const char16_t* text) {
               : QString();
 }
 bool Has(const QString& text, const char16_t* part) { return PosNoCase(S(part), text) > 0; }
-
-std::atomic<bool> currentPageOnlyMode{false};
 
 // ---- field rules ----
 
@@ -490,6 +487,18 @@ QString SearchPage(const QString& page) {
   return Walk(region, 18, QStringLiteral(R"~((<h3.*?>.*?class="(col\s*)?price.*?</div>))~"));
 }
 
+// The page without its confirm buttons and without what follows the last one; the button in any
+// letter case, as the test for it reads it, so a page that has one is never cut to nothing.
+QString BeforeConfirmButtons(const QString& page, const QString& button) {
+  QString out;
+  qsizetype from = 0;
+  for (qsizetype at = FastPosNoCase(page, button, 1); at > 0; at = FastPosNoCase(page, button, from + 1)) {
+    out += QStringView(page).mid(from, at - 1 - from);
+    from = at - 1 + button.size();
+  }
+  return out;
+}
+
 QString ShopPage(const QString& page, bool currentPageOnly) {
   const QString itemBlock = QStringLiteral(R"~(class="item"(.*?</strong>))~");
   if (Has(page, u"\"shop-list\"") && Has(page, u"</strong>")) {
@@ -499,9 +508,7 @@ QString ShopPage(const QString& page, bool currentPageOnly) {
     return Walk(region, 30, itemBlock);
   }
   const QString button = QStringLiteral("<button type=\"submit\">确定</button>");
-  const QString region = currentPageOnly || !page.contains(button)
-                             ? page
-                             : RegExtract(page, QStringLiteral("(.*?)") + button, QStringLiteral("$1"));
+  const QString region = currentPageOnly || PosNoCase(button, page) == 0 ? page : BeforeConfirmButtons(page, button);
   const QString bodies =
       RegExtract(region, QStringLiteral(R"~(<dl class="item\s?(last)?".*?>(.*?)</dl>)~"), QStringLiteral("$2"));
   QString block = QStringLiteral(R"~(<dd class="detail">(.*?)</dd>)~");
@@ -536,11 +543,8 @@ QString ParseListPageText_Tb(const QString& page, bool currentPageOnly) {
   return ShopPage(page, currentPageOnly);
 }
 
-void SetCurrentPageOnly_Tb(bool currentPageOnly) { currentPageOnlyMode = currentPageOnly; }
-
-void ParseListPage_Tb(const QString& page, const QString&, const QString&, QStringList&,
-                      QString& listLineText) {
-  listLineText = ParseListPageText_Tb(page, currentPageOnlyMode);
+void ParseListPage_Tb(const ListPageRequest& request, QStringList&, QString& listLineText) {
+  listLineText = ParseListPageText_Tb(request.Page, request.CurrentPageOnly);
 }
 
 // ---- page N ----

@@ -2,6 +2,8 @@
 // N of the current list, and the sale-property pictures an item page lists the same way.
 #pragma once
 
+#include "sites/site_members.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,10 +14,8 @@ class DownloadState;
 // The items of a page of the current ListKind. currentPageOnly is BEFOREINFO.DownLoadMode,
 // which picks the shop layouts.
 QString ParseListPageText_Tb(const QString& page, bool currentPageOnly);
-// The list member: DownLoadMode as the list steps last set it (SetCurrentPageOnly_Tb).
-void ParseListPage_Tb(const QString& page, const QString& pageUrl, const QString& prices,
-                      QStringList& workList, QString& listLineText);
-void SetCurrentPageOnly_Tb(bool currentPageOnly);
+// The list member, in the request's page mode.
+void ParseListPage_Tb(const ListPageRequest& request, QStringList& workList, QString& listLineText);
 
 // Page N (from 1) of a template for the current ListKind; step is the offset per page.
 QString PageUrlFor_Tb(const QString& templ, int page, int step);

@@ -16,6 +16,7 @@
 #include "runtime/worker/state_codes.h"
 #include "runtime/worker/sync_calls.h"
 #include "foundation/core/site_code.h"
+#include "foundation/desc_rules.h"
 #include "foundation/settings/hosts.h"
 #include "foundation/site.h"
 #include "foundation/text/html.h"
@@ -251,7 +252,6 @@ bool FetchListPage_Tb(TMyThread& worker, QString& page, bool log) { return Fetch
 bool FetchNextListPage_Tb(TMyThread& worker, QString& page, bool log) { return Fetch(worker, page, log, true); }
 
 bool ReadFirstListPage_Tb(TMyThread& worker, QStringList&, QString& page, QString&) {
-  SetCurrentPageOnly_Tb(worker.Run().Settings().CurrentPageOnly);
   if (!FetchListPage_Tb(worker, page, true)) return false;
   if (ListKind == kTbKindTmallSearch &&
       RegExtractFirst(page, QStringLiteral("<title>(.*?)</title>"), QStringLiteral("$1")).contains(QStringLiteral("超市")))
@@ -458,7 +458,14 @@ bool GetOtherPageLinks_Tb(TMyThread& worker, const QString& firstPage, QStringLi
     switch (kind) {
       case kTbKindCategoryList: case kTbKindLegacyMarketSearch: offsetStep(); templ = prefix + templ; break;
       case kTbKindFashionMarket: templ = Http(HostRole::TaobaoPictureSearchHost) + templ; break;
-      case kTbKindSleepwearMarket: templ.replace(Http(HostRole::TaobaoUnderwearHost), Http(HostRole::TaobaoPictureSearchHost) + QStringLiteral("/pajamasChannel.html")); break;
+      case kTbKindSleepwearMarket: {
+        // The market page's address, or its bare host, becomes the channel's list address.
+        const Regex market(EscapeRegex(Http(HostRole::TaobaoUnderwearHost)) +
+                               QStringLiteral(R"~((/market/neiyi/shuiyi\.php)?)~"),
+                           true);
+        templ = market.Replace(templ, Http(HostRole::TaobaoPictureSearchHost) + QStringLiteral("/pajamasChannel.html"), false);
+        break;
+      }
       case kTbKindPetMarket: case kTbKindPictureList: SetStep(run, 20); templ = prefix + templ; break;
       case kTbKindShopRecommend: SetStep(run, 99); templ = prefix + templ; break;
       case kTbKindElectronicsList: case kTbKindElectronicsSearch: {

@@ -138,6 +138,64 @@ TEST(HttpFetch, AnswersBecomeTextOrTheirErrorText) {
   }
 }
 
+// A raw body reads as text and keeps as file bytes in the encoding its content type names, in
+// every spelling a server writes it; a GBK body is kept byte for byte.
+TEST(HttpFetch, RawBodyReadsAndKeepsInTheEncodingItsTypeNames) {
+  const QString beyondGbk = QStringLiteral("京东 乗俓亄倇亇倉 ™ 😀");
+  const QString gbkOnly = QStringLiteral("京东 乗俓亄倇亇倉");
+  const struct {
+    const char* type;
+    bool utf8;
+  } cases[] = {
+      {"text/html; charset=utf-8", true},
+      {"text/html;charset=UTF-8", true},
+      {"application/json; Charset=Utf-8", true},
+      {"text/plain; charset=\"utf-8\"", true},
+      {"text/html; charset = utf-8", true},
+      {"text/html; charset=gbk", false},
+      {"text/html", false},
+      {"", false},
+  };
+  FixtureServer server;
+  HttpClient client;
+  PrepareHttpClient(client, QuickSettings());
+  for (const auto& c : cases) {
+    for (const QString& text : {beyondGbk, gbkOnly}) {
+      SCOPED_TRACE(std::string(c.type) + " " + text.toStdString());
+      if (!c.utf8 && text == beyondGbk) continue;
+      // A stray lead byte at the end shows a GBK body is kept as received, not re-encoded.
+      const QByteArray sent = c.utf8 ? text.toUtf8() : TextToGbk(text) + "\x81";
+      server.On("/raw", Reply::Text(sent, c.type));
+      HttpBody body;
+      QString error;
+      ASSERT_TRUE(HttpGetRaw(client, server.Url("/raw"), body, error)) << error.toStdString();
+      EXPECT_EQ(body.Text().left(text.size()), text);
+      EXPECT_EQ(GbkOrUtf8ToText(body.FileBytes()).left(text.size()), text);
+      EXPECT_EQ(body.FileBytes(), !c.utf8 ? sent : FitsGbk(text) ? TextToGbk(text) : kUtf8Bom + sent);
+    }
+  }
+}
+
+TEST(HttpFetch, MetaTagsNamingUtfEight) {
+  const struct {
+    const char* page;
+    bool utf8;
+  } cases[] = {
+      {R"(<head><meta charset="utf-8"></head>)", true},
+      {R"(<head><META Charset='UTF-8' /></head>)", true},
+      {"<meta charset=utf-8>", true},
+      {R"(<meta http-equiv="Content-Type" content="text/html; charset=utf-8">)", true},
+      {R"(<meta http-equiv="content-type" content="text/html;charset=UTF-8"/>)", true},
+      {R"(<meta name="x" charset = "utf-8")", true},
+      {R"(<meta charset="gbk"><p>charset=utf-8</p>)", false},
+      {R"(<meta charset="utf-16">)", false},
+      {R"(<meta http-equiv="Content-Type" content="text/html; charset=gb2312">)", false},
+      {"<script>charset='utf-8'</script>", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MetaNamesUtf8(QByteArray(c.page)), c.utf8) << c.page;
+}
+
 TEST(HttpFetch, ShortBodiesAreNeverTakenForGzip) {
   FixtureServer server;
   HttpClient client;

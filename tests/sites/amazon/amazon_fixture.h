@@ -12,6 +12,7 @@
 #include "foundation/settings/settings_store.h"
 #include "foundation/site.h"
 #include "sites/list_kind.h"
+#include "sites/site_dispatch.h"
 #include "tests/support/test_files.h"
 
 #include <QDateTime>
@@ -86,6 +87,21 @@ struct OneWorker {
     return states;
   }
 };
+
+// What a list run parses from page (of the ListKind set) when the run took pageOnly as its page
+// mode at its start and the settings say the opposite by the time the page is parsed.
+inline QString ParsedInRunPageMode(bool pageOnly, const QString& page, const QString& prices = {}) {
+  SettingsState state = *Settings().Snapshot();
+  state.BEFOREINFO.DownLoadMode = pageOnly;
+  Settings().Publish(state);
+  OneWorker one;
+  state.BEFOREINFO.DownLoadMode = !pageOnly;
+  Settings().Publish(state);
+  QStringList work;
+  QString lines = QStringLiteral("stale");
+  ParseListPage(*one.run, page, {}, prices, work, lines);
+  return lines;
+}
 
 // An item record of one worker with its own working objects; its options start as the published
 // ones and a test may edit them in place.

@@ -3,6 +3,7 @@
 
 #include "sites/jd/jd_list.h"
 #include "sites/list_kind.h"
+#include "sites/site_dispatch.h"
 #include "foundation/text/codec.h"
 
 namespace velmora {
@@ -28,6 +29,12 @@ TEST_F(JdPageTest, AddressKinds) {
       {"http://list.jdfix.com/list.html?cat=9", kJdKindCategory},
       {"http://search.jdfix.com/Search?keyword=a", kJdKindSearch},
       {"http://www.jdfix.com/pinpai/12.html", kJdKindSearch},
+      {"http://jdfix.com", kJdKindShop},
+      {"http://a.b.jdfix.com/view_search-1-2.html", kJdKindShopCategory},
+      // hosts that only end like the domain are another site's
+      {"http://www.notjdfix.com/", kKindUnrecognised},
+      {"http://notjdfix.com", kKindUnrecognised},
+      {"http://www.notjdfix.com/view_search-1-2.html", kKindUnrecognised},
       {"http://other.example/a/ajd/b", kJdKindShopCategory},
       {"http://other.example/a", kKindUnrecognised},
   };
@@ -81,39 +88,67 @@ TEST_F(JdPageTest, ShopCategoryListIsUnescapedFirst) {
   ListKind = kJdKindShopCategory;
   QStringList work;
   QString lines;
-  ParseListPage_Jd(QString::fromUtf8(JdFixture(QStringLiteral("list_shop_category.html"))), {},
-                   QStringLiteral(R"~([{"id":"J_4501","p":"12.00"}])~"), work, lines);
+  ParseListPage_Jd({.Page = QString::fromUtf8(JdFixture(QStringLiteral("list_shop_category.html"))),
+                    .Prices = QStringLiteral(R"~([{"id":"J_4501","p":"12.00"}])~")},
+                   work, lines);
   EXPECT_EQ(lines, QStringLiteral("price=\"12.00\" href=\"http://item.jdfix.com/4501.html\" title=\"分类杯\"\r\n"));
 }
 
-// A list page is read as UTF-8 when its charset says so in any letter case, else as GBK.
-TEST_F(JdPageTest, ListPageCharsetInAnyCase) {
-  const QByteArray body = QByteArray("<html><head><meta charset=\"utf-8\"><title>") +
-                          QStringLiteral("保温杯™ 😀").toUtf8() + "</title></head></html>";
+// A list page is read as UTF-8 when its content type or a meta tag names UTF-8, in any spelling
+// a server or page writes it, else as GBK; the title comes through whole either way.
+TEST_F(JdPageTest, ListPageReadInTheEncodingItNames) {
+  const QString title = QStringLiteral("京东商品标题 乗俓亄倇亇倉 ™ 😀");
+  const QString gbkTitle = QStringLiteral("京东商品标题 乗俓亄倇亇倉");
+  const auto page = [](const char* head, const QString& text, bool utf8) {
+    return QByteArray("<html><head>") + head + "<title>" +
+           (utf8 ? text.toUtf8() : TextToGbk(text)) + "</title></head></html>";
+  };
   const struct {
-    QByteArray bytes;
+    const char* name;
+    QByteArray type;
+    QByteArray body;
     QString title;
   } cases[] = {
-      {body, QStringLiteral("保温杯™ 😀")},
-      {QByteArray(body).replace("utf-8", "UTF-8"), QStringLiteral("保温杯™ 😀")},
-      {QByteArray(body).replace("<meta charset=\"utf-8\">", "<META CHARSET=\"Utf-8\">"),
-       QStringLiteral("保温杯™ 😀")},
-      {QByteArray("<html><title>") + TextToGbk(QStringLiteral("陶瓷茶杯")) + "</title></html>",
-       QStringLiteral("陶瓷茶杯")},
+      {"meta charset", "text/html", page(R"(<meta charset="utf-8">)", title, true), title},
+      {"meta charset, upper case, closed", "text/html", page(R"(<meta charset="UTF-8"/>)", title, true), title},
+      {"meta charset, single quotes and blanks", "text/html", page("<META CHARSET = 'Utf-8' >", title, true), title},
+      {"meta charset unquoted", "text/html", page("<meta charset=utf-8>", title, true), title},
+      {"meta http-equiv", "text/html",
+       page(R"(<meta http-equiv="Content-Type" content="text/html; charset=utf-8">)", title, true), title},
+      {"meta http-equiv, upper case", "text/html",
+       page(R"(<META HTTP-EQUIV="content-type" CONTENT="text/html;charset=UTF-8" />)", title, true), title},
+      {"content type only", "text/html; charset=utf-8", page("", title, true), title},
+      {"content type only, upper case, no blank", "text/html;Charset=UTF-8", page("", title, true), title},
+      {"content type and meta", "text/html; charset=utf-8", page(R"(<meta charset="utf-8">)", title, true), title},
+      {"GBK without any charset", "text/html", page("", gbkTitle, false), gbkTitle},
+      {"GBK named by type and meta", "text/html; charset=gbk",
+       page(R"(<meta http-equiv="Content-Type" content="text/html; charset=gbk">)", gbkTitle, false), gbkTitle},
+      {"GBK with a utf-8 word outside any meta tag", "text/html",
+       page("<script>var charset='utf-8';</script>", gbkTitle, false), gbkTitle},
   };
   int n = 0;
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     const QString path = QStringLiteral("/charset%1.html").arg(++n);
-    server_.On(QStringLiteral("list.jdfix.com"), path, FixtureServer::Reply::Text(c.bytes));
+    server_.On(QStringLiteral("list.jdfix.com"), path, FixtureServer::Reply::Text(c.body, c.type));
     OneWorker one;
     TMyThread& w = *one.worker;
     w.CurrentUrl = QStringLiteral("http://list.jdfix.com") + path;
     ListKind = kJdKindShop;
-    QString page, prices;
-    ASSERT_TRUE(FetchListPage_Jd(w, page, prices, 0)) << w.ErrorText.toStdString();
-    EXPECT_TRUE(page.contains(QStringLiteral("<title>") + c.title + QStringLiteral("</title>")))
-        << path.toStdString() << " " << page.toStdString();
+    QString text, prices;
+    ASSERT_TRUE(FetchListPage_Jd(w, text, prices, 0)) << w.ErrorText.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("<title>") + c.title + QStringLiteral("</title>")))
+        << text.toStdString();
   }
+}
+
+// The shop layout follows the page mode the run took at its start, whatever the settings say
+// by the time a page is parsed.
+TEST_F(JdPageTest, ShopLayoutFollowsTheRunsPageMode) {
+  const QString page = QString::fromUtf8(JdFixture(QStringLiteral("shop_front.html")));
+  ListKind = kJdKindShop;
+  EXPECT_EQ(ParsedInRunPageMode(true, page).count(QStringLiteral("href=\"http://item.jdfix.com/")), 2);
+  EXPECT_EQ(ParsedInRunPageMode(false, page), QString());
 }
 
 // A shop script without exactly three numbers names no advance search.

@@ -20,11 +20,11 @@ class PaipaiListPageTest : public ::testing::Test {
     ListKind = 0;
     ClearSiteCodeOverride();
   }
-  static QString Parse(int kind, const QString& page) {
+  static QString Parse(int kind, const QString& page, bool currentPageOnly = false) {
     ListKind = std::uint8_t(kind);
     QStringList work;
     QString lines;
-    ParseListPage(page, {}, {}, work, lines);
+    ParseListPage({.Page = page, .CurrentPageOnly = currentPageOnly}, work, lines);
     return lines;
   }
 };
@@ -85,14 +85,20 @@ TEST_F(PaipaiListPageTest, ShopLayoutsByAreaAndInCurrentPageOnlyMode) {
   EXPECT_EQ(Parse(42, paged),
             Lines({uR"(price="9.50" href="http://auction1.ppfix.com/Q1" title="翻页商品")"}));
   EXPECT_EQ(Parse(41, paged), QString());
-  SettingsState state = *Settings().Snapshot();
-  state.BEFOREINFO.DownLoadMode = true;
-  Settings().Publish(state);
   // The whole page: the shop front's recommendations, and the shop list's item outside its area.
-  EXPECT_EQ(Parse(0, PaipaiFixtureText(QStringLiteral("shop_front.html"))),
+  EXPECT_EQ(Parse(0, PaipaiFixtureText(QStringLiteral("shop_front.html")), true),
             Lines({uR"(price="66.00" href="http://auction1.ppfix.com/R7001" title="店主推荐围巾")",
                    uR"(price="39.00" href="http://auction1.ppfix.com/R7002" title="店主推荐手套")"}));
-  EXPECT_EQ(Parse(41, PaipaiFixtureText(QStringLiteral("shop_list.html"))).count(QStringLiteral("\r\n")), 3);
+  EXPECT_EQ(Parse(41, PaipaiFixtureText(QStringLiteral("shop_list.html")), true).count(QStringLiteral("\r\n")), 3);
+}
+
+// The shop layout follows the page mode the run took at its start, whatever the settings say
+// by the time a page is parsed.
+TEST_F(PaipaiListPageTest, ShopLayoutFollowsTheRunsPageMode) {
+  const QString page = PaipaiFixtureText(QStringLiteral("shop_front.html"));
+  ListKind = kPpKindShop;
+  EXPECT_EQ(ParsedInRunPageMode(true, page).count(QStringLiteral("\r\n")), 2);
+  EXPECT_EQ(ParsedInRunPageMode(false, page), QString());
 }
 
 TEST_F(PaipaiListPageTest, PageAddressByKind) {

@@ -89,6 +89,21 @@ TEST_F(TaobaoTest, AddressKindsAndNames) {
       {"http://shop.yao.rxfix.hk/x", 6, u"天猫店铺地址"},
       {"http://shop1.tbfix.com/", 5, u"普通店铺地址"},
       {"http://store.shopfix.com/shop/view_shop.htm?id=1", 5, u"普通店铺地址"},
+      // a host under a domain starts a label there; one that only ends like it is another site
+      {"http://xitem.tbfix.com/x", 5, u"普通店铺地址"},
+      {"http://notdetail.tmfix.com/x", 6, u"天猫店铺地址"},
+      {"http://tbfix.com/category-1.htm", 1, u"普通店铺分类地址"},
+      {"http://nottbfix.com/category-1.htm", 28, u"普通店铺地址"},
+      {"http://shop1.nottmfix.com/category.htm", 28, u"普通店铺地址"},
+      {"http://shop1.nottbfix.hk/search.htm?q=1", 28, u"普通店铺地址"},
+      {"http://shop1.nottmfix.com/search.htm?q=1", 28, u"普通店铺地址"},
+      {"http://www.nottbfix.com/item.htm?id=1", 28, u"普通店铺地址"},
+      {"http://shop1.nottmfix.com/", 28, u"普通店铺地址"},
+      {"http://shop.notyao.rxfix.hk/x", 28, u"普通店铺地址"},
+      {"http://shop1.nottbfix.com/", 28, u"普通店铺地址"},
+      {"http://shop1.tbfix.com.example.cn/", 28, u"普通店铺地址"},
+      {"http://shop1.tmfix.company", 28, u"普通店铺地址"},
+      {"http://shop1.tmfix.com?x=1", 6, u"天猫店铺地址"},
       // not recognised
       {"http://shop1.tbfix.hk/", 28, u"普通店铺地址"},  // the shop rule takes the main ending only
       {"http://www.example.com/x", 28, u"普通店铺地址"},
@@ -127,6 +142,7 @@ TEST_F(TaobaoTest, AddressOperations) {
       // The parameter test takes plain HTTP addresses only: an HTTPS one stays as it is.
       {"https://detail.tmfix.com/item.htm?id=1", false, "https://detail.tmfix.com/item.htm?id=1"},
       {"http://item.tbfix.com/item.htm?id=1", false, "http://item.tbfix.com/item.htm?id=1"},
+      {"http://notdetail.tmfix.com/item.htm?id=1", false, "http://notdetail.tmfix.com/item.htm?id=1"},
   };
   for (const Case& c : cases) {
     const QString url = QString::fromUtf8(c.url);

@@ -6,6 +6,7 @@
 #include "runtime/worker/my_thread.h"
 #include "runtime/worker/worker_messages.h"
 #include "foundation/core/site_code.h"
+#include "foundation/text/codec.h"
 #include "foundation/text/json.h"
 #include "sites/category_file_busy.h"
 #include "sites/taobao/taobao_cat_file.h"
@@ -184,6 +185,56 @@ TEST_F(TaobaoCatFileTest, BrokenFileOnDiskIsDeletedAndFetchedByTheNextAttempt) {
   ASSERT_TRUE(Download(one, properties, values));
   EXPECT_EQ(server_.Hits(kApiToolsHost, kAjaxPath), 1);
   EXPECT_EQ(properties.Count(), 7);
+}
+
+// An answer whose content type names UTF-8 is kept on disk in a form the file reader takes back
+// whole: GBK when every character fits, else UTF-8 behind its mark; the next item reads the file.
+TEST_F(TaobaoCatFileTest, UtfEightAnswerIsStoredAndReadBackWhole) {
+  const QString plain = GbkToText(Body(Answer::Good));
+  ASSERT_TRUE(plain.contains(QStringLiteral("\"name\":\"诺亚\"")));
+  const struct {
+    const char* name;
+    bool marketplace;  // else the first mirror answers
+    QByteArray type;
+    QString value;
+    bool fitsGbk;
+  } cases[] = {
+      {"marketplace, emoji", true, "text/html; charset=utf-8", QStringLiteral("诺亚乗俓亄倇亇倉™😀"), false},
+      {"marketplace, GBK second bytes only", true, "application/json;charset=UTF-8",
+       QStringLiteral("诺亚乗俓亄倇亇倉"), true},
+      {"mirror, quoted charset", false, "text/plain; Charset=\"utf-8\"", QStringLiteral("诺亚™ 😀"), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(path_);
+    RefreshedCatIdList(2);
+    ClearCatalogCache(0);
+    EditSettings([&](SettingsState& s) {
+      s.PropFileOption.IsDownItemCat1 = c.marketplace;
+      s.PropFileOption.IsDownItemCat2 = !c.marketplace;
+      s.PropFileOption.IsDownItemCat3 = false;
+    });
+    const QString text = QString(plain).replace(QStringLiteral("诺亚"), c.value);
+    server_.On(c.marketplace ? kApiToolsHost : kMirror1Host, c.marketplace ? kAjaxPath : kMirrorPath,
+               FixtureServer::Reply::Text(text.toUtf8(), c.type));
+    OneWorker one(kItemTask);
+    JsonValue properties, values;
+    ASSERT_TRUE(Download(one, properties, values)) << one.worker->ErrorText.toStdString();
+    EXPECT_EQ(values.At(0).S(QStringLiteral("name")), c.value);
+    QFile file(path_);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray stored = file.readAll();
+    EXPECT_EQ(stored, c.fitsGbk ? TextToGbk(text) : kUtf8Bom + text.toUtf8());
+    file.close();
+
+    const int fetched = server_.Hits(c.marketplace ? kApiToolsHost : kMirror1Host,
+                                     c.marketplace ? kAjaxPath : kMirrorPath);
+    JsonValue again, againValues;
+    ASSERT_TRUE(Download(one, again, againValues)) << one.worker->ErrorText.toStdString();
+    EXPECT_EQ(server_.Hits(c.marketplace ? kApiToolsHost : kMirror1Host,
+                           c.marketplace ? kAjaxPath : kMirrorPath), fetched);
+    EXPECT_EQ(againValues.At(0).S(QStringLiteral("name")), c.value);
+  }
 }
 
 // A second item of the category takes the cached entry: one fetch, one state 14.

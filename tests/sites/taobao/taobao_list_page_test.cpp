@@ -2,6 +2,7 @@
 // range, a title holding double quotes, an item without price, relative and absolute links),
 // read through the list dispatcher; page N addresses; sale-property pictures.
 #include "taobao_fixture.h"
+#include "tests/sites/amazon/amazon_fixture.h"
 
 #include "sites/site_dispatch.h"
 #include "sites/taobao/taobao_list_page.h"
@@ -177,13 +178,38 @@ TEST_F(TaobaoTest, EveryLayoutGivesItsListLines) {
   };
   for (const Case& c : cases) {
     ListKind = std::uint8_t(c.kind);
-    SetCurrentPageOnly_Tb(c.currentPageOnly);
     QString out = QStringLiteral("stale");
     QStringList work;
-    ParseListPage(ListFixture(QString::fromUtf8(c.file)), {}, {}, work, out);
+    ParseListPage({.Page = ListFixture(QString::fromUtf8(c.file)), .CurrentPageOnly = c.currentPageOnly},
+                  work, out);
     EXPECT_EQ(out, c.lines) << c.file;
   }
-  SetCurrentPageOnly_Tb(false);
+}
+
+// The confirm button ends a shop list in whatever letter case the page writes it: the items after
+// the last one are the shop's recommendations, never part of the list.
+TEST_F(TaobaoTest, ShopListEndsAtTheConfirmButtonInAnyCase) {
+  const QString page = ListFixture(QStringLiteral("m31.html"));
+  const QString expected = ParseListPageText_Tb(page, false);
+  ASSERT_FALSE(expected.contains(QStringLiteral("3299")));
+  ListKind = kTbKindShopCategory;
+  for (const char* button : {R"(<BUTTON TYPE="submit">确定</BUTTON>)", R"(<Button type="Submit">确定</button>)"}) {
+    QString upper = page;
+    upper.replace(QStringLiteral("<button type=\"submit\">确定</button>"), QString::fromUtf8(button));
+    ASSERT_NE(upper, page);
+    EXPECT_EQ(ParseListPageText_Tb(upper, false), expected) << button;
+    EXPECT_TRUE(ParseListPageText_Tb(upper, true).contains(QStringLiteral("3299"))) << button;
+  }
+}
+
+// The shop layout follows the page mode the run took at its start, whatever the settings say by
+// the time a page is parsed.
+TEST_F(TaobaoTest, ShopLayoutFollowsTheRunsPageMode) {
+  const QString page = ListFixture(QStringLiteral("m29.html"));
+  ASSERT_NE(ParseListPageText_Tb(page, true), ParseListPageText_Tb(page, false));
+  ListKind = kTbKindShopCategory;
+  for (const bool pageOnly : {true, false})
+    EXPECT_EQ(ParsedInRunPageMode(pageOnly, page), ParseListPageText_Tb(page, pageOnly)) << pageOnly;
 }
 
 TEST_F(TaobaoTest, PageAddressesByKind) {
