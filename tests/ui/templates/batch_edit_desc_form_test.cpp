@@ -3,6 +3,7 @@
 // the files and show the list in memory, equal OrderIDs, and a reload behind the dialog.
 #include "tests/ui/templates/template_fixture.h"
 
+#include "foundation/desc_rules.h"
 #include "ui/templates/batch_edit_desc_form.h"
 
 #include <QComboBox>
@@ -80,6 +81,55 @@ TEST_F(BatchEditDescFormTest, AddingThePlainReplacementGivesOneRowAndItsFiles) {
   EXPECT_EQ(ReadBytes(PT1ReplaceListPath(QStringLiteral("desc1_9"), false)), QByteArray("<b>old</b>\r\n"));
   ASSERT_EQ(Settings().Snapshot()->DescEditTemplates.size(), 1u);
   EXPECT_EQ(Settings().Snapshot()->DescEditTemplates[0].PT2ReplaceList, QStringList{"<i>new</i>"});
+}
+
+TEST_F(BatchEditDescFormTest, AReturnAfterTheLastLineOfAMemoIsNoRuleLine) {
+  // Every rule memo finished with Return, as a user ends a line; the rule must still match.
+  struct Case {
+    int mode;
+    std::vector<std::pair<int, QString>> memos;  // memo index and the line typed into it
+    QString description, expected;
+  };
+  const std::vector<Case> cases = {
+      {0, {{0, "<b>abc</b>"}, {1, "<i>xyz</i>"}}, "<p><b>abc</b></p>", "<p><i>xyz</i></p>"},
+      {1, {{2, "<em>"}, {3, "</em>"}, {4, "-"}}, "a<em>b</em>c", "a-c"},
+      {2, {{5, "<hr>"}}, "head<hr>body", "body"},
+      {5, {{10, "n(\\d+)"}, {11, "#$1"}}, "n12 n3", "#12 #3"},
+  };
+  TBatchEditDescFrm form;
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  for (const Case& c : cases) {
+    prompts_.ExpectModal([&](QDialog& dialog) {
+      auto& editor = static_cast<TEditDescFrm&>(dialog);
+      QTest::mouseClick(editor.pgcEdit->tabBar(), Qt::LeftButton, {},
+                        editor.pgcEdit->tabBar()->tabRect(c.mode).center());
+      for (const auto& [memo, line] : c.memos) {
+        TypeInto(editor.Memos[memo], line);
+        QTest::keyClick(editor.Memos[memo], Qt::Key_Return);
+      }
+      prompts_.ExpectMessage(editor.windowTitle(), PromptIcon::Information, QStringLiteral("保存成功！"),
+                             PromptAnswer::Ok);
+      QTest::mouseClick(editor.SaveBtn, Qt::LeftButton);
+    });
+    QTest::mouseClick(form.btnAddNew, Qt::LeftButton);
+    EXPECT_EQ(prompts_.Pending(), 0);
+  }
+  EXPECT_EQ(ReadBytes(PT1ReplaceListPath(QStringLiteral("desc1_9"), false)), QByteArray("<b>abc</b>\r\n"));
+
+  // The list the program applies, as saved and as read back from the files.
+  ASSERT_TRUE(Settings().ReadParam(30));
+  const DescEditTemplateList read = Settings().Snapshot()->DescEditTemplates;
+  ASSERT_EQ(read.size(), cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.mode);
+    EXPECT_EQ(read[i].DescEditMode, c.mode);
+    for (const auto& [memo, line] : c.memos) EXPECT_EQ(TemplateList(read[i], memo), QStringList{line});
+    QString description = c.description;
+    ApplyDescEditRules(description, {read[i]}, [](const QString& t) { return t; });
+    EXPECT_EQ(description, c.expected);
+  }
 }
 
 TEST_F(BatchEditDescFormTest, AddingBelowAFullScrollBoxScrollsToTheNewRow) {
