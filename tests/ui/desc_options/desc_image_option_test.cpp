@@ -104,11 +104,12 @@ TEST_F(DescImageOptionTest, RealEditsFallBackAndReadDotDecimalsWhateverTheLocale
   QLocale::setDefault(previous);
 }
 
-TEST_F(DescImageOptionTest, ARatioThatIsNoNumberFailsTheSaveAndChangesNothing) {
-  Open(QStringLiteral("ImageScale=3\r\n"));
+TEST_F(DescImageOptionTest, ARatioThatIsNoNumberFailsTheSaveAndKeepsOnlyWhatWasCopiedBeforeIt) {
+  Open(QStringLiteral("ImageScale=3\r\nLimitMinSize=4\r\n"));
   const auto before = Settings().Snapshot();
   const QString file = SettingsText();
-  Click(dialog_.chkRepairSuffix);
+  Click(dialog_.chkRepairSuffix);                        // before the ratio
+  TypeInto(dialog_.edtLimitMinSize, QStringLiteral("9"));  // after it
   // Typed, then saved from the keyboard while the edit still holds the text.
   TypeInto(dialog_.EdtScale, QStringLiteral("5E"));
   ASSERT_EQ(dialog_.EdtScale->Text(), QStringLiteral("5E"));
@@ -117,7 +118,10 @@ TEST_F(DescImageOptionTest, ARatioThatIsNoNumberFailsTheSaveAndChangesNothing) {
   // The mnemonic clicks after its button's short press show.
   EXPECT_TRUE(ServeUntil([&] { return !dialog_.isVisible(); }));
   EXPECT_EQ(prompts_.Pending(), 0);
-  EXPECT_EQ(*Settings().Snapshot(), *before);
+  const auto after = Settings().Snapshot();
+  EXPECT_EQ(after->DESCIMAGEOPTION.RepairSuffix, !before->DESCIMAGEOPTION.RepairSuffix);
+  EXPECT_EQ(after->DESCIMAGEOPTION.ImageScale, 3.0f);
+  EXPECT_EQ(after->DESCIMAGEOPTION.LimitMinSize, 4.0f);
   EXPECT_EQ(SettingsText(), file);
 }
 
