@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -257,7 +258,12 @@ void WindowCommands::OpenInSpreadsheet() {
       ErrorBox(&window_, Title(), error);
       return;
     }
-    Prompts().OpenAddress(QUrl::fromLocalFile(path));
+    if (!Prompts().OpenAddress(QUrl::fromLocalFile(path))) {
+      // Nobody will read the file: it does not stay in the temporary folder.
+      QFile::remove(path);
+      ErrorBox(&window_, Title(),
+               QStringLiteral("没有找到可以打开商品列表(CSV文件)的程序，请先安装电子表格软件，再重试该功能！"));
+    }
   } catch (...) {
   }
 }

@@ -1,6 +1,6 @@
 // The about and help windows over the fixture server: the page shown, an unreachable server
-// shown as the address line, "通过IE查看" handing the address to the desktop, one window each,
-// and its reference cleared when it closes. F1 and Ctrl+F1 on the main window open them.
+// named with the address and the reason, "通过IE查看" handing the address to the desktop, one
+// window each, and its reference cleared when it closes. F1 and Ctrl+F1 on the main window open them.
 #include "foundation/core/site_code.h"
 #include "tests/support/fixture_server.h"
 #include "tests/ui/main/window_fixture.h"
@@ -56,7 +56,7 @@ TEST_F(HelpPagesTest, PagesFromTheServerAndTheirButtons) {
   ASSERT_TRUE(ServeUntil([] { return AboutForm() == nullptr; }));
 }
 
-TEST_F(HelpPagesTest, AnUnreachableServerShowsTheAddress) {
+TEST_F(HelpPagesTest, AnUnreachableServerSaysThePageCouldNotBeLoaded) {
   // A port nothing listens on: the server's, after it has gone.
   QString base;
   {
@@ -66,7 +66,12 @@ TEST_F(HelpPagesTest, AnUnreachableServerShowsTheAddress) {
   PointHelpAt(base);
   THelpPageFrm* help = ShowHelpForm(nullptr);
   ASSERT_TRUE(ServeUntil([help] { return help->Loaded(); }));
-  EXPECT_EQ(help->Browser->toPlainText(), base + HelpPageUrl());
+  const QString shown = help->Browser->toPlainText();
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("无法打开页面：") + base + HelpPageUrl())) << shown.toStdString();
+  EXPECT_TRUE(shown.contains(QStringLiteral("原因："))) << shown.toStdString();
+  EXPECT_TRUE(shown.contains(QStringLiteral("通过IE查看"))) << shown.toStdString();
+  const QString folder = qEnvironmentVariable("VELMORA_SCREENSHOTS");
+  if (!folder.isEmpty()) help->grab().save(folder + QStringLiteral("/help_unreachable.png"));
   help->close();
   ASSERT_TRUE(ServeUntil([] { return HelpForm() == nullptr; }));
 }
