@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -126,11 +127,14 @@ void WindowCommands::BuildCmbMenu() {
   QWidget* box = window_.AddressCmb->lineEdit();
   for (const EditItem& item : kEditItems)
     CmbPm->addAction(QString::fromUtf16(item.caption), this, [box, run = item.run] { run(box); });
-  box->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(box, &QWidget::customContextMenuRequested, this, [this, box](const QPoint& at) {
-    box->setFocus(Qt::PopupFocusReason);
-    CmbPm->popup(box->mapToGlobal(at));
-  });
+  // A right click reaches the edit, a keyboard request (Menu key, Shift+F10) the box holding the
+  // focus, which would hand it to the edit's own menu: both are answered here.
+  window_.AddressCmb->installEventFilter(this);
+}
+
+void WindowCommands::OpenAddressMenu(const QContextMenuEvent& request) {
+  window_.AddressCmb->setFocus(Qt::PopupFocusReason);
+  CmbPm->popup(request.globalPos());
 }
 
 void WindowCommands::BuildMemoMenu() {
@@ -367,6 +371,11 @@ bool WindowCommands::eventFilter(QObject* watched, QEvent* event) {
       if (window_.isMinimized() && tray_->TrayAvailable()) MinimizeToTray();
     } else if (watched == window_.AddressCmb->lineEdit() && event->type() == QEvent::MouseButtonRelease) {
       QTimer::singleShot(0, window_.AddressCmb->lineEdit(), &QLineEdit::selectAll);
+    } else if ((watched == window_.AddressCmb || watched == window_.AddressCmb->lineEdit()) &&
+               event->type() == QEvent::ContextMenu) {
+      event->accept();
+      OpenAddressMenu(static_cast<const QContextMenuEvent&>(*event));
+      return true;
     }
   } catch (...) {
   }

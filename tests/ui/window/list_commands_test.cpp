@@ -6,6 +6,7 @@
 #include "tests/support/ui/layout_check.h"
 #include "tests/ui/main/window_fixture.h"
 #include "foundation/core/site_code.h"
+#include "grid/base/tools/keyboard_context_menu.h"
 #include "ui/controls/prompt_service.h"
 #include "ui/main/window_commands.h"
 
@@ -351,6 +352,69 @@ TEST_F(ListCommandsTest, TheAddressMenuIsTheAddressBoxsOnly) {
   EXPECT_FALSE(items.join(u'|').contains(QStringLiteral("拍拍地址管理"))) << items.join(u'|').toStdString();
   EXPECT_TRUE(items.join(u'|').contains(QStringLiteral("全选"))) << items.join(u'|').toStdString();
   EXPECT_EQ(window_->KeyEdt->text(), QStringLiteral("连衣裙"));
+}
+
+// The menus a right click opens on the address box and on the logs open from the keyboard too: the
+// Menu key and Shift+F10, through the filter the program installs when it starts.
+TEST_F(ListCommandsTest, TheMenuKeyAndShiftF10OpenTheMenusARightClickOpens) {
+  grid::InstallKeyboardContextMenus(QCoreApplication::instance());
+  window_->RunDisplay().OpenWorkerTabs(1);
+  auto* tab = window_->InfoPGC->widget(1)->findChild<QPlainTextEdit*>();
+  ASSERT_NE(tab, nullptr);
+  QApplication::setActiveWindow(window_.get());
+  struct Key {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    const char* name;
+  };
+  const Key keys[] = {{Qt::Key_Menu, Qt::NoModifier, "Menu"}, {Qt::Key_F10, Qt::ShiftModifier, "Shift+F10"}};
+  struct Target {
+    const char* name;
+    std::function<QWidget*()> widget;
+    QMenu* menu;
+  };
+  const Target targets[] = {
+      {"address box", [this] { return window_->AddressCmb; }, window_->Commands().CmbPm},
+      {"log", [this] { return window_->LogMemo; }, window_->Commands().MemoPm},
+      {"thread log", [this, tab]() -> QWidget* {
+         window_->InfoPGC->setCurrentIndex(1);
+         return tab;
+       },
+       window_->Commands().MemoPm},
+  };
+  for (const Target& target : targets) {
+    for (const Key& key : keys) {
+      SCOPED_TRACE(std::string(target.name) + " " + key.name);
+      target.widget()->setFocus();
+      QWidget* focused = QApplication::focusWidget();
+      ASSERT_NE(focused, nullptr);
+      // Another menu (an edit's own, which waits in its own loop) is noted and closed.
+      QString other;
+      QTimer watch;
+      watch.setInterval(5);
+      QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!shown || shown == target.menu) return;
+        for (QAction* a : shown->actions()) other += a->text() + u'|';
+        shown->close();
+      });
+      watch.start();
+      QTest::keyClick(focused, key.key, key.mods);
+      EXPECT_TRUE(ServeUntil([&] { return target.menu->isVisible(); }, std::chrono::seconds(2)));
+      EXPECT_TRUE(other.isEmpty()) << other.toStdString();
+      target.menu->close();
+      ASSERT_TRUE(ServeUntil([&] { return QApplication::activePopupWidget() == nullptr; }));
+    }
+  }
+  // The address list's manager is within the keyboard's reach.
+  window_->InfoPGC->setCurrentIndex(0);
+  window_->AddressCmb->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Menu);
+  ClickMenu(window_->Commands().CmbPm, QStringLiteral("拍拍地址管理"));
+  EXPECT_TRUE(ServeUntil([this] {
+    auto* dialog = window_->findChild<QDialog*>(QStringLiteral("AddrMgrFrm"));
+    return dialog && dialog->isVisible();
+  }));
 }
 
 // Typing a keyword shows only the rows whose name holds it, emptying the box shows them all; a save
