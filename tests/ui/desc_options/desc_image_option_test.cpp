@@ -52,6 +52,25 @@ TEST_F(DescImageOptionTest, SizeRangesKeepTheMaximumAboveTheMinimum) {
   }
 }
 
+TEST_F(DescImageOptionTest, SizesLoweredAndLeftUnsavedDoNotClampTheStoredOnesOnTheNextShow) {
+  Open(QStringLiteral("UDMinWidth=500\r\nUDMaxWidth=750\r\nUDMinHeight=400\r\nUDMaxHeight=900\r\n"));
+  // Lowered, each minimum first, then left with "&T退  出".
+  TypeInto(dialog_.edtMinWidth, QStringLiteral("50"));
+  TypeInto(dialog_.edtMaxWidth, QStringLiteral("100"));
+  TypeInto(dialog_.edtMinHeight, QStringLiteral("40"));
+  TypeInto(dialog_.edtMaxHeight, QStringLiteral("90"));
+  QTest::mouseClick(dialog_.ExitBtn, Qt::LeftButton);
+  ASSERT_FALSE(dialog_.isVisible());
+  Show(dialog_);
+  EXPECT_EQ(dialog_.edtMinWidth->Text(), QStringLiteral("500"));
+  EXPECT_EQ(dialog_.edtMaxWidth->Text(), QStringLiteral("750"));
+  EXPECT_EQ(dialog_.edtMinHeight->Text(), QStringLiteral("400"));
+  EXPECT_EQ(dialog_.edtMaxHeight->Text(), QStringLiteral("900"));
+  Save(dialog_);
+  EXPECT_EQ(Stored("DESCIMAGEOPTION", "UDMinWidth"), QStringLiteral("500"));
+  EXPECT_EQ(Stored("DESCIMAGEOPTION", "UDMinHeight"), QStringLiteral("400"));
+}
+
 TEST_F(DescImageOptionTest, TheQualityChoiceSetsTheEditWhichMayDifferFromIt) {
   Open(QStringLiteral("ImageQualitySel=0\r\nImageQuality=100\r\n"));
   Choose(dialog_.cbbQualitySel, 4);
