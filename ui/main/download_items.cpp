@@ -255,7 +255,7 @@ bool TestOpenPlatformKey(ItemCommand& c) {
 bool ExistingFile(ItemCommand& c) {
   if (!QFileInfo::exists(c.saveFile)) return true;
   const PromptAnswer answer = Prompts().Message(
-      &c.window, c.window.windowTitle(), PromptIcon::Question,
+      &c.window, c.window.windowTitle(), PromptIcon::Information,
       QStringLiteral("当前保存文件已经存在，继续下载将重写或者合并该文件！\r\n下载之前，建议将该文件转移到其它位置或者重命名该名件。"
                      "\r\n\r\n选择“是”：将重写已有文件，该文件原有内容将丢失。\r\n选择“否”：将合并已有文件，数据将会追加到该文件末尾。"
                      "\r\n选择“取消”：暂时退出不下载。"),
@@ -264,8 +264,7 @@ bool ExistingFile(ItemCommand& c) {
   c.append = answer == PromptAnswer::No;
   errno = 0;
   if (!FileInUse(c.saveFile)) return true;
-  Prompts().Message(&c.window, c.window.windowTitle(), PromptIcon::Error, QString::fromLocal8Bit(strerror(errno ? errno : EBUSY)),
-                    PromptButtons::Ok);
+  InfoBox(&c.window, c.window.windowTitle(), QString::fromLocal8Bit(strerror(errno ? errno : EBUSY)));
   return false;
 }
 

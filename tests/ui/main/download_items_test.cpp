@@ -166,7 +166,7 @@ TEST_F(DownloadItemsTest, AnExistingFileIsRewrittenAppendedOrLeft) {
   for (const Case& c : cases) {
     WriteBytes(saveFile, "old line\r\n");
     AddRows(1, saveFile);
-    prompts_.ExpectMessageStarting(Caption(), PromptIcon::Question, ask, c.answer);
+    prompts_.ExpectMessageStarting(Caption(), PromptIcon::Information, ask, c.answer);
     Press();
     EXPECT_EQ(window_->RunMode(), c.runs ? 2 : 0);
     if (c.runs) {
@@ -210,8 +210,8 @@ TEST_F(DownloadItemsTest, ALockedFileShowsTheSystemText) {
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;
   ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &lock), 0);
-  prompts_.ExpectMessageStarting(Caption(), PromptIcon::Question, QStringLiteral("当前保存文件已经存在"), PromptAnswer::No);
-  prompts_.ExpectMessageStarting(Caption(), PromptIcon::Error, QString(), PromptAnswer::Ok);
+  prompts_.ExpectMessageStarting(Caption(), PromptIcon::Information, QStringLiteral("当前保存文件已经存在"), PromptAnswer::No);
+  prompts_.ExpectMessageStarting(Caption(), PromptIcon::Information, QString(), PromptAnswer::Ok);
   Press();
   ::close(fd);
   EXPECT_EQ(window_->RunMode(), 0);
