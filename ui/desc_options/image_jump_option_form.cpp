@@ -177,7 +177,7 @@ void TImageJumpOptionFrm::hideEvent(QHideEvent* event) {
 
 void TImageJumpOptionFrm::OpenHelp() {
   try {
-    Prompts().OpenAddress(QUrl(HelpBaseAddress() + ImageJumpHelpPath()));
+    OpenAddressOrSay(this, QUrl(HelpBaseAddress() + ImageJumpHelpPath()));
   } catch (...) {
   }
 }

@@ -56,9 +56,9 @@ THelpPageFrm::THelpPageFrm(const QString& caption, const QString& address, QWidg
   resize(640, 480);
 
   connect(Button1, &QPushButton::clicked, this, &QDialog::close);
-  connect(Button2, &QPushButton::clicked, this, [this] { Prompts().OpenAddress(QUrl(address_)); });
-  connect(Browser, &QTextBrowser::anchorClicked, this, [](const QUrl& url) {
-    if (IsWebLink(url)) Prompts().OpenAddress(url);
+  connect(Button2, &QPushButton::clicked, this, [this] { OpenAddressOrSay(this, QUrl(address_)); });
+  connect(Browser, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+    if (IsWebLink(url)) OpenAddressOrSay(this, url);
   });
 
   QPointer<THelpPageFrm> self(this);

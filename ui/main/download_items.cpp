@@ -215,7 +215,7 @@ bool TestOpenPlatformKey(ItemCommand& c) {
           head + QStringLiteral("\r\n\r\n选择“是”将继续下载，仍通过“下载属性文件”的方式获取宝贝属性。\r\n"
                                 "选择“否”将自动跳转到申请这两个参数的步骤，暂时退出不下载。\r\n选择“取消”暂时退出不下载。"),
           PromptButtons::YesNoCancel);
-      if (answer == PromptAnswer::No) Prompts().OpenAddress(QUrl(HelpBaseAddress() + GetAppHelpUrl()));
+      if (answer == PromptAnswer::No) OpenAddressOrSay(&w, QUrl(HelpBaseAddress() + GetAppHelpUrl()));
       if (answer != PromptAnswer::Yes) return false;
     } else if (Prompts().Message(&w, w.windowTitle(), PromptIcon::Question,
                                  head + QStringLiteral("\r\n\r\n选择“是”将继续，下载的宝贝将没有属性。\r\n选择“否”将暂时退出不下载。"),
@@ -411,7 +411,7 @@ TWelcome2TipsFrm::TWelcome2TipsFrm(QWidget* parent) : QDialog(parent) {
   connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
   connect(btnSimple, &QPushButton::clicked, this,
-          [] { Prompts().OpenAddress(QUrl(HelpBaseAddress() + TbVersionHelpUrl())); });
+          [this] { OpenAddressOrSay(this, QUrl(HelpBaseAddress() + TbVersionHelpUrl())); });
 }
 
 void TWelcome2TipsFrm::showEvent(QShowEvent* event) {

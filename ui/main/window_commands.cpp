@@ -187,7 +187,8 @@ void WindowCommands::OpenSelectedLinks() {
     if (!RowsAsText(*dm_.Adc, 1, RowScope::Selected(), text, error)) return;
     for (const QString& line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
       const QUrl url(line.trimmed(), QUrl::StrictMode);
-      if (IsWebAddress(url)) Prompts().OpenAddress(url);
+      // One box is enough when the desktop takes no address at all.
+      if (IsWebAddress(url) && !OpenAddressOrSay(&window_, url)) return;
     }
   } catch (...) {
   }
@@ -359,7 +360,7 @@ void WindowCommands::AnswerVerifyRequest(const QString& address) {
     if (!HoldRun()) return;
     // The address is where a marketplace page sent the worker: only a web address is opened.
     const QUrl url(address, QUrl::StrictMode);
-    if (IsWebAddress(url)) Prompts().OpenAddress(url);
+    if (IsWebAddress(url)) OpenAddressOrSay(&window_, url);
   } catch (...) {
   }
 }

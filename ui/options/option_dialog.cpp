@@ -124,7 +124,7 @@ void TOptionDialog::Exit() { hide(); }
 
 void TOptionDialog::Help() {
   try {
-    Prompts().OpenAddress(QUrl(HelpBaseAddress() + HelpPage() + QLatin1Char('#') + HelpAnchor()));
+    OpenAddressOrSay(this, QUrl(HelpBaseAddress() + HelpPage() + QLatin1Char('#') + HelpAnchor()));
   } catch (...) {
   }
 }

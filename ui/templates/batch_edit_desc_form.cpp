@@ -82,8 +82,8 @@ TBatchEditDescFrm::TBatchEditDescFrm(QWidget* parent) : QDialog(parent) {
   layout->addLayout(bottom);
 
   connect(btnAddNew, &QPushButton::clicked, this, [this] { EditTemplate(QString()); });
-  connect(Button1, &QPushButton::clicked, this, [] {
-    Prompts().OpenAddress(QUrl(HelpBaseAddress() + HelpPageUrl() + QStringLiteral("#Babydescribebulkedit")));
+  connect(Button1, &QPushButton::clicked, this, [this] {
+    OpenAddressOrSay(this, QUrl(HelpBaseAddress() + HelpPageUrl() + QStringLiteral("#Babydescribebulkedit")));
   });
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -212,8 +212,8 @@ void TEditDescFrm::Build() {
   connect(SaveBtn, &QPushButton::clicked, this, &TEditDescFrm::SaveBtnClick);
   connect(ExitBtn, &QPushButton::clicked, this, &QDialog::reject);
   connect(btnRep, &QPushButton::clicked, this, &TEditDescFrm::RepeatClick);
-  connect(HelpBtn, &QPushButton::clicked, this, [] {
-    Prompts().OpenAddress(QUrl(HelpBaseAddress() + HelpPageUrl() + QStringLiteral("#Babydescribebulkedit")));
+  connect(HelpBtn, &QPushButton::clicked, this, [this] {
+    OpenAddressOrSay(this, QUrl(HelpBaseAddress() + HelpPageUrl() + QStringLiteral("#Babydescribebulkedit")));
   });
 }
 

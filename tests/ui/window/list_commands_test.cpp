@@ -4,6 +4,7 @@
 // Every prompt and desktop hand-off goes through the scripted service.
 #include "tests/support/test_files.h"
 #include "tests/support/ui/layout_check.h"
+#include "tests/ui/controls/refusing_desktop.h"
 #include "tests/ui/main/window_fixture.h"
 #include "foundation/core/site_code.h"
 #include "grid/base/tools/keyboard_context_menu.h"
@@ -86,36 +87,6 @@ class ListCommandsTest : public WindowTest {
   }
 };
 
-// The test's prompts, with a desktop where no program takes a file of that kind.
-class NoProgramForFiles final : public PromptService {
- public:
-  explicit NoProgramForFiles(ScriptedPrompts& prompts) : prompts_(prompts), previous_(SetPromptService(this)) {}
-  ~NoProgramForFiles() override { SetPromptService(previous_); }
-  NoProgramForFiles(const NoProgramForFiles&) = delete;
-  NoProgramForFiles& operator=(const NoProgramForFiles&) = delete;
-
-  PromptAnswer Message(QWidget* owner, const QString& title, PromptIcon icon, const QString& text,
-                       PromptButtons buttons) override {
-    return prompts_.Message(owner, title, icon, text, buttons);
-  }
-  bool OpenFileName(QWidget* owner, FileChoice& choice) override { return prompts_.OpenFileName(owner, choice); }
-  bool SaveFileName(QWidget* owner, FileChoice& choice) override { return prompts_.SaveFileName(owner, choice); }
-  bool FolderName(QWidget* owner, const QString& title, QString& folder) override {
-    return prompts_.FolderName(owner, title, folder);
-  }
-  int RunModal(QDialog& dialog) override { return prompts_.RunModal(dialog); }
-  bool OpenAddress(const QUrl& url) override {
-    refused << url;
-    return false;
-  }
-
-  QList<QUrl> refused;
-
- private:
-  ScriptedPrompts& prompts_;
-  PromptService* previous_;
-};
-
 TEST_F(ListCommandsTest, TheSpreadsheetCommandOpensTheListOrSaysNoProgramTookIt) {
   ASSERT_NO_FATAL_FAILURE(AddRows({{QStringLiteral("甲™"), QStringLiteral("http://a/1")},
                                    {QStringLiteral("乙"), QStringLiteral("http://a/2")}}));
@@ -129,7 +100,7 @@ TEST_F(ListCommandsTest, TheSpreadsheetCommandOpensTheListOrSaysNoProgramTookIt)
   EXPECT_TRUE(csv.contains(QStringLiteral("http://a/2"))) << csv.toStdString();
 
   // None does: the box says so, and the file written for it does not stay behind.
-  NoProgramForFiles desktop(prompts_);
+  RefusingDesktop desktop(prompts_);
   prompts_.ExpectMessage(Caption(), PromptIcon::Error,
                          QStringLiteral("没有找到可以打开商品列表(CSV文件)的程序，请先安装电子表格软件，再重试该功能！"),
                          PromptAnswer::Ok);
