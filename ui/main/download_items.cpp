@@ -416,6 +416,8 @@ TWelcome2TipsFrm::TWelcome2TipsFrm(QWidget* parent) : QDialog(parent) {
 
 void TWelcome2TipsFrm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  // Restoring the minimised dialog is no new showing: the format chosen stays.
+  if (event->spontaneous()) return;
   clicks_ = false;
   FillDataFormatItems(VersionRG);
   const bool read = Settings().ReadParam(38);

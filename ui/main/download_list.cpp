@@ -137,6 +137,8 @@ TWelcomeTipsFrm::TWelcomeTipsFrm(QWidget* parent) : QDialog(parent) {
 
 void TWelcomeTipsFrm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  // Restored from minimised, it stays where the user left it.
+  if (event->spontaneous()) return;
   // Centred on the desktop, whoever owns it.
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());

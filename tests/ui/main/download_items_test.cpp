@@ -512,6 +512,22 @@ TEST_F(DownloadItemsTest, TheFormatDialogAsksAboutV4AndSavesOnCancel) {
   ClearSiteCodeOverride();
 }
 
+TEST_F(DownloadItemsTest, RestoringTheMinimisedFormatDialogKeepsTheFormatChosen) {
+  ASSERT_NO_FATAL_FAILURE(StartWith(QString()));
+  TWelcome2TipsFrm format;
+  format.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&format));
+  ASSERT_TRUE(format.VersionRG[0]->isChecked());
+  QTest::mouseClick(format.VersionRG[2], Qt::LeftButton, {}, QPoint(8, format.VersionRG[2]->height() / 2));
+  ASSERT_TRUE(format.VersionRG[2]->isChecked());
+  format.showMinimized();
+  QTRY_VERIFY(format.isMinimized());
+  format.showNormal();
+  QTRY_VERIFY(!format.isMinimized());
+  EXPECT_TRUE(format.VersionRG[2]->isChecked());
+  format.hide();
+}
+
 // The dialogs of the two commands and a running item run's tabs fit their texts.
 TEST_F(DownloadItemsTest, TheDialogsAndTheRunTabsFitTheirTexts) {
   ASSERT_NO_FATAL_FAILURE(StartWith(QStringLiteral("[UPDATAINFO]\r\nDBThreadNum=3\r\n")));
