@@ -42,7 +42,7 @@ TListMemo::TListMemo(QWidget* parent)
   });
 }
 
-void TListMemo::SetLines(const QStringList& lines) { Memo->setPlainText(lines.join(QLatin1Char('\n'))); }
+void TListMemo::SetLines(const QStringList& lines) { SetMemoLines(*Memo, lines); }
 
 QStringList TListMemo::Lines() const { return MemoLines(*Memo); }
 

@@ -236,8 +236,7 @@ void TEditDescFrm::showEvent(QShowEvent* event) {
 bool TEditDescFrm::LoadControls() {
   try {
     for (int i = 0; i < kTemplateFlagCount; ++i) Checks[i]->setChecked(TemplateFlag(template_, i));
-    for (int i = 0; i < kTemplateListCount; ++i)
-      Memos[i]->setPlainText(TemplateList(template_, i).join(u'\n'));
+    for (int i = 0; i < kTemplateListCount; ++i) SetMemoLines(*Memos[i], TemplateList(template_, i));
     pgcEdit->setCurrentIndex(template_.DescEditMode < 0 ? 0 : template_.DescEditMode);
     // After the page: its change handler moves the drop-down too.
     cbbDescEditMode->setCurrentIndex(template_.DescEditMode);

@@ -103,6 +103,27 @@ TEST_F(EditDescFormTest, LeavingKeepsTheTemplateAsGiven) {
   EXPECT_EQ(editor_.Template(), before);
 }
 
+TEST_F(EditDescFormTest, SavingUnchangedMemosKeepsEveryListAsItWas) {
+  // Lists as stored files give them: empty lines inside and at the end are lines of the rule.
+  const std::vector<QStringList> lists = {
+      {}, {QString()}, {"abc"}, {"abc", QString()}, {"abc", QString(), QString()}, {QString(), "x", QString()}};
+  for (const QStringList& list : lists) {
+    SCOPED_TRACE(list.join(u'|').toStdString() + " /" + std::to_string(list.size()));
+    TEditDescInfo t;
+    t.Name = QStringLiteral("desc1_9");
+    t.OrderID = 1;
+    t.Tips = TemplateModeLabel(0, 1);
+    t.PT1ReplaceList = list;
+    t.NewContentList = list;
+    editor_.SetTemplate(t);
+    editor_.show();
+    QApplication::setActiveWindow(&editor_);
+    ASSERT_NO_FATAL_FAILURE(Save());
+    EXPECT_EQ(editor_.Template().PT1ReplaceList, list);
+    EXPECT_EQ(editor_.Template().NewContentList, list);
+  }
+}
+
 TEST_F(EditDescFormTest, RestoringTheMinimisedEditorKeepsWhatWasTyped) {
   ASSERT_NO_FATAL_FAILURE(Open(1));
   TypeInto(Memo("mmoTZTH"), QStringLiteral("<p>typed"));
