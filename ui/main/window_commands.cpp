@@ -208,7 +208,10 @@ void WindowCommands::DeleteSelectedRows() {
   try {
     if (!MarkSelection()) return;
     QString error;
-    DeleteRowsWhere(*dm_.Adc, RowScope::Selected(), error);
+    if (!DeleteRowsWhere(*dm_.Adc, RowScope::Selected(), error)) {
+      ErrorBox(&window_, Title(), QStringLiteral("操作失败，原因：") + error + QStringLiteral("\r\n\r\n") + kRetryText);
+      return;
+    }
     ItemListView& items = window_.Items();
     items.SelectedRows().Clear();
     items.Requery(items.CurrentRowId(), false);

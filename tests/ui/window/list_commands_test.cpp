@@ -150,6 +150,21 @@ TEST_F(ListCommandsTest, CopyDeleteAndSelectAllWorkOnTheSelection) {
   EXPECT_EQ(SelectedCount(), 2);
 }
 
+TEST_F(ListCommandsTest, ADeleteTheDatabaseRefusesIsSaidAndKeepsTheRows) {
+  ASSERT_NO_FATAL_FAILURE(AddRows({{QStringLiteral("甲"), QStringLiteral("http://a/1")},
+                                   {QStringLiteral("乙"), QStringLiteral("http://a/2")}}));
+  dm_.Adc->Exec(QStringLiteral("CREATE TRIGGER keep_rows BEFORE DELETE ON baby BEGIN "
+                               "SELECT RAISE(ABORT, 'rows are kept'); END"));
+  ClickRow(1);
+  prompts_.ExpectMessageStarting(Caption(), PromptIcon::Error, QStringLiteral("操作失败，原因："), PromptAnswer::Ok);
+  ClickGridMenu(1, QStringLiteral("删除选择的商品"));
+  EXPECT_EQ(prompts_.Pending(), 0);
+  ASSERT_FALSE(prompts_.Shown().isEmpty());
+  EXPECT_TRUE(prompts_.Shown().last().contains(QStringLiteral("rows are kept"))) << prompts_.Shown().last().toStdString();
+  EXPECT_TRUE(prompts_.Shown().last().endsWith(QStringLiteral("请重试该功能，如果仍然出现该问题，请联系我们协助解决！")));
+  EXPECT_EQ(Names(), (std::vector<QString>{QStringLiteral("甲"), QStringLiteral("乙")}));
+}
+
 // "导出商品列表" to each kind, read back by readers that share nothing with the writers (the
 // grid export tests' reader script): the titles, every name whole, the prices as shown and the
 // footer.
