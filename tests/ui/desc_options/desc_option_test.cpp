@@ -198,8 +198,10 @@ TEST_F(ImageJumpTest, AnEmptiedEditKeepsNoPlaceholderWhileItsMenuIsOpen) {
   QApplication::sendEvent(site, &click);
   ASSERT_TRUE(ServeUntil([&] { return !watch.isActive(); }));
   EXPECT_EQ(whileOpen, QString()) << whileOpen.toStdString();
-  EXPECT_EQ(site->text(), QString());
   // Leaving for another control still brings it back.
+  QApplication::setActiveWindow(&dialog);
+  site->setFocus();
+  ASSERT_EQ(site->text(), QString());
   QTest::keyClick(site, Qt::Key_Tab);
   EXPECT_EQ(site->text(), HostOf(HostRole::ImageJumpService));
 }
