@@ -8,7 +8,7 @@ EDITION ?= amazon
 # UNITY=OFF compiles every unit alone instead of in batches per folder (README, "Building").
 UNITY ?= ON
 
-.PHONY: all setup configure build run test bench clean
+.PHONY: all setup configure build run start test bench clean
 
 all: build
 
@@ -22,10 +22,20 @@ configure: setup
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# The program's home (settings, item database) is $(BUILD_DIR)/home unless VELMORA_HOME is set;
-# the program makes it on its first start.
+# The program's home (settings, item database) is $(BUILD_DIR)/home unless VELMORA_HOME is set.
+# The program starts in its home folder, so the save file it proposes (in its working folder)
+# lands there and not in the source tree. `make start` starts the program already built.
+PROGRAM ?= $(CURDIR)/$(BUILD_DIR)/app/velmora
+define start_program
+	home="$${VELMORA_HOME:-$(CURDIR)/$(BUILD_DIR)/home}" && mkdir -p "$$home" && cd "$$home" && \
+	  VELMORA_HOME="$$(pwd)" exec "$(PROGRAM)"
+endef
+
 run: build
-	VELMORA_HOME=$${VELMORA_HOME:-$(CURDIR)/$(BUILD_DIR)/home} ./$(BUILD_DIR)/app/velmora
+	$(start_program)
+
+start:
+	$(start_program)
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)

@@ -6,13 +6,16 @@
 #include "foundation/store/sql_connection.h"
 #include "tests/support/event_wait.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <vector>
 
 namespace velmora {
 namespace {
@@ -70,6 +73,56 @@ TEST(ProgramRun, AFreshHomeIsMadeAndEachStartEndsCleanlyOnTheSessionsEndOrCtrlC)
   QList<bool> present;
   ASSERT_TRUE(TablesPresent(*db, tables, error, present)) << error.toStdString();
   EXPECT_EQ(present, QList<bool>(tables.size(), true));
+}
+
+// The processes running the program, by their process ids.
+std::vector<pid_t> ProgramProcesses(const QString& program) {
+  std::vector<pid_t> found;
+  const QString target = QFileInfo(program).canonicalFilePath();
+  for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    bool number = false;
+    const pid_t pid = pid_t(entry.toInt(&number));
+    if (number && QFileInfo(QStringLiteral("/proc/%1/exe").arg(entry)).canonicalFilePath() == target)
+      found.push_back(pid);
+  }
+  return found;
+}
+
+TEST(ProgramRun, MakeStartsTheProgramInItsHomeFolderWhereItsSaveFileGoes) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString home = dir.filePath(QStringLiteral("home"));
+  // The Makefile beside the sources this test was built from (a relative source name is relative
+  // to the build folder, where the compiler ran).
+  QDir build = QFileInfo(QStringLiteral(VELMORA_PROGRAM)).dir();
+  build.cdUp();
+  const QString sources = QDir::cleanPath(
+      QFileInfo(build.absoluteFilePath(QStringLiteral(__FILE__))).absoluteDir().absoluteFilePath(QStringLiteral("../..")));
+  ASSERT_TRUE(QFileInfo::exists(sources + QStringLiteral("/Makefile")));
+  std::vector<pid_t> before = ProgramProcesses(QStringLiteral(VELMORA_PROGRAM));
+  QProcess make;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("VELMORA_HOME"), home);
+  make.setProcessEnvironment(environment);
+  make.setWorkingDirectory(dir.path());
+  make.start(QStringLiteral("make"), {QStringLiteral("-s"), QStringLiteral("-C"), sources, QStringLiteral("start"),
+                                      QStringLiteral("PROGRAM=") + QStringLiteral(VELMORA_PROGRAM)});
+  ASSERT_TRUE(make.waitForStarted(30000)) << make.errorString().toStdString();
+  pid_t started = 0;
+  const bool up = ServeUntil([&] {
+    if (make.state() == QProcess::NotRunning) return true;
+    if (!QFileInfo::exists(home + QStringLiteral("/DB9.db-wal"))) return false;
+    for (pid_t pid : ProgramProcesses(QStringLiteral(VELMORA_PROGRAM)))
+      if (std::find(before.begin(), before.end(), pid) == before.end()) started = pid;
+    return started != 0;
+  });
+  ASSERT_TRUE(up && started != 0) << Output(make);
+  // Its working folder is its home: the default save folder of a first start.
+  EXPECT_EQ(QFileInfo(QStringLiteral("/proc/%1/cwd").arg(started)).canonicalFilePath(),
+            QFileInfo(home).canonicalFilePath());
+  ASSERT_EQ(::kill(started, SIGTERM), 0);
+  ASSERT_TRUE(make.waitForFinished(60000)) << Output(make);
+  EXPECT_EQ(make.exitCode(), 0) << Output(make);
 }
 
 }  // namespace

@@ -171,6 +171,20 @@ void AskCsvFileName(QWidget* owner, QString& fileName) {
   fileName = WithSuffix(choice.path, QStringLiteral("csv"));
 }
 
+QStringList MemoLines(const QPlainTextEdit& memo) {
+  const QString text = memo.toPlainText();
+  if (text.isEmpty()) return {};
+  QStringList lines = text.split(QLatin1Char('\n'));
+  if (lines.last().isEmpty()) lines.removeLast();
+  return lines;
+}
+
+void SetMemoLines(QPlainTextEdit& memo, const QStringList& lines) {
+  QString text = lines.join(QLatin1Char('\n'));
+  if (!lines.isEmpty() && lines.last().isEmpty()) text += QLatin1Char('\n');
+  memo.setPlainText(text);
+}
+
 void FitMemoLines(QPlainTextEdit& memo, int lines) {
   const int margins = int(std::ceil(2 * memo.document()->documentMargin())) + 2 * memo.frameWidth();
   memo.setFixedHeight(memo.fontMetrics().lineSpacing() * lines + margins + 2);

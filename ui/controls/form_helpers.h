@@ -52,6 +52,11 @@ void SelectAllGridRows(grid::TCustomDBGridX& grid);
 // A save choice of a CSV file starting from fileName; cancelled leaves it unchanged.
 void AskCsvFileName(QWidget* owner, QString& fileName);
 
+// A memo's lines as a list saves them: empty for an empty memo, and a line break after the last
+// line ends that line rather than starting an empty one.
+QStringList MemoLines(const QPlainTextEdit& memo);
+// The lines shown so that MemoLines gives them back unchanged (a last empty line keeps its break).
+void SetMemoLines(QPlainTextEdit& memo, const QStringList& lines);
 // A memo high enough for lines lines of its font, frame and margins included.
 void FitMemoLines(QPlainTextEdit& memo, int lines);
 // The read-only hint at the top of a dialog: framed like a memo, its whole text wrapped to the

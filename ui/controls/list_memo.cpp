@@ -42,14 +42,8 @@ TListMemo::TListMemo(QWidget* parent)
   });
 }
 
-void TListMemo::SetLines(const QStringList& lines) { Memo->setPlainText(lines.join(QLatin1Char('\n'))); }
+void TListMemo::SetLines(const QStringList& lines) { SetMemoLines(*Memo, lines); }
 
-QStringList TListMemo::Lines() const {
-  const QString text = Memo->toPlainText();
-  if (text.isEmpty()) return {};
-  QStringList lines = text.split(QLatin1Char('\n'));
-  if (lines.last().isEmpty()) lines.removeLast();
-  return lines;
-}
+QStringList TListMemo::Lines() const { return MemoLines(*Memo); }
 
 }  // namespace velmora::ui

@@ -16,7 +16,7 @@ class TListMemo final : public QWidget {
  public:
   explicit TListMemo(QWidget* parent = nullptr);
 
-  // The list's lines shown; the lines the memo holds, a last empty line dropped.
+  // The list's lines shown, and read back unchanged (MemoLines).
   void SetLines(const QStringList& lines);
   QStringList Lines() const;
 

@@ -20,6 +20,7 @@
 #include <QTranslator>
 #include <QTreeView>
 #include <QUrl>
+#include <QWidget>
 
 namespace velmora::ui {
 namespace {
@@ -187,6 +188,15 @@ bool PromptService::OpenFileNames(QWidget* owner, FileChoice& choice, QStringLis
 }
 
 PromptService& Prompts() { return current ? *current : Desktop(); }
+
+bool OpenAddressOrSay(QWidget* owner, const QUrl& url) {
+  if (Prompts().OpenAddress(url)) return true;
+  const QString title = owner ? owner->window()->windowTitle() : QCoreApplication::applicationName();
+  ErrorBox(owner, title,
+           QStringLiteral("无法打开网址：") + url.toString() +
+               QStringLiteral("\r\n\r\n请检查电脑是否已安装并设置了默认浏览器，也可以把上面的网址复制到浏览器中打开。"));
+  return false;
+}
 
 PromptService* SetPromptService(PromptService* service) {
   PromptService* previous = current ? current : &Desktop();

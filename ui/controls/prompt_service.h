@@ -70,6 +70,10 @@ inline void ErrorBox(QWidget* owner, const QString& title, const QString& text) 
 inline void WarningBox(QWidget* owner, const QString& title, const QString& text) {
   Prompts().Message(owner, title, PromptIcon::Warning, text, PromptButtons::Ok);
 }
+// The address opened on the desktop; when no program takes it, an error box titled with the
+// owner's window says so. False when it was not opened.
+bool OpenAddressOrSay(QWidget* owner, const QUrl& url);
+
 inline bool AskYesNo(QWidget* owner, const QString& title, PromptIcon icon, const QString& text) {
   return Prompts().Message(owner, title, icon, text, PromptButtons::YesNo) == PromptAnswer::Yes;
 }

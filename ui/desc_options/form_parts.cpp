@@ -5,6 +5,7 @@
 #include "grid/base/edits/number_edit.h"
 #include "ui/controls/form_helpers.h"
 #include "ui/item_options/number_edits.h"
+#include "ui/options/section_save.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,7 +15,6 @@
 #include <QPushButton>
 
 #include <stdexcept>
-#include <utility>
 
 namespace velmora::ui {
 
@@ -82,7 +82,6 @@ void BindingsToControls(const Bindings& bindings, const SettingsState& values) {
 }
 
 bool BindingsToValues(const Bindings& bindings, SettingsState& values) {
-  std::vector<std::pair<QString, QString>> texts;
   for (const Binding& b : bindings) {
     QString text;
     switch (b.kind) {
@@ -107,9 +106,9 @@ bool BindingsToValues(const Bindings& bindings, SettingsState& values) {
         text = static_cast<QLineEdit*>(b.control)->text();
         break;
     }
-    texts.emplace_back(b.key, text);
+    if (!CopySettingText(values, b.key, text)) return false;
   }
-  return ApplySettingTexts(values, texts, nullptr);
+  return true;
 }
 
 }  // namespace velmora::ui

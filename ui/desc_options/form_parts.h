@@ -47,8 +47,9 @@ using Bindings = std::vector<Binding>;
 
 // Each control from its key; throws when a key is unknown.
 void BindingsToControls(const Bindings& bindings, const SettingsState& values);
-// Every key from its control, all or nothing: false, values unchanged, when a number edit holds
-// no number (a real is read with "." decimals whatever the desktop's locale).
+// Every key from its control in the table's order: false at the first number edit that holds no
+// number, the keys before it keeping their new values (a real is read with "." decimals whatever
+// the desktop's locale).
 bool BindingsToValues(const Bindings& bindings, SettingsState& values);
 
 }  // namespace velmora::ui

@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QLabel>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QUrl>
@@ -151,7 +152,10 @@ bool TImageJumpOptionFrm::eventFilter(QObject* watched, QEvent* event) {
     for (QLineEdit* edit : {ImageJumpSiteEdt, ImageJumpFileEdt}) {
       if (watched != edit) continue;
       if (event->type() == QEvent::FocusIn) Enter(edit);
-      if (event->type() == QEvent::FocusOut) Leave(edit);
+      // The edit's own menu takes the focus for a moment: the user has not left the edit.
+      if (event->type() == QEvent::FocusOut &&
+          static_cast<const QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        Leave(edit);
     }
   } catch (...) {
   }
@@ -173,7 +177,7 @@ void TImageJumpOptionFrm::hideEvent(QHideEvent* event) {
 
 void TImageJumpOptionFrm::OpenHelp() {
   try {
-    Prompts().OpenAddress(QUrl(HelpBaseAddress() + ImageJumpHelpPath()));
+    OpenAddressOrSay(this, QUrl(HelpBaseAddress() + ImageJumpHelpPath()));
   } catch (...) {
   }
 }

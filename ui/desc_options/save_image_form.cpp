@@ -127,7 +127,8 @@ QString TSaveImageFrm::Caption() const { return ItemWord() + QStringLiteral("描
 
 void TSaveImageFrm::SetSaveFileName(const QString& baseName) {
   saveName_ = baseName;
-  setWindowTitle(baseName);
+  // Handed over while open: the example follows at once.
+  if (isVisible()) ShowExample();
 }
 
 QString TSaveImageFrm::BadPathText() {
@@ -139,9 +140,6 @@ QString TSaveImageFrm::BadPathText() {
 QString TSaveImageFrm::HelpPage() const { return DescImageHelpUrl(); }
 
 void TSaveImageFrm::SetSiteTexts() {
-  // The opener's caption is the save file's base name; any other caption is the dialog's own.
-  const QString handed = windowTitle();
-  saveName_ = handed == Caption() ? QString() : handed;
   setWindowTitle(Caption());
   const QString item = ItemWord();
   ImagefolderSelectLbl->setText(QStringLiteral("2.一级文件夹(每次点击“下载") + item + QStringLiteral("”生成)"));

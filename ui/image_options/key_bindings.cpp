@@ -4,6 +4,7 @@
 #include "foundation/settings/key_table.h"
 #include "grid/base/edits/number_edit.h"
 #include "ui/controls/form_helpers.h"
+#include "ui/options/section_save.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -52,7 +53,6 @@ void BindingsToControls(std::span<const KeyBinding> bindings, const SettingsStat
 }
 
 bool ControlsToBindings(std::span<const KeyBinding> bindings, SettingsState& values) {
-  std::vector<std::pair<QString, QString>> texts;
   for (const KeyBinding& b : bindings) {
     int number = 0;
     switch (b.kind) {
@@ -69,16 +69,12 @@ bool ControlsToBindings(std::span<const KeyBinding> bindings, SettingsState& val
         number = static_cast<QButtonGroup*>(b.control)->checkedId();
         break;
       case BindKind::Number:
-        if (!NumberEditInteger(*static_cast<grid::TDBNumberEditX*>(b.control), number)) {
-          // The keys before the failing edit keep their new values.
-          ApplySettingTexts(values, texts, nullptr);
-          return false;
-        }
+        if (!NumberEditInteger(*static_cast<grid::TDBNumberEditX*>(b.control), number)) return false;
         break;
     }
-    texts.emplace_back(QString::fromLatin1(b.key), QString::number(number));
+    if (!CopySettingText(values, QString::fromLatin1(b.key), QString::number(number))) return false;
   }
-  return ApplySettingTexts(values, texts, nullptr);
+  return true;
 }
 
 }  // namespace velmora::ui

@@ -31,7 +31,8 @@ struct KeyBinding {
 
 // Every control set from its key; throws when a key is unknown.
 void BindingsToControls(std::span<const KeyBinding> bindings, const SettingsState& values);
-// Every key from its control; false (values unchanged) when a control holds no value.
+// Every key from its control in order; false at the first control that holds no value, the keys
+// before it keeping their new values.
 bool ControlsToBindings(std::span<const KeyBinding> bindings, SettingsState& values);
 
 }  // namespace velmora::ui

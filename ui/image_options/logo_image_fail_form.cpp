@@ -186,7 +186,9 @@ void TLogoImageFailFrm::SizeRule(int row) {
   for (const SizeRow& r : Rows) any = any || r.check->isChecked();
   SizeRow& r = Rows[size_t(row)];
   if (!any) {
+    // Ticked again, the row is on with its controls.
     r.check->setChecked(true);
+    for (QWidget* w : r.enabledWithCheck) w->setEnabled(true);
     InfoBox(this, windowTitle(), QStringLiteral("请至少选择下载一种尺寸的图片，否则图片将不会下载！"));
     return;
   }

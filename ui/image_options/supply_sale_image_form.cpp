@@ -278,7 +278,7 @@ QString TSupplySaleImageFrm::HelpPage() const { return SupplySaleImageHelpUrl();
 void TSupplySaleImageFrm::OpenHelp() {
   try {
     // This page has no anchor.
-    Prompts().OpenAddress(QUrl(HelpBaseAddress() + HelpPage()));
+    OpenAddressOrSay(this, QUrl(HelpBaseAddress() + HelpPage()));
   } catch (...) {
   }
 }

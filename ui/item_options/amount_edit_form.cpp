@@ -105,7 +105,7 @@ QString TAmountEditForm::HelpPage() const { return EditPriceHelpPath(); }
 
 void TAmountEditForm::OpenHelp() {
   try {
-    Prompts().OpenAddress(QUrl(HelpBaseAddress() + HelpPage()));
+    OpenAddressOrSay(this, QUrl(HelpBaseAddress() + HelpPage()));
   } catch (...) {
   }
 }

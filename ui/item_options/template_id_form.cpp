@@ -192,7 +192,7 @@ void TTemplateIDFrm::DeleteRow() {
 
 void TTemplateIDFrm::Help() {
   try {
-    Prompts().OpenAddress(QUrl(HelpBaseAddress() + TemplateIdHelpUrl()));
+    OpenAddressOrSay(this, QUrl(HelpBaseAddress() + TemplateIdHelpUrl()));
   } catch (...) {
   }
 }

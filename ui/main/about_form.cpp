@@ -56,9 +56,9 @@ THelpPageFrm::THelpPageFrm(const QString& caption, const QString& address, QWidg
   resize(640, 480);
 
   connect(Button1, &QPushButton::clicked, this, &QDialog::close);
-  connect(Button2, &QPushButton::clicked, this, [this] { Prompts().OpenAddress(QUrl(address_)); });
-  connect(Browser, &QTextBrowser::anchorClicked, this, [](const QUrl& url) {
-    if (IsWebLink(url)) Prompts().OpenAddress(url);
+  connect(Button2, &QPushButton::clicked, this, [this] { OpenAddressOrSay(this, QUrl(address_)); });
+  connect(Browser, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+    if (IsWebLink(url)) OpenAddressOrSay(this, url);
   });
 
   QPointer<THelpPageFrm> self(this);
@@ -72,8 +72,8 @@ THelpPageFrm::THelpPageFrm(const QString& caption, const QString& address, QWidg
     if (abort->load()) return;
     // The window may be gone by the time the page arrives: the pointer is checked on its thread.
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [self, fetched, html] {
-          if (self) self->ShowPage(fetched, html);
+        QCoreApplication::instance(), [self, fetched, html, error] {
+          if (self) self->ShowPage(fetched, fetched ? html : error);
         },
         Qt::QueuedConnection);
   });
@@ -84,11 +84,12 @@ THelpPageFrm::~THelpPageFrm() {
   if (fetch_.joinable()) fetch_.join();
 }
 
-void THelpPageFrm::ShowPage(bool fetched, const QString& html) {
+void THelpPageFrm::ShowPage(bool fetched, const QString& htmlOrError) {
   if (fetched)
-    Browser->setHtml(html);
+    Browser->setHtml(htmlOrError);
   else
-    Browser->setPlainText(address_);
+    Browser->setPlainText(QStringLiteral("无法打开页面：") + address_ + QStringLiteral("\n原因：") + htmlOrError +
+                          QStringLiteral("\n\n请检查网络连接后重新打开本窗口，或点击“通过IE查看”在浏览器中打开。"));
   loaded_ = true;
 }
 

@@ -34,7 +34,8 @@ class THelpPageFrm : public QDialog {
   QPushButton* Button2;  // "通过IE查看"
 
  private:
-  void ShowPage(bool fetched, const QString& html);
+  // The fetched page, or what could not be fetched and why.
+  void ShowPage(bool fetched, const QString& htmlOrError);
 
   QString address_;
   bool loaded_ = false;

@@ -67,7 +67,8 @@ void TAddBabyFrm::showEvent(QShowEvent* event) {
 
 void TAddBabyFrm::AddItems() {
   const QString title = ProductTitle();
-  if (AddMemo->toPlainText().isEmpty()) {
+  // A memo of blank lines holds no address either.
+  if (AddMemo->toPlainText().trimmed().isEmpty()) {
     InfoBox(this, title, AddressFormatHint());
     return;
   }

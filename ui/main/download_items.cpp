@@ -215,7 +215,7 @@ bool TestOpenPlatformKey(ItemCommand& c) {
           head + QStringLiteral("\r\n\r\n选择“是”将继续下载，仍通过“下载属性文件”的方式获取宝贝属性。\r\n"
                                 "选择“否”将自动跳转到申请这两个参数的步骤，暂时退出不下载。\r\n选择“取消”暂时退出不下载。"),
           PromptButtons::YesNoCancel);
-      if (answer == PromptAnswer::No) Prompts().OpenAddress(QUrl(HelpBaseAddress() + GetAppHelpUrl()));
+      if (answer == PromptAnswer::No) OpenAddressOrSay(&w, QUrl(HelpBaseAddress() + GetAppHelpUrl()));
       if (answer != PromptAnswer::Yes) return false;
     } else if (Prompts().Message(&w, w.windowTitle(), PromptIcon::Question,
                                  head + QStringLiteral("\r\n\r\n选择“是”将继续，下载的宝贝将没有属性。\r\n选择“否”将暂时退出不下载。"),
@@ -255,7 +255,7 @@ bool TestOpenPlatformKey(ItemCommand& c) {
 bool ExistingFile(ItemCommand& c) {
   if (!QFileInfo::exists(c.saveFile)) return true;
   const PromptAnswer answer = Prompts().Message(
-      &c.window, c.window.windowTitle(), PromptIcon::Question,
+      &c.window, c.window.windowTitle(), PromptIcon::Information,
       QStringLiteral("当前保存文件已经存在，继续下载将重写或者合并该文件！\r\n下载之前，建议将该文件转移到其它位置或者重命名该名件。"
                      "\r\n\r\n选择“是”：将重写已有文件，该文件原有内容将丢失。\r\n选择“否”：将合并已有文件，数据将会追加到该文件末尾。"
                      "\r\n选择“取消”：暂时退出不下载。"),
@@ -264,8 +264,7 @@ bool ExistingFile(ItemCommand& c) {
   c.append = answer == PromptAnswer::No;
   errno = 0;
   if (!FileInUse(c.saveFile)) return true;
-  Prompts().Message(&c.window, c.window.windowTitle(), PromptIcon::Error, QString::fromLocal8Bit(strerror(errno ? errno : EBUSY)),
-                    PromptButtons::Ok);
+  InfoBox(&c.window, c.window.windowTitle(), QString::fromLocal8Bit(strerror(errno ? errno : EBUSY)));
   return false;
 }
 
@@ -412,11 +411,13 @@ TWelcome2TipsFrm::TWelcome2TipsFrm(QWidget* parent) : QDialog(parent) {
   connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
   connect(btnSimple, &QPushButton::clicked, this,
-          [] { Prompts().OpenAddress(QUrl(HelpBaseAddress() + TbVersionHelpUrl())); });
+          [this] { OpenAddressOrSay(this, QUrl(HelpBaseAddress() + TbVersionHelpUrl())); });
 }
 
 void TWelcome2TipsFrm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  // Restoring the minimised dialog is no new showing: the format chosen stays.
+  if (event->spontaneous()) return;
   clicks_ = false;
   FillDataFormatItems(VersionRG);
   const bool read = Settings().ReadParam(38);

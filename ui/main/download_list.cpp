@@ -45,12 +45,12 @@ std::function<WorkerProcedures()>& ListProceduresOverride() {
   return make;
 }
 
-void OpenHelp(const QString& path) { Prompts().OpenAddress(QUrl(HelpBaseAddress() + path)); }
+void OpenHelp(QWidget* owner, const QString& path) { OpenAddressOrSay(owner, QUrl(HelpBaseAddress() + path)); }
 
 // The format question of an empty or unrecognised address; Yes shows the address formats.
 void AskAddressFormat(TMainFrm& window) {
   if (AskYesNo(&window, window.windowTitle(), PromptIcon::Information, BadAddressPrompt()))
-    OpenHelp(HelpPageUrl() + QStringLiteral("#AddressFormat"));
+    OpenHelp(&window, HelpPageUrl() + QStringLiteral("#AddressFormat"));
 }
 
 // Taobao's newer market addresses have no list the program reads.
@@ -59,7 +59,7 @@ void AskMarketAddress(TMainFrm& window) {
       "淘宝集市新版的搜索地址暂时无法下载，请使用店铺首页、店铺分类、店铺搜索或者单个") +
       ItemWord() + QStringLiteral("的地址！\r\n\r\n是否查看软件支持下载的网址格式？");
   if (AskYesNo(&window, window.windowTitle(), PromptIcon::Information, text))
-    OpenHelp(HelpPageUrl() + QStringLiteral("#AddressFormat"));
+    OpenHelp(&window, HelpPageUrl() + QStringLiteral("#AddressFormat"));
 }
 
 // The address at the top of the history, compared without case; "AddressList.txt" is written
@@ -131,12 +131,14 @@ TWelcomeTipsFrm::TWelcomeTipsFrm(QWidget* parent) : QDialog(parent) {
 
   connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-  connect(btnSimple, &QPushButton::clicked, this, [] { OpenHelp(SimpleHelpUrl()); });
-  connect(btnDetail, &QPushButton::clicked, this, [] { OpenHelp(HelpPageUrl()); });
+  connect(btnSimple, &QPushButton::clicked, this, [this] { OpenHelp(this, SimpleHelpUrl()); });
+  connect(btnDetail, &QPushButton::clicked, this, [this] { OpenHelp(this, HelpPageUrl()); });
 }
 
 void TWelcomeTipsFrm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  // Restored from minimised, it stays where the user left it.
+  if (event->spontaneous()) return;
   // Centred on the desktop, whoever owns it.
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());

@@ -249,7 +249,7 @@ bool TMainFrm::ReportStepFailure(bool succeeded, bool endProgram) {
 bool TMainFrm::ReportDatabaseFailure(bool succeeded) {
   if (succeeded || FErrorText.isEmpty()) return false;
   if (AskYesNo(this, windowTitle(), PromptIcon::Question, FErrorText))
-    Prompts().OpenAddress(QUrl(HelpBaseAddress() + OledbHelpUrl()));
+    OpenAddressOrSay(this, QUrl(HelpBaseAddress() + OledbHelpUrl()));
   programEnded_ = true;
   return true;
 }

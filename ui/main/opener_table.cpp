@@ -55,7 +55,10 @@ const std::vector<OpenerRow>& OpenerRows() {
       {"NumberBtn", "TEditNumFrm", 1, u"修改库存属性数量（拍拍助理库存属性页面))", Make<TEditNumFrm>()},
       {"SaleOptbtn", "TSaleOptionFrm", 0, nullptr, Make<TSaleOptionFrm>()},
       {"DownImageBtn", "TDownImageFrm", 0, nullptr, Make<TDownImageFrm>()},
-      {"SaveImageBtn", "TSaveImageFrm", 0, nullptr, Make<TSaveImageFrm>(), true},
+      {"SaveImageBtn", "TSaveImageFrm", 0, nullptr, Make<TSaveImageFrm>(),
+       [](QDialog& d, const OpenerContext& c) {
+         static_cast<TSaveImageFrm&>(d).SetSaveFileName(BaseNameNoExt(c.window.SaveFileText()));
+       }},
       {"ReplaceOptionBtn", "TReplaceOptionFrm", 0, nullptr, Make<TReplaceOptionFrm>()},
       {"RenameImageBtn", "TRenameImageFrm", 0, nullptr, Make<TRenameImageFrm>()},
       {"DescFailOptionBtn", "TDescImageFailFrm", 0, nullptr, Make<TDescImageFailFrm>()},
@@ -106,13 +109,15 @@ void OpenerTable::Connect() {
 QDialog* OpenerTable::Open(size_t index) {
   const OpenerRow& row = OpenerRows().at(index);
   if (!row.create) return nullptr;
-  QString caption;
-  if (row.captionPerOpen)
-    caption = BaseNameNoExt(context_.window.SaveFileText());
-  else if (row.caption)
-    caption = QString::fromUtf16(row.caption);
+  const QString caption = row.caption ? QString::fromUtf16(row.caption) : QString();
   const OpenerContext context = context_;
-  dialogs_[index] = ShowFormCaptioned(dialogs_[index], [&row, &context] { return row.create(context); }, caption, row.tag);
+  if (row.handOver && dialogs_[index]) row.handOver(*dialogs_[index], context);
+  const auto create = [&row, &context] {
+    QDialog* made = row.create(context);
+    if (row.handOver) row.handOver(*made, context);
+    return made;
+  };
+  dialogs_[index] = ShowFormCaptioned(dialogs_[index], create, caption, row.tag);
   return dialogs_[index];
 }
 

@@ -32,8 +32,9 @@ struct OpenerRow {
   const char16_t* caption;  // null: no caption passed
   // Null while the dialog does not exist.
   std::function<QDialog*(const OpenerContext&)> create;
-  // The caption is worked out on every open (the save path dialog gets the save file's name).
-  bool captionPerOpen = false;
+  // Run on every open before the dialog shows, also when it is already open (the save path
+  // dialog is given the save file's name).
+  std::function<void(QDialog&, const OpenerContext&)> handOver = nullptr;
 };
 
 const std::vector<OpenerRow>& OpenerRows();

@@ -22,8 +22,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -125,11 +127,14 @@ void WindowCommands::BuildCmbMenu() {
   QWidget* box = window_.AddressCmb->lineEdit();
   for (const EditItem& item : kEditItems)
     CmbPm->addAction(QString::fromUtf16(item.caption), this, [box, run = item.run] { run(box); });
-  box->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(box, &QWidget::customContextMenuRequested, this, [this, box](const QPoint& at) {
-    box->setFocus(Qt::PopupFocusReason);
-    CmbPm->popup(box->mapToGlobal(at));
-  });
+  // A right click reaches the edit, a keyboard request (Menu key, Shift+F10) the box holding the
+  // focus, which would hand it to the edit's own menu: both are answered here.
+  window_.AddressCmb->installEventFilter(this);
+}
+
+void WindowCommands::OpenAddressMenu(const QContextMenuEvent& request) {
+  window_.AddressCmb->setFocus(Qt::PopupFocusReason);
+  CmbPm->popup(request.globalPos());
 }
 
 void WindowCommands::BuildMemoMenu() {
@@ -182,7 +187,8 @@ void WindowCommands::OpenSelectedLinks() {
     if (!RowsAsText(*dm_.Adc, 1, RowScope::Selected(), text, error)) return;
     for (const QString& line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
       const QUrl url(line.trimmed(), QUrl::StrictMode);
-      if (IsWebAddress(url)) Prompts().OpenAddress(url);
+      // One box is enough when the desktop takes no address at all.
+      if (IsWebAddress(url) && !OpenAddressOrSay(&window_, url)) return;
     }
   } catch (...) {
   }
@@ -202,7 +208,10 @@ void WindowCommands::DeleteSelectedRows() {
   try {
     if (!MarkSelection()) return;
     QString error;
-    DeleteRowsWhere(*dm_.Adc, RowScope::Selected(), error);
+    if (!DeleteRowsWhere(*dm_.Adc, RowScope::Selected(), error)) {
+      ErrorBox(&window_, Title(), QStringLiteral("操作失败，原因：") + error + QStringLiteral("\r\n\r\n") + kRetryText);
+      return;
+    }
     ItemListView& items = window_.Items();
     items.SelectedRows().Clear();
     items.Requery(items.CurrentRowId(), false);
@@ -257,7 +266,12 @@ void WindowCommands::OpenInSpreadsheet() {
       ErrorBox(&window_, Title(), error);
       return;
     }
-    Prompts().OpenAddress(QUrl::fromLocalFile(path));
+    if (!Prompts().OpenAddress(QUrl::fromLocalFile(path))) {
+      // Nobody will read the file: it does not stay in the temporary folder.
+      QFile::remove(path);
+      ErrorBox(&window_, Title(),
+               QStringLiteral("没有找到可以打开商品列表(CSV文件)的程序，请先安装电子表格软件，再重试该功能！"));
+    }
   } catch (...) {
   }
 }
@@ -349,7 +363,7 @@ void WindowCommands::AnswerVerifyRequest(const QString& address) {
     if (!HoldRun()) return;
     // The address is where a marketplace page sent the worker: only a web address is opened.
     const QUrl url(address, QUrl::StrictMode);
-    if (IsWebAddress(url)) Prompts().OpenAddress(url);
+    if (IsWebAddress(url)) OpenAddressOrSay(&window_, url);
   } catch (...) {
   }
 }
@@ -361,6 +375,11 @@ bool WindowCommands::eventFilter(QObject* watched, QEvent* event) {
       if (window_.isMinimized() && tray_->TrayAvailable()) MinimizeToTray();
     } else if (watched == window_.AddressCmb->lineEdit() && event->type() == QEvent::MouseButtonRelease) {
       QTimer::singleShot(0, window_.AddressCmb->lineEdit(), &QLineEdit::selectAll);
+    } else if ((watched == window_.AddressCmb || watched == window_.AddressCmb->lineEdit()) &&
+               event->type() == QEvent::ContextMenu) {
+      event->accept();
+      OpenAddressMenu(static_cast<const QContextMenuEvent&>(*event));
+      return true;
     }
   } catch (...) {
   }

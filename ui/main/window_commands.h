@@ -11,6 +11,7 @@
 #include <functional>
 
 class QAction;
+class QContextMenuEvent;
 class QMenu;
 class QPlainTextEdit;
 
@@ -87,6 +88,8 @@ class WindowCommands final : public QObject {
  private:
   void BuildGridMenu();
   void BuildCmbMenu();
+  // CmbPm at the request's place, for a right click and a keyboard request alike.
+  void OpenAddressMenu(const QContextMenuEvent& request);
   void BuildMemoMenu();
   // Pauses the run unless it is paused already; false when no run is going on.
   bool HoldRun();

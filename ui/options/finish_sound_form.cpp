@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -47,6 +48,13 @@ TFinishSoundFrm::TFinishSoundFrm(QWidget* parent) : TOptionDialog(parent) {
   TrackBar->setTickPosition(QSlider::TicksBelow);
   TrackBar->setTickInterval(60);
   TrackBar->setRange(0, 0);
+  // Moved by the user (dragged, clicked, keys): the sound goes to that second.
+  connect(TrackBar, &QSlider::valueChanged, this, [this](int seconds) {
+    try {
+      if (SoundPlayerExists()) CurrentSoundPlayer().Seek(qint64(seconds) * 1000);
+    } catch (...) {
+    }
+  });
   btPlay = Tool(this, "btPlay", QStringLiteral("播放"), QStyle::SP_MediaPlay);
   btPause = Tool(this, "btPause", QStringLiteral("暂停"), QStyle::SP_MediaPause);
   btStop = Tool(this, "btStop", QStringLiteral("停止"), QStyle::SP_MediaStop);
@@ -157,6 +165,8 @@ void TFinishSoundFrm::PlayClicked() {
 }
 
 void TFinishSoundFrm::ShowPosition(qint64 position, qint64 duration) {
+  // The player's own position is shown, not sought.
+  const QSignalBlocker quiet(TrackBar);
   TrackBar->setRange(0, int(std::max<qint64>(0, duration / 1000)));
   TrackBar->setValue(int(position / 1000));
   StatusBar->showMessage(QStringLiteral("当前位置: %1      持续时间: %2")

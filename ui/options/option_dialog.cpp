@@ -11,6 +11,7 @@
 
 #include <QLayout>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShowEvent>
 #include <QUrl>
 
@@ -46,10 +47,10 @@ QString TOptionDialog::HelpPage() const { return HelpPageUrl(); }
 
 void TOptionDialog::AddNumberEdit(grid::TDBNumberEditX* edit, int fallback, std::function<void()> rangeRule) {
   numberEdits_.push_back({edit, fallback});
-  edit->OnChange = [edit, rule = std::move(rangeRule)](grid::TCustomDBEditX*) {
+  edit->OnChange = [this, edit, rule = std::move(rangeRule)](grid::TCustomDBEditX*) {
     try {
       PriceEditExit(*edit);
-      if (rule) rule();
+      if (rule && !copyingIn_) rule();
     } catch (...) {
       // A change handler is an error boundary: the text stays as typed.
     }
@@ -78,6 +79,8 @@ void TOptionDialog::RunShowSteps() {
       try {
         for (const NumberEdit& n : numberEdits_) n.edit->SetTag(n.fallback);
         const auto values = Settings().Snapshot();
+        copyingIn_ = true;
+        const auto copied = qScopeGuard([this] { copyingIn_ = false; });
         ValuesToControls(*values);
         if (ListMemoStep() == MemoStep::WithValues) ListsToMemos(*values);
       } catch (...) {
@@ -121,7 +124,7 @@ void TOptionDialog::Exit() { hide(); }
 
 void TOptionDialog::Help() {
   try {
-    Prompts().OpenAddress(QUrl(HelpBaseAddress() + HelpPage() + QLatin1Char('#') + HelpAnchor()));
+    OpenAddressOrSay(this, QUrl(HelpBaseAddress() + HelpPage() + QLatin1Char('#') + HelpAnchor()));
   } catch (...) {
   }
 }

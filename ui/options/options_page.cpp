@@ -409,7 +409,6 @@ void OptionsPage::SettingsToControls(const SettingsState& values) {
 }
 
 bool OptionsPage::ControlsToSettings(SettingsState& values) const {
-  std::vector<std::pair<QString, QString>> texts;
   for (const Binding& b : Bindings()) {
     QWidget* control = Control(b.control);
     if (!control) continue;
@@ -429,9 +428,9 @@ bool OptionsPage::ControlsToSettings(SettingsState& values) const {
         break;
       }
     }
-    texts.emplace_back(QString::fromLatin1(b.key), text);
+    if (!CopySettingText(values, QString::fromLatin1(b.key), text)) return false;
   }
-  return ApplySettingTexts(values, texts, nullptr);
+  return true;
 }
 
 bool OptionsPage::SaveOptionsPage(int selector) {

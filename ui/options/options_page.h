@@ -69,8 +69,8 @@ class OptionsPage final : public QWidget {
   // Fallbacks first, then each bound control from its key, then the rules. Change handlers stay
   // quiet: the caller clears ControlsLoaded around it.
   void SettingsToControls(const SettingsState& values);
-  // Every bound control into values; false, values unchanged, when a number edit holds no
-  // number.
+  // Every bound control into values in the binding order; false at the first number edit that
+  // holds no number, the keys before it keeping their new values.
   bool ControlsToSettings(SettingsState& values) const;
   // "&S保 存": the controls copied and, when complete, the selector's sections written; the
   // result reported. OptionsChanged stays set when the save failed, so leaving still asks.

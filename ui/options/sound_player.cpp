@@ -57,6 +57,7 @@ class MediaSoundPlayer final : public SoundPlayer {
     const float log = float(std::clamp(volume, 0, 10000)) / 10000.0f;
     output_->setVolume(QAudio::convertVolume(log, QAudio::LogarithmicVolumeScale, QAudio::LinearVolumeScale));
   }
+  void Seek(qint64 milliseconds) override { player_->setPosition(milliseconds); }
 
  private:
   QMediaPlayer* player_;
@@ -73,6 +74,7 @@ class SilentPlayer final : public SoundPlayer {
   void Stop() override {}
   int Volume() const override { return volume_; }
   void SetVolume(int volume) override { volume_ = std::clamp(volume, 0, 10000); }
+  void Seek(qint64) override {}
 
  private:
   int volume_ = 10000;

@@ -32,6 +32,8 @@ class SoundPlayer : public QObject {
   // 0 (silent) to 10000 (full).
   virtual int Volume() const = 0;
   virtual void SetVolume(int volume) = 0;
+  // Moves the playing position to that many milliseconds from the start.
+  virtual void Seek(qint64 milliseconds) = 0;
 
  signals:
   // The current and the end position in milliseconds.

@@ -36,6 +36,7 @@ constexpr int kLabelLeft = 10;
 constexpr int kEditLeft = 149;
 constexpr int kButtonWidth = 60;
 constexpr int kButtonGap = 14;
+constexpr int kLabelGap = 8;
 }  // namespace
 
 TBatchEditDescFrm::TBatchEditDescFrm(QWidget* parent) : QDialog(parent) {
@@ -81,8 +82,8 @@ TBatchEditDescFrm::TBatchEditDescFrm(QWidget* parent) : QDialog(parent) {
   layout->addLayout(bottom);
 
   connect(btnAddNew, &QPushButton::clicked, this, [this] { EditTemplate(QString()); });
-  connect(Button1, &QPushButton::clicked, this, [] {
-    Prompts().OpenAddress(QUrl(HelpBaseAddress() + HelpPageUrl() + QStringLiteral("#Babydescribebulkedit")));
+  connect(Button1, &QPushButton::clicked, this, [this] {
+    OpenAddressOrSay(this, QUrl(HelpBaseAddress() + HelpPageUrl() + QStringLiteral("#Babydescribebulkedit")));
   });
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -110,7 +111,6 @@ TBatchEditDescFrm::TBatchEditDescFrm(QWidget* parent) : QDialog(parent) {
 TBatchEditDescFrm::~TBatchEditDescFrm() { Settings().RemoveReadListener(readListener_); }
 
 void TBatchEditDescFrm::ComputeMetrics() {
-  const QFontMetrics fm = fontMetrics();
   int buttonHeight = 0;
   for (const char16_t* caption : {u"修改", u"删除", u"向下", u"向上"}) {
     QPushButton probe(QString::fromUtf16(caption));
@@ -120,9 +120,6 @@ void TBatchEditDescFrm::ComputeMetrics() {
   pitch_ = std::max(kRowPitch, buttonHeight + 10);
   firstTop_ = kAddNewTop;
   labelLeft_ = kLabelLeft;
-  // Room for the longest label a template can have ("★首尾去除内容" with a four-digit number).
-  const int widestLabel = fm.horizontalAdvance(QStringLiteral("★首尾去除内容9999★"));
-  editLeft_ = std::max(kEditLeft, labelLeft_ + widestLabel + kButtonGap);
   buttonStep_ = buttonWidth_ + kButtonGap;
   btnAddNew->resize(std::max(kAddNewWidth, btnAddNew->sizeHint().width()), buttonHeight);
   btnAddNew->move(labelLeft_, firstTop_);
@@ -147,6 +144,12 @@ void TBatchEditDescFrm::BuildRows() {
   RemoveAllRows();
   const QStringList names = session_.RowNames();
   const int buttonHeight = btnAddNew->height();
+  // The buttons stand where the form has them unless a label needs more room.
+  int widestLabel = 0;
+  for (const QString& name : names)
+    if (const TEditDescInfo* t = session_.Find(name))
+      widestLabel = std::max(widestLabel, fontMetrics().horizontalAdvance(t->Tips));
+  editLeft_ = std::max(kEditLeft, labelLeft_ + widestLabel + kLabelGap);
   for (int i = 0; i < names.size(); ++i) {
     const TEditDescInfo* t = session_.Find(names[i]);
     if (!t) continue;

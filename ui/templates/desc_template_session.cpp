@@ -71,7 +71,14 @@ DescTemplateSession::MoveResult DescTemplateSession::Move(const QString& name, b
 bool DescTemplateSession::Save() {
   SettingsState edited = *Settings().Snapshot();
   edited.DescEditTemplates = list_;
-  if (!Settings().SaveParam(kTemplateSection, edited)) return false;
+  edited.DESCBATCHEDIT.DescEditTemID = DescEditTemplateNames(list_);
+  if (!Settings().SaveParam(kTemplateSection, edited)) {
+    // The file waits for a later save; the change is in effect for this process, the next item
+    // run applies it.
+    Settings().Publish(edited);
+    Synced();
+    return false;
+  }
   Synced();
   // The names are out of DescEditTemID on disk now: their files can go. A name that came back
   // (a new template may take a freed name) keeps its files.

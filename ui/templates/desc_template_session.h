@@ -36,7 +36,8 @@ class DescTemplateSession {
   bool Delete(const QString& name);
   enum class MoveResult { None, Saved, SaveFailed };
   MoveResult Move(const QString& name, bool upward);
-  // Writes section 30 from the list in memory; the change stays in memory when it fails.
+  // Writes section 30 from the list in memory; when the write fails the list is still put in
+  // effect for the process (the list an item run applies).
   bool Save();
 
  private:

@@ -5,6 +5,7 @@
 #include "foundation/core/site_code.h"
 #include "foundation/settings/desc_templates.h"
 #include "foundation/site.h"
+#include "ui/controls/form_helpers.h"
 #include "ui/controls/prompt_service.h"
 #include "ui/controls/vl_label.h"
 #include "ui/templates/template_texts.h"
@@ -17,6 +18,7 @@
 #include <QMap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QUrl>
@@ -70,12 +72,6 @@ const char16_t* const kTokens[8] = {u"【标题】", u"【价格】",   u"【第
 constexpr int kContactToken = 3;
 constexpr int kShopIdToken = 6;
 constexpr int kUserIdToken = 7;
-
-// A memo's lines; an empty memo is an empty list.
-QStringList MemoLines(const QPlainTextEdit& memo) {
-  const QString text = memo.toPlainText();
-  return text.isEmpty() ? QStringList() : text.split(u'\n');
-}
 
 }  // namespace
 
@@ -216,13 +212,15 @@ void TEditDescFrm::Build() {
   connect(SaveBtn, &QPushButton::clicked, this, &TEditDescFrm::SaveBtnClick);
   connect(ExitBtn, &QPushButton::clicked, this, &QDialog::reject);
   connect(btnRep, &QPushButton::clicked, this, &TEditDescFrm::RepeatClick);
-  connect(HelpBtn, &QPushButton::clicked, this, [] {
-    Prompts().OpenAddress(QUrl(HelpBaseAddress() + HelpPageUrl() + QStringLiteral("#Babydescribebulkedit")));
+  connect(HelpBtn, &QPushButton::clicked, this, [this] {
+    OpenAddressOrSay(this, QUrl(HelpBaseAddress() + HelpPageUrl() + QStringLiteral("#Babydescribebulkedit")));
   });
 }
 
 void TEditDescFrm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  // Restoring the minimised editor is no new showing: what was typed stays.
+  if (event->spontaneous()) return;
   try {
     setWindowTitle(ItemWord() + QStringLiteral("描述 批量编辑 ") + template_.Tips);
     const bool taobao = SiteCode() == 0;
@@ -238,8 +236,7 @@ void TEditDescFrm::showEvent(QShowEvent* event) {
 bool TEditDescFrm::LoadControls() {
   try {
     for (int i = 0; i < kTemplateFlagCount; ++i) Checks[i]->setChecked(TemplateFlag(template_, i));
-    for (int i = 0; i < kTemplateListCount; ++i)
-      Memos[i]->setPlainText(TemplateList(template_, i).join(u'\n'));
+    for (int i = 0; i < kTemplateListCount; ++i) SetMemoLines(*Memos[i], TemplateList(template_, i));
     pgcEdit->setCurrentIndex(template_.DescEditMode < 0 ? 0 : template_.DescEditMode);
     // After the page: its change handler moves the drop-down too.
     cbbDescEditMode->setCurrentIndex(template_.DescEditMode);

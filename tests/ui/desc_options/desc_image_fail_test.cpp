@@ -2,6 +2,7 @@
 // values are saved all the same, and an emptied retry edit falls back to 5.
 #include "tests/ui/desc_options/desc_fixture.h"
 
+#include "tests/support/event_wait.h"
 #include "ui/desc_options/desc_image_fail_form.h"
 
 #include <QLabel>
@@ -64,6 +65,30 @@ TEST_F(DescImageFailTest, HiddenValuesAreSavedAndAnEmptiedRetryEditGivesFive) {
   EXPECT_EQ(Stored("DESCIMAGEFAIL", "TryRepeatTimes"), QStringLiteral("999"));
   EXPECT_EQ(Stored("DESCIMAGEFAIL", "TryDeleteHtml"), QStringLiteral("0"));
   EXPECT_EQ(Stored("DESCIMAGEFAIL", "DeleteHtml"), QStringLiteral("0"));
+}
+
+TEST_F(DescImageFailTest, ACopyThatFailsAtTheRetryEditKeepsTheChoiceMadeBeforeIt) {
+  WriteSettings(QStringLiteral("[DESCIMAGEFAIL]\r\nFailDownLoad=1\r\nRepeatTimes=9\r\nTryRepeatTimes=7\r\n"
+                               "DeleteHtml=0\r\nTryDeleteHtml=0\r\n"));
+  const QString file = SettingsText();
+  TDescImageFailFrm dialog;
+  Show(dialog);
+  // A key after the failing edit, changed too: it keeps its old value.
+  Choose(dialog.FailDownloadCbb, 3);
+  Click(dialog.Chk_TryDeleteHtml);
+  Choose(dialog.FailDownloadCbb, 0);
+  TypeInto(dialog.RepeatTimesEdt, QStringLiteral("-"));
+  ASSERT_EQ(dialog.RepeatTimesEdt->Text(), QStringLiteral("-"));
+  // Saved by its mnemonic with the focus still in the edit.
+  prompts_.ExpectMessage(dialog.windowTitle(), PromptIcon::Error, TOptionDialog::SaveFailedText(), PromptAnswer::Ok);
+  QTest::keyClick(&dialog, Qt::Key_S, Qt::AltModifier);
+  EXPECT_TRUE(ServeUntil([&] { return !dialog.isVisible(); }));
+  EXPECT_EQ(prompts_.Pending(), 0);
+  const auto values = Settings().Snapshot();
+  EXPECT_EQ(values->DESCIMAGEFAIL.FailDownLoad, 0) << "copied before the failing edit: in effect";
+  EXPECT_EQ(values->DESCIMAGEFAIL.RepeatTimes, 9);
+  EXPECT_EQ(values->DESCIMAGEFAIL.TryDeleteHtml, false) << "after the failing edit: not copied";
+  EXPECT_EQ(SettingsText(), file) << "nothing is written";
 }
 
 }  // namespace

@@ -52,6 +52,25 @@ TEST_F(DescImageOptionTest, SizeRangesKeepTheMaximumAboveTheMinimum) {
   }
 }
 
+TEST_F(DescImageOptionTest, SizesLoweredAndLeftUnsavedDoNotClampTheStoredOnesOnTheNextShow) {
+  Open(QStringLiteral("UDMinWidth=500\r\nUDMaxWidth=750\r\nUDMinHeight=400\r\nUDMaxHeight=900\r\n"));
+  // Lowered, each minimum first, then left with "&T退  出".
+  TypeInto(dialog_.edtMinWidth, QStringLiteral("50"));
+  TypeInto(dialog_.edtMaxWidth, QStringLiteral("100"));
+  TypeInto(dialog_.edtMinHeight, QStringLiteral("40"));
+  TypeInto(dialog_.edtMaxHeight, QStringLiteral("90"));
+  QTest::mouseClick(dialog_.ExitBtn, Qt::LeftButton);
+  ASSERT_FALSE(dialog_.isVisible());
+  Show(dialog_);
+  EXPECT_EQ(dialog_.edtMinWidth->Text(), QStringLiteral("500"));
+  EXPECT_EQ(dialog_.edtMaxWidth->Text(), QStringLiteral("750"));
+  EXPECT_EQ(dialog_.edtMinHeight->Text(), QStringLiteral("400"));
+  EXPECT_EQ(dialog_.edtMaxHeight->Text(), QStringLiteral("900"));
+  Save(dialog_);
+  EXPECT_EQ(Stored("DESCIMAGEOPTION", "UDMinWidth"), QStringLiteral("500"));
+  EXPECT_EQ(Stored("DESCIMAGEOPTION", "UDMinHeight"), QStringLiteral("400"));
+}
+
 TEST_F(DescImageOptionTest, TheQualityChoiceSetsTheEditWhichMayDifferFromIt) {
   Open(QStringLiteral("ImageQualitySel=0\r\nImageQuality=100\r\n"));
   Choose(dialog_.cbbQualitySel, 4);
@@ -104,11 +123,12 @@ TEST_F(DescImageOptionTest, RealEditsFallBackAndReadDotDecimalsWhateverTheLocale
   QLocale::setDefault(previous);
 }
 
-TEST_F(DescImageOptionTest, ARatioThatIsNoNumberFailsTheSaveAndChangesNothing) {
-  Open(QStringLiteral("ImageScale=3\r\n"));
+TEST_F(DescImageOptionTest, ARatioThatIsNoNumberFailsTheSaveAndKeepsOnlyWhatWasCopiedBeforeIt) {
+  Open(QStringLiteral("ImageScale=3\r\nLimitMinSize=4\r\n"));
   const auto before = Settings().Snapshot();
   const QString file = SettingsText();
-  Click(dialog_.chkRepairSuffix);
+  Click(dialog_.chkRepairSuffix);                        // before the ratio
+  TypeInto(dialog_.edtLimitMinSize, QStringLiteral("9"));  // after it
   // Typed, then saved from the keyboard while the edit still holds the text.
   TypeInto(dialog_.EdtScale, QStringLiteral("5E"));
   ASSERT_EQ(dialog_.EdtScale->Text(), QStringLiteral("5E"));
@@ -117,7 +137,10 @@ TEST_F(DescImageOptionTest, ARatioThatIsNoNumberFailsTheSaveAndChangesNothing) {
   // The mnemonic clicks after its button's short press show.
   EXPECT_TRUE(ServeUntil([&] { return !dialog_.isVisible(); }));
   EXPECT_EQ(prompts_.Pending(), 0);
-  EXPECT_EQ(*Settings().Snapshot(), *before);
+  const auto after = Settings().Snapshot();
+  EXPECT_EQ(after->DESCIMAGEOPTION.RepairSuffix, !before->DESCIMAGEOPTION.RepairSuffix);
+  EXPECT_EQ(after->DESCIMAGEOPTION.ImageScale, 3.0f);
+  EXPECT_EQ(after->DESCIMAGEOPTION.LimitMinSize, 4.0f);
   EXPECT_EQ(SettingsText(), file);
 }
 

@@ -9,7 +9,10 @@
 #include "ui/desc_options/desc_option_form.h"
 #include "ui/desc_options/image_jump_option_form.h"
 
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QTimer>
 
 namespace velmora::ui {
 namespace {
@@ -170,6 +173,37 @@ TEST_F(ImageJumpTest, PlaceholdersAreGreyAndNeverSaved) {
   EXPECT_EQ(file->text(), QStringLiteral("repic.aspx"));
   Save(dialog);
   EXPECT_EQ(Stored("IMAGEJUMPOPTION", "ImageJumpFile"), QString());
+}
+
+TEST_F(ImageJumpTest, AnEmptiedEditKeepsNoPlaceholderWhileItsMenuIsOpen) {
+  TImageJumpOptionFrm dialog;
+  Show(dialog);
+  QLineEdit* site = dialog.ImageJumpSiteEdt;
+  site->setFocus();
+  ASSERT_EQ(site->text(), QString());
+  // The edit's own menu waits in its own loop: looked at, then closed.
+  QString whileOpen = QStringLiteral("<no menu>");
+  QTimer watch;
+  watch.setInterval(5);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    watch.stop();
+    whileOpen = site->text();
+    menu->close();
+  });
+  watch.start();
+  const QPoint at(5, site->height() / 2);
+  QContextMenuEvent click(QContextMenuEvent::Mouse, at, site->mapToGlobal(at));
+  QApplication::sendEvent(site, &click);
+  ASSERT_TRUE(ServeUntil([&] { return !watch.isActive(); }));
+  EXPECT_EQ(whileOpen, QString()) << whileOpen.toStdString();
+  // Leaving for another control still brings it back.
+  QApplication::setActiveWindow(&dialog);
+  site->setFocus();
+  ASSERT_EQ(site->text(), QString());
+  QTest::keyClick(site, Qt::Key_Tab);
+  EXPECT_EQ(site->text(), HostOf(HostRole::ImageJumpService));
 }
 
 TEST_F(ImageJumpTest, TheDefaultServerDisablesTheEditsAndKeepsTheirValues) {

@@ -106,6 +106,18 @@ TEST_P(ImageRangeTest, TheCountRangeKeepsTheEndsInOrder) {
   }
 }
 
+TEST_P(ImageRangeTest, EndsChangedAndLeftUnsavedDoNotMoveTheStoredOnesOnTheNextShow) {
+  const QString w = QLatin1String(GetParam().word);
+  auto dialog = Open(QStringLiteral("%1BSelect=0\r\n%1ESelect=0\r\n%1BNum=5\r\n%1ENum=8\r\n").arg(w));
+  TypeInto(dialog->edtBNum, QStringLiteral("1"));
+  TypeInto(dialog->edtENum, QStringLiteral("2"));
+  QTest::mouseClick(dialog->ExitBtn, Qt::LeftButton);
+  ASSERT_FALSE(dialog->isVisible());
+  Show(*dialog);
+  EXPECT_EQ(dialog->edtBNum->Text(), QStringLiteral("5"));
+  EXPECT_EQ(dialog->edtENum->Text(), QStringLiteral("8"));
+}
+
 TEST_P(ImageRangeTest, SuffixAndAttributeBoxesRoundTripThroughTheirKeys) {
   const DialogKind& k = GetParam();
   // The boxes in their order: jpg, jpeg, gif, bmp, png, none; then src, background.

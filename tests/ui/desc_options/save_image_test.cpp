@@ -175,23 +175,26 @@ TEST_F(SaveImageTest, TheTitleRenameButtonOpensTheFolderNameRules) {
   EXPECT_FALSE(Settings().Snapshot()->RENAMEBABYTITLE.BabyTitlecharReplace);
 }
 
-// The opener hands the save file's base name over as the caption it passes; an empty name
-// passes none, and the example then has no save-file part.
-TEST_F(SaveImageTest, TheOpenerHandsOverTheSaveFileName) {
+// The save file's base name is handed over before each show and while the dialog is open; the
+// caption stays the dialog's own, and an empty name gives an example without a save-file part.
+TEST_F(SaveImageTest, TheSaveFileNameHandedOverMakesTheExample) {
   WriteSettings(QStringLiteral("[SAVEIMAGE]\r\nDescImagePath=/图片\r\nDescImagefolderSelect=3\r\nImageSubfolder=4\r\n"));
-  QDialog* form = nullptr;
-  const auto make = [] { return new TSaveImageFrm; };
-  form = ShowFormCaptioned(form, make, QStringLiteral("csv0101"), 0);
-  auto* dialog = static_cast<TSaveImageFrm*>(form);
-  const std::unique_ptr<TSaveImageFrm> owner(dialog);
-  EXPECT_EQ(dialog->windowTitle(), QStringLiteral("商品描述图片 保存选项"));
-  EXPECT_EQ(dialog->ImagePathFullEdt->text(), QStringLiteral("/图片/csv0101_描述图片/"));
-  dialog->hide();
-  EXPECT_EQ(ShowFormCaptioned(form, make, QStringLiteral("csv0202"), 0), form);
-  EXPECT_EQ(dialog->ImagePathFullEdt->text(), QStringLiteral("/图片/csv0202_描述图片/"));
-  dialog->hide();
-  ShowFormCaptioned(form, make, QString(), 0);
-  EXPECT_EQ(dialog->ImagePathFullEdt->text(), QStringLiteral("/图片/_描述图片/"));
+  const struct {
+    const char* name;
+    bool hideFirst;
+    const char* example;
+  } opens[] = {{"csv0101", true, "/图片/csv0101_描述图片/"},
+               {"csv0202", true, "/图片/csv0202_描述图片/"},
+               {"csv0303", false, "/图片/csv0303_描述图片/"},
+               {"", true, "/图片/_描述图片/"}};
+  for (const auto& open : opens) {
+    SCOPED_TRACE(open.name);
+    if (open.hideFirst) dialog_.hide();
+    dialog_.SetSaveFileName(QString::fromUtf8(open.name));
+    Show(dialog_);
+    EXPECT_EQ(dialog_.windowTitle(), QStringLiteral("商品描述图片 保存选项"));
+    EXPECT_EQ(dialog_.ImagePathFullEdt->text(), QString::fromUtf8(open.example));
+  }
 }
 
 }  // namespace

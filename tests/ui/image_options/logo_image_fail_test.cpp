@@ -33,6 +33,24 @@ TEST_F(LogoImageFailTest, TheLastCheckedSizeCannotBeUnchecked) {
   EXPECT_EQ(Stored("LOGOIMAGEFAI", "LImage7Sel"), QStringLiteral("0"));
 }
 
+TEST_F(LogoImageFailTest, AStoredFileWithNoSizeTicksTheFirstRowWithItsRetryEdit) {
+  // First shown with the original size off, so its row was switched off.
+  WriteSettings(QStringLiteral("[LOGOIMAGEFAI]\r\nLImage1Sel=0\r\nLImage2Sel=1\r\n"));
+  TLogoImageFailFrm d;
+  ShowDialog(d);
+  ASSERT_FALSE(d.Rows[0].retry->isEnabled());
+  d.hide();
+  QString none = QStringLiteral("[LOGOIMAGEFAI]\r\n");
+  for (int row = 1; row <= 7; ++row) none += QStringLiteral("LImage%1Sel=0\r\n").arg(row);
+  WriteSettings(none);
+  ExpectInfo(d, QStringLiteral("请至少选择下载一种尺寸的图片，否则图片将不会下载！"));
+  ShowDialog(d);
+  EXPECT_EQ(prompts_.Pending(), 0);
+  EXPECT_TRUE(d.Rows[0].check->isChecked());
+  EXPECT_TRUE(d.Rows[0].retry->isEnabled());
+  for (size_t row = 1; row < d.Rows.size(); ++row) EXPECT_FALSE(d.Rows[row].retry->isEnabled()) << row;
+}
+
 TEST_F(LogoImageFailTest, QualityChoicesSetTheQualityAndTheSourceDataSavesMinusOne) {
   WriteSettings(QStringLiteral("[LOGOIMAGEFAI]\r\nLImageQualitySel=0\r\nLImageQuality=-1\r\n"));
   TLogoImageFailFrm d;

@@ -166,7 +166,7 @@ TEST_F(DownloadItemsTest, AnExistingFileIsRewrittenAppendedOrLeft) {
   for (const Case& c : cases) {
     WriteBytes(saveFile, "old line\r\n");
     AddRows(1, saveFile);
-    prompts_.ExpectMessageStarting(Caption(), PromptIcon::Question, ask, c.answer);
+    prompts_.ExpectMessageStarting(Caption(), PromptIcon::Information, ask, c.answer);
     Press();
     EXPECT_EQ(window_->RunMode(), c.runs ? 2 : 0);
     if (c.runs) {
@@ -210,8 +210,8 @@ TEST_F(DownloadItemsTest, ALockedFileShowsTheSystemText) {
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;
   ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &lock), 0);
-  prompts_.ExpectMessageStarting(Caption(), PromptIcon::Question, QStringLiteral("当前保存文件已经存在"), PromptAnswer::No);
-  prompts_.ExpectMessageStarting(Caption(), PromptIcon::Error, QString(), PromptAnswer::Ok);
+  prompts_.ExpectMessageStarting(Caption(), PromptIcon::Information, QStringLiteral("当前保存文件已经存在"), PromptAnswer::No);
+  prompts_.ExpectMessageStarting(Caption(), PromptIcon::Information, QString(), PromptAnswer::Ok);
   Press();
   ::close(fd);
   EXPECT_EQ(window_->RunMode(), 0);
@@ -510,6 +510,22 @@ TEST_F(DownloadItemsTest, TheFormatDialogAsksAboutV4AndSavesOnCancel) {
   EXPECT_EQ(DataFormatItems().first(), QStringLiteral("拍拍助理2013系列数据格式"));
   EXPECT_EQ(V4FormatIndex(), 2);
   ClearSiteCodeOverride();
+}
+
+TEST_F(DownloadItemsTest, RestoringTheMinimisedFormatDialogKeepsTheFormatChosen) {
+  ASSERT_NO_FATAL_FAILURE(StartWith(QString()));
+  TWelcome2TipsFrm format;
+  format.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&format));
+  ASSERT_TRUE(format.VersionRG[0]->isChecked());
+  QTest::mouseClick(format.VersionRG[2], Qt::LeftButton, {}, QPoint(8, format.VersionRG[2]->height() / 2));
+  ASSERT_TRUE(format.VersionRG[2]->isChecked());
+  format.showMinimized();
+  QTRY_VERIFY(format.isMinimized());
+  format.showNormal();
+  QTRY_VERIFY(!format.isMinimized());
+  EXPECT_TRUE(format.VersionRG[2]->isChecked());
+  format.hide();
 }
 
 // The dialogs of the two commands and a running item run's tabs fit their texts.

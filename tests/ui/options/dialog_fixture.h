@@ -77,6 +77,7 @@ class SilentSoundPlayer final : public SoundPlayer {
   void Stop() override {}
   int Volume() const override { return 10000; }
   void SetVolume(int) override {}
+  void Seek(qint64) override {}
 
  private:
   int* alive_;

@@ -26,6 +26,7 @@ struct PlayerLog {
   int stopped = 0;
   int alive = 0;
   int made = 0;
+  QList<qint64> seeks;
 };
 
 class FakeSoundPlayer final : public SoundPlayer {
@@ -45,6 +46,7 @@ class FakeSoundPlayer final : public SoundPlayer {
   void Stop() override { ++log_->stopped; }
   int Volume() const override { return volume_; }
   void SetVolume(int volume) override { volume_ = volume; }
+  void Seek(qint64 milliseconds) override { log_->seeks << milliseconds; }
   void Emit(qint64 position, qint64 duration) { emit PositionChanged(position, duration); }
 
  private:
@@ -124,6 +126,26 @@ TEST_F(FinishSoundTest, TheDialogPlaysPausesStopsAndClosingFreesThePlayer) {
   EXPECT_EQ(dialog.StatusBar->currentMessage(), QStringLiteral("当前位置: 00:00:02      持续时间: 00:00:05"));
   dialog.close();
   EXPECT_EQ(log_->alive, 0);
+}
+
+TEST_F(FinishSoundTest, MovingThePositionBarSeeksWhereThePlayerMovingItDoesNot) {
+  WriteSettings(QStringLiteral("[PLAYSOUND]\r\nSoundPath=/media/tada.wav\r\n"));
+  TFinishSoundFrm dialog;
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  QTest::mouseClick(dialog.btPlay, Qt::LeftButton);
+  Player().Emit(1000, 200000);
+  EXPECT_EQ(dialog.TrackBar->value(), 1);
+  EXPECT_TRUE(log_->seeks.isEmpty()) << "the player's own position is only shown";
+  // The keyboard and the mouse on the bar.
+  dialog.TrackBar->setFocus();
+  QTest::keyClick(dialog.TrackBar, Qt::Key_PageUp);
+  ASSERT_FALSE(log_->seeks.isEmpty());
+  EXPECT_EQ(log_->seeks.last(), qint64(dialog.TrackBar->value()) * 1000);
+  EXPECT_GT(log_->seeks.last(), 1000);
+  QTest::keyClick(dialog.TrackBar, Qt::Key_End);
+  EXPECT_EQ(log_->seeks.last(), 200000);
+  dialog.close();
 }
 
 TEST_F(FinishSoundTest, VolumeBrowseAndARunEndWithTheDialogOpen) {

@@ -274,6 +274,26 @@ TEST_F(OptionsPageTest, AFailedWriteKeepsTheNewValuesAndClearsTheChangedFlag) {
   ShowPage(0);
 }
 
+TEST_F(OptionsPageTest, ASaveThatFailsAtAThreadCountKeepsTheOptionsCopiedBeforeIt) {
+  ASSERT_NO_FATAL_FAILURE(StartWith(
+      QStringLiteral("[UPDATAINFO]\r\nDBThreadNum=7\r\nFinishTask=0\r\nBabyError=3\r\nPageNum=40\r\n")));
+  const QString file = SettingsText();
+  OptionsPage& o = Page();
+  ChooseIndex(o.TaskCbb, 2);  // "重启计算机", copied before the item threads
+  TypeInto(o.BabyErrorEdit, QStringLiteral("6"));  // copied after them
+  TypeInto(o.DBNEdit, QStringLiteral("-"));
+  ASSERT_EQ(o.DBNEdit->Text(), QStringLiteral("-"));
+  // Saved by the button's mnemonic: the focus stays in the edit.
+  prompts_.ExpectMessage(Caption(), PromptIcon::Error, kSaveFailed, PromptAnswer::Ok);
+  QTest::keyClick(window_.get(), Qt::Key_S, Qt::AltModifier);
+  EXPECT_TRUE(ServeUntil([&] { return prompts_.Pending() == 0; }));
+  const auto values = Settings().Snapshot();
+  EXPECT_EQ(values->UPDATAINFO.FinishTask, 2);
+  EXPECT_EQ(values->UPDATAINFO.DBThreadNum, 7);
+  EXPECT_EQ(values->UPDATAINFO.BabyError, 3);
+  EXPECT_EQ(SettingsText(), file) << "nothing is written";
+}
+
 TEST_F(OptionsPageTest, ShownOnlyMessageOptionsAreCopiedButNotWritten) {
   ASSERT_NO_FATAL_FAILURE(StartWith(QStringLiteral("[UPDATAINFO]\r\nClearMessForNum=40\r\n")));
   OptionsPage& o = Page();

@@ -8,6 +8,7 @@
 #include "ui/options/inet_checker.h"
 #include "ui/options/set_proxy_form.h"
 
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -128,6 +129,13 @@ TEST_F(ProxyTest, TheEditsFollowTheChoiceAndTheSaveStoresTheirTexts) {
   dialog.PPortEdt->del();
   QTest::keyClicks(dialog.PPortEdt, QStringLiteral("8a0b8x0"));
   EXPECT_EQ(dialog.PPortEdt->text(), QStringLiteral("8080"));
+  // Committed by an input method, as typed: letters and Chinese stay out.
+  for (const QString& committed : {QStringLiteral("端口"), QStringLiteral("x1"), QStringLiteral("８０")}) {
+    QInputMethodEvent commit;
+    commit.setCommitString(committed);
+    QApplication::sendEvent(dialog.PPortEdt, &commit);
+    EXPECT_EQ(dialog.PPortEdt->text(), QStringLiteral("8080")) << committed.toStdString();
+  }
   EXPECT_EQ(dialog.PPassWEdt->displayText(), QStringLiteral("**"));
 
   QTest::mouseClick(dialog.rbIEProxy, Qt::LeftButton, {}, QPoint(8, dialog.rbIEProxy->height() / 2));

@@ -3,6 +3,7 @@
 // the files and show the list in memory, equal OrderIDs, and a reload behind the dialog.
 #include "tests/ui/templates/template_fixture.h"
 
+#include "foundation/desc_rules.h"
 #include "ui/templates/batch_edit_desc_form.h"
 
 #include <QComboBox>
@@ -80,6 +81,55 @@ TEST_F(BatchEditDescFormTest, AddingThePlainReplacementGivesOneRowAndItsFiles) {
   EXPECT_EQ(ReadBytes(PT1ReplaceListPath(QStringLiteral("desc1_9"), false)), QByteArray("<b>old</b>\r\n"));
   ASSERT_EQ(Settings().Snapshot()->DescEditTemplates.size(), 1u);
   EXPECT_EQ(Settings().Snapshot()->DescEditTemplates[0].PT2ReplaceList, QStringList{"<i>new</i>"});
+}
+
+TEST_F(BatchEditDescFormTest, AReturnAfterTheLastLineOfAMemoIsNoRuleLine) {
+  // Every rule memo finished with Return, as a user ends a line; the rule must still match.
+  struct Case {
+    int mode;
+    std::vector<std::pair<int, QString>> memos;  // memo index and the line typed into it
+    QString description, expected;
+  };
+  const std::vector<Case> cases = {
+      {0, {{0, "<b>abc</b>"}, {1, "<i>xyz</i>"}}, "<p><b>abc</b></p>", "<p><i>xyz</i></p>"},
+      {1, {{2, "<em>"}, {3, "</em>"}, {4, "-"}}, "a<em>b</em>c", "a-c"},
+      {2, {{5, "<hr>"}}, "head<hr>body", "body"},
+      {5, {{10, "n(\\d+)"}, {11, "#$1"}}, "n12 n3", "#12 #3"},
+  };
+  TBatchEditDescFrm form;
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  for (const Case& c : cases) {
+    prompts_.ExpectModal([&](QDialog& dialog) {
+      auto& editor = static_cast<TEditDescFrm&>(dialog);
+      QTest::mouseClick(editor.pgcEdit->tabBar(), Qt::LeftButton, {},
+                        editor.pgcEdit->tabBar()->tabRect(c.mode).center());
+      for (const auto& [memo, line] : c.memos) {
+        TypeInto(editor.Memos[memo], line);
+        QTest::keyClick(editor.Memos[memo], Qt::Key_Return);
+      }
+      prompts_.ExpectMessage(editor.windowTitle(), PromptIcon::Information, QStringLiteral("保存成功！"),
+                             PromptAnswer::Ok);
+      QTest::mouseClick(editor.SaveBtn, Qt::LeftButton);
+    });
+    QTest::mouseClick(form.btnAddNew, Qt::LeftButton);
+    EXPECT_EQ(prompts_.Pending(), 0);
+  }
+  EXPECT_EQ(ReadBytes(PT1ReplaceListPath(QStringLiteral("desc1_9"), false)), QByteArray("<b>abc</b>\r\n"));
+
+  // The list the program applies, as saved and as read back from the files.
+  ASSERT_TRUE(Settings().ReadParam(30));
+  const DescEditTemplateList read = Settings().Snapshot()->DescEditTemplates;
+  ASSERT_EQ(read.size(), cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.mode);
+    EXPECT_EQ(read[i].DescEditMode, c.mode);
+    for (const auto& [memo, line] : c.memos) EXPECT_EQ(TemplateList(read[i], memo), QStringList{line});
+    QString description = c.description;
+    ApplyDescEditRules(description, {read[i]}, [](const QString& t) { return t; });
+    EXPECT_EQ(description, c.expected);
+  }
 }
 
 TEST_F(BatchEditDescFormTest, AddingBelowAFullScrollBoxScrollsToTheNewRow) {
@@ -166,6 +216,13 @@ TEST_F(BatchEditDescFormTest, MovingTheSecondRowUpSwapsRowsAndOnlyTheirOrderOnDi
     }
   }
   EXPECT_GE(form.btnAddNew->width(), form.btnAddNew->sizeHint().width());
+  // Labels that fit left of the form's button column leave the buttons where the form has them.
+  int labelsEnd = 0;
+  for (const auto& row : form.Rows()) labelsEnd = std::max(labelsEnd, row.label->geometry().right());
+  EXPECT_LT(labelsEnd, form.Rows()[0].edit->x());
+  if (labelsEnd < 140) {
+    EXPECT_EQ(form.Rows()[0].edit->x(), 149);
+  }
   const QString folder = qEnvironmentVariable("VELMORA_SCREENSHOTS");
   if (!folder.isEmpty()) form.grab().save(folder + QStringLiteral("/template_list.png"));
 
@@ -226,6 +283,7 @@ TEST_F(BatchEditDescFormTest, AFailedSaveKeepsTheFilesAndShowsTheListInMemory) {
   QTest::mouseClick(form.Rows()[0].remove, Qt::LeftButton);
   EXPECT_EQ(prompts_.Pending(), 0);
   EXPECT_EQ(RowNames(form), (QStringList{"desc2_9", "desc3_9"})) << "the rows show the list in memory";
+  EXPECT_EQ(Settings().Snapshot()->DescEditTemplates, form.Session().List()) << "the list a run applies too";
   EXPECT_EQ(MainValue("DESCBATCHEDIT", "DescEditTemID"), QStringLiteral("desc1_9,desc2_9,desc3_9"));
   EXPECT_EQ(FolderFiles(QStringLiteral("desc1_9")), (QStringList{"AddContent1List.txt", SettingsIniName()}))
       << "no file is deleted while the settings still name the template";
@@ -233,6 +291,7 @@ TEST_F(BatchEditDescFormTest, AFailedSaveKeepsTheFilesAndShowsTheListInMemory) {
   prompts_.ExpectMessage(Caption(), PromptIcon::Error, kSaveFailed, PromptAnswer::Ok);
   QTest::mouseClick(form.Rows()[1].up, Qt::LeftButton);
   EXPECT_EQ(RowNames(form), (QStringList{"desc3_9", "desc2_9"}));
+  EXPECT_EQ(Settings().Snapshot()->DescEditTemplates, form.Session().List());
   EXPECT_EQ(TemplateValue(QStringLiteral("desc3_9"), "OrderID"), QStringLiteral("3"));
 
   // The next save that succeeds writes the list in memory and only then deletes the files.
@@ -241,6 +300,45 @@ TEST_F(BatchEditDescFormTest, AFailedSaveKeepsTheFilesAndShowsTheListInMemory) {
   EXPECT_EQ(RowNames(form), (QStringList{"desc2_9", "desc3_9"}));
   EXPECT_EQ(MainValue("DESCBATCHEDIT", "DescEditTemID"), QStringLiteral("desc2_9,desc3_9"));
   EXPECT_FALSE(QFileInfo::exists(SettingsFolder(false) + QStringLiteral("/desc1_9")));
+}
+
+TEST_F(BatchEditDescFormTest, AnAddOrEditWhoseSaveFailsIsInTheListARunApplies) {
+  ASSERT_NO_FATAL_FAILURE(Seed({3}));
+  TBatchEditDescFrm form;
+  form.show();
+  ASSERT_NO_FATAL_FAILURE(MakeSettingsReadOnly());
+  const QByteArray mainBefore = ReadBytes(SettingsIniPath(false));
+  auto saveInEditor = [&](const std::function<void(TEditDescFrm&)>& edit) {
+    prompts_.ExpectModal([&](QDialog& dialog) {
+      auto& editor = static_cast<TEditDescFrm&>(dialog);
+      edit(editor);
+      prompts_.ExpectMessage(editor.windowTitle(), PromptIcon::Information, QStringLiteral("保存成功！"),
+                             PromptAnswer::Ok);
+      prompts_.ExpectMessage(Caption(), PromptIcon::Error, kSaveFailed, PromptAnswer::Ok);
+      QTest::mouseClick(editor.SaveBtn, Qt::LeftButton);
+    });
+  };
+
+  saveInEditor([&](TEditDescFrm& editor) { TypeInto(editor.Memos[0], QStringLiteral("<b>x</b>")); });
+  QTest::mouseClick(form.btnAddNew, Qt::LeftButton);
+  EXPECT_EQ(prompts_.Pending(), 0);
+  EXPECT_EQ(RowLabels(form), (QStringList{"★首尾添加内容1★", "★普通替换2★"}));
+  const DescEditTemplateList* inEffect = &Settings().Snapshot()->DescEditTemplates;
+  ASSERT_EQ(inEffect->size(), 2u);
+  EXPECT_EQ((*inEffect)[1].PT1ReplaceList, QStringList{"<b>x</b>"});
+
+  saveInEditor([&](TEditDescFrm& editor) { TypeInto(editor.Memos[8], QStringLiteral("<i>tail</i>")); });
+  QTest::mouseClick(form.Rows()[0].edit, Qt::LeftButton);
+  EXPECT_EQ(prompts_.Pending(), 0);
+  const auto values = Settings().Snapshot();
+  EXPECT_EQ(values->DescEditTemplates, form.Session().List());
+  ASSERT_EQ(values->DescEditTemplates.size(), 2u);
+  EXPECT_EQ(values->DescEditTemplates[0].AddContent2List, QStringList{"<i>tail</i>"});
+  EXPECT_EQ(ReadBytes(SettingsIniPath(false)), mainBefore) << "nothing is written";
+  // The dialog takes no failed save for a reload behind it: its rows stay.
+  form.hide();
+  form.show();
+  EXPECT_EQ(RowLabels(form), (QStringList{"★首尾添加内容1★", "★普通替换2★"}));
 }
 
 TEST_F(BatchEditDescFormTest, EqualOrderIdsShowEachTemplateOnceAndMoveTheirOwn) {

@@ -103,6 +103,47 @@ TEST_F(EditDescFormTest, LeavingKeepsTheTemplateAsGiven) {
   EXPECT_EQ(editor_.Template(), before);
 }
 
+TEST_F(EditDescFormTest, SavingUnchangedMemosKeepsEveryListAsItWas) {
+  // Lists as stored files give them: empty lines inside and at the end are lines of the rule.
+  const std::vector<QStringList> lists = {
+      {}, {QString()}, {"abc"}, {"abc", QString()}, {"abc", QString(), QString()}, {QString(), "x", QString()}};
+  for (const QStringList& list : lists) {
+    SCOPED_TRACE(list.join(u'|').toStdString() + " /" + std::to_string(list.size()));
+    TEditDescInfo t;
+    t.Name = QStringLiteral("desc1_9");
+    t.OrderID = 1;
+    t.Tips = TemplateModeLabel(0, 1);
+    t.PT1ReplaceList = list;
+    t.NewContentList = list;
+    editor_.SetTemplate(t);
+    editor_.show();
+    QApplication::setActiveWindow(&editor_);
+    ASSERT_NO_FATAL_FAILURE(Save());
+    EXPECT_EQ(editor_.Template().PT1ReplaceList, list);
+    EXPECT_EQ(editor_.Template().NewContentList, list);
+  }
+}
+
+TEST_F(EditDescFormTest, RestoringTheMinimisedEditorKeepsWhatWasTyped) {
+  ASSERT_NO_FATAL_FAILURE(Open(1));
+  TypeInto(Memo("mmoTZTH"), QStringLiteral("<p>typed"));
+  QTest::mouseClick(editor_.findChild<QCheckBox*>(QStringLiteral("chkJSTZHH")), Qt::LeftButton);
+  ClickTab(5);
+  editor_.showMinimized();
+  QTRY_VERIFY(editor_.isMinimized());
+  editor_.showNormal();
+  QTRY_VERIFY(!editor_.isMinimized());
+  EXPECT_EQ(Memo("mmoTZTH")->toPlainText(), QStringLiteral("<p>typed"));
+  EXPECT_TRUE(editor_.findChild<QCheckBox*>(QStringLiteral("chkJSTZHH"))->isChecked());
+  EXPECT_EQ(editor_.pgcEdit->currentIndex(), 5);
+  EXPECT_EQ(editor_.cbbDescEditMode->currentIndex(), 5);
+  // A new showing after it was hidden loads the template again.
+  editor_.hide();
+  editor_.show();
+  EXPECT_EQ(Memo("mmoTZTH")->toPlainText(), QString());
+  EXPECT_EQ(editor_.pgcEdit->currentIndex(), 1);
+}
+
 TEST_F(EditDescFormTest, StartOverEmptiesTheMemosOfTheActivePageOnly) {
   ASSERT_NO_FATAL_FAILURE(Open(1));
   for (const char* name : {"mmoTZYMKS", "mmoTZYMJS", "mmoTZTH"}) TypeInto(Memo(name), QStringLiteral("<p>"));

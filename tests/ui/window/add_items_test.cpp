@@ -50,6 +50,24 @@ TEST_F(AddItemsTest, CaptionsAndTheEmptyMemo) {
   EXPECT_TRUE(form_->isVisible());
 }
 
+TEST_F(AddItemsTest, AMemoOfBlankLinesIsAnEmptyMemoWhateverTheTableHolds) {
+  for (const bool filled : {false, true}) {
+    SCOPED_TRACE(filled);
+    QString error;
+    if (filled) {
+      ASSERT_GT(AddListRow(*dm_.Adc, QStringLiteral("旧"), QStringLiteral("1"), Item(1), window_->SaveFileText(), error), 0);
+      window_->Items().Requery(0, false);
+    }
+    form_->AddMemo->clear();
+    Type(QStringLiteral("\n   \n\t\n"));
+    prompts_.ExpectMessage(ProductTitle(), PromptIcon::Information, AddressFormatHint(), PromptAnswer::Ok);
+    QTest::mouseClick(form_->AddaBtn, Qt::LeftButton);
+    EXPECT_EQ(prompts_.Pending(), 0);
+    EXPECT_EQ(Rows(), filled ? 1 : 0);
+    EXPECT_TRUE(form_->isVisible());
+  }
+}
+
 TEST_F(AddItemsTest, TwoBadLinesNameTheLowerOneInTheTextAndAddNothing) {
   Type(Item(1) + QStringLiteral("\nbad one\n") + Item(2) + QStringLiteral("\nworse\n"));
   prompts_.ExpectMessage(ProductTitle(), PromptIcon::Information,

@@ -1,9 +1,11 @@
 // The about and help windows over the fixture server: the page shown, an unreachable server
-// shown as the address line, "通过IE查看" handing the address to the desktop, one window each,
-// and its reference cleared when it closes. F1 and Ctrl+F1 on the main window open them.
+// named with the address and the reason, "通过IE查看" handing the address to the desktop, one
+// window each, and its reference cleared when it closes. F1 and Ctrl+F1 on the main window open them.
 #include "foundation/core/site_code.h"
 #include "tests/support/fixture_server.h"
+#include "tests/ui/controls/refusing_desktop.h"
 #include "tests/ui/main/window_fixture.h"
+#include "ui/desc_options/desc_image_fail_form.h"
 #include "ui/main/about_form.h"
 
 #include <QPushButton>
@@ -56,7 +58,7 @@ TEST_F(HelpPagesTest, PagesFromTheServerAndTheirButtons) {
   ASSERT_TRUE(ServeUntil([] { return AboutForm() == nullptr; }));
 }
 
-TEST_F(HelpPagesTest, AnUnreachableServerShowsTheAddress) {
+TEST_F(HelpPagesTest, AnUnreachableServerSaysThePageCouldNotBeLoaded) {
   // A port nothing listens on: the server's, after it has gone.
   QString base;
   {
@@ -66,9 +68,42 @@ TEST_F(HelpPagesTest, AnUnreachableServerShowsTheAddress) {
   PointHelpAt(base);
   THelpPageFrm* help = ShowHelpForm(nullptr);
   ASSERT_TRUE(ServeUntil([help] { return help->Loaded(); }));
-  EXPECT_EQ(help->Browser->toPlainText(), base + HelpPageUrl());
+  const QString shown = help->Browser->toPlainText();
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("无法打开页面：") + base + HelpPageUrl())) << shown.toStdString();
+  EXPECT_TRUE(shown.contains(QStringLiteral("原因："))) << shown.toStdString();
+  EXPECT_TRUE(shown.contains(QStringLiteral("通过IE查看"))) << shown.toStdString();
+  const QString folder = qEnvironmentVariable("VELMORA_SCREENSHOTS");
+  if (!folder.isEmpty()) help->grab().save(folder + QStringLiteral("/help_unreachable.png"));
   help->close();
   ASSERT_TRUE(ServeUntil([] { return HelpForm() == nullptr; }));
+}
+
+// A desktop where no browser takes an address: the help window's "通过IE查看" and a dialog's help
+// button say so instead of doing nothing.
+TEST_F(HelpPagesTest, AnAddressNoBrowserTakesIsSaidInABox) {
+  PointHelpAt(server_.BaseUrl() + QStringLiteral("/"));
+  server_.On(QStringLiteral("/") + HelpPageUrl(), FixtureServer::Reply::Text("<p>使用方法</p>", "text/html; charset=utf-8"));
+  RefusingDesktop desktop(prompts_);
+  const auto said = [](const QString& address) {
+    return QStringLiteral("无法打开网址：") + address +
+           QStringLiteral("\r\n\r\n请检查电脑是否已安装并设置了默认浏览器，也可以把上面的网址复制到浏览器中打开。");
+  };
+  THelpPageFrm* help = ShowHelpForm(nullptr);
+  ASSERT_TRUE(ServeUntil([help] { return help->Loaded(); }));
+  const QString page = server_.BaseUrl() + QStringLiteral("/") + HelpPageUrl();
+  prompts_.ExpectMessage(QStringLiteral("使用说明"), PromptIcon::Error, said(page), PromptAnswer::Ok);
+  QTest::mouseClick(help->Button2, Qt::LeftButton);
+  EXPECT_EQ(prompts_.Pending(), 0);
+  help->close();
+  ASSERT_TRUE(ServeUntil([] { return HelpForm() == nullptr; }));
+
+  TDescImageFailFrm dialog;
+  dialog.show();
+  const QString anchor = HelpBaseAddress() + DescImageHelpUrl() + QStringLiteral("#Downloadfailedoption");
+  prompts_.ExpectMessage(dialog.windowTitle(), PromptIcon::Error, said(QUrl(anchor).toString()), PromptAnswer::Ok);
+  QTest::mouseClick(dialog.HelpBtn, Qt::LeftButton);
+  EXPECT_EQ(prompts_.Pending(), 0);
+  EXPECT_EQ(desktop.refused.size(), 2);
 }
 
 }  // namespace

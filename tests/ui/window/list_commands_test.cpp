@@ -4,8 +4,10 @@
 // Every prompt and desktop hand-off goes through the scripted service.
 #include "tests/support/test_files.h"
 #include "tests/support/ui/layout_check.h"
+#include "tests/ui/controls/refusing_desktop.h"
 #include "tests/ui/main/window_fixture.h"
 #include "foundation/core/site_code.h"
+#include "grid/base/tools/keyboard_context_menu.h"
 #include "ui/controls/prompt_service.h"
 #include "ui/main/window_commands.h"
 
@@ -85,6 +87,29 @@ class ListCommandsTest : public WindowTest {
   }
 };
 
+TEST_F(ListCommandsTest, TheSpreadsheetCommandOpensTheListOrSaysNoProgramTookIt) {
+  ASSERT_NO_FATAL_FAILURE(AddRows({{QStringLiteral("甲™"), QStringLiteral("http://a/1")},
+                                   {QStringLiteral("乙"), QStringLiteral("http://a/2")}}));
+  // A program takes the file: it holds the list, and no box is shown.
+  ClickGridMenu(0, QStringLiteral("使用Excel打开商品列表"));
+  ASSERT_EQ(prompts_.OpenedAddresses().size(), 1);
+  const QString opened = prompts_.OpenedAddresses()[0].toLocalFile();
+  const QString csv = QString::fromUtf8(ReadBytes(opened));
+  QFile::remove(opened);
+  EXPECT_TRUE(csv.contains(QStringLiteral("甲™"))) << csv.toStdString();
+  EXPECT_TRUE(csv.contains(QStringLiteral("http://a/2"))) << csv.toStdString();
+
+  // None does: the box says so, and the file written for it does not stay behind.
+  RefusingDesktop desktop(prompts_);
+  prompts_.ExpectMessage(Caption(), PromptIcon::Error,
+                         QStringLiteral("没有找到可以打开商品列表(CSV文件)的程序，请先安装电子表格软件，再重试该功能！"),
+                         PromptAnswer::Ok);
+  ClickGridMenu(0, QStringLiteral("使用Excel打开商品列表"));
+  EXPECT_EQ(prompts_.Pending(), 0);
+  ASSERT_EQ(desktop.refused.size(), 1);
+  EXPECT_FALSE(QFileInfo::exists(desktop.refused[0].toLocalFile()));
+}
+
 TEST_F(ListCommandsTest, DoubleClickOpensOnlyWebLinks) {
   ASSERT_NO_FATAL_FAILURE(AddRows({{QStringLiteral("甲"), QStringLiteral("http://127.0.0.1/item/1")},
                                    {QStringLiteral("乙"), QStringLiteral("file:///etc/passwd")},
@@ -123,6 +148,21 @@ TEST_F(ListCommandsTest, CopyDeleteAndSelectAllWorkOnTheSelection) {
   ASSERT_NO_FATAL_FAILURE(AddRows({{QStringLiteral("丁"), QStringLiteral("http://a/4")}}));
   ClickGridMenu(0, QStringLiteral("全选"));
   EXPECT_EQ(SelectedCount(), 2);
+}
+
+TEST_F(ListCommandsTest, ADeleteTheDatabaseRefusesIsSaidAndKeepsTheRows) {
+  ASSERT_NO_FATAL_FAILURE(AddRows({{QStringLiteral("甲"), QStringLiteral("http://a/1")},
+                                   {QStringLiteral("乙"), QStringLiteral("http://a/2")}}));
+  dm_.Adc->Exec(QStringLiteral("CREATE TRIGGER keep_rows BEFORE DELETE ON baby BEGIN "
+                               "SELECT RAISE(ABORT, 'rows are kept'); END"));
+  ClickRow(1);
+  prompts_.ExpectMessageStarting(Caption(), PromptIcon::Error, QStringLiteral("操作失败，原因："), PromptAnswer::Ok);
+  ClickGridMenu(1, QStringLiteral("删除选择的商品"));
+  EXPECT_EQ(prompts_.Pending(), 0);
+  ASSERT_FALSE(prompts_.Shown().isEmpty());
+  EXPECT_TRUE(prompts_.Shown().last().contains(QStringLiteral("rows are kept"))) << prompts_.Shown().last().toStdString();
+  EXPECT_TRUE(prompts_.Shown().last().endsWith(QStringLiteral("请重试该功能，如果仍然出现该问题，请联系我们协助解决！")));
+  EXPECT_EQ(Names(), (std::vector<QString>{QStringLiteral("甲"), QStringLiteral("乙")}));
 }
 
 // "导出商品列表" to each kind, read back by readers that share nothing with the writers (the
@@ -298,6 +338,69 @@ TEST_F(ListCommandsTest, TheAddressMenuIsTheAddressBoxsOnly) {
   EXPECT_FALSE(items.join(u'|').contains(QStringLiteral("拍拍地址管理"))) << items.join(u'|').toStdString();
   EXPECT_TRUE(items.join(u'|').contains(QStringLiteral("全选"))) << items.join(u'|').toStdString();
   EXPECT_EQ(window_->KeyEdt->text(), QStringLiteral("连衣裙"));
+}
+
+// The menus a right click opens on the address box and on the logs open from the keyboard too: the
+// Menu key and Shift+F10, through the filter the program installs when it starts.
+TEST_F(ListCommandsTest, TheMenuKeyAndShiftF10OpenTheMenusARightClickOpens) {
+  grid::InstallKeyboardContextMenus(QCoreApplication::instance());
+  window_->RunDisplay().OpenWorkerTabs(1);
+  auto* tab = window_->InfoPGC->widget(1)->findChild<QPlainTextEdit*>();
+  ASSERT_NE(tab, nullptr);
+  QApplication::setActiveWindow(window_.get());
+  struct Key {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    const char* name;
+  };
+  const Key keys[] = {{Qt::Key_Menu, Qt::NoModifier, "Menu"}, {Qt::Key_F10, Qt::ShiftModifier, "Shift+F10"}};
+  struct Target {
+    const char* name;
+    std::function<QWidget*()> widget;
+    QMenu* menu;
+  };
+  const Target targets[] = {
+      {"address box", [this] { return window_->AddressCmb; }, window_->Commands().CmbPm},
+      {"log", [this] { return window_->LogMemo; }, window_->Commands().MemoPm},
+      {"thread log", [this, tab]() -> QWidget* {
+         window_->InfoPGC->setCurrentIndex(1);
+         return tab;
+       },
+       window_->Commands().MemoPm},
+  };
+  for (const Target& target : targets) {
+    for (const Key& key : keys) {
+      SCOPED_TRACE(std::string(target.name) + " " + key.name);
+      target.widget()->setFocus();
+      QWidget* focused = QApplication::focusWidget();
+      ASSERT_NE(focused, nullptr);
+      // Another menu (an edit's own, which waits in its own loop) is noted and closed.
+      QString other;
+      QTimer watch;
+      watch.setInterval(5);
+      QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!shown || shown == target.menu) return;
+        for (QAction* a : shown->actions()) other += a->text() + u'|';
+        shown->close();
+      });
+      watch.start();
+      QTest::keyClick(focused, key.key, key.mods);
+      EXPECT_TRUE(ServeUntil([&] { return target.menu->isVisible(); }, std::chrono::seconds(2)));
+      EXPECT_TRUE(other.isEmpty()) << other.toStdString();
+      target.menu->close();
+      ASSERT_TRUE(ServeUntil([&] { return QApplication::activePopupWidget() == nullptr; }));
+    }
+  }
+  // The address list's manager is within the keyboard's reach.
+  window_->InfoPGC->setCurrentIndex(0);
+  window_->AddressCmb->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Menu);
+  ClickMenu(window_->Commands().CmbPm, QStringLiteral("拍拍地址管理"));
+  EXPECT_TRUE(ServeUntil([this] {
+    auto* dialog = window_->findChild<QDialog*>(QStringLiteral("AddrMgrFrm"));
+    return dialog && dialog->isVisible();
+  }));
 }
 
 // Typing a keyword shows only the rows whose name holds it, emptying the box shows them all; a save

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
@@ -75,6 +76,34 @@ TEST_F(OpenersTest, LandedDialogsOpenOnceAndShowAgain) {
   window_.reset();
   FreeSoundPlayer();
   SetSoundPlayerFactory(previous);
+}
+
+// The save path dialog is handed the save file's name on every click, also while it is open:
+// its caption stays its own and the example follows the name.
+TEST_F(OpenersTest, TheSavePathDialogTakesTheSaveFileNameOnEveryClick) {
+  // The defaults: pictures beside the save file, in a folder named after it, one folder per item title.
+  window_->Options->Chk_DownLoadImage->setChecked(true);
+  QPushButton* button = ButtonNamed("SaveImageBtn");
+  ASSERT_NE(button, nullptr);
+  const QString caption = QStringLiteral("商品描述图片 保存选项");
+  const struct {
+    const char* saveFile;
+    const char* example;
+  } opens[] = {{"/包/csv0101.csv", "/包/csv0101_描述图片/<商品标题>"}, {"/包/csv0202.csv", "/包/csv0202_描述图片/<商品标题>"}};
+  QDialog* dialog = nullptr;
+  for (const auto& open : opens) {
+    SCOPED_TRACE(open.saveFile);
+    window_->EdtSaveFile->setText(QString::fromUtf8(open.saveFile));
+    QTest::mouseClick(button, Qt::LeftButton);
+    dialog = window_->Commands().Openers().Dialog(OpenerTable::RowOf("SaveImageBtn"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowTitle().toStdString(), caption.toStdString());
+    auto* example = dialog->findChild<QLineEdit*>(QStringLiteral("ImagePathFullEdt"));
+    ASSERT_NE(example, nullptr);
+    EXPECT_EQ(example->text().toStdString(), std::string(open.example));
+  }
+  dialog->close();
 }
 
 TEST_F(OpenersTest, EveryOpenerHasItsDialogAndThePriceOpenersTheirCaptions) {
