@@ -327,8 +327,8 @@ bool TDBGridSearchPanelX::SearchFilterRecord(DataSet& ds) {
       text = lookup.GetLookupDataSet()
                  ->Lookup(lookup.GetLookupKeyFieldNames(), keys, lookup.GetLookupDisplayFieldName())
                  .ToString();
-    } else if (Field* field = column->GetField()) {
-      text = field->DisplayText();
+    } else {
+      text = column->GetDisplayText();
     }
     if (wanted.isEmpty() ? text.isEmpty() : text.toUpper().contains(wanted)) return true;
   }

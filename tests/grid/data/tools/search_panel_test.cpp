@@ -150,6 +150,34 @@ TEST_F(SearchPanelTest, TypingFindsAsTypedAndEnterFilters) {
   EXPECT_FALSE(d.items.Filtered());
 }
 
+// The filter keeps the records whose columns show the text: the column's own format, a key
+// list's pick text.
+TEST_F(SearchPanelTest, TheFilterSearchesWhatTheColumnsShow) {
+  grid.GetColumn(2)->SetDisplayFormat(QStringLiteral("0.00"));
+  grid.GetColumn(3)->KeyList() = QStringList{"1", "2", "3"};
+  grid.GetColumn(3)->PickList() = QStringList{"one", "two", "three"};
+  panel().SetEnabled(true);
+  QTest::keyClick(&grid, Qt::Key_F, Qt::ControlModifier);
+  const struct {
+    const char* text;
+    std::vector<qint64> ids;
+  } cases[] = {
+      {"4.50", {4, 14}},
+      {"14.50", {14}},
+      {"TWO", {2}},
+      {"three", {3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    edit()->SetText(QString::fromLatin1(c.text));
+    QTest::keyClick(body(), Qt::Key_Return);
+    ASSERT_TRUE(panel().SearchFilterInstalled());
+    EXPECT_EQ(Ids(), c.ids);
+  }
+  QTest::keyClick(body(), Qt::Key_Escape);
+  EXPECT_EQ(Ids().size(), 20u);
+}
+
 TEST_F(SearchPanelTest, TheSearchedTextIsHighlightedInTheCells) {
   panel().SetEnabled(true);
   QTest::keyClick(&grid, Qt::Key_F, Qt::ControlModifier);
