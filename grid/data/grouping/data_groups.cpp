@@ -253,7 +253,7 @@ void TGridDataGroupsX::CheckActiveLevelsChanged() {
     RebuildActiveGroupLevels();
   } catch (...) {
     if (table) table->EndUpdate(true);
-    tree_->EndUpdate();
+    tree_->EndUpdate(true);
     throw;
   }
   if (table) table->EndUpdate(true);
