@@ -32,6 +32,8 @@ class GroupingFreedNodesTest : public ::testing::Test {
     dataSet_.Open();
     source_.SetDataSet(&dataSet_);
     grid_.ColumnDefValues().Title().TitleButton = true;
+    // Columns of their own, which outlive the dataset's closing as the levels on them do.
+    for (const char* name : {"ID", "Cat", "Qty"}) grid_.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(name));
     ShowGrid(grid_, source_, 500, 300);
     Grouping().SetGroupPanelVisible(true);
     Grouping().SetDefaultStateExpanded(true);
@@ -121,6 +123,36 @@ TEST_F(GroupingFreedNodesTest, ALevelBoxClickedAfterTheTreeWasClearedSelectsNoFr
     const TGroupDataTreeNodeX* after = Grouping().Cursor().CurrentDataNode();
     EXPECT_TRUE(!after || InTree(after));
     grid_.grab();
+  }
+}
+
+// The tree as group texts and row kinds, for comparing two builds.
+QString Shape(const TGridGroupDataTreeX& tree) {
+  QStringList rows;
+  for (int i = 0; i < tree.FlatVisibleCount(); ++i) {
+    const TGroupDataTreeNodeX* n = tree.GetFlatVisibleItem(i);
+    rows << (n->NodeType == gntGroup ? n->Text() : n->NodeType == gntRecord ? QString::number(n->RecIndex) : "F");
+  }
+  return rows.join(QLatin1Char(' '));
+}
+
+TEST_F(GroupingFreedNodesTest, TheDatasetClosedAndOpenedGivesTheSameGroupsWithFooters) {
+  Grouping().AddFooter()->SetVisible(true);
+  QApplication::processEvents();
+  const QString shape = Shape(Tree());
+  ASSERT_EQ(shape, QStringLiteral("a 0 1 F b 2 F c 3 4 5 F"));
+  // Standing on a record row, a group row and the last footer row.
+  const int downs[] = {0, 2, 20};
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    for (int i = 0; i < downs[round]; ++i) QTest::keyClick(&grid_, Qt::Key_Down);
+    dataSet_.Close();
+    QApplication::processEvents();
+    dataSet_.Open();
+    QApplication::processEvents();
+    EXPECT_EQ(Tree().GroupRoot()->DataCount(), 3);
+    EXPECT_EQ(Shape(Tree()), shape);
+    EXPECT_EQ(ShownRowsNotInTree(), 0);
   }
 }
 
