@@ -1,6 +1,7 @@
-// A grouped grid over an in-memory table whose group tree loses nodes under it: a rebuild that
-// fails halfway, grouping stopped, the dataset closed. What the grid shows and what its level
-// boxes select afterwards must be nodes still in the tree (run under AddressSanitizer too).
+// A grouped grid over an in-memory table: its group tree losing nodes under it (a rebuild that
+// fails halfway, grouping stopped, the dataset closed and opened), where what the grid shows and
+// what its level boxes select must be nodes still in the tree (run under AddressSanitizer too);
+// and grouping settings copied from another grid.
 #include "tests/grid/data/grid/grid_fixture.h"
 
 #include "grid/data/grid/column.h"
@@ -17,9 +18,9 @@
 namespace velmora::grid {
 namespace {
 
-class GroupingFreedNodesTest : public ::testing::Test {
+class GroupedGridTest : public ::testing::Test {
  protected:
-  GroupingFreedNodesTest() {
+  GroupedGridTest() {
     memtable_test::AddFields(data_, {{"ID", mfcNumeric, ftInteger},
                                      {"Cat", mfcString, ftWideString, 20},
                                      {"Qty", mfcNumeric, ftInteger}});
@@ -76,7 +77,7 @@ class GroupingFreedNodesTest : public ::testing::Test {
   RecordingGrid grid_;
 };
 
-TEST_F(GroupingFreedNodesTest, ARebuildThatFailsHalfwayShowsNoFreedRow) {
+TEST_F(GroupedGridTest, ARebuildThatFailsHalfwayShowsNoFreedRow) {
   ASSERT_NO_FATAL_FAILURE(StandOnARecordRow());
   ASSERT_EQ(ShownRowsNotInTree(), 0);
   // The key event fails on the fourth record the rebuild files.
@@ -100,7 +101,7 @@ TEST_F(GroupingFreedNodesTest, ARebuildThatFailsHalfwayShowsNoFreedRow) {
   EXPECT_EQ(Tree().FlatVisibleCount(), 3 + 6);
 }
 
-TEST_F(GroupingFreedNodesTest, ALevelBoxClickedAfterTheTreeWasClearedSelectsNoFreedNode) {
+TEST_F(GroupedGridTest, ALevelBoxClickedAfterTheTreeWasClearedSelectsNoFreedNode) {
   const struct {
     const char* name;
     std::function<void()> stop;
@@ -136,7 +137,7 @@ QString Shape(const TGridGroupDataTreeX& tree) {
   return rows.join(QLatin1Char(' '));
 }
 
-TEST_F(GroupingFreedNodesTest, TheDatasetClosedAndOpenedGivesTheSameGroupsWithFooters) {
+TEST_F(GroupedGridTest, TheDatasetClosedAndOpenedGivesTheSameGroupsWithFooters) {
   Grouping().AddFooter()->SetVisible(true);
   QApplication::processEvents();
   const QString shape = Shape(Tree());
@@ -154,6 +155,21 @@ TEST_F(GroupingFreedNodesTest, TheDatasetClosedAndOpenedGivesTheSameGroupsWithFo
     EXPECT_EQ(Shape(Tree()), shape);
     EXPECT_EQ(ShownRowsNotInTree(), 0);
   }
+}
+
+TEST_F(GroupedGridTest, CopiedSettingsShowOrHideTheGroupingPanel) {
+  RecordingGrid other;
+  ShowGrid(other, source_, 500, 300);
+  const int plainTop = other.OutBoundaryData().TopIndent();
+  other.DataGrouping().Assign(Grouping());
+  QApplication::processEvents();
+  EXPECT_TRUE(other.DataGrouping().GroupPanelVisible());
+  EXPECT_GT(other.GroupingPanelRect().height(), 0);
+  EXPECT_EQ(other.OutBoundaryData().TopIndent(), plainTop + other.GroupingPanelRect().height());
+  Grouping().SetGroupPanelVisible(false);
+  other.DataGrouping().Assign(Grouping());
+  QApplication::processEvents();
+  EXPECT_EQ(other.OutBoundaryData().TopIndent(), plainTop);
 }
 
 }  // namespace
