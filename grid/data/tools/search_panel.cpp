@@ -19,11 +19,13 @@
 #include "grid/base/axis/lookup_data.h"
 #include "grid/base/grid/grid_support.h"
 #include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/typed_text.h"
 
 #include "data/field.h"
 #include "data/mem_table_interface.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLinearGradient>
@@ -474,6 +476,13 @@ void TNavFindEditX::KeyPress(QChar& key) {
 
 bool TNavFindEditX::BodyEvent(QEvent* event) {
   switch (event->type()) {
+    case QEvent::InputMethod: {
+      // Committed text goes the typed characters' way, so filtering on typing sees it too.
+      const auto& input = static_cast<const QInputMethodEvent&>(*event);
+      if (!IsPlainCommit(input) || input.commitString().isEmpty()) break;
+      for (const auto& key : TypedKeyEvents(input.commitString())) QApplication::sendEvent(Body(), key.get());
+      return true;
+    }
     case QEvent::MouseButtonPress:
       panel_->Settings()->SetSearchEditorMode(true);
       break;

@@ -15,6 +15,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -196,6 +197,19 @@ TEST_F(SearchPanelTest, ABackspaceOnTheEmptyEditLeavesNoFilterForALaterPaste) {
   EXPECT_EQ(Id(), 17);
   EXPECT_FALSE(panel().SearchFilterInstalled());
   QTest::keyClick(body(), Qt::Key_Backspace);
+  EXPECT_TRUE(panel().SearchFilterInstalled());
+  EXPECT_EQ(Ids(), (std::vector<qint64>{1, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}));
+}
+
+// Text committed by an input method filters as typed text does.
+TEST_F(SearchPanelTest, CommittedInputMethodTextFiltersAsTyped) {
+  panel().SetEnabled(true);
+  panel().FilterOnTyping = true;
+  QTest::keyClick(&grid, Qt::Key_F, Qt::ControlModifier);
+  QInputMethodEvent commit;
+  commit.setCommitString(QStringLiteral("item 1"));
+  QApplication::sendEvent(body(), &commit);
+  EXPECT_EQ(edit()->Text(), QStringLiteral("item 1"));
   EXPECT_TRUE(panel().SearchFilterInstalled());
   EXPECT_EQ(Ids(), (std::vector<qint64>{1, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}));
 }
