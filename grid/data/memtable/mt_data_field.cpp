@@ -447,11 +447,8 @@ Variant TMTDataFieldX::ReadValue(QDataStream& in) const {
   } else if (raw.IsNull()) {
     return raw;
   }
-  try {
-    return CastValue(raw, valueType_);
-  } catch (const DataSetError&) {
-    InvalidPropertyValue();
-  }
+  // A stored value the field cannot take reports the conversion that failed.
+  return CastValue(raw, valueType_);
 }
 
 }  // namespace velmora::grid
