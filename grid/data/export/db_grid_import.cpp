@@ -234,13 +234,14 @@ TDBGridXImportAsText::State TDBGridXImportAsText::CheckState() {
     if (!valueJustEnded) return lastState_ = AfterTab;
     // This TAB closes an empty value: read it again as that value's end.
     --pos_;
-  } else if (ch == QLatin1Char('\r')) {
+  } else if (ch == QLatin1Char('\r') || (ch == QLatin1Char('\n') && lineFeedEndsLines_)) {
+    const qsizetype lineEnd = pos_ - 1;
     QChar lf;
-    if (!ReadChar(lf) || lf != QLatin1Char('\n')) {
+    if (ch == QLatin1Char('\r') && (!ReadChar(lf) || lf != QLatin1Char('\n'))) {
       throw GridLibraryError(ClassName() + QStringLiteral(".CheckState: Invalid text format"));
     }
     if (!valueJustEnded) return lastState_ = AfterLine;
-    pos_ -= 2;
+    pos_ = lineEnd;
   } else {
     lastChar_ = ch;
     return lastState_ = InValue;
@@ -260,6 +261,7 @@ void TDBGridXImportAsText::ReadValue() {
 
 void TDBGridXImportAsText::ReadPrefix() {
   text_ = Decode(Data());
+  lineFeedEndsLines_ = !text_.contains(QStringLiteral("\r\n"));
   pos_ = 0;
   lastState_ = AfterLine;
   CheckState();

@@ -90,6 +90,9 @@ class TDBGridXImportAsText : public TDBGridXImport {
   QChar lastChar_;
   bool putBack_ = false;  // the last separator was put back: the value is empty
   State lastState_ = AfterLine;
+  // Text without a single CR LF (as this platform's programs write it) ends its lines in LF;
+  // otherwise an LF alone is part of a value, as the grid's own text export writes it.
+  bool lineFeedEndsLines_ = false;
   QString lastString_;
 };
 

@@ -520,7 +520,9 @@ void TCustomDBGridX::IncrementalSearch(const QString& text, int pauseMs, TLocate
     found = LocateText(fieldName, candidate, options, direction, lmFromBeginning, ltrAllNodes, 0);
     if (found) {
       // The kept text takes the found value's letter case.
-      const QString cell = !field ? candidate : (options & lfDisplayText) ? field->DisplayText() : field->AsString();
+      const QString cell = !column                     ? candidate
+                           : (options & lfDisplayText) ? column->GetDisplayText()
+                                                       : column->GetDataText();
       incSearchText_ = cell.left(candidate.size());
       ScrollRowToMiddle(Row());
     }

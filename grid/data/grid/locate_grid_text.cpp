@@ -31,10 +31,9 @@ bool Matches(const QString& cell, const QString& text, unsigned options, TLocate
   return false;
 }
 
+// What the column shows (its format, key/pick list, lookup), not the stored value.
 QString CellText(TColumnX* column, unsigned options) {
-  const Field* field = column->GetField();
-  if (!field) return QString();
-  return (options & lfDisplayText) ? field->DisplayText() : field->AsString();
+  return (options & lfDisplayText) ? column->GetDisplayText() : column->GetDataText();
 }
 
 // The records a search walks: the whole dataset, the selected records in the order of the
@@ -166,7 +165,10 @@ bool LocateGridText(TCustomDBGridX* grid, const QString& fieldName, const QStrin
   int position = 0;
   for (int i = 0; i <= last; ++i)
     if (columns[size_t(i)] == current) position = i;
-  if (!panelActive && (grid->Options() & dgRowSelect) && fieldName.isEmpty()) position = 0;
+  // Under row select the whole record is the current cell: a step from it goes on to the
+  // next record, not to a later column of the same one.
+  const bool wholeRecord = !panelActive && (grid->Options() & dgRowSelect) && fieldName.isEmpty();
+  if (wholeRecord) position = 0;
 
   // A selection of cells or columns is searched cell by cell, as the all-columns search is.
   const bool allColumns = last > 0 && fieldName.isEmpty();
@@ -195,6 +197,7 @@ bool LocateGridText(TCustomDBGridX* grid, const QString& fieldName, const QStrin
     atRecord = range.First();
     position = 0;
   } else {
+    if (wholeRecord && down) position = last;
     atRecord = step();
   }
   std::optional<EscapeWatchX> escapeWatch;

@@ -253,7 +253,7 @@ void TGridDataGroupsX::CheckActiveLevelsChanged() {
     RebuildActiveGroupLevels();
   } catch (...) {
     if (table) table->EndUpdate(true);
-    tree_->EndUpdate();
+    tree_->EndUpdate(true);
     throw;
   }
   if (table) table->EndUpdate(true);
@@ -356,7 +356,7 @@ void TGridDataGroupsX::Assign(const TGridDataGroupsX& other) {
     levels_.push_back(CreateGroupLevel());
     levels_.back()->Assign(*level);
   }
-  groupPanelVisible_ = other.groupPanelVisible_;
+  SetGroupPanelVisible(other.groupPanelVisible_);
   LevelsUpdate();
   SetActive(other.active_);
 }

@@ -636,6 +636,18 @@ void TGridGroupDataTreeX::DeleteLevelNodes(int treeLevel) {
   flatIndexFresh_ = false;
 }
 
+void TGridGroupDataTreeX::EndUpdate(bool failed) {
+  --updateCount_;
+  if (!failed || updateCount_ > 0) return;
+  try {
+    BuildFlatList();
+  } catch (...) {
+    // The host failed too: show nothing rather than what may be gone.
+    flat_.clear();
+    flatIndexFresh_ = false;
+  }
+}
+
 void TGridGroupDataTreeX::Clear() {
   TTreeListX::Clear();
   GroupRoot()->footerCount_ = 0;

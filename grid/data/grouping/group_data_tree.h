@@ -93,7 +93,9 @@ class TGridGroupDataTreeX : public TTreeListX {
   int FlatIndexOfRecIndex(int recordIndex) const;
   void ExpandParents(TGroupDataTreeNodeX* node);
   void BeginUpdate() { ++updateCount_; }
-  void EndUpdate() { --updateCount_; }
+  // `failed`: the change ended by an exception and may have freed shown nodes; the last end
+  // builds the flat list again from what the tree holds.
+  void EndUpdate(bool failed = false);
   bool Updating() const { return updateCount_ > 0; }
 
   // Every group and record node in pre-order (for walks that must see collapsed groups too).

@@ -42,6 +42,10 @@ TGroupingCursorX::TGroupingCursorX(TGridDataGroupsX& settings) : settings_(setti
 
 TGridGroupDataTreeX& TGroupingCursorX::Tree() const { return settings_.GroupDataTree(); }
 
+TGroupDataTreeNodeX* TGroupingCursorX::CurrentDataNode() const {
+  return Tree().RemovalCount() == removalsSeen_ ? current_ : nullptr;
+}
+
 bool TGroupingCursorX::IsInTree(const TGroupDataTreeNodeX* node) const {
   if (!node) return false;
   // Compared by address only: a node that left the tree is never read.
@@ -113,24 +117,26 @@ void TGroupingCursorX::SetCurrentNode(TGroupDataTreeNodeX* node, bool select) {
       Tree().ExpandParents(node);
     }
   }
-  int target = current_ ? Tree().IndexOfFlatVisibleItem(current_) : -1;
+  TGroupDataTreeNodeX* now = CurrentDataNode();
+  int target = now ? Tree().IndexOfFlatVisibleItem(now) : -1;
   if (target < 0) target = Tree().FlatVisibleCount() > 0 ? 0 : -1;
   IGroupingHostX* host = settings_.Host();
   if (target != currentRow_) {
     const int old = currentRow_;
     currentRow_ = target;
-    if (host) host->CurrentRowChanged(old, target, current_);
+    if (host) host->CurrentRowChanged(old, target, now);
     SyncDataSetToNode();
   }
   // After the sync: the editor shows the record the row now stands on, also when a new record
   // took the row of the one before it.
-  if (host) host->CurrentNodeSettled(current_, current_ != before);
+  now = CurrentDataNode();
+  if (host) host->CurrentNodeSettled(now, now != before);
 }
 
 void TGroupingCursorX::SyncDataSetToNode() {
   DataSet* dataSet = settings_.GetDataSet();
-  if (syncing_ || !dataSet || !settings_.IsGroupingWorks() || !current_) return;
-  TGroupDataTreeNodeX* record = current_;
+  TGroupDataTreeNodeX* record = CurrentDataNode();
+  if (syncing_ || !dataSet || !settings_.IsGroupingWorks() || !record) return;
   if (record->NodeType == gntFooter) {
     // The group's last record.
     while (record && record->NodeType != gntRecord)
@@ -152,7 +158,7 @@ int TGroupingCursorX::GroupModeMoveBy(int distance, bool mayAppend) {
   atEnd_ = false;
   DataSet* dataSet = settings_.GetDataSet();
   IMemTableX* table = settings_.MemTable();
-  int c = current_ ? Tree().IndexOfFlatVisibleItem(current_) : -1;
+  int c = CurrentDataNode() ? Tree().IndexOfFlatVisibleItem(CurrentDataNode()) : -1;
   if (c < 0) c = 0;
   if (IGroupingHostX* host = settings_.Host()) host->UpdateEditedData();
   if (distance != 0 && dataSet && IsEditing(*dataSet)) {
@@ -178,8 +184,8 @@ int TGroupingCursorX::GroupModeMoveBy(int distance, bool mayAppend) {
     atStart_ = false;
     if (c + distance > count - 1) {
       atEnd_ = true;
-      const bool onLastRecordRow = current_ && current_->NodeType == gntRecord &&
-                                   Tree().IndexOfFlatVisibleItem(current_) == count - 1;
+      const bool onLastRecordRow = CurrentDataNode() && CurrentDataNode()->NodeType == gntRecord &&
+                                   Tree().IndexOfFlatVisibleItem(CurrentDataNode()) == count - 1;
       if (onLastRecordRow) {
         if (!mayAppend || !dataSet || !table) return 0;
         std::vector<Variant> keys = settings_.GetKeyValuesForRecord(table->CurrentIndex());
@@ -245,15 +251,16 @@ void TGroupingCursorX::CancelDataSetEdit() {
   DataSet* dataSet = settings_.GetDataSet();
   IMemTableX* table = settings_.MemTable();
   if (!dataSet) return;
-  const bool lastOfGroup = settings_.IsGroupingWorks() && table && dataSet->State() == dsInsert && current_ &&
-                           current_->NodeType == gntRecord && current_->IsLastRecordInGroup();
+  const TGroupDataTreeNodeX* node = CurrentDataNode();
+  const bool lastOfGroup = settings_.IsGroupingWorks() && table && dataSet->State() == dsInsert && node &&
+                           node->NodeType == gntRecord && node->IsLastRecordInGroup();
   if (!lastOfGroup) {
     dataSet->Cancel();
     return;
   }
   // Dropping the new record first: a move would post what the user meant to discard.
-  const TGroupDataTreeNodeX* group = current_->GroupParent();
-  const int newIndex = current_->RecIndex;
+  const TGroupDataTreeNodeX* group = node->GroupParent();
+  const int newIndex = node->RecIndex;
   int before = group->DataCount() >= 2 ? group->GetDataItem(group->DataCount() - 2)->RecIndex : -1;
   ScopedFlagX syncing(syncing_);
   dataSet->Cancel();
@@ -272,7 +279,7 @@ void TGroupingCursorX::ToggleLevel(TGroupDataTreeNodeX* group) {
 }
 
 TGroupRowKeyResultX TGroupingCursorX::GroupRowKeyDown(TGroupRowKeyX key, bool ctrl) {
-  TGroupDataTreeNodeX* group = current_;
+  TGroupDataTreeNodeX* group = CurrentDataNode();
   if (!group || group->NodeType != gntGroup) return grrNotHandled;
   switch (key) {
     case grkLeft:
@@ -309,7 +316,7 @@ TGroupRowKeyResultX TGroupingCursorX::GroupRowKeyDown(TGroupRowKeyX key, bool ct
     }
   }
   // The group row stays current; its position may have changed.
-  if (current_) SelectShownNode(current_, false);
+  if (CurrentDataNode()) SelectShownNode(CurrentDataNode(), false);
   return grrHandled;
 }
 
@@ -319,7 +326,7 @@ void TGroupingCursorX::ExpandSignClicked(TGroupDataTreeNodeX* group, bool ctrl) 
     ToggleLevel(group);
   else
     group->SetExpanded(!group->Expanded());
-  SelectShownNode(current_, false);
+  SelectShownNode(CurrentDataNode(), false);
 }
 
 }  // namespace velmora::grid

@@ -23,7 +23,9 @@ class TGroupingCursorX {
   TGroupingCursorX(const TGroupingCursorX&) = delete;
   TGroupingCursorX& operator=(const TGroupingCursorX&) = delete;
 
-  TGroupDataTreeNodeX* CurrentDataNode() const { return current_; }
+  // The node of the current row; none once the tree lost a node since it was set, until the
+  // cursor finds its row again (TreeChanged): the node may be gone.
+  TGroupDataTreeNodeX* CurrentDataNode() const;
   // The flat position of the current row, -1 for none.
   int CurrentRow() const { return currentRow_; }
   bool Syncing() const { return syncing_; }

@@ -4,6 +4,8 @@
 
 #include "data/mem_table_interface.h"
 
+#include <exception>
+
 namespace velmora::grid {
 
 class ScopedInstantRead {
@@ -20,13 +22,15 @@ class ScopedInstantRead {
 template <typename Tree>
 class ScopedTreeUpdate {
  public:
-  explicit ScopedTreeUpdate(Tree& tree) : tree_(tree) { tree_.BeginUpdate(); }
-  ~ScopedTreeUpdate() { tree_.EndUpdate(); }
+  explicit ScopedTreeUpdate(Tree& tree) : tree_(tree), exceptions_(std::uncaught_exceptions()) { tree_.BeginUpdate(); }
+  // Left by an exception: the tree is told the change failed halfway.
+  ~ScopedTreeUpdate() { tree_.EndUpdate(std::uncaught_exceptions() > exceptions_); }
   ScopedTreeUpdate(const ScopedTreeUpdate&) = delete;
   ScopedTreeUpdate& operator=(const ScopedTreeUpdate&) = delete;
 
  private:
   Tree& tree_;
+  int exceptions_;
 };
 
 }  // namespace velmora::grid

@@ -83,7 +83,8 @@ void TBaseTreeNodeX::SetExpanded(bool value) {
 }
 
 bool TBaseTreeNodeX::IsOnParentChain(const TBaseTreeNodeX* node) const {
-  for (const TBaseTreeNodeX* n = this; n && n->parent_; n = n->parent_)
+  // Up to and including the top node: a detached subtree's top has no parent either.
+  for (const TBaseTreeNodeX* n = this; n; n = n->parent_)
     if (n == node) return true;
   return false;
 }

@@ -446,7 +446,7 @@ void TDBLookupGridX::FitColumns() {
 
 void TDBLookupGridX::ColWidthsChanged() {
   TCustomDBGridX::ColWidthsChanged();
-  if (!autoFit_ || sizingGuard_ || GridState() != TGridStateX::ColSizing) return;
+  if (!autoFit_ || sizingGuard_ || (GridState() != TGridStateX::ColSizing && !sizingColumn_)) return;
   // Sizing a column grows or shrinks the list.
   ScopedFlagX guard(sizingGuard_);
   int total = 0;
@@ -760,6 +760,10 @@ bool TDBLookupGridX::ShowsRowFocusRect() {
 }
 
 void TDBLookupGridX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
+  TGridStateX sizing = TGridStateX::Normal;
+  int index = 0, pos = 0, ofs = 0;
+  CalcSizingState(x, y, CalcDrawInfo(), sizing, index, pos, ofs);
+  sizingColumn_ = button == mbLeft && sizing == TGridStateX::ColSizing;
   if (!IsOwnArea(x, y)) {
     TCustomDBGridX::MouseDown(button, shift, x, y);
     return;
@@ -794,6 +798,7 @@ void TDBLookupGridX::MouseMove(int shift, int x, int y) {
 void TDBLookupGridX::MouseUp(TMouseButtonX button, int shift, int x, int y) {
   if (!mouseTracking_) {
     TCustomDBGridX::MouseUp(button, shift, x, y);
+    sizingColumn_ = false;
     return;
   }
   mouseTracking_ = false;

@@ -215,6 +215,8 @@ class TDBLookupGridX : public TCustomDBGridX {
   bool settingBounds_ = false;
   bool rowFocusShown_ = false;
   bool mouseTracking_ = false;
+  // A column border is being dragged (live sizing leaves the grid's state normal).
+  bool sizingColumn_ = false;
   int trackY_ = 0;
   QTimer trackTimer_;
   DataSource ownSource_;

@@ -396,6 +396,20 @@ void TMTDataFieldX::AssignPropsFromField(const Field& field) {
   Changed();
 }
 
+namespace {
+
+bool IsIntegerFieldType(FieldType type) {
+  switch (type) {
+    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint: case ftLongWord:
+    case ftShortint: case ftByte:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 void TMTDataFieldX::AssignPropsToField(Field& field) const {
   if (alignment_ >= 0) field.SetAlignment(Alignment());
   if (!displayLabel_.isEmpty()) field.SetDisplayLabel(displayLabel_);
@@ -405,8 +419,10 @@ void TMTDataFieldX::AssignPropsToField(Field& field) const {
   if (class_ == mfcNumeric) {
     field.SetDisplayFormat(displayFormat_);
     field.SetCurrency(currency_);
-    field.SetMinValue(minValue_);
-    field.SetMaxValue(maxValue_);
+    // An integer field's limits are whole numbers.
+    const bool integer = IsIntegerFieldType(field.DataType());
+    field.SetMinValue(integer ? std::trunc(minValue_) : minValue_);
+    field.SetMaxValue(integer ? std::trunc(maxValue_) : maxValue_);
   }
   if (class_ == mfcDateTime || class_ == mfcSQLTimeStamp) field.SetDisplayFormat(displayFormat_);
 }
@@ -431,11 +447,8 @@ Variant TMTDataFieldX::ReadValue(QDataStream& in) const {
   } else if (raw.IsNull()) {
     return raw;
   }
-  try {
-    return CastValue(raw, valueType_);
-  } catch (const DataSetError&) {
-    InvalidPropertyValue();
-  }
+  // A stored value the field cannot take reports the conversion that failed.
+  return CastValue(raw, valueType_);
 }
 
 }  // namespace velmora::grid

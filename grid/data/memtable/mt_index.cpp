@@ -171,10 +171,10 @@ void TMTIndexX::RecordChanged(TMemoryRecordX* record, int index, int code) {
     case 1: {
       const Variant key = KeyOf(*record, false);
       FindKeyValueIndex(key, position);
-      if (index < int(items_.size())) {
-        for (TIndexItemX& item : items_) {
-          if (item.RecIndex >= index) ++item.RecIndex;
-        }
+      // Compared with the records, not the entries: a record marked deleted under cached
+      // updates keeps its place without an entry, so entries past the count may still follow.
+      for (TIndexItemX& item : items_) {
+        if (item.RecIndex >= index) ++item.RecIndex;
       }
       InsertItem(position, {key, index});
       return;

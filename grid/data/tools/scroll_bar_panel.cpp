@@ -46,7 +46,8 @@ void TDBGridXScrollBarPanelControl::SetParams(int pos, int min, int page, int ma
   page_ = page;
   pos_ = pos;
   const QSignalBlocker quiet(bar_);
-  if (min >= max || max - min + 1 < page) {
+  // A page that covers the whole range leaves nowhere to move.
+  if (min >= max || max - min + 1 <= page) {
     bar_->setEnabled(false);
     return;
   }

@@ -19,11 +19,13 @@
 #include "grid/base/axis/lookup_data.h"
 #include "grid/base/grid/grid_support.h"
 #include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/typed_text.h"
 
 #include "data/field.h"
 #include "data/mem_table_interface.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLinearGradient>
@@ -274,8 +276,12 @@ void TDBGridSearchPanelX::ApplySearchFilter(const QString& text) {
 void TDBGridSearchPanelX::CancelSearchFilter() {
   TCustomDBGridX* grid = Grid();
   DataSet* ds = filteredDataSet_;
+  bool keepRow = false;
   if (ds && filterHandle_ != 0) {
     if (viaMemTable_ && ds->MemTable()) {
+      // The current record keeps its screen row while the hidden records come back.
+      keepRow = grid && grid->DataLinkX().GetDataSet() == ds && grid->MemTableMode();
+      if (keepRow) grid->SaveCurrentPosition();
       ds->MemTable()->UninstallRecordFilter(filterHandle_);
     } else {
       ds->RemoveRecordFilter(filterHandle_);
@@ -289,6 +295,7 @@ void TDBGridSearchPanelX::CancelSearchFilter() {
       // Closed: it opens again filtering only by itself.
       ds->SetFiltered(!ds->Filter().isEmpty() || ds->HasRecordFilters());
     }
+    if (keepRow && ds->Active()) grid->RestoreCurrentPosition();
   }
   filterHandle_ = 0;
   filteredDataSet_ = nullptr;
@@ -327,8 +334,8 @@ bool TDBGridSearchPanelX::SearchFilterRecord(DataSet& ds) {
       text = lookup.GetLookupDataSet()
                  ->Lookup(lookup.GetLookupKeyFieldNames(), keys, lookup.GetLookupDisplayFieldName())
                  .ToString();
-    } else if (Field* field = column->GetField()) {
-      text = field->DisplayText();
+    } else {
+      text = column->GetDisplayText();
     }
     if (wanted.isEmpty() ? text.isEmpty() : text.toUpper().contains(wanted)) return true;
   }
@@ -439,7 +446,10 @@ void TNavFindEditX::KeyDown(int& key, Qt::KeyboardModifiers shift) {
         break;
       case Qt::Key_Backspace:
         handled = false;
-        if (settings->FilterOnTyping && settings->FilterEnabled() && !(shift & (Qt::ControlModifier | Qt::AltModifier)))
+        // Only a Backspace that takes a character away changes the text and so applies the
+        // filter: on an empty edit the mark would wait for the next change, a paste.
+        if (settings->FilterOnTyping && settings->FilterEnabled() && !(shift & (Qt::ControlModifier | Qt::AltModifier)) &&
+            (SelLength() > 0 || SelStart() > 0))
           pendingFilter_ = true;
         break;
       default:
@@ -466,6 +476,13 @@ void TNavFindEditX::KeyPress(QChar& key) {
 
 bool TNavFindEditX::BodyEvent(QEvent* event) {
   switch (event->type()) {
+    case QEvent::InputMethod: {
+      // Committed text goes the typed characters' way, so filtering on typing sees it too.
+      const auto& input = static_cast<const QInputMethodEvent&>(*event);
+      if (!IsPlainCommit(input) || input.commitString().isEmpty()) break;
+      for (const auto& key : TypedKeyEvents(input.commitString())) QApplication::sendEvent(Body(), key.get());
+      return true;
+    }
     case QEvent::MouseButtonPress:
       panel_->Settings()->SetSearchEditorMode(true);
       break;
@@ -612,18 +629,21 @@ void TDBGridSearchPanelControlX::EditTextChanged() {
 }
 
 void TDBGridSearchPanelControlX::Layout() {
-  const int side = std::max(1, height() - 1);
-  int right = width() - 3;
+  // Everything sits in the client, inside the 1-pixel frame.
+  const QRect client = rect().adjusted(1, 1, -1, -1);
+  const int side = std::max(1, client.height() - 1);
+  int right = client.width() - 3;
   for (int id = 3; id >= 0; --id) {
     QToolButton* b = buttons_[size_t(id)];
     if (!b->isVisibleTo(this)) continue;
     right -= side;
-    b->setGeometry(right, 0, side, side);
+    b->setGeometry(client.left() + right, client.top(), side, side);
   }
+  const int editWidth = std::max(10, right - 4 - 3);
   if (inScrollBarPanel_)
-    edit_->setGeometry(3, 0, std::max(10, right - 4 - 3), height());
+    edit_->setGeometry(client.left() + 3, client.top(), editWidth, client.height());
   else
-    edit_->setGeometry(3, 3, std::max(10, right - 4 - 3), std::max(1, height() - 7));
+    edit_->setGeometry(client.left() + 3, client.top() + 3, editWidth, std::max(1, client.height() - 7));
   if (layoutDirection() == Qt::RightToLeft) {
     // Buttons on the left, the edit after them.
     for (QWidget* child : {static_cast<QWidget*>(edit_), static_cast<QWidget*>(buttons_[0]),

@@ -178,6 +178,17 @@ TEST(Clipboard, TheErrorBoxAnswersGoOnStopOrStopAsking) {
   }
 }
 
+// Shows only Name, Note and Qty, in that order, and imports the text as UTF-16 over them all.
+void ImportUtf16IntoNameNoteQty(GoodsGrid& g, const QString& text) {
+  g.Column("ID")->SetVisible(false);
+  g.Column("Price")->SetVisible(false);
+  g.Column("Added")->SetVisible(false);
+  g.Column("Note")->SetIndex(2);
+  QByteArray units;
+  AppendUtf16Le(units, text);
+  ReadGridImportBytes(&CreateGridImport<TDBGridXImportAsUnicodeText>, g.grid, units, true);
+}
+
 TEST(TextImport, ValuesEndAtTabsLineBreaksTheZeroOrTheEndOfTheStream) {
   const struct {
     const char* name;
@@ -192,18 +203,37 @@ TEST(TextImport, ValuesEndAtTabsLineBreaksTheZeroOrTheEndOfTheStream) {
   };
   for (const auto& c : cases) {
     GoodsGrid g;
-    g.Column("ID")->SetVisible(false);
-    g.Column("Price")->SetVisible(false);
-    g.Column("Added")->SetVisible(false);
-    g.Column("Note")->SetIndex(2);
-    QByteArray units;
-    AppendUtf16Le(units, c.text);
-    ReadGridImportBytes(&CreateGridImport<TDBGridXImportAsUnicodeText>, g.grid, units, true);
+    ImportUtf16IntoNameNoteQty(g, c.text);
     ReadGridImportBytes(&CreateGridImport<TDBGridXImportAsText>, g.grid, TextToGbk(c.text), true);
     g.goods.CheckBrowseMode();
     g.goods.First();
     EXPECT_EQ((QStringList{g.F("Name")->AsString(), g.F("Note")->AsString(), g.F("Qty")->AsString()}), c.row)
         << c.name;
+  }
+}
+
+// Text from this platform's programs ends its lines in LF alone: each line is still one record,
+// its digits never run into the next line's. Text with CR LF line ends keeps an LF alone inside
+// its value, as the grid's own text copy writes a note of two lines.
+TEST(TextImport, LinesEndingInLineFeedAloneAreRecordsOfTheirOwn) {
+  const struct {
+    const char* name;
+    QString text;
+    QStringList rows;
+  } cases[] = {
+      {"LF", QStringLiteral("a\tb\t11\nc\t\t2\n3\td\t4"), {"a|b|11", "c||2", "3|d|4"}},
+      {"LF ending the text", QStringLiteral("a\tb\t11\nc\t\t2\n"), {"a|b|11", "c||2", "Widget™|a\\b {c}|7"}},
+      {"CR LF, an LF inside a value", QStringLiteral("a\tb\nb2\t11\r\nc\t\t2"), {"a|b\nb2|11", "c||2", "Widget™|a\\b {c}|7"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GoodsGrid g;
+    ImportUtf16IntoNameNoteQty(g, c.text);
+    g.goods.CheckBrowseMode();
+    QStringList rows;
+    for (g.goods.First(); rows.size() < 3; g.goods.Next())
+      rows << QStringList{g.F("Name")->AsString(), g.F("Note")->AsString(), g.F("Qty")->AsString()}.join('|');
+    EXPECT_EQ(rows, c.rows);
   }
 }
 

@@ -118,6 +118,41 @@ TEST(TreeListTest, RefusedAttachAndOverDeepMoveLeaveTheTreeAsItWas) {
   EXPECT_EQ(f.Shape(), QStringLiteral("a(a1(x) a2 a3) b(b1) c"));
 }
 
+// A subtree out of the tree (extracted, or built on a new node) has no parent at its top: the
+// loop check must still see it, onto itself or under its own descendant.
+TEST(TreeListTest, ALoopInADetachedSubtreeIsRefusedAndChangesNothing) {
+  struct Case {
+    const char* name;
+    std::function<std::pair<TBaseTreeNodeX*, TBaseTreeNodeX*>(Fixture&)> nodeAndTarget;
+    TTreeNodeAttachModeX mode;
+  };
+  const Case cases[] = {
+      {"extracted, under its child", [](Fixture& f) { return std::pair(f.a, f.a2); }, namAddChildLast},
+      {"extracted, onto itself", [](Fixture& f) { return std::pair(f.a, f.a); }, namAddChildFirst},
+      {"extracted, beside its child", [](Fixture& f) { return std::pair(f.a, f.a1); }, namInsertAfter},
+      {"new node, under its grandchild",
+       [](Fixture& f) {
+         TBaseTreeNodeX* n = f.tree.NewNode(QStringLiteral("n"), 0);
+         TBaseTreeNodeX* n1 = f.tree.AddChild(QStringLiteral("n1"), n, 0);
+         return std::pair(n, f.tree.AddChild(QStringLiteral("n2"), n1, 0));
+       },
+       namAddChildLast},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    f.tree.ExtractNode(f.a, true);
+    const auto [node, target] = c.nodeAndTarget(f);
+    const QString subtree = Shape(node);
+    const int level = target->Level();
+    EXPECT_EQ(ErrorOf([&] { f.tree.MoveTo(node, target, c.mode, true); }), QStringLiteral("Reference-loop found"));
+    EXPECT_EQ(node->Parent(), nullptr);
+    EXPECT_EQ(Shape(node), subtree);
+    EXPECT_EQ(target->Level(), level);
+    EXPECT_EQ(f.Shape(), QStringLiteral("b c"));
+  }
+}
+
 TEST(TreeListTest, TheDefaultLimitIsAThousandLevels) {
   TTreeListX tree;
   TBaseTreeNodeX* parent = tree.Root();

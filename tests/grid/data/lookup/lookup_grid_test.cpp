@@ -814,6 +814,28 @@ TEST(LookupList, TheSpecialRowCellsTakeTheirColumnsOwnColourAndText) {
 
 // The list sizes its columns for itself: neither fitting nor a width set on a column changes
 // the display width of the list dataset's fields, which other grids over it show.
+// While the list fits its columns, dragging a title's border sizes the column live and the list
+// grows or shrinks with it.
+TEST(LookupList, SizingAColumnWhileFittingResizesTheList) {
+  StandaloneList s(QStringLiteral("Title;Code;Sub"));
+  s.list.SetShowTitles(true);
+  s.list.SetOptions(s.list.Options() | dlgColumnResizeX);
+  s.list.SetAutoFitColWidths(true);
+  QApplication::processEvents();
+  const int before = s.list.width();
+  const int column = s.list.GetColumn(0)->GetWidth();
+  const QRect title = s.list.CellRect(s.list.IndicatorOffset(), 0);
+  const QPoint border(title.right(), title.center().y());
+  QTest::mousePress(s.list.viewport(), Qt::LeftButton, Qt::NoModifier, border);
+  QTest::mouseMove(s.list.viewport(), border + QPoint(20, 0));
+  QTest::mouseMove(s.list.viewport(), border + QPoint(40, 0));
+  QTest::mouseRelease(s.list.viewport(), Qt::LeftButton, Qt::NoModifier, border + QPoint(40, 0));
+  QApplication::processEvents();
+  EXPECT_NEAR(s.list.GetColumn(0)->GetWidth(), column + 40, 1);
+  EXPECT_NEAR(s.list.width(), before + 40, 2);
+  EXPECT_FALSE(s.list.horizontalScrollBar()->isVisible());
+}
+
 TEST(LookupList, ColumnWidthsNeverReachTheListFields) {
   StandaloneList s(QStringLiteral("Title;Code;Sub"));
   const auto widths = [&] {

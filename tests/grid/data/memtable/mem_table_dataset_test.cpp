@@ -64,6 +64,34 @@ INSTANTIATE_TYPED_TEST_SUITE_P(MemTable, DataSetConformance, ::testing::Types<Me
 
 namespace {
 
+// The limits a definition gives its field: an integer field takes them as integers, cut toward
+// zero; other numeric fields as they are.
+TEST(MemTableDataSetTest, IntegerFieldsTakeTheirLimitsTruncated) {
+  auto data = ItemTable();
+  const struct {
+    const char* field;
+    double min, max;
+    double fieldMin, fieldMax;
+  } cases[] = {
+      {"Qty", -3.7, 1000.5, -3, 1000},
+      {"ID", 0.9, 99.99, 0, 99},
+      {"Price", -3.7, 1000.5, -3.7, 1000.5},
+  };
+  for (const auto& c : cases) {
+    TMTDataFieldX* definition = data->DataStruct().FieldByName(QString::fromLatin1(c.field));
+    definition->SetMinValue(c.min);
+    definition->SetMaxValue(c.max);
+  }
+  MemTableDataSet ds(data.get());
+  ds.Open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    const Field* field = ds.FieldByName(QString::fromLatin1(c.field));
+    EXPECT_EQ(field->MinValue(), c.fieldMin);
+    EXPECT_EQ(field->MaxValue(), c.fieldMax);
+  }
+}
+
 TEST(MemTableDataSetTest, PostsGoThroughTheRecordListWithAutomaticValuesAndUniqueKeys) {
   auto data = ItemTable();
   TMTIndexX* byName = data->RecordsList().Indexes().Add();

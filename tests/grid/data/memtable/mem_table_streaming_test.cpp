@@ -202,11 +202,12 @@ TEST(MemTableStreamingTest, BadValuesAreRefused) {
     const char* reader;  // the field that reads it back
     const char* error;   // nullptr: read back equal
   } cases[] = {
-      {"Name", "abc", "Qty", "Invalid property value"},
+      // A value the field cannot take reports the conversion that failed.
+      {"Name", "abc", "Qty", "Could not convert variant of type (UnicodeString) into type (Integer)"},
       {"Name", "12", "Qty", nullptr},
       {"Name", "abc", "Picture", "Invalid property value"},  // a binary field takes binary values only
       {"Picture", QByteArray("abc"), "Name", nullptr},
-      {"Qty", 40000, "Small", "Invalid property value"},
+      {"Qty", 40000, "Small", "Overflow while converting variant of type (Int64) into type (Smallint)"},
       {"Qty", Variant::Null(), "Small", nullptr},
       {"Picture", Variant::Null(), "Picture", nullptr},  // length 0
       {"Qty", Variant(), "Qty", "\"TMemoryRecordX.WriteData\" - Invalid variant type - varEmpty"},
@@ -296,10 +297,12 @@ TEST(MemTableStreamingTest, BrokenStreamsChangeNothing) {
   const struct {
     const char* what;
     QByteArray bytes;
+    const char* error = nullptr;  // nullptr: "Invalid property value"
   } cases[] = {
       {"cut short", good.left(good.size() - 9)},
       {"empty", QByteArray()},
-      {"text in an integer field", withRecord([](QDataStream& out) { WriteFilerValue("abc", out); })},
+      {"text in an integer field", withRecord([](QDataStream& out) { WriteFilerValue("abc", out); }),
+       "Could not convert variant of type (UnicodeString) into type (Integer)"},
       {"a record short of values", withRecord([](QDataStream&) {})},
       {"a record with a value too many",
        withRecord([](QDataStream& out) {
@@ -320,7 +323,7 @@ TEST(MemTableStreamingTest, BrokenStreamsChangeNothing) {
     TMemTableDataX data;
     Load(data, good);
     data.AutoIncrement().NextValue();
-    EXPECT_EQ(ErrorOf([&] { Load(data, c.bytes); }), kInvalid);
+    EXPECT_EQ(ErrorOf([&] { Load(data, c.bytes); }), c.error ? QString::fromUtf8(c.error) : kInvalid);
     ASSERT_EQ(data.DataStruct().FieldCount(), 2);
     EXPECT_EQ(data.DataStruct().GetDataField(0)->FieldName(), QStringLiteral("Name"));
     EXPECT_EQ(Column(data, 0), (std::vector<Variant>{"a"}));

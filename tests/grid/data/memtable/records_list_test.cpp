@@ -7,6 +7,7 @@
 #include "tests/grid/data/memtable/mem_table_test_support.h"
 
 #include <algorithm>
+#include <map>
 #include <random>
 
 using namespace velmora;
@@ -233,6 +234,37 @@ TEST_F(RecordsListTest, IndexWithEqualKeysStaysInStepThroughARandomRun) {
   List().MoveRecord(0, List().Count() - 1);
   List().MoveRecord(List().Count() - 2, 1);
   ASSERT_NO_FATAL_FAILURE(ExpectInStep(List(), *index, 1));
+}
+
+// Under cached updates a record marked deleted keeps its place but has no index entry: an
+// insert in front of the last records still moves every later entry along.
+TEST_F(RecordsListTest, AUniqueIndexStaysInStepAroundARecordMarkedDeleted) {
+  TMTIndexX* index = List().Indexes().Add();
+  index->SetFieldNames(QStringLiteral("Name"));
+  index->UniqueKey = true;
+  index->SetActive(true);
+  for (const char* name : {"a", "b", "c", "d"}) AddRow(data_, {name, 1});
+  List().SetCachedUpdates(true);
+  List().DeleteRecord(0);  // "a": marked, still in place
+  ASSERT_EQ(List().Count(), 4);
+  ASSERT_EQ(index->Count(), 3);
+  // In front of "d", at an index past the number of entries.
+  TMemoryRecordX* e = List().NewRecord();
+  e->SetDataValue(0, dvvValueX, "e");
+  List().InsertRecord(e, 3, false, false);
+  std::map<QString, int> entries;
+  for (int i = 0; i < index->Count(); ++i) {
+    const TIndexItemX& item = index->GetItems(i);
+    entries[item.KeyValue.ToString()] = item.RecIndex;
+    EXPECT_EQ(List().GetRec(item.RecIndex)->Data[0], item.KeyValue) << "entry " << i;
+  }
+  EXPECT_EQ(entries, (std::map<QString, int>{{"b", 1}, {"c", 2}, {"d", 4}, {"e", 3}}));
+  // Marking "d" deleted takes its own entry, and its key may come back.
+  List().DeleteRecord(4);
+  EXPECT_EQ(index->Count(), 3);
+  TMemoryRecordX* d = List().NewRecord();
+  d->SetDataValue(0, dvvValueX, "d");
+  EXPECT_NO_THROW(List().InsertRecord(d, List().Count(), false, true));
 }
 
 TEST_F(RecordsListTest, ThousandRecordsUnderSuspensionEndSortedByOneRebuild) {

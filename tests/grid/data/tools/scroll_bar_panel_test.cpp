@@ -132,6 +132,30 @@ TEST_F(PanelModeTest, ThePanelsTakeTheBarsPlacesAndMoveTheData) {
   EXPECT_EQ(grid.verticalScrollBar()->value(), 100);
 }
 
+// A bar is enabled only while it can move: a page as large as the whole range disables it.
+TEST_F(PanelModeTest, APageAsLargeAsTheRangeDisablesThePanelsBar) {
+  grid.HorzScrollBar().ExtraPanel().SetVisible(true);
+  QApplication::processEvents();
+  TDBGridXScrollBarPanelControl* panel = Vert();
+  ASSERT_NE(panel, nullptr);
+  const struct {
+    int pos, min, page, max;
+    bool enabled;
+  } cases[] = {
+      {0, 0, 10, 9, false},   // the page is the whole range
+      {0, 0, 11, 9, false},   // larger than it
+      {0, 0, 9, 9, true},     // one position left to move to
+      {0, 0, 0, 9, true},
+      {3, 3, 1, 3, false},    // no range
+      {0, 1, 10, 10, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pos << " " << c.min << " " << c.page << " " << c.max);
+    panel->SetParams(c.pos, c.min, c.page, c.max);
+    EXPECT_EQ(panel->ScrollBar()->isEnabled(), c.enabled);
+  }
+}
+
 TEST_F(PanelModeTest, NeverShowingTheVerticalBarLeavesNoRightPanel) {
   grid.VertScrollBar().SetVisibleMode(sbNeverShowX);
   grid.HorzScrollBar().ExtraPanel().SetVisible(true);

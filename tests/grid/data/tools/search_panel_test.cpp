@@ -6,11 +6,16 @@
 #include "grid/data/grid/db_grid_bookmark_list.h"
 #include "grid/data/grid/find_dialog.h"
 #include "grid/data/tools/search_panel.h"
+#include "grid/data/memtable/mem_table_dataset.h"
+#include "tests/grid/data/memtable/mem_table_test_support.h"
 
 #include "grid/base/axis/grid_line_params.h"
 #include "grid/base/grid/grid_support.h"
 #include "grid/base/tools/color.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -148,6 +153,132 @@ TEST_F(SearchPanelTest, TypingFindsAsTypedAndEnterFilters) {
   EXPECT_TRUE(edit()->Text().isEmpty());
   EXPECT_EQ(Ids().size(), 20u);
   EXPECT_FALSE(d.items.Filtered());
+}
+
+// The filter keeps the records whose columns show the text: the column's own format, a key
+// list's pick text.
+TEST_F(SearchPanelTest, TheFilterSearchesWhatTheColumnsShow) {
+  grid.GetColumn(2)->SetDisplayFormat(QStringLiteral("0.00"));
+  grid.GetColumn(3)->KeyList() = QStringList{"1", "2", "3"};
+  grid.GetColumn(3)->PickList() = QStringList{"one", "two", "three"};
+  panel().SetEnabled(true);
+  QTest::keyClick(&grid, Qt::Key_F, Qt::ControlModifier);
+  const struct {
+    const char* text;
+    std::vector<qint64> ids;
+  } cases[] = {
+      {"4.50", {4, 14}},
+      {"14.50", {14}},
+      {"TWO", {2}},
+      {"three", {3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    edit()->SetText(QString::fromLatin1(c.text));
+    QTest::keyClick(body(), Qt::Key_Return);
+    ASSERT_TRUE(panel().SearchFilterInstalled());
+    EXPECT_EQ(Ids(), c.ids);
+  }
+  QTest::keyClick(body(), Qt::Key_Escape);
+  EXPECT_EQ(Ids().size(), 20u);
+}
+
+// With the filter applied as typed, a Backspace on the empty edit changes nothing: a later
+// paste only searches, it does not filter. A Backspace that takes a character filters at once.
+TEST_F(SearchPanelTest, ABackspaceOnTheEmptyEditLeavesNoFilterForALaterPaste) {
+  panel().SetEnabled(true);
+  panel().FilterOnTyping = true;
+  QTest::keyClick(&grid, Qt::Key_F, Qt::ControlModifier);
+  QTest::keyClick(body(), Qt::Key_Backspace);
+  EXPECT_FALSE(panel().SearchFilterInstalled());
+  QGuiApplication::clipboard()->setText(QStringLiteral("item 17"));
+  QTest::keyClick(body(), Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(edit()->Text(), QStringLiteral("item 17"));
+  EXPECT_EQ(Id(), 17);
+  EXPECT_FALSE(panel().SearchFilterInstalled());
+  QTest::keyClick(body(), Qt::Key_Backspace);
+  EXPECT_TRUE(panel().SearchFilterInstalled());
+  EXPECT_EQ(Ids(), (std::vector<qint64>{1, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}));
+}
+
+// Text committed by an input method filters as typed text does.
+TEST_F(SearchPanelTest, CommittedInputMethodTextFiltersAsTyped) {
+  panel().SetEnabled(true);
+  panel().FilterOnTyping = true;
+  QTest::keyClick(&grid, Qt::Key_F, Qt::ControlModifier);
+  QInputMethodEvent commit;
+  commit.setCommitString(QStringLiteral("item 1"));
+  QApplication::sendEvent(body(), &commit);
+  EXPECT_EQ(edit()->Text(), QStringLiteral("item 1"));
+  EXPECT_TRUE(panel().SearchFilterInstalled());
+  EXPECT_EQ(Ids(), (std::vector<qint64>{1, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}));
+}
+
+// Over an in-memory table the hidden records come back around the current one, which keeps
+// its place on the screen.
+TEST(SearchPanelMemTableTest, CancellingTheFilterKeepsTheCurrentRecordsScreenRow) {
+  TMemTableDataX data;
+  memtable_test::AddFields(data, {{"ID", mfcNumeric, ftInteger}, {"Name", mfcString, ftWideString, 20}});
+  for (int i = 1; i <= 60; ++i)
+    memtable_test::AddRow(data, {i, QStringLiteral("%1 %2").arg(i % 3 == 0 ? "three" : "other").arg(i)});
+  MemTableDataSet items(&data);
+  items.Open();
+  DataSource source;
+  source.SetDataSet(&items);
+  RecordingGrid grid;
+  ShowGrid(grid, source, 420, 260);
+  QApplication::setActiveWindow(&grid);
+  grid.setFocus();
+  grid.SearchPanel().SetEnabled(true);
+  QTest::keyClick(&grid, Qt::Key_F, Qt::ControlModifier);
+  TNavFindEditX* edit = grid.SearchPanel().Control()->FindEdit();
+  edit->SetText(QStringLiteral("three"));
+  QTest::keyClick(edit->Body(), Qt::Key_Return);
+  ASSERT_TRUE(grid.SearchPanel().SearchFilterInstalled());
+  ASSERT_EQ(items.RecordCount(), 20);
+  // Into the grid, down past the first screen and a little back up.
+  QTest::keyClick(edit->Body(), Qt::Key_Tab);
+  for (int i = 0; i < 14; ++i) QTest::keyClick(&grid, Qt::Key_Down);
+  for (int i = 0; i < 3; ++i) QTest::keyClick(&grid, Qt::Key_Up);
+  const qint64 id = items.FieldByName(QStringLiteral("ID"))->AsLargeInt();
+  const int screenRow = grid.Row() - grid.TopRow();
+  ASSERT_GT(grid.TopRow(), grid.FixedRows());
+  ASSERT_GT(screenRow, 0);
+  QTest::keyClick(&grid, Qt::Key_F, Qt::ControlModifier);
+  QTest::keyClick(edit->Body(), Qt::Key_Escape);
+  ASSERT_FALSE(grid.SearchPanel().SearchFilterInstalled());
+  ASSERT_EQ(items.RecordCount(), 60);
+  EXPECT_EQ(items.FieldByName(QStringLiteral("ID"))->AsLargeInt(), id);
+  EXPECT_EQ(grid.Row() - grid.TopRow(), screenRow);
+}
+
+// The buttons are squares of the client's height less one, inside the 1-pixel frame, from the
+// client's right end less 3; the edit ends 4 pixels before them. Mirrored right to left.
+TEST_F(SearchPanelTest, ButtonsAndEditSitInsideTheFrame) {
+  panel().SetEnabled(true);
+  QApplication::processEvents();
+  TDBGridSearchPanelControlX* control = panel().Control();
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+    control->setLayoutDirection(direction);
+    control->resize(control->width() + 1, control->height());  // lays it out again
+    const QRect client = control->rect().adjusted(1, 1, -1, -1);
+    const auto mirrored = [&](QRect r) {
+      if (direction == Qt::RightToLeft) r.moveLeft(control->width() - r.right() - 1);
+      return r;
+    };
+    const int side = client.height() - 1;
+    const QRect next = mirrored(control->Button(1)->geometry());
+    const QRect prior = mirrored(control->Button(2)->geometry());
+    EXPECT_EQ(prior, QRect(client.right() - 2 - side, client.top(), side, side));
+    EXPECT_EQ(next, QRect(prior.left() - side, client.top(), side, side));
+    const QRect edit = mirrored(control->FindEdit()->geometry());
+    EXPECT_EQ(edit.left(), client.left() + 3);
+    EXPECT_EQ(edit.top(), client.top() + 3);
+    EXPECT_EQ(edit.right(), mirrored(control->Button(0)->geometry()).left() - 5);
+  }
+  const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS");
+  if (!folder.isEmpty()) control->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/search_panel.png"));
 }
 
 TEST_F(SearchPanelTest, TheSearchedTextIsHighlightedInTheCells) {

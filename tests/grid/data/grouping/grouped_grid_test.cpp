@@ -1,0 +1,176 @@
+// A grouped grid over an in-memory table: its group tree losing nodes under it (a rebuild that
+// fails halfway, grouping stopped, the dataset closed and opened), where what the grid shows and
+// what its level boxes select must be nodes still in the tree (run under AddressSanitizer too);
+// and grouping settings copied from another grid.
+#include "tests/grid/data/grid/grid_fixture.h"
+
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/db_grid_grouping.h"
+#include "grid/data/grouping/group_data_tree.h"
+#include "grid/data/grouping/grouping_cursor.h"
+#include "grid/data/memtable/mem_table_dataset.h"
+#include "tests/grid/data/memtable/mem_table_test_support.h"
+
+#include <functional>
+#include <set>
+#include <stdexcept>
+
+namespace velmora::grid {
+namespace {
+
+class GroupedGridTest : public ::testing::Test {
+ protected:
+  GroupedGridTest() {
+    memtable_test::AddFields(data_, {{"ID", mfcNumeric, ftInteger},
+                                     {"Cat", mfcString, ftWideString, 20},
+                                     {"Qty", mfcNumeric, ftInteger}});
+    const char* cats[] = {"a", "a", "b", "c", "c", "c"};
+    int id = 0;
+    for (const char* cat : cats) {
+      ++id;
+      memtable_test::AddRow(data_, {id, cat, id * 10});
+    }
+    dataSet_.Open();
+    source_.SetDataSet(&dataSet_);
+    grid_.ColumnDefValues().Title().TitleButton = true;
+    // Columns of their own, which outlive the dataset's closing as the levels on them do.
+    for (const char* name : {"ID", "Cat", "Qty"}) grid_.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(name));
+    ShowGrid(grid_, source_, 500, 300);
+    Grouping().SetGroupPanelVisible(true);
+    Grouping().SetDefaultStateExpanded(true);
+    Grouping().AddGroupLevel(Grouping().GroupColumnOf(grid_.GetFieldColumns(QStringLiteral("Cat"))));
+    Grouping().SetActive(true);
+    grid_.setFocus();
+    QApplication::processEvents();
+  }
+
+  TDBGridXDataGroupsX& Grouping() { return grid_.DataGrouping(); }
+  TGridGroupDataTreeX& Tree() { return Grouping().GroupDataTree(); }
+  // Compared by address only: a freed node is never read here.
+  bool InTree(const TGroupDataTreeNodeX* node) {
+    std::set<const TGroupDataTreeNodeX*> live;
+    for (auto* n = static_cast<TGroupDataTreeNodeX*>(Tree().GetFirst()); n; n = Tree().NextNode(n)) live.insert(n);
+    return live.count(node) > 0;
+  }
+  int ShownRowsNotInTree() {
+    int stale = 0;
+    for (int i = 0; i < Tree().FlatVisibleCount(); ++i) stale += InTree(Tree().GetFlatVisibleItem(i)) ? 0 : 1;
+    return stale;
+  }
+  // Down from the first record onto the record of the second group ("a", 1, 2, "b", 3).
+  void StandOnARecordRow() {
+    for (int i = 0; i < 3; ++i) QTest::keyClick(&grid_, Qt::Key_Down);
+    const TGroupDataTreeNodeX* node = Grouping().Cursor().CurrentDataNode();
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(node->NodeType, gntRecord);
+  }
+  // Where the box was before the change: a closed dataset leaves no active level to ask.
+  void ClickLevelBox(QPoint box) {
+    QTest::mousePress(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, box);
+    QTest::mouseRelease(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, box);
+    QApplication::processEvents();
+  }
+
+  TMemTableDataX data_;
+  MemTableDataSet dataSet_{&data_};
+  DataSource source_;
+  RecordingGrid grid_;
+};
+
+TEST_F(GroupedGridTest, ARebuildThatFailsHalfwayShowsNoFreedRow) {
+  ASSERT_NO_FATAL_FAILURE(StandOnARecordRow());
+  ASSERT_EQ(ShownRowsNotInTree(), 0);
+  // The key event fails on the fourth record the rebuild files.
+  int calls = 0;
+  Grouping().GridLevel(0)->OnGetKeyValue = [&](TGridDataGroupLevelX&, Variant&) {
+    if (++calls == 4) throw std::runtime_error("key event failed");
+  };
+  EXPECT_THROW(Tree().Rebuild(), std::runtime_error);
+  EXPECT_EQ(ShownRowsNotInTree(), 0);
+  // The grid paints and moves over what it shows.
+  grid_.grab();
+  for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Down, Qt::Key_Home, Qt::Key_End}) QTest::keyClick(&grid_, key);
+  grid_.grab();
+  const TGroupDataTreeNodeX* current = Grouping().Cursor().CurrentDataNode();
+  EXPECT_TRUE(!current || InTree(current));
+
+  // Once the event works again a rebuild shows every record.
+  Grouping().GridLevel(0)->OnGetKeyValue = nullptr;
+  Tree().Rebuild();
+  EXPECT_EQ(ShownRowsNotInTree(), 0);
+  EXPECT_EQ(Tree().FlatVisibleCount(), 3 + 6);
+}
+
+TEST_F(GroupedGridTest, ALevelBoxClickedAfterTheTreeWasClearedSelectsNoFreedNode) {
+  const struct {
+    const char* name;
+    std::function<void()> stop;
+  } cases[] = {
+      {"grouping switched off", [this] { Grouping().SetActive(false); }},
+      {"the dataset closed", [this] { dataSet_.Close(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!dataSet_.Active()) dataSet_.Open();
+    Grouping().SetActive(true);
+    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(StandOnARecordRow());
+    const QPoint box = grid_.GroupingPanelBoxRect(0).center();
+    c.stop();
+    QApplication::processEvents();
+    const TGroupDataTreeNodeX* kept = Grouping().Cursor().CurrentDataNode();
+    EXPECT_TRUE(!kept || InTree(kept));
+    ClickLevelBox(box);
+    const TGroupDataTreeNodeX* after = Grouping().Cursor().CurrentDataNode();
+    EXPECT_TRUE(!after || InTree(after));
+    grid_.grab();
+  }
+}
+
+// The tree as group texts and row kinds, for comparing two builds.
+QString Shape(const TGridGroupDataTreeX& tree) {
+  QStringList rows;
+  for (int i = 0; i < tree.FlatVisibleCount(); ++i) {
+    const TGroupDataTreeNodeX* n = tree.GetFlatVisibleItem(i);
+    rows << (n->NodeType == gntGroup ? n->Text() : n->NodeType == gntRecord ? QString::number(n->RecIndex) : "F");
+  }
+  return rows.join(QLatin1Char(' '));
+}
+
+TEST_F(GroupedGridTest, TheDatasetClosedAndOpenedGivesTheSameGroupsWithFooters) {
+  Grouping().AddFooter()->SetVisible(true);
+  QApplication::processEvents();
+  const QString shape = Shape(Tree());
+  ASSERT_EQ(shape, QStringLiteral("a 0 1 F b 2 F c 3 4 5 F"));
+  // Standing on a record row, a group row and the last footer row.
+  const int downs[] = {0, 2, 20};
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    for (int i = 0; i < downs[round]; ++i) QTest::keyClick(&grid_, Qt::Key_Down);
+    dataSet_.Close();
+    QApplication::processEvents();
+    dataSet_.Open();
+    QApplication::processEvents();
+    EXPECT_EQ(Tree().GroupRoot()->DataCount(), 3);
+    EXPECT_EQ(Shape(Tree()), shape);
+    EXPECT_EQ(ShownRowsNotInTree(), 0);
+  }
+}
+
+TEST_F(GroupedGridTest, CopiedSettingsShowOrHideTheGroupingPanel) {
+  RecordingGrid other;
+  ShowGrid(other, source_, 500, 300);
+  const int plainTop = other.OutBoundaryData().TopIndent();
+  other.DataGrouping().Assign(Grouping());
+  QApplication::processEvents();
+  EXPECT_TRUE(other.DataGrouping().GroupPanelVisible());
+  EXPECT_GT(other.GroupingPanelRect().height(), 0);
+  EXPECT_EQ(other.OutBoundaryData().TopIndent(), plainTop + other.GroupingPanelRect().height());
+  Grouping().SetGroupPanelVisible(false);
+  other.DataGrouping().Assign(Grouping());
+  QApplication::processEvents();
+  EXPECT_EQ(other.OutBoundaryData().TopIndent(), plainTop);
+}
+
+}  // namespace
+}  // namespace velmora::grid
