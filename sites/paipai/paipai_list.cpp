@@ -308,8 +308,9 @@ bool ShopToList_Pp(TMyThread& worker, QString& page, QStringList& workList) {
   // list built from the shop number.
   QString url = First(page, QStringLiteral(R"~(title="查看全部商品" href="(.*?)")~"));
   if (url.isEmpty()) {
-    const QString tag = TagAroundAnchor(page, QStringLiteral(R"~(class="all")~"), QStringLiteral("<a"),
-                                        QStringLiteral(">"), 1, true);
+    // The class must stand in the anchor tag itself: a list item or block of that class names
+    // no address, and the anchor before it is some other link.
+    const QString tag = First(page, QStringLiteral(R"~((<a\s[^>]*?class="all"[^>]*>))~"));
     url = First(tag, QStringLiteral(R"~(href="(.*?)")~"));
   }
   if (url.isEmpty()) {

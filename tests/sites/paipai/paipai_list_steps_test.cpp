@@ -70,6 +70,15 @@ TEST_F(PaipaiListStepsTest, ShopRedirectFallsBackInItsOrder) {
        QStringLiteral("<a href=\"http://shop.ppfix.com/12345/x.html\">x</a><a href=\"http://shop1.ppfix.com/2-9.shtml\" "
                       "class=\"all\">所有</a>"),
        QStringLiteral("http://shop1.ppfix.com/2-9.shtml"), 41},
+      // The class on a block that is no anchor names nothing, nor does the anchor before it.
+      {"a division marked all before the anchor",
+       QStringLiteral("<a href=\"http://shop.ppfix.com/12345/home.html\">首页</a><div class=\"all\">全部分类</div>"
+                      "<a class=\"all\" href=\"http://shop1.ppfix.com/2-9.shtml\">所有商品</a>"),
+       QStringLiteral("http://shop1.ppfix.com/2-9.shtml"), 41},
+      {"a list item marked all around the anchor",
+       QStringLiteral("<a href=\"http://shop.ppfix.com/12345/home.html\">首页</a><ul><li class=\"all\">"
+                      "<a class=\"all\" href=\"http://shop1.ppfix.com/2-9.shtml\">所有商品</a></li></ul>"),
+       QStringLiteral("http://shop1.ppfix.com/2-9.shtml"), 41},
       {"a link to the list of every item",
        QStringLiteral("<a href=\"http://shop.ppfix.com/12345/intro.html\">介绍</a><a href=\"http://shop.ppfix.com/"
                       "12345/0-0000000000-0-2-1-0-3-0-0-0/index.shtml\">列表</a>"),
