@@ -1,5 +1,5 @@
 // Paipai's worker-side list steps against fixture pages on the fixture hosts: reading a page (the
-// search host move, the failure text), the shop redirect with its fallbacks, and the paging link
+// search host move in either scheme, the failure text), the shop redirect with its fallbacks, and the paging link
 // with the items per page it names.
 #include "tests/sites/paipai/paipai_fixture.h"
 
@@ -53,6 +53,30 @@ TEST_F(PaipaiListStepsTest, ReadingAPage) {
   EXPECT_TRUE(w.ErrorText.startsWith(QStringLiteral("读取商品列表失败: "))) << w.ErrorText.toStdString();
   EXPECT_TRUE(w.ErrorText.endsWith(QStringLiteral("\r\n本页链接：") + w.CurrentUrl));
   EXPECT_EQ(one.States(), (std::vector<int>{3, 1}));
+}
+
+// A search address on the plain search host is read from the first numbered one whatever its
+// scheme: the host alone moves. An address on another host stays as it is.
+TEST_F(PaipaiListStepsTest, SearchHostMovesWhateverTheScheme) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"https://sse.ppfix.com/s-kw-0-1-40.html", "https://sse1.ppfix.com/s-kw-0-1-40.html"},
+      {"HTTPS://SSE.ppfix.com/s-kw-0-1-40.html", "HTTPS://sse1.ppfix.com/s-kw-0-1-40.html"},
+      {"http://sse.ppfix.com:80/s-kw-0-1-40.html", "http://sse1.ppfix.com:80/s-kw-0-1-40.html"},
+      {"https://sse.ppfix.community/s-kw-0-1-40.html", "https://sse.ppfix.community/s-kw-0-1-40.html"},
+      {"https://ssexppfix.com/s-kw-0-1-40.html", "https://ssexppfix.com/s-kw-0-1-40.html"},
+  };
+  for (const auto& c : cases) {
+    OneWorker one;
+    TMyThread& w = *one.worker;
+    ListKind = 3;
+    w.CurrentUrl = QString::fromUtf8(c.in);
+    QString page;
+    FetchListPage_Pp(w, page, 1);  // nothing serves these: only the address is looked at
+    EXPECT_EQ(w.CurrentUrl.toStdString(), std::string(c.out)) << c.in;
+  }
 }
 
 TEST_F(PaipaiListStepsTest, ShopRedirectFallsBackInItsOrder) {
