@@ -175,22 +175,25 @@ QString SkuIdsOfItems_Jd(const QString& page) {
 }
 
 void UnescapeLiterals(QString& text) {
-  // One walk drops each escaped r, n or t with its backslash and every other backslash, as
-  // removing the escapes first and the backslashes after would.
-  QString out(text.size(), Qt::Uninitialized);
-  qsizetype n = 0;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] != u'\\') {
-      out[n++] = text[i];
-      continue;
+  // Each escape goes in its own pass, in this order: a removal may join a backslash and a letter
+  // into an escape that a later pass takes ("\\rn" loses "\r", then the "\n" it leaves).
+  const auto dropEscape = [&text](char16_t lower) {
+    const auto upper = static_cast<char16_t>(lower - u'a' + u'A');
+    QChar* const d = text.data();
+    const qsizetype size = text.size();
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+      const char16_t next = i + 1 < size ? d[i + 1].unicode() : u'\0';
+      if (d[i] == u'\\' && (next == lower || next == upper)) {
+        ++i;
+        continue;
+      }
+      d[n++] = d[i];
     }
-    const char16_t next = i + 1 < text.size() ? text[i + 1].unicode() : u'\0';
-    if (next == u'r' || next == u'n' || next == u't' || next == u'R' || next == u'N' || next == u'T')
-      ++i;
-  }
-  out.truncate(n);
-  // Moved, not shared: the removals below then work in place instead of copying the page.
-  text = std::move(out);
+    text.truncate(n);
+  };
+  for (const char16_t letter : {u'r', u'n', u't'}) dropEscape(letter);
+  text.remove(u'\\');
   // The entities hold no letters: an exact replace is the case-blind one.
   text.remove(QStringLiteral("&#13;"));
   text.remove(QStringLiteral("&#10;"));

@@ -14,6 +14,7 @@
 #include "runtime/worker/my_thread.h"
 #include "runtime/worker/run_state.h"
 #include "runtime/worker/state_codes.h"
+#include "foundation/desc_rules.h"
 #include "foundation/settings/hosts.h"
 #include "foundation/text/currency.h"
 #include "foundation/text/regex.h"
@@ -270,10 +271,14 @@ void PageUrl_Pp(DownloadState& run, int page, QString& url) {
 bool FetchListPage_Pp(TMyThread& worker, QString& page, int mode) {
   ReportState(worker, mode == 1 ? StateCode::ReadingPageLinks : StateCode::ReadingListPage);
   if (ListKind == kPpKindSearch) {
-    const QString plain = QStringLiteral("http://") + LowerAscii(HostOf(HostRole::PaipaiSearchHost));
-    if (RegMatchesNoCase(worker.CurrentUrl, u'^' + plain + u'/'))
-      worker.CurrentUrl = QStringLiteral("http://") + HostOf(HostRole::PaipaiNumberedSearchHost) +
-                          worker.CurrentUrl.mid(plain.size());
+    // Only the host moves: the scheme, secure or not, and the rest of the address stay.
+    const Regex plain(QStringLiteral("^(https?://)") + EscapeRegex(HostOf(HostRole::PaipaiSearchHost)) +
+                          QStringLiteral("(?=[/:?#]|$)"),
+                      true);
+    RegexMatch m;
+    if (plain.Find(worker.CurrentUrl, 0, m))
+      worker.CurrentUrl = m.Text(worker.CurrentUrl, 1) + HostOf(HostRole::PaipaiNumberedSearchHost) +
+                          worker.CurrentUrl.mid(m.End());
   }
   return ReadListPage(worker, page);
 }
@@ -308,8 +313,9 @@ bool ShopToList_Pp(TMyThread& worker, QString& page, QStringList& workList) {
   // list built from the shop number.
   QString url = First(page, QStringLiteral(R"~(title="查看全部商品" href="(.*?)")~"));
   if (url.isEmpty()) {
-    const QString tag = TagAroundAnchor(page, QStringLiteral(R"~(class="all")~"), QStringLiteral("<a"),
-                                        QStringLiteral(">"), 1, true);
+    // The class must stand in the anchor tag itself: a list item or block of that class names
+    // no address, and the anchor before it is some other link.
+    const QString tag = First(page, QStringLiteral(R"~((<a\s[^>]*?class="all"[^>]*>))~"));
     url = First(tag, QStringLiteral(R"~(href="(.*?)")~"));
   }
   if (url.isEmpty()) {

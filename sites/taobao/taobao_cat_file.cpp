@@ -128,17 +128,18 @@ bool DownloadPropsAjax_Tb(QByteArray& bytes, const QString& categoryId, HttpClie
   // The answer is judged in the form it is stored in, so it reads back as it was checked.
   const QByteArray stored = body.FileBytes();
   const QString text = GbkOrUtf8ToText(stored);
-  // A refusal and an error answer carry no assignments: look for them before the content.
+  // The content is judged first: an answer without both assignments is empty whatever it says,
+  // and takes the next attempt; a refusal or an error counts only inside the assignments.
+  if (!HasAssignments(text)) {
+    error = kEmptyAnswer;
+    return false;
+  }
   if (text.contains(QStringLiteral("error_code_invalid_request"))) {
     refused = true;
     return false;
   }
   if (text.contains(QStringLiteral("error_response"))) {
     error = ErrorAnswerText(text);
-    return false;
-  }
-  if (!HasAssignments(text)) {
-    error = kEmptyAnswer;
     return false;
   }
   bytes = stored;

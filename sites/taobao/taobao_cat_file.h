@@ -24,8 +24,9 @@ bool LoadCategory_Tb(TMyThread& worker, const QString& categoryId, JsonValue& pr
 // (a source that failed for good deletes the file).
 bool DownloadCatFile_Tb(TMyThread& worker, JsonValue& properties, JsonValue& values,
                         const QString& path);
-// One read of the marketplace's property query: refused when the marketplace turned the query
-// away, error with the marketplace's own code and message for an error answer.
+// One read of the marketplace's property query: an answer without both assignments is empty;
+// one with them is refused when the marketplace turned the query away, an error with the
+// marketplace's own code and message for an error answer.
 bool DownloadPropsAjax_Tb(QByteArray& bytes, const QString& categoryId, HttpClient& client,
                           QString& error, bool& refused);
 // One read of a mirror (kPropMirror1 or kPropMirror2); refresh asks it to renew its copy first.

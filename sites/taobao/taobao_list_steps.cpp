@@ -65,14 +65,13 @@ bool ShowsItemList(const QString& page) {
 
 const QString kNotFound = QStringLiteral("您访问的页面不存在");
 
-void FixAddressFragment(QString& url) {
-  if (url.contains(QLatin1String("#!"))) url = ReplaceAll(url, QStringLiteral(R"~(\?.*?#!)~"), QStringLiteral("?"));
-  url = ReplaceAll(url, QStringLiteral("#.*"), QString());
-}
+void DropFragment(QString& url) { url = ReplaceAll(url, QStringLiteral("#.*"), QString()); }
 
 void FixListAddress(QString& url) {
   url = CompleteScheme(url);
-  FixAddressFragment(url);
+  // A first page's "#!" carries the query a script would have read: it takes the query's place.
+  if (url.contains(QLatin1String("#!"))) url = ReplaceAll(url, QStringLiteral(R"~(\?.*?#!)~"), QStringLiteral("?"));
+  DropFragment(url);
   switch (int(ListKind)) {
     case kTbKindJsonCategoryList: {
       const QString q = Re(url, QStringLiteral("(&|/?)q=(.*?)($|&)"), QStringLiteral("$2"));
@@ -147,7 +146,8 @@ bool CheckedPage(TMyThread& worker, QString& page, bool ok, const QString& httpE
 
 bool Fetch(TMyThread& worker, QString& page, bool log, bool nextPage) {
   if (log) ReportState(worker, nextPage ? StateCode::ReadingListPage : StateCode::ReadingPageLinks);
-  if (nextPage) FixAddressFragment(worker.CurrentUrl);
+  // A further page's address is the pager's own: only its fragment goes.
+  if (nextPage) DropFragment(worker.CurrentUrl);
   else FixListAddress(worker.CurrentUrl);
   SetDefaultCookie_Tb(worker);
   worker.LastRedirect = worker.CurrentUrl;

@@ -94,6 +94,33 @@ TEST_F(JdPageTest, ShopCategoryListIsUnescapedFirst) {
   EXPECT_EQ(lines, QStringLiteral("price=\"12.00\" href=\"http://item.jdfix.com/4501.html\" title=\"分类杯\"\r\n"));
 }
 
+// The escapes go in their order (the two-character "\r", then "\n", then "\t", then every
+// backslash, then the line-break entities), so a removal can join characters into an escape that
+// a later removal takes.
+TEST_F(JdPageTest, ShopListEscapesGoInTheirOrder) {
+  const struct {
+    const char* why;
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"plain escapes", R"(a\r\nb\tc)", "abc"},
+      {"upper-case escapes", R"(a\R\N\Tb)", "ab"},
+      {"lone backslashes", R"(a\b\\c)", "abc"},
+      {"entities, also when split by a backslash", "a&#13;&#10;b&#1\\3;c", "abc"},
+      // "\\rn": removing "\r" leaves "\n", which the next removal takes.
+      {"escaped backslash before r, then n", R"(x\\rny)", "xy"},
+      {"escaped backslash before r, then t", R"(x\\rty)", "xy"},
+      {"escaped backslash before n, then t", R"(x\\nty)", "xy"},
+      {"escaped backslash before t, then r: r went first", R"(x\\try)", "xry"},
+      {"backslash at the end", "ab\\", "ab"},
+  };
+  for (const auto& c : cases) {
+    QString text = QString::fromUtf8(c.in);
+    UnescapeLiterals(text);
+    EXPECT_EQ(text.toStdString(), std::string(c.out)) << c.why;
+  }
+}
+
 // A list page is read as UTF-8 when its content type or a meta tag names UTF-8, in any spelling
 // a server or page writes it, else as GBK; the title comes through whole either way.
 TEST_F(JdPageTest, ListPageReadInTheEncodingItNames) {

@@ -1,5 +1,5 @@
 // Paipai's worker-side list steps against fixture pages on the fixture hosts: reading a page (the
-// search host move, the failure text), the shop redirect with its fallbacks, and the paging link
+// search host move in either scheme, the failure text), the shop redirect with its fallbacks, and the paging link
 // with the items per page it names.
 #include "tests/sites/paipai/paipai_fixture.h"
 
@@ -55,6 +55,30 @@ TEST_F(PaipaiListStepsTest, ReadingAPage) {
   EXPECT_EQ(one.States(), (std::vector<int>{3, 1}));
 }
 
+// A search address on the plain search host is read from the first numbered one whatever its
+// scheme: the host alone moves. An address on another host stays as it is.
+TEST_F(PaipaiListStepsTest, SearchHostMovesWhateverTheScheme) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"https://sse.ppfix.com/s-kw-0-1-40.html", "https://sse1.ppfix.com/s-kw-0-1-40.html"},
+      {"HTTPS://SSE.ppfix.com/s-kw-0-1-40.html", "HTTPS://sse1.ppfix.com/s-kw-0-1-40.html"},
+      {"http://sse.ppfix.com:80/s-kw-0-1-40.html", "http://sse1.ppfix.com:80/s-kw-0-1-40.html"},
+      {"https://sse.ppfix.community/s-kw-0-1-40.html", "https://sse.ppfix.community/s-kw-0-1-40.html"},
+      {"https://ssexppfix.com/s-kw-0-1-40.html", "https://ssexppfix.com/s-kw-0-1-40.html"},
+  };
+  for (const auto& c : cases) {
+    OneWorker one;
+    TMyThread& w = *one.worker;
+    ListKind = 3;
+    w.CurrentUrl = QString::fromUtf8(c.in);
+    QString page;
+    FetchListPage_Pp(w, page, 1);  // nothing serves these: only the address is looked at
+    EXPECT_EQ(w.CurrentUrl.toStdString(), std::string(c.out)) << c.in;
+  }
+}
+
 TEST_F(PaipaiListStepsTest, ShopRedirectFallsBackInItsOrder) {
   const QString shop = QStringLiteral("http://shop.ppfix.com/12345");
   const QString allItems = QStringLiteral("http://shop.ppfix.com/12345/0-0000000000-0-1-1-0-3-0-0-0/index.shtml");
@@ -69,6 +93,15 @@ TEST_F(PaipaiListStepsTest, ShopRedirectFallsBackInItsOrder) {
       {"the anchor marked all",
        QStringLiteral("<a href=\"http://shop.ppfix.com/12345/x.html\">x</a><a href=\"http://shop1.ppfix.com/2-9.shtml\" "
                       "class=\"all\">所有</a>"),
+       QStringLiteral("http://shop1.ppfix.com/2-9.shtml"), 41},
+      // The class on a block that is no anchor names nothing, nor does the anchor before it.
+      {"a division marked all before the anchor",
+       QStringLiteral("<a href=\"http://shop.ppfix.com/12345/home.html\">首页</a><div class=\"all\">全部分类</div>"
+                      "<a class=\"all\" href=\"http://shop1.ppfix.com/2-9.shtml\">所有商品</a>"),
+       QStringLiteral("http://shop1.ppfix.com/2-9.shtml"), 41},
+      {"a list item marked all around the anchor",
+       QStringLiteral("<a href=\"http://shop.ppfix.com/12345/home.html\">首页</a><ul><li class=\"all\">"
+                      "<a class=\"all\" href=\"http://shop1.ppfix.com/2-9.shtml\">所有商品</a></li></ul>"),
        QStringLiteral("http://shop1.ppfix.com/2-9.shtml"), 41},
       {"a link to the list of every item",
        QStringLiteral("<a href=\"http://shop.ppfix.com/12345/intro.html\">介绍</a><a href=\"http://shop.ppfix.com/"

@@ -1,6 +1,7 @@
 // The Taobao category-property file against the fixture server: the enabled sources in order
 // with the answers each may give, the file's age rules, a broken file, and the refusal notice.
-// The answers are code page 936 bytes, kept on disk as received.
+// The answers are code page 936 bytes, kept on disk as received. A refusal or an error of the
+// open platform comes inside the two assignments; the same text without them is an empty answer.
 #include "tests/sites/taobao/taobao_props_fixture.h"
 
 #include "runtime/worker/my_thread.h"
@@ -21,14 +22,16 @@ const QString kAjaxPath = QStringLiteral("/apitools/ajax_props.do");
 const QString kMirrorPath = QStringLiteral("/cat2.aspx");
 const QString kBroken = QStringLiteral("无法解折属性文件，将重新下载文件！");
 
-enum class Answer { Good, Empty, Refused, Error, Unparsable };
+enum class Answer { Good, Empty, Refused, Error, BareRefusal, BareError, Unparsable };
 
 QByteArray Body(Answer answer) {
   switch (answer) {
     case Answer::Good: return PropsFixture(QStringLiteral("cat_50011.htm"));
     case Answer::Empty: return PropsFixture(QStringLiteral("broken.htm"));
-    case Answer::Refused: return PropsFixture(QStringLiteral("refused.json"));
-    case Answer::Error: return PropsFixture(QStringLiteral("error_answer.json"));
+    case Answer::Refused: return PropsFixture(QStringLiteral("refused.htm"));
+    case Answer::Error: return PropsFixture(QStringLiteral("error_answer.htm"));
+    case Answer::BareRefusal: return PropsFixture(QStringLiteral("refused.json"));
+    case Answer::BareError: return PropsFixture(QStringLiteral("error_answer.json"));
     case Answer::Unparsable:
       return "var props={\"item_prop\":[{\"pid\":1,,}]};\nvar propvalues={\"prop_value\":[{\"pid\":\"1\"}]};";
   }
@@ -89,16 +92,25 @@ TEST_F(TaobaoCatFileTest, SourcesInOrderWithTheirAnswers) {
   const QString errorAnswer = QStringLiteral(
       "请参考官方返回信息，错误号：11\r\n返回信息：Insufficient isv permissions\r\n"
       "子错误号：isv.permission-api-package-limit\r\n返回信息：scope ids is 1 2\r\n");
+  const QString emptyFromServer1 =
+      QStringLiteral("通过“") + server1 + QStringLiteral("”下载属性文件失败，原因: ") + empty;
   const std::vector<SourceCase> cases = {
       {"marketplace answers", true, false, false, Answer::Good, Answer::Good, Answer::Good, true, {1, 0, 0}, {}, 0},
       {"refused, first mirror answers", true, true, true, Answer::Refused, Answer::Good, Answer::Good, true, {1, 1, 0}, {}, 0},
       {"refused, mirrors off", true, false, false, Answer::Refused, Answer::Good, Answer::Good, false, {1, 0, 0}, refusedAlone, 1},
       {"error answer on both attempts", true, false, false, Answer::Error, Answer::Good, Answer::Good, false, {2, 0, 0},
        QStringLiteral("通过“") + server1 + QStringLiteral("”下载属性文件失败，原因: ") + errorAnswer, 0},
+      // Without the assignments the content check speaks first: no refusal, no error text.
+      {"refusal without assignments, both attempts", true, false, false, Answer::BareRefusal, Answer::Good, Answer::Good,
+       false, {2, 0, 0}, emptyFromServer1, 0},
+      {"refusal without assignments, first mirror answers", true, true, false, Answer::BareRefusal, Answer::Good,
+       Answer::Good, true, {2, 1, 0}, {}, 0},
+      {"error answer without assignments, both attempts", true, false, false, Answer::BareError, Answer::Good,
+       Answer::Good, false, {2, 0, 0}, emptyFromServer1, 0},
       {"empty everywhere but the second mirror", true, true, true, Answer::Empty, Answer::Empty, Answer::Good, true, {2, 2, 1}, {}, 0},
       {"second mirror alone, empty", false, false, true, Answer::Good, Answer::Good, Answer::Empty, false, {0, 0, 2},
        QStringLiteral("通过“Velmora服务器2”下载属性文件失败，原因: ") + empty, 0},
-      {"first mirror fails, second off", false, true, false, Answer::Good, Answer::Error, Answer::Good, false, {0, 2, 0},
+      {"first mirror fails, second off", false, true, false, Answer::Good, Answer::BareError, Answer::Good, false, {0, 2, 0},
        QStringLiteral("通过“Velmora服务器1”下载属性文件失败，原因: ") + empty, 0},
       {"every source off", false, false, false, Answer::Good, Answer::Good, Answer::Good, false, {0, 0, 0}, kBroken, 0},
       {"a file that does not parse", false, true, false, Answer::Good, Answer::Unparsable, Answer::Good, false, {0, 1, 0}, kBroken, 0},

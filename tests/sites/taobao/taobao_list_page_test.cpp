@@ -5,6 +5,7 @@
 #include "tests/sites/amazon/amazon_fixture.h"
 
 #include "sites/site_dispatch.h"
+#include "sites/taobao/taobao_address.h"
 #include "sites/taobao/taobao_list_page.h"
 
 namespace velmora {

@@ -279,6 +279,44 @@ TEST_F(TaobaoFetchTest, FailureReasonsWithTheAddress) {
   }
 }
 
+// A first page's "#!" part stands for its query; a further page's address is the pager's own and
+// loses its fragment alone, so a "#!" in it leaves the query before it standing.
+TEST_F(TaobaoFetchTest, FragmentOfTheFirstAndOfAFurtherPage) {
+  QList<QByteArray> targets;
+  std::mutex lock;
+  server_.On(QStringLiteral("list.tbfix.com"), QStringLiteral("/list"), [&](const FixtureServer::Request& r) {
+    std::lock_guard<std::mutex> guard(lock);
+    targets << r.Target;
+    return FixtureServer::Reply::Text("<html>list</html>", "text/html");
+  });
+  const struct {
+    const char* why;
+    bool further;
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"first page, #! takes the query's place", false, "http://list.tbfix.com/list?cat=1&s=40#!sort=price",
+       "http://list.tbfix.com/list?sort=price"},
+      {"further page, #! is a fragment like any", true, "http://list.tbfix.com/list?cat=1&s=40#!sort=price",
+       "http://list.tbfix.com/list?cat=1&s=40"},
+      {"further page, plain fragment", true, "http://list.tbfix.com/list?cat=1&s=80#top",
+       "http://list.tbfix.com/list?cat=1&s=80"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    ListKind = 10;
+    targets.clear();
+    OneWorker one;
+    one.worker->CurrentUrl = QString::fromUtf8(c.in);
+    QString page;
+    ASSERT_TRUE(c.further ? FetchNextListPage_Tb(*one.worker, page, false)
+                          : FetchListPage_Tb(*one.worker, page, false))
+        << one.worker->ErrorText.toStdString();
+    EXPECT_EQ(one.worker->CurrentUrl.toStdString(), std::string(c.out));
+    EXPECT_EQ(targets, QList<QByteArray>{QByteArray(c.out)});
+  }
+}
+
 TEST_F(TaobaoFetchTest, SellerListAddsItsParametersOnceAndBecomesHtmlListOnAPage) {
   QList<QByteArray> targets;
   std::mutex lock;
