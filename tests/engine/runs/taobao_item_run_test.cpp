@@ -190,7 +190,7 @@ class TaobaoItemRunTest : public ::testing::Test {
   void TearDown() override {
     DropDatabase();
     ResetCategoryLists();
-    QFile::remove(CatalogFilePath(kCategory, false));
+    QFile::remove(CatalogFilePath(kCategory));
     if (hostsBefore_.isNull()) {
       QFile::remove(HostsIniPath());
     } else {
@@ -336,7 +336,7 @@ TEST_F(TaobaoItemRunTest, KeyTestHandsTheRunToTheOpenPlatform) {
     EXPECT_EQ(ItemQueries() - queriesBefore, c.itemQueries);
     // The gateway was reached through the proxy: the key test, and the item query when asked.
     EXPECT_EQ(tunnel_.Tunnels() - tunnelsBefore, 1 + c.itemQueries);
-    EXPECT_FALSE(QFileInfo::exists(CatalogFilePath(kCategory, false)))
+    EXPECT_FALSE(QFileInfo::exists(CatalogFilePath(kCategory)))
         << "the page has no attribute rows, the platform gives the properties";
   }
 }
@@ -371,13 +371,13 @@ TEST_F(TaobaoItemRunTest, PagePathResolvesTheRowsAgainstTheCategoryFile) {
   state.PropFileOption.ForceIndex = 0;
   state.PropOption.PropUserInput = 0;
   Settings().Publish(state);
-  QFile::remove(CatalogFilePath(kCategory, false));
+  QFile::remove(CatalogFilePath(kCategory));
 
   QString line;
   ASSERT_NO_FATAL_FAILURE(RunTheItem(line));
   ExpectGolden(QStringLiteral("taobao/item/item_line_attrs.golden.txt"), line);
   EXPECT_EQ(server_.Hits(QStringLiteral("api.tbfix.com"), QStringLiteral("/apitools/ajax_props.do")), 1);
-  EXPECT_TRUE(QFileInfo::exists(CatalogFilePath(kCategory, false)));
+  EXPECT_TRUE(QFileInfo::exists(CatalogFilePath(kCategory)));
 }
 
 }  // namespace
