@@ -179,7 +179,10 @@ void WindowCommands::OpenSelectedLinks() {
     if (!MarkSelection()) return;
     QString text;
     QString error;
-    if (!RowsAsText(*dm_.Adc, 1, RowScope::Selected(), text, error)) return;
+    if (!RowsAsText(*dm_.Adc, 1, RowScope::Selected(), text, error)) {
+      ErrorBox(&window_, Title(), error);
+      return;
+    }
     for (const QString& line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
       const QUrl url(line.trimmed(), QUrl::StrictMode);
       if (IsWebAddress(url)) Prompts().OpenAddress(url);
@@ -193,7 +196,10 @@ void WindowCommands::CopySelectedRows(int kind) {
     if (!MarkSelection()) return;
     QString text;
     QString error;
-    if (RowsAsText(*dm_.Adc, kind, RowScope::Selected(), text, error)) QApplication::clipboard()->setText(text);
+    if (RowsAsText(*dm_.Adc, kind, RowScope::Selected(), text, error))
+      QApplication::clipboard()->setText(text);
+    else
+      ErrorBox(&window_, Title(), error);
   } catch (...) {
   }
 }
@@ -202,7 +208,10 @@ void WindowCommands::DeleteSelectedRows() {
   try {
     if (!MarkSelection()) return;
     QString error;
-    DeleteRowsWhere(*dm_.Adc, RowScope::Selected(), error);
+    if (!DeleteRowsWhere(*dm_.Adc, RowScope::Selected(), error)) {
+      ErrorBox(&window_, Title(), error);
+      return;
+    }
     ItemListView& items = window_.Items();
     items.SelectedRows().Clear();
     items.Requery(items.CurrentRowId(), false);
@@ -279,7 +288,8 @@ void WindowCommands::KeywordChanged() {
   try {
     if (dm_.Query && dm_.Adc)
       dm_.Query->BuildGridQuery(window_.Items().CurrentRowId(), window_.SaveFileText(), window_.KeywordText(), true);
-  } catch (...) {
+  } catch (const std::exception& e) {
+    ErrorBox(&window_, Title(), QString::fromStdString(e.what()));
   }
 }
 
