@@ -71,8 +71,10 @@ DescTemplateSession::MoveResult DescTemplateSession::Move(const QString& name, b
 bool DescTemplateSession::Save() {
   SettingsState edited = *Settings().Snapshot();
   edited.DescEditTemplates = list_;
-  if (!Settings().SaveParam(kTemplateSection, edited)) return false;
+  const bool saved = Settings().SaveParam(kTemplateSection, edited);
+  // The store goes on with the list either way (a run uses it): no reload behind the dialog.
   Synced();
+  if (!saved) return false;
   // The names are out of DescEditTemID on disk now: their files can go. A name that came back
   // (a new template may take a freed name) keeps its files.
   for (const QString& gone : std::as_const(pendingDeletes_))
