@@ -557,7 +557,8 @@ void TMainFrm::QueueLine(QPlainTextEdit* memo, const QString& text) {
     pendingLines_.emplace_back(memo, QStringList());
     it = pendingLines_.end() - 1;
   }
-  it->second << WithoutLineEnd(text);
+  // A line that ends with its own line break is followed by an empty line, as the log shows it.
+  it->second << QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   if (!flushTimer_->isActive()) flushTimer_->start();
 }
 
