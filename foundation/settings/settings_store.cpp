@@ -202,14 +202,10 @@ bool SaveUnitsInOrder(const std::vector<int>& units, const SettingsState& s, con
   for (int id : units) {
     const Unit u = UnitOf(id);
     WriteUnitKeys(u, s, file.Doc());
-    FileBatch keys;
-    keys.Add(path, file.Doc().Serialize(), true);
-    if (!keys.Commit(error)) return false;
-    for (const char* name : u.lists) {
-      FileBatch list;
-      StageUnitList(name, s, list);
-      if (!list.IsEmpty() && !list.Commit(error)) return false;
-    }
+    FileBatch files;
+    files.Add(path, file.Doc().Serialize(), true);
+    for (const char* name : u.lists) StageUnitList(name, s, files);
+    if (!files.CommitInOrder(error)) return false;
   }
   return true;
 }
