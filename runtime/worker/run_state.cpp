@@ -332,6 +332,11 @@ void DownloadState::AddThreadTotals(const TMyThread& worker) {
   }
 }
 
+int DownloadState::RunningWorkerCount() {
+  std::lock_guard<std::mutex> guard(WorkerLock);
+  return runningThreads_;
+}
+
 void DownloadState::ThreadStarted() {
   std::lock_guard<std::mutex> guard(WorkerLock);
   ++runningThreads_;

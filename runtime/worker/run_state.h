@@ -228,8 +228,11 @@ class DownloadState : public std::enable_shared_from_this<DownloadState> {
   // Waits until every started worker thread has ended (tests, and the program before it exits);
   // true when none runs any more.
   bool WaitUntilNoWorkerRuns(std::chrono::milliseconds limit);
+  // The worker threads started and not yet ended; with RunControl's held count it tells when a
+  // pause holds every one of them.
+  int RunningWorkerCount();
 
-  // ---- the state of Part "Worker thread and run state"; guarded by WorkerLock ----
+  // ---- the run state the workers share; guarded by WorkerLock ----
   std::mutex WorkerLock;
   RunControl Control{WorkerLock};
 
