@@ -24,7 +24,10 @@ void ItemGridQuery::BuildGridQuery(qint64 locateId, const QString& saveFilePath,
   CloseGridQuery();
   saveFilePath_ = saveFilePath;
   keywordText_ = keywordText;
-  if (!keywordText.isEmpty() && refillKeywords && applyKeywordFilter_) applyKeywordFilter_(keywordText);
+  if (!keywordText.isEmpty() && refillKeywords && applyKeywordFilter_) {
+    QString error;
+    if (!applyKeywordFilter_(keywordText, error)) throw DataSetError(error);
+  }
   Statement statement = BuildStatement(false);
   query_.SetSql(statement.sql);
   query_.SetParameters(std::move(statement.parameters));

@@ -33,14 +33,18 @@ class ItemGridQuery {
   SqliteQueryDataSet& Query() { return query_; }
   DataSource& Source() { return source_; }
   void SetGridParts(ItemGridParts* parts) { parts_ = parts; }
-  // Refills the keyword table from the keyword text (the store's ApplyKeywordFilter).
-  void SetKeywordFilter(std::function<void(const QString&)> applyKeywordFilter) {
+  // Refills the keyword table from the keyword text (the store's ApplyKeywordFilter): false
+  // with the database's message when it was refused.
+  using KeywordFilter = std::function<bool(const QString& keywordText, QString& errorText)>;
+  void SetKeywordFilter(KeywordFilter applyKeywordFilter) {
     applyKeywordFilter_ = std::move(applyKeywordFilter);
   }
 
   // Rebuilds and opens the query on the rows of the save file's base name, restricted to the
   // keyword table when the keyword text is not empty (refilled first when asked), ordered by
-  // ID, and moves to row locateId (stays on the first row when there is none).
+  // ID, and moves to row locateId (stays on the first row when there is none). A refused refill
+  // throws DataSetError with the database's message and leaves the query closed: the keyword
+  // table still names the rows of the keyword before.
   void BuildGridQuery(qint64 locateId, const QString& saveFilePath, const QString& keywordText,
                       bool refillKeywords);
   // Requeries (opens when closed; the current row stays current while it exists), moves to
@@ -67,7 +71,7 @@ class ItemGridQuery {
   SqliteQueryDataSet query_;
   DataSource source_;
   ItemGridParts* parts_ = nullptr;
-  std::function<void(const QString&)> applyKeywordFilter_;
+  KeywordFilter applyKeywordFilter_;
   QString saveFilePath_;
   QString keywordText_;
 };

@@ -212,6 +212,15 @@ void ClearCatalogCache(int kind) {
   else if (kind == 1) Catalog2InfoList(LazyGet)->Clear();
 }
 
+void ClearCategoryRunState() {
+  CatFileInUseList(LazyClear);
+  CatFile2InUseList(LazyClear);
+  RefreshedCatIdList(LazyClear);
+  RefreshedCatId2List(LazyClear);
+  ClearCatalogCache(0);
+  ClearCatalogCache(1);
+}
+
 void AddMulLimitInfo(const QString& catName, const QString& mulName, int limitNum) {
   MulLimitList(LazyGet)->Append({catName, mulName, limitNum});
 }

@@ -153,6 +153,9 @@ void RemoveCatalogInfo(const QString& categoryId, int kind);
 // inUseIds until fewer than limit remain (or no free entry is left).
 void TrimCatalogCache(const QStringList& inUseIds, int limit, int kind);
 void ClearCatalogCache(int kind);
+// The category state of one item run: both in-use lists, both refreshed-id lists and both
+// caches emptied. An item run starts and ends with it, so no run answers from another's files.
+void ClearCategoryRunState();
 void AddMulLimitInfo(const QString& catName, const QString& mulName, int limitNum);
 // Empties MulLimitList when it exists.
 void ClearMulLimitList();

@@ -199,7 +199,9 @@ bool ProcessDownloadedImage(const QString& path, const ImageFitOptions& options,
       ResizeBitmapGaussian(image, fit.newWidth, fit.newHeight);
     QByteArray out;
     switch (type) {
+      // A BMP is written as a JPEG under its own name, so the quality reaches it too.
       case ImageJpeg:
+      case ImageBmp:
         out = Encode(image, "JPEG", options.reencodeOn ? options.quality : kDefaultJpegQuality);
         break;
       case ImagePng: {
@@ -207,7 +209,6 @@ bool ProcessDownloadedImage(const QString& path, const ImageFitOptions& options,
         out = Encode(image, "PNG", level * 10 + 5);  // tens: zlib level; 5: adaptive filtering
         break;
       }
-      // A BMP stays a BMP, so its name keeps telling the truth about its content.
       default: out = Encode(image, format, 0); break;
     }
     if (!WriteFileAtomicallyNoSync(path, out, error)) {
@@ -232,9 +233,9 @@ bool ImageDimensions(const QString& path, int& width, int& height, QString& erro
   if (!format) return true;
   EnsureMagick();
   try {
+    // Decoded whole: a header alone would measure a file that breaks off after it.
     Magick::Image image;
-    image.magick(format);
-    image.ping(Magick::Blob(bytes.constData(), size_t(bytes.size())));
+    Decode(bytes, format, image);
     width = int(image.columns());
     height = int(image.rows());
     return true;

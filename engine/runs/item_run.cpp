@@ -96,7 +96,8 @@ void DownLoadDetail(TMyThread& worker) {
       break;
     }
     // A save during the run reaches the next item, never the one under way.
-    worker.TakeStepSettings();
+    if (worker.TakeStepSettings() && !run.DescImageChoiceNoted.exchange(true))
+      ReportState(worker, StateCode::DescImageChoiceKept);
     run.TakeItemSeqNo(worker);
     const AttemptPlan plan{run.Settings().BabyError, &worker.ItemAttempt,
                            StateCode::ItemAttemptFailed, true};

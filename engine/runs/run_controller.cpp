@@ -11,6 +11,7 @@
 #include "runtime/worker/log_lines.h"
 #include "runtime/worker/run_view.h"
 #include "runtime/worker/worker_messages.h"
+#include "foundation/global_lists.h"
 #include "foundation/settings/settings_store.h"
 #include "sites/list_kind.h"
 #include "sites/site_dispatch.h"
@@ -92,6 +93,7 @@ bool RunController::StartItemRunWith(WorkerProcedures procedures, const QString&
     message = QStringLiteral("a run is still going");
     return false;
   }
+  ClearCategoryRunState();
   std::shared_ptr<DownloadState> run = NewRun(std::move(procedures));
   // The tabs come before the workers that write into them.
   const int workers = std::max(0, std::min(run->Settings().DBThreadNum, pendingItemCount));
@@ -180,7 +182,10 @@ void RunController::RunEnded(RunKind kind) {
     result.reasonLists = run->ReasonLists;
     result.failedDescImages = run->ThreadFailedDescImages;
   }
-  if (kind == RunKind::Items) result.folders = folders_;
+  if (kind == RunKind::Items) {
+    result.folders = folders_;
+    ClearCategoryRunState();
+  }
   last_ = std::move(run);
   emit Finished(result);
 }

@@ -185,7 +185,7 @@ bool GetWapItemDesc(TDetailVar& record) {
   bool ok = HttpGetWideText(worker.Http(), record.DescUrl, answer, error);
   if (ok && answer.isEmpty()) {
     ok = false;
-    error = QStringLiteral("empty answer");
+    error = QStringLiteral("文件内容为空！");
   }
   if (!ok) {
     record.WorkText.clear();

@@ -387,7 +387,9 @@ bool SetOuterId(TDetailVar& record) {
     return true;
   }
   switch (option) {
-    // "空白不下载": no code, as the option says, on every site.
+    // "空白不下载": no code, as the option says, on every site (the Paipai branch above gives
+    // its "0" too). Writing the item id here would leave the dialog no way to a blank code and
+    // put the source item's id where the user asked for none.
     case 1: record.outer_id.clear(); break;
     case 2:
       if (const std::optional<QString> model = ModelValue(record)) record.outer_id = *model;

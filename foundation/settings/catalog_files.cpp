@@ -12,12 +12,14 @@
 
 namespace velmora {
 
-QString CatalogFilePath(const QString& categoryId, bool create) {
+QString CatalogFilePath(const QString& categoryId) {
   if (categoryId.isEmpty()) return QString();
   for (QChar c : categoryId)
     if (c < u'0' || c > u'9') return QString();
   const QString folder = AppHomeDir() + QStringLiteral("/ItemCatalog");
-  if (create) QDir().mkpath(folder);
+  // Made on every call: the writers of these files (the 1688 feature file among them) make no
+  // folders, and a fresh install has none.
+  QDir().mkpath(folder);
   return folder + u'/' + categoryId + QStringLiteral(".htm");
 }
 

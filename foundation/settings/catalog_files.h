@@ -7,9 +7,9 @@
 
 namespace velmora {
 
-// "ItemCatalog/<id>.htm" beside the program; the folder is created when asked. An id that is not
-// all ASCII digits gives empty text, so no name from a page can leave the folder.
-QString CatalogFilePath(const QString& categoryId, bool create = true);
+// "ItemCatalog/<id>.htm" beside the program; the folder is created on every call. An id that is
+// not all ASCII digits gives empty text, so no name from a page can leave the folder.
+QString CatalogFilePath(const QString& categoryId);
 // The whole file into data; false with the error text when it cannot be opened or read.
 bool ReadCatalogFile(const QString& path, QString& error, QByteArray& data);
 // True when now is at least 24 hours after the file's last write; a missing file counts as old.

@@ -142,19 +142,22 @@ bool SaveDescTemplateIni(const QString& name, const TEditDescInfo& info) {
   IniFile file;
   if (!file.Load(iniPath, nullptr)) return false;
   IniDocument& doc = file.Doc();
-  FileBatch batch;
   doc.SetValue(kSection, QStringLiteral("OrderID"), QString::number(info.OrderID));
-  if (info.ChangeState != TemplateMoved) {
+  const bool moved = info.ChangeState == TemplateMoved;
+  if (!moved) {
     doc.SetValue(kSection, QStringLiteral("Tips"), info.Tips);
     for (const FlagDef& f : kFlags)
       doc.SetValue(kSection, QLatin1String(f.key),
                    info.*(f.flag) ? QStringLiteral("1") : QStringLiteral("0"));
     doc.SetValue(kSection, QStringLiteral("DescEditMode"), QString::number(info.DescEditMode));
+  }
+  // The keys first, then the lists in their order: when one file fails, those before it stay.
+  FileBatch batch;
+  batch.Add(iniPath, doc.Serialize(), true);
+  if (!moved)
     for (int i = 0; i < kTemplateListCount; ++i)
       StageListFile(batch, TemplateListPath(name, i, false), TemplateList(info, i));
-  }
-  batch.Add(iniPath, doc.Serialize(), true);
-  return batch.Commit(nullptr);
+  return batch.Commit(nullptr) || batch.CommitInOrder(nullptr);
 }
 
 void DeleteTemplateFiles(const QString& name) {

@@ -1,4 +1,5 @@
-// Staged writes for the settings store: a failed save leaves every file as it was.
+// Staged writes for the settings store: a batch is written whole or not at all, or one file
+// after the other up to the first that fails.
 #include "foundation/settings/file_batch.h"
 
 #include "foundation/core/atomic_file.h"
@@ -44,6 +45,15 @@ bool FileBatch::Commit(QString* error) {
     if (!file->Commit(reason) && firstFailure.isEmpty()) firstFailure = file->Path();
   }
   if (!firstFailure.isEmpty()) return fail(QStringLiteral("无法写入文件：") + firstFailure);
+  return true;
+}
+
+bool FileBatch::CommitInOrder(QString* error) {
+  for (const Entry& e : entries_) {
+    FileBatch one;
+    one.entries_.push_back(e);
+    if (!one.Commit(error)) return false;
+  }
   return true;
 }
 

@@ -22,6 +22,9 @@ class FileBatch {
   // False with a message when any file cannot be written (a read-only target among them); then
   // no target has changed.
   bool Commit(QString* error);
+  // One file after the other in the order they were added, each written whole; the first that
+  // cannot be written ends it with its message, and the files before it stay written.
+  bool CommitInOrder(QString* error);
 
  private:
   struct Entry {

@@ -184,10 +184,30 @@ bool ReadUnit(const Unit& u, const IniDocument& doc, SettingsState& s, QString* 
   return true;
 }
 
-void WriteUnit(const Unit& u, const SettingsState& s, IniDocument& doc, FileBatch& batch) {
+void WriteUnitKeys(const Unit& u, const SettingsState& s, IniDocument& doc) {
   ForEachKey(u, true, [&](const KeyDef& k) { WriteSettingKey(k, s, doc); });
-  for (const char* file : u.lists)
-    StageListFile(batch, ListPath(file), s.*(FindOptionList(QLatin1String(file))->list));
+}
+
+void StageUnitList(const char* file, const SettingsState& s, FileBatch& batch) {
+  StageListFile(batch, ListPath(file), s.*(FindOptionList(QLatin1String(file))->list));
+}
+
+// The save one section after the other, as the sections are written: a section's keys (the
+// settings file written), then its list files; the first file that cannot be written ends the
+// save, and what the sections before it wrote stays.
+bool SaveUnitsInOrder(const std::vector<int>& units, const SettingsState& s, const QString& path,
+                      QString* error) {
+  IniFile file;
+  if (!file.Load(path, error)) return false;
+  for (int id : units) {
+    const Unit u = UnitOf(id);
+    WriteUnitKeys(u, s, file.Doc());
+    FileBatch files;
+    files.Add(path, file.Doc().Serialize(), true);
+    for (const char* name : u.lists) StageUnitList(name, s, files);
+    if (!files.CommitInOrder(error)) return false;
+  }
+  return true;
 }
 
 // Copies the unit's values (keys, lists, templates) from `from` into `to`.
@@ -275,27 +295,30 @@ bool SettingsStore::SaveParam(int selector, const SettingsState& edited) {
   bool ok = file.Load(path, &error);
   bool templates = false;
   if (ok) {
+    // Every file staged and then renamed together; only when that fails is the save done
+    // section by section, to keep what the sections before the failing file wrote.
     FileBatch batch;
     for (int id : units) {
       const Unit u = UnitOf(id);
-      WriteUnit(u, values, file.Doc(), batch);
+      WriteUnitKeys(u, values, file.Doc());
+      for (const char* name : u.lists) StageUnitList(name, values, batch);
       templates = templates || u.templates;
     }
     batch.Add(path, file.Doc().Serialize(), true);
-    ok = batch.Commit(&error);
+    ok = batch.Commit(&error) || SaveUnitsInOrder(units, values, path, &error);
   }
-  if (ok) {
-    // The templates' own files follow the main file; their results are not reported.
-    if (templates) SaveDescEditTemplates(values.DescEditTemplates);
-    std::shared_ptr<SettingsState> next;
-    if (selector == 0) {
-      next = std::make_shared<SettingsState>(values);
-    } else {
-      next = std::make_shared<SettingsState>(*Snapshot());
-      for (int id : units) MergeUnit(UnitOf(id), values, *next);
-    }
-    PublishLocked(std::move(next));
+  // The templates' own files follow the main file; their results are not reported.
+  if (ok && templates) SaveDescEditTemplates(values.DescEditTemplates);
+  // What the dialog saved is what the program goes on with, written or not: a run started
+  // next uses the template or list the user sees, not the one before the edit.
+  std::shared_ptr<SettingsState> next;
+  if (selector == 0) {
+    next = std::make_shared<SettingsState>(values);
+  } else {
+    next = std::make_shared<SettingsState>(*Snapshot());
+    for (int id : units) MergeUnit(UnitOf(id), values, *next);
   }
+  PublishLocked(std::move(next));
   std::lock_guard<std::mutex> lock(mutex_);
   lastError_ = ok ? QString() : error;
   return ok;

@@ -44,6 +44,10 @@ SqlConnection::SqlConnection(const QString& path, OpenMode mode)
   try {
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    // A double-quoted name is a name only: SQLite's fallback would read a missing column as
+    // the text of its name, and a statement on a changed table would answer with wrong rows.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     // SQLite quietly falls back to read-only; the item database must be writable.
     if (sqlite3_db_readonly(db_, "main") == 1)
       throw SqlError(QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY)), SQLITE_READONLY);

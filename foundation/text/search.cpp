@@ -5,6 +5,7 @@
 #include <QChar>
 
 #include <algorithm>
+#include <vector>
 
 #include "foundation/text/regex.h"
 
@@ -311,23 +312,32 @@ bool HasBorder(const QString& foldedFind) {
 }
 
 // Repeated replace-all in one pass: whenever the text written so far ends with Find, that tail
-// becomes the replacement. For a Find that cannot overlap itself and a shorter replacement, every
-// order of replacing reaches the same text, so this equals replacing until none is left, without
-// a pass per nesting level on text like "&amp;amp;amp;…".
+// goes and the replacement is read next as if it stood in the text, so an occurrence that ends
+// anywhere inside it is found too ("xyxyz", "xyz" by "zy"). For a Find that cannot overlap
+// itself and a shorter replacement, every order of replacing reaches the same text, so this
+// equals replacing until none is left, without a pass per nesting level on text like
+// "&amp;amp;amp;…".
 QString ReplaceUntilGoneOnePass(const QString& text, const QString& find, const QString& replacement) {
   const QString foldedFind = LowerAscii(find);
-  const QString foldedReplacement = LowerAscii(replacement);
   QString out, folded;
   out.reserve(text.size());
   folded.reserve(text.size());
-  for (const QChar c : text) {
+  std::vector<QChar> pending;  // replacement characters still to be read, the next one last
+  qsizetype next = 0;
+  while (!pending.empty() || next < text.size()) {
+    QChar c;
+    if (pending.empty()) {
+      c = text[next++];
+    } else {
+      c = pending.back();
+      pending.pop_back();
+    }
     out += c;
     folded += (c.unicode() >= u'A' && c.unicode() <= u'Z') ? QChar(char16_t(c.unicode() + 32)) : c;
-    while (folded.endsWith(foldedFind)) {
+    if (folded.endsWith(foldedFind)) {
       out.chop(find.size());
       folded.chop(find.size());
-      out += replacement;
-      folded += foldedReplacement;
+      for (qsizetype k = replacement.size(); k-- > 0;) pending.push_back(replacement[k]);
     }
   }
   return out;
@@ -421,6 +431,24 @@ bool KeywordMatches(const QString& text, const QString& entry) {
   return PosNoCase(entry, text) > 0;
 }
 
+namespace {
+// WideUpperText of the characters above U+007F; ASCII stays as it is.
+QString WideUpperOutsideAscii(const QString& s) {
+  QString out = s;
+  for (qsizetype i = 0; i < out.size();) {
+    qsizetype end = i;
+    while (end < out.size() && out[end].unicode() > 0x7F) ++end;
+    if (end == i) {
+      ++i;
+      continue;
+    }
+    out.replace(i, end - i, WideUpperText(out.mid(i, end - i)));
+    i = end;
+  }
+  return out;
+}
+}  // namespace
+
 bool FindKeywordLine(const QString& text, const QStringList& list, QString& line, bool foldCase,
                      bool foldWidth, bool ignoreSpaces, bool useEntryRules) {
   line.clear();
@@ -432,10 +460,11 @@ bool FindKeywordLine(const QString& text, const QStringList& list, QString& line
   };
   const QString subject = normalise(text, false);
   for (int i = 0; i < list.size(); ++i) {
-    // A pattern entry keeps its case: upper-casing would turn \d into \D. Its match ignores
-    // case anyway.
+    // A pattern entry keeps the case of its ASCII letters, which its match ignores anyway
+    // (upper-casing would turn \d into \D); its other letters fold as the text's do.
     const bool pattern = useEntryRules && PosNoCase(QStringLiteral("【正则】"), list[i]) > 0;
-    const QString entry = normalise(list[i], pattern);
+    QString entry = normalise(list[i], pattern);
+    if (pattern && foldCase) entry = WideUpperOutsideAscii(entry);
     const bool hit =
         useEntryRules ? KeywordMatches(subject, entry) : PosNoCase(entry, subject) > 0;
     if (hit) {

@@ -114,6 +114,10 @@ Int128 Divide(Int128 num, Int128 den, Cut cut) {
   Int128 q = num / den;
   const Int128 rest = num % den;
   if (rest == 0) return q;
+  // At least half way to the next whole number, compared with what is left to it: twice the
+  // remainder can leave 128 bits when the divisor is near the limit.
+  const Int128 magnitude = rest < 0 ? -rest : rest;
+  const bool halfOrMore = magnitude >= den - magnitude;
   switch (cut) {
     case Cut::TowardZero: break;
     case Cut::Floor:
@@ -122,18 +126,14 @@ Int128 Divide(Int128 num, Int128 den, Cut cut) {
     case Cut::Ceiling:
       if (num > 0) ++q;
       break;
-    case Cut::HalfAway: {
-      const Int128 twice = (rest < 0 ? -rest : rest) * 2;
-      if (twice >= den) q += num < 0 ? -1 : 1;
+    case Cut::HalfAway:
+      if (halfOrMore) q += num < 0 ? -1 : 1;
       break;
-    }
-    case Cut::HalfUp: {
-      // num / den + 1/2 = (2 num + den) / (2 den), cut toward zero.
-      Int128 twiceNum = 0, twiceDen = 0, shifted = 0;
-      if (!Mul(num, 2, twiceNum) || !Mul(den, 2, twiceDen) || !Add(twiceNum, den, shifted))
-        return Divide(num, den, Cut::HalfAway);
-      return shifted / twiceDen;
-    }
+    case Cut::HalfUp:
+      // num / den + 1/2 cut toward zero: up from half a unit above 0; below 0 a quotient of
+      // -1 or less goes up when less than half a unit is cut off, and 0 stays.
+      if (num > 0 ? halfOrMore : (q < 0 && !halfOrMore)) ++q;
+      break;
   }
   return q;
 }

@@ -68,6 +68,9 @@ constexpr MainRow kMainRows[] = {
     {40, Attempt::None, "{T} : 线程 {N} ...失败: {E}", nullptr},
     {41, Attempt::None, "{T} : 线程 {N} {E}", nullptr},
     {42, Attempt::None, "{T} : 线程 {N} {E}{CRLF}", nullptr},
+    {160, Attempt::None,
+     "{T} : 线程 {N} 下载中更改的“下载描述图片”选项将从下次下载开始生效，本次下载仍按开始时的设置",
+     nullptr},
     {45, Attempt::None,
      "{T} : ..线程 {N} 读取成功， 共提取了 0 个商品，总页码到上一页已经结束，总页码数修正为 "
      "{LastTicketLess1} 页！",

@@ -32,19 +32,20 @@ std::shared_ptr<const SettingsState> WorkerOptions() {
   return Settings().Snapshot();
 }
 
-void TMyThread::TakeStepSettings() {
+bool TMyThread::TakeStepSettings() {
   const RunSettings& run = run_->settings_;
-  if (!run.Follow) return;
+  if (!run.Follow) return false;
   std::shared_ptr<const SettingsState> now = run.Follow();
-  if (!now) return;
+  if (!now) return false;
   auto next = std::make_shared<RunSettings>(run);
-  TakeStepValues(*next, std::move(now));
+  const bool kept = TakeStepValues(*next, std::move(now));
   // The client keeps its proxy; its time-outs are read at each fetch.
   HttpSettings http = http_->Settings();
   http.PageTimeout = next->Http.PageTimeout;
   http.ImageTimeout = next->Http.ImageTimeout;
   http_->SetSettings(http);
   step_ = std::move(next);
+  return kept;
 }
 
 TMyThread::TMyThread(std::shared_ptr<DownloadState> run, int taskKind, QObject* logOwner,

@@ -30,7 +30,8 @@ class TMyThread : public std::enable_shared_from_this<TMyThread> {
   // At an item's or a list page's start: when the run follows the settings store, a copy of the
   // store's settings as they stand, which Run().Settings() and ItemOptions() give every step of
   // that item or page on this worker's thread; a save made meanwhile reaches the next one.
-  void TakeStepSettings();
+  // True when the copy keeps a value of the run's start over a saved one (TakeStepValues).
+  bool TakeStepSettings();
   // The options of the current item or page: the copy taken at its start, or, for a run that
   // does not follow the store, nullptr.
   std::shared_ptr<const SettingsState> ItemOptions() const { return step_ ? step_->Options : nullptr; }

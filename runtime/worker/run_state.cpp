@@ -332,6 +332,11 @@ void DownloadState::AddThreadTotals(const TMyThread& worker) {
   }
 }
 
+int DownloadState::RunningWorkerCount() {
+  std::lock_guard<std::mutex> guard(WorkerLock);
+  return runningThreads_;
+}
+
 void DownloadState::ThreadStarted() {
   std::lock_guard<std::mutex> guard(WorkerLock);
   ++runningThreads_;
@@ -388,7 +393,19 @@ DownloadIntervalScope::DownloadIntervalScope(DownloadState& run) : run_(run) {
 
 DownloadIntervalScope::~DownloadIntervalScope() { LeaveDownloadInterval(run_); }
 
-void TakeStepValues(RunSettings& run, std::shared_ptr<const SettingsState> options) {
+bool TakeStepValues(RunSettings& run, std::shared_ptr<const SettingsState> options) {
+  bool kept = false;
+  if (const auto& start = run.Options) {
+    const auto& was = start->UPDATAINFO;
+    if (options->UPDATAINFO.DownLoadImage != was.DownLoadImage ||
+        options->UPDATAINFO.DownLoadImage_Wap != was.DownLoadImage_Wap) {
+      auto copy = std::make_shared<SettingsState>(*options);
+      copy->UPDATAINFO.DownLoadImage = was.DownLoadImage;
+      copy->UPDATAINFO.DownLoadImage_Wap = was.DownLoadImage_Wap;
+      options = std::move(copy);
+      kept = true;
+    }
+  }
   const SettingsState& state = *options;
   run.ListError = state.UPDATAINFO.ListError;
   run.BabyError = state.UPDATAINFO.BabyError;
@@ -398,6 +415,7 @@ void TakeStepValues(RunSettings& run, std::shared_ptr<const SettingsState> optio
   run.Http.PageTimeout = std::chrono::seconds(state.UPDATAINFO.PageTimeout);
   run.Http.ImageTimeout = std::chrono::seconds(state.UPDATAINFO.ImageTimeout);
   run.Options = std::move(options);
+  return kept;
 }
 
 RunSettings RunSettingsFrom(const SettingsState& state) {

@@ -87,8 +87,9 @@ RunSettings RunSettingsFrom(const SettingsState& state);
 // The values an item or a page reads from state (Options, the retry counts, the interval, the
 // grid refresh, the IP-limit report, the time-outs); the run's make-up (worker counts, page
 // range, page mode), the proxy its clients were prepared with and its key pair stay as the run
-// started.
-void TakeStepValues(RunSettings& run, std::shared_ptr<const SettingsState> state);
+// started. So do "下载描述图片" and its mobile twin, whose folders the run made (or did not) at
+// its start: true when state held another value for them.
+bool TakeStepValues(RunSettings& run, std::shared_ptr<const SettingsState> state);
 
 // The task procedures of the three kinds and the item claim; the list run, item run, writer and
 // item database fill them. An empty procedure does nothing (the worker ends at once); an
@@ -227,8 +228,11 @@ class DownloadState : public std::enable_shared_from_this<DownloadState> {
   // Waits until every started worker thread has ended (tests, and the program before it exits);
   // true when none runs any more.
   bool WaitUntilNoWorkerRuns(std::chrono::milliseconds limit);
+  // The worker threads started and not yet ended; with RunControl's held count it tells when a
+  // pause holds every one of them.
+  int RunningWorkerCount();
 
-  // ---- the state of Part "Worker thread and run state"; guarded by WorkerLock ----
+  // ---- the run state the workers share; guarded by WorkerLock ----
   std::mutex WorkerLock;
   RunControl Control{WorkerLock};
 
@@ -300,6 +304,8 @@ class DownloadState : public std::enable_shared_from_this<DownloadState> {
   QString VerifiedDescKey;
   // Set by the main window, without the lock, when the user has finished the verification.
   std::atomic<bool> UserActionDone{false};
+  // The main log said once that a saved "下载描述图片" waits for the next run.
+  std::atomic<bool> DescImageChoiceNoted{false};
 
   // 1688's list globals, found once per list run.
   bool AsyncListMode = false;

@@ -31,6 +31,8 @@ enum class StateCode : std::int32_t {
   WorkerFinished = 8,
   ItemAttemptFailed = 36,
   ItemDatabaseError = 37,
+  // A save changed "下载描述图片" (or its mobile twin) during the run; main log, once a run.
+  DescImageChoiceKept = 160,
   // item steps (tab only)
   UpdatingProps = 16,
   PropsUpdated = 17,

@@ -269,7 +269,7 @@ bool LoadCategoryFile(TMyThread& worker, JsonValue& file) {
   return LoadCachedCategory(
       worker, worker.CategoryId,
       [&worker](JsonValue& properties, JsonValue&) {
-        return LoadFeatureFile_Ali(worker, properties, CatalogFilePath(worker.CategoryId, false));
+        return LoadFeatureFile_Ali(worker, properties, CatalogFilePath(worker.CategoryId));
       },
       file, values);
 }

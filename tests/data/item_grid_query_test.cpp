@@ -74,10 +74,11 @@ TEST_F(ItemGridQueryTest, BuildShowsOneSaveFileAndLocatesTheRow) {
 
 TEST_F(ItemGridQueryTest, KeywordTextRestrictsToTheKeywordTable) {
   QStringList refills;
-  grid_.SetKeywordFilter([this, &refills](const QString& text) {
+  grid_.SetKeywordFilter([this, &refills](const QString& text, QString&) {
     refills << text;
     db_.Exec(QStringLiteral("DELETE FROM KeyID"));
     db_.Exec(QStringLiteral("INSERT INTO KeyID (ID) VALUES (2), (5), (6)"));
+    return true;
   });
   grid_.BuildGridQuery(0, saveFile_, QStringLiteral("商品 A，B"), true);
   EXPECT_EQ(refills, QStringList{QStringLiteral("商品 A，B")});
@@ -89,6 +90,19 @@ TEST_F(ItemGridQueryTest, KeywordTextRestrictsToTheKeywordTable) {
   EXPECT_EQ(Ids(), (std::vector<qint64>{2}));
   grid_.BuildGridQuery(0, saveFile_, QString(), true);
   EXPECT_EQ(Ids().size(), 5u);
+
+  // A refused refill: the database's message, and no rows of the keyword table as it was.
+  grid_.SetKeywordFilter([](const QString&, QString& error) {
+    error = QStringLiteral("关键词表已锁定");
+    return false;
+  });
+  try {
+    grid_.BuildGridQuery(0, saveFile_, QStringLiteral("y"), true);
+    ADD_FAILURE() << "no error";
+  } catch (const DataSetError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("关键词表已锁定"));
+  }
+  EXPECT_FALSE(grid_.Query().Active());
 }
 
 TEST_F(ItemGridQueryTest, RequeryKeepsOrLocatesTheRowAndRecountsTheFooter) {

@@ -146,7 +146,9 @@ TEST_F(ImageProcessTest, RatioAndRangeMessages) {
   EXPECT_EQ(Read(small), smallBytes);
 }
 
-TEST_F(ImageProcessTest, OtherFormatsStayWhatTheirNamesSay) {
+// PNG and GIF are written back in their own format; a BMP becomes a JPEG at the chosen quality,
+// under its own name.
+TEST_F(ImageProcessTest, OtherFormatsAreWrittenBackByTheirKind) {
   struct Case {
     const char* name;
     const char* format;
@@ -154,7 +156,7 @@ TEST_F(ImageProcessTest, OtherFormatsStayWhatTheirNamesSay) {
   } cases[] = {
       {"p.png", "PNG", ImagePng},
       {"g.gif", "GIF", ImageGif},
-      {"b.bmp", "BMP", ImageBmp},
+      {"b.bmp", "BMP", ImageJpeg},
   };
   for (const auto& c : cases) {
     const QString path = Write(QString::fromLatin1(c.name), MakeImage(400, 200, c.format));
@@ -169,6 +171,21 @@ TEST_F(ImageProcessTest, OtherFormatsStayWhatTheirNamesSay) {
     EXPECT_EQ(ImageFormatOfFile(path), c.type) << c.name;
     ASSERT_NO_FATAL_FAILURE(ExpectSize(path, 100, 50));
   }
+  // The BMP's JPEG is written at the quality: a lower one gives fewer bytes.
+  QByteArray bmpAt[2];
+  for (int i = 0; i < 2; ++i) {
+    const QString path = Write(QStringLiteral("q%1.bmp").arg(i), MakeImage(400, 200, "BMP"));
+    ImageFitOptions o = WidthRange(1000);
+    o.reencodeOn = true;
+    o.quality = i == 0 ? 95 : 10;
+    QString error;
+    bool resized = true;
+    ASSERT_TRUE(ProcessDownloadedImage(path, o, error, resized)) << error.toStdString();
+    EXPECT_FALSE(resized);
+    bmpAt[i] = Read(path);
+    EXPECT_EQ(ImageFormatOfFile(path), ImageJpeg);
+  }
+  EXPECT_LT(bmpAt[1].size(), bmpAt[0].size());
   EXPECT_EQ(PngCompressionLevel(100), 0);
   EXPECT_EQ(PngCompressionLevel(15), 9);
   EXPECT_EQ(PngCompressionLevel(55), 5);
@@ -208,8 +225,10 @@ TEST_F(ImageProcessTest, DamagedAndForgedFilesFailWithoutHarm) {
   QString error;
   EXPECT_FALSE(ImageDimensions(Write(u"forged2.jpg"_qs, forged), w, h, error));
   EXPECT_TRUE(error.contains(u"limit"_qs)) << error.toStdString();
-  EXPECT_TRUE(ImageDimensions(Write(u"truncated2.jpg"_qs, truncated), w, h, error)) << "the header is whole";
-  EXPECT_EQ(w, 1000);
+  // A whole header is not a whole picture: the image is decoded.
+  EXPECT_FALSE(ImageDimensions(Write(u"truncated2.jpg"_qs, truncated), w, h, error));
+  EXPECT_TRUE(error.contains(u"Premature end of JPEG file"_qs)) << error.toStdString();
+  EXPECT_EQ(w, 0);
 }
 
 TEST_F(ImageProcessTest, NothingToDoAndUnknownFiles) {

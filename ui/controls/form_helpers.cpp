@@ -223,7 +223,8 @@ void EditSelectAll(QWidget* control) {
   EditCommand(control, [](QLineEdit& e) { e.selectAll(); }, [](QPlainTextEdit& e) { e.selectAll(); });
 }
 void EditClearSelection(QWidget* control) {
-  EditCommand(control, [](QLineEdit& e) { e.del(); },
+  // del() alone would delete the character after the cursor when nothing is selected.
+  EditCommand(control, [](QLineEdit& e) { if (e.hasSelectedText()) e.del(); },
               [](QPlainTextEdit& e) { e.textCursor().removeSelectedText(); });
 }
 

@@ -18,9 +18,8 @@ bool TDm::Open(const QString& path, QString& errorText) {
   if (!Adc) return false;
   Query = std::make_unique<ItemGridQuery>(Adc.get());
   SqlConnection* connection = Adc.get();
-  Query->SetKeywordFilter([connection](const QString& keywords) {
-    QString error;
-    ApplyKeywordFilter(*connection, keywords, error);
+  Query->SetKeywordFilter([connection](const QString& keywords, QString& error) {
+    return ApplyKeywordFilter(*connection, keywords, error);
   });
   return true;
 }

@@ -510,9 +510,9 @@ void DownloadItems(TMainFrm& window) {
 void OnItemsFinished(TMainFrm& window, const RunResult& result) {
   const auto settings = Settings().Snapshot();
   QString error, keysError;
-  bool keysReset = true;
+  bool keysReset = true, claimsReset = true;
   if (window.Dm().Adc) {
-    ResetClaimedRows(*window.Dm().Adc, error);
+    claimsReset = ResetClaimedRows(*window.Dm().Adc, error);
     keysReset = ResetAppKeys(*window.Dm().Adc, keysError);
   }
   window.Items().Requery(window.Items().CurrentRowId(), true);
@@ -541,6 +541,8 @@ void OnItemsFinished(TMainFrm& window, const RunResult& result) {
   RemoveIfEmpty(result.folders.images);
   window.SetUiState(0);
   PlayFinishSound(*settings);
+  // Rows left claimed are skipped by every later run until the next start.
+  if (!claimsReset) ErrorBox(&window, window.windowTitle(), error);
   // Spare keys left marked would be skipped by the next run: the user is told, and the
   // after-run action is not run unattended over it.
   if (!keysReset) {

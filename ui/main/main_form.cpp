@@ -303,7 +303,8 @@ bool TMainFrm::CreateMainWindow() {
   Options->OptionsChanged = false;
 
   QString error;
-  AssignRowsToFile(*dm_.Adc, SaveFileText(), true, error);
+  // A refusal ends the start like any other failure of the window's creation.
+  if (!AssignRowsToFile(*dm_.Adc, SaveFileText(), true, error)) throw std::runtime_error(error.toStdString());
   dm_.Query->BuildGridQuery(0, SaveFileText(), KeywordText(), true);
   return true;
 }
@@ -416,7 +417,10 @@ void TMainFrm::OnSaveFileChanged() {
   try {
     const QString saveFile = SaveFileText();
     QString error;
-    if (dm_.Adc) AssignRowsToFile(*dm_.Adc, saveFile, false, error);
+    if (dm_.Adc && !AssignRowsToFile(*dm_.Adc, saveFile, false, error)) {
+      ErrorBox(this, windowTitle(), error);
+      return;
+    }
     if (dm_.Query) dm_.Query->BuildGridQuery(items_->CurrentRowId(), saveFile, KeywordText(), false);
     RememberDescImageFolder(saveFile);
   } catch (...) {
@@ -553,7 +557,8 @@ void TMainFrm::QueueLine(QPlainTextEdit* memo, const QString& text) {
     pendingLines_.emplace_back(memo, QStringList());
     it = pendingLines_.end() - 1;
   }
-  it->second << WithoutLineEnd(text);
+  // A line that ends with its own line break is followed by an empty line, as the log shows it.
+  it->second << QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   if (!flushTimer_->isActive()) flushTimer_->start();
 }
 

@@ -184,7 +184,10 @@ void WindowCommands::OpenSelectedLinks() {
     if (!MarkSelection()) return;
     QString text;
     QString error;
-    if (!RowsAsText(*dm_.Adc, 1, RowScope::Selected(), text, error)) return;
+    if (!RowsAsText(*dm_.Adc, 1, RowScope::Selected(), text, error)) {
+      ErrorBox(&window_, Title(), error);
+      return;
+    }
     for (const QString& line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
       const QUrl url(line.trimmed(), QUrl::StrictMode);
       // One box is enough when the desktop takes no address at all.
@@ -199,7 +202,10 @@ void WindowCommands::CopySelectedRows(int kind) {
     if (!MarkSelection()) return;
     QString text;
     QString error;
-    if (RowsAsText(*dm_.Adc, kind, RowScope::Selected(), text, error)) QApplication::clipboard()->setText(text);
+    if (RowsAsText(*dm_.Adc, kind, RowScope::Selected(), text, error))
+      QApplication::clipboard()->setText(text);
+    else
+      ErrorBox(&window_, Title(), error);
   } catch (...) {
   }
 }
@@ -293,7 +299,8 @@ void WindowCommands::KeywordChanged() {
   try {
     if (dm_.Query && dm_.Adc)
       dm_.Query->BuildGridQuery(window_.Items().CurrentRowId(), window_.SaveFileText(), window_.KeywordText(), true);
-  } catch (...) {
+  } catch (const std::exception& e) {
+    ErrorBox(&window_, Title(), QString::fromStdString(e.what()));
   }
 }
 

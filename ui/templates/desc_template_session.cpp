@@ -72,14 +72,10 @@ bool DescTemplateSession::Save() {
   SettingsState edited = *Settings().Snapshot();
   edited.DescEditTemplates = list_;
   edited.DESCBATCHEDIT.DescEditTemID = DescEditTemplateNames(list_);
-  if (!Settings().SaveParam(kTemplateSection, edited)) {
-    // The file waits for a later save; the change is in effect for this process, the next item
-    // run applies it.
-    Settings().Publish(edited);
-    Synced();
-    return false;
-  }
+  const bool saved = Settings().SaveParam(kTemplateSection, edited);
+  // The store goes on with the list either way (a run uses it): no reload behind the dialog.
   Synced();
+  if (!saved) return false;
   // The names are out of DescEditTemID on disk now: their files can go. A name that came back
   // (a new template may take a freed name) keeps its files.
   for (const QString& gone : std::as_const(pendingDeletes_))

@@ -30,6 +30,17 @@ QByteArray Jpeg(Qt::GlobalColor colour) {
   return bytes;
 }
 
+// Offer 9001's page (category 5001, an attribute table) and its description.
+void ServeOffer(FixtureServer& server) {
+  const auto serve = [&](const char* host, const char* path, const char* fixture) {
+    server.On(QString::fromLatin1(host), QString::fromLatin1(path),
+              FixtureServer::Reply::Text(AliFixture(QStringLiteral("offers/") + QString::fromLatin1(fixture)),
+                                         "text/html; charset=utf-8"));
+  };
+  serve("detail.alifix.com", "/offer/9001.html", "offer_tiers.html");
+  serve("desc.alifix.com", "/tfs/9001.js", "desc_var.js");
+}
+
 TEST(AlibabaItemRun, OneOfferWritesTheGoldenLineWithItsPictures) {
   ListKind = 0;
   SettingsState state;
@@ -53,13 +64,7 @@ TEST(AlibabaItemRun, OneOfferWritesTheGoldenLineWithItsPictures) {
   FixtureServer server;
   ASSERT_NO_FATAL_FAILURE(UseAliFixtureHosts(server));
 
-  const auto serve = [&](const char* host, const char* path, const char* fixture) {
-    server.On(QString::fromLatin1(host), QString::fromLatin1(path),
-              FixtureServer::Reply::Text(AliFixture(QStringLiteral("offers/") + QString::fromLatin1(fixture)),
-                                         "text/html; charset=utf-8"));
-  };
-  serve("detail.alifix.com", "/offer/9001.html", "offer_tiers.html");
-  serve("desc.alifix.com", "/tfs/9001.js", "desc_var.js");
+  ServeOffer(server);
   const QByteArray jpeg = Jpeg(Qt::red);
   for (const char* path : {"/m1.jpg", "/m2.jpg", "/red.jpg"})
     server.On(QStringLiteral("img.alifix.com"), QString::fromLatin1(path),
@@ -69,15 +74,7 @@ TEST(AlibabaItemRun, OneOfferWritesTheGoldenLineWithItsPictures) {
       CatalogFilePath(QStringLiteral("5001")),
       TextToGbkOrUtf8(QString::fromUtf8(AliFixture(QStringLiteral("offers/features_list.json"))))));
 
-  // The item table's column names follow the site: the database goes before and after.
-  struct DropDatabase {
-    DropDatabase() { Drop(); }
-    ~DropDatabase() { Drop(); }
-    static void Drop() {
-      for (const char* suffix : {"", "-wal", "-shm"})
-        QFile::remove(ItemDatabasePath() + QString::fromLatin1(suffix));
-    }
-  } dropDatabase;
+  const ItemDatabaseDropped dropped;
   const QString out = AppHomeDir() + QStringLiteral("/out-ali");
   QDir(out).removeRecursively();
   QString line;
@@ -94,6 +91,62 @@ TEST(AlibabaItemRun, OneOfferWritesTheGoldenLineWithItsPictures) {
         << name;
   ClearCatalogCache(0);
   ClearSiteCodeOverride();
+}
+
+// A fresh install has no "ItemCatalog" folder: the first offer of a category downloads its
+// feature file from the first mirror, saves it there and resolves the attribute table with it.
+TEST(AlibabaItemRun, FreshHomeSavesTheDownloadedFeatureFileAndWritesTheProperties) {
+  ListKind = 0;
+  FixtureServer server;
+  ASSERT_NO_FATAL_FAILURE(UseAliFixtureHosts(server));
+  SettingsState state = *Settings().Snapshot();
+  for (const KeyDef& key : SettingsKeys()) SetSettingDefault(key, state);
+  state.ProxyOption = Settings().Snapshot()->ProxyOption;  // the fixture hosts' proxy
+  state.UPDATAINFO.DBThreadNum = 1;
+  state.UPDATAINFO.BabyError = 0;
+  state.UPDATAINFO.DownLoadImage = false;
+  state.UPDATAINFO.DownLoadImage_Wap = false;
+  state.UPDATAINFO.IsSalePros = true;
+  state.UPDATAINFO.Isproperty = true;
+  state.UPDATAINFO.IsPropsFile = true;
+  state.USERDEFINE.UserCategory = 0;
+  state.PropFileOption.IsDownItemCat1 = true;
+  state.PropFileOption.IsUpdateBeforeDown2 = false;
+  state.OtherINFO.SaveDataType = Package1688;
+  Settings().Publish(state);
+  const QString folder = AppHomeDir() + QStringLiteral("/ItemCatalog");
+  ASSERT_FALSE(QFileInfo::exists(folder)) << "the home is not fresh";
+
+  ServeOffer(server);
+  server.On(QStringLiteral("cat1.catfix.cn"), QStringLiteral("/alicat3.aspx"),
+            FixtureServer::Reply::Text(
+                QStringLiteral(R"~({"feature_parameters":[{"fid":1,"name":"品牌","unit":"","childrenFids":[],)~"
+                               R"~("featureIdValues":[{"vid":11,"value":"星牌"}]},)~"
+                               R"~({"fid":3,"name":"颜色","unit":"","childrenFids":[],"featureIdValues":[]}]})~")
+                    .toUtf8(),
+                "text/html; charset=utf-8"));
+  server.On(QStringLiteral("cat1.catfix.cn"), QStringLiteral("/alicat.aspx"),
+            FixtureServer::Reply::Text(QStringLiteral(R"~({"feature_parameters":[{"fid":1004,"name":"建议零售价"}]})~").toUtf8(),
+                                       "text/html; charset=utf-8"));
+  ClearCatalogCache(0);
+  RefreshedCatIdList(2);
+
+  const ItemDatabaseDropped dropped;
+  const QString out = AppHomeDir() + QStringLiteral("/out-fresh");
+  QString line;
+  ASSERT_NO_FATAL_FAILURE(RunOneItem(out + QStringLiteral("/ali.csv"),
+                                     QStringLiteral("http://detail.alifix.com/offer/9001.html"),
+                                     QStringLiteral("9.5"), line));
+  ClearCatalogCache(0);
+  RefreshedCatIdList(2);
+  ClearSiteCodeOverride();
+  EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/5001.htm"))) << "the feature file was not saved";
+  ASSERT_FALSE(line.isEmpty()) << "no line written";
+  // The properties column: the page's 品牌 and 颜色 by the downloaded file's ids, the retail price
+  // under its trade term.
+  EXPECT_TRUE(line.contains(QStringLiteral(R"~(""1"":""星牌"")~"))) << line.toStdString();
+  EXPECT_TRUE(line.contains(QStringLiteral(R"~(""3"":""红色|蓝色|白色"")~"))) << line.toStdString();
+  EXPECT_TRUE(line.contains(QStringLiteral(R"~(""1004"":""39.00"")~"))) << line.toStdString();
 }
 
 // The SKU step of the 1688 package: the array and its pictures by the sale-property options;

@@ -135,17 +135,22 @@ class ItemRunTest : public AmazonTest {
                  QStringLiteral("<p>第二段<img src=\"%1\"></p>").arg(server_.Url(QStringLiteral("/d/d2-a.jpg"))));
     server_.On(QStringLiteral("/dp/") + id,
                FixtureServer::Reply::Text(page.toUtf8(), "text/html; charset=utf-8"));
+    const QByteArray jpeg = PictureBytes();
+    for (const char* path : {"/I/1.jpg", "/I/2.jpg", "/I/3.jpg", "/d/d2-a.jpg"}) {
+      FixtureServer::Reply reply = FixtureServer::Reply::Text(jpeg, "image/jpeg");
+      reply.Hold = holdSecondPicture && QByteArray(path) == "/I/2.jpg";
+      server_.On(QString::fromLatin1(path), reply);
+    }
+  }
+  // A small blue JPEG.
+  static QByteArray PictureBytes() {
     QImage image(40, 30, QImage::Format_RGB32);
     image.fill(Qt::blue);
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPG");
-    for (const char* path : {"/I/1.jpg", "/I/2.jpg", "/I/3.jpg", "/d/d2-a.jpg"}) {
-      FixtureServer::Reply reply = FixtureServer::Reply::Text(jpeg, "image/jpeg");
-      reply.Hold = holdSecondPicture && QByteArray(path) == "/I/2.jpg";
-      server_.On(QString::fromLatin1(path), reply);
-    }
+    return jpeg;
   }
   // Pictures and description images on, named after the source and the title, into folders
   // beside the save file.
@@ -408,6 +413,56 @@ TEST_F(ItemRunTest, ASaveDuringTheRunReachesTheNextItemOnly) {
   EXPECT_EQ(Filed(2), QStringList{Link(QStringLiteral("B00NEXT001"))});
   EXPECT_EQ(Filed(0), QStringList{Link(QStringLiteral("B00FAIL001"))});
   EXPECT_EQ(Hits(QStringLiteral("B00FAIL001")), 1);  // BabyError 0: one attempt
+}
+
+// "下载描述图片" saved during a run: the run made its description-image folder (or none) at its
+// start, so it keeps the value it started with, item after item, and says once in the main log
+// that the change waits for the next run.
+TEST_F(ItemRunTest, TheDescriptionImageChoiceSavedDuringARunWaitsForTheNextRun) {
+  EnablePictures();
+  const QString one = QStringLiteral("B00KEPT001"), two = QStringLiteral("B00KEPT002");
+  for (const bool atStart : {false, true}) {
+    SCOPED_TRACE(atStart);
+    EditSettings([atStart](SettingsState& s) {
+      s.UPDATAINFO.DBThreadNum = 1;
+      s.UPDATAINFO.DownLoadImage = atStart;
+      s.DESCIMAGEOPTION.CopyTitleImage = true;  // the first picture into the description
+      s.DESCIMAGEOPTION.CopyTitleImageRange = 0;
+    });
+    QString error;
+    ASSERT_TRUE(DeleteAllRows(*db_, error));
+    QDir(QFileInfo(savePath_).absolutePath()).removeRecursively();
+    QDir().mkpath(QFileInfo(savePath_).absolutePath());
+    ASSERT_NO_FATAL_FAILURE(AddPictureItem(one, one));
+    ASSERT_NO_FATAL_FAILURE(AddPictureItem(two, two));
+    // The first item's second picture waits until the options dialog has saved.
+    std::atomic<int> secondPictures{0};
+    server_.On(QStringLiteral("/I/2.jpg"), [&secondPictures, body = PictureBytes()](const FixtureServer::Request&) {
+      FixtureServer::Reply reply = FixtureServer::Reply::Text(body, "image/jpeg");
+      reply.Hold = ++secondPictures == 1;
+      return reply;
+    });
+    const int before = server_.Hits(QStringLiteral("/I/2.jpg"));
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(server_.WaitForHits(QStringLiteral("/I/2.jpg"), before + 1, 30s));
+    EditSettings([atStart](SettingsState& s) { s.UPDATAINFO.DownLoadImage = !atStart; });
+    server_.ReleaseHeld();
+    ASSERT_NO_FATAL_FAILURE(WaitForEnd());
+
+    QFile file(savePath_);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString text = QStringDecoder(QStringDecoder::Utf16LE)(file.readAll().mid(2));
+    text = text.mid(PackageHeaderText(*Settings().Snapshot(), PackageTaobaoV5).size());
+    const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    // Both items alike: the second one's description images as the first one's.
+    EXPECT_EQ(QString(lines[1]).replace(two, one), lines[0]);
+    EXPECT_EQ(lines[0].contains(server_.Url(QStringLiteral("/d/d2-a.jpg"))), !atStart) << lines[0].toStdString();
+    int notes = 0;
+    for (const RecordingView::Line& line : gui_->log)
+      notes += line.lines.main.contains(QStringLiteral("“下载描述图片”")) ? 1 : 0;
+    EXPECT_EQ(notes, 1);
+  }
 }
 
 TEST_F(ItemRunTest, NoRowIsDeletedWhenTheWriterCannotWriteItsLine) {

@@ -36,6 +36,18 @@ struct ItemRunChoices {
   QString caFile;
 };
 
+// The item table's column names follow the site: a run of another site's items drops the
+// database before and after.
+struct ItemDatabaseDropped {
+  ItemDatabaseDropped() { Drop(); }
+  ~ItemDatabaseDropped() { Drop(); }
+  ItemDatabaseDropped(const ItemDatabaseDropped&) = delete;
+  ItemDatabaseDropped& operator=(const ItemDatabaseDropped&) = delete;
+  static void Drop() {
+    for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(ItemDatabasePath() + QString::fromLatin1(suffix));
+  }
+};
+
 // The save file's lines after the header, trimmed, with the run's own times (listing and change
 // time) masked as "TIME".
 inline void RunOneItem(const QString& savePath, const QString& link, const QString& listPrice, QString& lines,

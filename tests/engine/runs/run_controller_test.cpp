@@ -35,10 +35,19 @@ TEST_F(ListRunTest, ControllerRunInsertsEveryRowOutsideTheGuiThread) {
 }
 
 TEST_F(ListRunTest, PauseHoldsTheRunContinueFinishesItAndStopEndsItOnce) {
+  // Every running worker held, and what they sent before their hold delivered.
+  const auto everyWorkerHeld = [this] {
+    const bool held = ServeUntil([this] {
+      const int count = run_->Control.HeldCount();
+      return count >= 1 && count == run_->RunningWorkerCount();
+    });
+    QCoreApplication::processEvents();
+    return held;
+  };
   // Continue: every page arrives.
   StartRun(FirstPageUrl());
   controller_->Pause();
-  ASSERT_TRUE(ServeUntil([this] { return run_->Control.HeldCount() >= 1; }));
+  ASSERT_TRUE(everyWorkerHeld());
   const std::size_t rowsWhilePaused = Rows().size();
   const std::size_t linesWhilePaused = gui_->log.size();
   for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -56,7 +65,7 @@ TEST_F(ListRunTest, PauseHoldsTheRunContinueFinishesItAndStopEndsItOnce) {
   counter_.counts.clear();
   StartRun(FirstPageUrl());
   controller_->Pause();
-  ASSERT_TRUE(ServeUntil([this] { return run_->Control.HeldCount() >= 1; }));
+  ASSERT_TRUE(everyWorkerHeld());
   const std::size_t rowsAtStop = Rows().size();
   controller_->Stop();
   ServeUntilEnded();

@@ -138,7 +138,6 @@ class TaobaoItemRunTest : public ::testing::Test {
     OverrideSiteCodeForTests(SiteTaobao);
     ListKind = 0;
     DropDatabase();
-    ResetCategoryLists();
     settingsBefore_ = Settings().Snapshot();
     QFile hosts(HostsIniPath());
     if (hosts.open(QIODevice::ReadOnly)) hostsBefore_ = hosts.readAll();
@@ -189,8 +188,7 @@ class TaobaoItemRunTest : public ::testing::Test {
   }
   void TearDown() override {
     DropDatabase();
-    ResetCategoryLists();
-    QFile::remove(CatalogFilePath(kCategory, false));
+    QFile::remove(CatalogFilePath(kCategory));
     if (hostsBefore_.isNull()) {
       QFile::remove(HostsIniPath());
     } else {
@@ -206,12 +204,6 @@ class TaobaoItemRunTest : public ::testing::Test {
   // neither this test nor another site's meets the other's columns.
   static void DropDatabase() {
     for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(ItemDatabasePath() + QString::fromLatin1(suffix));
-  }
-  // The item command starts every run with no category cached or fetched.
-  static void ResetCategoryLists() {
-    RefreshedCatIdList(2);
-    CatFileInUseList(2);
-    ClearCatalogCache(0);
   }
   // A later time stamp than any before, so the host cache reads the file again.
   static void TouchHosts(int seconds) {
@@ -336,7 +328,7 @@ TEST_F(TaobaoItemRunTest, KeyTestHandsTheRunToTheOpenPlatform) {
     EXPECT_EQ(ItemQueries() - queriesBefore, c.itemQueries);
     // The gateway was reached through the proxy: the key test, and the item query when asked.
     EXPECT_EQ(tunnel_.Tunnels() - tunnelsBefore, 1 + c.itemQueries);
-    EXPECT_FALSE(QFileInfo::exists(CatalogFilePath(kCategory, false)))
+    EXPECT_FALSE(QFileInfo::exists(CatalogFilePath(kCategory)))
         << "the page has no attribute rows, the platform gives the properties";
   }
 }
@@ -371,13 +363,28 @@ TEST_F(TaobaoItemRunTest, PagePathResolvesTheRowsAgainstTheCategoryFile) {
   state.PropFileOption.ForceIndex = 0;
   state.PropOption.PropUserInput = 0;
   Settings().Publish(state);
-  QFile::remove(CatalogFilePath(kCategory, false));
+  QFile::remove(CatalogFilePath(kCategory));
 
   QString line;
   ASSERT_NO_FATAL_FAILURE(RunTheItem(line));
   ExpectGolden(QStringLiteral("taobao/item/item_line_attrs.golden.txt"), line);
   EXPECT_EQ(server_.Hits(QStringLiteral("api.tbfix.com"), QStringLiteral("/apitools/ajax_props.do")), 1);
-  EXPECT_TRUE(QFileInfo::exists(CatalogFilePath(kCategory, false)));
+  EXPECT_TRUE(QFileInfo::exists(CatalogFilePath(kCategory)));
+
+  // "Refresh once per run": a day later, in the same session, the next run fetches the file
+  // again and does not answer from the category data the first run cached.
+  state.PropFileOption.ForceIndex = 1;
+  Settings().Publish(state);
+  for (int run = 2; run <= 3; ++run) {
+    SCOPED_TRACE(run);
+    QFile file(CatalogFilePath(kCategory));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-25 * 3600), QFileDevice::FileModificationTime));
+    file.close();
+    ASSERT_NO_FATAL_FAILURE(RunTheItem(line));
+    ExpectGolden(QStringLiteral("taobao/item/item_line_attrs.golden.txt"), line);
+    EXPECT_EQ(server_.Hits(QStringLiteral("api.tbfix.com"), QStringLiteral("/apitools/ajax_props.do")), run);
+  }
 }
 
 }  // namespace

@@ -195,6 +195,13 @@ TEST_F(WapDescriptionTest, MobileDescriptionOnTaobaoOnly) {
   EXPECT_TRUE(worker->ErrorText.startsWith(QStringLiteral("下载手机端宝贝详情失败: ")));
   EXPECT_TRUE(worker->ErrorText.contains(QStringLiteral("\r\n 失败链接：http://127.0.0.1:")));
   EXPECT_TRUE(record->DescUrl.isEmpty());
+
+  // An empty answer fails the same way, in the log's own words.
+  server.On(QStringLiteral("/cache/mtop.wdetail.getItemDescx/4.1/"),
+            FixtureServer::Reply::Text("", "application/json; charset=utf-8"));
+  EXPECT_FALSE(GetWapItemDesc(*record));
+  EXPECT_TRUE(worker->ErrorText.startsWith(QStringLiteral("下载手机端宝贝详情失败: 文件内容为空！\r\n 失败链接：")))
+      << worker->ErrorText.toStdString();
 }
 
 }  // namespace

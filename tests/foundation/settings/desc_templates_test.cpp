@@ -127,6 +127,30 @@ TEST_F(SettingsTest, SectionThirtySavesChangedTemplatesAndMovesWriteOnlyTheOrder
   EXPECT_EQ(SortedTemplateOrderIds(back), (std::vector<int>{1, 2}));
 }
 
+// A template whose third list file cannot be replaced: its keys and the two lists before it are
+// written, the lists after it are not, and the save says it failed.
+TEST_F(SettingsTest, ATemplateSaveStopsAtTheListThatCannotBeWritten) {
+  DescEditTemplateList list;
+  TEditDescInfo& t = NewDescEditTemplate(list);
+  t.DescEditMode = DescEditNewContent;
+  for (int i = 0; i < kTemplateListCount; ++i) TemplateList(t, i) = QStringList{QStringLiteral("第%1").arg(i)};
+  QDir().mkpath(TemplateListPath(t.Name, 2, true));  // a folder where the third list goes
+  EXPECT_FALSE(SaveDescTemplateIni(t.Name, t));
+
+  IniFile ini;
+  ASSERT_TRUE(ini.Load(TemplateIniPath(t.Name, false), nullptr));
+  EXPECT_EQ(ini.Doc().Value(QStringLiteral("DESCEDIT"), QStringLiteral("DescEditMode")),
+            QString::number(DescEditNewContent));
+  for (int i = 0; i < kTemplateListCount; ++i) {
+    SCOPED_TRACE(i);
+    if (i < 2) {
+      EXPECT_EQ(ReadBytes(TemplateListPath(t.Name, i, false)), TextToGbk(QStringLiteral("第%1\r\n").arg(i)));
+    } else if (i > 2) {
+      EXPECT_FALSE(QFileInfo::exists(TemplateListPath(t.Name, i, false)));
+    }
+  }
+}
+
 TEST_F(SettingsTest, UnchangedTemplatesAreNotRewritten) {
   SettingsStore store;
   SettingsState edited = *store.Snapshot();

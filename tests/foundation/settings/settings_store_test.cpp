@@ -1,5 +1,5 @@
 // The settings store on real files: the GBK fixture read as written and saved byte for byte
-// outside the keys written, the selectors, list files, failing sections, all-or-nothing saves,
+// outside the keys written, the selectors, list files, failing sections, saves that stop at a failing file,
 // the private file mode and the snapshot the workers read.
 #include "foundation/settings/catalog_files.h"
 #include "foundation/settings/ini_file.h"
@@ -260,30 +260,42 @@ TEST_F(SettingsTest, AFailingSectionStopsTheReadOfTheLaterSections) {
   EXPECT_TRUE(s.DESCIMAGEOPTION.ImageScale == 0.0f);
 }
 
-TEST_F(SettingsTest, AFailingSectionStopsTheWholeSaveAndChangesNothing) {
+// A list file that cannot be replaced stops the save there: the sections written before it keep
+// what they wrote (its own section's keys too, which come before its lists), the later ones are
+// not written; the values the dialog saved are the ones the program goes on with.
+TEST_F(SettingsTest, AFailingListFileStopsTheSaveAfterTheSectionsBeforeIt) {
   SettingsStore store;
   ASSERT_TRUE(store.ReadParam(0));
   ASSERT_TRUE(store.SaveParam(0));
-  const QByteArray before = ReadBytes(IniPath());
   const SettingsState current = *store.Snapshot();
 
   SettingsState edited = current;
-  edited.UPDATAINFO.PageTimeout = 99;
-  edited.AddressList = QStringList{QStringLiteral("https://shop.example/dp/B1")};
-  edited.PriceFilterList = QStringList{QStringLiteral("x")};
-  QDir().mkpath(ListPath("PriceFilterList.txt"));  // cannot be replaced
+  edited.UPDATAINFO.PageTimeout = 99;                           // written first
+  edited.PRICE.PriceRange = 1;                                  // the failing section's key
+  edited.PriceFilterList = QStringList{QStringLiteral("x")};    // cannot be replaced
+  edited.AddressList = QStringList{QStringLiteral("https://shop.example/dp/B1")};  // written later
+  edited.RENAMEIMAGE.ImageNominate = 4;                         // written later
+  QDir().mkpath(ListPath("PriceFilterList.txt"));
   EXPECT_FALSE(store.SaveParam(0, edited));
-  EXPECT_EQ(ReadBytes(IniPath()), before);
+  EXPECT_FALSE(store.LastError().isEmpty());
+  EXPECT_EQ(*store.Snapshot(), edited);
+
+  QDir(ListPath("PriceFilterList.txt")).removeRecursively();
+  SettingsStore reader;
+  ASSERT_TRUE(reader.ReadParam(0));
+  const SettingsState& s = *reader.Snapshot();
+  EXPECT_EQ(s.UPDATAINFO.PageTimeout, 99);
+  EXPECT_EQ(s.PRICE.PriceRange, 1);
+  EXPECT_TRUE(s.PriceFilterList.isEmpty());
+  EXPECT_EQ(s.RENAMEIMAGE.ImageNominate, current.RENAMEIMAGE.ImageNominate);
   EXPECT_FALSE(QFileInfo::exists(ListPath("AddressList.txt")));
-  EXPECT_EQ(*store.Snapshot(), current);
 
   // an unreadable settings file is never overwritten with defaults
-  QDir(ListPath("PriceFilterList.txt")).removeRecursively();
   ASSERT_TRUE(QFile::remove(IniPath()));
   QDir().mkpath(IniPath());
   EXPECT_FALSE(store.ReadParam(0));
   EXPECT_FALSE(store.SaveParam(3));
-  EXPECT_EQ(*store.Snapshot(), current);
+  EXPECT_TRUE(QFileInfo(IniPath()).isDir());
 }
 
 TEST_F(SettingsTest, WorkersKeepTheirSnapshotAcrossASave) {

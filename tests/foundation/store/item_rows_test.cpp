@@ -330,6 +330,23 @@ TEST_F(StoreTest, DeleteSelectedActsOnTheSelectedIdsAfterARequery) {
   EXPECT_EQ(text, QStringLiteral("http://late\r\n"));
 }
 
+// A column the table lost (a database from another site's edition, a hand-made change) is an
+// error with the database's message: SQLite would otherwise read a double-quoted name it cannot
+// find as text, and every row would read as the column's own name.
+TEST_F(StoreTest, AMissingColumnFailsInsteadOfReadingItsName) {
+  QString error;
+  ASSERT_GT(AddListRow(*db_, QStringLiteral("甲"), QStringLiteral("1"), QStringLiteral("http://a/1"), kFile, error), 0);
+  db_->Exec(QStringLiteral("ALTER TABLE baby RENAME COLUMN %1 TO gone").arg(SqlIdentifier(ItemNameColumn())));
+  QString text = QStringLiteral("stale");
+  EXPECT_FALSE(RowsAsText(*db_, 0, RowScope::Row(1), text, error));
+  EXPECT_TRUE(text.isEmpty()) << text.toStdString();
+  EXPECT_TRUE(error.contains(ItemNameColumn())) << error.toStdString();
+  qint64 rowId = 0;
+  QString link, name;
+  EXPECT_EQ(ClaimNextItem(*db_, kFile, QString(), rowId, link, name, error), 2);
+  EXPECT_TRUE(name.isEmpty()) << name.toStdString();
+}
+
 TEST_F(StoreTest, DuplicateRemovalKeepsTheLowestIdOfEachGroup) {
   QString error;
   const struct {

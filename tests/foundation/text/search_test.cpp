@@ -207,6 +207,21 @@ TEST(Keywords, EntriesAndLists) {
   EXPECT_EQ(line, u"红 色"_qs);
   EXPECT_FALSE(FindKeywordLine(u"cat"_qs, list, line, true, true, true, true));
   EXPECT_TRUE(line.isEmpty());
+  // Letter case ignored: a pattern entry folds as the text does, in every script, and its
+  // escapes keep their meaning.
+  struct Case {
+    QString text, entry;
+    bool hit;
+  } const cases[] = {
+      {u"ΑΒΓ 杯"_qs, u"【正则】αβγ"_qs, true},   {u"αβγ 杯"_qs, u"【正则】ΑΒΓ"_qs, true},
+      {u"Model 42"_qs, u"【正则】model \\d+"_qs, true},
+      {u"Model X"_qs, u"【正则】model \\d+"_qs, false}, {u"ΑΒΓ"_qs, u"αβγ"_qs, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FindKeywordLine(c.text, {c.entry}, line, true, false, false, true), c.hit)
+        << c.text.toStdString() << " / " << c.entry.toStdString();
+    EXPECT_EQ(line, c.hit ? c.entry : QString());
+  }
   EXPECT_TRUE(TextContainsAnyOf(u"A Dog"_qs, list));
   EXPECT_EQ(IndexOfNoCase(u"DOG"_qs, list), 3);
   EXPECT_EQ(IndexOfNoCase(u"do"_qs, list), -1);
@@ -269,16 +284,21 @@ TEST(ReplaceUntilGoneTest, OnePassEqualsRepeatedPasses) {
       {u"&amp;"_qs, u"&"_qs}, {u"&AMP;"_qs, u"&"_qs}, {u"ab"_qs, u""_qs}, {u"abc"_qs, u"a"_qs},
       {u"aab"_qs, u"b"_qs},   {u"aba"_qs, u"a"_qs},   {u"xyz"_qs, u"zy"_qs},
   };
-  const QString alphabet = u"abAB&amp;xyz中"_qs;
+  // A replacement that completes Find with what stands before it, inside the replacement.
+  EXPECT_EQ(ReplaceUntilGone(u"xyxyz"_qs, u"xyz"_qs, u"zy"_qs), u"zyy"_qs);
+  EXPECT_EQ(ReplaceUntilGone(u"XyxYZ"_qs, u"xyz"_qs, u"zy"_qs), u"zyy"_qs);
   std::mt19937 random(7);
   for (const auto& rule : rules) {
-    for (int round = 0; round < 400; ++round) {
-      QString text;
-      const int length = int(random() % 24);
-      for (int i = 0; i < length; ++i) text += alphabet[int(random() % alphabet.size())];
-      EXPECT_EQ(ReplaceUntilGone(text, rule.find, rule.replacement),
-                ReplaceUntilGoneByPasses(text, rule.find, rule.replacement))
-          << text.toStdString() << " / " << rule.find.toStdString();
+    // The rule's own letters as well, so that its occurrences nest often.
+    for (const QString& alphabet : {u"abAB&amp;xyz中"_qs, rule.find + rule.replacement}) {
+      for (int round = 0; round < 400; ++round) {
+        QString text;
+        const int length = int(random() % 24);
+        for (int i = 0; i < length; ++i) text += alphabet[int(random() % alphabet.size())];
+        EXPECT_EQ(ReplaceUntilGone(text, rule.find, rule.replacement),
+                  ReplaceUntilGoneByPasses(text, rule.find, rule.replacement))
+            << text.toStdString() << " / " << rule.find.toStdString();
+      }
     }
   }
   QString nested = u"&"_qs;

@@ -59,6 +59,10 @@ TEST_F(EditsTest, PriceEdit) {
       {1, 0, false, inf, "10.004", "10"},        // no number: the value to the cent
       {1, 0, false, std::nanf(""), "10", "10"},
       {3, 0, false, 1e30f, "1000", "1000"},      // beyond the Currency range: unchanged
+      // Both terms of the cut near the limit of 128 bits (a fuzzer's input): still half up.
+      {1, 0, false, 1e-34f, "0.0086", "0.01"},
+      {1, 0, false, 1e-34f, "0.0049", "0"},
+      {1, 0, false, -1e-34f, "-0.0086", "0"},
   };
   for (const auto& c : cases) {
     const Currency result =

@@ -389,7 +389,7 @@ TEST_F(AliPropsTest, BrokenFeatureFileFailsTheStep) {
   EXPECT_FALSE(w.ErrorText.isEmpty());
   EXPECT_TRUE(r.cateProps.isEmpty());
   EXPECT_TRUE(r.WorkList.isEmpty());
-  EXPECT_FALSE(QFileInfo::exists(CatalogFilePath(QStringLiteral("5010"), false)));
+  EXPECT_FALSE(QFileInfo::exists(CatalogFilePath(QStringLiteral("5010"))));
   // Released and not cached: the next attempt loads again.
   EXPECT_TRUE(CatFileInUseList(0)->IsEmpty());
   JsonValue properties;

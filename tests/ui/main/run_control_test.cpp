@@ -329,9 +329,10 @@ TEST_F(RunControlTest, RunLinesAndTheWindowsOwnNoticesKeepTheirOrderAndEveryLine
   }
   window_->ShowRunNotice(7);
   const QStringList main = window_->LogMemo->toPlainText().split(u'\n');
-  ASSERT_EQ(main.size(), 4);
-  EXPECT_EQ(main.mid(0, 3), (QStringList{"第1行", "第2行", "第3行"}));
-  EXPECT_TRUE(main[3].endsWith(QStringLiteral("  正在终止程序...")));
+  // Each line's own line break leaves an empty line after it.
+  ASSERT_EQ(main.size(), 7);
+  EXPECT_EQ(main.mid(0, 6), (QStringList{"第1行", "", "第2行", "", "第3行", ""}));
+  EXPECT_TRUE(main[6].endsWith(QStringLiteral("  正在终止程序...")));
   const QStringList tab = TabMemos()[1]->toPlainText().split(u'\n');
   ASSERT_EQ(tab.size(), 4);
   EXPECT_EQ(tab[0], QStringLiteral("线程行1"));
