@@ -2,6 +2,7 @@
 // rule, keys and focus as the body receives them, and the edit's own painting.
 #include "grid/base/edits/db_edit.h"
 
+#include "grid/base/edits/committed_text.h"
 #include "grid/base/edits/standard_menu.h"
 
 #include "grid/base/tools/button_faces.h"
@@ -21,6 +22,7 @@
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QHelpEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -762,6 +764,8 @@ bool TCustomDBEditX::BodyEvent(QEvent* event) {
       return false;
     }
     case QEvent::KeyPress: return HandleKeyPress(static_cast<QKeyEvent*>(event));
+    case QEvent::InputMethod:
+      return DeliverCommitAsKeys(Body(), static_cast<QInputMethodEvent*>(event), [this] { return EditCanModify(); });
     case QEvent::KeyRelease: {
       auto* keyEvent = static_cast<QKeyEvent*>(event);
       int key = keyEvent->key();
@@ -835,10 +839,13 @@ bool TCustomDBEditX::HandleKeyPress(QKeyEvent* event) {
     event->accept();
     return true;
   }
-  KeyDown(key, event->modifiers());
-  if (key == 0) {
-    event->accept();
-    return true;
+  // A character alone (no key code, as a grid hands over what opened it) has no key-down side.
+  if (key != 0) {
+    KeyDown(key, event->modifiers());
+    if (key == 0) {
+      event->accept();
+      return true;
+    }
   }
   const QChar typed = CharOfKey(event);
   if (typed.isNull()) return false;
