@@ -153,7 +153,9 @@ void TDBAxisGridInplaceEdit::DropDown() {
     boxWidth = std::max(boxWidth, widest + 4 + std::max(frame, 0));
     box->resize(boxWidth, height);
     int selected = -1;
-    if (field && !field->IsNull()) selected = (column->HasKeyItems() ? picks : items).indexOf(Text());
+    // Without case, as the column's own lookups compare.
+    if (field && !field->IsNull())
+      selected = IndexOfTextInStringsX(column->HasKeyItems() ? picks : items, Text(), itoIgnoreCaseX);
     box->SetItemIndex(selected);
   }
   CloseMRUList(false);

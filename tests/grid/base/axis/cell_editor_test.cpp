@@ -935,6 +935,30 @@ TEST(AxisCellEditor, AWriteTheUpdateHookTakesOverAddsNoRecentValue) {
   }
 }
 
+// The opened pick list selects the cell's item even when the letter case differs, as the
+// column's own lookups do.
+TEST(AxisCellEditor, AnOpenedPickListSelectsTheItemWhateverItsLetterCase) {
+  EditorGrid g;
+  TAxisBarX* state = g.Column(QStringLiteral("State"));
+  const QStringList keys{"K1", "K2"};
+  for (const bool keyed : {false, true}) {
+    SCOPED_TRACE(keyed ? "with a key list" : "pick list only");
+    state->PickList() = QStringList{"n", "y"};
+    state->SetKeyList(keyed ? &keys : nullptr);
+    if (keyed) {
+      g.d.items.Edit();
+      g.d.items.FieldByName(QStringLiteral("State"))->SetAsString(QStringLiteral("K2"));
+    }
+    TDBAxisGridInplaceEdit* editor = g.Edit(state);
+    ASSERT_EQ(editor->Text(), keyed ? QStringLiteral("y") : QStringLiteral("Y"));
+    editor->DropDown();
+    ASSERT_TRUE(editor->ListVisible());
+    EXPECT_EQ(editor->PickListBox()->ItemIndex(), 1);
+    editor->CloseUp(false);
+    g.d.items.Cancel();
+  }
+}
+
 TEST(AxisCellEditor, TypingOpensAnAutoDropDownListAndLeavingClosesIt) {
   EditorGrid g;
   TAxisBarX* state = g.Column(QStringLiteral("State"));
