@@ -389,12 +389,12 @@ QString FormatFieldDisplayTextX(const Field& field, const QString& format) {
 
 bool MatchKeyListValueX(const QString& values, const QString& text) {
   if (values.isEmpty() && text.isEmpty()) return true;
+  // An empty value between separators, or after the last one, matches an empty text.
   const QStringList parts = values.split(QLatin1Char(';'));
   for (const QString& part : parts) {
-    if (part.isEmpty()) continue;
     if (part.compare(text, Qt::CaseInsensitive) == 0) return true;
   }
-  return values.endsWith(QLatin1Char(';')) && text.isEmpty();
+  return false;
 }
 
 int GetColumnCheckboxStateX(TAxisBarX* column) {

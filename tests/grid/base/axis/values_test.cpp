@@ -201,7 +201,7 @@ TEST(ColumnValues, KeyListValuesMatchAnyOfTheirParts) {
   const std::vector<Case> cases = {
       {"1;Y;yes", "y", true}, {"1;Y;yes", "YES", true}, {"1;Y;yes", "", false},  {"1;Y;yes", "n", false},
       {"0;", "", true},       {"0;", "0", true},        {"0;", "1", false},      {"", "", true},
-      {"", "x", false},
+      {"", "x", false},       {"1;;Y", "", true},       {"1;;Y", "y", true},     {";Y", "", true},
   };
   for (const Case& k : cases) {
     EXPECT_EQ(MatchKeyListValueX(QLatin1String(k.values), QLatin1String(k.text)), k.match)
