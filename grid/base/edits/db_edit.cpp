@@ -21,6 +21,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -777,8 +778,11 @@ bool TCustomDBEditX::BodyEvent(QEvent* event) {
       static_cast<QObject*>(Body())->event(event);
       const bool entering = !focused_;
       SetFocused(true);
-      if (entering && AutoSelect && static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason)
-        SelectAll();
+      // Only a left press places the caret; the focus comes before the press is delivered, so
+      // the buttons held tell which one it is.
+      const bool leftPress = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason &&
+                             (QGuiApplication::mouseButtons() & Qt::LeftButton);
+      if (entering && AutoSelect && !leftPress) SelectAll();
       UpdateBorderState();
       return true;
     }
