@@ -268,14 +268,12 @@ void TAxisBarX::SetNextFieldValue(double step) {
   if (kind == vkPickListX && field) {
     const QStringList& picks = *pickList_;
     const int i = PickIndex(picks, field->Text());
-    QString next;
-    if (forward) {
-      next = (i < 0 || i == picks.size() - 1) ? picks.first() : picks.at(i + 1);
-    } else {
-      next = (i <= 0) ? picks.last() : picks.at(i - 1);
-    }
-    // The wrap-arounds go the same way as every other step (the update hook, the MRU list).
-    UpdateDataValues(next, Variant(next), true);
+    const bool wraps = forward ? (i < 0 || i == picks.size() - 1) : i <= 0;
+    const QString next = wraps ? (forward ? picks.first() : picks.last()) : picks.at(forward ? i + 1 : i - 1);
+    // A wrap-around goes straight into the field; the other steps through the update hook and
+    // the recent values.
+    if (wraps) field->SetText(next);
+    else UpdateDataValues(next, Variant(next), true);
     return;
   }
   if (kind == vkLookupX) {
