@@ -752,6 +752,7 @@ bool TCustomDBEditX::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TCustomDBEditX::BodyEvent(QEvent* event) {
+  if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) typingIntoBody_ = false;
   if (holderIntf_ && holderIntf_->InplaceEditWndProc(this, event)) return true;
   if (holderIntf_ && event->type() == QEvent::MouseButtonPress && HolderDoubleClick(static_cast<QMouseEvent*>(event)))
     return true;
@@ -764,7 +765,11 @@ bool TCustomDBEditX::BodyEvent(QEvent* event) {
       }
       return false;
     }
-    case QEvent::KeyPress: return HandleKeyPress(static_cast<QKeyEvent*>(event));
+    case QEvent::KeyPress: {
+      const bool used = HandleKeyPress(static_cast<QKeyEvent*>(event));
+      typingIntoBody_ = !used;
+      return used;
+    }
     case QEvent::InputMethod:
       return DeliverCommitAsKeys(Body(), static_cast<QInputMethodEvent*>(event), [this] { return EditCanModify(); });
     case QEvent::KeyRelease: {
