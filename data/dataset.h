@@ -8,6 +8,7 @@
 #include "data/data_types.h"
 #include "data/event.h"
 #include "data/field.h"
+#include "data/life_token.h"
 #include "data/packed_row.h"
 #include "data/variant.h"
 
@@ -57,6 +58,7 @@ class DataSet {
   virtual ~DataSet();
   DataSet(const DataSet&) = delete;
   DataSet& operator=(const DataSet&) = delete;
+  const LifeToken& Life() const { return life_; }
 
   // Put in front of error texts, as the platform names a component.
   const QString& Name() const { return name_; }
@@ -264,6 +266,7 @@ class DataSet {
   friend class Field;
   friend class DataSource;
   friend class DataLink;
+  LifeToken life_;
 
   using Record = LoadedRecord;
   struct SortKey {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "data/data_types.h"
+#include "data/life_token.h"
 #include "data/variant.h"
 
 #include <QString>
@@ -30,6 +31,7 @@ class Field {
   Field& operator=(const Field&) = delete;
 
   DataSet* GetDataSet() const { return owner_; }
+  const LifeToken& Life() const { return life_; }
   const QString& FieldName() const { return def_.name; }
   // The place in the dataset's field list, which the program may change while the dataset is
   // open; FieldNo stays the 1-based column of the store the values come from.
@@ -125,6 +127,7 @@ class Field {
   QString FormatValue(const Variant& value, bool display) const;
 
  private:
+  LifeToken life_;
   friend class DataSet;
 
   DataSet* owner_;

@@ -3,6 +3,7 @@
 #include "grid/base/axis/axis_bar.h"
 
 #include "grid/base/axis/axis_grid.h"
+#include "grid/base/axis/axis_inplace_edit.h"
 #include "grid/base/axis/column_title.h"
 #include "grid/base/axis/grid_line_params.h"
 #include "grid/base/axis/lookup_data.h"
@@ -115,22 +116,22 @@ Field* TAxisBarX::GetField() {
   // Fields exist only while their dataset is open: a source that went away unheard, or a
   // closed dataset, leaves the column nothing to hold on to.
   if (!ds || !ds->Active()) {
-    field_ = nullptr;
+    field_.reset();
     return nullptr;
   }
-  if (field_) return field_;
+  if (Field* field = field_.get()) return field;
   if (fieldName_.isEmpty()) return nullptr;
   if (Field* found = ds->FindField(fieldName_)) {
-    field_ = found;
+    field_ = WeakRef<Field>(found);
     fieldName_ = found->FieldName();
     lookupData_->RefreshDataFields();
   }
-  return field_;
+  return field_.get();
 }
 
 void TAxisBarX::SetField(Field* field) {
-  if (field == field_) return;
-  field_ = field;
+  if (field == field_.get()) return;
+  field_ = WeakRef<Field>(field);
   if (field) {
     fieldName_ = field->FieldName();
     lookupData_->RefreshDataFields();
@@ -144,7 +145,7 @@ void TAxisBarX::SetField(Field* field) {
   Changed(false);
 }
 
-void TAxisBarX::ForgetField() { field_ = nullptr; }
+void TAxisBarX::ForgetField() { field_.reset(); }
 
 void TAxisBarX::SetFieldName(const QString& name) {
   Field* found = nullptr;
@@ -710,7 +711,10 @@ void TGridAxisBarsX::Assign(const TGridAxisBarsX& source) {
 void TGridAxisBarsX::Notify(TAxisBarX* item, TCollectionNotificationX action) {
   if (destroying_) return;
   if (action == cnExtractingX) {
-    if (grid_) grid_->ColumnDeleting(item);
+    if (grid_) {
+      if (TDBAxisGridInplaceEdit* editor = grid_->AxisEditor()) editor->ColumnDeleting(item);
+      grid_->ColumnDeleting(item);
+    }
     ColumnListChanged(item, 1);
   } else if (action == cnAddedX) {
     ColumnListChanged(item, 0);

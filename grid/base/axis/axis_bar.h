@@ -9,6 +9,7 @@
 #include "grid/base/tools/image_list.h"
 #include "grid/base/tools/popup_menu.h"
 
+#include "data/life_token.h"
 #include "data/variant.h"
 
 #include <QPointer>
@@ -46,6 +47,7 @@ class TAxisBarX {
   virtual ~TAxisBarX();
   TAxisBarX(const TAxisBarX&) = delete;
   TAxisBarX& operator=(const TAxisBarX&) = delete;
+  const LifeToken& Life() const { return life_; }
 
   TGridAxisBarsX* Collection() const { return collection_; }
   TCustomDBAxisGridX* GetGrid() const;
@@ -279,10 +281,12 @@ class TAxisBarX {
   bool AllowsMemoText(const Field* field) const;
   bool InGridLoading() const;
 
+  LifeToken life_;
   TGridAxisBarsX* collection_;
   quint32 assigned_ = 0;
   QString fieldName_;
-  Field* field_ = nullptr;
+  // A requery with other columns frees the fields; new ones may take the old addresses.
+  WeakRef<Field> field_;
   bool stored_ = true;
   bool visible_ = true;
 

@@ -268,14 +268,12 @@ void TAxisBarX::SetNextFieldValue(double step) {
   if (kind == vkPickListX && field) {
     const QStringList& picks = *pickList_;
     const int i = PickIndex(picks, field->Text());
-    QString next;
-    if (forward) {
-      next = (i < 0 || i == picks.size() - 1) ? picks.first() : picks.at(i + 1);
-    } else {
-      next = (i <= 0) ? picks.last() : picks.at(i - 1);
-    }
-    // The wrap-arounds go the same way as every other step (the update hook, the MRU list).
-    UpdateDataValues(next, Variant(next), true);
+    const bool wraps = forward ? (i < 0 || i == picks.size() - 1) : i <= 0;
+    const QString next = wraps ? (forward ? picks.first() : picks.last()) : picks.at(forward ? i + 1 : i - 1);
+    // A wrap-around goes straight into the field; the other steps through the update hook and
+    // the recent values.
+    if (wraps) field->SetText(next);
+    else UpdateDataValues(next, Variant(next), true);
     return;
   }
   if (kind == vkLookupX) {
@@ -389,12 +387,12 @@ QString FormatFieldDisplayTextX(const Field& field, const QString& format) {
 
 bool MatchKeyListValueX(const QString& values, const QString& text) {
   if (values.isEmpty() && text.isEmpty()) return true;
+  // An empty value between separators, or after the last one, matches an empty text.
   const QStringList parts = values.split(QLatin1Char(';'));
   for (const QString& part : parts) {
-    if (part.isEmpty()) continue;
     if (part.compare(text, Qt::CaseInsensitive) == 0) return true;
   }
-  return values.endsWith(QLatin1Char(';')) && text.isEmpty();
+  return false;
 }
 
 int GetColumnCheckboxStateX(TAxisBarX* column) {

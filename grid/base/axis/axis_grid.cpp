@@ -177,6 +177,7 @@ TCustomDBAxisGridX::TCustomDBAxisGridX(QWidget* parent) : TCustomGridX(parent) {
   SetRowCount(2);
   SetColor(clWindow);
   border_ = std::make_unique<TControlBorderX>(this);
+  ApplyImeMode();
 }
 
 TCustomDBAxisGridX::~TCustomDBAxisGridX() {

@@ -284,6 +284,8 @@ class TCustomDBAxisGridX : public TCustomGridX {
   virtual std::unique_ptr<TAxisGridDataLinkX> CreateDataLink();
   virtual std::unique_ptr<TAxisColCellParamsX> CreateColCellParams();
 
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
  protected:
   bool event(QEvent* event) override;
   bool viewportEvent(QEvent* event) override;
@@ -291,8 +293,12 @@ class TCustomDBAxisGridX : public TCustomGridX {
   void timerEvent(QTimerEvent* event) override;
   void FocusChanged(QWidget* old, QWidget* now) override;
   void changeEvent(QEvent* event) override;
+  // Committed text goes the way of typed characters; a composition opens the editor.
+  void inputMethodEvent(QInputMethodEvent* event) override;
 
  private:
+  // Input methods on or off by ImeMode, the only part of it the platform takes.
+  void ApplyImeMode();
   bool ShowDataHint(const QPoint& pos);
   // Esc is the grid's while the dataset holds changes.
   bool WantsEscape() const;

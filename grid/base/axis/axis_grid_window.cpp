@@ -10,9 +10,11 @@
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/form_data.h"
 #include "grid/base/tools/graphics.h"
+#include "grid/base/tools/typed_text.h"
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QInputMethodEvent>
 #include <QJsonArray>
 #include <QKeyEvent>
 #include <QTimerEvent>
@@ -146,7 +148,7 @@ void TCustomDBAxisGridX::FocusStateChanged() {
 void TCustomDBAxisGridX::FocusChanged(QWidget* old, QWidget* now) {
   TInplaceEdit* editor = InplaceEditor();
   const bool fromEditor = old && editor && (old == editor || editor->isAncestorOf(old));
-  if (now == this && !fromEditor) UpdateImeSettings();
+  if (now == this && !fromEditor) UpdateIme();
   const bool entering = now && (now == this || isAncestorOf(now)) && !(old && (old == this || isAncestorOf(old)));
   TCustomGridX::FocusChanged(old, now);
   if (entering || IsFocusInside() != focusInside_) FocusStateChanged();
@@ -271,8 +273,36 @@ void TCustomDBAxisGridX::UpdateImeSettings() {
 
 void TCustomDBAxisGridX::UpdateIme() {
   UpdateImeSettings();
+  ApplyImeMode();
+}
+
+void TCustomDBAxisGridX::ApplyImeMode() {
   // No input method is chosen by name here; the mode only switches input methods on or off.
   setAttribute(Qt::WA_InputMethodEnabled, ImeMode != imDisable);
+}
+
+void TCustomDBAxisGridX::inputMethodEvent(QInputMethodEvent* event) {
+  GuardedCall([&] {
+    if (event->preeditString().isEmpty() && event->commitString().isEmpty()) return;
+    // As a typed character would: the editor opens, shows the composition and takes what is
+    // committed through its own typing rules.
+    if (HasOption(goEditing) && CanEditModify()) ShowEditor();
+    TInplaceEdit* editor = InplaceEditor();
+    if (editor && editor->GetWindowVisible() && editor->Body()) {
+      editor->Body()->setFocus();
+      QCoreApplication::sendEvent(editor->Body(), event);
+      return;
+    }
+    if (IsPlainCommit(*event)) {
+      for (const auto& key : TypedKeyEvents(event->commitString())) QCoreApplication::sendEvent(this, key.get());
+    }
+    event->accept();
+  });
+}
+
+QVariant TCustomDBAxisGridX::inputMethodQuery(Qt::InputMethodQuery query) const {
+  if (query == Qt::ImEnabled) return ImeMode != imDisable;
+  return TCustomGridX::inputMethodQuery(query);
 }
 
 // ---- streaming ---------------------------------------------------------------------------------------

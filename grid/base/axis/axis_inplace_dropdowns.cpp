@@ -93,7 +93,8 @@ TMRUListboxX* TDBAxisGridInplaceEdit::GetMRUListBox() {
     mruListBox_->hide();
     mruListBox_->installEventFilter(this);
     mruListBox_->OnMouseUp = [this](TPopupListboxX* list, Qt::MouseButton button, const QPoint& pos) {
-      if (button == Qt::LeftButton && mruList_ && mruList_->DroppedDown) CloseMRUList(list->viewport()->rect().contains(pos));
+      if (button == Qt::LeftButton && MRUList() && MRUList()->DroppedDown)
+        CloseMRUList(list->viewport()->rect().contains(pos));
     };
   }
   return mruListBox_;
@@ -152,7 +153,9 @@ void TDBAxisGridInplaceEdit::DropDown() {
     boxWidth = std::max(boxWidth, widest + 4 + std::max(frame, 0));
     box->resize(boxWidth, height);
     int selected = -1;
-    if (field && !field->IsNull()) selected = (column->HasKeyItems() ? picks : items).indexOf(Text());
+    // Without case, as the column's own lookups compare.
+    if (field && !field->IsNull())
+      selected = IndexOfTextInStringsX(column->HasKeyItems() ? picks : items, Text(), itoIgnoreCaseX);
     box->SetItemIndex(selected);
   }
   CloseMRUList(false);
@@ -365,31 +368,33 @@ void TDBAxisGridInplaceEdit::WriteDataListChoice(TAxisBarX& column, const Varian
 
 bool TDBAxisGridInplaceEdit::FilterMRUItem(const QString& item) {
   const QString text = Text();
-  const Qt::CaseSensitivity cs = mruList_ && mruList_->CaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  TMRUListX* const mru = MRUList();
+  const Qt::CaseSensitivity cs = mru && mru->CaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
   bool accept = item.left(text.size()).compare(text, cs) == 0;
-  if (mruList_ && mruList_->OnFilterItem) mruList_->OnFilterItem(mruList_, item, accept);
+  if (mru && mru->OnFilterItem) mru->OnFilterItem(mru, item, accept);
   return accept;
 }
 
 void TDBAxisGridInplaceEdit::UpdateMRUList() {
-  if (!mruList_) return;
+  TMRUListX* const mru = MRUList();
+  if (!mru) return;
   TMRUListboxX* box = GetMRUListBox();
   const bool resized = box->SizeChanged();
   QStringList entries;
-  for (const QString& item : mruList_->Items()) {
+  for (const QString& item : mru->Items()) {
     if (FilterMRUItem(item)) entries << item;
   }
   box->SetItems(entries);
-  const int rows = std::min(int(entries.size()), mruList_->Rows());
+  const int rows = std::min(int(entries.size()), mru->Rows());
   const QRect area = GetEditRect();
   const QPoint topLeft = mapToGlobal(area.topLeft());
   const QRect screenArea(topLeft, QSize(area.width(), mapToGlobal(QPoint(0, height())).y() - topLeft.y()));
   const auto place = [&] {
-    const int w = mruList_->DropDownWidth > area.width() ? mruList_->DropDownWidth : screenArea.width();
+    const int w = mru->DropDownWidth > area.width() ? mru->DropDownWidth : screenArea.width();
     box->resize(w, std::max(rows, 1) * box->ItemHeight() + box->GetBorderHeight());
     box->move(PlaceDropDownWindowX(screenArea, box, 0));
   };
-  if (mruList_->DroppedDown) {
+  if (mru->DroppedDown) {
     place();
     box->SetSizeChanged(resized);
     if (entries.isEmpty()) CloseMRUList(false);
@@ -407,22 +412,24 @@ void TDBAxisGridInplaceEdit::UpdateMRUList() {
   box->SizeGrip()->show();
   box->show();
   box->UpdateScrollBar();
-  mruList_->DroppedDown = true;
+  mru->DroppedDown = true;
   box->SetSizeChanged(false);
   box->SizeGrip()->OnParentResized = [this](TSizeGripX*) {
-    if (mruList_ && mruList_->DroppedDown && mruListBox_) {
-      mruList_->SetRows(mruListBox_->RowCount());
-      mruList_->DropDownWidth = mruListBox_->width();
+    TMRUListX* const list = MRUList();
+    if (list && list->DroppedDown && mruListBox_) {
+      list->SetRows(mruListBox_->RowCount());
+      list->DropDownWidth = mruListBox_->width();
     }
   };
 }
 
 void TDBAxisGridInplaceEdit::CloseMRUList(bool accept) {
-  if (!mruList_ || !mruList_->DroppedDown || !mruListBox_) return;
+  TMRUListX* const mru = MRUList();
+  if (!mru || !mru->DroppedDown || !mruListBox_) return;
   const bool hadFocus = mruListBox_->hasFocus();
   mruListBox_->hide();
   if (hadFocus && Body()) Body()->setFocus();
-  mruList_->DroppedDown = false;
+  mru->DroppedDown = false;
   if (!accept || ReadOnly() || !axisGrid_->DataLinkX().Edit()) return;
   const int index = mruListBox_->ItemIndex();
   if (index < 0) return;

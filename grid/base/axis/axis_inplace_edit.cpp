@@ -86,6 +86,20 @@ TAxisBarX* TDBAxisGridInplaceEdit::GetColumn() const {
   return axisGrid_->Columns().At(index);
 }
 
+TMRUListX* TDBAxisGridInplaceEdit::MRUList() const {
+  TAxisBarX* column = mruColumn_.get();
+  return column ? &column->MRUList() : nullptr;
+}
+
+void TDBAxisGridInplaceEdit::ColumnDeleting(TAxisBarX* column) {
+  if (!mruColumn_.Is(column)) return;
+  if (mruListBox_ && column->MRUList().DroppedDown) {
+    mruListBox_->hide();
+    column->MRUList().DroppedDown = false;
+  }
+  mruColumn_.reset();
+}
+
 TEditButtonControlX* TDBAxisGridInplaceEdit::ButtonControl(int index) const {
   return index >= 0 && index < int(controls_.size()) ? controls_[size_t(index)].control : nullptr;
 }
@@ -169,7 +183,7 @@ void TDBAxisGridInplaceEdit::LoadCellContents() {
   SetEditMask(GetColumnEditMaskX(column));
   SetText(params.Text);
   SetMaxLength(std::max(axisGrid_->GetEditLimit(), 0));
-  mruList_ = &column->MRUList();
+  mruColumn_ = WeakRef<TAxisBarX>(column);
   if (TEditButtonControlX* main = ButtonControl(0)) main->SetAlwaysDown(false);
   params.Font = nullptr;
 }

@@ -10,6 +10,7 @@
 #include "grid/base/grid/inplace_edit.h"
 #include "grid/base/tools/private_messages.h"
 
+#include "data/life_token.h"
 #include "data/variant.h"
 
 #include <QPointer>
@@ -71,7 +72,10 @@ class TDBAxisGridInplaceEdit : public TInplaceEdit, public IComboEditX {
   TPopupMonthCalendarX* Calendar() const { return calendar_; }
   TPopupCalculatorX* Calculator() const { return calculator_; }
   TMRUListboxX* MRUListBox() const { return mruListBox_; }
-  TMRUListX* MRUList() const { return mruList_; }
+  // The recent values of the column the editor was loaded for; none once that column is gone.
+  TMRUListX* MRUList() const;
+  // The column is being deleted: its recent-values list closes and is no longer the editor's.
+  void ColumnDeleting(TAxisBarX* column);
   bool WordWrapMode() const { return WordWrap(); }
   // Handed over by the grid: the column's input-method settings. Only the mode reaches the
   // platform, as input methods on or off.
@@ -182,7 +186,7 @@ class TDBAxisGridInplaceEdit : public TInplaceEdit, public IComboEditX {
   std::vector<ControlLine> controls_;
   TEditStyleX editStyle_ = esSimpleX;
   TEditStyleX columnEditStyle_ = esSimpleX;
-  TMRUListX* mruList_ = nullptr;
+  WeakRef<TAxisBarX> mruColumn_;
   TMRUListboxX* mruListBox_ = nullptr;
   bool droppedByPress_ = false;
   TPopupListboxX* pickListBox_ = nullptr;

@@ -7,6 +7,7 @@
 #include "grid/base/axis/grid_line_params.h"
 #include "grid/base/axis/lookup_data.h"
 #include "grid/base/axis/popup_data_list.h"
+#include "grid/base/edits/committed_text.h"
 #include "grid/base/edits/calculator.h"
 #include "grid/base/edits/standard_menu.h"
 #include "grid/base/tools/edit_button_control.h"
@@ -29,6 +30,7 @@
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QApplication>
@@ -194,7 +196,7 @@ bool TDBAxisGridInplaceEdit::RouteKey(QKeyEvent* event) {
       }
     }
   }
-  if (mruList_ && mruList_->DroppedDown && mruListBox_) {
+  if (TMRUListX* mru = MRUList(); mru && mru->DroppedDown && mruListBox_) {
     const bool alt = (shift & ssAltX) != 0;
     const bool ctrl = (shift & ssCtrlX) != 0;
     if (((key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Up || key == Qt::Key_Down) && !alt) ||
@@ -246,6 +248,8 @@ bool TDBAxisGridInplaceEdit::BodyEvent(QEvent* event) {
       }
       break;
     }
+    case QEvent::InputMethod:
+      return DeliverCommitAsKeys(Body(), static_cast<QInputMethodEvent*>(event), [this] { return CanModify(); });
     case QEvent::ContextMenu:
       if (EditContextMenu(static_cast<QContextMenuEvent*>(event))) return true;
       break;
@@ -275,7 +279,7 @@ bool TDBAxisGridInplaceEdit::BodyEvent(QEvent* event) {
         const bool toList = ActiveDataList() && QApplication::activeWindow() == activeList_->window();
         if (listVisible_ && activeList_ && now != activeList_ && !(now && activeList_->isAncestorOf(now)) && !toList)
           CloseUp(false);
-        else if (mruList_ && mruList_->DroppedDown && now != mruListBox_)
+        else if (TMRUListX* mru = MRUList(); mru && mru->DroppedDown && now != mruListBox_)
           CloseMRUList(false);
         if (axisGrid_->IsFocusInside() != axisGrid_->FocusInside()) axisGrid_->FocusStateChanged();
         TAxisGridDataLinkX& link = axisGrid_->DataLinkX();
@@ -451,7 +455,7 @@ bool TDBAxisGridInplaceEdit::EditKeyPress(QChar key, int keyCode, int shift) {
     consumed = true;
   }
   // Backspace in an empty editor offers every recent value.
-  if (key == u'\b' && mruList_ && mruList_->Active() && isVisible() && !listVisible_ &&
+  if (TMRUListX* mru = MRUList(); key == u'\b' && mru && mru->Active() && isVisible() && !listVisible_ &&
       Text() == (IsMasked() ? FormatMaskText(EditMask(), QString()) : QString()))
     UpdateMRUList();
   return consumed;
@@ -540,13 +544,14 @@ void TDBAxisGridInplaceEdit::Change() {
     UpdateImageIndex();
     if (!mruTextChanged_) return;
     mruTextChanged_ = false;
-    if (!mruList_) return;
+    TMRUListX* const mru = MRUList();
+    if (!mru) return;
     const QString empty = IsMasked() ? FormatMaskText(EditMask(), QString()) : QString();
-    if (mruList_->DroppedDown && Text() == empty) {
+    if (mru->DroppedDown && Text() == empty) {
       CloseMRUList(false);
       return;
     }
-    if (mruList_->Active() && isVisible() && !listVisible_ && Text() != empty && Body() && Body()->hasFocus())
+    if (mru->Active() && isVisible() && !listVisible_ && Text() != empty && Body() && Body()->hasFocus())
       UpdateMRUList();
   });
 }

@@ -94,7 +94,7 @@ DataSet* TDBLookupDataX::GetLookupDataSet() const {
   if (lookupFieldBound_) {
     if (const Field* f = ColumnField()) return f->LookupDataSet();
   }
-  return lookupDataSet_;
+  return lookupDataSet_.get();
 }
 
 QString TDBLookupDataX::GetLookupDisplayFieldName() const {
@@ -143,8 +143,8 @@ void TDBLookupDataX::SetLookupCache(bool value) {
 
 void TDBLookupDataX::SetLookupDataSet(DataSet* value) {
   CheckNotBound();
-  if (value == lookupDataSet_) return;
-  lookupDataSet_ = value;
+  if (value == lookupDataSet_.get()) return;
+  lookupDataSet_ = WeakRef<DataSet>(value);
   UpdateLookupDataSet();
   UpdateListFields();
 }
@@ -177,8 +177,8 @@ void TDBLookupDataX::SetListDataSet(DataSet* dataSet) {
 // Data changes of the lookup dataset make the cache stale; moving through it does not.
 void TDBLookupDataX::WatchListDataSet() {
   DataSet* list = listDataSource_.GetDataSet();
-  if (list == watched_) return;
-  watched_ = list;
+  if (list == watched_.get()) return;
+  watched_ = WeakRef<DataSet>(list);
   watches_.clear();
   cacheStale_ = true;
   if (!list) return;
@@ -236,7 +236,7 @@ void TDBLookupDataX::UpdateListFields() {
   lookupDisplayField_ = nullptr;
   lookupKeyFields_.clear();
   // The unbound settings keep their dataset in the list source.
-  if (!lookupFieldBound_) SetListDataSet(lookupDataSet_);
+  if (!lookupFieldBound_) SetListDataSet(lookupDataSet_.get());
   listLink_.SetDataSource(&listDataSource_);
   WatchListDataSet();
   const QString keyNames = GetLookupKeyFieldNames();
@@ -282,8 +282,8 @@ void TDBLookupDataX::ListEvent(DataEventKind event) {
   if (settingList_ || rebuilding_) return;
   // The lookup dataset went away without being asked: its source no longer holds it.
   if (!lookupFieldBound_ && lookupDataSet_ && !listDataSource_.GetDataSet()) {
-    lookupDataSet_ = nullptr;
-    watched_ = nullptr;
+    lookupDataSet_.reset();
+    watched_.reset();
     watches_.clear();
     UpdateListFields();
     return;

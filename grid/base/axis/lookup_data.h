@@ -8,6 +8,7 @@
 
 #include "data/data_source.h"
 #include "data/dataset.h"
+#include "data/life_token.h"
 #include "data/variant.h"
 
 #include <QString>
@@ -105,7 +106,8 @@ class TDBLookupDataX {
   std::vector<Field*> keyFields_;
   bool lookupActive_ = false;
   bool lookupCache_ = true;
-  DataSet* lookupDataSet_ = nullptr;
+  // Its owner may free it at any time, open or closed.
+  WeakRef<DataSet> lookupDataSet_;
   Field* lookupDisplayField_ = nullptr;
   QString lookupDisplayFieldName_;
   bool lookupFieldBound_ = false;
@@ -117,7 +119,7 @@ class TDBLookupDataX {
   bool cacheStale_ = true;
   bool rebuilding_ = false;
   bool settingList_ = false;
-  DataSet* watched_ = nullptr;
+  WeakRef<DataSet> watched_;
   std::vector<Subscription> watches_;
   QString builtView_;
   int cacheBuilds_ = 0;

@@ -19,10 +19,40 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <optional>
 
 namespace velmora::grid {
 namespace {
+
+// The display read and written in the arithmetic's own 80-bit precision: through a double,
+// 10.1 - 10 showed 0.0999999999999996.
+std::optional<long double> ReadExtended(const QString& text) {
+  if (!number_text::ReadNumber(text)) return std::nullopt;
+  const QByteArray latin = text.toLatin1();
+  long double value = 0;
+  const char* begin = latin.constData();
+  if (*begin == '+') ++begin;
+  const auto [end, error] = std::from_chars(begin, latin.constData() + latin.size(), value);
+  if (error != std::errc() || end != latin.constData() + latin.size()) return number_text::ReadNumber(text);
+  return value;
+}
+
+// General format, 15 significant digits, the exponent as "E-5" / "E20".
+QString ExtendedText(long double value) {
+  char buffer[64];
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+  if (error != std::errc()) return Variant(double(value)).ToString();
+  QString s = QString::fromLatin1(buffer, end - buffer);
+  const qsizetype e = s.indexOf(u'e');
+  if (e < 0) return s;
+  QString exponent = s.mid(e + 1);
+  const QString sign = exponent.startsWith(u'-') ? QStringLiteral("-") : QString();
+  exponent.remove(0, 1);
+  while (exponent.size() > 1 && exponent.startsWith(u'0')) exponent.remove(0, 1);
+  return s.left(e) + u'E' + sign + exponent;
+}
 
 // The designed layout: client 184 x 127 at a text height of 13 pixels.
 constexpr int kDesignClientWidth = 184;
@@ -130,12 +160,12 @@ QString TCalculatorX::DisplayText() const { return display_->text(); }
 
 long double TCalculatorX::DisplayValue() const {
   if (status_ == 2) return 0;
-  return number_text::ReadNumber(display_->text().trimmed()).value_or(0);
+  return ReadExtended(display_->text().trimmed()).value_or(0);
 }
 
 void TCalculatorX::SetDisplayValue(long double value) {
   if (value == 0) value = 0;  // no "-0"
-  display_->setText(Variant(double(value)).ToString());
+  display_->setText(ExtendedText(value));
 }
 
 QString TCalculatorX::EqualCaption() const { return equal_->text(); }

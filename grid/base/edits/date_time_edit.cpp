@@ -236,6 +236,8 @@ void TCustomDBDateTimeEditX::KeyPress(QChar& key) {
     key = QChar();
     return;
   }
+  // Input methods often give full-width digits; the mask and the date take ASCII ones.
+  if (key.unicode() > 127 && key.isDigit()) key = QChar(u'0' + key.digitValue());
   const bool separator = key == QChar(format_profile::kDateSeparator) || key == QChar(format_profile::kTimeSeparator);
   if (separator && IsMasked()) {
     // Jumps to the element after the next such separator; the mask has already moved the

@@ -132,7 +132,7 @@ Parts TextToParts(const QString& text, const ElementPlaces& places, int currentY
     QString digits;
     bool bad = chunk.size() < place.length;
     for (const QChar ch : chunk) {
-      if (ch.isDigit()) digits += ch;
+      if (ch.isDigit()) digits += QChar(u'0' + ch.digitValue());
       else if (ch != u' ') bad = true;
     }
     if (bad || digits.isEmpty()) {

@@ -2,6 +2,7 @@
 // rule, keys and focus as the body receives them, and the edit's own painting.
 #include "grid/base/edits/db_edit.h"
 
+#include "grid/base/edits/committed_text.h"
 #include "grid/base/edits/standard_menu.h"
 
 #include "grid/base/tools/button_faces.h"
@@ -20,7 +21,9 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QHelpEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -749,6 +752,7 @@ bool TCustomDBEditX::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TCustomDBEditX::BodyEvent(QEvent* event) {
+  if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) typingIntoBody_ = false;
   if (holderIntf_ && holderIntf_->InplaceEditWndProc(this, event)) return true;
   if (holderIntf_ && event->type() == QEvent::MouseButtonPress && HolderDoubleClick(static_cast<QMouseEvent*>(event)))
     return true;
@@ -761,7 +765,13 @@ bool TCustomDBEditX::BodyEvent(QEvent* event) {
       }
       return false;
     }
-    case QEvent::KeyPress: return HandleKeyPress(static_cast<QKeyEvent*>(event));
+    case QEvent::KeyPress: {
+      const bool used = HandleKeyPress(static_cast<QKeyEvent*>(event));
+      typingIntoBody_ = !used;
+      return used;
+    }
+    case QEvent::InputMethod:
+      return DeliverCommitAsKeys(Body(), static_cast<QInputMethodEvent*>(event), [this] { return EditCanModify(); });
     case QEvent::KeyRelease: {
       auto* keyEvent = static_cast<QKeyEvent*>(event);
       int key = keyEvent->key();
@@ -773,8 +783,11 @@ bool TCustomDBEditX::BodyEvent(QEvent* event) {
       static_cast<QObject*>(Body())->event(event);
       const bool entering = !focused_;
       SetFocused(true);
-      if (entering && AutoSelect && static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason)
-        SelectAll();
+      // Only a left press places the caret; the focus comes before the press is delivered, so
+      // the buttons held tell which one it is.
+      const bool leftPress = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason &&
+                             (QGuiApplication::mouseButtons() & Qt::LeftButton);
+      if (entering && AutoSelect && !leftPress) SelectAll();
       UpdateBorderState();
       return true;
     }
@@ -835,10 +848,13 @@ bool TCustomDBEditX::HandleKeyPress(QKeyEvent* event) {
     event->accept();
     return true;
   }
-  KeyDown(key, event->modifiers());
-  if (key == 0) {
-    event->accept();
-    return true;
+  // A character alone (no key code, as a grid hands over what opened it) has no key-down side.
+  if (key != 0) {
+    KeyDown(key, event->modifiers());
+    if (key == 0) {
+      event->accept();
+      return true;
+    }
   }
   const QChar typed = CharOfKey(event);
   if (typed.isNull()) return false;

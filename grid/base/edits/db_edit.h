@@ -396,6 +396,8 @@ class TCustomDBEditX : public TCustomMaskEditX, public IComboEditX, public IInpl
   Qt::FocusReason lastFocusOutReason_ = Qt::OtherFocusReason;
   bool sawChange_ = false;
   bool forwardingKey_ = false;
+  // A key or commit is on its way to the body: the text change it makes is the user's.
+  bool typingIntoBody_ = false;
   // Posted when a drop-down form closed, so that the press which closed it does not reopen it.
   PostedMessageX formClosed_{pmDropDownFormClosedX};
   const void* formClosedButton_ = nullptr;

@@ -36,8 +36,13 @@ void TCustomDBEditX::ConnectBody() {
   // Only what the user types opens the list; the edit's own text changes do not.
   if (QLineEdit* line = LineBody())
     connect(line, &QLineEdit::textEdited, this, [this] { GuardedCall([this] { UpdateMRUListVisibility(); }); });
-  // The word-wrapped body's menu comes from its viewport.
-  if (QPlainTextEdit* wrap = WrapBody()) wrap->viewport()->installEventFilter(this);
+  if (QPlainTextEdit* wrap = WrapBody()) {
+    connect(wrap, &QPlainTextEdit::textChanged, this, [this] {
+      if (typingIntoBody_) GuardedCall([this] { UpdateMRUListVisibility(); });
+    });
+    // The word-wrapped body's menu comes from its viewport.
+    wrap->viewport()->installEventFilter(this);
+  }
 }
 
 void TCustomDBEditX::UpdateMRUListVisibility() {

@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QAbstractScrollArea>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -34,6 +35,8 @@
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace velmora::grid {
 namespace {
@@ -878,6 +881,36 @@ TEST(AxisCellEditor, BackspaceInAnEmptyEditorOffersEveryRecentValue) {
   g.d.items.Cancel();
 }
 
+// The recent values belong to the column: once it is deleted, keys, typing and leaving the
+// editor must not reach its freed list.
+TEST(AxisCellEditor, DeletingTheColumnTakesItsRecentValuesFromTheEditor) {
+  for (const bool dropped : {true, false}) {
+    SCOPED_TRACE(dropped ? "list dropped down" : "list closed");
+    EditorGrid g;
+    TAxisBarX* name = g.Column(QStringLiteral("Name"));
+    name->MRUList().SetItems(QStringList{"Apple", "Apricot", "Banana"});
+    name->MRUList().SetActive(true);
+    TDBAxisGridInplaceEdit* editor = g.Edit(name);
+    editor->SelectAll();
+    g.Key(Qt::Key_Backspace);
+    if (dropped) {
+      g.Key(Qt::Key_Backspace);
+      ASSERT_TRUE(name->MRUList().DroppedDown);
+    }
+    g.grid.Columns().Delete(name->Index());
+    TAxisBarX* now = editor->GetColumn();
+    TMRUListX* mru = editor->MRUList();
+    EXPECT_TRUE(!mru || (now && mru == &now->MRUList()));
+    EXPECT_FALSE(editor->MRUListBox() && editor->MRUListBox()->isVisible());
+    g.Key(Qt::Key_Down);
+    g.Key(Qt::Key_Backspace);
+    g.Keys(QStringLiteral("Ap"));
+    g.Key(Qt::Key_Backspace);
+    g.grid.setFocus();
+    g.d.items.Cancel();
+  }
+}
+
 TEST(AxisCellEditor, AWriteTheUpdateHookTakesOverAddsNoRecentValue) {
   EditorGrid g;
   TAxisBarX* name = g.Column(QStringLiteral("Name"));
@@ -899,6 +932,30 @@ TEST(AxisCellEditor, AWriteTheUpdateHookTakesOverAddsNoRecentValue) {
     g.d.items.Post();
     EXPECT_EQ(g.d.items.FieldByName(QStringLiteral("Name"))->AsString(), k.stored) << k.typed.toStdString();
     EXPECT_EQ(name->MRUList().Items().contains(k.typed), k.remembered) << k.typed.toStdString();
+  }
+}
+
+// The opened pick list selects the cell's item even when the letter case differs, as the
+// column's own lookups do.
+TEST(AxisCellEditor, AnOpenedPickListSelectsTheItemWhateverItsLetterCase) {
+  EditorGrid g;
+  TAxisBarX* state = g.Column(QStringLiteral("State"));
+  const QStringList keys{"K1", "K2"};
+  for (const bool keyed : {false, true}) {
+    SCOPED_TRACE(keyed ? "with a key list" : "pick list only");
+    state->PickList() = QStringList{"n", "y"};
+    state->SetKeyList(keyed ? &keys : nullptr);
+    if (keyed) {
+      g.d.items.Edit();
+      g.d.items.FieldByName(QStringLiteral("State"))->SetAsString(QStringLiteral("K2"));
+    }
+    TDBAxisGridInplaceEdit* editor = g.Edit(state);
+    ASSERT_EQ(editor->Text(), keyed ? QStringLiteral("y") : QStringLiteral("Y"));
+    editor->DropDown();
+    ASSERT_TRUE(editor->ListVisible());
+    EXPECT_EQ(editor->PickListBox()->ItemIndex(), 1);
+    editor->CloseUp(false);
+    g.d.items.Cancel();
   }
 }
 
@@ -1077,6 +1134,87 @@ namespace velmora::grid {
 namespace {
 
 // The editor with its buttons and each drop-down it opens, for a look at them.
+void CommitText(QWidget* target, const QString& text) {
+  QInputMethodEvent event;
+  event.setCommitString(text);
+  QApplication::sendEvent(target, &event);
+}
+
+// Committed text takes the road of typed characters: completion, list limits, the cell's
+// read-only state and the field's valid characters hold for it, and what is left is stored.
+TEST(AxisCellEditor, CommittedTextGoesThroughTheTypingRules) {
+  EditorGrid g;
+  const auto limitedPicks = [](TAxisBarX* c) {
+    c->PickList() = QStringList{"Tea", "中文茶"};
+    c->SetLimitTextToListValues(true);
+  };
+  struct Case {
+    const char* name;
+    const char* field;
+    std::function<void(TAxisBarX*)> setup;
+    QString commit;
+    QString text;
+    QString stored;
+  };
+  const std::vector<Case> cases = {
+      {"text cell", "Name", nullptr, QStringLiteral("中文™😀\\{"), QStringLiteral("中文™😀\\{"),
+       QStringLiteral("中文™😀\\{")},
+      {"limited pick list refuses what is no item", "State", limitedPicks, QStringLiteral("zz茶"), QStringLiteral("Y"),
+       QStringLiteral("Y")},
+      {"pick list completes", "State", limitedPicks, QStringLiteral("中文"), QStringLiteral("中文茶"),
+       QStringLiteral("中文茶")},
+      {"integer field keeps its valid characters", "Qty", nullptr, QStringLiteral("4x2"), QStringLiteral("42"),
+       QStringLiteral("42")},
+      {"read-only column", "Name", [](TAxisBarX* c) { c->SetReadOnly(true); }, QStringLiteral("茶"),
+       QStringLiteral("中文™😀\\{"), QStringLiteral("中文™😀\\{")},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TAxisBarX* column = g.Column(QString::fromLatin1(k.field));
+    if (k.setup) k.setup(column);
+    TDBAxisGridInplaceEdit* editor = g.Edit(column);
+    ASSERT_TRUE(editor);
+    editor->SelectAll();
+    CommitText(g.Body(), k.commit);
+    EXPECT_EQ(editor->Text(), k.text);
+    g.grid.setFocus();
+    if (g.d.items.State() == dsEdit) g.d.items.Post();
+    EXPECT_EQ(g.d.db.Text(QStringLiteral("SELECT %1 FROM items WHERE ID = 1").arg(QLatin1String(k.field))), k.stored);
+    column->RestoreDefaults();
+  }
+}
+
+// An input method starting a composition on the grid opens the editor, which shows the
+// composition and takes the committed text whole; a commit without a composition opens it too.
+TEST(AxisCellEditor, ACompositionOnTheGridOpensTheEditor) {
+  EditorGrid g;
+  TAxisBarX* name = g.Column(QStringLiteral("Name"));
+  g.Edit(name);
+  g.grid.HideEditor();
+  g.grid.setFocus();
+  ASSERT_FALSE(g.grid.IsEditorVisible());
+  EXPECT_TRUE(g.grid.inputMethodQuery(Qt::ImEnabled).toBool());
+  EXPECT_TRUE(g.grid.testAttribute(Qt::WA_InputMethodEnabled));
+
+  QInputMethodEvent composing(QStringLiteral("zhong"), {});
+  QApplication::sendEvent(&g.grid, &composing);
+  ASSERT_TRUE(g.grid.IsEditorVisible());
+  TDBAxisGridInplaceEdit* editor = g.grid.AxisEditor();
+  EXPECT_TRUE(editor->Body()->hasFocus());
+  CommitText(g.Body(), QStringLiteral("中文"));
+  EXPECT_EQ(editor->Text(), QStringLiteral("中文"));
+  g.grid.setFocus();
+  g.d.items.Post();
+  EXPECT_EQ(g.d.db.Text(QStringLiteral("SELECT Name FROM items WHERE ID = 1")), QStringLiteral("中文"));
+
+  g.grid.HideEditor();
+  g.grid.setFocus();
+  CommitText(&g.grid, QStringLiteral("茶壶"));
+  ASSERT_TRUE(g.grid.IsEditorVisible());
+  EXPECT_EQ(g.grid.AxisEditor()->Text(), QStringLiteral("茶壶"));
+  g.d.items.Cancel();
+}
+
 TEST(AxisCellEditor, ScreenshotsOfTheEditorAndItsDropDowns) {
   EditorGrid g(QStringLiteral("SELECT ID, Name, Price, State, Made FROM items ORDER BY ID"));
   g.grid.SetDefaultRowHeight(24);

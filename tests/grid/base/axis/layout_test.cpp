@@ -128,6 +128,44 @@ TEST(AxisLayout, ASourceGoingAwayLeavesNoFieldBehind) {
   EXPECT_EQ(name->GetDisplayText(), QString());
 }
 
+// A requery with another column set frees every field and makes new ones, often at the
+// addresses just freed: each column must end up on the field of its own name, both when the
+// grid made the columns and when they were designed.
+TEST(AxisLayout, ARequeryWithOtherColumnsBindsEveryColumnByItsName) {
+  for (const bool designed : {false, true}) {
+    SCOPED_TRACE(designed ? "designed columns" : "grid-made columns");
+    AxisDb d;
+    TestGrid grid;
+    if (designed) {
+      for (const char* name : {"Name", "Flag", "Qty", "Price"}) grid.Columns().Add()->SetFieldName(QString::fromLatin1(name));
+      grid.Columns().At(0)->SetColor(clRed);
+    }
+    grid.SetDataSource(&d.source);
+    d.items.SetSql(QStringLiteral("SELECT * FROM items ORDER BY ID"));
+    d.items.Open();
+    for (int i = 0; i < grid.Columns().Count(); ++i) ASSERT_NE(grid.Columns().At(i)->GetField(), nullptr);
+
+    d.db.Exec(QStringLiteral("ALTER TABLE items ADD COLUMN Extra VARCHAR(10)"));
+    d.db.Exec(QStringLiteral("UPDATE items SET Extra = 'x' || ID"));
+    d.items.Requery();
+
+    const QStringList expected = designed ? QStringList{"Name", "Flag", "Qty", "Price"}
+                                          : QStringList{"ID", "Name", "Price", "Qty", "Flag", "Note", "CatID",
+                                                        "Sub", "State", "Extra"};
+    EXPECT_EQ(grid.FieldNames(), expected);
+    for (int i = 0; i < grid.Columns().Count(); ++i) {
+      TAxisBarX* column = grid.Columns().At(i);
+      SCOPED_TRACE(column->FieldName().toStdString());
+      Field* field = column->GetField();
+      ASSERT_EQ(field, d.items.FindField(column->FieldName()));
+      EXPECT_EQ(column->GetDisplayText(), field->DisplayText());
+    }
+    if (designed) {
+      EXPECT_EQ(grid.Columns().At(0)->Color(), clRed);
+    }
+  }
+}
+
 TEST(AxisLayout, BracketsRunOneLayoutAtTheOutermostEnd) {
   AxisDb d;
   TestGrid grid;

@@ -113,6 +113,41 @@ TEST(ColumnLookup, CircularAndUnusableSettings) {
   EXPECT_THROW(l.SetKeyFieldNames(QStringLiteral("CatID;Nope")), DataSetError);
 }
 
+// A lookup dataset freed by its owner, open or closed: the column forgets it, so rebinding the
+// grid's dataset and freeing the grid never reach the freed one.
+TEST(ColumnLookup, AFreedLookupDatasetIsDropped) {
+  for (const bool openWhenFreed : {true, false}) {
+    SCOPED_TRACE(openWhenFreed ? "open" : "closed");
+    AxisDb d;
+    auto grid = std::make_unique<TestGrid>();
+    auto cats = std::make_unique<SqliteQueryDataSet>(d.db.Main());
+    cats->SetSql(QStringLiteral("SELECT ID, Code, Sub, Title FROM cats ORDER BY ID"));
+    cats->Open();
+    d.items.SetSql(QStringLiteral("SELECT ID, Name, CatID, Sub FROM items ORDER BY ID"));
+    TAxisBarX* column = grid->Columns().Add();
+    column->SetFieldName(QStringLiteral("CatID"));
+    TDBLookupDataX& l = column->LookupParams();
+    l.SetKeyFieldNames(QStringLiteral("CatID;Sub"));
+    l.SetLookupDataSet(cats.get());
+    l.SetLookupKeyFieldNames(QStringLiteral("Code;Sub"));
+    l.SetLookupDisplayFieldName(QStringLiteral("Title"));
+    grid->SetDataSource(&d.source);
+    d.items.Open();
+    ASSERT_EQ(column->GetDisplayText(), QStringLiteral("Kitchen"));
+
+    if (!openWhenFreed) cats->Close();
+    cats.reset();
+    EXPECT_EQ(l.GetLookupDataSet(), nullptr);
+    EXPECT_FALSE(l.GetLookupActive());
+
+    grid->SetDataSource(nullptr);
+    grid->SetDataSource(&d.source);
+    EXPECT_EQ(l.GetLookupDataSet(), nullptr);
+    EXPECT_TRUE(l.GetLookupDisplayValue().IsNull());
+    grid.reset();
+  }
+}
+
 TEST(ColumnLookup, CacheKeysCompareAsArraysAndRefuseUncomparableOnes) {
   TLookupListX cache;
   const auto key = [](int a, int b) { return Variant(std::vector<Variant>{Variant(a), Variant(b)}); };

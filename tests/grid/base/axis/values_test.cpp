@@ -201,7 +201,7 @@ TEST(ColumnValues, KeyListValuesMatchAnyOfTheirParts) {
   const std::vector<Case> cases = {
       {"1;Y;yes", "y", true}, {"1;Y;yes", "YES", true}, {"1;Y;yes", "", false},  {"1;Y;yes", "n", false},
       {"0;", "", true},       {"0;", "0", true},        {"0;", "1", false},      {"", "", true},
-      {"", "x", false},
+      {"", "x", false},       {"1;;Y", "", true},       {"1;;Y", "y", true},     {";Y", "", true},
   };
   for (const Case& k : cases) {
     EXPECT_EQ(MatchKeyListValueX(QLatin1String(k.values), QLatin1String(k.text)), k.match)
@@ -260,7 +260,8 @@ TEST(ColumnValues, SteppingWrapsAndAddsTheStep) {
   EXPECT_EQ(b.Stored(2, "Qty"), QStringLiteral("1"));
   EXPECT_EQ(b.Stored(1, "Qty"), QStringLiteral("2"));
 
-  // A pick list wraps both ways, the wraps going through the update hook as every step does.
+  // A pick list wraps both ways; a wrap sets the field's text directly, past the update hook,
+  // the other steps go through it.
   b.C(cState).PickList() = QStringList{"Y", "0", "yes"};
   hooked.clear();
   step(cState, 3, 1);
@@ -269,7 +270,7 @@ TEST(ColumnValues, SteppingWrapsAndAddsTheStep) {
   EXPECT_EQ(b.Stored(3, "State"), QStringLiteral("yes"));
   step(cState, 2, 1);
   EXPECT_EQ(b.Stored(2, "State"), QStringLiteral("yes"));
-  EXPECT_EQ(hooked, (std::vector<QString>{"Y", "yes", "yes"}));
+  EXPECT_EQ(hooked, (std::vector<QString>{"yes"}));
 
   // Key lists step by the stored value.
   b.C(cState).PickList() = QStringList{"Yes", "No"};

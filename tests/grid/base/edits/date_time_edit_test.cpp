@@ -264,6 +264,23 @@ TEST_F(DateEditWindow, TypedSeparatorsJumpAndMissingPartsTakeTodayOnLeaving) {
   EXPECT_EQ(Shown(edit_->Value()), QStringLiteral("2025-03-15"));
 }
 
+// A Chinese input method often gives full-width digits: they are the digits they show, so
+// leaving the edit keeps the typed date and stepping counts on from it.
+TEST_F(DateEditWindow, FullWidthDigitsReadAsDigits) {
+  edit_->SetValue(Variant::Null());
+  edit_->SetCursorPosition(0);
+  for (const QChar ch : QStringLiteral("２０２５０３０７")) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(edit_->Body(), &press);
+  }
+  EXPECT_EQ(Shown(edit_->Value()), QStringLiteral("2025-03-07"));
+  edit_->SetCursorPosition(9);
+  QTest::keyClick(edit_->Body(), Qt::Key_Up);
+  EXPECT_EQ(edit_->Text(), QStringLiteral("2025-03-08"));
+  other_->setFocus();
+  EXPECT_EQ(Shown(edit_->Value()), QStringLiteral("2025-03-08"));
+}
+
 TEST_F(DateEditWindow, CalendarClickOnADayAcceptsKeepingTheTime) {
   edit_->SetKind(dtkDateTimeX);
   edit_->SetValue(At(2026, 3, 4, 13, 5, 9));

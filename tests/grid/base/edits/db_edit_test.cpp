@@ -12,8 +12,10 @@
 #include "data/data_source.h"
 #include "data/sqlite_query_dataset.h"
 #include "tests/data/sqlite_test_db.h"
+#include "tests/support/context_menu.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QHelpEvent>
 #include <QLineEdit>
@@ -211,6 +213,19 @@ class BoundEdit : public ::testing::Test {
   QStringList errors_;
   ErrorReporter previous_;
 };
+
+// AutoSelect keeps its word for every way in but a left press: a right press selects the text,
+// so the menu it opens can copy it.
+TEST_F(BoundEdit, ARightPressEntersWithTheTextSelected) {
+  other_->setFocus();
+  QApplication::clipboard()->clear();
+  ASSERT_TRUE(ChooseFromContextMenu(name_->Body(), QStringLiteral("Copy")));
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("alpha"));
+  // A left press puts the caret where it was pressed.
+  other_->setFocus();
+  QTest::mouseClick(name_->Body(), Qt::LeftButton, {}, name_->Body()->rect().center());
+  EXPECT_EQ(name_->SelLength(), 0);
+}
 
 TEST_F(BoundEdit, TypedTextIsWrittenOnLeavingAndPosted) {
   EXPECT_EQ(name_->Text(), QStringLiteral("alpha"));

@@ -77,6 +77,24 @@ TEST_F(MruEdit, TypingOpensWithTheMatchesAndEmptyingCloses) {
   EXPECT_TRUE(errors_.isEmpty()) << Errors();
 }
 
+// The word-wrapped edit offers its recent values as the single-line one does; the program's own
+// text changes open nothing.
+TEST_F(MruEdit, AWordWrappedEditOpensItsListWhileTyping) {
+  edit_->SetWordWrap(true);
+  edit_->Body()->setFocus();
+  edit_->SetText(QStringLiteral("ap"));
+  EXPECT_FALSE(Open());
+  edit_->SelectAll();
+  QTest::keyClick(edit_->Body(), Qt::Key_A);
+  ASSERT_TRUE(Open());
+  QTest::keyClick(edit_->Body(), Qt::Key_P);
+  QTest::keyClick(edit_->Body(), Qt::Key_R);
+  EXPECT_EQ(Shown(), QStringList{QStringLiteral("apricot")});
+  QTest::keyClick(edit_->Body(), Qt::Key_Escape);
+  EXPECT_FALSE(Open());
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
 TEST_F(MruEdit, EnterTakesTheSelectedEntryEscKeepsTheText) {
   QTest::keyClicks(edit_->Body(), QStringLiteral("ap"));
   ASSERT_TRUE(Open());

@@ -1,0 +1,18 @@
+// What an edit body does with an input method's event: committed text goes in as the key
+// presses that would have typed it, so the edit's typing rules see every character of it.
+#pragma once
+
+#include <functional>
+
+class QInputMethodEvent;
+class QWidget;
+
+namespace velmora::grid {
+
+// True when the event was taken here. A plain commit is sent to the body as key presses, whose
+// path decides on every character. A composition stays with the body, its committed part going in
+// as keys first, when mayCompose answers that the edit can be typed into now (it may start the
+// data link's edit, as a typed character would); otherwise it is dropped.
+bool DeliverCommitAsKeys(QWidget* body, QInputMethodEvent* event, const std::function<bool()>& mayCompose);
+
+}  // namespace velmora::grid
