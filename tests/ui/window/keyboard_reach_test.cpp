@@ -72,6 +72,30 @@ TEST_F(KeyboardReachTest, ALetterTypedOverATabbedIntoThreadCountLeavesTheCount) 
   EXPECT_EQ(Settings().Snapshot()->UPDATAINFO.DBThreadNum, 7);
 }
 
+// The address box's menu opens from the keyboard too, on the selection the user made.
+TEST_F(KeyboardReachTest, TheAddressMenuOpensByTheMenuKeyAndShiftF10) {
+  grid::InstallKeyboardContextMenus(QCoreApplication::instance());
+  QLineEdit* address = window_->AddressCmb->lineEdit();
+  QMenu* menu = window_->Commands().CmbPm;
+  address->setText(QStringLiteral("https://shop.example.cn/s?k=连衣裙"));
+  struct Key {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    const char* name;
+  };
+  for (const Key& k : {Key{Qt::Key_Menu, Qt::NoModifier, "Menu"}, Key{Qt::Key_F10, Qt::ShiftModifier, "Shift+F10"}}) {
+    SCOPED_TRACE(k.name);
+    address->setFocus();
+    ASSERT_TRUE(ServeUntil([address] { return address->hasFocus(); }));
+    address->setSelection(0, 5);
+    QTest::keyClick(address, k.key, k.mods);
+    ASSERT_TRUE(ServeUntil([menu] { return menu->isVisible(); }, std::chrono::seconds(2)));
+    EXPECT_EQ(address->selectedText(), QStringLiteral("https"));
+    menu->close();
+    ASSERT_TRUE(ServeUntil([] { return QApplication::activePopupWidget() == nullptr; }));
+  }
+}
+
 // A value typed below an edit's minimum never reaches the settings: the number edit keeps its
 // range (1 to 20 threads, pages from 1).
 TEST_F(KeyboardReachTest, CountsTypedBelowTheirMinimumAreNotSaved) {
