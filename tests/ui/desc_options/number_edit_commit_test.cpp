@@ -64,13 +64,16 @@ TEST_F(NumberEditCommitTest, CommitsIntoTheRetryEditsFollowTheTypingRules) {
 }
 
 TEST_F(NumberEditCommitTest, ACommittedMinimumComesDownAndACommittedWordLeavesTheQuality) {
-  WriteSettings(QStringLiteral("[DESCIMAGEOPTION]\r\nUDImageSize=1\r\nUDMinWidth=0\r\nUDMaxWidth=750\r\n"));
+  WriteSettings(QStringLiteral(
+      "[DESCIMAGEOPTION]\r\nUDImageSize=1\r\nUDMinWidth=0\r\nUDMaxWidth=750\r\nIsImageQuality=1\r\n"));
   TDescImageOptionFrm dialog;
   Show(dialog);
   CommitOver(dialog.edtMinWidth, QStringLiteral("800"));
   EXPECT_EQ(dialog.edtMinWidth->Text(), QStringLiteral("750"));
   // A Chinese word committed over a quality the user had typed leaves that quality.
+  ASSERT_TRUE(dialog.EdtQuality->isEnabled());
   TypeInto(dialog.EdtQuality, QStringLiteral("55"));
+  ASSERT_EQ(dialog.EdtQuality->Text(), QStringLiteral("55"));
   CommitOver(dialog.EdtQuality, QStringLiteral("质量"));
   EXPECT_EQ(dialog.EdtQuality->Text(), QStringLiteral("55"));
   Save(dialog);
