@@ -2,6 +2,7 @@
 #include "ui/controls/list_memo.h"
 
 #include "ui/controls/form_helpers.h"
+#include "ui/controls/push_button_keys.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -20,7 +21,7 @@ TListMemo::TListMemo(QWidget* parent)
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   for (QPushButton* b : {ClearBtn, ImportBtn, ExportBtn}) {
-    b->setAutoDefault(false);
+    PressOnEnter(*b);
     buttons->addWidget(b);
   }
   auto* layout = new QVBoxLayout(this);

@@ -8,6 +8,7 @@
 #include "grid/base/edits/number_edit.h"
 #include "ui/controls/form_helpers.h"
 #include "ui/controls/prompt_service.h"
+#include "ui/controls/push_button_keys.h"
 #include "ui/desc_options/image_jump_option_form.h"
 #include "ui/options/section_save.h"
 
@@ -38,7 +39,7 @@ TDescOptionFrm::TDescOptionFrm(QWidget* parent) : TOptionDialog(parent) {
   chk_ImageLinkJump = MakeCheck(this, "chk_ImageLinkJump", QStringLiteral("将淘宝空间的图片链接加以处理"));
   ImageJumpOptionBtn = new QPushButton(QStringLiteral("&D自定义"), this);
   ImageJumpOptionBtn->setObjectName(QStringLiteral("ImageJumpOptionBtn"));
-  ImageJumpOptionBtn->setAutoDefault(false);
+  PressOnEnter(*ImageJumpOptionBtn);
   chk_ImageLinkReplace = MakeCheck(this, "chk_ImageLinkReplace",
                                    QStringLiteral("将图片链接关键词taobaocdn替换成alicdn，可防止上传出现盗用图片的错误"));
   chk_ImageChangeWidth = MakeCheck(this, "chk_ImageChangeWidth", QStringLiteral("图片img标签宽度为"));

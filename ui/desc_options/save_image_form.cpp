@@ -8,6 +8,7 @@
 #include "foundation/settings/settings_store.h"
 #include "ui/controls/form_helpers.h"
 #include "ui/controls/prompt_service.h"
+#include "ui/controls/push_button_keys.h"
 #include "ui/desc_options/desc_image_paths.h"
 #include "ui/desc_options/form_parts.h"
 #include "ui/item_options/rename_title_form.h"
@@ -62,7 +63,7 @@ TSaveImageFrm::TSaveImageFrm(QWidget* parent) : TOptionDialog(parent) {
   ImagePathEdt->installEventFilter(this);
   BrowseBtn = new QPushButton(QStringLiteral("&B浏览"), this);
   BrowseBtn->setObjectName(QStringLiteral("BrowseBtn"));
-  BrowseBtn->setAutoDefault(false);
+  PressOnEnter(*BrowseBtn);
   ImagefolderSelectLbl = MakeLabel(this, QString());
   ImagefolderSelectCmb = MakeCombo(this, "ImagefolderSelectCmb",
                                    {QStringLiteral("随机码方式"), QStringLiteral("日期时间"), QStringLiteral("与CSV文件同名"),
@@ -78,7 +79,7 @@ TSaveImageFrm::TSaveImageFrm(QWidget* parent) : TOptionDialog(parent) {
   lblTitletips = MakeLabel(this, QStringLiteral("需要替换(删除)标题中的部分字符请在这里设置"), "lblTitletips");
   btnTitleRename = new QPushButton(QStringLiteral("&R标题重命名"), this);
   btnTitleRename->setObjectName(QStringLiteral("btnTitleRename"));
-  btnTitleRename->setAutoDefault(false);
+  PressOnEnter(*btnTitleRename);
   ImagePathFullEdt = new QLineEdit(this);
   ImagePathFullEdt->setObjectName(QStringLiteral("ImagePathFullEdt"));
   ImagePathFullEdt->setReadOnly(true);

@@ -5,6 +5,7 @@
 #include "foundation/site.h"
 #include "ui/controls/form_helpers.h"
 #include "ui/controls/prompt_service.h"
+#include "ui/controls/push_button_keys.h"
 #include "ui/image_options/exclusive_combos.h"
 
 #include <QComboBox>
@@ -65,7 +66,7 @@ TLogoOrderOptionFrm::TLogoOrderOptionFrm(QWidget* parent) : TOptionDialog(parent
 
   for (QRadioButton* b : {rbOriginOrder, rbFixOrder, rbConfuseOrder})
     connect(b, &QRadioButton::clicked, this, &TLogoOrderOptionFrm::ApplyRules);
-  for (QPushButton* b : {btnFixOrderRandom, btnFixOrderClear}) b->setAutoDefault(false);
+  for (QPushButton* b : {btnFixOrderRandom, btnFixOrderClear}) PressOnEnter(*b);
   connect(btnFixOrderRandom, &QPushButton::clicked, this, [this] { FixCombos->Shuffle(rng_); });
   connect(btnFixOrderClear, &QPushButton::clicked, this, [this] { FixCombos->Clear(); });
 

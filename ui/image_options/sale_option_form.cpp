@@ -6,6 +6,7 @@
 #include "foundation/site.h"
 #include "grid/base/edits/number_edit.h"
 #include "ui/controls/form_helpers.h"
+#include "ui/controls/push_button_keys.h"
 #include "ui/image_options/dialog_parts.h"
 #include "ui/image_options/key_bindings.h"
 #include "ui/image_options/logo_image_fail_form.h"
@@ -36,7 +37,7 @@ QComboBox* Combo(QWidget* parent, const char* name, const QStringList& items) {
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
   auto* button = new QPushButton(caption, parent);
   button->setObjectName(QString::fromLatin1(name));
-  button->setAutoDefault(false);
+  PressOnEnter(*button);
   return button;
 }
 

@@ -7,6 +7,7 @@
 #include "ui/controls/form_helpers.h"
 #include "ui/controls/list_memo.h"
 #include "ui/controls/prompt_service.h"
+#include "ui/controls/push_button_keys.h"
 #include "ui/image_options/dialog_parts.h"
 #include "ui/image_options/exclusive_combos.h"
 #include "ui/image_options/key_bindings.h"
@@ -70,7 +71,7 @@ TSupplySaleImageFrm::TSupplySaleImageFrm(QWidget* parent) : TOptionDialog(parent
   btnSupplySequence = new QPushButton(QStringLiteral("顺序"), this);
   btnSupplyRandom->setObjectName(QStringLiteral("btnSupplyRandom"));
   btnSupplySequence->setObjectName(QStringLiteral("btnSupplySequence"));
-  for (QPushButton* b : {btnSupplyRandom, btnSupplySequence}) b->setAutoDefault(false);
+  for (QPushButton* b : {btnSupplyRandom, btnSupplySequence}) PressOnEnter(*b);
   connect(btnSupplyRandom, &QPushButton::clicked, this, [this] { Priorities->Shuffle(rng_); });
   connect(btnSupplySequence, &QPushButton::clicked, this, [this] { Priorities->Show(kSequence); });
 
@@ -125,7 +126,7 @@ TSupplySaleImageFrm::TSupplySaleImageFrm(QWidget* parent) : TOptionDialog(parent
   mmoSupplyUI_Path->ClearBtn->setText(QStringLiteral("&C清 空"));
   btnImportImagePath = new QPushButton(QStringLiteral("&I导入图片路径"), userBox);
   btnImportImagePath->setObjectName(QStringLiteral("btnImportImagePath"));
-  btnImportImagePath->setAutoDefault(false);
+  PressOnEnter(*btnImportImagePath);
   connect(btnImportImagePath, &QPushButton::clicked, this, &TSupplySaleImageFrm::ImportImagePaths);
   const auto [uiMethod, uiTime] = MethodAndTime(userBox, "rgSupplyUI_Method", "rgSupplyUI_Time");
   rgSupplyUI_Method = uiMethod.group;

@@ -9,6 +9,7 @@
 #include "foundation/site.h"
 #include "grid/base/edits/number_edit.h"
 #include "ui/controls/form_helpers.h"
+#include "ui/controls/push_button_keys.h"
 #include "ui/controls/vl_label.h"
 #include "ui/item_options/number_edits.h"
 #include "ui/item_options/rename_title_form.h"
@@ -167,7 +168,7 @@ TSetDetailFrm::TSetDetailFrm(SqlConnection* templates, QWidget* parent)
   TemplateBtn->setObjectName(QStringLiteral("TemplateBtn"));
   TitleOrderBtn->setObjectName(QStringLiteral("TitleOrderBtn"));
   TitleReplaceBtn->setObjectName(QStringLiteral("TitleReplaceBtn"));
-  for (QPushButton* b : {TemplateBtn, TitleOrderBtn, TitleReplaceBtn}) b->setAutoDefault(false);
+  for (QPushButton* b : {TemplateBtn, TitleOrderBtn, TitleReplaceBtn}) PressOnEnter(*b);
 
   AddNumberEdit(PostalEdt, 10);
   AddNumberEdit(ExpressEdt, 10);

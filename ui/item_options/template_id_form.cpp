@@ -11,6 +11,7 @@
 #include "grid/data/grid/grid_sum_list.h"
 #include "ui/controls/form_helpers.h"
 #include "ui/controls/prompt_service.h"
+#include "ui/controls/push_button_keys.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,7 +33,7 @@ namespace {
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
   auto* button = new QPushButton(caption, parent);
   button->setObjectName(QString::fromLatin1(name));
-  button->setAutoDefault(false);
+  PressOnEnter(*button);
   return button;
 }
 

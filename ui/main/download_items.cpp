@@ -21,6 +21,7 @@
 #include "sites/taobao/taobao_open_api.h"
 #include "ui/controls/form_helpers.h"
 #include "ui/controls/prompt_service.h"
+#include "ui/controls/push_button_keys.h"
 #include "ui/main/data_module.h"
 #include "ui/main/item_list.h"
 #include "ui/main/main_form.h"
@@ -391,7 +392,7 @@ TWelcome2TipsFrm::TWelcome2TipsFrm(QWidget* parent) : QDialog(parent) {
   FillDataFormatItems(VersionRG);
   Chk_Notice = new QCheckBox(QStringLiteral("不再提醒"), this);
   btnSimple = new QPushButton(QStringLiteral("如何查看本机淘宝助理的版本>>"), this);
-  btnSimple->setAutoDefault(false);
+  PressOnEnter(*btnSimple);
   Button1 = new QPushButton(QStringLiteral("确定"), this);
   Button1->setDefault(true);
   Button2 = new QPushButton(QStringLiteral("取消"), this);

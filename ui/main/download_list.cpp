@@ -18,6 +18,7 @@
 #include "sites/site_dispatch.h"
 #include "ui/controls/form_helpers.h"
 #include "ui/controls/prompt_service.h"
+#include "ui/controls/push_button_keys.h"
 #include "ui/main/data_module.h"
 #include "ui/main/item_list.h"
 #include "ui/main/main_form.h"
@@ -104,10 +105,10 @@ TWelcomeTipsFrm::TWelcomeTipsFrm(QWidget* parent) : QDialog(parent) {
   Chk_Notice = new QCheckBox(QStringLiteral("不再提醒"), this);
   btnSimple = new QPushButton(QStringLiteral("简要操作步骤>>"), this);
   btnSimple->setToolTip(QStringLiteral("刚开始使用建议先看下软件简要操作步骤！"));
-  btnSimple->setAutoDefault(false);
+  PressOnEnter(*btnSimple);
   btnDetail = new QPushButton(QStringLiteral("软件详细教程>>"), this);
   btnDetail->setToolTip(QStringLiteral("进阶教程，包含软件各项功能详细介绍和使用帮助！"));
-  btnDetail->setAutoDefault(false);
+  PressOnEnter(*btnDetail);
   Button1 = new QPushButton(QStringLiteral("确定"), this);
   Button1->setDefault(true);
   Button2 = new QPushButton(QStringLiteral("取消"), this);

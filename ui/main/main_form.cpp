@@ -21,6 +21,7 @@
 #include "grid/base/tools/popup_menu.h"
 #include "ui/controls/form_helpers.h"
 #include "ui/controls/prompt_service.h"
+#include "ui/controls/push_button_keys.h"
 #include "ui/main/data_module.h"
 #include "ui/main/download_items.h"
 #include "ui/main/download_list.h"
@@ -220,6 +221,8 @@ void TMainFrm::BuildControls() {
   save->addWidget(new QLabel(QStringLiteral("保存文件"), infoPage));
   save->addWidget(EdtSaveFile, 1);
   for (QPushButton* b : {VisBtn, DownBabyBtn, PauseBtn, StopBtn, MinBtn, CloseBtn}) save->addWidget(b);
+  for (QPushButton* b : {DownListBtn, AddBtn, ClearBtn, VisBtn, DownBabyBtn, PauseBtn, StopBtn, MinBtn, CloseBtn})
+    PressOnEnter(*b);
   // "&H继续" is as wide as "&P暂停", so the row never shifts.
   auto* infoLayout = new QVBoxLayout(infoPage);
   infoLayout->addWidget(split, 1);

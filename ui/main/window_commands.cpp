@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -36,6 +37,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
+
+#include <utility>
 
 namespace velmora::ui {
 
@@ -375,12 +378,29 @@ void WindowCommands::AnswerVerifyRequest(const QString& address) {
   }
 }
 
+bool WindowCommands::IsAddressClick(const QEvent& event) {
+  // A click is a left press and release in place: a right click keeps the selection for the
+  // menu, a drag keeps what it selected, and a double click its word.
+  const auto* mouse = dynamic_cast<const QMouseEvent*>(&event);
+  if (!mouse || mouse->button() != Qt::LeftButton) return false;
+  if (event.type() == QEvent::MouseButtonPress) {
+    addressPress_ = mouse->position().toPoint();
+    return false;
+  }
+  if (event.type() != QEvent::MouseButtonRelease) {
+    if (event.type() == QEvent::MouseButtonDblClick) addressPress_.reset();
+    return false;
+  }
+  const std::optional<QPoint> press = std::exchange(addressPress_, std::nullopt);
+  return press && (mouse->position().toPoint() - *press).manhattanLength() < QApplication::startDragDistance();
+}
+
 bool WindowCommands::eventFilter(QObject* watched, QEvent* event) {
   try {
     if (watched == &window_ && event->type() == QEvent::WindowStateChange) {
       // The title bar's minimise goes to the tray as the button does.
       if (window_.isMinimized() && tray_->TrayAvailable()) MinimizeToTray();
-    } else if (watched == window_.AddressCmb->lineEdit() && event->type() == QEvent::MouseButtonRelease) {
+    } else if (watched == window_.AddressCmb->lineEdit() && IsAddressClick(*event)) {
       QTimer::singleShot(0, window_.AddressCmb->lineEdit(), &QLineEdit::selectAll);
     } else if ((watched == window_.AddressCmb || watched == window_.AddressCmb->lineEdit()) &&
                event->type() == QEvent::ContextMenu) {

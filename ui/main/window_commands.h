@@ -6,9 +6,11 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QContextMenuEvent;
@@ -96,6 +98,8 @@ class WindowCommands final : public QObject {
   // The selected rows marked in DataID; false when that failed (reported).
   bool MarkSelection();
   QString Title() const;
+  // True for the release that ends a left click into the address box.
+  bool IsAddressClick(const QEvent& event);
 
   TMainFrm& window_;
   TDm& dm_;
@@ -104,6 +108,8 @@ class WindowCommands final : public QObject {
   QPlainTextEdit* menuMemo_ = nullptr;
   bool minimizing_ = false;
   bool exitPending_ = false;
+  // Where a left press into the address box began, while the button is held.
+  std::optional<QPoint> addressPress_;
 };
 
 }  // namespace velmora::ui

@@ -5,6 +5,7 @@
 #include "foundation/settings/settings_state.h"
 #include "ui/controls/form_helpers.h"
 #include "ui/controls/prompt_service.h"
+#include "ui/controls/push_button_keys.h"
 #include "ui/options/sound_player.h"
 
 #include <QHBoxLayout>
@@ -42,7 +43,7 @@ TFinishSoundFrm::TFinishSoundFrm(QWidget* parent) : TOptionDialog(parent) {
   edtSoundPath->setObjectName(QStringLiteral("edtSoundPath"));
   VisBtn = new QPushButton(QStringLiteral("&B浏览"), this);
   VisBtn->setObjectName(QStringLiteral("VisBtn"));
-  VisBtn->setAutoDefault(false);
+  PressOnEnter(*VisBtn);
   TrackBar = new QSlider(Qt::Horizontal, this);
   TrackBar->setObjectName(QStringLiteral("TrackBar"));
   TrackBar->setTickPosition(QSlider::TicksBelow);

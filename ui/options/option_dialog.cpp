@@ -7,6 +7,7 @@
 #include "grid/base/edits/number_edit.h"
 #include "ui/controls/form_helpers.h"
 #include "ui/controls/prompt_service.h"
+#include "ui/controls/push_button_keys.h"
 #include "ui/options/section_save.h"
 
 #include <QLayout>
@@ -27,7 +28,7 @@ TOptionDialog::TOptionDialog(QWidget* parent)
   SaveBtn->setObjectName(QStringLiteral("SaveBtn"));
   ExitBtn->setObjectName(QStringLiteral("ExitBtn"));
   HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
-  for (QPushButton* b : {SaveBtn, ExitBtn, HelpBtn}) b->setAutoDefault(false);
+  for (QPushButton* b : {SaveBtn, ExitBtn, HelpBtn}) PressOnEnter(*b);
   connect(SaveBtn, &QPushButton::clicked, this, &TOptionDialog::Save);
   connect(ExitBtn, &QPushButton::clicked, this, &TOptionDialog::Exit);
   connect(HelpBtn, &QPushButton::clicked, this, &TOptionDialog::Help);

@@ -10,6 +10,7 @@
 #include "grid/base/tools/edit_buttons.h"
 #include "ui/controls/form_helpers.h"
 #include "ui/controls/prompt_service.h"
+#include "ui/controls/push_button_keys.h"
 #include "ui/options/section_save.h"
 
 #include <QCheckBox>
@@ -43,6 +44,7 @@ QCheckBox* Check(QWidget* parent, const char* name, const QString& caption) {
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
   auto* button = new QPushButton(caption, parent);
   button->setObjectName(QString::fromLatin1(name));
+  PressOnEnter(*button);
   return button;
 }
 

@@ -4,6 +4,7 @@
 #include "foundation/settings/hosts.h"
 #include "foundation/settings/settings_state.h"
 #include "ui/controls/form_helpers.h"
+#include "ui/controls/push_button_keys.h"
 #include "ui/options/inet_checker.h"
 
 #include <QButtonGroup>
@@ -75,7 +76,7 @@ TSetProxyFrm::TSetProxyFrm(QWidget* parent) : TOptionDialog(parent) {
   FitMemoLines(*tipMem, 2);
   TestBtn = new QPushButton(QStringLiteral("&T测 试"), this);
   TestBtn->setObjectName(QStringLiteral("TestBtn"));
-  TestBtn->setAutoDefault(false);
+  PressOnEnter(*TestBtn);
   SaveBtn->setText(QStringLiteral("&S保 存"));
   ExitBtn->setText(QStringLiteral("&E退 出"));
   HelpBtn->setText(QStringLiteral("&H帮 助"));

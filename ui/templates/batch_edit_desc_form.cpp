@@ -7,6 +7,7 @@
 #include "foundation/settings/settings_store.h"
 #include "foundation/site.h"
 #include "ui/controls/prompt_service.h"
+#include "ui/controls/push_button_keys.h"
 #include "ui/templates/edit_desc_form.h"
 #include "ui/templates/template_texts.h"
 
@@ -66,7 +67,7 @@ TBatchEditDescFrm::TBatchEditDescFrm(QWidget* parent) : QDialog(parent) {
   content_ = new QWidget;
   btnAddNew = new QPushButton(QStringLiteral("点击按钮可以增加新的模板"), content_);
   btnAddNew->setObjectName(QStringLiteral("btnAddNew"));
-  btnAddNew->setAutoDefault(false);
+  PressOnEnter(*btnAddNew);
   ScrollBox->setWidget(content_);
 
   Button1 = new QPushButton(QStringLiteral("&H帮  助"), this);
@@ -162,7 +163,7 @@ void TBatchEditDescFrm::BuildRows() {
     row.label->move(labelLeft_, top + (buttonHeight - row.label->height()) / 2);
     auto button = [&](const char16_t* caption, int column, auto handler) {
       auto* b = new QPushButton(QString::fromUtf16(caption), content_);
-      b->setAutoDefault(false);
+      PressOnEnter(*b);
       b->setGeometry(editLeft_ + column * buttonStep_, top, buttonWidth_, buttonHeight);
       const QString name = row.name;
       connect(b, &QPushButton::clicked, this, [this, name, handler] { (this->*handler)(name); });
@@ -173,7 +174,7 @@ void TBatchEditDescFrm::BuildRows() {
     row.remove = button(u"删除", 1, &TBatchEditDescFrm::DeleteTemplate);
     if (!last) {
       auto* b = new QPushButton(QStringLiteral("向下"), content_);
-      b->setAutoDefault(false);
+      PressOnEnter(*b);
       b->setGeometry(editLeft_ + 2 * buttonStep_, top, buttonWidth_, buttonHeight);
       connect(b, &QPushButton::clicked, this, [this, name = row.name] { MoveTemplate(name, false); });
       b->show();
@@ -181,7 +182,7 @@ void TBatchEditDescFrm::BuildRows() {
     }
     if (!first) {
       auto* b = new QPushButton(QStringLiteral("向上"), content_);
-      b->setAutoDefault(false);
+      PressOnEnter(*b);
       b->setGeometry(editLeft_ + (last ? 2 : 3) * buttonStep_, top, buttonWidth_, buttonHeight);
       connect(b, &QPushButton::clicked, this, [this, name = row.name] { MoveTemplate(name, true); });
       b->show();

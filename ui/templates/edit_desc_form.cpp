@@ -7,6 +7,7 @@
 #include "foundation/site.h"
 #include "ui/controls/form_helpers.h"
 #include "ui/controls/prompt_service.h"
+#include "ui/controls/push_button_keys.h"
 #include "ui/controls/vl_label.h"
 #include "ui/templates/template_texts.h"
 
@@ -198,7 +199,7 @@ void TEditDescFrm::Build() {
   bottom->addWidget(cbbDescEditMode);
   bottom->addStretch(1);
   for (QPushButton* b : {HelpBtn, btnRep, SaveBtn, ExitBtn}) {
-    b->setAutoDefault(false);
+    PressOnEnter(*b);
     bottom->addWidget(b);
   }
 

@@ -151,7 +151,11 @@ bool AcceptsChar(const QString& editText, int selStart, int selLength, QChar ch,
     while (end < candidate.size() && !IsExponentMark(candidate[end])) ++end;
     if (end - point - 1 > qsizetype(decimalPlaces)) return false;
   }
-  if (candidate.isEmpty()) return true;
+  // A character the number drops (a letter, a second separator, a sign after a digit) would only
+  // delete the selection under it, or empty the edit so that its value falls back to the default.
+  QString rest = editText;
+  rest.remove(selStart, selLength);
+  if (candidate == Normalize(rest)) return false;
   const auto value = TryParseNumber(candidate);
   if (!value) return false;
   return !(minValue >= 0 && maxValue > 0 && *value < 0);

@@ -306,6 +306,44 @@ TEST_F(RangeDialogTest, ListMemosClearImportAndExportAndOnlyASaveChangesTheList)
   EXPECT_TRUE(ReadBytes(SettingsFolder(false) + QStringLiteral("/ImageFilterList.txt")).isEmpty());
 }
 
+// A button reached from the keyboard is pressed with Enter (the keypad's too) as with the space
+// bar, while Enter in a text box of the dialog presses no button at all.
+TEST_F(RangeDialogTest, EnterPressesTheFocusedButtonButNoneFromATextBox) {
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog_.get()));
+  QApplication::setActiveWindow(dialog_.get());
+  for (QWidget* box : {static_cast<QWidget*>(dialog_->BNum->Body()), static_cast<QWidget*>(dialog_->ENum)}) {
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClick(box, Qt::Key_Enter, Qt::KeypadModifier);
+  }
+  EXPECT_TRUE(dialog_->isVisible());
+  EXPECT_EQ(prompts_.Pending(), 0);
+
+  struct Row {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+  };
+  for (const Row& row : {Row{"Return", Qt::Key_Return, Qt::NoModifier}, Row{"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier}}) {
+    SCOPED_TRACE(row.what);
+    dialog_->show();
+    TypeInto(dialog_->BNum, QStringLiteral("12"));
+    dialog_->SaveBtn->setFocus(Qt::TabFocusReason);
+    prompts_.ExpectMessage(kTitle, PromptIcon::Information, kSaved, PromptAnswer::Ok);
+    QTest::keyClick(dialog_->SaveBtn, row.key, row.mods);
+    EXPECT_EQ(prompts_.Pending(), 0);
+    EXPECT_EQ(Stored("DownLoadImageRange", "DLImageBNum"), QStringLiteral("12"));
+    // The list memo's own buttons too.
+    dialog_->Filter->ClearBtn->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(dialog_->Filter->ClearBtn, row.key, row.mods);
+    EXPECT_TRUE(dialog_->Filter->Memo->toPlainText().isEmpty());
+    dialog_->Filter->Memo->setPlainText(QStringLiteral("水印"));
+    dialog_->ExitBtn->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(dialog_->ExitBtn, row.key, row.mods);
+    EXPECT_FALSE(dialog_->isVisible());
+  }
+}
+
 TEST_F(RangeDialogTest, HelpOpensThePageWithTheDialogsAnchor) {
   QTest::mouseClick(dialog_->HelpBtn, Qt::LeftButton);
   ASSERT_EQ(prompts_.OpenedAddresses().size(), 1);

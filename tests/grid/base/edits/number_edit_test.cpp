@@ -88,6 +88,39 @@ TEST(NumberText, DigitLimitHoldsOnlyWhileItIsPositive) {
   EXPECT_TRUE(number_text::AcceptsChar(QStringLiteral("0.12345678901234567"), 19, 0, u'1', 18, 0, 0));
 }
 
+// A character the number would drop is refused rather than let through to be stripped: over a
+// selection it would otherwise delete the selected digits or empty the edit (its value then
+// falls back to the default).
+TEST(NumberText, CharactersTheNumberDropsAreRefused) {
+  struct Row {
+    const char* text;
+    int selStart, selLength;
+    char16_t ch;
+    bool accepted;
+  };
+  const Row rows[] = {
+      {"7", 0, 1, u'q', false},     // a letter over the whole value
+      {"7", 0, 1, u'\u4E94', false},  // Chinese
+      {"7", 0, 1, u'\uFF11', false},  // a full-width digit
+      {"7", 0, 1, u' ', false},
+      {"123", 1, 1, u'q', false},   // over a middle digit
+      {"7", 1, 0, u'q', false},     // after the value
+      {"1.5", 2, 1, u'.', false},   // a second separator over the decimal
+      {"12", 1, 1, u'-', false},    // a sign after a digit
+      {"1,234", 2, 0, u'q', false}, // after a thousand separator
+      {"7", 0, 1, u'9', true},
+      {"7", 0, 1, u'-', true},      // a sign alone reads as 0
+      {"", 0, 0, u'.', true},
+      {"5", 0, 0, u'-', true},
+      {"1", 1, 0, u'E', true},
+  };
+  for (const Row& row : rows) {
+    const QString text = QString::fromUtf8(row.text);
+    EXPECT_EQ(number_text::AcceptsChar(text, row.selStart, row.selLength, QChar(row.ch), 2, 0, 0), row.accepted)
+        << row.text << " " << row.selStart << "+" << row.selLength << " U+" << std::hex << int(row.ch);
+  }
+}
+
 // A dialog of number edits as the option dialogs build them, with the dialog's fallback rule
 // run on every change: an emptied edit takes its Tag, "￥" and "," are ignored, a value above
 // MaxValue is cut to it.
