@@ -164,7 +164,9 @@ int TCustomDBGridX::DefaultRowHeightFromFont() const {
 
 void TCustomDBGridX::SetDataSource(DataSource* value) {
   if (value == GetDataSource()) return;
+  // Bookmarks and columns of the old dataset mean nothing for the new one.
   selectedRows_->Clear();
+  if (selection_->SelectionType() != gstNon) selection_->Clear();
   TCustomDBAxisGridX::SetDataSource(value);
   sumList_->SetDataSet(value && DataLinkX().Active() ? value->GetDataSet() : nullptr);
 }
@@ -437,6 +439,8 @@ void TCustomDBGridX::RebuildSortMarkedColumns() {
 }
 
 void TCustomDBGridX::ColumnDeleting(TAxisBarX* column) {
+  // Also while the grid goes: the selection outlives the columns and clears itself last.
+  selection_->ColumnDeleting(static_cast<TColumnX*>(column));
   if (destroyingGrid_) return;
   sortMarkedColumns_.Remove(static_cast<TColumnX*>(column));
   stFilter_->ColumnDeleting(static_cast<TColumnX*>(column));
