@@ -8,6 +8,7 @@
 #include "data/data_types.h"
 #include "data/event.h"
 #include "data/field.h"
+#include "data/life_token.h"
 #include "data/packed_row.h"
 #include "data/variant.h"
 
@@ -49,6 +50,8 @@ enum WindowResync : quint8 { wrMinimal = 0, wrKeepRow = 1, wrCenter = 2 };
 
 class DataSet {
  public:
+  // Holders that may outlive the dataset (value lists, grid columns' lists) keep a WeakRef.
+  const LifeToken& Life() const { return life_; }
   // A record-filter hook: reads the candidate record through the fields (the dataset is in
   // dsFilter meanwhile) and answers whether it passes.
   using RecordFilter = std::function<bool(DataSet&)>;
@@ -261,6 +264,7 @@ class DataSet {
   void SetReadIndex(int index) { readIndex_ = index == cursor_ ? -1 : index; }
 
  private:
+  LifeToken life_;
   friend class Field;
   friend class DataSource;
   friend class DataLink;
