@@ -418,12 +418,19 @@ void TCustomDBGridX::DeleteRecordsByKey() {
 void TCustomDBGridX::CopyPriorValue() {
   DataSet* ds = DataLinkX().GetDataSet();
   TColumnX* column = SelectedColumn();
-  if (!ds || !DataLinkX().Active() || DataLinkX().Bof() || !column || !column->GetField()) return;
-  if (ds->RecNo() <= 1) return;
+  if (!ds || !DataLinkX().Active() || !column || !column->GetField()) return;
+  // A new record has no number of its own: the record above is the one its grid row follows.
+  const bool newRecord = ds->State() == dsInsert && !GroupRowsShown();
+  const int row = Row() - TitleOffset();
+  if (newRecord ? row < 1 : (DataLinkX().Bof() || ds->RecNo() <= 1)) return;
   if (!CanEditModify()) return;
   Field* field = column->GetField();
   Variant value;
-  {
+  if (newRecord) {
+    // Moving would post or cancel the new record: read the row above where it stands.
+    ScopedRowReadX read(*this, row - 1);
+    value = field->Value();
+  } else {
     // Read the record above and come back.
     ScopedDisableControls quiet(*ds);
     if (ds->MoveBy(-1) == 0) return;
