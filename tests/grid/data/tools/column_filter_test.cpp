@@ -192,6 +192,28 @@ TEST_F(ColumnFilterTest, ServerFiltersRewriteTheStatementWithBoundValues) {
   EXPECT_EQ(d.items.RecordCount(), 20);
 }
 
+// The statement's own unnumbered parameters before and after the marker line keep their values:
+// the filter's values are bound between them, where the marker line stands.
+TEST_F(ColumnFilterTest, ServerFiltersLeaveTheStatementsOwnParametersInPlace) {
+  d.items.SetSql(QStringLiteral("SELECT ID, Name, Price, Qty FROM items\nWHERE ID > ? AND\n/*FILTER*/ (1=1)\n"
+                                "AND ID < ?\nORDER BY ID"));
+  *d.items.StatementParameters() = {Variant(2), Variant(7)};
+  d.items.Open();
+  ASSERT_EQ(d.items.RecordCount(), 4);
+  Col("Qty")->STFilter().SetExpressionText(QStringLiteral("In (3,4,6,8)"));
+  for (int pass = 0; pass < 2; ++pass) {  // a second rewrite replaces the first one's values
+    grid.STFilter().ApplyFilterNow();
+    EXPECT_EQ(d.items.RecordCount(), 3) << d.items.Sql().toStdString();
+  }
+  Col("Name")->STFilter().SetExpressionText(QStringLiteral("=item 4"));
+  grid.STFilter().ApplyFilterNow();
+  EXPECT_EQ(d.items.RecordCount(), 1);
+  grid.STFilter().ClearFilter();
+  grid.STFilter().ApplyFilterNow();
+  EXPECT_EQ(d.items.RecordCount(), 4);
+  EXPECT_EQ(*d.items.StatementParameters(), (std::vector<Variant>{Variant(2), Variant(7)}));
+}
+
 TEST_F(ColumnFilterTest, ApplyingKeepsTheFirstScrollableColumnAndRecalculatesSums) {
   grid.resize(120, 220);
   d.items.Open();
