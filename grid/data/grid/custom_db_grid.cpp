@@ -442,6 +442,8 @@ void TCustomDBGridX::ColumnDeleting(TAxisBarX* column) {
   // Also while the grid goes: the selection outlives the columns and clears itself last.
   selection_->ColumnDeleting(static_cast<TColumnX*>(column));
   if (destroyingGrid_) return;
+  // A title dragged over the grouping panel drops nothing once its column is gone.
+  if (groupDragColumn_ == column) groupDragColumn_ = nullptr;
   sortMarkedColumns_.Remove(static_cast<TColumnX*>(column));
   stFilter_->ColumnDeleting(static_cast<TColumnX*>(column));
   dataGrouping_->GridColumnDeleting(static_cast<TColumnX*>(column));
