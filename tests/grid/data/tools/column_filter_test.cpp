@@ -127,6 +127,22 @@ TEST_F(ColumnFilterTest, LocalFiltersBecomeTheDatasetFilterText) {
   EXPECT_EQ(d.items.RecordCount(), 8);  // 11..19 less 15
 }
 
+// A blob's values cannot be written in the filter language: text typed into its filter adds
+// nothing to the dataset's filter, and no record is hidden.
+TEST_F(ColumnFilterTest, AColumnOfABlobAddsNothingToTheFilter) {
+  d.db.Exec(QStringLiteral("ALTER TABLE items ADD COLUMN Pic BLOB"));
+  d.items.SetSql(QStringLiteral("SELECT ID, Name, Price, Qty, Pic FROM items"));
+  d.items.Open();
+  ASSERT_EQ(d.F("Pic")->DataType(), ftBlob);
+  grid.STFilter().SetLocal(true);
+  Col("Pic")->STFilter().SetExpressionText(QStringLiteral("abc"));
+  grid.STFilter().ApplyFilterNow();
+  EXPECT_EQ(d.items.RecordCount(), 20) << d.items.Filter().toStdString();
+  Col("Qty")->STFilter().SetExpressionText(QStringLiteral(">=10"));
+  grid.STFilter().ApplyFilterNow();
+  EXPECT_EQ(d.items.RecordCount(), 8) << d.items.Filter().toStdString();
+}
+
 TEST_F(ColumnFilterTest, ABareValueTakesTheCentresOperatorForItsDataKind) {
   d.items.Open();
   grid.STFilter().SetLocal(true);
