@@ -50,6 +50,8 @@ enum WindowResync : quint8 { wrMinimal = 0, wrKeepRow = 1, wrCenter = 2 };
 
 class DataSet {
  public:
+  // Holders that may outlive the dataset (value lists, grid columns' lists) keep a WeakRef.
+  const LifeToken& Life() const { return life_; }
   // A record-filter hook: reads the candidate record through the fields (the dataset is in
   // dsFilter meanwhile) and answers whether it passes.
   using RecordFilter = std::function<bool(DataSet&)>;
@@ -263,6 +265,7 @@ class DataSet {
   void SetReadIndex(int index) { readIndex_ = index == cursor_ ? -1 : index; }
 
  private:
+  LifeToken life_;
   friend class Field;
   friend class DataSource;
   friend class DataLink;

@@ -164,7 +164,9 @@ int TCustomDBGridX::DefaultRowHeightFromFont() const {
 
 void TCustomDBGridX::SetDataSource(DataSource* value) {
   if (value == GetDataSource()) return;
+  // Bookmarks and columns of the old dataset mean nothing for the new one.
   selectedRows_->Clear();
+  if (selection_->SelectionType() != gstNon) selection_->Clear();
   TCustomDBAxisGridX::SetDataSource(value);
   sumList_->SetDataSet(value && DataLinkX().Active() ? value->GetDataSet() : nullptr);
 }
@@ -437,7 +439,11 @@ void TCustomDBGridX::RebuildSortMarkedColumns() {
 }
 
 void TCustomDBGridX::ColumnDeleting(TAxisBarX* column) {
+  // Also while the grid goes: the selection outlives the columns and clears itself last.
+  selection_->ColumnDeleting(static_cast<TColumnX*>(column));
   if (destroyingGrid_) return;
+  // A title dragged over the grouping panel drops nothing once its column is gone.
+  if (groupDragColumn_ == column) groupDragColumn_ = nullptr;
   sortMarkedColumns_.Remove(static_cast<TColumnX*>(column));
   stFilter_->ColumnDeleting(static_cast<TColumnX*>(column));
   dataGrouping_->GridColumnDeleting(static_cast<TColumnX*>(column));

@@ -282,6 +282,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   bool DataRowIsGroupNode(int dataRow) const;
   // Up on the first record, or Ctrl+Up: the filter editor starts in the filter row.
   bool EnterFilterRowByKey(int shift);
+  bool GroupOrFooterRowKeyDown(int& key, int shift);
   // The grouping cursor moved its row (flat positions, -1 for none): the current cell follows.
   void GroupCurrentRowChanged(int oldRow, int newRow, TGroupDataTreeNodeX* node);
   void GroupCurrentNodeSettled(TGroupDataTreeNodeX* node, bool nodeChanged);

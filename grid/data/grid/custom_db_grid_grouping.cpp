@@ -257,7 +257,7 @@ void TCustomDBGridX::FooterRowKeyDown(int& key, int shift) {
   const bool back = shift & ssShiftX;
   switch (key) {
     case Qt::Key_Insert: {
-      // Ctrl+Insert and Shift+Insert copy and paste as on any row.
+      // Insert with a modifier is not the footer's key.
       if (shift & (ssCtrlX | ssShiftX | ssAltX)) return;
       // The first footer of a group of the deepest level inserts at that group's end.
       TGroupDataTreeNodeX* footer = CurrentDataNode();

@@ -52,6 +52,7 @@ void TCustomDBGridX::KeyDown(int& key, int shift) {
     else if (key == Qt::Key_Right) key = Qt::Key_Left;
   }
   if (!DataLinkX().Active() || !CanGridAcceptKey(key, shift)) return;
+  if (GroupOrFooterRowKeyDown(key, shift)) return;
 
   const DBGridGlobalsX& globals = DBGridGlobals();
   TColumnX* current = SelectedColumn();
@@ -91,16 +92,28 @@ void TCustomDBGridX::KeyDown(int& key, int shift) {
     key = 0;
     return;
   }
-  // Group and footer rows take their own keys first.
-  if (GroupRowsShown()) {
-    if (const TGroupDataTreeNodeX* node = CurrentDataNode()) {
-      if (node->NodeType == gntGroup) GroupRowKeyDown(key, shift);
-      else if (node->NodeType == gntFooter) FooterRowKeyDown(key, shift);
-      if (key == 0) return;
-    }
-  }
   KeyMap(key, shift);
   if (key != 0) ClearSteppedCellByKey(key, shift);
+}
+
+// A group row and a group footer row stand on a record they do not show: they take their own keys
+// and nothing else, so no shortcut, typed character or editing key reaches that record. Of the
+// grid's keys a group row keeps Esc, a footer row the moves between columns.
+bool TCustomDBGridX::GroupOrFooterRowKeyDown(int& key, int shift) {
+  if (!GroupRowsShown()) return false;
+  const TGroupDataTreeNodeX* node = CurrentDataNode();
+  if (!node || (node->NodeType != gntGroup && node->NodeType != gntFooter)) return false;
+  if (node->NodeType == gntGroup) GroupRowKeyDown(key, shift);
+  else FooterRowKeyDown(key, shift);
+  const bool plain = !(shift & (ssCtrlX | ssShiftX | ssAltX));
+  const bool gridKey = node->NodeType == gntGroup
+                           ? key == Qt::Key_Escape
+                           : plain && (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Home ||
+                                       key == Qt::Key_End);
+  if (gridKey) KeyMap(key, shift);
+  // Esc goes on to the window as on any row.
+  if (key != Qt::Key_Escape) key = 0;
+  return true;
 }
 
 bool TCustomDBGridX::EnterFilterRowByKey(int shift) {
@@ -405,12 +418,19 @@ void TCustomDBGridX::DeleteRecordsByKey() {
 void TCustomDBGridX::CopyPriorValue() {
   DataSet* ds = DataLinkX().GetDataSet();
   TColumnX* column = SelectedColumn();
-  if (!ds || !DataLinkX().Active() || DataLinkX().Bof() || !column || !column->GetField()) return;
-  if (ds->RecNo() <= 1) return;
+  if (!ds || !DataLinkX().Active() || !column || !column->GetField()) return;
+  // A new record has no number of its own: the record above is the one its grid row follows.
+  const bool newRecord = ds->State() == dsInsert && !GroupRowsShown();
+  const int row = Row() - TitleOffset();
+  if (newRecord ? row < 1 : (DataLinkX().Bof() || ds->RecNo() <= 1)) return;
   if (!CanEditModify()) return;
   Field* field = column->GetField();
   Variant value;
-  {
+  if (newRecord) {
+    // Moving would post or cancel the new record: read the row above where it stands.
+    ScopedRowReadX read(*this, row - 1);
+    value = field->Value();
+  } else {
     // Read the record above and come back.
     ScopedDisableControls quiet(*ds);
     if (ds->MoveBy(-1) == 0) return;

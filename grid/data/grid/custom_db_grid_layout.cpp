@@ -323,7 +323,8 @@ void TCustomDBGridX::resizeEvent(QResizeEvent* event) {
 
 void TCustomDBGridX::LinkActive(bool value) {
   DataSet* ds = DataLinkX().GetDataSet();
-  selectedRows_->SetLinkActive(value);
+  // Records and grid-made columns of the closed or replaced dataset are gone with it.
+  selection_->LinkActive(value);
   sumList_->SetDataSet(value ? ds : nullptr);
   // A search filter belongs to the dataset it was applied to while it stays open here: a closed
   // dataset would reopen with no record passing, another would stay filtered by this grid.

@@ -141,8 +141,9 @@ TSortMarkerX TDBGridXCenter::GetDefaultSortMarker(TCustomDBGridX*, TColumnX* col
   const Field* field = column ? column->GetField() : nullptr;
   if (!field) return smDownX;
   const FieldType type = field->DataType();
+  // A GUID is kept as text: it is a string field.
   const bool text = type == ftString || type == ftWideString || type == ftFixedChar || type == ftFixedWideChar ||
-                    type == ftMemo || type == ftFmtMemo || type == ftWideMemo;
+                    type == ftGuid || type == ftMemo || type == ftFmtMemo || type == ftWideMemo;
   return text ? smUpX : smDownX;
 }
 

@@ -50,6 +50,7 @@ void TDBGridColumnsX::Update(TAxisBarX* item) {
     }
   } else {
     grid->RebuildSortMarkedColumns();
+    grid->Selection().ColumnsChanged();
     // The group footers' cells follow the columns set, added or removed.
     grid->DataGrouping().SyncFooterColumns();
     grid->LayoutChanged();

@@ -271,6 +271,15 @@ void TDBGridXSelectionCols::Refresh() {
   if (anchor_ && !Contains(anchor_)) anchor_ = shift_ = nullptr;
 }
 
+void TDBGridXSelectionCols::Forget(const TColumnX* column) {
+  Remove(column);
+  if (anchor_ == column) anchor_ = nullptr;
+  if (shift_ == column) shift_ = nullptr;
+  // A range extension without its anchor cannot shrink back: it starts anew.
+  if (!anchor_) shift_ = nullptr;
+  std::erase_if(extension_, [column](const auto& changed) { return changed.first == column; });
+}
+
 TGridCellRectX TDBGridXSelectionCols::SelectionToGridRect() const {
   TCustomDBGridX* grid = owner_.Grid();
   if (!grid || Count() == 0) return kNoGridRect;
@@ -401,6 +410,30 @@ TGridCellRectX TDBGridXSelection::SelectionToGridRect() const {
 void TDBGridXSelection::LinkActive(bool active) {
   rows_->SetLinkActive(active);
   Clear();
+}
+
+void TDBGridXSelection::ColumnDeleting(const TColumnX* column) {
+  columns_.Forget(column);
+  if (type_ == gstColumns && columns_.Count() == 0) {
+    type_ = gstNon;
+    SelectionChanged();
+  }
+  // The rectangle names columns by index: one past the columns that stay is dropped.
+  if (type_ == gstRectangle && grid_) {
+    const int remaining = grid_->DBColumns().Count() - 1;
+    if (rect_.anchor_.Col >= remaining || rect_.shift_.Col >= remaining) {
+      type_ = gstNon;
+      rect_.anchor_ = rect_.shift_ = TDBGridXSelectionCell();
+      SelectionChanged();
+    }
+  }
+}
+
+void TDBGridXSelection::ColumnsChanged() {
+  if (type_ == gstColumns) {
+    columns_.Refresh();
+    UpdateState();
+  }
 }
 
 void TDBGridXSelection::Assign(const TDBGridXSelection& source) {

@@ -81,6 +81,9 @@ class TDBGridXSelectionCols : public TColumnsXList {
   void SelectShift(TColumnX* column);
   void Clear();
   void Refresh();
+  // A column on its way out of the grid leaves the list, the anchor, the shift column and the
+  // last range extension; nothing is repainted (the grid lays itself out anew).
+  void Forget(const TColumnX* column);
   bool Contains(const TColumnX* column) const { return IndexOf(column) >= 0; }
   TColumnX* AnchorColumn() const { return anchor_; }
   TColumnX* ShiftColumn() const { return shift_; }
@@ -119,6 +122,11 @@ class TDBGridXSelection {
   void UpdateState();
   TGridCellRectX SelectionToGridRect() const;
   void LinkActive(bool active);
+  // A column is being removed from the grid: no selection keeps it, nor a corner past the
+  // columns that remain.
+  void ColumnDeleting(const TColumnX* column);
+  // The grid's columns changed (moved, added): a columns selection follows their order.
+  void ColumnsChanged();
   // Copies the source's kind and content; a record selection keeps its bookmarks.
   void Assign(const TDBGridXSelection& source);
   virtual void SelectionChanged();

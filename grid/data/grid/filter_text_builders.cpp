@@ -150,6 +150,26 @@ QString BuildSqlFilterText(const std::vector<TGridFilterTermX>& terms, std::vect
   });
 }
 
+namespace {
+
+// The "?" of a statement line outside quoted text and names.
+qsizetype PlaceholderCount(const QString& line) {
+  qsizetype count = 0;
+  QChar quote;
+  for (const QChar c : line) {
+    if (!quote.isNull()) {
+      if (c == quote) quote = QChar();
+    } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[')) {
+      quote = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+    } else if (c == QLatin1Char('?')) {
+      ++count;
+    }
+  }
+  return count;
+}
+
+}  // namespace
+
 void BuildSqlWhereClause(DataSet* dataSet, const std::vector<TGridFilterTermX>& terms, const QString& propertyName,
                          bool reopen) {
   static const QString kMarker = QStringLiteral("/*FILTER*/");
@@ -165,18 +185,24 @@ void BuildSqlWhereClause(DataSet* dataSet, const std::vector<TGridFilterTermX>& 
     }
   }
   if (at < 0) return;
-  // The values of the previous rewrite are the parameters its marker line numbered.
+  // The values of the previous rewrite are the parameters its marker line numbered; they stand
+  // after the statement's own parameters above the line and before those below it. The new
+  // ones take their place and are numbered from there, so an unnumbered "?" below the line
+  // still takes the number after them.
   std::vector<Variant>* bound = dataSet->StatementParameters();
   std::vector<Variant> parameters = bound ? *bound : std::vector<Variant>();
-  const qsizetype previous = lines[at].count(QLatin1Char('?'));
-  parameters.resize(size_t(std::max<qsizetype>(0, qsizetype(parameters.size()) - previous)));
+  qsizetype above = 0;
+  for (int i = 0; i < at; ++i) above += PlaceholderCount(lines[i]);
+  above = std::min<qsizetype>(above, qsizetype(parameters.size()));
+  const qsizetype previous = std::min<qsizetype>(lines[at].count(QLatin1Char('?')), qsizetype(parameters.size()) - above);
+  parameters.erase(parameters.begin() + above, parameters.begin() + above + previous);
   std::vector<Variant> added;
-  QString condition = BuildSqlFilterText(terms, added, int(parameters.size()) + 1);
+  QString condition = BuildSqlFilterText(terms, added, int(above) + 1);
   if (!added.empty() && !bound)
     throw GridLibraryError(dataSet->ClassNames().value(0) + QStringLiteral(" takes no statement parameters"));
   if (condition.isEmpty()) condition = QStringLiteral("1=1");
   lines[at] = kMarker + QStringLiteral(" (") + condition + QLatin1Char(')');
-  parameters.insert(parameters.end(), added.begin(), added.end());
+  parameters.insert(parameters.begin() + above, added.begin(), added.end());
   ScopedDisableControls disabled(*dataSet);
   if (dataSet->Active()) dataSet->Close();
   SetStatementText(dataSet, propertyName, lines.join(QLatin1Char('\n')));

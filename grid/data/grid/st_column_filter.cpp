@@ -154,10 +154,10 @@ TSTFilterDataKindX TSTColumnFilterX::ExpressionDataKind() const {
   if (column_->LookupParams().GetLookupActive()) return fdkStringX;
   // Values chosen from a list dataset are its shown texts, turned into keys afterwards.
   if (TranslatesKeys()) return fdkStringX;
-  TSTFilterDataKindX kind = FilterDataKindOfField(column_->GetField());
-  if (kind == fdkNoneX) kind = fdkStringX;
-  if (column_->HasKeyItems() && column_->HasPickItems()) kind = fdkStringX;
-  return kind;
+  if (column_->HasKeyItems() && column_->HasPickItems()) return fdkStringX;
+  const Field* field = column_->GetField();
+  // A field the filter language cannot write (a blob) stays none: its column adds nothing.
+  return field ? FilterDataKindOfField(field) : fdkStringX;
 }
 
 void TSTColumnFilterX::SetExpressionText(const QString& text) {

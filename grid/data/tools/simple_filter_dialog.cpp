@@ -230,7 +230,8 @@ TSimpleFilterConditionX TDBGridXSimpleFilterDialog::Condition(int row) const {
 }
 
 void TDBGridXSimpleFilterDialog::LoadColumn(TColumnX* column) {
-  column_ = column;
+  column_ = WeakRef<TColumnX>(column);
+  forColumn_ = column != nullptr;
   error_->clear();
   Field* field = column ? column->GetField() : nullptr;
   kind_ = field ? FilterDataKindOfField(field) : fdkStringX;
@@ -283,10 +284,15 @@ void TDBGridXSimpleFilterDialog::LoadColumn(TColumnX* column) {
 }
 
 void TDBGridXSimpleFilterDialog::accept() {
-  if (column_) {
+  if (forColumn_ && !column_) {
+    // Its column went meanwhile: there is nothing to write the condition to.
+    QDialog::reject();
+    return;
+  }
+  if (TColumnX* column = column_.get()) {
     const QString text = SimpleFilterText(Condition(0), Condition(1), or_->isChecked(), kind_);
     try {
-      column_->STFilter().SetExpressionText(text);
+      column->STFilter().SetExpressionText(text);
     } catch (const GridLibraryError& e) {
       error_->setText(e.Message());
       return;

@@ -5,6 +5,8 @@
 
 #include "grid/data/grid/st_filter_expression.h"
 
+#include "data/life_token.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -75,7 +77,9 @@ class TDBGridXSimpleFilterDialog : public QDialog {
   QRadioButton* and_;
   QRadioButton* or_;
   QLabel* error_;
-  TColumnX* column_ = nullptr;
+  // The grid may remake its columns while the dialog is open: held weakly.
+  WeakRef<TColumnX> column_;
+  bool forColumn_ = false;
   TSTFilterDataKindX kind_ = fdkStringX;
 };
 

@@ -67,18 +67,24 @@ const char* SpecialText(TFilterListItemKindX kind) {
 DataSet* GridDataSetOf(TCustomDBGridX* grid) { return grid ? grid->DataLinkX().GetDataSet() : nullptr; }
 
 // The distinct values of a field of an in-memory table among the records a filter text leaves.
+// The column keeps the list; the dataset may go or be replaced meanwhile, so it is held weakly.
 class TMemTableValueListX : public IMemTableDataFieldValueListX {
  public:
-  TMemTableValueListX(IMemTableX* table, QString fieldName) : table_(table), fieldName_(std::move(fieldName)) {}
+  TMemTableValueListX(DataSet* dataSet, QString fieldName)
+      : dataSet_(dataSet), fieldName_(std::move(fieldName)) {}
+  bool IsOf(const DataSet* dataSet) const { return dataSet_.Is(dataSet); }
   void SetFilterText(const QString& text) { filterText_ = text; }
   const QStringList& GetValues() override {
     values_.clear();
-    for (const Variant& v : table_->DistinctValues(fieldName_, filterText_)) values_ << v.ToString();
+    DataSet* ds = dataSet_.get();
+    IMemTableX* table = ds ? ds->MemTable() : nullptr;
+    if (!table) return values_;
+    for (const Variant& v : table->DistinctValues(fieldName_, filterText_)) values_ << v.ToString();
     return values_;
   }
 
  private:
-  IMemTableX* table_;
+  WeakRef<DataSet> dataSet_;
   QString fieldName_;
   QString filterText_;
   QStringList values_;
@@ -310,8 +316,8 @@ class TSTDBGridXFilter::MouseWatcher : public QObject {
         if (TColumnX* owner = grid->TitleFilterButtonColumnAt(p.x(), p.y())) {
           // A press on the button of the open list closes it (the press that closed it already
           // when the list closes itself on a press outside it).
-          if (filter_->closedByPress_ == owner) {
-            filter_->closedByPress_ = nullptr;
+          if (filter_->closedByPress_.Is(owner)) {
+            filter_->closedByPress_.reset();
           } else if (filter_->TitleFilterListOpen() && filter_->TitleListColumn() == owner) {
             filter_->CloseTitleFilterList(false);
           } else {
@@ -553,6 +559,9 @@ void TSTDBGridXFilter::FillDataValues(TColumnX* column, TFilterListItemsX& items
   TSTColumnFilterX& filter = column->STFilter();
   DataSet* gridData = GridDataSetOf(Grid());
   TMemTableValueListX* memList = nullptr;
+  // A list made from another (or a freed) in-memory table is made anew from the one shown.
+  if (auto* kept = dynamic_cast<TMemTableValueListX*>(filter.ValueList()); kept && !kept->IsOf(gridData))
+    filter.SetValueList(nullptr);
   if (!filter.ValueList()) {
     TDBLookupDataX& lookup = column->LookupParams();
     if (lookup.GetLookupActive() && lookup.GetLookupDataSet()) {
@@ -566,7 +575,7 @@ void TSTDBGridXFilter::FillDataValues(TColumnX* column, TFilterListItemsX& items
       list->SetFieldName(filter.ListField.isEmpty() ? column->FieldName() : filter.ListField);
       filter.SetValueList(std::move(list));
     } else if (gridData && gridData->MemTable()) {
-      filter.SetValueList(std::make_unique<TMemTableValueListX>(gridData->MemTable(), column->FieldName()));
+      filter.SetValueList(std::make_unique<TMemTableValueListX>(gridData, column->FieldName()));
     }
   }
   IMemTableDataFieldValueListX* values = filter.ValueList();
@@ -642,7 +651,7 @@ void TSTDBGridXFilter::ChooseListItem(TColumnX* column, const TFilterListItemsX&
 
 
 TColumnX* TSTDBGridXFilter::ListColumn(const TPopupListboxX* list) const {
-  if (list && list == titleList_.get()) return titleListColumn_;
+  if (list && list == titleList_.get()) return titleListColumn_.get();
   return EditCol() >= 0 ? Grid()->GetColumn(EditCol()) : nullptr;
 }
 
@@ -918,6 +927,11 @@ void TSTDBGridXFilter::UpdateFilterEdit(bool focus) {
 int TSTDBGridXFilter::EditCol() const { return filterEditColumn_ ? filterEditColumn_->Index() : -1; }
 
 void TSTDBGridXFilter::ColumnDeleting(TColumnX* column) {
+  // The title list offers that column's values: it closes choosing nothing.
+  if (titleListOpen_ && titleListColumn_.Is(column)) {
+    titleListColumn_.reset();
+    CloseTitleFilterList(false);
+  }
   if (column != filterEditColumn_) return;
   // The text has no column to go to.
   filterEditColumn_ = nullptr;
@@ -1037,7 +1051,7 @@ void TSTDBGridXFilter::DropDownTitleFilterList(TColumnX* column, std::optional<Q
   }
   TSTColumnFilterX& filter = column->STFilter();
   filter.KeepOtherChecks = false;
-  titleListColumn_ = column;
+  titleListColumn_ = WeakRef<TColumnX>(column);
   titleItems_ = BuildFilterListItems(column);
   filter.CheckItemsFromExpression(titleItems_);
   TPopupListboxX* list = titleList_.get();
@@ -1086,11 +1100,11 @@ void TSTDBGridXFilter::ClickFilterEditAt(const QPoint& globalPos) {
 
 void TSTDBGridXFilter::TitleListHidden() {
   if (!titleListOpen_) return;
-  TColumnX* column = titleListColumn_;
+  TColumnX* column = titleListColumn_.get();
   titleListOpen_ = false;
-  closedByPress_ = column;
+  closedByPress_ = WeakRef<TColumnX>(column);
   // Only the press being handled now may find the mark.
-  QTimer::singleShot(0, titleList_.get(), [this] { closedByPress_ = nullptr; });
+  QTimer::singleShot(0, titleList_.get(), [this] { closedByPress_.reset(); });
   if (column && titleList_->SizeChanged()) {
     column->STFilter().DropDownWidth = titleList_->width();
     column->STFilter().DropDownRows = titleList_->RowCount();
@@ -1122,7 +1136,7 @@ bool TSTDBGridXFilter::OfferWheel(QWheelEvent* event) {
 
 void TSTDBGridXFilter::CloseTitleFilterList(bool accept) {
   if (!titleList_ || !titleListOpen_) return;
-  TColumnX* column = titleListColumn_;
+  TColumnX* column = titleListColumn_.get();
   if (column && column->STFilter().ItemActionRunning) return;
   TPopupListboxX* list = titleList_.get();
   const int row = list->ItemIndex();

@@ -12,6 +12,8 @@
 #include "grid/base/grid/grid_types.h"
 #include "grid/base/tools/color.h"
 
+#include "data/life_token.h"
+
 #include <QPointer>
 #include <QPainter>
 
@@ -149,7 +151,7 @@ class TSTDBGridXFilter : public TFilterRowPartX {
   void ClickFilterEditAt(const QPoint& globalPos);
   bool TitleFilterListOpen() const override { return titleListOpen_; }
   TPopupListboxX* TitleList() const { return titleList_.get(); }
-  TColumnX* TitleListColumn() const override { return titleListColumn_; }
+  TColumnX* TitleListColumn() const override { return titleListColumn_.get(); }
   void CancelMode() override;
   bool OfferWheel(QWheelEvent* event) override;
   const TFilterListItemsX& TitleListItems() const { return titleItems_; }
@@ -197,14 +199,15 @@ class TSTDBGridXFilter : public TFilterRowPartX {
   std::unique_ptr<MouseWatcher> mouseWatcher_;
   std::unique_ptr<TPopupListboxX> titleList_;
   std::vector<std::unique_ptr<TFilterListItemObjectX>> itemObjects_;
-  TColumnX* titleListColumn_ = nullptr;
+  // The list stays open while the grid may remake its columns: held weakly.
+  WeakRef<TColumnX> titleListColumn_;
   TFilterListItemsX titleItems_;
   TFilterListItemsX editItems_;
   bool titleListOpen_ = false;
   bool openingTitleList_ = false;
   // The column whose list a press closed, until that press is handled: a press on its own
   // button closes the list and does not open it again.
-  TColumnX* closedByPress_ = nullptr;
+  WeakRef<TColumnX> closedByPress_;
 };
 
 }  // namespace velmora::grid

@@ -19,6 +19,8 @@
 #include "grid/data/tools/st_grid_filter.h"
 #include "tests/grid/data/memtable/mem_table_test_support.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QScrollBar>
 #include <functional>
 
@@ -546,6 +548,45 @@ TEST_F(GroupedRows, KeysOnAGroupRow) {
   QApplication::processEvents();
   grid_.SelectShownNode(Current(), false);
   EXPECT_EQ(CurrentFlat(), 0);
+}
+
+// A group row and a group footer row stand on a record without showing it: keys that would
+// delete, change or start editing that record do nothing there.
+TEST_F(GroupedRows, KeysThatChangeARecordDoNothingOnGroupAndFooterRows) {
+  grid_.SetOptions((grid_.Options() | dgEditing) & ~dgConfirmDelete);
+  Group(1, true);
+  ASSERT_EQ(Rows(), "a #1 #2 #4 f b #3 f");
+  const struct {
+    const char* what;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+  } keys[] = {
+      {"Ctrl+Delete", Qt::Key_Delete, Qt::ControlModifier},
+      {"Delete", Qt::Key_Delete, Qt::NoModifier},
+      {"Space", Qt::Key_Space, Qt::NoModifier},
+      {"F2", Qt::Key_F2, Qt::NoModifier},
+      {"a typed letter", Qt::Key_Q, Qt::NoModifier},
+      {"Ctrl+V", Qt::Key_V, Qt::ControlModifier},
+      {"Shift+Insert", Qt::Key_Insert, Qt::ShiftModifier},
+  };
+  QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+  for (const int flat : {0, 4}) {
+    for (const auto& k : keys) {
+      SCOPED_TRACE(std::string(k.what) + (flat == 0 ? " on a group row" : " on a footer row"));
+      GoToFlat(flat);
+      grid_.SetSelectedIndex(1);
+      Key(k.key, k.modifiers);
+      EXPECT_EQ(dataSet_.RecordCount(), 4);
+      EXPECT_EQ(dataSet_.State(), dsBrowse);
+      EXPECT_FALSE(grid_.EditorMode());
+      EXPECT_EQ(Rows(), "a #1 #2 #4 f b #3 f");
+      EXPECT_EQ(CurrentFlat(), flat);
+    }
+  }
+  // The same keys on a record row are the grid's: F2 opens the editor there.
+  GoToFlat(1);
+  Key(Qt::Key_F2);
+  EXPECT_TRUE(grid_.EditorMode());
 }
 
 TEST_F(GroupedRows, OnAGroupRowTheNavigatorTakesNoRecordActions) {

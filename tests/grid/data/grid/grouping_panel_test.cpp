@@ -283,6 +283,24 @@ TEST_F(GroupingPanelTest, EscEndsAPanelDragWithoutDropping) {
   EXPECT_TRUE(Column("Sub")->Visible());
 }
 
+// The dataset reopens while a title is dragged over the panel and the grid makes its columns
+// anew: the drop has no column to group by.
+TEST_F(GroupingPanelTest, ATitleWhoseColumnWentDuringTheDragIsNotDropped) {
+  Group("Cat");
+  const QPoint start = TitlePoint(Column("Sub"));
+  QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, start);
+  QTest::mouseMove(View(), start + QPoint(6, 0));
+  const QPoint over(2, grid_.GroupingPanelRect().top() + 4);
+  QTest::mouseMove(View(), over);
+  ASSERT_EQ(grid_.GridMouseState(), TCustomDBGridX::MouseStateX::GroupingPanelDrag);
+  dataSet_.Close();
+  dataSet_.Open();
+  QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, over);
+  QApplication::processEvents();
+  EXPECT_FALSE(LevelNames().contains(QStringLiteral("Sub")));
+  EXPECT_TRUE(Column("Sub")->Visible());
+}
+
 TEST_F(GroupingPanelTest, LevelsNameTheirColumnByPersistNameResolvedAfterLoading) {
   auto* level = static_cast<TDBGridXDataGroupLevelX*>(Grouping().AddGroupLevel());
   level->SetColumnName(QStringLiteral("Column_2_Sub"));

@@ -248,6 +248,33 @@ TEST_F(InputTest, CtrlQuoteCopiesTheValueFromTheRecordAbove) {
   EXPECT_FALSE(grid.InplaceEditor()->Text().isEmpty());
 }
 
+// A new record takes the value of the record shown above it: one inserted before record 3 that
+// of record 2, one appended after the last that of the last record.
+TEST_F(InputTest, CtrlQuoteOnANewRecordCopiesTheValueFromTheRecordAbove) {
+  grid.SetOptions((grid.Options() | dgEditing) & ~dgRowSelect);
+  const struct {
+    const char* what;
+    int downs;  // from the first record
+    int key;
+    const char* above;
+  } cases[] = {{"inserted", 2, Qt::Key_Insert, "item 2"}, {"appended", 7, Qt::Key_Down, "item 8"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    d.items.Cancel();
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, CellPoint(1, 0));
+    Key(Qt::Key_Escape);
+    Key(Qt::Key_Down, Qt::NoModifier, c.downs);
+    Key(c.key);
+    ASSERT_EQ(d.items.State(), dsInsert);
+    Key(Qt::Key_Apostrophe, Qt::ControlModifier);
+    EXPECT_EQ(d.items.State(), dsInsert);
+    EXPECT_EQ(d.F("Name")->AsString(), c.above);
+    ASSERT_TRUE(grid.InplaceEditor() && grid.InplaceEditor()->isVisible());
+    EXPECT_EQ(grid.InplaceEditor()->Text(), c.above);
+  }
+  d.items.Cancel();
+}
+
 // Shift+click on a cell spans a rectangle from the current cell to it, also when the current
 // cell was reached by keys and no rectangle was started by a press.
 TEST_F(InputTest, ShiftClickSpansARectangleFromTheCurrentCell) {

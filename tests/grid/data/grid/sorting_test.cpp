@@ -9,6 +9,7 @@
 #include "grid/base/tools/value_helpers.h"
 
 #include "grid/data/memtable/mem_table_dataset.h"
+#include "tests/grid/data/memtable/mem_table_test_support.h"
 
 #include <QDateTime>
 
@@ -196,6 +197,28 @@ TEST_F(SortingTest, TitleClicksSortTheQueryLocally) {
   grid.EndMultiSort();
   EXPECT_EQ(d.items.Sort(), "[Qty] DESC, [Name]");
   EXPECT_EQ(Ids(), (std::vector<qint64>{4, 3, 2, 1, 5}));
+}
+
+// The first click marks text ascending and everything else descending; a GUID is text here.
+TEST(FirstSortMarker, TextFieldsStartAscendingOthersDescending) {
+  TMemTableDataX data;
+  memtable_test::AddFields(data, {{"S", mfcString, ftString, 20},
+                                  {"W", mfcString, ftWideString, 20},
+                                  {"G", mfcString, ftGuid, 38},
+                                  {"N", mfcNumeric, ftInteger}});
+  memtable_test::AddRow(data, {Variant("a"), Variant("b"), Variant("{00000000-0000-0000-0000-000000000001}"), 1});
+  MemTableDataSet table(&data);
+  DataSource source;
+  source.SetDataSet(&table);
+  table.Open();
+  RecordingGrid grid;
+  ShowGrid(grid, source);
+  ASSERT_EQ(table.FieldByName(QStringLiteral("G"))->DataType(), ftGuid);
+  const std::pair<const char*, TSortMarkerX> cases[] = {{"S", smUpX}, {"W", smUpX}, {"G", smUpX}, {"N", smDownX}};
+  for (const auto& [name, marker] : cases) {
+    TColumnX* column = grid.GetFieldColumns(QString::fromLatin1(name));
+    EXPECT_EQ(TDBGridXCenter().GetDefaultSortMarker(&grid, column), marker) << name;
+  }
 }
 
 TEST_F(SortingTest, ABlobColumnIsRefusedBeforeAnyMarkerChanges) {

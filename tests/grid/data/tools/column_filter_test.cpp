@@ -127,6 +127,22 @@ TEST_F(ColumnFilterTest, LocalFiltersBecomeTheDatasetFilterText) {
   EXPECT_EQ(d.items.RecordCount(), 8);  // 11..19 less 15
 }
 
+// A blob's values cannot be written in the filter language: text typed into its filter adds
+// nothing to the dataset's filter, and no record is hidden.
+TEST_F(ColumnFilterTest, AColumnOfABlobAddsNothingToTheFilter) {
+  d.db.Exec(QStringLiteral("ALTER TABLE items ADD COLUMN Pic BLOB"));
+  d.items.SetSql(QStringLiteral("SELECT ID, Name, Price, Qty, Pic FROM items"));
+  d.items.Open();
+  ASSERT_EQ(d.F("Pic")->DataType(), ftBlob);
+  grid.STFilter().SetLocal(true);
+  Col("Pic")->STFilter().SetExpressionText(QStringLiteral("abc"));
+  grid.STFilter().ApplyFilterNow();
+  EXPECT_EQ(d.items.RecordCount(), 20) << d.items.Filter().toStdString();
+  Col("Qty")->STFilter().SetExpressionText(QStringLiteral(">=10"));
+  grid.STFilter().ApplyFilterNow();
+  EXPECT_EQ(d.items.RecordCount(), 8) << d.items.Filter().toStdString();
+}
+
 TEST_F(ColumnFilterTest, ABareValueTakesTheCentresOperatorForItsDataKind) {
   d.items.Open();
   grid.STFilter().SetLocal(true);
@@ -190,6 +206,28 @@ TEST_F(ColumnFilterTest, ServerFiltersRewriteTheStatementWithBoundValues) {
   grid.STFilter().ApplyFilterNow();
   EXPECT_TRUE(d.items.Sql().contains(QLatin1String("/*FILTER*/ (1=1)")));
   EXPECT_EQ(d.items.RecordCount(), 20);
+}
+
+// The statement's own unnumbered parameters before and after the marker line keep their values:
+// the filter's values are bound between them, where the marker line stands.
+TEST_F(ColumnFilterTest, ServerFiltersLeaveTheStatementsOwnParametersInPlace) {
+  d.items.SetSql(QStringLiteral("SELECT ID, Name, Price, Qty FROM items\nWHERE ID > ? AND\n/*FILTER*/ (1=1)\n"
+                                "AND ID < ?\nORDER BY ID"));
+  *d.items.StatementParameters() = {Variant(2), Variant(7)};
+  d.items.Open();
+  ASSERT_EQ(d.items.RecordCount(), 4);
+  Col("Qty")->STFilter().SetExpressionText(QStringLiteral("In (3,4,6,8)"));
+  for (int pass = 0; pass < 2; ++pass) {  // a second rewrite replaces the first one's values
+    grid.STFilter().ApplyFilterNow();
+    EXPECT_EQ(d.items.RecordCount(), 3) << d.items.Sql().toStdString();
+  }
+  Col("Name")->STFilter().SetExpressionText(QStringLiteral("=item 4"));
+  grid.STFilter().ApplyFilterNow();
+  EXPECT_EQ(d.items.RecordCount(), 1);
+  grid.STFilter().ClearFilter();
+  grid.STFilter().ApplyFilterNow();
+  EXPECT_EQ(d.items.RecordCount(), 4);
+  EXPECT_EQ(*d.items.StatementParameters(), (std::vector<Variant>{Variant(2), Variant(7)}));
 }
 
 TEST_F(ColumnFilterTest, ApplyingKeepsTheFirstScrollableColumnAndRecalculatesSums) {
