@@ -60,7 +60,6 @@ class DataSet {
   virtual ~DataSet();
   DataSet(const DataSet&) = delete;
   DataSet& operator=(const DataSet&) = delete;
-  const LifeToken& Life() const { return life_; }
 
   // Put in front of error texts, as the platform names a component.
   const QString& Name() const { return name_; }
@@ -265,7 +264,6 @@ class DataSet {
   void SetReadIndex(int index) { readIndex_ = index == cursor_ ? -1 : index; }
 
  private:
-  LifeToken life_;
   friend class Field;
   friend class DataSource;
   friend class DataLink;

@@ -32,8 +32,6 @@ class TColumnX : public TBaseColumnX {
   ~TColumnX() override;
 
   TCustomDBGridX* Grid() const;
-  // Lists, dialogs and selections that outlive the column hold it by this token.
-  const LifeToken& Life() const { return life_; }
   TColumnTitleX& Title() const { return static_cast<TColumnTitleX&>(TAxisBarX::Title()); }
   TColumnFooterX& Footer() const;
   void SetFooter(const TColumnFooterX& value) { Footer().Assign(value); }
@@ -167,7 +165,6 @@ class TColumnX : public TBaseColumnX {
   mutable std::unique_ptr<TColumnFootersX> footers_;
   mutable std::unique_ptr<TSTColumnFilterX> stFilter_;
   std::vector<std::optional<Variant>> lookupValues_;
-  LifeToken life_;
 };
 
 // The columns of a TDBGridX; the published form adds nothing to the behaviour.
