@@ -385,10 +385,11 @@ void TPopupListboxX::mousePressEvent(QMouseEvent* event) {
   GuardedCall([&] {
     if (!rect().contains(event->position().toPoint())) {
       // A press outside closes the list; on the owner's button it must not open it again.
-      TakeMouseClickMessageX(this, ownerButton_, event->globalPosition().toPoint());
+      TakeMouseClickMessageX(this, ownerButton_, *event);
       close();
       return;
     }
+    if (!IsClickButtonX(event->button())) return;
     closeOnRelease_ = true;
     QListView::mousePressEvent(event);
     const QPoint p = viewport()->mapFrom(this, event->position().toPoint());
@@ -419,6 +420,8 @@ void TPopupListboxX::mouseMoveEvent(QMouseEvent* event) {
 
 void TPopupListboxX::mouseReleaseEvent(QMouseEvent* event) {
   GuardedCall([&] {
+    // The extra buttons' release neither picks an item nor closes the list.
+    if (!IsClickButtonX(event->button())) return;
     closeOnRelease_ = true;
     const QPoint p = viewport()->mapFrom(this, event->position().toPoint());
     int index = ItemAtPos(p);

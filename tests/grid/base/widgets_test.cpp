@@ -4,6 +4,7 @@
 #include "grid/base/tools/button_faces.h"
 #include "grid/base/tools/drop_down_placement.h"
 #include "grid/base/tools/edit_button_control.h"
+#include "grid/base/tools/graphics.h"
 #include "grid/base/tools/image_list.h"
 #include "grid/base/tools/mru_listbox.h"
 #include "grid/base/tools/popup_listbox.h"
@@ -219,6 +220,42 @@ TEST_F(PopupList, HoverSelectsAndMakesTheItemHot) {
   QTest::mouseMove(list_.viewport(), first.center());
   EXPECT_EQ(list_.HotItem(), 0);
   EXPECT_EQ(list_.ItemIndex(), 0);
+}
+
+// The extra buttons pick no item and close nothing; the left button picks one.
+TEST_F(PopupList, ExtraButtonsPickNothing) {
+  list_.SetRowCount(5);
+  list_.show();
+  list_.SetItemIndex(0);
+  std::vector<Qt::MouseButton> released;
+  list_.OnMouseUp = [&](TPopupListboxX*, Qt::MouseButton button, const QPoint&) { released.push_back(button); };
+  const QPoint third = list_.visualRect(list_.model()->index(2, 0)).center();
+  for (Qt::MouseButton button : {Qt::BackButton, Qt::ForwardButton}) {
+    QTest::mouseClick(list_.viewport(), button, {}, third);
+  }
+  EXPECT_TRUE(released.empty());
+  EXPECT_EQ(list_.ItemIndex(), 0);
+  QTest::mouseClick(list_.viewport(), Qt::LeftButton, {}, third);
+  EXPECT_EQ(released, std::vector<Qt::MouseButton>{Qt::LeftButton});
+  EXPECT_EQ(list_.ItemIndex(), 2);
+}
+
+// Only a left press that closes a popup over the control that opens it is held back from that
+// control; a press of another button closes the popup and still reaches it.
+TEST(ClosingPress, OnlyTheLeftButtonIsHeldBackFromTheOwner) {
+  QWidget owner;
+  owner.resize(80, 30);
+  owner.show();
+  QWidget popup(nullptr, Qt::Popup);
+  const QPoint inside = owner.mapToGlobal(QPoint(10, 10));
+  for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton, Qt::BackButton}) {
+    SCOPED_TRACE(int(button));
+    const QMouseEvent press(QEvent::MouseButtonPress, popup.mapFromGlobal(inside), inside, button, button,
+                            Qt::NoModifier);
+    const bool left = button == Qt::LeftButton;
+    EXPECT_EQ(TakeMouseClickMessageX(&popup, &owner, press), left);
+    EXPECT_EQ(popup.testAttribute(Qt::WA_NoMouseReplay), left);
+  }
 }
 
 TEST_F(PopupList, TheCurrentItemShowsTheFocusFrameBesideItsImageThoughTheListHasNoFocus) {

@@ -309,6 +309,47 @@ TEST(GridMouse, CellClickOnlyWhenReleasedOnThePressedCell) {
   EXPECT_EQ(events.clicks, 1);
 }
 
+// The mouse's Back and Forward buttons are no left button: they neither select, size, move, edit
+// nor report anything; the right and middle buttons report a press and a click and nothing else.
+TEST(GridMouse, ExtraButtonsDoNothingAndRightOrMiddleOnlyReport) {
+  const struct {
+    Qt::MouseButton button;
+    int reports;  // cell presses and clicks expected for one click
+  } cases[] = {{Qt::BackButton, 0}, {Qt::ForwardButton, 0}, {Qt::RightButton, 1}, {Qt::MiddleButton, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.button));
+    ShownGrid s(kDefaultGridOptions | goColSizing | goRowMoving | goEditing);
+    CellEvents events;
+    events.Attach(*s.grid);
+    int mouseDowns = 0, doubleClicks = 0;
+    s.grid->OnMouseDown = [&](TCustomGridX*, TMouseButtonX, int, int, int) { ++mouseDowns; };
+    s.grid->OnDblClick = [&](TCustomGridX*) { ++doubleClicks; };
+    // A click elsewhere does not move the current cell.
+    QTest::mouseClick(s.Viewport(), c.button, Qt::NoModifier, CellCentre(3, 3));
+    EXPECT_EQ(s.grid->Current(), GridCoordX(1, 1));
+    EXPECT_EQ(events.downs, c.reports);
+    EXPECT_EQ(events.clicks, c.reports);
+    // A press on a column border sizes nothing.
+    QTest::mousePress(s.Viewport(), c.button, Qt::NoModifier, QPoint(129, 10));
+    EXPECT_EQ(s.grid->GridState(), TGridStateX::Normal);
+    EXPECT_FALSE(s.grid->SizingLineShown());
+    QTest::mouseMove(s.Viewport(), QPoint(200, 10));
+    QTest::mouseRelease(s.Viewport(), c.button, Qt::NoModifier, QPoint(200, 10));
+    EXPECT_EQ(s.grid->GetColWidths(1), 64);
+    // A press on a row's fixed cell moves no row.
+    QTest::mousePress(s.Viewport(), c.button, Qt::NoModifier, CellCentre(0, 2));
+    EXPECT_EQ(s.grid->GridState(), TGridStateX::Normal);
+    EXPECT_FALSE(GridMoveLineX()->isVisible());
+    QTest::mouseRelease(s.Viewport(), c.button, Qt::NoModifier, CellCentre(0, 4));
+    EXPECT_TRUE(s.grid->rowMoves.empty());
+    // A double press on the current cell neither opens the editor nor double-clicks.
+    QTest::mouseDClick(s.Viewport(), c.button, Qt::NoModifier, CellCentre(1, 1));
+    EXPECT_FALSE(s.EditorShown());
+    EXPECT_EQ(doubleClicks, 0);
+    EXPECT_EQ(mouseDowns > 0, c.reports > 0);
+  }
+}
+
 TEST(GridMouse, GridThatCannotTakeTheFocusIgnoresThePress) {
   ShownGrid s;
   int mouseDowns = 0;
