@@ -145,19 +145,24 @@ bool TInplaceEdit::BodyEvent(QEvent* event) {
         shift |= ssShiftX;
       }
       if (key == Qt::Key_Enter) key = Qt::Key_Return;
+      bool finished = false;
       GuardedCall([&] {
         // A character handed over by the grid has no key-down side.
         consumed = key != 0 && EditKeyDown(key, shift);
-        if (consumed) return;
-        // Ctrl with a letter gives the letter's control character, as the platform's edits
-        // see it; other texts go as they are.
-        QChar ch;
-        if ((shift & ssCtrlX) && key >= Qt::Key_A && key <= Qt::Key_Z) ch = QChar(key - Qt::Key_A + 1);
-        else if (!ke->text().isEmpty()) ch = ke->text().at(0);
-        else if (key == Qt::Key_Return) ch = QChar(13);
-        else if (key == Qt::Key_Backspace) ch = QChar(8);
-        if (!ch.isNull()) consumed = EditKeyPress(ch, key, shift);
+        if (!consumed) {
+          // Ctrl with a letter gives the letter's control character, as the platform's edits
+          // see it; other texts go as they are.
+          QChar ch;
+          if ((shift & ssCtrlX) && key >= Qt::Key_A && key <= Qt::Key_Z) ch = QChar(key - Qt::Key_A + 1);
+          else if (!ke->text().isEmpty()) ch = ke->text().at(0);
+          else if (key == Qt::Key_Return) ch = QChar(13);
+          else if (key == Qt::Key_Backspace) ch = QChar(8);
+          if (!ch.isNull()) consumed = EditKeyPress(ch, key, shift);
+        }
+        finished = true;
       });
+      // A key the grid failed on was handled there: passed on, the grid would handle it again.
+      if (!finished) consumed = true;
       if (consumed) ke->accept();
       return consumed;
     }

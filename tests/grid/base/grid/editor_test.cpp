@@ -2,6 +2,7 @@
 // end and inside the text, a read-only cell refusing every change, the text handed back to its
 // cell when the cell changes, the editor following its cell while the grid scrolls, typing on
 // the grid, and a quick second click arriving as a double click.
+#include "grid/base/tools/error_reporter.h"
 #include "tests/grid/base/grid/input_grid.h"
 
 #include <QClipboard>
@@ -207,3 +208,34 @@ TEST(GridEditor, QuickSecondClickArrivesAsADoubleClick) {
 }
 
 }  // namespace
+
+// A key the editor hands to the grid is the grid's even when the grid fails on it: the failure
+// is reported once and the key is not handled a second time.
+TEST(GridEditor, KeyTheGridFailsOnIsHandledOnce) {
+  EditorGrid s;
+  s.grid->SetRowCount(10);
+  QStringList reports;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& m) { reports << m; });
+  int keyDowns = 0;
+  s.grid->OnKeyDown = [&](TCustomGridX*, int& key, int) {
+    if (key != Qt::Key_Down && key != Qt::Key_PageDown) return;
+    ++keyDowns;
+    throw std::runtime_error("the row cannot be left");
+  };
+  s.Key(Qt::Key_F2);
+  ASSERT_TRUE(s.EditorShown());
+  for (int key : {Qt::Key_Down, Qt::Key_PageDown}) {
+    SCOPED_TRACE(key);
+    keyDowns = 0;
+    reports.clear();
+    s.Key(key);
+    EXPECT_EQ(keyDowns, 1);
+    EXPECT_EQ(reports.size(), 1);
+    EXPECT_EQ(s.grid->Current(), GridCoordX(1, 1));
+  }
+  // Without the failure the key moves one row, once.
+  s.grid->OnKeyDown = nullptr;
+  s.Key(Qt::Key_Down);
+  EXPECT_EQ(s.grid->Current(), GridCoordX(1, 2));
+  SetErrorReporter(previous);
+}
