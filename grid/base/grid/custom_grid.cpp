@@ -19,6 +19,8 @@ namespace velmora::grid {
 
 TCustomGridX::TCustomGridX(QWidget* parent) : QAbstractScrollArea(parent) {
   setFocusPolicy(Qt::StrongFocus);
+  // Text from an input method comes as a commit, not as key presses.
+  setAttribute(Qt::WA_InputMethodEnabled);
   setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   viewport()->setAutoFillBackground(false);

@@ -404,6 +404,7 @@ class TCustomGridX : public QAbstractScrollArea {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   // The wheel's deltas added up to whole notches, shared with descendants that step by them.
   WheelNotchesX& WheelNotches() { return wheelNotches_; }

@@ -6,9 +6,11 @@
 #include "grid/base/grid/custom_grid.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/graphics.h"
+#include "grid/base/tools/typed_text.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -172,6 +174,18 @@ bool TInplaceEdit::BodyEvent(QEvent* event) {
       GuardedCall([&] { grid_->KeyUp(key, ShiftStateOfX(ke->modifiers())); });
       return false;
     }
+    case QEvent::InputMethod:
+      return InputMethodCommit(static_cast<QInputMethodEvent*>(event));
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop: {
+      // A drop changes the text as a paste does: a cell that may not change takes none.
+      bool modify = true;
+      GuardedCall([&] { modify = CanModify(); });
+      if (modify) return false;
+      event->ignore();
+      return true;
+    }
     case QEvent::MouseButtonPress:
       return EditMousePress(event);
     case QEvent::MouseButtonDblClick:
@@ -186,6 +200,19 @@ bool TInplaceEdit::BodyEvent(QEvent* event) {
     default:
       return false;
   }
+}
+
+bool TInplaceEdit::InputMethodCommit(QInputMethodEvent* event) {
+  if (!IsPlainCommit(*event)) {
+    // A composition for a cell that may not change would end in a refused commit.
+    bool modify = true;
+    GuardedCall([&] { modify = CanModify(); });
+    return !modify;
+  }
+  // Each character takes the key path a typed one takes: read-only cells, the grid's key hooks.
+  for (const auto& key : TypedKeyEvents(event->commitString())) QCoreApplication::sendEvent(Body(), key.get());
+  event->accept();
+  return true;
 }
 
 bool TInplaceEdit::EditMousePress(QEvent* event) {

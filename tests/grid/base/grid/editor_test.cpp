@@ -6,6 +6,9 @@
 #include "tests/grid/base/grid/input_grid.h"
 
 #include <QClipboard>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -238,4 +241,48 @@ TEST(GridEditor, KeyTheGridFailsOnIsHandledOnce) {
   s.Key(Qt::Key_Down);
   EXPECT_EQ(s.grid->Current(), GridCoordX(1, 2));
   SetErrorReporter(previous);
+}
+
+// Text committed by an input method goes the way of typed characters: on the grid it opens the
+// editor and arrives there whole (a surrogate pair too); in the shown editor it is inserted; a
+// read-only cell takes none of it, nor a drop, and hands nothing to its cell.
+TEST(GridEditor, InputMethodTextGoesTheWayOfTypedCharacters) {
+  const QString text = QStringLiteral("中文😀");
+  auto commit = [](QWidget* target, const QString& committed) {
+    QInputMethodEvent event;
+    event.setCommitString(committed);
+    QApplication::sendEvent(target, &event);
+    QApplication::processEvents();
+  };
+  EditorGrid s;
+  EXPECT_TRUE(s.grid->testAttribute(Qt::WA_InputMethodEnabled));
+  commit(QApplication::focusWidget(), text);
+  ASSERT_TRUE(s.EditorShown());
+  EXPECT_EQ(s.Editor()->Text(), text);
+  EXPECT_EQ(s.grid->Text(1, 1), text);
+  commit(QApplication::focusWidget(), QStringLiteral("™"));
+  EXPECT_EQ(s.Editor()->Text(), text + QStringLiteral("™"));
+
+  // A read-only cell the editor has met: the commit does not open it.
+  EditorGrid ro(0, -1);
+  ro.Key(Qt::Key_F2);
+  ro.Key(Qt::Key_Return);
+  commit(QApplication::focusWidget(), text);
+  EXPECT_FALSE(ro.EditorShown());
+  ro.Key(Qt::Key_F2);
+  ASSERT_TRUE(ro.EditorShown());
+  commit(QApplication::focusWidget(), text);
+  EXPECT_EQ(ro.Editor()->Text(), QStringLiteral("abc"));
+  // Dropped text is refused as well.
+  QMimeData dropped;
+  dropped.setText(QStringLiteral("丢"));
+  const QPoint at = ro.Line()->rect().center();
+  QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(ro.Line(), &enter);
+  EXPECT_FALSE(enter.isAccepted());
+  QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(ro.Line(), &drop);
+  EXPECT_EQ(ro.Editor()->Text(), QStringLiteral("abc"));
+  ro.Key(Qt::Key_Return);
+  EXPECT_EQ(ro.grid->Text(1, 1), QStringLiteral("abc"));
 }
