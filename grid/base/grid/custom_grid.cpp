@@ -669,9 +669,12 @@ void TCustomGridX::ReadProperties(const FormData& data) {
 
 // ---- geometry -----------------------------------------------------------------------------------
 
-QSize TCustomGridX::ClientSize() const {
-  return isVisible() ? viewport()->size() : size();
+bool TCustomGridX::WindowExists() const {
+  // A grid laid out once keeps its client area while hidden; only one never laid out has none.
+  return isVisible() || (testAttribute(Qt::WA_WState_Created) && !testAttribute(Qt::WA_PendingResizeEvent));
 }
+
+QSize TCustomGridX::ClientSize() const { return WindowExists() ? viewport()->size() : size(); }
 
 TGridLayoutParamsX TCustomGridX::LayoutParams() const {
   TGridLayoutParamsX p;

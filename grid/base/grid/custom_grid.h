@@ -144,6 +144,8 @@ class TCustomGridX : public QAbstractScrollArea {
   TGridDrawInfoX CalcDrawInfoXY(int width, int height) const;
   TGridDrawInfoX CalcDrawInfo() const;
   QSize ClientSize() const;
+  // Shown, or laid out once and hidden since: the client area is the viewport's.
+  bool WindowExists() const;
   const TGridDrawInfoX& DrawInfo() const { return drawInfo_; }
   TGridCoord MouseCoord(int x, int y) const;
   QRect CellRect(int col, int row) const;

@@ -178,8 +178,7 @@ int TCustomGridX::NewCellSize(const TGridAxisLayoutX& a, int index, int pos) con
   }
   const qint64 start = index < a.FixedCount ? a.NearIndent + a.Span(0, index)
                                             : a.FirstShownStart + a.Span(a.FirstShownCell, index);
-  // The hit test's border lies after the cell's line.
-  return int(pos - start) - a.LineWidth;
+  return int(pos - start);
 }
 
 // ---- the move marker ----------------------------------------------------------------------------
@@ -286,9 +285,10 @@ void TCustomGridX::DragStep(bool columns, const QPoint& point) {
 
 void TCustomGridX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
   HideEdit();
-  if (!designing_) {
-    if (focusPolicy() != Qt::NoFocus) setFocus(Qt::MouseFocusReason);
-    // A grid that could not become the active control takes no press.
+  // A grid that cannot take the focus skips this step and still takes the press; one that
+  // could but did not become the active control takes none.
+  if (!designing_ && focusPolicy() != Qt::NoFocus) {
+    setFocus(Qt::MouseFocusReason);
     if (!IsActiveControl()) return;
   }
   bool rowMoveStarted = false;
