@@ -130,6 +130,32 @@ TEST(EditButtonControl, ClassicFlatGlyphButtonShowsItsEdgeOnlyWhileActive) {
   QApplication::setStyle(QStyleFactory::create(previous));
 }
 
+// A button control showing the images of a column's button outlives that button (the column
+// goes while its editor is shown): it then draws no image and reads nothing freed.
+TEST(EditButtonControl, ImagesOfAFreedButtonAreNoLongerDrawn) {
+  TImageListX list(16, 16);
+  QPixmap red(16, 16);
+  red.fill(Qt::red);
+  list.Add(red);
+  std::unique_ptr<TEditButtonX> button = TEditButtonX::CreateWithEditControl(nullptr);
+  button->Images().SetNormalImages(&list);
+  TEditButtonControlX control;
+  control.SetButtonStyle(ebsGlyphX);
+  control.SetImages(&button->Images());
+  control.resize(24, 24);
+  control.show();
+  auto redPixels = [&control] {
+    const QImage image = control.grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) count += QColor(image.pixel(x, y)) == QColor(Qt::red);
+    return count;
+  };
+  EXPECT_GT(redPixels(), 100);
+  button.reset();
+  EXPECT_EQ(redPixels(), 0);
+}
+
 class PopupList : public ::testing::Test {
  protected:
   PopupList() {
