@@ -88,6 +88,34 @@ TEST(EditButtonControl, DraggingToTheOtherHalfReleasesWithoutAClick) {
   EXPECT_EQ(clicks, 1);
 }
 
+// Held and dragged off, the button is released and repeats no more; dragged back over its half
+// it is pressed and repeats again.
+TEST(EditButtonControl, DraggedOffStopsRepeatingAndBackOnRepeatsAgain) {
+  TEditButtonControlX button;
+  button.resize(16, 20);
+  button.SetButtonStyle(ebsUpDownX);
+  button.show();
+  int downs = 0;
+  button.OnDown = [&](QObject*, bool, bool&, bool&) { ++downs; };
+  auto drag = [&button](QPoint to) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), button.mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&button, &move);
+  };
+  QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(8, 3));
+  ASSERT_EQ(downs, 1);
+  drag(QPoint(8, 60));
+  EXPECT_FALSE(button.isDown());
+  for (int tick = 0; tick < 5; ++tick) button.RepeatTick();
+  EXPECT_EQ(downs, 1);
+  drag(QPoint(8, 3));
+  EXPECT_TRUE(button.isDown());
+  button.RepeatTick();
+  EXPECT_EQ(downs, 2);
+  QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(8, 3));
+  EXPECT_FALSE(button.RepeatTimer().isActive());
+}
+
 TEST(EditButtonControl, FacesPaintDifferentlyWhenPressed) {
   TEditButtonControlX button;
   button.resize(17, 21);
