@@ -29,11 +29,23 @@ using namespace velmora::grid;
 
 namespace {
 
-TEST(EditButtonControl, HeldUpperHalfRepeatsAt400ThenEvery100) {
-  TEditButtonControlX button;
+// A 16 x 20 up-down button, shown.
+void ShowSpinButton(TEditButtonControlX& button) {
   button.resize(16, 20);
   button.SetButtonStyle(ebsUpDownX);
   button.show();
+}
+
+// A move with the left button held, sent as the platform sends it to the button holding the mouse.
+void DragTo(TEditButtonControlX& button, QPoint to) {
+  QMouseEvent move(QEvent::MouseMove, QPointF(to), button.mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(&button, &move);
+}
+
+TEST(EditButtonControl, HeldUpperHalfRepeatsAt400ThenEvery100) {
+  TEditButtonControlX button;
+  ShowSpinButton(button);
   std::vector<bool> downs;
   button.OnDown = [&](QObject*, bool top, bool&, bool&) { downs.push_back(top); };
   QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(8, 3));
@@ -66,16 +78,12 @@ TEST(EditButtonControl, HeldUpperHalfRepeatsAt400ThenEvery100) {
 
 TEST(EditButtonControl, DraggingToTheOtherHalfReleasesWithoutAClick) {
   TEditButtonControlX button;
-  button.resize(16, 20);
-  button.SetButtonStyle(ebsUpDownX);
-  button.show();
+  ShowSpinButton(button);
   int clicks = 0;
   button.OnClick = [&](TEditButtonControlX*) { ++clicks; };
   QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(8, 17));
   EXPECT_EQ(button.PressedPart(), 2);
-  QMouseEvent move(QEvent::MouseMove, QPointF(8, 3), button.mapToGlobal(QPointF(8, 3)), Qt::NoButton,
-                   Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&button, &move);
+  DragTo(button, QPoint(8, 3));
   EXPECT_FALSE(button.isDown());
   QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(8, 3));
   EXPECT_EQ(clicks, 0);
@@ -92,23 +100,16 @@ TEST(EditButtonControl, DraggingToTheOtherHalfReleasesWithoutAClick) {
 // it is pressed and repeats again.
 TEST(EditButtonControl, DraggedOffStopsRepeatingAndBackOnRepeatsAgain) {
   TEditButtonControlX button;
-  button.resize(16, 20);
-  button.SetButtonStyle(ebsUpDownX);
-  button.show();
+  ShowSpinButton(button);
   int downs = 0;
   button.OnDown = [&](QObject*, bool, bool&, bool&) { ++downs; };
-  auto drag = [&button](QPoint to) {
-    QMouseEvent move(QEvent::MouseMove, QPointF(to), button.mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(&button, &move);
-  };
   QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(8, 3));
   ASSERT_EQ(downs, 1);
-  drag(QPoint(8, 60));
+  DragTo(button, QPoint(8, 60));
   EXPECT_FALSE(button.isDown());
   for (int tick = 0; tick < 5; ++tick) button.RepeatTick();
   EXPECT_EQ(downs, 1);
-  drag(QPoint(8, 3));
+  DragTo(button, QPoint(8, 3));
   EXPECT_TRUE(button.isDown());
   button.RepeatTick();
   EXPECT_EQ(downs, 2);
