@@ -8,6 +8,8 @@
 #include "grid/base/tools/image_list.h"
 #include "grid/base/tools/mru_listbox.h"
 #include "grid/base/tools/popup_listbox.h"
+#include "grid/base/tools/popup_month_calendar.h"
+#include "grid/base/edits/inplace_edit.h"
 #include "grid/base/tools/private_messages.h"
 #include "grid/base/tools/text_draw.h"
 
@@ -183,6 +185,47 @@ TEST(EditButtonControl, ImagesOfAFreedButtonAreNoLongerDrawn) {
   EXPECT_GT(redPixels(), 100);
   button.reset();
   EXPECT_EQ(redPixels(), 0);
+}
+
+// An owner that closes its open calendar as a date edit does, noting the date it gets.
+struct CalendarOwner : QWidget, IComboEditX {
+  CalendarOwner() : calendar(new TPopupMonthCalendarX(this)) {}
+  void CloseUp(bool accept) override {
+    closes.push_back({accept, calendar->Date()});
+    calendar->hide();
+  }
+  TPopupMonthCalendarX* calendar;
+  std::vector<std::pair<bool, QDate>> closes;
+};
+
+// Keys typed while the calendar is open (they reach the open popup, as the platform delivers
+// them) move the day; Enter accepts the day moved to.
+TEST(PopupCalendar, TypedKeysMoveTheDayAndEnterAcceptsIt) {
+  CalendarOwner owner;
+  owner.resize(100, 30);
+  owner.show();
+  QApplication::setActiveWindow(&owner);
+  owner.calendar->SetDate(QDate(2026, 3, 4));
+  owner.calendar->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(owner.calendar));
+  const struct {
+    Qt::Key key;
+    QDate date;
+  } steps[] = {{Qt::Key_Right, QDate(2026, 3, 5)},
+               {Qt::Key_Down, QDate(2026, 3, 12)},
+               {Qt::Key_PageDown, QDate(2026, 4, 12)},
+               {Qt::Key_Left, QDate(2026, 4, 11)},
+               {Qt::Key_Up, QDate(2026, 4, 4)},
+               {Qt::Key_PageUp, QDate(2026, 3, 4)}};
+  for (const auto& step : steps) {
+    QTest::keyClick(owner.windowHandle(), step.key);
+    EXPECT_EQ(owner.calendar->Date(), step.date) << step.key;
+  }
+  QTest::keyClick(owner.windowHandle(), Qt::Key_Right);
+  QTest::keyClick(owner.windowHandle(), Qt::Key_Return);
+  ASSERT_EQ(owner.closes.size(), 1u);
+  EXPECT_TRUE(owner.closes[0].first);
+  EXPECT_EQ(owner.closes[0].second, QDate(2026, 3, 5));
 }
 
 class PopupList : public ::testing::Test {
