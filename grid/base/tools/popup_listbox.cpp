@@ -8,6 +8,7 @@
 #include "grid/base/tools/graphics.h"
 #include "grid/base/tools/image_list.h"
 #include "grid/base/tools/private_messages.h"
+#include "grid/base/tools/scoped_flag.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -207,10 +208,13 @@ void TPopupListboxX::resizeEvent(QResizeEvent* event) {
     const int snapped = GetBorderHeight() + rows * ItemHeight();
     rowCount_ = rows;
     if (height() != snapped && !snapping_) {
-      // Resizes from elsewhere (the grip, a layout) end on whole rows too.
-      snapping_ = true;
+      // Resizes from elsewhere (the grip, a layout) end on whole rows too. Opened above its
+      // owner (the grip on top), the list keeps its bottom edge on the owner.
+      const bool above = sizeGrip_->Position() == gcTopLeftX || sizeGrip_->Position() == gcTopRightX;
+      const int bottom = y() + height();
+      ScopedFlagX snapping(snapping_);
       resize(width(), snapped);
-      snapping_ = false;
+      if (above) move(x(), bottom - snapped);
     }
     sizeGrip_->UpdatePosition();
     sizeGrip_->raise();

@@ -261,6 +261,38 @@ TEST_F(PopupList, TypeAheadResetsAfterTwoSeconds) {
   EXPECT_EQ(list_.SearchText().size(), TPopupListboxX::kMaxSearchLength);
 }
 
+// Opened above its owner with its height cut, the list keeps whole rows and its bottom on the
+// owner's top; a top grip dragged keeps that bottom edge there too.
+TEST_F(PopupList, OpenedAboveWithItsHeightCutItTouchesItsOwner) {
+  QStringList many;
+  for (int i = 0; i < 200; ++i) many << QStringLiteral("第%1项").arg(i);
+  list_.SetItems(many);
+  list_.SetRowCount(200);
+  const QRect work = WorkAreaNearX(QRect(200, 200, 1, 1));
+  const int row = list_.ItemHeight(), border = list_.GetBorderHeight();
+  // The room above the owner is half a row more than whole rows.
+  const int room = BottomOf(work) - 20 - work.top() - border;
+  const int trim = ((room % row) - row / 2 + row) % row;
+  const QRect owner(work.left() + 40, BottomOf(work) - 20 - trim, 80, 20);
+  list_.move(PlaceDropDownWindowX(owner, &list_, 0));
+  list_.show();
+  EXPECT_EQ((list_.height() - border) % row, 0);
+  EXPECT_EQ(list_.y() + list_.height(), owner.top());
+  TSizeGripX* grip = list_.SizeGrip();
+  ASSERT_EQ(grip->Position(), gcTopRightX);
+  const int bottom = list_.y() + list_.height();
+  const QPoint at = grip->rect().center();
+  QTest::mousePress(grip, Qt::LeftButton, {}, at);
+  for (const int dy : {row + row / 2, 2 * row + 3}) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(0, dy)), grip->mapToGlobal(QPointF(at + QPoint(0, dy))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grip, &move);
+    EXPECT_EQ(list_.y() + list_.height(), bottom) << dy;
+    EXPECT_EQ((list_.height() - border) % row, 0) << dy;
+  }
+  QTest::mouseRelease(grip, Qt::LeftButton, {}, at);
+}
+
 TEST_F(PopupList, HeightsAreWholeRows) {
   const int row = list_.ItemHeight();
   const int border = list_.GetBorderHeight();
