@@ -120,11 +120,19 @@ TPopupListboxX::TPopupListboxX(QWidget* owner)
   setMouseTracking(true);
   Clock = [] { return QDateTime::currentMSecsSinceEpoch(); };
   sizeGrip_ = new TSizeGripX(this);
+  sizeGrip_->installEventFilter(this);
   sizeGrip_->SetTriangleWindow(true);
   UpdateGripSpace();
 }
 
-void TPopupListboxX::UpdateGripSpace() { gripSpace_.Update(*this, *sizeGrip_); }
+// The bar leaves room for the grip only while the grip is shown.
+void TPopupListboxX::UpdateGripSpace() { gripSpace_.Update(*this, *sizeGrip_, !sizeGrip_->isHidden()); }
+
+bool TPopupListboxX::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == sizeGrip_ && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+    GuardedCall([&] { UpdateGripSpace(); });
+  return QListView::eventFilter(watched, event);
+}
 
 TPopupListboxX::~TPopupListboxX() {
   setModel(nullptr);

@@ -326,6 +326,24 @@ TEST_F(PopupList, ScrollBarEndsWhereTheGripBegins) {
   EXPECT_GE(moved.bottom(), barRect.bottom());
 }
 
+// With the grip hidden the bar reaches the list's foot; shown again, it ends where the grip
+// begins.
+TEST_F(PopupList, ScrollBarTakesTheGripsRoomWhileTheGripIsHidden) {
+  list_.SetBounds(0, 0, 160, 0);
+  list_.SetRowCount(3);
+  list_.show();
+  const QScrollBar* bar = list_.verticalScrollBar();
+  TSizeGripX* grip = list_.SizeGrip();
+  for (int round = 0; round < 2; ++round) {
+    grip->hide();
+    QApplication::processEvents();
+    EXPECT_EQ(bar->mapTo(&list_, QPoint(0, bar->height() - 1)).y(), list_.contentsRect().bottom()) << round;
+    grip->show();
+    QApplication::processEvents();
+    EXPECT_EQ(bar->mapTo(&list_, QPoint(0, bar->height())).y(), grip->y()) << round;
+  }
+}
+
 TEST_F(PopupList, TheWheelScrollsOneRowPerNotchHoweverTheNotchIsSent) {
   list_.SetRowCount(2);
   list_.show();
