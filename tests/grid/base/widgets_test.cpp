@@ -609,6 +609,15 @@ int RightmostInk(const QImage& image) {
   return -1;
 }
 
+int LeftmostInk(const QImage& image) {
+  for (int x = 0; x < image.width(); ++x) {
+    for (int y = 0; y < image.height(); ++y) {
+      if (image.pixel(x, y) != qRgb(255, 255, 255)) return x;
+    }
+  }
+  return -1;
+}
+
 TEST(CellText, RightAlignedEndsThreePixelsBeforeTheEdge) {
   QImage image = Canvas(120, 20);
   QPainter p(&image);
@@ -619,6 +628,23 @@ TEST(CellText, RightAlignedEndsThreePixelsBeforeTheEdge) {
   const int end = RightmostInk(image);
   EXPECT_LE(end, 120 - 3 - 1);
   EXPECT_GE(end, 120 - 3 - 1 - 3);
+}
+
+// Right-to-left reading keeps the alignment on both paths: a left-aligned text starts at the
+// left edge, a right-aligned one ends at the right, wrapped or not.
+TEST(CellText, RightToLeftReadingKeepsTheAlignment) {
+  for (const bool wrap : {false, true}) {
+    for (const int alignment : {0, 1}) {
+      QImage image = Canvas(160, 20);
+      QPainter p(&image);
+      p.setPen(Qt::black);
+      DrawAlignedTextX(p, QRect(0, 0, 160, 20), false, 2, 0, QStringLiteral("lll"), alignment, 0, wrap, false, 0, 0,
+                       true, true);
+      p.end();
+      if (alignment == 0) EXPECT_LE(LeftmostInk(image), 10) << wrap;
+      else EXPECT_GE(RightmostInk(image), 160 - 12) << wrap;
+    }
+  }
 }
 
 TEST(CellText, LineBreakWrapsToTwoLines) {
