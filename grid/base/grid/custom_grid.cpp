@@ -19,6 +19,8 @@ namespace velmora::grid {
 
 TCustomGridX::TCustomGridX(QWidget* parent) : QAbstractScrollArea(parent) {
   setFocusPolicy(Qt::StrongFocus);
+  // Text from an input method comes as a commit, not as key presses.
+  setAttribute(Qt::WA_InputMethodEnabled);
   setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   viewport()->setAutoFillBackground(false);
@@ -667,9 +669,12 @@ void TCustomGridX::ReadProperties(const FormData& data) {
 
 // ---- geometry -----------------------------------------------------------------------------------
 
-QSize TCustomGridX::ClientSize() const {
-  return isVisible() ? viewport()->size() : size();
+bool TCustomGridX::WindowExists() const {
+  // A grid laid out once keeps its client area while hidden; only one never laid out has none.
+  return isVisible() || (testAttribute(Qt::WA_WState_Created) && !testAttribute(Qt::WA_PendingResizeEvent));
 }
+
+QSize TCustomGridX::ClientSize() const { return WindowExists() ? viewport()->size() : size(); }
 
 TGridLayoutParamsX TCustomGridX::LayoutParams() const {
   TGridLayoutParamsX p;

@@ -144,6 +144,8 @@ class TCustomGridX : public QAbstractScrollArea {
   TGridDrawInfoX CalcDrawInfoXY(int width, int height) const;
   TGridDrawInfoX CalcDrawInfo() const;
   QSize ClientSize() const;
+  // Shown, or laid out once and hidden since: the client area is the viewport's.
+  bool WindowExists() const;
   const TGridDrawInfoX& DrawInfo() const { return drawInfo_; }
   TGridCoord MouseCoord(int x, int y) const;
   QRect CellRect(int col, int row) const;
@@ -404,6 +406,7 @@ class TCustomGridX : public QAbstractScrollArea {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   // The wheel's deltas added up to whole notches, shared with descendants that step by them.
   WheelNotchesX& WheelNotches() { return wheelNotches_; }

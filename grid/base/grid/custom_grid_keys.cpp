@@ -6,8 +6,10 @@
 #include "grid/base/grid/inplace_edit.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/graphics.h"
+#include "grid/base/tools/typed_text.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -188,8 +190,11 @@ void TCustomGridX::ShowEditorChar(QChar key) {
   // Posted as a character alone (no key code), as the platform posts the character message:
   // the editor's key-down steps have nothing to do with it.
   const Qt::KeyboardModifiers modifiers = currentKey_ ? currentKey_->modifiers() : Qt::NoModifier;
-  QCoreApplication::postEvent(inplaceEditor_->Body(),
-                              new QKeyEvent(QEvent::KeyPress, 0, modifiers, QString(key)));
+  QString typed(key);
+  // A character beyond the first plane goes whole, both halves of its pair.
+  if (key.isHighSurrogate() && currentKey_ && currentKey_->text().size() == 2 && currentKey_->text().at(0) == key)
+    typed = currentKey_->text();
+  QCoreApplication::postEvent(inplaceEditor_->Body(), new QKeyEvent(QEvent::KeyPress, 0, modifiers, typed));
 }
 
 void TCustomGridX::DoExit() {
@@ -210,8 +215,10 @@ void TCustomGridX::keyPressEvent(QKeyEvent* event) {
     int shift = ShiftStateOfX(event->modifiers());
     NormaliseKey(key, shift);
     currentKey_ = event;
-    KeyDown(key, shift);
-    if (key != 0) {
+    // A character with no key (typed through an input method) has no key-down side.
+    const bool characterOnly = key == 0 && !event->text().isEmpty();
+    if (!characterOnly) KeyDown(key, shift);
+    if (key != 0 || characterOnly) {
       const QString text = event->text();
       QChar ch;
       const int code = event->key();
@@ -228,6 +235,16 @@ void TCustomGridX::keyPressEvent(QKeyEvent* event) {
   currentKey_ = nullptr;
   if (claimed) event->accept();
   else event->ignore();
+}
+
+void TCustomGridX::inputMethodEvent(QInputMethodEvent* event) {
+  // A composition is the input method's own; the committed text is typed.
+  if (!IsPlainCommit(*event)) {
+    QAbstractScrollArea::inputMethodEvent(event);
+    return;
+  }
+  for (const auto& key : TypedKeyEvents(event->commitString())) keyPressEvent(key.get());
+  event->accept();
 }
 
 void TCustomGridX::keyReleaseEvent(QKeyEvent* event) {

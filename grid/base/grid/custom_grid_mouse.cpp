@@ -28,6 +28,7 @@ constexpr int kMaxSpeedRoom = 200;
 // Directions of the selection's auto-scroll.
 enum ScrollDirectionX : int { sdLeft = 1, sdRight = 2, sdUp = 4, sdDown = 8 };
 
+// Only for the buttons IsClickButtonX lets through.
 TMouseButtonX ButtonOf(Qt::MouseButton button) {
   if (button == Qt::RightButton) return mbRight;
   if (button == Qt::MiddleButton) return mbMiddle;
@@ -177,8 +178,7 @@ int TCustomGridX::NewCellSize(const TGridAxisLayoutX& a, int index, int pos) con
   }
   const qint64 start = index < a.FixedCount ? a.NearIndent + a.Span(0, index)
                                             : a.FirstShownStart + a.Span(a.FirstShownCell, index);
-  // The hit test's border lies after the cell's line.
-  return int(pos - start) - a.LineWidth;
+  return int(pos - start);
 }
 
 // ---- the move marker ----------------------------------------------------------------------------
@@ -285,9 +285,10 @@ void TCustomGridX::DragStep(bool columns, const QPoint& point) {
 
 void TCustomGridX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
   HideEdit();
-  if (!designing_) {
-    if (focusPolicy() != Qt::NoFocus) setFocus(Qt::MouseFocusReason);
-    // A grid that could not become the active control takes no press.
+  // A grid that cannot take the focus skips this step and still takes the press; one that
+  // could but did not become the active control takes none.
+  if (!designing_ && focusPolicy() != Qt::NoFocus) {
+    setFocus(Qt::MouseFocusReason);
     if (!IsActiveControl()) return;
   }
   bool rowMoveStarted = false;
@@ -619,6 +620,10 @@ void TCustomGridX::ButtonDown(QMouseEvent* event, int extraShift) {
 }
 
 void TCustomGridX::mousePressEvent(QMouseEvent* event) {
+  if (!IsClickButtonX(event->button())) {
+    event->ignore();
+    return;
+  }
   // The press that completes a double click is followed by the double-click event itself.
   if (event->flags() & Qt::MouseEventCreatedDoubleClick) return;
   GuardedCall([&] { ButtonDown(event, 0); });
@@ -635,6 +640,10 @@ void TCustomGridX::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TCustomGridX::mouseReleaseEvent(QMouseEvent* event) {
+  if (!IsClickButtonX(event->button())) {
+    event->ignore();
+    return;
+  }
   GuardedCall([&] {
     const QPoint p = event->position().toPoint();
     const TMouseButtonX button = ButtonOf(event->button());
@@ -650,6 +659,10 @@ void TCustomGridX::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TCustomGridX::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (!IsClickButtonX(event->button())) {
+    event->ignore();
+    return;
+  }
   GuardedCall([&] {
     const QPoint p = event->position().toPoint();
     const TMouseButtonX button = ButtonOf(event->button());

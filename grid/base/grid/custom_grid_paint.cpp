@@ -290,7 +290,6 @@ void TCustomGridX::DrawCells(const TGridDrawInfoX& info, int startCol, int start
   const QColor highlight = Resolve(clHighlight), highlightText = Resolve(clHighlightText);
   const QColor fill = Resolve(color), text = Resolve(includeState & gdFixed ? styleColors_[3] : styleColors_[1]);
   const bool fixedEdges = (options_ & (goFixedVertLines | goFixedHorzLines)) != 0;
-  p.setFont(font());
   int y = startY;
   for (int row = startRow; y < stopY && row < rowCount_; ++row) {
     const int height = rowHeights_.Get(row);
@@ -316,6 +315,8 @@ void TCustomGridX::DrawCells(const TGridDrawInfoX& info, int startCol, int start
       }
       if (selection.Contains(col, row)) state |= gdSelected;
       if (defaultCellDrawing_) {
+        // Per cell: a font one cell's drawing sets must not carry into the next.
+        p.setFont(font());
         const bool selectedLook = (state & gdSelected) &&
             (!(state & gdFocused) || HasOption(goDrawFocusSelected) || rowSelect);
         if (selectedLook) {

@@ -157,7 +157,7 @@ void TCustomGridX::ScrollDataArea(int dx, int dy, const TGridDrawInfoX& layout) 
 void TCustomGridX::ScrollData(int dx, int dy) { ScrollDataArea(dx, dy, CalcDrawInfo()); }
 
 void TCustomGridX::ScrollCellIntoView(const TGridCoord& cell, bool horz, bool vert) {
-  if (!isVisible()) return;
+  if (!WindowExists()) return;
   const TGridDrawInfoX info = CalcDrawInfo();
   const bool inView = cell.X >= topLeft_.X && cell.X <= info.Horz.LastFullCell &&
                       cell.Y >= topLeft_.Y && cell.Y <= info.Vert.LastFullCell &&

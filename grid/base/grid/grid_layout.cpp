@@ -221,28 +221,32 @@ bool SizingAlong(const TGridAxisLayoutX& a, int pos, int zone, TGridSizingHitX& 
     hit.Index = index;
     return true;
   };
-  int line = a.FrozenStart;
+  // A cell's border is the first pixel of the line after it.
+  int start = a.FrozenStart;
   for (int i = a.FixedCount - a.FrozenCount; i < a.FixedCount; ++i) {
-    line += a.Extent(i) + w;
-    if (line > a.ShownEnd) break;
-    if (near(line)) return take(line, i);
+    const int border = start + a.Extent(i);
+    if (border > a.ShownEnd) break;
+    if (near(border)) return take(border, i);
+    start = border + w;
   }
-  line = a.FirstShownStart;
+  start = a.FirstShownStart;
   for (int i = a.FirstShownCell; i < a.CellCount; ++i) {
-    line += a.Extent(i) + w;
-    if (line > a.ShownEnd) break;
-    if (near(line)) return take(line, i);
+    const int border = start + a.Extent(i);
+    if (border > a.ShownEnd) break;
+    if (near(border)) return take(border, i);
+    start = border + w;
   }
   if (a.ScrollAreaEnd == a.ShownEnd && pos >= a.ScrollAreaEnd - e && pos <= a.ScrollAreaEnd)
     return take(a.ScrollAreaEnd, a.LastFullCell + (a.LastFullCellEnd != a.FixedEnd ? 1 : 0));
   if (a.ContraCount > 0) {
     if (pos >= a.ContraStart && pos <= a.ContraStart + e) return take(a.ContraStart, a.CellCount);
     // Contra cells are sized from their near border: the border after cell k belongs to k + 1.
-    line = a.ContraCellStart;
+    start = a.ContraCellStart;
     for (int i = a.CellCount; i < a.FullCount - 1; ++i) {
-      line += a.Extent(i) + w;
-      if (line > a.PaintEnd) break;
-      if (near(line)) return take(line, i + 1);
+      const int border = start + a.Extent(i);
+      if (border > a.PaintEnd) break;
+      if (near(border)) return take(border, i + 1);
+      start = border + w;
     }
   }
   return false;

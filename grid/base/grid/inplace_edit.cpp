@@ -6,9 +6,11 @@
 #include "grid/base/grid/custom_grid.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/graphics.h"
+#include "grid/base/tools/typed_text.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -145,19 +147,24 @@ bool TInplaceEdit::BodyEvent(QEvent* event) {
         shift |= ssShiftX;
       }
       if (key == Qt::Key_Enter) key = Qt::Key_Return;
+      bool finished = false;
       GuardedCall([&] {
         // A character handed over by the grid has no key-down side.
         consumed = key != 0 && EditKeyDown(key, shift);
-        if (consumed) return;
-        // Ctrl with a letter gives the letter's control character, as the platform's edits
-        // see it; other texts go as they are.
-        QChar ch;
-        if ((shift & ssCtrlX) && key >= Qt::Key_A && key <= Qt::Key_Z) ch = QChar(key - Qt::Key_A + 1);
-        else if (!ke->text().isEmpty()) ch = ke->text().at(0);
-        else if (key == Qt::Key_Return) ch = QChar(13);
-        else if (key == Qt::Key_Backspace) ch = QChar(8);
-        if (!ch.isNull()) consumed = EditKeyPress(ch, key, shift);
+        if (!consumed) {
+          // Ctrl with a letter gives the letter's control character, as the platform's edits
+          // see it; other texts go as they are.
+          QChar ch;
+          if ((shift & ssCtrlX) && key >= Qt::Key_A && key <= Qt::Key_Z) ch = QChar(key - Qt::Key_A + 1);
+          else if (!ke->text().isEmpty()) ch = ke->text().at(0);
+          else if (key == Qt::Key_Return) ch = QChar(13);
+          else if (key == Qt::Key_Backspace) ch = QChar(8);
+          if (!ch.isNull()) consumed = EditKeyPress(ch, key, shift);
+        }
+        finished = true;
       });
+      // A key the grid failed on was handled there: passed on, the grid would handle it again.
+      if (!finished) consumed = true;
       if (consumed) ke->accept();
       return consumed;
     }
@@ -166,6 +173,18 @@ bool TInplaceEdit::BodyEvent(QEvent* event) {
       int key = ke->key();
       GuardedCall([&] { grid_->KeyUp(key, ShiftStateOfX(ke->modifiers())); });
       return false;
+    }
+    case QEvent::InputMethod:
+      return InputMethodCommit(static_cast<QInputMethodEvent*>(event));
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop: {
+      // A drop changes the text as a paste does: a cell that may not change takes none.
+      bool modify = true;
+      GuardedCall([&] { modify = CanModify(); });
+      if (modify) return false;
+      event->ignore();
+      return true;
     }
     case QEvent::MouseButtonPress:
       return EditMousePress(event);
@@ -181,6 +200,19 @@ bool TInplaceEdit::BodyEvent(QEvent* event) {
     default:
       return false;
   }
+}
+
+bool TInplaceEdit::InputMethodCommit(QInputMethodEvent* event) {
+  if (!IsPlainCommit(*event)) {
+    // A composition for a cell that may not change would end in a refused commit.
+    bool modify = true;
+    GuardedCall([&] { modify = CanModify(); });
+    return !modify;
+  }
+  // Each character takes the key path a typed one takes: read-only cells, the grid's key hooks.
+  for (const auto& key : TypedKeyEvents(event->commitString())) QCoreApplication::sendEvent(Body(), key.get());
+  event->accept();
+  return true;
 }
 
 bool TInplaceEdit::EditMousePress(QEvent* event) {

@@ -6,6 +6,8 @@
 
 #include "grid/base/tools/mask_edit.h"
 
+class QInputMethodEvent;
+
 namespace velmora::grid {
 
 class TCustomGridX;
@@ -52,6 +54,7 @@ class TInplaceEdit : public TCustomMaskEditX {
 
  private:
   bool EditMousePress(QEvent* event);
+  bool InputMethodCommit(QInputMethodEvent* event);
   bool ContextMenu(QEvent* event);
 
   TCustomGridX* grid_;

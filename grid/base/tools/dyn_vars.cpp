@@ -1,6 +1,8 @@
 // Named dynamic values with a placeholder for names not yet written.
 #include "grid/base/tools/dyn_vars.h"
 
+#include "data/filter_expression.h"
+
 #include "grid/base/tools/value_helpers.h"
 
 #include <QJsonArray>
@@ -40,7 +42,8 @@ TDynVarX* TDynVarsX::GetItem(int index) const {
 
 TDynVarX* TDynVarsX::FindDynVar(const QString& name) const {
   for (const auto& v : items_) {
-    if (v->name_.compare(name, Qt::CaseInsensitive) == 0) return v.get();
+    // Case-blind for A-Z only, as the names are compared everywhere else.
+    if (CompareTextNoCase(v->name_, name) == 0) return v.get();
   }
   return nullptr;
 }

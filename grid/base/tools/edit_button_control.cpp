@@ -124,8 +124,9 @@ void TEditButtonControlX::RepeatTick() {
 
 void TEditButtonControlX::mouseMoveEvent(QMouseEvent* event) {
   GuardedCall([&] {
-    // The base class would press the button again whenever the pointer is over it; a spin
-    // button instead stays released once the press left its half.
+    // Off the button it is released (and repeats no more), back over it pressed again; a spin
+    // button is also released over the other half.
+    QAbstractButton::mouseMoveEvent(event);
     if (!(event->buttons() & Qt::LeftButton) || !IsUpDown() || !isDown()) return;
     const int y = event->position().toPoint().y();
     const int h = height();

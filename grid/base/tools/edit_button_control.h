@@ -32,7 +32,7 @@ class TEditButtonControlX : public QAbstractButton {
   // Owners hold the button down while their drop-down is open.
   void SetAlwaysDown(bool value);
   bool AlwaysDown() const { return alwaysDown_; }
-  void SetImages(TEditButtonImagesX* images) { images_ = images; }
+  void SetImages(TEditButtonImagesX* images) { images_ = WeakRef<TEditButtonImagesX>(images); }
   void SetGlyph(const QPixmap& glyph, int numGlyphs);
 
   TButtonDownEventX OnDown;
@@ -73,7 +73,8 @@ class TEditButtonControlX : public QAbstractButton {
   bool mouseInside_ = false;
   TEditButtonStyleX style_ = ebsDropDownX;
   QTimer repeatTimer_;
-  TEditButtonImagesX* images_ = nullptr;
+  // The images belong to a button that may be freed while this control is shown.
+  WeakRef<TEditButtonImagesX> images_;
   QPixmap glyph_;
   int numGlyphs_ = 1;
 };

@@ -6,6 +6,7 @@
 #include "grid/base/tools/drop_down_form_params.h"
 #include "grid/base/tools/form_data.h"
 #include "grid/base/tools/image_list.h"
+#include "data/life_token.h"
 
 #include <QMenu>
 #include <QMetaObject>
@@ -84,6 +85,8 @@ class TEditButtonImagesX {
   void Assign(const TEditButtonImagesX& source);
   void WriteFormData(FormData& data) const;
   void ReadFormData(const FormData& data);
+  // Controls that show these images hold them weakly: the button may go first.
+  const LifeToken& Life() const { return life_; }
 
  private:
   void SetList(QPointer<TImageListX>& slot, TImageListX* images);
@@ -98,6 +101,7 @@ class TEditButtonImagesX {
   int pressedIndex_ = 0;
   QPointer<TImageListX> disabledImages_;
   TEditButtonX* owner_;
+  LifeToken life_;
 };
 
 // The link of a button to a QAction: a property is linked while the action's value equals the

@@ -243,11 +243,21 @@ bool IsDoubleClickX(const QPoint& first, const QPoint& second, qint64 elapsedMs)
 
 QPoint GetCursorPosX() { return QCursor::pos(); }
 
+bool IsClickButtonX(Qt::MouseButton button) {
+  return button == Qt::LeftButton || button == Qt::RightButton || button == Qt::MiddleButton;
+}
+
 bool TakeMouseClickMessageX(QWidget* popup, const QWidget* control, const QPoint& globalPos) {
   const bool over = control && control->isVisible() && control->rect().contains(control->mapFromGlobal(globalPos));
   // Decided anew for every closing press: a press elsewhere still reaches what lies under it.
   if (popup) popup->setAttribute(Qt::WA_NoMouseReplay, over);
   return over;
+}
+
+bool TakeMouseClickMessageX(QWidget* popup, const QWidget* control, const QMouseEvent& press) {
+  if (press.button() == Qt::LeftButton) return TakeMouseClickMessageX(popup, control, press.globalPosition().toPoint());
+  if (popup) popup->setAttribute(Qt::WA_NoMouseReplay, false);
+  return false;
 }
 
 // --- graphic providers

@@ -6,6 +6,7 @@
 #include "grid/base/tools/color.h"
 
 #include <QByteArray>
+#include <QMouseEvent>
 #include <QPoint>
 #include <QRect>
 #include <QRegion>
@@ -127,9 +128,15 @@ int GetKeyboardShiftStateX();
 int ShiftStateOfX(Qt::KeyboardModifiers modifiers);
 bool IsDoubleClickX(const QPoint& first, const QPoint& second, qint64 elapsedMs);
 QPoint GetCursorPosX();
+// The left, right and middle buttons; the extra ones (Back, Forward, ...) select, size and
+// click nothing.
+bool IsClickButtonX(Qt::MouseButton button);
 // A press outside a popup that lands on the control which opens it (its client rectangle) must
 // not be replayed to that control, or the click that closes the popup would reopen it: answers
 // whether the press was such a one and marks the popup so.
 bool TakeMouseClickMessageX(QWidget* popup, const QWidget* control, const QPoint& globalPos);
+// The same for a closing press of any button: only a left press is held back; the others close
+// the popup and still reach the control.
+bool TakeMouseClickMessageX(QWidget* popup, const QWidget* control, const QMouseEvent& press);
 
 }  // namespace velmora::grid

@@ -8,6 +8,7 @@
 #include "grid/base/tools/graphics.h"
 #include "grid/base/tools/image_list.h"
 #include "grid/base/tools/private_messages.h"
+#include "grid/base/tools/scoped_flag.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -119,11 +120,19 @@ TPopupListboxX::TPopupListboxX(QWidget* owner)
   setMouseTracking(true);
   Clock = [] { return QDateTime::currentMSecsSinceEpoch(); };
   sizeGrip_ = new TSizeGripX(this);
+  sizeGrip_->installEventFilter(this);
   sizeGrip_->SetTriangleWindow(true);
   UpdateGripSpace();
 }
 
-void TPopupListboxX::UpdateGripSpace() { gripSpace_.Update(*this, *sizeGrip_); }
+// The bar leaves room for the grip only while the grip is shown.
+void TPopupListboxX::UpdateGripSpace() { gripSpace_.Update(*this, *sizeGrip_, !sizeGrip_->isHidden()); }
+
+bool TPopupListboxX::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == sizeGrip_ && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+    GuardedCall([&] { UpdateGripSpace(); });
+  return QListView::eventFilter(watched, event);
+}
 
 TPopupListboxX::~TPopupListboxX() {
   setModel(nullptr);
@@ -207,10 +216,13 @@ void TPopupListboxX::resizeEvent(QResizeEvent* event) {
     const int snapped = GetBorderHeight() + rows * ItemHeight();
     rowCount_ = rows;
     if (height() != snapped && !snapping_) {
-      // Resizes from elsewhere (the grip, a layout) end on whole rows too.
-      snapping_ = true;
+      // Resizes from elsewhere (the grip, a layout) end on whole rows too. Opened above its
+      // owner (the grip on top), the list keeps its bottom edge on the owner.
+      const bool above = sizeGrip_->Position() == gcTopLeftX || sizeGrip_->Position() == gcTopRightX;
+      const int bottom = y() + height();
+      ScopedFlagX snapping(snapping_);
       resize(width(), snapped);
-      snapping_ = false;
+      if (above) move(x(), bottom - snapped);
     }
     sizeGrip_->UpdatePosition();
     sizeGrip_->raise();
@@ -385,10 +397,11 @@ void TPopupListboxX::mousePressEvent(QMouseEvent* event) {
   GuardedCall([&] {
     if (!rect().contains(event->position().toPoint())) {
       // A press outside closes the list; on the owner's button it must not open it again.
-      TakeMouseClickMessageX(this, ownerButton_, event->globalPosition().toPoint());
+      TakeMouseClickMessageX(this, ownerButton_, *event);
       close();
       return;
     }
+    if (!IsClickButtonX(event->button())) return;
     closeOnRelease_ = true;
     QListView::mousePressEvent(event);
     const QPoint p = viewport()->mapFrom(this, event->position().toPoint());
@@ -419,6 +432,8 @@ void TPopupListboxX::mouseMoveEvent(QMouseEvent* event) {
 
 void TPopupListboxX::mouseReleaseEvent(QMouseEvent* event) {
   GuardedCall([&] {
+    // The extra buttons' release neither picks an item nor closes the list.
+    if (!IsClickButtonX(event->button())) return;
     closeOnRelease_ = true;
     const QPoint p = viewport()->mapFrom(this, event->position().toPoint());
     int index = ItemAtPos(p);

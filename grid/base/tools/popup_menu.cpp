@@ -49,7 +49,10 @@ bool TPopupMenuX::eventFilter(QObject* watched, QEvent* event) {
         // A release whose press began outside the menu (the click that opened it) runs nothing.
         const bool pressedHere = pressedIn_ == menu;
         pressedIn_ = nullptr;
-        if (pressedHere && (mouse->button() == Qt::LeftButton || mouse->button() == Qt::RightButton)) {
+        if (mouse->button() != Qt::LeftButton && mouse->button() != Qt::RightButton) {
+          // The menu would run the item on any button: the middle and extra ones choose nothing.
+          consumed = true;
+        } else if (pressedHere) {
           consumed = ClickKeepOpenItem(menu, menu->actionAt(mouse->position().toPoint()));
         }
         break;

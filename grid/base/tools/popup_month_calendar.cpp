@@ -46,7 +46,21 @@ void TPopupMonthCalendarX::Close(bool accept) {
   owner->CloseUp(accept);
 }
 
+bool TPopupMonthCalendarX::IsDayKey(int key) {
+  return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down ||
+         key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Home || key == Qt::Key_End;
+}
+
 bool TPopupMonthCalendarX::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && !dayKeyInView_ && qobject_cast<QTableView*>(watched) &&
+      IsDayKey(static_cast<QKeyEvent*>(event)->key())) {
+    // The view moves the day and leaves the key unaccepted: passed on to the calendar it would
+    // move it a second time.
+    ScopedFlagX inView(dayKeyInView_);
+    QCoreApplication::sendEvent(watched, event);
+    event->accept();
+    return true;
+  }
   if (event->type() == QEvent::MouseButtonPress) pressSeen_ = true;
   if (event->type() == QEvent::MouseMove && !pressSeen_ && watched->isWidgetType()) {
     auto* move = static_cast<QMouseEvent*>(event);
@@ -75,6 +89,14 @@ void TPopupMonthCalendarX::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
   if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
     GuardedCall([&] { Close(key != Qt::Key_Escape); });
+    event->accept();
+    return;
+  }
+  // The open calendar gets the keys with no focus inside it (the edit keeps that): the days'
+  // keys go to the day view, which moves the day as when it has the focus itself.
+  auto* view = findChild<QTableView*>();
+  if (view && IsDayKey(key) && !dayKeyInView_) {
+    QCoreApplication::sendEvent(view, event);
     event->accept();
     return;
   }

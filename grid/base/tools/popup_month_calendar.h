@@ -39,9 +39,11 @@ class TPopupMonthCalendarX : public QCalendarWidget {
  private:
   IComboEditX* Owner() const;
   void Close(bool accept);
+  static bool IsDayKey(int key);
 
   // The posted close after the focus went elsewhere.
   PostedMessageX closeRequest_{pmRecreateOrCloseX};
+  bool dayKeyInView_ = false;
   bool closing_ = false;
   // A press reached the days since the calendar opened; without one, a drag that comes in
   // from the owner's button is handed over as a press.

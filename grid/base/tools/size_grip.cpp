@@ -167,6 +167,7 @@ void TGripSpaceX::Update(QAbstractScrollArea& area, const TSizeGripX& grip, bool
   if (target == corner_ && (target < 0 || space_)) return;
   corner_ = target;
   delete space_;
+  space_ = nullptr;
   if (target < 0) return;
   // The grip covers the frame too; the space inside the frame is what is left of its height.
   auto* space = new QWidget;

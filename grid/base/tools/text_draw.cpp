@@ -29,6 +29,8 @@ int QtFlags(quint32 format) {
   else if (format & DT_SINGLELINE) flags |= Qt::TextSingleLine;
   if (format & DT_EXPANDTABS) flags |= Qt::TextExpandTabs;
   if (!(format & DT_NOPREFIX)) flags |= Qt::TextShowMnemonic;
+  // Right-to-left reading orders the characters; left and right stay where they are.
+  flags |= Qt::AlignAbsolute;
   if (format & DT_NOCLIP) flags |= Qt::TextDontClip;
   return flags;
 }

@@ -7,6 +7,8 @@
 
 #include <QDateTime>
 
+#include <cmath>
+
 namespace velmora::grid {
 namespace {
 
@@ -110,6 +112,8 @@ QString FormatFieldValueTextX(const Variant& value, const Field& field, const QS
       QString pattern = format;
       if (pattern.isEmpty()) {
         pattern = field.DataType() == ftDate ? kShortDate : field.DataType() == ftTime ? kLongTime : kDateTime;
+        // Date and time show the date alone at midnight, as the cell does.
+        if (field.DataType() == ftDateTime && *days == std::floor(*days)) pattern = kShortDate;
       }
       return FormatDateTimePattern(pattern, day_number::ToDateTime(*days));
     }
@@ -135,9 +139,11 @@ void ArrayDeleteRange(std::vector<Variant>& extents, int startIndex, int amount)
 
 void GetFieldsListX(std::vector<Field*>* list, const DataSet& dataSet, const QString& errorComponent,
                     const QString& fieldNames) {
-  for (const QString& raw : fieldNames.split(u';')) {
+  QStringList names = fieldNames.split(u';');
+  // The list ends at its last separator; an empty name anywhere else is a name not found.
+  if (names.last().isEmpty()) names.removeLast();
+  for (const QString& raw : names) {
     const QString name = raw.trimmed();
-    if (name.isEmpty()) continue;
     Field* field = dataSet.FindField(name);
     if (!field) {
       const QString text = QStringLiteral("Field '%1' not found").arg(name);

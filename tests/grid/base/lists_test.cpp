@@ -123,6 +123,15 @@ TEST(DynVars, PlaceholderAndDuplicateNames) {
   EXPECT_EQ(vars.Count(), 2);
   EXPECT_EQ(vars.GetItem(1)->Name(), QStringLiteral("a"));
   EXPECT_THROW(vars.AttachDummyVar(color), GridLibraryError);
+  // Only A-Z are case-blind: letters beyond them are names of their own.
+  for (const auto& [upper, lower] : {std::pair{QStringLiteral("Я"), QStringLiteral("я")},
+                                     std::pair{QStringLiteral("É"), QStringLiteral("é")}}) {
+    TDynVarX* big = vars.CreateDynVar(upper, Variant(1));
+    TDynVarX* small = vars.CreateDynVar(lower, Variant(2));
+    EXPECT_NE(big, small);
+    EXPECT_EQ(vars.FindDynVar(lower), small);
+    EXPECT_EQ(vars.FindDynVar(upper), big);
+  }
 }
 
 TEST(FormData, DefaultsWriteNothingAndAssignedValuesSurvive) {

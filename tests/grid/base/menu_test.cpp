@@ -69,6 +69,9 @@ TEST_F(PopupMenu, KeepOpenItemRunsOnlyOnAPressAndReleaseInsideTheMenu) {
       {"right click", Qt::RightButton, true, 1},
       {"left release alone", Qt::LeftButton, false, 0},
       {"right release alone", Qt::RightButton, false, 0},
+      {"middle click", Qt::MiddleButton, true, 0},
+      {"back click", Qt::BackButton, true, 0},
+      {"forward click", Qt::ForwardButton, true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -80,6 +83,24 @@ TEST_F(PopupMenu, KeepOpenItemRunsOnlyOnAPressAndReleaseInsideTheMenu) {
     if (c.pressFirst) QTest::mousePress(&menu_, c.button, {}, at);
     QTest::mouseRelease(&menu_, c.button, {}, at);
     EXPECT_EQ(keepOpenRuns_, c.runs);
+    EXPECT_TRUE(menu_.isVisible());
+    menu_.hide();
+  }
+}
+
+// Only the left and right buttons choose an item: the middle and extra buttons neither run one
+// nor close the menu.
+TEST_F(PopupMenu, MiddleAndExtraButtonsChooseNoItem) {
+  for (Qt::MouseButton button : {Qt::MiddleButton, Qt::BackButton, Qt::ForwardButton}) {
+    SCOPED_TRACE(int(button));
+    menu_.Popup(40, 40);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu_));
+    for (QAction* item : {static_cast<QAction*>(closing_), plain_}) {
+      const QPoint at = menu_.actionGeometry(item).center();
+      QTest::mouseMove(&menu_, at);
+      QTest::mouseClick(&menu_, button, {}, at);
+    }
+    EXPECT_EQ(closingRuns_, 0);
     EXPECT_TRUE(menu_.isVisible());
     menu_.hide();
   }

@@ -298,6 +298,11 @@ TEST_F(FieldTexts, EachFieldTypeInTheFormatProfile) {
   EXPECT_EQ(Text("T"), QStringLiteral("04:05:06"));
   EXPECT_EQ(Text("DT"), QStringLiteral("2024-02-03 04:05:06"));
   EXPECT_EQ(Text("DT", QStringLiteral("dd/mm/yyyy")), QStringLiteral("03-02-2024"));
+  // At midnight a date and time shows its date alone; a format still shows what it asks for.
+  const Field* dt = ds_.FieldByName(QStringLiteral("DT"));
+  const Variant midnight = Variant::FromDateTime(day_number::FromDate(QDate(2024, 2, 3)));
+  EXPECT_EQ(FormatFieldValueTextX(midnight, *dt, QString()), QStringLiteral("2024-02-03"));
+  EXPECT_EQ(FormatFieldValueTextX(midnight, *dt, QStringLiteral("hh:nn")), QStringLiteral("00:00"));
   EXPECT_EQ(Text("S"), QStringLiteral("abc"));
   Field* m = ds_.FieldByName(QStringLiteral("M"));
   m->SetCurrency(true);
@@ -320,6 +325,24 @@ TEST_F(FieldTexts, FieldListsByName) {
     EXPECT_EQ(e.Message(), QStringLiteral("Grid1: Field 'Nope' not found"));
   }
   EXPECT_EQ(partial.size(), 1u);
+  // An empty name is not found either; a list may end with its separator.
+  const struct {
+    const char* names;
+    size_t found;  // fields found before the failure, or all of them
+    bool fails;
+  } lists[] = {{"S;;I", 1, true}, {";S", 0, true}, {"S; ;I", 1, true}, {"S;I;", 2, false}, {"", 0, false}};
+  for (const auto& c : lists) {
+    std::vector<Field*> got;
+    bool failed = false;
+    try {
+      GetFieldsListX(&got, ds_, QString(), QString::fromUtf8(c.names));
+    } catch (const DataSetError& e) {
+      failed = true;
+      EXPECT_EQ(e.Message(), QStringLiteral("Field '' not found")) << c.names;
+    }
+    EXPECT_EQ(failed, c.fails) << c.names;
+    EXPECT_EQ(got.size(), c.found) << c.names;
+  }
   EXPECT_TRUE(IsNumericFieldTypeX(ftBCD));
   EXPECT_FALSE(IsNumericFieldTypeX(ftLargeint));
   ds_.Edit();

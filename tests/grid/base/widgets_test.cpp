@@ -4,9 +4,12 @@
 #include "grid/base/tools/button_faces.h"
 #include "grid/base/tools/drop_down_placement.h"
 #include "grid/base/tools/edit_button_control.h"
+#include "grid/base/tools/graphics.h"
 #include "grid/base/tools/image_list.h"
 #include "grid/base/tools/mru_listbox.h"
 #include "grid/base/tools/popup_listbox.h"
+#include "grid/base/tools/popup_month_calendar.h"
+#include "grid/base/edits/inplace_edit.h"
 #include "grid/base/tools/private_messages.h"
 #include "grid/base/tools/text_draw.h"
 
@@ -28,11 +31,23 @@ using namespace velmora::grid;
 
 namespace {
 
-TEST(EditButtonControl, HeldUpperHalfRepeatsAt400ThenEvery100) {
-  TEditButtonControlX button;
+// A 16 x 20 up-down button, shown.
+void ShowSpinButton(TEditButtonControlX& button) {
   button.resize(16, 20);
   button.SetButtonStyle(ebsUpDownX);
   button.show();
+}
+
+// A move with the left button held, sent as the platform sends it to the button holding the mouse.
+void DragTo(TEditButtonControlX& button, QPoint to) {
+  QMouseEvent move(QEvent::MouseMove, QPointF(to), button.mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(&button, &move);
+}
+
+TEST(EditButtonControl, HeldUpperHalfRepeatsAt400ThenEvery100) {
+  TEditButtonControlX button;
+  ShowSpinButton(button);
   std::vector<bool> downs;
   button.OnDown = [&](QObject*, bool top, bool&, bool&) { downs.push_back(top); };
   QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(8, 3));
@@ -65,16 +80,12 @@ TEST(EditButtonControl, HeldUpperHalfRepeatsAt400ThenEvery100) {
 
 TEST(EditButtonControl, DraggingToTheOtherHalfReleasesWithoutAClick) {
   TEditButtonControlX button;
-  button.resize(16, 20);
-  button.SetButtonStyle(ebsUpDownX);
-  button.show();
+  ShowSpinButton(button);
   int clicks = 0;
   button.OnClick = [&](TEditButtonControlX*) { ++clicks; };
   QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(8, 17));
   EXPECT_EQ(button.PressedPart(), 2);
-  QMouseEvent move(QEvent::MouseMove, QPointF(8, 3), button.mapToGlobal(QPointF(8, 3)), Qt::NoButton,
-                   Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&button, &move);
+  DragTo(button, QPoint(8, 3));
   EXPECT_FALSE(button.isDown());
   QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(8, 3));
   EXPECT_EQ(clicks, 0);
@@ -85,6 +96,27 @@ TEST(EditButtonControl, DraggingToTheOtherHalfReleasesWithoutAClick) {
   QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(8, 17));
   EXPECT_TRUE(top);
   EXPECT_EQ(clicks, 1);
+}
+
+// Held and dragged off, the button is released and repeats no more; dragged back over its half
+// it is pressed and repeats again.
+TEST(EditButtonControl, DraggedOffStopsRepeatingAndBackOnRepeatsAgain) {
+  TEditButtonControlX button;
+  ShowSpinButton(button);
+  int downs = 0;
+  button.OnDown = [&](QObject*, bool, bool&, bool&) { ++downs; };
+  QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(8, 3));
+  ASSERT_EQ(downs, 1);
+  DragTo(button, QPoint(8, 60));
+  EXPECT_FALSE(button.isDown());
+  for (int tick = 0; tick < 5; ++tick) button.RepeatTick();
+  EXPECT_EQ(downs, 1);
+  DragTo(button, QPoint(8, 3));
+  EXPECT_TRUE(button.isDown());
+  button.RepeatTick();
+  EXPECT_EQ(downs, 2);
+  QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(8, 3));
+  EXPECT_FALSE(button.RepeatTimer().isActive());
 }
 
 TEST(EditButtonControl, FacesPaintDifferentlyWhenPressed) {
@@ -129,6 +161,73 @@ TEST(EditButtonControl, ClassicFlatGlyphButtonShowsItsEdgeOnlyWhileActive) {
   QApplication::setStyle(QStyleFactory::create(previous));
 }
 
+// A button control showing the images of a column's button outlives that button (the column
+// goes while its editor is shown): it then draws no image and reads nothing freed.
+TEST(EditButtonControl, ImagesOfAFreedButtonAreNoLongerDrawn) {
+  TImageListX list(16, 16);
+  QPixmap red(16, 16);
+  red.fill(Qt::red);
+  list.Add(red);
+  std::unique_ptr<TEditButtonX> button = TEditButtonX::CreateWithEditControl(nullptr);
+  button->Images().SetNormalImages(&list);
+  TEditButtonControlX control;
+  control.SetButtonStyle(ebsGlyphX);
+  control.SetImages(&button->Images());
+  control.resize(24, 24);
+  control.show();
+  auto redPixels = [&control] {
+    const QImage image = control.grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) count += QColor(image.pixel(x, y)) == QColor(Qt::red);
+    return count;
+  };
+  EXPECT_GT(redPixels(), 100);
+  button.reset();
+  EXPECT_EQ(redPixels(), 0);
+}
+
+// An owner that closes its open calendar as a date edit does, noting the date it gets.
+struct CalendarOwner : QWidget, IComboEditX {
+  CalendarOwner() : calendar(new TPopupMonthCalendarX(this)) {}
+  void CloseUp(bool accept) override {
+    closes.push_back({accept, calendar->Date()});
+    calendar->hide();
+  }
+  TPopupMonthCalendarX* calendar;
+  std::vector<std::pair<bool, QDate>> closes;
+};
+
+// Keys typed while the calendar is open (they reach the open popup, as the platform delivers
+// them) move the day; Enter accepts the day moved to.
+TEST(PopupCalendar, TypedKeysMoveTheDayAndEnterAcceptsIt) {
+  CalendarOwner owner;
+  owner.resize(100, 30);
+  owner.show();
+  QApplication::setActiveWindow(&owner);
+  owner.calendar->SetDate(QDate(2026, 3, 4));
+  owner.calendar->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(owner.calendar));
+  const struct {
+    Qt::Key key;
+    QDate date;
+  } steps[] = {{Qt::Key_Right, QDate(2026, 3, 5)},
+               {Qt::Key_Down, QDate(2026, 3, 12)},
+               {Qt::Key_PageDown, QDate(2026, 4, 12)},
+               {Qt::Key_Left, QDate(2026, 4, 11)},
+               {Qt::Key_Up, QDate(2026, 4, 4)},
+               {Qt::Key_PageUp, QDate(2026, 3, 4)}};
+  for (const auto& step : steps) {
+    QTest::keyClick(owner.windowHandle(), step.key);
+    EXPECT_EQ(owner.calendar->Date(), step.date) << step.key;
+  }
+  QTest::keyClick(owner.windowHandle(), Qt::Key_Right);
+  QTest::keyClick(owner.windowHandle(), Qt::Key_Return);
+  ASSERT_EQ(owner.closes.size(), 1u);
+  EXPECT_TRUE(owner.closes[0].first);
+  EXPECT_EQ(owner.closes[0].second, QDate(2026, 3, 5));
+}
+
 class PopupList : public ::testing::Test {
  protected:
   PopupList() {
@@ -160,6 +259,38 @@ TEST_F(PopupList, TypeAheadResetsAfterTwoSeconds) {
   EXPECT_TRUE(list_.SearchText().isEmpty());
   for (int i = 0; i < 40; ++i) QTest::keyClick(&list_, 'z');
   EXPECT_EQ(list_.SearchText().size(), TPopupListboxX::kMaxSearchLength);
+}
+
+// Opened above its owner with its height cut, the list keeps whole rows and its bottom on the
+// owner's top; a top grip dragged keeps that bottom edge there too.
+TEST_F(PopupList, OpenedAboveWithItsHeightCutItTouchesItsOwner) {
+  QStringList many;
+  for (int i = 0; i < 200; ++i) many << QStringLiteral("第%1项").arg(i);
+  list_.SetItems(many);
+  list_.SetRowCount(200);
+  const QRect work = WorkAreaNearX(QRect(200, 200, 1, 1));
+  const int row = list_.ItemHeight(), border = list_.GetBorderHeight();
+  // The room above the owner is half a row more than whole rows.
+  const int room = BottomOf(work) - 20 - work.top() - border;
+  const int trim = ((room % row) - row / 2 + row) % row;
+  const QRect owner(work.left() + 40, BottomOf(work) - 20 - trim, 80, 20);
+  list_.move(PlaceDropDownWindowX(owner, &list_, 0));
+  list_.show();
+  EXPECT_EQ((list_.height() - border) % row, 0);
+  EXPECT_EQ(list_.y() + list_.height(), owner.top());
+  TSizeGripX* grip = list_.SizeGrip();
+  ASSERT_EQ(grip->Position(), gcTopRightX);
+  const int bottom = list_.y() + list_.height();
+  const QPoint at = grip->rect().center();
+  QTest::mousePress(grip, Qt::LeftButton, {}, at);
+  for (const int dy : {row + row / 2, 2 * row + 3}) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(0, dy)), grip->mapToGlobal(QPointF(at + QPoint(0, dy))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grip, &move);
+    EXPECT_EQ(list_.y() + list_.height(), bottom) << dy;
+    EXPECT_EQ((list_.height() - border) % row, 0) << dy;
+  }
+  QTest::mouseRelease(grip, Qt::LeftButton, {}, at);
 }
 
 TEST_F(PopupList, HeightsAreWholeRows) {
@@ -195,6 +326,24 @@ TEST_F(PopupList, ScrollBarEndsWhereTheGripBegins) {
   EXPECT_GE(moved.bottom(), barRect.bottom());
 }
 
+// With the grip hidden the bar reaches the list's foot; shown again, it ends where the grip
+// begins.
+TEST_F(PopupList, ScrollBarTakesTheGripsRoomWhileTheGripIsHidden) {
+  list_.SetBounds(0, 0, 160, 0);
+  list_.SetRowCount(3);
+  list_.show();
+  const QScrollBar* bar = list_.verticalScrollBar();
+  TSizeGripX* grip = list_.SizeGrip();
+  for (int round = 0; round < 2; ++round) {
+    grip->hide();
+    QApplication::processEvents();
+    EXPECT_EQ(bar->mapTo(&list_, QPoint(0, bar->height() - 1)).y(), list_.contentsRect().bottom()) << round;
+    grip->show();
+    QApplication::processEvents();
+    EXPECT_EQ(bar->mapTo(&list_, QPoint(0, bar->height())).y(), grip->y()) << round;
+  }
+}
+
 TEST_F(PopupList, TheWheelScrollsOneRowPerNotchHoweverTheNotchIsSent) {
   list_.SetRowCount(2);
   list_.show();
@@ -219,6 +368,42 @@ TEST_F(PopupList, HoverSelectsAndMakesTheItemHot) {
   QTest::mouseMove(list_.viewport(), first.center());
   EXPECT_EQ(list_.HotItem(), 0);
   EXPECT_EQ(list_.ItemIndex(), 0);
+}
+
+// The extra buttons pick no item and close nothing; the left button picks one.
+TEST_F(PopupList, ExtraButtonsPickNothing) {
+  list_.SetRowCount(5);
+  list_.show();
+  list_.SetItemIndex(0);
+  std::vector<Qt::MouseButton> released;
+  list_.OnMouseUp = [&](TPopupListboxX*, Qt::MouseButton button, const QPoint&) { released.push_back(button); };
+  const QPoint third = list_.visualRect(list_.model()->index(2, 0)).center();
+  for (Qt::MouseButton button : {Qt::BackButton, Qt::ForwardButton}) {
+    QTest::mouseClick(list_.viewport(), button, {}, third);
+  }
+  EXPECT_TRUE(released.empty());
+  EXPECT_EQ(list_.ItemIndex(), 0);
+  QTest::mouseClick(list_.viewport(), Qt::LeftButton, {}, third);
+  EXPECT_EQ(released, std::vector<Qt::MouseButton>{Qt::LeftButton});
+  EXPECT_EQ(list_.ItemIndex(), 2);
+}
+
+// Only a left press that closes a popup over the control that opens it is held back from that
+// control; a press of another button closes the popup and still reaches it.
+TEST(ClosingPress, OnlyTheLeftButtonIsHeldBackFromTheOwner) {
+  QWidget owner;
+  owner.resize(80, 30);
+  owner.show();
+  QWidget popup(nullptr, Qt::Popup);
+  const QPoint inside = owner.mapToGlobal(QPoint(10, 10));
+  for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton, Qt::BackButton}) {
+    SCOPED_TRACE(int(button));
+    const QMouseEvent press(QEvent::MouseButtonPress, popup.mapFromGlobal(inside), inside, button, button,
+                            Qt::NoModifier);
+    const bool left = button == Qt::LeftButton;
+    EXPECT_EQ(TakeMouseClickMessageX(&popup, &owner, press), left);
+    EXPECT_EQ(popup.testAttribute(Qt::WA_NoMouseReplay), left);
+  }
 }
 
 TEST_F(PopupList, TheCurrentItemShowsTheFocusFrameBesideItsImageThoughTheListHasNoFocus) {
@@ -424,6 +609,15 @@ int RightmostInk(const QImage& image) {
   return -1;
 }
 
+int LeftmostInk(const QImage& image) {
+  for (int x = 0; x < image.width(); ++x) {
+    for (int y = 0; y < image.height(); ++y) {
+      if (image.pixel(x, y) != qRgb(255, 255, 255)) return x;
+    }
+  }
+  return -1;
+}
+
 TEST(CellText, RightAlignedEndsThreePixelsBeforeTheEdge) {
   QImage image = Canvas(120, 20);
   QPainter p(&image);
@@ -434,6 +628,23 @@ TEST(CellText, RightAlignedEndsThreePixelsBeforeTheEdge) {
   const int end = RightmostInk(image);
   EXPECT_LE(end, 120 - 3 - 1);
   EXPECT_GE(end, 120 - 3 - 1 - 3);
+}
+
+// Right-to-left reading keeps the alignment on both paths: a left-aligned text starts at the
+// left edge, a right-aligned one ends at the right, wrapped or not.
+TEST(CellText, RightToLeftReadingKeepsTheAlignment) {
+  for (const bool wrap : {false, true}) {
+    for (const int alignment : {0, 1}) {
+      QImage image = Canvas(160, 20);
+      QPainter p(&image);
+      p.setPen(Qt::black);
+      DrawAlignedTextX(p, QRect(0, 0, 160, 20), false, 2, 0, QStringLiteral("lll"), alignment, 0, wrap, false, 0, 0,
+                       true, true);
+      p.end();
+      if (alignment == 0) EXPECT_LE(LeftmostInk(image), 10) << wrap;
+      else EXPECT_GE(RightmostInk(image), 160 - 12) << wrap;
+    }
+  }
 }
 
 TEST(CellText, LineBreakWrapsToTwoLines) {

@@ -115,7 +115,7 @@ TEST(GridDragWindows, MarkersAndSizingLineOverAGrid) {
   s.Release(CellCentre(0, 3));
 
   // The sizing line, inverted over the cells.
-  s.Press(QPoint(130, 10));
+  s.Press(QPoint(129, 10));
   s.Move(QPoint(170, 10));
   image = s.window.grab().toImage();
   const QImage cells = s.Viewport()->grab().toImage();

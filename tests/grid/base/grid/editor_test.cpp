@@ -2,9 +2,13 @@
 // end and inside the text, a read-only cell refusing every change, the text handed back to its
 // cell when the cell changes, the editor following its cell while the grid scrolls, typing on
 // the grid, and a quick second click arriving as a double click.
+#include "grid/base/tools/error_reporter.h"
 #include "tests/grid/base/grid/input_grid.h"
 
 #include <QClipboard>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -207,3 +211,78 @@ TEST(GridEditor, QuickSecondClickArrivesAsADoubleClick) {
 }
 
 }  // namespace
+
+// A key the editor hands to the grid is the grid's even when the grid fails on it: the failure
+// is reported once and the key is not handled a second time.
+TEST(GridEditor, KeyTheGridFailsOnIsHandledOnce) {
+  EditorGrid s;
+  s.grid->SetRowCount(10);
+  QStringList reports;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& m) { reports << m; });
+  int keyDowns = 0;
+  s.grid->OnKeyDown = [&](TCustomGridX*, int& key, int) {
+    if (key != Qt::Key_Down && key != Qt::Key_PageDown) return;
+    ++keyDowns;
+    throw std::runtime_error("the row cannot be left");
+  };
+  s.Key(Qt::Key_F2);
+  ASSERT_TRUE(s.EditorShown());
+  for (int key : {Qt::Key_Down, Qt::Key_PageDown}) {
+    SCOPED_TRACE(key);
+    keyDowns = 0;
+    reports.clear();
+    s.Key(key);
+    EXPECT_EQ(keyDowns, 1);
+    EXPECT_EQ(reports.size(), 1);
+    EXPECT_EQ(s.grid->Current(), GridCoordX(1, 1));
+  }
+  // Without the failure the key moves one row, once.
+  s.grid->OnKeyDown = nullptr;
+  s.Key(Qt::Key_Down);
+  EXPECT_EQ(s.grid->Current(), GridCoordX(1, 2));
+  SetErrorReporter(previous);
+}
+
+// Text committed by an input method goes the way of typed characters: on the grid it opens the
+// editor and arrives there whole (a surrogate pair too); in the shown editor it is inserted; a
+// read-only cell takes none of it, nor a drop, and hands nothing to its cell.
+TEST(GridEditor, InputMethodTextGoesTheWayOfTypedCharacters) {
+  const QString text = QStringLiteral("中文😀");
+  auto commit = [](QWidget* target, const QString& committed) {
+    QInputMethodEvent event;
+    event.setCommitString(committed);
+    QApplication::sendEvent(target, &event);
+    QApplication::processEvents();
+  };
+  EditorGrid s;
+  EXPECT_TRUE(s.grid->testAttribute(Qt::WA_InputMethodEnabled));
+  commit(QApplication::focusWidget(), text);
+  ASSERT_TRUE(s.EditorShown());
+  EXPECT_EQ(s.Editor()->Text(), text);
+  EXPECT_EQ(s.grid->Text(1, 1), text);
+  commit(QApplication::focusWidget(), QStringLiteral("™"));
+  EXPECT_EQ(s.Editor()->Text(), text + QStringLiteral("™"));
+
+  // A read-only cell the editor has met: the commit does not open it.
+  EditorGrid ro(0, -1);
+  ro.Key(Qt::Key_F2);
+  ro.Key(Qt::Key_Return);
+  commit(QApplication::focusWidget(), text);
+  EXPECT_FALSE(ro.EditorShown());
+  ro.Key(Qt::Key_F2);
+  ASSERT_TRUE(ro.EditorShown());
+  commit(QApplication::focusWidget(), text);
+  EXPECT_EQ(ro.Editor()->Text(), QStringLiteral("abc"));
+  // Dropped text is refused as well.
+  QMimeData dropped;
+  dropped.setText(QStringLiteral("丢"));
+  const QPoint at = ro.Line()->rect().center();
+  QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(ro.Line(), &enter);
+  EXPECT_FALSE(enter.isAccepted());
+  QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(ro.Line(), &drop);
+  EXPECT_EQ(ro.Editor()->Text(), QStringLiteral("abc"));
+  ro.Key(Qt::Key_Return);
+  EXPECT_EQ(ro.grid->Text(1, 1), QStringLiteral("abc"));
+}

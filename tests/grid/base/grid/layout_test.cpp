@@ -178,8 +178,8 @@ TEST(GridLayout, LargestTopLeftAndItsOffset) {
 
 TEST(GridLayout, SizingHitTest) {
   Layout l;
-  // A fixed column of 34 puts the border after column 1 at x = 100.
-  l.cols.Set(0, 34);
+  // A fixed column of 35 puts the line after column 1 at x = 100: that line is its border.
+  l.cols.Set(0, 35);
   const TGridDrawInfoX info = l.Info(400, 200);
   const TGridOptionsX options = goColSizing | goRowSizing;
   for (int x = 90; x <= 110; ++x) {
@@ -197,10 +197,10 @@ TEST(GridLayout, SizingHitTest) {
   // Columns size only in the title rows and only with their option.
   EXPECT_EQ(CalcSizingStateX(100, 30, info, options).State, TGridStateX::Normal);
   EXPECT_EQ(CalcSizingStateX(100, 10, info, goRowSizing).State, TGridStateX::Normal);
-  // Rows size in the fixed columns within 5 pixels: the border after row 1 is at 50.
-  for (int y = 46; y <= 55; ++y) {
+  // Rows size in the fixed columns within 5 pixels: the line after row 1 is at 49.
+  for (int y = 45; y <= 55; ++y) {
     const TGridSizingHitX hit = CalcSizingStateX(10, y, info, options);
-    EXPECT_EQ(hit.State, y >= 48 && y <= 53 ? TGridStateX::RowSizing : TGridStateX::Normal) << y;
+    EXPECT_EQ(hit.State, y >= 47 && y <= 52 ? TGridStateX::RowSizing : TGridStateX::Normal) << y;
   }
   // The end of a filled scrolling area sizes the partly shown column.
   l.SetCols(8);
@@ -216,8 +216,8 @@ TEST(GridLayout, ContraCellsSizeFromTheirNearBorder) {
   Layout l;
   l.SetContraCols(2, 40);
   const TGridDrawInfoX info = l.Info(400, 200);
-  // 400 - 2 x 41 - 1 = 317; the first contra column starts at 318 and ends at 358 with its
-  // line, where the second one's border lies.
+  // 400 - 2 x 41 - 1 = 317; the first contra column spans 318..357, and its line at 358 is the
+  // second one's border.
   ASSERT_EQ(info.Horz.ContraStart, 317);
   const TGridSizingHitX first = CalcSizingStateX(318, 10, info, goColSizing);
   EXPECT_EQ(first.State, TGridStateX::ColSizing);
@@ -225,7 +225,7 @@ TEST(GridLayout, ContraCellsSizeFromTheirNearBorder) {
   EXPECT_EQ(first.Pos, 317);
   const TGridSizingHitX second = CalcSizingStateX(359, 10, info, goColSizing);
   EXPECT_EQ(second.Index, 6);
-  EXPECT_EQ(second.Pos, 359);
+  EXPECT_EQ(second.Pos, 358);
   // The far border of the last contra column is none.
   EXPECT_EQ(CalcSizingStateX(399, 10, info, goColSizing).State, TGridStateX::Normal);
 }

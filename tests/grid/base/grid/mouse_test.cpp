@@ -53,8 +53,8 @@ TEST(GridMouse, ColumnSizingLineAndRelease) {
   int mouseDowns = 0;
   s.grid->OnMouseDown = [&](TCustomGridX*, TMouseButtonX, int, int, int) { ++mouseDowns; };
   const QImage before = Grab(*s.grid);
-  // Column 1 spans 65..128; its border is the next column's start, 130.
-  s.Press(QPoint(130, 10));
+  // Column 1 spans 65..128; its border is its line's first pixel, 129.
+  s.Press(QPoint(129, 10));
   EXPECT_EQ(s.grid->GridState(), TGridStateX::ColSizing);
   EXPECT_EQ(s.grid->SizingIndex(), 1);
   EXPECT_EQ(mouseDowns, 0);
@@ -62,14 +62,14 @@ TEST(GridMouse, ColumnSizingLineAndRelease) {
   // The line inverts the pixels beneath it, all the way down.
   QImage shown = Grab(*s.grid);
   for (int y : {5, 60, 110}) {
-    const QRgb under = before.pixel(130, y);
-    EXPECT_EQ(shown.pixel(130, y) & 0xFFFFFF, ~under & 0xFFFFFF) << y;
-    EXPECT_EQ(shown.pixel(131, y), before.pixel(131, y)) << y;
+    const QRgb under = before.pixel(129, y);
+    EXPECT_EQ(shown.pixel(129, y) & 0xFFFFFF, ~under & 0xFFFFFF) << y;
+    EXPECT_EQ(shown.pixel(130, y), before.pixel(130, y)) << y;
   }
   s.Move(QPoint(150, 10));
   EXPECT_EQ(s.grid->SizingPos(), 150);
   shown = Grab(*s.grid);
-  EXPECT_EQ(shown.pixel(130, 60), before.pixel(130, 60));
+  EXPECT_EQ(shown.pixel(129, 60), before.pixel(129, 60));
   EXPECT_EQ(shown.pixel(150, 60) & 0xFFFFFF, ~before.pixel(150, 60) & 0xFFFFFF);
   // Released one pixel into the column: a slip, nothing changes.
   s.Move(QPoint(66, 10));
@@ -79,13 +79,53 @@ TEST(GridMouse, ColumnSizingLineAndRelease) {
   EXPECT_EQ(s.grid->GetColWidths(1), 64);
   EXPECT_EQ(Grab(*s.grid), before);
   // Released further: the border goes where the mouse let go.
-  s.Press(QPoint(131, 10));
-  s.Move(QPoint(181, 10));
-  s.Release(QPoint(181, 10));
-  // Pressed a pixel past the border, so it lands a pixel before the mouse.
+  s.Press(QPoint(130, 10));
+  s.Move(QPoint(180, 10));
+  s.Release(QPoint(180, 10));
+  // Pressed a pixel past the border, so the line lands a pixel before the mouse.
   EXPECT_EQ(s.grid->GetColWidths(1), 114);
   EXPECT_EQ(s.grid->GetSizingStateAt(180, 10), TGridStateX::ColSizing);
   EXPECT_EQ(mouseDowns, 0);
+}
+
+// Every pixel of a column's grid line grabs it, whatever the line's width; an unmoved click
+// changes nothing, and a drag sets the width the line is dragged to. Contra columns are sized
+// from their left line, the second one as the first.
+TEST(GridMouse, EveryPixelOfTheLineSizesAndAnUnmovedClickKeepsTheSize) {
+  for (const int w : {1, 3, 8}) {
+    SCOPED_TRACE(w);
+    ShownGrid s(kDefaultGridOptions | goColSizing, QSize(600, 130));
+    s.grid->SetGridLineWidth(w);
+    s.grid->SetContraColCount(2);
+    s.grid->SetColWidths(5, 40);
+    s.grid->SetColWidths(6, 40);
+    const QRect r = s.grid->CellRect(1, 0);
+    for (int x = r.right() + 1; x <= r.right() + w; ++x) {
+      s.Press(QPoint(x, 10));
+      EXPECT_EQ(s.grid->GridState(), TGridStateX::ColSizing) << x;
+      EXPECT_EQ(s.grid->SizingIndex(), 1) << x;
+      EXPECT_EQ(s.grid->SizingPos(), r.right() + 1) << x;
+      s.Release(QPoint(x, 10));
+      EXPECT_EQ(s.grid->GetColWidths(1), 64) << x;
+    }
+    s.Press(QPoint(r.right() + 1, 10));
+    s.Move(QPoint(r.right() + 11, 10));
+    s.Release(QPoint(r.right() + 11, 10));
+    EXPECT_EQ(s.grid->GetColWidths(1), 74);
+    for (const int contra : {5, 6}) {
+      SCOPED_TRACE(contra);
+      const int line = s.grid->CellRect(contra, 0).left() - w;
+      s.Press(QPoint(line, 10));
+      EXPECT_EQ(s.grid->GridState(), TGridStateX::ColSizing);
+      EXPECT_EQ(s.grid->SizingIndex(), contra);
+      s.Release(QPoint(line, 10));
+      EXPECT_EQ(s.grid->GetColWidths(contra), 40);
+      s.Press(QPoint(line, 10));
+      s.Move(QPoint(line - 10, 10));
+      s.Release(QPoint(line - 10, 10));
+      EXPECT_EQ(s.grid->GetColWidths(contra), 50);
+    }
+  }
 }
 
 TEST(GridMouse, RowSizingInTheFixedColumnAndTheSplitCursors) {
@@ -97,11 +137,11 @@ TEST(GridMouse, RowSizingInTheFixedColumnAndTheSplitCursors) {
   EXPECT_EQ(s.Viewport()->cursor().shape(), Qt::SplitHCursor);
   Hover(s.Viewport(), QPoint(100, 60));
   EXPECT_EQ(s.Viewport()->cursor().shape(), Qt::ArrowCursor);
-  // Row 1 spans 25..48, its border is 50.
-  s.Press(QPoint(10, 50));
+  // Row 1 spans 25..48, its border is its line, 49.
+  s.Press(QPoint(10, 49));
   EXPECT_EQ(s.grid->GridState(), TGridStateX::RowSizing);
-  s.Move(QPoint(10, 70));
-  s.Release(QPoint(10, 70));
+  s.Move(QPoint(10, 69));
+  s.Release(QPoint(10, 69));
   EXPECT_EQ(s.grid->GetRowHeights(1), 44);
 }
 
@@ -309,7 +349,50 @@ TEST(GridMouse, CellClickOnlyWhenReleasedOnThePressedCell) {
   EXPECT_EQ(events.clicks, 1);
 }
 
-TEST(GridMouse, GridThatCannotTakeTheFocusIgnoresThePress) {
+// The mouse's Back and Forward buttons are no left button: they neither select, size, move, edit
+// nor report anything; the right and middle buttons report a press and a click and nothing else.
+TEST(GridMouse, ExtraButtonsDoNothingAndRightOrMiddleOnlyReport) {
+  const struct {
+    Qt::MouseButton button;
+    int reports;  // cell presses and clicks expected for one click
+  } cases[] = {{Qt::BackButton, 0}, {Qt::ForwardButton, 0}, {Qt::RightButton, 1}, {Qt::MiddleButton, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.button));
+    ShownGrid s(kDefaultGridOptions | goColSizing | goRowMoving | goEditing);
+    CellEvents events;
+    events.Attach(*s.grid);
+    int mouseDowns = 0, doubleClicks = 0;
+    s.grid->OnMouseDown = [&](TCustomGridX*, TMouseButtonX, int, int, int) { ++mouseDowns; };
+    s.grid->OnDblClick = [&](TCustomGridX*) { ++doubleClicks; };
+    // A click elsewhere does not move the current cell.
+    QTest::mouseClick(s.Viewport(), c.button, Qt::NoModifier, CellCentre(3, 3));
+    EXPECT_EQ(s.grid->Current(), GridCoordX(1, 1));
+    EXPECT_EQ(events.downs, c.reports);
+    EXPECT_EQ(events.clicks, c.reports);
+    // A press on a column border sizes nothing.
+    QTest::mousePress(s.Viewport(), c.button, Qt::NoModifier, QPoint(129, 10));
+    EXPECT_EQ(s.grid->GridState(), TGridStateX::Normal);
+    EXPECT_FALSE(s.grid->SizingLineShown());
+    QTest::mouseMove(s.Viewport(), QPoint(200, 10));
+    QTest::mouseRelease(s.Viewport(), c.button, Qt::NoModifier, QPoint(200, 10));
+    EXPECT_EQ(s.grid->GetColWidths(1), 64);
+    // A press on a row's fixed cell moves no row.
+    QTest::mousePress(s.Viewport(), c.button, Qt::NoModifier, CellCentre(0, 2));
+    EXPECT_EQ(s.grid->GridState(), TGridStateX::Normal);
+    EXPECT_FALSE(GridMoveLineX()->isVisible());
+    QTest::mouseRelease(s.Viewport(), c.button, Qt::NoModifier, CellCentre(0, 4));
+    EXPECT_TRUE(s.grid->rowMoves.empty());
+    // A double press on the current cell neither opens the editor nor double-clicks.
+    QTest::mouseDClick(s.Viewport(), c.button, Qt::NoModifier, CellCentre(1, 1));
+    EXPECT_FALSE(s.EditorShown());
+    EXPECT_EQ(doubleClicks, 0);
+    EXPECT_EQ(mouseDowns > 0, c.reports > 0);
+  }
+}
+
+// A grid that cannot take the focus skips the focus step and still selects; the focus stays
+// where it was.
+TEST(GridMouse, GridThatCannotTakeTheFocusStillTakesThePress) {
   ShownGrid s;
   int mouseDowns = 0;
   s.grid->OnMouseDown = [&](TCustomGridX*, TMouseButtonX, int, int, int) { ++mouseDowns; };
@@ -317,9 +400,10 @@ TEST(GridMouse, GridThatCannotTakeTheFocusIgnoresThePress) {
   s.other->setFocus();
   s.Press(CellCentre(3, 3));
   s.Release(CellCentre(3, 3));
-  EXPECT_EQ(s.grid->Current(), GridCoordX(1, 1));
+  EXPECT_EQ(s.grid->Current(), GridCoordX(3, 3));
   EXPECT_EQ(s.grid->GridState(), TGridStateX::Normal);
-  EXPECT_EQ(mouseDowns, 0);
+  EXPECT_EQ(mouseDowns, 1);
+  EXPECT_EQ(QApplication::focusWidget(), s.other);
 }
 
 TEST(GridMouse, FailingMouseDownHandlerIsAbsorbedAndTheMarkerGoes) {

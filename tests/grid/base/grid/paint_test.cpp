@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 using namespace velmora::grid;
@@ -227,6 +228,39 @@ TEST(GridPaint, OnlyCellsMeetingTheClipAreDrawn) {
   EXPECT_EQ(s.grid.drawnCells, 1);
   EXPECT_EQ(s.grid.lastCell, (TGridCoord{2, 2}));
   EXPECT_EQ(s.grid.lastState, TGridDrawState(0));
+}
+
+}  // namespace
+
+namespace {
+
+// A grid one of whose cells draws with a big bold font of its own.
+class FontGrid : public TestGrid {
+ public:
+  void DrawCell(int col, int row, const QRect& rect, TGridDrawState state) override {
+    TestGrid::DrawCell(col, row, rect, state);
+    seen[{col, row}] = Canvas()->font();
+    if (col == 1 && row == 1) {
+      QFont big = Canvas()->font();
+      big.setBold(true);
+      big.setPointSize(big.pointSize() + 10);
+      Canvas()->setFont(big);
+    }
+  }
+  std::map<std::pair<int, int>, QFont> seen;
+};
+
+// Each cell starts with the grid's font, whatever the cell before it set.
+TEST(GridPaint, EveryCellStartsWithTheGridsFont) {
+  FontGrid grid;
+  grid.resize(330, 130);
+  grid.show();
+  Grab(grid);
+  ASSERT_GT(grid.seen.size(), 10u);
+  for (const auto& [cell, font] : grid.seen) {
+    EXPECT_EQ(font.bold(), grid.font().bold()) << cell.first << "," << cell.second;
+    EXPECT_EQ(font.pointSize(), grid.font().pointSize()) << cell.first << "," << cell.second;
+  }
 }
 
 }  // namespace

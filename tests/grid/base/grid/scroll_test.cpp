@@ -60,6 +60,31 @@ TEST(GridScroll, HundredRowsOnAWholeCellBar) {
   EXPECT_EQ(bar->maximum(), 0);
 }
 
+// A grid laid out and then hidden (a tab put back) keeps its client area, and a current row
+// set meanwhile is in view when it shows again.
+TEST(GridScroll, HiddenGridKeepsItsClientAreaAndBringsTheCurrentRowIntoView) {
+  QWidget window;
+  auto* g = new TestGrid(&window);
+  g->setFrameStyle(QFrame::Box);
+  g->SetRowCount(100);
+  g->resize(400, 240);
+  window.show();
+  QApplication::processEvents();
+  const QSize client = g->viewport()->size();
+  ASSERT_NE(client, g->size());
+  g->hide();
+  const TGridDrawInfoX hidden = g->CalcDrawInfo();
+  EXPECT_EQ(hidden.Horz.ClientSize, client.width());
+  EXPECT_EQ(hidden.Vert.ClientSize, client.height());
+  g->SetRow(60);
+  g->show();
+  QApplication::processEvents();
+  EXPECT_EQ(g->Current().Y, 60);
+  EXPECT_LE(g->TopRow(), 60);
+  EXPECT_GE(g->CalcDrawInfo().Vert.LastFullCell, 60);
+  EXPECT_GT(g->verticalScrollBar()->value(), 0);
+}
+
 TEST(GridScroll, ScrollStyleTurnsBarsOffAndOn) {
   TestGrid g;
   g.SetColCount(30);
