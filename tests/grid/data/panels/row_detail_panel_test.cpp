@@ -80,6 +80,33 @@ TEST_F(RowDetailPanelTest, AWidthWiderThanTheClientIsCutToIt) {
   EXPECT_GT(Control()->width(), 0);
 }
 
+// The automatic width ends at the last column's right end, also once the columns scrolled.
+TEST_F(RowDetailPanelTest, TheAutomaticWidthFollowsAHorizontalScroll) {
+  for (int i = 0; i < grid.Columns().Count(); ++i) grid.GetColumn(i)->SetWidth(150);
+  QApplication::processEvents();
+  ASSERT_TRUE(Panel().SetVisible(true));
+  const auto lastColumnRight = [&] {
+    const QRect cell = grid.CellRect(grid.ColCount() - 1, grid.Row());
+    return cell.isEmpty() ? -1 : cell.right() + 1;
+  };
+  for (Qt::Key key : {Qt::Key_End, Qt::Key_Home}) {
+    SCOPED_TRACE(key == Qt::Key_End ? "End" : "Home");
+    QTest::keyClick(&grid, key);
+    QApplication::processEvents();
+    ASSERT_TRUE(Control()->isVisible());
+    if (key == Qt::Key_End) {
+      ASSERT_GT(grid.LeftCol(), grid.FixedCols());
+    }
+    const int right = lastColumnRight();
+    if (right < 0) {
+      EXPECT_EQ(Control()->x() + Control()->width(), grid.ClientSize().width());
+    } else {
+      EXPECT_LE(Control()->x() + Control()->width(), right);
+      EXPECT_GE(Control()->x() + Control()->width(), right - 1);
+    }
+  }
+}
+
 TEST_F(RowDetailPanelTest, ARefusedOpeningLeavesThePanelClosedAndTheGridUnscrolled) {
   // The last whole row: opening there needs scrolling.
   const int last = LastVisibleDataRow();
