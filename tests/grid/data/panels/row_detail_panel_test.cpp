@@ -95,7 +95,7 @@ TEST_F(RowDetailPanelTest, TheAutomaticWidthFollowsAHorizontalScroll) {
     QApplication::processEvents();
     ASSERT_TRUE(Control()->isVisible());
     if (key == Qt::Key_End) {
-      ASSERT_GT(grid.LeftCol(), grid.FixedCols());
+      ASSERT_GT(grid.LeftCol() - grid.FixedCols() + grid.GetLeftColOffset(), 0) << "no horizontal scroll";
     }
     const int right = lastColumnRight();
     if (right < 0) {

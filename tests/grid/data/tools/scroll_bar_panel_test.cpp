@@ -283,6 +283,27 @@ TEST(OutsideHorzScrollBar, FollowsTheColumnsAndScrollsThem) {
   EXPECT_FALSE(outside.isEnabled());
 }
 
+// With the horizontal SmoothStep on (the default), the outside bar still takes the grid's own
+// bar's place, also once it scrolled.
+TEST(OutsideHorzScrollBar, WithSmoothStepOnTheGridsOwnBarStaysHidden) {
+  GridDb d(10);
+  RecordingGrid grid;
+  ShowGrid(grid, d.source, 180, 200);
+  d.items.Open();
+  QScrollBar outside(Qt::Horizontal);
+  outside.resize(180, 16);
+  outside.show();
+  grid.HorzScrollBar().SetExtScrollBar(&outside);
+  QApplication::processEvents();
+  ASSERT_TRUE(grid.HorzScrollBar().SmoothStep());
+  EXPECT_FALSE(grid.horizontalScrollBar()->isVisible());
+  ASSERT_TRUE(outside.isEnabled());
+  QTest::mouseClick(&outside, Qt::LeftButton, {}, QPoint(outside.width() - 3, outside.height() / 2));
+  QApplication::processEvents();
+  EXPECT_GT(grid.GetLeftColOffset() + grid.LeftCol() - grid.FixedCols(), 0);
+  EXPECT_FALSE(grid.horizontalScrollBar()->isVisible());
+}
+
 // ---- the selection box -----------------------------------------------------------------------------------------------
 
 using memtable_test::AddFields;
