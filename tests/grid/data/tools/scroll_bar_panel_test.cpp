@@ -273,6 +273,9 @@ TEST(OutsideHorzScrollBar, FollowsTheColumnsAndScrollsThem) {
   const int before = grid.LeftCol();
   QTest::mouseClick(&outside, Qt::LeftButton, {}, QPoint(outside.width() - 3, outside.height() / 2));
   EXPECT_EQ(grid.LeftCol(), before + 1);
+  // The grid's own bar stays hidden once it scrolled, SmoothStep on (the default) or not.
+  QApplication::processEvents();
+  EXPECT_FALSE(grid.horizontalScrollBar()->isVisible());
   TCustomGridX::ScrollInfoX info;
   grid.GetScrollBarInfo(SB_HORZ, info);
   EXPECT_GT(info.Pos, 0);
@@ -281,27 +284,6 @@ TEST(OutsideHorzScrollBar, FollowsTheColumnsAndScrollsThem) {
   grid.resize(900, 200);
   QApplication::processEvents();
   EXPECT_FALSE(outside.isEnabled());
-}
-
-// With the horizontal SmoothStep on (the default), the outside bar still takes the grid's own
-// bar's place, also once it scrolled.
-TEST(OutsideHorzScrollBar, WithSmoothStepOnTheGridsOwnBarStaysHidden) {
-  GridDb d(10);
-  RecordingGrid grid;
-  ShowGrid(grid, d.source, 180, 200);
-  d.items.Open();
-  QScrollBar outside(Qt::Horizontal);
-  outside.resize(180, 16);
-  outside.show();
-  grid.HorzScrollBar().SetExtScrollBar(&outside);
-  QApplication::processEvents();
-  ASSERT_TRUE(grid.HorzScrollBar().SmoothStep());
-  EXPECT_FALSE(grid.horizontalScrollBar()->isVisible());
-  ASSERT_TRUE(outside.isEnabled());
-  QTest::mouseClick(&outside, Qt::LeftButton, {}, QPoint(outside.width() - 3, outside.height() / 2));
-  QApplication::processEvents();
-  EXPECT_GT(grid.GetLeftColOffset() + grid.LeftCol() - grid.FixedCols(), 0);
-  EXPECT_FALSE(grid.horizontalScrollBar()->isVisible());
 }
 
 // ---- the selection box -----------------------------------------------------------------------------------------------
