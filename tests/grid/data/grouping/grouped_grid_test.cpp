@@ -127,6 +127,34 @@ TEST_F(GroupedGridTest, ALevelBoxClickedAfterTheTreeWasClearedSelectsNoFreedNode
   }
 }
 
+// Typing on a record row without an open editor puts the record in edit mode and keeps every
+// character typed, the first one too.
+TEST_F(GroupedGridTest, TheFirstCharacterTypedOnARecordRowIsKept) {
+  ASSERT_NO_FATAL_FAILURE(StandOnARecordRow());
+  const struct {
+    Qt::Key toColumn;
+    const char* field;
+  } cases[] = {{Qt::Key_Home, "ID"}, {Qt::Key_End, "Qty"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    QTest::keyClick(&grid_, c.toColumn);
+    ASSERT_EQ(grid_.GetSelectedField()->FieldName(), QString::fromLatin1(c.field));
+    ASSERT_FALSE(grid_.EditorMode());
+    const int before = dataSet_.FieldByName(QString::fromLatin1(c.field))->AsInteger();
+    // As the event loop delivers them: each key to the focused widget, what it posts handled first.
+    for (Qt::Key key : {Qt::Key_5, Qt::Key_7, Qt::Key_Return}) {
+      QTest::keyClick(QApplication::focusWidget(), key);
+      QApplication::processEvents();
+    }
+    EXPECT_EQ(dataSet_.State(), dsEdit);
+    EXPECT_EQ(dataSet_.FieldByName(QString::fromLatin1(c.field))->AsInteger(), 57);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(dataSet_.State(), dsBrowse);
+    EXPECT_EQ(dataSet_.FieldByName(QString::fromLatin1(c.field))->AsInteger(), before);
+  }
+}
+
 // The tree as group texts and row kinds, for comparing two builds.
 QString Shape(const TGridGroupDataTreeX& tree) {
   QStringList rows;
