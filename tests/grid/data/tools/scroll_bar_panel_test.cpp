@@ -23,6 +23,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace velmora::grid {
 namespace {
 
@@ -284,6 +286,29 @@ TEST(OutsideHorzScrollBar, FollowsTheColumnsAndScrollsThem) {
   grid.resize(900, 200);
   QApplication::processEvents();
   EXPECT_FALSE(outside.isEnabled());
+}
+
+// An outside bar freed while it serves gives the grid its own bars back at once.
+TEST(OutsideHorzScrollBar, AFreedOutsideBarGivesTheGridItsOwnBarBack) {
+  GridDb d(40);
+  RecordingGrid grid;
+  ShowGrid(grid, d.source, 180, 200);
+  d.items.Open();
+  QApplication::processEvents();
+  for (int kind : {SB_HORZ, SB_VERT}) {
+    SCOPED_TRACE(kind == SB_HORZ ? "horizontal" : "vertical");
+    QScrollBar* own = kind == SB_HORZ ? grid.horizontalScrollBar() : grid.verticalScrollBar();
+    ASSERT_TRUE(own->isVisible());
+    auto outside = std::make_unique<QScrollBar>(kind == SB_HORZ ? Qt::Horizontal : Qt::Vertical);
+    outside->show();
+    if (kind == SB_HORZ) grid.HorzScrollBar().SetExtScrollBar(outside.get());
+    else grid.VertScrollBar().SetExtScrollBar(outside.get());
+    QApplication::processEvents();
+    ASSERT_FALSE(own->isVisible());
+    outside.reset();
+    QApplication::processEvents();
+    EXPECT_TRUE(own->isVisible());
+  }
 }
 
 // ---- the selection box -----------------------------------------------------------------------------------------------
