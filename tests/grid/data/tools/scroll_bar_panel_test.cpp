@@ -135,6 +135,25 @@ TEST_F(PanelModeTest, ThePanelsTakeTheBarsPlacesAndMoveTheData) {
 }
 
 // A bar is enabled only while it can move: a page as large as the whole range disables it.
+// The panels change sides with the layout direction, and come back.
+TEST_F(PanelModeTest, ThePanelsFollowTheLayoutDirection) {
+  grid.HorzScrollBar().ExtraPanel().SetVisible(true);
+  QApplication::processEvents();
+  ASSERT_TRUE(Vert()->isVisible());
+  const int extent = Extent(grid);
+  for (Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+    SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+    grid.setLayoutDirection(direction);
+    QApplication::processEvents();
+    const QRect client = grid.viewport()->geometry();
+    const int left = direction == Qt::RightToLeft ? client.left() : client.right() + 1 - extent;
+    EXPECT_EQ(Vert()->geometry().left(), left);
+    // The bottom panel beside it, up to the other edge.
+    EXPECT_EQ(Horz()->width(), client.width() - extent);
+    EXPECT_EQ(Horz()->geometry().left(), direction == Qt::RightToLeft ? client.left() + extent : client.left());
+  }
+}
+
 TEST_F(PanelModeTest, APageAsLargeAsTheRangeDisablesThePanelsBar) {
   grid.HorzScrollBar().ExtraPanel().SetVisible(true);
   QApplication::processEvents();
