@@ -409,6 +409,8 @@ void TCustomDBGridX::SetTitleFont(const TFontX& font) { titleParams_->SetFont(fo
 
 void TCustomDBGridX::changeEvent(QEvent* event) {
   TCustomDBAxisGridX::changeEvent(event);
+  // The scroll-bar panels change sides with the direction.
+  if (event->type() == QEvent::LayoutDirectionChange) GuardedCall([this] { UpdateScrollBarPanels(); });
   if (event->type() != QEvent::FontChange) return;
   GuardedCall([this] {
     ScopedGridLayout layout(this);

@@ -106,11 +106,13 @@ int TCustomDBGridX::CalcGroupNodeRowHeight(TGroupDataTreeNodeX& node) {
   if (!testAttribute(Qt::WA_WState_Created)) return 0;
   const int plainExtra = Flat() ? 1 : 3;
   if (node.NodeType == gntGroup) {
-    const int wg = MeasureGridFontX(font()).WgHeight;
     const TGridDataGroupLevelX* level = node.DataGroupLevel;
+    // The row's text is drawn in its level's font.
+    const int wg = MeasureGridFontX(level ? static_cast<const TDBGridXDataGroupLevelX*>(level)->Font().Font : font()).WgHeight;
     const int rowHeight = level ? level->RowHeight() : 0;
     const int rowLines = level ? level->RowLines() : 0;
-    int height = rowHeight == 0 && rowLines == 0 ? wg + plainExtra + RowLineWidth()
+    const int lineWidth = (options_ & dgRowLines) || GridLineParams().GetDataHorzLines() ? GridLineWidth() : 0;
+    int height = rowHeight == 0 && rowLines == 0 ? wg + plainExtra + lineWidth
                                                   : (rowLines > 0 ? rowLines * wg : 0) + rowHeight;
     if (OnDataGroupGetRowParams && level) {
       // The application may give the row an image: the row grows to hold it.

@@ -11,6 +11,7 @@
 
 #include "grid/base/axis/axis_cell_paint.h"
 #include "grid/base/grid/drag_windows.h"
+#include "grid/base/grid/inplace_edit.h"
 #include "grid/base/tools/graphics.h"
 #include "grid/base/tools/text_draw.h"
 #include "grid/base/tools/value_helpers.h"
@@ -108,6 +109,8 @@ bool TCustomDBGridX::UpdateGroupingPanelHeight() {
   }
   if (a == OutBoundaryData().TopIndent()) return false;
   OutBoundaryData().SetTopIndent(a);
+  // The cells moved up or down under an open editor.
+  if (IsEditorVisible()) InplaceEditor()->MoveToRect(CalcCellDrawRect(Col(), Row()));
   return true;
 }
 

@@ -20,6 +20,7 @@
 #include <QPainter>
 
 #include <cstdlib>
+#include <optional>
 
 namespace velmora::grid {
 
@@ -55,7 +56,7 @@ int TCustomDBGridX::ColLineWidth() const { return (options_ & dgColLines) ? Grid
 
 void TCustomDBGridX::InternalLayout() {
   if (Loading() || Destroying() || destroyingGrid_) return;
-  ScopedScrollBarLockX lock(*this);
+  std::optional<ScopedScrollBarLockX> lock(std::in_place, *this);
   // Widths, fonts and options may all change what a record's row needs.
   rowHeightsPending_ = true;
   // New fixed rows or columns put the base grid's current cell on the first column; the
@@ -140,6 +141,9 @@ void TCustomDBGridX::InternalLayout() {
   if (stFilter_->FilterEditActive() && !movingColumn_) stFilter_->UpdateFilterEdit(false);
   rowDetailPanel_->UpdateRowDetailPanel();
   InvalidateAllRows();
+  // The bars held still during the layout; the columns may now overflow the client or fit it.
+  lock.reset();
+  UpdateScrollRange();
 }
 
 void TCustomDBGridX::ComputeRowMetrics() {
@@ -426,7 +430,12 @@ void TCustomDBGridX::EditingChanged() {
 }
 
 bool TCustomDBGridX::IsSmoothHorzScroll() {
-  return rowPanel_->Active() || TCustomDBAxisGridX::IsSmoothHorzScroll();
+  if (rowPanel_->Active()) return true;
+  // An outside bar or the panel strip keeps the base answer: the grid's own bar would come and go
+  // with every pixel page.
+  if (!horzScrollBar_ || horzScrollBar_->ExtScrollBar() || IsExtScrollBarUsed())
+    return TCustomDBAxisGridX::IsSmoothHorzScroll();
+  return horzScrollBar_->SmoothStep();
 }
 
 QRect TCustomDBGridX::CalcCellDrawRect(int col, int row) {

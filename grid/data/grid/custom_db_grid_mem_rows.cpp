@@ -397,6 +397,8 @@ void TCustomDBGridX::MemTableScrolled(int distance) {
 
 void TCustomDBGridX::TopLeftChanged() {
   TCustomDBAxisGridX::TopLeftChanged();
+  // The automatic width of the detail panel ends at the last column, which moved.
+  rowDetailPanel_->UpdateRowDetailPanel();
   const int oldTop = memTopRow_;
   memTopRow_ = TopRow();
   if (!MemTableMode() || oldTop == memTopRow_) return;

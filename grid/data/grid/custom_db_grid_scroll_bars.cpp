@@ -117,6 +117,10 @@ void TCustomDBGridX::SetScrollBarInfo(int bar, int mask, int min, int max, int p
     UpdateScrollBar();
     return;
   }
+  // A horizontal bar set invisible takes no room in the layout: it gets no range, so it stays hidden.
+  if (bar == SB_HORZ && horzScrollBar_ && !horzScrollBar_->Visible() && !horzScrollBar_->ExtScrollBar() &&
+      !IsExtScrollBarUsed())
+    max = min;
   TCustomDBAxisGridX::SetScrollBarInfo(bar, mask, min, max, page, pos);
   if (bar != SB_HORZ || !horzScrollBar_) return;
   UpdateHorzExtScrollBar();

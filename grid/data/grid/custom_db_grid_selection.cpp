@@ -96,6 +96,11 @@ void TCustomDBGridX::ExtendSelectionByMove(bool select, int distance, bool rowMo
     int left = toTheEnd ? -1 : std::abs(distance);
     // The state a row the move passes or reaches takes.
     auto reachState = [&] { return keepSelection_ ? !keyAnchorSelected_ : true; };
+    // A group or footer row stands the dataset on a record it does not show: it marks nothing.
+    auto onRecordRow = [&] {
+      const TGroupDataTreeNodeX* node = GroupRowsShown() ? CurrentDataNode() : nullptr;
+      return !node || node->NodeType == gntRecord;
+    };
     // A move to the end walks every record: the controls follow once, afterwards.
     std::optional<ScopedDisableControls> quiet;
     if (toTheEnd && ds) quiet.emplace(*ds);
@@ -104,6 +109,8 @@ void TCustomDBGridX::ExtendSelectionByMove(bool select, int distance, bool rowMo
       if ((options_ & dgMultiSelect) && link.Active()) {
         if (!extend) {
           ClearSelectionByOption();
+        } else if (!onRecordRow()) {
+          // nothing to start or leave from here
         } else if (keySelecting_) {
           const int toAnchor = ds->CompareBookmarks(ds->GetBookmark(), keyAnchor_);
           // A step back toward the anchor leaves the current row.
@@ -120,7 +127,7 @@ void TCustomDBGridX::ExtendSelectionByMove(bool select, int distance, bool rowMo
         }
       }
       if ((quiet ? ds->MoveBy(step) : MoveBy(step)) == 0) break;
-      if (markReached) SelectRowByKey(reachState());
+      if (markReached && onRecordRow()) SelectRowByKey(reachState());
       if (left > 0) --left;
     }
     return;

@@ -102,7 +102,16 @@ void TDBGridXScrollBar::SetExtScrollBar(QScrollBar* bar) {
     QObject::connect(bar, &QAbstractSlider::sliderReleased, grid, [grid, b, kind] {
       GuardedCall([&] { grid->ModifyScrollBar(kind, SB_THUMBPOSITION, false, b->sliderPosition()); });
     });
-    QObject::connect(bar, &QObject::destroyed, grid, [this] { extBar_ = nullptr; });
+    // A bar freed while it serves: the grid's own bar takes its place again at once.
+    QObject::connect(bar, &QObject::destroyed, grid, [this, grid] {
+      extBar_ = nullptr;
+      if (grid->IsDestroyingGrid()) return;
+      GuardedCall([&] {
+        grid->UpdateScrollBar();
+        if (kind_ == SB_HORZ) grid->RestoreOwnHorzScrollBar();
+        grid->LayoutChanged();
+      });
+    });
     bar->setVisible(Visible());
   }
   if (grid && !grid->IsDestroyingGrid()) {

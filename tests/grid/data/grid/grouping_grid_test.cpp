@@ -337,6 +337,40 @@ TEST_F(GroupedRows, GroupRowHeightsFollowTheLevelsLinesAndHeight) {
   EXPECT_EQ(grid_.GetCellRowHeights(grid_.TitleOffset() + 2), grid_.DataRowHeight());
 }
 
+// A group row is measured in its level's font, and counts the horizontal data lines as it counts
+// the row lines.
+TEST_F(GroupedRows, GroupRowHeightsTakeTheLevelsFontAndTheDataLines) {
+  Group(2);
+  TDBGridXDataGroupLevelX* level = Grouping().GridLevel(0);
+  TFontX big = level->Font();
+  big.Font.setPixelSize(3 * QFontMetrics(grid_.font()).height());
+  level->SetFont(big);
+  QApplication::processEvents();
+  const int bigWg = MeasureGridFontX(big.Font).WgHeight;
+  const int wg = MeasureGridFontX(grid_.font()).WgHeight;
+  ASSERT_GT(bigWg, 2 * wg);
+  const struct {
+    const char* what;
+    bool rowLines, dataLines;
+  } cases[] = {{"row lines", true, false}, {"data lines only", false, true}, {"no lines", false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A data-line change only repaints: the options change after it lays the rows out again.
+    grid_.GridLineParams().SetDataHorzLines(c.dataLines);
+    grid_.SetOptions(grid_.Options() ^ dgRowLines);
+    grid_.SetOptions(c.rowLines ? grid_.Options() | dgRowLines : grid_.Options() & ~dgRowLines);
+    QApplication::processEvents();
+    const int line = c.rowLines || c.dataLines ? grid_.GridLineWidth() : 0;
+    EXPECT_EQ(grid_.GetCellRowHeights(grid_.TitleOffset()), bigWg + 3 + line);
+    // The second level keeps the grid's font.
+    EXPECT_EQ(grid_.GetCellRowHeights(grid_.TitleOffset() + 1), wg + 3 + line);
+  }
+  // Two lines of the level's font.
+  level->SetRowLines(2);
+  QApplication::processEvents();
+  EXPECT_EQ(grid_.GetCellRowHeights(grid_.TitleOffset()), 2 * bigWg);
+}
+
 // A footer row is as tall as its tallest cell, each cell measured in its own font.
 TEST_F(GroupedRows, AFooterRowTakesItsTallestCellsFont) {
   Group(1, true);

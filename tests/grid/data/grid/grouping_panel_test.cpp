@@ -20,6 +20,8 @@
 
 #include <QFontMetrics>
 
+#include <functional>
+
 namespace velmora::grid {
 namespace {
 
@@ -159,6 +161,42 @@ TEST_F(GroupingPanelTest, ThreeLevelsMakeAStaircaseBelowTheSearchPanel) {
 
 // A title's image is drawn in its level box, in the room the box keeps for it beside the
 // caption: before the caption, and right to left after it.
+// An open cell editor moves with its cell when a panel above the titles appears or goes.
+TEST_F(GroupingPanelTest, AnOpenEditorFollowsItsCellWhenAPanelAboveAppearsOrGoes) {
+  Grouping().SetGroupPanelVisible(false);
+  QApplication::processEvents();
+  grid_.setFocus();
+  QTest::keyClick(&grid_, Qt::Key_Right);
+  QTest::keyClick(&grid_, Qt::Key_F2);
+  QApplication::processEvents();
+  QWidget* editor = grid_.InplaceEditor();
+  ASSERT_TRUE(editor && editor->isVisible());
+  const auto offset = [&] { return editor->geometry().topLeft() - grid_.CellRect(grid_.Col(), grid_.Row()).topLeft(); };
+  const QPoint before = offset();
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } steps[] = {
+      {"grouping panel shown", [&] { Grouping().SetGroupPanelVisible(true); }},
+      {"search panel shown", [&] {
+         grid_.SearchPanel().SetEnabled(true);
+         grid_.SearchPanel().SetShown(true);
+       }},
+      {"grouping panel hidden", [&] { Grouping().SetGroupPanelVisible(false); }},
+      {"search panel hidden", [&] { grid_.SearchPanel().SetShown(false); }},
+  };
+  int top = grid_.CellRect(grid_.Col(), grid_.Row()).top();
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    QApplication::processEvents();
+    ASSERT_NE(grid_.CellRect(grid_.Col(), grid_.Row()).top(), top) << "the cell did not move";
+    top = grid_.CellRect(grid_.Col(), grid_.Row()).top();
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(offset(), before);
+  }
+}
+
 TEST_F(GroupingPanelTest, ALevelBoxShowsItsTitlesImageBesideTheCaption) {
   TImageListX images(16, 16);
   QPixmap magenta(16, 16);

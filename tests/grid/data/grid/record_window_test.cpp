@@ -322,7 +322,8 @@ TEST(RecordWindow, RequeryAfterAnotherConnectionDeletedRows) {
 TEST(RecordWindow, FreeingTheDatasetUnderAShownGridIsHarmless) {
   GridDb d(10);
   RecordingGrid grid;
-  ShowGrid(grid, d.source);
+  // Wide enough for every column: no horizontal bar takes a row's room.
+  ShowGrid(grid, d.source, 900, 220);
   {
     SqliteQueryDataSet other(d.db.Main());
     other.SetSql(QStringLiteral("SELECT ID, Name FROM items"));

@@ -127,6 +127,34 @@ TEST_F(GroupedGridTest, ALevelBoxClickedAfterTheTreeWasClearedSelectsNoFreedNode
   }
 }
 
+// Typing on a record row without an open editor puts the record in edit mode and keeps every
+// character typed, the first one too.
+TEST_F(GroupedGridTest, TheFirstCharacterTypedOnARecordRowIsKept) {
+  ASSERT_NO_FATAL_FAILURE(StandOnARecordRow());
+  const struct {
+    Qt::Key toColumn;
+    const char* field;
+  } cases[] = {{Qt::Key_Home, "ID"}, {Qt::Key_End, "Qty"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    QTest::keyClick(&grid_, c.toColumn);
+    ASSERT_EQ(grid_.GetSelectedField()->FieldName(), QString::fromLatin1(c.field));
+    ASSERT_FALSE(grid_.EditorMode());
+    const int before = dataSet_.FieldByName(QString::fromLatin1(c.field))->AsInteger();
+    // As the event loop delivers them: each key to the focused widget, what it posts handled first.
+    for (Qt::Key key : {Qt::Key_5, Qt::Key_7, Qt::Key_Return}) {
+      QTest::keyClick(QApplication::focusWidget(), key);
+      QApplication::processEvents();
+    }
+    EXPECT_EQ(dataSet_.State(), dsEdit);
+    EXPECT_EQ(dataSet_.FieldByName(QString::fromLatin1(c.field))->AsInteger(), 57);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(dataSet_.State(), dsBrowse);
+    EXPECT_EQ(dataSet_.FieldByName(QString::fromLatin1(c.field))->AsInteger(), before);
+  }
+}
+
 // The tree as group texts and row kinds, for comparing two builds.
 QString Shape(const TGridGroupDataTreeX& tree) {
   QStringList rows;
@@ -135,6 +163,52 @@ QString Shape(const TGridGroupDataTreeX& tree) {
     rows << (n->NodeType == gntGroup ? n->Text() : n->NodeType == gntRecord ? QString::number(n->RecIndex) : "F");
   }
   return rows.join(QLatin1Char(' '));
+}
+
+// Shift+Down in row selection: a group or footer row the move reaches marks nothing, not the
+// record grouping stands the dataset on behind it, and the next key moves on from that row.
+TEST_F(GroupedGridTest, ShiftMovesOntoGroupAndFooterRowsExtendNoSelection) {
+  grid_.SetOptions(grid_.Options() | dgMultiSelect | dgRowSelect);
+  // Read without moving the dataset: a dataset change notice would move the grid.
+  std::vector<Bookmark> marks;
+  for (int id = 1; id <= 6; ++id) {
+    dataSet_.SetRecNo(id);
+    marks.push_back(dataSet_.GetBookmark());
+  }
+  const auto selectedIds = [&] {
+    QList<int> ids;
+    for (int i = 0; i < grid_.SelectedRows().Count(); ++i)
+      for (int id = 1; id <= 6; ++id)
+        if (dataSet_.CompareBookmarks(grid_.SelectedRows().Items(i), marks[size_t(id - 1)]) == 0) ids << id;
+    return ids;
+  };
+  const auto shown = [this] { return Tree().IndexOfFlatVisibleItem(Grouping().Cursor().CurrentDataNode()); };
+  const struct {
+    bool footers;
+    const char* shape;
+    int groupB;
+  } cases[] = {
+      {false, "a 0 1 b 2 c 3 4 5", 3},
+      {true, "a 0 1 F b 2 F c 3 4 5 F", 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shape);
+    if (c.footers) Grouping().AddFooter()->SetVisible(true);
+    QApplication::processEvents();
+    ASSERT_EQ(Shape(Tree()), QString::fromLatin1(c.shape));
+    QTest::keyClick(&grid_, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(&grid_, Qt::Key_Down);
+    ASSERT_EQ(grid_.IdAtRow(grid_.Row()), 2);
+    grid_.SelectedRows().Clear();
+    // From ID 2 onto the next group row (through its footer row when there is one).
+    for (int step = 2; step < c.groupB; ++step) {
+      QTest::keyClick(&grid_, Qt::Key_Down, Qt::ShiftModifier);
+      EXPECT_EQ(shown(), step + 1);
+    }
+    EXPECT_FALSE(selectedIds().contains(3)) << "the first record of group b";
+    QTest::keyClick(&grid_, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(Grouping().Cursor().CurrentDataNode()->NodeType, gntRecord) << shown();
+  }
 }
 
 TEST_F(GroupedGridTest, TheDatasetClosedAndOpenedGivesTheSameGroupsWithFooters) {

@@ -7,6 +7,7 @@
 
 #include "grid/data/panels/grid_empty_data_info.h"
 #include "grid/data/panels/row_detail_panel.h"
+#include "grid/data/tools/db_grid_scroll_bar.h"
 
 #include <QMouseEvent>
 
@@ -78,6 +79,37 @@ TEST_F(RowDetailPanelTest, AWidthWiderThanTheClientIsCutToIt) {
   Panel().SetWidth(0);
   EXPECT_LE(Control()->x() + Control()->width(), grid.ClientSize().width());
   EXPECT_GT(Control()->width(), 0);
+}
+
+// The automatic width ends at the last column's right end, also once the columns scrolled.
+TEST_F(RowDetailPanelTest, TheAutomaticWidthFollowsAHorizontalScroll) {
+  for (int i = 0; i < grid.Columns().Count(); ++i) grid.GetColumn(i)->SetWidth(150);
+  QApplication::processEvents();
+  ASSERT_TRUE(Panel().SetVisible(true));
+  const auto lastColumnRight = [&] {
+    const QRect cell = grid.CellRect(grid.ColCount() - 1, grid.Row());
+    return cell.isEmpty() ? -1 : cell.right() + 1;
+  };
+  // By whole columns and by pixels.
+  for (bool smooth : {false, true}) {
+    grid.HorzScrollBar().SetSmoothStep(smooth);
+    for (Qt::Key key : {Qt::Key_End, Qt::Key_Home}) {
+      SCOPED_TRACE(testing::Message() << (key == Qt::Key_End ? "End" : "Home") << " smooth " << smooth);
+      QTest::keyClick(&grid, key);
+      QApplication::processEvents();
+      ASSERT_TRUE(Control()->isVisible());
+      if (key == Qt::Key_End) {
+        ASSERT_GT(grid.LeftCol() - grid.FixedCols() + grid.GetLeftColOffset(), 0) << "no horizontal scroll";
+      }
+      const int right = lastColumnRight();
+      if (right < 0) {
+        EXPECT_EQ(Control()->x() + Control()->width(), grid.ClientSize().width());
+      } else {
+        EXPECT_LE(Control()->x() + Control()->width(), right);
+        EXPECT_GE(Control()->x() + Control()->width(), right - 1);
+      }
+    }
+  }
 }
 
 TEST_F(RowDetailPanelTest, ARefusedOpeningLeavesThePanelClosedAndTheGridUnscrolled) {

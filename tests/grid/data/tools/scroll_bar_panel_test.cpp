@@ -23,6 +23,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace velmora::grid {
 namespace {
 
@@ -133,6 +135,25 @@ TEST_F(PanelModeTest, ThePanelsTakeTheBarsPlacesAndMoveTheData) {
 }
 
 // A bar is enabled only while it can move: a page as large as the whole range disables it.
+// The panels change sides with the layout direction, and come back.
+TEST_F(PanelModeTest, ThePanelsFollowTheLayoutDirection) {
+  grid.HorzScrollBar().ExtraPanel().SetVisible(true);
+  QApplication::processEvents();
+  ASSERT_TRUE(Vert()->isVisible());
+  const int extent = Extent(grid);
+  for (Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+    SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+    grid.setLayoutDirection(direction);
+    QApplication::processEvents();
+    const QRect client = grid.viewport()->geometry();
+    const int left = direction == Qt::RightToLeft ? client.left() : client.right() + 1 - extent;
+    EXPECT_EQ(Vert()->geometry().left(), left);
+    // The bottom panel beside it, up to the other edge.
+    EXPECT_EQ(Horz()->width(), client.width() - extent);
+    EXPECT_EQ(Horz()->geometry().left(), direction == Qt::RightToLeft ? client.left() + extent : client.left());
+  }
+}
+
 TEST_F(PanelModeTest, APageAsLargeAsTheRangeDisablesThePanelsBar) {
   grid.HorzScrollBar().ExtraPanel().SetVisible(true);
   QApplication::processEvents();
@@ -273,6 +294,9 @@ TEST(OutsideHorzScrollBar, FollowsTheColumnsAndScrollsThem) {
   const int before = grid.LeftCol();
   QTest::mouseClick(&outside, Qt::LeftButton, {}, QPoint(outside.width() - 3, outside.height() / 2));
   EXPECT_EQ(grid.LeftCol(), before + 1);
+  // The grid's own bar stays hidden once it scrolled, SmoothStep on (the default) or not.
+  QApplication::processEvents();
+  EXPECT_FALSE(grid.horizontalScrollBar()->isVisible());
   TCustomGridX::ScrollInfoX info;
   grid.GetScrollBarInfo(SB_HORZ, info);
   EXPECT_GT(info.Pos, 0);
@@ -281,6 +305,29 @@ TEST(OutsideHorzScrollBar, FollowsTheColumnsAndScrollsThem) {
   grid.resize(900, 200);
   QApplication::processEvents();
   EXPECT_FALSE(outside.isEnabled());
+}
+
+// An outside bar freed while it serves gives the grid its own bars back at once.
+TEST(OutsideHorzScrollBar, AFreedOutsideBarGivesTheGridItsOwnBarBack) {
+  GridDb d(40);
+  RecordingGrid grid;
+  ShowGrid(grid, d.source, 180, 200);
+  d.items.Open();
+  QApplication::processEvents();
+  for (int kind : {SB_HORZ, SB_VERT}) {
+    SCOPED_TRACE(kind == SB_HORZ ? "horizontal" : "vertical");
+    QScrollBar* own = kind == SB_HORZ ? grid.horizontalScrollBar() : grid.verticalScrollBar();
+    ASSERT_TRUE(own->isVisible());
+    auto outside = std::make_unique<QScrollBar>(kind == SB_HORZ ? Qt::Horizontal : Qt::Vertical);
+    outside->show();
+    if (kind == SB_HORZ) grid.HorzScrollBar().SetExtScrollBar(outside.get());
+    else grid.VertScrollBar().SetExtScrollBar(outside.get());
+    QApplication::processEvents();
+    ASSERT_FALSE(own->isVisible());
+    outside.reset();
+    QApplication::processEvents();
+    EXPECT_TRUE(own->isVisible());
+  }
 }
 
 // ---- the selection box -----------------------------------------------------------------------------------------------

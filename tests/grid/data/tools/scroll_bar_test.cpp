@@ -188,6 +188,77 @@ TEST(DataGridScrollBar, SmoothStepOverAQueryKeepsTheRecordBar) {
   EXPECT_EQ(bar->value(), 2);
 }
 
+// The horizontal bar: SmoothStep (on by default) scrolls by pixels, off by whole columns, with
+// or without row select; hidden, the grid shows no bar.
+TEST(DataGridScrollBar, TheHorizontalSmoothStepChoosesPixelsOrColumns) {
+  GridDb d(5);
+  d.items.Open();
+  const struct {
+    bool smooth, rowSelect;
+  } cases[] = {{true, false}, {true, true}, {false, false}, {false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "smooth " << c.smooth << " row select " << c.rowSelect);
+    RecordingGrid grid;
+    ShowGrid(grid, d.source, 240, 200);
+    for (int i = 0; i < grid.Columns().Count(); ++i) grid.GetColumn(i)->SetWidth(150);
+    if (c.rowSelect) grid.SetOptions(grid.Options() | dgRowSelect);
+    EXPECT_TRUE(grid.HorzScrollBar().SmoothStep());
+    if (!c.smooth) grid.HorzScrollBar().SetSmoothStep(false);
+    QApplication::processEvents();
+    QScrollBar* bar = grid.horizontalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    const int firstLeft = grid.CellRect(grid.FixedCols(), grid.Row()).left();
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QApplication::processEvents();
+    if (c.smooth) {
+      // Still the first column, moved left by fewer pixels than its width.
+      EXPECT_EQ(grid.LeftCol(), grid.FixedCols());
+      EXPECT_GT(grid.GetLeftColOffset(), 0);
+      EXPECT_LT(grid.GetLeftColOffset(), 150);
+    } else {
+      EXPECT_EQ(grid.LeftCol(), grid.FixedCols() + 1);
+      EXPECT_EQ(grid.GetLeftColOffset(), 0);
+      EXPECT_EQ(grid.CellRect(grid.LeftCol(), grid.Row()).left(), firstLeft);
+    }
+  }
+}
+
+TEST(DataGridScrollBar, AHiddenHorizontalBarIsNotShown) {
+  GridDb d(5);
+  d.items.Open();
+  RecordingGrid grid;
+  ShowGrid(grid, d.source, 240, 200);
+  for (int i = 0; i < grid.Columns().Count(); ++i) grid.GetColumn(i)->SetWidth(150);
+  QApplication::processEvents();
+  ASSERT_TRUE(grid.horizontalScrollBar()->isVisible());
+  const int rowsWithBar = grid.GetVisibleRowCount();
+  grid.HorzScrollBar().SetVisible(false);
+  QApplication::processEvents();
+  EXPECT_FALSE(grid.horizontalScrollBar()->isVisible());
+  EXPECT_FALSE(grid.HorzScrollBar().Visible());
+  // The rows take the bar's room, and the grid's pixels there are rows, not a bar.
+  EXPECT_GE(grid.GetVisibleRowCount(), rowsWithBar);
+  grid.HorzScrollBar().SetVisible(true);
+  QApplication::processEvents();
+  EXPECT_TRUE(grid.horizontalScrollBar()->isVisible());
+}
+
+// A grid shown over a closed dataset gets its bar when the dataset opens with columns that do
+// not fit.
+TEST(DataGridScrollBar, TheHorizontalBarAppearsWhenTheDatasetOpensLater) {
+  GridDb d(5);
+  RecordingGrid grid;
+  ShowGrid(grid, d.source, 160, 200);
+  ASSERT_FALSE(grid.horizontalScrollBar()->isVisible());
+  d.items.Open();
+  QApplication::processEvents();
+  int total = 0;
+  for (int i = 0; i < grid.Columns().Count(); ++i) total += grid.GetColumn(i)->GetWidth();
+  ASSERT_GT(total, grid.ClientSize().width());
+  EXPECT_TRUE(grid.horizontalScrollBar()->isVisible());
+  EXPECT_GT(grid.horizontalScrollBar()->maximum(), 0);
+}
+
 TEST(DataGridScrollBar, AnOutsideBarServesOneGridAndMovesItsRecords) {
   GridDb d(50);
   RecordingGrid grid, other;
