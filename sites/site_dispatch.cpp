@@ -23,6 +23,7 @@
 #include "sites/taobao/taobao_sku.h"
 
 #include "foundation/site.h"
+#include "runtime/worker/run_state.h"
 
 #include <atomic>
 
