@@ -15,14 +15,14 @@ namespace velmora {
 
 namespace {
 
-QByteArray MakeJpeg(int width, int height) {
+QByteArray DrawnPicture(int width, int height, const char* format) {
   static const bool initialised = [] {
     Magick::InitializeMagick(nullptr);
     return true;
   }();
   (void)initialised;
   Magick::Image image(Magick::Geometry(unsigned(width), unsigned(height)), Magick::Color("white"));
-  image.magick("JPEG");
+  image.magick(format);
   image.draw(Magick::DrawableFillColor(Magick::Color("red")));
   image.draw(Magick::DrawableRectangle(0, 0, width / 2.0, height / 3.0));
   image.quality(90);
@@ -43,7 +43,7 @@ QByteArray WithStrayBytesBeforeEnd(QByteArray jpeg) {
 
 TEST(DecoderWarnings, AWholeJpegWithStrayBytesIsMeasuredAndProcessed) {
   QTemporaryDir dir;
-  const QByteArray stray = WithStrayBytesBeforeEnd(MakeJpeg(1000, 1000));
+  const QByteArray stray = WithStrayBytesBeforeEnd(DrawnPicture(1000, 1000, "JPEG"));
   ASSERT_EQ(ImageFormatOfBytes(stray), ImageJpeg);
 
   const QString measured = dir.filePath(QStringLiteral("m.jpg"));
@@ -83,6 +83,33 @@ TEST(DecoderWarnings, AWholeJpegWithStrayBytesIsMeasuredAndProcessed) {
   QByteArray data = stray;
   error.clear();
   EXPECT_TRUE(RecompressJpegStream(data, 60, error)) << error.toStdString();
+}
+
+// Only a warning about data that stops short fails: a picture cut anywhere after its header, of
+// any kind, is still refused and measures nothing.
+TEST(DecoderWarnings, APictureCutShortStillFails) {
+  QTemporaryDir dir;
+  for (const char* format : {"JPEG", "PNG", "GIF"}) {
+    const QByteArray whole = DrawnPicture(400, 300, format);
+    for (const double part : {0.3, 0.6, 0.9}) {
+      const QByteArray cut = whole.left(qsizetype(double(whole.size()) * part));
+      SCOPED_TRACE(std::string(format) + " cut at " + std::to_string(part));
+      const QString path = dir.filePath(QStringLiteral("cut"));
+      ASSERT_NO_FATAL_FAILURE(WriteBytes(path, cut));
+      int w = -1, h = -1;
+      QString error;
+      EXPECT_FALSE(ImageDimensions(path, w, h, error));
+      EXPECT_EQ(w, 0);
+      EXPECT_FALSE(error.isEmpty());
+      ImageFitOptions o;
+      o.maxWidth = 200;
+      o.maxHeight = 10000;
+      o.resizeOn = true;
+      bool resized = true;
+      EXPECT_FALSE(ProcessDownloadedImage(path, o, error, resized));
+      EXPECT_EQ(ReadBytes(path), cut) << "left as it was";
+    }
+  }
 }
 
 }  // namespace velmora
