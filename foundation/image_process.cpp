@@ -60,7 +60,9 @@ const char* MagickFormat(int type) {
   }
 }
 
-// Decodes bytes of a known format; warnings (a truncated file) count as failures.
+// Decodes bytes of a known format. A decoder error fails; a warning fails only when it says the
+// data ended early (the rest of the picture would be filler). Other warnings, such as stray bytes
+// before a marker, leave a whole picture that every viewer shows.
 void Decode(const QByteArray& bytes, const char* format, Magick::Image& image) {
   // The library picks its decoder by the content; bytes of another kind are refused here.
   if (qstrcmp(MagickFormat(ImageFormatOfBytes(bytes)), format) != 0) {
@@ -72,7 +74,13 @@ void Decode(const QByteArray& bytes, const char* format, Magick::Image& image) {
                                  .toStdString());
   }
   image.magick(format);
-  image.read(Magick::Blob(bytes.constData(), size_t(bytes.size())));
+  try {
+    image.read(Magick::Blob(bytes.constData(), size_t(bytes.size())));
+  } catch (const Magick::Warning& warning) {
+    if (QString::fromLocal8Bit(warning.what()).contains(QLatin1String("premature end"), Qt::CaseInsensitive) ||
+        !image.isValid() || image.columns() == 0 || image.rows() == 0)
+      throw;
+  }
 }
 
 QByteArray Encode(Magick::Image& image, const char* format, int quality) {

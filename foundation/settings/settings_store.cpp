@@ -195,8 +195,9 @@ void StageUnitList(const char* file, const SettingsState& s, FileBatch& batch) {
 // The save one section after the other, as the sections are written: a section's keys (the
 // settings file written), then its list files; the first file that cannot be written ends the
 // save, and what the sections before it wrote stays.
+// templatesWritten: whether the templates' section was written before a failure (or at all).
 bool SaveUnitsInOrder(const std::vector<int>& units, const SettingsState& s, const QString& path,
-                      QString* error) {
+                      QString* error, bool& templatesWritten) {
   IniFile file;
   if (!file.Load(path, error)) return false;
   for (int id : units) {
@@ -206,6 +207,7 @@ bool SaveUnitsInOrder(const std::vector<int>& units, const SettingsState& s, con
     files.Add(path, file.Doc().Serialize(), true);
     for (const char* name : u.lists) StageUnitList(name, s, files);
     if (!files.CommitInOrder(error)) return false;
+    templatesWritten = templatesWritten || u.templates;
   }
   return true;
 }
@@ -305,10 +307,12 @@ bool SettingsStore::SaveParam(int selector, const SettingsState& edited) {
       templates = templates || u.templates;
     }
     batch.Add(path, file.Doc().Serialize(), true);
-    ok = batch.Commit(&error) || SaveUnitsInOrder(units, values, path, &error);
+    bool templatesWritten = false;
+    ok = batch.Commit(&error) || SaveUnitsInOrder(units, values, path, &error, templatesWritten);
+    // The templates' own files follow the main file that names them, also when a later
+    // section's file failed; their results are not reported.
+    if (templates && (ok || templatesWritten)) SaveDescEditTemplates(values.DescEditTemplates);
   }
-  // The templates' own files follow the main file; their results are not reported.
-  if (ok && templates) SaveDescEditTemplates(values.DescEditTemplates);
   // What the dialog saved is what the program goes on with, written or not: a run started
   // next uses the template or list the user sees, not the one before the edit.
   std::shared_ptr<SettingsState> next;

@@ -306,8 +306,10 @@ bool DeleteDuplicateRows(SqlConnection& db, QString& errorText, bool byLink) {
   errorText.clear();
   const QString group = byLink ? LinkCol() : NameCol();
   try {
-    // One statement keeps the lowest ID of every group; nothing is left half done.
-    db.Exec(QStringLiteral("DELETE FROM baby WHERE ID NOT IN (SELECT MIN(ID) FROM baby GROUP BY %1)").arg(group));
+    // One statement keeps the lowest ID of every group; nothing is left half done. Names or
+    // links that differ only in letter case are one group.
+    db.Exec(QStringLiteral("DELETE FROM baby WHERE ID NOT IN (SELECT MIN(ID) FROM baby GROUP BY %1 COLLATE NOCASE)")
+                .arg(group));
     return true;
   } catch (const SqlError& e) {
     errorText = e.Message();
@@ -317,7 +319,9 @@ bool DeleteDuplicateRows(SqlConnection& db, QString& errorText, bool byLink) {
 
 bool HasDuplicateLinks(SqlConnection& db) {
   try {
-    return db.QueryValue(QStringLiteral("SELECT COUNT(*) FROM baby GROUP BY %1 HAVING COUNT(*)>1 LIMIT 1").arg(LinkCol()))
+    return db
+        .QueryValue(
+            QStringLiteral("SELECT COUNT(*) FROM baby GROUP BY %1 COLLATE NOCASE HAVING COUNT(*)>1 LIMIT 1").arg(LinkCol()))
         .isValid();
   } catch (const SqlError&) {
     return false;

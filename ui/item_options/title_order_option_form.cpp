@@ -85,11 +85,16 @@ TTitleOrderOptionFrm::TTitleOrderOptionFrm(QWidget* parent)
     CutLabels.push_back(new QLabel(QString::fromUtf16(text), this));
 
   const auto preview = [this] { ShowTitlePreview(); };
-  AddNumberEdit(edtTitleOutOrderLevel, 1, preview);
-  AddNumberEdit(edtTitleCutDownNum11, 1, preview);
-  AddNumberEdit(edtTitleCutDownNum12, 10, preview);
-  AddNumberEdit(edtTitleCutDownNum21, 20, preview);
-  AddNumberEdit(edtTitleCutDownNum22, 30, preview);
+  // The preview follows the typing, and again once leaving an edit has applied its fallback.
+  const std::pair<grid::TDBNumberEditX*, int> edits[] = {{edtTitleOutOrderLevel, 1},
+                                                         {edtTitleCutDownNum11, 1},
+                                                         {edtTitleCutDownNum12, 10},
+                                                         {edtTitleCutDownNum21, 20},
+                                                         {edtTitleCutDownNum22, 30}};
+  for (const auto& [edit, fallback] : edits) {
+    AddNumberEdit(edit, fallback, preview);
+    edit->OnChange = [this](grid::TCustomDBEditX*) { ShowTitlePreview(); };
+  }
   connect(chkTitleOutOrder, &QCheckBox::clicked, this, [this] { ShuffleRule(); });
   connect(chkTitleCutDown, &QCheckBox::clicked, this, [this] { CutRule(); });
   for (QComboBox* combo : {cbbTitleCutDownSel1, cbbTitleCutDownSel2})

@@ -10,6 +10,7 @@
 #include "ui/controls/push_button_keys.h"
 #include "ui/options/section_save.h"
 
+#include <QApplication>
 #include <QLayout>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -48,14 +49,21 @@ QString TOptionDialog::HelpPage() const { return HelpPageUrl(); }
 
 void TOptionDialog::AddNumberEdit(grid::TDBNumberEditX* edit, int fallback, std::function<void()> rangeRule) {
   numberEdits_.push_back({edit, fallback});
-  edit->OnChange = [this, edit, rule = std::move(rangeRule)](grid::TCustomDBEditX*) {
+  // Checked when the user leaves the edit, not as they type: a cleared edit would otherwise
+  // show its fallback before the new number is typed beside it.
+  edit->OnExit = [this, edit, rule = std::move(rangeRule)](QObject*) {
     try {
       PriceEditExit(*edit);
       if (rule && !copyingIn_) rule();
     } catch (...) {
-      // A change handler is an error boundary: the text stays as typed.
+      // An exit handler is an error boundary: the text stays as typed.
     }
   };
+}
+
+void TOptionDialog::ExitFocusedNumberEdit() {
+  for (const NumberEdit& n : numberEdits_)
+    if (n.edit->isAncestorOf(QApplication::focusWidget()) && n.edit->OnExit) n.edit->OnExit(n.edit);
 }
 
 int TOptionDialog::NumberOf(const grid::TDBNumberEditX& edit) {
@@ -106,6 +114,8 @@ void TOptionDialog::FitHeightToTexts() {
 }
 
 void TOptionDialog::Save() {
+  // A save by its shortcut moves no focus: the edit being typed in is checked as leaving it would.
+  ExitFocusedNumberEdit();
   try {
     const SectionSave result = SaveSection(Selector(), [this](SettingsState& values) {
       MemosToLists(values);

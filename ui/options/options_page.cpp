@@ -13,6 +13,7 @@
 #include "ui/controls/push_button_keys.h"
 #include "ui/options/section_save.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -107,17 +108,13 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
     grid::TDBNumberEditX* edit = NumberEdit(this, range.name);
     edit->SetMinValue(range.minValue);
     edit->SetMaxValue(range.maxValue);
-    // An emptied edit takes its fallback and a value above the range is cut, as the user types;
-    // the page range follows.
-    edit->OnChange = [this, edit](grid::TCustomDBEditX*) {
-      if (!ControlsLoaded) return;
-      try {
-        PriceEditExit(*edit);
-        if (edit == BPageEdit || edit == EPageEdit) PageRangeRule(edit == EPageEdit);
-      } catch (...) {
-      }
-      OptionsChanged = true;
+    // An emptied edit takes its fallback and a value above the range is cut when the user
+    // leaves the edit, then the page range follows: checked as the user types, a cleared edit
+    // would show its fallback before the new number is typed beside it.
+    edit->OnChange = [this](grid::TCustomDBEditX*) {
+      if (ControlsLoaded) OptionsChanged = true;
     };
+    edit->OnExit = [this, edit](QObject*) { NumberEditExit(*edit); };
     this->*range.edit = edit;
   }
   SetFallbacks();
@@ -375,6 +372,15 @@ void OptionsPage::SelectChange(const QString& control) {
   OptionsChanged = true;
 }
 
+void OptionsPage::NumberEditExit(grid::TDBNumberEditX& edit) {
+  if (!ControlsLoaded) return;
+  try {
+    PriceEditExit(edit);
+    if (&edit == BPageEdit || &edit == EPageEdit) PageRangeRule(&edit == EPageEdit);
+  } catch (...) {
+  }
+}
+
 void OptionsPage::PageRangeRule(bool endChanged) {
   int start = 0;
   int end = 0;
@@ -436,6 +442,12 @@ bool OptionsPage::ControlsToSettings(SettingsState& values) const {
 }
 
 bool OptionsPage::SaveOptionsPage(int selector) {
+  // A save by its shortcut or on leaving the page moves no focus: the edit still being typed in
+  // gets its exit check first, as leaving it would.
+  for (const NumberEditRange& range : NumberEdits()) {
+    grid::TDBNumberEditX* edit = this->*range.edit;
+    if (edit->isAncestorOf(QApplication::focusWidget())) NumberEditExit(*edit);
+  }
   bool saved = false;
   try {
     saved = SaveSection(selector, [this](SettingsState& values) { return ControlsToSettings(values); }) ==

@@ -154,6 +154,8 @@ class OptionsPage final : public QWidget {
   // The change handler of a check box or combo box: its rules, then the flag.
   void SelectChange(const QString& control);
   void RunRules(const QString& trigger);
+  // Leaving a number edit: the fallback for an empty one, the cut to its maximum, the page range.
+  void NumberEditExit(grid::TDBNumberEditX& edit);
   void PageRangeRule(bool endChanged);
 };
 

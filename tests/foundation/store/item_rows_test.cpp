@@ -358,7 +358,7 @@ TEST_F(StoreTest, DuplicateRemovalKeepsTheLowestIdOfEachGroup) {
       {"B", "http://x/1", "f2.csv"},  // 2 same link as 1, other file
       {"A", "http://x/2", "f1.csv"},  // 3 same name as 1
       {"C", "http://x/3", "f1.csv"},  // 4
-      {"c", "http://X/3", "f1.csv"},  // 5 differs in case only: kept
+      {"c", "http://X/3", "f1.csv"},  // 5 differs from 4 in case only: the same group
       {"D", "http://x/2", "f1.csv"},  // 6 same link as 3
   };
   for (const auto& r : rows)
@@ -373,10 +373,10 @@ TEST_F(StoreTest, DuplicateRemovalKeepsTheLowestIdOfEachGroup) {
   };
   EXPECT_TRUE(HasDuplicateLinks(*db_));
   ASSERT_TRUE(DeleteDuplicateRows(*db_, error, true)) << error.toStdString();
-  EXPECT_EQ(ids(), QList<qint64>({1, 3, 4, 5}));
+  EXPECT_EQ(ids(), QList<qint64>({1, 3, 4}));
   EXPECT_FALSE(HasDuplicateLinks(*db_));
   ASSERT_TRUE(DeleteDuplicateRows(*db_, error, false)) << error.toStdString();
-  EXPECT_EQ(ids(), QList<qint64>({1, 4, 5}));
+  EXPECT_EQ(ids(), QList<qint64>({1, 4}));
 }
 
 TEST_F(StoreTest, ExportWritesTheGridRowsAsASpreadsheetFile) {

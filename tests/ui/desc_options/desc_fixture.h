@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QApplication>
 #include <QTest>
 
 namespace velmora::ui {
@@ -27,13 +28,18 @@ inline void Choose(QComboBox* combo, int index) {
 }
 
 // The whole text replaced by typed (an empty typed text deletes it).
-inline void TypeInto(grid::TDBNumberEditX* edit, const QString& typed) {
+inline void TypeInto(grid::TDBNumberEditX* edit, const QString& typed, bool leave = true) {
+  // The window active, as a user's click makes it, so the focus and its leaving are real.
+  if (!edit->window()->isActiveWindow()) QApplication::setActiveWindow(edit->window());
   edit->setFocus();
   edit->SelectAll();
   if (typed.isEmpty())
     QTest::keyClick(edit->Body(), Qt::Key_Backspace);
   else
     QTest::keyClicks(edit->Body(), typed);
+  // Then left with Tab (unless the focus is to stay): the fallback and the cut to the maximum
+  // apply on leaving.
+  if (leave) QTest::keyClick(edit->Body(), Qt::Key_Tab);
 }
 
 inline void TypeInto(QLineEdit* edit, const QString& typed) {

@@ -77,7 +77,7 @@ TEST_F(DescImageFailTest, ACopyThatFailsAtTheRetryEditKeepsTheChoiceMadeBeforeIt
   Choose(dialog.FailDownloadCbb, 3);
   Click(dialog.Chk_TryDeleteHtml);
   Choose(dialog.FailDownloadCbb, 0);
-  TypeInto(dialog.RepeatTimesEdt, QStringLiteral("-"));
+  TypeInto(dialog.RepeatTimesEdt, QStringLiteral("-"), false);
   ASSERT_EQ(dialog.RepeatTimesEdt->Text(), QStringLiteral("-"));
   // Saved by its mnemonic with the focus still in the edit.
   prompts_.ExpectMessage(dialog.windowTitle(), PromptIcon::Error, TOptionDialog::SaveFailedText(), PromptAnswer::Ok);

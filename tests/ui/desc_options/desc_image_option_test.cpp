@@ -130,7 +130,7 @@ TEST_F(DescImageOptionTest, ARatioThatIsNoNumberFailsTheSaveAndKeepsOnlyWhatWasC
   Click(dialog_.chkRepairSuffix);                        // before the ratio
   TypeInto(dialog_.edtLimitMinSize, QStringLiteral("9"));  // after it
   // Typed, then saved from the keyboard while the edit still holds the text.
-  TypeInto(dialog_.EdtScale, QStringLiteral("5E"));
+  TypeInto(dialog_.EdtScale, QStringLiteral("5E"), false);
   ASSERT_EQ(dialog_.EdtScale->Text(), QStringLiteral("5E"));
   prompts_.ExpectMessage(dialog_.windowTitle(), PromptIcon::Error, TOptionDialog::SaveFailedText(), PromptAnswer::Ok);
   QTest::keyClick(&dialog_, Qt::Key_S, Qt::AltModifier);

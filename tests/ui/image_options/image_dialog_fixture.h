@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QApplication>
 #include <QTest>
 
 namespace velmora::ui {
@@ -32,13 +33,18 @@ inline void ChooseIndex(QComboBox* combo, int index) {
 }
 
 // Empty text: the text selected and deleted.
-inline void TypeInto(grid::TDBNumberEditX* edit, const QString& text) {
+inline void TypeInto(grid::TDBNumberEditX* edit, const QString& text, bool leave = true) {
+  // The window active, as a user's click makes it, so the focus and its leaving are real.
+  if (!edit->window()->isActiveWindow()) QApplication::setActiveWindow(edit->window());
   edit->setFocus();
   edit->SelectAll();
   if (text.isEmpty())
     QTest::keyClick(edit->Body(), Qt::Key_Backspace);
   else
     QTest::keyClicks(edit->Body(), text);
+  // Then left with Tab (unless the focus is to stay): the fallback and the cut to the maximum
+  // apply on leaving.
+  if (leave) QTest::keyClick(edit->Body(), Qt::Key_Tab);
 }
 
 inline QStringList Items(const QComboBox* combo) {

@@ -97,7 +97,7 @@ TEST_F(AmountEditTest, PricesAreSavedAsCodesWithExactAmounts) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(price.get()));
   Choose(price->OperateCmb, 5);
   Choose(price->Operate1Cmb, 3);
-  TypeInto(price->CurrencyEdt, QStringLiteral("1234.56"));
+  TypeInto(price->CurrencyEdt, QStringLiteral("1234.56"), false);
   EXPECT_EQ(price->CurrencyEdt->Text(), QStringLiteral("1,234.56"));
   // "全部商品": the list is disabled and saved as it stands.
   Choose(price->RangeCmb, 0);

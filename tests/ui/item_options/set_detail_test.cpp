@@ -50,7 +50,7 @@ TEST_F(SetDetailTest, FeesFollowTheFreightChoiceAndKeepTheirExactAmounts) {
     for (QWidget* w : fees) EXPECT_EQ(w->isEnabled(), r.enabled) << r.choice << " " << w->objectName().toStdString();
   }
   // Grouping and the currency sign are read exactly; the EMS fee shown rounded stays as stored.
-  TypeInto(dialog.PostalEdt, QStringLiteral("1234.56"));
+  TypeInto(dialog.PostalEdt, QStringLiteral("1234.56"), false);
   EXPECT_EQ(dialog.PostalEdt->Text(), QStringLiteral("1,234.56"));
   TypeInto(dialog.ExpressEdt, QString());
   Choose(dialog.ShipCostCmb, 1);

@@ -147,17 +147,21 @@ TEST_F(StartupTest, TheOptionsPageShowsTheFileAndItsNumberEditsKeepTheirRules) {
   EXPECT_FALSE(o.MessClearEdt->isVisibleTo(&o));
   EXPECT_FALSE(o.OptionsChanged);
 
-  // Typed as a user types: an emptied edit falls back, a value above the range is cut, and the
-  // keys and the wheel step.
+  // Typed as a user types: an emptied edit falls back and a value above the range is cut once
+  // the edit is left, and the keys and the wheel step.
   window_->DownloadPGC->setCurrentIndex(1);
   grid::TDBNumberEditX* edit = o.DBNEdit;
   edit->setFocus();
   edit->SelectAll();
   QTest::keyClick(edit->Body(), Qt::Key_Backspace);
+  QTest::keyClick(edit->Body(), Qt::Key_Tab);
   EXPECT_EQ(edit->Text(), QStringLiteral("5"));
+  edit->setFocus();
   edit->SelectAll();
   QTest::keyClicks(edit->Body(), QStringLiteral("50"));
+  QTest::keyClick(edit->Body(), Qt::Key_Tab);
   EXPECT_EQ(edit->Text(), QStringLiteral("20"));
+  edit->setFocus();
   QTest::keyClick(edit->Body(), Qt::Key_Down);
   EXPECT_EQ(edit->Text(), QStringLiteral("19"));
   QWheelEvent wheel(QPointF(5, 5), edit->Body()->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120),

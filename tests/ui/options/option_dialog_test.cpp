@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QApplication>
 #include <QTest>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -86,13 +87,18 @@ class TRangeTestFrm final : public TOptionDialog {
   QString HelpAnchor() const override { return QStringLiteral("DownloadRange"); }
 };
 
-void TypeInto(grid::TDBNumberEditX* edit, const QString& text) {
+void TypeInto(grid::TDBNumberEditX* edit, const QString& text, bool leave = true) {
+  // The window active, as a user's click makes it, so the focus and its leaving are real.
+  if (!edit->window()->isActiveWindow()) QApplication::setActiveWindow(edit->window());
   edit->setFocus();
   edit->SelectAll();
   if (text.isEmpty())
     QTest::keyClick(edit->Body(), Qt::Key_Backspace);
   else
     QTest::keyClicks(edit->Body(), text);
+  // Then left with Tab (unless the focus is to stay): the fallback and the cut to the maximum
+  // apply on leaving.
+  if (leave) QTest::keyClick(edit->Body(), Qt::Key_Tab);
 }
 
 // One row per dialog: the key it shows, a stored value and how the dialog shows it, a user's
@@ -225,7 +231,7 @@ class RangeDialogTest : public DialogTest {
 TEST_F(RangeDialogTest, NumberEditsFallBackCutAtTheMaximumAndIgnoreYuanAndSeparators) {
   struct Row {
     QString typed;
-    QString shown;  // at once, as typed
+    QString shown;  // once the edit is left
     const char* stored;
   };
   const Row rows[] = {
@@ -246,6 +252,16 @@ TEST_F(RangeDialogTest, NumberEditsFallBackCutAtTheMaximumAndIgnoreYuanAndSepara
   dialog_->BNum->SetText(QStringLiteral("￥1,234"));
   SaveExpecting(kSaved, PromptIcon::Information);
   EXPECT_EQ(Stored("DownLoadImageRange", "DLImageBNum"), QStringLiteral("1234"));
+  // Saved by its mnemonic while the emptied edit keeps the focus: the check runs as leaving
+  // would, so the fallback is saved, not a failed copy.
+  dialog_->show();
+  TypeInto(dialog_->BNum, QString(), false);
+  ASSERT_TRUE(dialog_->BNum->Text().isEmpty());
+  prompts_.ExpectMessage(kTitle, PromptIcon::Information, kSaved, PromptAnswer::Ok);
+  QTest::keyClick(dialog_.get(), Qt::Key_S, Qt::AltModifier);
+  QTRY_VERIFY(!dialog_->isVisible());
+  EXPECT_EQ(prompts_.Pending(), 0);
+  EXPECT_EQ(Stored("DownLoadImageRange", "DLImageBNum"), QStringLiteral("1"));
 }
 
 TEST_F(RangeDialogTest, ACopyThatFailsKeepsWhatWasCopiedBeforeAndWritesNothing) {

@@ -13,6 +13,7 @@
 #include "ui/options/set_proxy_form.h"
 #include "ui/options/sound_player.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -37,13 +38,18 @@ QString SavedText() {
          QStringLiteral("文件保存了所有的选择和输入值，其它文件保存了软件所有列表的数据。");
 }
 
-void TypeInto(grid::TDBNumberEditX* edit, const QString& text) {
+void TypeInto(grid::TDBNumberEditX* edit, const QString& text, bool leave = true) {
+  // The window active, as a user's click makes it, so the focus and its leaving are real.
+  if (!edit->window()->isActiveWindow()) QApplication::setActiveWindow(edit->window());
   edit->setFocus();
   edit->SelectAll();
   if (text.isEmpty())
     QTest::keyClick(edit->Body(), Qt::Key_Backspace);
   else
     QTest::keyClicks(edit->Body(), text);
+  // Then left with Tab (unless the focus is to stay): the fallback and the cut to the maximum
+  // apply on leaving.
+  if (leave) QTest::keyClick(edit->Body(), Qt::Key_Tab);
 }
 
 void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(8, w->height() / 2)); }
@@ -84,16 +90,23 @@ TEST_F(OptionsPageTest, NumberEditsFallBackCutAndKeepThePageRange) {
       {o.PageTimeoutEdt, QString(), QStringLiteral("60")},
       {o.DownIntervalEdt, QStringLiteral("20000"), QStringLiteral("10000")},
   };
+  // Leaving the edit applies its fallback or the cut; while the focus stays, the text is as typed.
   for (const Row& row : rows) {
     SCOPED_TRACE((row.edit->objectName() + QLatin1Char(' ') + row.typed).toStdString());
-    TypeInto(row.edit, row.typed);
+    TypeInto(row.edit, row.typed, false);
+    EXPECT_EQ(row.edit->Text(), row.typed);
+    QTest::keyClick(row.edit->Body(), Qt::Key_Tab);
     EXPECT_EQ(row.edit->Text(), row.shown);
   }
-  // An end page typed below the start page rises to it; a start page above the end lowers.
+  // An end page left below the start page rises to it; a start page left above the end lowers.
+  // One typed digit by digit is judged whole: "12" after a start of 5 is no "1" raised to 5.
   TypeInto(o.EPageEdit, QStringLiteral("3"));
   EXPECT_EQ(o.EPageEdit->Text(), QStringLiteral("5"));
   EXPECT_EQ(o.BPageEdit->Text(), QStringLiteral("5"));
   TypeInto(o.BPageEdit, QStringLiteral("9"));
+  EXPECT_EQ(o.BPageEdit->Text(), QStringLiteral("5"));
+  TypeInto(o.EPageEdit, QStringLiteral("12"));
+  EXPECT_EQ(o.EPageEdit->Text(), QStringLiteral("12"));
   EXPECT_EQ(o.BPageEdit->Text(), QStringLiteral("5"));
   EXPECT_TRUE(o.OptionsChanged);
 }
@@ -281,7 +294,7 @@ TEST_F(OptionsPageTest, ASaveThatFailsAtAThreadCountKeepsTheOptionsCopiedBeforeI
   OptionsPage& o = Page();
   ChooseIndex(o.TaskCbb, 2);  // "重启计算机", copied before the item threads
   TypeInto(o.BabyErrorEdit, QStringLiteral("6"));  // copied after them
-  TypeInto(o.DBNEdit, QStringLiteral("-"));
+  TypeInto(o.DBNEdit, QStringLiteral("-"), false);
   ASSERT_EQ(o.DBNEdit->Text(), QStringLiteral("-"));
   // Saved by the button's mnemonic: the focus stays in the edit.
   prompts_.ExpectMessage(Caption(), PromptIcon::Error, kSaveFailed, PromptAnswer::Ok);

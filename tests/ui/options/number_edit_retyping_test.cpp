@@ -1,0 +1,52 @@
+// Retyping a number on the options page as a user does: Backspace (or Delete) empties the edit,
+// then the new number is typed. The fallback for an empty edit and the cut to the maximum are
+// what leaving the edit applies; while the user types, the edit shows what was typed.
+#include "tests/ui/main/window_fixture.h"
+#include "tests/ui/options/dialog_fixture.h"
+
+#include "grid/base/edits/number_edit.h"
+#include "ui/options/options_page.h"
+
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+namespace velmora::ui {
+namespace {
+
+class NumberRetypingTest : public WindowTest {
+ protected:
+  void StartPage() {
+    WriteSettings(QStringLiteral("[CLOSEINFO]\r\nnoticeagain=0\r\n"));
+    ASSERT_TRUE(Start());
+    QTabBar* bar = window_->DownloadPGC->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    ASSERT_EQ(window_->DownloadPGC->currentIndex(), 1);
+  }
+};
+
+TEST_F(NumberRetypingTest, AnEmptiedEditTakesTheNewNumberTypedIntoIt) {
+  ASSERT_NO_FATAL_FAILURE(StartPage());
+  OptionsPage& o = *window_->Options;
+  struct Row {
+    grid::TDBNumberEditX* edit;
+    Qt::Key eraser;
+    const char* typed;
+    const char* shown;
+  } const rows[] = {
+      {o.DBNEdit, Qt::Key_Backspace, "8", "8"},           // item threads, 1 to 20, fallback 5
+      {o.DBListNEdit, Qt::Key_Delete, "3", "3"},          // list threads
+      {o.PageTimeoutEdt, Qt::Key_Backspace, "30", "30"},  // page time-out, fallback 60
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.edit->objectName().toStdString());
+    row.edit->setFocus();
+    row.edit->SelectAll();
+    QTest::keyClick(row.edit->Body(), row.eraser);
+    QTest::keyClicks(row.edit->Body(), QString::fromLatin1(row.typed));
+    EXPECT_EQ(row.edit->Text(), QString::fromLatin1(row.shown));
+  }
+}
+
+}  // namespace
+}  // namespace velmora::ui
