@@ -176,6 +176,8 @@ void TDBAxisGridInplaceEdit::LoadCellContents() {
   // column's own permission, so that the grid follows the editor and not its own tests.
   readOnlyStored_ = params.ReadOnly != defaultReadOnly;
   SetReadOnly(params.ReadOnly);
+  // Changing read-only turns the body's input method back on: the column's mode goes on after.
+  ApplyImeMode();
   // The rectangle the cell paints in, as the editor will cover it: a data row's height also
   // holds the grid line below it, which made every one-line cell look two lines high.
   SetWordWrap(column->CanWordWrap(axisGrid_->CalcCellDrawRect(axisGrid_->Col(), axisGrid_->Row()).height()));

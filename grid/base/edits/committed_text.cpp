@@ -5,7 +5,14 @@
 
 #include <QCoreApplication>
 #include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QWidget>
+
+#include <algorithm>
+#include <tuple>
+#include <utility>
 
 namespace velmora::grid {
 
@@ -13,6 +20,38 @@ namespace {
 
 void SendAsKeys(QWidget* body, const QString& text) {
   for (const auto& key : TypedKeyEvents(text)) QCoreApplication::sendEvent(body, key.get());
+}
+
+// Text the input method puts in place of text around the caret is typing over a selection:
+// the replaced range is selected and the commit typed over it, or deleted when nothing is
+// committed, so the typing rules judge it. False when the body holds no text.
+bool ReplaceAsTyping(QWidget* body, const QInputMethodEvent& event) {
+  auto range = [&event](qsizetype caret, qsizetype size) {
+    const qsizetype start = std::clamp<qsizetype>(caret + event.replacementStart(), 0, size);
+    return std::pair{start, std::clamp<qsizetype>(start + event.replacementLength(), start, size)};
+  };
+  qsizetype start = 0;
+  qsizetype end = 0;
+  if (auto* line = qobject_cast<QLineEdit*>(body)) {
+    std::tie(start, end) = range(line->cursorPosition(), line->text().size());
+    line->setSelection(int(start), int(end - start));
+  } else if (auto* text = qobject_cast<QPlainTextEdit*>(body)) {
+    QTextCursor cursor = text->textCursor();
+    const qsizetype size = cursor.document()->characterCount() - 1;
+    std::tie(start, end) = range(cursor.position(), size);
+    cursor.setPosition(int(start));
+    cursor.setPosition(int(end), QTextCursor::KeepAnchor);
+    text->setTextCursor(cursor);
+  } else {
+    return false;
+  }
+  if (!event.commitString().isEmpty()) {
+    SendAsKeys(body, event.commitString());
+  } else if (end > start) {
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QCoreApplication::sendEvent(body, &del);
+  }
+  return true;
 }
 
 }  // namespace
@@ -28,9 +67,17 @@ bool DeliverCommitAsKeys(QWidget* body, QInputMethodEvent* event, const std::fun
     event->accept();
     return true;
   }
-  // Replacing text around the caret is the input method's own editing: the body does it.
-  if (event->commitString().isEmpty() || event->replacementLength() != 0) return false;
-  SendAsKeys(body, event->commitString());
+  if (event->replacementLength() != 0) {
+    if (!ReplaceAsTyping(body, *event)) {
+      // No text to select in: the replacement is refused rather than let past the rules.
+      event->accept();
+      return true;
+    }
+  } else if (!event->commitString().isEmpty()) {
+    SendAsKeys(body, event->commitString());
+  } else {
+    return false;  // a composition alone is the input method's business
+  }
   QInputMethodEvent composing(event->preeditString(), event->attributes());
   QCoreApplication::sendEvent(body, &composing);
   event->accept();

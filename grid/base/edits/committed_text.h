@@ -12,7 +12,8 @@ namespace velmora::grid {
 // True when the event was taken here. A plain commit is sent to the body as key presses, whose
 // path decides on every character. A composition stays with the body, its committed part going in
 // as keys first, when mayCompose answers that the edit can be typed into now (it may start the
-// data link's edit, as a typed character would); otherwise it is dropped.
+// data link's edit, as a typed character would); otherwise it is dropped. Text replacing text
+// around the caret is typed over that range, selected first.
 bool DeliverCommitAsKeys(QWidget* body, QInputMethodEvent* event, const std::function<bool()>& mayCompose);
 
 }  // namespace velmora::grid

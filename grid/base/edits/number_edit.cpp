@@ -230,6 +230,13 @@ void TCustomDBNumberEditX::KeyPress(QChar& key) {
     key = QChar();
     return;
   }
+  // While the calculator is open, what is typed (or committed by an input method) is its input.
+  if (calculatorDropped_ && calculator_ && key.unicode() >= 8) {
+    QKeyEvent typed(QEvent::KeyPress, key.unicode() == 8 ? Qt::Key_Backspace : 0, Qt::NoModifier, QString(key));
+    QApplication::sendEvent(calculator_, &typed);
+    key = QChar();
+    return;
+  }
   if (key.unicode() == 8 && SelLength() == 0) {
     const int caret = SelStart();
     if (caret > 0 && EditText().at(caret - 1) == kThousandSeparator) {

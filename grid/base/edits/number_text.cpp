@@ -132,15 +132,15 @@ bool AcceptsChar(const QString& editText, int selStart, int selLength, QChar ch,
                  unsigned decimalPlaces, double minValue, double maxValue) {
   if (ch.unicode() < 32) return true;
   if (selLength == 0 && IsDigit(ch)) {
-    // 17 significant digits at most; past 16 decimal places that limit would refuse every
-    // digit, so it applies only while it is positive.
+    // 17 significant digits at most, the decimal places counted as taken: with 17 or more of
+    // them a digit goes in only over a selection.
     const int limit = 17 - int(std::min(decimalPlaces, 17u));
     int digits = 0;
     for (const QChar c : editText) {
       if (c == kDecimalSeparator) break;
       if (IsDigit(c)) ++digits;
     }
-    if (limit > 0 && digits >= limit) return false;
+    if (digits >= limit) return false;
   }
   if (ch == kDecimalSeparator && decimalPlaces == 0) return false;
   QString candidate = editText;

@@ -82,7 +82,9 @@ void TCustomMaskEditX::ApplySettings() {
     line_->setFrame(hasFrame_);
     line_->setTextMargins(margins_.left(), 0, margins_.right(), 0);
   } else {
-    wrap_->setReadOnly(readOnly_);
+    // The multi-line body resets its input method on every call: only a change goes in, so an
+    // owner's input-method setting outlives the other settings.
+    if (wrap_->isReadOnly() != readOnly_) wrap_->setReadOnly(readOnly_);
     // A read-only edit still moves its caret and selects with the keys, as the single-line
     // body does.
     if (readOnly_) wrap_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

@@ -77,15 +77,20 @@ TEST(NumberText, NormalisingReadingAndFormats) {
   EXPECT_EQ(number_text::DisplayText(1e20, QString(), false), QStringLiteral("1E20"));
 }
 
-TEST(NumberText, DigitLimitHoldsOnlyWhileItIsPositive) {
+TEST(NumberText, DigitLimitCountsTheDecimalPlaces) {
   const QString fifteen = QStringLiteral("123456789012345");
   EXPECT_FALSE(number_text::AcceptsChar(fifteen, 15, 0, u'6', 2, 0, 0));
   EXPECT_TRUE(number_text::AcceptsChar(fifteen, 0, 15, u'6', 2, 0, 0));
   // Decimals do not count towards the limit.
   EXPECT_TRUE(number_text::AcceptsChar(QStringLiteral("1.2"), 3, 0, u'3', 2, 0, 0));
-  // With 17 or more decimal places digits can still be typed.
-  EXPECT_TRUE(number_text::AcceptsChar(QString(), 0, 0, u'1', 18, 0, 0));
-  EXPECT_TRUE(number_text::AcceptsChar(QStringLiteral("0.12345678901234567"), 19, 0, u'1', 18, 0, 0));
+  // With 17 or more decimal places no digit goes in without a selection, and one does over it.
+  EXPECT_FALSE(number_text::AcceptsChar(QString(), 0, 0, u'1', 17, 0, 0));
+  EXPECT_FALSE(number_text::AcceptsChar(QString(), 0, 0, u'1', 18, 0, 0));
+  EXPECT_FALSE(number_text::AcceptsChar(QStringLiteral("0.12345678901234567"), 19, 0, u'1', 18, 0, 0));
+  EXPECT_TRUE(number_text::AcceptsChar(QStringLiteral("5"), 0, 1, u'1', 18, 0, 0));
+  // One below, a single integer digit still fits.
+  EXPECT_TRUE(number_text::AcceptsChar(QString(), 0, 0, u'1', 16, 0, 0));
+  EXPECT_FALSE(number_text::AcceptsChar(QStringLiteral("1"), 1, 0, u'2', 16, 0, 0));
 }
 
 // A character the number would drop is refused rather than let through to be stripped: over a
