@@ -419,16 +419,17 @@ void TCustomDBGridX::CopyPriorValue() {
   DataSet* ds = DataLinkX().GetDataSet();
   TColumnX* column = SelectedColumn();
   if (!ds || !DataLinkX().Active() || !column || !column->GetField()) return;
-  // A new record has no number of its own: the record above is the one its grid row follows.
-  const bool newRecord = ds->State() == dsInsert && !GroupRowsShown();
-  const int row = Row() - TitleOffset();
-  if (newRecord ? row < 1 : (DataLinkX().Bof() || ds->RecNo() <= 1)) return;
+  // A new record has no number of its own: the record above is the one before it in the
+  // dataset's order, whether its row is shown, scrolled out or under group rows.
+  const bool newRecord = ds->State() == dsInsert;
+  if (newRecord ? ds->AtFirstRecord() : (DataLinkX().Bof() || ds->RecNo() <= 1)) return;
   if (!CanEditModify()) return;
   Field* field = column->GetField();
   Variant value;
   if (newRecord) {
-    // Moving would post or cancel the new record: read the row above where it stands.
-    ScopedRowReadX read(*this, row - 1);
+    // Moving would post or cancel the new record: read the record above where it stands.
+    // The link's rows count from its window, which need not hold the record above.
+    ScopedActiveRecord read(DataLinkX(), DataLinkX().ActiveRecord() - 1);
     value = field->Value();
   } else {
     // Read the record above and come back.

@@ -259,16 +259,20 @@ void TDBGridXSelectionCols::Clear() {
 void TDBGridXSelectionCols::Refresh() {
   TCustomDBGridX* grid = owner_.Grid();
   if (!grid) return;
-  std::vector<TColumnX*> kept;
-  for (int i = 0; i < Count(); ++i) {
-    TColumnX* col = GetColumn(i);
+  auto alive = [grid](const TColumnX* col) {
     for (int j = 0; j < grid->DBColumns().Count(); ++j)
-      if (grid->GetColumn(j) == col) kept.push_back(col);
-  }
+      if (grid->GetColumn(j) == col) return true;
+    return false;
+  };
+  std::vector<TColumnX*> kept;
+  for (int i = 0; i < Count(); ++i)
+    if (alive(GetColumn(i))) kept.push_back(GetColumn(i));
   std::sort(kept.begin(), kept.end(), [](TColumnX* a, TColumnX* b) { return a->Index() < b->Index(); });
   TColumnsXList::Clear();
   for (TColumnX* col : kept) TColumnsXList::Add(col);
-  if (anchor_ && !Contains(anchor_)) anchor_ = shift_ = nullptr;
+  // An anchor the user left unselected still anchors the next Shift range while its column lives.
+  if (anchor_ && !alive(anchor_)) anchor_ = shift_ = nullptr;
+  if (shift_ && !alive(shift_)) shift_ = nullptr;
 }
 
 void TDBGridXSelectionCols::Forget(const TColumnX* column) {

@@ -152,14 +152,24 @@ QString BuildSqlFilterText(const std::vector<TGridFilterTermX>& terms, std::vect
 
 namespace {
 
-// The "?" of a statement line outside quoted text and names.
-qsizetype PlaceholderCount(const QString& line) {
+// The "?" of statement text outside quoted text, names and comments, which SQLite does not
+// take as parameters either.
+qsizetype PlaceholderCount(const QString& text) {
   qsizetype count = 0;
   QChar quote;
-  for (const QChar c : line) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
     if (!quote.isNull()) {
       if (c == quote) quote = QChar();
-    } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[')) {
+    } else if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
+      i = text.indexOf(QLatin1Char('\n'), i + 2);
+      if (i < 0) break;
+    } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+      i = text.indexOf(QLatin1String("*/"), i + 2);
+      if (i < 0) break;
+      ++i;
+    } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
       quote = c == QLatin1Char('[') ? QLatin1Char(']') : c;
     } else if (c == QLatin1Char('?')) {
       ++count;
@@ -191,8 +201,8 @@ void BuildSqlWhereClause(DataSet* dataSet, const std::vector<TGridFilterTermX>& 
   // still takes the number after them.
   std::vector<Variant>* bound = dataSet->StatementParameters();
   std::vector<Variant> parameters = bound ? *bound : std::vector<Variant>();
-  qsizetype above = 0;
-  for (int i = 0; i < at; ++i) above += PlaceholderCount(lines[i]);
+  // Counted over the text above as a whole: a comment or quoted text may span its lines.
+  qsizetype above = PlaceholderCount(QStringList(lines.mid(0, at)).join(QLatin1Char('\n')));
   above = std::min<qsizetype>(above, qsizetype(parameters.size()));
   const qsizetype previous = std::min<qsizetype>(lines[at].count(QLatin1Char('?')), qsizetype(parameters.size()) - above);
   parameters.erase(parameters.begin() + above, parameters.begin() + above + previous);
