@@ -45,8 +45,9 @@ class ClosingPressTaker : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
       auto* popup = static_cast<QWidget*>(watched);
-      const QPoint global = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
-      if (!popup->rect().contains(popup->mapFromGlobal(global))) TakeMouseClickMessageX(popup, button_, global);
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      if (!popup->rect().contains(popup->mapFromGlobal(mouse->globalPosition().toPoint())))
+        TakeMouseClickMessageX(popup, button_, *mouse);
     }
     return false;
   }

@@ -167,8 +167,16 @@ void TCustomGridX::ScrollCellIntoView(const TGridCoord& cell, bool horz, bool ve
   const TGridCoord old = topLeft_;
   const int oldLeftOffset = leftColOffset_, oldTopOffset = topRowOffset_;
   const TGridCoord maxTopLeft = CalcMaxTopLeftCellX(cell, info);
-  auto axis = [&](int target, int& first, int& offset, int fixed, int lastFull, int maxFirst,
-                  int maxOffset, bool smooth) {
+  // With lines, the cells from the max top-left to the target can reach up to one line width past the
+  // area; the offset then belongs to that first cell itself, which already fits whole.
+  const auto reachesPastArea = [](const TGridAxisLayoutX& a, int from, int target) {
+    int span = 0;
+    for (int i = from; i <= target; ++i)
+      if (a.Extent(i) > 0) span += a.Extent(i) + a.LineWidth;
+    return span > a.ScrollAreaEnd - a.FixedEnd;
+  };
+  auto axis = [&](const TGridAxisLayoutX& a, int target, int& first, int& offset, int fixed, int lastFull,
+                  int maxFirst, int maxOffset, bool smooth) {
     if (target == first && offset > 0) {
       offset = 0;
     } else if (target < first && target >= fixed) {
@@ -178,7 +186,7 @@ void TCustomGridX::ScrollCellIntoView(const TGridCoord& cell, bool horz, bool ve
       first = maxFirst;
       if (smooth) {
         offset = 0;
-        if (maxFirst > fixed && maxOffset != 0) {
+        if (maxFirst > fixed && maxOffset != 0 && !reachesPastArea(a, maxFirst, target)) {
           first = maxFirst - 1;
           offset = maxOffset;
         }
@@ -186,10 +194,10 @@ void TCustomGridX::ScrollCellIntoView(const TGridCoord& cell, bool horz, bool ve
     }
   };
   if (horz)
-    axis(cell.X, topLeft_.X, leftColOffset_, fixedCols_, info.Horz.LastFullCell, maxTopLeft.X,
+    axis(info.Horz, cell.X, topLeft_.X, leftColOffset_, fixedCols_, info.Horz.LastFullCell, maxTopLeft.X,
          CalcMaxTopLeftOffset(info.Horz, cell.X), IsSmoothHorzScroll());
   if (vert)
-    axis(cell.Y, topLeft_.Y, topRowOffset_, fixedRows_, info.Vert.LastFullCell, maxTopLeft.Y,
+    axis(info.Vert, cell.Y, topLeft_.Y, topRowOffset_, fixedRows_, info.Vert.LastFullCell, maxTopLeft.Y,
          CalcMaxTopLeftOffset(info.Vert, cell.Y), IsSmoothVertScroll());
   TopLeftMoved(old, oldLeftOffset, oldTopOffset);
 }

@@ -1066,6 +1066,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   PressAreaX PressAreaAt(TMouseButtonX button, int shift, int x, int y, const TGridCoord& cell,
                          const TCellTypeX& type);
   PressEndX DoubleClickPress(int shift, int x, int y, const TGridCoord& cell, const TCellTypeX& type);
+  // Ends a live column sizing: the horizontal scroll held while sizing is let go.
+  void EndLiveSizing();
   PressEndX SizingPress(TMouseButtonX button, int shift, int x, int y);
   PressEndX ColumnSelectPress(int shift, const TCellTypeX& type);
   PressEndX IndicatorTitlePress(TMouseButtonX button, int shift, int x, int y, const TGridCoord& cell);

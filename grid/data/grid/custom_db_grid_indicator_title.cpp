@@ -35,7 +35,7 @@ class NoReplayOverGridX : public QObject {
     if (watched == menu_ && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
       const auto* mouse = static_cast<QMouseEvent*>(event);
       if (!menu_->rect().contains(mouse->position().toPoint()))
-        TakeMouseClickMessageX(menu_, grid_, mouse->globalPosition().toPoint());
+        TakeMouseClickMessageX(menu_, grid_, *mouse);
     }
     return false;
   }

@@ -84,7 +84,7 @@ void TCustomDBGridX::CancelMode() {
   TCustomDBAxisGridX::CancelMode();
   stFilter_->CancelMode();
   if (gesture_.State == MouseStateX::RecordMoving) StopRecordMoving(-1, -1, false);
-  gesture_.LiveSizing = false;
+  EndLiveSizing();
   gesture_.DragPending = false;
   StopMouseTracking();
   keySelecting_ = false;
@@ -290,6 +290,13 @@ TCustomDBGridX::PressEndX TCustomDBGridX::DoubleClickPress(int shift, int x, int
   return PressEndX::Fire;
 }
 
+void TCustomDBGridX::EndLiveSizing() {
+  if (!gesture_.LiveSizing) return;
+  gesture_.LiveSizing = false;
+  UnlockHorzScrollPos();
+  UpdateScrollRange();
+}
+
 // A border: live sizing with dghTraceColSizing, else the base grid's XOR line.
 TCustomDBGridX::PressEndX TCustomDBGridX::SizingPress(TMouseButtonX button, int shift, int x, int y) {
   TGridStateX state = TGridStateX::Normal;
@@ -298,6 +305,8 @@ TCustomDBGridX::PressEndX TCustomDBGridX::SizingPress(TMouseButtonX button, int 
   gesture_.WasSizing = true;
   if ((optionsX_ & dghTraceColSizing) && button == mbLeft && state == TGridStateX::ColSizing && !Designing()) {
     gesture_.LiveSizing = true;
+    // The view must not scroll back under the pointer while the column shrinks at the far end.
+    LockHorzScrollPos();
     gesture_.LiveSizingCol = index;
     gesture_.LiveSizingOfs = ofs;
     return PressEndX::Silent;
@@ -631,7 +640,7 @@ void TCustomDBGridX::MouseUp(TMouseButtonX button, int shift, int x, int y) {
   }
   if (gesture_.DragPending) EndPendingDrag(shift);
   if (gesture_.LiveSizing) {
-    gesture_.LiveSizing = false;
+    EndLiveSizing();
     return;
   }
   // The indicator title held as a plain button clicks no title.

@@ -462,7 +462,8 @@ void TRowDetailSizingBarX::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TRowDetailSizingBarX::mouseReleaseEvent(QMouseEvent* event) {
-  if (!dragging_) return;
+  // Only the left button's release ends the drag it began.
+  if (!dragging_ || event->button() != Qt::LeftButton) return;
   mouseMoveEvent(event);
   dragging_ = false;
 }

@@ -487,7 +487,9 @@ void TDBGridXNavigatorPanel::mouseMoveEvent(QMouseEvent* event) {
 void TDBGridXNavigatorPanel::mouseReleaseEvent(QMouseEvent* event) {
   GuardedCall([&] {
     repeat_.stop();
-    const int value = pressed_ < 0 ? SelectionValueAt(event->position().toPoint()) : -1;
+    // The extra buttons (Back, Forward) offer no menu.
+    const int value =
+        pressed_ < 0 && IsClickButtonX(event->button()) ? SelectionValueAt(event->position().toPoint()) : -1;
     if (value >= 0) {
       // The "Copy" item copies the value the mouse was released over.
       TDBGridXRes& res = TDBGridXRes::Instance();

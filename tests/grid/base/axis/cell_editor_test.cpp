@@ -403,14 +403,17 @@ TEST(AxisCellEditor, ADoubleClickStepsToTheNextValueAndWithShiftBack) {
   g.d.items.Cancel();
 }
 
+// The Name cell's editor with a second button that drops a menu down; the button's control.
+TEditButtonControlX* MenuButtonControl(EditorGrid& g, QMenu& menu) {
+  menu.addAction(QStringLiteral("复制"));
+  g.Column(QStringLiteral("Name"))->EditButtons().Add()->SetDropdownMenu(&menu);
+  return g.Edit(g.Column(QStringLiteral("Name")))->ButtonControl(1);
+}
+
 TEST(AxisCellEditor, AButtonWithAMenuPopsItUnderItselfAndComesBackUp) {
   EditorGrid g;
-  TAxisBarX* name = g.Column(QStringLiteral("Name"));
   QMenu menu;
-  menu.addAction(QStringLiteral("复制"));
-  name->EditButtons().Add()->SetDropdownMenu(&menu);
-  TDBAxisGridInplaceEdit* editor = g.Edit(name);
-  TEditButtonControlX* control = editor->ButtonControl(1);
+  TEditButtonControlX* control = MenuButtonControl(g, menu);
   ASSERT_TRUE(control && control->isVisible());
   QPoint shownAt;
   // The release of the press comes while the menu shows, and goes to the menu.
@@ -424,6 +427,33 @@ TEST(AxisCellEditor, AButtonWithAMenuPopsItUnderItselfAndComesBackUp) {
   QTest::mousePress(control, Qt::LeftButton, {}, control->rect().center());
   EXPECT_EQ(shownAt, control->mapToGlobal(QPoint(0, control->height())));
   EXPECT_FALSE(control->isDown());
+}
+
+// Only a left press that closes the button's menu over the button is held back from it: the
+// button would open the menu again. Other buttons close the menu and still reach what lies there.
+TEST(AxisCellEditor, OnlyALeftPressClosingTheMenuOverItsButtonIsHeldBack) {
+  EditorGrid g;
+  QMenu menu;
+  TEditButtonControlX* control = MenuButtonControl(g, menu);
+  ASSERT_TRUE(control && control->isVisible());
+  std::vector<std::pair<Qt::MouseButton, bool>> heldBack;
+  QTimer::singleShot(0, [&] {
+    QWidget* popup = QApplication::activePopupWidget();
+    if (!popup) return;
+    QTest::mouseRelease(popup, Qt::LeftButton, {}, QPoint(-5, -5));
+    const QPoint global = control->mapToGlobal(control->rect().center());
+    for (Qt::MouseButton button : {Qt::BackButton, Qt::ForwardButton, Qt::RightButton, Qt::LeftButton}) {
+      QMouseEvent press(QEvent::MouseButtonPress, QPointF(popup->mapFromGlobal(global)), QPointF(global), button,
+                        button, Qt::NoModifier);
+      QApplication::sendEvent(popup, &press);
+      heldBack.emplace_back(button, popup->testAttribute(Qt::WA_NoMouseReplay));
+    }
+    popup->close();
+  });
+  QTest::mousePress(control, Qt::LeftButton, {}, control->rect().center());
+  const std::vector<std::pair<Qt::MouseButton, bool>> expected{
+      {Qt::BackButton, false}, {Qt::ForwardButton, false}, {Qt::RightButton, false}, {Qt::LeftButton, true}};
+  EXPECT_EQ(heldBack, expected);
 }
 
 TEST(AxisCellEditor, TypingInTheOtherCaseCompletesALookupCellWithItsKey) {

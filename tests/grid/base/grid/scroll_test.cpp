@@ -23,6 +23,16 @@ void ShowTall(TestGrid& g, int rows, int height) {
   QApplication::processEvents();
 }
 
+// A shown row-select grid of 20 columns: its columns scroll by pixels.
+void ShowRowSelect(TestGrid& g) {
+  g.SetColCount(20);
+  g.SetRowCount(3);
+  g.SetOptions(g.GridOptions() | goRowSelect);
+  g.resize(400, 200);
+  g.show();
+  QApplication::processEvents();
+}
+
 void Wheel(QWidget* viewport, int delta) {
   const QPointF pos(20, 20);
   QWheelEvent event(pos, viewport->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton,
@@ -143,12 +153,7 @@ TEST(GridScroll, ThumbDragActsOnReleaseUnlessTracking) {
 
 TEST(GridScroll, RowSelectScrollsColumnsByPixels) {
   TestGrid g;
-  g.SetColCount(20);
-  g.SetRowCount(3);
-  g.SetOptions(g.GridOptions() | goRowSelect);
-  g.resize(400, 200);
-  g.show();
-  QApplication::processEvents();
+  ShowRowSelect(g);
   QScrollBar* bar = g.horizontalScrollBar();
   const int page = g.viewport()->width() - 65;
   ASSERT_EQ(g.HorzPageSize(), page);
@@ -181,6 +186,25 @@ TEST(GridScroll, RowSelectScrollsColumnsByPixels) {
   info = g.CalcDrawInfo();
   EXPECT_EQ(LinePos(info.Horz, 10) + 65, info.Horz.ScrollAreaEnd);
   EXPECT_NE(g.GetLeftColOffset(), 0);
+}
+
+// Cells that fill the area up to their last line need no offset: the first of them starts the view.
+TEST(GridScroll, ACellWhoseRunFillsTheAreaToItsLastLineIsShownFromTheRunsFirstCell) {
+  TestGrid g;
+  ShowRowSelect(g);
+  // Columns 7..10 with their lines take the scrolling area plus the one line after column 10.
+  g.resize(g.width() - g.viewport()->width() + 65 + 4 * 65 - 1, 200);
+  QApplication::processEvents();
+  ASSERT_EQ(g.HorzPageSize(), 4 * 65 - 1);
+  for (int target : {10, 15}) {
+    SCOPED_TRACE(target);
+    g.horizontalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    g.ScrollCellIntoView(GridCoordX(target, 1), true, false);
+    const TGridDrawInfoX info = g.CalcDrawInfo();
+    EXPECT_EQ(g.LeftCol(), target - 3);
+    EXPECT_EQ(g.GetLeftColOffset(), 0);
+    EXPECT_EQ(LinePos(info.Horz, target) + 64, info.Horz.ScrollAreaEnd);
+  }
 }
 
 TEST(GridScroll, RightToLeftMirrorsTheHorizontalBar) {

@@ -121,6 +121,27 @@ void IndicatorTitleMenuTest::PressAndCheck() {
   EXPECT_EQ(ActionNamed(menu, QStringLiteral("Select All"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
 }
 
+// Only a left press closing the menu over the grid is held back from it (it would open the menu
+// again); a press of another button still reaches the grid.
+TEST_F(IndicatorTitleMenuTest, OnlyALeftPressClosingTheMenuOverTheGridIsHeldBack) {
+  std::vector<std::pair<Qt::MouseButton, bool>> heldBack;
+  onOpen = [&](TPopupMenuX* menu) {
+    const QPoint global = grid.viewport()->mapToGlobal(Corner());
+    // The menu stands below the grid, so the press lies outside it.
+    menu->setGeometry(QRect(global + QPoint(0, 1000), QSize(60, 40)));
+    for (Qt::MouseButton button : {Qt::BackButton, Qt::ForwardButton, Qt::RightButton, Qt::LeftButton}) {
+      QMouseEvent press(QEvent::MouseButtonPress, QPointF(menu->mapFromGlobal(global)), QPointF(global), button,
+                        button, Qt::NoModifier);
+      QApplication::sendEvent(menu, &press);
+      heldBack.emplace_back(button, menu->testAttribute(Qt::WA_NoMouseReplay));
+    }
+  };
+  PressCorner();
+  const std::vector<std::pair<Qt::MouseButton, bool>> expected{
+      {Qt::BackButton, false}, {Qt::ForwardButton, false}, {Qt::RightButton, false}, {Qt::LeftButton, true}};
+  EXPECT_EQ(heldBack, expected);
+}
+
 TEST_F(IndicatorTitleMenuTest, EditItemsAreEnabledAsTheGridCanAndRunOnIt) {
   struct Case {
     const char* what;

@@ -7,10 +7,12 @@
 #include "grid/data/grid/column_widths.h"
 #include "grid/data/grid/fixed_cell_hint.h"
 #include "grid/data/grid/st_column_filter.h"
+#include "grid/data/tools/db_grid_scroll_bar.h"
 #include "grid/data/tools/st_grid_filter.h"
 
 #include "grid/base/tools/button_faces.h"
 
+#include <QScrollBar>
 #include <QStyle>
 
 namespace velmora::grid {
@@ -158,6 +160,27 @@ TEST_F(WidthsAndTipsTest, LiveSizingUnderAutoFitStopsShortOfTheLaterColumns) {
   EXPECT_EQ(grid.GetColWidths(raw), sized);
   QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(grid.viewport()->width() - 3, border.y()));
   EXPECT_EQ(grid.GetColWidths(raw), sized);
+}
+
+// Scrolled by pixels to the far right, the last column narrowed live keeps its border under the
+// pointer; the view comes back to the columns' end once the button is let go.
+TEST_F(WidthsAndTipsTest, LiveSizingTheLastColumnHoldsTheScrollUntilTheRelease) {
+  grid.SetOptionsX(grid.OptionsX() | dghTraceColSizing);
+  grid.HorzScrollBar().SetSmoothStep(true);
+  for (int i = 0; i < grid.DBColumns().Count(); ++i) Column(i)->SetWidth(200);
+  QApplication::processEvents();
+  ASSERT_TRUE(grid.IsSmoothHorzScroll());
+  grid.horizontalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+  const int raw = grid.ColCount() - 1;
+  const QRect title = grid.CellRect(raw, 0);
+  const QPoint border(title.right() + 1, title.center().y());
+  QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, border);
+  QTest::mouseMove(grid.viewport(), border - QPoint(40, 0));
+  EXPECT_EQ(grid.GetColWidths(raw), title.width() - 40);
+  EXPECT_EQ(grid.CellRect(raw, 0).right() + 1, border.x() - 40);
+  QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, border - QPoint(40, 0));
+  EXPECT_EQ(grid.GetColWidths(raw), title.width() - 40);
+  EXPECT_EQ(grid.CellRect(raw, 0).right() + 1, border.x());
 }
 
 TEST_F(WidthsAndTipsTest, FooterTipsShowCutValuesAtOnceOverTheCell) {

@@ -230,6 +230,36 @@ TEST_F(RowDetailPanelTest, DraggingTheSizingBarSetsHeight) {
   EXPECT_EQ(image.pixelColor(bar->width() / 2, 4), ToQColor(clBtnFace, &bar->palette()));
 }
 
+// Another button pressed and let go during the drag leaves the left drag going.
+TEST_F(RowDetailPanelTest, AnotherButtonsReleaseDoesNotEndTheSizingDrag) {
+  Panel().SetVertSizing(true);
+  Panel().SetHeight(80);
+  ASSERT_TRUE(Panel().SetVisible(true));
+  TRowDetailSizingBarX* bar = Control()->SizingBar();
+  ASSERT_TRUE(bar->isVisible());
+  const QPoint p(bar->width() / 2, bar->height() / 2);
+  const QPoint start = bar->mapToGlobal(p);
+  QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, p);
+  const auto dragTo = [&](int dy) {
+    const QPoint target = start + QPoint(0, dy);
+    QMouseEvent move(QEvent::MouseMove, QPointF(bar->mapFromGlobal(target)), QPointF(target), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &move);
+  };
+  int dy = 0;
+  for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton, Qt::BackButton, Qt::ForwardButton}) {
+    SCOPED_TRACE(int(button));
+    QTest::mouseClick(bar, button, Qt::NoModifier, bar->mapFromGlobal(start + QPoint(0, dy)));
+    dy += 10;
+    dragTo(dy);
+    EXPECT_EQ(Panel().Height(), 80 + dy);
+  }
+  QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, bar->mapFromGlobal(start + QPoint(0, dy)));
+  // Ended by the left button: moving on sizes nothing.
+  dragTo(dy + 20);
+  EXPECT_EQ(Panel().Height(), 80 + dy);
+}
+
 class EmptyDataNoticeTest : public RowDetailPanelTest {
  protected:
   EmptyDataNoticeTest() : RowDetailPanelTest(0) {}

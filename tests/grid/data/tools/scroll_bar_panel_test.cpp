@@ -393,6 +393,12 @@ TEST(NavigatorSelectionBox, ARectangleOfAnInMemoryTableShowsItsAggregatesAndCopi
   EXPECT_EQ(nav->SelectionInfoText(), QStringLiteral(" Sum: 12    Count: 3    Average: 4    Min: 3    Max: 5 "));
   // A release over the sum offers "Copy", which copies it.
   TDBGridXRes& res = TDBGridXRes::Instance();
+  // The extra buttons offer nothing.
+  for (Qt::MouseButton button : {Qt::BackButton, Qt::ForwardButton}) {
+    QTest::mouseClick(nav, button, {}, nav->SelectionValueRect(0).center());
+    EXPECT_FALSE(res.PopupMenu1().isVisible()) << int(button);
+    res.PopupMenu1().hide();
+  }
   QTest::mouseClick(nav, Qt::LeftButton, {}, nav->SelectionValueRect(0).center());
   EXPECT_EQ(res.Copy1().toolTip(), QStringLiteral("12"));
   EXPECT_TRUE(res.PopupMenu1().isVisible());
