@@ -242,6 +242,7 @@ void TColumnX::Assign(const TAxisBarX& source) {
   Footers().Assign(column->Footers());
   SetMinWidth(column->minWidth_);
   SetMaxWidth(column->maxWidth_);
+  OnGetCellParams = column->OnGetCellParams;
   SetHideDuplicates(column->hideDuplicates_);
 }
 

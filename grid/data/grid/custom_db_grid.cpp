@@ -22,6 +22,7 @@
 #include "data/dataset.h"
 #include "data/field.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QJsonValue>
 #include <QScopedValueRollback>
@@ -382,6 +383,8 @@ void TCustomDBGridX::CheckButton(int col, bool& enabled) {
 }
 
 void TCustomDBGridX::ColEnter() {
+  // The entered column's input-method settings apply while the focus is in the grid.
+  if (hasFocus() || isAncestorOf(QApplication::focusWidget())) UpdateIme();
   if (OnColEnter) OnColEnter(this);
 }
 

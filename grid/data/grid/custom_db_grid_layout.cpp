@@ -356,11 +356,13 @@ void TCustomDBGridX::DataChanged() {
     bool& flag;
     ~Done() { flag = false; }
   } done{inDataChanged_};
-  // A change that leaves no current record closes the detail panel.
+  // A change that leaves no current record, or moved it to another record than the one the
+  // link saw last, closes the detail panel.
   if (rowDetailPanel_->Visible()) {
     const TAxisGridDataLinkX& link = DataLinkX();
     const DataSet* data = link.GetDataSet();
-    if (!link.Active() || !data || data->IsEmpty() || !IsCurrentRecordRow(CurrentRecordRow()))
+    if (!link.Active() || !data || data->IsEmpty() ||
+        (!GroupRowsShown() && data->GetBookmark() != link.SavedBookmark()) || !IsCurrentRecordRow(CurrentRecordRow()))
       rowDetailPanel_->SetVisible(false);
   }
   TCustomDBAxisGridX::DataChanged();

@@ -143,6 +143,11 @@ int TCustomDBGridX::GetRecordRowCount() const {
   return link.Active() ? link.RecordCount() : 0;
 }
 
+namespace {
+// The dataset holds an appended record that is not posted yet: it stands past the last one.
+bool RecordBeingAppended(const DataSet* ds) { return ds && ds->State() == dsInsert && ds->Eof(); }
+}  // namespace
+
 bool TCustomDBGridX::IsCurrentRecordRow(int dataRow) const {
   if (IMemTableX* table = MemTableMode()) {
     if (GroupRowsShown()) {
@@ -152,10 +157,12 @@ bool TCustomDBGridX::IsCurrentRecordRow(int dataRow) const {
       return node->NodeType == gntRecord && node->RecIndex == table->CurrentIndex() &&
              dataRow == Row() - TitleOffset();
     }
-    return dataRow >= 0 && dataRow == table->CurrentIndex() && dataRow < table->VisibleRecordCount();
+    return dataRow >= 0 && dataRow == table->CurrentIndex() && dataRow < table->VisibleRecordCount() &&
+           !RecordBeingAppended(DataLinkX().GetDataSet());
   }
   const TAxisGridDataLinkX& link = DataLinkX();
-  return link.Active() && dataRow == link.ActiveRecord() && link.ActiveRecord() < link.RecordCount();
+  return link.Active() && dataRow == link.ActiveRecord() && link.ActiveRecord() < link.RecordCount() &&
+         !RecordBeingAppended(DataLinkX().GetDataSet());
 }
 
 int TCustomDBGridX::CurrentRecordRow() const {
@@ -215,9 +222,10 @@ void TCustomDBGridX::UpdateRowHeight(int dataRow) {
 }
 
 void TCustomDBGridX::UpdateAllRowHeights() {
+  // In the in-memory mode each record row has a height of its own: all of them follow, also
+  // when they only go back to the data row height.
   IMemTableX* table = MemTableMode();
-  const bool treeOnly = table && table->TreeViewMode() && !(optionsX_ & dghAutoFitRowHeight);
-  if (DataLinkX().Active() && table && !treeOnly && ((optionsX_ & dghAutoFitRowHeight) || GroupRowsShown())) {
+  if (DataLinkX().Active() && table) {
     ScopedScrollBarHoldX hold(*this);
     ScopedFitPassX pass(fitFonts_);
     const int rows = std::min(GetRecordRowCount(), RowCount() - TitleOffset());

@@ -330,8 +330,11 @@ void TCustomDBGridX::contextMenuEvent(QContextMenuEvent* event) {
 // ---- focus and size ------------------------------------------------------------------------------
 
 void TCustomDBGridX::FocusChanged(QWidget* old, QWidget* now) {
+  // The grid and its own cell editor count as one: the focus leaves when it goes from either
+  // to anything else.
   TInplaceEdit* editor = InplaceEditor();
-  const bool leaving = old == this && !(now && editor && (now == editor || editor->isAncestorOf(now)));
+  const auto ours = [&](QWidget* w) { return w && (w == this || (editor && (w == editor || editor->isAncestorOf(w)))); };
+  const bool leaving = ours(old) && !ours(now);
   if (leaving) EndMultiSort();
   TCustomDBAxisGridX::FocusChanged(old, now);
   if ((old == this || now == this) && selection_ && selection_->SelectionType() != gstNon) {

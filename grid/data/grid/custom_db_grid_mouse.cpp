@@ -371,12 +371,15 @@ TCustomDBGridX::PressEndX TCustomDBGridX::DataRowPress(TMouseButtonX button, int
     gesture_.TreeClickTaken = gesture_.State != MouseStateX::RecordMoving;
     return PressEndX::Silent;
   }
-  // Grouped rows: a group row takes the press, other rows move the cursor to them first.
-  if (GroupRowsShown()) {
+  // Grouped rows: a group row takes the press, a footer row only moves the cursor; a record
+  // row is pressed as any data row, the cursor moving through the groups.
+  const bool grouped = GroupRowsShown();
+  const TGroupDataTreeNodeX* groupedNode = grouped ? GroupNodeOfDataRow(type.AreaRow) : nullptr;
+  if (grouped && !(groupedNode && groupedNode->NodeType == gntRecord)) {
     // A group row takes the press whole; the indicator of a group footer takes none. Neither
     // is reported as a press of the records.
-    const TGroupDataTreeNodeX* node = GroupNodeOfDataRow(type.AreaRow);
-    if (type.ColArea == kAreaIndicator && node && node->NodeType == gntFooter) return PressEndX::Silent;
+    if (type.ColArea == kAreaIndicator && groupedNode && groupedNode->NodeType == gntFooter)
+      return PressEndX::Silent;
     if (GroupedRowMouseDown(button, shift, type.AreaRow, x, y)) return PressEndX::Silent;
     if (button == mbLeft && rowDetailPanel_->RowDetailPanelSignMouseDown(x, y)) return PressEndX::Fire;
     if (type.ColArea == kAreaData) MoveCol(type.AreaCol, 0, false);
@@ -397,9 +400,14 @@ TCustomDBGridX::PressEndX TCustomDBGridX::DataRowPress(TMouseButtonX button, int
   if (!(options_ & dgAlwaysShowEditor)) HideEditor();
   const bool extendRows = (shift & ssShiftX) && multi && (onIndicator || rowSelect);
   if (otherRow && !extendRows) {
-    // A click moves the record itself: its row is in view already.
-    ScopedFlagX moving(movingRecordItself_);
-    MoveBy(pressedRow - CurrentRecordRow());
+    if (grouped) {
+      // The grouped cursor ends the record's edit and moves to the node.
+      GroupedRowMouseDown(button, shift, pressedRow, x, y);
+    } else {
+      // A click moves the record itself: its row is in view already.
+      ScopedFlagX moving(movingRecordItself_);
+      MoveBy(pressedRow - CurrentRecordRow());
+    }
   }
   if (button == mbLeft && rowDetailPanel_->RowDetailPanelSignMouseDown(x, y)) return PressEndX::Fire;
   if (type.ColArea == kAreaData) MoveCol(type.AreaCol, 0, false);
@@ -637,6 +645,22 @@ void TCustomDBGridX::MouseUp(TMouseButtonX button, int shift, int x, int y) {
     StopMouseTracking();
     TCustomDBAxisGridX::MouseUp(button, shift, x, y);
     return;
+  }
+  if (GroupRowsShown() && gesture_.State == MouseStateX::None && !gesture_.DragPending && !gesture_.LiveSizing &&
+      GridState() == TGridStateX::Normal) {
+    // A group row's press was taken whole: its release clicks no cell either.
+    const TGridCoord at = MouseCoord(x, y);
+    const TGroupDataTreeNodeX* node = nullptr;
+    if (at.X >= 0 && at.Y >= 0) {
+      const TCellTypeX type = GetCellType(at.X, at.Y);
+      if (type.RowArea == kRowData) node = GroupNodeOfDataRow(type.AreaRow);
+    }
+    if (node && node->NodeType == gntGroup) {
+      StopMouseTracking();
+      gesture_.PressedCell = {-1, -1};
+      TCustomDBAxisGridX::MouseUp(button, shift, x, y);
+      return;
+    }
   }
   if (gesture_.DragPending) EndPendingDrag(shift);
   if (gesture_.LiveSizing) {

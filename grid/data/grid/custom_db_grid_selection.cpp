@@ -264,8 +264,8 @@ bool TCustomDBGridX::ExecuteAction(QAction* action) {
 bool TCustomDBGridX::UpdateAction(QAction* action) {
   if (auto* link = dynamic_cast<TGridDataLinkX*>(&DataLinkX()); link && link->UpdateAction(action)) return true;
   const EditActionRuleX* rule = RuleOf(action);
-  if (!rule || !hasFocus()) return false;
-  if (editActions_ & rule->flag) action->setEnabled((this->*rule->can)());
+  if (!rule || !hasFocus() || !(editActions_ & rule->flag)) return false;
+  action->setEnabled((this->*rule->can)());
   return true;
 }
 

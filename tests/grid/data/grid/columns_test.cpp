@@ -9,6 +9,8 @@
 #include "grid/base/tools/form_data.h"
 #include "grid/base/grid/grid_types.h"
 
+#include <map>
+
 namespace velmora::grid {
 namespace {
 
@@ -216,6 +218,29 @@ TEST_F(ColumnsTest, WidthInterceptorSetsTheShareWhenColumnsFit) {
   store.SetWidth(150);
   EXPECT_EQ(grid.GetColumn(1)->PropWidth(), 150);
   EXPECT_EQ(grid.GetColumn(1)->GetWidth(), fitted);
+}
+
+// A column assigned from another takes its settings and its cell hook: the copy's cells are
+// painted through the hook as the source's are.
+TEST_F(ColumnsTest, AnAssignedColumnPaintsThroughTheSourcesCellHook) {
+  d.items.Open();
+  ShowGrid(grid, d.source);
+  TColumnX* name = Designed("Name");
+  TColumnX* copy = Designed("Price");
+  name->SetMinWidth(30);
+  name->SetHideDuplicates(true);
+  std::map<TColumnX*, QStringList> painted;
+  name->OnGetCellParams = [&](TColumnX* column, bool editMode, TAxisColCellParamsX& params) {
+    if (!editMode) painted[column] << params.Text;
+  };
+  copy->Assign(*name);
+  EXPECT_EQ(copy->FieldName(), QStringLiteral("Name"));
+  EXPECT_EQ(copy->MinWidth(), 30);
+  EXPECT_TRUE(copy->HideDuplicates());
+  QApplication::processEvents();
+  grid.viewport()->repaint();
+  EXPECT_FALSE(painted[name].isEmpty());
+  EXPECT_EQ(painted[copy], painted[name]);
 }
 
 TEST_F(ColumnsTest, UnknownFieldNamesRaise) {

@@ -8,6 +8,8 @@
 #include "grid/data/grid/record_window_math.h"
 
 #include "grid/base/tools/form_data.h"
+#include "grid/data/memtable/mem_table_dataset.h"
+#include "tests/grid/data/memtable/mem_table_test_support.h"
 
 namespace velmora::grid {
 namespace {
@@ -98,6 +100,39 @@ TEST(GridCore, IndicatorFollowsOptionsAndRecordNumbers) {
   EXPECT_EQ(grid.IndicatorOffset(), 0);
   EXPECT_EQ(grid.FixedCols(), 0);
   EXPECT_EQ(grid.ColCount(), 4);
+}
+
+// The row of a record the user appends by Down on the last record is not the current record's
+// row until it is posted; in the ordinary and the in-memory mode alike.
+TEST(GridCore, ARecordBeingAppendedIsNotTheCurrentRecordsRow) {
+  GridDb db(3);
+  db.items.Open();
+  TMemTableDataX data;
+  memtable_test::AddFields(data, {{"ID", mfcNumeric, ftInteger}, {"Name", mfcString, ftWideString, 20}});
+  for (int id = 1; id <= 3; ++id) memtable_test::AddRow(data, {id, "n"});
+  MemTableDataSet table{&data};
+  table.Open();
+  DataSource tableSource;
+  tableSource.SetDataSet(&table);
+  const std::pair<const char*, DataSource*> modes[] = {{"ordinary", &db.source}, {"in-memory", &tableSource}};
+  for (const auto& [mode, source] : modes) {
+    SCOPED_TRACE(mode);
+    RecordingGrid grid;
+    ShowGrid(grid, *source);
+    grid.setFocus();
+    DataSet* ds = source->GetDataSet();
+    ds->Last();
+    QApplication::processEvents();
+    EXPECT_TRUE(grid.IsCurrentRecordRow(grid.CurrentRecordRow()));
+    QTest::keyClick(&grid, Qt::Key_Down);
+    QApplication::processEvents();
+    ASSERT_EQ(ds->State(), dsInsert);
+    EXPECT_FALSE(grid.IsCurrentRecordRow(grid.CurrentRecordRow()));
+    QTest::keyClick(&grid, Qt::Key_Escape);
+    QApplication::processEvents();
+    ASSERT_EQ(ds->State(), dsBrowse);
+    EXPECT_TRUE(grid.IsCurrentRecordRow(grid.CurrentRecordRow()));
+  }
 }
 
 TEST(GridCore, RowSettings) {

@@ -1076,6 +1076,77 @@ TEST_F(GroupedRows, GroupRowAndFooterIndicatorPressesAreNotReported) {
   EXPECT_EQ(presses, 1);
 }
 
+// A record row under grouping takes a press as any data row: a press on the current cell opens
+// the editor, the indicator selects records (Ctrl adds), and a group row's release clicks no cell.
+TEST_F(GroupedRows, ARecordRowIsPressedAsAnyDataRow) {
+  Group(1);
+  ASSERT_EQ(Rows(), "a #1 #2 #4 b #3");
+  grid_.SetOptions(grid_.Options() | dgMultiSelect);
+  const auto at = [&](int col, int flat) { return grid_.CellRect(col, grid_.TitleOffset() + flat).center(); };
+  const auto click = [&](int col, int flat, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, mods, at(col, flat));
+    QApplication::processEvents();
+  };
+  const auto editorShown = [this] { return grid_.InplaceEditor() && grid_.InplaceEditor()->isVisible(); };
+  const int sub = grid_.FixedCols() + 2;
+  GoToFlat(1);
+  click(sub, 2);
+  EXPECT_EQ(CurrentId(), 2);
+  EXPECT_FALSE(editorShown());
+  click(sub, 2);
+  EXPECT_TRUE(editorShown());
+
+  click(0, 3);
+  EXPECT_EQ(CurrentId(), 4);
+  EXPECT_FALSE(editorShown());
+  EXPECT_EQ(grid_.SelectedRows().Count(), 1);
+  click(0, 5, Qt::ControlModifier);
+  EXPECT_EQ(CurrentId(), 3);
+  EXPECT_EQ(grid_.SelectedRows().Count(), 2);
+
+  int cellClicks = 0;
+  grid_.OnCellClick = [&](TColumnX*) { ++cellClicks; };
+  click(sub, 4);
+  EXPECT_EQ(CurrentFlat(), 4);
+  EXPECT_EQ(cellClicks, 0);
+  click(sub, 1);
+  EXPECT_EQ(CurrentId(), 1);
+  EXPECT_EQ(cellClicks, 1);
+}
+
+// A check box in a grouped record row toggles on a click as it does in plain rows.
+TEST(GroupedCheckBoxes, AClickTogglesTheBoxOfTheRecordPressed) {
+  TMemTableDataX data;
+  memtable_test::AddFields(data, {{"ID", mfcNumeric, ftInteger},
+                                  {"Cat", mfcString, ftWideString, 20},
+                                  {"Done", mfcBoolean, ftBoolean}});
+  for (int id = 1; id <= 3; ++id) memtable_test::AddRow(data, {id, id == 2 ? "b" : "a", false});
+  MemTableDataSet dataSet{&data};
+  dataSet.Open();
+  DataSource source;
+  source.SetDataSet(&dataSet);
+  RecordingGrid grid;
+  ShowGrid(grid, source);
+  grid.GetColumn(2)->SetCheckboxes(true);
+  TDBGridXDataGroupsX& grouping = grid.DataGrouping();
+  grouping.SetDefaultStateExpanded(true);
+  grouping.AddGroupLevel(grouping.GroupColumnOf(grid.GetColumn(1)));
+  grouping.SetActive(true);
+  grid.setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(grid.GroupRowsShown());
+  // a #1 #3 b #2: the box of record 3, on another row than the current one.
+  const QPoint box = grid.CellRect(grid.IndicatorOffset() + 2, grid.TitleOffset() + 2).center();
+  const auto done = [&] { return dataSet.FieldByName(QStringLiteral("Done"))->AsBoolean(); };
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, box);
+  QApplication::processEvents();
+  EXPECT_EQ(dataSet.FieldByName(QStringLiteral("ID"))->AsLargeInt(), 3);
+  EXPECT_TRUE(done());
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, box);
+  QApplication::processEvents();
+  EXPECT_FALSE(done());
+}
+
 // Records inside groups keep the order of the grid's sort markers: a handler that sorts the
 // table by them runs when the levels are rebuilt, when a level's order flips and when the link
 // comes back with grouping on.

@@ -95,6 +95,38 @@ TEST_F(InputTest, PendingCtrlSortRunsWhenTheFocusLeaves) {
   EXPECT_EQ(d.items.Sort(), "[Price] DESC");
 }
 
+// The same when the focus leaves from the grid's own cell editor: an always shown editor holds
+// the focus while the titles are Ctrl-clicked.
+TEST_F(InputTest, PendingCtrlSortRunsWhenTheFocusLeavesTheCellEditor) {
+  grid.SetOptionsX(grid.OptionsX() | dghAutoSortMarking | dghMultiSortMarking);
+  grid.SetOptions(grid.Options() | dgAlwaysShowEditor);
+  QLineEdit other(grid.window());
+  other.show();
+  QTest::mouseClick(View(), Qt::LeftButton, Qt::ControlModifier, TitlePoint(3));
+  QTest::mouseClick(View(), Qt::LeftButton, Qt::ControlModifier, TitlePoint(1));
+  ASSERT_TRUE(grid.MultiSortPending());
+  QTRY_VERIFY(grid.InplaceEditor() && grid.InplaceEditor()->hasFocus());
+  EXPECT_EQ(d.items.Sort(), "");
+  other.setFocus();
+  QApplication::processEvents();
+  EXPECT_FALSE(grid.MultiSortPending());
+  EXPECT_EQ(d.items.Sort(), "[Qty] DESC, [Name]");
+}
+
+// A column entered by keys brings its input-method mode: a column that switches input methods
+// off leaves the grid without them, the next one gives them back.
+TEST_F(InputTest, AnEnteredColumnBringsItsInputMethodMode) {
+  grid.GetColumn(2)->SetImeMode(imDisable);
+  Key(Qt::Key_Home);
+  ASSERT_EQ(grid.GetSelectedIndex(), 0);
+  EXPECT_TRUE(grid.testAttribute(Qt::WA_InputMethodEnabled));
+  Key(Qt::Key_Right, Qt::NoModifier, 2);
+  ASSERT_EQ(grid.GetSelectedIndex(), 2);
+  EXPECT_FALSE(grid.testAttribute(Qt::WA_InputMethodEnabled));
+  Key(Qt::Key_Right);
+  EXPECT_TRUE(grid.testAttribute(Qt::WA_InputMethodEnabled));
+}
+
 TEST_F(InputTest, TitlePressMovedThreePixelsClicksFourMovesTheColumn) {
   grid.SetOptionsX(grid.OptionsX() | dghColumnMove);
   std::vector<int> buttonClicks;

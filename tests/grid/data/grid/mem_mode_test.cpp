@@ -334,6 +334,45 @@ TEST_F(MemModeTest, ACellTipOnTheOpenDetailRowKeepsToTheRowsOwnHeight) {
   EXPECT_LT(hint.Pos.y(), cell.top() + own);
 }
 
+// Without auto-fit every record row takes the data row height, whatever changed it: the row
+// settings, the font, or auto-fit switched off after fitting rows of their own heights.
+TEST_F(MemModeTest, EveryRecordRowTakesANewDataRowHeight) {
+  Open(8, 400, 400);
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {
+      {"RowHeight", [&] { grid.SetRowHeight(40); }},
+      {"RowLines", [&] { grid.SetRowLines(3); }},
+      {"a larger font",
+       [&] {
+         QFont big = grid.font();
+         big.setPointSize(big.pointSize() * 2);
+         grid.setFont(big);
+       }},
+      {"auto-fit switched off",
+       [&] {
+         grid.OnGetRowHeight = [this](TCustomDBGridX*, int& height) { height = 20 + int(CurrentId()); };
+         grid.SetOptionsX(grid.OptionsX() | dghAutoFitRowHeight);
+         QApplication::processEvents();
+         ExpectHeightsFollowRecords();
+         grid.SetOptionsX(grid.OptionsX() & ~dghAutoFitRowHeight);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int before = grid.DataRowHeight();
+    c.change();
+    QApplication::processEvents();
+    if (std::string(c.what) != "auto-fit switched off") {
+      EXPECT_GT(grid.DataRowHeight(), before);
+    }
+    ASSERT_GE(grid.GetRecordRowCount(), 8);
+    for (int r = 0; r < grid.GetRecordRowCount(); ++r)
+      EXPECT_EQ(grid.GetCellRowHeights(r + grid.TitleOffset()), grid.DataRowHeight()) << "data row " << r;
+  }
+}
+
 TEST_F(MemModeTest, AutoFitMeasuresTheContentAndNoVisibleColumnMeansZero) {
   Open(3, 400, 300);
   grid.GetColumn(1)->SetWidth(60);

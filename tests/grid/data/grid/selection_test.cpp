@@ -331,6 +331,12 @@ TEST_F(SelectionTest, EditActionsAnswerWhileTheGridHasTheFocus) {
   EXPECT_FALSE(paste.isEnabled());
   EXPECT_FALSE(grid.ExecuteAction(&paste));
   EXPECT_EQ(pasted, 1);
+  // An action left out of EditActions is neither run nor updated by the grid.
+  grid.SetEditActions(geaCopyX);
+  del.setEnabled(false);
+  EXPECT_FALSE(grid.UpdateAction(&del));
+  EXPECT_FALSE(del.isEnabled());
+  EXPECT_FALSE(grid.ExecuteAction(&del));
   ops = saved;
 }
 

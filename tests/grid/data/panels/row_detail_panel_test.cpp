@@ -163,6 +163,19 @@ TEST_F(RowDetailPanelTest, ADatasetScrollClosesThePanel) {
   EXPECT_TRUE(Panel().Visible());
 }
 
+// A data change that moves the current record to another (its record deleted) closes the panel.
+TEST_F(RowDetailPanelTest, ADataChangeThatMovesTheCurrentRecordClosesThePanel) {
+  d.items.MoveBy(2);
+  QApplication::processEvents();
+  ASSERT_TRUE(Panel().SetVisible(true));
+  ASSERT_EQ(CurrentId(), 3);
+  d.items.Delete();
+  QApplication::processEvents();
+  EXPECT_EQ(CurrentId(), 4);
+  EXPECT_FALSE(Panel().Visible());
+  EXPECT_FALSE(Control()->isVisible());
+}
+
 TEST_F(RowDetailPanelTest, TheExpandSignOpensAndClosesThePanelOfItsRow) {
   Click(SignPoint(3));
   EXPECT_EQ(CurrentId(), 4);
