@@ -130,6 +130,12 @@ Field::Field(DataSet* owner, const FieldDef& def, int index)
 
 void Field::SetIndex(int index) { owner_->MoveField(this, index); }
 
+void Field::SetVisible(bool visible) {
+  if (visible == visible_) return;
+  visible_ = visible;
+  if (owner_ && owner_->Active()) owner_->DataEvent(deLayoutChange, wrKeepRow);
+}
+
 bool Field::IsNumeric() const {
   const Family f = FamilyOf(def_.dataType);
   return f == Family::Integer || f == Family::Float || f == Family::Money;

@@ -64,7 +64,8 @@ class Field {
   FieldAlignment Alignment() const;
   void SetAlignment(FieldAlignment alignment) { alignment_ = alignment; }
   bool Visible() const { return visible_; }
-  void SetVisible(bool visible) { visible_ = visible; }
+  // A change tells the open dataset's controls: grids lay their columns out again.
+  void SetVisible(bool visible);
   bool ReadOnly() const { return readOnly_; }
   void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
   // Numeric fields: the format of DisplayText (FormatFloat rules); empty for the default.

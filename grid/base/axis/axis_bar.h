@@ -251,6 +251,8 @@ class TAxisBarX {
   bool IsTextEditingAllowed();
   bool CanEditCells();
   bool CanModify(bool editNow);
+  // The column's, field's, link's and grid's permission before any cell hook speaks.
+  bool OwnModifyPermission();
   bool IsValidChar(QChar ch);
   QString RemoveInvalidChars(const QString& text);
   void SetNextFieldValue(double step);

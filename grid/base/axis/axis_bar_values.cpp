@@ -20,6 +20,7 @@
 #include "data/field.h"
 #include "foundation/text/format.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QStyle>
 
@@ -162,6 +163,8 @@ static bool ModifyPermission(TAxisBarX& column, bool memoException) {
   answer = answer && item->CanModify() && (!item->IsBlob() || memo);
   return answer && grid && grid->IsRecordEditAllowed();
 }
+
+bool TAxisBarX::OwnModifyPermission() { return ModifyPermission(*this, true); }
 
 bool TAxisBarX::CanModify(bool editNow) {
   bool answer = ModifyPermission(*this, true);
@@ -332,10 +335,14 @@ int TAxisBarX::GetEditButtonsWidth() {
 
 bool TAxisBarX::CanWordWrap(int height) {
   if (!WordWrap()) return false;
-  const QFontMetrics metrics(Font().Font);
+  const QFont font = Font().Font;
+  const QFontMetrics metrics(font);
   const TCustomDBAxisGridX* grid = GetGrid();
   const int margin = grid ? grid->CellTextMargin() : 0;
-  return margin + metrics.leading() + metrics.height() < height;
+  // The line height counts the room above the em box once more: a row only just one line high
+  // does not wrap.
+  const int internalLeading = std::max(0, metrics.height() - QFontInfo(font).pixelSize());
+  return margin + std::max(0, metrics.leading()) + metrics.height() + internalLeading < height;
 }
 
 QString TAxisBarX::GetDropDownListFieldName() {

@@ -285,7 +285,8 @@ void TCustomDBAxisGridX::SetReadOnly(bool value) {
 void TCustomDBAxisGridX::SetAllowedOperations(quint8 value) {
   if (value == allowedOperations_) return;
   allowedOperations_ = value;
-  if (!destroying_) LayoutChanged();
+  // Through the link: the rows are read again and the cell's pending edit mark goes.
+  if (!destroying_) DataLinkX().LayoutChanged();
 }
 
 void TCustomDBAxisGridX::SetDrawMemoText(bool value) {
@@ -572,7 +573,8 @@ bool TCustomDBAxisGridX::IsRecordEditAllowed() {
 
 bool TCustomDBAxisGridX::CanModifyCellData() {
   TAxisGridDataLinkX& link = DataLinkX();
-  if (readOnly_ || !link.Active() || link.ReadOnly()) return false;
+  // A dataset that cannot be written is never put in edit mode, whatever a hook says.
+  if (!link.Active() || link.ReadOnly()) return false;
   const int index = GetSelectedIndex();
   if (index < 0 || index >= Columns().Count()) return false;
   TAxisBarX* column = Columns().At(index);
@@ -580,13 +582,14 @@ bool TCustomDBAxisGridX::CanModifyCellData() {
   TDBLookupDataX& lookup = column->LookupParams();
   const TDBAxisGridInplaceEdit* editor = AxisEditor();
   if (editor && editor->ReadOnlyStored() && editor->isVisible()) {
-    // The cell hooks decided this cell: the editor holds their answer.
+    // The cell hooks decided this cell, also in a read-only grid: the editor holds their answer.
     if (editor->ReadOnly()) return false;
     link.Edit();
     answer = link.Editing();
     if (answer) link.Modified();
     return answer;
   }
+  if (readOnly_) return false;
   if (lookup.GetLookupActive()) {
     answer = AllFieldsCanModifyX(lookup.GetKeyFields());
   } else {

@@ -66,6 +66,8 @@ class TAxisGridDataLinkX : public DataLink {
   void UpdateData() override;
 
  private:
+  // The grid sends its own layout changes the link's way (allowed operations).
+  friend class TCustomDBAxisGridX;
   void SaveBookmark();
 
   TCustomDBAxisGridX* grid_;

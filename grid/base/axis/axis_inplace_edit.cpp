@@ -156,7 +156,9 @@ void TDBAxisGridInplaceEdit::LoadCellContents() {
   SetColumnEditStyle(GetColumnEditStyleX(column));
   TFontX font = column->Font();
   setFont(font.Font);
-  const bool defaultReadOnly = !column->CanModify(false);
+  // Measured before the hooks: a hook that opens or locks the cell is then marked, and the grid
+  // follows the editor, a read-only grid's cell included.
+  const bool defaultReadOnly = !column->OwnModifyPermission();
   TAxisColCellParamsX& params = axisGrid_->ColCellParams();
   column->FillColCellParams(params);
   params.Background = column->Color();
@@ -174,7 +176,7 @@ void TDBAxisGridInplaceEdit::LoadCellContents() {
   imageIndex_ = params.ImageIndex;
   UpdateImageArea();
   // The hooks' answer is the editor's state; the mark tells the grid that it differs from the
-  // column's own permission, so that the grid follows the editor and not its own tests.
+  // column's own permission.
   readOnlyStored_ = params.ReadOnly != defaultReadOnly;
   SetReadOnly(params.ReadOnly);
   // Changing read-only turns the body's input method back on: the column's mode goes on after.

@@ -216,7 +216,6 @@ void TAxisBarCaptionDefValuesX::Assign(const TAxisBarCaptionDefValuesX& source) 
   if (color_.Assigned()) SetColor(source.Color());
   SetEndEllipsis(source.EndEllipsis());
   SetOrientation(source.Orientation());
-  SetShowImageAndText(source.ShowImageAndText());
   TitleButton = source.TitleButton;
   ToolTips = source.ToolTips;
 }

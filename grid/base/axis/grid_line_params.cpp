@@ -83,15 +83,27 @@ void TDBAxisGridLineParamsX::SetDataBoundaryColor(TColor value) {
 
 void TDBAxisGridLineParamsX::SetDataHorzLines(bool value) {
   if (dataHorzLinesStored_ && value == dataHorzLines_) return;
+  // One relayout for the flag and the value together.
+  struct Bracket {
+    TCustomDBAxisGridX* grid;
+    explicit Bracket(TCustomDBAxisGridX* g) : grid(g) { if (grid) grid->BeginUpdate(); }
+    ~Bracket() { if (grid) grid->EndUpdate(); }
+  } bracket(axisGrid_);
   SetDataHorzLinesStored(true);
   dataHorzLines_ = value;
-  Repaint();
+  HorzLinesChanged();
 }
 
 void TDBAxisGridLineParamsX::SetDataHorzLinesStored(bool value) {
   if (value == dataHorzLinesStored_) return;
   dataHorzLinesStored_ = value;
   dataHorzLines_ = DefaultDataHorzLines();
+  HorzLinesChanged();
+}
+
+void TDBAxisGridLineParamsX::HorzLinesChanged() const {
+  // A data row's height holds its line: the rows are laid out again, not only repainted.
+  if (axisGrid_) axisGrid_->LayoutChanged();
   Repaint();
 }
 

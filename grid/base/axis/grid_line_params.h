@@ -59,6 +59,7 @@ class TDBAxisGridLineParamsX : public TGridLineColorsX {
 
  private:
   void Repaint() const;
+  void HorzLinesChanged() const;
 
   TCustomDBAxisGridX* axisGrid_;
   TDBGridLinesColorSchemeX colorScheme_ = glcsDefaultX;

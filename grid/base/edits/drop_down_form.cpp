@@ -10,6 +10,7 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QHideEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -282,6 +283,12 @@ void TCustomDropDownFormX::closeEvent(QCloseEvent* event) {
   }
   QFrame::closeEvent(event);
   if (freeOnClose) deleteLater();
+}
+
+void TCustomDropDownFormX::hideEvent(QHideEvent* event) {
+  QFrame::hideEvent(event);
+  // Hidden by code without a result: the modal run ends too, giving nothing back.
+  if (modal_ && loop_ && !event->spontaneous()) loop_->quit();
 }
 
 bool TCustomDropDownFormX::event(QEvent* event) {

@@ -117,6 +117,7 @@ class TCustomDropDownFormX : public QFrame, public IDropDownFormX {
 
   void paintEvent(QPaintEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   bool event(QEvent* event) override;
 

@@ -37,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace velmora::grid {
 namespace {
@@ -195,6 +196,45 @@ TEST(AxisCellEditor, CellHooksDecideReadOnlyForTheirCellOnly) {
   EXPECT_FALSE(editor->ReadOnly());
   EXPECT_TRUE(g.grid.CanModifyCellData());
   g.d.items.Cancel();
+}
+
+// A read-only grid shows its data; a column's cell hook may still open single cells for typing,
+// and a hook may lock a cell of an editable grid.
+TEST(AxisCellEditor, ColumnHookOpensOrLocksACellWhateverTheGridSays) {
+  struct Case {
+    const char* name;
+    bool gridReadOnly;
+    const char* column;
+    std::optional<bool> hookReadOnly;  // none: no hook
+    bool takesKeys;
+  };
+  const std::vector<Case> cases = {
+      {"read-only grid, opened by the hook", true, "Name", false, true},
+      {"read-only grid, no hook", true, "Name", std::nullopt, false},
+      {"read-only grid, other column", true, "State", std::nullopt, false},
+      {"editable grid, locked by the hook", false, "Name", true, false},
+      {"editable grid, no hook", false, "Name", std::nullopt, true},
+  };
+  for (const Case& k : cases) {
+    EditorGrid g;
+    TestColumn& column = static_cast<TestColumn&>(*g.Column(QString::fromLatin1(k.column)));
+    if (k.hookReadOnly) {
+      const bool readOnly = *k.hookReadOnly;
+      column.hook = [readOnly](bool editMode, TAxisColCellParamsX& p) {
+        if (editMode) p.ReadOnly = readOnly;
+      };
+    }
+    g.grid.SetReadOnly(k.gridReadOnly);
+    Field* field = g.d.items.FieldByName(QString::fromLatin1(k.column));
+    const QString before = field->AsString();
+    TDBAxisGridInplaceEdit* editor = g.Edit(&column);
+    ASSERT_TRUE(editor) << k.name;
+    g.Key(Qt::Key_End);
+    g.Keys(QStringLiteral("zz"));
+    g.Key(Qt::Key_Return);
+    EXPECT_EQ(field->AsString(), k.takesKeys ? before + QStringLiteral("zz") : before) << k.name;
+    if (g.d.items.State() != dsBrowse) g.d.items.Cancel();
+  }
 }
 
 TEST(AxisCellEditor, GridCellHookDecisionIsMarkedAndFollowed) {

@@ -443,8 +443,11 @@ TEST(ColumnDefaults, AssigningDefaultsKeepsLayoutAndHighlightRequired) {
   a.ColumnDefValues().SetEndEllipsis(true);
   a.ColumnDefValues().AutoDropDown = true;
   a.ColumnDefValues().Title().SetColor(clRed);
+  a.ColumnDefValues().Title().SetShowImageAndText(true);
   b.ColumnDefValues().Assign(a.ColumnDefValues());
   EXPECT_EQ(b.ColumnDefValues().Layout(), tlTop);
+  // Whether titles show their image beside the text is the target grid's own choice.
+  EXPECT_FALSE(b.ColumnDefValues().Title().ShowImageAndText());
   EXPECT_FALSE(b.ColumnDefValues().HighlightRequired());
   EXPECT_TRUE(b.ColumnDefValues().EndEllipsis());
   EXPECT_TRUE(b.ColumnDefValues().AutoDropDown);

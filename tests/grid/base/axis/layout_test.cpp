@@ -232,6 +232,42 @@ TEST(AxisLayout, ManyDeferredRequestsGiveOneLayout) {
   EXPECT_EQ(grid.LayoutRuns(), after + 1);
 }
 
+// Hiding or showing a field lays the columns out at once; a change of the allowed operations
+// goes the data link's way: the rows are read again and the cell's pending edit mark goes.
+TEST(AxisLayout, FieldVisibilityAndAllowedOperationsReachTheGridThroughTheLink) {
+  class CountingGrid : public TestGrid {
+   public:
+    int dataChanges = 0;
+    void DataChanged() override { ++dataChanges; }
+  };
+  AxisDb d;
+  CountingGrid grid;
+  grid.SetDataSource(&d.source);
+  d.items.SetSql(QStringLiteral("SELECT Name, Price, Qty FROM items ORDER BY ID"));
+  d.items.Open();
+  Field* price = d.items.FieldByName(QStringLiteral("Price"));
+  price->SetVisible(false);
+  EXPECT_EQ(grid.FieldNames(), (QStringList{"Name", "Qty"}));
+  price->SetVisible(true);
+  EXPECT_EQ(grid.FieldNames(), (QStringList{"Name", "Price", "Qty"}));
+  const int runs = grid.LayoutRuns();
+  price->SetVisible(true);
+  EXPECT_EQ(grid.LayoutRuns(), runs);
+  // Inside an update bracket the change waits for its end.
+  grid.BeginUpdate();
+  price->SetVisible(false);
+  EXPECT_EQ(grid.Columns().Count(), 3);
+  grid.EndUpdate();
+  EXPECT_EQ(grid.FieldNames(), (QStringList{"Name", "Qty"}));
+
+  grid.DataLinkX().Modified();
+  const int changes = grid.dataChanges;
+  grid.SetAllowedOperations(alopUpdateX);
+  EXPECT_EQ(grid.AllowedOperations(), alopUpdateX);
+  EXPECT_EQ(grid.dataChanges, changes + 1);
+  EXPECT_FALSE(grid.DataLinkX().IsModified());
+}
+
 TEST(AxisLayout, FieldAxisBarsMatchesWithoutCase) {
   AxisDb d;
   TestGrid grid;

@@ -7,6 +7,9 @@
 
 #include "data/field.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
+
 #include <gtest/gtest.h>
 
 namespace velmora::grid {
@@ -340,6 +343,36 @@ TEST(ColumnValues, DropDownFilterTextQuotesTheTypedText) {
   EXPECT_EQ(d.cats.RecordCount(), 1);
   column->ApplyDropDownListFilter(&d.cats, QStringLiteral("Title"), QString(), lsftContainsX);
   EXPECT_EQ(d.cats.Filter(), QString());
+}
+
+// A word-wrapping column wraps only in a cell taller than one whole line of its font: the text
+// margin, the line with the room between lines and the room above the em box.
+TEST(ColumnValues, WordWrapNeedsMoreThanOneWholeLine) {
+  TestGrid grid;
+  TAxisBarX* column = grid.Columns().Add();
+  TFontX font = column->Font();
+  font.Font.setPixelSize(20);
+  column->SetFont(font);
+  const QFontMetrics metrics(font.Font);
+  const int internalLeading = std::max(0, metrics.height() - QFontInfo(font.Font).pixelSize());
+  ASSERT_GT(internalLeading, 0) << "the test font has no room above its em box";
+  const int line = grid.CellTextMargin() + std::max(0, metrics.leading()) + metrics.height() + internalLeading;
+  const struct {
+    const char* name;
+    bool wordWrap;
+    int height;
+    bool wraps;
+  } cases[] = {
+      {"one line and a pixel", true, line - internalLeading + 1, false},
+      {"exactly one whole line", true, line, false},
+      {"a pixel more", true, line + 1, true},
+      {"two lines", true, 2 * line, true},
+      {"no word wrap", false, 3 * line, false},
+  };
+  for (const auto& c : cases) {
+    column->SetWordWrap(c.wordWrap);
+    EXPECT_EQ(column->CanWordWrap(c.height), c.wraps) << c.name;
+  }
 }
 
 TEST(ColumnValues, DisplayTextsPerKind) {

@@ -159,6 +159,23 @@ TEST_F(FormRun, ModalRunsEndByResultOrDeactivation) {
   EXPECT_FALSE(form_.isVisible());
 }
 
+TEST_F(FormRun, AModalFormHiddenByCodeEndsItsRunWithoutAResult) {
+  // Only there so that a failing run cannot hang the test.
+  bool guardFired = false;
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, &form_, [&] {
+    guardFired = true;
+    form_.SetModalResult(mrCancelX);
+  });
+  guard.start(30000);
+  QTimer::singleShot(0, &form_, [this] { form_.hide(); });
+  EXPECT_FALSE(form_.RunModal(ControlAt(500), daLeft, &vars_));
+  EXPECT_FALSE(guardFired);
+  EXPECT_TRUE(events_.isEmpty());
+  EXPECT_FALSE(form_.isVisible());
+}
+
 class EditForm : public ::testing::Test {
  protected:
   EditForm() : ds_(db_.Main()), source_(&ds_) {

@@ -371,6 +371,24 @@ TEST_F(GroupedRows, GroupRowHeightsTakeTheLevelsFontAndTheDataLines) {
   EXPECT_EQ(grid_.GetCellRowHeights(grid_.TitleOffset()), 2 * bigWg);
 }
 
+// Turning the horizontal data lines on or off alone gives the group rows their line's room.
+TEST_F(GroupedRows, DataLinesAloneLayTheGroupRowsOutAgain) {
+  grid_.SetOptions(grid_.Options() & ~dgRowLines);
+  Group(2);
+  QApplication::processEvents();
+  const int wg = MeasureGridFontX(grid_.font()).WgHeight;
+  for (bool lines : {true, false, true}) {
+    SCOPED_TRACE(lines);
+    grid_.GridLineParams().SetDataHorzLines(lines);
+    QApplication::processEvents();
+    EXPECT_EQ(grid_.GetCellRowHeights(grid_.TitleOffset()), wg + 3 + (lines ? grid_.GridLineWidth() : 0));
+  }
+  // Back to the default, which follows the row-lines option (off here).
+  grid_.GridLineParams().SetDataHorzLinesStored(false);
+  QApplication::processEvents();
+  EXPECT_EQ(grid_.GetCellRowHeights(grid_.TitleOffset()), wg + 3);
+}
+
 // A footer row is as tall as its tallest cell, each cell measured in its own font.
 TEST_F(GroupedRows, AFooterRowTakesItsTallestCellsFont) {
   Group(1, true);
