@@ -19,14 +19,25 @@
 namespace velmora::grid {
 namespace {
 
-int Channel(int from, int to, double step) {
-  return int(std::clamp(std::nearbyint(from + (to - from) * step), 0.0, 255.0));
+// from + (to - from) * i / n, worked out exactly: a step that lands on a half rounds to the even
+// number, as the rows and lines of a shading are given; floating point put some halves a hair low.
+int Channel(int from, int to, int i, int n) {
+  const long long num = static_cast<long long>(from) * n + static_cast<long long>(to - from) * i;
+  long long q = num / n;
+  long long r = num % n;
+  if (r < 0) {
+    r += n;
+    --q;
+  }
+  if (2 * r > n || (2 * r == n && (q & 1) != 0)) ++q;
+  return int(std::clamp(q, 0LL, 255LL));
 }
 
-QColor Step(TColor from, TColor to, double step) {
+// Step i of n between the two colours (i = 0 gives `from`, i = n gives `to`).
+QColor Step(TColor from, TColor to, int i, int n) {
   const TColor a = ColorToRGB(from), b = ColorToRGB(to);
-  return QColor(Channel(a.Red(), b.Red(), step), Channel(a.Green(), b.Green(), step),
-                Channel(a.Blue(), b.Blue(), step));
+  return QColor(Channel(a.Red(), b.Red(), i, n), Channel(a.Green(), b.Green(), i, n),
+                Channel(a.Blue(), b.Blue(), i, n));
 }
 
 }  // namespace
@@ -77,12 +88,11 @@ void RestoreCanvasClipX(QPainter& painter, const std::optional<QRegion>& previou
 
 void FillGradientRectX(QPainter& painter, const QRect& rect, TColor top, TColor bottom) {
   const int n = rect.height();
-  if (n <= 1) return;
+  // A rectangle with no width is a line from its left to its right: nothing to fill.
+  if (n <= 1 || rect.width() <= 0) return;
   painter.save();
-  for (int i = 0; i < n; ++i) {
-    const QColor c = Step(top, bottom, double(i) / double(n - 1));
-    painter.fillRect(QRect(rect.left(), rect.top() + i, std::max(rect.width(), 1), 1), c);
-  }
+  for (int i = 0; i < n; ++i)
+    painter.fillRect(QRect(rect.left(), rect.top() + i, rect.width(), 1), Step(top, bottom, i, n - 1));
   painter.restore();
 }
 
@@ -109,7 +119,7 @@ void DrawShadedLinesX(QPainter& painter, const QPoint& origin, const std::vector
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, false);
   for (int k = 0; k < m; ++k) {
-    painter.setPen(Step(from, to, double(k) / double(std::max(m - 1, 1))));
+    painter.setPen(Step(from, to, k, std::max(m - 1, 1)));
     const QPoint a = origin + points[size_t(2 * k)];
     const QPoint b = origin + points[size_t(2 * k + 1)];
     // A polyline leaves out its last point; so does this line.
