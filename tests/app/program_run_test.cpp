@@ -7,6 +7,7 @@
 #include "tests/support/event_wait.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -75,15 +76,18 @@ TEST(ProgramRun, AFreshHomeIsMadeAndEachStartEndsCleanlyOnTheSessionsEndOrCtrlC)
   EXPECT_EQ(present, QList<bool>(tables.size(), true));
 }
 
-// The processes running the program, by their process ids.
-std::vector<pid_t> ProgramProcesses(const QString& program) {
+// The processes running the program with this home, by their process ids: other tests start the
+// program at the same time, each with a home of its own.
+std::vector<pid_t> ProgramProcesses(const QString& program, const QString& home) {
   std::vector<pid_t> found;
   const QString target = QFileInfo(program).canonicalFilePath();
+  const QByteArray homeEntry = "VELMORA_HOME=" + home.toLocal8Bit();
   for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
     bool number = false;
     const pid_t pid = pid_t(entry.toInt(&number));
-    if (number && QFileInfo(QStringLiteral("/proc/%1/exe").arg(entry)).canonicalFilePath() == target)
-      found.push_back(pid);
+    if (!number || QFileInfo(QStringLiteral("/proc/%1/exe").arg(entry)).canonicalFilePath() != target) continue;
+    QFile environ(QStringLiteral("/proc/%1/environ").arg(entry));
+    if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(homeEntry)) found.push_back(pid);
   }
   return found;
 }
@@ -99,7 +103,7 @@ TEST(ProgramRun, MakeStartsTheProgramInItsHomeFolderWhereItsSaveFileGoes) {
   const QString sources = QDir::cleanPath(
       QFileInfo(build.absoluteFilePath(QStringLiteral(__FILE__))).absoluteDir().absoluteFilePath(QStringLiteral("../..")));
   ASSERT_TRUE(QFileInfo::exists(sources + QStringLiteral("/Makefile")));
-  std::vector<pid_t> before = ProgramProcesses(QStringLiteral(VELMORA_PROGRAM));
+  std::vector<pid_t> before = ProgramProcesses(QStringLiteral(VELMORA_PROGRAM), home);
   QProcess make;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("VELMORA_HOME"), home);
@@ -112,7 +116,7 @@ TEST(ProgramRun, MakeStartsTheProgramInItsHomeFolderWhereItsSaveFileGoes) {
   const bool up = ServeUntil([&] {
     if (make.state() == QProcess::NotRunning) return true;
     if (!QFileInfo::exists(home + QStringLiteral("/DB9.db-wal"))) return false;
-    for (pid_t pid : ProgramProcesses(QStringLiteral(VELMORA_PROGRAM)))
+    for (pid_t pid : ProgramProcesses(QStringLiteral(VELMORA_PROGRAM), home))
       if (std::find(before.begin(), before.end(), pid) == before.end()) started = pid;
     return started != 0;
   });
