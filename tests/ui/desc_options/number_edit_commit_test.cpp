@@ -13,20 +13,28 @@ namespace {
 
 class NumberEditCommitTest : public DescDialogTest {};
 
-// The commit replaces the selected text, as typing over a selection does.
-void CommitOver(grid::TDBNumberEditX* edit, const QString& text) {
+// The edit entered in an active window, its value selected, as a Tab into it leaves it.
+void Enter(grid::TDBNumberEditX* edit) {
+  if (!edit->window()->isActiveWindow()) QApplication::setActiveWindow(edit->window());
   edit->setFocus();
   edit->SelectAll();
-  Commit(edit->Body(), text);
 }
 
-// Each character as a key press carrying its text (Qt Test names no key for Chinese).
+// The commit replaces the selected text, as typing over a selection does; then the edit is left
+// with Tab, where the fallback and the cut to the maximum apply.
+void CommitOver(grid::TDBNumberEditX* edit, const QString& text) {
+  Enter(edit);
+  Commit(edit->Body(), text);
+  QTest::keyClick(edit->Body(), Qt::Key_Tab);
+}
+
+// Each character as a key press carrying its text (Qt Test names no key for Chinese), then Tab.
 void TypeChars(grid::TDBNumberEditX* edit, const QString& text) {
-  edit->setFocus();
-  edit->SelectAll();
+  Enter(edit);
   for (const QChar ch : text) {
     QTest::sendKeyEvent(QTest::Click, edit->Body(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
   }
+  QTest::keyClick(edit->Body(), Qt::Key_Tab);
 }
 
 TEST_F(NumberEditCommitTest, CommitsIntoTheRetryEditsFollowTheTypingRules) {
