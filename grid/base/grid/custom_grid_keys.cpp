@@ -225,6 +225,8 @@ void TCustomGridX::keyPressEvent(QKeyEvent* event) {
       if (key == Qt::Key_Return) ch = QChar(13);
       // Ctrl with a letter is the letter's control character, as in the editor: never typed text.
       else if ((shift & ssCtrlX) && code >= Qt::Key_A && code <= Qt::Key_Z) ch = QChar(code - Qt::Key_A + 1);
+      // Ctrl with any other key (Ctrl+' copies from the record above) types nothing either.
+      else if ((shift & ssCtrlX) && !(shift & ssAltX)) ch = QChar();
       else if (!text.isEmpty()) ch = text.at(0);
       if (!ch.isNull()) WMChar(ch);
       // What the grid does not claim goes on to its window: Enter without Editing (a dialog's

@@ -259,7 +259,7 @@ TEST_F(CopyAndRangeGrouped, GroupAndFooterRowsTakeNoCommittedTextAndNoCopyFromAb
 // Open fault: after the two Escapes drop the new record, a deferred step puts the record now
 // current back into edit mode with its editor shown (seen once the grouped-row presses and the
 // cell-hook editing rules came together); the copy itself holds. Enabled again with its mend.
-TEST_F(CopyAndRangeGrouped, DISABLED_CtrlQuoteOnARecordInsertedIntoAGroupKeepsItNew) {
+TEST_F(CopyAndRangeGrouped, CtrlQuoteOnARecordInsertedIntoAGroupKeepsItNew) {
   GoToFlat(2);  // record 2 in group a
   grid_.SetSelectedIndex(2);
   QTest::keyClick(&grid_, Qt::Key_Insert);
