@@ -194,7 +194,7 @@ void TVertDBGridXScrollBar::SetVertParams(const TVertScrollParamsX& params) {
   // The bar's own maximum is the last first position: the platform range less the page.
   const auto qtMax = [](const TVertScrollParamsX& v) { return v.Page > 0 ? std::max(v.Min, v.Max - v.Page + 1) : v.Max; };
   const bool panel = !extBar_ && grid->IsExtScrollBarUsed();
-  if (appliedTo_ != extBar_ || appliedPanel_ != panel) appliedMode_.reset();
+  if (appliedTo_.data() != static_cast<QObject*>(extBar_.data()) || appliedPanel_ != panel) appliedMode_.reset();
   appliedTo_ = extBar_;
   appliedPanel_ = panel;
   if (panel) {

@@ -85,8 +85,9 @@ class TVertDBGridXScrollBar : public TDBGridXScrollBar {
 
  private:
   std::optional<TScrollBarVisibleModeX> appliedMode_;
-  // The bar the values went to (none: the grid's own); another one is written in full.
-  QPointer<QScrollBar> appliedTo_;
+  // The bar the values went to (none: the grid's own); another one is written in full. Held as
+  // a plain object: a bar freed while it serves is compared here after its own destructor ran.
+  QPointer<QObject> appliedTo_;
   bool appliedPanel_ = false;
   int writes_ = 0;
 };
