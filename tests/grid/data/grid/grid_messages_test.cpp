@@ -201,11 +201,11 @@ TEST_F(GridMessagesTest, AMenuThatDoesNotPopUpByItselfLeavesTheRequestToTheGrid)
     QApplication::sendEvent(grid.viewport(), &request);
     QTest::mouseRelease(grid.viewport(), Qt::RightButton, {}, at);
   };
+  // The keyboard's menu request alone, as the platform or the program's key filter sends it (the
+  // filter may be installed by an earlier test of this program: a key press here would ask twice).
   auto menuKey = [&] {
-    QTest::keyPress(&grid, Qt::Key_Menu);
     QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(0, 0), grid.mapToGlobal(QPoint(0, 0)));
     QApplication::sendEvent(&grid, &request);
-    QTest::keyRelease(&grid, Qt::Key_Menu);
   };
   struct Case {
     const char* what;
