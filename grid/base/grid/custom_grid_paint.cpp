@@ -259,16 +259,21 @@ void TCustomGridX::DrawLines(const TGridDrawInfoX& info, bool horzOn, TColor bac
         else
           fullH = false;
       }
-      // Segments as the platform draws polylines (end point left out), stored end-inclusive.
+      // Segments as the platform draws polylines (end point left out), stored end-inclusive; a
+      // line is as many one-pixel segments side by side as it is wide, and the crossing block a
+      // line gives up is as deep as the other line is wide.
+      const int thick = gridLineWidth_;
       if (drawnV && width >= 0) {
-        const int lx = x + width - (vertLines ? 0 : gridLineWidth_);
-        const int end = y + height + lineH - (fullV ? 0 : 1);
-        if (end > y) linesCache_.AddLine(colorV, lx, y, lx, end - 1);
+        const int lx = x + width - (vertLines ? 0 : thick);
+        const int end = y + height + lineH - (fullV ? 0 : thick);
+        if (end > y)
+          for (int i = 0; i < thick; ++i) linesCache_.AddLine(colorV, lx + i, y, lx + i, end - 1);
       }
       if (drawnH && height >= 0) {
-        const int ly = y + height - (horzLines ? 0 : gridLineWidth_);
-        const int end = x + width + (horzLines ? (fullH ? 1 : 0) : (fullH ? 0 : -1));
-        if (end > x) linesCache_.AddLine(colorH, x, ly, end - 1, ly);
+        const int ly = y + height - (horzLines ? 0 : thick);
+        const int end = x + width + (horzLines ? (fullH ? thick : 0) : (fullH ? 0 : -thick));
+        if (end > x)
+          for (int i = 0; i < thick; ++i) linesCache_.AddLine(colorH, x, ly + i, end - 1, ly + i);
       }
       x += width + lineW;
     }

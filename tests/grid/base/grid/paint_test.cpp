@@ -264,3 +264,44 @@ TEST(GridPaint, EveryCellStartsWithTheGridsFont) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lines of 2, 3 and 8 pixels: every pixel of a line takes its colour, the cells fill the space
+// between the lines, and the crossing block belongs wholly to the darker line.
+TEST(GridPaint, WideLinesTakeTheirWholeWidth) {
+  const TColor light = TColor::Rgb(200, 200, 200);
+  const TColor dark = TColor::Rgb(20, 20, 20);
+  for (int w : {2, 3, 8}) {
+    for (bool darkVertical : {true, false}) {
+      Shown s(kDefaultGridOptions, QSize(400, 200));
+      s.grid.SetGridLineWidth(w);
+      s.grid.GridLineColors().SetDataVertColor(darkVertical ? dark : light);
+      s.grid.GridLineColors().SetDataHorzColor(darkVertical ? light : dark);
+      const QImage image = Grab(s.grid);
+      const int step = 64 + w, rowStep = 24 + w;
+      // Cell (2, 2) and its lines.
+      const int left = 2 * step, top = 2 * rowStep;
+      EXPECT_EQ(s.grid.CellRect(2, 2), QRect(left, top, 64, 24)) << w;
+      const QColor vert = s.Color(darkVertical ? dark : light);
+      const QColor horz = s.Color(darkVertical ? light : dark);
+      const QColor white = s.Color(clWindow);
+      for (int i = 0; i < w; ++i) {
+        SCOPED_TRACE(::testing::Message() << "width " << w << " pixel " << i << " dark vertical " << darkVertical);
+        // The fixed column's line, over its whole width.
+        EXPECT_EQ(image.pixelColor(64 + i, top + 12), s.Color(clGray));
+        EXPECT_EQ(image.pixelColor(left + 64 + i, top + 12), vert);
+        EXPECT_EQ(image.pixelColor(left + 32, top + 24 + i), horz);
+        for (int j = 0; j < w; ++j)
+          EXPECT_EQ(image.pixelColor(left + 64 + i, top + 24 + j), s.Color(dark));
+      }
+      // The cell's own pixels reach up to its lines and no further.
+      EXPECT_EQ(image.pixelColor(left, top), white) << w;
+      EXPECT_EQ(image.pixelColor(left + 63, top + 23), white) << w;
+      EXPECT_EQ(image.pixelColor(left - 1, top + 12), vert) << w;
+      EXPECT_EQ(image.pixelColor(left + 32, top - 1), horz) << w;
+    }
+  }
+}
+
+}  // namespace
