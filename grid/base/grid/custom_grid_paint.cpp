@@ -227,9 +227,7 @@ void TCustomGridX::GetCellLineParams(int col, int row, bool& fullLength, TColor&
   drawn = HasOption(vertical ? goVertLines : goHorzLines);
   fullLength = true;
   if (col < fixedCols_ || row < fixedRows_) color = GridLineColors().GetActualDarkColor();
-  else if (col < colCount_ && row < rowCount_)
-    color = vertical ? GridLineColors().DataVertColor() : GridLineColors().DataHorzColor();
-  else color = GridLineColors().GetCellLineColor(col, row);
+  else color = vertical ? GridLineColors().DataVertColor() : GridLineColors().DataHorzColor();
 }
 
 void TCustomGridX::DrawLines(const TGridDrawInfoX& info, bool horzOn, TColor background,
@@ -485,35 +483,76 @@ void TCustomGridX::DrawContraCells(const TGridDrawInfoX& info) {
   const int rowBand = HasBoundaryLine(false) ? v.ContraCellStart : v.ContraStart;
   const int colBand = HasBoundaryLine(true) ? h.ContraCellStart : h.ContraStart;
   const bool offsetX = leftColOffset_ > 0, offsetY = topRowOffset_ > 0;
-  linesCache_.Clear();
+  const int thick = gridLineWidth_;
+  const QRect whole = RectX(0, 0, h.ClientSize, v.ClientSize);
   if (contraRowCount_ > 0) {
-    cells(0, rowCount_, RectX(h.NearIndent, rowBand, h.FrozenStart, v.ContraEnd), fixedColor_, gdFixed, false);
-    cells(fixedCols_ - frozenColCount_, rowCount_, RectX(h.FrozenStart, rowBand, h.FixedEnd, v.ContraEnd), data, 0, false);
-    cells(LeftCol(), rowCount_, RectX(h.FirstShownStart, rowBand, h.ShownEnd, v.ContraEnd), data, 0, offsetX);
-    if (HasBoundaryLine(false)) {
-      linesCache_.Clear();
+    struct Band {
+      int startCol;
+      int left, right;
+      bool fixedLook, clipAfterFixed;
+    };
+    const Band bands[] = {{0, h.NearIndent, h.FrozenStart, true, false},
+                          {fixedCols_ - frozenColCount_, h.FrozenStart, h.FixedEnd, false, false},
+                          {LeftCol(), h.FirstShownStart, h.ShownEnd, false, offsetX}};
+    for (const Band& b : bands) {
+      cells(b.startCol, rowCount_, RectX(b.left, rowBand, b.right, v.ContraEnd), b.fixedLook ? fixedColor_ : data,
+            b.fixedLook ? gdFixed : 0, b.clipAfterFixed);
+      if (!HasBoundaryLine(false) || b.right <= b.left) continue;
+      // Above the contra rows each band's line takes the top colour of its own cells.
+      ScopedCanvasClip clipGuard(p, b.clipAfterFixed ? RectX(h.FixedEnd, 0, h.ClientSize, v.ClientSize) : whole);
       bool full = true, drawn = false;
       TColor color = GridLineColors().GetContraRowBoundaryColor(rowCount_);
-      GetCellLineParams(0, rowCount_, full, color, drawn, 0);
-      linesCache_.AddLine(GridLineColors().GetContraRowBoundaryColor(rowCount_), h.NearIndent,
-                          v.ContraStart, h.ShownEnd - 1, v.ContraStart);
+      GetCellLineParams(b.startCol, rowCount_, full, color, drawn, 0);
+      linesCache_.Clear();
+      for (int i = 0; i < thick; ++i)
+        linesCache_.AddLine(color, b.left, v.ContraStart + i, b.right - 1, v.ContraStart + i);
       linesCache_.Flush(p, palette(), UseRightToLeftAlignment() ? 1 : 0);
     }
   }
   if (contraColCount_ > 0) {
-    cells(colCount_, 0, RectX(colBand, v.NearIndent, h.ContraEnd, v.FixedEnd), fixedColor_, gdFixed, false);
+    const int titleRows = fixedRows_ - frozenRowCount_;
+    cells(colCount_, 0, RectX(colBand, v.NearIndent, h.ContraEnd, v.FrozenStart), fixedColor_, gdFixed, false);
+    cells(colCount_, titleRows, RectX(colBand, v.FrozenStart, h.ContraEnd, v.FixedEnd), data, 0, false);
+    const QRect afterFixedRows = offsetY ? RectX(0, v.FixedEnd, h.ClientSize, v.ClientSize) : whole;
     {
-      ScopedCanvasClip clipGuard(p, offsetY ? RectX(0, v.FixedEnd, h.ClientSize, v.ClientSize)
-                                            : RectX(0, 0, h.ClientSize, v.ClientSize));
+      ScopedCanvasClip clipGuard(p, afterFixedRows);
       cells(colCount_, TopRow(), RectX(colBand, v.FirstShownStart, h.ContraEnd, v.ShownEnd), data, 0, false);
     }
     if (contraRowCount_ > 0)
       cells(colCount_, rowCount_, RectX(colBand, rowBand, h.ContraEnd, v.ContraEnd), data, 0, false);
     if (HasBoundaryLine(true)) {
-      linesCache_.Clear();
-      linesCache_.AddLine(GridLineColors().GetContraColBoundaryColor(colCount_), h.ContraStart,
-                          v.NearIndent, h.ContraStart, v.ContraEnd - 1);
-      linesCache_.Flush(p, palette(), UseRightToLeftAlignment() ? 1 : 0);
+      // Before the contra columns each row's line takes that row's left colour; the crossing
+      // below a row takes the colour its bottom line shares with the next row's left line.
+      const TColor preset = GridLineColors().GetContraColBoundaryColor(colCount_);
+      auto sideColor = [&](int row, int side) {
+        bool full = true, drawn = false;
+        TColor color = preset;
+        GetCellLineParams(colCount_, row, full, color, drawn, side);
+        return color;
+      };
+      auto rows = [&](int startRow, int top, int stop, const QRect& clip) {
+        if (stop <= top) return;
+        ScopedCanvasClip clipGuard(p, clip);
+        linesCache_.Clear();
+        int y = top;
+        for (int row = startRow; row < fullRows && y < stop; ++row) {
+          const int height = GetRowHeights(row);
+          const TColor left = sideColor(row, 1);
+          const TColor next = sideColor(row + 1, 1);
+          const TColor crossing = sideColor(row, 2) == next ? next : left;
+          for (int i = 0; i < thick; ++i) {
+            if (height > 0) linesCache_.AddLine(left, h.ContraStart + i, y, h.ContraStart + i, y + height - 1);
+            if (v.LineWidth > 0)
+              linesCache_.AddLine(crossing, h.ContraStart + i, y + height, h.ContraStart + i,
+                                  y + height + v.LineWidth - 1);
+          }
+          y += height + v.LineWidth;
+        }
+        linesCache_.Flush(p, palette(), UseRightToLeftAlignment() ? 1 : 0);
+      };
+      rows(0, v.NearIndent, v.FixedEnd, whole);
+      rows(TopRow(), v.FirstShownStart, v.ShownEnd, afterFixedRows);
+      if (contraRowCount_ > 0) rows(rowCount_, rowBand, v.ContraEnd, whole);
     }
   }
   if (HasOption(goExtendVertLines) && v.ShownEnd < v.ContraStart)
@@ -543,7 +582,7 @@ bool TCustomGridX::IsThemedSelectionCell(TGridDrawState state) {
   return HasOption(goRowSelect) && (state & gdSelected);
 }
 
-void TCustomGridX::DrawThemedSelection(int col, int, TGridDrawState state, const QRect& rect) {
+void TCustomGridX::DrawThemedSelection(int col, int row, TGridDrawState state, const QRect& rect) {
   if (!canvas_) return;
   QStyleOptionViewItem option;
   option.initFrom(this);
@@ -564,7 +603,7 @@ void TCustomGridX::DrawThemedSelection(int col, int, TGridDrawState state, const
     // The row reads as one band: the element runs on under the neighbouring cells.
     if (col > fixedCols_) option.rect.setLeft(option.rect.left() - kThemedRowOverhang);
     if (col < colCount_ - 1) option.rect.setRight(option.rect.right() + kThemedRowOverhang);
-    if (CellHasLine(col, 0, 3)) clip.setWidth(clip.width() + 1);
+    if (CellHasLine(col, row, 3)) clip.setWidth(clip.width() + 1);
   }
   ScopedCanvasClip clipGuard(*canvas_, clip);
   style()->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, canvas_, this);

@@ -127,6 +127,18 @@ TEST_F(ItemListTest, ClaimedRowsAreLightBlueUntilReleased) {
   EXPECT_NE(colourAt(3), blue);
 }
 
+// The line over the footer is the footer's own top line, light as the lines beside a plain
+// footer, not the dark boundary colour.
+TEST_F(ItemListTest, TheLineAboveTheFooterTakesTheFootersColour) {
+  const grid::TGridDrawInfoX info = list_.CalcDrawInfo();
+  ASSERT_GT(info.Vert.ContraStart, 0);
+  const QImage image = list_.viewport()->grab().toImage();
+  for (int column = 0; column < 3; ++column)
+    EXPECT_EQ(image.pixelColor(CellRect(column, 0).center().x(), info.Vert.ContraStart).name(),
+              QStringLiteral("#efefef"))
+        << "column " << column;
+}
+
 // An open list without rows paints no row: the first row's place is the grid's own colour, with
 // no highlighted phantom row, and the footer counts 0.
 TEST_F(ItemListTest, AnEmptyListPaintsNoPhantomRow) {

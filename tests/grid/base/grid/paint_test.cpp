@@ -20,10 +20,11 @@ using velmora::grid::testing::TestGrid;
 namespace {
 
 // A shown, focused grid in the classic look, whose focus frame is a dotted pattern.
-struct Shown {
+template <class Grid>
+struct ClassicGrid {
   std::unique_ptr<QStyle> classic{QStyleFactory::create("windows")};
-  TestGrid grid;
-  explicit Shown(TGridOptionsX options = kDefaultGridOptions, QSize size = QSize(330, 130)) {
+  Grid grid;
+  explicit ClassicGrid(TGridOptionsX options = kDefaultGridOptions, QSize size = QSize(330, 130)) {
     grid.setStyle(classic.get());
     grid.SetOptions(options);
     grid.resize(size);
@@ -34,6 +35,7 @@ struct Shown {
   }
   QColor Color(TColor c) const { return grid.Resolve(c); }
 };
+using Shown = ClassicGrid<TestGrid>;
 
 // Pixels of a horizontal run that differ from a colour.
 int Differing(const QImage& image, int y, int x0, int x1, const QColor& color) {
@@ -302,6 +304,113 @@ TEST(GridPaint, WideLinesTakeTheirWholeWidth) {
       EXPECT_EQ(image.pixelColor(left + 32, top - 1), horz) << w;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A grid whose contra cells answer their own left and top line colours, as the data grid's
+// footer and total column do.
+class ContraLineGrid : public TestGrid {
+ public:
+  static constexpr TColor kFixedTop = TColor::Rgb(200, 0, 0);
+  static constexpr TColor kDataTop = TColor::Rgb(0, 160, 0);
+  static constexpr TColor kEvenLeft = TColor::Rgb(0, 0, 200);
+  static constexpr TColor kOddLeft = TColor::Rgb(200, 200, 0);
+  void GetCellLineParams(int col, int row, bool& fullLength, TColor& color, bool& drawn, int side) override {
+    TestGrid::GetCellLineParams(col, row, fullLength, color, drawn, side);
+    if (row == RowCount() && side == 0) color = col < FixedCols() ? kFixedTop : kDataTop;
+    if (col == ColCount() && side == 1) color = row % 2 == 0 ? kEvenLeft : kOddLeft;
+    // Below row 2 the bottom line of the contra column carries on in the next row's left colour.
+    if (col == ColCount() && side == 2) color = row == 2 ? kOddLeft : TColor::Rgb(90, 90, 90);
+  }
+};
+
+// One contra column and one contra row on a 400 x 200 grid of 64 x 24 cells: the contra column
+// lies at x 335..398 after its boundary line at x 334, the contra row at y 175..198 after its
+// boundary line at y 174.
+template <class Grid>
+struct ContraShown : ClassicGrid<Grid> {
+  ContraShown() : ClassicGrid<Grid>(kDefaultGridOptions, QSize(400, 200)) {
+    this->grid.SetContraColCount(1);
+    this->grid.SetContraRowCount(1);
+  }
+};
+
+TEST(GridPaint, ContraBoundaryLinesTakeTheCellsOwnSideColours) {
+  ContraShown<ContraLineGrid> s;
+  const TGridDrawInfoX info = s.grid.CalcDrawInfo();
+  ASSERT_EQ(info.Horz.ContraStart, 334);
+  ASSERT_EQ(info.Vert.ContraStart, 174);
+  const QImage image = Grab(s.grid);
+  // Above the contra row: each region in the top colour of its own cells.
+  EXPECT_EQ(image.pixelColor(30, 174), s.Color(ContraLineGrid::kFixedTop));
+  EXPECT_EQ(image.pixelColor(100, 174), s.Color(ContraLineGrid::kDataTop));
+  EXPECT_EQ(image.pixelColor(300, 174), s.Color(ContraLineGrid::kDataTop));
+  // Before the contra column: each row in its own left colour.
+  EXPECT_EQ(image.pixelColor(334, 12), s.Color(ContraLineGrid::kEvenLeft));
+  EXPECT_EQ(image.pixelColor(334, 37), s.Color(ContraLineGrid::kOddLeft));
+  EXPECT_EQ(image.pixelColor(334, 62), s.Color(ContraLineGrid::kEvenLeft));
+  EXPECT_EQ(image.pixelColor(334, 187), s.Color(ContraLineGrid::kOddLeft));
+  // The crossing below row 2 takes the colour its bottom line shares with row 3's left line;
+  // below row 1 the colours differ and row 1's line runs on.
+  EXPECT_EQ(image.pixelColor(334, 74), s.Color(ContraLineGrid::kOddLeft));
+  EXPECT_EQ(image.pixelColor(334, 49), s.Color(ContraLineGrid::kOddLeft));
+  EXPECT_EQ(image.pixelColor(334, 24), s.Color(ContraLineGrid::kEvenLeft));
+}
+
+TEST(GridPaint, ContraCellsTakeTheDataLineColoursAndTheDataLookBesideFrozenRows) {
+  ContraShown<TestGrid> s;
+  TestGrid& grid = s.grid;
+  grid.SetFixedRows(2);
+  grid.SetFrozenRowCount(1);
+  const TColor vert = TColor::Rgb(0, 0, 200), horz = TColor::Rgb(200, 0, 0);
+  grid.GridLineColors().SetDataVertColor(vert);
+  grid.GridLineColors().SetDataHorzColor(horz);
+  const QImage image = Grab(grid);
+  // The contra column's own right line and the contra row's bottom line.
+  EXPECT_EQ(image.pixelColor(399, 62), grid.Resolve(vert));
+  EXPECT_EQ(image.pixelColor(100, 199), grid.Resolve(horz));
+  // The title row beside the contra column is fixed, the frozen row is data.
+  EXPECT_EQ(image.pixelColor(360, 12), grid.Resolve(clBtnFace));
+  EXPECT_EQ(image.pixelColor(360, 37), grid.Resolve(clWindow));
+  grid.drawnCells = 0;
+  QImage target(400, 200, QImage::Format_RGB32);
+  QPainter p(&target);
+  grid.PaintTo(p, QRect(360, 30, 4, 4));
+  EXPECT_EQ(grid.lastCell, (TGridCoord{5, 1}));
+  EXPECT_FALSE(grid.lastState & gdFixed);
+}
+
+}  // namespace
+
+namespace {
+
+// Row 0 draws no right lines; every other row does. The current row draws the themed selection.
+class ThemedRowGrid : public TestGrid {
+ public:
+  void DrawCell(int col, int row, const QRect& rect, TGridDrawState state) override {
+    TestGrid::DrawCell(col, row, rect, state);
+    if ((state & gdCurrent) && !(state & gdFixed)) DrawThemedSelection(col, row, state, rect);
+  }
+  void GetCellLineParams(int col, int row, bool& fullLength, TColor& color, bool& drawn, int side) override {
+    TestGrid::GetCellLineParams(col, row, fullLength, color, drawn, side);
+    if (row == 0 && side == 3) drawn = false;
+  }
+};
+
+// The themed band of a selected row covers each cell's own right line, as the row's lines ask.
+TEST(GridPaint, ThemedRowSelectionCoversTheRightLineOfTheRowItPaints) {
+  ClassicGrid<ThemedRowGrid> s(kDefaultGridOptions | goRowSelect);
+  ThemedRowGrid& grid = s.grid;
+  grid.SetRow(2);
+  const QImage image = Grab(grid);
+  // Cell (2, 2) spans x 130..193; its right line at x 194.
+  EXPECT_EQ(image.pixelColor(160, 62), grid.Resolve(clHighlight));
+  EXPECT_EQ(image.pixelColor(194, 62), grid.Resolve(clHighlight));
+  // Row 1 is not selected: its line stays.
+  EXPECT_EQ(image.pixelColor(194, 37), grid.Resolve(clSilver));
 }
 
 }  // namespace
