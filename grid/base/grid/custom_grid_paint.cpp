@@ -452,6 +452,9 @@ void TCustomGridX::DrawContraCells(const TGridDrawInfoX& info) {
     if (r.isEmpty()) return;
     ScopedCanvasClip clipGuard(p, clipAfterFixed ? RectX(h.FixedEnd, 0, h.ClientSize, v.ClientSize)
                                                  : RectX(0, 0, h.ClientSize, v.ClientSize));
+    // A cut cell at the band's end stays inside it: what it drew beyond would not move with the
+    // band when the grid scrolls.
+    ScopedCanvasClip bandGuard(p, r);
     DrawLines(info, HasOption(include ? goFixedHorzLines : goHorzLines), color,
               GridLineColors().GetCellLineColor(startCol, startRow), r, startRow, startCol,
               HasOption(include ? goFixedVertLines : goVertLines));
@@ -533,6 +536,7 @@ void TCustomGridX::DrawContraCells(const TGridDrawInfoX& info) {
       auto rows = [&](int startRow, int top, int stop, const QRect& clip) {
         if (stop <= top) return;
         ScopedCanvasClip clipGuard(p, clip);
+        ScopedCanvasClip bandGuard(p, RectX(0, top, h.ClientSize, stop));
         linesCache_.Clear();
         int y = top;
         for (int row = startRow; row < fullRows && y < stop; ++row) {
@@ -554,6 +558,23 @@ void TCustomGridX::DrawContraCells(const TGridDrawInfoX& info) {
       rows(TopRow(), v.FirstShownStart, v.ShownEnd, afterFixedRows);
       if (contraRowCount_ > 0) rows(rowCount_, rowBand, v.ContraEnd, whole);
     }
+  }
+  // The corner where the contra rows meet the contra columns opens with the contra rows' line.
+  if (contraRowCount_ > 0 && contraColCount_ > 0 && HasBoundaryLine(false)) {
+    bool full = true, drawn = false;
+    TColor color = GridLineColors().GetContraRowBoundaryColor(rowCount_);
+    GetCellLineParams(colCount_, rowCount_, full, color, drawn, 0);
+    linesCache_.Clear();
+    for (int i = 0; i < thick; ++i)
+      linesCache_.AddLine(color, h.ContraStart, v.ContraStart + i, h.ContraEnd - 1, v.ContraStart + i);
+    linesCache_.Flush(p, palette(), UseRightToLeftAlignment() ? 1 : 0);
+  }
+  // Empty space between the shown cells and the contra bands.
+  if (!BackgroundPictureShown()) {
+    if (contraRowCount_ > 0 && h.ShownEnd < h.ContraStart)
+      FillRect(RectX(h.ShownEnd, v.ContraStart, h.ContraStart, v.ContraEnd), data);
+    if (contraColCount_ > 0 && v.ShownEnd < v.ContraStart)
+      FillRect(RectX(h.ContraStart, v.ShownEnd, h.ContraEnd, v.ContraStart), data);
   }
   if (HasOption(goExtendVertLines) && v.ShownEnd < v.ContraStart)
     ExtendLinesIntoEmptyArea(info, h.ContraStart, h.ContraEnd, clNone);

@@ -4,6 +4,7 @@
 #include "tests/grid/base/grid/test_grid.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -297,6 +298,53 @@ TEST(GridScroll, PanGestureFollowsTheFinger) {
   bool other = false;
   g.DoGesture({261, QPoint(), true, false}, other);
   EXPECT_FALSE(other);
+}
+
+}  // namespace
+
+namespace {
+
+// What the screen holds, scrolled pixels and all, against a fresh paint of the whole grid.
+int StalePixels(TestGrid& g, QPoint& first) {
+  QApplication::processEvents();
+  QWidget* view = g.viewport();
+  const QImage screen = view->screen()->grabWindow(g.window()->winId()).toImage()
+                            .copy(QRect(view->mapTo(g.window(), QPoint(0, 0)), view->size()))
+                            .convertToFormat(QImage::Format_RGB32);
+  const QImage fresh = velmora::grid::testing::Grab(g);
+  int n = 0;
+  for (int y = 0; y < fresh.height(); ++y)
+    for (int x = 0; x < fresh.width(); ++x)
+      if (screen.pixel(x, y) != fresh.pixel(x, y) && n++ == 0) first = QPoint(x, y);
+  return n;
+}
+
+// With contra rows and columns the screen after each scroll step is what a full paint gives:
+// no row or band keeps pixels of an earlier position. Heights where the rows fill the area
+// exactly, end in a cut row, and leave empty space.
+TEST(GridScroll, ScrollingWithContraCellsLeavesNoStalePixels) {
+  struct Case {
+    int rows;
+    int height;
+  };
+  for (const Case c : {Case{30, 200}, Case{30, 212}, Case{30, 226}, Case{9, 250}}) {
+    TestGrid g;
+    g.SetColCount(3);
+    g.SetContraColCount(1);
+    g.SetContraRowCount(1);
+    g.SetRowCount(c.rows);
+    for (int row = 0; row < c.rows; ++row) g.SetRowHeights(row, 20 + row % 3 * 4);
+    g.resize(400, c.height);
+    g.show();
+    QApplication::processEvents();
+    QPoint first;
+    EXPECT_EQ(StalePixels(g, first), 0) << c.height << " shown, first at " << first.x() << "," << first.y();
+    for (int step = 0; step < 3; ++step) {
+      g.verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+      EXPECT_EQ(StalePixels(g, first), 0)
+          << c.height << " step " << step << ", first at " << first.x() << "," << first.y();
+    }
+  }
 }
 
 }  // namespace
