@@ -49,7 +49,7 @@ void DrawCellText(QPainter& painter, const QRect& cell, const QString& text, boo
 }
 
 void MarkSearchText(QPainter& painter, const QRect& cell, const QString& text, bool wrap) {
-  DrawSearchTextHighlightsX(painter, cell, 2, 2, text, 0, false, wrap, QStringLiteral("mouse"), true,
+  DrawSearchTextHighlightsX(painter, cell, 2, 2, text, 0, 0, wrap, QStringLiteral("mouse"), true,
                             TColor::Rgb(255, 255, 0));
 }
 

@@ -333,36 +333,53 @@ class CellTextLayout {
 }  // namespace
 
 void DrawSearchTextHighlightsX(QPainter& painter, const QRect& rect, int margin, int dy,
-                               const QString& cellText, int alignment, bool centreVertically,
-                               bool wordWrap, const QString& searchText, bool ignoreCase,
-                               TColor highlightColor) {
+                               const QString& cellText, int alignment, int layout, bool wordWrap,
+                               const QString& searchText, bool ignoreCase, TColor highlightColor,
+                               bool endEllipsis) {
   std::vector<int> positions;
   if (!FindTextPositionsX(cellText, searchText, positions, ignoreCase)) return;
   alignment = std::clamp(alignment, 0, 2);
+  layout = std::clamp(layout, 0, 2);
   // Right-to-left runs (a text that begins with a right-to-left letter) come out of the layout
   // mirrored within their line, as the canvas drew them.
-  const int layoutCode = centreVertically ? 1 : 0;
+  const bool rightToLeft = painter.layoutDirection() == Qt::RightToLeft;
   const QFontMetrics fm(painter.font());
-  CellTextLayout layout(painter, cellText);
+  QString laidOut = cellText;
+  int visibleLength = int(cellText.size());
+  CellTextLayout lines(painter, laidOut);
   // Each line's left end and baseline, where DrawAlignedTextX put the same text: the wrapped
-  // path with word wrap, else the fast path's single line.
+  // path's lines, or its one line (cut with an ellipsis), or else the fast path's single line.
   std::vector<QPointF> lineOrigins;
-  if (wordWrap) {
-    const WrappedPlacement w = PlaceWrapped(painter, rect, margin, dy, cellText, alignment, layoutCode, true,
-                                            false, 0, 0, painter.layoutDirection() == Qt::RightToLeft, false);
+  auto alignedX = [&](const QRect& box, const QTextLine& line) {
+    qreal x = box.left();
+    if (alignment == 1) x += box.width() - line.horizontalAdvance();
+    if (alignment == 2) x += (box.width() - line.horizontalAdvance()) / 2;
+    return x;
+  };
+  if (TakesWrappedPath(cellText, wordWrap, endEllipsis, 0, 0, !wordWrap)) {
+    const WrappedPlacement w = PlaceWrapped(painter, rect, margin, dy, cellText, alignment, layout, wordWrap,
+                                            endEllipsis, 0, 0, rightToLeft, !wordWrap);
     const QRect box = RectX(w.box.left() + w.params.leftMargin, w.box.top(),
                             RightOf(w.box) - w.params.rightMargin, BottomOf(w.box));
-    layout.LayOutWrapped(box.width(), BottomOf(rect) - box.top());
-    for (int i = 0; i < layout.LineCount(); ++i) {
-      const QTextLine line = layout.Line(i);
-      qreal x = box.left();
-      if (alignment == 1) x += box.width() - line.horizontalAdvance();
-      if (alignment == 2) x += (box.width() - line.horizontalAdvance()) / 2;
-      lineOrigins.push_back(QPointF(x, box.top() + line.y() + line.ascent()));
+    if (wordWrap) {
+      lines.LayOutWrapped(box.width(), BottomOf(rect) - box.top());
+      for (int i = 0; i < lines.LineCount(); ++i) {
+        const QTextLine line = lines.Line(i);
+        lineOrigins.push_back(QPointF(alignedX(box, line), box.top() + line.y() + line.ascent()));
+      }
+    } else {
+      if (endEllipsis) {
+        // Matches in the part the ellipsis replaced are not shown.
+        laidOut = fm.elidedText(cellText, Qt::ElideRight, std::max(box.width(), 0), QtFlags(w.flags));
+        if (laidOut != cellText) visibleLength = std::max(int(laidOut.size()) - 1, 0);
+      }
+      lines.LayOutSingleLine(box.width(), false);
+      const QTextLine line = lines.Line(0);
+      lineOrigins.push_back(QPointF(alignedX(box, line), box.top() + line.ascent()));
     }
   } else {
-    const QPoint origin = FastLineOrigin(painter, rect, margin, dy, cellText, alignment, layoutCode);
-    layout.LayOutSingleLine(RightOf(rect) - origin.x(), alignment == 0);
+    const QPoint origin = FastLineOrigin(painter, rect, margin, dy, cellText, alignment, layout);
+    lines.LayOutSingleLine(RightOf(rect) - origin.x(), alignment == 0);
     lineOrigins.push_back(QPointF(origin.x(), origin.y() + fm.ascent()));
   }
   const QColor fill = ToQColor(highlightColor);
@@ -373,15 +390,15 @@ void DrawSearchTextHighlightsX(QPainter& painter, const QRect& rect, int margin,
       painter.hasClipping() ? std::optional<QRegion>(painter.clipRegion()) : std::nullopt;
   int lineIndex = 0;
   for (const int pos : positions) {
-    if (pos >= layout.ShownLength()) break;
+    if (pos >= std::min(lines.ShownLength(), visibleLength)) break;
     // Each occurrence belongs to the line holding its first letter.
-    while (lineIndex < layout.LineCount() &&
-           pos >= layout.Line(lineIndex).textStart() + layout.Line(lineIndex).textLength()) {
+    while (lineIndex < lines.LineCount() &&
+           pos >= lines.Line(lineIndex).textStart() + lines.Line(lineIndex).textLength()) {
       ++lineIndex;
     }
-    if (lineIndex >= layout.LineCount()) break;
-    const QTextLine line = layout.Line(lineIndex);
-    const int end = std::min(pos + int(searchText.size()), line.textStart() + line.textLength());
+    if (lineIndex >= lines.LineCount()) break;
+    const QTextLine line = lines.Line(lineIndex);
+    const int end = std::min({pos + int(searchText.size()), line.textStart() + line.textLength(), visibleLength});
     const qreal a = line.cursorToX(pos), b = line.cursorToX(end);
     const QPointF origin = lineOrigins[size_t(lineIndex)];
     const qreal left = origin.x() + std::min(a, b);

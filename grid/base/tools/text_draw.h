@@ -73,11 +73,12 @@ bool FindTextPositionsX(const QString& text, const QString& searchText, std::vec
 int GetTextBiDiModeX(const QString& text, int defaultMode);
 
 // Paints the occurrences of the search text where DrawAlignedTextX drew the cell text with
-// dx = margin and dy (word-wrapped, or else on one line): each over the highlight colour in the
-// window text colour, glyph on glyph. Only the visible part of a long text is laid out.
+// dx = margin, dy, the same alignment, layout (0 top, 1 centre, 2 bottom) and end ellipsis
+// (word-wrapped, or else on one line): each over the highlight colour in the window text colour,
+// glyph on glyph. Only the visible part of a long text is laid out.
 void DrawSearchTextHighlightsX(QPainter& painter, const QRect& rect, int margin, int dy,
-                               const QString& cellText, int alignment, bool centreVertically,
-                               bool wordWrap, const QString& searchText, bool ignoreCase,
-                               TColor highlightColor);
+                               const QString& cellText, int alignment, int layout, bool wordWrap,
+                               const QString& searchText, bool ignoreCase, TColor highlightColor,
+                               bool endEllipsis = false);
 
 }  // namespace velmora::grid

@@ -524,9 +524,10 @@ void TCustomDBGridX::DefaultDrawColumnDataCell(int col, int row, const TCellType
         // The search panel's text stands out in yellow wherever it occurs.
         if (searchPanel_ && !searchPanel_->SearchingText().isEmpty())
           DrawSearchTextHighlightsX(canvas, content, m.horz, m.vert, p.Text, AlignmentIndex(column->Alignment()),
-                                    column->Layout() == tlCenter,
+                                    int(column->Layout()),
                                     column->WordWrap() && column->CanWordWrap(content.height()),
-                                    searchPanel_->SearchingText(), true, TColor::Rgb(255, 255, 0));
+                                    searchPanel_->SearchingText(), true, TColor::Rgb(255, 255, 0),
+                                    column->EndEllipsis());
         break;
       }
     }

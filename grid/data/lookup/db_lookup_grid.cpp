@@ -979,8 +979,8 @@ void TDBLookupGridX::DefaultDrawColumnDataCell(int col, int row, const TCellType
                                               TextLineHeight(), DataRowHeight());
   const FieldAlignment a = column->Alignment();
   const int alignment = a == taRightJustify ? 1 : (a == taCenter ? 2 : 0);
-  DrawSearchTextHighlightsX(canvas, rect, m.horz, m.vert, params.Text, alignment, false, false, highlightText_, true,
-                            kLookupFilterHighlightColor);
+  DrawSearchTextHighlightsX(canvas, rect, m.horz, m.vert, params.Text, alignment, int(column->Layout()), false,
+                            highlightText_, true, kLookupFilterHighlightColor, column->EndEllipsis());
   canvas.restore();
 }
 

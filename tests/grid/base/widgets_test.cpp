@@ -706,27 +706,42 @@ TEST(CellText, HighlightsLandOnTheGlyphsTheyMark) {
     const char* what;
     QString text, search;
     int alignment;
-    bool wordWrap, centre, ignoreCase;
+    bool wordWrap;
+    int layout;  // 0 top, 1 centre, 2 bottom
+    bool ignoreCase;
     QSize cell;
+    bool endEllipsis = false;
   };
   const Case cases[] = {
-      {"left", QStringLiteral("one two three two"), QStringLiteral("two"), 0, false, false, false, {220, 22}},
-      {"right", QStringLiteral("one two three two"), QStringLiteral("two"), 1, false, false, false, {220, 22}},
-      {"centre, centred vertically", QStringLiteral("one two three two"), QStringLiteral("two"), 2, false, true,
+      {"left", QStringLiteral("one two three two"), QStringLiteral("two"), 0, false, 0, false, {220, 22}},
+      {"right", QStringLiteral("one two three two"), QStringLiteral("two"), 1, false, 0, false, {220, 22}},
+      {"centre, centred vertically", QStringLiteral("one two three two"), QStringLiteral("two"), 2, false, 1,
        false, {221, 41}},
+      {"left, at the bottom", QStringLiteral("one two three two"), QStringLiteral("two"), 0, false, 2, false,
+       {220, 41}},
+      {"right, cut with an ellipsis", QStringLiteral("one two three two four two five"), QStringLiteral("two"), 1,
+       false, 0, false, {120, 22}, true},
+      {"left, cut with an ellipsis through a match", QStringLiteral("one two three two four two five"),
+       QStringLiteral("two"), 0, false, 0, false, {105, 22}, true},
+      {"right, at the bottom, cut with an ellipsis", QStringLiteral("one two three two four two five"),
+       QStringLiteral("two"), 1, false, 2, false, {120, 41}, true},
+      {"centre, not cut, with an ellipsis allowed", QStringLiteral("one two"), QStringLiteral("two"), 2, false, 0,
+       false, {121, 22}, true},
       {"after a letter whose capital is two letters", QStringLiteral("Straße two TWO"), QStringLiteral("two"), 0,
-       false, false, true, {220, 22}},
-      {"Chinese", QStringLiteral("新款 商品 二 商品"), QStringLiteral("商品"), 0, false, false, false, {220, 22}},
-      {"right to left", QStringLiteral("שלום two שלום"), QStringLiteral("שלום"), 0, false, false, false, {220, 22}},
+       false, 0, true, {220, 22}},
+      {"Chinese", QStringLiteral("新款 商品 二 商品"), QStringLiteral("商品"), 0, false, 0, false, {220, 22}},
+      {"right to left", QStringLiteral("שלום two שלום"), QStringLiteral("שלום"), 0, false, 0, false, {220, 22}},
       {"wrapped left", QStringLiteral("first two line\nsecond two words wrapped two"), QStringLiteral("two"), 0,
-       true, false, false, {110, 90}},
+       true, 0, false, {110, 90}},
       {"wrapped right", QStringLiteral("first two line\nsecond two words wrapped two"), QStringLiteral("two"), 1,
-       true, false, false, {110, 90}},
+       true, 0, false, {110, 90}},
       {"wrapped centre, centred vertically", QStringLiteral("first two line second two words"),
-       QStringLiteral("two"), 2, true, true, false, {111, 91}},
-      {"long line, left", longText, QStringLiteral("two"), 0, false, false, false, {300, 22}},
-      {"long line, right", longText, QStringLiteral("two"), 1, false, false, false, {300, 22}},
-      {"long text wrapped", longText, QStringLiteral("two"), 0, true, false, false, {300, 60}},
+       QStringLiteral("two"), 2, true, 1, false, {111, 91}},
+      {"wrapped right, at the bottom", QStringLiteral("first two line second two words"), QStringLiteral("two"), 1,
+       true, 2, false, {110, 91}},
+      {"long line, left", longText, QStringLiteral("two"), 0, false, 0, false, {300, 22}},
+      {"long line, right", longText, QStringLiteral("two"), 1, false, 0, false, {300, 22}},
+      {"long text wrapped", longText, QStringLiteral("two"), 0, true, 0, false, {300, 60}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -735,15 +750,15 @@ TEST(CellText, HighlightsLandOnTheGlyphsTheyMark) {
     {
       QPainter p(&drawn);
       p.setPen(ToQColor(clWindowText));
-      DrawAlignedTextX(p, cell, false, 2, 2, c.text, c.alignment, c.centre ? 1 : 0, c.wordWrap, false, 0, 0, false,
+      DrawAlignedTextX(p, cell, false, 2, 2, c.text, c.alignment, c.layout, c.wordWrap, c.endEllipsis, 0, 0, false,
                        !c.wordWrap);
     }
     QImage same = drawn, marked = drawn;
     for (auto [image, colour] : {std::pair{&same, clWhite}, std::pair{&marked, clYellow}}) {
       QPainter p(image);
       p.setPen(ToQColor(clWindowText));
-      DrawSearchTextHighlightsX(p, cell, 2, 2, c.text, c.alignment, c.centre, c.wordWrap, c.search, c.ignoreCase,
-                                colour);
+      DrawSearchTextHighlightsX(p, cell, 2, 2, c.text, c.alignment, c.layout, c.wordWrap, c.search, c.ignoreCase,
+                                colour, c.endEllipsis);
     }
     EXPECT_EQ(same, drawn);
     // A clip the caller set holds for the highlights too.
@@ -751,8 +766,8 @@ TEST(CellText, HighlightsLandOnTheGlyphsTheyMark) {
     {
       QPainter p(&clipped);
       p.setClipRect(QRect(0, 0, cell.center().x(), clipped.height()));
-      DrawSearchTextHighlightsX(p, cell, 2, 2, c.text, c.alignment, c.centre, c.wordWrap, c.search, c.ignoreCase,
-                                clYellow);
+      DrawSearchTextHighlightsX(p, cell, 2, 2, c.text, c.alignment, c.layout, c.wordWrap, c.search, c.ignoreCase,
+                                clYellow, c.endEllipsis);
     }
     EXPECT_EQ(clipped.copy(cell.center().x(), 0, clipped.width(), clipped.height()),
               drawn.copy(cell.center().x(), 0, drawn.width(), drawn.height()));

@@ -308,6 +308,29 @@ TEST_F(SearchPanelTest, TheSearchedTextIsHighlightedInTheCells) {
   EXPECT_EQ(yellow(10), 0);
 }
 
+// In a tall row whose column sets its text at the bottom, the highlight sits on the text there.
+TEST_F(SearchPanelTest, TheHighlightFollowsTheColumnsTextLayout) {
+  grid.SetRowHeight(48);
+  TColumnX* column = grid.GetFieldColumns(QStringLiteral("Name"));
+  column->SetLayout(tlBottom);
+  panel().SetEnabled(true);
+  QTest::keyClick(&grid, Qt::Key_F, Qt::ControlModifier);
+  Type("TEM 1");
+  QApplication::processEvents();
+  const int name = grid.VisibleColumnsList().IndexOf(column);
+  const QImage shot = grid.viewport()->grab().toImage();
+  int upper = 0, lower = 0;
+  for (int row = grid.TitleOffset(); row < grid.RowCount(); ++row) {
+    const QRect cell = grid.CellRect(name + grid.IndicatorOffset(), row);
+    if (cell.height() < 40) continue;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+      for (int x = cell.left(); x <= cell.right(); ++x)
+        (y < cell.center().y() ? upper : lower) += shot.pixelColor(x, y) == QColor(Qt::yellow);
+  }
+  EXPECT_GT(lower, 20);
+  EXPECT_EQ(upper, 0);
+}
+
 // Above the titles: a frame of its own, the grid's line along the bottom and right of the
 // client; the find edit is the window colour only while hot or focused.
 TEST_F(SearchPanelTest, ThePanelPaintsItsFrameTheGridsLineAndTheEditsColours) {
