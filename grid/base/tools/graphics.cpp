@@ -185,12 +185,15 @@ void DrawTreeElementX(QPainter& painter, const QRect& rect, int element, bool li
   painter.save();
   const int cx = rect.left() + rect.width() / 2;
   const int cy = rect.top() + rect.height() / 2;
-  const int hx = int(std::lround(4 * scaleX)), hy = int(std::lround(4 * scaleY));
+  // Sizes round halves to even (std::nearbyint under the default rounding mode), as the
+  // platform's Round does: at 125% the sign inset is 2, not 3.
+  const auto round = [](double v) { return int(std::nearbyint(v)); };
+  const int hx = round(4 * scaleX), hy = round(4 * scaleY);
   const QRect box(cx - hx, cy - hy, 2 * hx + 1, 2 * hy + 1);
   const QColor lineColor = ownColors ? ToQColor(clBtnShadow, &palette) : painter.pen().color();
   painter.setPen(lineColor);
   const bool node = element >= 0 && element <= 7;
-  const int gapX = int(std::lround(scaleX)), gapY = int(std::lround(scaleY));
+  const int gapX = round(scaleX), gapY = round(scaleY);
   // Connecting lines first, the box then covers their middle.
   const bool up = node ? ((element & 3) == 0 || (element & 3) == 1) : (element == 8 || element == 9 || element == 11);
   const bool down = node ? ((element & 3) == 0 || (element & 3) == 2) : (element == 8 || element == 10 || element == 11);
@@ -227,7 +230,7 @@ void DrawTreeElementX(QPainter& painter, const QRect& rect, int element, bool li
         painter.drawRect(box.adjusted(mirror ? -1 : 0, 0, mirror ? -2 : -1, -1));
       }
       painter.setPen(ownColors ? ToQColor(clWindowText, &palette) : lineColor);
-      const int sx = int(std::lround(2 * scaleX)), sy = int(std::lround(2 * scaleY));
+      const int sx = round(2 * scaleX), sy = round(2 * scaleY);
       painter.drawLine(box.left() + sx, cy, RightOf(box) - 1 - sx, cy);
       if (collapsed) painter.drawLine(cx, box.top() + sy, cx, BottomOf(box) - 1 - sy);
     }

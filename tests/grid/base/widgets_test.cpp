@@ -883,3 +883,47 @@ TEST(CellText, VerticalFontKeepsTheStyleWithABoldOrNormalWeight) {
 }
 
 }  // namespace
+
+namespace {
+
+// A collapsed node's button at scales where four, two or one times the scale ends in a half:
+// box, sign and the gap before the connecting line take the platform's rounding to even
+// (4.5 gives 4, 2.5 gives 2), so the glyph matches the other glyphs the grid draws at that size.
+TEST(TreeGlyph, SizesRoundHalvesToEvenAtEveryScale) {
+  struct Case {
+    double scale;
+    int half, sign, gap;
+  };
+  for (const Case c : {Case{1.0, 4, 2, 1}, Case{1.125, 4, 2, 1}, Case{1.25, 5, 2, 1}, Case{2.5, 10, 5, 2}}) {
+    SCOPED_TRACE(c.scale);
+    QImage image(60, 60, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const int cx = 30, cy = 30;
+    const bool parity = ((cx + c.half + c.gap + cy) & 1) != 0;
+    {
+      QPainter p(&image);
+      p.setPen(Qt::black);
+      DrawTreeElementX(p, QRect(0, 0, 60, 60), 4, parity, c.scale, c.scale, false, false, tvgsClassicX,
+                       QApplication::palette());
+    }
+    auto black = [&](int x, int y) { return image.pixel(x, y) == qRgb(0, 0, 0); };
+    // The box's sides.
+    EXPECT_TRUE(black(cx - c.half, cy));
+    EXPECT_TRUE(black(cx + c.half, cy));
+    EXPECT_TRUE(black(cx, cy - c.half));
+    EXPECT_FALSE(black(cx - c.half - 1, cy));
+    // The sign's strokes inside it: 2 * (half - sign) + 1 pixels each.
+    int across = 0, down = 0;
+    for (int i = -c.half + 1; i < c.half; ++i) {
+      across += black(cx + i, cy);
+      down += black(cx, cy + i);
+    }
+    EXPECT_EQ(across, 2 * (c.half - c.sign) + 1);
+    EXPECT_EQ(down, 2 * (c.half - c.sign) + 1);
+    // The line to the right starts `gap` pixels after the box.
+    for (int x = cx + c.half + 1; x < cx + c.half + c.gap; ++x) EXPECT_FALSE(black(x, cy)) << x;
+    EXPECT_TRUE(black(cx + c.half + c.gap, cy));
+  }
+}
+
+}  // namespace
