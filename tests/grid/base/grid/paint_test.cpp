@@ -414,3 +414,52 @@ TEST(GridPaint, ThemedRowSelectionCoversTheRightLineOfTheRowItPaints) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whatever the mix of fixed, frozen and contra cells, line width and direction, a paint covers
+// every pixel of the grid: nothing of what lay under it shows through.
+TEST(GridPaint, EveryPixelIsPaintedBesideTheContraBands) {
+  struct Case {
+    int cols, rows, lineWidth, frozenCols, frozenRows;
+    Qt::LayoutDirection direction;
+  };
+  const Case cases[] = {
+      {3, 3, 1, 0, 0, Qt::LeftToRight}, {3, 3, 3, 0, 0, Qt::LeftToRight}, {8, 12, 1, 0, 0, Qt::LeftToRight},
+      {4, 4, 2, 1, 1, Qt::LeftToRight}, {3, 3, 1, 0, 0, Qt::RightToLeft}, {8, 12, 8, 1, 1, Qt::RightToLeft},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.cols << " x " << c.rows << ", line " << c.lineWidth << ", frozen "
+                                      << c.frozenCols << "/" << c.frozenRows << ", rtl "
+                                      << (c.direction == Qt::RightToLeft));
+    ContraShown<TestGrid> s;
+    TestGrid& grid = s.grid;
+    grid.setLayoutDirection(c.direction);
+    grid.SetColCount(c.cols);
+    grid.SetRowCount(c.rows);
+    grid.SetGridLineWidth(c.lineWidth);
+    if (c.frozenCols > 0) {
+      grid.SetFixedCols(1 + c.frozenCols);
+      grid.SetFrozenColCount(c.frozenCols);
+    }
+    if (c.frozenRows > 0) {
+      grid.SetFixedRows(1 + c.frozenRows);
+      grid.SetFrozenRowCount(c.frozenRows);
+    }
+    QApplication::processEvents();
+    QImage image(grid.viewport()->size(), QImage::Format_RGB32);
+    image.fill(Qt::green);
+    {
+      QPainter p(&image);
+      grid.PaintTo(p, image.rect());
+    }
+    int green = 0;
+    QPoint first;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (image.pixelColor(x, y) == QColor(Qt::green) && green++ == 0) first = QPoint(x, y);
+    EXPECT_EQ(green, 0) << "first at " << first.x() << "," << first.y();
+  }
+}
+
+}  // namespace

@@ -326,9 +326,16 @@ TEST(GridScroll, ScrollingWithContraCellsLeavesNoStalePixels) {
   struct Case {
     int rows;
     int height;
+    int lineWidth = 1;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
   };
-  for (const Case c : {Case{30, 200}, Case{30, 212}, Case{30, 226}, Case{9, 250}}) {
+  for (const Case c : {Case{30, 200}, Case{30, 212}, Case{30, 226}, Case{9, 250}, Case{30, 212, 3},
+                       Case{30, 212, 1, Qt::RightToLeft}, Case{9, 250, 3, Qt::RightToLeft}}) {
+    SCOPED_TRACE(::testing::Message() << "line width " << c.lineWidth << ", right to left "
+                                      << (c.direction == Qt::RightToLeft));
     TestGrid g;
+    g.setLayoutDirection(c.direction);
+    g.SetGridLineWidth(c.lineWidth);
     g.SetColCount(3);
     g.SetContraColCount(1);
     g.SetContraRowCount(1);
