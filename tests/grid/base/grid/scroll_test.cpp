@@ -328,15 +328,17 @@ TEST(GridScroll, ScrollingWithContraCellsLeavesNoStalePixels) {
     int height;
     int lineWidth = 1;
     Qt::LayoutDirection direction = Qt::LeftToRight;
+    int cols = 3;
   };
   for (const Case c : {Case{30, 200}, Case{30, 212}, Case{30, 226}, Case{9, 250}, Case{30, 212, 3},
-                       Case{30, 212, 1, Qt::RightToLeft}, Case{9, 250, 3, Qt::RightToLeft}}) {
+                       Case{30, 212, 1, Qt::RightToLeft}, Case{9, 250, 3, Qt::RightToLeft},
+                       Case{30, 212, 1, Qt::LeftToRight, 12}, Case{30, 212, 3, Qt::RightToLeft, 12}}) {
     SCOPED_TRACE(::testing::Message() << "line width " << c.lineWidth << ", right to left "
                                       << (c.direction == Qt::RightToLeft));
     TestGrid g;
     g.setLayoutDirection(c.direction);
     g.SetGridLineWidth(c.lineWidth);
-    g.SetColCount(3);
+    g.SetColCount(c.cols);
     g.SetContraColCount(1);
     g.SetContraRowCount(1);
     g.SetRowCount(c.rows);
@@ -350,6 +352,14 @@ TEST(GridScroll, ScrollingWithContraCellsLeavesNoStalePixels) {
       g.verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
       EXPECT_EQ(StalePixels(g, first), 0)
           << c.height << " step " << step << ", first at " << first.x() << "," << first.y();
+      // Right to left, the bar's value runs the other way.
+      g.horizontalScrollBar()->triggerAction(c.direction == Qt::RightToLeft ? QAbstractSlider::SliderSingleStepSub
+                                                                            : QAbstractSlider::SliderSingleStepAdd);
+      EXPECT_EQ(StalePixels(g, first), 0)
+          << c.height << " sideways step " << step << ", first at " << first.x() << "," << first.y();
+    }
+    if (c.cols > 3) {
+      EXPECT_EQ(g.LeftCol(), 4);
     }
   }
 }
