@@ -459,6 +459,7 @@ void TCustomGridX::DrawContraCells(const TGridDrawInfoX& info) {
               GridLineColors().GetCellLineColor(startCol, startRow), r, startRow, startCol,
               HasOption(include ? goFixedVertLines : goVertLines));
     const QColor fill = Resolve(color);
+    const bool picture = BackgroundPictureShown();
     int y = r.top();
     for (int row = startRow; row < fullRows && y < BottomOf(r); ++row) {
       const int height = GetRowHeights(row);
@@ -473,7 +474,8 @@ void TCustomGridX::DrawContraCells(const TGridDrawInfoX& info) {
         TGridDrawState state = include;
         if (col == hotCell_.X && row == hotCell_.Y) state |= gdHotTrack;
         if (defaultCellDrawing_) {
-          p.fillRect(cell, fill);
+          // A picture shows through plain cells here too.
+          if (!(picture && color == color_)) p.fillRect(cell, fill);
           p.setPen(Resolve(include ? styleColors_[3] : styleColors_[1]));
         }
         CallDrawCell(col, row, cell, state);

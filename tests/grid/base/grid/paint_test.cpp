@@ -383,6 +383,21 @@ TEST(GridPaint, ContraCellsTakeTheDataLineColoursAndTheDataLookBesideFrozenRows)
   EXPECT_FALSE(grid.lastState & gdFixed);
 }
 
+// Contra cells in the data look let the picture through as plain cells do; fixed ones do not.
+TEST(GridPaint, BackgroundPictureShowsThroughPlainContraCells) {
+  ContraShown<TestGrid> s;
+  QPixmap red(40, 40);
+  red.fill(Qt::red);
+  s.grid.BackgroundData().SetPicture(red);
+  s.grid.BackgroundData().SetPlacement(ipStretchX);
+  s.grid.BackgroundData().SetVisible(true);
+  const QImage image = Grab(s.grid);
+  EXPECT_EQ(image.pixelColor(100, 187), QColor(Qt::red));
+  EXPECT_EQ(image.pixelColor(360, 62), QColor(Qt::red));
+  EXPECT_EQ(image.pixelColor(30, 187), s.Color(clBtnFace));
+  EXPECT_EQ(image.pixelColor(360, 12), s.Color(clBtnFace));
+}
+
 }  // namespace
 
 namespace {
