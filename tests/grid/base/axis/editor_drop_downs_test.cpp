@@ -4,6 +4,10 @@
 #include "paint_fixture.h"
 
 #include "grid/base/edits/calculator.h"
+#include "grid/base/edits/drop_down_form.h"
+#include "grid/base/tools/drop_down_form_params.h"
+#include "grid/base/tools/dyn_vars.h"
+#include "grid/base/tools/edit_buttons.h"
 #include "grid/base/tools/edit_button_control.h"
 #include "grid/base/tools/mru_list.h"
 #include "grid/base/tools/mru_listbox.h"
@@ -180,6 +184,57 @@ TEST(EditorDropDowns, CalendarAndCalculatorStartFromTheCell) {
   g.Key(Qt::Key_Down, Qt::AltModifier);
   EXPECT_EQ(editor->Calendar()->Date(), QDate::currentDate());
   g.Key(Qt::Key_Escape);
+}
+
+// A form that hands back a new name when it closes with Ok.
+class NamingForm : public TCustomDropDownFormX {
+ public:
+  NamingForm() {
+    resize(160, 90);
+    OnReturnParams = [](TCustomDropDownFormX*, TDynVarsX* vars) {
+      vars->DynVar(QStringLiteral("Name"))->SetValue(Variant(QStringLiteral("Samovar")));
+    };
+  }
+};
+
+// The column (with its edit buttons) is deleted while a form opened from it is still open: the
+// form's closing must not reach the freed column or button, and writes nothing.
+// Expects a close that reaches neither the freed column nor its button; the close reads the freed
+// column (a crash, reported by valgrind as a read of freed memory).
+TEST(EditorDropDowns, DISABLED_AFormOutlivingItsColumnClosesWithoutReachingIt) {
+  for (const bool fromEditButton : {false, true}) {
+    SCOPED_TRACE(fromEditButton ? "edit button" : "main button");
+    DropDownGrid g;
+    TAxisBarX* name = g.Column("Name");
+    NamingForm form;
+    TEditButtonX* button = nullptr;
+    if (fromEditButton) {
+      button = name->EditButtons().Add();
+      button->SetStyle(ebsEllipsisX);
+      button->SetVisible(true);
+      button->DropDownFormParams().SetDropDownForm(&form);
+      button->DropDownFormParams().PassParams = pspFieldValueX;
+    } else {
+      name->DropDownFormParams().SetDropDownForm(&form);
+      name->DropDownFormParams().PassParams = pspFieldValueX;
+    }
+    int closes = 0;
+    name->OnCloseDropDownForm = [&](TCustomDBAxisGridX*, TAxisBarX*, TEditButtonX*, bool, QWidget*, TDynVarsX*) {
+      ++closes;
+    };
+    TDBAxisGridInplaceEdit* editor = g.Edit(name);
+    ASSERT_TRUE(editor);
+    bool handled = false;
+    editor->ShowDropDownForm(button, editor->ButtonControl(fromEditButton ? 1 : 0), handled);
+    ASSERT_TRUE(handled);
+    ASSERT_TRUE(form.isVisible());
+    g.grid.Columns().Delete(name->Index());
+    form.SetModalResult(mrOkX);
+    QApplication::processEvents();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(closes, 0);
+    EXPECT_EQ(g.d.items.FieldByName(QStringLiteral("Name"))->Text(), QStringLiteral("Kettle"));
+  }
 }
 
 }  // namespace
