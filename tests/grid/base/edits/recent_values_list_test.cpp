@@ -1,7 +1,9 @@
 // The edit's recent-values list beyond the basic typing: the order it shows its entries in, a
 // key that waits while the list fills, when a written text is remembered, and the wheel while
 // the list is open.
+#include "grid/base/edits/date_time_edit.h"
 #include "grid/base/edits/db_edit.h"
+#include "grid/base/tools/popup_month_calendar.h"
 #include "grid/base/tools/mru_listbox.h"
 
 #include "tests/grid/base/edits/edit_window.h"
@@ -91,6 +93,62 @@ TEST_F(RecentValues, TheWheelScrollsTheOpenList) {
   EXPECT_EQ(list->TopIndex(), 2);
   EXPECT_EQ(edit_->Text(), QStringLiteral("i"));
   EXPECT_TRUE(Open());
+}
+
+// A release after a press dragged off the list closes it without taking the entry pressed; a
+// release inside takes it.
+TEST_F(RecentValues, AReleaseOutsideTheListTakesNothing) {
+  QTest::keyClick(edit_->Body(), Qt::Key_A);
+  ASSERT_TRUE(Open());
+  TMRUListboxX* list = edit_->MRUListbox();
+  QWidget* rows = list->viewport();
+  const QPoint first = list->visualRect(list->model()->index(0, 0)).center();
+  const QPoint outside(first.x(), rows->height() + 40);
+  QTest::mousePress(rows, Qt::LeftButton, {}, first);
+  QMouseEvent drag(QEvent::MouseMove, QPointF(outside), rows->mapToGlobal(QPointF(outside)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(rows, &drag);
+  QTest::mouseRelease(rows, Qt::LeftButton, {}, outside);
+  EXPECT_FALSE(edit_->MRUList().DroppedDown);
+  EXPECT_EQ(edit_->Text(), QStringLiteral("a"));
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+class RecentDates : public EditWindow<TDBDateTimeEditX> {
+ protected:
+  RecentDates() {
+    edit_->Today = [] { return QDate(2026, 6, 15); };
+    edit_->SetValue(Variant::Null());
+    edit_->MRUList().SetItems({QStringLiteral("2026-01-02"), QStringLiteral("2025-03-04")});
+    edit_->MRUList().SetActive(true);
+  }
+  bool Open() { return edit_->MRUList().DroppedDown && edit_->MRUListbox()->isVisible(); }
+};
+
+// A masked edit's empty text is the mask over nothing: a typed text that matches opens the list,
+// emptying the text again closes it, and the calendar opening closes it too.
+TEST_F(RecentDates, TheMaskedEmptyTextAndTheCalendarCloseTheList) {
+  edit_->Body()->setFocus();
+  edit_->SetCursorPosition(0);
+  // The text compared holds the mask's blanks: only a whole date matches an entry.
+  QTest::keyClick(edit_->Body(), Qt::Key_2);
+  EXPECT_FALSE(Open());
+  QTest::keyClicks(edit_->Body(), QStringLiteral("0250304"));
+  ASSERT_EQ(edit_->Text(), QStringLiteral("2025-03-04"));
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(edit_->MRUListbox()->Count(), 1);
+  edit_->SelectAll();
+  QTest::keyClick(edit_->Body(), Qt::Key_Delete);
+  EXPECT_FALSE(Open());
+  edit_->SetCursorPosition(0);
+  QTest::keyClicks(edit_->Body(), QStringLiteral("20250304"));
+  ASSERT_TRUE(Open());
+  PressButton();
+  EXPECT_TRUE(edit_->CalendarDropped());
+  EXPECT_FALSE(edit_->MRUList().DroppedDown);
+  EXPECT_FALSE(edit_->MRUListbox()->isVisible());
+  edit_->CloseUp(false);
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
 }
 
 }  // namespace
