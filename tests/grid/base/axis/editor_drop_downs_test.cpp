@@ -186,6 +186,36 @@ TEST(EditorDropDowns, CalendarAndCalculatorStartFromTheCell) {
   g.Key(Qt::Key_Escape);
 }
 
+// Only one drop-down at a time: typing while the pick list is open opens no recent values, and
+// the pick list opening closes an open recent-values box. The main button stays down while its
+// list is open.
+TEST(EditorDropDowns, ThePickListAndTheRecentValuesNeverShowTogether) {
+  DropDownGrid g;
+  TAxisBarX* state = g.Column("State");
+  state->PickList() = QStringList{"Yes", "No", "Maybe"};
+  state->MRUList().SetItems(QStringList{"Yes sir", "Yesterday"});
+  state->MRUList().SetActive(true);
+  TDBAxisGridInplaceEdit* editor = g.Edit(state);
+  ASSERT_TRUE(editor);
+  editor->SelectAll();
+  g.Keys(QStringLiteral("Y"));
+  TMRUListboxX* box = editor->MRUListBox();
+  ASSERT_TRUE(box && box->isVisible());
+  g.Key(Qt::Key_Down, Qt::AltModifier);
+  TPopupListboxX* list = editor->PickListBox();
+  ASSERT_TRUE(list && list->isVisible());
+  EXPECT_FALSE(box->isVisible());
+  EXPECT_FALSE(state->MRUList().DroppedDown);
+  EXPECT_TRUE(editor->ButtonControl(0)->AlwaysDown());
+  editor->SelectAll();
+  g.Keys(QStringLiteral("Y"));
+  EXPECT_FALSE(box->isVisible());
+  EXPECT_FALSE(state->MRUList().DroppedDown);
+  g.Key(Qt::Key_Escape);
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_FALSE(editor->ButtonControl(0)->AlwaysDown());
+}
+
 // A form that hands back a new name when it closes with Ok.
 class NamingForm : public TCustomDropDownFormX {
  public:
