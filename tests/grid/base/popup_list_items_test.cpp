@@ -1,6 +1,8 @@
 // The drop-down list with item objects that act for their rows, an outside list of texts, and
 // the pointer's nearest item: worked with the mouse and typed keys under the offscreen platform.
+#include "grid/base/tools/graphics.h"
 #include "grid/base/tools/popup_listbox.h"
+#include "grid/base/tools/size_grip.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -136,6 +138,30 @@ TEST(PopupListOutside, TextsFromAnOutsideListAndTheNearestItem) {
   list.SetItemList(nullptr);
   EXPECT_EQ(list.Count(), 1);
   EXPECT_EQ(list.ItemText(0), QStringLiteral("own"));
+}
+
+// The grip dragged far past the list's own corner leaves a list that can still be worked: at
+// least as wide as a scroll bar and whole rows high.
+// Expects the width kept at a scroll bar's width at least; the drag leaves the list 0 pixels wide.
+TEST(PopupListSizing, DISABLED_AGripDraggedPastTheCornerKeepsAWorkableSize) {
+  TPopupListboxX list;
+  list.SetItems({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
+  list.SetBounds(200, 200, 160, 0);
+  list.SetRowCount(3);
+  list.show();
+  TSizeGripX* grip = list.SizeGrip();
+  ASSERT_TRUE(grip->isVisible());
+  const QPoint at = grip->rect().center();
+  QTest::mousePress(grip, Qt::LeftButton, {}, at);
+  const QPoint far = at + QPoint(-400, -400);
+  QMouseEvent move(QEvent::MouseMove, QPointF(far), grip->mapToGlobal(QPointF(far)), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(grip, &move);
+  QTest::mouseRelease(grip, Qt::LeftButton, {}, far);
+  EXPECT_GE(list.width(), VerticalScrollBarWidthX());
+  EXPECT_GE(list.height(), HorizontalScrollBarHeightX());
+  EXPECT_EQ((list.height() - list.GetBorderHeight()) % list.ItemHeight(), 0);
+  EXPECT_EQ(list.RowCount(), 1);
 }
 
 }  // namespace
