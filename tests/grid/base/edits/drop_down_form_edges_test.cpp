@@ -1,6 +1,13 @@
 // A drop-down form's placement at the exact edges of the work area and with odd or negative
 // centring differences.
 #include "grid/base/edits/drop_down_form.h"
+#include "grid/base/tools/drop_down_placement.h"
+#include "grid/base/tools/graphics.h"
+#include "grid/base/tools/dyn_vars.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +42,33 @@ TEST(DropDownFormEdges, PlacementAtExactFitsAndOddCentring) {
     EXPECT_EQ(p.geometry, c.geometry) << c.name;
     EXPECT_EQ(p.below, c.below) << c.name;
   }
+}
+
+// Above its control the sizing bar is at the top: dragged up from its grab zone it moves the
+// form's top by the movement and the bottom stays on the control.
+TEST(DropDownFormEdges, TheTopSizingBarMovesTheTopAndKeepsTheBottom) {
+  TCustomDropDownFormX form;
+  form.resize(240, 160);
+  TDynVarsX vars;
+  const QRect work = WorkAreaNearX(QRect(0, 0, 1, 1));
+  const QRect control(work.left() + 20, BottomOf(work) - 100, 150, 22);
+  form.RunModeless(control, daLeft, &vars, nullptr, [](QWidget*, bool, TDynVarsX*, TDropDownFormSysParamsX*) {});
+  ASSERT_FALSE(form.PlacedBelow());
+  TDDFSizingBarX* bar = form.SizingBar();
+  ASSERT_TRUE(bar->isVisible());
+  const int bottom = BottomOf(form.geometry());
+  const int height = form.height();
+  const QPoint zone(bar->width() / 2, 2);
+  QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, zone);
+  const QPoint up = zone - QPoint(0, 30);
+  QMouseEvent move(QEvent::MouseMove, QPointF(up), QPointF(bar->mapToGlobal(up)), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(bar, &move);
+  QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, up);
+  EXPECT_EQ(form.height(), height + 30);
+  EXPECT_EQ(BottomOf(form.geometry()), bottom);
+  EXPECT_EQ(bar->geometry().top(), form.contentsRect().top());
+  form.close();
 }
 
 }  // namespace
