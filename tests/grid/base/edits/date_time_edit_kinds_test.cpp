@@ -9,6 +9,8 @@
 #include "tests/grid/base/edits/edit_window.h"
 #include "tests/grid/base/wheel_turn.h"
 
+#include <QInputMethodEvent>
+
 using namespace velmora;
 using namespace velmora::grid;
 
@@ -125,6 +127,36 @@ TEST_F(DateKinds, CalendarOnAnEmptyEditStartsToday) {
     edit_->CloseUp(true);
   }
   EXPECT_EQ(ValueText(edit_->Value()), QStringLiteral("2026-06-20"));
+}
+
+// Text an input method commits goes the way of typed keys: digits (full-width ones too) fill the
+// mask, a separator jumps, and a read-only edit takes nothing.
+TEST_F(DateKinds, CommittedTextFillsTheDateAsTypedKeysDo) {
+  const struct {
+    const char* commit;
+    bool readOnly;
+    const char* text;
+    const char* value;
+  } cases[] = {
+      {"20250307", false, "2025-03-07", "2025-03-07"},
+      {"２０２５０３０７", false, "2025-03-07", "2025-03-07"},
+      {"2025-3-7", false, "2025-3 -7 ", "2025-03-07"},
+      {"20250307", true, "    -  -  ", "<null>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.commit);
+    edit_->SetReadOnly(false);
+    edit_->SetValue(Variant::Null());
+    edit_->SetReadOnly(c.readOnly);
+    edit_->Body()->setFocus();
+    edit_->SetCursorPosition(0);
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8(c.commit));
+    QApplication::sendEvent(edit_->Body(), &commit);
+    EXPECT_EQ(edit_->Text(), QString::fromUtf8(c.text));
+    EXPECT_EQ(ValueText(edit_->Value()), QString::fromUtf8(c.value));
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
 }
 
 }  // namespace
