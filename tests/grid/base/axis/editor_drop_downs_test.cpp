@@ -227,6 +227,61 @@ class NamingForm : public TCustomDropDownFormX {
   }
 };
 
+// The form opened for a read-only field is read-only, for another field not; the open event may
+// put another form in its place; a size the user leaves is the next opening's.
+TEST(EditorDropDowns, FormReadOnlyReplacementAndRememberedSize) {
+  DropDownGrid g;
+  TAxisBarX* name = g.Column("Name");
+  NamingForm designed;
+  NamingForm other;
+  other.resize(200, 120);
+  name->DropDownFormParams().SetDropDownForm(&designed);
+  name->DropDownFormParams().PassParams = pspFieldValueX;
+  QWidget* replacement = nullptr;
+  name->OnOpenDropDownForm = [&](TCustomDBAxisGridX*, TAxisBarX*, TEditButtonX*, QWidget*& form, TDynVarsX*) {
+    if (replacement) form = replacement;
+  };
+  const struct {
+    bool fieldReadOnly;
+    QWidget* replace;
+  } runs[] = {{true, nullptr}, {false, &other}};
+  for (const auto& r : runs) {
+    SCOPED_TRACE(r.fieldReadOnly);
+    g.d.items.FieldByName(QStringLiteral("Name"))->SetReadOnly(r.fieldReadOnly);
+    replacement = r.replace;
+    TDBAxisGridInplaceEdit* editor = g.Edit(name);
+    ASSERT_TRUE(editor);
+    bool handled = false;
+    editor->ShowDropDownForm(nullptr, editor->ButtonControl(0), handled);
+    ASSERT_TRUE(handled);
+    auto* shown = static_cast<NamingForm*>(r.replace ? r.replace : &designed);
+    ASSERT_TRUE(shown->isVisible());
+    EXPECT_FALSE((r.replace ? &designed : &other)->isVisible());
+    EXPECT_EQ(shown->GetReadOnly(), r.fieldReadOnly);
+    shown->close();
+    QApplication::processEvents();
+  }
+  g.d.items.FieldByName(QStringLiteral("Name"))->SetReadOnly(false);
+  replacement = nullptr;
+  // The size left by the user is kept for the next opening.
+  TDBAxisGridInplaceEdit* editor = g.Edit(name);
+  bool handled = false;
+  editor->ShowDropDownForm(nullptr, editor->ButtonControl(0), handled);
+  ASSERT_TRUE(designed.isVisible());
+  designed.resize(230, 140);
+  QApplication::processEvents();
+  designed.close();
+  QApplication::processEvents();
+  EXPECT_EQ(name->DropDownFormParams().FormWidth, 230);
+  EXPECT_EQ(name->DropDownFormParams().FormHeight, 140);
+  handled = false;
+  editor = g.Edit(name);
+  editor->ShowDropDownForm(nullptr, editor->ButtonControl(0), handled);
+  ASSERT_TRUE(designed.isVisible());
+  EXPECT_EQ(designed.size(), QSize(230, 140));
+  designed.close();
+}
+
 // The column (with its edit buttons) is deleted while a form opened from it is still open: the
 // form's closing must not reach the freed column or button, and writes nothing.
 // Expects a close that reaches neither the freed column nor its button; the close reads the freed
