@@ -112,6 +112,22 @@ TEST_F(ItemObjects, ADragSelectsWithoutMakingHot) {
   EXPECT_EQ(list_.HotItem(), 0);
 }
 
+// A move event at the point the pointer already was (as sent after a scroll) leaves the choice
+// made with the keys since.
+TEST_F(ItemObjects, AMoveToTheSamePointKeepsTheKeyboardChoice) {
+  const auto moveTo = [&](const QPoint& p) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(p), list_.viewport()->mapToGlobal(QPointF(p)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(list_.viewport(), &move);
+  };
+  moveTo(Row(0));
+  ASSERT_EQ(list_.ItemIndex(), 0);
+  ASSERT_TRUE(list_.NavigateByKey(Qt::Key_Down, Qt::NoModifier));
+  ASSERT_EQ(list_.ItemIndex(), 1);
+  moveTo(Row(0));
+  EXPECT_EQ(list_.ItemIndex(), 1);
+}
+
 // Texts read from an outside list: counted, searched and shown from it; nearest items for points
 // above, below and beside the rows.
 TEST(PopupListOutside, TextsFromAnOutsideListAndTheNearestItem) {

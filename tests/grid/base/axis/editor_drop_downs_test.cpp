@@ -216,6 +216,35 @@ TEST(EditorDropDowns, ThePickListAndTheRecentValuesNeverShowTogether) {
   EXPECT_FALSE(editor->ButtonControl(0)->AlwaysDown());
 }
 
+// The calculator worked with the mouse: its buttons compute, the editor keeps the focus, and
+// the "Ok" button writes the result into the cell.
+TEST(EditorDropDowns, CalculatorClickedThroughWritesItsResult) {
+  DropDownGrid g;
+  TAxisBarX* price = g.Column("Price");
+  price->SetButtonStyle(cbsDropDown);
+  TDBAxisGridInplaceEdit* editor = g.Edit(price);
+  ASSERT_TRUE(editor);
+  g.Key(Qt::Key_Down, Qt::AltModifier);
+  TPopupCalculatorX* calc = editor->Calculator();
+  ASSERT_TRUE(calc && calc->isVisible());
+  TSpeedButtonX* equal = calc->Button(QStringLiteral("Ok"));
+  ASSERT_TRUE(equal);
+  for (const char* caption : {"C", "7", "+", "1", "="}) {
+    TSpeedButtonX* button = calc->Button(QString::fromUtf8(caption));
+    ASSERT_TRUE(button) << caption;
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    EXPECT_TRUE(editor->Body()->hasFocus()) << caption;
+  }
+  EXPECT_EQ(calc->DisplayText(), QStringLiteral("8"));
+  EXPECT_EQ(equal->text(), QStringLiteral("Ok"));
+  // "=" computed; the same button, "Ok" now, closes and writes.
+  QTest::mouseClick(equal, Qt::LeftButton, {}, equal->rect().center());
+  EXPECT_FALSE(calc->isVisible());
+  EXPECT_FALSE(editor->ListVisible());
+  EXPECT_DOUBLE_EQ(g.d.items.FieldByName(QStringLiteral("Price"))->AsFloat(), 8.0);
+  EXPECT_EQ(editor->Text(), QStringLiteral("8"));
+}
+
 // A form that hands back a new name when it closes with Ok.
 class NamingForm : public TCustomDropDownFormX {
  public:
