@@ -245,6 +245,37 @@ TEST(EditorDropDowns, CalculatorClickedThroughWritesItsResult) {
   EXPECT_EQ(editor->Text(), QStringLiteral("8"));
 }
 
+// A click on a pick-list item takes it into the cell; a press dragged off the list and released
+// outside it closes the list and takes nothing.
+TEST(EditorDropDowns, APickListItemIsTakenByAClickNotByAReleaseOutside) {
+  DropDownGrid g;
+  TAxisBarX* state = g.Column("State");
+  state->PickList() = QStringList{"Y", "N", "Maybe"};
+  TDBAxisGridInplaceEdit* editor = g.Edit(state);
+  ASSERT_TRUE(editor);
+  g.Key(Qt::Key_Down, Qt::AltModifier);
+  TPopupListboxX* list = editor->PickListBox();
+  ASSERT_TRUE(list && list->isVisible());
+  QWidget* rows = list->viewport();
+  const QPoint third = list->visualRect(list->model()->index(2, 0)).center();
+  QTest::mouseClick(rows, Qt::LeftButton, {}, third);
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_FALSE(editor->ListVisible());
+  EXPECT_EQ(g.d.items.FieldByName(QStringLiteral("State"))->Text(), QStringLiteral("Maybe"));
+  g.Key(Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(list->isVisible());
+  const QPoint second = list->visualRect(list->model()->index(1, 0)).center();
+  const QPoint outside(second.x(), rows->height() + 30);
+  QTest::mousePress(rows, Qt::LeftButton, {}, second);
+  QMouseEvent drag(QEvent::MouseMove, QPointF(outside), rows->mapToGlobal(QPointF(outside)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(rows, &drag);
+  QTest::mouseRelease(rows, Qt::LeftButton, {}, outside);
+  EXPECT_FALSE(editor->ListVisible());
+  EXPECT_EQ(editor->Text(), QStringLiteral("Maybe"));
+  EXPECT_EQ(g.d.items.FieldByName(QStringLiteral("State"))->Text(), QStringLiteral("Maybe"));
+}
+
 // A form that hands back a new name when it closes with Ok.
 class NamingForm : public TCustomDropDownFormX {
  public:
