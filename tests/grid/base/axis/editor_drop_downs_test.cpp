@@ -276,6 +276,49 @@ TEST(EditorDropDowns, APickListItemIsTakenByAClickNotByAReleaseOutside) {
   EXPECT_EQ(g.d.items.FieldByName(QStringLiteral("State"))->Text(), QStringLiteral("Maybe"));
 }
 
+// Whatever drop-down is open when its column is deleted, the keys and clicks that follow reach
+// no freed column: the list closes and nothing is written.
+TEST(EditorDropDowns, AnOpenListWhoseColumnIsDeletedTakesNoFurtherInput) {
+  enum Kind { kPick, kCalculator, kCalendar, kRecent };
+  for (const Kind kind : {kPick, kCalculator, kCalendar, kRecent}) {
+    SCOPED_TRACE(int(kind));
+    DropDownGrid g;
+    const char* field = kind == kCalculator ? "Price" : kind == kCalendar ? "Made" : kind == kRecent ? "Name" : "State";
+    TAxisBarX* column = g.Column(field);
+    if (kind == kPick) column->PickList() = QStringList{"Y", "N"};
+    if (kind == kCalculator) column->SetButtonStyle(cbsDropDown);
+    if (kind == kRecent) {
+      column->MRUList().SetItems(QStringList{"Kettle one", "Kettle two"});
+      column->MRUList().SetActive(true);
+    }
+    const QString before = g.d.items.FieldByName(QString::fromUtf8(field))->Text();
+    TDBAxisGridInplaceEdit* editor = g.Edit(column);
+    ASSERT_TRUE(editor);
+    if (kind == kRecent) {
+      editor->SetCursorPosition(int(editor->Text().size()));
+      g.Keys(QStringLiteral(" "));
+      ASSERT_TRUE(editor->MRUListBox() && editor->MRUListBox()->isVisible());
+    } else {
+      g.Key(Qt::Key_Down, Qt::AltModifier);
+      ASSERT_TRUE(editor->ListVisible());
+    }
+    g.grid.Columns().Delete(column->Index());
+    QApplication::processEvents();
+    if (TDBAxisGridInplaceEdit* now = g.grid.AxisEditor(); now && now->isVisible() && now->Body()) {
+      QTest::keyClick(now->Body(), Qt::Key_Down);
+      QTest::keyClick(now->Body(), Qt::Key_Return);
+      QTest::keyClick(now->Body(), Qt::Key_Escape);
+    }
+    if (editor->PickListBox() && editor->PickListBox()->isVisible())
+      QTest::mouseClick(editor->PickListBox()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    if (editor->MRUListBox() && editor->MRUListBox()->isVisible())
+      QTest::mouseClick(editor->MRUListBox()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QApplication::processEvents();
+    if (g.d.items.State() != dsBrowse) g.d.items.Cancel();
+    EXPECT_EQ(g.d.items.FieldByName(QString::fromUtf8(field))->Text(), before);
+  }
+}
+
 // A form that hands back a new name when it closes with Ok.
 class NamingForm : public TCustomDropDownFormX {
  public:
