@@ -9,6 +9,7 @@
 #include "grid/base/tools/dyn_vars.h"
 #include "grid/base/tools/edit_buttons.h"
 #include "grid/base/tools/edit_button_control.h"
+#include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/mru_list.h"
 #include "grid/base/tools/mru_listbox.h"
 #include "grid/base/tools/popup_listbox.h"
@@ -383,6 +384,40 @@ TEST(EditorDropDowns, FormReadOnlyReplacementAndRememberedSize) {
   ASSERT_TRUE(designed.isVisible());
   EXPECT_EQ(designed.size(), QSize(230, 140));
   designed.close();
+}
+
+// An error raised while the form's closing is handled is reported once; the form still closes,
+// the button comes up, and the next press opens the form again.
+TEST(EditorDropDowns, AnErrorInTheFormsClosingIsReportedOnceAndTheFormOpensAgain) {
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  {
+    DropDownGrid g;
+    TAxisBarX* name = g.Column("Name");
+    NamingForm form;
+    name->DropDownFormParams().SetDropDownForm(&form);
+    name->DropDownFormParams().PassParams = pspFieldValueX;
+    name->OnCloseDropDownForm = [](TCustomDBAxisGridX*, TAxisBarX*, TEditButtonX*, bool, QWidget*, TDynVarsX*) {
+      throw GridLibraryError(QStringLiteral("closing failed"));
+    };
+    TDBAxisGridInplaceEdit* editor = g.Edit(name);
+    ASSERT_TRUE(editor);
+    bool handled = false;
+    editor->ShowDropDownForm(nullptr, editor->ButtonControl(0), handled);
+    ASSERT_TRUE(form.isVisible());
+    form.SetModalResult(mrOkX);
+    QApplication::processEvents();
+    EXPECT_EQ(errors, QStringList{QStringLiteral("closing failed")});
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(editor->ButtonControl(0)->AlwaysDown());
+    handled = false;
+    editor->ShowDropDownForm(nullptr, editor->ButtonControl(0), handled);
+    EXPECT_TRUE(handled);
+    EXPECT_TRUE(form.isVisible());
+    name->OnCloseDropDownForm = nullptr;
+    form.close();
+  }
+  SetErrorReporter(previous);
 }
 
 // The column (with its edit buttons) is deleted while a form opened from it is still open: the
