@@ -18,6 +18,7 @@
 #include "data/field.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -122,6 +123,29 @@ TEST(EditorDropDowns, DISABLED_RecentValuesShowInAlphabeticalOrder) {
   for (int i = 0; i < box->Count(); ++i) shown << box->ItemText(i);
   EXPECT_EQ(shown, (QStringList{"Apex", "apple", "Apricot"}));
   g.Key(Qt::Key_Escape);
+}
+
+// A key already waiting when the box is refilled makes the filling give up and the box close;
+// the waiting key then refills it.
+// Expects the box closed while a key waits; it shows the entries of the text about to change.
+TEST(EditorDropDowns, DISABLED_AKeyWaitingWhileTheRecentValuesFillClosesTheBox) {
+  DropDownGrid g;
+  TAxisBarX* name = g.Column("Name");
+  name->MRUList().SetItems(QStringList{"Apple", "Apricot", "Banana"});
+  name->MRUList().SetActive(true);
+  TDBAxisGridInplaceEdit* editor = g.Edit(name);
+  editor->SelectAll();
+  g.Keys(QStringLiteral("A"));
+  TMRUListboxX* box = editor->MRUListBox();
+  ASSERT_TRUE(box && box->isVisible());
+  QCoreApplication::postEvent(editor->Body(), new QKeyEvent(QEvent::KeyPress, Qt::Key_R, Qt::NoModifier,
+                                                            QStringLiteral("r")));
+  g.Keys(QStringLiteral("p"));
+  EXPECT_FALSE(box->isVisible());
+  QApplication::processEvents();
+  EXPECT_EQ(editor->Text(), QStringLiteral("Apr"));
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_EQ(box->Count(), 1);
 }
 
 // Over a key list the box shows the pick texts, selects the one of the cell's key, and writes
