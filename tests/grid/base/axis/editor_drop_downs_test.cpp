@@ -1,0 +1,488 @@
+// The cell editor's drop-downs as a user meets them: a list closed by a press beside it, the
+// recent values' order, a pick list over a key list, and the calendar and calculator opened on
+// cells whose text cannot be read.
+#include "paint_fixture.h"
+
+#include "grid/base/edits/calculator.h"
+#include "grid/base/edits/drop_down_form.h"
+#include "grid/base/tools/drop_down_form_params.h"
+#include "grid/base/tools/dyn_vars.h"
+#include "grid/base/tools/edit_buttons.h"
+#include "grid/base/tools/edit_button_control.h"
+#include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/mru_list.h"
+#include "grid/base/tools/mru_listbox.h"
+#include "grid/base/tools/popup_listbox.h"
+#include "grid/base/tools/popup_month_calendar.h"
+
+#include "data/field.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace velmora::grid {
+namespace {
+
+// A shown, editing grid over the items, one record at a time.
+class DropDownGrid {
+ public:
+  DropDownGrid() {
+    d.db.Exec(QStringLiteral("ALTER TABLE items ADD COLUMN Made DATETIME"));
+    d.db.Exec(QStringLiteral("UPDATE items SET Made = '2024-03-05 14:30:00' WHERE ID = 1"));
+    d.items.SetSql(QStringLiteral("SELECT ID, Name, Price, Qty, State, Made FROM items ORDER BY ID"));
+    grid.SetDataSource(&d.source);
+    d.items.Open();
+    grid.ShowRecords(1);
+    grid.SetOptions(grid.GridOptions() | goEditing);
+    for (int i = 1; i < grid.ColCount(); ++i) grid.SetColWidths(i, 110);
+    grid.resize(800, 120);
+  }
+  ~DropDownGrid() {
+    if (d.items.State() != dsBrowse) d.items.Cancel();
+  }
+  TAxisBarX* Column(const char* field) { return grid.GetFieldAxisBars(QString::fromUtf8(field)); }
+  TDBAxisGridInplaceEdit* Edit(TAxisBarX* column) {
+    if (!grid.isVisible()) {
+      grid.show();
+      grid.activateWindow();
+      (void)QTest::qWaitForWindowExposed(&grid);
+    }
+    grid.HideEditor();
+    grid.setFocus();
+    grid.MoveCurrentCell(column->Index() + 1, 1, true, true, true);
+    grid.ShowEditor();
+    TDBAxisGridInplaceEdit* editor = grid.AxisEditor();
+    if (editor) editor->Body()->setFocus();
+    return editor;
+  }
+  QWidget* Body() { return grid.AxisEditor()->Body(); }
+  void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(Body(), key, mods); }
+  void Keys(const QString& text) { QTest::keyClicks(Body(), text); }
+
+  AxisDb d;
+  PaintGrid grid;
+};
+
+// A press beside an open list (here on the editor's own text) closes that list: the editor must
+// know it, so that its button comes up, Alt+Down opens the list again and Enter is the editor's
+// again, not a choice of the item the pointer last passed over.
+TEST(EditorDropDowns, AListClosedByAPressBesideItIsClosedForTheEditorToo) {
+  DropDownGrid g;
+  TAxisBarX* state = g.Column("State");
+  state->PickList() = QStringList{"Y", "N", "Maybe"};
+  TDBAxisGridInplaceEdit* editor = g.Edit(state);
+  ASSERT_TRUE(editor);
+  g.Key(Qt::Key_Down, Qt::AltModifier);
+  TPopupListboxX* list = editor->PickListBox();
+  ASSERT_TRUE(list && list->isVisible());
+  QTest::mouseClick(editor->Body(), Qt::LeftButton, {}, QPoint(3, 3));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }, 1000));
+  EXPECT_FALSE(editor->ListVisible());
+  EXPECT_FALSE(editor->ButtonControl(0)->AlwaysDown());
+  g.Key(Qt::Key_Down, Qt::AltModifier);
+  EXPECT_TRUE(list->isVisible());
+  g.Key(Qt::Key_Escape);
+}
+
+TEST(EditorDropDowns, ARecentValuesBoxClosedByAPressBesideItOpensAgainOnTyping) {
+  DropDownGrid g;
+  TAxisBarX* name = g.Column("Name");
+  name->MRUList().SetItems(QStringList{"Apple", "Apricot", "Banana"});
+  name->MRUList().SetActive(true);
+  TDBAxisGridInplaceEdit* editor = g.Edit(name);
+  editor->SelectAll();
+  g.Keys(QStringLiteral("A"));
+  TMRUListboxX* box = editor->MRUListBox();
+  ASSERT_TRUE(box && box->isVisible());
+  QTest::mouseClick(editor->Body(), Qt::LeftButton, {}, QPoint(3, 3));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !box->isVisible(); }, 1000));
+  EXPECT_FALSE(name->MRUList().DroppedDown);
+  editor->SetCursorPosition(int(editor->Text().size()));
+  g.Keys(QStringLiteral("p"));
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_EQ(box->Count(), 2);
+}
+
+// The recent-values box is a sorted list: its entries show in alphabetical order, whatever order
+// they were remembered in.
+// Expects Apex, apple, Apricot; the box shows the remembered order.
+TEST(EditorDropDowns, DISABLED_RecentValuesShowInAlphabeticalOrder) {
+  DropDownGrid g;
+  TAxisBarX* name = g.Column("Name");
+  name->MRUList().SetItems(QStringList{"Apricot", "apple", "Banana", "Apex"});
+  name->MRUList().SetActive(true);
+  TDBAxisGridInplaceEdit* editor = g.Edit(name);
+  editor->SelectAll();
+  g.Keys(QStringLiteral("a"));
+  TMRUListboxX* box = editor->MRUListBox();
+  ASSERT_TRUE(box && box->isVisible());
+  QStringList shown;
+  for (int i = 0; i < box->Count(); ++i) shown << box->ItemText(i);
+  EXPECT_EQ(shown, (QStringList{"Apex", "apple", "Apricot"}));
+  g.Key(Qt::Key_Escape);
+}
+
+// A key already waiting when the box is refilled makes the filling give up and the box close;
+// the waiting key then refills it.
+// Expects the box closed while a key waits; it shows the entries of the text about to change.
+TEST(EditorDropDowns, DISABLED_AKeyWaitingWhileTheRecentValuesFillClosesTheBox) {
+  DropDownGrid g;
+  TAxisBarX* name = g.Column("Name");
+  name->MRUList().SetItems(QStringList{"Apple", "Apricot", "Banana"});
+  name->MRUList().SetActive(true);
+  TDBAxisGridInplaceEdit* editor = g.Edit(name);
+  editor->SelectAll();
+  g.Keys(QStringLiteral("A"));
+  TMRUListboxX* box = editor->MRUListBox();
+  ASSERT_TRUE(box && box->isVisible());
+  QCoreApplication::postEvent(editor->Body(), new QKeyEvent(QEvent::KeyPress, Qt::Key_R, Qt::NoModifier,
+                                                            QStringLiteral("r")));
+  g.Keys(QStringLiteral("p"));
+  EXPECT_FALSE(box->isVisible());
+  QApplication::processEvents();
+  EXPECT_EQ(editor->Text(), QStringLiteral("Apr"));
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_EQ(box->Count(), 1);
+}
+
+// Over a key list the box shows the pick texts, selects the one of the cell's key, and writes
+// the chosen item's key; a cell with no value opens with nothing selected.
+TEST(EditorDropDowns, APickListOverAKeyListShowsTextsAndWritesKeys) {
+  DropDownGrid g;
+  TAxisBarX* qty = g.Column("Qty");
+  qty->PickList() = QStringList{"one", "three", "twelve", "extra"};
+  qty->KeyList() = QStringList{"1", "3", "12"};
+  TDBAxisGridInplaceEdit* editor = g.Edit(qty);
+  ASSERT_EQ(editor->Text(), QStringLiteral("three"));
+  g.Key(Qt::Key_Down, Qt::AltModifier);
+  TPopupListboxX* list = editor->PickListBox();
+  ASSERT_TRUE(list && list->isVisible());
+  EXPECT_EQ(list->Count(), 3);
+  EXPECT_EQ(list->ItemIndex(), 1);
+  g.Key(Qt::Key_Down);
+  g.Key(Qt::Key_Up, Qt::AltModifier);
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_EQ(editor->Text(), QStringLiteral("twelve"));
+  EXPECT_EQ(g.d.items.FieldByName(QStringLiteral("Qty"))->AsInteger(), 12);
+  g.d.items.Cancel();
+  // The second item's quantity is empty.
+  g.grid.HideEditor();
+  g.d.items.Next();
+  ASSERT_TRUE(g.d.items.FieldByName(QStringLiteral("Qty"))->IsNull());
+  editor = g.Edit(qty);
+  g.Key(Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(list->isVisible());
+  EXPECT_EQ(list->ItemIndex(), -1);
+  g.Key(Qt::Key_Escape);
+  EXPECT_TRUE(g.d.items.FieldByName(QStringLiteral("Qty"))->IsNull());
+}
+
+// The calendar opens on the cell's date, on today for an empty cell; the calculator on the
+// cell's number, on 0 for an empty cell, and Esc leaves the cell as it was.
+TEST(EditorDropDowns, CalendarAndCalculatorStartFromTheCell) {
+  DropDownGrid g;
+  TAxisBarX* made = g.Column("Made");
+  TDBAxisGridInplaceEdit* editor = g.Edit(made);
+  g.Key(Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(editor->Calendar() && editor->Calendar()->isVisible());
+  EXPECT_EQ(editor->Calendar()->Date(), QDate(2024, 3, 5));
+  g.Key(Qt::Key_Escape);
+  TAxisBarX* price = g.Column("Price");
+  price->SetButtonStyle(cbsDropDown);
+  editor = g.Edit(price);
+  g.Key(Qt::Key_Down, Qt::AltModifier);
+  TPopupCalculatorX* calc = editor->Calculator();
+  ASSERT_TRUE(calc && calc->isVisible());
+  EXPECT_EQ(calc->DisplayText(), QStringLiteral("12.5"));
+  g.Keys(QStringLiteral("+1"));
+  g.Key(Qt::Key_Escape);
+  EXPECT_FALSE(calc->isVisible());
+  EXPECT_DOUBLE_EQ(g.d.items.FieldByName(QStringLiteral("Price"))->AsFloat(), 12.5);
+  g.grid.HideEditor();
+  if (g.d.items.State() != dsBrowse) g.d.items.Cancel();
+  g.d.items.Next();
+  editor = g.Edit(made);
+  ASSERT_TRUE(editor->Text().trimmed().isEmpty());
+  g.Key(Qt::Key_Down, Qt::AltModifier);
+  EXPECT_EQ(editor->Calendar()->Date(), QDate::currentDate());
+  g.Key(Qt::Key_Escape);
+}
+
+// Only one drop-down at a time: typing while the pick list is open opens no recent values, and
+// the pick list opening closes an open recent-values box. The main button stays down while its
+// list is open.
+TEST(EditorDropDowns, ThePickListAndTheRecentValuesNeverShowTogether) {
+  DropDownGrid g;
+  TAxisBarX* state = g.Column("State");
+  state->PickList() = QStringList{"Yes", "No", "Maybe"};
+  state->MRUList().SetItems(QStringList{"Yes sir", "Yesterday"});
+  state->MRUList().SetActive(true);
+  TDBAxisGridInplaceEdit* editor = g.Edit(state);
+  ASSERT_TRUE(editor);
+  editor->SelectAll();
+  g.Keys(QStringLiteral("Y"));
+  TMRUListboxX* box = editor->MRUListBox();
+  ASSERT_TRUE(box && box->isVisible());
+  g.Key(Qt::Key_Down, Qt::AltModifier);
+  TPopupListboxX* list = editor->PickListBox();
+  ASSERT_TRUE(list && list->isVisible());
+  EXPECT_FALSE(box->isVisible());
+  EXPECT_FALSE(state->MRUList().DroppedDown);
+  EXPECT_TRUE(editor->ButtonControl(0)->AlwaysDown());
+  editor->SelectAll();
+  g.Keys(QStringLiteral("Y"));
+  EXPECT_FALSE(box->isVisible());
+  EXPECT_FALSE(state->MRUList().DroppedDown);
+  g.Key(Qt::Key_Escape);
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_FALSE(editor->ButtonControl(0)->AlwaysDown());
+}
+
+// The calculator worked with the mouse: its buttons compute, the editor keeps the focus, and
+// the "Ok" button writes the result into the cell.
+TEST(EditorDropDowns, CalculatorClickedThroughWritesItsResult) {
+  DropDownGrid g;
+  TAxisBarX* price = g.Column("Price");
+  price->SetButtonStyle(cbsDropDown);
+  TDBAxisGridInplaceEdit* editor = g.Edit(price);
+  ASSERT_TRUE(editor);
+  g.Key(Qt::Key_Down, Qt::AltModifier);
+  TPopupCalculatorX* calc = editor->Calculator();
+  ASSERT_TRUE(calc && calc->isVisible());
+  TSpeedButtonX* equal = calc->Button(QStringLiteral("Ok"));
+  ASSERT_TRUE(equal);
+  for (const char* caption : {"C", "7", "+", "1", "="}) {
+    TSpeedButtonX* button = calc->Button(QString::fromUtf8(caption));
+    ASSERT_TRUE(button) << caption;
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    EXPECT_TRUE(editor->Body()->hasFocus()) << caption;
+  }
+  EXPECT_EQ(calc->DisplayText(), QStringLiteral("8"));
+  EXPECT_EQ(equal->text(), QStringLiteral("Ok"));
+  // "=" computed; the same button, "Ok" now, closes and writes.
+  QTest::mouseClick(equal, Qt::LeftButton, {}, equal->rect().center());
+  EXPECT_FALSE(calc->isVisible());
+  EXPECT_FALSE(editor->ListVisible());
+  EXPECT_DOUBLE_EQ(g.d.items.FieldByName(QStringLiteral("Price"))->AsFloat(), 8.0);
+  EXPECT_EQ(editor->Text(), QStringLiteral("8"));
+}
+
+// A click on a pick-list item takes it into the cell; a press dragged off the list and released
+// outside it closes the list and takes nothing.
+TEST(EditorDropDowns, APickListItemIsTakenByAClickNotByAReleaseOutside) {
+  DropDownGrid g;
+  TAxisBarX* state = g.Column("State");
+  state->PickList() = QStringList{"Y", "N", "Maybe"};
+  TDBAxisGridInplaceEdit* editor = g.Edit(state);
+  ASSERT_TRUE(editor);
+  g.Key(Qt::Key_Down, Qt::AltModifier);
+  TPopupListboxX* list = editor->PickListBox();
+  ASSERT_TRUE(list && list->isVisible());
+  QWidget* rows = list->viewport();
+  const QPoint third = list->visualRect(list->model()->index(2, 0)).center();
+  QTest::mouseClick(rows, Qt::LeftButton, {}, third);
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_FALSE(editor->ListVisible());
+  EXPECT_EQ(g.d.items.FieldByName(QStringLiteral("State"))->Text(), QStringLiteral("Maybe"));
+  g.Key(Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(list->isVisible());
+  const QPoint second = list->visualRect(list->model()->index(1, 0)).center();
+  const QPoint outside(second.x(), rows->height() + 30);
+  QTest::mousePress(rows, Qt::LeftButton, {}, second);
+  QMouseEvent drag(QEvent::MouseMove, QPointF(outside), rows->mapToGlobal(QPointF(outside)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(rows, &drag);
+  QTest::mouseRelease(rows, Qt::LeftButton, {}, outside);
+  EXPECT_FALSE(editor->ListVisible());
+  EXPECT_EQ(editor->Text(), QStringLiteral("Maybe"));
+  EXPECT_EQ(g.d.items.FieldByName(QStringLiteral("State"))->Text(), QStringLiteral("Maybe"));
+}
+
+// Whatever drop-down is open when its column is deleted, the keys and clicks that follow reach
+// no freed column: the list closes and nothing is written.
+TEST(EditorDropDowns, AnOpenListWhoseColumnIsDeletedTakesNoFurtherInput) {
+  enum Kind { kPick, kCalculator, kCalendar, kRecent };
+  for (const Kind kind : {kPick, kCalculator, kCalendar, kRecent}) {
+    SCOPED_TRACE(int(kind));
+    DropDownGrid g;
+    const char* field = kind == kCalculator ? "Price" : kind == kCalendar ? "Made" : kind == kRecent ? "Name" : "State";
+    TAxisBarX* column = g.Column(field);
+    if (kind == kPick) column->PickList() = QStringList{"Y", "N"};
+    if (kind == kCalculator) column->SetButtonStyle(cbsDropDown);
+    if (kind == kRecent) {
+      column->MRUList().SetItems(QStringList{"Kettle one", "Kettle two"});
+      column->MRUList().SetActive(true);
+    }
+    const QString before = g.d.items.FieldByName(QString::fromUtf8(field))->Text();
+    TDBAxisGridInplaceEdit* editor = g.Edit(column);
+    ASSERT_TRUE(editor);
+    if (kind == kRecent) {
+      editor->SetCursorPosition(int(editor->Text().size()));
+      g.Keys(QStringLiteral(" "));
+      ASSERT_TRUE(editor->MRUListBox() && editor->MRUListBox()->isVisible());
+    } else {
+      g.Key(Qt::Key_Down, Qt::AltModifier);
+      ASSERT_TRUE(editor->ListVisible());
+    }
+    g.grid.Columns().Delete(column->Index());
+    QApplication::processEvents();
+    if (TDBAxisGridInplaceEdit* now = g.grid.AxisEditor(); now && now->isVisible() && now->Body()) {
+      QTest::keyClick(now->Body(), Qt::Key_Down);
+      QTest::keyClick(now->Body(), Qt::Key_Return);
+      QTest::keyClick(now->Body(), Qt::Key_Escape);
+    }
+    if (editor->PickListBox() && editor->PickListBox()->isVisible())
+      QTest::mouseClick(editor->PickListBox()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    if (editor->MRUListBox() && editor->MRUListBox()->isVisible())
+      QTest::mouseClick(editor->MRUListBox()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QApplication::processEvents();
+    if (g.d.items.State() != dsBrowse) g.d.items.Cancel();
+    EXPECT_EQ(g.d.items.FieldByName(QString::fromUtf8(field))->Text(), before);
+  }
+}
+
+// A form that hands back a new name when it closes with Ok.
+class NamingForm : public TCustomDropDownFormX {
+ public:
+  NamingForm() {
+    resize(160, 90);
+    OnReturnParams = [](TCustomDropDownFormX*, TDynVarsX* vars) {
+      vars->DynVar(QStringLiteral("Name"))->SetValue(Variant(QStringLiteral("Samovar")));
+    };
+  }
+};
+
+// The form opened for a read-only field is read-only, for another field not; the open event may
+// put another form in its place; a size the user leaves is the next opening's.
+TEST(EditorDropDowns, FormReadOnlyReplacementAndRememberedSize) {
+  DropDownGrid g;
+  TAxisBarX* name = g.Column("Name");
+  NamingForm designed;
+  NamingForm other;
+  other.resize(200, 120);
+  name->DropDownFormParams().SetDropDownForm(&designed);
+  name->DropDownFormParams().PassParams = pspFieldValueX;
+  QWidget* replacement = nullptr;
+  name->OnOpenDropDownForm = [&](TCustomDBAxisGridX*, TAxisBarX*, TEditButtonX*, QWidget*& form, TDynVarsX*) {
+    if (replacement) form = replacement;
+  };
+  const struct {
+    bool fieldReadOnly;
+    QWidget* replace;
+  } runs[] = {{true, nullptr}, {false, &other}};
+  for (const auto& r : runs) {
+    SCOPED_TRACE(r.fieldReadOnly);
+    g.d.items.FieldByName(QStringLiteral("Name"))->SetReadOnly(r.fieldReadOnly);
+    replacement = r.replace;
+    TDBAxisGridInplaceEdit* editor = g.Edit(name);
+    ASSERT_TRUE(editor);
+    bool handled = false;
+    editor->ShowDropDownForm(nullptr, editor->ButtonControl(0), handled);
+    ASSERT_TRUE(handled);
+    auto* shown = static_cast<NamingForm*>(r.replace ? r.replace : &designed);
+    ASSERT_TRUE(shown->isVisible());
+    EXPECT_FALSE((r.replace ? &designed : &other)->isVisible());
+    EXPECT_EQ(shown->GetReadOnly(), r.fieldReadOnly);
+    shown->close();
+    QApplication::processEvents();
+  }
+  g.d.items.FieldByName(QStringLiteral("Name"))->SetReadOnly(false);
+  replacement = nullptr;
+  // The size left by the user is kept for the next opening.
+  TDBAxisGridInplaceEdit* editor = g.Edit(name);
+  bool handled = false;
+  editor->ShowDropDownForm(nullptr, editor->ButtonControl(0), handled);
+  ASSERT_TRUE(designed.isVisible());
+  designed.resize(230, 140);
+  QApplication::processEvents();
+  designed.close();
+  QApplication::processEvents();
+  EXPECT_EQ(name->DropDownFormParams().FormWidth, 230);
+  EXPECT_EQ(name->DropDownFormParams().FormHeight, 140);
+  handled = false;
+  editor = g.Edit(name);
+  editor->ShowDropDownForm(nullptr, editor->ButtonControl(0), handled);
+  ASSERT_TRUE(designed.isVisible());
+  EXPECT_EQ(designed.size(), QSize(230, 140));
+  designed.close();
+}
+
+// An error raised while the form's closing is handled is reported once; the form still closes,
+// the button comes up, and the next press opens the form again.
+TEST(EditorDropDowns, AnErrorInTheFormsClosingIsReportedOnceAndTheFormOpensAgain) {
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  {
+    DropDownGrid g;
+    TAxisBarX* name = g.Column("Name");
+    NamingForm form;
+    name->DropDownFormParams().SetDropDownForm(&form);
+    name->DropDownFormParams().PassParams = pspFieldValueX;
+    name->OnCloseDropDownForm = [](TCustomDBAxisGridX*, TAxisBarX*, TEditButtonX*, bool, QWidget*, TDynVarsX*) {
+      throw GridLibraryError(QStringLiteral("closing failed"));
+    };
+    TDBAxisGridInplaceEdit* editor = g.Edit(name);
+    ASSERT_TRUE(editor);
+    bool handled = false;
+    editor->ShowDropDownForm(nullptr, editor->ButtonControl(0), handled);
+    ASSERT_TRUE(form.isVisible());
+    form.SetModalResult(mrOkX);
+    QApplication::processEvents();
+    EXPECT_EQ(errors, QStringList{QStringLiteral("closing failed")});
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(editor->ButtonControl(0)->AlwaysDown());
+    handled = false;
+    editor->ShowDropDownForm(nullptr, editor->ButtonControl(0), handled);
+    EXPECT_TRUE(handled);
+    EXPECT_TRUE(form.isVisible());
+    name->OnCloseDropDownForm = nullptr;
+    form.close();
+  }
+  SetErrorReporter(previous);
+}
+
+// The column (with its edit buttons) is deleted while a form opened from it is still open: the
+// form's closing must not reach the freed column or button, and writes nothing.
+// Expects a close that reaches neither the freed column nor its button; the close reads the freed
+// column (a crash, reported by valgrind as a read of freed memory).
+TEST(EditorDropDowns, DISABLED_AFormOutlivingItsColumnClosesWithoutReachingIt) {
+  for (const bool fromEditButton : {false, true}) {
+    SCOPED_TRACE(fromEditButton ? "edit button" : "main button");
+    DropDownGrid g;
+    TAxisBarX* name = g.Column("Name");
+    NamingForm form;
+    TEditButtonX* button = nullptr;
+    if (fromEditButton) {
+      button = name->EditButtons().Add();
+      button->SetStyle(ebsEllipsisX);
+      button->SetVisible(true);
+      button->DropDownFormParams().SetDropDownForm(&form);
+      button->DropDownFormParams().PassParams = pspFieldValueX;
+    } else {
+      name->DropDownFormParams().SetDropDownForm(&form);
+      name->DropDownFormParams().PassParams = pspFieldValueX;
+    }
+    int closes = 0;
+    name->OnCloseDropDownForm = [&](TCustomDBAxisGridX*, TAxisBarX*, TEditButtonX*, bool, QWidget*, TDynVarsX*) {
+      ++closes;
+    };
+    TDBAxisGridInplaceEdit* editor = g.Edit(name);
+    ASSERT_TRUE(editor);
+    bool handled = false;
+    editor->ShowDropDownForm(button, editor->ButtonControl(fromEditButton ? 1 : 0), handled);
+    ASSERT_TRUE(handled);
+    ASSERT_TRUE(form.isVisible());
+    g.grid.Columns().Delete(name->Index());
+    form.SetModalResult(mrOkX);
+    QApplication::processEvents();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(closes, 0);
+    EXPECT_EQ(g.d.items.FieldByName(QStringLiteral("Name"))->Text(), QStringLiteral("Kettle"));
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid

@@ -1,0 +1,95 @@
+// A cell whose drop-down lists another dataset's values (a list source) with the auto filter:
+// typing filters the open list, and closing it, by Esc or by Enter, lifts the filter again.
+#include "tests/grid/base/axis/paint_fixture.h"
+
+#include "grid/data/lookup/popup_data_grid.h"
+
+#include "grid/base/axis/axis_inplace_edit.h"
+#include "grid/base/axis/grid_line_params.h"
+
+#include "data/field.h"
+
+#include <QApplication>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace velmora::grid {
+namespace {
+
+class ListSourceCell {
+ public:
+  ListSourceCell() {
+    RegisterLookupGridsX();
+    d.items.SetSql(QStringLiteral("SELECT ID, Name, Price FROM items ORDER BY ID"));
+    d.cats.Open();
+    grid.SetDataSource(&d.source);
+    d.items.Open();
+    grid.ShowRecords(1);
+    grid.SetOptions(grid.GridOptions() | goEditing);
+    for (int i = 1; i < grid.ColCount(); ++i) grid.SetColWidths(i, 110);
+    grid.resize(600, 120);
+    column = grid.GetFieldAxisBars(QStringLiteral("Name"));
+    column->DropDownBox().SetListSource(&d.catSource);
+    column->DropDownBox().ListFieldNames = QStringLiteral("Title");
+    column->DropDownBox().ListSourceAutoFilter = true;
+    column->DropDownBox().ListSourceAutoFilterType = lsftContainsX;
+    grid.show();
+    grid.activateWindow();
+    (void)QTest::qWaitForWindowExposed(&grid);
+  }
+  ~ListSourceCell() {
+    if (d.items.State() != dsBrowse) d.items.Cancel();
+  }
+  TDBAxisGridInplaceEdit* Open() {
+    grid.HideEditor();
+    grid.setFocus();
+    grid.MoveCurrentCell(column->Index() + 1, 1, true, true, true);
+    grid.ShowEditor();
+    TDBAxisGridInplaceEdit* editor = grid.AxisEditor();
+    if (!editor) return nullptr;
+    editor->Body()->setFocus();
+    Key(Qt::Key_Down, Qt::AltModifier);
+    QApplication::processEvents();
+    return editor;
+  }
+  void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(grid.AxisEditor()->Body(), key, mods);
+  }
+
+  AxisDb d;
+  PaintGrid grid;
+  TAxisBarX* column = nullptr;
+};
+
+TEST(ListSourceDropDown, TypingFiltersTheOpenListAndClosingLiftsTheFilter) {
+  ListSourceCell c;
+  TDBAxisGridInplaceEdit* editor = c.Open();
+  ASSERT_TRUE(editor);
+  ASSERT_EQ(editor->EditStyle(), esListSourceX);
+  auto* list = dynamic_cast<TPopupDataGridX*>(editor->ActiveList());
+  ASSERT_TRUE(list && editor->ListVisible());
+  editor->SelectAll();
+  QTest::keyClicks(editor->Body(), QStringLiteral("u"));
+  EXPECT_TRUE(c.d.cats.Filtered());
+  EXPECT_FALSE(c.d.cats.Filter().isEmpty());
+  EXPECT_EQ(c.d.cats.RecordCount(), 1);  // Cups
+  c.Key(Qt::Key_Escape);
+  EXPECT_FALSE(editor->ListVisible());
+  EXPECT_TRUE(c.d.cats.Filter().isEmpty());
+  EXPECT_EQ(c.d.cats.RecordCount(), 3);
+  // Again, and Enter takes the record typed.
+  editor = c.Open();
+  ASSERT_TRUE(editor && editor->ListVisible());
+  editor->SelectAll();
+  QTest::keyClicks(editor->Body(), QStringLiteral("Te"));
+  EXPECT_EQ(c.d.cats.RecordCount(), 1);
+  c.Key(Qt::Key_Return);
+  EXPECT_FALSE(editor->ListVisible());
+  EXPECT_TRUE(c.d.cats.Filter().isEmpty());
+  EXPECT_EQ(c.d.cats.RecordCount(), 3);
+  EXPECT_EQ(c.d.items.FieldByName(QStringLiteral("Name"))->Text(), QStringLiteral("Tea"));
+}
+
+}  // namespace
+}  // namespace velmora::grid
