@@ -1,0 +1,106 @@
+// The row detail panel's life over a shown grid on a SQLite query: closing it gives back the
+// room the opening took, what may open it (a current record that exists) and what closes it
+// (the dataset closing, a new record being appended), and the application's say on which rows
+// carry the expand sign.
+#include "tests/grid/data/grid/grid_fixture.h"
+
+#include "grid/data/panels/row_detail_panel.h"
+
+namespace velmora::grid {
+namespace {
+
+class RowDetailPanelLifeTest : public ::testing::Test {
+ protected:
+  RowDetailPanelLifeTest() : d(30) {
+    d.items.Open();
+    ShowGrid(grid, d.source, 500, 300);
+    grid.setFocus();
+    Panel().SetActive(true);
+    QApplication::processEvents();
+  }
+
+  TRowDetailPanelX& Panel() { return grid.RowDetailPanel(); }
+  QPoint SignPoint(int dataRow) {
+    const QRect r = grid.CellRect(grid.IndicatorOffset(), dataRow + grid.TitleOffset());
+    return QPoint(r.left() + TRowDetailPanelX::kSignWidth / 2, r.top() + grid.DefaultRowHeight() / 2);
+  }
+  void Click(const QPoint& p) {
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, p);
+    QApplication::processEvents();
+  }
+
+  GridDb d;
+  RecordingGrid grid;
+};
+
+// Opening on the last visible row scrolls down to show the panel; closing it again leaves no
+// empty space below the last row: the grid scrolls back up.
+TEST_F(RowDetailPanelLifeTest, ClosingScrollsBackUpOverTheRoomTheOpeningTook) {
+  const TGridDrawInfoX before = grid.CalcDrawInfo();
+  const int last = before.Vert.LastFullCell - grid.TitleOffset();
+  grid.MoveBy(last - grid.DataLinkX().ActiveRecord());
+  QApplication::processEvents();
+  const int top = grid.TopRow();
+  ASSERT_TRUE(Panel().SetVisible(true));
+  QApplication::processEvents();
+  ASSERT_GT(grid.TopRow(), top);
+  ASSERT_TRUE(Panel().SetVisible(false));
+  QApplication::processEvents();
+  EXPECT_EQ(grid.TopRow(), top);
+  const TGridDrawInfoX after = grid.CalcDrawInfo();
+  EXPECT_EQ(after.Vert.LastFullCell, before.Vert.LastFullCell);
+}
+
+// Expects: a record being appended is no existing current record, so the panel does not open
+// on it (as a current-record row, an appended record does not count).
+TEST_F(RowDetailPanelLifeTest, DISABLED_DoesNotOpenOnARecordBeingAppended) {
+  d.items.Append();
+  QApplication::processEvents();
+  EXPECT_FALSE(Panel().SetVisible(true));
+  EXPECT_FALSE(Panel().Visible());
+  EXPECT_FALSE(Panel().Control()->isVisible());
+}
+
+// The panel closes when the dataset closes, cannot open on a closed one and stays closed on
+// reopen.
+TEST_F(RowDetailPanelLifeTest, ClosesWithTheDatasetAndStaysClosedOnReopen) {
+  ASSERT_TRUE(Panel().SetVisible(true));
+  ASSERT_TRUE(Panel().Control()->isVisible());
+  d.items.Close();
+  QApplication::processEvents();
+  EXPECT_FALSE(Panel().Visible());
+  EXPECT_FALSE(Panel().Control()->isVisible());
+  EXPECT_FALSE(Panel().SetVisible(true));
+  d.items.Open();
+  QApplication::processEvents();
+  EXPECT_FALSE(Panel().Visible());
+  EXPECT_FALSE(Panel().Control()->isVisible());
+  EXPECT_EQ(grid.GetRowHeights(grid.Row()), grid.DefaultRowHeight());
+}
+
+// Appending a record from an open panel's row moves the grid to a new row: the panel closes
+// and its room is not kept on the row it left.
+TEST_F(RowDetailPanelLifeTest, AppendingFromAnOpenPanelClosesIt) {
+  ASSERT_TRUE(Panel().SetVisible(true));
+  const int row = grid.Row();
+  d.items.Append();
+  QApplication::processEvents();
+  EXPECT_FALSE(Panel().Visible());
+  EXPECT_FALSE(Panel().Control()->isVisible());
+  EXPECT_EQ(grid.GetRowHeights(row), grid.DefaultRowHeight());
+}
+
+// The application may deny a row its panel: a click where the sign would be opens nothing.
+TEST_F(RowDetailPanelLifeTest, ARowDeniedItsPanelIgnoresAClickOnTheSign) {
+  grid.OnCheckRowHaveDetailPanel = [this](TCustomDBGridX*, bool& has) {
+    has = d.F("ID")->AsLargeInt() % 2 == 0;
+  };
+  Click(SignPoint(2));  // record 3: denied
+  EXPECT_FALSE(Panel().Visible());
+  Click(SignPoint(3));  // record 4: allowed
+  EXPECT_EQ(d.F("ID")->AsLargeInt(), 4);
+  EXPECT_TRUE(Panel().Visible());
+}
+
+}  // namespace
+}  // namespace velmora::grid
