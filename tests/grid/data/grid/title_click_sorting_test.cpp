@@ -1,0 +1,131 @@
+// Sorting by title clicks made with the real mouse over a SQLite query: a press that ends over
+// another title sorts nothing, Ctrl-clicks gather one sort that runs when Ctrl is released or
+// the focus goes to another control, and removing the first of three sort markers renumbers the
+// others.
+#include "tests/grid/data/grid/grid_fixture.h"
+
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/dataset_features.h"
+
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace velmora::grid {
+namespace {
+
+class TitleClickSorting : public ::testing::Test {
+ protected:
+  TitleClickSorting() {
+    ResetDatasetFeaturesRegistry();
+    d.items.Open();
+    grid.ColumnDefValues().Title().TitleButton = true;
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(&grid);
+    layout->addWidget(other);
+    grid.SetDataSource(&d.source);
+    window.resize(500, 260);
+    window.show();
+    QApplication::processEvents();
+    grid.SetOptionsX(grid.OptionsX() | dghAutoSortMarking | dghMultiSortMarking);
+    grid.SortLocal = true;
+    for (int i = 0; i < grid.Columns().Count(); ++i) grid.GetColumn(i)->SetWidth(90);
+    grid.OnSortMarkingChanged = [this](TCustomDBGridX* g) {
+      ++sorts;
+      g->DefaultApplySorting();
+    };
+    grid.setFocus();
+    QApplication::processEvents();
+  }
+  ~TitleClickSorting() override {
+    grid.setParent(nullptr);
+    ResetDatasetFeaturesRegistry();
+  }
+  TColumnX* Col(const char* name) { return grid.GetFieldColumns(QString::fromLatin1(name)); }
+  QPoint Title(const char* name) {
+    return grid.CellRect(grid.IndicatorOffset() + Col(name)->Index(), 0).center();
+  }
+  void Click(const char* name, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, modifiers, Title(name));
+    QApplication::processEvents();
+  }
+
+  GridDb d{5};
+  QWidget window;
+  RecordingGrid grid;
+  QLineEdit* other = new QLineEdit(&window);
+  int sorts = 0;
+};
+
+TEST_F(TitleClickSorting, APressEndingOverAnotherTitleSortsNothing) {
+  QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, Title("Name"));
+  QTest::mouseMove(grid.viewport(), Title("Price"));
+  QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, Title("Price"));
+  QApplication::processEvents();
+  EXPECT_EQ(Col("Name")->Title().SortMarker(), smNoneX);
+  EXPECT_EQ(Col("Price")->Title().SortMarker(), smNoneX);
+  EXPECT_EQ(sorts, 0);
+  Click("Name");
+  EXPECT_EQ(Col("Name")->Title().SortMarker(), smUpX);
+  EXPECT_EQ(sorts, 1);
+  EXPECT_EQ(d.items.Sort(), "[Name]");
+}
+
+// Two Ctrl-clicks, then Ctrl released: one sort over both columns.
+TEST_F(TitleClickSorting, CtrlClicksSortOnceWhenCtrlIsReleased) {
+  Click("Price");
+  ASSERT_EQ(sorts, 1);
+  QTest::keyPress(&grid, Qt::Key_Control, Qt::NoModifier);
+  Click("Name", Qt::ControlModifier);
+  Click("Qty", Qt::ControlModifier);
+  EXPECT_EQ(sorts, 1);
+  EXPECT_EQ(d.items.Sort(), "[Price] DESC");
+  QTest::keyRelease(&grid, Qt::Key_Control, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(sorts, 2);
+  EXPECT_EQ(d.items.Sort(), "[Price] DESC, [Name], [Qty] DESC");
+  EXPECT_EQ(Col("Qty")->Title().SortIndex, 3);
+}
+
+// Ctrl-clicks and then a click into another control: the gathered sort runs once.
+TEST_F(TitleClickSorting, CtrlClicksSortOnceWhenTheFocusGoesElsewhere) {
+  Click("Name", Qt::ControlModifier);
+  Click("Price", Qt::ControlModifier);
+  EXPECT_EQ(sorts, 0);
+  QTest::mouseClick(other, Qt::LeftButton);
+  other->setFocus();
+  QTRY_VERIFY(other->hasFocus());
+  QApplication::processEvents();
+  EXPECT_EQ(sorts, 1);
+  EXPECT_EQ(d.items.Sort(), "[Name], [Price] DESC");
+  EXPECT_FALSE(grid.MultiSortPending());
+}
+
+// Name, Price, Qty marked 1, 2, 3; Name Ctrl-clicked to the other direction, then off: the
+// others become 1 and 2, and the sort follows.
+TEST_F(TitleClickSorting, RemovingTheFirstOfThreeMarkersRenumbersTheOthers) {
+  Click("Name");
+  Click("Price", Qt::ControlModifier);
+  Click("Qty", Qt::ControlModifier);
+  Click("Name", Qt::ControlModifier);
+  EXPECT_EQ(Col("Name")->Title().SortMarker(), smDownX);
+  EXPECT_EQ(Col("Name")->Title().SortIndex, 1);
+  Click("Name", Qt::ControlModifier);
+  QTest::keyRelease(&grid, Qt::Key_Control, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(Col("Name")->Title().SortMarker(), smNoneX);
+  EXPECT_EQ(Col("Name")->Title().SortIndex, 0);
+  EXPECT_EQ(Col("Price")->Title().SortIndex, 1);
+  EXPECT_EQ(Col("Qty")->Title().SortIndex, 2);
+  ASSERT_EQ(grid.SortMarkedColumns().Count(), 2);
+  EXPECT_EQ(grid.SortMarkedColumns().GetColumn(0), Col("Price"));
+  EXPECT_EQ(d.items.Sort(), "[Price] DESC, [Qty] DESC");
+  // A plain click keeps only the clicked column.
+  Click("Qty");
+  EXPECT_EQ(Col("Price")->Title().SortMarker(), smNoneX);
+  EXPECT_EQ(Col("Qty")->Title().SortMarker(), smUpX);
+  EXPECT_EQ(Col("Qty")->Title().SortIndex, 1);
+  EXPECT_EQ(d.items.Sort(), "[Qty]");
+}
+
+}  // namespace
+}  // namespace velmora::grid
