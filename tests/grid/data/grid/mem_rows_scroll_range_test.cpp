@@ -109,5 +109,36 @@ TEST_F(MemRowsScrollRange, AGridMadeTallerAtTheBottomMovesItsTopRowBack) {
   EXPECT_EQ(grid.VertScrollBar().Applied().Pos, grid.TopRow() - grid.FixedRows() + 1);
 }
 
+// Setting a top row past the end stops at the last possible top row.
+TEST_F(MemRowsScrollRange, ATopRowPastTheEndStopsAtTheLastPossibleTop) {
+  Open(50);
+  grid.SetTopRow(grid.RowCount() - 1);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.TopRow(), LastPossibleTop());
+  EXPECT_EQ(LastFullRow(), grid.RowCount() - 1);
+  EXPECT_EQ(grid.verticalScrollBar()->value(), grid.TopRow() - grid.FixedRows() + 1);
+}
+
+// Rows taller than the client: page down and page up on the bar still move by a row each time.
+TEST_F(MemRowsScrollRange, PagingOverRowsTallerThanTheClientMovesByAtLeastARow) {
+  Open(10, 400, 200);
+  grid.OnGetRowHeight = [](TCustomDBGridX*, int& height) { height = 400; };
+  grid.SetOptionsX(grid.OptionsX() | dghAutoFitRowHeight);
+  QApplication::processEvents();
+  ASSERT_GT(grid.GetRowHeights(grid.TitleOffset()), grid.ClientSize().height());
+  QScrollBar* bar = grid.verticalScrollBar();
+  for (int i = 1; i <= 3; ++i) {
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.TopRow(), grid.FixedRows() + i) << "page down " << i;
+  }
+  bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.TopRow(), grid.FixedRows() + 2);
+  bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.TopRow(), grid.FixedRows() + 1);
+}
+
 }  // namespace
 }  // namespace velmora::grid
