@@ -13,6 +13,8 @@
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 
+#include <stdexcept>
+
 namespace velmora::grid {
 namespace {
 
@@ -138,6 +140,24 @@ TEST_F(MemRowsScrollRange, PagingOverRowsTallerThanTheClientMovesByAtLeastARow) 
   bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
   QApplication::processEvents();
   EXPECT_EQ(grid.TopRow(), grid.FixedRows() + 1);
+}
+
+// A row-height handler that fails on one record: the failure reaches the caller and the table
+// still reads its current record afterwards.
+TEST_F(MemRowsScrollRange, AFailingRowHeightHandlerLeavesTheCurrentRecordRead) {
+  Open(10);
+  ds.SetRecNo(5);
+  grid.SetOptionsX(grid.OptionsX() | dghAutoFitRowHeight);
+  QApplication::processEvents();
+  grid.OnGetRowHeight = [this](TCustomDBGridX*, int&) {
+    if (ds.FieldByName(QStringLiteral("ID"))->AsInteger() == 3) throw std::runtime_error("no height");
+  };
+  EXPECT_THROW(grid.UpdateRowHeight(2), std::runtime_error);
+  EXPECT_EQ(ds.FieldByName(QStringLiteral("ID"))->AsInteger(), 5);
+  EXPECT_EQ(ds.RecNo(), 5);
+  grid.OnGetRowHeight = nullptr;
+  grid.UpdateRowHeight(2);
+  EXPECT_EQ(ds.FieldByName(QStringLiteral("ID"))->AsInteger(), 5);
 }
 
 }  // namespace
