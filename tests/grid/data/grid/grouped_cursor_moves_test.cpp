@@ -4,12 +4,15 @@
 // click on a group's expand sign.
 #include "tests/grid/data/grid/grid_fixture.h"
 
+#include "grid/base/grid/inplace_edit.h"
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_grouping.h"
 #include "grid/data/grouping/group_data_tree.h"
 #include "grid/data/memtable/mem_table_dataset.h"
 #include "grid/data/panels/row_detail_panel.h"
 #include "tests/grid/data/memtable/mem_table_test_support.h"
+
+#include <QInputMethodEvent>
 
 namespace velmora::grid {
 namespace {
@@ -146,6 +149,43 @@ TEST_F(GroupedCursorMoves, TheDetailPanelReopensWhenASignClickKeepsTheCurrentRow
   EXPECT_EQ(Rows(), "a b");
   EXPECT_EQ(CurrentFlat(), 0);
   EXPECT_FALSE(grid_.RowDetailPanel().Visible());
+}
+
+// Text committed by an input method on a group row or a group footer row changes no record and
+// starts no edit; on a record row it goes into that record's cell.
+TEST_F(GroupedCursorMoves, InputMethodTextOnAGroupOrFooterRowChangesNoRecord) {
+  grid_.SetOptions(grid_.Options() | dgEditing);
+  Grouping().AddFooter()->SetVisible(true);
+  QApplication::processEvents();
+  ASSERT_EQ(Rows(), "a #1 #2 #4 f b #3 f");
+  grid_.SetSelectedIndex(2);
+  const auto commit = [](const QString& text) {
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(target, &event);
+    QApplication::processEvents();
+  };
+  for (const int flat : {0, 4}) {
+    SCOPED_TRACE(flat);
+    GoToFlat(flat);
+    grid_.setFocus();
+    commit(QStringLiteral("中"));
+    EXPECT_EQ(dataSet_.State(), dsBrowse);
+    EXPECT_FALSE(grid_.InplaceEditor() && grid_.InplaceEditor()->isVisible());
+  }
+  for (int rec = 1; rec <= 4; ++rec) {
+    dataSet_.SetRecNo(rec);
+    EXPECT_NE(dataSet_.FieldByName(QStringLiteral("Sub"))->AsString(), QStringLiteral("中")) << rec;
+  }
+  GoToFlat(1);  // record 1
+  grid_.setFocus();
+  commit(QStringLiteral("中"));
+  EXPECT_EQ(dataSet_.State(), dsEdit);
+  ASSERT_TRUE(grid_.InplaceEditor() && grid_.InplaceEditor()->isVisible());
+  EXPECT_EQ(grid_.InplaceEditor()->Text(), QStringLiteral("中"));
+  dataSet_.Cancel();
 }
 
 }  // namespace
