@@ -65,5 +65,31 @@ TEST(OutsideVertBar, TheThumbAtAnEndGoesToTheFirstOrLastRecord) {
   grid.VertScrollBar().SetExtScrollBar(nullptr);
 }
 
+// The grid's own bar switched from always shown back to shown when needed: hidden while all
+// records fit, and shown enabled once they no longer do.
+TEST(OwnVertBar, BackFromAlwaysShownItHidesAndComesBackEnabled) {
+  GridDb d(3);
+  RecordingGrid grid;
+  ShowGrid(grid, d.source, 400, 260);
+  d.items.Open();
+  QScrollBar* bar = grid.verticalScrollBar();
+  grid.VertScrollBar().SetVisibleMode(sbAlwaysShowX);
+  QApplication::processEvents();
+  ASSERT_TRUE(bar->isVisible());
+  ASSERT_FALSE(bar->isEnabled());
+  grid.VertScrollBar().SetVisibleMode(sbAutoShowX);
+  QApplication::processEvents();
+  EXPECT_FALSE(bar->isVisible());
+  for (int i = 0; i < 5; ++i)
+    SqliteTestDb::Exec(d.db.Other(), QStringLiteral("INSERT INTO items (ID, Name) SELECT ID + %1, Name FROM items").arg(1 << (i + 3)));
+  d.items.Requery();
+  QApplication::processEvents();
+  ASSERT_GT(d.items.RecordCount(), grid.RowCount());
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_TRUE(bar->isEnabled());
+  QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(bar->value(), bar->maximum());
+}
+
 }  // namespace
 }  // namespace velmora::grid
