@@ -127,5 +127,32 @@ TEST_F(TitleClickSorting, RemovingTheFirstOfThreeMarkersRenumbersTheOthers) {
   EXPECT_EQ(d.items.Sort(), "[Qty]");
 }
 
+// Single-column marking with Ctrl held: a Ctrl-click still cycles through no marker and waits for
+// the release, and marking one title clears the other.
+TEST_F(TitleClickSorting, WithoutMultiMarkingCtrlClicksKeepOneMarkerAndWaitForTheRelease) {
+  grid.SetOptionsX(grid.OptionsX() & ~dghMultiSortMarking);
+  const struct {
+    const char* column;
+    TSortMarkerX name, price;
+  } steps[] = {
+      {"Name", smUpX, smNoneX},
+      {"Price", smNoneX, smDownX},
+      {"Price", smNoneX, smUpX},
+      {"Price", smNoneX, smNoneX},
+  };
+  for (const auto& step : steps) {
+    Click(step.column, Qt::ControlModifier);
+    EXPECT_EQ(Col("Name")->Title().SortMarker(), step.name) << step.column;
+    EXPECT_EQ(Col("Price")->Title().SortMarker(), step.price) << step.column;
+  }
+  EXPECT_EQ(sorts, 0);
+  EXPECT_LE(grid.SortMarkedColumns().Count(), 1);
+  QTest::keyRelease(&grid, Qt::Key_Control, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(sorts, 1);
+  EXPECT_EQ(grid.SortMarkedColumns().Count(), 0);
+  EXPECT_EQ(d.items.Sort(), "");
+}
+
 }  // namespace
 }  // namespace velmora::grid
