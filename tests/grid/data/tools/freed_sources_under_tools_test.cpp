@@ -1,0 +1,59 @@
+// Objects freed under the grid's tool controls (run under valgrind or AddressSanitizer too):
+// the data source freed while the navigator strip of the scroll-bar panel serves it, and a grid
+// freed with its row detail panel open, whose closing handler is not asked on the way out.
+#include "tests/grid/data/grid/grid_fixture.h"
+
+#include "grid/data/panels/row_detail_panel.h"
+#include "grid/data/tools/db_grid_scroll_bar.h"
+#include "grid/data/tools/navigator_panel.h"
+#include "grid/data/tools/scroll_bar_panel.h"
+
+namespace velmora::grid {
+namespace {
+
+TEST(FreedSourcesUnderTools, AFreedDataSourceLeavesTheNavigatorDisabledAndHarmless) {
+  GridDb d(20);
+  RecordingGrid grid;
+  auto source = std::make_unique<DataSource>();
+  source->SetDataSet(&d.items);
+  ShowGrid(grid, *source, 520, 260);
+  d.items.Open();
+  grid.HorzScrollBar().ExtraPanel().SetVisible(true);
+  QApplication::processEvents();
+  TDBGridXNavigatorPanel* nav = HorzPanelControl(grid)->Navigator();
+  ASSERT_NE(nav, nullptr);
+  ASSERT_TRUE(nav->ButtonEnabled(nbNextX));
+  source.reset();
+  QApplication::processEvents();
+  for (int b = 0; b < kNavButtonCount; ++b) EXPECT_FALSE(nav->ButtonEnabled(b)) << b;
+  EXPECT_TRUE(nav->RecordsInfoText().isEmpty());
+  QTest::mouseClick(nav, Qt::LeftButton, {}, nav->ButtonRect(nbNextX).center());
+  nav->BtnClick(nbNextX);
+  QApplication::processEvents();
+  EXPECT_EQ(d.items.RecNo(), 1);
+  grid.repaint();
+}
+
+TEST(FreedSourcesUnderTools, AGridFreedWithItsDetailPanelOpenAsksNoHandler) {
+  GridDb d(20);
+  d.items.Open();
+  int hides = 0;
+  {
+    auto grid = std::make_unique<RecordingGrid>();
+    ShowGrid(*grid, d.source, 500, 300);
+    grid->RowDetailPanel().SetActive(true);
+    ASSERT_TRUE(grid->RowDetailPanel().SetVisible(true));
+    grid->OnRowDetailPanelHide = [&hides](TCustomDBGridX*, bool&) { ++hides; };
+    auto* child = new QWidget(grid->RowDetailPanel().Control()->Contents());
+    child->show();
+    QApplication::processEvents();
+    grid.reset();
+  }
+  EXPECT_EQ(hides, 0);
+  // The dataset goes on without the grid.
+  d.items.Next();
+  d.items.Close();
+}
+
+}  // namespace
+}  // namespace velmora::grid
