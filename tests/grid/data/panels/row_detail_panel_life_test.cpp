@@ -102,5 +102,37 @@ TEST_F(RowDetailPanelLifeTest, ARowDeniedItsPanelIgnoresAClickOnTheSign) {
   EXPECT_TRUE(Panel().Visible());
 }
 
+// Right to left the panel keeps its indent from the row's leading edge, now the right one.
+TEST_F(RowDetailPanelLifeTest, RightToLeftThePanelStandsMirrored) {
+  Panel().SetWidth(200);
+  ASSERT_TRUE(Panel().SetVisible(true));
+  QApplication::processEvents();
+  const int indent = Panel().Control()->x();
+  const int top = Panel().Control()->y();
+  ASSERT_GT(indent, TRowDetailPanelX::kSignWidth);
+  grid.setLayoutDirection(Qt::RightToLeft);
+  grid.resize(grid.width() + 1, grid.height());
+  QApplication::processEvents();
+  ASSERT_TRUE(Panel().Visible());
+  EXPECT_EQ(Panel().Control()->width(), 200);
+  EXPECT_EQ(Panel().Control()->y(), top);
+  EXPECT_EQ(Panel().Control()->x() + Panel().Control()->width(), grid.ClientSize().width() - indent);
+}
+
+// Expects: the open panel is placed again when the grid's layout direction changes, without
+// waiting for the next resize (it stays at its left-to-right place until then).
+TEST_F(RowDetailPanelLifeTest, DISABLED_ADirectionChangePlacesTheOpenPanelAgain) {
+  Panel().SetWidth(200);
+  ASSERT_TRUE(Panel().SetVisible(true));
+  QApplication::processEvents();
+  const int indent = Panel().Control()->x();
+  grid.setLayoutDirection(Qt::RightToLeft);
+  QApplication::processEvents();
+  EXPECT_EQ(Panel().Control()->x() + Panel().Control()->width(), grid.ClientSize().width() - indent);
+  grid.setLayoutDirection(Qt::LeftToRight);
+  QApplication::processEvents();
+  EXPECT_EQ(Panel().Control()->x(), indent);
+}
+
 }  // namespace
 }  // namespace velmora::grid
