@@ -134,5 +134,23 @@ TEST_F(RowDetailPanelLifeTest, DISABLED_ADirectionChangePlacesTheOpenPanelAgain)
   EXPECT_EQ(Panel().Control()->x(), indent);
 }
 
+// A larger grid font makes the rows taller: the open panel moves down with its row's bottom.
+TEST_F(RowDetailPanelLifeTest, ALargerFontMovesTheOpenPanelWithItsRow) {
+  d.items.MoveBy(2);
+  QApplication::processEvents();
+  ASSERT_TRUE(Panel().SetVisible(true));
+  QApplication::processEvents();
+  const int before = Panel().Control()->y();
+  QFont big = grid.font();
+  big.setPointSizeF(big.pointSizeF() * 2);
+  grid.setFont(big);
+  QApplication::processEvents();
+  ASSERT_TRUE(Panel().Visible());
+  const QRect cell = grid.CellRect(grid.IndicatorOffset(), grid.Row());
+  EXPECT_GT(Panel().Control()->y(), before);
+  EXPECT_EQ(Panel().Control()->y(), cell.top() + grid.DefaultRowHeight());
+  EXPECT_EQ(grid.GetRowHeights(grid.Row()), grid.DefaultRowHeight() + Panel().Height());
+}
+
 }  // namespace
 }  // namespace velmora::grid
