@@ -13,6 +13,7 @@
 #include "tests/grid/data/memtable/mem_table_test_support.h"
 
 #include <QInputMethodEvent>
+#include <functional>
 
 namespace velmora::grid {
 namespace {
@@ -186,6 +187,37 @@ TEST_F(GroupedCursorMoves, InputMethodTextOnAGroupOrFooterRowChangesNoRecord) {
   ASSERT_TRUE(grid_.InplaceEditor() && grid_.InplaceEditor()->isVisible());
   EXPECT_EQ(grid_.InplaceEditor()->Text(), QStringLiteral("中"));
   dataSet_.Cancel();
+}
+
+// Without the right to edit, Insert on the group row and Down from the last record row add no
+// record; with it both do.
+TEST_F(GroupedCursorMoves, InsertAndDownAddNoRecordWithoutTheRightToEdit) {
+  ASSERT_EQ(Rows(), "a #1 #2 #4 b #3");
+  const struct {
+    const char* what;
+    std::function<void()> set;
+    bool adds;
+  } cases[] = {
+      {"read-only grid", [&] { grid_.SetReadOnly(true); }, false},
+      {"editing off", [&] { grid_.SetOptions(grid_.Options() & ~dgEditing); }, false},
+      {"may edit", [] {}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    grid_.SetReadOnly(false);
+    grid_.SetOptions(grid_.Options() | dgEditing);
+    c.set();
+    GoToFlat(4);  // group b
+    Key(Qt::Key_Insert);
+    EXPECT_EQ(dataSet_.State() == dsInsert, c.adds);
+    if (dataSet_.State() == dsInsert) Key(Qt::Key_Escape);
+    GoToFlat(5);  // record 3, the last row
+    Key(Qt::Key_Down);
+    EXPECT_EQ(dataSet_.State() == dsInsert, c.adds);
+    if (dataSet_.State() == dsInsert) Key(Qt::Key_Escape);
+    EXPECT_EQ(dataSet_.RecordCount(), 4);
+    EXPECT_EQ(Rows(), "a #1 #2 #4 b #3");
+  }
 }
 
 }  // namespace
