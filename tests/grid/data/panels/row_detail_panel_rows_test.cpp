@@ -69,5 +69,26 @@ TEST_F(RowDetailPanelRows, TheRowPanelLayoutMakesTheFirstDataColumnCurrent) {
   EXPECT_EQ(grid.Col(), grid.IndicatorOffset());
 }
 
+// On the last record the opening scrolls the rows up to show the panel; closing it leaves no
+// empty space under the last row: the rows scroll back down.
+TEST_F(RowDetailPanelRows, ClosingOnTheLastRecordLeavesNoEmptySpaceBelow) {
+  TRowDetailPanelX& panel = grid.RowDetailPanel();
+  panel.SetActive(true);
+  panel.SetHeight(100);
+  QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+  QApplication::processEvents();
+  const int top = grid.TopRow();
+  ASSERT_EQ(grid.CalcDrawInfo().Vert.LastFullCell, grid.RowCount() - 1);
+  ASSERT_TRUE(panel.SetVisible(true));
+  QApplication::processEvents();
+  EXPECT_GT(grid.TopRow(), top);
+  EXPECT_LE(panel.Control()->y() + panel.Control()->height(), grid.ClientSize().height());
+  EXPECT_EQ(panel.Control()->height(), 100);
+  ASSERT_TRUE(panel.SetVisible(false));
+  QApplication::processEvents();
+  EXPECT_EQ(grid.TopRow(), top);
+  EXPECT_EQ(grid.CalcDrawInfo().Vert.LastFullCell, grid.RowCount() - 1);
+}
+
 }  // namespace
 }  // namespace velmora::grid
