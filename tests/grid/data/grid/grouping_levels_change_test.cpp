@@ -112,5 +112,30 @@ TEST_F(GroupingLevelsChange, ChangingTheLowerLevelKeepsTheUpperGroupsAndALiveCur
   EXPECT_TRUE(InTree(grid_.CurrentDataNode()));
 }
 
+// A level's sort order changed: only that level's groups turn round; the upper groups keep their
+// order and expanded state, the current record keeps its row.
+TEST_F(GroupingLevelsChange, ALevelsSortOrderTurnsOnlyItsOwnGroups) {
+  Grouping().AddGroupLevel(By("Cat"));
+  Grouping().AddGroupLevel(By("Sub"));
+  Grouping().SetActive(true);
+  QApplication::processEvents();
+  ASSERT_EQ(Rows(), "a x #1 #4 y #2 b x #3");
+  TGroupDataTreeNodeX* groupA = Flat(0);
+  TGroupDataTreeNodeX* groupB = Flat(6);
+  groupB->SetExpanded(false);
+  grid_.SetCurrentNode(Flat(2), true);  // record 1
+  QApplication::processEvents();
+  Grouping().GroupLevel(1)->SetSortOrder(soDescX);
+  QApplication::processEvents();
+  EXPECT_EQ(Rows(), "a y #2 x #1 #4 b");
+  EXPECT_EQ(Flat(0), groupA);
+  EXPECT_EQ(Flat(6), groupB);
+  EXPECT_FALSE(groupB->Expanded());
+  ASSERT_TRUE(InTree(grid_.CurrentDataNode()));
+  EXPECT_EQ(grid_.CurrentDataNode()->RecIndex, 0);
+  EXPECT_EQ(dataSet_.FieldByName(QStringLiteral("ID"))->AsInteger(), 1);
+  EXPECT_EQ(grid_.Row(), grid_.TitleOffset() + Tree().IndexOfFlatVisibleItem(grid_.CurrentDataNode()));
+}
+
 }  // namespace
 }  // namespace velmora::grid
