@@ -160,5 +160,36 @@ TEST_F(MemRowsScrollRange, AFailingRowHeightHandlerLeavesTheCurrentRecordRead) {
   EXPECT_EQ(ds.FieldByName(QStringLiteral("ID"))->AsInteger(), 5);
 }
 
+// Fitted rows over a table that empties and fills again: the one empty row becomes the first
+// record's row and comes back when the last record goes, each with its record's height.
+TEST_F(MemRowsScrollRange, TheEmptyRowBecomesTheFirstRecordsRowAndComesBack) {
+  Open(0);
+  grid.OnGetRowHeight = [this](TCustomDBGridX*, int& height) {
+    height = ds.IsEmpty() ? 20 : 20 + ds.FieldByName(QStringLiteral("ID"))->AsInteger();
+  };
+  grid.SetOptionsX(grid.OptionsX() | dghAutoFitRowHeight);
+  QApplication::processEvents();
+  ASSERT_EQ(grid.RowCount(), grid.TitleOffset() + 1);
+  ds.Append();
+  ds.FieldByName(QStringLiteral("ID"))->SetValue(7);
+  ds.Post();
+  QApplication::processEvents();
+  EXPECT_EQ(grid.RowCount(), grid.TitleOffset() + 1);
+  EXPECT_EQ(grid.GetCellRowHeights(grid.TitleOffset()), 27);
+  ds.Append();
+  ds.FieldByName(QStringLiteral("ID"))->SetValue(9);
+  ds.Post();
+  QApplication::processEvents();
+  EXPECT_EQ(grid.RowCount(), grid.TitleOffset() + 2);
+  EXPECT_EQ(grid.GetCellRowHeights(grid.TitleOffset() + 1), 29);
+  ds.First();
+  ds.Delete();
+  ds.Delete();
+  QApplication::processEvents();
+  EXPECT_TRUE(ds.IsEmpty());
+  EXPECT_EQ(grid.RowCount(), grid.TitleOffset() + 1);
+  EXPECT_EQ(grid.Row(), grid.TitleOffset());
+}
+
 }  // namespace
 }  // namespace velmora::grid
