@@ -152,5 +152,21 @@ TEST_F(RowDetailPanelLifeTest, ALargerFontMovesTheOpenPanelWithItsRow) {
   EXPECT_EQ(grid.GetRowHeights(grid.Row()), grid.DefaultRowHeight() + Panel().Height());
 }
 
+// Scrolled right so that the first column is out of sight, the leftmost cell belongs to another
+// column: a click at its left edge is an ordinary click and opens no panel.
+TEST_F(RowDetailPanelLifeTest, OnlyTheFirstVisibleColumnCarriesTheSign) {
+  for (int i = 0; i < grid.Columns().Count(); ++i) grid.GetColumn(i)->SetWidth(200);
+  QApplication::processEvents();
+  grid.SetLeftCol(grid.IndicatorOffset() + 1);
+  QApplication::processEvents();
+  ASSERT_EQ(grid.LeftCol(), grid.IndicatorOffset() + 1);
+  const QRect cell = grid.CellRect(grid.LeftCol(), grid.TitleOffset() + 2);
+  ASSERT_FALSE(cell.isEmpty());
+  Click(QPoint(cell.left() + TRowDetailPanelX::kSignWidth / 2, cell.center().y()));
+  EXPECT_EQ(d.F("ID")->AsLargeInt(), 3);
+  EXPECT_FALSE(Panel().Visible());
+  EXPECT_EQ(grid.GetSelectedIndex(), 1);
+}
+
 }  // namespace
 }  // namespace velmora::grid
