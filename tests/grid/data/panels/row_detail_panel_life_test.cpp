@@ -168,5 +168,21 @@ TEST_F(RowDetailPanelLifeTest, OnlyTheFirstVisibleColumnCarriesTheSign) {
   EXPECT_EQ(grid.GetSelectedIndex(), 1);
 }
 
+// Right to left the sign stands at the first column's right edge: a click there opens the
+// panel, a click at the column's left edge is an ordinary click.
+TEST_F(RowDetailPanelLifeTest, RightToLeftTheSignIsTakenAtTheRightEdge) {
+  grid.setLayoutDirection(Qt::RightToLeft);
+  QApplication::processEvents();
+  const QRect cell = grid.CellRect(grid.IndicatorOffset(), grid.TitleOffset() + 2);
+  ASSERT_GT(cell.right(), grid.viewport()->width() / 2);
+  Click(QPoint(cell.left() + TRowDetailPanelX::kSignWidth / 2, cell.center().y()));
+  EXPECT_EQ(d.F("ID")->AsLargeInt(), 3);
+  EXPECT_FALSE(Panel().Visible());
+  Click(QPoint(cell.left() + cell.width() - TRowDetailPanelX::kSignWidth / 2, cell.center().y()));
+  EXPECT_TRUE(Panel().Visible());
+  Click(QPoint(cell.left() + cell.width() - TRowDetailPanelX::kSignWidth / 2, cell.center().y()));
+  EXPECT_FALSE(Panel().Visible());
+}
+
 }  // namespace
 }  // namespace velmora::grid
