@@ -4,6 +4,7 @@
 // others.
 #include "tests/grid/data/grid/grid_fixture.h"
 
+#include "grid/base/tools/error_reporter.h"
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/dataset_features.h"
 
@@ -152,6 +153,45 @@ TEST_F(TitleClickSorting, WithoutMultiMarkingCtrlClicksKeepOneMarkerAndWaitForTh
   EXPECT_EQ(sorts, 1);
   EXPECT_EQ(grid.SortMarkedColumns().Count(), 0);
   EXPECT_EQ(d.items.Sort(), "");
+}
+
+// Errors of a title click reach the user as a report: a blob column refused before any marker
+// changes, a failing sort handler after the markers show the new state.
+TEST(TitleClickErrors, AreReportedWithTheMarkersAsTheWordsSay) {
+  ResetDatasetFeaturesRegistry();
+  GridDb d(3);
+  d.db.Exec(QStringLiteral("ALTER TABLE items ADD COLUMN Pic BLOB"));
+  d.items.SetSql(QStringLiteral("SELECT ID, Name, Pic FROM items"));
+  d.items.Open();
+  RecordingGrid grid;
+  grid.ColumnDefValues().Title().TitleButton = true;
+  ShowGrid(grid, d.source, 500, 200);
+  grid.SetOptionsX(grid.OptionsX() | dghAutoSortMarking);
+  for (int i = 0; i < grid.Columns().Count(); ++i) grid.GetColumn(i)->SetWidth(90);
+  QApplication::processEvents();
+  QStringList reports;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { reports << message; });
+  const auto click = [&](const char* name) {
+    TColumnX* column = grid.GetFieldColumns(QString::fromLatin1(name));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                      grid.CellRect(grid.IndicatorOffset() + column->Index(), 0).center());
+    QApplication::processEvents();
+    return column;
+  };
+  TColumnX* name = click("Name");
+  ASSERT_EQ(name->Title().SortMarker(), smUpX);
+  TColumnX* pic = click("Pic");
+  EXPECT_EQ(reports, QStringList{QStringLiteral("Sorting by this column is not possible")});
+  EXPECT_EQ(pic->Title().SortMarker(), smNoneX);
+  EXPECT_EQ(name->Title().SortMarker(), smUpX);
+  reports.clear();
+  grid.OnSortMarkingChanged = [](TCustomDBGridX*) { throw GridLibraryError(QStringLiteral("no sorting here")); };
+  click("ID");
+  EXPECT_EQ(reports, QStringList{QStringLiteral("no sorting here")});
+  EXPECT_EQ(grid.GetFieldColumns(QStringLiteral("ID"))->Title().SortMarker(), smDownX);
+  EXPECT_EQ(name->Title().SortMarker(), smNoneX);
+  SetErrorReporter(previous);
+  ResetDatasetFeaturesRegistry();
 }
 
 }  // namespace
