@@ -184,5 +184,45 @@ TEST_F(RowDetailPanelLifeTest, RightToLeftTheSignIsTakenAtTheRightEdge) {
   EXPECT_FALSE(Panel().Visible());
 }
 
+// Ctrl+Down opens the panel and puts the focus into it; on a row denied its panel it moves as
+// Ctrl+PgDn does.
+TEST_F(RowDetailPanelLifeTest, CtrlDownOpensThePanelIntoFocusOrMovesAsCtrlPageDown) {
+  grid.setFocus();
+  QTest::keyClick(&grid, Qt::Key_Down, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_TRUE(Panel().Visible());
+  EXPECT_TRUE(Panel().Control()->isAncestorOf(QApplication::focusWidget()) ||
+              QApplication::focusWidget() == Panel().Control());
+  ASSERT_TRUE(Panel().SetVisible(false));
+  grid.setFocus();
+  grid.OnCheckRowHaveDetailPanel = [](TCustomDBGridX*, bool& has) { has = false; };
+  QTest::keyClick(&grid, Qt::Key_Down, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_FALSE(Panel().Visible());
+  // The last record of the window.
+  EXPECT_EQ(grid.Row(), grid.CalcDrawInfo().Vert.LastFullCell);
+}
+
+// Expects: the numeric-pad +, - and * open, close and toggle the panel of the current row (the
+// keys do nothing to it now; only a tree takes them).
+TEST_F(RowDetailPanelLifeTest, DISABLED_PadPlusMinusAndStarOpenCloseAndToggleThePanel) {
+  const auto key = [this](int k) {
+    QTest::keyClick(&grid, Qt::Key(k), Qt::KeypadModifier);
+    QApplication::processEvents();
+  };
+  grid.setFocus();
+  key(Qt::Key_Plus);
+  EXPECT_TRUE(Panel().Visible());
+  grid.setFocus();
+  key(Qt::Key_Minus);
+  EXPECT_FALSE(Panel().Visible());
+  key(Qt::Key_Asterisk);
+  EXPECT_TRUE(Panel().Visible());
+  grid.setFocus();
+  key(Qt::Key_Asterisk);
+  EXPECT_FALSE(Panel().Visible());
+  EXPECT_EQ(d.items.State(), dsBrowse);
+}
+
 }  // namespace
 }  // namespace velmora::grid
