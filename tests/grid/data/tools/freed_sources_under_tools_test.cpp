@@ -55,5 +55,33 @@ TEST(FreedSourcesUnderTools, AGridFreedWithItsDetailPanelOpenAsksNoHandler) {
   d.items.Close();
 }
 
+// The grid given another data source in panel mode: the navigator strip follows the new dataset.
+TEST(FreedSourcesUnderTools, TheNavigatorFollowsTheGridsNewDataSource) {
+  GridDb first(20);
+  GridDb second(7);
+  RecordingGrid grid;
+  ShowGrid(grid, first.source, 520, 260);
+  first.items.Open();
+  second.items.Open();
+  grid.HorzScrollBar().ExtraPanel().SetVisible(true);
+  QApplication::processEvents();
+  TDBGridXNavigatorPanel* nav = HorzPanelControl(grid)->Navigator();
+  ASSERT_EQ(nav->RecordsInfoText(), QStringLiteral("20"));
+  grid.SetDataSource(&second.source);
+  QApplication::processEvents();
+  EXPECT_EQ(nav->RecordsInfoText(), QStringLiteral("7"));
+  second.items.Last();
+  QApplication::processEvents();
+  EXPECT_FALSE(nav->ButtonEnabled(nbNextX));
+  EXPECT_TRUE(nav->ButtonEnabled(nbPriorX));
+  QTest::mouseClick(nav, Qt::LeftButton, {}, nav->ButtonRect(nbFirstX).center());
+  EXPECT_EQ(second.items.RecNo(), 1);
+  EXPECT_EQ(first.items.RecNo(), 1);
+  first.items.Last();  // the old dataset moves: the strip does not follow it
+  QApplication::processEvents();
+  EXPECT_FALSE(nav->ButtonEnabled(nbFirstX));
+  EXPECT_TRUE(nav->ButtonEnabled(nbNextX));
+}
+
 }  // namespace
 }  // namespace velmora::grid
