@@ -38,5 +38,36 @@ TEST(RecordWindowFit, EveryHeightShowsTheRecordsThatFitWhollyAboveTheFooters) {
   }
 }
 
+// A saved position whose record is gone: by bookmark and by key the restore leaves the dataset
+// where it stands and does not move the grid.
+TEST(RecordWindowFit, ARestoreOfAVanishedRecordLeavesTheDatasetWhereItStands) {
+  GridDb d(40);
+  RecordingGrid grid;
+  ShowGrid(grid, d.source);
+  d.items.Open();
+  d.items.SetRecNo(20);
+  grid.SaveCurrentRecordKey(QStringLiteral("ID"));
+  SqliteTestDb::Exec(d.db.Other(), QStringLiteral("DELETE FROM items WHERE ID = 20"));
+  d.items.Requery();
+  d.items.SetRecNo(5);
+  QApplication::processEvents();
+  const int row = grid.Row();
+  grid.RestoreCurrentRecordByKey(QStringLiteral("ID"));
+  EXPECT_EQ(d.F("ID")->AsInteger(), 5);
+  EXPECT_EQ(grid.Row(), row);
+
+  d.items.SetRecNo(30);
+  grid.SaveCurrentPosition();
+  SqliteTestDb::Exec(d.db.Other(), QStringLiteral("DELETE FROM items WHERE ID BETWEEN 25 AND 36"));
+  d.items.Requery();
+  d.items.SetRecNo(3);
+  QApplication::processEvents();
+  const qint64 standing = d.F("ID")->AsInteger();
+  const int row2 = grid.Row();
+  grid.RestoreCurrentPosition();
+  EXPECT_EQ(d.F("ID")->AsInteger(), standing);
+  EXPECT_EQ(grid.Row(), row2);
+}
+
 }  // namespace
 }  // namespace velmora::grid
