@@ -220,5 +220,52 @@ TEST_F(GroupedCursorMoves, InsertAndDownAddNoRecordWithoutTheRightToEdit) {
   }
 }
 
+// Expects: with appending the only allowed insertion, Insert on a record row appends and the
+// grid stands on the new record's row; Esc drops it. (The append is cancelled at once: the
+// grid's follow-up of the dataset's move syncs the dataset back to a row without its syncing
+// mark, which moves the dataset and so leaves the insert state.)
+TEST_F(GroupedCursorMoves, DISABLED_InsertWithAppendOnlyAppendsAndEscReturns) {
+  ASSERT_EQ(Rows(), "a #1 #2 #4 b #3");
+  grid_.SetAllowedOperations(quint8(alopAppendX | alopUpdateX | alopDeleteX));
+  GoToFlat(2);  // record 2
+  Key(Qt::Key_Insert);
+  ASSERT_EQ(dataSet_.State(), dsInsert);
+  ASSERT_NE(Current(), nullptr);
+  EXPECT_EQ(Current()->NodeType, gntRecord);
+  EXPECT_EQ(grid_.Row(), grid_.TitleOffset() + CurrentFlat());
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(dataSet_.State(), dsBrowse);
+  EXPECT_EQ(dataSet_.RecordCount(), 4);
+  EXPECT_EQ(Rows(), "a #1 #2 #4 b #3");
+  ASSERT_NE(Current(), nullptr);
+  EXPECT_EQ(grid_.Row(), grid_.TitleOffset() + CurrentFlat());
+}
+
+// Expects: a record inserted or appended by the application's own code (a button calling the
+// dataset) stays in the insert state under a grouped grid, and is saved when posted. (The grid
+// cancels it at once, see above.)
+TEST_F(GroupedCursorMoves, DISABLED_TheApplicationsInsertAndAppendStayInInsertState) {
+  const struct {
+    const char* what;
+    bool append;
+  } cases[] = {{"insert", false}, {"append", true}};
+  int id = 10;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    GoToFlat(2);  // record 2
+    if (c.append) dataSet_.Append();
+    else dataSet_.Insert();
+    QApplication::processEvents();
+    ASSERT_EQ(dataSet_.State(), dsInsert);
+    dataSet_.FieldByName(QStringLiteral("ID"))->SetValue(++id);
+    dataSet_.FieldByName(QStringLiteral("Cat"))->SetValue(QStringLiteral("a"));
+    dataSet_.Post();
+    QApplication::processEvents();
+    EXPECT_EQ(dataSet_.FieldByName(QStringLiteral("ID"))->AsInteger(), id);
+  }
+  EXPECT_EQ(dataSet_.RecordCount(), 6);
+  EXPECT_EQ(Flat(0)->DataCount(), 5);
+}
+
 }  // namespace
 }  // namespace velmora::grid
