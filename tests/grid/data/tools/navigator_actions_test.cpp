@@ -6,6 +6,13 @@
 #include "grid/data/tools/grid_tool_res.h"
 #include "grid/data/tools/navigator_panel.h"
 
+#include "grid/data/grid/db_grid_grouping.h"
+#include "grid/data/grouping/group_data_tree.h"
+#include "grid/data/memtable/mem_table_dataset.h"
+#include "grid/data/tools/db_grid_scroll_bar.h"
+#include "grid/data/tools/scroll_bar_panel.h"
+#include "tests/grid/data/memtable/mem_table_test_support.h"
+
 namespace velmora::grid {
 namespace {
 
@@ -112,6 +119,36 @@ TEST_F(NavigatorActions, OnAClosedDatasetOnlyTheClickEventFires) {
   for (int b = 0; b < kNavButtonCount; ++b) EXPECT_FALSE(nav->ButtonEnabled(b)) << b;
   EXPECT_NO_THROW(nav->BtnClick(nbFirstX));
   EXPECT_EQ(events, QStringList{QStringLiteral("click 0")});
+}
+
+// Expects: on a record row of a grid grouped over an in-memory table, the strip's insert button
+// leaves the dataset inserting a record that can be typed and posted. (The grid cancels the new
+// record at once when it follows the dataset's move.)
+TEST(NavigatorOnGroupedRows, DISABLED_TheInsertButtonLeavesANewRecordToType) {
+  TMemTableDataX data;
+  memtable_test::AddFields(data, {{"ID", mfcNumeric, ftInteger}, {"Cat", mfcString, ftWideString, 20}});
+  for (int i = 1; i <= 4; ++i) memtable_test::AddRow(data, {i, i % 2 ? "a" : "b"});
+  MemTableDataSet ds(&data);
+  DataSource source(&ds);
+  ds.Open();
+  RecordingGrid grid;
+  ShowGrid(grid, source, 520, 260);
+  grid.HorzScrollBar().ExtraPanel().SetVisible(true);
+  TDBGridXDataGroupsX& grouping = grid.DataGrouping();
+  grouping.SetDefaultStateExpanded(true);
+  grouping.AddGroupLevel(grouping.GroupColumnOf(grid.GetFieldColumns(QStringLiteral("Cat"))));
+  grouping.SetActive(true);
+  grid.SetCurrentNode(grouping.GroupDataTree().GetFlatVisibleItem(1), true);  // record 1
+  QApplication::processEvents();
+  TDBGridXNavigatorPanel* nav = HorzPanelControl(grid)->Navigator();
+  ASSERT_TRUE(nav->ButtonEnabled(nbInsertX));
+  QTest::mouseClick(nav, Qt::LeftButton, {}, nav->ButtonRect(nbInsertX).center());
+  QApplication::processEvents();
+  ASSERT_EQ(ds.State(), dsInsert);
+  ds.FieldByName(QStringLiteral("ID"))->SetValue(5);
+  ds.FieldByName(QStringLiteral("Cat"))->SetValue(QStringLiteral("a"));
+  QTest::mouseClick(nav, Qt::LeftButton, {}, nav->ButtonRect(nbPostX).center());
+  EXPECT_EQ(ds.RecordCount(), 5);
 }
 
 }  // namespace
