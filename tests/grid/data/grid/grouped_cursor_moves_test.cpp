@@ -267,5 +267,26 @@ TEST_F(GroupedCursorMoves, DISABLED_TheApplicationsInsertAndAppendStayInInsertSt
   EXPECT_EQ(Flat(0)->DataCount(), 5);
 }
 
+// Expects: a record that other code moves to inside a collapsed group stays the dataset's record;
+// the grid's current row goes to the group row without moving the dataset. (The grid moves the
+// dataset to the group's first record: code that locates record 4 and edits it edits record 1.)
+TEST_F(GroupedCursorMoves, DISABLED_ARecordLocatedInsideACollapsedGroupStaysCurrent) {
+  ASSERT_EQ(Rows(), "a #1 #2 #4 b #3");
+  Flat(0)->SetExpanded(false);
+  QApplication::processEvents();
+  ASSERT_EQ(Rows(), "a b #3");
+  GoToFlat(2);  // record 3
+  ASSERT_TRUE(dataSet_.Locate(QStringLiteral("ID"), Variant(4), 0));
+  QApplication::processEvents();
+  EXPECT_EQ(CurrentId(), 4);
+  EXPECT_EQ(CurrentFlat(), 0);
+  EXPECT_FALSE(Flat(0)->Expanded());
+  dataSet_.Edit();
+  dataSet_.FieldByName(QStringLiteral("Sub"))->SetValue(QStringLiteral("edited"));
+  dataSet_.Post();
+  dataSet_.SetRecNo(1);
+  EXPECT_EQ(dataSet_.FieldByName(QStringLiteral("Sub"))->AsString(), QStringLiteral("x"));
+}
+
 }  // namespace
 }  // namespace velmora::grid
