@@ -220,10 +220,7 @@ TEST_F(GroupedCursorMoves, InsertAndDownAddNoRecordWithoutTheRightToEdit) {
   }
 }
 
-// Expects: with appending the only allowed insertion, Insert on a record row appends and the
-// grid stands on the new record's row; Esc drops it. (The append is cancelled at once: the
-// grid's follow-up of the dataset's move syncs the dataset back to a row without its syncing
-// mark, which moves the dataset and so leaves the insert state.)
+// Expects: with append only allowed, Insert on a record row appends and stays inserting; Esc drops it.
 TEST_F(GroupedCursorMoves, DISABLED_InsertWithAppendOnlyAppendsAndEscReturns) {
   ASSERT_EQ(Rows(), "a #1 #2 #4 b #3");
   grid_.SetAllowedOperations(quint8(alopAppendX | alopUpdateX | alopDeleteX));
@@ -241,9 +238,7 @@ TEST_F(GroupedCursorMoves, DISABLED_InsertWithAppendOnlyAppendsAndEscReturns) {
   EXPECT_EQ(grid_.Row(), grid_.TitleOffset() + CurrentFlat());
 }
 
-// Expects: a record inserted or appended by the application's own code (a button calling the
-// dataset) stays in the insert state under a grouped grid, and is saved when posted. (The grid
-// cancels it at once, see above.)
+// Expects: an insert or append made by the application's code stays inserting and is saved on post.
 TEST_F(GroupedCursorMoves, DISABLED_TheApplicationsInsertAndAppendStayInInsertState) {
   const struct {
     const char* what;
@@ -267,9 +262,7 @@ TEST_F(GroupedCursorMoves, DISABLED_TheApplicationsInsertAndAppendStayInInsertSt
   EXPECT_EQ(Flat(0)->DataCount(), 5);
 }
 
-// Expects: a record that other code moves to inside a collapsed group stays the dataset's record;
-// the grid's current row goes to the group row without moving the dataset. (The grid moves the
-// dataset to the group's first record: code that locates record 4 and edits it edits record 1.)
+// Expects: a record located inside a collapsed group stays current; the grid moves no record.
 TEST_F(GroupedCursorMoves, DISABLED_ARecordLocatedInsideACollapsedGroupStaysCurrent) {
   ASSERT_EQ(Rows(), "a #1 #2 #4 b #3");
   Flat(0)->SetExpanded(false);

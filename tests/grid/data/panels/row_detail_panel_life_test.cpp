@@ -51,8 +51,7 @@ TEST_F(RowDetailPanelLifeTest, ClosingScrollsBackUpOverTheRoomTheOpeningTook) {
   EXPECT_EQ(after.Vert.LastFullCell, before.Vert.LastFullCell);
 }
 
-// Expects: a record being appended is no existing current record, so the panel does not open
-// on it (as a current-record row, an appended record does not count).
+// Expects: the panel does not open on a record being appended (no existing current record).
 TEST_F(RowDetailPanelLifeTest, DISABLED_DoesNotOpenOnARecordBeingAppended) {
   d.items.Append();
   QApplication::processEvents();
@@ -119,8 +118,7 @@ TEST_F(RowDetailPanelLifeTest, RightToLeftThePanelStandsMirrored) {
   EXPECT_EQ(Panel().Control()->x() + Panel().Control()->width(), grid.ClientSize().width() - indent);
 }
 
-// Expects: the open panel is placed again when the grid's layout direction changes, without
-// waiting for the next resize (it stays at its left-to-right place until then).
+// Expects: a change of the grid's layout direction places the open panel again at once.
 TEST_F(RowDetailPanelLifeTest, DISABLED_ADirectionChangePlacesTheOpenPanelAgain) {
   Panel().SetWidth(200);
   ASSERT_TRUE(Panel().SetVisible(true));
@@ -203,8 +201,7 @@ TEST_F(RowDetailPanelLifeTest, CtrlDownOpensThePanelIntoFocusOrMovesAsCtrlPageDo
   EXPECT_EQ(grid.Row(), grid.CalcDrawInfo().Vert.LastFullCell);
 }
 
-// Expects: the numeric-pad +, - and * open, close and toggle the panel of the current row (the
-// keys do nothing to it now; only a tree takes them).
+// Expects: the numeric-pad +, - and * open, close and toggle the current row's panel.
 TEST_F(RowDetailPanelLifeTest, DISABLED_PadPlusMinusAndStarOpenCloseAndToggleThePanel) {
   const auto key = [this](int k) {
     QTest::keyClick(&grid, Qt::Key(k), Qt::KeypadModifier);

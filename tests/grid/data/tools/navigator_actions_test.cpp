@@ -121,9 +121,7 @@ TEST_F(NavigatorActions, OnAClosedDatasetOnlyTheClickEventFires) {
   EXPECT_EQ(events, QStringList{QStringLiteral("click 0")});
 }
 
-// Expects: on a record row of a grid grouped over an in-memory table, the strip's insert button
-// leaves the dataset inserting a record that can be typed and posted. (The grid cancels the new
-// record at once when it follows the dataset's move.)
+// Expects: on a grouped grid's record row the insert button leaves a new record to type and post.
 TEST(NavigatorOnGroupedRows, DISABLED_TheInsertButtonLeavesANewRecordToType) {
   TMemTableDataX data;
   memtable_test::AddFields(data, {{"ID", mfcNumeric, ftInteger}, {"Cat", mfcString, ftWideString, 20}});
