@@ -191,5 +191,24 @@ TEST_F(MemRowsScrollRange, TheEmptyRowBecomesTheFirstRecordsRowAndComesBack) {
   EXPECT_EQ(grid.Row(), grid.TitleOffset());
 }
 
+// A filter that leaves no record: one empty row, current; the filter gone, the current row
+// follows the table's current record again.
+TEST_F(MemRowsScrollRange, AFilterLeavingNoRecordPutsTheCurrentCellOnTheFirstRow) {
+  Open(30);
+  ds.SetRecNo(20);
+  QApplication::processEvents();
+  ASSERT_EQ(grid.Row(), grid.TitleOffset() + 19);
+  ds.SetFilter(QStringLiteral("[ID] > 100"));
+  ds.SetFiltered(true);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.RowCount(), grid.TitleOffset() + 1);
+  EXPECT_EQ(grid.Row(), grid.TitleOffset());
+  EXPECT_EQ(grid.TopRow(), grid.FixedRows());
+  ds.SetFiltered(false);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.RowCount(), grid.TitleOffset() + 30);
+  EXPECT_EQ(grid.Row() - grid.TitleOffset() + 1, ds.RecNo());
+}
+
 }  // namespace
 }  // namespace velmora::grid
