@@ -1,6 +1,6 @@
-// Objects freed under the grid's tool controls (run under valgrind or AddressSanitizer too):
-// the data source freed while the navigator strip of the scroll-bar panel serves it, and a grid
-// freed with its row detail panel open, whose closing handler is not asked on the way out.
+// The navigator strip of the scroll-bar panel and the sources under it: a data source freed while
+// the strip serves it, a grid freed with its detail panel open (run under valgrind or AddressSanitizer
+// too), the grid given another data source, and an edit typed into the grid.
 #include "tests/grid/data/grid/grid_fixture.h"
 
 #include "grid/data/panels/row_detail_panel.h"
@@ -56,7 +56,7 @@ TEST(FreedSourcesUnderTools, AGridFreedWithItsDetailPanelOpenAsksNoHandler) {
 }
 
 // The grid given another data source in panel mode: the navigator strip follows the new dataset.
-TEST(FreedSourcesUnderTools, TheNavigatorFollowsTheGridsNewDataSource) {
+TEST(StripFollowsTheGrid, TheNavigatorFollowsTheGridsNewDataSource) {
   GridDb first(20);
   GridDb second(7);
   RecordingGrid grid;
@@ -81,6 +81,33 @@ TEST(FreedSourcesUnderTools, TheNavigatorFollowsTheGridsNewDataSource) {
   QApplication::processEvents();
   EXPECT_FALSE(nav->ButtonEnabled(nbFirstX));
   EXPECT_TRUE(nav->ButtonEnabled(nbNextX));
+}
+
+// Editing started by typing into the grid and ended by Esc: the strip's post and cancel buttons
+// follow.
+TEST(StripFollowsTheGrid, TheStripFollowsAnEditTypedIntoTheGrid) {
+  GridDb d(10);
+  RecordingGrid grid;
+  ShowGrid(grid, d.source, 520, 260);
+  d.items.Open();
+  grid.HorzScrollBar().ExtraPanel().SetVisible(true);
+  grid.setFocus();
+  grid.SetSelectedIndex(1);  // Name
+  QApplication::processEvents();
+  TDBGridXNavigatorPanel* nav = HorzPanelControl(grid)->Navigator();
+  ASSERT_FALSE(nav->ButtonEnabled(nbPostX));
+  QTest::keyClick(&grid, Qt::Key_Z);
+  QApplication::processEvents();
+  ASSERT_EQ(d.items.State(), dsEdit);
+  EXPECT_TRUE(nav->ButtonEnabled(nbPostX));
+  EXPECT_TRUE(nav->ButtonEnabled(nbCancelX));
+  EXPECT_FALSE(nav->ButtonEnabled(nbEditX));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_EQ(d.items.State(), dsBrowse);
+  EXPECT_FALSE(nav->ButtonEnabled(nbPostX));
+  EXPECT_TRUE(nav->ButtonEnabled(nbEditX));
 }
 
 }  // namespace
