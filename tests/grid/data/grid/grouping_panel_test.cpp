@@ -4,6 +4,7 @@
 // cannot group by.
 #include "tests/grid/data/grid/grid_fixture.h"
 
+#include "grid/base/grid/inplace_edit.h"
 #include "grid/base/grid/drag_windows.h"
 #include "grid/base/tools/popup_listbox.h"
 #include "grid/base/tools/error_reporter.h"

@@ -1,0 +1,285 @@
+// A grouped grid over an in-memory table worked as a user works it: the current row following a
+// record that other code moved to (also inside a collapsed group), Tab and Shift+Tab from group
+// rows, Insert on a record row taking that record's groups, and the row detail panel across a
+// click on a group's expand sign.
+#include "tests/grid/data/grid/grid_fixture.h"
+
+#include "grid/base/grid/inplace_edit.h"
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/db_grid_grouping.h"
+#include "grid/data/grouping/group_data_tree.h"
+#include "grid/data/memtable/mem_table_dataset.h"
+#include "grid/data/panels/row_detail_panel.h"
+#include "tests/grid/data/memtable/mem_table_test_support.h"
+
+#include <QInputMethodEvent>
+#include <functional>
+
+namespace velmora::grid {
+namespace {
+
+// Records 1 a/x, 2 a/y, 3 b/x, 4 a/x grouped by Cat, expanded.
+class GroupedCursorMoves : public ::testing::Test {
+ protected:
+  GroupedCursorMoves() {
+    memtable_test::AddFields(data_, {{"ID", mfcNumeric, ftInteger},
+                                     {"Cat", mfcString, ftWideString, 20},
+                                     {"Sub", mfcString, ftWideString, 20}});
+    const char* rows[][2] = {{"a", "x"}, {"a", "y"}, {"b", "x"}, {"a", "x"}};
+    int id = 0;
+    for (const auto& r : rows) memtable_test::AddRow(data_, {++id, r[0], r[1]});
+    dataSet_.Open();
+    source_.SetDataSet(&dataSet_);
+    ShowGrid(grid_, source_, 500, 300);
+    Grouping().SetDefaultStateExpanded(true);
+    Grouping().AddGroupLevel(Grouping().GroupColumnOf(grid_.GetColumn(1)));
+    Grouping().SetActive(true);
+    grid_.setFocus();
+    QApplication::processEvents();
+  }
+  TDBGridXDataGroupsX& Grouping() { return grid_.DataGrouping(); }
+  TGridGroupDataTreeX& Tree() { return Grouping().GroupDataTree(); }
+  TGroupDataTreeNodeX* Flat(int r) { return Tree().GetFlatVisibleItem(r); }
+  TGroupDataTreeNodeX* Current() { return grid_.CurrentDataNode(); }
+  int CurrentFlat() { return Tree().IndexOfFlatVisibleItem(Current()); }
+  qint64 CurrentId() { return dataSet_.FieldByName(QStringLiteral("ID"))->AsLargeInt(); }
+  void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(&grid_, Qt::Key(key), modifiers);
+    QApplication::processEvents();
+  }
+  void GoToFlat(int r) {
+    grid_.SetCurrentNode(Flat(r), true);
+    QApplication::processEvents();
+    ASSERT_EQ(CurrentFlat(), r);
+  }
+  std::string Rows() {
+    std::string text;
+    for (int r = 0; r < Tree().FlatVisibleCount(); ++r) {
+      const TGroupDataTreeNodeX* node = Flat(r);
+      if (!text.empty()) text += ' ';
+      if (node->NodeType == gntGroup) text += node->KeyValue.ToString().toStdString();
+      else if (node->NodeType == gntFooter) text += 'f';
+      else text += '#' + std::to_string(node->RecIndex + 1);
+    }
+    return text;
+  }
+  QPoint SignPoint(int flat) {
+    const QRect first = grid_.CellRect(grid_.FixedCols(), grid_.TitleOffset() + flat);
+    return QPoint(first.left() + (Flat(flat)->Level() - 1) * 18 + 9, first.center().y());
+  }
+
+  TMemTableDataX data_;
+  MemTableDataSet dataSet_{&data_};
+  DataSource source_;
+  RecordingGrid grid_;
+};
+
+// The dataset moved by other code: the grid's current row follows the record, and a record in
+// a collapsed group leaves the current row on that group's row without opening it.
+TEST_F(GroupedCursorMoves, TheCurrentRowFollowsARecordOtherCodeMovesTo) {
+  ASSERT_EQ(Rows(), "a #1 #2 #4 b #3");
+  dataSet_.SetRecNo(4);
+  QApplication::processEvents();
+  EXPECT_EQ(CurrentFlat(), 3);
+  EXPECT_EQ(grid_.Row(), grid_.TitleOffset() + 3);
+  Flat(4)->SetExpanded(false);
+  QApplication::processEvents();
+  ASSERT_EQ(Rows(), "a #1 #2 #4 b");
+  dataSet_.SetRecNo(3);
+  QApplication::processEvents();
+  EXPECT_EQ(Rows(), "a #1 #2 #4 b");
+  EXPECT_EQ(CurrentFlat(), 4);
+  EXPECT_EQ(grid_.Row(), grid_.TitleOffset() + 4);
+  EXPECT_EQ(CurrentId(), 3);
+}
+
+// Tab on a group row goes to the next row and, on a record row, to the first column that takes
+// input; Shift+Tab to the previous row and its last such column.
+TEST_F(GroupedCursorMoves, TabAndShiftTabFromAGroupRowLandOnTheEdgeColumns) {
+  ASSERT_EQ(Rows(), "a #1 #2 #4 b #3");
+  grid_.GetColumn(0)->SetReadOnly(true);
+  GoToFlat(4);
+  grid_.SetSelectedIndex(1);
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(CurrentFlat(), 5);
+  EXPECT_EQ(grid_.GetSelectedIndex(), 1);
+  GoToFlat(4);
+  grid_.SetSelectedIndex(1);
+  Key(Qt::Key_Tab, Qt::ShiftModifier);
+  EXPECT_EQ(CurrentFlat(), 3);
+  EXPECT_EQ(grid_.GetSelectedIndex(), 2);
+}
+
+// Insert on a record row: the new record stands before the current one, in its group, and
+// keeps that group when posted.
+TEST_F(GroupedCursorMoves, InsertOnARecordRowFilesTheNewRecordInThatRecordsGroup) {
+  ASSERT_EQ(Rows(), "a #1 #2 #4 b #3");
+  GoToFlat(5);  // record 3, group b
+  Key(Qt::Key_Insert);
+  ASSERT_EQ(dataSet_.State(), dsInsert);
+  EXPECT_EQ(dataSet_.FieldByName(QStringLiteral("Cat"))->AsString(), QStringLiteral("b"));
+  EXPECT_EQ(Current()->GroupParent(), Flat(4));
+  dataSet_.FieldByName(QStringLiteral("ID"))->SetValue(5);
+  dataSet_.Post();
+  QApplication::processEvents();
+  EXPECT_EQ(Flat(4)->DataCount(), 2);
+  EXPECT_EQ(dataSet_.FieldByName(QStringLiteral("ID"))->AsLargeInt(), 5);
+  EXPECT_EQ(dataSet_.FieldByName(QStringLiteral("Cat"))->AsString(), QStringLiteral("b"));
+  EXPECT_EQ(Current()->GroupParent(), Flat(4));
+}
+
+// A click on another group's sign keeps the current row: an open detail panel closes for the
+// click and opens again; a click that moves the current row leaves it closed.
+TEST_F(GroupedCursorMoves, TheDetailPanelReopensWhenASignClickKeepsTheCurrentRow) {
+  grid_.RowDetailPanel().SetActive(true);
+  GoToFlat(1);  // record 1
+  ASSERT_TRUE(grid_.RowDetailPanel().SetVisible(true));
+  QApplication::processEvents();
+  const int collapsedRowY = SignPoint(4).y() - grid_.CellRect(grid_.FixedCols(), grid_.TitleOffset() + 4).top();
+  // Group b's sign lies below the open panel.
+  const QRect bRow = grid_.CellRect(grid_.FixedCols(), grid_.TitleOffset() + 4);
+  QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(bRow.left() + 9, bRow.top() + collapsedRowY));
+  QApplication::processEvents();
+  ASSERT_EQ(Rows(), "a #1 #2 #4 b");
+  EXPECT_EQ(CurrentFlat(), 1);
+  EXPECT_TRUE(grid_.RowDetailPanel().Visible());
+  // Collapsing the current record's own group moves the current row to the group: closed.
+  QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, SignPoint(0));
+  QApplication::processEvents();
+  EXPECT_EQ(Rows(), "a b");
+  EXPECT_EQ(CurrentFlat(), 0);
+  EXPECT_FALSE(grid_.RowDetailPanel().Visible());
+}
+
+// Text committed by an input method on a group row or a group footer row changes no record and
+// starts no edit; on a record row it goes into that record's cell.
+TEST_F(GroupedCursorMoves, InputMethodTextOnAGroupOrFooterRowChangesNoRecord) {
+  grid_.SetOptions(grid_.Options() | dgEditing);
+  Grouping().AddFooter()->SetVisible(true);
+  QApplication::processEvents();
+  ASSERT_EQ(Rows(), "a #1 #2 #4 f b #3 f");
+  grid_.SetSelectedIndex(2);
+  const auto commit = [](const QString& text) {
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(target, &event);
+    QApplication::processEvents();
+  };
+  for (const int flat : {0, 4}) {
+    SCOPED_TRACE(flat);
+    GoToFlat(flat);
+    grid_.setFocus();
+    commit(QStringLiteral("中"));
+    EXPECT_EQ(dataSet_.State(), dsBrowse);
+    EXPECT_FALSE(grid_.InplaceEditor() && grid_.InplaceEditor()->isVisible());
+  }
+  for (int rec = 1; rec <= 4; ++rec) {
+    dataSet_.SetRecNo(rec);
+    EXPECT_NE(dataSet_.FieldByName(QStringLiteral("Sub"))->AsString(), QStringLiteral("中")) << rec;
+  }
+  GoToFlat(1);  // record 1
+  grid_.setFocus();
+  commit(QStringLiteral("中"));
+  EXPECT_EQ(dataSet_.State(), dsEdit);
+  ASSERT_TRUE(grid_.InplaceEditor() && grid_.InplaceEditor()->isVisible());
+  EXPECT_EQ(grid_.InplaceEditor()->Text(), QStringLiteral("中"));
+  dataSet_.Cancel();
+}
+
+// Without the right to edit, Insert on the group row and Down from the last record row add no
+// record; with it both do.
+TEST_F(GroupedCursorMoves, InsertAndDownAddNoRecordWithoutTheRightToEdit) {
+  ASSERT_EQ(Rows(), "a #1 #2 #4 b #3");
+  const struct {
+    const char* what;
+    std::function<void()> set;
+    bool adds;
+  } cases[] = {
+      {"read-only grid", [&] { grid_.SetReadOnly(true); }, false},
+      {"editing off", [&] { grid_.SetOptions(grid_.Options() & ~dgEditing); }, false},
+      {"may edit", [] {}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    grid_.SetReadOnly(false);
+    grid_.SetOptions(grid_.Options() | dgEditing);
+    c.set();
+    GoToFlat(4);  // group b
+    Key(Qt::Key_Insert);
+    EXPECT_EQ(dataSet_.State() == dsInsert, c.adds);
+    if (dataSet_.State() == dsInsert) Key(Qt::Key_Escape);
+    GoToFlat(5);  // record 3, the last row
+    Key(Qt::Key_Down);
+    EXPECT_EQ(dataSet_.State() == dsInsert, c.adds);
+    if (dataSet_.State() == dsInsert) Key(Qt::Key_Escape);
+    EXPECT_EQ(dataSet_.RecordCount(), 4);
+    EXPECT_EQ(Rows(), "a #1 #2 #4 b #3");
+  }
+}
+
+// Expects: with append only allowed, Insert on a record row appends and stays inserting; Esc drops it.
+TEST_F(GroupedCursorMoves, DISABLED_InsertWithAppendOnlyAppendsAndEscReturns) {
+  ASSERT_EQ(Rows(), "a #1 #2 #4 b #3");
+  grid_.SetAllowedOperations(quint8(alopAppendX | alopUpdateX | alopDeleteX));
+  GoToFlat(2);  // record 2
+  Key(Qt::Key_Insert);
+  ASSERT_EQ(dataSet_.State(), dsInsert);
+  ASSERT_NE(Current(), nullptr);
+  EXPECT_EQ(Current()->NodeType, gntRecord);
+  EXPECT_EQ(grid_.Row(), grid_.TitleOffset() + CurrentFlat());
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(dataSet_.State(), dsBrowse);
+  EXPECT_EQ(dataSet_.RecordCount(), 4);
+  EXPECT_EQ(Rows(), "a #1 #2 #4 b #3");
+  ASSERT_NE(Current(), nullptr);
+  EXPECT_EQ(grid_.Row(), grid_.TitleOffset() + CurrentFlat());
+}
+
+// Expects: an insert or append made by the application's code stays inserting and is saved on post.
+TEST_F(GroupedCursorMoves, DISABLED_TheApplicationsInsertAndAppendStayInInsertState) {
+  const struct {
+    const char* what;
+    bool append;
+  } cases[] = {{"insert", false}, {"append", true}};
+  int id = 10;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    GoToFlat(2);  // record 2
+    if (c.append) dataSet_.Append();
+    else dataSet_.Insert();
+    QApplication::processEvents();
+    ASSERT_EQ(dataSet_.State(), dsInsert);
+    dataSet_.FieldByName(QStringLiteral("ID"))->SetValue(++id);
+    dataSet_.FieldByName(QStringLiteral("Cat"))->SetValue(QStringLiteral("a"));
+    dataSet_.Post();
+    QApplication::processEvents();
+    EXPECT_EQ(dataSet_.FieldByName(QStringLiteral("ID"))->AsInteger(), id);
+  }
+  EXPECT_EQ(dataSet_.RecordCount(), 6);
+  EXPECT_EQ(Flat(0)->DataCount(), 5);
+}
+
+// Expects: a record located inside a collapsed group stays current; the grid moves no record.
+TEST_F(GroupedCursorMoves, DISABLED_ARecordLocatedInsideACollapsedGroupStaysCurrent) {
+  ASSERT_EQ(Rows(), "a #1 #2 #4 b #3");
+  Flat(0)->SetExpanded(false);
+  QApplication::processEvents();
+  ASSERT_EQ(Rows(), "a b #3");
+  GoToFlat(2);  // record 3
+  ASSERT_TRUE(dataSet_.Locate(QStringLiteral("ID"), Variant(4), 0));
+  QApplication::processEvents();
+  EXPECT_EQ(CurrentId(), 4);
+  EXPECT_EQ(CurrentFlat(), 0);
+  EXPECT_FALSE(Flat(0)->Expanded());
+  dataSet_.Edit();
+  dataSet_.FieldByName(QStringLiteral("Sub"))->SetValue(QStringLiteral("edited"));
+  dataSet_.Post();
+  dataSet_.SetRecNo(1);
+  EXPECT_EQ(dataSet_.FieldByName(QStringLiteral("Sub"))->AsString(), QStringLiteral("x"));
+}
+
+}  // namespace
+}  // namespace velmora::grid

@@ -1,0 +1,214 @@
+// The vertical bar of a grid whose every record is a row (an in-memory table): rows of fitted,
+// different heights give a bar without a page that ends at the last possible top row; a thumb
+// dragged with tracking puts that row on top; a grid made taller while it shows the last rows
+// moves its top row back so that no empty space stays under the last row.
+#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/memtable/mem_table_test_support.h"
+
+#include "grid/data/grid/column.h"
+#include "grid/data/memtable/mem_table_dataset.h"
+#include "grid/data/tools/db_grid_scroll_bar.h"
+
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
+
+#include <stdexcept>
+
+namespace velmora::grid {
+namespace {
+
+class MemRowsScrollRange : public ::testing::Test {
+ protected:
+  void Open(int records, int width = 400, int height = 220) {
+    memtable_test::AddFields(data, {{"ID", mfcNumeric, ftInteger}, {"Name", mfcString, ftWideString, 200}});
+    for (int i = 1; i <= records; ++i) memtable_test::AddRow(data, {i, QStringLiteral("item %1").arg(i)});
+    source.SetDataSet(&ds);
+    ds.Open();
+    ShowGrid(grid, source, width, height);
+    grid.setFocus();
+    QApplication::processEvents();
+  }
+  int LastFullRow() { return grid.CalcDrawInfo().Vert.LastFullCell; }
+  // The largest top row at which the last row still shows whole.
+  int LastPossibleTop() {
+    const int space = grid.CalcDrawInfo().Vert.ScrollAreaEnd - grid.CalcDrawInfo().Vert.FixedEnd;
+    int top = grid.RowCount() - 1;
+    int used = grid.GetRowHeights(top);
+    while (top > grid.FixedRows() && used + grid.GetRowHeights(top - 1) <= space) used += grid.GetRowHeights(--top);
+    return top;
+  }
+
+  TMemTableDataX data;
+  MemTableDataSet ds{&data};
+  DataSource source;
+  RecordingGrid grid;
+};
+
+TEST_F(MemRowsScrollRange, FittedRowsGiveABarWithoutPageEndingAtTheLastPossibleTop) {
+  Open(40);
+  ASSERT_TRUE(grid.IsMemTableScrollEnabled());
+  grid.OnGetRowHeight = [this](TCustomDBGridX*, int& height) {
+    height = ds.FieldByName(QStringLiteral("ID"))->AsInteger() % 3 == 0 ? 40 : 18;
+  };
+  grid.SetOptionsX(grid.OptionsX() | dghAutoFitRowHeight);
+  QApplication::processEvents();
+  ASSERT_NE(grid.GetRowHeights(grid.TitleOffset()), grid.GetRowHeights(grid.TitleOffset() + 2));
+  const TVertScrollParamsX applied = grid.VertScrollBar().Applied();
+  EXPECT_EQ(applied.Page, 0);
+  EXPECT_EQ(applied.Min, 1);
+  EXPECT_EQ(applied.Max, LastPossibleTop() - grid.FixedRows() + 1);
+  // The bar's bottom end shows the last row whole at the bottom.
+  grid.verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.TopRow(), LastPossibleTop());
+  EXPECT_EQ(LastFullRow(), grid.RowCount() - 1);
+}
+
+TEST_F(MemRowsScrollRange, ADraggedThumbPutsItsRowOnTop) {
+  Open(100, 400, 260);
+  QScrollBar* bar = grid.verticalScrollBar();
+  ASSERT_TRUE(bar->isVisible());
+  QStyleOptionSlider opt;
+  opt.initFrom(bar);
+  opt.orientation = bar->orientation();
+  opt.minimum = bar->minimum();
+  opt.maximum = bar->maximum();
+  opt.sliderPosition = bar->sliderPosition();
+  opt.sliderValue = bar->value();
+  opt.pageStep = bar->pageStep();
+  opt.subControls = QStyle::SC_All;
+  const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar);
+  ASSERT_TRUE(thumb.isValid());
+  QTest::mousePress(bar, Qt::LeftButton, {}, thumb.center());
+  const QPoint to = thumb.center() + QPoint(0, bar->height() / 3);
+  QMouseEvent move(QEvent::MouseMove, to, bar->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(bar, &move);
+  QApplication::processEvents();
+  const int held = bar->sliderPosition();
+  ASSERT_GT(held, 10);
+  // Tracking on (the default): the rows follow the thumb while it is held.
+  EXPECT_EQ(grid.TopRow(), grid.FixedRows() + held - 1);
+  QTest::mouseRelease(bar, Qt::LeftButton, {}, to);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.TopRow(), grid.FixedRows() + held - 1);
+  EXPECT_EQ(bar->value(), held);
+  EXPECT_EQ(ds.FieldByName(QStringLiteral("ID"))->AsInteger(), 1);  // the record stays
+}
+
+TEST_F(MemRowsScrollRange, AGridMadeTallerAtTheBottomMovesItsTopRowBack) {
+  Open(30, 400, 220);
+  QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+  QApplication::processEvents();
+  ASSERT_EQ(LastFullRow(), grid.RowCount() - 1);
+  const int top = grid.TopRow();
+  ASSERT_GT(top, grid.FixedRows());
+  grid.resize(400, 400);
+  QApplication::processEvents();
+  EXPECT_LT(grid.TopRow(), top);
+  EXPECT_EQ(grid.TopRow(), LastPossibleTop());
+  EXPECT_EQ(LastFullRow(), grid.RowCount() - 1);
+  EXPECT_EQ(grid.VertScrollBar().Applied().Pos, grid.TopRow() - grid.FixedRows() + 1);
+}
+
+// Setting a top row past the end stops at the last possible top row.
+TEST_F(MemRowsScrollRange, ATopRowPastTheEndStopsAtTheLastPossibleTop) {
+  Open(50);
+  grid.SetTopRow(grid.RowCount() - 1);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.TopRow(), LastPossibleTop());
+  EXPECT_EQ(LastFullRow(), grid.RowCount() - 1);
+  EXPECT_EQ(grid.verticalScrollBar()->value(), grid.TopRow() - grid.FixedRows() + 1);
+}
+
+// Rows taller than the client: page down and page up on the bar still move by a row each time.
+TEST_F(MemRowsScrollRange, PagingOverRowsTallerThanTheClientMovesByAtLeastARow) {
+  Open(10, 400, 200);
+  grid.OnGetRowHeight = [](TCustomDBGridX*, int& height) { height = 400; };
+  grid.SetOptionsX(grid.OptionsX() | dghAutoFitRowHeight);
+  QApplication::processEvents();
+  ASSERT_GT(grid.GetRowHeights(grid.TitleOffset()), grid.ClientSize().height());
+  QScrollBar* bar = grid.verticalScrollBar();
+  for (int i = 1; i <= 3; ++i) {
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.TopRow(), grid.FixedRows() + i) << "page down " << i;
+  }
+  bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.TopRow(), grid.FixedRows() + 2);
+  bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.TopRow(), grid.FixedRows() + 1);
+}
+
+// A row-height handler that fails on one record: the failure reaches the caller and the table
+// still reads its current record afterwards.
+TEST_F(MemRowsScrollRange, AFailingRowHeightHandlerLeavesTheCurrentRecordRead) {
+  Open(10);
+  ds.SetRecNo(5);
+  grid.SetOptionsX(grid.OptionsX() | dghAutoFitRowHeight);
+  QApplication::processEvents();
+  grid.OnGetRowHeight = [this](TCustomDBGridX*, int&) {
+    if (ds.FieldByName(QStringLiteral("ID"))->AsInteger() == 3) throw std::runtime_error("no height");
+  };
+  EXPECT_THROW(grid.UpdateRowHeight(2), std::runtime_error);
+  EXPECT_EQ(ds.FieldByName(QStringLiteral("ID"))->AsInteger(), 5);
+  EXPECT_EQ(ds.RecNo(), 5);
+  grid.OnGetRowHeight = nullptr;
+  grid.UpdateRowHeight(2);
+  EXPECT_EQ(ds.FieldByName(QStringLiteral("ID"))->AsInteger(), 5);
+}
+
+// Fitted rows over a table that empties and fills again: the one empty row becomes the first
+// record's row and comes back when the last record goes, each with its record's height.
+TEST_F(MemRowsScrollRange, TheEmptyRowBecomesTheFirstRecordsRowAndComesBack) {
+  Open(0);
+  grid.OnGetRowHeight = [this](TCustomDBGridX*, int& height) {
+    height = ds.IsEmpty() ? 20 : 20 + ds.FieldByName(QStringLiteral("ID"))->AsInteger();
+  };
+  grid.SetOptionsX(grid.OptionsX() | dghAutoFitRowHeight);
+  QApplication::processEvents();
+  ASSERT_EQ(grid.RowCount(), grid.TitleOffset() + 1);
+  ds.Append();
+  ds.FieldByName(QStringLiteral("ID"))->SetValue(7);
+  ds.Post();
+  QApplication::processEvents();
+  EXPECT_EQ(grid.RowCount(), grid.TitleOffset() + 1);
+  EXPECT_EQ(grid.GetCellRowHeights(grid.TitleOffset()), 27);
+  ds.Append();
+  ds.FieldByName(QStringLiteral("ID"))->SetValue(9);
+  ds.Post();
+  QApplication::processEvents();
+  EXPECT_EQ(grid.RowCount(), grid.TitleOffset() + 2);
+  EXPECT_EQ(grid.GetCellRowHeights(grid.TitleOffset() + 1), 29);
+  ds.First();
+  ds.Delete();
+  ds.Delete();
+  QApplication::processEvents();
+  EXPECT_TRUE(ds.IsEmpty());
+  EXPECT_EQ(grid.RowCount(), grid.TitleOffset() + 1);
+  EXPECT_EQ(grid.Row(), grid.TitleOffset());
+}
+
+// A filter that leaves no record: one empty row, current; the filter gone, the current row
+// follows the table's current record again.
+TEST_F(MemRowsScrollRange, AFilterLeavingNoRecordPutsTheCurrentCellOnTheFirstRow) {
+  Open(30);
+  ds.SetRecNo(20);
+  QApplication::processEvents();
+  ASSERT_EQ(grid.Row(), grid.TitleOffset() + 19);
+  ds.SetFilter(QStringLiteral("[ID] > 100"));
+  ds.SetFiltered(true);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.RowCount(), grid.TitleOffset() + 1);
+  EXPECT_EQ(grid.Row(), grid.TitleOffset());
+  EXPECT_EQ(grid.TopRow(), grid.FixedRows());
+  ds.SetFiltered(false);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.RowCount(), grid.TitleOffset() + 30);
+  EXPECT_EQ(grid.Row() - grid.TitleOffset() + 1, ds.RecNo());
+}
+
+}  // namespace
+}  // namespace velmora::grid
