@@ -226,7 +226,8 @@ int RowPanelFitCellWidthX(const RowPanelLayoutX& layout, int column) {
     for (int line = sized.LinePos; line < sized.LinePos + sized.LineHeight; ++line) shares |= SpansLine(cell, line);
     if (shares && (!nearest || cell.Left < *nearest)) nearest = cell.Left;
   }
-  const int target = nearest ? *nearest - layout.LineWidth : layout.Width;
+  // At the panel's end the edge goes one pixel past it.
+  const int target = nearest ? *nearest - layout.LineWidth : layout.Width + 1;
   return std::max(1, target - sized.Left - (sized.TitleWidth - sized.DataWidth));
 }
 
