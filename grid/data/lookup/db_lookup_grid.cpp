@@ -589,7 +589,8 @@ void TDBLookupGridX::UpdateScrollBar() {
     p.Max = 0;
   } else {
     p.Max = 4;
-    p.Pos = ds->Eof() ? 4 : ds->Bof() ? 0 : 2;
+    // A record found by a search leaves BOF and EOF clear: where it stands is asked instead.
+    p.Pos = ds->Eof() || ds->AtLastRecord() ? 4 : ds->Bof() || ds->AtFirstRecord() ? 0 : 2;
   }
   bar->SetVertParams(p);
 }

@@ -586,6 +586,42 @@ TEST(LookupList, TheBarOverAQueryScrollsTheWindowAndLeavesTheChoice) {
   SaveShot(s.list.grab().toImage(), QStringLiteral("lookup_list_bar_at_the_end.png"));
 }
 
+// Over a query that cannot number its records the bar has five places: its thumb stands at the
+// top on the first record, at the bottom on the last and in the middle between, also when the
+// key was found by a search rather than reached by moving.
+class UnnumberedQuery : public SqliteQueryDataSet {
+ public:
+  using SqliteQueryDataSet::SqliteQueryDataSet;
+  bool IsSequenced() const override { return false; }
+};
+
+TEST(LookupList, OverAnUnnumberedQueryTheThumbStandsWhereTheChosenRecordIs) {
+  AxisDb d;
+  AddCategories(d);
+  UnnumberedQuery cats(d.db.Main());
+  cats.SetSql(QStringLiteral("SELECT ID, Code, Sub, Title FROM cats ORDER BY ID"));
+  cats.Open();
+  TPopupDataGridX list;
+  list.SetKeyFieldNames(QStringLiteral("Code;Sub"));
+  list.SetListFieldNames(QStringLiteral("Title"));
+  list.SetListDataSet(&cats);
+  list.SetRowCount(7);
+  list.resize(300, list.height());
+  list.show();
+  QApplication::processEvents();
+  QScrollBar* bar = list.verticalScrollBar();
+  const struct {
+    Variant key;
+    int position;
+  } cases[] = {{Key(10, 2), 2}, {Key(20, 1), 0}, {Key(40, 1), 2}, {Key(60, 1), 4}, {Key(10, 1), 2}};
+  for (const auto& c : cases) {
+    list.SetKeyValue(c.key);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->maximum(), 4);
+    EXPECT_EQ(bar->value(), c.position) << c.key.ToString().toStdString();
+  }
+}
+
 // The categories of the SQLite list, record for record, in an in-memory table.
 class MemCategories {
  public:
