@@ -931,7 +931,7 @@ void TDBLookupGridX::DrawSpecRowCell(int col, const TCellTypeX& type, const QRec
   TColumnX* column = GetColumn(type.AreaCol);
   const auto* lookupColumn = dynamic_cast<const TDBLookupGridColumnX*>(column);
   canvas.save();
-  TColor font = clWindowText;
+  TColor font = lookupColumn ? lookupColumn->SpecCell().FontColor() : specRow_->GetFontColor();
   TColor brush = lookupColumn ? lookupColumn->SpecCell().Color() : specRow_->GetColor();
   if (specRow_->Selected) GetSelectedCellColors(font, brush);
   canvas.fillRect(rect, Resolve(brush));

@@ -848,6 +848,63 @@ TEST(LookupList, TheSpecialRowCellsTakeTheirColumnsOwnColourAndText) {
   SaveShot(s.list.grab().toImage(), QStringLiteral("lookup_list_spec_cells.png"));
 }
 
+// Pixels of the rectangle within 60 of the colour in every channel (text is smoothed).
+int CountNear(const QImage& image, const QRect& wanted, const QColor& colour) {
+  const QRect area = wanted.intersected(image.rect());
+  int n = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      n += std::abs(c.red() - colour.red()) < 60 && std::abs(c.green() - colour.green()) < 60 &&
+           std::abs(c.blue() - colour.blue()) < 60;
+    }
+  }
+  return n;
+}
+
+// The special row writes its texts in its font's colour; a column's cell in it may have its own,
+// and a copy of the row (as a column hands it to its drop-down) keeps the colour.
+TEST(LookupList, TheSpecialRowsTextTakesItsFontColourAndACellsOwn) {
+  StandaloneList s(QStringLiteral("Title;Sub"));
+  s.list.SpecRow().SetCellsText(QStringLiteral("（全部）;全部"));
+  s.list.SpecRow().SetVisible(true);
+  s.list.SetKeyValue(Key(10, 1));
+  QApplication::processEvents();
+  ASSERT_FALSE(s.list.SpecRow().Selected);
+  auto* sub = dynamic_cast<TDBLookupGridColumnX*>(s.list.GetColumn(1));
+  ASSERT_TRUE(sub);
+  for (int i = 0; i < 2; ++i) s.list.GetColumn(i)->SetWidth(120);
+  QApplication::processEvents();
+  const int specRow = s.list.TopRow() - 1;
+  const QRect first = s.list.CellRect(0, specRow), second = s.list.CellRect(1, specRow);
+  const auto shot = [&s] {
+    QApplication::processEvents();
+    return s.list.viewport()->grab().toImage();
+  };
+  const QColor red(255, 0, 0), blue(0, 0, 255);
+  ASSERT_EQ(CountNear(shot(), first, red), 0);
+  s.list.SpecRow().SetFontColor(TColor::Rgb(255, 0, 0));
+  QImage image = shot();
+  EXPECT_GT(CountNear(image, first, red), 10);
+  EXPECT_GT(CountNear(image, second, red), 10);
+  sub->SpecCell().SetFontColor(TColor::Rgb(0, 0, 255));
+  EXPECT_EQ(sub->SpecCell().Font(), s.list.SpecRow().GetFont());
+  image = shot();
+  EXPECT_GT(CountNear(image, first, red), 10);
+  EXPECT_EQ(CountNear(image, second, red), 0);
+  EXPECT_GT(CountNear(image, second, blue), 10);
+  SaveShot(s.list.grab().toImage(), QStringLiteral("lookup_list_spec_font_colours.png"));
+
+  TSpecRowX copy;
+  copy.Assign(s.list.SpecRow());
+  EXPECT_EQ(copy.GetFontColor(), TColor::Rgb(255, 0, 0));
+  FormData stored;
+  s.list.SpecRow().WriteFormData(stored);
+  TSpecRowX read;
+  read.ReadFormData(stored);
+  EXPECT_EQ(read.GetFontColor(), TColor::Rgb(255, 0, 0));
+}
+
 // The list sizes its columns for itself: neither fitting nor a width set on a column changes
 // the display width of the list dataset's fields, which other grids over it show.
 // While the list fits its columns, dragging a title's border sizes the column live and the list
