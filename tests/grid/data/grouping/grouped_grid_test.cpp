@@ -231,6 +231,31 @@ TEST_F(GroupedGridTest, TheDatasetClosedAndOpenedGivesTheSameGroupsWithFooters) 
   }
 }
 
+// Closed and opened while its controls are disabled (as a batch of changes does), the dataset
+// gives its records' keys only once it reports itself open again: the groups are the same.
+TEST_F(GroupedGridTest, TheDatasetClosedAndOpenedUnderDisabledControlsKeepsItsGroups) {
+  for (const bool footers : {false, true}) {
+    SCOPED_TRACE(footers ? "footers" : "no footers");
+    if (footers) Grouping().AddFooter()->SetVisible(true);
+    QApplication::processEvents();
+    const QString shape = Shape(Tree());
+    ASSERT_EQ(Tree().GroupRoot()->DataCount(), 3);
+    if (!footers) {
+      ASSERT_NO_FATAL_FAILURE(StandOnARecordRow());
+    }
+    {
+      ScopedDisableControls disabled(dataSet_);
+      dataSet_.Close();
+      dataSet_.Open();
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(Tree().GroupRoot()->DataCount(), 3);
+    EXPECT_EQ(Shape(Tree()), shape);
+    EXPECT_EQ(ShownRowsNotInTree(), 0);
+    grid_.grab();
+  }
+}
+
 TEST_F(GroupedGridTest, CopiedSettingsShowOrHideTheGroupingPanel) {
   RecordingGrid other;
   ShowGrid(other, source_, 500, 300);
