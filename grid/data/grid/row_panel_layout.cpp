@@ -108,7 +108,8 @@ std::vector<int> SortColumnsByRowPanelPositionX(const RowPanelLayoutX& layout) {
 
 int RowPanelCellAtX(const RowPanelLayoutX& layout, QPoint point, bool dataGeometry, bool colLines, bool rowLines,
                     bool rightToLeft) {
-  if (rightToLeft) point.setX(layout.Width - point.x());
+  // Mirrored as the cells are painted: pixel x of the panel shows pixel Width - 1 - x.
+  if (rightToLeft) point.setX(layout.Width - 1 - point.x());
   for (size_t i = 0; i < layout.Cells.size(); ++i) {
     const RowPanelCellX& cell = layout.Cells[i];
     if (!cell.Visible) continue;

@@ -110,6 +110,28 @@ TEST_F(RowPanelModeTest, APressOnADataCellSelectsItsRecordAndColumn) {
   EXPECT_EQ(Mode().RowPanelCellAt(DataCell("Qty", 1).x(), DataCell("Qty", 1).y(), true), Column("Qty")->Index());
 }
 
+// A press lands on the cell painted under it, to its edge pixels, either way round: with column
+// lines a cell owns the line beside it (at its right, or right to left at its left).
+TEST_F(RowPanelModeTest, APressOnACellsEdgePixelsSelectsThatCellEitherWayRound) {
+  ASSERT_TRUE(grid.Options() & dgColLines);
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    grid.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    QApplication::processEvents();
+    const int row = grid.TitleOffset() + 1;
+    for (const char* field : {"ID", "Name", "Price"}) {
+      QRect cell = Column(field)->InRow.DataRect();
+      if (rtl) cell.moveLeft(Mode().Layout().Width - cell.left() - cell.width());
+      cell.translate(Origin(row));
+      const int line = rtl ? cell.left() - 1 : cell.right() + 1;
+      for (const int x : {cell.left(), cell.right(), line}) {
+        EXPECT_EQ(Mode().RowPanelCellAt(x, cell.center().y(), true), Column(field)->Index()) << field << " x " << x;
+      }
+    }
+  }
+  grid.setLayoutDirection(Qt::LeftToRight);
+}
+
 TEST_F(RowPanelModeTest, TheEditorSitsOnTheSelectedCell) {
   QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, DataCell("Price", 1));
   QTest::keyClick(&grid, Qt::Key_F2);
