@@ -254,6 +254,25 @@ TEST_F(RowPanelModeTest, AWidthDragEndingNearAnEdgeSnapsToIt) {
   EXPECT_EQ(Column("Price")->GetWidth(), 120);
 }
 
+// Right to left the panel is painted mirrored: a cell's sizing edge is where its end is shown,
+// and dragging it away from the cell widens it.
+TEST_F(RowPanelModeTest, RightToLeftTheSizingEdgeIsWhereTheCellEndsOnScreen) {
+  grid.setLayoutDirection(Qt::RightToLeft);
+  QApplication::processEvents();
+  const int width = Mode().Layout().Width;
+  const QPoint edge = Origin(0) + QPoint(width - 1 - Column("ID")->InRow.TitleWidth, 5);
+  const RowPanelSizingX sizing = Mode().CalcRowPanelSizingState(edge.x(), edge.y());
+  EXPECT_EQ(sizing.Kind, RowPanelSizingKindX::Column);
+  EXPECT_EQ(sizing.Column, Column("ID")->Index());
+  // Where the edge would be left to right is inside Name on screen: nothing to size there.
+  const QPoint unmirrored = Origin(0) + QPoint(Column("ID")->InRow.TitleWidth, 5);
+  EXPECT_EQ(Mode().CalcRowPanelSizingState(unmirrored.x(), unmirrored.y()).Kind, RowPanelSizingKindX::None);
+  // 18 pixels further from the cell, 2 short of Price's end at 120: it snaps there.
+  Drag(edge, edge - QPoint(18, 0));
+  EXPECT_EQ(Column("ID")->GetWidth(), 120);
+  grid.setLayoutDirection(Qt::LeftToRight);
+}
+
 TEST_F(RowPanelModeTest, ATitleDraggedToAnotherLineMovesTheCellThere) {
   // Name from line 0 to after Price on line 1.
   const int line = grid.GridLineWidth() + Mode().RowPanelLineHeight();
