@@ -749,6 +749,27 @@ TEST(LookupList, OptionsMapOntoTheGridsOwnFlagsAndLeaveTheOthers) {
   EXPECT_TRUE(grid.OptionsX() & dghAutoSortMarking);
 }
 
+// The list dataset closed and opened while its controls are disabled makes its fields anew: the
+// list reads the new ones (run under AddressSanitizer too), for the search, the chosen text and
+// the keys.
+TEST(LookupList, AListDatasetReopenedUnderDisabledControlsIsReadThroughItsNewFields) {
+  StandaloneList s;
+  s.list.SetKeyValue(Key(10, 1));
+  ASSERT_EQ(s.list.SelectedItemText(), QStringLiteral("Tea"));
+  {
+    ScopedDisableControls disabled(s.d.cats);
+    s.d.cats.Close();
+    s.d.cats.Open();
+  }
+  QApplication::processEvents();
+  s.list.SetKeyValue(Key(10, 2));
+  EXPECT_EQ(s.list.SelectedItemText(), QStringLiteral("Cups"));
+  s.list.ProcessSearchKey(u'k');
+  EXPECT_EQ(s.list.SelectedItemText(), QStringLiteral("Kitchen"));
+  EXPECT_TRUE(VarEqualsX(s.list.KeyValue(), Key(20, 1)));
+  s.list.grab();
+}
+
 TEST(LookupList, SearchKeysShareOneClockAndPauseAfterTwoSeconds) {
   StandaloneList s;
   qint64 now = 100000;
