@@ -261,11 +261,8 @@ void TCustomDBAxisGridX::FillCellBackground(TGridCellFillStyleX fillStyle, const
     return;
   }
   if (fillStyle == cfstGradientX) {
-    TColor top = color;
-    TColor base = TColor::Rgb(quint8(brush.red()), quint8(brush.green()), quint8(brush.blue()));
-    if (highlighted) top = MixColorsX(base, clWindow, 127);
-    if (top == clDefault) top = GrayColorX(MixColorsX(base, Color(), 240));
-    FillGradientRectX(*canvas, rect, top, base);
+    const TColor base = TColor::Rgb(quint8(brush.red()), quint8(brush.green()), quint8(brush.blue()));
+    FillGradientRectX(*canvas, rect, GradientStartColorX(base, color, highlighted, Color()), base);
     return;
   }
   canvas->fillRect(rect, brush);

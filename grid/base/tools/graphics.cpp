@@ -96,6 +96,11 @@ void FillGradientRectX(QPainter& painter, const QRect& rect, TColor top, TColor 
   painter.restore();
 }
 
+TColor GradientStartColorX(TColor brush, TColor second, bool highlighted, TColor gridColor) {
+  if (highlighted) return MixColorsX(brush, clWindow, 127);
+  return second == clDefault ? GrayColorX(MixColorsX(brush, gridColor, 240)) : second;
+}
+
 void FrameRectX(QPainter& painter, const QRect& rect, const QColor& color) {
   painter.save();
   painter.setPen(color);

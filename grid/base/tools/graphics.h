@@ -76,6 +76,10 @@ class ScopedCanvasClip {
 // Vertical gradient: row i of n gets top - i * (top - bottom) / (n - 1) per channel; a
 // rectangle one pixel high draws nothing.
 void FillGradientRectX(QPainter& painter, const QRect& rect, TColor top, TColor bottom);
+// Where a fixed cell's gradient toward `brush` starts: its own second colour, halfway to the
+// window colour when highlighted, else (second colour clDefault) a light grey of the brush and
+// the grid's colour.
+TColor GradientStartColorX(TColor brush, TColor second, bool highlighted, TColor gridColor);
 // Points hold pairs (segment start, segment end) as offsets from the origin; segment k of m
 // is drawn in from + (to - from) * k / max(m - 1, 1).
 void DrawShadedLinesX(QPainter& painter, const QPoint& origin, const std::vector<QPoint>& points,

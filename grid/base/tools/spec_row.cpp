@@ -44,6 +44,14 @@ void TSpecRowX::SetFont(const QFont& font) {
   Changed();
 }
 
+void TSpecRowX::SetFontColor(TColor color) {
+  if (fontAssigned_ && fontColor_ == color) return;
+  if (!fontAssigned_) font_ = DefaultFont();
+  fontColor_ = color;
+  fontAssigned_ = true;
+  Changed();
+}
+
 void TSpecRowX::SetShowIfNotInKeyList(bool value) {
   if (showIfNotInKeyList_ == value) return;
   showIfNotInKeyList_ = value;
@@ -75,7 +83,10 @@ void TSpecRowX::Assign(const TSpecRowX& source) {
   BeginUpdate();
   SetCellsText(source.cellsText_);
   SetColor(source.GetColor());
-  if (source.fontAssigned_) SetFont(source.font_);
+  if (source.fontAssigned_) {
+    SetFont(source.font_);
+    SetFontColor(source.fontColor_);
+  }
   ShortCut = source.ShortCut;
   SetShowIfNotInKeyList(source.showIfNotInKeyList_);
   SetValue(source.value_);
@@ -86,7 +97,10 @@ void TSpecRowX::Assign(const TSpecRowX& source) {
 void TSpecRowX::WriteFormData(FormData& data) const {
   if (!cellsText_.isEmpty()) data.Write(QStringLiteral("CellsText"), cellsText_);
   if (colorAssigned_) data.Write(QStringLiteral("Color"), qint64(color_.Value()));
-  if (fontAssigned_) data.Write(QStringLiteral("Font"), font_.toString());
+  if (fontAssigned_) {
+    data.Write(QStringLiteral("Font"), font_.toString());
+    data.Write(QStringLiteral("FontColor"), qint64(fontColor_.Value()));
+  }
   if (ShortCut != kAltDelShortCut) data.Write(QStringLiteral("ShortCut"), int(ShortCut));
   if (!showIfNotInKeyList_) data.Write(QStringLiteral("ShowIfNotInKeyList"), false);
   if (!value_.IsNull()) data.Write(QStringLiteral("Value"), FormData::FromVariant(value_));
@@ -105,6 +119,9 @@ void TSpecRowX::ReadFormData(const FormData& data) {
     QFont font;
     font.fromString(data.Value(QStringLiteral("Font")).toString());
     SetFont(font);
+  }
+  if (data.Contains(QStringLiteral("FontColor"))) {
+    SetFontColor(TColor(quint32(data.Value(QStringLiteral("FontColor")).toInteger())));
   }
   int shortCut = ShortCut;
   data.Read(QStringLiteral("ShortCut"), shortCut);

@@ -35,6 +35,9 @@ class TSpecRowX {
   void SetColor(TColor color);
   QFont GetFont() const;
   void SetFont(const QFont& font);
+  // The font's colour: window text until the font is set; setting it sets the font.
+  TColor GetFontColor() const { return fontAssigned_ ? fontColor_ : clWindowText; }
+  void SetFontColor(TColor color);
   quint16 ShortCut = kAltDelShortCut;
   bool ShowIfNotInKeyList() const { return showIfNotInKeyList_; }
   void SetShowIfNotInKeyList(bool value);
@@ -62,6 +65,7 @@ class TSpecRowX {
   QString cellsText_;
   TColor color_ = clWindow;
   QFont font_;
+  TColor fontColor_ = clWindowText;
   QPointer<QWidget> owner_;
   bool showIfNotInKeyList_ = true;
   int updateCount_ = 0;

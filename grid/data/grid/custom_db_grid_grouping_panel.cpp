@@ -241,8 +241,9 @@ void TCustomDBGridX::DrawGroupingPanelLevel(QPainter& canvas, const QRect& rect,
 TCustomDBGridX::GroupingPanelDropX TCustomDBGridX::CalcGroupingPanelDropPosition(int x, int y) const {
   (void)y;
   const bool rtl = UseRightToLeftAlignment();
+  // Pixel columns mirror as the boxes are painted: x to width - 1 - x.
   const int width = ClientSize().width();
-  if (rtl) x = width - x;
+  if (rtl) x = width - 1 - x;
   const PanelUnitsX u = UnitsOf(font());
   GroupingPanelDropX drop;
   drop.MarkerHeight = u.wg + CellTextMargin() + 3;
@@ -260,7 +261,7 @@ TCustomDBGridX::GroupingPanelDropX TCustomDBGridX::CalcGroupingPanelDropPosition
       drop.Point = QPoint(RightOf(box) + u.o / 2, box.top() + top);
     }
   }
-  if (rtl) drop.Point.setX(width - drop.Point.x());
+  if (rtl) drop.Point.setX(width - 1 - drop.Point.x());
   return drop;
 }
 

@@ -390,7 +390,7 @@ QRect DrawFixedCellBackgroundX(QPainter& painter, QWidget* widget, const TFixedC
   }
   if (p.HorzBorderInFill && p.HorzLineColor != clNone) {
     painter.setPen(ToQColor(p.HorzLineColor, &palette));
-    painter.drawLine(r.left(), BottomOf(r) - 1, RightOf(r), BottomOf(r) - 1);
+    painter.drawLine(r.left(), BottomOf(r) - 1, RightOf(r) - 1, BottomOf(r) - 1);
     r.setBottom(r.bottom() - 1);
   }
   const bool raised = !flatGrid && p.FillStyle != cfstGradientX;
@@ -416,8 +416,9 @@ QRect DrawFixedCellBackgroundX(QPainter& painter, QWidget* widget, const TFixedC
   }
   if (fill) {
     if (p.FillStyle == cfstGradientX) {
-      const TColor second = p.SecondColor == clDefault ? clWindow : p.SecondColor;
-      FillGradientRectX(painter, r, second, p.Color);
+      const auto* grid = dynamic_cast<const TCustomDBAxisGridX*>(widget);
+      const TColor gridColor = grid ? grid->Color() : clWindow;
+      FillGradientRectX(painter, r, GradientStartColorX(p.Color, p.SecondColor, p.Highlighted, gridColor), p.Color);
     } else {
       painter.fillRect(r, face);
     }

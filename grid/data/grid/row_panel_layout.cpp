@@ -108,7 +108,8 @@ std::vector<int> SortColumnsByRowPanelPositionX(const RowPanelLayoutX& layout) {
 
 int RowPanelCellAtX(const RowPanelLayoutX& layout, QPoint point, bool dataGeometry, bool colLines, bool rowLines,
                     bool rightToLeft) {
-  if (rightToLeft) point.setX(layout.Width - point.x());
+  // Mirrored as the cells are painted: pixel x of the panel shows pixel Width - 1 - x.
+  if (rightToLeft) point.setX(layout.Width - 1 - point.x());
   for (size_t i = 0; i < layout.Cells.size(); ++i) {
     const RowPanelCellX& cell = layout.Cells[i];
     if (!cell.Visible) continue;
@@ -226,7 +227,8 @@ int RowPanelFitCellWidthX(const RowPanelLayoutX& layout, int column) {
     for (int line = sized.LinePos; line < sized.LinePos + sized.LineHeight; ++line) shares |= SpansLine(cell, line);
     if (shares && (!nearest || cell.Left < *nearest)) nearest = cell.Left;
   }
-  const int target = nearest ? *nearest - layout.LineWidth : layout.Width;
+  // At the panel's end the edge goes one pixel past it.
+  const int target = nearest ? *nearest - layout.LineWidth : layout.Width + 1;
   return std::max(1, target - sized.Left - (sized.TitleWidth - sized.DataWidth));
 }
 

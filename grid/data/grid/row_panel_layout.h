@@ -100,8 +100,8 @@ std::vector<int> SizeRowPanelCellHeightX(const RowPanelLayoutX& layout, int colu
 // onlyThis; unchanged when the width would not stay above 1.
 std::vector<int> SizeRowPanelCellWidthX(const RowPanelLayoutX& layout, const std::vector<int>& widths, int column,
                                         int dx, bool onlyThis);
-// The width that brings a cell's right edge to the next cell after it on its lines, or to the
-// panel's right end.
+// The width that brings a cell's right edge to the next cell after it on its lines, or to one
+// pixel past the panel's right end.
 int RowPanelFitCellWidthX(const RowPanelLayoutX& layout, int column);
 
 // Where a dragged cell would drop: the line under y and the cell after which it goes (-1: the

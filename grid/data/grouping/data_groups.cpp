@@ -9,6 +9,7 @@
 #include "grid/data/grouping/instant_read.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace velmora::grid {
 
@@ -164,11 +165,19 @@ void TGridDataGroupsX::SetGroupPanelVisible(bool visible) {
 
 void TGridDataGroupsX::SetDataSet(DataSet* dataSet) {
   newRecordSubscription_.Reset();
+  afterOpenSubscription_.Reset();
+  buildAfterOpen_ = false;
   dataSet_ = dataSet;
   memTable_ = dataSet ? dataSet->MemTable() : nullptr;
   ClearNewRecordKeyValues();
-  if (dataSet_ && memTable_)
+  if (dataSet_ && memTable_) {
     newRecordSubscription_ = dataSet_->OnNewRecord.Subscribe([this](DataSet&) { WriteKeysIntoNewRecord(); });
+    afterOpenSubscription_ = dataSet_->AfterOpen.Subscribe([this](DataSet&) {
+      if (!std::exchange(buildAfterOpen_, false) || !IsGroupingWorks()) return;
+      ScopedFlagX notice(inRecordViewChange_);
+      tree_->Rebuild();
+    });
+  }
 }
 
 void TGridDataGroupsX::SetActive(bool active) {
@@ -409,7 +418,15 @@ void TGridDataGroupsX::RecordViewChanged(int index, RecordViewChange kind) {
     case rvcChanged: tree_->RecordChanged(index); break;
     case rvcDeleted: tree_->RecordDeleted(index); break;
     case rvcMoved: break;
-    case rvcReset: tree_->Rebuild(); break;
+    case rvcReset:
+      // Unheard by the grid (its controls disabled), an open resets the view before the
+      // dataset reports itself open, when no key can be read yet.
+      if (dataSet_ && !dataSet_->Active() && memTable_ && memTable_->VisibleRecordCount() > 0) {
+        buildAfterOpen_ = true;
+        break;
+      }
+      tree_->Rebuild();
+      break;
   }
 }
 

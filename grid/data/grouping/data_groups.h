@@ -203,6 +203,9 @@ class TGridDataGroupsX {
   DataSet* dataSet_ = nullptr;
   IMemTableX* memTable_ = nullptr;
   Subscription newRecordSubscription_;
+  Subscription afterOpenSubscription_;
+  // An open's reset came before its records' keys could be read: the tree is built after it.
+  bool buildAfterOpen_ = false;
   bool active_ = false;
   bool groupPanelVisible_ = false;
   bool defaultStateExpanded_ = false;

@@ -26,6 +26,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <climits>
 
 namespace velmora::grid {
@@ -122,7 +123,7 @@ void TDBLookupGridX::SetListFieldNames(const QString& names) {
 
 void TDBLookupGridX::UpdateListFields() {
   listActive_ = false;
-  listField_ = nullptr;
+  listField_.reset();
   listFields_.clear();
   keyFields_.clear();
   struct Finally {
@@ -137,9 +138,20 @@ void TDBLookupGridX::UpdateListFields() {
   } finally{*this};
   DataSet* ds = DataLinkX().Active() ? DataLinkX().GetDataSet() : nullptr;
   if (!ds || keyFieldNames_.isEmpty()) return;
-  keyFields_ = GetFieldsArrayX(*ds, QString(), keyFieldNames_);
+  ResolveListFields(*ds);
+  listActive_ = true;
+}
+
+void TDBLookupGridX::ResolveListFields(DataSet& ds) {
+  const auto weak = [](const std::vector<Field*>& fields) {
+    std::vector<WeakRef<Field>> refs;
+    for (Field* field : fields) refs.emplace_back(field);
+    return refs;
+  };
+  keyFields_ = weak(GetFieldsArrayX(ds, QString(), keyFieldNames_));
   try {
-    if (!listFieldNames_.isEmpty()) listFields_ = GetFieldsArrayX(*ds, QString(), listFieldNames_);
+    listFields_.clear();
+    if (!listFieldNames_.isEmpty()) listFields_ = weak(GetFieldsArrayX(ds, QString(), listFieldNames_));
   } catch (const std::exception&) {
     listFields_.clear();
     throw DataSetError(QStringLiteral("Field '%1' not found").arg(listFieldNames_));
@@ -147,7 +159,43 @@ void TDBLookupGridX::UpdateListFields() {
   if (listFields_.empty()) listFields_ = keyFields_;
   const bool inRange = listFieldIndex_ >= 0 && listFieldIndex_ < int(listFields_.size());
   listField_ = listFields_[size_t(inRange ? listFieldIndex_ : 0)];
-  listActive_ = true;
+}
+
+void TDBLookupGridX::RebindFreedFields() {
+  const auto freed = [](const WeakRef<Field>& field) { return !field; };
+  if (!listActive_ || (!freed(listField_) && std::none_of(keyFields_.begin(), keyFields_.end(), freed))) return;
+  DataSet* ds = ListDataSet();
+  // Still closed: nothing to read until it opens again.
+  if (!ds || !ds->Active()) return;
+  try {
+    ResolveListFields(*ds);
+    return;
+  } catch (const std::exception&) {
+  }
+  // The fields are not there again: the list is inactive until the link says otherwise.
+  listActive_ = false;
+  listField_.reset();
+  listFields_.clear();
+  keyFields_.clear();
+}
+
+std::vector<Field*> TDBLookupGridX::KeyFields() {
+  RebindFreedFields();
+  std::vector<Field*> fields;
+  for (const WeakRef<Field>& field : keyFields_) fields.push_back(field.get());
+  return fields;
+}
+
+std::vector<Field*> TDBLookupGridX::ListFields() {
+  RebindFreedFields();
+  std::vector<Field*> fields;
+  for (const WeakRef<Field>& field : listFields_) fields.push_back(field.get());
+  return fields;
+}
+
+Field* TDBLookupGridX::ListField() {
+  RebindFreedFields();
+  return listField_.get();
 }
 
 std::unique_ptr<TGridAxisBarsX> TDBLookupGridX::CreateColumns() {
@@ -238,14 +286,15 @@ void TDBLookupGridX::KeyValueChanged() {
 }
 
 void TDBLookupGridX::UpdateSelectedItemText(bool found) {
-  if (!listField_) {
+  Field* listField = ListField();
+  if (!listField) {
     selectedItemText_.clear();
   } else if (specRow_->Visible() && specRow_->Selected) {
     selectedItemText_ = specRow_->CellText(listFieldIndex_);
-  } else if (found && DrawMemoText() && IsMemoType(listField_->DataType())) {
-    selectedItemText_ = listField_->AsString();
+  } else if (found && DrawMemoText() && IsMemoType(listField->DataType())) {
+    selectedItemText_ = listField->AsString();
   } else if (found) {
-    selectedItemText_ = listField_->DisplayText();
+    selectedItemText_ = listField->DisplayText();
   } else {
     selectedItemText_.clear();
   }
@@ -545,7 +594,7 @@ void TDBLookupGridX::UpdateRowCount() {
 void TDBLookupGridX::LinkActive(bool value) {
   if (!value) {
     listActive_ = false;
-    listField_ = nullptr;
+    listField_.reset();
     listFields_.clear();
     keyFields_.clear();
   }
@@ -589,7 +638,8 @@ void TDBLookupGridX::UpdateScrollBar() {
     p.Max = 0;
   } else {
     p.Max = 4;
-    p.Pos = ds->Eof() ? 4 : ds->Bof() ? 0 : 2;
+    // A record found by a search leaves BOF and EOF clear: where it stands is asked instead.
+    p.Pos = ds->Eof() || ds->AtLastRecord() ? 4 : ds->Bof() || ds->AtFirstRecord() ? 0 : 2;
   }
   bar->SetVertParams(p);
 }
@@ -874,10 +924,11 @@ void TDBLookupGridX::wheelEvent(QWheelEvent* event) {
 // ---- incremental search -----------------------------------------------------------------------------------
 
 void TDBLookupGridX::ProcessSearchKey(QChar key) {
-  if (!listField_) return;
-  const FieldKind kind = listField_->Kind();
+  Field* listField = ListField();
+  if (!listField) return;
+  const FieldKind kind = listField->Kind();
   if (kind != fkData && kind != fkCalculated && kind != fkInternalCalc) return;
-  if (listField_->DataType() != ftString && listField_->DataType() != ftWideString) return;
+  if (listField->DataType() != ftString && listField->DataType() != ftWideString) return;
   if (key.unicode() == 8 || key.unicode() == 27) {
     searchText_.clear();
     return;
@@ -892,7 +943,7 @@ void TDBLookupGridX::ProcessSearchKey(QChar key) {
   if (!ds) return;
   try {
     LockX lock(*this);
-    if (ds->Locate(listField_->FieldName(), Variant(candidate), loCaseInsensitive | loPartialKey)) {
+    if (ds->Locate(listField->FieldName(), Variant(candidate), loCaseInsensitive | loPartialKey)) {
       SelectKeyValue(ds->FieldValues(keyFieldNames_));
       searchText_ = candidate;
     }
@@ -930,7 +981,7 @@ void TDBLookupGridX::DrawSpecRowCell(int col, const TCellTypeX& type, const QRec
   TColumnX* column = GetColumn(type.AreaCol);
   const auto* lookupColumn = dynamic_cast<const TDBLookupGridColumnX*>(column);
   canvas.save();
-  TColor font = clWindowText;
+  TColor font = lookupColumn ? lookupColumn->SpecCell().FontColor() : specRow_->GetFontColor();
   TColor brush = lookupColumn ? lookupColumn->SpecCell().Color() : specRow_->GetColor();
   if (specRow_->Selected) GetSelectedCellColors(font, brush);
   canvas.fillRect(rect, Resolve(brush));

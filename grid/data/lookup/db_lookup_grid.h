@@ -7,6 +7,7 @@
 #include "grid/data/grid/custom_db_grid.h"
 
 #include "data/data_source.h"
+#include "data/life_token.h"
 
 #include <QTimer>
 
@@ -54,9 +55,11 @@ class TDBLookupGridX : public TCustomDBGridX {
   void SetListFieldNames(const QString& names);
   int ListFieldIndex() const { return listFieldIndex_; }
   void SetListFieldIndex(int index) { listFieldIndex_ = index; }
-  const std::vector<Field*>& KeyFields() const { return keyFields_; }
-  const std::vector<Field*>& ListFields() const { return listFields_; }
-  Field* ListField() const { return listField_; }
+  // The resolved fields; a dataset reopened unheard (its controls disabled) made new ones, which
+  // are bound again by name.
+  std::vector<Field*> KeyFields();
+  std::vector<Field*> ListFields();
+  Field* ListField();
   bool ListActive() const { return listActive_; }
 
   // ---- the choice
@@ -187,14 +190,18 @@ class TDBLookupGridX : public TCustomDBGridX {
   class LockX;
   DataSource* GridDataSource() const;
   Variant RowKey(int windowRow);
+  // Resolves the key and list fields by name in the open list dataset (throws for a missing one).
+  void ResolveListFields(DataSet& ds);
+  void RebindFreedFields();
   void DrawSpecRowCell(int col, const TCellTypeX& type, const QRect& rect);
   void GetSelectedCellColors(TColor& fontColor, TColor& background) const;
 
   QString keyFieldNames_;
   QString listFieldNames_;
-  std::vector<Field*> keyFields_;
-  std::vector<Field*> listFields_;
-  Field* listField_ = nullptr;
+  // Fields live from their dataset's open to its close: held weakly.
+  std::vector<WeakRef<Field>> keyFields_;
+  std::vector<WeakRef<Field>> listFields_;
+  WeakRef<Field> listField_;
   int listFieldIndex_ = 0;
   bool listActive_ = false;
   Variant keyValue_ = Variant::Null();

@@ -47,7 +47,22 @@ QFont TGridColumnSpecCellX::Font() const {
 
 void TGridColumnSpecCellX::SetFont(const QFont& value) {
   if (fontAssigned_ && value == font_) return;
+  if (!fontAssigned_) fontColor_ = FontColor();
   font_ = value;
+  fontAssigned_ = true;
+  Changed();
+}
+
+TColor TGridColumnSpecCellX::FontColor() const {
+  if (fontAssigned_) return fontColor_;
+  const TDBLookupGridX* grid = Grid();
+  return grid ? grid->SpecRow().GetFontColor() : fontColor_;
+}
+
+void TGridColumnSpecCellX::SetFontColor(TColor value) {
+  if (fontAssigned_ && value == fontColor_) return;
+  if (!fontAssigned_) font_ = Font();
+  fontColor_ = value;
   fontAssigned_ = true;
   Changed();
 }
@@ -66,6 +81,7 @@ void TGridColumnSpecCellX::Assign(const TGridColumnSpecCellX& source) {
   colorAssigned_ = source.colorAssigned_;
   if (source.fontAssigned_) {
     font_ = source.font_;
+    fontColor_ = source.fontColor_;
     fontAssigned_ = true;
   }
   Changed();

@@ -24,6 +24,9 @@ class TGridColumnSpecCellX {
   void SetColor(TColor value);
   QFont Font() const;
   void SetFont(const QFont& value);
+  // Part of the font: setting either one sets the font, the other kept as it read.
+  TColor FontColor() const;
+  void SetFontColor(TColor value);
   int ImageIndex() const { return imageIndex_; }
   void SetImageIndex(int value);
   bool TextAssigned() const { return textAssigned_; }
@@ -40,6 +43,7 @@ class TGridColumnSpecCellX {
   QString text_;
   TColor color_ = clWindow;
   QFont font_;
+  TColor fontColor_ = clWindowText;
   int imageIndex_ = -1;
   bool textAssigned_ = false;
   bool colorAssigned_ = false;

@@ -159,7 +159,13 @@ RowPanelSizingX TGridRowPanelX::CalcRowPanelSizingState(int x, int y) {
   const bool columnSizing = grid->Designing() || (grid->OptionsX() & dghColumnResize);
   const bool rowSizing = grid->Designing() ? grid->DBColumns().GetState() == csCustomizedX
                                            : grid->RowSizingAllowed() || (grid->OptionsX() & dghColumnResize);
-  return CalcRowPanelSizingStateX(layout_, QPoint(x, y) - PanelOrigin(TitleRow()), columnSizing, rowSizing);
+  QPoint point = QPoint(x, y) - PanelOrigin(TitleRow());
+  // Right to left the cells are painted mirrored, their ends on the left.
+  const bool rtl = grid->UseRightToLeftAlignment();
+  if (rtl) point.setX(layout_.Width - 1 - point.x());
+  RowPanelSizingX sizing = CalcRowPanelSizingStateX(layout_, point, columnSizing, rowSizing);
+  if (rtl && sizing.Kind == RowPanelSizingKindX::Column) sizing.Offset = -sizing.Offset;
+  return sizing;
 }
 
 // ---- painting -----------------------------------------------------------------------------------------------------
@@ -282,7 +288,9 @@ void TGridRowPanelX::PaintOverlay(QPainter& canvas) {
       canvas.drawLine(x, origin.y() + cell.Top, x, origin.y() + cell.Bottom());
     } else {
       const int y = lastPoint_.y() + sizing_.Offset;
-      canvas.drawLine(origin.x() + cell.Left, y, origin.x() + cell.RightEdge(), y);
+      const bool rtl = grid->UseRightToLeftAlignment();
+      const int left = rtl ? layout_.Width - cell.RightEdge() : cell.Left;
+      canvas.drawLine(origin.x() + left, y, origin.x() + left + cell.RightEdge() - cell.Left, y);
     }
     canvas.restore();
   }

@@ -321,9 +321,11 @@ bool TDBGridSearchPanelX::SearchFilterRecord(DataSet& ds) {
   const QString wanted = searchFilterText_.toUpper();
   std::vector<TColumnX*> columns;
   // A saved column the grid has dropped since is not searched.
-  for (int i = 0; i < grid->DBColumns().Count() && !savedColumns_.empty(); ++i)
-    if (std::find(savedColumns_.begin(), savedColumns_.end(), grid->GetColumn(i)) != savedColumns_.end())
-      columns.push_back(grid->GetColumn(i));
+  for (int i = 0; i < grid->DBColumns().Count() && !savedColumns_.empty(); ++i) {
+    TColumnX* column = grid->GetColumn(i);
+    const auto isColumn = [column](const WeakRef<TColumnX>& saved) { return saved.Is(column); };
+    if (std::any_of(savedColumns_.begin(), savedColumns_.end(), isColumn)) columns.push_back(column);
+  }
   if (savedColumns_.empty())
     for (int i = 0; i < grid->VisibleColumnsList().Count(); ++i) columns.push_back(grid->VisibleColumnsList().GetColumn(i));
   for (TColumnX* column : columns) {

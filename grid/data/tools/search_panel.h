@@ -10,6 +10,7 @@
 #include "grid/base/edits/combo_box.h"
 
 #include "data/dataset.h"
+#include "data/life_token.h"
 
 #include <QKeySequence>
 #include <QPointer>
@@ -125,7 +126,8 @@ class TDBGridSearchPanelX : public TSearchPanelPartX {
   // The records selected when the filter was applied; none: every record may pass.
   std::vector<Bookmark> savedRecords_;
   // The columns selected when the filter was applied; none: the visible columns are searched.
-  std::vector<TColumnX*> savedColumns_;
+  // Held weakly: a column freed meanwhile, or another made at its address, is not one of them.
+  std::vector<WeakRef<TColumnX>> savedColumns_;
 
   QPointer<TDBGridSearchPanelControlX> control_;
   std::unique_ptr<KeyWatcher> keyWatcher_;

@@ -300,6 +300,36 @@ TEST_F(GridParams, GradientTitlesTakeTheSecondColourAndFootersTheirFillStyle) {
   EXPECT_GT(Grab(grid).pixelColor(title.right() - 2, title.top()).green(), 150);
 }
 
+// Without a second colour of their own gradient titles start from a light grey of their colour
+// and the grid's; a title of a selected column starts from its selection colour mixed halfway
+// with the window colour. Neither starts from plain white.
+TEST_F(GridParams, GradientTitlesWithoutASecondColourStartFromAGreyMix) {
+  ClassicLook styled(false);
+  QApplication::setStyle(QStringLiteral("Fusion"));
+  grid.SetOptions(grid.Options() | dgMultiSelect);
+  Show();
+  const TColor navy = TColor::Rgb(0, 0, 128);
+  grid.TitleParams().SetFillStyle(cfstGradientX);
+  grid.TitleParams().SetColor(navy);
+  ASSERT_FALSE(grid.TitleParams().SecondColorStored());
+  const QRect title = Cell(price, 0);
+  const QColor start = ToQColor(GrayColorX(MixColorsX(navy, grid.Color(), 240)));
+  ASSERT_NE(start, ToQColor(clWindow));
+  QImage image = Grab(grid, "params_gradient_grey.png");
+  EXPECT_GT(CountOf(image, title, start), title.width() / 2);
+  EXPECT_EQ(CountOf(image, title, ToQColor(clWindow)), 0);
+
+  // Selected, the title fills toward its selection colour.
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(title.center().x(), title.bottom() - 2));
+  ASSERT_EQ(grid.Selection().SelectionType(), gstColumns);
+  image = Grab(grid, "params_gradient_selected.png");
+  TColor selected = clBtnFace, font = clBlack;
+  GetDefaultDBGridXStyle()->GetSelectionColors(true, true, true, selected, font);
+  const QColor mixed = ToQColor(MixColorsX(selected, clWindow, 127));
+  EXPECT_GT(CountOf(image, title, mixed), title.width() / 2);
+  EXPECT_LT(CountOf(image, title, ToQColor(clWindow)), title.width() / 4);  // the caption is white
+}
+
 // Data cells paint over the picture; it shows in the empty space beside and below them.
 // The indicator's colour is the fixed colour until set, like the titles'; setting it repaints.
 TEST_F(GridParams, TheIndicatorColourFollowsTheFixedColourUntilSet) {

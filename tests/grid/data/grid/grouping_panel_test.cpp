@@ -265,6 +265,24 @@ TEST_F(GroupingPanelTest, DropPositionsFollowTheMiddlesOfTheBoxes) {
     EXPECT_EQ(drop.Index, c.index) << c.x;
     EXPECT_EQ(drop.Point, c.marker) << c.x;
   }
+  // Right to left every pixel column is mirrored: the boxes are painted at width - 1 - x, the
+  // drop index and the marker follow them to the pixel.
+  grid_.setLayoutDirection(Qt::RightToLeft);
+  QApplication::processEvents();
+  const int width = grid_.ClientSize().width();
+  for (const Case& c : cases) {
+    const TCustomDBGridX::GroupingPanelDropX drop = grid_.CalcGroupingPanelDropPosition(width - 1 - c.x, 5);
+    EXPECT_EQ(drop.Index, c.index) << "right to left " << c.x;
+    EXPECT_EQ(drop.Point, QPoint(width - 1 - c.marker.x(), c.marker.y())) << "right to left " << c.x;
+  }
+  // The painted box lies where its mirrored rectangle says.
+  const QImage image = View()->grab().toImage();
+  const QRect box = grid_.GroupingPanelBoxRect(0);
+  const QColor frame = ToQColor(grid_.GridLineParams().GetActualDarkColor(), &grid_.palette());
+  EXPECT_EQ(image.pixelColor(box.left(), box.center().y()), frame);
+  EXPECT_EQ(image.pixelColor(box.right(), box.center().y()), frame);
+  EXPECT_EQ(image.pixelColor(width - 1 - first.left(), box.center().y()), frame);
+  grid_.setLayoutDirection(Qt::LeftToRight);
 }
 
 TEST_F(GroupingPanelTest, TitlesDraggedInGroupFirstOrLastAndHideTheirColumn) {

@@ -410,6 +410,12 @@ TEST(GridStyle, AFixedCellLeavesItsContentInsideFrameFillAndBorders) {
       content = DrawFixedCellBackgroundX(painter, nullptr, p, QRect(0, 0, 100, 20), c.flat, c.fill, palette);
     }
     EXPECT_EQ(content, c.content);
+    if (c.horzBorder) {
+      // The bottom border runs the cell's width and no further.
+      EXPECT_EQ(image.pixelColor(0, 19), border);
+      EXPECT_EQ(image.pixelColor(99, 19), border);
+      EXPECT_EQ(image.pixelColor(100, 19), QColor(Qt::black));
+    }
     if (!c.fill) {
       // Unfilled, the right border is drawn in three pieces: the cell colour at its ends.
       EXPECT_EQ(image.pixelColor(99, 1), face);

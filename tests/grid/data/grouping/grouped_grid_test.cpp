@@ -11,6 +11,8 @@
 #include "grid/data/memtable/mem_table_dataset.h"
 #include "tests/grid/data/memtable/mem_table_test_support.h"
 
+#include <QInputMethodEvent>
+
 #include <functional>
 #include <set>
 #include <stdexcept>
@@ -128,24 +130,34 @@ TEST_F(GroupedGridTest, ALevelBoxClickedAfterTheTreeWasClearedSelectsNoFreedNode
 }
 
 // Typing on a record row without an open editor puts the record in edit mode and keeps every
-// character typed, the first one too.
+// character typed, the first one too, by keys or committed by an input method.
 TEST_F(GroupedGridTest, TheFirstCharacterTypedOnARecordRowIsKept) {
   ASSERT_NO_FATAL_FAILURE(StandOnARecordRow());
   const struct {
     Qt::Key toColumn;
     const char* field;
-  } cases[] = {{Qt::Key_Home, "ID"}, {Qt::Key_End, "Qty"}};
+    bool inputMethod;
+  } cases[] = {{Qt::Key_Home, "ID", false}, {Qt::Key_End, "Qty", false}, {Qt::Key_Home, "ID", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.field);
+    SCOPED_TRACE(c.inputMethod ? "input method" : "keys");
     QTest::keyClick(&grid_, c.toColumn);
     ASSERT_EQ(grid_.GetSelectedField()->FieldName(), QString::fromLatin1(c.field));
     ASSERT_FALSE(grid_.EditorMode());
     const int before = dataSet_.FieldByName(QString::fromLatin1(c.field))->AsInteger();
     // As the event loop delivers them: each key to the focused widget, what it posts handled first.
-    for (Qt::Key key : {Qt::Key_5, Qt::Key_7, Qt::Key_Return}) {
-      QTest::keyClick(QApplication::focusWidget(), key);
+    for (const char* digit : {"5", "7"}) {
+      if (c.inputMethod) {
+        QInputMethodEvent commit;
+        commit.setCommitString(QString::fromLatin1(digit));
+        QApplication::sendEvent(QApplication::focusWidget(), &commit);
+      } else {
+        QTest::keyClick(QApplication::focusWidget(), digit[0]);
+      }
       QApplication::processEvents();
     }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
     EXPECT_EQ(dataSet_.State(), dsEdit);
     EXPECT_EQ(dataSet_.FieldByName(QString::fromLatin1(c.field))->AsInteger(), 57);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -228,6 +240,31 @@ TEST_F(GroupedGridTest, TheDatasetClosedAndOpenedGivesTheSameGroupsWithFooters) 
     EXPECT_EQ(Tree().GroupRoot()->DataCount(), 3);
     EXPECT_EQ(Shape(Tree()), shape);
     EXPECT_EQ(ShownRowsNotInTree(), 0);
+  }
+}
+
+// Closed and opened while its controls are disabled (as a batch of changes does), the dataset
+// gives its records' keys only once it reports itself open again: the groups are the same.
+TEST_F(GroupedGridTest, TheDatasetClosedAndOpenedUnderDisabledControlsKeepsItsGroups) {
+  for (const bool footers : {false, true}) {
+    SCOPED_TRACE(footers ? "footers" : "no footers");
+    if (footers) Grouping().AddFooter()->SetVisible(true);
+    QApplication::processEvents();
+    const QString shape = Shape(Tree());
+    ASSERT_EQ(Tree().GroupRoot()->DataCount(), 3);
+    if (!footers) {
+      ASSERT_NO_FATAL_FAILURE(StandOnARecordRow());
+    }
+    {
+      ScopedDisableControls disabled(dataSet_);
+      dataSet_.Close();
+      dataSet_.Open();
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(Tree().GroupRoot()->DataCount(), 3);
+    EXPECT_EQ(Shape(Tree()), shape);
+    EXPECT_EQ(ShownRowsNotInTree(), 0);
+    grid_.grab();
   }
 }
 

@@ -586,6 +586,42 @@ TEST(LookupList, TheBarOverAQueryScrollsTheWindowAndLeavesTheChoice) {
   SaveShot(s.list.grab().toImage(), QStringLiteral("lookup_list_bar_at_the_end.png"));
 }
 
+// Over a query that cannot number its records the bar has five places: its thumb stands at the
+// top on the first record, at the bottom on the last and in the middle between, also when the
+// key was found by a search rather than reached by moving.
+class UnnumberedQuery : public SqliteQueryDataSet {
+ public:
+  using SqliteQueryDataSet::SqliteQueryDataSet;
+  bool IsSequenced() const override { return false; }
+};
+
+TEST(LookupList, OverAnUnnumberedQueryTheThumbStandsWhereTheChosenRecordIs) {
+  AxisDb d;
+  AddCategories(d);
+  UnnumberedQuery cats(d.db.Main());
+  cats.SetSql(QStringLiteral("SELECT ID, Code, Sub, Title FROM cats ORDER BY ID"));
+  cats.Open();
+  TPopupDataGridX list;
+  list.SetKeyFieldNames(QStringLiteral("Code;Sub"));
+  list.SetListFieldNames(QStringLiteral("Title"));
+  list.SetListDataSet(&cats);
+  list.SetRowCount(7);
+  list.resize(300, list.height());
+  list.show();
+  QApplication::processEvents();
+  QScrollBar* bar = list.verticalScrollBar();
+  const struct {
+    Variant key;
+    int position;
+  } cases[] = {{Key(10, 2), 2}, {Key(20, 1), 0}, {Key(40, 1), 2}, {Key(60, 1), 4}, {Key(10, 1), 2}};
+  for (const auto& c : cases) {
+    list.SetKeyValue(c.key);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->maximum(), 4);
+    EXPECT_EQ(bar->value(), c.position) << c.key.ToString().toStdString();
+  }
+}
+
 // The categories of the SQLite list, record for record, in an in-memory table.
 class MemCategories {
  public:
@@ -713,6 +749,27 @@ TEST(LookupList, OptionsMapOntoTheGridsOwnFlagsAndLeaveTheOthers) {
   EXPECT_TRUE(grid.OptionsX() & dghAutoSortMarking);
 }
 
+// The list dataset closed and opened while its controls are disabled makes its fields anew: the
+// list reads the new ones (run under AddressSanitizer too), for the search, the chosen text and
+// the keys.
+TEST(LookupList, AListDatasetReopenedUnderDisabledControlsIsReadThroughItsNewFields) {
+  StandaloneList s;
+  s.list.SetKeyValue(Key(10, 1));
+  ASSERT_EQ(s.list.SelectedItemText(), QStringLiteral("Tea"));
+  {
+    ScopedDisableControls disabled(s.d.cats);
+    s.d.cats.Close();
+    s.d.cats.Open();
+  }
+  QApplication::processEvents();
+  s.list.SetKeyValue(Key(10, 2));
+  EXPECT_EQ(s.list.SelectedItemText(), QStringLiteral("Cups"));
+  s.list.ProcessSearchKey(u'k');
+  EXPECT_EQ(s.list.SelectedItemText(), QStringLiteral("Kitchen"));
+  EXPECT_TRUE(VarEqualsX(s.list.KeyValue(), Key(20, 1)));
+  s.list.grab();
+}
+
 TEST(LookupList, SearchKeysShareOneClockAndPauseAfterTwoSeconds) {
   StandaloneList s;
   qint64 now = 100000;
@@ -810,6 +867,63 @@ TEST(LookupList, TheSpecialRowCellsTakeTheirColumnsOwnColourAndText) {
   EXPECT_EQ(s.list.SpecRow().CellText(1), QStringLiteral("0"));
   EXPECT_EQ(title->SpecCell().Color(), TColor::Rgb(0xF0, 0xF0, 0xC0));
   SaveShot(s.list.grab().toImage(), QStringLiteral("lookup_list_spec_cells.png"));
+}
+
+// Pixels of the rectangle within 60 of the colour in every channel (text is smoothed).
+int CountNear(const QImage& image, const QRect& wanted, const QColor& colour) {
+  const QRect area = wanted.intersected(image.rect());
+  int n = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      n += std::abs(c.red() - colour.red()) < 60 && std::abs(c.green() - colour.green()) < 60 &&
+           std::abs(c.blue() - colour.blue()) < 60;
+    }
+  }
+  return n;
+}
+
+// The special row writes its texts in its font's colour; a column's cell in it may have its own,
+// and a copy of the row (as a column hands it to its drop-down) keeps the colour.
+TEST(LookupList, TheSpecialRowsTextTakesItsFontColourAndACellsOwn) {
+  StandaloneList s(QStringLiteral("Title;Sub"));
+  s.list.SpecRow().SetCellsText(QStringLiteral("（全部）;全部"));
+  s.list.SpecRow().SetVisible(true);
+  s.list.SetKeyValue(Key(10, 1));
+  QApplication::processEvents();
+  ASSERT_FALSE(s.list.SpecRow().Selected);
+  auto* sub = dynamic_cast<TDBLookupGridColumnX*>(s.list.GetColumn(1));
+  ASSERT_TRUE(sub);
+  for (int i = 0; i < 2; ++i) s.list.GetColumn(i)->SetWidth(120);
+  QApplication::processEvents();
+  const int specRow = s.list.TopRow() - 1;
+  const QRect first = s.list.CellRect(0, specRow), second = s.list.CellRect(1, specRow);
+  const auto shot = [&s] {
+    QApplication::processEvents();
+    return s.list.viewport()->grab().toImage();
+  };
+  const QColor red(255, 0, 0), blue(0, 0, 255);
+  ASSERT_EQ(CountNear(shot(), first, red), 0);
+  s.list.SpecRow().SetFontColor(TColor::Rgb(255, 0, 0));
+  QImage image = shot();
+  EXPECT_GT(CountNear(image, first, red), 10);
+  EXPECT_GT(CountNear(image, second, red), 10);
+  sub->SpecCell().SetFontColor(TColor::Rgb(0, 0, 255));
+  EXPECT_EQ(sub->SpecCell().Font(), s.list.SpecRow().GetFont());
+  image = shot();
+  EXPECT_GT(CountNear(image, first, red), 10);
+  EXPECT_EQ(CountNear(image, second, red), 0);
+  EXPECT_GT(CountNear(image, second, blue), 10);
+  SaveShot(s.list.grab().toImage(), QStringLiteral("lookup_list_spec_font_colours.png"));
+
+  TSpecRowX copy;
+  copy.Assign(s.list.SpecRow());
+  EXPECT_EQ(copy.GetFontColor(), TColor::Rgb(255, 0, 0));
+  FormData stored;
+  s.list.SpecRow().WriteFormData(stored);
+  TSpecRowX read;
+  read.ReadFormData(stored);
+  EXPECT_EQ(read.GetFontColor(), TColor::Rgb(255, 0, 0));
 }
 
 // The list sizes its columns for itself: neither fitting nor a width set on a column changes

@@ -186,8 +186,9 @@ TEST(RowPanelLayout, WidthSizingSnapsWithinThreePixels) {
 
 TEST(RowPanelLayout, FittingRunsTheEdgeToTheNextCellOrThePanelEnd) {
   const RowPanelLayoutX layout = Lay({{0, 1, 60, true}, {1, 1, 200, true}, {0, 1, 40, true}});
-  // The third cell on line 0 ends at 101 short of the panel's 200.
-  EXPECT_EQ(RowPanelFitCellWidthX(layout, 2), 200 - 61);
+  // The third cell on line 0 starts at 61, short of the panel's end at 200: it runs one pixel
+  // past that end, as a cell fitted to the end always does.
+  EXPECT_EQ(RowPanelFitCellWidthX(layout, 2), 200 - 61 + 1);
   EXPECT_EQ(RowPanelFitCellWidthX(layout, 0), 60);
 }
 

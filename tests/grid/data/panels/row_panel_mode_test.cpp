@@ -110,6 +110,28 @@ TEST_F(RowPanelModeTest, APressOnADataCellSelectsItsRecordAndColumn) {
   EXPECT_EQ(Mode().RowPanelCellAt(DataCell("Qty", 1).x(), DataCell("Qty", 1).y(), true), Column("Qty")->Index());
 }
 
+// A press lands on the cell painted under it, to its edge pixels, either way round: with column
+// lines a cell owns the line beside it (at its right, or right to left at its left).
+TEST_F(RowPanelModeTest, APressOnACellsEdgePixelsSelectsThatCellEitherWayRound) {
+  ASSERT_TRUE(grid.Options() & dgColLines);
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    grid.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    QApplication::processEvents();
+    const int row = grid.TitleOffset() + 1;
+    for (const char* field : {"ID", "Name", "Price"}) {
+      QRect cell = Column(field)->InRow.DataRect();
+      if (rtl) cell.moveLeft(Mode().Layout().Width - cell.left() - cell.width());
+      cell.translate(Origin(row));
+      const int line = rtl ? cell.left() - 1 : cell.right() + 1;
+      for (const int x : {cell.left(), cell.right(), line}) {
+        EXPECT_EQ(Mode().RowPanelCellAt(x, cell.center().y(), true), Column(field)->Index()) << field << " x " << x;
+      }
+    }
+  }
+  grid.setLayoutDirection(Qt::LeftToRight);
+}
+
 TEST_F(RowPanelModeTest, TheEditorSitsOnTheSelectedCell) {
   QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, DataCell("Price", 1));
   QTest::keyClick(&grid, Qt::Key_F2);
@@ -230,6 +252,25 @@ TEST_F(RowPanelModeTest, AWidthDragEndingNearAnEdgeSnapsToIt) {
   Drag(Title("ID", 120, 5), Title("ID", 120, 5) + QPoint(-30, 0), Qt::ShiftModifier);
   EXPECT_EQ(Column("ID")->GetWidth(), 90);
   EXPECT_EQ(Column("Price")->GetWidth(), 120);
+}
+
+// Right to left the panel is painted mirrored: a cell's sizing edge is where its end is shown,
+// and dragging it away from the cell widens it.
+TEST_F(RowPanelModeTest, RightToLeftTheSizingEdgeIsWhereTheCellEndsOnScreen) {
+  grid.setLayoutDirection(Qt::RightToLeft);
+  QApplication::processEvents();
+  const int width = Mode().Layout().Width;
+  const QPoint edge = Origin(0) + QPoint(width - 1 - Column("ID")->InRow.TitleWidth, 5);
+  const RowPanelSizingX sizing = Mode().CalcRowPanelSizingState(edge.x(), edge.y());
+  EXPECT_EQ(sizing.Kind, RowPanelSizingKindX::Column);
+  EXPECT_EQ(sizing.Column, Column("ID")->Index());
+  // Where the edge would be left to right is inside Name on screen: nothing to size there.
+  const QPoint unmirrored = Origin(0) + QPoint(Column("ID")->InRow.TitleWidth, 5);
+  EXPECT_EQ(Mode().CalcRowPanelSizingState(unmirrored.x(), unmirrored.y()).Kind, RowPanelSizingKindX::None);
+  // 18 pixels further from the cell, 2 short of Price's end at 120: it snaps there.
+  Drag(edge, edge - QPoint(18, 0));
+  EXPECT_EQ(Column("ID")->GetWidth(), 120);
+  grid.setLayoutDirection(Qt::LeftToRight);
 }
 
 TEST_F(RowPanelModeTest, ATitleDraggedToAnotherLineMovesTheCellThere) {

@@ -469,5 +469,29 @@ TEST_F(SearchPanelTest, SelectedColumnsAreTheOnesTheFilterSearches) {
   EXPECT_EQ(grid.Selection().SelectionType(), gstNon);
 }
 
+// The filter keeps the columns selected when it was applied; one deleted meanwhile is searched
+// no more, also when a column made after it takes its place in memory.
+TEST_F(SearchPanelTest, ASelectedColumnDeletedUnderTheFilterIsNotTakenForANewOne) {
+  grid.SetOptions(grid.Options() | dgMultiSelect);
+  grid.Columns().Clear();
+  for (const char* name : {"ID", "Name", "Price"}) grid.DBColumns().AddColumn()->SetFieldName(name);
+  QApplication::processEvents();
+  panel().SetEnabled(true);
+  TColumnX* name = grid.GetFieldColumns(QStringLiteral("Name"));
+  grid.Selection().Columns().Select(name, false);
+  panel().ApplySearchFilter(QStringLiteral(".5"));
+  EXPECT_TRUE(Ids().empty());
+
+  const void* freed = name;
+  grid.Columns().Delete(name->Index());
+  // A column of Price made at once, usually where the deleted one stood.
+  TColumnX* price = grid.DBColumns().AddColumn();
+  price->SetFieldName(QStringLiteral("Price"));
+  const bool sameAddress = static_cast<const void*>(price) == freed;
+  d.items.SetFiltered(false);
+  d.items.SetFiltered(true);
+  EXPECT_TRUE(Ids().empty()) << (sameAddress ? "the new column took the freed one's place" : "");
+}
+
 }  // namespace
 }  // namespace velmora::grid
