@@ -601,9 +601,13 @@ void TSTDBGridXFilter::FillDataValues(TColumnX* column, TFilterListItemsX& items
 void TSTDBGridXFilter::SetExpressionAndApply(TColumnX* column, const QString& text, bool apply) {
   column->STFilter().SetExpressionText(text);
   // The editor shows the new text, so applying does not read the old one back.
+  ShowTextInEditor(column);
+  if (apply) ApplyFilterNow();
+}
+
+void TSTDBGridXFilter::ShowTextInEditor(TColumnX* column) {
   if (filterEdit_ && filterEdit_->isVisible() && EditCol() == column->Index())
     filterEdit_->SetText(column->STFilter().ExpressionText());
-  if (apply) ApplyFilterNow();
 }
 
 void TSTDBGridXFilter::ChooseListItem(TColumnX* column, const TFilterListItemsX& items, int row) {
@@ -634,7 +638,11 @@ void TSTDBGridXFilter::ChooseListItem(TColumnX* column, const TFilterListItemsX&
     case fliNotEmptyX: SetExpressionAndApply(column, QStringLiteral("<>Null"), applyAfter); break;
     case fliCustomX:
       if (filterEdit_ && filterEdit_->isVisible() && EditCol() >= 0) FilterEditTextToColumn();
-      if (ShowCustomDialog && ShowCustomDialog(column) && InstantApply()) ApplyFilterNow();
+      if (ShowCustomDialog && ShowCustomDialog(column)) {
+        // Applying reads the editor: it shows the dialog's filter first.
+        ShowTextInEditor(column);
+        if (InstantApply()) ApplyFilterNow();
+      }
       break;
     case fliApplyX: ApplyFilterNow(); break;
     case fliValueX: {
@@ -833,23 +841,29 @@ void TSTDBGridXFilter::ShowFilterEdit(int index) {
       edit->SetItems(texts);
       column->STFilter().CheckItemsFromExpression(editItems_);
     };
-    filterEdit_->OnCloseUp = [this](TCustomDBComboBoxX* edit, bool accept) {
+    // Before the combo box copies the row's text: the row chosen acts instead (a value row
+    // whose text reads like a special row's is still a value).
+    filterEdit_->OnBeforeCloseUp = [this](TCustomDBComboBoxX* edit, bool& accept) {
       if (EditCol() < 0) return;
       TSTColumnFilterX& filter = Grid()->GetColumn(EditCol())->STFilter();
       filter.RangeAnchor = filter.RangeEnd = -1;
       filter.DropDownWidth = edit->DropDownBox().Width;
       filter.DropDownRows = edit->DropDownBox().Rows;
+      WeakRef<TColumnX> column(Grid()->GetColumn(EditCol()));
+      // The action may rebuild the columns: the flag is cleared only on a column still there.
       struct Clear {
-        bool& keep;
-        ~Clear() { keep = false; }
-      } clear{filter.KeepOtherChecks};
+        WeakRef<TColumnX>& column;
+        ~Clear() {
+          if (column) column->STFilter().KeepOtherChecks = false;
+        }
+      } clear{column};
       if (!accept) return;
-      const int row = edit->Items().indexOf(edit->Text());
-      TColumnX* column = Grid()->GetColumn(EditCol());
-      if (row < 0) return;
-      // The row acts; its text is not copied into the editor.
-      ChooseListItem(column, editItems_, row);
-      edit->SetText(column->STFilter().ExpressionText());
+      accept = false;
+      const int row = edit->PopupListbox()->ItemIndex();
+      if (row < 0 || row >= int(editItems_.size())) return;
+      ChooseListItem(column.get(), editItems_, row);
+      // "(Clear filter)" ends the editing; the editor shows what its column now holds.
+      if (column && EditCol() == column->Index()) edit->SetText(column->STFilter().ExpressionText());
       if (GridCenter(Grid()).ApplyFilterOnCloseUp) ApplyFilterNow();
     };
   }

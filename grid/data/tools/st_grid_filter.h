@@ -167,6 +167,7 @@ class TSTDBGridXFilter : public TFilterRowPartX {
  private:
   class MouseWatcher;
   void SetExpressionAndApply(TColumnX* column, const QString& text, bool apply);
+  void ShowTextInEditor(TColumnX* column);
 
   void SetHotColumn(int index);
   void LookChanged(bool relayout);

@@ -9,6 +9,7 @@
 #include "grid/data/grid/db_grid_selection.h"
 #include "grid/data/panels/grid_row_panel.h"
 #include "grid/data/panels/row_detail_panel.h"
+#include "grid/data/tools/simple_filter_dialog.h"
 #include "grid/data/tools/st_grid_filter.h"
 
 #include "grid/base/edits/combo_box.h"
@@ -17,7 +18,9 @@
 #include "grid/base/tools/value_helpers.h"
 #include "tests/support/pointer.h"
 
+#include <QComboBox>
 #include <QStyle>
+#include <QTimer>
 
 namespace velmora::grid {
 namespace {
@@ -365,6 +368,29 @@ class FilterRowTest : public ColumnFilterTest {
   void ClickFilterCell(const char* name) { QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, FilterCell(name).center()); }
   QWidget* EditBody() { return grid.STFilter().FilterEdit()->Body(); }
   QString EditColumn() { return grid.GetColumn(grid.STFilter().FilterEditColumn())->FieldName(); }
+  // The editor's list, opened from the keyboard.
+  TPopupListboxX* List() { return grid.STFilter().FilterEdit()->PopupListbox(); }
+  void DropDown() {
+    QTest::keyClick(EditBody(), Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(grid.STFilter().FilterEdit()->ListDropped());
+  }
+  int Row(const QString& text) {
+    const TFilterListItemsX& items = grid.STFilter().EditItems();
+    for (size_t i = 0; i < items.size(); ++i)
+      if (items[i].text == text) return int(i);
+    return -1;
+  }
+  // Arrows up to the row, then Enter.
+  void PickByKeys(int row) {
+    for (int guard = 0; List()->ItemIndex() != row && guard < 40; ++guard)
+      QTest::keyClick(EditBody(), List()->ItemIndex() > row ? Qt::Key_Up : Qt::Key_Down);
+    ASSERT_EQ(List()->ItemIndex(), row);
+    QTest::keyClick(EditBody(), Qt::Key_Return);
+  }
+  void PickByClick(int row) {
+    List()->scrollTo(List()->model()->index(row, 0));
+    QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, List()->visualRect(List()->model()->index(row, 0)).center());
+  }
   QStringList errors;
 };
 
@@ -1129,6 +1155,84 @@ TEST_F(FilterRowTest, TheFirstColumnsEditorLeavesTheDetailSignStrip) {
       QTest::keyClick(EditBody(), Qt::Key_Down);
     }
   }
+}
+
+// "(Clear filter)", "(Apply filter)" and "(Custom...)" run their actions; their texts never
+// reach the filter.
+TEST_F(FilterRowTest, SpecialRowsRunTheirActions) {
+  grid.STFilter().SetInstantApply(false);
+  Col("Name")->STFilter().SetExpressionText(QStringLiteral("item 1%"));
+  grid.STFilter().ApplyFilterNow();
+  ASSERT_EQ(d.items.RecordCount(), 11);
+
+  // Typed, then applied from the list.
+  ClickFilterCell("Qty");
+  QTest::keyClicks(EditBody(), QStringLiteral(">15"));
+  DropDown();
+  PickByClick(Row(QStringLiteral("(Apply filter)")));
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(';')).toStdString();
+  EXPECT_FALSE(grid.STFilter().FilterEdit()->ListDropped());
+  EXPECT_EQ(grid.STFilter().FilterEdit()->Text(), QStringLiteral(">15"));
+  EXPECT_EQ(d.items.RecordCount(), 4);  // 16 to 19
+
+  // Cleared from the list by keys: every column, applied although InstantApply is off.
+  DropDown();
+  PickByKeys(Row(QStringLiteral("(Clear filter)")));
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(';')).toStdString();
+  EXPECT_EQ(Col("Qty")->STFilter().ExpressionText(), QString());
+  EXPECT_EQ(Col("Name")->STFilter().ExpressionText(), QString());
+  EXPECT_EQ(d.items.RecordCount(), 20);
+
+  // The custom dialog: OK with "is greate than" 17 writes the filter and the editor shows it.
+  grid.STFilter().SetInstantApply(true);
+  ClickFilterCell("Qty");
+  DropDown();
+  // The dialog is answered once it shows.
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    TDBGridXSimpleFilterDialog& dialog = TDBGridXSimpleFilterDialog::Instance();
+    if (!dialog.isVisible()) return;
+    answer.stop();
+    QComboBox* op = dialog.OperatorBox(0);
+    op->setCurrentIndex(op->findText(QStringLiteral("is greate than")));
+    dialog.ValueBox(0)->SetText(QStringLiteral("17"));
+    QTest::keyClick(dialog.ValueBox(0), Qt::Key_Return);
+    if (dialog.isVisible()) dialog.reject();
+  });
+  answer.start(5);
+  PickByKeys(Row(QStringLiteral("(Custom...)")));
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(';')).toStdString();
+  EXPECT_EQ(Col("Qty")->STFilter().ExpressionText(), QStringLiteral(">17"));
+  EXPECT_EQ(grid.STFilter().FilterEdit()->Text(), QStringLiteral(">17"));
+  EXPECT_EQ(d.items.RecordCount(), 2);
+}
+
+// The arrows pass over the separator under the sort rows, both ways, in the editor's list and
+// in the title list.
+TEST_F(FilterRowTest, ArrowsPassOverTheSeparator) {
+  grid.SetOptionsX(grid.OptionsX() | dghAutoSortMarking);
+  Col("Qty")->Title().SetTitleButton(true);
+  ClickFilterCell("Qty");
+  DropDown();
+  const int line = Row(QStringLiteral("-"));
+  ASSERT_EQ(line, 2);
+  List()->SetItemIndex(line - 1);
+  QTest::keyClick(EditBody(), Qt::Key_Down);
+  EXPECT_EQ(List()->ItemIndex(), line + 1);
+  QTest::keyClick(EditBody(), Qt::Key_Up);
+  EXPECT_EQ(List()->ItemIndex(), line - 1);
+  QTest::keyClick(EditBody(), Qt::Key_Escape);
+
+  grid.STFilter().SetLocation(stflInTitleFilterX);
+  grid.STFilter().DropDownTitleFilterList(Col("Qty"));
+  TPopupListboxX* title = grid.STFilter().TitleList();
+  ASSERT_TRUE(title && title->isVisible());
+  title->SetItemIndex(line + 1);
+  QTest::keyClick(title, Qt::Key_Up);
+  EXPECT_EQ(title->ItemIndex(), line - 1);
+  QTest::keyClick(title, Qt::Key_Down);
+  EXPECT_EQ(title->ItemIndex(), line + 1);
+  QTest::keyClick(title, Qt::Key_Escape);
 }
 
 }  // namespace

@@ -309,6 +309,46 @@ TEST(FilterEditorList, ValueRowsShowCheckBoxesAndCtrlSpaceAddsValues) {
   EXPECT_FALSE(colour->STFilter().KeepOtherChecks);
 }
 
+// A distinct value that reads like a special row is a value all the same.
+TEST(FilterEditorValues, AValueNamedLikeASpecialRowIsChosenAsAValue) {
+  TMemTableDataX data;
+  AddFields(data, {{"Colour", mfcString, ftString, 20}});
+  for (const char* colour : {"red", "(Empty)", "(Clear filter)"}) AddRow(data, {Variant(colour)});
+  MemTableDataSet ds;
+  ds.SetData(&data);
+  DataSource source;
+  source.SetDataSet(&ds);
+  RecordingGrid grid;
+  ShowGrid(grid, source, 400, 300);
+  ds.Open();
+  grid.STFilter().SetVisible(true);
+  QApplication::setActiveWindow(&grid);
+  TColumnX* colour = grid.GetFieldColumns(QStringLiteral("Colour"));
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                    grid.CellRect(grid.IndicatorOffset(), grid.TitleOffset() - 1).center());
+  TDBComboBoxX* edit = grid.STFilter().FilterEdit();
+  ASSERT_TRUE(edit && edit->isVisible());
+  const TFilterListItemsX& items = grid.STFilter().EditItems();
+  struct Case {
+    const char* text;
+    const char* expression;
+  };
+  for (const Case& c : {Case{"(Empty)", "='(Empty)'"}, Case{"(Clear filter)", "='(Clear filter)'"}}) {
+    SCOPED_TRACE(c.text);
+    QTest::keyClick(edit->Body(), Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(edit->ListDropped());
+    // The value row comes after the special row of the same text.
+    int row = -1;
+    for (size_t i = 0; i < items.size(); ++i)
+      if (items[i].text == QLatin1String(c.text) && items[i].kind == fliValueX) row = int(i);
+    ASSERT_GE(row, 0);
+    edit->PopupListbox()->SetItemIndex(row);
+    QTest::keyClick(edit->Body(), Qt::Key_Return);
+    EXPECT_EQ(colour->STFilter().ExpressionText(), QString::fromLatin1(c.expression));
+    EXPECT_EQ(edit->Text(), QString::fromLatin1(c.expression));
+  }
+}
+
 // ---- the custom filter dialog ----------------------------------------------------------------------------------------
 
 TEST(SimpleFilterDialog, ConditionsReadAndWriteTheExpressionLanguage) {
