@@ -691,6 +691,7 @@ void TSTDBGridXFilter::ToggleEditListRow(int row) {
 // ---- the filter row ----------------------------------------------------------------------------------------------------
 
 TDBComboBoxX* TSTDBGridXFilter::FilterEdit() const { return filterEdit_; }
+QWidget* TSTDBGridXFilter::FilterEditWidget() const { return filterEdit_; }
 
 bool TSTDBGridXFilter::CanFilterColumn(int index) const {
   TCustomDBGridX* grid = Grid();

@@ -134,6 +134,7 @@ class TSTDBGridXFilter : public TFilterRowPartX {
   int FilterEditColumn() const override { return EditCol(); }
   // The editor, made on first use; none before.
   TDBComboBoxX* FilterEdit() const;
+  QWidget* FilterEditWidget() const override;
   QString GetFilterCellText(int index) const;
   // The filter row's background: the window colour moved toward the grid's fixed colour.
   QColor FilterRowColor() const;

@@ -19,6 +19,10 @@
 #include "tests/support/pointer.h"
 
 #include <QComboBox>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <QStyle>
 #include <QTimer>
 
@@ -1233,6 +1237,117 @@ TEST_F(FilterRowTest, ArrowsPassOverTheSeparator) {
   QTest::keyClick(title, Qt::Key_Down);
   EXPECT_EQ(title->ItemIndex(), line + 1);
   QTest::keyClick(title, Qt::Key_Escape);
+}
+
+// Scrolling the columns sideways carries the editor with its column's filter cell; it never
+// stays over another column's cell.
+TEST_F(FilterRowTest, TheEditorMovesWithItsCellWhenTheColumnsScroll) {
+  for (int i = 0; i < grid.Columns().Count(); ++i) grid.GetColumn(i)->SetWidth(150);
+  grid.resize(400, 260);
+  QApplication::processEvents();
+  ClickFilterCell("Name");
+  TDBComboBoxX* edit = grid.STFilter().FilterEdit();
+  ASSERT_TRUE(edit->isVisible());
+  QScrollBar* bar = grid.horizontalScrollBar();
+  ASSERT_TRUE(bar->isVisible());
+  const QRect before = FilterCell("Name");
+  bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  QApplication::processEvents();
+  const QRect cell = FilterCell("Name");
+  ASSERT_NE(cell, before);
+  if (cell.isEmpty()) {
+    EXPECT_FALSE(edit->isVisible() && edit->geometry().intersects(grid.viewport()->rect()));
+  } else {
+    EXPECT_EQ(edit->geometry().left(), cell.left() + 1);
+    EXPECT_EQ(edit->geometry().width(), cell.width());
+  }
+  // Scrolled back, the editor is on its cell again with the text kept.
+  QTest::keyClicks(EditBody(), QStringLiteral("item"));
+  bar->triggerAction(QAbstractSlider::SliderToMinimum);
+  QApplication::processEvents();
+  ASSERT_EQ(FilterCell("Name"), before);
+  EXPECT_TRUE(edit->isVisible());
+  EXPECT_EQ(edit->geometry().left(), FilterCell("Name").left() + 1);
+  EXPECT_EQ(EditColumn(), QStringLiteral("Name"));
+}
+
+// A Tab committed by an input method acts as the Tab key: with dgTabs it moves on, and no tab
+// reaches the filter text either way.
+TEST_F(FilterRowTest, ATabCommittedByAnInputMethodActsAsTheTabKey) {
+  for (const bool tabs : {true, false}) {
+    SCOPED_TRACE(tabs ? "dgTabs" : "no dgTabs");
+    grid.SetOptions(tabs ? grid.Options() | dgTabs : grid.Options() & ~dgTabs);
+    ClickFilterCell("Name");
+    ASSERT_TRUE(grid.STFilter().FilterEdit()->isVisible());
+    grid.STFilter().FilterEdit()->SetText(QString());
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("一\t"));
+    QApplication::sendEvent(EditBody(), &commit);
+    EXPECT_FALSE(grid.STFilter().FilterEdit()->Text().contains(QLatin1Char('\t')));
+    EXPECT_EQ(EditColumn(), QLatin1String(tabs ? "Price" : "Name"));
+    EXPECT_EQ(Col("Name")->STFilter().ExpressionText(), QString::fromUtf8("一"));
+    QTest::keyClick(EditBody(), Qt::Key_Escape);
+  }
+}
+
+// A filter cell whose column shows no filter is no cell to stand on: a click there leaves the
+// current cell where it was.
+TEST_F(FilterRowTest, AClickOnAFilterCellWithoutAFilterLeavesTheCurrentCell) {
+  Col("Price")->STFilter().SetVisible(false);
+  const int col = grid.Col();
+  const int row = grid.Row();
+  ClickFilterCell("Price");
+  EXPECT_EQ(grid.Col(), col);
+  EXPECT_EQ(grid.Row(), row);
+  EXPECT_FALSE(grid.STFilter().FilterEditActive());
+  // The keys go on working the data rows.
+  QTest::keyClick(&grid, Qt::Key_Down);
+  EXPECT_EQ(grid.Row(), row + 1);
+}
+
+// The focus coming back to the grid while the filter row is edited goes on into the filter
+// editor: what the user types lands in the filter, not in a data cell.
+TEST_F(FilterRowTest, TheFocusComingBackGoesToTheFilterEditor) {
+  QWidget window;
+  auto* other = new QLineEdit(&window);
+  grid.setParent(&window);
+  struct Unparent {
+    RecordingGrid& g;
+    ~Unparent() { g.setParent(nullptr); }
+  } unparent{grid};
+  auto* layout = new QVBoxLayout(&window);
+  layout->addWidget(other);
+  layout->addWidget(&grid);
+  window.resize(900, 320);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  grid.SetOptions(grid.Options() | dgEditing);
+  ClickFilterCell("Qty");
+  QTest::keyClicks(EditBody(), QStringLiteral(">1"));
+  ASSERT_EQ(QApplication::focusWidget(), EditBody());
+  struct Way {
+    const char* name;
+    std::function<void()> back;
+  };
+  const Way ways[] = {
+      {"Tab", [&] { QTest::keyClick(other, Qt::Key_Tab); }},
+      {"focus call", [&] { grid.setFocus(Qt::OtherFocusReason); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    QTest::mouseClick(other, Qt::LeftButton, {}, QPoint(5, 5));
+    other->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), other);
+    way.back();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), EditBody());
+    EXPECT_FALSE(grid.EditorMode());
+  }
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
+  EXPECT_EQ(grid.STFilter().FilterEdit()->Text(), QStringLiteral(">15"));
+  EXPECT_FALSE(grid.EditorMode());
 }
 
 }  // namespace
