@@ -17,6 +17,7 @@
 #include "grid/base/tools/field_value_list.h"
 #include "grid/base/edits/combo_box.h"
 #include "grid/base/tools/button_faces.h"
+#include "grid/base/tools/drop_down_placement.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/graphics.h"
 #include "grid/base/tools/popup_listbox.h"
@@ -34,7 +35,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTimer>
@@ -715,18 +715,20 @@ QColor TSTDBGridXFilter::FilterRowColor() const {
                 toward(window.blue(), fixed.blue()));
 }
 
-QRect TSTDBGridXFilter::FilterCellRect(int index) const {
+QRect TSTDBGridXFilter::FilterCellRect(int index) const { return PanelCellRect(index, Grid()->TitleOffset() - 1); }
+
+QRect TSTDBGridXFilter::PanelCellRect(int index, int row) const {
   TCustomDBGridX* grid = Grid();
   TColumnX* column = grid->GetColumn(index);
   if (!column->Visible()) return {};
   TRowPanelPartX& panel = grid->RowPanelPart();
-  if (!panel.Active()) return grid->CellRect(grid->GridColOf(column), grid->TitleOffset() - 1);
-  // Row panel mode: the column's title place inside the panel's one filter cell.
+  if (!panel.Active()) return grid->CellRect(grid->GridColOf(column), row);
+  // Row panel mode: the column's title place inside the panel's one cell of that row.
   const RowPanelLayoutX& layout = panel.Layout();
   if (size_t(index) >= layout.Cells.size() || !layout.Cells[size_t(index)].Visible) return {};
   QRect r = layout.Cells[size_t(index)].TitleRect();
   if (grid->UseRightToLeftAlignment()) r.moveLeft(layout.Width - r.left() - r.width());
-  return r.translated(grid->CellRect(grid->IndicatorOffset(), grid->TitleOffset() - 1).topLeft());
+  return r.translated(grid->CellRect(grid->IndicatorOffset(), row).topLeft());
 }
 
 TColumnX* TSTDBGridXFilter::FilterRowColumnAt(const QPoint& p) const {
@@ -1079,18 +1081,20 @@ void TSTDBGridXFilter::DropDownTitleFilterList(TColumnX* column, std::optional<Q
       width = std::max(width, metrics.horizontalAdvance(item.text) + kGlyphBox +
                                   list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * 2 + 4);
   }
-  const QRect cell = column->Visible() ? grid->CellRect(grid->GridColOf(column), 0) : QRect();
+  const QRect cell = PanelCellRect(column->Index(), 0);
   width = std::max(width, cell.width());
   list->setFont(grid->font());
   list->SetItemHeight(metrics.height());
   list->SetRowCount(std::min(filter.ListRows(), std::max(1, list->Count())));
   const int height = list->RowCount() * list->ItemHeight() + list->GetBorderHeight();
-  QPoint at = below ? *below : grid->viewport()->mapToGlobal(cell.bottomLeft() + QPoint(0, 1));
-  if (const QScreen* screen = grid->screen(); screen && !below) {
-    if (at.y() + height > screen->availableGeometry().bottom())
-      at = grid->viewport()->mapToGlobal(cell.topLeft()) - QPoint(0, height);
-  }
-  list->SetBounds(at.x(), at.y(), width, height);
+  list->resize(width, height);
+  // Under the cell, or above it when the screen has no room below; right to left it ends where
+  // the cell ends.
+  const QPoint at =
+      below ? *below
+            : PlaceDropDownWindowX(QRect(grid->viewport()->mapToGlobal(cell.topLeft()), cell.size()), list,
+                                   grid->UseRightToLeftAlignment() ? 1 : 0);
+  list->SetBounds(at.x(), at.y(), list->width(), list->height());
   list->SetSizeChanged(false);
   titleListOpen_ = true;
   // Showing the list takes the focus from the grid: that cancel mode is the list's own.

@@ -189,6 +189,8 @@ class TSTDBGridXFilter : public TFilterRowPartX {
 
   int NextFilterColumn(int from, int step) const;
   QRect FilterCellRect(int index) const;
+  // A column's cell in a fixed row: its title's place inside a row panel.
+  QRect PanelCellRect(int index, int row) const;
   // The column whose filter cell lies under a client point; none off the filter row.
   TColumnX* FilterRowColumnAt(const QPoint& p) const;
 

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QStyle>
@@ -390,6 +391,18 @@ class FilterRowTest : public ColumnFilterTest {
       QTest::keyClick(EditBody(), List()->ItemIndex() > row ? Qt::Key_Up : Qt::Key_Down);
     ASSERT_EQ(List()->ItemIndex(), row);
     QTest::keyClick(EditBody(), Qt::Key_Return);
+  }
+  // Row panel mode: ID and Name on line 0, Price on line 1, Qty over both lines after them.
+  void ArrangeRowPanel() {
+    const std::vector<std::tuple<const char*, int, int, int>> layout = {
+        {"ID", 100, 0, 1}, {"Name", 90, 0, 1}, {"Price", 120, 1, 1}, {"Qty", 80, 0, 2}};
+    for (const auto& [field, width, line, lines] : layout) {
+      Col(field)->SetWidth(width);
+      Col(field)->SetInRowLinePos(line);
+      Col(field)->SetInRowLineHeight(lines);
+    }
+    grid.RowPanel().SetActive(true);
+    QApplication::processEvents();
   }
   void PickByClick(int row) {
     List()->scrollTo(List()->model()->index(row, 0));
@@ -1081,19 +1094,76 @@ TEST_F(FilterRowTest, AnAlwaysShownCellEditorLeavesTheFilterEditorToItsColumn) {
 namespace velmora::grid {
 namespace {
 
+// In row panel mode with the filters in the titles, each title's button opens the list right
+// under that title's place in the panel.
+TEST_F(FilterRowTest, InRowPanelModeTheTitleListOpensUnderItsTitle) {
+  grid.STFilter().SetLocation(stflInTitleFilterX);
+  ArrangeRowPanel();
+  const QPoint origin = grid.CellRect(grid.IndicatorOffset(), 0).topLeft();
+  for (const char* name : {"Qty", "Price", "ID", "Name"}) {
+    SCOPED_TRACE(name);
+    const QRect title = Col(name)->InRow.TitleRect().translated(origin);
+    const QPoint button(title.right() - 3, title.center().y());
+    ASSERT_EQ(grid.TitleFilterButtonColumnAt(button.x(), button.y()), Col(name));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, button);
+    TPopupListboxX* list = grid.STFilter().TitleList();
+    ASSERT_TRUE(list && list->isVisible());
+    EXPECT_EQ(grid.STFilter().TitleListColumn(), Col(name));
+    EXPECT_EQ(list->geometry().topLeft(), grid.viewport()->mapToGlobal(title.bottomLeft() + QPoint(0, 1)));
+    EXPECT_GE(list->width(), title.width());
+    QTest::keyClick(list, Qt::Key_Escape);
+    ASSERT_FALSE(list->isVisible());
+  }
+}
+
+// The title list opens under its title when it fits there to the screen's last pixel row, else
+// above it; right to left it ends where its title ends.
+TEST_F(FilterRowTest, TheTitleListOpensWhereTheScreenHasRoom) {
+  grid.STFilter().SetLocation(stflInTitleFilterX);
+  grid.resize(500, 260);
+  // Narrower than the list, so its alignment shows.
+  Col("Name")->SetWidth(60);
+  const QRect work = grid.screen()->availableGeometry();
+  struct Case {
+    bool rtl;
+    int short_;  // pixels the screen lacks below
+    bool below;
+  };
+  for (const Case c : {Case{false, 0, true}, Case{false, 1, false}, Case{true, 0, true}}) {
+    SCOPED_TRACE(std::to_string(c.rtl) + " " + std::to_string(c.short_));
+    grid.setLayoutDirection(c.rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    grid.move(0, 0);
+    QApplication::processEvents();
+    grid.STFilter().DropDownTitleFilterList(Col("Name"));
+    TPopupListboxX* list = grid.STFilter().TitleList();
+    ASSERT_TRUE(list->isVisible());
+    const int height = list->height();
+    grid.STFilter().CloseTitleFilterList(false);
+    // The grid moved down so that the list's last row lands on the screen's last row (or one
+    // pixel past it).
+    const QRect title = TitleCell("Name");
+    const int under = grid.viewport()->mapToGlobal(title.bottomLeft()).y() + 1;
+    grid.move(0, work.bottom() + 1 - height - under + c.short_);
+    QApplication::processEvents();
+    grid.STFilter().DropDownTitleFilterList(Col("Name"));
+    const QRect cell(grid.viewport()->mapToGlobal(title.topLeft()), title.size());
+    if (c.below)
+      EXPECT_EQ(list->geometry().top(), cell.bottom() + 1);
+    else
+      EXPECT_EQ(list->geometry().bottom(), cell.top() - 1);
+    if (c.rtl)
+      EXPECT_EQ(list->geometry().right(), cell.right());
+    else
+      EXPECT_EQ(list->geometry().left(), cell.left());
+    grid.STFilter().CloseTitleFilterList(false);
+  }
+  grid.setLayoutDirection(Qt::LeftToRight);
+}
+
 // In row panel mode each column's filter cell takes its title's place in the panel: it is painted
 // there, a press there edits that column's filter, and the editor stands on that place.
 TEST_F(FilterRowTest, InRowPanelModeEachFilterCellSitsWhereItsTitleDoes) {
-  // ID and Name on line 0, Price on line 1, Qty over both lines after them.
-  const std::vector<std::tuple<const char*, int, int, int>> layout = {
-      {"ID", 100, 0, 1}, {"Name", 90, 0, 1}, {"Price", 120, 1, 1}, {"Qty", 80, 0, 2}};
-  for (const auto& [field, width, line, lines] : layout) {
-    Col(field)->SetWidth(width);
-    Col(field)->SetInRowLinePos(line);
-    Col(field)->SetInRowLineHeight(lines);
-  }
-  grid.RowPanel().SetActive(true);
-  QApplication::processEvents();
+  ArrangeRowPanel();
   const QPoint origin = grid.CellRect(grid.IndicatorOffset(), grid.TitleOffset() - 1).topLeft();
   const auto place = [&](const char* name) { return Col(name)->InRow.TitleRect().translated(origin); };
   const QColor filterColour = grid.STFilter().FilterRowColor();
