@@ -476,6 +476,24 @@ TEST_F(SimpleFilterDialogTest, OkWritesTheFilterAndAParseErrorKeepsTheDialogOpen
   EXPECT_EQ(qty->STFilter().ExpressionText(), QStringLiteral(">2"));
 }
 
+// A number column whose cells show pick-list texts filters by those texts: a text starting with a
+// blank is quoted as any text is, so the blank stays and the text maps to its key.
+TEST_F(SimpleFilterDialogTest, APickListColumnsTextsAreQuotedAsTexts) {
+  TColumnX* qty = grid.GetFieldColumns(QStringLiteral("Qty"));
+  const QStringList keys{QStringLiteral("1"), QStringLiteral("2")};
+  const QStringList picks{QStringLiteral(" small"), QStringLiteral("big")};
+  qty->SetKeyList(&keys);
+  qty->SetPickList(&picks);
+  const bool ok = Run(qty, [](TDBGridXSimpleFilterDialog& dialog) {
+    Choose(dialog.OperatorBox(0), "equals");
+    dialog.ValueBox(0)->SetText(QStringLiteral(" small"));
+    QTest::keyClick(dialog.ValueBox(0), Qt::Key_Return);
+  });
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(qty->STFilter().ExpressionText(), QStringLiteral("=' small'"));
+  EXPECT_EQ(qty->STFilter().Expression().FirstOperand.ToString(), QStringLiteral("1"));
+}
+
 // A filter over a list dataset holds keys; the dialog shows their list values, and OK with
 // them unchanged keeps the same keys.
 TEST_F(SimpleFilterDialogTest, AListSourcesKeysShowAsItsValuesAndComeBackAsKeys) {
