@@ -64,6 +64,18 @@ const char* SpecialText(TFilterListItemKindX kind) {
   return "";
 }
 
+// The width a list needs to show its special, sort and line rows whole: the text after the glyph
+// box, room for a vertical bar, both borders and a little air.
+int SpecialRowsWidth(const TFilterListItemsX& items, const QFont& font, const QWidget* list, int border) {
+  const QFontMetrics metrics(font);
+  const int bar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  int width = 0;
+  for (const TFilterListItemX& item : items)
+    if (item.kind != fliValueX)
+      width = std::max(width, metrics.horizontalAdvance(item.text) + kGlyphBox + bar + 2 * border + 4);
+  return width;
+}
+
 DataSet* GridDataSetOf(TCustomDBGridX* grid) { return grid ? grid->DataLinkX().GetDataSet() : nullptr; }
 
 // The distinct values of a field of an in-memory table among the records a filter text leaves.
@@ -503,14 +515,18 @@ void TSTDBGridXFilter::ApplyFilterNow() {
   if (filterEdit_ && filterEdit_->isVisible() && EditCol() >= 0) FilterEditTextToColumn();
   const int firstScrollable = grid->LeftCol();
   struct After {
+    TSTDBGridXFilter* f;
     TCustomDBGridX* g;
     int first;
     ~After() {
       if (first < g->ColCount()) g->SetLeftCol(first);
+      // The editor keeps the applied text, all selected, so the next typing replaces it.
+      if (f->filterEditActive_ && f->filterEdit_ && f->filterEdit_->isVisible())
+        if (QLineEdit* line = f->filterEdit_->LineBody()) line->selectAll();
       if (g->SumList().Active()) g->SumList().RecalcAll();
       g->InvalidateGrid();
     }
-  } after{grid, firstScrollable};
+  } after{this, grid, firstScrollable};
   if (OnApplyFilter)
     OnApplyFilter(grid);
   else
@@ -843,6 +859,9 @@ void TSTDBGridXFilter::ShowFilterEdit(int index) {
       for (const TFilterListItemX& item : editItems_) texts << item.text;
       edit->SetItems(texts);
       column->STFilter().CheckItemsFromExpression(editItems_);
+      TDropDownBoxX& box = edit->DropDownBox();
+      box.Width = std::max(box.Width, SpecialRowsWidth(editItems_, edit->font(), edit->PopupListbox(),
+                                                       edit->PopupListbox()->frameWidth()));
     };
     // Before the combo box copies the row's text: the row chosen acts instead (a value row
     // whose text reads like a special row's is still a value).
@@ -1073,14 +1092,9 @@ void TSTDBGridXFilter::DropDownTitleFilterList(TColumnX* column, std::optional<Q
   filter.CheckItemsFromExpression(titleItems_);
   TPopupListboxX* list = titleList_.get();
   list->SetItems({});
-  int width = filter.ListWidth();
+  for (const TFilterListItemX& item : titleItems_) list->AddItem(item.text, itemObjects_[size_t(item.kind)].get());
+  int width = std::max(filter.ListWidth(), SpecialRowsWidth(titleItems_, grid->font(), list, 2));
   const QFontMetrics metrics(grid->font());
-  for (const TFilterListItemX& item : titleItems_) {
-    list->AddItem(item.text, itemObjects_[size_t(item.kind)].get());
-    if (item.kind != fliValueX)
-      width = std::max(width, metrics.horizontalAdvance(item.text) + kGlyphBox +
-                                  list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * 2 + 4);
-  }
   const QRect cell = PanelCellRect(column->Index(), 0);
   width = std::max(width, cell.width());
   list->setFont(grid->font());

@@ -19,6 +19,7 @@
 #include "tests/support/pointer.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QScreen>
@@ -423,6 +424,11 @@ TEST_F(FilterRowTest, TypingAndEnterApplyTheFilter) {
   EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(';')).toStdString();
   EXPECT_EQ(Col("Qty")->STFilter().ExpressionText(), QStringLiteral(">=10"));
   EXPECT_EQ(d.items.RecordCount(), 8);
+  // The applied text stays in the editor, all of it selected, so the next typing replaces it.
+  auto* line = qobject_cast<QLineEdit*>(EditBody());
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), line);
+  EXPECT_EQ(line->selectedText(), QStringLiteral(">=10"));
   // The data rows start under the filter row.
   EXPECT_EQ(grid.GetCellType(1, 1).RowArea, 1);
   EXPECT_EQ(grid.GetCellType(1, 2).RowArea, 2);
@@ -1418,6 +1424,26 @@ TEST_F(FilterRowTest, TheFocusComingBackGoesToTheFilterEditor) {
   QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
   EXPECT_EQ(grid.STFilter().FilterEdit()->Text(), QStringLiteral(">15"));
   EXPECT_FALSE(grid.EditorMode());
+}
+
+// The editor's list is wide enough for every special row's text after its glyph box, also
+// under a narrow column.
+TEST_F(FilterRowTest, TheEditorsListShowsTheSpecialRowsWhole) {
+  grid.SetOptionsX(grid.OptionsX() | dghAutoSortMarking);
+  Col("Qty")->Title().SetTitleButton(true);
+  Col("Qty")->SetWidth(40);
+  ClickFilterCell("Qty");
+  DropDown();
+  const QFontMetrics metrics(List()->font());
+  const int glyphBox = 16;
+  for (const TFilterListItemX& item : grid.STFilter().EditItems()) {
+    if (item.kind == fliValueX || item.kind == fliLineX) continue;
+    SCOPED_TRACE(item.text.toStdString());
+    EXPECT_GE(List()->viewport()->width(), glyphBox + 2 + metrics.horizontalAdvance(item.text));
+  }
+  if (const QByteArray dir = qgetenv("VELMORA_SCREENSHOTS"); !dir.isEmpty())
+    List()->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/filter_editor_list.png"));
+  QTest::keyClick(EditBody(), Qt::Key_Escape);
 }
 
 }  // namespace
