@@ -1268,23 +1268,39 @@ TEST_F(FilterRowTest, SpecialRowsRunTheirActions) {
   ClickFilterCell("Qty");
   DropDown();
   // The dialog is answered once it shows.
-  QTimer answer;
-  QObject::connect(&answer, &QTimer::timeout, [&] {
-    TDBGridXSimpleFilterDialog& dialog = TDBGridXSimpleFilterDialog::Instance();
-    if (!dialog.isVisible()) return;
-    answer.stop();
-    QComboBox* op = dialog.OperatorBox(0);
-    op->setCurrentIndex(op->findText(QStringLiteral("is greate than")));
-    dialog.ValueBox(0)->SetText(QStringLiteral("17"));
-    QTest::keyClick(dialog.ValueBox(0), Qt::Key_Return);
-    if (dialog.isVisible()) dialog.reject();
-  });
-  answer.start(5);
-  PickByKeys(Row(QStringLiteral("(Custom...)")));
+  const auto answerCustom = [&](const char* op, const char* value) {
+    auto* answer = new QTimer(&grid);
+    QObject::connect(answer, &QTimer::timeout, [answer, op, value] {
+      TDBGridXSimpleFilterDialog& dialog = TDBGridXSimpleFilterDialog::Instance();
+      if (!dialog.isVisible()) return;
+      answer->deleteLater();
+      answer->stop();
+      QComboBox* box = dialog.OperatorBox(0);
+      box->setCurrentIndex(box->findText(QString::fromLatin1(op)));
+      dialog.ValueBox(0)->SetText(QString::fromLatin1(value));
+      QTest::keyClick(dialog.ValueBox(0), Qt::Key_Return);
+      if (dialog.isVisible()) dialog.reject();
+    });
+    answer->start(5);
+    PickByKeys(Row(QStringLiteral("(Custom...)")));
+  };
+  answerCustom("is greate than", "17");
   EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(';')).toStdString();
   EXPECT_EQ(Col("Qty")->STFilter().ExpressionText(), QStringLiteral(">17"));
   EXPECT_EQ(grid.STFilter().FilterEdit()->Text(), QStringLiteral(">17"));
   EXPECT_EQ(d.items.RecordCount(), 2);
+  // Without InstantApply the dialog's filter waits in the editor; leaving the row keeps it.
+  grid.STFilter().SetInstantApply(false);
+  DropDown();
+  answerCustom("is less than", "19");
+  EXPECT_EQ(grid.STFilter().FilterEdit()->Text(), QStringLiteral("<19"));
+  EXPECT_EQ(d.items.RecordCount(), 2);
+  QTRY_COMPARE(QApplication::activeWindow(), &grid);
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                    grid.CellRect(grid.IndicatorOffset() + 1, grid.TitleOffset() + 1).center());
+  EXPECT_FALSE(grid.STFilter().FilterEditActive());
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(';')).toStdString();
+  EXPECT_EQ(Col("Qty")->STFilter().ExpressionText(), QStringLiteral("<19"));
 }
 
 // The arrows pass over the separator under the sort rows, both ways, in the editor's list and
