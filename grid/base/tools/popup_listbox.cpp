@@ -363,6 +363,22 @@ bool TPopupListboxX::NavigateByKey(int key, Qt::KeyboardModifiers shift) {
     case Qt::Key_End: if (!ctrl) return false; index = last; break;
     default: return false;
   }
+  // A row that cannot be chosen (a separator) is passed over in the key's direction, or
+  // against it at the end of the list.
+  const int step = key == Qt::Key_Up || key == Qt::Key_PageUp || key == Qt::Key_Home ? -1 : 1;
+  const auto choosable = [this](int row) {
+    TPopupListboxItemX* object = ObjectOf(row);
+    return !object || object->CanFocus(this, row);
+  };
+  if (index >= 0 && !choosable(index)) {
+    int found = -1;
+    for (int row = index + step; row >= 0 && row <= last && found < 0; row += step)
+      if (choosable(row)) found = row;
+    for (int row = index - step; row >= 0 && row <= last && found < 0; row -= step)
+      if (choosable(row)) found = row;
+    if (found < 0) return true;
+    index = found;
+  }
   SetItemIndex(index);
   if (index >= 0) scrollTo(model_->index(index));
   return true;

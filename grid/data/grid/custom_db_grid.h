@@ -579,6 +579,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   QRect RecordMovingLine() const { return moveLine_; }
   bool CellAcceptsDoubleClick(const TGridCoord& cell, TMouseButtonX button, int shift, const QPoint& pos,
                               const QPoint& cellPos) override;
+  // A filter-row cell whose column shows no filter is no place for the current cell.
+  bool SelectCell(int col, int row) override;
 
   // ---- column widths
   void ColWidthsChanged() override;

@@ -116,6 +116,13 @@ bool TCustomDBGridX::GroupOrFooterRowKeyDown(int& key, int shift) {
   return true;
 }
 
+bool TCustomDBGridX::SelectCell(int col, int row) {
+  if (!TCustomDBAxisGridX::SelectCell(col, row)) return false;
+  if (!stFilter_ || !IsFilterRowVisible() || row != TitleOffset() - 1) return true;
+  TColumnX* column = ColumnAtGridCol(col);
+  return !column || column->STFilter().Visible();
+}
+
 bool TCustomDBGridX::EnterFilterRowByKey(int shift) {
   if (!(shift & ssCtrlX) && !IsBof()) return false;
   if (!stFilter_ || !IsFilterRowVisible() || stFilter_->Location() != stflUnderTitleFilterX || !DataLinkX().Active())

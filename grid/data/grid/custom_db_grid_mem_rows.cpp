@@ -405,6 +405,8 @@ void TCustomDBGridX::MemTableScrolled(int distance) {
 
 void TCustomDBGridX::TopLeftChanged() {
   TCustomDBAxisGridX::TopLeftChanged();
+  // The filter editor goes with its cell, not over the column that scrolled under it.
+  if (stFilter_ && stFilter_->FilterEditActive() && !destroyingGrid_) stFilter_->UpdateFilterEdit(false);
   // The automatic width of the detail panel ends at the last column, which moved.
   rowDetailPanel_->UpdateRowDetailPanel();
   const int oldTop = memTopRow_;

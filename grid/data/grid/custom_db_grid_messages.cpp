@@ -341,6 +341,13 @@ void TCustomDBGridX::FocusChanged(QWidget* old, QWidget* now) {
     const TGridCellRectX rect = selection_->SelectionToGridRect();
     if (rect.Left >= 0) InvalidateGridRect(rect);
   }
+  // While the filter row is edited the grid hands a focus it gets from elsewhere on to the
+  // filter editor, so typing goes on into the filter, not into a data cell.
+  if (now == this && stFilter_ && stFilter_->FilterEditActive() && !destroyingGrid_) {
+    QWidget* filterEdit = stFilter_->FilterEditWidget();
+    const bool fromFilterEdit = old && filterEdit && (old == filterEdit || filterEdit->isAncestorOf(old));
+    if (filterEdit && filterEdit->isVisible() && !fromFilterEdit) filterEdit->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 }  // namespace velmora::grid

@@ -78,6 +78,8 @@ class TSTColumnFilterX {
   void SetListSource(DataSource* value);
 
   const TSTFilterExpressionX& Expression() const { return expression_; }
+  // The kind its values are read as: text for lookup and pick-list columns, else the field's.
+  TSTFilterDataKindX ExpressionDataKind() const;
   // The text as last entered; the filter cell shows it.
   const QString& ExpressionText() const { return expressionText_; }
   // Parses text and keeps it. A parse error is raised and the previous expression and text stay.
@@ -132,7 +134,6 @@ class TSTColumnFilterX {
   void DropValueList();
 
  private:
-  TSTFilterDataKindX ExpressionDataKind() const;
   void MapPickListValues(TSTFilterExpressionX& expression) const;
   Variant TranslateToKey(const Variant& shown) const;
 

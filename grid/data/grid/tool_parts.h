@@ -111,6 +111,8 @@ class TFilterRowPartX : public TDBGridPartX {
   virtual bool FilterEditActive() const = 0;
   // The column index the filter editor serves; -1 none.
   virtual int FilterEditColumn() const { return -1; }
+  // The filter editor's widget once made, for focus decisions of the grid.
+  virtual QWidget* FilterEditWidget() const { return nullptr; }
   virtual void UpdateFilterEdit(bool focus) = 0;
   virtual void ColumnDeleting(TColumnX* column) = 0;
   virtual void DrawFilterCell(QPainter& canvas, const TCellTypeX& type, TGridDrawState state, const QRect& rect) = 0;

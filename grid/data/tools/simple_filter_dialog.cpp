@@ -234,8 +234,10 @@ void TDBGridXSimpleFilterDialog::LoadColumn(TColumnX* column) {
   forColumn_ = column != nullptr;
   error_->clear();
   Field* field = column ? column->GetField() : nullptr;
-  kind_ = field ? FilterDataKindOfField(field) : fdkStringX;
-  const bool textOperators = !field || kind_ == fdkStringX;
+  // The operators follow the field; the values are quoted as the filter reads them (pick-list
+  // and lookup texts of a number column are texts).
+  kind_ = column ? column->STFilter().ExpressionDataKind() : fdkStringX;
+  const bool textOperators = !field || FilterDataKindOfField(field) == fdkStringX;
   FillOperators(operator1_, textOperators);
   FillOperators(operator2_, textOperators);
   QStringList values;

@@ -17,6 +17,7 @@
 #include "grid/base/tools/field_value_list.h"
 #include "grid/base/edits/combo_box.h"
 #include "grid/base/tools/button_faces.h"
+#include "grid/base/tools/drop_down_placement.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/graphics.h"
 #include "grid/base/tools/popup_listbox.h"
@@ -34,7 +35,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTimer>
@@ -62,6 +62,18 @@ const char* SpecialText(TFilterListItemKindX kind) {
     case fliValueX: break;
   }
   return "";
+}
+
+// The width a list needs to show its special, sort and line rows whole: the text after the glyph
+// box, room for a vertical bar, both borders and a little air.
+int SpecialRowsWidth(const TFilterListItemsX& items, const QFont& font, const QWidget* list, int border) {
+  const QFontMetrics metrics(font);
+  const int bar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  int width = 0;
+  for (const TFilterListItemX& item : items)
+    if (item.kind != fliValueX)
+      width = std::max(width, metrics.horizontalAdvance(item.text) + kGlyphBox + bar + 2 * border + 4);
+  return width;
 }
 
 DataSet* GridDataSetOf(TCustomDBGridX* grid) { return grid ? grid->DataLinkX().GetDataSet() : nullptr; }
@@ -503,14 +515,18 @@ void TSTDBGridXFilter::ApplyFilterNow() {
   if (filterEdit_ && filterEdit_->isVisible() && EditCol() >= 0) FilterEditTextToColumn();
   const int firstScrollable = grid->LeftCol();
   struct After {
+    TSTDBGridXFilter* f;
     TCustomDBGridX* g;
     int first;
     ~After() {
       if (first < g->ColCount()) g->SetLeftCol(first);
+      // The editor keeps the applied text, all selected, so the next typing replaces it.
+      if (f->filterEditActive_ && f->filterEdit_ && f->filterEdit_->isVisible())
+        if (QLineEdit* line = f->filterEdit_->LineBody()) line->selectAll();
       if (g->SumList().Active()) g->SumList().RecalcAll();
       g->InvalidateGrid();
     }
-  } after{grid, firstScrollable};
+  } after{this, grid, firstScrollable};
   if (OnApplyFilter)
     OnApplyFilter(grid);
   else
@@ -601,9 +617,13 @@ void TSTDBGridXFilter::FillDataValues(TColumnX* column, TFilterListItemsX& items
 void TSTDBGridXFilter::SetExpressionAndApply(TColumnX* column, const QString& text, bool apply) {
   column->STFilter().SetExpressionText(text);
   // The editor shows the new text, so applying does not read the old one back.
+  ShowTextInEditor(column);
+  if (apply) ApplyFilterNow();
+}
+
+void TSTDBGridXFilter::ShowTextInEditor(TColumnX* column) {
   if (filterEdit_ && filterEdit_->isVisible() && EditCol() == column->Index())
     filterEdit_->SetText(column->STFilter().ExpressionText());
-  if (apply) ApplyFilterNow();
 }
 
 void TSTDBGridXFilter::ChooseListItem(TColumnX* column, const TFilterListItemsX& items, int row) {
@@ -634,7 +654,11 @@ void TSTDBGridXFilter::ChooseListItem(TColumnX* column, const TFilterListItemsX&
     case fliNotEmptyX: SetExpressionAndApply(column, QStringLiteral("<>Null"), applyAfter); break;
     case fliCustomX:
       if (filterEdit_ && filterEdit_->isVisible() && EditCol() >= 0) FilterEditTextToColumn();
-      if (ShowCustomDialog && ShowCustomDialog(column) && InstantApply()) ApplyFilterNow();
+      if (ShowCustomDialog && ShowCustomDialog(column)) {
+        // Applying reads the editor: it shows the dialog's filter first.
+        ShowTextInEditor(column);
+        if (InstantApply()) ApplyFilterNow();
+      }
       break;
     case fliApplyX: ApplyFilterNow(); break;
     case fliValueX: {
@@ -683,6 +707,7 @@ void TSTDBGridXFilter::ToggleEditListRow(int row) {
 // ---- the filter row ----------------------------------------------------------------------------------------------------
 
 TDBComboBoxX* TSTDBGridXFilter::FilterEdit() const { return filterEdit_; }
+QWidget* TSTDBGridXFilter::FilterEditWidget() const { return filterEdit_; }
 
 bool TSTDBGridXFilter::CanFilterColumn(int index) const {
   TCustomDBGridX* grid = Grid();
@@ -706,18 +731,20 @@ QColor TSTDBGridXFilter::FilterRowColor() const {
                 toward(window.blue(), fixed.blue()));
 }
 
-QRect TSTDBGridXFilter::FilterCellRect(int index) const {
+QRect TSTDBGridXFilter::FilterCellRect(int index) const { return PanelCellRect(index, Grid()->TitleOffset() - 1); }
+
+QRect TSTDBGridXFilter::PanelCellRect(int index, int row) const {
   TCustomDBGridX* grid = Grid();
   TColumnX* column = grid->GetColumn(index);
   if (!column->Visible()) return {};
   TRowPanelPartX& panel = grid->RowPanelPart();
-  if (!panel.Active()) return grid->CellRect(grid->GridColOf(column), grid->TitleOffset() - 1);
-  // Row panel mode: the column's title place inside the panel's one filter cell.
+  if (!panel.Active()) return grid->CellRect(grid->GridColOf(column), row);
+  // Row panel mode: the column's title place inside the panel's one cell of that row.
   const RowPanelLayoutX& layout = panel.Layout();
   if (size_t(index) >= layout.Cells.size() || !layout.Cells[size_t(index)].Visible) return {};
   QRect r = layout.Cells[size_t(index)].TitleRect();
   if (grid->UseRightToLeftAlignment()) r.moveLeft(layout.Width - r.left() - r.width());
-  return r.translated(grid->CellRect(grid->IndicatorOffset(), grid->TitleOffset() - 1).topLeft());
+  return r.translated(grid->CellRect(grid->IndicatorOffset(), row).topLeft());
 }
 
 TColumnX* TSTDBGridXFilter::FilterRowColumnAt(const QPoint& p) const {
@@ -832,24 +859,33 @@ void TSTDBGridXFilter::ShowFilterEdit(int index) {
       for (const TFilterListItemX& item : editItems_) texts << item.text;
       edit->SetItems(texts);
       column->STFilter().CheckItemsFromExpression(editItems_);
+      TDropDownBoxX& box = edit->DropDownBox();
+      box.Width = std::max(box.Width, SpecialRowsWidth(editItems_, edit->font(), edit->PopupListbox(),
+                                                       edit->PopupListbox()->frameWidth()));
     };
-    filterEdit_->OnCloseUp = [this](TCustomDBComboBoxX* edit, bool accept) {
+    // Before the combo box copies the row's text: the row chosen acts instead (a value row
+    // whose text reads like a special row's is still a value).
+    filterEdit_->OnBeforeCloseUp = [this](TCustomDBComboBoxX* edit, bool& accept) {
       if (EditCol() < 0) return;
       TSTColumnFilterX& filter = Grid()->GetColumn(EditCol())->STFilter();
       filter.RangeAnchor = filter.RangeEnd = -1;
       filter.DropDownWidth = edit->DropDownBox().Width;
       filter.DropDownRows = edit->DropDownBox().Rows;
+      WeakRef<TColumnX> column(Grid()->GetColumn(EditCol()));
+      // The action may rebuild the columns: the flag is cleared only on a column still there.
       struct Clear {
-        bool& keep;
-        ~Clear() { keep = false; }
-      } clear{filter.KeepOtherChecks};
+        WeakRef<TColumnX>& column;
+        ~Clear() {
+          if (column) column->STFilter().KeepOtherChecks = false;
+        }
+      } clear{column};
       if (!accept) return;
-      const int row = edit->Items().indexOf(edit->Text());
-      TColumnX* column = Grid()->GetColumn(EditCol());
-      if (row < 0) return;
-      // The row acts; its text is not copied into the editor.
-      ChooseListItem(column, editItems_, row);
-      edit->SetText(column->STFilter().ExpressionText());
+      accept = false;
+      const int row = edit->PopupListbox()->ItemIndex();
+      if (row < 0 || row >= int(editItems_.size())) return;
+      ChooseListItem(column.get(), editItems_, row);
+      // "(Clear filter)" ends the editing; the editor shows what its column now holds.
+      if (column && EditCol() == column->Index()) edit->SetText(column->STFilter().ExpressionText());
       if (GridCenter(Grid()).ApplyFilterOnCloseUp) ApplyFilterNow();
     };
   }
@@ -1056,26 +1092,23 @@ void TSTDBGridXFilter::DropDownTitleFilterList(TColumnX* column, std::optional<Q
   filter.CheckItemsFromExpression(titleItems_);
   TPopupListboxX* list = titleList_.get();
   list->SetItems({});
-  int width = filter.ListWidth();
+  for (const TFilterListItemX& item : titleItems_) list->AddItem(item.text, itemObjects_[size_t(item.kind)].get());
+  int width = std::max(filter.ListWidth(), SpecialRowsWidth(titleItems_, grid->font(), list, 2));
   const QFontMetrics metrics(grid->font());
-  for (const TFilterListItemX& item : titleItems_) {
-    list->AddItem(item.text, itemObjects_[size_t(item.kind)].get());
-    if (item.kind != fliValueX)
-      width = std::max(width, metrics.horizontalAdvance(item.text) + kGlyphBox +
-                                  list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * 2 + 4);
-  }
-  const QRect cell = column->Visible() ? grid->CellRect(grid->GridColOf(column), 0) : QRect();
+  const QRect cell = PanelCellRect(column->Index(), 0);
   width = std::max(width, cell.width());
   list->setFont(grid->font());
   list->SetItemHeight(metrics.height());
   list->SetRowCount(std::min(filter.ListRows(), std::max(1, list->Count())));
   const int height = list->RowCount() * list->ItemHeight() + list->GetBorderHeight();
-  QPoint at = below ? *below : grid->viewport()->mapToGlobal(cell.bottomLeft() + QPoint(0, 1));
-  if (const QScreen* screen = grid->screen(); screen && !below) {
-    if (at.y() + height > screen->availableGeometry().bottom())
-      at = grid->viewport()->mapToGlobal(cell.topLeft()) - QPoint(0, height);
-  }
-  list->SetBounds(at.x(), at.y(), width, height);
+  list->resize(width, height);
+  // Under the cell, or above it when the screen has no room below; right to left it ends where
+  // the cell ends.
+  const QPoint at =
+      below ? *below
+            : PlaceDropDownWindowX(QRect(grid->viewport()->mapToGlobal(cell.topLeft()), cell.size()), list,
+                                   grid->UseRightToLeftAlignment() ? 1 : 0);
+  list->SetBounds(at.x(), at.y(), list->width(), list->height());
   list->SetSizeChanged(false);
   titleListOpen_ = true;
   // Showing the list takes the focus from the grid: that cancel mode is the list's own.

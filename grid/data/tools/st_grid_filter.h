@@ -134,6 +134,7 @@ class TSTDBGridXFilter : public TFilterRowPartX {
   int FilterEditColumn() const override { return EditCol(); }
   // The editor, made on first use; none before.
   TDBComboBoxX* FilterEdit() const;
+  QWidget* FilterEditWidget() const override;
   QString GetFilterCellText(int index) const;
   // The filter row's background: the window colour moved toward the grid's fixed colour.
   QColor FilterRowColor() const;
@@ -167,6 +168,7 @@ class TSTDBGridXFilter : public TFilterRowPartX {
  private:
   class MouseWatcher;
   void SetExpressionAndApply(TColumnX* column, const QString& text, bool apply);
+  void ShowTextInEditor(TColumnX* column);
 
   void SetHotColumn(int index);
   void LookChanged(bool relayout);
@@ -187,6 +189,8 @@ class TSTDBGridXFilter : public TFilterRowPartX {
 
   int NextFilterColumn(int from, int step) const;
   QRect FilterCellRect(int index) const;
+  // A column's cell in a fixed row: its title's place inside a row panel.
+  QRect PanelCellRect(int index, int row) const;
   // The column whose filter cell lies under a client point; none off the filter row.
   TColumnX* FilterRowColumnAt(const QPoint& p) const;
 

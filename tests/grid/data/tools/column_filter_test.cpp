@@ -9,6 +9,7 @@
 #include "grid/data/grid/db_grid_selection.h"
 #include "grid/data/panels/grid_row_panel.h"
 #include "grid/data/panels/row_detail_panel.h"
+#include "grid/data/tools/simple_filter_dialog.h"
 #include "grid/data/tools/st_grid_filter.h"
 
 #include "grid/base/edits/combo_box.h"
@@ -17,7 +18,15 @@
 #include "grid/base/tools/value_helpers.h"
 #include "tests/support/pointer.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <QStyle>
+#include <QTimer>
 
 namespace velmora::grid {
 namespace {
@@ -365,6 +374,41 @@ class FilterRowTest : public ColumnFilterTest {
   void ClickFilterCell(const char* name) { QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, FilterCell(name).center()); }
   QWidget* EditBody() { return grid.STFilter().FilterEdit()->Body(); }
   QString EditColumn() { return grid.GetColumn(grid.STFilter().FilterEditColumn())->FieldName(); }
+  // The editor's list, opened from the keyboard.
+  TPopupListboxX* List() { return grid.STFilter().FilterEdit()->PopupListbox(); }
+  void DropDown() {
+    QTest::keyClick(EditBody(), Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(grid.STFilter().FilterEdit()->ListDropped());
+  }
+  int Row(const QString& text) {
+    const TFilterListItemsX& items = grid.STFilter().EditItems();
+    for (size_t i = 0; i < items.size(); ++i)
+      if (items[i].text == text) return int(i);
+    return -1;
+  }
+  // Arrows up to the row, then Enter.
+  void PickByKeys(int row) {
+    for (int guard = 0; List()->ItemIndex() != row && guard < 40; ++guard)
+      QTest::keyClick(EditBody(), List()->ItemIndex() > row ? Qt::Key_Up : Qt::Key_Down);
+    ASSERT_EQ(List()->ItemIndex(), row);
+    QTest::keyClick(EditBody(), Qt::Key_Return);
+  }
+  // Row panel mode: ID and Name on line 0, Price on line 1, Qty over both lines after them.
+  void ArrangeRowPanel() {
+    const std::vector<std::tuple<const char*, int, int, int>> layout = {
+        {"ID", 100, 0, 1}, {"Name", 90, 0, 1}, {"Price", 120, 1, 1}, {"Qty", 80, 0, 2}};
+    for (const auto& [field, width, line, lines] : layout) {
+      Col(field)->SetWidth(width);
+      Col(field)->SetInRowLinePos(line);
+      Col(field)->SetInRowLineHeight(lines);
+    }
+    grid.RowPanel().SetActive(true);
+    QApplication::processEvents();
+  }
+  void PickByClick(int row) {
+    List()->scrollTo(List()->model()->index(row, 0));
+    QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, List()->visualRect(List()->model()->index(row, 0)).center());
+  }
   QStringList errors;
 };
 
@@ -380,6 +424,11 @@ TEST_F(FilterRowTest, TypingAndEnterApplyTheFilter) {
   EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(';')).toStdString();
   EXPECT_EQ(Col("Qty")->STFilter().ExpressionText(), QStringLiteral(">=10"));
   EXPECT_EQ(d.items.RecordCount(), 8);
+  // The applied text stays in the editor, all of it selected, so the next typing replaces it.
+  auto* line = qobject_cast<QLineEdit*>(EditBody());
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), line);
+  EXPECT_EQ(line->selectedText(), QStringLiteral(">=10"));
   // The data rows start under the filter row.
   EXPECT_EQ(grid.GetCellType(1, 1).RowArea, 1);
   EXPECT_EQ(grid.GetCellType(1, 2).RowArea, 2);
@@ -1051,19 +1100,76 @@ TEST_F(FilterRowTest, AnAlwaysShownCellEditorLeavesTheFilterEditorToItsColumn) {
 namespace velmora::grid {
 namespace {
 
+// In row panel mode with the filters in the titles, each title's button opens the list right
+// under that title's place in the panel.
+TEST_F(FilterRowTest, InRowPanelModeTheTitleListOpensUnderItsTitle) {
+  grid.STFilter().SetLocation(stflInTitleFilterX);
+  ArrangeRowPanel();
+  const QPoint origin = grid.CellRect(grid.IndicatorOffset(), 0).topLeft();
+  for (const char* name : {"Qty", "Price", "ID", "Name"}) {
+    SCOPED_TRACE(name);
+    const QRect title = Col(name)->InRow.TitleRect().translated(origin);
+    const QPoint button(title.right() - 3, title.center().y());
+    ASSERT_EQ(grid.TitleFilterButtonColumnAt(button.x(), button.y()), Col(name));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, button);
+    TPopupListboxX* list = grid.STFilter().TitleList();
+    ASSERT_TRUE(list && list->isVisible());
+    EXPECT_EQ(grid.STFilter().TitleListColumn(), Col(name));
+    EXPECT_EQ(list->geometry().topLeft(), grid.viewport()->mapToGlobal(title.bottomLeft() + QPoint(0, 1)));
+    EXPECT_GE(list->width(), title.width());
+    QTest::keyClick(list, Qt::Key_Escape);
+    ASSERT_FALSE(list->isVisible());
+  }
+}
+
+// The title list opens under its title when it fits there to the screen's last pixel row, else
+// above it; right to left it ends where its title ends.
+TEST_F(FilterRowTest, TheTitleListOpensWhereTheScreenHasRoom) {
+  grid.STFilter().SetLocation(stflInTitleFilterX);
+  grid.resize(500, 260);
+  // Narrower than the list, so its alignment shows.
+  Col("Name")->SetWidth(60);
+  const QRect work = grid.screen()->availableGeometry();
+  struct Case {
+    bool rtl;
+    int short_;  // pixels the screen lacks below
+    bool below;
+  };
+  for (const Case c : {Case{false, 0, true}, Case{false, 1, false}, Case{true, 0, true}}) {
+    SCOPED_TRACE(std::to_string(c.rtl) + " " + std::to_string(c.short_));
+    grid.setLayoutDirection(c.rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    grid.move(0, 0);
+    QApplication::processEvents();
+    grid.STFilter().DropDownTitleFilterList(Col("Name"));
+    TPopupListboxX* list = grid.STFilter().TitleList();
+    ASSERT_TRUE(list->isVisible());
+    const int height = list->height();
+    grid.STFilter().CloseTitleFilterList(false);
+    // The grid moved down so that the list's last row lands on the screen's last row (or one
+    // pixel past it).
+    const QRect title = TitleCell("Name");
+    const int under = grid.viewport()->mapToGlobal(title.bottomLeft()).y() + 1;
+    grid.move(0, work.bottom() + 1 - height - under + c.short_);
+    QApplication::processEvents();
+    grid.STFilter().DropDownTitleFilterList(Col("Name"));
+    const QRect cell(grid.viewport()->mapToGlobal(title.topLeft()), title.size());
+    if (c.below)
+      EXPECT_EQ(list->geometry().top(), cell.bottom() + 1);
+    else
+      EXPECT_EQ(list->geometry().bottom(), cell.top() - 1);
+    if (c.rtl)
+      EXPECT_EQ(list->geometry().right(), cell.right());
+    else
+      EXPECT_EQ(list->geometry().left(), cell.left());
+    grid.STFilter().CloseTitleFilterList(false);
+  }
+  grid.setLayoutDirection(Qt::LeftToRight);
+}
+
 // In row panel mode each column's filter cell takes its title's place in the panel: it is painted
 // there, a press there edits that column's filter, and the editor stands on that place.
 TEST_F(FilterRowTest, InRowPanelModeEachFilterCellSitsWhereItsTitleDoes) {
-  // ID and Name on line 0, Price on line 1, Qty over both lines after them.
-  const std::vector<std::tuple<const char*, int, int, int>> layout = {
-      {"ID", 100, 0, 1}, {"Name", 90, 0, 1}, {"Price", 120, 1, 1}, {"Qty", 80, 0, 2}};
-  for (const auto& [field, width, line, lines] : layout) {
-    Col(field)->SetWidth(width);
-    Col(field)->SetInRowLinePos(line);
-    Col(field)->SetInRowLineHeight(lines);
-  }
-  grid.RowPanel().SetActive(true);
-  QApplication::processEvents();
+  ArrangeRowPanel();
   const QPoint origin = grid.CellRect(grid.IndicatorOffset(), grid.TitleOffset() - 1).topLeft();
   const auto place = [&](const char* name) { return Col(name)->InRow.TitleRect().translated(origin); };
   const QColor filterColour = grid.STFilter().FilterRowColor();
@@ -1129,6 +1235,231 @@ TEST_F(FilterRowTest, TheFirstColumnsEditorLeavesTheDetailSignStrip) {
       QTest::keyClick(EditBody(), Qt::Key_Down);
     }
   }
+}
+
+// "(Clear filter)", "(Apply filter)" and "(Custom...)" run their actions; their texts never
+// reach the filter.
+TEST_F(FilterRowTest, SpecialRowsRunTheirActions) {
+  grid.STFilter().SetInstantApply(false);
+  Col("Name")->STFilter().SetExpressionText(QStringLiteral("item 1%"));
+  grid.STFilter().ApplyFilterNow();
+  ASSERT_EQ(d.items.RecordCount(), 11);
+
+  // Typed, then applied from the list.
+  ClickFilterCell("Qty");
+  QTest::keyClicks(EditBody(), QStringLiteral(">15"));
+  DropDown();
+  PickByClick(Row(QStringLiteral("(Apply filter)")));
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(';')).toStdString();
+  EXPECT_FALSE(grid.STFilter().FilterEdit()->ListDropped());
+  EXPECT_EQ(grid.STFilter().FilterEdit()->Text(), QStringLiteral(">15"));
+  EXPECT_EQ(d.items.RecordCount(), 4);  // 16 to 19
+
+  // Cleared from the list by keys: every column, applied although InstantApply is off.
+  DropDown();
+  PickByKeys(Row(QStringLiteral("(Clear filter)")));
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(';')).toStdString();
+  EXPECT_EQ(Col("Qty")->STFilter().ExpressionText(), QString());
+  EXPECT_EQ(Col("Name")->STFilter().ExpressionText(), QString());
+  EXPECT_EQ(d.items.RecordCount(), 20);
+
+  // The custom dialog: OK with "is greate than" 17 writes the filter and the editor shows it.
+  grid.STFilter().SetInstantApply(true);
+  ClickFilterCell("Qty");
+  DropDown();
+  // The dialog is answered once it shows.
+  const auto answerCustom = [&](const char* op, const char* value) {
+    auto* answer = new QTimer(&grid);
+    QObject::connect(answer, &QTimer::timeout, [answer, op, value] {
+      TDBGridXSimpleFilterDialog& dialog = TDBGridXSimpleFilterDialog::Instance();
+      if (!dialog.isVisible()) return;
+      answer->deleteLater();
+      answer->stop();
+      QComboBox* box = dialog.OperatorBox(0);
+      box->setCurrentIndex(box->findText(QString::fromLatin1(op)));
+      dialog.ValueBox(0)->SetText(QString::fromLatin1(value));
+      QTest::keyClick(dialog.ValueBox(0), Qt::Key_Return);
+      if (dialog.isVisible()) dialog.reject();
+    });
+    answer->start(5);
+    PickByKeys(Row(QStringLiteral("(Custom...)")));
+  };
+  answerCustom("is greate than", "17");
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(';')).toStdString();
+  EXPECT_EQ(Col("Qty")->STFilter().ExpressionText(), QStringLiteral(">17"));
+  EXPECT_EQ(grid.STFilter().FilterEdit()->Text(), QStringLiteral(">17"));
+  EXPECT_EQ(d.items.RecordCount(), 2);
+  // Without InstantApply the dialog's filter waits in the editor; leaving the row keeps it.
+  grid.STFilter().SetInstantApply(false);
+  DropDown();
+  answerCustom("is less than", "19");
+  EXPECT_EQ(grid.STFilter().FilterEdit()->Text(), QStringLiteral("<19"));
+  EXPECT_EQ(d.items.RecordCount(), 2);
+  QTRY_COMPARE(QApplication::activeWindow(), &grid);
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                    grid.CellRect(grid.IndicatorOffset() + 1, grid.TitleOffset() + 1).center());
+  EXPECT_FALSE(grid.STFilter().FilterEditActive());
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(';')).toStdString();
+  EXPECT_EQ(Col("Qty")->STFilter().ExpressionText(), QStringLiteral("<19"));
+}
+
+// The arrows pass over the separator under the sort rows, both ways, in the editor's list and
+// in the title list.
+TEST_F(FilterRowTest, ArrowsPassOverTheSeparator) {
+  grid.SetOptionsX(grid.OptionsX() | dghAutoSortMarking);
+  Col("Qty")->Title().SetTitleButton(true);
+  ClickFilterCell("Qty");
+  DropDown();
+  const int line = Row(QStringLiteral("-"));
+  ASSERT_EQ(line, 2);
+  List()->SetItemIndex(line - 1);
+  QTest::keyClick(EditBody(), Qt::Key_Down);
+  EXPECT_EQ(List()->ItemIndex(), line + 1);
+  QTest::keyClick(EditBody(), Qt::Key_Up);
+  EXPECT_EQ(List()->ItemIndex(), line - 1);
+  QTest::keyClick(EditBody(), Qt::Key_Escape);
+
+  grid.STFilter().SetLocation(stflInTitleFilterX);
+  grid.STFilter().DropDownTitleFilterList(Col("Qty"));
+  TPopupListboxX* title = grid.STFilter().TitleList();
+  ASSERT_TRUE(title && title->isVisible());
+  title->SetItemIndex(line + 1);
+  QTest::keyClick(title, Qt::Key_Up);
+  EXPECT_EQ(title->ItemIndex(), line - 1);
+  QTest::keyClick(title, Qt::Key_Down);
+  EXPECT_EQ(title->ItemIndex(), line + 1);
+  QTest::keyClick(title, Qt::Key_Escape);
+}
+
+// Scrolling the columns sideways carries the editor with its column's filter cell; it never
+// stays over another column's cell.
+TEST_F(FilterRowTest, TheEditorMovesWithItsCellWhenTheColumnsScroll) {
+  for (int i = 0; i < grid.Columns().Count(); ++i) grid.GetColumn(i)->SetWidth(150);
+  grid.resize(400, 260);
+  QApplication::processEvents();
+  ClickFilterCell("Name");
+  TDBComboBoxX* edit = grid.STFilter().FilterEdit();
+  ASSERT_TRUE(edit->isVisible());
+  QScrollBar* bar = grid.horizontalScrollBar();
+  ASSERT_TRUE(bar->isVisible());
+  const QRect before = FilterCell("Name");
+  bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  QApplication::processEvents();
+  const QRect cell = FilterCell("Name");
+  ASSERT_NE(cell, before);
+  if (cell.isEmpty()) {
+    EXPECT_FALSE(edit->isVisible() && edit->geometry().intersects(grid.viewport()->rect()));
+  } else {
+    EXPECT_EQ(edit->geometry().left(), cell.left() + 1);
+    EXPECT_EQ(edit->geometry().width(), cell.width());
+  }
+  // Scrolled back, the editor is on its cell again with the text kept.
+  QTest::keyClicks(EditBody(), QStringLiteral("item"));
+  bar->triggerAction(QAbstractSlider::SliderToMinimum);
+  QApplication::processEvents();
+  ASSERT_EQ(FilterCell("Name"), before);
+  EXPECT_TRUE(edit->isVisible());
+  EXPECT_EQ(edit->geometry().left(), FilterCell("Name").left() + 1);
+  EXPECT_EQ(EditColumn(), QStringLiteral("Name"));
+}
+
+// A Tab committed by an input method acts as the Tab key: with dgTabs it moves on, and no tab
+// reaches the filter text either way.
+TEST_F(FilterRowTest, ATabCommittedByAnInputMethodActsAsTheTabKey) {
+  for (const bool tabs : {true, false}) {
+    SCOPED_TRACE(tabs ? "dgTabs" : "no dgTabs");
+    grid.SetOptions(tabs ? grid.Options() | dgTabs : grid.Options() & ~dgTabs);
+    ClickFilterCell("Name");
+    ASSERT_TRUE(grid.STFilter().FilterEdit()->isVisible());
+    grid.STFilter().FilterEdit()->SetText(QString());
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("一\t"));
+    QApplication::sendEvent(EditBody(), &commit);
+    EXPECT_FALSE(grid.STFilter().FilterEdit()->Text().contains(QLatin1Char('\t')));
+    EXPECT_EQ(EditColumn(), QLatin1String(tabs ? "Price" : "Name"));
+    EXPECT_EQ(Col("Name")->STFilter().ExpressionText(), QString::fromUtf8("一"));
+    QTest::keyClick(EditBody(), Qt::Key_Escape);
+  }
+}
+
+// A filter cell whose column shows no filter is no cell to stand on: a click there leaves the
+// current cell where it was.
+TEST_F(FilterRowTest, AClickOnAFilterCellWithoutAFilterLeavesTheCurrentCell) {
+  Col("Price")->STFilter().SetVisible(false);
+  const int col = grid.Col();
+  const int row = grid.Row();
+  ClickFilterCell("Price");
+  EXPECT_EQ(grid.Col(), col);
+  EXPECT_EQ(grid.Row(), row);
+  EXPECT_FALSE(grid.STFilter().FilterEditActive());
+  // The keys go on working the data rows.
+  QTest::keyClick(&grid, Qt::Key_Down);
+  EXPECT_EQ(grid.Row(), row + 1);
+}
+
+// The focus coming back to the grid while the filter row is edited goes on into the filter
+// editor: what the user types lands in the filter, not in a data cell.
+TEST_F(FilterRowTest, TheFocusComingBackGoesToTheFilterEditor) {
+  QWidget window;
+  auto* other = new QLineEdit(&window);
+  grid.setParent(&window);
+  struct Unparent {
+    RecordingGrid& g;
+    ~Unparent() { g.setParent(nullptr); }
+  } unparent{grid};
+  auto* layout = new QVBoxLayout(&window);
+  layout->addWidget(other);
+  layout->addWidget(&grid);
+  window.resize(900, 320);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  grid.SetOptions(grid.Options() | dgEditing);
+  ClickFilterCell("Qty");
+  QTest::keyClicks(EditBody(), QStringLiteral(">1"));
+  ASSERT_EQ(QApplication::focusWidget(), EditBody());
+  struct Way {
+    const char* name;
+    std::function<void()> back;
+  };
+  const Way ways[] = {
+      {"Tab", [&] { QTest::keyClick(other, Qt::Key_Tab); }},
+      {"focus call", [&] { grid.setFocus(Qt::OtherFocusReason); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    QTest::mouseClick(other, Qt::LeftButton, {}, QPoint(5, 5));
+    other->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), other);
+    way.back();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), EditBody());
+    EXPECT_FALSE(grid.EditorMode());
+  }
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
+  EXPECT_EQ(grid.STFilter().FilterEdit()->Text(), QStringLiteral(">15"));
+  EXPECT_FALSE(grid.EditorMode());
+}
+
+// The editor's list is wide enough for every special row's text after its glyph box, also
+// under a narrow column.
+TEST_F(FilterRowTest, TheEditorsListShowsTheSpecialRowsWhole) {
+  grid.SetOptionsX(grid.OptionsX() | dghAutoSortMarking);
+  Col("Qty")->Title().SetTitleButton(true);
+  Col("Qty")->SetWidth(40);
+  ClickFilterCell("Qty");
+  DropDown();
+  const QFontMetrics metrics(List()->font());
+  const int glyphBox = 16;
+  for (const TFilterListItemX& item : grid.STFilter().EditItems()) {
+    if (item.kind == fliValueX || item.kind == fliLineX) continue;
+    SCOPED_TRACE(item.text.toStdString());
+    EXPECT_GE(List()->viewport()->width(), glyphBox + 2 + metrics.horizontalAdvance(item.text));
+  }
+  if (const QByteArray dir = qgetenv("VELMORA_SCREENSHOTS"); !dir.isEmpty())
+    List()->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/filter_editor_list.png"));
+  QTest::keyClick(EditBody(), Qt::Key_Escape);
 }
 
 }  // namespace

@@ -309,6 +309,46 @@ TEST(FilterEditorList, ValueRowsShowCheckBoxesAndCtrlSpaceAddsValues) {
   EXPECT_FALSE(colour->STFilter().KeepOtherChecks);
 }
 
+// A distinct value that reads like a special row is a value all the same.
+TEST(FilterEditorValues, AValueNamedLikeASpecialRowIsChosenAsAValue) {
+  TMemTableDataX data;
+  AddFields(data, {{"Colour", mfcString, ftString, 20}});
+  for (const char* colour : {"red", "(Empty)", "(Clear filter)"}) AddRow(data, {Variant(colour)});
+  MemTableDataSet ds;
+  ds.SetData(&data);
+  DataSource source;
+  source.SetDataSet(&ds);
+  RecordingGrid grid;
+  ShowGrid(grid, source, 400, 300);
+  ds.Open();
+  grid.STFilter().SetVisible(true);
+  QApplication::setActiveWindow(&grid);
+  TColumnX* colour = grid.GetFieldColumns(QStringLiteral("Colour"));
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                    grid.CellRect(grid.IndicatorOffset(), grid.TitleOffset() - 1).center());
+  TDBComboBoxX* edit = grid.STFilter().FilterEdit();
+  ASSERT_TRUE(edit && edit->isVisible());
+  const TFilterListItemsX& items = grid.STFilter().EditItems();
+  struct Case {
+    const char* text;
+    const char* expression;
+  };
+  for (const Case& c : {Case{"(Empty)", "='(Empty)'"}, Case{"(Clear filter)", "='(Clear filter)'"}}) {
+    SCOPED_TRACE(c.text);
+    QTest::keyClick(edit->Body(), Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(edit->ListDropped());
+    // The value row comes after the special row of the same text.
+    int row = -1;
+    for (size_t i = 0; i < items.size(); ++i)
+      if (items[i].text == QLatin1String(c.text) && items[i].kind == fliValueX) row = int(i);
+    ASSERT_GE(row, 0);
+    edit->PopupListbox()->SetItemIndex(row);
+    QTest::keyClick(edit->Body(), Qt::Key_Return);
+    EXPECT_EQ(colour->STFilter().ExpressionText(), QString::fromLatin1(c.expression));
+    EXPECT_EQ(edit->Text(), QString::fromLatin1(c.expression));
+  }
+}
+
 // ---- the custom filter dialog ----------------------------------------------------------------------------------------
 
 TEST(SimpleFilterDialog, ConditionsReadAndWriteTheExpressionLanguage) {
@@ -434,6 +474,24 @@ TEST_F(SimpleFilterDialogTest, OkWritesTheFilterAndAParseErrorKeepsTheDialogOpen
   EXPECT_FALSE(closed);
   EXPECT_EQ(error, QStringLiteral("'abc' is not a valid floating point value"));
   EXPECT_EQ(qty->STFilter().ExpressionText(), QStringLiteral(">2"));
+}
+
+// A number column whose cells show pick-list texts filters by those texts: a text starting with a
+// blank is quoted as any text is, so the blank stays and the text maps to its key.
+TEST_F(SimpleFilterDialogTest, APickListColumnsTextsAreQuotedAsTexts) {
+  TColumnX* qty = grid.GetFieldColumns(QStringLiteral("Qty"));
+  const QStringList keys{QStringLiteral("1"), QStringLiteral("2")};
+  const QStringList picks{QStringLiteral(" small"), QStringLiteral("big")};
+  qty->SetKeyList(&keys);
+  qty->SetPickList(&picks);
+  const bool ok = Run(qty, [](TDBGridXSimpleFilterDialog& dialog) {
+    Choose(dialog.OperatorBox(0), "equals");
+    dialog.ValueBox(0)->SetText(QStringLiteral(" small"));
+    QTest::keyClick(dialog.ValueBox(0), Qt::Key_Return);
+  });
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(qty->STFilter().ExpressionText(), QStringLiteral("=' small'"));
+  EXPECT_EQ(qty->STFilter().Expression().FirstOperand.ToString(), QStringLiteral("1"));
 }
 
 // A filter over a list dataset holds keys; the dialog shows their list values, and OK with
