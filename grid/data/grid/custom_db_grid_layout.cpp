@@ -90,10 +90,17 @@ void TCustomDBGridX::InternalLayout() {
   int contra = 0;
   int colCount = indicatorOffset_ + columns.Count();
   if (active) {
-    frozen = std::min(frozenCols_, std::max(0, visible - 1));
+    const int frozenVisible = std::min(frozenCols_, std::max(0, visible - 1));
+    frozen = frozenVisible;
     if (frozen > 0) frozen += hiddenFrozen;
     fixed = indicatorOffset_ + frozen;
-    contra = std::clamp(contraColCountSetting_, 0, std::max(0, visible - frozen - 1));
+    // The setting counts visible columns; the base grid fixes raw ones, so hidden columns
+    // after and among the last visible ones go with them.
+    int contraVisible = std::clamp(contraColCountSetting_, 0, std::max(0, visible - frozenVisible - 1));
+    for (int i = columns.Count() - 1; i >= 0 && contraVisible > 0; --i) {
+      ++contra;
+      if (columns.GetColumn(i)->Visible()) --contraVisible;
+    }
     colCount -= contra;
   }
   // In row panel mode every column shares one raw column.
