@@ -257,3 +257,56 @@ TEST_F(ColumnsTest, UnknownFieldNamesRaise) {
 
 }  // namespace
 }  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// Designed columns written to form data and read into a new grid come back with their widths,
+// limits, fitting share, duplicate hiding and sort marking; data without them keeps the defaults.
+TEST(ColumnFormData, WidthsLimitsAndSortMarkingComeBack) {
+  GridDb d(3);
+  RecordingGrid grid;
+  grid.SetOptionsX(grid.OptionsX() | dghMultiSortMarking);
+  for (const char* name : {"ID", "Name", "Price"}) grid.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(name));
+  ShowGrid(grid, d.source);
+  d.items.Open();
+  TColumnX* id = grid.GetColumn(0);
+  TColumnX* name = grid.GetColumn(1);
+  TColumnX* price = grid.GetColumn(2);
+  name->SetMinWidth(40);
+  name->SetMaxWidth(300);
+  name->SetWidth(123);
+  name->SetAutoFitColWidth(false);
+  name->SetHideDuplicates(true);
+  price->Title().SetSortMarker(smDownX);
+  id->Title().SetSortMarker(smUpX);
+  FormData saved;
+  grid.WriteFormData(saved);
+
+  RecordingGrid restored;
+  restored.SetOptionsX(restored.OptionsX() | dghMultiSortMarking);
+  restored.ReadFormData(FormData::FromText(saved.ToText()));
+  ShowGrid(restored, d.source);
+  ASSERT_EQ(restored.ColumnNames(), QStringList({"ID", "Name", "Price"}));
+  TColumnX* back = restored.GetColumn(1);
+  EXPECT_EQ(back->GetWidth(), 123);
+  EXPECT_EQ(back->MinWidth(), 40);
+  EXPECT_EQ(back->MaxWidth(), 300);
+  EXPECT_FALSE(back->GetAutoFitColWidth());
+  EXPECT_TRUE(back->HideDuplicates());
+  EXPECT_EQ(restored.GetColumn(2)->Title().SortMarker(), smDownX);
+  EXPECT_EQ(restored.GetColumn(0)->Title().SortMarker(), smUpX);
+  ASSERT_EQ(restored.SortMarkedColumns().Count(), 2);
+  EXPECT_EQ(restored.SortMarkedColumns().GetColumn(0), restored.GetColumn(2));
+  EXPECT_EQ(restored.SortMarkedColumns().GetColumn(1), restored.GetColumn(0));
+  // Unset values write nothing; a column without them reads back as the defaults.
+  const QJsonObject plainId = saved.Value(QStringLiteral("Columns")).toArray().at(0).toObject();
+  EXPECT_FALSE(plainId.contains(QStringLiteral("Width")));
+  EXPECT_FALSE(plainId.contains(QStringLiteral("HideDuplicates")));
+  EXPECT_TRUE(restored.GetColumn(0)->GetAutoFitColWidth());
+  EXPECT_FALSE(restored.GetColumn(0)->HideDuplicates());
+  EXPECT_EQ(restored.GetColumn(0)->MaxWidth(), 0);
+}
+
+}  // namespace
+}  // namespace velmora::grid
