@@ -179,7 +179,7 @@ TEST_F(ColumnsTest, StoredSortIndexesWithGapsCloseUp) {
 }
 
 TEST_F(ColumnsTest, ColumnsIndexReadsAndRestoresTheOrder) {
-  // Designed columns: a grid-made set follows the dataset's field order instead.
+  // Designed columns; a grid-made set moves its fields along (GridMadeColumnsIndex).
   for (const char* name : {"Name", "Price", "ID"}) Designed(name);
   ShowGrid(grid, d.source);
   d.items.Open();
@@ -306,6 +306,35 @@ TEST(ColumnFormData, WidthsLimitsAndSortMarkingComeBack) {
   EXPECT_TRUE(restored.GetColumn(0)->GetAutoFitColWidth());
   EXPECT_FALSE(restored.GetColumn(0)->HideDuplicates());
   EXPECT_EQ(restored.GetColumn(0)->MaxWidth(), 0);
+}
+
+}  // namespace
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// On columns the grid made from the fields, a written order moves the fields with them: the
+// next layout, which follows the field order, keeps it.
+TEST(GridMadeColumnsIndex, AWrittenOrderOutlastsTheNextLayout) {
+  GridDb d(3);
+  RecordingGrid grid;
+  ShowGrid(grid, d.source);
+  d.items.Open();
+  ASSERT_EQ(grid.ColumnNames(), QStringList({"ID", "Name", "Price", "Qty"}));
+  TColumnsXPropertyInterceptor store(&grid);
+  FormData data;
+  data.Write(QStringLiteral("ColumnsIndex"), QStringLiteral("\"Price\",\"Qty\",\"ID\""));
+  store.ReadFormData(data);
+  const QStringList expected{"Price", "Qty", "ID", "Name"};
+  EXPECT_EQ(grid.ColumnNames(), expected);
+  grid.LayoutChanged();
+  EXPECT_EQ(grid.ColumnNames(), expected);
+  EXPECT_EQ(d.F("Price")->Index(), 0);
+  // The record shown under each title is still its own field's.
+  d.items.First();
+  EXPECT_EQ(grid.GetColumn(0)->GetField(), d.F("Price"));
+  EXPECT_EQ(grid.GetColumn(3)->GetField(), d.F("Name"));
 }
 
 }  // namespace
