@@ -405,6 +405,7 @@ void TCustomDBGridX::MemTableScrolled(int distance) {
 
 void TCustomDBGridX::TopLeftChanged() {
   TCustomDBAxisGridX::TopLeftChanged();
+  if (OnTopLeftChanged) OnTopLeftChanged(this);
   // The automatic width of the detail panel ends at the last column, which moved.
   rowDetailPanel_->UpdateRowDetailPanel();
   const int oldTop = memTopRow_;
