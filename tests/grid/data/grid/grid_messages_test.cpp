@@ -121,6 +121,10 @@ TEST_F(GridMessagesTest, SelectionCursorsShowOverTheIndicatorAndTheTitlesLowerBa
   } cases[] = {
       {grid.CellRect(0, grid.TitleOffset() + 1).center(), &RowSelectCursorX(false)},
       {QPoint(title.center().x(), title.bottom() - 2), &ColumnSelectCursorX()},
+      // Seven pixels of the title above its bottom line, and the line itself.
+      {QPoint(title.center().x(), title.bottom() - grid.GridLineWidth() - 6), &ColumnSelectCursorX()},
+      {QPoint(title.center().x(), title.bottom()), &ColumnSelectCursorX()},
+      {QPoint(title.center().x(), title.bottom() - grid.GridLineWidth() - 7), nullptr},
       {QPoint(title.center().x(), title.top() + 2), nullptr},
       {CellPoint(1, 1), nullptr},
   };
