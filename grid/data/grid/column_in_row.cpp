@@ -44,14 +44,15 @@ void TColumnX::ReadDefinedProperties(const FormData& data) {
     data.Read(QString::fromLatin1(name), target);
     return true;
   };
+  bool on = false;
+  // Before the width: leaving the fitting under a fitting grid resets the width.
+  if (flag("AutoFitColWidth", on)) SetAutoFitColWidth(on);
+  if (flag("HideDuplicates", on)) SetHideDuplicates(on);
   int value = 0;
   // The limits first: the stored width already lies within them.
   if (number("MinWidth", value)) SetMinWidth(value);
   if (number("MaxWidth", value)) SetMaxWidth(value);
   if (number("Width", value)) SetWidth(value);
-  bool on = false;
-  if (flag("AutoFitColWidth", on)) SetAutoFitColWidth(on);
-  if (flag("HideDuplicates", on)) SetHideDuplicates(on);
   // Marker and index as stored; the grid rebuilds its sorted list from them after reading.
   if (number("Title.SortMarker", value) && value >= smNoneX && value <= smUpX) Title().SetSortMarkerRaw(TSortMarkerX(value));
   if (number("Title.SortIndex", value)) Title().SortIndex = std::max(0, value);

@@ -302,6 +302,13 @@ TEST_F(FittedWidthsTest, AMinimumSetBeforeShowingScrollsOverTheWholeTotal) {
     EXPECT_TRUE(bar->isVisible());
     EXPECT_EQ(lastEdgeAtTheEnd(), grid.viewport()->width()) << width;
   }
+  // A minimum equal to the client scrolls nothing.
+  grid.resize(500, 200);
+  QApplication::processEvents();
+  grid.SetMinAutoFitWidth(grid.viewport()->width());
+  QApplication::processEvents();
+  EXPECT_FALSE(bar->isVisible());
+  EXPECT_EQ(Sum(grid), grid.viewport()->width());
   // Back to the client: nothing left to scroll, no bar.
   grid.SetMinAutoFitWidth(0);
   QApplication::processEvents();
