@@ -306,6 +306,14 @@ TEST(ColumnFormData, WidthsLimitsAndSortMarkingComeBack) {
   EXPECT_TRUE(restored.GetColumn(0)->GetAutoFitColWidth());
   EXPECT_FALSE(restored.GetColumn(0)->HideDuplicates());
   EXPECT_EQ(restored.GetColumn(0)->MaxWidth(), 0);
+  // A grid that fits its columns keeps the width of the column stored outside the fitting.
+  RecordingGrid fitting;
+  fitting.SetAutoFitColWidths(true);
+  ShowGrid(fitting, d.source);
+  fitting.ReadFormData(FormData::FromText(saved.ToText()));
+  QApplication::processEvents();
+  ASSERT_EQ(fitting.ColumnNames(), QStringList({"ID", "Name", "Price"}));
+  EXPECT_EQ(fitting.GetColumn(1)->GetWidth(), 123);
 }
 
 }  // namespace
