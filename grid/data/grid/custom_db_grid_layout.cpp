@@ -69,17 +69,21 @@ void TCustomDBGridX::InternalLayout() {
   TDBGridColumnsX& columns = DBColumns();
   visibleList_.Clear();
   VisibleColumns().clear();
-  int hiddenFrozen = 0;
   for (int i = 0; i < columns.Count(); ++i) {
     TColumnX* column = columns.GetColumn(i);
-    if (column->Visible()) {
-      visibleList_.Add(column);
-      VisibleColumns().push_back(column);
-    } else if (visibleList_.Count() <= frozenCols_) {
-      ++hiddenFrozen;
-    }
+    if (!column->Visible()) continue;
+    visibleList_.Add(column);
+    VisibleColumns().push_back(column);
   }
   const int visible = visibleList_.Count();
+  // At least one visible column stays scrollable; hidden columns among the frozen ones and
+  // directly after them go with them, those after the next visible one do not.
+  const int frozenVisible = std::min(frozenCols_, std::max(0, visible - 1));
+  int hiddenFrozen = 0;
+  for (int i = 0, shown = 0; i < columns.Count() && shown <= frozenVisible; ++i) {
+    if (columns.GetColumn(i)->Visible()) ++shown;
+    else if (shown <= frozenVisible) ++hiddenFrozen;
+  }
   columns.FirstVisibleAfterFrozen = frozenCols_ < visible ? visibleList_.GetColumn(frozenCols_) : nullptr;
   columns.SetLastVisibleColumn(visible > 0 ? visibleList_.GetColumn(visible - 1) : nullptr);
 
@@ -90,7 +94,6 @@ void TCustomDBGridX::InternalLayout() {
   int contra = 0;
   int colCount = indicatorOffset_ + columns.Count();
   if (active) {
-    const int frozenVisible = std::min(frozenCols_, std::max(0, visible - 1));
     frozen = frozenVisible;
     if (frozen > 0) frozen += hiddenFrozen;
     fixed = indicatorOffset_ + frozen;

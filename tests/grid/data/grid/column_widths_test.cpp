@@ -426,5 +426,20 @@ TEST_F(FittedWidthsTest, TheContraColumnIsTheLastVisibleOne) {
   EXPECT_EQ(price.right() + 1, grid.viewport()->width());
 }
 
+// More frozen columns than can be kept: the last visible column stays scrollable, also when a
+// hidden column follows it.
+TEST_F(FittedWidthsTest, TheLastVisibleColumnStaysScrollableUnderTooManyFrozen) {
+  RecordingGrid grid;
+  d.items.Open();
+  ShowGrid(grid, d.source, 300, 200);
+  grid.GetColumn(1)->SetVisible(false);
+  grid.GetColumn(3)->SetVisible(false);
+  grid.SetFrozenCols(3);
+  QApplication::processEvents();
+  const int priceRaw = 2 + grid.IndicatorOffset();
+  // The indicator, ID and the hidden Name beside it are fixed; Price is not.
+  EXPECT_EQ(grid.FixedCols(), priceRaw);
+}
+
 }  // namespace
 }  // namespace velmora::grid
