@@ -424,6 +424,12 @@ TEST_F(FittedWidthsTest, TheContraColumnIsTheLastVisibleOne) {
   const QRect price = grid.CellRect(priceRaw, 1);
   EXPECT_EQ(price.width(), 150);
   EXPECT_EQ(price.right() + 1, grid.viewport()->width());
+  // Below the three records the contra column's band shows the grid's colour, as beside it.
+  const QImage shot = grid.viewport()->grab().toImage();
+  const QRgb background = shot.pixel(price.left() - 20, grid.viewport()->height() - 30);
+  const QRect below(price.left() + 4, grid.CellRect(priceRaw, 3).bottom() + 4, price.width() - 8, 20);
+  for (int y = below.top(); y <= below.bottom(); y += 3)
+    for (int x = below.left(); x <= below.right(); x += 7) ASSERT_EQ(shot.pixel(x, y), background) << x << "," << y;
 }
 
 // More frozen columns than can be kept: the last visible column stays scrollable, also when a
