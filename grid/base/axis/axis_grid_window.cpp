@@ -22,12 +22,6 @@
 namespace velmora::grid {
 namespace {
 
-QFont ScaledFontX(QFont font, int m, int d) {
-  if (font.pixelSize() > 0) font.setPixelSize(MulDivX(font.pixelSize(), m, d));
-  else if (font.pointSize() > 0) font.setPointSize(MulDivX(font.pointSize(), m, d));
-  return font;
-}
-
 QJsonObject FontToJson(const TFontX& font) {
   QJsonObject o;
   o.insert(QStringLiteral("Name"), font.Font.family());

@@ -66,6 +66,12 @@ int MulDivX(int a, int b, int c) {
   return int(q);
 }
 
+QFont ScaledFontX(QFont font, int m, int d) {
+  if (font.pixelSize() > 0) font.setPixelSize(MulDivX(font.pixelSize(), m, d));
+  else if (font.pointSize() > 0) font.setPointSize(MulDivX(font.pointSize(), m, d));
+  return font;
+}
+
 int VerticalScrollBarWidthX() { return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent); }
 int HorizontalScrollBarHeightX() { return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent); }
 int DoubleClickTimeX() { return QGuiApplication::styleHints()->mouseDoubleClickInterval(); }

@@ -6,6 +6,7 @@
 #include "grid/base/tools/color.h"
 
 #include <QByteArray>
+#include <QFont>
 #include <QMouseEvent>
 #include <QPoint>
 #include <QRect>
@@ -39,6 +40,8 @@ inline int IfThenIntX(bool condition, int whenTrue, int whenFalse = 0) {
 // a * b / c rounded half away from zero, computed in 64 bits; -1 for c = 0 or a result
 // outside 32 bits, as the platform's MulDiv answers.
 int MulDivX(int a, int b, int c);
+// The font's pixel or point size times m/d, rounded as MulDivX.
+QFont ScaledFontX(QFont font, int m, int d);
 inline int MaxIntX(int a, int b) { return a > b ? a : b; }
 inline int MinIntX(int a, int b) { return a < b ? a : b; }
 

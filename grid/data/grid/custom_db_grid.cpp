@@ -492,6 +492,7 @@ void TCustomDBGridX::ReadFormData(const FormData& data) {
   SetDragMode(dragMode == QLatin1String("dmAutomatic") ? dmAutomaticX : dmManualX);
   ReadLegacyProperties(data);
   ReadColumnProperties(data);
+  RebuildSortMarkedColumns();
 }
 
 void TCustomDBGridX::Loaded() {

@@ -601,6 +601,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   // The grid's clock in milliseconds: ClockMs when set (tests inject one), else a steady clock.
   qint64 ClockNowMs() const;
   std::function<void(TCustomDBGridX*)> OnColWidthsChanged;
+  // After every scroll that moved the left column or the top row, the new ones already set.
+  std::function<void(TCustomDBGridX*)> OnTopLeftChanged;
 
   // ---- window messages: hints, menus, focus
   // The hint of a point: its text, the cursor rectangle it belongs to, the place of the tool

@@ -69,17 +69,21 @@ void TCustomDBGridX::InternalLayout() {
   TDBGridColumnsX& columns = DBColumns();
   visibleList_.Clear();
   VisibleColumns().clear();
-  int hiddenFrozen = 0;
   for (int i = 0; i < columns.Count(); ++i) {
     TColumnX* column = columns.GetColumn(i);
-    if (column->Visible()) {
-      visibleList_.Add(column);
-      VisibleColumns().push_back(column);
-    } else if (visibleList_.Count() <= frozenCols_) {
-      ++hiddenFrozen;
-    }
+    if (!column->Visible()) continue;
+    visibleList_.Add(column);
+    VisibleColumns().push_back(column);
   }
   const int visible = visibleList_.Count();
+  // At least one visible column stays scrollable; hidden columns among the frozen ones and
+  // directly after them go with them, those after the next visible one do not.
+  const int frozenVisible = std::min(frozenCols_, std::max(0, visible - 1));
+  int hiddenFrozen = 0;
+  for (int i = 0, shown = 0; i < columns.Count() && shown <= frozenVisible; ++i) {
+    if (columns.GetColumn(i)->Visible()) ++shown;
+    else if (shown <= frozenVisible) ++hiddenFrozen;
+  }
   columns.FirstVisibleAfterFrozen = frozenCols_ < visible ? visibleList_.GetColumn(frozenCols_) : nullptr;
   columns.SetLastVisibleColumn(visible > 0 ? visibleList_.GetColumn(visible - 1) : nullptr);
 
@@ -90,10 +94,16 @@ void TCustomDBGridX::InternalLayout() {
   int contra = 0;
   int colCount = indicatorOffset_ + columns.Count();
   if (active) {
-    frozen = std::min(frozenCols_, std::max(0, visible - 1));
+    frozen = frozenVisible;
     if (frozen > 0) frozen += hiddenFrozen;
     fixed = indicatorOffset_ + frozen;
-    contra = std::clamp(contraColCountSetting_, 0, std::max(0, visible - frozen - 1));
+    // The setting counts visible columns; the base grid fixes raw ones, so hidden columns
+    // after and among the last visible ones go with them.
+    int contraVisible = std::clamp(contraColCountSetting_, 0, std::max(0, visible - frozenVisible - 1));
+    for (int i = columns.Count() - 1; i >= 0 && contraVisible > 0; --i) {
+      ++contra;
+      if (columns.GetColumn(i)->Visible()) --contraVisible;
+    }
     colCount -= contra;
   }
   // In row panel mode every column shares one raw column.

@@ -407,6 +407,7 @@ void TCustomDBGridX::TopLeftChanged() {
   TCustomDBAxisGridX::TopLeftChanged();
   // The filter editor goes with its cell, not over the column that scrolled under it.
   if (stFilter_ && stFilter_->FilterEditActive() && !destroyingGrid_) stFilter_->UpdateFilterEdit(false);
+  if (OnTopLeftChanged) OnTopLeftChanged(this);
   // The automatic width of the detail panel ends at the last column, which moved.
   rowDetailPanel_->UpdateRowDetailPanel();
   const int oldTop = memTopRow_;

@@ -80,8 +80,10 @@ QCursor* TCustomDBGridX::CursorAt(int x, int y) {
   if (type.ColArea == kAreaData && type.RowArea == kRowTitle && (options_ & dgTitles) && !(options_ & dgRowSelect) &&
       (allowedSelections_ & gstColumns)) {
     const QRect r = CellRect(cell.X, cell.Y);
+    // The band is counted up from the line under the title, which the cell's rectangle holds.
+    const int lineTop = r.bottom() + 1 - RowLineWidth();
     // The filter button keeps its own press.
-    if (y >= r.bottom() + 1 - kColumnSelectBand && !TitleFilterButtonColumnAt(x, y)) return &ColumnSelectCursorX();
+    if (y >= lineTop - kColumnSelectBand && !TitleFilterButtonColumnAt(x, y)) return &ColumnSelectCursorX();
   }
   return nullptr;
 }

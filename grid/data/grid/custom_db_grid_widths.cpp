@@ -4,7 +4,12 @@
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/column_widths.h"
 #include "grid/data/grid/custom_db_grid.h"
+#include "grid/data/grid/column_footers.h"
+#include "grid/data/grid/db_grid_grouping.h"
 #include "grid/data/grid/db_grid_selection.h"
+#include "grid/data/grid/grid_area_params.h"
+#include "grid/base/grid/grid_support.h"
+#include "grid/base/tools/graphics.h"
 #include "grid/base/tools/scoped_flag.h"
 
 #include "data/field.h"
@@ -87,7 +92,10 @@ void TCustomDBGridX::FitColumnWidths() {
   if (lines) deductions += int(shown.size()) + (indicatorOffset_ > 0 ? 1 : 0);
   // The first visible column's cell is wider than the column by the grouping indent.
   deductions += groupIndent_;
-  const std::vector<int> widths = FitColumnWidthsX(fits, viewport()->width(), minAutoFitWidth_, deductions);
+  // The scroll-bar panels' bands at the sides are no room for columns.
+  const TGridOutBoundaryDataX& out = OutBoundaryData();
+  const int client = viewport()->width() - out.LeftIndent() - out.RightIndent();
+  const std::vector<int> widths = FitColumnWidthsX(fits, client, minAutoFitWidth_, deductions);
   for (size_t i = 0; i < shown.size(); ++i) shown[i]->SetWidth(widths[i]);
 }
 
@@ -215,6 +223,30 @@ void TCustomDBGridX::OptimizeColumnsWidth(TColumnX* column, int timeLimitMs) {
 
 void TCustomDBGridX::ChangeScale(int m, int d) {
   if (m != d && d != 0) {
+    auto scaledFont = [m, d](TFontX font) {
+      font.Font = ScaledFontX(font.Font, m, d);
+      return font;
+    };
+    // Fonts that follow a parent follow its scaling; only the grid's own ones scale here.
+    if (!ParentFont && !footerParams_->ParentFont()) footerParams_->SetFont(scaledFont(footerParams_->Font()));
+    for (int i = 0; i < DBColumns().Count(); ++i) {
+      TColumnX* column = GetColumn(i);
+      if (column->Footer().IsFontStored()) column->Footer().SetFont(scaledFont(column->Footer().Font()));
+      for (int j = 0; j < column->Footers().Count(); ++j) {
+        TColumnFooterX* footer = column->Footers().GetFooter(j);
+        if (footer->IsFontStored()) footer->SetFont(scaledFont(footer->Font()));
+      }
+    }
+    TDBGridXDataGroupsX& groups = *dataGrouping_;
+    if (!groups.ParentFont()) groups.SetFont(scaledFont(groups.Font()));
+    for (int i = 0; i < groups.GroupLevelsCount(); ++i) {
+      auto* level = static_cast<TDBGridXDataGroupLevelX*>(groups.GroupLevel(i));
+      if (!level->ParentFont()) level->SetFont(scaledFont(level->Font()));
+    }
+    for (int i = 0; i < groups.FootersCount(); ++i) {
+      auto* footer = static_cast<TDBGridXDataGroupFooterX*>(groups.Footer(i));
+      if (!footer->ParentFont()) footer->SetFont(scaledFont(footer->Font()));
+    }
     std::vector<int> widths;
     for (int i = 0; i < DBColumns().Count(); ++i) widths.push_back(GetColumn(i)->GetWidth());
     const std::vector<int> scaled = ScaleColumnWidthsX(widths, m, d);

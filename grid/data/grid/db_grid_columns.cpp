@@ -215,7 +215,9 @@ void TDBGridColumnsX::SetColumnsIndex(const QString& text) {
     }
     for (int i = 0; i < Count(); ++i) {
       if (GetColumn(i)->FieldName() == name) {
-        Move(i, placed);
+        // Through the column: grid-made columns take their fields along, or the next
+        // layout would put them back in field order.
+        GetColumn(i)->SetIndex(placed);
         ++placed;
         break;
       }

@@ -5,6 +5,10 @@
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/column_widths.h"
+#include "grid/data/grid/db_grid_grouping.h"
+#include "grid/data/tools/db_grid_scroll_bar.h"
+
+#include "grid/base/grid/grid_support.h"
 
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -257,6 +261,190 @@ TEST(ColumnWidthsBar, FittedColumnsFollowTheVerticalBarComingAndGoing) {
   QApplication::processEvents();
   EXPECT_EQ(grid.viewport()->width(), wide);
   EXPECT_EQ(sum(), wide);
+}
+
+}  // namespace
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+class FittedWidthsTest : public ::testing::Test {
+ protected:
+  int Sum(RecordingGrid& g) {
+    int total = g.GetColWidths(0) + 1;
+    for (int i = 0; i < g.DBColumns().Count(); ++i)
+      if (g.GetColumn(i)->Visible()) total += g.GetColWidths(i + g.IndicatorOffset()) + 1;
+    return total;
+  }
+  GridDb d{3};
+};
+
+// The minimum is already set when the grid first shows: the columns fill it and the bar reaches them.
+TEST_F(FittedWidthsTest, AMinimumSetBeforeShowingScrollsOverTheWholeTotal) {
+  RecordingGrid grid;
+  grid.SetAutoFitColWidths(true);
+  grid.SetMinAutoFitWidth(1200);
+  d.items.Open();
+  ShowGrid(grid, d.source, 500, 200);
+  QScrollBar* bar = grid.horizontalScrollBar();
+  // Scrolled to its end, the bar shows the last column's right line at the client's edge.
+  auto lastEdgeAtTheEnd = [&] {
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    QApplication::processEvents();
+    const int raw = grid.DBColumns().Count() - 1 + grid.IndicatorOffset();
+    return grid.CellRect(raw, 1).right() + 1;
+  };
+  for (int width : {500, 600}) {
+    grid.resize(width, 200);
+    QApplication::processEvents();
+    EXPECT_EQ(Sum(grid), 1200);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(lastEdgeAtTheEnd(), grid.viewport()->width()) << width;
+  }
+  // A minimum equal to the client scrolls nothing.
+  grid.resize(500, 200);
+  QApplication::processEvents();
+  grid.SetMinAutoFitWidth(grid.viewport()->width());
+  QApplication::processEvents();
+  EXPECT_FALSE(bar->isVisible());
+  EXPECT_EQ(Sum(grid), grid.viewport()->width());
+  // Back to the client: nothing left to scroll, no bar.
+  grid.SetMinAutoFitWidth(0);
+  QApplication::processEvents();
+  EXPECT_EQ(Sum(grid), grid.viewport()->width());
+  EXPECT_FALSE(bar->isVisible());
+  grid.resize(620, 200);
+  QApplication::processEvents();
+  EXPECT_FALSE(bar->isVisible());
+}
+
+// The navigator panel holds the right band of the client: the fitted columns end where it starts.
+TEST_F(FittedWidthsTest, FittedColumnsEndAtTheScrollBarPanel) {
+  GridDb many(40);
+  RecordingGrid grid;
+  grid.SetAutoFitColWidths(true);
+  grid.HorzScrollBar().ExtraPanel().SetVisible(true);
+  many.items.Open();
+  ShowGrid(grid, many.source, 500, 200);
+  const int right = grid.OutBoundaryData().RightIndent();
+  ASSERT_GT(right, 0);
+  EXPECT_EQ(Sum(grid), grid.viewport()->width() - right);
+  auto scrolls = [&] {
+    TCustomGridX::ScrollInfoX info;
+    grid.GetScrollBarInfo(SB_HORZ, info);
+    return info.Max > info.Min && (info.Page == 0 || info.Max - info.Min + 1 > int(info.Page));
+  };
+  EXPECT_FALSE(scrolls());
+  grid.SetAutoFitColWidths(false);
+  for (int i = 0; i < grid.DBColumns().Count(); ++i) grid.GetColumn(i)->SetWidth(300);
+  QApplication::processEvents();
+  EXPECT_TRUE(scrolls());
+  grid.SetAutoFitColWidths(true);
+  QApplication::processEvents();
+  EXPECT_FALSE(scrolls());
+  grid.resize(450, 200);
+  QApplication::processEvents();
+  EXPECT_FALSE(scrolls());
+}
+
+// Columns wider than the client get a bar; once fitting brings them inside, the bar goes, also
+// after a dragged border and a resize.
+TEST_F(FittedWidthsTest, NoBarStaysWhenFittedColumnsNoLongerOverflow) {
+  RecordingGrid grid;
+  d.items.Open();
+  ShowGrid(grid, d.source, 500, 200);
+  for (int i = 0; i < grid.DBColumns().Count(); ++i) grid.GetColumn(i)->SetWidth(300);
+  QApplication::processEvents();
+  QScrollBar* bar = grid.horizontalScrollBar();
+  ASSERT_TRUE(bar->isVisible());
+  grid.SetAutoFitColWidths(true);
+  QApplication::processEvents();
+  EXPECT_EQ(Sum(grid), grid.viewport()->width());
+  EXPECT_FALSE(bar->isVisible());
+  // A border dragged far right: the next layout fits again and no bar is left behind.
+  const QRect title = grid.CellRect(grid.IndicatorOffset() + 2, 0);
+  const QPoint border(title.right() + 1, title.center().y());
+  QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, border);
+  QTest::mouseMove(grid.viewport(), border + QPoint(200, 0));
+  QTest::mouseMove(grid.viewport(), border + QPoint(400, 0));
+  QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, border + QPoint(400, 0));
+  QApplication::processEvents();
+  EXPECT_EQ(Sum(grid), grid.viewport()->width());
+  EXPECT_FALSE(bar->isVisible());
+  grid.resize(450, 200);
+  QApplication::processEvents();
+  EXPECT_EQ(Sum(grid), grid.viewport()->width());
+  EXPECT_FALSE(bar->isVisible());
+}
+
+// Scaling takes the fonts the grid keeps for its footers and its grouping along; a font that
+// follows its parent stays with the parent.
+TEST_F(FittedWidthsTest, ScalingScalesTheFooterAndGroupingFonts) {
+  RecordingGrid grid;
+  d.items.Open();
+  ShowGrid(grid, d.source, 500, 200);
+  auto sized = [](int px) {
+    TFontX f;
+    f.Font.setPixelSize(px);
+    return f;
+  };
+  grid.FooterParams().SetFont(sized(12));
+  TColumnX* name = grid.GetColumn(1);
+  name->Footer().SetFont(sized(10));
+  TDBGridXDataGroupsX& groups = grid.DataGrouping();
+  groups.SetFont(sized(14));
+  auto* level = static_cast<TDBGridXDataGroupLevelX*>(groups.AddGroupLevel());
+  level->SetFont(sized(16));
+  auto* footer = static_cast<TDBGridXDataGroupFooterX*>(groups.AddFooter());
+  footer->SetFont(sized(20));
+  auto* parented = static_cast<TDBGridXDataGroupFooterX*>(groups.AddFooter());
+  const int gridPx = grid.font().pixelSize();
+  grid.ChangeScale(3, 2);
+  EXPECT_EQ(grid.FooterParams().Font().Font.pixelSize(), 18);
+  EXPECT_EQ(name->Footer().Font().Font.pixelSize(), 15);
+  EXPECT_FALSE(grid.GetColumn(2)->Footer().IsFontStored());
+  EXPECT_EQ(groups.Font().Font.pixelSize(), 21);
+  EXPECT_EQ(level->Font().Font.pixelSize(), 24);
+  EXPECT_EQ(footer->Font().Font.pixelSize(), 30);
+  EXPECT_TRUE(parented->ParentFont());
+  EXPECT_EQ(grid.font().pixelSize(), gridPx);
+}
+
+// The last column hidden: the last visible one is the contra column, held at the right edge.
+TEST_F(FittedWidthsTest, TheContraColumnIsTheLastVisibleOne) {
+  RecordingGrid grid;
+  d.items.Open();
+  ShowGrid(grid, d.source, 300, 200);
+  for (int i = 0; i < grid.DBColumns().Count(); ++i) grid.GetColumn(i)->SetWidth(150);
+  grid.GetColumn(3)->SetVisible(false);
+  grid.SetContraColCountSetting(1);
+  QApplication::processEvents();
+  const int priceRaw = 2 + grid.IndicatorOffset();
+  const QRect price = grid.CellRect(priceRaw, 1);
+  EXPECT_EQ(price.width(), 150);
+  EXPECT_EQ(price.right() + 1, grid.viewport()->width());
+  // Below the three records the contra column's band shows the grid's colour, as beside it.
+  const QImage shot = grid.viewport()->grab().toImage();
+  const QRgb background = shot.pixel(price.left() - 20, grid.viewport()->height() - 30);
+  const QRect below(price.left() + 4, grid.CellRect(priceRaw, 3).bottom() + 4, price.width() - 8, 20);
+  for (int y = below.top(); y <= below.bottom(); y += 3)
+    for (int x = below.left(); x <= below.right(); x += 7) ASSERT_EQ(shot.pixel(x, y), background) << x << "," << y;
+}
+
+// More frozen columns than can be kept: the last visible column stays scrollable, also when a
+// hidden column follows it.
+TEST_F(FittedWidthsTest, TheLastVisibleColumnStaysScrollableUnderTooManyFrozen) {
+  RecordingGrid grid;
+  d.items.Open();
+  ShowGrid(grid, d.source, 300, 200);
+  grid.GetColumn(1)->SetVisible(false);
+  grid.GetColumn(3)->SetVisible(false);
+  grid.SetFrozenCols(3);
+  QApplication::processEvents();
+  const int priceRaw = 2 + grid.IndicatorOffset();
+  // The indicator, ID and the hidden Name beside it are fixed; Price is not.
+  EXPECT_EQ(grid.FixedCols(), priceRaw);
 }
 
 }  // namespace

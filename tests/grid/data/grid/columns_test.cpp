@@ -179,7 +179,7 @@ TEST_F(ColumnsTest, StoredSortIndexesWithGapsCloseUp) {
 }
 
 TEST_F(ColumnsTest, ColumnsIndexReadsAndRestoresTheOrder) {
-  // Designed columns: a grid-made set follows the dataset's field order instead.
+  // Designed columns; a grid-made set moves its fields along (GridMadeColumnsIndex).
   for (const char* name : {"Name", "Price", "ID"}) Designed(name);
   ShowGrid(grid, d.source);
   d.items.Open();
@@ -253,6 +253,96 @@ TEST_F(ColumnsTest, UnknownFieldNamesRaise) {
   } catch (const EInvalidGridOperationX& e) {
     EXPECT_EQ(e.Message(), QStringLiteral("Field name 'Weight' not found"));
   }
+}
+
+}  // namespace
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// Designed columns written to form data and read into a new grid come back with their widths,
+// limits, fitting share, duplicate hiding and sort marking; data without them keeps the defaults.
+TEST(ColumnFormData, WidthsLimitsAndSortMarkingComeBack) {
+  GridDb d(3);
+  RecordingGrid grid;
+  grid.SetOptionsX(grid.OptionsX() | dghMultiSortMarking);
+  for (const char* name : {"ID", "Name", "Price"}) grid.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(name));
+  ShowGrid(grid, d.source);
+  d.items.Open();
+  TColumnX* id = grid.GetColumn(0);
+  TColumnX* name = grid.GetColumn(1);
+  TColumnX* price = grid.GetColumn(2);
+  name->SetMinWidth(40);
+  name->SetMaxWidth(300);
+  name->SetWidth(123);
+  name->SetAutoFitColWidth(false);
+  name->SetHideDuplicates(true);
+  price->Title().SetSortMarker(smDownX);
+  id->Title().SetSortMarker(smUpX);
+  FormData saved;
+  grid.WriteFormData(saved);
+
+  RecordingGrid restored;
+  restored.SetOptionsX(restored.OptionsX() | dghMultiSortMarking);
+  restored.ReadFormData(FormData::FromText(saved.ToText()));
+  ShowGrid(restored, d.source);
+  ASSERT_EQ(restored.ColumnNames(), QStringList({"ID", "Name", "Price"}));
+  TColumnX* back = restored.GetColumn(1);
+  EXPECT_EQ(back->GetWidth(), 123);
+  EXPECT_EQ(back->MinWidth(), 40);
+  EXPECT_EQ(back->MaxWidth(), 300);
+  EXPECT_FALSE(back->GetAutoFitColWidth());
+  EXPECT_TRUE(back->HideDuplicates());
+  EXPECT_EQ(restored.GetColumn(2)->Title().SortMarker(), smDownX);
+  EXPECT_EQ(restored.GetColumn(0)->Title().SortMarker(), smUpX);
+  ASSERT_EQ(restored.SortMarkedColumns().Count(), 2);
+  EXPECT_EQ(restored.SortMarkedColumns().GetColumn(0), restored.GetColumn(2));
+  EXPECT_EQ(restored.SortMarkedColumns().GetColumn(1), restored.GetColumn(0));
+  // Unset values write nothing; a column without them reads back as the defaults.
+  const QJsonObject plainId = saved.Value(QStringLiteral("Columns")).toArray().at(0).toObject();
+  EXPECT_FALSE(plainId.contains(QStringLiteral("Width")));
+  EXPECT_FALSE(plainId.contains(QStringLiteral("HideDuplicates")));
+  EXPECT_TRUE(restored.GetColumn(0)->GetAutoFitColWidth());
+  EXPECT_FALSE(restored.GetColumn(0)->HideDuplicates());
+  EXPECT_EQ(restored.GetColumn(0)->MaxWidth(), 0);
+  // A grid that fits its columns keeps the width of the column stored outside the fitting.
+  RecordingGrid fitting;
+  fitting.SetAutoFitColWidths(true);
+  ShowGrid(fitting, d.source);
+  fitting.ReadFormData(FormData::FromText(saved.ToText()));
+  QApplication::processEvents();
+  ASSERT_EQ(fitting.ColumnNames(), QStringList({"ID", "Name", "Price"}));
+  EXPECT_EQ(fitting.GetColumn(1)->GetWidth(), 123);
+}
+
+}  // namespace
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// On columns the grid made from the fields, a written order moves the fields with them: the
+// next layout, which follows the field order, keeps it.
+TEST(GridMadeColumnsIndex, AWrittenOrderOutlastsTheNextLayout) {
+  GridDb d(3);
+  RecordingGrid grid;
+  ShowGrid(grid, d.source);
+  d.items.Open();
+  ASSERT_EQ(grid.ColumnNames(), QStringList({"ID", "Name", "Price", "Qty"}));
+  TColumnsXPropertyInterceptor store(&grid);
+  FormData data;
+  data.Write(QStringLiteral("ColumnsIndex"), QStringLiteral("\"Price\",\"Qty\",\"ID\""));
+  store.ReadFormData(data);
+  const QStringList expected{"Price", "Qty", "ID", "Name"};
+  EXPECT_EQ(grid.ColumnNames(), expected);
+  grid.LayoutChanged();
+  EXPECT_EQ(grid.ColumnNames(), expected);
+  EXPECT_EQ(d.F("Price")->Index(), 0);
+  // The record shown under each title is still its own field's.
+  d.items.First();
+  EXPECT_EQ(grid.GetColumn(0)->GetField(), d.F("Price"));
+  EXPECT_EQ(grid.GetColumn(3)->GetField(), d.F("Name"));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include <QContextMenuEvent>
 #include <QHelpEvent>
+#include <QScrollBar>
 #include <QStyle>
 
 namespace velmora::grid {
@@ -120,6 +121,10 @@ TEST_F(GridMessagesTest, SelectionCursorsShowOverTheIndicatorAndTheTitlesLowerBa
   } cases[] = {
       {grid.CellRect(0, grid.TitleOffset() + 1).center(), &RowSelectCursorX(false)},
       {QPoint(title.center().x(), title.bottom() - 2), &ColumnSelectCursorX()},
+      // Seven pixels of the title above its bottom line, and the line itself.
+      {QPoint(title.center().x(), title.bottom() - grid.GridLineWidth() - 6), &ColumnSelectCursorX()},
+      {QPoint(title.center().x(), title.bottom()), &ColumnSelectCursorX()},
+      {QPoint(title.center().x(), title.bottom() - grid.GridLineWidth() - 7), nullptr},
       {QPoint(title.center().x(), title.top() + 2), nullptr},
       {CellPoint(1, 1), nullptr},
   };
@@ -296,5 +301,39 @@ TEST_F(GridResizeTest, AResizeReplacesTheFilterEditorAndTheSearchPanel) {
   EXPECT_EQ(edit->geometry().top(), filterCell().top());
   EXPECT_EQ(grid.SearchPanel().Control()->width(), grid.viewport()->geometry().right() + 1);
 }
+}  // namespace
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// Each scroll the user makes is told once it has happened, with the new left column and top row
+// already in place; a key that scrolls nothing tells nothing.
+TEST(TopLeftNotice, EachScrollIsToldWithTheNewTopLeft) {
+  GridDb d(40);
+  RecordingGrid grid;
+  d.items.Open();
+  ShowGrid(grid, d.source, 260, 200);
+  grid.setFocus();
+  std::vector<int> leftCols;
+  grid.OnTopLeftChanged = [&](TCustomDBGridX* sender) { leftCols.push_back(sender->LeftCol()); };
+  QTest::keyClick(&grid, Qt::Key_Down);
+  EXPECT_TRUE(leftCols.empty());
+  grid.horizontalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+  QApplication::processEvents();
+  ASSERT_EQ(leftCols.size(), 1u);
+  EXPECT_EQ(leftCols.back(), grid.LeftCol());
+  EXPECT_GT(grid.LeftCol(), grid.FixedCols());
+  // The last column made current by key: the view is there already, nothing scrolls.
+  QTest::keyClick(&grid, Qt::Key_End);
+  QApplication::processEvents();
+  ASSERT_EQ(leftCols.size(), 1u);
+  // Back to the first column by key scrolls the view along.
+  QTest::keyClick(&grid, Qt::Key_Home);
+  QApplication::processEvents();
+  ASSERT_EQ(leftCols.size(), 2u);
+  EXPECT_EQ(leftCols.back(), grid.FixedCols());
+}
+
 }  // namespace
 }  // namespace velmora::grid
