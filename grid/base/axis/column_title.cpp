@@ -211,11 +211,9 @@ void TAxisBarCaptionDefValuesX::SetOrientation(TTextOrientationX value) {
   if (TCustomDBAxisGridX* grid = Grid()) grid->LayoutChanged();
 }
 
-// What the source set is copied; where only this object had its own value, it takes the
-// source's effective one.
 void TAxisBarCaptionDefValuesX::Assign(const TAxisBarCaptionDefValuesX& source) {
-  if (alignment_.Assigned() || source.alignment_.Assigned()) SetAlignment(source.Alignment());
-  if (color_.Assigned() || source.color_.Assigned()) SetColor(source.Color());
+  if (alignment_.Assigned()) SetAlignment(source.Alignment());
+  if (color_.Assigned()) SetColor(source.Color());
   SetEndEllipsis(source.EndEllipsis());
   SetOrientation(source.Orientation());
   TitleButton = source.TitleButton;

@@ -451,18 +451,11 @@ TEST(ColumnDefaults, AssigningDefaultsKeepsLayoutAndHighlightRequired) {
   EXPECT_FALSE(b.ColumnDefValues().HighlightRequired());
   EXPECT_TRUE(b.ColumnDefValues().EndEllipsis());
   EXPECT_TRUE(b.ColumnDefValues().AutoDropDown);
-  // The title colour and alignment the source set are copied; one the target set alone takes
-  // the source's effective value.
-  EXPECT_EQ(b.ColumnDefValues().Title().Color(), clRed);
-  EXPECT_TRUE(b.ColumnDefValues().Title().IsColorStored());
-  EXPECT_FALSE(b.ColumnDefValues().Title().IsAlignmentStored());
-  a.ColumnDefValues().Title().SetAlignment(taRightJustify);
+  // The title colour is taken only where the target had its own.
+  EXPECT_EQ(b.ColumnDefValues().Title().Color(), b.FixedColor());
+  b.ColumnDefValues().Title().SetColor(clYellow);
   b.ColumnDefValues().Assign(a.ColumnDefValues());
-  EXPECT_EQ(b.ColumnDefValues().Title().Alignment(), taRightJustify);
-  TestGrid c;
-  c.ColumnDefValues().Title().SetColor(clYellow);
-  c.ColumnDefValues().Title().Assign(TestGrid().ColumnDefValues().Title());
-  EXPECT_EQ(c.ColumnDefValues().Title().Color(), c.FixedColor());
+  EXPECT_EQ(b.ColumnDefValues().Title().Color(), clRed);
 }
 
 }  // namespace
