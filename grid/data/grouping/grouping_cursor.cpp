@@ -79,7 +79,12 @@ void TGroupingCursorX::TreeChanged() {
   current_ = nullptr;
   currentRow_ = -1;
   IMemTableX* table = settings_.MemTable();
-  if (table && settings_.IsGroupingWorks()) GotoRecordRow(table->CurrentIndex(), false);
+  if (table && settings_.IsGroupingWorks()) FollowRecord(table->CurrentIndex());
+}
+
+void TGroupingCursorX::FollowRecord(int recordIndex) {
+  ScopedFlagX syncing(syncing_);
+  GotoRecordRow(recordIndex, false);
 }
 
 void TGroupingCursorX::GotoRecordRow(int recordIndex, bool expand) {

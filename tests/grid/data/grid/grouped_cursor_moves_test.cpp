@@ -221,7 +221,7 @@ TEST_F(GroupedCursorMoves, InsertAndDownAddNoRecordWithoutTheRightToEdit) {
 }
 
 // Expects: with append only allowed, Insert on a record row appends and stays inserting; Esc drops it.
-TEST_F(GroupedCursorMoves, DISABLED_InsertWithAppendOnlyAppendsAndEscReturns) {
+TEST_F(GroupedCursorMoves, InsertWithAppendOnlyAppendsAndEscReturns) {
   ASSERT_EQ(Rows(), "a #1 #2 #4 b #3");
   grid_.SetAllowedOperations(quint8(alopAppendX | alopUpdateX | alopDeleteX));
   GoToFlat(2);  // record 2
@@ -239,7 +239,7 @@ TEST_F(GroupedCursorMoves, DISABLED_InsertWithAppendOnlyAppendsAndEscReturns) {
 }
 
 // Expects: an insert or append made by the application's code stays inserting and is saved on post.
-TEST_F(GroupedCursorMoves, DISABLED_TheApplicationsInsertAndAppendStayInInsertState) {
+TEST_F(GroupedCursorMoves, TheApplicationsInsertAndAppendStayInInsertState) {
   const struct {
     const char* what;
     bool append;
@@ -263,7 +263,7 @@ TEST_F(GroupedCursorMoves, DISABLED_TheApplicationsInsertAndAppendStayInInsertSt
 }
 
 // Expects: a record located inside a collapsed group stays current; the grid moves no record.
-TEST_F(GroupedCursorMoves, DISABLED_ARecordLocatedInsideACollapsedGroupStaysCurrent) {
+TEST_F(GroupedCursorMoves, ARecordLocatedInsideACollapsedGroupStaysCurrent) {
   ASSERT_EQ(Rows(), "a #1 #2 #4 b #3");
   Flat(0)->SetExpanded(false);
   QApplication::processEvents();
