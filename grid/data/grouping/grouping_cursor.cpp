@@ -79,7 +79,7 @@ void TGroupingCursorX::TreeChanged() {
   current_ = nullptr;
   currentRow_ = -1;
   IMemTableX* table = settings_.MemTable();
-  if (table && settings_.IsGroupingWorks()) FollowRecord(table->CurrentIndex());
+  if (table && settings_.IsGroupingWorks()) GotoRecordRow(table->CurrentIndex(), false);
 }
 
 void TGroupingCursorX::FollowRecord(int recordIndex) {

@@ -60,6 +60,19 @@ TEST_F(RowDetailPanelLifeTest, DoesNotOpenOnARecordBeingAppended) {
   EXPECT_FALSE(Panel().Control()->isVisible());
 }
 
+// An append by other code closes the open panel; after the append is dropped it opens again.
+TEST_F(RowDetailPanelLifeTest, AnAppendClosesTheOpenPanel) {
+  ASSERT_TRUE(Panel().SetVisible(true));
+  d.items.Append();
+  QApplication::processEvents();
+  EXPECT_FALSE(Panel().Visible());
+  EXPECT_FALSE(Panel().Control()->isVisible());
+  d.items.Cancel();
+  QApplication::processEvents();
+  EXPECT_TRUE(Panel().SetVisible(true));
+  EXPECT_TRUE(Panel().Control()->isVisible());
+}
+
 // The panel closes when the dataset closes, cannot open on a closed one and stays closed on
 // reopen.
 TEST_F(RowDetailPanelLifeTest, ClosesWithTheDatasetAndStaysClosedOnReopen) {
