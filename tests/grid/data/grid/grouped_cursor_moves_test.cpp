@@ -281,5 +281,30 @@ TEST_F(GroupedCursorMoves, ARecordLocatedInsideACollapsedGroupStaysCurrent) {
   EXPECT_EQ(dataSet_.FieldByName(QStringLiteral("Sub"))->AsString(), QStringLiteral("x"));
 }
 
+// With the detail panel on, the numeric pad still opens and closes a group on a group row, and
+// opens and closes the panel on a record row.
+TEST_F(GroupedCursorMoves, PadKeysWorkTheGroupOnAGroupRowAndThePanelOnARecordRow) {
+  grid_.RowDetailPanel().SetActive(true);
+  const auto pad = [this](int key) {
+    grid_.setFocus();
+    QTest::keyClick(&grid_, Qt::Key(key), Qt::KeypadModifier);
+    QApplication::processEvents();
+  };
+  GoToFlat(0);  // group a
+  pad(Qt::Key_Minus);
+  EXPECT_EQ(Rows(), "a b #3");
+  EXPECT_FALSE(grid_.RowDetailPanel().Visible());
+  pad(Qt::Key_Plus);
+  EXPECT_EQ(Rows(), "a #1 #2 #4 b #3");
+  EXPECT_FALSE(grid_.RowDetailPanel().Visible());
+  GoToFlat(2);  // record 2
+  pad(Qt::Key_Plus);
+  EXPECT_TRUE(grid_.RowDetailPanel().Visible());
+  EXPECT_EQ(CurrentId(), 2);
+  pad(Qt::Key_Minus);
+  EXPECT_FALSE(grid_.RowDetailPanel().Visible());
+  EXPECT_EQ(Rows(), "a #1 #2 #4 b #3");
+}
+
 }  // namespace
 }  // namespace velmora::grid
