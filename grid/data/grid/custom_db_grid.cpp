@@ -413,7 +413,13 @@ void TCustomDBGridX::SetTitleFont(const TFontX& font) { titleParams_->SetFont(fo
 void TCustomDBGridX::changeEvent(QEvent* event) {
   TCustomDBAxisGridX::changeEvent(event);
   // The scroll-bar panels change sides with the direction.
-  if (event->type() == QEvent::LayoutDirectionChange) GuardedCall([this] { UpdateScrollBarPanels(); });
+  if (event->type() == QEvent::LayoutDirectionChange) {
+    GuardedCall([this] {
+      UpdateScrollBarPanels();
+      // The open detail panel keeps its indent from the row's leading edge, which changed sides.
+      rowDetailPanel_->UpdateRowDetailPanel();
+    });
+  }
   if (event->type() != QEvent::FontChange) return;
   GuardedCall([this] {
     ScopedGridLayout layout(this);

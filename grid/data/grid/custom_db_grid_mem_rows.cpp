@@ -377,7 +377,7 @@ void TCustomDBGridX::MemTableScrolled(int distance) {
       }
     }
     if (cursor.Syncing()) return;
-    GotoRecordRow(table->CurrentIndex(), false);
+    cursor.FollowRecord(table->CurrentIndex());
   } else if (link.Active()) {
     InvalidateRow(Row());
     if (!Loading()) {

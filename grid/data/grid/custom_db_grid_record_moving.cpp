@@ -227,12 +227,16 @@ void TCustomDBGridX::StepTreeNode(int key) {
 
 void TCustomDBGridX::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
-  // The keypad's *, + and - toggle, open and close the current node of a tree.
+  // The keypad's *, + and - toggle, open and close the current node of a tree, else the row's
+  // detail panel.
   if ((event->modifiers() & Qt::KeypadModifier) && !EditorMode() &&
       (key == Qt::Key_Asterisk || key == Qt::Key_Plus || key == Qt::Key_Minus)) {
     bool taken = false;
     GuardedCall([&] {
-      if (!TreeShown()) return;
+      if (!TreeShown()) {
+        taken = event->modifiers() == Qt::KeypadModifier && rowDetailPanel_->PadKeyDown(key);
+        return;
+      }
       StepTreeNode(key);
       taken = true;
     });

@@ -90,6 +90,8 @@ class TRowDetailPartX : public TDBGridPartX {
   virtual QRect CellDrawRect(const TCellTypeX& type, int row, const QRect& rect) const = 0;
   virtual bool RowDetailPanelSignMouseDown(int x, int y) = 0;
   virtual bool KeyDown(int key, int shift) = 0;
+  // The numeric pad's *, + and - on a record row: toggle, open and close its panel.
+  virtual bool PadKeyDown(int key) = 0;
 };
 
 // The indicator column's title cell settings.

@@ -82,6 +82,11 @@ void TGroupingCursorX::TreeChanged() {
   if (table && settings_.IsGroupingWorks()) GotoRecordRow(table->CurrentIndex(), false);
 }
 
+void TGroupingCursorX::FollowRecord(int recordIndex) {
+  ScopedFlagX syncing(syncing_);
+  GotoRecordRow(recordIndex, false);
+}
+
 void TGroupingCursorX::GotoRecordRow(int recordIndex, bool expand) {
   TGroupDataTreeNodeX* node = recordIndex >= 0 ? Tree().FindRecordNode(recordIndex) : nullptr;
   if (!node) {

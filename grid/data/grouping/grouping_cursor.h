@@ -37,6 +37,9 @@ class TGroupingCursorX {
   void TreeChanged();
 
   void GotoRecordRow(int recordIndex, bool expand);
+  // The dataset moved by other code: the row follows its record without moving the dataset back
+  // (an insert would be cancelled, a record inside a collapsed group left for the group's first).
+  void FollowRecord(int recordIndex);
   void SelectShownNode(TGroupDataTreeNodeX* node, bool select);
   void SetCurrentNode(TGroupDataTreeNodeX* node, bool select);
   void SyncDataSetToNode();

@@ -146,6 +146,8 @@ bool TRowDetailPanelX::CanOpen() const {
   TAxisGridDataLinkX& link = grid->DataLinkX();
   const DataSet* ds = link.GetDataSet();
   if (!link.Active() || !ds || ds->IsEmpty()) return false;
+  // A record being appended stands past the last record: there is no current record yet.
+  if (ds->State() == dsInsert && ds->Eof()) return false;
   return link.ActiveRecord() >= 0 && link.ActiveRecord() < link.RecordCount();
 }
 
@@ -408,6 +410,15 @@ bool TRowDetailPanelX::KeyDown(int key, int shift) {
     return true;
   }
   return false;
+}
+
+bool TRowDetailPanelX::PadKeyDown(int key) {
+  if (!active_ || (key != Qt::Key_Asterisk && key != Qt::Key_Plus && key != Qt::Key_Minus)) return false;
+  TCustomDBGridX* grid = Grid();
+  // A group row's pad keys open and close its group.
+  if (!grid->DataLinkX().Active() || grid->CurrentRowIsGroupNode() || !RowHasDetailPanel()) return false;
+  SetVisible(key == Qt::Key_Plus ? true : key == Qt::Key_Minus ? false : !visible_);
+  return true;
 }
 
 void TRowDetailPanelX::FocusPanel() {

@@ -107,6 +107,7 @@ class TRowDetailPanelX : public TRowDetailPartX {
 
   // Keys the panel takes on the grid: Down into an open panel, Ctrl+Down opens and enters it.
   bool KeyDown(int key, int shift) override;
+  bool PadKeyDown(int key) override;
   // Gives the focus to the panel's active control, its first focusable control or the panel.
   void FocusPanel();
 

@@ -221,7 +221,7 @@ TEST_F(GroupedCursorMoves, InsertAndDownAddNoRecordWithoutTheRightToEdit) {
 }
 
 // Expects: with append only allowed, Insert on a record row appends and stays inserting; Esc drops it.
-TEST_F(GroupedCursorMoves, DISABLED_InsertWithAppendOnlyAppendsAndEscReturns) {
+TEST_F(GroupedCursorMoves, InsertWithAppendOnlyAppendsAndEscReturns) {
   ASSERT_EQ(Rows(), "a #1 #2 #4 b #3");
   grid_.SetAllowedOperations(quint8(alopAppendX | alopUpdateX | alopDeleteX));
   GoToFlat(2);  // record 2
@@ -239,7 +239,7 @@ TEST_F(GroupedCursorMoves, DISABLED_InsertWithAppendOnlyAppendsAndEscReturns) {
 }
 
 // Expects: an insert or append made by the application's code stays inserting and is saved on post.
-TEST_F(GroupedCursorMoves, DISABLED_TheApplicationsInsertAndAppendStayInInsertState) {
+TEST_F(GroupedCursorMoves, TheApplicationsInsertAndAppendStayInInsertState) {
   const struct {
     const char* what;
     bool append;
@@ -263,7 +263,7 @@ TEST_F(GroupedCursorMoves, DISABLED_TheApplicationsInsertAndAppendStayInInsertSt
 }
 
 // Expects: a record located inside a collapsed group stays current; the grid moves no record.
-TEST_F(GroupedCursorMoves, DISABLED_ARecordLocatedInsideACollapsedGroupStaysCurrent) {
+TEST_F(GroupedCursorMoves, ARecordLocatedInsideACollapsedGroupStaysCurrent) {
   ASSERT_EQ(Rows(), "a #1 #2 #4 b #3");
   Flat(0)->SetExpanded(false);
   QApplication::processEvents();
@@ -279,6 +279,31 @@ TEST_F(GroupedCursorMoves, DISABLED_ARecordLocatedInsideACollapsedGroupStaysCurr
   dataSet_.Post();
   dataSet_.SetRecNo(1);
   EXPECT_EQ(dataSet_.FieldByName(QStringLiteral("Sub"))->AsString(), QStringLiteral("x"));
+}
+
+// With the detail panel on, the numeric pad still opens and closes a group on a group row, and
+// opens and closes the panel on a record row.
+TEST_F(GroupedCursorMoves, PadKeysWorkTheGroupOnAGroupRowAndThePanelOnARecordRow) {
+  grid_.RowDetailPanel().SetActive(true);
+  const auto pad = [this](int key) {
+    grid_.setFocus();
+    QTest::keyClick(&grid_, Qt::Key(key), Qt::KeypadModifier);
+    QApplication::processEvents();
+  };
+  GoToFlat(0);  // group a
+  pad(Qt::Key_Minus);
+  EXPECT_EQ(Rows(), "a b #3");
+  EXPECT_FALSE(grid_.RowDetailPanel().Visible());
+  pad(Qt::Key_Plus);
+  EXPECT_EQ(Rows(), "a #1 #2 #4 b #3");
+  EXPECT_FALSE(grid_.RowDetailPanel().Visible());
+  GoToFlat(2);  // record 2
+  pad(Qt::Key_Plus);
+  EXPECT_TRUE(grid_.RowDetailPanel().Visible());
+  EXPECT_EQ(CurrentId(), 2);
+  pad(Qt::Key_Minus);
+  EXPECT_FALSE(grid_.RowDetailPanel().Visible());
+  EXPECT_EQ(Rows(), "a #1 #2 #4 b #3");
 }
 
 }  // namespace

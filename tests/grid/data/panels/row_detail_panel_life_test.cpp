@@ -52,12 +52,25 @@ TEST_F(RowDetailPanelLifeTest, ClosingScrollsBackUpOverTheRoomTheOpeningTook) {
 }
 
 // Expects: the panel does not open on a record being appended (no existing current record).
-TEST_F(RowDetailPanelLifeTest, DISABLED_DoesNotOpenOnARecordBeingAppended) {
+TEST_F(RowDetailPanelLifeTest, DoesNotOpenOnARecordBeingAppended) {
   d.items.Append();
   QApplication::processEvents();
   EXPECT_FALSE(Panel().SetVisible(true));
   EXPECT_FALSE(Panel().Visible());
   EXPECT_FALSE(Panel().Control()->isVisible());
+}
+
+// An append by other code closes the open panel; after the append is dropped it opens again.
+TEST_F(RowDetailPanelLifeTest, AnAppendClosesTheOpenPanel) {
+  ASSERT_TRUE(Panel().SetVisible(true));
+  d.items.Append();
+  QApplication::processEvents();
+  EXPECT_FALSE(Panel().Visible());
+  EXPECT_FALSE(Panel().Control()->isVisible());
+  d.items.Cancel();
+  QApplication::processEvents();
+  EXPECT_TRUE(Panel().SetVisible(true));
+  EXPECT_TRUE(Panel().Control()->isVisible());
 }
 
 // The panel closes when the dataset closes, cannot open on a closed one and stays closed on
@@ -119,7 +132,7 @@ TEST_F(RowDetailPanelLifeTest, RightToLeftThePanelStandsMirrored) {
 }
 
 // Expects: a change of the grid's layout direction places the open panel again at once.
-TEST_F(RowDetailPanelLifeTest, DISABLED_ADirectionChangePlacesTheOpenPanelAgain) {
+TEST_F(RowDetailPanelLifeTest, ADirectionChangePlacesTheOpenPanelAgain) {
   Panel().SetWidth(200);
   ASSERT_TRUE(Panel().SetVisible(true));
   QApplication::processEvents();
@@ -202,7 +215,7 @@ TEST_F(RowDetailPanelLifeTest, CtrlDownOpensThePanelIntoFocusOrMovesAsCtrlPageDo
 }
 
 // Expects: the numeric-pad +, - and * open, close and toggle the current row's panel.
-TEST_F(RowDetailPanelLifeTest, DISABLED_PadPlusMinusAndStarOpenCloseAndToggleThePanel) {
+TEST_F(RowDetailPanelLifeTest, PadPlusMinusAndStarOpenCloseAndToggleThePanel) {
   const auto key = [this](int k) {
     QTest::keyClick(&grid, Qt::Key(k), Qt::KeypadModifier);
     QApplication::processEvents();

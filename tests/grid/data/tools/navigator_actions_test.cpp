@@ -122,7 +122,7 @@ TEST_F(NavigatorActions, OnAClosedDatasetOnlyTheClickEventFires) {
 }
 
 // Expects: on a grouped grid's record row the insert button leaves a new record to type and post.
-TEST(NavigatorOnGroupedRows, DISABLED_TheInsertButtonLeavesANewRecordToType) {
+TEST(NavigatorOnGroupedRows, TheInsertButtonLeavesANewRecordToType) {
   TMemTableDataX data;
   memtable_test::AddFields(data, {{"ID", mfcNumeric, ftInteger}, {"Cat", mfcString, ftWideString, 20}});
   for (int i = 1; i <= 4; ++i) memtable_test::AddRow(data, {i, i % 2 ? "a" : "b"});
