@@ -224,3 +224,35 @@ TEST(GridContraScroll, EveryScrollLeavesTheScreenAsAFullPaint) {
 }
 
 }  // namespace
+
+namespace {
+
+// A grid whose contra bands have no boundary line before them.
+class NoBoundaryGrid : public TestGrid {
+ public:
+  bool HasBoundaryLine(bool) override { return false; }
+  void DrawCell(int col, int row, const QRect& rect, TGridDrawState state) override {
+    TestGrid::DrawCell(col, row, rect, state);
+    rects[{col, row}] = rect;
+  }
+  std::map<std::pair<int, int>, QRect> rects;
+};
+
+// Without a boundary line the first contra column starts one pixel further right while its left
+// line is drawn, and right after the contra start while it is not.
+// Expects the first contra column's cells at the contra start + 1 while its left line is drawn; they start at the contra start.
+TEST(GridContraCells, DISABLED_FirstContraColumnWithoutBoundaryMakesRoomForItsLeftLine) {
+  for (bool vertLines : {true, false}) {
+    SCOPED_TRACE(::testing::Message() << "vertical lines " << vertLines);
+    ContraGrid<NoBoundaryGrid> s;
+    if (!vertLines) s.grid.SetOptions(s.grid.GridOptions() & ~goVertLines);
+    s.grid.rects.clear();
+    Grab(s.grid);
+    const TGridDrawInfoX info = s.grid.CalcDrawInfo();
+    const auto found = s.grid.rects.find({s.grid.ColCount(), 1});
+    ASSERT_NE(found, s.grid.rects.end());
+    EXPECT_EQ(found->second.left(), info.Horz.ContraStart + (vertLines ? 1 : 0));
+  }
+}
+
+}  // namespace
