@@ -137,7 +137,7 @@ TEST(GridContraCells, BoundaryLinesTakeTheirWholeWidth) {
 }
 
 // What the screen holds, scrolled pixels and all, against a fresh paint of the whole grid.
-int StalePixels(TestGrid& g, QPoint& first) {
+int ScreenPixelsOffAFullPaint(TestGrid& g, QPoint& first) {
   QApplication::processEvents();
   QWidget* view = g.viewport();
   const QImage screen = view->screen()
@@ -201,9 +201,9 @@ TEST(GridContraScroll, EveryScrollLeavesTheScreenAsAFullPaint) {
     g.setFocus();
     QApplication::processEvents();
     QPoint first;
-    ASSERT_EQ(StalePixels(g, first), 0) << "shown, first at " << first.x() << "," << first.y();
+    ASSERT_EQ(ScreenPixelsOffAFullPaint(g, first), 0) << "shown, first at " << first.x() << "," << first.y();
     auto check = [&](const char* what) {
-      EXPECT_EQ(StalePixels(g, first), 0) << what << ", first at " << first.x() << "," << first.y();
+      EXPECT_EQ(ScreenPixelsOffAFullPaint(g, first), 0) << what << ", first at " << first.x() << "," << first.y();
     };
     for (int i = 0; i < 3; ++i) {
       g.horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);

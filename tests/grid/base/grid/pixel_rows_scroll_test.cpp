@@ -119,17 +119,20 @@ TEST(GridScrollFocus, PressOnAScrollBarFocusesTheGrid) {
     window.activateWindow();
     edit->setFocus();
     QApplication::processEvents();
-    ASSERT_TRUE(edit->hasFocus());
+    ASSERT_EQ(window.focusWidget(), edit);
     QScrollBar* sb = bar == Qt::Vertical ? grid->verticalScrollBar() : grid->horizontalScrollBar();
     ASSERT_TRUE(sb->isVisible());
     // The far arrow: one line on.
     const QPoint arrow = bar == Qt::Vertical ? QPoint(sb->width() / 2, sb->height() - 4)
                                              : QPoint(sb->width() - 4, sb->height() / 2);
     const int before = sb->value();
+    // Buttons an earlier test left held would turn this press into a chord the bar ignores.
+    for (Qt::MouseButton held : {Qt::BackButton, Qt::ForwardButton, Qt::RightButton, Qt::MiddleButton, Qt::LeftButton})
+      if (QApplication::mouseButtons() & held) QTest::mouseRelease(sb, held);
     QTest::mouseClick(sb, Qt::LeftButton, Qt::NoModifier, arrow);
     QApplication::processEvents();
     EXPECT_GT(sb->value(), before);
-    EXPECT_TRUE(grid->hasFocus());
+    EXPECT_EQ(window.focusWidget(), grid);
   }
 }
 

@@ -87,10 +87,13 @@ TEST(GridScrollSideEffects, DISABLED_OnlyATabStopTakesTheFocusFromABarPress) {
     edit->setFocus();
     QApplication::processEvents();
     QScrollBar* sb = grid->verticalScrollBar();
+    // Buttons an earlier test left held would turn this press into a chord the bar ignores.
+    for (Qt::MouseButton held : {Qt::BackButton, Qt::ForwardButton, Qt::RightButton, Qt::MiddleButton, Qt::LeftButton})
+      if (QApplication::mouseButtons() & held) QTest::mouseRelease(sb, held);
     QTest::mouseClick(sb, Qt::LeftButton, Qt::NoModifier, QPoint(sb->width() / 2, sb->height() - 4));
     QApplication::processEvents();
     EXPECT_GT(grid->TopRow(), grid->FixedRows());
-    EXPECT_EQ(grid->hasFocus(), policy == Qt::StrongFocus);
+    EXPECT_EQ(window.focusWidget() == grid, policy == Qt::StrongFocus);
   }
 }
 
