@@ -241,4 +241,47 @@ TEST(ValueHelperEdges, ArrayAgainstNullAndTheNumericTypes) {
   }
 }
 
+// Reading order from the first letter's class: left to right 0, right to left or an Arabic digit
+// 1, anything else (digits, blanks, punctuation) the default; an empty text 0.
+TEST(ReadingOrder, TakenFromTheFirstLettersClass) {
+  struct Case {
+    QString text;
+    int defaultMode, want;
+  };
+  const Case cases[] = {
+      {QString(), 1, 0},
+      {QStringLiteral("abc"), 1, 0},
+      {QStringLiteral("商品"), 1, 0},
+      {QStringLiteral("שלום"), 0, 1},
+      {QStringLiteral("مرحبا"), 0, 1},
+      {QString(QChar(0x0661)) + QChar(0x0662), 0, 1},
+      {QStringLiteral("12 abc"), 5, 5},
+      {QStringLiteral(" abc"), 7, 7},
+      {QStringLiteral("-abc"), 3, 3},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(GetTextBiDiModeX(c.text, c.defaultMode), c.want) << c.text.toStdString();
+}
+
+// A second click counts as double up to the double-click time and distance, edges included.
+TEST(DoubleClickTest, EdgesOfTimeAndDistanceCount) {
+  const int t = DoubleClickTimeX(), d = DoubleClickDistanceX();
+  const QPoint a(100, 100);
+  struct Case {
+    QPoint b;
+    qint64 elapsed;
+    bool want;
+  };
+  const Case cases[] = {
+      {a, 0, true},
+      {a, t, true},
+      {a, t + 1, false},
+      {a + QPoint(d, -d), 10, true},
+      {a + QPoint(-d - 1, 0), 10, false},
+      {a + QPoint(0, d + 1), 10, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(IsDoubleClickX(a, c.b, c.elapsed), c.want) << c.b.x() << "," << c.b.y() << " after " << c.elapsed;
+}
+
 }  // namespace drawing_helpers
