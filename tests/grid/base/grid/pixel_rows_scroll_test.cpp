@@ -184,3 +184,48 @@ TEST(GridPixelRows, DISABLED_BarsFarEndShowsTheLastColumnBesideContraColumns) {
 }
 
 }  // namespace
+
+namespace {
+
+// Walking down with the Down key in a grid whose rows scroll by pixels: the current row is
+// always whole on screen, and a row brought in from below ends exactly at the scrolling area's
+// end, beside contra rows too; walking back up brings each row in at the top.
+TEST(GridPixelRows, DownAndUpKeysBringTheCurrentRowWholeIntoView) {
+  for (int contraRows : {0, 1}) {
+    SCOPED_TRACE(::testing::Message() << "contra rows " << contraRows);
+    PixelRowsGrid g;
+    g.SetColCount(4);
+    g.SetRowCount(25);
+    g.SetContraRowCount(contraRows);
+    for (int row = 0; row < 25; ++row) g.SetRowHeights(row, 19 + row % 4 * 3);
+    g.resize(300, 230);
+    g.show();
+    g.activateWindow();
+    g.setFocus();
+    QApplication::processEvents();
+    for (int row = 2; row < 25; ++row) {
+      QTest::keyClick(&g, Qt::Key_Down);
+      ASSERT_EQ(g.Row(), row);
+      const TGridDrawInfoX info = g.CalcDrawInfo();
+      const QRect r = g.CellRect(1, row);
+      ASSERT_FALSE(r.isEmpty()) << "row " << row;
+      EXPECT_GE(r.top(), info.Vert.FixedEnd) << "row " << row;
+      EXPECT_LE(r.bottom() + 1 + info.Vert.LineWidth, info.Vert.ScrollAreaEnd) << "row " << row;
+      if (g.TopRow() > g.FixedRows() || g.GetTopRowOffset() > 0) {
+        EXPECT_EQ(r.bottom() + 1 + info.Vert.LineWidth, info.Vert.ScrollAreaEnd) << "row " << row;
+      }
+    }
+    for (int row = 23; row >= 1; --row) {
+      QTest::keyClick(&g, Qt::Key_Up);
+      ASSERT_EQ(g.Row(), row);
+      const TGridDrawInfoX info = g.CalcDrawInfo();
+      const QRect r = g.CellRect(1, row);
+      ASSERT_FALSE(r.isEmpty()) << "row " << row;
+      EXPECT_GE(r.top(), info.Vert.FixedEnd) << "row " << row;
+    }
+    EXPECT_EQ(g.TopRow(), g.FixedRows());
+    EXPECT_EQ(g.GetTopRowOffset(), 0);
+  }
+}
+
+}  // namespace
