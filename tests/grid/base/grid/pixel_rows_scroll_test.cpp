@@ -229,3 +229,31 @@ TEST(GridPixelRows, DownAndUpKeysBringTheCurrentRowWholeIntoView) {
 }
 
 }  // namespace
+
+namespace {
+
+// Widths changed while the columns scroll by pixels: a scrolling column's change moves the bar's
+// extent by the difference; a fixed column's change gives the bar the new page.
+TEST(GridPixelRows, ColumnWidthChangesReachTheBarsExtentAndPage) {
+  TestGrid g;
+  g.SetColCount(20);
+  g.SetRowCount(4);
+  g.SetOptions(g.GridOptions() | goRowSelect);
+  g.resize(420, 200);
+  g.show();
+  QApplication::processEvents();
+  QScrollBar* sb = g.horizontalScrollBar();
+  auto extent = [&] { return sb->maximum() + sb->pageStep(); };
+  auto page = [&] {
+    const TGridDrawInfoX info = g.CalcDrawInfo();
+    return info.Horz.ScrollAreaEnd - info.Horz.FixedEnd;
+  };
+  const int before = extent();
+  g.SetColWidths(5, g.GetColWidths(5) + 37);
+  EXPECT_EQ(extent(), before + 37);
+  g.SetColWidths(0, 100);
+  EXPECT_EQ(sb->pageStep(), page());
+  EXPECT_EQ(extent(), before + 37);
+}
+
+}  // namespace
