@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QFontMetrics>
 #include <QPixmap>
 
 #include <gtest/gtest.h>
@@ -282,6 +283,48 @@ TEST(DoubleClickTest, EdgesOfTimeAndDistanceCount) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(IsDoubleClickX(a, c.b, c.elapsed), c.want) << c.b.x() << "," << c.b.y() << " after " << c.elapsed;
+}
+
+// One line on the fast path: a text wider than its cell is cut at the cell whatever its
+// alignment, and a cell lower than the text (less the offset) draws it from the top in every
+// layout.
+TEST(CellTextOneLine, CutAtTheCellAndFromTheTopWhenTheCellIsLow) {
+  const QString text = QStringLiteral("a rather long cell text 商品 that does not fit");
+  const QRect cell(20, 10, 60, 20);
+  for (int alignment : {0, 1, 2}) {
+    SCOPED_TRACE(alignment);
+    QImage image = White(120, 40);
+    {
+      QPainter p(&image);
+      p.setPen(Qt::black);
+      DrawAlignedTextX(p, cell, false, 2, 2, text, alignment, 0, false, false, 0, 0, false, true);
+    }
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        if (image.pixel(x, y) == qRgb(255, 255, 255)) continue;
+        ++ink;
+        EXPECT_TRUE(cell.contains(x, y)) << x << "," << y;
+      }
+    EXPECT_GT(ink, 0);
+  }
+  const int textHeight = QFontMetrics(QApplication::font()).height();
+  const QRect low(10, 10, 100, textHeight + 1);
+  QImage top = White(120, 60);
+  {
+    QPainter p(&top);
+    p.setPen(Qt::black);
+    DrawAlignedTextX(p, low, false, 2, 2, QStringLiteral("Xy商"), 0, 0, false, false, 0, 0, false, true);
+  }
+  for (int layout : {1, 2}) {
+    QImage other = White(120, 60);
+    {
+      QPainter p(&other);
+      p.setPen(Qt::black);
+      DrawAlignedTextX(p, low, false, 2, 2, QStringLiteral("Xy商"), 0, layout, false, false, 0, 0, false, true);
+    }
+    EXPECT_EQ(other, top) << "layout " << layout;
+  }
 }
 
 }  // namespace drawing_helpers
