@@ -256,3 +256,50 @@ TEST(GridContraCells, DISABLED_FirstContraColumnWithoutBoundaryMakesRoomForItsLe
 }
 
 }  // namespace
+
+namespace {
+
+// A grid with bands outside its cells at the top, right and bottom: the bands take the fixed
+// colour, and every scroll, beside contra rows and columns, leaves the screen as a full paint.
+TEST(GridContraScroll, IndentedGridFillsItsBandsAndScrollsCleanly) {
+  for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+    TestGrid g;
+    g.setLayoutDirection(direction);
+    g.SetColCount(14);
+    g.SetRowCount(30);
+    g.SetContraColCount(1);
+    g.SetContraRowCount(1);
+    g.SetOptions(g.GridOptions() | goRowSelect);
+    g.OutBoundaryData().SetTopIndent(9);
+    g.OutBoundaryData().SetRightIndent(11);
+    g.OutBoundaryData().SetBottomIndent(7);
+    g.resize(420, 230);
+    g.show();
+    g.activateWindow();
+    g.setFocus();
+    QApplication::processEvents();
+    const QImage image = Grab(g);
+    const QColor fixed = g.Resolve(g.FixedColor());
+    const int w = g.viewport()->width(), h = g.viewport()->height();
+    const bool rtl = direction == Qt::RightToLeft;
+    EXPECT_EQ(image.pixelColor(w / 2, 4), fixed) << "top band";
+    EXPECT_EQ(image.pixelColor(rtl ? 5 : w - 6, h / 2), fixed) << "right band";
+    EXPECT_EQ(image.pixelColor(w / 2, h - 4), fixed) << "bottom band";
+    QPoint first;
+    ASSERT_EQ(ScreenPixelsOffAFullPaint(g, first), 0) << "shown, first at " << first.x() << "," << first.y();
+    auto check = [&](const char* what) {
+      EXPECT_EQ(ScreenPixelsOffAFullPaint(g, first), 0) << what << ", first at " << first.x() << "," << first.y();
+    };
+    g.verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    check("vertical step");
+    g.horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    check("horizontal step");
+    QTest::keyClick(&g, Qt::Key_End, Qt::ControlModifier);
+    check("Ctrl+End");
+    QTest::keyClick(&g, Qt::Key_Home, Qt::ControlModifier);
+    check("Ctrl+Home");
+  }
+}
+
+}  // namespace
