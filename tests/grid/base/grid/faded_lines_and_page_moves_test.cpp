@@ -100,3 +100,31 @@ TEST(GridPageMoves, GrowingPastTheRowsPullsTheFirstRowBack) {
 }
 
 }  // namespace faded_lines
+
+namespace faded_lines {
+
+// Rows that exactly fill the grid without bars, and columns wider than it: the horizontal bar
+// takes room from the rows, so the vertical bar comes too and its end shows the last row whole.
+// Columns that exactly fill it, with rows taller than it, likewise bring the horizontal bar.
+TEST(GridPageMoves, OneBarTakingRoomBringsTheOther) {
+  for (bool rowsExact : {true, false}) {
+    SCOPED_TRACE(rowsExact ? "rows fill the height exactly" : "columns fill the width exactly");
+    TestGrid g;
+    g.SetColCount(rowsExact ? 12 : 5);
+    g.SetRowCount(rowsExact ? 8 : 30);
+    // 64 + 1 per column, 24 + 1 per row.
+    g.resize(rowsExact ? 400 : 5 * 65, rowsExact ? 8 * 25 : 300);
+    g.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(g.verticalScrollBar()->isVisible());
+    EXPECT_TRUE(g.horizontalScrollBar()->isVisible());
+    g.verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+    g.horizontalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+    QApplication::processEvents();
+    const TGridDrawInfoX info = g.CalcDrawInfo();
+    EXPECT_EQ(info.Vert.LastFullCell, g.RowCount() - 1);
+    EXPECT_EQ(info.Horz.LastFullCell, g.ColCount() - 1);
+  }
+}
+
+}  // namespace faded_lines
