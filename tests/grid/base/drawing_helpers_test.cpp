@@ -327,4 +327,40 @@ TEST(CellTextOneLine, CutAtTheCellAndFromTheTopWhenTheCellIsLow) {
   }
 }
 
+// A list picture centred in its rectangle; a selected one blended half with the highlight
+// colour; one larger than the rectangle cut at it.
+TEST(PictureInCell, ListPictureCentredBlendedWhenSelectedAndCut) {
+  TImageListX images(10, 10);
+  QPixmap red(10, 10);
+  red.fill(Qt::red);
+  images.Add(red);
+  const QColor highlight = ToQColor(clHighlight);
+  for (bool selected : {false, true}) {
+    SCOPED_TRACE(selected);
+    QImage image = White(60, 40);
+    {
+      QPainter p(&image);
+      DrawImageListImageCenteredX(p, QRect(10, 10, 31, 20), images, 0, selected);
+    }
+    // Centred: x 20..29, y 15..24.
+    EXPECT_EQ(image.pixel(19, 20), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(30, 20), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(25, 14), qRgb(255, 255, 255));
+    const QColor c = image.pixelColor(25, 20);
+    const QColor want = selected ? QColor((255 + highlight.red()) / 2, highlight.green() / 2, highlight.blue() / 2)
+                                 : QColor(Qt::red);
+    EXPECT_NEAR(c.red(), want.red(), 3);
+    EXPECT_NEAR(c.green(), want.green(), 3);
+    EXPECT_NEAR(c.blue(), want.blue(), 3);
+  }
+  QImage cut = White(40, 40);
+  {
+    QPainter p(&cut);
+    DrawImageListImageCenteredX(p, QRect(10, 10, 6, 6), images, 0, false);
+  }
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x)
+      EXPECT_EQ(cut.pixel(x, y) == qRgb(255, 0, 0), QRect(10, 10, 6, 6).contains(x, y)) << x << "," << y;
+}
+
 }  // namespace drawing_helpers
