@@ -1,4 +1,5 @@
 // Which cells take the themed selection, per selection style, draw state and row select.
+#include "grid/base/tools/graphics.h"
 #include "tests/grid/base/grid/test_grid.h"
 
 #include <QApplication>
