@@ -1,6 +1,6 @@
 // A right-to-left grid is the exact mirror of the same grid left to right, pixel for pixel, with
-// fixed, frozen and contra cells, lines of several widths, lines fading below the rows and a
-// flat look.
+// fixed, frozen and contra cells, lines of several widths, lines fading below the rows, a flat
+// look and columns scrolled by pixels.
 #include "tests/grid/base/grid/test_grid.h"
 
 #include <QApplication>
@@ -21,6 +21,7 @@ struct Config {
   const char* what;
   int lineWidth, fixedCols, frozenCols, fixedRows, frozenRows, contraCols, contraRows, rows;
   bool extendLines, flat;
+  int scrolledPixels = 0;  // with row select, the columns scrolled by this many pixels
 };
 
 QImage Painted(const Config& c, Qt::LayoutDirection direction) {
@@ -28,7 +29,7 @@ QImage Painted(const Config& c, Qt::LayoutDirection direction) {
   TestGrid g;
   g.setStyle(classic.get());
   g.setLayoutDirection(direction);
-  g.SetColCount(6);
+  g.SetColCount(12);
   g.SetRowCount(c.rows);
   g.SetFixedCols(c.fixedCols);
   g.SetFrozenColCount(c.frozenCols);
@@ -38,13 +39,19 @@ QImage Painted(const Config& c, Qt::LayoutDirection direction) {
   g.SetContraRowCount(c.contraRows);
   g.SetGridLineWidth(c.lineWidth);
   g.SetFlat(c.flat);
-  for (int col = 0; col < 6 + c.contraCols; ++col) g.SetColWidths(col, 41 + col * 5);
+  for (int col = 0; col < 12 + c.contraCols; ++col) g.SetColWidths(col, 41 + col % 6 * 5);
   if (c.extendLines) g.SetOptions(g.GridOptions() | goExtendVertLines);
   // No focus frame: its dotted pattern has a phase of its own.
   g.setFocusPolicy(Qt::NoFocus);
   g.resize(450, 260);
+  if (c.scrolledPixels > 0) g.SetOptions(g.GridOptions() | goRowSelect);
   g.show();
   QApplication::processEvents();
+  if (c.scrolledPixels > 0) {
+    g.ScrollByPixels(c.scrolledPixels, 0);
+    QApplication::processEvents();
+    EXPECT_GT(g.GetLeftColOffset(), 0);
+  }
   return Grab(g);
 }
 
@@ -69,6 +76,8 @@ TEST(GridRightToLeft, PaintsTheExactMirrorImage) {
       {"contra", 1, 1, 0, 1, 0, 1, 1, 6, false, false},
       {"contra, wide lines", 3, 2, 1, 1, 0, 1, 1, 5, false, false},
       {"flat", 1, 1, 0, 1, 0, 1, 0, 6, false, true},
+      {"scrolled by pixels", 1, 1, 0, 1, 0, 0, 0, 6, false, false, 57},
+      {"scrolled by pixels beside frozen and contra", 2, 2, 1, 1, 0, 1, 1, 6, false, false, 30},
   };
   for (const Config& c : configs) ExpectMirror(c);
 }
