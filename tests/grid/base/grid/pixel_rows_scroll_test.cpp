@@ -257,3 +257,61 @@ TEST(GridPixelRows, ColumnWidthChangesReachTheBarsExtentAndPage) {
 }
 
 }  // namespace
+
+namespace {
+
+class PixelColumnsGrid : public TestGrid {
+ public:
+  bool IsSmoothHorzScroll() override { return true; }
+};
+
+// Walking right and back with the arrow keys in a grid whose columns scroll by pixels: the
+// current column is always whole on screen, a column brought in from the right ends exactly at
+// the scrolling area's end, beside a contra column too, and in right-to-left layout.
+TEST(GridPixelRows, RightAndLeftKeysBringTheCurrentColumnWholeIntoView) {
+  for (int contraCols : {0, 1}) {
+    for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+      SCOPED_TRACE(::testing::Message() << "contra columns " << contraCols << ", rtl "
+                                        << (direction == Qt::RightToLeft));
+      PixelColumnsGrid g;
+      g.setLayoutDirection(direction);
+      g.SetColCount(16);
+      g.SetRowCount(4);
+      g.SetContraColCount(contraCols);
+      for (int col = 0; col < 16 + contraCols; ++col) g.SetColWidths(col, 47 + col % 4 * 9);
+      g.resize(420, 200);
+      g.show();
+      g.activateWindow();
+      g.setFocus();
+      QApplication::processEvents();
+      const Qt::Key forward = direction == Qt::RightToLeft ? Qt::Key_Left : Qt::Key_Right;
+      const Qt::Key back = direction == Qt::RightToLeft ? Qt::Key_Right : Qt::Key_Left;
+      for (int col = 2; col < 16; ++col) {
+        QTest::keyClick(&g, forward);
+        ASSERT_EQ(g.Col(), col);
+        const TGridDrawInfoX info = g.CalcDrawInfo();
+        const QRect r = g.CellRect(col, 1);
+        ASSERT_FALSE(r.isEmpty()) << "column " << col;
+        // In layout terms: the cell's near edge after the fixed columns, its far edge (and line)
+        // within the scrolling area.
+        const int w = g.viewport()->width();
+        const int nearEdge = direction == Qt::RightToLeft ? w - 1 - r.right() : r.left();
+        const int farEnd = direction == Qt::RightToLeft ? w - r.left() : r.right() + 1;
+        EXPECT_GE(nearEdge, info.Horz.FixedEnd) << "column " << col;
+        EXPECT_LE(farEnd + info.Horz.LineWidth, info.Horz.ScrollAreaEnd) << "column " << col;
+        if (g.LeftCol() > g.FixedCols() || g.GetLeftColOffset() > 0) {
+          EXPECT_EQ(farEnd + info.Horz.LineWidth, info.Horz.ScrollAreaEnd) << "column " << col;
+        }
+      }
+      for (int col = 14; col >= 1; --col) {
+        QTest::keyClick(&g, back);
+        ASSERT_EQ(g.Col(), col);
+        ASSERT_FALSE(g.CellRect(col, 1).isEmpty()) << "column " << col;
+      }
+      EXPECT_EQ(g.LeftCol(), g.FixedCols());
+      EXPECT_EQ(g.GetLeftColOffset(), 0);
+    }
+  }
+}
+
+}  // namespace
