@@ -287,6 +287,20 @@ TEST(GridContraScroll, IndentedGridFillsItsBandsAndScrollsCleanly) {
     EXPECT_EQ(image.pixelColor(rtl ? 5 : w - 6, h / 2), fixed) << "right band";
     EXPECT_EQ(image.pixelColor(w / 2, h - 4), fixed) << "bottom band";
     QPoint first;
+    {
+      // A paint covers every pixel: nothing of what lay under it shows through.
+      QImage under(g.viewport()->size(), QImage::Format_RGB32);
+      under.fill(Qt::green);
+      {
+        QPainter p(&under);
+        g.PaintTo(p, under.rect());
+      }
+      int green = 0;
+      for (int y = 0; y < under.height(); ++y)
+        for (int x = 0; x < under.width(); ++x)
+          if (under.pixelColor(x, y) == QColor(Qt::green) && green++ == 0) first = QPoint(x, y);
+      EXPECT_EQ(green, 0) << "unpainted, first at " << first.x() << "," << first.y();
+    }
     ASSERT_EQ(ScreenPixelsOffAFullPaint(g, first), 0) << "shown, first at " << first.x() << "," << first.y();
     auto check = [&](const char* what) {
       EXPECT_EQ(ScreenPixelsOffAFullPaint(g, first), 0) << what << ", first at " << first.x() << "," << first.y();
