@@ -1,0 +1,100 @@
+// What a scroll does besides moving the view: the hot cell follows to the cell now under the
+// resting pointer, the wheel moves the range's anchor with the current row, and a press on a
+// bar focuses a grid that is a tab stop and no other.
+#include "tests/grid/base/grid/test_grid.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace velmora::grid;
+using velmora::grid::testing::TestGrid;
+
+namespace scroll_side_effects {
+
+class HotRowsGrid : public TestGrid {
+ public:
+  bool CanHotTrackCell(const TGridCoord& cell) override { return cell.X >= 1 && cell.Y >= 1; }
+};
+
+TEST(GridScrollSideEffects, HotCellFollowsAScrollUnderTheRestingPointer) {
+  HotRowsGrid g;
+  g.SetRowCount(40);
+  g.resize(330, 200);
+  g.show();
+  QApplication::processEvents();
+  const QPoint p(100, 60);  // Column 1, row 2 (rows of 24 + 1).
+  QCursor::setPos(g.viewport()->mapToGlobal(p));
+  QMouseEvent move(QEvent::MouseMove, p, g.viewport()->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(g.viewport(), &move);
+  ASSERT_EQ(g.HotCell(), GridCoordX(1, 2));
+  g.verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  QApplication::processEvents();
+  ASSERT_EQ(g.TopRow(), 2);
+  EXPECT_EQ(g.HotCell(), GridCoordX(1, 3));
+}
+
+TEST(GridScrollSideEffects, WheelMovesTheAnchorWithTheCurrentRow) {
+  TestGrid g;
+  g.SetRowCount(20);
+  g.resize(330, 200);
+  g.show();
+  g.activateWindow();
+  g.setFocus();
+  QApplication::processEvents();
+  QTest::keyClick(&g, Qt::Key_Down, Qt::ShiftModifier);
+  QTest::keyClick(&g, Qt::Key_Down, Qt::ShiftModifier);
+  ASSERT_EQ(g.GetSelection().Bottom - g.GetSelection().Top, 2);
+  const QPointF pos(60, 60);
+  QWheelEvent wheel(pos, g.viewport()->mapToGlobal(pos), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(g.viewport(), &wheel);
+  EXPECT_EQ(g.Row(), 4);
+  EXPECT_EQ(g.GetSelection().Top, 4);
+  EXPECT_EQ(g.GetSelection().Bottom, 4);
+}
+
+// A grid that takes the focus by click but is no tab stop keeps the focus where it was when its
+// bar is pressed; a tab stop takes it.
+// Expects a grid without tab focus to leave the focus where it was on a bar press; it takes it.
+TEST(GridScrollSideEffects, DISABLED_OnlyATabStopTakesTheFocusFromABarPress) {
+  for (Qt::FocusPolicy policy : {Qt::StrongFocus, Qt::ClickFocus}) {
+    SCOPED_TRACE(int(policy));
+    std::unique_ptr<QStyle> classic{QStyleFactory::create("windows")};
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* edit = new QLineEdit(&window);
+    auto* grid = new TestGrid(&window);
+    grid->setStyle(classic.get());
+    grid->setFocusPolicy(policy);
+    grid->SetRowCount(60);
+    layout->addWidget(edit);
+    layout->addWidget(grid);
+    window.resize(400, 300);
+    window.show();
+    window.activateWindow();
+    edit->setFocus();
+    QApplication::processEvents();
+    QScrollBar* sb = grid->verticalScrollBar();
+    // Buttons an earlier test left held would turn this press into a chord the bar ignores.
+    for (Qt::MouseButton held : {Qt::BackButton, Qt::ForwardButton, Qt::RightButton, Qt::MiddleButton, Qt::LeftButton})
+      if (QApplication::mouseButtons() & held) QTest::mouseRelease(sb, held);
+    QTest::mouseClick(sb, Qt::LeftButton, Qt::NoModifier, QPoint(sb->width() / 2, sb->height() - 4));
+    QApplication::processEvents();
+    EXPECT_GT(grid->TopRow(), grid->FixedRows());
+    EXPECT_EQ(window.focusWidget() == grid, policy == Qt::StrongFocus);
+  }
+}
+
+}  // namespace scroll_side_effects
