@@ -23,6 +23,7 @@ namespace velmora::grid {
 
 class TCustomDBGridX;
 class TSTColumnFilterX;
+struct TInterceptedClassKeyX;
 struct TFilterListItemX;
 enum TGroupFooterValueTypeX : int;
 
@@ -30,6 +31,8 @@ class TColumnX : public TBaseColumnX {
  public:
   explicit TColumnX(TGridAxisBarsX* collection);
   ~TColumnX() override;
+  // The column's key in the property interceptor registry.
+  static const TInterceptedClassKeyX StaticClassKey;
 
   TCustomDBGridX* Grid() const;
   TColumnTitleX& Title() const { return static_cast<TColumnTitleX&>(TAxisBarX::Title()); }
