@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTest>
 
@@ -103,6 +104,30 @@ TEST(AxisBorder, ExtendedDrawDefaultAndEdgeMargins) {
   EXPECT_NE(grid.grab().toImage().pixelColor(100, 0), QColor(Qt::red));
   border.SetStyle(gbsSingleX);
   EXPECT_EQ(grid.OwnBorderWidth(), 1);
+}
+
+// The scroll bars stand inside the own border: its right and bottom lines stay visible.
+TEST(AxisBorder, ScrollBarsStandInsideTheOwnBorder) {
+  TestGrid grid;
+  grid.Border().SetColor(clRed);
+  grid.Border().SetExtendedDraw(true);
+  ASSERT_EQ(grid.OwnBorderWidth(), 1);
+  grid.SetColCount(30);
+  grid.SetRowCount(60);
+  grid.SetScrollBars(ssBoth);
+  grid.resize(200, 120);
+  grid.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+  ASSERT_TRUE(grid.verticalScrollBar()->isVisible());
+  ASSERT_TRUE(grid.horizontalScrollBar()->isVisible());
+  const QImage image = grid.grab().toImage();
+  for (int y : {1, 60, 118}) EXPECT_EQ(image.pixelColor(199, y), QColor(Qt::red)) << "right line at " << y;
+  for (int x : {1, 100, 198}) EXPECT_EQ(image.pixelColor(x, 119), QColor(Qt::red)) << "bottom line at " << x;
+  const QString dir = qEnvironmentVariable("VELMORA_SCREENSHOTS");
+  if (!dir.isEmpty()) image.save(QDir(dir).filePath(QStringLiteral("axis_grid_border_scroll_bars.png")));
+  // The bars sit in containers of the scroll area.
+  EXPECT_EQ(grid.verticalScrollBar()->parentWidget()->geometry().right(), 198);
+  EXPECT_EQ(grid.horizontalScrollBar()->parentWidget()->geometry().bottom(), 118);
 }
 
 TEST(AxisToolTips, HintWindowTakesTheFontHandedWithTheHint) {
