@@ -23,10 +23,11 @@ struct WaitingMessage {
 };
 
 // The posted messages not yet delivered, oldest first. An event leaves it when Qt frees it:
-// after delivery, or when its receiver goes with the event still queued.
+// after delivery, or when its receiver goes with the event still queued. Never freed: Qt may
+// free the last queued events after the program's statics are gone.
 std::vector<WaitingMessage>& WaitingMessages() {
-  static std::vector<WaitingMessage> waiting;
-  return waiting;
+  static auto* waiting = new std::vector<WaitingMessage>();
+  return *waiting;
 }
 
 }  // namespace
