@@ -583,7 +583,7 @@ void TAxisBarX::ResetLookupCache() {
   if (TCustomDBAxisGridX* grid = GetGrid()) grid->ResetColumnLookupCache(this);
 }
 
-void TAxisBarX::SetTextArea(const QRect&) {
+void TAxisBarX::SetTextArea(QRect&) {
   throw GridLibraryError(QStringLiteral(" TAxisBarX.SetTextArea must be realized in the inherited class."));
 }
 

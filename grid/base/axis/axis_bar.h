@@ -239,7 +239,8 @@ class TAxisBarX {
   virtual bool CellShowsEditButtons(int col, int row) { (void)col; (void)row; return AlwaysShowEditButton(); }
   virtual int GetCellTextMargin() const { return 3; }
   virtual int CalcDataRowHeight() { return 0; }
-  virtual void SetTextArea(const QRect& rect);
+  // Narrows a cell's rectangle to the part its text is drawn in.
+  virtual void SetTextArea(QRect& rect);
 
   // ---- cell values
   virtual TColumnValueKindX GetValueDisplayKind();

@@ -98,7 +98,11 @@ void DrawCellEditButtonX(TCustomDBAxisGridX* grid, QPainter& target, const TCell
     painter = &*offscreen;
     origin = r.topLeft();
     r.moveTopLeft(QPoint(0, 0));
-    target.fillRect(buttonRect & clipRect, ToQColor(b.Color, grid ? &grid->palette() : nullptr));
+    const QColor color = ToQColor(b.Color, grid ? &grid->palette() : nullptr);
+    target.fillRect(buttonRect & clipRect, color);
+    // A face that leaves a margin (the glyph's) blends the cell colour there, not what an
+    // earlier button left in the shared bitmap.
+    painter->fillRect(r, color);
   }
   std::optional<ScopedCanvasClip> clip;
   if (!blend && !clipRect.contains(buttonRect)) clip.emplace(target, clipRect);
@@ -524,9 +528,9 @@ void TCustomDBAxisGridX::DrawCellEditButtons(QPainter& painter, TAxisBarX* colum
 void TCustomDBAxisGridX::GetDataHintParams(TDataHintInfoX& hint, TAxisBarX* column) {
   QString text = GetColumnHintTextX(column);
   QRect textArea = hint.CellRect;
+  column->SetTextArea(textArea);
   if (column->AlwaysShowEditButton()) {
     // The buttons' part of the cell shows no hint.
-    RemoveEditButtonsArea(textArea, column);
     const int x = hint.CursorPos.x();
     if (UseRightToLeftAlignment() ? x < textArea.left() : x > textArea.right()) text.clear();
   }

@@ -396,7 +396,10 @@ bool TCustomDBAxisGridX::event(QEvent* e) {
     });
     return true;
   }
-  return TCustomGridX::event(e);
+  const bool result = TCustomGridX::event(e);
+  // The frame puts its own widths back as contents margins when polished or restyled.
+  if (ownBorderWidth_ > 0 && contentsMargins() != OwnBorderMargins()) setContentsMargins(OwnBorderMargins());
+  return result;
 }
 
 // ---- layout -----------------------------------------------------------------------------------------------

@@ -151,6 +151,8 @@ class TCustomDBAxisGridX : public TCustomGridX {
   TControlBorderX& Border() const { return *border_; }
   // Applies the border's edges and extended drawing to the frame (the grid's own window frame).
   void UpdateOwnBorder();
+  // The own border's room on the sides it is drawn on, around the viewport and scroll bars.
+  QMargins OwnBorderMargins() const;
   int OwnBorderWidth() const { return ownBorderWidth_; }
 
   // ---- virtual operations

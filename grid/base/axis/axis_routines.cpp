@@ -163,48 +163,8 @@ int GetFieldValueAsIntegerX(const Field* field, int defaultValue) {
 
 void RaiseInvalidGridOperationX(const QString& message) { throw EInvalidGridOperationX(message); }
 
-namespace {
-
-// Takes the waiting messages of one kind as they are delivered: the first is dropped, the
-// others are kept to be posted again in their order.
-class WaitingMessageTaker : public QObject {
- public:
-  explicit WaitingMessageTaker(QEvent::Type type) : type_(type) {}
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() != type_) return false;
-    if (taken_) {
-      const auto* message = static_cast<const PrivateMessageEventX*>(event);
-      kept_.push_back({message->Message(), message->WParam(), message->LParam()});
-    }
-    taken_ = true;
-    return true;
-  }
-  struct Kept {
-    int message;
-    qintptr wParam;
-    qintptr lParam;
-  };
-  const std::vector<Kept>& KeptMessages() const { return kept_; }
-
- private:
-  QEvent::Type type_;
-  bool taken_ = false;
-  std::vector<Kept> kept_;
-};
-
-}  // namespace
-
 void RemoveWaitingMessageX(QObject* receiver, int message) {
-  if (!receiver) return;
-  // The queue can only be emptied of a kind as a whole: the messages are taken off it and all
-  // but the first go back.
-  const QEvent::Type type = PrivateMessageEventX::TypeOf(message);
-  WaitingMessageTaker taker(type);
-  receiver->installEventFilter(&taker);
-  QCoreApplication::sendPostedEvents(receiver, type);
-  receiver->removeEventFilter(&taker);
-  for (const WaitingMessageTaker::Kept& k : taker.KeptMessages())
-    QCoreApplication::postEvent(receiver, new PrivateMessageEventX(k.message, k.wParam, k.lParam));
+  if (receiver) RemoveWaitingPrivateMessageX(receiver, message);
 }
 
 }  // namespace velmora::grid

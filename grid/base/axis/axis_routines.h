@@ -49,7 +49,8 @@ QString CrLfLineBreaksX(QString text);
 bool IsFieldOrLookupKeysReadOnlyX(const Field* field);
 int GetFieldValueAsIntegerX(const Field* field, int defaultValue);
 [[noreturn]] void RaiseInvalidGridOperationX(const QString& message);
-// Takes one waiting posted event of that type off the receiver's queue.
+// Takes the oldest waiting message of that number posted to the receiver (through
+// PostPrivateMessageX) off its queue; every other waiting message keeps its place.
 void RemoveWaitingMessageX(QObject* receiver, int message);
 
 }  // namespace velmora::grid

@@ -191,15 +191,20 @@ void TCustomDBAxisGridX::UpdateOwnBorder() {
   ownBorderWidth_ = own && single ? 1 : 0;
   if (ownBorderWidth_ > 0) {
     setFrameShape(QFrame::NoFrame);
-    const quint8 edges = border.EdgeBorders();
-    setViewportMargins(edges & ebLeft ? 1 : 0, edges & ebTop ? 1 : 0, edges & ebRight ? 1 : 0,
-                       edges & ebBottom ? 1 : 0);
+    // Contents margins, not viewport margins: the scroll bars stand inside the border too.
+    setContentsMargins(OwnBorderMargins());
   } else {
     // Without a border style there is no border at all.
     setFrameShape(own || !single ? QFrame::NoFrame : QFrame::StyledPanel);
-    setViewportMargins(0, 0, 0, 0);
+    setContentsMargins(0, 0, 0, 0);
   }
   update();
+}
+
+QMargins TCustomDBAxisGridX::OwnBorderMargins() const {
+  if (ownBorderWidth_ == 0) return QMargins();
+  const quint8 edges = Border().EdgeBorders();
+  return QMargins(edges & ebLeft ? 1 : 0, edges & ebTop ? 1 : 0, edges & ebRight ? 1 : 0, edges & ebBottom ? 1 : 0);
 }
 
 void TCustomDBAxisGridX::DrawBorder(QPainter& painter) {

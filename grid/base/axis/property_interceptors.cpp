@@ -14,7 +14,7 @@ namespace velmora::grid {
 namespace {
 
 struct Registration {
-  const QMetaObject* targetClass;
+  TInterceptedClassX targetClass;
   TStoragePropertyInterceptorClass interceptorClass;
 };
 
@@ -44,20 +44,25 @@ Qt::WindowState PrincipalState(Qt::WindowStates states) {
 
 }  // namespace
 
-void RegisterPropertyInterceptor(const QMetaObject* targetClass, TStoragePropertyInterceptorClass interceptorClass) {
+TInterceptedClassX TInterceptedClassX::Base() const {
+  if (meta_) return TInterceptedClassX(meta_->superClass());
+  return TInterceptedClassX(key_ ? key_->base : nullptr);
+}
+
+void RegisterPropertyInterceptor(TInterceptedClassX targetClass, TStoragePropertyInterceptorClass interceptorClass) {
   std::vector<Registration>& registry = Registry();
   std::erase_if(registry, [&](const Registration& r) { return r.targetClass == targetClass; });
   registry.push_back({targetClass, interceptorClass});
 }
 
-void UnregisterPropertyInterceptor(const QMetaObject* targetClass, TStoragePropertyInterceptorClass interceptorClass) {
+void UnregisterPropertyInterceptor(TInterceptedClassX targetClass, TStoragePropertyInterceptorClass interceptorClass) {
   std::erase_if(Registry(), [&](const Registration& r) {
     return r.targetClass == targetClass && r.interceptorClass == interceptorClass;
   });
 }
 
-TStoragePropertyInterceptorClass FindPropertyInterceptorClass(const QMetaObject* targetClass) {
-  for (const QMetaObject* c = targetClass; c; c = c->superClass()) {
+TStoragePropertyInterceptorClass FindPropertyInterceptorClass(TInterceptedClassX targetClass) {
+  for (TInterceptedClassX c = targetClass; !c.IsNull(); c = c.Base()) {
     for (const Registration& r : Registry()) {
       if (r.targetClass == c) return r.interceptorClass;
     }

@@ -50,13 +50,36 @@ constexpr TStoragePropertyInterceptorClass InterceptorClassX() {
   return &CreateInterceptorX<Interceptor>;
 }
 
+// A class of the library that is no Qt object (a grid's columns) names itself to the registry by
+// a key of its own; base is the key of the keyed class it derives from, if any.
+struct TInterceptedClassKeyX {
+  const char* name;
+  const TInterceptedClassKeyX* base = nullptr;
+};
+
+// What a registration is keyed by: a Qt class or one of our own keys.
+class TInterceptedClassX {
+ public:
+  // Implicit, so that a Qt class or a key is passed as it is.
+  TInterceptedClassX(const QMetaObject* meta) : meta_(meta) {}
+  TInterceptedClassX(const TInterceptedClassKeyX* key) : key_(key) {}
+  bool IsNull() const { return !meta_ && !key_; }
+  // The class it derives from; null past the root.
+  TInterceptedClassX Base() const;
+  bool operator==(const TInterceptedClassX&) const = default;
+
+ private:
+  const QMetaObject* meta_ = nullptr;
+  const TInterceptedClassKeyX* key_ = nullptr;
+};
+
 // Drops every earlier pair of the target class, then appends the new one.
-void RegisterPropertyInterceptor(const QMetaObject* targetClass, TStoragePropertyInterceptorClass interceptorClass);
+void RegisterPropertyInterceptor(TInterceptedClassX targetClass, TStoragePropertyInterceptorClass interceptorClass);
 // Drops every pair equal to both.
-void UnregisterPropertyInterceptor(const QMetaObject* targetClass, TStoragePropertyInterceptorClass interceptorClass);
+void UnregisterPropertyInterceptor(TInterceptedClassX targetClass, TStoragePropertyInterceptorClass interceptorClass);
 // The interceptor class of the nearest registered class the object's class derives from, or
 // none.
-TStoragePropertyInterceptorClass FindPropertyInterceptorClass(const QMetaObject* targetClass);
+TStoragePropertyInterceptorClass FindPropertyInterceptorClass(TInterceptedClassX targetClass);
 
 // A top-level window's normal rectangle: the restored one while it is maximised, minimised or
 // full-screen, else its geometry.

@@ -241,11 +241,15 @@ bool TInplaceEdit::ContextMenu(QEvent* event) {
   bool modify = true;
   GuardedCall([&] { modify = CanModify(); });
   if (modify) return false;
+  // Read-only only while the menu is made; setReadOnly also switches the input method, which
+  // goes back to what the owner had (off for a column that takes none).
+  const bool inputMethod = line->testAttribute(Qt::WA_InputMethodEnabled);
   line->setReadOnly(true);
   inOwnEvent_ = true;
   QCoreApplication::sendEvent(line, event);
   inOwnEvent_ = false;
   line->setReadOnly(false);
+  line->setAttribute(Qt::WA_InputMethodEnabled, inputMethod);
   return true;
 }
 

@@ -25,15 +25,28 @@ class PrivateMessageEventX : public QEvent {
   static QEvent::Type TypeOf(int message);
   PrivateMessageEventX(int message, qintptr wParam = 0, qintptr lParam = 0)
       : QEvent(TypeOf(message)), message_(message), wParam_(wParam), lParam_(lParam) {}
+  ~PrivateMessageEventX() override;
+  PrivateMessageEventX(const PrivateMessageEventX&) = delete;
+  PrivateMessageEventX& operator=(const PrivateMessageEventX&) = delete;
   int Message() const { return message_; }
   qintptr WParam() const { return wParam_; }
   qintptr LParam() const { return lParam_; }
 
  private:
+  friend void PostPrivateMessageX(QObject*, int, qintptr, qintptr);
+  friend bool RemoveWaitingPrivateMessageX(QObject*, int);
   int message_;
   qintptr wParam_;
   qintptr lParam_;
 };
+
+// Posts a private message to the receiver and keeps it in the list of waiting messages until
+// it is delivered or dropped (GUI thread only).
+void PostPrivateMessageX(QObject* receiver, int message, qintptr wParam = 0, qintptr lParam = 0);
+// Withdraws the oldest waiting message of that number posted to the receiver: it stays in its
+// place in the queue as an event no one handles, so every other message keeps its order.
+// Answers whether one was waiting.
+bool RemoveWaitingPrivateMessageX(QObject* receiver, int message);
 
 // One kind of posted message for one receiver: "one is waiting" is set on post and cleared on
 // delivery (the receiver calls Delivered when it handles the event) or on Remove.
@@ -43,7 +56,7 @@ class PostedMessageX {
   bool Waiting() const { return waiting_; }
   void Post(QObject* receiver, qintptr wParam = 0, qintptr lParam = 0) {
     waiting_ = true;
-    QCoreApplication::postEvent(receiver, new PrivateMessageEventX(message_, wParam, lParam));
+    PostPrivateMessageX(receiver, message_, wParam, lParam);
   }
   // Answers whether the event is this message, and clears the flag then.
   bool Delivered(const QEvent* event) {

@@ -3,9 +3,11 @@
 
 #include "grid/data/grid/custom_db_grid.h"
 #include "grid/data/grid/db_grid_center.h"
+#include "grid/data/grid/panel_parts.h"
 #include "grid/base/axis/axis_cell_paint.h"
 #include "grid/base/axis/lookup_data.h"
 #include "grid/base/axis/popup_data_list.h"
+#include "grid/base/tools/image_list.h"
 #include "grid/base/tools/spec_row.h"
 #include "grid/base/tools/value_helpers.h"
 #include "grid/data/grid/grid_font_metrics.h"
@@ -27,6 +29,26 @@ TColumnX::~TColumnX() {
 }
 
 TCustomDBGridX* TColumnX::Grid() const { return static_cast<TCustomDBGridX*>(GetGrid()); }
+
+void TColumnX::SetTextArea(QRect& rect) {
+  TCustomDBGridX* grid = Grid();
+  const bool rtl = grid && grid->UseRightToLeftAlignment();
+  const auto cutLeading = [&](int pixels) {
+    if (rtl) rect.setRight(rect.right() - pixels);
+    else rect.setLeft(rect.left() + pixels);
+  };
+  if (AlwaysShowEditButton()) {
+    if (rtl) rect.setLeft(rect.left() + GetEditButtonsWidth());
+    else rect.setRight(rect.right() - GetEditButtonsWidth());
+  }
+  TColumnsXList* visible = grid ? &grid->VisibleColumnsList() : nullptr;
+  if (visible && visible->Count() > 0 && visible->GetColumn(0) == this) {
+    cutLeading(grid->GetTreeIndent());
+    if (grid->RowDetailPart().Active()) cutLeading(18);
+    if (grid->GroupRowsShown()) cutLeading(grid->GroupIndent());
+  }
+  if (ImageList() && ShowImageAndText()) cutLeading(ImageList()->Width() + 5);
+}
 
 void TColumnX::GetColCellParams(bool editMode, TAxisColCellParamsX& params) {
   if (TCustomDBGridX* grid = Grid()) GridCenter(grid).ColumnCellParamsHook(grid, this, editMode, params);

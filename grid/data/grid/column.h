@@ -23,6 +23,7 @@ namespace velmora::grid {
 
 class TCustomDBGridX;
 class TSTColumnFilterX;
+struct TInterceptedClassKeyX;
 struct TFilterListItemX;
 enum TGroupFooterValueTypeX : int;
 
@@ -30,6 +31,8 @@ class TColumnX : public TBaseColumnX {
  public:
   explicit TColumnX(TGridAxisBarsX* collection);
   ~TColumnX() override;
+  // The column's key in the property interceptor registry.
+  static const TInterceptedClassKeyX StaticClassKey;
 
   TCustomDBGridX* Grid() const;
   TColumnTitleX& Title() const { return static_cast<TColumnTitleX&>(TAxisBarX::Title()); }
@@ -43,6 +46,9 @@ class TColumnX : public TBaseColumnX {
   // The column's filter condition, made on first use through CreateSTFilter.
   TSTColumnFilterX& STFilter() const;
 
+  // Less the always shown buttons, the image strip and, in the first visible column, the tree's
+  // indentation, the detail sign and the group levels.
+  void SetTextArea(QRect& rect) override;
   Field* GetField() override;
   void SetField(Field* field) override;
   // A move by the program takes the current cell along when this or another column was current.

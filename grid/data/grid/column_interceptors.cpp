@@ -5,6 +5,20 @@
 
 namespace velmora::grid {
 
+const TInterceptedClassKeyX TColumnX::StaticClassKey{"TColumnX"};
+const TInterceptedClassKeyX TDBGridColumnsX::StaticClassKey{"TDBGridColumnsX"};
+
+namespace {
+
+// Whoever looks a column up names its key, which links this file and so these registrations.
+const bool kColumnInterceptorsRegistered = [] {
+  RegisterPropertyInterceptor(&TColumnX::StaticClassKey, InterceptorClassX<TColumnXPropertyInterceptor>());
+  RegisterPropertyInterceptor(&TDBGridColumnsX::StaticClassKey, InterceptorClassX<TColumnsXPropertyInterceptor>());
+  return true;
+}();
+
+}  // namespace
+
 void TColumnXPropertyInterceptor::SetWidth(int value) {
   if (!column_) return;
   TCustomDBGridX* grid = column_->Grid();

@@ -1,6 +1,7 @@
 // The stand-ins that save and restore a grid's column layout through the property store: a
 // column's width, and the order of the columns by field name ("ColumnsIndex"). Their target is
-// the grid (columns are no Qt objects); the width one is told its column.
+// the grid (columns are no Qt objects); the width one is told its column. Both are registered
+// under the columns' own keys (TColumnX::StaticClassKey, TDBGridColumnsX::StaticClassKey).
 #pragma once
 
 #include "grid/base/axis/property_interceptors.h"

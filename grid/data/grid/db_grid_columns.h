@@ -8,10 +8,13 @@
 namespace velmora::grid {
 
 class TCustomDBGridX;
+struct TInterceptedClassKeyX;
 
 class TDBGridColumnsX : public TBaseColumnsX {
  public:
   explicit TDBGridColumnsX(TCustomDBGridX* grid, ItemFactory factory = nullptr);
+  // The collection's key in the property interceptor registry.
+  static const TInterceptedClassKeyX StaticClassKey;
 
   TCustomDBGridX* DBGrid() const { return dbGrid_; }
   TColumnX* GetColumn(int index) const { return static_cast<TColumnX*>(At(index)); }

@@ -26,6 +26,9 @@ class TestColumn : public TAxisBarX {
   void GetColCellParams(bool editMode, TAxisColCellParamsX& params) override {
     if (hook) hook(editMode, params);
   }
+  void SetTextArea(QRect& rect) override {
+    if (AlwaysShowEditButton()) rect.setRight(rect.right() - GetEditButtonsWidth());
+  }
 };
 
 class TestColumns : public TGridAxisBarsX {

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTest>
 
@@ -105,6 +106,30 @@ TEST(AxisBorder, ExtendedDrawDefaultAndEdgeMargins) {
   EXPECT_EQ(grid.OwnBorderWidth(), 1);
 }
 
+// The scroll bars stand inside the own border: its right and bottom lines stay visible.
+TEST(AxisBorder, ScrollBarsStandInsideTheOwnBorder) {
+  TestGrid grid;
+  grid.Border().SetColor(clRed);
+  grid.Border().SetExtendedDraw(true);
+  ASSERT_EQ(grid.OwnBorderWidth(), 1);
+  grid.SetColCount(30);
+  grid.SetRowCount(60);
+  grid.SetScrollBars(ssBoth);
+  grid.resize(200, 120);
+  grid.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+  ASSERT_TRUE(grid.verticalScrollBar()->isVisible());
+  ASSERT_TRUE(grid.horizontalScrollBar()->isVisible());
+  const QImage image = grid.grab().toImage();
+  for (int y : {1, 60, 118}) EXPECT_EQ(image.pixelColor(199, y), QColor(Qt::red)) << "right line at " << y;
+  for (int x : {1, 100, 198}) EXPECT_EQ(image.pixelColor(x, 119), QColor(Qt::red)) << "bottom line at " << x;
+  const QString dir = qEnvironmentVariable("VELMORA_SCREENSHOTS");
+  if (!dir.isEmpty()) image.save(QDir(dir).filePath(QStringLiteral("axis_grid_border_scroll_bars.png")));
+  // The bars sit in containers of the scroll area.
+  EXPECT_EQ(grid.verticalScrollBar()->parentWidget()->geometry().right(), 198);
+  EXPECT_EQ(grid.horizontalScrollBar()->parentWidget()->geometry().bottom(), 118);
+}
+
 TEST(AxisToolTips, HintWindowTakesTheFontHandedWithTheHint) {
   TGridToolTipsWindowX tip;
   QFont font = tip.font();
@@ -158,7 +183,7 @@ TEST(AxisRoutines, FieldIntegersAndReadOnlyKeys) {
   EXPECT_TRUE(IsFieldOrLookupKeysReadOnlyX(table.Fields(1)));
 }
 
-TEST(AxisRoutines, TextOverflowAndWaitingMessages) {
+TEST(AxisRoutines, TextOverflow) {
   const QFont font = QApplication::font();
   int w = 0;
   int h = 0;
@@ -170,35 +195,56 @@ TEST(AxisRoutines, TextOverflowAndWaitingMessages) {
   EXPECT_TRUE(CalcCellTextOverflowX(0, font, 2, 0, QStringLiteral("a rather long cell text"), QRect(0, 0, 60, 12),
                                     true, w, h, taLeftJustify, false));
   EXPECT_LE(w, 60);
+}
 
-  // Removing one waiting message of a kind takes the first of it and leaves the rest, in order.
-  // A plain window object: the grid itself lays out on this message and drops the rest.
+// Removing one waiting message of a kind takes the first of it and leaves every other waiting
+// message where it was, those of other kinds and other receivers too.
+TEST(AxisRoutines, RemovingAWaitingMessageKeepsTheQueueOrder) {
+  // Plain window objects: the grid itself lays out on this message and drops the rest.
   QObject grid;
-  QCoreApplication::postEvent(&grid, new PrivateMessageEventX(pmDropDownDirectionX, 1));
-  QCoreApplication::postEvent(&grid, new PrivateMessageEventX(pmCalendarCalculatorClosedX, 2));
-  QCoreApplication::postEvent(&grid, new PrivateMessageEventX(pmDropDownDirectionX, 3));
-  QCoreApplication::postEvent(&grid, new PrivateMessageEventX(pmDropDownDirectionX, 4));
-  RemoveWaitingMessageX(&grid, pmDropDownDirectionX);
-  struct Counter : QObject {
-    QList<qintptr> seen;
-    bool eventFilter(QObject*, QEvent* e) override {
+  QObject other;
+  QList<std::pair<QObject*, qintptr>> seen;
+  struct Recorder : QObject {
+    QList<std::pair<QObject*, qintptr>>* seen;
+    bool eventFilter(QObject* watched, QEvent* e) override {
       if (e->type() == PrivateMessageEventX::TypeOf(pmDropDownDirectionX) ||
           e->type() == PrivateMessageEventX::TypeOf(pmCalendarCalculatorClosedX)) {
-        seen << static_cast<PrivateMessageEventX*>(e)->WParam();
+        *seen << std::make_pair(watched, static_cast<PrivateMessageEventX*>(e)->WParam());
       }
       return false;
     }
-  } counter;
-  grid.installEventFilter(&counter);
-  QCoreApplication::processEvents();
-  std::sort(counter.seen.begin(), counter.seen.end());
-  EXPECT_EQ(counter.seen, (QList<qintptr>{2, 3, 4}));
-  // With none waiting nothing is taken.
-  counter.seen.clear();
+  } recorder;
+  recorder.seen = &seen;
+  grid.installEventFilter(&recorder);
+  other.installEventFilter(&recorder);
+  PostPrivateMessageX(&other, pmDropDownDirectionX, 0);
+  PostPrivateMessageX(&grid, pmDropDownDirectionX, 1);
+  PostPrivateMessageX(&grid, pmDropDownDirectionX, 2);
+  PostPrivateMessageX(&grid, pmCalendarCalculatorClosedX, 3);
+  PostPrivateMessageX(&grid, pmDropDownDirectionX, 4);
   RemoveWaitingMessageX(&grid, pmDropDownDirectionX);
-  QCoreApplication::postEvent(&grid, new PrivateMessageEventX(pmDropDownDirectionX, 5));
   QCoreApplication::processEvents();
-  EXPECT_EQ(counter.seen, (QList<qintptr>{5}));
+  using Seen = QList<std::pair<QObject*, qintptr>>;
+  EXPECT_EQ(seen, (Seen{{&other, 0}, {&grid, 2}, {&grid, 3}, {&grid, 4}}));
+
+  // With none waiting nothing is taken; a delivered message is no longer waiting.
+  seen.clear();
+  RemoveWaitingMessageX(&grid, pmDropDownDirectionX);
+  PostPrivateMessageX(&grid, pmDropDownDirectionX, 5);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(seen, (Seen{{&grid, 5}}));
+
+  // A receiver freed with messages waiting leaves none behind to be taken.
+  {
+    QObject gone;
+    PostPrivateMessageX(&gone, pmDropDownDirectionX, 6);
+  }
+  seen.clear();
+  PostPrivateMessageX(&grid, pmDropDownDirectionX, 7);
+  PostPrivateMessageX(&grid, pmDropDownDirectionX, 8);
+  RemoveWaitingMessageX(&grid, pmDropDownDirectionX);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(seen, (Seen{{&grid, 8}}));
 }
 
 TEST(AxisScreenshot, ColumnsTitlesAndBorder) {

@@ -5,6 +5,7 @@
 #include "paint_fixture.h"
 
 #include "grid/base/tools/button_faces.h"
+#include "grid/base/tools/edit_buttons.h"
 #include "grid/base/tools/graphics.h"
 #include "grid/base/tools/image_list.h"
 
@@ -167,6 +168,42 @@ TEST(AxisPaint, SemiTransparentButtonsBlendWithTheCellAndOpaqueOnesDrawDirectly)
   }
   EXPECT_GT(compared, 20);
   EXPECT_GT(differing, 0);
+}
+
+// A glyph button paints its background 2 pixels in: the ring around it blends the cell's own
+// colour, not what an earlier button left in the shared blend bitmap.
+TEST(AxisPaint, ASemiTransparentGlyphButtonBlendsNoLeftoverPixels) {
+  PaintDb d;
+  PaintGrid grid;
+  Open(grid, d, 1);
+  TAxisBarX* name = grid.Columns().At(1);
+  name->SetButtonStyle(cbsNone);
+  TEditButtonX* button = name->EditButtons().Add();
+  button->SetStyle(ebsGlyphX);
+  QPixmap glyph(6, 6);
+  glyph.fill(Qt::black);
+  button->SetGlyph(glyph);
+  name->SetAlwaysShowEditButton(true);
+  for (int i = 1; i < grid.ColCount(); ++i) grid.SetColWidths(i, 80);
+  grid.resize(560, 80);
+  grid.transparency = 30;
+  grid.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+  GetSharedBlendBitmapX(grid.width(), grid.height()).fill(Qt::magenta);
+  const QImage image = grid.viewport()->grab().toImage();
+  const QRect cell = CellOf(grid, 2, 1);
+  const int width = name->GetEditButtonsWidth();
+  ASSERT_GT(width, 4);
+  const QRect buttonRect(cell.right() + 1 - width, cell.top(), width, cell.height());
+  int ring = 0;
+  for (int x = buttonRect.left(); x <= buttonRect.right(); ++x) {
+    for (int y = buttonRect.top(); y < buttonRect.top() + 2; ++y) {
+      const QColor c = image.pixelColor(x, y);
+      EXPECT_FALSE(c.red() > c.green() + 60 && c.blue() > c.green() + 60) << x << "," << y;
+      ++ring;
+    }
+  }
+  EXPECT_GT(ring, 8);
 }
 
 TEST(AxisPaint, PicturesFitTheirCellKeepingTheirShapeAndBadOnesSaySo) {

@@ -154,7 +154,7 @@ TEST_F(PopupCalculator, EscAClickOnTheButtonOrAnOutsideCloseDiscard) {
   edit_->GetCalculator()->close();
   EXPECT_FALSE(edit_->CalculatorDropped());
   PressButton();
-  QCoreApplication::postEvent(edit_->GetCalculator(), new PrivateMessageEventX(pmRecreateOrCloseX));
+  PostPrivateMessageX(edit_->GetCalculator(), pmRecreateOrCloseX);
   QApplication::processEvents();
   EXPECT_FALSE(edit_->CalculatorDropped());
   EXPECT_EQ(closeUps, 4);

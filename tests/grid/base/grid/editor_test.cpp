@@ -6,10 +6,12 @@
 #include "tests/grid/base/grid/input_grid.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QInputMethodEvent>
-#include <QMimeData>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -117,6 +119,29 @@ TEST(GridEditor, ReadOnlyCellRefusesEveryChange) {
       s.Key(c.key, c.modifiers);
       EXPECT_EQ(s.Editor()->Text(), limit == -1 ? QStringLiteral("abc") : c.editable) << c.what << limit;
     }
+  }
+}
+
+// The menu of a cell that may not change is made over an editor read-only for the moment: it
+// offers no paste. After it the editor is as before, its input method too (off for a column
+// that takes none).
+TEST(GridEditor, TheMenuOfACellThatMayNotChangeLeavesTheEditorAsItWas) {
+  QApplication::clipboard()->setText(QStringLiteral("zz"));
+  for (const bool inputMethod : {false, true}) {
+    EditorGrid s(0, -1);
+    s.Key(Qt::Key_F2);
+    ASSERT_TRUE(s.EditorShown());
+    ASSERT_FALSE(s.grid->CanEditModify());
+    s.Line()->setAttribute(Qt::WA_InputMethodEnabled, inputMethod);
+    const QPoint at(5, s.Line()->height() / 2);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, s.Line()->mapToGlobal(at));
+    QApplication::sendEvent(s.Line(), &request);
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }));
+    EXPECT_EQ(menu->findChild<QAction*>(QStringLiteral("edit-paste")), nullptr) << inputMethod;
+    menu->close();
+    EXPECT_FALSE(s.Line()->isReadOnly()) << inputMethod;
+    EXPECT_EQ(s.Line()->testAttribute(Qt::WA_InputMethodEnabled), inputMethod);
   }
 }
 

@@ -205,6 +205,16 @@ TEST_F(ColumnsTest, ColumnsIndexReadsAndRestoresTheOrder) {
   }
 }
 
+// Columns are no Qt objects: the registry finds their stand-ins by the library's own keys, and
+// the grid itself (a widget) still by its Qt class.
+TEST(ColumnInterceptorRegistry, ColumnsFindTheirOwnStandIns) {
+  EXPECT_EQ(FindPropertyInterceptorClass(&TColumnX::StaticClassKey), InterceptorClassX<TColumnXPropertyInterceptor>());
+  EXPECT_EQ(FindPropertyInterceptorClass(&TDBGridColumnsX::StaticClassKey),
+            InterceptorClassX<TColumnsXPropertyInterceptor>());
+  EXPECT_EQ(FindPropertyInterceptorClass(&TCustomDBGridX::staticMetaObject),
+            InterceptorClassX<TFormStoragePropertyInterceptor>());
+}
+
 TEST_F(ColumnsTest, WidthInterceptorSetsTheShareWhenColumnsFit) {
   ShowGrid(grid, d.source);
   d.items.Open();

@@ -10,6 +10,7 @@
 #include "grid/base/edits/combo_box.h"
 
 #include "grid/base/axis/grid_line_params.h"
+#include "grid/base/tools/image_list.h"
 #include "grid/base/tools/popup_menu.h"
 
 #include <QContextMenuEvent>
@@ -73,6 +74,39 @@ TEST_F(GridMessagesTest, CellTipsShowForCutTextAtOnceOverTheCell) {
   // Moving to a cell whose text fits hides it.
   QTest::mouseMove(grid.viewport(), CellPoint(1, 2));
   EXPECT_FALSE(window->isVisible());
+}
+
+// The tip measures the text against the part of the cell the text is drawn in: a text that
+// fits the cell but is cut by the image strip in front of it, or by an always shown button,
+// gets its tip.
+TEST_F(GridMessagesTest, CellTipsMeasureTheTextPastTheImageStripAndTheButtons) {
+  TColumnX* name = grid.GetColumn(1);
+  const int textWidth = QFontMetrics(name->Font().Font).horizontalAdvance(QStringLiteral("item 1"));
+  name->SetWidth(textWidth + 12);
+  hint = {};
+  ASSERT_FALSE(grid.CalcHint(CellPoint(1, 0), hint));
+  TImageListX images(16, 16);
+  QPixmap picture(16, 16);
+  picture.fill(Qt::red);
+  images.Add(picture);
+  name->SetImageList(&images);
+  name->SetShowImageAndText(true);
+  hint = {};
+  ASSERT_TRUE(grid.CalcHint(CellPoint(1, 0), hint));
+  EXPECT_EQ(hint.Text, "item 1");
+  name->SetImageList(nullptr);
+  hint = {};
+  ASSERT_FALSE(grid.CalcHint(CellPoint(1, 0), hint));
+  name->PickList() = QStringList{QStringLiteral("item 1"), QStringLiteral("item 2")};
+  name->SetAlwaysShowEditButton(true);
+  ASSERT_GT(name->GetEditButtonsWidth(), 0);
+  name->SetWidth(textWidth + 12 + name->GetEditButtonsWidth());
+  hint = {};
+  EXPECT_FALSE(grid.CalcHint(CellPoint(1, 0), hint)) << "the button keeps its own part of the cell";
+  name->SetWidth(textWidth + 12);
+  hint = {};
+  const QRect cell = grid.CellRect(1 + grid.IndicatorOffset(), grid.TitleOffset());
+  EXPECT_TRUE(grid.CalcHint(QPoint(cell.left() + 4, cell.center().y()), hint));
 }
 
 TEST_F(GridMessagesTest, CheckBoxCellsAlwaysTipAndTitleHintsWaitTheUsualPause) {

@@ -461,6 +461,21 @@ TEST_F(TreeViewTest, WithTheDetailPanelTheSignFollowsTheIndentationAndTheTreeRun
   checkLine(open, 1);
 }
 
+// A text that fits its cell but not what the indentation leaves of it gets its tip.
+TEST_F(TreeViewTest, CellTipsMeasureTheTextPastTheIndentation) {
+  grid.GetColumn(0)->SetVisible(false);
+  TColumnX* name = grid.GetColumn(1);
+  name->SetToolTips(true);
+  name->SetWidth(QFontMetrics(name->Font().Font).horizontalAdvance(QStringLiteral("node 1")) + 12);
+  QApplication::processEvents();
+  ASSERT_GE(grid.GetTreeIndent(), 18);
+  TCustomDBGridX::HintX hint;
+  // The hidden ID column keeps its grid column, at no width.
+  const QRect cell = grid.CellRect(grid.IndicatorOffset() + 1, grid.TitleOffset());
+  ASSERT_TRUE(grid.CalcHint(QPoint(cell.right() - 4, cell.center().y()), hint));
+  EXPECT_EQ(hint.Text, "node 1");
+}
+
 TEST_F(TreeViewTest, TheIndentationShowsButtonsAndLines) {
   Click(TreePoint(0, 1));
   ASSERT_EQ(Rows(), (std::vector<qint64>{1, 4, 5, 2, 3}));
