@@ -936,6 +936,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   bool moveLineShown_ = false;
   QBasicTimer moveTimer_;
   bool IsDuplicateOfNeighbour(TColumnX* column, int areaRow, int direction, const QString& text);
+  // The text a cell of the row being read shows once the cell-parameter hooks ran.
+  QString HookedCellText(TColumnX* column, int dataRow);
   void WriteDataText(QPainter& canvas, TColumnX* column, const QRect& rect, const QString& text, int horz,
                      int vert, bool fill);
   void DrawRequiredMark(QPainter& canvas, TColumnX* column, int areaRow, const QRect& content, const QString& text);
@@ -1023,6 +1025,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   TColor oddRowColor_ = clDefault;
   TEditButtonsShowOptionsX editButtonsShowOptions_ = 0;
   TColCellParamsX drawParams_;
+  // Filled for a neighbour row by the hidden-duplicates comparison.
+  TColCellParamsX duplicateParams_;
   // Group nodes painted in this pass: a group row is painted once, by its first cell.
   std::vector<const TGroupDataTreeNodeX*> paintedGroups_;
   // A footer node's item for a column (its value's index in the node is the item's index).

@@ -590,7 +590,7 @@ bool TCustomDBGridX::IsDuplicateOfNeighbour(TColumnX* column, int areaRow, int d
   Variant other;
   {
     ScopedRowReadX read(*this, neighbour);
-    const QString otherText = column->GetDisplayText();
+    const QString otherText = HookedCellText(column, neighbour);
     if (!column->OnGetHideDuplicatesValue) return otherText == text;
     other = Variant(otherText);
     // Each value goes through the handler while its own row is readable.
@@ -599,6 +599,25 @@ bool TCustomDBGridX::IsDuplicateOfNeighbour(TColumnX* column, int areaRow, int d
   Variant own(text);
   column->OnGetHideDuplicatesValue(this, column, own);
   return own == other;
+}
+
+QString TCustomDBGridX::HookedCellText(TColumnX* column, int dataRow) {
+  TColCellParamsX& p = duplicateParams_;
+  p = TColCellParamsX();
+  TFontX font = column->Font();
+  p.Alignment = column->Alignment();
+  p.Background = GetColumnBackColor(column);
+  p.Col = column->Index() + IndicatorOffset();
+  p.Row = dataRow + TitleOffset();
+  p.Font = &font;
+  p.ImageIndex = column->GetImageIndex();
+  p.ReadOnly = !column->CanModify(false);
+  p.Text = column->GetDisplayText();
+  p.TextEditing = column->TextEditing();
+  if (OnGetCellParams) OnGetCellParams(this, column, font, p.Background, p.State);
+  column->GetColCellParams(false, p);
+  p.Font = nullptr;
+  return p.Text;
 }
 
 void TCustomDBGridX::DrawRequiredMark(QPainter& canvas, TColumnX* column, int areaRow, const QRect& content,
@@ -649,7 +668,8 @@ void TCustomDBGridX::GridDefaultDrawColumnCell(const QRect& rect, int, TColumnX*
     default: {
       // A hidden duplicate stays empty here too: the row drawn now is compared with the one above.
       QString text = column->GetDisplayText();
-      if (column->HideDuplicates() && IsDuplicateOfNeighbour(column, drawParams_.Row - TitleOffset(), -1, text))
+      const int dataRow = drawParams_.Row - TitleOffset();
+      if (column->HideDuplicates() && IsDuplicateOfNeighbour(column, dataRow, -1, HookedCellText(column, dataRow)))
         text.clear();
       WriteDataText(*canvas, column, r, text, margin, vert, true);
       break;

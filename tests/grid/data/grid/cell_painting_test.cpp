@@ -171,6 +171,35 @@ TEST_F(CellPainting, ThreeEqualValuesShowOnceAndCoverTheLinesBetween) {
   EXPECT_NE(image.pixel(x, Cell(name, 5).top() - 1), white);
 }
 
+// A parameter hook that changes the shown text is compared on both rows: values shown alike are
+// duplicates though the records hold different texts, and texts shown differently are not.
+TEST_F(CellPainting, HiddenDuplicatesCompareTheTextsTheHooksShow) {
+  d.db.Exec(QStringLiteral("UPDATE items SET Name = 'same' WHERE ID IN (6, 7)"));
+  d.items.Close();
+  d.items.Open();
+  name = grid.GetFieldColumns(QStringLiteral("Name"));
+  name->SetHideDuplicates(true);
+  name->OnGetCellParams = [](TColumnX*, bool, TAxisColCellParamsX& p) {
+    const QString raw = p.Text;
+    if (raw == QStringLiteral("item 2") || raw == QStringLiteral("item 3") || raw == QStringLiteral("item 4"))
+      p.Text = QStringLiteral("二月");
+    else if (raw == QStringLiteral("same"))
+      p.Text = QStringLiteral("same ") + QString::number(p.Row);
+  };
+  const QImage image = Grab(grid);
+  const QRgb white = Rgb(grid, clWindow);
+  const struct {
+    int row;
+    bool shown;
+  } rows[] = {{2, true}, {3, false}, {4, false}, {5, true}, {6, true}, {7, true}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.row);
+    const int ink = InkIn(image, Cell(name, r.row).adjusted(1, 1, -1, -1), white);
+    if (r.shown) EXPECT_GT(ink, 10);
+    else EXPECT_EQ(ink, 0);
+  }
+}
+
 TEST_F(CellPainting, TheColumnsOwnDrawEventFollowsTheGridsAndMayTakeTheCell) {
   std::vector<int> columnRows, drawnRows;
   grid.OnAdvDrawDataCell = [&](TCustomDBGridX*, QPoint cell, QPoint, TColumnX* c, const QRect&, TColCellParamsX&,
