@@ -1033,7 +1033,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   TGridDataGroupFooterColumnItemX* GroupFooterItemOf(TGroupDataTreeNodeX* footerNode, TColumnX* column,
                                                      int* itemIndex = nullptr);
   // The grand-total row of a footer row, painted from the root's footer node.
-  void DrawGrandTotalFooterCell(int footerRow, TColumnX* column, TGridDrawState state, const QRect& rect);
+  void DrawGrandTotalFooterCell(int col, int row, int footerRow, TColumnX* column, TGridDrawState state,
+                                const QRect& rect);
   // Fills the footer parameters of a column's footer cell (the item's value and text, the
   // footer colour and font) and fires OnDataGroupGetFooterParams; the text is the one computed
   // before the event. Answers the column's item, none when the footer has none for it.

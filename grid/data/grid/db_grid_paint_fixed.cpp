@@ -418,7 +418,7 @@ void TCustomDBGridX::DrawFooterCell(int col, int row, const TCellTypeX& type, TG
   // The first footer rows of a grouped grid hold the grand totals.
   const int groupRows = GroupFooterRowCount();
   if (type.AreaRow < groupRows) {
-    DrawGrandTotalFooterCell(type.AreaRow, column, state, rect);
+    DrawGrandTotalFooterCell(col, row, type.AreaRow, column, state, rect);
     return;
   }
   TCellTypeX own = type;
@@ -440,10 +440,11 @@ void TCustomDBGridX::DrawFooterCell(int col, int row, const TCellTypeX& type, TG
     const bool wrap = footer.WordWrap() && dataRowHeight_ >= 2 * textLineHeight_;
     canvas.setFont(font.Font);
     canvas.setPen(Resolve(font.Color));
-    DrawAlignedTextX(canvas, content, false, horz, vert, text, AlignIndex(alignment), 1, wrap, footer.EndEllipsis(), 0,
-                     0, UseRightToLeftAlignment(), !wrap);
+    DrawAlignedTextX(canvas, content, false, horz, vert, text, AlignIndex(alignment), int(column->Layout()), wrap,
+                     footer.EndEllipsis(), 0, 0, UseRightToLeftAlignment(), !wrap);
   }
-  if (OnDrawFooterCell) OnDrawFooterCell(this, own.AreaCol, own.AreaRow, column, rect, state);
+  // The handler hears the footer area's row, the grand-total rows counted.
+  if (OnDrawFooterCell) OnDrawFooterCell(this, type.AreaCol, type.AreaRow, column, rect, state);
 }
 
 }  // namespace velmora::grid

@@ -419,6 +419,30 @@ TEST_F(CellPainting, AThreeDFooterCellIsFixed) {
   EXPECT_TRUE(seen & gdFixed);
 }
 
+// In a footer row taller than its text, the text stands where the column's layout puts it.
+TEST_F(CellPainting, FooterTextFollowsTheColumnsLayout) {
+  grid.SetFooterRowCount(1);
+  grid.FooterParams().SetRowHeight(44);
+  name->Footer().SetValueType(fvtStaticText);
+  name->Footer().SetValue(QStringLiteral("合计"));
+  for (const TTextLayoutX layout : {tlTop, tlCenter, tlBottom}) {
+    SCOPED_TRACE(int(layout));
+    name->SetLayout(layout);
+    const QImage image = Grab(grid);
+    const QRect f = Cell(name, grid.RowCount()).adjusted(1, 1, -1, -1);
+    const QRgb ground = image.pixel(f.right() - 2, f.top() + 2);
+    const int third = f.height() / 3;
+    const int ink[] = {InkIn(image, QRect(f.left(), f.top(), f.width(), third), ground),
+                       InkIn(image, QRect(f.left(), f.top() + third, f.width(), third), ground),
+                       InkIn(image, QRect(f.left(), f.top() + 2 * third, f.width(), f.height() - 2 * third), ground)};
+    const int at = layout == tlTop ? 0 : layout == tlCenter ? 1 : 2;
+    for (int i = 0; i < 3; ++i) {
+      if (i == at) continue;
+      EXPECT_GT(ink[at], ink[i]) << i;
+    }
+  }
+}
+
 TEST_F(CellPainting, AFooterParamsHandlerChangesItsCellOnly) {
   grid.SetFooterRowCount(1);
   name->Footer().SetValueType(fvtStaticText);
