@@ -297,10 +297,8 @@ void TCustomDBGridX::DrawCell(int col, int row, const QRect& rect, TGridDrawStat
       else rowPanel_->DrawRowPanelTitleCell(col, row, type, state, cell);
       return;
     }
-    // Grouped rows draw their own way; a record's detail sign follows its group indent.
+    // Grouped rows draw their own way.
     if (type.ColArea != 0 && type.RowArea == 2 && DrawGroupedDataCell(col, row, type, state, cell)) return;
-    // A tree row's sign follows its indentation and is drawn with it.
-    if (!TreeShown()) cell = rowDetailPanel_->DrawSignPart(*Canvas(), type, row, cell);
     if (type.ColArea == 0) DrawIndicatorCell(col, row, type, state, cell);
     else if (type.RowArea == 4) DrawFooterCell(col, row, type, state, cell);
     else if (type.RowArea == 2) DrawColumnDataCell(col, row, type, state, cell);
@@ -388,13 +386,28 @@ void TCustomDBGridX::DrawColumnDataCell(int col, int row, const TCellTypeX& type
   p.CellRect = rect;
   if (OnGetCellParams) OnGetCellParams(this, column, font, p.Background, state);
   column->GetColCellParams(false, p);
+  // The tree's indentation and then the detail sign lead the first visible column (at its right
+  // edge right to left) ahead of the handlers, which get the rest of the cell and so cannot
+  // paint over them.
+  QRect rest = rect;
+  if (TreeShown() && visibleList_.GetColumn(0) == column) {
+    const int indent = std::min(GetTreeIndent(), rect.width());
+    if (UseRightToLeftAlignment()) {
+      DrawTreeElement(canvas, QRect(RightOf(rect) - indent, rect.top(), indent, rect.height()), type.AreaRow);
+      rest.setRight(rest.right() - indent);
+    } else {
+      DrawTreeElement(canvas, QRect(rect.left(), rect.top(), indent, rect.height()), type.AreaRow);
+      rest.setLeft(rest.left() + indent);
+    }
+  }
+  rest = rowDetailPanel_->DrawSignPart(canvas, type, row, rest, p.Background);
   bool processed = false;
-  if (OnAdvDrawDataCell) OnAdvDrawDataCell(this, QPoint(col, row), QPoint(type.AreaCol, type.AreaRow), column, rect, p, processed);
+  if (OnAdvDrawDataCell) OnAdvDrawDataCell(this, QPoint(col, row), QPoint(type.AreaCol, type.AreaRow), column, rest, p, processed);
   if (!processed && column->OnAdvDrawDataCell)
-    column->OnAdvDrawDataCell(this, QPoint(col, row), QPoint(type.AreaCol, type.AreaRow), column, rect, p, processed);
-  if (!processed) DefaultDrawColumnDataCell(col, row, type, p, rect, column);
+    column->OnAdvDrawDataCell(this, QPoint(col, row), QPoint(type.AreaCol, type.AreaRow), column, rest, p, processed);
+  if (!processed) DefaultDrawColumnDataCell(col, row, type, p, rest, column);
   // Also around a cell a handler painted itself.
-  DrawDataCellFocusFrame(canvas, p, rect);
+  DrawDataCellFocusFrame(canvas, p, rest);
 }
 
 void TCustomDBGridX::DefaultDrawColumnDataCell(int col, int row, const TCellTypeX& type, TColCellParamsX& p,
@@ -470,24 +483,6 @@ void TCustomDBGridX::DefaultDrawColumnDataCell(int col, int row, const TCellType
   if (!painted) canvas.fillRect(rect, Resolve(p.Background));
   painted = true;
   bool themedSelectionDrawn = false;
-
-  // The tree's indentation leads the first visible column (at its right edge right to left);
-  // the content starts after it.
-  if (TreeShown() && visibleList_.GetColumn(0) == column) {
-    const int indent = std::min(GetTreeIndent(), content.width());
-    QRect rest = rect;
-    if (UseRightToLeftAlignment()) {
-      DrawTreeElement(canvas, QRect(RightOf(rect) - indent, rect.top(), indent, rect.height()), type.AreaRow);
-      rest.setRight(rest.right() - indent);
-    } else {
-      DrawTreeElement(canvas, QRect(rect.left(), rect.top(), indent, rect.height()), type.AreaRow);
-      rest.setLeft(rest.left() + indent);
-    }
-    // The row detail sign comes after the indentation.
-    const int taken = indent + rest.width() - rowDetailPanel_->DrawSignPart(canvas, type, row, rest).width();
-    if (UseRightToLeftAlignment()) content.setRight(content.right() - taken);
-    else content.setLeft(content.left() + taken);
-  }
 
   if (!p.BlankCell && DefaultDrawing && !content.isEmpty()) {
     if (highlighted && IsThemedSelectionCell(p.State)) {

@@ -139,8 +139,7 @@ bool TCustomDBGridX::DrawGroupedDataCell(int col, int row, const TCellTypeX& typ
   QRect own = PaintRecordGroupIndent(type, rect);
   // The row's line under the record's own part is drawn below, after its content.
   if (GridLineParams().GetDataHorzLines()) own.setBottom(own.bottom() - GridLineWidth());
-  const QRect rest = rowDetailPanel_->DrawSignPart(*Canvas(), type, row, own);
-  DrawColumnDataCell(col, row, type, state, rest);
+  DrawColumnDataCell(col, row, type, state, own);
   DrawFirstCellRowLine(col, row, rect, width);
   return true;
 }
