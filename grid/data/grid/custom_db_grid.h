@@ -819,6 +819,9 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   void DrawCell(int col, int row, const QRect& rect, TGridDrawState state) override;
   // The row panel's cell of the selected column, or the cell without the detail sign and panel.
   QRect CalcCellDrawRect(int col, int row) override;
+  // The line before the footer rows (or the contra columns) comes with the grid's lines or
+  // its boundaries.
+  bool HasBoundaryLine(bool horz) override;
   void GetCellLineParams(int col, int row, bool& fullLength, TColor& color, bool& drawn, int side) override;
   // One side's line; below the content of a grouped record's first cell (the line the cell
   // draws itself after its level bands) when told so.

@@ -122,6 +122,11 @@ TGridCellFillStyleX TCustomDBGridX::GetDefaultFixedFillStyle() const {
   return StyleServicesEnabledX() ? cfstThemedX : cfstSolidX;
 }
 
+bool TCustomDBGridX::HasBoundaryLine(bool horz) {
+  // The columns' axis ends in a vertical line, the rows' in a horizontal one.
+  return (options_ & (horz ? dgColLines : dgRowLines)) || GridLineParams().GetGridBoundaries();
+}
+
 TGridCellFillStyleX TCustomDBGridX::IndicatorFillStyle() const {
   return ResolveIndicatorFillStyleX(indicatorParams_->FillStyle(), Flat(), optionsX_ & dghFixed3D,
                                     StyleServicesEnabledX(), style_ && style_->GradientEnabledInClassicTheme());

@@ -252,6 +252,29 @@ TEST_F(GridParams, FooterRowsLieWhereTheyArePaintedAndFound) {
   EXPECT_EQ(BottomOf(Cell(price, FooterRow(1))), grid.viewport()->height());
 }
 
+// The line above the footer rows comes with the row lines or the grid boundaries, not without
+// both; the footer then starts where the line would stand.
+TEST_F(GridParams, TheLineAboveTheFooterRowsComesWithRowLinesOrBoundaries) {
+  Show(1);
+  grid.FooterParams().SetColor(TColor::Rgb(255, 128, 0));
+  const struct {
+    bool rowLines, boundaries, line;
+  } cases[] = {{true, false, true}, {false, true, true}, {false, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rowLines * 10 + c.boundaries);
+    grid.SetOptions(c.rowLines ? grid.Options() | dgRowLines : grid.Options() & ~dgRowLines);
+    grid.GridLineParams().SetGridBoundaries(c.boundaries);
+    const QImage image = Grab(grid);
+    const QRect first = Cell(name, FooterRow(0));
+    const QPoint above(first.right() - 5, first.top() - 1);
+    // Above the footer: its line, else the last data row's own background.
+    EXPECT_EQ(image.pixelColor(above) != QColor(Qt::white), c.line);
+    EXPECT_NE(image.pixelColor(above), kOrange);
+    EXPECT_EQ(image.pixelColor(first.right() - 5, first.top()), kOrange);
+    EXPECT_EQ(grid.MouseCoord(above.x(), first.top()), GridCoordX(grid.IndicatorOffset() + name->Index(), FooterRow(0)));
+  }
+}
+
 TEST_F(GridParams, TitleFillsDrawTheirOwnBordersInsteadOfGridLines) {
   Show();
   grid.TitleParams().SetVertLineColor(TColor::Rgb(255, 0, 0));
