@@ -229,7 +229,8 @@ void TCustomDBGridX::BuildHeadTree() {
   std::vector<HeadColumnX> columns;
   for (int i = 0; i < Columns().Count(); ++i) {
     TColumnX* c = GetColumn(i);
-    columns.push_back({c->Title().Caption(), c->GetWidth(), c->Visible(), c->Title().SortMarker() != smNoneX});
+    // The first visible column's cell holds the group indent as well.
+    columns.push_back({c->Title().Caption(), c->GetDisplayWidth(), c->Visible(), c->Title().SortMarker() != smNoneX});
   }
   HeadTreeOptionsX options;
   options.titleRowHeight = titleRowHeight_;
