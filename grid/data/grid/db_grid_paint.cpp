@@ -701,11 +701,14 @@ void TCustomDBGridX::DrawExtendedVertLines(int left, int top, int right, int bot
     if (gradient) FillGradientRectX(canvas, QRect(clipped.left(), top, clipped.width(), bottom + 1 - top), color, fade);
     else canvas.fillRect(clipped, Resolve(color));
   };
+  // The canvas is mirrored right to left here; the cells' rectangles are not.
   const bool rtl = UseRightToLeftAlignment();
+  const int width = ClientSize().width();
   const int columns = ColCount() + ContraColCount();
   for (int c = 0; c < columns; ++c) {
-    const QRect cell = CellRect(c, lastRow);
+    QRect cell = CellRect(c, lastRow);
     if (cell.width() <= 0) continue;
+    if (rtl) cell = RectX(width - RightOf(cell), cell.top(), width - cell.left(), BottomOf(cell));
     const bool scrollable = c >= FixedCols() && c < ColCount();
     TColumnX* column = c >= indicatorOffset_ && c - indicatorOffset_ < DBColumns().Count() ? GetColumn(c - indicatorOffset_) : nullptr;
     // A column of its own colour keeps it down to the bottom.
@@ -715,13 +718,11 @@ void TCustomDBGridX::DrawExtendedVertLines(int left, int top, int right, int bot
     TColor color = clNone;
     GetCellLineParams(c, lastRow, full, color, drawn, 3);
     if (!drawn) continue;
-    if (scrollable) {
-      const bool lastColumn = column && visibleList_.Count() > 0 && visibleList_.GetColumn(visibleList_.Count() - 1) == column;
-      color = lastColumn && lines.GetGridBoundaries() && lines.DataBoundaryColor() != clDefault ? lines.DataBoundaryColor()
-                                                                                             : lines.GetActualBrightColor();
-    }
-    const int x = rtl ? cell.left() - 1 : RightOf(cell);
-    fill(QRect(x, top, 1, bottom + 1 - top), color);
+    // The scrollable columns' lines go on bright; the closing boundary keeps the rows' colour.
+    const bool lastColumn = column && visibleList_.Count() > 0 && visibleList_.GetColumn(visibleList_.Count() - 1) == column;
+    if (scrollable && !(lastColumn && lines.GetGridBoundaries())) color = lines.GetActualBrightColor();
+    // The row's line is the cell's last pixel column.
+    fill(QRect(RightOf(cell) - 1, top, 1, bottom + 1 - top), color);
   }
 }
 

@@ -415,7 +415,7 @@ TEST(ExtendedVertLines, FollowTheEmptySpaceStyle) {
   ShowGrid(grid, d.source, 420, 300);
   ASSERT_TRUE(grid.OptionsX() & dghExtendVertLines);
   const QRect last = grid.CellRect(grid.IndicatorOffset(), grid.RowCount() - 1);
-  const QPoint onLine(RightOf(last), BottomOf(last) + 12), beside(RightOf(last) - 6, BottomOf(last) + 12);
+  const QPoint onLine(RightOf(last) - 1, BottomOf(last) + 12), beside(RightOf(last) - 6, BottomOf(last) + 12);
   const QColor background = grid.Resolve(grid.Color());
   const auto shot = [&] {
     QApplication::processEvents();
@@ -434,6 +434,39 @@ TEST(ExtendedVertLines, FollowTheEmptySpaceStyle) {
   const QColor bright = grid.Resolve(grid.GridLineParams().GetActualBrightColor());
   EXPECT_EQ(image.pixelColor(onLine), bright);
   EXPECT_EQ(image.pixelColor(onLine.x(), grid.viewport()->height() - 2), bright);
+}
+
+// Below the last row each column's line goes on straight down from the row's own line, in
+// its colour (the closing boundary dark as the rows draw it), on either side the columns run.
+TEST(ExtendedVertLines, ContinueEachRowLineInPlaceAndColour) {
+  GridDb d(2);
+  d.items.Open();
+  RecordingGrid grid;
+  ShowGrid(grid, d.source, 420, 300);
+  for (int i = 0; i < grid.Columns().Count(); ++i) grid.GetColumn(i)->SetWidth(70);
+  grid.GridLineParams().SetVertEmptySpaceStyle(dessSolidX);
+  grid.GridLineParams().SetGridBoundaries(true);
+  const QColor background = grid.Resolve(grid.Color());
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    const bool rtl = direction == Qt::RightToLeft;
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    grid.setLayoutDirection(direction);
+    QApplication::processEvents();
+    const QImage image = grid.viewport()->grab().toImage();
+    for (int c = 0; c < grid.ColCount(); ++c) {
+      SCOPED_TRACE(c);
+      const QRect last = grid.CellRect(c, grid.RowCount() - 1);
+      ASSERT_GT(last.width(), 0);
+      // The row's line is the cell's last pixel column on the far side from the indicator.
+      const int x = rtl ? last.left() : RightOf(last) - 1, inside = rtl ? x + 1 : x - 1;
+      const int y = BottomOf(last) + 12;
+      const QColor line = image.pixelColor(x, last.center().y());
+      ASSERT_NE(line, background);
+      EXPECT_EQ(image.pixelColor(x, y), line);
+      EXPECT_EQ(image.pixelColor(inside, y), background);
+      EXPECT_EQ(image.pixelColor(rtl ? x - 1 : x + 1, y), background);
+    }
+  }
 }
 
 // Left at its default, the line colour scheme follows the titles' look: themed titles take the
