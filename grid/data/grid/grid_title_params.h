@@ -26,8 +26,11 @@ class TDBGridTitleParamsX : public TDBGridFontParamsX {
   std::function<TColor()> DefaultSecondColor;
   TColor Color() const { return colorStored_ ? color_ : (DefaultColor ? DefaultColor() : clBtnFace); }
   void SetColor(TColor value) {
+    // Until set the titles show the default, so the kept value alone says nothing.
+    const bool changed = !colorStored_ || color_ != value;
     colorStored_ = true;
-    Set(color_, value, ChangeX::Repaint);
+    color_ = value;
+    if (changed) Changed(ChangeX::Repaint);
   }
   bool ColorStored() const { return colorStored_; }
   void SetColorStored(bool value) { SetFlag(colorStored_, value, ChangeX::Repaint); }

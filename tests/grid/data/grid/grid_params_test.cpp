@@ -341,6 +341,10 @@ TEST_F(GridParams, TheIndicatorColourFollowsTheFixedColourUntilSet) {
   EXPECT_TRUE(Repaints(grid.viewport(), [&] { grid.IndicatorParams().SetColorStored(false); }));
   EXPECT_EQ(Grab(grid).pixelColor(onIndicator), kOrange);
   EXPECT_TRUE(Repaints(grid.viewport(), [&] { grid.IndicatorParams().SetRecNoShowStep(5); }));
+  // Titles showing the orange fixed colour take a set colour at once, also the one they hold
+  // before any is set.
+  EXPECT_TRUE(Repaints(grid.viewport(), [&] { grid.TitleParams().SetColor(clBtnFace); }));
+  EXPECT_EQ(Grab(grid).pixelColor(onTitle), grid.Resolve(clBtnFace));
 }
 
 // Setting the grid's title, indicator, footer, tree and background parts copies another grid's
