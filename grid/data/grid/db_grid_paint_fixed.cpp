@@ -188,7 +188,8 @@ void TCustomDBGridX::DrawTitleCellData(TColumnX* column, const QRect& leafRect, 
     const QRect m(RightOf(content) + press - markerSize.width() - indexWidth - 2,
                   (content.top() + BottomOf(content) - markerSize.height()) / 2 + press, markerSize.width(),
                   markerSize.height());
-    style_->DrawSortMarker(canvas, markerStyle, m, highlighted, marker);
+    style_->DrawSortMarker(canvas, markerStyle, m, highlighted, marker, GridLineParams().GetActualDarkColor(),
+                           ts.ThemedFill && GridLineParams().DarkColor() == clDefault);
   }
   if (indexWidth > 0) {
     canvas.setFont(SortIndexFont());
