@@ -8,6 +8,7 @@
 #include "grid/base/tools/button_faces.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/graphics.h"
+#include "grid/data/grid/grid_bitmaps.h"
 
 #include <QImage>
 #include <QPainter>
@@ -347,6 +348,21 @@ TEST_F(CellPainting, SortIndexesShowOnlyWithTwoOrMoreMarkers) {
   ASSERT_GT(one, 0);
   ASSERT_GT(two, 0);
   EXPECT_LT(two, one - 2);
+}
+
+// The room a title keeps for its marker and index is measured in the index's own small font,
+// whatever the grid's font: a large grid font must not widen it.
+TEST_F(CellPainting, TheSortMarkingRoomIsMeasuredInTheSortIndexFont) {
+  grid.SetOptionsX(grid.OptionsX() | dghMultiSortMarking);
+  QFont large = grid.font();
+  large.setPointSize(30);
+  grid.setFont(large);
+  name->Title().SetSortMarker(smDownX);
+  price->Title().SetSortMarker(smUpX);
+  ASSERT_EQ(grid.SortMarkedColumns().Count(), 2);
+  const QString index = QString::number(price->Title().SortIndex);
+  EXPECT_EQ(price->Title().GetSortMarkingWidth(),
+            QFontMetrics(GridBitmaps().SortIndexFont).horizontalAdvance(index) + 16);
 }
 
 TEST_F(CellPainting, ANarrowCheckBoxColumnClipsTheBoxFromItsLeftEdge) {
