@@ -347,6 +347,18 @@ TEST_F(GridParams, TheIndicatorColourFollowsTheFixedColourUntilSet) {
   EXPECT_EQ(Grab(grid).pixelColor(onTitle), grid.Resolve(clBtnFace));
 }
 
+// A title setting that follows the grid style until set repaints when set to the value it holds
+// before: the shown value was the style's.
+TEST_F(GridParams, ASortMarkerStyleSetToTheKeptValueRepaints) {
+  TDBGridXStyle style;
+  style.SetSortMarkerStyle(smstSolidX);
+  grid.SetStyle(&style);
+  Show();
+  ASSERT_EQ(grid.TitleParams().SortMarkerStyle(&style), smstSolidX);
+  EXPECT_TRUE(Repaints(grid.viewport(), [&] { grid.TitleParams().SetSortMarkerStyle(smstDefaultX); }));
+  EXPECT_EQ(grid.TitleParams().SortMarkerStyle(&style), smstDefaultX);
+}
+
 // Setting the grid's title, indicator, footer, tree and background parts copies another grid's
 // settings into its own: they show at once, what followed that grid follows this one, and the
 // copies stay apart afterwards.
