@@ -82,7 +82,9 @@ TGridDrawInfoX CalcDrawInfoXY(const TGridLayoutParamsX& params, int width, int h
 int CalcAxisCoordX(const TGridAxisLayoutX& a, int pos) {
   if (pos < a.NearIndent) return -1;
   if (pos < a.FixedEnd) return SearchCells(a, 0, a.FixedCount, a.NearIndent, pos);
-  if (pos > a.ContraStart) return SearchCells(a, a.CellCount, a.FullCount, a.ContraCellStart, pos);
+  // Without a boundary line the contra cells start at the contra start itself.
+  if (pos > a.ContraStart || pos >= a.ContraCellStart)
+    return SearchCells(a, a.CellCount, a.FullCount, a.ContraCellStart, pos);
   return SearchCells(a, a.FirstShownCell, a.CellCount, a.FirstShownStart, pos);
 }
 

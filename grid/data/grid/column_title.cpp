@@ -3,6 +3,7 @@
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/custom_db_grid.h"
+#include "grid/data/grid/grid_bitmaps.h"
 #include "grid/data/grid/grid_paint_rules.h"
 #include "grid/data/grid/st_column_filter.h"
 
@@ -124,7 +125,7 @@ int TColumnTitleX::GetSortMarkingWidth() const {
   TColumnX* column = ColumnX();
   TCustomDBGridX* grid = column ? column->Grid() : nullptr;
   if (!grid || SortIndex == 0) return 0;
-  const int indexWidth = QFontMetrics(grid->font()).horizontalAdvance(QString::number(SortIndex));
+  const int indexWidth = QFontMetrics(GridBitmaps().SortIndexFont).horizontalAdvance(QString::number(SortIndex));
   return GetSortMarkingWidthX(SortIndex, grid->SortMarkedColumns().Count(), indexWidth, column->GetWidth());
 }
 

@@ -823,6 +823,9 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   void DrawCell(int col, int row, const QRect& rect, TGridDrawState state) override;
   // The row panel's cell of the selected column, or the cell without the detail sign and panel.
   QRect CalcCellDrawRect(int col, int row) override;
+  // The line before the footer rows (or the contra columns) comes with the grid's lines or
+  // its boundaries.
+  bool HasBoundaryLine(bool horz) override;
   void GetCellLineParams(int col, int row, bool& fullLength, TColor& color, bool& drawn, int side) override;
   // One side's line; below the content of a grouped record's first cell (the line the cell
   // draws itself after its level bands) when told so.
@@ -940,6 +943,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   bool moveLineShown_ = false;
   QBasicTimer moveTimer_;
   bool IsDuplicateOfNeighbour(TColumnX* column, int areaRow, int direction, const QString& text);
+  // The text a cell of the row being read shows once the cell-parameter hooks ran.
+  QString HookedCellText(TColumnX* column, int dataRow);
   void WriteDataText(QPainter& canvas, TColumnX* column, const QRect& rect, const QString& text, int horz,
                      int vert, bool fill);
   void DrawRequiredMark(QPainter& canvas, TColumnX* column, int areaRow, const QRect& content, const QString& text);
@@ -1027,13 +1032,16 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   TColor oddRowColor_ = clDefault;
   TEditButtonsShowOptionsX editButtonsShowOptions_ = 0;
   TColCellParamsX drawParams_;
+  // Filled for a neighbour row by the hidden-duplicates comparison.
+  TColCellParamsX duplicateParams_;
   // Group nodes painted in this pass: a group row is painted once, by its first cell.
   std::vector<const TGroupDataTreeNodeX*> paintedGroups_;
   // A footer node's item for a column (its value's index in the node is the item's index).
   TGridDataGroupFooterColumnItemX* GroupFooterItemOf(TGroupDataTreeNodeX* footerNode, TColumnX* column,
                                                      int* itemIndex = nullptr);
   // The grand-total row of a footer row, painted from the root's footer node.
-  void DrawGrandTotalFooterCell(int footerRow, TColumnX* column, TGridDrawState state, const QRect& rect);
+  void DrawGrandTotalFooterCell(int col, int row, int footerRow, TColumnX* column, TGridDrawState state,
+                                const QRect& rect);
   // Fills the footer parameters of a column's footer cell (the item's value and text, the
   // footer colour and font) and fires OnDataGroupGetFooterParams; the text is the one computed
   // before the event. Answers the column's item, none when the footer has none for it.

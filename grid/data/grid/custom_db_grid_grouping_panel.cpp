@@ -233,7 +233,8 @@ void TCustomDBGridX::DrawGroupingPanelLevel(QPainter& canvas, const QRect& rect,
     const QSize size = style_->GetSortMarkerSize(markerStyle);
     const QRect marker(RightOf(content) + press - size.width() - 2,
                        (content.top() + BottomOf(content) - size.height()) / 2 + press, size.width(), size.height());
-    style_->DrawSortMarker(canvas, markerStyle, marker, false, level->SortOrder() == soAscX ? smUpX : smDownX);
+    style_->DrawSortMarker(canvas, markerStyle, marker, false, level->SortOrder() == soAscX ? smUpX : smDownX,
+                           GridLineParams().GetActualDarkColor());
   }
   canvas.restore();
 }

@@ -122,6 +122,11 @@ TGridCellFillStyleX TCustomDBGridX::GetDefaultFixedFillStyle() const {
   return StyleServicesEnabledX() ? cfstThemedX : cfstSolidX;
 }
 
+bool TCustomDBGridX::HasBoundaryLine(bool horz) {
+  // The columns' axis ends in a vertical line, the rows' in a horizontal one.
+  return (options_ & (horz ? dgColLines : dgRowLines)) || GridLineParams().GetGridBoundaries();
+}
+
 TGridCellFillStyleX TCustomDBGridX::IndicatorFillStyle() const {
   return ResolveIndicatorFillStyleX(indicatorParams_->FillStyle(), Flat(), optionsX_ & dghFixed3D,
                                     StyleServicesEnabledX(), style_ && style_->GradientEnabledInClassicTheme());
@@ -297,10 +302,8 @@ void TCustomDBGridX::DrawCell(int col, int row, const QRect& rect, TGridDrawStat
       else rowPanel_->DrawRowPanelTitleCell(col, row, type, state, cell);
       return;
     }
-    // Grouped rows draw their own way; a record's detail sign follows its group indent.
+    // Grouped rows draw their own way.
     if (type.ColArea != 0 && type.RowArea == 2 && DrawGroupedDataCell(col, row, type, state, cell)) return;
-    // A tree row's sign follows its indentation and is drawn with it.
-    if (!TreeShown()) cell = rowDetailPanel_->DrawSignPart(*Canvas(), type, row, cell);
     if (type.ColArea == 0) DrawIndicatorCell(col, row, type, state, cell);
     else if (type.RowArea == 4) DrawFooterCell(col, row, type, state, cell);
     else if (type.RowArea == 2) DrawColumnDataCell(col, row, type, state, cell);
@@ -388,13 +391,28 @@ void TCustomDBGridX::DrawColumnDataCell(int col, int row, const TCellTypeX& type
   p.CellRect = rect;
   if (OnGetCellParams) OnGetCellParams(this, column, font, p.Background, state);
   column->GetColCellParams(false, p);
+  // The tree's indentation and then the detail sign lead the first visible column (at its right
+  // edge right to left) ahead of the handlers, which get the rest of the cell and so cannot
+  // paint over them.
+  QRect rest = rect;
+  if (TreeShown() && visibleList_.GetColumn(0) == column) {
+    const int indent = std::min(GetTreeIndent(), rect.width());
+    if (UseRightToLeftAlignment()) {
+      DrawTreeElement(canvas, QRect(RightOf(rect) - indent, rect.top(), indent, rect.height()), type.AreaRow);
+      rest.setRight(rest.right() - indent);
+    } else {
+      DrawTreeElement(canvas, QRect(rect.left(), rect.top(), indent, rect.height()), type.AreaRow);
+      rest.setLeft(rest.left() + indent);
+    }
+  }
+  rest = rowDetailPanel_->DrawSignPart(canvas, type, row, rest, p.Background);
   bool processed = false;
-  if (OnAdvDrawDataCell) OnAdvDrawDataCell(this, QPoint(col, row), QPoint(type.AreaCol, type.AreaRow), column, rect, p, processed);
+  if (OnAdvDrawDataCell) OnAdvDrawDataCell(this, QPoint(col, row), QPoint(type.AreaCol, type.AreaRow), column, rest, p, processed);
   if (!processed && column->OnAdvDrawDataCell)
-    column->OnAdvDrawDataCell(this, QPoint(col, row), QPoint(type.AreaCol, type.AreaRow), column, rect, p, processed);
-  if (!processed) DefaultDrawColumnDataCell(col, row, type, p, rect, column);
+    column->OnAdvDrawDataCell(this, QPoint(col, row), QPoint(type.AreaCol, type.AreaRow), column, rest, p, processed);
+  if (!processed) DefaultDrawColumnDataCell(col, row, type, p, rest, column);
   // Also around a cell a handler painted itself.
-  DrawDataCellFocusFrame(canvas, p, rect);
+  DrawDataCellFocusFrame(canvas, p, rest);
 }
 
 void TCustomDBGridX::DefaultDrawColumnDataCell(int col, int row, const TCellTypeX& type, TColCellParamsX& p,
@@ -470,24 +488,6 @@ void TCustomDBGridX::DefaultDrawColumnDataCell(int col, int row, const TCellType
   if (!painted) canvas.fillRect(rect, Resolve(p.Background));
   painted = true;
   bool themedSelectionDrawn = false;
-
-  // The tree's indentation leads the first visible column (at its right edge right to left);
-  // the content starts after it.
-  if (TreeShown() && visibleList_.GetColumn(0) == column) {
-    const int indent = std::min(GetTreeIndent(), content.width());
-    QRect rest = rect;
-    if (UseRightToLeftAlignment()) {
-      DrawTreeElement(canvas, QRect(RightOf(rect) - indent, rect.top(), indent, rect.height()), type.AreaRow);
-      rest.setRight(rest.right() - indent);
-    } else {
-      DrawTreeElement(canvas, QRect(rect.left(), rect.top(), indent, rect.height()), type.AreaRow);
-      rest.setLeft(rest.left() + indent);
-    }
-    // The row detail sign comes after the indentation.
-    const int taken = indent + rest.width() - rowDetailPanel_->DrawSignPart(canvas, type, row, rest).width();
-    if (UseRightToLeftAlignment()) content.setRight(content.right() - taken);
-    else content.setLeft(content.left() + taken);
-  }
 
   if (!p.BlankCell && DefaultDrawing && !content.isEmpty()) {
     if (highlighted && IsThemedSelectionCell(p.State)) {
@@ -591,7 +591,7 @@ bool TCustomDBGridX::IsDuplicateOfNeighbour(TColumnX* column, int areaRow, int d
   Variant other;
   {
     ScopedRowReadX read(*this, neighbour);
-    const QString otherText = column->GetDisplayText();
+    const QString otherText = HookedCellText(column, neighbour);
     if (!column->OnGetHideDuplicatesValue) return otherText == text;
     other = Variant(otherText);
     // Each value goes through the handler while its own row is readable.
@@ -600,6 +600,25 @@ bool TCustomDBGridX::IsDuplicateOfNeighbour(TColumnX* column, int areaRow, int d
   Variant own(text);
   column->OnGetHideDuplicatesValue(this, column, own);
   return own == other;
+}
+
+QString TCustomDBGridX::HookedCellText(TColumnX* column, int dataRow) {
+  TColCellParamsX& p = duplicateParams_;
+  p = TColCellParamsX();
+  TFontX font = column->Font();
+  p.Alignment = column->Alignment();
+  p.Background = GetColumnBackColor(column);
+  p.Col = column->Index() + IndicatorOffset();
+  p.Row = dataRow + TitleOffset();
+  p.Font = &font;
+  p.ImageIndex = column->GetImageIndex();
+  p.ReadOnly = !column->CanModify(false);
+  p.Text = column->GetDisplayText();
+  p.TextEditing = column->TextEditing();
+  if (OnGetCellParams) OnGetCellParams(this, column, font, p.Background, p.State);
+  column->GetColCellParams(false, p);
+  p.Font = nullptr;
+  return p.Text;
 }
 
 void TCustomDBGridX::DrawRequiredMark(QPainter& canvas, TColumnX* column, int areaRow, const QRect& content,
@@ -650,7 +669,8 @@ void TCustomDBGridX::GridDefaultDrawColumnCell(const QRect& rect, int, TColumnX*
     default: {
       // A hidden duplicate stays empty here too: the row drawn now is compared with the one above.
       QString text = column->GetDisplayText();
-      if (column->HideDuplicates() && IsDuplicateOfNeighbour(column, drawParams_.Row - TitleOffset(), -1, text))
+      const int dataRow = drawParams_.Row - TitleOffset();
+      if (column->HideDuplicates() && IsDuplicateOfNeighbour(column, dataRow, -1, HookedCellText(column, dataRow)))
         text.clear();
       WriteDataText(*canvas, column, r, text, margin, vert, true);
       break;
@@ -682,11 +702,14 @@ void TCustomDBGridX::DrawExtendedVertLines(int left, int top, int right, int bot
     if (gradient) FillGradientRectX(canvas, QRect(clipped.left(), top, clipped.width(), bottom + 1 - top), color, fade);
     else canvas.fillRect(clipped, Resolve(color));
   };
+  // The canvas is mirrored right to left here; the cells' rectangles are not.
   const bool rtl = UseRightToLeftAlignment();
+  const int width = ClientSize().width();
   const int columns = ColCount() + ContraColCount();
   for (int c = 0; c < columns; ++c) {
-    const QRect cell = CellRect(c, lastRow);
+    QRect cell = CellRect(c, lastRow);
     if (cell.width() <= 0) continue;
+    if (rtl) cell = RectX(width - RightOf(cell), cell.top(), width - cell.left(), BottomOf(cell));
     const bool scrollable = c >= FixedCols() && c < ColCount();
     TColumnX* column = c >= indicatorOffset_ && c - indicatorOffset_ < DBColumns().Count() ? GetColumn(c - indicatorOffset_) : nullptr;
     // A column of its own colour keeps it down to the bottom.
@@ -696,13 +719,11 @@ void TCustomDBGridX::DrawExtendedVertLines(int left, int top, int right, int bot
     TColor color = clNone;
     GetCellLineParams(c, lastRow, full, color, drawn, 3);
     if (!drawn) continue;
-    if (scrollable) {
-      const bool lastColumn = column && visibleList_.Count() > 0 && visibleList_.GetColumn(visibleList_.Count() - 1) == column;
-      color = lastColumn && lines.GetGridBoundaries() && lines.DataBoundaryColor() != clDefault ? lines.DataBoundaryColor()
-                                                                                             : lines.GetActualBrightColor();
-    }
-    const int x = rtl ? cell.left() - 1 : RightOf(cell);
-    fill(QRect(x, top, 1, bottom + 1 - top), color);
+    // The scrollable columns' lines go on bright; the closing boundary keeps the rows' colour.
+    const bool lastColumn = column && visibleList_.Count() > 0 && visibleList_.GetColumn(visibleList_.Count() - 1) == column;
+    if (scrollable && !(lastColumn && lines.GetGridBoundaries())) color = lines.GetActualBrightColor();
+    // The row's line is the cell's last pixel column.
+    fill(QRect(RightOf(cell) - 1, top, 1, bottom + 1 - top), color);
   }
 }
 

@@ -188,7 +188,8 @@ void TCustomDBGridX::DrawTitleCellData(TColumnX* column, const QRect& leafRect, 
     const QRect m(RightOf(content) + press - markerSize.width() - indexWidth - 2,
                   (content.top() + BottomOf(content) - markerSize.height()) / 2 + press, markerSize.width(),
                   markerSize.height());
-    style_->DrawSortMarker(canvas, markerStyle, m, highlighted, marker);
+    style_->DrawSortMarker(canvas, markerStyle, m, highlighted, marker, GridLineParams().GetActualDarkColor(),
+                           ts.ThemedFill && GridLineParams().DarkColor() == clDefault);
   }
   if (indexWidth > 0) {
     canvas.setFont(SortIndexFont());
@@ -229,7 +230,8 @@ void TCustomDBGridX::BuildHeadTree() {
   std::vector<HeadColumnX> columns;
   for (int i = 0; i < Columns().Count(); ++i) {
     TColumnX* c = GetColumn(i);
-    columns.push_back({c->Title().Caption(), c->GetWidth(), c->Visible(), c->Title().SortMarker() != smNoneX});
+    // The first visible column's cell holds the group indent as well.
+    columns.push_back({c->Title().Caption(), c->GetDisplayWidth(), c->Visible(), c->Title().SortMarker() != smNoneX});
   }
   HeadTreeOptionsX options;
   options.titleRowHeight = titleRowHeight_;
@@ -418,7 +420,7 @@ void TCustomDBGridX::DrawFooterCell(int col, int row, const TCellTypeX& type, TG
   // The first footer rows of a grouped grid hold the grand totals.
   const int groupRows = GroupFooterRowCount();
   if (type.AreaRow < groupRows) {
-    DrawGrandTotalFooterCell(type.AreaRow, column, state, rect);
+    DrawGrandTotalFooterCell(col, row, type.AreaRow, column, state, rect);
     return;
   }
   TCellTypeX own = type;
@@ -440,10 +442,11 @@ void TCustomDBGridX::DrawFooterCell(int col, int row, const TCellTypeX& type, TG
     const bool wrap = footer.WordWrap() && dataRowHeight_ >= 2 * textLineHeight_;
     canvas.setFont(font.Font);
     canvas.setPen(Resolve(font.Color));
-    DrawAlignedTextX(canvas, content, false, horz, vert, text, AlignIndex(alignment), 1, wrap, footer.EndEllipsis(), 0,
-                     0, UseRightToLeftAlignment(), !wrap);
+    DrawAlignedTextX(canvas, content, false, horz, vert, text, AlignIndex(alignment), int(column->Layout()), wrap,
+                     footer.EndEllipsis(), 0, 0, UseRightToLeftAlignment(), !wrap);
   }
-  if (OnDrawFooterCell) OnDrawFooterCell(this, own.AreaCol, own.AreaRow, column, rect, state);
+  // The handler hears the footer area's row, the grand-total rows counted.
+  if (OnDrawFooterCell) OnDrawFooterCell(this, type.AreaCol, type.AreaRow, column, rect, state);
 }
 
 }  // namespace velmora::grid

@@ -139,8 +139,7 @@ bool TCustomDBGridX::DrawGroupedDataCell(int col, int row, const TCellTypeX& typ
   QRect own = PaintRecordGroupIndent(type, rect);
   // The row's line under the record's own part is drawn below, after its content.
   if (GridLineParams().GetDataHorzLines()) own.setBottom(own.bottom() - GridLineWidth());
-  const QRect rest = rowDetailPanel_->DrawSignPart(*Canvas(), type, row, own);
-  DrawColumnDataCell(col, row, type, state, rest);
+  DrawColumnDataCell(col, row, type, state, own);
   DrawFirstCellRowLine(col, row, rect, width);
   return true;
 }
@@ -519,7 +518,7 @@ void TCustomDBGridX::DrawGroupFooterCell(int col, int row, const TCellTypeX& typ
   (void)row;
 }
 
-void TCustomDBGridX::DrawGrandTotalFooterCell(int footerRow, TColumnX* column, TGridDrawState state,
+void TCustomDBGridX::DrawGrandTotalFooterCell(int col, int row, int footerRow, TColumnX* column, TGridDrawState state,
                                               const QRect& rect) {
   TDBGridXDataGroupsX& grouping = *dataGrouping_;
   TGroupDataTreeNodeX* root = grouping.GroupDataTree().GroupRoot();
@@ -546,10 +545,14 @@ void TCustomDBGridX::DrawGrandTotalFooterCell(int footerRow, TColumnX* column, T
   TGridDataGroupFooterColumnItemX* item = GroupFooterParams(node, root, column, state, text);
   const TGroupFooterParamsX& params = *groupFooterParams_;
   f.Color = params.Color;
+  TColor fontColor = params.Font.Color;
+  // A selected column's grand total wears the selection colours, as its own footer does.
+  f.Highlighted = GetSelectionColors(IsCellSelected(col, row, Bookmark(), column->Index()), f.Color == FixedColor(),
+                                     f.Color, fontColor);
   const QRect content = DrawFixedCellBackgroundX(canvas, this, f, rect, Flat(), true, palette());
   if (text.isEmpty() || !item) return;
   canvas.setFont(params.Font.Font);
-  canvas.setPen(Resolve(params.Font.Color));
+  canvas.setPen(Resolve(fontColor));
   DrawAlignedTextX(canvas, content, false, 2, Flat() ? 1 : 2, text, AlignIndexOf(item->Alignment()),
                    int(column->Layout()), false, column->EndEllipsis(), 0, 0, UseRightToLeftAlignment(), true);
 }

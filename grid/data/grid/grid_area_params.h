@@ -69,6 +69,14 @@ class TDBGridAreaParamsX {
     Changed(kind);
   }
   void SetFlag(bool& flag, bool value, ChangeX kind) { Set(flag, value, kind); }
+  // A value that follows the grid until set: until then the kept value is not the one shown.
+  template <typename T>
+  void SetFollowing(T& field, bool& stored, const T& value, ChangeX kind) {
+    const bool changed = !stored || field != value;
+    stored = true;
+    field = value;
+    if (changed) Changed(kind);
+  }
 
  private:
   // A switch that follows the grid until set.

@@ -14,12 +14,7 @@ class TDBGridIndicatorParamsX : public TDBGridAreaParamsX {
   // The grid's fixed colour until one is set.
   std::function<TColor()> DefaultColor;
   TColor Color() const { return colorStored_ ? color_ : (DefaultColor ? DefaultColor() : clBtnFace); }
-  void SetColor(TColor value) {
-    const bool changed = !colorStored_ || color_ != value;
-    colorStored_ = true;
-    color_ = value;
-    if (changed) Changed(ChangeX::Repaint);
-  }
+  void SetColor(TColor value) { SetFollowing(color_, colorStored_, value, ChangeX::Repaint); }
   bool ColorStored() const { return colorStored_; }
   void SetColorStored(bool value) { SetFlag(colorStored_, value, ChangeX::Repaint); }
   // Every n-th record number is written; the others get a dot. Below 1 counts as 1.

@@ -248,7 +248,7 @@ QSize TDBGridXStyle::GetSortMarkerSize(TSortMarkerStyleX style) const {
 }
 
 void TDBGridXStyle::DrawSortMarker(QPainter& painter, TSortMarkerStyleX style, const QRect& r, bool highlighted,
-                                   int marker) const {
+                                   int marker, TColor darkLine, bool plainDark) const {
   if (marker != 1 && marker != 2) return;
   const bool down = marker == 1;
   const QPalette palette = qApp->palette();
@@ -268,7 +268,10 @@ void TDBGridXStyle::DrawSortMarker(QPainter& painter, TSortMarkerStyleX style, c
     case smstSolidX: {
       const QPolygon tri = down ? QPolygon({QPoint(l, t), QPoint(l + w - 1, t), QPoint(mid, t + h - 1)})
                                 : QPolygon({QPoint(l, t + h - 1), QPoint(l + w - 1, t + h - 1), QPoint(mid, t)});
-      const QColor c = highlighted ? QColor(Qt::white) : ToQColor(clBtnShadow, &palette);
+      const TColor pen = highlighted ? GetSelectionFontColor()
+                         : plainDark ? darkLine
+                                     : MixColorsX(darkLine, cl3DDkShadow, 128);
+      const QColor c = ToQColor(pen, &palette);
       painter.setPen(c);
       painter.setBrush(c);
       painter.drawPolygon(tri);
@@ -279,7 +282,8 @@ void TDBGridXStyle::DrawSortMarker(QPainter& painter, TSortMarkerStyleX style, c
       break;
     case smst3DFrameX: {
       // A hollow triangle: shadow on the side away from the light, highlight on the other.
-      const QColor dark = ToQColor(clBtnShadow, &palette), light = ToQColor(clBtnHighlight, &palette);
+      const QColor dark = ToQColor(MixColorsX(darkLine, cl3DDkShadow, 85), &palette);
+      const QColor light = ToQColor(clWindow, &palette);
       if (down) {
         painter.setPen(dark);
         painter.drawLine(l, t, l + w - 1, t);
@@ -296,8 +300,9 @@ void TDBGridXStyle::DrawSortMarker(QPainter& painter, TSortMarkerStyleX style, c
       break;
     }
     default: {
-      // The frame: an outlined triangle in the text colour (white on a selected title).
-      const QColor c = highlighted ? QColor(Qt::white) : ToQColor(clGrayText, &palette).darker(130);
+      // The frame: an outlined triangle (in the selection text colour on a selected title).
+      const QColor c =
+          ToQColor(highlighted ? GetSelectionFontColor() : MixColorsX(darkLine, cl3DDkShadow, 50), &palette);
       painter.setPen(c);
       painter.setBrush(Qt::NoBrush);
       const QPolygon tri = down ? QPolygon({QPoint(l, t + 2), QPoint(l + w - 1, t + 2), QPoint(mid, t + h - 1)})

@@ -105,9 +105,11 @@ class TDBGridXStyle : public QObject {
   // ---- sort markers: the resolved look, its size and its drawing
   TSortMarkerStyleX ResolveSortMarkerStyle(TSortMarkerStyleX style) const;
   virtual QSize GetSortMarkerSize(TSortMarkerStyleX style) const;
-  // marker: 1 down, 2 up (0 none).
+  // marker: 1 down, 2 up (0 none). The pens mix the grid's dark line colour with the dark
+  // shadow colour; plainDark takes that line colour itself for the solid marker (themed titles
+  // with the default dark colour).
   void DrawSortMarker(QPainter& painter, TSortMarkerStyleX style, const QRect& rect, bool highlighted,
-                      int marker) const;
+                      int marker, TColor darkLine, bool plainDark = false) const;
 
   // ---- linked grids
   void AddGrid(TCustomDBGridX* grid);

@@ -25,21 +25,13 @@ class TDBGridTitleParamsX : public TDBGridFontParamsX {
   std::function<TColor()> DefaultColor;
   std::function<TColor()> DefaultSecondColor;
   TColor Color() const { return colorStored_ ? color_ : (DefaultColor ? DefaultColor() : clBtnFace); }
-  void SetColor(TColor value) {
-    colorStored_ = true;
-    Set(color_, value, ChangeX::Repaint);
-  }
+  void SetColor(TColor value) { SetFollowing(color_, colorStored_, value, ChangeX::Repaint); }
   bool ColorStored() const { return colorStored_; }
   void SetColorStored(bool value) { SetFlag(colorStored_, value, ChangeX::Repaint); }
   TColor SecondColor() const {
     return secondColorStored_ ? secondColor_ : (DefaultSecondColor ? DefaultSecondColor() : clWindow);
   }
-  void SetSecondColor(TColor value) {
-    const bool changed = !secondColorStored_ || secondColor_ != value;
-    secondColorStored_ = true;
-    secondColor_ = value;
-    if (changed) Changed(ChangeX::Repaint);
-  }
+  void SetSecondColor(TColor value) { SetFollowing(secondColor_, secondColorStored_, value, ChangeX::Repaint); }
   bool SecondColorStored() const { return secondColorStored_; }
   void SetSecondColorStored(bool value) { SetFlag(secondColorStored_, value, ChangeX::Repaint); }
 
@@ -74,8 +66,7 @@ class TDBGridTitleParamsX : public TDBGridFontParamsX {
     return sortMarkerStyleStored_ ? sortMarkerStyle_ : (style ? style->SortMarkerStyle() : smstDefaultX);
   }
   void SetSortMarkerStyle(TSortMarkerStyleX value) {
-    sortMarkerStyleStored_ = true;
-    Set(sortMarkerStyle_, value, ChangeX::Repaint);
+    SetFollowing(sortMarkerStyle_, sortMarkerStyleStored_, value, ChangeX::Repaint);
   }
   bool SortMarkerStyleStored() const { return sortMarkerStyleStored_; }
   void SetSortMarkerStyleStored(bool value) {

@@ -8,6 +8,7 @@
 #include "grid/data/grid/row_panel_layout.h"
 
 #include "grid/base/grid/grid_types.h"
+#include "grid/base/tools/color.h"
 
 #include <QRect>
 
@@ -86,7 +87,9 @@ class TRowDetailPartX : public TDBGridPartX {
   // The height the open row has without the panel.
   virtual int OwnRowHeight() const = 0;
   virtual QRect CutToOwnHeight(QPainter& canvas, const TCellTypeX& type, int row, const QRect& rect) = 0;
-  virtual QRect DrawSignPart(QPainter& canvas, const TCellTypeX& type, int row, const QRect& rect) = 0;
+  // A row without a panel keeps the cell colour where the sign would stand.
+  virtual QRect DrawSignPart(QPainter& canvas, const TCellTypeX& type, int row, const QRect& rect,
+                             TColor cellColor) = 0;
   virtual QRect CellDrawRect(const TCellTypeX& type, int row, const QRect& rect) const = 0;
   virtual bool RowDetailPanelSignMouseDown(int x, int y) = 0;
   virtual bool KeyDown(int key, int shift) = 0;

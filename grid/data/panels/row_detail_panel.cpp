@@ -298,11 +298,11 @@ bool TRowDetailPanelX::RowHasDetailPanel() {
 }
 
 int TRowDetailPanelX::DrawRowDetailPanelSign(QPainter& canvas, const QRect& cellRect, int row, bool selected,
-                                             bool hasPanel) {
+                                             bool hasPanel, TColor cellColor) {
   TCustomDBGridX* grid = Grid();
   QRect strip(cellRect.left(), cellRect.top(), kSignWidth, cellRect.height());
   if (grid->UseRightToLeftAlignment()) strip.moveLeft(cellRect.left() + cellRect.width() - kSignWidth);
-  TColor background = grid->Color();
+  TColor background = hasPanel ? grid->Color() : cellColor;
   if (selected) {
     TColor font = clHighlightText;
     TGridDrawState state = gdSelected;
@@ -337,7 +337,8 @@ QRect TRowDetailPanelX::CutToOwnHeight(QPainter& canvas, const TCellTypeX& type,
   return QRect(rect.left(), rect.top(), rect.width(), own);
 }
 
-QRect TRowDetailPanelX::DrawSignPart(QPainter& canvas, const TCellTypeX& type, int row, const QRect& rect) {
+QRect TRowDetailPanelX::DrawSignPart(QPainter& canvas, const TCellTypeX& type, int row, const QRect& rect,
+                                     TColor cellColor) {
   if (!active_ || type.RowArea != 2 || type.ColArea != 1 || type.AreaCol != SignColumn() ||
       rect.width() <= kSignWidth)
     return rect;
@@ -352,7 +353,8 @@ QRect TRowDetailPanelX::DrawSignPart(QPainter& canvas, const TCellTypeX& type, i
     ScopedRowReadX read(*grid, type.AreaRow);
     hasPanel = RowHasDetailPanel();
   }
-  DrawRowDetailPanelSign(canvas, rect, row, grid->IsDataCellSelected(type.AreaCol, type.AreaRow), hasPanel);
+  DrawRowDetailPanelSign(canvas, rect, row, grid->IsDataCellSelected(type.AreaCol, type.AreaRow), hasPanel,
+                         cellColor);
   QRect rest = rect;
   if (grid->UseRightToLeftAlignment()) rest.setWidth(rect.width() - kSignWidth);
   else rest.setLeft(rect.left() + kSignWidth);

@@ -90,11 +90,13 @@ class TRowDetailPanelX : public TRowDetailPartX {
   bool RowHasDetailPanel();
   // The expand sign at the left of a data cell of the first visible column; returns the width
   // it takes.
-  int DrawRowDetailPanelSign(QPainter& canvas, const QRect& cellRect, int row, bool selected, bool hasPanel);
+  int DrawRowDetailPanelSign(QPainter& canvas, const QRect& cellRect, int row, bool selected, bool hasPanel,
+                             TColor cellColor);
   // The cell of an open panel's row keeps the row's own height; the rest is filled.
   QRect CutToOwnHeight(QPainter& canvas, const TCellTypeX& type, int row, const QRect& rect) override;
   // Draws the sign of a data cell of the first data column and answers the rest of the cell.
-  QRect DrawSignPart(QPainter& canvas, const TCellTypeX& type, int row, const QRect& rect) override;
+  QRect DrawSignPart(QPainter& canvas, const TCellTypeX& type, int row, const QRect& rect,
+                     TColor cellColor) override;
   // A data cell's rectangle for its content and editor: without the sign, at the row's own height.
   QRect CellDrawRect(const TCellTypeX& type, int row, const QRect& rect) const override;
   // Whether a client point lies on the sign of a data row.

@@ -8,6 +8,7 @@
 #include "grid/base/tools/button_faces.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/graphics.h"
+#include "grid/data/grid/grid_bitmaps.h"
 
 #include <QImage>
 #include <QPainter>
@@ -171,6 +172,35 @@ TEST_F(CellPainting, ThreeEqualValuesShowOnceAndCoverTheLinesBetween) {
   EXPECT_NE(image.pixel(x, Cell(name, 5).top() - 1), white);
 }
 
+// A parameter hook that changes the shown text is compared on both rows: values shown alike are
+// duplicates though the records hold different texts, and texts shown differently are not.
+TEST_F(CellPainting, HiddenDuplicatesCompareTheTextsTheHooksShow) {
+  d.db.Exec(QStringLiteral("UPDATE items SET Name = 'same' WHERE ID IN (6, 7)"));
+  d.items.Close();
+  d.items.Open();
+  name = grid.GetFieldColumns(QStringLiteral("Name"));
+  name->SetHideDuplicates(true);
+  name->OnGetCellParams = [](TColumnX*, bool, TAxisColCellParamsX& p) {
+    const QString raw = p.Text;
+    if (raw == QStringLiteral("item 2") || raw == QStringLiteral("item 3") || raw == QStringLiteral("item 4"))
+      p.Text = QStringLiteral("二月");
+    else if (raw == QStringLiteral("same"))
+      p.Text = QStringLiteral("same ") + QString::number(p.Row);
+  };
+  const QImage image = Grab(grid);
+  const QRgb white = Rgb(grid, clWindow);
+  const struct {
+    int row;
+    bool shown;
+  } rows[] = {{2, true}, {3, false}, {4, false}, {5, true}, {6, true}, {7, true}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.row);
+    const int ink = InkIn(image, Cell(name, r.row).adjusted(1, 1, -1, -1), white);
+    if (r.shown) EXPECT_GT(ink, 10);
+    else EXPECT_EQ(ink, 0);
+  }
+}
+
 TEST_F(CellPainting, TheColumnsOwnDrawEventFollowsTheGridsAndMayTakeTheCell) {
   std::vector<int> columnRows, drawnRows;
   grid.OnAdvDrawDataCell = [&](TCustomDBGridX*, QPoint cell, QPoint, TColumnX* c, const QRect&, TColCellParamsX&,
@@ -320,6 +350,21 @@ TEST_F(CellPainting, SortIndexesShowOnlyWithTwoOrMoreMarkers) {
   EXPECT_LT(two, one - 2);
 }
 
+// The room a title keeps for its marker and index is measured in the index's own small font,
+// whatever the grid's font: a large grid font must not widen it.
+TEST_F(CellPainting, TheSortMarkingRoomIsMeasuredInTheSortIndexFont) {
+  grid.SetOptionsX(grid.OptionsX() | dghMultiSortMarking);
+  QFont large = grid.font();
+  large.setPointSize(30);
+  grid.setFont(large);
+  name->Title().SetSortMarker(smDownX);
+  price->Title().SetSortMarker(smUpX);
+  ASSERT_EQ(grid.SortMarkedColumns().Count(), 2);
+  const QString index = QString::number(price->Title().SortIndex);
+  EXPECT_EQ(price->Title().GetSortMarkingWidth(),
+            QFontMetrics(GridBitmaps().SortIndexFont).horizontalAdvance(index) + 16);
+}
+
 TEST_F(CellPainting, ANarrowCheckBoxColumnClipsTheBoxFromItsLeftEdge) {
   TColumnX* idColumn = grid.GetFieldColumns(QStringLiteral("ID"));
   idColumn->SetCheckboxes(true);
@@ -388,6 +433,30 @@ TEST_F(CellPainting, AThreeDFooterCellIsFixed) {
   grid.SetOptionsX(grid.OptionsX() | dghFooter3D);
   Grab(grid);
   EXPECT_TRUE(seen & gdFixed);
+}
+
+// In a footer row taller than its text, the text stands where the column's layout puts it.
+TEST_F(CellPainting, FooterTextFollowsTheColumnsLayout) {
+  grid.SetFooterRowCount(1);
+  grid.FooterParams().SetRowHeight(44);
+  name->Footer().SetValueType(fvtStaticText);
+  name->Footer().SetValue(QStringLiteral("合计"));
+  for (const TTextLayoutX layout : {tlTop, tlCenter, tlBottom}) {
+    SCOPED_TRACE(int(layout));
+    name->SetLayout(layout);
+    const QImage image = Grab(grid);
+    const QRect f = Cell(name, grid.RowCount()).adjusted(1, 1, -1, -1);
+    const QRgb ground = image.pixel(f.right() - 2, f.top() + 2);
+    const int third = f.height() / 3;
+    const int ink[] = {InkIn(image, QRect(f.left(), f.top(), f.width(), third), ground),
+                       InkIn(image, QRect(f.left(), f.top() + third, f.width(), third), ground),
+                       InkIn(image, QRect(f.left(), f.top() + 2 * third, f.width(), f.height() - 2 * third), ground)};
+    const int at = layout == tlTop ? 0 : layout == tlCenter ? 1 : 2;
+    for (int i = 0; i < 3; ++i) {
+      if (i == at) continue;
+      EXPECT_GT(ink[at], ink[i]) << i;
+    }
+  }
 }
 
 TEST_F(CellPainting, AFooterParamsHandlerChangesItsCellOnly) {

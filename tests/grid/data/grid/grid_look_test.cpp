@@ -382,6 +382,38 @@ TEST_F(GridLook, ClassicSortMarkersAreTheFramedBitmaps) {
   EXPECT_GE(found, want);
 }
 
+// The drawn markers take their pens from the grid's dark line colour, each style with its own
+// share of the dark shadow colour; a selected title's marker is in the selection text colour.
+TEST_F(GridLook, SortMarkerPensFollowTheDarkLineColour) {
+  ClassicLook look(true);
+  Show();
+  const TColor dark = TColor::Rgb(0, 0, 200);
+  grid.GridLineParams().SetDarkColor(dark);
+  name->Title().SetSortMarker(smUpX);
+  const struct {
+    TSortMarkerStyleX style;
+    double share;
+  } cases[] = {{smstFrameX, 50}, {smstSolidX, 128}, {smst3DFrameX, 85}};
+  const QRect title = Cell(name, 0);
+  const QRect area(title.right() - 24, title.top(), 24, title.height());
+  const auto count = [&](const QImage& image, const QColor& pen) {
+    int found = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x) found += image.pixelColor(x, y) == pen;
+    return found;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.style));
+    grid.TitleParams().SetSortMarkerStyle(c.style);
+    QApplication::processEvents();
+    EXPECT_GE(count(Grab(grid.viewport()), grid.Resolve(MixColorsX(dark, cl3DDkShadow, c.share))), 3);
+  }
+  grid.TitleParams().SetSortMarkerStyle(smstFrameX);
+  grid.Selection().Columns().Select(name, false);
+  QApplication::processEvents();
+  EXPECT_GE(count(Grab(grid.viewport()), grid.Resolve(clHighlightText)), 3);
+}
+
 TEST_F(GridLook, TitleFilterButtonsAreFaintAtRestStrongerOverTheTitleAndSolidUnderTheMouse) {
   Show();
   grid.STFilter().SetLocation(stflInTitleFilterX);

@@ -252,6 +252,29 @@ TEST_F(GridParams, FooterRowsLieWhereTheyArePaintedAndFound) {
   EXPECT_EQ(BottomOf(Cell(price, FooterRow(1))), grid.viewport()->height());
 }
 
+// The line above the footer rows comes with the row lines or the grid boundaries, not without
+// both; the footer then starts where the line would stand.
+TEST_F(GridParams, TheLineAboveTheFooterRowsComesWithRowLinesOrBoundaries) {
+  Show(1);
+  grid.FooterParams().SetColor(TColor::Rgb(255, 128, 0));
+  const struct {
+    bool rowLines, boundaries, line;
+  } cases[] = {{true, false, true}, {false, true, true}, {false, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rowLines * 10 + c.boundaries);
+    grid.SetOptions(c.rowLines ? grid.Options() | dgRowLines : grid.Options() & ~dgRowLines);
+    grid.GridLineParams().SetGridBoundaries(c.boundaries);
+    const QImage image = Grab(grid);
+    const QRect first = Cell(name, FooterRow(0));
+    const QPoint above(first.right() - 5, first.top() - 1);
+    // Above the footer: its line, else the last data row's own background.
+    EXPECT_EQ(image.pixelColor(above) != QColor(Qt::white), c.line);
+    EXPECT_NE(image.pixelColor(above), kOrange);
+    EXPECT_EQ(image.pixelColor(first.right() - 5, first.top()), kOrange);
+    EXPECT_EQ(grid.MouseCoord(above.x(), first.top()), GridCoordX(grid.IndicatorOffset() + name->Index(), FooterRow(0)));
+  }
+}
+
 TEST_F(GridParams, TitleFillsDrawTheirOwnBordersInsteadOfGridLines) {
   Show();
   grid.TitleParams().SetVertLineColor(TColor::Rgb(255, 0, 0));
@@ -348,6 +371,22 @@ TEST_F(GridParams, TheIndicatorColourFollowsTheFixedColourUntilSet) {
   EXPECT_TRUE(Repaints(grid.viewport(), [&] { grid.IndicatorParams().SetColorStored(false); }));
   EXPECT_EQ(Grab(grid).pixelColor(onIndicator), kOrange);
   EXPECT_TRUE(Repaints(grid.viewport(), [&] { grid.IndicatorParams().SetRecNoShowStep(5); }));
+  // Titles showing the orange fixed colour take a set colour at once, also the one they hold
+  // before any is set.
+  EXPECT_TRUE(Repaints(grid.viewport(), [&] { grid.TitleParams().SetColor(clBtnFace); }));
+  EXPECT_EQ(Grab(grid).pixelColor(onTitle), grid.Resolve(clBtnFace));
+}
+
+// A title setting that follows the grid style until set repaints when set to the value it holds
+// before: the shown value was the style's.
+TEST_F(GridParams, ASortMarkerStyleSetToTheKeptValueRepaints) {
+  TDBGridXStyle style;
+  style.SetSortMarkerStyle(smstSolidX);
+  grid.SetStyle(&style);
+  Show();
+  ASSERT_EQ(grid.TitleParams().SortMarkerStyle(&style), smstSolidX);
+  EXPECT_TRUE(Repaints(grid.viewport(), [&] { grid.TitleParams().SetSortMarkerStyle(smstDefaultX); }));
+  EXPECT_EQ(grid.TitleParams().SortMarkerStyle(&style), smstDefaultX);
 }
 
 // Setting the grid's title, indicator, footer, tree and background parts copies another grid's
@@ -422,7 +461,7 @@ TEST(ExtendedVertLines, FollowTheEmptySpaceStyle) {
   ShowGrid(grid, d.source, 420, 300);
   ASSERT_TRUE(grid.OptionsX() & dghExtendVertLines);
   const QRect last = grid.CellRect(grid.IndicatorOffset(), grid.RowCount() - 1);
-  const QPoint onLine(RightOf(last), BottomOf(last) + 12), beside(RightOf(last) - 6, BottomOf(last) + 12);
+  const QPoint onLine(RightOf(last) - 1, BottomOf(last) + 12), beside(RightOf(last) - 6, BottomOf(last) + 12);
   const QColor background = grid.Resolve(grid.Color());
   const auto shot = [&] {
     QApplication::processEvents();
@@ -441,6 +480,39 @@ TEST(ExtendedVertLines, FollowTheEmptySpaceStyle) {
   const QColor bright = grid.Resolve(grid.GridLineParams().GetActualBrightColor());
   EXPECT_EQ(image.pixelColor(onLine), bright);
   EXPECT_EQ(image.pixelColor(onLine.x(), grid.viewport()->height() - 2), bright);
+}
+
+// Below the last row each column's line goes on straight down from the row's own line, in
+// its colour (the closing boundary dark as the rows draw it), on either side the columns run.
+TEST(ExtendedVertLines, ContinueEachRowLineInPlaceAndColour) {
+  GridDb d(2);
+  d.items.Open();
+  RecordingGrid grid;
+  ShowGrid(grid, d.source, 420, 300);
+  for (int i = 0; i < grid.Columns().Count(); ++i) grid.GetColumn(i)->SetWidth(70);
+  grid.GridLineParams().SetVertEmptySpaceStyle(dessSolidX);
+  grid.GridLineParams().SetGridBoundaries(true);
+  const QColor background = grid.Resolve(grid.Color());
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    const bool rtl = direction == Qt::RightToLeft;
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    grid.setLayoutDirection(direction);
+    QApplication::processEvents();
+    const QImage image = grid.viewport()->grab().toImage();
+    for (int c = 0; c < grid.ColCount(); ++c) {
+      SCOPED_TRACE(c);
+      const QRect last = grid.CellRect(c, grid.RowCount() - 1);
+      ASSERT_GT(last.width(), 0);
+      // The row's line is the cell's last pixel column on the far side from the indicator.
+      const int x = rtl ? last.left() : RightOf(last) - 1, inside = rtl ? x + 1 : x - 1;
+      const int y = BottomOf(last) + 12;
+      const QColor line = image.pixelColor(x, last.center().y());
+      ASSERT_NE(line, background);
+      EXPECT_EQ(image.pixelColor(x, y), line);
+      EXPECT_EQ(image.pixelColor(inside, y), background);
+      EXPECT_EQ(image.pixelColor(rtl ? x - 1 : x + 1, y), background);
+    }
+  }
 }
 
 // Left at its default, the line colour scheme follows the titles' look: themed titles take the

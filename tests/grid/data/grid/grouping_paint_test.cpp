@@ -205,6 +205,62 @@ TEST_F(GroupingPaintTest, TheGridsFooterRowsLeadWithTheGrandTotals) {
   EXPECT_NE(image.pixelColor(own.left() + 3, own.top() + 3), QColor(0, 200, 200));
 }
 
+// Below the grand totals the footer handler hears the footer area's own row; a selected
+// column's grand total wears the selection colours as its own footer does.
+TEST_F(GroupingPaintTest, GrandTotalsAndTheFootersBelowThemSeeTheAreaRowAndTheSelection) {
+  TGridDataGroupFooterX* footer = Grouping().AddFooter();
+  footer->SetVisible(true);
+  footer->ColumnItem(footer->IndexOfColumn(Grouping().GroupColumnOf(grid_.GetColumn(3))))->SetValueType(gfvSumX);
+  grid_.SetFooterRowCount(1);
+  QApplication::processEvents();
+  ASSERT_EQ(grid_.GetTotalFooterRowCount(), 2);
+  std::vector<int> rows;
+  grid_.OnDrawFooterCell = [&](TCustomDBGridX*, int dataCol, int row, TColumnX*, const QRect&, TGridDrawState) {
+    if (dataCol == 3) rows.push_back(row);
+  };
+  const QRect total = grid_.CellRect(3 + grid_.IndicatorOffset(), grid_.RowCount());
+  const QRect own = grid_.CellRect(3 + grid_.IndicatorOffset(), grid_.RowCount() + 1);
+  const QPoint totalGround(total.left() + 3, total.top() + 3), ownGround(own.left() + 3, own.top() + 3);
+  const QImage before = grid_.viewport()->grab().toImage();
+  EXPECT_EQ(rows, std::vector<int>{1});
+  grid_.Selection().Columns().Select(grid_.GetColumn(3), false);
+  ASSERT_EQ(grid_.Selection().SelectionType(), gstColumns);
+  const QImage after = grid_.viewport()->grab().toImage();
+  ASSERT_NE(after.pixelColor(ownGround), before.pixelColor(ownGround));
+  EXPECT_EQ(after.pixelColor(totalGround), after.pixelColor(ownGround));
+  // The neighbour column stays as it was.
+  const QRect other = grid_.CellRect(2 + grid_.IndicatorOffset(), grid_.RowCount());
+  EXPECT_EQ(after.pixelColor(other.left() + 3, other.top() + 3), before.pixelColor(other.left() + 3, other.top() + 3));
+}
+
+// The first column's title spans its group indent too: each leaf of a band is as wide as its
+// column's cell, and the band's caption stands in the middle of the columns it covers.
+TEST_F(GroupingPaintTest, ABandOverTheFirstColumnCoversItsGroupIndent) {
+  ASSERT_GT(grid_.GroupIndent(), 0);
+  grid_.TitleParams().SetMultiTitle(true);
+  grid_.GetColumn(0)->Title().SetCaption(QStringLiteral("分组|编号"));
+  grid_.GetColumn(1)->Title().SetCaption(QStringLiteral("分组|类别"));
+  grid_.LayoutChanged();
+  QApplication::processEvents();
+  ASSERT_EQ(grid_.HeadTree().Children.front()->NodeText, QStringLiteral("分组"));
+  const THeadTreeNode& band = *grid_.HeadTree().Children.front();
+  ASSERT_EQ(band.Children.size(), 2u);
+  const QRect first = grid_.CellRect(grid_.IndicatorOffset(), 0);
+  const QRect second = grid_.CellRect(grid_.IndicatorOffset() + 1, 0);
+  EXPECT_EQ(band.Children[0]->NodeWidth, first.width());
+  EXPECT_EQ(band.Children[1]->NodeWidth, second.width());
+  const QImage image = grid_.viewport()->grab().toImage();
+  qint64 sum = 0, n = 0;
+  for (int y = first.top() + 1; y < first.top() + band.NodeHeight - 2; ++y)
+    for (int x = first.left() + 1; x < RightOf(second) - 1; ++x)
+      if (image.pixelColor(x, y).lightness() < 110) {
+        sum += x;
+        ++n;
+      }
+  ASSERT_GT(n, 10);
+  EXPECT_NEAR(double(sum) / n, (first.left() + RightOf(second)) / 2.0, 6.0);
+}
+
 // The footer rows go on past the last column in the footer colour, on either side the columns
 // end (left of the last column right to left).
 TEST_F(GroupingPaintTest, TheFooterRowsFillThePlacePastTheLastColumn) {

@@ -191,6 +191,48 @@ TEST_F(TreeViewTest, WithTheDetailPanelTheEditorStartsPastTheIndentationAndTheSi
   EXPECT_EQ(grid.viewport()->childAt(TreePoint(0, 1)), nullptr);
 }
 
+// A handler that takes the first cell paints beside the tree: the lines and buttons stay, on
+// either side the tree stands.
+TEST_F(TreeViewTest, AHandlerThatTakesTheFirstCellLeavesTheTreeInPlace) {
+  grid.TreeViewParams().SetGlyphStyle(tvgsClassicX);
+  Click(TreePoint(0, 1));  // node 1 opens: 4 and 5 below it, with lines to it
+  ASSERT_EQ(Rows(), (std::vector<qint64>{1, 4, 5, 2, 3}));
+  QTest::keyClick(&grid, Qt::Key_End);
+  const QColor taken(255, 0, 255);
+  grid.OnAdvDrawDataCell = [&](TCustomDBGridX* g, QPoint, QPoint, TColumnX* c, const QRect& rect, TColCellParamsX&,
+                               bool& processed) {
+    if (c != g->VisibleColumnsList().GetColumn(0)) return;
+    g->Canvas()->fillRect(rect, taken);
+    processed = true;
+  };
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    const bool rtl = direction == Qt::RightToLeft;
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    grid.setLayoutDirection(direction);
+    QApplication::processEvents();
+    const QImage shot = grid.viewport()->grab().toImage();
+    // Node 1's button in the first box; node 4's line up to it and its own box in the second.
+    for (const auto& [row, level] : {std::pair{0, 1}, std::pair{1, 1}, std::pair{1, 2}}) {
+      SCOPED_TRACE(row * 10 + level);
+      const QRect cell = grid.CellRect(grid.IndicatorOffset(), row + grid.TitleOffset());
+      const int middle = rtl ? RightOf(cell) - (level - 1) * 18 - 10 : cell.left() + (level - 1) * 18 + 9;
+      int marked = 0, magenta = 0;
+      for (int dy = -5; dy <= 5; ++dy)
+        for (int dx = -6; dx <= 6; ++dx) {
+          const QColor c = shot.pixelColor(middle + dx, cell.center().y() + dy);
+          magenta += c == taken;
+          marked += c != taken && c.lightness() < 200;
+        }
+      EXPECT_GT(marked, 0);
+      EXPECT_EQ(magenta, 0);
+    }
+    // The handler's part starts past node 4's indentation.
+    const QRect cell = grid.CellRect(grid.IndicatorOffset(), 1 + grid.TitleOffset());
+    const int past = rtl ? RightOf(cell) - 2 * 18 - 3 : cell.left() + 2 * 18 + 2;
+    EXPECT_EQ(shot.pixelColor(past, cell.center().y()), taken);
+  }
+}
+
 TEST_F(TreeViewTest, KeypadKeysActOnTheCurrentNode) {
   struct Step {
     int key;

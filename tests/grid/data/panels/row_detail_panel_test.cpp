@@ -195,6 +195,23 @@ TEST_F(RowDetailPanelTest, TheExpandSignOpensAndClosesThePanelOfItsRow) {
   EXPECT_FALSE(Panel().Visible());
 }
 
+// A row without a panel keeps its cell's colour where the sign would stand; a row with one
+// shows its sign on the grid's own colour.
+TEST_F(RowDetailPanelTest, ARowWithoutAPanelFillsTheSignsPlaceInItsCellsColour) {
+  const TColor own = TColor::Rgb(250, 235, 180);
+  grid.GetColumn(0)->SetColor(own);
+  grid.OnCheckRowHaveDetailPanel = [&](TCustomDBGridX* g, bool& has) {
+    has = g->DataLinkX().GetDataSet()->FieldByName(QStringLiteral("ID"))->AsLargeInt() != 3;
+  };
+  const QImage image = grid.viewport()->grab().toImage();
+  const auto corner = [&](int dataRow) {
+    const QRect r = grid.CellRect(grid.IndicatorOffset(), dataRow + grid.TitleOffset());
+    return image.pixelColor(r.left() + 1, r.top() + 1);
+  };
+  EXPECT_EQ(corner(2), grid.Resolve(own));
+  EXPECT_EQ(corner(3), grid.Resolve(grid.Color()));
+}
+
 TEST_F(RowDetailPanelTest, KeysEnterThePanelAndCtrlUpReturns) {
   // A control of the application's that leaves Ctrl+Up unhandled.
   auto* edit = new QWidget(Control()->Contents());
