@@ -68,6 +68,17 @@ TEST(Placement, GripDragStopsAtTheWorkArea) {
   EXPECT_EQ(GripResizedGeometryX(gcBottomLeftX, host, QPoint(20, 10), work), QRect(120, 600, 180, 160));
 }
 
+// Dragged past the opposite corner the host stops at its minimum, its far edges staying put.
+TEST(Placement, GripDragStopsAtTheMinimumSize) {
+  const QRect work(0, 0, 1000, 800);
+  const QRect host(100, 400, 200, 150);
+  const QSize minimum(16, 16);
+  EXPECT_EQ(GripResizedGeometryX(gcBottomRightX, host, QPoint(-500, -500), work, minimum), QRect(100, 400, 16, 16));
+  EXPECT_EQ(GripResizedGeometryX(gcTopLeftX, host, QPoint(500, 500), work, minimum), QRect(284, 534, 16, 16));
+  EXPECT_EQ(GripResizedGeometryX(gcTopRightX, host, QPoint(-500, 500), work, minimum), QRect(100, 534, 16, 16));
+  EXPECT_EQ(GripResizedGeometryX(gcBottomLeftX, host, QPoint(500, -500), work, minimum), QRect(284, 400, 16, 16));
+}
+
 TEST(MruList, AddingTrimmingAndFiltering) {
   TMRUListX mru;
   mru.Add(QStringLiteral("alpha"));
