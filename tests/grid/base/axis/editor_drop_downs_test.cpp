@@ -446,9 +446,7 @@ TEST(EditorDropDowns, AnErrorInTheFormsClosingIsReportedOnceAndTheFormOpensAgain
 
 // The column (with its edit buttons) is deleted while a form opened from it is still open: the
 // form's closing must not reach the freed column or button, and writes nothing.
-// Expects a close that reaches neither the freed column nor its button; the close reads the freed
-// column (a crash, reported by valgrind as a read of freed memory).
-TEST(EditorDropDowns, DISABLED_AFormOutlivingItsColumnClosesWithoutReachingIt) {
+TEST(EditorDropDowns, AFormOutlivingItsColumnClosesWithoutReachingIt) {
   for (const bool fromEditButton : {false, true}) {
     SCOPED_TRACE(fromEditButton ? "edit button" : "main button");
     DropDownGrid g;
