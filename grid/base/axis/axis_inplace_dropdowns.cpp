@@ -93,6 +93,7 @@ TMRUListboxX* TDBAxisGridInplaceEdit::GetMRUListBox() {
   if (!mruListBox_) {
     mruListBox_ = new TMRUListboxX(this);
     mruListBox_->setParent(this, mruListBox_->windowFlags());
+    mruListBox_->SetSorted(true);
     mruListBox_->hide();
     mruListBox_->installEventFilter(this);
     mruListBox_->OnMouseUp = [this](TPopupListboxX* list, Qt::MouseButton button, const QPoint& pos) {

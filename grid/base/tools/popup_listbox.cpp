@@ -144,6 +144,11 @@ TPopupListboxX::~TPopupListboxX() {
 void TPopupListboxX::SetItems(const QStringList& items) {
   model_->items.clear();
   for (const QString& text : items) model_->items.push_back({text, nullptr});
+  if (sorted_) {
+    std::stable_sort(model_->items.begin(), model_->items.end(), [](const auto& a, const auto& b) {
+      return a.text.toCaseFolded().localeAwareCompare(b.text.toCaseFolded()) < 0;
+    });
+  }
   model_->Reset();
 }
 

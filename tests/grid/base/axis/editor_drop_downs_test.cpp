@@ -108,8 +108,7 @@ TEST(EditorDropDowns, ARecentValuesBoxClosedByAPressBesideItOpensAgainOnTyping) 
 
 // The recent-values box is a sorted list: its entries show in alphabetical order, whatever order
 // they were remembered in.
-// Expects Apex, apple, Apricot; the box shows the remembered order.
-TEST(EditorDropDowns, DISABLED_RecentValuesShowInAlphabeticalOrder) {
+TEST(EditorDropDowns, RecentValuesShowInAlphabeticalOrder) {
   DropDownGrid g;
   TAxisBarX* name = g.Column("Name");
   name->MRUList().SetItems(QStringList{"Apricot", "apple", "Banana", "Apex"});

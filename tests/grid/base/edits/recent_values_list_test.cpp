@@ -31,9 +31,7 @@ class RecentValues : public EditWindow<TCustomDBEditX> {
 };
 
 // The list box is a sorted one: matches show alphabetically, not in the order remembered.
-// Expects the matches sorted alphabetically without case (apex, Apple, apricot); they show in
-// remembered order.
-TEST_F(RecentValues, DISABLED_MatchesShowInAlphabeticalOrder) {
+TEST_F(RecentValues, MatchesShowInAlphabeticalOrder) {
   QTest::keyClick(edit_->Body(), Qt::Key_A);
   ASSERT_TRUE(Open());
   EXPECT_EQ(Shown(), (QStringList{QStringLiteral("apex"), QStringLiteral("Apple"), QStringLiteral("apricot")}));
