@@ -385,8 +385,10 @@ void TDBAxisGridInplaceEdit::UpdateMRUList() {
   TMRUListboxX* box = GetMRUListBox();
   const bool resized = box->SizeChanged();
   QStringList entries;
-  for (const QString& item : mru->Items()) {
-    if (FilterMRUItem(item)) entries << item;
+  // A key waiting to change the text makes these entries stale.
+  if (!mru->FilterItemsTo(entries, [this](const QString& item) { return FilterMRUItem(item); })) {
+    CloseMRUList(false);
+    return;
   }
   box->SetItems(entries);
   const int rows = std::min(int(entries.size()), mru->Rows());

@@ -12,6 +12,10 @@
 #include "data/sqlite_query_dataset.h"
 #include "tests/data/sqlite_test_db.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
 #include <gtest/gtest.h>
 
 using namespace velmora;
@@ -104,6 +108,32 @@ TEST(MruList, AddingTrimmingAndFiltering) {
   limited.SetLimit(3);
   for (const char* t : {"1", "2", "3", "4"}) limited.Add(QString::fromUtf8(t));
   EXPECT_EQ(limited.Items().first(), QStringLiteral("2"));
+}
+
+// A key press waiting in the queue cuts the filling short after the first entry, and then after
+// every hundredth; the press itself still arrives, once and in its order.
+TEST(MRUList, AWaitingKeyPressCutsTheFillingShortAndStillArrives) {
+  TMRUListX mru;
+  mru.SetLimit(500);
+  for (int i = 0; i < 250; ++i) mru.Add(QStringLiteral("item %1").arg(i));
+  QLineEdit target;
+  QCoreApplication::postEvent(&target, new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")));
+  QCoreApplication::postEvent(&target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Y, Qt::NoModifier, QStringLiteral("y")));
+  QStringList shown;
+  EXPECT_FALSE(mru.FilterItemsTo(shown, QStringLiteral("item")));
+  EXPECT_EQ(shown, QStringList{QStringLiteral("item 0")});
+  int examined = 0;
+  mru.OnFilterItem = [&](TMRUListX*, const QString&, bool&) { ++examined; };
+  EXPECT_FALSE(mru.FilterItemsTo(shown, QStringLiteral("item")));
+  EXPECT_EQ(examined, 1);
+  mru.CancelIfKeyWaiting = false;
+  EXPECT_TRUE(mru.FilterItemsTo(shown, QStringLiteral("item")));
+  EXPECT_EQ(shown.size(), 250);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(target.text(), QStringLiteral("xy"));
+  mru.CancelIfKeyWaiting = true;
+  EXPECT_TRUE(mru.FilterItemsTo(shown, QStringLiteral("item 1")));
+  EXPECT_EQ(shown.size(), 111);
 }
 
 TEST(DynVars, PlaceholderAndDuplicateNames) {

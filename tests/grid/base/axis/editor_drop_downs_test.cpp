@@ -126,8 +126,7 @@ TEST(EditorDropDowns, RecentValuesShowInAlphabeticalOrder) {
 
 // A key already waiting when the box is refilled makes the filling give up and the box close;
 // the waiting key then refills it.
-// Expects the box closed while a key waits; it shows the entries of the text about to change.
-TEST(EditorDropDowns, DISABLED_AKeyWaitingWhileTheRecentValuesFillClosesTheBox) {
+TEST(EditorDropDowns, AKeyWaitingWhileTheRecentValuesFillClosesTheBox) {
   DropDownGrid g;
   TAxisBarX* name = g.Column("Name");
   name->MRUList().SetItems(QStringList{"Apple", "Apricot", "Banana"});

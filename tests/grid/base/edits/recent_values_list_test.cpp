@@ -39,8 +39,7 @@ TEST_F(RecentValues, MatchesShowInAlphabeticalOrder) {
 
 // A key already waiting when the list is filled makes the filling give up: the list closes rather
 // than show the entries of a text that is about to change; the waiting key then refills it.
-// Expects the open list closed while a key waits; it shows the entries of the text about to change.
-TEST_F(RecentValues, DISABLED_AKeyWaitingWhileTheListFillsClosesIt) {
+TEST_F(RecentValues, AKeyWaitingWhileTheListFillsClosesIt) {
   QTest::keyClick(edit_->Body(), Qt::Key_A);
   ASSERT_TRUE(Open());
   QCoreApplication::postEvent(edit_->Body(), new QKeyEvent(QEvent::KeyPress, Qt::Key_R, Qt::NoModifier,
