@@ -18,6 +18,7 @@
 #include "data/field.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QtTest/QTest>
 
@@ -121,6 +122,25 @@ TEST(EditorDropDowns, RecentValuesShowInAlphabeticalOrder) {
   QStringList shown;
   for (int i = 0; i < box->Count(); ++i) shown << box->ItemText(i);
   EXPECT_EQ(shown, (QStringList{"Apex", "apple", "Apricot"}));
+  g.Key(Qt::Key_Escape);
+}
+
+// Chinese comes through an input method: its commit opens the box with the matches as typing does.
+TEST(EditorDropDowns, AnInputMethodCommitOpensTheRecentValues) {
+  DropDownGrid g;
+  TAxisBarX* name = g.Column("Name");
+  name->MRUList().SetItems(QStringList{QStringLiteral("苹果汁"), QStringLiteral("香蕉"), QStringLiteral("苹果")});
+  name->MRUList().SetActive(true);
+  TDBAxisGridInplaceEdit* editor = g.Edit(name);
+  editor->SelectAll();
+  QInputMethodEvent commit;
+  commit.setCommitString(QStringLiteral("苹"));
+  QApplication::sendEvent(editor->Body(), &commit);
+  EXPECT_EQ(editor->Text(), QStringLiteral("苹"));
+  TMRUListboxX* box = editor->MRUListBox();
+  ASSERT_TRUE(box && box->isVisible());
+  ASSERT_EQ(box->Count(), 2);
+  EXPECT_EQ(box->ItemText(0), QStringLiteral("苹果"));
   g.Key(Qt::Key_Escape);
 }
 
