@@ -42,10 +42,13 @@ namespace {
 // Extra height of a pick list beyond its rows: its frame.
 constexpr int kPickListFrameHeight = 4;
 
-// What one opening of a drop-down form remembers beyond the edit's: the column that opened it.
+// What one opening of a drop-down form remembers beyond the edit's: the column and the edit
+// button that opened it, held weakly as the form may outlive both.
 class AxisFormSysParams : public TEditControlDropDownFormSysParamsX {
  public:
-  TAxisBarX* Column = nullptr;
+  WeakRef<TAxisBarX> Column;
+  WeakRef<TEditButtonX> Button;
+  bool FromButton = false;
 };
 
 }  // namespace
@@ -90,6 +93,7 @@ TMRUListboxX* TDBAxisGridInplaceEdit::GetMRUListBox() {
   if (!mruListBox_) {
     mruListBox_ = new TMRUListboxX(this);
     mruListBox_->setParent(this, mruListBox_->windowFlags());
+    mruListBox_->SetSorted(true);
     mruListBox_->hide();
     mruListBox_->installEventFilter(this);
     mruListBox_->OnMouseUp = [this](TPopupListboxX* list, Qt::MouseButton button, const QPoint& pos) {
@@ -381,8 +385,10 @@ void TDBAxisGridInplaceEdit::UpdateMRUList() {
   TMRUListboxX* box = GetMRUListBox();
   const bool resized = box->SizeChanged();
   QStringList entries;
-  for (const QString& item : mru->Items()) {
-    if (FilterMRUItem(item)) entries << item;
+  // A key waiting to change the text makes these entries stale.
+  if (!mru->FilterItemsTo(entries, [this](const QString& item) { return FilterMRUItem(item); })) {
+    CloseMRUList(false);
+    return;
   }
   box->SetItems(entries);
   const int rows = std::min(int(entries.size()), mru->Rows());
@@ -482,7 +488,9 @@ void TDBAxisGridInplaceEdit::ShowDropDownForm(TEditButtonX* button, TEditButtonC
     return;
   }
   auto sysParams = std::make_unique<AxisFormSysParams>();
-  sysParams->Column = column;
+  sysParams->Column = WeakRef<TAxisBarX>(column);
+  sysParams->Button = WeakRef<TEditButtonX>(button);
+  sysParams->FromButton = button != nullptr;
   bool madeForOpening = false;
   QWidget* form = OpenDropDownFormX(
       DropDownFormOpening(column, button), std::move(sysParams),
@@ -504,7 +512,10 @@ void TDBAxisGridInplaceEdit::DropDownFormClosed(TEditButtonX* button, QWidget* f
                                                 TDynVarsX& dynParams, TDropDownFormSysParamsX& sysParams) {
   for (const ControlLine& c : controls_) c.control->SetAlwaysDown(false);
   const auto* own = dynamic_cast<const AxisFormSysParams*>(&sysParams);
-  TAxisBarX* column = own && own->Column ? own->Column : GetColumn();
+  TAxisBarX* column = own ? own->Column.get() : GetColumn();
+  // The column or its button was freed while the form was open: nothing is left to write to.
+  if (own && own->FromButton && !own->Button) column = nullptr;
+  if (!column && form) form->hide();
   if (column) {
     const DropDownFormOpeningX opening = DropDownFormOpening(column, button);
     CloseDropDownFormX(

@@ -348,7 +348,8 @@ class TCustomDBEditX : public TCustomMaskEditX, public IComboEditX, public IInpl
   bool EditDrop(QDropEvent* event);
   // The opening of the form of a button (the main button's when nullptr) as this edit is now.
   DropDownFormOpeningX DropDownFormOpening(TEditButtonX* button);
-  void CloseDropDownFormCallback(TEditButtonX* button, QWidget* form, bool accept,
+  // buttonGone: the button was freed while its form was open.
+  void CloseDropDownFormCallback(TEditButtonX* button, bool buttonGone, QWidget* form, bool accept,
                                  TDynVarsX& dynParams, TDropDownFormSysParamsX& sysParams);
   int TextLeftMargin() const;
   void MRUDropDown();

@@ -203,8 +203,9 @@ void TCustomDBEditX::ShowButtonDropDownForm(TEditButtonX* button, TEditButtonCon
         if (OnOpenDropDownForm) OnOpenDropDownForm(this, button, shown, &vars);
       },
       control,
-      [this, button](QWidget* closed, bool accept, TDynVarsX& vars, TDropDownFormSysParamsX& sys) {
-        CloseDropDownFormCallback(button, closed, accept, vars, sys);
+      [this, button, held = WeakRef<TEditButtonX>(button)](QWidget* closed, bool accept, TDynVarsX& vars,
+                                                            TDropDownFormSysParamsX& sys) {
+        CloseDropDownFormCallback(button, button && !held, closed, accept, vars, sys);
       },
       madeForOpening);
   if (!form) return;
@@ -212,18 +213,23 @@ void TCustomDBEditX::ShowButtonDropDownForm(TEditButtonX* button, TEditButtonCon
   handled = true;
 }
 
-void TCustomDBEditX::CloseDropDownFormCallback(TEditButtonX* button, QWidget* form, bool accept,
+void TCustomDBEditX::CloseDropDownFormCallback(TEditButtonX* button, bool buttonGone, QWidget* form, bool accept,
                                                TDynVarsX& dynParams, TDropDownFormSysParamsX& sysParams) {
   for (const ButtonEntry& entry : buttonControls_) entry.control->SetAlwaysDown(false);
-  const DropDownFormOpeningX opening = DropDownFormOpening(button);
-  const auto* own = dynamic_cast<const TEditControlDropDownFormSysParamsX*>(&sysParams);
-  CloseDropDownFormX(
-      opening, form, accept, dynParams, own ? own->RememberedSize : QSize(),
-      [this](const TDynVarX& var) { SetValue(var.Value()); },
-      [&] {
-        if (OnCloseDropDownForm)
-          OnCloseDropDownForm(this, button, accept, opening.params->DropDownForm(), &dynParams);
-      });
+  if (buttonGone) {
+    // Nothing is left to write through: the form is only hidden.
+    if (form) form->hide();
+  } else {
+    const DropDownFormOpeningX opening = DropDownFormOpening(button);
+    const auto* own = dynamic_cast<const TEditControlDropDownFormSysParamsX*>(&sysParams);
+    CloseDropDownFormX(
+        opening, form, accept, dynParams, own ? own->RememberedSize : QSize(),
+        [this](const TDynVarX& var) { SetValue(var.Value()); },
+        [&] {
+          if (OnCloseDropDownForm)
+            OnCloseDropDownForm(this, button, accept, opening.params->DropDownForm(), &dynParams);
+        });
+  }
   formClosedButton_ = button ? static_cast<const void*>(button) : static_cast<const void*>(this);
   formClosed_.Post(this);
 }

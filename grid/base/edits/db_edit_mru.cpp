@@ -17,6 +17,7 @@ namespace velmora::grid {
 TMRUListboxX* TCustomDBEditX::CreateMRUListbox() {
   auto* list = new TMRUListboxX(this);
   list->setParent(this, list->windowFlags());
+  list->SetSorted(true);
   list->hide();
   return list;
 }

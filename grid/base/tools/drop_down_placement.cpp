@@ -110,24 +110,28 @@ int GripCornerForDirectionX(int corner, int direction) {
 }
 
 QRect GripResizedGeometryX(int corner, const QRect& hostAtPress, const QPoint& delta,
-                           const QRect& work) {
+                           const QRect& work, const QSize& minimum) {
   int left = hostAtPress.left(), top = hostAtPress.top();
   int width = hostAtPress.width(), height = hostAtPress.height();
   const int right = RightOf(hostAtPress), bottom = BottomOf(hostAtPress);
   if (corner == gcTopRightX || corner == gcBottomRightX) {
     width = hostAtPress.width() + delta.x();
     if (left + width > RightOf(work)) width -= left + width - RightOf(work);
+    width = std::max(width, minimum.width());
   } else {
     width = hostAtPress.width() - delta.x();
     if (right - width < work.left()) width -= work.left() - (right - width);
+    width = std::max(width, minimum.width());
     left = right - width;
   }
   if (corner == gcBottomRightX || corner == gcBottomLeftX) {
     height = hostAtPress.height() + delta.y();
     if (top + height > BottomOf(work)) height -= top + height - BottomOf(work);
+    height = std::max(height, minimum.height());
   } else {
     height = hostAtPress.height() - delta.y();
     if (bottom - height < work.top()) height -= work.top() - (bottom - height);
+    height = std::max(height, minimum.height());
     top = bottom - height;
   }
   return QRect(left, top, width, height);

@@ -43,8 +43,9 @@ QRect WorkAreaNearX(const QRect& rect);
 
 int GripCornerForDirectionX(int corner, int direction);
 // The host rectangle (screen coordinates) after its grip of that corner was dragged by delta
-// from where the press found the host, kept inside the work area.
+// from where the press found the host, kept inside the work area and no smaller than minimum;
+// the edges away from the grip stay where they were.
 QRect GripResizedGeometryX(int corner, const QRect& hostAtPress, const QPoint& delta,
-                           const QRect& workArea);
+                           const QRect& workArea, const QSize& minimum = QSize(0, 0));
 
 }  // namespace velmora::grid

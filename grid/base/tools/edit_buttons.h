@@ -193,6 +193,8 @@ class TEditButtonX {
 
   void WriteFormData(FormData& data) const;
   void ReadFormData(const FormData& data);
+  // An open drop-down form holds its button weakly: the button may go first.
+  const LifeToken& Life() const { return life_; }
 
  protected:
   virtual void ActionChange(QAction* action, bool checkDefaults);
@@ -215,6 +217,7 @@ class TEditButtonX {
   bool visible_ = false;
   int width_ = 0;
   TEditButtonsX* collection_ = nullptr;
+  LifeToken life_;
 };
 
 // ShortCut defaults to Alt+Down.

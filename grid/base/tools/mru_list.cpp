@@ -1,7 +1,14 @@
 // Recent-text list: adding, trimming to the limit and prefix filtering.
 #include "grid/base/tools/mru_list.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QJsonArray>
+#include <QPointer>
+#include <QThread>
+
+#include <memory>
+#include <vector>
 
 namespace velmora::grid {
 
@@ -34,13 +41,64 @@ void TMRUListX::Add(const QString& text) {
   UpdateLimit();
 }
 
+namespace {
+
+// Takes the key presses posted to this thread's objects off the queue and holds them (and the
+// shortcut checks their delivery makes, so that no shortcut fires early) to put them back after.
+class KeyPressProbe : public QObject {
+ public:
+  struct Held {
+    QPointer<QObject> receiver;
+    std::unique_ptr<QEvent> event;
+  };
+  std::vector<Held> held;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::ShortcutOverride) {
+      event->accept();
+      return true;
+    }
+    if (event->type() != QEvent::KeyPress) return false;
+    held.push_back({watched, std::unique_ptr<QEvent>(event->clone())});
+    event->accept();
+    return true;
+  }
+};
+
+// Whether a key press waits in this thread's queue. The waiting presses are looked at, not
+// consumed: they go back in their order, behind what was posted after them.
+bool KeyPressWaiting() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() != app->thread()) return false;
+  KeyPressProbe probe;
+  app->installEventFilter(&probe);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::KeyPress);
+  app->removeEventFilter(&probe);
+  for (KeyPressProbe::Held& h : probe.held) {
+    if (h.receiver) QCoreApplication::postEvent(h.receiver, h.event.release());
+  }
+  return !probe.held.empty();
+}
+
+}  // namespace
+
 bool TMRUListX::FilterItemsTo(QStringList& strings, const QString& text) const {
-  strings.clear();
   const Qt::CaseSensitivity cs = CaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
-  for (const QString& item : items_) {
+  return FilterItemsTo(strings, [&](const QString& item) {
     bool accept = QStringView(item).left(text.size()).compare(text, cs) == 0 && item.size() >= text.size();
     if (OnFilterItem) OnFilterItem(const_cast<TMRUListX*>(this), item, accept);
-    if (accept) strings << item;
+    return accept;
+  });
+}
+
+bool TMRUListX::FilterItemsTo(QStringList& strings, const std::function<bool(const QString& item)>& accept) const {
+  strings.clear();
+  // A copy: a handler may change the entries.
+  const QStringList items = items_;
+  for (qsizetype i = 0; i < items.size(); ++i) {
+    if (accept(items.at(i))) strings << items.at(i);
+    if (i % 100 == 0 && CancelIfKeyWaiting && KeyPressWaiting()) return false;
   }
   return true;
 }

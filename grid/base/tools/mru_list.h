@@ -40,10 +40,14 @@ class TMRUListX {
   // end and keeps its first spelling; a new text is appended as typed and the oldest beyond
   // the limit dropped.
   void Add(const QString& text);
-  // The entries that start with the text (all for an empty text), oldest first. Always
-  // examines every entry: no control here can see a key waiting in the event queue, so the
-  // filter is never cut short and the answer is always true.
+  // The entries that start with the text (all for an empty text), oldest first. False when a
+  // key press waiting in the queue cut the filling short (looked at after the first entry and
+  // every hundredth): the text is about to change, and the partly filled strings stay.
   bool FilterItemsTo(QStringList& strings, const QString& text) const;
+  // The same with an owner's own test of an entry in place of the prefix test and OnFilterItem.
+  bool FilterItemsTo(QStringList& strings, const std::function<bool(const QString& item)>& accept) const;
+  // Whether a waiting key press cuts the filling short.
+  bool CancelIfKeyWaiting = true;
   virtual void CloseUp(bool accept);
   virtual void DropDown();
   void Assign(const TMRUListX& source);

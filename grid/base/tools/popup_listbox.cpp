@@ -111,6 +111,8 @@ TPopupListboxX::TPopupListboxX(QWidget* owner)
   setFocusPolicy(Qt::NoFocus);
   setFrameStyle(QFrame::Panel | QFrame::Raised);
   setLineWidth(2);
+  // Below the scroll-bar size a list cannot be worked, whoever resizes it.
+  setMinimumSize(VerticalScrollBarWidthX(), HorizontalScrollBarHeightX());
   setModel(model_);
   setItemDelegate(new Delegate(this));
   setUniformItemSizes(true);
@@ -142,6 +144,11 @@ TPopupListboxX::~TPopupListboxX() {
 void TPopupListboxX::SetItems(const QStringList& items) {
   model_->items.clear();
   for (const QString& text : items) model_->items.push_back({text, nullptr});
+  if (sorted_) {
+    std::stable_sort(model_->items.begin(), model_->items.end(), [](const auto& a, const auto& b) {
+      return a.text.toCaseFolded().localeAwareCompare(b.text.toCaseFolded()) < 0;
+    });
+  }
   model_->Reset();
 }
 
@@ -212,7 +219,8 @@ void TPopupListboxX::resizeEvent(QResizeEvent* event) {
   QListView::resizeEvent(event);
   GuardedCall([&] {
     sizeChanged_ = true;
-    const int rows = std::max(1, (height() - GetBorderHeight()) / std::max(ItemHeight(), 1));
+    int rows = std::max(1, (height() - GetBorderHeight()) / std::max(ItemHeight(), 1));
+    while (GetBorderHeight() + rows * std::max(ItemHeight(), 1) < minimumHeight()) ++rows;
     const int snapped = GetBorderHeight() + rows * ItemHeight();
     rowCount_ = rows;
     if (height() != snapped && !snapping_) {

@@ -53,6 +53,9 @@ class TPopupListboxX : public QListView {
 
   // Own items (texts and optional objects), used while no outside item list is set.
   void SetItems(const QStringList& items);
+  // A sorted list shows the items it is given in alphabetical order, without case.
+  void SetSorted(bool value) { sorted_ = value; }
+  bool Sorted() const { return sorted_; }
   void AddItem(const QString& text, TPopupListboxItemX* object = nullptr);
   int Count() const;
   QString ItemText(int index) const;
@@ -146,6 +149,7 @@ class TPopupListboxX : public QListView {
   const QStringList* itemList_ = nullptr;
   int hotItem_ = -1;
   bool useItemObjects_ = false;
+  bool sorted_ = false;
   bool closeOnRelease_ = false;
   int itemHeight_ = 0;
   bool snapping_ = false;

@@ -116,7 +116,8 @@ void TSizeGripX::mouseMoveEvent(QMouseEvent* event) {
     if (p == lastPos_) return;
     lastPos_ = p;
     const QSize before = host->size();
-    const QRect target = GripResizedGeometryX(corner_, hostAtDown_, p - downPos_, WorkAreaNearX(hostAtDown_));
+    const QRect target = GripResizedGeometryX(corner_, hostAtDown_, p - downPos_, WorkAreaNearX(hostAtDown_),
+                                             host->minimumSize());
     if (host->isWindow()) {
       host->setGeometry(target);
     } else {

@@ -12,6 +12,10 @@
 #include "data/sqlite_query_dataset.h"
 #include "tests/data/sqlite_test_db.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
 #include <gtest/gtest.h>
 
 using namespace velmora;
@@ -68,6 +72,17 @@ TEST(Placement, GripDragStopsAtTheWorkArea) {
   EXPECT_EQ(GripResizedGeometryX(gcBottomLeftX, host, QPoint(20, 10), work), QRect(120, 600, 180, 160));
 }
 
+// Dragged past the opposite corner the host stops at its minimum, its far edges staying put.
+TEST(Placement, GripDragStopsAtTheMinimumSize) {
+  const QRect work(0, 0, 1000, 800);
+  const QRect host(100, 400, 200, 150);
+  const QSize minimum(16, 16);
+  EXPECT_EQ(GripResizedGeometryX(gcBottomRightX, host, QPoint(-500, -500), work, minimum), QRect(100, 400, 16, 16));
+  EXPECT_EQ(GripResizedGeometryX(gcTopLeftX, host, QPoint(500, 500), work, minimum), QRect(284, 534, 16, 16));
+  EXPECT_EQ(GripResizedGeometryX(gcTopRightX, host, QPoint(-500, 500), work, minimum), QRect(100, 534, 16, 16));
+  EXPECT_EQ(GripResizedGeometryX(gcBottomLeftX, host, QPoint(500, -500), work, minimum), QRect(284, 400, 16, 16));
+}
+
 TEST(MruList, AddingTrimmingAndFiltering) {
   TMRUListX mru;
   mru.Add(QStringLiteral("alpha"));
@@ -93,6 +108,32 @@ TEST(MruList, AddingTrimmingAndFiltering) {
   limited.SetLimit(3);
   for (const char* t : {"1", "2", "3", "4"}) limited.Add(QString::fromUtf8(t));
   EXPECT_EQ(limited.Items().first(), QStringLiteral("2"));
+}
+
+// A key press waiting in the queue cuts the filling short after the first entry, and then after
+// every hundredth; the press itself still arrives, once and in its order.
+TEST(MRUList, AWaitingKeyPressCutsTheFillingShortAndStillArrives) {
+  TMRUListX mru;
+  mru.SetLimit(500);
+  for (int i = 0; i < 250; ++i) mru.Add(QStringLiteral("item %1").arg(i));
+  QLineEdit target;
+  QCoreApplication::postEvent(&target, new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")));
+  QCoreApplication::postEvent(&target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Y, Qt::NoModifier, QStringLiteral("y")));
+  QStringList shown;
+  EXPECT_FALSE(mru.FilterItemsTo(shown, QStringLiteral("item")));
+  EXPECT_EQ(shown, QStringList{QStringLiteral("item 0")});
+  int examined = 0;
+  mru.OnFilterItem = [&](TMRUListX*, const QString&, bool&) { ++examined; };
+  EXPECT_FALSE(mru.FilterItemsTo(shown, QStringLiteral("item")));
+  EXPECT_EQ(examined, 1);
+  mru.CancelIfKeyWaiting = false;
+  EXPECT_TRUE(mru.FilterItemsTo(shown, QStringLiteral("item")));
+  EXPECT_EQ(shown.size(), 250);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(target.text(), QStringLiteral("xy"));
+  mru.CancelIfKeyWaiting = true;
+  EXPECT_TRUE(mru.FilterItemsTo(shown, QStringLiteral("item 1")));
+  EXPECT_EQ(shown.size(), 111);
 }
 
 TEST(DynVars, PlaceholderAndDuplicateNames) {

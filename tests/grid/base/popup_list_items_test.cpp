@@ -158,8 +158,7 @@ TEST(PopupListOutside, TextsFromAnOutsideListAndTheNearestItem) {
 
 // The grip dragged far past the list's own corner leaves a list that can still be worked: at
 // least as wide as a scroll bar and whole rows high.
-// Expects the width kept at a scroll bar's width at least; the drag leaves the list 0 pixels wide.
-TEST(PopupListSizing, DISABLED_AGripDraggedPastTheCornerKeepsAWorkableSize) {
+TEST(PopupListSizing, AGripDraggedPastTheCornerKeepsAWorkableSize) {
   TPopupListboxX list;
   list.SetItems({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
   list.SetBounds(200, 200, 160, 0);

@@ -18,6 +18,7 @@
 #include "data/field.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QtTest/QTest>
 
@@ -108,8 +109,7 @@ TEST(EditorDropDowns, ARecentValuesBoxClosedByAPressBesideItOpensAgainOnTyping) 
 
 // The recent-values box is a sorted list: its entries show in alphabetical order, whatever order
 // they were remembered in.
-// Expects Apex, apple, Apricot; the box shows the remembered order.
-TEST(EditorDropDowns, DISABLED_RecentValuesShowInAlphabeticalOrder) {
+TEST(EditorDropDowns, RecentValuesShowInAlphabeticalOrder) {
   DropDownGrid g;
   TAxisBarX* name = g.Column("Name");
   name->MRUList().SetItems(QStringList{"Apricot", "apple", "Banana", "Apex"});
@@ -125,10 +125,28 @@ TEST(EditorDropDowns, DISABLED_RecentValuesShowInAlphabeticalOrder) {
   g.Key(Qt::Key_Escape);
 }
 
+// Chinese comes through an input method: its commit opens the box with the matches as typing does.
+TEST(EditorDropDowns, AnInputMethodCommitOpensTheRecentValues) {
+  DropDownGrid g;
+  TAxisBarX* name = g.Column("Name");
+  name->MRUList().SetItems(QStringList{QStringLiteral("苹果汁"), QStringLiteral("香蕉"), QStringLiteral("苹果")});
+  name->MRUList().SetActive(true);
+  TDBAxisGridInplaceEdit* editor = g.Edit(name);
+  editor->SelectAll();
+  QInputMethodEvent commit;
+  commit.setCommitString(QStringLiteral("苹"));
+  QApplication::sendEvent(editor->Body(), &commit);
+  EXPECT_EQ(editor->Text(), QStringLiteral("苹"));
+  TMRUListboxX* box = editor->MRUListBox();
+  ASSERT_TRUE(box && box->isVisible());
+  ASSERT_EQ(box->Count(), 2);
+  EXPECT_EQ(box->ItemText(0), QStringLiteral("苹果"));
+  g.Key(Qt::Key_Escape);
+}
+
 // A key already waiting when the box is refilled makes the filling give up and the box close;
 // the waiting key then refills it.
-// Expects the box closed while a key waits; it shows the entries of the text about to change.
-TEST(EditorDropDowns, DISABLED_AKeyWaitingWhileTheRecentValuesFillClosesTheBox) {
+TEST(EditorDropDowns, AKeyWaitingWhileTheRecentValuesFillClosesTheBox) {
   DropDownGrid g;
   TAxisBarX* name = g.Column("Name");
   name->MRUList().SetItems(QStringList{"Apple", "Apricot", "Banana"});
@@ -446,9 +464,7 @@ TEST(EditorDropDowns, AnErrorInTheFormsClosingIsReportedOnceAndTheFormOpensAgain
 
 // The column (with its edit buttons) is deleted while a form opened from it is still open: the
 // form's closing must not reach the freed column or button, and writes nothing.
-// Expects a close that reaches neither the freed column nor its button; the close reads the freed
-// column (a crash, reported by valgrind as a read of freed memory).
-TEST(EditorDropDowns, DISABLED_AFormOutlivingItsColumnClosesWithoutReachingIt) {
+TEST(EditorDropDowns, AFormOutlivingItsColumnClosesWithoutReachingIt) {
   for (const bool fromEditButton : {false, true}) {
     SCOPED_TRACE(fromEditButton ? "edit button" : "main button");
     DropDownGrid g;

@@ -244,6 +244,26 @@ TEST_F(EditForm, TheValueNamedAfterTheFieldComesBack) {
   form_->close();
 }
 
+// The button is deleted while its form is open: the form's closing reaches neither the freed
+// button nor its parameters, and writes nothing.
+TEST_F(EditForm, AFormOutlivingItsButtonClosesWithoutReachingIt) {
+  button_->DropDownFormParams().SetDropDownForm(form_);
+  button_->DropDownFormParams().PassParams = pspFieldValueX;
+  int closes = 0;
+  edit_->OnCloseDropDownForm = [&](TCustomDBEditX*, TEditButtonX*, bool, QWidget*, TDynVarsX*) { ++closes; };
+  Press();
+  ASSERT_TRUE(form_->isVisible());
+  edit_->EditButtons().Delete(0);
+  button_ = nullptr;
+  form_->SetModalResult(mrOkX);
+  QApplication::processEvents();
+  EXPECT_FALSE(form_->isVisible());
+  EXPECT_EQ(closes, 0);
+  EXPECT_EQ(edit_->Text(), QStringLiteral("alpha"));
+  EXPECT_EQ(db_.Text(QStringLiteral("SELECT Name FROM items")), QStringLiteral("alpha"));
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
 TEST_F(EditForm, NoVariableWritesNothingAndACancelWritesNothing) {
   button_->DropDownFormParams().SetDropDownForm(form_);
   button_->DropDownFormParams().PassParams = pspByFieldNamesX;

@@ -45,7 +45,7 @@ TEST_F(MruEdit, InactiveListNeitherRemembersNorOpens) {
 TEST_F(MruEdit, TypingOpensWithTheMatchesAndEmptyingCloses) {
   QTest::keyClick(edit_->Body(), Qt::Key_A);
   ASSERT_TRUE(Open());
-  EXPECT_EQ(Shown(), (QStringList{QStringLiteral("apple"), QStringLiteral("apricot"), QStringLiteral("Apex")}));
+  EXPECT_EQ(Shown(), (QStringList{QStringLiteral("Apex"), QStringLiteral("apple"), QStringLiteral("apricot")}));
   EXPECT_EQ(edit_->MRUListbox()->ItemIndex(), -1);
   EXPECT_EQ(edit_->MRUListbox()->y(), edit_->mapToGlobal(QPoint(0, edit_->height())).y());
   EXPECT_EQ(edit_->MRUListbox()->x(), edit_->Body()->mapToGlobal(edit_->GetEditRect().topLeft()).x());
@@ -104,8 +104,9 @@ TEST_F(MruEdit, EnterTakesTheSelectedEntryEscKeepsTheText) {
   EXPECT_EQ(list->ItemIndex(), 1);
   QTest::keyClick(list, Qt::Key_Return);
   EXPECT_FALSE(Open());
-  EXPECT_EQ(edit_->Text(), QStringLiteral("apricot"));
-  EXPECT_EQ(edit_->SelLength(), 7);
+  // Sorted: Apex, apple, apricot.
+  EXPECT_EQ(edit_->Text(), QStringLiteral("apple"));
+  EXPECT_EQ(edit_->SelLength(), 5);
   // Esc closes and keeps what was typed. Emptying the text opens nothing; Backspace on the
   // empty text offers the whole list.
   QTest::keyClick(edit_->Body(), Qt::Key_Backspace);

@@ -9,6 +9,7 @@
 #include "tests/grid/base/edits/edit_window.h"
 #include "tests/grid/base/wheel_turn.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 
 using namespace velmora::grid;
@@ -31,18 +32,26 @@ class RecentValues : public EditWindow<TCustomDBEditX> {
 };
 
 // The list box is a sorted one: matches show alphabetically, not in the order remembered.
-// Expects the matches sorted alphabetically without case (apex, Apple, apricot); they show in
-// remembered order.
-TEST_F(RecentValues, DISABLED_MatchesShowInAlphabeticalOrder) {
+TEST_F(RecentValues, MatchesShowInAlphabeticalOrder) {
   QTest::keyClick(edit_->Body(), Qt::Key_A);
   ASSERT_TRUE(Open());
   EXPECT_EQ(Shown(), (QStringList{QStringLiteral("apex"), QStringLiteral("Apple"), QStringLiteral("apricot")}));
 }
 
+// Chinese comes through an input method: its commit opens the list with the matches as typing does.
+TEST_F(RecentValues, AnInputMethodCommitOpensTheList) {
+  edit_->MRUList().SetItems({QStringLiteral("苹果汁"), QStringLiteral("香蕉"), QStringLiteral("苹果")});
+  QInputMethodEvent commit;
+  commit.setCommitString(QStringLiteral("苹"));
+  QApplication::sendEvent(edit_->Body(), &commit);
+  EXPECT_EQ(edit_->Text(), QStringLiteral("苹"));
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(Shown(), (QStringList{QStringLiteral("苹果"), QStringLiteral("苹果汁")}));
+}
+
 // A key already waiting when the list is filled makes the filling give up: the list closes rather
 // than show the entries of a text that is about to change; the waiting key then refills it.
-// Expects the open list closed while a key waits; it shows the entries of the text about to change.
-TEST_F(RecentValues, DISABLED_AKeyWaitingWhileTheListFillsClosesIt) {
+TEST_F(RecentValues, AKeyWaitingWhileTheListFillsClosesIt) {
   QTest::keyClick(edit_->Body(), Qt::Key_A);
   ASSERT_TRUE(Open());
   QCoreApplication::postEvent(edit_->Body(), new QKeyEvent(QEvent::KeyPress, Qt::Key_R, Qt::NoModifier,
