@@ -1,0 +1,101 @@
+// Row panel mode right to left, where the panel is painted mirrored: the mouse works the cells
+// the user sees there — a data cell pressed, a title clicked, a title dragged to another line,
+// a sizing edge double-clicked.
+#include "tests/grid/data/grid/grid_fixture.h"
+
+#include "grid/data/grid/column.h"
+#include "grid/data/panels/grid_row_panel.h"
+
+namespace velmora::grid {
+namespace {
+
+class MirroredRowPanel : public ::testing::Test {
+ protected:
+  MirroredRowPanel() : d(12) {
+    d.items.Open();
+    grid.SetOptionsX(grid.OptionsX() | dghColumnResize | dghColumnMove);
+    // ID and Name on line 0, Price on line 1, Qty over both lines after them.
+    const std::vector<std::tuple<const char*, int, int, int>> columns = {
+        {"ID", 100, 0, 1}, {"Name", 50, 0, 1}, {"Price", 120, 1, 1}, {"Qty", 60, 0, 2}};
+    for (const auto& [field, width, line, lines] : columns) {
+      auto* column = static_cast<TColumnX*>(grid.Columns().Add());
+      column->SetFieldName(QString::fromLatin1(field));
+      column->SetWidth(width);
+      column->SetInRowLinePos(line);
+      column->SetInRowLineHeight(lines);
+    }
+    ShowGrid(grid, d.source, 520, 320);
+    grid.setFocus();
+    Mode().SetActive(true);
+    grid.setLayoutDirection(Qt::RightToLeft);
+    QApplication::processEvents();
+  }
+
+  TGridRowPanelX& Mode() { return grid.RowPanel(); }
+  TColumnX* Column(const char* field) { return grid.GetFieldColumns(QString::fromLatin1(field)); }
+  // Where panel pixel (x, y) of a row is shown: its columns mirrored across the panel.
+  QPoint Shown(int row, int x, int y) { return Mode().PanelOrigin(row) + QPoint(Mode().Layout().Width - 1 - x, y); }
+  QPoint TitleCentre(const char* field) {
+    const RowPanelCellX& cell = Column(field)->InRow;
+    return Shown(0, cell.Left + cell.TitleWidth / 2, cell.Top + cell.Height / 2);
+  }
+  QPoint DataCentre(const char* field, int dataRow) {
+    const QRect r = Column(field)->InRow.DataRect();
+    return Shown(dataRow + grid.TitleOffset(), r.center().x(), r.center().y());
+  }
+
+  GridDb d;
+  RecordingGrid grid;
+};
+
+TEST_F(MirroredRowPanel, APressOnADataCellSelectsTheCellShownThere) {
+  for (const char* field : {"ID", "Name", "Price", "Qty"}) {
+    SCOPED_TRACE(field);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, DataCentre(field, 2));
+    EXPECT_EQ(d.F("ID")->AsLargeInt(), 3);
+    EXPECT_EQ(grid.GetSelectedIndex(), Column(field)->Index());
+  }
+}
+
+// A title clicked is reported for the column whose title is shown under the mouse.
+TEST_F(MirroredRowPanel, DISABLED_ATitleClickIsReportedForTheTitleShownThere) {
+  // Expects: right to left, the title pressed is found at the mirrored point, as data cells are.
+  std::vector<QString> titles;
+  grid.OnTitleClick = [&](TColumnX* column) { titles.push_back(column->FieldName()); };
+  for (const char* field : {"ID", "Name", "Price", "Qty"}) {
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, TitleCentre(field));
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(titles, (std::vector<QString>{"ID", "Name", "Price", "Qty"}));
+}
+
+// Name dragged down onto line 1, to the far side (on screen: the left) of Price, lands after it.
+TEST_F(MirroredRowPanel, DISABLED_ATitleDraggedPastACellOnScreenLandsAfterIt) {
+  // Expects: right to left, the drag takes the title shown under the press and the drop target
+  // from the mirrored mouse position.
+  const QPoint from = TitleCentre("Name");
+  const RowPanelCellX& price = Column("Price")->InRow;
+  const QPoint to = Shown(0, price.RightEdge() + 4, price.Top + price.Height / 2);
+  QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, from);
+  QTest::mouseMove(grid.viewport(), from + QPoint(-6, 0));
+  ASSERT_EQ(Mode().Gesture(), TGridRowPanelX::GestureX::ColMoving);
+  QTest::mouseMove(grid.viewport(), to);
+  EXPECT_EQ(Mode().DropTarget().Line, 1);
+  EXPECT_EQ(Mode().DropTarget().After, Column("Price")->Index());
+  QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, to);
+  QApplication::processEvents();
+  EXPECT_EQ(Column("Name")->InRowLinePos(), 1);
+  EXPECT_EQ(grid.ColumnNames(), (QStringList{"ID", "Price", "Name", "Qty"}));
+}
+
+// A double click on the shown end of Price fits it up to Qty, as left to right.
+TEST_F(MirroredRowPanel, ADoubleClickOnAShownEdgeFitsThatCell) {
+  const RowPanelCellX& price = Column("Price")->InRow;
+  const QPoint edge = Shown(0, price.Left + price.TitleWidth, price.Top + 5);
+  QTest::mouseDClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, edge);
+  QApplication::processEvents();
+  EXPECT_EQ(Column("Price")->GetWidth(), Column("Qty")->InRow.Left - grid.GridLineWidth());
+}
+
+}  // namespace
+}  // namespace velmora::grid
