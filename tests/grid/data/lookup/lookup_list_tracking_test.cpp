@@ -1,0 +1,120 @@
+// The lookup list on its own over a SQLite query, worked with the mouse and the keys where the
+// window and the choice part: a key pressed after the wheel scrolled the choice out of sight, a
+// button held and dragged above or below the list, the mouse hovering over a row.
+#include "tests/grid/base/axis/paint_fixture.h"
+#include "tests/grid/base/wheel_turn.h"
+
+#include "grid/data/lookup/popup_data_grid.h"
+
+#include "grid/base/tools/spec_row.h"
+#include "grid/base/tools/value_helpers.h"
+
+#include <QApplication>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace velmora::grid {
+namespace {
+
+Variant ShelfKey(int code, int sub) { return Variant(std::vector<Variant>{Variant(code), Variant(sub)}); }
+
+// Categories 4 to 25 (codes 31 to 52) after the three of the axis tables.
+class ShelfList {
+ public:
+  explicit ShelfList(bool specRow = false) {
+    for (int i = 4; i <= 25; ++i) {
+      d.db.Exec(QStringLiteral("INSERT INTO cats VALUES (?,?,?,?)"),
+                {Variant(i), Variant(27 + i), Variant(1), Variant(QStringLiteral("Shelf %1").arg(i, 2, 10, QChar(u'0')))});
+    }
+    d.cats.Open();
+    list.SetKeyFieldNames(QStringLiteral("Code;Sub"));
+    list.SetListFieldNames(QStringLiteral("Title"));
+    list.SetListDataSet(&d.cats);
+    if (specRow) {
+      TSpecRowX row;
+      row.SetCellsText(QStringLiteral("(none)"));
+      row.SetValue(Variant::Null());
+      row.SetVisible(true);
+      list.SetSpecRow(row);
+    }
+    list.SetRowCount(7);
+    list.resize(300, list.height());
+    list.show();
+    QApplication::processEvents();
+  }
+  // The centre of shown data row `row` (0 = the first under the titles and the special row).
+  QPoint RowPoint(int row) {
+    const int top = list.TitleHeight() + (list.SpecRow().Visible() ? list.RowPitch() : 0);
+    return QPoint(20, top + row * list.RowPitch() + list.RowPitch() / 2);
+  }
+  Variant KeyOfRecord(int recNo) {
+    const int keep = d.cats.RecNo();
+    d.cats.SetRecNo(recNo);
+    const Variant key = d.cats.FieldValues(QStringLiteral("Code;Sub"));
+    d.cats.SetRecNo(keep);
+    return key;
+  }
+  AxisDb d;
+  TPopupDataGridX list;
+};
+
+// The wheel scrolled the window past the choice; Down then first brings the choice back into
+// the window, where it stays chosen, instead of choosing whatever record the window reached.
+TEST(LookupListChoiceOutOfSight, AKeyFirstBringsTheChoiceBackIntoTheWindow) {
+  ShelfList s;
+  s.list.SetKeyValue(ShelfKey(10, 2));
+  const Variant chosen = s.list.KeyValue();
+  ASSERT_GE(s.list.ChosenWindowIndex(), 0);
+  for (int i = 0; i < 10; ++i) TurnWheel(s.list.viewport(), -1, 1);
+  ASSERT_EQ(s.list.ChosenWindowIndex(), -1) << "the choice left the window";
+  ASSERT_TRUE(VarEqualsX(s.list.KeyValue(), chosen));
+  QTest::keyClick(&s.list, Qt::Key_Down);
+  EXPECT_TRUE(VarEqualsX(s.list.KeyValue(), chosen));
+  EXPECT_GE(s.list.ChosenWindowIndex(), 0);
+  // From there Down moves on by one.
+  const int recNo = s.d.cats.RecNo();
+  QTest::keyClick(&s.list, Qt::Key_Down);
+  EXPECT_TRUE(VarEqualsX(s.list.KeyValue(), s.KeyOfRecord(recNo + 1)));
+}
+
+// A button held on a row and dragged above the list walks the choice up a record at a time to
+// the first record and on to the special row; dragged below, down record by record.
+TEST(LookupListTracking, AHeldButtonDraggedOffTheListWalksTheChoice) {
+  ShelfList s(true);
+  QWidget* rows = s.list.viewport();
+  QTest::mousePress(rows, Qt::LeftButton, {}, s.RowPoint(2));
+  EXPECT_TRUE(VarEqualsX(s.list.KeyValue(), s.KeyOfRecord(3)));
+  QTest::mouseMove(rows, QPoint(20, -5));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return s.list.SpecRowSelected(); }, 5000)) << "record " << s.d.cats.RecNo();
+  EXPECT_TRUE(s.list.KeyValue().IsNull());
+  // Back inside on the first row: it is chosen and the walk stops.
+  QTest::mouseMove(rows, s.RowPoint(0));
+  EXPECT_FALSE(s.list.SpecRowSelected());
+  EXPECT_TRUE(VarEqualsX(s.list.KeyValue(), s.KeyOfRecord(1)));
+  // Below the list: the choice walks down past the window.
+  QTest::mouseMove(rows, QPoint(20, rows->height() + 5));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return s.d.cats.RecNo() >= 12; }, 5000)) << "record " << s.d.cats.RecNo();
+  QTest::mouseRelease(rows, Qt::LeftButton, {}, QPoint(20, rows->height() + 5));
+  const int stopped = s.d.cats.RecNo();
+  EXPECT_TRUE(VarEqualsX(s.list.KeyValue(), s.KeyOfRecord(stopped)));
+  QTest::qWait(0);
+  QApplication::processEvents();
+  EXPECT_FALSE(QTest::qWaitFor([&] { return s.d.cats.RecNo() != stopped; }, 400)) << "the walk went on after the release";
+}
+
+// With no button held the drop-down's choice follows the row under the mouse, the special row too.
+TEST(LookupListTracking, TheHoveredRowBecomesTheChoice) {
+  ShelfList s(true);
+  QWidget* rows = s.list.viewport();
+  for (const int row : {4, 1, 5}) {
+    QTest::mouseMove(rows, s.RowPoint(row));
+    const int recNo = s.d.cats.RecNo() - s.list.DataLinkX().ActiveRecord() + row;
+    EXPECT_TRUE(VarEqualsX(s.list.KeyValue(), s.KeyOfRecord(recNo))) << row;
+  }
+  QTest::mouseMove(rows, QPoint(20, s.list.TitleHeight() + s.list.RowPitch() / 2));
+  EXPECT_TRUE(s.list.SpecRowSelected());
+}
+
+}  // namespace
+}  // namespace velmora::grid
