@@ -8,6 +8,7 @@
 #include "grid/base/tools/error_reporter.h"
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_grouping.h"
+#include "grid/data/panels/row_detail_panel.h"
 #include "grid/data/grouping/group_data_tree.h"
 #include "grid/data/memtable/mem_table_dataset.h"
 #include "grid/data/tools/search_panel.h"
@@ -192,6 +193,46 @@ TEST_F(MirroredGroupingPanel, ATitleDraggedIntoTheSearchPanelAreaDragsIntoTheGro
     Column("Sub")->SetVisible(true);
     QApplication::processEvents();
   }
+}
+
+// Every drop that changes the levels closes an open row detail panel first: a title dropped in,
+// a box moved to another place, a box dragged out into the cells.
+TEST_F(MirroredGroupingPanel, DropsThatChangeTheLevelsCloseAnOpenDetailPanel) {
+  grid_.setLayoutDirection(Qt::LeftToRight);
+  Group("Cat");
+  grid_.RowDetailPanel().SetActive(true);
+  QApplication::processEvents();
+  const auto openPanel = [&] {
+    // Onto a record row of the first group, then the panel opened there.
+    QTest::keyClick(&grid_, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(&grid_, Qt::Key_Down);
+    return grid_.RowDetailPanel().SetVisible(true);
+  };
+  ASSERT_TRUE(openPanel());
+  DragTitleTo(Column("Sub"), QPoint(grid_.ClientSize().width() - 3, PanelY()));
+  ASSERT_EQ(LevelNames(), (QStringList{"Cat", "Sub"}));
+  EXPECT_FALSE(grid_.RowDetailPanel().Visible()) << "title dropped in";
+  ASSERT_TRUE(openPanel());
+  const QPoint cat = grid_.GroupingPanelBoxRect(0).center();
+  const QRect sub = grid_.GroupingPanelBoxRect(1);
+  QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, cat);
+  const QPoint after(sub.right() + 4, sub.top() + 2);
+  QTest::mouseMove(View(), after);
+  QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, after);
+  QApplication::processEvents();
+  ASSERT_EQ(LevelNames(), (QStringList{"Sub", "Cat"}));
+  EXPECT_FALSE(grid_.RowDetailPanel().Visible()) << "box moved";
+  ASSERT_TRUE(openPanel());
+  const QPoint box = grid_.GroupingPanelBoxRect(1).center();
+  const QPoint cells = grid_.CellRect(2, grid_.TitleOffset()).center();
+  QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, box);
+  QTest::mouseMove(View(), QPoint(box.x(), grid_.OutBoundaryData().TopIndent() + 2));
+  QTest::mouseMove(View(), cells);
+  QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, cells);
+  QApplication::processEvents();
+  ASSERT_EQ(LevelNames(), QStringList{"Sub"});
+  EXPECT_FALSE(grid_.RowDetailPanel().Visible()) << "box dragged out";
+  EXPECT_TRUE(errors_.isEmpty());
 }
 
 }  // namespace
