@@ -4,6 +4,7 @@
 #include "tests/grid/data/grid/grid_fixture.h"
 
 #include "grid/data/grid/column.h"
+#include "grid/data/grid/db_grid_bookmark_list.h"
 #include "grid/data/panels/grid_row_panel.h"
 
 namespace velmora::grid {
@@ -95,6 +96,36 @@ TEST_F(MirroredRowPanel, ADoubleClickOnAShownEdgeFitsThatCell) {
   QTest::mouseDClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, edge);
   QApplication::processEvents();
   EXPECT_EQ(Column("Price")->GetWidth(), Column("Qty")->InRow.Left - grid.GridLineWidth());
+}
+
+// With whole records and several selectable, a Ctrl click on a data cell adds or takes away its
+// record, a plain click makes that record the only one selected; either way round.
+TEST_F(MirroredRowPanel, CtrlClicksToggleRecordsAndAPlainClickSelectsOne) {
+  grid.SetOptions(grid.Options() | dgMultiSelect | dgRowSelect);
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    grid.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    QApplication::processEvents();
+    const auto at = [&](const char* field, int row) {
+      const QRect r = Column(field)->InRow.DataRect();
+      const QPoint p = Mode().PanelOrigin(row + grid.TitleOffset());
+      return rtl ? p + QPoint(Mode().Layout().Width - 1 - r.center().x(), r.center().y()) : p + r.center();
+    };
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, at("Name", 0));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier, at("Price", 2));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier, at("Qty", 3));
+    EXPECT_EQ(grid.SelectedRows().Count(), 3);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier, at("ID", 2));
+    EXPECT_EQ(grid.SelectedRows().Count(), 2);
+    EXPECT_FALSE(grid.SelectedRows().GetCurrentRowSelected());
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, at("Name", 1));
+    EXPECT_EQ(grid.SelectedRows().Count(), 1);
+    EXPECT_TRUE(grid.SelectedRows().GetCurrentRowSelected());
+    // A right click moves to its record but leaves the selection.
+    QTest::mouseClick(grid.viewport(), Qt::RightButton, Qt::ControlModifier, at("Name", 3));
+    EXPECT_EQ(grid.SelectedRows().Count(), 1);
+    grid.SelectedRows().Clear();
+  }
 }
 
 }  // namespace
