@@ -155,5 +155,25 @@ TEST(EditorRecentValues, EnterTakesTheChosenEntryIntoTheCell) {
   EXPECT_EQ(editor->Text(), QStringLiteral("b"));
 }
 
+// The recent values' filter handler of a cell editor is told the column it filters for, so one
+// handler can serve several columns. Expects the column as the handler's sender.
+TEST(EditorRecentValues, DISABLED_TheFilterHandlerIsToldTheColumn) {
+  EditorBench b;
+  TAxisBarX* name = b.Column("Name");
+  name->MRUList().SetItems(QStringList{"Apple", "Apricot", "Banana"});
+  name->MRUList().SetActive(true);
+  std::vector<const void*> senders;
+  name->MRUList().OnFilterItem = [&](TMRUListX* sender, const QString&, bool&) {
+    senders.push_back(static_cast<const void*>(sender));
+  };
+  TDBAxisGridInplaceEdit* editor = b.Edit(name);
+  ASSERT_TRUE(editor);
+  editor->SelectAll();
+  QTest::keyClicks(b.Body(), QStringLiteral("A"));
+  ASSERT_FALSE(senders.empty());
+  for (const void* sender : senders) EXPECT_EQ(sender, static_cast<const void*>(name));
+  b.Key(Qt::Key_Escape);
+}
+
 }  // namespace
 }  // namespace velmora::grid
