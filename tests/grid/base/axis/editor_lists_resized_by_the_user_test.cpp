@@ -1,5 +1,5 @@
 // A size the user gives the cell editor's pick list or recent-values box with its grip is the
-// column's from then on: the next opening has it.
+// column's from then on: the next opening has it; Esc in an open pick list puts the cell's text back.
 #include "paint_fixture.h"
 
 #include "tests/grid/base/edits/edit_window.h"
@@ -8,6 +8,8 @@
 #include "grid/base/tools/mru_listbox.h"
 #include "grid/base/tools/popup_listbox.h"
 #include "grid/base/tools/size_grip.h"
+
+#include "data/field.h"
 
 #include <QApplication>
 #include <QtTest/QTest>
@@ -99,6 +101,34 @@ TEST(EditorListsResizedByTheUser, ARecentValuesGripSizeIsTheNextOpenings) {
   EXPECT_EQ(box->RowCount(), 3);
   EXPECT_EQ(box->width(), width);
   QTest::keyClick(editor->Body(), Qt::Key_Escape);
+}
+
+// Moving through an open pick list shows each item in the editor; Esc puts back the text the
+// cell had, and Enter writes the item.
+TEST(EditorPickListChoice, EscInAnOpenPickListPutsBackTheCellsText) {
+  ResizeBench b;
+  TAxisBarX* state = b.grid.GetFieldAxisBars(QStringLiteral("State"));
+  state->PickList() = QStringList{"Y", "N", "Maybe"};
+  TDBAxisGridInplaceEdit* editor = b.Edit("State");
+  ASSERT_TRUE(editor);
+  ASSERT_EQ(editor->Text(), QStringLiteral("Y"));
+  QTest::keyClick(editor->Body(), Qt::Key_Down, Qt::AltModifier);
+  TPopupListboxX* box = editor->PickListBox();
+  ASSERT_TRUE(box && box->isVisible());
+  EXPECT_EQ(box->ItemIndex(), 0);
+  QTest::keyClick(editor->Body(), Qt::Key_Down);
+  EXPECT_EQ(editor->Text(), QStringLiteral("N"));
+  QTest::keyClick(editor->Body(), Qt::Key_Escape);
+  EXPECT_FALSE(box->isVisible());
+  EXPECT_EQ(editor->Text(), QStringLiteral("Y"));
+  EXPECT_EQ(b.d.items.FieldByName(QStringLiteral("State"))->AsString(), QStringLiteral("Y"));
+  QTest::keyClick(editor->Body(), Qt::Key_Down, Qt::AltModifier);
+  QTest::keyClick(editor->Body(), Qt::Key_Down);
+  QTest::keyClick(editor->Body(), Qt::Key_Down);
+  QTest::keyClick(editor->Body(), Qt::Key_Return);
+  EXPECT_FALSE(box->isVisible());
+  EXPECT_EQ(editor->Text(), QStringLiteral("Maybe"));
+  EXPECT_EQ(b.d.items.FieldByName(QStringLiteral("State"))->AsString(), QStringLiteral("Maybe"));
 }
 
 }  // namespace
