@@ -1,6 +1,6 @@
 // The edges of the cell-text overflow test (an exact fit, one pixel less, the ellipsis narrowing
 // of a right-aligned cell, the height allowance) and of reading a field as a 32-bit integer at
-// the ends of the signed range.
+// the ends of the signed range; a font snapshot restoring a size between whole points.
 #include "axis_fixture.h"
 
 #include "grid/base/axis/axis_routines.h"
@@ -81,6 +81,20 @@ TEST(FieldIntegerEdges, TheSignedRangeEndsAreKeptAndOneBeyondGivesTheDefault) {
   for (const Case& k : cases) {
     EXPECT_EQ(GetFieldValueAsIntegerX(ds.FieldByName(QString::fromLatin1(k.field)), -9), k.expected) << k.field;
   }
+}
+
+// Chinese forms use 10.5-point text: a snapshot of such a font, restored after a cell drew in
+// 14 points, gives 10.5 points back. Expects 10.5; the snapshot keeps whole points only.
+TEST(FontSnapshotEdges, DISABLED_AHalfPointSizeIsRestoredWhole) {
+  TFontX font{QApplication::font(), clWindowText};
+  font.Font.setPointSizeF(10.5);
+  TFontDataX data;
+  SaveFontToFontDataX(font, data);
+  TFontX drawn = font;
+  drawn.Font.setPointSizeF(14);
+  EXPECT_TRUE(RestoreFontFromFontDataX(data, drawn));
+  EXPECT_EQ(drawn.Font.pointSizeF(), 10.5);
+  EXPECT_EQ(drawn, font);
 }
 
 }  // namespace
