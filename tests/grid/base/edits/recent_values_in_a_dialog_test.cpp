@@ -96,4 +96,14 @@ TEST_F(RecentValuesDialog, AReadOnlyEditTakesNoEntry) {
   EXPECT_EQ(edit_->Text(), QString());
 }
 
+// The list claims Enter and Esc only while an entry is chosen: with none chosen the dialog's
+// default button takes Enter.
+TEST_F(RecentValuesDialog, EnterWithNoEntryChosenReachesTheDefaultButton) {
+  QTest::keyClicks(edit_->Body(), QStringLiteral("ap"));
+  ASSERT_TRUE(Open());
+  ASSERT_EQ(edit_->MRUListbox()->ItemIndex(), -1);
+  Key(Qt::Key_Return);
+  EXPECT_EQ(results_, QList<int>{QDialog::Accepted});
+}
+
 }  // namespace
