@@ -5,6 +5,8 @@
 
 #include "data/field.h"
 #include "grid/base/edits/calculator.h"
+#include "grid/base/tools/mru_list.h"
+#include "grid/base/tools/mru_listbox.h"
 
 #include <QApplication>
 #include <QGuiApplication>

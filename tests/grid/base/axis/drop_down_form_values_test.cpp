@@ -1,0 +1,143 @@
+// What a drop-down form opened from a cell is given and what it gives back: the cell's text or
+// the named fields' values go in, an accepted form writes the value (or the fields named to take
+// values back) into the record and posts it, a cancelled one writes nothing; the grid going away
+// while its form is open leaves the form's closing nothing to reach.
+#include "paint_fixture.h"
+
+#include "grid/base/edits/drop_down_form.h"
+#include "grid/base/tools/drop_down_form_params.h"
+#include "grid/base/tools/dyn_vars.h"
+#include "grid/base/tools/edit_button_control.h"
+
+#include "data/field.h"
+
+#include <QApplication>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+namespace velmora::grid {
+namespace {
+
+struct FormBench {
+  explicit FormBench(std::unique_ptr<PaintGrid> g = std::make_unique<PaintGrid>()) : grid(std::move(g)) {
+    d.items.SetSql(QStringLiteral("SELECT ID, Name, Price, Qty FROM items ORDER BY ID"));
+    grid->SetDataSource(&d.source);
+    d.items.Open();
+    grid->ShowRecords(1);
+    grid->SetOptions(grid->GridOptions() | goEditing);
+    for (int i = 1; i < grid->ColCount(); ++i) grid->SetColWidths(i, 110);
+    grid->resize(600, 120);
+    grid->show();
+    grid->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(grid.get()));
+  }
+  ~FormBench() {
+    if (d.items.State() != dsBrowse) d.items.Cancel();
+  }
+  TAxisBarX* Name() { return grid->GetFieldAxisBars(QStringLiteral("Name")); }
+  // Opens the Name cell's form from its main button.
+  TDBAxisGridInplaceEdit* Open() {
+    grid->MoveCurrentCell(Name()->Index() + 1, 1, true, true, true);
+    grid->ShowEditor();
+    TDBAxisGridInplaceEdit* editor = grid->AxisEditor();
+    if (!editor) return nullptr;
+    editor->Body()->setFocus();
+    bool handled = false;
+    editor->ShowDropDownForm(nullptr, editor->ButtonControl(0), handled);
+    return handled ? editor : nullptr;
+  }
+  QString Stored(const char* column) {
+    SqliteQueryDataSet q(d.db.Main());
+    q.SetSql(QStringLiteral("SELECT %1 FROM items WHERE ID = 1").arg(QLatin1String(column)));
+    q.Open();
+    return q.Fields(0)->AsString();
+  }
+  AxisDb d;
+  std::unique_ptr<PaintGrid> grid;
+};
+
+// A form that records what it was given and hands back the values set in it.
+class ValuesForm : public TCustomDropDownFormX {
+ public:
+  ValuesForm() {
+    resize(160, 90);
+    OnInitForm = [this](TCustomDropDownFormX*, TDynVarsX* vars) {
+      given.clear();
+      for (int i = 0; i < vars->Count(); ++i) given[vars->GetItem(i)->Name()] = vars->GetItem(i)->GetAsString();
+    };
+    OnReturnParams = [this](TCustomDropDownFormX*, TDynVarsX* vars) {
+      for (const auto& [name, value] : back) vars->DynVar(name)->SetValue(Variant(value));
+    };
+  }
+  std::map<QString, QString> given;
+  std::map<QString, QString> back;
+};
+
+TEST(DropDownFormValues, TheCellsTextGoesInAndTheAcceptedValueIsWrittenAndPosted) {
+  FormBench b;
+  ValuesForm form;
+  b.Name()->DropDownFormParams().SetDropDownForm(&form);
+  b.Name()->DropDownFormParams().PassParams = pspFieldValueX;
+  form.back = {{QStringLiteral("Name"), QStringLiteral("Samovar")}};
+  ASSERT_TRUE(b.Open());
+  ASSERT_TRUE(form.isVisible());
+  EXPECT_EQ(form.given, (std::map<QString, QString>{{QStringLiteral("Name"), QStringLiteral("Kettle")}}));
+  form.SetModalResult(mrOkX);
+  QApplication::processEvents();
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(b.d.items.State(), dsBrowse);
+  EXPECT_EQ(b.Stored("Name"), QStringLiteral("Samovar"));
+
+  // Cancelled: nothing is written.
+  form.back = {{QStringLiteral("Name"), QStringLiteral("Urn")}};
+  ASSERT_TRUE(b.Open());
+  form.SetModalResult(mrCancelX);
+  QApplication::processEvents();
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(b.Stored("Name"), QStringLiteral("Samovar"));
+}
+
+TEST(DropDownFormValues, NamedFieldsGoInAndTheNamedOnesTakeTheirValuesBack) {
+  FormBench b;
+  ValuesForm form;
+  TDropDownFormCallParamsX& params = b.Name()->DropDownFormParams();
+  params.SetDropDownForm(&form);
+  params.PassParams = pspByFieldNamesX;
+  params.PassFieldNames = QStringLiteral("Name;Qty");
+  params.AssignBackFieldNames = QStringLiteral("Qty;Price");
+  form.back = {{QStringLiteral("Qty"), QStringLiteral("8")}, {QStringLiteral("Price"), QStringLiteral("99.5")}};
+  ASSERT_TRUE(b.Open());
+  EXPECT_EQ(form.given, (std::map<QString, QString>{{QStringLiteral("Name"), QStringLiteral("Kettle")},
+                                                    {QStringLiteral("Qty"), QStringLiteral("3")}}));
+  form.SetModalResult(mrOkX);
+  QApplication::processEvents();
+  EXPECT_EQ(b.d.items.State(), dsBrowse);
+  EXPECT_EQ(b.Stored("Qty"), QStringLiteral("8"));
+  EXPECT_EQ(b.Stored("Price"), QStringLiteral("99.5"));
+  EXPECT_EQ(b.Stored("Name"), QStringLiteral("Kettle"));
+}
+
+// The grid (and its editor) freed while the form is open; the form then closes accepted.
+TEST(DropDownFormValues, AGridFreedWhileItsFormIsOpenLeavesTheClosingNothingToReach) {
+  ValuesForm form;
+  {
+    FormBench b;
+    b.Name()->DropDownFormParams().SetDropDownForm(&form);
+    b.Name()->DropDownFormParams().PassParams = pspFieldValueX;
+    form.back = {{QStringLiteral("Name"), QStringLiteral("Samovar")}};
+    ASSERT_TRUE(b.Open());
+    ASSERT_TRUE(form.isVisible());
+    b.grid.reset();
+    QApplication::processEvents();
+    form.SetModalResult(mrOkX);
+    QApplication::processEvents();
+    EXPECT_FALSE(form.isVisible());
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid

@@ -1,0 +1,101 @@
+// The axis grid reacting to its data as a user meets it: the cell editor takes no more characters
+// than a string field holds (typed or committed by an input method), a field asking for the focus
+// brings its column's editor up, and a change of the cell's value under an open pick list
+// reloads the editor without closing the list.
+#include "paint_fixture.h"
+
+#include "grid/base/tools/popup_listbox.h"
+
+#include "data/field.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace velmora::grid {
+namespace {
+
+class CoreBench {
+ public:
+  CoreBench() {
+    d.items.SetSql(QStringLiteral("SELECT ID, Name, Price, Qty, State FROM items ORDER BY ID"));
+    grid.SetDataSource(&d.source);
+    d.items.Open();
+    grid.ShowRecords(1);
+    grid.SetOptions(grid.GridOptions() | goEditing);
+    for (int i = 1; i < grid.ColCount(); ++i) grid.SetColWidths(i, 110);
+    grid.resize(800, 120);
+    grid.show();
+    grid.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&grid));
+  }
+  ~CoreBench() {
+    if (d.items.State() != dsBrowse) d.items.Cancel();
+  }
+  TAxisBarX* Column(const char* field) { return grid.GetFieldAxisBars(QString::fromUtf8(field)); }
+  TDBAxisGridInplaceEdit* Edit(TAxisBarX* column) {
+    grid.HideEditor();
+    grid.setFocus();
+    grid.MoveCurrentCell(column->Index() + 1, 1, true, true, true);
+    grid.ShowEditor();
+    TDBAxisGridInplaceEdit* editor = grid.AxisEditor();
+    if (editor) editor->Body()->setFocus();
+    return editor;
+  }
+  AxisDb d;
+  PaintGrid grid;
+};
+
+// Name is VARCHAR(40): 45 typed characters, or a commit of 45 Chinese ones, leave 40.
+TEST(GridCoreReactions, TheEditorTakesNoMoreThanTheStringFieldHolds) {
+  CoreBench b;
+  TDBAxisGridInplaceEdit* editor = b.Edit(b.Column("Name"));
+  ASSERT_TRUE(editor);
+  editor->SelectAll();
+  QTest::keyClicks(editor->Body(), QString(45, QLatin1Char('x')));
+  EXPECT_EQ(editor->Text(), QString(40, QLatin1Char('x')));
+  editor->SelectAll();
+  QInputMethodEvent commit;
+  commit.setCommitString(QString(45, QChar(0x58F6)));  // 壶
+  QApplication::sendEvent(editor->Body(), &commit);
+  EXPECT_EQ(editor->Text(), QString(40, QChar(0x58F6)));
+}
+
+// A field's FocusControl selects the column showing it and brings its editor up.
+TEST(GridCoreReactions, AFieldAskingForTheFocusBringsUpItsColumnsEditor) {
+  CoreBench b;
+  b.Edit(b.Column("Name"));
+  b.grid.HideEditor();
+  b.d.items.FieldByName(QStringLiteral("Qty"))->FocusControl();
+  EXPECT_EQ(b.grid.GetSelectedIndex(), b.Column("Qty")->Index());
+  TDBAxisGridInplaceEdit* editor = b.grid.AxisEditor();
+  ASSERT_TRUE(editor);
+  EXPECT_TRUE(editor->isVisible());
+  EXPECT_EQ(editor->Text(), QStringLiteral("3"));
+}
+
+// The cell's value changes while its pick list is open: the editor shows the new value and the
+// list stays open.
+TEST(GridCoreReactions, AValueChangedUnderAnOpenPickListKeepsTheListOpen) {
+  CoreBench b;
+  TAxisBarX* state = b.Column("State");
+  state->PickList() = QStringList{"Y", "N", "Maybe"};
+  TDBAxisGridInplaceEdit* editor = b.Edit(state);
+  ASSERT_TRUE(editor);
+  QTest::keyClick(editor->Body(), Qt::Key_Down, Qt::AltModifier);
+  TPopupListboxX* box = editor->PickListBox();
+  ASSERT_TRUE(box && box->isVisible());
+  b.d.items.Edit();
+  b.d.items.FieldByName(QStringLiteral("State"))->SetAsString(QStringLiteral("N"));
+  QApplication::processEvents();
+  EXPECT_EQ(editor->Text(), QStringLiteral("N"));
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_TRUE(editor->ListVisible());
+  QTest::keyClick(editor->Body(), Qt::Key_Escape);
+  EXPECT_FALSE(box->isVisible());
+}
+
+}  // namespace
+}  // namespace velmora::grid
