@@ -375,7 +375,7 @@ bool TDBAxisGridInplaceEdit::FilterMRUItem(const QString& item) {
   TMRUListX* const mru = MRUList();
   const Qt::CaseSensitivity cs = mru && mru->CaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
   bool accept = item.left(text.size()).compare(text, cs) == 0;
-  if (mru && mru->OnFilterItem) mru->OnFilterItem(mru, item, accept);
+  if (mru && mru->OnFilterItem) mru->OnFilterItem(TMRUFilterSenderX{mru, GetColumn()}, item, accept);
   return accept;
 }
 

@@ -41,7 +41,7 @@ int StyleBits(const QFont& font) {
 
 void SaveFontToFontDataX(const TFontX& font, TFontDataX& data) {
   data.PixelSized = font.Font.pixelSize() > 0;
-  data.Height = data.PixelSized ? font.Font.pixelSize() : font.Font.pointSize();
+  data.Height = data.PixelSized ? qreal(font.Font.pixelSize()) : font.Font.pointSizeF();
   data.Pitch = font.Font.fixedPitch() ? 1 : 0;
   data.Style = StyleBits(font.Font);
   data.Charset = int(font.Font.styleStrategy());
@@ -53,12 +53,12 @@ bool RestoreFontFromFontDataX(const TFontDataX& data, TFontX& font) {
   // Only what differs is put back: setting an equal attribute would still detach the font.
   bool changed = false;
   QFont& f = font.Font;
-  const int height = data.PixelSized ? f.pixelSize() : f.pointSize();
+  const qreal height = data.PixelSized ? qreal(f.pixelSize()) : f.pointSizeF();
   if (height != data.Height) {
     if (data.PixelSized) {
-      f.setPixelSize(data.Height);
+      f.setPixelSize(qRound(data.Height));
     } else {
-      f.setPointSize(data.Height);
+      f.setPointSizeF(data.Height);
     }
     changed = true;
   }

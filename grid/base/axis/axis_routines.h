@@ -22,7 +22,7 @@ class TCustomGridX;
 TColor MixAndLightenColorsX(TColor a, TColor b, bool flag);
 
 struct TFontDataX {
-  int Height = 0;  // pixel size, or point size when the font has none
+  qreal Height = 0;  // pixel size, or point size (halves kept) when the font has none
   bool PixelSized = false;
   int Pitch = 0;
   int Style = 0;  // bold 1, italic 2, underline 4, strike-out 8

@@ -87,7 +87,7 @@ bool TMRUListX::FilterItemsTo(QStringList& strings, const QString& text) const {
   const Qt::CaseSensitivity cs = CaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
   return FilterItemsTo(strings, [&](const QString& item) {
     bool accept = QStringView(item).left(text.size()).compare(text, cs) == 0 && item.size() >= text.size();
-    if (OnFilterItem) OnFilterItem(const_cast<TMRUListX*>(this), item, accept);
+    if (OnFilterItem) OnFilterItem(TMRUFilterSenderX{const_cast<TMRUListX*>(this), nullptr}, item, accept);
     return accept;
   });
 }

@@ -10,6 +10,16 @@
 
 namespace velmora::grid {
 
+class TAxisBarX;
+class TMRUListX;
+
+// Who asks a filter handler about an entry: the list itself when an edit fills its drop-down, the
+// column when a grid's cell editor fills it, so one handler can serve several columns.
+struct TMRUFilterSenderX {
+  TMRUListX* List = nullptr;
+  TAxisBarX* Column = nullptr;
+};
+
 class TMRUListX {
  public:
   TMRUListX() = default;
@@ -32,7 +42,7 @@ class TMRUListX {
   bool DroppedDown = false;
 
   std::function<void(TMRUListX*)> OnActiveChange;
-  std::function<void(TMRUListX*, const QString& item, bool& accept)> OnFilterItem;
+  std::function<void(const TMRUFilterSenderX& sender, const QString& item, bool& accept)> OnFilterItem;
   std::function<void(TMRUListX*, bool accept)> OnCloseUp;
   std::function<void(TMRUListX*)> OnDropDown;
 

@@ -101,7 +101,7 @@ TEST(MruList, AddingTrimmingAndFiltering) {
   EXPECT_EQ(shown, QStringList{QStringLiteral("BETA")});
   EXPECT_TRUE(mru.FilterItemsTo(shown, QString()));
   EXPECT_EQ(shown.size(), 2);
-  mru.OnFilterItem = [](TMRUListX*, const QString& item, bool& accept) { accept = item.startsWith(u'a'); };
+  mru.OnFilterItem = [](const TMRUFilterSenderX&, const QString& item, bool& accept) { accept = item.startsWith(u'a'); };
   mru.FilterItemsTo(shown, QStringLiteral("zzz"));
   EXPECT_EQ(shown, QStringList{QStringLiteral("alpha")});
   TMRUListX limited;
@@ -123,7 +123,7 @@ TEST(MRUList, AWaitingKeyPressCutsTheFillingShortAndStillArrives) {
   EXPECT_FALSE(mru.FilterItemsTo(shown, QStringLiteral("item")));
   EXPECT_EQ(shown, QStringList{QStringLiteral("item 0")});
   int examined = 0;
-  mru.OnFilterItem = [&](TMRUListX*, const QString&, bool&) { ++examined; };
+  mru.OnFilterItem = [&](const TMRUFilterSenderX&, const QString&, bool&) { ++examined; };
   EXPECT_FALSE(mru.FilterItemsTo(shown, QStringLiteral("item")));
   EXPECT_EQ(examined, 1);
   mru.CancelIfKeyWaiting = false;

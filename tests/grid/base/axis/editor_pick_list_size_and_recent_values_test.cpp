@@ -156,22 +156,25 @@ TEST(EditorRecentValues, EnterTakesTheChosenEntryIntoTheCell) {
 }
 
 // The recent values' filter handler of a cell editor is told the column it filters for, so one
-// handler can serve several columns. Expects the column as the handler's sender.
-TEST(EditorRecentValues, DISABLED_TheFilterHandlerIsToldTheColumn) {
+// handler can serve several columns.
+TEST(EditorRecentValues, TheFilterHandlerIsToldTheColumn) {
   EditorBench b;
   TAxisBarX* name = b.Column("Name");
   name->MRUList().SetItems(QStringList{"Apple", "Apricot", "Banana"});
   name->MRUList().SetActive(true);
-  std::vector<const void*> senders;
-  name->MRUList().OnFilterItem = [&](TMRUListX* sender, const QString&, bool&) {
-    senders.push_back(static_cast<const void*>(sender));
+  std::vector<TMRUFilterSenderX> senders;
+  name->MRUList().OnFilterItem = [&](const TMRUFilterSenderX& sender, const QString&, bool&) {
+    senders.push_back(sender);
   };
   TDBAxisGridInplaceEdit* editor = b.Edit(name);
   ASSERT_TRUE(editor);
   editor->SelectAll();
   QTest::keyClicks(b.Body(), QStringLiteral("A"));
   ASSERT_FALSE(senders.empty());
-  for (const void* sender : senders) EXPECT_EQ(sender, static_cast<const void*>(name));
+  for (const TMRUFilterSenderX& sender : senders) {
+    EXPECT_EQ(sender.Column, name);
+    EXPECT_EQ(sender.List, &name->MRUList());
+  }
   b.Key(Qt::Key_Escape);
 }
 

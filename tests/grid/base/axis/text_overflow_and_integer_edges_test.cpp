@@ -84,8 +84,8 @@ TEST(FieldIntegerEdges, TheSignedRangeEndsAreKeptAndOneBeyondGivesTheDefault) {
 }
 
 // Chinese forms use 10.5-point text: a snapshot of such a font, restored after a cell drew in
-// 14 points, gives 10.5 points back. Expects 10.5; the snapshot keeps whole points only.
-TEST(FontSnapshotEdges, DISABLED_AHalfPointSizeIsRestoredWhole) {
+// 14 points, gives 10.5 points back.
+TEST(FontSnapshotEdges, AHalfPointSizeIsRestoredWhole) {
   TFontX font{QApplication::font(), clWindowText};
   font.Font.setPointSizeF(10.5);
   TFontDataX data;
