@@ -109,5 +109,53 @@ TEST_F(GroupedRowsPainting, TheGrandTotalRowShowsTheVisibleFooter) {
   EXPECT_EQ(drawn, 0);
 }
 
+// In the tree the neighbour is the record shown next to it in the tree, not the dataset's:
+// roots 1, 2, 3; below 1: 4 and 5; below 4: 6 show as 1, 4, 6, 5, 2, 3.
+TEST(TreeRowsPainting, HiddenDuplicatesCompareTheRowShownAbove) {
+  ClassicLook classic;
+  TMemTableDataX data;
+  MemTableDataSet ds{&data};
+  DataSource source;
+  RecordingGrid grid;
+  memtable_test::AddFields(data, {{"ID", mfcNumeric, ftInteger},
+                                  {"Tag", mfcString, ftWideString, 20},
+                                  {"Parent", mfcNumeric, ftInteger}});
+  const int parents[] = {0, 0, 0, 1, 1, 4};
+  const char* tags[] = {"x", "y", "y", "x", "z", "z"};
+  for (int i = 1; i <= 6; ++i)
+    memtable_test::AddRow(data, {i, QString::fromLatin1(tags[i - 1]),
+                                 parents[i - 1] ? Variant(parents[i - 1]) : Variant::Null()});
+  source.SetDataSet(&ds);
+  ds.Open();
+  ds.SetTreeMode(QStringLiteral("ID"), QStringLiteral("Parent"));
+  ShowGrid(grid, source, 500, 240);
+  ASSERT_TRUE(grid.TreeShown());
+  // The keypad's + opens node 1, then node 4 below it.
+  grid.setFocus();
+  QTest::keyClick(&grid, Qt::Key_Plus, Qt::KeypadModifier);
+  QTest::keyClick(&grid, Qt::Key_Down);
+  QTest::keyClick(&grid, Qt::Key_Plus, Qt::KeypadModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return grid.GetRecordRowCount() == 6; }));
+  TColumnX* tag = grid.GetColumn(1);
+  tag->SetHideDuplicates(true);
+  QApplication::processEvents();
+  const QImage image = grid.viewport()->grab().toImage();
+  const QRgb ground = grid.Resolve(grid.Color()).rgb();
+  // Shown order and whether the tag shows: 1 x, 4 x (hidden), 6 z, 5 z (hidden), 2 y, 3 y (hidden).
+  const struct {
+    qint64 id;
+    bool shown;
+  } rows[] = {{1, true}, {4, false}, {6, true}, {5, false}, {2, true}, {3, false}};
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(rows[i].id);
+    const int row = i + grid.TitleOffset();
+    ASSERT_EQ(grid.IdAtRow(row), rows[i].id);
+    const QRect cell = grid.CellRect(grid.IndicatorOffset() + tag->Index(), row);
+    const int ink = InkIn(image, cell.adjusted(1, 1, -2, -2), ground);
+    if (rows[i].shown) EXPECT_GT(ink, 3);
+    else EXPECT_EQ(ink, 0);
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
