@@ -13,7 +13,7 @@
 namespace velmora::grid {
 namespace {
 
-QImage Shot(TDBGridX& grid) {
+QImage EmptyAreaShot(TDBGridX& grid) {
   QApplication::processEvents();
   return grid.viewport()->grab().toImage();
 }
@@ -50,10 +50,10 @@ TEST_F(EmptyArea, AColumnOfItsOwnColourKeepsItsStripBelowTheLastRow) {
   ASSERT_GT(bottom - top, 40);
   const QColor own = grid.Resolve(yellow), ground = grid.Resolve(grid.Color());
   // The row itself wears the column's colour.
-  ASSERT_EQ(Shot(grid).pixelColor(last.left() + 2, last.top() + 1), own);
+  ASSERT_EQ(EmptyAreaShot(grid).pixelColor(last.left() + 2, last.top() + 1), own);
 
   grid.GridLineParams().SetVertEmptySpaceStyle(dessSolidX);
-  QImage image = Shot(grid);
+  QImage image = EmptyAreaShot(grid);
   EXPECT_EQ(image.pixelColor(x, top), own);
   EXPECT_EQ(image.pixelColor(x, bottom), own);
   // The strip keeps to its column.
@@ -61,12 +61,12 @@ TEST_F(EmptyArea, AColumnOfItsOwnColourKeepsItsStripBelowTheLastRow) {
   EXPECT_EQ(image.pixelColor(other.center().x(), top), ground);
 
   grid.GridLineParams().SetVertEmptySpaceStyle(dessGradiendX);
-  image = Shot(grid);
+  image = EmptyAreaShot(grid);
   EXPECT_LT(DistanceFrom(image, QRect(x, top, 1, 1), own), DistanceFrom(image, QRect(x, top, 1, 1), ground));
   EXPECT_LT(DistanceFrom(image, QRect(x, bottom, 1, 1), ground), DistanceFrom(image, QRect(x, bottom, 1, 1), own));
 
   grid.GridLineParams().SetVertEmptySpaceStyle(dessNonX);
-  image = Shot(grid);
+  image = EmptyAreaShot(grid);
   EXPECT_EQ(image.pixelColor(x, top), ground);
 }
 
@@ -83,7 +83,7 @@ TEST_F(EmptyArea, TheBoundariesCloseTheLastRowWhenTheLinesAreNotExtended) {
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.style));
     grid.GridLineParams().SetVertEmptySpaceStyle(c.style);
-    const QImage image = Shot(grid);
+    const QImage image = EmptyAreaShot(grid);
     const QRect last = LastCell(name);
     // The line lies on the row's last pixel row or just below it.
     const int x = last.center().x();
@@ -116,10 +116,10 @@ TEST_F(EmptyArea, TheIndicatorsFirstFooterRowCountsTheRecords) {
       for (int x = inner.left(); x <= inner.right(); ++x) dark += qGray(image.pixel(x, y)) < 110;
     return dark;
   };
-  QImage image = Shot(grid);
+  QImage image = EmptyAreaShot(grid);
   EXPECT_EQ(ink(image, footerCell(0)), 0);
   grid.SetOptionsX(grid.OptionsX() | dghShowRecNo);
-  image = Shot(grid);
+  image = EmptyAreaShot(grid);
   EXPECT_GT(ink(image, footerCell(0)), 3);
   EXPECT_EQ(ink(image, footerCell(1)), 0);
 }

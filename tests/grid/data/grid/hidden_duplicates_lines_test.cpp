@@ -10,7 +10,7 @@
 namespace velmora::grid {
 namespace {
 
-QImage Shot(TDBGridX& grid) {
+QImage DuplicateLinesShot(TDBGridX& grid) {
   QApplication::processEvents();
   return grid.viewport()->grab().toImage();
 }
@@ -37,7 +37,7 @@ class HiddenDuplicateLines : public ::testing::Test {
 TEST_F(HiddenDuplicateLines, CoveredLinesTakeTheColumnsColour) {
   const TColor own = TColor::Rgb(250, 230, 40);
   name->SetColor(own);
-  const QImage image = Shot(grid);
+  const QImage image = DuplicateLinesShot(grid);
   const QColor colour = grid.Resolve(own);
   const int t = grid.TitleOffset();
   // Records 2, 3, 4 stand on rows t+1 .. t+3: the lines 2|3 and 3|4 are covered, 1|2 and 4|5 stay.
@@ -56,7 +56,7 @@ TEST_F(HiddenDuplicateLines, ADuplicateAtTheTopOfTheDataShowsItsValue) {
   for (int i = 0; i < 30 && grid.IdAtRow(t) != 3; ++i) QTest::keyClick(&grid, Qt::Key_Up);
   ASSERT_EQ(grid.IdAtRow(t), 3);
   ASSERT_EQ(grid.IdAtRow(t + 1), 4);
-  const QImage image = Shot(grid);
+  const QImage image = DuplicateLinesShot(grid);
   const QRgb ground = image.pixel(Cell(t + 2).left() + 2, Cell(t + 2).top() + 2);
   EXPECT_GT(InkIn(image, Cell(t).adjusted(1, 1, -2, -2), ground), 3);
   EXPECT_EQ(InkIn(image, Cell(t + 1).adjusted(1, 1, -2, -2), ground), 0);

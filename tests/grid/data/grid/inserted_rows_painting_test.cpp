@@ -11,13 +11,13 @@
 namespace velmora::grid {
 namespace {
 
-QImage Shot(TDBGridX& grid) {
+QImage InsertedRowShot(TDBGridX& grid) {
   QApplication::processEvents();
   return grid.viewport()->grab().toImage();
 }
 
 // Dark pixels of a rectangle (text and glyphs; the light frames do not count).
-int Dark(const QImage& image, const QRect& rect) {
+int InsertedRowDark(const QImage& image, const QRect& rect) {
   int dark = 0;
   for (int y = rect.top(); y <= rect.bottom(); ++y)
     for (int x = rect.left(); x <= rect.right(); ++x) dark += qGray(image.pixel(x, y)) < 110;
@@ -45,15 +45,15 @@ class InsertedRows : public ::testing::Test {
 
 TEST_F(InsertedRows, TheInsertedRowShowsNoRecordNumber) {
   d.items.MoveBy(1);
-  QImage image = Shot(grid);
+  QImage image = InsertedRowShot(grid);
   const int row = grid.Row();
-  ASSERT_GT(Dark(image, NumberArea(row)), 3);
+  ASSERT_GT(InsertedRowDark(image, NumberArea(row)), 3);
   d.items.Insert();
-  image = Shot(grid);
+  image = InsertedRowShot(grid);
   ASSERT_EQ(grid.Row(), row);
-  EXPECT_EQ(Dark(image, NumberArea(row)), 0);
+  EXPECT_EQ(InsertedRowDark(image, NumberArea(row)), 0);
   // The record pushed down keeps its number.
-  EXPECT_GT(Dark(image, NumberArea(row + 1)), 3);
+  EXPECT_GT(InsertedRowDark(image, NumberArea(row + 1)), 3);
   d.items.Cancel();
 }
 
@@ -61,7 +61,7 @@ TEST_F(InsertedRows, TheAppendedRowIsPaintedAsARowOfTheGrid) {
   grid.setFocus();
   QApplication::processEvents();
   d.items.Append();
-  const QImage image = Shot(grid);
+  const QImage image = InsertedRowShot(grid);
   const int row = grid.Row();
   ASSERT_EQ(row, grid.TitleOffset() + 3);
   const QRect current = grid.CellRect(grid.Col(), row);
