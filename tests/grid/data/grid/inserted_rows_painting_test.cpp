@@ -73,5 +73,25 @@ TEST_F(InsertedRows, TheAppendedRowIsPaintedAsARowOfTheGrid) {
   d.items.Cancel();
 }
 
+// A dataset that cannot number its records gives no record numbers: the indicator's rows show
+// only the current row's glyph.
+TEST(UnnumberedRows, TheIndicatorShowsNoRecordNumbers) {
+  ClassicLook classic;
+  GridDb d(6);
+  UnsequencedQuery query(d.db.Main());
+  query.SetSql(QStringLiteral("SELECT ID, Name FROM items ORDER BY ID"));
+  d.source.SetDataSet(&query);
+  RecordingGrid grid;
+  grid.SetOptionsX(grid.OptionsX() | dghShowRecNo);
+  ShowGrid(grid, d.source, 400, 260);
+  query.Open();
+  const QImage image = InsertedRowShot(grid);
+  for (int row = grid.TitleOffset(); row < grid.TitleOffset() + 6; ++row) {
+    SCOPED_TRACE(row);
+    const QRect cell = grid.CellRect(0, row);
+    EXPECT_EQ(InsertedRowDark(image, QRect(cell.left() + 1, cell.top() + 1, cell.width() - 12, cell.height() - 3)), 0);
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
