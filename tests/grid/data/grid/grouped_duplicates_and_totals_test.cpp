@@ -4,6 +4,7 @@
 #include "tests/grid/data/grid/grid_fixture.h"
 #include "tests/grid/data/grid/pixel_probes.h"
 
+#include "grid/base/tools/graphics.h"
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_grouping.h"
 #include "grid/data/grouping/group_data_tree.h"
@@ -107,6 +108,44 @@ TEST_F(GroupedRowsPainting, TheGrandTotalRowShowsTheVisibleFooter) {
   ASSERT_FALSE(texts.empty());
   for (const QString& t : texts) EXPECT_EQ(t, QStringLiteral("15"));
   EXPECT_EQ(drawn, 0);
+}
+
+// The grand total is written in the footer item's alignment, in the font colour the footer event
+// gives it.
+TEST_F(GroupedRowsPainting, TheGrandTotalTakesTheItemsAlignmentAndTheEventsFont) {
+  TDBGridGroupColumnX* qty = Grouping().GroupColumnOf(grid_.GetColumn(3));
+  TGridDataGroupFooterX* footer = Grouping().AddFooter();
+  TGridDataGroupFooterColumnItemX* item = footer->ColumnItem(footer->IndexOfColumn(qty));
+  item->SetValueType(gfvSumX);
+  footer->SetVisible(true);
+  grid_.GetColumn(1)->SetWidth(60);
+  grid_.GetColumn(2)->SetWidth(60);
+  grid_.GetColumn(3)->SetWidth(120);
+  QApplication::processEvents();
+  grid_.OnDataGroupGetFooterParams = [&](TCustomDBGridX*, TGroupDataTreeNodeX* node, TGridDataGroupFooterColumnItemX*,
+                                         TGroupFooterParamsX& params) {
+    if (node == Root()) params.Font.Color = TColor::Rgb(230, 0, 0);
+  };
+  const struct {
+    Qt::Alignment alignment;
+    bool left;
+  } cases[] = {{Qt::AlignLeft, true}, {Qt::AlignRight, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.left ? "left" : "right");
+    item->SetAlignment(c.alignment);
+    QApplication::processEvents();
+    const QImage image = grid_.viewport()->grab().toImage();
+    const QRect cell = grid_.CellRect(grid_.IndicatorOffset() + 3, grid_.RowCount());
+    ASSERT_GT(cell.width(), 100);
+    int leftRed = 0, rightRed = 0;
+    for (int y = cell.top() + 1; y < BottomOf(cell) - 1; ++y)
+      for (int x = cell.left() + 1; x < RightOf(cell) - 1; ++x) {
+        const QColor p = image.pixelColor(x, y);
+        if (p.red() > 150 && p.green() < 120 && p.blue() < 120) (x < cell.center().x() ? leftRed : rightRed)++;
+      }
+    EXPECT_GT(c.left ? leftRed : rightRed, 3);
+    EXPECT_EQ(c.left ? rightRed : leftRed, 0);
+  }
 }
 
 // In the tree the neighbour is the record shown next to it in the tree, not the dataset's:
