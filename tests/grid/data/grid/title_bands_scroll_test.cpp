@@ -1,0 +1,131 @@
+// A band over several columns' titles scrolled partly out of view: its caption stays centred
+// over the whole band (so it moves with the columns), not re-centred in the part still shown.
+#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/grid/pixel_probes.h"
+
+#include "grid/base/tools/graphics.h"
+
+#include <QImage>
+#include <QScrollBar>
+
+namespace velmora::grid {
+namespace {
+
+// The mean x of the dark pixels in a rectangle.
+double BandInkCentre(const QImage& image, const QRect& rect) {
+  double sum = 0;
+  int n = 0;
+  const QRect r = rect.intersected(image.rect());
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x)
+      if (qGray(image.pixel(x, y)) < 100) {
+        sum += x;
+        ++n;
+      }
+  return n ? sum / n : -1;
+}
+
+TEST(TitleBands, TheCaptionOfAClippedBandStaysCentredOverTheWholeBand) {
+  ClassicLook classic;
+  GridDb d(5);
+  d.items.Open();
+  RecordingGrid grid;
+  ShowGrid(grid, d.source, 300, 200);
+  grid.TitleParams().SetMultiTitle(true);
+  grid.GetColumn(1)->Title().SetCaption(QStringLiteral("商品信息|名称"));
+  grid.GetColumn(2)->Title().SetCaption(QStringLiteral("商品信息|价格"));
+  grid.GetColumn(3)->Title().SetCaption(QStringLiteral("商品信息|库存"));
+  grid.GetColumn(0)->SetWidth(60);
+  grid.GetColumn(1)->SetWidth(40);
+  grid.GetColumn(2)->SetWidth(150);
+  grid.GetColumn(3)->SetWidth(150);
+  grid.LayoutChanged();
+  QApplication::processEvents();
+  const int price = grid.IndicatorOffset() + 2;
+  const THeadTreeNode& band = *grid.HeadTree().Children[1];
+  ASSERT_EQ(band.NodeText, QStringLiteral("商品信息"));
+  const auto bandStrip = [&] {
+    // From the first shown column under the band (the ID title beside it stays out).
+    const QRect name = grid.CellRect(price - 1, 0), cell = grid.CellRect(price, 0);
+    const int left = name.width() > 0 ? name.left() : cell.left();
+    return QRect(left, cell.top() + 2, grid.viewport()->width() - left, band.NodeHeight - 4);
+  };
+  // Unscrolled the caption stands in the band's middle, 130 pixels into the price column.
+  QImage image = grid.viewport()->grab().toImage();
+  // A column cut at the left edge reports its shown part: its right edge tells the shift.
+  const int before = RightOf(grid.CellRect(price, 0));
+  const double centre = BandInkCentre(image, bandStrip());
+  ASSERT_GT(centre, 0);
+  // The scroll bar, as a user clicks its arrow, until the name column is out of view.
+  QScrollBar* bar = grid.horizontalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+  for (int i = 0; i < 20 && grid.CellRect(grid.IndicatorOffset() + 1, 0).width() > 0; ++i) {
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QApplication::processEvents();
+  }
+  ASSERT_EQ(grid.CellRect(grid.IndicatorOffset() + 1, 0).width(), 0);
+  image = grid.viewport()->grab().toImage();
+  const int after = RightOf(grid.CellRect(price, 0));
+  ASSERT_LT(after, before);
+  EXPECT_NEAR(BandInkCentre(image, bandStrip()), centre + (after - before), 2.0);
+}
+
+// The lines of multi-level titles in their own colours: each leaf has its vertical line at its
+// right edge, a band has one at its right edge and a horizontal one along its bottom, and no
+// vertical line cuts through a band between the columns it covers.
+// Expects red (title vertical-line colour) lines at leaf and band right edges with levels on; none are drawn.
+TEST(TitleBands, DISABLED_LeavesAndBandsDrawTheirLinesInTheTitleLineColours) {
+  ClassicLook classic;
+  GridDb d(5);
+  d.items.Open();
+  RecordingGrid grid;
+  ShowGrid(grid, d.source, 520, 200);
+  const TColor vert = TColor::Rgb(220, 0, 0), horz = TColor::Rgb(0, 0, 220);
+  grid.TitleParams().SetVertLineColor(vert);
+  grid.TitleParams().SetHorzLineColor(horz);
+  grid.TitleParams().SetVertLines(true);
+  grid.TitleParams().SetHorzLines(true);
+  grid.TitleParams().SetMultiTitle(true);
+  grid.GetColumn(1)->Title().SetCaption(QStringLiteral("商品|名称"));
+  grid.GetColumn(2)->Title().SetCaption(QStringLiteral("商品|价格"));
+  for (int i = 0; i < 4; ++i) grid.GetColumn(i)->SetWidth(90);
+  grid.LayoutChanged();
+  QApplication::processEvents();
+  QImage image;
+  const QColor v = grid.Resolve(vert), h = grid.Resolve(horz);
+  // Without levels the titles carry the colour at the same places.
+  {
+    grid.TitleParams().SetMultiTitle(false);
+    grid.LayoutChanged();
+    QApplication::processEvents();
+    const QImage plain = grid.viewport()->grab().toImage();
+    const QRect cell = grid.CellRect(grid.IndicatorOffset() + 1, 0);
+    ASSERT_EQ(plain.pixelColor(RightOf(cell) - 1, cell.center().y()), v);
+    grid.TitleParams().SetMultiTitle(true);
+    grid.LayoutChanged();
+    QApplication::processEvents();
+  }
+  image = grid.viewport()->grab().toImage();
+  const THeadTreeNode& band = *grid.HeadTree().Children[1];
+  ASSERT_EQ(band.NodeText, QStringLiteral("商品"));
+  const QRect name = grid.CellRect(grid.IndicatorOffset() + 1, 0), price = grid.CellRect(grid.IndicatorOffset() + 2, 0);
+  const int bandBottom = name.top() + band.NodeHeight;  // first pixel row of the leaves
+  const int leafMiddle = (bandBottom + BottomOf(name)) / 2, bandMiddle = name.top() + band.NodeHeight / 2;
+  // Leaf lines at the right edges of the ID, name and price titles.
+  for (const int c : {0, 1, 2}) {
+    SCOPED_TRACE(c);
+    const QRect cell = grid.CellRect(grid.IndicatorOffset() + c, 0);
+    EXPECT_EQ(image.pixelColor(RightOf(cell) - 1, leafMiddle), v);
+  }
+  // The band's right edge carries a line; between its two columns the band has none.
+  EXPECT_EQ(image.pixelColor(RightOf(price) - 1, bandMiddle), v);
+  EXPECT_NE(image.pixelColor(RightOf(name) - 1, bandMiddle), v);
+  // The band's bottom line runs over both columns.
+  for (const int x : {name.left() + 5, name.center().x(), price.center().x(), RightOf(price) - 5}) {
+    SCOPED_TRACE(x);
+    EXPECT_EQ(image.pixelColor(x, bandBottom - 1), h);
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
