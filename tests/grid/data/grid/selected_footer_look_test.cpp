@@ -2,6 +2,7 @@
 // grid's footer colour is the fixed colour, whatever colour the column gives its own footer;
 // with another grid footer colour it wears the ordinary selection colour.
 #include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/grid/pixel_probes.h"
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/column_footer.h"
