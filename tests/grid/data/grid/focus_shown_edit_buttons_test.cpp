@@ -1,0 +1,55 @@
+// Edit buttons shown only while the grid holds the focus: they appear and vanish with it, read
+// from the viewport's grab.
+#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/grid/pixel_probes.h"
+
+#include "grid/data/grid/column.h"
+
+#include <QImage>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace velmora::grid {
+namespace {
+
+TEST(FocusShownEditButtons, AppearAndVanishWithTheGridsFocus) {
+  GridDb d{4};
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* grid = new RecordingGrid;
+  auto* other = new QLineEdit;
+  layout->addWidget(grid);
+  layout->addWidget(other);
+  window.resize(500, 260);
+  grid->SetDataSource(&d.source);
+  d.items.Open();
+  TColumnX* name = grid->GetColumn(1);
+  name->SetWidth(160);
+  name->SetButtonStyle(cbsEllipsis);
+  name->SetAlwaysShowEditButton(true);
+  grid->SetEditButtonsShowOptions(sebShowOnlyWhenGridActiveX);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  window.activateWindow();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  const QColor base = grid->palette().color(QPalette::Base);
+  // The right end of Name's cell on a row that is neither current nor hot.
+  const auto buttonStrip = [&] {
+    const QRect cell = grid->CellRect(1 + grid->IndicatorOffset(), 2 + grid->TitleOffset());
+    const int w = name->GetEditButtonsWidth();
+    return DistanceFrom(grid->viewport()->grab().toImage(), QRect(cell.right() + 1 - w, cell.top() + 2, w - 2, cell.height() - 4), base);
+  };
+  other->setFocus();
+  QTRY_VERIFY(other->hasFocus());
+  QTRY_VERIFY2(buttonStrip() < 0.1, "no button while the focus is elsewhere");
+  grid->setFocus();
+  QTRY_VERIFY(grid->hasFocus());
+  QTRY_VERIFY2(buttonStrip() > 0.5, "the button shows once the grid has the focus");
+  QTest::keyClick(&window, Qt::Key_Tab);
+  QTRY_VERIFY(other->hasFocus());
+  QTRY_VERIFY2(buttonStrip() < 0.1, "the button goes with the focus");
+}
+
+}  // namespace
+}  // namespace velmora::grid
