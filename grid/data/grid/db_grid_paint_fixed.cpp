@@ -412,6 +412,8 @@ void TCustomDBGridX::DrawFooterCell(int col, int row, const TCellTypeX& type, TG
   f.FillStyle = fill;
   f.Draw3D = draw3D && fill != cfstThemedX;
   TColor background = footerParams_->Color() == clDefault ? Color() : footerParams_->Color();
+  // The dark look of a selected footer follows the grid's footer colour, not a column's own.
+  const bool darkLook = background == FixedColor();
   if (!column) {
     f.Color = background;
     DrawFixedCellBackgroundX(canvas, this, f, rect, Flat(), true, pal);
@@ -433,7 +435,6 @@ void TCustomDBGridX::DrawFooterCell(int col, int row, const TCellTypeX& type, TG
   QString text;
   GetFooterParams(own.AreaRow, column, font, background, alignment, state, text);
   // A footer of a selected column (or of a grid all selected) wears the selection colours.
-  const bool darkLook = background == FixedColor();
   f.Highlighted = GetSelectionColors(IsCellSelected(col, row, Bookmark(), type.AreaCol), darkLook, background, font.Color);
   if (DefaultDrawing) {
     f.Color = background;

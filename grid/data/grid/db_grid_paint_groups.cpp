@@ -544,11 +544,13 @@ void TCustomDBGridX::DrawGrandTotalFooterCell(int col, int row, int footerRow, T
   QString text;
   TGridDataGroupFooterColumnItemX* item = GroupFooterParams(node, root, column, state, text);
   const TGroupFooterParamsX& params = *groupFooterParams_;
+  // The grid's footer colour, not the total's own, decides the dark look of a selected total.
+  const bool darkLook = f.Color == FixedColor();
   f.Color = params.Color;
   TColor fontColor = params.Font.Color;
   // A selected column's grand total wears the selection colours, as its own footer does.
-  f.Highlighted = GetSelectionColors(IsCellSelected(col, row, Bookmark(), column->Index()), f.Color == FixedColor(),
-                                     f.Color, fontColor);
+  f.Highlighted = GetSelectionColors(IsCellSelected(col, row, Bookmark(), column->Index()), darkLook, f.Color,
+                                     fontColor);
   const QRect content = DrawFixedCellBackgroundX(canvas, this, f, rect, Flat(), true, palette());
   if (text.isEmpty() || !item) return;
   canvas.setFont(params.Font.Font);

@@ -174,7 +174,7 @@ bool LocateGridText(TCustomDBGridX* grid, const QString& fieldName, const QStrin
   const bool allColumns = last > 0 && fieldName.isEmpty();
   const bool down = direction != ldUp;
   const Bookmark startRecord = dataSet->GetBookmark();
-  ScopedDisableControls disabled(*dataSet);
+  std::optional<ScopedDisableControls> disabled(std::in_place, *dataSet);
 
   RecordRange::Kind kind = RecordRange::Kind::Dataset;
   if (inSelection && selection == gstRecordBookmarks) kind = RecordRange::Kind::Rows;
@@ -226,13 +226,12 @@ bool LocateGridText(TCustomDBGridX* grid, const QString& fieldName, const QStrin
     }
     atRecord = step();
   }
-  if (found && panelActive) {
-    panel->SetSearchColumn(columns[size_t(position)]->Index());
-  } else if (found) {
-    grid->SetSelectedIndex(columns[size_t(position)]->Index());
-  } else if (dataSet->BookmarkValid(startRecord)) {
-    dataSet->GotoBookmark(startRecord);
-  }
+  if (!found && dataSet->BookmarkValid(startRecord)) dataSet->GotoBookmark(startRecord);
+  // The grid follows the record first: a column scrolled into sight may resize the grid, which
+  // must not meet a data link still out of step with the record found.
+  disabled.reset();
+  if (found && panelActive) panel->SetSearchColumn(columns[size_t(position)]->Index());
+  else if (found) grid->SetSelectedIndex(columns[size_t(position)]->Index());
   return found;
 }
 

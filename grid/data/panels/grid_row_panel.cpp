@@ -132,6 +132,18 @@ QPoint TGridRowPanelX::PanelOrigin(int row) const {
   return grid->CellRect(grid->IndicatorOffset(), row).topLeft();
 }
 
+QPoint TGridRowPanelX::LayoutPoint(int x, int y, int row) const {
+  QPoint point = QPoint(x, y) - PanelOrigin(row);
+  if (Grid()->UseRightToLeftAlignment()) point.setX(layout_.Width - 1 - point.x());
+  return point;
+}
+
+QRect TGridRowPanelX::DropMarkerRect() const {
+  QRect marker = RowPanelDropMarkerRectX(layout_, dropTarget_);
+  if (Grid()->UseRightToLeftAlignment()) marker.moveLeft(layout_.Width - 1 - marker.left());
+  return marker.translated(PanelOrigin(TitleRow()));
+}
+
 int TGridRowPanelX::TitleRow() const { return 0; }
 
 int TGridRowPanelX::RowPanelCellAt(int x, int y, bool dataGeometry) {
@@ -159,12 +171,9 @@ RowPanelSizingX TGridRowPanelX::CalcRowPanelSizingState(int x, int y) {
   const bool columnSizing = grid->Designing() || (grid->OptionsX() & dghColumnResize);
   const bool rowSizing = grid->Designing() ? grid->DBColumns().GetState() == csCustomizedX
                                            : grid->RowSizingAllowed() || (grid->OptionsX() & dghColumnResize);
-  QPoint point = QPoint(x, y) - PanelOrigin(TitleRow());
+  RowPanelSizingX sizing = CalcRowPanelSizingStateX(layout_, LayoutPoint(x, y, TitleRow()), columnSizing, rowSizing);
   // Right to left the cells are painted mirrored, their ends on the left.
-  const bool rtl = grid->UseRightToLeftAlignment();
-  if (rtl) point.setX(layout_.Width - 1 - point.x());
-  RowPanelSizingX sizing = CalcRowPanelSizingStateX(layout_, point, columnSizing, rowSizing);
-  if (rtl && sizing.Kind == RowPanelSizingKindX::Column) sizing.Offset = -sizing.Offset;
+  if (grid->UseRightToLeftAlignment() && sizing.Kind == RowPanelSizingKindX::Column) sizing.Offset = -sizing.Offset;
   return sizing;
 }
 
@@ -269,7 +278,7 @@ void TGridRowPanelX::PaintOverlay(QPainter& canvas) {
   if (!active_) return;
   TCustomDBGridX* grid = Grid();
   if (gesture_ == GestureX::ColMoving && dropTargetValid_) {
-    const QRect marker = RowPanelDropMarkerRectX(layout_, dropTarget_).translated(PanelOrigin(TitleRow()));
+    const QRect marker = DropMarkerRect();
     QPen pen(grid->Resolve(kMarkerColor));
     pen.setStyle(Qt::DotLine);
     pen.setWidth(2);
@@ -334,7 +343,7 @@ bool TGridRowPanelX::RowPanelTitleMouseDown(TMouseButtonX button, int shift, int
     return true;
   }
   QRect rect;
-  pressedColumn_ = RowPanelTitleCellAtX(layout_, QPoint(x, y) - PanelOrigin(row), true,
+  pressedColumn_ = RowPanelTitleCellAtX(layout_, LayoutPoint(x, y, row), true,
                                         grid->Options() & dgColLines, grid->Options() & dgRowLines, &rect);
   gesture_ = pressedColumn_ >= 0 ? GestureX::TitlePress : GestureX::None;
   // The title is asked whether it is a button (the grid's check may refuse); a button is tracked.
@@ -362,7 +371,7 @@ bool TGridRowPanelX::OverPressedTitle(int x, int y) {
   const TGridCoord cell = grid->MouseCoord(x, y);
   if (cell.Y != pressedRow_ || cell.X != grid->IndicatorOffset() || pressedColumn_ < 0) return false;
   QRect rect;
-  return RowPanelTitleCellAtX(layout_, QPoint(x, y) - PanelOrigin(cell.Y), true, grid->Options() & dgColLines,
+  return RowPanelTitleCellAtX(layout_, LayoutPoint(x, y, cell.Y), true, grid->Options() & dgColLines,
                               grid->Options() & dgRowLines, &rect) == pressedColumn_;
 }
 
@@ -579,7 +588,7 @@ void TGridRowPanelX::StartRowPanelColMoving(int x, int y) {
 void TGridRowPanelX::TrackColMoving(int x, int y) {
   TCustomDBGridX* grid = Grid();
   GridDragBoxX()->MoveToClientPoint(grid->viewport(), QPoint(x, y));
-  const RowPanelDropTargetX target = CalcRowPanelDropTargetX(layout_, QPoint(x, y) - PanelOrigin(TitleRow()));
+  const RowPanelDropTargetX target = CalcRowPanelDropTargetX(layout_, LayoutPoint(x, y, TitleRow()));
   if (!dropTargetValid_ || !(target == dropTarget_)) {
     InvalidateMarker();
     dropTarget_ = target;
@@ -613,7 +622,7 @@ void TGridRowPanelX::timerEvent(QTimerEvent* event) {
 void TGridRowPanelX::InvalidateMarker() {
   if (!dropTargetValid_) return;
   TCustomDBGridX* grid = Grid();
-  const QRect marker = RowPanelDropMarkerRectX(layout_, dropTarget_).translated(PanelOrigin(TitleRow()));
+  const QRect marker = DropMarkerRect();
   grid->viewport()->update(marker.adjusted(-2, -1, 2, 1));
 }
 

@@ -76,6 +76,10 @@ class TGridRowPanelX : public QObject, public TRowPanelPartX {
   const RowPanelDropTargetX& DropTarget() const { return dropTarget_; }
   // The grid row's panel origin in client coordinates.
   QPoint PanelOrigin(int row) const;
+  // A client point as a point of the row's panel layout: mirrored right to left, as painted.
+  QPoint LayoutPoint(int x, int y, int row) const;
+  // The drop marker of the current target in client coordinates.
+  QRect DropMarkerRect() const;
 
  protected:
   void timerEvent(QTimerEvent* event) override;

@@ -231,6 +231,16 @@ TEST_F(GroupingPaintTest, GrandTotalsAndTheFootersBelowThemSeeTheAreaRowAndTheSe
   // The neighbour column stays as it was.
   const QRect other = grid_.CellRect(2 + grid_.IndicatorOffset(), grid_.RowCount());
   EXPECT_EQ(after.pixelColor(other.left() + 3, other.top() + 3), before.pixelColor(other.left() + 3, other.top() + 3));
+  // A grand total given a colour of its own keeps the look the grid's footer colour decides.
+  grid_.OnDataGroupGetFooterParams = [&](TCustomDBGridX*, TGroupDataTreeNodeX*, TGridDataGroupFooterColumnItemX*,
+                                         TGroupFooterParamsX& params) { params.Color = TColor::Rgb(0, 200, 200); };
+  for (const bool fixedFooters : {true, false}) {
+    SCOPED_TRACE(fixedFooters ? "footers in the fixed colour" : "footers in another colour");
+    grid_.FooterParams().SetColor(fixedFooters ? grid_.FixedColor() : TColor::Rgb(255, 128, 0));
+    QApplication::processEvents();
+    const QImage recoloured = grid_.viewport()->grab().toImage();
+    EXPECT_EQ(recoloured.pixelColor(totalGround) == recoloured.pixelColor(ownGround), fixedFooters);
+  }
 }
 
 // The first column's title spans its group indent too: each leaf of a band is as wide as its

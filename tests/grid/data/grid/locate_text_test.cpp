@@ -3,7 +3,10 @@
 // columns in order, upwards, and the current record kept when nothing is found.
 #include "tests/grid/data/grid/grid_fixture.h"
 
+#include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_center.h"
+
+#include "grid/base/tools/error_reporter.h"
 
 namespace velmora::grid {
 namespace {
@@ -85,6 +88,31 @@ TEST_F(LocateTextTest, TheCentresHandlerAndADatasetWithoutRecords) {
   d.items.SetFiltered(true);
   EXPECT_FALSE(Find("Name", "item", 0, ldAll, lmAnyPart));
   grid.SetCenter(TDBGridXCenter::Global());
+}
+
+// Found from the last record, above the window, in a column out of sight to the right: the
+// grid scrolls up and across to it without any error, however narrow it is.
+TEST(LocateTextScrolling, NoErrorFindingAboveTheWindowInAColumnOutOfSight) {
+  for (const int width : {160, 200, 260, 420}) {
+    SCOPED_TRACE(width);
+    GridDb d(20);
+    RecordingGrid grid;
+    QStringList errors;
+    const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+    ShowGrid(grid, d.source, width, 260);
+    d.items.Open();
+    grid.GetFieldColumns(QStringLiteral("Name"))->SetWidth(120);
+    d.items.Last();
+    QApplication::processEvents();
+    const bool found = GridCenter(&grid).LocateText(&grid, QString(), QStringLiteral("3.5"), lfAllColumns, ldDown,
+                                                    lmAnyPart, ltrAllNodes, 0);
+    SetErrorReporter(previous);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(d.F("ID")->AsLargeInt(), 3);
+    EXPECT_EQ(grid.GetColumn(grid.GetSelectedIndex())->FieldName(), QStringLiteral("Price"));
+    EXPECT_EQ(grid.Row(), grid.DataLinkX().ActiveRecord() + grid.TitleOffset());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
+  }
 }
 
 }  // namespace

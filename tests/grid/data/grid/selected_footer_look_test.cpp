@@ -63,7 +63,7 @@ TEST(SelectedFooterLook, TheDarkLookFollowsTheGridsFooterColour) {
                        {"the grid's footers in another colour", false, false, false}});
 }
 
-TEST(SelectedFooterLook, DISABLED_AColumnsOwnFooterColourKeepsTheDarkLook) {
+TEST(SelectedFooterLook, AColumnsOwnFooterColourKeepsTheDarkLook) {
   // Expects: the dark look is decided by the grid's footer colour, not the column footer's own.
   CheckSelectedFooter({{"the column's footer in a colour of its own", true, true, true}});
 }

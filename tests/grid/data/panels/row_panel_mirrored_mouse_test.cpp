@@ -59,7 +59,7 @@ TEST_F(MirroredRowPanel, APressOnADataCellSelectsTheCellShownThere) {
 }
 
 // A title clicked is reported for the column whose title is shown under the mouse.
-TEST_F(MirroredRowPanel, DISABLED_ATitleClickIsReportedForTheTitleShownThere) {
+TEST_F(MirroredRowPanel, ATitleClickIsReportedForTheTitleShownThere) {
   // Expects: right to left, the title pressed is found at the mirrored point, as data cells are.
   std::vector<QString> titles;
   grid.OnTitleClick = [&](TColumnX* column) { titles.push_back(column->FieldName()); };
@@ -71,7 +71,7 @@ TEST_F(MirroredRowPanel, DISABLED_ATitleClickIsReportedForTheTitleShownThere) {
 }
 
 // Name dragged down onto line 1, to the far side (on screen: the left) of Price, lands after it.
-TEST_F(MirroredRowPanel, DISABLED_ATitleDraggedPastACellOnScreenLandsAfterIt) {
+TEST_F(MirroredRowPanel, ATitleDraggedPastACellOnScreenLandsAfterIt) {
   // Expects: right to left, the drag takes the title shown under the press and the drop target
   // from the mirrored mouse position.
   const QPoint from = TitleCentre("Name");
@@ -83,6 +83,13 @@ TEST_F(MirroredRowPanel, DISABLED_ATitleDraggedPastACellOnScreenLandsAfterIt) {
   QTest::mouseMove(grid.viewport(), to);
   EXPECT_EQ(Mode().DropTarget().Line, 1);
   EXPECT_EQ(Mode().DropTarget().After, Column("Price")->Index());
+  // The drop marker is painted at Price's end as shown, on line 1.
+  const QImage image = grid.viewport()->grab().toImage();
+  const int markerX = Shown(0, price.RightEdge(), 0).x();
+  bool marker = false;
+  for (int y = Shown(0, 0, price.Top).y(); y < Shown(0, 0, price.Bottom()).y(); ++y)
+    marker |= image.pixelColor(markerX, y) == QColor(0x80, 0x80, 0x80);
+  EXPECT_TRUE(marker);
   QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, to);
   QApplication::processEvents();
   EXPECT_EQ(Column("Name")->InRowLinePos(), 1);

@@ -80,7 +80,7 @@ TEST(SearchPanelLookupColumn, TheFilterAndFindCompareTheLookedUpText) {
 // After a search filter is cancelled with the current record at the top, a text found as typed
 // above the window in a column out of sight to the right: the grid scrolls to it and the record
 // becomes current without any error.
-TEST(SearchPanelScrollsToTheFoundColumn, DISABLED_NoErrorFindingAboveTheWindowInAColumnOutOfSight) {
+TEST(SearchPanelScrollsToTheFoundColumn, NoErrorFindingAboveTheWindowInAColumnOutOfSight) {
   // Expects: no "Grid index out of range" while the grid scrolls up and across to the found cell.
   for (const int width : {160, 200, 260, 420}) {
     SCOPED_TRACE(width);
