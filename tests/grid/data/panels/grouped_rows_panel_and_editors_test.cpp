@@ -12,6 +12,7 @@
 #include "grid/data/panels/row_detail_panel.h"
 #include "grid/data/tools/st_grid_filter.h"
 #include "grid/base/edits/combo_box.h"
+#include "grid/base/tools/error_reporter.h"
 #include "tests/grid/data/memtable/mem_table_test_support.h"
 
 #include <functional>
@@ -247,6 +248,42 @@ TEST_F(GroupedRowsAndEditors, DISABLED_TheCurrentRowStaysOnItsRecordWhenFixedRow
     titles(true);
     QApplication::processEvents();
   }
+}
+
+// A save refused by the dataset when Down leaves an edited record: the error reaches the user,
+// the row and the record stay; once the save is allowed the grid moves and follows the dataset
+// again (no flag of the refused move is left set).
+TEST_F(GroupedRowsAndEditors, ARefusedSaveOnARowMoveLeavesTheGridWorking) {
+  QStringList errors;
+  SetErrorReporter([&](const QString& message) { errors << message; });
+  bool refuse = true;
+  Subscription guard = dataSet_.BeforePost.Subscribe([&](DataSet&) {
+    if (refuse) throw DataSetError(QStringLiteral("refused"));
+  });
+  GoToFlat(1);  // record 1
+  grid_.SetSelectedIndex(2);
+  grid_.setFocus();
+  QTest::keyClicks(&grid_, QStringLiteral("z"));
+  QApplication::processEvents();
+  ASSERT_EQ(dataSet_.State(), dsEdit);
+  QTest::keyClick(&grid_, Qt::Key_Down);
+  QApplication::processEvents();
+  EXPECT_FALSE(errors.isEmpty());
+  EXPECT_EQ(CurrentFlat(), 1);
+  EXPECT_EQ(grid_.Row(), grid_.TitleOffset() + 1);
+  EXPECT_EQ(dataSet_.FieldByName(QStringLiteral("ID"))->AsLargeInt(), 1);
+  refuse = false;
+  QTest::keyClick(&grid_, Qt::Key_Down);
+  QApplication::processEvents();
+  EXPECT_EQ(CurrentFlat(), 2);
+  EXPECT_EQ(dataSet_.FieldByName(QStringLiteral("ID"))->AsLargeInt(), 2);
+  // Other code moves the dataset: the grid follows, so the syncing flag was cleared.
+  dataSet_.SetRecNo(3);
+  QApplication::processEvents();
+  EXPECT_EQ(CurrentFlat(), 5);
+  EXPECT_EQ(grid_.Row(), grid_.TitleOffset() + 5);
+  EXPECT_EQ(SubOf(1), QStringLiteral("z"));
+  SetErrorReporter(nullptr);
 }
 
 }  // namespace
