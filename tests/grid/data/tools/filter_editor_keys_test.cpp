@@ -11,6 +11,8 @@
 
 #include <QLineEdit>
 
+#include <functional>
+
 namespace velmora::grid {
 namespace {
 
@@ -125,6 +127,48 @@ TEST_F(FilterEditorKeys, F2PutsTheCaretAtTheEndWithNothingSelected) {
   EXPECT_FALSE(Line()->hasSelectedText());
   QTest::keyClicks(EditBody(), QStringLiteral("0"));
   EXPECT_EQ(Line()->text(), QStringLiteral(">=10"));
+}
+
+// A text that does not parse is refused when it is committed by leaving the cell: Tab, a press
+// on another filter cell or on a data cell each report the error once, and the column keeps the
+// filter it had.
+TEST_F(FilterEditorKeys, LeavingTheCellWithAnInvalidTextReportsItAndKeepsThePreviousFilter) {
+  struct Case {
+    const char* name;
+    std::function<void()> leave;
+  };
+  const Case cases[] = {
+      {"Tab", [this] { QTest::keyClick(EditBody(), Qt::Key_Tab); }},
+      {"another filter cell", [this] { QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, FilterCell("Name").center()); }},
+      {"a data cell",
+       [this] {
+         QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                           grid.CellRect(Col("Name")->Index() + grid.IndicatorOffset(), grid.TitleOffset() + 1).center());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Col("Qty")->STFilter().SetExpressionText(QStringLiteral(">=2"));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, FilterCell("Qty").center());
+    QApplication::processEvents();
+    ASSERT_EQ(EditColumn(), QStringLiteral("Qty"));
+    Line()->selectAll();
+    QTest::keyClicks(EditBody(), QStringLiteral("Null"));
+    errors.clear();
+    try {
+      c.leave();
+      QApplication::processEvents();
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "escaped the user's action: " << e.what();
+    }
+    EXPECT_EQ(errors.size(), 1) << errors.join(QLatin1Char(';')).toStdString();
+    EXPECT_EQ(Col("Qty")->STFilter().ExpressionText(), QStringLiteral(">=2"));
+    // The refused text may still stand in the editor: empty it before the next case.
+    if (grid.STFilter().FilterEditActive()) Line()->clear();
+    grid.setFocus();
+    grid.STFilter().HideFilterEdit();
+    QApplication::processEvents();
+  }
 }
 
 }  // namespace
