@@ -217,7 +217,7 @@ void TCustomDBGridX::UpdateRowHeight(int dataRow) {
   int height = CalcRowHeight(dataRow);
   rowDetailPanel_->OwnRowHeightChanged(row, height + RowLineWidth());
   if (rowDetailPanel_->Visible() && row == Row() && row == rowDetailPanel_->EnlargedRow())
-    height += rowDetailPanel_->Height();
+    height += rowDetailPanel_->ShownHeight();
   if (GetCellRowHeights(row) != height) SetCellRowHeights(row, height);
 }
 

@@ -78,7 +78,8 @@ class TRowDetailPartX : public TDBGridPartX {
   using TDBGridPartX::TDBGridPartX;
 
   virtual bool Active() const = 0;
-  virtual int Height() const = 0;
+  // The height the open panel takes below its row: Height within the limits.
+  virtual int ShownHeight() const = 0;
   virtual bool Visible() const = 0;
   virtual bool SetVisible(bool value) = 0;
   virtual void UpdateRowDetailPanel() = 0;

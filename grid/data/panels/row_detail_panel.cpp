@@ -52,6 +52,12 @@ void TRowDetailPanelX::SetHeight(int value) {
   UpdateRowDetailPanel();
 }
 
+int TRowDetailPanelX::ShownHeight() const {
+  int height = std::max(height_, minHeight_);
+  if (maxHeight_ > 0) height = std::min(height, maxHeight_);
+  return height;
+}
+
 void TRowDetailPanelX::SetMinHeight(int value) {
   if (minHeight_ == value) return;
   minHeight_ = value;
@@ -214,14 +220,14 @@ void TRowDetailPanelX::OwnRowHeightChanged(int row, int height) {
 
 void TRowDetailPanelX::SetEnlargedRow(int row) {
   TCustomDBGridX* grid = Grid();
-  if (enlargedRow_ == row && (row < 0 || grid->GetRowHeights(row) == OwnRowHeight() + height_)) return;
+  if (enlargedRow_ == row && (row < 0 || grid->GetRowHeights(row) == OwnRowHeight() + ShownHeight())) return;
   const int old = enlargedRow_;
   const int oldOwn = OwnRowHeight();
   // The row given back takes its own height again; the new one is remembered before it grows.
   if (old >= 0 && old < grid->RowCount() && old != row) grid->SetRowHeights(old, oldOwn);
   if (row != old) ownHeight_ = row >= 0 && row < grid->RowCount() ? grid->GetRowHeights(row) : -1;
   enlargedRow_ = row;
-  if (row >= 0 && row < grid->RowCount()) grid->SetRowHeights(row, OwnRowHeight() + height_);
+  if (row >= 0 && row < grid->RowCount()) grid->SetRowHeights(row, OwnRowHeight() + ShownHeight());
 }
 
 // What leads the sign in a record's first cell: the tree's indent and, with grouped rows
@@ -277,7 +283,7 @@ void TRowDetailPanelX::UpdateRowDetailPanel() {
     width = right - indent - grid->GridLineWidth();
   }
   width = std::max(0, width);
-  const int height = std::max(0, std::min(height_, client.height() - top));
+  const int height = std::max(0, std::min(ShownHeight(), client.height() - top));
   int left = indent;
   if (rtl) left = mirror - indent - width;
   control_->ApplySizing(vertSizing_, sizingBarHeight_, sizingBarBeveled_);
@@ -465,7 +471,7 @@ void TRowDetailSizingBarX::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   dragging_ = true;
   pressGlobalY_ = int(event->globalPosition().y());
-  pressHeight_ = panel_->Settings()->Height();
+  pressHeight_ = panel_->Settings()->ShownHeight();
 }
 
 void TRowDetailSizingBarX::mouseMoveEvent(QMouseEvent* event) {

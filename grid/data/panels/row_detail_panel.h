@@ -36,7 +36,9 @@ class TRowDetailPanelX : public TRowDetailPartX {
   void SetActive(bool value);
   int Width() const { return width_; }
   void SetWidth(int value);
-  int Height() const override { return height_; }
+  int Height() const { return height_; }
+  // A maximum set below Height leaves Height stored as it is; the panel is still shown within it.
+  int ShownHeight() const override;
   void SetHeight(int value);
   int MinHeight() const { return minHeight_; }
   void SetMinHeight(int value);
