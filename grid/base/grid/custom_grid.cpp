@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QJsonArray>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -27,8 +28,15 @@ TCustomGridX::TCustomGridX(QWidget* parent) : QAbstractScrollArea(parent) {
   viewport()->grabGesture(Qt::PanGesture);
   // Moves without a button pressed drive hot tracking and the split cursors.
   viewport()->setMouseTracking(true);
-  focusConnection_ = connect(qApp, &QApplication::focusChanged, this,
-          [this](QWidget* old, QWidget* now) { GuardedCall([&] { FocusChanged(old, now); }); });
+  focusConnection_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    // The platform gives a click-focus grid the focus for a press on its scroll bars too; the
+    // bars' filter hands it back, so remember where it was for as long as that press lasts.
+    if (now == this && old && QApplication::mouseButtons() != Qt::NoButton) {
+      focusBeforePress_ = old;
+      QTimer::singleShot(0, this, [this] { focusBeforePress_ = nullptr; });
+    }
+    GuardedCall([&] { FocusChanged(old, now); });
+  });
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // The grid mirrors the horizontal bar's values itself in right-to-left layout, so the bar
@@ -36,6 +44,7 @@ TCustomGridX::TCustomGridX(QWidget* parent) : QAbstractScrollArea(parent) {
   horizontalScrollBar()->setLayoutDirection(Qt::LeftToRight);
   for (int bar : {SB_HORZ, SB_VERT}) {
     QScrollBar* sb = Bar(bar);
+    sb->installEventFilter(this);
     sb->setTracking(false);
     sb->setRange(0, 0);
     connect(sb, &QAbstractSlider::actionTriggered, this,

@@ -13,6 +13,7 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QPointer>
 #include <QRegion>
 #include <QTransform>
 
@@ -414,6 +415,7 @@ class TCustomGridX : public QAbstractScrollArea {
   void focusOutEvent(QFocusEvent* event) override;
   bool focusNextPrevChild(bool next) override;
   bool viewportEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   // Focus arriving, leaving and leaving the grid with its editor altogether.
   virtual void FocusChanged(QWidget* old, QWidget* now);
   // Shows the editor and gives it the character typed on the grid.
@@ -439,6 +441,8 @@ class TCustomGridX : public QAbstractScrollArea {
   void DrawCells(const TGridDrawInfoX& info, int startCol, int startRow, int startX, int startY,
                  int stopX, int stopY, TColor color, TGridDrawState includeState);
   void DrawContraCells(const TGridDrawInfoX& info);
+  // The raised edge of a fixed cell, widened over the line space the fixed-line options leave.
+  void DrawFixedCellEdge(const QRect& rect, int lineW, int lineH);
   void ExtendLinesIntoEmptyArea(const TGridDrawInfoX& info, int left, int right, TColor fillColor);
   void FillRect(const QRect& rect, TColor color);
   // DrawCell on an unmirrored canvas, so descendants' texts read the right way round.
@@ -517,6 +521,8 @@ class TCustomGridX : public QAbstractScrollArea {
   QPoint hotCellOffset_{-1, -1};
   TGridLinesCacheX linesCache_;
   QMetaObject::Connection focusConnection_;
+  // Where the focus was before a press gave it to the grid, until that press is handled.
+  QPointer<QWidget> focusBeforePress_;
   QBasicTimer timer_;
   int timerInterval_ = 0;
   bool sizingLineShown_ = false;

@@ -292,7 +292,6 @@ void TCustomGridX::DrawCells(const TGridDrawInfoX& info, int startCol, int start
   const TGridCellRectX selection = GetSelection();
   const QColor highlight = Resolve(clHighlight), highlightText = Resolve(clHighlightText);
   const QColor fill = Resolve(color), text = Resolve(includeState & gdFixed ? styleColors_[3] : styleColors_[1]);
-  const bool fixedEdges = (options_ & (goFixedVertLines | goFixedHorzLines)) != 0;
   int y = startY;
   for (int row = startRow; y < stopY && row < rowCount_; ++row) {
     const int height = rowHeights_.Get(row);
@@ -332,12 +331,7 @@ void TCustomGridX::DrawCells(const TGridDrawInfoX& info, int startCol, int start
         }
       }
       CallDrawCell(col, row, rect, state);
-      if (defaultCellDrawing_ && (state & gdFixed) && Ctl3D() && fixedEdges) {
-        QRect edge = rect;
-        if (!HasOption(goFixedVertLines)) edge.setWidth(edge.width() + lineW);
-        else if (!HasOption(goFixedHorzLines)) edge.setHeight(edge.height() + lineH);
-        DrawCellEdge(edge, true, true, false);
-      }
+      if (defaultCellDrawing_ && (state & gdFixed)) DrawFixedCellEdge(rect, lineW, lineH);
       if (defaultCellDrawing_ && !designing_ && (state & gdFocused) && !rowSelect &&
           !(HasOption(goEditing) && HasOption(goAlwaysShowEditor))) {
         QStyleOptionFocusRect option;
@@ -350,6 +344,14 @@ void TCustomGridX::DrawCells(const TGridDrawInfoX& info, int startCol, int start
     }
     y += height + lineH;
   }
+}
+
+void TCustomGridX::DrawFixedCellEdge(const QRect& rect, int lineW, int lineH) {
+  if (!Ctl3D() || !(options_ & (goFixedVertLines | goFixedHorzLines))) return;
+  QRect edge = rect;
+  if (!HasOption(goFixedVertLines)) edge.setWidth(edge.width() + lineW);
+  else if (!HasOption(goFixedHorzLines)) edge.setHeight(edge.height() + lineH);
+  DrawCellEdge(edge, true, true, false);
 }
 
 void TCustomGridX::DrawCellEdge(QRect rect, bool bottomRight, bool topLeft, bool pressed) {
@@ -455,11 +457,13 @@ void TCustomGridX::DrawContraCells(const TGridDrawInfoX& info) {
     // A cut cell at the band's end stays inside it: what it drew beyond would not move with the
     // band when the grid scrolls.
     ScopedCanvasClip bandGuard(p, r);
+    const QColor fill = Resolve(color);
+    const bool picture = BackgroundPictureShown();
+    // Line space no line is drawn in takes the band's colour.
+    if (!(picture && color == color_)) p.fillRect(r, fill);
     DrawLines(info, HasOption(include ? goFixedHorzLines : goHorzLines), color,
               GridLineColors().GetCellLineColor(startCol, startRow), r, startRow, startCol,
               HasOption(include ? goFixedVertLines : goVertLines));
-    const QColor fill = Resolve(color);
-    const bool picture = BackgroundPictureShown();
     int y = r.top();
     for (int row = startRow; row < fullRows && y < BottomOf(r); ++row) {
       const int height = GetRowHeights(row);
@@ -474,21 +478,26 @@ void TCustomGridX::DrawContraCells(const TGridDrawInfoX& info) {
         TGridDrawState state = include;
         if (col == hotCell_.X && row == hotCell_.Y) state |= gdHotTrack;
         if (defaultCellDrawing_) {
+          p.setFont(font());
           // A picture shows through plain cells here too.
           if (!(picture && color == color_)) p.fillRect(cell, fill);
           p.setPen(Resolve(include ? styleColors_[3] : styleColors_[1]));
         }
         CallDrawCell(col, row, cell, state);
-        if (defaultCellDrawing_ && include && Ctl3D()) DrawCellEdge(cell, true, true, false);
+        if (defaultCellDrawing_ && include) DrawFixedCellEdge(cell, h.LineWidth, v.LineWidth);
       }
       y += height + v.LineWidth;
     }
   };
-  // The cells start past the boundary line, as the layout places them.
-  const int rowBand = HasBoundaryLine(false) ? v.ContraCellStart : v.ContraStart;
-  const int colBand = HasBoundaryLine(true) ? h.ContraCellStart : h.ContraStart;
+  // The cells start past the boundary line, as the layout places them; without one, past the
+  // first contra cell's own line where that is drawn, else over the line space.
+  const int rowBand = HasBoundaryLine(false) || HasOption(goHorzLines) ? v.ContraCellStart : v.ContraStart;
+  const int colBand = HasBoundaryLine(true) || HasOption(goVertLines) ? h.ContraCellStart : h.ContraStart;
   const bool offsetX = leftColOffset_ > 0, offsetY = topRowOffset_ > 0;
-  const int thick = gridLineWidth_;
+  // The boundary line, or without one the first contra cell's own line, fills the space up to
+  // where the contra cells start.
+  const int rowLine = rowBand - v.ContraStart;
+  const int colLine = colBand - h.ContraStart;
   const QRect whole = RectX(0, 0, h.ClientSize, v.ClientSize);
   if (contraRowCount_ > 0) {
     struct Band {
@@ -502,14 +511,14 @@ void TCustomGridX::DrawContraCells(const TGridDrawInfoX& info) {
     for (const Band& b : bands) {
       cells(b.startCol, rowCount_, RectX(b.left, rowBand, b.right, v.ContraEnd), b.fixedLook ? fixedColor_ : data,
             b.fixedLook ? gdFixed : 0, b.clipAfterFixed);
-      if (!HasBoundaryLine(false) || b.right <= b.left) continue;
+      if (rowLine <= 0 || b.right <= b.left) continue;
       // Above the contra rows each band's line takes the top colour of its own cells.
       ScopedCanvasClip clipGuard(p, b.clipAfterFixed ? RectX(h.FixedEnd, 0, h.ClientSize, v.ClientSize) : whole);
       bool full = true, drawn = false;
       TColor color = GridLineColors().GetContraRowBoundaryColor(rowCount_);
       GetCellLineParams(b.startCol, rowCount_, full, color, drawn, 0);
       linesCache_.Clear();
-      for (int i = 0; i < thick; ++i)
+      for (int i = 0; i < rowLine; ++i)
         linesCache_.AddLine(color, b.left, v.ContraStart + i, b.right - 1, v.ContraStart + i);
       linesCache_.Flush(p, palette(), UseRightToLeftAlignment() ? 1 : 0);
     }
@@ -525,7 +534,7 @@ void TCustomGridX::DrawContraCells(const TGridDrawInfoX& info) {
     }
     if (contraRowCount_ > 0)
       cells(colCount_, rowCount_, RectX(colBand, rowBand, h.ContraEnd, v.ContraEnd), data, 0, false);
-    if (HasBoundaryLine(true)) {
+    if (colLine > 0) {
       // Before the contra columns each row's line takes that row's left colour; the crossing
       // below a row takes the colour its bottom line shares with the next row's left line.
       const TColor preset = GridLineColors().GetContraColBoundaryColor(colCount_);
@@ -546,7 +555,7 @@ void TCustomGridX::DrawContraCells(const TGridDrawInfoX& info) {
           const TColor left = sideColor(row, 1);
           const TColor next = sideColor(row + 1, 1);
           const TColor crossing = sideColor(row, 2) == next ? next : left;
-          for (int i = 0; i < thick; ++i) {
+          for (int i = 0; i < colLine; ++i) {
             if (height > 0) linesCache_.AddLine(left, h.ContraStart + i, y, h.ContraStart + i, y + height - 1);
             if (v.LineWidth > 0)
               linesCache_.AddLine(crossing, h.ContraStart + i, y + height, h.ContraStart + i,
@@ -562,12 +571,12 @@ void TCustomGridX::DrawContraCells(const TGridDrawInfoX& info) {
     }
   }
   // The corner where the contra rows meet the contra columns opens with the contra rows' line.
-  if (contraRowCount_ > 0 && contraColCount_ > 0 && HasBoundaryLine(false)) {
+  if (contraRowCount_ > 0 && contraColCount_ > 0 && rowLine > 0) {
     bool full = true, drawn = false;
     TColor color = GridLineColors().GetContraRowBoundaryColor(rowCount_);
     GetCellLineParams(colCount_, rowCount_, full, color, drawn, 0);
     linesCache_.Clear();
-    for (int i = 0; i < thick; ++i)
+    for (int i = 0; i < rowLine; ++i)
       linesCache_.AddLine(color, h.ContraStart, v.ContraStart + i, h.ContraEnd - 1, v.ContraStart + i);
     linesCache_.Flush(p, palette(), UseRightToLeftAlignment() ? 1 : 0);
   }
@@ -650,8 +659,8 @@ void TCustomGridX::DrawParallelLines(int x1, int y1, int x2, int y2, int count) 
 }
 
 void TCustomGridX::FillGradient(QPainter& painter, const QRect& rect, TColor top, TColor bottom) {
-  // The canvas is mirrored already; a one-pixel band lands where the platform's would.
-  FillGradientRectX(painter, UseRightToLeftAlignment() ? rect.translated(1, 0) : rect, top, bottom);
+  // Filled pixels mirror exactly on the mirrored canvas; only cosmetic lines need the shift.
+  FillGradientRectX(painter, rect, top, bottom);
 }
 
 }  // namespace velmora::grid

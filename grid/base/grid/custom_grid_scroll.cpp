@@ -289,8 +289,20 @@ int TCustomGridX::WholeCellScroll(int bar, int code, int pos, int dir,
   return std::clamp(result, min, std::max(min, max));
 }
 
+bool TCustomGridX::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress && (watched == Bar(SB_HORZ) || watched == Bar(SB_VERT)) &&
+      !(focusPolicy() & Qt::TabFocus) && focusBeforePress_ && hasFocus()) {
+    // A grid that is no tab stop leaves the focus where it was when its bar is pressed.
+    QPointer<QWidget> before = focusBeforePress_;
+    focusBeforePress_ = nullptr;
+    before->setFocus(Qt::OtherFocusReason);
+  }
+  return QAbstractScrollArea::eventFilter(watched, event);
+}
+
 void TCustomGridX::ModifyScrollBar(int bar, int code, bool mirror, int pos) {
-  if (isVisible() && focusPolicy() != Qt::NoFocus && !designing_) setFocus();
+  // Only a tab stop takes the focus from its bar; a click-only grid leaves it where it is.
+  if (isVisible() && (focusPolicy() & Qt::TabFocus) && !designing_) setFocus();
   const int dir = UseRightToLeftAlignment() && mirror ? -1 : 1;
   const bool horz = bar == SB_HORZ;
   if ((horz && (IsSmoothHorzScroll() || colCount_ == 1)) || (!horz && IsSmoothVertScroll())) {
@@ -414,21 +426,22 @@ void TCustomGridX::UpdateBarRange(int bar, int w, int h) {
   const bool horz = bar == SB_HORZ;
   const bool allowed = horz ? (scrollBars_ == ssHorizontal || scrollBars_ == ssBoth)
                             : (scrollBars_ == ssVertical || scrollBars_ == ssBoth);
-  if (!allowed) return;
+  const bool smooth = horz ? IsSmoothHorzScroll() : IsSmoothVertScroll();
+  // Pixel scrolling keeps its page and position right for a bar of a descendant's own too.
+  if (!allowed && !smooth) return;
   const TGridDrawInfoX info = CalcDrawInfoXY(w, h);
   const TGridAxisLayoutX& a = horz ? info.Horz : info.Vert;
-  const bool smooth = horz ? IsSmoothHorzScroll() : IsSmoothVertScroll();
   if (smooth) {
-    const int size = horz ? w : h;
+    // The page is the scrolling area only: contra cells would hide the last cells at the end.
+    const int page = std::max(0, a.ScrollAreaEnd - a.FixedEnd);
     const int extent = horz ? horzScrollExtent_ : vertScrollExtent_;
-    const int largest = extent - (size - a.FixedEnd);
+    const int largest = extent - page;
     const int current = horz ? horzScrollPos_ : vertScrollPos_;
     if (current > largest && (!horz || horzScrollLockCount_ == 0)) {
       const int back = std::max(largest, 0) - current;
       if (horz) ScrollByPixels(back, 0);
       else ScrollByPixels(0, back);
     }
-    const int page = std::max(0, size - a.FixedEnd);
     (horz ? horzPageSize_ : vertPageSize_) = page;
     SetScrollBarInfo(bar, 1 | 2 | 4, 0, std::max(0, extent - 1), page,
                      horz ? horzScrollPos_ : vertScrollPos_);

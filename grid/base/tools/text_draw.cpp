@@ -4,6 +4,7 @@
 #include "grid/base/tools/graphics.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -283,7 +284,9 @@ class CellTextLayout {
     layout_.emplace(lines, painter_.font(), painter_.device());
     QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
     option.setWrapMode(QTextOption::WordWrap);
-    option.setTextDirection(painter_.layoutDirection());
+    // The canvas reads a wrapped text that begins with a right-to-left letter right to left.
+    wrappedRightToLeft_ = painter_.layoutDirection() == Qt::RightToLeft || text_.isRightToLeft();
+    option.setTextDirection(wrappedRightToLeft_ ? Qt::RightToLeft : Qt::LeftToRight);
     layout_->setTextOption(option);
     const qreal leading = QFontMetricsF(painter_.font(), painter_.device()).leading();
     qreal height = 0;
@@ -301,6 +304,7 @@ class CellTextLayout {
   }
 
   int LineCount() const { return layout_->lineCount(); }
+  bool WrappedRightToLeft() const { return wrappedRightToLeft_; }
   QTextLine Line(int i) const { return layout_->lineAt(i); }
   int ShownLength() const { return shownLength_; }
 
@@ -328,6 +332,7 @@ class CellTextLayout {
   const QString& text_;
   std::optional<QTextLayout> layout_;
   int shownLength_ = 0;
+  bool wrappedRightToLeft_ = false;
 };
 
 }  // namespace
@@ -352,7 +357,16 @@ void DrawSearchTextHighlightsX(QPainter& painter, const QRect& rect, int margin,
   std::vector<QPointF> lineOrigins;
   auto alignedX = [&](const QRect& box, const QTextLine& line) {
     qreal x = box.left();
-    if (alignment == 1) x += box.width() - line.horizontalAdvance();
+    if (alignment == 1) {
+      x += box.width() - line.horizontalAdvance();
+      // Right to left, the canvas keeps a line's trailing blanks inside the right edge.
+      if (lines.WrappedRightToLeft()) {
+        const QString own = cellText.mid(line.textStart(), line.textLength());
+        qsizetype kept = own.size();
+        while (kept > 0 && own.at(kept - 1).isSpace()) --kept;
+        x -= QFontMetricsF(painter.font()).horizontalAdvance(own.mid(kept));
+      }
+    }
     if (alignment == 2) x += (box.width() - line.horizontalAdvance()) / 2;
     return x;
   };
@@ -399,7 +413,17 @@ void DrawSearchTextHighlightsX(QPainter& painter, const QRect& rect, int margin,
     if (lineIndex >= lines.LineCount()) break;
     const QTextLine line = lines.Line(lineIndex);
     const int end = std::min({pos + int(searchText.size()), line.textStart() + line.textLength(), visibleLength});
-    const qreal a = line.cursorToX(pos), b = line.cursorToX(end);
+    qreal a = line.cursorToX(pos), b = line.cursorToX(end);
+    // Where the direction changes, the cursor after the match may stand on the far side of
+    // it: the match's own glyphs tell its span.
+    bool first = true;
+    for (const QGlyphRun& run : line.glyphRuns(pos, end - pos)) {
+      const QRectF bounds = run.boundingRect();
+      if (bounds.width() <= 0) continue;
+      a = first ? bounds.left() - line.x() : std::min(a, bounds.left() - line.x());
+      b = first ? bounds.right() - line.x() : std::max(b, bounds.right() - line.x());
+      first = false;
+    }
     const QPointF origin = lineOrigins[size_t(lineIndex)];
     const qreal left = origin.x() + std::min(a, b);
     const qreal top = origin.y() - line.ascent();

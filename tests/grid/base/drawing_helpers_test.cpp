@@ -71,7 +71,7 @@ TEST(CellTextHighlights, LandOnTheDrawnGlyphsForEveryMarginAndShape) {
 // Wrapped text that begins right to left: each line's matches are marked where that line's
 // glyphs are, in a left-to-right and a right-to-left grid.
 // Expects the highlights on the drawn glyphs; they land beside the wrapped lines' matches.
-TEST(CellTextHighlights, DISABLED_LandOnTheGlyphsOfWrappedRightToLeftText) {
+TEST(CellTextHighlights, LandOnTheGlyphsOfWrappedRightToLeftText) {
   const HighlightCase cases[] = {
       {"left-to-right grid", QStringLiteral("שלום two עולם שלום two"), QStringLiteral("two"), 1, 0, true, false, 2,
        2, {90, 90}, false},

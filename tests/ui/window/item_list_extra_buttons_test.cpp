@@ -58,7 +58,10 @@ TEST_F(ItemListExtraButtonsTest, BackAndForwardNeitherSelectSizeNorOpen) {
     QTest::mouseRelease(View(), button, {}, NameBorder() + QPoint(60, 0));
     EXPECT_EQ(List().NameColumn()->GetWidth(), nameWidth);
     QTest::mouseDClick(View(), button, {}, RowCentre(1));
+    // The double click's own release: without it the button stays held for later tests.
+    QTest::mouseRelease(View(), button, {}, RowCentre(1));
     QApplication::processEvents();
+    EXPECT_EQ(QApplication::mouseButtons(), Qt::NoButton);
     EXPECT_TRUE(prompts_.OpenedAddresses().isEmpty());
     EXPECT_EQ(List().CurrentRowId(), current);
   }

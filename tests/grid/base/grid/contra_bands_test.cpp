@@ -56,7 +56,7 @@ class ContraFontGrid : public TestGrid {
 };
 
 // Expects each contra cell to start with the grid's font; a font one contra cell sets carries into the next.
-TEST(GridContraCells, DISABLED_EveryContraCellStartsWithTheGridsFont) {
+TEST(GridContraCells, EveryContraCellStartsWithTheGridsFont) {
   ContraGrid<ContraFontGrid> s;
   Grab(s.grid);
   int contra = 0;
@@ -73,7 +73,7 @@ TEST(GridContraCells, DISABLED_EveryContraCellStartsWithTheGridsFont) {
 // it does for every mix of the fixed-line options: no raised edge when both are off, the edge
 // widened over the line space when one is off.
 // Expects fixed contra cells to follow the fixed-line options for their raised edge; they always get an unwidened one.
-TEST(GridContraCells, DISABLED_FixedContraCellsTakeTheFixedEdgeRulesOfOtherFixedCells) {
+TEST(GridContraCells, FixedContraCellsTakeTheFixedEdgeRulesOfOtherFixedCells) {
   struct Case {
     bool fixedVert, fixedHorz;
   };
@@ -239,19 +239,36 @@ class NoBoundaryGrid : public TestGrid {
 };
 
 // Without a boundary line the first contra column starts one pixel further right while its left
-// line is drawn, and right after the contra start while it is not.
-// Expects the first contra column's cells at the contra start + 1 while its left line is drawn; they start at the contra start.
-TEST(GridContraCells, DISABLED_FirstContraColumnWithoutBoundaryMakesRoomForItsLeftLine) {
-  for (bool vertLines : {true, false}) {
-    SCOPED_TRACE(::testing::Message() << "vertical lines " << vertLines);
+// line is drawn, and right after the contra start while it is not; the first contra row likewise
+// with its top line. A press where the layout starts them hits them, and the line space is painted.
+TEST(GridContraCells, FirstContraColumnWithoutBoundaryMakesRoomForItsLeftLine) {
+  for (bool lines : {true, false}) {
+    SCOPED_TRACE(::testing::Message() << "lines " << lines);
     ContraGrid<NoBoundaryGrid> s;
-    if (!vertLines) s.grid.SetOptions(s.grid.GridOptions() & ~goVertLines);
+    if (!lines) s.grid.SetOptions(s.grid.GridOptions() & ~(goVertLines | goHorzLines));
     s.grid.rects.clear();
     Grab(s.grid);
     const TGridDrawInfoX info = s.grid.CalcDrawInfo();
-    const auto found = s.grid.rects.find({s.grid.ColCount(), 1});
-    ASSERT_NE(found, s.grid.rects.end());
-    EXPECT_EQ(found->second.left(), info.Horz.ContraStart + (vertLines ? 1 : 0));
+    const int col = s.grid.ColCount(), row = s.grid.RowCount();
+    const auto column = s.grid.rects.find({col, 1});
+    ASSERT_NE(column, s.grid.rects.end());
+    EXPECT_EQ(column->second.left(), info.Horz.ContraStart + (lines ? 1 : 0));
+    EXPECT_EQ(s.grid.MouseCoord(info.Horz.ContraCellStart, column->second.center().y()).X, col);
+    const auto bottom = s.grid.rects.find({1, row});
+    ASSERT_NE(bottom, s.grid.rects.end());
+    EXPECT_EQ(bottom->second.top(), info.Vert.ContraStart + (lines ? 1 : 0));
+    EXPECT_EQ(s.grid.MouseCoord(bottom->second.center().x(), info.Vert.ContraCellStart).Y, row);
+    // Every pixel is painted: nothing of what lay under the grid shows in the line space.
+    QImage under(s.grid.viewport()->size(), QImage::Format_RGB32);
+    under.fill(Qt::green);
+    {
+      QPainter p(&under);
+      s.grid.PaintTo(p, under.rect());
+    }
+    for (int y = 0; y < under.height(); ++y)
+      ASSERT_NE(under.pixelColor(info.Horz.ContraStart, y), QColor(Qt::green)) << "column line, y " << y;
+    for (int x = 0; x < under.width(); ++x)
+      ASSERT_NE(under.pixelColor(x, info.Vert.ContraStart), QColor(Qt::green)) << "row line, x " << x;
   }
 }
 

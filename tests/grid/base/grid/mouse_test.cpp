@@ -328,6 +328,9 @@ TEST(GridMouse, RefusedDoubleClickArrivesAsAPress) {
   EXPECT_EQ(events.downs, 1);
   EXPECT_EQ(events.lastCell, GridCoordX(2, 2));
   EXPECT_FALSE(events.lastShift & ssDoubleX);
+  // The double click's own release, so no button stays held for later tests.
+  QTest::mouseRelease(s.Viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(2, 2));
+  EXPECT_EQ(QApplication::mouseButtons(), Qt::NoButton);
 }
 
 TEST(GridMouse, CellClickOnlyWhenReleasedOnThePressedCell) {
@@ -384,9 +387,12 @@ TEST(GridMouse, ExtraButtonsDoNothingAndRightOrMiddleOnlyReport) {
     EXPECT_TRUE(s.grid->rowMoves.empty());
     // A double press on the current cell neither opens the editor nor double-clicks.
     QTest::mouseDClick(s.Viewport(), c.button, Qt::NoModifier, CellCentre(1, 1));
+    // The double click's own release: without it the button stays held for later tests.
+    QTest::mouseRelease(s.Viewport(), c.button, Qt::NoModifier, CellCentre(1, 1));
     EXPECT_FALSE(s.EditorShown());
     EXPECT_EQ(doubleClicks, 0);
     EXPECT_EQ(mouseDowns > 0, c.reports > 0);
+    EXPECT_EQ(QApplication::mouseButtons(), Qt::NoButton);
   }
 }
 

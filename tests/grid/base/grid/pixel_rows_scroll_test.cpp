@@ -60,7 +60,7 @@ int LastRowEnd(TestGrid& g) {
 }
 
 // Expects the page and step of pixel-scrolled rows to leave out the contra rows, and the bar's end to show the last row; with a contra row the last rows stay hidden under it.
-TEST(GridPixelRows, DISABLED_WheelAndBarScrollByPixelsBesideContraRows) {
+TEST(GridPixelRows, WheelAndBarScrollByPixelsBesideContraRows) {
   for (int contraRows : {0, 1}) {
     SCOPED_TRACE(::testing::Message() << "contra rows " << contraRows);
     PixelRowsGrid g;
@@ -159,7 +159,7 @@ TEST(GridScrollFocus, ResizeMovesTheContraBandsCleanly) {
 // the last column whole, ending where the scrolling area ends, beside a contra column too; the
 // line step is a twentieth of that area.
 // Expects the bar's far end to show the last column whole beside a contra column; it stays hidden under the contra column.
-TEST(GridPixelRows, DISABLED_BarsFarEndShowsTheLastColumnBesideContraColumns) {
+TEST(GridPixelRows, BarsFarEndShowsTheLastColumnBesideContraColumns) {
   for (int contraCols : {0, 1}) {
     SCOPED_TRACE(::testing::Message() << "contra columns " << contraCols);
     TestGrid g;

@@ -84,7 +84,7 @@ TEST(GridRightToLeft, PaintsTheExactMirrorImage) {
 
 // The lines continued below the rows lie on the grid lines they continue, as left to right.
 // Expects the mirror image; the faded lines lie one pixel left of the lines above them.
-TEST(GridRightToLeft, DISABLED_FadedLinesContinueTheirGridLines) {
+TEST(GridRightToLeft, FadedLinesContinueTheirGridLines) {
   const Config configs[] = {
       {"fading lines", 1, 2, 1, 1, 0, 0, 0, 3, true, false},
       {"fading lines beside contra", 2, 1, 0, 1, 0, 1, 1, 3, true, false},

@@ -68,7 +68,7 @@ TEST(GridScrollSideEffects, WheelMovesTheAnchorWithTheCurrentRow) {
 // A grid that takes the focus by click but is no tab stop keeps the focus where it was when its
 // bar is pressed; a tab stop takes it.
 // Expects a grid without tab focus to leave the focus where it was on a bar press; it takes it.
-TEST(GridScrollSideEffects, DISABLED_OnlyATabStopTakesTheFocusFromABarPress) {
+TEST(GridScrollSideEffects, OnlyATabStopTakesTheFocusFromABarPress) {
   for (Qt::FocusPolicy policy : {Qt::StrongFocus, Qt::ClickFocus}) {
     SCOPED_TRACE(int(policy));
     std::unique_ptr<QStyle> classic{QStyleFactory::create("windows")};

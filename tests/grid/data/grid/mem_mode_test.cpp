@@ -134,10 +134,24 @@ TEST_F(MemModeTest, SmoothStepScrollsByPixels) {
   EXPECT_EQ(grid.VertScrollPos(), grid.GetVertScrollStep());
   EXPECT_LT(grid.GetVertScrollStep(), grid.GetRowHeights(grid.TitleOffset()));
   EXPECT_EQ(CurrentId(), 1);
-  grid.verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
-  QApplication::processEvents();
-  EXPECT_EQ(grid.VertScrollPos(), grid.VertScrollExtent() - (grid.CalcDrawInfo().Vert.ScrollAreaEnd -
-                                                             grid.CalcDrawInfo().Vert.FixedEnd));
+  // After a new size the page is the rows' area and the bar's far end shows the last row whole,
+  // also above footer rows.
+  for (int footers : {0, 2}) {
+    SCOPED_TRACE(testing::Message() << footers << " footer rows");
+    grid.SetFooterRowCount(footers);
+    grid.resize(grid.width(), grid.height() + 10);
+    QApplication::processEvents();
+    const TGridAxisLayoutX before = grid.CalcDrawInfo().Vert;
+    EXPECT_EQ(grid.VertPageSize(), before.ScrollAreaEnd - before.FixedEnd);
+    grid.verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+    QApplication::processEvents();
+    const TGridAxisLayoutX v = grid.CalcDrawInfo().Vert;
+    EXPECT_EQ(grid.VertScrollPos(), grid.VertScrollExtent() - (v.ScrollAreaEnd - v.FixedEnd));
+    const QRect last = grid.CellRect(grid.IndicatorOffset(), grid.RowCount() - 1);
+    ASSERT_FALSE(last.isEmpty());
+    EXPECT_EQ(last.bottom() + 1 + v.LineWidth, v.ScrollAreaEnd);
+  }
+  grid.SetFooterRowCount(0);
   EXPECT_EQ(CurrentId(), 1);
   // Moving the record brings its row back into view.
   Key(Qt::Key_Down);
