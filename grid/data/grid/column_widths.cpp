@@ -58,12 +58,14 @@ std::vector<int> FitColumnWidthsX(const std::vector<ColumnFitX>& columns, int cl
       total += widths[i];
     }
   }
-  if (total != space) {
-    for (size_t i = n; i-- > 0;) {
-      if (!columns[i].AutoFit || limited[i]) continue;
-      widths[i] = std::max(0, widths[i] + space - total);
-      break;
-    }
+  // The rounding rest goes to the last fitting column; a rest it cannot give (it would go below
+  // nothing or its minimum) comes off the columns before it, so the total never overshoots.
+  int rest = space - total;
+  for (size_t i = n; rest != 0 && i-- > 0;) {
+    if (!columns[i].AutoFit || limited[i]) continue;
+    const int w = std::max({0, columns[i].MinWidth, widths[i] + rest});
+    rest -= w - widths[i];
+    widths[i] = w;
   }
   return widths;
 }

@@ -86,10 +86,9 @@ void TCustomDBGridX::FitColumnWidths() {
     fits.push_back({column->GetWidth(), column->PropWidth(), column->MinWidth(), column->MaxWidth(),
                     column->GetAutoFitColWidth()});
   }
+  // A column line is drawn inside its cell, so lines take no room of their own.
   int deductions = 0;
-  const bool lines = options_ & dgColLines;
   if (indicatorOffset_ > 0) deductions += CalcIndicatorWidth();
-  if (lines) deductions += int(shown.size()) + (indicatorOffset_ > 0 ? 1 : 0);
   // The first visible column's cell is wider than the column by the grouping indent.
   deductions += groupIndent_;
   // The scroll-bar panels' bands at the sides are no room for columns.

@@ -588,6 +588,9 @@ bool TCustomDBGridX::IsDuplicateOfNeighbour(TColumnX* column, int areaRow, int d
   // The topmost shown row always shows its value.
   if (direction < 0 && areaRow + TitleOffset() <= TopRow()) return false;
   if (neighbour < 0 || neighbour >= GetRecordRowCount()) return false;
+  // Under grouping only records neighbour each other: a group row or footer ends the run and
+  // is never a duplicate itself, though it reads its group's first record.
+  if (DataRowIsGroupNode(areaRow) || DataRowIsGroupNode(neighbour)) return false;
   Variant other;
   {
     ScopedRowReadX read(*this, neighbour);

@@ -503,8 +503,8 @@ void TDBLookupGridX::ColWidthsChanged() {
   for (int i = 0; i < Columns().Count(); ++i) {
     TColumnX* column = GetColumn(i);
     fittedWidths_.push_back(column->GetWidth());
-    if (!column->Visible()) continue;
-    total += column->GetWidth() + ((TCustomDBGridX::Options() & dgColLines) ? GridLineWidth() : 0);
+    // A column line is drawn inside its cell: the widths alone make the list's client.
+    if (column->Visible()) total += column->GetWidth();
   }
   resize(total + (width() - ClientSize().width()), height());
 }
@@ -542,12 +542,11 @@ void TDBLookupGridX::ColumnMoved(int from, int to) {
 }
 
 int TDBLookupGridX::GetColumnsWidth() {
-  const bool lines = (TCustomDBGridX::Options() & dgColLines) != 0;
+  // The column lines lie inside the cells and take no width beside them.
   int total = 0;
   for (int i = 0; i < Columns().Count(); ++i) {
     TColumnX* column = GetColumn(i);
     if (column->Visible()) total += autoFit_ && i < int(fittedWidths_.size()) ? fittedWidths_[size_t(i)] : column->GetWidth();
-    if (lines) total += GridLineWidth();
   }
   return total;
 }

@@ -35,6 +35,8 @@ TEST(ColumnFitting, SharesByBaseWidthWithinLimits) {
       // Base widths all gone to 0: an equal share, not a division by zero.
       {"zero bases share equally", {{0, 0}, {0, 0}, {0, 0}}, 100, 0, 0, {33, 33, 34}},
       {"no room", {{0, 100}, {0, 100}}, 10, 0, 30, {0, 0}},
+      // Rounded up to 488 of 487 with the last column at 0: the pixel comes off the one before.
+      {"a rest the last cannot give", {{0, 300}, {0, 300}, {0, 1284}, {0, 0}}, 487, 0, 0, {78, 78, 331, 0}},
   };
   for (const Case& c : cases) EXPECT_EQ(FitColumnWidthsX(c.columns, c.client, c.minTotal, c.deductions), c.expected) << c.what;
 }
@@ -61,8 +63,8 @@ class ColumnWidthsTest : public ::testing::Test {
   }
   int CellWidth(int dataCol) { return grid.GetColWidths(dataCol + grid.IndicatorOffset()); }
   int Sum() {
-    int total = grid.GetColWidths(0) + 1;
-    for (int i = 0; i < grid.DBColumns().Count(); ++i) total += CellWidth(i) + 1;
+    int total = grid.GetColWidths(0);
+    for (int i = 0; i < grid.DBColumns().Count(); ++i) total += CellWidth(i);
     return total;
   }
 
@@ -243,8 +245,8 @@ TEST(ColumnWidthsBar, FittedColumnsFollowTheVerticalBarComingAndGoing) {
   d.items.Open();
   ShowGrid(grid, d.source, 500, 200);
   auto sum = [&] {
-    int total = grid.GetColWidths(0) + 1;
-    for (int i = 0; i < grid.DBColumns().Count(); ++i) total += grid.GetColWidths(i + grid.IndicatorOffset()) + 1;
+    int total = grid.GetColWidths(0);
+    for (int i = 0; i < grid.DBColumns().Count(); ++i) total += grid.GetColWidths(i + grid.IndicatorOffset());
     return total;
   };
   const int wide = grid.viewport()->width();
@@ -272,9 +274,9 @@ namespace {
 class FittedWidthsTest : public ::testing::Test {
  protected:
   int Sum(RecordingGrid& g) {
-    int total = g.GetColWidths(0) + 1;
+    int total = g.GetColWidths(0);
     for (int i = 0; i < g.DBColumns().Count(); ++i)
-      if (g.GetColumn(i)->Visible()) total += g.GetColWidths(i + g.IndicatorOffset()) + 1;
+      if (g.GetColumn(i)->Visible()) total += g.GetColWidths(i + g.IndicatorOffset());
     return total;
   }
   GridDb d{3};

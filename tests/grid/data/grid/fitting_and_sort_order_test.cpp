@@ -27,9 +27,7 @@ class FitProbe : public ::testing::Test {
 // Whatever the indicator, the column lines and the fixed column counts, fitted columns end at the
 // client's right edge: the titles reach it, no strip of the grid's background is left beside them,
 // and nothing is left to scroll.
-// Expects the fitted cells to fill the client also with column lines on (today they stop one
-// pixel per visible column, plus one for the indicator, short of it).
-TEST_F(FitProbe, DISABLED_FittedColumnsEndAtTheClientEdgeUnderEveryLineAndFixedSetting) {
+TEST_F(FitProbe, FittedColumnsEndAtTheClientEdgeUnderEveryLineAndFixedSetting) {
   struct Case {
     bool indicator, colLines;
     int frozen, contra;

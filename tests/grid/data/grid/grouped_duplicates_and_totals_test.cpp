@@ -59,7 +59,7 @@ class GroupedRowsPainting : public ::testing::Test {
 };
 
 // Expects a record after a group row to show its text: the neighbour read is the group row's record.
-TEST_F(GroupedRowsPainting, DISABLED_HiddenDuplicatesCompareTheNeighbourInTheGroup) {
+TEST_F(GroupedRowsPainting, HiddenDuplicatesCompareTheNeighbourInTheGroup) {
   TColumnX* sub = grid_.GetColumn(2);
   sub->SetHideDuplicates(true);
   QApplication::processEvents();

@@ -938,8 +938,8 @@ TEST_F(GroupedRows, FittedColumnsLeaveRoomForTheGroupIndent) {
   grid_.SetAutoFitColWidths(true);
   Group(2);
   ASSERT_EQ(grid_.GroupIndent(), 36);
-  int total = grid_.GetColWidths(0) + 1;
-  for (int i = 0; i < grid_.DBColumns().Count(); ++i) total += grid_.GetColWidths(i + grid_.IndicatorOffset()) + 1;
+  int total = grid_.GetColWidths(0);
+  for (int i = 0; i < grid_.DBColumns().Count(); ++i) total += grid_.GetColWidths(i + grid_.IndicatorOffset());
   EXPECT_EQ(total, grid_.viewport()->width());
   EXPECT_FALSE(grid_.horizontalScrollBar()->isVisible());
 }

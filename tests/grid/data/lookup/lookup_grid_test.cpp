@@ -683,7 +683,8 @@ TEST(LookupList, KeysAndTheWheelActAlikeOverSqliteAndAnInMemoryTable) {
   }
 }
 
-TEST(LookupList, ColumnsWidthCountsVisibleWidthsAndALinePerColumn) {
+// The column lines lie inside the cells: with or without them the columns need their widths only.
+TEST(LookupList, ColumnsWidthCountsTheVisibleWidthsOnly) {
   StandaloneList s(QStringLiteral("Title;Code;Sub"));
   ASSERT_EQ(s.list.Columns().Count(), 3);
   s.list.GetColumn(0)->SetWidth(80);
@@ -691,7 +692,7 @@ TEST(LookupList, ColumnsWidthCountsVisibleWidthsAndALinePerColumn) {
   s.list.GetColumn(2)->SetWidth(30);
   s.list.GetColumn(1)->SetVisible(false);
   ASSERT_EQ(s.list.GridLineWidth(), 1);
-  EXPECT_EQ(s.list.GetColumnsWidth(), 80 + 30 + 3);
+  EXPECT_EQ(s.list.GetColumnsWidth(), 80 + 30);
   s.list.SetOptions(0);
   EXPECT_EQ(s.list.GetColumnsWidth(), 80 + 30);
 }
@@ -702,19 +703,19 @@ TEST(LookupList, FittedColumnsFillTheListAtEverySize) {
   StandaloneList s(QStringLiteral("Title;Code;Sub"));
   const auto columnsWidth = [&] {
     int total = 0;
-    for (int i = 0; i < s.list.Columns().Count(); ++i) total += s.list.GetColumn(i)->GetWidth() + s.list.GridLineWidth();
+    for (int i = 0; i < s.list.Columns().Count(); ++i) total += s.list.GetColumn(i)->GetWidth();
     return total;
   };
   s.list.SetAutoFitColWidths(true);
   QApplication::processEvents();
   EXPECT_FALSE(s.list.horizontalScrollBar()->isVisible());
-  EXPECT_NEAR(columnsWidth(), s.list.ClientSize().width(), s.list.Columns().Count());
+  EXPECT_EQ(columnsWidth(), s.list.ClientSize().width());
   EXPECT_EQ(s.list.GetColumnsWidth(), columnsWidth());
   for (const int width : {520, 260}) {
     SCOPED_TRACE(width);
     s.list.resize(width, s.list.height());
     QApplication::processEvents();
-    EXPECT_NEAR(columnsWidth(), s.list.ClientSize().width(), s.list.Columns().Count());
+    EXPECT_EQ(columnsWidth(), s.list.ClientSize().width());
     EXPECT_EQ(s.list.GetColumnsWidth(), columnsWidth());
   }
   // Fitting off: a new size leaves the widths.
