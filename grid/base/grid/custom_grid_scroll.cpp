@@ -419,7 +419,9 @@ void TCustomGridX::UpdateBarRange(int bar, int w, int h) {
   const TGridAxisLayoutX& a = horz ? info.Horz : info.Vert;
   const bool smooth = horz ? IsSmoothHorzScroll() : IsSmoothVertScroll();
   if (smooth) {
-    const int size = horz ? w : h;
+    // Across, the page ends where the scrolled columns end: panels in the right margin and
+    // contra columns cover the rest.
+    const int size = horz ? a.ScrollAreaEnd : h;
     const int extent = horz ? horzScrollExtent_ : vertScrollExtent_;
     const int largest = extent - (size - a.FixedEnd);
     const int current = horz ? horzScrollPos_ : vertScrollPos_;

@@ -222,9 +222,12 @@ TEST_F(PanelModeTest, TheHorizontalPanelBarEndsWithTheViewFull) {
     QApplication::processEvents();
     ASSERT_EQ(bar->value(), bar->maximum());
     const int lastCol = grid.ColCount() - 1;
+    // The last column whole, ending where the vertical panel begins (a cell rectangle is cut at
+    // the data area's edge, so its full width is checked too).
     const QRect last = grid.CellRect(lastCol, grid.TitleOffset());
     const int dataRight = Horz()->geometry().right() + 1 - grid.viewport()->geometry().left();
     EXPECT_EQ(last.left() + last.width(), dataRight);
+    EXPECT_EQ(last.width(), grid.GetColumn(grid.Columns().Count() - 1)->GetDisplayWidth());
     EXPECT_FALSE(grid.CellRect(lastCol - 1, grid.TitleOffset()).isEmpty());
     // And back to the start with the left arrow.
     for (int clicks = 0; clicks < 1000 && bar->value() > bar->minimum(); ++clicks)
