@@ -23,6 +23,26 @@ int CompareKeys(const Variant& a, const Variant& b) {
   return r;
 }
 
+std::vector<WeakRef<Field>> Weak(const std::vector<Field*>& fields) {
+  std::vector<WeakRef<Field>> refs;
+  for (Field* field : fields) refs.emplace_back(field);
+  return refs;
+}
+
+bool AnyFreed(const std::vector<WeakRef<Field>>& fields) {
+  return std::any_of(fields.begin(), fields.end(), [](const WeakRef<Field>& f) { return !f; });
+}
+
+// All of them, or none when one was freed.
+std::vector<Field*> Live(const std::vector<WeakRef<Field>>& fields) {
+  std::vector<Field*> live;
+  for (const WeakRef<Field>& field : fields) {
+    if (!field) return {};
+    live.push_back(field.get());
+  }
+  return live;
+}
+
 QString ViewSignature(const DataSet& list) {
   return QString::number(list.RecordCount()) + QLatin1Char(list.Filtered() ? '1' : '0') + list.Filter();
 }
@@ -203,13 +223,13 @@ void TDBLookupDataX::UpdateDataFields() {
   if (field && field->Kind() == fkLookup) {
     dataLink_.SetDataSource(field->KeyFields().isEmpty() ? nullptr : GridDataSource());
     DataSet* ds = dataLink_.GetDataSet();
-    if (ds && ds->Active()) keyFields_ = GetFieldsArrayX(*ds, QString(), field->KeyFields());
+    if (ds && ds->Active()) keyFields_ = Weak(GetFieldsArrayX(*ds, QString(), field->KeyFields()));
     SetLookupFieldBound(true);
   } else {
     dataLink_.SetDataSource(keyFieldNames_.isEmpty() ? nullptr : GridDataSource());
     DataSet* ds = dataLink_.GetDataSet();
     // A closed dataset has no fields to resolve.
-    if (ds && ds->Active()) keyFields_ = GetFieldsArrayX(*ds, QString(), keyFieldNames_);
+    if (ds && ds->Active()) keyFields_ = Weak(GetFieldsArrayX(*ds, QString(), keyFieldNames_));
     SetLookupFieldBound(false);
   }
   UpdateListFields();
@@ -233,7 +253,7 @@ void TDBLookupDataX::SetLookupFieldBound(bool bound) {
 
 void TDBLookupDataX::UpdateListFields() {
   listReady_ = false;
-  lookupDisplayField_ = nullptr;
+  lookupDisplayField_.reset();
   lookupKeyFields_.clear();
   // The unbound settings keep their dataset in the list source.
   if (!lookupFieldBound_) SetListDataSet(lookupDataSet_.get());
@@ -243,15 +263,62 @@ void TDBLookupDataX::UpdateListFields() {
   if (listLink_.Active() && !keyNames.isEmpty()) {
     CheckCircular();
     DataSet& list = *listLink_.GetDataSet();
-    lookupKeyFields_ = GetFieldsArrayX(list, QString(), keyNames);
+    lookupKeyFields_ = Weak(GetFieldsArrayX(list, QString(), keyNames));
     const QString display = GetLookupDisplayFieldName();
-    lookupDisplayField_ = display.isEmpty() ? nullptr : list.FieldByName(display);
+    lookupDisplayField_ = WeakRef<Field>(display.isEmpty() ? nullptr : list.FieldByName(display));
     listReady_ = !lookupKeyFields_.empty() && lookupDisplayField_;
   }
   if (!updating_) {
     UpdateLookupDefined();
     UpdateLookupActive();
   }
+}
+
+void TDBLookupDataX::RebindFreedFields() const {
+  if (AnyFreed(keyFields_)) {
+    DataSet* ds = dataLink_.GetDataSet();
+    const Field* field = ColumnField();
+    const QString names = lookupFieldBound_ && field ? field->KeyFields() : keyFieldNames_;
+    // Still closed: nothing to read until it opens again.
+    if (ds && ds->Active()) {
+      try {
+        keyFields_ = Weak(GetFieldsArrayX(*ds, QString(), names));
+      } catch (const std::exception&) {
+        keyFields_.clear();
+      }
+    }
+  }
+  const bool displayFreed = !lookupKeyFields_.empty() && !GetLookupDisplayFieldName().isEmpty() && !lookupDisplayField_;
+  if (!AnyFreed(lookupKeyFields_) && !displayFreed) return;
+  DataSet* list = listLink_.GetDataSet();
+  if (!list || !list->Active()) return;
+  // Its records were read again as well.
+  cacheStale_ = true;
+  try {
+    lookupKeyFields_ = Weak(GetFieldsArrayX(*list, QString(), GetLookupKeyFieldNames()));
+    lookupDisplayField_ = WeakRef<Field>(list->FieldByName(GetLookupDisplayFieldName()));
+    listReady_ = !lookupKeyFields_.empty() && lookupDisplayField_;
+  } catch (const std::exception&) {
+    // The fields are not there again: the lookup shows nothing until the link says otherwise.
+    lookupKeyFields_.clear();
+    lookupDisplayField_.reset();
+    listReady_ = false;
+  }
+}
+
+std::vector<Field*> TDBLookupDataX::GetKeyFields() const {
+  RebindFreedFields();
+  return Live(keyFields_);
+}
+
+std::vector<Field*> TDBLookupDataX::GetLookupKeyFields() const {
+  RebindFreedFields();
+  return Live(lookupKeyFields_);
+}
+
+Field* TDBLookupDataX::GetLookupDisplayField() const {
+  RebindFreedFields();
+  return lookupDisplayField_.get();
 }
 
 bool TDBLookupDataX::IsActive() const {
@@ -327,7 +394,9 @@ void TDBLookupDataX::RebuildCache() {
 
 Variant TDBLookupDataX::GetLookupDisplayValue() {
   if (!dataLink_.Active() || !listReady_) return Variant::Null();
-  const Variant key = GetFieldsArrayValueX(keyFields_);
+  const std::vector<Field*> keyFields = GetKeyFields();
+  if (!listReady_ || keyFields.empty()) return Variant::Null();
+  const Variant key = GetFieldsArrayValueX(keyFields);
   DataSet* list = GetLookupDataSet();
   // A record being edited on the lookup dataset is not walked over: that would post it.
   const bool listEditing = list && (list->State() == dsEdit || list->State() == dsInsert);

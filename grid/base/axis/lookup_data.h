@@ -60,9 +60,11 @@ class TDBLookupDataX {
   QString GetLookupKeyFieldNames() const;
   void SetLookupKeyFieldNames(const QString& value);
 
-  const std::vector<Field*>& GetKeyFields() const { return keyFields_; }
-  const std::vector<Field*>& GetLookupKeyFields() const { return lookupKeyFields_; }
-  Field* GetLookupDisplayField() const { return lookupDisplayField_; }
+  // The resolved fields. A dataset closed and opened while its controls were disabled made new
+  // ones unheard: they are bound again by name; empty (nullptr) while that cannot be done.
+  std::vector<Field*> GetKeyFields() const;
+  std::vector<Field*> GetLookupKeyFields() const;
+  Field* GetLookupDisplayField() const;
   bool GetLookupActive() const { return lookupActive_; }
   bool GetLookupDefined() const { return lookupDefined_; }
   bool LookupFieldBound() const { return lookupFieldBound_; }
@@ -97,26 +99,28 @@ class TDBLookupDataX {
   void ListEvent(DataEventKind event);
   void SetListDataSet(DataSet* dataSet);
   void WatchListDataSet();
+  void RebindFreedFields() const;
 
   TAxisBarX* column_;
   TDataLinkX dataLink_;
   DataSource listDataSource_;
   TDataLinkX listLink_;
   QString keyFieldNames_;
-  std::vector<Field*> keyFields_;
+  // Fields live from their dataset's open to its close: held weakly.
+  mutable std::vector<WeakRef<Field>> keyFields_;
   bool lookupActive_ = false;
   bool lookupCache_ = true;
   // Its owner may free it at any time, open or closed.
   WeakRef<DataSet> lookupDataSet_;
-  Field* lookupDisplayField_ = nullptr;
+  mutable WeakRef<Field> lookupDisplayField_;
   QString lookupDisplayFieldName_;
   bool lookupFieldBound_ = false;
   bool lookupDefined_ = false;
   QString lookupKeyFieldNames_;
-  std::vector<Field*> lookupKeyFields_;
-  bool listReady_ = false;
+  mutable std::vector<WeakRef<Field>> lookupKeyFields_;
+  mutable bool listReady_ = false;
   TLookupListX cache_;
-  bool cacheStale_ = true;
+  mutable bool cacheStale_ = true;
   bool rebuilding_ = false;
   bool settingList_ = false;
   WeakRef<DataSet> watched_;

@@ -432,7 +432,8 @@ void TCustomGridX::UpdateBarRange(int bar, int w, int h) {
   const TGridDrawInfoX info = CalcDrawInfoXY(w, h);
   const TGridAxisLayoutX& a = horz ? info.Horz : info.Vert;
   if (smooth) {
-    // The page is the scrolling area only: contra cells would hide the last cells at the end.
+    // The page is the scrolling area only: contra cells, and panels in the right margin, would
+    // hide the last cells at the end.
     const int page = std::max(0, a.ScrollAreaEnd - a.FixedEnd);
     const int extent = horz ? horzScrollExtent_ : vertScrollExtent_;
     const int largest = extent - page;

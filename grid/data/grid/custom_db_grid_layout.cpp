@@ -443,10 +443,9 @@ void TCustomDBGridX::EditingChanged() {
 
 bool TCustomDBGridX::IsSmoothHorzScroll() {
   if (rowPanel_->Active()) return true;
-  // An outside bar or the panel strip keeps the base answer: the grid's own bar would come and go
-  // with every pixel page.
-  if (!horzScrollBar_ || horzScrollBar_->ExtScrollBar() || IsExtScrollBarUsed())
-    return TCustomDBAxisGridX::IsSmoothHorzScroll();
+  // An outside bar keeps the base answer: its range counts columns. The panel strip shows the
+  // grid's own values, pixels included, so it scrolls as the grid's own bar would.
+  if (!horzScrollBar_ || horzScrollBar_->ExtScrollBar()) return TCustomDBAxisGridX::IsSmoothHorzScroll();
   return horzScrollBar_->SmoothStep();
 }
 

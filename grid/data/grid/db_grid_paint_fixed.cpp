@@ -235,7 +235,8 @@ void TCustomDBGridX::BuildHeadTree() {
   }
   HeadTreeOptionsX options;
   options.titleRowHeight = titleRowHeight_;
-  options.colLines = options_ & dgColLines;
+  // The grid's own column lines lie inside the cells, so a column's width already holds its line.
+  options.colLines = false;
   options.titleVertLines = titleParams_->VertLines();
   options.vTitleMargin = titleParams_->VTitleMargin();
   headLeaves_ = BuildHeadTreeX(headTree_, columns, options);

@@ -539,6 +539,47 @@ TEST(MultiLevelTitles, BandsOverSharedCaptions) {
   }
 }
 
+// A band stands exactly over its columns: its right line is drawn on the last pixel of its last
+// column's cell, where that column's own line lies, not on the next column's first pixel; in the
+// classic and the themed look, with the grid's column lines and without.
+TEST(MultiLevelTitles, ABandEndsWhereItsLastColumnEnds) {
+  GridDb d(3);
+  const QRgb red = qRgb(255, 0, 0);
+  for (int look = 0; look < 2; ++look) {
+    std::unique_ptr<ClassicLook> classic;
+    if (look == 0) classic = std::make_unique<ClassicLook>();
+    for (const bool colLines : {true, false}) {
+      SCOPED_TRACE(std::string(look == 0 ? "classic" : "themed") + (colLines ? ", column lines" : ", no column lines"));
+      RecordingGrid grid;
+      if (!colLines) grid.SetOptions(grid.Options() & ~dgColLines);
+      ShowGrid(grid, d.source, 520, 220);
+      d.items.Open();
+      grid.TitleParams().SetMultiTitle(true);
+      grid.TitleParams().SetVertLines(true);
+      grid.TitleParams().SetVertLineColor(TColor::Rgb(255, 0, 0));
+      grid.GetColumn(0)->Title().SetCaption(QStringLiteral("编号"));
+      grid.GetColumn(1)->Title().SetCaption(QStringLiteral("商品|名称"));
+      grid.GetColumn(2)->Title().SetCaption(QStringLiteral("商品|价格"));
+      grid.GetColumn(3)->Title().SetCaption(QStringLiteral("库存"));
+      grid.LayoutChanged();
+      const QImage image = Grab(grid);
+      const QRect first = grid.CellRect(grid.IndicatorOffset() + 1, 0);
+      const QRect last = grid.CellRect(grid.IndicatorOffset() + 2, 0);
+      const THeadTreeNode& band = *grid.HeadTree().Children[1];
+      ASSERT_EQ(band.NodeText, QStringLiteral("商品"));
+      // The leaves below the band step as their cells do.
+      EXPECT_EQ(band.Children[0]->NodeWidth + band.Children[0]->LineWidth, first.width());
+      // A row through the band, above its leaves: the band's line in the title line colour.
+      const int y = first.top() + 2;
+      std::vector<int> lines;
+      for (int x = first.left(); x <= RightOf(last) + 4; ++x)
+        if ((image.pixel(x, y) & 0xFFFFFF) == (red & 0xFFFFFF)) lines.push_back(x);
+      EXPECT_EQ(lines, std::vector<int>{RightOf(last) - 1});
+      d.items.Close();
+    }
+  }
+}
+
 // The item list's look: Chinese titles with two sort markers, claimed rows in light blue
 // painted by the handler through the default drawing, the count footer; classic and themed,
 // focused (selected) and not.

@@ -434,6 +434,25 @@ TEST_F(FittedWidthsTest, TheContraColumnIsTheLastVisibleOne) {
     for (int x = below.left(); x <= below.right(); x += 7) ASSERT_EQ(shot.pixel(x, y), background) << x << "," << y;
 }
 
+// Scrolled across to the end, the last scrollable column shows whole beside the contra column
+// instead of lying partly under it.
+TEST_F(FittedWidthsTest, ScrolledToTheEndTheLastScrollableColumnEndsAtTheContraColumn) {
+  RecordingGrid grid;
+  d.items.Open();
+  ShowGrid(grid, d.source, 300, 200);
+  for (int i = 0; i < grid.DBColumns().Count(); ++i) grid.GetColumn(i)->SetWidth(100);
+  grid.SetContraColCountSetting(1);
+  QApplication::processEvents();
+  grid.horizontalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+  QApplication::processEvents();
+  const int contraRaw = grid.IndicatorOffset() + grid.DBColumns().Count() - 1;
+  const QRect contra = grid.CellRect(contraRaw, 1);
+  const QRect last = grid.CellRect(contraRaw - 1, 1);
+  ASSERT_FALSE(contra.isEmpty());
+  EXPECT_EQ(last.width(), 100);
+  EXPECT_LE(last.right(), contra.left());
+}
+
 // More frozen columns than can be kept: the last visible column stays scrollable, also when a
 // hidden column follows it.
 TEST_F(FittedWidthsTest, TheLastVisibleColumnStaysScrollableUnderTooManyFrozen) {

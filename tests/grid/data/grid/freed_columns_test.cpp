@@ -6,6 +6,7 @@
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_selection.h"
+#include "grid/base/axis/lookup_data.h"
 
 #include <QLineEdit>
 
@@ -123,6 +124,65 @@ TEST_F(FreedColumnsTest, LinkGoingInactiveClearsEveryKind) {
   grid.SetDataSource(&other.source);
   EXPECT_EQ(grid.Selection().SelectionType(), gstNon);
   EXPECT_FALSE(grid.Selection().Rect().Anchor().IsSet());
+}
+
+// A lookup column holds fields of two datasets: the grid's key fields and the lookup dataset's key
+// and display fields. Either dataset closed and opened while its controls are disabled makes
+// its fields anew without a word to the column; painting, starting an edit and stepping the value
+// read the new ones (under AddressSanitizer a read of a freed field fails the program).
+TEST(FreedLookupFields, ADatasetReopenedUnheardIsReadThroughItsNewFields) {
+  for (const bool reopenList : {true, false}) {
+    SCOPED_TRACE(reopenList ? "lookup dataset" : "grid dataset");
+    GridDb d(4);
+    d.db.Exec(QStringLiteral("CREATE TABLE kinds (Code INTEGER PRIMARY KEY, Title VARCHAR(40))"));
+    d.db.Exec(QStringLiteral("INSERT INTO kinds VALUES (1, '水果™'), (2, '饮料 🍵'), (3, '茶具'), (4, '点心')"));
+    SqliteQueryDataSet kinds{d.db.Main()};
+    kinds.SetSql(QStringLiteral("SELECT Code, Title FROM kinds ORDER BY Code"));
+    kinds.Open();
+    d.items.Open();
+    RecordingGrid grid;
+    for (const char* name : {"ID", "Qty"}) grid.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(name));
+    TColumnX* kind = grid.GetColumn(1);
+    TDBLookupDataX& lookup = kind->LookupParams();
+    lookup.SetKeyFieldNames(QStringLiteral("Qty"));
+    lookup.SetLookupDataSet(&kinds);
+    lookup.SetLookupKeyFieldNames(QStringLiteral("Code"));
+    lookup.SetLookupDisplayFieldName(QStringLiteral("Title"));
+    ShowGrid(grid, d.source, 400, 220);
+    grid.setFocus();
+    ASSERT_TRUE(lookup.GetLookupActive());
+    ASSERT_EQ(kind->GetDisplayText(), QStringLiteral("水果™"));
+
+    {
+      DataSet& reopened = reopenList ? static_cast<DataSet&>(kinds) : d.items;
+      ScopedDisableControls disabled(reopened);
+      reopened.Close();
+      reopened.Open();
+    }
+    QApplication::processEvents();
+    grid.viewport()->grab();
+    EXPECT_EQ(kind->GetDisplayText(), QStringLiteral("水果™"));
+    ASSERT_NE(lookup.GetLookupDisplayField(), nullptr);
+    EXPECT_EQ(lookup.GetLookupDisplayField(), kinds.FieldByName(QStringLiteral("Title")));
+    ASSERT_EQ(lookup.GetKeyFields().size(), 1u);
+    EXPECT_EQ(lookup.GetKeyFields().front(), d.items.FieldByName(QStringLiteral("Qty")));
+
+    // The user goes to the lookup cell, opens its editor and steps to the next value.
+    const QRect cell = grid.CellRect(grid.IndicatorOffset() + 1, grid.TitleOffset());
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::keyClick(&grid, Qt::Key_F2);
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::ControlModifier);
+    QApplication::processEvents();
+    grid.viewport()->grab();
+    // Another title of the lookup list: the step walked the reopened list.
+    const QString stepped = kind->GetDisplayText();
+    EXPECT_NE(stepped, QStringLiteral("水果™"));
+    EXPECT_TRUE((QStringList{QStringLiteral("饮料 🍵"), QStringLiteral("茶具"), QStringLiteral("点心")}.contains(stepped)))
+        << stepped.toStdString();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    d.items.Close();
+  }
 }
 
 }  // namespace

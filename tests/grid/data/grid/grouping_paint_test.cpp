@@ -243,7 +243,7 @@ TEST_F(GroupingPaintTest, GrandTotalsAndTheFootersBelowThemSeeTheAreaRowAndTheSe
   }
 }
 
-// The first column's title spans its group indent too: each leaf of a band is as wide as its
+// The first column's title spans its group indent too: each leaf of a band steps as wide as its
 // column's cell, and the band's caption stands in the middle of the columns it covers.
 TEST_F(GroupingPaintTest, ABandOverTheFirstColumnCoversItsGroupIndent) {
   ASSERT_GT(grid_.GroupIndent(), 0);
@@ -257,8 +257,8 @@ TEST_F(GroupingPaintTest, ABandOverTheFirstColumnCoversItsGroupIndent) {
   ASSERT_EQ(band.Children.size(), 2u);
   const QRect first = grid_.CellRect(grid_.IndicatorOffset(), 0);
   const QRect second = grid_.CellRect(grid_.IndicatorOffset() + 1, 0);
-  EXPECT_EQ(band.Children[0]->NodeWidth, first.width());
-  EXPECT_EQ(band.Children[1]->NodeWidth, second.width());
+  EXPECT_EQ(band.Children[0]->NodeWidth + band.Children[0]->LineWidth, first.width());
+  EXPECT_EQ(band.Children[1]->NodeWidth + band.Children[1]->LineWidth, second.width());
   const QImage image = grid_.viewport()->grab().toImage();
   qint64 sum = 0, n = 0;
   for (int y = first.top() + 1; y < first.top() + band.NodeHeight - 2; ++y)

@@ -195,14 +195,45 @@ TEST_F(PanelModeTest, TheHorizontalPanelBarScrollsTheColumns) {
   QApplication::processEvents();
   QScrollBar* bar = Horz()->ScrollBar();
   ASSERT_TRUE(bar->isEnabled());
-  // Whole columns: a click on the right arrow brings the next one first.
-  const int before = grid.LeftCol();
+  // By pixels, as the grid's own bar: a click on the right arrow moves the columns left.
+  const int second = grid.FixedCols() + 1;
+  const int before = grid.CellRect(second, grid.TitleOffset()).left();
   QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 3, bar->height() / 2));
-  EXPECT_EQ(grid.LeftCol(), before + 1);
+  EXPECT_LT(grid.CellRect(second, grid.TitleOffset()).left(), before);
   TCustomGridX::ScrollInfoX info;
   grid.GetScrollBarInfo(SB_HORZ, info);
   EXPECT_GT(info.Pos, 0);
   EXPECT_EQ(bar->value(), info.Pos);
+}
+
+// Clicking the right arrow to the end leaves the view full: the last column ends at the data
+// area's right edge with the column before it still in sight, as with the grid's own bar.
+TEST_F(PanelModeTest, TheHorizontalPanelBarEndsWithTheViewFull) {
+  for (const int width : {200, 450}) {
+    SCOPED_TRACE(width);
+    grid.HorzScrollBar().ExtraPanel().SetVisible(true);
+    grid.HorzScrollBar().ExtraPanel().SetVisibleItems(0);
+    grid.resize(width, 260);
+    QApplication::processEvents();
+    QScrollBar* bar = Horz()->ScrollBar();
+    ASSERT_TRUE(bar->isEnabled());
+    for (int clicks = 0; clicks < 1000 && bar->value() < bar->maximum(); ++clicks)
+      QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 3, bar->height() / 2));
+    QApplication::processEvents();
+    ASSERT_EQ(bar->value(), bar->maximum());
+    const int lastCol = grid.ColCount() - 1;
+    // The last column whole, ending where the vertical panel begins (a cell rectangle is cut at
+    // the data area's edge, so its full width is checked too).
+    const QRect last = grid.CellRect(lastCol, grid.TitleOffset());
+    const int dataRight = Horz()->geometry().right() + 1 - grid.viewport()->geometry().left();
+    EXPECT_EQ(last.left() + last.width(), dataRight);
+    EXPECT_EQ(last.width(), grid.GetColumn(grid.Columns().Count() - 1)->GetDisplayWidth());
+    EXPECT_FALSE(grid.CellRect(lastCol - 1, grid.TitleOffset()).isEmpty());
+    // And back to the start with the left arrow.
+    for (int clicks = 0; clicks < 1000 && bar->value() > bar->minimum(); ++clicks)
+      QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(2, bar->height() / 2));
+    EXPECT_EQ(grid.LeftCol(), grid.FixedCols());
+  }
 }
 
 TEST_F(PanelModeTest, TheSearchPanelMovesIntoTheStripAndBack) {
