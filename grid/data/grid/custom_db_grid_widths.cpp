@@ -91,6 +91,8 @@ void TCustomDBGridX::FitColumnWidths() {
   if (indicatorOffset_ > 0) deductions += CalcIndicatorWidth();
   // The first visible column's cell is wider than the column by the grouping indent.
   deductions += groupIndent_;
+  // The boundary line before the contra columns stands in a pixel of its own.
+  if (ContraColCount() > 0 && HasBoundaryLine(true)) deductions += GridLineWidth();
   // The scroll-bar panels' bands at the sides are no room for columns.
   const TGridOutBoundaryDataX& out = OutBoundaryData();
   const int client = viewport()->width() - out.LeftIndent() - out.RightIndent();
