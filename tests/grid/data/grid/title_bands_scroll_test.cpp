@@ -157,5 +157,23 @@ TEST(TitleBands, TheLastLeafOfAFittedGridWithoutBoundariesDrawsItsOwnLine) {
   EXPECT_EQ(image.pixelColor(RightOf(cell) - 1, cell.top() + band.NodeHeight / 2), v);
 }
 
+// The filter row under multi-level titles is no title: the grid still draws its column lines.
+TEST(TitleBands, TheFilterRowUnderLevelsKeepsItsColumnLines) {
+  LinedTitles t(520);
+  RecordingGrid& grid = t.grid;
+  grid.STFilter().SetLocation(stflUnderTitleFilterX);
+  grid.STFilter().SetVisible(true);
+  grid.GetColumn(1)->Title().SetCaption(QStringLiteral("商品|名称"));
+  grid.GetColumn(2)->Title().SetCaption(QStringLiteral("商品|价格"));
+  grid.LayoutChanged();
+  QApplication::processEvents();
+  const QImage image = grid.viewport()->grab().toImage();
+  for (const int c : {0, 1}) {
+    SCOPED_TRACE(c);
+    const QRect cell = grid.CellRect(grid.IndicatorOffset() + c, 1);
+    EXPECT_EQ(image.pixelColor(RightOf(cell) - 1, cell.center().y()), grid.Resolve(t.vert));
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
