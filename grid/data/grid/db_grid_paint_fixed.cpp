@@ -78,8 +78,14 @@ void TCustomDBGridX::DrawTitleCell(int col, int row, const TCellTypeX& type, TGr
     background = MixColorsPercentX(background, clBlack, 10);
   THeadTreeNode* leaf = column && type.AreaCol < int(headLeaves_.size()) ? headLeaves_[size_t(type.AreaCol)] : nullptr;
   // The leaf takes the bottom of the title; its bands stand above it.
-  const QRect leafRect = TitleLeafRect(type.AreaCol, rect);
+  QRect leafRect = TitleLeafRect(type.AreaCol, rect);
   if (leaf && leaf->ParentNode != &headTree_) DrawTitleBands(canvas, leaf, leafRect);
+  // The grid draws no column lines through multi-level titles (they would cut the bands), so each
+  // leaf draws its own; the last column keeps the grid's boundary line where the grid draws one.
+  const bool closedByGrid = col == LastShownColumnCell() && (GridLineParams().GetGridBoundaries() || !AutoFitColWidths());
+  const bool ownLine = leaf && !rowPanel_->Active() && titleParams_->VertLines() && !titleParams_->BorderInFillStyle() &&
+                       leafRect.width() > 0 && !closedByGrid;
+  if (ownLine) leafRect.setWidth(leafRect.width() - 1);
   TDBGirdDrawTitleStateX ts;
   ts.Down = down;
   ts.Multiline = titleParams_->MultiTitle() || titleParams_->RowHeight() != 0 || titleParams_->RowLines() != 0;
@@ -98,6 +104,10 @@ void TCustomDBGridX::DrawTitleCell(int col, int row, const TCellTypeX& type, TGr
   ts.BorderInFillStyleCell = ts.BorderInFillStyle && column && visibleList_.Count() > 0 &&
                              visibleList_.GetColumn(visibleList_.Count() - 1) != column;
   DrawTitleCellData(column, leafRect, ts, state);
+  if (ownLine) {
+    canvas.setPen(Resolve(titleParams_->GetActualVertLineColor()));
+    canvas.drawLine(RightOf(leafRect), leafRect.top(), RightOf(leafRect), BottomOf(leafRect) - 1);
+  }
 }
 
 void TCustomDBGridX::DrawTitleCellData(TColumnX* column, const QRect& leafRect, TDBGirdDrawTitleStateX& ts,
@@ -252,7 +262,7 @@ void TCustomDBGridX::BuildHeadTree() {
 // text placed for the whole band.
 void TCustomDBGridX::DrawTitleBands(QPainter& canvas, THeadTreeNode* leaf, const QRect& leafRect) {
   const QPalette pal = palette();
-  ScopedCanvasClip clip(canvas, QRect(leafRect.left(), 0, leafRect.width() + 1, BottomOf(leafRect)));
+  ScopedCanvasClip clip(canvas, QRect(leafRect.left(), 0, leafRect.width(), BottomOf(leafRect)));
   const bool borderInFill = titleParams_->BorderInFillStyle();
   THeadTreeNode* node = leaf;
   QRect below = leafRect;
@@ -279,13 +289,14 @@ void TCustomDBGridX::DrawTitleBands(QPainter& canvas, THeadTreeNode* leaf, const
       canvas.setPen(Resolve(fontColor));
       DrawAlignedTextX(canvas, content, false, 2, 1, band->NodeText, 2, 1, true, true, 0, 0, UseRightToLeftAlignment(),
                        false);
+      // The lines take the band's own last column and row of pixels: past them the next title paints.
       if (titleParams_->VertLines() && !borderInFill) {
         canvas.setPen(Resolve(titleParams_->GetActualVertLineColor()));
-        canvas.drawLine(RightOf(r), r.top(), RightOf(r), BottomOf(r) - 1);
+        canvas.drawLine(RightOf(r) - 1, r.top(), RightOf(r) - 1, BottomOf(r) - 1);
       }
       if (titleParams_->HorzLines() && !borderInFill) {
         canvas.setPen(Resolve(titleParams_->GetActualHorzLineColor()));
-        canvas.drawLine(r.left(), BottomOf(r) - 1, RightOf(r), BottomOf(r) - 1);
+        canvas.drawLine(r.left(), BottomOf(r) - 1, RightOf(r) - 1, BottomOf(r) - 1);
       }
     }
     below = r;

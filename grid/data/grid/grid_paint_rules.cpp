@@ -170,7 +170,9 @@ CellLineX AreaLine(const CellLineInputX& in) {
   if (t.RowArea == 0 || t.RowArea == 1) {
     if (in.titleBorderInFill)
       return t.ColArea == 0 && vertical ? Line(in.titleVertLines, JunctionColor(in, in.titleVert)) : CellLineX{};
-    if (vertical) return Line(in.titleVertLines && !(in.multiTitle && t.ColArea == 1), JunctionColor(in, in.titleVert));
+    // Multi-level title cells draw their own column lines; the filter row under them does not.
+    if (vertical)
+      return Line(in.titleVertLines && !(in.multiTitle && t.ColArea == 1 && t.RowArea == 0), JunctionColor(in, in.titleVert));
     return Line(in.titleHorzLines, in.titleHorz);
   }
   if (t.ColArea == 0) {

@@ -479,6 +479,9 @@ TEST(CellLines, TitlesIndicatorDataFootersAndFrozenColumns) {
     i = in(title, 3);
     i.multiTitle = true;
     cases.push_back({"multi-level title: the band painter draws it", i, {}});
+    i = in(filter, 3);
+    i.multiTitle = true;
+    cases.push_back({"filter row under multi-level titles: nobody else draws it", i, {true, dark}});
     i = in(indTitle, 3);
     i.multiTitle = true;
     cases.push_back({"multi-level indicator title", i, {true, dark}});

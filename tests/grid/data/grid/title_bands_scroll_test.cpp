@@ -70,22 +70,30 @@ TEST(TitleBands, TheCaptionOfAClippedBandStaysCentredOverTheWholeBand) {
   EXPECT_NEAR(BandInkCentre(image, bandStrip()), centre + (after - before), 2.0);
 }
 
+// A shown grid of five records with multi-level titles and both title line kinds in colours of their own.
+struct LinedTitles {
+  explicit LinedTitles(int width) {
+    d.items.Open();
+    ShowGrid(grid, d.source, width, 200);
+    grid.TitleParams().SetVertLineColor(vert);
+    grid.TitleParams().SetHorzLineColor(horz);
+    grid.TitleParams().SetVertLines(true);
+    grid.TitleParams().SetHorzLines(true);
+    grid.TitleParams().SetMultiTitle(true);
+  }
+  ClassicLook classic;
+  GridDb d{5};
+  RecordingGrid grid;
+  const TColor vert = TColor::Rgb(220, 0, 0), horz = TColor::Rgb(0, 0, 220);
+};
+
 // The lines of multi-level titles in their own colours: each leaf has its vertical line at its
 // right edge, a band has one at its right edge and a horizontal one along its bottom, and no
 // vertical line cuts through a band between the columns it covers.
-// Expects red (title vertical-line colour) lines at leaf and band right edges with levels on; none are drawn.
-TEST(TitleBands, DISABLED_LeavesAndBandsDrawTheirLinesInTheTitleLineColours) {
-  ClassicLook classic;
-  GridDb d(5);
-  d.items.Open();
-  RecordingGrid grid;
-  ShowGrid(grid, d.source, 520, 200);
-  const TColor vert = TColor::Rgb(220, 0, 0), horz = TColor::Rgb(0, 0, 220);
-  grid.TitleParams().SetVertLineColor(vert);
-  grid.TitleParams().SetHorzLineColor(horz);
-  grid.TitleParams().SetVertLines(true);
-  grid.TitleParams().SetHorzLines(true);
-  grid.TitleParams().SetMultiTitle(true);
+TEST(TitleBands, LeavesAndBandsDrawTheirLinesInTheTitleLineColours) {
+  LinedTitles t(520);
+  RecordingGrid& grid = t.grid;
+  const TColor vert = t.vert, horz = t.horz;
   grid.GetColumn(1)->Title().SetCaption(QStringLiteral("商品|名称"));
   grid.GetColumn(2)->Title().SetCaption(QStringLiteral("商品|价格"));
   for (int i = 0; i < 4; ++i) grid.GetColumn(i)->SetWidth(90);
@@ -124,6 +132,46 @@ TEST(TitleBands, DISABLED_LeavesAndBandsDrawTheirLinesInTheTitleLineColours) {
   for (const int x : {name.left() + 5, name.center().x(), price.center().x(), RightOf(price) - 5}) {
     SCOPED_TRACE(x);
     EXPECT_EQ(image.pixelColor(x, bandBottom - 1), h);
+  }
+}
+
+// A grid that fits its columns to its width and draws no boundaries leaves the last title unclosed:
+// with levels the last leaf then closes itself, in the title's vertical-line colour, and its band too.
+TEST(TitleBands, TheLastLeafOfAFittedGridWithoutBoundariesDrawsItsOwnLine) {
+  LinedTitles t(420);
+  RecordingGrid& grid = t.grid;
+  grid.GridLineParams().SetGridBoundaries(false);
+  grid.SetAutoFitColWidths(true);
+  const int last = grid.Columns().Count() - 1;
+  grid.GetColumn(last - 1)->Title().SetCaption(QStringLiteral("库存|数量"));
+  grid.GetColumn(last)->Title().SetCaption(QStringLiteral("库存|仓库"));
+  grid.LayoutChanged();
+  QApplication::processEvents();
+  const QImage image = grid.viewport()->grab().toImage();
+  const THeadTreeNode& band = *grid.HeadTree().Children.back();
+  ASSERT_EQ(band.NodeText, QStringLiteral("库存"));
+  const QRect cell = grid.CellRect(grid.IndicatorOffset() + last, 0);
+  ASSERT_GT(cell.width(), 0);
+  const QColor v = grid.Resolve(t.vert);
+  EXPECT_EQ(image.pixelColor(RightOf(cell) - 1, BottomOf(cell) - 3), v);
+  EXPECT_EQ(image.pixelColor(RightOf(cell) - 1, cell.top() + band.NodeHeight / 2), v);
+}
+
+// The filter row under multi-level titles is no title: the grid still draws its column lines.
+TEST(TitleBands, TheFilterRowUnderLevelsKeepsItsColumnLines) {
+  LinedTitles t(520);
+  RecordingGrid& grid = t.grid;
+  grid.STFilter().SetLocation(stflUnderTitleFilterX);
+  grid.STFilter().SetVisible(true);
+  grid.GetColumn(1)->Title().SetCaption(QStringLiteral("商品|名称"));
+  grid.GetColumn(2)->Title().SetCaption(QStringLiteral("商品|价格"));
+  grid.LayoutChanged();
+  QApplication::processEvents();
+  const QImage image = grid.viewport()->grab().toImage();
+  for (const int c : {0, 1}) {
+    SCOPED_TRACE(c);
+    const QRect cell = grid.CellRect(grid.IndicatorOffset() + c, 1);
+    EXPECT_EQ(image.pixelColor(RightOf(cell) - 1, cell.center().y()), grid.Resolve(t.vert));
   }
 }
 
