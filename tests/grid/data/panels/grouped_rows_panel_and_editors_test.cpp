@@ -209,8 +209,7 @@ TEST_F(GroupedRowsAndEditors, OpeningTheFilterEditorSavesTheEditedRecord) {
 // Showing or hiding the filter row or the titles adds or takes a fixed row above the data: the
 // grid's current row still stands on the current record's row, grouped or not, so that typing
 // goes into that record.
-// Expects the grouped grid's row to follow the fixed rows as the ungrouped one does.
-TEST_F(GroupedRowsAndEditors, DISABLED_TheCurrentRowStaysOnItsRecordWhenFixedRowsComeOrGo) {
+TEST_F(GroupedRowsAndEditors, TheCurrentRowStaysOnItsRecordWhenFixedRowsComeOrGo) {
   grid_.SetOptions(grid_.Options() | dgEditing);
   const auto filterRow = [this](bool on) { grid_.STFilter().SetVisible(on); };
   const auto titles = [this](bool on) {
@@ -221,8 +220,14 @@ TEST_F(GroupedRowsAndEditors, DISABLED_TheCurrentRowStaysOnItsRecordWhenFixedRow
     std::function<void(bool)> change;
     bool grouped;
   };
+  // A filter row moved into the titles leaves the data rows too.
+  const auto underTitles = [this](bool on) {
+    grid_.STFilter().SetVisible(true);
+    grid_.STFilter().SetLocation(on ? stflUnderTitleFilterX : stflInTitleFilterX);
+  };
   const Case cases[] = {{"filter row, grouped", filterRow, true},
                         {"titles, grouped", titles, true},
+                        {"filter row under or in the titles, grouped", underTitles, true},
                         {"filter row, not grouped", filterRow, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -245,6 +250,7 @@ TEST_F(GroupedRowsAndEditors, DISABLED_TheCurrentRowStaysOnItsRecordWhenFixedRow
     EXPECT_EQ(dataSet_.FieldByName(QStringLiteral("ID"))->AsLargeInt(), 2);
     if (dataSet_.State() == dsEdit) dataSet_.Cancel();
     grid_.STFilter().SetVisible(false);
+    grid_.STFilter().SetLocation(stflUnderTitleFilterX);
     titles(true);
     QApplication::processEvents();
   }
