@@ -381,7 +381,9 @@ void TCustomDBGridX::MemTableScrolled(int distance) {
       }
     }
     if (cursor.Syncing()) return;
-    cursor.FollowRecord(table->CurrentIndex());
+    // A layout pass re-reads an unmoved dataset: a group or footer row standing for the current
+    // record stays current rather than giving way to the record's own row.
+    if (distance != 0 || !cursor.StandsForRecord(table->CurrentIndex())) cursor.FollowRecord(table->CurrentIndex());
   } else if (link.Active()) {
     InvalidateRow(Row());
     if (!Loading()) {

@@ -256,6 +256,27 @@ TEST_F(GroupedRowsAndEditors, TheCurrentRowStaysOnItsRecordWhenFixedRowsComeOrGo
   }
 }
 
+// A group row stays current when a fixed row comes or goes: the layout that follows re-reads the
+// unmoved dataset, whose record is the group's first, and must not move the row onto that record.
+TEST_F(GroupedRowsAndEditors, AGroupRowStaysCurrentWhenFixedRowsComeOrGo) {
+  GoToFlat(4);  // group b, standing for record 3
+  const std::function<void()> changes[] = {
+      [this] { grid_.STFilter().SetVisible(true); },
+      [this] { grid_.SetOptions(grid_.Options() & ~TDBGridOptions(dgTitles)); },
+      [this] { grid_.STFilter().SetVisible(false); },
+      [this] { grid_.SetOptions(grid_.Options() | dgTitles); }};
+  for (const auto& change : changes) {
+    change();
+    QApplication::processEvents();
+    EXPECT_EQ(CurrentFlat(), 4) << "offset " << grid_.TitleOffset();
+    EXPECT_EQ(grid_.Row(), grid_.TitleOffset() + 4) << "offset " << grid_.TitleOffset();
+    EXPECT_EQ(dataSet_.FieldByName(QStringLiteral("ID"))->AsLargeInt(), 3);
+  }
+  // The row still works as a group row: Left collapses its group.
+  Key(Qt::Key_Left);
+  EXPECT_EQ(Rows(), "a #1 #2 #4 b");
+}
+
 // A save refused by the dataset when Down leaves an edited record: the error reaches the user,
 // the row and the record stay; once the save is allowed the grid moves and follows the dataset
 // again (no flag of the refused move is left set).
@@ -294,3 +315,4 @@ TEST_F(GroupedRowsAndEditors, ARefusedSaveOnARowMoveLeavesTheGridWorking) {
 
 }  // namespace
 }  // namespace velmora::grid
+
