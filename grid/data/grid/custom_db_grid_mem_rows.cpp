@@ -251,7 +251,8 @@ void TCustomDBGridX::RecalcRowHeights() {
 
 int TCustomDBGridX::MemTableTargetRow(IMemTableX& table) const {
   const int first = TitleOffset();
-  const int index = table.CurrentIndex();
+  // Grouped, the record stands on the cursor's flat row, below its group rows.
+  const int index = GroupRowsShown() ? dataGrouping_->Cursor().CurrentRow() : table.CurrentIndex();
   const int target = index + first;
   return index < 0 || target >= RowCount() ? first : target;
 }
@@ -330,7 +331,10 @@ void TCustomDBGridX::UpdateMemTableRowCount() {
     if (limited != TopRow() && limited < RowCount()) SetTopRow(limited);
     const bool linked = table && DataLinkX().Active();
     if (rowHeightsPending_ && linked && RowCount() - titleOffset == GetRecordRowCount()) RecalcRowHeights();
-    if (linked && !grouping) {
+    // A title or filter row shown or hidden moves every data row: the current cell follows its record.
+    // Grouped rows not laid out yet are placed by their layout.
+    const int groupRow = grouping ? dataGrouping_->Cursor().CurrentRow() : 0;
+    if (linked && groupRow >= 0 && titleOffset + groupRow < RowCount()) {
       const int target = MemTableTargetRow(*table);
       if (target != Row()) {
         InvalidateRow(Row());
@@ -377,7 +381,9 @@ void TCustomDBGridX::MemTableScrolled(int distance) {
       }
     }
     if (cursor.Syncing()) return;
-    cursor.FollowRecord(table->CurrentIndex());
+    // A layout pass re-reads an unmoved dataset: a group or footer row standing for the current
+    // record stays current rather than giving way to the record's own row.
+    if (distance != 0 || !cursor.StandsForRecord(table->CurrentIndex())) cursor.FollowRecord(table->CurrentIndex());
   } else if (link.Active()) {
     InvalidateRow(Row());
     if (!Loading()) {

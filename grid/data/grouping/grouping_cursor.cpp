@@ -138,18 +138,26 @@ void TGroupingCursorX::SetCurrentNode(TGroupDataTreeNodeX* node, bool select) {
   if (host) host->CurrentNodeSettled(now, now != before);
 }
 
-void TGroupingCursorX::SyncDataSetToNode() {
-  DataSet* dataSet = settings_.GetDataSet();
+TGroupDataTreeNodeX* TGroupingCursorX::CurrentRowRecord() const {
   TGroupDataTreeNodeX* record = CurrentDataNode();
-  if (syncing_ || !dataSet || !settings_.IsGroupingWorks() || !record) return;
-  if (record->NodeType == gntFooter) {
-    // The group's last record.
+  if (record && record->NodeType == gntFooter) {
     while (record && record->NodeType != gntRecord)
       record = static_cast<TGroupDataTreeNodeX*>(Tree().GetPrevious(record));
   } else {
-    // The group's first record.
     while (record && record->NodeType == gntGroup) record = record->DataCount() > 0 ? record->GetDataItem(0) : nullptr;
   }
+  return record;
+}
+
+bool TGroupingCursorX::StandsForRecord(int recordIndex) const {
+  const TGroupDataTreeNodeX* record = CurrentRowRecord();
+  return record && record->RecIndex == recordIndex;
+}
+
+void TGroupingCursorX::SyncDataSetToNode() {
+  DataSet* dataSet = settings_.GetDataSet();
+  if (syncing_ || !dataSet || !settings_.IsGroupingWorks()) return;
+  TGroupDataTreeNodeX* record = CurrentRowRecord();
   if (!record) return;
   ScopedFlagX syncing(syncing_);
   const int recNo = dataSet->RecNo();

@@ -43,6 +43,9 @@ class TGroupingCursorX {
   void SelectShownNode(TGroupDataTreeNodeX* node, bool select);
   void SetCurrentNode(TGroupDataTreeNodeX* node, bool select);
   void SyncDataSetToNode();
+  // Whether the current row is a record's row or a group or footer row standing for it (the
+  // record the dataset is put on when that row becomes current).
+  bool StandsForRecord(int recordIndex) const;
   // Answers the distance moved; moving down from the last row, a record row, makes a new
   // record after it in its group when appending is allowed.
   int GroupModeMoveBy(int distance, bool mayAppend);
@@ -63,6 +66,8 @@ class TGroupingCursorX {
   // Ctrl: every group of the node's level collapses when this one is expanded, else expands.
   void ToggleLevel(TGroupDataTreeNodeX* group);
   bool IsInTree(const TGroupDataTreeNodeX* node) const;
+  // The record the current row puts the dataset on: a group's first, a footer's last record.
+  TGroupDataTreeNodeX* CurrentRowRecord() const;
 
   TGridDataGroupsX& settings_;
   TGroupDataTreeNodeX* current_ = nullptr;

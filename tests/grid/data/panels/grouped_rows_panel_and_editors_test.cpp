@@ -209,8 +209,7 @@ TEST_F(GroupedRowsAndEditors, OpeningTheFilterEditorSavesTheEditedRecord) {
 // Showing or hiding the filter row or the titles adds or takes a fixed row above the data: the
 // grid's current row still stands on the current record's row, grouped or not, so that typing
 // goes into that record.
-// Expects the grouped grid's row to follow the fixed rows as the ungrouped one does.
-TEST_F(GroupedRowsAndEditors, DISABLED_TheCurrentRowStaysOnItsRecordWhenFixedRowsComeOrGo) {
+TEST_F(GroupedRowsAndEditors, TheCurrentRowStaysOnItsRecordWhenFixedRowsComeOrGo) {
   grid_.SetOptions(grid_.Options() | dgEditing);
   const auto filterRow = [this](bool on) { grid_.STFilter().SetVisible(on); };
   const auto titles = [this](bool on) {
@@ -221,8 +220,14 @@ TEST_F(GroupedRowsAndEditors, DISABLED_TheCurrentRowStaysOnItsRecordWhenFixedRow
     std::function<void(bool)> change;
     bool grouped;
   };
+  // A filter row moved into the titles leaves the data rows too.
+  const auto underTitles = [this](bool on) {
+    grid_.STFilter().SetVisible(true);
+    grid_.STFilter().SetLocation(on ? stflUnderTitleFilterX : stflInTitleFilterX);
+  };
   const Case cases[] = {{"filter row, grouped", filterRow, true},
                         {"titles, grouped", titles, true},
+                        {"filter row under or in the titles, grouped", underTitles, true},
                         {"filter row, not grouped", filterRow, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -245,9 +250,31 @@ TEST_F(GroupedRowsAndEditors, DISABLED_TheCurrentRowStaysOnItsRecordWhenFixedRow
     EXPECT_EQ(dataSet_.FieldByName(QStringLiteral("ID"))->AsLargeInt(), 2);
     if (dataSet_.State() == dsEdit) dataSet_.Cancel();
     grid_.STFilter().SetVisible(false);
+    grid_.STFilter().SetLocation(stflUnderTitleFilterX);
     titles(true);
     QApplication::processEvents();
   }
+}
+
+// A group row stays current when a fixed row comes or goes: the layout that follows re-reads the
+// unmoved dataset, whose record is the group's first, and must not move the row onto that record.
+TEST_F(GroupedRowsAndEditors, AGroupRowStaysCurrentWhenFixedRowsComeOrGo) {
+  GoToFlat(4);  // group b, standing for record 3
+  const std::function<void()> changes[] = {
+      [this] { grid_.STFilter().SetVisible(true); },
+      [this] { grid_.SetOptions(grid_.Options() & ~TDBGridOptions(dgTitles)); },
+      [this] { grid_.STFilter().SetVisible(false); },
+      [this] { grid_.SetOptions(grid_.Options() | dgTitles); }};
+  for (const auto& change : changes) {
+    change();
+    QApplication::processEvents();
+    EXPECT_EQ(CurrentFlat(), 4) << "offset " << grid_.TitleOffset();
+    EXPECT_EQ(grid_.Row(), grid_.TitleOffset() + 4) << "offset " << grid_.TitleOffset();
+    EXPECT_EQ(dataSet_.FieldByName(QStringLiteral("ID"))->AsLargeInt(), 3);
+  }
+  // The row still works as a group row: Left collapses its group.
+  Key(Qt::Key_Left);
+  EXPECT_EQ(Rows(), "a #1 #2 #4 b");
 }
 
 // A save refused by the dataset when Down leaves an edited record: the error reaches the user,
@@ -288,3 +315,4 @@ TEST_F(GroupedRowsAndEditors, ARefusedSaveOnARowMoveLeavesTheGridWorking) {
 
 }  // namespace
 }  // namespace velmora::grid
+
