@@ -1056,7 +1056,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   std::vector<THeadTreeNode*> headLeaves_;
   void BuildHeadTree();
   void CalcFooterRowHeights();
-  void DrawTitleBands(QPainter& canvas, THeadTreeNode* leaf, const QRect& leafRect);
+  void DrawTitleBands(QPainter& canvas, THeadTreeNode* leaf, const QRect& leafRect, int cellTop);
 
   // Input state.
   void StartMouseTracking();

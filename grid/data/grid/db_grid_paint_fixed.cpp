@@ -79,7 +79,7 @@ void TCustomDBGridX::DrawTitleCell(int col, int row, const TCellTypeX& type, TGr
   THeadTreeNode* leaf = column && type.AreaCol < int(headLeaves_.size()) ? headLeaves_[size_t(type.AreaCol)] : nullptr;
   // The leaf takes the bottom of the title; its bands stand above it.
   QRect leafRect = TitleLeafRect(type.AreaCol, rect);
-  if (leaf && leaf->ParentNode != &headTree_) DrawTitleBands(canvas, leaf, leafRect);
+  if (leaf && leaf->ParentNode != &headTree_) DrawTitleBands(canvas, leaf, leafRect, rect.top());
   // The grid draws no column lines through multi-level titles (they would cut the bands), so each
   // leaf draws its own; the last column keeps the grid's boundary line where the grid draws one.
   const bool closedByGrid = col == LastShownColumnCell() && (GridLineParams().GetGridBoundaries() || !AutoFitColWidths());
@@ -257,10 +257,9 @@ void TCustomDBGridX::BuildHeadTree() {
   titleRowHeight_ = std::max(titleRowHeight_, CalcHeadTreeHeightsX(headTree_, measure, options.vTitleMargin));
 }
 
-// The bands above a leaf, from the leaf's parent up to the root. The base grid fills every cell
-// before painting it, so each cell paints its share of a band, clipped to itself, with the
-// text placed for the whole band.
-void TCustomDBGridX::DrawTitleBands(QPainter& canvas, THeadTreeNode* leaf, const QRect& leafRect) {
+// The bands above a leaf, from the leaf's parent up to the root. Each cell paints its share of a
+// band, clipped to itself, with the text placed for the whole band.
+void TCustomDBGridX::DrawTitleBands(QPainter& canvas, THeadTreeNode* leaf, const QRect& leafRect, int cellTop) {
   const QPalette pal = palette();
   ScopedCanvasClip clip(canvas, QRect(leafRect.left(), 0, leafRect.width(), BottomOf(leafRect)));
   const bool borderInFill = titleParams_->BorderInFillStyle();
@@ -273,7 +272,14 @@ void TCustomDBGridX::DrawTitleBands(QPainter& canvas, THeadTreeNode* leaf, const
       if (sibling.get() == node) break;
       left -= sibling->NodeWidth + sibling->LineWidth;
     }
-    const QRect r(left, below.top() - band->NodeHeight, band->NodeWidth, band->NodeHeight);
+    // The band's width leaves out the line pixel of its last column; its line goes there, or the
+    // fill when it draws none (the viewport is opaque: nothing else paints that pixel).
+    const bool vertLine = titleParams_->VertLines() && !borderInFill;
+    const int fillWidth = band->NodeWidth + (vertLine ? 0 : band->LineWidth);
+    QRect r(left, below.top() - band->NodeHeight, fillWidth, band->NodeHeight);
+    // The cell may hold a pixel row more than the levels (the title row's line): the top band
+    // takes it, the viewport being opaque.
+    if (band->ParentNode == &headTree_) r.setTop(std::min(r.top(), cellTop));
     {
       band->Painted = true;
       TFixedCellFillParamsX f;
@@ -289,14 +295,13 @@ void TCustomDBGridX::DrawTitleBands(QPainter& canvas, THeadTreeNode* leaf, const
       canvas.setPen(Resolve(fontColor));
       DrawAlignedTextX(canvas, content, false, 2, 1, band->NodeText, 2, 1, true, true, 0, 0, UseRightToLeftAlignment(),
                        false);
-      // The lines take the band's own last column and row of pixels: past them the next title paints.
-      if (titleParams_->VertLines() && !borderInFill) {
+      if (vertLine) {
         canvas.setPen(Resolve(titleParams_->GetActualVertLineColor()));
-        canvas.drawLine(RightOf(r) - 1, r.top(), RightOf(r) - 1, BottomOf(r) - 1);
+        canvas.drawLine(RightOf(r), r.top(), RightOf(r), BottomOf(r) - 1);
       }
       if (titleParams_->HorzLines() && !borderInFill) {
         canvas.setPen(Resolve(titleParams_->GetActualHorzLineColor()));
-        canvas.drawLine(r.left(), BottomOf(r) - 1, RightOf(r) - 1, BottomOf(r) - 1);
+        canvas.drawLine(r.left(), BottomOf(r) - 1, vertLine ? RightOf(r) : r.right(), BottomOf(r) - 1);
       }
     }
     below = r;

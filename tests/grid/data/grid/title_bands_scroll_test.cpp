@@ -157,6 +157,43 @@ TEST(TitleBands, TheLastLeafOfAFittedGridWithoutBoundariesDrawsItsOwnLine) {
   EXPECT_EQ(image.pixelColor(RightOf(cell) - 1, cell.top() + band.NodeHeight / 2), v);
 }
 
+// The viewport paints opaquely, so a pixel no title paints shows whatever the buffer held before
+// (another test's picture, on a shared machine): every pixel of the titles, bands included, is
+// painted, with and without the title lines and with the border drawn in the fill.
+TEST(TitleBands, EveryPixelOfTheTitlesIsPainted) {
+  struct Case {
+    const char* name;
+    bool vertLines, borderInFill;
+  };
+  for (const Case& c : {Case{"lines", true, false}, Case{"no lines", false, false}, Case{"border in fill", true, true}}) {
+    SCOPED_TRACE(c.name);
+    LinedTitles t(520);
+    RecordingGrid& grid = t.grid;
+    grid.TitleParams().SetVertLines(c.vertLines);
+    grid.TitleParams().SetBorderInFillStyle(c.borderInFill);
+    // An inner band ending inside an outer one, and the outer one ending before the last title.
+    grid.GetColumn(0)->Title().SetCaption(QStringLiteral("商品信息|价格|单价"));
+    grid.GetColumn(1)->Title().SetCaption(QStringLiteral("商品信息|价格|库存"));
+    grid.GetColumn(2)->Title().SetCaption(QStringLiteral("商品信息|名称"));
+    for (int i = 0; i < 4; ++i) grid.GetColumn(i)->SetWidth(90);
+    grid.LayoutChanged();
+    QApplication::processEvents();
+    const QColor unpainted(255, 0, 255);
+    QImage image(grid.viewport()->size(), QImage::Format_RGB32);
+    image.fill(unpainted);
+    grid.viewport()->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QRect first = grid.CellRect(grid.IndicatorOffset(), 0);
+    const QRect last = grid.CellRect(grid.IndicatorOffset() + 3, 0);
+    ASSERT_GT(last.width(), 0);
+    std::vector<QPoint> holes;
+    for (int y = first.top(); y < BottomOf(first); ++y)
+      for (int x = first.left(); x < RightOf(last); ++x)
+        if (image.pixelColor(x, y) == unpainted) holes.push_back(QPoint(x, y));
+    ASSERT_TRUE(holes.empty()) << holes.size() << " unpainted, the first at " << holes.front().x() << ","
+                               << holes.front().y() << ", the last at " << holes.back().x() << "," << holes.back().y();
+  }
+}
+
 // The filter row under multi-level titles is no title: the grid still draws its column lines.
 TEST(TitleBands, TheFilterRowUnderLevelsKeepsItsColumnLines) {
   LinedTitles t(520);
