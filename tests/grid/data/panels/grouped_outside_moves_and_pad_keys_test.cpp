@@ -183,5 +183,61 @@ TEST_F(GroupedOutsideMoves, ThePanelDoesNotOpenOnAnAppendedRecord) {
   EXPECT_FALSE(panel.Control()->isVisible());
 }
 
+// A new record the grid makes at the end of a group (Down from the last row, Insert on a group
+// row) stays inserting while fixed rows come and go; Esc then returns to the group's last record.
+TEST_F(GroupedOutsideMoves, EscOnANewRecordAtAGroupsEndReturnsToItsLastRecordAfterLayoutPasses) {
+  grid_.SetOptions(grid_.Options() | dgEditing);
+  struct Case {
+    const char* what;
+    int from;
+    int key;
+    int backFlat;
+    qint64 backId;
+  };
+  const Case cases[] = {{"Down from the last row", 5, Qt::Key_Down, 5, 3},
+                        {"Insert on group a, whose last record ends the view", 0, Qt::Key_Insert, 3, 4},
+                        {"Insert on group b", 4, Qt::Key_Insert, 5, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GoToFlat(c.from);
+    Key(c.key);
+    ASSERT_EQ(dataSet_.State(), dsInsert);
+    ASSERT_NE(grid_.CurrentDataNode(), nullptr);
+    EXPECT_EQ(grid_.CurrentDataNode()->NodeType, gntRecord);
+    for (const auto& change : FixedRowChanges()) {
+      change();
+      QApplication::processEvents();
+      EXPECT_EQ(dataSet_.State(), dsInsert) << "offset " << grid_.TitleOffset();
+      EXPECT_EQ(grid_.Row(), grid_.TitleOffset() + CurrentFlat());
+    }
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(dataSet_.State(), dsBrowse);
+    EXPECT_EQ(dataSet_.RecordCount(), 4);
+    EXPECT_EQ(Rows(), "a #1 #2 #4 b #3");
+    EXPECT_EQ(CurrentFlat(), c.backFlat);
+    EXPECT_EQ(CurrentId(), c.backId);
+    EXPECT_EQ(grid_.Row(), grid_.TitleOffset() + c.backFlat);
+  }
+}
+
+// Other code moving the dataset to another record closes the open detail panel; the panel opens
+// again on the new row.
+TEST_F(GroupedOutsideMoves, AnOutsideMoveClosesTheDetailPanel) {
+  TRowDetailPanelX& panel = grid_.RowDetailPanel();
+  panel.SetActive(true);
+  GoToFlat(2);
+  ASSERT_TRUE(panel.SetVisible(true));
+  QApplication::processEvents();
+  dataSet_.SetRecNo(1);
+  QApplication::processEvents();
+  EXPECT_EQ(CurrentFlat(), 1);
+  EXPECT_FALSE(panel.Visible());
+  EXPECT_FALSE(panel.Control()->isVisible());
+  EXPECT_EQ(grid_.GetRowHeights(grid_.TitleOffset() + 2), grid_.DefaultRowHeight());
+  Key(Qt::Key_Plus, Qt::KeypadModifier);
+  EXPECT_TRUE(panel.Visible());
+  EXPECT_EQ(panel.Control()->y(), grid_.CellRect(grid_.FixedCols(), grid_.TitleOffset() + 1).top() + grid_.DefaultRowHeight());
+}
+
 }  // namespace
 }  // namespace velmora::grid
