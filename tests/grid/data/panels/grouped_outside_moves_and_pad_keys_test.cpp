@@ -239,5 +239,33 @@ TEST_F(GroupedOutsideMoves, AnOutsideMoveClosesTheDetailPanel) {
   EXPECT_EQ(panel.Control()->y(), grid_.CellRect(grid_.FixedCols(), grid_.TitleOffset() + 1).top() + grid_.DefaultRowHeight());
 }
 
+// The open panel of a grouped record row, turned right to left, stands mirrored at once: after
+// the group indent and the sign counted from the right, as wide as before (automatic or fixed).
+TEST_F(GroupedOutsideMoves, ADirectionChangeMirrorsTheOpenPanelAfterTheGroupIndent) {
+  TRowDetailPanelX& panel = grid_.RowDetailPanel();
+  panel.SetActive(true);
+  for (const int width : {0, 150}) {
+    SCOPED_TRACE(width);
+    grid_.setLayoutDirection(Qt::LeftToRight);
+    panel.SetWidth(width);
+    GoToFlat(2);
+    ASSERT_TRUE(panel.SetVisible(true));
+    QApplication::processEvents();
+    const QRect ltr = panel.Control()->geometry();
+    const int client = grid_.ClientSize().width();
+    grid_.setLayoutDirection(Qt::RightToLeft);
+    QApplication::processEvents();
+    ASSERT_TRUE(panel.Visible());
+    const QRect rtl = panel.Control()->geometry();
+    EXPECT_EQ(rtl.width(), ltr.width());
+    EXPECT_EQ(rtl.y(), ltr.y());
+    EXPECT_EQ(rtl.x() + rtl.width(), client - ltr.x());
+    // The row still holds the panel right to left.
+    EXPECT_EQ(grid_.GetRowHeights(grid_.Row()), grid_.DefaultRowHeight() + rtl.height());
+    panel.SetVisible(false);
+  }
+  grid_.setLayoutDirection(Qt::LeftToRight);
+}
+
 }  // namespace
 }  // namespace velmora::grid
