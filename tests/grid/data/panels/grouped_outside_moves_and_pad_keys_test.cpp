@@ -267,5 +267,27 @@ TEST_F(GroupedOutsideMoves, ADirectionChangeMirrorsTheOpenPanelAfterTheGroupInde
   grid_.setLayoutDirection(Qt::LeftToRight);
 }
 
+// In a grid just tall enough for its rows, the last row current: a filter row or title row coming
+// in pushes the rows down and the grid scrolls so that the current row stays in view, grouped.
+TEST_F(GroupedOutsideMoves, TheCurrentRowStaysInViewWhenAFixedRowComesIn) {
+  const TGridDrawInfoX info = grid_.CalcDrawInfo();
+  // Client height for exactly the title and the six rows.
+  const int rowsEnd = int(info.Vert.Span(0, grid_.RowCount()));
+  grid_.resize(grid_.width(), grid_.height() - (grid_.ClientSize().height() - rowsEnd));
+  QApplication::processEvents();
+  GoToFlat(5);
+  ASSERT_GE(grid_.CalcDrawInfo().Vert.LastFullCell, grid_.Row());
+  const std::function<void()> comings[] = {[this] { grid_.STFilter().SetVisible(true); }};
+  for (const auto& change : comings) {
+    change();
+    QApplication::processEvents();
+    EXPECT_EQ(CurrentFlat(), 5);
+    EXPECT_EQ(grid_.Row(), grid_.TitleOffset() + 5);
+    EXPECT_GE(grid_.CalcDrawInfo().Vert.LastFullCell, grid_.Row());
+    EXPECT_GT(grid_.TopRow(), grid_.TitleOffset());  // the rows no longer all fit: scrolled
+    EXPECT_EQ(CurrentId(), 3);
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
