@@ -289,5 +289,34 @@ TEST_F(GroupedOutsideMoves, TheCurrentRowStaysInViewWhenAFixedRowComesIn) {
   }
 }
 
+// A click on another group's sign with the detail panel open: the group closes and the panel
+// opens again on the unchanged current row; a click on its own group's sign leaves the group row
+// current and the panel closed.
+TEST_F(GroupedOutsideMoves, AGroupSignClickReopensThePanelOnlyWhenTheRowStays) {
+  TRowDetailPanelX& panel = grid_.RowDetailPanel();
+  panel.SetActive(true);
+  GoToFlat(2);
+  ASSERT_TRUE(panel.SetVisible(true));
+  QApplication::processEvents();
+  const auto sign = [this](int flat) {
+    const QRect first = grid_.CellRect(grid_.FixedCols(), grid_.TitleOffset() + flat);
+    return QPoint(first.left() + (Flat(flat)->Level() - 1) * 18 + 9, first.top() + grid_.DefaultRowHeight() / 2);
+  };
+  QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, sign(4));
+  QApplication::processEvents();
+  EXPECT_EQ(Rows(), "a #1 #2 #4 b");
+  EXPECT_EQ(CurrentFlat(), 2);
+  EXPECT_TRUE(panel.Visible());
+  EXPECT_TRUE(panel.Control()->isVisible());
+  EXPECT_EQ(grid_.GetRowHeights(grid_.TitleOffset() + 2), grid_.DefaultRowHeight() + panel.Control()->height());
+  QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, sign(0));
+  QApplication::processEvents();
+  EXPECT_EQ(Rows(), "a b");
+  EXPECT_EQ(CurrentFlat(), 0);
+  EXPECT_FALSE(panel.Visible());
+  EXPECT_FALSE(panel.Control()->isVisible());
+  EXPECT_EQ(CurrentId(), 1);  // a group row puts the dataset on its first record
+}
+
 }  // namespace
 }  // namespace velmora::grid
