@@ -91,5 +91,29 @@ TEST_F(MirroredRowPanelGestures, ATitleEdgeDraggedSizesByTheShownMovement) {
   }
 }
 
+// ID's bottom edge, pressed where it is shown right to left and dragged down one line, makes ID
+// two lines high, and Name, ending on the same bottom line, grows with it; with Shift only ID.
+TEST_F(MirroredRowPanelGestures, ABottomEdgeDraggedAddsALine) {
+  for (const bool shift : {false, true}) {
+    SCOPED_TRACE(shift ? "Shift" : "plain");
+    Column("ID")->SetInRowLineHeight(1);
+    Column("Name")->SetInRowLineHeight(1);
+    QApplication::processEvents();
+    const RowPanelCellX& id = Column("ID")->InRow;
+    const QPoint edge = Shown(0, id.Left + id.TitleWidth / 2, id.Bottom());
+    const int step = Mode().Layout().LineStep();
+    const Qt::KeyboardModifiers mods = shift ? Qt::ShiftModifier : Qt::NoModifier;
+    QTest::mouseMove(grid.viewport(), edge);
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, mods, edge);
+    ASSERT_EQ(Mode().Gesture(), TGridRowPanelX::GestureX::RowSizing);
+    QTest::mouseMove(grid.viewport(), edge + QPoint(0, step));
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, mods, edge + QPoint(0, step));
+    QApplication::processEvents();
+    EXPECT_EQ(Column("ID")->InRowLineHeight(), 2);
+    EXPECT_EQ(Column("Name")->InRowLineHeight(), shift ? 1 : 2);
+    EXPECT_EQ(Column("Price")->InRowLineHeight(), 1);
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
