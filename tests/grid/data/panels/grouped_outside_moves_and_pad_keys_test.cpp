@@ -6,6 +6,7 @@
 #include "grid/data/grid/db_grid_grouping.h"
 #include "grid/data/grouping/group_data_tree.h"
 #include "grid/data/memtable/mem_table_dataset.h"
+#include "grid/data/panels/grid_row_panel.h"
 #include "grid/data/panels/row_detail_panel.h"
 #include "grid/data/tools/st_grid_filter.h"
 #include "tests/grid/data/memtable/mem_table_test_support.h"
@@ -316,6 +317,30 @@ TEST_F(GroupedOutsideMoves, AGroupSignClickReopensThePanelOnlyWhenTheRowStays) {
   EXPECT_FALSE(panel.Visible());
   EXPECT_FALSE(panel.Control()->isVisible());
   EXPECT_EQ(CurrentId(), 1);  // a group row puts the dataset on its first record
+}
+
+// In row panel mode a record row, a group row and a footer row each stay current, on their
+// record, while fixed rows come and go.
+TEST_F(GroupedOutsideMoves, InRowPanelModeTheCurrentRowStaysThroughFixedRowChanges) {
+  Grouping().AddFooter()->SetVisible(true);
+  grid_.RowPanel().SetActive(true);
+  QApplication::processEvents();
+  ASSERT_EQ(Rows(), "a #1 #2 #4 f b #3 f");
+  struct Case {
+    int flat;
+    qint64 id;
+  };
+  for (const Case c : {Case{2, 2}, Case{5, 3}, Case{4, 4}}) {
+    SCOPED_TRACE(c.flat);
+    GoToFlat(c.flat);
+    for (const auto& change : FixedRowChanges()) {
+      change();
+      QApplication::processEvents();
+      EXPECT_EQ(CurrentFlat(), c.flat) << "offset " << grid_.TitleOffset();
+      EXPECT_EQ(grid_.Row(), grid_.TitleOffset() + c.flat) << "offset " << grid_.TitleOffset();
+      EXPECT_EQ(CurrentId(), c.id);
+    }
+  }
 }
 
 }  // namespace
