@@ -486,6 +486,8 @@ void TCustomDBGridX::WMChar(QChar& key) {
                         ldAll);
     return;
   }
+  // A tree or an active detail panel takes *, + and - as its own keys: they never start the editor.
+  if ((ch == '*' || ch == '+' || ch == '-') && (TreeShown() || rowDetailPanel_->Active())) return;
   TCustomDBAxisGridX::WMChar(key);
 }
 

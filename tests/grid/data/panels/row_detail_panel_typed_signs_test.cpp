@@ -55,17 +55,17 @@ void CheckSignsTakenWithoutEditing(const std::vector<SignCase>& cases) {
   }
 }
 
-// Expects: the pad's *, + and - on a row whose panel the program denies are taken and do nothing
-// (no editor, no edit state), as on a row where the panel opens.
-TEST(RowDetailPanelTypedSigns, DISABLED_PadSignsOnADeniedRowStartNoEditor) {
+// The pad's *, + and - on a row whose panel the program denies are taken and do nothing (no
+// editor, no edit state), as on a row where the panel opens.
+TEST(RowDetailPanelTypedSigns, PadSignsOnADeniedRowStartNoEditor) {
   CheckSignsTakenWithoutEditing({{"pad + on a denied row", '+', Qt::KeypadModifier, false, true},
                                  {"pad - on a denied row", '-', Qt::KeypadModifier, false, true},
                                  {"pad * on a denied row", '*', Qt::KeypadModifier, false, true}});
 }
 
-// Expects: with the detail panel active the characters *, + and - are consumed by the grid's
-// character handling, whether typed on the main keys or committed by an input method.
-TEST(RowDetailPanelTypedSigns, DISABLED_SignCharactersStartNoEditor) {
+// With the detail panel active the characters *, + and - are consumed by the grid's character
+// handling, whether typed on the main keys or committed by an input method.
+TEST(RowDetailPanelTypedSigns, SignCharactersStartNoEditor) {
   CheckSignsTakenWithoutEditing({{"+ from the main keys", '+', Qt::NoModifier, false, false},
                                  {"- from the main keys", '-', Qt::NoModifier, false, false},
                                  {"* from the main keys", '*', Qt::NoModifier, false, false},
