@@ -1,0 +1,106 @@
+// Fitted columns beside contra columns, frozen columns, boundaries and the navigator band: the
+// columns end where the data area ends, the last scrolled column ends before the contra band and
+// nothing is left to scroll; the rounding rest of the shares never overshoots.
+#include "tests/grid/data/grid/grid_fixture.h"
+
+#include "grid/base/axis/grid_line_params.h"
+#include "grid/base/grid/grid_types.h"
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/column_widths.h"
+#include "grid/data/tools/db_grid_scroll_bar.h"
+
+#include <QScrollBar>
+
+#include <string>
+
+namespace velmora::grid {
+namespace {
+
+bool Scrolls(RecordingGrid& g) {
+  TCustomGridX::ScrollInfoX info;
+  g.GetScrollBarInfo(SB_HORZ, info);
+  return info.Max > info.Min && (info.Page == 0 || info.Max - info.Min + 1 > int(info.Page));
+}
+
+// Every pairing of indicator, column lines, drawn boundaries, frozen and contra counts and the
+// navigator band: the contra column closes the data area at its right edge, the scrolled column
+// before it ends at or before the contra band, and no horizontal range is left.
+TEST(FittedContraColumns, FillTheDataAreaWithoutAScrollRangeUnderEveryLineSetting) {
+  struct Case {
+    bool indicator, colLines, boundaries;
+    int frozen, contra;
+    bool panel;
+  } cases[] = {
+      {false, true, false, 0, 1, false}, {true, true, false, 0, 2, false}, {false, false, true, 0, 1, false},
+      {true, false, true, 1, 1, false},  {true, true, true, 1, 1, false},  {true, true, false, 0, 1, true},
+      {false, true, true, 1, 2, true},   {true, false, false, 1, 1, true},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::string("indicator ") + (c.indicator ? "on" : "off") + ", lines " +
+                             (c.colLines ? "on" : "off") + ", boundaries " + (c.boundaries ? "on" : "off") +
+                             ", frozen " + std::to_string(c.frozen) + ", contra " + std::to_string(c.contra) +
+                             ", panel " + (c.panel ? "on" : "off");
+    SCOPED_TRACE(what);
+    GridDb d(40);
+    d.items.Open();
+    RecordingGrid grid;
+    if (c.panel) grid.HorzScrollBar().ExtraPanel().SetVisible(true);
+    ShowGrid(grid, d.source, 437, 220);
+    auto o = grid.Options();
+    o = c.indicator ? (o | dgIndicator) : (o & ~dgIndicator);
+    o = c.colLines ? (o | dgColLines) : (o & ~dgColLines);
+    grid.SetOptions(o);
+    grid.GridLineParams().SetGridBoundaries(c.boundaries);
+    grid.SetFrozenCols(c.frozen);
+    grid.SetContraColCountSetting(c.contra);
+    grid.SetAutoFitColWidths(true);
+    QApplication::processEvents();
+    ASSERT_EQ(grid.ContraColCount(), c.contra);
+    const int dataRight = grid.viewport()->width() - grid.OutBoundaryData().RightIndent();
+    const int lastRaw = grid.IndicatorOffset() + grid.DBColumns().Count() - 1;
+    const int firstContraRaw = lastRaw - c.contra + 1;
+    const int row = grid.TitleOffset();
+    const QRect last = grid.CellRect(lastRaw, row);
+    const QRect contra = grid.CellRect(firstContraRaw, row);
+    const QRect scrolled = grid.CellRect(firstContraRaw - 1, row);
+    EXPECT_EQ(last.right() + 1, dataRight);
+    ASSERT_FALSE(scrolled.isEmpty());
+    EXPECT_EQ(scrolled.width(), grid.GetColWidths(firstContraRaw - 1)) << "the last scrolled column is cut";
+    EXPECT_LE(scrolled.right(), contra.left());
+    // Fitting leaves no gap of more than the boundary's line either.
+    EXPECT_GE(scrolled.right() + 2, contra.left());
+    EXPECT_FALSE(Scrolls(grid));
+    EXPECT_FALSE(grid.horizontalScrollBar()->isVisible());
+    // A resize refits to the same end.
+    grid.resize(391, 220);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.CellRect(lastRaw, row).right() + 1, grid.viewport()->width() - grid.OutBoundaryData().RightIndent());
+    EXPECT_FALSE(Scrolls(grid));
+  }
+}
+
+// The shares: three equal bases in 301 pixels give 100, 100, 101; a rest the last column cannot
+// give because of its minimum comes off the columns before it; a column capped by its maximum is
+// held at it and the others share the rest in a further round.
+TEST(FittedShares, TheRoundingRestNeverOvershootsTheSpace) {
+  struct Case {
+    const char* what;
+    std::vector<ColumnFitX> columns;
+    int client, minTotal, deductions;
+    std::vector<int> expected;
+  } cases[] = {
+      {"rest to the last", {{0, 100, 0, 0, true}, {0, 100, 0, 0, true}, {0, 100, 0, 0, true}}, 301, 0, 0, {100, 100, 101}},
+      // 2 * 1/3 rounds to 1 each: 3 in 2; the last is held at its minimum 1, the one before gives.
+      {"last held at its minimum", {{0, 1, 0, 0, true}, {0, 1, 0, 0, true}, {0, 1, 1, 0, true}}, 2, 0, 0, {1, 0, 1}},
+      {"capped column", {{0, 100, 0, 60, true}, {0, 100, 0, 0, true}, {0, 100, 0, 0, true}}, 300, 0, 0, {60, 120, 120}},
+      {"a fixed column last keeps its width", {{0, 1, 0, 0, true}, {0, 1, 0, 0, true}, {50, 0, 0, 0, false}}, 53, 0, 0, {2, 1, 50}},
+      {"minimum total above the client", {{0, 100, 0, 0, true}, {0, 100, 0, 0, true}}, 100, 301, 1, {150, 150}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<int> w = FitColumnWidthsX(c.columns, c.client, c.minTotal, c.deductions);
+    EXPECT_EQ(w, c.expected) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
