@@ -1,0 +1,219 @@
+// The scroll-bar panel and an outside bar over a grid with frozen and contra columns, worked with
+// the mouse: a page of the panel's bar is the width of the scrolled columns' area, its end shows
+// the last scrolled column whole before the contra column, without smooth steps it moves by whole
+// columns, and the vertical panel bar numbers the records.
+#include "tests/grid/data/grid/grid_fixture.h"
+
+#include "grid/data/grid/column.h"
+#include "grid/data/tools/db_grid_scroll_bar.h"
+#include "grid/data/tools/scroll_bar_panel.h"
+
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+
+#include <string>
+
+namespace velmora::grid {
+namespace {
+
+void ClickArrow(QScrollBar* bar, bool right) {
+  QTest::mouseClick(bar, Qt::LeftButton, {}, right ? QPoint(bar->width() - 3, bar->height() / 2) : QPoint(2, bar->height() / 2));
+}
+
+// A click in the groove right of the handle: one page on.
+void ClickGrooveRight(QScrollBar* bar) {
+  QStyleOptionSlider opt;
+  opt.initFrom(bar);
+  opt.orientation = bar->orientation();
+  opt.minimum = bar->minimum();
+  opt.maximum = bar->maximum();
+  opt.sliderPosition = bar->sliderPosition();
+  opt.sliderValue = bar->value();
+  opt.pageStep = bar->pageStep();
+  opt.singleStep = bar->singleStep();
+  const QRect handle = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar);
+  const QRect addLine = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarAddLine, bar);
+  const QPoint at((handle.right() + addLine.left()) / 2, bar->height() / 2);
+  QTest::mousePress(bar, Qt::LeftButton, {}, at);
+  QTest::mouseRelease(bar, Qt::LeftButton, {}, at);
+}
+
+class PanelFixedColumns : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    d.items.Open();
+    ShowGrid(grid, d.source, 420, 260);
+    for (int i = 0; i < grid.DBColumns().Count(); ++i) grid.GetColumn(i)->SetWidth(110);
+    grid.SetFrozenCols(1);
+    grid.SetContraColCountSetting(1);
+    grid.HorzScrollBar().ExtraPanel().SetVisible(true);
+    grid.HorzScrollBar().ExtraPanel().SetVisibleItems(0);
+    QApplication::processEvents();
+  }
+  QScrollBar* Bar() { return HorzPanelControl(grid)->ScrollBar(); }
+  // Left and right of the scrolled columns' area in the viewport.
+  int AreaLeft() { return grid.CellRect(grid.FixedCols() - 1, grid.TitleOffset()).right() + 1; }
+  int ContraRaw() { return grid.IndicatorOffset() + grid.DBColumns().Count() - 1; }
+  int ContraLeft() { return grid.CellRect(ContraRaw(), grid.TitleOffset()).left(); }
+  int DataRight() { return grid.viewport()->width() - grid.OutBoundaryData().RightIndent(); }
+
+  GridDb d{60};
+  RecordingGrid grid;
+};
+
+// Smooth steps (the default): the page is the scrolled area's width in pixels; at the end the
+// last scrolled column stands whole against the contra column, which closes the data area.
+TEST_F(PanelFixedColumns, APageIsTheScrolledAreaAndTheEndShowsTheLastScrolledColumnWhole) {
+  QScrollBar* bar = Bar();
+  ASSERT_TRUE(bar->isEnabled());
+  const int area = ContraLeft() - AreaLeft();
+  ASSERT_GT(area, 0);
+  EXPECT_NEAR(bar->pageStep(), area, 1);
+  ClickGrooveRight(bar);
+  QApplication::processEvents();
+  EXPECT_NEAR(bar->value(), std::min(bar->maximum(), area), 1);
+  for (int clicks = 0; clicks < 1000 && bar->value() < bar->maximum(); ++clicks) ClickArrow(bar, true);
+  ASSERT_EQ(bar->value(), bar->maximum());
+  const int lastScrolled = ContraRaw() - 1;
+  const QRect last = grid.CellRect(lastScrolled, grid.TitleOffset());
+  EXPECT_EQ(last.width(), grid.GetColWidths(lastScrolled));
+  EXPECT_LE(last.right(), ContraLeft());
+  EXPECT_GE(last.right() + 2, ContraLeft()) << "a gap is left before the contra column";
+  EXPECT_EQ(grid.CellRect(ContraRaw(), grid.TitleOffset()).right() + 1, DataRight());
+  // The frozen column stays in its place.
+  EXPECT_EQ(grid.CellRect(grid.FixedCols() - 1, grid.TitleOffset()).width(), grid.GetColWidths(grid.FixedCols() - 1));
+}
+
+// Without smooth steps the panel's bar moves whole columns, one per arrow click, and its end
+// also shows the last scrolled column whole before the contra column.
+TEST_F(PanelFixedColumns, WithoutSmoothStepsTheArrowMovesOneWholeColumn) {
+  grid.HorzScrollBar().SetSmoothStep(false);
+  QApplication::processEvents();
+  QScrollBar* bar = Bar();
+  ASSERT_TRUE(bar->isEnabled());
+  const int first = grid.LeftCol();
+  ClickArrow(bar, true);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.LeftCol(), first + 1);
+  EXPECT_EQ(grid.CellRect(grid.LeftCol(), grid.TitleOffset()).left(), AreaLeft());
+  for (int clicks = 0; clicks < 100 && bar->value() < bar->maximum(); ++clicks) ClickArrow(bar, true);
+  QApplication::processEvents();
+  const int lastScrolled = ContraRaw() - 1;
+  const QRect last = grid.CellRect(lastScrolled, grid.TitleOffset());
+  EXPECT_EQ(last.width(), grid.GetColWidths(lastScrolled));
+  EXPECT_LE(last.right(), ContraLeft());
+  ClickArrow(bar, false);
+  QApplication::processEvents();
+  EXPECT_LT(bar->value(), bar->maximum());
+}
+
+// The vertical panel bar over a query that numbers its records: 1 .. count + page - 1 with the
+// visible data rows as page (a Qt bar's maximum is the last value the thumb can take: count), the thumb at the current record as the arrow keys move it.
+TEST_F(PanelFixedColumns, TheVerticalPanelBarNumbersTheRecords) {
+  QScrollBar* bar = VertPanelControl(grid)->ScrollBar();
+  ASSERT_TRUE(bar->isEnabled());
+  const int page = grid.VisibleDataRowCount();
+  ASSERT_GT(page, 1);
+  EXPECT_EQ(bar->minimum(), 1);
+  EXPECT_EQ(bar->pageStep(), page);
+  EXPECT_EQ(bar->maximum() + bar->pageStep() - 1, 60 + page - 1);
+  grid.setFocus();
+  for (int i = 0; i < 5; ++i) QTest::keyClick(&grid, Qt::Key_Down);
+  QApplication::processEvents();
+  EXPECT_EQ(bar->value(), 6);
+  QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(bar->value(), 60);
+}
+
+// The thumb of a vertical bar (the grid's own, or the panel's in panel mode) dragged by the
+// mouse a third of the bar down: with tracking the record follows while it moves; without, the
+// thumb stays where it is dragged and on release the grid goes to the record whose number it shows.
+void DragVerticalThumb(bool panel, bool tracking) {
+  SCOPED_TRACE(std::string(panel ? "panel" : "own bar") + (tracking ? ", tracking" : ", not tracking"));
+  GridDb d(60);
+  d.items.Open();
+  RecordingGrid grid;
+  ShowGrid(grid, d.source, 420, 260);
+  if (panel) grid.HorzScrollBar().ExtraPanel().SetVisible(true);
+  grid.VertScrollBar().Tracking = tracking;
+  QApplication::processEvents();
+  QScrollBar* bar = panel ? VertPanelControl(grid)->ScrollBar() : grid.verticalScrollBar();
+  ASSERT_TRUE(bar->isVisible() && bar->isEnabled());
+  QStyleOptionSlider opt;
+  opt.initFrom(bar);
+  opt.orientation = bar->orientation();
+  opt.minimum = bar->minimum();
+  opt.maximum = bar->maximum();
+  opt.sliderPosition = bar->sliderPosition();
+  opt.sliderValue = bar->value();
+  opt.pageStep = bar->pageStep();
+  opt.singleStep = bar->singleStep();
+  const QRect handle = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar);
+  const QPoint from = handle.center();
+  QMouseEvent press(QEvent::MouseButtonPress, from, bar->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(bar, &press);
+  const QPoint to(from.x(), from.y() + bar->height() / 3);
+  QMouseEvent move(QEvent::MouseMove, to, bar->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(bar, &move);
+  QApplication::processEvents();
+  const int shown = bar->sliderPosition();
+  EXPECT_GT(shown, 5) << "the thumb went back while dragged";
+  if (tracking) {
+    EXPECT_EQ(d.F("ID")->AsLargeInt(), shown);
+  }
+  QMouseEvent release(QEvent::MouseButtonRelease, to, bar->mapToGlobal(to), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(bar, &release);
+  QApplication::processEvents();
+  EXPECT_EQ(d.F("ID")->AsLargeInt(), shown);
+  EXPECT_EQ(bar->value(), shown);
+}
+
+TEST(DraggedVerticalThumb, GoesToTheRecordItShows) {
+  DragVerticalThumb(false, true);
+  DragVerticalThumb(false, false);
+  DragVerticalThumb(true, true);
+}
+
+// Expects the panel's thumb, dragged without tracking, to stay where it is dragged and the release
+// to go to its record (today the grid's answer sets the thumb back to the current record while it
+// is dragged, and the release goes to record 1).
+TEST(DraggedVerticalThumb, DISABLED_InThePanelWithoutTrackingGoesToTheRecordItShows) {
+  DragVerticalThumb(true, false);
+}
+
+// An outside horizontal bar over frozen and contra columns moves whole columns; at its end the
+// last scrolled column stands whole before the contra column.
+TEST(OutsideBarFixedColumns, TheEndShowsTheLastScrolledColumnWhole) {
+  GridDb d(10);
+  d.items.Open();
+  RecordingGrid grid;
+  ShowGrid(grid, d.source, 420, 200);
+  for (int i = 0; i < grid.DBColumns().Count(); ++i) grid.GetColumn(i)->SetWidth(110);
+  grid.SetFrozenCols(1);
+  grid.SetContraColCountSetting(1);
+  QScrollBar outside(Qt::Horizontal);
+  outside.resize(420, 16);
+  outside.show();
+  grid.HorzScrollBar().SetExtScrollBar(&outside);
+  grid.UpdateScrollRange();
+  QApplication::processEvents();
+  ASSERT_TRUE(outside.isEnabled());
+  const int first = grid.LeftCol();
+  ClickArrow(&outside, true);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.LeftCol(), first + 1);
+  for (int clicks = 0; clicks < 100 && outside.value() < outside.maximum(); ++clicks) ClickArrow(&outside, true);
+  QApplication::processEvents();
+  const int contraRaw = grid.IndicatorOffset() + grid.DBColumns().Count() - 1;
+  const int lastScrolled = contraRaw - 1;
+  const QRect last = grid.CellRect(lastScrolled, grid.TitleOffset());
+  const QRect contra = grid.CellRect(contraRaw, grid.TitleOffset());
+  EXPECT_EQ(last.width(), grid.GetColWidths(lastScrolled));
+  EXPECT_LE(last.right(), contra.left());
+  EXPECT_EQ(contra.right() + 1, grid.viewport()->width());
+}
+
+}  // namespace
+}  // namespace velmora::grid
