@@ -183,6 +183,57 @@ TEST(DraggedVerticalThumb, DISABLED_InThePanelWithoutTrackingGoesToTheRecordItSh
   DragVerticalThumb(true, false);
 }
 
+// The horizontal thumb (the grid's own bar, or the panel's) dragged a third of the way and
+// released, smooth steps on or off: the bar keeps the dropped position and the columns follow it.
+void DragHorizontalThumb(bool panel, bool smooth) {
+  SCOPED_TRACE(std::string(panel ? "panel" : "own bar") + (smooth ? ", smooth" : ", whole columns"));
+  GridDb d(10);
+  d.items.Open();
+  RecordingGrid grid;
+  ShowGrid(grid, d.source, 300, 200);
+  for (int i = 0; i < grid.DBColumns().Count(); ++i) grid.GetColumn(i)->SetWidth(150);
+  grid.HorzScrollBar().SetSmoothStep(smooth);
+  if (panel) {
+    grid.HorzScrollBar().ExtraPanel().SetVisible(true);
+    grid.HorzScrollBar().ExtraPanel().SetVisibleItems(0);
+  }
+  QApplication::processEvents();
+  QScrollBar* bar = panel ? HorzPanelControl(grid)->ScrollBar() : grid.horizontalScrollBar();
+  ASSERT_TRUE(bar->isVisible() && bar->isEnabled());
+  QStyleOptionSlider opt;
+  opt.initFrom(bar);
+  opt.orientation = bar->orientation();
+  opt.minimum = bar->minimum();
+  opt.maximum = bar->maximum();
+  opt.sliderPosition = bar->sliderPosition();
+  opt.sliderValue = bar->value();
+  opt.pageStep = bar->pageStep();
+  opt.singleStep = bar->singleStep();
+  const QRect handle = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar);
+  const QPoint from = handle.center();
+  QMouseEvent press(QEvent::MouseButtonPress, from, bar->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(bar, &press);
+  const QPoint to(from.x() + bar->width() / 3, from.y());
+  QMouseEvent move(QEvent::MouseMove, to, bar->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(bar, &move);
+  QApplication::processEvents();
+  const int shown = bar->sliderPosition();
+  EXPECT_GT(shown, bar->minimum()) << "the thumb went back while dragged";
+  QMouseEvent release(QEvent::MouseButtonRelease, to, bar->mapToGlobal(to), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(bar, &release);
+  QApplication::processEvents();
+  EXPECT_EQ(bar->value(), shown);
+  TCustomGridX::ScrollInfoX info;
+  grid.GetScrollBarInfo(SB_HORZ, info);
+  EXPECT_EQ(info.Pos, shown);
+  EXPECT_GT(grid.LeftCol() * 1000 + grid.GetLeftColOffset(), grid.FixedCols() * 1000);
+}
+
+TEST(DraggedHorizontalThumb, KeepsThePositionItIsDroppedAt) {
+  for (const bool panel : {false, true})
+    for (const bool smooth : {true, false}) DragHorizontalThumb(panel, smooth);
+}
+
 // An outside horizontal bar over frozen and contra columns moves whole columns; at its end the
 // last scrolled column stands whole before the contra column.
 TEST(OutsideBarFixedColumns, TheEndShowsTheLastScrolledColumnWhole) {
