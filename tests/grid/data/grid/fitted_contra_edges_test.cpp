@@ -8,6 +8,7 @@
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/column_widths.h"
 #include "grid/data/tools/db_grid_scroll_bar.h"
+#include "grid/data/tools/scroll_bar_panel.h"
 
 #include <QScrollBar>
 
@@ -76,6 +77,48 @@ TEST(FittedContraColumns, FillTheDataAreaWithoutAScrollRangeUnderEveryLineSettin
     QApplication::processEvents();
     EXPECT_EQ(grid.CellRect(lastRaw, row).right() + 1, grid.viewport()->width() - grid.OutBoundaryData().RightIndent());
     EXPECT_FALSE(Scrolls(grid));
+  }
+}
+
+// A minimum fitting width above the client: the columns take the minimum, the bar (the grid's own
+// or the panel's) scrolls over exactly that, and at its end the last column ends at the data
+// area's right edge, with or without a contra column.
+TEST(FittedMinimumWidth, TheBarScrollsOverTheMinimumAndEndsAtTheLastColumn) {
+  for (const bool panel : {false, true}) {
+    for (const int contra : {0, 1}) {
+      SCOPED_TRACE(std::string(panel ? "panel" : "own bar") + ", contra " + std::to_string(contra));
+      GridDb d(40);
+      d.items.Open();
+      RecordingGrid grid;
+      if (panel) {
+        grid.HorzScrollBar().ExtraPanel().SetVisible(true);
+        grid.HorzScrollBar().ExtraPanel().SetVisibleItems(0);
+      }
+      ShowGrid(grid, d.source, 437, 220);
+      grid.SetContraColCountSetting(contra);
+      grid.SetAutoFitColWidths(true);
+      grid.SetMinAutoFitWidth(900);
+      QApplication::processEvents();
+      int total = grid.GetColWidths(0);
+      for (int i = 0; i < grid.DBColumns().Count(); ++i) total += grid.GetColWidths(i + grid.IndicatorOffset());
+      const int boundary = contra > 0 && (grid.Options() & dgColLines) ? 1 : 0;
+      EXPECT_EQ(total + boundary, 900);
+      ASSERT_TRUE(Scrolls(grid));
+      QScrollBar* bar = panel ? HorzPanelControl(grid)->ScrollBar() : grid.horizontalScrollBar();
+      bar->triggerAction(QAbstractSlider::SliderToMaximum);
+      QApplication::processEvents();
+      const int dataRight = grid.viewport()->width() - grid.OutBoundaryData().RightIndent();
+      const int lastRaw = grid.IndicatorOffset() + grid.DBColumns().Count() - 1;
+      const QRect last = grid.CellRect(lastRaw, grid.TitleOffset());
+      EXPECT_EQ(last.right() + 1, dataRight);
+      const QRect before = grid.CellRect(lastRaw - 1, grid.TitleOffset());
+      EXPECT_EQ(before.width(), grid.GetColWidths(lastRaw - 1));
+      EXPECT_GE(before.right() + 2, last.left());
+      // Back to the client's width: nothing to scroll.
+      grid.SetMinAutoFitWidth(0);
+      QApplication::processEvents();
+      EXPECT_FALSE(Scrolls(grid));
+    }
   }
 }
 
