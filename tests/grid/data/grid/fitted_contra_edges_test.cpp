@@ -122,6 +122,42 @@ TEST(FittedMinimumWidth, TheBarScrollsOverTheMinimumAndEndsAtTheLastColumn) {
   }
 }
 
+// Fitting turned on while the view is scrolled to the right goes back to the first scrollable
+// column and leaves no bar; resizes refit; turned off, every column gets back the width it had
+// when fitting began, frozen and contra columns too.
+TEST(FittingOnAndOff, StartsAtTheFirstScrollableColumnAndGivesTheWidthsBack) {
+  GridDb d(10);
+  d.items.Open();
+  RecordingGrid grid;
+  ShowGrid(grid, d.source, 437, 220);
+  const int widths[] = {170, 230, 190, 210};
+  for (int i = 0; i < 4; ++i) grid.GetColumn(i)->SetWidth(widths[i]);
+  grid.SetFrozenCols(1);
+  QApplication::processEvents();
+  QScrollBar* bar = grid.horizontalScrollBar();
+  ASSERT_TRUE(bar->isVisible());
+  bar->triggerAction(QAbstractSlider::SliderToMaximum);
+  QApplication::processEvents();
+  ASSERT_GT(grid.LeftCol(), grid.FixedCols());
+  grid.SetAutoFitColWidths(true);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.LeftCol(), grid.FixedCols());
+  EXPECT_EQ(grid.GetLeftColOffset(), 0);
+  EXPECT_FALSE(Scrolls(grid));
+  // Shares follow the widths at turn-on (170 : 230 : 190 : 210).
+  EXPECT_LT(grid.GetColumn(0)->GetWidth(), grid.GetColumn(2)->GetWidth());
+  EXPECT_LT(grid.GetColumn(2)->GetWidth(), grid.GetColumn(3)->GetWidth());
+  for (const int w : {600, 300}) {
+    grid.resize(w, 220);
+    QApplication::processEvents();
+    EXPECT_FALSE(Scrolls(grid)) << w;
+  }
+  grid.SetAutoFitColWidths(false);
+  QApplication::processEvents();
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(grid.GetColumn(i)->GetWidth(), widths[i]) << i;
+  EXPECT_TRUE(bar->isVisible());
+}
+
 // The shares: three equal bases in 301 pixels give 100, 100, 101; a rest the last column cannot
 // give because of its minimum comes off the columns before it; a column capped by its maximum is
 // held at it and the others share the rest in a further round.
