@@ -155,5 +155,60 @@ TEST_F(DuplicatesScrolled, FoldingAGroupKeepsTheComparisonWithinTheShownGroup) {
   EXPECT_EQ(TagInk(image, t + 2), 0);
 }
 
+// In the tree, folding a node by the keypad's minus changes which rows are neighbours on the
+// screen: roots 1, 2; below 1: 3 and 4; below 3: 5. Tags 1 x, 3 x, 5 y, 4 y, 2 q. Open, 4 follows
+// 5 and hides; with 3 folded, 4 follows 3 and shows; opened again it hides.
+TEST(TreeRowsFolding, HiddenDuplicatesFollowTheFoldedNode) {
+  ClassicLook classic;
+  TMemTableDataX data;
+  MemTableDataSet ds{&data};
+  DataSource source;
+  RecordingGrid grid;
+  memtable_test::AddFields(data, {{"ID", mfcNumeric, ftInteger},
+                                  {"Tag", mfcString, ftWideString, 20},
+                                  {"Parent", mfcNumeric, ftInteger}});
+  const int parents[] = {0, 0, 1, 1, 3};
+  const char* tags[] = {"x", "q", "x", "y", "y"};
+  for (int i = 1; i <= 5; ++i)
+    memtable_test::AddRow(data, {i, QString::fromLatin1(tags[i - 1]),
+                                 parents[i - 1] ? Variant(parents[i - 1]) : Variant::Null()});
+  source.SetDataSet(&ds);
+  ds.Open();
+  ds.SetTreeMode(QStringLiteral("ID"), QStringLiteral("Parent"));
+  ShowGrid(grid, source, 500, 240);
+  ASSERT_TRUE(grid.TreeShown());
+  grid.setFocus();
+  QTest::keyClick(&grid, Qt::Key_Plus, Qt::KeypadModifier);
+  QTest::keyClick(&grid, Qt::Key_Down);
+  QTest::keyClick(&grid, Qt::Key_Plus, Qt::KeypadModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return grid.GetRecordRowCount() == 5; }));
+  TColumnX* tag = grid.GetColumn(1);
+  tag->SetHideDuplicates(true);
+  const auto shown = [&](qint64 id) {
+    const QImage image = OnScreen(grid.viewport());
+    for (int r = grid.TitleOffset(); r < grid.TitleOffset() + grid.GetRecordRowCount(); ++r)
+      if (grid.IdAtRow(r) == id) {
+        const QRect cell = grid.CellRect(grid.IndicatorOffset() + tag->Index(), r);
+        return InkIn(image, cell.adjusted(1, 1, -2, -2), grid.Resolve(grid.Color()).rgb()) > 3;
+      }
+    ADD_FAILURE() << "record " << id << " not shown";
+    return false;
+  };
+  // Shown: 1 x, 3 x, 5 y, 4 y, 2 q.
+  EXPECT_TRUE(shown(1));
+  EXPECT_FALSE(shown(3));
+  EXPECT_TRUE(shown(5));
+  EXPECT_FALSE(shown(4));
+  // The current row is 3: fold it.
+  QTest::keyClick(&grid, Qt::Key_Minus, Qt::KeypadModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return grid.GetRecordRowCount() == 4; }));
+  EXPECT_TRUE(shown(4));
+  EXPECT_FALSE(shown(3));
+  QTest::keyClick(&grid, Qt::Key_Plus, Qt::KeypadModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return grid.GetRecordRowCount() == 5; }));
+  EXPECT_FALSE(shown(4));
+  EXPECT_TRUE(shown(5));
+}
+
 }  // namespace
 }  // namespace velmora::grid
