@@ -210,5 +210,51 @@ TEST(TreeRowsFolding, HiddenDuplicatesFollowTheFoldedNode) {
   EXPECT_TRUE(shown(5));
 }
 
+// Over a query (the record window moves, not the rows): the record that comes to the top when the
+// window moves down by a line, by the Down key at the last row, the bar's arrow or the wheel,
+// shows its value on the screen, and the one under it stays empty.
+TEST(QueryRowsScrolled, TheRecordAtTheTopShowsItsValue) {
+  ClassicLook classic;
+  GridDb d(40);
+  d.db.Exec(QStringLiteral("UPDATE items SET Name = 'same'"));
+  d.items.Open();
+  RecordingGrid grid;
+  ShowGrid(grid, d.source, 420, 240);
+  TColumnX* name = grid.GetColumn(1);
+  name->SetHideDuplicates(true);
+  grid.setFocus();
+  QApplication::processEvents();
+  const int top = grid.TitleOffset();
+  const auto ink = [&](const QImage& image, int row) {
+    const QRect cell = grid.CellRect(grid.IndicatorOffset() + name->Index(), row);
+    return InkIn(image, cell.adjusted(1, 1, -2, -2), grid.Resolve(grid.Color()).rgb());
+  };
+  const struct {
+    const char* how;
+    std::function<void()> scroll;
+  } ways[] = {
+      {"down key", [&] {
+         QTest::keyClick(&grid, Qt::Key_PageDown);
+         QTest::keyClick(&grid, Qt::Key_Down);
+       }},
+      {"arrow", [&] { grid.verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd); }},
+      {"wheel", [&] {
+         const QPoint at = grid.CellRect(grid.IndicatorOffset() + 1, top + 2).center();
+         QWheelEvent wheel(at, grid.viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                           Qt::NoModifier, Qt::NoScrollPhase, false);
+         QApplication::sendEvent(grid.viewport(), &wheel);
+       }},
+  };
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.how);
+    const qint64 before = grid.IdAtRow(top);
+    w.scroll();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.IdAtRow(top) != before; }, 1000));
+    const QImage image = OnScreen(grid.viewport());
+    EXPECT_GT(ink(image, top), 3) << "record " << grid.IdAtRow(top);
+    EXPECT_EQ(ink(image, top + 1), 0);
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
