@@ -185,11 +185,12 @@ TEST(DraggedVerticalThumb, DISABLED_InThePanelWithoutTrackingGoesToTheRecordItSh
 
 // The horizontal thumb (the grid's own bar, or the panel's) dragged a third of the way and
 // released, smooth steps on or off: the bar keeps the dropped position and the columns follow it.
-void DragHorizontalThumb(bool panel, bool smooth) {
-  SCOPED_TRACE(std::string(panel ? "panel" : "own bar") + (smooth ? ", smooth" : ", whole columns"));
+void DragHorizontalThumb(bool panel, bool smooth, bool rtl = false) {
+  SCOPED_TRACE(std::string(panel ? "panel" : "own bar") + (smooth ? ", smooth" : ", whole columns") + (rtl ? ", right to left" : ""));
   GridDb d(10);
   d.items.Open();
   RecordingGrid grid;
+  if (rtl) grid.setLayoutDirection(Qt::RightToLeft);
   ShowGrid(grid, d.source, 300, 200);
   for (int i = 0; i < grid.DBColumns().Count(); ++i) grid.GetColumn(i)->SetWidth(150);
   grid.HorzScrollBar().SetSmoothStep(smooth);
@@ -209,16 +210,26 @@ void DragHorizontalThumb(bool panel, bool smooth) {
   opt.sliderValue = bar->value();
   opt.pageStep = bar->pageStep();
   opt.singleStep = bar->singleStep();
+  opt.upsideDown = bar->invertedAppearance() != (bar->layoutDirection() == Qt::RightToLeft);
   const QRect handle = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar);
+  // At the first columns the thumb sits at the start side: the left, or the right from right to
+  // left, where the bars count from the right as the platform's mirrored bars do.
+  EXPECT_EQ(bar->sliderPosition(), rtl ? bar->maximum() : bar->minimum());
+  if (rtl) {
+    EXPECT_GT(handle.center().x(), bar->width() / 2) << "the thumb is not on the right at the first columns";
+  } else {
+    EXPECT_LT(handle.center().x(), bar->width() / 2);
+  }
   const QPoint from = handle.center();
   QMouseEvent press(QEvent::MouseButtonPress, from, bar->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(bar, &press);
-  const QPoint to(from.x() + bar->width() / 3, from.y());
+  const QPoint to(from.x() + (rtl ? -1 : 1) * bar->width() / 3, from.y());
   QMouseEvent move(QEvent::MouseMove, to, bar->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(bar, &move);
   QApplication::processEvents();
   const int shown = bar->sliderPosition();
-  EXPECT_GT(shown, bar->minimum()) << "the thumb went back while dragged";
+  const int moved = rtl ? bar->maximum() - shown : shown - bar->minimum();
+  EXPECT_GT(moved, 0) << "the thumb went back while dragged";
   QMouseEvent release(QEvent::MouseButtonRelease, to, bar->mapToGlobal(to), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(bar, &release);
   QApplication::processEvents();
@@ -226,12 +237,27 @@ void DragHorizontalThumb(bool panel, bool smooth) {
   TCustomGridX::ScrollInfoX info;
   grid.GetScrollBarInfo(SB_HORZ, info);
   EXPECT_EQ(info.Pos, shown);
-  EXPECT_GT(grid.LeftCol() * 1000 + grid.GetLeftColOffset(), grid.FixedCols() * 1000);
+  // Smooth: the columns are scrolled by as many pixels as the thumb shows (every column 150 wide).
+  if (smooth) {
+    EXPECT_EQ((grid.LeftCol() - grid.FixedCols()) * 150 + grid.GetLeftColOffset(), moved);
+  } else {
+    EXPECT_GT(grid.LeftCol(), grid.FixedCols());
+  }
 }
 
 TEST(DraggedHorizontalThumb, KeepsThePositionItIsDroppedAt) {
   for (const bool panel : {false, true})
     for (const bool smooth : {true, false}) DragHorizontalThumb(panel, smooth);
+}
+
+// Right to left the thumb starts at the right and moves toward the later columns leftwards;
+// dropped, it stays there and the columns are scrolled by as much as it moved.
+TEST(DraggedHorizontalThumb, RightToLeftKeepsThePositionItIsDroppedAt) { DragHorizontalThumb(false, true, true); }
+
+// Expects the panel's horizontal thumb, right to left, to stay where it is dragged and the columns
+// to follow it (today it springs back to the start while dragged and the columns stay at the start).
+TEST(DraggedHorizontalThumb, DISABLED_InThePanelRightToLeftKeepsThePositionItIsDroppedAt) {
+  DragHorizontalThumb(true, true, true);
 }
 
 // An outside horizontal bar over frozen and contra columns moves whole columns; at its end the
