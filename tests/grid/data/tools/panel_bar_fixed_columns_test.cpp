@@ -260,6 +260,36 @@ TEST(DraggedHorizontalThumb, DISABLED_InThePanelRightToLeftKeepsThePositionItIsD
   DragHorizontalThumb(true, true, true);
 }
 
+// Right to left, a click on the bar's left arrow (toward the later columns) scrolls the columns
+// on and a click on the right arrow brings them back, on the grid's own bar and the panel's alike.
+TEST(RightToLeftArrows, TheLeftArrowScrollsTowardTheLaterColumns) {
+  for (const bool panel : {false, true}) {
+    SCOPED_TRACE(panel ? "panel" : "own bar");
+    GridDb d(10);
+    d.items.Open();
+    RecordingGrid grid;
+    grid.setLayoutDirection(Qt::RightToLeft);
+    ShowGrid(grid, d.source, 300, 200);
+    for (int i = 0; i < grid.DBColumns().Count(); ++i) grid.GetColumn(i)->SetWidth(150);
+    if (panel) {
+      grid.HorzScrollBar().ExtraPanel().SetVisible(true);
+      grid.HorzScrollBar().ExtraPanel().SetVisibleItems(0);
+    }
+    QApplication::processEvents();
+    QScrollBar* bar = panel ? HorzPanelControl(grid)->ScrollBar() : grid.horizontalScrollBar();
+    ASSERT_TRUE(bar->isVisible() && bar->isEnabled());
+    const auto scrolled = [&] { return (grid.LeftCol() - grid.FixedCols()) * 150 + grid.GetLeftColOffset(); };
+    ASSERT_EQ(scrolled(), 0);
+    ClickArrow(bar, false);
+    QApplication::processEvents();
+    const int after = scrolled();
+    EXPECT_GT(after, 0);
+    ClickArrow(bar, true);
+    QApplication::processEvents();
+    EXPECT_LT(scrolled(), after);
+  }
+}
+
 // An outside horizontal bar over frozen and contra columns moves whole columns; at its end the
 // last scrolled column stands whole before the contra column.
 TEST(OutsideBarFixedColumns, TheEndShowsTheLastScrolledColumnWhole) {
