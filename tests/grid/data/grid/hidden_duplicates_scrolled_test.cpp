@@ -210,6 +210,39 @@ TEST(TreeRowsFolding, HiddenDuplicatesFollowTheFoldedNode) {
   EXPECT_TRUE(shown(5));
 }
 
+// Grouped, with row lines: the line between two equal records of a group is covered in the
+// column's colour; the lines around a group row stay the grid's own, also right after a group.
+TEST_F(DuplicatesScrolled, GroupedCoveredLinesStopAtTheGroupRows) {
+  const TColor own = TColor::Rgb(250, 230, 40);
+  grid_.GetColumn(2)->SetColor(own);
+  grid_.SetOptions(grid_.Options() | dgRowLines);
+  grid_.resize(420, 1200);
+  TDBGridXDataGroupsX& grouping = grid_.DataGrouping();
+  grouping.SetDefaultStateExpanded(true);
+  grouping.AddGroupLevel(grouping.GroupColumnOf(grid_.GetColumn(1)));
+  grouping.SetActive(true);
+  QApplication::processEvents();
+  const TGridGroupDataTreeX& tree = grouping.GroupDataTree();
+  int groupB = -1;
+  for (int i = 1; i < tree.FlatVisibleCount(); ++i)
+    if (tree.GetFlatVisibleItem(i)->NodeType != gntRecord) groupB = i;
+  ASSERT_EQ(groupB, 21);
+  const QImage image = OnScreen(grid_.viewport());
+  const QColor colour = grid_.Resolve(own);
+  const int t = grid_.TitleOffset();
+  const auto lineAbove = [&](int flat) {
+    const QRect cell = grid_.CellRect(grid_.IndicatorOffset() + 2, t + flat);
+    return image.pixelColor(cell.center().x(), cell.top() - 1);
+  };
+  ASSERT_GT(grid_.CellRect(grid_.IndicatorOffset() + 2, t + groupB + 2).bottom(), 0);
+  EXPECT_EQ(lineAbove(2), colour);          // between the first two records of a
+  EXPECT_EQ(lineAbove(20), colour);         // between the last two records of a
+  EXPECT_NE(lineAbove(1), colour);          // under group a's row
+  EXPECT_NE(lineAbove(groupB), colour);     // above group b's row
+  EXPECT_NE(lineAbove(groupB + 1), colour); // under group b's row
+  EXPECT_EQ(lineAbove(groupB + 2), colour);
+}
+
 // Over a query (the record window moves, not the rows): the record that comes to the top when the
 // window moves down by a line, by the Down key at the last row, the bar's arrow or the wheel,
 // shows its value on the screen, and the one under it stays empty.
