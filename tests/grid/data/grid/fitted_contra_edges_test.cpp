@@ -80,6 +80,37 @@ TEST(FittedContraColumns, FillTheDataAreaWithoutAScrollRangeUnderEveryLineSettin
   }
 }
 
+// A border dragged under fitting beside the contra column (with and without column lines): the
+// dragged column takes the new width, the contra column after it gives the difference, and the
+// columns still end at the client's edge with nothing to scroll.
+TEST(FittedContraColumns, ABorderDraggedBeforeTheContraColumnIsTakenFromIt) {
+  for (const bool lines : {true, false}) {
+    SCOPED_TRACE(lines ? "lines" : "no lines");
+    GridDb d(10);
+    d.items.Open();
+    RecordingGrid grid;
+    ShowGrid(grid, d.source, 437, 220);
+    grid.SetOptions(lines ? (grid.Options() | dgColLines) : (grid.Options() & ~dgColLines));
+    grid.SetContraColCountSetting(1);
+    grid.SetAutoFitColWidths(true);
+    QApplication::processEvents();
+    const int priceRaw = grid.IndicatorOffset() + 2;
+    const int contraRaw = priceRaw + 1;
+    const int price = grid.GetColWidths(priceRaw), contra = grid.GetColWidths(contraRaw);
+    const QRect title = grid.CellRect(priceRaw, 0);
+    const QPoint border(title.right(), title.center().y());
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, border);
+    QTest::mouseMove(grid.viewport(), border - QPoint(15, 0));
+    QTest::mouseMove(grid.viewport(), border - QPoint(30, 0));
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, border - QPoint(30, 0));
+    QApplication::processEvents();
+    EXPECT_NEAR(grid.GetColWidths(priceRaw), price - 30, 1);
+    EXPECT_NEAR(grid.GetColWidths(contraRaw), contra + 30, 1);
+    EXPECT_EQ(grid.CellRect(contraRaw, grid.TitleOffset()).right() + 1, grid.viewport()->width());
+    EXPECT_FALSE(Scrolls(grid));
+  }
+}
+
 // A minimum fitting width above the client: the columns take the minimum, the bar (the grid's own
 // or the panel's) scrolls over exactly that, and at its end the last column ends at the data
 // area's right edge, with or without a contra column.
