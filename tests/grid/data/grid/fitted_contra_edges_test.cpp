@@ -111,6 +111,53 @@ TEST(FittedContraColumns, ABorderDraggedBeforeTheContraColumnIsTakenFromIt) {
   }
 }
 
+// In panel mode the right band is there only while the vertical panel bar can move: with three
+// records it is 0 and the fitted columns reach the client's edge; with many it comes, and the
+// columns end where it begins.
+TEST(FittedPanelBand, TheColumnsFollowTheRightBandComingAndGoing) {
+  for (const int records : {3, 40}) {
+    SCOPED_TRACE(records);
+    GridDb d(records);
+    d.items.Open();
+    RecordingGrid grid;
+    grid.HorzScrollBar().ExtraPanel().SetVisible(true);
+    grid.HorzScrollBar().ExtraPanel().SetVisibleItems(0);
+    ShowGrid(grid, d.source, 437, 220);
+    grid.SetAutoFitColWidths(true);
+    QApplication::processEvents();
+    const int band = grid.OutBoundaryData().RightIndent();
+    if (records == 3) {
+      EXPECT_EQ(band, 0);
+    } else {
+      EXPECT_GT(band, 0);
+    }
+    const int lastRaw = grid.IndicatorOffset() + grid.DBColumns().Count() - 1;
+    EXPECT_EQ(grid.CellRect(lastRaw, grid.TitleOffset()).right() + 1, grid.viewport()->width() - band);
+    EXPECT_FALSE(Scrolls(grid));
+  }
+  // The records grow while the grid shows: the band comes and the columns refit to it.
+  GridDb d(3);
+  d.items.Open();
+  RecordingGrid grid;
+  grid.HorzScrollBar().ExtraPanel().SetVisible(true);
+  grid.HorzScrollBar().ExtraPanel().SetVisibleItems(0);
+  ShowGrid(grid, d.source, 437, 220);
+  grid.SetAutoFitColWidths(true);
+  QApplication::processEvents();
+  ASSERT_EQ(grid.OutBoundaryData().RightIndent(), 0);
+  d.items.Close();
+  d.db.Exec(QStringLiteral("INSERT INTO items SELECT ID + 100, Name, Price, Qty FROM items"));
+  d.db.Exec(QStringLiteral("INSERT INTO items SELECT ID + 1000, Name, Price, Qty FROM items"));
+  d.db.Exec(QStringLiteral("INSERT INTO items SELECT ID + 10000, Name, Price, Qty FROM items"));
+  d.items.Open();
+  QApplication::processEvents();
+  const int band = grid.OutBoundaryData().RightIndent();
+  EXPECT_GT(band, 0);
+  const int lastRaw = grid.IndicatorOffset() + grid.DBColumns().Count() - 1;
+  EXPECT_EQ(grid.CellRect(lastRaw, grid.TitleOffset()).right() + 1, grid.viewport()->width() - band);
+  EXPECT_FALSE(Scrolls(grid));
+}
+
 // A minimum fitting width above the client: the columns take the minimum, the bar (the grid's own
 // or the panel's) scrolls over exactly that, and at its end the last column ends at the data
 // area's right edge, with or without a contra column.
