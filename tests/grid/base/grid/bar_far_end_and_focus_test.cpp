@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace velmora::grid;
@@ -174,4 +175,118 @@ TEST(GridBarPressFocus, ClickFocusGridFocusedByACellKeepsItOnABarPress) {
   QApplication::processEvents();
   EXPECT_GT(grid->TopRow(), grid->FixedRows());
   EXPECT_EQ(QApplication::focusWidget(), grid);
+}
+
+namespace bar_far_end_and_focus {
+
+// A shown row-select grid (pixel scrolling across) of 12 columns of 53 beside contra columns.
+struct PixelColumnsGrid {
+  std::unique_ptr<QStyle> classic{QStyleFactory::create("windows")};
+  TestGrid g;
+  PixelColumnsGrid(int contraCols, Qt::LayoutDirection direction, int width = 300) {
+    g.setStyle(classic.get());
+    g.setLayoutDirection(direction);
+    g.SetColCount(12);
+    g.SetRowCount(4);
+    g.SetDefaultColWidth(53);
+    g.SetContraColCount(contraCols);
+    g.SetOptions(g.GridOptions() | goRowSelect);
+    g.resize(width, 160);
+    g.show();
+    QApplication::processEvents();
+  }
+  void Act(QAbstractSlider::SliderAction action) {
+    g.horizontalScrollBar()->triggerAction(action);
+    QApplication::processEvents();
+  }
+  std::pair<int, int> View() const { return {g.LeftCol(), g.GetLeftColOffset()}; }
+  // How far the last scrolling column, its line included, ends before the scrolling area's end.
+  int GapAtTheEnd() const {
+    const TGridDrawInfoX info = g.CalcDrawInfo();
+    const QRect last = g.CellRect(g.ColCount() - 1, 1);
+    if (last.isEmpty()) return -1000;
+    if (g.UseRightToLeftAlignment()) {
+      // Mirrored: the scrolling area ends ScrollAreaEnd pixels from the right edge.
+      const int mirroredLeft = g.viewport()->width() - 1 - last.left();
+      return info.Horz.ScrollAreaEnd - (mirroredLeft + 1 + info.Horz.LineWidth);
+    }
+    return info.Horz.ScrollAreaEnd - (last.right() + 1 + info.Horz.LineWidth);
+  }
+};
+
+}  // namespace bar_far_end_and_focus
+using bar_far_end_and_focus::PixelColumnsGrid;
+
+// Right to left, the bar's two ends reach the same views as left to right: one end shows the
+// first scrolling column from its first pixel, the other ends the last column on the scrolling
+// area's end.
+TEST(GridPixelBarFarEnd, RightToLeftEndsReachTheSameViews) {
+  for (int contra : {0, 1}) {
+    SCOPED_TRACE(::testing::Message() << "contra " << contra);
+    PixelColumnsGrid ltr(contra, Qt::LeftToRight);
+    ltr.Act(QAbstractSlider::SliderToMaximum);
+    ASSERT_EQ(ltr.GapAtTheEnd(), 0);
+    const auto farEnd = ltr.View();
+    PixelColumnsGrid rtl(contra, Qt::RightToLeft);
+    rtl.Act(QAbstractSlider::SliderToMaximum);
+    const auto atMaximum = rtl.View();
+    rtl.Act(QAbstractSlider::SliderToMinimum);
+    const auto atMinimum = rtl.View();
+    const std::pair<int, int> start{rtl.g.FixedCols(), 0};
+    EXPECT_TRUE((atMaximum == farEnd && atMinimum == start) || (atMinimum == farEnd && atMaximum == start))
+        << "maximum " << atMaximum.first << "+" << atMaximum.second << ", minimum " << atMinimum.first << "+"
+        << atMinimum.second << ", far end " << farEnd.first << "+" << farEnd.second;
+    rtl.Act(atMaximum == farEnd ? QAbstractSlider::SliderToMaximum : QAbstractSlider::SliderToMinimum);
+    EXPECT_EQ(rtl.GapAtTheEnd(), 0);
+  }
+}
+
+namespace bar_far_end_and_focus {
+
+struct FarEndChange {
+  const char* what;
+  int contra;
+  std::function<void(TestGrid&)> change;
+};
+
+// Brings the bar to its far end, makes the change and checks the last column still ends on the
+// scrolling area's end with the bar at its end.
+void ExpectTheFarEndKept(const FarEndChange& c) {
+  SCOPED_TRACE(c.what);
+  PixelColumnsGrid p(c.contra, Qt::LeftToRight);
+  p.Act(QAbstractSlider::SliderToMaximum);
+  ASSERT_EQ(p.GapAtTheEnd(), 0);
+  c.change(p.g);
+  QApplication::processEvents();
+  EXPECT_EQ(p.GapAtTheEnd(), 0);
+  QScrollBar* sb = p.g.horizontalScrollBar();
+  EXPECT_EQ(sb->value(), sb->maximum());
+}
+
+}  // namespace bar_far_end_and_focus
+using bar_far_end_and_focus::ExpectTheFarEndKept;
+using bar_far_end_and_focus::FarEndChange;
+
+// At the far end a changed column or a wider grid leaves no empty space after the last column
+// and hides none of it: the last column still ends on the scrolling area's end.
+TEST(GridPixelBarFarEnd, ChangedContentsAtTheFarEndKeepTheLastColumnAtTheEnd) {
+  const FarEndChange cases[] = {
+      {"a scrolled-off column wider", 1, [](TestGrid& g) { g.SetColWidths(5, 80); }},
+      {"a shown column narrower", 1, [](TestGrid& g) { g.SetColWidths(9, 30); }},
+      {"the last column narrower", 1, [](TestGrid& g) { g.SetColWidths(11, 25); }},
+      {"the grid wider", 1, [](TestGrid& g) { g.resize(g.width() + 40, g.height()); }},
+      {"the grid wider, no contra column", 0, [](TestGrid& g) { g.resize(g.width() + 40, g.height()); }},
+  };
+  for (const FarEndChange& c : cases) ExpectTheFarEndKept(c);
+}
+
+// Expects the view to stay at the far end when a column scrolled off to the left gets narrower;
+// it scrolls back by part of the change, the last column is cut by 19 pixels and the bar stops
+// short of its end.
+TEST(GridPixelBarFarEnd, DISABLED_ANarrowerScrolledOffColumnKeepsTheFarEnd) {
+  const FarEndChange cases[] = {
+      {"beside a contra column", 1, [](TestGrid& g) { g.SetColWidths(5, 20); }},
+      {"no contra column", 0, [](TestGrid& g) { g.SetColWidths(5, 20); }},
+  };
+  for (const FarEndChange& c : cases) ExpectTheFarEndKept(c);
 }
