@@ -106,3 +106,36 @@ TEST(LookupFieldsReopened, LookupDatasetLosingItsDisplayFieldShowsNothingThenRec
 
 }  // namespace
 }  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// Both datasets reopened unheard on queries whose fields come in another order: the lookup binds
+// its key, lookup key and display fields again by name, so the titles stay right.
+TEST(LookupFieldsReopened, FieldsInAnotherOrderAreBoundAgainByName) {
+  LookupGridFixture f;
+  ASSERT_EQ(f.PaintAndRead(), QStringLiteral("水果"));
+  {
+    ScopedDisableControls listDisabled(f.kinds);
+    ScopedDisableControls itemsDisabled(f.d.items);
+    f.kinds.Close();
+    f.kinds.SetSql(QStringLiteral("SELECT Title, Code FROM kinds ORDER BY Code DESC"));
+    f.kinds.Open();
+    f.d.items.Close();
+    f.d.items.SetSql(QStringLiteral("SELECT Qty, Price, Name, ID FROM items ORDER BY ID"));
+    f.d.items.Open();
+    f.PaintAndRead();
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(f.PaintAndRead(), QStringLiteral("水果"));
+  f.d.items.Next();
+  QApplication::processEvents();
+  EXPECT_EQ(f.PaintAndRead(), QStringLiteral("饮料"));
+  TDBLookupDataX& lookup = f.kind->LookupParams();
+  EXPECT_EQ(lookup.GetLookupDisplayField(), f.kinds.FieldByName(QStringLiteral("Title")));
+  ASSERT_EQ(lookup.GetLookupKeyFields().size(), 1u);
+  EXPECT_EQ(lookup.GetLookupKeyFields().front(), f.kinds.FieldByName(QStringLiteral("Code")));
+}
+
+}  // namespace
+}  // namespace velmora::grid
