@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace velmora::grid {
@@ -135,6 +137,59 @@ TEST(LookupFieldsReopened, FieldsInAnotherOrderAreBoundAgainByName) {
   EXPECT_EQ(lookup.GetLookupDisplayField(), f.kinds.FieldByName(QStringLiteral("Title")));
   ASSERT_EQ(lookup.GetLookupKeyFields().size(), 1u);
   EXPECT_EQ(lookup.GetLookupKeyFields().front(), f.kinds.FieldByName(QStringLiteral("Code")));
+}
+
+}  // namespace
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// The lookup dataset freed by its owner while the grid shows its titles, open or closed unheard
+// before: the lookup ends, the cell shows its key, and painting, starting an edit of the cell and
+// stepping its value touch nothing freed.
+TEST(LookupFieldsReopened, AFreedLookupDatasetLeavesTheColumnWithoutTitles) {
+  for (const bool closedUnheard : {false, true}) {
+    SCOPED_TRACE(closedUnheard ? "closed unheard first" : "open");
+    GridDb d(4);
+    d.db.Exec(QStringLiteral("CREATE TABLE kinds (Code INTEGER PRIMARY KEY, Title VARCHAR(40))"));
+    d.db.Exec(QStringLiteral("INSERT INTO kinds VALUES (1, '水果'), (2, '饮料')"));
+    auto kinds = std::make_unique<SqliteQueryDataSet>(d.db.Main());
+    kinds->SetSql(QStringLiteral("SELECT Code, Title FROM kinds ORDER BY Code"));
+    kinds->Open();
+    d.items.Open();
+    RecordingGrid grid;
+    for (const char* name : {"ID", "Qty"}) grid.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(name));
+    TColumnX* kind = grid.GetColumn(1);
+    TDBLookupDataX& lookup = kind->LookupParams();
+    lookup.SetKeyFieldNames(QStringLiteral("Qty"));
+    lookup.SetLookupDataSet(kinds.get());
+    lookup.SetLookupKeyFieldNames(QStringLiteral("Code"));
+    lookup.SetLookupDisplayFieldName(QStringLiteral("Title"));
+    ShowGrid(grid, d.source, 400, 220);
+    grid.setFocus();
+    ASSERT_EQ(kind->GetDisplayText(), QStringLiteral("水果"));
+    if (closedUnheard) {
+      ScopedDisableControls disabled(*kinds);
+      kinds->Close();
+    }
+    kinds.reset();
+    QApplication::processEvents();
+    grid.viewport()->grab();
+    // No title: the column shows its key field's own text.
+    EXPECT_EQ(kind->GetDisplayText(), QStringLiteral("1"));
+    EXPECT_FALSE(lookup.GetLookupActive());
+    EXPECT_EQ(lookup.GetLookupDataSet(), nullptr);
+    const QRect cell = grid.CellRect(grid.IndicatorOffset() + 1, grid.TitleOffset());
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::keyClick(&grid, Qt::Key_F2);
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::ControlModifier);
+    QApplication::processEvents();
+    grid.viewport()->grab();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    d.items.Close();
+  }
 }
 
 }  // namespace
