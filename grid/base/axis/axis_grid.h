@@ -299,6 +299,8 @@ class TCustomDBAxisGridX : public TCustomGridX {
   void changeEvent(QEvent* event) override;
   // Committed text goes the way of typed characters; a composition opens the editor.
   void inputMethodEvent(QInputMethodEvent* event) override;
+  // A character the grid takes as a key of its own rather than as text for a cell.
+  virtual bool TakesCharacterAsKey(QChar ch) { Q_UNUSED(ch); return false; }
 
  private:
   // Input methods on or off by ImeMode, the only part of it the platform takes.

@@ -278,6 +278,11 @@ void TCustomDBAxisGridX::ApplyImeMode() {
 void TCustomDBAxisGridX::inputMethodEvent(QInputMethodEvent* event) {
   GuardedCall([&] {
     if (event->preeditString().isEmpty() && event->commitString().isEmpty()) return;
+    const QString commit = event->commitString();
+    if (IsPlainCommit(*event) && commit.size() == 1 && TakesCharacterAsKey(commit.at(0))) {
+      event->accept();
+      return;
+    }
     // As a typed character would: the editor opens, shows the composition and takes what is
     // committed through its own typing rules.
     if (HasOption(goEditing) && CanEditModify()) ShowEditor();

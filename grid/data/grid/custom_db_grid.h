@@ -477,6 +477,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   void KeyUp(int& key, int shift) override;
   void KeyPress(QChar& key) override;
   void WMChar(QChar& key) override;
+  bool TakesCharacterAsKey(QChar ch) override;
   void MouseDown(TMouseButtonX button, int shift, int x, int y) override;
   void MouseMove(int shift, int x, int y) override;
   void MouseUp(TMouseButtonX button, int shift, int x, int y) override;

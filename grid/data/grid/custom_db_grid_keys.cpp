@@ -486,9 +486,13 @@ void TCustomDBGridX::WMChar(QChar& key) {
                         ldAll);
     return;
   }
-  // A tree or an active detail panel takes *, + and - as its own keys: they never start the editor.
-  if ((ch == '*' || ch == '+' || ch == '-') && (TreeShown() || rowDetailPanel_->Active())) return;
+  if (TakesCharacterAsKey(key)) return;
   TCustomDBAxisGridX::WMChar(key);
+}
+
+bool TCustomDBGridX::TakesCharacterAsKey(QChar ch) {
+  // A tree or an active detail panel takes *, + and - as its own keys: they never start the editor.
+  return (ch == u'*' || ch == u'+' || ch == u'-') && (TreeShown() || rowDetailPanel_->Active());
 }
 
 namespace {
