@@ -124,7 +124,10 @@ void TCustomGridX::Paint(QPainter& painter) {
   const TGridDrawInfoX& info = drawInfo_;
   const TGridAxisLayoutX& h = info.Horz;
   const TGridAxisLayoutX& v = info.Vert;
+  // The view paints opaquely, so it erases with the grid's colour itself: the space of a line
+  // that is off (data lines off beside fixed lines on) is painted by nothing else.
   if (BackgroundData().GetVisible()) BackgroundData().PaintBackground(painter, info);
+  else painter.fillRect(clipRect_, Resolve(color_));
   PaintOutBoundaryAreas();
 
   const bool contra = contraColCount_ > 0 || contraRowCount_ > 0;

@@ -100,7 +100,7 @@ TEST(GridContraRightToLeft, PaintsEveryPixelAsTheMirrorOfLeftToRight) {
 // Expects the space of a line that is off (data lines off, fixed lines on) painted in the
 // background colour, as the platform's background erase did; it is left unpainted, so the
 // screen shows what it held before (black on a new window) and the mirror differs.
-TEST(GridContraRightToLeft, DISABLED_PaintsTheLineSpaceOfLinesThatAreOff) {
+TEST(GridContraRightToLeft, PaintsTheLineSpaceOfLinesThatAreOff) {
   const TGridOptionsX none{};
   const ContraConfig configs[] = {
       {"no data lines", goVertLines | goHorzLines, none, 1, 1, 1, 6, false, false},
