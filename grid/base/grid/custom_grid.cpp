@@ -31,9 +31,13 @@ TCustomGridX::TCustomGridX(QWidget* parent) : QAbstractScrollArea(parent) {
   focusConnection_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
     // The platform gives a click-focus grid the focus for a press on its scroll bars too; the
     // bars' filter hands it back, so remember where it was for as long as that press lasts.
-    if (now == this && old && QApplication::mouseButtons() != Qt::NoButton) {
+    if (now == this && QApplication::mouseButtons() != Qt::NoButton) {
       focusBeforePress_ = old;
-      QTimer::singleShot(0, this, [this] { focusBeforePress_ = nullptr; });
+      focusTakenByPress_ = true;
+      QTimer::singleShot(0, this, [this] {
+        focusBeforePress_ = nullptr;
+        focusTakenByPress_ = false;
+      });
     }
     GuardedCall([&] { FocusChanged(old, now); });
   });

@@ -523,6 +523,8 @@ class TCustomGridX : public QAbstractScrollArea {
   QMetaObject::Connection focusConnection_;
   // Where the focus was before a press gave it to the grid, until that press is handled.
   QPointer<QWidget> focusBeforePress_;
+  // A press gave the grid the focus (from focusBeforePress_, or from no widget at all).
+  bool focusTakenByPress_ = false;
   QBasicTimer timer_;
   int timerInterval_ = 0;
   bool sizingLineShown_ = false;

@@ -291,11 +291,14 @@ int TCustomGridX::WholeCellScroll(int bar, int code, int pos, int dir,
 
 bool TCustomGridX::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress && (watched == Bar(SB_HORZ) || watched == Bar(SB_VERT)) &&
-      !(focusPolicy() & Qt::TabFocus) && focusBeforePress_ && hasFocus()) {
-    // A grid that is no tab stop leaves the focus where it was when its bar is pressed.
+      !(focusPolicy() & Qt::TabFocus) && focusTakenByPress_ && hasFocus()) {
+    // A grid that is no tab stop leaves the focus where it was when its bar is pressed, unset
+    // when no widget had it.
     QPointer<QWidget> before = focusBeforePress_;
     focusBeforePress_ = nullptr;
-    before->setFocus(Qt::OtherFocusReason);
+    focusTakenByPress_ = false;
+    if (before) before->setFocus(Qt::OtherFocusReason);
+    else clearFocus();
   }
   return QAbstractScrollArea::eventFilter(watched, event);
 }

@@ -143,7 +143,7 @@ TEST(GridBarPressFocus, OnlyATabStopTakesTheFocusFromEitherBar) {
 }
 
 // Expects a click-focus grid to stay unfocused on a bar press when no widget had the focus; it takes it.
-TEST(GridBarPressFocus, DISABLED_ClickFocusGridLeavesTheFocusUnsetOnABarPress) {
+TEST(GridBarPressFocus, ClickFocusGridLeavesTheFocusUnsetOnABarPress) {
   for (Qt::Orientation bar : {Qt::Vertical, Qt::Horizontal}) PressBarAndCheckFocus({Qt::ClickFocus, false, bar, false});
 }
 
