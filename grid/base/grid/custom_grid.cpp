@@ -289,6 +289,10 @@ void TCustomGridX::PixelExtentChange(bool horz, int index, int oldValue, int new
   const int count = horz ? colCount_ : rowCount_;
   if (index >= fixed && index < count) {
     (horz ? horzScrollExtent_ : vertScrollExtent_) += newValue - oldValue;
+    // The position counts from the first shown cell, so a cell scrolled off before it moves it.
+    const int line = AxisLineWidth(horz);
+    if (horz) horzScrollPos_ = int(colWidths_.Sum(fixed, topLeft_.X, line)) + leftColOffset_;
+    else vertScrollPos_ = int(rowHeights_.Sum(fixed, topLeft_.Y, line)) + topRowOffset_;
   } else {
     const TGridDrawInfoX info = CalcDrawInfo();
     const TGridAxisLayoutX& a = horz ? info.Horz : info.Vert;

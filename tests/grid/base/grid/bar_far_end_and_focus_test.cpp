@@ -283,7 +283,7 @@ TEST(GridPixelBarFarEnd, ChangedContentsAtTheFarEndKeepTheLastColumnAtTheEnd) {
 // Expects the view to stay at the far end when a column scrolled off to the left gets narrower;
 // it scrolls back by part of the change, the last column is cut by 19 pixels and the bar stops
 // short of its end.
-TEST(GridPixelBarFarEnd, DISABLED_ANarrowerScrolledOffColumnKeepsTheFarEnd) {
+TEST(GridPixelBarFarEnd, ANarrowerScrolledOffColumnKeepsTheFarEnd) {
   const FarEndChange cases[] = {
       {"beside a contra column", 1, [](TestGrid& g) { g.SetColWidths(5, 20); }},
       {"no contra column", 0, [](TestGrid& g) { g.SetColWidths(5, 20); }},
