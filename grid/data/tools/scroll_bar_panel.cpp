@@ -41,6 +41,9 @@ TDBGridXScrollBarPanelControl::TDBGridXScrollBarPanelControl(TCustomDBGridX* gri
 }
 
 void TDBGridXScrollBarPanelControl::SetParams(int pos, int min, int page, int max) {
+  // A held thumb stays where the mouse puts it, even when the range moves under it, unless the
+  // grid follows it to a position of its own; its release moves the grid and sets the bar then.
+  const bool keepThumb = bar_->isSliderDown() && pos == pos_;
   min_ = min;
   max_ = max;
   page_ = page;
@@ -54,9 +57,10 @@ void TDBGridXScrollBarPanelControl::SetParams(int pos, int min, int page, int ma
   bar_->setEnabled(true);
   // Qt's maximum is the last first position: the platform range less the page.
   const int qtMax = page > 0 ? std::max(min, max - page + 1) : max;
+  const int thumb = bar_->sliderPosition();
   bar_->setPageStep(page);
   bar_->setRange(min, qtMax);
-  bar_->setValue(std::clamp(pos, min, qtMax));
+  bar_->setValue(std::clamp(keepThumb ? thumb : pos, min, qtMax));
   bar_->setPageStep(page);
 }
 

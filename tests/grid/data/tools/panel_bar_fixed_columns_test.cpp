@@ -176,10 +176,9 @@ TEST(DraggedVerticalThumb, GoesToTheRecordItShows) {
   DragVerticalThumb(true, true);
 }
 
-// Expects the panel's thumb, dragged without tracking, to stay where it is dragged and the release
-// to go to its record (today the grid's answer sets the thumb back to the current record while it
-// is dragged, and the release goes to record 1).
-TEST(DraggedVerticalThumb, DISABLED_InThePanelWithoutTrackingGoesToTheRecordItShows) {
+// The panel's thumb dragged without tracking stays where it is dragged (the grid's answer to each
+// move must not set it back to the current record) and the release goes to its record.
+TEST(DraggedVerticalThumb, InThePanelWithoutTrackingGoesToTheRecordItShows) {
   DragVerticalThumb(true, false);
 }
 
