@@ -26,6 +26,9 @@ TDBGridXScrollBarPanelControl::TDBGridXScrollBarPanelControl(TCustomDBGridX* gri
     : TDBGridChildControlX(grid, name), grid_(grid), kind_(kind) {
   bar_ = new TControlScrollBarX(kind == SB_HORZ ? Qt::Horizontal : Qt::Vertical, this);
   bar_->setObjectName(QStringLiteral("ScrollBar"));
+  // The grid hands its horizontal position mirrored right to left, as to its own bar: the bar
+  // itself must not mirror it again.
+  if (kind == SB_HORZ) bar_->setLayoutDirection(Qt::LeftToRight);
   connect(bar_, &QAbstractSlider::actionTriggered, this, [this](int action) { BarAction(action); });
   connect(bar_, &QAbstractSlider::sliderReleased, this, [this] { BarAction(QAbstractSlider::SliderMove); });
   if (kind == SB_HORZ) {
@@ -67,9 +70,7 @@ void TDBGridXScrollBarPanelControl::SetParams(int pos, int min, int page, int ma
 void TDBGridXScrollBarPanelControl::BarAction(int action) {
   GuardedCall([&] {
     const int code = SliderActionToScrollCode(*bar_, action);
-    int pos = bar_->sliderPosition();
-    if (kind_ == SB_HORZ && isRightToLeft()) pos = bar_->maximum() - pos;
-    grid_->ModifyScrollBar(kind_, code, false, pos);
+    grid_->ModifyScrollBar(kind_, code, true, bar_->sliderPosition());
   });
   if (!bar_->isSliderDown()) {
     // The bar shows where the grid went, not where Qt's own step would put it.

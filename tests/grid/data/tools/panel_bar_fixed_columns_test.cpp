@@ -253,9 +253,9 @@ TEST(DraggedHorizontalThumb, KeepsThePositionItIsDroppedAt) {
 // dropped, it stays there and the columns are scrolled by as much as it moved.
 TEST(DraggedHorizontalThumb, RightToLeftKeepsThePositionItIsDroppedAt) { DragHorizontalThumb(false, true, true); }
 
-// Expects the panel's horizontal thumb, right to left, to stay where it is dragged and the columns
-// to follow it (today it springs back to the start while dragged and the columns stay at the start).
-TEST(DraggedHorizontalThumb, DISABLED_InThePanelRightToLeftKeepsThePositionItIsDroppedAt) {
+// The panel's horizontal thumb, right to left, starts at the right, stays where it is dragged and
+// the columns follow it (its bar must not mirror the grid's already mirrored position again).
+TEST(DraggedHorizontalThumb, InThePanelRightToLeftKeepsThePositionItIsDroppedAt) {
   DragHorizontalThumb(true, true, true);
 }
 
