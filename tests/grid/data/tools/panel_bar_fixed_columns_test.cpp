@@ -130,16 +130,22 @@ TEST_F(PanelFixedColumns, TheVerticalPanelBarNumbersTheRecords) {
 // The thumb of a vertical bar (the grid's own, or the panel's in panel mode) dragged by the
 // mouse a third of the bar down: with tracking the record follows while it moves; without, the
 // thumb stays where it is dragged and on release the grid goes to the record whose number it shows.
-void DragVerticalThumb(bool panel, bool tracking) {
-  SCOPED_TRACE(std::string(panel ? "panel" : "own bar") + (tracking ? ", tracking" : ", not tracking"));
+void DragVerticalThumb(bool panel, bool tracking, bool outside = false) {
+  SCOPED_TRACE(std::string(outside ? "outside bar" : panel ? "panel" : "own bar") + (tracking ? ", tracking" : ", not tracking"));
   GridDb d(60);
   d.items.Open();
   RecordingGrid grid;
   ShowGrid(grid, d.source, 420, 260);
   if (panel) grid.HorzScrollBar().ExtraPanel().SetVisible(true);
   grid.VertScrollBar().Tracking = tracking;
+  QScrollBar outsideBar(Qt::Vertical);
+  if (outside) {
+    outsideBar.resize(16, 260);
+    outsideBar.show();
+    grid.VertScrollBar().SetExtScrollBar(&outsideBar);
+  }
   QApplication::processEvents();
-  QScrollBar* bar = panel ? VertPanelControl(grid)->ScrollBar() : grid.verticalScrollBar();
+  QScrollBar* bar = outside ? &outsideBar : panel ? VertPanelControl(grid)->ScrollBar() : grid.verticalScrollBar();
   ASSERT_TRUE(bar->isVisible() && bar->isEnabled());
   QStyleOptionSlider opt;
   opt.initFrom(bar);
@@ -180,6 +186,12 @@ TEST(DraggedVerticalThumb, GoesToTheRecordItShows) {
 // move must not set it back to the current record) and the release goes to its record.
 TEST(DraggedVerticalThumb, InThePanelWithoutTrackingGoesToTheRecordItShows) {
   DragVerticalThumb(true, false);
+}
+
+// An outside bar's thumb the same, tracking or not.
+TEST(DraggedVerticalThumb, OnAnOutsideBarGoesToTheRecordItShows) {
+  DragVerticalThumb(false, true, true);
+  DragVerticalThumb(false, false, true);
 }
 
 // The horizontal thumb (the grid's own bar, or the panel's) dragged a third of the way and
