@@ -274,8 +274,10 @@ TEST(DraggedHorizontalThumb, InThePanelRightToLeftKeepsThePositionItIsDroppedAt)
 // Right to left, a click on the bar's left arrow (toward the later columns) scrolls the columns
 // on and a click on the right arrow brings them back, on the grid's own bar and the panel's alike.
 TEST(RightToLeftArrows, TheLeftArrowScrollsTowardTheLaterColumns) {
-  for (const bool panel : {false, true}) {
-    SCOPED_TRACE(panel ? "panel" : "own bar");
+  for (const int where : {0, 1, 2}) {
+    const bool panel = where == 1;
+    const bool outside = where == 2;
+    SCOPED_TRACE(outside ? "outside bar" : panel ? "panel" : "own bar");
     GridDb d(10);
     d.items.Open();
     RecordingGrid grid;
@@ -286,8 +288,15 @@ TEST(RightToLeftArrows, TheLeftArrowScrollsTowardTheLaterColumns) {
       grid.HorzScrollBar().ExtraPanel().SetVisible(true);
       grid.HorzScrollBar().ExtraPanel().SetVisibleItems(0);
     }
+    QScrollBar outsideBar(Qt::Horizontal);
+    if (outside) {
+      outsideBar.resize(300, 16);
+      outsideBar.show();
+      grid.HorzScrollBar().SetExtScrollBar(&outsideBar);
+      grid.UpdateScrollRange();
+    }
     QApplication::processEvents();
-    QScrollBar* bar = panel ? HorzPanelControl(grid)->ScrollBar() : grid.horizontalScrollBar();
+    QScrollBar* bar = outside ? &outsideBar : panel ? HorzPanelControl(grid)->ScrollBar() : grid.horizontalScrollBar();
     ASSERT_TRUE(bar->isVisible() && bar->isEnabled());
     const auto scrolled = [&] { return (grid.LeftCol() - grid.FixedCols()) * 150 + grid.GetLeftColOffset(); };
     ASSERT_EQ(scrolled(), 0);
