@@ -95,12 +95,14 @@ void TDBGridXScrollBar::SetExtScrollBar(QScrollBar* bar) {
     bar->setProperty(kExtScrollBarOwnerProperty, QVariant::fromValue<QObject*>(grid));
     const int kind = kind_;
     QScrollBar* b = bar;
+    // The grid writes its horizontal position mirrored right to left, as to its own bar, so it
+    // reads the outside bar's moves back the same way.
     QObject::connect(bar, &QAbstractSlider::actionTriggered, grid, [grid, b, kind](int action) {
       const int code = SliderActionToScrollCode(*b, action);
-      GuardedCall([&] { grid->ModifyScrollBar(kind, code, false, b->sliderPosition()); });
+      GuardedCall([&] { grid->ModifyScrollBar(kind, code, true, b->sliderPosition()); });
     });
     QObject::connect(bar, &QAbstractSlider::sliderReleased, grid, [grid, b, kind] {
-      GuardedCall([&] { grid->ModifyScrollBar(kind, SB_THUMBPOSITION, false, b->sliderPosition()); });
+      GuardedCall([&] { grid->ModifyScrollBar(kind, SB_THUMBPOSITION, true, b->sliderPosition()); });
     });
     // A bar freed while it serves: the grid's own bar takes its place again at once.
     QObject::connect(bar, &QObject::destroyed, grid, [this, grid] {

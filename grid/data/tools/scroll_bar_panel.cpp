@@ -26,6 +26,9 @@ TDBGridXScrollBarPanelControl::TDBGridXScrollBarPanelControl(TCustomDBGridX* gri
     : TDBGridChildControlX(grid, name), grid_(grid), kind_(kind) {
   bar_ = new TControlScrollBarX(kind == SB_HORZ ? Qt::Horizontal : Qt::Vertical, this);
   bar_->setObjectName(QStringLiteral("ScrollBar"));
+  // The grid hands its horizontal position mirrored right to left, as to its own bar: the bar
+  // itself must not mirror it again.
+  if (kind == SB_HORZ) bar_->setLayoutDirection(Qt::LeftToRight);
   connect(bar_, &QAbstractSlider::actionTriggered, this, [this](int action) { BarAction(action); });
   connect(bar_, &QAbstractSlider::sliderReleased, this, [this] { BarAction(QAbstractSlider::SliderMove); });
   if (kind == SB_HORZ) {
@@ -41,6 +44,9 @@ TDBGridXScrollBarPanelControl::TDBGridXScrollBarPanelControl(TCustomDBGridX* gri
 }
 
 void TDBGridXScrollBarPanelControl::SetParams(int pos, int min, int page, int max) {
+  // A held thumb stays where the mouse puts it, even when the range moves under it, unless the
+  // grid follows it to a position of its own; its release moves the grid and sets the bar then.
+  const bool keepThumb = bar_->isSliderDown() && pos == pos_;
   min_ = min;
   max_ = max;
   page_ = page;
@@ -54,18 +60,17 @@ void TDBGridXScrollBarPanelControl::SetParams(int pos, int min, int page, int ma
   bar_->setEnabled(true);
   // Qt's maximum is the last first position: the platform range less the page.
   const int qtMax = page > 0 ? std::max(min, max - page + 1) : max;
+  const int thumb = bar_->sliderPosition();
   bar_->setPageStep(page);
   bar_->setRange(min, qtMax);
-  bar_->setValue(std::clamp(pos, min, qtMax));
+  bar_->setValue(std::clamp(keepThumb ? thumb : pos, min, qtMax));
   bar_->setPageStep(page);
 }
 
 void TDBGridXScrollBarPanelControl::BarAction(int action) {
   GuardedCall([&] {
     const int code = SliderActionToScrollCode(*bar_, action);
-    int pos = bar_->sliderPosition();
-    if (kind_ == SB_HORZ && isRightToLeft()) pos = bar_->maximum() - pos;
-    grid_->ModifyScrollBar(kind_, code, false, pos);
+    grid_->ModifyScrollBar(kind_, code, true, bar_->sliderPosition());
   });
   if (!bar_->isSliderDown()) {
     // The bar shows where the grid went, not where Qt's own step would put it.

@@ -130,16 +130,22 @@ TEST_F(PanelFixedColumns, TheVerticalPanelBarNumbersTheRecords) {
 // The thumb of a vertical bar (the grid's own, or the panel's in panel mode) dragged by the
 // mouse a third of the bar down: with tracking the record follows while it moves; without, the
 // thumb stays where it is dragged and on release the grid goes to the record whose number it shows.
-void DragVerticalThumb(bool panel, bool tracking) {
-  SCOPED_TRACE(std::string(panel ? "panel" : "own bar") + (tracking ? ", tracking" : ", not tracking"));
+void DragVerticalThumb(bool panel, bool tracking, bool outside = false) {
+  SCOPED_TRACE(std::string(outside ? "outside bar" : panel ? "panel" : "own bar") + (tracking ? ", tracking" : ", not tracking"));
   GridDb d(60);
   d.items.Open();
   RecordingGrid grid;
   ShowGrid(grid, d.source, 420, 260);
   if (panel) grid.HorzScrollBar().ExtraPanel().SetVisible(true);
   grid.VertScrollBar().Tracking = tracking;
+  QScrollBar outsideBar(Qt::Vertical);
+  if (outside) {
+    outsideBar.resize(16, 260);
+    outsideBar.show();
+    grid.VertScrollBar().SetExtScrollBar(&outsideBar);
+  }
   QApplication::processEvents();
-  QScrollBar* bar = panel ? VertPanelControl(grid)->ScrollBar() : grid.verticalScrollBar();
+  QScrollBar* bar = outside ? &outsideBar : panel ? VertPanelControl(grid)->ScrollBar() : grid.verticalScrollBar();
   ASSERT_TRUE(bar->isVisible() && bar->isEnabled());
   QStyleOptionSlider opt;
   opt.initFrom(bar);
@@ -176,11 +182,16 @@ TEST(DraggedVerticalThumb, GoesToTheRecordItShows) {
   DragVerticalThumb(true, true);
 }
 
-// Expects the panel's thumb, dragged without tracking, to stay where it is dragged and the release
-// to go to its record (today the grid's answer sets the thumb back to the current record while it
-// is dragged, and the release goes to record 1).
-TEST(DraggedVerticalThumb, DISABLED_InThePanelWithoutTrackingGoesToTheRecordItShows) {
+// The panel's thumb dragged without tracking stays where it is dragged (the grid's answer to each
+// move must not set it back to the current record) and the release goes to its record.
+TEST(DraggedVerticalThumb, InThePanelWithoutTrackingGoesToTheRecordItShows) {
   DragVerticalThumb(true, false);
+}
+
+// An outside bar's thumb the same, tracking or not.
+TEST(DraggedVerticalThumb, OnAnOutsideBarGoesToTheRecordItShows) {
+  DragVerticalThumb(false, true, true);
+  DragVerticalThumb(false, false, true);
 }
 
 // The horizontal thumb (the grid's own bar, or the panel's) dragged a third of the way and
@@ -254,17 +265,19 @@ TEST(DraggedHorizontalThumb, KeepsThePositionItIsDroppedAt) {
 // dropped, it stays there and the columns are scrolled by as much as it moved.
 TEST(DraggedHorizontalThumb, RightToLeftKeepsThePositionItIsDroppedAt) { DragHorizontalThumb(false, true, true); }
 
-// Expects the panel's horizontal thumb, right to left, to stay where it is dragged and the columns
-// to follow it (today it springs back to the start while dragged and the columns stay at the start).
-TEST(DraggedHorizontalThumb, DISABLED_InThePanelRightToLeftKeepsThePositionItIsDroppedAt) {
+// The panel's horizontal thumb, right to left, starts at the right, stays where it is dragged and
+// the columns follow it (its bar must not mirror the grid's already mirrored position again).
+TEST(DraggedHorizontalThumb, InThePanelRightToLeftKeepsThePositionItIsDroppedAt) {
   DragHorizontalThumb(true, true, true);
 }
 
 // Right to left, a click on the bar's left arrow (toward the later columns) scrolls the columns
 // on and a click on the right arrow brings them back, on the grid's own bar and the panel's alike.
 TEST(RightToLeftArrows, TheLeftArrowScrollsTowardTheLaterColumns) {
-  for (const bool panel : {false, true}) {
-    SCOPED_TRACE(panel ? "panel" : "own bar");
+  for (const int where : {0, 1, 2}) {
+    const bool panel = where == 1;
+    const bool outside = where == 2;
+    SCOPED_TRACE(outside ? "outside bar" : panel ? "panel" : "own bar");
     GridDb d(10);
     d.items.Open();
     RecordingGrid grid;
@@ -275,8 +288,15 @@ TEST(RightToLeftArrows, TheLeftArrowScrollsTowardTheLaterColumns) {
       grid.HorzScrollBar().ExtraPanel().SetVisible(true);
       grid.HorzScrollBar().ExtraPanel().SetVisibleItems(0);
     }
+    QScrollBar outsideBar(Qt::Horizontal);
+    if (outside) {
+      outsideBar.resize(300, 16);
+      outsideBar.show();
+      grid.HorzScrollBar().SetExtScrollBar(&outsideBar);
+      grid.UpdateScrollRange();
+    }
     QApplication::processEvents();
-    QScrollBar* bar = panel ? HorzPanelControl(grid)->ScrollBar() : grid.horizontalScrollBar();
+    QScrollBar* bar = outside ? &outsideBar : panel ? HorzPanelControl(grid)->ScrollBar() : grid.horizontalScrollBar();
     ASSERT_TRUE(bar->isVisible() && bar->isEnabled());
     const auto scrolled = [&] { return (grid.LeftCol() - grid.FixedCols()) * 150 + grid.GetLeftColOffset(); };
     ASSERT_EQ(scrolled(), 0);
