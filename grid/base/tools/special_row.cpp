@@ -1,5 +1,5 @@
 // The special row's settings, their defaults from the owner and their storage.
-#include "grid/base/tools/spec_row.h"
+#include "grid/base/tools/special_row.h"
 
 #include "grid/base/tools/value_helpers.h"
 
