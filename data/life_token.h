@@ -3,7 +3,9 @@
 // has a token of its own, so it is never taken for the old one.
 #pragma once
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace velmora {
 
@@ -44,5 +46,20 @@ class WeakRef {
   T* object_ = nullptr;
   std::weak_ptr<const void> alive_;
 };
+
+// Weak references to each of a list of objects (such as a dataset's fields found by name).
+template <typename T>
+std::vector<WeakRef<T>> WeakRefs(const std::vector<T*>& objects) {
+  std::vector<WeakRef<T>> refs;
+  refs.reserve(objects.size());
+  for (T* object : objects) refs.emplace_back(object);
+  return refs;
+}
+
+// Whether any of them was freed.
+template <typename T>
+bool AnyFreed(const std::vector<WeakRef<T>>& refs) {
+  return std::any_of(refs.begin(), refs.end(), [](const WeakRef<T>& ref) { return !ref; });
+}
 
 }  // namespace velmora

@@ -23,16 +23,6 @@ int CompareKeys(const Variant& a, const Variant& b) {
   return r;
 }
 
-std::vector<WeakRef<Field>> Weak(const std::vector<Field*>& fields) {
-  std::vector<WeakRef<Field>> refs;
-  for (Field* field : fields) refs.emplace_back(field);
-  return refs;
-}
-
-bool AnyFreed(const std::vector<WeakRef<Field>>& fields) {
-  return std::any_of(fields.begin(), fields.end(), [](const WeakRef<Field>& f) { return !f; });
-}
-
 // All of them, or none when one was freed.
 std::vector<Field*> Live(const std::vector<WeakRef<Field>>& fields) {
   std::vector<Field*> live;
@@ -223,13 +213,13 @@ void TDBLookupDataX::UpdateDataFields() {
   if (field && field->Kind() == fkLookup) {
     dataLink_.SetDataSource(field->KeyFields().isEmpty() ? nullptr : GridDataSource());
     DataSet* ds = dataLink_.GetDataSet();
-    if (ds && ds->Active()) keyFields_ = Weak(GetFieldsArrayX(*ds, QString(), field->KeyFields()));
+    if (ds && ds->Active()) keyFields_ = WeakRefs(GetFieldsArrayX(*ds, QString(), field->KeyFields()));
     SetLookupFieldBound(true);
   } else {
     dataLink_.SetDataSource(keyFieldNames_.isEmpty() ? nullptr : GridDataSource());
     DataSet* ds = dataLink_.GetDataSet();
     // A closed dataset has no fields to resolve.
-    if (ds && ds->Active()) keyFields_ = Weak(GetFieldsArrayX(*ds, QString(), keyFieldNames_));
+    if (ds && ds->Active()) keyFields_ = WeakRefs(GetFieldsArrayX(*ds, QString(), keyFieldNames_));
     SetLookupFieldBound(false);
   }
   UpdateListFields();
@@ -263,7 +253,7 @@ void TDBLookupDataX::UpdateListFields() {
   if (listLink_.Active() && !keyNames.isEmpty()) {
     CheckCircular();
     DataSet& list = *listLink_.GetDataSet();
-    lookupKeyFields_ = Weak(GetFieldsArrayX(list, QString(), keyNames));
+    lookupKeyFields_ = WeakRefs(GetFieldsArrayX(list, QString(), keyNames));
     const QString display = GetLookupDisplayFieldName();
     lookupDisplayField_ = WeakRef<Field>(display.isEmpty() ? nullptr : list.FieldByName(display));
     listReady_ = !lookupKeyFields_.empty() && lookupDisplayField_;
@@ -282,7 +272,7 @@ void TDBLookupDataX::RebindFreedFields() const {
     // Still closed: nothing to read until it opens again.
     if (ds && ds->Active()) {
       try {
-        keyFields_ = Weak(GetFieldsArrayX(*ds, QString(), names));
+        keyFields_ = WeakRefs(GetFieldsArrayX(*ds, QString(), names));
       } catch (const std::exception&) {
         keyFields_.clear();
       }
@@ -295,7 +285,7 @@ void TDBLookupDataX::RebindFreedFields() const {
   // Its records were read again as well.
   cacheStale_ = true;
   try {
-    lookupKeyFields_ = Weak(GetFieldsArrayX(*list, QString(), GetLookupKeyFieldNames()));
+    lookupKeyFields_ = WeakRefs(GetFieldsArrayX(*list, QString(), GetLookupKeyFieldNames()));
     lookupDisplayField_ = WeakRef<Field>(list->FieldByName(GetLookupDisplayFieldName()));
     listReady_ = !lookupKeyFields_.empty() && lookupDisplayField_;
   } catch (const std::exception&) {

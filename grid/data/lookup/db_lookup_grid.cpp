@@ -143,15 +143,10 @@ void TDBLookupGridX::UpdateListFields() {
 }
 
 void TDBLookupGridX::ResolveListFields(DataSet& ds) {
-  const auto weak = [](const std::vector<Field*>& fields) {
-    std::vector<WeakRef<Field>> refs;
-    for (Field* field : fields) refs.emplace_back(field);
-    return refs;
-  };
-  keyFields_ = weak(GetFieldsArrayX(ds, QString(), keyFieldNames_));
+  keyFields_ = WeakRefs(GetFieldsArrayX(ds, QString(), keyFieldNames_));
   try {
     listFields_.clear();
-    if (!listFieldNames_.isEmpty()) listFields_ = weak(GetFieldsArrayX(ds, QString(), listFieldNames_));
+    if (!listFieldNames_.isEmpty()) listFields_ = WeakRefs(GetFieldsArrayX(ds, QString(), listFieldNames_));
   } catch (const std::exception&) {
     listFields_.clear();
     throw DataSetError(QStringLiteral("Field '%1' not found").arg(listFieldNames_));
@@ -162,8 +157,7 @@ void TDBLookupGridX::ResolveListFields(DataSet& ds) {
 }
 
 void TDBLookupGridX::RebindFreedFields() {
-  const auto freed = [](const WeakRef<Field>& field) { return !field; };
-  if (!listActive_ || (!freed(listField_) && std::none_of(keyFields_.begin(), keyFields_.end(), freed))) return;
+  if (!listActive_ || (listField_ && !AnyFreed(keyFields_))) return;
   DataSet* ds = ListDataSet();
   // Still closed: nothing to read until it opens again.
   if (!ds || !ds->Active()) return;
