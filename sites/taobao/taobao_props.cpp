@@ -97,8 +97,10 @@ void DropRepeatedAttrNames(QStringList& list) {
   list = kept;
 }
 
-// Moves the row named name right after the row named after (when both exist).
+// Moves the row named name right after the row named after (when both exist). A row is never
+// placed after itself: a brand whose child is the model names the series row "型号" too.
 void PlaceAfter(QStringList& list, const QString& name, const QString& after) {
+  if (name == after) return;
   const int from = RowIndexByName(list, name);
   if (from < 0 || RowIndexByName(list, after) < 0) return;
   const QString row = list.takeAt(from);

@@ -181,11 +181,10 @@ TEST_F(TaobaoPropsResolveTest, FailedCategoryLoadFailsTheStepAndReleasesTheCateg
   EXPECT_EQ(CatalogInfoList(0)->Count(), 0);
 }
 
-CategoryIndex FixtureIndex() {
+CategoryIndex FixtureIndex(const QString& file = QStringLiteral("cat_50011.htm")) {
   JsonValue properties, values;
   QString error;
-  EXPECT_TRUE(ExtractPropFile_Tb(GbkToText(PropsFixture(QStringLiteral("cat_50011.htm"))), properties, values,
-                                 kCid, QString(), error));
+  EXPECT_TRUE(ExtractPropFile_Tb(GbkToText(PropsFixture(file)), properties, values, kCid, QString(), error));
   return CategoryIndex(properties, values);
 }
 
@@ -203,6 +202,30 @@ TEST(TaobaoProps, ProductNameRowsInBrandSeriesModelOrder) {
       // The split brand row goes first, so the page's own brand row is the repeat that goes.
       {{QStringLiteral("品牌:其他"), QStringLiteral("产品名称:诺亚 星河")},
        {QStringLiteral("品牌:诺亚"), QStringLiteral("系列:星河")}},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.rows.join(u'|').toStdString());
+    QString error;
+    EXPECT_TRUE(ProductNameProps(c.rows, index, error));
+    EXPECT_EQ(c.rows, c.expected);
+  }
+}
+
+// A phone category as the marketplace has them: every brand its own "型号" child (小米's under a
+// series), brands without a child (荣耀, "其他"), the first "型号" in the file another brand's.
+TEST(TaobaoProps, ProductNameOfABrandWhoseChildIsTheModelKeepsTheBrandFirst) {
+  const CategoryIndex index = FixtureIndex(QStringLiteral("cat_phone.htm"));
+  struct Case {
+    QStringList rows, expected;
+  } cases[] = {
+      {{QStringLiteral("网络类型:5G"), QStringLiteral("产品名称:华为 P50")},
+       {QStringLiteral("品牌:华为"), QStringLiteral("型号:P50"), QStringLiteral("网络类型:5G")}},
+      // A model the category does not list is still the brand's model.
+      {{QStringLiteral("产品名称:Apple iPhone 15")}, {QStringLiteral("品牌:Apple"), QStringLiteral("型号:iPhone 15")}},
+      {{QStringLiteral("型号:旧"), QStringLiteral("产品名称:OPPO Reno 6")},
+       {QStringLiteral("品牌:OPPO"), QStringLiteral("型号:Reno 6")}},
+      {{QStringLiteral("产品名称:小米 数字系列 Mi 11")},
+       {QStringLiteral("品牌:小米"), QStringLiteral("系列:数字系列"), QStringLiteral("型号:Mi 11")}},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.rows.join(u'|').toStdString());
