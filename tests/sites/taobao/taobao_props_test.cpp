@@ -49,17 +49,22 @@ QString Group(const QStringList& rows) {
 const QString kSaleBlock = QStringLiteral(
     "<ul data-property=\"颜色分类\"><li data-value=\"1627207:28341\"><a><span>黑色</span></a></li></ul>");
 
-class TaobaoPropsResolveTest : public TaobaoPropsTest {
+// The category file of kCid from the fixture named file, gone again afterwards.
+template <const char* file>
+class CategoryFileTest : public TaobaoPropsTest {
  protected:
   void SetUp() override {
     TaobaoPropsTest::SetUp();
-    ASSERT_NO_FATAL_FAILURE(WriteBytes(CatalogFilePath(kCid), PropsFixture(QStringLiteral("cat_50011.htm"))));
+    ASSERT_NO_FATAL_FAILURE(WriteBytes(CatalogFilePath(kCid), PropsFixture(QString::fromLatin1(file))));
   }
   void TearDown() override {
     QFile::remove(CatalogFilePath(kCid));
     TaobaoPropsTest::TearDown();
   }
 };
+
+constexpr char kFurnitureCategory[] = "cat_50011.htm";
+using TaobaoPropsResolveTest = CategoryFileTest<kFurnitureCategory>;
 
 struct PageCase {
   const char* name;
@@ -179,6 +184,53 @@ TEST_F(TaobaoPropsResolveTest, FailedCategoryLoadFailsTheStepAndReleasesTheCateg
   EXPECT_EQ(one.worker->ErrorText, QStringLiteral("无法解折属性文件，将重新下载文件！"));
   EXPECT_TRUE(CatFileInUseList(0)->IsEmpty());
   EXPECT_EQ(CatalogInfoList(0)->Count(), 0);
+}
+
+constexpr char kPhoneCategory[] = "cat_phone.htm";
+using TaobaoPhonePropsTest = CategoryFileTest<kPhoneCategory>;
+
+// Each item gets its own brand's model: the row after the brand follows the brand's value, and a
+// row with no parent saved is looked up among the top-level properties only, never as another
+// brand's child.
+TEST_F(TaobaoPhonePropsTest, ModelRowsFollowTheItemsOwnBrand) {
+  const struct {
+    const char* name;
+    QString page;
+    QString cateProps, inputPids, inputValues;
+  } cases[] = {
+      {"product name, brand with a model child", Table({QStringLiteral("产品名称:华为 P50")}),
+       QStringLiteral("20000:11;30011:1101;"), {}, {}},
+      {"product name by the brand's alias", Group({QStringLiteral("产品名称:Apple iPhone 13"), QStringLiteral("网络类型:5G")}),
+       QStringLiteral("20000:13;30013:1301;10004:41;"), {}, {}},
+      {"product name with a GBK trail byte of a backslash", List({QStringLiteral("产品名称:华为 nova 癨光")}),
+       QStringLiteral("20000:11;30011:1102;"), {}, {}},
+      {"product name with a model the category lacks", Table({QStringLiteral("产品名称:OPPO Find X")}),
+       QStringLiteral("20000:14;30014:2147483647;"), QStringLiteral("20000"), QStringLiteral("OPPO;型号;Find X")},
+      {"brand and model rows", Table({QStringLiteral("品牌:华为"), QStringLiteral("型号:P50")}),
+       QStringLiteral("20000:11;30011:1101;"), {}, {}},
+      {"brand, series and model rows", Table({QStringLiteral("品牌:小米"), QStringLiteral("系列:数字系列"),
+                                              QStringLiteral("型号:Mi 11"), QStringLiteral("网络类型:5G")}),
+       QStringLiteral("20000:12;30012:1201;30022:2201;10004:41;"), {}, {}},
+      {"a brand without a model child", Table({QStringLiteral("品牌:荣耀"), QStringLiteral("型号:Mi 11"),
+                                               QStringLiteral("网络类型:5G")}),
+       QStringLiteral("20000:15;10004:41;"), {}, {}},
+      {"brand 其他 with another brand's series and model", Table({QStringLiteral("品牌:其他"), QStringLiteral("系列:数字系列"),
+                                                               QStringLiteral("型号:Mi 11")}),
+       QStringLiteral("20000:19;"), {}, {}},
+      {"a model row with no brand row", Table({QStringLiteral("型号:Reno 6"), QStringLiteral("网络类型:5G")}),
+       QStringLiteral("10004:41;"), {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OneWorker one(kItemTask);
+    ItemRecord item(*one.worker);
+    one.worker->CategoryId = kCid;
+    item.record.PageText = c.page;
+    ASSERT_TRUE(UpdateProps_Tb(item.record)) << one.worker->ErrorText.toStdString();
+    EXPECT_EQ(item.record.cateProps, c.cateProps);
+    EXPECT_EQ(item.record.inputPids, c.inputPids);
+    EXPECT_EQ(item.record.inputValues, c.inputValues);
+  }
 }
 
 CategoryIndex FixtureIndex(const QString& file = QStringLiteral("cat_50011.htm")) {
