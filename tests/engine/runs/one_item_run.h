@@ -49,8 +49,14 @@ struct ItemDatabaseDropped {
   }
 };
 
+// The run's own times in lines (listing and change time) as "TIME": items written a second
+// apart differ in nothing else.
+inline QString MaskRunTimes(const QString& lines) {
+  return Regex(QStringLiteral(R"~(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)~")).Replace(lines, QStringLiteral("TIME"), false);
+}
+
 // The pending items of links through one run. The save file's lines after the header, trimmed,
-// with the run's own times (listing and change time) masked as "TIME".
+// with the run's own times masked.
 inline void RunItems(const QString& savePath, const QStringList& links, const QString& listPrice, QString& lines,
                      const ItemRunChoices& choices = {}) {
   using namespace std::chrono_literals;
@@ -92,8 +98,7 @@ inline void RunItems(const QString& savePath, const QStringList& links, const QS
   const QString text = decode(file.readAll().mid(2));
   const QString header = PackageHeaderText(*options, options->OtherINFO.SaveDataType);
   ASSERT_TRUE(text.startsWith(header));
-  lines = Regex(QStringLiteral(R"~(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)~"))
-              .Replace(text.mid(header.size()).trimmed(), QStringLiteral("TIME"), false);
+  lines = MaskRunTimes(text.mid(header.size()).trimmed());
 }
 
 inline void RunOneItem(const QString& savePath, const QString& link, const QString& listPrice, QString& lines,
