@@ -140,6 +140,23 @@ TEST_F(TaobaoPropsResolveTest, PageWithoutRowsLeavesTheCategoryFileAlone) {
   EXPECT_EQ(one.gui->CountState(12), 0);
 }
 
+// A category without properties resolves no row and so never looks for the aliases: the SKU
+// lines stay, as they do without rows, and the item keeps its variants.
+TEST_F(TaobaoPropsResolveTest, CategoryWithoutPropertiesKeepsTheSkuLines) {
+  ASSERT_NO_FATAL_FAILURE(WriteBytes(CatalogFilePath(kCid), QByteArray("var props={\"item_prop\":[]};\n"
+                                                                       "var propvalues={\"prop_value\":[]};\n")));
+  OneWorker one(kItemTask);
+  ItemRecord item(*one.worker);
+  one.worker->CategoryId = kCid;
+  item.record.PageText = Table({QStringLiteral("风格:简约")}) +
+                         QStringLiteral("<ul data-property=\"颜色分类\"><li data-value=\"1627207:28341\"><a>黑色</a></li></ul>");
+  item.record.skuProps = QStringLiteral("10:3::1627207:28341;");
+  ASSERT_TRUE(UpdateProps_Tb(item.record)) << one.worker->ErrorText.toStdString();
+  EXPECT_EQ(item.record.cateProps, QStringLiteral("1627207:28341;"));
+  EXPECT_EQ(item.record.skuProps, QStringLiteral("10:3::1627207:28341;"));
+  EXPECT_EQ(item.record.propAlias, QString());
+}
+
 // Once the rows are resolved, the SKU lines stay only with the aliases the page shows.
 TEST_F(TaobaoPropsResolveTest, ResolvedPageKeepsSkuLinesOnlyWithTheirAliases) {
   const QString sku = QStringLiteral("10:3::1627207:28341;");
