@@ -239,6 +239,8 @@ QString SanitizeFileName(const QString& name, NameRules rules) {
   QString s = name;
   for (char16_t c : std::u16string_view(kBadNameChars)) s.remove(QChar(c));
   s.remove(u'%');
+  // The package's readers work in code page 936: a name they cannot hold they cannot open.
+  s = DropNonGbk(s);
   // Control characters are no part of a name anywhere (NUL would even end it early).
   s.removeIf([](QChar c) { return c.unicode() < u' ' || c.unicode() == 0x7F; });
   static const Regex kEntity(QStringLiteral("&.*?;"));

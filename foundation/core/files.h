@@ -54,6 +54,7 @@ QString IncludeTrailingSep(const QString& path, const QString& sep);
 bool HasBadNameChars(const QString& name);
 enum class NameRules { Posix, Windows };
 // Name made legal as one piece of a path: no \ / * ? " : < > | % or control character, no
+// character outside code page 936, no
 // "&...;" stretch, no leading or trailing blank or dot (so never "." or ".."), at most 255 bytes
 // (UTF-8; UTF-16 units under Windows rules) cut at a character boundary, and under Windows rules
 // never a device name ("CON", "NUL", "COM1"... get a "_" in front). "" when nothing legal is

@@ -9,6 +9,7 @@
 #include "foundation/settings/list_files.h"
 #include "foundation/core/site_code.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -167,6 +168,16 @@ void ForEachKey(const Unit& u, bool writing, Visit visit) {
 
 QString ListPath(const char* file) { return SettingsFolder(false) + u'/' + QLatin1String(file); }
 
+// Whether the unit has keys in the settings file; the list-only units touch their list files
+// alone, so a settings file that cannot be read or replaced never fails them.
+bool HasKeys(const Unit& u) {
+  return !u.groups.empty() || !u.extra.empty() || !u.sets.empty() || !u.writeOnly.empty();
+}
+
+bool AnyHasKeys(const std::vector<int>& units) {
+  return std::any_of(units.begin(), units.end(), [](int id) { return HasKeys(UnitOf(id)); });
+}
+
 bool ReadUnit(const Unit& u, const IniDocument& doc, SettingsState& s, QString* error) {
   for (G g : u.groups)
     for (const KeyDef* k : KeysOf(g)) ReadSettingKey(*k, doc, s);
@@ -199,12 +210,14 @@ void StageUnitList(const char* file, const SettingsState& s, FileBatch& batch) {
 bool SaveUnitsInOrder(const std::vector<int>& units, const SettingsState& s, const QString& path,
                       QString* error, bool& templatesWritten) {
   IniFile file;
-  if (!file.Load(path, error)) return false;
+  if (AnyHasKeys(units) && !file.Load(path, error)) return false;
   for (int id : units) {
     const Unit u = UnitOf(id);
-    WriteUnitKeys(u, s, file.Doc());
     FileBatch files;
-    files.Add(path, file.Doc().Serialize(), true);
+    if (HasKeys(u)) {
+      WriteUnitKeys(u, s, file.Doc());
+      files.Add(path, file.Doc().Serialize(), true);
+    }
     for (const char* name : u.lists) StageUnitList(name, s, files);
     if (!files.CommitInOrder(error)) return false;
     templatesWritten = templatesWritten || u.templates;
@@ -249,7 +262,7 @@ bool SettingsStore::ReadParam(int selector) {
   if (units.empty()) return true;
   QString error;
   IniFile file;
-  bool ok = file.Load(SettingsIniPath(false), &error);
+  bool ok = !AnyHasKeys(units) || file.Load(SettingsIniPath(false), &error);
   const bool published = ok;
   if (ok) {
     auto next = std::make_shared<SettingsState>(*Snapshot());
@@ -294,7 +307,8 @@ bool SettingsStore::SaveParam(int selector, const SettingsState& edited) {
   QString error;
   const QString path = SettingsIniPath(true);
   IniFile file;
-  bool ok = file.Load(path, &error);
+  const bool keys = AnyHasKeys(units);
+  bool ok = !keys || file.Load(path, &error);
   bool templates = false;
   if (ok) {
     // Every file staged and then renamed together; only when that fails is the save done
@@ -306,7 +320,7 @@ bool SettingsStore::SaveParam(int selector, const SettingsState& edited) {
       for (const char* name : u.lists) StageUnitList(name, values, batch);
       templates = templates || u.templates;
     }
-    batch.Add(path, file.Doc().Serialize(), true);
+    if (keys) batch.Add(path, file.Doc().Serialize(), true);
     bool templatesWritten = false;
     ok = batch.Commit(&error) || SaveUnitsInOrder(units, values, path, &error, templatesWritten);
     // The templates' own files follow the main file that names them, also when a later

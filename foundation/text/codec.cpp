@@ -2,6 +2,7 @@
 // conversion state is per call.
 #include "foundation/text/codec.h"
 
+#include <QHash>
 #include <QTextCodec>
 #include <QtEndian>
 
@@ -28,6 +29,26 @@ QByteArray TextToGbk(const QString& text) {
 
 bool FitsGbk(const QString& text) {
   return GbkToText(TextToGbk(text)) == text;
+}
+
+QString DropNonGbk(const QString& text) {
+  if (FitsGbk(text)) return text;
+  // Names hold few distinct characters: each is tried once.
+  QHash<char16_t, bool> fits;
+  QString out;
+  out.reserve(text.size());
+  for (const QChar c : text) {
+    if (c.unicode() < 0x80) {
+      out += c;
+      continue;
+    }
+    // Code page 936 holds nothing beyond the basic plane, so no half of a pair stays.
+    if (c.isSurrogate()) continue;
+    auto it = fits.find(c.unicode());
+    if (it == fits.end()) it = fits.insert(c.unicode(), FitsGbk(QString(c)));
+    if (*it) out += c;
+  }
+  return out;
 }
 
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");

@@ -14,6 +14,8 @@ QString GbkToText(const QByteArray& bytes);
 QByteArray TextToGbk(const QString& text);
 // True when every character of text survives a round trip through GBK.
 bool FitsGbk(const QString& text);
+// text without the characters GBK cannot hold (and without halves of surrogate pairs).
+QString DropNonGbk(const QString& text);
 // The settings' text files: GBK bytes when every character fits, otherwise UTF-8 behind its
 // byte-order mark, so a character outside code page 936 is never written as "?".
 QByteArray TextToGbkOrUtf8(const QString& text);

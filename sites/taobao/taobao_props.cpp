@@ -97,8 +97,10 @@ void DropRepeatedAttrNames(QStringList& list) {
   list = kept;
 }
 
-// Moves the row named name right after the row named after (when both exist).
+// Moves the row named name right after the row named after (when both exist). A row is never
+// placed after itself: a brand whose child is the model names the series row "型号" too.
 void PlaceAfter(QStringList& list, const QString& name, const QString& after) {
+  if (name == after) return;
   const int from = RowIndexByName(list, name);
   if (from < 0 || RowIndexByName(list, after) < 0) return;
   const QString row = list.takeAt(from);
@@ -160,13 +162,6 @@ const CategoryIndex::Property* CategoryIndex::FindProperty(const QString& name, 
   const QString key = Key(name);
   for (const Property& p : properties_)
     if (p.name == key && p.parentPid == parentPid) return &p;
-  return nullptr;
-}
-
-const CategoryIndex::Property* CategoryIndex::FindAnyProperty(const QString& name) const {
-  const QString key = Key(name);
-  for (const Property& p : properties_)
-    if (p.name == key) return &p;
   return nullptr;
 }
 
@@ -358,10 +353,10 @@ QString ResolvePropValue(const QString& name, const QString& value, const Catego
   QString pair;
   // A child of the saved parent first; failing that, a top-level property of this name, so a
   // row that is not the expected child (a style after a brand with series) ends the parent.
+  // Never the child of a parent not saved: in a phone category every brand has its own "型号".
   const CategoryIndex::Property* prop =
       st.parentPid.isEmpty() ? nullptr : index.FindProperty(name, st.parentPid);
   if (!prop) prop = index.FindProperty(name, QStringLiteral("0"));
-  if (!prop && st.parentPid.isEmpty()) prop = index.FindAnyProperty(name);
   if (!prop && (st.childNames.isEmpty() || Key(st.childNames.first()) != Key(name))) return pair;
   if (!st.childNames.isEmpty()) st.childNames.removeFirst();
   QString pid = prop ? prop->pid : QString();

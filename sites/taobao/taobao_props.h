@@ -46,7 +46,6 @@ class CategoryIndex {
   };
   // The property of name under parentPid ("0" for a top-level one); nullptr when none.
   virtual const Property* FindProperty(const QString& name, const QString& parentPid) const;
-  virtual const Property* FindAnyProperty(const QString& name) const;
   // The child property that applies under (pid, vid).
   virtual const Property* FindChild(const QString& pid, const QString& vid) const;
   // The value of pid whose alias or name is text.

@@ -5,6 +5,7 @@
 #include "tests/support/test_files.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -99,6 +100,16 @@ TEST_F(ImageFilesTest, FixImageExtByContent) {
   EXPECT_TRUE(FixImageExtByContent(noExt, noExtOther, error));
   EXPECT_EQ(noExt, dir_.filePath(u"d.png"_qs));
   EXPECT_EQ(noExtOther, u"http://img.example/d.png"_qs);
+
+  // Only a file name's own extension is cut: a picture without one, in a folder named after a
+  // title with a dot, stays in its folder.
+  ASSERT_TRUE(QDir(dir_.path()).mkpath(u"新款2.0 T恤"_qs));
+  QString dotted = Write(u"新款2.0 T恤/e"_qs, "\xFF\xD8 jpeg bytes");
+  QString dottedOther = u"新款2.0 T恤/e"_qs;
+  EXPECT_TRUE(FixImageExtByContent(dotted, dottedOther, error));
+  EXPECT_EQ(dotted, dir_.filePath(u"新款2.0 T恤/e.jpg"_qs));
+  EXPECT_EQ(dottedOther, u"新款2.0 T恤/e.jpg"_qs);
+  EXPECT_TRUE(QFile::exists(dotted));
 }
 
 // The one-read check answers as the two checks it stands for, one after the other, on files of

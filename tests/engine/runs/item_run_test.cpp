@@ -11,6 +11,7 @@
 #include "runtime/worker/log_lines.h"
 #include "runtime/worker/item_store.h"
 #include "tests/runtime/worker/worker_fixture.h"
+#include "tests/engine/runs/one_item_run.h"
 #include "engine/package/package_writer.h"
 #include "foundation/settings/key_table.h"
 #include "foundation/store/item_database.h"
@@ -455,8 +456,10 @@ TEST_F(ItemRunTest, TheDescriptionImageChoiceSavedDuringARunWaitsForTheNextRun) 
     text = text.mid(PackageHeaderText(*Settings().Snapshot(), PackageTaobaoV5).size());
     const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2);
-    // Both items alike: the second one's description images as the first one's.
-    EXPECT_EQ(QString(lines[1]).replace(two, one), lines[0]);
+    // Both items alike but for their own times: the second one's description images as the
+    // first one's.
+    EXPECT_EQ(MaskRunTimes(lines[1]).replace(two, one), MaskRunTimes(lines[0]))
+        << lines[0].toStdString() << "\n" << lines[1].toStdString();
     EXPECT_EQ(lines[0].contains(server_.Url(QStringLiteral("/d/d2-a.jpg"))), !atStart) << lines[0].toStdString();
     int notes = 0;
     for (const RecordingView::Line& line : gui_->log)

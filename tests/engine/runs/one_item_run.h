@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -48,17 +49,24 @@ struct ItemDatabaseDropped {
   }
 };
 
-// The save file's lines after the header, trimmed, with the run's own times (listing and change
-// time) masked as "TIME".
-inline void RunOneItem(const QString& savePath, const QString& link, const QString& listPrice, QString& lines,
-                       const ItemRunChoices& choices = {}) {
+// The run's own times in lines (listing and change time) as "TIME": items written a second
+// apart differ in nothing else.
+inline QString MaskRunTimes(const QString& lines) {
+  return Regex(QStringLiteral(R"~(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)~")).Replace(lines, QStringLiteral("TIME"), false);
+}
+
+// The pending items of links through one run. The save file's lines after the header, trimmed,
+// with the run's own times masked.
+inline void RunItems(const QString& savePath, const QStringList& links, const QString& listPrice, QString& lines,
+                     const ItemRunChoices& choices = {}) {
   using namespace std::chrono_literals;
   QString error;
   std::unique_ptr<SqlConnection> db = StartItemDatabase(ItemDatabasePath(), error);
   ASSERT_TRUE(db) << error.toStdString();
   ASSERT_TRUE(DeleteAllRows(*db, error)) << error.toStdString();
   QDir().mkpath(QFileInfo(savePath).absolutePath());
-  ASSERT_GT(AddListRow(*db, QStringLiteral("待定"), listPrice, link, savePath, error), 0) << error.toStdString();
+  for (const QString& link : links)
+    ASSERT_GT(AddListRow(*db, QStringLiteral("待定"), listPrice, link, savePath, error), 0) << error.toStdString();
 
   QString message;
   const auto options = Settings().Snapshot();
@@ -90,8 +98,12 @@ inline void RunOneItem(const QString& savePath, const QString& link, const QStri
   const QString text = decode(file.readAll().mid(2));
   const QString header = PackageHeaderText(*options, options->OtherINFO.SaveDataType);
   ASSERT_TRUE(text.startsWith(header));
-  lines = Regex(QStringLiteral(R"~(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)~"))
-              .Replace(text.mid(header.size()).trimmed(), QStringLiteral("TIME"), false);
+  lines = MaskRunTimes(text.mid(header.size()).trimmed());
+}
+
+inline void RunOneItem(const QString& savePath, const QString& link, const QString& listPrice, QString& lines,
+                       const ItemRunChoices& choices = {}) {
+  RunItems(savePath, {link}, listPrice, lines, choices);
 }
 
 // The golden text of fixture name; written from actual when it is missing and

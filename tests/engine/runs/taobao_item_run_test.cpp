@@ -19,6 +19,9 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QMap>
+
+#include <algorithm>
 
 namespace velmora {
 namespace {
@@ -212,17 +215,49 @@ class TaobaoItemRunTest : public ::testing::Test {
     ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(seconds), QFileDevice::FileModificationTime));
   }
 
-  // The run's line with the pictures' folders, which lie in this test run's home, as HOME.
-  void RunTheItem(QString& line, const ItemRunChoices& choices = {}) {
+  // The run's lines with the pictures' folders, which lie in this test run's home, as HOME.
+  void RunTheItems(const QStringList& ids, QString& lines, const ItemRunChoices& choices = {}) {
     const QString out = AppHomeDir() + QStringLiteral("/out-tb");
     QDir(out).removeRecursively();
     for (const char* folder : {"/tb_描述图片", "/tb_手机端详情图片"})
       QDir(AppHomeDir() + QString::fromUtf8(folder)).removeRecursively();
-    ASSERT_NO_FATAL_FAILURE(RunOneItem(out + QStringLiteral("/tb.csv"),
-                                       QStringLiteral("http://item.tbfix.com/item.htm?id=520001"),
-                                       QStringLiteral("99"), line, choices));
-    ASSERT_FALSE(line.isEmpty()) << "no line written";
-    line.replace(AppHomeDir(), QStringLiteral("HOME"));
+    QStringList links;
+    for (const QString& id : ids) links << QStringLiteral("http://item.tbfix.com/item.htm?id=") + id;
+    ASSERT_NO_FATAL_FAILURE(RunItems(out + QStringLiteral("/tb.csv"), links, QStringLiteral("99"), lines, choices));
+    ASSERT_FALSE(lines.isEmpty()) << "no line written";
+    lines.replace(AppHomeDir(), QStringLiteral("HOME"));
+  }
+  void RunTheItem(QString& line, const ItemRunChoices& choices = {}) {
+    RunTheItems({QStringLiteral("520001")}, line, choices);
+  }
+
+  // The classic page with rows of its attribute table before its colour block, and the colours'
+  // names in the spans the aliases are read from.
+  static QString PageWithAttributes(const QString& rows) {
+    QString page = QString::fromUtf8(ItemFixture("classic.html"));
+    return page.replace(QStringLiteral(">红色</a>"), QStringLiteral("><span>红色</span></a>"))
+        .replace(QStringLiteral(">黑色</a>"), QStringLiteral("><span>黑色</span></a>"))
+        .replace(QStringLiteral("<dl><dt>颜色</dt>"), QStringLiteral("<div id=\"J_Attrs\"><table><tbody>") + rows +
+                                                              QStringLiteral("</tbody></table></div><dl><dt>颜色</dt>"));
+  }
+  // Properties from the page's rows, the category file from the marketplace's property query.
+  SettingsState PagePathWithCategory(const char* categoryFixture) {
+    QFile category(TestFixturePath(QStringLiteral("taobao/props/") + QString::fromLatin1(categoryFixture)));
+    EXPECT_TRUE(category.open(QIODevice::ReadOnly));
+    server_.On(QStringLiteral("api.tbfix.com"), QStringLiteral("/apitools/ajax_props.do"),
+               FixtureServer::Reply::Text(category.readAll(), "text/html; charset=gbk"));
+    SettingsState state = state_;
+    state.UPDATAINFO.Isproperty = true;
+    state.UPDATAINFO.IsPropsFile = true;
+    state.UPDATAINFO.IsTbInterface = false;
+    state.PropFileOption.IsDownItemCat1 = true;
+    state.PropFileOption.IsDownItemCat2 = false;
+    state.PropFileOption.IsDownItemCat3 = false;
+    state.PropFileOption.ForceIndex = 0;
+    state.PropOption.PropUserInput = 0;
+    Settings().Publish(state);
+    QFile::remove(CatalogFilePath(kCategory));
+    return state;
   }
 
   // Calls of the item query; the key test asks for "iid" only.
@@ -337,33 +372,13 @@ TEST_F(TaobaoItemRunTest, KeyTestHandsTheRunToTheOpenPlatform) {
 // query through the proxy, the rows become category pairs and typed values, the colour row is
 // left to the SKU lines, and the aliases come from the page.
 TEST_F(TaobaoItemRunTest, PagePathResolvesTheRowsAgainstTheCategoryFile) {
-  QString page = QString::fromUtf8(ItemFixture("classic.html"));
-  page.replace(QStringLiteral(">红色</a>"), QStringLiteral("><span>红色</span></a>"))
-      .replace(QStringLiteral(">黑色</a>"), QStringLiteral("><span>黑色</span></a>"))
-      .replace(QStringLiteral("<dl><dt>颜色</dt>"),
-               QStringLiteral("<div id=\"J_Attrs\"><table><tbody>"
-                              "<tr><th>产品名称</th><td>诺亚 星河 S9</td></tr>"
-                              "<tr><th>风格</th><td>北欧</td></tr>"
-                              "<tr><th>货号</th><td>T520</td></tr>"
-                              "<tr><th>颜色分类</th><td>红色 黑色</td></tr>"
-                              "</tbody></table></div><dl><dt>颜色</dt>"));
+  const QString page = PageWithAttributes(QStringLiteral("<tr><th>产品名称</th><td>诺亚 星河 S9</td></tr>"
+                                                         "<tr><th>风格</th><td>北欧</td></tr>"
+                                                         "<tr><th>货号</th><td>T520</td></tr>"
+                                                         "<tr><th>颜色分类</th><td>红色 黑色</td></tr>"));
   server_.On(QStringLiteral("item.tbfix.com"), QStringLiteral("/item.htm"),
              FixtureServer::Reply::Text(page.toUtf8(), "text/html; charset=utf-8"));
-  QFile category(TestFixturePath(QStringLiteral("taobao/props/cat_50011.htm")));
-  ASSERT_TRUE(category.open(QIODevice::ReadOnly));
-  server_.On(QStringLiteral("api.tbfix.com"), QStringLiteral("/apitools/ajax_props.do"),
-             FixtureServer::Reply::Text(category.readAll(), "text/html; charset=gbk"));
-  SettingsState state = state_;
-  state.UPDATAINFO.Isproperty = true;
-  state.UPDATAINFO.IsPropsFile = true;
-  state.UPDATAINFO.IsTbInterface = false;
-  state.PropFileOption.IsDownItemCat1 = true;
-  state.PropFileOption.IsDownItemCat2 = false;
-  state.PropFileOption.IsDownItemCat3 = false;
-  state.PropFileOption.ForceIndex = 0;
-  state.PropOption.PropUserInput = 0;
-  Settings().Publish(state);
-  QFile::remove(CatalogFilePath(kCategory));
+  SettingsState state = PagePathWithCategory("cat_50011.htm");
 
   QString line;
   ASSERT_NO_FATAL_FAILURE(RunTheItem(line));
@@ -385,6 +400,51 @@ TEST_F(TaobaoItemRunTest, PagePathResolvesTheRowsAgainstTheCategoryFile) {
     ExpectGolden(QStringLiteral("taobao/item/item_line_attrs.golden.txt"), line);
     EXPECT_EQ(server_.Hits(QStringLiteral("api.tbfix.com"), QStringLiteral("/apitools/ajax_props.do")), run);
   }
+}
+
+// Three phones in one run over a category where every brand has a "型号" child of its own and
+// the first "型号" of the file is another brand's: each line holds its item's brand and model.
+TEST_F(TaobaoItemRunTest, PhonesOfThreeBrandsEachGetTheirOwnModel) {
+  const struct {
+    const char* id;
+    const char* title;
+    const char* rows;
+    const char* pairs;
+  } items[] = {
+      {"520001", "华为 手机", "<tr><th>产品名称</th><td>华为 P50</td></tr>", "20000:11;30011:1101;"},
+      {"520002", "苹果 手机", "<tr><th>品牌</th><td>Apple</td></tr><tr><th>型号</th><td>iPhone 13</td></tr>",
+       "20000:13;30013:1301;"},
+      {"520003", "OPPO 手机", "<tr><th>网络类型</th><td>5G</td></tr><tr><th>产品名称</th><td>OPPO Reno 6</td></tr>",
+       "20000:14;30014:1401;10004:41;"},
+  };
+  QMap<QString, QByteArray> pages;
+  QStringList ids;
+  for (const auto& item : items) {
+    ids << QString::fromLatin1(item.id);
+    pages[ids.last()] = PageWithAttributes(QString::fromUtf8(item.rows))
+                            .replace(QStringLiteral("纯棉T恤 男款 夏季"), QString::fromUtf8(item.title))
+                            .toUtf8();
+  }
+  server_.On(QStringLiteral("item.tbfix.com"), QStringLiteral("/item.htm"), [pages](const FixtureServer::Request& r) {
+    const QString id = QString::fromUtf8(r.Target).section(QStringLiteral("id="), 1, 1);
+    return FixtureServer::Reply::Text(pages.value(id), "text/html; charset=utf-8");
+  });
+  PagePathWithCategory("cat_phone.htm");
+
+  QString lines;
+  ASSERT_NO_FATAL_FAILURE(RunTheItems(ids, lines));
+  const QStringList written = lines.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  ASSERT_EQ(written.size(), 3) << lines.toStdString();
+  for (const auto& item : items) {
+    SCOPED_TRACE(item.title);
+    const QString title = u'"' + QString::fromUtf8(item.title) + u'"';
+    const auto line = std::find_if(written.begin(), written.end(), [&](const QString& l) { return l.startsWith(title); });
+    ASSERT_NE(line, written.end());
+    // The category pairs lead the column, the colour pairs of the SKU lines follow.
+    const QString cateProps = line->section(u'\t', 21, 21);
+    EXPECT_EQ(cateProps, u'"' + QString::fromLatin1(item.pairs) + QStringLiteral("1627207:28320;20509:28383;1627207:28341;\""));
+  }
+  EXPECT_EQ(server_.Hits(QStringLiteral("api.tbfix.com"), QStringLiteral("/apitools/ajax_props.do")), 1);
 }
 
 }  // namespace

@@ -164,7 +164,10 @@ TEST(FileNames, BadCharsAndSanitising) {
       {u".."_qs, true, u""_qs},
       {u"../../etc/passwd"_qs, true, u"etcpasswd"_qs},
       {u"a\\b/c|d<e>f?g\"h"_qs, true, u"abcdefgh"_qs},
-      {u"中文😀.jpg"_qs, false, u"中文😀.jpg"_qs},
+      // Characters code page 936 cannot hold go: the package's readers could not open the name.
+      {u"中文😀.jpg"_qs, false, u"中文.jpg"_qs},
+      {u"한국 Seoul.jpg"_qs, false, u"Seoul.jpg"_qs},
+      {u"Acme™ 癨壶·①.png"_qs, false, u"Acme 癨壶·①.png"_qs},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(HasBadNameChars(c.name), c.bad) << c.name.toStdString();
@@ -190,8 +193,9 @@ TEST(FileNames, SanitisedNamesStayInTheirFolderAndFitTheFileSystem) {
       {"not a device either", u"console"_qs, u"console"_qs, u"console"_qs},
       {"ninety Chinese characters", QString(90, QChar(u'中')), QString(85, QChar(u'中')),
        QString(90, QChar(u'中'))},
-      {"a pair at the limit", QString(253, QChar(u'a')) + smile, QString(253, QChar(u'a')),
-       QString(253, QChar(u'a')) + smile},
+      {"a pair code page 936 lacks at the limit", QString(253, QChar(u'a')) + smile, QString(253, QChar(u'a')),
+       QString(253, QChar(u'a'))},
+      {"halves of pairs", QString(QChar(0xD83D)) + u"中"_qs + QString(QChar(0xDE00)), u"中"_qs, u"中"_qs},
       {"a cut that exposes a dot", QString(253, QChar(u'a')) + u".中"_qs, QString(253, QChar(u'a')),
        QString(253, QChar(u'a')) + u".中"_qs},
   };
@@ -221,6 +225,7 @@ TEST(FileNames, RandomNamesSanitiseToOneSafePiece) {
       EXPECT_FALSE(once.contains(u'/') || once.contains(u'\\') || once.contains(QChar(0)));
       EXPECT_LE(rules == NameRules::Posix ? once.toUtf8().size() : once.size(), 255);
       EXPECT_LE(once.size(), name.size() + 1);
+      EXPECT_TRUE(FitsGbk(once)) << once.toStdString();
       if (!once.isEmpty()) {
         EXPECT_FALSE(HasBadNameChars(once)) << once.toStdString();
       }

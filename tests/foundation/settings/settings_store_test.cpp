@@ -298,6 +298,51 @@ TEST_F(SettingsTest, AFailingListFileStopsTheSaveAfterTheSectionsBeforeIt) {
   EXPECT_TRUE(QFileInfo(IniPath()).isDir());
 }
 
+// The list-only selectors (the shop address history, the alias, character and sale-type lists)
+// keep their lists whatever the settings file is: they neither read nor write it.
+TEST_F(SettingsTest, ListOnlySelectorsTouchOnlyTheirListFile) {
+  const struct {
+    int selector;
+    const char* file;
+    QStringList SettingsState::*list;
+  } lists[] = {
+      {18, "AddressList.txt", &SettingsState::AddressList},
+      {19, "DeleteAlias.txt", &SettingsState::DeleteAliasList},
+      {20, "DeleteSpecialChar.txt", &SettingsState::DeleteSpecialCharList},
+      {21, "DeleteSaleType.txt", &SettingsState::DeleteSaleTypeList},
+  };
+  ASSERT_NO_FATAL_FAILURE(InstallFixture());
+  struct stat before {};
+  ASSERT_EQ(::stat(QFile::encodeName(IniPath()).constData(), &before), 0);
+  for (const bool unreadable : {false, true}) {
+    if (unreadable) {
+      // A settings file that cannot be read or replaced.
+      ASSERT_TRUE(QFile::remove(IniPath()));
+      ASSERT_TRUE(QDir().mkpath(IniPath()));
+    }
+    for (const auto& l : lists) {
+      SCOPED_TRACE(testing::Message() << l.file << (unreadable ? ", settings file unreadable" : ""));
+      SettingsStore store;
+      SettingsState edited = *store.Snapshot();
+      edited.*l.list = QStringList{QStringLiteral("https://shop.example/癨/") + QString::number(l.selector)};
+      EXPECT_TRUE(store.SaveParam(l.selector, edited)) << store.LastError().toStdString();
+      EXPECT_EQ(ReadBytes(ListPath(l.file)), TextToGbk((edited.*l.list).first() + QStringLiteral("\r\n")));
+
+      SettingsStore reader;
+      EXPECT_TRUE(reader.ReadParam(l.selector)) << reader.LastError().toStdString();
+      EXPECT_EQ((*reader.Snapshot()).*l.list, edited.*l.list);
+    }
+    if (!unreadable) {
+      // Not even rewritten with the same bytes.
+      struct stat after {};
+      ASSERT_EQ(::stat(QFile::encodeName(IniPath()).constData(), &after), 0);
+      EXPECT_EQ(after.st_ino, before.st_ino);
+      EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    }
+  }
+  EXPECT_TRUE(QFileInfo(IniPath()).isDir());
+}
+
 TEST_F(SettingsTest, WorkersKeepTheirSnapshotAcrossASave) {
   SettingsStore store;
   ASSERT_TRUE(store.ReadParam(0));

@@ -49,17 +49,22 @@ QString Group(const QStringList& rows) {
 const QString kSaleBlock = QStringLiteral(
     "<ul data-property=\"颜色分类\"><li data-value=\"1627207:28341\"><a><span>黑色</span></a></li></ul>");
 
-class TaobaoPropsResolveTest : public TaobaoPropsTest {
+// The category file of kCid from the fixture named file, gone again afterwards.
+template <const char* file>
+class CategoryFileTest : public TaobaoPropsTest {
  protected:
   void SetUp() override {
     TaobaoPropsTest::SetUp();
-    ASSERT_NO_FATAL_FAILURE(WriteBytes(CatalogFilePath(kCid), PropsFixture(QStringLiteral("cat_50011.htm"))));
+    ASSERT_NO_FATAL_FAILURE(WriteBytes(CatalogFilePath(kCid), PropsFixture(QString::fromLatin1(file))));
   }
   void TearDown() override {
     QFile::remove(CatalogFilePath(kCid));
     TaobaoPropsTest::TearDown();
   }
 };
+
+constexpr char kFurnitureCategory[] = "cat_50011.htm";
+using TaobaoPropsResolveTest = CategoryFileTest<kFurnitureCategory>;
 
 struct PageCase {
   const char* name;
@@ -135,6 +140,23 @@ TEST_F(TaobaoPropsResolveTest, PageWithoutRowsLeavesTheCategoryFileAlone) {
   EXPECT_EQ(one.gui->CountState(12), 0);
 }
 
+// A category without properties resolves no row and so never looks for the aliases: the SKU
+// lines stay, as they do without rows, and the item keeps its variants.
+TEST_F(TaobaoPropsResolveTest, CategoryWithoutPropertiesKeepsTheSkuLines) {
+  ASSERT_NO_FATAL_FAILURE(WriteBytes(CatalogFilePath(kCid), QByteArray("var props={\"item_prop\":[]};\n"
+                                                                       "var propvalues={\"prop_value\":[]};\n")));
+  OneWorker one(kItemTask);
+  ItemRecord item(*one.worker);
+  one.worker->CategoryId = kCid;
+  item.record.PageText = Table({QStringLiteral("风格:简约")}) +
+                         QStringLiteral("<ul data-property=\"颜色分类\"><li data-value=\"1627207:28341\"><a>黑色</a></li></ul>");
+  item.record.skuProps = QStringLiteral("10:3::1627207:28341;");
+  ASSERT_TRUE(UpdateProps_Tb(item.record)) << one.worker->ErrorText.toStdString();
+  EXPECT_EQ(item.record.cateProps, QStringLiteral("1627207:28341;"));
+  EXPECT_EQ(item.record.skuProps, QStringLiteral("10:3::1627207:28341;"));
+  EXPECT_EQ(item.record.propAlias, QString());
+}
+
 // Once the rows are resolved, the SKU lines stay only with the aliases the page shows.
 TEST_F(TaobaoPropsResolveTest, ResolvedPageKeepsSkuLinesOnlyWithTheirAliases) {
   const QString sku = QStringLiteral("10:3::1627207:28341;");
@@ -181,11 +203,57 @@ TEST_F(TaobaoPropsResolveTest, FailedCategoryLoadFailsTheStepAndReleasesTheCateg
   EXPECT_EQ(CatalogInfoList(0)->Count(), 0);
 }
 
-CategoryIndex FixtureIndex() {
+constexpr char kPhoneCategory[] = "cat_phone.htm";
+using TaobaoPhonePropsTest = CategoryFileTest<kPhoneCategory>;
+
+// Each item gets its own brand's model: the row after the brand follows the brand's value, and a
+// row with no parent saved is looked up among the top-level properties only, never as another
+// brand's child.
+TEST_F(TaobaoPhonePropsTest, ModelRowsFollowTheItemsOwnBrand) {
+  const struct {
+    const char* name;
+    QString page;
+    QString cateProps, inputPids, inputValues;
+  } cases[] = {
+      {"product name, brand with a model child", Table({QStringLiteral("产品名称:华为 P50")}),
+       QStringLiteral("20000:11;30011:1101;"), {}, {}},
+      {"product name by the brand's alias", Group({QStringLiteral("产品名称:Apple iPhone 13"), QStringLiteral("网络类型:5G")}),
+       QStringLiteral("20000:13;30013:1301;10004:41;"), {}, {}},
+      {"product name with a GBK trail byte of a backslash", List({QStringLiteral("产品名称:华为 nova 癨光")}),
+       QStringLiteral("20000:11;30011:1102;"), {}, {}},
+      {"product name with a model the category lacks", Table({QStringLiteral("产品名称:OPPO Find X")}),
+       QStringLiteral("20000:14;30014:2147483647;"), QStringLiteral("20000"), QStringLiteral("OPPO;型号;Find X")},
+      {"brand and model rows", Table({QStringLiteral("品牌:华为"), QStringLiteral("型号:P50")}),
+       QStringLiteral("20000:11;30011:1101;"), {}, {}},
+      {"brand, series and model rows", Table({QStringLiteral("品牌:小米"), QStringLiteral("系列:数字系列"),
+                                              QStringLiteral("型号:Mi 11"), QStringLiteral("网络类型:5G")}),
+       QStringLiteral("20000:12;30012:1201;30022:2201;10004:41;"), {}, {}},
+      {"a brand without a model child", Table({QStringLiteral("品牌:荣耀"), QStringLiteral("型号:Mi 11"),
+                                               QStringLiteral("网络类型:5G")}),
+       QStringLiteral("20000:15;10004:41;"), {}, {}},
+      {"brand 其他 with another brand's series and model", Table({QStringLiteral("品牌:其他"), QStringLiteral("系列:数字系列"),
+                                                               QStringLiteral("型号:Mi 11")}),
+       QStringLiteral("20000:19;"), {}, {}},
+      {"a model row with no brand row", Table({QStringLiteral("型号:Reno 6"), QStringLiteral("网络类型:5G")}),
+       QStringLiteral("10004:41;"), {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OneWorker one(kItemTask);
+    ItemRecord item(*one.worker);
+    one.worker->CategoryId = kCid;
+    item.record.PageText = c.page;
+    ASSERT_TRUE(UpdateProps_Tb(item.record)) << one.worker->ErrorText.toStdString();
+    EXPECT_EQ(item.record.cateProps, c.cateProps);
+    EXPECT_EQ(item.record.inputPids, c.inputPids);
+    EXPECT_EQ(item.record.inputValues, c.inputValues);
+  }
+}
+
+CategoryIndex FixtureIndex(const QString& file = QStringLiteral("cat_50011.htm")) {
   JsonValue properties, values;
   QString error;
-  EXPECT_TRUE(ExtractPropFile_Tb(GbkToText(PropsFixture(QStringLiteral("cat_50011.htm"))), properties, values,
-                                 kCid, QString(), error));
+  EXPECT_TRUE(ExtractPropFile_Tb(GbkToText(PropsFixture(file)), properties, values, kCid, QString(), error));
   return CategoryIndex(properties, values);
 }
 
@@ -203,6 +271,30 @@ TEST(TaobaoProps, ProductNameRowsInBrandSeriesModelOrder) {
       // The split brand row goes first, so the page's own brand row is the repeat that goes.
       {{QStringLiteral("品牌:其他"), QStringLiteral("产品名称:诺亚 星河")},
        {QStringLiteral("品牌:诺亚"), QStringLiteral("系列:星河")}},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.rows.join(u'|').toStdString());
+    QString error;
+    EXPECT_TRUE(ProductNameProps(c.rows, index, error));
+    EXPECT_EQ(c.rows, c.expected);
+  }
+}
+
+// A phone category as the marketplace has them: every brand its own "型号" child (小米's under a
+// series), brands without a child (荣耀, "其他"), the first "型号" in the file another brand's.
+TEST(TaobaoProps, ProductNameOfABrandWhoseChildIsTheModelKeepsTheBrandFirst) {
+  const CategoryIndex index = FixtureIndex(QStringLiteral("cat_phone.htm"));
+  struct Case {
+    QStringList rows, expected;
+  } cases[] = {
+      {{QStringLiteral("网络类型:5G"), QStringLiteral("产品名称:华为 P50")},
+       {QStringLiteral("品牌:华为"), QStringLiteral("型号:P50"), QStringLiteral("网络类型:5G")}},
+      // A model the category does not list is still the brand's model.
+      {{QStringLiteral("产品名称:Apple iPhone 15")}, {QStringLiteral("品牌:Apple"), QStringLiteral("型号:iPhone 15")}},
+      {{QStringLiteral("型号:旧"), QStringLiteral("产品名称:OPPO Reno 6")},
+       {QStringLiteral("品牌:OPPO"), QStringLiteral("型号:Reno 6")}},
+      {{QStringLiteral("产品名称:小米 数字系列 Mi 11")},
+       {QStringLiteral("品牌:小米"), QStringLiteral("系列:数字系列"), QStringLiteral("型号:Mi 11")}},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.rows.join(u'|').toStdString());
