@@ -182,6 +182,7 @@ TEST_F(TaobaoPropsResolveTest, ResolvedPageKeepsSkuLinesOnlyWithTheirAliases) {
     const char* name;
     QString page;
     QString cateProps, skuProps, propAlias;
+    bool salePros = true;
   } const cases[] = {
       {"aliases on the page", Table({QStringLiteral("风格:简约")}) + kSaleBlock,
        QStringLiteral("122216:1;1627207:28341;"), sku, QStringLiteral("1627207:28341:黑色;")},
@@ -189,9 +190,13 @@ TEST_F(TaobaoPropsResolveTest, ResolvedPageKeepsSkuLinesOnlyWithTheirAliases) {
        Table({QStringLiteral("风格:简约")}) +
            QStringLiteral("<ul data-property=\"颜色分类\"><li data-value=\"1627207:28341\"><a>黑色</a></li></ul>"),
        QStringLiteral("122216:1;"), {}, {}},
+      // Without the sale properties no alias is looked for, so the SKU lines go with them.
+      {"sale properties off", Table({QStringLiteral("风格:简约")}) + kSaleBlock, QStringLiteral("122216:1;"), {}, {},
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    EditSettings([&](SettingsState& s) { s.UPDATAINFO.IsSalePros = c.salePros; });
     OneWorker one(kItemTask);
     ItemRecord item(*one.worker);
     one.worker->CategoryId = kCid;
@@ -301,6 +306,12 @@ TEST_F(TaobaoPropsResolveTest, RowsResolveAlongTheChainAndTypeWhatIsNotListed) {
       {"hard characters typed", Table({QStringLiteral("货号:") + hard, QStringLiteral("风格:") + hard}),
        QStringLiteral("1632501:2147483647;122216:2147483647;"), QStringLiteral("1632501,122216"),
        hard + u',' + hard, {}},
+      {"an odd double quote doubled", Table({QStringLiteral("货号:5\" 屏")}), QStringLiteral("1632501:2147483647;"),
+       QStringLiteral("1632501"), QStringLiteral("5\"\" 屏"), {}},
+      {"list rows with a wide colon, references and line breaks",
+       QStringLiteral("<ul class=\"attributes-list\">\r\n<li title=\"x\">\r\n风格：&#31616;&#32422;\r\n</li>\r\n"
+                      "<li title=\"y\">货号:&nbsp;瞺&#123;1&#125;</li></ul>"),
+       QStringLiteral("122216:1;1632501:2147483647;"), QStringLiteral("1632501"), QStringLiteral("瞺{1}"), {}},
       {"a model row alone starts no chain", Table({QStringLiteral("型号:S9"), QStringLiteral("系列:星河")}), {}, {}, {}, {}},
       {"sale names from the SKU list",
        Table({QStringLiteral("颜色分类:黑色"), QStringLiteral("风格:简约")}) +
@@ -348,6 +359,17 @@ TEST(TaobaoProps, ProductNameRowsInBrandSeriesModelOrder) {
       // The split brand row goes first, so the page's own brand row is the repeat that goes.
       {{QStringLiteral("品牌:其他"), QStringLiteral("产品名称:诺亚 星河")},
        {QStringLiteral("品牌:诺亚"), QStringLiteral("系列:星河")}},
+      // The page's own series and model rows are the repeats; the chain stands together on top.
+      {{QStringLiteral("系列:旧"), QStringLiteral("风格:简约"), QStringLiteral("产品名称:诺亚 星河 S9"), QStringLiteral("型号:旧")},
+       {QStringLiteral("品牌:诺亚"), QStringLiteral("系列:星河"), QStringLiteral("型号:S9"), QStringLiteral("风格:简约")}},
+      // Runs of blanks and line breaks part the words alike.
+      {{QStringLiteral("产品名称:诺亚  星河\r\nS9 癨{1}")},
+       {QStringLiteral("品牌:诺亚"), QStringLiteral("系列:星河"), QStringLiteral("型号:S9 癨{1}")}},
+      // Only the first product-name row is split.
+      {{QStringLiteral("产品名称:诺亚 星河"), QStringLiteral("产品名称:Noya")},
+       {QStringLiteral("品牌:诺亚"), QStringLiteral("系列:星河"), QStringLiteral("产品名称:Noya")}},
+      // A brand row of another name names the brand; its values are not the category's brand.
+      {{QStringLiteral("品牌名称:诺亚"), QStringLiteral("产品名称:诺亚 星河")}, {QStringLiteral("品牌名称:诺亚")}},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.rows.join(u'|').toStdString());
@@ -372,6 +394,8 @@ TEST(TaobaoProps, ProductNameOfABrandWhoseChildIsTheModelKeepsTheBrandFirst) {
        {QStringLiteral("品牌:OPPO"), QStringLiteral("型号:Reno 6")}},
       {{QStringLiteral("产品名称:小米 数字系列 Mi 11")},
        {QStringLiteral("品牌:小米"), QStringLiteral("系列:数字系列"), QStringLiteral("型号:Mi 11")}},
+      // The longest listed model: the words after it (memory, colour) are no part of the model.
+      {{QStringLiteral("产品名称:HUAWEI P50 8GB+256GB 😀")}, {QStringLiteral("品牌:HUAWEI"), QStringLiteral("型号:P50")}},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.rows.join(u'|').toStdString());
