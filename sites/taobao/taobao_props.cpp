@@ -356,6 +356,9 @@ QString ResolvePropValue(const QString& name, const QString& value, const Catego
   // Never the child of a parent not saved: in a phone category every brand has its own "型号".
   const CategoryIndex::Property* prop =
       st.parentPid.isEmpty() ? nullptr : index.FindProperty(name, st.parentPid);
+  // A child of another value of the parent is no child of this item's: after an unlisted brand
+  // (its "其他" without a child) a model row would take another brand's model.
+  if (prop && prop->parentVid != st.parentVid && !index.FindChild(st.parentPid, st.parentVid)) prop = nullptr;
   if (!prop) prop = index.FindProperty(name, QStringLiteral("0"));
   if (!prop && (st.childNames.isEmpty() || Key(st.childNames.first()) != Key(name))) return pair;
   if (!st.childNames.isEmpty()) st.childNames.removeFirst();

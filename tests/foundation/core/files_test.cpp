@@ -50,6 +50,28 @@ TEST_F(FilesTest, ListFilesRoundTripInCodePage936) {
   EXPECT_FALSE(SaveLinesToFile(PathOf(u"no/such/dir/x.txt"_qs), {u"a"_qs}));
 }
 
+// Lists of hard text: Chinese whose second byte is "\\", "{" or "}" is written as code page 936
+// bytes and read back whole; a line code page 936 cannot hold keeps its characters.
+TEST_F(FilesTest, ListFilesKeepHardTextLineByLine) {
+  struct Case {
+    QStringList lines;
+    bool gbk;
+  } cases[] = {
+      {{u"癨瞺鏱"_qs, u"{鏱} \\ 癨"_qs, u""_qs, u"末行"_qs}, true},
+      {{u"Acme™"_qs, u"保温杯😀"_qs, u"癨"_qs}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines.join(u'|').toStdString());
+    ASSERT_TRUE(SaveLinesToFile(PathOf(u"hard.txt"_qs), c.lines));
+    if (c.gbk) {
+      EXPECT_EQ(Read(u"hard.txt"_qs), TextToGbk(c.lines.join(u"\r\n"_qs) + u"\r\n"_qs));
+    }
+    QStringList back{u"stale"_qs};
+    EXPECT_TRUE(LoadLinesFromFile(PathOf(u"hard.txt"_qs), back));
+    EXPECT_EQ(back, c.lines);
+  }
+}
+
 TEST_F(FilesTest, WriteTextToFile) {
   QString error = u"stale"_qs;
   EXPECT_TRUE(WriteTextToFile("abc", PathOf(u"t.htm"_qs), error));
@@ -124,6 +146,27 @@ TEST_F(FilesTest, FoldersAndFreeSpace) {
   EXPECT_EQ(DiskFreeOfPath(u""_qs), 0);
 }
 
+// A folder named after a title may hold a dot ("新款2.0"): only the file's own extension is cut,
+// and the folder made for a file is made beside it, inside that folder.
+TEST_F(FilesTest, FoldersForFilesInsideFoldersWithDotsAndHardText) {
+  struct Case {
+    QString file, folder;
+  } cases[] = {
+      {u"新款2.0/主图.jpg"_qs, u"新款2.0/主图"_qs},
+      {u"新款2.0/主图"_qs, u"新款2.0/主图"_qs},
+      {u"癨瞺.v1/鏱{1}.tar.gz"_qs, u"癨瞺.v1/鏱{1}.tar"_qs},
+      {u"a.b/c.d/e"_qs, u"a.b/c.d/e"_qs},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    EXPECT_EQ(StripFileExt(PathOf(c.file)), PathOf(c.folder));
+    EXPECT_EQ(ForceFolderForFile(PathOf(c.file)), PathOf(c.folder));
+    EXPECT_TRUE(QFileInfo(PathOf(c.folder)).isDir());
+  }
+  EXPECT_FALSE(QFileInfo::exists(PathOf(u"新款2"_qs))) << "no folder cut at a folder's dot";
+  EXPECT_FALSE(QFileInfo::exists(PathOf(u"a"_qs)));
+}
+
 TEST(PathText, Cases) {
   struct Case {
     QString path, shortExt, stripped, base;
@@ -172,6 +215,30 @@ TEST(FileNames, BadCharsAndSanitising) {
   for (const auto& c : cases) {
     EXPECT_EQ(HasBadNameChars(c.name), c.bad) << c.name.toStdString();
     EXPECT_EQ(SanitizeFileName(c.name), c.sanitized) << c.name.toStdString();
+  }
+}
+
+// Titles as pages give them: Chinese whose code-page-936 second byte is "\\", "{" or "}", trade
+// mark signs, emoji and line breaks. The Chinese stays whole, what code page 936 cannot hold
+// goes (a "?" in its place would be no legal name), line breaks go.
+TEST(FileNames, TitlesWithHardTextSanitiseToNamesCodePage936Holds) {
+  struct Case {
+    QString name, sanitized;
+  } cases[] = {
+      {u"癨瞺鏱"_qs, u"癨瞺鏱"_qs},
+      {u"{癨}\\瞺/鏱"_qs, u"{癨}瞺鏱"_qs},
+      {u"Acme™ 保温杯😀"_qs, u"Acme 保温杯"_qs},
+      {u"\r\n新款\r\n2026\n"_qs, u"新款2026"_qs},
+      {u"😀™ 癨."_qs, u"癨"_qs},
+      {u"™😀"_qs, u""_qs},
+      {u"满100%减&amp;20;元"_qs, u"满100减20;元"_qs},
+      {u"  .瞺鏱2.0.  "_qs, u"瞺鏱2.0"_qs},
+  };
+  for (const auto& c : cases) {
+    const QString once = SanitizeFileName(c.name);
+    EXPECT_EQ(once, c.sanitized) << c.name.toStdString();
+    EXPECT_TRUE(FitsGbk(once)) << once.toStdString();
+    EXPECT_EQ(GbkToText(TextToGbk(once)), once);
   }
 }
 

@@ -300,17 +300,19 @@ TEST_F(SettingsTest, AFailingListFileStopsTheSaveAfterTheSectionsBeforeIt) {
 
 // The list-only selectors (the shop address history, the alias, character and sale-type lists)
 // keep their lists whatever the settings file is: they neither read nor write it.
+const struct ListOnlySelector {
+  int selector;
+  const char* file;
+  QStringList SettingsState::*list;
+} kListOnlySelectors[] = {
+    {18, "AddressList.txt", &SettingsState::AddressList},
+    {19, "DeleteAlias.txt", &SettingsState::DeleteAliasList},
+    {20, "DeleteSpecialChar.txt", &SettingsState::DeleteSpecialCharList},
+    {21, "DeleteSaleType.txt", &SettingsState::DeleteSaleTypeList},
+};
+
 TEST_F(SettingsTest, ListOnlySelectorsTouchOnlyTheirListFile) {
-  const struct {
-    int selector;
-    const char* file;
-    QStringList SettingsState::*list;
-  } lists[] = {
-      {18, "AddressList.txt", &SettingsState::AddressList},
-      {19, "DeleteAlias.txt", &SettingsState::DeleteAliasList},
-      {20, "DeleteSpecialChar.txt", &SettingsState::DeleteSpecialCharList},
-      {21, "DeleteSaleType.txt", &SettingsState::DeleteSaleTypeList},
-  };
+  const auto& lists = kListOnlySelectors;
   ASSERT_NO_FATAL_FAILURE(InstallFixture());
   struct stat before {};
   ASSERT_EQ(::stat(QFile::encodeName(IniPath()).constData(), &before), 0);
@@ -341,6 +343,89 @@ TEST_F(SettingsTest, ListOnlySelectorsTouchOnlyTheirListFile) {
     }
   }
   EXPECT_TRUE(QFileInfo(IniPath()).isDir());
+}
+
+// A list-only read or save is its list file and nothing else: no settings folder or file made by
+// a read, a missing list read as empty, an empty list never creating a file but emptying one,
+// hard text kept line by line, the other values of the store as they were.
+TEST_F(SettingsTest, ListOnlySelectorsReadAndSaveTheirListAlone) {
+  const QStringList hard{QStringLiteral("癨瞺鏱 {店}"), QStringLiteral("Acme™ 😀"), QStringLiteral("https://shop.example/a?b=1")};
+  for (const auto& l : kListOnlySelectors) {
+    SCOPED_TRACE(l.file);
+    QDir(SettingsFolder(false)).removeRecursively();
+    SettingsStore store;
+    SettingsState stale = *store.Snapshot();
+    stale.*l.list = QStringList{QStringLiteral("旧")};
+    stale.UPDATAINFO.Isproperty = !stale.UPDATAINFO.Isproperty;
+    store.Publish(stale);
+
+    EXPECT_TRUE(store.ReadParam(l.selector)) << store.LastError().toStdString();
+    EXPECT_TRUE(((*store.Snapshot()).*l.list).isEmpty()) << "a missing list file reads as an empty list";
+    EXPECT_EQ(store.Snapshot()->UPDATAINFO.Isproperty, stale.UPDATAINFO.Isproperty);
+    EXPECT_FALSE(QFileInfo::exists(SettingsFolder(false))) << "reading creates nothing";
+
+    SettingsState edited = *store.Snapshot();
+    edited.UPDATAINFO.Isproperty = !edited.UPDATAINFO.Isproperty;
+    EXPECT_TRUE(store.SaveParam(l.selector, edited)) << store.LastError().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(ListPath(l.file))) << "an empty list creates no file";
+    EXPECT_FALSE(QFileInfo::exists(IniPath()));
+    EXPECT_EQ(store.Snapshot()->UPDATAINFO.Isproperty, stale.UPDATAINFO.Isproperty) << "only the list is saved";
+
+    edited.*l.list = hard;
+    EXPECT_TRUE(store.SaveParam(l.selector, edited)) << store.LastError().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(IniPath()));
+    SettingsStore reader;
+    EXPECT_TRUE(reader.ReadParam(l.selector)) << reader.LastError().toStdString();
+    EXPECT_EQ((*reader.Snapshot()).*l.list, hard);
+
+    edited.*l.list = QStringList();
+    EXPECT_TRUE(store.SaveParam(l.selector, edited)) << store.LastError().toStdString();
+    EXPECT_TRUE(QFileInfo(ListPath(l.file)).isFile());
+    EXPECT_EQ(QFileInfo(ListPath(l.file)).size(), 0) << "an empty list empties the file";
+
+    // A list file that cannot be read or written fails its selector alone.
+    ASSERT_TRUE(QFile::remove(ListPath(l.file)));
+    ASSERT_TRUE(QDir().mkpath(ListPath(l.file)));
+    edited.*l.list = hard;
+    EXPECT_FALSE(store.SaveParam(l.selector, edited));
+    EXPECT_FALSE(store.ReadParam(l.selector));
+    EXPECT_FALSE(QFileInfo::exists(IniPath()));
+  }
+}
+
+// In the full save and read the list-only sections stand in their places: a list file of theirs
+// that fails stops the sections after it and keeps the ones before.
+TEST_F(SettingsTest, AFailingListOnlySectionStopsTheFullSaveAndReadInItsPlace) {
+  SettingsStore store;
+  ASSERT_TRUE(store.ReadParam(0));
+  ASSERT_TRUE(store.SaveParam(0));
+  const SettingsState current = *store.Snapshot();
+
+  SettingsState edited = current;
+  edited.PROPSOPT.AttrVersion = current.PROPSOPT.AttrVersion + 7;              // written before
+  edited.DeleteAliasList = QStringList{QStringLiteral("别名癨")};               // cannot be replaced
+  edited.DeleteSpecialCharList = QStringList{QStringLiteral("™")};              // written after
+  edited.LOGOORDEROPTION.LogoOrderSelect = current.LOGOORDEROPTION.LogoOrderSelect + 1;  // after
+  ASSERT_TRUE(QDir().mkpath(ListPath("DeleteAlias.txt")));
+  EXPECT_FALSE(store.SaveParam(0, edited));
+
+  SettingsStore reader;
+  SettingsState before = *reader.Snapshot();
+  before.DeleteSpecialCharList = QStringList{QStringLiteral("kept")};
+  before.LOGOORDEROPTION.LogoOrderSelect = 42;
+  reader.Publish(before);
+  EXPECT_FALSE(reader.ReadParam(0));
+  const SettingsState& s = *reader.Snapshot();
+  EXPECT_EQ(s.PROPSOPT.AttrVersion, edited.PROPSOPT.AttrVersion);
+  EXPECT_EQ(s.DeleteSpecialCharList, QStringList{QStringLiteral("kept")}) << "read after the failing list";
+  EXPECT_EQ(s.LOGOORDEROPTION.LogoOrderSelect, 42);
+  EXPECT_FALSE(QFileInfo::exists(ListPath("DeleteSpecialChar.txt")));
+
+  QDir(ListPath("DeleteAlias.txt")).removeRecursively();
+  SettingsStore fresh;
+  ASSERT_TRUE(fresh.ReadParam(0));
+  EXPECT_EQ(fresh.Snapshot()->LOGOORDEROPTION.LogoOrderSelect, current.LOGOORDEROPTION.LogoOrderSelect);
+  EXPECT_TRUE(fresh.Snapshot()->DeleteSpecialCharList.isEmpty());
 }
 
 TEST_F(SettingsTest, WorkersKeepTheirSnapshotAcrossASave) {

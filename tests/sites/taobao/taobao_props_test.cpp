@@ -10,6 +10,7 @@
 #include "sites/taobao/taobao_props.h"
 #include "tests/support/hostile_page.h"
 
+#include <optional>
 #include <stdexcept>
 
 namespace velmora {
@@ -62,6 +63,23 @@ class CategoryFileTest : public TaobaoPropsTest {
     TaobaoPropsTest::TearDown();
   }
 };
+
+// The property step on page for one item of kCid: the pairs and typed values it wrote, and the
+// model read from them when model is given.
+void ExpectPagePairs(const QString& page, const QString& cateProps, const QString& inputPids,
+                     const QString& inputValues, const std::optional<QString>& model = std::nullopt) {
+  OneWorker one(kItemTask);
+  ItemRecord item(*one.worker);
+  one.worker->CategoryId = kCid;
+  item.record.PageText = page;
+  ASSERT_TRUE(UpdateProps_Tb(item.record)) << one.worker->ErrorText.toStdString();
+  EXPECT_EQ(item.record.cateProps, cateProps);
+  EXPECT_EQ(item.record.inputPids, inputPids);
+  EXPECT_EQ(item.record.inputValues, inputValues);
+  if (model) {
+    EXPECT_EQ(ModelValueOfRecord_Tb(item.record), *model);
+  }
+}
 
 constexpr char kFurnitureCategory[] = "cat_50011.htm";
 using TaobaoPropsResolveTest = CategoryFileTest<kFurnitureCategory>;
@@ -164,6 +182,7 @@ TEST_F(TaobaoPropsResolveTest, ResolvedPageKeepsSkuLinesOnlyWithTheirAliases) {
     const char* name;
     QString page;
     QString cateProps, skuProps, propAlias;
+    bool salePros = true;
   } const cases[] = {
       {"aliases on the page", Table({QStringLiteral("风格:简约")}) + kSaleBlock,
        QStringLiteral("122216:1;1627207:28341;"), sku, QStringLiteral("1627207:28341:黑色;")},
@@ -171,9 +190,13 @@ TEST_F(TaobaoPropsResolveTest, ResolvedPageKeepsSkuLinesOnlyWithTheirAliases) {
        Table({QStringLiteral("风格:简约")}) +
            QStringLiteral("<ul data-property=\"颜色分类\"><li data-value=\"1627207:28341\"><a>黑色</a></li></ul>"),
        QStringLiteral("122216:1;"), {}, {}},
+      // Without the sale properties no alias is looked for, so the SKU lines go with them.
+      {"sale properties off", Table({QStringLiteral("风格:简约")}) + kSaleBlock, QStringLiteral("122216:1;"), {}, {},
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    EditSettings([&](SettingsState& s) { s.UPDATAINFO.IsSalePros = c.salePros; });
     OneWorker one(kItemTask);
     ItemRecord item(*one.worker);
     one.worker->CategoryId = kCid;
@@ -239,14 +262,82 @@ TEST_F(TaobaoPhonePropsTest, ModelRowsFollowTheItemsOwnBrand) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    ExpectPagePairs(c.page, c.cateProps, c.inputPids, c.inputValues);
+  }
+}
+
+// A brand the category does not list (its "其他" has no child) saves no brand value to look a
+// model up under: a model row then never takes another brand's model, it is typed text.
+TEST_F(TaobaoPhonePropsTest, ModelRowAfterAnUnlistedBrandIsTypedNotAnotherBrandsModel) {
+  const struct {
+    const char* name;
+    QString page;
+    QString cateProps, inputPids, inputValues, model;
+  } cases[] = {
+      {"another brand's model value", Table({QStringLiteral("品牌:魅族"), QStringLiteral("型号:Reno 6"),
+                                             QStringLiteral("网络类型:5G")}),
+       QStringLiteral("20000:2147483647;10004:41;"), QStringLiteral("20000"), QStringLiteral("魅族;型号;Reno 6"),
+       QStringLiteral("Reno 6")},
+      {"a model no brand has", Table({QStringLiteral("品牌:魅族"), QStringLiteral("型号:18s")}),
+       QStringLiteral("20000:2147483647;"), QStringLiteral("20000"), QStringLiteral("魅族;型号;18s"),
+       QStringLiteral("18s")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectPagePairs(c.page, c.cateProps, c.inputPids, c.inputValues, c.model);
+  }
+}
+
+// Rows resolved one after the other: a chain whose last value is not listed hands the saved
+// chain to the typed values, values with the page's hard characters are typed as they stand,
+// and nothing of one item's chain reaches the next item.
+TEST_F(TaobaoPropsResolveTest, RowsResolveAlongTheChainAndTypeWhatIsNotListed) {
+  const QString hard = QStringLiteral("癨瞺鏱{1}™😀");
+  const struct {
+    const char* name;
+    QString page;
+    QString cateProps, inputPids, inputValues, propAlias;
+  } cases[] = {
+      {"model the series lacks", Table({QStringLiteral("品牌:诺亚"), QStringLiteral("系列:星河"), QStringLiteral("型号:S10")}),
+       QStringLiteral("20000:101;30001:201;30002:2147483647;"), QStringLiteral("20000"),
+       QStringLiteral("诺亚 系列 星河;型号;S10"), {}},
+      {"another brand's series after an unlisted brand",
+       Table({QStringLiteral("品牌:未知"), QStringLiteral("系列:星河"), QStringLiteral("型号:S9")}),
+       QStringLiteral("20000:2147483647;"), QStringLiteral("20000"), QStringLiteral("未知;系列;星河"), {}},
+      {"several values, one not listed", Table({QStringLiteral("适用场景:客厅 书房")}),
+       QStringLiteral("122217:11;122217:2147483647;"), QStringLiteral("122217"), QStringLiteral("书房"), {}},
+      {"hard characters typed", Table({QStringLiteral("货号:") + hard, QStringLiteral("风格:") + hard}),
+       QStringLiteral("1632501:2147483647;122216:2147483647;"), QStringLiteral("1632501,122216"),
+       hard + u',' + hard, {}},
+      {"an odd double quote doubled", Table({QStringLiteral("货号:5\" 屏")}), QStringLiteral("1632501:2147483647;"),
+       QStringLiteral("1632501"), QStringLiteral("5\"\" 屏"), {}},
+      {"list rows with a wide colon, references and line breaks",
+       QStringLiteral("<ul class=\"attributes-list\">\r\n<li title=\"x\">\r\n风格：&#31616;&#32422;\r\n</li>\r\n"
+                      "<li title=\"y\">货号:&nbsp;瞺&#123;1&#125;</li></ul>"),
+       QStringLiteral("122216:1;1632501:2147483647;"), QStringLiteral("1632501"), QStringLiteral("瞺{1}"), {}},
+      {"a model row alone starts no chain", Table({QStringLiteral("型号:S9"), QStringLiteral("系列:星河")}), {}, {}, {}, {}},
+      {"sale names from the SKU list",
+       Table({QStringLiteral("颜色分类:黑色"), QStringLiteral("风格:简约")}) +
+           QStringLiteral("<div id=\"J_SKU\"><dl><dt>颜色分类</dt><dd><a data-pv=\"1627207:28341\" "
+                          "title=\"黑色\">黑色</a></dd></dl></div>"),
+       QStringLiteral("122216:1;1627207:28341;"), {}, {}, QStringLiteral("1627207:28341:黑色;")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     OneWorker one(kItemTask);
     ItemRecord item(*one.worker);
     one.worker->CategoryId = kCid;
-    item.record.PageText = c.page;
+    // The item before ends on a saved brand.
+    item.record.PageText = Table({QStringLiteral("品牌:诺亚")});
     ASSERT_TRUE(UpdateProps_Tb(item.record)) << one.worker->ErrorText.toStdString();
-    EXPECT_EQ(item.record.cateProps, c.cateProps);
-    EXPECT_EQ(item.record.inputPids, c.inputPids);
-    EXPECT_EQ(item.record.inputValues, c.inputValues);
+    ItemRecord next(*one.worker);
+    next.record.PageText = c.page;
+    next.record.skuProps = QStringLiteral("10:3::1627207:28341;");
+    ASSERT_TRUE(UpdateProps_Tb(next.record)) << one.worker->ErrorText.toStdString();
+    EXPECT_EQ(next.record.cateProps, c.cateProps);
+    EXPECT_EQ(next.record.inputPids, c.inputPids);
+    EXPECT_EQ(next.record.inputValues, c.inputValues);
+    EXPECT_EQ(next.record.propAlias, c.propAlias);
   }
 }
 
@@ -271,6 +362,17 @@ TEST(TaobaoProps, ProductNameRowsInBrandSeriesModelOrder) {
       // The split brand row goes first, so the page's own brand row is the repeat that goes.
       {{QStringLiteral("品牌:其他"), QStringLiteral("产品名称:诺亚 星河")},
        {QStringLiteral("品牌:诺亚"), QStringLiteral("系列:星河")}},
+      // The page's own series and model rows are the repeats; the chain stands together on top.
+      {{QStringLiteral("系列:旧"), QStringLiteral("风格:简约"), QStringLiteral("产品名称:诺亚 星河 S9"), QStringLiteral("型号:旧")},
+       {QStringLiteral("品牌:诺亚"), QStringLiteral("系列:星河"), QStringLiteral("型号:S9"), QStringLiteral("风格:简约")}},
+      // Runs of blanks and line breaks part the words alike.
+      {{QStringLiteral("产品名称:诺亚  星河\r\nS9 癨{1}")},
+       {QStringLiteral("品牌:诺亚"), QStringLiteral("系列:星河"), QStringLiteral("型号:S9 癨{1}")}},
+      // Only the first product-name row is split.
+      {{QStringLiteral("产品名称:诺亚 星河"), QStringLiteral("产品名称:Noya")},
+       {QStringLiteral("品牌:诺亚"), QStringLiteral("系列:星河"), QStringLiteral("产品名称:Noya")}},
+      // A brand row of another name names the brand; its values are not the category's brand.
+      {{QStringLiteral("品牌名称:诺亚"), QStringLiteral("产品名称:诺亚 星河")}, {QStringLiteral("品牌名称:诺亚")}},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.rows.join(u'|').toStdString());
@@ -295,6 +397,8 @@ TEST(TaobaoProps, ProductNameOfABrandWhoseChildIsTheModelKeepsTheBrandFirst) {
        {QStringLiteral("品牌:OPPO"), QStringLiteral("型号:Reno 6")}},
       {{QStringLiteral("产品名称:小米 数字系列 Mi 11")},
        {QStringLiteral("品牌:小米"), QStringLiteral("系列:数字系列"), QStringLiteral("型号:Mi 11")}},
+      // The longest listed model: the words after it (memory, colour) are no part of the model.
+      {{QStringLiteral("产品名称:HUAWEI P50 8GB+256GB 😀")}, {QStringLiteral("品牌:HUAWEI"), QStringLiteral("型号:P50")}},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.rows.join(u'|').toStdString());
