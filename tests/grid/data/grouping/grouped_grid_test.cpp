@@ -223,6 +223,54 @@ TEST_F(GroupedGridTest, ShiftMovesOntoGroupAndFooterRowsExtendNoSelection) {
   }
 }
 
+// The Qty each record holds, by ID, read straight from the table.
+QString QtyById(TMemTableDataX& data) {
+  QStringList values;
+  for (int i = 0; i < data.RecordsList().Count(); ++i)
+    values << data.RecordsList().GetRec(i)->GetDataValue(2, dvvValueX).ToString();
+  return values.join(QLatin1Char(' '));
+}
+
+// A refused insert leaves the grid's current row and the dataset's record together: what the
+// user then types goes into the record the grid shows as current.
+TEST_F(GroupedGridTest, TextTypedAfterARefusedInsertGoesIntoTheShownRecord) {
+  // c 3 4 5, b 2, a 0 1: the last row's record is not the view's last.
+  Grouping().GridLevel(0)->SetSortOrder(soDescX);
+  QApplication::processEvents();
+  ASSERT_EQ(Shape(Tree()), QStringLiteral("c 3 4 5 b 2 a 0 1"));
+  Subscription refuse = dataSet_.BeforeInsert.Subscribe([](DataSet&) { throw DataSetAbort(); });
+  const struct {
+    const char* name;
+    int fromRow;
+    Qt::Key key;
+  } cases[] = {{"Down on the last row", 8, Qt::Key_Down}, {"Insert on a group row", 4, Qt::Key_Insert}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    grid_.SetCurrentNode(Tree().GetFlatVisibleItem(c.fromRow), true);
+    QTest::keyClick(&grid_, Qt::Key_End);
+    QTest::keyClick(&grid_, c.key);
+    QApplication::processEvents();
+    ASSERT_EQ(dataSet_.State(), dsBrowse);
+    ASSERT_EQ(dataSet_.RecordCount(), 6);
+    const TGroupDataTreeNodeX* row = Grouping().Cursor().CurrentDataNode();
+    ASSERT_NE(row, nullptr);
+    if (row->NodeType != gntRecord) continue;  // nothing to type into
+    const qint64 shown = grid_.IdAtRow(grid_.Row());
+    EXPECT_EQ(dataSet_.FieldByName(QStringLiteral("ID"))->AsLargeInt(), shown);
+    const QString before = QtyById(data_);
+    for (const char key : {'7', '7'}) {
+      QTest::keyClick(QApplication::focusWidget(), key);
+      QApplication::processEvents();
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(&grid_, Qt::Key_Up);
+    QApplication::processEvents();
+    QStringList expected = before.split(QLatin1Char(' '));
+    expected[qsizetype(shown - 1)] = QStringLiteral("77");
+    EXPECT_EQ(QtyById(data_), expected.join(QLatin1Char(' ')));
+  }
+}
+
 TEST_F(GroupedGridTest, TheDatasetClosedAndOpenedGivesTheSameGroupsWithFooters) {
   Grouping().AddFooter()->SetVisible(true);
   QApplication::processEvents();
