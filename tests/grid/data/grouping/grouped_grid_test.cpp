@@ -1,9 +1,11 @@
 // A grouped grid over an in-memory table: its group tree losing nodes under it (a rebuild that
-// fails halfway, grouping stopped, the dataset closed and opened), where what the grid shows and
-// what its level boxes select must be nodes still in the tree (run under AddressSanitizer too);
-// and grouping settings copied from another grid.
+// fails halfway, a footer error, grouping stopped, the dataset closed and opened), where what the
+// grid shows and what its level boxes select must be nodes still in the tree (run under
+// AddressSanitizer too); text typed after a refused insert; and grouping settings copied from
+// another grid.
 #include "tests/grid/data/grid/grid_fixture.h"
 
+#include "grid/base/tools/value_helpers.h"
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_grouping.h"
 #include "grid/data/grouping/group_data_tree.h"
@@ -220,6 +222,45 @@ TEST_F(GroupedGridTest, ShiftMovesOntoGroupAndFooterRowsExtendNoSelection) {
     EXPECT_FALSE(selectedIds().contains(3)) << "the first record of group b";
     QTest::keyClick(&grid_, Qt::Key_Down, Qt::ShiftModifier);
     EXPECT_EQ(Grouping().Cursor().CurrentDataNode()->NodeType, gntRecord) << shown();
+  }
+}
+
+// After a footer error (an average over the text column) every change that frees a node fails
+// the same way: the error reaches the caller and the rows the grid paints are nodes still in the
+// tree (run under AddressSanitizer too).
+TEST_F(GroupedGridTest, AFooterErrorLeavesNoFreedRowShown) {
+  TGridDataGroupFooterX* footer = Grouping().AddFooter();
+  footer->SetVisible(true);
+  footer->ColumnItem(1)->SetValueType(gfvSumX);
+  QApplication::processEvents();
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } cases[] = {
+      {"a record deleted", [this] { dataSet_.Delete(); }},
+      {"a record moved to another group",
+       [this] {
+         dataSet_.Edit();
+         dataSet_.FieldByName(QStringLiteral("Cat"))->SetValue(Variant("b"));
+         dataSet_.Post();
+       }},
+      {"the tree rebuilt", [this] { Tree().Rebuild(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    footer->ColumnItem(1)->SetValueType(gfvSumX);
+    QApplication::processEvents();
+    dataSet_.SetRecNo(dataSet_.RecordCount());
+    QApplication::processEvents();
+    EXPECT_THROW(footer->ColumnItem(1)->SetValueType(gfvAvgX), GridLibraryError);
+    EXPECT_THROW(c.change(), GridLibraryError);
+    if (dataSet_.State() != dsBrowse) dataSet_.Cancel();
+    EXPECT_EQ(ShownRowsNotInTree(), 0);
+    grid_.grab();
+    for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End}) QTest::keyClick(&grid_, key);
+    grid_.grab();
+    const TGroupDataTreeNodeX* current = Grouping().Cursor().CurrentDataNode();
+    EXPECT_TRUE(!current || InTree(current));
   }
 }
 
