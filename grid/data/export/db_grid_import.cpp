@@ -64,7 +64,8 @@ void TDBGridXImport::Walk(bool importAll) {
     ds.First();
     if (grid.VisibleColumnsList().Count() > 0) grid.SetSelectedIndex(grid.VisibleColumnsList().GetColumn(0)->Index());
   }
-  const TGridSelectionRangeX range = ReadGridSelectionRange(grid, importAll);
+  // Importing all clears the selection above: nothing selected, lines go on past the last record.
+  const TGridSelectionRangeX range = ReadGridSelectionRange(grid, false);
   const bool insertMode = ds.State() == dsInsert;
   bool appendMode = ds.Eof();
   TGridWalkGuardX guard(grid, ds, !insertMode);

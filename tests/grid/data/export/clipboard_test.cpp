@@ -114,6 +114,29 @@ TEST(Clipboard, CopyThenPasteIntoAnEmptyGridGivesEqualValues) {
   }
 }
 
+// Importing "all" starts at the first record with nothing selected: the lines write the
+// records in order and the lines past the last record become new records, into an empty
+// table too.
+TEST(TextImport, ImportAllWritesFromTheFirstRecordAndAppendsTheRest) {
+  for (const bool empty : {false, true}) {
+    SCOPED_TRACE(empty ? "empty table" : "eight records");
+    GoodsGrid g(!empty);
+    g.SelectIds({3, 5});
+    QString text;
+    QStringList names;
+    for (int i = 1; i <= 10; ++i) {
+      names << QStringLiteral("新%1").arg(i);
+      text += QStringLiteral("0\t%1\t1.5\t%2\r\n").arg(names.last()).arg(i);
+    }
+    ReadGridImportBytes(&CreateGridImport<TDBGridXImportAsText>, g.grid, TextToGbk(text) + QByteArray(1, '\0'), true);
+    EXPECT_EQ(g.goods.State(), dsBrowse);
+    g.goods.Requery();
+    QStringList written;
+    for (g.goods.First(); !g.goods.Eof(); g.goods.Next()) written << g.F("Name")->AsString();
+    EXPECT_EQ(written, names);
+  }
+}
+
 TEST(Clipboard, PastedLinesBecomeNewRecordsWhileInsertingAndPastTheLastRecord) {
   GoodsGrid g;
   // The ids are the store's own: their values are skipped, the names go to the Name column.
