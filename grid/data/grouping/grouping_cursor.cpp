@@ -297,10 +297,19 @@ void TGroupingCursorX::CancelDataSetEdit() {
   ScopedFlagX syncing(syncing_);
   dataSet->Cancel();
   if (before > newIndex) --before;
-  if (before >= 0 && before < table->VisibleRecordCount()) dataSet->SetRecNo(before + 1);
-  current_ = nullptr;
-  currentRow_ = -1;
-  GotoRecordRow(table->CurrentIndex(), false);
+  const auto follow = [&] {
+    current_ = nullptr;
+    currentRow_ = -1;
+    GotoRecordRow(table->CurrentIndex(), false);
+  };
+  try {
+    if (before >= 0 && before < table->VisibleRecordCount()) dataSet->SetRecNo(before + 1);
+  } catch (...) {
+    // The move was refused: the row shows the record the dataset stays on.
+    follow();
+    throw;
+  }
+  follow();
 }
 
 void TGroupingCursorX::ToggleLevel(TGroupDataTreeNodeX* group) {
