@@ -312,6 +312,35 @@ TEST_F(GroupedGridTest, TextTypedAfterARefusedInsertGoesIntoTheShownRecord) {
   }
 }
 
+// The same refusal over a query on a real SQLite file, which the grid cannot group: Down on
+// the last record inserts nothing and the next text goes into that record.
+TEST(RefusedInsertOnAQuery, TextTypedAfterDownOnTheLastRecordGoesIntoIt) {
+  GridDb d(3);
+  RecordingGrid grid;
+  ShowGrid(grid, d.source, 500, 300);
+  d.items.Open();
+  grid.setFocus();
+  Subscription refuse = d.items.BeforeInsert.Subscribe([](DataSet&) { throw DataSetAbort(); });
+  QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClick(&grid, Qt::Key_End);
+  QTest::keyClick(&grid, Qt::Key_Down);
+  QApplication::processEvents();
+  ASSERT_EQ(d.items.State(), dsBrowse);
+  EXPECT_EQ(grid.IdAtRow(grid.Row()), 3);
+  EXPECT_EQ(d.F("ID")->AsLargeInt(), 3);
+  for (const char key : {'7', '7'}) {
+    QTest::keyClick(QApplication::focusWidget(), key);
+    QApplication::processEvents();
+  }
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QTest::keyClick(&grid, Qt::Key_Up);
+  QApplication::processEvents();
+  d.items.Requery();
+  QStringList qty;
+  for (d.items.First(); !d.items.Eof(); d.items.Next()) qty << d.F("Qty")->AsString();
+  EXPECT_EQ(qty, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("77")}));
+}
+
 TEST_F(GroupedGridTest, TheDatasetClosedAndOpenedGivesTheSameGroupsWithFooters) {
   Grouping().AddFooter()->SetVisible(true);
   QApplication::processEvents();
