@@ -13,6 +13,7 @@
 #include <QtEndian>
 
 #include <cstring>
+#include <limits>
 
 namespace velmora::grid {
 
@@ -48,6 +49,9 @@ constexpr quint16 kBlank = 0x0201;
 constexpr quint16 kBlankXf = 23;
 constexpr qint32 kRkMin = -536870912;
 constexpr qint32 kRkMax = 536870911;
+
+// Every whole number up to this size has its own double.
+constexpr qint64 kExactDoubleInteger = qint64(1) << 53;
 
 bool IsRkIntegerType(FieldType type) {
   return type == ftSmallint || type == ftInteger || type == ftWord || type == ftAutoInc;
@@ -189,10 +193,21 @@ QByteArray VcldbifValueBytes(const Field* field) {
     case ftWord:
     case ftAutoInc:
     case ftShortint:
-    case ftByte:
-      out += char(vtIntegerX);
-      Put32(out, quint32(qint32(field->AsInteger())));
+    case ftByte: {
+      // The field may hold 64 bits (an SQLite INTEGER): what tag 3 cannot carry goes as a
+      // floating value while that is exact, else as its digits.
+      const qint64 value = field->AsLargeInt();
+      if (value >= std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max()) {
+        out += char(vtIntegerX);
+        Put32(out, quint32(qint32(value)));
+      } else if (value >= -kExactDoubleInteger && value <= kExactDoubleInteger) {
+        out += char(vtFloatX);
+        PutDouble(out, double(value));
+      } else {
+        counted(vtAnsiTextX, QByteArray::number(value));
+      }
       return out;
+    }
     case ftFloat:
     case ftCurrency:
     case ftBCD:

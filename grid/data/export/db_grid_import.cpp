@@ -64,7 +64,8 @@ void TDBGridXImport::Walk(bool importAll) {
     ds.First();
     if (grid.VisibleColumnsList().Count() > 0) grid.SetSelectedIndex(grid.VisibleColumnsList().GetColumn(0)->Index());
   }
-  const TGridSelectionRangeX range = ReadGridSelectionRange(grid, importAll);
+  // Importing all clears the selection above: nothing selected, lines go on past the last record.
+  const TGridSelectionRangeX range = ReadGridSelectionRange(grid, false);
   const bool insertMode = ds.State() == dsInsert;
   bool appendMode = ds.Eof();
   TGridWalkGuardX guard(grid, ds, !insertMode);
@@ -293,7 +294,7 @@ namespace {
 
 class VcldbifReader {
  public:
-  explicit VcldbifReader(const QByteArray& data) : data_(data) {}
+  VcldbifReader(const QByteArray& data, qsizetype& pos) : data_(data), pos_(pos) {}
   qsizetype Left() const { return data_.size() - pos_; }
   const char* Take(qsizetype n) {
     if (n < 0 || n > Left()) InvalidVcldbif();
@@ -312,13 +313,46 @@ class VcldbifReader {
 
  private:
   const QByteArray& data_;
-  qsizetype pos_ = 0;
+  qsizetype& pos_;
 };
+
+// One value; Unassigned for tag 1, and for the end tag with `end` set.
+Variant ReadVcldbifValue(VcldbifReader& in, bool& end) {
+  const quint8 tag = in.Byte();
+  end = tag == vtEndX;
+  switch (tag) {
+    case vtEndX:
+    case vtNoValueX: return Variant();
+    case vtNullX: return Variant::Null();
+    case vtIntegerX: return Variant(qint64(in.Int32()));
+    case vtFloatX: {
+      const quint64 bits = qFromLittleEndian<quint64>(in.Take(8));
+      double value = 0;
+      std::memcpy(&value, &bits, sizeof value);
+      return Variant(value);
+    }
+    case vtAnsiTextX: {
+      const qsizetype n = in.Count();
+      return Variant(GbkToText(QByteArray(in.Take(n), n)));
+    }
+    case vtBinaryX: {
+      const qsizetype n = in.Count();
+      return Variant(QByteArray(in.Take(n), n));
+    }
+    case vtWideTextX: {
+      const qsizetype n = in.Count();
+      return Variant(Utf16LeToText(in.Take(n), n));
+    }
+    default:
+      throw GridLibraryError(QStringLiteral("ReadValueFromVCLDBIFStream: Unixpected value type: %1").arg(tag));
+  }
+}
 
 }  // namespace
 
 void TDBGridXImportAsVCLDBIF::ReadPrefix() {
-  VcldbifReader in(Data());
+  pos_ = 0;
+  VcldbifReader in(Data(), pos_);
   if (in.Left() < 12) InvalidVcldbif();
   if (std::memcmp(in.Take(7), kVcldbifSignature, 7) != 0) InvalidVcldbif();
   in.Take(1);  // the version is not examined
@@ -333,47 +367,6 @@ void TDBGridXImportAsVCLDBIF::ReadPrefix() {
     for (quint8 b = in.Byte(); b != 0; b = in.Byte()) name += QChar(b);
     fieldNames_.push_back(name);
   }
-  values_.clear();
-  for (;;) {
-    const quint8 tag = in.Byte();
-    if (tag == vtEndX) break;
-    switch (tag) {
-      case vtNoValueX:
-        values_.emplace_back();
-        break;
-      case vtNullX:
-        values_.push_back(Variant::Null());
-        break;
-      case vtIntegerX:
-        values_.emplace_back(qint64(in.Int32()));
-        break;
-      case vtFloatX: {
-        const quint64 bits = qFromLittleEndian<quint64>(in.Take(8));
-        double value = 0;
-        std::memcpy(&value, &bits, sizeof value);
-        values_.emplace_back(value);
-        break;
-      }
-      case vtAnsiTextX: {
-        const qsizetype n = in.Count();
-        values_.emplace_back(GbkToText(QByteArray(in.Take(n), n)));
-        break;
-      }
-      case vtBinaryX: {
-        const qsizetype n = in.Count();
-        values_.emplace_back(QByteArray(in.Take(n), n));
-        break;
-      }
-      case vtWideTextX: {
-        const qsizetype n = in.Count();
-        values_.emplace_back(Utf16LeToText(in.Take(n), n));
-        break;
-      }
-      default:
-        throw GridLibraryError(QStringLiteral("ReadValueFromVCLDBIFStream: Unixpected value type: %1").arg(tag));
-    }
-  }
-  next_ = 0;
   ReadNextValue();
   // Without columns no record can take a value.
   if (columnCount_ == 0) Eos = true;
@@ -381,12 +374,10 @@ void TDBGridXImportAsVCLDBIF::ReadPrefix() {
 
 void TDBGridXImportAsVCLDBIF::ReadNextValue() {
   if (Eos) return;
-  if (next_ < values_.size()) {
-    lastValue_ = values_[next_++];
-  } else {
-    lastValue_ = Variant();
-    Eos = true;
-  }
+  VcldbifReader in(Data(), pos_);
+  bool end = false;
+  lastValue_ = ReadVcldbifValue(in, end);
+  if (end) Eos = true;
 }
 
 void TDBGridXImportAsVCLDBIF::ReadRecord(const TColumnsXList& columns) {

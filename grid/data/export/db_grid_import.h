@@ -104,8 +104,8 @@ class TDBGridXImportAsUnicodeText : public TDBGridXImportAsText {
 
 class TDBGridXImportAsVCLDBIF : public TDBGridXImport {
  protected:
-  // Reads the prefix and every value up front, so a damaged stream is refused before any
-  // field is written.
+  // Reads the prefix and the first value; the others are read one ahead of their field, so
+  // a value damaged further on stops the import there, after the records before it.
   void ReadPrefix() override;
   void ReadRecord(const TColumnsXList& columns) override;
   void ReadField(TColumnX* column) override;
@@ -116,8 +116,7 @@ class TDBGridXImportAsVCLDBIF : public TDBGridXImport {
   int columnCount_ = 0;
   std::vector<QString> fieldNames_;
   std::vector<bool> fieldFlags_;
-  std::vector<Variant> values_;
-  size_t next_ = 0;
+  qsizetype pos_ = 0;  // the next unread byte
   Variant lastValue_;
 };
 

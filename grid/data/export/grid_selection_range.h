@@ -23,7 +23,8 @@ struct TGridSelectionRangeX {
   std::vector<TColumnX*> Columns;  // in column index order
 };
 
-// The grid's selection now; all is the kind every walk with its all-records flag takes.
+// The grid's selection now; all is the kind the export and delete take with their all-records
+// flag (the import's flag clears the selection instead).
 TGridSelectionRangeX ReadGridSelectionRange(TCustomDBGridX& grid, bool all);
 // Nothing selected afterwards.
 void ClearGridSelectionRange(TCustomDBGridX& grid);

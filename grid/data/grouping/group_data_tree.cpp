@@ -278,12 +278,13 @@ void TGridGroupDataTreeX::Rebuild() {
     CreateFooters(GroupRoot());
     for (auto* node = AsGroupNode(GetFirst()); node; node = NextNode(node))
       if (node->NodeType == gntGroup) CreateFooters(node);
+    dirtyGroups_.clear();
+    for (auto* node = AsGroupNode(GetFirst()); node; node = NextNode(node)) node->footersDirty_ = false;
+    GroupRoot()->footersDirty_ = false;
+    UpdateAllNodeHeights();
+    // Inside the update: a pass that raises still leaves shown rows the tree holds.
+    ComputeFooterValues(true);
   }
-  dirtyGroups_.clear();
-  for (auto* node = AsGroupNode(GetFirst()); node; node = NextNode(node)) node->footersDirty_ = false;
-  GroupRoot()->footersDirty_ = false;
-  ComputeFooterValues(true);
-  UpdateAllNodeHeights();
   BuildFlatList();
 }
 
@@ -303,8 +304,8 @@ void TGridGroupDataTreeX::RecordInserted(int index) {
     }
     TGroupDataTreeNodeX* node = AddRecordNode(keys, index);
     if (inserting) ExpandParents(node);
+    ComputeFooterValues(false);
   }
-  ComputeFooterValues(false);
   BuildFlatList();
 }
 
@@ -321,8 +322,8 @@ void TGridGroupDataTreeX::RecordChanged(int index) {
     {
       TreeUpdate update(*this);
       MoveRecordNode(node);
+      ComputeFooterValues(false);
     }
-    ComputeFooterValues(false);
     BuildFlatList();
     return;
   }
@@ -337,12 +338,12 @@ void TGridGroupDataTreeX::RecordChanged(int index) {
 }
 
 void TGridGroupDataTreeX::RecordDeleted(int index) {
-  if (TGroupDataTreeNodeX* node = FindRecordNode(index)) {
+  {
     TreeUpdate update(*this);
-    DeleteRecordNode(node);
+    if (TGroupDataTreeNodeX* node = FindRecordNode(index)) DeleteRecordNode(node);
+    ShiftRecIndexes(index + 1, -1);
+    ComputeFooterValues(false);
   }
-  ShiftRecIndexes(index + 1, -1);
-  ComputeFooterValues(false);
   BuildFlatList();
 }
 
@@ -382,13 +383,18 @@ void TGridGroupDataTreeX::RebuildFooters() {
     for (auto* node = AsGroupNode(GetFirst()); node; node = NextNode(node))
       if (node->NodeType == gntGroup) groups.push_back(node);
     for (TGroupDataTreeNodeX* group : groups) CreateFooters(group);
+    UpdateAllNodeHeights();
+    ComputeFooterValues(true);
   }
-  RecalcFooterValues();
+  BuildFlatList();
 }
 
 void TGridGroupDataTreeX::RecalcFooterValues() {
-  ComputeFooterValues(true);
-  UpdateAllNodeHeights();
+  {
+    TreeUpdate update(*this);
+    UpdateAllNodeHeights();
+    ComputeFooterValues(true);
+  }
   BuildFlatList();
 }
 
@@ -400,14 +406,38 @@ void TGridGroupDataTreeX::MarkFootersDirty(TGroupDataTreeNodeX* group) {
 }
 
 void TGridGroupDataTreeX::ComputeFooterValues(bool all) {
-  if (settings_.FootersCount() > 0 && settings_.MemTable()) {
-    if (settings_.HasFooterHandlers())
-      ComputeFootersByRecords();
-    else
-      ComputeFootersByGroups(all);
+  try {
+    if (settings_.FootersCount() > 0 && settings_.MemTable()) {
+      if (settings_.HasFooterHandlers())
+        ComputeFootersByRecords();
+      else
+        ComputeFootersByGroups(all || footersStale_);
+    }
+    footersStale_ = false;
+  } catch (...) {
+    // Groups after the failing one still hold values of the aggregate before: none is kept,
+    // and the next pass takes every group, so that no merge meets values of another kind.
+    ClearFooterValues();
+    footersStale_ = true;
+    for (TGroupDataTreeNodeX* g : dirtyGroups_) g->footersDirty_ = false;
+    dirtyGroups_.clear();
+    throw;
   }
   for (TGroupDataTreeNodeX* g : dirtyGroups_) g->footersDirty_ = false;
   dirtyGroups_.clear();
+}
+
+void TGridGroupDataTreeX::ClearFooterValues() {
+  const auto clear = [](TGroupDataTreeNodeX* group) {
+    for (int i = 0; i < group->FooterCount(); ++i) {
+      TGroupDataTreeNodeX* f = group->GetFooterItem(i);
+      f->FooterValues = UnassignedValues(f->DataGroupFooter);
+      f->accumulated_ = f->FooterValues;
+    }
+  };
+  clear(GroupRoot());
+  for (auto* node = AsGroupNode(GetFirst()); node; node = NextNode(node))
+    if (node->NodeType == gntGroup) clear(node);
 }
 
 void TGridGroupDataTreeX::ComputeFootersByRecords() {

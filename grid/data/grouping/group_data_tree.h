@@ -128,8 +128,10 @@ class TGridGroupDataTreeX : public TTreeListX {
   void SetFooterCount(TGroupDataTreeNodeX* node, int count);
   // Marks a group and its ancestors for the next footer pass.
   void MarkFootersDirty(TGroupDataTreeNodeX* group);
-  // Recomputes the footer values of the marked groups (all when everything is marked).
+  // Recomputes the footer values of the marked groups (all when everything is marked). When it
+  // raises, every footer value is cleared and the next pass takes every group.
   void ComputeFooterValues(bool all);
+  void ClearFooterValues();
   void ComputeFootersByRecords();
   void ComputeFootersByGroups(bool all);
   void FinalizeFooters(TGroupDataTreeNodeX* group);
@@ -144,6 +146,7 @@ class TGridGroupDataTreeX : public TTreeListX {
   mutable bool flatIndexFresh_ = false;
   std::vector<TGroupDataTreeNodeX*> dirtyGroups_;
   int updateCount_ = 0;
+  bool footersStale_ = false;
 };
 
 }  // namespace velmora::grid

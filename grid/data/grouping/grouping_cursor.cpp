@@ -206,11 +206,18 @@ int TGroupingCursorX::GroupModeMoveBy(int distance, bool mayAppend) {
         {
           ScopedNewRecordKeys chosen(settings_, std::move(keys));
           ScopedFlagX syncing(syncing_);
-          if (table->CurrentIndex() == table->VisibleRecordCount() - 1) {
-            dataSet->Append();
-          } else {
-            dataSet->Next();
-            dataSet->Insert();
+          const int from = table->CurrentIndex();
+          try {
+            if (from == table->VisibleRecordCount() - 1) {
+              dataSet->Append();
+            } else {
+              dataSet->Next();
+              dataSet->Insert();
+            }
+          } catch (...) {
+            // A refused insert leaves the row current: the dataset goes back to its record.
+            ReturnAfterRefusedInsert(from);
+            throw;
           }
           // Still syncing: the new record's row becomes current without moving the dataset.
           GotoRecordRow(table->CurrentIndex(), true);
@@ -236,14 +243,26 @@ void TGroupingCursorX::InsertRecordInGroup(TGroupDataTreeNodeX* group) {
   const bool outer = !syncing_;
   ScopedNewRecordKeys chosen(settings_, std::move(keys));
   ScopedFlagX syncing(syncing_);
-  if (table->VisibleRecordCount() == last->RecIndex + 1) {
-    dataSet->Append();
-  } else {
-    dataSet->GotoBookmark(table->RecordBookmark(last->RecIndex));
-    dataSet->Next();
-    dataSet->Insert();
+  try {
+    if (table->VisibleRecordCount() == last->RecIndex + 1) {
+      dataSet->Append();
+    } else {
+      dataSet->GotoBookmark(table->RecordBookmark(last->RecIndex));
+      dataSet->Next();
+      dataSet->Insert();
+    }
+  } catch (...) {
+    // Refused on the way: the grid shows the record the dataset was left on.
+    if (outer) GotoRecordRow(table->CurrentIndex(), false);
+    throw;
   }
   if (outer) GotoRecordRow(table->CurrentIndex(), false);
+}
+
+void TGroupingCursorX::ReturnAfterRefusedInsert(int recordIndex) {
+  IMemTableX* table = settings_.MemTable();
+  const int now = table->CurrentIndex();
+  if (now >= 0 && recordIndex >= 0 && now != recordIndex) settings_.GetDataSet()->MoveBy(recordIndex - now);
 }
 
 void TGroupingCursorX::InsertWithGroupKeys() {
@@ -278,10 +297,19 @@ void TGroupingCursorX::CancelDataSetEdit() {
   ScopedFlagX syncing(syncing_);
   dataSet->Cancel();
   if (before > newIndex) --before;
-  if (before >= 0 && before < table->VisibleRecordCount()) dataSet->SetRecNo(before + 1);
-  current_ = nullptr;
-  currentRow_ = -1;
-  GotoRecordRow(table->CurrentIndex(), false);
+  const auto follow = [&] {
+    current_ = nullptr;
+    currentRow_ = -1;
+    GotoRecordRow(table->CurrentIndex(), false);
+  };
+  try {
+    if (before >= 0 && before < table->VisibleRecordCount()) dataSet->SetRecNo(before + 1);
+  } catch (...) {
+    // The move was refused: the row shows the record the dataset stays on.
+    follow();
+    throw;
+  }
+  follow();
 }
 
 void TGroupingCursorX::ToggleLevel(TGroupDataTreeNodeX* group) {

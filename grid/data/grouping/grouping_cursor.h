@@ -68,6 +68,8 @@ class TGroupingCursorX {
   bool IsInTree(const TGroupDataTreeNodeX* node) const;
   // The record the current row puts the dataset on: a group's first, a footer's last record.
   TGroupDataTreeNodeX* CurrentRowRecord() const;
+  // Back to the record a refused insert moved the dataset away from.
+  void ReturnAfterRefusedInsert(int recordIndex);
 
   TGridDataGroupsX& settings_;
   TGroupDataTreeNodeX* current_ = nullptr;

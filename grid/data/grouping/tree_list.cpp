@@ -84,7 +84,7 @@ void TBaseTreeNodeX::SetExpanded(bool value) {
 
 bool TBaseTreeNodeX::IsOnParentChain(const TBaseTreeNodeX* node) const {
   // Up to and including the top node: a detached subtree's top has no parent either.
-  for (const TBaseTreeNodeX* n = this; n; n = n->parent_)
+  for (const TBaseTreeNodeX* n = this; n; n = n->ListParent())
     if (n == node) return true;
   return false;
 }
@@ -197,7 +197,7 @@ void TTreeListX::AddNode(TBaseTreeNodeX* node, TBaseTreeNodeX* target, TTreeNode
   switch (mode) {
     case namAddLast:
     case namAddFirst:
-      parent = target->parent_ ? target->parent_ : Root();
+      parent = target->ListParent() ? target->ListParent() : Root();
       break;
     case namAddChildLast:
     case namAddChildFirst:
@@ -205,7 +205,7 @@ void TTreeListX::AddNode(TBaseTreeNodeX* node, TBaseTreeNodeX* target, TTreeNode
       break;
     case namInsertBefore:
     case namInsertAfter:
-      parent = target->parent_;
+      parent = target->ListParent();
       break;
   }
   if (!parent) return;  // a detached target has no siblings
@@ -216,12 +216,13 @@ void TTreeListX::AddNode(TBaseTreeNodeX* node, TBaseTreeNodeX* target, TTreeNode
 void TTreeListX::Attach(std::unique_ptr<TBaseTreeNodeX> owned, TBaseTreeNodeX* target, TTreeNodeAttachModeX mode,
                         bool reNumber) {
   TBaseTreeNodeX* node = owned.get();
+  node->extracted_ = false;
   switch (mode) {
     case namAddLast:
-      Attach(std::move(owned), target->parent_ ? target->parent_ : Root(), namAddChildLast, false);
+      Attach(std::move(owned), target->ListParent() ? target->ListParent() : Root(), namAddChildLast, false);
       break;
     case namAddFirst:
-      Attach(std::move(owned), target->parent_ ? target->parent_ : Root(), namAddChildFirst, reNumber);
+      Attach(std::move(owned), target->ListParent() ? target->ListParent() : Root(), namAddChildFirst, reNumber);
       break;
     case namAddChildLast:
       node->parent_ = target;
@@ -236,7 +237,7 @@ void TTreeListX::Attach(std::unique_ptr<TBaseTreeNodeX> owned, TBaseTreeNodeX* t
       if (reNumber) ReIndex(target, false, -1, -1);
       break;
     case namInsertBefore: {
-      TBaseTreeNodeX* parent = target->parent_;
+      TBaseTreeNodeX* parent = target->ListParent();
       const int position = PositionOf(parent, target);
       node->parent_ = parent;
       parent->Insert(position, std::move(owned));
@@ -246,7 +247,7 @@ void TTreeListX::Attach(std::unique_ptr<TBaseTreeNodeX> owned, TBaseTreeNodeX* t
       break;
     }
     case namInsertAfter: {
-      TBaseTreeNodeX* parent = target->parent_;
+      TBaseTreeNodeX* parent = target->ListParent();
       const int position = PositionOf(parent, target);
       if (position == parent->Count() - 1)
         Attach(std::move(owned), target, namAddLast, reNumber);
@@ -259,19 +260,19 @@ void TTreeListX::Attach(std::unique_ptr<TBaseTreeNodeX> owned, TBaseTreeNodeX* t
 }
 
 std::unique_ptr<TBaseTreeNodeX> TTreeListX::Unlink(TBaseTreeNodeX* node, bool reNumber, int& oldIndex) {
-  TBaseTreeNodeX* parent = node->parent_;
+  TBaseTreeNodeX* parent = node->ListParent();
   oldIndex = PositionOf(parent, node);
   std::unique_ptr<TBaseTreeNodeX> owned = parent->Delete(oldIndex);
   ++removals_;
   if (reNumber && oldIndex < parent->Count()) ReIndex(parent, false, -1, -1);
-  node->parent_ = nullptr;
-  node->index_ = -1;
+  // Parent, Index and Level stay readable; the node is out of its parent's list only.
+  node->extracted_ = true;
   return owned;
 }
 
 void TTreeListX::ExtractNode(TBaseTreeNodeX* node, bool reNumber) {
-  if (!node || !node->parent_) return;
-  TBaseTreeNodeX* parent = node->parent_;
+  if (!node || !node->ListParent()) return;
+  TBaseTreeNodeX* parent = node->ListParent();
   int oldIndex = -1;
   KeepDetached(Unlink(node, reNumber, oldIndex));
   TreeChanged(node, 1, oldIndex, parent);
@@ -297,11 +298,11 @@ void TTreeListX::MoveTo(TBaseTreeNodeX* node, TBaseTreeNodeX* target, TTreeNodeA
   if (node->owner_ != this || target->owner_ != this) throw GridLibraryError(kDifferentOwners);
   if (target == Root() && mode != namAddChildLast && mode != namAddChildFirst) return;
   if (target->IsOnParentChain(node)) throw GridLibraryError(kReferenceLoop);
-  TBaseTreeNodeX* newParent = (mode == namAddChildLast || mode == namAddChildFirst) ? target : target->parent_;
+  TBaseTreeNodeX* newParent = (mode == namAddChildLast || mode == namAddChildFirst) ? target : target->ListParent();
   if (!newParent && (mode == namAddLast || mode == namAddFirst)) newParent = Root();
   if (!newParent) return;
   CheckDepth(node, newParent->level_ + 1);
-  if (node->parent_) {
+  if (node->ListParent()) {
     int oldIndex = -1;
     KeepDetached(Unlink(node, reNumber, oldIndex));
   }
@@ -332,15 +333,15 @@ TBaseTreeNodeX* TTreeListX::GetLastChild(const TBaseTreeNodeX* node) const {
 }
 
 TBaseTreeNodeX* TTreeListX::GetPrevSibling(const TBaseTreeNodeX* node) const {
-  if (!node || !node->parent_) return nullptr;
-  const int position = PositionOf(node->parent_, node);
-  return position > 0 ? node->parent_->GetItem(position - 1) : nullptr;
+  if (!node || !node->ListParent()) return nullptr;
+  const int position = PositionOf(node->ListParent(), node);
+  return position > 0 ? node->ListParent()->GetItem(position - 1) : nullptr;
 }
 
 TBaseTreeNodeX* TTreeListX::GetNextSibling(const TBaseTreeNodeX* node) const {
-  if (!node || !node->parent_) return nullptr;
-  const int position = PositionOf(node->parent_, node);
-  return position >= 0 && position + 1 < node->parent_->Count() ? node->parent_->GetItem(position + 1) : nullptr;
+  if (!node || !node->ListParent()) return nullptr;
+  const int position = PositionOf(node->ListParent(), node);
+  return position >= 0 && position + 1 < node->ListParent()->Count() ? node->ListParent()->GetItem(position + 1) : nullptr;
 }
 
 TBaseTreeNodeX* TTreeListX::GetLast(const TBaseTreeNodeX* node) const {
@@ -353,7 +354,7 @@ TBaseTreeNodeX* TTreeListX::GetLast(const TBaseTreeNodeX* node) const {
 TBaseTreeNodeX* TTreeListX::GetNext(TBaseTreeNodeX* node) const {
   if (!node || node == Root()) return node;
   if (node->Count() > 0) return node->GetItem(0);
-  for (TBaseTreeNodeX* n = node; n && n != Root(); n = n->parent_)
+  for (TBaseTreeNodeX* n = node; n && n != Root(); n = n->ListParent())
     if (TBaseTreeNodeX* sibling = GetNextSibling(n)) return sibling;
   return nullptr;
 }
@@ -364,7 +365,7 @@ TBaseTreeNodeX* TTreeListX::GetPrevious(TBaseTreeNodeX* node) const {
     TBaseTreeNodeX* last = GetLast(sibling);
     return last ? last : sibling;
   }
-  return node->parent_ == Root() ? nullptr : node->parent_;
+  return node->ListParent() == Root() ? nullptr : node->ListParent();
 }
 
 bool TTreeListX::HasChildren(const TBaseTreeNodeX* node) const { return (node ? node : Root())->Count() > 0; }
@@ -377,7 +378,7 @@ TBaseTreeNodeX* TTreeListX::GetFirstVisible() const {
 
 bool TTreeListX::IsNodeShown(const TBaseTreeNodeX* node, bool expandedOnly) const {
   if (!node || node == Root()) return false;
-  for (const TBaseTreeNodeX* a = node->parent_; a && a != Root(); a = a->parent_)
+  for (const TBaseTreeNodeX* a = node->ListParent(); a && a != Root(); a = a->ListParent())
     if (!a->visible_ || (expandedOnly && !a->expanded_)) return false;
   return true;
 }
@@ -387,11 +388,11 @@ TBaseTreeNodeX* TTreeListX::GetShownAncestor(TBaseTreeNodeX* node, bool expanded
   for (;;) {
     // At least one step up, and on through collapsed ancestors.
     do {
-      a = a->parent_;
+      a = a->ListParent();
     } while (a && a != Root() && expandedOnly && !a->expanded_);
     if (!a || a == Root()) return Root();
     if (a->visible_ && IsNodeShown(a, expandedOnly)) return a;
-    while (a->parent_ && a->parent_ != Root() && (!expandedOnly || a->parent_->expanded_)) a = a->parent_;
+    while (a->ListParent() && a->ListParent() != Root() && (!expandedOnly || a->ListParent()->expanded_)) a = a->ListParent();
   }
 }
 
@@ -403,8 +404,8 @@ TBaseTreeNodeX* TTreeListX::GetNextVisible(TBaseTreeNodeX* node, bool expandedOn
     if (child->visible_) return child;
     node = child;  // skipped with its subtree: its siblings come next
   }
-  for (TBaseTreeNodeX* n = node; n && n != Root(); n = n->parent_) {
-    TBaseTreeNodeX* parent = n->parent_;
+  for (TBaseTreeNodeX* n = node; n && n != Root(); n = n->ListParent()) {
+    TBaseTreeNodeX* parent = n->ListParent();
     if (!parent) return nullptr;
     for (int i = PositionOf(parent, n) + 1; i < parent->Count(); ++i)
       if (parent->GetItem(i)->visible_) return parent->GetItem(i);

@@ -40,6 +40,7 @@ class TBaseTreeNodeX {
   int Index() const { return index_; }
   int Level() const { return level_; }
   TTreeListX* Owner() const { return owner_; }
+  // Kept when the node is extracted, as Index and Level are.
   TBaseTreeNodeX* Parent() const { return parent_; }
   const QString& Text() const { return text_; }
   void SetText(const QString& text) { text_ = text; }
@@ -82,6 +83,8 @@ class TBaseTreeNodeX {
   friend class TTreeListX;
 
   void StoreLevels(int level);
+  // The parent whose list holds this node: none once extracted.
+  TBaseTreeNodeX* ListParent() const { return extracted_ ? nullptr : parent_; }
 
   TTreeListX* owner_;
   TBaseTreeNodeX* parent_ = nullptr;
@@ -92,6 +95,7 @@ class TBaseTreeNodeX {
   int level_ = 0;
   bool expanded_ = false;
   bool visible_ = true;
+  bool extracted_ = false;
 };
 
 class TTreeListX {

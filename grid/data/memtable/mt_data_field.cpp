@@ -270,9 +270,10 @@ FieldAlignment TMTDataFieldX::Alignment() const {
 }
 
 void TMTDataFieldX::SetAlignment(FieldAlignment alignment) {
-  if (Alignment() == alignment && alignment_ >= 0) return;
+  const bool shownBefore = Alignment() == alignment;
   alignment_ = alignment;
-  Changed();
+  // Stored as set, but the alignment shown is no change of the structure.
+  if (!shownBefore) Changed();
 }
 
 void TMTDataFieldX::SetAutoIncrement(bool on) {

@@ -1,5 +1,5 @@
 // The sheet stream and the interchange stream byte by byte where their layout is fixed, the
-// sheet's row limit, and interchange streams that are refused before any field is written.
+// sheet's row limit, and damaged interchange streams.
 #include "tests/grid/data/export/export_fixture.h"
 
 #include "grid/data/export/db_grid_export_binary.h"
@@ -123,38 +123,48 @@ TEST(VcldbifExport, ColumnListValuesAndEnd) {
              Hex("03 feffffff") + Hex("04 000000000000e03f") + Hex("02") + Hex("00")));
 }
 
-TEST(VcldbifImport, DamagedStreamsAreRefusedBeforeAnyFieldIsWritten) {
-  GoodsGrid g;
-  const std::vector<QStringList> before = g.DisplayRows();
-  const QByteArray head = QByteArray("VCLDBIF") + Hex("01 01000000 0100");
+// A damaged prefix or first value is refused before any field is written; a value damaged
+// further on stops the import there, and the records written before it stay written.
+TEST(VcldbifImport, DamagedStreamsStopWhereTheDamageIs) {
+  const std::vector<QStringList> before = GoodsGrid().DisplayRows();
+  std::vector<QStringList> firstRenamed = before;
+  firstRenamed[0][1] = QStringLiteral("A");
+  // ID and Name; the first record's ID is left as it is, its Name becomes "A".
+  const QByteArray head = QByteArray("VCLDBIF") + Hex("01 02000000 0100 0100");
+  const QByteArray first = Hex("01 07 02000000 4100");
   const QString format = QStringLiteral("TDBGridXImportAsVCLDBIF.ReadPrefix: Invalid VCLDBIF format");
   struct Case {
     const char* name;
     QByteArray stream;
     QString error;
+    const std::vector<QStringList>& after;
   } cases[] = {
-      {"bad signature", QByteArray("VCLDBIX") + Hex("01 01000000 0100 03 01000000 00"), format},
-      {"short prefix", QByteArray("VCLDBIF") + Hex("01 010000"), format},
-      {"missing column list", QByteArray("VCLDBIF") + Hex("01 02000000 0100"), format},
-      {"negative column count", QByteArray("VCLDBIF") + Hex("01 ffffffff 0100 00"), format},
-      {"huge column count", QByteArray("VCLDBIF") + Hex("01 ffffff7f 0100 00"), format},
-      // The first value is fine; the second one is damaged.
-      {"tag 9", head + Hex("03 05000000 09 00"),
-       QStringLiteral("ReadValueFromVCLDBIFStream: Unixpected value type: 9")},
-      {"negative byte count", head + Hex("03 05000000 05 feffffff 00"), format},
-      {"byte count past the end", head + Hex("03 05000000 07 10000000 6100 00"), format},
-      {"no end tag", head + Hex("03 05000000"), format},
+      {"bad signature", QByteArray("VCLDBIX") + Hex("01 01000000 0100 03 01000000 00"), format, before},
+      {"short prefix", QByteArray("VCLDBIF") + Hex("01 010000"), format, before},
+      {"missing column list", QByteArray("VCLDBIF") + Hex("01 02000000 0100"), format, before},
+      {"negative column count", QByteArray("VCLDBIF") + Hex("01 ffffffff 0100 00"), format, before},
+      {"huge column count", QByteArray("VCLDBIF") + Hex("01 ffffff7f 0100 00"), format, before},
+      {"the first value damaged", head + Hex("09 00"), QStringLiteral("ReadValueFromVCLDBIFStream: Unixpected value type: 9"),
+       before},
+      {"tag 9", head + first + Hex("01 09 00"), QStringLiteral("ReadValueFromVCLDBIFStream: Unixpected value type: 9"),
+       firstRenamed},
+      {"negative byte count", head + first + Hex("01 05 feffffff 00"), format, firstRenamed},
+      {"byte count past the end", head + first + Hex("01 07 10000000 6100 00"), format, firstRenamed},
+      {"no end tag", head + first, format, firstRenamed},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GoodsGrid g;
     g.goods.First();
     try {
       ReadGridImportBytes(&CreateGridImport<TDBGridXImportAsVCLDBIF>, g.grid, c.stream, true);
-      ADD_FAILURE() << c.name << ": accepted";
+      ADD_FAILURE() << "accepted";
     } catch (const GridLibraryError& e) {
-      EXPECT_EQ(e.Message(), c.error) << c.name;
+      EXPECT_EQ(e.Message(), c.error);
     }
-    EXPECT_EQ(g.goods.State(), dsBrowse) << c.name;
-    EXPECT_EQ(g.DisplayRows(), before) << c.name;
+    g.goods.CheckBrowseMode();
+    g.goods.Requery();
+    EXPECT_EQ(g.DisplayRows(), c.after);
   }
 }
 

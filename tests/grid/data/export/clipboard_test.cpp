@@ -15,6 +15,9 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <iterator>
+#include <limits>
+
 namespace velmora::grid {
 namespace {
 
@@ -111,6 +114,52 @@ TEST(Clipboard, CopyThenPasteIntoAnEmptyGridGivesEqualValues) {
     EXPECT_EQ(to.goods.State(), dsBrowse);
     to.goods.Requery();
     EXPECT_EQ(Values(to.goods), Values(from.goods));
+  }
+}
+
+// SQLite integers are 64 bits wide: the interchange stream carries every one of them whole,
+// those outside 32 bits as well.
+TEST(Clipboard, IntegersWiderThan32BitsComeBackWhole) {
+  const qint64 wide[] = {3000000000LL, -3000000000LL, 2147483647LL, -2147483648LL, 9007199254740993LL,
+                         std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min(), 2147483648LL};
+  GoodsGrid from;
+  for (size_t i = 0; i < std::size(wide); ++i)
+    from.db.Exec(QStringLiteral("UPDATE goods SET Qty = ? WHERE ID = ?"), {Variant(wide[i]), Variant(int(i) + 1)});
+  from.goods.Requery();
+  GridClipboardCopy(from.grid, true);
+  GoodsGrid to(false);
+  ScriptedQuestions questions;
+  GridClipboardPaste(to.grid, false);
+  EXPECT_EQ(questions.asked, QStringList());
+  to.goods.Requery();
+  QStringList pasted;
+  for (to.goods.First(); !to.goods.Eof(); to.goods.Next()) pasted << QString::number(to.F("Qty")->AsLargeInt());
+  QStringList expected;
+  for (const qint64 v : wide) expected << QString::number(v);
+  EXPECT_EQ(pasted, expected);
+  EXPECT_EQ(Values(to.goods), Values(from.goods));
+}
+
+// Importing "all" starts at the first record with nothing selected: the lines write the
+// records in order and the lines past the last record become new records, into an empty
+// table too.
+TEST(TextImport, ImportAllWritesFromTheFirstRecordAndAppendsTheRest) {
+  for (const bool empty : {false, true}) {
+    SCOPED_TRACE(empty ? "empty table" : "eight records");
+    GoodsGrid g(!empty);
+    g.SelectIds({3, 5});
+    QString text;
+    QStringList names;
+    for (int i = 1; i <= 10; ++i) {
+      names << QStringLiteral("新%1").arg(i);
+      text += QStringLiteral("0\t%1\t1.5\t%2\r\n").arg(names.last()).arg(i);
+    }
+    ReadGridImportBytes(&CreateGridImport<TDBGridXImportAsText>, g.grid, TextToGbk(text) + QByteArray(1, '\0'), true);
+    EXPECT_EQ(g.goods.State(), dsBrowse);
+    g.goods.Requery();
+    QStringList written;
+    for (g.goods.First(); !g.goods.Eof(); g.goods.Next()) written << g.F("Name")->AsString();
+    EXPECT_EQ(written, names);
   }
 }
 

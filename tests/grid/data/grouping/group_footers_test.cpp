@@ -1,6 +1,8 @@
-// Footer values and their texts over real records, and the order in which the column's and the
-// grid's footer events take part.
+// Footer values and their texts over real records, what a variant error leaves of them, and the
+// order in which the column's and the grid's footer events take part.
 #include "tests/grid/data/grouping/grouping_fixture.h"
+
+#include "grid/base/tools/value_helpers.h"
 
 using namespace grouping_test;
 
@@ -129,6 +131,46 @@ TEST(GroupFootersTest, HandlersTakeTheRecordPassWithTheChildOnThePath) {
   EXPECT_EQ(t.Group(0)->GetFooterValues(0)[0], Variant(300));
   EXPECT_EQ(t.Tree().GroupRoot()->GetFooterValues(0)[0], Variant(500));
   id->FooterEvents = {};
+}
+
+// Every footer value of the tree, the totals too.
+std::vector<Variant> AllFooterValues(const TGridGroupDataTreeX& tree) {
+  std::vector<Variant> values;
+  const auto add = [&](const TGroupDataTreeNodeX* group) {
+    for (int i = 0; i < group->FooterCount(); ++i)
+      for (const Variant& v : group->GetFooterValues(i)) values.push_back(v);
+  };
+  add(tree.GroupRoot());
+  for (auto* n = static_cast<TGroupDataTreeNodeX*>(tree.GetFirst()); n; n = tree.NextNode(n))
+    if (n->NodeType == gntGroup) add(n);
+  return values;
+}
+
+// An average over a text column fails in group "a" only ("xy" is no number; "12" and "3" are):
+// the error reaches the caller, no value of the aggregate before survives in any group, and
+// the next single-record change fails the same way instead of merging mixed values.
+TEST(GroupFootersTest, AVariantErrorLeavesNoValueOfTheAggregateBefore) {
+  GroupedTable t({{"a", "x", kNull, 1}, {"a", "y", kNull, 2}, {"b", "1", kNull, 3}, {"b", "2", kNull, 4}, {"c", "3", kNull, 5}});
+  TGridDataGroupFooterX* footer = t.settings.AddFooter();
+  footer->SetVisible(true);
+  t.GroupBy({"Cat"});
+  footer->ColumnItem(4)->SetValueType(gfvSumX);
+  footer->ColumnItem(2)->SetValueType(gfvSumX);
+  ASSERT_EQ(t.Tree().GroupRoot()->GetFooterValues(0)[4], Variant(15));
+
+  EXPECT_THROW(footer->ColumnItem(2)->SetValueType(gfvAvgX), GridLibraryError);
+  for (const Variant& v : AllFooterValues(t.Tree())) EXPECT_TRUE(v.IsUnassigned()) << v.ToString().toStdString();
+  EXPECT_THROW(t.Edit(2, "Qty", 9), GridLibraryError);
+  t.dataSet.Cancel();
+  for (const Variant& v : AllFooterValues(t.Tree())) EXPECT_TRUE(v.IsUnassigned()) << v.ToString().toStdString();
+
+  // Back to a sum, every group counts again, the edit posted before the error too.
+  footer->ColumnItem(2)->SetValueType(gfvSumX);
+  EXPECT_EQ(t.Tree().GroupRoot()->GetFooterValues(0)[4], Variant(21));
+  EXPECT_EQ(t.Group(1)->GetFooterValues(0)[4], Variant(13));
+  t.Edit(4, "Qty", 6);
+  EXPECT_EQ(t.Tree().GroupRoot()->GetFooterValues(0)[4], Variant(22));
+  EXPECT_EQ(t.Group(2)->GetFooterValues(0)[2], Variant("3"));
 }
 
 TEST(GroupFootersTest, ItemsFollowTheGridsColumns) {

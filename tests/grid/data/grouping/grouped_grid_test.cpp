@@ -1,9 +1,11 @@
 // A grouped grid over an in-memory table: its group tree losing nodes under it (a rebuild that
-// fails halfway, grouping stopped, the dataset closed and opened), where what the grid shows and
-// what its level boxes select must be nodes still in the tree (run under AddressSanitizer too);
-// and grouping settings copied from another grid.
+// fails halfway, a footer error, grouping stopped, the dataset closed and opened), where what the
+// grid shows and what its level boxes select must be nodes still in the tree (run under
+// AddressSanitizer too); text typed after a refused insert; and grouping settings copied from
+// another grid.
 #include "tests/grid/data/grid/grid_fixture.h"
 
+#include "grid/base/tools/value_helpers.h"
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_grouping.h"
 #include "grid/data/grouping/group_data_tree.h"
@@ -221,6 +223,122 @@ TEST_F(GroupedGridTest, ShiftMovesOntoGroupAndFooterRowsExtendNoSelection) {
     QTest::keyClick(&grid_, Qt::Key_Down, Qt::ShiftModifier);
     EXPECT_EQ(Grouping().Cursor().CurrentDataNode()->NodeType, gntRecord) << shown();
   }
+}
+
+// After a footer error (an average over the text column) every change that frees a node fails
+// the same way: the error reaches the caller and the rows the grid paints are nodes still in the
+// tree (run under AddressSanitizer too).
+TEST_F(GroupedGridTest, AFooterErrorLeavesNoFreedRowShown) {
+  TGridDataGroupFooterX* footer = Grouping().AddFooter();
+  footer->SetVisible(true);
+  footer->ColumnItem(1)->SetValueType(gfvSumX);
+  QApplication::processEvents();
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } cases[] = {
+      {"a record deleted", [this] { dataSet_.Delete(); }},
+      {"a record moved to another group",
+       [this] {
+         dataSet_.Edit();
+         dataSet_.FieldByName(QStringLiteral("Cat"))->SetValue(Variant("b"));
+         dataSet_.Post();
+       }},
+      {"the tree rebuilt", [this] { Tree().Rebuild(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    footer->ColumnItem(1)->SetValueType(gfvSumX);
+    QApplication::processEvents();
+    dataSet_.SetRecNo(dataSet_.RecordCount());
+    QApplication::processEvents();
+    EXPECT_THROW(footer->ColumnItem(1)->SetValueType(gfvAvgX), GridLibraryError);
+    EXPECT_THROW(c.change(), GridLibraryError);
+    if (dataSet_.State() != dsBrowse) dataSet_.Cancel();
+    EXPECT_EQ(ShownRowsNotInTree(), 0);
+    grid_.grab();
+    for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End}) QTest::keyClick(&grid_, key);
+    grid_.grab();
+    const TGroupDataTreeNodeX* current = Grouping().Cursor().CurrentDataNode();
+    EXPECT_TRUE(!current || InTree(current));
+  }
+}
+
+// The Qty each record holds, by ID, read straight from the table.
+QString QtyById(TMemTableDataX& data) {
+  QStringList values;
+  for (int i = 0; i < data.RecordsList().Count(); ++i)
+    values << data.RecordsList().GetRec(i)->GetDataValue(2, dvvValueX).ToString();
+  return values.join(QLatin1Char(' '));
+}
+
+// A refused insert leaves the grid's current row and the dataset's record together: what the
+// user then types goes into the record the grid shows as current.
+TEST_F(GroupedGridTest, TextTypedAfterARefusedInsertGoesIntoTheShownRecord) {
+  // c 3 4 5, b 2, a 0 1: the last row's record is not the view's last.
+  Grouping().GridLevel(0)->SetSortOrder(soDescX);
+  QApplication::processEvents();
+  ASSERT_EQ(Shape(Tree()), QStringLiteral("c 3 4 5 b 2 a 0 1"));
+  Subscription refuse = dataSet_.BeforeInsert.Subscribe([](DataSet&) { throw DataSetAbort(); });
+  const struct {
+    const char* name;
+    int fromRow;
+    Qt::Key key;
+  } cases[] = {{"Down on the last row", 8, Qt::Key_Down}, {"Insert on a group row", 4, Qt::Key_Insert}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    grid_.SetCurrentNode(Tree().GetFlatVisibleItem(c.fromRow), true);
+    QTest::keyClick(&grid_, Qt::Key_End);
+    QTest::keyClick(&grid_, c.key);
+    QApplication::processEvents();
+    ASSERT_EQ(dataSet_.State(), dsBrowse);
+    ASSERT_EQ(dataSet_.RecordCount(), 6);
+    const TGroupDataTreeNodeX* row = Grouping().Cursor().CurrentDataNode();
+    ASSERT_NE(row, nullptr);
+    if (row->NodeType != gntRecord) continue;  // nothing to type into
+    const qint64 shown = grid_.IdAtRow(grid_.Row());
+    EXPECT_EQ(dataSet_.FieldByName(QStringLiteral("ID"))->AsLargeInt(), shown);
+    const QString before = QtyById(data_);
+    for (const char key : {'7', '7'}) {
+      QTest::keyClick(QApplication::focusWidget(), key);
+      QApplication::processEvents();
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(&grid_, Qt::Key_Up);
+    QApplication::processEvents();
+    QStringList expected = before.split(QLatin1Char(' '));
+    expected[qsizetype(shown - 1)] = QStringLiteral("77");
+    EXPECT_EQ(QtyById(data_), expected.join(QLatin1Char(' ')));
+  }
+}
+
+// The same refusal over a query on a real SQLite file, which the grid cannot group: Down on
+// the last record inserts nothing and the next text goes into that record.
+TEST(RefusedInsertOnAQuery, TextTypedAfterDownOnTheLastRecordGoesIntoIt) {
+  GridDb d(3);
+  RecordingGrid grid;
+  ShowGrid(grid, d.source, 500, 300);
+  d.items.Open();
+  grid.setFocus();
+  Subscription refuse = d.items.BeforeInsert.Subscribe([](DataSet&) { throw DataSetAbort(); });
+  QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClick(&grid, Qt::Key_End);
+  QTest::keyClick(&grid, Qt::Key_Down);
+  QApplication::processEvents();
+  ASSERT_EQ(d.items.State(), dsBrowse);
+  EXPECT_EQ(grid.IdAtRow(grid.Row()), 3);
+  EXPECT_EQ(d.F("ID")->AsLargeInt(), 3);
+  for (const char key : {'7', '7'}) {
+    QTest::keyClick(QApplication::focusWidget(), key);
+    QApplication::processEvents();
+  }
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QTest::keyClick(&grid, Qt::Key_Up);
+  QApplication::processEvents();
+  d.items.Requery();
+  QStringList qty;
+  for (d.items.First(); !d.items.Eof(); d.items.Next()) qty << d.F("Qty")->AsString();
+  EXPECT_EQ(qty, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("77")}));
 }
 
 TEST_F(GroupedGridTest, TheDatasetClosedAndOpenedGivesTheSameGroupsWithFooters) {

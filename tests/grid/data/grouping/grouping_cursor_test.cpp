@@ -167,4 +167,21 @@ TEST(GroupingCursorTest, EscOnANewRecordAtTheEndOfAGroupDiscardsIt) {
   EXPECT_EQ(Flat(m.Tree()), QStringLiteral("a 0 1 b 2 3"));
 }
 
+// Esc on a new record at the end of a group, with the move back to the group's last record
+// refused: the current row stands for the record the dataset is left on.
+TEST(GroupingCursorTest, ARefusedMoveAfterEscLeavesTheRowOnTheDatasetsRecord) {
+  Moving m;
+  m.cursor.InsertRecordInGroup(m.Group(0));
+  ASSERT_EQ(Flat(m.Tree()), QStringLiteral("a 0 1 2 b 3 4"));
+  int scrolls = 0;
+  Subscription refuse = m.dataSet.BeforeScroll.Subscribe([&scrolls](DataSet&) {
+    if (++scrolls == 2) throw DataSetAbort();
+  });
+  EXPECT_THROW(m.cursor.CancelDataSetEdit(), DataSetAbort);
+  EXPECT_EQ(scrolls, 2);
+  EXPECT_EQ(m.dataSet.State(), dsBrowse);
+  EXPECT_EQ(Flat(m.Tree()), QStringLiteral("a 0 1 b 2 3"));
+  EXPECT_TRUE(m.cursor.StandsForRecord(m.dataSet.MemTable()->CurrentIndex())) << m.Current().toStdString();
+}
+
 }  // namespace

@@ -145,8 +145,9 @@ TEST(TreeListTest, ALoopInADetachedSubtreeIsRefusedAndChangesNothing) {
     const auto [node, target] = c.nodeAndTarget(f);
     const QString subtree = Shape(node);
     const int level = target->Level();
+    const TBaseTreeNodeX* parent = node->Parent();
     EXPECT_EQ(ErrorOf([&] { f.tree.MoveTo(node, target, c.mode, true); }), QStringLiteral("Reference-loop found"));
-    EXPECT_EQ(node->Parent(), nullptr);
+    EXPECT_EQ(node->Parent(), parent);
     EXPECT_EQ(Shape(node), subtree);
     EXPECT_EQ(target->Level(), level);
     EXPECT_EQ(f.Shape(), QStringLiteral("b c"));
@@ -164,12 +165,17 @@ TEST(TreeListTest, TheDefaultLimitIsAThousandLevels) {
   EXPECT_EQ(tree.DetachedCount(), 0);
 }
 
+// An extracted node keeps its Parent, Index and Level; only its parent's list lets it go.
 TEST(TreeListTest, ExtractingTwiceTouchesNoSibling) {
   Fixture f;
   f.tree.ExtractNode(f.a2, false);
-  EXPECT_EQ(f.a2->Parent(), nullptr);
-  EXPECT_EQ(f.a2->Index(), -1);
+  EXPECT_EQ(f.a2->Parent(), f.a);
+  EXPECT_EQ(f.a2->Index(), 1);
+  EXPECT_EQ(f.a2->Level(), 2);
+  EXPECT_EQ(f.Shape(), QStringLiteral("a(a1 a3!) b c"));
+  EXPECT_EQ(f.tree.GetNextSibling(f.a2), nullptr);
   f.tree.ExtractNode(f.a2, false);
+  EXPECT_EQ(f.Shape(), QStringLiteral("a(a1 a3!) b c"));
   f.tree.DeleteNode(f.a2, false);
   EXPECT_EQ(f.Shape(), QStringLiteral("a(a1 a3!) b c"));
   // A stale Index does not mislead the next extraction: a3 is found by identity.
@@ -177,6 +183,12 @@ TEST(TreeListTest, ExtractingTwiceTouchesNoSibling) {
   EXPECT_EQ(f.Shape(), QStringLiteral("a(a1) b c"));
   f.tree.AddNode(f.a3, f.b, namAddChildLast, true);
   EXPECT_EQ(f.Shape(), QStringLiteral("a(a1) b(a3) c"));
+  // Moved while extracted: taken from where it is, not from the parent it remembers.
+  f.tree.ExtractNode(f.c, true);
+  EXPECT_EQ(f.c->Parent(), f.tree.Root());
+  f.tree.MoveTo(f.c, f.a, namInsertBefore, true);
+  EXPECT_EQ(f.Shape(), QStringLiteral("c a(a1) b(a3)"));
+  EXPECT_EQ(f.tree.DetachedCount(), 0);
 }
 
 TEST(TreeListTest, MovingCarriesTheSubtreeAndItsLevels) {

@@ -145,6 +145,14 @@ TEST(MTDataFieldTest, ChangesReportOncePerUpdateBracket) {
   f->SetDisplayLabel(QStringLiteral("x"));
   f->SetDisplayLabel(QStringLiteral("x"));  // unchanged: nothing
   EXPECT_EQ(changes, 2);
+  // The alignment a field already shows, its class's default or one set before: nothing.
+  TMTDataFieldX* n = data.DataStruct().CreateField(mfcNumeric);
+  changes = 0;
+  for (const FieldAlignment a : {taRightJustify, taCenter, taCenter}) n->SetAlignment(a);
+  f->SetAlignment(taLeftJustify);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(n->Alignment(), taCenter);
+  changes = 2;
   {
     ScopedStructUpdate outer(data.DataStruct());
     ScopedStructUpdate inner(data.DataStruct());
