@@ -33,6 +33,7 @@
 #include <climits>
 #include <cmath>
 #include <iterator>
+#include <optional>
 
 namespace velmora::ui {
 namespace {
@@ -228,18 +229,34 @@ void EditClearSelection(QWidget* control) {
               [](QPlainTextEdit& e) { e.textCursor().removeSelectedText(); });
 }
 
-bool PriceEditExit(grid::TCustomDBNumberEditX& edit) {
-  const QString text = edit.Text();
-  if (text.isEmpty()) {
-    edit.SetValue(Variant(edit.Tag()));
-    return true;
-  }
-  QString number = text;
+namespace {
+
+// The number an edit's text gives with "￥" and "," ignored; nullopt when it gives none.
+std::optional<double> TypedNumber(const grid::TCustomDBNumberEditX& edit) {
+  QString number = edit.Text();
   number.remove(QChar(0xFFE5)).remove(QLatin1Char(','));
   bool ok = false;
   const double value = number.trimmed().toDouble(&ok);
-  if (!ok) return false;
-  if (value > edit.MaxValue()) edit.SetText(FloatToText(edit.MaxValue()));
+  if (!ok) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+bool CutToMaximum(grid::TCustomDBNumberEditX& edit) {
+  const std::optional<double> value = TypedNumber(edit);
+  if (!value || *value <= edit.MaxValue()) return false;
+  edit.SetText(FloatToText(edit.MaxValue()));
+  return true;
+}
+
+bool PriceEditExit(grid::TCustomDBNumberEditX& edit) {
+  if (edit.Text().isEmpty()) {
+    edit.SetValue(Variant(edit.Tag()));
+    return true;
+  }
+  if (!TypedNumber(edit)) return false;
+  CutToMaximum(edit);
   return true;
 }
 

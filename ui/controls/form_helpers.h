@@ -78,6 +78,9 @@ void EditSelectAll(QWidget* control);
 // "," are ignored and a value above the maximum is cut to it. False, text left as typed, when
 // the text is no number.
 bool PriceEditExit(grid::TCustomDBNumberEditX& edit);
+// The part of that check that runs as the user types: a number above the maximum is cut to it
+// at once. True when the text was cut.
+bool CutToMaximum(grid::TCustomDBNumberEditX& edit);
 // The whole number a number edit's text gives, "￥" and "," ignored and a fraction rounded;
 // false when the text is no number.
 bool NumberEditInteger(const grid::TCustomDBNumberEditX& edit, int& value);

@@ -6,11 +6,16 @@
 #include "foundation/settings/ini_file.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QMetaProperty>
 #include <QPainter>
 #include <QPalette>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTimer>
 
 #include <algorithm>
@@ -486,28 +491,80 @@ void TVlRegIniFile::SetPath(const QString& path) {
   refresh_ = true;
 }
 
-IniFile& TVlRegIniFile::Ini() {
+void TVlRegIniFile::SetSpecialFolder(TVlSpecialFolder folder) {
+  if (folder == specialFolder_) return;
+  specialFolder_ = folder;
+  refresh_ = true;
+}
+
+void TVlRegIniFile::SetFileEncoding(TVlIniFileEncoding encoding) {
+  if (encoding == encoding_) return;
+  encoding_ = encoding;
+  refresh_ = true;
+}
+
+QString TVlRegIniFile::FilePath() const {
+  if (specialFolder_ == sfNone || path_.isEmpty() || QDir::isAbsolutePath(path_)) return path_;
+  QStandardPaths::StandardLocation where = QStandardPaths::GenericDataLocation;
+  switch (specialFolder_) {
+    case sfUserAppDataRoaming:
+      where = QStandardPaths::GenericConfigLocation;
+      break;
+    case sfUserAppDataLocal:
+      where = QStandardPaths::GenericDataLocation;
+      break;
+    case sfUserDocuments:
+      where = QStandardPaths::DocumentsLocation;
+      break;
+    case sfProgramData: {
+      // The machine-wide folder: the last of the shared data folders.
+      const QStringList shared = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+      return shared.isEmpty() ? path_ : shared.last() + QLatin1Char('/') + path_;
+    }
+    case sfNone:
+      break;
+  }
+  return QStandardPaths::writableLocation(where) + QLatin1Char('/') + path_;
+}
+
+IniDocument& TVlRegIniFile::Ini() {
   if (!ini_ || refresh_) {
-    ini_ = std::make_unique<IniFile>();
-    ini_->Load(path_, nullptr);
+    ini_ = std::make_unique<IniDocument>(encoding_ == feDefault ? IniDocument::Encoding::Gbk : IniDocument::Encoding::Utf8);
+    QFile file(FilePath());
+    if (file.open(QIODevice::ReadOnly)) {
+      QByteArray bytes = file.readAll();
+      // UTF-16 text is read as the UTF-8 the document keeps.
+      if (encoding_ == feUnicode || bytes.startsWith("\xff\xfe")) {
+        QStringDecoder utf16(QStringConverter::Utf16LE);
+        bytes = QString(utf16(bytes)).toUtf8();
+      }
+      ini_->Parse(bytes);
+    }
     refresh_ = false;
   }
   return *ini_;
 }
 
 bool TVlRegIniFile::Flush() {
-  if (!ini_ || path_.isEmpty()) return false;
+  const QString path = FilePath();
+  if (!ini_ || path.isEmpty()) return false;
+  QByteArray bytes = ini_->Serialize();
+  if (encoding_ == feUnicode) {
+    QStringDecoder utf8(QStringConverter::Utf8);
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    bytes = utf16(QString(utf8(bytes)));
+  }
   FileBatch batch;
-  batch.Add(path_, ini_->Doc().Serialize(), false);
+  batch.Add(path, bytes, false);
   return batch.Commit(nullptr);
 }
 
 QString TVlRegIniFile::ReadString(const QString& section, const QString& key, const QString& fallback) {
-  return Ini().Doc().Value(section, key).value_or(fallback);
+  return Ini().Value(section, key).value_or(fallback);
 }
 
 bool TVlRegIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
-  Ini().Doc().SetValue(section, key, value);
+  Ini().SetValue(section, key, value);
   return autoUpdate_ ? Flush() : true;
 }
 

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 
 #include <memory>
@@ -17,7 +18,7 @@ class QPainter;
 class QTimer;
 
 namespace velmora {
-class IniFile;
+class IniDocument;
 }
 
 namespace velmora::ui {
@@ -157,6 +158,7 @@ inline constexpr int kAllFrameNotifications = 0xFFFF;
 enum TFramingPreference { fpCustomFraming, fpXPThemes };
 
 class TVlFrameController;
+class TVlRegIniFile;
 
 // A control that updates itself from its frame controller.
 class IVlCustomFramingNotification {
@@ -222,6 +224,10 @@ class TVlFrameController final : public QObject {
   void SetFrameStyle(TFrameStyleEx s);
   void SetFrameVisible(bool v);
   void SetFramingPreference(TFramingPreference p);
+  // The settings location the controller may use; forgotten when that object goes away, and
+  // never copied by Assign.
+  TVlRegIniFile* RegIniFile() const { return regIniFile_; }
+  void SetRegIniFile(TVlRegIniFile* file) { regIniFile_ = file; }
 
   void ApplyOne(TVlFrameControllerProperty kind, QObject* control);
   void ApplyAll(TVlFrameControllerProperty kind);
@@ -247,10 +253,19 @@ class TVlFrameController final : public QObject {
   TFramingPreference framingPreference_ = fpXPThemes;
   int updateCount_ = 0;
   QList<QObject*> controls_;
+  QPointer<TVlRegIniFile> regIniFile_;
 };
 
+// Where a settings location's relative path lies: beside the program (none) or in one of the
+// user's or the machine's data folders.
+enum TVlSpecialFolder { sfNone, sfUserAppDataRoaming, sfUserAppDataLocal, sfUserDocuments, sfProgramData };
+// The INI file's text encoding: the settings files' code page 936, UTF-8, or UTF-16 (little
+// endian, with its byte-order mark).
+enum TVlIniFileEncoding { feDefault, feUTF8, feUnicode };
+
 // A settings location for the frame controller: an INI file through the settings store's reader
-// and writer (the registry has no counterpart here).
+// and writer. The registry has no counterpart here, nor have the properties that only choose and
+// open a registry key (path type, root key, access rights).
 class TVlRegIniFile final : public QObject {
  public:
   explicit TVlRegIniFile(QObject* parent = nullptr);
@@ -258,22 +273,30 @@ class TVlRegIniFile final : public QObject {
 
   QString Path() const { return path_; }
   void SetPath(const QString& path);
+  TVlSpecialFolder SpecialFolder() const { return specialFolder_; }
+  void SetSpecialFolder(TVlSpecialFolder folder);
+  TVlIniFileEncoding FileEncoding() const { return encoding_; }
+  void SetFileEncoding(TVlIniFileEncoding encoding);
   bool AutoUpdateIniFile() const { return autoUpdate_; }
   void SetAutoUpdateIniFile(bool v) { autoUpdate_ = v; }
   bool NeedsRefresh() const { return refresh_; }
+  // The file the path names: a relative path under the special folder, when one is chosen.
+  QString FilePath() const;
 
   QString ReadString(const QString& section, const QString& key, const QString& fallback);
   // Written at once with AutoUpdateIniFile, else when the component goes away.
   bool WriteString(const QString& section, const QString& key, const QString& value);
 
  private:
-  IniFile& Ini();
+  IniDocument& Ini();
   bool Flush();
 
   QString path_;
+  TVlSpecialFolder specialFolder_ = sfNone;
+  TVlIniFileEncoding encoding_ = feDefault;
   bool autoUpdate_ = true;
   bool refresh_ = true;
-  std::unique_ptr<IniFile> ini_;
+  std::unique_ptr<IniDocument> ini_;
 };
 
 }  // namespace velmora::ui

@@ -92,8 +92,8 @@ TTitleOrderOptionFrm::TTitleOrderOptionFrm(QWidget* parent)
                                                          {edtTitleCutDownNum21, 20},
                                                          {edtTitleCutDownNum22, 30}};
   for (const auto& [edit, fallback] : edits) {
-    AddNumberEdit(edit, fallback, preview);
     edit->OnChange = [this](grid::TCustomDBEditX*) { ShowTitlePreview(); };
+    AddNumberEdit(edit, fallback, preview);
   }
   connect(chkTitleOutOrder, &QCheckBox::clicked, this, [this] { ShuffleRule(); });
   connect(chkTitleCutDown, &QCheckBox::clicked, this, [this] { CutRule(); });

@@ -6,11 +6,17 @@
 #include <memory>
 
 class QApplication;
+class QCoreApplication;
 
 namespace velmora::ui {
 
 class TDm;
 class TMainFrm;
+
+// The keyboard as the platform the program was made for has it: menus by the Menu key and
+// Shift+F10, and buttons pressed by a mnemonic, a shortcut or Enter taking the focus before they
+// click. Application-wide filters, installed once; RunProgram calls it first.
+void InstallKeyboardHandling(QCoreApplication* app);
 
 // The main window after its start-up steps, not yet shown; null when a step failed and was
 // reported, and the program is to end.

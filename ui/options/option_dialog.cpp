@@ -10,7 +10,6 @@
 #include "ui/controls/push_button_keys.h"
 #include "ui/options/section_save.h"
 
-#include <QApplication>
 #include <QLayout>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -49,8 +48,14 @@ QString TOptionDialog::HelpPage() const { return HelpPageUrl(); }
 
 void TOptionDialog::AddNumberEdit(grid::TDBNumberEditX* edit, int fallback, std::function<void()> rangeRule) {
   numberEdits_.push_back({edit, fallback});
-  // Checked when the user leaves the edit, not as they type: a cleared edit would otherwise
-  // show its fallback before the new number is typed beside it.
+  // A number above the maximum is cut as it is typed; the dialog's own change handler, set
+  // before, runs after the cut.
+  edit->OnChange = [this, edit, own = std::move(edit->OnChange)](grid::TCustomDBEditX* sender) {
+    if (!copyingIn_) CutToMaximum(*edit);
+    if (own) own(sender);
+  };
+  // The fallback is checked when the user leaves the edit, not as they type: a cleared edit
+  // would otherwise show its fallback before the new number is typed beside it.
   edit->OnExit = [this, edit, rule = std::move(rangeRule)](QObject*) {
     try {
       PriceEditExit(*edit);
@@ -59,11 +64,6 @@ void TOptionDialog::AddNumberEdit(grid::TDBNumberEditX* edit, int fallback, std:
       // An exit handler is an error boundary: the text stays as typed.
     }
   };
-}
-
-void TOptionDialog::ExitFocusedNumberEdit() {
-  for (const NumberEdit& n : numberEdits_)
-    if (n.edit->isAncestorOf(QApplication::focusWidget()) && n.edit->OnExit) n.edit->OnExit(n.edit);
 }
 
 int TOptionDialog::NumberOf(const grid::TDBNumberEditX& edit) {
@@ -114,8 +114,8 @@ void TOptionDialog::FitHeightToTexts() {
 }
 
 void TOptionDialog::Save() {
-  // A save by its shortcut moves no focus: the edit being typed in is checked as leaving it would.
-  ExitFocusedNumberEdit();
+  // Pressed by a click, its mnemonic or Enter alike, the button took the focus first: the edit
+  // being typed in has been left and checked.
   try {
     const SectionSave result = SaveSection(Selector(), [this](SettingsState& values) {
       MemosToLists(values);

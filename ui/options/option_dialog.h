@@ -69,8 +69,6 @@ class TOptionDialog : public QDialog {
   // leaving it runs the price-edit check, then rangeRule when given. Values copied
   // in from the settings run no range rule: the other end may still show an unsaved edit.
   void AddNumberEdit(grid::TDBNumberEditX* edit, int fallback, std::function<void()> rangeRule = {});
-  // Runs the exit check of the number edit that holds the focus.
-  void ExitFocusedNumberEdit();
   // The whole number an edit holds; throws when its text is no number (a failed copy).
   static int NumberOf(const grid::TDBNumberEditX& edit);
 

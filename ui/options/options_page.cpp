@@ -108,11 +108,13 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
     grid::TDBNumberEditX* edit = NumberEdit(this, range.name);
     edit->SetMinValue(range.minValue);
     edit->SetMaxValue(range.maxValue);
-    // An emptied edit takes its fallback and a value above the range is cut when the user
-    // leaves the edit, then the page range follows: checked as the user types, a cleared edit
-    // would show its fallback before the new number is typed beside it.
-    edit->OnChange = [this](grid::TCustomDBEditX*) {
-      if (ControlsLoaded) OptionsChanged = true;
+    // A value above the range is cut as it is typed; an emptied edit takes its fallback when
+    // the user leaves the edit, then the page range follows: checked as the user types, a
+    // cleared edit would show its fallback before the new number is typed beside it.
+    edit->OnChange = [this, edit](grid::TCustomDBEditX*) {
+      if (!ControlsLoaded) return;
+      CutToMaximum(*edit);
+      OptionsChanged = true;
     };
     edit->OnExit = [this, edit](QObject*) { NumberEditExit(*edit); };
     this->*range.edit = edit;
@@ -442,8 +444,8 @@ bool OptionsPage::ControlsToSettings(SettingsState& values) const {
 }
 
 bool OptionsPage::SaveOptionsPage(int selector) {
-  // A save by its shortcut or on leaving the page moves no focus: the edit still being typed in
-  // gets its exit check first, as leaving it would.
+  // "&S保 存" takes the focus before it saves, however pressed; a save asked for on leaving the
+  // page may find the edit still being typed in: it gets its exit check first.
   for (const NumberEditRange& range : NumberEdits()) {
     grid::TDBNumberEditX* edit = this->*range.edit;
     if (edit->isAncestorOf(QApplication::focusWidget())) NumberEditExit(*edit);

@@ -100,20 +100,21 @@ void TEditDescFrm::Build() {
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memos.append(memo);
   }
-  // A panel: the caption, the memo taking the height, and the group's boxes in rows of columns.
+  // A panel: the caption, the group's boxes in rows of columns, and the memo below them taking
+  // the rest of the height.
   auto panel = [&](const char* name, int memo, const QStringList& group, int columns) {
     auto* w = new QWidget;
     w->setObjectName(QLatin1String(name));
     auto* v = new QVBoxLayout(w);
     v->setContentsMargins(4, 4, 4, 4);
     v->addWidget(new QLabel(QString::fromUtf16(kMemos[memo].caption), w));
-    v->addWidget(Memos[memo], 1);
     if (!group.isEmpty()) {
       auto* grid = new QGridLayout;
       for (int i = 0; i < group.size(); ++i) grid->addWidget(checks.value(group[i]), i / columns, i % columns);
       grid->setColumnStretch(columns, 1);
       v->addLayout(grid);
     }
+    v->addWidget(Memos[memo], 1);
     return w;
   };
   // A page of two panels sharing its height equally.
@@ -197,11 +198,11 @@ void TEditDescFrm::Build() {
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(new QLabel(QStringLiteral("请选择编辑模式："), this));
   bottom->addWidget(cbbDescEditMode);
+  // Help stands beside the mode; the other three keep to the right edge.
+  for (QPushButton* b : {HelpBtn, btnRep, SaveBtn, ExitBtn}) PressOnEnter(*b);
+  bottom->addWidget(HelpBtn);
   bottom->addStretch(1);
-  for (QPushButton* b : {HelpBtn, btnRep, SaveBtn, ExitBtn}) {
-    PressOnEnter(*b);
-    bottom->addWidget(b);
-  }
+  for (QPushButton* b : {btnRep, SaveBtn, ExitBtn}) bottom->addWidget(b);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(note);
@@ -238,7 +239,9 @@ bool TEditDescFrm::LoadControls() {
   try {
     for (int i = 0; i < kTemplateFlagCount; ++i) Checks[i]->setChecked(TemplateFlag(template_, i));
     for (int i = 0; i < kTemplateListCount; ++i) SetMemoLines(*Memos[i], TemplateList(template_, i));
-    pgcEdit->setCurrentIndex(template_.DescEditMode < 0 ? 0 : template_.DescEditMode);
+    // A mode with no page of its own opens on the first page, not on the last template's page.
+    const int mode = template_.DescEditMode;
+    pgcEdit->setCurrentIndex(mode < 0 || mode >= pgcEdit->count() ? 0 : mode);
     // After the page: its change handler moves the drop-down too.
     cbbDescEditMode->setCurrentIndex(template_.DescEditMode);
     return true;

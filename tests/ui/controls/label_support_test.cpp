@@ -5,7 +5,9 @@
 #include "ui/controls/vl_label.h"
 
 #include <QImage>
+#include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -291,6 +293,79 @@ TEST(RegIniFile, WritesAtOnceOrWhenItGoesAway) {
   EXPECT_EQ(reader.ReadString(QStringLiteral("Frame"), QStringLiteral("Style"), {}), QStringLiteral("平"));
   EXPECT_EQ(reader.ReadString(QStringLiteral("frame"), QStringLiteral("color"), {}), QStringLiteral("red"))
       << "written when it went away; names without case";
+}
+
+// The file's encoding as chosen: code page 936 by default, UTF-8, or UTF-16 with its mark; a
+// changed encoding or folder reads the storage again.
+TEST(RegIniFile, WritesAndReadsInTheChosenEncoding) {
+  QTemporaryDir dir;
+  const QString text = QStringLiteral("癨瞺鏱™😀");
+  struct Row {
+    TVlIniFileEncoding encoding;
+    QString text;
+    QByteArray bytes;  // how the value is on disk
+  };
+  const Row rows[] = {{feDefault, QStringLiteral("癨瞺"), QByteArrayLiteral("\xb0\x5c\xb2\x7e")},  // code page 936
+                      {feUTF8, text, text.toUtf8()},
+                      {feUnicode, text, QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2)}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(int(row.encoding));
+    const QString path = dir.filePath(QStringLiteral("look%1.ini").arg(int(row.encoding)));
+    TVlRegIniFile store;
+    store.SetPath(path);
+    store.SetFileEncoding(row.encoding);
+    EXPECT_EQ(store.FileEncoding(), row.encoding);
+    ASSERT_TRUE(store.WriteString(QStringLiteral("Frame"), QStringLiteral("Name"), row.text));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.contains(row.bytes));
+    if (row.encoding == feUnicode) {
+      EXPECT_TRUE(bytes.startsWith("\xff\xfe"));
+    }
+    TVlRegIniFile reader;
+    reader.SetPath(path);
+    reader.SetFileEncoding(row.encoding);
+    EXPECT_EQ(reader.ReadString(QStringLiteral("Frame"), QStringLiteral("Name"), {}), row.text);
+  }
+  TVlRegIniFile store;
+  store.ReadString(QStringLiteral("a"), QStringLiteral("b"), {});
+  EXPECT_FALSE(store.NeedsRefresh());
+  store.SetFileEncoding(feUnicode);
+  EXPECT_TRUE(store.NeedsRefresh());
+  store.ReadString(QStringLiteral("a"), QStringLiteral("b"), {});
+  store.SetSpecialFolder(sfUserDocuments);
+  EXPECT_TRUE(store.NeedsRefresh());
+  EXPECT_EQ(store.SpecialFolder(), sfUserDocuments);
+}
+
+// A relative path lies in the chosen special folder; an absolute one stays as it is.
+TEST(RegIniFile, ARelativePathLiesInTheSpecialFolder) {
+  TVlRegIniFile store;
+  store.SetPath(QStringLiteral("velmora/look.ini"));
+  EXPECT_EQ(store.FilePath(), QStringLiteral("velmora/look.ini"));
+  store.SetSpecialFolder(sfUserDocuments);
+  EXPECT_EQ(store.FilePath(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+                                  QStringLiteral("/velmora/look.ini"));
+  store.SetSpecialFolder(sfUserAppDataLocal);
+  EXPECT_EQ(store.FilePath(), QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                                  QStringLiteral("/velmora/look.ini"));
+  store.SetPath(QStringLiteral("/etc/look.ini"));
+  EXPECT_EQ(store.FilePath(), QStringLiteral("/etc/look.ini"));
+}
+
+// The frame controller's settings location is forgotten when it goes away and not copied.
+TEST(FrameController, ForgetsItsSettingsLocationAndDoesNotCopyIt) {
+  TVlFrameController controller;
+  EXPECT_EQ(controller.RegIniFile(), nullptr);
+  auto store = std::make_unique<TVlRegIniFile>();
+  controller.SetRegIniFile(store.get());
+  EXPECT_EQ(controller.RegIniFile(), store.get());
+  TVlFrameController copy;
+  copy.Assign(controller);
+  EXPECT_EQ(copy.RegIniFile(), nullptr);
+  store.reset();
+  EXPECT_EQ(controller.RegIniFile(), nullptr);
 }
 
 }  // namespace

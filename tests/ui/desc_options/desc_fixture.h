@@ -71,6 +71,15 @@ class DescDialogTest : public DialogTest {
     QTest::mouseClick(dialog.SaveBtn, Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());
   }
+  // Saved with the focus still in the edit typed in: by a click on the save button or by its
+  // mnemonic; either way the dialog closes.
+  static void SaveFromTheEdit(TOptionDialog& dialog, bool byMnemonic) {
+    if (byMnemonic)
+      PressMnemonic(&dialog, Qt::Key_S);
+    else
+      QTest::mouseClick(dialog.SaveBtn, Qt::LeftButton);
+    EXPECT_TRUE(ServeEventsUntil([&] { return !dialog.isVisible(); }));
+  }
   void Save(TOptionDialog& dialog) { SaveExpecting(dialog, QStringLiteral("保存成功！"), PromptIcon::Information); }
   void SaveFails(TOptionDialog& dialog) { SaveExpecting(dialog, TOptionDialog::SaveFailedText(), PromptIcon::Error); }
 };

@@ -67,28 +67,31 @@ TEST_F(DescImageFailTest, HiddenValuesAreSavedAndAnEmptiedRetryEditGivesFive) {
   EXPECT_EQ(Stored("DESCIMAGEFAIL", "DeleteHtml"), QStringLiteral("0"));
 }
 
-TEST_F(DescImageFailTest, ACopyThatFailsAtTheRetryEditKeepsTheChoiceMadeBeforeIt) {
-  WriteSettings(QStringLiteral("[DESCIMAGEFAIL]\r\nFailDownLoad=1\r\nRepeatTimes=9\r\nTryRepeatTimes=7\r\n"
-                               "DeleteHtml=0\r\nTryDeleteHtml=0\r\n"));
-  const QString file = SettingsText();
-  TDescImageFailFrm dialog;
-  Show(dialog);
-  // A key after the failing edit, changed too: it keeps its old value.
-  Choose(dialog.FailDownloadCbb, 3);
-  Click(dialog.Chk_TryDeleteHtml);
-  Choose(dialog.FailDownloadCbb, 0);
-  TypeInto(dialog.RepeatTimesEdt, QStringLiteral("-"), false);
-  ASSERT_EQ(dialog.RepeatTimesEdt->Text(), QStringLiteral("-"));
-  // Saved by its mnemonic with the focus still in the edit.
-  prompts_.ExpectMessage(dialog.windowTitle(), PromptIcon::Error, TOptionDialog::SaveFailedText(), PromptAnswer::Ok);
-  QTest::keyClick(&dialog, Qt::Key_S, Qt::AltModifier);
-  EXPECT_TRUE(ServeUntil([&] { return !dialog.isVisible(); }));
-  EXPECT_EQ(prompts_.Pending(), 0);
-  const auto values = Settings().Snapshot();
-  EXPECT_EQ(values->DESCIMAGEFAIL.FailDownLoad, 0) << "copied before the failing edit: in effect";
-  EXPECT_EQ(values->DESCIMAGEFAIL.RepeatTimes, 9);
-  EXPECT_EQ(values->DESCIMAGEFAIL.TryDeleteHtml, false) << "after the failing edit: not copied";
-  EXPECT_EQ(SettingsText(), file) << "nothing is written";
+// A lone "-" left in the retry edit and saved with the focus still there: the edit is left first,
+// by a click and by the mnemonic alike, so the count takes its minimum and every choice is saved.
+TEST_F(DescImageFailTest, ALoneMinusInTheRetryEditIsSavedAsItsMinimumByClickAndMnemonic) {
+  QStringList stored;
+  for (const bool byMnemonic : {false, true}) {
+    SCOPED_TRACE(byMnemonic ? "mnemonic" : "click");
+    WriteSettings(QStringLiteral("[DESCIMAGEFAIL]\r\nFailDownLoad=1\r\nRepeatTimes=9\r\nTryRepeatTimes=7\r\n"
+                                 "DeleteHtml=0\r\nTryDeleteHtml=0\r\n"));
+    TDescImageFailFrm dialog;
+    Show(dialog);
+    Choose(dialog.FailDownloadCbb, 3);
+    Click(dialog.Chk_TryDeleteHtml);
+    Choose(dialog.FailDownloadCbb, 0);
+    TypeInto(dialog.RepeatTimesEdt, QStringLiteral("-"), false);
+    ASSERT_EQ(dialog.RepeatTimesEdt->Text(), QStringLiteral("-"));
+    prompts_.ExpectMessage(dialog.windowTitle(), PromptIcon::Information, QStringLiteral("保存成功！"), PromptAnswer::Ok);
+    SaveFromTheEdit(dialog, byMnemonic);
+    EXPECT_EQ(prompts_.Pending(), 0);
+    const auto values = Settings().Snapshot();
+    EXPECT_EQ(values->DESCIMAGEFAIL.FailDownLoad, 0);
+    EXPECT_EQ(values->DESCIMAGEFAIL.RepeatTimes, int(dialog.RepeatTimesEdt->MinValue()));
+    EXPECT_EQ(values->DESCIMAGEFAIL.TryDeleteHtml, true);
+    stored << SettingsText();
+  }
+  EXPECT_EQ(stored[1], stored[0]);
 }
 
 }  // namespace

@@ -123,25 +123,28 @@ TEST_F(DescImageOptionTest, RealEditsFallBackAndReadDotDecimalsWhateverTheLocale
   QLocale::setDefault(previous);
 }
 
-TEST_F(DescImageOptionTest, ARatioThatIsNoNumberFailsTheSaveAndKeepsOnlyWhatWasCopiedBeforeIt) {
-  Open(QStringLiteral("ImageScale=3\r\nLimitMinSize=4\r\n"));
-  const auto before = Settings().Snapshot();
-  const QString file = SettingsText();
-  Click(dialog_.chkRepairSuffix);                        // before the ratio
-  TypeInto(dialog_.edtLimitMinSize, QStringLiteral("9"));  // after it
-  // Typed, then saved from the keyboard while the edit still holds the text.
-  TypeInto(dialog_.EdtScale, QStringLiteral("5E"), false);
-  ASSERT_EQ(dialog_.EdtScale->Text(), QStringLiteral("5E"));
-  prompts_.ExpectMessage(dialog_.windowTitle(), PromptIcon::Error, TOptionDialog::SaveFailedText(), PromptAnswer::Ok);
-  QTest::keyClick(&dialog_, Qt::Key_S, Qt::AltModifier);
-  // The mnemonic clicks after its button's short press show.
-  EXPECT_TRUE(ServeUntil([&] { return !dialog_.isVisible(); }));
-  EXPECT_EQ(prompts_.Pending(), 0);
-  const auto after = Settings().Snapshot();
-  EXPECT_EQ(after->DESCIMAGEOPTION.RepairSuffix, !before->DESCIMAGEOPTION.RepairSuffix);
-  EXPECT_EQ(after->DESCIMAGEOPTION.ImageScale, 3.0f);
-  EXPECT_EQ(after->DESCIMAGEOPTION.LimitMinSize, 4.0f);
-  EXPECT_EQ(SettingsText(), file);
+// A ratio typed as no number and saved with the focus still in its edit: the edit is left first,
+// by a click and by the mnemonic alike, and the two store the same.
+TEST_F(DescImageOptionTest, ARatioTypedAsNoNumberIsStoredTheSameByClickAndMnemonic) {
+  QStringList stored;
+  for (const bool byMnemonic : {false, true}) {
+    SCOPED_TRACE(byMnemonic ? "mnemonic" : "click");
+    Open(QStringLiteral("ImageScale=3\r\nLimitMinSize=4\r\n"));
+    const auto before = Settings().Snapshot();
+    Click(dialog_.chkRepairSuffix);
+    TypeInto(dialog_.edtLimitMinSize, QStringLiteral("9"));
+    TypeInto(dialog_.EdtScale, QStringLiteral("5E"), false);
+    ASSERT_EQ(dialog_.EdtScale->Text(), QStringLiteral("5E"));
+    prompts_.ExpectMessage(dialog_.windowTitle(), PromptIcon::Information, QStringLiteral("保存成功！"), PromptAnswer::Ok);
+    SaveFromTheEdit(dialog_, byMnemonic);
+    EXPECT_EQ(prompts_.Pending(), 0);
+    const auto after = Settings().Snapshot();
+    EXPECT_EQ(after->DESCIMAGEOPTION.RepairSuffix, !before->DESCIMAGEOPTION.RepairSuffix);
+    EXPECT_EQ(after->DESCIMAGEOPTION.ImageScale, 5.0f);
+    EXPECT_EQ(after->DESCIMAGEOPTION.LimitMinSize, 9.0f);
+    stored << SettingsText();
+  }
+  EXPECT_EQ(stored[1], stored[0]);
 }
 
 TEST_F(DescImageOptionTest, RowsSwitchedOffAreDisabledAndStillSaved) {

@@ -82,5 +82,27 @@ TEST_F(ReplaceOptionTest, LeavingTheAddressAppendsTheSlash) {
   EXPECT_EQ(Stored("ReplaceOption", "ReplaceAddr"), QStringLiteral("/"));
 }
 
+// Saved by "&S"'s mnemonic with the focus still in the address: the address is left first, so
+// the folder is stored with its closing "/" (an emptied one as "/") as a click stores it.
+TEST_F(ReplaceOptionTest, ASaveByTheMnemonicStoresTheFolderWithItsSlash) {
+  const struct {
+    QString typed;
+    QString stored;
+  } rows[] = {{QStringLiteral("http://img.example.cn/pics"), QStringLiteral("http://img.example.cn/pics/")},
+              {QString(), QStringLiteral("/")}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.typed.toStdString());
+    Open(0, 1, 1, QStringLiteral("http://img.example.cn/a/"));
+    TypeInto(dialog_.ReplaceAddrEdt, row.typed);
+    ASSERT_TRUE(dialog_.ReplaceAddrEdt->hasFocus());
+    prompts_.ExpectMessage(dialog_.windowTitle(), PromptIcon::Information, QStringLiteral("保存成功！"), PromptAnswer::Ok);
+    PressMnemonic(&dialog_, Qt::Key_S);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !dialog_.isVisible(); }));
+    EXPECT_EQ(prompts_.Pending(), 0);
+    EXPECT_EQ(Stored("ReplaceOption", "ReplaceAddr"), row.stored);
+    EXPECT_EQ(Settings().Snapshot()->ReplaceOption.ReplaceAddr, row.stored);
+  }
+}
+
 }  // namespace
 }  // namespace velmora::ui

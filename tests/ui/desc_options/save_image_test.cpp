@@ -121,6 +121,35 @@ TEST_F(SaveImageTest, ThePathEditRefillsAndIsCheckedOnLeaving) {
   EXPECT_EQ(Settings().Snapshot()->SAVEIMAGE.DescImagePath, base_ + QStringLiteral("/新 "));
 }
 
+// Saved by "&S"'s mnemonic with an invalid path still in the edit: the edit is left first, so the
+// path check shows its box as a click does; the check takes the focus back, so the button, which
+// clicks only when the focus stayed with it, saves nothing.
+TEST_F(SaveImageTest, AnInvalidPathSavedByTheMnemonicIsCheckedAndNotSaved) {
+  Open();
+  const QString file = SettingsText();
+  dialog_.ImagePathEdt->setFocus();
+  dialog_.ImagePathEdt->selectAll();
+  QTest::keyClicks(dialog_.ImagePathEdt, QStringLiteral("pics/"));
+  Commit(dialog_.ImagePathEdt, QStringLiteral("描述"));
+  ASSERT_EQ(QApplication::focusWidget(), dialog_.ImagePathEdt);
+  prompts_.ExpectMessage(dialog_.windowTitle(), PromptIcon::Information, TSaveImageFrm::BadPathText(), PromptAnswer::Ok);
+  PressMnemonic(&dialog_, Qt::Key_S);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return prompts_.Pending() == 0; }));
+  EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::focusWidget() == dialog_.ImagePathEdt; }));
+  QApplication::processEvents();
+  EXPECT_FALSE(dialog_.SaveBtn->isDown());
+  EXPECT_TRUE(dialog_.isVisible());
+  EXPECT_EQ(SettingsText(), file);
+  EXPECT_EQ(Settings().Snapshot()->SAVEIMAGE.DescImagePath, base_);
+  // Corrected, the same mnemonic saves.
+  dialog_.ImagePathEdt->selectAll();
+  Commit(dialog_.ImagePathEdt, base_ + QStringLiteral("/新"));
+  prompts_.ExpectMessage(dialog_.windowTitle(), PromptIcon::Information, QStringLiteral("保存成功！"), PromptAnswer::Ok);
+  PressMnemonic(&dialog_, Qt::Key_S);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return !dialog_.isVisible(); }));
+  EXPECT_EQ(Settings().Snapshot()->SAVEIMAGE.DescImagePath, base_ + QStringLiteral("/新"));
+}
+
 TEST_F(SaveImageTest, TheFolderChooserAndTheTitleRenameButton) {
   Open();
   const QString chosen = dir_.filePath(QStringLiteral("选好的"));

@@ -133,6 +133,34 @@ TEST_F(SupplyTest, AnEmptiedSizeEditFailsTheSaveAndWritesNothing) {
   EXPECT_TRUE(Settings().Snapshot()->SupplySaleImage.SupplyMI_One);
 }
 
+// A size typed above its maximum and saved with the focus still in the edit: by a click and by
+// the mnemonic alike the edit is left first and the maximum is stored; an emptied one fails both.
+TEST_F(SupplyTest, ASizeEditLeftByTheSaveStoresTheSameByClickAndByMnemonic) {
+  struct Row {
+    QString typed;
+    const char* stored;  // nullptr: the save fails
+  };
+  for (const Row& row : {Row{QStringLiteral("100001"), "100000"}, Row{QString(), nullptr}}) {
+    for (const bool byMnemonic : {false, true}) {
+      SCOPED_TRACE(row.typed.toStdString() + (byMnemonic ? " mnemonic" : " click"));
+      WriteSettings(kStored);
+      ShowDialog(d_);
+      TypeInto(d_.edtSupplyDI_Width, row.typed, false);
+      if (row.stored)
+        ExpectInfo(d_, QStringLiteral("保存成功！"));
+      else
+        prompts_.ExpectMessage(d_.windowTitle(), PromptIcon::Error, TOptionDialog::SaveFailedText(), PromptAnswer::Ok);
+      if (byMnemonic)
+        PressMnemonic(&d_, Qt::Key_S);
+      else
+        Click(d_.SaveBtn);
+      EXPECT_TRUE(QTest::qWaitFor([this] { return !d_.isVisible(); }));
+      EXPECT_EQ(prompts_.Pending(), 0);
+      EXPECT_EQ(Stored("SupplySaleImage", "SupplyDI_Width"), QLatin1String(row.stored ? row.stored : "300"));
+    }
+  }
+}
+
 TEST_F(SupplyTest, HelpOpensTheFillPageWithoutAnAnchor) {
   ShowDialog(d_);
   d_.HelpBtn->click();

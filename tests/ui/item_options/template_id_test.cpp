@@ -188,6 +188,42 @@ TEST_F(TemplateIdTest, ARefusedPostKeepsWhatWasTyped) {
   EXPECT_EQ(Rows(), QStringList{QStringLiteral("启用|9|")});
 }
 
+// A button pressed by its mnemonic while the new row's last cell is still in the cell editor
+// leaves the grid first, as a click on it does: the row is posted before the button's step runs,
+// so "&S" hands over both ids and "&R" and "&T" keep the row.
+TEST_F(TemplateIdTest, AMnemonicPostsTheRowStillInTheCellEditorFirst) {
+  struct Row {
+    const char* what;
+    Qt::Key letter;
+    bool hides;
+  };
+  const Row rows[] = {{"select", Qt::Key_S, true}, {"refresh", Qt::Key_R, false}, {"exit", Qt::Key_T, true}};
+  QStringList stored;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    TTemplateIDFrm editor(db_.get());
+    QStringList chosen;
+    editor.OnChoose = [&chosen](const QString& free, const QString& paid) { chosen = {free, paid}; };
+    Show(editor);
+    Click(editor.AddBtn);
+    const QString shop = QStringLiteral("旗舰店") + QLatin1String(row.what);
+    TypeCells(editor, {shop, QStringLiteral("31"), QStringLiteral("32")});
+    ASSERT_NE(QApplication::focusWidget(), Grid(editor)) << "the last cell is in its editor";
+    ASSERT_TRUE(Grid(editor)->IsFocusInside());
+    PressMnemonic(&editor, row.letter);
+    stored << shop + QStringLiteral("|31|32");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor.isVisible() != row.hides; }));
+    EXPECT_EQ(Rows(), stored);
+    if (row.letter == Qt::Key_S) {
+      EXPECT_EQ(chosen, (QStringList{QStringLiteral("31"), QStringLiteral("32")}));
+    }
+    if (!row.hides) {
+      EXPECT_EQ(editor.AdqTemId().State(), dsBrowse);
+      EXPECT_EQ(Footer(editor).last(), QString::number(stored.size()));
+    }
+  }
+}
+
 TEST_F(TemplateIdTest, ChoosingFillsTheFieldOverrideDialogWhichStoresOnlyOnItsSave) {
   InsertElsewhere(QStringLiteral("一店"), QStringLiteral("11"), QStringLiteral("12"));
   InsertElsewhere(QStringLiteral("二店"), QStringLiteral("21"), QStringLiteral("22"));

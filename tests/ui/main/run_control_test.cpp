@@ -52,10 +52,11 @@ class RunControlTest : public WindowTest {
     WriteSettings(QStringLiteral("[CLOSEINFO]\r\nnoticeagain=0\r\n"));
     ASSERT_TRUE(Start());
   }
-  // A mnemonic clicks its button the way a key press does: after the button's short press show,
-  // when the button comes up again.
+  // A mnemonic clicks its button the way a key press does: the button takes the focus, then,
+  // once that has settled, shows its short press and clicks when it comes up again.
   void Press(int key) {
     QTest::keyClick(window_.get(), Qt::Key(key), Qt::AltModifier);
+    QApplication::processEvents();
     EXPECT_TRUE(ServeUntil([this] {
       for (const QAbstractButton* button : window_->findChildren<QAbstractButton*>())
         if (button->isDown()) return false;

@@ -117,7 +117,7 @@ struct SyntheticRun {
 
 class WindowTest : public ::testing::Test {
  protected:
-  WindowTest() : home_(dir_.path()) {}
+  WindowTest() : home_(dir_.path()) { InstallKeyboardHandling(QCoreApplication::instance()); }
   ~WindowTest() override {
     window_.reset();
     dm_.Close();

@@ -7,12 +7,14 @@
 #include "foundation/text/codec.h"
 #include "tests/support/test_files.h"
 #include "tests/support/ui/scripted_prompts.h"
+#include "ui/main/program_start.h"
 #include "ui/options/sound_player.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -47,6 +49,13 @@ inline QString IniValue(const QString& text, const QString& section, const QStri
     }
   }
   return {};
+}
+
+// A button pressed by its mnemonic: Alt and the letter where the keyboard delivers them, at the
+// widget that has the focus.
+inline void PressMnemonic(QWidget* window, Qt::Key letter) {
+  QWidget* focus = QApplication::focusWidget();
+  QTest::keyClick(focus && focus->window() == window ? focus : window, letter, Qt::AltModifier);
 }
 
 template <class Done>
@@ -86,6 +95,7 @@ class SilentSoundPlayer final : public SoundPlayer {
 class DialogTest : public ::testing::Test {
  protected:
   DialogTest() : home_(dir_.path()) {
+    InstallKeyboardHandling(QCoreApplication::instance());
     Settings().Publish(SettingsState{});
     Settings().ReadParam(0);
   }

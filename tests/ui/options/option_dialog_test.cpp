@@ -264,6 +264,23 @@ TEST_F(RangeDialogTest, NumberEditsFallBackCutAtTheMaximumAndIgnoreYuanAndSepara
   EXPECT_EQ(Stored("DownLoadImageRange", "DLImageBNum"), QStringLiteral("1"));
 }
 
+// A number typed above the maximum is cut as it is typed, the focus still in the edit; one
+// within the range, or emptied, stays as typed until the edit is left.
+TEST_F(RangeDialogTest, ANumberAboveTheMaximumIsCutAtOnce) {
+  struct Row {
+    QString typed;
+    QString shown;
+  };
+  for (const Row& row : {Row{QStringLiteral("50000"), QStringLiteral("9999")},
+                         Row{QStringLiteral("9999"), QStringLiteral("9999")}, Row{QStringLiteral("12"), QStringLiteral("12")},
+                         Row{QString(), QString()}}) {
+    SCOPED_TRACE(row.typed.toStdString());
+    TypeInto(dialog_->BNum, row.typed, false);
+    EXPECT_EQ(dialog_->BNum->Text(), row.shown);
+    EXPECT_TRUE(dialog_->BNum->isAncestorOf(QApplication::focusWidget()));
+  }
+}
+
 TEST_F(RangeDialogTest, ACopyThatFailsKeepsWhatWasCopiedBeforeAndWritesNothing) {
   const int end = Settings().Snapshot()->DownLoadImageRange.DLImageENum;
   QTest::mouseClick(dialog_->KeyWord, Qt::LeftButton, {}, QPoint(8, dialog_->KeyWord->height() / 2));

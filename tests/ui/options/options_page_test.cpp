@@ -82,19 +82,20 @@ TEST_F(OptionsPageTest, NumberEditsFallBackCutAndKeepThePageRange) {
   struct Row {
     grid::TDBNumberEditX* edit;
     QString typed;
-    QString shown;
+    QString typing;  // shown while the focus stays
+    QString shown;   // once the edit is left
   };
   const Row rows[] = {
-      {o.DBNEdit, QString(), QStringLiteral("5")},
-      {o.DBNEdit, QStringLiteral("50"), QStringLiteral("20")},
-      {o.PageTimeoutEdt, QString(), QStringLiteral("60")},
-      {o.DownIntervalEdt, QStringLiteral("20000"), QStringLiteral("10000")},
+      {o.DBNEdit, QString(), QString(), QStringLiteral("5")},
+      {o.DBNEdit, QStringLiteral("50"), QStringLiteral("20"), QStringLiteral("20")},
+      {o.PageTimeoutEdt, QString(), QString(), QStringLiteral("60")},
+      {o.DownIntervalEdt, QStringLiteral("20000"), QStringLiteral("10000"), QStringLiteral("10000")},
   };
-  // Leaving the edit applies its fallback or the cut; while the focus stays, the text is as typed.
+  // A value above the maximum is cut as it is typed; leaving the edit applies its fallback.
   for (const Row& row : rows) {
     SCOPED_TRACE((row.edit->objectName() + QLatin1Char(' ') + row.typed).toStdString());
     TypeInto(row.edit, row.typed, false);
-    EXPECT_EQ(row.edit->Text(), row.typed);
+    EXPECT_EQ(row.edit->Text(), row.typing);
     QTest::keyClick(row.edit->Body(), Qt::Key_Tab);
     EXPECT_EQ(row.edit->Text(), row.shown);
   }
@@ -287,24 +288,57 @@ TEST_F(OptionsPageTest, AFailedWriteKeepsTheNewValuesAndClearsTheChangedFlag) {
   ShowPage(0);
 }
 
-TEST_F(OptionsPageTest, ASaveThatFailsAtAThreadCountKeepsTheOptionsCopiedBeforeIt) {
+// "0" typed and saved by "&S保 存"'s mnemonic with the focus still in the edit: the edit is left
+// first, as a click on the button leaves it, so the minimum is stored, never the 0.
+TEST_F(OptionsPageTest, ZeroTypedAndSavedByTheMnemonicStoresTheMinimum) {
+  ASSERT_NO_FATAL_FAILURE(StartWith(QStringLiteral("[UPDATAINFO]\r\nDBThreadNum=7\r\nPageNum=40\r\n")));
+  OptionsPage& o = Page();
+  struct Row {
+    grid::TDBNumberEditX* edit;
+    const char* key;
+  };
+  for (const Row& row : {Row{o.DBNEdit, "DBThreadNum"}, Row{o.PageNumEdit, "PageNum"}}) {
+    SCOPED_TRACE(row.key);
+    TypeInto(row.edit, QStringLiteral("0"), false);
+    ASSERT_EQ(row.edit->Text(), QStringLiteral("0"));
+    prompts_.ExpectMessage(Caption(), PromptIcon::Information, SavedText(), PromptAnswer::Ok);
+    PressMnemonic(window_.get(), Qt::Key_S);
+    EXPECT_TRUE(ServeUntil([&] { return prompts_.Pending() == 0; }));
+    EXPECT_EQ(Stored("UPDATAINFO", row.key), QStringLiteral("1"));
+    EXPECT_EQ(row.edit->Text(), QStringLiteral("1"));
+  }
+  EXPECT_EQ(Settings().Snapshot()->UPDATAINFO.DBThreadNum, 1);
+  EXPECT_EQ(Settings().Snapshot()->UPDATAINFO.PageNum, 1);
+}
+
+// A lone "-" left in the thread count and saved by the mnemonic: the edit is left first, as a
+// click leaves it, so the count takes its minimum and every option is saved with it.
+TEST_F(OptionsPageTest, ALoneMinusInAThreadCountSavedByTheMnemonicStoresTheMinimumAsAClickDoes) {
   ASSERT_NO_FATAL_FAILURE(StartWith(
       QStringLiteral("[UPDATAINFO]\r\nDBThreadNum=7\r\nFinishTask=0\r\nBabyError=3\r\nPageNum=40\r\n")));
-  const QString file = SettingsText();
   OptionsPage& o = Page();
   ChooseIndex(o.TaskCbb, 2);  // "重启计算机", copied before the item threads
   TypeInto(o.BabyErrorEdit, QStringLiteral("6"));  // copied after them
-  TypeInto(o.DBNEdit, QStringLiteral("-"), false);
-  ASSERT_EQ(o.DBNEdit->Text(), QStringLiteral("-"));
-  // Saved by the button's mnemonic: the focus stays in the edit.
-  prompts_.ExpectMessage(Caption(), PromptIcon::Error, kSaveFailed, PromptAnswer::Ok);
-  QTest::keyClick(window_.get(), Qt::Key_S, Qt::AltModifier);
-  EXPECT_TRUE(ServeUntil([&] { return prompts_.Pending() == 0; }));
-  const auto values = Settings().Snapshot();
-  EXPECT_EQ(values->UPDATAINFO.FinishTask, 2);
-  EXPECT_EQ(values->UPDATAINFO.DBThreadNum, 7);
-  EXPECT_EQ(values->UPDATAINFO.BabyError, 3);
-  EXPECT_EQ(SettingsText(), file) << "nothing is written";
+  for (const bool byMnemonic : {false, true}) {
+    SCOPED_TRACE(byMnemonic ? "mnemonic" : "click");
+    TypeInto(o.DBNEdit, QStringLiteral("-"), false);
+    ASSERT_EQ(o.DBNEdit->Text(), QStringLiteral("-"));
+    prompts_.ExpectMessage(Caption(), PromptIcon::Information, SavedText(), PromptAnswer::Ok);
+    if (byMnemonic)
+      PressMnemonic(window_.get(), Qt::Key_S);
+    else
+      Click(o.SaveBtn);
+    EXPECT_TRUE(ServeUntil([&] { return prompts_.Pending() == 0; }));
+    const auto values = Settings().Snapshot();
+    EXPECT_EQ(values->UPDATAINFO.FinishTask, 2);
+    EXPECT_EQ(values->UPDATAINFO.DBThreadNum, 1);
+    EXPECT_EQ(values->UPDATAINFO.BabyError, 6);
+    EXPECT_EQ(Stored("UPDATAINFO", "DBThreadNum"), QStringLiteral("1"));
+    EXPECT_EQ(Stored("UPDATAINFO", "FinishTask"), QStringLiteral("2"));
+    EXPECT_EQ(Stored("UPDATAINFO", "BabyError"), QStringLiteral("6"));
+    // Back to the earlier count, so the second save has something to write.
+    TypeInto(o.DBNEdit, QStringLiteral("7"));
+  }
 }
 
 TEST_F(OptionsPageTest, ShownOnlyMessageOptionsAreCopiedButNotWritten) {

@@ -65,6 +65,21 @@ TEST_F(EditDescFormTest, ATemplateOpensOnItsModesPageWithItsValues) {
   EXPECT_EQ(editor_.Checks.size(), 24);
 }
 
+// A stored mode with no page of its own (6 or more) opens on the first page with no mode in the
+// drop-down, whichever template was edited before it.
+TEST_F(EditDescFormTest, AModeWithoutAPageOpensOnTheFirstPageNotTheLastTemplatesPage) {
+  for (const int mode : {6, 9}) {
+    SCOPED_TRACE(mode);
+    ASSERT_NO_FATAL_FAILURE(Open(3));
+    ASSERT_EQ(editor_.pgcEdit->currentIndex(), 3);
+    editor_.hide();
+    ASSERT_NO_FATAL_FAILURE(Open(mode));
+    EXPECT_EQ(editor_.pgcEdit->currentIndex(), 0);
+    EXPECT_EQ(editor_.cbbDescEditMode->currentIndex(), -1);
+    editor_.hide();
+  }
+}
+
 TEST_F(EditDescFormTest, ThePageClickedAndTheDropDownChosenAreTheModeSaved) {
   ASSERT_NO_FATAL_FAILURE(Open(0));
   // The drop-down set to another mode first, then the regex page clicked: the page wins.
@@ -237,8 +252,14 @@ TEST_F(EditDescFormTest, ResizingKeepsTheProportionsAndEveryPageIsPictured) {
       if (page == 2) ExpectHalves(find("pnlDel1"), find("pnlDel2"), false, "Del");
       if (page == 3) ExpectHalves(find("pnlAdd1"), find("pnlAdd2"), false, "Add");
       if (page == 5) ExpectHalves(find("pnlZZ1"), find("pnlZZ2"), false, "ZZ");
-      // The buttons keep their place at the right edge.
+      // The buttons keep their place at the right edge; help stands at the left beside the mode.
       EXPECT_LE(editor_.width() - editor_.ExitBtn->geometry().right(), 30);
+      EXPECT_LT(editor_.HelpBtn->geometry().right(), editor_.width() / 2);
+      // A panel's check boxes stand above its memo.
+      for (QPlainTextEdit* memo : editor_.pgcEdit->currentWidget()->findChildren<QPlainTextEdit*>()) {
+        for (QCheckBox* box : memo->parentWidget()->findChildren<QCheckBox*>(Qt::FindDirectChildrenOnly))
+          EXPECT_LE(box->geometry().bottom(), memo->geometry().top()) << box->objectName().toStdString();
+      }
       // Every check box and caption of the page is whole.
       for (QWidget* w : editor_.pgcEdit->currentWidget()->findChildren<QWidget*>()) {
         if (!w->isVisible()) continue;

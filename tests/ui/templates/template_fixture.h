@@ -8,6 +8,7 @@
 #include "foundation/settings/settings_store.h"
 #include "tests/support/test_files.h"
 #include "tests/support/ui/scripted_prompts.h"
+#include "ui/main/program_start.h"
 #include "ui/templates/edit_desc_form.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@ namespace velmora::ui {
 class TemplatesTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    InstallKeyboardHandling(QCoreApplication::instance());
     ClearSiteCodeOverride();
     QDir(SettingsFolder(false)).removeRecursively();
     ASSERT_TRUE(Settings().ReadParam(0));

@@ -2,7 +2,6 @@
 // opens it at the current row, with the keyboard menus installed as the program installs them,
 // and a command chosen there acts on the selected rows.
 #include "tests/ui/main/window_fixture.h"
-#include "grid/base/tools/keyboard_context_menu.h"
 
 #include <QClipboard>
 #include <QMenu>
@@ -14,7 +13,6 @@ namespace {
 class KeyboardMenuTest : public WindowTest {
  protected:
   void SetUp() override {
-    grid::InstallKeyboardContextMenus(qApp);
     WriteSettings(QStringLiteral("[CLOSEINFO]\r\nnoticeagain=0\r\n"));
     ASSERT_TRUE(Start());
     QString error;

@@ -6,7 +6,6 @@
 
 #include "foundation/settings/settings_store.h"
 #include "grid/base/edits/number_edit.h"
-#include "grid/base/tools/keyboard_context_menu.h"
 #include "ui/main/window_commands.h"
 #include "ui/options/options_page.h"
 
@@ -33,7 +32,6 @@ class KeyboardReachTest : public WindowTest {
 };
 
 TEST_F(KeyboardReachTest, TheItemListsMenuOpensByTheMenuKeyAndShiftF10) {
-  grid::InstallKeyboardContextMenus(QCoreApplication::instance());
   QString error;
   for (const char* name : {"甲", "乙"})
     ASSERT_GT(AddListRow(*dm_.Adc, QString::fromUtf8(name), QStringLiteral("1.5"), QStringLiteral("http://a/1"),
@@ -74,7 +72,6 @@ TEST_F(KeyboardReachTest, ALetterTypedOverATabbedIntoThreadCountLeavesTheCount) 
 
 // The address box's menu opens from the keyboard too, on the selection the user made.
 TEST_F(KeyboardReachTest, TheAddressMenuOpensByTheMenuKeyAndShiftF10) {
-  grid::InstallKeyboardContextMenus(QCoreApplication::instance());
   QLineEdit* address = window_->AddressCmb->lineEdit();
   QMenu* menu = window_->Commands().CmbPm;
   address->setText(QStringLiteral("https://shop.example.cn/s?k=连衣裙"));

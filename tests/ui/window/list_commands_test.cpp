@@ -7,7 +7,6 @@
 #include "tests/ui/controls/refusing_desktop.h"
 #include "tests/ui/main/window_fixture.h"
 #include "foundation/core/site_code.h"
-#include "grid/base/tools/keyboard_context_menu.h"
 #include "ui/controls/prompt_service.h"
 #include "ui/main/window_commands.h"
 
@@ -343,7 +342,6 @@ TEST_F(ListCommandsTest, TheAddressMenuIsTheAddressBoxsOnly) {
 // The menus a right click opens on the address box and on the logs open from the keyboard too: the
 // Menu key and Shift+F10, through the filter the program installs when it starts.
 TEST_F(ListCommandsTest, TheMenuKeyAndShiftF10OpenTheMenusARightClickOpens) {
-  grid::InstallKeyboardContextMenus(QCoreApplication::instance());
   window_->RunDisplay().OpenWorkerTabs(1);
   auto* tab = window_->InfoPGC->widget(1)->findChild<QPlainTextEdit*>();
   ASSERT_NE(tab, nullptr);
