@@ -57,7 +57,9 @@ bool TInplaceEdit::EditHasFocus() const {
 }
 
 void TInplaceEdit::HideWindow() {
-  if (!isVisible()) return;
+  // Shown by its own flag, also while the grid is hidden (a tab page switched away): hidden
+  // then, it would come back with the grid after the grid forgot its cell.
+  if (isHidden()) return;
   InvalidateWithGrid();
   // The grid takes the focus before the editor goes, or Qt would pass it on along the chain.
   if (EditHasFocus() && grid_) grid_->setFocus(Qt::OtherFocusReason);

@@ -13,9 +13,12 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTabWidget>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace velmora::grid;
 using velmora::grid::testing::CellCentre;
@@ -212,6 +215,69 @@ TEST(GridEditor, TypedLetterArrivesInTheShownEditor) {
   QApplication::processEvents();
   EXPECT_FALSE(ro.EditorShown());
   EXPECT_EQ(ro.grid->Text(1, 1), QStringLiteral("abc"));
+}
+
+// The grid on the first page of two, shown and with the focus.
+struct PagedGrid {
+  QTabWidget tabs;
+  velmora::grid::testing::TextGrid* grid = new velmora::grid::testing::TextGrid;
+  explicit PagedGrid(TGridOptionsX extra) {
+    grid->SetOptions(kDefaultGridOptions | goEditing | extra);
+    grid->texts[{1, 1}] = QStringLiteral("abc");
+    tabs.addTab(grid, QStringLiteral("grid"));
+    tabs.addTab(new QLineEdit, QStringLiteral("other"));
+    tabs.resize(400, 200);
+    tabs.show();
+    tabs.activateWindow();
+    (void)QTest::qWaitForWindowActive(&tabs);
+    grid->setFocus();
+  }
+  // The other page shown, then the grid's again; meanwhile runs while the grid is away.
+  void SwitchAwayAndBack(const std::function<void()>& meanwhile = {}) {
+    tabs.setCurrentIndex(1);
+    QApplication::processEvents();
+    if (meanwhile) meanwhile();
+    tabs.setCurrentIndex(0);
+    QApplication::processEvents();
+  }
+};
+
+// The editor shown when the page is switched away and back: an editor hidden while the grid
+// was hidden stays hidden, one still shown has its cell, and what the user then types where
+// the cell is reaches the cell.
+TEST(GridEditor, AnEditorHiddenWithItsPageDoesNotComeBackWithoutItsCell) {
+  for (const TGridOptionsX extra : {TGridOptionsX(0), TGridOptionsX(goAlwaysShowEditor)}) {
+    SCOPED_TRACE(extra);
+    PagedGrid s(extra);
+    velmora::grid::testing::TextGrid* grid = s.grid;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    TInplaceEdit* editor = grid->InplaceEditor();
+    ASSERT_TRUE(editor && editor->isVisible());
+    s.SwitchAwayAndBack();
+    EXPECT_FALSE(editor->isVisible() && grid->InplaceCol() == -1) << "an editor shown for no cell";
+    // The user clicks what lies over the cell, puts the caret after the text and types.
+    QWidget* under = grid->viewport()->childAt(CellCentre(1, 1));
+    if (!under) under = grid->viewport();
+    QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFrom(grid->viewport(), CellCentre(1, 1)));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(grid->Text(1, 1), QStringLiteral("abcz"));
+  }
+}
+
+// The grid scrolled by the program while its page is away: the editor always shown comes back
+// over its cell, not over the place the cell had.
+TEST(GridEditor, AnAlwaysShownEditorFollowsItsCellScrolledWhileItsPageIsAway) {
+  PagedGrid s(goAlwaysShowEditor);
+  s.grid->SetRowCount(20);
+  s.grid->SetRow(3);
+  TInplaceEdit* editor = s.grid->InplaceEditor();
+  ASSERT_TRUE(editor && editor->isVisible());
+  s.SwitchAwayAndBack([&] { s.grid->SetTopRow(2); });
+  ASSERT_EQ(s.grid->TopRow(), 2);
+  ASSERT_TRUE(editor->isVisible());
+  EXPECT_EQ(editor->geometry(), s.grid->CalcCellDrawRect(1, 3));
 }
 
 TEST(GridEditor, QuickSecondClickArrivesAsADoubleClick) {
