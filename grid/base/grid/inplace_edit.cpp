@@ -16,6 +16,25 @@
 #include <QMouseEvent>
 
 namespace velmora::grid {
+namespace {
+
+// A key the body itself turns into a deletion by the platform's bindings.
+bool BodyDeletesByBinding(int keyCode, int shift) {
+  // The desktop's own line-edit keys (on X11 Ctrl+K and Ctrl+U); the platform's bindings say
+  // which keys they are.
+  Qt::KeyboardModifiers modifiers;
+  if (shift & ssShiftX) modifiers |= Qt::ShiftModifier;
+  if (shift & ssCtrlX) modifiers |= Qt::ControlModifier;
+  if (shift & ssAltX) modifiers |= Qt::AltModifier;
+  const QKeyEvent key(QEvent::KeyPress, keyCode, modifiers);
+  for (const auto binding : {QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine,
+                             QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord}) {
+    if (key.matches(binding)) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 TInplaceEdit::TInplaceEdit(TCustomGridX* grid)
     : TCustomMaskEditX(grid ? grid->viewport() : nullptr), grid_(grid) {
@@ -124,7 +143,8 @@ bool TInplaceEdit::EditKeyPress(QChar key, int keyCode, int shift) {
     return true;
   }
   const bool ctrlOnly = shift == ssCtrlX;
-  const bool modifying = ch == 8 || ch >= 32 || (ctrlOnly && (keyCode == Qt::Key_V || keyCode == Qt::Key_X));
+  const bool modifying = ch == 8 || ch >= 32 || (ctrlOnly && (keyCode == Qt::Key_V || keyCode == Qt::Key_X)) ||
+                         BodyDeletesByBinding(keyCode, shift);
   if (modifying && !CanModify()) return true;
   if (ch == 9 || ch == 27) return true;
   if (ch == 13) {
@@ -190,6 +210,15 @@ bool TInplaceEdit::BodyEvent(QEvent* event) {
     }
     case QEvent::MouseButtonPress:
       return EditMousePress(event);
+    case QEvent::MouseButtonRelease: {
+      // The middle button's release pastes the desktop's selection, a paste like any other.
+      if (static_cast<QMouseEvent*>(event)->button() != Qt::MiddleButton) return false;
+      bool modify = true;
+      GuardedCall([&] { modify = CanModify(); });
+      if (modify) return false;
+      event->accept();
+      return true;
+    }
     case QEvent::MouseButtonDblClick:
       GuardedCall([&] { grid_->DblClick(); });
       return false;

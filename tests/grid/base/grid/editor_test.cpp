@@ -125,6 +125,75 @@ TEST(GridEditor, ReadOnlyCellRefusesEveryChange) {
   }
 }
 
+// The desktop's own ways to change a line edit: Ctrl+K and Ctrl+U delete, a middle-button
+// release pastes the selection. They exist on X11 only; in a cell that may not change they
+// change nothing and nothing reaches the cell.
+TEST(GridEditor, TheDesktopsOwnEditingWaysLeaveACellThatMayNotChangeAlone) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "Ctrl+K, Ctrl+U and the selection paste are bindings of the X11 platform only";
+  ASSERT_TRUE(QApplication::clipboard()->supportsSelection());
+  QApplication::clipboard()->setText(QStringLiteral("zz"), QClipboard::Selection);
+  struct Way {
+    const char* what;
+    std::function<void(QLineEdit*)> use;
+  };
+  const Way ways[] = {
+      {"Ctrl+K", [](QLineEdit* line) { QTest::keyClick(line, Qt::Key_K, Qt::ControlModifier); }},
+      {"Ctrl+U", [](QLineEdit* line) { QTest::keyClick(line, Qt::Key_U, Qt::ControlModifier); }},
+      {"middle button", [](QLineEdit* line) { QTest::mouseClick(line, Qt::MiddleButton, {}, line->rect().center()); }},
+  };
+  for (const int limit : {0, -1}) {
+    for (const Way& way : ways) {
+      SCOPED_TRACE(way.what);
+      EditorGrid s(0, limit);
+      s.Key(Qt::Key_F2);
+      ASSERT_TRUE(s.EditorShown());
+      s.Editor()->SetCursorPosition(1);
+      way.use(s.Line());
+      QApplication::processEvents();
+      // The way exists: a cell that may change is changed by it.
+      if (limit == 0) {
+        EXPECT_NE(s.Editor()->Text(), QStringLiteral("abc")) << "not a binding here";
+        continue;
+      }
+      EXPECT_EQ(s.Editor()->Text(), QStringLiteral("abc"));
+      s.Key(Qt::Key_Return);
+      EXPECT_EQ(s.grid->Text(1, 1), QStringLiteral("abc"));
+    }
+  }
+}
+
+// What an input method puts in place of the text before the caret takes the line edit's own
+// delete and insert: in a cell that may not change it changes nothing.
+TEST(GridEditor, AnInputMethodReplacementLeavesACellThatMayNotChangeAlone) {
+  const struct {
+    const char* what;
+    QString commit;
+    int from;
+    int length;
+    QString editable;  // the text after it in a cell that may change, caret after "a"
+  } cases[] = {
+      {"deletes the character before", QString(), -1, 1, QStringLiteral("bc")},
+      {"replaces it", QStringLiteral("癨"), -1, 1, QStringLiteral("癨bc")},
+  };
+  for (const int limit : {0, -1}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      EditorGrid s(0, limit);
+      s.Key(Qt::Key_F2);
+      ASSERT_TRUE(s.EditorShown());
+      s.Editor()->SetCursorPosition(1);
+      QInputMethodEvent event;
+      event.setCommitString(c.commit, c.from, c.length);
+      QApplication::sendEvent(s.Line(), &event);
+      QApplication::processEvents();
+      EXPECT_EQ(s.Editor()->Text(), limit == -1 ? QStringLiteral("abc") : c.editable) << limit;
+      s.Key(Qt::Key_Return);
+      EXPECT_EQ(s.grid->Text(1, 1), limit == -1 ? QStringLiteral("abc") : c.editable) << limit;
+    }
+  }
+}
+
 // The menu of a cell that may not change is made over an editor read-only for the moment: it
 // offers no paste. After it the editor is as before, its input method too (off for a column
 // that takes none).
