@@ -162,19 +162,24 @@ void TCustomDropDownFormX::PlaceGrips() {
 }
 
 bool TCustomDropDownFormX::RunModal(const QRect& control, TDropDownAlign align, TDynVarsX* dynParams) {
+  // The form may be freed while it runs (its owner goes): from then on nothing of it is touched
+  // and the run gives nothing back.
+  const QPointer<TCustomDropDownFormX> self(this);
   modal_ = true;
   Open(control, align, dynParams);
   DoInitForm(dynParams);
+  if (!self) return false;
   modalResult_ = mrNoneX;
   show();
   QEventLoop loop;
   loop_ = &loop;
   if (isVisible() && modalResult_ == mrNoneX) loop.exec();
+  if (!self) return false;
   loop_ = nullptr;
   hide();
   const bool ok = modalResult_ == mrOkX;
   if (ok) DoReturnParams(dynParams);
-  dynParams_ = nullptr;
+  if (self) dynParams_ = nullptr;
   return ok;
 }
 
@@ -189,12 +194,13 @@ void TCustomDropDownFormX::RunModeless(const QRect& control, TDropDownAlign alig
   show();
 }
 
+// The handlers run from copies: a handler may free the form, and the handler with it.
 void TCustomDropDownFormX::DoInitForm(TDynVarsX* dynParams) {
-  if (OnInitForm) OnInitForm(this, dynParams);
+  if (const auto handler = OnInitForm) handler(this, dynParams);
 }
 
 void TCustomDropDownFormX::DoReturnParams(TDynVarsX* dynParams) {
-  if (OnReturnParams) OnReturnParams(this, dynParams);
+  if (const auto handler = OnReturnParams) handler(this, dynParams);
 }
 
 void TCustomDropDownFormX::LayoutFormElements() {

@@ -176,6 +176,32 @@ TEST_F(FormRun, AModalFormHiddenByCodeEndsItsRunWithoutAResult) {
   EXPECT_FALSE(form_.isVisible());
 }
 
+// The form is freed while its modal run waits (its owner went away): the run ends without a
+// result and without touching the freed form, also when a result was set just before.
+TEST(DropDownFormRun, AFormFreedWhileItRunsModallyEndsTheRunWithoutAResult) {
+  const QRect work = WorkAreaNearX(QRect(0, 0, 1, 1));
+  const QRect control(work.left() + 20, work.top() + 20, 150, 22);
+  for (const bool withResult : {false, true}) {
+    SCOPED_TRACE(withResult);
+    auto* form = new TCustomDropDownFormX;
+    form->resize(240, 160);
+    int returns = 0;
+    form->OnReturnParams = [&](TCustomDropDownFormX*, TDynVarsX*) { ++returns; };
+    TDynVarsX vars;
+    QTimer::singleShot(0, [form, withResult] {
+      if (withResult) form->SetModalResult(mrOkX);
+      delete form;
+    });
+    EXPECT_FALSE(form->RunModal(control, daLeft, &vars));
+    EXPECT_EQ(returns, 0);
+  }
+  // Freed by its own opening handler before it shows.
+  auto* form = new TCustomDropDownFormX;
+  form->OnInitForm = [](TCustomDropDownFormX* opened, TDynVarsX*) { delete opened; };
+  TDynVarsX vars;
+  EXPECT_FALSE(form->RunModal(control, daLeft, &vars));
+}
+
 class EditForm : public ::testing::Test {
  protected:
   EditForm() : ds_(db_.Main()), source_(&ds_) {
