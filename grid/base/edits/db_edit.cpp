@@ -543,14 +543,21 @@ void TCustomDBEditX::SetInplaceEditHolder(QWidget* holder) {
 
 void TCustomDBEditX::SetInplaceBounds(const QRect& rect) {
   if (rect.isEmpty()) {
-    const bool hadFocus = Body()->hasFocus();
     hide();
-    if (hadFocus && holder_) holder_->setFocus(Qt::OtherFocusReason);
     return;
   }
   setGeometry(rect);
   show();
   if (holder_ && holder_->hasFocus()) Body()->setFocus(Qt::OtherFocusReason);
+}
+
+void TCustomDBEditX::setVisible(bool visible) {
+  if (!visible && holder_ && !isHidden()) {
+    // Before hiding: Qt would pass the focus of a hidden widget on to the next control.
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == this || isAncestorOf(focus))) holder_->setFocus(Qt::OtherFocusReason);
+  }
+  TCustomMaskEditX::setVisible(visible);
 }
 
 // --- geometry

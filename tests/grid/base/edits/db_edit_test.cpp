@@ -469,6 +469,32 @@ TEST_F(BoundEdit, ALookPropertyMakesTheWindowAnewWithoutWritingTheField) {
   locked->SetDataSource(nullptr);
 }
 
+// An edit in a holder hidden while it has the focus hands the focus to its holder; no other
+// control of the window gets it on the way.
+TEST_F(BoundEdit, HidingAnEditInAHolderGivesTheFocusToTheHolder) {
+  auto* holder = new Holder;
+  holder->setParent(&dialog_);
+  holder->setFocusPolicy(Qt::StrongFocus);
+  holder->setGeometry(180, 10, 10, 10);
+  holder->show();
+  name_->SetInplaceEditHolder(holder);
+  name_->Body()->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return name_->Body()->hasFocus(); }));
+  QList<QWidget*> focused;
+  const auto watch = QObject::connect(qApp, &QApplication::focusChanged, [&](QWidget*, QWidget* now) { focused << now; });
+  name_->setVisible(false);
+  QObject::disconnect(watch);
+  EXPECT_EQ(QApplication::focusWidget(), holder);
+  EXPECT_EQ(focused, QList<QWidget*>{holder});
+  // Shown again, the edit is where it was, and hiding it without the focus leaves the focus be.
+  name_->setVisible(true);
+  EXPECT_TRUE(name_->isVisible());
+  other_->setFocus();
+  name_->setVisible(false);
+  EXPECT_EQ(QApplication::focusWidget(), other_);
+  name_->SetInplaceEditHolder(nullptr);
+}
+
 // --- buttons and painting
 
 class EditLooks : public ::testing::Test {
