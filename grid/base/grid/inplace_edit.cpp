@@ -3,6 +3,7 @@
 // its grid.
 #include "grid/base/grid/inplace_edit.h"
 
+#include "grid/base/edits/committed_text.h"
 #include "grid/base/grid/custom_grid.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/graphics.h"
@@ -18,20 +19,12 @@
 namespace velmora::grid {
 namespace {
 
-// A key the body itself turns into a deletion by the platform's bindings.
-bool BodyDeletesByBinding(int keyCode, int shift) {
-  // The desktop's own line-edit keys (on X11 Ctrl+K and Ctrl+U); the platform's bindings say
-  // which keys they are.
+Qt::KeyboardModifiers ModifiersOfShift(int shift) {
   Qt::KeyboardModifiers modifiers;
   if (shift & ssShiftX) modifiers |= Qt::ShiftModifier;
   if (shift & ssCtrlX) modifiers |= Qt::ControlModifier;
   if (shift & ssAltX) modifiers |= Qt::AltModifier;
-  const QKeyEvent key(QEvent::KeyPress, keyCode, modifiers);
-  for (const auto binding : {QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine,
-                             QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord}) {
-    if (key.matches(binding)) return true;
-  }
-  return false;
+  return modifiers;
 }
 
 }  // namespace
@@ -144,7 +137,7 @@ bool TInplaceEdit::EditKeyPress(QChar key, int keyCode, int shift) {
   }
   const bool ctrlOnly = shift == ssCtrlX;
   const bool modifying = ch == 8 || ch >= 32 || (ctrlOnly && (keyCode == Qt::Key_V || keyCode == Qt::Key_X)) ||
-                         BodyDeletesByBinding(keyCode, shift);
+                         BodyDeletesByPlatformBinding(keyCode, ModifiersOfShift(shift));
   if (modifying && !CanModify()) return true;
   if (ch == 9 || ch == 27) return true;
   if (ch == 13) {

@@ -13,6 +13,7 @@
 #include "data/sqlite_query_dataset.h"
 #include "tests/data/sqlite_test_db.h"
 #include "tests/support/context_menu.h"
+#include "tests/grid/base/desktop_editing_ways.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -493,6 +494,29 @@ TEST_F(BoundEdit, HidingAnEditInAHolderGivesTheFocusToTheHolder) {
   name_->setVisible(false);
   EXPECT_EQ(QApplication::focusWidget(), other_);
   name_->SetInplaceEditHolder(nullptr);
+}
+
+// On X11 a line edit deletes by Ctrl+K and Ctrl+U and pastes the selection on a middle-button
+// release. In a bound edit they start the record's edit as Delete and Shift+Insert do, and what
+// they leave is written when the focus goes.
+TEST_F(BoundEdit, TheDesktopsOwnEditingWaysStartTheRecordsEdit) {
+  if (!velmora::grid::testing::HasDesktopEditingWays()) GTEST_SKIP() << velmora::grid::testing::kNoDesktopEditingWays;
+  QApplication::clipboard()->setText(QStringLiteral("zz"), QClipboard::Selection);
+  for (const auto& way : velmora::grid::testing::DesktopEditingWays()) {
+    SCOPED_TRACE(way.what);
+    name_->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return name_->Body()->hasFocus(); }));
+    ASSERT_EQ(ds_.State(), dsBrowse);
+    name_->SetCursorPosition(1);
+    way.use(name_->LineBody());
+    EXPECT_EQ(ds_.State(), dsEdit);
+    EXPECT_NE(name_->Text(), QStringLiteral("alpha"));
+    const QString left = name_->Text();
+    other_->setFocus();
+    EXPECT_EQ(ds_.FieldByName(QStringLiteral("Name"))->AsString(), left);
+    ds_.Cancel();
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
 }
 
 // --- buttons and painting

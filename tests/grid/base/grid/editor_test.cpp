@@ -3,6 +3,7 @@
 // cell when the cell changes, the editor following its cell while the grid scrolls, typing on
 // the grid, and a quick second click arriving as a double click.
 #include "grid/base/tools/error_reporter.h"
+#include "tests/grid/base/desktop_editing_ways.h"
 #include "tests/grid/base/grid/input_grid.h"
 
 #include <QClipboard>
@@ -129,21 +130,11 @@ TEST(GridEditor, ReadOnlyCellRefusesEveryChange) {
 // release pastes the selection. They exist on X11 only; in a cell that may not change they
 // change nothing and nothing reaches the cell.
 TEST(GridEditor, TheDesktopsOwnEditingWaysLeaveACellThatMayNotChangeAlone) {
-  if (QGuiApplication::platformName() != QLatin1String("xcb"))
-    GTEST_SKIP() << "Ctrl+K, Ctrl+U and the selection paste are bindings of the X11 platform only";
+  if (!velmora::grid::testing::HasDesktopEditingWays()) GTEST_SKIP() << velmora::grid::testing::kNoDesktopEditingWays;
   ASSERT_TRUE(QApplication::clipboard()->supportsSelection());
   QApplication::clipboard()->setText(QStringLiteral("zz"), QClipboard::Selection);
-  struct Way {
-    const char* what;
-    std::function<void(QLineEdit*)> use;
-  };
-  const Way ways[] = {
-      {"Ctrl+K", [](QLineEdit* line) { QTest::keyClick(line, Qt::Key_K, Qt::ControlModifier); }},
-      {"Ctrl+U", [](QLineEdit* line) { QTest::keyClick(line, Qt::Key_U, Qt::ControlModifier); }},
-      {"middle button", [](QLineEdit* line) { QTest::mouseClick(line, Qt::MiddleButton, {}, line->rect().center()); }},
-  };
   for (const int limit : {0, -1}) {
-    for (const Way& way : ways) {
+    for (const auto& way : velmora::grid::testing::DesktopEditingWays()) {
       SCOPED_TRACE(way.what);
       EditorGrid s(0, limit);
       s.Key(Qt::Key_F2);
