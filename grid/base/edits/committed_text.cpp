@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -82,6 +84,15 @@ bool DeliverCommitAsKeys(QWidget* body, QInputMethodEvent* event, const std::fun
   QCoreApplication::sendEvent(body, &composing);
   event->accept();
   return true;
+}
+
+bool BodyDeletesByPlatformBinding(int key, Qt::KeyboardModifiers modifiers) {
+  const QKeyEvent event(QEvent::KeyPress, key, modifiers);
+  for (const auto binding : {QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine,
+                             QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord}) {
+    if (event.matches(binding)) return true;
+  }
+  return false;
 }
 
 }  // namespace velmora::grid

@@ -1,6 +1,9 @@
 // What an edit body does with an input method's event: committed text goes in as the key
-// presses that would have typed it, so the edit's typing rules see every character of it.
+// presses that would have typed it, so the edit's typing rules see every character of it. And
+// which keys the body itself turns into a change of its text.
 #pragma once
+
+#include <QtCore/qnamespace.h>
 
 #include <functional>
 
@@ -15,5 +18,9 @@ namespace velmora::grid {
 // data link's edit, as a typed character would); otherwise it is dropped. Text replacing text
 // around the caret is typed over that range, selected first.
 bool DeliverCommitAsKeys(QWidget* body, QInputMethodEvent* event, const std::function<bool()>& mayCompose);
+
+// A key the body deletes by the platform's own bindings (on X11 Ctrl+K and Ctrl+U): a change of
+// the text as Delete is, which the offscreen platform never shows.
+bool BodyDeletesByPlatformBinding(int key, Qt::KeyboardModifiers modifiers);
 
 }  // namespace velmora::grid

@@ -543,14 +543,21 @@ void TCustomDBEditX::SetInplaceEditHolder(QWidget* holder) {
 
 void TCustomDBEditX::SetInplaceBounds(const QRect& rect) {
   if (rect.isEmpty()) {
-    const bool hadFocus = Body()->hasFocus();
     hide();
-    if (hadFocus && holder_) holder_->setFocus(Qt::OtherFocusReason);
     return;
   }
   setGeometry(rect);
   show();
   if (holder_ && holder_->hasFocus()) Body()->setFocus(Qt::OtherFocusReason);
+}
+
+void TCustomDBEditX::setVisible(bool visible) {
+  if (!visible && holder_ && !isHidden()) {
+    // Before hiding: Qt would pass the focus of a hidden widget on to the next control.
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == this || isAncestorOf(focus))) holder_->setFocus(Qt::OtherFocusReason);
+  }
+  TCustomMaskEditX::setVisible(visible);
 }
 
 // --- geometry
@@ -772,6 +779,13 @@ bool TCustomDBEditX::BodyEvent(QEvent* event) {
     }
     case QEvent::InputMethod:
       return DeliverCommitAsKeys(Body(), static_cast<QInputMethodEvent*>(event), [this] { return EditCanModify(); });
+    case QEvent::MouseButtonRelease:
+      // The middle button's release pastes the desktop's selection: a paste starts the edit as
+      // Shift+Insert does.
+      if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton && !readOnly_ &&
+          QGuiApplication::clipboard()->supportsSelection())
+        dataLink_->Edit();
+      return false;
     case QEvent::KeyRelease: {
       auto* keyEvent = static_cast<QKeyEvent*>(event);
       int key = keyEvent->key();
@@ -922,7 +936,7 @@ void TCustomDBEditX::KeyDown(int& key, Qt::KeyboardModifiers shift) {
   }
   const bool startsEditing = key == Qt::Key_Delete || (key == Qt::Key_Insert && (shift & Qt::ShiftModifier)) ||
                              ((key == Qt::Key_Return || key == Qt::Key_Enter) && WantReturns) ||
-                             (key == Qt::Key_Tab && WantTabs);
+                             (key == Qt::Key_Tab && WantTabs) || BodyDeletesByPlatformBinding(key, shift);
   if (startsEditing && !readOnly_) dataLink_->Edit();
 }
 

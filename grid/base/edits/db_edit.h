@@ -205,6 +205,8 @@ class TCustomDBEditX : public TCustomMaskEditX, public IComboEditX, public IInpl
   QWidget* InplaceEditHolder() const { return holder_; }
   bool HasInplaceEditHolder() const { return holderIntf_ != nullptr; }
   void SetInplaceBounds(const QRect& rect);
+  // Hidden in a holder while it has the focus, the edit gives the focus back to the holder.
+  void setVisible(bool visible) override;
   QFont GetFont() const override { return font(); }
   void SetBorderStyle(bool single) override { SetHasFrame(single); }
   void SetFont(const QFont& font) override;

@@ -8,6 +8,7 @@
 #include "grid/base/tools/graphics.h"
 #include "grid/base/tools/size_grip.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QHideEvent>
@@ -15,6 +16,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -122,6 +124,9 @@ TCustomDropDownFormX::TCustomDropDownFormX(QWidget* owner)
   leftGrip_ = new TSizeGripX(this);
   leftGrip_->SetPosition(gcBottomLeftX);
   leftGrip_->hide();
+  // A popup is never activated, so it hears no deactivation of its own: another window taking
+  // the activation, or the application losing it, is its deactivation.
+  connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) { ActiveWindowChanged(now); });
 }
 
 TCustomDropDownFormX::~TCustomDropDownFormX() {
@@ -162,19 +167,24 @@ void TCustomDropDownFormX::PlaceGrips() {
 }
 
 bool TCustomDropDownFormX::RunModal(const QRect& control, TDropDownAlign align, TDynVarsX* dynParams) {
+  // The form may be freed while it runs (its owner goes): from then on nothing of it is touched
+  // and the run gives nothing back.
+  const QPointer<TCustomDropDownFormX> self(this);
   modal_ = true;
   Open(control, align, dynParams);
   DoInitForm(dynParams);
+  if (!self) return false;
   modalResult_ = mrNoneX;
   show();
   QEventLoop loop;
   loop_ = &loop;
   if (isVisible() && modalResult_ == mrNoneX) loop.exec();
+  if (!self) return false;
   loop_ = nullptr;
   hide();
   const bool ok = modalResult_ == mrOkX;
   if (ok) DoReturnParams(dynParams);
-  dynParams_ = nullptr;
+  if (self) dynParams_ = nullptr;
   return ok;
 }
 
@@ -189,12 +199,13 @@ void TCustomDropDownFormX::RunModeless(const QRect& control, TDropDownAlign alig
   show();
 }
 
+// The handlers run from copies: a handler may free the form, and the handler with it.
 void TCustomDropDownFormX::DoInitForm(TDynVarsX* dynParams) {
-  if (OnInitForm) OnInitForm(this, dynParams);
+  if (const auto handler = OnInitForm) handler(this, dynParams);
 }
 
 void TCustomDropDownFormX::DoReturnParams(TDynVarsX* dynParams) {
-  if (OnReturnParams) OnReturnParams(this, dynParams);
+  if (const auto handler = OnReturnParams) handler(this, dynParams);
 }
 
 void TCustomDropDownFormX::LayoutFormElements() {
@@ -269,10 +280,15 @@ void TCustomDropDownFormX::closeEvent(QCloseEvent* event) {
   }
   const bool freeOnClose = sysParams_ && sysParams_->FreeFormOnClose;
   if (closeCallback_) {
-    const bool ok = modalResult_ == mrOkX;
-    GuardedCall([&] {
-      if (ok) DoReturnParams(dynParams_);
-    });
+    bool ok = modalResult_ == mrOkX;
+    if (ok) {
+      // Values that failed to come back make no accepted close.
+      ok = false;
+      GuardedCall([&] {
+        DoReturnParams(dynParams_);
+        ok = true;
+      });
+    }
     CloseCallback callback = std::move(closeCallback_);
     closeCallback_ = nullptr;
     TDynVarsX* dynParams = dynParams_;
@@ -293,16 +309,30 @@ void TCustomDropDownFormX::hideEvent(QHideEvent* event) {
 
 bool TCustomDropDownFormX::event(QEvent* event) {
   const bool result = QFrame::event(event);
-  if (event->type() == QEvent::WindowDeactivate && isVisible() && !inExceptionHandling_ && !closing_) {
-    closing_ = true;
-    if (modal_) {
-      if (loop_) loop_->quit();
-    } else {
-      close();
-    }
-    closing_ = false;
-  }
+  if (event->type() == QEvent::WindowDeactivate) Deactivated();
   return result;
+}
+
+void TCustomDropDownFormX::ActiveWindowChanged(QWindow* now) {
+  if (!isVisible()) return;
+  // The form's own window, or one opened from it (a list of a control on the form).
+  for (const QWindow* w = now; w; w = w->transientParent()) {
+    if (w == windowHandle()) return;
+  }
+  Deactivated();
+}
+
+void TCustomDropDownFormX::Deactivated() {
+  if (!isVisible() || inExceptionHandling_ || closing_) return;
+  // The close callback may free the form.
+  const QPointer<TCustomDropDownFormX> self(this);
+  closing_ = true;
+  if (modal_) {
+    if (loop_) loop_->quit();
+  } else {
+    close();
+  }
+  if (self) closing_ = false;
 }
 
 }  // namespace velmora::grid

@@ -124,6 +124,10 @@ class TCustomDropDownFormX : public QFrame, public IDropDownFormX {
  private:
   void Open(const QRect& control, TDropDownAlign align, TDynVarsX* dynParams);
   void PlaceGrips();
+  // The form lost the activation: a non-modal one closes, a modal one ends its run.
+  void Deactivated();
+  // The application's active window changed; none when the application lost the activation.
+  void ActiveWindowChanged(QWindow* now);
 
   TSizeGripX* rightGrip_ = nullptr;
   TSizeGripX* leftGrip_ = nullptr;

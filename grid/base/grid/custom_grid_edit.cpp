@@ -10,7 +10,7 @@ namespace velmora::grid {
 
 bool TCustomGridX::CanEditShow() {
   return HasOption(goEditing) && !HasOption(goRowSelect) && editorMode_ && !designing_ &&
-         isVisible() && (HasOption(goAlwaysShowEditor) || IsActiveControl());
+         WindowExists() && (HasOption(goAlwaysShowEditor) || IsActiveControl());
 }
 
 bool TCustomGridX::EnsureInplaceEditor() {

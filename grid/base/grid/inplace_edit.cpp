@@ -3,6 +3,7 @@
 // its grid.
 #include "grid/base/grid/inplace_edit.h"
 
+#include "grid/base/edits/committed_text.h"
 #include "grid/base/grid/custom_grid.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/graphics.h"
@@ -16,6 +17,17 @@
 #include <QMouseEvent>
 
 namespace velmora::grid {
+namespace {
+
+Qt::KeyboardModifiers ModifiersOfShift(int shift) {
+  Qt::KeyboardModifiers modifiers;
+  if (shift & ssShiftX) modifiers |= Qt::ShiftModifier;
+  if (shift & ssCtrlX) modifiers |= Qt::ControlModifier;
+  if (shift & ssAltX) modifiers |= Qt::AltModifier;
+  return modifiers;
+}
+
+}  // namespace
 
 TInplaceEdit::TInplaceEdit(TCustomGridX* grid)
     : TCustomMaskEditX(grid ? grid->viewport() : nullptr), grid_(grid) {
@@ -57,7 +69,9 @@ bool TInplaceEdit::EditHasFocus() const {
 }
 
 void TInplaceEdit::HideWindow() {
-  if (!isVisible()) return;
+  // Shown by its own flag, also while the grid is hidden (a tab page switched away): hidden
+  // then, it would come back with the grid after the grid forgot its cell.
+  if (isHidden()) return;
   InvalidateWithGrid();
   // The grid takes the focus before the editor goes, or Qt would pass it on along the chain.
   if (EditHasFocus() && grid_) grid_->setFocus(Qt::OtherFocusReason);
@@ -122,7 +136,8 @@ bool TInplaceEdit::EditKeyPress(QChar key, int keyCode, int shift) {
     return true;
   }
   const bool ctrlOnly = shift == ssCtrlX;
-  const bool modifying = ch == 8 || ch >= 32 || (ctrlOnly && (keyCode == Qt::Key_V || keyCode == Qt::Key_X));
+  const bool modifying = ch == 8 || ch >= 32 || (ctrlOnly && (keyCode == Qt::Key_V || keyCode == Qt::Key_X)) ||
+                         BodyDeletesByPlatformBinding(keyCode, ModifiersOfShift(shift));
   if (modifying && !CanModify()) return true;
   if (ch == 9 || ch == 27) return true;
   if (ch == 13) {
@@ -188,6 +203,15 @@ bool TInplaceEdit::BodyEvent(QEvent* event) {
     }
     case QEvent::MouseButtonPress:
       return EditMousePress(event);
+    case QEvent::MouseButtonRelease: {
+      // The middle button's release pastes the desktop's selection, a paste like any other.
+      if (static_cast<QMouseEvent*>(event)->button() != Qt::MiddleButton) return false;
+      bool modify = true;
+      GuardedCall([&] { modify = CanModify(); });
+      if (modify) return false;
+      event->accept();
+      return true;
+    }
     case QEvent::MouseButtonDblClick:
       GuardedCall([&] { grid_->DblClick(); });
       return false;

@@ -97,12 +97,20 @@ void TCustomMaskEditX::ApplySettings() {
 }
 
 void TCustomMaskEditX::RecreateWnd() {
+  const bool wasMasked = IsMasked();
+  const QString editText = EditText();
   const QString text = Text();
   const int start = SelStart();
   const int length = SelLength();
   const bool modified = modified_;
   CreateBody();
-  SetText(text);
+  {
+    // The same text in a new window is no change: an owner's setter or change handling would
+    // run its data protocol (edit state, a write, a rounded number) for it.
+    const QSignalBlocker quiet(body_);
+    if (wasMasked && IsMasked()) SetBodyText(editText);
+    else TCustomMaskEditX::SetText(text);
+  }
   modified_ = modified;
   SetSelection(start, length);
 }

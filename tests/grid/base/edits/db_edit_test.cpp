@@ -13,6 +13,7 @@
 #include "data/sqlite_query_dataset.h"
 #include "tests/data/sqlite_test_db.h"
 #include "tests/support/context_menu.h"
+#include "tests/grid/base/desktop_editing_ways.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -30,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace velmora;
 using namespace velmora::grid;
@@ -408,6 +410,113 @@ TEST_F(BoundEdit, APressRightAfterTheHoldersMakesADoubleClick) {
   press(100000 + 50);
   EXPECT_EQ(name_->SelText(), QStringLiteral("beta"));
   name_->SetInplaceEditHolder(nullptr);
+}
+
+// Flat, WordWrap and PasswordChar make the edit's window anew. The text comes back without the
+// data protocol: the record is not put into edit, nothing is written (a number shown rounded
+// keeps its full value) and an edit on a dataset that cannot edit raises nothing and keeps its
+// text.
+TEST_F(BoundEdit, ALookPropertyMakesTheWindowAnewWithoutWritingTheField) {
+  db_.Exec(QStringLiteral("ALTER TABLE items ADD COLUMN Price REAL"));
+  db_.Exec(QStringLiteral("UPDATE items SET Price = 1234.5678"));
+  ds_.Close();
+  ds_.SetSql(QStringLiteral("SELECT ID, Name, Rank, Price FROM items"));
+  ds_.Open();
+  // Without its key the query cannot edit.
+  SqliteQueryDataSet keyless(db_.Main());
+  keyless.SetSql(QStringLiteral("SELECT Name FROM items"));
+  keyless.Open();
+  DataSource keylessSource(&keyless);
+  auto* number = new TDBNumberEditX(&dialog_);
+  number->setGeometry(10, 100, 160, 24);
+  number->SetDisplayFormat(QStringLiteral("0.00"));
+  number->SetDataSource(&source_);
+  number->SetDataField(QStringLiteral("Price"));
+  auto* locked = new TCustomDBEditX(&dialog_);
+  locked->setGeometry(10, 130, 160, 24);
+  locked->SetDataSource(&keylessSource);
+  locked->SetDataField(QStringLiteral("Name"));
+  dialog_.resize(200, 170);
+  number->show();
+  locked->show();
+  other_->setFocus();
+  ASSERT_EQ(number->Text(), QStringLiteral("1234.57"));
+  struct Look {
+    const char* what;
+    std::function<void(TCustomDBEditX*)> change;
+  };
+  const Look looks[] = {
+      {"Flat", [](TCustomDBEditX* e) { e->SetFlat(!e->Flat()); }},
+      {"WordWrap", [](TCustomDBEditX* e) { e->SetWordWrap(!e->WordWrap()); }},
+      {"PasswordChar", [](TCustomDBEditX* e) { e->SetPasswordChar(e->PasswordChar().isNull() ? QChar(u'*') : QChar()); }},
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const Look& look : looks) {
+      for (TCustomDBEditX* edit : {name_, static_cast<TCustomDBEditX*>(number), locked}) {
+        SCOPED_TRACE(look.what);
+        const QString before = edit->Text();
+        EXPECT_NO_THROW(look.change(edit));
+        EXPECT_EQ(edit->Text(), before);
+        EXPECT_FALSE(edit->Modified());
+      }
+      EXPECT_EQ(ds_.State(), dsBrowse) << look.what;
+      EXPECT_EQ(keyless.State(), dsBrowse) << look.what;
+      EXPECT_EQ(number->Value(), Variant(1234.5678)) << look.what;
+    }
+  }
+  EXPECT_EQ(ds_.FieldByName(QStringLiteral("Price"))->AsFloat(), 1234.5678);
+  EXPECT_EQ(Stored("Price"), QStringLiteral("1234.5678"));
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+  locked->SetDataSource(nullptr);
+}
+
+// An edit in a holder hidden while it has the focus hands the focus to its holder; no other
+// control of the window gets it on the way.
+TEST_F(BoundEdit, HidingAnEditInAHolderGivesTheFocusToTheHolder) {
+  auto* holder = new Holder;
+  holder->setParent(&dialog_);
+  holder->setFocusPolicy(Qt::StrongFocus);
+  holder->setGeometry(180, 10, 10, 10);
+  holder->show();
+  name_->SetInplaceEditHolder(holder);
+  name_->Body()->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return name_->Body()->hasFocus(); }));
+  QList<QWidget*> focused;
+  const auto watch = QObject::connect(qApp, &QApplication::focusChanged, [&](QWidget*, QWidget* now) { focused << now; });
+  name_->setVisible(false);
+  QObject::disconnect(watch);
+  EXPECT_EQ(QApplication::focusWidget(), holder);
+  EXPECT_EQ(focused, QList<QWidget*>{holder});
+  // Shown again, the edit is where it was, and hiding it without the focus leaves the focus be.
+  name_->setVisible(true);
+  EXPECT_TRUE(name_->isVisible());
+  other_->setFocus();
+  name_->setVisible(false);
+  EXPECT_EQ(QApplication::focusWidget(), other_);
+  name_->SetInplaceEditHolder(nullptr);
+}
+
+// On X11 a line edit deletes by Ctrl+K and Ctrl+U and pastes the selection on a middle-button
+// release. In a bound edit they start the record's edit as Delete and Shift+Insert do, and what
+// they leave is written when the focus goes.
+TEST_F(BoundEdit, TheDesktopsOwnEditingWaysStartTheRecordsEdit) {
+  if (!velmora::grid::testing::HasDesktopEditingWays()) GTEST_SKIP() << velmora::grid::testing::kNoDesktopEditingWays;
+  QApplication::clipboard()->setText(QStringLiteral("zz"), QClipboard::Selection);
+  for (const auto& way : velmora::grid::testing::DesktopEditingWays()) {
+    SCOPED_TRACE(way.what);
+    name_->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return name_->Body()->hasFocus(); }));
+    ASSERT_EQ(ds_.State(), dsBrowse);
+    name_->SetCursorPosition(1);
+    way.use(name_->LineBody());
+    EXPECT_EQ(ds_.State(), dsEdit);
+    EXPECT_NE(name_->Text(), QStringLiteral("alpha"));
+    const QString left = name_->Text();
+    other_->setFocus();
+    EXPECT_EQ(ds_.FieldByName(QStringLiteral("Name"))->AsString(), left);
+    ds_.Cancel();
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
 }
 
 // --- buttons and painting

@@ -71,9 +71,21 @@ class FormRun : public ::testing::Test {
                       });
   }
 
+  // Ends a modal run that a fault would leave waiting, so that the test cannot hang.
+  void GuardTheRun() {
+    guard_.setSingleShot(true);
+    QObject::connect(&guard_, &QTimer::timeout, &form_, [this] {
+      guardFired_ = true;
+      form_.SetModalResult(mrCancelX);
+    });
+    guard_.start(30000);
+  }
+
   TCustomDropDownFormX form_;
   TDynVarsX vars_;
   QStringList events_;
+  QTimer guard_;
+  bool guardFired_ = false;
 };
 
 TEST_F(FormRun, AboveTheControlWhenThereIsRoomGripsAndCloseButtonFollow) {
@@ -160,20 +172,85 @@ TEST_F(FormRun, ModalRunsEndByResultOrDeactivation) {
 }
 
 TEST_F(FormRun, AModalFormHiddenByCodeEndsItsRunWithoutAResult) {
-  // Only there so that a failing run cannot hang the test.
-  bool guardFired = false;
-  QTimer guard;
-  guard.setSingleShot(true);
-  QObject::connect(&guard, &QTimer::timeout, &form_, [&] {
-    guardFired = true;
-    form_.SetModalResult(mrCancelX);
-  });
-  guard.start(30000);
+  GuardTheRun();
   QTimer::singleShot(0, &form_, [this] { form_.hide(); });
   EXPECT_FALSE(form_.RunModal(ControlAt(500), daLeft, &vars_));
-  EXPECT_FALSE(guardFired);
+  EXPECT_FALSE(guardFired_);
   EXPECT_TRUE(events_.isEmpty());
   EXPECT_FALSE(form_.isVisible());
+}
+
+// The form is freed while its modal run waits (its owner went away): the run ends without a
+// result and without touching the freed form, also when a result was set just before.
+TEST(DropDownFormRun, AFormFreedWhileItRunsModallyEndsTheRunWithoutAResult) {
+  const QRect work = WorkAreaNearX(QRect(0, 0, 1, 1));
+  const QRect control(work.left() + 20, work.top() + 20, 150, 22);
+  for (const bool withResult : {false, true}) {
+    SCOPED_TRACE(withResult);
+    auto* form = new TCustomDropDownFormX;
+    form->resize(240, 160);
+    int returns = 0;
+    form->OnReturnParams = [&](TCustomDropDownFormX*, TDynVarsX*) { ++returns; };
+    TDynVarsX vars;
+    QTimer::singleShot(0, [form, withResult] {
+      if (withResult) form->SetModalResult(mrOkX);
+      delete form;
+    });
+    EXPECT_FALSE(form->RunModal(control, daLeft, &vars));
+    EXPECT_EQ(returns, 0);
+  }
+  // Freed by its own opening handler before it shows.
+  auto* form = new TCustomDropDownFormX;
+  form->OnInitForm = [](TCustomDropDownFormX* opened, TDynVarsX*) { delete opened; };
+  TDynVarsX vars;
+  EXPECT_FALSE(form->RunModal(control, daLeft, &vars));
+}
+
+// A handler that fails while giving the values back: the failure is reported and the opener
+// is told the form was not accepted.
+TEST_F(FormRun, AFailingReturnIsNoAcceptedClose) {
+  QStringList reports;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& m) { reports << m; });
+  form_.OnReturnParams = [this](TCustomDropDownFormX*, TDynVarsX*) {
+    events_ << QStringLiteral("return");
+    throw GridLibraryError(QStringLiteral("the value does not fit"));
+  };
+  RunModeless(ControlAt(500));
+  form_.SetModalResult(mrOkX);
+  EXPECT_FALSE(form_.isVisible());
+  EXPECT_EQ(events_, (QStringList{QStringLiteral("return"), QStringLiteral("closed")}));
+  EXPECT_EQ(reports, QStringList{QStringLiteral("the value does not fit")});
+  SetErrorReporter(previous);
+}
+
+// Another window of the program activated while a form is open: a non-modal form closes
+// without a result, a modal one ends its run with none.
+TEST_F(FormRun, AnotherWindowActivatedClosesTheForm) {
+  QWidget opener;
+  opener.resize(200, 100);
+  opener.show();
+  opener.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&opener));
+  QWidget elsewhere;
+  elsewhere.resize(200, 100);
+  elsewhere.move(300, 300);
+  elsewhere.show();
+  opener.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&opener));
+  RunModeless(ControlAt(500));
+  ASSERT_TRUE(form_.isVisible());
+  elsewhere.activateWindow();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !form_.isVisible(); }));
+  EXPECT_EQ(events_, QStringList{QStringLiteral("closed")});
+
+  events_.clear();
+  opener.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&opener));
+  GuardTheRun();
+  QTimer::singleShot(0, &elsewhere, [&] { elsewhere.activateWindow(); });
+  EXPECT_FALSE(form_.RunModal(ControlAt(500), daLeft, &vars_));
+  EXPECT_FALSE(guardFired_);
+  EXPECT_TRUE(events_.isEmpty());
 }
 
 class EditForm : public ::testing::Test {

@@ -3,6 +3,7 @@
 // cell when the cell changes, the editor following its cell while the grid scrolls, typing on
 // the grid, and a quick second click arriving as a double click.
 #include "grid/base/tools/error_reporter.h"
+#include "tests/grid/base/desktop_editing_ways.h"
 #include "tests/grid/base/grid/input_grid.h"
 
 #include <QClipboard>
@@ -13,9 +14,12 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTabWidget>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace velmora::grid;
 using velmora::grid::testing::CellCentre;
@@ -122,6 +126,65 @@ TEST(GridEditor, ReadOnlyCellRefusesEveryChange) {
   }
 }
 
+// The desktop's own ways to change a line edit: Ctrl+K and Ctrl+U delete, a middle-button
+// release pastes the selection. They exist on X11 only; in a cell that may not change they
+// change nothing and nothing reaches the cell.
+TEST(GridEditor, TheDesktopsOwnEditingWaysLeaveACellThatMayNotChangeAlone) {
+  if (!velmora::grid::testing::HasDesktopEditingWays()) GTEST_SKIP() << velmora::grid::testing::kNoDesktopEditingWays;
+  ASSERT_TRUE(QApplication::clipboard()->supportsSelection());
+  QApplication::clipboard()->setText(QStringLiteral("zz"), QClipboard::Selection);
+  for (const int limit : {0, -1}) {
+    for (const auto& way : velmora::grid::testing::DesktopEditingWays()) {
+      SCOPED_TRACE(way.what);
+      EditorGrid s(0, limit);
+      s.Key(Qt::Key_F2);
+      ASSERT_TRUE(s.EditorShown());
+      s.Editor()->SetCursorPosition(1);
+      way.use(s.Line());
+      QApplication::processEvents();
+      // The way exists: a cell that may change is changed by it.
+      if (limit == 0) {
+        EXPECT_NE(s.Editor()->Text(), QStringLiteral("abc")) << "not a binding here";
+        continue;
+      }
+      EXPECT_EQ(s.Editor()->Text(), QStringLiteral("abc"));
+      s.Key(Qt::Key_Return);
+      EXPECT_EQ(s.grid->Text(1, 1), QStringLiteral("abc"));
+    }
+  }
+}
+
+// What an input method puts in place of the text before the caret takes the line edit's own
+// delete and insert: in a cell that may not change it changes nothing.
+TEST(GridEditor, AnInputMethodReplacementLeavesACellThatMayNotChangeAlone) {
+  const struct {
+    const char* what;
+    QString commit;
+    int from;
+    int length;
+    QString editable;  // the text after it in a cell that may change, caret after "a"
+  } cases[] = {
+      {"deletes the character before", QString(), -1, 1, QStringLiteral("bc")},
+      {"replaces it", QStringLiteral("癨"), -1, 1, QStringLiteral("癨bc")},
+  };
+  for (const int limit : {0, -1}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      EditorGrid s(0, limit);
+      s.Key(Qt::Key_F2);
+      ASSERT_TRUE(s.EditorShown());
+      s.Editor()->SetCursorPosition(1);
+      QInputMethodEvent event;
+      event.setCommitString(c.commit, c.from, c.length);
+      QApplication::sendEvent(s.Line(), &event);
+      QApplication::processEvents();
+      EXPECT_EQ(s.Editor()->Text(), limit == -1 ? QStringLiteral("abc") : c.editable) << limit;
+      s.Key(Qt::Key_Return);
+      EXPECT_EQ(s.grid->Text(1, 1), limit == -1 ? QStringLiteral("abc") : c.editable) << limit;
+    }
+  }
+}
+
 // The menu of a cell that may not change is made over an editor read-only for the moment: it
 // offers no paste. After it the editor is as before, its input method too (off for a column
 // that takes none).
@@ -212,6 +275,69 @@ TEST(GridEditor, TypedLetterArrivesInTheShownEditor) {
   QApplication::processEvents();
   EXPECT_FALSE(ro.EditorShown());
   EXPECT_EQ(ro.grid->Text(1, 1), QStringLiteral("abc"));
+}
+
+// The grid on the first page of two, shown and with the focus.
+struct PagedGrid {
+  QTabWidget tabs;
+  velmora::grid::testing::TextGrid* grid = new velmora::grid::testing::TextGrid;
+  explicit PagedGrid(TGridOptionsX extra) {
+    grid->SetOptions(kDefaultGridOptions | goEditing | extra);
+    grid->texts[{1, 1}] = QStringLiteral("abc");
+    tabs.addTab(grid, QStringLiteral("grid"));
+    tabs.addTab(new QLineEdit, QStringLiteral("other"));
+    tabs.resize(400, 200);
+    tabs.show();
+    tabs.activateWindow();
+    (void)QTest::qWaitForWindowActive(&tabs);
+    grid->setFocus();
+  }
+  // The other page shown, then the grid's again; meanwhile runs while the grid is away.
+  void SwitchAwayAndBack(const std::function<void()>& meanwhile = {}) {
+    tabs.setCurrentIndex(1);
+    QApplication::processEvents();
+    if (meanwhile) meanwhile();
+    tabs.setCurrentIndex(0);
+    QApplication::processEvents();
+  }
+};
+
+// The editor shown when the page is switched away and back: an editor hidden while the grid
+// was hidden stays hidden, one still shown has its cell, and what the user then types where
+// the cell is reaches the cell.
+TEST(GridEditor, AnEditorHiddenWithItsPageDoesNotComeBackWithoutItsCell) {
+  for (const TGridOptionsX extra : {TGridOptionsX(0), TGridOptionsX(goAlwaysShowEditor)}) {
+    SCOPED_TRACE(extra);
+    PagedGrid s(extra);
+    velmora::grid::testing::TextGrid* grid = s.grid;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    TInplaceEdit* editor = grid->InplaceEditor();
+    ASSERT_TRUE(editor && editor->isVisible());
+    s.SwitchAwayAndBack();
+    EXPECT_FALSE(editor->isVisible() && grid->InplaceCol() == -1) << "an editor shown for no cell";
+    // The user clicks what lies over the cell, puts the caret after the text and types.
+    QWidget* under = grid->viewport()->childAt(CellCentre(1, 1));
+    if (!under) under = grid->viewport();
+    QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFrom(grid->viewport(), CellCentre(1, 1)));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(grid->Text(1, 1), QStringLiteral("abcz"));
+  }
+}
+
+// The grid scrolled by the program while its page is away: the editor always shown comes back
+// over its cell, not over the place the cell had.
+TEST(GridEditor, AnAlwaysShownEditorFollowsItsCellScrolledWhileItsPageIsAway) {
+  PagedGrid s(goAlwaysShowEditor);
+  s.grid->SetRowCount(20);
+  s.grid->SetRow(3);
+  TInplaceEdit* editor = s.grid->InplaceEditor();
+  ASSERT_TRUE(editor && editor->isVisible());
+  s.SwitchAwayAndBack([&] { s.grid->SetTopRow(2); });
+  ASSERT_EQ(s.grid->TopRow(), 2);
+  ASSERT_TRUE(editor->isVisible());
+  EXPECT_EQ(editor->geometry(), s.grid->CalcCellDrawRect(1, 3));
 }
 
 TEST(GridEditor, QuickSecondClickArrivesAsADoubleClick) {

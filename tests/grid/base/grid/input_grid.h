@@ -62,7 +62,8 @@ struct ShownGrid {
     grid->setFixedSize(size);
     window.show();
     window.activateWindow();
-    QApplication::processEvents();
+    // On a desktop platform the keys reach the window only once it is active.
+    (void)QTest::qWaitForWindowActive(&window);
     grid->setFocus();
     QApplication::processEvents();
   }

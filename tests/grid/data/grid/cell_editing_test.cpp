@@ -20,6 +20,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace velmora::grid {
@@ -507,4 +508,48 @@ TEST(CellEditingRequiredMark, AnEmptyRequiredFieldIsMarkedUnderTheEditorText) {
 }
 
 }  // namespace
+// The grid on a tab page, its editor shown over a record of a SQLite file when the page is
+// switched away and back: a letter the user then types where the cell is reaches the record.
+TEST(CellEditingOnATabPage, TextTypedAfterThePageCameBackReachesTheRecord) {
+  GridDb data(3);
+  data.items.Open();
+  QTabWidget tabs;
+  auto* grid = new TDBGridX;
+  grid->SetOptions(dgEditing | dgTitles | dgIndicator | dgColLines | dgRowLines | dgAlwaysShowSelection);
+  grid->SetDataSource(&data.source);
+  tabs.addTab(grid, QStringLiteral("grid"));
+  tabs.addTab(new QLineEdit, QStringLiteral("other"));
+  tabs.resize(500, 250);
+  tabs.show();
+  tabs.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&tabs));
+  grid->setFocus();
+  grid->SetSelectedIndex(1);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+  ASSERT_TRUE(grid->InplaceEditor() && grid->InplaceEditor()->isVisible());
+  ASSERT_EQ(grid->InplaceEditor()->Text(), QStringLiteral("item 1"));
+  tabs.setCurrentIndex(1);
+  QApplication::processEvents();
+  tabs.setCurrentIndex(0);
+  QApplication::processEvents();
+  const TInplaceEdit* editor = grid->InplaceEditor();
+  EXPECT_FALSE(editor->isVisible() && grid->InplaceCol() == -1) << "an editor shown for no cell";
+  // The user clicks what lies over the cell, puts the caret after the text, types and leaves
+  // the row.
+  const QPoint at = grid->CellRect(1 + grid->IndicatorOffset(), grid->TitleOffset()).center();
+  QWidget* under = grid->viewport()->childAt(at);
+  if (!under) under = grid->viewport();
+  QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFrom(grid->viewport(), at));
+  QApplication::processEvents();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  QApplication::processEvents();
+  EXPECT_EQ(data.items.State(), dsBrowse);
+  EXPECT_EQ(SqliteTestDb::Text(data.db.Other(), QStringLiteral("SELECT Name FROM items WHERE ID = 1")),
+            QStringLiteral("item 1z"));
+  grid->SetDataSource(nullptr);
+}
+
 }  // namespace velmora::grid
