@@ -308,7 +308,8 @@ void TDBAxisGridInplaceEdit::PrepareDataList(IPopupDataListX& list, TAxisBarX& c
   window->setFont(font());
   list.SetSpecRow(column.DropDownSpecRow());
   int rows = int(column.DropDownRows);
-  if (ds->IsSequenced() && ds->RecordCount() > 0 && ds->RecordCount() < rows) rows = ds->RecordCount();
+  // An empty list drops down one row high (the list takes no fewer).
+  if (ds->IsSequenced() && ds->RecordCount() < rows) rows = ds->RecordCount();
   list.SetRowCount(rows);
   list.SetShowTitles(column.DropDownShowTitles());
   const bool listSource = editStyle_ == esListSourceX || editStyle_ == esAltListSourceX;

@@ -44,7 +44,8 @@ TCustomDBGridX::TCustomDBGridX(QWidget* parent) : TCustomDBAxisGridX(parent) {
   RegisterGridLookupListsX();
   SetCenter(TDBGridXCenter::Global());
   style_ = GetDefaultDBGridXStyle();
-  style_->AddGrid(this);
+  // Past the end of the default style a grid paints with plain colours.
+  if (style_) style_->AddGrid(this);
   rowPanel_ = CreateGridRowPanelX(this);
   using ChangeX = TDBGridAreaParamsX::ChangeX;
   titleParams_ = std::make_unique<TDBGridTitleParamsX>([this](ChangeX kind) {

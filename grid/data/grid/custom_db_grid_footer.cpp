@@ -48,7 +48,10 @@ QString FooterSumTextX(const TColumnFooterX& footer, const Field& field, Currenc
 }
 
 void TCustomDBGridX::SumListChanged() {
-  // The scroll bar that follows the record count comes with its own unit.
+  // With virtual records the list numbers the records: a post it numbers after the grid heard
+  // of it moves the thumb only now.
+  DataSet* ds = DataLinkX().GetDataSet();
+  if (DataLinkX().Active() && ds && !ds->ControlsDisabled()) UpdateScrollBar();
   InvalidateFooter();
 }
 

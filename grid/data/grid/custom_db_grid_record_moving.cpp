@@ -391,7 +391,10 @@ void TCustomDBGridX::StopRecordMoving(int x, int y, bool apply) {
   gesture_.State = MouseStateX::None;
   gesture_.Tracking = false;
   InvalidateGrid();
-  if (!wasMoving || !apply || !viewport()->rect().contains(x, y)) return;
+  if (!wasMoving || !apply) return;
+  // The drop check decides on the release point, also outside the window.
+  int origin = moveStartRecNo_, destination = moveTargetRecNo_;
+  if (!EndRowDrag(origin, destination, QPoint(x, y))) return;
   if (moveTargetRecNo_ == moveStartRecNo_ && moveTargetLevel_ == moveStartLevel_) return;
   MoveSelectedRecords(moveTargetRow_, moveTargetLevel_, false);
 }

@@ -15,12 +15,15 @@
 
 #include "data/dataset.h"
 #include "data/field.h"
+#include "data/sqlite_query_dataset.h"
+#include "foundation/store/sql_connection.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QStringList>
 
 #include <climits>
+#include <optional>
 #include <vector>
 
 namespace velmora::grid {
@@ -148,8 +151,20 @@ bool TDatasetFeaturesX::MoveRecords(TCustomDBGridX* grid, const std::vector<Book
     }
   }
 
+  // On a SQLite query the move is one transaction, taken back whole when a write fails.
+  std::optional<SqlTransaction> transaction;
+  if (auto* query = dynamic_cast<SqliteQueryDataSet*>(dataSet); query && query->Connection())
+    transaction.emplace(*query->Connection());
+  const Bookmark start = dataSet->GetBookmark();
   std::vector<Bookmark> copies;
   try {
+    // The originals go first, so that a column holding each value once takes the copies.
+    for (const Saved& record : saved) {
+      int index = 0;
+      if (selected.Find(record.original, index)) selected.Delete(index);
+      dataSet->GotoBookmark(record.original);
+      dataSet->Delete();
+    }
     for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
       if (anchor.IsNull()) {
         dataSet->Append();
@@ -164,21 +179,21 @@ bool TDatasetFeaturesX::MoveRecords(TCustomDBGridX* grid, const std::vector<Book
       dataSet->Post();
       copies.push_back(dataSet->GetBookmark());
     }
+    if (transaction) transaction->Commit();
   } catch (...) {
-    // Every original is still there: take back the copies written so far.
     if (dataSet->State() != dsBrowse) dataSet->Cancel();
-    for (const Bookmark& copy : copies) {
-      if (!dataSet->BookmarkValid(copy)) continue;
-      dataSet->GotoBookmark(copy);
-      dataSet->Delete();
+    if (transaction) {
+      // The file holds every original again: the dataset reads it back, the selection and the
+      // current record return.
+      transaction.reset();
+      dataSet->Requery();
+      for (const Saved& record : saved) {
+        int index = 0;
+        if (record.selected && !selected.Find(record.original, index)) selected.Insert(index, record.original);
+      }
+      if (dataSet->BookmarkValid(start)) dataSet->GotoBookmark(start);
     }
     throw;
-  }
-  for (const Saved& record : saved) {
-    int index = 0;
-    if (selected.Find(record.original, index)) selected.Delete(index);
-    dataSet->GotoBookmark(record.original);
-    dataSet->Delete();
   }
   // The copies went in in the records' own order.
   for (size_t i = 0; i < copies.size(); ++i) {

@@ -50,9 +50,9 @@ class TDatasetFeaturesX {
                           int direction, int matching, int treeRange, int timeOutMs);
   // Moves the listed records to the record number toRecNo (at or past the count: the end),
   // keeping their order: dragged down they land after the target record, up before it. The
-  // answer is whether the dataset can be modified; checkOnly changes nothing. No record is
-  // lost: the copies are written first and the originals deleted after; a failure removes the
-  // copies written so far and passes on.
+  // answer is whether the dataset can be modified; checkOnly changes nothing. The originals are
+  // deleted first and the copies written after; on a SQLite query both are one transaction, so
+  // a failure takes the move back whole and passes on.
   virtual bool MoveRecords(TCustomDBGridX* grid, const std::vector<Bookmark>& bookmarks, int toRecNo,
                            bool checkOnly);
   virtual bool NullTestsAsEquality(TCustomDBGridX* grid, DataSet* dataSet);

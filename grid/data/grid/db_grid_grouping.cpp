@@ -18,6 +18,8 @@ QString TDBGridGroupColumnX::GroupTitleCaption() const { return column_->Title()
 
 QString TDBGridGroupColumnX::GroupDisplayText() const { return column_->GetDisplayText(); }
 
+QString TDBGridGroupColumnX::GroupDisplayFormat() const { return column_->DisplayFormat(); }
+
 // --- TParentedLookX
 
 bool TParentedLookX::SetColor(TColor value) {

@@ -61,6 +61,8 @@ class TDBGridGroupColumnX : public IGroupColumnX {
   Field* GroupField() const override;
   QString GroupTitleCaption() const override;
   QString GroupDisplayText() const override;
+  // A footer item without a format of its own writes its values in the column's.
+  QString GroupDisplayFormat() const override;
 
  private:
   TColumnX* column_;

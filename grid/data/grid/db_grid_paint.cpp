@@ -653,7 +653,10 @@ void TCustomDBGridX::GridDefaultDrawColumnCell(const QRect& rect, int, TColumnX*
   switch (column->GetValueDisplayKind()) {
     case vkImageX: {
       canvas->fillRect(r, canvas->brush());
-      int index = column->GetField() ? column->GetImageIndex() : drawParams_.ImageIndex;
+      // Only the text's place in the key list chooses: not the value, not a pick list.
+      const Field* field = column->GetField();
+      int index = field ? (column->HasKeyItems() ? column->KeyList().indexOf(field->Text()) : -1)
+                        : drawParams_.ImageIndex;
       if (index < 0) index = column->NotInKeyListIndex();
       if (column->ImageList()) DrawImageListImageCenteredX(*canvas, r, *column->ImageList(), index, false);
       break;

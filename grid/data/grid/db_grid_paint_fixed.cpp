@@ -50,6 +50,8 @@ bool TCustomDBGridX::GetSelectionColors(bool selected, bool darkLook, TColor& ba
   if (!selected) return false;
   if (const TDBGridXStyle* style = style_ ? style_ : GetDefaultDBGridXStyle())
     style->GetSelectionColors(true, darkLook, FocusInsideGrid(), background, fontColor);
+  else
+    TDBGridXStyle::GetPlainSelectionColors(darkLook, FocusInsideGrid(), background, fontColor);
   return true;
 }
 

@@ -29,6 +29,8 @@ bool g_trueColor = true;
 
 // One third and two thirds of the way, as the colour rules measure them.
 constexpr double kThird = 85.33;
+// The solid sort marker's rows, from a base of the box's width + 1 to a tip of two pixels.
+constexpr int kSolidMarkerRows = 5;
 constexpr double kTwoThirds = 170.67;
 
 // The widget's palette with the fill colour as Button and Window. The style's pixmap cache keys
@@ -209,12 +211,23 @@ bool TDBGridXStyle::GetCellHighlightColors(const CellHighlightInputX& in, TColor
   return highlighted;
 }
 
+void TDBGridXStyle::GetPlainSelectionColors(bool darkLook, bool focusInside, TColor& background, TColor& fontColor) {
+  if (darkLook) {
+    background = MixColorsX(TColor::Rgb(0x40, 0x40, 0x40), clHighlight, 63);
+    fontColor = clWhite;
+  } else if (focusInside) {
+    background = clHighlight;
+    fontColor = clHighlightText;
+  } else {
+    background = clBtnFace;
+  }
+}
+
 void TDBGridXStyle::GetSelectionColors(bool selected, bool darkLook, bool focusInside, TColor& background,
                                        TColor& fontColor) const {
   if (!selected) return;
   if (darkLook) {
-    background = MixColorsX(TColor::Rgb(0x40, 0x40, 0x40), clHighlight, 63);
-    fontColor = clWhite;
+    GetPlainSelectionColors(true, focusInside, background, fontColor);
   } else if (focusInside) {
     if (luminateSelection_ && TrueColorDisplay()) {
       background = GetHighlightMixColor(background, clHighlight, true);
@@ -266,15 +279,15 @@ void TDBGridXStyle::DrawSortMarker(QPainter& painter, TSortMarkerStyleX style, c
       break;
     }
     case smstSolidX: {
-      const QPolygon tri = down ? QPolygon({QPoint(l, t), QPoint(l + w - 1, t), QPoint(mid, t + h - 1)})
-                                : QPolygon({QPoint(l, t + h - 1), QPoint(l + w - 1, t + h - 1), QPoint(mid, t)});
+      // Row by row, each two pixels narrower: the base one pixel wider than the box, the tip two.
       const TColor pen = highlighted ? GetSelectionFontColor()
                          : plainDark ? darkLine
                                      : MixColorsX(darkLine, cl3DDkShadow, 128);
       const QColor c = ToQColor(pen, &palette);
-      painter.setPen(c);
-      painter.setBrush(c);
-      painter.drawPolygon(tri);
+      for (int i = 0; i < kSolidMarkerRows; ++i) {
+        const int y = down ? t + i : t + kSolidMarkerRows - 1 - i;
+        painter.fillRect(QRect(l + i, y, w + 1 - 2 * i, 1), c);
+      }
       break;
     }
     case smstClassicX:
@@ -304,10 +317,12 @@ void TDBGridXStyle::DrawSortMarker(QPainter& painter, TSortMarkerStyleX style, c
       const QColor c =
           ToQColor(highlighted ? GetSelectionFontColor() : MixColorsX(darkLine, cl3DDkShadow, 50), &palette);
       painter.setPen(c);
-      painter.setBrush(Qt::NoBrush);
-      const QPolygon tri = down ? QPolygon({QPoint(l, t + 2), QPoint(l + w - 1, t + 2), QPoint(mid, t + h - 1)})
-                                : QPolygon({QPoint(l, t + h - 3), QPoint(l + w - 1, t + h - 3), QPoint(mid, t)});
-      painter.drawPolygon(tri);
+      // Lines with both ends drawn: the outline fills the box from its first row and column to
+      // its last.
+      const int base = down ? t : t + h - 1, tip = down ? t + h - 1 : t;
+      painter.drawLine(l, base, l + w - 1, base);
+      painter.drawLine(l, base, mid, tip);
+      painter.drawLine(l + w - 1, base, mid, tip);
       break;
     }
   }

@@ -97,6 +97,8 @@ class TDBGridXStyle : public QObject {
   // Answers whether the cell is highlighted; sets the colours and adds gdSelected when it is.
   virtual bool GetCellHighlightColors(const CellHighlightInputX& in, TColor& background, TColor& fontColor,
                                       TGridDrawState& state) const;
+  // The selection colours without a style object: no luminated or mixed shades.
+  static void GetPlainSelectionColors(bool darkLook, bool focusInside, TColor& background, TColor& fontColor);
   // Colours of a selected fixed, filter-row or footer cell. darkLook: an indicator, title or
   // filter cell, or a footer cell whose colour is the fixed colour.
   virtual void GetSelectionColors(bool selected, bool darkLook, bool focusInside, TColor& background,

@@ -170,8 +170,9 @@ bool LocateGridText(TCustomDBGridX* grid, const QString& fieldName, const QStrin
   const bool wholeRecord = !panelActive && (grid->Options() & dgRowSelect) && fieldName.isEmpty();
   if (wholeRecord) position = 0;
 
-  // A selection of cells or columns is searched cell by cell, as the all-columns search is.
-  const bool allColumns = last > 0 && fieldName.isEmpty();
+  // Only the all-columns search steps from cell to cell; otherwise the record moves and the
+  // column stays (in a selection of cells or columns, the current column's place in it).
+  const bool allColumns = (options & lfAllColumns) && last > 0 && fieldName.isEmpty();
   const bool down = direction != ldUp;
   const Bookmark startRecord = dataSet->GetBookmark();
   std::optional<ScopedDisableControls> disabled(std::in_place, *dataSet);
@@ -183,7 +184,8 @@ bool LocateGridText(TCustomDBGridX* grid, const QString& fieldName, const QStrin
 
   // One step from the current cell; false when the records ran out.
   const auto step = [&] {
-    if (allColumns && !range.StartsOutside()) {
+    if (!allColumns) return range.Step(down);
+    if (!range.StartsOutside()) {
       position += down ? 1 : -1;
       if (position >= 0 && position <= last) return true;
     }
@@ -197,7 +199,7 @@ bool LocateGridText(TCustomDBGridX* grid, const QString& fieldName, const QStrin
     atRecord = range.First();
     position = 0;
   } else {
-    if (wholeRecord && down) position = last;
+    if (wholeRecord && down && allColumns) position = last;
     atRecord = step();
   }
   std::optional<EscapeWatchX> escapeWatch;

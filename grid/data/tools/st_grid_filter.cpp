@@ -275,10 +275,6 @@ class TInplaceFilterEditX : public TDBComboBoxX {
     // The rows draw and act through the filter's item objects: check boxes, sort glyphs, line.
     if (ListDropped()) filter_->FillEditList(PopupListbox());
   }
-  void Change() override {
-    TDBComboBoxX::Change();
-    filter_->FilterEditTextChanged();
-  }
   bool WantSpecialKey(int key) override {
     return (key == Qt::Key_Return || key == Qt::Key_Enter) && !DroppedDown() ? true : TDBComboBoxX::WantSpecialKey(key);
   }
@@ -829,18 +825,6 @@ void TSTDBGridXFilter::DrawFilterCell(QPainter& canvas, const TCellTypeX& type, 
 void TSTDBGridXFilter::FilterEditTextToColumn() {
   if (!filterEdit_ || EditCol() < 0) return;
   Grid()->GetColumn(EditCol())->STFilter().SetExpressionText(filterEdit_->Text());
-}
-
-void TSTDBGridXFilter::FilterEditTextChanged() {
-  if (!filterEdit_ || !filterEdit_->isVisible() || EditCol() < 0) return;
-  TSTColumnFilterX& filter = Grid()->GetColumn(EditCol())->STFilter();
-  const QString text = filterEdit_->Text();
-  if (text == filter.ExpressionText()) return;
-  // A half-typed condition is no error yet: the commit reports it.
-  try {
-    filter.SetExpressionText(text);
-  } catch (const GridLibraryError&) {
-  }
 }
 
 void TSTDBGridXFilter::ShowFilterEdit(int index) {

@@ -127,9 +127,6 @@ class TSTDBGridXFilter : public TFilterRowPartX {
   void ColumnDeleting(TColumnX* column) override;
   // The editor's text goes to its column's filter; a parse error is raised and nothing changes.
   void FilterEditTextToColumn();
-  // Each change of the editor's text that differs from its column's filter text is taken over;
-  // a text that does not parse yet stays in the editor until it is committed.
-  void FilterEditTextChanged();
   bool FilterEditActive() const override { return filterEditActive_; }
   int FilterEditColumn() const override { return EditCol(); }
   // The editor, made on first use; none before.

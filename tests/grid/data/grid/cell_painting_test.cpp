@@ -8,6 +8,7 @@
 #include "grid/base/tools/button_faces.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/graphics.h"
+#include "grid/base/tools/image_list.h"
 #include "grid/data/grid/grid_bitmaps.h"
 
 #include <QImage>
@@ -150,6 +151,39 @@ TEST_F(CellPainting, ADrawHandlerRecoloursAndCallsTheDefaultDrawing) {
   const QRect r3 = Cell(name, 3);
   EXPECT_EQ(image.pixel(r3.right() - 3, r3.center().y()), Rgb(grid, claimed));
   EXPECT_GT(InkIn(image, r3.adjusted(1, 1, -1, -1), Rgb(grid, claimed)), 10);  // the text on it
+}
+
+// The default drawing a handler calls shows the image at the field text's place in the key
+// list; without a place (no key list, a text not in it) the not-in-list image, never the value's.
+TEST_F(CellPainting, TheDefaultDrawingForAHandlerTakesTheImageByTheKeyListOnly) {
+  TImageListX images(12, 12);
+  for (QColor c : {QColor(Qt::red), QColor(Qt::green), QColor(Qt::blue)}) {
+    QPixmap picture(12, 12);
+    picture.fill(c);
+    images.Add(picture);
+  }
+  TColumnX* qty = grid.GetFieldColumns(QStringLiteral("Qty"));
+  qty->SetImageList(&images);
+  qty->SetNotInKeyListIndex(2);
+  ASSERT_EQ(qty->GetValueDisplayKind(), vkImageX);
+  grid.OnDrawColumnCell = [&](TCustomDBGridX* g, const QRect& rect, int dataCol, TColumnX* c, TGridDrawState state) {
+    if (c == qty) g->GridDefaultDrawColumnCell(rect, dataCol, c, state);
+  };
+  const struct {
+    QStringList keys;
+    QColor shown;  // on record 1, Qty 1
+  } cases[] = {
+      {{}, Qt::blue},
+      {{"3", "1"}, Qt::green},
+      {{"3"}, Qt::blue},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys.join(',').toStdString());
+    qty->KeyList() = c.keys;
+    grid.InvalidateGrid();
+    const QImage image = Grab(grid);
+    EXPECT_EQ(image.pixelColor(Cell(qty, 1).center()), c.shown);
+  }
 }
 
 TEST_F(CellPainting, ThreeEqualValuesShowOnceAndCoverTheLinesBetween) {

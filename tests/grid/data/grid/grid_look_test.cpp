@@ -414,6 +414,69 @@ TEST_F(GridLook, SortMarkerPensFollowTheDarkLineColour) {
   EXPECT_GE(count(Grab(grid.viewport()), grid.Resolve(clHighlightText)), 3);
 }
 
+// The markers' shapes, found by their pen colour beside the caption: the solid triangle has
+// five rows from 10 pixels at its base to 2 at its tip; the frame fills its 7 x 8 box from its
+// first row to its last, up and down.
+TEST_F(GridLook, SortMarkersFillTheirBoxes) {
+  ClassicLook look(true);
+  Show();
+  const TColor dark = TColor::Rgb(0, 0, 200);
+  grid.GridLineParams().SetDarkColor(dark);
+  const QRect title = Cell(name, 0);
+  const QRect area(title.right() - 24, title.top(), 24, title.height());
+  // The width of each row that holds the pen colour, top to bottom; the box's columns too.
+  const auto rows = [&](const QImage& image, const QColor& pen, int& columns) {
+    std::vector<int> widths;
+    int left = area.right(), right = area.left();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      int first = -1, last = -1;
+      for (int x = area.left(); x <= area.right(); ++x)
+        if (image.pixelColor(x, y) == pen) {
+          if (first < 0) first = x;
+          last = x;
+        }
+      if (first < 0) continue;
+      widths.push_back(last - first + 1);
+      left = std::min(left, first);
+      right = std::max(right, last);
+    }
+    columns = right - left + 1;
+    return widths;
+  };
+  const struct {
+    TSortMarkerStyleX style;
+    TSortMarkerX marker;
+    double share;
+    std::vector<int> widths;
+    int columns;
+  } cases[] = {
+      {smstSolidX, smUpX, 128, {2, 4, 6, 8, 10}, 10},
+      {smstSolidX, smDownX, 128, {10, 8, 6, 4, 2}, 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.marker));
+    grid.TitleParams().SetSortMarkerStyle(c.style);
+    name->Title().SetSortMarker(c.marker);
+    QApplication::processEvents();
+    int columns = 0;
+    EXPECT_EQ(rows(Grab(grid.viewport()), grid.Resolve(MixColorsX(dark, cl3DDkShadow, c.share)), columns), c.widths);
+    EXPECT_EQ(columns, c.columns);
+  }
+  grid.TitleParams().SetSortMarkerStyle(smstFrameX);
+  for (const TSortMarkerX marker : {smUpX, smDownX}) {
+    SCOPED_TRACE(int(marker));
+    name->Title().SetSortMarker(marker);
+    QApplication::processEvents();
+    int columns = 0;
+    const std::vector<int> widths = rows(Grab(grid.viewport()), grid.Resolve(MixColorsX(dark, cl3DDkShadow, 50)), columns);
+    EXPECT_EQ(widths.size(), 8u);
+    EXPECT_EQ(columns, 7);
+    ASSERT_FALSE(widths.empty());
+    // The base is the whole width, at the bottom going up and at the top going down.
+    EXPECT_EQ(marker == smUpX ? widths.back() : widths.front(), 7);
+  }
+}
+
 TEST_F(GridLook, TitleFilterButtonsAreFaintAtRestStrongerOverTheTitleAndSolidUnderTheMouse) {
   Show();
   grid.STFilter().SetLocation(stflInTitleFilterX);

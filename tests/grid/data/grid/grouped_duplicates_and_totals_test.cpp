@@ -110,6 +110,34 @@ TEST_F(GroupedRowsPainting, TheGrandTotalRowShowsTheVisibleFooter) {
   EXPECT_EQ(drawn, 0);
 }
 
+// A footer item without a format of its own writes its value in the grid column's format.
+TEST_F(GroupedRowsPainting, FooterTextsTakeTheColumnsDisplayFormat) {
+  TDBGridGroupColumnX* qty = Grouping().GroupColumnOf(grid_.GetColumn(3));
+  TGridDataGroupFooterX* footer = Grouping().AddFooter();
+  TGridDataGroupFooterColumnItemX* item = footer->ColumnItem(footer->IndexOfColumn(qty));
+  item->SetValueType(gfvSumX);
+  footer->SetVisible(true);
+  grid_.GetColumn(3)->SetDisplayFormat(QStringLiteral("0.00"));
+  grid_.GetColumn(3)->SetWidth(120);
+  QApplication::processEvents();
+  const struct {
+    const char* itemFormat;
+    const char* text;
+  } cases[] = {{"", "15.00"}, {"0.0", "15.0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.itemFormat);
+    item->SetDisplayFormat(QString::fromLatin1(c.itemFormat));
+    std::vector<QString> texts;
+    grid_.OnDataGroupGetFooterParams = [&](TCustomDBGridX*, TGroupDataTreeNodeX* node,
+                                           TGridDataGroupFooterColumnItemX* shown, TGroupFooterParamsX& params) {
+      if (node == Root() && shown == item) texts.push_back(params.DisplayText);
+    };
+    grid_.viewport()->grab();
+    ASSERT_FALSE(texts.empty());
+    for (const QString& t : texts) EXPECT_EQ(t, QString::fromLatin1(c.text));
+  }
+}
+
 // The grand total is written in the footer item's alignment, in the font colour the footer event
 // gives it.
 TEST_F(GroupedRowsPainting, TheGrandTotalTakesTheItemsAlignmentAndTheEventsFont) {

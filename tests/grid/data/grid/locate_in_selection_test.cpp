@@ -62,7 +62,9 @@ TEST_F(LocateInSelectionTest, SelectedRecordsAreWalkedInTheirOrderWithOneWrap) {
   }
 }
 
-TEST_F(LocateInSelectionTest, ARectangleKeepsToItsRowsAndColumns) {
+// Without lfAllColumns only the record moves: the column searched is the current one's place
+// among the rectangle's columns (the first one when the current column lies outside).
+TEST_F(LocateInSelectionTest, ARectangleKeepsToItsRowsAndTheCurrentColumn) {
   // Name and Price of records 4 to 6: "item 4" "4.5", "item 5" "5.5", "item 6" "6.5".
   Go(4);
   grid.Selection().Rect().Select(1, Bookmark(4), false);
@@ -78,11 +80,12 @@ TEST_F(LocateInSelectionTest, ARectangleKeepsToItsRowsAndColumns) {
     const char* foundField;
   } cases[] = {
       {4, 1, "6", ldDown, lmAnyPart, 6, "Name"},
-      {4, 1, "5", ldAll, lmAnyPart, 4, "Price"},  // cell by cell: 4.5 comes before item 5
-      {4, 1, "4.5", ldDown, lmWholeField, 4, "Price"},
-      {6, 2, "item 4", ldDown, lmWholeField, 4, "Name"},  // wraps to the rectangle's top
-      {1, 0, "5", ldDown, lmAnyPart, 4, "Price"},        // from above: enters at the top
-      {4, 1, "4", ldAll, lmWholeField, 0, ""},           // ID and Qty hold 4 but lie outside
+      {4, 1, "5", ldAll, lmAnyPart, 5, "Name"},      // the Price 4.5 beside it is not searched
+      {4, 2, "5", ldDown, lmAnyPart, 5, "Price"},
+      {4, 1, "4.5", ldDown, lmWholeField, 0, ""},    // a Price, searched from Name
+      {6, 1, "item 4", ldDown, lmWholeField, 4, "Name"},  // wraps to the rectangle's top
+      {1, 0, "5", ldDown, lmAnyPart, 5, "Name"},     // from above: enters at the top
+      {4, 1, "4", ldAll, lmWholeField, 0, ""},       // ID and Qty hold 4 but lie outside
       {4, 1, "item 1", ldAll, lmAnyPart, 0, ""},
   };
   for (const Case& c : cases) {
@@ -96,6 +99,12 @@ TEST_F(LocateInSelectionTest, ARectangleKeepsToItsRowsAndColumns) {
       EXPECT_EQ(CurrentField(), QString::fromLatin1(c.foundField));
     }
   }
+  // With lfAllColumns the rectangle is searched cell by cell: 4.5 comes before item 5.
+  Go(4);
+  grid.SetSelectedIndex(1);
+  ASSERT_TRUE(Find("", "5", lfAllColumns, ldAll, lmAnyPart));
+  EXPECT_EQ(Id(), 4);
+  EXPECT_EQ(CurrentField(), QStringLiteral("Price"));
 }
 
 TEST_F(LocateInSelectionTest, SelectedColumnsAreSearchedOverEveryRecord) {

@@ -69,6 +69,25 @@ TEST_F(RecordDragTest, DraggedRecordsLandAfterATargetBelowAndBeforeOneAbove) {
   }
 }
 
+// The drop is taken wherever the button comes up, also left of the grid or below it: the
+// target is the last one the line showed.
+TEST_F(RecordDragTest, AReleaseOutsideTheGridStillDrops) {
+  auto point = [&](int row) { return grid.CellRect(0, row + grid.TitleOffset()).center(); };
+  const QPoint outside[] = {QPoint(-12, point(3).y()), QPoint(grid.viewport()->width() + 12, point(3).y())};
+  for (const QPoint& release : outside) {
+    SCOPED_TRACE(release.x());
+    Refill();
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, point(1));
+    QTest::mouseMove(grid.viewport(), point(3));
+    QTest::mouseMove(grid.viewport(), release);
+    ASSERT_EQ(grid.RecordMovingTargetRow(), 3);
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, release);
+    EXPECT_EQ(Order(), (std::vector<int>{1, 3, 4, 2, 5}));
+    EXPECT_EQ(grid.GridMouseState(), TCustomDBGridX::MouseStateX::None);
+    EXPECT_FALSE(grid.RecordMovingLineShown());
+  }
+}
+
 TEST_F(RecordDragTest, TheMoveLineMarksTheDropEdgeWhileTheDragRuns) {
   auto point = [&](int row) { return grid.CellRect(0, row + grid.TitleOffset()).center(); };
   QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, point(1));

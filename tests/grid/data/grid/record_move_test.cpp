@@ -86,6 +86,16 @@ TEST_F(RecordMoveTest, AStoreFailureHalfwayLosesNothing) {
   EXPECT_EQ(SqliteTestDb::Text(d.db.Main(), QStringLiteral("SELECT group_concat(ID) FROM items")), "1,2,3,4,5");
 }
 
+// The originals go before the copies are written, so a column that holds each value once
+// takes the move.
+TEST_F(RecordMoveTest, AColumnOfUniqueValuesTakesTheMove) {
+  d.db.Exec(QStringLiteral("CREATE UNIQUE INDEX items_name ON items (Name)"));
+  EXPECT_TRUE(Move({2, 3}, 5));
+  EXPECT_EQ(Order(), (std::vector<int>{1, 4, 5, 2, 3}));
+  EXPECT_EQ(SqliteTestDb::Text(d.db.Main(), QStringLiteral("SELECT group_concat(Name, '/') FROM (SELECT Name FROM items ORDER BY ID)")),
+            "item 1/item 4/item 5/item 2/item 3");
+}
+
 TEST_F(RecordMoveTest, CheckOnlyAndDatasetsThatCannotMove) {
   EXPECT_TRUE(GridCenter(&grid).MoveRecords(&grid, Marks({2}), 4, true));
   EXPECT_EQ(Order(), (std::vector<int>{1, 2, 3, 4, 5}));

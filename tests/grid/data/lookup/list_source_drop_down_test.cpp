@@ -91,5 +91,29 @@ TEST(ListSourceDropDown, TypingFiltersTheOpenListAndClosingLiftsTheFilter) {
   EXPECT_EQ(c.d.items.FieldByName(QStringLiteral("Name"))->Text(), QStringLiteral("Tea"));
 }
 
+// The list is as high as its records when they are fewer than the drop-down rows, and one
+// row high when it has none.
+TEST(ListSourceDropDown, ShortAndEmptyListsDropDownAsHighAsTheirRecords) {
+  ListSourceCell c;
+  c.column->DropDownRows = 7;
+  const struct {
+    const char* where;
+    int rows;
+  } cases[] = {{"", 3}, {"WHERE ID = 1", 1}, {"WHERE ID < 0", 1}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.where);
+    c.d.cats.Close();
+    c.d.cats.SetSql(QStringLiteral("SELECT ID, Code, Sub, Title FROM cats %1 ORDER BY ID").arg(QLatin1String(k.where)));
+    c.d.cats.Open();
+    TDBAxisGridInplaceEdit* editor = c.Open();
+    ASSERT_TRUE(editor);
+    auto* list = dynamic_cast<TPopupDataGridX*>(editor->ActiveList());
+    ASSERT_TRUE(list && editor->ListVisible());
+    EXPECT_EQ(list->RowCount(), k.rows);
+    c.Key(Qt::Key_Escape);
+    EXPECT_FALSE(editor->ListVisible());
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid

@@ -56,9 +56,10 @@ TEST_F(FilterRowGuards, CommittedTextFiltersAsTypedTextDoes) {
   QInputMethodEvent event;
   event.setCommitString(QStringLiteral(">=10"));
   QApplication::sendEvent(EditBody(), &event);
-  EXPECT_EQ(Col("Qty")->STFilter().ExpressionText(), QStringLiteral(">=10"));
+  EXPECT_EQ(grid.STFilter().FilterEdit()->Text(), QStringLiteral(">=10"));
   QTest::keyClick(EditBody(), Qt::Key_Return);
   EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(';')).toStdString();
+  EXPECT_EQ(Col("Qty")->STFilter().ExpressionText(), QStringLiteral(">=10"));
   EXPECT_EQ(d.items.RecordCount(), 8);
 }
 

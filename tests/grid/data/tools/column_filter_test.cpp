@@ -522,30 +522,37 @@ TEST_F(FilterRowTest, AnInvalidTextShowsItsErrorAndThePreviousFilterStaysApplied
   QTest::keyClicks(EditBody(), QStringLiteral(">=5 AND"));
   QTest::keyClick(EditBody(), Qt::Key_Return);
   EXPECT_EQ(errors, QStringList{QStringLiteral("Error in expression: >=5 AND")});
-  // The column took over the typed text up to its last part that parsed; nothing more is applied.
-  EXPECT_EQ(Col("Qty")->STFilter().ExpressionText(), QStringLiteral(">=5 "));
+  // The refused text leaves the column's filter as it was; nothing more is applied.
+  EXPECT_EQ(Col("Qty")->STFilter().ExpressionText(), QStringLiteral(">=10"));
   EXPECT_EQ(d.items.Filter(), applied);
+  EXPECT_EQ(d.items.RecordCount(), 8);
+  // Leaving the cell commits the text again and is refused again; the next apply filters by
+  // the text that was accepted.
+  errors.clear();
+  const QRect cell = grid.CellRect(1 + grid.IndicatorOffset(), grid.TitleOffset() + 1);
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+  EXPECT_EQ(errors, QStringList{QStringLiteral("Error in expression: >=5 AND")});
+  EXPECT_FALSE(grid.STFilter().FilterEdit()->isVisible());
+  grid.STFilter().ApplyFilterNow();
+  EXPECT_EQ(Col("Qty")->STFilter().ExpressionText(), QStringLiteral(">=10"));
   EXPECT_EQ(d.items.RecordCount(), 8);
 }
 
-// The column's filter text follows the editor as the user types, without applying it; a text
-// that does not parse yet is no error until it is committed.
-TEST_F(FilterRowTest, TypedTextIsTakenOverByTheColumnAsItChanges) {
+// The column's filter text changes only when the editor's text is committed; a text that does
+// not parse yet is no error while it is typed.
+TEST_F(FilterRowTest, TypedTextReachesTheColumnOnlyWhenCommitted) {
   const QString applied = d.items.Filter();
   ClickFilterCell("Qty");
-  QTest::keyClicks(EditBody(), QStringLiteral(">=1"));
-  EXPECT_EQ(Col("Qty")->STFilter().ExpressionText(), QStringLiteral(">=1"));
-  QTest::keyClick(EditBody(), Qt::Key_0);
-  EXPECT_EQ(Col("Qty")->STFilter().ExpressionText(), QStringLiteral(">=10"));
-  EXPECT_EQ(d.items.Filter(), applied);
-  QTest::keyClicks(EditBody(), QStringLiteral(" AND"));
+  QTest::keyClicks(EditBody(), QStringLiteral(">=10 AND"));
   EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(';')).toStdString();
-  EXPECT_EQ(Col("Qty")->STFilter().ExpressionText(), QStringLiteral(">=10 "));
+  EXPECT_TRUE(Col("Qty")->STFilter().ExpressionText().isEmpty());
   QTest::keyClicks(EditBody(), QStringLiteral(" <=12"));
+  EXPECT_TRUE(Col("Qty")->STFilter().ExpressionText().isEmpty());
+  EXPECT_EQ(d.items.Filter(), applied);
+  QTest::keyClick(EditBody(), Qt::Key_Return);
   EXPECT_EQ(Col("Qty")->STFilter().ExpressionText(), QStringLiteral(">=10 AND <=12"));
   // The text another column's editor shows is not taken over by this one.
   EXPECT_TRUE(Col("Name")->STFilter().ExpressionText().isEmpty());
-  QTest::keyClick(EditBody(), Qt::Key_Return);
   // Qty 10, 11 and 12; 10 is one of the Null quantities.
   EXPECT_EQ(d.items.RecordCount(), 2);
 }

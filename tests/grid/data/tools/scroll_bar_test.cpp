@@ -100,19 +100,26 @@ TEST(DataGridScrollBar, AnUnnumberedDatasetShowsTopMiddleOrBottom) {
   EXPECT_EQ(pos(), 4);
 }
 
-// With virtual records the sum list numbers an unnumbered dataset; the bar follows its count
-// when a changed filter makes it count again.
-TEST(DataGridScrollBar, VirtualRecordsGiveTheBarItsCountAfterAFilterChange) {
-  GridDb d(30);
-  UnsequencedQuery query(d.db.Main());
-  query.SetSql(QStringLiteral("SELECT ID, Name FROM items ORDER BY ID"));
-  DataSource source(&query);
+// Thirty records of a query that cannot number them, numbered by the grid's sum list.
+class VirtualRecordsBar : public ::testing::Test {
+ protected:
+  VirtualRecordsBar() {
+    query.SetSql(QStringLiteral("SELECT ID, Name FROM items ORDER BY ID"));
+    ShowGrid(grid, source);
+    grid.SumList().SetVirtualRecords(true);
+    grid.SumList().SetActive(true);
+    query.Open();
+  }
+
+  GridDb d{30};
+  UnsequencedQuery query{d.db.Main()};
+  DataSource source{&query};
   RecordingGrid grid;
-  ShowGrid(grid, source);
-  grid.SumList().SetVirtualRecords(true);
-  grid.SumList().SetActive(true);
-  query.Open();
   QScrollBar* bar = grid.verticalScrollBar();
+};
+
+// The bar follows the list's count when a changed filter makes it count again.
+TEST_F(VirtualRecordsBar, TheBarTakesTheCountAfterAFilterChange) {
   EXPECT_EQ(bar->maximum(), 30);
   query.SetFilter(QStringLiteral("[ID] <= 12"));
   query.SetFiltered(true);
@@ -120,6 +127,20 @@ TEST(DataGridScrollBar, VirtualRecordsGiveTheBarItsCountAfterAFilterChange) {
   EXPECT_EQ(grid.SumList().GetRecordCount(), 12);
   EXPECT_EQ(bar->maximum(), 12);
   EXPECT_EQ(bar->value(), 2);
+}
+
+// A record posted at the end is numbered by the sum list after the grid has heard of the post:
+// the list's change sets the bar again, so the thumb stands on the new last record.
+TEST_F(VirtualRecordsBar, TheThumbStandsOnARecordJustPosted) {
+  query.Last();
+  ASSERT_EQ(bar->value(), 30);
+  query.Append();
+  query.FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("item 31"));
+  query.Post();
+  EXPECT_EQ(grid.SumList().GetRecordCount(), 31);
+  EXPECT_EQ(grid.SumList().GetRecNo(), 31);
+  EXPECT_EQ(bar->maximum(), 31);
+  EXPECT_EQ(bar->value(), 31);
 }
 
 TEST(DataGridScrollBar, VisibleModes) {
