@@ -6,7 +6,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace velmora {
 
@@ -43,7 +45,8 @@ QString Group(const QString& digits) {
   return out;
 }
 
-QString FormatSection(const QString& section, double magnitude, bool minus) {
+// `fixed` gives the magnitude with as many decimals as asked for, rounded.
+QString FormatSection(const QString& section, const std::function<QString(int)>& fixed, bool minus) {
   // Measure the placeholders: digits before and after the point, and grouping.
   int minInt = 0, minFrac = 0, maxFrac = 0;
   bool grouping = false, seenPoint = false, seenDigit = false;
@@ -77,11 +80,11 @@ QString FormatSection(const QString& section, double magnitude, bool minus) {
     return out;
   }
 
-  QString fixed = QString::number(magnitude, 'f', maxFrac);
-  QString intPart = fixed, fracPart;
-  if (const qsizetype dot = fixed.indexOf(u'.'); dot >= 0) {
-    intPart = fixed.left(dot);
-    fracPart = fixed.mid(dot + 1);
+  const QString digits = fixed(maxFrac);
+  QString intPart = digits, fracPart;
+  if (const qsizetype dot = digits.indexOf(u'.'); dot >= 0) {
+    intPart = digits.left(dot);
+    fracPart = digits.mid(dot + 1);
   }
   while (fracPart.size() > minFrac && fracPart.endsWith(u'0')) fracPart.chop(1);
   if (intPart == u"0" && minInt == 0) intPart.clear();
@@ -122,16 +125,32 @@ QString FormatSection(const QString& section, double magnitude, bool minus) {
   return out;
 }
 
+// The section for the value's sign (the negative one without its minus), or the zero one.
+QString FormatBySign(const QString& format, int sign, const std::function<QString(int)>& fixed) {
+  const QStringList sections = Sections(format);
+  if (sign < 0 && sections.size() > 1 && !sections[1].isEmpty()) return FormatSection(sections[1], fixed, false);
+  if (sign == 0 && sections.size() > 2 && !sections[2].isEmpty()) return FormatSection(sections[2], fixed, false);
+  return FormatSection(sections[0], fixed, sign < 0);
+}
+
 }  // namespace
 
 QString FormatFloat(const QString& format, double value) {
   if (format.isEmpty() || std::isnan(value) || std::isinf(value)) return Variant(value).ToString();
-  const QStringList sections = Sections(format);
-  if (value < 0 && sections.size() > 1 && !sections[1].isEmpty())
-    return FormatSection(sections[1], -value, false);
-  if (value == 0 && sections.size() > 2 && !sections[2].isEmpty())
-    return FormatSection(sections[2], 0, false);
-  return FormatSection(sections[0], std::fabs(value), value < 0);
+  const double magnitude = std::fabs(value);
+  return FormatBySign(format, value < 0 ? -1 : value == 0 ? 0 : 1,
+                      [magnitude](int decimals) { return QString::number(magnitude, 'f', decimals); });
+}
+
+QString FormatCurr(const QString& format, Currency value) {
+  if (format.isEmpty()) return value.ToText();
+  const Currency magnitude = Currency::FromRaw(value.Raw() < 0 ? -value.Raw() : value.Raw());
+  return FormatBySign(format, value.Raw() < 0 ? -1 : value.Raw() == 0 ? 0 : 1, [magnitude](int decimals) {
+    // The amount has four decimals: more are zeros, fewer are rounded half away from zero.
+    QString text = magnitude.ToFixedText(std::min(decimals, 4));
+    if (decimals > 4) text += QString(decimals - 4, u'0');
+    return text;
+  });
 }
 
 }  // namespace velmora

@@ -581,31 +581,33 @@ bool TCustomDBAxisGridX::CanModifyCellData() {
   const int index = GetSelectedIndex();
   if (index < 0 || index >= Columns().Count()) return false;
   TAxisBarX* column = Columns().At(index);
-  bool answer;
   TDBLookupDataX& lookup = column->LookupParams();
+  const Field* field = column->GetField();
+  // The field's own answer: a lookup column's key fields, else a field that may change and is no
+  // blob (a memo that the grid draws as text excepted).
+  const auto fieldAllows = [&] {
+    if (lookup.GetLookupActive()) return AllFieldsCanModifyX(lookup.GetKeyFields());
+    return field && field->CanModify() && !IsFieldOrLookupKeysReadOnlyX(field) &&
+           (!field->IsBlob() || (IsMemoFieldTypeX(field->DataType()) && drawMemoText_));
+  };
+  const auto startEdit = [&] {
+    link.Edit();
+    const bool editing = link.Editing();
+    if (editing) link.Modified();
+    return editing;
+  };
   const TDBAxisGridInplaceEdit* editor = AxisEditor();
   if (editor && editor->ReadOnlyStored() && editor->isVisible()) {
     // The cell hooks decided this cell, also in a read-only grid: the editor holds their answer.
+    // A field that cannot change stays so: every write to it would fail with the record in edit.
     if (editor->ReadOnly()) return false;
-    link.Edit();
-    answer = link.Editing();
-    if (answer) link.Modified();
-    return answer;
+    if ((field || lookup.GetLookupActive()) && !fieldAllows()) return false;
+    return startEdit();
   }
   if (readOnly_) return false;
-  if (lookup.GetLookupActive()) {
-    answer = AllFieldsCanModifyX(lookup.GetKeyFields());
-  } else {
-    const Field* field = column->GetField();
-    answer = field && field->CanModify() && !IsFieldOrLookupKeysReadOnlyX(field) &&
-             (!field->IsBlob() || (IsMemoFieldTypeX(field->DataType()) && drawMemoText_));
-  }
   // A read-only column or a refusing column never lets the cell change.
-  if (!answer || column->ReadOnly() || !column->CanModify(false)) return false;
-  link.Edit();
-  answer = link.Editing();
-  if (answer) link.Modified();
-  return answer;
+  if (!fieldAllows() || column->ReadOnly() || !column->CanModify(false)) return false;
+  return startEdit();
 }
 
 bool TCustomDBAxisGridX::CanEditAcceptKey(QChar key) {

@@ -22,6 +22,15 @@ namespace {
 
 QDateTime ToDateTime(const Variant& value) { return day_number::ToDateTime(value.TryToDateTime().value_or(0)); }
 
+// An unmasked text read whole: empty is Null, anything else must be a date, a time or both.
+Variant ReadUnmaskedText(const QString& text) {
+  if (text.trimmed().isEmpty()) return Variant::Null();
+  QDateTime dt;
+  if (!ParseDateTimeText(NormalizeDateTimeText(text), dt))
+    throw GridLibraryError(QStringLiteral("'%1' is not a valid date and time").arg(text));
+  return Variant::FromDateTime(day_number::FromDateTime(dt));
+}
+
 }  // namespace
 
 TCustomDBDateTimeEditX::TCustomDBDateTimeEditX(QWidget* parent) : TCustomDBEditX(parent) {
@@ -123,13 +132,8 @@ void TCustomDBDateTimeEditX::InternalSetText(const QString& text) {
     if (blank) value = Variant::Null();
     else if (!complete || !PartsToValue(parts, elements_, value_, false, Today(), value))
       throw GridLibraryError(QStringLiteral("Invalid datetime: \"") + text + u'"');
-  } else if (!text.trimmed().isEmpty()) {
-    QDateTime dt;
-    if (!ParseDateTimeText(NormalizeDateTimeText(text), dt))
-      throw GridLibraryError(QStringLiteral("Invalid datetime: \"") + text + u'"');
-    value = Variant::FromDateTime(day_number::FromDateTime(dt));
   } else {
-    value = Variant::Null();
+    value = ReadUnmaskedText(text);
   }
   value_ = value;
   ShowValue(value_);
@@ -172,7 +176,11 @@ void TCustomDBDateTimeEditX::PutValueToDataLink() {
       if (!elements_[size_t(e)].present) parts[size_t(e)] = -1;
     PartsToValue(parts, elements_, base.TryToDateTime() ? base : Variant::Null(), true, Today(), result);
   } else {
-    result = value_;
+    // Typing leaves a text that is no date as Null; written back it is refused, so the field
+    // is never cleared by it and leaving the edit stops there. A date keeps the value's
+    // milliseconds, which the text does not show.
+    const Variant read = ReadUnmaskedText(Text());
+    result = read.IsEmpty() || value_.IsEmpty() ? read : value_;
   }
   DataLink().SetValue(result);
 }

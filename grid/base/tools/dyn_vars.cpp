@@ -7,6 +7,8 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
+
 namespace velmora::grid {
 
 void TDynVarX::Attach() {
@@ -71,13 +73,34 @@ TDynVarX* TDynVarsX::CreateDynVar(const QString& name, const Variant& value) {
   return v;
 }
 
+std::unique_ptr<TDynVarX> TDynVarsX::Release(TDynVarX* var) {
+  std::unique_ptr<TDynVarX> owned;
+  if (var == dummy_.get()) {
+    owned = std::move(dummy_);
+    dummy_.reset(new TDynVarX(this, true));
+    return owned;
+  }
+  const auto at = std::find_if(items_.begin(), items_.end(), [var](const auto& v) { return v.get() == var; });
+  if (at == items_.end()) return owned;
+  owned = std::move(*at);
+  items_.erase(at);
+  Changed();
+  return owned;
+}
+
+void TDynVarsX::AddDynVar(TDynVarX* var) {
+  CheckNameFree(var->name_, var);
+  std::unique_ptr<TDynVarX> owned = var->owner_->Release(var);
+  if (!owned) return;
+  owned->owner_ = this;
+  owned->detached_ = false;
+  items_.push_back(std::move(owned));
+  Changed();
+}
+
 void TDynVarsX::AttachDummyVar(TDynVarX* var) {
   if (var != dummy_.get()) throw GridLibraryError(QStringLiteral("DummyVar must be same as collection DummyVar"));
-  CheckNameFree(var->name_, var);
-  var->detached_ = false;
-  items_.push_back(std::move(dummy_));
-  dummy_.reset(new TDynVarX(this, true));
-  Changed();
+  AddDynVar(var);
 }
 
 void TDynVarsX::Clear() {

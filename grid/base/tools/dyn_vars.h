@@ -55,6 +55,9 @@ class TDynVarsX {
   TDynVarX* DynVar(const QString& name) { return GetDynVar(name); }
   // Raise the duplicate-name error when the name is taken; the collection is then unchanged.
   TDynVarX* CreateDynVar(const QString& name, const Variant& value);
+  // Moves a variable of any collection, a placeholder included, into this one; raises the
+  // duplicate-name error when the name is taken here, and then nothing moves.
+  void AddDynVar(TDynVarX* var);
   // The placeholder joins the collection and a new one stands ready.
   void AttachDummyVar(TDynVarX* var);
   void Clear();
@@ -68,6 +71,8 @@ class TDynVarsX {
  private:
   friend class TDynVarX;
   void CheckNameFree(const QString& name, const TDynVarX* except) const;
+  // Gives up the variable; a placeholder given up is replaced by a new one.
+  std::unique_ptr<TDynVarX> Release(TDynVarX* var);
   void Changed();
 
   std::vector<std::unique_ptr<TDynVarX>> items_;

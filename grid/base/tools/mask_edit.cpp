@@ -5,6 +5,7 @@
 #include "grid/base/tools/error_reporter.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -24,6 +25,28 @@ class TCustomMaskEditX::WrapEdit : public QPlainTextEdit {
  public:
   using QPlainTextEdit::QPlainTextEdit;
   void SetMargins(int left, int right) { setViewportMargins(left, 0, right, 0); }
+};
+
+// Qt's masked line holds a ";" literal as its stand-in: a ";" typed there steps over it as any
+// other literal typed does.
+class TCustomMaskEditX::MaskLine : public QLineEdit {
+ public:
+  explicit MaskLine(TCustomMaskEditX* edit) : QLineEdit(edit), edit_(edit) {}
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->text() != QStringLiteral(";") || !edit_->IsMasked() || !edit_->mask_.HasSemicolon()) {
+      QLineEdit::keyPressEvent(event);
+      return;
+    }
+    QKeyEvent swapped(event->type(), event->key(), event->modifiers(), QString(TEditMaskX::kQtSemicolon),
+                      event->isAutoRepeat(), event->count());
+    QLineEdit::keyPressEvent(&swapped);
+    event->setAccepted(swapped.isAccepted());
+  }
+
+ private:
+  TCustomMaskEditX* edit_;
 };
 
 TCustomMaskEditX::TCustomMaskEditX(QWidget* parent) : QFrame(parent) {
@@ -54,7 +77,7 @@ void TCustomMaskEditX::CreateBody() {
     connect(wrap_, &QPlainTextEdit::textChanged, this, [this] { BodyChanged(); });
     body_ = wrap_;
   } else {
-    line_ = new QLineEdit(this);
+    line_ = new MaskLine(this);
     connect(line_, &QLineEdit::textChanged, this, [this] { BodyChanged(); });
     body_ = line_;
   }
@@ -139,7 +162,7 @@ QString TCustomMaskEditX::BodyText() const {
 void TCustomMaskEditX::SetBodyText(const QString& text) {
   settingText_ = true;
   if (line_) {
-    line_->setText(text);
+    line_->setText(IsMasked() ? mask_.ToQtText(text) : text);
     // As on the platform's edits, a text put in starts with the caret at its front.
     line_->setCursorPosition(0);
   } else {
@@ -159,7 +182,7 @@ void TCustomMaskEditX::SetText(const QString& value) {
 }
 
 QString TCustomMaskEditX::EditText() const {
-  return IsMasked() ? line_->displayText() : BodyText();
+  return IsMasked() ? mask_.FromQtText(line_->displayText()) : BodyText();
 }
 
 void TCustomMaskEditX::SetEditText(const QString& value) { SetBodyText(value); }

@@ -102,6 +102,7 @@ class TCustomMaskEditX : public QFrame {
 
  private:
   class WrapEdit;
+  class MaskLine;
   void CreateBody();
   void ApplySettings();
   void ApplyMaxLengthToWrap();

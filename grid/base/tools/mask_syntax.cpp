@@ -3,6 +3,8 @@
 
 #include "foundation/text/format.h"
 
+#include <algorithm>
+
 namespace velmora::grid {
 
 namespace {
@@ -43,7 +45,7 @@ const MaskCode* FindCodeByClass(const TEditMaskX::Position& p) {
 
 // Characters Qt reads as mask or meta characters; as literals they need a "\".
 bool QtNeedsEscape(QChar ch) {
-  static const QString special = QStringLiteral("AaNnXx90Dd#HhBb><![]{}\\;");
+  static const QString special = QStringLiteral("AaNnXx90Dd#HhBb><![]{}\\");
   return special.contains(ch);
 }
 
@@ -100,8 +102,6 @@ TEditMaskX::TEditMaskX(const QString& editMask) : source_(editMask) {
     }
     if (ch == u'\\') {
       if (++i >= body.size()) break;
-      // Qt splits its blank field at the first ";" whatever escapes it: no literal ";" there.
-      if (body[i] == u';') continue;
       p.literal = true;
       p.ch = body[i];
     } else if (const MaskCode* code = FindCode(ch)) {
@@ -125,6 +125,11 @@ QString TEditMaskX::ToQtInputMask() const {
   CaseMode caseMode = CaseMode::Keep;
   for (const Position& p : positions_) {
     if (p.literal) {
+      if (p.ch == u';') {
+        // Qt ends its mask at the first ";", escaped or not.
+        out += kQtSemicolon;
+        continue;
+      }
       if (QtNeedsEscape(p.ch)) out += u'\\';
       out += p.ch;
       continue;
@@ -162,6 +167,27 @@ QString TEditMaskX::Format(const QString& value, QChar blank, bool valueHasLiter
     const QChar ch = next < value.size() ? value[next] : QChar(u' ');
     ++next;
     out += Accepts(p, ch) ? Cased(ch, p.caseMode) : blank;
+  }
+  return out;
+}
+
+QString TEditMaskX::ToQtText(const QString& editText) const {
+  return SwapSemicolons(editText, u';', kQtSemicolon);
+}
+
+QString TEditMaskX::FromQtText(const QString& qtText) const {
+  return SwapSemicolons(qtText, kQtSemicolon, u';');
+}
+
+bool TEditMaskX::HasSemicolon() const {
+  return std::any_of(positions_.begin(), positions_.end(), [](const Position& p) { return p.literal && p.ch == u';'; });
+}
+
+QString TEditMaskX::SwapSemicolons(const QString& text, QChar from, QChar to) const {
+  QString out = text;
+  for (size_t i = 0; i < positions_.size() && qsizetype(i) < out.size(); ++i) {
+    const Position& p = positions_[i];
+    if (p.literal && p.ch == u';' && out[qsizetype(i)] == from) out[qsizetype(i)] = to;
   }
   return out;
 }

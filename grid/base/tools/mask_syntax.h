@@ -24,6 +24,9 @@ class TEditMaskX {
   };
 
   static constexpr QChar kDefaultBlank = u'_';
+  // Qt's mask cannot hold a literal ";": it stands there as its look-alike, the Greek question
+  // mark, which the edit's own texts never show.
+  static constexpr QChar kQtSemicolon = u'\u037E';
 
   TEditMaskX() = default;
   explicit TEditMaskX(const QString& editMask);
@@ -38,10 +41,15 @@ class TEditMaskX {
 
   // Qt's mask for the same positions with the blank as its ";c" field; empty for no mask.
   // Qt's "9"/"0" are the other way round, L/l A/a C/c become A/a N/n X/x, "<>" becomes "!",
-  // "/" and ":" the format profile's separators, "_" a literal blank, and every literal that
-  // Qt would read as a mask character is escaped. A "!" (optional characters shown as leading
-  // blanks) has no Qt counterpart: Qt fills positions from the left, so it is dropped.
+  // "/" and ":" the format profile's separators, "_" a literal blank, a literal ";" the stand-in
+  // kQtSemicolon, and every other literal that Qt would read as a mask character is escaped. A
+  // "!" (optional characters shown as leading blanks) has no Qt counterpart: Qt fills positions
+  // from the left, so it is dropped.
   QString ToQtInputMask() const;
+  // An edit text as Qt's masked line holds it (the ";" literals as the stand-in) and back.
+  QString ToQtText(const QString& editText) const;
+  QString FromQtText(const QString& qtText) const;
+  bool HasSemicolon() const;
 
   // The text with the literals in place and every open position as the blank. With the
   // save-literals field the value is read position by position (its characters at literal
@@ -63,6 +71,7 @@ class TEditMaskX {
  private:
   QString Format(const QString& value, QChar blank, bool valueHasLiterals) const;
   QString Strip(const QString& editText, bool keepLiterals) const;
+  QString SwapSemicolons(const QString& text, QChar from, QChar to) const;
 
   QString source_;
   std::vector<Position> positions_;

@@ -9,9 +9,12 @@
 #include "grid/base/tools/image_list.h"
 #include "grid/base/tools/private_messages.h"
 #include "grid/base/tools/scoped_flag.h"
+#include "grid/base/tools/typed_text.h"
 
 #include <QApplication>
 #include <QDateTime>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -131,6 +134,10 @@ TPopupListboxX::TPopupListboxX(QWidget* owner)
 void TPopupListboxX::UpdateGripSpace() { gripSpace_.Update(*this, *sizeGrip_, !sizeGrip_->isHidden()); }
 
 bool TPopupListboxX::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == owner_ && event->type() == QEvent::InputMethod && isVisible()) {
+    GuardedCall([&] { InputMethodCommit(static_cast<QInputMethodEvent*>(event)); });
+    return true;
+  }
   if (watched == sizeGrip_ && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
     GuardedCall([&] { UpdateGripSpace(); });
   return QListView::eventFilter(watched, event);
@@ -317,6 +324,10 @@ bool TPopupListboxX::event(QEvent* event) {
       return true;
     }
   }
+  if (event->type() == QEvent::InputMethod) {
+    GuardedCall([&] { InputMethodCommit(static_cast<QInputMethodEvent*>(event)); });
+    return true;
+  }
   if (event->type() == QEvent::Wheel) {
     // While the list is open the wheel comes to it from anywhere, also onto its frame, which
     // the scroll area would leave unhandled.
@@ -342,18 +353,25 @@ void TPopupListboxX::SelectString(const QString& prefix) {
   }
 }
 
-void TPopupListboxX::KeyPress(QChar key) {
+void TPopupListboxX::KeyPress(QChar key) { TypeChar(key, QGuiApplication::keyboardModifiers()); }
+
+QChar TPopupListboxX::TypeChar(QChar key, Qt::KeyboardModifiers shift) {
+  if (TPopupListboxItemX* object = ObjectOf(ItemIndex())) {
+    bool close = false;
+    object->KeyPress(this, ItemIndex(), key, shift, close);
+  }
   const ushort code = key.unicode();
   if (code == 8 || code == 27) {
     searchText_.clear();
-    return;
+    return key;
   }
-  if (code <= 31) return;
+  if (code <= 31 || code == 127) return key;
   const qint64 now = Clock();
   if (now - lastKeyTick_ > kSearchResetMs) searchText_.clear();
   lastKeyTick_ = now;
   if (searchText_.size() < kMaxSearchLength) searchText_ += key;
   SelectString(searchText_);
+  return key;
 }
 
 bool TPopupListboxX::NavigateByKey(int key, Qt::KeyboardModifiers shift) {
@@ -394,27 +412,49 @@ bool TPopupListboxX::NavigateByKey(int key, Qt::KeyboardModifiers shift) {
 
 void TPopupListboxX::keyPressEvent(QKeyEvent* event) {
   GuardedCall([&] {
-    if (owner_ && owner_->isVisible()) {
+    const QString text = event->text();
+    const QChar ch = text.isEmpty() ? QChar() : text.at(0);
+    // Backspace and Esc clear the search; printable characters extend it.
+    const bool searchKey = ch.unicode() == 8 || ch.unicode() == 27 || (ch.unicode() > 31 && ch.unicode() != 127);
+    if (owner_ && owner_->isVisible() && (ownerTakesTyping_ || !searchKey)) {
       // The focus stays with the owner: it decides what a key does to the list.
-      QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text());
+      QKeyEvent copy(event->type(), event->key(), event->modifiers(), text);
       QCoreApplication::sendEvent(owner_, &copy);
       event->setAccepted(copy.isAccepted());
       return;
     }
-    if (TPopupListboxItemX* object = ObjectOf(ItemIndex()); object && !event->text().isEmpty()) {
-      QChar key = event->text().at(0);
-      bool close = false;
-      object->KeyPress(this, ItemIndex(), key, event->modifiers(), close);
-    }
-    const QString text = event->text();
-    if (!text.isEmpty() && (text.at(0).unicode() > 31 || text.at(0).unicode() == 8 ||
-                            text.at(0).unicode() == 27)) {
-      KeyPress(text.at(0));
-      if (text.at(0).unicode() == 27) close();
-      return;
+    if (!ch.isNull()) {
+      // A row's object may take the character or change it.
+      const QChar left = TypeChar(ch, event->modifiers());
+      if (left.unicode() == 27) close();
+      if (searchKey || left.isNull()) return;
     }
     QListView::keyPressEvent(event);
   });
+}
+
+// Committed text is typed, character by character; a composition is the owner's to show.
+void TPopupListboxX::InputMethodCommit(QInputMethodEvent* event) {
+  event->accept();
+  if (owner_ && owner_->isVisible() && ownerTakesTyping_) {
+    QWidget* target = owner_->focusProxy() ? owner_->focusProxy() : owner_.data();
+    QCoreApplication::sendEvent(target, event);
+    return;
+  }
+  if (!IsPlainCommit(*event)) return;
+  for (const auto& key : TypedKeyEvents(event->commitString())) keyPressEvent(key.get());
+}
+
+void TPopupListboxX::showEvent(QShowEvent* event) {
+  QListView::showEvent(event);
+  // The owner keeps the application's focus while the list shows, so an input method commits
+  // to it; an owner that does not type hands that text to the list.
+  if (owner_ && !ownerTakesTyping_) owner_->installEventFilter(this);
+}
+
+void TPopupListboxX::hideEvent(QHideEvent* event) {
+  if (owner_) owner_->removeEventFilter(this);
+  QListView::hideEvent(event);
 }
 
 void TPopupListboxX::mousePressEvent(QMouseEvent* event) {

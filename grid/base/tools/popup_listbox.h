@@ -17,6 +17,8 @@
 #include <functional>
 #include <vector>
 
+class QInputMethodEvent;
+
 namespace velmora::grid {
 
 class TImageListX;
@@ -106,8 +108,13 @@ class TPopupListboxX : public QListView {
   static constexpr int kMaxSearchLength = 32;
   std::function<qint64()> Clock;
   const QString& SearchText() const { return searchText_; }
-  // The list's own character handling (the owner forwards typed characters here).
+  // The list's own character handling: the selected row's object first, then the search.
   void KeyPress(QChar key);
+  // Typed characters and committed text go to a visible owner, which types them into its own
+  // text (an edit). A list whose owner does not type (a grid under its title list) searches
+  // them itself; other keys still go to the owner.
+  void SetOwnerTakesTyping(bool value) { ownerTakesTyping_ = value; }
+  bool OwnerTakesTyping() const { return ownerTakesTyping_; }
   // The keys an owner hands to its open list: Up and Down (without Alt), Page Up and Page
   // Down, Ctrl+Home and Ctrl+End move the selection. False for any other key.
   bool NavigateByKey(int key, Qt::KeyboardModifiers shift);
@@ -126,6 +133,8 @@ class TPopupListboxX : public QListView {
   void resizeEvent(QResizeEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   virtual void DirectionChanged(int direction);
 
  private:
@@ -135,6 +144,9 @@ class TPopupListboxX : public QListView {
   // Keeps the scroll bar's end free where the grip sits in a right-hand corner.
   void UpdateGripSpace();
   TPopupListboxItemX* ObjectOf(int index) const;
+  // One typed character: the row's object, then the search; the character the object left.
+  QChar TypeChar(QChar key, Qt::KeyboardModifiers shift);
+  void InputMethodCommit(QInputMethodEvent* event);
 
   Model* model_;
   QPointer<QWidget> owner_;
@@ -150,6 +162,7 @@ class TPopupListboxX : public QListView {
   int hotItem_ = -1;
   bool useItemObjects_ = false;
   bool sorted_ = false;
+  bool ownerTakesTyping_ = true;
   bool closeOnRelease_ = false;
   int itemHeight_ = 0;
   bool snapping_ = false;

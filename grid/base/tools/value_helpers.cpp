@@ -96,10 +96,14 @@ QString FormatFieldValueTextX(const Variant& value, const Field& field, const QS
     case ftFMTBcd: {
       const auto d = value.TryToDouble();
       if (!d) return value.ToString();
+      const bool bcd = field.DataType() == ftBCD || field.DataType() == ftFMTBcd;
+      const auto c = field.DataType() == ftFloat ? std::nullopt : value.TryToCurrency();
+      // A BCD amount's own display format rounds the amount itself: through a double 2.675
+      // would show 2.67.
+      if (bcd && c && format.isEmpty() && !field.DisplayFormat().isEmpty()) return FormatCurr(field.DisplayFormat(), *c);
       const QString text = FormatNumber(*d, field, format);
       if (!text.isEmpty()) return text;
       // The currency format of the profile shows two decimals; the general one the shortest.
-      const auto c = field.DataType() == ftFloat ? std::nullopt : value.TryToCurrency();
       // Two decimals from the amount itself: a double has no cent left at 10^14.
       if (field.IsCurrency()) return c ? c->ToFixedText(2) : FormatFloat(QStringLiteral("0.00"), *d);
       return c ? c->ToText() : Variant(*d).ToString();
@@ -112,10 +116,15 @@ QString FormatFieldValueTextX(const Variant& value, const Field& field, const QS
       QString pattern = format;
       if (pattern.isEmpty()) {
         pattern = field.DataType() == ftDate ? kShortDate : field.DataType() == ftTime ? kLongTime : kDateTime;
-        // Date and time show the date alone at midnight, as the cell does.
-        if (field.DataType() == ftDateTime && *days == std::floor(*days)) pattern = kShortDate;
       }
-      return FormatDateTimePattern(pattern, day_number::ToDateTime(*days));
+      const QDateTime moment = day_number::ToDateTime(*days);
+      // Date and time show the date alone when the time would read 00:00:00: at midnight, and
+      // with milliseconds alone.
+      const QTime time = moment.time();
+      if (format.isEmpty() && field.DataType() == ftDateTime && time.hour() == 0 && time.minute() == 0 &&
+          time.second() == 0)
+        pattern = kShortDate;
+      return FormatDateTimePattern(pattern, moment);
     }
     default: return value.ToString();
   }

@@ -34,8 +34,9 @@ DataSet* GridDataSet(const TCustomDBGridX* grid) {
 void TBookmarkListX::SetCurrentRowSelected(bool value) {
   DataSet* ds = GetDataSet();
   // An empty dataset (or a record being inserted, not yet posted) has no real record to select.
-  // The dataset answers, not the record window: a bulk move runs with the controls disabled.
-  if (value && (!ds || ds->IsEmpty() || ds->State() == dsInsert)) return;
+  // The dataset answers, not the record window: a bulk move runs with the controls disabled. A
+  // closed one goes on to the list, which refuses it.
+  if (value && ds && ds->Active() && (ds->IsEmpty() || ds->State() == dsInsert)) return;
   TBMListX::SetCurrentRowSelected(value);
   if (grid_) grid_->InvalidateRow(grid_->Row());
 }

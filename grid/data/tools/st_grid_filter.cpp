@@ -197,7 +197,10 @@ namespace {
 // The title list: Esc closes, Enter closes accepting, Space acts on the selected row.
 class TTitleFilterListX : public TPopupListboxX {
  public:
-  TTitleFilterListX(QWidget* owner, TSTDBGridXFilter* filter) : TPopupListboxX(owner), filter_(filter) {}
+  TTitleFilterListX(QWidget* owner, TSTDBGridXFilter* filter) : TPopupListboxX(owner), filter_(filter) {
+    // The grid behind would start editing its cell with typed characters: they search the list.
+    SetOwnerTakesTyping(false);
+  }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override {

@@ -175,6 +175,57 @@ TEST(DynVars, PlaceholderAndDuplicateNames) {
   }
 }
 
+// A variable moves from one collection into another, a placeholder included; a name the target
+// already holds raises and leaves both collections as they were.
+TEST(DynVars, AddDynVarMovesAVariableUnlessItsNameIsTaken) {
+  TDynVarsX from;
+  TDynVarsX to;
+  int fromChanges = 0;
+  int toChanges = 0;
+  from.OnChange = [&](TDynVarsX*) { ++fromChanges; };
+  to.OnChange = [&](TDynVarsX*) { ++toChanges; };
+  TDynVarX* size = from.CreateDynVar(QStringLiteral("Size"), Variant(3));
+  from.CreateDynVar(QStringLiteral("Color"), Variant(QStringLiteral("红")));
+  to.CreateDynVar(QStringLiteral("color"), Variant(1));
+  fromChanges = toChanges = 0;
+  to.AddDynVar(size);
+  EXPECT_EQ(from.Count(), 1);
+  EXPECT_EQ(from.FindDynVar(QStringLiteral("Size")), nullptr);
+  EXPECT_EQ(to.Count(), 2);
+  EXPECT_EQ(to.FindDynVar(QStringLiteral("SIZE")), size);
+  EXPECT_EQ(size->Value(), Variant(3));
+  EXPECT_GT(fromChanges, 0);
+  EXPECT_GT(toChanges, 0);
+  // The variable answers to its new collection: a rename checks the names there.
+  EXPECT_THROW(size->SetName(QStringLiteral("COLOR")), GridLibraryError);
+  size->SetName(QStringLiteral("Weight"));
+  EXPECT_EQ(to.FindDynVar(QStringLiteral("weight")), size);
+
+  TDynVarX* taken = from.GetItem(0);
+  try {
+    to.AddDynVar(taken);
+    ADD_FAILURE() << "no error";
+  } catch (const GridLibraryError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("A Variable named 'Color' already exists in the Collection"));
+  }
+  EXPECT_EQ(from.Count(), 1);
+  EXPECT_EQ(from.GetItem(0), taken);
+  EXPECT_EQ(to.Count(), 2);
+
+  // Another collection's placeholder joins with its name; that collection gets a new one.
+  TDynVarX* placeholder = from.DynVar(QStringLiteral("Shape"));
+  to.AddDynVar(placeholder);
+  EXPECT_FALSE(placeholder->Detached());
+  EXPECT_EQ(to.FindDynVar(QStringLiteral("Shape")), placeholder);
+  EXPECT_EQ(from.Count(), 1);
+  TDynVarX* fresh = from.DynVar(QStringLiteral("Other"));
+  EXPECT_NE(fresh, placeholder);
+  EXPECT_TRUE(fresh->Detached());
+  fresh->SetValue(Variant(5));
+  EXPECT_EQ(from.Count(), 2);
+  EXPECT_EQ(to.Count(), 3);
+}
+
 TEST(FormData, DefaultsWriteNothingAndAssignedValuesSurvive) {
   TEditButtonX button(nullptr);
   TVisibleEditButtonX visible(nullptr);

@@ -34,8 +34,8 @@ TEST(MaskSyntax, TranslatesToQtMasks) {
       {"(999) 000-0000;1;*", "(000) 999-9999;*"},
       {"\\0\\9DHBNX0", "\\0\\9\\D\\H\\B\\N\\X9;_"},
       {"x[0]", "\\x\\[9\\];_"},
-      // An escaped ";" has no Qt form and is left out.
-      {"0\\;0", "99;_"},
+      // Qt ends its mask at any ";": a literal one goes as its look-alike, U+037E.
+      {"0\\;0", "9\u037E9;_"},
       {"", ""},
   };
   for (const Case& c : cases) {
@@ -161,6 +161,30 @@ TEST_F(MaskEdit, WordWrapSwapsTheBodyKeepingStateAndDropsTheMask) {
   QTest::keyClick(edit_->Body(), Qt::Key_Home);
   QTest::keyClicks(edit_->Body(), QStringLiteral("a"));
   EXPECT_EQ(edit_->EditText(), QStringLiteral("987"));
+}
+
+// Literals that are syntax to Qt's input mask (";" ends it, brackets are dropped, letters and
+// signs are mask or case characters) stand in the text where the mask puts them.
+TEST_F(MaskEdit, LiteralsThatAreQtMaskSyntaxStayInTheirPlaces) {
+  edit_->SetEditMask(QStringLiteral("0\\;0[0]{0}DHBbh\\!\\<\\>\\\\0;1;_"));
+  EXPECT_EQ(edit_->EditText(), QStringLiteral("_;_[_]{_}DHBbh!<>\\_"));
+  QTest::keyClicks(edit_->Body(), QStringLiteral("12345"));
+  EXPECT_EQ(edit_->EditText(), QStringLiteral("1;2[3]{4}DHBbh!<>\\5"));
+  EXPECT_EQ(edit_->Text(), QStringLiteral("1;2[3]{4}DHBbh!<>\\5"));
+  edit_->SetText(QStringLiteral("9;8[7]{6}DHBbh!<>\\5"));
+  EXPECT_EQ(edit_->EditText(), QStringLiteral("9;8[7]{6}DHBbh!<>\\5"));
+  // Without saved literals the digits alone are the text, and go back in as they came out.
+  edit_->SetEditMask(QStringLiteral("00\\;00;0;_"));
+  EXPECT_EQ(edit_->EditText(), QStringLiteral("98;76"));
+  EXPECT_EQ(edit_->Text(), QStringLiteral("9876"));
+  edit_->SetText(QStringLiteral("1234"));
+  EXPECT_EQ(edit_->EditText(), QStringLiteral("12;34"));
+  // A ";" typed where the mask holds one steps over it as any other literal does.
+  edit_->SetText(QString());
+  edit_->SetCursorPosition(0);
+  QTest::keyClicks(edit_->Body(), QStringLiteral("5;6"));
+  EXPECT_EQ(edit_->EditText(), QStringLiteral("5_;6_"));
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
 }
 
 TEST_F(MaskEdit, UnmaskedLineKeepsItsLengthLimit) {

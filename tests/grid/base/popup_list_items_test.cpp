@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 using namespace velmora::grid;
@@ -40,7 +41,11 @@ class RecordingItem : public TPopupListboxItemX {
     ups.push_back(index);
     TPopupListboxItemX::MouseUp(sender, index, pos, button, shift, close);
   }
-  void KeyPress(TPopupListboxX*, int, QChar& key, Qt::KeyboardModifiers, bool&) override { keys += key; }
+  std::function<void(QChar&)> onKey;
+  void KeyPress(TPopupListboxX*, int, QChar& key, Qt::KeyboardModifiers, bool&) override {
+    keys += key;
+    if (onKey) onKey(key);
+  }
   bool CloseOnExecute(TPopupListboxX*, int) override { return closeOnExecute; }
 };
 
@@ -99,6 +104,27 @@ TEST_F(ItemObjects, TheSelectedObjectSeesKeysFirstAndMayRefuseTheFocus) {
   first_.canFocus = true;
   list_.viewport()->render(&image);
   EXPECT_TRUE(first_.lastFocused);
+}
+
+// The object's handler may take a character (no search follows) or type another in its place.
+TEST_F(ItemObjects, TheSelectedObjectMayTakeOrChangeTheKey) {
+  list_.SetItemIndex(1);
+  second_.onKey = [](QChar& key) {
+    if (key == u'x') key = QChar();
+    else if (key == u'k') key = u'c';
+  };
+  QTest::keyClick(&list_, 'x');
+  EXPECT_EQ(second_.keys, QStringLiteral("x"));
+  EXPECT_TRUE(list_.SearchText().isEmpty());
+  EXPECT_EQ(list_.ItemIndex(), 1);
+  QTest::keyClick(&list_, 'k');
+  EXPECT_EQ(list_.SearchText(), QStringLiteral("c"));
+  EXPECT_EQ(list_.ItemIndex(), 2);
+  // Esc taken by the object leaves the list open.
+  list_.SetItemIndex(1);
+  second_.onKey = [](QChar& key) { key = QChar(); };
+  QTest::keyClick(&list_, Qt::Key_Escape);
+  EXPECT_TRUE(list_.isVisible());
 }
 
 // A move with a button held selects the row under the pointer but makes no row hot.

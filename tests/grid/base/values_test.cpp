@@ -313,6 +313,44 @@ TEST_F(FieldTexts, EachFieldTypeInTheFormatProfile) {
   EXPECT_EQ(FormatFieldValueTextX(Variant(), *m, QString()), QString());
 }
 
+// A money field's own display format rounds the amount itself, never a double near it; a date
+// and time whose time of day is below a second shows as at midnight, its date alone.
+TEST_F(FieldTexts, MoneyRoundsItsAmountAndMillisecondsAloneShowNoTime) {
+  Field* m = ds_.FieldByName(QStringLiteral("M"));
+  struct Case {
+    const char* amount;
+    const char* format;
+    const char* shown;
+  } const cases[] = {
+      {"2.675", "0.00", "2.68"},
+      {"-2.675", "0.00", "-2.68"},
+      {"1.005", "#,##0.00", "1.01"},
+      {"123456789012.345", "#,##0.00", "123,456,789,012.35"},
+      {"0.125", "0.00;(0.00);zero", "0.13"},
+      {"-0.125", "0.00;(0.00);zero", "(0.13)"},
+      {"0.0049", "0.00;(0.00);zero", "0.00"},
+      {"0", "0.00;(0.00);zero", "zero"},
+      {"7.5", "0", "8"},
+      {"3.25", "0.0000#", "3.2500"},
+  };
+  for (const Case& c : cases) {
+    m->SetDisplayFormat(QString::fromLatin1(c.format));
+    Currency amount;
+    ASSERT_TRUE(Currency::FromText(QString::fromLatin1(c.amount), amount)) << c.amount;
+    EXPECT_EQ(FormatFieldValueTextX(Variant(amount), *m, QString()), QString::fromLatin1(c.shown))
+        << c.amount << " " << c.format;
+  }
+  const Field* dt = ds_.FieldByName(QStringLiteral("DT"));
+  const auto at = [](int msec) {
+    return Variant::FromDateTime(day_number::FromDateTime(QDateTime(QDate(2024, 2, 3), QTime(0, 0, 0, msec))));
+  };
+  EXPECT_EQ(FormatFieldValueTextX(at(250), *dt, QString()), QStringLiteral("2024-02-03"));
+  EXPECT_EQ(FormatFieldValueTextX(at(999), *dt, QString()), QStringLiteral("2024-02-03"));
+  EXPECT_EQ(FormatFieldValueTextX(at(250), *dt, QStringLiteral("hh:nn:ss.zzz")), QStringLiteral("00:00:00.250"));
+  const Variant second = Variant::FromDateTime(day_number::FromDateTime(QDateTime(QDate(2024, 2, 3), QTime(0, 0, 1))));
+  EXPECT_EQ(FormatFieldValueTextX(second, *dt, QString()), QStringLiteral("2024-02-03 00:00:01"));
+}
+
 TEST_F(FieldTexts, FieldListsByName) {
   const auto fields = GetFieldsArrayX(ds_, QString(), QStringLiteral("S; I"));
   ASSERT_EQ(fields.size(), 2u);

@@ -16,6 +16,7 @@
 #include "tests/grid/base/wheel_turn.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
@@ -259,6 +260,32 @@ TEST_F(PopupList, TypeAheadResetsAfterTwoSeconds) {
   EXPECT_TRUE(list_.SearchText().isEmpty());
   for (int i = 0; i < 40; ++i) QTest::keyClick(&list_, 'z');
   EXPECT_EQ(list_.SearchText().size(), TPopupListboxX::kMaxSearchLength);
+}
+
+// Text an input method commits is searched as typed characters are, pause and all; a
+// composition searches nothing.
+TEST_F(PopupList, CommittedTextSearchesLikeTypedText) {
+  list_.SetRowCount(4);
+  list_.show();
+  const auto commit = [this](const QString& text, const QString& preedit = QString()) {
+    QInputMethodEvent event(preedit, {});
+    event.setCommitString(text);
+    QApplication::sendEvent(&list_, &event);
+  };
+  commit(QStringLiteral("ap"));
+  EXPECT_EQ(list_.SearchText(), QStringLiteral("ap"));
+  EXPECT_EQ(list_.ItemIndex(), 0);
+  now_ += 100;
+  commit(QStringLiteral("r"));
+  EXPECT_EQ(list_.SearchText(), QStringLiteral("apr"));
+  EXPECT_EQ(list_.ItemIndex(), 1);
+  now_ += TPopupListboxX::kSearchResetMs + 1;
+  commit(QStringLiteral("b"));
+  EXPECT_EQ(list_.SearchText(), QStringLiteral("b"));
+  EXPECT_EQ(list_.ItemIndex(), 2);
+  commit(QString(), QStringLiteral("ch"));
+  EXPECT_EQ(list_.SearchText(), QStringLiteral("b"));
+  EXPECT_EQ(list_.ItemIndex(), 2);
 }
 
 // Opened above its owner with its height cut, the list keeps whole rows and its bottom on the

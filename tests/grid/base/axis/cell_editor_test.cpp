@@ -237,6 +237,32 @@ TEST(AxisCellEditor, ColumnHookOpensOrLocksACellWhateverTheGridSays) {
   }
 }
 
+// A hook that opens a cell cannot open a field that may not be modified: typing there changes
+// nothing and the record never goes into edit, in an editable grid and in a read-only one.
+TEST(AxisCellEditor, AHookThatOpensACellLeavesAFieldThatCannotChangeAlone) {
+  for (const bool gridReadOnly : {false, true}) {
+    SCOPED_TRACE(gridReadOnly ? "read-only grid" : "editable grid");
+    EditorGrid g;
+    TestColumn& name = static_cast<TestColumn&>(*g.Column(QStringLiteral("Name")));
+    name.hook = [](bool editMode, TAxisColCellParamsX& p) {
+      if (editMode) p.ReadOnly = false;
+    };
+    Field* field = g.d.items.FieldByName(QStringLiteral("Name"));
+    field->SetReadOnly(true);
+    g.grid.SetReadOnly(gridReadOnly);
+    const QString before = field->AsString();
+    TDBAxisGridInplaceEdit* editor = g.Edit(&name);
+    ASSERT_TRUE(editor);
+    EXPECT_FALSE(g.grid.CanModifyCellData());
+    g.Key(Qt::Key_End);
+    g.Keys(QStringLiteral("zz"));
+    g.Key(Qt::Key_Return);
+    EXPECT_EQ(g.d.items.State(), dsBrowse);
+    EXPECT_EQ(field->AsString(), before);
+    EXPECT_EQ(g.d.db.Text(QStringLiteral("SELECT Name FROM items WHERE ID = 1")), before);
+  }
+}
+
 TEST(AxisCellEditor, GridCellHookDecisionIsMarkedAndFollowed) {
   class LockingGrid : public PaintGrid {
    public:

@@ -219,6 +219,24 @@ TEST_F(DateEditWindow, ArrowsStepTheElementUnderTheCaretWithWrapAndLeavingFixesT
   EXPECT_TRUE(errors_.isEmpty()) << Errors();
 }
 
+// A format whose literals are syntax to Qt's input mask (";", a letter that is a mask character)
+// shows, reads back and takes a typed year in its places.
+TEST_F(DateEditWindow, AFormatWithASemicolonShowsReadsAndTakesTypedParts) {
+  edit_->SetEditFormat(QStringLiteral("DD a MM; YYYY"));
+  edit_->SetValue(At(2026, 3, 4));
+  EXPECT_EQ(edit_->Text(), QStringLiteral("04 a 03; 2026"));
+  edit_->SetText(edit_->Text());
+  EXPECT_EQ(Shown(edit_->Value()), QStringLiteral("2026-03-04"));
+  edit_->SetSelection(9, 4);
+  QTest::keyClicks(edit_->Body(), QStringLiteral("1980"));
+  EXPECT_EQ(edit_->Text(), QStringLiteral("04 a 03; 1980"));
+  EXPECT_EQ(Shown(edit_->Value()), QStringLiteral("1980-03-04"));
+  other_->setFocus();
+  EXPECT_EQ(edit_->Text(), QStringLiteral("04 a 03; 1980"));
+  EXPECT_EQ(Shown(edit_->DataLink().UnboundValue()), QStringLiteral("1980-03-04"));
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
 TEST_F(DateEditWindow, AWheelNotchStepsOneDayHoweverItIsSentAndGoesToTheOpenCalendarFirst) {
   edit_->SetValue(At(2026, 4, 10));
   edit_->Body()->setFocus();
@@ -518,6 +536,46 @@ TEST_F(DateEditBound, ADateOnlyFormatWrittenBackKeepsTheFieldsTime) {
   other_->setFocus();
   ds_.Post();
   EXPECT_EQ(db_.Text(QStringLiteral("SELECT Added FROM items WHERE ID = 1")), QStringLiteral("<null>"));
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+// Without a mask the text is read whole when it is written back: one that is no date raises the
+// conversion error and the focus stays to correct it; the field keeps its date until a date or
+// an empty text goes in.
+TEST_F(DateEditBound, AnUnmaskedTextThatIsNoDateIsRefusedAndKeepsTheFocus) {
+  edit_->SetEditFormat(QString());
+  ASSERT_FALSE(edit_->IsMasked());
+  EXPECT_EQ(edit_->Text(), QStringLiteral("2026-03-04 13:05:09"));
+  edit_->Body()->setFocus();
+  edit_->SelectAll();
+  QTest::keyClicks(edit_->Body(), QStringLiteral("2026-13-45"));
+  other_->setFocus();
+  EXPECT_EQ(errors_, QStringList{QStringLiteral("'2026-13-45' is not a valid date and time")});
+  QTRY_VERIFY(edit_->Body()->hasFocus());
+  EXPECT_EQ(edit_->Text(), QStringLiteral("2026-13-45"));
+  EXPECT_EQ(ds_.FieldByName(QStringLiteral("Added"))->Text(), QStringLiteral("2026-03-04 13:05:09"));
+  errors_.clear();
+
+  edit_->SelectAll();
+  QTest::keyClicks(edit_->Body(), QStringLiteral("2026-03-21 08:30"));
+  other_->setFocus();
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+  ds_.Post();
+  EXPECT_EQ(db_.Text(QStringLiteral("SELECT Added FROM items WHERE ID = 1")), QStringLiteral("2026-03-21 08:30:00"));
+  edit_->Body()->setFocus();
+  edit_->SelectAll();
+  QTest::keyClick(edit_->Body(), Qt::Key_Delete);
+  other_->setFocus();
+  ds_.Post();
+  EXPECT_EQ(db_.Text(QStringLiteral("SELECT Added FROM items WHERE ID = 1")), QStringLiteral("<null>"));
+
+  // Set by the program, such a text raises the same error.
+  try {
+    edit_->SetText(QStringLiteral("tomorrow"));
+    ADD_FAILURE() << "no error";
+  } catch (const GridLibraryError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("'tomorrow' is not a valid date and time"));
+  }
   EXPECT_TRUE(errors_.isEmpty()) << Errors();
 }
 

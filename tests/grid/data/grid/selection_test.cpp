@@ -174,6 +174,29 @@ TEST_F(SelectionTest, RectangleQueriesNeedAnActiveDataset) {
   EXPECT_THROW(S().Rect().LeftCol(), GridLibraryError);
 }
 
+// Selecting the current record through the bookmark list needs an open dataset: a closed one
+// raises, whatever is asked, and leaves the list as it was; an empty one has nothing to select.
+TEST_F(SelectionTest, TheBookmarkListRefusesAClosedDataset) {
+  Go(2);
+  grid.SelectedRows().SetCurrentRowSelected(true);
+  d.items.Close();
+  const int kept = grid.SelectedRows().Count();
+  for (const bool select : {true, false}) {
+    try {
+      grid.SelectedRows().SetCurrentRowSelected(select);
+      ADD_FAILURE() << "no error for " << select;
+    } catch (const GridLibraryError& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("Cannot perform this operation on a closed dataset"));
+    }
+  }
+  EXPECT_THROW(grid.SelectedRows().GetCurrentRowSelected(), GridLibraryError);
+  EXPECT_EQ(grid.SelectedRows().Count(), kept);
+  d.db.Exec(QStringLiteral("DELETE FROM items"));
+  d.items.Open();
+  EXPECT_NO_THROW(grid.SelectedRows().SetCurrentRowSelected(true));
+  EXPECT_EQ(grid.SelectedRows().Count(), 0);
+}
+
 TEST_F(SelectionTest, WhatInputMayStart) {
   struct Case {
     TDBGridOptions options;
