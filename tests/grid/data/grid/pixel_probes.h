@@ -2,12 +2,13 @@
 // (visual styles off) for one scope.
 #pragma once
 
+#include "tests/support/pointer.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QFont>
 #include <QHash>
 #include <QImage>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
@@ -98,22 +99,7 @@ class ClassicLook {
 // what the screen shows of the widget once its repaints are done. A fresh grab() would repaint
 // every cell and hide a repaint the move missed.
 inline QImage ScreenAfterPointerAt(QWidget* widget, QPoint at) {
-  // On the desktop the move reaches the widget when the window system reports it: until then the
-  // screen is settled on the old position.
-  struct MoveSeen : QObject {
-    QPoint at;
-    bool seen = false;
-    bool eventFilter(QObject*, QEvent* event) override {
-      if (event->type() == QEvent::MouseMove && static_cast<QMouseEvent*>(event)->position().toPoint() == at)
-        seen = true;
-      return false;
-    }
-  } move;
-  move.at = at;
-  widget->installEventFilter(&move);
-  QCursor::setPos(widget->mapToGlobal(at));
-  if (QGuiApplication::platformName() == QLatin1String("xcb")) (void)QTest::qWaitFor([&] { return move.seen; }, 2000);
-  widget->removeEventFilter(&move);
+  MovePointer(widget, at);
   QWidget* window = widget->window();
   const QPoint origin = widget->mapTo(window, QPoint(0, 0));
   const auto screen = [&] {
