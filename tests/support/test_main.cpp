@@ -2,11 +2,15 @@
 // touches the developer's settings or database, nor finds what an earlier test left there (the
 // item database, for one, takes the columns of the site active when it is made). The core tests (foundation, data, engine, sites) run under a
 // QCoreApplication and never load the widgets; the grid and window tests get a QApplication on
-// the offscreen platform (this file is built once per kind, VELMORA_TEST_WIDGETS telling which).
+// the offscreen platform unless QT_QPA_PLATFORM names another (CI's desktop stage runs them on xcb);
+// this file is built once per kind, VELMORA_TEST_WIDGETS telling which.
 #ifdef VELMORA_TEST_WIDGETS
 #include <QApplication>
+#include <QExposeEvent>
+#include <QPointer>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 #else
 #include <QCoreApplication>
 #endif
@@ -41,6 +45,38 @@ void ReleaseHeldButtons() {
     if (held & button) QTest::mouseRelease(&target, button);
   if (ctrl) QTest::keyRelease(&target, Qt::Key_Control);
 }
+
+// The window manager of a seller's desktop, which the test display (Xvfb) has not: a main window
+// or dialog is brought forward and given the input focus when it is first mapped (popups, tips and
+// windows shown without activating take none). Offscreen, the platform activates a shown window
+// itself. Activation stays asynchronous as it is on the desktop: a test that needs the window
+// active waits for it (tests/support/active_window.h).
+class FocusMappedWindows : public QObject {
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Expose || !watched->isWindowType()) return false;
+    auto* window = static_cast<QWindow*>(watched);
+    // Hidden (unmapped), it is focused again when it comes back.
+    if (!window->isExposed()) {
+      window->setProperty(kFocused, QVariant());
+      return false;
+    }
+    const Qt::WindowType type = window->type();
+    if (window->parent() || (type != Qt::Window && type != Qt::Dialog) ||
+        (window->flags() & Qt::WindowDoesNotAcceptFocus) || window->property(kFocused).toBool())
+      return false;
+    window->setProperty(kFocused, true);
+    QPointer<QWindow> guard(window);
+    // After the expose is handled, as a window manager answers the map.
+    QMetaObject::invokeMethod(window, [guard] {
+      if (guard && guard->isVisible()) guard->requestActivate();
+    }, Qt::QueuedConnection);
+    return false;
+  }
+
+ private:
+  static constexpr const char* kFocused = "velmoraFocusedOnMap";
+};
 #endif
 
 // Gives each test its own home folder and removes it after the test; between tests the program's
@@ -94,6 +130,8 @@ int main(int argc, char** argv) {
 #ifdef VELMORA_TEST_WIDGETS
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  FocusMappedWindows windowManager;
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) app.installEventFilter(&windowManager);
 #else
   QCoreApplication app(argc, argv);
 #endif

@@ -43,42 +43,14 @@ namespace velmora::grid {
 namespace {
 
 // A shown, focused, editing grid over the items; the editor opens on a chosen cell.
-class EditorGrid {
+class EditorGrid : public EditingAxisGrid {
  public:
   explicit EditorGrid(const QString& sql = QStringLiteral(
-                          "SELECT ID, Name, Price, Qty, Note, CatID, Sub, State FROM items ORDER BY ID")) {
-    d.db.Exec(QStringLiteral("ALTER TABLE items ADD COLUMN Made DATETIME"));
-    d.items.SetSql(sql);
-    d.cats.Open();
-    grid.SetDataSource(&d.source);
-    d.items.Open();
-    grid.ShowRecords(1);
-    grid.SetOptions(grid.GridOptions() | goEditing);
-    for (int i = 1; i < grid.ColCount(); ++i) grid.SetColWidths(i, 110);
-    grid.resize(900, 120);
-  }
-  TAxisBarX* Column(const QString& field) { return grid.GetFieldAxisBars(field); }
-  // Shows the editor on the column's cell of the first row.
-  TDBAxisGridInplaceEdit* Edit(TAxisBarX* column) {
-    if (!grid.isVisible()) {
-      grid.show();
-      grid.activateWindow();
-      (void)QTest::qWaitForWindowExposed(&grid);
-    }
-    grid.HideEditor();
-    grid.setFocus();
-    grid.MoveCurrentCell(column->Index() + 1, 1, true, true, true);
-    grid.ShowEditor();
-    TDBAxisGridInplaceEdit* editor = grid.AxisEditor();
-    if (editor) editor->Body()->setFocus();
-    return editor;
-  }
-  QWidget* Body() { return grid.AxisEditor()->Body(); }
-  void Keys(const QString& text) { QTest::keyClicks(Body(), text); }
-  void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(Body(), key, mods); }
-
-  AxisDb d;
-  PaintGrid grid;
+                          "SELECT ID, Name, Price, Qty, Note, CatID, Sub, State FROM items ORDER BY ID"))
+      : EditingAxisGrid(sql, 900, [](AxisDb& d) {
+          d.db.Exec(QStringLiteral("ALTER TABLE items ADD COLUMN Made DATETIME"));
+          d.cats.Open();
+        }) {}
 };
 
 void UseCategoryLookup(TAxisBarX* column, AxisDb& d) {

@@ -28,43 +28,14 @@ namespace velmora::grid {
 namespace {
 
 // A shown, editing grid over the items, one record at a time.
-class DropDownGrid {
+class DropDownGrid : public EditingAxisGrid {
  public:
-  DropDownGrid() {
-    d.db.Exec(QStringLiteral("ALTER TABLE items ADD COLUMN Made DATETIME"));
-    d.db.Exec(QStringLiteral("UPDATE items SET Made = '2024-03-05 14:30:00' WHERE ID = 1"));
-    d.items.SetSql(QStringLiteral("SELECT ID, Name, Price, Qty, State, Made FROM items ORDER BY ID"));
-    grid.SetDataSource(&d.source);
-    d.items.Open();
-    grid.ShowRecords(1);
-    grid.SetOptions(grid.GridOptions() | goEditing);
-    for (int i = 1; i < grid.ColCount(); ++i) grid.SetColWidths(i, 110);
-    grid.resize(800, 120);
-  }
-  ~DropDownGrid() {
-    if (d.items.State() != dsBrowse) d.items.Cancel();
-  }
-  TAxisBarX* Column(const char* field) { return grid.GetFieldAxisBars(QString::fromUtf8(field)); }
-  TDBAxisGridInplaceEdit* Edit(TAxisBarX* column) {
-    if (!grid.isVisible()) {
-      grid.show();
-      grid.activateWindow();
-      (void)QTest::qWaitForWindowExposed(&grid);
-    }
-    grid.HideEditor();
-    grid.setFocus();
-    grid.MoveCurrentCell(column->Index() + 1, 1, true, true, true);
-    grid.ShowEditor();
-    TDBAxisGridInplaceEdit* editor = grid.AxisEditor();
-    if (editor) editor->Body()->setFocus();
-    return editor;
-  }
-  QWidget* Body() { return grid.AxisEditor()->Body(); }
-  void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(Body(), key, mods); }
-  void Keys(const QString& text) { QTest::keyClicks(Body(), text); }
-
-  AxisDb d;
-  PaintGrid grid;
+  DropDownGrid()
+      : EditingAxisGrid(QStringLiteral("SELECT ID, Name, Price, Qty, State, Made FROM items ORDER BY ID"), 800,
+                        [](AxisDb& d) {
+                          d.db.Exec(QStringLiteral("ALTER TABLE items ADD COLUMN Made DATETIME"));
+                          d.db.Exec(QStringLiteral("UPDATE items SET Made = '2024-03-05 14:30:00' WHERE ID = 1"));
+                        }) {}
 };
 
 // A press beside an open list (here on the editor's own text) closes that list: the editor must

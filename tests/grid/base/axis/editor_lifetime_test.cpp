@@ -22,43 +22,14 @@
 namespace velmora::grid {
 namespace {
 
-class LifetimeGrid {
+class LifetimeGrid : public EditingAxisGrid {
  public:
   explicit LifetimeGrid(const QString& sql = QStringLiteral(
-                         "SELECT ID, Name, Price, Qty, Note, CatID, Sub, State FROM items ORDER BY ID")) {
-    d.items.SetSql(sql);
-    d.cats.Open();
-    grid.SetDataSource(&d.source);
-    d.items.Open();
-    grid.ShowRecords(1);
-    grid.SetOptions(grid.GridOptions() | goEditing);
-    for (int i = 1; i < grid.ColCount(); ++i) grid.SetColWidths(i, 110);
-    grid.resize(900, 120);
-  }
-  TAxisBarX* Column(const QString& field) { return grid.GetFieldAxisBars(field); }
-  TDBAxisGridInplaceEdit* Edit(TAxisBarX* column) {
-    if (!grid.isVisible()) {
-      grid.show();
-      grid.activateWindow();
-      (void)QTest::qWaitForWindowExposed(&grid);
-    }
-    grid.HideEditor();
-    grid.setFocus();
-    grid.MoveCurrentCell(column->Index() + 1, 1, true, true, true);
-    grid.ShowEditor();
-    TDBAxisGridInplaceEdit* editor = grid.AxisEditor();
-    if (editor) editor->Body()->setFocus();
-    return editor;
-  }
-  QWidget* Body() { return grid.AxisEditor()->Body(); }
-  void Keys(const QString& text) { QTest::keyClicks(Body(), text); }
-  void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(Body(), key, mods); }
+                         "SELECT ID, Name, Price, Qty, Note, CatID, Sub, State FROM items ORDER BY ID"))
+      : EditingAxisGrid(sql, 900, [](AxisDb& d) { d.cats.Open(); }) {}
   QString Stored(const char* column) {
     return d.db.Text(QStringLiteral("SELECT %1 FROM items WHERE ID = 1").arg(QLatin1String(column)));
   }
-
-  AxisDb d;
-  PaintGrid grid;
 };
 
 void UseLookup(TAxisBarX* column, DataSet* cats) {

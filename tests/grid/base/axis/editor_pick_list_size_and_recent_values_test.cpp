@@ -18,40 +18,10 @@
 namespace velmora::grid {
 namespace {
 
-class EditorBench {
+class EditorBench : public EditingAxisGrid {
  public:
-  EditorBench() {
-    d.items.SetSql(QStringLiteral("SELECT ID, Name, Price, Qty, State FROM items ORDER BY ID"));
-    grid.SetDataSource(&d.source);
-    d.items.Open();
-    grid.ShowRecords(1);
-    grid.SetOptions(grid.GridOptions() | goEditing);
-    for (int i = 1; i < grid.ColCount(); ++i) grid.SetColWidths(i, 110);
-    grid.resize(800, 120);
-  }
-  ~EditorBench() {
-    if (d.items.State() != dsBrowse) d.items.Cancel();
-  }
-  TAxisBarX* Column(const char* field) { return grid.GetFieldAxisBars(QString::fromUtf8(field)); }
-  TDBAxisGridInplaceEdit* Edit(TAxisBarX* column) {
-    if (!grid.isVisible()) {
-      grid.show();
-      grid.activateWindow();
-      (void)QTest::qWaitForWindowExposed(&grid);
-    }
-    grid.HideEditor();
-    grid.setFocus();
-    grid.MoveCurrentCell(column->Index() + 1, 1, true, true, true);
-    grid.ShowEditor();
-    TDBAxisGridInplaceEdit* editor = grid.AxisEditor();
-    if (editor) editor->Body()->setFocus();
-    return editor;
-  }
-  QWidget* Body() { return grid.AxisEditor()->Body(); }
-  void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(Body(), key, mods); }
-
-  AxisDb d;
-  PaintGrid grid;
+  EditorBench()
+      : EditingAxisGrid(QStringLiteral("SELECT ID, Name, Price, Qty, State FROM items ORDER BY ID"), 800) {}
 };
 
 // Items below the row count give one row each; more items than rows give the row count; the

@@ -8,8 +8,13 @@
 #include "grid/base/axis/axis_cell_paint.h"
 #include "grid/base/axis/axis_inplace_edit.h"
 
+#include "tests/support/active_window.h"
+
 #include <QDir>
 #include <QImage>
+#include <QTest>
+
+#include <functional>
 
 namespace velmora::grid {
 
@@ -70,6 +75,48 @@ class PaintGrid : public TestGrid {
   int treeIndent = 0;
   bool TreeShown() const override { return treeIndent > 0; }
   int GetTreeIndent() const override { return treeIndent; }
+};
+
+// A shown, editing grid over the items, one record at a time, every column 110 wide; Edit() opens
+// the editor on a column's cell of the first record with the focus in it. `prepare` changes the
+// table (or opens the categories) before the query is set.
+class EditingAxisGrid {
+ public:
+  explicit EditingAxisGrid(const QString& sql, int width, const std::function<void(AxisDb&)>& prepare = {}) {
+    if (prepare) prepare(d);
+    d.items.SetSql(sql);
+    grid.SetDataSource(&d.source);
+    d.items.Open();
+    grid.ShowRecords(1);
+    grid.SetOptions(grid.GridOptions() | goEditing);
+    for (int i = 1; i < grid.ColCount(); ++i) grid.SetColWidths(i, 110);
+    grid.resize(width, 120);
+  }
+  ~EditingAxisGrid() {
+    if (d.items.State() != dsBrowse) d.items.Cancel();
+  }
+  EditingAxisGrid(const EditingAxisGrid&) = delete;
+  EditingAxisGrid& operator=(const EditingAxisGrid&) = delete;
+  TAxisBarX* Column(const QString& field) { return grid.GetFieldAxisBars(field); }
+  TAxisBarX* Column(const char* field) { return Column(QString::fromUtf8(field)); }
+  TDBAxisGridInplaceEdit* Edit(TAxisBarX* column) {
+    if (!grid.isVisible()) {
+      EXPECT_TRUE(ShowActive(&grid));
+    }
+    grid.HideEditor();
+    grid.setFocus();
+    grid.MoveCurrentCell(column->Index() + 1, 1, true, true, true);
+    grid.ShowEditor();
+    TDBAxisGridInplaceEdit* editor = grid.AxisEditor();
+    if (editor) editor->Body()->setFocus();
+    return editor;
+  }
+  QWidget* Body() { return grid.AxisEditor()->Body(); }
+  void Keys(const QString& text) { QTest::keyClicks(Body(), text); }
+  void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(Body(), key, mods); }
+
+  AxisDb d;
+  PaintGrid grid;
 };
 
 // Saves a grabbed picture when screenshots are asked for.

@@ -600,7 +600,11 @@ TEST_F(EditLooks, ADisabledEditsSpinArrowsAreGreyedUnderTheStyleTheProgramRunsWi
   edit_->setEnabled(false);
   ASSERT_FALSE(edit_->ButtonControl(0)->isEnabled());
   const int disabled = darkest();
-  EXPECT_LT(enabled, 80) << "enabled arrows in the button text colour";
+  // Dark against the face: nearer the button text's grey than the face's, however thin the arrows.
+  const QPalette colours = edit_->ButtonControl(0)->palette();
+  const int text = qGray(colours.color(QPalette::ButtonText).rgb());
+  const int face = qGray(colours.color(QPalette::Button).rgb());
+  EXPECT_LT(enabled, (text + face) / 2) << "enabled arrows in the button text colour";
   EXPECT_GT(disabled, enabled + 40) << "disabled arrows in the disabled text colour";
 }
 

@@ -13,6 +13,7 @@
 #include "data/field.h"
 #include "data/sqlite_query_dataset.h"
 #include "tests/data/sqlite_test_db.h"
+#include "tests/support/active_window.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -62,10 +63,7 @@ class Form {
     return edit;
   }
   void Show(TCustomDBEditX* edit) {
-    dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    edit->Body()->setFocus();
-    QApplication::processEvents();
+    EXPECT_TRUE(ShowActive(edit->Body()));
     edit->SelectAll();
   }
   QString Stored(const char* column) {

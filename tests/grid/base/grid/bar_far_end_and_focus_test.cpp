@@ -1,6 +1,7 @@
 // The horizontal bar of a grid scrolled across by pixels reaches exactly the end of the scrolling
 // area beside contra columns, and a bar press moves the focus only to a grid that is a tab stop.
 #include "tests/grid/base/grid/test_grid.h"
+#include "tests/support/active_window.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -49,9 +50,7 @@ void PressBarAndCheckFocus(const BarPressCase& c) {
   layout->addWidget(edit);
   layout->addWidget(grid);
   window.resize(400, 300);
-  window.show();
-  window.activateWindow();
-  QApplication::processEvents();
+  ASSERT_TRUE(velmora::ShowActive(&window));
   if (c.editFocused) {
     edit->setFocus();
   } else {
@@ -162,10 +161,7 @@ TEST(GridBarPressFocus, ClickFocusGridFocusedByACellKeepsItOnABarPress) {
   layout->addWidget(edit);
   layout->addWidget(grid);
   window.resize(400, 300);
-  window.show();
-  window.activateWindow();
-  edit->setFocus();
-  QApplication::processEvents();
+  ASSERT_TRUE(velmora::ShowActive(edit));
   ReleaseButtonsHeldBeforeBarPress(grid->viewport());
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 60));
   QApplication::processEvents();

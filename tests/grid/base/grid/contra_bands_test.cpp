@@ -3,6 +3,7 @@
 // the line's whole width, and the screen after a scroll in any direction, with lines of any width
 // and in either reading direction, is what a full paint gives.
 #include "tests/grid/base/grid/test_grid.h"
+#include "tests/support/active_window.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -20,6 +21,7 @@
 
 using namespace velmora::grid;
 using velmora::grid::testing::Grab;
+using velmora::grid::testing::ScreenPixelsOffAFullPaint;
 using velmora::grid::testing::TestGrid;
 
 namespace {
@@ -136,22 +138,6 @@ TEST(GridContraCells, BoundaryLinesTakeTheirWholeWidth) {
   }
 }
 
-// What the screen holds, scrolled pixels and all, against a fresh paint of the whole grid.
-int ScreenPixelsOffAFullPaint(TestGrid& g, QPoint& first) {
-  QApplication::processEvents();
-  QWidget* view = g.viewport();
-  const QImage screen = view->screen()
-                            ->grabWindow(g.window()->winId())
-                            .toImage()
-                            .copy(QRect(view->mapTo(g.window(), QPoint(0, 0)), view->size()))
-                            .convertToFormat(QImage::Format_RGB32);
-  const QImage fresh = Grab(g);
-  int n = 0;
-  for (int y = 0; y < fresh.height(); ++y)
-    for (int x = 0; x < fresh.width(); ++x)
-      if (screen.pixel(x, y) != fresh.pixel(x, y) && n++ == 0) first = QPoint(x, y);
-  return n;
-}
 
 // Horizontal pixel scrolling (row select) and whole-cell moves on both axes at once, with contra
 // rows and columns, fixed and frozen columns, wide lines and right-to-left layout: after each
@@ -196,10 +182,7 @@ TEST(GridContraScroll, EveryScrollLeavesTheScreenAsAFullPaint) {
       g.BackgroundData().SetVisible(true);
     }
     g.resize(420, 230);
-    g.show();
-    g.activateWindow();
-    g.setFocus();
-    QApplication::processEvents();
+    EXPECT_TRUE(velmora::ShowActive(&g));
     QPoint first;
     ASSERT_EQ(ScreenPixelsOffAFullPaint(g, first), 0) << "shown, first at " << first.x() << "," << first.y();
     auto check = [&](const char* what) {
@@ -292,10 +275,7 @@ TEST(GridContraScroll, IndentedGridFillsItsBandsAndScrollsCleanly) {
     g.OutBoundaryData().SetRightIndent(11);
     g.OutBoundaryData().SetBottomIndent(7);
     g.resize(420, 230);
-    g.show();
-    g.activateWindow();
-    g.setFocus();
-    QApplication::processEvents();
+    EXPECT_TRUE(velmora::ShowActive(&g));
     const QImage image = Grab(g);
     const QColor fixed = g.Resolve(g.FixedColor());
     const int w = g.viewport()->width(), h = g.viewport()->height();

@@ -2,6 +2,7 @@
 // when one fixed-line option is off, the flat edge, and the frozen columns of a row-select grid
 // drawn as part of the current row.
 #include "tests/grid/base/grid/test_grid.h"
+#include "tests/support/active_window.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -33,10 +34,7 @@ struct Classic {
   Classic() {
     grid.setStyle(style.get());
     grid.resize(330, 130);
-    grid.show();
-    grid.activateWindow();
-    grid.setFocus();
-    QApplication::processEvents();
+    EXPECT_TRUE(velmora::ShowActive(&grid));
   }
 };
 

@@ -5,6 +5,7 @@
 
 #include "grid/base/grid/inplace_edit.h"
 #include "tests/grid/base/grid/test_grid.h"
+#include "tests/support/active_window.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -60,11 +61,7 @@ struct ShownGrid {
     window.setLayoutDirection(direction);
     grid->SetOptions(options);
     grid->setFixedSize(size);
-    window.show();
-    window.activateWindow();
-    // On a desktop platform the keys reach the window only once it is active.
-    (void)QTest::qWaitForWindowActive(&window);
-    grid->setFocus();
+    EXPECT_TRUE(ShowActive(grid));
     QApplication::processEvents();
   }
   QWidget* Viewport() const { return grid->viewport(); }

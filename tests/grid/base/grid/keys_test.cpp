@@ -2,6 +2,7 @@
 // stops, Shift extending the selection, Ctrl scrolling without moving the cell, row select and
 // frozen columns, in both layout directions; and which keys reach the grid at all.
 #include "tests/grid/base/grid/input_grid.h"
+#include "tests/support/active_window.h"
 
 #include <QStyle>
 
@@ -151,10 +152,7 @@ TEST(GridKeys, RefusedKeysAndEnterWithoutEditingGoToTheWindow) {
   auto* grid = new Refusing;
   grid->setParent(&window);
   grid->resize(330, 130);
-  window.show();
-  window.activateWindow();
-  grid->setFocus();
-  QApplication::processEvents();
+  EXPECT_TRUE(velmora::ShowActive(grid));
   QTest::keyClick(grid, Qt::Key_Down);
   EXPECT_EQ(grid->Current(), GridCoordX(1, 1));
   QTest::keyClick(grid, Qt::Key_Right);

@@ -5,6 +5,7 @@
 #include "grid/base/grid/drag_windows.h"
 #include "grid/base/tools/error_reporter.h"
 #include "tests/grid/base/grid/input_grid.h"
+#include "tests/support/active_window.h"
 
 #include <QMenu>
 #include <QMouseEvent>
@@ -269,10 +270,7 @@ TEST(GridMouse, ZeroWidthColumnDropsBeforeTheNextShownOneFromItsLeftHalf) {
     grid->SetOptions(kDefaultGridOptions | goColMoving);
     grid->SetColWidths(2, 0);
     grid->SetColWidths(3, 0);
-    window.show();
-    window.activateWindow();
-    grid->setFocus();
-    QApplication::processEvents();
+    EXPECT_TRUE(velmora::ShowActive(grid));
     QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(c.x, 10));
     ASSERT_EQ(grid->GridState(), TGridStateX::ColMoving);
     EXPECT_EQ(grid->MoveIndex(), 2);

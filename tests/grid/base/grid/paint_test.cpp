@@ -2,6 +2,7 @@
 // lines, cells without vertical lines, the background picture showing through plain cells, the
 // vertical lines fading out below the rows, and the paint lock.
 #include "tests/grid/base/grid/test_grid.h"
+#include "tests/support/active_window.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -28,9 +29,7 @@ struct ClassicGrid {
     grid.setStyle(classic.get());
     grid.SetOptions(options);
     grid.resize(size);
-    grid.show();
-    grid.activateWindow();
-    grid.setFocus();
+    EXPECT_TRUE(velmora::ShowActive(&grid));
     QApplication::processEvents();
   }
   QColor Color(TColor c) const { return grid.Resolve(c); }

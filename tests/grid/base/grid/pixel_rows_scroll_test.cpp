@@ -3,6 +3,7 @@
 // the top stops at the first scrolling row, and the screen stays what a full paint gives; a press
 // on a scroll bar brings the focus to the grid; a resize moves the contra bands cleanly.
 #include "tests/grid/base/grid/test_grid.h"
+#include "tests/support/active_window.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 
 using namespace velmora::grid;
 using velmora::grid::testing::Grab;
+using velmora::grid::testing::ScreenPixelsOffAFullPaint;
 using velmora::grid::testing::TestGrid;
 
 namespace {
@@ -28,22 +30,6 @@ class PixelRowsGrid : public TestGrid {
  public:
   bool IsSmoothVertScroll() override { return true; }
 };
-
-int PixelRowsStale(TestGrid& g, QPoint& first) {
-  QApplication::processEvents();
-  QWidget* view = g.viewport();
-  const QImage screen = view->screen()
-                            ->grabWindow(g.window()->winId())
-                            .toImage()
-                            .copy(QRect(view->mapTo(g.window(), QPoint(0, 0)), view->size()))
-                            .convertToFormat(QImage::Format_RGB32);
-  const QImage fresh = Grab(g);
-  int n = 0;
-  for (int y = 0; y < fresh.height(); ++y)
-    for (int x = 0; x < fresh.width(); ++x)
-      if (screen.pixel(x, y) != fresh.pixel(x, y) && n++ == 0) first = QPoint(x, y);
-  return n;
-}
 
 void WheelNotch(QWidget* viewport, int delta) {
   const QPointF pos(30, 40);
@@ -80,14 +66,14 @@ TEST(GridPixelRows, WheelAndBarScrollByPixelsBesideContraRows) {
     EXPECT_EQ(g.TopRow(), g.FixedRows());
     EXPECT_EQ(g.GetTopRowOffset(), step);
     EXPECT_EQ(g.verticalScrollBar()->value(), step);
-    EXPECT_EQ(PixelRowsStale(g, first), 0) << "wheel, first at " << first.x() << "," << first.y();
+    EXPECT_EQ(ScreenPixelsOffAFullPaint(g, first), 0) << "wheel, first at " << first.x() << "," << first.y();
     g.verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    EXPECT_EQ(PixelRowsStale(g, first), 0) << "line, first at " << first.x() << "," << first.y();
+    EXPECT_EQ(ScreenPixelsOffAFullPaint(g, first), 0) << "line, first at " << first.x() << "," << first.y();
     // To the end: the last row ends exactly where the scrolling area does.
     g.verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
     QApplication::processEvents();
     EXPECT_EQ(LastRowEnd(g), g.CalcDrawInfo().Vert.ScrollAreaEnd);
-    EXPECT_EQ(PixelRowsStale(g, first), 0) << "bottom, first at " << first.x() << "," << first.y();
+    EXPECT_EQ(ScreenPixelsOffAFullPaint(g, first), 0) << "bottom, first at " << first.x() << "," << first.y();
     // Further wheel notches leave no empty space after the last row.
     WheelNotch(g.viewport(), -360);
     EXPECT_EQ(LastRowEnd(g), g.CalcDrawInfo().Vert.ScrollAreaEnd);
@@ -96,7 +82,7 @@ TEST(GridPixelRows, WheelAndBarScrollByPixelsBesideContraRows) {
     EXPECT_EQ(g.TopRow(), g.FixedRows());
     EXPECT_EQ(g.GetTopRowOffset(), 0);
     EXPECT_EQ(g.verticalScrollBar()->value(), 0);
-    EXPECT_EQ(PixelRowsStale(g, first), 0) << "top, first at " << first.x() << "," << first.y();
+    EXPECT_EQ(ScreenPixelsOffAFullPaint(g, first), 0) << "top, first at " << first.x() << "," << first.y();
   }
 }
 
@@ -115,10 +101,7 @@ TEST(GridScrollFocus, PressOnAScrollBarFocusesTheGrid) {
     layout->addWidget(edit);
     layout->addWidget(grid);
     window.resize(400, 300);
-    window.show();
-    window.activateWindow();
-    edit->setFocus();
-    QApplication::processEvents();
+    EXPECT_TRUE(velmora::ShowActive(edit));
     ASSERT_EQ(window.focusWidget(), edit);
     QScrollBar* sb = bar == Qt::Vertical ? grid->verticalScrollBar() : grid->horizontalScrollBar();
     ASSERT_TRUE(sb->isVisible());
@@ -150,7 +133,7 @@ TEST(GridScrollFocus, ResizeMovesTheContraBandsCleanly) {
   QPoint first;
   for (QSize size : {QSize(360, 200), QSize(320, 190), QSize(500, 260), QSize(280, 150)}) {
     g.resize(size);
-    EXPECT_EQ(PixelRowsStale(g, first), 0) << size.width() << "x" << size.height() << ", first at " << first.x()
+    EXPECT_EQ(ScreenPixelsOffAFullPaint(g, first), 0) << size.width() << "x" << size.height() << ", first at " << first.x()
                                         << "," << first.y();
   }
 }
@@ -199,10 +182,7 @@ TEST(GridPixelRows, DownAndUpKeysBringTheCurrentRowWholeIntoView) {
     g.SetContraRowCount(contraRows);
     for (int row = 0; row < 25; ++row) g.SetRowHeights(row, 19 + row % 4 * 3);
     g.resize(300, 230);
-    g.show();
-    g.activateWindow();
-    g.setFocus();
-    QApplication::processEvents();
+    EXPECT_TRUE(velmora::ShowActive(&g));
     for (int row = 2; row < 25; ++row) {
       QTest::keyClick(&g, Qt::Key_Down);
       ASSERT_EQ(g.Row(), row);
@@ -280,10 +260,7 @@ TEST(GridPixelRows, RightAndLeftKeysBringTheCurrentColumnWholeIntoView) {
       g.SetContraColCount(contraCols);
       for (int col = 0; col < 16 + contraCols; ++col) g.SetColWidths(col, 47 + col % 4 * 9);
       g.resize(420, 200);
-      g.show();
-      g.activateWindow();
-      g.setFocus();
-      QApplication::processEvents();
+      EXPECT_TRUE(velmora::ShowActive(&g));
       const Qt::Key forward = direction == Qt::RightToLeft ? Qt::Key_Left : Qt::Key_Right;
       const Qt::Key back = direction == Qt::RightToLeft ? Qt::Key_Right : Qt::Key_Left;
       for (int col = 2; col < 16; ++col) {

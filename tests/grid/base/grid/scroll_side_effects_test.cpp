@@ -2,6 +2,7 @@
 // resting pointer, the wheel moves the range's anchor with the current row, and a press on a
 // bar focuses a grid that is a tab stop and no other.
 #include "tests/grid/base/grid/test_grid.h"
+#include "tests/support/active_window.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -49,10 +50,7 @@ TEST(GridScrollSideEffects, WheelMovesTheAnchorWithTheCurrentRow) {
   TestGrid g;
   g.SetRowCount(20);
   g.resize(330, 200);
-  g.show();
-  g.activateWindow();
-  g.setFocus();
-  QApplication::processEvents();
+  EXPECT_TRUE(velmora::ShowActive(&g));
   QTest::keyClick(&g, Qt::Key_Down, Qt::ShiftModifier);
   QTest::keyClick(&g, Qt::Key_Down, Qt::ShiftModifier);
   ASSERT_EQ(g.GetSelection().Bottom - g.GetSelection().Top, 2);
@@ -82,10 +80,7 @@ TEST(GridScrollSideEffects, OnlyATabStopTakesTheFocusFromABarPress) {
     layout->addWidget(edit);
     layout->addWidget(grid);
     window.resize(400, 300);
-    window.show();
-    window.activateWindow();
-    edit->setFocus();
-    QApplication::processEvents();
+    EXPECT_TRUE(velmora::ShowActive(edit));
     QScrollBar* sb = grid->verticalScrollBar();
     // Buttons an earlier test left held would turn this press into a chord the bar ignores.
     for (Qt::MouseButton held : {Qt::BackButton, Qt::ForwardButton, Qt::RightButton, Qt::MiddleButton, Qt::LeftButton})

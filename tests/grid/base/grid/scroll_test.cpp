@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace velmora::grid;
+using velmora::grid::testing::ScreenPixelsOffAFullPaint;
 using velmora::grid::testing::TestGrid;
 
 namespace {
@@ -304,20 +305,6 @@ TEST(GridScroll, PanGestureFollowsTheFinger) {
 
 namespace {
 
-// What the screen holds, scrolled pixels and all, against a fresh paint of the whole grid.
-int StalePixels(TestGrid& g, QPoint& first) {
-  QApplication::processEvents();
-  QWidget* view = g.viewport();
-  const QImage screen = view->screen()->grabWindow(g.window()->winId()).toImage()
-                            .copy(QRect(view->mapTo(g.window(), QPoint(0, 0)), view->size()))
-                            .convertToFormat(QImage::Format_RGB32);
-  const QImage fresh = velmora::grid::testing::Grab(g);
-  int n = 0;
-  for (int y = 0; y < fresh.height(); ++y)
-    for (int x = 0; x < fresh.width(); ++x)
-      if (screen.pixel(x, y) != fresh.pixel(x, y) && n++ == 0) first = QPoint(x, y);
-  return n;
-}
 
 // With contra rows and columns the screen after each scroll step is what a full paint gives:
 // no row or band keeps pixels of an earlier position. Heights where the rows fill the area
@@ -347,15 +334,15 @@ TEST(GridScroll, ScrollingWithContraCellsLeavesNoStalePixels) {
     g.show();
     QApplication::processEvents();
     QPoint first;
-    EXPECT_EQ(StalePixels(g, first), 0) << c.height << " shown, first at " << first.x() << "," << first.y();
+    EXPECT_EQ(ScreenPixelsOffAFullPaint(g, first), 0) << c.height << " shown, first at " << first.x() << "," << first.y();
     for (int step = 0; step < 3; ++step) {
       g.verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-      EXPECT_EQ(StalePixels(g, first), 0)
+      EXPECT_EQ(ScreenPixelsOffAFullPaint(g, first), 0)
           << c.height << " step " << step << ", first at " << first.x() << "," << first.y();
       // Right to left, the bar's value runs the other way.
       g.horizontalScrollBar()->triggerAction(c.direction == Qt::RightToLeft ? QAbstractSlider::SliderSingleStepSub
                                                                             : QAbstractSlider::SliderSingleStepAdd);
-      EXPECT_EQ(StalePixels(g, first), 0)
+      EXPECT_EQ(ScreenPixelsOffAFullPaint(g, first), 0)
           << c.height << " sideways step " << step << ", first at " << first.x() << "," << first.y();
     }
     if (c.cols > 3) {

@@ -10,6 +10,7 @@
 #include "data/sqlite_query_dataset.h"
 #include "foundation/store/sql_connection.h"
 #include "tests/data/sqlite_test_db.h"
+#include "tests/support/active_window.h"
 
 #include <QApplication>
 #include <QTest>
@@ -94,7 +95,8 @@ class UnsequencedQuery : public SqliteQueryDataSet {
 inline void ShowGrid(RecordingGrid& grid, DataSource& source, int width = 400, int height = 220) {
   grid.resize(width, height);
   grid.SetDataSource(&source);
-  grid.show();
+  // Active and focused, as the desktop shows a window the user opened.
+  EXPECT_TRUE(ShowActive(&grid));
   QApplication::processEvents();
 }
 

@@ -2,6 +2,7 @@
 // selection cursors over the indicator and the titles' lower band, context menus by mouse
 // and by the menu key, and what a size change refreshes.
 #include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/support/pointer.h"
 
 #include "grid/data/grid/column.h"
 #include "grid/data/tools/search_panel.h"
@@ -64,15 +65,15 @@ TEST_F(GridMessagesTest, CellTipsShowForCutTextAtOnceOverTheCell) {
   EXPECT_TRUE(cell.adjusted(-2, -2, 2, 2).contains(hint.Pos)) << hint.Pos.x() << "," << hint.Pos.y();
 
   // The mouse reaching the cell shows the tip at once, in the tool-tip window over the cell.
-  QTest::mouseMove(grid.viewport(), CellPoint(1, 0));
-  QTest::mouseMove(grid.viewport(), CellPoint(1, 1));
+  MovePointer(grid.viewport(), CellPoint(1, 0));
+  MovePointer(grid.viewport(), CellPoint(1, 1));
   ASSERT_NE(grid.findChild<TGridToolTipsWindowX*>(), nullptr);
   TGridToolTipsWindowX* window = grid.findChild<TGridToolTipsWindowX*>();
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->text(), "a name far too long for a narrow column");
   EXPECT_NEAR(window->geometry().top(), grid.viewport()->mapToGlobal(cell.topLeft()).y(), 3);
   // Moving to a cell whose text fits hides it.
-  QTest::mouseMove(grid.viewport(), CellPoint(1, 2));
+  MovePointer(grid.viewport(), CellPoint(1, 2));
   EXPECT_FALSE(window->isVisible());
 }
 
@@ -163,7 +164,7 @@ TEST_F(GridMessagesTest, SelectionCursorsShowOverTheIndicatorAndTheTitlesLowerBa
       {CellPoint(1, 1), nullptr},
   };
   for (const Case& c : cases) {
-    QTest::mouseMove(grid.viewport(), c.at);
+    MovePointer(grid.viewport(), c.at);
     const Qt::CursorShape shape = grid.viewport()->cursor().shape();
     if (c.cursor) {
       EXPECT_EQ(shape, Qt::BitmapCursor) << c.at.x() << "," << c.at.y();
@@ -186,9 +187,9 @@ TEST_F(GridMessagesTest, TheRowSelectArrowGivesWayOverARecordThatWouldBeDragged)
   const QPoint other = grid.CellRect(0, grid.TitleOffset() + 3).center();
   QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier, selected);
   ASSERT_EQ(grid.Selection().SelectionType(), gstRecordBookmarks);
-  QTest::mouseMove(grid.viewport(), other);
+  MovePointer(grid.viewport(), other);
   EXPECT_EQ(grid.viewport()->cursor().shape(), Qt::BitmapCursor);
-  QTest::mouseMove(grid.viewport(), selected);
+  MovePointer(grid.viewport(), selected);
   EXPECT_NE(grid.viewport()->cursor().shape(), Qt::BitmapCursor);
 }
 

@@ -2,14 +2,20 @@
 // (visual styles off) for one scope.
 #pragma once
 
+#include "tests/support/pointer.h"
+
 #include <QApplication>
 #include <QCursor>
+#include <QFont>
+#include <QHash>
 #include <QImage>
+#include <QPainter>
 #include <QScreen>
 #include <QStyle>
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace velmora::grid {
@@ -36,6 +42,45 @@ inline double DistanceFrom(const QImage& image, const QRect& rect, const QColor&
   return n ? total / n : 0;
 }
 
+// How much ink of the colour `ink` a rectangle holds over a plain `ground`: each pixel counts by how
+// far its grey has gone from the ground's towards the ink's (0 to 1; a pixel leaning the other way
+// counts nothing). Antialiased strokes count by their coverage, so a thin font's text and a bold
+// one's weigh by what each draws.
+inline double InkToward(const QImage& image, const QRect& rect, const QColor& ground, const QColor& ink) {
+  const double from = qGray(ground.rgb()), span = qGray(ink.rgb()) - from;
+  if (span == 0) return 0;
+  const QRect r = rect.intersected(image.rect());
+  double total = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) total += std::clamp((qGray(image.pixel(x, y)) - from) / span, 0.0, 1.0);
+  return total;
+}
+
+// The colour most pixels of the rectangle have: the ground a text or mark stands on.
+inline QColor GroundOf(const QImage& image, const QRect& rect) {
+  const QRect r = rect.intersected(image.rect());
+  QHash<QRgb, int> counts;
+  QRgb most = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x)
+      if (const QRgb c = image.pixel(x, y); ++counts[c] > counts.value(most)) most = c;
+  return QColor::fromRgb(most);
+}
+
+// The ink the font draws for the text in that colour on that ground: the measure a painted text is
+// held against, whatever font the desktop resolves the family to.
+inline double TextInk(const QFont& font, const QString& text, const QColor& ground, const QColor& ink) {
+  const QFontMetrics metrics(font);
+  QImage image(metrics.horizontalAdvance(text) + 4, metrics.height() + 4, QImage::Format_RGB32);
+  image.fill(ground);
+  QPainter painter(&image);
+  painter.setFont(font);
+  painter.setPen(ink);
+  painter.drawText(image.rect(), Qt::AlignCenter, text);
+  painter.end();
+  return InkToward(image, image.rect(), ground, ink);
+}
+
 // The application in the classic look while it lives (or unchanged when told so).
 class ClassicLook {
  public:
@@ -54,7 +99,7 @@ class ClassicLook {
 // what the screen shows of the widget once its repaints are done. A fresh grab() would repaint
 // every cell and hide a repaint the move missed.
 inline QImage ScreenAfterPointerAt(QWidget* widget, QPoint at) {
-  QCursor::setPos(widget->mapToGlobal(at));
+  MovePointer(widget, at);
   QWidget* window = widget->window();
   const QPoint origin = widget->mapTo(window, QPoint(0, 0));
   const auto screen = [&] {

@@ -48,6 +48,7 @@ class PlatformDragTest : public ::testing::Test {
 };
 
 TEST_F(PlatformDragTest, APressOnASelectedRecordDragsOrClicks) {
+  VELMORA_SKIP_ON_DESKTOP("an X11 drag runs the window system's own loop, which only a real button release ends");
   const int threshold = QApplication::startDragDistance();
   struct Case {
     const char* name;
@@ -90,6 +91,7 @@ TEST_F(PlatformDragTest, APressOnASelectedRecordDragsOrClicks) {
 
 // The drag mode is kept with the grid's form data: a grid read from it drags the same way.
 TEST_F(PlatformDragTest, TheDragModeIsKeptInTheFormData) {
+  VELMORA_SKIP_ON_DESKTOP("an X11 drag runs the window system's own loop, which only a real button release ends");
   FormData saved;
   grid.WriteFormData(saved);
   EXPECT_EQ(saved.Value(QStringLiteral("DragMode")).toString(), QStringLiteral("dmAutomatic"));

@@ -3,7 +3,9 @@
 #include "tests/grid/data/grid/grid_fixture.h"
 #include "tests/grid/data/grid/pixel_probes.h"
 
+#include "grid/base/tools/color.h"
 #include "grid/base/tools/graphics.h"
+#include "grid/data/grid/grid_bitmaps.h"
 #include "grid/data/grid/db_grid_selection.h"
 
 #include <QImage>
@@ -26,23 +28,28 @@ TEST(SortIndexLook, TheIndexTurnsWhiteOnASelectedTitle) {
   ASSERT_EQ(grid.SortMarkedColumns().Count(), 2);
   const int w = name->Title().GetSortMarkingWidth() - 16;
   ASSERT_GT(w, 0);
-  // The index stands at the title's right, right of the marker.
-  // Pixels of the index area lighter (or darker) than a grey between the two title grounds.
-  const auto indexPixels = [&](bool light) {
+  // The index stands at the title's right, right of the marker. It holds about the ink the font
+  // draws for the number in the expected colour on the title's ground: a thin font's number as
+  // much as a bold one's.
+  const QString number = QString::number(name->Title().SortIndex);
+  const auto inkOfIndex = [&](const QColor& ink, double& drawn) {
     QApplication::processEvents();
     const QImage image = grid.viewport()->grab().toImage();
     const QRect t = grid.CellRect(grid.IndicatorOffset() + name->Index(), 0);
-    int white = 0;
-    for (int x = RightOf(t) - w - 3; x <= RightOf(t) - 3; ++x)
-      for (int y = t.top() + 2; y < BottomOf(t) - 2; ++y) white += light ? qGray(image.pixel(x, y)) > 170 : qGray(image.pixel(x, y)) < 160;
-    return white;
+    const QRect area(QPoint(RightOf(t) - w - 3, t.top() + 2), QPoint(RightOf(t) - 3, BottomOf(t) - 3));
+    const QColor ground = GroundOf(image, area);
+    drawn = TextInk(GridBitmaps().SortIndexFont, number, ground, ink);
+    return InkToward(image, area, ground, ink);
   };
-  // On the plain title the number is dark.
-  EXPECT_GT(indexPixels(false), 3);
+  double drawn = 0;
+  // On the plain title the number is in the grey of the lines (or darker).
+  EXPECT_GT(inkOfIndex(ToQColor(grid.GridLineParams().GetActualDarkColor(), &grid.palette()), drawn), drawn / 2);
+  EXPECT_GT(drawn, 1);
   grid.Selection().Columns().Select(name, false);
   ASSERT_EQ(grid.Selection().SelectionType(), gstColumns);
-  // On the dark selected title it is light.
-  EXPECT_GT(indexPixels(true), 3);
+  // On the dark selected title it is white.
+  EXPECT_GT(inkOfIndex(Qt::white, drawn), drawn / 2);
+  EXPECT_GT(drawn, 1);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // A grouped grid over an in-memory table while other code moves the dataset and fixed rows come
 // and go, and the numeric pad's keys on record and group rows with the row detail panel active.
-#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/grid/grouped_grid_fixture.h"
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_grouping.h"
@@ -16,52 +16,9 @@
 namespace velmora::grid {
 namespace {
 
-// Records 1 a/x, 2 a/y, 3 b/x, 4 a/x grouped by Cat, expanded: rows "a #1 #2 #4 b #3".
-class GroupedOutsideMoves : public ::testing::Test {
+// The grouped grid of four records, rows "a #1 #2 #4 b #3".
+class GroupedOutsideMoves : public GroupedByCatGrid {
  protected:
-  GroupedOutsideMoves() {
-    memtable_test::AddFields(data_, {{"ID", mfcNumeric, ftInteger},
-                                     {"Cat", mfcString, ftWideString, 20},
-                                     {"Sub", mfcString, ftWideString, 20}});
-    const char* rows[][2] = {{"a", "x"}, {"a", "y"}, {"b", "x"}, {"a", "x"}};
-    int id = 0;
-    for (const auto& r : rows) memtable_test::AddRow(data_, {++id, r[0], r[1]});
-    dataSet_.Open();
-    source_.SetDataSet(&dataSet_);
-    ShowGrid(grid_, source_, 600, 320);
-    Grouping().SetDefaultStateExpanded(true);
-    Grouping().AddGroupLevel(Grouping().GroupColumnOf(grid_.GetColumn(1)));
-    Grouping().SetActive(true);
-    QApplication::setActiveWindow(&grid_);
-    grid_.setFocus();
-    QApplication::processEvents();
-  }
-  TDBGridXDataGroupsX& Grouping() { return grid_.DataGrouping(); }
-  TGridGroupDataTreeX& Tree() { return Grouping().GroupDataTree(); }
-  TGroupDataTreeNodeX* Flat(int r) { return Tree().GetFlatVisibleItem(r); }
-  int CurrentFlat() { return Tree().IndexOfFlatVisibleItem(grid_.CurrentDataNode()); }
-  qint64 CurrentId() { return dataSet_.FieldByName(QStringLiteral("ID"))->AsLargeInt(); }
-  void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &grid_;
-    QTest::keyClick(target, Qt::Key(key), modifiers);
-    QApplication::processEvents();
-  }
-  void GoToFlat(int r) {
-    grid_.SetCurrentNode(Flat(r), true);
-    QApplication::processEvents();
-    ASSERT_EQ(CurrentFlat(), r);
-  }
-  std::string Rows() {
-    std::string text;
-    for (int r = 0; r < Tree().FlatVisibleCount(); ++r) {
-      const TGroupDataTreeNodeX* node = Flat(r);
-      if (!text.empty()) text += ' ';
-      if (node->NodeType == gntGroup) text += node->KeyValue.ToString().toStdString();
-      else if (node->NodeType == gntFooter) text += 'f';
-      else text += '#' + std::to_string(node->RecIndex + 1);
-    }
-    return text;
-  }
   // Filter row on, titles off, filter row off, titles on: each a layout pass over an unmoved dataset.
   std::vector<std::function<void()>> FixedRowChanges() {
     return {[this] { grid_.STFilter().SetVisible(true); },
@@ -69,11 +26,6 @@ class GroupedOutsideMoves : public ::testing::Test {
             [this] { grid_.STFilter().SetVisible(false); },
             [this] { grid_.SetOptions(grid_.Options() | dgTitles); }};
   }
-
-  TMemTableDataX data_;
-  MemTableDataSet dataSet_{&data_};
-  DataSource source_;
-  RecordingGrid grid_;
 };
 
 // Other code moves the dataset to a record inside a collapsed group: the group row stands for it,

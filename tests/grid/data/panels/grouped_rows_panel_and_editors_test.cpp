@@ -2,7 +2,7 @@
 // by a row move is saved, the always-shown editor stays off group rows, a Ctrl-click on a group's
 // sign works the whole level, and the row detail panel and the filter editor of the first column
 // stand after the group indent and the detail sign.
-#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/grid/grouped_grid_fixture.h"
 
 #include "grid/base/grid/inplace_edit.h"
 #include "grid/data/grid/column.h"
@@ -20,51 +20,9 @@
 namespace velmora::grid {
 namespace {
 
-// Records 1 a/x, 2 a/y, 3 b/x, 4 a/x grouped by Cat, expanded: rows "a #1 #2 #4 b #3".
-class GroupedRowsAndEditors : public ::testing::Test {
+// The grouped grid of four records, rows "a #1 #2 #4 b #3".
+class GroupedRowsAndEditors : public GroupedByCatGrid {
  protected:
-  GroupedRowsAndEditors() {
-    memtable_test::AddFields(data_, {{"ID", mfcNumeric, ftInteger},
-                                     {"Cat", mfcString, ftWideString, 20},
-                                     {"Sub", mfcString, ftWideString, 20}});
-    const char* rows[][2] = {{"a", "x"}, {"a", "y"}, {"b", "x"}, {"a", "x"}};
-    int id = 0;
-    for (const auto& r : rows) memtable_test::AddRow(data_, {++id, r[0], r[1]});
-    dataSet_.Open();
-    source_.SetDataSet(&dataSet_);
-    ShowGrid(grid_, source_, 600, 320);
-    Grouping().SetDefaultStateExpanded(true);
-    Grouping().AddGroupLevel(Grouping().GroupColumnOf(grid_.GetColumn(1)));
-    Grouping().SetActive(true);
-    QApplication::setActiveWindow(&grid_);
-    grid_.setFocus();
-    QApplication::processEvents();
-  }
-  TDBGridXDataGroupsX& Grouping() { return grid_.DataGrouping(); }
-  TGridGroupDataTreeX& Tree() { return Grouping().GroupDataTree(); }
-  TGroupDataTreeNodeX* Flat(int r) { return Tree().GetFlatVisibleItem(r); }
-  int CurrentFlat() { return Tree().IndexOfFlatVisibleItem(grid_.CurrentDataNode()); }
-  void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &grid_;
-    QTest::keyClick(target, Qt::Key(key), modifiers);
-    QApplication::processEvents();
-  }
-  void GoToFlat(int r) {
-    grid_.SetCurrentNode(Flat(r), true);
-    QApplication::processEvents();
-    ASSERT_EQ(CurrentFlat(), r);
-  }
-  std::string Rows() {
-    std::string text;
-    for (int r = 0; r < Tree().FlatVisibleCount(); ++r) {
-      const TGroupDataTreeNodeX* node = Flat(r);
-      if (!text.empty()) text += ' ';
-      if (node->NodeType == gntGroup) text += node->KeyValue.ToString().toStdString();
-      else if (node->NodeType == gntFooter) text += 'f';
-      else text += '#' + std::to_string(node->RecIndex + 1);
-    }
-    return text;
-  }
   QRect RowCell(int flat) { return grid_.CellRect(grid_.FixedCols(), grid_.TitleOffset() + flat); }
   QPoint SignPoint(int flat) {
     const QRect first = RowCell(flat);
@@ -79,11 +37,6 @@ class GroupedRowsAndEditors : public ::testing::Test {
     return QStringLiteral("<none>");
   }
   bool EditorShown() { return grid_.InplaceEditor() && grid_.InplaceEditor()->isVisible(); }
-
-  TMemTableDataX data_;
-  MemTableDataSet dataSet_{&data_};
-  DataSource source_;
-  RecordingGrid grid_;
 };
 
 // Text typed into a record's cell is saved when Up, Down or Page Down leaves the record for

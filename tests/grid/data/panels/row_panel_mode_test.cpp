@@ -337,16 +337,15 @@ TEST_F(RowPanelModeTest, OnlyThePanelCellUnderTheMouseIsHot) {
   };
   ASSERT_EQ(pixel("Qty", hotRow), pixel("Qty", plainRow));
   QTest::mouseMove(grid.viewport(), Origin(hotRow) + Column("Qty")->InRow.DataRect().center());
-  QApplication::processEvents();
-  EXPECT_NE(pixel("Qty", hotRow), pixel("Qty", plainRow));
+  // The desktop's pointer moves when the window system says so.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return pixel("Qty", hotRow) != pixel("Qty", plainRow); }));
   for (const char* field : {"ID", "Name", "Price"}) {
     SCOPED_TRACE(field);
     EXPECT_EQ(pixel(field, hotRow), pixel(field, plainRow));
   }
   // Onto Price in the same grid row: the hot look moves with the mouse.
   QTest::mouseMove(grid.viewport(), Origin(hotRow) + Column("Price")->InRow.DataRect().center());
-  QApplication::processEvents();
-  EXPECT_NE(pixel("Price", hotRow), pixel("Price", plainRow));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return pixel("Price", hotRow) != pixel("Price", plainRow); }));
   EXPECT_EQ(pixel("Qty", hotRow), pixel("Qty", plainRow));
   PanelPicture(&grid, "row_panel_hot_cell");
 }

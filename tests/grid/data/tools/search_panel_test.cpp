@@ -282,6 +282,8 @@ TEST_F(SearchPanelTest, ButtonsAndEditSitInsideTheFrame) {
 }
 
 TEST_F(SearchPanelTest, TheSearchedTextIsHighlightedInTheCells) {
+  // Tall enough to show record 10's row whatever font sets the row height.
+  grid.resize(grid.width(), grid.height() + 12 * grid.DefaultRowHeight());
   panel().SetEnabled(true);
   QTest::keyClick(&grid, Qt::Key_F, Qt::ControlModifier);
   const int name = grid.VisibleColumnsList().IndexOf(grid.GetFieldColumns(QStringLiteral("Name")));
