@@ -51,9 +51,26 @@ class FileDialog final : public QFileDialog {
  public:
   FileDialog(QWidget* owner, const QString& title, const QString& path, const QString& filters = {})
       : QFileDialog(owner, title, path, filters) {
-    setProxyModel(new LocalFileColumns(this));
-    // The sizes and the Chinese date and time are longer than the columns Qt gives them.
+    auto* columns = new LocalFileColumns(this);
+    setProxyModel(columns);
     if (auto* view = findChild<QTreeView*>(QStringLiteral("treeView"))) {
+      // The type names come from the system's file-type database, in its language: the column
+      // grows to each one listed, as the rows arrive.
+      const auto fitTypes = [this, view, columns](const QModelIndex& parent, int first, int last) {
+        int widest = view->header()->sectionSize(kTypeColumn);
+        for (int row = first; row <= last; ++row)
+          widest = std::max(widest, view->sizeHintForIndex(columns->index(row, kTypeColumn, parent)).width());
+        if (widest <= view->header()->sectionSize(kTypeColumn)) return;
+        view->header()->resizeSection(kTypeColumn, widest);
+        if (isVisible()) GrowToColumns();
+      };
+      connect(columns, &QAbstractItemModel::rowsInserted, this, fitTypes);
+      connect(columns, &QAbstractItemModel::dataChanged, this,
+              [fitTypes](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                if (topLeft.column() <= kTypeColumn && bottomRight.column() >= kTypeColumn)
+                  fitTypes(topLeft.parent(), topLeft.row(), bottomRight.row());
+              });
+      // The sizes and the Chinese date and time are longer than the columns Qt gives them.
       const QLocale locale;
       QStringList sizes;
       // The longest figure of each unit: four digits before the point, two after.
@@ -69,6 +86,13 @@ class FileDialog final : public QFileDialog {
   // the screen allows.
   void showEvent(QShowEvent* event) override {
     QFileDialog::showEvent(event);
+    GrowToColumns();
+  }
+
+ private:
+  static constexpr int kTypeColumn = 2;
+
+  void GrowToColumns() {
     auto* view = findChild<QTreeView*>(QStringLiteral("treeView"));
     if (!view || !view->isVisible()) return;
     const int lacking = view->header()->length() - view->viewport()->width();
@@ -78,7 +102,6 @@ class FileDialog final : public QFileDialog {
     if (wanted > width()) resize(wanted, height());
   }
 
- private:
   static void FitColumn(QTreeView& view, int column, const QStringList& texts) {
     int widest = 0;
     for (const QString& text : texts) widest = std::max(widest, view.fontMetrics().horizontalAdvance(text));

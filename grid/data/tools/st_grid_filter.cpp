@@ -1107,7 +1107,11 @@ void TSTDBGridXFilter::ClickFilterEditAt(const QPoint& globalPos) {
   if (!filterEdit_ || !filterEdit_->isVisible()) return;
   // The press that started the editor lands on its part under the pointer: the text takes
   // the caret there, the button opens the list.
-  QWidget* target = filterEdit_->childAt(filterEdit_->mapFromGlobal(globalPos));
+  // A press beside the editor (its cell is wider than the editor) is not sent: the editor would
+  // pass it back to the grid, which would start the editor and send it again, without end.
+  const QPoint inEdit = filterEdit_->mapFromGlobal(globalPos);
+  if (!filterEdit_->rect().contains(inEdit)) return;
+  QWidget* target = filterEdit_->childAt(inEdit);
   if (!target) target = filterEdit_;
   const QPointF local = target->mapFromGlobal(globalPos);
   for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
