@@ -9,6 +9,7 @@
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/column_footer.h"
 #include "grid/data/grid/db_grid_grouping.h"
+#include "grid/data/grouping/group_footers.h"
 #include "grid/data/memtable/mem_table_dataset.h"
 #include "grid/data/panels/grid_row_panel.h"
 #include "tests/grid/data/memtable/mem_table_test_support.h"
@@ -162,6 +163,34 @@ TEST_F(FoundFaults, DISABLED_AFieldValueFooterIsRepaintedWhenTheEditorWritesItsF
   const QImage fresh = grid.grab().toImage().convertToFormat(QImage::Format_RGB32);
   EXPECT_TRUE(screen == fresh);
   d.items.Cancel();
+}
+
+// A group footer that averages a text column refuses it; changing the columns then goes on
+// (the refusal left a destructor that closes the columns' update, axis_grid.cpp, and ended the
+// program).
+TEST(FoundFaultsInMemory, DISABLED_ColumnsChangeUnderAGroupFooterAveragingText) {
+  TMemTableDataX data;
+  memtable_test::AddFields(data, {{"ID", mfcNumeric, ftInteger}, {"Cat", mfcString, ftWideString, 20}});
+  for (int i = 1; i <= 3; ++i) memtable_test::AddRow(data, {i, QStringLiteral("c%1").arg(i % 2)});
+  MemTableDataSet table(&data);
+  DataSource source;
+  source.SetDataSet(&table);
+  table.Open();
+  RecordingGrid grid;
+  for (const char* name : {"ID", "Cat"}) grid.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(name));
+  ShowGrid(grid, source);
+  TDBGridXDataGroupsX& grouping = grid.DataGrouping();
+  grouping.AddGroupLevel(grouping.GroupColumnOf(grid.GetColumn(0)));
+  TGridDataGroupFooterX* footer = grouping.AddFooter();
+  footer->SetVisible(true);
+  try {
+    footer->ColumnItem(1)->SetValueType(gfvAvgX);
+    grouping.SetActive(true);
+  } catch (const std::exception&) {
+  }
+  grid.DBColumns().AddColumn()->SetFieldName(QStringLiteral("Cat"));
+  QApplication::processEvents();
+  EXPECT_EQ(grid.DBColumns().Count(), 3);
 }
 
 }  // namespace

@@ -62,9 +62,10 @@ TEST(GridWalks, OnCommandLine) {
   const int steps = Argument("--steps") ? Argument("--steps")->toInt() : kCiSteps;
   const bool verbose = Argument("--verbose").has_value();
   // The known faults' steps are left out unless --all asks for them.
-  const StepFilter filter = Argument("--all") ? StepFilter() : KnownFaultsFilter();
+  const bool all = Argument("--all").has_value();
+  const StepFilter filter = all ? StepFilter() : KnownFaultsFilter();
   if (seedText) {
-    const SeedResult result = WalkSeed(seedText->toUInt(), steps, filter, verbose, std::chrono::seconds(120));
+    const SeedResult result = WalkSeed(seedText->toUInt(), steps, filter, verbose, std::chrono::seconds(120), !all);
     std::printf("walk seed %u: %d steps, %s\n", seedText->toUInt(), result.steps, result.outcome.failed ? "failed" : "passed");
     EXPECT_FALSE(result.outcome.failed) << result.outcome.message.toStdString();
     return;
@@ -74,7 +75,10 @@ TEST(GridWalks, OnCommandLine) {
   long walks = 0, stepsRun = 0;
   QStringList faults;
   while (std::chrono::steady_clock::now() < end) {
-    const SeedResult result = WalkSeed(seed, steps, filter, false, std::chrono::seconds(60));
+    // Named before it runs: a walk that ends the program shows its seed.
+    std::printf("walk seed %u\n", seed);
+    std::fflush(stdout);
+    const SeedResult result = WalkSeed(seed, steps, filter, false, std::chrono::seconds(60), !all);
     ++walks;
     stepsRun += result.steps;
     if (result.outcome.failed) {

@@ -414,7 +414,7 @@ World::World(const WalkConfig& config) : config_(config) {
         // The library refuses some kinds on some values (a sum of texts): a refusal, as for the
         // program's own code.
         try {
-          footer->ColumnItem(i)->SetValueType(TGroupFooterValueTypeX(1 + (config_.footerTypes[size_t(i) % kFieldCount] % 6)));
+          footer->ColumnItem(i)->SetValueType(GroupFooterKind(i, 1 + (config_.footerTypes[size_t(i) % kFieldCount] % 6)));
         } catch (const GridLibraryError&) {
         }
       }
@@ -495,6 +495,15 @@ void World::SetFooterType(int columnIndex, int type) {
 }
 
 bool World::DataSetAlive() const { return dataSet_ != nullptr; }
+
+TGroupFooterValueTypeX World::GroupFooterKind(int columnIndex, int kind) const {
+  const auto k = TGroupFooterValueTypeX(kind);
+  if (config_.textAggregates || columnIndex >= grid_->DBColumns().Count()) return k;
+  const QString field = grid_->GetColumn(columnIndex)->FieldName();
+  const bool text = field == QStringLiteral("Name") || field == QStringLiteral("Cat") || field == QStringLiteral("Note");
+  const bool aggregate = k == gfvSumX || k == gfvAvgX || k == gfvMaxX || k == gfvMinX;
+  return text && aggregate ? gfvCountX : k;
+}
 
 bool World::GridOnOurData() const {
   DataSource* s = grid_->DataLinkX().GetDataSource();
@@ -795,7 +804,7 @@ void World::Apply(const Step& s) {
       if (grouping.FootersCount() == 0) grouping.AddFooter()->SetVisible(true);
       TGridDataGroupFooterX* footer = grouping.Footer(0);
       if (footer->ColumnItemsCount() > 0)
-        footer->ColumnItem(s.a % footer->ColumnItemsCount())->SetValueType(TGroupFooterValueTypeX(s.b % 7));
+        footer->ColumnItem(s.a % footer->ColumnItemsCount())->SetValueType(GroupFooterKind(s.a % footer->ColumnItemsCount(), s.b % 7));
       break;
     }
     case StepKind::ReadOnly:
@@ -1137,9 +1146,11 @@ std::vector<Step> Shrink(const WalkConfig& config, std::vector<Step> steps, std:
   return steps;
 }
 
-SeedResult WalkSeed(std::uint32_t seed, int stepCount, const StepFilter& skip, bool verbose, std::chrono::seconds shrinkBudget) {
+SeedResult WalkSeed(std::uint32_t seed, int stepCount, const StepFilter& skip, bool verbose, std::chrono::seconds shrinkBudget,
+                    bool knownFaultsLeftOut) {
   std::mt19937 rng(seed);
-  const WalkConfig config = DrawConfig(rng);
+  WalkConfig config = DrawConfig(rng);
+  if (knownFaultsLeftOut) LeaveOutKnownFaults(config);
   const std::vector<Step> steps = DrawSteps(rng, config, stepCount, skip);
   if (verbose) std::fprintf(stderr, "walk seed %u: %s\n", seed, qPrintable(config.Describe()));
   WalkOptions options;
@@ -1163,6 +1174,12 @@ SeedResult WalkSeed(std::uint32_t seed, int stepCount, const StepFilter& skip, b
   if (again.failed) text += QStringLiteral("shrunk fault: %1\n").arg(again.message);
   result.outcome.message = text;
   return result;
+}
+
+void LeaveOutKnownFaults(WalkConfig& config) {
+  // A group footer that sums or averages a text column throws out of a destructor when the
+  // columns change (data_groups.cpp, axis_grid.cpp): the program ends.
+  config.textAggregates = false;
 }
 
 StepFilter KnownFaultsFilter() {

@@ -107,6 +107,9 @@ struct WalkConfig {
   bool cancelOnExit = false;
   bool readOnlyColumn = false;
   bool edit = false;
+  // Group footers that sum, average or take the extremes of text columns (a known fault while
+  // they are refused: see found_faults_test.cpp).
+  bool textAggregates = true;
 
   QString Describe() const;
 };
@@ -146,10 +149,12 @@ struct SeedResult {
   int steps = 0;
 };
 SeedResult WalkSeed(std::uint32_t seed, int steps, const StepFilter& skip, bool verbose,
-                    std::chrono::seconds shrinkBudget);
+                    std::chrono::seconds shrinkBudget, bool knownFaultsLeftOut = true);
 
 // The step patterns of faults found and listed in found_faults_test.cpp: the fixed seeds leave
 // them out until their mends land.
 StepFilter KnownFaultsFilter();
+// The same for a walk's configuration.
+void LeaveOutKnownFaults(WalkConfig& config);
 
 }  // namespace velmora::grid::walks

@@ -16,6 +16,7 @@
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid.h"
 #include "grid/data/grid/db_grid_selection.h"
+#include "grid/data/grouping/group_footers.h"
 #include "grid/data/memtable/mem_table_dataset.h"
 #include "grid/data/memtable/memory_record.h"
 #include "grid/data/memtable/records_list.h"
@@ -88,6 +89,9 @@ class World {
   TColumnX* Column(const char* field) const;
   void SetFooterType(int columnIndex, int type);
   bool DataSetAlive() const;
+  // The kind a group footer takes over a column (text columns count while their aggregates are
+  // a known fault).
+  TGroupFooterValueTypeX GroupFooterKind(int columnIndex, int kind) const;
   bool GridOnOurData() const;
   bool EditorShown() const;
   std::optional<qint64> GridRowId();
