@@ -18,8 +18,8 @@ namespace velmora::grid::walks {
 namespace {
 
 constexpr int kCiSteps = 60;
-constexpr int kSeedsPerGroup = 6;
-constexpr int kGroups = 4;
+constexpr int kSeedsPerGroup = 8;
+constexpr int kGroups = 6;
 
 // The value after a flag of the command line, if given.
 std::optional<QString> Argument(const char* flag) {
