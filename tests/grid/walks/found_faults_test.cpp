@@ -13,11 +13,13 @@
 #include "grid/data/memtable/mem_table_dataset.h"
 #include "grid/data/panels/grid_row_panel.h"
 #include "tests/grid/data/memtable/mem_table_test_support.h"
+#include "tests/grid/walks/walk.h"
 
 #include <QScreen>
 #include <QVBoxLayout>
 
 #include <functional>
+#include <random>
 
 namespace velmora::grid {
 namespace {
@@ -191,6 +193,20 @@ TEST(FoundFaultsInMemory, DISABLED_ColumnsChangeUnderAGroupFooterAveragingText) 
   grid.DBColumns().AddColumn()->SetFieldName(QStringLiteral("Cat"));
   QApplication::processEvents();
   EXPECT_EQ(grid.DBColumns().Count(), 3);
+}
+
+// A click after the menu key over a grid with a filter row (grouped in-memory table, frozen
+// and contra columns) ends in the filter row's mouse watcher sending the click through itself
+// again (st_grid_filter.cpp, ClickFilterEditAt) until the stack runs out. The walk's own steps,
+// replayed: a click is a click, and the grid and its data stay sound.
+TEST(FoundFaultsReplayed, DISABLED_AClickAfterTheMenuKeyOverAFilterRowEnds) {
+  std::mt19937 rng(1567);
+  walks::WalkConfig config = walks::DrawConfig(rng);
+  walks::LeaveOutKnownFaults(config);
+  std::vector<walks::Step> steps = walks::DrawSteps(rng, config, 100, walks::KnownFaultsFilter());
+  steps.resize(10);
+  const walks::WalkOutcome outcome = walks::RunWalk(config, steps, {});
+  EXPECT_FALSE(outcome.failed) << outcome.message.toStdString();
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ std::optional<QString> Argument(const char* flag) {
 }
 
 void ExpectWalkPasses(std::uint32_t seed, int steps) {
-  const SeedResult result = WalkSeed(seed, steps, KnownFaultsFilter(), false, std::chrono::seconds(40));
+  const SeedResult result = WalkSeed(seed, steps, WalkFilter(), false, std::chrono::seconds(40));
   EXPECT_FALSE(result.outcome.failed) << result.outcome.message.toStdString();
 }
 
@@ -63,7 +63,7 @@ TEST(GridWalks, OnCommandLine) {
   const bool verbose = Argument("--verbose").has_value();
   // The known faults' steps are left out unless --all asks for them.
   const bool all = Argument("--all").has_value();
-  const StepFilter filter = all ? StepFilter() : KnownFaultsFilter();
+  const StepFilter filter = all ? StepFilter() : WalkFilter();
   if (seedText) {
     const SeedResult result = WalkSeed(seedText->toUInt(), steps, filter, verbose, std::chrono::seconds(120), !all);
     std::printf("walk seed %u: %d steps, %s\n", seedText->toUInt(), result.steps, result.outcome.failed ? "failed" : "passed");

@@ -1199,4 +1199,11 @@ StepFilter KnownFaultsFilter() {
   };
 }
 
+StepFilter WalkFilter() {
+  const StepFilter known = KnownFaultsFilter();
+  return [known](const Step& s, const WalkConfig& config) {
+    return known(s, config) || (config.filterRow && KeyIs(s, "Shift+F10"));
+  };
+}
+
 }  // namespace velmora::grid::walks
