@@ -8,7 +8,7 @@ EDITION ?= amazon
 # UNITY=OFF compiles every unit alone instead of in batches per folder (README, "Building").
 UNITY ?= ON
 
-.PHONY: all setup configure build run start test bench clean
+.PHONY: all setup configure build run start test bench clean grid-walks
 
 all: build
 
@@ -44,6 +44,14 @@ test: build
 bench: build
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks
 	set -e; for b in $(BUILD_DIR)/bench/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b"; fi; done
+
+# Random walks over the data grid for MINUTES minutes, seeds counted up from a random one; every
+# failing walk is printed with its seed and its steps cut to the fewest that fail.
+MINUTES ?= 60
+grid-walks: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target test_grid_walks
+	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/tests/test_grid_walks --gtest_filter=GridWalks.OnCommandLine \
+	  --minutes $(MINUTES)
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -1,0 +1,1209 @@
+// The walk runner: the world a walk works on (a shown window with the data grid, a bound edit and
+// a plain line edit on two tabs), its steps and the checks after every step.
+#include "tests/grid/walks/walk.h"
+
+#include "tests/grid/walks/walk_world.h"
+
+#include "grid/base/axis/lookup_data.h"
+#include "grid/base/grid/grid_types.h"
+#include "grid/base/grid/inplace_edit.h"
+#include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/popup_menu.h"
+#include "grid/base/tools/value_helpers.h"
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/column_footer.h"
+#include "grid/data/grid/db_grid_grouping.h"
+#include "grid/data/grid/db_grid_selection.h"
+#include "grid/data/grid/grid_sum_list.h"
+#include "grid/data/grouping/group_data_tree.h"
+#include "grid/data/grouping/group_footers.h"
+#include "grid/data/panels/grid_row_panel.h"
+#include "grid/data/panels/row_detail_panel.h"
+#include "grid/data/tools/st_grid_filter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QScreen>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <cstdio>
+#include <exception>
+#include <stdexcept>
+
+namespace velmora::grid::walks {
+
+namespace {
+
+// What the walk types: letters and digits, and the hard cases of the fixtures (Chinese whose
+// GBK second byte is `\`, `{` or `}`, ™, emoji).
+const QStringList& Texts() {
+  static const QStringList texts = {QStringLiteral("x"),  QStringLiteral("Zq"), QStringLiteral("7"),
+                                    QStringLiteral("42"), QStringLiteral("癨"), QStringLiteral("瞺™"),
+                                    QStringLiteral("鏱😀"), QStringLiteral("-1.5"), QStringLiteral("b")};
+  return texts;
+}
+
+struct KeyChord {
+  int key;
+  Qt::KeyboardModifiers mods;
+  const char* name;
+};
+
+const std::vector<KeyChord>& Keys() {
+  static const std::vector<KeyChord> keys = {
+      {Qt::Key_Up, Qt::NoModifier, "Up"},
+      {Qt::Key_Down, Qt::NoModifier, "Down"},
+      {Qt::Key_Left, Qt::NoModifier, "Left"},
+      {Qt::Key_Right, Qt::NoModifier, "Right"},
+      {Qt::Key_PageUp, Qt::NoModifier, "PageUp"},
+      {Qt::Key_PageDown, Qt::NoModifier, "PageDown"},
+      {Qt::Key_Home, Qt::NoModifier, "Home"},
+      {Qt::Key_End, Qt::NoModifier, "End"},
+      {Qt::Key_Home, Qt::ControlModifier, "Ctrl+Home"},
+      {Qt::Key_End, Qt::ControlModifier, "Ctrl+End"},
+      {Qt::Key_Tab, Qt::NoModifier, "Tab"},
+      {Qt::Key_Backtab, Qt::ShiftModifier, "Shift+Tab"},
+      {Qt::Key_Return, Qt::NoModifier, "Enter"},
+      {Qt::Key_Escape, Qt::NoModifier, "Esc"},
+      {Qt::Key_F2, Qt::NoModifier, "F2"},
+      {Qt::Key_Insert, Qt::NoModifier, "Insert"},
+      {Qt::Key_Delete, Qt::NoModifier, "Delete"},
+      {Qt::Key_Delete, Qt::ControlModifier, "Ctrl+Delete"},
+      {Qt::Key_C, Qt::ControlModifier, "Ctrl+C"},
+      {Qt::Key_V, Qt::ControlModifier, "Ctrl+V"},
+      {Qt::Key_X, Qt::ControlModifier, "Ctrl+X"},
+      {Qt::Key_Up, Qt::ShiftModifier, "Shift+Up"},
+      {Qt::Key_Down, Qt::ShiftModifier, "Shift+Down"},
+      {Qt::Key_Left, Qt::ShiftModifier, "Shift+Left"},
+      {Qt::Key_Right, Qt::ShiftModifier, "Shift+Right"},
+      {Qt::Key_Asterisk, Qt::KeypadModifier, "Pad*"},
+      {Qt::Key_Plus, Qt::KeypadModifier, "Pad+"},
+      {Qt::Key_Minus, Qt::KeypadModifier, "Pad-"},
+      {Qt::Key_F10, Qt::ShiftModifier, "Shift+F10"},
+      {Qt::Key_Backspace, Qt::NoModifier, "Backspace"},
+      {Qt::Key_A, Qt::ControlModifier, "Ctrl+A"},
+      {Qt::Key_Down, Qt::AltModifier, "Alt+Down"},
+      {Qt::Key_Return, Qt::ControlModifier, "Ctrl+Enter"},
+  };
+  return keys;
+}
+
+const KeyChord& KeyOf(int a) { return Keys()[size_t(a) % Keys().size()]; }
+bool KeyIs(const Step& s, const char* name) { return s.kind == StepKind::Key && qstrcmp(KeyOf(s.a).name, name) == 0; }
+
+const char* const kFields[] = {"Name", "Cat", "Price", "Qty", "Note"};
+constexpr int kFieldCount = 5;
+
+const char* KindName(StepKind kind) {
+  static const char* const names[] = {
+      "Key", "Type", "InputMethod", "Click", "DoubleClick", "Drag", "Wheel", "FocusAway", "FocusBack",
+      "HideGrid", "ShowGrid", "TabAway", "TabBack", "Resize", "EditType", "EditKey", "Insert", "Append",
+      "Edit", "Write", "Post", "Cancel", "Delete", "Close", "Open", "Requery", "Filter", "Locate",
+      "RefuseInsert", "RefusePost", "RefuseDelete", "ThrowingHook", "AddColumn", "DeleteColumn",
+      "MoveColumn", "HideColumn", "ShowColumn", "SizeColumn", "Grouping", "GroupLevels", "FooterType",
+      "GroupFooterType", "ReadOnly", "AllowedOperations", "Fitting", "Frozen", "Contra", "RowPanel",
+      "DetailPanel", "FilterRow", "SwitchSource", "FreeLookup", "EditLook"};
+  static_assert(sizeof(names) / sizeof(names[0]) == size_t(StepKind::Count));
+  return names[int(kind)];
+}
+
+const char* ButtonName(int b) {
+  static const char* const names[] = {"left", "left", "left", "right", "middle", "back", "forward"};
+  return names[size_t(b) % 7];
+}
+Qt::MouseButton ButtonOf(int b) {
+  static const Qt::MouseButton buttons[] = {Qt::LeftButton, Qt::LeftButton,  Qt::LeftButton, Qt::RightButton,
+                                            Qt::MiddleButton, Qt::BackButton, Qt::ForwardButton};
+  return buttons[size_t(b) % 7];
+}
+const char* PlaceName(int p) {
+  static const char* const names[] = {"cell", "title", "indicator", "sizing border", "anywhere", "footer",
+                                      "grouping panel", "cell"};
+  return names[size_t(p) % 8];
+}
+
+// Steps whose only business is look and layout: they change neither the dataset's state nor its
+// values.
+bool IsLayoutStep(const Step& s) {
+  switch (s.kind) {
+    case StepKind::HideGrid:
+    case StepKind::ShowGrid:
+    case StepKind::Resize:
+    case StepKind::RefuseInsert:
+    case StepKind::RefusePost:
+    case StepKind::RefuseDelete:
+    case StepKind::ThrowingHook:
+    case StepKind::AddColumn:
+    case StepKind::DeleteColumn:
+    case StepKind::MoveColumn:
+    case StepKind::HideColumn:
+    case StepKind::ShowColumn:
+    case StepKind::SizeColumn:
+    case StepKind::Grouping:
+    case StepKind::GroupLevels:
+    case StepKind::FooterType:
+    case StepKind::GroupFooterType:
+    case StepKind::ReadOnly:
+    case StepKind::AllowedOperations:
+    case StepKind::Fitting:
+    case StepKind::Frozen:
+    case StepKind::Contra:
+    case StepKind::RowPanel:
+    case StepKind::DetailPanel:
+    case StepKind::FilterRow:
+    case StepKind::FreeLookup:
+    case StepKind::EditLook:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsUserStep(const Step& s) { return int(s.kind) <= int(StepKind::EditKey); }
+
+// Steps that may write many cells at once (paste, clear, cut).
+bool IsBulkStep(const Step& s) {
+  return KeyIs(s, "Ctrl+V") || KeyIs(s, "Ctrl+X") || KeyIs(s, "Delete") || KeyIs(s, "Backspace");
+}
+
+bool IsDeletingStep(const Step& s) {
+  return KeyIs(s, "Ctrl+Delete") || KeyIs(s, "Ctrl+X") || s.kind == StepKind::Delete;
+}
+
+}  // namespace
+
+QString Describe(const Step& s) {
+  switch (s.kind) {
+    case StepKind::Key: return QStringLiteral("key %1").arg(QString::fromLatin1(KeyOf(s.a).name));
+    case StepKind::Type: return QStringLiteral("type \"%1\"").arg(Texts()[s.a % Texts().size()]);
+    case StepKind::InputMethod: return QStringLiteral("input method commits \"%1\"").arg(Texts()[s.a % Texts().size()]);
+    case StepKind::Click:
+    case StepKind::DoubleClick:
+    case StepKind::Drag:
+      return QStringLiteral("%1 %2 on %3 (%4, %5)")
+          .arg(QString::fromLatin1(ButtonName(s.b)), QString::fromLatin1(KindName(s.kind)),
+               QString::fromLatin1(PlaceName(s.a)))
+          .arg(s.c % 7)
+          .arg((s.c / 7) % 13);
+    case StepKind::Wheel: return QStringLiteral("wheel %1 notches").arg((s.a % 7) - 3);
+    case StepKind::EditType: return QStringLiteral("type \"%1\" into the bound edit").arg(Texts()[s.a % Texts().size()]);
+    case StepKind::EditKey: return QStringLiteral("key %1 in the bound edit").arg(QString::fromLatin1(KeyOf(s.a).name));
+    default: return QStringLiteral("%1 %2 %3 %4").arg(QString::fromLatin1(KindName(s.kind))).arg(s.a).arg(s.b).arg(s.c);
+  }
+}
+
+QString WalkConfig::Describe() const {
+  QStringList parts;
+  parts << (memTable ? QStringLiteral("in-memory table") : QStringLiteral("SQLite query"));
+  if (grouping) parts << QStringLiteral("grouping %1 levels%2").arg(groupLevels).arg(groupFooter ? QStringLiteral(" with footer") : QString());
+  if (footer) {
+    QStringList types;
+    for (int t : footerTypes) types << QString::number(t);
+    parts << QStringLiteral("footer types %1").arg(types.join(QLatin1Char(',')));
+  }
+  if (lookup) parts << QStringLiteral("lookup");
+  if (pickList) parts << QStringLiteral("pick list");
+  if (filterRow) parts << QStringLiteral("filter row");
+  if (rowPanel) parts << QStringLiteral("row panel");
+  if (detailPanel) parts << QStringLiteral("detail panel");
+  if (frozen) parts << QStringLiteral("frozen %1").arg(frozen);
+  if (contra) parts << QStringLiteral("contra %1").arg(contra);
+  if (multiSelect) parts << QStringLiteral("multi-select");
+  if (enterAsTab) parts << QStringLiteral("Enter as Tab");
+  if (alwaysShowEditor) parts << QStringLiteral("always show editor");
+  if (cancelOnExit) parts << QStringLiteral("cancel on exit");
+  if (readOnlyColumn) parts << QStringLiteral("read-only Price column");
+  if (edit) parts << QStringLiteral("bound edit");
+  return parts.join(QStringLiteral(", "));
+}
+
+WalkConfig DrawConfig(std::mt19937& rng) {
+  const auto chance = [&](int percent) { return int(rng() % 100) < percent; };
+  WalkConfig c;
+  c.memTable = chance(50);
+  c.grouping = c.memTable && chance(50);
+  c.groupLevels = 1 + int(rng() % 2);
+  c.groupFooter = c.grouping && chance(50);
+  c.footer = chance(50);
+  for (int i = 0; i < kFieldCount; ++i) c.footerTypes.push_back(int(rng() % 6));
+  c.lookup = chance(40);
+  c.pickList = chance(40);
+  c.filterRow = chance(30);
+  c.rowPanel = chance(20);
+  c.detailPanel = chance(20);
+  c.frozen = chance(30) ? 1 + int(rng() % 2) : 0;
+  c.contra = chance(20) ? 1 : 0;
+  c.multiSelect = chance(40);
+  c.enterAsTab = chance(20);
+  c.alwaysShowEditor = chance(20);
+  c.cancelOnExit = chance(30);
+  c.readOnlyColumn = chance(40);
+  c.edit = chance(60);
+  return c;
+}
+
+std::vector<Step> DrawSteps(std::mt19937& rng, const WalkConfig& config, int count, const StepFilter& skip) {
+  // Weights: the user's steps most, the other code's fewer, layout steps among both.
+  static const std::vector<std::pair<StepKind, int>> weights = {
+      {StepKind::Key, 40},         {StepKind::Type, 16},        {StepKind::InputMethod, 5},
+      {StepKind::Click, 14},       {StepKind::DoubleClick, 5},  {StepKind::Drag, 4},
+      {StepKind::Wheel, 4},        {StepKind::FocusAway, 3},    {StepKind::FocusBack, 3},
+      {StepKind::HideGrid, 2},     {StepKind::ShowGrid, 3},     {StepKind::TabAway, 2},
+      {StepKind::TabBack, 3},      {StepKind::Resize, 2},       {StepKind::EditType, 4},
+      {StepKind::EditKey, 3},      {StepKind::Insert, 2},       {StepKind::Append, 2},
+      {StepKind::Edit, 2},         {StepKind::Write, 3},        {StepKind::Post, 3},
+      {StepKind::Cancel, 2},       {StepKind::Delete, 1},       {StepKind::Close, 1},
+      {StepKind::Open, 2},         {StepKind::Requery, 1},      {StepKind::Filter, 1},
+      {StepKind::Locate, 2},       {StepKind::RefuseInsert, 2}, {StepKind::RefusePost, 2},
+      {StepKind::RefuseDelete, 1}, {StepKind::ThrowingHook, 1}, {StepKind::AddColumn, 1},
+      {StepKind::DeleteColumn, 1}, {StepKind::MoveColumn, 1},   {StepKind::HideColumn, 1},
+      {StepKind::ShowColumn, 1},   {StepKind::SizeColumn, 1},   {StepKind::Grouping, 2},
+      {StepKind::GroupLevels, 1},  {StepKind::FooterType, 2},   {StepKind::GroupFooterType, 1},
+      {StepKind::ReadOnly, 1},     {StepKind::AllowedOperations, 1}, {StepKind::Fitting, 1},
+      {StepKind::Frozen, 1},       {StepKind::Contra, 1},       {StepKind::RowPanel, 1},
+      {StepKind::DetailPanel, 1},  {StepKind::FilterRow, 1},    {StepKind::SwitchSource, 1},
+      {StepKind::FreeLookup, 1},   {StepKind::EditLook, 2}};
+  int total = 0;
+  for (const auto& w : weights) total += w.second;
+  std::vector<Step> steps;
+  int guard = 0;
+  while (int(steps.size()) < count && guard++ < count * 20) {
+    int pick = int(rng() % unsigned(total));
+    StepKind kind = weights.front().first;
+    for (const auto& w : weights) {
+      if (pick < w.second) {
+        kind = w.first;
+        break;
+      }
+      pick -= w.second;
+    }
+    Step s{kind, int(rng() % 1000), int(rng() % 1000), int(rng() % 1000)};
+    if (skip && skip(s, config)) continue;
+    steps.push_back(s);
+  }
+  return steps;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The world.
+
+World::World(const WalkConfig& config) : config_(config) {
+  previousReporter_ = SetErrorReporter([this](const QString& message) { errors_ << message; });
+  previousConfirm_ = SetGridConfirm([this](QWidget*, const QString&) { return confirmAnswer_; });
+
+  db_.Exec(QStringLiteral("CREATE TABLE items (ID INTEGER PRIMARY KEY, Name VARCHAR(40), Cat VARCHAR(20), "
+                          "Price REAL, Qty INTEGER, Note VARCHAR(40))"));
+  db_.Exec(QStringLiteral("CREATE TABLE kinds (Code INTEGER PRIMARY KEY, Title VARCHAR(40))"));
+  db_.Exec(QStringLiteral("INSERT INTO kinds VALUES (1, '水果'), (2, '饮料™'), (3, '茶具😀'), (4, '点心癨')"));
+  static const char* const names[] = {"癨 one", "瞺™ two", "鏱 😀", "line\nbreak", "plain",
+                                      "Z last", "alpha",   "beta",  "gamma",       "delta"};
+  static const char* const cats[] = {"a", "b", "a", "c", "b", "a", "c", "a", "b", "c"};
+  if (config_.memTable) {
+    memtable_test::AddFields(memData_, {{"ID", mfcNumeric, ftInteger},
+                                        {"Name", mfcString, ftWideString, 40},
+                                        {"Cat", mfcString, ftWideString, 20},
+                                        {"Price", mfcNumeric, ftCurrency},
+                                        {"Qty", mfcNumeric, ftInteger},
+                                        {"Note", mfcString, ftWideString, 40}});
+    for (int i = 1; i <= kRecords; ++i)
+      memtable_test::AddRow(memData_, {i, QString::fromUtf8(names[i - 1]), QString::fromUtf8(cats[i - 1]),
+                                       Variant(*Currency::FromDouble(i * 1.25)),
+                                       i % 5 == 0 ? Variant::Null() : Variant(i % 4 + 1),
+                                       QStringLiteral("n%1").arg(i)});
+    auto table = std::make_unique<MemTableDataSet>(&memData_);
+    dataSet_ = std::move(table);
+  } else {
+    for (int i = 1; i <= kRecords; ++i)
+      db_.Exec(QStringLiteral("INSERT INTO items VALUES (?,?,?,?,?,?)"),
+               {Variant(i), Variant(QString::fromUtf8(names[i - 1])), Variant(QString::fromUtf8(cats[i - 1])),
+                Variant(i * 1.25), i % 5 == 0 ? Variant::Null() : Variant(i % 4 + 1),
+                Variant(QStringLiteral("n%1").arg(i))});
+    auto query = std::make_unique<SqliteQueryDataSet>(db_.Main());
+    query->SetSql(QStringLiteral("SELECT ID, Name, Cat, Price, Qty, Note FROM items ORDER BY ID"));
+    dataSet_ = std::move(query);
+  }
+  nextId_ = kRecords + 1;
+  DataSet& ds = *dataSet_;
+  subscriptions_.push_back(ds.AfterOpen.Subscribe([](DataSet& d) {
+    if (Field* note = d.FindField(QStringLiteral("Note"))) note->SetReadOnly(true);
+  }));
+  subscriptions_.push_back(ds.OnNewRecord.Subscribe([this](DataSet& d) {
+    const qint64 id = nextId_++;
+    newIds_.insert(id);
+    d.FieldByName(QStringLiteral("ID"))->SetValue(Variant(id));
+  }));
+  subscriptions_.push_back(ds.BeforeInsert.Subscribe([this](DataSet&) {
+    if (refuseInsert_) throw DataSetAbort();
+  }));
+  subscriptions_.push_back(ds.BeforePost.Subscribe([this](DataSet&) {
+    if (refusePost_) throw DataSetAbort();
+  }));
+  subscriptions_.push_back(ds.BeforeDelete.Subscribe([this](DataSet&) {
+    if (refuseDelete_) throw DataSetAbort();
+  }));
+  source_.SetDataSet(&ds);
+  otherSource_.SetDataSet(&ds);
+  ds.Open();
+  kinds_ = MakeKinds();
+
+  // The window: tabs (the grid and the bound edit on the first, nothing on the second) and a
+  // plain line edit below them for the focus to go to.
+  auto* layout = new QVBoxLayout(&window_);
+  tabs_ = new QTabWidget(&window_);
+  auto* page = new QWidget;
+  auto* pageLayout = new QVBoxLayout(page);
+  grid_ = new TDBGridX(page);
+  pageLayout->addWidget(grid_, 1);
+  edit_ = new TCustomDBEditX(page);
+  pageLayout->addWidget(edit_);
+  edit_->setVisible(config_.edit);
+  tabs_->addTab(page, QStringLiteral("表格"));
+  tabs_->addTab(new QWidget, QStringLiteral("其他"));
+  layout->addWidget(tabs_, 1);
+  other_ = new QLineEdit(&window_);
+  layout->addWidget(other_);
+
+  TDBGridOptions options = dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs |
+                           dgAlwaysShowSelection | dgConfirmDelete;
+  if (config_.multiSelect) options |= dgMultiSelect;
+  if (config_.alwaysShowEditor) options |= dgAlwaysShowEditor;
+  if (config_.cancelOnExit) options |= dgCancelOnExit;
+  grid_->SetOptions(options);
+  TDBGridXOptions optionsX = grid_->OptionsX() | dghColumnMove | dghColumnResize | dghHotTrack;
+  if (config_.enterAsTab) optionsX |= dghEnterAsTab;
+  grid_->SetOptionsX(optionsX);
+  for (int i = 0; i < kFieldCount; ++i) AddColumnFor(QString::fromLatin1(kFields[i]));
+  if (config_.readOnlyColumn) Column("Price")->SetReadOnly(true);
+  if (config_.pickList) {
+    QStringList list = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("癨")};
+    Column("Cat")->SetPickList(&list);
+  }
+  if (config_.lookup) LinkLookup();
+  if (config_.footer) {
+    grid_->SetFooterRowCount(1);
+    for (int i = 0; i < kFieldCount; ++i) SetFooterType(i, config_.footerTypes[size_t(i)]);
+    grid_->SumList().SetActive(true);
+  }
+  grid_->SetFrozenCols(config_.frozen);
+  grid_->SetContraColCountSetting(config_.contra);
+  if (config_.filterRow) grid_->STFilter().SetVisible(true);
+  if (config_.rowPanel) grid_->RowPanel().SetActive(true);
+  if (config_.detailPanel) grid_->RowDetailPanel().SetActive(true);
+  grid_->OnPopupMenu = [this](TPopupMenuX* menu, const QPoint&) { lastMenu_ = menu; };
+  grid_->OnGetCellParams = [this](TCustomDBGridX*, TColumnX*, TFontX&, TColor&, TGridDrawState) {
+    if (throwingHook_) throw std::runtime_error("walk: a cell hook throws");
+  };
+  grid_->SetDataSource(&source_);
+  if (config_.grouping) {
+    TDBGridXDataGroupsX& grouping = grid_->DataGrouping();
+    grouping.SetGroupPanelVisible(true);
+    grouping.SetDefaultStateExpanded(true);
+    grouping.AddGroupLevel(grouping.GroupColumnOf(Column("Cat")));
+    if (config_.groupLevels > 1) grouping.AddGroupLevel(grouping.GroupColumnOf(Column("Qty")));
+    if (config_.groupFooter) {
+      TGridDataGroupFooterX* footer = grouping.AddFooter();
+      footer->SetVisible(true);
+      for (int i = 0; i < footer->ColumnItemsCount(); ++i) {
+        // The library refuses some kinds on some values (a sum of texts): a refusal, as for the
+        // program's own code.
+        try {
+          footer->ColumnItem(i)->SetValueType(GroupFooterKind(i, 1 + (config_.footerTypes[size_t(i) % kFieldCount] % 6)));
+        } catch (const GridLibraryError&) {
+        }
+      }
+    }
+    try {
+      grouping.SetActive(true);
+    } catch (const GridLibraryError&) {
+    }
+  }
+  if (config_.edit) {
+    edit_->SetDataSource(&source_);
+    edit_->SetDataField(QStringLiteral("Name"));
+  }
+  window_.resize(560, 380);
+  window_.show();
+  (void)QTest::qWaitForWindowExposed(&window_);
+  window_.activateWindow();
+  QApplication::setActiveWindow(&window_);
+  grid_->setFocus();
+  QApplication::processEvents();
+
+  // A step that ends in a loop of its own (a menu or dialog run modally) is let out of it.
+  watchdog_.setInterval(50);
+  QObject::connect(&watchdog_, &QTimer::timeout, [this] {
+    if (!stepClock_.isValid() || stepClock_.elapsed() < 300) return;
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+      else modal->close();
+    }
+  });
+  watchdog_.start();
+  errors_.clear();
+}
+
+World::~World() {
+  watchdog_.stop();
+  grid_->OnGetCellParams = nullptr;
+  grid_->OnPopupMenu = nullptr;
+  if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  SetErrorReporter(previousReporter_);
+  SetGridConfirm(previousConfirm_);
+}
+
+std::unique_ptr<SqliteQueryDataSet> World::MakeKinds() {
+  auto kinds = std::make_unique<SqliteQueryDataSet>(db_.Main());
+  kinds->SetSql(QStringLiteral("SELECT Code, Title FROM kinds ORDER BY Code"));
+  kinds->Open();
+  return kinds;
+}
+
+void World::LinkLookup() {
+  TColumnX* qty = Column("Qty");
+  if (!qty || !kinds_) return;
+  TDBLookupDataX& lookup = qty->LookupParams();
+  lookup.SetKeyFieldNames(QStringLiteral("Qty"));
+  lookup.SetLookupDataSet(kinds_.get());
+  lookup.SetLookupKeyFieldNames(QStringLiteral("Code"));
+  lookup.SetLookupDisplayFieldName(QStringLiteral("Title"));
+}
+
+TColumnX* World::AddColumnFor(const QString& field) {
+  TColumnX* column = grid_->DBColumns().AddColumn();
+  column->SetFieldName(field);
+  column->SetWidth(90);
+  return column;
+}
+
+TColumnX* World::Column(const char* field) const { return grid_->GetFieldColumns(QString::fromLatin1(field)); }
+
+void World::SetFooterType(int columnIndex, int type) {
+  if (columnIndex >= grid_->DBColumns().Count()) return;
+  TColumnX* column = grid_->GetColumn(columnIndex);
+  TColumnFooterX& footer = column->Footer();
+  footer.SetValueType(TFooterValueType(type % 6));
+  if (type % 6 == fvtFieldValue) footer.SetFieldName(column->FieldName());
+  if (type % 6 == fvtStaticText) footer.SetValue(QStringLiteral("合计™"));
+}
+
+bool World::DataSetAlive() const { return dataSet_ != nullptr; }
+
+TGroupFooterValueTypeX World::GroupFooterKind(int columnIndex, int kind) const {
+  const auto k = TGroupFooterValueTypeX(kind);
+  if (config_.textAggregates || columnIndex >= grid_->DBColumns().Count()) return k;
+  const QString field = grid_->GetColumn(columnIndex)->FieldName();
+  const bool text = field == QStringLiteral("Name") || field == QStringLiteral("Cat") || field == QStringLiteral("Note");
+  const bool aggregate = k == gfvSumX || k == gfvAvgX || k == gfvMaxX || k == gfvMinX;
+  return text && aggregate ? gfvCountX : k;
+}
+
+bool World::GridOnOurData() const {
+  DataSource* s = grid_->DataLinkX().GetDataSource();
+  return dataSet_ && (s == &source_ || s == &otherSource_);
+}
+
+bool World::EditorShown() const {
+  return grid_->isVisible() && grid_->InplaceEditor() && grid_->InplaceEditor()->isVisible();
+}
+
+// The record the grid's current row reads, by its ID; none for a group row, a footer row or an
+// empty grid.
+std::optional<qint64> World::GridRowId() {
+  if (!GridOnOurData() || !dataSet_->Active() || dataSet_->IsEmpty()) return std::nullopt;
+  const int dataRow = grid_->Row() - grid_->TitleOffset();
+  if (dataRow < 0) return std::nullopt;
+  if (grid_->GroupRowsShown() && grid_->DataRowIsGroupNode(dataRow)) return std::nullopt;
+  if (grid_->GroupRowsShown()) {
+    TGroupDataTreeNodeX* node = grid_->GroupNodeOfDataRow(dataRow);
+    if (!node || node->NodeType != gntRecord) return std::nullopt;
+  }
+  ScopedRowReadX read(*grid_, dataRow);
+  Field* id = dataSet_->FindField(QStringLiteral("ID"));
+  if (!id) return std::nullopt;
+  return id->AsLargeInt();
+}
+
+std::optional<qint64> World::CurrentId() const {
+  if (!dataSet_ || !dataSet_->Active() || (dataSet_->IsEmpty() && dataSet_->State() != dsInsert)) return std::nullopt;
+  Field* id = dataSet_->FindField(QStringLiteral("ID"));
+  if (!id) return std::nullopt;
+  return id->AsLargeInt();
+}
+
+TColumnX* World::CurrentGridColumn() const {
+  const int index = grid_->GetSelectedIndex();
+  return index >= 0 && index < grid_->DBColumns().Count() ? grid_->GetColumn(index) : nullptr;
+}
+
+QString World::CurrentGridField() const {
+  TColumnX* column = CurrentGridColumn();
+  return column ? column->FieldName() : QString();
+}
+
+QString World::Where() {
+  const auto row = GridRowId();
+  const auto current = CurrentId();
+  return QStringLiteral("grid row %1, column %2, editor %3, dataset %4 in state %5")
+      .arg(row ? QString::number(*row) : QStringLiteral("-"), CurrentGridField(),
+           EditorShown() ? QStringLiteral("\"%1\"").arg(grid_->InplaceEditor()->Text()) : QStringLiteral("hidden"),
+           current ? QString::number(*current) : QStringLiteral("-"))
+      .arg(dataSet_ ? int(dataSet_->State()) : -1);
+}
+
+World::Snapshot World::Capture() {
+  Snapshot s;
+  if (!dataSet_) return s;
+  s.state = dataSet_->State();
+  if (config_.memTable) {
+    TRecordsListX& list = memData_.RecordsList();
+    for (int i = 0; i < list.Count(); ++i) {
+      const auto& data = list.GetRec(i)->Data;
+      QStringList values;
+      for (size_t f = 1; f < data.size(); ++f) values << (data[f].IsNull() ? QStringLiteral("<null>") : data[f].ToString());
+      const qint64 id = data.empty() || data[0].IsNull() ? -1 - i : data[0].TryToInt64().value_or(-1 - i);
+      s.stored[id] = values;
+    }
+  } else {
+    SqlStatement st = db_.Other()->Prepare(QStringLiteral("SELECT ID, Name, Cat, Price, Qty, Note FROM items ORDER BY ID"));
+    while (st.Next()) {
+      QStringList values;
+      for (int f = 1; f <= kFieldCount; ++f) values << (st.IsNull(f) ? QStringLiteral("<null>") : st.Text(f));
+      s.stored[st.Text(0).toLongLong()] = values;
+    }
+  }
+  if (s.state == dsEdit || s.state == dsInsert) {
+    s.bufferId = CurrentId();
+    for (int f = 0; f < kFieldCount; ++f) {
+      Field* field = dataSet_->FindField(QString::fromLatin1(kFields[f]));
+      s.buffer << (field ? (field->IsNull() ? QStringLiteral("<null>") : field->AsString()) : QString());
+    }
+  }
+  return s;
+}
+
+// What the user could be writing now: the grid's current cell (its record as the grid shows it)
+// and the bound edit's field of the current record.
+void World::NoteUserTargets(std::set<std::pair<qint64, QString>>& into) {
+  if (GridOnOurData() && !gridReadOnly_) {
+    if (const auto id = GridRowId()) {
+      const QString field = CurrentGridField();
+      TColumnX* column = CurrentGridColumn();
+      if (!field.isEmpty() && column && !column->ReadOnly()) into.insert({*id, field});
+    }
+  }
+  if (config_.edit && edit_->isVisible())
+    if (const auto id = CurrentId()) into.insert({*id, QStringLiteral("Name")});
+}
+
+QWidget* World::FocusTarget() {
+  QWidget* focus = QApplication::focusWidget();
+  return focus ? focus : &window_;
+}
+
+QPoint World::PointAt(int place, int c, QWidget*& target) {
+  const int col = c % 7;
+  const int row = (c / 7) % 13;
+  target = grid_->viewport();
+  const int dataCol = std::min(col, std::max(0, grid_->ColCount() - grid_->IndicatorOffset() - 1));
+  const int gridCol = dataCol + grid_->IndicatorOffset();
+  const int gridRow = std::min(row + grid_->TitleOffset(), std::max(0, grid_->RowCount() - 1));
+  QRect rect;
+  switch (place % 8) {
+    case 0:
+    case 7: rect = grid_->CellRect(gridCol, gridRow); break;
+    case 1: rect = grid_->CellRect(gridCol, 0); break;
+    case 2: rect = grid_->CellRect(0, gridRow); break;
+    case 3: {
+      const QRect title = grid_->CellRect(gridCol, 0);
+      if (!title.isEmpty()) rect = QRect(title.right() - 1, title.top(), 3, title.height());
+      break;
+    }
+    case 4: {
+      const QPoint p((c * 37) % std::max(1, grid_->width()), (c * 53) % std::max(1, grid_->height()));
+      QWidget* child = grid_->childAt(p);
+      target = child ? child : grid_;
+      return target->mapFrom(grid_, p);
+    }
+    case 5: rect = QRect(0, grid_->viewport()->height() - 12, grid_->viewport()->width(), 10); break;
+    case 6: rect = QRect(0, 2, grid_->viewport()->width(), 16); break;
+  }
+  if (rect.isEmpty()) rect = grid_->viewport()->rect();
+  return QPoint(rect.left() + (c % std::max(1, rect.width())), rect.center().y());
+}
+
+void World::TypeText(QWidget* target, const QString& text) {
+  for (int i = 0; i < text.size(); ++i) {
+    QString unit(text[i]);
+    if (text[i].isHighSurrogate() && i + 1 < text.size()) unit += text[++i];
+    QWidget* w = target ? target : FocusTarget();
+    if (unit.size() == 1 && unit[0].unicode() < 128) QTest::keyClick(w, char(unit[0].unicode()));
+    else QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, unit, Qt::NoModifier);
+    QApplication::processEvents();
+    target = nullptr;  // the first key may open the editor: the rest go where the focus went
+  }
+}
+
+void World::Apply(const Step& s) {
+  DataSet* ds = dataSet_.get();
+  switch (s.kind) {
+    case StepKind::Key: {
+      const KeyChord& k = KeyOf(s.a);
+      confirmAnswer_ = s.b % 2 == 0;
+      QTest::keyClick(FocusTarget(), Qt::Key(k.key), k.mods);
+      break;
+    }
+    case StepKind::Type: TypeText(nullptr, Texts()[s.a % Texts().size()]); break;
+    case StepKind::InputMethod: {
+      QInputMethodEvent commit;
+      commit.setCommitString(Texts()[s.a % Texts().size()]);
+      QApplication::sendEvent(FocusTarget(), &commit);
+      break;
+    }
+    case StepKind::Click:
+    case StepKind::DoubleClick:
+    case StepKind::Drag: {
+      if (!grid_->isVisible()) break;
+      QWidget* target = nullptr;
+      const QPoint at = PointAt(s.a, s.c, target);
+      const Qt::MouseButton button = ButtonOf(s.b);
+      const Qt::KeyboardModifiers mods = (s.b / 7) % 5 == 1   ? Qt::ShiftModifier
+                                         : (s.b / 7) % 5 == 2 ? Qt::ControlModifier
+                                                              : Qt::NoModifier;
+      menuChoice_ = s.b % 9;
+      QPointer<QWidget> guard(target);
+      if (s.kind == StepKind::Click) {
+        QTest::mouseClick(target, button, mods, at);
+      } else if (s.kind == StepKind::DoubleClick) {
+        QTest::mouseDClick(target, button, mods, at);
+      } else {
+        QWidget* endTarget = nullptr;
+        const QPoint end = PointAt(s.a + 1, s.c * 3 + 1, endTarget);
+        QTest::mousePress(target, button, mods, at);
+        if (guard) QTest::mouseMove(target, (at + end) / 2);
+        if (guard) QTest::mouseMove(target, target->mapFrom(endTarget->window(), endTarget->mapTo(endTarget->window(), end)));
+        if (guard) QTest::mouseRelease(target, button, mods, target->mapFrom(endTarget->window(), endTarget->mapTo(endTarget->window(), end)));
+      }
+      break;
+    }
+    case StepKind::Wheel: {
+      if (!grid_->isVisible()) break;
+      QWidget* target = nullptr;
+      const QPoint at = PointAt(s.b, s.c, target);
+      const int notches = (s.a % 7) - 3;
+      QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, notches * 120), Qt::NoButton,
+                        s.b % 4 == 1 ? Qt::ShiftModifier : Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(target, &wheel);
+      break;
+    }
+    case StepKind::FocusAway: other_->setFocus(Qt::MouseFocusReason); break;
+    case StepKind::FocusBack:
+      if (grid_->isVisible()) grid_->setFocus(Qt::MouseFocusReason);
+      break;
+    case StepKind::HideGrid: grid_->hide(); break;
+    case StepKind::ShowGrid: grid_->show(); break;
+    case StepKind::TabAway: tabs_->setCurrentIndex(1); break;
+    case StepKind::TabBack: tabs_->setCurrentIndex(0); break;
+    case StepKind::Resize: {
+      static const QSize sizes[] = {{560, 380}, {420, 260}, {760, 520}, {300, 200}, {640, 300}};
+      window_.resize(sizes[s.a % 5]);
+      break;
+    }
+    case StepKind::EditType:
+      if (config_.edit && edit_->isVisible()) {
+        edit_->Body()->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        TypeText(edit_->Body(), Texts()[s.a % Texts().size()]);
+      }
+      break;
+    case StepKind::EditKey:
+      if (config_.edit && edit_->isVisible() && edit_->Body()->hasFocus()) {
+        static const int keys[] = {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Tab, Qt::Key_Backspace};
+        QTest::keyClick(edit_->Body(), Qt::Key(keys[s.a % 4]));
+      }
+      break;
+    // The other code: through the dataset, as a program's own code does it.
+    case StepKind::Insert: if (ds && ds->Active()) ds->Insert(); break;
+    case StepKind::Append: if (ds && ds->Active()) ds->Append(); break;
+    case StepKind::Edit: if (ds && ds->Active() && !ds->IsEmpty()) ds->Edit(); break;
+    case StepKind::Write:
+      if (ds && ds->Active() && (ds->State() == dsEdit || ds->State() == dsInsert || !ds->IsEmpty())) {
+        if (ds->State() == dsBrowse) ds->Edit();
+        if (const auto id = CurrentId()) codeWrites_.insert({*id, QStringLiteral("Name")});
+        ds->FieldByName(QStringLiteral("Name"))->SetValue(Variant(QStringLiteral("code %1").arg(s.a)));
+      }
+      break;
+    case StepKind::Post: if (ds && ds->Active()) ds->Post(); break;
+    case StepKind::Cancel: if (ds && ds->Active()) ds->Cancel(); break;
+    case StepKind::Delete: if (ds && ds->Active() && !ds->IsEmpty()) ds->Delete(); break;
+    case StepKind::Close: if (ds) ds->Close(); break;
+    case StepKind::Open: if (ds) ds->Open(); break;
+    case StepKind::Requery: if (ds) ds->Requery(); break;
+    case StepKind::Filter:
+      if (ds) {
+        static const char* const filters[] = {"Qty > 2", "Cat = 'a'", "Name LIKE '%a%'", "Price < 6"};
+        if (s.a % 3 == 0) {
+          ds->SetFiltered(false);
+        } else {
+          ds->SetFilter(QString::fromLatin1(filters[s.b % 4]));
+          ds->SetFiltered(true);
+        }
+      }
+      break;
+    case StepKind::Locate:
+      if (ds && ds->Active()) ds->Locate(QStringLiteral("ID"), Variant(1 + s.a % (kRecords + 2)), 0);
+      break;
+    case StepKind::RefuseInsert: refuseInsert_ = s.a % 2 == 0; break;
+    case StepKind::RefusePost: refusePost_ = s.a % 3 == 0; break;
+    case StepKind::RefuseDelete: refuseDelete_ = s.a % 2 == 0; break;
+    case StepKind::ThrowingHook: throwingHook_ = s.a % 3 == 0; break;
+    // Other code on the columns and options.
+    case StepKind::AddColumn: AddColumnFor(QString::fromLatin1(kFields[s.a % kFieldCount])); break;
+    case StepKind::DeleteColumn:
+      if (grid_->DBColumns().Count() > 1) grid_->DBColumns().Delete(s.a % grid_->DBColumns().Count());
+      break;
+    case StepKind::MoveColumn:
+      if (grid_->DBColumns().Count() > 1)
+        grid_->GetColumn(s.a % grid_->DBColumns().Count())->SetIndex(s.b % grid_->DBColumns().Count());
+      break;
+    case StepKind::HideColumn:
+      if (grid_->DBColumns().Count() > 0) grid_->GetColumn(s.a % grid_->DBColumns().Count())->SetVisible(false);
+      break;
+    case StepKind::ShowColumn:
+      for (int i = 0; i < grid_->DBColumns().Count(); ++i) grid_->GetColumn(i)->SetVisible(true);
+      break;
+    case StepKind::SizeColumn:
+      if (grid_->DBColumns().Count() > 0) grid_->GetColumn(s.a % grid_->DBColumns().Count())->SetWidth(20 + s.b % 200);
+      break;
+    case StepKind::Grouping: grid_->DataGrouping().SetActive(s.a % 2 == 0); break;
+    case StepKind::GroupLevels: {
+      TDBGridXDataGroupsX& grouping = grid_->DataGrouping();
+      if (s.a % 2 == 0 && grouping.GroupLevelsCount() > 0) {
+        grouping.DeleteGroupLevel(s.b % grouping.GroupLevelsCount());
+      } else if (grid_->DBColumns().Count() > 0) {
+        grouping.AddGroupLevel(grouping.GroupColumnOf(grid_->GetColumn(s.b % grid_->DBColumns().Count())));
+      }
+      break;
+    }
+    case StepKind::FooterType:
+      if (grid_->FooterRowCount() == 0) {
+        grid_->SetFooterRowCount(1);
+        grid_->SumList().SetActive(true);
+      }
+      if (grid_->DBColumns().Count() > 0) SetFooterType(s.a % grid_->DBColumns().Count(), s.b);
+      break;
+    case StepKind::GroupFooterType: {
+      TDBGridXDataGroupsX& grouping = grid_->DataGrouping();
+      if (grouping.FootersCount() == 0) grouping.AddFooter()->SetVisible(true);
+      TGridDataGroupFooterX* footer = grouping.Footer(0);
+      if (footer->ColumnItemsCount() > 0)
+        footer->ColumnItem(s.a % footer->ColumnItemsCount())->SetValueType(GroupFooterKind(s.a % footer->ColumnItemsCount(), s.b % 7));
+      break;
+    }
+    case StepKind::ReadOnly:
+      gridReadOnly_ = s.a % 3 == 0;
+      grid_->SetReadOnly(gridReadOnly_);
+      break;
+    case StepKind::AllowedOperations:
+      allowedOperations_ = quint8(s.a % 16);
+      grid_->SetAllowedOperations(allowedOperations_);
+      break;
+    case StepKind::Fitting: grid_->SetAutoFitColWidths(s.a % 2 == 0); break;
+    case StepKind::Frozen: grid_->SetFrozenCols(s.a % 3); break;
+    case StepKind::Contra: grid_->SetContraColCountSetting(s.a % 2); break;
+    case StepKind::RowPanel: grid_->RowPanel().SetActive(s.a % 2 == 0); break;
+    case StepKind::DetailPanel:
+      if (s.a % 3 == 0) grid_->RowDetailPanel().SetActive(s.b % 2 == 0);
+      else if (grid_->RowDetailPanel().Active()) (void)grid_->RowDetailPanel().SetVisible(s.b % 2 == 0);
+      break;
+    case StepKind::FilterRow: grid_->STFilter().SetVisible(s.a % 2 == 0); break;
+    case StepKind::SwitchSource: {
+      DataSource* sources[] = {&source_, &otherSource_, nullptr, &source_};
+      grid_->SetDataSource(dataSet_ ? sources[s.a % 4] : nullptr);
+      break;
+    }
+    case StepKind::FreeLookup:
+      if (kinds_) {
+        kinds_.reset();
+      } else {
+        kinds_ = MakeKinds();
+        if (config_.lookup) LinkLookup();
+      }
+      break;
+    case StepKind::EditLook:
+      if (config_.edit) {
+        switch (s.a % 4) {
+          case 0: edit_->SetFlat(s.b % 2 == 0); break;
+          case 1: edit_->SetWordWrap(s.b % 2 == 0); break;
+          case 2: edit_->SetPasswordChar(s.b % 2 == 0 ? QChar(u'*') : QChar()); break;
+          case 3: edit_->SetAlwaysShowBorder(s.b % 2 == 0); break;
+        }
+      }
+      break;
+    case StepKind::Count: break;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The checks.
+
+namespace {
+
+// Reports of the grid's error boundary that only a fault makes: the standard library's own
+// exceptions and unknown ones.
+bool IsFaultReport(const QString& message) {
+  static const char* const marks[] = {"vector", "basic_string", "bad_alloc", "bad_function_call", "bad_variant",
+                                      "map::at", "Unknown error", "out_of_range", "bad_optional"};
+  for (const char* mark : marks)
+    if (message.contains(QString::fromLatin1(mark))) return true;
+  return false;
+}
+
+QString IdField(qint64 id, int field) { return QStringLiteral("record %1 field %2").arg(id).arg(QString::fromLatin1(kFields[field])); }
+
+}  // namespace
+
+QString World::CheckStep(const Step& s, const Snapshot& before, const BeforeStep& pre) {
+  QStringList faults;
+  for (const QString& e : errors_)
+    if (IsFaultReport(e)) faults << QStringLiteral("(a) the grid reported a fault: %1").arg(e);
+  errors_.clear();
+  if (!dataSet_) return faults.join(QLatin1Char('\n'));
+  const Snapshot after = Capture();
+
+  // (b) the grid's current row stands on the dataset's current record.
+  if (GridOnOurData() && grid_->isVisible() && dataSet_->Active() && !dataSet_->IsEmpty() &&
+      !dataSet_->ControlsDisabled()) {
+    const int dataRow = grid_->Row() - grid_->TitleOffset();
+    if (grid_->GroupRowsShown() && dataRow >= 0) {
+      TGroupDataTreeNodeX* node = grid_->GroupNodeOfDataRow(dataRow);
+      const int current = dataSet_->RecNo() - 1;
+      if (node && node->NodeType == gntRecord && dataSet_->State() != dsInsert && node->RecIndex != current)
+        faults << QStringLiteral("(b) the grid's row shows record index %1, the dataset stands on %2")
+                      .arg(node->RecIndex)
+                      .arg(current);
+    } else if (const auto shown = GridRowId()) {
+      const auto current = CurrentId();
+      if (current && *shown != *current)
+        faults << QStringLiteral("(b) the grid's current row shows record %1, the dataset stands on %2")
+                      .arg(*shown)
+                      .arg(*current);
+    }
+  }
+
+  // What this step may have written.
+  std::set<std::pair<qint64, QString>> allowed = touched_;
+  allowed.insert(codeWrites_.begin(), codeWrites_.end());
+  if (IsUserStep(s)) {
+    allowed.insert(pre.targets.begin(), pre.targets.end());
+    NoteUserTargets(allowed);
+  }
+  const bool bulk = IsBulkStep(s);
+  const bool layout = IsLayoutStep(s);
+  const auto isReadOnly = [&](int f, bool user) {
+    if (f == 4) return true;  // Note: a read-only field
+    return user && f == 2 && config_.readOnlyColumn;
+  };
+
+  // (c), (d), (e): the stored values.
+  for (const auto& [id, values] : after.stored) {
+    const auto was = before.stored.find(id);
+    if (was == before.stored.end()) {
+      if (layout) faults << QStringLiteral("(d) a layout step stored a new record %1").arg(id);
+      else if (!newIds_.count(id)) faults << QStringLiteral("(c) record %1 appeared without an insert").arg(id);
+      else if (values[4] != QStringLiteral("<null>") && !values[4].isEmpty())
+        faults << QStringLiteral("(e) the read-only Note of new record %1 is \"%2\"").arg(id).arg(values[4]);
+      continue;
+    }
+    for (int f = 0; f < kFieldCount; ++f) {
+      if (values[f] == was->second[f]) continue;
+      const QString what = QStringLiteral("%1 changed from \"%2\" to \"%3\"").arg(IdField(id, f), was->second[f], values[f]);
+      if (isReadOnly(f, IsUserStep(s) || f == 4)) faults << QStringLiteral("(e) read-only %1").arg(what);
+      else if (layout) faults << QStringLiteral("(d) the layout step %1").arg(what);
+      else if (!bulk && !allowed.count({id, QString::fromLatin1(kFields[f])}))
+        faults << QStringLiteral("(c) %1, where no edit was").arg(what);
+    }
+  }
+  for (const auto& [id, values] : before.stored) {
+    if (after.stored.count(id)) continue;
+    if (layout) faults << QStringLiteral("(d) a layout step deleted record %1").arg(id);
+    else if (!IsDeletingStep(s)) faults << QStringLiteral("(c) record %1 was deleted by a step that deletes nothing").arg(id);
+    else if (!(config_.multiSelect || (pre.currentId && *pre.currentId == id) || (pre.gridRowId && *pre.gridRowId == id)))
+      faults << QStringLiteral("(c) record %1 was deleted, not the current one").arg(id);
+  }
+
+  // (d) a layout step keeps the dataset's state and the edit buffer (the editor's own cell may
+  // be written back).
+  if (layout) {
+    if (after.state != before.state)
+      faults << QStringLiteral("(d) the layout step changed the dataset's state from %1 to %2").arg(int(before.state)).arg(int(after.state));
+    else if (before.bufferId == after.bufferId && before.buffer.size() == after.buffer.size())
+      for (int f = 0; f < before.buffer.size(); ++f)
+        if (before.buffer[f] != after.buffer[f] &&
+            !(before.bufferId && allowed.count({*before.bufferId, QString::fromLatin1(kFields[f])})))
+          faults << QStringLiteral("(d) the layout step changed the edited %1 from \"%2\" to \"%3\"")
+                        .arg(IdField(before.bufferId.value_or(-1), f), before.buffer[f], after.buffer[f]);
+  }
+
+  // (c) Enter over an editor writes its text into the record and field it was shown for.
+  if (pre.enterText && pre.enterId) {
+    const auto current = CurrentId();
+    if ((after.state == dsEdit || after.state == dsInsert) && current && *current == *pre.enterId) {
+      const QString now = after.buffer.value(0);
+      if (now != *pre.enterText && !(pre.enterText->isEmpty() && now == QStringLiteral("<null>")))
+        faults << QStringLiteral("(c) Enter left Name of record %1 \"%2\", the editor held \"%3\"").arg(*pre.enterId).arg(now, *pre.enterText);
+    }
+  }
+
+  // A step that clears or pastes cells may have written any writable field of the record.
+  if (bulk && after.bufferId)
+    for (int f = 0; f < kFieldCount; ++f) touched_.insert({*after.bufferId, QString::fromLatin1(kFields[f])});
+  // Touched cells carry over until the record is posted or cancelled.
+  if (IsUserStep(s)) {
+    touched_.insert(pre.targets.begin(), pre.targets.end());
+    NoteUserTargets(touched_);
+  }
+  touched_.insert(codeWrites_.begin(), codeWrites_.end());
+  codeWrites_.clear();
+  if (after.state != dsEdit && after.state != dsInsert) touched_.clear();
+  return faults.join(QLatin1Char('\n'));
+}
+
+World::BeforeStep World::Prepare(const Step& s) {
+  BeforeStep pre;
+  pre.currentId = CurrentId();
+  pre.gridRowId = GridRowId();
+  if (IsUserStep(s)) NoteUserTargets(pre.targets);
+  if (KeyIs(s, "Enter") && EditorShown() && CurrentGridField() == QStringLiteral("Name") && !gridReadOnly_) {
+    pre.enterText = grid_->InplaceEditor()->Text();
+    pre.enterId = pre.gridRowId;
+  }
+  return pre;
+}
+
+// (f) What the screen shows of the grid equals a fresh paint of it (the editor's caret blinks:
+// its rectangle is left out).
+QString World::CheckPaint() {
+  // A throwing cell hook ends a paint early by design.
+  if (!grid_->isVisible() || QApplication::activePopupWidget() || throwingHook_) return QString();
+  // Known and listed (found_faults_test.cpp): a footer that shows a field's value is not
+  // repainted when the editor writes the field, so a grid with one is not compared.
+  for (int i = 0; i < grid_->DBColumns().Count(); ++i)
+    if (grid_->FooterRowCount() > 0 && grid_->GetColumn(i)->Footer().ValueType() == fvtFieldValue) return QString();
+  QApplication::processEvents();
+  QApplication::processEvents();
+  const QPoint origin = grid_->mapTo(&window_, QPoint(0, 0));
+  QImage screen = window_.screen()->grabWindow(window_.winId(), origin.x(), origin.y(), grid_->width(), grid_->height()).toImage();
+  QImage fresh = grid_->grab().toImage();
+  if (screen.size() != fresh.size()) return QString();
+  screen = screen.convertToFormat(QImage::Format_RGB32);
+  fresh = fresh.convertToFormat(QImage::Format_RGB32);
+  if (EditorShown()) {
+    const QRect editor(grid_->InplaceEditor()->mapTo(grid_, QPoint(0, 0)), grid_->InplaceEditor()->size());
+    for (QImage* image : {&screen, &fresh}) {
+      QPainter p(image);
+      p.fillRect(editor.adjusted(-2, -2, 2, 2), Qt::black);
+    }
+  }
+  if (screen == fresh) return QString();
+  int differing = 0;
+  QRect where;
+  for (int y = 0; y < screen.height(); ++y)
+    for (int x = 0; x < screen.width(); ++x)
+      if (screen.pixel(x, y) != fresh.pixel(x, y)) {
+        ++differing;
+        where |= QRect(x, y, 1, 1);
+      }
+  // Both pictures beside each other for whoever reads the failure.
+  const QString shown = QDir(QDir::tempPath()).filePath(QStringLiteral("grid-walk-screen.png"));
+  const QString painted = QDir(QDir::tempPath()).filePath(QStringLiteral("grid-walk-fresh.png"));
+  screen.save(shown);
+  fresh.save(painted);
+  return QStringLiteral("(f) the screen (%6) differs from a fresh paint (%7) in %1 pixels within (%2,%3 %4x%5)")
+      .arg(differing)
+      .arg(where.x())
+      .arg(where.y())
+      .arg(where.width())
+      .arg(where.height())
+      .arg(shown, painted);
+}
+
+QString World::AfterMenu() {
+  QPointer<TPopupMenuX> menu = lastMenu_;
+  lastMenu_ = nullptr;
+  if (!menu || menuChoice_ == 0) return QString();
+  std::vector<QAction*> actions;
+  for (QAction* action : menu->actions())
+    if (action->isEnabled() && !action->isSeparator() && !action->menu()) actions.push_back(action);
+  if (actions.empty()) return QString();
+  QAction* chosen = actions[size_t(menuChoice_) % actions.size()];
+  const QString text = chosen->text();
+  chosen->trigger();
+  return text;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+WalkOutcome RunWalk(const WalkConfig& config, const std::vector<Step>& steps, const WalkOptions& options) {
+  WalkOutcome outcome;
+  auto world = std::make_unique<World>(config);
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const Step& s = steps[i];
+    if (options.verbose) std::fprintf(stderr, "  step %zu: %s\n", i, qPrintable(Describe(s)));
+    World::BeforeStep pre;
+    World::Snapshot before;
+    QString fault;
+    try {
+      pre = world->Prepare(s);
+      before = world->Capture();
+    } catch (const std::exception& e) {
+      fault = QStringLiteral("(a) reading the grid and its data before the step threw: %1").arg(QString::fromUtf8(e.what()));
+    }
+    world->StartStepClock();
+    try {
+      try {
+        world->Apply(s);
+        QApplication::processEvents();
+        const QString chosen = world->AfterMenu();
+        if (options.verbose && !chosen.isEmpty()) std::fprintf(stderr, "    menu item \"%s\"\n", qPrintable(chosen));
+        if (options.verbose) std::fprintf(stderr, "    now: %s\n", qPrintable(world->Where()));
+        QApplication::processEvents();
+      } catch (const DataSetAbort&) {
+        // A refusing handler said no: the step is done.
+        if (IsUserStep(s)) throw;
+      } catch (const DataSetError& e) {
+        // The dataset or the grid refused what other code asked (no record to post, a frozen
+        // count beyond the columns): the program's code sees it so.
+        if (IsUserStep(s)) throw;
+        if (options.verbose) std::fprintf(stderr, "    data error: %s\n", qPrintable(e.Message()));
+      } catch (const GridLibraryError& e) {
+        if (IsUserStep(s)) throw;
+        if (options.verbose) std::fprintf(stderr, "    grid error: %s\n", e.what());
+      } catch (const EInvalidGridOperationX& e) {
+        if (IsUserStep(s)) throw;
+        if (options.verbose) std::fprintf(stderr, "    grid error: %s\n", e.what());
+      }
+    } catch (const std::exception& e) {
+      fault = QStringLiteral("(a) an exception escaped: %1").arg(QString::fromUtf8(e.what()));
+    } catch (...) {
+      fault = QStringLiteral("(a) an unknown exception escaped");
+    }
+    world->StopStepClock();
+    QApplication::processEvents();
+    QString checked;
+    try {
+      checked = world->CheckStep(s, before, pre);
+    } catch (const std::exception& e) {
+      checked = QStringLiteral("(a) reading the grid and its data after the step threw: %1").arg(QString::fromUtf8(e.what()));
+    }
+    if (!checked.isEmpty()) fault += (fault.isEmpty() ? QString() : QStringLiteral("\n")) + checked;
+    if (fault.isEmpty() && options.paintCheckEvery > 0 && (i + 1) % size_t(options.paintCheckEvery) == 0)
+      fault = world->CheckPaint();
+    outcome.stepsRun = int(i) + 1;
+    if (!fault.isEmpty()) {
+      outcome.failed = true;
+      outcome.failedStep = int(i);
+      outcome.message = QStringLiteral("after step %1 (%2): %3").arg(i).arg(Describe(s), fault);
+      outcome.kind = fault.mid(0, 3);
+      break;
+    }
+  }
+  world.reset();
+  QApplication::processEvents();
+  return outcome;
+}
+
+std::vector<Step> Shrink(const WalkConfig& config, std::vector<Step> steps, std::chrono::steady_clock::time_point deadline) {
+  const QString kind = RunWalk(config, steps, {}).kind;
+  const auto fails = [&](const std::vector<Step>& candidate) {
+    const WalkOutcome o = RunWalk(config, candidate, {});
+    return o.failed && o.kind == kind;
+  };
+  size_t chunk = std::max<size_t>(1, steps.size() / 2);
+  while (chunk >= 1 && std::chrono::steady_clock::now() < deadline) {
+    bool cut = false;
+    for (size_t start = 0; start < steps.size() && std::chrono::steady_clock::now() < deadline;) {
+      std::vector<Step> candidate;
+      candidate.insert(candidate.end(), steps.begin(), steps.begin() + long(start));
+      candidate.insert(candidate.end(), steps.begin() + long(std::min(steps.size(), start + chunk)), steps.end());
+      if (!candidate.empty() && fails(candidate)) {
+        steps = std::move(candidate);
+        cut = true;
+      } else {
+        start += chunk;
+      }
+    }
+    if (chunk == 1 && !cut) break;
+    if (!cut) chunk /= 2;
+  }
+  return steps;
+}
+
+SeedResult WalkSeed(std::uint32_t seed, int stepCount, const StepFilter& skip, bool verbose, std::chrono::seconds shrinkBudget,
+                    bool knownFaultsLeftOut) {
+  std::mt19937 rng(seed);
+  WalkConfig config = DrawConfig(rng);
+  if (knownFaultsLeftOut) LeaveOutKnownFaults(config);
+  const std::vector<Step> steps = DrawSteps(rng, config, stepCount, skip);
+  if (verbose) std::fprintf(stderr, "walk seed %u: %s\n", seed, qPrintable(config.Describe()));
+  WalkOptions options;
+  options.verbose = verbose;
+  SeedResult result;
+  result.outcome = RunWalk(config, steps, options);
+  result.steps = result.outcome.stepsRun;
+  if (!result.outcome.failed) return result;
+  std::vector<Step> failing(steps.begin(), steps.begin() + result.outcome.failedStep + 1);
+  const std::vector<Step> shrunk = Shrink(config, failing, std::chrono::steady_clock::now() + shrinkBudget);
+  const WalkOutcome again = RunWalk(config, shrunk, {});
+  QString text = QStringLiteral("walk seed %1 failed at step %2 of %3 (replay: test_grid_walks --seed %1 --steps %4)\n")
+                     .arg(seed)
+                     .arg(result.outcome.failedStep)
+                     .arg(steps.size())
+                     .arg(stepCount);
+  text += QStringLiteral("configuration: %1\n").arg(config.Describe());
+  text += QStringLiteral("fault: %1\n").arg(result.outcome.message);
+  text += QStringLiteral("shrunk to %1 steps%2:\n").arg(shrunk.size()).arg(again.failed ? QString() : QStringLiteral(" (which no longer fail)"));
+  for (const Step& s : shrunk) text += QStringLiteral("  %1\n").arg(Describe(s));
+  if (again.failed) text += QStringLiteral("shrunk fault: %1\n").arg(again.message);
+  result.outcome.message = text;
+  return result;
+}
+
+void LeaveOutKnownFaults(WalkConfig& config) {
+  // A group footer that sums or averages a text column throws out of a destructor when the
+  // columns change (data_groups.cpp, axis_grid.cpp): the program ends.
+  config.textAggregates = false;
+}
+
+StepFilter KnownFaultsFilter() {
+  // Each one has its own test in found_faults_test.cpp; drop its line when the mend lands.
+  return [](const Step& s, const WalkConfig&) {
+    switch (s.kind) {
+      case StepKind::EditLook:     // a look property of the bound edit puts the dataset into edit
+      case StepKind::FooterType:   // a footer's kind set during an edit posts it (or ends the program)
+      case StepKind::Grouping:     // grouping switched cancels a record being inserted
+      case StepKind::GroupLevels:  // the same through the levels
+      case StepKind::DeleteColumn: // the editor's text of a deleted column lands in another field
+      case StepKind::RowPanel:     // the same when the row panel is switched on
+        return true;
+      default:
+        return false;
+    }
+  };
+}
+
+StepFilter WalkFilter() {
+  const StepFilter known = KnownFaultsFilter();
+  return [known](const Step& s, const WalkConfig& config) {
+    return known(s, config) || (config.filterRow && KeyIs(s, "Shift+F10"));
+  };
+}
+
+}  // namespace velmora::grid::walks

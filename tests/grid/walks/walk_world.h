@@ -1,0 +1,140 @@
+// The world a walk works on: items (ID, Name, Cat, Price, Qty, Note) in a real SQLite file or in
+// the in-memory table, kinds (Code, Title) for the lookup column, a shown window with the data
+// grid and an edit bound to Name on one tab, an empty second tab, and a plain line edit for the
+// focus to go to. Note is a read-only field; new records take the next ID when they are made.
+#pragma once
+
+#include "tests/grid/walks/walk.h"
+
+#include "data/data_source.h"
+#include "data/field.h"
+#include "data/sqlite_query_dataset.h"
+#include "foundation/store/sql_connection.h"
+#include "grid/base/edits/db_edit.h"
+#include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/popup_menu.h"
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/db_grid.h"
+#include "grid/data/grid/db_grid_selection.h"
+#include "grid/data/grouping/group_footers.h"
+#include "grid/data/memtable/mem_table_dataset.h"
+#include "grid/data/memtable/memory_record.h"
+#include "grid/data/memtable/records_list.h"
+#include "tests/data/sqlite_test_db.h"
+#include "tests/grid/data/memtable/mem_table_test_support.h"
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+
+namespace velmora::grid::walks {
+
+class World {
+ public:
+  static constexpr int kRecords = 10;
+
+  explicit World(const WalkConfig& config);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // The stored records by ID (Name, Cat, Price, Qty, Note as text), the dataset's state and, in
+  // edit or insert, the edit buffer.
+  struct Snapshot {
+    std::map<qint64, QStringList> stored;
+    DataSetState state = dsInactive;
+    std::optional<qint64> bufferId;
+    QStringList buffer;
+  };
+  // What was so before a step: the records current, the cells the user could write, and the
+  // editor's text when the step is Enter over the Name editor.
+  struct BeforeStep {
+    std::optional<qint64> currentId;
+    std::optional<qint64> gridRowId;
+    std::set<std::pair<qint64, QString>> targets;
+    std::optional<QString> enterText;
+    std::optional<qint64> enterId;
+  };
+
+  BeforeStep Prepare(const Step& step);
+  Snapshot Capture();
+  void Apply(const Step& step);
+  // Triggers the menu item the step chose on a menu the grid raised; answers its text.
+  QString AfterMenu();
+  // Faults found after the step, one a line; empty when none.
+  QString CheckStep(const Step& step, const Snapshot& before, const BeforeStep& pre);
+  QString CheckPaint();
+  // Where the grid and the dataset stand, for a verbose walk.
+  QString Where();
+  void StartStepClock() { stepClock_.start(); }
+  void StopStepClock() { stepClock_.invalidate(); }
+
+  TDBGridX& Grid() { return *grid_; }
+  DataSet* Data() { return dataSet_.get(); }
+  TCustomDBEditX& Edit() { return *edit_; }
+
+ private:
+  std::unique_ptr<SqliteQueryDataSet> MakeKinds();
+  void LinkLookup();
+  TColumnX* AddColumnFor(const QString& field);
+  TColumnX* Column(const char* field) const;
+  void SetFooterType(int columnIndex, int type);
+  bool DataSetAlive() const;
+  // The kind a group footer takes over a column (text columns count while their aggregates are
+  // a known fault).
+  TGroupFooterValueTypeX GroupFooterKind(int columnIndex, int kind) const;
+  bool GridOnOurData() const;
+  bool EditorShown() const;
+  std::optional<qint64> GridRowId();
+  std::optional<qint64> CurrentId() const;
+  TColumnX* CurrentGridColumn() const;
+  QString CurrentGridField() const;
+  void NoteUserTargets(std::set<std::pair<qint64, QString>>& into);
+  QWidget* FocusTarget();
+  QPoint PointAt(int place, int c, QWidget*& target);
+  void TypeText(QWidget* target, const QString& text);
+
+  WalkConfig config_;
+  SqliteTestDb db_;
+  TMemTableDataX memData_;
+  std::unique_ptr<DataSet> dataSet_;
+  std::unique_ptr<SqliteQueryDataSet> kinds_;
+  DataSource source_;
+  DataSource otherSource_;
+  std::vector<Subscription> subscriptions_;
+  QWidget window_;
+  QTabWidget* tabs_ = nullptr;
+  TDBGridX* grid_ = nullptr;
+  TCustomDBEditX* edit_ = nullptr;
+  QLineEdit* other_ = nullptr;
+  QTimer watchdog_;
+  QElapsedTimer stepClock_;
+  QPointer<TPopupMenuX> lastMenu_;
+  int menuChoice_ = 0;
+
+  qint64 nextId_ = 0;
+  std::set<qint64> newIds_;
+  std::set<std::pair<qint64, QString>> touched_;
+  std::set<std::pair<qint64, QString>> codeWrites_;
+  bool refuseInsert_ = false;
+  bool refusePost_ = false;
+  bool refuseDelete_ = false;
+  bool throwingHook_ = false;
+  bool confirmAnswer_ = true;
+  bool gridReadOnly_ = false;
+  quint8 allowedOperations_ = 0xf;
+  QStringList errors_;
+  ErrorReporter previousReporter_;
+  TGridConfirmX previousConfirm_;
+};
+
+}  // namespace velmora::grid::walks
