@@ -58,7 +58,7 @@ class FoundFaults : public ::testing::Test {
 
 // A look property of an edit bound to a field is look only: the dataset stays in browse and
 // the field keeps its value (WordWrap rebuilt the body and wrote its text back as an edit).
-TEST_F(FoundFaults, DISABLED_ALookPropertyOfABoundEditLeavesTheDatasetAndFieldAlone) {
+TEST_F(FoundFaults, ALookPropertyOfABoundEditLeavesTheDatasetAndFieldAlone) {
   const std::vector<std::pair<const char*, std::function<void(TCustomDBEditX&)>>> looks = {
       {"Flat", [](TCustomDBEditX& e) { e.SetFlat(true); }},
       {"WordWrap", [](TCustomDBEditX& e) { e.SetWordWrap(true); }},
@@ -199,7 +199,7 @@ TEST(FoundFaultsInMemory, DISABLED_ColumnsChangeUnderAGroupFooterAveragingText) 
 // and contra columns) ends in the filter row's mouse watcher sending the click through itself
 // again (st_grid_filter.cpp, ClickFilterEditAt) until the stack runs out. The walk's own steps,
 // replayed: a click is a click, and the grid and its data stay sound.
-TEST(FoundFaultsReplayed, DISABLED_AClickAfterTheMenuKeyOverAFilterRowEnds) {
+TEST(FoundFaultsReplayed, AClickAfterTheMenuKeyOverAFilterRowEnds) {
   std::mt19937 rng(1567);
   walks::WalkConfig config = walks::DrawConfig(rng);
   walks::LeaveOutKnownFaults(config);

@@ -1186,7 +1186,6 @@ StepFilter KnownFaultsFilter() {
   // Each one has its own test in found_faults_test.cpp; drop its line when the mend lands.
   return [](const Step& s, const WalkConfig&) {
     switch (s.kind) {
-      case StepKind::EditLook:     // a look property of the bound edit puts the dataset into edit
       case StepKind::FooterType:   // a footer's kind set during an edit posts it (or ends the program)
       case StepKind::Grouping:     // grouping switched cancels a record being inserted
       case StepKind::GroupLevels:  // the same through the levels
@@ -1200,10 +1199,7 @@ StepFilter KnownFaultsFilter() {
 }
 
 StepFilter WalkFilter() {
-  const StepFilter known = KnownFaultsFilter();
-  return [known](const Step& s, const WalkConfig& config) {
-    return known(s, config) || (config.filterRow && KeyIs(s, "Shift+F10"));
-  };
+  return KnownFaultsFilter();
 }
 
 }  // namespace velmora::grid::walks
