@@ -493,5 +493,47 @@ TEST_F(GroupedGridTest, ARefusalOnTheWayDownLeavesTheGridAndTheDatasetTogether) 
   }
 }
 
+// A click on a record row while the dataset holds a new or changed record: dropping or posting
+// that record moves rows, and the grid still goes to the record that was clicked.
+TEST_F(GroupedGridTest, AClickBelowAPendingRecordGoesToTheClickedRecord) {
+  const struct {
+    const char* name;
+    std::function<void()> pending;
+    qint64 clickedId;
+  } cases[] = {
+      {"an untouched new record at the end of group a, dropped",
+       [this] {
+         grid_.SetCurrentNode(Tree().GetFlatVisibleItem(0), true);
+         QTest::keyClick(&grid_, Qt::Key_Insert);
+       },
+       4},
+      {"record 1 moved from group a to group c by its post",
+       [this] {
+         dataSet_.SetRecNo(1);
+         dataSet_.Edit();
+         dataSet_.FieldByName(QStringLiteral("Cat"))->SetValue(Variant("c"));
+       },
+       3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.pending();
+    QApplication::processEvents();
+    ASSERT_NE(dataSet_.State(), dsBrowse);
+    int flat = -1;
+    for (int i = 0; i < Tree().FlatVisibleCount(); ++i) {
+      const TGroupDataTreeNodeX* n = Tree().GetFlatVisibleItem(i);
+      if (n->NodeType == gntRecord && grid_.IdAtRow(i + grid_.TitleOffset()) == c.clickedId) flat = i;
+    }
+    ASSERT_GE(flat, 0);
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      grid_.CellRect(grid_.IndicatorOffset() + 1, flat + grid_.TitleOffset()).center());
+    QApplication::processEvents();
+    EXPECT_EQ(dataSet_.State(), dsBrowse);
+    ASSERT_NO_FATAL_FAILURE(ExpectGridAndDataSetTogether(grid_, dataSet_, Grouping().Cursor()));
+    EXPECT_EQ(grid_.IdAtRow(grid_.Row()), c.clickedId);
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
