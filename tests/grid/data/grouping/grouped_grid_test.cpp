@@ -496,24 +496,27 @@ TEST_F(GroupedGridTest, ARefusalOnTheWayDownLeavesTheGridAndTheDatasetTogether) 
 // A click on a record row while the dataset holds a new or changed record: dropping or posting
 // that record moves rows, and the grid still goes to the record that was clicked.
 TEST_F(GroupedGridTest, AClickBelowAPendingRecordGoesToTheClickedRecord) {
+  Grouping().AddFooter()->SetVisible(true);
+  QApplication::processEvents();
+  const auto insertAtTheEndOfA = [this] {
+    grid_.SetCurrentNode(Tree().GetFlatVisibleItem(0), true);
+    QTest::keyClick(&grid_, Qt::Key_Insert);
+  };
+  const auto moveRecord1ToC = [this] {
+    dataSet_.SetRecNo(1);
+    dataSet_.Edit();
+    dataSet_.FieldByName(QStringLiteral("Cat"))->SetValue(Variant("c"));
+  };
   const struct {
     const char* name;
     std::function<void()> pending;
-    qint64 clickedId;
+    qint64 clickedId;        // the record row clicked, or the dataset's record on the footer
+    const char* footerOf;    // the group whose footer row is clicked
   } cases[] = {
-      {"an untouched new record at the end of group a, dropped",
-       [this] {
-         grid_.SetCurrentNode(Tree().GetFlatVisibleItem(0), true);
-         QTest::keyClick(&grid_, Qt::Key_Insert);
-       },
-       4},
-      {"record 1 moved from group a to group c by its post",
-       [this] {
-         dataSet_.SetRecNo(1);
-         dataSet_.Edit();
-         dataSet_.FieldByName(QStringLiteral("Cat"))->SetValue(Variant("c"));
-       },
-       3},
+      {"an untouched new record at the end of group a, dropped", insertAtTheEndOfA, 4, nullptr},
+      {"record 1 moved from group a to group c by its post", moveRecord1ToC, 3, nullptr},
+      {"the footer of c below a dropped new record", insertAtTheEndOfA, 6, "c"},
+      {"the footer of b below a record moved to c", moveRecord1ToC, 3, "b"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -523,15 +526,34 @@ TEST_F(GroupedGridTest, AClickBelowAPendingRecordGoesToTheClickedRecord) {
     int flat = -1;
     for (int i = 0; i < Tree().FlatVisibleCount(); ++i) {
       const TGroupDataTreeNodeX* n = Tree().GetFlatVisibleItem(i);
-      if (n->NodeType == gntRecord && grid_.IdAtRow(i + grid_.TitleOffset()) == c.clickedId) flat = i;
+      if (c.footerOf ? n->NodeType == gntFooter && n->GroupParent()->Text() == QString::fromLatin1(c.footerOf)
+                     : n->NodeType == gntRecord && grid_.IdAtRow(i + grid_.TitleOffset()) == c.clickedId)
+        flat = i;
     }
     ASSERT_GE(flat, 0);
     QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier,
                       grid_.CellRect(grid_.IndicatorOffset() + 1, flat + grid_.TitleOffset()).center());
     QApplication::processEvents();
     EXPECT_EQ(dataSet_.State(), dsBrowse);
-    ASSERT_NO_FATAL_FAILURE(ExpectGridAndDataSetTogether(grid_, dataSet_, Grouping().Cursor()));
-    EXPECT_EQ(grid_.IdAtRow(grid_.Row()), c.clickedId);
+    EXPECT_EQ(ShownRowsNotInTree(), 0);
+    const TGroupDataTreeNodeX* now = Grouping().Cursor().CurrentDataNode();
+    ASSERT_NE(now, nullptr);
+    if (c.footerOf) {
+      EXPECT_EQ(now->NodeType, gntFooter);
+      EXPECT_EQ(now->GroupParent()->Text(), QString::fromLatin1(c.footerOf));
+      EXPECT_EQ(dataSet_.FieldByName(QStringLiteral("ID"))->AsLargeInt(), c.clickedId);
+    } else {
+      ASSERT_NO_FATAL_FAILURE(ExpectGridAndDataSetTogether(grid_, dataSet_, Grouping().Cursor()));
+      EXPECT_EQ(grid_.IdAtRow(grid_.Row()), c.clickedId);
+    }
+    // Record 1 back in group a for the next case.
+    dataSet_.SetRecNo(1);
+    if (dataSet_.FieldByName(QStringLiteral("Cat"))->AsString() != QStringLiteral("a")) {
+      dataSet_.Edit();
+      dataSet_.FieldByName(QStringLiteral("Cat"))->SetValue(Variant("a"));
+      dataSet_.Post();
+    }
+    QApplication::processEvents();
   }
 }
 
