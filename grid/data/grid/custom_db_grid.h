@@ -290,6 +290,14 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   bool CanEditGroupData() const;
   // A press on a grouped data row; true when the group row took it whole.
   bool GroupedRowMouseDown(TMouseButtonX button, int shift, int dataRow, int x, int y);
+  // A clicked record or footer row by what it stands for, which survives the tree changing.
+  struct ClickedRowX {
+    Bookmark record;
+    int footer = -1;
+    int groupLevel = 0;
+  };
+  ClickedRowX RememberClickedRow(const TGroupDataTreeNodeX* node) const;
+  TGroupDataTreeNodeX* FindClickedRow(const ClickedRowX& clicked, int dataRow) const;
 
   // ---- rows: the record window, or every record of an in-memory table's view
   // The dataset offers the in-memory table interface and the centre allows it.

@@ -18,6 +18,7 @@
 
 #include "data/dataset.h"
 #include "data/field.h"
+#include "data/mem_table_interface.h"
 
 #include <QKeyEvent>
 
@@ -329,13 +330,53 @@ bool TCustomDBGridX::GroupedRowMouseDown(TMouseButtonX button, int shift, int da
     ScopedFlagX moving(movingRecordItself_);
     DataSet* ds = DataLinkX().GetDataSet();
     if (ds && (ds->State() == dsEdit || ds->State() == dsInsert)) {
+      // Posting or dropping the pending record moves rows and may free the clicked node: the
+      // row is found again by the record it stands for.
+      const ClickedRowX clicked = RememberClickedRow(node);
       if (ds->Modified()) ds->Post();
       else ds->Cancel();
+      node = FindClickedRow(clicked, dataRow);
     }
-    // A post may have moved the node's row: the node is looked up again.
-    if (dataRow < tree.FlatVisibleCount()) SetCurrentNode(tree.GetFlatVisibleItem(dataRow), true);
+    if (node) SetCurrentNode(node, true);
   }
   return false;
+}
+
+TCustomDBGridX::ClickedRowX TCustomDBGridX::RememberClickedRow(const TGroupDataTreeNodeX* node) const {
+  ClickedRowX clicked;
+  IMemTableX* table = dataGrouping_->MemTable();
+  const TGroupDataTreeNodeX* group = node->NodeType == gntFooter ? node->GroupParent() : nullptr;
+  // A footer row is found through its group's first record.
+  const TGroupDataTreeNodeX* record = node;
+  if (group) {
+    for (int i = 0; i < group->FooterCount(); ++i)
+      if (group->GetFooterItem(i) == node) clicked.footer = i;
+    record = group;
+    while (record && record->NodeType == gntGroup) record = record->DataCount() > 0 ? record->GetDataItem(0) : nullptr;
+    clicked.groupLevel = group->Level();
+  }
+  if (table && record && record->NodeType == gntRecord && record->RecIndex >= 0 &&
+      record->RecIndex < table->VisibleRecordCount())
+    clicked.record = table->RecordBookmark(record->RecIndex);
+  return clicked;
+}
+
+TGroupDataTreeNodeX* TCustomDBGridX::FindClickedRow(const ClickedRowX& clicked, int dataRow) const {
+  const TGridGroupDataTreeX& tree = dataGrouping_->GroupDataTree();
+  IMemTableX* table = dataGrouping_->MemTable();
+  const int index = table && !clicked.record.IsNull() ? table->IndexOfBookmark(clicked.record) : -1;
+  TGroupDataTreeNodeX* node = index >= 0 ? tree.FindRecordNode(index) : nullptr;
+  if (node && clicked.footer >= 0) {
+    TGroupDataTreeNodeX* group = node->GroupParent();
+    while (group && group->Level() > clicked.groupLevel) group = group->GroupParent();
+    node = group && group->NodeType == gntGroup && group->Level() == clicked.groupLevel &&
+                   clicked.footer < group->FooterCount()
+               ? group->GetFooterItem(clicked.footer)
+               : nullptr;
+  }
+  if (node) return node;
+  // The record went with the change: the row at the clicked place.
+  return dataRow < tree.FlatVisibleCount() ? tree.GetFlatVisibleItem(dataRow) : nullptr;
 }
 
 void TCustomDBGridX::CancelDataSetEdit() {

@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <functional>
 #include <iterator>
 #include <limits>
 
@@ -300,6 +301,77 @@ TEST(TextImport, ACarriageReturnWithoutLineFeedIsRefused) {
   EXPECT_THROW(ReadGridImportBytes(&CreateGridImport<TDBGridXImportAsText>, g.grid, "1\tx\r", true),
                GridLibraryError);
   EXPECT_FALSE(g.goods.ControlsDisabled());
+}
+
+// The names of records 1 to 8, read from the store.
+QStringList StoredNames(GoodsGrid& g) {
+  g.goods.CheckBrowseMode();
+  g.goods.Requery();
+  QStringList names;
+  for (g.goods.First(); !g.goods.Eof(); g.goods.Next()) names << g.F("Name")->AsString();
+  return names;
+}
+
+// Without "all", the walk writes the lines into what is selected, in record order, drops the
+// lines left over when the grid may not append, and goes back to the record it started on.
+TEST(TextImport, EachSelectionKindTakesItsRecordsAndTheGridReturnsToItsRecord) {
+  const struct {
+    const char* name;
+    std::function<void(GoodsGrid&)> select;
+    int currentId;
+    QStringList written;  // names of records 1 to 8
+  } cases[] = {
+      {"rows 5 and 2", [](GoodsGrid& g) { g.SelectIds({5, 2}); }, 6,
+       {"苹果", "A", "Widget™", "橙子;橘子", "B", "聖獅調複倉箋", "梨", "桃子"}},
+      {"Name on records 3 and 4, selected upwards", [](GoodsGrid& g) { g.SelectRectangle(1, 4, 1, 3); }, 6,
+       {"苹果", "香蕉 \"特价\"", "A", "B", "誠品 藍色", "聖獅調複倉箋", "梨", "桃子"}},
+      {"nothing selected, from record 7, no appending",
+       [](GoodsGrid& g) {
+         g.grid.SetAllowedOperations(kAllOperations & ~alopAppendX);
+         g.grid.SetSelectedIndex(g.Column("Name")->Index());
+       },
+       7, {"苹果", "香蕉 \"特价\"", "Widget™", "橙子;橘子", "誠品 藍色", "聖獅調複倉箋", "A", "B"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GoodsGrid g;
+    g.Column("ID")->SetVisible(false);
+    c.select(g);
+    g.goods.Locate(QStringLiteral("ID"), Variant(c.currentId), 0);
+    ReadGridImportBytes(&CreateGridImport<TDBGridXImportAsText>, g.grid, TextToGbk(QStringLiteral("A\r\nB\r\nC")) + QByteArray(1, '\0'), false);
+    EXPECT_FALSE(g.goods.ControlsDisabled());
+    EXPECT_EQ(g.F("ID")->AsInteger(), c.currentId) << "the grid keeps its record";
+    EXPECT_EQ(StoredNames(g), c.written);
+  }
+}
+
+// Lines past the last record become new records; a value damaged further on stops the import
+// there: the new records posted before it stay, and the controls work again.
+TEST(VcldbifImport, ADamagedValueWhileAppendingKeepsTheRecordsPostedBefore) {
+  GoodsGrid g;
+  g.goods.Last();
+  g.grid.SetSelectedIndex(g.Column("Name")->Index());
+  QByteArray stream = QByteArray("VCLDBIF") + QByteArray::fromHex("01 01000000 0100");
+  for (const char* name : {"X1", "X2", "X3"}) {
+    stream += char(7);
+    QByteArray units;
+    AppendUtf16Le(units, QString::fromLatin1(name));
+    const qint32 n = qint32(units.size());
+    stream += QByteArray(reinterpret_cast<const char*>(&n), 4) + units;
+  }
+  stream += QByteArray::fromHex("09 00");
+  try {
+    ReadGridImportBytes(&CreateGridImport<TDBGridXImportAsVCLDBIF>, g.grid, stream, false);
+    ADD_FAILURE() << "accepted";
+  } catch (const GridLibraryError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("ReadValueFromVCLDBIFStream: Unixpected value type: 9"));
+  }
+  EXPECT_FALSE(g.goods.ControlsDisabled());
+  if (g.goods.State() == dsInsert) g.goods.Cancel();
+  const QStringList names = StoredNames(g);
+  ASSERT_GE(names.size(), 9);
+  EXPECT_EQ(names.mid(7, 2), (QStringList{QStringLiteral("X1"), QStringLiteral("X2")}));
+  EXPECT_EQ(names.first(), QStringLiteral("苹果"));
 }
 
 TEST(Delete, AsksByKindOnlyWithConfirmDeleteAndStopsOnCancel) {

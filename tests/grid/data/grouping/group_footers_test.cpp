@@ -4,6 +4,9 @@
 
 #include "grid/base/tools/value_helpers.h"
 
+#include <algorithm>
+#include <functional>
+
 using namespace grouping_test;
 
 namespace {
@@ -171,6 +174,59 @@ TEST(GroupFootersTest, AVariantErrorLeavesNoValueOfTheAggregateBefore) {
   t.Edit(4, "Qty", 6);
   EXPECT_EQ(t.Tree().GroupRoot()->GetFooterValues(0)[4], Variant(22));
   EXPECT_EQ(t.Group(2)->GetFooterValues(0)[2], Variant("3"));
+}
+
+// An average over a text column that holds numbers works until one record gets a text that is
+// none: that single-record change fails, and whatever the next change is (the text mended, a
+// record deleted, a rebuild), the footers it leaves equal those of a fresh build.
+TEST(GroupFootersTest, AfterASingleRecordFailureTheNextChangeEqualsAFreshBuild) {
+  const struct {
+    const char* name;
+    std::function<void(GroupedTable&)> change;
+  } cases[] = {
+      {"the text mended", [](GroupedTable& t) { t.Edit(2, "Sub", Variant("6")); }},
+      {"another group's record edited", [](GroupedTable& t) { t.Edit(0, "Qty", 9); }},
+      {"the bad record deleted",
+       [](GroupedTable& t) {
+         t.dataSet.SetRecNo(3);
+         t.dataSet.Delete();
+       }},
+      {"the tree rebuilt", [](GroupedTable& t) { t.Tree().Rebuild(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GroupedTable t({{"a", "1", kNull, 1}, {"a", "2", kNull, 2}, {"b", "3", kNull, 3}, {"c", "4", kNull, 4}, {"c", "5", kNull, 5}});
+    TGridDataGroupFooterX* footer = t.settings.AddFooter();
+    footer->SetVisible(true);
+    t.GroupBy({"Cat"});
+    footer->ColumnItem(2)->SetValueType(gfvAvgX);
+    footer->ColumnItem(4)->SetValueType(gfvSumX);
+    ASSERT_EQ(t.Tree().GroupRoot()->GetFooterValues(0)[4], Variant(15));
+    EXPECT_THROW(t.Edit(2, "Sub", Variant("x")), GridLibraryError);
+    if (t.dataSet.State() != dsBrowse) t.dataSet.Cancel();
+    // Nothing of the pass before the failure and the one that failed side by side.
+    const std::vector<Variant> afterFailure = AllFooterValues(t.Tree());
+    const bool allEmpty = std::all_of(afterFailure.begin(), afterFailure.end(), [](const Variant& v) { return v.IsUnassigned(); });
+    EXPECT_TRUE(allEmpty);
+    bool failed = false;
+    try {
+      c.change(t);
+    } catch (const GridLibraryError&) {
+      failed = true;
+      if (t.dataSet.State() != dsBrowse) t.dataSet.Cancel();
+    }
+    const std::vector<Variant> shown = AllFooterValues(t.Tree());
+    std::vector<Variant> fresh;
+    try {
+      t.Tree().Rebuild();
+      fresh = AllFooterValues(t.Tree());
+      EXPECT_FALSE(failed) << "a change that fails where a fresh build does not";
+    } catch (const GridLibraryError&) {
+      EXPECT_TRUE(failed) << "a change that passed where a fresh build fails";
+      fresh = AllFooterValues(t.Tree());
+    }
+    EXPECT_EQ(shown, fresh);
+  }
 }
 
 TEST(GroupFootersTest, ItemsFollowTheGridsColumns) {

@@ -401,5 +401,161 @@ TEST_F(GroupedGridTest, CopiedSettingsShowOrHideTheGroupingPanel) {
   EXPECT_EQ(other.OutBoundaryData().TopIndent(), plainTop);
 }
 
+// The record a row stands for and the dataset's record are the same one, read without moving
+// the dataset.
+void ExpectGridAndDataSetTogether(RecordingGrid& grid, DataSet& dataSet, TGroupingCursorX& cursor) {
+  const TGroupDataTreeNodeX* node = cursor.CurrentDataNode();
+  ASSERT_NE(node, nullptr);
+  ASSERT_EQ(node->NodeType, gntRecord);
+  EXPECT_EQ(dataSet.FieldByName(QStringLiteral("ID"))->AsLargeInt(), grid.IdAtRow(grid.Row()));
+}
+
+// Esc on an untouched new record at the end of a group drops it and stands the grid and the
+// dataset on the group's last record, however the new record was started.
+TEST_F(GroupedGridTest, EscOnAnUntouchedNewRecordReturnsToTheGroupsLastRecord) {
+  Grouping().AddFooter()->SetVisible(true);
+  QApplication::processEvents();
+  ASSERT_EQ(Shape(Tree()), QStringLiteral("a 0 1 F b 2 F c 3 4 5 F"));
+  const struct {
+    const char* name;
+    int fromRow;
+    Qt::Key key;
+    qint64 lastId;
+  } cases[] = {
+      {"Insert on the group row of a", 0, Qt::Key_Insert, 2},
+      {"Insert on the footer row of a", 3, Qt::Key_Insert, 2},
+      {"Insert on the group row of b, not the view's last", 4, Qt::Key_Insert, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    grid_.SetCurrentNode(Tree().GetFlatVisibleItem(c.fromRow), true);
+    QApplication::processEvents();
+    QTest::keyClick(&grid_, c.key);
+    QApplication::processEvents();
+    ASSERT_EQ(dataSet_.State(), dsInsert);
+    EXPECT_EQ(dataSet_.FieldByName(QStringLiteral("Cat"))->AsString(),
+              Tree().GetFlatVisibleItem(c.fromRow)->GroupParent() == Tree().GroupRoot()
+                  ? Tree().GetFlatVisibleItem(c.fromRow)->Text()
+                  : Tree().GetFlatVisibleItem(c.fromRow)->GroupParent()->Text());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(dataSet_.State(), dsBrowse);
+    EXPECT_EQ(dataSet_.RecordCount(), 6);
+    EXPECT_EQ(ShownRowsNotInTree(), 0);
+    ASSERT_NO_FATAL_FAILURE(ExpectGridAndDataSetTogether(grid_, dataSet_, Grouping().Cursor()));
+    EXPECT_EQ(grid_.IdAtRow(grid_.Row()), c.lastId);
+    EXPECT_EQ(Shape(Tree()), QStringLiteral("a 0 1 F b 2 F c 3 4 5 F"));
+  }
+}
+
+// A refusal on the way down (the edit's post, the new record's insert) leaves the typed value
+// where the dataset put it, the grid and the dataset on one record, and later moves syncing
+// the dataset again.
+TEST_F(GroupedGridTest, ARefusalOnTheWayDownLeavesTheGridAndTheDatasetTogether) {
+  const struct {
+    const char* name;
+    int fromRow;  // a 0 1 b 2 c 3 4 5
+    bool refusePost;
+    QString qty;  // by ID afterwards
+    Qt::Key onto;  // a record row next to it
+  } cases[] = {
+      {"the post refused in the middle", 1, true, "10 20 30 40 50 60", Qt::Key_Down},
+      {"the append below the last row refused", 8, false, "10 20 30 40 50 77", Qt::Key_Up},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Subscription refuse = c.refusePost ? dataSet_.BeforePost.Subscribe([](DataSet&) { throw DataSetAbort(); })
+                                       : dataSet_.BeforeInsert.Subscribe([](DataSet&) { throw DataSetAbort(); });
+    grid_.SetCurrentNode(Tree().GetFlatVisibleItem(c.fromRow), true);
+    QTest::keyClick(&grid_, Qt::Key_End);
+    QApplication::processEvents();
+    const qint64 shown = grid_.IdAtRow(grid_.Row());
+    for (const char key : {'7', '7'}) {
+      QTest::keyClick(QApplication::focusWidget(), key);
+      QApplication::processEvents();
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(dataSet_.RecordCount(), 6);
+    EXPECT_EQ(grid_.IdAtRow(grid_.Row()), shown);
+    ASSERT_NO_FATAL_FAILURE(ExpectGridAndDataSetTogether(grid_, dataSet_, Grouping().Cursor()));
+    if (dataSet_.State() != dsBrowse) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    if (dataSet_.State() != dsBrowse) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(dataSet_.State(), dsBrowse);
+    EXPECT_EQ(QtyById(data_), c.qty);
+    refuse = Subscription();
+    // The flags are clear: the dataset follows the rows the keys reach.
+    QTest::keyClick(&grid_, c.onto);
+    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(ExpectGridAndDataSetTogether(grid_, dataSet_, Grouping().Cursor()));
+    EXPECT_NE(grid_.IdAtRow(grid_.Row()), shown);
+  }
+}
+
+// A click on a record row while the dataset holds a new or changed record: dropping or posting
+// that record moves rows, and the grid still goes to the record that was clicked.
+TEST_F(GroupedGridTest, AClickBelowAPendingRecordGoesToTheClickedRecord) {
+  Grouping().AddFooter()->SetVisible(true);
+  QApplication::processEvents();
+  const auto insertAtTheEndOfA = [this] {
+    grid_.SetCurrentNode(Tree().GetFlatVisibleItem(0), true);
+    QTest::keyClick(&grid_, Qt::Key_Insert);
+  };
+  const auto moveRecord1ToC = [this] {
+    dataSet_.SetRecNo(1);
+    dataSet_.Edit();
+    dataSet_.FieldByName(QStringLiteral("Cat"))->SetValue(Variant("c"));
+  };
+  const struct {
+    const char* name;
+    std::function<void()> pending;
+    qint64 clickedId;        // the record row clicked, or the dataset's record on the footer
+    const char* footerOf;    // the group whose footer row is clicked
+  } cases[] = {
+      {"an untouched new record at the end of group a, dropped", insertAtTheEndOfA, 4, nullptr},
+      {"record 1 moved from group a to group c by its post", moveRecord1ToC, 3, nullptr},
+      {"the footer of c below a dropped new record", insertAtTheEndOfA, 6, "c"},
+      {"the footer of b below a record moved to c", moveRecord1ToC, 3, "b"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.pending();
+    QApplication::processEvents();
+    ASSERT_NE(dataSet_.State(), dsBrowse);
+    int flat = -1;
+    for (int i = 0; i < Tree().FlatVisibleCount(); ++i) {
+      const TGroupDataTreeNodeX* n = Tree().GetFlatVisibleItem(i);
+      if (c.footerOf ? n->NodeType == gntFooter && n->GroupParent()->Text() == QString::fromLatin1(c.footerOf)
+                     : n->NodeType == gntRecord && grid_.IdAtRow(i + grid_.TitleOffset()) == c.clickedId)
+        flat = i;
+    }
+    ASSERT_GE(flat, 0);
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      grid_.CellRect(grid_.IndicatorOffset() + 1, flat + grid_.TitleOffset()).center());
+    QApplication::processEvents();
+    EXPECT_EQ(dataSet_.State(), dsBrowse);
+    EXPECT_EQ(ShownRowsNotInTree(), 0);
+    const TGroupDataTreeNodeX* now = Grouping().Cursor().CurrentDataNode();
+    ASSERT_NE(now, nullptr);
+    if (c.footerOf) {
+      EXPECT_EQ(now->NodeType, gntFooter);
+      EXPECT_EQ(now->GroupParent()->Text(), QString::fromLatin1(c.footerOf));
+      EXPECT_EQ(dataSet_.FieldByName(QStringLiteral("ID"))->AsLargeInt(), c.clickedId);
+    } else {
+      ASSERT_NO_FATAL_FAILURE(ExpectGridAndDataSetTogether(grid_, dataSet_, Grouping().Cursor()));
+      EXPECT_EQ(grid_.IdAtRow(grid_.Row()), c.clickedId);
+    }
+    // Record 1 back in group a for the next case.
+    dataSet_.SetRecNo(1);
+    if (dataSet_.FieldByName(QStringLiteral("Cat"))->AsString() != QStringLiteral("a")) {
+      dataSet_.Edit();
+      dataSet_.FieldByName(QStringLiteral("Cat"))->SetValue(Variant("a"));
+      dataSet_.Post();
+    }
+    QApplication::processEvents();
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
