@@ -48,16 +48,8 @@
 namespace velmora::grid {
 namespace {
 
-Qt::KeyboardModifiers ModifiersOf(int shift) {
-  Qt::KeyboardModifiers m;
-  if (shift & ssShiftX) m |= Qt::ShiftModifier;
-  if (shift & ssCtrlX) m |= Qt::ControlModifier;
-  if (shift & ssAltX) m |= Qt::AltModifier;
-  return m;
-}
-
 quint16 ShortCutOf(int key, int shift) {
-  return KeySequenceToShortCutX(QKeySequence(QKeyCombination(ModifiersOf(shift), Qt::Key(key))));
+  return KeySequenceToShortCutX(QKeySequence(QKeyCombination(ModifiersOfShiftStateX(shift), Qt::Key(key))));
 }
 
 bool IsListKind(TColumnValueKindX kind) {

@@ -17,17 +17,6 @@
 #include <QMouseEvent>
 
 namespace velmora::grid {
-namespace {
-
-Qt::KeyboardModifiers ModifiersOfShift(int shift) {
-  Qt::KeyboardModifiers modifiers;
-  if (shift & ssShiftX) modifiers |= Qt::ShiftModifier;
-  if (shift & ssCtrlX) modifiers |= Qt::ControlModifier;
-  if (shift & ssAltX) modifiers |= Qt::AltModifier;
-  return modifiers;
-}
-
-}  // namespace
 
 TInplaceEdit::TInplaceEdit(TCustomGridX* grid)
     : TCustomMaskEditX(grid ? grid->viewport() : nullptr), grid_(grid) {
@@ -137,7 +126,7 @@ bool TInplaceEdit::EditKeyPress(QChar key, int keyCode, int shift) {
   }
   const bool ctrlOnly = shift == ssCtrlX;
   const bool modifying = ch == 8 || ch >= 32 || (ctrlOnly && (keyCode == Qt::Key_V || keyCode == Qt::Key_X)) ||
-                         BodyDeletesByPlatformBinding(keyCode, ModifiersOfShift(shift));
+                         BodyDeletesByPlatformBinding(keyCode, ModifiersOfShiftStateX(shift));
   if (modifying && !CanModify()) return true;
   if (ch == 9 || ch == 27) return true;
   if (ch == 13) {

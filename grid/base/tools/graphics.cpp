@@ -259,6 +259,14 @@ int ShiftStateOfX(Qt::KeyboardModifiers m) {
   return state;
 }
 
+Qt::KeyboardModifiers ModifiersOfShiftStateX(int shift) {
+  Qt::KeyboardModifiers m;
+  if (shift & ssShiftX) m |= Qt::ShiftModifier;
+  if (shift & ssAltX) m |= Qt::AltModifier;
+  if (shift & ssCtrlX) m |= Qt::ControlModifier;
+  return m;
+}
+
 bool IsDoubleClickX(const QPoint& first, const QPoint& second, qint64 elapsedMs) {
   const int d = DoubleClickDistanceX();
   return elapsedMs <= DoubleClickTimeX() && std::abs(second.x() - first.x()) <= d &&

@@ -133,6 +133,8 @@ enum ShiftStateX : quint8 { ssShiftX = 1, ssAltX = 2, ssCtrlX = 4 };
 int GetKeyboardShiftStateX();
 // The shift state of an event's modifiers.
 int ShiftStateOfX(Qt::KeyboardModifiers modifiers);
+// The modifiers of a shift state, the other way round.
+Qt::KeyboardModifiers ModifiersOfShiftStateX(int shift);
 bool IsDoubleClickX(const QPoint& first, const QPoint& second, qint64 elapsedMs);
 QPoint GetCursorPosX();
 // The left, right and middle buttons; the extra ones (Back, Forward, ...) select, size and

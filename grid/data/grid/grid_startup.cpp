@@ -39,10 +39,7 @@ QKeyCombination ShortCutToKeyCombinationX(quint16 shortCut) {
 bool MatchesShortCutX(int key, int shift, quint16 shortCut) {
   const QKeyCombination wanted = ShortCutToKeyCombinationX(shortCut);
   if (wanted.key() == Qt::Key_unknown || shortCut == 0) return false;
-  Qt::KeyboardModifiers modifiers;
-  if (shift & ssShiftX) modifiers |= Qt::ShiftModifier;
-  if (shift & ssCtrlX) modifiers |= Qt::ControlModifier;
-  if (shift & ssAltX) modifiers |= Qt::AltModifier;
+  const Qt::KeyboardModifiers modifiers = ModifiersOfShiftStateX(shift);
   const int k = key == Qt::Key_Enter ? int(Qt::Key_Return) : key;
   const int w = wanted.key() == Qt::Key_Enter ? int(Qt::Key_Return) : int(wanted.key());
   return k == w && modifiers == wanted.keyboardModifiers();
