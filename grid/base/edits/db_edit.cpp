@@ -735,6 +735,8 @@ bool TCustomDBEditX::event(QEvent* event) {
     formClosedButton_ = nullptr;
     return true;
   }
+  // Hidden (its page or window put away), the edit leaves no drop-down open behind it.
+  if (event->type() == QEvent::Hide && watchedDropDown_) GuardedCall([this] { CloseUp(false); });
   return TCustomMaskEditX::event(event);
 }
 
