@@ -694,6 +694,14 @@ bool TDBAxisGridInplaceEdit::EditDrop(QDropEvent* event) {
 
 bool TDBAxisGridInplaceEdit::event(QEvent* event) {
   if (formClosed_.Delivered(event)) return true;
+  if (event->type() == QEvent::Hide) {
+    // Hidden with its grid's page or window, the editor leaves no list open behind it: the focus
+    // stays with the hidden window, so no leaving closes it.
+    GuardedCall([this] {
+      if (listVisible_) CloseUp(false);
+      if (TMRUListX* mru = MRUList(); mru && mru->DroppedDown) CloseMRUList(false);
+    });
+  }
   return TInplaceEdit::event(event);
 }
 

@@ -451,6 +451,7 @@ void TCustomDBComboBoxX::DropDown() {
   list->SetOwnerButton(ButtonControl(0));
   listDropped_ = true;
   SetDroppedDown(true);
+  WatchDropDown(list);
   list->show();
   list->SetSizeChanged(false);
   if (itemIndex_ >= 0) list->scrollTo(list->model()->index(itemIndex_, 0));

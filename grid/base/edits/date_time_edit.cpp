@@ -302,6 +302,7 @@ void TCustomDBDateTimeEditX::DropDown() {
   calendar->move(PlaceDropDownUnderControlX(this, calendar, isRightToLeft() ? 1 : 0));
   calendarDropped_ = true;
   SetDroppedDown(true);
+  WatchDropDown(calendar);
   calendar->show();
 }
 

@@ -735,6 +735,13 @@ bool TCustomDBEditX::event(QEvent* event) {
     formClosedButton_ = nullptr;
     return true;
   }
+  // Hidden (its page or window put away), the edit leaves no drop-down open behind it.
+  if (event->type() == QEvent::Hide) {
+    GuardedCall([this] {
+      if (watchedDropDown_) CloseUp(false);
+      if (mruList_.DroppedDown) mruList_.CloseUp(false);
+    });
+  }
   return TCustomMaskEditX::event(event);
 }
 

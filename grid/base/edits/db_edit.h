@@ -276,6 +276,9 @@ class TCustomDBEditX : public TCustomMaskEditX, public IComboEditX, public IInpl
   virtual void ShowButtonDropDownForm(TEditButtonX* button, TEditButtonControlX* control,
                                       bool& handled);
   void SetDroppedDown(bool value) { droppedDown_ = value; }
+  // The open drop-down closes unaccepted when the edit is hidden or the focus goes to a window
+  // outside the edit and it; CloseUp ends the watch.
+  void WatchDropDown(QWidget* dropDown);
   virtual TMRUListboxX* CreateMRUListbox();
   // Replaces the main button settings (descendants with another button class).
   void ReplaceEditButton(std::unique_ptr<TEditButtonX> button);
@@ -406,6 +409,8 @@ class TCustomDBEditX : public TCustomMaskEditX, public IComboEditX, public IInpl
   const void* formClosedButton_ = nullptr;
   std::vector<QPointer<QWidget>> ownedForms_;
   WheelNotchesX wheelNotches_;
+  QPointer<QWidget> watchedDropDown_;
+  QMetaObject::Connection dropDownFocusWatch_;
 };
 
 // The window an overflowing edit text shows in, while it is shown (for tests).

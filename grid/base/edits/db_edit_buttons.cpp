@@ -11,6 +11,7 @@
 #include "data/dataset.h"
 #include "data/field.h"
 
+#include <QApplication>
 #include <QMenu>
 
 #include <climits>
@@ -171,7 +172,20 @@ void TCustomDBEditX::DropDown() {
 }
 
 void TCustomDBEditX::CloseUp(bool) {
+  watchedDropDown_ = nullptr;
+  disconnect(dropDownFocusWatch_);
   if (TEditButtonControlX* control = ButtonControl(0)) control->SetAlwaysDown(false);
+}
+
+void TCustomDBEditX::WatchDropDown(QWidget* dropDown) {
+  watchedDropDown_ = dropDown;
+  disconnect(dropDownFocusWatch_);
+  // The focus going to a window outside the edit and its drop-down ends the choice unaccepted.
+  dropDownFocusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    const QWidget* dropDown = watchedDropDown_;
+    if (!dropDown || !now || now == this || isAncestorOf(now) || now == dropDown || dropDown->isAncestorOf(now)) return;
+    GuardedCall([this] { CloseUp(false); });
+  });
 }
 
 DropDownFormOpeningX TCustomDBEditX::DropDownFormOpening(TEditButtonX* button) {

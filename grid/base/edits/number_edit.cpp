@@ -322,6 +322,7 @@ void TCustomDBNumberEditX::DropDown() {
   calculator->move(PlaceDropDownUnderControlX(this, calculator, isRightToLeft() ? 1 : 0));
   calculatorDropped_ = true;
   SetDroppedDown(true);
+  WatchDropDown(calculator);
   calculator->show();
   if (QLineEdit* line = LineBody()) line->deselect();
 }

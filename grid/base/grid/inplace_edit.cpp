@@ -7,7 +7,6 @@
 #include "grid/base/grid/custom_grid.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/graphics.h"
-#include "grid/base/tools/typed_text.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -216,16 +215,14 @@ bool TInplaceEdit::BodyEvent(QEvent* event) {
 }
 
 bool TInplaceEdit::InputMethodCommit(QInputMethodEvent* event) {
-  if (!IsPlainCommit(*event)) {
-    // A composition for a cell that may not change would end in a refused commit.
+  // Each committed character takes the key path a typed one takes (read-only cells, the grid's
+  // key hooks), also when the event starts the next composition; a composition for a cell that
+  // may not change would end in a refused commit.
+  return DeliverCommitAsKeys(Body(), event, [this] {
     bool modify = true;
     GuardedCall([&] { modify = CanModify(); });
-    return !modify;
-  }
-  // Each character takes the key path a typed one takes: read-only cells, the grid's key hooks.
-  for (const auto& key : TypedKeyEvents(event->commitString())) QCoreApplication::sendEvent(Body(), key.get());
-  event->accept();
-  return true;
+    return modify;
+  });
 }
 
 bool TInplaceEdit::EditMousePress(QEvent* event) {

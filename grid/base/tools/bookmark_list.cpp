@@ -109,22 +109,32 @@ void TBMListX::SelectAll() {
   // bookmark, sort once and merge, instead of one ordered insert per record.
   std::vector<Bookmark> all;
   all.reserve(size_t(ds->RecordCount()));
-  ds->First();
-  while (!ds->Eof()) {
-    all.push_back(ds->GetBookmark());
-    ds->Next();
+  const auto merge = [&] {
+    const auto less = [this](const Bookmark& a, const Bookmark& b) { return CompareBookmarks(a, b) < 0; };
+    std::sort(all.begin(), all.end(), less);
+    std::vector<Bookmark> merged;
+    merged.reserve(list_.size() + all.size());
+    std::set_union(list_.begin(), list_.end(), all.begin(), all.end(), std::back_inserter(merged), less);
+    merged.erase(std::unique(merged.begin(), merged.end(),
+                             [this](const Bookmark& a, const Bookmark& b) { return CompareBookmarks(a, b) == 0; }),
+                 merged.end());
+    const bool changed = merged.size() != list_.size();
+    list_.swap(merged);
+    if (changed) ItemsChanged();
+  };
+  try {
+    ds->First();
+    while (!ds->Eof()) {
+      all.push_back(ds->GetBookmark());
+      ds->Next();
+    }
+  } catch (...) {
+    // A move refused halfway: the records walked so far stay selected, as when each was
+    // selected on its way.
+    merge();
+    throw;
   }
-  const auto less = [this](const Bookmark& a, const Bookmark& b) { return CompareBookmarks(a, b) < 0; };
-  std::sort(all.begin(), all.end(), less);
-  std::vector<Bookmark> merged;
-  merged.reserve(list_.size() + all.size());
-  std::set_union(list_.begin(), list_.end(), all.begin(), all.end(), std::back_inserter(merged), less);
-  merged.erase(std::unique(merged.begin(), merged.end(),
-                           [this](const Bookmark& a, const Bookmark& b) { return CompareBookmarks(a, b) == 0; }),
-               merged.end());
-  const bool changed = merged.size() != list_.size();
-  list_.swap(merged);
-  if (changed) ItemsChanged();
+  merge();
   if (!keep.IsNull() && ds->BookmarkValid(keep)) ds->GotoBookmark(keep);
 }
 

@@ -61,13 +61,9 @@ TCustomMaskEditX::~TCustomMaskEditX() {
 }
 
 void TCustomMaskEditX::CreateBody() {
-  const bool hadFocus = body_ && body_->hasFocus();
-  if (body_) {
-    body_->removeEventFilter(this);
-    body_->hide();
-    // The switch may come from one of the body's own handlers.
-    body_->deleteLater();
-  }
+  QWidget* old = body_;
+  const bool hadFocus = old && old->hasFocus();
+  if (old) old->removeEventFilter(this);
   line_ = nullptr;
   wrap_ = nullptr;
   if (wordWrap_) {
@@ -86,7 +82,14 @@ void TCustomMaskEditX::CreateBody() {
   body_->setGeometry(rect());
   ApplySettings();
   body_->show();
+  // The new body takes the focus before the old one goes: hidden with the focus, the old one
+  // would hand it to the next control of the window, which would enter and leave for nothing.
   if (hadFocus) body_->setFocus();
+  if (old) {
+    old->hide();
+    // The switch may come from one of the body's own handlers.
+    old->deleteLater();
+  }
 }
 
 void TCustomMaskEditX::ApplySettings() {

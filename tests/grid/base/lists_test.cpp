@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace velmora;
 using namespace velmora::grid;
 
@@ -440,6 +443,31 @@ TEST_F(ItemsDb, BookmarkListRefreshAndDelete) {
   const int before = rows.invalidated;
   rows.Clear();
   EXPECT_EQ(rows.invalidated, before);
+}
+
+// A move refused halfway through Select All (a scroll hook that throws) stops the walk there:
+// the records walked so far stay selected, as they were selected on the way, the controls are
+// enabled again and the error reaches the caller.
+TEST_F(ItemsDb, SelectAllRefusedHalfwayKeepsTheRecordsWalked) {
+  SelectedRows rows(&ds_);
+  rows.SetLinkActive(true);
+  ds_.Last();
+  {
+    const auto refusal = ds_.BeforeScroll.Subscribe([](DataSet& d) {
+      if (d.FieldByName(QStringLiteral("Rank"))->AsInteger() == 3) throw GridLibraryError(QStringLiteral("不能离开"));
+    });
+    EXPECT_THROW(rows.SelectAll(), GridLibraryError);
+  }
+  EXPECT_FALSE(ds_.ControlsDisabled());
+  EXPECT_EQ(ds_.FieldByName(QStringLiteral("Rank"))->AsInteger(), 3);
+  std::vector<int> ids;
+  for (int i = 0; i < rows.Count(); ++i) {
+    ASSERT_TRUE(ds_.BookmarkValid(rows.Items(i)));
+    ds_.GotoBookmark(rows.Items(i));
+    ids.push_back(ds_.FieldByName(QStringLiteral("ID"))->AsInteger());
+  }
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(ids, (std::vector<int>{3, 4, 5}));
 }
 
 TEST_F(ItemsDb, FieldValueListRereadsOnlyAfterChanges) {

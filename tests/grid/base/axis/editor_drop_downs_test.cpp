@@ -473,3 +473,60 @@ TEST(EditorDropDowns, AFormOutlivingItsColumnClosesWithoutReachingIt) {
 
 }  // namespace
 }  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// The grid's window put away (a tray hide) while a cell's drop-down is open: the focus stays
+// with the hidden window, so no leaving closes it; the editor's hiding does, without taking
+// anything from it (typed text stays the user's), and nothing comes back open with the window.
+TEST(EditorDropDowns, EveryOpenDropDownClosesWhenTheGridsWindowIsHidden) {
+  struct Case {
+    const char* field;
+    std::function<void(TAxisBarX*)> prepare;
+    std::function<void(DropDownGrid&)> open;
+    std::function<QWidget*(TDBAxisGridInplaceEdit*)> popup;
+    const char* typed = nullptr;
+  };
+  const auto altDown = [](DropDownGrid& g) { g.Key(Qt::Key_Down, Qt::AltModifier); };
+  const Case cases[] = {
+      {"State", [](TAxisBarX* c) { c->PickList() = QStringList{"Y", "N", "癨瞺鏱"}; }, altDown,
+       [](TDBAxisGridInplaceEdit* e) -> QWidget* { return e->PickListBox(); }},
+      {"Made", [](TAxisBarX*) {}, altDown, [](TDBAxisGridInplaceEdit* e) -> QWidget* { return e->Calendar(); }},
+      {"Price", [](TAxisBarX* c) { c->SetButtonStyle(cbsDropDown); }, altDown,
+       [](TDBAxisGridInplaceEdit* e) -> QWidget* { return e->Calculator(); }},
+      {"Name",
+       [](TAxisBarX* c) {
+         c->MRUList().SetItems(QStringList{"Apple", "Apricot"});
+         c->MRUList().SetActive(true);
+       },
+       [](DropDownGrid& g) {
+         g.grid.AxisEditor()->SelectAll();
+         g.Keys(QStringLiteral("A"));
+       },
+       [](TDBAxisGridInplaceEdit* e) -> QWidget* { return e->MRUListBox(); }, "A"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    DropDownGrid g;
+    TAxisBarX* column = g.Column(c.field);
+    c.prepare(column);
+    const Variant stored = c.typed ? Variant(c.typed) : g.d.items.FieldByName(QString::fromUtf8(c.field))->Value();
+    TDBAxisGridInplaceEdit* editor = g.Edit(column);
+    ASSERT_TRUE(editor);
+    c.open(g);
+    QWidget* popup = c.popup(editor);
+    ASSERT_TRUE(popup && popup->isVisible());
+    g.grid.hide();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !popup->isVisible(); }));
+    EXPECT_FALSE(editor->ListVisible());
+    EXPECT_FALSE(column->MRUList().DroppedDown);
+    ASSERT_TRUE(ShowActive(&g.grid));
+    QApplication::processEvents();
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(g.d.items.FieldByName(QString::fromUtf8(c.field))->Value(), stored);
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid

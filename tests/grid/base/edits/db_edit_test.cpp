@@ -19,6 +19,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QHelpEvent>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -468,6 +469,44 @@ TEST_F(BoundEdit, ALookPropertyMakesTheWindowAnewWithoutWritingTheField) {
   EXPECT_EQ(Stored("Price"), QStringLiteral("1234.5678"));
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
   locked->SetDataSource(nullptr);
+}
+
+// A look property changed while the user types (a check box's mnemonic toggles the password
+// character) makes the window anew under the caret: the focus never passes to the next control
+// on the way, and the typing goes on with its text, caret and record edit as they were.
+TEST_F(BoundEdit, ALookPropertyChangedWhileTypingKeepsTheFocusAndTheTyping) {
+  ASSERT_TRUE(QTest::qWaitFor([&] { return name_->Body()->hasFocus(); }));
+  name_->SetCursorPosition(5);
+  QInputMethodEvent commit;
+  commit.setCommitString(QStringLiteral("癨"));
+  QApplication::sendEvent(name_->Body(), &commit);
+  ASSERT_EQ(ds_.State(), dsEdit);
+  QList<QWidget*> focused;
+  const auto watch = QObject::connect(qApp, &QApplication::focusChanged, [&](QWidget*, QWidget* now) { focused << now; });
+  const std::pair<const char*, std::function<void()>> looks[] = {
+      {"Flat", [&] { name_->SetFlat(!name_->Flat()); }},
+      {"PasswordChar", [&] { name_->SetPasswordChar(name_->PasswordChar().isNull() ? QChar(u'*') : QChar()); }},
+      {"WordWrap", [&] { name_->SetWordWrap(!name_->WordWrap()); }},
+  };
+  for (const auto& [what, change] : looks) {
+    SCOPED_TRACE(what);
+    change();
+    QApplication::processEvents();
+    EXPECT_TRUE(name_->Body()->hasFocus());
+    EXPECT_EQ(name_->Text(), QStringLiteral("alpha癨"));
+    EXPECT_EQ(name_->SelStart(), 6);
+    EXPECT_EQ(name_->SelLength(), 0);
+    EXPECT_TRUE(name_->Modified());
+    EXPECT_EQ(ds_.State(), dsEdit);
+    EXPECT_EQ(ds_.FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("alpha"));
+  }
+  QObject::disconnect(watch);
+  EXPECT_FALSE(focused.contains(other_));
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("b"));
+  other_->setFocus();
+  ds_.Post();
+  EXPECT_EQ(Stored("Name"), QStringLiteral("alpha癨b"));
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
 }
 
 // An edit in a holder hidden while it has the focus hands the focus to its holder; no other

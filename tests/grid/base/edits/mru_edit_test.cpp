@@ -145,3 +145,23 @@ TEST_F(MruEdit, GripResizeIsKeptForTheNextOpening) {
 }
 
 }  // namespace
+
+namespace {
+
+// Its window put away (a tray hide) while the list is open: the focus change of a window that
+// is deactivated is no leaving, so the edit's hiding itself closes the list, which does not come
+// back with the window.
+TEST_F(MruEdit, TheListClosesWhenItsWindowIsHidden) {
+  QTest::keyClick(edit_->Body(), Qt::Key_A);
+  ASSERT_TRUE(Open());
+  window_.hide();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !edit_->MRUListbox()->isVisible(); }));
+  EXPECT_FALSE(edit_->MRUList().DroppedDown);
+  window_.show();
+  QApplication::processEvents();
+  EXPECT_FALSE(Open());
+  EXPECT_EQ(edit_->Text(), QStringLiteral("a"));
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+}  // namespace

@@ -437,3 +437,26 @@ TEST(GridEditor, InputMethodTextGoesTheWayOfTypedCharacters) {
   ro.Key(Qt::Key_Return);
   EXPECT_EQ(ro.grid->Text(1, 1), QStringLiteral("abc"));
 }
+
+namespace {
+
+// An input method commits text and starts the next composition in one event. The committed
+// characters still go the way of typed ones: a character the cell does not take is refused
+// there as when typed, and the composition goes on after what was taken.
+TEST(GridEditor, TextCommittedWithANewCompositionKeepsTheCellsCharacterRule) {
+  EditorGrid s;
+  s.grid->refusedKeys = QStringLiteral("1");
+  s.Key(Qt::Key_F2);
+  ASSERT_TRUE(s.EditorShown());
+  QInputMethodEvent event(QStringLiteral("x"), {});
+  event.setCommitString(QStringLiteral("1癨"));
+  QApplication::sendEvent(s.Line(), &event);
+  QApplication::processEvents();
+  EXPECT_EQ(s.Editor()->Text(), QStringLiteral("abc癨"));
+  QInputMethodEvent done;
+  QApplication::sendEvent(s.Line(), &done);
+  s.Key(Qt::Key_Return);
+  EXPECT_EQ(s.grid->Text(1, 1), QStringLiteral("abc癨"));
+}
+
+}  // namespace

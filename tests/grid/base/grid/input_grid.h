@@ -27,6 +27,7 @@ class TextGrid : public TestGrid {
     handedOver.push_back({GridCoordX(col, row), value});
   }
   int GetEditLimit() override { return editLimit; }
+  bool CanEditAcceptKey(QChar key) override { return !refusedKeys.contains(key); }
   QString Text(int col, int row) { return texts[{col, row}]; }
   bool CellAcceptsDoubleClick(const TGridCoord& cell, TMouseButtonX, int, const QPoint&,
                               const QPoint&) override {
@@ -40,6 +41,7 @@ class TextGrid : public TestGrid {
   std::vector<std::pair<int, int>> columnMoves;
   std::vector<std::pair<int, int>> rowMoves;
   int editLimit = 0;
+  QString refusedKeys;  // characters the cells do not take
   TGridCoord refusesDoubleClick{-1, -1};
 };
 
