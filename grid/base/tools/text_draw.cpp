@@ -255,6 +255,22 @@ bool HasRightToLeftLetters(const QString& text) {
   return false;
 }
 
+// The advance of a line's trailing blanks (from `kept` on) as the canvas lays them out: after
+// letters of another script they take that script's font, whose blank may be wider than the
+// cell font's.
+qreal TrailingBlanksAdvance(const QString& lineText, qsizetype kept, const QFont& font, QPaintDevice* device) {
+  if (kept >= lineText.size()) return 0;
+  QTextLayout layout(lineText, font, device);
+  QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+  option.setWrapMode(QTextOption::NoWrap);
+  option.setTextDirection(Qt::RightToLeft);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  layout.endLayout();
+  return std::abs(line.cursorToX(int(kept)) - line.cursorToX(int(lineText.size())));
+}
+
 // The text laid out as the canvas draws it. Only the part that can show counts: a left-aligned
 // single line is laid out up to a little past the visible width, wrapped lines down to the
 // bottom of the cell, so a long cell costs what its visible part costs.
@@ -293,8 +309,9 @@ class CellTextLayout {
     layout_->beginLayout();
     for (QTextLine line = layout_->createLine(); line.isValid(); line = layout_->createLine()) {
       line.setLineWidth(std::max(width, 0));
-      // Lines start on whole pixels, each its unrounded height below the last.
-      height = std::ceil(height + leading);
+      // Lines start on whole pixels, each its unrounded height and the leading below the last;
+      // the first line starts at the top even where the font's leading is negative.
+      if (line.lineNumber() > 0) height = std::ceil(height + leading);
       line.setPosition(QPointF(0, height));
       height += line.ascent() + line.descent();
       if (height > depth) break;
@@ -364,7 +381,7 @@ void DrawSearchTextHighlightsX(QPainter& painter, const QRect& rect, int margin,
         const QString own = cellText.mid(line.textStart(), line.textLength());
         qsizetype kept = own.size();
         while (kept > 0 && own.at(kept - 1).isSpace()) --kept;
-        x -= QFontMetricsF(painter.font()).horizontalAdvance(own.mid(kept));
+        x -= TrailingBlanksAdvance(own, kept, painter.font(), painter.device());
       }
     }
     if (alignment == 2) x += (box.width() - line.horizontalAdvance()) / 2;
@@ -426,9 +443,17 @@ void DrawSearchTextHighlightsX(QPainter& painter, const QRect& rect, int margin,
     }
     const QPointF origin = lineOrigins[size_t(lineIndex)];
     const qreal left = origin.x() + std::min(a, b);
-    const qreal top = origin.y() - line.ascent();
-    const QRect box(QPoint(qRound(left), qRound(top)),
-                    QPoint(qRound(origin.x() + std::max(a, b)) - 1, qRound(top + line.height()) - 1));
+    // Under a negative leading neighbouring lines share a row: a match's box keeps to its own
+    // line's rows, so it neither covers nor leaves out the ink of the lines above and below.
+    qreal bandTop = line.y(), bandBottom = line.y() + line.height();
+    if (lineIndex > 0) {
+      const QTextLine above = lines.Line(lineIndex - 1);
+      bandTop = std::max(bandTop, above.y() + above.height());
+    }
+    if (lineIndex + 1 < lines.LineCount()) bandBottom = std::min(bandBottom, lines.Line(lineIndex + 1).y());
+    const qreal lineTop = origin.y() - line.ascent() - line.y();
+    const QRect box(QPoint(qRound(left), qRound(lineTop + bandTop)),
+                    QPoint(qRound(origin.x() + std::max(a, b)) - 1, qRound(lineTop + bandBottom) - 1));
     if (!box.intersects(rect)) continue;
     const QRect shown = box & rect;
     if (callerClip) painter.setClipRegion(*callerClip & shown);

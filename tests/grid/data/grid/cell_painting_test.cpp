@@ -404,16 +404,19 @@ TEST_F(CellPainting, ANarrowCheckBoxColumnClipsTheBoxFromItsLeftEdge) {
   idColumn->SetCheckboxes(true);
   const int narrow = CheckBoxSizeX().width() / 2;
   idColumn->SetWidth(narrow);
+  idColumn->SetCheckboxes(false);
+  const QImage withoutBoxes = Grab(grid);
+  idColumn->SetCheckboxes(true);
   const QImage image = Grab(grid);
   const QRect cell = Cell(idColumn, 2);
   ASSERT_EQ(cell.width(), narrow);
   const QRgb white = Rgb(grid, clWindow);
   // The box starts at the cell's left edge and is cut at its right one: ink in the left column
-  // of the cell, and the next column's cell untouched by it.
+  // of the cell, and the next column's cell as it is without the box (its own text included).
   EXPECT_GT(InkIn(image, QRect(cell.left(), cell.top() + 1, 2, cell.height() - 2), white), 0);
   const QRect next = grid.CellRect(grid.IndicatorOffset() + idColumn->Index() + 1, 2);
   ASSERT_FALSE(next.isEmpty());
-  EXPECT_EQ(InkIn(image, QRect(next.left() + 1, next.top() + 1, 3, next.height() - 2), white), 0);
+  EXPECT_EQ(image.copy(next), withoutBoxes.copy(next));
 }
 
 TEST_F(CellPainting, FooterTextWrapsOnlyInRowsOfSeveralLines) {

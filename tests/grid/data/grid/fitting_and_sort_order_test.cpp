@@ -8,6 +8,8 @@
 
 #include <QScrollBar>
 
+#include <set>
+
 namespace velmora::grid {
 namespace {
 
@@ -51,10 +53,13 @@ TEST_F(FitProbe, FittedColumnsEndAtTheClientEdgeUnderEveryLineAndFixedSetting) {
     const int width = grid.viewport()->width();
     EXPECT_EQ(RightEdge(grid), width) << what;
     EXPECT_FALSE(grid.horizontalScrollBar()->isVisible()) << what;
-    // Three pixels in from the right edge the title row shows a title's fill, as inside Name's title.
+    // Three pixels in from the right edge the title row shows a title's fill: one of the shades
+    // Name's title fades through from top to bottom (past its left-aligned text, above its line).
     const QImage shot = grid.viewport()->grab().toImage();
-    const QRect title = grid.CellRect(1 + grid.IndicatorOffset(), 0);
-    EXPECT_EQ(shot.pixel(width - 3, title.center().y()), shot.pixel(title.left() + 3, title.center().y())) << what;
+    const QRect title = grid.CalcCellDrawRect(1 + grid.IndicatorOffset(), 0);
+    std::set<QRgb> shades;
+    for (int y = title.top(); y <= title.bottom(); ++y) shades.insert(shot.pixel(title.right() - 2, y));
+    EXPECT_EQ(shades.count(shot.pixel(width - 3, title.center().y())), 1u) << what;
   }
 }
 

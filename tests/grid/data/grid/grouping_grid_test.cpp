@@ -751,12 +751,16 @@ TEST_F(GroupedRows, WithAFrozenColumnTheSignIsTakenWhereItIsPainted) {
     SCOPED_TRACE(rtl ? "right to left" : "left to right");
     grid_.setLayoutDirection(direction);
     QApplication::processEvents();
-    const QRect r = grid_.CellRect(grid_.IndicatorOffset(), grid_.TitleOffset() + 1);
-    const QPoint sign(rtl ? RightOf(r) - 27 : r.left() + 27, r.center().y());
-    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, sign);
+    // Read again after each click: the rows going or coming may take the vertical scroll bar
+    // away or bring it, which moves mirrored columns.
+    const auto sign = [&] {
+      const QRect r = grid_.CellRect(grid_.IndicatorOffset(), grid_.TitleOffset() + 1);
+      return QPoint(rtl ? RightOf(r) - 27 : r.left() + 27, r.center().y());
+    };
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, sign());
     QApplication::processEvents();
     EXPECT_EQ(Rows(), "a x y #2 b x #3");
-    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, sign);
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, sign());
     QApplication::processEvents();
     EXPECT_EQ(Rows(), "a x #1 #4 y #2 b x #3");
   }

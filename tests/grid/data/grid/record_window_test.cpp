@@ -322,8 +322,10 @@ TEST(RecordWindow, RequeryAfterAnotherConnectionDeletedRows) {
 TEST(RecordWindow, FreeingTheDatasetUnderAShownGridIsHarmless) {
   GridDb d(10);
   RecordingGrid grid;
-  // Wide enough for every column: no horizontal bar takes a row's room.
+  // Wide enough for every column: no horizontal bar takes a row's room; tall enough for the
+  // title and every record in the font's row height.
   ShowGrid(grid, d.source, 900, 220);
+  grid.resize(900, 13 * grid.DefaultRowHeight());
   {
     SqliteQueryDataSet other(d.db.Main());
     other.SetSql(QStringLiteral("SELECT ID, Name FROM items"));

@@ -207,7 +207,8 @@ TEST_F(TitleButtonsTest, TheColumnSelectCursorKeepsOffTheFilterButton) {
   grid.SetOptions(grid.Options() | dgMultiSelect);
   FiltersInTitles();
   const QRect cell = Title(1);
-  const QRect button = grid.TitleFilterButtonRect(cell);
+  // The button as the title paints it: in the cell without its grid lines.
+  const QRect button = grid.TitleFilterButtonRect(grid.CalcCellDrawRect(1 + grid.IndicatorOffset(), 0));
   // The lowest pixels of the title that the button covers.
   const QPoint onButton(button.center().x(), std::min(button.bottom(), cell.bottom() - 1));
   ASSERT_GE(onButton.y(), cell.bottom() + 1 - 7);

@@ -477,11 +477,14 @@ TEST_F(TreeViewTest, WithTheDetailPanelTheSignFollowsTheIndentationAndTheTreeRun
   const QImage shot = grid.viewport()->grab().toImage();
   for (int dataRow = 0; dataRow + 1 < 6; ++dataRow) {
     checkLine(shot, dataRow);
-    // The closed panel's sign: its bar right after the indentation, not in the first box.
+    // The closed panel's sign: its bar right after the indentation, not in the first box; a plus
+    // centred at signX, at whatever height the row's painted part centres it.
     const QRect cell = cellOf(dataRow);
     const int signX = cell.left() + levels[dataRow] * 18 + 9;
-    EXPECT_TRUE(dark(shot, signX - 2, cell.top() + panel.OwnRowHeight() / 2)) << dataRow;
-    EXPECT_TRUE(dark(shot, signX, cell.top() + panel.OwnRowHeight() / 2 - 2)) << dataRow;
+    bool plus = false;
+    for (int y = cell.top() + 2; y <= cell.bottom() - 2 && !plus; ++y)
+      plus = dark(shot, signX - 2, y) && dark(shot, signX + 2, y) && dark(shot, signX, y - 2) && dark(shot, signX, y + 2);
+    EXPECT_TRUE(plus) << dataRow;
   }
   // A click on node 4's sign opens its panel.
   const QRect before = cellOf(1);

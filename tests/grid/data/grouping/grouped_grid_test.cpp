@@ -497,6 +497,8 @@ TEST_F(GroupedGridTest, ARefusalOnTheWayDownLeavesTheGridAndTheDatasetTogether) 
 // that record moves rows, and the grid still goes to the record that was clicked.
 TEST_F(GroupedGridTest, AClickBelowAPendingRecordGoesToTheClickedRecord) {
   Grouping().AddFooter()->SetVisible(true);
+  // Tall enough for the group panel, the titles and every row, in rows of the font's height.
+  grid_.resize(grid_.width(), 20 * grid_.DefaultRowHeight());
   QApplication::processEvents();
   const auto insertAtTheEndOfA = [this] {
     grid_.SetCurrentNode(Tree().GetFlatVisibleItem(0), true);
@@ -531,8 +533,9 @@ TEST_F(GroupedGridTest, AClickBelowAPendingRecordGoesToTheClickedRecord) {
         flat = i;
     }
     ASSERT_GE(flat, 0);
-    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier,
-                      grid_.CellRect(grid_.IndicatorOffset() + 1, flat + grid_.TitleOffset()).center());
+    const QRect target = grid_.CellRect(grid_.IndicatorOffset() + 1, flat + grid_.TitleOffset());
+    ASSERT_TRUE(grid_.viewport()->rect().contains(target));
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, target.center());
     QApplication::processEvents();
     EXPECT_EQ(dataSet_.State(), dsBrowse);
     EXPECT_EQ(ShownRowsNotInTree(), 0);
