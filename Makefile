@@ -41,9 +41,14 @@ test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # Only the programs: the bench_*_autogen folders CMake writes beside them match the glob too.
+# Every benchmark on two cores of its own (the last two unless BENCH_CPUS names others), its
+# figures also kept as JSON beside it; at the end the speed goals' ratios side by side.
+BENCH_CPUS ?= $(shell n=$$(nproc); if [ $$n -ge 2 ]; then echo $$((n - 2)),$$((n - 1)); else echo 0; fi)
 bench: build
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks
-	set -e; for b in $(BUILD_DIR)/bench/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b"; fi; done
+	set -e; for b in $(BUILD_DIR)/bench/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then \
+	  taskset -c $(BENCH_CPUS) "$$b" --benchmark_out="$$b.json" --benchmark_out_format=json; fi; done
+	python3 bench/ratios.py $(BUILD_DIR)/bench/bench_item_run_bench.json $(BUILD_DIR)/bench/bench_item_list_twin_bench.json
 
 # Random walks over the data grid for MINUTES minutes, seeds counted up from a random one; every
 # failing walk is printed with its seed and its steps cut to the fewest that fail.

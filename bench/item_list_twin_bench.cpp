@@ -13,6 +13,7 @@
 // and the paints per press are printed for both, so a reader sees the pages are alike, and the
 // twin's absolute rates show its anchor is sound. Goals: start <= 2x, median page-down <= 1.5x,
 // slowest <= 16 ms, no growth on the second walk, end memory <= 1.5x.
+#include "bench/median.h"
 #include "foundation/store/item_database.h"
 #include "foundation/store/item_rows.h"
 #include "foundation/store/sql_connection.h"
@@ -36,12 +37,6 @@ namespace {
 
 constexpr int kRows = 100000;
 constexpr int kRounds = 5, kWalkRounds = 2;
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 // DB9.db with 100,000 rows of one save file, names with the hard characters of Chinese text; the
 // window's home holds it as a last session left it, the twin reads a copy.

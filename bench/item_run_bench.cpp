@@ -8,6 +8,7 @@
 // ratios to the plain fetch, at 1, 4 and 8 threads; the gain from 4 to 8 of both; the requests
 // and bytes per item of both, which must match; and the peak memory of a run of 500 items and of
 // one of 50, each in a process that holds nothing but that run.
+#include "bench/median.h"
 #include <benchmark/benchmark.h>
 
 #include "bench/item_site.h"
@@ -37,6 +38,7 @@
 #include <curl/curl.h>
 #include <time.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -283,7 +285,8 @@ void Add(Spent& sum, const Spent& part) {
 // The item run with 1, 4 and 8 workers, each straight after the plain fetch of the same
 // addresses with as many threads, so that a load on the machine falls on both alike. Counters
 // per thread count n: itemsPerSecRunTn and itemsPerSecRawTn, the items per second of the run and
-// of the plain fetch, and speedTn the first over the second (1 = as fast as the plain fetch);
+// of the plain fetch, and speedTn the first over the second (1 = as fast as the plain fetch; this
+// and the other ratios are medians over the rounds);
 // cpuMsRunTn and cpuMsRawTn, the CPU time per item of each side, and cpuTn the first over the
 // second; requestsPerItemRunTn and requestsPerItemRawTn, kibPerItemRunTn and kibPerItemRawTn as
 // the server counted them, to show both fetch the same. The same of the plain fetch that closes
@@ -301,6 +304,9 @@ void BM_ItemRunVsPlainFetch(benchmark::State& state) {
   const QStringList fetches = site.Fetches();
   const int counts[] = {1, 4, 8};
   std::map<int, Spent> run, plain, closing;
+  // The ratios of each round, each side measured straight after the other: their medians are
+  // the figures, so one round disturbed by the machine's other load does not move them.
+  std::map<int, std::vector<double>> speed, cpu, speedClose, cpuClose;
   for (auto _ : state) {
     for (int workers : counts) {
       QTemporaryDir folder;
@@ -314,6 +320,10 @@ void BM_ItemRunVsPlainFetch(benchmark::State& state) {
       Add(run[workers], ran);
       Add(plain[workers], fetched);
       Add(closing[workers], closed);
+      speed[workers].push_back(fetched.wall / ran.wall);
+      cpu[workers].push_back(ran.cpu / fetched.cpu);
+      speedClose[workers].push_back(closed.wall / ran.wall);
+      cpuClose[workers].push_back(ran.cpu / closed.cpu);
     }
   }
   const double items = double(state.iterations()) * kItems;
@@ -321,23 +331,23 @@ void BM_ItemRunVsPlainFetch(benchmark::State& state) {
     const std::string n = std::to_string(workers);
     state.counters["itemsPerSecRunT" + n] = items / run[workers].wall;
     state.counters["itemsPerSecRawT" + n] = items / plain[workers].wall;
-    state.counters["speedT" + n] = plain[workers].wall / run[workers].wall;
+    state.counters["speedT" + n] = Median(speed[workers]);
     state.counters["cpuMsRunT" + n] = run[workers].cpu * 1000 / items;
     state.counters["cpuMsRawT" + n] = plain[workers].cpu * 1000 / items;
-    state.counters["cpuT" + n] = run[workers].cpu / plain[workers].cpu;
+    state.counters["cpuT" + n] = Median(cpu[workers]);
     state.counters["requestsPerItemRunT" + n] = run[workers].served.requests / items;
     state.counters["requestsPerItemRawT" + n] = plain[workers].served.requests / items;
     state.counters["kibPerItemRunT" + n] = run[workers].served.bytes / 1024 / items;
     state.counters["kibPerItemRawT" + n] = plain[workers].served.bytes / 1024 / items;
     state.counters["itemsPerSecCloseT" + n] = items / closing[workers].wall;
     state.counters["cpuMsCloseT" + n] = closing[workers].cpu * 1000 / items;
-    state.counters["speedCloseT" + n] = closing[workers].wall / run[workers].wall;
-    state.counters["cpuCloseT" + n] = run[workers].cpu / closing[workers].cpu;
+    state.counters["speedCloseT" + n] = Median(speedClose[workers]);
+    state.counters["cpuCloseT" + n] = Median(cpuClose[workers]);
   }
   state.counters["workers8over4"] = run[4].wall / run[8].wall;
   state.counters["raw8over4"] = plain[4].wall / plain[8].wall;
 }
-BENCHMARK(BM_ItemRunVsPlainFetch)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ItemRunVsPlainFetch)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // This process's peak resident memory in KiB.
 long PeakKiB() {
