@@ -21,7 +21,7 @@ def counters(path, name):
 def line(label, value, goal, holds):
     figure = "n/a" if value is None else f"{value:.2f}"
     verdict = "" if value is None else ("met" if holds(value) else "not met")
-    print(f"  {label:<52} {figure:>6}   goal {goal:<7} {verdict}")
+    print(f"  {label:<58} {figure:>6}   goal {goal:<7} {verdict}")
 
 
 run = counters(sys.argv[1], "BM_ItemRunVsPlainFetch")
