@@ -159,7 +159,9 @@ bool TCustomDBAxisGridX::AcquireFocus() {
   if (hasIt() || !AcquireFocusAllowed) return true;
   if (focusPolicy() == Qt::NoFocus || !isEnabled() || !isVisible() || Designing()) return true;
   setFocus(Qt::OtherFocusReason);
-  return hasIt();
+  // A window not active yet (on X11 its activation comes after the press that asked for it) gives
+  // the focus to its focus widget once it is activated: the grid being that widget is enough.
+  return hasIt() || (!isActiveWindow() && IsActiveControl());
 }
 
 // ---- keys --------------------------------------------------------------------------------------------

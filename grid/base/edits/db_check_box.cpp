@@ -244,8 +244,9 @@ void TCustomDBCheckBoxX::keyReleaseEvent(QKeyEvent* event) {
 void TCustomDBCheckBoxX::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   if (!hasFocus()) setFocus(Qt::MouseFocusReason);
-  // A box that could not take the focus (its write-back failed elsewhere) drops the press.
-  if (!hasFocus()) return;
+  // A box that could not take the focus (its write-back failed elsewhere) drops the press. A
+  // window not active yet (on X11 it is activated after the press) focuses the box once it is.
+  if (!hasFocus() && (isActiveWindow() || window()->focusWidget() != this)) return;
   leftDown_ = true;
   update();
 }

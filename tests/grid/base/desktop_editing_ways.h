@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-namespace velmora::grid::testing {
+namespace velmora::desktop_editing {
 
 struct DesktopEditingWay {
   const char* what;
@@ -30,4 +30,4 @@ inline std::vector<DesktopEditingWay> DesktopEditingWays() {
   };
 }
 
-}  // namespace velmora::grid::testing
+}  // namespace velmora::desktop_editing

@@ -2,6 +2,7 @@
 // input-method commits turned into the key presses that would have typed them.
 #include "grid/base/tools/keyboard_context_menu.h"
 #include "grid/base/tools/typed_text.h"
+#include "tests/support/window_system.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -50,7 +51,7 @@ TEST(KeyboardContextMenu, ShiftF10AndTheMenuKeyOpenTheFocusedWidgetsMenuOnce) {
   EXPECT_EQ(focused->requests, 1);
   EXPECT_EQ(focused->reason, QContextMenuEvent::Keyboard);
   EXPECT_TRUE(focused->rect().contains(focused->at));
-  QTest::keyClick(focused, Qt::Key_Menu);
+  velmora::PressMenuKey(focused);
   EXPECT_EQ(focused->requests, 2);
   EXPECT_EQ(other->requests, 0);
 

@@ -1,20 +1,12 @@
 // A key press queued the way the platform delivers typing: into the window system's queue of the
-// window, delivered at the next turn of the event loop, not posted to a widget. Qt offers no
-// public call for it; the one its platform plug-ins call is declared here as Qt exports it.
+// window, delivered at the next turn of the event loop, not posted to a widget.
 #pragma once
 
-#include <QEvent>
 #include <QString>
 #include <QWidget>
 #include <QWindow>
 
-class QWindowSystemInterface {
- public:
-  struct AsynchronousDelivery {};
-  template <typename Delivery>
-  static bool handleKeyEvent(QWindow* window, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
-                             const QString& text, bool autorep, ushort count);
-};
+#include "tests/support/window_system.h"
 
 namespace velmora::grid {
 

@@ -3,6 +3,7 @@
 #include "grid/base/tools/graphics.h"
 #include "grid/base/tools/popup_listbox.h"
 #include "grid/base/tools/size_grip.h"
+#include "tests/support/pointer.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -129,7 +130,7 @@ TEST_F(ItemObjects, TheSelectedObjectMayTakeOrChangeTheKey) {
 
 // A move with a button held selects the row under the pointer but makes no row hot.
 TEST_F(ItemObjects, ADragSelectsWithoutMakingHot) {
-  QTest::mouseMove(list_.viewport(), Row(0));
+  velmora::HoverTo(list_.viewport(), Row(0));
   ASSERT_EQ(list_.HotItem(), 0);
   QMouseEvent drag(QEvent::MouseMove, QPointF(Row(2)), list_.viewport()->mapToGlobal(QPointF(Row(2))), Qt::NoButton,
                    Qt::LeftButton, Qt::NoModifier);

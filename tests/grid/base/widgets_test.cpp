@@ -14,6 +14,7 @@
 #include "grid/base/tools/text_draw.h"
 
 #include "tests/grid/base/wheel_turn.h"
+#include "tests/support/pointer.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -387,12 +388,13 @@ TEST_F(PopupList, TheWheelScrollsOneRowPerNotchHoweverTheNotchIsSent) {
 TEST_F(PopupList, HoverSelectsAndMakesTheItemHot) {
   list_.SetRowCount(5);
   list_.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list_));
   // The pointer comes from the second row: a move to where the pointer already is sends nothing.
   const QRect first = list_.visualRect(list_.model()->index(0, 0));
   const QRect second = list_.visualRect(list_.model()->index(1, 0));
-  QTest::mouseMove(list_.viewport(), second.center());
+  velmora::HoverTo(list_.viewport(), second.center());
   EXPECT_EQ(list_.HotItem(), 1);
-  QTest::mouseMove(list_.viewport(), first.center());
+  velmora::MovePointer(list_.viewport(), first.center());
   EXPECT_EQ(list_.HotItem(), 0);
   EXPECT_EQ(list_.ItemIndex(), 0);
 }

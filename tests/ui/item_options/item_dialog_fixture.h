@@ -2,6 +2,7 @@
 // and written as the settings store keeps them, and the user's typing and clicking.
 #pragma once
 
+#include "tests/support/active_window.h"
 #include "tests/ui/options/dialog_fixture.h"
 
 #include "grid/base/edits/number_edit.h"
@@ -26,10 +27,8 @@ class ItemDialogTest : public DialogTest {
   }
   static QString ListText(const QString& file) { return GbkToText(ReadBytes(ListPath(file))); }
 
-  static void Show(QDialog& dialog) {
-    dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-  }
+  // Shown and active, as the user sees a dialog before working it.
+  static void Show(QDialog& dialog) { ASSERT_TRUE(ShowActive(&dialog)); }
   static void Click(QAbstractButton* button) {
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
   }

@@ -6,6 +6,7 @@
 #include "foundation/store/item_database.h"
 #include "foundation/store/item_rows.h"
 #include "foundation/store/sql_connection.h"
+#include "tests/support/active_window.h"
 #include "tests/ui/main/window_fixture.h"
 #include "ui/main/item_list.h"
 
@@ -44,8 +45,8 @@ class ItemListTest : public WindowTest {
     list_.SetQuery(dm_.Query.get());
     list_.show();
     dm_.Query->BuildGridQuery(0, save_, QString(), false);
-    list_.setFocus();
-    QApplication::processEvents();
+    // Clicks and keys reach the list as a user's do: its window active, the list focused.
+    ASSERT_TRUE(ShowActive(&list_));
   }
   void TearDown() override { list_.SetQuery(nullptr); }
 

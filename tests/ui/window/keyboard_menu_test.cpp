@@ -2,6 +2,7 @@
 // opens it at the current row, with the keyboard menus installed as the program installs them,
 // and a command chosen there acts on the selected rows.
 #include "tests/ui/main/window_fixture.h"
+#include "tests/support/window_system.h"
 
 #include <QClipboard>
 #include <QMenu>
@@ -39,7 +40,7 @@ TEST_F(KeyboardMenuTest, ShiftF10AndTheMenuKeyOpenTheListsMenuAtTheCurrentRow) {
     QTest::mouseClick(List().viewport(), Qt::LeftButton, {},
                       List().CellRect(List().IndicatorOffset() + 1, 1 + List().TitleOffset()).center());
     ASSERT_TRUE(ServeUntil([this] { return QApplication::focusWidget() == &List(); }));
-    QTest::keyClick(QApplication::focusWidget(), key, mods);
+    PressMenuRequestKey(QApplication::focusWidget(), key, mods);
     QMenu* menu = window_->GridPM;
     ASSERT_TRUE(ServeUntil([menu] { return menu->isVisible(); }));
     // Over the current row's cell, not at the window's corner.

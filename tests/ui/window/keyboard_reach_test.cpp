@@ -8,6 +8,7 @@
 #include "grid/base/edits/number_edit.h"
 #include "ui/main/window_commands.h"
 #include "ui/options/options_page.h"
+#include "tests/support/window_system.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -47,7 +48,7 @@ TEST_F(KeyboardReachTest, TheItemListsMenuOpensByTheMenuKeyAndShiftF10) {
     SCOPED_TRACE(key.name);
     window_->Items().setFocus();
     ASSERT_TRUE(ServeUntil([this] { return QApplication::focusWidget() == &window_->Items(); }));
-    QTest::keyClick(QApplication::focusWidget(), key.key, key.mods);
+    PressMenuRequestKey(QApplication::focusWidget(), key.key, key.mods);
     EXPECT_TRUE(ServeUntil([this] { return window_->GridPM->isVisible(); }, std::chrono::seconds(2)));
     window_->GridPM->close();
     ASSERT_TRUE(ServeUntil([] { return QApplication::activePopupWidget() == nullptr; }));
@@ -85,7 +86,7 @@ TEST_F(KeyboardReachTest, TheAddressMenuOpensByTheMenuKeyAndShiftF10) {
     address->setFocus();
     ASSERT_TRUE(ServeUntil([address] { return address->hasFocus(); }));
     address->setSelection(0, 5);
-    QTest::keyClick(address, k.key, k.mods);
+    PressMenuRequestKey(address, k.key, k.mods);
     ASSERT_TRUE(ServeUntil([menu] { return menu->isVisible(); }, std::chrono::seconds(2)));
     EXPECT_EQ(address->selectedText(), QStringLiteral("https"));
     menu->close();

@@ -9,6 +9,7 @@
 #include "foundation/core/site_code.h"
 #include "ui/controls/prompt_service.h"
 #include "ui/main/window_commands.h"
+#include "tests/support/window_system.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -383,7 +384,7 @@ TEST_F(ListCommandsTest, TheMenuKeyAndShiftF10OpenTheMenusARightClickOpens) {
         shown->close();
       });
       watch.start();
-      QTest::keyClick(focused, key.key, key.mods);
+      PressMenuRequestKey(focused, key.key, key.mods);
       EXPECT_TRUE(ServeUntil([&] { return target.menu->isVisible(); }, std::chrono::seconds(2)));
       EXPECT_TRUE(other.isEmpty()) << other.toStdString();
       target.menu->close();
@@ -393,7 +394,7 @@ TEST_F(ListCommandsTest, TheMenuKeyAndShiftF10OpenTheMenusARightClickOpens) {
   // The address list's manager is within the keyboard's reach.
   window_->InfoPGC->setCurrentIndex(0);
   window_->AddressCmb->setFocus();
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Menu);
+  PressMenuKey(QApplication::focusWidget());
   ClickMenu(window_->Commands().CmbPm, QStringLiteral("拍拍地址管理"));
   EXPECT_TRUE(ServeUntil([this] {
     auto* dialog = window_->findChild<QDialog*>(QStringLiteral("AddrMgrFrm"));

@@ -9,6 +9,7 @@
 #include "data/field.h"
 #include "data/sqlite_query_dataset.h"
 #include "tests/data/sqlite_test_db.h"
+#include "tests/support/active_window.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -75,6 +76,19 @@ TEST_F(CheckBoxDialog, BooleanFieldNullIsGrayedAndCheckingWritesTrue) {
   EXPECT_EQ(ds_.FieldByName(QStringLiteral("Shown"))->Value(), Variant(true));
   EXPECT_NE(db_.Text(QStringLiteral("SELECT Shown FROM items")), QStringLiteral("<null>"));
   EXPECT_NE(db_.Text(QStringLiteral("SELECT Shown FROM items")), QStringLiteral("0"));
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
+// A click on the box of a dialog not active yet checks it: on X11 the window is activated after
+// the press that asks for it, and the focus follows then.
+TEST_F(CheckBoxDialog, AClickIntoADialogNotActiveYetChecks) {
+  Bind("Shown");
+  QWidget elsewhere;
+  ASSERT_TRUE(velmora::ShowActive(&elsewhere));
+  ASSERT_FALSE(dialog_.isActiveWindow());
+  Click();
+  EXPECT_EQ(box_->State(), Qt::Checked);
+  EXPECT_EQ(dialog_.focusWidget(), box_);
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
 }
 

@@ -539,9 +539,9 @@ TEST_F(BoundEdit, HidingAnEditInAHolderGivesTheFocusToTheHolder) {
 // release. In a bound edit they start the record's edit as Delete and Shift+Insert do, and what
 // they leave is written when the focus goes.
 TEST_F(BoundEdit, TheDesktopsOwnEditingWaysStartTheRecordsEdit) {
-  if (!velmora::grid::testing::HasDesktopEditingWays()) GTEST_SKIP() << velmora::grid::testing::kNoDesktopEditingWays;
+  if (!velmora::desktop_editing::HasDesktopEditingWays()) GTEST_SKIP() << velmora::desktop_editing::kNoDesktopEditingWays;
   QApplication::clipboard()->setText(QStringLiteral("zz"), QClipboard::Selection);
-  for (const auto& way : velmora::grid::testing::DesktopEditingWays()) {
+  for (const auto& way : velmora::desktop_editing::DesktopEditingWays()) {
     SCOPED_TRACE(way.what);
     name_->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return name_->Body()->hasFocus(); }));
@@ -554,6 +554,44 @@ TEST_F(BoundEdit, TheDesktopsOwnEditingWaysStartTheRecordsEdit) {
     other_->setFocus();
     EXPECT_EQ(ds_.FieldByName(QStringLiteral("Name"))->AsString(), left);
     ds_.Cancel();
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
+// The same ways change nothing in an edit that may not change: one made read-only, and one bound
+// to a dataset that cannot edit. The record stays browsed and nothing is written.
+TEST_F(BoundEdit, TheDesktopsOwnEditingWaysLeaveAnEditThatMayNotChangeAlone) {
+  if (!velmora::desktop_editing::HasDesktopEditingWays()) GTEST_SKIP() << velmora::desktop_editing::kNoDesktopEditingWays;
+  QApplication::clipboard()->setText(QStringLiteral("癨™"), QClipboard::Selection);
+  SqliteQueryDataSet keyless(db_.Main());
+  keyless.SetSql(QStringLiteral("SELECT Name FROM items"));
+  keyless.Open();
+  DataSource keylessSource(&keyless);
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    std::function<void()> undo;
+    DataSet* dataset;
+  } kinds[] = {
+      {"read-only", [&] { name_->SetReadOnly(true); }, [&] { name_->SetReadOnly(false); }, &ds_},
+      {"over a dataset that cannot edit", [&] { name_->SetDataSource(&keylessSource); },
+       [&] { name_->SetDataSource(&source_); }, &keyless},
+  };
+  for (const auto& kind : kinds) {
+    kind.make();
+    for (const auto& way : velmora::desktop_editing::DesktopEditingWays()) {
+      SCOPED_TRACE(std::string(kind.what) + ", " + way.what);
+      name_->setFocus();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return name_->Body()->hasFocus(); }));
+      name_->SetCursorPosition(1);
+      way.use(name_->LineBody());
+      QApplication::processEvents();
+      EXPECT_EQ(name_->Text(), QStringLiteral("alpha"));
+      EXPECT_EQ(kind.dataset->State(), dsBrowse);
+      other_->setFocus();
+      EXPECT_EQ(Stored("Name"), QStringLiteral("alpha"));
+    }
+    kind.undo();
   }
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
 }

@@ -130,11 +130,11 @@ TEST(GridEditor, ReadOnlyCellRefusesEveryChange) {
 // release pastes the selection. They exist on X11 only; in a cell that may not change they
 // change nothing and nothing reaches the cell.
 TEST(GridEditor, TheDesktopsOwnEditingWaysLeaveACellThatMayNotChangeAlone) {
-  if (!velmora::grid::testing::HasDesktopEditingWays()) GTEST_SKIP() << velmora::grid::testing::kNoDesktopEditingWays;
+  if (!velmora::desktop_editing::HasDesktopEditingWays()) GTEST_SKIP() << velmora::desktop_editing::kNoDesktopEditingWays;
   ASSERT_TRUE(QApplication::clipboard()->supportsSelection());
   QApplication::clipboard()->setText(QStringLiteral("zz"), QClipboard::Selection);
   for (const int limit : {0, -1}) {
-    for (const auto& way : velmora::grid::testing::DesktopEditingWays()) {
+    for (const auto& way : velmora::desktop_editing::DesktopEditingWays()) {
       SCOPED_TRACE(way.what);
       EditorGrid s(0, limit);
       s.Key(Qt::Key_F2);

@@ -15,6 +15,7 @@
 #include "grid/data/memtable/records_list.h"
 
 #include "grid/base/tools/error_reporter.h"
+#include "tests/grid/base/desktop_editing_ways.h"
 #include "tests/support/context_menu.h"
 
 #include <QClipboard>
@@ -259,6 +260,40 @@ TEST_F(CellEditingTest, PastedAndDroppedTextIsWrittenByEnter) {
     Key(Qt::Key_Down);
     Key(Qt::Key_Up);
     EXPECT_EQ(Stored(QStringLiteral("SELECT ShopName FROM SetTemId WHERE ID = 1")), shown);
+  }
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// The X11 line edit's own ways (Ctrl+K, Ctrl+U, the middle-button paste of the selection) in the
+// cell editor: in a column that may change they change the cell and start the record's edit; in a
+// read-only column they change nothing and the record stays as stored.
+TEST_F(CellEditingTest, TheDesktopsOwnEditingWaysChangeOnlyACellThatMayChange) {
+  if (!desktop_editing::HasDesktopEditingWays()) GTEST_SKIP() << desktop_editing::kNoDesktopEditingWays;
+  QApplication::clipboard()->setText(QStringLiteral("鏱™"), QClipboard::Selection);
+  for (const bool readOnly : {true, false}) {
+    grid->GetColumn(0)->SetReadOnly(readOnly);
+    for (const auto& way : desktop_editing::DesktopEditingWays()) {
+      SCOPED_TRACE(std::string(readOnly ? "read-only, " : "editable, ") + way.what);
+      grid->setFocus();
+      Key(Qt::Key_F2);
+      ASSERT_TRUE(EditorShown());
+      QLineEdit* line = Editor()->LineBody();
+      ASSERT_TRUE(line);
+      Editor()->SetCursorPosition(1);
+      way.use(line);
+      QApplication::processEvents();
+      if (readOnly) {
+        EXPECT_EQ(Editor()->Text(), QStringLiteral("店1"));
+        EXPECT_EQ(query.State(), dsBrowse);
+      } else {
+        EXPECT_NE(Editor()->Text(), QStringLiteral("店1")) << "not a binding here";
+        EXPECT_EQ(query.State(), dsEdit);
+      }
+      Key(Qt::Key_Escape);
+      Key(Qt::Key_Escape);
+      EXPECT_EQ(query.State(), dsBrowse);
+      EXPECT_EQ(Stored(QStringLiteral("SELECT ShopName FROM SetTemId WHERE ID = 1")), QStringLiteral("店1"));
+    }
   }
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }

@@ -163,6 +163,9 @@ TEST(EditButtonsPainting, AWindowOpenedUnderTheStillPointerLeavesNoButtonHot) {
     return window.screen()->grabWindow(window.winId(), origin.x(), origin.y(), view->width(), view->height()).toImage();
   };
   QTRY_VERIFY(Changed(before, screen(), main) > 4);
+  // Qt still takes the pointer to be on the text, where it was when the window hid, and drops a
+  // move to that very point: the pointer passes a neighbouring point first, as a hand moves it.
+  MovePointer(view, onText + QPoint(1, 1));
   const QImage after = ScreenAfterPointerAt(view, onText);
   EXPECT_EQ(Changed(before, after, main), 0);
 }

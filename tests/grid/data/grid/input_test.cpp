@@ -342,6 +342,19 @@ TEST_F(InputTest, ARectangleDraggedPastTheRightEdgeScrollsTheColumns) {
   EXPECT_EQ(grid.GridMouseState(), TCustomDBGridX::MouseStateX::None);
 }
 
+// A click into the grid of a window that is not active yet: the press takes its cell at once,
+// the focus following when the window system activates the window (on X11 that comes after the
+// press, and never without a window manager).
+TEST_F(InputTest, AClickIntoAnInactiveWindowTakesTheCell) {
+  QWidget other;
+  ASSERT_TRUE(ShowActive(&other));
+  ASSERT_FALSE(grid.isActiveWindow());
+  QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, grid.CellRect(2 + grid.IndicatorOffset(), 3 + grid.TitleOffset()).center());
+  EXPECT_EQ(CurrentId(), 4);
+  EXPECT_EQ(grid.Col(), 2 + grid.IndicatorOffset());
+  EXPECT_EQ(grid.window()->focusWidget(), &grid);
+}
+
 // One click on a cell's edit button, in a row that is not current, both opens the editor and
 // clicks its button.
 TEST_F(InputTest, OneClickOnAnotherRowsEditButtonOpensTheEditorAndClicksIt) {

@@ -12,6 +12,7 @@
 #include "grid/data/grouping/group_data_tree.h"
 #include "grid/data/memtable/mem_table_dataset.h"
 #include "tests/grid/data/memtable/mem_table_test_support.h"
+#include "tests/support/window_system.h"
 
 #include <QInputMethodEvent>
 
@@ -195,7 +196,7 @@ TEST_F(CopyAndRangeGrid, ShiftF10AndTheMenuKeyOpenTheCurrentColumnsMenu) {
   grid.setFocus();
   QApplication::processEvents();
   QTest::keyClick(&grid, Qt::Key_F10, Qt::ShiftModifier);
-  QTest::keyClick(&grid, Qt::Key_Menu);
+  velmora::PressMenuKey(&grid);
   ASSERT_EQ(popped.size(), 2u);
   EXPECT_EQ(popped[0], &columnMenu);
   EXPECT_EQ(popped[1], &columnMenu);

@@ -2,6 +2,7 @@
 // the cell-parameter hooks, footer rows), how far live sizing may go under auto-fit, and the
 // tool tips of titles and footers: when they show and where they are placed over the text.
 #include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/support/pointer.h"
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/column_widths.h"
@@ -213,7 +214,7 @@ TEST_F(WidthsAndTipsTest, FooterTipsShowCutValuesAtOnceOverTheCell) {
   EXPECT_TRUE(grid.CalcHint(onPrice, hint));
   EXPECT_EQ(hint.Text, "a price footer far too long for its cell");
   // The mouse reaching the footer shows the tip window at once.
-  QTest::mouseMove(grid.viewport(), onName);
+  HoverTo(grid.viewport(), onName);
   TGridToolTipsWindowX* window = grid.findChild<TGridToolTipsWindowX*>();
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->isVisible());
@@ -239,7 +240,8 @@ TEST_F(WidthsAndTipsTest, DataTipsGoAndComeBackAfterTheirTimeouts) {
   const QPoint onName = grid.CellRect(grid.IndicatorOffset() + 1, grid.TitleOffset() + 1).center();
   const QPoint onPrice = grid.CellRect(grid.IndicatorOffset() + 2, grid.TitleOffset() + 1).center();
   hide = 100;
-  QTest::mouseMove(grid.viewport(), onName);
+  HoverTo(grid.viewport(), onPrice);
+  MovePointer(grid.viewport(), onName);
   TGridToolTipsWindowX* window = grid.findChild<TGridToolTipsWindowX*>();
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->isVisible());
@@ -248,17 +250,17 @@ TEST_F(WidthsAndTipsTest, DataTipsGoAndComeBackAfterTheirTimeouts) {
   EXPECT_EQ(asked, 1);
 
   // Away (a column without tips) and back: asked again every 30 ms while the mouse stays.
-  QTest::mouseMove(grid.viewport(), onPrice);
+  MovePointer(grid.viewport(), onPrice);
   hide = -1;
   reshow = 30;
-  QTest::mouseMove(grid.viewport(), onName);
+  MovePointer(grid.viewport(), onName);
   EXPECT_TRUE(window->isVisible());
   ASSERT_TRUE(QTest::qWaitFor([&] { return bool(asked >= 4); }));
   EXPECT_TRUE(window->isVisible());
   (void)QTest::qWaitFor([&] { return (window->text()) == (QStringLiteral("第%1次 乗™").arg(asked)); });
   ASSERT_EQ(window->text(), QStringLiteral("第%1次 乗™").arg(asked));
   // Leaving the cell ends the tip and its reshowing.
-  QTest::mouseMove(grid.viewport(), onPrice);
+  MovePointer(grid.viewport(), onPrice);
   EXPECT_FALSE(window->isVisible());
 }
 

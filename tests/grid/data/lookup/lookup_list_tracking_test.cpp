@@ -3,6 +3,7 @@
 // button held and dragged above or below the list, the mouse hovering over a row.
 #include "tests/grid/base/axis/paint_fixture.h"
 #include "tests/grid/base/wheel_turn.h"
+#include "tests/support/pointer.h"
 
 #include "grid/data/lookup/popup_data_grid.h"
 
@@ -108,11 +109,11 @@ TEST(LookupListTracking, TheHoveredRowBecomesTheChoice) {
   ShelfList s(true);
   QWidget* rows = s.list.viewport();
   for (const int row : {4, 1, 5}) {
-    QTest::mouseMove(rows, s.RowPoint(row));
+    HoverTo(rows, s.RowPoint(row));
     const int recNo = s.d.cats.RecNo() - s.list.DataLinkX().ActiveRecord() + row;
     EXPECT_TRUE(VarEqualsX(s.list.KeyValue(), s.KeyOfRecord(recNo))) << row;
   }
-  QTest::mouseMove(rows, QPoint(20, s.list.TitleHeight() + s.list.RowPitch() / 2));
+  HoverTo(rows, QPoint(20, s.list.TitleHeight() + s.list.RowPitch() / 2));
   EXPECT_TRUE(s.list.SpecRowSelected());
 }
 
