@@ -1,5 +1,6 @@
-// Shared pieces of the description tests: one item worker of a run whose image table is the real
-// SQLite store in the test's home, real image files, and the fixture server.
+// Shared pieces of the description and field step tests: a fresh folder with the real SQLite item
+// store, one item worker of a run whose image table is that store, real image files, and the
+// fixture server.
 #pragma once
 
 #include "tests/runtime/worker/worker_fixture.h"
@@ -32,15 +33,21 @@ inline QByteArray ImageBytes(const char* format, int width = 40, int height = 30
   return bytes;
 }
 
+// A fresh folder below the home folder (prefix and a new id) with the item database started in
+// it as DB9.db.
+inline void StartFreshDatabase(const QString& prefix, QString& home, std::unique_ptr<SqlConnection>& db) {
+  home = AppHomeDir() + QLatin1Char('/') + prefix + QUuid::createUuid().toString(QUuid::Id128);
+  ASSERT_TRUE(QDir().mkpath(home));
+  QString error;
+  db = StartItemDatabase(home + QStringLiteral("/DB9.db"), error);
+  ASSERT_TRUE(db) << error.toStdString();
+}
+
 class DescTest : public ::testing::Test {
  protected:
   void SetUp() override {
     OverrideSiteCodeForTests(SiteAmazon);
-    home = AppHomeDir() + QStringLiteral("/desc-") + QUuid::createUuid().toString(QUuid::Id128);
-    ASSERT_TRUE(QDir().mkpath(home));
-    QString error;
-    db = StartItemDatabase(home + QStringLiteral("/DB9.db"), error);
-    ASSERT_TRUE(db) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(StartFreshDatabase(QStringLiteral("desc-"), home, db));
     // The worker's image-table calls go to this database on the worker's own connection.
     RunSettings settings;
     settings.DBThreadNum = 1;

@@ -1,7 +1,7 @@
 // The item field chain on an Amazon item page, the column steps of the package kinds, and every
 // filter: a hit writes its message, files its reason, forbids a retry and with its delete option
 // removes the item's row from a real item database; a miss lets the item through.
-#include "tests/runtime/worker/worker_fixture.h"
+#include "tests/engine/steps/desc_image_fixture.h"
 
 #include "runtime/record/detail_var.h"
 #include "engine/steps/field_steps.h"
@@ -46,11 +46,7 @@ class FieldStepsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     OverrideSiteCodeForTests(SiteAmazon);
-    home = AppHomeDir() + QStringLiteral("/fields-") + QUuid::createUuid().toString(QUuid::Id128);
-    ASSERT_TRUE(QDir().mkpath(home));
-    QString error;
-    db = StartItemDatabase(home + QStringLiteral("/DB9.db"), error);
-    ASSERT_TRUE(db) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(StartFreshDatabase(QStringLiteral("fields-"), home, db));
     WorkerProcedures procedures;
     SqlConnection* connection = db.get();
     procedures.DeleteItemRow = [connection](TMyThread& w) {

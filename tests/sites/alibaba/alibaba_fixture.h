@@ -3,13 +3,10 @@
 // knows, and the workers' client sent through it.
 #pragma once
 
-#include "tests/sites/amazon/amazon_fixture.h"
+#include "tests/sites/fixture_hosts.h"
 
-#include "foundation/settings/hosts.h"
 #include "foundation/site.h"
-#include "tests/support/fixture_server.h"
 
-#include <QDateTime>
 #include <QFile>
 
 namespace velmora {
@@ -32,23 +29,11 @@ inline QByteArray AliFixture(const QString& name) {
   return file.readAll();
 }
 
-// The 1688 site on the fixture hosts, reached through server's proxy: hosts.ini (with a later
-// time stamp than any before, so the host cache reads it again) and the published settings.
+// The 1688 site on the fixture hosts, reached through server's proxy.
 inline void UseAliFixtureHosts(FixtureServer& server) {
   OverrideSiteCodeForTests(SiteAlibaba);
-  static int writes = 0;
-  const QString path = HostsIniPath();
-  ASSERT_NO_FATAL_FAILURE(WriteBytes(path, QByteArray(kAliFixtureHosts)));
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-  ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(9000 + ++writes),
-                               QFileDevice::FileModificationTime));
-  server.AcceptProxy();
-  SettingsState s = *Settings().Snapshot();
-  s.ProxyOption.UseProxy = 2;
-  s.ProxyOption.PServer = QStringLiteral("127.0.0.1");
-  s.ProxyOption.PPort = QString::number(server.Port());
-  Settings().Publish(s);
+  ASSERT_NO_FATAL_FAILURE(WriteFixtureHosts(QByteArray(kAliFixtureHosts)));
+  ProxyWorkersThrough(server);
 }
 
 }  // namespace velmora

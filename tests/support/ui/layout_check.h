@@ -1,15 +1,18 @@
-// The layout check of the window tests: captions narrower than their text and overlapping
-// sibling widgets, and pictures of a window written to $VELMORA_SCREENSHOTS for a person to
-// look at.
+// The layout check of the window tests: captions narrower than their text, overlapping
+// sibling widgets and wrapped hints cut short, and pictures of a window written to
+// $VELMORA_SCREENSHOTS for a person to look at.
 #pragma once
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+
+#include <gtest/gtest.h>
 
 namespace velmora::ui {
 
@@ -55,6 +58,19 @@ inline void Picture(QWidget* w, const char* name) {
   const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS");
   if (folder.isEmpty()) return;
   w->grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+}
+
+// The dialog shown: none of the faults above, wrapped hints as high as their whole text needs;
+// then its picture.
+inline void ExpectDialogFits(QWidget& dialog, const char* picture) {
+  dialog.show();
+  QApplication::processEvents();
+  EXPECT_EQ(LayoutFaults(&dialog).join(u'\n').toStdString(), "") << picture;
+  for (QLabel* hint : dialog.findChildren<QLabel*>()) {
+    if (!hint->wordWrap() || !hint->isVisible()) continue;
+    EXPECT_GE(hint->height(), hint->heightForWidth(hint->width())) << picture << ": " << hint->text().toStdString();
+  }
+  Picture(&dialog, picture);
 }
 
 }  // namespace velmora::ui

@@ -1,6 +1,6 @@
-// Set-up shared by the description option dialog tests: the option dialog fixture plus the
-// user's moves (clicking a box, choosing an item with the keyboard, typing into a number edit)
-// and a save that expects its result box.
+// Set-up shared by the description option dialog tests: the option dialog fixture (with the
+// user's clicks and typing into number edits) plus choosing an item with the keyboard, typing
+// into a line edit or committing by an input method, and a save that expects its result box.
 #pragma once
 
 #include "tests/ui/options/dialog_fixture.h"
@@ -18,28 +18,11 @@
 
 namespace velmora::ui {
 
-inline void Click(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2)); }
-
 // The item chosen from the keyboard, as a user steps through the list.
 inline void Choose(QComboBox* combo, int index) {
   combo->setFocus();
   QTest::keyClick(combo, Qt::Key_Home);
   for (int i = 0; i < index; ++i) QTest::keyClick(combo, Qt::Key_Down);
-}
-
-// The whole text replaced by typed (an empty typed text deletes it).
-inline void TypeInto(grid::TDBNumberEditX* edit, const QString& typed, bool leave = true) {
-  // The window active, as a user's click makes it, so the focus and its leaving are real.
-  if (!edit->window()->isActiveWindow()) QApplication::setActiveWindow(edit->window());
-  edit->setFocus();
-  edit->SelectAll();
-  if (typed.isEmpty())
-    QTest::keyClick(edit->Body(), Qt::Key_Backspace);
-  else
-    QTest::keyClicks(edit->Body(), typed);
-  // Then left with Tab (unless the focus is to stay): the fallback and the cut to the maximum
-  // apply on leaving.
-  if (leave) QTest::keyClick(edit->Body(), Qt::Key_Tab);
 }
 
 inline void TypeInto(QLineEdit* edit, const QString& typed) {

@@ -65,15 +65,7 @@ class ItemDialogTest : public DialogTest {
   // The edit's whole text typed over, or deleted when text is empty.
   static void TypeInto(grid::TDBNumberEditX* edit, const QString& text, bool leave = true) {
     Activate(edit);
-    edit->setFocus();
-    edit->SelectAll();
-    if (text.isEmpty())
-      QTest::keyClick(edit->Body(), Qt::Key_Backspace);
-    else
-      QTest::keyClicks(edit->Body(), text);
-    // Then left with Tab (unless the focus is to stay): the fallback and the cut to the maximum
-    // apply on leaving.
-    if (leave) QTest::keyClick(edit->Body(), Qt::Key_Tab);
+    ui::TypeInto(edit, text, leave);
   }
   // An item chosen from the closed combo box with the keyboard, as a user steps through it.
   static void Choose(QComboBox* combo, int index) {

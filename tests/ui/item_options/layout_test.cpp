@@ -25,17 +25,7 @@ namespace {
 
 class ItemDialogLayoutTest : public ItemDialogTest {
  protected:
-  void Check(QDialog& dialog, const char* picture) {
-    dialog.show();
-    QApplication::processEvents();
-    EXPECT_EQ(LayoutFaults(&dialog).join(u'\n').toStdString(), "") << picture;
-    // Wrapped hints get the height their whole text needs.
-    for (QLabel* hint : dialog.findChildren<QLabel*>()) {
-      if (!hint->wordWrap() || !hint->isVisible()) continue;
-      EXPECT_GE(hint->height(), hint->heightForWidth(hint->width())) << picture << ": " << hint->text().toStdString();
-    }
-    Picture(&dialog, picture);
-  }
+  void Check(QDialog& dialog, const char* picture) { ExpectDialogFits(dialog, picture); }
 };
 
 TEST_F(ItemDialogLayoutTest, TheDialogsFitTheirTexts) {

@@ -21,29 +21,15 @@
 namespace velmora::ui {
 namespace {
 
-class ItemListFindTest : public WindowTest {
+class ItemListFindTest : public ItemListWindowTest {
  protected:
   void SetUp() override {
-    QString error;
-    ASSERT_TRUE(dm_.Open(HomePath(QStringLiteral("DB9.db")), error)) << error.toStdString();
-    const struct {
-      const char* name;
-      const char* price;
-    } rows[] = {{"甲", "0"}, {"乙", "12.5"}, {"丙", "1234.567"}, {"丁", "7"}};
-    for (const auto& r : rows)
-      ASSERT_GT(AddListRow(*dm_.Adc, QString::fromUtf8(r.name), QString::fromUtf8(r.price),
-                           QStringLiteral("http://a/") + QString::fromUtf8(r.name), save_, error),
-                0);
-    list_.resize(700, 300);
-    list_.SetQuery(dm_.Query.get());
-    list_.show();
-    dm_.Query->BuildGridQuery(0, save_, QString(), false);
-    list_.setFocus();
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(OpenWithRows({{"甲", "0"}, {"乙", "12.5"}, {"丙", "1234.567"}, {"丁", "7"}}));
+    ShowList();
   }
   void TearDown() override {
     grid::SharedFindDialogX().hide();
-    list_.SetQuery(nullptr);
+    ItemListWindowTest::TearDown();
   }
 
   grid::TDBGridXFindDlg& OpenFind() {
@@ -71,9 +57,6 @@ class ItemListFindTest : public WindowTest {
   QString CurrentName() {
     return list_.DataLinkX().GetDataSet()->FieldByName(ItemNameColumn())->AsString();
   }
-
-  const QString save_ = HomePath(QStringLiteral("out/items.csv"));
-  ItemListView list_;
 };
 
 TEST_F(ItemListFindTest, FindsThePriceAsTheListShowsIt) {

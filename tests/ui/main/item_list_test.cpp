@@ -24,31 +24,17 @@ using grid::smDownX;
 using grid::smNoneX;
 using grid::smUpX;
 
-class ItemListTest : public WindowTest {
+class ItemListTest : public ItemListWindowTest {
  protected:
   void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(OpenWithRows({{"甲", "0"}, {"乙", "12.5"}, {"丙", "1234.567"}, {"丁", "abc"}}));
     QString error;
-    ASSERT_TRUE(dm_.Open(HomePath(QStringLiteral("DB9.db")), error)) << error.toStdString();
-    const struct {
-      const char* name;
-      const char* price;
-    } rows[] = {{"甲", "0"}, {"乙", "12.5"}, {"丙", "1234.567"}, {"丁", "abc"}};
-    for (const auto& r : rows)
-      ASSERT_GT(AddListRow(*dm_.Adc, QString::fromUtf8(r.name), QString::fromUtf8(r.price),
-                           QStringLiteral("http://a/") + QString::fromUtf8(r.name), save_, error),
-                0);
     // A row of another save file is not shown.
     ASSERT_GT(AddListRow(*dm_.Adc, QStringLiteral("别的"), QStringLiteral("1"), QStringLiteral("http://b"),
                          HomePath(QStringLiteral("other.csv")), error),
               0);
-    list_.resize(700, 300);
-    list_.SetQuery(dm_.Query.get());
-    list_.show();
-    dm_.Query->BuildGridQuery(0, save_, QString(), false);
-    // Clicks and keys reach the list as a user's do: its window active, the list focused.
-    ASSERT_TRUE(ShowActive(&list_));
+    ShowList();
   }
-  void TearDown() override { list_.SetQuery(nullptr); }
 
   QWidget* View() { return list_.viewport(); }
   QRect CellRect(int column, int shownRow) {
@@ -71,9 +57,6 @@ class ItemListTest : public WindowTest {
     std::sort(ids.begin(), ids.end());
     return ids;
   }
-
-  const QString save_ = HomePath(QStringLiteral("out/items.csv"));
-  ItemListView list_;
 };
 
 TEST_F(ItemListTest, ShowsTheSaveFilesRowsWithPricesLinksAndCount) {

@@ -1,8 +1,10 @@
 // Shared set-up of the main window tests: a fresh home folder per window (settings file and
 // DB9.db real), the scripted prompt service, the window started as the program starts it, and
-// synthetic runs whose workers step at run-control boundaries until the test lets them end.
+// synthetic runs whose workers step at run-control boundaries until the test lets them end; and
+// the item list shown over rows of one save file.
 #pragma once
 
+#include "data/item_grid_query.h"
 #include "engine/runs/run_controller.h"
 #include "runtime/worker/gui_bridge.h"
 #include "runtime/worker/my_thread.h"
@@ -19,7 +21,10 @@
 #include "foundation/store/item_rows.h"
 #include "foundation/store/sql_connection.h"
 #include "foundation/text/codec.h"
+#include "tests/support/active_window.h"
+#include "tests/support/home_folder.h"
 #include "tests/support/ui/scripted_prompts.h"
+#include "tests/support/ui/serve_events.h"
 #include "tests/support/test_files.h"
 #include "ui/main/data_module.h"
 #include "ui/main/item_list.h"
@@ -36,24 +41,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <initializer_list>
 #include <memory>
 #include <thread>
 
 namespace velmora::ui {
-
-// Points the home folder somewhere for its lifetime.
-class HomeFolder {
- public:
-  explicit HomeFolder(const QString& path) : previous_(qgetenv("VELMORA_HOME")) {
-    qputenv("VELMORA_HOME", path.toLocal8Bit());
-  }
-  ~HomeFolder() { qputenv("VELMORA_HOME", previous_); }
-  HomeFolder(const HomeFolder&) = delete;
-  HomeFolder& operator=(const HomeFolder&) = delete;
-
- private:
-  QByteArray previous_;
-};
 
 // The text the item list shows in a column of one of its shown rows (0: the top one).
 inline QString ShownText(ItemListView& list, int shownRow, int column) {
@@ -76,14 +68,7 @@ inline void ServeMarketplaceFrom(int port) {
 // Serves events until done holds (true) or the limit passes (false).
 template <class Done>
 bool ServeUntil(Done done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > limit.count()) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
+  return ServeEventsUntil(done, limit);
 }
 
 // The workers of a synthetic run: each steps through run-control boundaries, making a GUI call
@@ -165,6 +150,38 @@ class WindowTest : public ::testing::Test {
   ScriptedPrompts prompts_;
   TDm dm_;
   std::unique_ptr<TMainFrm> window_;
+};
+
+// The item database open in the test's home folder and an item list over the rows of one save
+// file, 700 by 300, shown and focused.
+class ItemListWindowTest : public WindowTest {
+ protected:
+  struct ListRow {
+    const char* name;
+    const char* price;
+  };
+  // The database opened, with the rows given (each linked to "http://a/" and its name) in the
+  // save file.
+  void OpenWithRows(std::initializer_list<ListRow> rows) {
+    QString error;
+    ASSERT_TRUE(dm_.Open(HomePath(QStringLiteral("DB9.db")), error)) << error.toStdString();
+    for (const ListRow& r : rows)
+      ASSERT_GT(AddListRow(*dm_.Adc, QString::fromUtf8(r.name), QString::fromUtf8(r.price),
+                           QStringLiteral("http://a/") + QString::fromUtf8(r.name), save_, error),
+                0);
+  }
+  void ShowList() {
+    list_.resize(700, 300);
+    list_.SetQuery(dm_.Query.get());
+    list_.show();
+    dm_.Query->BuildGridQuery(0, save_, QString(), false);
+    // Clicks and keys reach the list as a user's do: its window active, the list focused.
+    ASSERT_TRUE(ShowActive(&list_));
+  }
+  void TearDown() override { list_.SetQuery(nullptr); }
+
+  const QString save_ = HomePath(QStringLiteral("out/items.csv"));
+  ItemListView list_;
 };
 
 }  // namespace velmora::ui

@@ -1,16 +1,21 @@
 // Shared set-up of the option dialog tests: a fresh home folder with its settings file, the
-// scripted prompt service, and small readers of what the file holds.
+// scripted prompt service, small readers of what the file holds, and the user's clicks, keyboard
+// choices in drop-downs and typing in number edits.
 #pragma once
 
 #include "foundation/core/site_code.h"
+#include "grid/base/edits/number_edit.h"
 #include "foundation/settings/settings_store.h"
 #include "foundation/text/codec.h"
+#include "tests/support/home_folder.h"
 #include "tests/support/test_files.h"
 #include "tests/support/ui/scripted_prompts.h"
+#include "tests/support/ui/serve_events.h"
 #include "ui/main/program_start.h"
 #include "ui/options/sound_player.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -24,18 +29,7 @@
 
 namespace velmora::ui {
 
-class HomeDir {
- public:
-  explicit HomeDir(const QString& path) : previous_(qgetenv("VELMORA_HOME")) {
-    qputenv("VELMORA_HOME", path.toLocal8Bit());
-  }
-  ~HomeDir() { qputenv("VELMORA_HOME", previous_); }
-  HomeDir(const HomeDir&) = delete;
-  HomeDir& operator=(const HomeDir&) = delete;
-
- private:
-  QByteArray previous_;
-};
+using HomeDir = HomeFolder;
 
 // The value of key in section of an INI text; empty when absent.
 inline QString IniValue(const QString& text, const QString& section, const QString& key) {
@@ -51,23 +45,36 @@ inline QString IniValue(const QString& text, const QString& section, const QStri
   return {};
 }
 
+inline void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(8, w->height() / 2)); }
+
+// The drop-down's item at index, reached from the top with the arrow keys.
+inline void ChooseIndex(QComboBox* combo, int index) {
+  combo->setFocus();
+  QTest::keyClick(combo, Qt::Key_Home);
+  for (int i = 0; i < index; ++i) QTest::keyClick(combo, Qt::Key_Down);
+  ASSERT_EQ(combo->currentIndex(), index);
+}
+
+// The whole text replaced by text (an empty text deletes it).
+inline void TypeInto(grid::TDBNumberEditX* edit, const QString& text, bool leave = true) {
+  // The window active, as a user's click makes it, so the focus and its leaving are real.
+  if (!edit->window()->isActiveWindow()) QApplication::setActiveWindow(edit->window());
+  edit->setFocus();
+  edit->SelectAll();
+  if (text.isEmpty())
+    QTest::keyClick(edit->Body(), Qt::Key_Backspace);
+  else
+    QTest::keyClicks(edit->Body(), text);
+  // Then left with Tab (unless the focus is to stay): the fallback and the cut to the maximum
+  // apply on leaving.
+  if (leave) QTest::keyClick(edit->Body(), Qt::Key_Tab);
+}
+
 // A button pressed by its mnemonic: Alt and the letter where the keyboard delivers them, at the
 // widget that has the focus.
 inline void PressMnemonic(QWidget* window, Qt::Key letter) {
   QWidget* focus = QApplication::focusWidget();
   QTest::keyClick(focus && focus->window() == window ? focus : window, letter, Qt::AltModifier);
-}
-
-template <class Done>
-bool ServeEventsUntil(Done done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > limit.count()) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
 }
 
 // A player that plays nothing; alive, when given, counts the players that exist.

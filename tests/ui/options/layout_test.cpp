@@ -22,17 +22,7 @@ namespace {
 
 class DialogLayoutTest : public DialogTest {
  protected:
-  void Check(TOptionDialog& dialog, const char* picture) {
-    dialog.show();
-    QApplication::processEvents();
-    EXPECT_EQ(LayoutFaults(&dialog).join(u'\n').toStdString(), "") << picture;
-    // Wrapped hints get the height their whole text needs.
-    for (QLabel* hint : dialog.findChildren<QLabel*>()) {
-      if (!hint->wordWrap() || !hint->isVisible()) continue;
-      EXPECT_GE(hint->height(), hint->heightForWidth(hint->width())) << picture << ": " << hint->text().toStdString();
-    }
-    Picture(&dialog, picture);
-  }
+  void Check(TOptionDialog& dialog, const char* picture) { ExpectDialogFits(dialog, picture); }
 };
 
 TEST_F(DialogLayoutTest, TheThreeDialogsFitTheirTexts) {

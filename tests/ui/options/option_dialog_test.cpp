@@ -87,20 +87,6 @@ class TRangeTestFrm final : public TOptionDialog {
   QString HelpAnchor() const override { return QStringLiteral("DownloadRange"); }
 };
 
-void TypeInto(grid::TDBNumberEditX* edit, const QString& text, bool leave = true) {
-  // The window active, as a user's click makes it, so the focus and its leaving are real.
-  if (!edit->window()->isActiveWindow()) QApplication::setActiveWindow(edit->window());
-  edit->setFocus();
-  edit->SelectAll();
-  if (text.isEmpty())
-    QTest::keyClick(edit->Body(), Qt::Key_Backspace);
-  else
-    QTest::keyClicks(edit->Body(), text);
-  // Then left with Tab (unless the focus is to stay): the fallback and the cut to the maximum
-  // apply on leaving.
-  if (leave) QTest::keyClick(edit->Body(), Qt::Key_Tab);
-}
-
 // One row per dialog: the key it shows, a stored value and how the dialog shows it, a user's
 // edit and the value that edit stores.
 struct ProtocolCase {

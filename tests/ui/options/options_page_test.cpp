@@ -38,22 +38,6 @@ QString SavedText() {
          QStringLiteral("文件保存了所有的选择和输入值，其它文件保存了软件所有列表的数据。");
 }
 
-void TypeInto(grid::TDBNumberEditX* edit, const QString& text, bool leave = true) {
-  // The window active, as a user's click makes it, so the focus and its leaving are real.
-  if (!edit->window()->isActiveWindow()) QApplication::setActiveWindow(edit->window());
-  edit->setFocus();
-  edit->SelectAll();
-  if (text.isEmpty())
-    QTest::keyClick(edit->Body(), Qt::Key_Backspace);
-  else
-    QTest::keyClicks(edit->Body(), text);
-  // Then left with Tab (unless the focus is to stay): the fallback and the cut to the maximum
-  // apply on leaving.
-  if (leave) QTest::keyClick(edit->Body(), Qt::Key_Tab);
-}
-
-void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(8, w->height() / 2)); }
-
 class OptionsPageTest : public WindowTest {
  protected:
   void StartWith(const QString& settings) {
@@ -150,13 +134,6 @@ struct RuleRow {
   const char* target;
   bool shownOrEnabled;
 };
-
-void ChooseIndex(QComboBox* combo, int index) {
-  combo->setFocus();
-  QTest::keyClick(combo, Qt::Key_Home);
-  for (int i = 0; i < index; ++i) QTest::keyClick(combo, Qt::Key_Down);
-  ASSERT_EQ(combo->currentIndex(), index);
-}
 
 const RuleRow kRules[] = {
     {"task_on_enables_countdown", [](OptionsPage& p) { ChooseIndex(p.TaskCbb, 2); }, "Chk_Lapse", true},

@@ -15,36 +15,16 @@
 namespace velmora::grid {
 namespace {
 
-struct ChoiceBench {
-  ChoiceBench() {
-    d.db.Exec(QStringLiteral("ALTER TABLE items ADD COLUMN Made DATETIME"));
-    d.db.Exec(QStringLiteral("UPDATE items SET Made = '2024-03-05 14:30:00' WHERE ID = 1"));
-    d.items.SetSql(QStringLiteral("SELECT ID, Name, Price, Made FROM items ORDER BY ID"));
-    grid.SetDataSource(&d.source);
-    d.items.Open();
-    grid.ShowRecords(1);
-    grid.SetOptions(grid.GridOptions() | goEditing);
-    for (int i = 1; i < grid.ColCount(); ++i) grid.SetColWidths(i, 130);
-    grid.resize(700, 120);
-    grid.show();
-    grid.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&grid));
+struct ChoiceBench : EditingAxisGrid {
+  ChoiceBench()
+      : EditingAxisGrid(QStringLiteral("SELECT ID, Name, Price, Made FROM items ORDER BY ID"), 700,
+                        [](AxisDb& d) {
+                          d.db.Exec(QStringLiteral("ALTER TABLE items ADD COLUMN Made DATETIME"));
+                          d.db.Exec(QStringLiteral("UPDATE items SET Made = '2024-03-05 14:30:00' WHERE ID = 1"));
+                        },
+                        130) {
+    EXPECT_TRUE(ShowActive(&grid));
   }
-  ~ChoiceBench() {
-    if (d.items.State() != dsBrowse) d.items.Cancel();
-  }
-  TDBAxisGridInplaceEdit* Edit(TAxisBarX* column) {
-    grid.MoveCurrentCell(column->Index() + 1, 1, true, true, true);
-    grid.ShowEditor();
-    TDBAxisGridInplaceEdit* editor = grid.AxisEditor();
-    if (editor) editor->Body()->setFocus();
-    return editor;
-  }
-  void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QTest::keyClick(grid.AxisEditor()->Body(), key, mods);
-  }
-  AxisDb d;
-  PaintGrid grid;
 };
 
 TEST(CalendarAndCalculatorChoices, ADayChosenInTheCalendarKeepsTheCellsTime) {

@@ -19,34 +19,11 @@
 namespace velmora::grid {
 namespace {
 
-struct ResizeBench {
-  ResizeBench() {
-    d.items.SetSql(QStringLiteral("SELECT ID, Name, State FROM items ORDER BY ID"));
-    grid.SetDataSource(&d.source);
-    d.items.Open();
-    grid.ShowRecords(1);
-    grid.SetOptions(grid.GridOptions() | goEditing);
-    for (int i = 1; i < grid.ColCount(); ++i) grid.SetColWidths(i, 110);
-    grid.resize(600, 120);
-    grid.show();
-    grid.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&grid));
+struct ResizeBench : EditingAxisGrid {
+  ResizeBench() : EditingAxisGrid(QStringLiteral("SELECT ID, Name, State FROM items ORDER BY ID"), 600) {
+    EXPECT_TRUE(ShowActive(&grid));
   }
-  ~ResizeBench() {
-    if (d.items.State() != dsBrowse) d.items.Cancel();
-  }
-  TDBAxisGridInplaceEdit* Edit(const char* field) {
-    TAxisBarX* column = grid.GetFieldAxisBars(QString::fromLatin1(field));
-    grid.HideEditor();
-    grid.setFocus();
-    grid.MoveCurrentCell(column->Index() + 1, 1, true, true, true);
-    grid.ShowEditor();
-    TDBAxisGridInplaceEdit* editor = grid.AxisEditor();
-    if (editor) editor->Body()->setFocus();
-    return editor;
-  }
-  AxisDb d;
-  PaintGrid grid;
+  TDBAxisGridInplaceEdit* Edit(const char* field) { return EditingAxisGrid::Edit(Column(field)); }
 };
 
 TEST(EditorListsResizedByTheUser, APickListsGripSizeIsTheNextOpenings) {

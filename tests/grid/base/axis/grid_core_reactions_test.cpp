@@ -17,35 +17,11 @@
 namespace velmora::grid {
 namespace {
 
-class CoreBench {
+class CoreBench : public EditingAxisGrid {
  public:
-  CoreBench() {
-    d.items.SetSql(QStringLiteral("SELECT ID, Name, Price, Qty, State FROM items ORDER BY ID"));
-    grid.SetDataSource(&d.source);
-    d.items.Open();
-    grid.ShowRecords(1);
-    grid.SetOptions(grid.GridOptions() | goEditing);
-    for (int i = 1; i < grid.ColCount(); ++i) grid.SetColWidths(i, 110);
-    grid.resize(800, 120);
-    grid.show();
-    grid.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&grid));
+  CoreBench() : EditingAxisGrid(QStringLiteral("SELECT ID, Name, Price, Qty, State FROM items ORDER BY ID"), 800) {
+    EXPECT_TRUE(ShowActive(&grid));
   }
-  ~CoreBench() {
-    if (d.items.State() != dsBrowse) d.items.Cancel();
-  }
-  TAxisBarX* Column(const char* field) { return grid.GetFieldAxisBars(QString::fromUtf8(field)); }
-  TDBAxisGridInplaceEdit* Edit(TAxisBarX* column) {
-    grid.HideEditor();
-    grid.setFocus();
-    grid.MoveCurrentCell(column->Index() + 1, 1, true, true, true);
-    grid.ShowEditor();
-    TDBAxisGridInplaceEdit* editor = grid.AxisEditor();
-    if (editor) editor->Body()->setFocus();
-    return editor;
-  }
-  AxisDb d;
-  PaintGrid grid;
 };
 
 // Name is VARCHAR(40): 45 typed characters, or a commit of 45 Chinese ones, leave 40.

@@ -77,19 +77,20 @@ class PaintGrid : public TestGrid {
   int GetTreeIndent() const override { return treeIndent; }
 };
 
-// A shown, editing grid over the items, one record at a time, every column 110 wide; Edit() opens
-// the editor on a column's cell of the first record with the focus in it. `prepare` changes the
-// table (or opens the categories) before the query is set.
+// A shown, editing grid over the items, one record at a time, every column 110 wide unless told;
+// Edit() opens the editor on a column's cell of the first record with the focus in it. `prepare`
+// changes the table (or opens the categories) before the query is set.
 class EditingAxisGrid {
  public:
-  explicit EditingAxisGrid(const QString& sql, int width, const std::function<void(AxisDb&)>& prepare = {}) {
+  explicit EditingAxisGrid(const QString& sql, int width, const std::function<void(AxisDb&)>& prepare = {},
+                           int columnWidth = 110) {
     if (prepare) prepare(d);
     d.items.SetSql(sql);
     grid.SetDataSource(&d.source);
     d.items.Open();
     grid.ShowRecords(1);
     grid.SetOptions(grid.GridOptions() | goEditing);
-    for (int i = 1; i < grid.ColCount(); ++i) grid.SetColWidths(i, 110);
+    for (int i = 1; i < grid.ColCount(); ++i) grid.SetColWidths(i, columnWidth);
     grid.resize(width, 120);
   }
   ~EditingAxisGrid() {

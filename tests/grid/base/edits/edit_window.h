@@ -1,10 +1,12 @@
 // A shown, active window holding one edit (focused) and a plain line edit to move the focus to,
-// with the library's error reports collected, for tests that work an edit with keys and clicks.
+// with the library's error reports collected, for tests that work an edit with keys and clicks;
+// and such a window whose edit remembers recent values.
 #pragma once
 
 #include "grid/base/edits/db_edit.h"
 #include "grid/base/tools/edit_button_control.h"
 #include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/mru_listbox.h"
 #include "grid/base/tools/size_grip.h"
 
 #include <QApplication>
@@ -58,6 +60,22 @@ class EditWindow : public ::testing::Test {
   QLineEdit* other_;
   QStringList errors_;
   ErrorReporter previous_;
+};
+
+// The edit's recent-values list active and holding items, in that order.
+class RecentValuesEditWindow : public EditWindow<TCustomDBEditX> {
+ protected:
+  explicit RecentValuesEditWindow(const QStringList& items) {
+    edit_->MRUList().SetItems(items);
+    edit_->MRUList().SetActive(true);
+  }
+  bool Open() { return edit_->MRUList().DroppedDown && edit_->MRUListbox()->isVisible(); }
+  // The values the open list shows, top down.
+  QStringList Shown() {
+    QStringList texts;
+    for (int i = 0; i < edit_->MRUListbox()->Count(); ++i) texts << edit_->MRUListbox()->ItemText(i);
+    return texts;
+  }
 };
 
 }  // namespace velmora::grid

@@ -13,19 +13,11 @@ using namespace velmora::grid;
 
 namespace {
 
-class MruEdit : public EditWindow<TCustomDBEditX> {
+class MruEdit : public RecentValuesEditWindow {
  protected:
-  MruEdit() {
-    edit_->MRUList().SetItems({QStringLiteral("apple"), QStringLiteral("apricot"), QStringLiteral("banana"),
-                               QStringLiteral("Apex")});
-    edit_->MRUList().SetActive(true);
-  }
-  bool Open() { return edit_->MRUList().DroppedDown && edit_->MRUListbox()->isVisible(); }
-  QStringList Shown() {
-    QStringList texts;
-    for (int i = 0; i < edit_->MRUListbox()->Count(); ++i) texts << edit_->MRUListbox()->ItemText(i);
-    return texts;
-  }
+  MruEdit()
+      : RecentValuesEditWindow({QStringLiteral("apple"), QStringLiteral("apricot"), QStringLiteral("banana"),
+                                QStringLiteral("Apex")}) {}
 };
 
 TEST_F(MruEdit, InactiveListNeitherRemembersNorOpens) {

@@ -16,19 +16,11 @@ using namespace velmora::grid;
 
 namespace {
 
-class RecentValues : public EditWindow<TCustomDBEditX> {
+class RecentValues : public RecentValuesEditWindow {
  protected:
-  RecentValues() {
-    edit_->MRUList().SetItems({QStringLiteral("apricot"), QStringLiteral("Apple"), QStringLiteral("banana"),
-                               QStringLiteral("apex")});
-    edit_->MRUList().SetActive(true);
-  }
-  bool Open() { return edit_->MRUList().DroppedDown && edit_->MRUListbox()->isVisible(); }
-  QStringList Shown() {
-    QStringList texts;
-    for (int i = 0; i < edit_->MRUListbox()->Count(); ++i) texts << edit_->MRUListbox()->ItemText(i);
-    return texts;
-  }
+  RecentValues()
+      : RecentValuesEditWindow({QStringLiteral("apricot"), QStringLiteral("Apple"), QStringLiteral("banana"),
+                                QStringLiteral("apex")}) {}
 };
 
 // The list box is a sorted one: matches show alphabetically, not in the order remembered.

@@ -1,5 +1,6 @@
 // The data grid's test bench: a real SQLite file with an items table behind a query dataset and
-// a data source, and a grid that records the repaint requests of its record window.
+// a data source, and a grid that records the repaint requests of its record window; and where a
+// scroll bar's parts are painted.
 #pragma once
 
 #include "grid/data/grid/db_grid.h"
@@ -13,6 +14,9 @@
 #include "tests/support/active_window.h"
 
 #include <QApplication>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -98,6 +102,25 @@ inline void ShowGrid(RecordingGrid& grid, DataSource& source, int width = 400, i
   // Active and focused, as the desktop shows a window the user opened.
   EXPECT_TRUE(ShowActive(&grid));
   QApplication::processEvents();
+}
+
+// A scroll bar as the style sees it, to find where its parts are painted.
+inline QStyleOptionSlider SliderOption(QScrollBar* bar) {
+  QStyleOptionSlider opt;
+  opt.initFrom(bar);
+  opt.orientation = bar->orientation();
+  opt.minimum = bar->minimum();
+  opt.maximum = bar->maximum();
+  opt.sliderPosition = bar->sliderPosition();
+  opt.sliderValue = bar->value();
+  opt.pageStep = bar->pageStep();
+  opt.singleStep = bar->singleStep();
+  return opt;
+}
+
+inline QRect ScrollBarPart(QScrollBar* bar, QStyle::SubControl part) {
+  const QStyleOptionSlider opt = SliderOption(bar);
+  return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
 }
 
 }  // namespace velmora::grid

@@ -28,14 +28,7 @@ QImage Grab(TDBGridX& grid, const char* name = nullptr) {
   return image;
 }
 
-// Pixels of the rectangle in exactly this colour.
-int CountOf(const QImage& image, const QRect& rect, const QColor& colour) {
-  const QRect r = rect.intersected(image.rect());
-  int n = 0;
-  for (int y = r.top(); y <= r.bottom(); ++y)
-    for (int x = r.left(); x <= r.right(); ++x) n += image.pixelColor(x, y) == colour;
-  return n;
-}
+constexpr auto& CountOf = PixelsOf;
 
 // The bounding box of the pixels in this colour (empty when there is none).
 QRect BoxOf(const QImage& image, const QRect& rect, const QColor& colour) {

@@ -1,7 +1,7 @@
 // Group rows of a shown grid over an in-memory table: an empty table keeps one empty data row
 // and takes its first record into a group; groups that do not shift their fold take no indent
 // for the innermost level and still open and close by their sign.
-#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/grid/grouped_grid_fixture.h"
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_grouping.h"
@@ -12,29 +12,21 @@
 namespace velmora::grid {
 namespace {
 
-class GroupRowsLayout : public ::testing::Test {
+class GroupRowsLayout : public InMemoryTableGrid {
  protected:
   void Open(int records) {
     memtable_test::AddFields(data_, {{"ID", mfcNumeric, ftInteger}, {"Cat", mfcString, ftWideString, 20}});
     for (int i = 1; i <= records; ++i) memtable_test::AddRow(data_, {i, i % 2 ? "a" : "b"});
-    dataSet_.Open();
-    source_.SetDataSet(&dataSet_);
+    OpenTable();
     ShowGrid(grid_, source_, 500, 300);
     Grouping().SetDefaultStateExpanded(true);
     grid_.setFocus();
   }
-  TDBGridXDataGroupsX& Grouping() { return grid_.DataGrouping(); }
-  TGridGroupDataTreeX& Tree() { return Grouping().GroupDataTree(); }
   void GroupByCat() {
     Grouping().AddGroupLevel(Grouping().GroupColumnOf(grid_.GetFieldColumns(QStringLiteral("Cat"))));
     Grouping().SetActive(true);
     QApplication::processEvents();
   }
-
-  TMemTableDataX data_;
-  MemTableDataSet dataSet_{&data_};
-  DataSource source_;
-  RecordingGrid grid_;
 };
 
 TEST_F(GroupRowsLayout, AnEmptyTableKeepsOneEmptyRowAndGroupsItsFirstRecord) {

@@ -2,7 +2,7 @@
 // record that other code moved to (also inside a collapsed group), Tab and Shift+Tab from group
 // rows, Insert on a record row taking that record's groups, and the row detail panel across a
 // click on a group's expand sign.
-#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/grid/grouped_grid_fixture.h"
 
 #include "grid/base/grid/inplace_edit.h"
 #include "grid/data/grid/column.h"
@@ -19,59 +19,12 @@ namespace velmora::grid {
 namespace {
 
 // Records 1 a/x, 2 a/y, 3 b/x, 4 a/x grouped by Cat, expanded.
-class GroupedCursorMoves : public ::testing::Test {
+class GroupedCursorMoves : public CatSubTableGrid {
  protected:
   GroupedCursorMoves() {
-    memtable_test::AddFields(data_, {{"ID", mfcNumeric, ftInteger},
-                                     {"Cat", mfcString, ftWideString, 20},
-                                     {"Sub", mfcString, ftWideString, 20}});
-    const char* rows[][2] = {{"a", "x"}, {"a", "y"}, {"b", "x"}, {"a", "x"}};
-    int id = 0;
-    for (const auto& r : rows) memtable_test::AddRow(data_, {++id, r[0], r[1]});
-    dataSet_.Open();
-    source_.SetDataSet(&dataSet_);
     ShowGrid(grid_, source_, 500, 300);
-    Grouping().SetDefaultStateExpanded(true);
-    Grouping().AddGroupLevel(Grouping().GroupColumnOf(grid_.GetColumn(1)));
-    Grouping().SetActive(true);
-    grid_.setFocus();
-    QApplication::processEvents();
+    Group(1);
   }
-  TDBGridXDataGroupsX& Grouping() { return grid_.DataGrouping(); }
-  TGridGroupDataTreeX& Tree() { return Grouping().GroupDataTree(); }
-  TGroupDataTreeNodeX* Flat(int r) { return Tree().GetFlatVisibleItem(r); }
-  TGroupDataTreeNodeX* Current() { return grid_.CurrentDataNode(); }
-  int CurrentFlat() { return Tree().IndexOfFlatVisibleItem(Current()); }
-  qint64 CurrentId() { return dataSet_.FieldByName(QStringLiteral("ID"))->AsLargeInt(); }
-  void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(&grid_, Qt::Key(key), modifiers);
-    QApplication::processEvents();
-  }
-  void GoToFlat(int r) {
-    grid_.SetCurrentNode(Flat(r), true);
-    QApplication::processEvents();
-    ASSERT_EQ(CurrentFlat(), r);
-  }
-  std::string Rows() {
-    std::string text;
-    for (int r = 0; r < Tree().FlatVisibleCount(); ++r) {
-      const TGroupDataTreeNodeX* node = Flat(r);
-      if (!text.empty()) text += ' ';
-      if (node->NodeType == gntGroup) text += node->KeyValue.ToString().toStdString();
-      else if (node->NodeType == gntFooter) text += 'f';
-      else text += '#' + std::to_string(node->RecIndex + 1);
-    }
-    return text;
-  }
-  QPoint SignPoint(int flat) {
-    const QRect first = grid_.CellRect(grid_.FixedCols(), grid_.TitleOffset() + flat);
-    return QPoint(first.left() + (Flat(flat)->Level() - 1) * 18 + 9, first.center().y());
-  }
-
-  TMemTableDataX data_;
-  MemTableDataSet dataSet_{&data_};
-  DataSource source_;
-  RecordingGrid grid_;
 };
 
 // The dataset moved by other code: the grid's current row follows the record, and a record in

@@ -1,7 +1,7 @@
 // Grouped rows on grabbed pixels: a column that hides duplicates compares a record with the
 // record shown next to it in its group (never with a group row, never with the dataset's
 // neighbour from another group), and the grand-total footer rows show the visible footers.
-#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/grid/grouped_grid_fixture.h"
 #include "tests/grid/data/grid/pixel_probes.h"
 
 #include "grid/base/tools/graphics.h"
@@ -21,16 +21,7 @@ class GroupedRowsPainting : public ::testing::Test {
   // (Cat, Sub) per record, ID 1.. in this order; grouped by Cat the records of a group stand
   // together, apart from their dataset neighbours.
   GroupedRowsPainting() {
-    memtable_test::AddFields(data_, {{"ID", mfcNumeric, ftInteger},
-                                     {"Cat", mfcString, ftWideString, 20},
-                                     {"Sub", mfcString, ftWideString, 20},
-                                     {"Qty", mfcNumeric, ftInteger}});
-    const char* rows[][2] = {{"a", "v"}, {"b", "w"}, {"a", "v"}, {"b", "w"}, {"c", "w"}};
-    int id = 0;
-    for (const auto& r : rows) {
-      ++id;
-      memtable_test::AddRow(data_, {id, r[0], r[1], id});
-    }
+    AddCatSubRecords(data_, {{"a", "v"}, {"b", "w"}, {"a", "v"}, {"b", "w"}, {"c", "w"}}, 1);
     dataSet_.Open();
     source_.SetDataSet(&dataSet_);
     ShowGrid(grid_, source_, 500, 300);
@@ -180,22 +171,8 @@ TEST_F(GroupedRowsPainting, TheGrandTotalTakesTheItemsAlignmentAndTheEventsFont)
 // roots 1, 2, 3; below 1: 4 and 5; below 4: 6 show as 1, 4, 6, 5, 2, 3.
 TEST(TreeRowsPainting, HiddenDuplicatesCompareTheRowShownAbove) {
   ClassicLook classic;
-  TMemTableDataX data;
-  MemTableDataSet ds{&data};
-  DataSource source;
-  RecordingGrid grid;
-  memtable_test::AddFields(data, {{"ID", mfcNumeric, ftInteger},
-                                  {"Tag", mfcString, ftWideString, 20},
-                                  {"Parent", mfcNumeric, ftInteger}});
-  const int parents[] = {0, 0, 0, 1, 1, 4};
-  const char* tags[] = {"x", "y", "y", "x", "z", "z"};
-  for (int i = 1; i <= 6; ++i)
-    memtable_test::AddRow(data, {i, QString::fromLatin1(tags[i - 1]),
-                                 parents[i - 1] ? Variant(parents[i - 1]) : Variant::Null()});
-  source.SetDataSet(&ds);
-  ds.Open();
-  ds.SetTreeMode(QStringLiteral("ID"), QStringLiteral("Parent"));
-  ShowGrid(grid, source, 500, 240);
+  TagTreeGrid tree({"x", "y", "y", "x", "z", "z"}, {0, 0, 0, 1, 1, 4});
+  RecordingGrid& grid = tree.grid;
   ASSERT_TRUE(grid.TreeShown());
   // The keypad's + opens node 1, then node 4 below it.
   grid.setFocus();

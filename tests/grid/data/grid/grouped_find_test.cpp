@@ -1,7 +1,7 @@
 // A grouped grid over an in-memory table: finding a record inside a
 // collapsed group, a failed find from a group row, and deleting the record the current row
 // stands on when it is the last one of its group.
-#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/grid/grouped_grid_fixture.h"
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_grouping.h"
@@ -13,49 +13,13 @@ namespace velmora::grid {
 namespace {
 
 // Records 1 a/x, 2 a/y, 3 b/x, 4 a/x grouped by Cat.
-class GroupedFind : public ::testing::Test {
+class GroupedFind : public CatSubTableGrid {
  protected:
   GroupedFind() {
-    memtable_test::AddFields(data_, {{"ID", mfcNumeric, ftInteger},
-                                     {"Cat", mfcString, ftWideString, 20},
-                                     {"Sub", mfcString, ftWideString, 20}});
-    const char* rows[][2] = {{"a", "x"}, {"a", "y"}, {"b", "x"}, {"a", "x"}};
-    int id = 0;
-    for (const auto& r : rows) memtable_test::AddRow(data_, {++id, r[0], r[1]});
-    dataSet_.Open();
-    source_.SetDataSet(&dataSet_);
     grid_.SetOptions(grid_.Options() & ~dgEditing);
     ShowGrid(grid_, source_);
   }
-  void Group(bool expanded) {
-    Grouping().SetDefaultStateExpanded(expanded);
-    Grouping().AddGroupLevel(Grouping().GroupColumnOf(grid_.GetColumn(1)));
-    Grouping().SetActive(true);
-    grid_.setFocus();
-    QApplication::processEvents();
-    ASSERT_TRUE(grid_.GroupRowsShown());
-  }
-  TDBGridXDataGroupsX& Grouping() { return grid_.DataGrouping(); }
-  TGridGroupDataTreeX& Tree() { return Grouping().GroupDataTree(); }
-  TGroupDataTreeNodeX* Current() { return grid_.CurrentDataNode(); }
-  int CurrentFlat() { return Tree().IndexOfFlatVisibleItem(Current()); }
-  qint64 CurrentId() { return dataSet_.FieldByName(QStringLiteral("ID"))->AsLargeInt(); }
-  std::string Rows() {
-    std::string text;
-    for (int r = 0; r < Tree().FlatVisibleCount(); ++r) {
-      const TGroupDataTreeNodeX* node = Tree().GetFlatVisibleItem(r);
-      if (!text.empty()) text += ' ';
-      if (node->NodeType == gntGroup) text += node->KeyValue.ToString().toStdString();
-      else if (node->NodeType == gntFooter) text += 'f';
-      else text += '#' + std::to_string(node->RecIndex + 1);
-    }
-    return text;
-  }
-
-  TMemTableDataX data_;
-  MemTableDataSet dataSet_{&data_};
-  DataSource source_;
-  RecordingGrid grid_;
+  void Group(bool expanded) { CatSubTableGrid::Group(1, false, expanded); }
 };
 
 // "When found and data grouping is active, moves the grid to the found record's row in the

@@ -1,7 +1,7 @@
 // Data grouping on the data grid: over a dataset without the in-memory table interface the grid
 // shows plain rows; over an in-memory table the first column takes the group indent and the
 // grid's tree follows the records the user posts.
-#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/grid/grouped_grid_fixture.h"
 
 #include "grid/base/edits/combo_box.h"
 #include "grid/base/grid/inplace_edit.h"
@@ -68,26 +68,10 @@ TEST(GroupingGridTest, TheDesignerIsToldWhenTheDatasetCannotGroup) {
   EXPECT_EQ(reports, QStringList{QStringLiteral("DataSet doesn't support IMemTableX interface. Grouping won't work.")});
 }
 
-class MemTableGrid : public ::testing::Test {
+class MemTableGrid : public CatSubTableGrid {
  protected:
-  MemTableGrid() {
-    memtable_test::AddFields(data_, {{"ID", mfcNumeric, ftInteger},
-                                     {"Cat", mfcString, ftWideString, 20},
-                                     {"Sub", mfcString, ftWideString, 20}});
-    const char* rows[][2] = {{"a", "x"}, {"a", "y"}, {"b", "x"}, {"a", "x"}};
-    int id = 0;
-    for (const auto& r : rows) memtable_test::AddRow(data_, {++id, r[0], r[1]});
-    dataSet_.Open();
-    source_.SetDataSet(&dataSet_);
-    ShowGrid(grid_, source_);
-  }
-  TDBGridXDataGroupsX& Grouping() { return grid_.DataGrouping(); }
+  MemTableGrid() { ShowGrid(grid_, source_); }
   int FirstWidth() { return grid_.GetColWidths(grid_.IndicatorOffset()); }
-
-  TMemTableDataX data_;
-  MemTableDataSet dataSet_{&data_};
-  DataSource source_;
-  RecordingGrid grid_;
 };
 
 TEST_F(MemTableGrid, TwoLevelsWidenTheFirstColumn) {
@@ -140,45 +124,7 @@ TEST_F(MemTableGrid, TheTreeFollowsWhatTheUserPosts) {
 // ---- grouped rows worked with real keys and clicks ----------------------------------------------------------
 
 // Records 1 a/x, 2 a/y, 3 b/x, 4 a/x grouped by Cat (and Sub where a test adds it), expanded.
-class GroupedRows : public MemTableGrid {
- protected:
-  void Group(int levels, bool footer = false) {
-    Grouping().SetDefaultStateExpanded(true);
-    Grouping().AddGroupLevel(Grouping().GroupColumnOf(grid_.GetColumn(1)));
-    if (levels > 1) Grouping().AddGroupLevel(Grouping().GroupColumnOf(grid_.GetColumn(2)));
-    if (footer) Grouping().AddFooter()->SetVisible(true);
-    Grouping().SetActive(true);
-    grid_.setFocus();
-    QApplication::processEvents();
-    ASSERT_TRUE(grid_.GroupRowsShown());
-  }
-  TGridGroupDataTreeX& Tree() { return Grouping().GroupDataTree(); }
-  TGroupDataTreeNodeX* Flat(int r) { return Tree().GetFlatVisibleItem(r); }
-  TGroupDataTreeNodeX* Current() { return grid_.CurrentDataNode(); }
-  int CurrentFlat() { return Tree().IndexOfFlatVisibleItem(Current()); }
-  qint64 CurrentId() { return dataSet_.FieldByName(QStringLiteral("ID"))->AsLargeInt(); }
-  void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(&grid_, Qt::Key(key), modifiers);
-    QApplication::processEvents();
-  }
-  void GoToFlat(int r) {
-    grid_.SetCurrentNode(Flat(r), true);
-    QApplication::processEvents();
-    ASSERT_EQ(CurrentFlat(), r);
-  }
-  // A short description of the shown rows: "a" for a group, "#3" for record ID 3, "f" for a footer.
-  std::string Rows() {
-    std::string text;
-    for (int r = 0; r < Tree().FlatVisibleCount(); ++r) {
-      const TGroupDataTreeNodeX* node = Flat(r);
-      if (!text.empty()) text += ' ';
-      if (node->NodeType == gntGroup) text += node->KeyValue.ToString().toStdString();
-      else if (node->NodeType == gntFooter) text += 'f';
-      else text += '#' + std::to_string(node->RecIndex + 1);
-    }
-    return text;
-  }
-};
+class GroupedRows : public MemTableGrid {};
 
 TEST_F(GroupedRows, GridRowsAreTheFlatListAndReadsNest) {
   Group(2, true);

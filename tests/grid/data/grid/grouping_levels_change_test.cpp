@@ -2,7 +2,7 @@
 // takes no depth, a changed lower level keeps the upper groups with their expanded state, and
 // the current row standing on a group the change removes moves to a row still in the tree
 // (run under valgrind or AddressSanitizer as well: the removed groups are freed).
-#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/grid/grouped_grid_fixture.h"
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_grouping.h"
@@ -16,7 +16,7 @@ namespace velmora::grid {
 namespace {
 
 // Records 1 a/x/1, 2 a/y/1, 3 b/x/2, 4 a/x/2.
-class GroupingLevelsChange : public ::testing::Test {
+class GroupingLevelsChange : public InMemoryTableGrid {
  protected:
   GroupingLevelsChange() {
     memtable_test::AddFields(data_, {{"ID", mfcNumeric, ftInteger},
@@ -29,39 +29,19 @@ class GroupingLevelsChange : public ::testing::Test {
     } rows[] = {{"a", "x", 1}, {"a", "y", 1}, {"b", "x", 2}, {"a", "x", 2}};
     int id = 0;
     for (const auto& r : rows) memtable_test::AddRow(data_, {++id, r.cat, r.sub, r.grp});
-    dataSet_.Open();
-    source_.SetDataSet(&dataSet_);
+    OpenTable();
     ShowGrid(grid_, source_, 500, 300);
     Grouping().SetDefaultStateExpanded(true);
     grid_.setFocus();
   }
-  TDBGridXDataGroupsX& Grouping() { return grid_.DataGrouping(); }
-  TGridGroupDataTreeX& Tree() { return Grouping().GroupDataTree(); }
   IGroupColumnX* By(const char* field) {
     return Grouping().GroupColumnOf(grid_.GetFieldColumns(QString::fromLatin1(field)));
   }
-  TGroupDataTreeNodeX* Flat(int r) { return Tree().GetFlatVisibleItem(r); }
   bool InTree(const TGroupDataTreeNodeX* node) {
     std::set<const TGroupDataTreeNodeX*> live;
     for (auto* n = static_cast<TGroupDataTreeNodeX*>(Tree().GetFirst()); n; n = Tree().NextNode(n)) live.insert(n);
     return live.count(node) > 0;
   }
-  std::string Rows() {
-    std::string text;
-    for (int r = 0; r < Tree().FlatVisibleCount(); ++r) {
-      const TGroupDataTreeNodeX* node = Flat(r);
-      if (!text.empty()) text += ' ';
-      if (node->NodeType == gntGroup) text += node->KeyValue.ToString().toStdString();
-      else if (node->NodeType == gntFooter) text += 'f';
-      else text += '#' + std::to_string(node->RecIndex + 1);
-    }
-    return text;
-  }
-
-  TMemTableDataX data_;
-  MemTableDataSet dataSet_{&data_};
-  DataSource source_;
-  RecordingGrid grid_;
 };
 
 TEST_F(GroupingLevelsChange, ALevelWithoutColumnTakesNoDepth) {

@@ -1,7 +1,7 @@
 // Grouped rows painted on real images: a group row's level bands, expand sign and text with the
 // parameter event, the line under an expanded group's sign, a record row's level bands, and the
 // grand totals in the grid's own footer rows. The nodes come from a real grouped in-memory table.
-#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/grid/grouped_grid_fixture.h"
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/grid_area_params.h"
@@ -24,16 +24,7 @@ const TColor kLine = TColor::Rgb(0, 0, 255);
 class GroupingPaintTest : public ::testing::Test {
  protected:
   GroupingPaintTest() {
-    memtable_test::AddFields(data_, {{"ID", mfcNumeric, ftInteger},
-                                     {"Cat", mfcString, ftWideString, 20},
-                                     {"Sub", mfcString, ftWideString, 20},
-                                     {"Qty", mfcNumeric, ftInteger}});
-    const char* rows[][2] = {{"a", "x"}, {"a", "x"}, {"a", "x"}, {"b", "y"}};
-    int id = 0;
-    for (const auto& r : rows) {
-      ++id;
-      memtable_test::AddRow(data_, {id, r[0], r[1], id});
-    }
+    AddCatSubRecords(data_, {{"a", "x"}, {"a", "x"}, {"a", "x"}, {"b", "y"}}, 1);
     dataSet_.Open();
     source_.SetDataSet(&dataSet_);
     ShowGrid(grid_, source_, 500, 240);

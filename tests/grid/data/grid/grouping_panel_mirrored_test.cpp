@@ -2,7 +2,7 @@
 // column of the panel is mirrored: titles dropped at either end, level boxes pressed, clicked and
 // dragged where they are painted; and a title drag that enters the area above the titles through
 // the search panel.
-#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/grid/grouped_grid_fixture.h"
 
 #include "grid/base/grid/drag_windows.h"
 #include "grid/base/tools/error_reporter.h"
@@ -17,48 +17,16 @@
 namespace velmora::grid {
 namespace {
 
-class MirroredGroupingPanel : public ::testing::Test {
+class MirroredGroupingPanel : public GroupingPanelGrid {
  protected:
   MirroredGroupingPanel() {
-    memtable_test::AddFields(data_, {{"ID", mfcNumeric, ftInteger},
-                                     {"Cat", mfcString, ftWideString, 20},
-                                     {"Sub", mfcString, ftWideString, 20},
-                                     {"Qty", mfcNumeric, ftInteger}});
-    const char* rows[][2] = {{"a", "x"}, {"a", "y"}, {"b", "x"}, {"c", "x"}};
-    int id = 0;
-    for (const auto& r : rows) {
-      ++id;
-      memtable_test::AddRow(data_, {id, r[0], r[1], id * 10});
-    }
-    dataSet_.Open();
-    source_.SetDataSet(&dataSet_);
-    grid_.SetOptionsX(grid_.OptionsX() | dghColumnMove);
-    ShowGrid(grid_, source_, 600, 260);
-    Grouping().SetGroupPanelVisible(true);
-    Grouping().SetActive(true);
     grid_.setLayoutDirection(Qt::RightToLeft);
     QApplication::processEvents();
-    previous_ = SetErrorReporter([this](const QString& message) { errors_ << message; });
   }
   ~MirroredGroupingPanel() override {
-    SetErrorReporter(previous_);
     if (GridMoveLineX()->GetVisible()) GridMoveLineX()->HideLine();
   }
 
-  TDBGridXDataGroupsX& Grouping() { return grid_.DataGrouping(); }
-  QWidget* View() { return grid_.viewport(); }
-  TColumnX* Column(const char* name) { return grid_.GetFieldColumns(QString::fromLatin1(name)); }
-  void Group(const char* name) {
-    Grouping().AddGroupLevel(Grouping().GroupColumnOf(Column(name)));
-    Grouping().SetActive(true);
-    QApplication::processEvents();
-  }
-  QStringList LevelNames() {
-    QStringList names;
-    for (int i = 0; i < Grouping().ActiveGroupLevelsCount(); ++i)
-      names << Grouping().GridLevel(i)->GridColumn()->FieldName();
-    return names;
-  }
   QPoint TitlePoint(TColumnX* column) {
     const QRect r = grid_.CellRect(column->Index() + grid_.IndicatorOffset(), grid_.TitleOffset() - 1);
     return QPoint(r.center().x(), r.top() + 4);
@@ -75,13 +43,6 @@ class MirroredGroupingPanel : public ::testing::Test {
     QApplication::processEvents();
   }
   int PanelY() { return grid_.GroupingPanelRect().top() + 4; }
-
-  TMemTableDataX data_;
-  MemTableDataSet dataSet_{&data_};
-  DataSource source_;
-  RecordingGrid grid_;
-  QStringList errors_;
-  ErrorReporter previous_;
 };
 
 // Right to left the first box stands at the right end: a title dropped there comes first, one

@@ -2,7 +2,7 @@
 // table: its height with and without levels, the staircase of level boxes, where a drop lands,
 // titles dragged in, boxes dragged out and clicked, and the refusal of a column the centre
 // cannot group by.
-#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/grid/grouped_grid_fixture.h"
 
 #include "grid/base/grid/inplace_edit.h"
 #include "grid/base/grid/drag_windows.h"
@@ -26,44 +26,8 @@
 namespace velmora::grid {
 namespace {
 
-class GroupingPanelTest : public ::testing::Test {
+class GroupingPanelTest : public GroupingPanelGrid {
  protected:
-  GroupingPanelTest() {
-    memtable_test::AddFields(data_, {{"ID", mfcNumeric, ftInteger},
-                                     {"Cat", mfcString, ftWideString, 20},
-                                     {"Sub", mfcString, ftWideString, 20},
-                                     {"Qty", mfcNumeric, ftInteger}});
-    const char* rows[][2] = {{"a", "x"}, {"a", "y"}, {"b", "x"}, {"c", "x"}};
-    int id = 0;
-    for (const auto& r : rows) {
-      ++id;
-      memtable_test::AddRow(data_, {id, r[0], r[1], id * 10});
-    }
-    dataSet_.Open();
-    source_.SetDataSet(&dataSet_);
-    grid_.SetOptionsX(grid_.OptionsX() | dghColumnMove);
-    ShowGrid(grid_, source_, 600, 260);
-    Grouping().SetGroupPanelVisible(true);
-    Grouping().SetActive(true);
-    QApplication::processEvents();
-    previous_ = SetErrorReporter([this](const QString& message) { errors_ << message; });
-  }
-  ~GroupingPanelTest() override { SetErrorReporter(previous_); }
-
-  TDBGridXDataGroupsX& Grouping() { return grid_.DataGrouping(); }
-  QWidget* View() { return grid_.viewport(); }
-  TColumnX* Column(const char* name) { return grid_.GetFieldColumns(QString::fromLatin1(name)); }
-  void Group(const char* name) {
-    Grouping().AddGroupLevel(Grouping().GroupColumnOf(Column(name)));
-    Grouping().SetActive(true);
-    QApplication::processEvents();
-  }
-  QStringList LevelNames() {
-    QStringList names;
-    for (int i = 0; i < Grouping().ActiveGroupLevelsCount(); ++i)
-      names << Grouping().GridLevel(i)->GridColumn()->FieldName();
-    return names;
-  }
   QPoint TitlePoint(TColumnX* column) {
     const QRect r = grid_.CellRect(column->Index() + grid_.IndicatorOffset(), 0);
     return QPoint(r.center().x(), r.top() + 4);
@@ -82,13 +46,6 @@ class GroupingPanelTest : public ::testing::Test {
     QApplication::processEvents();
   }
   int O() { return QFontMetrics(grid_.font()).horizontalAdvance(QLatin1Char('o')); }
-
-  TMemTableDataX data_;
-  MemTableDataSet dataSet_{&data_};
-  DataSource source_;
-  RecordingGrid grid_;
-  QStringList errors_;
-  ErrorReporter previous_;
 };
 
 TEST_F(GroupingPanelTest, WithoutLevelsThePanelHoldsTheHintAndTheTitlesMoveBelowIt) {

@@ -1,7 +1,7 @@
 // Hidden duplicates as the user scrolls and folds: the row that comes to the top of the data area
 // shows its value on the screen (not only in a fresh grab), grouped or not, and a folded tree
 // node or group compares the rows that are shown next to each other afterwards.
-#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/grid/grouped_grid_fixture.h"
 #include "tests/grid/data/grid/pixel_probes.h"
 
 #include "grid/data/grid/column.h"
@@ -14,24 +14,6 @@
 
 namespace velmora::grid {
 namespace {
-
-// What the screen shows of a widget once its repaints are done (no fresh paint of every cell).
-QImage OnScreen(QWidget* widget) {
-  QWidget* window = widget->window();
-  const QPoint origin = widget->mapTo(window, QPoint(0, 0));
-  const auto screen = [&] {
-    QApplication::processEvents();
-    return window->screen()->grabWindow(window->winId(), origin.x(), origin.y(), widget->width(), widget->height()).toImage();
-  };
-  QImage last = screen();
-  (void)QTest::qWaitFor([&] {
-    const QImage now = screen();
-    const bool settled = now == last;
-    last = now;
-    return settled;
-  }, 2000);
-  return last;
-}
 
 class DuplicatesScrolled : public ::testing::Test {
  protected:
@@ -160,22 +142,8 @@ TEST_F(DuplicatesScrolled, FoldingAGroupKeepsTheComparisonWithinTheShownGroup) {
 // 5 and hides; with 3 folded, 4 follows 3 and shows; opened again it hides.
 TEST(TreeRowsFolding, HiddenDuplicatesFollowTheFoldedNode) {
   ClassicLook classic;
-  TMemTableDataX data;
-  MemTableDataSet ds{&data};
-  DataSource source;
-  RecordingGrid grid;
-  memtable_test::AddFields(data, {{"ID", mfcNumeric, ftInteger},
-                                  {"Tag", mfcString, ftWideString, 20},
-                                  {"Parent", mfcNumeric, ftInteger}});
-  const int parents[] = {0, 0, 1, 1, 3};
-  const char* tags[] = {"x", "q", "x", "y", "y"};
-  for (int i = 1; i <= 5; ++i)
-    memtable_test::AddRow(data, {i, QString::fromLatin1(tags[i - 1]),
-                                 parents[i - 1] ? Variant(parents[i - 1]) : Variant::Null()});
-  source.SetDataSet(&ds);
-  ds.Open();
-  ds.SetTreeMode(QStringLiteral("ID"), QStringLiteral("Parent"));
-  ShowGrid(grid, source, 500, 240);
+  TagTreeGrid tree({"x", "q", "x", "y", "y"}, {0, 0, 1, 1, 3});
+  RecordingGrid& grid = tree.grid;
   ASSERT_TRUE(grid.TreeShown());
   grid.setFocus();
   QTest::keyClick(&grid, Qt::Key_Plus, Qt::KeypadModifier);

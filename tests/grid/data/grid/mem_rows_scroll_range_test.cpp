@@ -69,14 +69,7 @@ TEST_F(MemRowsScrollRange, ADraggedThumbPutsItsRowOnTop) {
   Open(100, 400, 260);
   QScrollBar* bar = grid.verticalScrollBar();
   ASSERT_TRUE(bar->isVisible());
-  QStyleOptionSlider opt;
-  opt.initFrom(bar);
-  opt.orientation = bar->orientation();
-  opt.minimum = bar->minimum();
-  opt.maximum = bar->maximum();
-  opt.sliderPosition = bar->sliderPosition();
-  opt.sliderValue = bar->value();
-  opt.pageStep = bar->pageStep();
+  QStyleOptionSlider opt = SliderOption(bar);
   opt.subControls = QStyle::SC_All;
   const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar);
   ASSERT_TRUE(thumb.isValid());

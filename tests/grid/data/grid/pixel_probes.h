@@ -29,6 +29,15 @@ inline int InkIn(const QImage& image, const QRect& rect, QRgb ground) {
   return ink;
 }
 
+// Pixels of the rectangle in exactly this colour.
+inline int PixelsOf(const QImage& image, const QRect& rect, const QColor& colour) {
+  const QRect r = rect.intersected(image.rect());
+  int n = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) n += image.pixelColor(x, y) == colour;
+  return n;
+}
+
 // How far a rectangle's pixels lie from a colour, summed over the channels, on average.
 inline double DistanceFrom(const QImage& image, const QRect& rect, const QColor& colour) {
   double total = 0;
@@ -95,11 +104,9 @@ class ClassicLook {
   QString previous_;
 };
 
-// The pointer moved to a point of the widget (the platform's cursor, as a user moves it), then
-// what the screen shows of the widget once its repaints are done. A fresh grab() would repaint
-// every cell and hide a repaint the move missed.
-inline QImage ScreenAfterPointerAt(QWidget* widget, QPoint at) {
-  MovePointer(widget, at);
+// What the screen shows of a widget once its repaints are done. A fresh grab() would repaint
+// every cell and hide a repaint that was missed.
+inline QImage OnScreen(QWidget* widget) {
   QWidget* window = widget->window();
   const QPoint origin = widget->mapTo(window, QPoint(0, 0));
   const auto screen = [&] {
@@ -116,6 +123,13 @@ inline QImage ScreenAfterPointerAt(QWidget* widget, QPoint at) {
     return settled;
   }, 2000);
   return last;
+}
+
+// The pointer moved to a point of the widget (the platform's cursor, as a user moves it), then
+// what the screen shows of the widget once its repaints are done.
+inline QImage ScreenAfterPointerAt(QWidget* widget, QPoint at) {
+  MovePointer(widget, at);
+  return OnScreen(widget);
 }
 
 }  // namespace velmora::grid

@@ -1,7 +1,7 @@
 // The selection, the copy of the value above, typing through an
 // input method and the keyboard menu, worked with real keys, mouse presses and input-method events
 // on a shown grid over a SQLite query or an in-memory table.
-#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/grid/grouped_grid_fixture.h"
 
 #include "grid/base/grid/inplace_edit.h"
 #include "grid/base/tools/keyboard_context_menu.h"
@@ -205,37 +205,18 @@ TEST_F(CopyAndRangeGrid, ShiftF10AndTheMenuKeyOpenTheCurrentColumnsMenu) {
 
 // ---- group rows ---------------------------------------------------------------------------------------------
 
-class CopyAndRangeGrouped : public ::testing::Test {
+class CopyAndRangeGrouped : public CatSubTableGrid {
  protected:
   CopyAndRangeGrouped() {
-    memtable_test::AddFields(data_, {{"ID", mfcNumeric, ftInteger},
-                                     {"Cat", mfcString, ftWideString, 20},
-                                     {"Sub", mfcString, ftWideString, 20}});
-    const char* rows[][2] = {{"a", "x"}, {"a", "y"}, {"b", "x"}, {"a", "x"}};
-    int id = 0;
-    for (const auto& r : rows) memtable_test::AddRow(data_, {++id, r[0], r[1]});
-    dataSet_.Open();
-    source_.SetDataSet(&dataSet_);
     ShowGrid(grid_, source_);
     grid_.SetOptions((grid_.Options() | dgEditing) & ~(dgRowSelect | dgConfirmDelete));
-    TDBGridXDataGroupsX& g = grid_.DataGrouping();
-    g.SetDefaultStateExpanded(true);
-    g.AddGroupLevel(g.GroupColumnOf(grid_.GetColumn(1)));
-    g.AddFooter()->SetVisible(true);
-    g.SetActive(true);
-    grid_.setFocus();
-    QApplication::processEvents();
+    Group(1, true);
   }
-  TGridGroupDataTreeX& Tree() { return grid_.DataGrouping().GroupDataTree(); }
+  // No check of where the current row lands: the tests move onto group and footer rows too.
   void GoToFlat(int r) {
     grid_.SetCurrentNode(Tree().GetFlatVisibleItem(r), true);
     QApplication::processEvents();
   }
-
-  TMemTableDataX data_;
-  MemTableDataSet dataSet_{&data_};
-  DataSource source_;
-  RecordingGrid grid_;
 };
 
 // A group row and a footer row take neither committed text nor Ctrl+' (rows: a #1 #2 #4 f b #3 f).

@@ -12,14 +12,6 @@
 namespace velmora::grid {
 namespace {
 
-int PixelsOf(const QImage& image, const QRect& rect, const QColor& colour) {
-  const QRect r = rect.intersected(image.rect());
-  int n = 0;
-  for (int y = r.top(); y <= r.bottom(); ++y)
-    for (int x = r.left(); x <= r.right(); ++x) n += image.pixelColor(x, y) == colour;
-  return n;
-}
-
 struct FooterCase {
   const char* what;
   bool ownColour;

@@ -1,6 +1,7 @@
 // A grouped view over a real in-memory table, without a widget: columns over the dataset's
 // fields, a host that records what the grid would be told and keeps a cursor in step, and the
-// tree written out as text.
+// tree written out as text; and the ordered tree under it written out as text, with the grid
+// error an action raises.
 #pragma once
 
 #include "data/dataset.h"
@@ -8,11 +9,14 @@
 #include "grid/data/grouping/data_groups.h"
 #include "grid/data/grouping/group_data_tree.h"
 #include "grid/data/grouping/grouping_cursor.h"
+#include "grid/data/grouping/tree_list.h"
+#include "grid/base/tools/value_helpers.h"
 #include "grid/data/memtable/mem_table_dataset.h"
 #include "tests/grid/data/memtable/mem_table_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -168,5 +172,30 @@ class GroupedTable {
 };
 
 inline Variant Money(double amount) { return Variant(*Currency::FromDouble(amount)); }
+
+// The ordered tree as text: each node's Text, its children in parentheses, "!" after a stale
+// Index, "~" after a wrong Level or Parent.
+inline QString Shape(const TBaseTreeNodeX* node) {
+  QString s;
+  for (int i = 0; i < node->Count(); ++i) {
+    const TBaseTreeNodeX* c = node->GetItem(i);
+    if (!s.isEmpty()) s += QLatin1Char(' ');
+    s += c->Text();
+    if (c->Index() != i) s += QLatin1Char('!');
+    if (c->Level() != node->Level() + 1 || c->Parent() != node) s += QLatin1Char('~');
+    if (c->Count() > 0) s += QLatin1Char('(') + Shape(c) + QLatin1Char(')');
+  }
+  return s;
+}
+
+// The message of the grid error f raises, or "<no error>".
+inline QString ErrorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const GridLibraryError& e) {
+    return e.Message();
+  }
+  return QStringLiteral("<no error>");
+}
 
 }  // namespace grouping_test

@@ -1,7 +1,7 @@
 // Grouping settings copied onto a grid that is grouped and showing its groups: the copy replaces
 // the levels the shown group rows were made for. The grid then shows, pages and paints the
 // copied grouping (run under valgrind or AddressSanitizer: the replaced levels are freed).
-#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/grid/grouped_grid_fixture.h"
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_grouping.h"
@@ -16,16 +16,7 @@ namespace {
 class CopiedGroupingSettings : public ::testing::Test {
  protected:
   CopiedGroupingSettings() {
-    memtable_test::AddFields(data_, {{"ID", mfcNumeric, ftInteger},
-                                     {"Cat", mfcString, ftWideString, 20},
-                                     {"Sub", mfcString, ftWideString, 20},
-                                     {"Qty", mfcNumeric, ftInteger}});
-    const char* rows[][2] = {{"a", "x"}, {"a", "y"}, {"b", "x"}, {"c", "y"}, {"c", "y"}, {"c", "x"}};
-    int id = 0;
-    for (const auto& r : rows) {
-      ++id;
-      memtable_test::AddRow(data_, {id, r[0], r[1], id * 10});
-    }
+    AddCatSubRecords(data_, {{"a", "x"}, {"a", "y"}, {"b", "x"}, {"c", "y"}, {"c", "y"}, {"c", "x"}}, 10);
     dataSet_.Open();
     source_.SetDataSet(&dataSet_);
     for (RecordingGrid* grid : {&grid_, &other_}) {

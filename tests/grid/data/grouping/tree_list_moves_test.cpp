@@ -4,6 +4,7 @@
 #include "grid/data/grouping/tree_list.h"
 
 #include "grid/base/tools/value_helpers.h"
+#include "tests/grid/data/grouping/grouping_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,27 +15,8 @@ using namespace velmora::grid;
 namespace tree_list_moves {
 namespace {
 
-QString Shape(const TBaseTreeNodeX* node) {
-  QString s;
-  for (int i = 0; i < node->Count(); ++i) {
-    const TBaseTreeNodeX* c = node->GetItem(i);
-    if (!s.isEmpty()) s += QLatin1Char(' ');
-    s += c->Text();
-    if (c->Index() != i) s += QLatin1Char('!');
-    if (c->Level() != node->Level() + 1 || c->Parent() != node) s += QLatin1Char('~');
-    if (c->Count() > 0) s += QLatin1Char('(') + Shape(c) + QLatin1Char(')');
-  }
-  return s;
-}
-
-QString ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const GridLibraryError& e) {
-    return e.Message();
-  }
-  return QStringLiteral("<no error>");
-}
+using grouping_test::ErrorOf;
+using grouping_test::Shape;
 
 // a(a1(a11) a2) b
 struct Tree {

@@ -13,29 +13,8 @@ using namespace velmora::grid;
 
 namespace {
 
-// The tree as text: each node's Text, its children in parentheses, "!" after a stale Index,
-// "~" after a wrong Level or Parent.
-QString Shape(const TBaseTreeNodeX* node) {
-  QString s;
-  for (int i = 0; i < node->Count(); ++i) {
-    const TBaseTreeNodeX* c = node->GetItem(i);
-    if (!s.isEmpty()) s += QLatin1Char(' ');
-    s += c->Text();
-    if (c->Index() != i) s += QLatin1Char('!');
-    if (c->Level() != node->Level() + 1 || c->Parent() != node) s += QLatin1Char('~');
-    if (c->Count() > 0) s += QLatin1Char('(') + Shape(c) + QLatin1Char(')');
-  }
-  return s;
-}
-
-QString ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const GridLibraryError& e) {
-    return e.Message();
-  }
-  return QStringLiteral("<no error>");
-}
+using grouping_test::ErrorOf;
+using grouping_test::Shape;
 
 // a(a1 a2 a3) b c
 struct Fixture {

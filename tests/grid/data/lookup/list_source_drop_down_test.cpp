@@ -17,48 +17,29 @@
 namespace velmora::grid {
 namespace {
 
-class ListSourceCell {
+class ListSourceCell : public EditingAxisGrid {
  public:
-  ListSourceCell() {
-    RegisterLookupGridsX();
-    d.items.SetSql(QStringLiteral("SELECT ID, Name, Price FROM items ORDER BY ID"));
-    d.cats.Open();
-    grid.SetDataSource(&d.source);
-    d.items.Open();
-    grid.ShowRecords(1);
-    grid.SetOptions(grid.GridOptions() | goEditing);
-    for (int i = 1; i < grid.ColCount(); ++i) grid.SetColWidths(i, 110);
-    grid.resize(600, 120);
-    column = grid.GetFieldAxisBars(QStringLiteral("Name"));
+  ListSourceCell()
+      : EditingAxisGrid(QStringLiteral("SELECT ID, Name, Price FROM items ORDER BY ID"), 600, [](AxisDb& d) {
+          RegisterLookupGridsX();
+          d.cats.Open();
+        }) {
+    column = Column("Name");
     column->DropDownBox().SetListSource(&d.catSource);
     column->DropDownBox().ListFieldNames = QStringLiteral("Title");
     column->DropDownBox().ListSourceAutoFilter = true;
     column->DropDownBox().ListSourceAutoFilterType = lsftContainsX;
-    grid.show();
-    grid.activateWindow();
-    (void)QTest::qWaitForWindowExposed(&grid);
+    EXPECT_TRUE(ShowActive(&grid));
   }
-  ~ListSourceCell() {
-    if (d.items.State() != dsBrowse) d.items.Cancel();
-  }
+  // The editor on the cell, its list opened with Alt+Down.
   TDBAxisGridInplaceEdit* Open() {
-    grid.HideEditor();
-    grid.setFocus();
-    grid.MoveCurrentCell(column->Index() + 1, 1, true, true, true);
-    grid.ShowEditor();
-    TDBAxisGridInplaceEdit* editor = grid.AxisEditor();
+    TDBAxisGridInplaceEdit* editor = Edit(column);
     if (!editor) return nullptr;
-    editor->Body()->setFocus();
     Key(Qt::Key_Down, Qt::AltModifier);
     QApplication::processEvents();
     return editor;
   }
-  void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QTest::keyClick(grid.AxisEditor()->Body(), key, mods);
-  }
 
-  AxisDb d;
-  PaintGrid grid;
   TAxisBarX* column = nullptr;
 };
 

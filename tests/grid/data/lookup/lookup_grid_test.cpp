@@ -49,40 +49,22 @@ void AddCategories(AxisDb& d) {
 
 // A shown axis grid over the items whose category column is a lookup into the categories;
 // the editor opens on that cell of the first item (category Kitchen, the first category).
-class DropDownCell {
+class DropDownCell : public EditingAxisGrid {
  public:
-  DropDownCell() {
-    RegisterLookupGridsX();
-    AddCategories(d);
-    d.items.SetSql(QStringLiteral("SELECT ID, Name, CatID, Sub FROM items ORDER BY ID"));
-    d.cats.Open();
-    grid.SetDataSource(&d.source);
-    d.items.Open();
-    grid.ShowRecords(1);
-    grid.SetOptions(grid.GridOptions() | goEditing);
-    for (int i = 1; i < grid.ColCount(); ++i) grid.SetColWidths(i, 110);
-    grid.resize(600, 120);
-    column = grid.GetFieldAxisBars(QStringLiteral("CatID"));
+  DropDownCell()
+      : EditingAxisGrid(QStringLiteral("SELECT ID, Name, CatID, Sub FROM items ORDER BY ID"), 600, [](AxisDb& d) {
+          RegisterLookupGridsX();
+          AddCategories(d);
+          d.cats.Open();
+        }) {
+    column = Column("CatID");
     TDBLookupDataX& l = column->LookupParams();
     l.SetKeyFieldNames(QStringLiteral("CatID;Sub"));
     l.SetLookupDataSet(&d.cats);
     l.SetLookupKeyFieldNames(QStringLiteral("Code;Sub"));
     l.SetLookupDisplayFieldName(QStringLiteral("Title"));
   }
-  TDBAxisGridInplaceEdit* Edit() {
-    if (!grid.isVisible()) {
-      grid.show();
-      grid.activateWindow();
-      (void)QTest::qWaitForWindowExposed(&grid);
-    }
-    grid.HideEditor();
-    grid.setFocus();
-    grid.MoveCurrentCell(column->Index() + 1, 1, true, true, true);
-    grid.ShowEditor();
-    TDBAxisGridInplaceEdit* editor = grid.AxisEditor();
-    if (editor) editor->Body()->setFocus();
-    return editor;
-  }
+  TDBAxisGridInplaceEdit* Edit() { return EditingAxisGrid::Edit(column); }
   // Opens the cell's list with Alt+Down and answers it.
   TPopupDataGridX* Open() {
     TDBAxisGridInplaceEdit* editor = Edit();
@@ -90,9 +72,6 @@ class DropDownCell {
     Key(Qt::Key_Down, Qt::AltModifier);
     QApplication::processEvents();
     return dynamic_cast<TPopupDataGridX*>(editor->ActiveList());
-  }
-  void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QTest::keyClick(grid.AxisEditor()->Body(), key, mods);
   }
   void UseSpecRow(bool showIfNotInKeyList) {
     TSpecRowX& s = column->DropDownSpecRow();
@@ -106,8 +85,6 @@ class DropDownCell {
     return QPoint(20, list->TitleHeight() + row * list->RowPitch() + list->RowPitch() / 2);
   }
 
-  AxisDb d;
-  PaintGrid grid;
   TAxisBarX* column = nullptr;
 };
 

@@ -2,36 +2,14 @@
 // room the opening took, what may open it (a current record that exists) and what closes it
 // (the dataset closing, a new record being appended), and the application's say on which rows
 // carry the expand sign.
-#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/panels/row_detail_panel_fixture.h"
 
 #include "grid/data/panels/row_detail_panel.h"
 
 namespace velmora::grid {
 namespace {
 
-class RowDetailPanelLifeTest : public ::testing::Test {
- protected:
-  RowDetailPanelLifeTest() : d(30) {
-    d.items.Open();
-    ShowGrid(grid, d.source, 500, 300);
-    grid.setFocus();
-    Panel().SetActive(true);
-    QApplication::processEvents();
-  }
-
-  TRowDetailPanelX& Panel() { return grid.RowDetailPanel(); }
-  QPoint SignPoint(int dataRow) {
-    const QRect r = grid.CellRect(grid.IndicatorOffset(), dataRow + grid.TitleOffset());
-    return QPoint(r.left() + TRowDetailPanelX::kSignWidth / 2, r.top() + grid.DefaultRowHeight() / 2);
-  }
-  void Click(const QPoint& p) {
-    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, p);
-    QApplication::processEvents();
-  }
-
-  GridDb d;
-  RecordingGrid grid;
-};
+class RowDetailPanelLifeTest : public RowDetailPanelGrid {};
 
 // Opening on the last visible row scrolls down to show the panel; closing it again leaves no
 // empty space below the last row: the grid scrolls back up.

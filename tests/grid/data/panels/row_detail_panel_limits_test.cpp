@@ -1,24 +1,15 @@
 // The row detail panel against its limits on a shown grid over a SQLite query: a maximum
 // height set below the present height, a height taller than the room below its row, a fixed
 // width that fits, and a closing the program refuses.
-#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/panels/row_detail_panel_fixture.h"
 
 #include "grid/data/panels/row_detail_panel.h"
 
 namespace velmora::grid {
 namespace {
 
-class RowDetailPanelLimits : public ::testing::Test {
+class RowDetailPanelLimits : public RowDetailPanelGrid {
  protected:
-  RowDetailPanelLimits() : d(30) {
-    d.items.Open();
-    ShowGrid(grid, d.source, 500, 300);
-    grid.setFocus();
-    Panel().SetActive(true);
-    QApplication::processEvents();
-  }
-  TRowDetailPanelX& Panel() { return grid.RowDetailPanel(); }
-  QWidget* Control() { return Panel().Control(); }
   QPoint SignPoint() {
     const QRect r = grid.CellRect(grid.IndicatorOffset(), grid.Row());
     return QPoint(r.left() + TRowDetailPanelX::kSignWidth / 2, r.top() + grid.DefaultRowHeight() / 2);
@@ -29,9 +20,6 @@ class RowDetailPanelLimits : public ::testing::Test {
     const QRect row = grid.CellRect(grid.IndicatorOffset(), grid.Row());
     EXPECT_EQ(Control()->y(), row.top() + grid.DefaultRowHeight());
   }
-
-  GridDb d;
-  RecordingGrid grid;
 };
 
 // A maximum below the present height holds, before or after the panel opens: the shown panel and

@@ -2,7 +2,7 @@
 // the height limits, its width inside the client, opening with the events and the scrolling
 // that keeps the open row whole, closing when the dataset moves, the expand sign, the keys in
 // and out of the panel and the sizing bar; and the empty-data notice with its font.
-#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/panels/row_detail_panel_fixture.h"
 #include "tests/grid/data/panels/panel_pictures.h"
 
 #include "grid/data/panels/grid_empty_data_info.h"
@@ -14,34 +14,14 @@
 namespace velmora::grid {
 namespace {
 
-class RowDetailPanelTest : public ::testing::Test {
+class RowDetailPanelTest : public RowDetailPanelGrid {
  protected:
-  explicit RowDetailPanelTest(int records = 30) : d(records) {
-    d.items.Open();
-    ShowGrid(grid, d.source, 500, 300);
-    grid.setFocus();
-    Panel().SetActive(true);
-    QApplication::processEvents();
-  }
-
-  TRowDetailPanelX& Panel() { return grid.RowDetailPanel(); }
-  TRowDetailPanelControlX* Control() { return Panel().Control(); }
-  QPoint SignPoint(int dataRow) {
-    const QRect r = grid.CellRect(grid.IndicatorOffset(), dataRow + grid.TitleOffset());
-    return QPoint(r.left() + TRowDetailPanelX::kSignWidth / 2, r.top() + grid.DefaultRowHeight() / 2);
-  }
-  void Click(const QPoint& p) {
-    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, p);
-    QApplication::processEvents();
-  }
+  explicit RowDetailPanelTest(int records = 30) : RowDetailPanelGrid(records) {}
   qint64 CurrentId() { return d.F("ID")->AsLargeInt(); }
   int LastVisibleDataRow() {
     const TGridDrawInfoX info = grid.CalcDrawInfo();
     return info.Vert.LastFullCell - grid.TitleOffset();
   }
-
-  GridDb d;
-  RecordingGrid grid;
 };
 
 TEST_F(RowDetailPanelTest, HeightStaysBetweenItsLimits) {

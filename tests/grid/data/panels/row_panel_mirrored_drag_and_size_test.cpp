@@ -1,7 +1,7 @@
 // Row panel mode right to left: a title dragged to the start of a line (on screen its right
 // end) lands first on that line with the marker shown there, and a title's edge dragged with
 // the mouse sizes the cell by the movement as the user sees it.
-#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/panels/row_panel_fixture.h"
 
 #include "grid/data/grid/column.h"
 #include "grid/data/panels/grid_row_panel.h"
@@ -9,39 +9,7 @@
 namespace velmora::grid {
 namespace {
 
-class MirroredRowPanelGestures : public ::testing::Test {
- protected:
-  MirroredRowPanelGestures() : d(12) {
-    d.items.Open();
-    grid.SetOptionsX(grid.OptionsX() | dghColumnResize | dghColumnMove);
-    // ID and Name on line 0, Price on line 1, Qty over both lines after them.
-    const std::vector<std::tuple<const char*, int, int, int>> columns = {
-        {"ID", 100, 0, 1}, {"Name", 50, 0, 1}, {"Price", 120, 1, 1}, {"Qty", 60, 0, 2}};
-    for (const auto& [field, width, line, lines] : columns) {
-      auto* column = static_cast<TColumnX*>(grid.Columns().Add());
-      column->SetFieldName(QString::fromLatin1(field));
-      column->SetWidth(width);
-      column->SetInRowLinePos(line);
-      column->SetInRowLineHeight(lines);
-    }
-    ShowGrid(grid, d.source, 520, 320);
-    grid.setFocus();
-    Mode().SetActive(true);
-    grid.setLayoutDirection(Qt::RightToLeft);
-    QApplication::processEvents();
-  }
-
-  TGridRowPanelX& Mode() { return grid.RowPanel(); }
-  TColumnX* Column(const char* field) { return grid.GetFieldColumns(QString::fromLatin1(field)); }
-  QPoint Shown(int row, int x, int y) { return Mode().PanelOrigin(row) + QPoint(Mode().Layout().Width - 1 - x, y); }
-  QPoint TitleCentre(const char* field) {
-    const RowPanelCellX& cell = Column(field)->InRow;
-    return Shown(0, cell.Left + cell.TitleWidth / 2, cell.Top + cell.Height / 2);
-  }
-
-  GridDb d;
-  RecordingGrid grid;
-};
+class MirroredRowPanelGestures : public MirroredRowPanelGrid {};
 
 // Price dragged up onto line 0, to the start of the line (on screen: just inside its right end),
 // goes first on line 0; the marker is painted at the line's start as shown.

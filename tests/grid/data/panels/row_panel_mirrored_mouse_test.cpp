@@ -1,7 +1,7 @@
 // Row panel mode right to left, where the panel is painted mirrored: the mouse works the cells
 // the user sees there — a data cell pressed, a title clicked, a title dragged to another line,
 // a sizing edge double-clicked.
-#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/panels/row_panel_fixture.h"
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_bookmark_list.h"
@@ -10,43 +10,12 @@
 namespace velmora::grid {
 namespace {
 
-class MirroredRowPanel : public ::testing::Test {
+class MirroredRowPanel : public MirroredRowPanelGrid {
  protected:
-  MirroredRowPanel() : d(12) {
-    d.items.Open();
-    grid.SetOptionsX(grid.OptionsX() | dghColumnResize | dghColumnMove);
-    // ID and Name on line 0, Price on line 1, Qty over both lines after them.
-    const std::vector<std::tuple<const char*, int, int, int>> columns = {
-        {"ID", 100, 0, 1}, {"Name", 50, 0, 1}, {"Price", 120, 1, 1}, {"Qty", 60, 0, 2}};
-    for (const auto& [field, width, line, lines] : columns) {
-      auto* column = static_cast<TColumnX*>(grid.Columns().Add());
-      column->SetFieldName(QString::fromLatin1(field));
-      column->SetWidth(width);
-      column->SetInRowLinePos(line);
-      column->SetInRowLineHeight(lines);
-    }
-    ShowGrid(grid, d.source, 520, 320);
-    grid.setFocus();
-    Mode().SetActive(true);
-    grid.setLayoutDirection(Qt::RightToLeft);
-    QApplication::processEvents();
-  }
-
-  TGridRowPanelX& Mode() { return grid.RowPanel(); }
-  TColumnX* Column(const char* field) { return grid.GetFieldColumns(QString::fromLatin1(field)); }
-  // Where panel pixel (x, y) of a row is shown: its columns mirrored across the panel.
-  QPoint Shown(int row, int x, int y) { return Mode().PanelOrigin(row) + QPoint(Mode().Layout().Width - 1 - x, y); }
-  QPoint TitleCentre(const char* field) {
-    const RowPanelCellX& cell = Column(field)->InRow;
-    return Shown(0, cell.Left + cell.TitleWidth / 2, cell.Top + cell.Height / 2);
-  }
   QPoint DataCentre(const char* field, int dataRow) {
     const QRect r = Column(field)->InRow.DataRect();
     return Shown(dataRow + grid.TitleOffset(), r.center().x(), r.center().y());
   }
-
-  GridDb d;
-  RecordingGrid grid;
 };
 
 TEST_F(MirroredRowPanel, APressOnADataCellSelectsTheCellShownThere) {

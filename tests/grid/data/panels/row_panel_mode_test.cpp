@@ -3,7 +3,7 @@
 // selects record and column, a title edge dragged sizes a cell by lines or by width with the
 // snap to a neighbour's edge, and a title dragged to another line moves the cell there; the
 // arrow keys and Tab between the panel's cells; the cells' places kept in the form data.
-#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/panels/row_panel_fixture.h"
 #include "tests/grid/data/grid/pixel_probes.h"
 #include "tests/grid/data/panels/panel_pictures.h"
 
@@ -17,29 +17,8 @@
 namespace velmora::grid {
 namespace {
 
-class RowPanelModeTest : public ::testing::Test {
+class RowPanelModeTest : public RowPanelGrid {
  protected:
-  RowPanelModeTest() : d(12) {
-    d.items.Open();
-    grid.SetOptionsX(grid.OptionsX() | dghColumnResize | dghColumnMove);
-    // ID and Name on line 0, Price on line 1, Qty over both lines after them.
-    const std::vector<std::tuple<const char*, int, int, int>> columns = {
-        {"ID", 100, 0, 1}, {"Name", 50, 0, 1}, {"Price", 120, 1, 1}, {"Qty", 60, 0, 2}};
-    for (const auto& [field, width, line, lines] : columns) {
-      auto* column = static_cast<TColumnX*>(grid.Columns().Add());
-      column->SetFieldName(QString::fromLatin1(field));
-      column->SetWidth(width);
-      column->SetInRowLinePos(line);
-      column->SetInRowLineHeight(lines);
-    }
-    ShowGrid(grid, d.source, 520, 320);
-    grid.setFocus();
-    Mode().SetActive(true);
-    QApplication::processEvents();
-  }
-
-  TGridRowPanelX& Mode() { return grid.RowPanel(); }
-  TColumnX* Column(const char* field) { return grid.GetFieldColumns(QString::fromLatin1(field)); }
   QPoint Origin(int row) { return Mode().PanelOrigin(row); }
   // A point inside a column's title cell, relative to its top-left.
   QPoint Title(const char* field, int dx, int dy) {
@@ -57,9 +36,6 @@ class RowPanelModeTest : public ::testing::Test {
     QApplication::processEvents();
   }
   QStringList Order() { return grid.ColumnNames(); }
-
-  GridDb d;
-  RecordingGrid grid;
 };
 
 TEST_F(RowPanelModeTest, ColumnsAreLaidOutOnLinesInOneRow) {

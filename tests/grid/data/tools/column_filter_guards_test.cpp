@@ -1,7 +1,7 @@
 // The column filters: the filter row fed by an input method,
 // the title list, the filter editor and the custom filter dialog outliving their column, the
 // grid or the dataset, and the server filter slot of a statement.
-#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/tools/filter_row_fixture.h"
 #include "tests/grid/data/memtable/mem_table_test_support.h"
 
 #include "grid/data/grid/column.h"
@@ -22,30 +22,11 @@
 namespace velmora::grid {
 namespace {
 
-class FilterRowGuards : public ::testing::Test {
+class FilterRowGuards : public FilterRowGrid {
  protected:
-  void SetUp() override {
-    d.items.Open();
-    ShowGrid(grid, d.source, 900, 260);
-    grid.STFilter().SetLocal(true);
-    grid.STFilter().SetVisible(true);
-    QApplication::setActiveWindow(&grid);
-    QApplication::processEvents();
-    SetErrorReporter([this](const QString& message) { errors << message; });
-  }
-  void TearDown() override { SetErrorReporter(nullptr); }
-  TColumnX* Col(const char* name) { return grid.GetFieldColumns(QString::fromLatin1(name)); }
-  QRect FilterCell(const char* name) {
-    return grid.CellRect(Col(name)->Index() + grid.IndicatorOffset(), grid.TitleOffset() - 1);
-  }
   void ClickFilterCell(const char* name) {
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, FilterCell(name).center());
   }
-  QWidget* EditBody() { return grid.STFilter().FilterEdit()->Body(); }
-
-  GridDb d{20};
-  RecordingGrid grid;
-  QStringList errors;
 };
 
 // Text committed by an input method into the filter editor is taken over and applied as typed

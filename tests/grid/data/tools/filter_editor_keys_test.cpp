@@ -1,7 +1,7 @@
 // The filter row's editor worked from the keyboard: Home, End, Left and Right go to another
 // column only from the edge of the text or with Ctrl, right to left swaps the arrows, Up is
 // swallowed, F2 puts the caret at the end.
-#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/tools/filter_row_fixture.h"
 
 #include "grid/data/grid/column.h"
 #include "grid/data/tools/st_grid_filter.h"
@@ -16,32 +16,13 @@
 namespace velmora::grid {
 namespace {
 
-class FilterEditorKeys : public ::testing::Test {
+class FilterEditorKeys : public FilterRowGrid {
  protected:
-  void SetUp() override {
-    d.items.Open();
-    ShowGrid(grid, d.source, 900, 260);
-    grid.STFilter().SetLocal(true);
-    grid.STFilter().SetVisible(true);
-    QApplication::setActiveWindow(&grid);
-    QApplication::processEvents();
-    SetErrorReporter([this](const QString& message) { errors << message; });
-  }
-  void TearDown() override { SetErrorReporter(nullptr); }
-  TColumnX* Col(const char* name) { return grid.GetFieldColumns(QString::fromLatin1(name)); }
-  QRect FilterCell(const char* name) {
-    return grid.CellRect(Col(name)->Index() + grid.IndicatorOffset(), grid.TitleOffset() - 1);
-  }
-  QWidget* EditBody() { return grid.STFilter().FilterEdit()->Body(); }
   QLineEdit* Line() { return grid.STFilter().FilterEdit()->LineBody(); }
   QString EditColumn() {
     if (!grid.STFilter().FilterEditActive()) return QStringLiteral("<none>");
     return grid.GetColumn(grid.STFilter().FilterEditColumn())->FieldName();
   }
-
-  GridDb d{20};
-  RecordingGrid grid;
-  QStringList errors;
 };
 
 // From Price (columns ID Name Price Qty) holding the text "12": the key, with the caret placed

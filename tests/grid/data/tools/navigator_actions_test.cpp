@@ -1,7 +1,7 @@
 // The navigator strip's actions over a real SQLite query: the insert button inserts or appends
 // by the grid's allowed operations, delete asks only with the grid's confirm option, Space on a
 // focused disabled button does nothing, and the action events around a closed dataset.
-#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/tools/navigator_fixture.h"
 
 #include "grid/data/tools/grid_tool_res.h"
 #include "grid/data/tools/navigator_panel.h"
@@ -16,32 +16,13 @@
 namespace velmora::grid {
 namespace {
 
-class NavigatorActions : public ::testing::Test {
+class NavigatorActions : public NavigatorGrid {
  protected:
-  void SetUp() override {
-    ShowGrid(grid, d.source);
-    d.items.Open();
-    nav = std::make_unique<TDBGridXNavigatorPanel>(&grid);
-    nav->resize(10, 20);
-    nav->UpdateWidth();
-    nav->show();
-    QApplication::processEvents();
-    TDBGridXRes::Instance().Confirm = [this](QWidget*, const QString& q) {
-      questions << q;
-      return true;
-    };
-  }
-  void TearDown() override { TDBGridXRes::Instance().Confirm = nullptr; }
+  NavigatorActions() : NavigatorGrid(6) {}
   void Click(int button) {
     QTest::mouseClick(nav.get(), Qt::LeftButton, {}, nav->ButtonRect(button).center());
     QApplication::processEvents();
   }
-  qint64 Id() { return d.F("ID")->AsLargeInt(); }
-
-  GridDb d{6};
-  RecordingGrid grid;
-  std::unique_ptr<TDBGridXNavigatorPanel> nav;
-  QStringList questions;
 };
 
 // With insert allowed the new record takes the current record's row; with append only it comes

@@ -1,7 +1,7 @@
 // The navigator strip over a real SQLite query: which buttons are enabled, the button actions
 // by mouse and keys, deleting a record selection, auto-repeat of prior and next, the records
 // count, the hints and the strip's width.
-#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/tools/navigator_fixture.h"
 
 #include "grid/data/grid/db_grid_bookmark_list.h"
 #include "grid/data/tools/grid_tool_res.h"
@@ -55,33 +55,14 @@ TEST(NavigatorButtons, RecordsInfoText) {
   EXPECT_EQ(NavigatorRecordsInfo(false, 120, 3), QString());
 }
 
-class NavigatorTest : public ::testing::Test {
+class NavigatorTest : public NavigatorGrid {
  protected:
-  void SetUp() override {
-    ShowGrid(grid, d.source);
-    d.items.Open();
-    nav = std::make_unique<TDBGridXNavigatorPanel>(&grid);
-    nav->resize(10, 20);
-    nav->UpdateWidth();
-    nav->show();
-    QApplication::processEvents();
-    TDBGridXRes::Instance().Confirm = [this](QWidget*, const QString& q) {
-      questions << q;
-      return answer;
-    };
-  }
+  NavigatorTest() : NavigatorGrid(20) {}
   void TearDown() override {
-    TDBGridXRes::Instance().Confirm = nullptr;
+    NavigatorGrid::TearDown();
     TDBGridXRes::Instance().DeleteSelection = nullptr;
   }
   void Click(int button) { QTest::mouseClick(nav.get(), Qt::LeftButton, {}, nav->ButtonRect(button).center()); }
-  qint64 Id() { return d.F("ID")->AsLargeInt(); }
-
-  GridDb d{20};
-  RecordingGrid grid;
-  std::unique_ptr<TDBGridXNavigatorPanel> nav;
-  QStringList questions;
-  bool answer = true;
 };
 
 TEST_F(NavigatorTest, ButtonsMoveAndEditTheDataset) {

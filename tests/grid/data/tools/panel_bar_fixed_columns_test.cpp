@@ -23,17 +23,8 @@ void ClickArrow(QScrollBar* bar, bool right) {
 
 // A click in the groove right of the handle: one page on.
 void ClickGrooveRight(QScrollBar* bar) {
-  QStyleOptionSlider opt;
-  opt.initFrom(bar);
-  opt.orientation = bar->orientation();
-  opt.minimum = bar->minimum();
-  opt.maximum = bar->maximum();
-  opt.sliderPosition = bar->sliderPosition();
-  opt.sliderValue = bar->value();
-  opt.pageStep = bar->pageStep();
-  opt.singleStep = bar->singleStep();
-  const QRect handle = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar);
-  const QRect addLine = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarAddLine, bar);
+  const QRect handle = ScrollBarPart(bar, QStyle::SC_ScrollBarSlider);
+  const QRect addLine = ScrollBarPart(bar, QStyle::SC_ScrollBarAddLine);
   const QPoint at((handle.right() + addLine.left()) / 2, bar->height() / 2);
   QTest::mousePress(bar, Qt::LeftButton, {}, at);
   QTest::mouseRelease(bar, Qt::LeftButton, {}, at);
@@ -147,16 +138,7 @@ void DragVerticalThumb(bool panel, bool tracking, bool outside = false) {
   QApplication::processEvents();
   QScrollBar* bar = outside ? &outsideBar : panel ? VertPanelControl(grid)->ScrollBar() : grid.verticalScrollBar();
   ASSERT_TRUE(bar->isVisible() && bar->isEnabled());
-  QStyleOptionSlider opt;
-  opt.initFrom(bar);
-  opt.orientation = bar->orientation();
-  opt.minimum = bar->minimum();
-  opt.maximum = bar->maximum();
-  opt.sliderPosition = bar->sliderPosition();
-  opt.sliderValue = bar->value();
-  opt.pageStep = bar->pageStep();
-  opt.singleStep = bar->singleStep();
-  const QRect handle = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar);
+  const QRect handle = ScrollBarPart(bar, QStyle::SC_ScrollBarSlider);
   const QPoint from = handle.center();
   QMouseEvent press(QEvent::MouseButtonPress, from, bar->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(bar, &press);
@@ -212,15 +194,7 @@ void DragHorizontalThumb(bool panel, bool smooth, bool rtl = false) {
   QApplication::processEvents();
   QScrollBar* bar = panel ? HorzPanelControl(grid)->ScrollBar() : grid.horizontalScrollBar();
   ASSERT_TRUE(bar->isVisible() && bar->isEnabled());
-  QStyleOptionSlider opt;
-  opt.initFrom(bar);
-  opt.orientation = bar->orientation();
-  opt.minimum = bar->minimum();
-  opt.maximum = bar->maximum();
-  opt.sliderPosition = bar->sliderPosition();
-  opt.sliderValue = bar->value();
-  opt.pageStep = bar->pageStep();
-  opt.singleStep = bar->singleStep();
+  QStyleOptionSlider opt = SliderOption(bar);
   opt.upsideDown = bar->invertedAppearance() != (bar->layoutDirection() == Qt::RightToLeft);
   const QRect handle = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar);
   // At the first columns the thumb sits at the start side: the left, or the right from right to

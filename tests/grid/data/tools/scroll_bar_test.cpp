@@ -25,15 +25,7 @@ void FitRows(RecordingGrid& grid, int rows) {
 }
 
 QRect ThumbRect(QScrollBar* bar) {
-  QStyleOptionSlider opt;
-  opt.initFrom(bar);
-  opt.orientation = bar->orientation();
-  opt.minimum = bar->minimum();
-  opt.maximum = bar->maximum();
-  opt.sliderPosition = bar->sliderPosition();
-  opt.sliderValue = bar->value();
-  opt.pageStep = bar->pageStep();
-  opt.singleStep = bar->singleStep();
+  QStyleOptionSlider opt = SliderOption(bar);
   opt.subControls = QStyle::SC_All;
   return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar);
 }

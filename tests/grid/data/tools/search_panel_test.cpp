@@ -1,7 +1,7 @@
 // The search panel over a real SQLite query, worked with keys: the shortcut, finding as typed,
 // Enter applying or clearing, and the search filter as one hook among others, which keeps
 // their rejections while it is on and after it is cancelled, and keeps a record selection.
-#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/tools/search_panel_fixture.h"
 
 #include "grid/data/grid/db_grid_bookmark_list.h"
 #include "grid/data/grid/find_dialog.h"
@@ -22,18 +22,9 @@
 namespace velmora::grid {
 namespace {
 
-class SearchPanelTest : public ::testing::Test {
+class SearchPanelTest : public SearchPanelGrid {
  protected:
-  void SetUp() override {
-    ShowGrid(grid, d.source, 420, 260);
-    d.items.Open();
-    QApplication::setActiveWindow(&grid);
-    grid.setFocus();
-    QApplication::processEvents();
-  }
-  TDBGridSearchPanelX& panel() { return grid.SearchPanel(); }
-  TNavFindEditX* edit() { return panel().Control()->FindEdit(); }
-  QWidget* body() { return edit()->Body(); }
+  SearchPanelTest() : SearchPanelGrid(20) {}
   qint64 Id() { return d.F("ID")->AsLargeInt(); }
   std::vector<qint64> Ids() {
     std::vector<qint64> ids;
@@ -43,9 +34,6 @@ class SearchPanelTest : public ::testing::Test {
     return ids;
   }
   void Type(const char* text) { QTest::keyClicks(body(), QString::fromLatin1(text)); }
-
-  GridDb d{20};
-  RecordingGrid grid;
 };
 
 TEST_F(SearchPanelTest, TheShortcutShowsThePanelOnlyWhenEnabled) {

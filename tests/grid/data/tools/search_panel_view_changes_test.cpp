@@ -1,7 +1,7 @@
 // The search panel: its place after the grid changes size or the panel
 // changes location, leaving the editor by the mouse and by Tab, and a search filter whose
 // dataset closes or goes away while the grid stays.
-#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/tools/search_panel_fixture.h"
 
 #include "grid/data/tools/search_panel.h"
 
@@ -15,26 +15,14 @@
 namespace velmora::grid {
 namespace {
 
-class SearchPanelViewChanges : public ::testing::Test {
+class SearchPanelViewChanges : public SearchPanelGrid {
  protected:
-  void SetUp() override {
-    ShowGrid(grid, d.source, 420, 260);
-    d.items.Open();
-    QApplication::setActiveWindow(&grid);
-    grid.setFocus();
-    QApplication::processEvents();
-  }
-  TDBGridSearchPanelX& panel() { return grid.SearchPanel(); }
-  TNavFindEditX* edit() { return panel().Control()->FindEdit(); }
-  QWidget* body() { return edit()->Body(); }
+  SearchPanelViewChanges() : SearchPanelGrid(30) {}
   int RecordCount() {
     int n = 0;
     for (d.items.First(); !d.items.Eof(); d.items.Next()) ++n;
     return n;
   }
-
-  GridDb d{30};
-  RecordingGrid grid;
 };
 
 // The panel spans the grid's client width less its right indent, on every size change; after a
