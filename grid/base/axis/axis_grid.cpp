@@ -140,6 +140,12 @@ void TAxisGridDataLinkX::RecordChanged(Field* field) {
   modified_ = false;
 }
 
+void TAxisGridDataLinkX::Modified() {
+  modified_ = true;
+  const int index = grid_->GetSelectedIndex();
+  grid_->editedColumn_ = index >= 0 && index < grid_->Columns().Count() ? grid_->Columns().At(index) : nullptr;
+}
+
 void TAxisGridDataLinkX::UpdateData() {
   if (!Active() || updating_) return;
   updating_ = true;
@@ -642,9 +648,11 @@ int TCustomDBAxisGridX::GetEditLimit() {
 void TCustomDBAxisGridX::SetEditText(int, int, const QString& value) { editText_ = value; }
 
 void TCustomDBAxisGridX::UpdateData() {
-  const int index = GetSelectedIndex();
-  if (index < 0 || index >= Columns().Count()) return;
-  TAxisBarX* column = Columns().At(index);
+  // The text goes to the column it was typed in, even when other code has made another column
+  // current since (a column deleted before it, the row panel switched on); when that column is
+  // gone, nowhere.
+  TAxisBarX* column = editedColumn_;
+  if (!column || Columns().IndexOf(column) < 0) return;
   const QString text = editText_;
   Variant value = editValue_;
   TDBLookupDataX& lookup = column->LookupParams();

@@ -122,13 +122,20 @@ TEST(FoundFaultsInMemory, DISABLED_GroupingSwitchedKeepsARecordBeingInserted) {
 }
 
 // Text typed into a column's editor goes to that column's field or nowhere: neither deleting
-// the column nor switching the row panel on (which makes the first column current) writes it
-// into the field of the column current afterwards.
-TEST_F(FoundFaults, DISABLED_EditorTextNeverLandsInTheFieldOfAnotherColumn) {
-  const std::vector<std::pair<const char*, std::function<void(RecordingGrid&)>>> changes = {
-      {"the column deleted", [](RecordingGrid& g) { g.DBColumns().Delete(1); }},
-      {"the row panel switched on", [](RecordingGrid& g) { g.RowPanel().SetActive(true); }}};
-  for (const auto& [name, change] : changes) {
+// the column or one before it nor switching the row panel on (which makes the first column
+// current) writes it into the field of the column current afterwards. A column that stays keeps
+// the text typed into it.
+TEST_F(FoundFaults, EditorTextNeverLandsInTheFieldOfAnotherColumn) {
+  struct Change {
+    const char* name;
+    std::function<void(RecordingGrid&)> apply;
+    bool columnStays;
+  };
+  const std::vector<Change> changes = {
+      {"the column deleted", [](RecordingGrid& g) { g.DBColumns().Delete(1); }, false},
+      {"the column before it deleted", [](RecordingGrid& g) { g.DBColumns().Delete(0); }, true},
+      {"the row panel switched on", [](RecordingGrid& g) { g.RowPanel().SetActive(true); }, true}};
+  for (const auto& [name, change, columnStays] : changes) {
     SCOPED_TRACE(name);
     while (grid.DBColumns().Count() < 3) grid.DBColumns().AddColumn();
     grid.RowPanel().SetActive(false);
@@ -142,6 +149,9 @@ TEST_F(FoundFaults, DISABLED_EditorTextNeverLandsInTheFieldOfAnotherColumn) {
     QApplication::processEvents();
     EXPECT_EQ(d.F("Name")->AsString(), QStringLiteral("item 1"));
     EXPECT_EQ(d.F("Qty")->AsString(), QStringLiteral("1"));
+    if (columnStays) {
+      EXPECT_EQ(d.F("Price")->AsFloat(), 42.0);
+    }
     d.items.Cancel();
     QApplication::processEvents();
   }

@@ -1189,8 +1189,6 @@ StepFilter KnownFaultsFilter() {
       case StepKind::FooterType:   // a footer's kind set during an edit posts it (or ends the program)
       case StepKind::Grouping:     // grouping switched cancels a record being inserted
       case StepKind::GroupLevels:  // the same through the levels
-      case StepKind::DeleteColumn: // the editor's text of a deleted column lands in another field
-      case StepKind::RowPanel:     // the same when the row panel is switched on
         return true;
       default:
         return false;
