@@ -20,6 +20,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <exception>
 #include <optional>
 
 namespace velmora::grid {
@@ -340,18 +341,25 @@ void TCustomDBAxisGridX::BeginLayout() {
 
 void TCustomDBAxisGridX::EndLayout() {
   if (layoutCount_ <= 0) return;
-  struct Close {
-    TCustomDBAxisGridX* grid;
-    ~Close() {
-      if (grid->layoutCount_ == 1) {
-        grid->Columns().EndUpdate();
-        grid->layoutChangePending_ = false;
-      }
-      --grid->layoutCount_;
-      grid->EndUpdate();
+  // The brackets close also when the layout or what closing them sets off fails (the columns'
+  // update moves the current column, which writes the editor's text); the first failure goes on
+  // once they are closed. Thrown from a closing destructor, it would end the program.
+  std::exception_ptr failure;
+  const auto run = [&failure](const auto& step) {
+    try {
+      step();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
     }
-  } close{this};
-  if (layoutCount_ == 1) InternalLayout();
+  };
+  if (layoutCount_ == 1) {
+    run([this] { InternalLayout(); });
+    run([this] { Columns().EndUpdate(); });
+    layoutChangePending_ = false;
+  }
+  --layoutCount_;
+  run([this] { EndUpdate(); });
+  if (failure) std::rethrow_exception(failure);
 }
 
 void TCustomDBAxisGridX::CancelLayout() {

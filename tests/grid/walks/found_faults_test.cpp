@@ -157,6 +157,25 @@ TEST_F(FoundFaults, EditorTextNeverLandsInTheFieldOfAnotherColumn) {
   }
 }
 
+// Other code hides the column whose editor holds a text its field refuses: the current column
+// moves on, the text is written first and refused. The refusal reaches that code and the grid's
+// layout brackets still close (it left the destructor that closes them, axis_grid.cpp, and ended
+// the program).
+TEST_F(FoundFaults, AFieldRefusingTheEditorTextWhileItsColumnHidesEndsNothing) {
+  GoToColumn(2);
+  Type(QStringLiteral("-"));
+  ASSERT_TRUE(grid.InplaceEditor() && grid.InplaceEditor()->isVisible());
+  EXPECT_THROW(grid.GetColumn(2)->SetVisible(false), DataSetError);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.UpdateCount(), 0);
+  EXPECT_EQ(grid.LayoutCount(), 0);
+  EXPECT_FALSE(grid.GetColumn(2)->Visible());
+  EXPECT_EQ(Stored("Qty", 1), QStringLiteral("1"));
+  d.items.Cancel();
+  grid.GetColumn(2)->SetVisible(true);
+  EXPECT_TRUE(grid.GetColumn(2)->Visible());
+}
+
 // A footer that shows the current record's value of a field is repainted when the editor writes
 // the field: the screen shows what a fresh paint shows.
 TEST_F(FoundFaults, DISABLED_AFieldValueFooterIsRepaintedWhenTheEditorWritesItsField) {

@@ -1195,12 +1195,14 @@ void LeaveOutKnownFaults(WalkConfig& config) {
 
 StepFilter KnownFaultsFilter() {
   // Each one has its own test in found_faults_test.cpp; drop its line when the mend lands.
-  return [](const Step& s, const WalkConfig&) {
+  return [](const Step& s, const WalkConfig& config) {
     switch (s.kind) {
       case StepKind::FooterType:   // a footer's kind set during an edit posts it (or ends the program)
       case StepKind::Grouping:     // grouping switched cancels a record being inserted
       case StepKind::GroupLevels:  // the same through the levels
         return true;
+      case StepKind::DeleteColumn:  // the same two through a deleted column's footer or group level
+        return config.footer || config.grouping;
       default:
         return false;
     }
