@@ -656,10 +656,15 @@ int TCustomDBAxisGridX::GetEditLimit() {
 void TCustomDBAxisGridX::SetEditText(int, int, const QString& value) { editText_ = value; }
 
 void TCustomDBAxisGridX::UpdateData() {
-  // The text goes to the column it was typed in, even when other code has made another column
-  // current since (a column deleted before it, the row panel switched on); when that column is
-  // gone, nowhere.
-  TAxisBarX* column = editedColumn_;
+  // Text the data link holds as typed goes to the column it was typed in, even when other code
+  // has made another column current since (a column deleted before it, the row panel switched
+  // on); when that column is gone, nowhere. Otherwise the current column takes it.
+  TAxisBarX* column = nullptr;
+  if (DataLinkX().IsModified()) {
+    column = editedColumn_;
+  } else if (const int index = GetSelectedIndex(); index >= 0 && index < Columns().Count()) {
+    column = Columns().At(index);
+  }
   if (!column || Columns().IndexOf(column) < 0) return;
   const QString text = editText_;
   Variant value = editValue_;
