@@ -176,6 +176,23 @@ TEST_F(FoundFaults, AFieldRefusingTheEditorTextWhileItsColumnHidesEndsNothing) {
   EXPECT_TRUE(grid.GetColumn(2)->Visible());
 }
 
+// Text typed into a record goes to that record: appended after it, a new record that nobody
+// edited keeps its empty fields through a change of the columns. (The character the grid posts
+// to its editor on the first key reaches the editor only after the append, edits the new
+// record's cell there, and the columns' change writes it: Name becomes "" instead of empty.)
+TEST_F(FoundFaults, DISABLED_ARecordAppendedAfterTypingKeepsItsFieldsUnwritten) {
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+  QApplication::processEvents();
+  ASSERT_TRUE(grid.InplaceEditor() && grid.InplaceEditor()->isVisible());
+  d.items.Append();
+  QApplication::processEvents();
+  grid.DBColumns().AddColumn()->SetFieldName(QStringLiteral("Name"));
+  QApplication::processEvents();
+  ASSERT_EQ(d.items.State(), dsInsert);
+  EXPECT_TRUE(d.F("Name")->IsNull()) << d.F("Name")->AsString().toStdString();
+  d.items.Cancel();
+}
+
 // A footer that shows the current record's value of a field is repainted when the editor writes
 // the field: the screen shows what a fresh paint shows.
 TEST_F(FoundFaults, DISABLED_AFieldValueFooterIsRepaintedWhenTheEditorWritesItsField) {
