@@ -713,6 +713,7 @@ void TGridAxisBarsX::Notify(TAxisBarX* item, TCollectionNotificationX action) {
   if (action == cnExtractingX) {
     if (grid_) {
       if (TDBAxisGridInplaceEdit* editor = grid_->AxisEditor()) editor->ColumnDeleting(item);
+      grid_->ForgetEditedColumn(item);
       grid_->ColumnDeleting(item);
     }
     ColumnListChanged(item, 1);

@@ -20,6 +20,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <exception>
 #include <optional>
 
 namespace velmora::grid {
@@ -138,6 +139,12 @@ void TAxisGridDataLinkX::EditingChanged() {
 void TAxisGridDataLinkX::RecordChanged(Field* field) {
   grid_->RecordChanged(field);
   modified_ = false;
+}
+
+void TAxisGridDataLinkX::Modified() {
+  modified_ = true;
+  const int index = grid_->GetSelectedIndex();
+  grid_->editedColumn_ = index >= 0 && index < grid_->Columns().Count() ? grid_->Columns().At(index) : nullptr;
 }
 
 void TAxisGridDataLinkX::UpdateData() {
@@ -334,18 +341,25 @@ void TCustomDBAxisGridX::BeginLayout() {
 
 void TCustomDBAxisGridX::EndLayout() {
   if (layoutCount_ <= 0) return;
-  struct Close {
-    TCustomDBAxisGridX* grid;
-    ~Close() {
-      if (grid->layoutCount_ == 1) {
-        grid->Columns().EndUpdate();
-        grid->layoutChangePending_ = false;
-      }
-      --grid->layoutCount_;
-      grid->EndUpdate();
+  // The brackets close also when the layout or what closing them sets off fails (the columns'
+  // update moves the current column, which writes the editor's text); the first failure goes on
+  // once they are closed. Thrown from a closing destructor, it would end the program.
+  std::exception_ptr failure;
+  const auto run = [&failure](const auto& step) {
+    try {
+      step();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
     }
-  } close{this};
-  if (layoutCount_ == 1) InternalLayout();
+  };
+  if (layoutCount_ == 1) {
+    run([this] { InternalLayout(); });
+    run([this] { Columns().EndUpdate(); });
+    layoutChangePending_ = false;
+  }
+  --layoutCount_;
+  run([this] { EndUpdate(); });
+  if (failure) std::rethrow_exception(failure);
 }
 
 void TCustomDBAxisGridX::CancelLayout() {
@@ -642,9 +656,16 @@ int TCustomDBAxisGridX::GetEditLimit() {
 void TCustomDBAxisGridX::SetEditText(int, int, const QString& value) { editText_ = value; }
 
 void TCustomDBAxisGridX::UpdateData() {
-  const int index = GetSelectedIndex();
-  if (index < 0 || index >= Columns().Count()) return;
-  TAxisBarX* column = Columns().At(index);
+  // Text the data link holds as typed goes to the column it was typed in, even when other code
+  // has made another column current since (a column deleted before it, the row panel switched
+  // on); when that column is gone, nowhere. Otherwise the current column takes it.
+  TAxisBarX* column = nullptr;
+  if (DataLinkX().IsModified()) {
+    column = editedColumn_;
+  } else if (const int index = GetSelectedIndex(); index >= 0 && index < Columns().Count()) {
+    column = Columns().At(index);
+  }
+  if (!column || Columns().IndexOf(column) < 0) return;
   const QString text = editText_;
   Variant value = editValue_;
   TDBLookupDataX& lookup = column->LookupParams();

@@ -44,7 +44,8 @@ class TAxisGridDataLinkX : public DataLink {
   void AddMapping(const QString& fieldName);
   void ClearMapping() { fieldMap_.clear(); }
   bool IsModified() const { return modified_; }
-  void Modified() { modified_ = true; }
+  // The current cell's text was edited: it belongs to the grid's current column.
+  void Modified();
   bool InUpdateData() const { return updating_; }
   void SetInUpdateData(bool value) { updating_ = value; }
   const Bookmark& SavedBookmark() const { return savedBookmark_; }
@@ -128,6 +129,10 @@ class TCustomDBAxisGridX : public TCustomGridX {
   void SetGridEditText(const QString& text) { editText_ = text; }
   const Variant& EditValue() const { return editValue_; }
   void SetEditValue(const Variant& value) { editValue_ = value; }
+  // The column being removed takes its pending edit with it (see UpdateData).
+  void ForgetEditedColumn(const TAxisBarX* column) {
+    if (editedColumn_ == column) editedColumn_ = nullptr;
+  }
 
   // ---- brackets
   bool AcquireLayoutLock();
@@ -333,6 +338,8 @@ class TCustomDBAxisGridX : public TCustomGridX {
   int layoutRuns_ = 0;
   QString editText_;
   Variant editValue_;
+  // The column that was current when the edit text was typed.
+  TAxisBarX* editedColumn_ = nullptr;
   IMemTableX* memTable_ = nullptr;
   PostedMessageX deferredLayout_{pmDropDownDirectionX};
   TGridToolTipsWindowX* dataHintWindow_ = nullptr;

@@ -122,13 +122,20 @@ TEST(FoundFaultsInMemory, DISABLED_GroupingSwitchedKeepsARecordBeingInserted) {
 }
 
 // Text typed into a column's editor goes to that column's field or nowhere: neither deleting
-// the column nor switching the row panel on (which makes the first column current) writes it
-// into the field of the column current afterwards.
-TEST_F(FoundFaults, DISABLED_EditorTextNeverLandsInTheFieldOfAnotherColumn) {
-  const std::vector<std::pair<const char*, std::function<void(RecordingGrid&)>>> changes = {
-      {"the column deleted", [](RecordingGrid& g) { g.DBColumns().Delete(1); }},
-      {"the row panel switched on", [](RecordingGrid& g) { g.RowPanel().SetActive(true); }}};
-  for (const auto& [name, change] : changes) {
+// the column or one before it nor switching the row panel on (which makes the first column
+// current) writes it into the field of the column current afterwards. A column that stays keeps
+// the text typed into it.
+TEST_F(FoundFaults, EditorTextNeverLandsInTheFieldOfAnotherColumn) {
+  struct Change {
+    const char* name;
+    std::function<void(RecordingGrid&)> apply;
+    bool columnStays;
+  };
+  const std::vector<Change> changes = {
+      {"the column deleted", [](RecordingGrid& g) { g.DBColumns().Delete(1); }, false},
+      {"the column before it deleted", [](RecordingGrid& g) { g.DBColumns().Delete(0); }, true},
+      {"the row panel switched on", [](RecordingGrid& g) { g.RowPanel().SetActive(true); }, true}};
+  for (const auto& [name, change, columnStays] : changes) {
     SCOPED_TRACE(name);
     while (grid.DBColumns().Count() < 3) grid.DBColumns().AddColumn();
     grid.RowPanel().SetActive(false);
@@ -142,9 +149,48 @@ TEST_F(FoundFaults, DISABLED_EditorTextNeverLandsInTheFieldOfAnotherColumn) {
     QApplication::processEvents();
     EXPECT_EQ(d.F("Name")->AsString(), QStringLiteral("item 1"));
     EXPECT_EQ(d.F("Qty")->AsString(), QStringLiteral("1"));
+    if (columnStays) {
+      EXPECT_EQ(d.F("Price")->AsFloat(), 42.0);
+    }
     d.items.Cancel();
     QApplication::processEvents();
   }
+}
+
+// Other code hides the column whose editor holds a text its field refuses: the current column
+// moves on, the text is written first and refused. The refusal reaches that code and the grid's
+// layout brackets still close (it left the destructor that closes them, axis_grid.cpp, and ended
+// the program).
+TEST_F(FoundFaults, AFieldRefusingTheEditorTextWhileItsColumnHidesEndsNothing) {
+  GoToColumn(2);
+  Type(QStringLiteral("-"));
+  ASSERT_TRUE(grid.InplaceEditor() && grid.InplaceEditor()->isVisible());
+  EXPECT_THROW(grid.GetColumn(2)->SetVisible(false), DataSetError);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.UpdateCount(), 0);
+  EXPECT_EQ(grid.LayoutCount(), 0);
+  EXPECT_FALSE(grid.GetColumn(2)->Visible());
+  EXPECT_EQ(Stored("Qty", 1), QStringLiteral("1"));
+  d.items.Cancel();
+  grid.GetColumn(2)->SetVisible(true);
+  EXPECT_TRUE(grid.GetColumn(2)->Visible());
+}
+
+// Text typed into a record goes to that record: appended after it, a new record that nobody
+// edited keeps its empty fields through a change of the columns. (The character the grid posts
+// to its editor on the first key reaches the editor only after the append, edits the new
+// record's cell there, and the columns' change writes it: Name becomes "" instead of empty.)
+TEST_F(FoundFaults, DISABLED_ARecordAppendedAfterTypingKeepsItsFieldsUnwritten) {
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+  QApplication::processEvents();
+  ASSERT_TRUE(grid.InplaceEditor() && grid.InplaceEditor()->isVisible());
+  d.items.Append();
+  QApplication::processEvents();
+  grid.DBColumns().AddColumn()->SetFieldName(QStringLiteral("Name"));
+  QApplication::processEvents();
+  ASSERT_EQ(d.items.State(), dsInsert);
+  EXPECT_TRUE(d.F("Name")->IsNull()) << d.F("Name")->AsString().toStdString();
+  d.items.Cancel();
 }
 
 // A footer that shows the current record's value of a field is repainted when the editor writes

@@ -952,13 +952,24 @@ QString World::CheckStep(const Step& s, const Snapshot& before, const BeforeStep
                         .arg(IdField(before.bufferId.value_or(-1), f), before.buffer[f], after.buffer[f]);
   }
 
-  // (c) Enter over an editor writes its text into the record and field it was shown for.
+  // (c) Enter over an editor writes its text into the record and field it was shown for. Under
+  // an always-shown editor Enter only selects the text or clears its selection (unless it moves
+  // as Tab): the text waits in the editor and the record keeps its value.
   if (pre.enterText && pre.enterId) {
     const auto current = CurrentId();
-    if ((after.state == dsEdit || after.state == dsInsert) && current && *current == *pre.enterId) {
+    const bool editing = after.state == dsEdit || after.state == dsInsert;
+    if (editing && current && *current == *pre.enterId) {
       const QString now = after.buffer.value(0);
-      if (now != *pre.enterText && !(pre.enterText->isEmpty() && now == QStringLiteral("<null>")))
-        faults << QStringLiteral("(c) Enter left Name of record %1 \"%2\", the editor held \"%3\"").arg(*pre.enterId).arg(now, *pre.enterText);
+      if (!config_.alwaysShowEditor || config_.enterAsTab) {
+        if (now != *pre.enterText && !(pre.enterText->isEmpty() && now == QStringLiteral("<null>")))
+          faults << QStringLiteral("(c) Enter left Name of record %1 \"%2\", the editor held \"%3\"").arg(*pre.enterId).arg(now, *pre.enterText);
+      } else if (before.bufferId == after.bufferId && !before.buffer.isEmpty() && now != before.buffer.value(0)) {
+        faults << QStringLiteral("(c) Enter under an always-shown editor wrote Name of record %1 \"%2\" (was \"%3\")")
+                      .arg(*pre.enterId)
+                      .arg(now, before.buffer.value(0));
+      } else if (!EditorShown() || grid_->InplaceEditor()->Text() != *pre.enterText) {
+        faults << QStringLiteral("(c) Enter under an always-shown editor did not keep its text \"%1\"").arg(*pre.enterText);
+      }
     }
   }
 
@@ -1184,14 +1195,14 @@ void LeaveOutKnownFaults(WalkConfig& config) {
 
 StepFilter KnownFaultsFilter() {
   // Each one has its own test in found_faults_test.cpp; drop its line when the mend lands.
-  return [](const Step& s, const WalkConfig&) {
+  return [](const Step& s, const WalkConfig& config) {
     switch (s.kind) {
       case StepKind::FooterType:   // a footer's kind set during an edit posts it (or ends the program)
       case StepKind::Grouping:     // grouping switched cancels a record being inserted
       case StepKind::GroupLevels:  // the same through the levels
-      case StepKind::DeleteColumn: // the editor's text of a deleted column lands in another field
-      case StepKind::RowPanel:     // the same when the row panel is switched on
         return true;
+      case StepKind::DeleteColumn:  // the same two through a deleted column's footer or group level
+        return config.footer || config.grouping;
       default:
         return false;
     }
