@@ -83,7 +83,7 @@ TEST_F(FoundFaults, ALookPropertyOfABoundEditLeavesTheDatasetAndFieldAlone) {
 // A footer's kind set while a record is edited is layout: the record stays in edit, unposted,
 // and a BeforePost that refuses does not end the program (the sums' pass moved the dataset,
 // which posted; the refusal then left a destructor, sum_list_producer.cpp, and terminated).
-TEST_F(FoundFaults, DISABLED_AFooterKindSetDuringAnEditNeitherPostsNorEndsTheProgram) {
+TEST_F(FoundFaults, AFooterKindSetDuringAnEditNeitherPostsNorEndsTheProgram) {
   grid.SetFooterRowCount(1);
   grid.SumList().SetActive(true);
   bool refuse = true;
