@@ -9,8 +9,10 @@
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/column_footer.h"
 #include "grid/data/grid/db_grid_grouping.h"
+#include "grid/data/grouping/group_data_tree.h"
 #include "grid/data/grouping/group_footers.h"
 #include "grid/data/memtable/mem_table_dataset.h"
+#include "grid/data/memtable/records_list.h"
 #include "grid/data/panels/grid_row_panel.h"
 #include "tests/grid/data/memtable/mem_table_test_support.h"
 #include "tests/grid/walks/walk.h"
@@ -99,8 +101,10 @@ TEST_F(FoundFaults, AFooterKindSetDuringAnEditNeitherPostsNorEndsTheProgram) {
   refuse = false;
 }
 
-// Grouping switched on or off is layout: a record being inserted stays in insert with its values.
-TEST(FoundFaultsInMemory, DISABLED_GroupingSwitchedKeepsARecordBeingInserted) {
+// Grouping switched on or off, or its levels changed, is layout: a record being inserted stays
+// in insert with its values, and with grouping on its row is the current one (the rebuilt
+// tree made the first record of the new record's group current, which posted it).
+TEST(FoundFaultsInMemory, GroupingSwitchedKeepsARecordBeingInserted) {
   TMemTableDataX data;
   memtable_test::AddFields(data, {{"ID", mfcNumeric, ftInteger}, {"Cat", mfcString, ftWideString, 20}});
   for (int i = 1; i <= 3; ++i) memtable_test::AddRow(data, {i, QStringLiteral("c%1").arg(i % 2)});
@@ -109,16 +113,36 @@ TEST(FoundFaultsInMemory, DISABLED_GroupingSwitchedKeepsARecordBeingInserted) {
   source.SetDataSet(&table);
   table.Open();
   RecordingGrid grid;
+  for (const char* name : {"ID", "Cat"}) grid.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(name));
   ShowGrid(grid, source);
+  TDBGridXDataGroupsX& grouping = grid.DataGrouping();
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"grouping on", [&] { grouping.SetActive(true); }},
+      {"a level added", [&] { grouping.AddGroupLevel(grouping.GroupColumnOf(grid.GetColumn(1))); }},
+      {"a second level", [&] { grouping.AddGroupLevel(grouping.GroupColumnOf(grid.GetColumn(0))); }},
+      {"the first level deleted", [&] { grouping.DeleteGroupLevel(0); }},
+      {"grouping off", [&] { grouping.SetActive(false); }},
+      {"grouping on again", [&] { grouping.SetActive(true); }}};
+  table.Last();
   table.Insert();
-  table.FieldByName(QStringLiteral("Cat"))->SetAsString(QStringLiteral("new"));
-  for (const bool active : {true, false}) {
-    grid.DataGrouping().SetActive(active);
+  table.FieldByName(QStringLiteral("ID"))->SetAsInteger(9);
+  table.FieldByName(QStringLiteral("Cat"))->SetAsString(QStringLiteral("c1"));
+  for (const auto& [name, change] : changes) {
+    SCOPED_TRACE(name);
+    change();
     QApplication::processEvents();
-    EXPECT_EQ(table.State(), dsInsert) << "grouping " << active;
-    EXPECT_EQ(table.FieldByName(QStringLiteral("Cat"))->AsString(), QStringLiteral("new"));
+    EXPECT_EQ(table.State(), dsInsert);
+    EXPECT_EQ(table.FieldByName(QStringLiteral("Cat"))->AsString(), QStringLiteral("c1"));
+    EXPECT_EQ(table.FieldByName(QStringLiteral("ID"))->AsInteger(), 9);
+    if (grouping.IsGroupingActive()) {
+      const TGroupDataTreeNodeX* node = grid.CurrentDataNode();
+      ASSERT_TRUE(node);
+      EXPECT_EQ(node->NodeType, gntRecord);
+      EXPECT_EQ(node->RecIndex, table.MemTable()->CurrentIndex());
+    }
   }
   table.Cancel();
+  EXPECT_EQ(data.RecordsList().Count(), 3);
 }
 
 // Text typed into a column's editor goes to that column's field or nowhere: neither deleting

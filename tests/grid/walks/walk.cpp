@@ -1186,8 +1186,6 @@ StepFilter KnownFaultsFilter() {
   // Each one has its own test in found_faults_test.cpp; drop its line when the mend lands.
   return [](const Step& s, const WalkConfig&) {
     switch (s.kind) {
-      case StepKind::Grouping:     // grouping switched cancels a record being inserted
-      case StepKind::GroupLevels:  // the same through the levels
       case StepKind::DeleteColumn: // the editor's text of a deleted column lands in another field
       case StepKind::RowPanel:     // the same when the row panel is switched on
         return true;
