@@ -173,7 +173,7 @@ TEST_F(FoundFaults, DISABLED_EditorTextNeverLandsInTheFieldOfAnotherColumn) {
 
 // A footer that shows the current record's value of a field is repainted when the editor writes
 // the field: the screen shows what a fresh paint shows.
-TEST_F(FoundFaults, DISABLED_AFieldValueFooterIsRepaintedWhenTheEditorWritesItsField) {
+TEST_F(FoundFaults, AFieldValueFooterIsRepaintedWhenTheEditorWritesItsField) {
   grid.SetFooterRowCount(1);
   grid.GetColumn(0)->Footer().SetValueType(fvtFieldValue);
   grid.GetColumn(0)->Footer().SetFieldName(QStringLiteral("Name"));

@@ -993,10 +993,6 @@ World::BeforeStep World::Prepare(const Step& s) {
 QString World::CheckPaint() {
   // A throwing cell hook ends a paint early by design.
   if (!grid_->isVisible() || QApplication::activePopupWidget() || throwingHook_) return QString();
-  // Known and listed (found_faults_test.cpp): a footer that shows a field's value is not
-  // repainted when the editor writes the field, so a grid with one is not compared.
-  for (int i = 0; i < grid_->DBColumns().Count(); ++i)
-    if (grid_->FooterRowCount() > 0 && grid_->GetColumn(i)->Footer().ValueType() == fvtFieldValue) return QString();
   QApplication::processEvents();
   QApplication::processEvents();
   const QPoint origin = grid_->mapTo(&window_, QPoint(0, 0));
