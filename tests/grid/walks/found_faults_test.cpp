@@ -191,10 +191,11 @@ TEST_F(FoundFaults, AFieldValueFooterIsRepaintedWhenTheEditorWritesItsField) {
   d.items.Cancel();
 }
 
-// A group footer that averages a text column refuses it; changing the columns then goes on
-// (the refusal left a destructor that closes the columns' update, axis_grid.cpp, and ended the
-// program).
-TEST(FoundFaultsInMemory, DISABLED_ColumnsChangeUnderAGroupFooterAveragingText) {
+// A group footer that averages a text column refuses it, to the code that asked for the
+// values, also when that is a change of the columns: the column is added all the same, and
+// the grid and its tree go on sound (the refusal left a destructor that closes the columns'
+// update, axis_grid.cpp, and ended the program).
+TEST(FoundFaultsInMemory, ColumnsChangeUnderAGroupFooterAveragingText) {
   TMemTableDataX data;
   memtable_test::AddFields(data, {{"ID", mfcNumeric, ftInteger}, {"Cat", mfcString, ftWideString, 20}});
   for (int i = 1; i <= 3; ++i) memtable_test::AddRow(data, {i, QStringLiteral("c%1").arg(i % 2)});
@@ -206,17 +207,29 @@ TEST(FoundFaultsInMemory, DISABLED_ColumnsChangeUnderAGroupFooterAveragingText) 
   for (const char* name : {"ID", "Cat"}) grid.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(name));
   ShowGrid(grid, source);
   TDBGridXDataGroupsX& grouping = grid.DataGrouping();
+  grouping.SetDefaultStateExpanded(true);
   grouping.AddGroupLevel(grouping.GroupColumnOf(grid.GetColumn(0)));
   TGridDataGroupFooterX* footer = grouping.AddFooter();
   footer->SetVisible(true);
-  try {
-    footer->ColumnItem(1)->SetValueType(gfvAvgX);
-    grouping.SetActive(true);
-  } catch (const std::exception&) {
-  }
-  grid.DBColumns().AddColumn()->SetFieldName(QStringLiteral("Cat"));
+  grouping.SetActive(true);
+  EXPECT_THROW(footer->ColumnItem(1)->SetValueType(gfvAvgX), GridLibraryError);
+  EXPECT_THROW(grid.DBColumns().AddColumn(), GridLibraryError);
   QApplication::processEvents();
-  EXPECT_EQ(grid.DBColumns().Count(), 3);
+  ASSERT_EQ(grid.DBColumns().Count(), 3);
+  grid.GetColumn(2)->SetFieldName(QStringLiteral("Cat"));
+  // Three groups of one record, each with its footer row.
+  EXPECT_EQ(grouping.GroupDataTree().FlatVisibleCount(), 9);
+  grid.DBColumns().Delete(2);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.DBColumns().Count(), 2);
+  // Once the kind is one texts allow, the footers count again.
+  footer->ColumnItem(1)->SetValueType(gfvCountX);
+  EXPECT_EQ(grid.DBColumns().AddColumn()->Index(), 2);
+  const TGroupDataTreeNodeX* footerRow = grouping.GroupDataTree().GetFlatVisibleItem(2);
+  ASSERT_EQ(footerRow->NodeType, gntFooter);
+  QString text;
+  footer->ColumnItem(1)->GetDisplayText(footerRow->FooterValues.at(1), text);
+  EXPECT_EQ(text, QStringLiteral("1"));
 }
 
 // A click after the menu key over a grid with a filter row (grouped in-memory table, frozen
