@@ -125,6 +125,7 @@ void TColumnFooterX::EnsureSumValue() {
   ScopedSumUpdate update(sums);
   sum_ = sums.Add();
   setUp(*sum_);
+  update.End();
 }
 
 void TColumnFooterX::RestoreDefaults() {

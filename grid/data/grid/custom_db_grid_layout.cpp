@@ -441,6 +441,12 @@ void TCustomDBGridX::EditingChanged() {
   if ((options_ & dgIndicator) && !destroyingGrid_) InvalidateArea(RowRect(Row()));
 }
 
+void TCustomDBGridX::RecordChanged(Field* field) {
+  TCustomDBAxisGridX::RecordChanged(field);
+  // A footer may show a value of the current record.
+  if (!destroyingGrid_ && FooterRowCount() > 0) InvalidateFooter();
+}
+
 bool TCustomDBGridX::IsSmoothHorzScroll() {
   if (rowPanel_->Active()) return true;
   // An outside bar keeps the base answer: its range counts columns. The panel strip shows the

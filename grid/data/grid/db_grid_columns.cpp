@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include <utility>
+
 namespace velmora::grid {
 
 TDBGridColumnsX::TDBGridColumnsX(TCustomDBGridX* grid, ItemFactory factory)
@@ -51,8 +53,14 @@ void TDBGridColumnsX::Update(TAxisBarX* item) {
   } else {
     grid->RebuildSortMarkedColumns();
     grid->Selection().ColumnsChanged();
-    // The group footers' cells follow the columns set, added or removed.
-    grid->DataGrouping().SyncFooterColumns();
+    // The group footers' cells follow the columns set, added or removed. This runs as the
+    // grid's update brackets close, in destructors: a refusal is kept, not thrown from there,
+    // and the layout goes on.
+    try {
+      grid->DataGrouping().SyncFooterColumns();
+    } catch (...) {
+      footerRefusal_ = std::current_exception();
+    }
     grid->LayoutChanged();
   }
   // The current column must be a visible one.
@@ -66,6 +74,13 @@ void TDBGridColumnsX::Update(TAxisBarX* item) {
     }
   }
   if (grid->UpdateCount() == 0) grid->InvalidateEditor();
+}
+
+TColumnX* TDBGridColumnsX::AddColumn() {
+  footerRefusal_ = nullptr;
+  auto* column = static_cast<TColumnX*>(Add());
+  if (std::exception_ptr refusal = std::exchange(footerRefusal_, nullptr)) std::rethrow_exception(refusal);
+  return column;
 }
 
 void TDBGridColumnsX::Notify(TAxisBarX* item, TCollectionNotificationX action) {

@@ -5,6 +5,8 @@
 
 #include "grid/data/grid/column.h"
 
+#include <exception>
+
 namespace velmora::grid {
 
 class TCustomDBGridX;
@@ -18,7 +20,9 @@ class TDBGridColumnsX : public TBaseColumnsX {
 
   TCustomDBGridX* DBGrid() const { return dbGrid_; }
   TColumnX* GetColumn(int index) const { return static_cast<TColumnX*>(At(index)); }
-  TColumnX* AddColumn() { return static_cast<TColumnX*>(Add()); }
+  // A new column at the end. Its cells in the group footers take their values at once; a
+  // refusal of those values (an average of texts) is raised here, the column added all the same.
+  TColumnX* AddColumn();
   // The column that was current at the last column move.
   TColumnX* CurrentColumn() const { return current_; }
   void SetCurrentColumn(TColumnX* column) { current_ = column; }
@@ -59,6 +63,9 @@ class TDBGridColumnsX : public TBaseColumnsX {
   TCustomDBGridX* dbGrid_;
   TColumnX* current_ = nullptr;
   TColumnX* lastVisible_ = nullptr;
+  // The group footers' refusal during the last change of the set of columns, for the operation
+  // that made the change to raise once its update brackets are closed.
+  std::exception_ptr footerRefusal_;
 };
 
 }  // namespace velmora::grid

@@ -4,6 +4,7 @@
 #include "grid/data/grid/sum_list_producer.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace velmora::grid {
 
@@ -34,6 +35,7 @@ void TDBSumCollection::Assign(const TDBSumCollection& source) {
     items_.back()->Assign(*item);
   }
   Changed();
+  update.End();
 }
 
 TDBSum* TDBSumCollection::FindSum(TGroupOperation operation, const QString& fieldName) const {
@@ -51,6 +53,20 @@ void TDBSumCollection::EndUpdate() {
     pending_ = false;
     if (owner_) owner_->Update();
   }
+}
+
+ScopedSumUpdate::~ScopedSumUpdate() {
+  if (!c_) return;
+  try {
+    c_->EndUpdate();
+  } catch (...) {
+    // The error that left the scope is the one the caller hears of.
+  }
+}
+
+void ScopedSumUpdate::End() {
+  TDBSumCollection* c = std::exchange(c_, nullptr);
+  if (c) c->EndUpdate();
 }
 
 void TDBSumCollection::Changed() {

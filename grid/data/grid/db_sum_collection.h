@@ -39,16 +39,19 @@ class TDBSumCollection {
   bool pending_ = false;
 };
 
-// Opens the collection's update bracket for one scope.
+// Opens the collection's update bracket for one scope. End closes it with the recalculation,
+// whose errors (a field the dataset lacks, a refused post) reach the caller; a scope left by an
+// error closes it on the way out without letting a second error leave the destructor.
 class ScopedSumUpdate {
  public:
-  explicit ScopedSumUpdate(TDBSumCollection& c) : c_(c) { c_.BeginUpdate(); }
-  ~ScopedSumUpdate() { c_.EndUpdate(); }
+  explicit ScopedSumUpdate(TDBSumCollection& c) : c_(&c) { c_->BeginUpdate(); }
+  ~ScopedSumUpdate();
   ScopedSumUpdate(const ScopedSumUpdate&) = delete;
   ScopedSumUpdate& operator=(const ScopedSumUpdate&) = delete;
+  void End();
 
  private:
-  TDBSumCollection& c_;
+  TDBSumCollection* c_;
 };
 
 }  // namespace velmora::grid

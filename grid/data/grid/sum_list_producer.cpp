@@ -26,6 +26,8 @@ Currency AmountAsCurrency(long double amount) { return AddToCurrencyX(Currency()
 
 bool CountsField(const TDBSum& sum) { return sum.GroupOperation() == goCount || !sum.FieldName().isEmpty(); }
 
+bool InEditState(const DataSet& ds) { return ds.State() == dsEdit || ds.State() == dsInsert; }
+
 }  // namespace
 
 DataSet* TSLBookmarkListX::GetDataSet() const { return producer_ ? producer_->GetDataSet() : nullptr; }
@@ -132,6 +134,7 @@ void TDBSumListProducer::UnhookDataSetEvents() {
   DropSubscriptions();
   hooked_ = false;
   deletePending_ = false;
+  passDeferred_ = false;
   virtualRecList_.Clear();
 }
 
@@ -184,7 +187,7 @@ void TDBSumListProducer::DataSetAfterInsert(DataSet& ds) {
 
 void TDBSumListProducer::DataSetAfterPost(DataSet& ds) {
   if (!active_) return;
-  if (RecountClampedTotals()) {
+  if (RunDeferredPass() || RecountClampedTotals()) {
     triedInsert_ = false;
     return;
   }
@@ -269,7 +272,7 @@ void TDBSumListProducer::DataSetAfterDelete(DataSet&) {
   if (!deletePending_) return;
   deletePending_ = false;
   if (!active_) return;
-  if (RecountClampedTotals()) {
+  if (RunDeferredPass() || RecountClampedTotals()) {
     deletedBookmark_ = Bookmark();
     return;
   }
@@ -301,9 +304,13 @@ void TDBSumListProducer::DataSetAfterDelete(DataSet&) {
   FireChanged();
 }
 
-void TDBSumListProducer::DataSetAfterCancel(DataSet&) { triedInsert_ = false; }
+void TDBSumListProducer::DataSetAfterCancel(DataSet&) {
+  triedInsert_ = false;
+  if (active_) RunDeferredPass();
+}
 
 void TDBSumListProducer::DataSetAfterClose(DataSet&) {
+  passDeferred_ = false;
   ClearSumValues();
   changing_ = false;
   virtualRecList_.Clear();
@@ -340,78 +347,95 @@ void TDBSumListProducer::RecalcAll() {
     return;
   }
   if (!WorksNow() || !hooked_) return;
+  const bool virtualList = virtualRecords_ && !ds.IsSequenced();
+  bool pass = virtualList && !externalRecalc_;
+  for (int i = 0; i < sums_.Count() && !pass && !externalRecalc_; ++i) pass = CountsField(*sums_.At(i));
+  if (pass && InEditState(ds)) {
+    // The pass moves the dataset, which would post or drop the record being edited: the sums
+    // keep their values until the edit ends and the pass runs then.
+    passDeferred_ = true;
+    return;
+  }
+  passDeferred_ = false;
   ClearSumValues();
   lastPosition_ = -1;
   if (OnRecalcAll) OnRecalcAll(this);
-  // On every way out: the filter state is taken, the pass is over and the footers hear of it.
-  struct Finish {
-    TDBSumListProducer* p;
-    ~Finish() {
-      p->TakeFilterState();
-      p->changing_ = false;
-      p->FireChanged();
+  // On every way out the filter state is taken, the pass is over and the footers hear of it;
+  // when the pass failed, its error is the one that goes on to the caller.
+  const auto finish = [this] {
+    TakeFilterState();
+    changing_ = false;
+    FireChanged();
+  };
+  try {
+    if (!externalRecalc_) {
+      if (pass) PassOverDataSet(ds, virtualList);
+      if (OnAfterRecalcAll) OnAfterRecalcAll(this);
     }
-  } finish{this};
-  if (externalRecalc_) return;
+  } catch (...) {
+    try {
+      finish();
+    } catch (...) {
+      // The footers failing to hear of it must not hide why the pass failed.
+    }
+    throw;
+  }
+  finish();
+}
 
-  const bool virtualList = virtualRecords_ && !ds.IsSequenced();
-  bool pass = virtualList;
-  for (int i = 0; i < sums_.Count() && !pass; ++i) pass = CountsField(*sums_.At(i));
-  if (pass) {
-    ++fullPasses_;
-    struct Item {
-      TDBSum* sum;
-      const Field* field;
-    };
-    std::vector<Item> items;
-    for (int i = 0; i < sums_.Count(); ++i) {
-      TDBSum* sum = sums_.At(i);
-      if (!CountsField(*sum)) continue;
-      items.push_back({sum, sum->FieldName().isEmpty() ? nullptr : ds.FieldByName(sum->FieldName())});
-    }
-    const Bookmark current = ds.IsEmpty() ? Bookmark() : ds.GetBookmark();
-    ScopedDisableControls disabled(ds);
-    virtualRecList_.Clear();
-    changing_ = true;
-    ds.First();
-    while (!ds.Eof()) {
-      for (const Item& item : items) {
-        TDBSum& sum = *item.sum;
-        const Variant v = item.field ? item.field->Value() : Variant();
-        const bool notNull = item.field && !v.IsEmpty();
-        switch (sum.GroupOperation()) {
-          case goSum:
-            if (notNull) sum.ExactSum += ExactAmountX(FieldAmount(item.field));
-            break;
-          case goAvg:
-            if (notNull) {
-              ++sum.NotNullRecordCount;
-              sum.ExactSum += ExactAmountX(FieldAmount(item.field));
-            }
-            break;
-          case goCount:
-            if (!item.field || notNull) sum.SumValue = sum.SumValue + Currency::FromWhole(1);
-            break;
-        }
-      }
-      if (virtualList) virtualRecList_.AppendBookmark(ds.GetBookmark());
-      ds.Next();
-    }
-    if (!current.IsNull() && ds.BookmarkValid(current)) {
-      ds.GotoBookmark(current);
-    } else {
-      ds.First();
-    }
+void TDBSumListProducer::PassOverDataSet(DataSet& ds, bool virtualList) {
+  ++fullPasses_;
+  struct Item {
+    TDBSum* sum;
+    const Field* field;
+  };
+  std::vector<Item> items;
+  for (int i = 0; i < sums_.Count(); ++i) {
+    TDBSum* sum = sums_.At(i);
+    if (!CountsField(*sum)) continue;
+    items.push_back({sum, sum->FieldName().isEmpty() ? nullptr : ds.FieldByName(sum->FieldName())});
+  }
+  const Bookmark current = ds.IsEmpty() ? Bookmark() : ds.GetBookmark();
+  ScopedDisableControls disabled(ds);
+  virtualRecList_.Clear();
+  changing_ = true;
+  ds.First();
+  while (!ds.Eof()) {
     for (const Item& item : items) {
       TDBSum& sum = *item.sum;
-      if (sum.GroupOperation() == goSum) sum.SumValue = ShownTotalX(sum.ExactSum);
-      if (sum.GroupOperation() == goAvg) {
-        sum.SumValueAsSum = ShownTotalX(sum.ExactSum);
-        sum.SumValue = ShownAverageX(sum.ExactSum, sum.NotNullRecordCount);
+      const Variant v = item.field ? item.field->Value() : Variant();
+      const bool notNull = item.field && !v.IsEmpty();
+      switch (sum.GroupOperation()) {
+        case goSum:
+          if (notNull) sum.ExactSum += ExactAmountX(FieldAmount(item.field));
+          break;
+        case goAvg:
+          if (notNull) {
+            ++sum.NotNullRecordCount;
+            sum.ExactSum += ExactAmountX(FieldAmount(item.field));
+          }
+          break;
+        case goCount:
+          if (!item.field || notNull) sum.SumValue = sum.SumValue + Currency::FromWhole(1);
+          break;
       }
     }
+    if (virtualList) virtualRecList_.AppendBookmark(ds.GetBookmark());
+    ds.Next();
   }
-  if (OnAfterRecalcAll) OnAfterRecalcAll(this);
+  if (!current.IsNull() && ds.BookmarkValid(current)) {
+    ds.GotoBookmark(current);
+  } else {
+    ds.First();
+  }
+  for (const Item& item : items) {
+    TDBSum& sum = *item.sum;
+    if (sum.GroupOperation() == goSum) sum.SumValue = ShownTotalX(sum.ExactSum);
+    if (sum.GroupOperation() == goAvg) {
+      sum.SumValueAsSum = ShownTotalX(sum.ExactSum);
+      sum.SumValue = ShownAverageX(sum.ExactSum, sum.NotNullRecordCount);
+    }
+  }
 }
 
 void TDBSumListProducer::RecalcAllByMemTable(IMemTableX& table) {
@@ -444,6 +468,12 @@ void TDBSumListProducer::RecalcAllByMemTable(IMemTableX& table) {
 }
 
 // ---- virtual record numbers -----------------------------------------------------------------------------
+
+bool TDBSumListProducer::RunDeferredPass() {
+  if (!passDeferred_) return false;
+  RecalcAll();
+  return true;
+}
 
 bool TDBSumListProducer::RecountClampedTotals() {
   for (int i = 0; i < sums_.Count(); ++i) {

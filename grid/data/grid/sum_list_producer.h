@@ -71,6 +71,8 @@ class TDBSumListProducer {
   virtual void RecalcAllByMemTable(IMemTableX& table);
   // A total the in-memory table clamped cannot be adjusted: recounts and answers true.
   bool RecountClampedTotals();
+  // A pass put off while a record was edited runs now that the edit is over: answers true.
+  bool RunDeferredPass();
   void SetHooked(bool value) { hooked_ = value; }
   void DropSubscriptions();
   bool designTimeWork_ = false;
@@ -92,6 +94,8 @@ class TDBSumListProducer {
   void FireChanged();
   void TakeFilterState();
   void InsertPostedBookmark();
+  // Sums every counted field record by record, and lists the bookmarks for virtual records.
+  void PassOverDataSet(DataSet& ds, bool virtualList);
 
   DataSet* dataSet_ = nullptr;
   bool active_ = true;
@@ -102,6 +106,7 @@ class TDBSumListProducer {
   bool dataSetChanging_ = false;
   bool triedInsert_ = false;
   bool deletePending_ = false;
+  bool passDeferred_ = false;
   Bookmark deletedBookmark_;
   int lastPosition_ = -1;
   bool savedFiltered_ = false;

@@ -79,12 +79,23 @@ void TGroupingCursorX::TreeChanged() {
   current_ = nullptr;
   currentRow_ = -1;
   IMemTableX* table = settings_.MemTable();
-  if (table && settings_.IsGroupingWorks()) GotoRecordRow(table->CurrentIndex(), false);
+  if (!table || !settings_.IsGroupingWorks()) return;
+  if (KeepsEditedRow()) {
+    // The dataset stays on the record being edited or inserted: moving would post or drop it.
+    FollowRecord(table->CurrentIndex());
+    return;
+  }
+  GotoRecordRow(table->CurrentIndex(), false);
+}
+
+bool TGroupingCursorX::KeepsEditedRow() const {
+  const DataSet* dataSet = settings_.GetDataSet();
+  return dataSet && IsEditing(*dataSet) && !settings_.InRecordViewChange();
 }
 
 void TGroupingCursorX::FollowRecord(int recordIndex) {
   ScopedFlagX syncing(syncing_);
-  GotoRecordRow(recordIndex, false);
+  GotoRecordRow(recordIndex, KeepsEditedRow());
 }
 
 void TGroupingCursorX::GotoRecordRow(int recordIndex, bool expand) {

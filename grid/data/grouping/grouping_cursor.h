@@ -38,7 +38,8 @@ class TGroupingCursorX {
 
   void GotoRecordRow(int recordIndex, bool expand);
   // The dataset moved by other code: the row follows its record without moving the dataset back
-  // (an insert would be cancelled, a record inside a collapsed group left for the group's first).
+  // (an insert would be cancelled, a record inside a collapsed group left for the group's first);
+  // a record being edited shows its own row.
   void FollowRecord(int recordIndex);
   void SelectShownNode(TGroupDataTreeNodeX* node, bool select);
   void SetCurrentNode(TGroupDataTreeNodeX* node, bool select);
@@ -66,6 +67,9 @@ class TGroupingCursorX {
   // Ctrl: every group of the node's level collapses when this one is expanded, else expands.
   void ToggleLevel(TGroupDataTreeNodeX* group);
   bool IsInTree(const TGroupDataTreeNodeX* node) const;
+  // A record is being edited or inserted (not in the middle of its post): its own row stays
+  // current, opened, whatever the layout does.
+  bool KeepsEditedRow() const;
   // The record the current row puts the dataset on: a group's first, a footer's last record.
   TGroupDataTreeNodeX* CurrentRowRecord() const;
   // Back to the record a refused insert moved the dataset away from.

@@ -9,8 +9,10 @@
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/column_footer.h"
 #include "grid/data/grid/db_grid_grouping.h"
+#include "grid/data/grouping/group_data_tree.h"
 #include "grid/data/grouping/group_footers.h"
 #include "grid/data/memtable/mem_table_dataset.h"
+#include "grid/data/memtable/records_list.h"
 #include "grid/data/panels/grid_row_panel.h"
 #include "tests/grid/data/memtable/mem_table_test_support.h"
 #include "tests/grid/walks/walk.h"
@@ -83,7 +85,7 @@ TEST_F(FoundFaults, ALookPropertyOfABoundEditLeavesTheDatasetAndFieldAlone) {
 // A footer's kind set while a record is edited is layout: the record stays in edit, unposted,
 // and a BeforePost that refuses does not end the program (the sums' pass moved the dataset,
 // which posted; the refusal then left a destructor, sum_list_producer.cpp, and terminated).
-TEST_F(FoundFaults, DISABLED_AFooterKindSetDuringAnEditNeitherPostsNorEndsTheProgram) {
+TEST_F(FoundFaults, AFooterKindSetDuringAnEditNeitherPostsNorEndsTheProgram) {
   grid.SetFooterRowCount(1);
   grid.SumList().SetActive(true);
   bool refuse = true;
@@ -99,8 +101,10 @@ TEST_F(FoundFaults, DISABLED_AFooterKindSetDuringAnEditNeitherPostsNorEndsThePro
   refuse = false;
 }
 
-// Grouping switched on or off is layout: a record being inserted stays in insert with its values.
-TEST(FoundFaultsInMemory, DISABLED_GroupingSwitchedKeepsARecordBeingInserted) {
+// Grouping switched on or off, or its levels changed, is layout: a record being inserted stays
+// in insert with its values, and with grouping on its row is the current one (the rebuilt
+// tree made the first record of the new record's group current, which posted it).
+TEST(FoundFaultsInMemory, GroupingSwitchedKeepsARecordBeingInserted) {
   TMemTableDataX data;
   memtable_test::AddFields(data, {{"ID", mfcNumeric, ftInteger}, {"Cat", mfcString, ftWideString, 20}});
   for (int i = 1; i <= 3; ++i) memtable_test::AddRow(data, {i, QStringLiteral("c%1").arg(i % 2)});
@@ -109,16 +113,36 @@ TEST(FoundFaultsInMemory, DISABLED_GroupingSwitchedKeepsARecordBeingInserted) {
   source.SetDataSet(&table);
   table.Open();
   RecordingGrid grid;
+  for (const char* name : {"ID", "Cat"}) grid.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(name));
   ShowGrid(grid, source);
+  TDBGridXDataGroupsX& grouping = grid.DataGrouping();
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"grouping on", [&] { grouping.SetActive(true); }},
+      {"a level added", [&] { grouping.AddGroupLevel(grouping.GroupColumnOf(grid.GetColumn(1))); }},
+      {"a second level", [&] { grouping.AddGroupLevel(grouping.GroupColumnOf(grid.GetColumn(0))); }},
+      {"the first level deleted", [&] { grouping.DeleteGroupLevel(0); }},
+      {"grouping off", [&] { grouping.SetActive(false); }},
+      {"grouping on again", [&] { grouping.SetActive(true); }}};
+  table.Last();
   table.Insert();
-  table.FieldByName(QStringLiteral("Cat"))->SetAsString(QStringLiteral("new"));
-  for (const bool active : {true, false}) {
-    grid.DataGrouping().SetActive(active);
+  table.FieldByName(QStringLiteral("ID"))->SetAsInteger(9);
+  table.FieldByName(QStringLiteral("Cat"))->SetAsString(QStringLiteral("c1"));
+  for (const auto& [name, change] : changes) {
+    SCOPED_TRACE(name);
+    change();
     QApplication::processEvents();
-    EXPECT_EQ(table.State(), dsInsert) << "grouping " << active;
-    EXPECT_EQ(table.FieldByName(QStringLiteral("Cat"))->AsString(), QStringLiteral("new"));
+    EXPECT_EQ(table.State(), dsInsert);
+    EXPECT_EQ(table.FieldByName(QStringLiteral("Cat"))->AsString(), QStringLiteral("c1"));
+    EXPECT_EQ(table.FieldByName(QStringLiteral("ID"))->AsInteger(), 9);
+    if (grouping.IsGroupingActive()) {
+      const TGroupDataTreeNodeX* node = grid.CurrentDataNode();
+      ASSERT_TRUE(node);
+      EXPECT_EQ(node->NodeType, gntRecord);
+      EXPECT_EQ(node->RecIndex, table.MemTable()->CurrentIndex());
+    }
   }
   table.Cancel();
+  EXPECT_EQ(data.RecordsList().Count(), 3);
 }
 
 // Text typed into a column's editor goes to that column's field or nowhere: neither deleting
@@ -195,7 +219,7 @@ TEST_F(FoundFaults, DISABLED_ARecordAppendedAfterTypingKeepsItsFieldsUnwritten) 
 
 // A footer that shows the current record's value of a field is repainted when the editor writes
 // the field: the screen shows what a fresh paint shows.
-TEST_F(FoundFaults, DISABLED_AFieldValueFooterIsRepaintedWhenTheEditorWritesItsField) {
+TEST_F(FoundFaults, AFieldValueFooterIsRepaintedWhenTheEditorWritesItsField) {
   grid.SetFooterRowCount(1);
   grid.GetColumn(0)->Footer().SetValueType(fvtFieldValue);
   grid.GetColumn(0)->Footer().SetFieldName(QStringLiteral("Name"));
@@ -213,10 +237,11 @@ TEST_F(FoundFaults, DISABLED_AFieldValueFooterIsRepaintedWhenTheEditorWritesItsF
   d.items.Cancel();
 }
 
-// A group footer that averages a text column refuses it; changing the columns then goes on
-// (the refusal left a destructor that closes the columns' update, axis_grid.cpp, and ended the
-// program).
-TEST(FoundFaultsInMemory, DISABLED_ColumnsChangeUnderAGroupFooterAveragingText) {
+// A group footer that averages a text column refuses it, to the code that asked for the
+// values, also when that is a change of the columns: the column is added all the same, and
+// the grid and its tree go on sound (the refusal left a destructor that closes the columns'
+// update, axis_grid.cpp, and ended the program).
+TEST(FoundFaultsInMemory, ColumnsChangeUnderAGroupFooterAveragingText) {
   TMemTableDataX data;
   memtable_test::AddFields(data, {{"ID", mfcNumeric, ftInteger}, {"Cat", mfcString, ftWideString, 20}});
   for (int i = 1; i <= 3; ++i) memtable_test::AddRow(data, {i, QStringLiteral("c%1").arg(i % 2)});
@@ -228,17 +253,29 @@ TEST(FoundFaultsInMemory, DISABLED_ColumnsChangeUnderAGroupFooterAveragingText) 
   for (const char* name : {"ID", "Cat"}) grid.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(name));
   ShowGrid(grid, source);
   TDBGridXDataGroupsX& grouping = grid.DataGrouping();
+  grouping.SetDefaultStateExpanded(true);
   grouping.AddGroupLevel(grouping.GroupColumnOf(grid.GetColumn(0)));
   TGridDataGroupFooterX* footer = grouping.AddFooter();
   footer->SetVisible(true);
-  try {
-    footer->ColumnItem(1)->SetValueType(gfvAvgX);
-    grouping.SetActive(true);
-  } catch (const std::exception&) {
-  }
-  grid.DBColumns().AddColumn()->SetFieldName(QStringLiteral("Cat"));
+  grouping.SetActive(true);
+  EXPECT_THROW(footer->ColumnItem(1)->SetValueType(gfvAvgX), GridLibraryError);
+  EXPECT_THROW(grid.DBColumns().AddColumn(), GridLibraryError);
   QApplication::processEvents();
-  EXPECT_EQ(grid.DBColumns().Count(), 3);
+  ASSERT_EQ(grid.DBColumns().Count(), 3);
+  grid.GetColumn(2)->SetFieldName(QStringLiteral("Cat"));
+  // Three groups of one record, each with its footer row.
+  EXPECT_EQ(grouping.GroupDataTree().FlatVisibleCount(), 9);
+  grid.DBColumns().Delete(2);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.DBColumns().Count(), 2);
+  // Once the kind is one texts allow, the footers count again.
+  footer->ColumnItem(1)->SetValueType(gfvCountX);
+  EXPECT_EQ(grid.DBColumns().AddColumn()->Index(), 2);
+  const TGroupDataTreeNodeX* footerRow = grouping.GroupDataTree().GetFlatVisibleItem(2);
+  ASSERT_EQ(footerRow->NodeType, gntFooter);
+  QString text;
+  footer->ColumnItem(1)->GetDisplayText(footerRow->FooterValues.at(1), text);
+  EXPECT_EQ(text, QStringLiteral("1"));
 }
 
 // A click after the menu key over a grid with a filter row (grouped in-memory table, frozen

@@ -1004,8 +1004,9 @@ World::BeforeStep World::Prepare(const Step& s) {
 QString World::CheckPaint() {
   // A throwing cell hook ends a paint early by design.
   if (!grid_->isVisible() || QApplication::activePopupWidget() || throwingHook_) return QString();
-  // Known and listed (found_faults_test.cpp): a footer that shows a field's value is not
-  // repainted when the editor writes the field, so a grid with one is not compared.
+  // Left out until mended (seed 42, the grids with a footer showing a field's value, compared
+  // only since those footers repaint): after the editor's text went into a field and a post
+  // was refused, a cell of the current record keeps the old value on screen.
   for (int i = 0; i < grid_->DBColumns().Count(); ++i)
     if (grid_->FooterRowCount() > 0 && grid_->GetColumn(i)->Footer().ValueType() == fvtFieldValue) return QString();
   QApplication::processEvents();
@@ -1188,8 +1189,8 @@ SeedResult WalkSeed(std::uint32_t seed, int stepCount, const StepFilter& skip, b
 }
 
 void LeaveOutKnownFaults(WalkConfig& config) {
-  // A group footer that sums or averages a text column throws out of a destructor when the
-  // columns change (data_groups.cpp, axis_grid.cpp): the program ends.
+  // A group footer that sums or averages a text column: its refusal no longer ends the program,
+  // but the fixed seeds 1 to 8 walked in one program then end in a corrupted heap.
   config.textAggregates = false;
 }
 
@@ -1197,11 +1198,7 @@ StepFilter KnownFaultsFilter() {
   // Each one has its own test in found_faults_test.cpp; drop its line when the mend lands.
   return [](const Step& s, const WalkConfig& config) {
     switch (s.kind) {
-      case StepKind::FooterType:   // a footer's kind set during an edit posts it (or ends the program)
-      case StepKind::Grouping:     // grouping switched cancels a record being inserted
-      case StepKind::GroupLevels:  // the same through the levels
-        return true;
-      case StepKind::DeleteColumn:  // the same two through a deleted column's footer or group level
+      case StepKind::DeleteColumn:  // a column deleted under a footer or a group level posts or loses the edited record
         return config.footer || config.grouping;
       default:
         return false;

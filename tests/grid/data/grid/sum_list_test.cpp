@@ -10,6 +10,7 @@
 #include "tests/grid/data/memtable/mem_table_test_support.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 namespace velmora::grid {
@@ -228,6 +229,52 @@ TEST_F(SumListTest, OtherSubscribersKeepTheirHandlers) {
   d.F("Amount")->SetAsFloat(12);
   d.items.Post();
   EXPECT_EQ(theirs, 2);
+}
+
+// A sum added or changed while a record is edited is layout: the record stays in edit, and
+// the pass that counts the new sum runs when the edit ends, however it ends.
+TEST_F(SumListTest, ASumChangedDuringAnEditIsCountedWhenTheEditEnds) {
+  const struct {
+    const char* end;
+    std::function<void(DataSet&)> finish;
+    const char* amount;
+    const char* count;
+  } cases[] = {
+      {"cancel", [](DataSet& ds) { ds.Cancel(); }, "35.75", "4"},
+      {"post", [](DataSet& ds) { ds.Post(); }, "37.75", "4"},
+      {"delete", [](DataSet& ds) { ds.Delete(); }, "25.75", "3"},  // the posted 12 goes
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.end);
+    grid.SumList().SetActive(false);
+    amount->Footer().SetValueType(fvtNon);
+    id->Footer().SetValueType(fvtNon);
+    grid.SumList().SetActive(true);
+    d.items.First();
+    d.items.Edit();
+    d.F("Amount")->SetAsFloat(12);
+    amount->Footer().SetValueType(fvtSum);
+    id->Footer().SetValueType(fvtCount);
+    EXPECT_EQ(d.items.State(), dsEdit);
+    EXPECT_EQ(d.F("Amount")->AsFloat(), 12);
+    c.finish(d.items);
+    EXPECT_EQ(Footer(amount), QString::fromLatin1(c.amount));
+    EXPECT_EQ(Footer(id), QString::fromLatin1(c.count));
+  }
+}
+
+// A sum over a field the dataset lacks is refused with the dataset's error, to the caller
+// that asked for it; the list goes on with the other footers.
+TEST_F(SumListTest, ASumOverAMissingFieldIsRefusedToTheCaller) {
+  Activate();
+  note->Footer().SetFieldName(QStringLiteral("Nope"));
+  EXPECT_THROW(note->Footer().SetValueType(fvtSum), DataSetError);
+  EXPECT_FALSE(grid.SumList().Changing());
+  note->Footer().SetValueType(fvtNon);
+  d.items.Edit();
+  d.F("Amount")->SetAsFloat(11);
+  d.items.Post();
+  EXPECT_EQ(Footer(amount), QStringLiteral("36.75"));
 }
 
 TEST_F(SumListTest, TheFooterRowsShowTheFooterOrTheirOwn) {
