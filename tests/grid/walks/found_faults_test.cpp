@@ -19,7 +19,6 @@
 #include <QVBoxLayout>
 
 #include <functional>
-#include <random>
 
 namespace velmora::grid {
 namespace {
@@ -200,11 +199,22 @@ TEST(FoundFaultsInMemory, DISABLED_ColumnsChangeUnderAGroupFooterAveragingText) 
 // again (st_grid_filter.cpp, ClickFilterEditAt) until the stack runs out. The walk's own steps,
 // replayed: a click is a click, and the grid and its data stay sound.
 TEST(FoundFaultsReplayed, AClickAfterTheMenuKeyOverAFilterRowEnds) {
-  std::mt19937 rng(1567);
-  walks::WalkConfig config = walks::DrawConfig(rng);
+  // The configuration and the first steps of the walk that found it (seed 1567 then).
+  walks::WalkConfig config;
+  config.memTable = config.grouping = config.groupFooter = true;
+  config.groupLevels = 2;
+  config.footerTypes = {3, 3, 1, 1, 4};
+  config.pickList = config.filterRow = config.detailPanel = true;
+  config.frozen = config.contra = 1;
+  config.multiSelect = config.alwaysShowEditor = config.readOnlyColumn = config.edit = true;
   walks::LeaveOutKnownFaults(config);
-  std::vector<walks::Step> steps = walks::DrawSteps(rng, config, 100, walks::KnownFaultsFilter());
-  steps.resize(10);
+  using walks::StepKind;
+  // Keys by their place in the walk's list: 29 Backspace, 8 Ctrl+Home, 28 Shift+F10.
+  const std::vector<walks::Step> steps = {
+      {StepKind::EditLook, 802, 215, 0}, {StepKind::Resize, 441, 774, 892}, {StepKind::Click, 87, 603, 295},
+      {StepKind::Key, 29, 52, 232},        {StepKind::Key, 8, 649, 26},       {StepKind::Frozen, 526, 814, 403},
+      {StepKind::Locate, 654, 705, 220},   {StepKind::Drag, 448, 417, 348},   {StepKind::Insert, 166, 438, 278},
+      {StepKind::Key, 28, 860, 478}};
   const walks::WalkOutcome outcome = walks::RunWalk(config, steps, {});
   EXPECT_FALSE(outcome.failed) << outcome.message.toStdString();
 }
