@@ -987,7 +987,13 @@ void World::Apply(const Step& s) {
     case StepKind::RefuseInsert: refuseInsert_ = s.a % 2 == 0; break;
     case StepKind::RefusePost: refusePost_ = s.a % 3 == 0; break;
     case StepKind::RefuseDelete: refuseDelete_ = s.a % 2 == 0; break;
-    case StepKind::ThrowingHook: throwingHook_ = s.a % 3 == 0; break;
+    case StepKind::ThrowingHook: {
+      // Code that stops a hook throwing has the cells painted again.
+      const bool was = throwingHook_;
+      throwingHook_ = s.a % 3 == 0;
+      if (was && !throwingHook_) grid_->update();
+      break;
+    }
     // Other code on the columns and options.
     case StepKind::AddColumn: AddColumnFor(QString::fromLatin1(kFields[s.a % kGridFieldCount])); break;
     case StepKind::DeleteColumn:
