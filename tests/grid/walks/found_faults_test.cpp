@@ -5,6 +5,7 @@
 #include "tests/grid/data/grid/grid_fixture.h"
 
 #include "grid/base/edits/db_edit.h"
+#include "grid/base/edits/drop_down_form.h"
 #include "grid/base/grid/inplace_edit.h"
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/column_footer.h"
@@ -77,6 +78,49 @@ TEST_F(FoundFaults, ALookPropertyOfABoundEditLeavesTheDatasetAndFieldAlone) {
     EXPECT_FALSE(d.items.Modified());
     d.items.Cancel();
   }
+}
+
+// A drop-down form opened again while an opening of it is still going (the edit's button, then
+// the axis grid's cell): the first opening ends first, unaccepted, with its own variables, and the
+// second one's form reads its own (the first opener's callback freed the second's variables, which
+// the form's init then read).
+TEST(FoundFaultsForms, AFormOpenedAgainEndsTheFirstOpeningWithItsOwnValues) {
+  TCustomDropDownFormX form;
+  form.resize(160, 90);
+  std::vector<TDynVarsX*> inits;
+  form.OnInitForm = [&](TCustomDropDownFormX*, TDynVarsX* vars) {
+    inits.push_back(vars);
+    vars->DynVar(QStringLiteral("Name"))->SetValue(Variant(QStringLiteral("picked")));
+  };
+  struct Closed {
+    TDynVarsX* vars;
+    bool accept;
+  };
+  std::vector<Closed> closed;
+  const auto callback = [&](QWidget*, bool accept, TDynVarsX* vars, TDropDownFormSysParamsX* sys) {
+    closed.push_back({vars, accept});
+    delete vars;
+    delete sys;
+  };
+  const QRect control(20, 20, 120, 22);
+  auto* first = new TDynVarsX;
+  auto* second = new TDynVarsX;
+  form.RunModeless(control, daLeft, first, new TDropDownFormSysParamsX, callback);
+  QApplication::processEvents();
+  ASSERT_TRUE(form.isVisible());
+  ASSERT_TRUE(closed.empty());
+  form.RunModeless(control, daLeft, second, new TDropDownFormSysParamsX, callback);
+  QApplication::processEvents();
+  ASSERT_EQ(closed.size(), 1u);
+  EXPECT_EQ(closed[0].vars, first);
+  EXPECT_FALSE(closed[0].accept);
+  EXPECT_EQ(inits, (std::vector<TDynVarsX*>{first, second}));
+  EXPECT_TRUE(form.isVisible());
+  form.SetModalResult(mrOkX);
+  QApplication::processEvents();
+  ASSERT_EQ(closed.size(), 2u);
+  EXPECT_EQ(closed[1].vars, second);
+  EXPECT_TRUE(closed[1].accept);
 }
 
 // A footer's kind set while a record is edited is layout: the record stays in edit, unposted,
