@@ -150,7 +150,8 @@ void TCustomDropDownFormX::SetModalResult(int result) {
 
 void TCustomDropDownFormX::Open(const QRect& control, TDropDownAlign align, TDynVarsX* dynParams) {
   dynParams_ = dynParams;
-  if (isVisible()) hide();
+  // A form still shown is moved, not hidden: hiding it would deactivate it, and the deactivation
+  // arriving after it is shown again would close the new opening.
   // The work area of the screen the control is on, not always the primary one.
   const DropDownFormPlacementX placement = PlaceDropDownFormX(control, WorkAreaNearX(control), size(), align);
   setGeometry(placement.geometry);
@@ -170,6 +171,8 @@ bool TCustomDropDownFormX::RunModal(const QRect& control, TDropDownAlign align, 
   // The form may be freed while it runs (its owner goes): from then on nothing of it is touched
   // and the run gives nothing back.
   const QPointer<TCustomDropDownFormX> self(this);
+  EndGoingOpening();
+  if (!self) return false;
   modal_ = true;
   Open(control, align, dynParams);
   DoInitForm(dynParams);
@@ -190,6 +193,7 @@ bool TCustomDropDownFormX::RunModal(const QRect& control, TDropDownAlign align, 
 
 void TCustomDropDownFormX::RunModeless(const QRect& control, TDropDownAlign align, TDynVarsX* dynParams,
                                        TDropDownFormSysParamsX* sysParams, CloseCallback callback) {
+  EndGoingOpening();
   modal_ = false;
   sysParams_ = sysParams;
   Open(control, align, dynParams);
@@ -197,6 +201,20 @@ void TCustomDropDownFormX::RunModeless(const QRect& control, TDropDownAlign alig
   modalResult_ = mrNoneX;
   closeCallback_ = std::move(callback);
   show();
+}
+
+// A non-modal opening still going when the form opens again ends first, unaccepted, with its
+// own values and callback: they are never handed to the new opening's opener, nor the new
+// values to the old one's.
+void TCustomDropDownFormX::EndGoingOpening() {
+  if (!closeCallback_) return;
+  CloseCallback callback = std::move(closeCallback_);
+  closeCallback_ = nullptr;
+  TDynVarsX* dynParams = dynParams_;
+  TDropDownFormSysParamsX* sysParams = sysParams_;
+  dynParams_ = nullptr;
+  sysParams_ = nullptr;
+  callback(this, false, dynParams, sysParams);
 }
 
 // The handlers run from copies: a handler may free the form, and the handler with it.

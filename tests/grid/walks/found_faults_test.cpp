@@ -5,6 +5,7 @@
 #include "tests/grid/data/grid/grid_fixture.h"
 
 #include "grid/base/edits/db_edit.h"
+#include "grid/base/edits/drop_down_form.h"
 #include "grid/base/grid/inplace_edit.h"
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/column_footer.h"
@@ -21,7 +22,6 @@
 #include <QVBoxLayout>
 
 #include <functional>
-#include <random>
 
 namespace velmora::grid {
 namespace {
@@ -80,6 +80,49 @@ TEST_F(FoundFaults, ALookPropertyOfABoundEditLeavesTheDatasetAndFieldAlone) {
     EXPECT_FALSE(d.items.Modified());
     d.items.Cancel();
   }
+}
+
+// A drop-down form opened again while an opening of it is still going (the edit's button, then
+// the axis grid's cell): the first opening ends first, unaccepted, with its own variables, and the
+// second one's form reads its own (the first opener's callback freed the second's variables, which
+// the form's init then read).
+TEST(FoundFaultsForms, AFormOpenedAgainEndsTheFirstOpeningWithItsOwnValues) {
+  TCustomDropDownFormX form;
+  form.resize(160, 90);
+  std::vector<TDynVarsX*> inits;
+  form.OnInitForm = [&](TCustomDropDownFormX*, TDynVarsX* vars) {
+    inits.push_back(vars);
+    vars->DynVar(QStringLiteral("Name"))->SetValue(Variant(QStringLiteral("picked")));
+  };
+  struct Closed {
+    TDynVarsX* vars;
+    bool accept;
+  };
+  std::vector<Closed> closed;
+  const auto callback = [&](QWidget*, bool accept, TDynVarsX* vars, TDropDownFormSysParamsX* sys) {
+    closed.push_back({vars, accept});
+    delete vars;
+    delete sys;
+  };
+  const QRect control(20, 20, 120, 22);
+  auto* first = new TDynVarsX;
+  auto* second = new TDynVarsX;
+  form.RunModeless(control, daLeft, first, new TDropDownFormSysParamsX, callback);
+  QApplication::processEvents();
+  ASSERT_TRUE(form.isVisible());
+  ASSERT_TRUE(closed.empty());
+  form.RunModeless(control, daLeft, second, new TDropDownFormSysParamsX, callback);
+  QApplication::processEvents();
+  ASSERT_EQ(closed.size(), 1u);
+  EXPECT_EQ(closed[0].vars, first);
+  EXPECT_FALSE(closed[0].accept);
+  EXPECT_EQ(inits, (std::vector<TDynVarsX*>{first, second}));
+  EXPECT_TRUE(form.isVisible());
+  form.SetModalResult(mrOkX);
+  QApplication::processEvents();
+  ASSERT_EQ(closed.size(), 2u);
+  EXPECT_EQ(closed[1].vars, second);
+  EXPECT_TRUE(closed[1].accept);
 }
 
 // A footer's kind set while a record is edited is layout: the record stays in edit, unposted,
@@ -283,11 +326,22 @@ TEST(FoundFaultsInMemory, ColumnsChangeUnderAGroupFooterAveragingText) {
 // again (st_grid_filter.cpp, ClickFilterEditAt) until the stack runs out. The walk's own steps,
 // replayed: a click is a click, and the grid and its data stay sound.
 TEST(FoundFaultsReplayed, AClickAfterTheMenuKeyOverAFilterRowEnds) {
-  std::mt19937 rng(1567);
-  walks::WalkConfig config = walks::DrawConfig(rng);
+  // The configuration and the first steps of the walk that found it (seed 1567 then).
+  walks::WalkConfig config;
+  config.memTable = config.grouping = config.groupFooter = true;
+  config.groupLevels = 2;
+  config.footerTypes = {3, 3, 1, 1, 4};
+  config.pickList = config.filterRow = config.detailPanel = true;
+  config.frozen = config.contra = 1;
+  config.multiSelect = config.alwaysShowEditor = config.readOnlyColumn = config.edit = true;
   walks::LeaveOutKnownFaults(config);
-  std::vector<walks::Step> steps = walks::DrawSteps(rng, config, 100, walks::KnownFaultsFilter());
-  steps.resize(10);
+  using walks::StepKind;
+  // Keys by their place in the walk's list: 29 Backspace, 8 Ctrl+Home, 28 Shift+F10.
+  const std::vector<walks::Step> steps = {
+      {StepKind::EditLook, 802, 215, 0}, {StepKind::Resize, 441, 774, 892}, {StepKind::Click, 87, 603, 295},
+      {StepKind::Key, 29, 52, 232},        {StepKind::Key, 8, 649, 26},       {StepKind::Frozen, 526, 814, 403},
+      {StepKind::Locate, 654, 705, 220},   {StepKind::Drag, 448, 417, 348},   {StepKind::Insert, 166, 438, 278},
+      {StepKind::Key, 28, 860, 478}};
   const walks::WalkOutcome outcome = walks::RunWalk(config, steps, {});
   EXPECT_FALSE(outcome.failed) << outcome.message.toStdString();
 }

@@ -4,12 +4,16 @@
 
 #include "tests/grid/walks/walk_world.h"
 
+#include "grid/base/axis/axis_inplace_edit.h"
 #include "grid/base/axis/lookup_data.h"
 #include "grid/base/grid/grid_types.h"
 #include "grid/base/grid/inplace_edit.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/popup_menu.h"
 #include "grid/base/tools/value_helpers.h"
+#include "grid/base/tools/edit_button_control.h"
+#include "grid/data/export/db_grid_import.h"
+#include "grid/data/export/grid_clipboard.h"
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/column_footer.h"
 #include "grid/data/grid/db_grid_grouping.h"
@@ -21,6 +25,8 @@
 #include "grid/data/panels/row_detail_panel.h"
 #include "grid/data/tools/st_grid_filter.h"
 
+#include "foundation/text/codec.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -28,6 +34,7 @@
 #include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
@@ -91,6 +98,11 @@ const std::vector<KeyChord>& Keys() {
       {Qt::Key_A, Qt::ControlModifier, "Ctrl+A"},
       {Qt::Key_Down, Qt::AltModifier, "Alt+Down"},
       {Qt::Key_Return, Qt::ControlModifier, "Ctrl+Enter"},
+      // The desktop's own copy, paste, cut and undo keys.
+      {Qt::Key_Insert, Qt::ControlModifier, "Ctrl+Insert"},
+      {Qt::Key_Insert, Qt::ShiftModifier, "Shift+Insert"},
+      {Qt::Key_Delete, Qt::ShiftModifier, "Shift+Delete"},
+      {Qt::Key_Z, Qt::ControlModifier, "Ctrl+Z"},
   };
   return keys;
 }
@@ -98,8 +110,10 @@ const std::vector<KeyChord>& Keys() {
 const KeyChord& KeyOf(int a) { return Keys()[size_t(a) % Keys().size()]; }
 bool KeyIs(const Step& s, const char* name) { return s.kind == StepKind::Key && qstrcmp(KeyOf(s.a).name, name) == 0; }
 
-const char* const kFields[] = {"Name", "Cat", "Price", "Qty", "Note"};
-constexpr int kFieldCount = 5;
+const char* const kFields[] = {"Name", "Cat", "Price", "Qty", "Note", "Day"};
+constexpr int kFieldCount = 6;
+// The data grid's columns are for the first five; Day is the date edit's and the axis grid's.
+constexpr int kGridFieldCount = 5;
 
 const char* KindName(StepKind kind) {
   static const char* const names[] = {
@@ -109,7 +123,9 @@ const char* KindName(StepKind kind) {
       "RefuseInsert", "RefusePost", "RefuseDelete", "ThrowingHook", "AddColumn", "DeleteColumn",
       "MoveColumn", "HideColumn", "ShowColumn", "SizeColumn", "Grouping", "GroupLevels", "FooterType",
       "GroupFooterType", "ReadOnly", "AllowedOperations", "Fitting", "Frozen", "Contra", "RowPanel",
-      "DetailPanel", "FilterRow", "SwitchSource", "FreeLookup", "EditLook"};
+      "DetailPanel", "FilterRow", "SwitchSource", "FreeLookup", "EditLook", "AxisKey", "AxisType", "AxisClick",
+      "FormOpen", "FormPick", "FormClose", "Import", "FreeDataSet", "FreeAxisColumn", "FreeForm",
+      "ModalFormFreed", "HideEditorHidden", "DateText", "EditFormat"};
   static_assert(sizeof(names) / sizeof(names[0]) == size_t(StepKind::Count));
   return names[int(kind)];
 }
@@ -160,21 +176,44 @@ bool IsLayoutStep(const Step& s) {
     case StepKind::FilterRow:
     case StepKind::FreeLookup:
     case StepKind::EditLook:
+    case StepKind::FreeAxisColumn:
+    case StepKind::FreeForm:
+    case StepKind::ModalFormFreed:
+    case StepKind::EditFormat:
       return true;
     default:
       return false;
   }
 }
 
-bool IsUserStep(const Step& s) { return int(s.kind) <= int(StepKind::EditKey); }
+// The user's steps: an exception out of them is a fault.
+bool IsUserStep(const Step& s) {
+  return int(s.kind) <= int(StepKind::EditKey) ||
+         (int(s.kind) >= int(StepKind::AxisKey) && int(s.kind) <= int(StepKind::FormClose));
+}
 
-// Steps that may write many cells at once (paste, clear, cut).
+// Steps that write what an editor holds into the cell or field it was shown for: the user's,
+// and other code hiding an editor or giving an edit its text.
+bool IsWritingStep(const Step& s) {
+  return IsUserStep(s) || s.kind == StepKind::HideEditorHidden || s.kind == StepKind::DateText;
+}
+
+// Steps that may write many cells at once (paste, clear, cut, text read in).
 bool IsBulkStep(const Step& s) {
-  return KeyIs(s, "Ctrl+V") || KeyIs(s, "Ctrl+X") || KeyIs(s, "Delete") || KeyIs(s, "Backspace");
+  return KeyIs(s, "Ctrl+V") || KeyIs(s, "Ctrl+X") || KeyIs(s, "Delete") || KeyIs(s, "Backspace") ||
+         KeyIs(s, "Shift+Insert") || KeyIs(s, "Shift+Delete") || s.kind == StepKind::Import;
 }
 
 bool IsDeletingStep(const Step& s) {
-  return KeyIs(s, "Ctrl+Delete") || KeyIs(s, "Ctrl+X") || s.kind == StepKind::Delete;
+  return KeyIs(s, "Ctrl+Delete") || KeyIs(s, "Ctrl+X") || KeyIs(s, "Shift+Delete") || s.kind == StepKind::Delete;
+}
+
+// What a date edit is given: dates, and texts that are none.
+const QStringList& DateTexts() {
+  static const QStringList texts = {QStringLiteral("2026-03-04"), QStringLiteral("no date"), QStringLiteral("31.02.2026"),
+                                    QStringLiteral(""),           QStringLiteral("2026-13-45"), QStringLiteral("瞺™😀"),
+                                    QStringLiteral("12:61")};
+  return texts;
 }
 
 }  // namespace
@@ -195,6 +234,9 @@ QString Describe(const Step& s) {
     case StepKind::Wheel: return QStringLiteral("wheel %1 notches").arg((s.a % 7) - 3);
     case StepKind::EditType: return QStringLiteral("type \"%1\" into the bound edit").arg(Texts()[s.a % Texts().size()]);
     case StepKind::EditKey: return QStringLiteral("key %1 in the bound edit").arg(QString::fromLatin1(KeyOf(s.a).name));
+    case StepKind::AxisKey: return QStringLiteral("key %1 in the axis grid").arg(QString::fromLatin1(KeyOf(s.a).name));
+    case StepKind::AxisType: return QStringLiteral("type \"%1\" into the axis grid").arg(Texts()[s.a % Texts().size()]);
+    case StepKind::DateText: return QStringLiteral("the date edit is given \"%1\"").arg(DateTexts()[s.a % DateTexts().size()]);
     default: return QStringLiteral("%1 %2 %3 %4").arg(QString::fromLatin1(KindName(s.kind))).arg(s.a).arg(s.b).arg(s.c);
   }
 }
@@ -220,7 +262,8 @@ QString WalkConfig::Describe() const {
   if (alwaysShowEditor) parts << QStringLiteral("always show editor");
   if (cancelOnExit) parts << QStringLiteral("cancel on exit");
   if (readOnlyColumn) parts << QStringLiteral("read-only Price column");
-  if (edit) parts << QStringLiteral("bound edit");
+  if (edit) parts << QStringLiteral("bound edits");
+  if (axisGrid) parts << QStringLiteral("axis grid");
   return parts.join(QStringLiteral(", "));
 }
 
@@ -232,7 +275,7 @@ WalkConfig DrawConfig(std::mt19937& rng) {
   c.groupLevels = 1 + int(rng() % 2);
   c.groupFooter = c.grouping && chance(50);
   c.footer = chance(50);
-  for (int i = 0; i < kFieldCount; ++i) c.footerTypes.push_back(int(rng() % 6));
+  for (int i = 0; i < kGridFieldCount; ++i) c.footerTypes.push_back(int(rng() % 6));
   c.lookup = chance(40);
   c.pickList = chance(40);
   c.filterRow = chance(30);
@@ -246,6 +289,7 @@ WalkConfig DrawConfig(std::mt19937& rng) {
   c.cancelOnExit = chance(30);
   c.readOnlyColumn = chance(40);
   c.edit = chance(60);
+  c.axisGrid = chance(50);
   return c;
 }
 
@@ -269,7 +313,12 @@ std::vector<Step> DrawSteps(std::mt19937& rng, const WalkConfig& config, int cou
       {StepKind::ReadOnly, 1},     {StepKind::AllowedOperations, 1}, {StepKind::Fitting, 1},
       {StepKind::Frozen, 1},       {StepKind::Contra, 1},       {StepKind::RowPanel, 1},
       {StepKind::DetailPanel, 1},  {StepKind::FilterRow, 1},    {StepKind::SwitchSource, 1},
-      {StepKind::FreeLookup, 1},   {StepKind::EditLook, 2}};
+      {StepKind::FreeLookup, 1},   {StepKind::EditLook, 2},     {StepKind::AxisKey, 6},
+      {StepKind::AxisType, 4},     {StepKind::AxisClick, 3},    {StepKind::FormOpen, 3},
+      {StepKind::FormPick, 2},     {StepKind::FormClose, 2},    {StepKind::Import, 3},
+      {StepKind::FreeDataSet, 1},  {StepKind::FreeAxisColumn, 1}, {StepKind::FreeForm, 1},
+      {StepKind::ModalFormFreed, 1}, {StepKind::HideEditorHidden, 2}, {StepKind::DateText, 3},
+      {StepKind::EditFormat, 2}};
   int total = 0;
   for (const auto& w : weights) total += w.second;
   std::vector<Step> steps;
@@ -299,7 +348,7 @@ World::World(const WalkConfig& config) : config_(config) {
   previousConfirm_ = SetGridConfirm([this](QWidget*, const QString&) { return confirmAnswer_; });
 
   db_.Exec(QStringLiteral("CREATE TABLE items (ID INTEGER PRIMARY KEY, Name VARCHAR(40), Cat VARCHAR(20), "
-                          "Price REAL, Qty INTEGER, Note VARCHAR(40))"));
+                          "Price REAL, Qty INTEGER, Note VARCHAR(40), Day DATE)"));
   db_.Exec(QStringLiteral("CREATE TABLE kinds (Code INTEGER PRIMARY KEY, Title VARCHAR(40))"));
   db_.Exec(QStringLiteral("INSERT INTO kinds VALUES (1, '水果'), (2, '饮料™'), (3, '茶具😀'), (4, '点心癨')"));
   static const char* const names[] = {"癨 one", "瞺™ two", "鏱 😀", "line\nbreak", "plain",
@@ -311,64 +360,60 @@ World::World(const WalkConfig& config) : config_(config) {
                                         {"Cat", mfcString, ftWideString, 20},
                                         {"Price", mfcNumeric, ftCurrency},
                                         {"Qty", mfcNumeric, ftInteger},
-                                        {"Note", mfcString, ftWideString, 40}});
+                                        {"Note", mfcString, ftWideString, 40},
+                                        {"Day", mfcDateTime, ftDate}});
     for (int i = 1; i <= kRecords; ++i)
       memtable_test::AddRow(memData_, {i, QString::fromUtf8(names[i - 1]), QString::fromUtf8(cats[i - 1]),
                                        Variant(*Currency::FromDouble(i * 1.25)),
                                        i % 5 == 0 ? Variant::Null() : Variant(i % 4 + 1),
-                                       QStringLiteral("n%1").arg(i)});
-    auto table = std::make_unique<MemTableDataSet>(&memData_);
-    dataSet_ = std::move(table);
+                                       QStringLiteral("n%1").arg(i),
+                                       i % 6 == 0 ? Variant::Null() : Variant::FromDateTime(46023.0 + i)});
   } else {
     for (int i = 1; i <= kRecords; ++i)
-      db_.Exec(QStringLiteral("INSERT INTO items VALUES (?,?,?,?,?,?)"),
+      db_.Exec(QStringLiteral("INSERT INTO items VALUES (?,?,?,?,?,?,?)"),
                {Variant(i), Variant(QString::fromUtf8(names[i - 1])), Variant(QString::fromUtf8(cats[i - 1])),
                 Variant(i * 1.25), i % 5 == 0 ? Variant::Null() : Variant(i % 4 + 1),
-                Variant(QStringLiteral("n%1").arg(i))});
-    auto query = std::make_unique<SqliteQueryDataSet>(db_.Main());
-    query->SetSql(QStringLiteral("SELECT ID, Name, Cat, Price, Qty, Note FROM items ORDER BY ID"));
-    dataSet_ = std::move(query);
+                Variant(QStringLiteral("n%1").arg(i)),
+                i % 6 == 0 ? Variant::Null() : Variant(QStringLiteral("2026-01-%1").arg(i, 2, 10, QLatin1Char('0')))});
   }
   nextId_ = kRecords + 1;
-  DataSet& ds = *dataSet_;
-  subscriptions_.push_back(ds.AfterOpen.Subscribe([](DataSet& d) {
-    if (Field* note = d.FindField(QStringLiteral("Note"))) note->SetReadOnly(true);
-  }));
-  subscriptions_.push_back(ds.OnNewRecord.Subscribe([this](DataSet& d) {
-    const qint64 id = nextId_++;
-    newIds_.insert(id);
-    d.FieldByName(QStringLiteral("ID"))->SetValue(Variant(id));
-  }));
-  subscriptions_.push_back(ds.BeforeInsert.Subscribe([this](DataSet&) {
-    if (refuseInsert_) throw DataSetAbort();
-  }));
-  subscriptions_.push_back(ds.BeforePost.Subscribe([this](DataSet&) {
-    if (refusePost_) throw DataSetAbort();
-  }));
-  subscriptions_.push_back(ds.BeforeDelete.Subscribe([this](DataSet&) {
-    if (refuseDelete_) throw DataSetAbort();
-  }));
-  source_.SetDataSet(&ds);
-  otherSource_.SetDataSet(&ds);
-  ds.Open();
+  MakeDataSet();
   kinds_ = MakeKinds();
 
-  // The window: tabs (the grid and the bound edit on the first, nothing on the second) and a
-  // plain line edit below them for the focus to go to.
+  // The window: tabs (the grid, the edits and the axis grid on the first, nothing on the
+  // second) and a plain line edit below them for the focus to go to.
   auto* layout = new QVBoxLayout(&window_);
   tabs_ = new QTabWidget(&window_);
   auto* page = new QWidget;
   auto* pageLayout = new QVBoxLayout(page);
   grid_ = new TDBGridX(page);
   pageLayout->addWidget(grid_, 1);
+  auto* edits = new QHBoxLayout;
   edit_ = new TCustomDBEditX(page);
-  pageLayout->addWidget(edit_);
-  edit_->setVisible(config_.edit);
+  dateEdit_ = new TDBDateTimeEditX(page);
+  numberEdit_ = new TDBNumberEditX(page);
+  maskEdit_ = new TCustomDBEditX(page);
+  for (TCustomDBEditX* e : {edit_, static_cast<TCustomDBEditX*>(dateEdit_), static_cast<TCustomDBEditX*>(numberEdit_), maskEdit_}) {
+    edits->addWidget(e, e == edit_ ? 2 : 1);
+    e->setVisible(config_.edit);
+  }
+  pageLayout->addLayout(edits);
+  axis_ = new PaintGrid;
+  axis_->setParent(page);
+  axis_->setMinimumHeight(56);
+  axis_->setVisible(config_.axisGrid);
+  pageLayout->addWidget(axis_);
   tabs_->addTab(page, QStringLiteral("表格"));
   tabs_->addTab(new QWidget, QStringLiteral("其他"));
   layout->addWidget(tabs_, 1);
   other_ = new QLineEdit(&window_);
   layout->addWidget(other_);
+  MakeForm();
+  // The text edit's button drops the form down; so does the axis grid's Name cell.
+  formButton_ = edit_->EditButtons().Add();
+  formButton_->DropDownFormParams().SetDropDownForm(form_);
+  formButton_->DropDownFormParams().PassParams = pspFieldValueX;
+  maskEdit_->SetEditMask(QStringLiteral(">LL;0;_"));
 
   TDBGridOptions options = dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs |
                            dgAlwaysShowSelection | dgConfirmDelete;
@@ -379,16 +424,15 @@ World::World(const WalkConfig& config) : config_(config) {
   TDBGridXOptions optionsX = grid_->OptionsX() | dghColumnMove | dghColumnResize | dghHotTrack;
   if (config_.enterAsTab) optionsX |= dghEnterAsTab;
   grid_->SetOptionsX(optionsX);
-  for (int i = 0; i < kFieldCount; ++i) AddColumnFor(QString::fromLatin1(kFields[i]));
+  for (int i = 0; i < kGridFieldCount; ++i) AddColumnFor(QString::fromLatin1(kFields[i]));
   if (config_.readOnlyColumn) Column("Price")->SetReadOnly(true);
   if (config_.pickList) {
     QStringList list = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("癨")};
     Column("Cat")->SetPickList(&list);
   }
-  if (config_.lookup) LinkLookup();
   if (config_.footer) {
     grid_->SetFooterRowCount(1);
-    for (int i = 0; i < kFieldCount; ++i) SetFooterType(i, config_.footerTypes[size_t(i)]);
+    for (int i = 0; i < kGridFieldCount; ++i) SetFooterType(i, config_.footerTypes[size_t(i)]);
     grid_->SumList().SetActive(true);
   }
   grid_->SetFrozenCols(config_.frozen);
@@ -414,7 +458,7 @@ World::World(const WalkConfig& config) : config_(config) {
         // The library refuses some kinds on some values (a sum of texts): a refusal, as for the
         // program's own code.
         try {
-          footer->ColumnItem(i)->SetValueType(GroupFooterKind(i, 1 + (config_.footerTypes[size_t(i) % kFieldCount] % 6)));
+          footer->ColumnItem(i)->SetValueType(GroupFooterKind(i, 1 + (config_.footerTypes[size_t(i) % kGridFieldCount] % 6)));
         } catch (const GridLibraryError&) {
         }
       }
@@ -424,11 +468,19 @@ World::World(const WalkConfig& config) : config_(config) {
     } catch (const GridLibraryError&) {
     }
   }
-  if (config_.edit) {
-    edit_->SetDataSource(&source_);
-    edit_->SetDataField(QStringLiteral("Name"));
+  BindEdits();
+  if (config_.axisGrid) {
+    axis_->SetDataSource(&source_);
+    for (int i = 0; i < kFieldCount; ++i) axis_->Columns().Add()->SetFieldName(QString::fromLatin1(kFields[i]));
+    axis_->ShowRecords(1);
+    axis_->SetOptions(axis_->GridOptions() | goEditing);
+    for (int i = 1; i < axis_->ColCount(); ++i) axis_->SetColWidths(i, 80);
+    TAxisBarX* name = AxisColumn("Name");
+    name->DropDownFormParams().SetDropDownForm(form_);
+    name->DropDownFormParams().PassParams = pspFieldValueX;
   }
-  window_.resize(560, 380);
+  if (config_.lookup) LinkLookup();
+  window_.resize(640, 460);
   window_.show();
   (void)QTest::qWaitForWindowExposed(&window_);
   window_.activateWindow();
@@ -459,6 +511,115 @@ World::~World() {
   SetGridConfirm(previousConfirm_);
 }
 
+// The items dataset over the data kept (the SQLite file or the in-memory records), with the
+// walk's handlers, opened on both sources.
+void World::MakeDataSet() {
+  if (config_.memTable) {
+    dataSet_ = std::make_unique<MemTableDataSet>(&memData_);
+  } else {
+    auto query = std::make_unique<SqliteQueryDataSet>(db_.Main());
+    query->SetSql(QStringLiteral("SELECT ID, Name, Cat, Price, Qty, Note, Day FROM items ORDER BY ID"));
+    dataSet_ = std::move(query);
+  }
+  DataSet& ds = *dataSet_;
+  subscriptions_.clear();
+  subscriptions_.push_back(ds.AfterOpen.Subscribe([](DataSet& d) {
+    if (Field* note = d.FindField(QStringLiteral("Note"))) note->SetReadOnly(true);
+  }));
+  subscriptions_.push_back(ds.OnNewRecord.Subscribe([this](DataSet& d) {
+    // The SQLite file gives the key itself when the record is stored.
+    Field* key = d.FieldByName(QStringLiteral("ID"));
+    if (key->ReadOnly()) {
+      ++keysToCome_;
+      return;
+    }
+    const qint64 id = nextId_++;
+    newIds_.insert(id);
+    key->SetValue(Variant(id));
+  }));
+  subscriptions_.push_back(ds.BeforeInsert.Subscribe([this](DataSet&) {
+    if (refuseInsert_) throw DataSetAbort();
+  }));
+  subscriptions_.push_back(ds.BeforePost.Subscribe([this](DataSet&) {
+    if (refusePost_) throw DataSetAbort();
+  }));
+  subscriptions_.push_back(ds.BeforeDelete.Subscribe([this](DataSet&) {
+    if (refuseDelete_) throw DataSetAbort();
+  }));
+  source_.SetDataSet(&ds);
+  otherSource_.SetDataSet(&ds);
+  ds.Open();
+}
+
+// The drop-down form answers "picked" and a number for every variable it was given.
+void World::MakeForm() {
+  form_ = new TCustomDropDownFormX(&window_);
+  form_->resize(200, 120);
+  form_->OnInitForm = [](TCustomDropDownFormX*, TDynVarsX* vars) {
+    for (int i = 0; i < vars->Count(); ++i) vars->GetItem(i)->SetValue(Variant(QStringLiteral("picked %1").arg(i)));
+  };
+}
+
+void World::BindEdits() {
+  if (!config_.edit) return;
+  const std::pair<TCustomDBEditX*, const char*> bindings[] = {
+      {edit_, "Name"}, {dateEdit_, "Day"}, {numberEdit_, "Price"}, {maskEdit_, "Cat"}};
+  for (const auto& [e, field] : bindings) {
+    e->SetDataSource(&source_);
+    e->SetDataField(QString::fromLatin1(field));
+  }
+}
+
+TCustomDBEditX* World::EditOf(int which) const {
+  TCustomDBEditX* const edits[] = {edit_, dateEdit_, numberEdit_, maskEdit_};
+  return edits[size_t(which) % 4];
+}
+
+// The axis grid's column of a field; none once it was freed.
+TAxisBarX* World::AxisColumn(const char* field) const {
+  for (int i = 0; i < axis_->Columns().Count(); ++i)
+    if (axis_->Columns().At(i)->FieldName() == QLatin1String(field)) return axis_->Columns().At(i);
+  return nullptr;
+}
+
+bool World::AxisShown() const { return config_.axisGrid && axis_->isVisible() && axis_->Columns().Count() > 0; }
+
+// The field of the axis grid's current cell, when there is one the user can write.
+std::optional<QString> World::AxisField() const {
+  if (!AxisShown()) return std::nullopt;
+  const int index = axis_->Col() - 1;
+  if (index < 0 || index >= axis_->Columns().Count()) return std::nullopt;
+  return axis_->Columns().At(index)->FieldName();
+}
+
+// Text read into the grid: tab-separated rows (code page 936 or UTF-16LE) from bytes or from a
+// clipboard's data, with or without ImportAll.
+void World::Import(const Step& s) {
+  static const char* const rows[] = {"癨 new\tb\t2.5\t3", "瞺™\ta", "鏱😀 line\t\t\t", "x\tc\t-1.5\t2\tnote\t2026-02-02",
+                                     "only"};
+  QStringList lines;
+  for (int i = 0; i <= s.a % 4; ++i) lines << QString::fromUtf8(rows[size_t(s.a / 4 + i) % 5]);
+  const QString text = lines.join(s.c % 2 == 0 ? QStringLiteral("\r\n") : QStringLiteral("\n"));
+  const bool importAll = s.b % 2 == 0;
+  const bool unicode = (s.b / 2) % 2 == 0;
+  if (s.c % 3 == 0) {
+    QMimeData data;
+    data.setText(text);
+    PasteGridMimeData(*grid_, data, importAll);
+    return;
+  }
+  QByteArray bytes;
+  if (unicode) {
+    for (const QChar ch : text) {
+      bytes.append(char(ch.unicode() & 0xff));
+      bytes.append(char(ch.unicode() >> 8));
+    }
+    ReadGridImportBytes(&CreateGridImport<TDBGridXImportAsUnicodeText>, *grid_, bytes, importAll);
+  } else {
+    ReadGridImportBytes(&CreateGridImport<TDBGridXImportAsText>, *grid_, TextToGbk(text), importAll);
+  }
+}
+
 std::unique_ptr<SqliteQueryDataSet> World::MakeKinds() {
   auto kinds = std::make_unique<SqliteQueryDataSet>(db_.Main());
   kinds->SetSql(QStringLiteral("SELECT Code, Title FROM kinds ORDER BY Code"));
@@ -466,14 +627,17 @@ std::unique_ptr<SqliteQueryDataSet> World::MakeKinds() {
   return kinds;
 }
 
+// Qty shows the kind's title in the data grid and in the axis grid.
 void World::LinkLookup() {
-  TColumnX* qty = Column("Qty");
-  if (!qty || !kinds_) return;
-  TDBLookupDataX& lookup = qty->LookupParams();
-  lookup.SetKeyFieldNames(QStringLiteral("Qty"));
-  lookup.SetLookupDataSet(kinds_.get());
-  lookup.SetLookupKeyFieldNames(QStringLiteral("Code"));
-  lookup.SetLookupDisplayFieldName(QStringLiteral("Title"));
+  if (!kinds_) return;
+  const auto link = [this](TDBLookupDataX& lookup) {
+    lookup.SetKeyFieldNames(QStringLiteral("Qty"));
+    lookup.SetLookupDataSet(kinds_.get());
+    lookup.SetLookupKeyFieldNames(QStringLiteral("Code"));
+    lookup.SetLookupDisplayFieldName(QStringLiteral("Title"));
+  };
+  if (TColumnX* qty = Column("Qty")) link(qty->LookupParams());
+  if (TAxisBarX* qty = config_.axisGrid ? AxisColumn("Qty") : nullptr) link(qty->LookupParams());
 }
 
 TColumnX* World::AddColumnFor(const QString& field) {
@@ -551,17 +715,20 @@ QString World::CurrentGridField() const {
 QString World::Where() {
   const auto row = GridRowId();
   const auto current = CurrentId();
-  return QStringLiteral("grid row %1, column %2, editor %3, dataset %4 in state %5")
+  const auto axisField = AxisField();
+  return QStringLiteral("grid row %1, column %2, editor %3, dataset %4 in state %5, axis cell %6, form %7")
       .arg(row ? QString::number(*row) : QStringLiteral("-"), CurrentGridField(),
            EditorShown() ? QStringLiteral("\"%1\"").arg(grid_->InplaceEditor()->Text()) : QStringLiteral("hidden"),
            current ? QString::number(*current) : QStringLiteral("-"))
-      .arg(dataSet_ ? int(dataSet_->State()) : -1);
+      .arg(dataSet_ ? int(dataSet_->State()) : -1)
+      .arg(axisField.value_or(QStringLiteral("-")),
+           !form_ ? QStringLiteral("freed") : form_->isVisible() ? QStringLiteral("open") : QStringLiteral("closed"));
 }
 
 World::Snapshot World::Capture() {
+  // What is stored is read even with the dataset gone: a freed dataset writes nothing.
   Snapshot s;
-  if (!dataSet_) return s;
-  s.state = dataSet_->State();
+  s.state = dataSet_ ? dataSet_->State() : dsInactive;
   if (config_.memTable) {
     TRecordsListX& list = memData_.RecordsList();
     for (int i = 0; i < list.Count(); ++i) {
@@ -572,7 +739,7 @@ World::Snapshot World::Capture() {
       s.stored[id] = values;
     }
   } else {
-    SqlStatement st = db_.Other()->Prepare(QStringLiteral("SELECT ID, Name, Cat, Price, Qty, Note FROM items ORDER BY ID"));
+    SqlStatement st = db_.Other()->Prepare(QStringLiteral("SELECT ID, Name, Cat, Price, Qty, Note, Day FROM items ORDER BY ID"));
     while (st.Next()) {
       QStringList values;
       for (int f = 1; f <= kFieldCount; ++f) values << (st.IsNull(f) ? QStringLiteral("<null>") : st.Text(f));
@@ -599,8 +766,11 @@ void World::NoteUserTargets(std::set<std::pair<qint64, QString>>& into) {
       if (!field.isEmpty() && column && !column->ReadOnly()) into.insert({*id, field});
     }
   }
-  if (config_.edit && edit_->isVisible())
-    if (const auto id = CurrentId()) into.insert({*id, QStringLiteral("Name")});
+  const auto id = CurrentId();
+  if (!id) return;
+  for (int i = 0; i < 4; ++i)
+    if (config_.edit && EditOf(i)->isVisible()) into.insert({*id, EditOf(i)->DataField()});
+  if (const auto field = AxisField()) into.insert({*id, *field});
 }
 
 QWidget* World::FocusTarget() {
@@ -648,6 +818,25 @@ void World::TypeText(QWidget* target, const QString& text) {
     else QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, unit, Qt::NoModifier);
     QApplication::processEvents();
     target = nullptr;  // the first key may open the editor: the rest go where the focus went
+  }
+}
+
+// The user drops the form down: from the text edit's button, or from the axis grid's Name cell.
+void World::OpenForm(int how) {
+  if (!form_) return;
+  if (how % 2 == 0 && config_.edit && edit_->isVisible() && edit_->ButtonControlCount() > 1) {
+    TEditButtonControlX* control = edit_->ButtonControl(1);
+    QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, control->rect().center());
+  } else if (TAxisBarX* name = AxisShown() ? AxisColumn("Name") : nullptr) {
+    const QRect cell = axis_->CellRect(name->Index() + 1, 1);
+    if (cell.isEmpty()) return;
+    QTest::mouseClick(axis_->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    if (!axis_->AxisEditor() || !axis_->AxisEditor()->isVisible()) axis_->ShowEditor();
+    TDBAxisGridInplaceEdit* editor = axis_->AxisEditor();
+    if (editor && editor->isVisible() && editor->ButtonControlCount() > 0 && editor->ButtonControl(0)->isVisible()) {
+      TEditButtonControlX* control = editor->ButtonControl(0);
+      QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, control->rect().center());
+    }
   }
 }
 
@@ -717,16 +906,51 @@ void World::Apply(const Step& s) {
       break;
     }
     case StepKind::EditType:
-      if (config_.edit && edit_->isVisible()) {
-        edit_->Body()->setFocus(Qt::MouseFocusReason);
+      if (TCustomDBEditX* e = EditOf(s.b); config_.edit && e->isVisible()) {
+        e->Body()->setFocus(Qt::MouseFocusReason);
         QApplication::processEvents();
-        TypeText(edit_->Body(), Texts()[s.a % Texts().size()]);
+        TypeText(e->Body(), Texts()[s.a % Texts().size()]);
       }
       break;
     case StepKind::EditKey:
-      if (config_.edit && edit_->isVisible() && edit_->Body()->hasFocus()) {
-        static const int keys[] = {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Tab, Qt::Key_Backspace};
-        QTest::keyClick(edit_->Body(), Qt::Key(keys[s.a % 4]));
+      for (int i = 0; i < 4; ++i)
+        if (TCustomDBEditX* e = EditOf(i); config_.edit && e->isVisible() && e->Body()->hasFocus()) {
+          static const int keys[] = {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Tab, Qt::Key_Backspace, Qt::Key_Up, Qt::Key_Down};
+          QTest::keyClick(e->Body(), Qt::Key(keys[s.a % 6]));
+          break;
+        }
+      break;
+    case StepKind::AxisKey:
+    case StepKind::AxisType: {
+      if (!AxisShown()) break;
+      TDBAxisGridInplaceEdit* editor = axis_->AxisEditor();
+      QWidget* target = editor && editor->isVisible() ? editor->Body() : static_cast<QWidget*>(axis_);
+      if (!target->hasFocus()) target->setFocus(Qt::MouseFocusReason);
+      QApplication::processEvents();
+      confirmAnswer_ = s.b % 2 == 0;
+      if (s.kind == StepKind::AxisKey) QTest::keyClick(target, Qt::Key(KeyOf(s.a).key), KeyOf(s.a).mods);
+      else TypeText(target, Texts()[s.a % Texts().size()]);
+      break;
+    }
+    case StepKind::AxisClick: {
+      if (!AxisShown()) break;
+      const int col = 1 + s.c % std::max(1, axis_->ColCount() - 1);
+      const QRect cell = axis_->CellRect(col, s.b % 4 == 0 ? 0 : 1);
+      if (cell.isEmpty()) break;
+      menuChoice_ = s.b % 9;
+      if (s.a % 3 == 0) QTest::mouseDClick(axis_->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+      else QTest::mouseClick(axis_->viewport(), s.a % 5 == 1 ? Qt::RightButton : Qt::LeftButton, Qt::NoModifier, cell.center());
+      break;
+    }
+    case StepKind::FormOpen: OpenForm(s.a); break;
+    case StepKind::FormPick:
+      if (form_ && form_->isVisible()) form_->SetModalResult(mrOkX);
+      break;
+    case StepKind::FormClose:
+      if (form_ && form_->isVisible()) {
+        if (s.a % 3 == 0) QTest::mouseClick(form_->CloseButton()->Button(), Qt::LeftButton);
+        else if (s.a % 3 == 1) QTest::keyClick(form_, Qt::Key_Escape);
+        else form_->SetModalResult(mrCancelX);
       }
       break;
     // The other code: through the dataset, as a program's own code does it.
@@ -763,9 +987,15 @@ void World::Apply(const Step& s) {
     case StepKind::RefuseInsert: refuseInsert_ = s.a % 2 == 0; break;
     case StepKind::RefusePost: refusePost_ = s.a % 3 == 0; break;
     case StepKind::RefuseDelete: refuseDelete_ = s.a % 2 == 0; break;
-    case StepKind::ThrowingHook: throwingHook_ = s.a % 3 == 0; break;
+    case StepKind::ThrowingHook: {
+      // Code that stops a hook throwing has the cells painted again.
+      const bool was = throwingHook_;
+      throwingHook_ = s.a % 3 == 0;
+      if (was && !throwingHook_) grid_->update();
+      break;
+    }
     // Other code on the columns and options.
-    case StepKind::AddColumn: AddColumnFor(QString::fromLatin1(kFields[s.a % kFieldCount])); break;
+    case StepKind::AddColumn: AddColumnFor(QString::fromLatin1(kFields[s.a % kGridFieldCount])); break;
     case StepKind::DeleteColumn:
       if (grid_->DBColumns().Count() > 1) grid_->DBColumns().Delete(s.a % grid_->DBColumns().Count());
       break;
@@ -839,11 +1069,102 @@ void World::Apply(const Step& s) {
       break;
     case StepKind::EditLook:
       if (config_.edit) {
+        TCustomDBEditX* e = EditOf(s.c);
         switch (s.a % 4) {
-          case 0: edit_->SetFlat(s.b % 2 == 0); break;
-          case 1: edit_->SetWordWrap(s.b % 2 == 0); break;
-          case 2: edit_->SetPasswordChar(s.b % 2 == 0 ? QChar(u'*') : QChar()); break;
-          case 3: edit_->SetAlwaysShowBorder(s.b % 2 == 0); break;
+          case 0: e->SetFlat(s.b % 2 == 0); break;
+          case 1: e->SetWordWrap(s.b % 2 == 0); break;
+          case 2: e->SetPasswordChar(s.b % 2 == 0 ? QChar(u'*') : QChar()); break;
+          case 3: e->SetAlwaysShowBorder(s.b % 2 == 0); break;
+        }
+      }
+      break;
+    // Other code: text read in, things freed, an editor hidden in a hidden grid, the edits'
+    // texts and formats.
+    case StepKind::Import: Import(s); break;
+    case StepKind::FreeDataSet:
+      if (dataSet_) {
+        dataSet_.reset();
+      } else {
+        MakeDataSet();
+      }
+      break;
+    case StepKind::FreeAxisColumn:
+      if (config_.axisGrid && axis_->Columns().Count() > 1) {
+        axis_->Columns().Delete(s.a % axis_->Columns().Count());
+        axis_->ShowRecords(1);
+      }
+      break;
+    case StepKind::FreeForm:
+      // Half of the time the form is open when it goes.
+      if (form_ && s.a % 2 == 0 && !form_->isVisible()) OpenForm(s.b);
+      if (form_) {
+        delete form_.data();
+      } else {
+        MakeForm();
+        formButton_->DropDownFormParams().SetDropDownForm(form_);
+        if (TAxisBarX* name = config_.axisGrid ? AxisColumn("Name") : nullptr) name->DropDownFormParams().SetDropDownForm(form_);
+      }
+      break;
+    case StepKind::ModalFormFreed: {
+      // A form of other code run modally and freed during its run, itself or with its owner:
+      // the run gives nothing back.
+      QPointer<QWidget> owner = new QWidget(&window_);
+      QPointer<TCustomDropDownFormX> form = new TCustomDropDownFormX(owner);
+      form->resize(180, 100);
+      int returns = 0;
+      form->OnReturnParams = [&returns](TCustomDropDownFormX*, TDynVarsX*) { ++returns; };
+      const bool withResult = s.a % 2 == 0;
+      const bool byOwner = s.b % 2 == 0;
+      QTimer::singleShot(0, [form, owner, withResult, byOwner] {
+        if (form && withResult) form->SetModalResult(mrOkX);
+        if (byOwner) delete owner.data();
+        else delete form.data();
+      });
+      TDynVarsX vars;
+      const QRect control(window_.mapToGlobal(QPoint(20, 20)), QSize(150, 22));
+      const bool accepted = form->RunModal(control, daLeft, &vars);
+      if (accepted || returns > 0)
+        stepFault_ = QStringLiteral("(a) a form freed while it ran modally gave a result (accepted %1, %2 returns)")
+                         .arg(accepted)
+                         .arg(returns);
+      QApplication::processEvents();
+      delete owner.data();
+      break;
+    }
+    case StepKind::HideEditorHidden:
+      if (s.a % 2 == 0) {
+        grid_->hide();
+        grid_->HideEditor();
+      } else if (config_.axisGrid) {
+        axis_->hide();
+        axis_->HideEditor();
+        if (s.b % 2 == 0) axis_->show();
+      }
+      break;
+    case StepKind::DateText:
+      if (config_.edit && dateEdit_->isVisible()) {
+        dateEdit_->SetText(DateTexts()[s.a % DateTexts().size()]);
+        if (s.b % 2 == 0) other_->setFocus(Qt::MouseFocusReason);
+      }
+      break;
+    case StepKind::EditFormat:
+      if (config_.edit) {
+        switch (s.a % 3) {
+          case 0: {
+            static const char* const formats[] = {"DD;MM;YYYY", "YYYY-MM-DD", "DD.MM.YY", "YYYY;MM;DD"};
+            dateEdit_->SetEditFormat(QString::fromLatin1(formats[s.b % 4]));
+            break;
+          }
+          case 1: {
+            static const char* const formats[] = {"#,##0.00;(#,##0.00)", "0.0", "#;-#;'zero'", ""};
+            numberEdit_->SetDisplayFormat(QString::fromLatin1(formats[s.b % 4]));
+            break;
+          }
+          case 2: {
+            static const char* const masks[] = {">LL;0;_", "", "!999;1; ", "ccc;0;*"};
+            maskEdit_->SetEditMask(QString::fromLatin1(masks[s.b % 4]));
+            break;
+          }
         }
       }
       break;
@@ -875,11 +1196,12 @@ QString World::CheckStep(const Step& s, const Snapshot& before, const BeforeStep
   for (const QString& e : errors_)
     if (IsFaultReport(e)) faults << QStringLiteral("(a) the grid reported a fault: %1").arg(e);
   errors_.clear();
-  if (!dataSet_) return faults.join(QLatin1Char('\n'));
+  if (!stepFault_.isEmpty()) faults << stepFault_;
+  stepFault_.clear();
   const Snapshot after = Capture();
 
   // (b) the grid's current row stands on the dataset's current record.
-  if (GridOnOurData() && grid_->isVisible() && dataSet_->Active() && !dataSet_->IsEmpty() &&
+  if (dataSet_ && GridOnOurData() && grid_->isVisible() && dataSet_->Active() && !dataSet_->IsEmpty() &&
       !dataSet_->ControlsDisabled()) {
     const int dataRow = grid_->Row() - grid_->TitleOffset();
     if (grid_->GroupRowsShown() && dataRow >= 0) {
@@ -901,23 +1223,31 @@ QString World::CheckStep(const Step& s, const Snapshot& before, const BeforeStep
   // What this step may have written.
   std::set<std::pair<qint64, QString>> allowed = touched_;
   allowed.insert(codeWrites_.begin(), codeWrites_.end());
-  if (IsUserStep(s)) {
+  if (IsWritingStep(s)) {
     allowed.insert(pre.targets.begin(), pre.targets.end());
     NoteUserTargets(allowed);
   }
   const bool bulk = IsBulkStep(s);
   const bool layout = IsLayoutStep(s);
+  // Through the grid's columns: the user's steps and text read in.
+  const bool throughColumns = IsUserStep(s) || s.kind == StepKind::Import;
   const auto isReadOnly = [&](int f, bool user) {
     if (f == 4) return true;  // Note: a read-only field
-    return user && f == 2 && config_.readOnlyColumn;
+    // Price is read-only in the data grid's read-only columns alone: the number edit, the axis
+    // grid and a Price column added later write it.
+    return user && f == 2 && pre.priceReadOnly && !config_.edit && !config_.axisGrid;
   };
 
   // (c), (d), (e): the stored values.
   for (const auto& [id, values] : after.stored) {
     const auto was = before.stored.find(id);
     if (was == before.stored.end()) {
+      if (!newIds_.count(id) && keysToCome_ > 0) {
+        --keysToCome_;
+        newIds_.insert(id);
+      }
       if (layout) faults << QStringLiteral("(d) a layout step stored a new record %1").arg(id);
-      else if (!newIds_.count(id)) faults << QStringLiteral("(c) record %1 appeared without an insert").arg(id);
+      else if (!newIds_.count(id) && keysToCome_ == 0) faults << QStringLiteral("(c) record %1 appeared without an insert").arg(id);
       else if (values[4] != QStringLiteral("<null>") && !values[4].isEmpty())
         faults << QStringLiteral("(e) the read-only Note of new record %1 is \"%2\"").arg(id).arg(values[4]);
       continue;
@@ -925,7 +1255,8 @@ QString World::CheckStep(const Step& s, const Snapshot& before, const BeforeStep
     for (int f = 0; f < kFieldCount; ++f) {
       if (values[f] == was->second[f]) continue;
       const QString what = QStringLiteral("%1 changed from \"%2\" to \"%3\"").arg(IdField(id, f), was->second[f], values[f]);
-      if (isReadOnly(f, IsUserStep(s) || f == 4)) faults << QStringLiteral("(e) read-only %1").arg(what);
+      if (isReadOnly(f, throughColumns || f == 4)) faults << QStringLiteral("(e) read-only %1").arg(what);
+      else if (s.kind == StepKind::Import && pre.gridReadOnly && !allowed.count({id, QString::fromLatin1(kFields[f])})) faults << QStringLiteral("(e) text read into a read-only grid: %1").arg(what);
       else if (layout) faults << QStringLiteral("(d) the layout step %1").arg(what);
       else if (!bulk && !allowed.count({id, QString::fromLatin1(kFields[f])}))
         faults << QStringLiteral("(c) %1, where no edit was").arg(what);
@@ -977,7 +1308,7 @@ QString World::CheckStep(const Step& s, const Snapshot& before, const BeforeStep
   if (bulk && after.bufferId)
     for (int f = 0; f < kFieldCount; ++f) touched_.insert({*after.bufferId, QString::fromLatin1(kFields[f])});
   // Touched cells carry over until the record is posted or cancelled.
-  if (IsUserStep(s)) {
+  if (IsWritingStep(s)) {
     touched_.insert(pre.targets.begin(), pre.targets.end());
     NoteUserTargets(touched_);
   }
@@ -991,7 +1322,11 @@ World::BeforeStep World::Prepare(const Step& s) {
   BeforeStep pre;
   pre.currentId = CurrentId();
   pre.gridRowId = GridRowId();
-  if (IsUserStep(s)) NoteUserTargets(pre.targets);
+  pre.gridReadOnly = gridReadOnly_;
+  pre.priceReadOnly = true;
+  for (int i = 0; i < grid_->DBColumns().Count(); ++i)
+    if (grid_->GetColumn(i)->FieldName() == QStringLiteral("Price") && !grid_->GetColumn(i)->ReadOnly()) pre.priceReadOnly = false;
+  if (IsWritingStep(s)) NoteUserTargets(pre.targets);
   if (KeyIs(s, "Enter") && EditorShown() && CurrentGridField() == QStringLiteral("Name") && !gridReadOnly_) {
     pre.enterText = grid_->InplaceEditor()->Text();
     pre.enterId = pre.gridRowId;

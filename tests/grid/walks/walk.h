@@ -1,8 +1,10 @@
 // Grid walks: a seeded random sequence of what a user and other code do to a data grid, the
-// bound edit beside it and their dataset, checked after every step. A walk is its seed: the seed
-// draws the configuration (dataset kind, grouping, footers, lookup and pick-list columns, filter
-// row, panels, frozen and contra columns, the bound edit) and the steps, so a failing walk
-// replays from its seed, and its steps can be cut down to the fewest that still fail.
+// axis grid and the bound edits beside it (text, date, number, masked; a drop-down form on the
+// text edit and on the axis grid's Name column) and their dataset, checked after every step. A
+// walk is its seed: the seed draws the configuration (dataset kind, grouping, footers, lookup and
+// pick-list columns, filter row, panels, frozen and contra columns, the edits, the axis grid)
+// and the steps, so a failing walk replays from its seed, and its steps can be cut down to the
+// fewest that still fail.
 #pragma once
 
 #include <QString>
@@ -74,6 +76,23 @@ enum class StepKind : int {
   SwitchSource,
   FreeLookup,
   EditLook,
+  // A user on the axis grid and the drop-down form (open it, pick in it, close it).
+  AxisKey,
+  AxisType,
+  AxisClick,
+  FormOpen,
+  FormPick,
+  FormClose,
+  // Other code: text read into the grid, things freed under the widgets, an editor hidden in
+  // a hidden grid, a date edit given a text, the edits' formats.
+  Import,
+  FreeDataSet,
+  FreeAxisColumn,
+  FreeForm,
+  ModalFormFreed,
+  HideEditorHidden,
+  DateText,
+  EditFormat,
   Count
 };
 
@@ -107,6 +126,7 @@ struct WalkConfig {
   bool cancelOnExit = false;
   bool readOnlyColumn = false;
   bool edit = false;
+  bool axisGrid = false;
   // Group footers that sum, average or take the extremes of text columns (a known fault while
   // they are refused: see found_faults_test.cpp).
   bool textAggregates = true;

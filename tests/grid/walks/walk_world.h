@@ -1,7 +1,9 @@
-// The world a walk works on: items (ID, Name, Cat, Price, Qty, Note) in a real SQLite file or in
-// the in-memory table, kinds (Code, Title) for the lookup column, a shown window with the data
-// grid and an edit bound to Name on one tab, an empty second tab, and a plain line edit for the
-// focus to go to. Note is a read-only field; new records take the next ID when they are made.
+// The world a walk works on: items (ID, Name, Cat, Price, Qty, Note, Day) in a real SQLite file
+// or in the in-memory table, kinds (Code, Title) for the lookup column, a shown window with the
+// data grid, the edits (text on Name with a drop-down form button, date on Day, number on Price,
+// masked on Cat) and an axis grid showing the current record on one tab, an empty second tab,
+// and a plain line edit for the focus to go to. Note is a read-only field; new records take the
+// next ID when they are made. The grid's columns are the first five fields.
 #pragma once
 
 #include "tests/grid/walks/walk.h"
@@ -10,7 +12,10 @@
 #include "data/field.h"
 #include "data/sqlite_query_dataset.h"
 #include "foundation/store/sql_connection.h"
+#include "grid/base/edits/date_time_edit.h"
 #include "grid/base/edits/db_edit.h"
+#include "grid/base/edits/drop_down_form.h"
+#include "grid/base/edits/number_edit.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/popup_menu.h"
 #include "grid/data/grid/column.h"
@@ -21,6 +26,7 @@
 #include "grid/data/memtable/memory_record.h"
 #include "grid/data/memtable/records_list.h"
 #include "tests/data/sqlite_test_db.h"
+#include "tests/grid/base/axis/paint_fixture.h"
 #include "tests/grid/data/memtable/mem_table_test_support.h"
 
 #include <QElapsedTimer>
@@ -63,6 +69,8 @@ class World {
     std::set<std::pair<qint64, QString>> targets;
     std::optional<QString> enterText;
     std::optional<qint64> enterId;
+    bool gridReadOnly = false;   // the grid is read-only
+    bool priceReadOnly = false;  // every Price column of the grid is read-only
   };
 
   BeforeStep Prepare(const Step& step);
@@ -84,6 +92,15 @@ class World {
 
  private:
   std::unique_ptr<SqliteQueryDataSet> MakeKinds();
+  void MakeDataSet();
+  void MakeForm();
+  void BindEdits();
+  TCustomDBEditX* EditOf(int which) const;
+  TAxisBarX* AxisColumn(const char* field) const;
+  std::optional<QString> AxisField() const;
+  bool AxisShown() const;
+  void Import(const Step& step);
+  void OpenForm(int how);
   void LinkLookup();
   TColumnX* AddColumnFor(const QString& field);
   TColumnX* Column(const char* field) const;
@@ -115,6 +132,12 @@ class World {
   QTabWidget* tabs_ = nullptr;
   TDBGridX* grid_ = nullptr;
   TCustomDBEditX* edit_ = nullptr;
+  TDBDateTimeEditX* dateEdit_ = nullptr;
+  TDBNumberEditX* numberEdit_ = nullptr;
+  TCustomDBEditX* maskEdit_ = nullptr;
+  TEditButtonX* formButton_ = nullptr;
+  QPointer<TCustomDropDownFormX> form_;
+  PaintGrid* axis_ = nullptr;
   QLineEdit* other_ = nullptr;
   QTimer watchdog_;
   QElapsedTimer stepClock_;
@@ -123,6 +146,7 @@ class World {
 
   qint64 nextId_ = 0;
   std::set<qint64> newIds_;
+  int keysToCome_ = 0;  // records inserted whose key the SQLite file gives when they are stored
   std::set<std::pair<qint64, QString>> touched_;
   std::set<std::pair<qint64, QString>> codeWrites_;
   bool refuseInsert_ = false;
@@ -133,6 +157,8 @@ class World {
   bool gridReadOnly_ = false;
   quint8 allowedOperations_ = 0xf;
   QStringList errors_;
+  // A fault a step saw while it ran (a form freed in its modal run that still gave a result).
+  QString stepFault_;
   ErrorReporter previousReporter_;
   TGridConfirmX previousConfirm_;
 };
