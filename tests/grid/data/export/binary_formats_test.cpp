@@ -76,6 +76,18 @@ TEST(XlsExport, DataCellRecordsByFieldTypeAndValue) {
   }
 }
 
+// A key column's cell is the shown pick-list text, also where the key is Null.
+TEST(XlsExport, AKeyColumnWritesItsShownTextEvenForANullKey) {
+  MiniGrid m(QStringLiteral("C INTEGER"), {{Variant(2)}, {Variant::Null()}});
+  m.grid.SetOptions(m.grid.Options() & ~dgTitles);
+  TColumnX* c = m.grid.GetFieldColumns(QStringLiteral("C"));
+  c->KeyList() = QStringList{"1", "2"};
+  c->PickList() = QStringList{"one", "two"};
+  EXPECT_EQ(HexOf(m.Export(&CreateGridExport<TDBGridXExportAsXLS>)),
+            HexOf(kBofAndCodePage + Hex("0402 0b00 0000 0000 0000 0300") + "two" +
+                  Hex("0402 0800 0100 0000 0000 0000") + kEof));
+}
+
 TEST(XlsExport, MoreRowsThanTheSheetHoldsIsRefusedAndTheOldFileKept) {
   std::vector<std::vector<Variant>> rows;
   for (int i = 0; i < 65535; ++i) rows.push_back({Variant(i)});

@@ -262,6 +262,23 @@ TEST(TextImport, ValuesEndAtTabsLineBreaksTheZeroOrTheEndOfTheStream) {
   }
 }
 
+// A column showing a pick list for stored keys takes the key of the pasted shown text; a text
+// the pick list does not hold empties the cell.
+TEST(TextImport, AKeyColumnStoresTheKeyOfThePickedText) {
+  GoodsGrid g;
+  TColumnX* qty = g.Column("Qty");
+  qty->KeyList() = QStringList{"10", "3"};
+  qty->PickList() = QStringList{"十箱", "三箱"};
+  const QString text = QStringLiteral("1\tA\t1\t三箱\r\n2\tB\t2\t五箱\r\n");
+  ReadGridImportBytes(&CreateGridImport<TDBGridXImportAsText>, g.grid, TextToGbk(text) + QByteArray(1, '\0'), true);
+  g.goods.CheckBrowseMode();
+  g.goods.Requery();
+  g.goods.First();
+  EXPECT_EQ(g.F("Qty")->Value(), Variant(3));
+  g.goods.Next();
+  EXPECT_TRUE(g.F("Qty")->IsNull());
+}
+
 // Text from this platform's programs ends its lines in LF alone: each line is still one record,
 // its digits never run into the next line's. Text with CR LF line ends keeps an LF alone inside
 // its value, as the grid's own text copy writes a note of two lines.
