@@ -232,9 +232,10 @@ void TDBAxisGridInplaceEdit::CloseUp(bool accept) {
       column->SetDropDownWidth(pickListBox_->width());
     }
   }
-  if (list) list->hide();
+  // Closed before it hides, so the hide is not taken for one from outside.
   listDropped_ = false;
   listVisible_ = false;
+  if (list) list->hide();
   if (dataList) {
     dataList->SetAutoFitColWidths(false);
     dataList->SetListDataSet(nullptr);
@@ -434,9 +435,9 @@ void TDBAxisGridInplaceEdit::CloseMRUList(bool accept) {
   TMRUListX* const mru = MRUList();
   if (!mru || !mru->DroppedDown || !mruListBox_) return;
   const bool hadFocus = mruListBox_->hasFocus();
+  mru->DroppedDown = false;
   mruListBox_->hide();
   if (hadFocus && Body()) Body()->setFocus();
-  mru->DroppedDown = false;
   if (!accept || ReadOnly() || !axisGrid_->DataLinkX().Edit()) return;
   const int index = mruListBox_->ItemIndex();
   if (index < 0) return;

@@ -73,6 +73,9 @@ TDBAxisGridInplaceEdit::TDBAxisGridInplaceEdit(TCustomDBAxisGridX* grid) : TInpl
 
 TDBAxisGridInplaceEdit::~TDBAxisGridInplaceEdit() {
   QObject::disconnect(dataListGone_.second);
+  // Their hiding on the way out is no close from outside for a half-gone editor to follow.
+  if (pickListBox_) pickListBox_->removeEventFilter(this);
+  if (mruListBox_) mruListBox_->removeEventFilter(this);
   // The popups are windows of their own; they go with the editor.
   delete pickListBox_;
   delete calendar_;
@@ -95,8 +98,8 @@ TMRUListX* TDBAxisGridInplaceEdit::MRUList() const {
 void TDBAxisGridInplaceEdit::ColumnDeleting(TAxisBarX* column) {
   if (!mruColumn_.Is(column)) return;
   if (mruListBox_ && column->MRUList().DroppedDown) {
-    mruListBox_->hide();
     column->MRUList().DroppedDown = false;
+    mruListBox_->hide();
   }
   mruColumn_.reset();
 }

@@ -218,6 +218,14 @@ bool TDBAxisGridInplaceEdit::eventFilter(QObject* watched, QEvent* event) {
     if (used) return true;
   }
   const bool popup = watched && (watched == pickListBox_ || watched == calendar_ || watched == mruListBox_);
+  if (popup && event->type() == QEvent::Hide) {
+    // A list closed from outside (a press beside it): the editor's state follows. The calendar
+    // reports its own close.
+    GuardedCall([&] {
+      if (watched == pickListBox_ && watched == activeList_ && listVisible_) CloseUp(false);
+      else if (TMRUListX* mru = MRUList(); watched == mruListBox_ && mru && mru->DroppedDown) CloseMRUList(false);
+    });
+  }
   if (popup && !routing_ && event->type() == QEvent::KeyPress && Body()) {
     // A popup holds the keyboard while it shows; its keys are the editor's to route.
     bool used = false;

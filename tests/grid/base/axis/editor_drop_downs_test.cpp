@@ -38,6 +38,13 @@ class DropDownGrid : public EditingAxisGrid {
                         }) {}
 };
 
+// A press on the editor's text while a popup is open, sent through the popup's window as the
+// platform delivers it (the popup takes every press while it is open).
+void PressBesidePopup(QWidget* popup, TDBAxisGridInplaceEdit* editor) {
+  const QPoint global = editor->Body()->mapToGlobal(QPoint(3, 3));
+  QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, Qt::NoModifier, popup->mapFromGlobal(global));
+}
+
 // A press beside an open list (here on the editor's own text) closes that list: the editor must
 // know it, so that its button comes up, Alt+Down opens the list again and Enter is the editor's
 // again, not a choice of the item the pointer last passed over.
@@ -50,7 +57,7 @@ TEST(EditorDropDowns, AListClosedByAPressBesideItIsClosedForTheEditorToo) {
   g.Key(Qt::Key_Down, Qt::AltModifier);
   TPopupListboxX* list = editor->PickListBox();
   ASSERT_TRUE(list && list->isVisible());
-  QTest::mouseClick(editor->Body(), Qt::LeftButton, {}, QPoint(3, 3));
+  PressBesidePopup(list, editor);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }, 1000));
   EXPECT_FALSE(editor->ListVisible());
   EXPECT_FALSE(editor->ButtonControl(0)->AlwaysDown());
@@ -69,9 +76,11 @@ TEST(EditorDropDowns, ARecentValuesBoxClosedByAPressBesideItOpensAgainOnTyping) 
   g.Keys(QStringLiteral("A"));
   TMRUListboxX* box = editor->MRUListBox();
   ASSERT_TRUE(box && box->isVisible());
-  QTest::mouseClick(editor->Body(), Qt::LeftButton, {}, QPoint(3, 3));
+  PressBesidePopup(box, editor);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !box->isVisible(); }, 1000));
   EXPECT_FALSE(name->MRUList().DroppedDown);
+  // The window system gives the grid's window back its focus once the popup is gone.
+  ASSERT_TRUE(ShowActive(editor->Body()));
   editor->SetCursorPosition(int(editor->Text().size()));
   g.Keys(QStringLiteral("p"));
   EXPECT_TRUE(box->isVisible());
