@@ -207,14 +207,19 @@ void TCustomDropDownFormX::RunModeless(const QRect& control, TDropDownAlign alig
 // own values and callback: they are never handed to the new opening's opener, nor the new
 // values to the old one's.
 void TCustomDropDownFormX::EndGoingOpening() {
-  if (!closeCallback_) return;
+  if (closeCallback_) HandOverOpening(false);
+}
+
+// The opening's callback, values and parameters leave the form before the callback runs: the
+// callback may open the form again or free it.
+void TCustomDropDownFormX::HandOverOpening(bool accepted) {
   CloseCallback callback = std::move(closeCallback_);
   closeCallback_ = nullptr;
   TDynVarsX* dynParams = dynParams_;
   TDropDownFormSysParamsX* sysParams = sysParams_;
   dynParams_ = nullptr;
   sysParams_ = nullptr;
-  callback(this, false, dynParams, sysParams);
+  callback(this, accepted, dynParams, sysParams);
 }
 
 // The handlers run from copies: a handler may free the form, and the handler with it.
@@ -307,13 +312,7 @@ void TCustomDropDownFormX::closeEvent(QCloseEvent* event) {
         ok = true;
       });
     }
-    CloseCallback callback = std::move(closeCallback_);
-    closeCallback_ = nullptr;
-    TDynVarsX* dynParams = dynParams_;
-    TDropDownFormSysParamsX* sysParams = sysParams_;
-    dynParams_ = nullptr;
-    sysParams_ = nullptr;
-    callback(this, ok, dynParams, sysParams);
+    HandOverOpening(ok);
   }
   QFrame::closeEvent(event);
   if (freeOnClose) deleteLater();

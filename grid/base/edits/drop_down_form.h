@@ -124,6 +124,7 @@ class TCustomDropDownFormX : public QFrame, public IDropDownFormX {
  private:
   void Open(const QRect& control, TDropDownAlign align, TDynVarsX* dynParams);
   void EndGoingOpening();
+  void HandOverOpening(bool accepted);
   void PlaceGrips();
   // The form lost the activation: a non-modal one closes, a modal one ends its run.
   void Deactivated();

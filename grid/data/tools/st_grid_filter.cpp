@@ -357,6 +357,13 @@ TSTDBGridXFilter::TSTDBGridXFilter(TCustomDBGridX* grid) : TFilterRowPartX(grid)
 
 TSTDBGridXFilter::~TSTDBGridXFilter() {
   if (Grid()) Grid()->viewport()->removeEventFilter(mouseWatcher_.get());
+  // The edit is the viewport's child and outlives the filter: once hidden here, the window's
+  // closing does not close its list up again through handlers that reach the freed columns.
+  if (filterEdit_) {
+    filterEdit_->OnDropDown = nullptr;
+    filterEdit_->OnBeforeCloseUp = nullptr;
+    filterEdit_->hide();
+  }
 }
 
 void TSTDBGridXFilter::SetVisible(bool value) {
