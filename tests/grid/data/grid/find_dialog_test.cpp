@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <memory>
+
 namespace velmora::grid {
 namespace {
 
@@ -142,6 +144,25 @@ TEST_F(FindDialogTest, NothingFoundKeepsTheRecordAndCloseOrEscapeHides) {
   ASSERT_TRUE(dialog.isVisible());
   QTest::keyClick(dialog.TextBox()->lineEdit(), Qt::Key_Escape);
   EXPECT_FALSE(dialog.isVisible());
+}
+
+// The form outlives the grid it was opened for (a window closed with the form still up): Enter
+// and "&Find next" then search nothing and the form stays usable for the next grid.
+TEST_F(FindDialogTest, AFormWhoseGridIsGoneSearchesNothingUntilOpenedAgain) {
+  auto gone = std::make_unique<RecordingGrid>();
+  ShowGrid(*gone, d.source, 300, 150);
+  dialog.Execute(gone.get(), QStringLiteral("item 3"));
+  QApplication::processEvents();
+  gone.reset();
+  ASSERT_TRUE(d.items.Locate(QStringLiteral("ID"), Variant(5), {}));
+  Enter();
+  QTest::mouseClick(dialog.FindButton(), Qt::LeftButton);
+  EXPECT_EQ(Id(), 5);
+  EXPECT_GE(dialog.TextBox()->findText(QStringLiteral("item 3")), 0);
+  Open("item 3");
+  dialog.FindInBox()->setCurrentIndex(1);
+  Enter();
+  EXPECT_EQ(Id(), 3);
 }
 
 // The tree row shows only for a tree dataset; the range chosen there reaches the search, and a
