@@ -7,6 +7,7 @@
 
 #include "grid/data/grid/db_grid_center.h"
 #include "grid/data/grid/find_dialog.h"
+#include "grid/base/tools/error_reporter.h"
 #include "grid/data/memtable/mem_table_dataset.h"
 
 #include <QCheckBox>
@@ -163,6 +164,28 @@ TEST_F(FindDialogTest, AFormWhoseGridIsGoneSearchesNothingUntilOpenedAgain) {
   dialog.FindInBox()->setCurrentIndex(1);
   Enter();
   EXPECT_EQ(Id(), 3);
+}
+
+// A search that the dataset refuses at its first step (the record being edited may not be
+// posted) is reported, by "&Find next" and by Enter alike; the record stays where it was, in
+// edit with its change.
+TEST_F(FindDialogTest, ASearchTheDatasetRefusesIsReportedAndLeavesTheEditedRecord) {
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  ASSERT_TRUE(d.items.Locate(QStringLiteral("ID"), Variant(2), {}));
+  d.items.Edit();
+  d.F("Name")->SetAsString(QStringLiteral("changed"));
+  Subscription refuse = d.items.BeforePost.Subscribe([](DataSet&) { throw std::runtime_error("refused"); });
+  Open("item 7");
+  dialog.FindInBox()->setCurrentIndex(1);
+  QTest::mouseClick(dialog.FindButton(), Qt::LeftButton);
+  Enter();
+  EXPECT_EQ(errors, QStringList({QStringLiteral("refused"), QStringLiteral("refused")}));
+  EXPECT_EQ(Id(), 2);
+  EXPECT_EQ(d.items.State(), dsEdit);
+  EXPECT_EQ(d.F("Name")->AsString(), QStringLiteral("changed"));
+  SetErrorReporter(previous);
+  d.items.Cancel();
 }
 
 // The tree row shows only for a tree dataset; the range chosen there reaches the search, and a
