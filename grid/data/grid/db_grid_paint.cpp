@@ -572,6 +572,8 @@ void TCustomDBGridX::DefaultDrawColumnDataCell(int col, int row, const TCellType
 bool TCustomDBGridX::IncSearchPrefixShown(int col, int row, TColumnX* column) {
   if (!incSearchActive_ || incSearchText_.isEmpty() || row != Row() || Designing() || UpdateCount() > 0) return false;
   if (!(options_ & dgAlwaysShowSelection) && !hasFocus()) return false;
+  // Another control of the window has the focus: the typing goes there, not to this search.
+  if (!IsActiveControl()) return false;
   if (options_ & dgRowSelect) return VisibleColumnsList().Count() > 0 && VisibleColumnsList().GetColumn(0) == column;
   return col == Col();
 }

@@ -5,6 +5,8 @@
 #include "grid/data/grid/custom_db_grid.h"
 #include "grid/data/grid/locate_grid_text.h"
 
+#include "grid/base/tools/error_reporter.h"
+
 #include "data/dataset.h"
 #include "data/mem_table_interface.h"
 
@@ -73,7 +75,8 @@ TDBGridXFindDlg::TDBGridXFindDlg(QWidget* parent)
   connect(cbText_, &QComboBox::editTextChanged, this, restart);
   connect(cbDirection_, &QComboBox::currentIndexChanged, this, restart);
   connect(dbcTreeFindRange_, &QComboBox::currentIndexChanged, this, restart);
-  connect(bFind_, &QPushButton::clicked, this, [this] { FindNext(QApplication::keyboardModifiers()); });
+  connect(bFind_, &QPushButton::clicked, this,
+          [this] { GuardedCall([this] { FindNext(QApplication::keyboardModifiers()); }); });
   connect(bCancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -149,7 +152,8 @@ bool TDBGridXFindDlg::FindNext(Qt::KeyboardModifiers modifiers) {
 void TDBGridXFindDlg::keyPressEvent(QKeyEvent* event) {
   // An open drop-down list takes Enter and Escape itself.
   if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
-    FindNext(event->modifiers());
+    // A search the dataset refuses (a pending record that may not be posted) is reported.
+    GuardedCall([&] { FindNext(event->modifiers()); });
     return;
   }
   QDialog::keyPressEvent(event);

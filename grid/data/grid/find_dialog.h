@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 class QCheckBox;
 class QComboBox;
@@ -40,7 +41,8 @@ class TDBGridXFindDlg : public QDialog {
  private:
   void FillFindIn();
 
-  TCustomDBGridX* grid_ = nullptr;
+  // The form outlives the grids it serves: a freed grid leaves it with none.
+  QPointer<TCustomDBGridX> grid_;
   bool restart_ = true;
   QComboBox* cbText_;
   QComboBox* cbFindIn_;

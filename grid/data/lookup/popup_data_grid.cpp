@@ -128,7 +128,12 @@ bool TPopupDataGridX::event(QEvent* e) {
 
 void TPopupDataGridX::resizeEvent(QResizeEvent* event) {
   TDBLookupGridX::resizeEvent(event);
-  resizedByUser_ = true;
+  // Only a new size of the list counts: its viewport narrowing or widening as the vertical bar
+  // comes or goes (records fitting the rows) is no sizing of the list.
+  if (size() != ownSize_) {
+    ownSize_ = size();
+    resizedByUser_ = true;
+  }
   if (sizeGrip_) {
     sizeGrip_->UpdatePosition();
   }

@@ -81,6 +81,8 @@ class TPopupDataGridX : public TDBLookupGridX, public IPopupDataListX {
   // The vertical scroll bar stops short of the grip while the grip shows.
   TGripSpaceX gripSpace_;
   bool resizedByUser_ = false;
+  // The list's own size when last told: the viewport's resizes come through resizeEvent too.
+  QSize ownSize_;
   bool userAction_ = false;
   bool mouseWentDown_ = false;
   // The window that was active when the list showed: it keeps the activation.

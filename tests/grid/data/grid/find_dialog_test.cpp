@@ -7,6 +7,7 @@
 
 #include "grid/data/grid/db_grid_center.h"
 #include "grid/data/grid/find_dialog.h"
+#include "grid/base/tools/error_reporter.h"
 #include "grid/data/memtable/mem_table_dataset.h"
 
 #include <QCheckBox>
@@ -15,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <memory>
 
 namespace velmora::grid {
 namespace {
@@ -142,6 +145,47 @@ TEST_F(FindDialogTest, NothingFoundKeepsTheRecordAndCloseOrEscapeHides) {
   ASSERT_TRUE(dialog.isVisible());
   QTest::keyClick(dialog.TextBox()->lineEdit(), Qt::Key_Escape);
   EXPECT_FALSE(dialog.isVisible());
+}
+
+// The form outlives the grid it was opened for (a window closed with the form still up): Enter
+// and "&Find next" then search nothing and the form stays usable for the next grid.
+TEST_F(FindDialogTest, AFormWhoseGridIsGoneSearchesNothingUntilOpenedAgain) {
+  auto gone = std::make_unique<RecordingGrid>();
+  ShowGrid(*gone, d.source, 300, 150);
+  dialog.Execute(gone.get(), QStringLiteral("item 3"));
+  QApplication::processEvents();
+  gone.reset();
+  ASSERT_TRUE(d.items.Locate(QStringLiteral("ID"), Variant(5), {}));
+  Enter();
+  QTest::mouseClick(dialog.FindButton(), Qt::LeftButton);
+  EXPECT_EQ(Id(), 5);
+  EXPECT_GE(dialog.TextBox()->findText(QStringLiteral("item 3")), 0);
+  Open("item 3");
+  dialog.FindInBox()->setCurrentIndex(1);
+  Enter();
+  EXPECT_EQ(Id(), 3);
+}
+
+// A search that the dataset refuses at its first step (the record being edited may not be
+// posted) is reported, by "&Find next" and by Enter alike; the record stays where it was, in
+// edit with its change.
+TEST_F(FindDialogTest, ASearchTheDatasetRefusesIsReportedAndLeavesTheEditedRecord) {
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  ASSERT_TRUE(d.items.Locate(QStringLiteral("ID"), Variant(2), {}));
+  d.items.Edit();
+  d.F("Name")->SetAsString(QStringLiteral("changed"));
+  Subscription refuse = d.items.BeforePost.Subscribe([](DataSet&) { throw std::runtime_error("refused"); });
+  Open("item 7");
+  dialog.FindInBox()->setCurrentIndex(1);
+  QTest::mouseClick(dialog.FindButton(), Qt::LeftButton);
+  Enter();
+  EXPECT_EQ(errors, QStringList({QStringLiteral("refused"), QStringLiteral("refused")}));
+  EXPECT_EQ(Id(), 2);
+  EXPECT_EQ(d.items.State(), dsEdit);
+  EXPECT_EQ(d.F("Name")->AsString(), QStringLiteral("changed"));
+  SetErrorReporter(previous);
+  d.items.Cancel();
 }
 
 // The tree row shows only for a tree dataset; the range chosen there reaches the search, and a

@@ -8,6 +8,8 @@
 #include "grid/data/grid/inc_search_paint.h"
 
 #include <QFontMetrics>
+#include <QLineEdit>
+#include <QVBoxLayout>
 
 namespace velmora::grid {
 namespace {
@@ -99,6 +101,42 @@ TEST_F(IncSearchLookTest, TheTypedPrefixIsYellowWhereTheRightAlignedTextStarts) 
   EXPECT_EQ(YellowIn(shot, grid.CellRect(2, grid.TitleOffset() + 1)), 0);
   QTest::keyClick(&grid, Qt::Key_Escape);
   EXPECT_EQ(YellowIn(Shot(), cell.united(indicator)), 0);
+}
+
+// The prefix shows only while the grid is its window's active control: with the selection
+// always shown, a click into another control of the window leaves the grid's cell plain.
+TEST(IncSearchPrefixFocus, ThePrefixGoesWhenAnotherControlOfTheWindowTakesTheFocus) {
+  const int savedTimeout = DBGridGlobals().IncSearchTimeoutMs;
+  DBGridGlobals().IncSearchTimeoutMs = 10 * 60 * 1000;
+  GridDb d{5};
+  d.items.Open();
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* grid = new RecordingGrid;
+  auto* other = new QLineEdit;
+  layout->addWidget(grid);
+  layout->addWidget(other);
+  grid->SetOptions((grid->Options() & ~dgEditing) | dgAlwaysShowSelection);
+  grid->SetOptionsX(grid->OptionsX() | dghIncSearch);
+  grid->SetDataSource(&d.source);
+  window.resize(500, 300);
+  ASSERT_TRUE(ShowActive(grid));
+  grid->SetSelectedIndex(1);
+  const auto yellow = [&] {
+    const QImage shot = grid->viewport()->grab().toImage();
+    const QRect cell = grid->CellRect(2, grid->TitleOffset());
+    int n = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+      for (int x = cell.left(); x <= cell.right(); ++x) n += shot.pixelColor(x, y) == QColor(Qt::yellow);
+    return n;
+  };
+  QTest::keyClick(grid, Qt::Key_I);
+  ASSERT_EQ(grid->IncrementalSearchText(), QStringLiteral("i"));
+  EXPECT_GT(yellow(), 0);
+  QTest::mouseClick(other, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }));
+  EXPECT_EQ(yellow(), 0);
+  DBGridGlobals().IncSearchTimeoutMs = savedTimeout;
 }
 
 }  // namespace

@@ -51,12 +51,13 @@ void AddCategories(AxisDb& d) {
 // the editor opens on that cell of the first item (category Kitchen, the first category).
 class DropDownCell : public EditingAxisGrid {
  public:
-  DropDownCell()
-      : EditingAxisGrid(QStringLiteral("SELECT ID, Name, CatID, Sub FROM items ORDER BY ID"), 600, [](AxisDb& d) {
-          RegisterLookupGridsX();
-          AddCategories(d);
-          d.cats.Open();
-        }) {
+  explicit DropDownCell(bool moreCategories = true)
+      : EditingAxisGrid(QStringLiteral("SELECT ID, Name, CatID, Sub FROM items ORDER BY ID"), 600,
+                        [moreCategories](AxisDb& d) {
+                          RegisterLookupGridsX();
+                          if (moreCategories) AddCategories(d);
+                          d.cats.Open();
+                        }) {
     column = Column("CatID");
     TDBLookupDataX& l = column->LookupParams();
     l.SetKeyFieldNames(QStringLiteral("CatID;Sub"));
@@ -353,6 +354,26 @@ TEST(LookupDropDown, DropDownWidthSizesTheListNeverNarrowerThanTheCellAndFewReco
   ASSERT_TRUE(list);
   EXPECT_EQ(list->RowCount(), 3);
   c.Key(Qt::Key_Escape);
+}
+
+// Only the user's sizing is the column's: a list dropped down again, whose vertical bar goes as
+// the few records fit, closes leaving the column's rows and its automatic width as they were.
+TEST(LookupDropDown, AListDroppedDownAgainAndNotSizedLeavesTheColumnsRowsAndWidth) {
+  // The three categories of the axis tables.
+  DropDownCell c(false);
+  for (int opening = 1; opening <= 3; ++opening) {
+    SCOPED_TRACE(opening);
+    TPopupDataGridX* list = c.Open();
+    ASSERT_TRUE(list);
+    // Open a while, as a user looks at it: what the platform posted is handled.
+    QApplication::processEvents();
+    EXPECT_EQ(list->RowCount(), 3);
+    EXPECT_FALSE(list->ResizedByUser());
+    c.Key(Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(c.column->DropDownRows, 7u);
+    EXPECT_EQ(c.column->DropDownWidth(), 0);
+  }
 }
 
 TEST(LookupDropDown, TheListShowsMemoTextAsTheGridThatDropsItDoes) {
