@@ -154,6 +154,22 @@ function(velmora_targets_below dir out)
   set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
+# velmora_undefined_behavior_checks(folder...): the AddressSanitizer build's libraries and
+# programs below these folders also get UndefinedBehaviorSanitizer; below tests/, all but the grid's
+# and the widget tests' support, which share one precompiled header with the grid's tests.
+function(velmora_undefined_behavior_checks)
+  foreach(folder ${ARGN})
+    velmora_targets_below(${PROJECT_SOURCE_DIR}/${folder} targets)
+    foreach(t ${targets})
+      get_target_property(type ${t} TYPE)
+      if(NOT type MATCHES "^(STATIC_LIBRARY|EXECUTABLE|OBJECT_LIBRARY)$" OR t MATCHES "grid|widgets")
+        continue()
+      endif()
+      target_compile_options(${t} PRIVATE -fsanitize=undefined -fno-sanitize-recover=undefined)
+    endforeach()
+  endforeach()
+endfunction()
+
 # The project's units of a target that can go into a batch, as full paths.
 function(velmora_unity_candidates target out)
   get_target_property(sources ${target} SOURCES)
