@@ -127,8 +127,8 @@ endfunction()
 # A unit with flags of its own, a generated unit, one shared by two targets or one marked
 # SKIP_UNITY_BUILD_INCLUSION is compiled alone. A batch can hide a unit that compiles only after
 # another one's includes: VELMORA_UNITY_ALONE names folders whose units are compiled alone all the
-# same (the sanitizer builds of .ci/run name the foundation, runtime, sites, engine and data between
-# them), and -DVELMORA_UNITY=OFF compiles every unit alone.
+# same (the ThreadSanitizer build of .ci/run names the foundation, runtime, sites, engine and
+# data), and -DVELMORA_UNITY=OFF compiles every unit alone.
 option(VELMORA_UNITY "Compile each folder's units in batches" ON)
 set(VELMORA_UNITY_BATCH 8 CACHE STRING "The most units compiled together in one batch")
 set(VELMORA_UNITY_ALONE "" CACHE STRING "Folders (below the source folder) whose units are compiled alone")
