@@ -127,8 +127,8 @@ endfunction()
 # A unit with flags of its own, a generated unit, one shared by two targets or one marked
 # SKIP_UNITY_BUILD_INCLUSION is compiled alone. A batch can hide a unit that compiles only after
 # another one's includes: VELMORA_UNITY_ALONE names folders whose units are compiled alone all the
-# same (the sanitizer builds of .ci/run name the foundation, runtime, sites, engine and data between
-# them), and -DVELMORA_UNITY=OFF compiles every unit alone.
+# same (the ThreadSanitizer build of .ci/run names the foundation, runtime, sites, engine and
+# data), and -DVELMORA_UNITY=OFF compiles every unit alone.
 option(VELMORA_UNITY "Compile each folder's units in batches" ON)
 set(VELMORA_UNITY_BATCH 8 CACHE STRING "The most units compiled together in one batch")
 set(VELMORA_UNITY_ALONE "" CACHE STRING "Folders (below the source folder) whose units are compiled alone")
@@ -152,6 +152,22 @@ function(velmora_targets_below dir out)
     list(APPEND targets ${below})
   endforeach()
   set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# velmora_undefined_behavior_checks(folder...): the AddressSanitizer build's libraries and
+# programs below these folders also get UndefinedBehaviorSanitizer; below tests/, all but the grid's
+# and the widget tests' support, which share one precompiled header with the grid's tests.
+function(velmora_undefined_behavior_checks)
+  foreach(folder ${ARGN})
+    velmora_targets_below(${PROJECT_SOURCE_DIR}/${folder} targets)
+    foreach(t ${targets})
+      get_target_property(type ${t} TYPE)
+      if(NOT type MATCHES "^(STATIC_LIBRARY|EXECUTABLE|OBJECT_LIBRARY)$" OR t MATCHES "grid|widgets")
+        continue()
+      endif()
+      target_compile_options(${t} PRIVATE -fsanitize=undefined -fno-sanitize-recover=undefined)
+    endforeach()
+  endforeach()
 endfunction()
 
 # The project's units of a target that can go into a batch, as full paths.
