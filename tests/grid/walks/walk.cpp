@@ -988,10 +988,11 @@ void World::Apply(const Step& s) {
     case StepKind::RefusePost: refusePost_ = s.a % 3 == 0; break;
     case StepKind::RefuseDelete: refuseDelete_ = s.a % 2 == 0; break;
     case StepKind::ThrowingHook: {
-      // Code that stops a hook throwing has the cells painted again.
+      // Code that stops a hook throwing has the cells painted again, through the grid's own
+      // request: QWidget::update() on a scroll area repaints its frame, not its viewport.
       const bool was = throwingHook_;
       throwingHook_ = s.a % 3 == 0;
-      if (was && !throwingHook_) grid_->update();
+      if (was && !throwingHook_) grid_->InvalidateGrid();
       break;
     }
     // Other code on the columns and options.
@@ -1451,8 +1452,9 @@ WalkOutcome RunWalk(const WalkConfig& config, const std::vector<Step>& steps, co
       checked = QStringLiteral("(a) reading the grid and its data after the step threw: %1").arg(QString::fromUtf8(e.what()));
     }
     if (!checked.isEmpty()) fault += (fault.isEmpty() ? QString() : QStringLiteral("\n")) + checked;
-    if (fault.isEmpty() && options.paintCheckEvery > 0 && (i + 1) % size_t(options.paintCheckEvery) == 0)
-      fault = world->CheckPaint();
+    const bool paintCheck = (options.paintCheckEvery > 0 && (i + 1) % size_t(options.paintCheckEvery) == 0) ||
+                            (options.paintCheckLast && i + 1 == steps.size());
+    if (fault.isEmpty() && paintCheck) fault = world->CheckPaint();
     outcome.stepsRun = int(i) + 1;
     if (!fault.isEmpty()) {
       outcome.failed = true;
@@ -1467,10 +1469,26 @@ WalkOutcome RunWalk(const WalkConfig& config, const std::vector<Step>& steps, co
   return outcome;
 }
 
+namespace {
+
+// A paint difference is looked for after the last step only, so cuts need not keep the
+// failing step on the every-n rhythm.
+WalkOptions ShrinkOptions(const QString& kind) {
+  WalkOptions options;
+  if (kind == QStringLiteral("(f)")) {
+    options.paintCheckEvery = 0;
+    options.paintCheckLast = true;
+  }
+  return options;
+}
+
+}  // namespace
+
 std::vector<Step> Shrink(const WalkConfig& config, std::vector<Step> steps, std::chrono::steady_clock::time_point deadline) {
   const QString kind = RunWalk(config, steps, {}).kind;
+  const WalkOptions options = ShrinkOptions(kind);
   const auto fails = [&](const std::vector<Step>& candidate) {
-    const WalkOutcome o = RunWalk(config, candidate, {});
+    const WalkOutcome o = RunWalk(config, candidate, options);
     return o.failed && o.kind == kind;
   };
   size_t chunk = std::max<size_t>(1, steps.size() / 2);
@@ -1508,7 +1526,7 @@ SeedResult WalkSeed(std::uint32_t seed, int stepCount, const StepFilter& skip, b
   if (!result.outcome.failed) return result;
   std::vector<Step> failing(steps.begin(), steps.begin() + result.outcome.failedStep + 1);
   const std::vector<Step> shrunk = Shrink(config, failing, std::chrono::steady_clock::now() + shrinkBudget);
-  const WalkOutcome again = RunWalk(config, shrunk, {});
+  const WalkOutcome again = RunWalk(config, shrunk, ShrinkOptions(result.outcome.kind));
   QString text = QStringLiteral("walk seed %1 failed at step %2 of %3 (replay: test_grid_walks --seed %1 --steps %4)\n")
                      .arg(seed)
                      .arg(result.outcome.failedStep)
