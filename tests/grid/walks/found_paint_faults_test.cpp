@@ -6,6 +6,7 @@
 
 #include "grid/base/grid/inplace_edit.h"
 #include "grid/data/grid/column.h"
+#include "grid/data/grid/column_footer.h"
 #include "grid/data/grid/db_grid_grouping.h"
 
 #include <QPainter>
@@ -80,6 +81,26 @@ TEST_F(FoundPaintFaults, RecordWrittenWhileTheCurrentRowIsAGroupRowShowsTheNewVa
     EXPECT_EQ(OffFreshPaint(grid_), 0) << "a second write";
     dataSet_.Cancel();
     while (Grouping().GroupLevelsCount() > 0) Grouping().DeleteGroupLevel(0);
+  }
+}
+
+// A footer showing a field of the current record follows a click onto a record of another
+// group (moves through the grouping cursor repainted the two rows only).
+TEST_F(FoundPaintFaults, FieldValueFooterFollowsAClickIntoAnotherGroup) {
+  grid_.SetFooterRowCount(1);
+  TColumnFooterX& footer = grid_.GetColumn(2)->Footer();
+  footer.SetValueType(fvtFieldValue);
+  footer.SetFieldName(QStringLiteral("Sub"));
+  grid_.SumList().SetActive(true);
+  GroupBy(1);
+  ASSERT_EQ(Rows(), "a #1 #2 #4 b #3");
+  for (const int flat : {5, 2, 1}) {
+    SCOPED_TRACE(testing::Message() << "row " << flat);
+    const QRect cell = grid_.CellRect(3, grid_.TitleOffset() + flat);
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QApplication::processEvents();
+    ASSERT_EQ(CurrentFlat(), flat);
+    EXPECT_EQ(OffFreshPaint(grid_), 0);
   }
 }
 

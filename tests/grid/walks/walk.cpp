@@ -1340,11 +1340,6 @@ World::BeforeStep World::Prepare(const Step& s) {
 QString World::CheckPaint() {
   // A throwing cell hook ends a paint early by design.
   if (!grid_->isVisible() || QApplication::activePopupWidget() || throwingHook_) return QString();
-  // Left out until mended (seed 42, the grids with a footer showing a field's value, compared
-  // only since those footers repaint): after the editor's text went into a field and a post
-  // was refused, a cell of the current record keeps the old value on screen.
-  for (int i = 0; i < grid_->DBColumns().Count(); ++i)
-    if (grid_->FooterRowCount() > 0 && grid_->GetColumn(i)->Footer().ValueType() == fvtFieldValue) return QString();
   QApplication::processEvents();
   QApplication::processEvents();
   const QPoint origin = grid_->mapTo(&window_, QPoint(0, 0));
