@@ -24,6 +24,7 @@
 #include "grid/data/panels/grid_row_panel.h"
 #include "grid/data/panels/row_detail_panel.h"
 #include "grid/data/tools/st_grid_filter.h"
+#include "tests/grid/data/grid/pixel_probes.h"
 
 #include "foundation/text/codec.h"
 
@@ -1340,10 +1341,14 @@ World::BeforeStep World::Prepare(const Step& s) {
 QString World::CheckPaint() {
   // A throwing cell hook ends a paint early by design.
   if (!grid_->isVisible() || QApplication::activePopupWidget() || throwingHook_) return QString();
-  QApplication::processEvents();
-  QApplication::processEvents();
-  const QPoint origin = grid_->mapTo(&window_, QPoint(0, 0));
-  QImage screen = window_.screen()->grabWindow(window_.winId(), origin.x(), origin.y(), grid_->width(), grid_->height()).toImage();
+  // Another window over the grid (a drop-down form, a dialog) hides that part from the user;
+  // the desktop's screen shows the window there, the grid's backing store does not.
+  const QRect gridOnScreen(grid_->mapToGlobal(QPoint(0, 0)), grid_->size());
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top != &window_ && top->isVisible() && top->frameGeometry().intersects(gridOnScreen)) return QString();
+  // Once the repaints are done: the desktop's server shows a window just hidden, and the grid
+  // under it unpainted, until the exposure is handled.
+  QImage screen = OnScreen(grid_);
   QImage fresh = grid_->grab().toImage();
   if (screen.size() != fresh.size()) return QString();
   screen = screen.convertToFormat(QImage::Format_RGB32);
