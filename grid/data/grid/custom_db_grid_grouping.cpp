@@ -189,6 +189,8 @@ void TCustomDBGridX::GroupCurrentRowChanged(int oldRow, int newRow, TGroupDataTr
     MoveCurrentCell(Col(), target, true, false, true);
   }
   InvalidateRow(Row());
+  // A footer may show a value of the record now current.
+  InvalidateFooter();
 }
 
 void TCustomDBGridX::GroupCurrentNodeSettled(TGroupDataTreeNodeX* node, bool nodeChanged) {

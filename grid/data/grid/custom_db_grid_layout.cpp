@@ -443,8 +443,19 @@ void TCustomDBGridX::EditingChanged() {
 
 void TCustomDBGridX::RecordChanged(Field* field) {
   TCustomDBAxisGridX::RecordChanged(field);
+  if (destroyingGrid_) return;
+  // Over a group row the record the dataset stands on shows in a row of its own: the base
+  // repainted the current row, the group's.
+  const TGroupDataTreeNodeX* current = GroupRowsShown() ? CurrentDataNode() : nullptr;
+  if (field && current && current->NodeType != gntRecord) {
+    if (IMemTableX* table = MemTableMode()) {
+      const TGridGroupDataTreeX& tree = dataGrouping_->GroupDataTree();
+      const int flat = tree.IndexOfFlatVisibleItem(tree.FindRecordNode(table->CurrentIndex()));
+      if (flat >= 0 && TitleOffset() + flat != Row()) InvalidateRow(TitleOffset() + flat);
+    }
+  }
   // A footer may show a value of the current record.
-  if (!destroyingGrid_ && FooterRowCount() > 0) InvalidateFooter();
+  if (FooterRowCount() > 0) InvalidateFooter();
 }
 
 bool TCustomDBGridX::IsSmoothHorzScroll() {

@@ -264,6 +264,11 @@ void TDBGridXDataGroupsX::SetBottomLine(const TGridGroupLinePenX& pen) {
 
 void TDBGridXDataGroupsX::GroupPanelVisibleChanged() { grid_->UpdateGroupingPanel(); }
 
+void TDBGridXDataGroupsX::GroupPanelLevelsChanged() {
+  HotLevelIndex = -1;
+  grid_->UpdateGroupingPanel();
+}
+
 void TDBGridXDataGroupsX::LinkChanged() { Relink(); }
 
 void TDBGridXDataGroupsX::Relink() {

@@ -231,6 +231,7 @@ class TDBGridXDataGroupsX : public IGroupingHostX, public IMemTableX::RecordView
   void ActiveGroupingStructChanged() override;
   void LevelSortOrderChanged() override;
   void GroupPanelVisibleChanged() override;
+  void GroupPanelLevelsChanged() override;
   void ActiveGroupLevelsRebuilt() override;
   std::vector<IGroupColumnX*> GroupColumns() const override;
   int CalcGroupNodeRowHeight(TGroupDataTreeNodeX& node) override;

@@ -267,7 +267,9 @@ void TGridDataGroupsX::CheckActiveLevelsChanged() {
   }
   if (table) table->EndUpdate(true);
   tree_->EndUpdate();
-  if (active_ && host_) host_->ActiveGroupingStructChanged();
+  if (!host_) return;
+  if (active_) host_->ActiveGroupingStructChanged();
+  else host_->GroupPanelLevelsChanged();
 }
 
 void TGridDataGroupsX::RebuildActiveGroupLevels() {

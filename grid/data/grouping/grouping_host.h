@@ -32,6 +32,8 @@ class IGroupingHostX {
   virtual void ActiveGroupingStructChanged() {}
   // The grouping panel was shown or hidden: the grid lays it out again.
   virtual void GroupPanelVisibleChanged() {}
+  // The levels changed while grouping is off: the panel, which shows them all the same, follows.
+  virtual void GroupPanelLevelsChanged() {}
   // A level's sort order changed (the grid's sort markers follow).
   virtual void LevelSortOrderChanged() {}
   // The list of active levels was built again (the grid's sort markers follow).

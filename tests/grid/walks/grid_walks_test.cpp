@@ -37,14 +37,12 @@ void ExpectWalkPasses(std::uint32_t seed, int steps) {
 }
 
 // Fixed seeds whose walks meet faults of the data grid that no filter leaves out and whose
-// mends are under way: 84 a frozen-column change beside an edited record, 121 and 158 the cells
-// painted after a throwing cell hook stops throwing, 79 and 139 paint differences of a grouped
-// grid with a filter row and of the detail panel, 1 of the group rows after the levels change
-// beside the bound edits and the axis grid, 55 of a cell typed into under two grouping levels, 116
-// one pixel after a drop-down form closes; on the desktop platform, 23 of cells after a middle
-// click and 143 of a cell after a pick in a drop-down form beside two grouping levels. Each walks
-// again once its mend lands.
-constexpr std::uint32_t kSeedsWaiting[] = {1, 23, 55, 79, 84, 116, 121, 139, 143, 158};
+// mends are under way: 84 a frozen-column change beside an edited record; 10 and 116 one pixel
+// where two lines meet, blended once more by a partial repaint than by a whole one; on the
+// desktop platform, 23 the faded line of the empty area at the right edge after a column move
+// and a click (the grid's widths lag the columns' until the click). Each walks again once its
+// mend lands.
+constexpr std::uint32_t kSeedsWaiting[] = {10, 23, 84, 116};
 
 class GridWalksFixedSeeds : public ::testing::TestWithParam<int> {};
 

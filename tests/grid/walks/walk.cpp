@@ -24,6 +24,7 @@
 #include "grid/data/panels/grid_row_panel.h"
 #include "grid/data/panels/row_detail_panel.h"
 #include "grid/data/tools/st_grid_filter.h"
+#include "tests/grid/data/grid/pixel_probes.h"
 
 #include "foundation/text/codec.h"
 
@@ -988,10 +989,11 @@ void World::Apply(const Step& s) {
     case StepKind::RefusePost: refusePost_ = s.a % 3 == 0; break;
     case StepKind::RefuseDelete: refuseDelete_ = s.a % 2 == 0; break;
     case StepKind::ThrowingHook: {
-      // Code that stops a hook throwing has the cells painted again.
+      // Code that stops a hook throwing has the cells painted again, through the grid's own
+      // request: QWidget::update() on a scroll area repaints its frame, not its viewport.
       const bool was = throwingHook_;
       throwingHook_ = s.a % 3 == 0;
-      if (was && !throwingHook_) grid_->update();
+      if (was && !throwingHook_) grid_->InvalidateGrid();
       break;
     }
     // Other code on the columns and options.
@@ -1339,15 +1341,14 @@ World::BeforeStep World::Prepare(const Step& s) {
 QString World::CheckPaint() {
   // A throwing cell hook ends a paint early by design.
   if (!grid_->isVisible() || QApplication::activePopupWidget() || throwingHook_) return QString();
-  // Left out until mended (seed 42, the grids with a footer showing a field's value, compared
-  // only since those footers repaint): after the editor's text went into a field and a post
-  // was refused, a cell of the current record keeps the old value on screen.
-  for (int i = 0; i < grid_->DBColumns().Count(); ++i)
-    if (grid_->FooterRowCount() > 0 && grid_->GetColumn(i)->Footer().ValueType() == fvtFieldValue) return QString();
-  QApplication::processEvents();
-  QApplication::processEvents();
-  const QPoint origin = grid_->mapTo(&window_, QPoint(0, 0));
-  QImage screen = window_.screen()->grabWindow(window_.winId(), origin.x(), origin.y(), grid_->width(), grid_->height()).toImage();
+  // Another window over the grid (a drop-down form, a dialog) hides that part from the user;
+  // the desktop's screen shows the window there, the grid's backing store does not.
+  const QRect gridOnScreen(grid_->mapToGlobal(QPoint(0, 0)), grid_->size());
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top != &window_ && top->isVisible() && top->frameGeometry().intersects(gridOnScreen)) return QString();
+  // Once the repaints are done: the desktop's server shows a window just hidden, and the grid
+  // under it unpainted, until the exposure is handled.
+  QImage screen = OnScreen(grid_);
   QImage fresh = grid_->grab().toImage();
   if (screen.size() != fresh.size()) return QString();
   screen = screen.convertToFormat(QImage::Format_RGB32);
@@ -1451,8 +1452,9 @@ WalkOutcome RunWalk(const WalkConfig& config, const std::vector<Step>& steps, co
       checked = QStringLiteral("(a) reading the grid and its data after the step threw: %1").arg(QString::fromUtf8(e.what()));
     }
     if (!checked.isEmpty()) fault += (fault.isEmpty() ? QString() : QStringLiteral("\n")) + checked;
-    if (fault.isEmpty() && options.paintCheckEvery > 0 && (i + 1) % size_t(options.paintCheckEvery) == 0)
-      fault = world->CheckPaint();
+    const bool paintCheck = (options.paintCheckEvery > 0 && (i + 1) % size_t(options.paintCheckEvery) == 0) ||
+                            (options.paintCheckLast && i + 1 == steps.size());
+    if (fault.isEmpty() && paintCheck) fault = world->CheckPaint();
     outcome.stepsRun = int(i) + 1;
     if (!fault.isEmpty()) {
       outcome.failed = true;
@@ -1467,10 +1469,26 @@ WalkOutcome RunWalk(const WalkConfig& config, const std::vector<Step>& steps, co
   return outcome;
 }
 
+namespace {
+
+// A paint difference is looked for after the last step only, so cuts need not keep the
+// failing step on the every-n rhythm.
+WalkOptions ShrinkOptions(const QString& kind) {
+  WalkOptions options;
+  if (kind == QStringLiteral("(f)")) {
+    options.paintCheckEvery = 0;
+    options.paintCheckLast = true;
+  }
+  return options;
+}
+
+}  // namespace
+
 std::vector<Step> Shrink(const WalkConfig& config, std::vector<Step> steps, std::chrono::steady_clock::time_point deadline) {
   const QString kind = RunWalk(config, steps, {}).kind;
+  const WalkOptions options = ShrinkOptions(kind);
   const auto fails = [&](const std::vector<Step>& candidate) {
-    const WalkOutcome o = RunWalk(config, candidate, {});
+    const WalkOutcome o = RunWalk(config, candidate, options);
     return o.failed && o.kind == kind;
   };
   size_t chunk = std::max<size_t>(1, steps.size() / 2);
@@ -1508,7 +1526,7 @@ SeedResult WalkSeed(std::uint32_t seed, int stepCount, const StepFilter& skip, b
   if (!result.outcome.failed) return result;
   std::vector<Step> failing(steps.begin(), steps.begin() + result.outcome.failedStep + 1);
   const std::vector<Step> shrunk = Shrink(config, failing, std::chrono::steady_clock::now() + shrinkBudget);
-  const WalkOutcome again = RunWalk(config, shrunk, {});
+  const WalkOutcome again = RunWalk(config, shrunk, ShrinkOptions(result.outcome.kind));
   QString text = QStringLiteral("walk seed %1 failed at step %2 of %3 (replay: test_grid_walks --seed %1 --steps %4)\n")
                      .arg(seed)
                      .arg(result.outcome.failedStep)

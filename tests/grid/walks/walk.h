@@ -149,6 +149,7 @@ struct WalkOutcome {
 struct WalkOptions {
   bool verbose = false;        // prints each step before it runs (a crash shows where it was)
   int paintCheckEvery = 5;     // compare the screen with a fresh paint every n steps
+  bool paintCheckLast = false; // and after the last step
 };
 
 WalkConfig DrawConfig(std::mt19937& rng);

@@ -1,0 +1,108 @@
+// Paint faults the grid walks found, each as a plain test: what the screen shows of the grid
+// after the steps equals a fresh paint of the same grid.
+#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/grid/grouped_grid_fixture.h"
+#include "tests/grid/data/grid/pixel_probes.h"
+
+#include "grid/base/grid/inplace_edit.h"
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/column_footer.h"
+#include "grid/data/grid/db_grid_grouping.h"
+
+#include <QPainter>
+
+namespace velmora::grid {
+namespace {
+
+// Pixels where the screen and a fresh paint of the grid differ; the shown editor (its caret
+// blinks) is left out.
+int OffFreshPaint(TDBGridX& grid) {
+  QImage screen = OnScreen(&grid).convertToFormat(QImage::Format_RGB32);
+  QImage fresh = grid.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  if (screen.size() != fresh.size()) return screen.width() * screen.height();
+  if (auto* editor = grid.InplaceEditor(); editor && editor->isVisible()) {
+    const QRect area = QRect(editor->mapTo(&grid, QPoint(0, 0)), editor->size()).adjusted(-2, -2, 2, 2);
+    for (QImage* image : {&screen, &fresh}) QPainter(image).fillRect(area, Qt::black);
+  }
+  int off = 0;
+  for (int y = 0; y < screen.height(); ++y)
+    for (int x = 0; x < screen.width(); ++x) off += screen.pixel(x, y) != fresh.pixel(x, y);
+  return off;
+}
+
+// Records 1 a/x, 2 a/y, 3 b/x, 4 a/x (ID, Cat, Sub) with Qty = ID * 10, shown with a column
+// for each.
+class FoundPaintFaults : public InMemoryTableGrid {
+ protected:
+  FoundPaintFaults() {
+    AddCatSubRecords(data_, {{"a", "x"}, {"a", "y"}, {"b", "x"}, {"a", "x"}}, 10);
+    OpenTable();
+    ShowGrid(grid_, source_, 640, 260);
+    grid_.setFocus();
+  }
+  void GroupBy(int levels) {
+    Grouping().SetDefaultStateExpanded(true);
+    for (int i = 0; i < levels; ++i) Grouping().AddGroupLevel(Grouping().GroupColumnOf(grid_.GetColumn(1 + i)));
+    Grouping().SetActive(true);
+    QApplication::processEvents();
+    ASSERT_TRUE(grid_.GroupRowsShown());
+  }
+};
+
+// The grouping panel shows the levels also while grouping is off: a level added or taken
+// away then is shown at once (only a change of the working grouping laid the panel out again).
+TEST_F(FoundPaintFaults, GroupingPanelShowsLevelsChangedWhileGroupingIsOff) {
+  Grouping().SetGroupPanelVisible(true);
+  QApplication::processEvents();
+  ASSERT_FALSE(Grouping().Active());
+  Grouping().AddGroupLevel(Grouping().GroupColumnOf(grid_.GetColumn(1)));
+  EXPECT_EQ(OffFreshPaint(grid_), 0) << "a level added";
+  Grouping().AddGroupLevel(Grouping().GroupColumnOf(grid_.GetColumn(2)));
+  Grouping().DeleteGroupLevel(0);
+  EXPECT_EQ(OffFreshPaint(grid_), 0) << "a level added, one taken away";
+  Grouping().DeleteGroupLevel(0);
+  EXPECT_EQ(OffFreshPaint(grid_), 0) << "the last level taken away";
+}
+
+// The current row on a group row, code writes a field of the record the dataset stands on: that
+// record's row shows the new value (the change repainted the current row, the group's).
+TEST_F(FoundPaintFaults, RecordWrittenWhileTheCurrentRowIsAGroupRowShowsTheNewValue) {
+  for (const int levels : {1, 2}) {
+    SCOPED_TRACE(testing::Message() << levels << " levels");
+    GroupBy(levels);
+    GoToFlat(levels - 1);
+    ASSERT_EQ(Current()->NodeType, gntGroup);
+    dataSet_.Edit();
+    dataSet_.FieldByName(QStringLiteral("Qty"))->SetValue(Variant(987));
+    QApplication::processEvents();
+    EXPECT_EQ(OffFreshPaint(grid_), 0) << "the first write";
+    dataSet_.FieldByName(QStringLiteral("Qty"))->SetValue(Variant(654));
+    QApplication::processEvents();
+    EXPECT_EQ(OffFreshPaint(grid_), 0) << "a second write";
+    dataSet_.Cancel();
+    while (Grouping().GroupLevelsCount() > 0) Grouping().DeleteGroupLevel(0);
+  }
+}
+
+// A footer showing a field of the current record follows a click onto a record of another
+// group (moves through the grouping cursor repainted the two rows only).
+TEST_F(FoundPaintFaults, FieldValueFooterFollowsAClickIntoAnotherGroup) {
+  grid_.SetFooterRowCount(1);
+  TColumnFooterX& footer = grid_.GetColumn(2)->Footer();
+  footer.SetValueType(fvtFieldValue);
+  footer.SetFieldName(QStringLiteral("Sub"));
+  grid_.SumList().SetActive(true);
+  GroupBy(1);
+  ASSERT_EQ(Rows(), "a #1 #2 #4 b #3");
+  for (const int flat : {5, 2, 1}) {
+    SCOPED_TRACE(testing::Message() << "row " << flat);
+    const QRect cell = grid_.CellRect(3, grid_.TitleOffset() + flat);
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QApplication::processEvents();
+    ASSERT_EQ(CurrentFlat(), flat);
+    EXPECT_EQ(OffFreshPaint(grid_), 0);
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
