@@ -258,11 +258,7 @@ QRect ThumbOnScreen(QScrollBar* bar) {
 // its last columns.
 TEST(GridScrollRightToLeft, RightToLeftThumbSitsWhereTheShownColumnsAre) {
   velmora::grid::testing::TestGrid g;
-  g.setLayoutDirection(Qt::RightToLeft);
-  g.SetColCount(20);
-  g.resize(400, 200);
-  g.show();
-  QApplication::processEvents();
+  velmora::grid::testing::ShowTwentyColumnsRightToLeft(g);
   QScrollBar* bar = g.horizontalScrollBar();
   ASSERT_TRUE(bar->isVisible());
   ASSERT_EQ(g.LeftCol(), 1);
