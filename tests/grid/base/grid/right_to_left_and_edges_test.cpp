@@ -138,22 +138,13 @@ TEST(GridMouseShift, ShiftPressExtendsFromTheCurrentCell) {
 
 #include "grid/base/edits/inplace_edit.h"
 #include "grid/base/tools/popup_month_calendar.h"
+#include "tests/grid/base/calendar_owner.h"
 
 #include <QTableView>
 #include <QToolButton>
 #include <QWheelEvent>
 
 namespace {
-
-struct CalendarOwner : QWidget, velmora::grid::IComboEditX {
-  CalendarOwner() : calendar(new TPopupMonthCalendarX(this)) {}
-  void CloseUp(bool accept) override {
-    closes.push_back({accept, calendar->Date()});
-    calendar->hide();
-  }
-  TPopupMonthCalendarX* calendar;
-  std::vector<std::pair<bool, QDate>> closes;
-};
 
 struct OpenCalendar {
   CalendarOwner owner;
