@@ -5,6 +5,7 @@
 
 #include "foundation/image_files.h"
 #include "foundation/image_process.h"
+#include "tests/foundation/drawn_picture.h"
 #include "tests/support/test_files.h"
 
 #include <Magick++.h>
@@ -16,19 +17,8 @@ namespace velmora {
 namespace {
 
 QByteArray DrawnPicture(int width, int height, const char* format) {
-  static const bool initialised = [] {
-    Magick::InitializeMagick(nullptr);
-    return true;
-  }();
-  (void)initialised;
-  Magick::Image image(Magick::Geometry(unsigned(width), unsigned(height)), Magick::Color("white"));
-  image.magick(format);
-  image.draw(Magick::DrawableFillColor(Magick::Color("red")));
-  image.draw(Magick::DrawableRectangle(0, 0, width / 2.0, height / 3.0));
-  image.quality(90);
-  Magick::Blob blob;
-  image.write(&blob);
-  return QByteArray(static_cast<const char*>(blob.data()), qsizetype(blob.length()));
+  Magick::Image image = RedBlockPicture(width, height, format);
+  return PictureBytes(image, 90);
 }
 
 // The same JPEG with a few stray bytes just before its end-of-image marker: the image data is

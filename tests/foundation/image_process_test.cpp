@@ -4,6 +4,7 @@
 
 #include "foundation/image_files.h"
 #include "foundation/image_process.h"
+#include "tests/foundation/drawn_picture.h"
 #include "tests/support/test_files.h"
 
 #include <Magick++.h>
@@ -21,22 +22,11 @@ namespace velmora {
 namespace {
 
 QByteArray MakeImage(int width, int height, const char* format, int quality = 90) {
-  static const bool initialised = [] {
-    Magick::InitializeMagick(nullptr);
-    return true;
-  }();
-  (void)initialised;
-  // A gradient, so re-encoding at another quality changes the bytes.
-  Magick::Image image(Magick::Geometry(unsigned(width), unsigned(height)), Magick::Color("white"));
-  image.magick(format);
-  image.draw(Magick::DrawableFillColor(Magick::Color("red")));
-  image.draw(Magick::DrawableRectangle(0, 0, width / 2.0, height / 3.0));
+  // A circle beside the block, so re-encoding at another quality changes the bytes.
+  Magick::Image image = RedBlockPicture(width, height, format);
   image.draw(Magick::DrawableFillColor(Magick::Color("blue")));
   image.draw(Magick::DrawableCircle(width / 2.0, height / 2.0, width / 2.0, height / 4.0));
-  image.quality(unsigned(quality));
-  Magick::Blob blob;
-  image.write(&blob);
-  return QByteArray(static_cast<const char*>(blob.data()), qsizetype(blob.length()));
+  return PictureBytes(image, quality);
 }
 
 // A JPEG whose frame header claims width x height.

@@ -34,26 +34,14 @@ TEST(CategoryStatePerRun, NoneBeforeAndNoneAfterARunThatEndsOrIsStopped) {
   for (const bool stop : {false, true}) {
     SCOPED_TRACE(stop ? "stopped" : "ended");
     const QString savePath = AppHomeDir() + (stop ? QStringLiteral("/out/b.csv") : QStringLiteral("/out/a.csv"));
-    QString error;
-    std::unique_ptr<SqlConnection> db = StartItemDatabase(ItemDatabasePath(), error);
-    ASSERT_TRUE(db) << error.toStdString();
-    ASSERT_TRUE(DeleteAllRows(*db, error));
-    QDir().mkpath(QFileInfo(savePath).absolutePath());
-    ASSERT_GT(AddListRow(*db, QStringLiteral("待定"), QStringLiteral("1"), QStringLiteral("http://127.0.0.1:9/dp/B1"),
-                         savePath, error),
-              0);
+    std::unique_ptr<SqlConnection> db;
+    ASSERT_NO_FATAL_FAILURE(OnlyPendingRows(savePath, {QStringLiteral("http://127.0.0.1:9/dp/B1")}, QStringLiteral("1"), db));
 
     LeaveCategoryState(QStringLiteral("1001"));  // from before the run
-    QString message;
-    const auto options = Settings().Snapshot();
-    ASSERT_TRUE(WritePackageHeader(*options, options->OtherINFO.SaveDataType, savePath, message));
-    auto view = std::make_shared<RecordingView>();
-    auto store = std::make_shared<ItemStoreGateway>(ItemDatabasePath());
-    RunController controller(view, nullptr, store, std::make_shared<DirectGuiBridge>());
-    ItemRunFolders folders;
-    ASSERT_TRUE(PrepareItemRunFolders(*options, savePath, folders, message)) << message.toStdString();
-    WorkerProcedures procedures;
-    SetItemRunProcedures(procedures, QString());
+    ItemRunStart run;
+    ASSERT_NO_FATAL_FAILURE(run.Prepare(savePath));
+    RunController& controller = run.controller;
+    WorkerProcedures& procedures = run.procedures;
     std::atomic<bool> sawOld{true}, inside{false}, release{false};
     procedures.DownLoadDetail = [&](TMyThread& worker) {
       sawOld = AnyCategoryState(QStringLiteral("1001"));
@@ -62,8 +50,7 @@ TEST(CategoryStatePerRun, NoneBeforeAndNoneAfterARunThatEndsOrIsStopped) {
       if (stop)
         while (!release.load() && !worker.Run().Control.Stopping()) std::this_thread::sleep_for(10ms);
     };
-    ASSERT_TRUE(controller.StartItemRunWith(std::move(procedures), savePath, folders, 1, message))
-        << message.toStdString();
+    ASSERT_TRUE(run.Start(savePath)) << run.message.toStdString();
     for (int i = 0; i < 2000 && !inside.load(); ++i) std::this_thread::sleep_for(5ms);
     ASSERT_TRUE(inside.load()) << "no item worker ran";
     if (stop) controller.Stop();

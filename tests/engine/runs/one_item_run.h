@@ -55,48 +55,68 @@ inline QString MaskRunTimes(const QString& lines) {
   return Regex(QStringLiteral(R"~(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)~")).Replace(lines, QStringLiteral("TIME"), false);
 }
 
-// The pending items of links through one run. The save file's lines after the header, trimmed,
-// with the run's own times masked.
-inline void RunItems(const QString& savePath, const QStringList& links, const QString& listPrice, QString& lines,
-                     const ItemRunChoices& choices = {}) {
-  using namespace std::chrono_literals;
+// DB9.db holding only the pending rows of links, listed at listPrice and bound for savePath, whose
+// folder is made; db stays open. Asserts: call under ASSERT_NO_FATAL_FAILURE.
+inline void OnlyPendingRows(const QString& savePath, const QStringList& links, const QString& listPrice,
+                            std::unique_ptr<SqlConnection>& db) {
   QString error;
-  std::unique_ptr<SqlConnection> db = StartItemDatabase(ItemDatabasePath(), error);
+  db = StartItemDatabase(ItemDatabasePath(), error);
   ASSERT_TRUE(db) << error.toStdString();
   ASSERT_TRUE(DeleteAllRows(*db, error)) << error.toStdString();
   QDir().mkpath(QFileInfo(savePath).absolutePath());
   for (const QString& link : links)
     ASSERT_GT(AddListRow(*db, QStringLiteral("待定"), listPrice, link, savePath, error), 0) << error.toStdString();
+}
+
+// An item run of the published settings up to its start: a run controller with a recording view
+// and a direct GUI bridge, the save file's package header, the run's folders and the item
+// procedures, which a test may wrap before it starts the run on one worker.
+struct ItemRunStart {
+  // Asserts: call under ASSERT_NO_FATAL_FAILURE.
+  void Prepare(const QString& savePath) {
+    ASSERT_TRUE(WritePackageHeader(*options, options->OtherINFO.SaveDataType, savePath, message));
+    ASSERT_TRUE(PrepareItemRunFolders(*options, savePath, folders, message)) << message.toStdString();
+    SetItemRunProcedures(procedures, QString());
+  }
+  bool Start(const QString& savePath) {
+    return controller.StartItemRunWith(std::move(procedures), savePath, folders, 1, message);
+  }
 
   QString message;
-  const auto options = Settings().Snapshot();
-  ASSERT_TRUE(WritePackageHeader(*options, options->OtherINFO.SaveDataType, savePath, message));
-  auto view = std::make_shared<RecordingView>();
-  auto store = std::make_shared<ItemStoreGateway>(ItemDatabasePath());
-  RunController controller(view, nullptr, store, std::make_shared<DirectGuiBridge>());
+  const std::shared_ptr<const SettingsState> options = Settings().Snapshot();
+  RunController controller{std::make_shared<RecordingView>(), nullptr,
+                           std::make_shared<ItemStoreGateway>(ItemDatabasePath()), std::make_shared<DirectGuiBridge>()};
   ItemRunFolders folders;
-  ASSERT_TRUE(PrepareItemRunFolders(*options, savePath, folders, message)) << message.toStdString();
   WorkerProcedures procedures;
-  SetItemRunProcedures(procedures, QString());
+};
+
+// The pending items of links through one run. The save file's lines after the header, trimmed,
+// with the run's own times masked.
+inline void RunItems(const QString& savePath, const QStringList& links, const QString& listPrice, QString& lines,
+                     const ItemRunChoices& choices = {}) {
+  using namespace std::chrono_literals;
+  std::unique_ptr<SqlConnection> db;
+  ASSERT_NO_FATAL_FAILURE(OnlyPendingRows(savePath, links, listPrice, db));
+  ItemRunStart run;
+  ASSERT_NO_FATAL_FAILURE(run.Prepare(savePath));
   if (!choices.caFile.isEmpty()) {
-    procedures.DownLoadDetail = [items = procedures.DownLoadDetail, ca = choices.caFile](TMyThread& worker) {
+    run.procedures.DownLoadDetail = [items = run.procedures.DownLoadDetail, ca = choices.caFile](TMyThread& worker) {
       HttpSettings http = worker.Http().Settings();
       http.CaFile = ca;
       worker.Http().SetSettings(http);
       items(worker);
     };
   }
-  controller.SetUseOpenApi(choices.useOpenApi);
-  ASSERT_TRUE(controller.StartItemRunWith(std::move(procedures), savePath, folders, 1, message))
-      << message.toStdString();
-  ASSERT_TRUE(controller.Run()->WaitUntilNoWorkerRuns(60s));
-  QCoreApplication::sendPostedEvents(&controller);
+  run.controller.SetUseOpenApi(choices.useOpenApi);
+  ASSERT_TRUE(run.Start(savePath)) << run.message.toStdString();
+  ASSERT_TRUE(run.controller.Run()->WaitUntilNoWorkerRuns(60s));
+  QCoreApplication::sendPostedEvents(&run.controller);
 
   QFile file(savePath);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   QStringDecoder decode(QStringDecoder::Utf16LE);
   const QString text = decode(file.readAll().mid(2));
-  const QString header = PackageHeaderText(*options, options->OtherINFO.SaveDataType);
+  const QString header = PackageHeaderText(*run.options, run.options->OtherINFO.SaveDataType);
   ASSERT_TRUE(text.startsWith(header));
   lines = MaskRunTimes(text.mid(header.size()).trimmed());
 }

@@ -43,7 +43,23 @@ inline void StartFreshDatabase(const QString& prefix, QString& home, std::unique
   ASSERT_TRUE(db) << error.toStdString();
 }
 
-class DescTest : public ::testing::Test {
+// What a test of one item worker holds: its folder and item database, its run's recording view
+// and message counter, the worker, and the options the worker reads; the site override ends with
+// the test.
+class OneItemWorkerTest : public ::testing::Test {
+ protected:
+  void TearDown() override { ClearSiteCodeOverride(); }
+
+  QString home;
+  std::unique_ptr<SqlConnection> db;
+  RecordingView* gui = nullptr;
+  MessageCounter counter;
+  std::shared_ptr<DownloadState> run;
+  std::shared_ptr<TMyThread> worker;
+  SettingsState state;
+};
+
+class DescTest : public OneItemWorkerTest {
  protected:
   void SetUp() override {
     OverrideSiteCodeForTests(SiteAmazon);
@@ -63,7 +79,6 @@ class DescTest : public ::testing::Test {
     for (const KeyDef& key : SettingsKeys()) SetSettingDefault(key, state);
     state.DESCIMAGEFAIL.TryRepeatTimes = 2;
   }
-  void TearDown() override { ClearSiteCodeOverride(); }
 
   // The line that heads an item's failed images in the run summary.
   QString Heading() const { return ItemWord() + QStringLiteral("链接：") + worker->CurrentUrl; }
@@ -72,13 +87,6 @@ class DescTest : public ::testing::Test {
     return run->ThreadFailedDescImages.at(0);
   }
 
-  QString home;
-  std::unique_ptr<SqlConnection> db;
-  RecordingView* gui = nullptr;
-  MessageCounter counter;
-  std::shared_ptr<DownloadState> run;
-  std::shared_ptr<TMyThread> worker;
-  SettingsState state;
 };
 
 }  // namespace velmora

@@ -42,7 +42,7 @@ QString Fixture(const char* name) {
 
 QString U(const char* text) { return QString::fromUtf8(text); }
 
-class FieldStepsTest : public ::testing::Test {
+class FieldStepsTest : public OneItemWorkerTest {
  protected:
   void SetUp() override {
     OverrideSiteCodeForTests(SiteAmazon);
@@ -58,9 +58,6 @@ class FieldStepsTest : public ::testing::Test {
     run->BeginItemRun(1);
     worker = run->AddWorker(kItemTask, 1, nullptr, QStringLiteral("save.csv"));
     for (const KeyDef& key : SettingsKeys()) SetSettingDefault(key, state);
-  }
-  void TearDown() override {
-    ClearSiteCodeOverride();
   }
 
   // A fresh record on the options of state, with its own row in the item table.
@@ -86,13 +83,6 @@ class FieldStepsTest : public ::testing::Test {
                .toLongLong() == 1;
   }
 
-  QString home;
-  std::unique_ptr<SqlConnection> db;
-  RecordingView* gui = nullptr;
-  MessageCounter counter;
-  std::shared_ptr<DownloadState> run;
-  std::shared_ptr<TMyThread> worker;
-  SettingsState state;
   DetailWorkObjects objects;
 };
 

@@ -7,6 +7,7 @@
 #include "grid/base/tools/graphics.h"
 #include "grid/base/tools/image_list.h"
 #include "grid/base/tools/text_draw.h"
+#include "tests/grid/base/text_highlights.h"
 #include "grid/base/tools/value_helpers.h"
 
 #include <QApplication>
@@ -91,21 +92,10 @@ void ExpectHighlightsOnTheGlyphs(const HighlightCase& c) {
     DrawAlignedTextX(p, cell, false, c.dx, c.dy, c.text, c.alignment, c.layout, c.wordWrap, c.endEllipsis, 0, 0,
                      c.rightToLeft, !c.wordWrap);
   }
-  QImage same = drawn, marked = drawn;
-  for (auto [image, colour] : {std::pair{&same, clWhite}, std::pair{&marked, clYellow}}) {
-    QPainter p(image);
-    p.setPen(ToQColor(clWindowText));
+  ExpectHighlightsOnTheDrawnGlyphs(drawn, [&](QPainter& p, TColor colour) {
     DrawSearchTextHighlightsX(p, cell, c.dx, c.dy, c.text, c.alignment, c.layout, c.wordWrap, c.search, false,
                               colour, c.endEllipsis);
-  }
-  int yellow = 0, changed = 0;
-  for (int y = 0; y < marked.height(); ++y)
-    for (int x = 0; x < marked.width(); ++x) {
-      yellow += marked.pixel(x, y) == qRgb(255, 255, 0);
-      changed += same.pixel(x, y) != drawn.pixel(x, y);
-    }
-  EXPECT_GT(yellow, 0);
-  EXPECT_EQ(changed, 0);
+  });
 }
 
 // A collapsed node at a horizontal scale other than its vertical one: the box is

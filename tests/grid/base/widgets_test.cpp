@@ -13,6 +13,7 @@
 #include "grid/base/tools/private_messages.h"
 #include "grid/base/tools/text_draw.h"
 
+#include "tests/grid/base/calendar_owner.h"
 #include "tests/grid/base/wheel_turn.h"
 #include "tests/support/pointer.h"
 
@@ -188,17 +189,6 @@ TEST(EditButtonControl, ImagesOfAFreedButtonAreNoLongerDrawn) {
   button.reset();
   EXPECT_EQ(redPixels(), 0);
 }
-
-// An owner that closes its open calendar as a date edit does, noting the date it gets.
-struct CalendarOwner : QWidget, IComboEditX {
-  CalendarOwner() : calendar(new TPopupMonthCalendarX(this)) {}
-  void CloseUp(bool accept) override {
-    closes.push_back({accept, calendar->Date()});
-    calendar->hide();
-  }
-  TPopupMonthCalendarX* calendar;
-  std::vector<std::pair<bool, QDate>> closes;
-};
 
 // Keys typed while the calendar is open (they reach the open popup, as the platform delivers
 // them) move the day; Enter accepts the day moved to.

@@ -4,6 +4,7 @@
 #include "data/data_types.h"
 #include "grid/base/tools/graphics.h"
 #include "grid/base/tools/text_draw.h"
+#include "tests/grid/base/text_highlights.h"
 
 #include <QImage>
 #include <QPainter>
@@ -37,21 +38,10 @@ void ExpectWrappedHighlightsOnTheGlyphs(const WrappedCase& c) {
     DrawAlignedTextX(p, cell, false, c.dx, c.dy, c.text, c.alignment, c.layout, true, false, 0, 0,
                      c.rightToLeftGrid, false);
   }
-  QImage same = drawn, marked = drawn;
-  for (auto [image, colour] : {std::pair{&same, clWhite}, std::pair{&marked, clYellow}}) {
-    QPainter p(image);
-    p.setPen(ToQColor(clWindowText));
+  ExpectHighlightsOnTheDrawnGlyphs(drawn, [&](QPainter& p, TColor colour) {
     DrawSearchTextHighlightsX(p, cell, c.dx, c.dy, c.text, c.alignment, c.layout, true, c.search, false, colour,
                               false);
-  }
-  int yellow = 0, changed = 0;
-  for (int y = 0; y < marked.height(); ++y)
-    for (int x = 0; x < marked.width(); ++x) {
-      yellow += marked.pixel(x, y) == qRgb(255, 255, 0);
-      changed += same.pixel(x, y) != drawn.pixel(x, y);
-    }
-  EXPECT_GT(yellow, 0);
-  EXPECT_EQ(changed, 0);
+  });
 }
 
 TEST(WrappedRightToLeftHighlights, LandOnTheGlyphsForEveryAlignmentAndLayout) {

@@ -98,10 +98,7 @@ TEST(ProxyFetch, CustomProxySendsItsCredentials) {
   FixtureServer proxy;
   proxy.AcceptProxy("user", "s3cret");
   proxy.On("/item", Reply::Text("item via proxy"));
-  HttpSettings settings = QuickSettings();
-  settings.UseProxy = 2;
-  settings.PServer = "127.0.0.1";
-  settings.PPort = QString::number(proxy.Port());
+  HttpSettings settings = ThroughProxy(proxy.Port());
   settings.PUser = "user";
   settings.PPassW = "s3cret";
   HttpClient client;
@@ -135,10 +132,7 @@ TEST(ProxyFetch, AnInternationalHostIsTheHostTyped) {
   proxy.On(QString::fromLatin1(gbkOnlyAce), QStringLiteral("/item.htm"), Reply::Text("gbk only"));
   proxy.On(QStringLiteral("hop.example"), QStringLiteral("/go"),
            Reply::Redirect(QStringLiteral("http://模.example/item.htm?id=7")));
-  HttpSettings settings = QuickSettings();
-  settings.UseProxy = 2;
-  settings.PServer = "127.0.0.1";
-  settings.PPort = QString::number(proxy.Port());
+  HttpSettings settings = ThroughProxy(proxy.Port());
   HttpClient client;
   PrepareHttpClient(client, settings);
 
@@ -171,10 +165,7 @@ TEST(ProxyFetch, OnlyWebAddressesAreEverRequested) {
   FixtureServer proxy;
   proxy.AcceptProxy();
   proxy.On(QStringLiteral("img.example"), QStringLiteral("/a.jpg"), Reply::Text("picture"));
-  HttpSettings settings = QuickSettings();
-  settings.UseProxy = 2;
-  settings.PServer = "127.0.0.1";
-  settings.PPort = QString::number(proxy.Port());
+  HttpSettings settings = ThroughProxy(proxy.Port());
   HttpClient client;
   PrepareHttpClient(client, settings);
   const QString folder = QDir::tempPath() + QStringLiteral("/velmora_refused_%1").arg(proxy.Port());

@@ -1,5 +1,5 @@
-// Small helpers shared by the HTTP layer's tests: settings with short time-outs, gzip bodies and
-// a guard for environment variables.
+// Small helpers shared by the HTTP layer's tests: settings with short time-outs (directly or
+// through a proxy), gzip bodies and a guard for environment variables.
 #pragma once
 
 #include "runtime/http/http_settings.h"
@@ -19,6 +19,15 @@ inline HttpSettings QuickSettings(std::chrono::milliseconds pageTimeout = std::c
   HttpSettings settings;
   settings.PageTimeout = pageTimeout;
   settings.ImageTimeout = imageTimeout;
+  return settings;
+}
+
+// Quick settings that send every request through the HTTP proxy on 127.0.0.1:port.
+inline HttpSettings ThroughProxy(int port) {
+  HttpSettings settings = QuickSettings();
+  settings.UseProxy = 2;
+  settings.PServer = "127.0.0.1";
+  settings.PPort = QString::number(port);
   return settings;
 }
 

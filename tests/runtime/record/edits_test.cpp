@@ -16,12 +16,6 @@ namespace velmora {
 
 namespace {
 
-Currency Money(const char* text) {
-  Currency value;
-  EXPECT_TRUE(Currency::FromText(QString::fromLatin1(text), value)) << text;
-  return value;
-}
-
 class EditsTest : public ::testing::Test {
  protected:
   void TearDown() override { ClearSiteCodeOverride(); }
@@ -29,13 +23,7 @@ class EditsTest : public ::testing::Test {
 
 TEST_F(EditsTest, PriceEdit) {
   const float inf = std::numeric_limits<float>::infinity();
-  const struct {
-    int operation, rounding;
-    bool truncate;
-    float operand;
-    const char* value;
-    const char* expected;
-  } cases[] = {
+  ExpectPriceEdits({
       {2, 0, false, 8, "5.00", "0"},            // never below 0
       {2, 0, false, 1.5f, "10", "8.5"},
       {4, 0, false, 0, "12.345", "12.35"},      // divide by 0: the value to the cent
@@ -63,13 +51,7 @@ TEST_F(EditsTest, PriceEdit) {
       {1, 0, false, 1e-34f, "0.0086", "0.01"},
       {1, 0, false, 1e-34f, "0.0049", "0"},
       {1, 0, false, -1e-34f, "-0.0086", "0"},
-  };
-  for (const auto& c : cases) {
-    const Currency result =
-        EditPriceValue(c.operation, c.rounding, c.truncate, c.operand, Money(c.value));
-    EXPECT_EQ(result.ToText(), QString::fromLatin1(c.expected))
-        << c.operation << "/" << c.rounding << " " << c.operand << " on " << c.value;
-  }
+  });
 }
 
 TEST_F(EditsTest, NumberEdit) {

@@ -10,13 +10,7 @@ namespace velmora {
 namespace {
 
 TEST(PriceEditEdges, WholeUnitsHalfCentsAndAmountsBelowZero) {
-  const struct {
-    int operation, rounding;
-    bool truncate;
-    float operand;
-    const char* value;
-    const char* expected;
-  } cases[] = {
+  ExpectPriceEdits({
       {2, 7, false, 8, "5.00", "0"},          // clamped to 0, then up: still 0
       {1, 6, false, -2.345f, "1", "-2"},      // -1.34 down to the unit below
       {1, 7, false, -2.345f, "1", "-1"},      // -1.34 up to the unit above
@@ -28,14 +22,7 @@ TEST(PriceEditEdges, WholeUnitsHalfCentsAndAmountsBelowZero) {
       {3, 0, false, 0.5f, "0.01", "0.01"},    // 0.005 half up
       {3, 6, false, 0.5f, "0.03", "0"},
       {3, 7, false, 0.5f, "0.03", "1"},
-  };
-  for (const auto& c : cases) {
-    Currency value;
-    ASSERT_TRUE(Currency::FromText(QString::fromLatin1(c.value), value)) << c.value;
-    EXPECT_EQ(EditPriceValue(c.operation, c.rounding, c.truncate, c.operand, value).ToText(),
-              QString::fromLatin1(c.expected))
-        << c.operation << "/" << c.rounding << " " << c.operand << " on " << c.value;
-  }
+  });
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
-// Shared pieces of the record and package tests: a run with one item worker to own records and a
-// sample item whose every column holds its own name.
+// Shared pieces of the record and package tests: a run with one item worker to own records, a
+// sample item whose every column holds its own name, and price edits checked as a table.
 #pragma once
 
 #include "tests/runtime/worker/worker_fixture.h"
 
 #include "runtime/record/detail_var.h"
+#include "runtime/record/edits.h"
 #include "foundation/core/app_home.h"
 #include "foundation/settings/settings_state.h"
 #include "tests/support/test_files.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 
 namespace velmora {
@@ -76,5 +78,24 @@ class RecordTest : public ::testing::Test {
   std::shared_ptr<TMyThread> worker;
   DetailWorkObjects objects;
 };
+
+// A price edit (operation, rounding and cut with their operand) applied to a value, and the
+// result to the cent.
+struct PriceEditCase {
+  int operation, rounding;
+  bool truncate;
+  float operand;
+  const char* value;
+  const char* expected;
+};
+inline void ExpectPriceEdits(std::initializer_list<PriceEditCase> cases) {
+  for (const PriceEditCase& c : cases) {
+    Currency value;
+    ASSERT_TRUE(Currency::FromText(QString::fromLatin1(c.value), value)) << c.value;
+    EXPECT_EQ(EditPriceValue(c.operation, c.rounding, c.truncate, c.operand, value).ToText(),
+              QString::fromLatin1(c.expected))
+        << c.operation << "/" << c.rounding << " " << c.operand << " on " << c.value;
+  }
+}
 
 }  // namespace velmora

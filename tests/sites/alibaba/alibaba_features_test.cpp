@@ -29,14 +29,7 @@ class AliFeatureTest : public AmazonTest {
     ASSERT_NO_FATAL_FAILURE(UseAliFixtureHosts(server_));
     RefreshedCatIdList(2);
     EditSettings([](SettingsState& s) {
-      s.PropFileOption.IsDownItemCat1 = true;
-      s.PropFileOption.IsDownItemCat2 = true;
-      s.PropFileOption.IsDownItemCat3 = true;
-      s.PropFileOption.CatFileRetryCount1 = 1;
-      s.PropFileOption.CatFileRetryCount2 = 1;
-      s.PropFileOption.CatFileRetryCount3 = 1;
-      s.PropFileOption.IsUpdateBeforeDown2 = false;
-      s.PropFileOption.ForceIndex = 0;
+      CategoryFilesFromEverySourceOnce(s);
       s.SockMonitor.LoginCookie = QStringLiteral("uid=seller");
     });
     path_ = dir_.filePath(QStringLiteral("5001.htm"));

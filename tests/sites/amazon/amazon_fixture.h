@@ -1,6 +1,6 @@
 // Shared set-up of the Amazon adapter tests: the Amazon edition, a known ListKind and settings,
-// the marketplace host pointed where a test wants it, fixture pages, and a run with one worker
-// whose log lines are recorded.
+// the marketplace host pointed where a test wants it, fixture pages, category files from every
+// source, and a run with one worker whose log lines are recorded.
 #pragma once
 
 #include "tests/runtime/worker/worker_fixture.h"
@@ -65,6 +65,19 @@ class AmazonTest : public ::testing::Test {
     Settings().Publish(state);
   }
 };
+
+// Category files downloaded from all three sources, each tried once, the second source's not
+// refreshed before it is read, and no source forced.
+inline void CategoryFilesFromEverySourceOnce(SettingsState& s) {
+  s.PropFileOption.IsDownItemCat1 = true;
+  s.PropFileOption.IsDownItemCat2 = true;
+  s.PropFileOption.IsDownItemCat3 = true;
+  s.PropFileOption.CatFileRetryCount1 = 1;
+  s.PropFileOption.CatFileRetryCount2 = 1;
+  s.PropFileOption.CatFileRetryCount3 = 1;
+  s.PropFileOption.IsUpdateBeforeDown2 = false;
+  s.PropFileOption.ForceIndex = 0;
+}
 
 // A run with one worker that is never started: the test thread runs the members in its place,
 // and the worker's synchronous calls go straight to a recording main window. The run takes the

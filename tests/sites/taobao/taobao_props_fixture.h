@@ -41,15 +41,8 @@ class TaobaoPropsTest : public TaobaoTest {
       s.ProxyOption.UseProxy = 2;
       s.ProxyOption.PServer = QStringLiteral("127.0.0.1");
       s.ProxyOption.PPort = QString::number(server_.Port());
-      s.PropFileOption.IsDownItemCat1 = true;
-      s.PropFileOption.IsDownItemCat2 = true;
-      s.PropFileOption.IsDownItemCat3 = true;
-      s.PropFileOption.CatFileRetryCount1 = 1;
-      s.PropFileOption.CatFileRetryCount2 = 1;
-      s.PropFileOption.CatFileRetryCount3 = 1;
-      s.PropFileOption.IsUpdateBeforeDown2 = false;
+      CategoryFilesFromEverySourceOnce(s);
       s.PropFileOption.IsUpdateBeforeDown3 = false;
-      s.PropFileOption.ForceIndex = 0;
       s.UPDATAINFO.IpLimit = false;
       s.UPDATAINFO.Isproperty = true;
       s.UPDATAINFO.IsSalePros = true;

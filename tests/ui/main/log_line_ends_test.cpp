@@ -24,11 +24,7 @@ TEST_F(LogLineEndsTest, ALineWithItsOwnBreakLeavesAnEmptyLineAfterIt) {
   procedures.SaveFileWriter = [](TMyThread& writer) { SaveFileWriter(writer); };
   const QString saveFile = HomePath(QStringLiteral("out/items.csv"));
   ASSERT_NO_FATAL_FAILURE(WriteBytes(saveFile, QByteArray()));
-  ItemRunFolders folders;
-  folders.images = HomePath(QStringLiteral("out/items"));
-  QString message;
-  ASSERT_TRUE(window_->Runs().StartItemRunWith(procedures, saveFile, folders, 1, message)) << message.toStdString();
-  window_->SetUiState(2);
+  ASSERT_NO_FATAL_FAILURE(StartItemRunOf(procedures, saveFile, 1));
   ASSERT_TRUE(ServeUntilIdle());
   const QString log = window_->LogMemo->toPlainText();
   const QRegularExpression lines(QStringLiteral(" : 线程 1 第一行\\n\\n\\S+ : 线程 1 \\.\\.\\.失败: 第二行\\n\\S+ : 线程 1 \\.\\.\\.失败: 第三行\\n"));

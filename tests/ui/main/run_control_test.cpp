@@ -217,11 +217,7 @@ TEST_F(RunControlTest, TheWindowShowsWhatItsRunsReport) {
     SyncShowError(worker);
     SyncRefreshGrid(worker);
   };
-  ItemRunFolders folders;
-  folders.images = HomePath(QStringLiteral("out/items"));
-  QString message;
-  ASSERT_TRUE(window_->Runs().StartItemRunWith(procedures, saveFile, folders, 2, message)) << message.toStdString();
-  window_->SetUiState(2);
+  ASSERT_NO_FATAL_FAILURE(StartItemRunOf(procedures, saveFile, 2));
   ASSERT_TRUE(ServeUntilIdle());
   EXPECT_FALSE(window_->LogMemo->toPlainText().isEmpty());
   const std::vector<QPlainTextEdit*> tabs = TabMemos();
@@ -270,11 +266,7 @@ TEST_F(RunControlTest, AStoppedItemRunLosesNoLineTheWorkersHandedOver) {
       worker.Run().AppendOutputLine(worker, QStringLiteral("行#\r\n"));
     }
   };
-  ItemRunFolders folders;
-  folders.images = HomePath(QStringLiteral("out/items"));
-  QString message;
-  ASSERT_TRUE(window_->Runs().StartItemRunWith(procedures, saveFile, folders, 3, message)) << message.toStdString();
-  window_->SetUiState(2);
+  ASSERT_NO_FATAL_FAILURE(StartItemRunOf(procedures, saveFile, 3));
   const std::shared_ptr<DownloadState> state = window_->Runs().Run();
   ASSERT_TRUE(ServeUntil([&] {
     std::lock_guard<std::mutex> guard(state->WorkerLock);
@@ -402,11 +394,7 @@ TEST_F(RunControlTest, AClaimedRowIsLightBlueDuringTheRunAndNormalAfter) {
     while (!gate->load()) worker.Run().Control.PollBoundary(std::chrono::milliseconds(2));
   };
   ASSERT_NO_FATAL_FAILURE(WriteBytes(saveFile, QByteArray()));
-  ItemRunFolders folders;
-  folders.images = HomePath(QStringLiteral("out/items"));
-  QString message;
-  ASSERT_TRUE(window_->Runs().StartItemRunWith(procedures, saveFile, folders, 1, message)) << message.toStdString();
-  window_->SetUiState(2);
+  ASSERT_NO_FATAL_FAILURE(StartItemRunOf(procedures, saveFile, 1));
   // The first row is claimed; the current row is another so that its highlight is not in the way.
   QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
                     list.CellRect(list.IndicatorOffset(), 2 + list.TitleOffset()).center());

@@ -134,10 +134,15 @@ class WindowTest : public ::testing::Test {
   void StartItemRun(const SyntheticRun& run, int workers) {
     const QString saveFile = HomePath(QStringLiteral("out/items.csv"));
     ASSERT_NO_FATAL_FAILURE(WriteBytes(saveFile, QByteArray()));
+    StartItemRunOf(run.ItemProcedures(), saveFile, workers);
+  }
+  // An item run of these procedures on `workers` workers into saveFile, its pictures in
+  // out/items, shown running by the window.
+  void StartItemRunOf(const WorkerProcedures& procedures, const QString& saveFile, int workers) {
     ItemRunFolders folders;
     folders.images = HomePath(QStringLiteral("out/items"));
     QString message;
-    ASSERT_TRUE(window_->Runs().StartItemRunWith(run.ItemProcedures(), saveFile, folders, workers, message))
+    ASSERT_TRUE(window_->Runs().StartItemRunWith(procedures, saveFile, folders, workers, message))
         << message.toStdString();
     window_->SetUiState(2);
   }

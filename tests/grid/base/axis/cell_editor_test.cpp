@@ -619,22 +619,12 @@ TEST(AxisCellEditor, PasteIntoLimitedAndFreePickLists) {
 }
 
 TEST(AxisCellEditor, PasteBeyondTheLimitInsertsNothing) {
-  AxisDb d;
-  d.db.Exec(QStringLiteral("CREATE TABLE codes (ID INTEGER PRIMARY KEY, Code VARCHAR(5))"));
-  d.db.Exec(QStringLiteral("INSERT INTO codes VALUES (1, 'abc')"));
-  d.items.SetSql(QStringLiteral("SELECT ID, Code FROM codes"));
-  PaintGrid grid;
-  grid.SetDataSource(&d.source);
-  d.items.Open();
-  grid.ShowRecords(1);
-  grid.SetOptions(grid.GridOptions() | goEditing);
-  grid.resize(400, 80);
-  grid.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
-  grid.setFocus();
-  grid.MoveCurrentCell(2, 1, true, true, true);
-  grid.ShowEditor();
-  TDBAxisGridInplaceEdit* editor = grid.AxisEditor();
+  EditingAxisGrid g(QStringLiteral("SELECT ID, Code FROM codes"), 400, [](AxisDb& d) {
+    d.db.Exec(QStringLiteral("CREATE TABLE codes (ID INTEGER PRIMARY KEY, Code VARCHAR(5))"));
+    d.db.Exec(QStringLiteral("INSERT INTO codes VALUES (1, 'abc')"));
+  });
+  AxisDb& d = g.d;
+  TDBAxisGridInplaceEdit* editor = g.Edit(g.Column("Code"));
   ASSERT_EQ(editor->MaxLength(), 5);
   editor->SetCursorPosition(3);
   editor->PasteText(QStringLiteral("12345"));
@@ -710,24 +700,13 @@ TEST(AxisCellEditor, KeysGoToTheOpenCalculatorAndAnErrorWritesNothing) {
 }
 
 TEST(AxisCellEditor, TheCalendarKeepsTheCellsTime) {
-  AxisDb d;
-  d.db.Exec(QStringLiteral("ALTER TABLE items ADD COLUMN Made DATETIME"));
-  d.db.Exec(QStringLiteral("UPDATE items SET Made = '2024-03-05 14:30:00'"));
-  d.items.SetSql(QStringLiteral("SELECT ID, Made FROM items ORDER BY ID"));
-  PaintGrid grid;
-  grid.SetDataSource(&d.source);
-  d.items.Open();
-  grid.ShowRecords(1);
-  grid.SetOptions(grid.GridOptions() | goEditing);
-  grid.resize(500, 80);
-  grid.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
-  grid.setFocus();
-  grid.MoveCurrentCell(2, 1, true, true, true);
-  grid.ShowEditor();
-  TDBAxisGridInplaceEdit* editor = grid.AxisEditor();
+  EditingAxisGrid g(QStringLiteral("SELECT ID, Made FROM items ORDER BY ID"), 500, [](AxisDb& d) {
+    d.db.Exec(QStringLiteral("ALTER TABLE items ADD COLUMN Made DATETIME"));
+    d.db.Exec(QStringLiteral("UPDATE items SET Made = '2024-03-05 14:30:00'"));
+  });
+  AxisDb& d = g.d;
+  TDBAxisGridInplaceEdit* editor = g.Edit(g.Column("Made"));
   ASSERT_EQ(editor->EditStyle(), esDateCalendarX);
-  editor->Body()->setFocus();
   QTest::keyClick(editor->Body(), Qt::Key_Down, Qt::AltModifier);
   TPopupMonthCalendarX* calendar = editor->Calendar();
   ASSERT_TRUE(calendar && calendar->isVisible());
@@ -746,10 +725,7 @@ TEST(AxisCellEditor, TheCalendarKeepsTheCellsTime) {
 TEST(AxisCellEditor, RecentValuesBoxOpensOnTypingAndClosesWhenNothingMatches) {
   EditorGrid g;
   TAxisBarX* name = g.Column(QStringLiteral("Name"));
-  name->MRUList().SetItems(QStringList{"Apple", "Apricot", "Banana"});
-  name->MRUList().SetActive(true);
-  TDBAxisGridInplaceEdit* editor = g.Edit(name);
-  editor->SelectAll();
+  TDBAxisGridInplaceEdit* editor = g.EditRemembering(name, QStringList{"Apple", "Apricot", "Banana"});
   g.Keys(QStringLiteral("Ap"));
   TMRUListboxX* box = editor->MRUListBox();
   ASSERT_TRUE(box);
@@ -931,10 +907,7 @@ TEST(AxisCellEditor, MenuPasteCutDeleteAndDropsKeepALimitedPickListCellToItsItem
 TEST(AxisCellEditor, BackspaceInAnEmptyEditorOffersEveryRecentValue) {
   EditorGrid g;
   TAxisBarX* name = g.Column(QStringLiteral("Name"));
-  name->MRUList().SetItems(QStringList{"Apple", "Apricot", "Banana"});
-  name->MRUList().SetActive(true);
-  TDBAxisGridInplaceEdit* editor = g.Edit(name);
-  editor->SelectAll();
+  TDBAxisGridInplaceEdit* editor = g.EditRemembering(name, QStringList{"Apple", "Apricot", "Banana"});
   g.Key(Qt::Key_Backspace);
   ASSERT_EQ(editor->Text(), QString());
   EXPECT_FALSE(name->MRUList().DroppedDown);
@@ -956,10 +929,7 @@ TEST(AxisCellEditor, DeletingTheColumnTakesItsRecentValuesFromTheEditor) {
     SCOPED_TRACE(dropped ? "list dropped down" : "list closed");
     EditorGrid g;
     TAxisBarX* name = g.Column(QStringLiteral("Name"));
-    name->MRUList().SetItems(QStringList{"Apple", "Apricot", "Banana"});
-    name->MRUList().SetActive(true);
-    TDBAxisGridInplaceEdit* editor = g.Edit(name);
-    editor->SelectAll();
+    TDBAxisGridInplaceEdit* editor = g.EditRemembering(name, QStringList{"Apple", "Apricot", "Banana"});
     g.Key(Qt::Key_Backspace);
     if (dropped) {
       g.Key(Qt::Key_Backspace);

@@ -69,10 +69,7 @@ TEST(EditorDropDowns, AListClosedByAPressBesideItIsClosedForTheEditorToo) {
 TEST(EditorDropDowns, ARecentValuesBoxClosedByAPressBesideItOpensAgainOnTyping) {
   DropDownGrid g;
   TAxisBarX* name = g.Column("Name");
-  name->MRUList().SetItems(QStringList{"Apple", "Apricot", "Banana"});
-  name->MRUList().SetActive(true);
-  TDBAxisGridInplaceEdit* editor = g.Edit(name);
-  editor->SelectAll();
+  TDBAxisGridInplaceEdit* editor = g.EditRemembering(name, QStringList{"Apple", "Apricot", "Banana"});
   g.Keys(QStringLiteral("A"));
   TMRUListboxX* box = editor->MRUListBox();
   ASSERT_TRUE(box && box->isVisible());
@@ -92,10 +89,7 @@ TEST(EditorDropDowns, ARecentValuesBoxClosedByAPressBesideItOpensAgainOnTyping) 
 TEST(EditorDropDowns, RecentValuesShowInAlphabeticalOrder) {
   DropDownGrid g;
   TAxisBarX* name = g.Column("Name");
-  name->MRUList().SetItems(QStringList{"Apricot", "apple", "Banana", "Apex"});
-  name->MRUList().SetActive(true);
-  TDBAxisGridInplaceEdit* editor = g.Edit(name);
-  editor->SelectAll();
+  TDBAxisGridInplaceEdit* editor = g.EditRemembering(name, QStringList{"Apricot", "apple", "Banana", "Apex"});
   g.Keys(QStringLiteral("a"));
   TMRUListboxX* box = editor->MRUListBox();
   ASSERT_TRUE(box && box->isVisible());
@@ -109,10 +103,7 @@ TEST(EditorDropDowns, RecentValuesShowInAlphabeticalOrder) {
 TEST(EditorDropDowns, AnInputMethodCommitOpensTheRecentValues) {
   DropDownGrid g;
   TAxisBarX* name = g.Column("Name");
-  name->MRUList().SetItems(QStringList{QStringLiteral("苹果汁"), QStringLiteral("香蕉"), QStringLiteral("苹果")});
-  name->MRUList().SetActive(true);
-  TDBAxisGridInplaceEdit* editor = g.Edit(name);
-  editor->SelectAll();
+  TDBAxisGridInplaceEdit* editor = g.EditRemembering(name, QStringList{QStringLiteral("苹果汁"), QStringLiteral("香蕉"), QStringLiteral("苹果")});
   QInputMethodEvent commit;
   commit.setCommitString(QStringLiteral("苹"));
   QApplication::sendEvent(editor->Body(), &commit);
@@ -129,10 +120,7 @@ TEST(EditorDropDowns, AnInputMethodCommitOpensTheRecentValues) {
 TEST(EditorDropDowns, AKeyWaitingWhileTheRecentValuesFillClosesTheBox) {
   DropDownGrid g;
   TAxisBarX* name = g.Column("Name");
-  name->MRUList().SetItems(QStringList{"Apple", "Apricot", "Banana"});
-  name->MRUList().SetActive(true);
-  TDBAxisGridInplaceEdit* editor = g.Edit(name);
-  editor->SelectAll();
+  TDBAxisGridInplaceEdit* editor = g.EditRemembering(name, QStringList{"Apple", "Apricot", "Banana"});
   g.Keys(QStringLiteral("A"));
   TMRUListboxX* box = editor->MRUListBox();
   ASSERT_TRUE(box && box->isVisible());

@@ -27,6 +27,12 @@ class LifetimeGrid : public EditingAxisGrid {
   explicit LifetimeGrid(const QString& sql = QStringLiteral(
                          "SELECT ID, Name, Price, Qty, Note, CatID, Sub, State FROM items ORDER BY ID"))
       : EditingAxisGrid(sql, 900, [](AxisDb& d) { d.cats.Open(); }) {}
+  // Turns the column's recent values on, then gives it these, and opens the editor on its cell.
+  TDBAxisGridInplaceEdit* EditWithRecentValuesOn(TAxisBarX* column, const QStringList& values) {
+    column->MRUList().SetActive(true);
+    column->MRUList().SetItems(values);
+    return Edit(column);
+  }
   QString Stored(const char* column) {
     return d.db.Text(QStringLiteral("SELECT %1 FROM items WHERE ID = 1").arg(QLatin1String(column)));
   }
@@ -194,9 +200,7 @@ TEST(AxisEditorLifetime, RecentValuesBoxOutlivesItsDeletedColumn) {
   g.grid.LayoutChanged();
   TAxisBarX* state = g.Column(QStringLiteral("State"));
   ASSERT_TRUE(state);
-  state->MRUList().SetActive(true);
-  state->MRUList().SetItems(QStringList{"Yes", "Yellow", "No"});
-  TDBAxisGridInplaceEdit* editor = g.Edit(state);
+  TDBAxisGridInplaceEdit* editor = g.EditWithRecentValuesOn(state, QStringList{"Yes", "Yellow", "No"});
   ASSERT_TRUE(editor);
   editor->SelectAll();
   g.Keys(QStringLiteral("Y"));
@@ -243,9 +247,7 @@ TEST(AxisEditorLifetime, BackspaceInAnEmptiedCellOpensTheRecentValues) {
   LifetimeGrid g(QStringLiteral("SELECT ID, Name, State FROM items ORDER BY ID"));
   TAxisBarX* state = g.Column(QStringLiteral("State"));
   ASSERT_TRUE(state);
-  state->MRUList().SetActive(true);
-  state->MRUList().SetItems(QStringList{"Yes", "Yellow", "No"});
-  TDBAxisGridInplaceEdit* editor = g.Edit(state);
+  TDBAxisGridInplaceEdit* editor = g.EditWithRecentValuesOn(state, QStringList{"Yes", "Yellow", "No"});
   ASSERT_TRUE(editor);
   ASSERT_EQ(editor->Text(), QStringLiteral("Y"));
   editor->SetSelection(1, 0);

@@ -7,6 +7,7 @@
 
 #include "grid/base/axis/axis_cell_paint.h"
 #include "grid/base/axis/axis_inplace_edit.h"
+#include "grid/base/tools/mru_list.h"
 
 #include "tests/support/active_window.h"
 
@@ -78,7 +79,8 @@ class PaintGrid : public TestGrid {
 };
 
 // A shown, editing grid over the items, one record at a time, every column 110 wide unless told;
-// Edit() opens the editor on a column's cell of the first record with the focus in it. `prepare`
+// Edit() opens the editor on a column's cell of the first record with the focus in it, and
+// EditRemembering() with recent values. `prepare`
 // changes the table (or opens the categories) before the query is set.
 class EditingAxisGrid {
  public:
@@ -110,6 +112,15 @@ class EditingAxisGrid {
     grid.ShowEditor();
     TDBAxisGridInplaceEdit* editor = grid.AxisEditor();
     if (editor) editor->Body()->setFocus();
+    return editor;
+  }
+  // Gives the column these recent values, turns them on and opens the editor on its cell with the
+  // text selected.
+  TDBAxisGridInplaceEdit* EditRemembering(TAxisBarX* column, const QStringList& values) {
+    column->MRUList().SetItems(values);
+    column->MRUList().SetActive(true);
+    TDBAxisGridInplaceEdit* editor = Edit(column);
+    editor->SelectAll();
     return editor;
   }
   QWidget* Body() { return grid.AxisEditor()->Body(); }

@@ -2,6 +2,7 @@
 // the sign turned during an entry, lower-case letters, the caption's rule when the pending
 // operand is 0, and pasting and copying the display.
 #include "grid/base/edits/calculator.h"
+#include "tests/grid/base/edits/calculator_fixture.h"
 #include "grid/base/edits/inplace_edit.h"
 #include "grid/base/tools/edit_button_control.h"
 #include "grid/base/tools/error_reporter.h"
@@ -18,11 +19,7 @@ using namespace velmora::grid;
 namespace {
 
 TEST(CalculatorKeys, SequencesAtTheEdges) {
-  const struct {
-    const char* keys;  // "\b" Backspace, "\r" Enter
-    const char* display;
-    const char* caption;
-  } cases[] = {
+  ExpectCalculatorKeys({
       {"2+3=4", "4", "Ok"},       // a digit after a result starts a new number
       {"2+3=4+1=", "5", "Ok"},
       {"5+=", "5", "Ok"},         // nothing entered after the operator: nothing computed
@@ -42,14 +39,7 @@ TEST(CalculatorKeys, SequencesAtTheEdges) {
       {"7/0=R", "Error", "Ok"},
       {"12+30%", "15.6", "Ok"},
       {"50/200%", "25", "Ok"},
-  };
-  for (const auto& c : cases) {
-    TCalculatorX calculator;
-    calculator.show();
-    QTest::keyClicks(&calculator, QString::fromUtf8(c.keys));
-    EXPECT_EQ(calculator.DisplayText(), QString::fromUtf8(c.display)) << c.keys;
-    EXPECT_EQ(calculator.EqualCaption(), QString::fromUtf8(c.caption)) << c.keys;
-  }
+  });
 }
 
 // Ctrl+C puts the display on the clipboard; Ctrl+V shows the clipboard's number, trimmed, and a

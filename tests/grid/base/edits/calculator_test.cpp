@@ -1,6 +1,7 @@
 // The calculator worked with typed keys, clicks and the wheel, and the popup calculator of the
 // number edit opened by its drop-down button and closed with Enter.
 #include "grid/base/edits/calculator.h"
+#include "tests/grid/base/edits/calculator_fixture.h"
 #include "grid/base/edits/number_edit.h"
 #include "grid/base/tools/edit_button_control.h"
 #include "grid/base/tools/error_reporter.h"
@@ -20,11 +21,7 @@ using namespace velmora::grid;
 namespace {
 
 TEST(Calculator, KeySequences) {
-  const struct {
-    const char* keys;  // "\b" Backspace, "\r" Enter, "\x1b" Esc
-    const char* display;
-    const char* caption;
-  } cases[] = {
+  ExpectCalculatorKeys({
       {"200+10%", "220", "Ok"},
       {"200*10%", "20", "Ok"},
       {"200-50%=", "100", "Ok"},
@@ -51,14 +48,7 @@ TEST(Calculator, KeySequences) {
       {"1/3=", "0.333333333333333", "Ok"},
       {"99999999*99999999*99999=", "9.999899800002E20", "Ok"},
       {"1/99999999/99999=", "1.0000100101001E-13", "Ok"},
-  };
-  for (const auto& c : cases) {
-    TCalculatorX calculator;
-    calculator.show();
-    QTest::keyClicks(&calculator, QString::fromUtf8(c.keys));
-    EXPECT_EQ(calculator.DisplayText(), QString::fromUtf8(c.display)) << c.keys;
-    EXPECT_EQ(calculator.EqualCaption(), QString::fromUtf8(c.caption)) << c.keys;
-  }
+  });
 }
 
 TEST(Calculator, ClicksWheelAndLayout) {

@@ -516,6 +516,19 @@ class DateEditBound : public DateEditWindow {
     edit_->SetDataSource(&source_);
     edit_->SetDataField(QStringLiteral("Added"));
   }
+  // The focus moved on and the record posted: the field as the table then holds it.
+  QString LeaveAndPost() {
+    other_->setFocus();
+    ds_.Post();
+    return StoredAdded();
+  }
+  QString StoredAdded() { return db_.Text(QStringLiteral("SELECT Added FROM items WHERE ID = 1")); }
+  // Delete on the whole text, which empties the date.
+  void DeleteTheText() {
+    edit_->Body()->setFocus();
+    edit_->SelectAll();
+    QTest::keyClick(edit_->Body(), Qt::Key_Delete);
+  }
   SqliteTestDb db_;
   SqliteQueryDataSet ds_;
   DataSource source_;
@@ -526,16 +539,10 @@ TEST_F(DateEditBound, ADateOnlyFormatWrittenBackKeepsTheFieldsTime) {
   edit_->Body()->setFocus();
   edit_->SetSelection(8, 2);
   QTest::keyClicks(edit_->Body(), QStringLiteral("21"));
-  other_->setFocus();
-  ds_.Post();
-  EXPECT_EQ(db_.Text(QStringLiteral("SELECT Added FROM items WHERE ID = 1")), QStringLiteral("2026-03-21 13:05:09"));
+  EXPECT_EQ(LeaveAndPost(), QStringLiteral("2026-03-21 13:05:09"));
   // Delete empties the date; written back, the field is null.
-  edit_->Body()->setFocus();
-  edit_->SelectAll();
-  QTest::keyClick(edit_->Body(), Qt::Key_Delete);
-  other_->setFocus();
-  ds_.Post();
-  EXPECT_EQ(db_.Text(QStringLiteral("SELECT Added FROM items WHERE ID = 1")), QStringLiteral("<null>"));
+  DeleteTheText();
+  EXPECT_EQ(LeaveAndPost(), QStringLiteral("<null>"));
   EXPECT_TRUE(errors_.isEmpty()) << Errors();
 }
 
@@ -561,13 +568,9 @@ TEST_F(DateEditBound, AnUnmaskedTextThatIsNoDateIsRefusedAndKeepsTheFocus) {
   other_->setFocus();
   EXPECT_TRUE(errors_.isEmpty()) << Errors();
   ds_.Post();
-  EXPECT_EQ(db_.Text(QStringLiteral("SELECT Added FROM items WHERE ID = 1")), QStringLiteral("2026-03-21 08:30:00"));
-  edit_->Body()->setFocus();
-  edit_->SelectAll();
-  QTest::keyClick(edit_->Body(), Qt::Key_Delete);
-  other_->setFocus();
-  ds_.Post();
-  EXPECT_EQ(db_.Text(QStringLiteral("SELECT Added FROM items WHERE ID = 1")), QStringLiteral("<null>"));
+  EXPECT_EQ(StoredAdded(), QStringLiteral("2026-03-21 08:30:00"));
+  DeleteTheText();
+  EXPECT_EQ(LeaveAndPost(), QStringLiteral("<null>"));
 
   // Set by the program, such a text raises the same error.
   try {

@@ -17,14 +17,11 @@
 #include <memory>
 
 using namespace velmora::grid;
+using velmora::grid::testing::EditAboveGrid;
+using velmora::grid::testing::ReleaseButtonsHeldBeforeBarPress;
 using velmora::grid::testing::TestGrid;
 
 namespace bar_far_end_and_focus {
-
-void ReleaseButtonsHeldBeforeBarPress(QWidget* w) {
-  for (Qt::MouseButton held : {Qt::BackButton, Qt::ForwardButton, Qt::RightButton, Qt::MiddleButton, Qt::LeftButton})
-    if (QApplication::mouseButtons() & held) QTest::mouseRelease(w, held);
-}
 
 struct BarPressCase {
   Qt::FocusPolicy policy;
@@ -38,18 +35,11 @@ struct BarPressCase {
 void PressBarAndCheckFocus(const BarPressCase& c) {
   SCOPED_TRACE(::testing::Message() << "policy " << int(c.policy) << " edit focused " << c.editFocused << " bar "
                                     << int(c.bar));
-  std::unique_ptr<QStyle> classic{QStyleFactory::create("windows")};
-  QWidget window;
-  auto* layout = new QVBoxLayout(&window);
-  auto* edit = new QLineEdit(&window);
-  auto* grid = new TestGrid(&window);
-  grid->setStyle(classic.get());
+  EditAboveGrid bench;
+  auto& [classic, window, layout, edit, grid] = bench;
   grid->setFocusPolicy(c.policy);
   grid->SetRowCount(60);
   grid->SetColCount(30);
-  layout->addWidget(edit);
-  layout->addWidget(grid);
-  window.resize(400, 300);
   ASSERT_TRUE(velmora::ShowActive(&window));
   if (c.editFocused) {
     edit->setFocus();
@@ -79,7 +69,6 @@ void PressBarAndCheckFocus(const BarPressCase& c) {
 }  // namespace bar_far_end_and_focus
 using bar_far_end_and_focus::BarPressCase;
 using bar_far_end_and_focus::PressBarAndCheckFocus;
-using bar_far_end_and_focus::ReleaseButtonsHeldBeforeBarPress;
 
 // Row-select grids scroll across by pixels. After the bar's far end the last scrolling column
 // ends on the scrolling area's end (not under a contra column, no gap), and a further line step
@@ -150,17 +139,10 @@ TEST(GridBarPressFocus, ClickFocusGridLeavesTheFocusUnsetOnABarPress) {
 // A click on a cell still focuses a click-focus grid, and a bar press afterwards keeps the focus
 // in the grid (it had it before the press).
 TEST(GridBarPressFocus, ClickFocusGridFocusedByACellKeepsItOnABarPress) {
-  std::unique_ptr<QStyle> classic{QStyleFactory::create("windows")};
-  QWidget window;
-  auto* layout = new QVBoxLayout(&window);
-  auto* edit = new QLineEdit(&window);
-  auto* grid = new TestGrid(&window);
-  grid->setStyle(classic.get());
+  EditAboveGrid bench;
+  auto& [classic, window, layout, edit, grid] = bench;
   grid->setFocusPolicy(Qt::ClickFocus);
   grid->SetRowCount(60);
-  layout->addWidget(edit);
-  layout->addWidget(grid);
-  window.resize(400, 300);
   ASSERT_TRUE(velmora::ShowActive(edit));
   ReleaseButtonsHeldBeforeBarPress(grid->viewport());
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 60));

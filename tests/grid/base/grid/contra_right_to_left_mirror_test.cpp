@@ -13,6 +13,8 @@
 #include <memory>
 
 using namespace velmora::grid;
+using velmora::grid::testing::LayOutForMirror;
+using velmora::grid::testing::PixelsOffTheMirror;
 using velmora::grid::testing::TestGrid;
 
 namespace contra_right_to_left_mirror {
@@ -28,17 +30,8 @@ struct ContraConfig {
 QImage PaintedContra(const ContraConfig& c, Qt::LayoutDirection direction) {
   std::unique_ptr<QStyle> classic{QStyleFactory::create("windows")};
   TestGrid g;
-  g.setStyle(classic.get());
-  g.setLayoutDirection(direction);
-  g.SetColCount(10);
-  g.SetRowCount(c.rows);
-  g.SetContraColCount(c.contraCols);
-  g.SetContraRowCount(c.contraRows);
-  g.SetGridLineWidth(c.lineWidth);
-  g.SetFlat(c.flat);
-  for (int col = 0; col < 10 + c.contraCols; ++col) g.SetColWidths(col, 43 + col % 5 * 6);
+  LayOutForMirror(g, classic.get(), direction, {10, c.rows, c.contraCols, c.contraRows, c.lineWidth, c.flat, 43, 5, 6});
   g.SetOptions((g.GridOptions() & ~c.removed) | c.added);
-  g.setFocusPolicy(Qt::NoFocus);
   g.resize(430, 240);
   g.show();
   QApplication::processEvents();
@@ -70,13 +63,8 @@ void ExpectPaintedMirror(const ContraConfig& c) {
   QPoint unpainted;
   EXPECT_EQ(Unpainted(ltr, unpainted), 0) << "left to right, first at " << unpainted.x() << "," << unpainted.y();
   EXPECT_EQ(Unpainted(rtl, unpainted), 0) << "right to left, first at " << unpainted.x() << "," << unpainted.y();
-  const QImage mirrored = ltr.mirrored(true, false);
-  int differing = 0;
   QPoint first;
-  for (int y = 0; y < rtl.height(); ++y)
-    for (int x = 0; x < rtl.width(); ++x)
-      if (rtl.pixel(x, y) != mirrored.pixel(x, y) && differing++ == 0) first = QPoint(x, y);
-  EXPECT_EQ(differing, 0) << "first at " << first.x() << "," << first.y();
+  EXPECT_EQ(PixelsOffTheMirror(ltr, rtl, first), 0) << "first at " << first.x() << "," << first.y();
 }
 
 }  // namespace contra_right_to_left_mirror

@@ -22,12 +22,23 @@
 using namespace velmora::grid;
 using velmora::grid::testing::Grab;
 using velmora::grid::testing::ScreenPixelsOffAFullPaint;
+using velmora::grid::testing::EditAboveGrid;
+using velmora::grid::testing::ReleaseButtonsHeldBeforeBarPress;
 using velmora::grid::testing::TestGrid;
 
 namespace {
 
+// Four columns over 25 rows of several heights that scroll by pixels, beside contra rows, sized
+// 300 by 230 and not yet shown.
 class PixelRowsGrid : public TestGrid {
  public:
+  explicit PixelRowsGrid(int contraRows) {
+    SetColCount(4);
+    SetRowCount(25);
+    SetContraRowCount(contraRows);
+    for (int row = 0; row < 25; ++row) SetRowHeights(row, 19 + row % 4 * 3);
+    resize(300, 230);
+  }
   bool IsSmoothVertScroll() override { return true; }
 };
 
@@ -49,12 +60,7 @@ int LastRowEnd(TestGrid& g) {
 TEST(GridPixelRows, WheelAndBarScrollByPixelsBesideContraRows) {
   for (int contraRows : {0, 1}) {
     SCOPED_TRACE(::testing::Message() << "contra rows " << contraRows);
-    PixelRowsGrid g;
-    g.SetColCount(4);
-    g.SetRowCount(25);
-    g.SetContraRowCount(contraRows);
-    for (int row = 0; row < 25; ++row) g.SetRowHeights(row, 19 + row % 4 * 3);
-    g.resize(300, 230);
+    PixelRowsGrid g(contraRows);
     g.show();
     QApplication::processEvents();
     const TGridDrawInfoX info = g.CalcDrawInfo();
@@ -90,17 +96,10 @@ TEST(GridPixelRows, WheelAndBarScrollByPixelsBesideContraRows) {
 TEST(GridScrollFocus, PressOnAScrollBarFocusesTheGrid) {
   for (Qt::Orientation bar : {Qt::Vertical, Qt::Horizontal}) {
     SCOPED_TRACE(bar == Qt::Vertical ? "vertical" : "horizontal");
-    std::unique_ptr<QStyle> classic{QStyleFactory::create("windows")};
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* edit = new QLineEdit(&window);
-    auto* grid = new TestGrid(&window);
-    grid->setStyle(classic.get());
+    EditAboveGrid bench;
+    auto& [classic, window, layout, edit, grid] = bench;
     grid->SetColCount(20);
     grid->SetRowCount(60);
-    layout->addWidget(edit);
-    layout->addWidget(grid);
-    window.resize(400, 300);
     EXPECT_TRUE(velmora::ShowActive(edit));
     ASSERT_EQ(window.focusWidget(), edit);
     QScrollBar* sb = bar == Qt::Vertical ? grid->verticalScrollBar() : grid->horizontalScrollBar();
@@ -109,9 +108,7 @@ TEST(GridScrollFocus, PressOnAScrollBarFocusesTheGrid) {
     const QPoint arrow = bar == Qt::Vertical ? QPoint(sb->width() / 2, sb->height() - 4)
                                              : QPoint(sb->width() - 4, sb->height() / 2);
     const int before = sb->value();
-    // Buttons an earlier test left held would turn this press into a chord the bar ignores.
-    for (Qt::MouseButton held : {Qt::BackButton, Qt::ForwardButton, Qt::RightButton, Qt::MiddleButton, Qt::LeftButton})
-      if (QApplication::mouseButtons() & held) QTest::mouseRelease(sb, held);
+    ReleaseButtonsHeldBeforeBarPress(sb);
     QTest::mouseClick(sb, Qt::LeftButton, Qt::NoModifier, arrow);
     QApplication::processEvents();
     EXPECT_GT(sb->value(), before);
@@ -176,12 +173,7 @@ namespace {
 TEST(GridPixelRows, DownAndUpKeysBringTheCurrentRowWholeIntoView) {
   for (int contraRows : {0, 1}) {
     SCOPED_TRACE(::testing::Message() << "contra rows " << contraRows);
-    PixelRowsGrid g;
-    g.SetColCount(4);
-    g.SetRowCount(25);
-    g.SetContraRowCount(contraRows);
-    for (int row = 0; row < 25; ++row) g.SetRowHeights(row, 19 + row % 4 * 3);
-    g.resize(300, 230);
+    PixelRowsGrid g(contraRows);
     EXPECT_TRUE(velmora::ShowActive(&g));
     for (int row = 2; row < 25; ++row) {
       QTest::keyClick(&g, Qt::Key_Down);

@@ -138,22 +138,13 @@ TEST(GridMouseShift, ShiftPressExtendsFromTheCurrentCell) {
 
 #include "grid/base/edits/inplace_edit.h"
 #include "grid/base/tools/popup_month_calendar.h"
+#include "tests/grid/base/calendar_owner.h"
 
 #include <QTableView>
 #include <QToolButton>
 #include <QWheelEvent>
 
 namespace {
-
-struct CalendarOwner : QWidget, velmora::grid::IComboEditX {
-  CalendarOwner() : calendar(new TPopupMonthCalendarX(this)) {}
-  void CloseUp(bool accept) override {
-    closes.push_back({accept, calendar->Date()});
-    calendar->hide();
-  }
-  TPopupMonthCalendarX* calendar;
-  std::vector<std::pair<bool, QDate>> closes;
-};
 
 struct OpenCalendar {
   CalendarOwner owner;
@@ -258,11 +249,7 @@ QRect ThumbOnScreen(QScrollBar* bar) {
 // its last columns.
 TEST(GridScrollRightToLeft, RightToLeftThumbSitsWhereTheShownColumnsAre) {
   velmora::grid::testing::TestGrid g;
-  g.setLayoutDirection(Qt::RightToLeft);
-  g.SetColCount(20);
-  g.resize(400, 200);
-  g.show();
-  QApplication::processEvents();
+  velmora::grid::testing::ShowTwentyColumnsRightToLeft(g);
   QScrollBar* bar = g.horizontalScrollBar();
   ASSERT_TRUE(bar->isVisible());
   ASSERT_EQ(g.LeftCol(), 1);

@@ -13,6 +13,8 @@
 
 using namespace velmora::grid;
 using velmora::grid::testing::Grab;
+using velmora::grid::testing::LayOutForMirror;
+using velmora::grid::testing::PixelsOffTheMirror;
 using velmora::grid::testing::TestGrid;
 
 namespace right_to_left_mirror {
@@ -27,22 +29,12 @@ struct Config {
 QImage Painted(const Config& c, Qt::LayoutDirection direction) {
   std::unique_ptr<QStyle> classic{QStyleFactory::create("windows")};
   TestGrid g;
-  g.setStyle(classic.get());
-  g.setLayoutDirection(direction);
-  g.SetColCount(12);
-  g.SetRowCount(c.rows);
+  LayOutForMirror(g, classic.get(), direction, {12, c.rows, c.contraCols, c.contraRows, c.lineWidth, c.flat, 41, 6, 5});
   g.SetFixedCols(c.fixedCols);
   g.SetFrozenColCount(c.frozenCols);
   g.SetFixedRows(c.fixedRows);
   g.SetFrozenRowCount(c.frozenRows);
-  g.SetContraColCount(c.contraCols);
-  g.SetContraRowCount(c.contraRows);
-  g.SetGridLineWidth(c.lineWidth);
-  g.SetFlat(c.flat);
-  for (int col = 0; col < 12 + c.contraCols; ++col) g.SetColWidths(col, 41 + col % 6 * 5);
   if (c.extendLines) g.SetOptions(g.GridOptions() | goExtendVertLines);
-  // No focus frame: its dotted pattern has a phase of its own.
-  g.setFocusPolicy(Qt::NoFocus);
   g.resize(450, 260);
   if (c.scrolledPixels > 0) g.SetOptions(g.GridOptions() | goRowSelect);
   g.show();
@@ -60,13 +52,8 @@ void ExpectMirror(const Config& c) {
   const QImage ltr = Painted(c, Qt::LeftToRight);
   const QImage rtl = Painted(c, Qt::RightToLeft);
   ASSERT_EQ(ltr.size(), rtl.size());
-  const QImage mirrored = ltr.mirrored(true, false);
-  int differing = 0;
   QPoint first;
-  for (int y = 0; y < rtl.height(); ++y)
-    for (int x = 0; x < rtl.width(); ++x)
-      if (rtl.pixel(x, y) != mirrored.pixel(x, y) && differing++ == 0) first = QPoint(x, y);
-  EXPECT_EQ(differing, 0) << "first at " << first.x() << "," << first.y();
+  EXPECT_EQ(PixelsOffTheMirror(ltr, rtl, first), 0) << "first at " << first.x() << "," << first.y();
 }
 
 TEST(GridRightToLeft, PaintsTheExactMirrorImage) {

@@ -20,6 +20,8 @@
 #include <memory>
 
 using namespace velmora::grid;
+using velmora::grid::testing::EditAboveGrid;
+using velmora::grid::testing::ReleaseButtonsHeldBeforeBarPress;
 using velmora::grid::testing::TestGrid;
 
 namespace scroll_side_effects {
@@ -69,22 +71,13 @@ TEST(GridScrollSideEffects, WheelMovesTheAnchorWithTheCurrentRow) {
 TEST(GridScrollSideEffects, OnlyATabStopTakesTheFocusFromABarPress) {
   for (Qt::FocusPolicy policy : {Qt::StrongFocus, Qt::ClickFocus}) {
     SCOPED_TRACE(int(policy));
-    std::unique_ptr<QStyle> classic{QStyleFactory::create("windows")};
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* edit = new QLineEdit(&window);
-    auto* grid = new TestGrid(&window);
-    grid->setStyle(classic.get());
+    EditAboveGrid bench;
+    auto& [classic, window, layout, edit, grid] = bench;
     grid->setFocusPolicy(policy);
     grid->SetRowCount(60);
-    layout->addWidget(edit);
-    layout->addWidget(grid);
-    window.resize(400, 300);
     EXPECT_TRUE(velmora::ShowActive(edit));
     QScrollBar* sb = grid->verticalScrollBar();
-    // Buttons an earlier test left held would turn this press into a chord the bar ignores.
-    for (Qt::MouseButton held : {Qt::BackButton, Qt::ForwardButton, Qt::RightButton, Qt::MiddleButton, Qt::LeftButton})
-      if (QApplication::mouseButtons() & held) QTest::mouseRelease(sb, held);
+    ReleaseButtonsHeldBeforeBarPress(sb);
     QTest::mouseClick(sb, Qt::LeftButton, Qt::NoModifier, QPoint(sb->width() / 2, sb->height() - 4));
     QApplication::processEvents();
     EXPECT_GT(grid->TopRow(), grid->FixedRows());

@@ -211,11 +211,7 @@ TEST(GridScroll, ACellWhoseRunFillsTheAreaToItsLastLineIsShownFromTheRunsFirstCe
 
 TEST(GridScroll, RightToLeftMirrorsTheHorizontalBar) {
   TestGrid g;
-  g.setLayoutDirection(Qt::RightToLeft);
-  g.SetColCount(20);
-  g.resize(400, 200);
-  g.show();
-  QApplication::processEvents();
+  velmora::grid::testing::ShowTwentyColumnsRightToLeft(g);
   QScrollBar* bar = g.horizontalScrollBar();
   ASSERT_EQ(bar->maximum(), 127);
   // At the start the thumb sits at the right, where the first columns are.

@@ -29,22 +29,12 @@ QImage Grab(TDBGridX& grid) {
 
 QRgb Rgb(TDBGridX& grid, TColor color) { return grid.Resolve(color).rgb(); }
 
-class CellPainting : public ::testing::Test {
+class CellPainting : public ShownNameAndPrice {
  protected:
   void SetUp() override {
-    ShowGrid(grid, d.source, 520, 300);
-    d.items.Open();
-    name = grid.GetFieldColumns(QStringLiteral("Name"));
-    price = grid.GetFieldColumns(QStringLiteral("Price"));
-    name->SetWidth(150);
-    QApplication::processEvents();
+    ShowNameAndPrice(520, 300);
   }
-  QRect Cell(TColumnX* column, int row) { return grid.CellRect(grid.IndicatorOffset() + column->Index(), row); }
 
-  GridDb d{30};
-  RecordingGrid grid;
-  TColumnX* name = nullptr;
-  TColumnX* price = nullptr;
 };
 
 TEST_F(CellPainting, EvenAndOddRowsTakeTheirColoursOnlyInGridColouredColumns) {

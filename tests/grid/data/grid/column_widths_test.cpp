@@ -17,12 +17,7 @@ namespace velmora::grid {
 namespace {
 
 TEST(ColumnFitting, SharesByBaseWidthWithinLimits) {
-  struct Case {
-    const char* what;
-    std::vector<ColumnFitX> columns;
-    int client, minTotal, deductions;
-    std::vector<int> expected;
-  } cases[] = {
+  ExpectFittedWidths({
       {"the last takes the rounding rest", {{0, 100}, {0, 100}, {0, 100}}, 301, 0, 0, {100, 100, 101}},
       {"by weight", {{0, 100}, {0, 300}}, 400, 0, 0, {100, 300}},
       {"deductions first", {{0, 100}, {0, 100}}, 212, 0, 12, {100, 100}},
@@ -37,8 +32,7 @@ TEST(ColumnFitting, SharesByBaseWidthWithinLimits) {
       {"no room", {{0, 100}, {0, 100}}, 10, 0, 30, {0, 0}},
       // Rounded up to 488 of 487 with the last column at 0: the pixel comes off the one before.
       {"a rest the last cannot give", {{0, 300}, {0, 300}, {0, 1284}, {0, 0}}, 487, 0, 0, {78, 78, 331, 0}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(FitColumnWidthsX(c.columns, c.client, c.minTotal, c.deductions), c.expected) << c.what;
+  });
 }
 
 TEST(ColumnFitting, ScalingKeepsTheTotalExact) {

@@ -111,6 +111,16 @@ TEST(FittedContraColumns, ABorderDraggedBeforeTheContraColumnIsTakenFromIt) {
   }
 }
 
+// The grid shown 437 by 220 with its columns fitted, beside the bar's extra panel shown without
+// items.
+void ShowFittedBesideAnEmptyPanel(RecordingGrid& grid, GridDb& d) {
+  grid.HorzScrollBar().ExtraPanel().SetVisible(true);
+  grid.HorzScrollBar().ExtraPanel().SetVisibleItems(0);
+  ShowGrid(grid, d.source, 437, 220);
+  grid.SetAutoFitColWidths(true);
+  QApplication::processEvents();
+}
+
 // In panel mode the right band is there only while the vertical panel bar can move: with three
 // records it is 0 and the fitted columns reach the client's edge; with many it comes, and the
 // columns end where it begins.
@@ -120,11 +130,7 @@ TEST(FittedPanelBand, TheColumnsFollowTheRightBandComingAndGoing) {
     GridDb d(records);
     d.items.Open();
     RecordingGrid grid;
-    grid.HorzScrollBar().ExtraPanel().SetVisible(true);
-    grid.HorzScrollBar().ExtraPanel().SetVisibleItems(0);
-    ShowGrid(grid, d.source, 437, 220);
-    grid.SetAutoFitColWidths(true);
-    QApplication::processEvents();
+    ShowFittedBesideAnEmptyPanel(grid, d);
     const int band = grid.OutBoundaryData().RightIndent();
     if (records == 3) {
       EXPECT_EQ(band, 0);
@@ -139,11 +145,7 @@ TEST(FittedPanelBand, TheColumnsFollowTheRightBandComingAndGoing) {
   GridDb d(3);
   d.items.Open();
   RecordingGrid grid;
-  grid.HorzScrollBar().ExtraPanel().SetVisible(true);
-  grid.HorzScrollBar().ExtraPanel().SetVisibleItems(0);
-  ShowGrid(grid, d.source, 437, 220);
-  grid.SetAutoFitColWidths(true);
-  QApplication::processEvents();
+  ShowFittedBesideAnEmptyPanel(grid, d);
   ASSERT_EQ(grid.OutBoundaryData().RightIndent(), 0);
   d.items.Close();
   d.db.Exec(QStringLiteral("INSERT INTO items SELECT ID + 100, Name, Price, Qty FROM items"));
@@ -240,23 +242,14 @@ TEST(FittingOnAndOff, StartsAtTheFirstScrollableColumnAndGivesTheWidthsBack) {
 // give because of its minimum comes off the columns before it; a column capped by its maximum is
 // held at it and the others share the rest in a further round.
 TEST(FittedShares, TheRoundingRestNeverOvershootsTheSpace) {
-  struct Case {
-    const char* what;
-    std::vector<ColumnFitX> columns;
-    int client, minTotal, deductions;
-    std::vector<int> expected;
-  } cases[] = {
+  ExpectFittedWidths({
       {"rest to the last", {{0, 100, 0, 0, true}, {0, 100, 0, 0, true}, {0, 100, 0, 0, true}}, 301, 0, 0, {100, 100, 101}},
       // 2 * 1/3 rounds to 1 each: 3 in 2; the last is held at its minimum 1, the one before gives.
       {"last held at its minimum", {{0, 1, 0, 0, true}, {0, 1, 0, 0, true}, {0, 1, 1, 0, true}}, 2, 0, 0, {1, 0, 1}},
       {"capped column", {{0, 100, 0, 60, true}, {0, 100, 0, 0, true}, {0, 100, 0, 0, true}}, 300, 0, 0, {60, 120, 120}},
       {"a fixed column last keeps its width", {{0, 1, 0, 0, true}, {0, 1, 0, 0, true}, {50, 0, 0, 0, false}}, 53, 0, 0, {2, 1, 50}},
       {"minimum total above the client", {{0, 100, 0, 0, true}, {0, 100, 0, 0, true}}, 100, 301, 1, {150, 150}},
-  };
-  for (const Case& c : cases) {
-    const std::vector<int> w = FitColumnWidthsX(c.columns, c.client, c.minTotal, c.deductions);
-    EXPECT_EQ(w, c.expected) << c.what;
-  }
+  });
 }
 
 }  // namespace

@@ -13,26 +13,14 @@ namespace velmora::grid {
 namespace {
 
 TEST(FocusShownEditButtons, AppearAndVanishWithTheGridsFocus) {
-  GridDb d{4};
-  QWidget window;
-  auto* layout = new QVBoxLayout(&window);
-  auto* grid = new RecordingGrid;
-  auto* other = new QLineEdit;
-  layout->addWidget(grid);
-  layout->addWidget(other);
-  window.resize(500, 260);
-  grid->SetDataSource(&d.source);
-  d.items.Open();
+  GridAboveALineEdit bench(4, 260);
+  auto& [d, window, grid, other] = bench;
   TColumnX* name = grid->GetColumn(1);
   name->SetWidth(160);
   name->SetButtonStyle(cbsEllipsis);
   name->SetAlwaysShowEditButton(true);
   grid->SetEditButtonsShowOptions(sebShowOnlyWhenGridActiveX);
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  window.activateWindow();
-  QApplication::setActiveWindow(&window);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  ASSERT_TRUE(ShowActive(&window));
   const QColor base = grid->palette().color(QPalette::Base);
   // The right end of Name's cell on a row that is neither current nor hot.
   const auto buttonStrip = [&] {

@@ -141,13 +141,8 @@ TEST(FreedLookupFields, ADatasetReopenedUnheardIsReadThroughItsNewFields) {
     kinds.Open();
     d.items.Open();
     RecordingGrid grid;
-    for (const char* name : {"ID", "Qty"}) grid.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(name));
-    TColumnX* kind = grid.GetColumn(1);
+    TColumnX* kind = AddIdAndKindColumns(grid, kinds);
     TDBLookupDataX& lookup = kind->LookupParams();
-    lookup.SetKeyFieldNames(QStringLiteral("Qty"));
-    lookup.SetLookupDataSet(&kinds);
-    lookup.SetLookupKeyFieldNames(QStringLiteral("Code"));
-    lookup.SetLookupDisplayFieldName(QStringLiteral("Title"));
     ShowGrid(grid, d.source, 400, 220);
     grid.setFocus();
     ASSERT_TRUE(lookup.GetLookupActive());
@@ -168,13 +163,7 @@ TEST(FreedLookupFields, ADatasetReopenedUnheardIsReadThroughItsNewFields) {
     EXPECT_EQ(lookup.GetKeyFields().front(), d.items.FieldByName(QStringLiteral("Qty")));
 
     // The user goes to the lookup cell, opens its editor and steps to the next value.
-    const QRect cell = grid.CellRect(grid.IndicatorOffset() + 1, grid.TitleOffset());
-    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-    QTest::keyClick(&grid, Qt::Key_F2);
-    QApplication::processEvents();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::ControlModifier);
-    QApplication::processEvents();
-    grid.viewport()->grab();
+    StepTheFirstKind(grid);
     // Another title of the lookup list: the step walked the reopened list.
     const QString stepped = kind->GetDisplayText();
     EXPECT_NE(stepped, QStringLiteral("水果™"));

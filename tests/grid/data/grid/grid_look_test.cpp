@@ -49,23 +49,13 @@ void MoveMouse(QWidget* w, QPoint at) {
   QApplication::processEvents();
 }
 
-class GridLook : public ::testing::Test {
+class GridLook : public ShownNameAndPrice {
  protected:
   void Show(int width = 520, int height = 260) {
-    ShowGrid(grid, d.source, width, height);
-    d.items.Open();
-    name = grid.GetFieldColumns(QStringLiteral("Name"));
-    price = grid.GetFieldColumns(QStringLiteral("Price"));
-    name->SetWidth(150);
-    QApplication::processEvents();
+    ShowNameAndPrice(width, height);
   }
-  QRect Cell(TColumnX* column, int row) { return grid.CellRect(grid.IndicatorOffset() + column->Index(), row); }
   QRgb Rgb(TColor color) { return grid.Resolve(color).rgb(); }
 
-  GridDb d{30};
-  RecordingGrid grid;
-  TColumnX* name = nullptr;
-  TColumnX* price = nullptr;
 };
 
 TEST_F(GridLook, SelectedRowsShowTheStylesPanelAsOneBandOnlyUnderVisualStyles) {

@@ -78,26 +78,16 @@ bool Repaints(QWidget* widget, Change change) {
   return QTest::qWaitFor([&] { return paints.count > 0; });
 }
 
-class GridParams : public ::testing::Test {
+class GridParams : public ShownNameAndPrice {
  protected:
   void Show(int footers = 0) {
     grid.SetFooterRowCount(footers);
-    ShowGrid(grid, d.source, 520, 300);
-    d.items.Open();
-    name = grid.GetFieldColumns(QStringLiteral("Name"));
-    price = grid.GetFieldColumns(QStringLiteral("Price"));
-    name->SetWidth(150);
-    QApplication::processEvents();
+    ShowNameAndPrice(520, 300);
   }
-  QRect Cell(TColumnX* column, int row) { return grid.CellRect(grid.IndicatorOffset() + column->Index(), row); }
   QRect Indicator(int row) { return grid.CellRect(0, row); }
   int FooterRow(int i) { return grid.RowCount() + i; }
 
   ClassicLook classic;
-  GridDb d{30};
-  RecordingGrid grid;
-  TColumnX* name = nullptr;
-  TColumnX* price = nullptr;
 };
 
 TEST_F(GridParams, TitlesAndFootersKeepToTheGridFontUntilGivenTheirOwn) {

@@ -175,11 +175,7 @@ TEST(TreeRowsPainting, HiddenDuplicatesCompareTheRowShownAbove) {
   RecordingGrid& grid = tree.grid;
   ASSERT_TRUE(grid.TreeShown());
   // The keypad's + opens node 1, then node 4 below it.
-  grid.setFocus();
-  QTest::keyClick(&grid, Qt::Key_Plus, Qt::KeypadModifier);
-  QTest::keyClick(&grid, Qt::Key_Down);
-  QTest::keyClick(&grid, Qt::Key_Plus, Qt::KeypadModifier);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return grid.GetRecordRowCount() == 6; }));
+  ASSERT_TRUE(tree.OpenFirstRootAndItsFirstNode(6));
   TColumnX* tag = grid.GetColumn(1);
   tag->SetHideDuplicates(true);
   QApplication::processEvents();

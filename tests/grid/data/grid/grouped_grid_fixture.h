@@ -148,6 +148,18 @@ class GroupingPanelGrid : public InMemoryTableGrid {
     Grouping().SetActive(true);
     QApplication::processEvents();
   }
+  // Groups by Cat, then Sub, hides the Cat column and presses the mouse on the Cat box; returns
+  // where the Sub box stands.
+  QRect PressTheCatBoxBeforeSub() {
+    Group("Cat");
+    Group("Sub");
+    Column("Cat")->SetVisible(false);
+    QApplication::processEvents();
+    const QPoint cat = grid_.GroupingPanelBoxRect(0).center();
+    const QRect sub = grid_.GroupingPanelBoxRect(1);
+    QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, cat);
+    return sub;
+  }
   QStringList LevelNames() {
     QStringList names;
     for (int i = 0; i < Grouping().ActiveGroupLevelsCount(); ++i)
@@ -176,6 +188,16 @@ struct TagTreeGrid {
     ds.Open();
     ds.SetTreeMode(QStringLiteral("ID"), QStringLiteral("Parent"));
     ShowGrid(grid, source, 500, 240);
+  }
+
+  // Focuses the grid and opens the first root, then the first node below it, with the keypad's
+  // plus; true once `rows` rows show.
+  bool OpenFirstRootAndItsFirstNode(int rows) {
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Plus, Qt::KeypadModifier);
+    QTest::keyClick(&grid, Qt::Key_Down);
+    QTest::keyClick(&grid, Qt::Key_Plus, Qt::KeypadModifier);
+    return QTest::qWaitFor([&] { return grid.GetRecordRowCount() == rows; });
   }
 
   TMemTableDataX data;

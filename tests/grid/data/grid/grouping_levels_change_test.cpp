@@ -37,6 +37,14 @@ class GroupingLevelsChange : public InMemoryTableGrid {
   IGroupColumnX* By(const char* field) {
     return Grouping().GroupColumnOf(grid_.GetFieldColumns(QString::fromLatin1(field)));
   }
+  // Asserts: call under ASSERT_NO_FATAL_FAILURE.
+  void GroupByCatThenSub() {
+    Grouping().AddGroupLevel(By("Cat"));
+    Grouping().AddGroupLevel(By("Sub"));
+    Grouping().SetActive(true);
+    QApplication::processEvents();
+    ASSERT_EQ(Rows(), "a x #1 #4 y #2 b x #3");
+  }
   bool InTree(const TGroupDataTreeNodeX* node) {
     std::set<const TGroupDataTreeNodeX*> live;
     for (auto* n = static_cast<TGroupDataTreeNodeX*>(Tree().GetFirst()); n; n = Tree().NextNode(n)) live.insert(n);
@@ -59,11 +67,7 @@ TEST_F(GroupingLevelsChange, ALevelWithoutColumnTakesNoDepth) {
 // first level's groups stay (b still collapsed), the current row moves to a live row, and keys
 // go on from there.
 TEST_F(GroupingLevelsChange, ChangingTheLowerLevelKeepsTheUpperGroupsAndALiveCurrentRow) {
-  Grouping().AddGroupLevel(By("Cat"));
-  Grouping().AddGroupLevel(By("Sub"));
-  Grouping().SetActive(true);
-  QApplication::processEvents();
-  ASSERT_EQ(Rows(), "a x #1 #4 y #2 b x #3");
+  ASSERT_NO_FATAL_FAILURE(GroupByCatThenSub());
   TGroupDataTreeNodeX* groupA = Flat(0);
   TGroupDataTreeNodeX* groupB = Flat(6);
   groupB->SetExpanded(false);
@@ -95,11 +99,7 @@ TEST_F(GroupingLevelsChange, ChangingTheLowerLevelKeepsTheUpperGroupsAndALiveCur
 // A level's sort order changed: only that level's groups turn round; the upper groups keep their
 // order and expanded state, the current record keeps its row.
 TEST_F(GroupingLevelsChange, ALevelsSortOrderTurnsOnlyItsOwnGroups) {
-  Grouping().AddGroupLevel(By("Cat"));
-  Grouping().AddGroupLevel(By("Sub"));
-  Grouping().SetActive(true);
-  QApplication::processEvents();
-  ASSERT_EQ(Rows(), "a x #1 #4 y #2 b x #3");
+  ASSERT_NO_FATAL_FAILURE(GroupByCatThenSub());
   TGroupDataTreeNodeX* groupA = Flat(0);
   TGroupDataTreeNodeX* groupB = Flat(6);
   groupB->SetExpanded(false);

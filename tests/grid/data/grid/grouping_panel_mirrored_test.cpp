@@ -88,14 +88,8 @@ TEST_F(MirroredGroupingPanel, TheDropMarkerStandsInTheGapTheDropTakes) {
 
 // A box is pressed, clicked and dragged where it is painted: the mirrored rectangle.
 TEST_F(MirroredGroupingPanel, BoxesAreClickedAndDraggedWhereTheyArePainted) {
-  Group("Cat");
-  Group("Sub");
-  Column("Cat")->SetVisible(false);
-  QApplication::processEvents();
   // Dragged past the second box (to its left on screen): the levels change places.
-  const QPoint cat = grid_.GroupingPanelBoxRect(0).center();
-  const QRect sub = grid_.GroupingPanelBoxRect(1);
-  QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, cat);
+  const QRect sub = PressTheCatBoxBeforeSub();
   ASSERT_EQ(grid_.GridMouseState(), TCustomDBGridX::MouseStateX::GroupingPanelDrag);
   const QPoint past(sub.left() - 4, sub.top() + 2);
   QTest::mouseMove(View(), past);

@@ -361,14 +361,8 @@ TEST_F(GroupingPanelTest, AColumnTheCentreCannotSortIsRefusedAndNothingChanges) 
 }
 
 TEST_F(GroupingPanelTest, ABoxDraggedWithinReordersAndDraggedOutUngroups) {
-  Group("Cat");
-  Group("Sub");
-  Column("Cat")->SetVisible(false);
-  QApplication::processEvents();
   // Without title buttons a press on a box starts dragging it.
-  const QPoint cat = grid_.GroupingPanelBoxRect(0).center();
-  const QRect sub = grid_.GroupingPanelBoxRect(1);
-  QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, cat);
+  const QRect sub = PressTheCatBoxBeforeSub();
   EXPECT_EQ(grid_.GridMouseState(), TCustomDBGridX::MouseStateX::GroupingPanelDrag);
   const QPoint after(sub.right() + 4, sub.top() + 2);
   QTest::mouseMove(View(), after);

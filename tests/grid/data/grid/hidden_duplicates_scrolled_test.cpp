@@ -145,11 +145,7 @@ TEST(TreeRowsFolding, HiddenDuplicatesFollowTheFoldedNode) {
   TagTreeGrid tree({"x", "q", "x", "y", "y"}, {0, 0, 1, 1, 3});
   RecordingGrid& grid = tree.grid;
   ASSERT_TRUE(grid.TreeShown());
-  grid.setFocus();
-  QTest::keyClick(&grid, Qt::Key_Plus, Qt::KeypadModifier);
-  QTest::keyClick(&grid, Qt::Key_Down);
-  QTest::keyClick(&grid, Qt::Key_Plus, Qt::KeypadModifier);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return grid.GetRecordRowCount() == 5; }));
+  ASSERT_TRUE(tree.OpenFirstRootAndItsFirstNode(5));
   TColumnX* tag = grid.GetColumn(1);
   tag->SetHideDuplicates(true);
   const auto shown = [&](qint64 id) {

@@ -28,13 +28,7 @@ struct LookupGridFixture {
     kinds.SetSql(QStringLiteral("SELECT Code, Title FROM kinds ORDER BY Code"));
     kinds.Open();
     d.items.Open();
-    for (const char* name : {"ID", "Qty"}) grid.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(name));
-    kind = grid.GetColumn(1);
-    TDBLookupDataX& lookup = kind->LookupParams();
-    lookup.SetKeyFieldNames(QStringLiteral("Qty"));
-    lookup.SetLookupDataSet(&kinds);
-    lookup.SetLookupKeyFieldNames(QStringLiteral("Code"));
-    lookup.SetLookupDisplayFieldName(QStringLiteral("Title"));
+    kind = AddIdAndKindColumns(grid, kinds);
     ShowGrid(grid, d.source, 400, 220);
   }
   ~LookupGridFixture() {
@@ -159,13 +153,8 @@ TEST(LookupFieldsReopened, AFreedLookupDatasetLeavesTheColumnWithoutTitles) {
     kinds->Open();
     d.items.Open();
     RecordingGrid grid;
-    for (const char* name : {"ID", "Qty"}) grid.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(name));
-    TColumnX* kind = grid.GetColumn(1);
+    TColumnX* kind = AddIdAndKindColumns(grid, *kinds);
     TDBLookupDataX& lookup = kind->LookupParams();
-    lookup.SetKeyFieldNames(QStringLiteral("Qty"));
-    lookup.SetLookupDataSet(kinds.get());
-    lookup.SetLookupKeyFieldNames(QStringLiteral("Code"));
-    lookup.SetLookupDisplayFieldName(QStringLiteral("Title"));
     ShowGrid(grid, d.source, 400, 220);
     grid.setFocus();
     ASSERT_EQ(kind->GetDisplayText(), QStringLiteral("水果"));
@@ -180,13 +169,7 @@ TEST(LookupFieldsReopened, AFreedLookupDatasetLeavesTheColumnWithoutTitles) {
     EXPECT_EQ(kind->GetDisplayText(), QStringLiteral("1"));
     EXPECT_FALSE(lookup.GetLookupActive());
     EXPECT_EQ(lookup.GetLookupDataSet(), nullptr);
-    const QRect cell = grid.CellRect(grid.IndicatorOffset() + 1, grid.TitleOffset());
-    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-    QTest::keyClick(&grid, Qt::Key_F2);
-    QApplication::processEvents();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::ControlModifier);
-    QApplication::processEvents();
-    grid.viewport()->grab();
+    StepTheFirstKind(grid);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     d.items.Close();
   }

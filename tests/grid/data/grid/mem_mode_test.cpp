@@ -710,11 +710,7 @@ TEST_F(MemModeTest, LookupCellsFollowTheLookupDataAndTheRecords) {
   Open(8, 400, 300);
   grid.GetColumn(1)->SetWidth(80);
   TColumnX* kind = grid.GetColumn(2);
-  TDBLookupDataX& lookup = kind->LookupParams();
-  lookup.SetKeyFieldNames(QStringLiteral("Kind"));
-  lookup.SetLookupDataSet(&kinds);
-  lookup.SetLookupKeyFieldNames(QStringLiteral("Code"));
-  lookup.SetLookupDisplayFieldName(QStringLiteral("Title"));
+  TDBLookupDataX& lookup = ShowTitlesOf(kind, "Kind", kinds);
   ASSERT_TRUE(lookup.GetLookupActive());
   QApplication::processEvents();
 

@@ -32,12 +32,8 @@ void CheckSelectedFooter(const std::vector<FooterCase>& cases) {
   grid.setFocus();
   QApplication::processEvents();
   TColumnX* price = grid.GetFieldColumns(QStringLiteral("Price"));
-  const auto cell = [&](int row) { return grid.CellRect(grid.IndicatorOffset() + price->Index(), row); };
-  const QRect title = cell(0);
-  QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(title.center().x(), title.bottom() - 2));
+  const auto [title, footer, dark] = SelectByTitle(grid, price);
   ASSERT_EQ(grid.Selection().SelectionType(), gstColumns);
-  const QColor dark = ToQColor(MixColorsX(TColor::Rgb(0x40, 0x40, 0x40), clHighlight, 63), &grid.palette());
-  const QRect footer = cell(grid.RowCount()).adjusted(2, 2, -2, -2);
   for (const FooterCase& c : cases) {
     SCOPED_TRACE(c.what);
     grid.FooterParams().SetColor(c.gridFooterFixed ? grid.FixedColor() : TColor::Rgb(0, 160, 0));

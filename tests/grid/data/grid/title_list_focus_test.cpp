@@ -14,23 +14,11 @@ namespace velmora::grid {
 namespace {
 
 TEST(TitleListFocus, ClosesWhenTheFocusGoesToAnotherControl) {
-  GridDb d{4};
-  QWidget window;
-  auto* layout = new QVBoxLayout(&window);
-  auto* grid = new RecordingGrid;
-  auto* other = new QLineEdit;
-  layout->addWidget(grid);
-  layout->addWidget(other);
-  window.resize(500, 300);
-  grid->SetDataSource(&d.source);
-  d.items.Open();
+  GridAboveALineEdit bench(4, 300);
+  auto& [d, window, grid, other] = bench;
   grid->STFilter().SetVisible(true);
   grid->STFilter().SetLocation(stflInTitleFilterX);
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  window.activateWindow();
-  QApplication::setActiveWindow(&window);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  ASSERT_TRUE(ShowActive(&window));
   grid->setFocus();
   QTRY_VERIFY(grid->hasFocus());
   grid->SetSelectedIndex(1);

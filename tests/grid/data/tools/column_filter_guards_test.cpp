@@ -2,6 +2,7 @@
 // the title list, the filter editor and the custom filter dialog outliving their column, the
 // grid or the dataset, and the server filter slot of a statement.
 #include "tests/grid/data/tools/filter_row_fixture.h"
+#include "tests/grid/data/tools/tools_fixture.h"
 #include "tests/grid/data/memtable/mem_table_test_support.h"
 
 #include "grid/data/grid/column.h"
@@ -107,12 +108,7 @@ TEST(CustomDialogGuards, OutlivesTheGrid) {
   bool stillOpen = false;
   QTimer::singleShot(0, [&] {
     grid.reset();
-    dialog.OperatorBox(0)->setCurrentIndex(dialog.OperatorBox(0)->findText(QStringLiteral("equals")));
-    dialog.ValueBox(0)->setFocus();
-    QTest::keyClicks(dialog.ValueBox(0), QStringLiteral("item 2"));
-    QTest::keyClick(dialog.ValueBox(0), Qt::Key_Return);
-    stillOpen = dialog.isVisible();
-    if (stillOpen) dialog.reject();
+    stillOpen = AnswerEqualsItem2(dialog);
   });
   EXPECT_FALSE(ShowSimpleFilterDialog(name));
   EXPECT_FALSE(stillOpen);

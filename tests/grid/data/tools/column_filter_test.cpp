@@ -3,6 +3,7 @@
 // value list turned into expressions and back.
 #include "tests/grid/data/grid/grid_fixture.h"
 #include "tests/grid/data/grid/pixel_probes.h"
+#include "tests/grid/data/tools/filter_row_fixture.h"
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_center.h"
@@ -352,27 +353,12 @@ TEST_F(ColumnFilterTest, ChoosingValueRowsReplacesOrAddsAndRangesSetTheAnchorsOp
 
 
 // The filter row under the titles, worked with the mouse and keys.
-class FilterRowTest : public ColumnFilterTest {
+class FilterRowTest : public FilterRowGrid {
  protected:
-  void SetUp() override {
-    ColumnFilterTest::SetUp();
-    grid.resize(900, 260);
-    d.items.Open();
-    grid.STFilter().SetLocal(true);
-    grid.STFilter().SetVisible(true);
-    QApplication::setActiveWindow(&grid);
-    QApplication::processEvents();
-    SetErrorReporter([this](const QString& message) { errors << message; });
-  }
-  void TearDown() override { SetErrorReporter(nullptr); }
   // Grid columns follow the collection; a hidden column keeps its own at zero width.
-  QRect FilterCell(const char* name) {
-    return grid.CellRect(Col(name)->Index() + grid.IndicatorOffset(), grid.TitleOffset() - 1);
-  }
   QRect TitleCell(const char* name) { return grid.CellRect(Col(name)->Index() + grid.IndicatorOffset(), 0); }
   // A press in the filter cell of a column.
   void ClickFilterCell(const char* name) { QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, FilterCell(name).center()); }
-  QWidget* EditBody() { return grid.STFilter().FilterEdit()->Body(); }
   QString EditColumn() { return grid.GetColumn(grid.STFilter().FilterEditColumn())->FieldName(); }
   // The editor's list, opened from the keyboard.
   TPopupListboxX* List() { return grid.STFilter().FilterEdit()->PopupListbox(); }
@@ -409,7 +395,6 @@ class FilterRowTest : public ColumnFilterTest {
     List()->scrollTo(List()->model()->index(row, 0));
     QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, List()->visualRect(List()->model()->index(row, 0)).center());
   }
-  QStringList errors;
 };
 
 TEST_F(FilterRowTest, TypingAndEnterApplyTheFilter) {

@@ -143,10 +143,7 @@ TEST(FilterValueList, ListSourceAndLookupValuesComeFromTheirDatasets) {
 
   // A lookup column offers the lookup dataset's display values.
   TColumnX* qty = grid.GetFieldColumns(QStringLiteral("Qty"));
-  qty->LookupParams().SetLookupDataSet(&kinds);
-  qty->LookupParams().SetKeyFieldNames(QStringLiteral("Qty"));
-  qty->LookupParams().SetLookupKeyFieldNames(QStringLiteral("K"));
-  qty->LookupParams().SetLookupDisplayFieldName(QStringLiteral("Title"));
+  ShowTitlesOf(qty, "Qty", kinds, "K");
   ASSERT_TRUE(qty->LookupParams().GetLookupActive());
   EXPECT_EQ(ValueTexts(grid.STFilter().BuildFilterListItems(qty)), (QStringList{"one", "three", "two"}));
 }

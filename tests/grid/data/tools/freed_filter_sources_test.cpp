@@ -2,7 +2,7 @@
 // custom filter dialog stay open while the grid's columns are made anew, and a column keeps the
 // value list it made from a dataset that is gone since. None of them may read or write what
 // was freed (under AddressSanitizer such a read fails the program).
-#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/tools/tools_fixture.h"
 #include "tests/grid/data/memtable/mem_table_test_support.h"
 
 #include "grid/data/grid/column.h"
@@ -101,12 +101,7 @@ TEST(FreedFilterSources, CustomFilterDialogLetsGoOfAColumnThatWent) {
   QTimer::singleShot(0, [&] {
     d.items.Close();
     d.items.Open();
-    dialog.OperatorBox(0)->setCurrentIndex(dialog.OperatorBox(0)->findText(QStringLiteral("equals")));
-    dialog.ValueBox(0)->setFocus();
-    QTest::keyClicks(dialog.ValueBox(0), QStringLiteral("item 2"));
-    QTest::keyClick(dialog.ValueBox(0), Qt::Key_Return);
-    stillOpen = dialog.isVisible();
-    if (stillOpen) dialog.reject();
+    stillOpen = AnswerEqualsItem2(dialog);
   });
   EXPECT_FALSE(ShowSimpleFilterDialog(name));
   EXPECT_FALSE(stillOpen);

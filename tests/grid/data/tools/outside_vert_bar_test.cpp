@@ -1,9 +1,7 @@
 // An outside vertical bar serving a grid over a SQLite query: it shows and hides with the
 // grid's vertical bar setting, is disabled while all records fit, and its thumb dragged to an
 // end goes to the first or the last record.
-#include "tests/grid/data/grid/grid_fixture.h"
-
-#include "grid/data/tools/db_grid_scroll_bar.h"
+#include "tests/grid/data/tools/tools_fixture.h"
 
 #include <QScrollBar>
 
@@ -11,14 +9,8 @@ namespace velmora::grid {
 namespace {
 
 TEST(OutsideVertBar, FollowsVisibleAndIsDisabledWhileAllRecordsFit) {
-  GridDb d(4);
-  RecordingGrid grid;
-  ShowGrid(grid, d.source, 400, 260);
-  d.items.Open();
-  QScrollBar outside(Qt::Vertical);
-  outside.resize(16, 200);
-  outside.show();
-  grid.VertScrollBar().SetExtScrollBar(&outside);
+  OutsideBarGrid bench(4);
+  auto& [d, grid, outside] = bench;
   QApplication::processEvents();
   EXPECT_FALSE(grid.verticalScrollBar()->isVisible());
   EXPECT_FALSE(outside.isEnabled()) << "four records fit";
@@ -42,14 +34,8 @@ TEST(OutsideVertBar, FollowsVisibleAndIsDisabledWhileAllRecordsFit) {
 }
 
 TEST(OutsideVertBar, TheThumbAtAnEndGoesToTheFirstOrLastRecord) {
-  GridDb d(80);
-  RecordingGrid grid;
-  ShowGrid(grid, d.source, 400, 260);
-  d.items.Open();
-  QScrollBar outside(Qt::Vertical);
-  outside.resize(16, 200);
-  outside.show();
-  grid.VertScrollBar().SetExtScrollBar(&outside);
+  OutsideBarGrid bench(80);
+  auto& [d, grid, outside] = bench;
   QApplication::processEvents();
   d.items.SetRecNo(40);
   outside.setSliderDown(true);

@@ -1,7 +1,7 @@
 // The data grid's vertical bar over a real SQLite query: the record number in the record count,
 // the five-position thumb of a dataset that cannot number its records, the visible modes, an
 // outside bar that serves one grid only, and the thumb dragged with the mouse.
-#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/tools/tools_fixture.h"
 
 #include "grid/data/tools/db_grid_scroll_bar.h"
 
@@ -348,14 +348,8 @@ TEST(DataGridScrollBar, DraggingTheThumbMovesToThatRecord) {
 // After tracking, the position message of the release is ignored once: an outside bar dragged to
 // the top scrolls the dataset once while the thumb moves and not again when it is let go.
 TEST(DataGridScrollBar, ReleasingATrackedThumbLeavesTheRecordWhereTrackingPutIt) {
-  GridDb d(100);
-  RecordingGrid grid;
-  ShowGrid(grid, d.source, 400, 260);
-  d.items.Open();
-  QScrollBar outside(Qt::Vertical);
-  outside.resize(16, 200);
-  outside.show();
-  grid.VertScrollBar().SetExtScrollBar(&outside);
+  OutsideBarGrid bench(100);
+  auto& [d, grid, outside] = bench;
   d.items.SetRecNo(50);
   ASSERT_EQ(outside.value(), 50);
   int scrolls = 0;

@@ -32,10 +32,7 @@ TEST(SearchPanelLookupColumn, TheFilterAndFindCompareTheLookedUpText) {
   ShowGrid(grid, d.source, 420, 260);
   d.items.Open();
   TColumnX* qty = grid.GetFieldColumns(QStringLiteral("Qty"));
-  qty->LookupParams().SetLookupDataSet(&kinds);
-  qty->LookupParams().SetKeyFieldNames(QStringLiteral("Qty"));
-  qty->LookupParams().SetLookupKeyFieldNames(QStringLiteral("K"));
-  qty->LookupParams().SetLookupDisplayFieldName(QStringLiteral("Title"));
+  ShowTitlesOf(qty, "Qty", kinds, "K");
   ASSERT_TRUE(qty->LookupParams().GetLookupActive());
   QApplication::setActiveWindow(&grid);
   grid.setFocus();
