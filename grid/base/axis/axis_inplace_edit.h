@@ -168,6 +168,8 @@ class TDBAxisGridInplaceEdit : public TInplaceEdit, public IComboEditX {
   bool ListRulesApply();
   bool EditContextMenu(QContextMenuEvent* event);
   bool EditDrop(QDropEvent* event);
+  // The desktop's middle-button paste of its selection, taken as Ctrl+V takes the clipboard.
+  bool PasteSelection(QMouseEvent* event);
   void ApplyImeMode();
   bool RouteKey(QKeyEvent* event);
   void InsertTyped(const QString& text);

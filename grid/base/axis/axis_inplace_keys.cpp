@@ -208,6 +208,7 @@ bool TDBAxisGridInplaceEdit::eventFilter(QObject* watched, QEvent* event) {
   if (WrapBody() && watched == WrapBody()->viewport() && axisGrid_) {
     if (event->type() == QEvent::ContextMenu) return EditContextMenu(static_cast<QContextMenuEvent*>(event));
     if (event->type() == QEvent::Drop) return EditDrop(static_cast<QDropEvent*>(event));
+    if (event->type() == QEvent::MouseButtonRelease) return PasteSelection(static_cast<QMouseEvent*>(event));
   }
   if (auto* control = qobject_cast<TEditButtonControlX*>(watched); control && axisGrid_) {
     bool used = false;
@@ -255,6 +256,9 @@ bool TDBAxisGridInplaceEdit::BodyEvent(QEvent* event) {
       break;
     case QEvent::Drop:
       if (EditDrop(static_cast<QDropEvent*>(event))) return true;
+      break;
+    case QEvent::MouseButtonRelease:
+      if (PasteSelection(static_cast<QMouseEvent*>(event))) return true;
       break;
     case QEvent::Wheel:
       // The grid does not scroll under an open list.
@@ -670,6 +674,25 @@ bool TDBAxisGridInplaceEdit::EditContextMenu(QContextMenuEvent* event) {
   reroute("edit-cut", &TDBAxisGridInplaceEdit::Cut);
   reroute("edit-delete", &TDBAxisGridInplaceEdit::ClearSelected);
   menu->popup(event->globalPos());
+  event->accept();
+  return true;
+}
+
+bool TDBAxisGridInplaceEdit::PasteSelection(QMouseEvent* event) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (event->button() != Qt::MiddleButton || !clipboard->supportsSelection()) return false;
+  const QString selection = clipboard->text(QClipboard::Selection);
+  if (!selection.isEmpty()) {
+    // The text goes in where the button is released, replacing nothing.
+    const QPoint at = event->position().toPoint();
+    if (QLineEdit* line = LineBody()) {
+      line->deselect();
+      line->setCursorPosition(line->cursorPositionAt(at));
+    } else if (QPlainTextEdit* wrap = WrapBody()) {
+      wrap->setTextCursor(wrap->cursorForPosition(at));
+    }
+    GuardedCall([&] { PasteText(selection); });
+  }
   event->accept();
   return true;
 }

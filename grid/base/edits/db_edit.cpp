@@ -786,13 +786,18 @@ bool TCustomDBEditX::BodyEvent(QEvent* event) {
     }
     case QEvent::InputMethod:
       return DeliverCommitAsKeys(Body(), static_cast<QInputMethodEvent*>(event), [this] { return EditCanModify(); });
-    case QEvent::MouseButtonRelease:
-      // The middle button's release pastes the desktop's selection: a paste starts the edit as
-      // Shift+Insert does.
-      if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton && !readOnly_ &&
-          QGuiApplication::clipboard()->supportsSelection())
-        dataLink_->Edit();
-      return false;
+    case QEvent::MouseButtonRelease: {
+      // The middle button's release pastes the desktop's selection: an edit that reads pasted
+      // text itself takes it as Ctrl+V gives it; else the paste starts the edit as Shift+Insert
+      // does.
+      if (static_cast<QMouseEvent*>(event)->button() != Qt::MiddleButton || readOnly_ ||
+          !QGuiApplication::clipboard()->supportsSelection())
+        return false;
+      bool taken = false;
+      GuardedCall([&] { taken = PasteText(QGuiApplication::clipboard()->text(QClipboard::Selection)); });
+      if (!taken) dataLink_->Edit();
+      return taken;
+    }
     case QEvent::KeyRelease: {
       auto* keyEvent = static_cast<QKeyEvent*>(event);
       int key = keyEvent->key();

@@ -225,15 +225,17 @@ void TCustomDBNumberEditX::KeyDown(int& key, Qt::KeyboardModifiers shift) {
 }
 
 void TCustomDBNumberEditX::KeyPress(QChar& key) {
-  if (calculatorDropped_ && (key.unicode() == 13 || key.unicode() == 27)) {
-    CloseUp(key.unicode() == 13);
+  // While the calculator is open, what is typed (or committed by an input method) is its input,
+  // Enter too: it finishes a calculation first, and only then closes the calculator accepting.
+  if (calculatorDropped_ && calculator_ && (key.unicode() == 8 || key.unicode() == 13 || key.unicode() >= 32)) {
+    const int code = key.unicode() == 8 ? Qt::Key_Backspace : key.unicode() == 13 ? Qt::Key_Return : 0;
+    QKeyEvent typed(QEvent::KeyPress, code, Qt::NoModifier, QString(key));
+    QApplication::sendEvent(calculator_, &typed);
     key = QChar();
     return;
   }
-  // While the calculator is open, what is typed (or committed by an input method) is its input.
-  if (calculatorDropped_ && calculator_ && key.unicode() >= 8) {
-    QKeyEvent typed(QEvent::KeyPress, key.unicode() == 8 ? Qt::Key_Backspace : 0, Qt::NoModifier, QString(key));
-    QApplication::sendEvent(calculator_, &typed);
+  if (calculatorDropped_ && (key.unicode() == 13 || key.unicode() == 27)) {
+    CloseUp(key.unicode() == 13);
     key = QChar();
     return;
   }

@@ -40,6 +40,8 @@ void GuardedCall(const std::function<void()>& body) {
     ReportError(e.Message());
   } catch (const DataSetError& e) {
     ReportError(e.Message());
+  } catch (const DataSetAbort&) {
+    // A handler's silent cancel: the operation stops, nobody is told.
   } catch (const std::exception& e) {
     ReportError(QString::fromUtf8(e.what()));
   } catch (...) {

@@ -21,6 +21,7 @@
 #include "grid/base/tools/value_helpers.h"
 
 #include "data/field.h"
+#include "tests/grid/base/desktop_editing_ways.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -899,6 +900,36 @@ TEST(AxisCellEditor, MenuPasteCutDeleteAndDropsKeepALimitedPickListCellToItsItem
       editor->SetCursorPosition(0);
       DropText(g.Body(), k.clip, QPoint(2, g.Body()->height() / 2));
     }
+    EXPECT_EQ(editor->Text(), k.expected);
+    g.d.items.Cancel();
+  }
+}
+
+// On the X11 desktop the middle button pastes the selection where it is pressed: in a limited
+// pick list it takes only an item, as Ctrl+V does, never a text that is none.
+TEST(AxisCellEditor, TheMiddleButtonsSelectionPasteKeepsALimitedPickListCellToItsItems) {
+  if (!desktop_editing::HasDesktopEditingWays()) GTEST_SKIP() << desktop_editing::kNoDesktopEditingWays;
+  EditorGrid g;
+  TAxisBarX* state = g.Column(QStringLiteral("State"));
+  state->PickList() = QStringList{"Yes", "No", "Maybe"};
+  const struct {
+    const char* name;
+    bool limited;
+    QString cell, selection, expected;
+  } cases[] = {
+      {"no item", true, QStringLiteral("Yes"), QStringLiteral("zz"), QStringLiteral("Yes")},
+      {"an item's start on an empty cell", true, QString(), QStringLiteral("Ma"), QStringLiteral("Maybe")},
+      {"free list", false, QStringLiteral("Yes"), QStringLiteral("鏱™"), QStringLiteral("鏱™Yes")},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    state->SetLimitTextToListValues(k.limited);
+    g.d.items.Edit();
+    g.d.items.FieldByName(QStringLiteral("State"))->SetAsString(k.cell);
+    TDBAxisGridInplaceEdit* editor = g.Edit(state);
+    ASSERT_EQ(editor->Text(), k.cell);
+    QApplication::clipboard()->setText(k.selection, QClipboard::Selection);
+    QTest::mouseClick(g.Body(), Qt::MiddleButton, {}, QPoint(2, g.Body()->height() / 2));
     EXPECT_EQ(editor->Text(), k.expected);
     g.d.items.Cancel();
   }

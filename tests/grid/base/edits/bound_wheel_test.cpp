@@ -1,9 +1,11 @@
 // The wheel over the number edit, the combo box and the date edit bound to a real SQLite
 // dataset: a touchpad's part of a notch leaves the dataset browsing; the whole notch starts the
-// edit and steps once.
+// edit and steps once. A dataset that cancels the edit silently stops every way of changing
+// the number without a message.
 #include "grid/base/edits/combo_box.h"
 #include "grid/base/edits/date_time_edit.h"
 #include "grid/base/edits/number_edit.h"
+#include "grid/base/tools/edit_button_control.h"
 #include "grid/base/tools/error_reporter.h"
 
 #include "data/data_source.h"
@@ -12,6 +14,7 @@
 #include "tests/grid/base/wheel_turn.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
 
@@ -92,6 +95,52 @@ TEST_F(BoundWheel, APartOfANotchLeavesTheDatasetBrowsingAndTheWholeNotchStepsOnc
     other_->setFocus();
     ds_.Cancel();
     delete edit;
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
+// The dataset cancels the edit silently: a step by the arrow key, the wheel and the up-down
+// button, a paste and a typed digit leave the edit, the record and the dataset's state as they
+// were, and no message shows.
+TEST_F(BoundWheel, ASilentlyRefusedEditLeavesTheNumberAndTheRecordAsTheyWere) {
+  auto* edit = new TDBNumberEditX(&window_);
+  edit->EditButton().SetStyle(ebsUpDownX);
+  edit->EditButton().SetVisible(true);
+  edit->setGeometry(10, 10, 180, 24);
+  edit->SetDataSource(&source_);
+  edit->SetDataField(QStringLiteral("Qty"));
+  edit->show();
+  edit->Body()->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return edit->Body()->hasFocus(); }));
+  Subscription refuse = ds_.BeforeEdit.Subscribe([](DataSet&) { throw DataSetAbort(); });
+  TEditButtonControlX* button = edit->ButtonControl(0);
+  ASSERT_NE(button, nullptr);
+  const struct {
+    const char* way;
+    std::function<void()> use;
+  } ways[] = {
+      {"Up", [&] { QTest::keyClick(edit->Body(), Qt::Key_Up); }},
+      {"wheel", [&] { SendWheelDelta(edit->Body(), WheelNotchesX::kNotch); }},
+      {"up-down button", [&] { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->width() / 2, 2)); }},
+      {"Ctrl+V",
+       [&] {
+         QApplication::clipboard()->setText(QStringLiteral("7"));
+         QTest::keyClick(edit->Body(), Qt::Key_V, Qt::ControlModifier);
+       }},
+      {"typed digit",
+       [&] {
+         edit->SetCursorPosition(1);
+         QTest::keyClicks(edit->Body(), QStringLiteral("5"));
+       }},
+  };
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.way);
+    w.use();
+    QApplication::processEvents();
+    EXPECT_EQ(ds_.State(), dsBrowse);
+    EXPECT_EQ(edit->Text(), QStringLiteral("3"));
+    EXPECT_EQ(edit->Value(), Variant(3.0));
+    EXPECT_EQ(ds_.FieldByName(QStringLiteral("Qty"))->Value(), Variant(3));
   }
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
 }

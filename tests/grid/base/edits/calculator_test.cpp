@@ -9,6 +9,9 @@
 #include "tests/grid/base/wheel_turn.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QTest>
 #include <QWheelEvent>
@@ -177,6 +180,46 @@ TEST_F(PopupCalculator, AnErrorIsNotWrittenBack) {
   EXPECT_TRUE(edit_->GetCalculator()->GetValue().IsUnassigned());
   edit_->CloseUp(true);
   EXPECT_EQ(edit_->Value(), Variant(8.0));
+}
+
+// In a dialog the focus stays in the edit while the calculator is open: what is typed there,
+// Enter and Esc included, is the calculator's, never the dialog's default button or its close.
+TEST(PopupCalculatorInADialog, EnterAndEscTypedIntoTheEditAreTheCalculators) {
+  QDialog dialog;
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* edit = new TDBNumberEditX(&dialog);
+  edit->EditButton().SetStyle(ebsDropDownX);
+  edit->EditButton().SetVisible(true);
+  layout->addWidget(edit);
+  auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+  ok->setDefault(true);
+  layout->addWidget(ok);
+  int okClicks = 0, rejects = 0;
+  QObject::connect(ok, &QPushButton::clicked, [&] { ++okClicks; });
+  QObject::connect(&dialog, &QDialog::rejected, [&] { ++rejects; });
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  edit->Body()->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return edit->Body()->hasFocus(); }));
+  edit->SetValue(Variant(8.0));
+  TEditButtonControlX* button = edit->ButtonControl(0);
+  QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+  ASSERT_TRUE(edit->CalculatorDropped());
+  QTest::keyClicks(edit->Body(), QStringLiteral("2+3"));
+  QTest::keyClick(edit->Body(), Qt::Key_Return);
+  EXPECT_TRUE(edit->CalculatorDropped());
+  QTest::keyClick(edit->Body(), Qt::Key_Return);
+  EXPECT_FALSE(edit->CalculatorDropped());
+  EXPECT_EQ(edit->Value(), Variant(5.0));
+  QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+  ASSERT_TRUE(edit->CalculatorDropped());
+  QTest::keyClicks(edit->Body(), QStringLiteral("9"));
+  QTest::keyClick(edit->Body(), Qt::Key_Escape);
+  EXPECT_FALSE(edit->CalculatorDropped());
+  EXPECT_EQ(edit->Value(), Variant(5.0));
+  EXPECT_EQ(okClicks, 0);
+  EXPECT_EQ(rejects, 0);
+  EXPECT_TRUE(dialog.isVisible());
 }
 
 }  // namespace

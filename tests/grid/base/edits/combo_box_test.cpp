@@ -11,6 +11,7 @@
 #include "grid/data/memtable/mem_table_dataset.h"
 #include "tests/data/sqlite_test_db.h"
 #include "tests/grid/data/memtable/mem_table_test_support.h"
+#include "tests/grid/base/desktop_editing_ways.h"
 #include "tests/grid/base/edits/edit_window.h"
 #include "tests/grid/base/wheel_turn.h"
 
@@ -267,6 +268,27 @@ TEST_F(ComboWindow, ADragFromTheButtonIntoTheListChoosesTheItemAndPasteSearches)
   QApplication::clipboard()->setText(QStringLiteral("no"));
   combo_->SetCursorPosition(0);
   QTest::keyClick(combo_->Body(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(combo_->Text(), QStringLiteral("No"));
+  EXPECT_EQ(combo_->Value(), Variant("0"));
+}
+
+// On the X11 desktop the middle button pastes the selection: into a list-limited combo it
+// searches the list as Ctrl+V does, and never leaves a text that is no item.
+TEST_F(ComboWindow, TheMiddleButtonsSelectionPasteSearchesAListLimitedCombo) {
+  if (!desktop_editing::HasDesktopEditingWays()) GTEST_SKIP() << desktop_editing::kNoDesktopEditingWays;
+  combo_->SetItems({QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Never")});
+  combo_->SetKeyItems({QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("-1")});
+  combo_->SetValue(Variant(1));
+  combo_->Body()->setFocus();
+  const auto middlePaste = [&](const QString& selection) {
+    QApplication::clipboard()->setText(selection, QClipboard::Selection);
+    combo_->SetCursorPosition(0);
+    QTest::mouseClick(combo_->Body(), Qt::MiddleButton, {}, QPoint(2, combo_->Body()->height() / 2));
+  };
+  middlePaste(QStringLiteral("no"));
+  EXPECT_EQ(combo_->Text(), QStringLiteral("No"));
+  EXPECT_EQ(combo_->Value(), Variant("0"));
+  middlePaste(QStringLiteral("xyz"));
   EXPECT_EQ(combo_->Text(), QStringLiteral("No"));
   EXPECT_EQ(combo_->Value(), Variant("0"));
 }

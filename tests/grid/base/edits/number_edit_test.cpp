@@ -5,6 +5,7 @@
 #include "grid/base/edits/number_text.h"
 #include "grid/base/tools/edit_button_control.h"
 #include "grid/base/tools/error_reporter.h"
+#include "tests/grid/base/desktop_editing_ways.h"
 #include "tests/grid/base/wheel_turn.h"
 
 #include <QApplication>
@@ -452,3 +453,25 @@ TEST_F(NumberDialog, TheMenusPasteAndADroppedTextGoTheWayOfCtrlV) {
 }
 
 }  // namespace
+
+// On the X11 desktop the middle button pastes the selection: the way of Ctrl+V too, so a
+// selection that is no number neither shows an error nor leaves its text in the edit.
+TEST_F(NumberDialog, TheMiddleButtonsSelectionPasteGoesTheWayOfCtrlV) {
+  if (!desktop_editing::HasDesktopEditingWays()) GTEST_SKIP() << desktop_editing::kNoDesktopEditingWays;
+  first_->SetMaxValue(2000);
+  first_->Body()->setFocus();
+  QTest::keyClicks(first_->Body(), QStringLiteral("4"));
+  const auto middlePaste = [&](const QString& selection) {
+    QApplication::clipboard()->setText(selection, QClipboard::Selection);
+    QTest::mouseClick(first_->Body(), Qt::MiddleButton, {}, first_->Body()->rect().center());
+  };
+  middlePaste(QStringLiteral("Eve"));
+  EXPECT_EQ(first_->Text(), QStringLiteral("4"));
+  EXPECT_EQ(first_->Value(), Variant(4.0));
+  middlePaste(QStringLiteral("5000"));
+  EXPECT_EQ(first_->Value(), Variant(2000.0));
+  EXPECT_EQ(first_->Text(), QStringLiteral("2000"));
+  middlePaste(QStringLiteral("12.345"));
+  EXPECT_EQ(first_->Value(), Variant(12.35));
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
