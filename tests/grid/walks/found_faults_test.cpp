@@ -243,20 +243,22 @@ TEST_F(FoundFaults, AFieldRefusingTheEditorTextWhileItsColumnHidesEndsNothing) {
   EXPECT_TRUE(grid.GetColumn(2)->Visible());
 }
 
-// Text typed into a record goes to that record: appended after it, a new record that nobody
-// edited keeps its empty fields through a change of the columns. (The character the grid posts
-// to its editor on the first key reaches the editor only after the append, edits the new
-// record's cell there, and the columns' change writes it: Name becomes "" instead of empty.)
-TEST_F(FoundFaults, DISABLED_ARecordAppendedAfterTypingKeepsItsFieldsUnwritten) {
+// Text typed into a record goes to that record: Backspace typed on a cell empties the editor
+// there, the record appended next is written by nobody, also through a change of the columns
+// (the character the grid hands its editor went back up to the grid, which handed it over
+// again on every turn of the event loop, until the new record was current: its Name became "").
+TEST_F(FoundFaults, ARecordAppendedAfterTypingKeepsItsFieldsUnwritten) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
   QApplication::processEvents();
   ASSERT_TRUE(grid.InplaceEditor() && grid.InplaceEditor()->isVisible());
+  EXPECT_EQ(grid.InplaceEditor()->Text(), QString());
   d.items.Append();
   QApplication::processEvents();
   grid.DBColumns().AddColumn()->SetFieldName(QStringLiteral("Name"));
   QApplication::processEvents();
   ASSERT_EQ(d.items.State(), dsInsert);
   EXPECT_TRUE(d.F("Name")->IsNull()) << d.F("Name")->AsString().toStdString();
+  EXPECT_EQ(Stored("Name", 1), QString());
   d.items.Cancel();
 }
 
