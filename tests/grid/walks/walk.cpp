@@ -1096,7 +1096,10 @@ void World::Apply(const Step& s) {
       break;
     case StepKind::FreeForm:
       // Half of the time the form is open when it goes.
-      if (form_ && s.a % 2 == 0 && !form_->isVisible()) OpenForm(s.b);
+      if (form_ && s.a % 2 == 0 && !form_->isVisible()) {
+        OpenForm(s.b);
+        openedForm_ = true;
+      }
       if (form_) {
         delete form_.data();
       } else {
@@ -1227,8 +1230,14 @@ QString World::CheckStep(const Step& s, const Snapshot& before, const BeforeStep
     allowed.insert(pre.targets.begin(), pre.targets.end());
     NoteUserTargets(allowed);
   }
+  // A pick in the open form writes the field it was dropped down for, in the record then current.
+  if (pre.formShown && formTarget_) allowed.insert(*formTarget_);
+  if (!pre.formShown && form_ && form_->isVisible()) {
+    formTarget_.reset();
+    if (const auto id = CurrentId()) formTarget_.emplace(*id, QStringLiteral("Name"));
+  }
   const bool bulk = IsBulkStep(s);
-  const bool layout = IsLayoutStep(s);
+  const bool layout = IsLayoutStep(s) && !openedForm_;
   // Through the grid's columns: the user's steps and text read in.
   const bool throughColumns = IsUserStep(s) || s.kind == StepKind::Import;
   const auto isReadOnly = [&](int f, bool user) {
@@ -1327,7 +1336,11 @@ World::BeforeStep World::Prepare(const Step& s) {
   for (int i = 0; i < grid_->DBColumns().Count(); ++i)
     if (grid_->GetColumn(i)->FieldName() == QStringLiteral("Price") && !grid_->GetColumn(i)->ReadOnly()) pre.priceReadOnly = false;
   if (IsWritingStep(s)) NoteUserTargets(pre.targets);
-  if (KeyIs(s, "Enter") && EditorShown() && CurrentGridField() == QStringLiteral("Name") && !gridReadOnly_) {
+  pre.formShown = form_ && form_->isVisible();
+  openedForm_ = false;
+  QWidget* focus = QApplication::focusWidget();
+  const bool keyToGrid = focus && (focus == grid_ || grid_->isAncestorOf(focus));
+  if (KeyIs(s, "Enter") && keyToGrid && EditorShown() && CurrentGridField() == QStringLiteral("Name") && !gridReadOnly_) {
     pre.enterText = grid_->InplaceEditor()->Text();
     pre.enterId = pre.gridRowId;
   }
