@@ -7,6 +7,7 @@
 #include "grid/base/edits/db_edit.h"
 #include "grid/base/edits/drop_down_form.h"
 #include "grid/base/grid/inplace_edit.h"
+#include "grid/base/tools/error_reporter.h"
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/column_footer.h"
 #include "grid/data/grid/db_grid_grouping.h"
@@ -55,6 +56,35 @@ class FoundFaults : public ::testing::Test {
   }
 
   GridDb d{4};
+  RecordingGrid grid;
+};
+
+// items (ID, Cat) in the in-memory table, three records in the categories c1, c0, c1, under a
+// shown grid with a column for each.
+class FoundFaultsInMemory : public ::testing::Test {
+ protected:
+  FoundFaultsInMemory() {
+    memtable_test::AddFields(data, {{"ID", mfcNumeric, ftInteger}, {"Cat", mfcString, ftWideString, 20}});
+    for (int i = 1; i <= 3; ++i) memtable_test::AddRow(data, {i, QStringLiteral("c%1").arg(i % 2)});
+    source.SetDataSet(&table);
+    table.Open();
+    for (const char* name : {"ID", "Cat"}) grid.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(name));
+    ShowGrid(grid, source);
+  }
+  // Grouped by ID, every group expanded, with a visible group footer.
+  TGridDataGroupFooterX* GroupWithFooter() {
+    TDBGridXDataGroupsX& grouping = grid.DataGrouping();
+    grouping.SetDefaultStateExpanded(true);
+    grouping.AddGroupLevel(grouping.GroupColumnOf(grid.GetColumn(0)));
+    TGridDataGroupFooterX* footer = grouping.AddFooter();
+    footer->SetVisible(true);
+    grouping.SetActive(true);
+    return footer;
+  }
+
+  TMemTableDataX data;
+  MemTableDataSet table{&data};
+  DataSource source;
   RecordingGrid grid;
 };
 
@@ -147,17 +177,7 @@ TEST_F(FoundFaults, AFooterKindSetDuringAnEditNeitherPostsNorEndsTheProgram) {
 // Grouping switched on or off, or its levels changed, is layout: a record being inserted stays
 // in insert with its values, and with grouping on its row is the current one (the rebuilt
 // tree made the first record of the new record's group current, which posted it).
-TEST(FoundFaultsInMemory, GroupingSwitchedKeepsARecordBeingInserted) {
-  TMemTableDataX data;
-  memtable_test::AddFields(data, {{"ID", mfcNumeric, ftInteger}, {"Cat", mfcString, ftWideString, 20}});
-  for (int i = 1; i <= 3; ++i) memtable_test::AddRow(data, {i, QStringLiteral("c%1").arg(i % 2)});
-  MemTableDataSet table(&data);
-  DataSource source;
-  source.SetDataSet(&table);
-  table.Open();
-  RecordingGrid grid;
-  for (const char* name : {"ID", "Cat"}) grid.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(name));
-  ShowGrid(grid, source);
+TEST_F(FoundFaultsInMemory, GroupingSwitchedKeepsARecordBeingInserted) {
   TDBGridXDataGroupsX& grouping = grid.DataGrouping();
   const std::vector<std::pair<const char*, std::function<void()>>> changes = {
       {"grouping on", [&] { grouping.SetActive(true); }},
@@ -286,23 +306,9 @@ TEST_F(FoundFaults, AFieldValueFooterIsRepaintedWhenTheEditorWritesItsField) {
 // values, also when that is a change of the columns: the column is added all the same, and
 // the grid and its tree go on sound (the refusal left a destructor that closes the columns'
 // update, axis_grid.cpp, and ended the program).
-TEST(FoundFaultsInMemory, ColumnsChangeUnderAGroupFooterAveragingText) {
-  TMemTableDataX data;
-  memtable_test::AddFields(data, {{"ID", mfcNumeric, ftInteger}, {"Cat", mfcString, ftWideString, 20}});
-  for (int i = 1; i <= 3; ++i) memtable_test::AddRow(data, {i, QStringLiteral("c%1").arg(i % 2)});
-  MemTableDataSet table(&data);
-  DataSource source;
-  source.SetDataSet(&table);
-  table.Open();
-  RecordingGrid grid;
-  for (const char* name : {"ID", "Cat"}) grid.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(name));
-  ShowGrid(grid, source);
+TEST_F(FoundFaultsInMemory, ColumnsChangeUnderAGroupFooterAveragingText) {
+  TGridDataGroupFooterX* footer = GroupWithFooter();
   TDBGridXDataGroupsX& grouping = grid.DataGrouping();
-  grouping.SetDefaultStateExpanded(true);
-  grouping.AddGroupLevel(grouping.GroupColumnOf(grid.GetColumn(0)));
-  TGridDataGroupFooterX* footer = grouping.AddFooter();
-  footer->SetVisible(true);
-  grouping.SetActive(true);
   EXPECT_THROW(footer->ColumnItem(1)->SetValueType(gfvAvgX), GridLibraryError);
   EXPECT_THROW(grid.DBColumns().AddColumn(), GridLibraryError);
   QApplication::processEvents();
@@ -321,6 +327,71 @@ TEST(FoundFaultsInMemory, ColumnsChangeUnderAGroupFooterAveragingText) {
   QString text;
   footer->ColumnItem(1)->GetDisplayText(footerRow->FooterValues.at(1), text);
   EXPECT_EQ(text, QStringLiteral("1"));
+}
+
+// A group footer averaging a text column fails its pass on every change of the records. The
+// change itself is made all the same and the failure reported: records inserted, written and
+// deleted or the table opened again stay whole, the dataset's cursor and the grid's row agree
+// and its handlers run (the failure left the table's own insert halfway, its cursor on no
+// record, and an open without its AfterOpen).
+TEST_F(FoundFaultsInMemory, RecordChangesUnderAGroupFooterAveragingTextAreMadeAndReported) {
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  TGridDataGroupFooterX* footer = GroupWithFooter();
+  EXPECT_THROW(footer->ColumnItem(1)->SetValueType(gfvAvgX), GridLibraryError);
+  const auto gridOnCurrentRecord = [&] {
+    const TGroupDataTreeNodeX* node = grid.CurrentDataNode();
+    return node && node->NodeType == gntRecord && node->RecIndex == table.MemTable()->CurrentIndex();
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"appended", [&] { table.Append(); }},
+      {"posted", [&] {
+         table.FieldByName(QStringLiteral("ID"))->SetAsInteger(4);
+         table.FieldByName(QStringLiteral("Cat"))->SetAsString(QStringLiteral("癨"));
+         table.Post();
+       }},
+      {"edited", [&] {
+         table.Edit();
+         table.FieldByName(QStringLiteral("Cat"))->SetAsString(QStringLiteral("瞺™"));
+         table.Post();
+       }},
+      {"inserted and cancelled", [&] {
+         table.First();
+         table.Insert();
+         table.Cancel();
+       }},
+      {"deleted", [&] { table.Delete(); }},
+      {"closed and opened", [&] {
+         table.Close();
+         table.Open();
+         table.Locate(QStringLiteral("ID"), Variant(2), 0);
+       }}};
+  const std::vector<int> counts = {3, 4, 4, 4, 3, 3};
+  int opened = 0;
+  const Subscription afterOpen = table.AfterOpen.Subscribe([&](DataSet&) { ++opened; });
+  for (size_t i = 0; i < changes.size(); ++i) {
+    SCOPED_TRACE(changes[i].first);
+    errors.clear();
+    EXPECT_NO_THROW(changes[i].second());
+    QApplication::processEvents();
+    EXPECT_EQ(data.RecordsList().Count(), counts[i]);
+    if (table.State() != dsInsert) {
+      EXPECT_GE(table.RecNo(), 1);
+    }
+    EXPECT_TRUE(gridOnCurrentRecord());
+    EXPECT_FALSE(errors.isEmpty());
+  }
+  EXPECT_EQ(table.State(), dsBrowse);
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(table.FieldByName(QStringLiteral("ID"))->AsInteger(), 2);
+  // A kind texts allow: the footers count again, and nothing more is reported.
+  errors.clear();
+  footer->ColumnItem(1)->SetValueType(gfvCountX);
+  table.Edit();
+  table.FieldByName(QStringLiteral("Cat"))->SetAsString(QStringLiteral("鏱"));
+  table.Post();
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+  SetErrorReporter(previous);
 }
 
 // A click after the menu key over a grid with a filter row (grouped in-memory table, frozen

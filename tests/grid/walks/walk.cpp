@@ -1537,9 +1537,8 @@ SeedResult WalkSeed(std::uint32_t seed, int stepCount, const StepFilter& skip, b
 }
 
 void LeaveOutKnownFaults(WalkConfig& config) {
-  // A group footer that sums or averages a text column: its refusal no longer ends the program,
-  // but the fixed seeds 1 to 8 walked in one program then end in a corrupted heap.
-  config.textAggregates = false;
+  // None known today: group footers that sum or average text columns are walked too.
+  config.textAggregates = true;
 }
 
 StepFilter KnownFaultsFilter() {
