@@ -1,7 +1,6 @@
-// Faults the grid walks found, each as a plain test of the behaviour expected. They are disabled
-// until their mends land in the grid (whose folders other lanes hold now); the walks' fixed seeds
-// leave out their steps meanwhile (KnownFaultsFilter in walk.cpp). Run them with
-// --gtest_also_run_disabled_tests.
+// Faults the grid walks found, each as a plain test of the behaviour expected. One whose mend has
+// not landed yet is disabled, and the walks leave out its steps meanwhile (KnownFaultsFilter in
+// walk.cpp); run such tests with --gtest_also_run_disabled_tests.
 #include "tests/grid/data/grid/grid_fixture.h"
 
 #include "grid/base/edits/db_edit.h"
@@ -16,6 +15,7 @@
 #include "grid/data/memtable/mem_table_dataset.h"
 #include "grid/data/memtable/records_list.h"
 #include "grid/data/panels/grid_row_panel.h"
+#include "grid/data/panels/row_detail_panel.h"
 #include "tests/grid/data/memtable/mem_table_test_support.h"
 #include "tests/grid/walks/walk.h"
 
@@ -392,6 +392,71 @@ TEST_F(FoundFaultsInMemory, RecordChangesUnderAGroupFooterAveragingTextAreMadeAn
   table.Post();
   EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
   SetErrorReporter(previous);
+}
+
+// A column deleted is layout, also under footer sums, then a group level, then a group footer
+// too: a record being edited or inserted stays so, with its values, unposted.
+TEST_F(FoundFaultsInMemory, AColumnDeletedUnderFootersOrGroupingKeepsTheEditedRecord) {
+  const std::vector<std::pair<const char*, std::function<void()>>> setups = {
+      {"footer sums", [&] {
+         grid.SetFooterRowCount(1);
+         grid.GetColumn(0)->Footer().SetValueType(fvtSum);
+         grid.GetColumn(1)->Footer().SetValueType(fvtCount);
+         grid.SumList().SetActive(true);
+       }},
+      {"a group level", [&] {
+         TDBGridXDataGroupsX& grouping = grid.DataGrouping();
+         grouping.AddGroupLevel(grouping.GroupColumnOf(grid.GetColumn(1)));
+         grouping.SetActive(true);
+       }},
+      {"a group footer", [&] { GroupWithFooter()->ColumnItem(1)->SetValueType(gfvCountX); }}};
+  for (const auto& [name, setup] : setups) {
+    for (const bool inserting : {false, true}) {
+      SCOPED_TRACE(testing::Message() << name << (inserting ? ", inserting" : ", editing"));
+      while (grid.DBColumns().Count() < 3) grid.DBColumns().AddColumn()->SetFieldName(QStringLiteral("Cat"));
+      if (!inserting) setup();
+      QApplication::processEvents();
+      table.Locate(QStringLiteral("ID"), Variant(2), 0);
+      if (inserting) {
+        table.Insert();
+        table.FieldByName(QStringLiteral("ID"))->SetAsInteger(7);
+      } else {
+        table.Edit();
+      }
+      table.FieldByName(QStringLiteral("Cat"))->SetAsString(QStringLiteral("鏱™"));
+      grid.DBColumns().Delete(2);
+      QApplication::processEvents();
+      grid.DBColumns().Delete(0);
+      QApplication::processEvents();
+      EXPECT_EQ(table.State(), inserting ? dsInsert : dsEdit);
+      EXPECT_EQ(table.FieldByName(QStringLiteral("Cat"))->AsString(), QStringLiteral("鏱™"));
+      EXPECT_EQ(table.FieldByName(QStringLiteral("ID"))->AsInteger(), inserting ? 7 : 2);
+      EXPECT_EQ(data.RecordsList().Count(), 3);
+      table.Cancel();
+      EXPECT_EQ(data.RecordsList().GetRec(1)->Data[1].ToString(), QStringLiteral("c0"));
+      grid.DBColumns().AddColumn()->SetFieldName(QStringLiteral("ID"));
+    }
+  }
+}
+
+// A press on the row detail panel where a cell's button would be beside it: the grid opens the
+// editor and hands the press to what lies under it, the panel, which does not take it; the press
+// ends there (it came back up to the grid, which handed it over again until the stack ran out).
+TEST_F(FoundFaultsInMemory, APressThatTheDetailPanelLeavesEnds) {
+  QStringList list = {QStringLiteral("c0"), QStringLiteral("c1"), QStringLiteral("癨")};
+  grid.GetColumn(1)->SetPickList(&list);
+  grid.RowDetailPanel().SetActive(true);
+  ASSERT_TRUE(grid.RowDetailPanel().SetVisible(true));
+  QApplication::processEvents();
+  QWidget* panel = grid.RowDetailPanel().Control();
+  ASSERT_TRUE(panel && panel->isVisible());
+  const QRect cell = grid.CellRect(grid.IndicatorOffset() + 1, grid.Row());
+  const QPoint at(cell.right() - 2, panel->mapTo(grid.viewport(), panel->rect().center()).y());
+  ASSERT_TRUE(grid.GetColumn(1)->GetEditButtonsWidth() > 0);
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  QApplication::processEvents();
+  EXPECT_EQ(table.State(), dsBrowse);
+  EXPECT_EQ(data.RecordsList().Count(), 3);
 }
 
 // A click after the menu key over a grid with a filter row (grouped in-memory table, frozen

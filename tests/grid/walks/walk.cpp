@@ -1537,20 +1537,14 @@ SeedResult WalkSeed(std::uint32_t seed, int stepCount, const StepFilter& skip, b
 }
 
 void LeaveOutKnownFaults(WalkConfig& config) {
-  // None known today: group footers that sum or average text columns are walked too.
+  // None waits today: group footers that sum or average text columns are walked too.
   config.textAggregates = true;
 }
 
 StepFilter KnownFaultsFilter() {
   // Each one has its own test in found_faults_test.cpp; drop its line when the mend lands.
-  return [](const Step& s, const WalkConfig& config) {
-    switch (s.kind) {
-      case StepKind::DeleteColumn:  // a column deleted under a footer or a group level posts or loses the edited record
-        return config.footer || config.grouping;
-      default:
-        return false;
-    }
-  };
+  // None waits today.
+  return [](const Step&, const WalkConfig&) { return false; };
 }
 
 StepFilter WalkFilter() {
