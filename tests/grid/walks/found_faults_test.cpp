@@ -6,6 +6,9 @@
 #include "grid/base/edits/db_edit.h"
 #include "grid/base/edits/drop_down_form.h"
 #include "grid/base/grid/inplace_edit.h"
+#include "grid/base/tools/dyn_vars.h"
+#include "grid/base/tools/edit_button_control.h"
+#include "grid/base/tools/edit_buttons.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/column_footer.h"
@@ -110,6 +113,43 @@ TEST_F(FoundFaults, ALookPropertyOfABoundEditLeavesTheDatasetAndFieldAlone) {
     EXPECT_FALSE(d.items.Modified());
     d.items.Cancel();
   }
+}
+
+// A pick in a drop-down form writes into the record the form was dropped down for: picked after
+// other code moved the dataset to another record, it writes nothing (it wrote the other record's
+// Name).
+TEST_F(FoundFaults, APickWritesOnlyTheRecordItsFormWasDroppedDownFor) {
+  QWidget window;
+  auto* edit = new TCustomDBEditX(&window);
+  edit->SetDataSource(&d.source);
+  edit->SetDataField(QStringLiteral("Name"));
+  auto* form = new TCustomDropDownFormX(&window);
+  form->resize(160, 90);
+  form->OnInitForm = [](TCustomDropDownFormX*, TDynVarsX* vars) {
+    for (int i = 0; i < vars->Count(); ++i) vars->GetItem(i)->SetValue(Variant(QStringLiteral("picked 瞺™")));
+  };
+  TEditButtonX* button = edit->EditButtons().Add();
+  button->DropDownFormParams().SetDropDownForm(form);
+  button->DropDownFormParams().PassParams = pspFieldValueX;
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const auto pick = [&](const std::function<void()>& meanwhile) {
+    ASSERT_GT(edit->ButtonControlCount(), 1);
+    TEditButtonControlX* control = edit->ButtonControl(1);
+    QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, control->rect().center());
+    QApplication::processEvents();
+    ASSERT_TRUE(form->isVisible());
+    meanwhile();
+    form->SetModalResult(mrOkX);
+    QApplication::processEvents();
+    EXPECT_FALSE(form->isVisible());
+  };
+  pick([&] { d.items.Locate(QStringLiteral("ID"), Variant(3), 0); });
+  EXPECT_EQ(Stored("Name", 1), QStringLiteral("item 1"));
+  EXPECT_EQ(Stored("Name", 3), QStringLiteral("item 3"));
+  EXPECT_EQ(d.items.State(), dsBrowse);
+  pick([] {});
+  EXPECT_EQ(Stored("Name", 3), QStringLiteral("picked 瞺™"));
 }
 
 // A drop-down form opened again while an opening of it is still going (the edit's button, then
