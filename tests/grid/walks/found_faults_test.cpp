@@ -499,6 +499,32 @@ TEST_F(FoundFaultsInMemory, APressThatTheDetailPanelLeavesEnds) {
   EXPECT_EQ(data.RecordsList().Count(), 3);
 }
 
+// A key on a group row whose record is edited: the move posts the record, whose new key files it
+// into another group, and its old group, the row the key was pressed on, goes. The key ends
+// without reading the group row that went (it read the freed node after the move).
+TEST_F(FoundFaultsInMemory, AKeyOnAGroupRowWhoseGroupItsMoveEmptiesEnds) {
+  TDBGridXDataGroupsX& grouping = grid.DataGrouping();
+  grouping.SetDefaultStateExpanded(true);
+  grouping.AddGroupLevel(grouping.GroupColumnOf(grid.GetColumn(1)));
+  grouping.SetActive(true);
+  grid.setFocus();
+  QApplication::processEvents();
+  // Record 2 is alone in group c0; Up from its row goes to the group's row.
+  ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(2), 0));
+  QApplication::processEvents();
+  QTest::keyClick(&grid, Qt::Key_Up);
+  const TGroupDataTreeNodeX* row = grid.CurrentDataNode();
+  ASSERT_TRUE(row && row->NodeType == gntGroup);
+  table.Edit();
+  table.FieldByName(QStringLiteral("Cat"))->SetAsString(QStringLiteral("c1"));
+  QTest::keyClick(&grid, Qt::Key_Down);
+  QApplication::processEvents();
+  EXPECT_EQ(table.State(), dsBrowse);
+  EXPECT_EQ(data.RecordsList().GetRec(1)->Data[1].ToString(), QStringLiteral("c1"));
+  // One group of three records is left.
+  EXPECT_EQ(grouping.GroupDataTree().FlatVisibleCount(), 4);
+}
+
 // A click after the menu key over a grid with a filter row (grouped in-memory table, frozen
 // and contra columns) ends in the filter row's mouse watcher sending the click through itself
 // again (st_grid_filter.cpp, ClickFilterEditAt) until the stack runs out. The walk's own steps,
