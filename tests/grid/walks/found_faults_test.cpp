@@ -74,11 +74,16 @@ class FoundFaultsInMemory : public ::testing::Test {
     for (const char* name : {"ID", "Cat"}) grid.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(name));
     ShowGrid(grid, source);
   }
-  // Grouped by ID, every group expanded, with a visible group footer.
-  TGridDataGroupFooterX* GroupWithFooter() {
+  // A group level by the column's field, every group expanded.
+  TDBGridXDataGroupsX& GroupBy(int column) {
     TDBGridXDataGroupsX& grouping = grid.DataGrouping();
     grouping.SetDefaultStateExpanded(true);
-    grouping.AddGroupLevel(grouping.GroupColumnOf(grid.GetColumn(0)));
+    grouping.AddGroupLevel(grouping.GroupColumnOf(grid.GetColumn(column)));
+    return grouping;
+  }
+  // Grouped by ID, with a visible group footer.
+  TGridDataGroupFooterX* GroupWithFooter() {
+    TDBGridXDataGroupsX& grouping = GroupBy(0);
     TGridDataGroupFooterX* footer = grouping.AddFooter();
     footer->SetVisible(true);
     grouping.SetActive(true);
@@ -444,11 +449,7 @@ TEST_F(FoundFaultsInMemory, AColumnDeletedUnderFootersOrGroupingKeepsTheEditedRe
          grid.GetColumn(1)->Footer().SetValueType(fvtCount);
          grid.SumList().SetActive(true);
        }},
-      {"a group level", [&] {
-         TDBGridXDataGroupsX& grouping = grid.DataGrouping();
-         grouping.AddGroupLevel(grouping.GroupColumnOf(grid.GetColumn(1)));
-         grouping.SetActive(true);
-       }},
+      {"a group level", [&] { GroupBy(1).SetActive(true); }},
       {"a group footer", [&] { GroupWithFooter()->ColumnItem(1)->SetValueType(gfvCountX); }}};
   for (const auto& [name, setup] : setups) {
     for (const bool inserting : {false, true}) {
@@ -503,9 +504,7 @@ TEST_F(FoundFaultsInMemory, APressThatTheDetailPanelLeavesEnds) {
 // into another group, and its old group, the row the key was pressed on, goes. The key ends
 // without reading the group row that went (it read the freed node after the move).
 TEST_F(FoundFaultsInMemory, AKeyOnAGroupRowWhoseGroupItsMoveEmptiesEnds) {
-  TDBGridXDataGroupsX& grouping = grid.DataGrouping();
-  grouping.SetDefaultStateExpanded(true);
-  grouping.AddGroupLevel(grouping.GroupColumnOf(grid.GetColumn(1)));
+  TDBGridXDataGroupsX& grouping = GroupBy(1);
   grouping.SetActive(true);
   grid.setFocus();
   QApplication::processEvents();
