@@ -521,7 +521,7 @@ void TDBAxisGridInplaceEdit::DropDownFormClosed(TEditButtonX* button, QWidget* f
   if (column) {
     const DropDownFormOpeningX opening = DropDownFormOpening(column, button);
     CloseDropDownFormX(
-        opening, form, accept, dynParams, own ? own->RememberedSize : QSize(),
+        opening, form, accept, dynParams, own,
         [column](const TDynVarX& var) {
           if (Field* field = column->GetField()) field->SetAsString(var.GetAsString());
         },

@@ -237,7 +237,7 @@ void TCustomDBEditX::CloseDropDownFormCallback(TEditButtonX* button, bool button
     const DropDownFormOpeningX opening = DropDownFormOpening(button);
     const auto* own = dynamic_cast<const TEditControlDropDownFormSysParamsX*>(&sysParams);
     CloseDropDownFormX(
-        opening, form, accept, dynParams, own ? own->RememberedSize : QSize(),
+        opening, form, accept, dynParams, own,
         [this](const TDynVarX& var) { SetValue(var.Value()); },
         [&] {
           if (OnCloseDropDownForm)

@@ -4,6 +4,8 @@
 
 #include "grid/base/tools/drop_down_form_params.h"
 
+#include "data/dataset.h"
+
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -12,10 +14,6 @@
 #include <memory>
 
 class QWidget;
-
-namespace velmora {
-class DataSet;
-}
 
 namespace velmora::grid {
 
@@ -38,6 +36,9 @@ class TEditControlDropDownFormSysParamsX : public TDropDownFormSysParamsX {
   TEditButtonX* EditButton = nullptr;
   // The form's own size, put back when it closes (with SaveFormSize).
   QSize RememberedSize;
+  // The record the form was dropped down for: an accepted form writes into no other.
+  const DataSet* DataSetOpened = nullptr;
+  Bookmark RecordOpened;
 };
 
 class IDropDownFormX {
@@ -95,14 +96,15 @@ QWidget* OpenDropDownFormX(const DropDownFormOpeningX& opening,
                            TEditButtonControlX* latch, DropDownFormClosedX closed, bool& madeForOpening);
 
 // What the opener does when its form closed, after releasing its buttons. Accepted with values
-// to come back: the dataset enters edit unless it is editing or inserting; with
+// to come back, the dataset still on the record the form was opened for (own): the dataset enters edit unless it is editing or inserting; with
 // AssignBackFieldNames every field named there takes the variable of its name, and a field the
 // form returned no variable for keeps its value; otherwise writeOwn gets the variable the form
 // returned for the opener's own field; a dataset put in edit here is posted. Then the form is
 // hidden, its size kept, and closeEvent runs. An error on the way is reported through the
 // application's handler while the form knows (so that the report does not close it again).
 void CloseDropDownFormX(const DropDownFormOpeningX& opening, QWidget* form, bool accept, TDynVarsX& vars,
-                        const QSize& ownSize, const std::function<void(const TDynVarX& var)>& writeOwn,
+                        const TEditControlDropDownFormSysParamsX* own,
+                        const std::function<void(const TDynVarX& var)>& writeOwn,
                         const std::function<void()>& closeEvent);
 
 }  // namespace velmora::grid

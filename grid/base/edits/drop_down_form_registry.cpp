@@ -94,6 +94,13 @@ TDynVarX* ReturnedVar(TDynVarsX& vars, const QString& fieldName) {
   return var;
 }
 
+// The dataset stands on the record the form was dropped down for (other code may have moved it
+// while the form was open: the values picked belong to that record alone).
+bool OnRecordOpened(const DropDownFormOpeningX& o, const TEditControlDropDownFormSysParamsX* own) {
+  if (!own || !o.dataSet) return true;
+  return o.dataSet == own->DataSetOpened && o.dataSet->Active() && o.dataSet->GetBookmark() == own->RecordOpened;
+}
+
 void WriteBack(const DropDownFormOpeningX& o, TDynVarsX& vars, const std::function<void(const TDynVarX&)>& writeOwn) {
   const TDropDownFormCallParamsX& params = *o.params;
   DataSet* ds = o.dataSet;
@@ -125,6 +132,8 @@ QWidget* OpenDropDownFormX(const DropDownFormOpeningX& opening,
   QWidget* form = ResolveDropDownForm(params, opening.opener, madeForOpening);
   auto vars = std::make_unique<TDynVarsX>();
   sysParams->FreeFormOnClose = madeForOpening;
+  sysParams->DataSetOpened = opening.dataSet;
+  if (opening.dataSet && opening.dataSet->Active()) sysParams->RecordOpened = opening.dataSet->GetBookmark();
   sysParams->EditControl = opening.opener;
   sysParams->EditButton = opening.button;
   FillVars(*vars, opening);
@@ -154,16 +163,18 @@ QWidget* OpenDropDownFormX(const DropDownFormOpeningX& opening,
 }
 
 void CloseDropDownFormX(const DropDownFormOpeningX& opening, QWidget* form, bool accept, TDynVarsX& vars,
-                        const QSize& ownSize, const std::function<void(const TDynVarX& var)>& writeOwn,
+                        const TEditControlDropDownFormSysParamsX* own,
+                        const std::function<void(const TDynVarX& var)>& writeOwn,
                         const std::function<void()>& closeEvent) {
   auto* intf = dynamic_cast<IDropDownFormX*>(form);
   try {
     const TDropDownFormCallParamsX& params = *opening.params;
-    if (accept && (params.PassParams == pspFieldValueX || params.PassParams == pspRecordValuesX ||
-                   !params.AssignBackFieldNames.isEmpty()))
+    if (accept && OnRecordOpened(opening, own) &&
+        (params.PassParams == pspFieldValueX || params.PassParams == pspRecordValuesX ||
+         !params.AssignBackFieldNames.isEmpty()))
       WriteBack(opening, vars, writeOwn);
     form->hide();
-    KeepFormSize(*opening.params, form, ownSize);
+    KeepFormSize(*opening.params, form, own ? own->RememberedSize : QSize());
     if (closeEvent) closeEvent();
   } catch (...) {
     // Reported while the form knows, so that the report does not close it once more.

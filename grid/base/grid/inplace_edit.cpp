@@ -163,6 +163,14 @@ bool TInplaceEdit::BodyEvent(QEvent* event) {
           else if (key == Qt::Key_Return) ch = QChar(13);
           else if (key == Qt::Key_Backspace) ch = QChar(8);
           if (!ch.isNull()) consumed = EditKeyPress(ch, key, shift);
+          // A character handed over by the grid is the editor's to the end: the line edit takes
+          // no control character without its key, and one passed up would reach the grid, which
+          // hands it over again, to whatever record is current by then.
+          if (!consumed && key == 0 && ch.category() == QChar::Other_Control) {
+            QLineEdit* line = LineBody();
+            if (ch.unicode() == 8 && line && !line->isReadOnly()) line->backspace();
+            consumed = true;
+          }
         }
         finished = true;
       });

@@ -103,10 +103,12 @@ bool TCustomDBGridX::GroupOrFooterRowKeyDown(int& key, int shift) {
   if (!GroupRowsShown()) return false;
   const TGroupDataTreeNodeX* node = CurrentDataNode();
   if (!node || (node->NodeType != gntGroup && node->NodeType != gntFooter)) return false;
-  if (node->NodeType == gntGroup) GroupRowKeyDown(key, shift);
+  // The move may post a record whose new key empties this row's group: the node goes with it.
+  const bool groupRow = node->NodeType == gntGroup;
+  if (groupRow) GroupRowKeyDown(key, shift);
   else FooterRowKeyDown(key, shift);
   const bool plain = !(shift & (ssCtrlX | ssShiftX | ssAltX));
-  const bool gridKey = node->NodeType == gntGroup
+  const bool gridKey = groupRow
                            ? key == Qt::Key_Escape
                            : plain && (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Home ||
                                        key == Qt::Key_End);

@@ -24,6 +24,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace velmora::grid {
 
@@ -42,6 +43,10 @@ bool OnTitleButtonPart(TCustomDBGridX& grid, int col, int x, int y) {
   if (!grid.viewport()->rect().contains(x, y) || cell.Y != 0 || cell.X != col) return false;
   return y >= grid.TitleLeafRect(col - grid.IndicatorOffset(), grid.CellRect(col, 0)).top();
 }
+
+// The grid whose press is being handed to a child: a child that does not take it passes it back
+// up to that grid's viewport.
+const TCustomDBGridX* forwardingGrid = nullptr;
 
 // A left press or release handed on to a child widget, at a point of its own.
 void SendMouseX(QWidget* target, QEvent::Type type, const QPoint& at, Qt::MouseButtons buttons) {
@@ -234,6 +239,8 @@ TCustomDBGridX::PressAreaX TCustomDBGridX::PressAreaAt(TMouseButtonX button, int
 }
 
 void TCustomDBGridX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
+  // The press the grid handed on, back from a child that did not take it: handled already.
+  if (forwardingGrid == this) return;
   gesture_.BeginPress(QPoint(x, y), shift);
   // A press in the grid leaves the search panel's editor.
   searchPanel_->SetSearchEditorMode(false);
@@ -454,6 +461,10 @@ void TCustomDBGridX::ForwardPress(int x, int y) {
   if (!target) return;
   StopMouseTracking();
   gesture_.ForwardedTo = target;
+  struct Restore {
+    const TCustomDBGridX* outer;
+    ~Restore() { forwardingGrid = outer; }
+  } restore{std::exchange(forwardingGrid, this)};
   SendMouseX(target, QEvent::MouseButtonPress, target->mapFrom(viewport(), QPoint(x, y)), Qt::LeftButton);
 }
 

@@ -269,7 +269,11 @@ void TDBGridXDataGroupsX::GroupPanelLevelsChanged() {
   grid_->UpdateGroupingPanel();
 }
 
-void TDBGridXDataGroupsX::LinkChanged() { Relink(); }
+// Told by the data link from inside the dataset's open or close: a failing footer pass is
+// reported, not thrown through the dataset, which would skip the rest of its open.
+void TDBGridXDataGroupsX::LinkChanged() {
+  GuardedCall([this] { Relink(); });
+}
 
 void TDBGridXDataGroupsX::Relink() {
   IMemTableX* table = grid_->DataLinkX().Active() ? grid_->DataLinkX().GetDataSet()->MemTable() : nullptr;
@@ -349,10 +353,15 @@ void TDBGridXDataGroupsX::ActiveGroupLevelsRebuilt() {
 }
 
 void TDBGridXDataGroupsX::RecordViewChanged(int index, RecordViewChange kind) {
-  if (grid_->IsMemTableScrollEnabled())
-    grid_->RecordViewChanged(index, kind);
-  else
-    TGridDataGroupsX::RecordViewChanged(index, kind);
+  // Told from inside the table's own insert, post or delete: a failing footer pass (an average of
+  // texts) is reported, not thrown through the table, which would stop halfway with its cursor
+  // on no record. The tree stays whole either way.
+  GuardedCall([&] {
+    if (grid_->IsMemTableScrollEnabled())
+      grid_->RecordViewChanged(index, kind);
+    else
+      TGridDataGroupsX::RecordViewChanged(index, kind);
+  });
 }
 
 }  // namespace velmora::grid

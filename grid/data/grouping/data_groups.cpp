@@ -2,6 +2,8 @@
 // chosen group's keys to a record being inserted.
 #include "grid/data/grouping/data_groups.h"
 
+#include "grid/base/tools/error_reporter.h"
+
 #include "data/dataset.h"
 #include "grid/base/tools/scoped_flag.h"
 #include "data/field.h"
@@ -175,7 +177,8 @@ void TGridDataGroupsX::SetDataSet(DataSet* dataSet) {
     afterOpenSubscription_ = dataSet_->AfterOpen.Subscribe([this](DataSet&) {
       if (!std::exchange(buildAfterOpen_, false) || !IsGroupingWorks()) return;
       ScopedFlagX notice(inRecordViewChange_);
-      tree_->Rebuild();
+      // One of the dataset's handlers: a failing footer pass must not stop the ones after it.
+      GuardedCall([this] { tree_->Rebuild(); });
     });
   }
 }

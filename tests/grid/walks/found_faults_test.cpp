@@ -1,12 +1,15 @@
-// Faults the grid walks found, each as a plain test of the behaviour expected. They are disabled
-// until their mends land in the grid (whose folders other lanes hold now); the walks' fixed seeds
-// leave out their steps meanwhile (KnownFaultsFilter in walk.cpp). Run them with
-// --gtest_also_run_disabled_tests.
+// Faults the grid walks found, each as a plain test of the behaviour expected. One whose mend has
+// not landed yet is disabled, and the walks leave out its steps meanwhile (KnownFaultsFilter in
+// walk.cpp); run such tests with --gtest_also_run_disabled_tests.
 #include "tests/grid/data/grid/grid_fixture.h"
 
 #include "grid/base/edits/db_edit.h"
 #include "grid/base/edits/drop_down_form.h"
 #include "grid/base/grid/inplace_edit.h"
+#include "grid/base/tools/dyn_vars.h"
+#include "grid/base/tools/edit_button_control.h"
+#include "grid/base/tools/edit_buttons.h"
+#include "grid/base/tools/error_reporter.h"
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/column_footer.h"
 #include "grid/data/grid/db_grid_grouping.h"
@@ -15,6 +18,7 @@
 #include "grid/data/memtable/mem_table_dataset.h"
 #include "grid/data/memtable/records_list.h"
 #include "grid/data/panels/grid_row_panel.h"
+#include "grid/data/panels/row_detail_panel.h"
 #include "tests/grid/data/memtable/mem_table_test_support.h"
 #include "tests/grid/walks/walk.h"
 
@@ -58,6 +62,40 @@ class FoundFaults : public ::testing::Test {
   RecordingGrid grid;
 };
 
+// items (ID, Cat) in the in-memory table, three records in the categories c1, c0, c1, under a
+// shown grid with a column for each.
+class FoundFaultsInMemory : public ::testing::Test {
+ protected:
+  FoundFaultsInMemory() {
+    memtable_test::AddFields(data, {{"ID", mfcNumeric, ftInteger}, {"Cat", mfcString, ftWideString, 20}});
+    for (int i = 1; i <= 3; ++i) memtable_test::AddRow(data, {i, QStringLiteral("c%1").arg(i % 2)});
+    source.SetDataSet(&table);
+    table.Open();
+    for (const char* name : {"ID", "Cat"}) grid.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(name));
+    ShowGrid(grid, source);
+  }
+  // A group level by the column's field, every group expanded.
+  TDBGridXDataGroupsX& GroupBy(int column) {
+    TDBGridXDataGroupsX& grouping = grid.DataGrouping();
+    grouping.SetDefaultStateExpanded(true);
+    grouping.AddGroupLevel(grouping.GroupColumnOf(grid.GetColumn(column)));
+    return grouping;
+  }
+  // Grouped by ID, with a visible group footer.
+  TGridDataGroupFooterX* GroupWithFooter() {
+    TDBGridXDataGroupsX& grouping = GroupBy(0);
+    TGridDataGroupFooterX* footer = grouping.AddFooter();
+    footer->SetVisible(true);
+    grouping.SetActive(true);
+    return footer;
+  }
+
+  TMemTableDataX data;
+  MemTableDataSet table{&data};
+  DataSource source;
+  RecordingGrid grid;
+};
+
 // A look property of an edit bound to a field is look only: the dataset stays in browse and
 // the field keeps its value (WordWrap rebuilt the body and wrote its text back as an edit).
 TEST_F(FoundFaults, ALookPropertyOfABoundEditLeavesTheDatasetAndFieldAlone) {
@@ -80,6 +118,43 @@ TEST_F(FoundFaults, ALookPropertyOfABoundEditLeavesTheDatasetAndFieldAlone) {
     EXPECT_FALSE(d.items.Modified());
     d.items.Cancel();
   }
+}
+
+// A pick in a drop-down form writes into the record the form was dropped down for: picked after
+// other code moved the dataset to another record, it writes nothing (it wrote the other record's
+// Name).
+TEST_F(FoundFaults, APickWritesOnlyTheRecordItsFormWasDroppedDownFor) {
+  QWidget window;
+  auto* edit = new TCustomDBEditX(&window);
+  edit->SetDataSource(&d.source);
+  edit->SetDataField(QStringLiteral("Name"));
+  auto* form = new TCustomDropDownFormX(&window);
+  form->resize(160, 90);
+  form->OnInitForm = [](TCustomDropDownFormX*, TDynVarsX* vars) {
+    for (int i = 0; i < vars->Count(); ++i) vars->GetItem(i)->SetValue(Variant(QStringLiteral("picked 瞺™")));
+  };
+  TEditButtonX* button = edit->EditButtons().Add();
+  button->DropDownFormParams().SetDropDownForm(form);
+  button->DropDownFormParams().PassParams = pspFieldValueX;
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const auto pick = [&](const std::function<void()>& meanwhile) {
+    ASSERT_GT(edit->ButtonControlCount(), 1);
+    TEditButtonControlX* control = edit->ButtonControl(1);
+    QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, control->rect().center());
+    QApplication::processEvents();
+    ASSERT_TRUE(form->isVisible());
+    meanwhile();
+    form->SetModalResult(mrOkX);
+    QApplication::processEvents();
+    EXPECT_FALSE(form->isVisible());
+  };
+  pick([&] { d.items.Locate(QStringLiteral("ID"), Variant(3), 0); });
+  EXPECT_EQ(Stored("Name", 1), QStringLiteral("item 1"));
+  EXPECT_EQ(Stored("Name", 3), QStringLiteral("item 3"));
+  EXPECT_EQ(d.items.State(), dsBrowse);
+  pick([] {});
+  EXPECT_EQ(Stored("Name", 3), QStringLiteral("picked 瞺™"));
 }
 
 // A drop-down form opened again while an opening of it is still going (the edit's button, then
@@ -147,17 +222,7 @@ TEST_F(FoundFaults, AFooterKindSetDuringAnEditNeitherPostsNorEndsTheProgram) {
 // Grouping switched on or off, or its levels changed, is layout: a record being inserted stays
 // in insert with its values, and with grouping on its row is the current one (the rebuilt
 // tree made the first record of the new record's group current, which posted it).
-TEST(FoundFaultsInMemory, GroupingSwitchedKeepsARecordBeingInserted) {
-  TMemTableDataX data;
-  memtable_test::AddFields(data, {{"ID", mfcNumeric, ftInteger}, {"Cat", mfcString, ftWideString, 20}});
-  for (int i = 1; i <= 3; ++i) memtable_test::AddRow(data, {i, QStringLiteral("c%1").arg(i % 2)});
-  MemTableDataSet table(&data);
-  DataSource source;
-  source.SetDataSet(&table);
-  table.Open();
-  RecordingGrid grid;
-  for (const char* name : {"ID", "Cat"}) grid.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(name));
-  ShowGrid(grid, source);
+TEST_F(FoundFaultsInMemory, GroupingSwitchedKeepsARecordBeingInserted) {
   TDBGridXDataGroupsX& grouping = grid.DataGrouping();
   const std::vector<std::pair<const char*, std::function<void()>>> changes = {
       {"grouping on", [&] { grouping.SetActive(true); }},
@@ -243,20 +308,22 @@ TEST_F(FoundFaults, AFieldRefusingTheEditorTextWhileItsColumnHidesEndsNothing) {
   EXPECT_TRUE(grid.GetColumn(2)->Visible());
 }
 
-// Text typed into a record goes to that record: appended after it, a new record that nobody
-// edited keeps its empty fields through a change of the columns. (The character the grid posts
-// to its editor on the first key reaches the editor only after the append, edits the new
-// record's cell there, and the columns' change writes it: Name becomes "" instead of empty.)
-TEST_F(FoundFaults, DISABLED_ARecordAppendedAfterTypingKeepsItsFieldsUnwritten) {
+// Text typed into a record goes to that record: Backspace typed on a cell empties the editor
+// there, the record appended next is written by nobody, also through a change of the columns
+// (the character the grid hands its editor went back up to the grid, which handed it over
+// again on every turn of the event loop, until the new record was current: its Name became "").
+TEST_F(FoundFaults, ARecordAppendedAfterTypingKeepsItsFieldsUnwritten) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
   QApplication::processEvents();
   ASSERT_TRUE(grid.InplaceEditor() && grid.InplaceEditor()->isVisible());
+  EXPECT_EQ(grid.InplaceEditor()->Text(), QString());
   d.items.Append();
   QApplication::processEvents();
   grid.DBColumns().AddColumn()->SetFieldName(QStringLiteral("Name"));
   QApplication::processEvents();
   ASSERT_EQ(d.items.State(), dsInsert);
   EXPECT_TRUE(d.F("Name")->IsNull()) << d.F("Name")->AsString().toStdString();
+  EXPECT_EQ(Stored("Name", 1), QString());
   d.items.Cancel();
 }
 
@@ -284,23 +351,9 @@ TEST_F(FoundFaults, AFieldValueFooterIsRepaintedWhenTheEditorWritesItsField) {
 // values, also when that is a change of the columns: the column is added all the same, and
 // the grid and its tree go on sound (the refusal left a destructor that closes the columns'
 // update, axis_grid.cpp, and ended the program).
-TEST(FoundFaultsInMemory, ColumnsChangeUnderAGroupFooterAveragingText) {
-  TMemTableDataX data;
-  memtable_test::AddFields(data, {{"ID", mfcNumeric, ftInteger}, {"Cat", mfcString, ftWideString, 20}});
-  for (int i = 1; i <= 3; ++i) memtable_test::AddRow(data, {i, QStringLiteral("c%1").arg(i % 2)});
-  MemTableDataSet table(&data);
-  DataSource source;
-  source.SetDataSet(&table);
-  table.Open();
-  RecordingGrid grid;
-  for (const char* name : {"ID", "Cat"}) grid.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(name));
-  ShowGrid(grid, source);
+TEST_F(FoundFaultsInMemory, ColumnsChangeUnderAGroupFooterAveragingText) {
+  TGridDataGroupFooterX* footer = GroupWithFooter();
   TDBGridXDataGroupsX& grouping = grid.DataGrouping();
-  grouping.SetDefaultStateExpanded(true);
-  grouping.AddGroupLevel(grouping.GroupColumnOf(grid.GetColumn(0)));
-  TGridDataGroupFooterX* footer = grouping.AddFooter();
-  footer->SetVisible(true);
-  grouping.SetActive(true);
   EXPECT_THROW(footer->ColumnItem(1)->SetValueType(gfvAvgX), GridLibraryError);
   EXPECT_THROW(grid.DBColumns().AddColumn(), GridLibraryError);
   QApplication::processEvents();
@@ -319,6 +372,156 @@ TEST(FoundFaultsInMemory, ColumnsChangeUnderAGroupFooterAveragingText) {
   QString text;
   footer->ColumnItem(1)->GetDisplayText(footerRow->FooterValues.at(1), text);
   EXPECT_EQ(text, QStringLiteral("1"));
+}
+
+// A group footer averaging a text column fails its pass on every change of the records. The
+// change itself is made all the same and the failure reported: records inserted, written and
+// deleted or the table opened again stay whole, the dataset's cursor and the grid's row agree
+// and its handlers run (the failure left the table's own insert halfway, its cursor on no
+// record, and an open without its AfterOpen).
+TEST_F(FoundFaultsInMemory, RecordChangesUnderAGroupFooterAveragingTextAreMadeAndReported) {
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  TGridDataGroupFooterX* footer = GroupWithFooter();
+  EXPECT_THROW(footer->ColumnItem(1)->SetValueType(gfvAvgX), GridLibraryError);
+  const auto gridOnCurrentRecord = [&] {
+    const TGroupDataTreeNodeX* node = grid.CurrentDataNode();
+    return node && node->NodeType == gntRecord && node->RecIndex == table.MemTable()->CurrentIndex();
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"appended", [&] { table.Append(); }},
+      {"posted", [&] {
+         table.FieldByName(QStringLiteral("ID"))->SetAsInteger(4);
+         table.FieldByName(QStringLiteral("Cat"))->SetAsString(QStringLiteral("癨"));
+         table.Post();
+       }},
+      {"edited", [&] {
+         table.Edit();
+         table.FieldByName(QStringLiteral("Cat"))->SetAsString(QStringLiteral("瞺™"));
+         table.Post();
+       }},
+      {"inserted and cancelled", [&] {
+         table.First();
+         table.Insert();
+         table.Cancel();
+       }},
+      {"deleted", [&] { table.Delete(); }},
+      {"closed and opened", [&] {
+         table.Close();
+         table.Open();
+         table.Locate(QStringLiteral("ID"), Variant(2), 0);
+       }}};
+  const std::vector<int> counts = {3, 4, 4, 4, 3, 3};
+  int opened = 0;
+  const Subscription afterOpen = table.AfterOpen.Subscribe([&](DataSet&) { ++opened; });
+  for (size_t i = 0; i < changes.size(); ++i) {
+    SCOPED_TRACE(changes[i].first);
+    errors.clear();
+    EXPECT_NO_THROW(changes[i].second());
+    QApplication::processEvents();
+    EXPECT_EQ(data.RecordsList().Count(), counts[i]);
+    if (table.State() != dsInsert) {
+      EXPECT_GE(table.RecNo(), 1);
+    }
+    EXPECT_TRUE(gridOnCurrentRecord());
+    EXPECT_FALSE(errors.isEmpty());
+  }
+  EXPECT_EQ(table.State(), dsBrowse);
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(table.FieldByName(QStringLiteral("ID"))->AsInteger(), 2);
+  // A kind texts allow: the footers count again, and nothing more is reported.
+  errors.clear();
+  footer->ColumnItem(1)->SetValueType(gfvCountX);
+  table.Edit();
+  table.FieldByName(QStringLiteral("Cat"))->SetAsString(QStringLiteral("鏱"));
+  table.Post();
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+  SetErrorReporter(previous);
+}
+
+// A column deleted is layout, also under footer sums, then a group level, then a group footer
+// too: a record being edited or inserted stays so, with its values, unposted.
+TEST_F(FoundFaultsInMemory, AColumnDeletedUnderFootersOrGroupingKeepsTheEditedRecord) {
+  const std::vector<std::pair<const char*, std::function<void()>>> setups = {
+      {"footer sums", [&] {
+         grid.SetFooterRowCount(1);
+         grid.GetColumn(0)->Footer().SetValueType(fvtSum);
+         grid.GetColumn(1)->Footer().SetValueType(fvtCount);
+         grid.SumList().SetActive(true);
+       }},
+      {"a group level", [&] { GroupBy(1).SetActive(true); }},
+      {"a group footer", [&] { GroupWithFooter()->ColumnItem(1)->SetValueType(gfvCountX); }}};
+  for (const auto& [name, setup] : setups) {
+    for (const bool inserting : {false, true}) {
+      SCOPED_TRACE(testing::Message() << name << (inserting ? ", inserting" : ", editing"));
+      while (grid.DBColumns().Count() < 3) grid.DBColumns().AddColumn()->SetFieldName(QStringLiteral("Cat"));
+      if (!inserting) setup();
+      QApplication::processEvents();
+      table.Locate(QStringLiteral("ID"), Variant(2), 0);
+      if (inserting) {
+        table.Insert();
+        table.FieldByName(QStringLiteral("ID"))->SetAsInteger(7);
+      } else {
+        table.Edit();
+      }
+      table.FieldByName(QStringLiteral("Cat"))->SetAsString(QStringLiteral("鏱™"));
+      grid.DBColumns().Delete(2);
+      QApplication::processEvents();
+      grid.DBColumns().Delete(0);
+      QApplication::processEvents();
+      EXPECT_EQ(table.State(), inserting ? dsInsert : dsEdit);
+      EXPECT_EQ(table.FieldByName(QStringLiteral("Cat"))->AsString(), QStringLiteral("鏱™"));
+      EXPECT_EQ(table.FieldByName(QStringLiteral("ID"))->AsInteger(), inserting ? 7 : 2);
+      EXPECT_EQ(data.RecordsList().Count(), 3);
+      table.Cancel();
+      EXPECT_EQ(data.RecordsList().GetRec(1)->Data[1].ToString(), QStringLiteral("c0"));
+      grid.DBColumns().AddColumn()->SetFieldName(QStringLiteral("ID"));
+    }
+  }
+}
+
+// A press on the row detail panel where a cell's button would be beside it: the grid opens the
+// editor and hands the press to what lies under it, the panel, which does not take it; the press
+// ends there (it came back up to the grid, which handed it over again until the stack ran out).
+TEST_F(FoundFaultsInMemory, APressThatTheDetailPanelLeavesEnds) {
+  QStringList list = {QStringLiteral("c0"), QStringLiteral("c1"), QStringLiteral("癨")};
+  grid.GetColumn(1)->SetPickList(&list);
+  grid.RowDetailPanel().SetActive(true);
+  ASSERT_TRUE(grid.RowDetailPanel().SetVisible(true));
+  QApplication::processEvents();
+  QWidget* panel = grid.RowDetailPanel().Control();
+  ASSERT_TRUE(panel && panel->isVisible());
+  const QRect cell = grid.CellRect(grid.IndicatorOffset() + 1, grid.Row());
+  const QPoint at(cell.right() - 2, panel->mapTo(grid.viewport(), panel->rect().center()).y());
+  ASSERT_TRUE(grid.GetColumn(1)->GetEditButtonsWidth() > 0);
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  QApplication::processEvents();
+  EXPECT_EQ(table.State(), dsBrowse);
+  EXPECT_EQ(data.RecordsList().Count(), 3);
+}
+
+// A key on a group row whose record is edited: the move posts the record, whose new key files it
+// into another group, and its old group, the row the key was pressed on, goes. The key ends
+// without reading the group row that went (it read the freed node after the move).
+TEST_F(FoundFaultsInMemory, AKeyOnAGroupRowWhoseGroupItsMoveEmptiesEnds) {
+  TDBGridXDataGroupsX& grouping = GroupBy(1);
+  grouping.SetActive(true);
+  grid.setFocus();
+  QApplication::processEvents();
+  // Record 2 is alone in group c0; Up from its row goes to the group's row.
+  ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(2), 0));
+  QApplication::processEvents();
+  QTest::keyClick(&grid, Qt::Key_Up);
+  const TGroupDataTreeNodeX* row = grid.CurrentDataNode();
+  ASSERT_TRUE(row && row->NodeType == gntGroup);
+  table.Edit();
+  table.FieldByName(QStringLiteral("Cat"))->SetAsString(QStringLiteral("c1"));
+  QTest::keyClick(&grid, Qt::Key_Down);
+  QApplication::processEvents();
+  EXPECT_EQ(table.State(), dsBrowse);
+  EXPECT_EQ(data.RecordsList().GetRec(1)->Data[1].ToString(), QStringLiteral("c1"));
+  // One group of three records is left.
+  EXPECT_EQ(grouping.GroupDataTree().FlatVisibleCount(), 4);
 }
 
 // A click after the menu key over a grid with a filter row (grouped in-memory table, frozen

@@ -58,9 +58,10 @@ TEST_P(GridWalksFixedSeeds, EveryStepKeepsTheGridAndItsDataSound) {
 INSTANTIATE_TEST_SUITE_P(Groups, GridWalksFixedSeeds, ::testing::Range(0, kGroups));
 
 // A seed of its own each run, printed so a failure replays. Off until the faults the long walks
-// found and no filter leaves out are mended (Enter under an always-shown editor, a frozen-column
-// change beside an edited record, one-pixel paint differences): today about one walk in forty
-// meets one of them, and CI is no lottery. `make grid-walks` walks random seeds meanwhile.
+// found and no filter leaves out are mended (paint differences, text typed into a grouped grid or
+// a date edit landing in a record appended or posted next, the current row after the filter row
+// is switched): today about one walk in fifty meets one of them, and CI is no lottery.
+// `make grid-walks` walks random seeds meanwhile.
 TEST(GridWalks, DISABLED_ARandomSeedPrintedForReplay) {
   const std::uint32_t seed = QRandomGenerator::global()->bounded(1u, 1u << 30);
   std::printf("grid walk random seed %u (replay: test_grid_walks --gtest_filter=GridWalks.OnCommandLine --seed %u)\n",

@@ -1098,7 +1098,10 @@ void World::Apply(const Step& s) {
       break;
     case StepKind::FreeForm:
       // Half of the time the form is open when it goes.
-      if (form_ && s.a % 2 == 0 && !form_->isVisible()) OpenForm(s.b);
+      if (form_ && s.a % 2 == 0 && !form_->isVisible()) {
+        OpenForm(s.b);
+        openedForm_ = true;
+      }
       if (form_) {
         delete form_.data();
       } else {
@@ -1229,8 +1232,14 @@ QString World::CheckStep(const Step& s, const Snapshot& before, const BeforeStep
     allowed.insert(pre.targets.begin(), pre.targets.end());
     NoteUserTargets(allowed);
   }
+  // A pick in the open form writes the field it was dropped down for, in the record then current.
+  if (pre.formShown && formTarget_) allowed.insert(*formTarget_);
+  if (!pre.formShown && form_ && form_->isVisible()) {
+    formTarget_.reset();
+    if (const auto id = CurrentId()) formTarget_.emplace(*id, QStringLiteral("Name"));
+  }
   const bool bulk = IsBulkStep(s);
-  const bool layout = IsLayoutStep(s);
+  const bool layout = IsLayoutStep(s) && !openedForm_;
   // Through the grid's columns: the user's steps and text read in.
   const bool throughColumns = IsUserStep(s) || s.kind == StepKind::Import;
   const auto isReadOnly = [&](int f, bool user) {
@@ -1329,7 +1338,11 @@ World::BeforeStep World::Prepare(const Step& s) {
   for (int i = 0; i < grid_->DBColumns().Count(); ++i)
     if (grid_->GetColumn(i)->FieldName() == QStringLiteral("Price") && !grid_->GetColumn(i)->ReadOnly()) pre.priceReadOnly = false;
   if (IsWritingStep(s)) NoteUserTargets(pre.targets);
-  if (KeyIs(s, "Enter") && EditorShown() && CurrentGridField() == QStringLiteral("Name") && !gridReadOnly_) {
+  pre.formShown = form_ && form_->isVisible();
+  openedForm_ = false;
+  QWidget* focus = QApplication::focusWidget();
+  const bool keyToGrid = focus && (focus == grid_ || grid_->isAncestorOf(focus));
+  if (KeyIs(s, "Enter") && keyToGrid && EditorShown() && CurrentGridField() == QStringLiteral("Name") && !gridReadOnly_) {
     pre.enterText = grid_->InplaceEditor()->Text();
     pre.enterId = pre.gridRowId;
   }
@@ -1542,21 +1555,14 @@ SeedResult WalkSeed(std::uint32_t seed, int stepCount, const StepFilter& skip, b
 }
 
 void LeaveOutKnownFaults(WalkConfig& config) {
-  // A group footer that sums or averages a text column: its refusal no longer ends the program,
-  // but the fixed seeds 1 to 8 walked in one program then end in a corrupted heap.
-  config.textAggregates = false;
+  // None waits today: group footers that sum or average text columns are walked too.
+  config.textAggregates = true;
 }
 
 StepFilter KnownFaultsFilter() {
   // Each one has its own test in found_faults_test.cpp; drop its line when the mend lands.
-  return [](const Step& s, const WalkConfig& config) {
-    switch (s.kind) {
-      case StepKind::DeleteColumn:  // a column deleted under a footer or a group level posts or loses the edited record
-        return config.footer || config.grouping;
-      default:
-        return false;
-    }
-  };
+  // None waits today.
+  return [](const Step&, const WalkConfig&) { return false; };
 }
 
 StepFilter WalkFilter() {

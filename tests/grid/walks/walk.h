@@ -127,8 +127,8 @@ struct WalkConfig {
   bool readOnlyColumn = false;
   bool edit = false;
   bool axisGrid = false;
-  // Group footers that sum, average or take the extremes of text columns (a known fault while
-  // they are refused: see found_faults_test.cpp).
+  // Group footers that sum, average or take the extremes of text columns (their passes fail and
+  // are reported; LeaveOutKnownFaults may turn them off while such a fault waits for its mend).
   bool textAggregates = true;
 
   QString Describe() const;

@@ -71,6 +71,7 @@ class World {
     std::optional<qint64> enterId;
     bool gridReadOnly = false;   // the grid is read-only
     bool priceReadOnly = false;  // every Price column of the grid is read-only
+    bool formShown = false;      // the drop-down form is open
   };
 
   BeforeStep Prepare(const Step& step);
@@ -137,6 +138,10 @@ class World {
   TCustomDBEditX* maskEdit_ = nullptr;
   TEditButtonX* formButton_ = nullptr;
   QPointer<TCustomDropDownFormX> form_;
+  // The record and field the open form was dropped down for: a pick writes there.
+  std::optional<std::pair<qint64, QString>> formTarget_;
+  // The step opened the form as a user does (focus moves to the opener).
+  bool openedForm_ = false;
   PaintGrid* axis_ = nullptr;
   QLineEdit* other_ = nullptr;
   QTimer watchdog_;

@@ -226,8 +226,10 @@ TEST_F(GroupedGridTest, ShiftMovesOntoGroupAndFooterRowsExtendNoSelection) {
 }
 
 // After a footer error (an average over the text column) every change that frees a node fails
-// the same way: the error reaches the caller and the rows the grid paints are nodes still in the
-// tree (run under AddressSanitizer too).
+// the same way: the error reaches the code that rebuilt the tree, and a record change of the
+// dataset is made with the error reported (thrown through the dataset it left the change
+// halfway); the rows the grid paints are nodes still in the tree (run under AddressSanitizer
+// too).
 TEST_F(GroupedGridTest, AFooterErrorLeavesNoFreedRowShown) {
   TGridDataGroupFooterX* footer = Grouping().AddFooter();
   footer->SetVisible(true);
@@ -236,15 +238,17 @@ TEST_F(GroupedGridTest, AFooterErrorLeavesNoFreedRowShown) {
   const struct {
     const char* name;
     std::function<void()> change;
+    bool throws;
   } cases[] = {
-      {"a record deleted", [this] { dataSet_.Delete(); }},
+      {"a record deleted", [this] { dataSet_.Delete(); }, false},
       {"a record moved to another group",
        [this] {
          dataSet_.Edit();
          dataSet_.FieldByName(QStringLiteral("Cat"))->SetValue(Variant("b"));
          dataSet_.Post();
-       }},
-      {"the tree rebuilt", [this] { Tree().Rebuild(); }},
+       },
+       false},
+      {"the tree rebuilt", [this] { Tree().Rebuild(); }, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -253,7 +257,12 @@ TEST_F(GroupedGridTest, AFooterErrorLeavesNoFreedRowShown) {
     dataSet_.SetRecNo(dataSet_.RecordCount());
     QApplication::processEvents();
     EXPECT_THROW(footer->ColumnItem(1)->SetValueType(gfvAvgX), GridLibraryError);
-    EXPECT_THROW(c.change(), GridLibraryError);
+    if (c.throws) {
+      EXPECT_THROW(c.change(), GridLibraryError);
+    } else {
+      EXPECT_NO_THROW(c.change());
+      EXPECT_EQ(dataSet_.State(), dsBrowse);
+    }
     if (dataSet_.State() != dsBrowse) dataSet_.Cancel();
     EXPECT_EQ(ShownRowsNotInTree(), 0);
     grid_.grab();
