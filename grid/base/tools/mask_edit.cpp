@@ -307,10 +307,15 @@ bool TCustomMaskEditX::BodyEvent(QEvent*) { return false; }
 bool TCustomMaskEditX::eventFilter(QObject* watched, QEvent* event) {
   if (watched != body_) return QFrame::eventFilter(watched, event);
   bool consumed = false;
+  bool raised = true;
   GuardedCall([&] {
     consumed = BodyEvent(event);
     if (!consumed && event->type() == QEvent::FocusOut) DoExit();
+    raised = false;
   });
+  // Input whose handling raised (a record that refuses its edit) never reaches the text; the
+  // body still learns of focus changes.
+  if (raised && event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut) return true;
   return consumed;
 }
 
