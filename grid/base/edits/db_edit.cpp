@@ -793,10 +793,10 @@ bool TCustomDBEditX::BodyEvent(QEvent* event) {
       if (static_cast<QMouseEvent*>(event)->button() != Qt::MiddleButton || readOnly_ ||
           !QGuiApplication::clipboard()->supportsSelection())
         return false;
-      bool taken = false;
-      GuardedCall([&] { taken = PasteText(QGuiApplication::clipboard()->text(QClipboard::Selection)); });
-      if (!taken) dataLink_->Edit();
-      return taken;
+      // A refused edit raises out of here once; the body then pastes nothing.
+      if (PasteText(QGuiApplication::clipboard()->text(QClipboard::Selection))) return true;
+      dataLink_->Edit();
+      return false;
     }
     case QEvent::KeyRelease: {
       auto* keyEvent = static_cast<QKeyEvent*>(event);

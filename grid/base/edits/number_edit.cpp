@@ -216,7 +216,40 @@ void TCustomDBNumberEditX::Change() {
 
 // --- keys, wheel, paste
 
+namespace {
+
+// The keys that work on the edit's text or caret, which have nothing to do while the calculator
+// holds the input.
+bool IsCalculatorsKey(int key) {
+  switch (key) {
+    case Qt::Key_Delete:
+    case Qt::Key_Insert:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+
 void TCustomDBNumberEditX::KeyDown(int& key, Qt::KeyboardModifiers shift) {
+  // While the calculator is open, the editing and moving keys are its own too: Delete clears its
+  // display, and the arrows must not step the value a discarding Esc then keeps.
+  if (calculatorDropped_ && calculator_ && !(shift & Qt::AltModifier) && IsCalculatorsKey(key)) {
+    QKeyEvent typed(QEvent::KeyPress, key, shift);
+    QApplication::sendEvent(calculator_, &typed);
+    key = 0;
+    return;
+  }
   TCustomDBEditX::KeyDown(key, shift);
   if ((key == Qt::Key_Up || key == Qt::Key_Down) && !ReadOnly()) {
     IncrementValue(key == Qt::Key_Up);

@@ -304,13 +304,37 @@ void TCustomMaskEditX::Change() { emit changed(); }
 
 bool TCustomMaskEditX::BodyEvent(QEvent*) { return false; }
 
+namespace {
+
+bool IsInputToTheText(QEvent::Type type) {
+  switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::Drop:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 bool TCustomMaskEditX::eventFilter(QObject* watched, QEvent* event) {
   if (watched != body_) return QFrame::eventFilter(watched, event);
   bool consumed = false;
+  bool raised = true;
   GuardedCall([&] {
     consumed = BodyEvent(event);
     if (!consumed && event->type() == QEvent::FocusOut) DoExit();
+    raised = false;
   });
+  // Input whose handling raised (a record that refuses its edit) never reaches the text; the
+  // body's other events (focus, size, painting) still reach it.
+  if (raised && IsInputToTheText(event->type())) return true;
   return consumed;
 }
 

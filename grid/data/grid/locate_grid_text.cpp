@@ -193,42 +193,56 @@ bool LocateGridText(TCustomDBGridX* grid, const QString& fieldName, const QStrin
     return range.Step(down);
   };
 
-  bool atRecord = true;
-  bool wrapped = false;
-  if (direction == ldAll) {
-    atRecord = range.First();
-    position = 0;
-  } else {
-    if (wholeRecord && down && allColumns) position = last;
-    atRecord = step();
-  }
-  std::optional<EscapeWatchX> escapeWatch;
-  if (options & lfEscapeStops) escapeWatch.emplace(grid);
-  qint64 lastPoll = start;
+  // A hook that raises halfway ends the search as a miss does, back on the record it left.
+  const auto backToStart = [&] {
+    if (dataSet->BookmarkValid(startRecord) && dataSet->CompareBookmarks(dataSet->GetBookmark(), startRecord) != 0)
+      dataSet->GotoBookmark(startRecord);
+  };
   bool found = false;
-  for (;;) {
-    if (!atRecord) {
-      if (wrapped) break;
-      wrapped = true;
-      atRecord = down ? range.First() : range.Last();
-      position = down ? 0 : last;
-      if (!atRecord) break;
+  try {
+    bool atRecord = true;
+    bool wrapped = false;
+    if (direction == ldAll) {
+      atRecord = range.First();
+      position = 0;
+    } else {
+      if (wholeRecord && down && allColumns) position = last;
+      atRecord = step();
     }
-    if (Matches(CellText(columns[size_t(position)], options), text, options, matching)) {
-      found = true;
-      break;
-    }
-    if (escapeWatch || timeOutMs > 0) {
-      const qint64 now = grid->ClockNowMs();
-      if (escapeWatch && now - lastPoll >= kEscapePollMs) {
-        lastPoll = now;
-        if (escapeWatch->Poll()) break;
+    std::optional<EscapeWatchX> escapeWatch;
+    if (options & lfEscapeStops) escapeWatch.emplace(grid);
+    qint64 lastPoll = start;
+    for (;;) {
+      if (!atRecord) {
+        if (wrapped) break;
+        wrapped = true;
+        atRecord = down ? range.First() : range.Last();
+        position = down ? 0 : last;
+        if (!atRecord) break;
       }
-      if (timeOutMs > 0 && now - start > timeOutMs) break;
+      if (Matches(CellText(columns[size_t(position)], options), text, options, matching)) {
+        found = true;
+        break;
+      }
+      if (escapeWatch || timeOutMs > 0) {
+        const qint64 now = grid->ClockNowMs();
+        if (escapeWatch && now - lastPoll >= kEscapePollMs) {
+          lastPoll = now;
+          if (escapeWatch->Poll()) break;
+        }
+        if (timeOutMs > 0 && now - start > timeOutMs) break;
+      }
+      atRecord = step();
     }
-    atRecord = step();
+  } catch (...) {
+    try {
+      backToStart();
+    } catch (...) {
+      // The first failure is the one told.
+    }
+    throw;
   }
-  if (!found && dataSet->BookmarkValid(startRecord)) dataSet->GotoBookmark(startRecord);
+  if (!found) backToStart();
   // The grid follows the record first: a column scrolled into sight may resize the grid, which
   // must not meet a data link still out of step with the record found.
   disabled.reset();

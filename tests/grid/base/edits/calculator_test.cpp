@@ -154,6 +154,26 @@ TEST_F(PopupCalculator, EscAClickOnTheButtonOrAnOutsideCloseDiscard) {
   EXPECT_EQ(edit_->Value(), Variant(8.0));
 }
 
+// While the calculator is open the keys typed into the edit are the calculator's: Delete clears
+// its display and the arrows step nothing, so Esc afterwards leaves the edit's value as it was.
+TEST_F(PopupCalculator, KeysTypedIntoTheEditWhileOpenAreTheCalculators) {
+  edit_->SetValue(Variant(8.0));
+  PressButton();
+  ASSERT_TRUE(edit_->CalculatorDropped());
+  edit_->SetCursorPosition(0);
+  QTest::keyClicks(edit_->Body(), QStringLiteral("42"));
+  QTest::keyClick(edit_->Body(), Qt::Key_Delete);
+  EXPECT_EQ(edit_->GetCalculator()->DisplayText(), QStringLiteral("0"));
+  QTest::keyClick(edit_->Body(), Qt::Key_Up);
+  QTest::keyClick(edit_->Body(), Qt::Key_Down);
+  QTest::keyClick(edit_->Body(), Qt::Key_Down);
+  EXPECT_TRUE(edit_->CalculatorDropped());
+  QTest::keyClick(edit_->Body(), Qt::Key_Escape);
+  EXPECT_FALSE(edit_->CalculatorDropped());
+  EXPECT_EQ(edit_->Value(), Variant(8.0));
+  EXPECT_EQ(edit_->Text(), QStringLiteral("8"));
+}
+
 // The calculator's result is the user's value: kept in the edit's range and rounded to its
 // decimals.
 TEST_F(PopupCalculator, TheResultIsCheckedLikeATypedValue) {

@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 
 using namespace velmora;
 using namespace velmora::grid;
@@ -836,3 +837,58 @@ TEST_F(EditLooks, FlatClassicBorderFollowsTheActiveState) {
 }
 
 }  // namespace
+
+// A record that refuses its edit (a handler that throws) keeps the edit's text whichever way the
+// paste or the typing came in, plain edit and number edit alike; the refusal is told once.
+TEST_F(BoundEdit, APasteOrTypingTheRecordRefusesLeavesTheTextAndTheRecord) {
+  auto* rank = new TDBNumberEditX(&dialog_);
+  rank->setGeometry(10, 100, 160, 24);
+  rank->SetDataSource(&source_);
+  rank->SetDataField(QStringLiteral("Rank"));
+  dialog_.resize(200, 140);
+  Subscription refuse = ds_.BeforeEdit.Subscribe([](DataSet&) -> void { throw std::runtime_error("refused"); });
+  QApplication::clipboard()->setText(QStringLiteral("7"));
+  if (QApplication::clipboard()->supportsSelection())
+    QApplication::clipboard()->setText(QStringLiteral("7"), QClipboard::Selection);
+  struct Way {
+    const char* what;
+    std::function<void(QWidget*)> use;
+  };
+  std::vector<Way> ways = {
+      {"Ctrl+V", [](QWidget* body) { QTest::keyClick(body, Qt::Key_V, Qt::ControlModifier); }},
+      {"Shift+Insert", [](QWidget* body) { QTest::keyClick(body, Qt::Key_Insert, Qt::ShiftModifier); }},
+      {"typing", [](QWidget* body) { QTest::keyClick(body, Qt::Key_7); }},
+      {"input method", [](QWidget* body) {
+         QInputMethodEvent commit;
+         commit.setCommitString(QStringLiteral("7"));
+         QApplication::sendEvent(body, &commit);
+       }},
+  };
+  if (velmora::desktop_editing::HasDesktopEditingWays())
+    ways.push_back({"middle button", [](QWidget* body) {
+                      QTest::mouseClick(body, Qt::MiddleButton, {}, body->rect().center());
+                    }});
+  const struct {
+    const char* what;
+    TCustomDBEditX* edit;
+    const char* column;
+    QString shown;
+  } edits[] = {{"plain", name_, "Name", QStringLiteral("alpha")}, {"number", rank, "Rank", QStringLiteral("3")}};
+  for (const auto& edit : edits) {
+    for (const auto& way : ways) {
+      SCOPED_TRACE(std::string(edit.what) + ", " + way.what);
+      errors_.clear();
+      edit.edit->setFocus();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return edit.edit->Body()->hasFocus(); }));
+      edit.edit->SetCursorPosition(0);
+      way.use(edit.edit->Body());
+      QApplication::processEvents();
+      EXPECT_EQ(edit.edit->Text(), edit.shown);
+      EXPECT_EQ(ds_.State(), dsBrowse);
+      EXPECT_EQ(errors_, QStringList({QStringLiteral("refused")}));
+      other_->setFocus();
+      QApplication::processEvents();
+      EXPECT_EQ(Stored(edit.column), edit.shown);
+    }
+  }
+}

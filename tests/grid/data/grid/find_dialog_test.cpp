@@ -188,6 +188,41 @@ TEST_F(FindDialogTest, ASearchTheDatasetRefusesIsReportedAndLeavesTheEditedRecor
   d.items.Cancel();
 }
 
+// A hook that throws once halfway through a search (leaving a record, or arriving on one) is
+// told, and the search ends as a failed one does: on the record it started from, the view as it
+// was.
+TEST_F(FindDialogTest, ASearchAHookStopsHalfwayLeavesTheRecordAndTheView) {
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  const struct {
+    const char* what;
+    Event<DataSet&>* event;
+  } hooks[] = {{"leaving record 5", &d.items.BeforeScroll}, {"arriving on record 6", &d.items.AfterScroll}};
+  for (const auto& hook : hooks) {
+    SCOPED_TRACE(hook.what);
+    ASSERT_TRUE(d.items.Locate(QStringLiteral("ID"), Variant(3), {}));
+    QApplication::processEvents();
+    const int top = grid.TopRow(), row = grid.Row();
+    errors.clear();
+    const qint64 stopAt = hook.event == &d.items.BeforeScroll ? 5 : 6;
+    bool stopped = false;
+    Subscription stop = hook.event->Subscribe([&](DataSet&) {
+      if (stopped || Id() != stopAt) return;
+      stopped = true;
+      throw std::runtime_error("stopped");
+    });
+    Open("nowhere");
+    dialog.DirectionBox()->setCurrentIndex(1);
+    Enter();
+    stop.Reset();
+    EXPECT_EQ(errors, QStringList({QStringLiteral("stopped")}));
+    EXPECT_EQ(Id(), 3);
+    EXPECT_EQ(grid.TopRow(), top);
+    EXPECT_EQ(grid.Row(), row);
+  }
+  SetErrorReporter(previous);
+}
+
 // The tree row shows only for a tree dataset; the range chosen there reaches the search, and a
 // new choice starts the next search over.
 TEST_F(FindDialogTest, TheTreeRangeRowServesTreeDatasetsOnly) {
