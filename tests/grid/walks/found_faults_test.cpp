@@ -524,6 +524,32 @@ TEST_F(FoundFaultsInMemory, AKeyOnAGroupRowWhoseGroupItsMoveEmptiesEnds) {
   EXPECT_EQ(grouping.GroupDataTree().FlatVisibleCount(), 4);
 }
 
+// A grid hidden while its editor has the focus hands the focus on, also when Tab walks its cells:
+// keys typed afterwards write no record (the focus stayed in the hidden editor, whose keys wrote
+// the current record, in a grouped grid the record behind a group row, posted by the next Append).
+TEST(FoundFaultsFocus, AGridHiddenWithItsEditorFocusedTakesNoKeys) {
+  for (const bool tabs : {true, false}) {
+    SCOPED_TRACE(tabs ? "Tab walks the cells" : "Tab leaves the grid");
+    GridAboveALineEdit g(4, 300);
+    g.grid->DBColumns().AddColumn()->SetFieldName(QStringLiteral("Name"));
+    const TDBGridOptions options = g.grid->Options() | dgEditing | dgAlwaysShowEditor | dgTabs;
+    g.grid->SetOptions(tabs ? options : TDBGridOptions(options & ~dgTabs));
+    ASSERT_TRUE(ShowActive(&g.window));
+    g.grid->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(g.grid->InplaceEditor() && g.grid->InplaceEditor()->isVisible());
+    ASSERT_TRUE(g.grid->isAncestorOf(QApplication::focusWidget()));
+    g.grid->hide();
+    QApplication::processEvents();
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(!focus || focus->isVisible()) << (focus ? focus->metaObject()->className() : "");
+    if (focus) QTest::keyClick(focus, 'b');
+    QApplication::processEvents();
+    EXPECT_EQ(g.d.items.State(), dsBrowse);
+    EXPECT_EQ(g.d.F("Name")->AsString(), QStringLiteral("item 1"));
+  }
+}
+
 // A click after the menu key over a grid with a filter row (grouped in-memory table, frozen
 // and contra columns) ends in the filter row's mouse watcher sending the click through itself
 // again (st_grid_filter.cpp, ClickFilterEditAt) until the stack runs out. The walk's own steps,
