@@ -575,5 +575,24 @@ TEST(FoundFaultsReplayed, AClickAfterTheMenuKeyOverAFilterRowEnds) {
   EXPECT_FALSE(outcome.failed) << outcome.message.toStdString();
 }
 
+// A masked bound edit holding a text its mask refuses, its tab switched away: the refusal took
+// the focus back into the hidden edit, so text typed afterwards went into Cat of the record a
+// Locate moved to and was posted with it. The walk's own steps, replayed (seed 235566263).
+TEST(FoundFaultsReplayed, TextTypedAfterAMaskedEditsTabIsSwitchedAwayWritesNoRecord) {
+  walks::WalkConfig config;
+  config.memTable = config.grouping = true;
+  config.groupLevels = 1;
+  config.pickList = config.enterAsTab = config.edit = true;
+  walks::LeaveOutKnownFaults(config);
+  using walks::StepKind;
+  // "b" into the masked edit on Cat (">LL"), the second tab, "瞺™", record 7, "癨", "x", a post.
+  const std::vector<walks::Step> steps = {
+      {StepKind::EditType, 8, 3, 0}, {StepKind::TabAway, 764, 727, 256}, {StepKind::Type, 5, 0, 0},
+      {StepKind::Locate, 582, 876, 82}, {StepKind::Type, 4, 0, 0},       {StepKind::Type, 0, 0, 0},
+      {StepKind::Post, 358, 476, 342}};
+  const walks::WalkOutcome outcome = walks::RunWalk(config, steps, {});
+  EXPECT_FALSE(outcome.failed) << outcome.message.toStdString();
+}
+
 }  // namespace
 }  // namespace velmora::grid
