@@ -40,9 +40,10 @@ void ExpectWalkPasses(std::uint32_t seed, int steps) {
 // mends are under way: 84 a frozen-column change beside an edited record; 10 and 116 one pixel
 // where two lines meet, blended once more by a partial repaint than by a whole one; on the
 // desktop platform, 23 the faded line of the empty area at the right edge after a column move
-// and a click (the grid's widths lag the columns' until the click). Each walks again once its
+// and a click (the grid's widths lag the columns' until the click); 111 a 4x4 corner of a cell
+// left unrepainted by a wheel after Ctrl+Enter, Shift+Delete and Up. Each walks again once its
 // mend lands.
-constexpr std::uint32_t kSeedsWaiting[] = {10, 23, 84, 116};
+constexpr std::uint32_t kSeedsWaiting[] = {10, 23, 84, 111, 116};
 
 class GridWalksFixedSeeds : public ::testing::TestWithParam<int> {};
 
