@@ -203,8 +203,9 @@ void TCustomGridX::DoExit() {
 }
 
 bool TCustomGridX::focusNextPrevChild(bool next) {
-  // With Tabs the grid walks its own cells on Tab.
-  if (HasOption(goTabs) && !HasOption(goRowSelect)) return false;
+  // With Tabs the grid walks its own cells on Tab; a grid being hidden hands the focus on, or it
+  // stays in the hidden grid and its keys still write.
+  if (HasOption(goTabs) && !HasOption(goRowSelect) && isVisible()) return false;
   return QAbstractScrollArea::focusNextPrevChild(next);
 }
 

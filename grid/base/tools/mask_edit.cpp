@@ -198,7 +198,9 @@ bool TCustomMaskEditX::Validate(const QString& editText, int& position) const {
 void TCustomMaskEditX::ValidateEdit() {
   int position = -1;
   if (!IsMasked() || !modified_ || Validate(EditText(), position)) return;
-  body_->setFocus();
+  // The text to correct keeps the focus while it is shown; a hidden one hands it on, or keys
+  // typed then would still write.
+  if (body_->isVisible()) body_->setFocus();
   SetCursorPosition(position);
   QApplication::beep();
   throw EMaskEditErrorX();

@@ -589,8 +589,8 @@ void TCustomDBGridX::ShowFindDialog(const QString& text) {
 }
 
 bool TCustomDBGridX::focusNextPrevChild(bool next) {
-  // Tab belongs to the grid while dgTabs is on.
-  if (options_ & dgTabs) return false;
+  // Tab belongs to the grid while dgTabs is on and it is shown (a hidden grid hands the focus on).
+  if ((options_ & dgTabs) && isVisible()) return false;
   return TCustomDBAxisGridX::focusNextPrevChild(next);
 }
 

@@ -524,6 +524,32 @@ TEST_F(FoundFaultsInMemory, AKeyOnAGroupRowWhoseGroupItsMoveEmptiesEnds) {
   EXPECT_EQ(grouping.GroupDataTree().FlatVisibleCount(), 4);
 }
 
+// A grid hidden while its editor has the focus hands the focus on, also when Tab walks its cells:
+// keys typed afterwards write no record (the focus stayed in the hidden editor, whose keys wrote
+// the current record, in a grouped grid the record behind a group row, posted by the next Append).
+TEST(FoundFaultsFocus, AGridHiddenWithItsEditorFocusedTakesNoKeys) {
+  for (const bool tabs : {true, false}) {
+    SCOPED_TRACE(tabs ? "Tab walks the cells" : "Tab leaves the grid");
+    GridAboveALineEdit g(4, 300);
+    g.grid->DBColumns().AddColumn()->SetFieldName(QStringLiteral("Name"));
+    const TDBGridOptions options = g.grid->Options() | dgEditing | dgAlwaysShowEditor | dgTabs;
+    g.grid->SetOptions(tabs ? options : TDBGridOptions(options & ~dgTabs));
+    ASSERT_TRUE(ShowActive(&g.window));
+    g.grid->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(g.grid->InplaceEditor() && g.grid->InplaceEditor()->isVisible());
+    ASSERT_TRUE(g.grid->isAncestorOf(QApplication::focusWidget()));
+    g.grid->hide();
+    QApplication::processEvents();
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(!focus || focus->isVisible()) << (focus ? focus->metaObject()->className() : "");
+    if (focus) QTest::keyClick(focus, 'b');
+    QApplication::processEvents();
+    EXPECT_EQ(g.d.items.State(), dsBrowse);
+    EXPECT_EQ(g.d.F("Name")->AsString(), QStringLiteral("item 1"));
+  }
+}
+
 // A click after the menu key over a grid with a filter row (grouped in-memory table, frozen
 // and contra columns) ends in the filter row's mouse watcher sending the click through itself
 // again (st_grid_filter.cpp, ClickFilterEditAt) until the stack runs out. The walk's own steps,
@@ -545,6 +571,25 @@ TEST(FoundFaultsReplayed, AClickAfterTheMenuKeyOverAFilterRowEnds) {
       {StepKind::Key, 29, 52, 232},        {StepKind::Key, 8, 649, 26},       {StepKind::Frozen, 526, 814, 403},
       {StepKind::Locate, 654, 705, 220},   {StepKind::Drag, 448, 417, 348},   {StepKind::Insert, 166, 438, 278},
       {StepKind::Key, 28, 860, 478}};
+  const walks::WalkOutcome outcome = walks::RunWalk(config, steps, {});
+  EXPECT_FALSE(outcome.failed) << outcome.message.toStdString();
+}
+
+// A masked bound edit holding a text its mask refuses, its tab switched away: the refusal took
+// the focus back into the hidden edit, so text typed afterwards went into Cat of the record a
+// Locate moved to and was posted with it. The walk's own steps, replayed (seed 235566263).
+TEST(FoundFaultsReplayed, TextTypedAfterAMaskedEditsTabIsSwitchedAwayWritesNoRecord) {
+  walks::WalkConfig config;
+  config.memTable = config.grouping = true;
+  config.groupLevels = 1;
+  config.pickList = config.enterAsTab = config.edit = true;
+  walks::LeaveOutKnownFaults(config);
+  using walks::StepKind;
+  // "b" into the masked edit on Cat (">LL"), the second tab, "瞺™", record 7, "癨", "x", a post.
+  const std::vector<walks::Step> steps = {
+      {StepKind::EditType, 8, 3, 0}, {StepKind::TabAway, 764, 727, 256}, {StepKind::Type, 5, 0, 0},
+      {StepKind::Locate, 582, 876, 82}, {StepKind::Type, 4, 0, 0},       {StepKind::Type, 0, 0, 0},
+      {StepKind::Post, 358, 476, 342}};
   const walks::WalkOutcome outcome = walks::RunWalk(config, steps, {});
   EXPECT_FALSE(outcome.failed) << outcome.message.toStdString();
 }

@@ -1239,7 +1239,9 @@ QString World::CheckStep(const Step& s, const Snapshot& before, const BeforeStep
     if (const auto id = CurrentId()) formTarget_.emplace(*id, QStringLiteral("Name"));
   }
   const bool bulk = IsBulkStep(s);
-  const bool layout = IsLayoutStep(s) && !openedForm_;
+  // Hiding the grid that holds the focus moves the focus on: the grid's exit, as when the user
+  // leaves it, may end an unchanged appended record.
+  const bool layout = IsLayoutStep(s) && !openedForm_ && !(s.kind == StepKind::HideGrid && pre.focusInGrid);
   // Through the grid's columns: the user's steps and text read in.
   const bool throughColumns = IsUserStep(s) || s.kind == StepKind::Import;
   const auto isReadOnly = [&](int f, bool user) {
@@ -1342,6 +1344,7 @@ World::BeforeStep World::Prepare(const Step& s) {
   openedForm_ = false;
   QWidget* focus = QApplication::focusWidget();
   const bool keyToGrid = focus && (focus == grid_ || grid_->isAncestorOf(focus));
+  pre.focusInGrid = keyToGrid;
   if (KeyIs(s, "Enter") && keyToGrid && EditorShown() && CurrentGridField() == QStringLiteral("Name") && !gridReadOnly_) {
     pre.enterText = grid_->InplaceEditor()->Text();
     pre.enterId = pre.gridRowId;

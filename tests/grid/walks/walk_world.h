@@ -72,6 +72,7 @@ class World {
     bool gridReadOnly = false;   // the grid is read-only
     bool priceReadOnly = false;  // every Price column of the grid is read-only
     bool formShown = false;      // the drop-down form is open
+    bool focusInGrid = false;    // the focus is in the data grid
   };
 
   BeforeStep Prepare(const Step& step);
