@@ -555,10 +555,7 @@ TEST(CellEditingOnATabPage, TextTypedAfterThePageCameBackReachesTheRecord) {
   tabs.addTab(grid, QStringLiteral("grid"));
   tabs.addTab(new QLineEdit, QStringLiteral("other"));
   tabs.resize(500, 250);
-  tabs.show();
-  tabs.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&tabs));
-  grid->setFocus();
+  ASSERT_TRUE(ShowActive(grid));
   grid->SetSelectedIndex(1);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
   ASSERT_TRUE(grid->InplaceEditor() && grid->InplaceEditor()->isVisible());
