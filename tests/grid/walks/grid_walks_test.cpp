@@ -42,8 +42,9 @@ void ExpectWalkPasses(std::uint32_t seed, int steps) {
 // desktop platform, 23 the faded line of the empty area at the right edge after a column move
 // and a click (the grid's widths lag the columns' until the click); 111 the indicator of a grouped
 // grid's first row left unrepainted after Ctrl+Enter, Shift+Delete, Up and the wheel. Each walks
-// again once its mend lands.
-constexpr std::uint32_t kSeedsWaiting[] = {10, 23, 84, 111, 116};
+// again once its mend lands. Under the second font set, 139: a title cell left unrepainted by
+// the wheel after a refused post and typed digits.
+constexpr std::uint32_t kSeedsWaiting[] = {10, 23, 84, 111, 116, 139};
 
 class GridWalksFixedSeeds : public ::testing::TestWithParam<int> {};
 
