@@ -1,6 +1,7 @@
 // Faults the grid walks found, each as a plain test of the behaviour expected. One whose mend has
 // not landed yet is disabled, and the walks leave out its steps meanwhile (KnownFaultsFilter in
 // walk.cpp); run such tests with --gtest_also_run_disabled_tests.
+#include "tests/support/active_window.h"
 #include "tests/grid/data/grid/grid_fixture.h"
 
 #include "grid/base/edits/db_edit.h"
@@ -136,14 +137,12 @@ TEST_F(FoundFaults, APickWritesOnlyTheRecordItsFormWasDroppedDownFor) {
   TEditButtonX* button = edit->EditButtons().Add();
   button->DropDownFormParams().SetDropDownForm(form);
   button->DropDownFormParams().PassParams = pspFieldValueX;
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(ShowActive(edit));
   const auto pick = [&](const std::function<void()>& meanwhile) {
     ASSERT_GT(edit->ButtonControlCount(), 1);
     TEditButtonControlX* control = edit->ButtonControl(1);
     QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, control->rect().center());
-    QApplication::processEvents();
-    ASSERT_TRUE(form->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }));
     meanwhile();
     form->SetModalResult(mrOkX);
     QApplication::processEvents();
