@@ -27,6 +27,9 @@
 #include <QTest>
 #include <QToolTip>
 #include <QStyleHints>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
@@ -534,6 +537,58 @@ TEST_F(BoundEdit, HidingAnEditInAHolderGivesTheFocusToTheHolder) {
   name_->setVisible(false);
   EXPECT_EQ(QApplication::focusWidget(), other_);
   name_->SetInplaceEditHolder(nullptr);
+}
+
+// A masked edit holding a text its mask refuses, its tab page switched away by code, a click on
+// the other tab or the keyboard: the refusal is told once and the hidden edit does not take the
+// focus back, so what is typed next reaches the shown page.
+TEST(MaskedEditOnATabPage, TextTypedAfterItsPageIsSwitchedAwayReachesTheShownPage) {
+  const struct {
+    const char* way;
+    std::function<void(QTabWidget*, QWidget* focused)> switchPage;
+  } ways[] = {
+      {"code", [](QTabWidget* tabs, QWidget*) { tabs->setCurrentIndex(1); }},
+      {"click on the tab",
+       [](QTabWidget* tabs, QWidget*) {
+         QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+       }},
+      {"Ctrl+Tab", [](QTabWidget*, QWidget* focused) { QTest::keyClick(focused, Qt::Key_Tab, Qt::ControlModifier); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.way);
+    QStringList errors;
+    const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+    QWidget window;
+    auto* tabs = new QTabWidget;
+    (new QVBoxLayout(&window))->addWidget(tabs);
+    auto* page = new QWidget;
+    auto* edit = new TCustomDBEditX(page);
+    (new QVBoxLayout(page))->addWidget(edit);
+    auto* shown = new QWidget;
+    auto* second = new QLineEdit;
+    (new QVBoxLayout(shown))->addWidget(second);
+    tabs->addTab(page, QStringLiteral("one"));
+    tabs->addTab(shown, QStringLiteral("two"));
+    edit->SetEditMask(QStringLiteral(">LL;0;_"));
+    window.resize(300, 200);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    edit->Body()->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->Body()->hasFocus(); }));
+    QTest::keyClick(edit->Body(), Qt::Key_B);
+    way.switchPage(tabs, edit->Body());
+    QApplication::processEvents();
+    ASSERT_EQ(tabs->currentIndex(), 1);
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_NE(focus, edit->Body());
+    QTest::keyClick(focus ? focus : &window, Qt::Key_X);
+    QApplication::processEvents();
+    EXPECT_EQ(edit->Text().trimmed(), QStringLiteral("B"));
+    EXPECT_EQ(second->text(), QStringLiteral("x"));
+    EXPECT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
+    SetErrorReporter(previous);
+  }
 }
 
 // On X11 a line edit deletes by Ctrl+K and Ctrl+U and pastes the selection on a middle-button
