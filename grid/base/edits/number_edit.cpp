@@ -324,7 +324,7 @@ TPopupCalculatorX* TCustomDBNumberEditX::GetCalculator() {
 void TCustomDBNumberEditX::DropDown() {
   TCustomDBEditX::DropDown();
   if (calculatorDropped_) return;
-  if (OnDropDown) OnDropDown(this);
+  if (OnDropDown) RunDropDownHandler([this] { OnDropDown(this); });
   TPopupCalculatorX* calculator = GetCalculator();
   calculator->SetValue(value_.IsEmpty() ? Variant(0.0) : value_);
   calculator->SetFlat(Flat());
