@@ -14,6 +14,7 @@
 #include "tests/data/sqlite_test_db.h"
 #include "tests/support/context_menu.h"
 #include "tests/grid/base/desktop_editing_ways.h"
+#include "tests/grid/base/edits/edit_window.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -28,8 +29,6 @@
 #include <QToolTip>
 #include <QStyleHints>
 #include <QTabBar>
-#include <QTabWidget>
-#include <QVBoxLayout>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
@@ -556,38 +555,19 @@ TEST(MaskedEditOnATabPage, TextTypedAfterItsPageIsSwitchedAwayReachesTheShownPag
   };
   for (const auto& way : ways) {
     SCOPED_TRACE(way.way);
-    QStringList errors;
-    const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
-    QWidget window;
-    auto* tabs = new QTabWidget;
-    (new QVBoxLayout(&window))->addWidget(tabs);
-    auto* page = new QWidget;
-    auto* edit = new TCustomDBEditX(page);
-    (new QVBoxLayout(page))->addWidget(edit);
-    auto* shown = new QWidget;
-    auto* second = new QLineEdit;
-    (new QVBoxLayout(shown))->addWidget(second);
-    tabs->addTab(page, QStringLiteral("one"));
-    tabs->addTab(shown, QStringLiteral("two"));
+    auto* edit = new TCustomDBEditX;
+    TwoPageWindow w(edit);
     edit->SetEditMask(QStringLiteral(">LL;0;_"));
-    window.resize(300, 200);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    edit->Body()->setFocus(Qt::MouseFocusReason);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->Body()->hasFocus(); }));
+    ASSERT_TRUE(w.ShowWithFocusIn(edit->Body()));
     QTest::keyClick(edit->Body(), Qt::Key_B);
-    way.switchPage(tabs, edit->Body());
+    way.switchPage(w.tabs, edit->Body());
     QApplication::processEvents();
-    ASSERT_EQ(tabs->currentIndex(), 1);
-    QWidget* focus = QApplication::focusWidget();
-    EXPECT_NE(focus, edit->Body());
-    QTest::keyClick(focus ? focus : &window, Qt::Key_X);
-    QApplication::processEvents();
+    ASSERT_EQ(w.tabs->currentIndex(), 1);
+    EXPECT_NE(QApplication::focusWidget(), edit->Body());
+    w.TypeWhereTheFocusIs(Qt::Key_X);
     EXPECT_EQ(edit->Text().trimmed(), QStringLiteral("B"));
-    EXPECT_EQ(second->text(), QStringLiteral("x"));
-    EXPECT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
-    SetErrorReporter(previous);
+    EXPECT_EQ(w.second->text(), QStringLiteral("x"));
+    EXPECT_EQ(w.errors.size(), 1) << w.errors.join(u'\n').toStdString();
   }
 }
 
