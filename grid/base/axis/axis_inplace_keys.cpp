@@ -145,9 +145,8 @@ bool TDBAxisGridInplaceEdit::RouteKey(QKeyEvent* event) {
     if (!ch.isNull() && ch.unicode() >= 32 && !listVisible_ && column && column->AutoDropDown()) DropDown();
     if (listVisible_ && activeList_) {
       if (activeList_ == calculator_) {
-        const bool calcKey = key == Qt::Key_Backspace || key == Qt::Key_Return || key == Qt::Key_Escape ||
-                             (!ch.isNull() && ch.unicode() >= 32 && ch.unicode() <= 126);
-        if (calcKey) {
+        // The editing and clipboard keys too: nothing reaches the text behind the calculator.
+        if (TPopupCalculatorX::TakesOwnersKey(event)) {
           QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text());
           QCoreApplication::sendEvent(calculator_, &copy);
           return true;

@@ -340,6 +340,35 @@ void TPopupCalculatorX::SetValue(const Variant& value) {
   SetDisplayValue(value.TryToDouble().value_or(0));
 }
 
+bool TPopupCalculatorX::TakesOwnersKey(const QKeyEvent* event) {
+  if (event->modifiers() & Qt::AltModifier) return false;
+  const int key = event->key();
+  if (key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde) return true;
+  switch (key) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Delete:
+    case Qt::Key_Insert:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+      return true;
+    default: break;
+  }
+  // A character without a key code, as an input method's commit arrives.
+  const QString text = event->text();
+  if (text.isEmpty()) return false;
+  const ushort code = text.at(0).unicode();
+  return code == 8 || code == 13 || code >= 32;
+}
+
 void TPopupCalculatorX::CalcKey(QChar key) {
   if ((key.unicode() == 13 || key == u'=') && GetOkShown()) {
     CloseOwner(true);

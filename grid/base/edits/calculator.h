@@ -83,6 +83,11 @@ class TPopupCalculatorX : public TCalculatorX {
   void SetValue(const Variant& value);
   void CalcKey(QChar key) override;
   int PopupBorderWidth() const { return kPopupBorderWidth; }
+  // Whether a key typed into the owner while this calculator is open is the calculator's: the
+  // typing keys (with Ctrl too: Ctrl+C and Ctrl+V copy and fill the display), Backspace, Enter, Esc
+  // and the editing and moving keys, which would otherwise change the text behind it. Alt keys
+  // (mnemonics, Alt+Up) stay the owner's.
+  static bool TakesOwnersKey(const QKeyEvent* event);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

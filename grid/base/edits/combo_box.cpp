@@ -418,7 +418,7 @@ TPopupListboxX* TCustomDBComboBoxX::PopupListbox() {
 void TCustomDBComboBoxX::DropDown() {
   TCustomDBEditX::DropDown();
   if (listDropped_) return;
-  if (OnDropDown) OnDropDown(this);
+  if (OnDropDown) RunDropDownHandler([this] { OnDropDown(this); });
   TPopupListboxX* list = PopupListbox();
   const int count = GetItemsCount();
   QPalette p = list->palette();

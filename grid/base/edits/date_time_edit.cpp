@@ -296,7 +296,7 @@ TPopupMonthCalendarX* TCustomDBDateTimeEditX::Calendar() {
 void TCustomDBDateTimeEditX::DropDown() {
   TCustomDBEditX::DropDown();
   if (calendarDropped_) return;
-  if (OnDropDown) OnDropDown(this);
+  if (OnDropDown) RunDropDownHandler([this] { OnDropDown(this); });
   TPopupMonthCalendarX* calendar = Calendar();
   calendar->SetDate(value_.IsEmpty() ? Today() : ToDateTime(value_).date());
   calendar->move(PlaceDropDownUnderControlX(this, calendar, isRightToLeft() ? 1 : 0));

@@ -285,7 +285,9 @@ void TCustomDBCheckBoxX::focusOutEvent(QFocusEvent* event) {
   try {
     dataLink_->UpdateRecord();
   } catch (...) {
-    setFocus(Qt::OtherFocusReason);
+    // The refused state keeps the focus while the box is shown; a hidden one (its page switched
+    // away) hands it on, or keys typed then would still toggle it.
+    if (isVisible()) setFocus(Qt::OtherFocusReason);
     GuardedCall([] { throw; });
   }
 }

@@ -273,6 +273,9 @@ class TCustomDBEditX : public TCustomMaskEditX, public IComboEditX, public IInpl
   virtual void EditButtonMouseUp(TEditButtonControlX* sender, const QPoint& pos);
   virtual void DropDownOnButtonDown(bool notTopButton);
   virtual void DropDown();
+  // Runs a drop-down's OnDropDown after the base drop-down pressed the button: a handler that
+  // raises opens nothing, so the button goes up again before the error leaves.
+  void RunDropDownHandler(const std::function<void()>& handler);
   virtual void ShowButtonDropDownForm(TEditButtonX* button, TEditButtonControlX* control,
                                       bool& handled);
   void SetDroppedDown(bool value) { droppedDown_ = value; }

@@ -171,6 +171,15 @@ void TCustomDBEditX::DropDown() {
   if (TEditButtonControlX* control = ButtonControl(0)) control->SetAlwaysDown(true);
 }
 
+void TCustomDBEditX::RunDropDownHandler(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (...) {
+    if (TEditButtonControlX* control = ButtonControl(0)) control->SetAlwaysDown(false);
+    throw;
+  }
+}
+
 void TCustomDBEditX::CloseUp(bool) {
   watchedDropDown_ = nullptr;
   disconnect(dropDownFocusWatch_);

@@ -216,40 +216,23 @@ void TCustomDBNumberEditX::Change() {
 
 // --- keys, wheel, paste
 
-namespace {
-
-// The keys that work on the edit's text or caret, which have nothing to do while the calculator
-// holds the input.
-bool IsCalculatorsKey(int key) {
-  switch (key) {
-    case Qt::Key_Delete:
-    case Qt::Key_Insert:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
+bool TCustomDBNumberEditX::BodyEvent(QEvent* event) {
+  // While the calculator is open, what is typed (or committed by an input method) is its input,
+  // Enter and the clipboard keys too; the editing and moving keys must not change the text or step
+  // the value a discarding Esc then keeps.
+  if (event->type() == QEvent::KeyPress && calculatorDropped_ && calculator_) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (TPopupCalculatorX::TakesOwnersKey(key)) {
+      QKeyEvent typed(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
+      QApplication::sendEvent(calculator_, &typed);
+      event->accept();
       return true;
-    default:
-      return false;
+    }
   }
+  return TCustomDBEditX::BodyEvent(event);
 }
 
-}  // namespace
-
-
 void TCustomDBNumberEditX::KeyDown(int& key, Qt::KeyboardModifiers shift) {
-  // While the calculator is open, the editing and moving keys are its own too: Delete clears its
-  // display, and the arrows must not step the value a discarding Esc then keeps.
-  if (calculatorDropped_ && calculator_ && !(shift & Qt::AltModifier) && IsCalculatorsKey(key)) {
-    QKeyEvent typed(QEvent::KeyPress, key, shift);
-    QApplication::sendEvent(calculator_, &typed);
-    key = 0;
-    return;
-  }
   TCustomDBEditX::KeyDown(key, shift);
   if ((key == Qt::Key_Up || key == Qt::Key_Down) && !ReadOnly()) {
     IncrementValue(key == Qt::Key_Up);
@@ -258,15 +241,6 @@ void TCustomDBNumberEditX::KeyDown(int& key, Qt::KeyboardModifiers shift) {
 }
 
 void TCustomDBNumberEditX::KeyPress(QChar& key) {
-  // While the calculator is open, what is typed (or committed by an input method) is its input,
-  // Enter too: it finishes a calculation first, and only then closes the calculator accepting.
-  if (calculatorDropped_ && calculator_ && (key.unicode() == 8 || key.unicode() == 13 || key.unicode() >= 32)) {
-    const int code = key.unicode() == 8 ? Qt::Key_Backspace : key.unicode() == 13 ? Qt::Key_Return : 0;
-    QKeyEvent typed(QEvent::KeyPress, code, Qt::NoModifier, QString(key));
-    QApplication::sendEvent(calculator_, &typed);
-    key = QChar();
-    return;
-  }
   if (calculatorDropped_ && (key.unicode() == 13 || key.unicode() == 27)) {
     CloseUp(key.unicode() == 13);
     key = QChar();
@@ -350,7 +324,7 @@ TPopupCalculatorX* TCustomDBNumberEditX::GetCalculator() {
 void TCustomDBNumberEditX::DropDown() {
   TCustomDBEditX::DropDown();
   if (calculatorDropped_) return;
-  if (OnDropDown) OnDropDown(this);
+  if (OnDropDown) RunDropDownHandler([this] { OnDropDown(this); });
   TPopupCalculatorX* calculator = GetCalculator();
   calculator->SetValue(value_.IsEmpty() ? Variant(0.0) : value_);
   calculator->SetFlat(Flat());

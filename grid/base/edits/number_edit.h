@@ -53,6 +53,7 @@ class TCustomDBNumberEditX : public TCustomDBEditX {
   void PutValueToDataLink() override;
   void DataChanged() override;
   void Change() override;
+  bool BodyEvent(QEvent* event) override;
   void KeyDown(int& key, Qt::KeyboardModifiers shift) override;
   void KeyPress(QChar& key) override;
   bool WantSpecialKey(int key) override;

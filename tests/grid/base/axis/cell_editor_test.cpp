@@ -700,6 +700,54 @@ TEST(AxisCellEditor, KeysGoToTheOpenCalculatorAndAnErrorWritesNothing) {
   g.d.items.Cancel();
 }
 
+// With the calculator open, the keys typed into the cell editor are the calculator's as in a plain
+// number edit: Delete clears its display, Ctrl+C and Ctrl+V (with the control character a desktop
+// gives them) copy and fill it, the arrows move nothing, and select-all and cut leave the cell's
+// text alone; Esc keeps the cell as it was, Enter writes the pasted number.
+TEST(AxisCellEditor, EditingAndClipboardKeysGoToTheOpenCalculator) {
+  EditorGrid g;
+  TAxisBarX* price = g.Column(QStringLiteral("Price"));
+  price->SetButtonStyle(cbsDropDown);
+  TDBAxisGridInplaceEdit* editor = g.Edit(price);
+  const auto ctrl = [&](Qt::Key key, char16_t typed) {
+    QTest::sendKeyEvent(QTest::Click, editor->Body(), key, QString(QChar(typed)), Qt::ControlModifier);
+  };
+  QClipboard* clipboard = QApplication::clipboard();
+  const QString before = editor->Text();
+  const double stored = g.d.items.FieldByName(QStringLiteral("Price"))->AsFloat();
+  g.Key(Qt::Key_Down, Qt::AltModifier);
+  TPopupCalculatorX* calc = editor->Calculator();
+  ASSERT_TRUE(calc && calc->isVisible());
+  g.Keys(QStringLiteral("7+2"));
+  g.Key(Qt::Key_Delete);
+  EXPECT_EQ(calc->DisplayText(), QStringLiteral("0"));
+  clipboard->setText(QStringLiteral("33"));
+  ctrl(Qt::Key_V, 22);
+  EXPECT_EQ(calc->DisplayText(), QStringLiteral("33"));
+  clipboard->clear();
+  ctrl(Qt::Key_C, 3);
+  EXPECT_EQ(clipboard->text(), QStringLiteral("33"));
+  ctrl(Qt::Key_A, 1);
+  ctrl(Qt::Key_X, 24);
+  const int row = g.grid.Row();
+  for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End}) g.Key(key);
+  EXPECT_TRUE(calc->isVisible());
+  EXPECT_EQ(g.grid.Row(), row);
+  EXPECT_EQ(editor->Text(), before);
+  g.Key(Qt::Key_Escape);
+  EXPECT_FALSE(editor->ListVisible());
+  EXPECT_EQ(editor->Text(), before);
+  EXPECT_DOUBLE_EQ(g.d.items.FieldByName(QStringLiteral("Price"))->AsFloat(), stored);
+  g.Key(Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(calc->isVisible());
+  clipboard->setText(QStringLiteral("5"));
+  ctrl(Qt::Key_V, 22);
+  g.Key(Qt::Key_Return);
+  EXPECT_FALSE(editor->ListVisible());
+  EXPECT_DOUBLE_EQ(g.d.items.FieldByName(QStringLiteral("Price"))->AsFloat(), 5.0);
+  g.d.items.Cancel();
+}
+
 TEST(AxisCellEditor, TheCalendarKeepsTheCellsTime) {
   EditingAxisGrid g(QStringLiteral("SELECT ID, Made FROM items ORDER BY ID"), 500, [](AxisDb& d) {
     d.db.Exec(QStringLiteral("ALTER TABLE items ADD COLUMN Made DATETIME"));

@@ -9,6 +9,7 @@
 #include "tests/grid/base/wheel_turn.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -172,6 +173,43 @@ TEST_F(PopupCalculator, KeysTypedIntoTheEditWhileOpenAreTheCalculators) {
   EXPECT_FALSE(edit_->CalculatorDropped());
   EXPECT_EQ(edit_->Value(), Variant(8.0));
   EXPECT_EQ(edit_->Text(), QStringLiteral("8"));
+}
+
+// The clipboard keys typed into the edit while the calculator is open are the calculator's too
+// (with the control character a desktop gives them): Ctrl+C copies its display, Ctrl+V shows the
+// clipboard's number there. Neither they nor select-all and cut reach the edit behind it, so Esc
+// leaves the edit's value as it was and Enter takes the pasted number.
+TEST_F(PopupCalculator, ClipboardKeysTypedIntoTheEditWhileOpenAreTheCalculators) {
+  const auto ctrl = [this](Qt::Key key, char16_t typed) {
+    QTest::sendKeyEvent(QTest::Click, edit_->Body(), key, QString(QChar(typed)), Qt::ControlModifier);
+  };
+  QClipboard* clipboard = QApplication::clipboard();
+  edit_->SetValue(Variant(8.0));
+  PressButton();
+  ASSERT_TRUE(edit_->CalculatorDropped());
+  TPopupCalculatorX* calculator = edit_->GetCalculator();
+  QTest::keyClicks(edit_->Body(), QStringLiteral("6*7="));
+  ctrl(Qt::Key_C, 3);
+  EXPECT_EQ(clipboard->text(), QStringLiteral("42"));
+  clipboard->setText(QStringLiteral(" 12.5 "));
+  ctrl(Qt::Key_V, 22);
+  EXPECT_EQ(calculator->DisplayText(), QStringLiteral("12.5"));
+  clipboard->setText(QStringLiteral("99"));
+  QTest::keyClick(edit_->Body(), Qt::Key_Insert, Qt::ShiftModifier);
+  ctrl(Qt::Key_A, 1);
+  ctrl(Qt::Key_X, 24);
+  EXPECT_EQ(calculator->DisplayText(), QStringLiteral("12.5"));
+  EXPECT_EQ(edit_->Text(), QStringLiteral("8"));
+  QTest::keyClick(edit_->Body(), Qt::Key_Escape);
+  EXPECT_FALSE(edit_->CalculatorDropped());
+  EXPECT_EQ(edit_->Value(), Variant(8.0));
+  EXPECT_EQ(edit_->Text(), QStringLiteral("8"));
+  PressButton();
+  ASSERT_TRUE(edit_->CalculatorDropped());
+  ctrl(Qt::Key_V, 22);
+  QTest::keyClick(edit_->Body(), Qt::Key_Return);
+  EXPECT_FALSE(edit_->CalculatorDropped());
+  EXPECT_EQ(edit_->Value(), Variant(99.0));
 }
 
 // The calculator's result is the user's value: kept in the edit's range and rounded to its

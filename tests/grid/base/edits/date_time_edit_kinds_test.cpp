@@ -1,6 +1,6 @@
 // The date-time edit in its other kinds as a user works it: a custom format with Chinese
 // literals, the time kind's separator jump and fix on leaving, the date-and-time kind stepping
-// its time parts with wrap, a read-only edit that steps nothing, and the calendar on an empty
+// its time parts with wrap, a read-only edit that steps and takes nothing, and the calendar on an empty
 // edit.
 #include "grid/base/edits/date_time_edit.h"
 #include "grid/base/tools/edit_button_control.h"
@@ -8,6 +8,14 @@
 
 #include "tests/grid/base/edits/edit_window.h"
 #include "tests/grid/base/wheel_turn.h"
+#include "tests/grid/base/desktop_editing_ways.h"
+
+#include <QClipboard>
+#include <QInputMethodEvent>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 #include <QInputMethodEvent>
 
@@ -92,19 +100,51 @@ TEST_F(DateKinds, TimePartsStepWithWrapAndNoCarry) {
 }
 
 // A read-only edit steps nothing by keys, wheel or its up-down button.
-TEST_F(DateKinds, AReadOnlyEditStepsNothing) {
+// A read-only edit steps nothing (arrow, wheel, up-down button) and takes no text by any way in:
+// typing, Delete, Backspace, a paste, an input method's text and, on X11, Ctrl+K, Ctrl+U and the
+// middle button.
+TEST_F(DateKinds, AReadOnlyEditStepsAndTakesNothing) {
   edit_->SetValue(MomentAt(2026, 4, 10));
   edit_->SetReadOnly(true);
   edit_->EditButton().SetStyle(ebsUpDownX);
   edit_->EditButton().SetVisible(true);
   edit_->Body()->setFocus();
-  edit_->SetCursorPosition(9);
-  QTest::keyClick(edit_->Body(), Qt::Key_Up);
-  TurnWheel(edit_->Body(), 1);
+  QApplication::clipboard()->setText(QStringLiteral("2027-01-02"));
+  if (QApplication::clipboard()->supportsSelection())
+    QApplication::clipboard()->setText(QStringLiteral("2027-01-02"), QClipboard::Selection);
   TEditButtonControlX* button = edit_->ButtonControl(0);
-  QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(button->width() / 2, 2));
-  EXPECT_EQ(edit_->Text(), QStringLiteral("2026-04-10"));
-  EXPECT_EQ(ValueText(edit_->Value()), QStringLiteral("2026-04-10"));
+  struct Way {
+    std::string what;
+    std::function<void()> use;
+  };
+  std::vector<Way> ways = {
+      {"Up", [&] { QTest::keyClick(edit_->Body(), Qt::Key_Up); }},
+      {"wheel", [&] { TurnWheel(edit_->Body(), 1); }},
+      {"up-down button",
+       [&] { QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(button->width() / 2, 2)); }},
+      {"typed digit", [&] { QTest::keyClicks(edit_->Body(), QStringLiteral("9")); }},
+      {"Delete", [&] { QTest::keyClick(edit_->Body(), Qt::Key_Delete); }},
+      {"Backspace", [&] { QTest::keyClick(edit_->Body(), Qt::Key_Backspace); }},
+      {"Ctrl+V", [&] { QTest::keyClick(edit_->Body(), Qt::Key_V, Qt::ControlModifier); }},
+      {"input method",
+       [&] {
+         QInputMethodEvent commit;
+         commit.setCommitString(QStringLiteral("7"));
+         QApplication::sendEvent(edit_->Body(), &commit);
+       }},
+  };
+  if (desktop_editing::HasDesktopEditingWays()) {
+    for (const auto& way : desktop_editing::DesktopEditingWays())
+      ways.push_back({way.what, [&, use = way.use] { use(edit_->LineBody()); }});
+  }
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
+    edit_->SetCursorPosition(9);
+    way.use();
+    QApplication::processEvents();
+    EXPECT_EQ(edit_->Text(), QStringLiteral("2026-04-10"));
+    EXPECT_EQ(ValueText(edit_->Value()), QStringLiteral("2026-04-10"));
+  }
 }
 
 // An empty edit opens its calendar on today; a day chosen there becomes the value at midnight.

@@ -13,8 +13,11 @@
 #include "tests/data/sqlite_test_db.h"
 #include "tests/grid/base/edits/edit_window.h"
 #include "tests/grid/base/wheel_turn.h"
+#include "tests/grid/base/desktop_editing_ways.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
 #include <QDialog>
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -579,6 +582,63 @@ TEST_F(DateEditBound, AnUnmaskedTextThatIsNoDateIsRefusedAndKeepsTheFocus) {
   } catch (const GridLibraryError& e) {
     EXPECT_EQ(e.Message(), QStringLiteral("'tomorrow' is not a valid date and time"));
   }
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+// The record cancels its edit silently: every way the user changes the date (a typed digit, the
+// arrows, the wheel, the up-down button, Delete, Backspace, a paste, an input method's text, a day
+// chosen in the calendar, and on X11 Ctrl+K, Ctrl+U and the middle button) leaves the text, the
+// record and the dataset's state as they were, nothing is told, and the edit hidden and shown again
+// shows the field's date.
+TEST_F(DateEditBound, ASilentlyRefusedEditLeavesTheDateAsItWasEveryWayAndAfterAHideAndShow) {
+  edit_->EditButton().SetVisible(true);
+  edit_->Body()->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return edit_->Body()->hasFocus(); }));
+  Subscription refuse = ds_.BeforeEdit.Subscribe([](DataSet&) { throw DataSetAbort(); });
+  QApplication::clipboard()->setText(QStringLiteral("2027-01-02"));
+  if (QApplication::clipboard()->supportsSelection())
+    QApplication::clipboard()->setText(QStringLiteral("2027-01-02"), QClipboard::Selection);
+  struct Way {
+    std::string what;
+    std::function<void()> use;
+  };
+  std::vector<Way> ways = {
+      {"typed digit", [&] { QTest::keyClicks(edit_->Body(), QStringLiteral("9")); }},
+      {"Up", [&] { QTest::keyClick(edit_->Body(), Qt::Key_Up); }},
+      {"wheel", [&] { SendWheelDelta(edit_->Body(), WheelNotchesX::kNotch); }},
+      {"Delete", [&] { QTest::keyClick(edit_->Body(), Qt::Key_Delete); }},
+      {"Backspace", [&] { QTest::keyClick(edit_->Body(), Qt::Key_Backspace); }},
+      {"Ctrl+V", [&] { QTest::keyClick(edit_->Body(), Qt::Key_V, Qt::ControlModifier); }},
+      {"input method",
+       [&] {
+         QInputMethodEvent commit;
+         commit.setCommitString(QStringLiteral("7"));
+         QApplication::sendEvent(edit_->Body(), &commit);
+       }},
+      {"calendar",
+       [&] {
+         QTest::keyClick(edit_->Body(), Qt::Key_Down, Qt::AltModifier);
+         if (edit_->CalendarDropped()) QTest::keyClick(edit_->Body(), Qt::Key_Right);
+         QTest::keyClick(edit_->Body(), Qt::Key_Return);
+       }},
+  };
+  if (desktop_editing::HasDesktopEditingWays()) {
+    for (const auto& way : desktop_editing::DesktopEditingWays())
+      ways.push_back({way.what, [&, use = way.use] { use(edit_->LineBody()); }});
+  }
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
+    edit_->SetCursorPosition(6);
+    way.use();
+    QApplication::processEvents();
+    EXPECT_FALSE(edit_->CalendarDropped());
+    EXPECT_EQ(ds_.State(), dsBrowse);
+    EXPECT_EQ(edit_->Text(), QStringLiteral("2026-03-04"));
+    EXPECT_EQ(StoredAdded(), QStringLiteral("2026-03-04 13:05:09"));
+  }
+  edit_->hide();
+  edit_->show();
+  EXPECT_EQ(edit_->Text(), QStringLiteral("2026-03-04"));
   EXPECT_TRUE(errors_.isEmpty()) << Errors();
 }
 

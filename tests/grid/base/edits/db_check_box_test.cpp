@@ -4,12 +4,14 @@
 #include "grid/base/edits/db_check_box.h"
 #include "grid/base/tools/button_faces.h"
 #include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/value_helpers.h"
 
 #include "data/data_source.h"
 #include "data/field.h"
 #include "data/sqlite_query_dataset.h"
 #include "tests/data/sqlite_test_db.h"
 #include "tests/support/active_window.h"
+#include "tests/grid/base/edits/edit_window.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -154,6 +156,37 @@ TEST_F(CheckBoxDialog, EscRestoresAndIsTheBoxsOnlyWhileChanged) {
   EXPECT_EQ(rejects_, 0);
   QTest::keyClick(box_, Qt::Key_Escape);
   EXPECT_EQ(rejects_, 1);
+}
+
+// A box whose record refuses its change (the write raises) on a tab page switched away: the
+// refusal is told once, the hidden box does not take the focus back, and what is typed next
+// reaches the shown page; a Space then toggles nothing.
+TEST(CheckBoxOnATabPage, ARefusedChangeOnAPageSwitchedAwayLeavesTheFocusToTheShownPage) {
+  SqliteTestDb db;
+  db.Exec(QStringLiteral("CREATE TABLE items (ID INTEGER PRIMARY KEY AUTOINCREMENT, Shown BIT)"));
+  db.Exec(QStringLiteral("INSERT INTO items (Shown) VALUES (0)"));
+  SqliteQueryDataSet ds(db.Main());
+  ds.SetSql(QStringLiteral("SELECT ID, Shown FROM items"));
+  ds.Open();
+  DataSource source(&ds);
+  auto* box = new TDBCheckBoxX;
+  box->setText(QStringLiteral("&Shown 在售"));
+  TwoPageWindow w(box);
+  box->SetDataSource(&source);
+  box->SetDataField(QStringLiteral("Shown"));
+  box->OnUpdateData = [](TCustomDBCheckBoxX*, bool&) { throw GridLibraryError(QStringLiteral("refused")); };
+  ASSERT_TRUE(w.ShowWithFocusIn(box));
+  QTest::keyClick(box, Qt::Key_Space);
+  ASSERT_EQ(box->State(), Qt::Checked);
+  w.tabs->setCurrentIndex(1);
+  QApplication::processEvents();
+  EXPECT_EQ(w.errors, QStringList{QStringLiteral("refused")});
+  EXPECT_NE(QApplication::focusWidget(), box);
+  w.TypeWhereTheFocusIs(Qt::Key_Space);
+  w.TypeWhereTheFocusIs(Qt::Key_X);
+  EXPECT_EQ(box->State(), Qt::Checked);
+  EXPECT_EQ(w.second->text(), QStringLiteral(" x"));
+  ds.Cancel();
 }
 
 TEST(CheckBoxFormData, OnlyTextsOtherThanTrueAndFalseAndAnUnboundStateAreStored) {

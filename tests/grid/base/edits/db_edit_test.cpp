@@ -14,6 +14,7 @@
 #include "tests/data/sqlite_test_db.h"
 #include "tests/support/context_menu.h"
 #include "tests/grid/base/desktop_editing_ways.h"
+#include "tests/grid/base/edits/edit_window.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -27,6 +28,7 @@
 #include <QTest>
 #include <QToolTip>
 #include <QStyleHints>
+#include <QTabBar>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
@@ -534,6 +536,39 @@ TEST_F(BoundEdit, HidingAnEditInAHolderGivesTheFocusToTheHolder) {
   name_->setVisible(false);
   EXPECT_EQ(QApplication::focusWidget(), other_);
   name_->SetInplaceEditHolder(nullptr);
+}
+
+// A masked edit holding a text its mask refuses, its tab page switched away by code, a click on
+// the other tab or the keyboard: the refusal is told once and the hidden edit does not take the
+// focus back, so what is typed next reaches the shown page.
+TEST(MaskedEditOnATabPage, TextTypedAfterItsPageIsSwitchedAwayReachesTheShownPage) {
+  const struct {
+    const char* way;
+    std::function<void(QTabWidget*, QWidget* focused)> switchPage;
+  } ways[] = {
+      {"code", [](QTabWidget* tabs, QWidget*) { tabs->setCurrentIndex(1); }},
+      {"click on the tab",
+       [](QTabWidget* tabs, QWidget*) {
+         QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+       }},
+      {"Ctrl+Tab", [](QTabWidget*, QWidget* focused) { QTest::keyClick(focused, Qt::Key_Tab, Qt::ControlModifier); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.way);
+    auto* edit = new TCustomDBEditX;
+    TwoPageWindow w(edit);
+    edit->SetEditMask(QStringLiteral(">LL;0;_"));
+    ASSERT_TRUE(w.ShowWithFocusIn(edit->Body()));
+    QTest::keyClick(edit->Body(), Qt::Key_B);
+    way.switchPage(w.tabs, edit->Body());
+    QApplication::processEvents();
+    ASSERT_EQ(w.tabs->currentIndex(), 1);
+    EXPECT_NE(QApplication::focusWidget(), edit->Body());
+    w.TypeWhereTheFocusIs(Qt::Key_X);
+    EXPECT_EQ(edit->Text().trimmed(), QStringLiteral("B"));
+    EXPECT_EQ(w.second->text(), QStringLiteral("x"));
+    EXPECT_EQ(w.errors.size(), 1) << w.errors.join(u'\n').toStdString();
+  }
 }
 
 // On X11 a line edit deletes by Ctrl+K and Ctrl+U and pastes the selection on a middle-button

@@ -1,6 +1,6 @@
 // A shown, active window holding one edit (focused) and a plain line edit to move the focus to,
 // with the library's error reports collected, for tests that work an edit with keys and clicks;
-// and such a window whose edit remembers recent values.
+// such a window whose edit remembers recent values; and a window of two tab pages.
 #pragma once
 
 #include "grid/base/edits/db_edit.h"
@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTabWidget>
+#include <QVBoxLayout>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -30,6 +32,46 @@ inline void DragGrip(TSizeGripX* grip, const QPoint& delta) {
                       Qt::NoModifier);
   QApplication::sendEvent(grip, &release);
 }
+
+// A window whose tab widget shows `control` on its first page and a line edit on its second, for
+// a control that holds a refused value when its page is switched away; the library's error
+// reports collected.
+struct TwoPageWindow {
+  explicit TwoPageWindow(QWidget* control)
+      : previous(SetErrorReporter([this](const QString& message) { errors << message; })) {
+    (new QVBoxLayout(&window))->addWidget(tabs);
+    auto* page = new QWidget;
+    (new QVBoxLayout(page))->addWidget(control);
+    auto* shown = new QWidget;
+    (new QVBoxLayout(shown))->addWidget(second);
+    tabs->addTab(page, QStringLiteral("one"));
+    tabs->addTab(shown, QStringLiteral("two"));
+    window.resize(300, 200);
+  }
+  ~TwoPageWindow() { SetErrorReporter(previous); }
+  TwoPageWindow(const TwoPageWindow&) = delete;
+  TwoPageWindow& operator=(const TwoPageWindow&) = delete;
+  // Shown and active, the focus in `focused`.
+  bool ShowWithFocusIn(QWidget* focused) {
+    window.show();
+    QApplication::setActiveWindow(&window);
+    if (!QTest::qWaitForWindowActive(&window)) return false;
+    focused->setFocus(Qt::MouseFocusReason);
+    return QTest::qWaitFor([focused] { return focused->hasFocus(); });
+  }
+  // Types a key where the focus is now (the window when nowhere).
+  void TypeWhereTheFocusIs(Qt::Key key) {
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : &window, key);
+    QApplication::processEvents();
+  }
+
+  QStringList errors;
+  ErrorReporter previous;
+  QWidget window;
+  QTabWidget* tabs = new QTabWidget;  // owned by the window
+  QLineEdit* second = new QLineEdit;  // on the second page
+};
 
 template <class Edit>
 class EditWindow : public ::testing::Test {
