@@ -104,5 +104,41 @@ TEST_F(FoundPaintFaults, FieldValueFooterFollowsAClickIntoAnotherGroup) {
   }
 }
 
+// The same records grouped by Cat under the grouping panel while the grid was never shown yet,
+// with a group footer averaging the Sub texts, which grouping refuses as it starts; then shown.
+class GroupedBeforeShown : public InMemoryTableGrid {
+ protected:
+  GroupedBeforeShown() {
+    AddCatSubRecords(data_, {{"a", "x"}, {"a", "y"}, {"b", "x"}, {"a", "x"}}, 10);
+    OpenTable();
+    grid_.SetDataSource(&source_);
+    Grouping().SetGroupPanelVisible(true);
+    Grouping().SetDefaultStateExpanded(true);
+    Grouping().AddGroupLevel(Grouping().GroupColumnOf(grid_.GetColumn(1)));
+    TGridDataGroupFooterX* footer = Grouping().AddFooter();
+    footer->SetVisible(true);
+    footer->ColumnItem(2)->SetValueType(gfvAvgX);
+    EXPECT_THROW(Grouping().SetActive(true), GridLibraryError);
+    grid_.resize(640, 160);
+    EXPECT_TRUE(ShowActive(&grid_));
+    QApplication::processEvents();
+  }
+};
+
+// Group rows measured before the grid had a window kept no height once it was shown (the refused
+// start left no layout pass after the measure): the rows vanished, and the arrow of a current
+// group row was drawn over the titles, where a partial repaint left it.
+TEST_F(GroupedBeforeShown, GroupRowsGetTheirHeightOnceTheGridIsShown) {
+  ASSERT_EQ(Rows(), "a #1 #2 #4 f b #3 f");
+  const int text = QFontMetrics(grid_.font()).height();
+  for (const int flat : {0, 5}) EXPECT_GE(grid_.GetRowHeights(grid_.TitleOffset() + flat), text) << "row " << flat;
+  GoToFlat(1);
+  Key(Qt::Key_Up);
+  ASSERT_EQ(CurrentFlat(), 0);
+  QTest::keyClick(&grid_, Qt::Key_End, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(OffFreshPaint(grid_), 0);
+}
+
 }  // namespace
 }  // namespace velmora::grid
