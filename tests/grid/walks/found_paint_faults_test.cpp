@@ -8,7 +8,9 @@
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/column_footer.h"
 #include "grid/data/grid/db_grid_grouping.h"
+#include "grid/data/export/grid_clipboard.h"
 
+#include <QMimeData>
 #include <QPainter>
 
 namespace velmora::grid {
@@ -138,6 +140,27 @@ TEST_F(GroupedBeforeShown, GroupRowsGetTheirHeightOnceTheGridIsShown) {
   QTest::keyClick(&grid_, Qt::Key_End, Qt::ControlModifier);
   QApplication::processEvents();
   EXPECT_EQ(OffFreshPaint(grid_), 0);
+}
+
+// Text read into a grid over a query whose post is refused while a record is edited: the read
+// is refused at its first move, and the grid still follows the dataset after (the refusal left
+// the dataset's controls disabled, so a cancel left the edited text and the edit mark shown).
+TEST(FoundPaintFaultsOverAQuery, TextReadInWhileAPostIsRefusedLeavesTheGridFollowingTheDataSet) {
+  GridDb d(12);
+  RecordingGrid grid;
+  ShowGrid(grid, d.source, 400, 220);
+  d.items.Open();
+  Subscription refusal = d.items.BeforePost.Subscribe([](DataSet&) { throw DataSetAbort(); });
+  d.items.Edit();
+  d.F("Name")->SetAsString(QStringLiteral("typed"));
+  QApplication::processEvents();
+  QMimeData pasted;
+  pasted.setText(QStringLiteral("癨 pasted\t2.5"));
+  EXPECT_THROW(PasteGridMimeData(grid, pasted, false), DataSetAbort);
+  d.items.Cancel();
+  QApplication::processEvents();
+  EXPECT_EQ(d.F("Name")->AsString(), QStringLiteral("item 1"));
+  EXPECT_EQ(OffFreshPaint(grid), 0);
 }
 
 }  // namespace
