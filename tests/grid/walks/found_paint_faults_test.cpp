@@ -106,6 +106,23 @@ TEST_F(FoundPaintFaults, FieldValueFooterFollowsAClickIntoAnotherGroup) {
   }
 }
 
+// A change of a column standing at the right edge (a contra column) is shown at once: its repaint
+// request looked for its cell among the columns before the edge. A footer's static text shows it
+// (no sums' pass repaints the footer after).
+TEST_F(FoundPaintFaults, ChangeOfAContraColumnIsShown) {
+  grid_.SetFooterRowCount(1);
+  grid_.SetContraColCountSetting(1);
+  QApplication::processEvents();
+  TColumnFooterX& footer = grid_.GetColumn(grid_.DBColumns().Count() - 1)->Footer();
+  footer.SetValueType(fvtStaticText);
+  footer.SetValue(QStringLiteral("瞺™ 合计"));
+  QApplication::processEvents();
+  EXPECT_EQ(OffFreshPaint(grid_), 0) << "a text";
+  footer.SetValue(QStringLiteral("鏱"));
+  QApplication::processEvents();
+  EXPECT_EQ(OffFreshPaint(grid_), 0) << "another text";
+}
+
 // The same records grouped by Cat under the grouping panel while the grid was never shown yet,
 // with a group footer averaging the Sub texts, which grouping refuses as it starts; then shown.
 class GroupedBeforeShown : public InMemoryTableGrid {
