@@ -123,6 +123,21 @@ TEST_F(FoundPaintFaults, ChangeOfAContraColumnIsShown) {
   EXPECT_EQ(OffFreshPaint(grid_), 0) << "another text";
 }
 
+// A rectangle of cells selected with the keys and widened by a column: the cells it takes in
+// are painted selected up to their first pixel (the repaint skipped what the old rectangle's
+// right line reached, a pixel into the next column).
+TEST_F(FoundPaintFaults, RectangleWidenedByAColumnPaintsTheNewCellsWhole) {
+  grid_.SetOptions(grid_.Options() | dgMultiSelect);
+  Key(Qt::Key_Down);
+  Key(Qt::Key_Right);
+  Key(Qt::Key_Up, Qt::ShiftModifier);
+  EXPECT_EQ(OffFreshPaint(grid_), 0) << "two cells";
+  Key(Qt::Key_Right, Qt::ShiftModifier);
+  EXPECT_EQ(OffFreshPaint(grid_), 0) << "widened";
+  Key(Qt::Key_Left, Qt::ShiftModifier);
+  EXPECT_EQ(OffFreshPaint(grid_), 0) << "narrowed again";
+}
+
 // The same records grouped by Cat under the grouping panel while the grid was never shown yet,
 // with a group footer averaging the Sub texts, which grouping refuses as it starts; then shown.
 class GroupedBeforeShown : public InMemoryTableGrid {
