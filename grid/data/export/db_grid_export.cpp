@@ -21,7 +21,14 @@ namespace velmora::grid {
 TGridWalkGuardX::TGridWalkGuardX(TCustomDBGridX& grid, DataSet& dataSet, bool keepPosition)
     : KeepPosition(keepPosition), grid_(grid), dataSet_(dataSet) {
   dataSet_.DisableControls();
-  if (KeepPosition) grid_.SaveCurrentPosition();
+  try {
+    // Saving the position moves the dataset, which posts an edited record: a refusal leaves no
+    // guard to enable the controls again.
+    if (KeepPosition) grid_.SaveCurrentPosition();
+  } catch (...) {
+    dataSet_.EnableControls();
+    throw;
+  }
 }
 
 TGridWalkGuardX::~TGridWalkGuardX() {

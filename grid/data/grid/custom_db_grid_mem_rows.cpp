@@ -244,7 +244,8 @@ void TCustomDBGridX::RecalcRowHeights() {
   CalcFooterRowHeights();
   // The grand-total and footer rows take the heights just measured.
   if (GroupRowsShown()) ApplyContraRowHeights();
-  rowHeightsPending_ = false;
+  // Group rows measure nothing until the grid has a window: measured again once it has one.
+  rowHeightsPending_ = GroupRowsShown() && !testAttribute(Qt::WA_WState_Created);
 }
 
 // ---- the in-memory mode ------------------------------------------------------------------------------------------

@@ -23,7 +23,8 @@ void TDBGridColumnsX::Update(TAxisBarX* item) {
   if (item) {
     auto* column = static_cast<TColumnX*>(item);
     const int raw = grid->IndicatorOffset() + column->Index();
-    if (raw < grid->ColCount()) grid->InvalidateCol(raw);
+    // A column at the right edge (a contra column) stands past ColCount.
+    if (raw < grid->GetFullColCount()) grid->InvalidateCol(raw);
     if (grid->RowPanelPart().Active()) {
       // Every column is a cell of the one panel column: the panel is laid out again.
       grid->LayoutChanged();

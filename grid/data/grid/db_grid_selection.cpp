@@ -146,8 +146,12 @@ void TDBGridXSelectionRect::Select(int col, const Bookmark& row, bool extend) {
     if (oldAnchor.Row == oldShift.Row && anchor_.Row == shift_.Row && oldShift.Row == shift_.Row &&
         oldSingle != newSingle && !before.isEmpty())
       before = QRect(0, before.top(), grid->viewport()->width(), before.height());
+    // A range's rectangle reaches a pixel past its last line, into the next cell, so a strip
+    // begins a pixel late: it starts a line earlier, and a cell taken in or let go repaints from
+    // its first pixel.
+    const int line = grid->GridLineWidth();
     for (const QRect& strip : TCustomGridX::SelectionStripsX(before, after))
-      if (!strip.isEmpty()) grid->InvalidateArea(strip);
+      if (!strip.isEmpty()) grid->InvalidateArea(strip.adjusted(-line, -line, 0, 0));
   }
   if (!(oldAnchor == anchor_) || !(oldShift == shift_)) owner_.SelectionChanged();
 }
