@@ -21,7 +21,14 @@ namespace velmora::grid {
 TGridWalkGuardX::TGridWalkGuardX(TCustomDBGridX& grid, DataSet& dataSet, bool keepPosition)
     : KeepPosition(keepPosition), grid_(grid), dataSet_(dataSet) {
   dataSet_.DisableControls();
-  if (KeepPosition) grid_.SaveCurrentPosition();
+  try {
+    if (KeepPosition) grid_.SaveCurrentPosition();
+  } catch (...) {
+    // Keeping the place moves, which posts the edited record; refused, the walk never begins
+    // and the controls follow the dataset again.
+    dataSet_.EnableControls();
+    throw;
+  }
 }
 
 TGridWalkGuardX::~TGridWalkGuardX() {

@@ -25,6 +25,8 @@
 #include "tests/grid/data/memtable/mem_table_test_support.h"
 #include "tests/grid/walks/walk.h"
 
+#include <QClipboard>
+#include <QMimeData>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -648,6 +650,52 @@ TEST_F(FoundFaults, AFilterRowLeftWithATextInItsEditorLaysTheGridOut) {
     EXPECT_EQ(d.items.State(), dsBrowse);
     grid.GetColumn(1)->STFilter().SetExpressionText(QString());
   }
+}
+
+// A paste that the edited record's refused post stops before it begins (the grid keeps its place
+// by moving, which posts) gives the dataset's controls back: the grid and a bound edit go on
+// following the dataset. Closed and opened again, the grid and the edit show record 1, and a text
+// given to the edit lands there (the controls stayed disabled: the grid stood on its old row,
+// reading a row there left the fields on that record, and the edit wrote record 1 while it showed
+// another).
+TEST_F(FoundFaults, APasteStoppedByARefusedPostGivesTheDatasetsControlsBack) {
+  QWidget window;
+  auto* edit = new TCustomDBEditX(&window);
+  edit->SetDataSource(&d.source);
+  edit->SetDataField(QStringLiteral("Name"));
+  window.show();
+  grid.SetEditActions(geaPasteX);
+  auto* data = new QMimeData;
+  data->setText(QStringLiteral("pasted 瞺™\t7"));
+  QGuiApplication::clipboard()->setMimeData(data);
+  ASSERT_TRUE(d.items.Locate(QStringLiteral("ID"), Variant(3), 0));
+  QApplication::processEvents();
+  d.items.Edit();
+  d.F("Name")->SetAsString(QStringLiteral("edited 鏱"));
+  bool refuse = true;
+  const Subscription refusal = d.items.BeforePost.Subscribe([&](DataSet&) {
+    if (refuse) throw DataSetAbort();
+  });
+  grid.setFocus();
+  QTest::keyClick(&grid, Qt::Key_V, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(d.items.State(), dsEdit);
+  EXPECT_FALSE(d.items.ControlsDisabled());
+  refuse = false;
+  d.items.Cancel();
+  d.items.Close();
+  d.items.Open();
+  QApplication::processEvents();
+  EXPECT_EQ(edit->Text(), QStringLiteral("item 1"));
+  {
+    ScopedRowReadX read(grid, grid.Row() - grid.TitleOffset());
+    EXPECT_EQ(d.F("ID")->AsInteger(), 1);
+  }
+  EXPECT_EQ(d.F("ID")->AsInteger(), 1);
+  edit->SetText(QStringLiteral("given 😀"));
+  d.items.Post();
+  EXPECT_EQ(Stored("Name", 1), QStringLiteral("given 😀"));
+  EXPECT_EQ(Stored("Name", 3), QStringLiteral("item 3"));
 }
 
 }  // namespace
