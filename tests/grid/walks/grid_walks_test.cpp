@@ -37,14 +37,14 @@ void ExpectWalkPasses(std::uint32_t seed, int steps) {
 }
 
 // Fixed seeds whose walks meet faults of the data grid that no filter leaves out and whose
-// mends are under way: 84 a frozen-column change beside an edited record; 10 and 116 one pixel
+// mends are under way: 10 and 116 one pixel
 // where two lines meet, blended once more by a partial repaint than by a whole one; on the
 // desktop platform, 23 the faded line of the empty area at the right edge after a column move
 // and a click (the grid's widths lag the columns' until the click); 111 the indicator of a grouped
 // grid's first row left unrepainted after Ctrl+Enter, Shift+Delete, Up and the wheel. Each walks
 // again once its mend lands. Under the second font set, 139: a title cell left unrepainted by
 // the wheel after a refused post and typed digits.
-constexpr std::uint32_t kSeedsWaiting[] = {10, 23, 84, 111, 116, 139};
+constexpr std::uint32_t kSeedsWaiting[] = {10, 23, 111, 116, 139};
 
 class GridWalksFixedSeeds : public ::testing::TestWithParam<int> {};
 
