@@ -698,5 +698,29 @@ TEST_F(FoundFaults, APasteStoppedByARefusedPostGivesTheDatasetsControlsBack) {
   EXPECT_EQ(Stored("Name", 3), QStringLiteral("item 3"));
 }
 
+// Other code writes another field of the record while the grid's editor holds typed text: the
+// text stays pending, and Enter writes it (the write cleared the grid's note of typed text while
+// the editor kept showing it, so Enter hid it unwritten: the typed text was lost).
+TEST_F(FoundFaults, TypedTextOutlivesAWriteToAnotherFieldOfTheRecord) {
+  struct Case {
+    const char* field;
+    const char* written;
+  };
+  for (const Case& c : {Case{"Qty", "9"}, Case{"Price", "2.5"}}) {
+    SCOPED_TRACE(c.field);
+    GoToColumn(0);
+    Type(QStringLiteral("77"));
+    ASSERT_TRUE(grid.InplaceEditor() && grid.InplaceEditor()->isVisible());
+    d.F(c.field)->SetAsString(QString::fromLatin1(c.written));
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(d.F("Name")->AsString(), QStringLiteral("77"));
+    EXPECT_EQ(d.F(c.field)->AsString(), QString::fromLatin1(c.written));
+    d.items.Cancel();
+    QApplication::processEvents();
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
