@@ -137,8 +137,13 @@ void TAxisGridDataLinkX::EditingChanged() {
 }
 
 void TAxisGridDataLinkX::RecordChanged(Field* field) {
+  // A field the shown editor does not show leaves its typed text pending: the editor keeps
+  // showing it, and leaving the cell or posting writes it.
+  const TInplaceEdit* editor = grid_->InplaceEditor();
+  const bool stillTyped =
+      modified_ && field && editor && editor->GetWindowVisible() && !grid_->EditorFollowsField(field);
   grid_->RecordChanged(field);
-  modified_ = false;
+  modified_ = stillTyped;
 }
 
 void TAxisGridDataLinkX::Modified() {
@@ -532,18 +537,9 @@ void TCustomDBAxisGridX::RecordChanged(Field* field) {
   } else {
     InvalidateGrid();
   }
+  if (!EditorFollowsField(field)) return;
   Field* selected = GetSelectedField();
-  const int index = GetSelectedIndex();
-  if (index < 0 || index >= Columns().Count() || !selected) return;
-  TAxisBarX* column = Columns().At(index);
-  if (field && field != selected) {
-    // A lookup's text follows every one of its key fields, and a key of several fields is
-    // written one field at a time.
-    const TDBLookupDataX& lookup = column->LookupParams();
-    if (!lookup.GetLookupActive()) return;
-    const std::vector<Field*>& keys = lookup.GetKeyFields();
-    if (std::find(keys.begin(), keys.end(), field) == keys.end()) return;
-  }
+  TAxisBarX* column = Columns().At(GetSelectedIndex());
   QString text;
   if (IsMemoFieldTypeX(selected->DataType()) && drawMemoText_) {
     text = CrLfLineBreaksX(selected->AsString());
@@ -557,6 +553,19 @@ void TCustomDBAxisGridX::RecordChanged(Field* field) {
     InvalidateEditor();
     if (TInplaceEdit* editor = InplaceEditor()) editor->SetSelection(editor->SelStart(), 0);
   }
+}
+
+bool TCustomDBAxisGridX::EditorFollowsField(Field* field) {
+  Field* selected = GetSelectedField();
+  const int index = GetSelectedIndex();
+  if (index < 0 || index >= Columns().Count() || !selected) return false;
+  if (!field || field == selected) return true;
+  // A lookup's text follows every one of its key fields, and a key of several fields is written
+  // one field at a time.
+  const TDBLookupDataX& lookup = Columns().At(index)->LookupParams();
+  if (!lookup.GetLookupActive()) return false;
+  const std::vector<Field*>& keys = lookup.GetKeyFields();
+  return std::find(keys.begin(), keys.end(), field) != keys.end();
 }
 
 void TCustomDBAxisGridX::InvalidateEditor() {

@@ -180,6 +180,9 @@ class TCustomDBAxisGridX : public TCustomGridX {
   virtual void EditingChanged();
   virtual void InternalLayout();
   virtual void RecordChanged(Field* field);
+  // The current column's editor shows this field (a lookup's text, any of its key fields); a null
+  // field is the whole record.
+  bool EditorFollowsField(Field* field);
   virtual void GetCellPosition(TAxisBarX* column, int& col, int& row);
   virtual int GetInplaceEditLeftMargin(TAxisBarX* column) { (void)column; return 3; }
   virtual int GetSelectedIndex() { return -1; }

@@ -371,13 +371,32 @@ void TSTDBGridXFilter::SetVisible(bool value) {
   visible_ = value;
   if (!value) {
     if (titleListOpen_) CloseTitleFilterList(false);
-    HideFilterEdit();
-  } else {
-    // The viewport the grid has now; installing twice keeps one filter.
-    Grid()->viewport()->installEventFilter(mouseWatcher_.get());
+    HideFilterEditThenLayOut();
+    return;
   }
+  // The viewport the grid has now; installing twice keeps one filter.
+  Grid()->viewport()->installEventFilter(mouseWatcher_.get());
   Grid()->LayoutChanged();
   Grid()->InvalidateGrid();
+}
+
+void TSTDBGridXFilter::HideFilterEditThenLayOut() {
+  TCustomDBGridX* grid = Grid();
+  // The cell editor comes back once the rows no longer count the filter row.
+  const auto layOut = [grid] {
+    grid->LayoutChanged();
+    grid->InvalidateGrid();
+    grid->UpdateEditorVisibility();
+  };
+  try {
+    HideFilterEdit();
+  } catch (...) {
+    // The editor's text its column refuses reaches the caller once the grid is laid out: its
+    // current row stays on the dataset's record.
+    layOut();
+    throw;
+  }
+  layOut();
 }
 
 void TSTDBGridXFilter::SetLocal(bool value) { local_ = value; }
@@ -496,7 +515,10 @@ bool TSTDBGridXFilter::ShowsCellButton(int index) const {
 void TSTDBGridXFilter::SetLocation(TSTFilterLocationX value) {
   if (location_ == value) return;
   location_ = value;
-  if (value == stflInTitleFilterX) HideFilterEdit();
+  if (value == stflInTitleFilterX) {
+    HideFilterEditThenLayOut();
+    return;
+  }
   Grid()->LayoutChanged();
   Grid()->InvalidateGrid();
 }

@@ -166,6 +166,8 @@ class TSTDBGridXFilter : public TFilterRowPartX {
   class MouseWatcher;
   void SetExpressionAndApply(TColumnX* column, const QString& text, bool apply);
   void ShowTextInEditor(TColumnX* column);
+  // The filter row went or moved into the titles: the editor goes and the grid is laid out.
+  void HideFilterEditThenLayOut();
 
   void SetHotColumn(int index);
   void LookChanged(bool relayout);

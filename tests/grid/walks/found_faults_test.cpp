@@ -4,6 +4,7 @@
 #include "tests/support/active_window.h"
 #include "tests/grid/data/grid/grid_fixture.h"
 
+#include "grid/base/edits/combo_box.h"
 #include "grid/base/edits/db_edit.h"
 #include "grid/base/edits/drop_down_form.h"
 #include "grid/base/grid/inplace_edit.h"
@@ -20,9 +21,12 @@
 #include "grid/data/memtable/records_list.h"
 #include "grid/data/panels/grid_row_panel.h"
 #include "grid/data/panels/row_detail_panel.h"
+#include "grid/data/tools/st_grid_filter.h"
 #include "tests/grid/data/memtable/mem_table_test_support.h"
 #include "tests/grid/walks/walk.h"
 
+#include <QClipboard>
+#include <QMimeData>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -591,6 +595,131 @@ TEST(FoundFaultsReplayed, TextTypedAfterAMaskedEditsTabIsSwitchedAwayWritesNoRec
       {StepKind::Post, 358, 476, 342}};
   const walks::WalkOutcome outcome = walks::RunWalk(config, steps, {});
   EXPECT_FALSE(outcome.failed) << outcome.message.toStdString();
+}
+
+// The filter row hidden, or moved into the titles, while its editor holds a text: one its column
+// refuses reaches the caller, and either way the grid is laid out, its current row on the
+// dataset's record, and the cell editor the grid always shows is back (a refusal left before the
+// layout, which kept counting the filter row: the grid's row stood one record further down; the
+// editor was asked back before the layout and stayed away).
+TEST_F(FoundFaults, AFilterRowLeftWithATextInItsEditorLaysTheGridOut) {
+  grid.SetOptions(grid.Options() | dgEditing | dgAlwaysShowEditor);
+  struct Case {
+    const char* name;
+    std::function<void(TSTDBGridXFilter&)> change;
+    QString text;
+    bool refused;
+  };
+  const auto hide = [](TSTDBGridXFilter& f) { f.SetVisible(false); };
+  const auto intoTitles = [](TSTDBGridXFilter& f) { f.SetLocation(stflInTitleFilterX); };
+  const std::vector<Case> cases = {{"hidden over a refused text", hide, QStringLiteral("鏱😀"), true},
+                                   {"moved into the titles over a refused text", intoTitles, QStringLiteral("鏱😀"), true},
+                                   {"hidden over a number", hide, QStringLiteral("7"), false},
+                                   {"moved into the titles over a number", intoTitles, QStringLiteral("7"), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSTDBGridXFilter& filter = grid.STFilter();
+    filter.SetLocation(stflUnderTitleFilterX);
+    filter.SetVisible(true);
+    ASSERT_TRUE(d.items.Locate(QStringLiteral("ID"), Variant(2), 0));
+    QApplication::processEvents();
+    const QRect cell = grid.CellRect(grid.IndicatorOffset() + 1, grid.TitleOffset() - 1);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QApplication::processEvents();
+    ASSERT_TRUE(filter.FilterEdit() && filter.FilterEdit()->isVisible());
+    for (int i = 0; i < c.text.size(); ++i) {
+      const QString unit = c.text[i].isHighSurrogate() ? c.text.mid(i++, 2) : c.text.mid(i, 1);
+      QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, unit, Qt::NoModifier);
+      QApplication::processEvents();
+    }
+    if (c.refused) {
+      EXPECT_THROW(c.change(filter), GridLibraryError);
+    } else {
+      c.change(filter);
+    }
+    QApplication::processEvents();
+    EXPECT_FALSE(filter.FilterEdit()->isVisible());
+    EXPECT_FALSE(grid.IsFilterRowVisible());
+    const int dataRow = grid.Row() - grid.TitleOffset();
+    ASSERT_GE(dataRow, 0);
+    {
+      ScopedRowReadX read(grid, dataRow);
+      EXPECT_EQ(d.F("ID")->AsInteger(), 2);
+    }
+    EXPECT_TRUE(grid.InplaceEditor() && grid.InplaceEditor()->isVisible());
+    EXPECT_EQ(d.items.State(), dsBrowse);
+    grid.GetColumn(1)->STFilter().SetExpressionText(QString());
+  }
+}
+
+// A paste that the edited record's refused post stops before it begins (the grid keeps its place
+// by moving, which posts) gives the dataset's controls back: the grid and a bound edit go on
+// following the dataset. Closed and opened again, the grid and the edit show record 1, and a text
+// given to the edit lands there (the controls stayed disabled: the grid stood on its old row,
+// reading a row there left the fields on that record, and the edit wrote record 1 while it showed
+// another).
+TEST_F(FoundFaults, APasteStoppedByARefusedPostGivesTheDatasetsControlsBack) {
+  QWidget window;
+  auto* edit = new TCustomDBEditX(&window);
+  edit->SetDataSource(&d.source);
+  edit->SetDataField(QStringLiteral("Name"));
+  window.show();
+  grid.SetEditActions(geaPasteX);
+  auto* data = new QMimeData;
+  data->setText(QStringLiteral("pasted 瞺™\t7"));
+  QGuiApplication::clipboard()->setMimeData(data);
+  ASSERT_TRUE(d.items.Locate(QStringLiteral("ID"), Variant(3), 0));
+  QApplication::processEvents();
+  d.items.Edit();
+  d.F("Name")->SetAsString(QStringLiteral("edited 鏱"));
+  bool refuse = true;
+  const Subscription refusal = d.items.BeforePost.Subscribe([&](DataSet&) {
+    if (refuse) throw DataSetAbort();
+  });
+  grid.setFocus();
+  QTest::keyClick(&grid, Qt::Key_V, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(d.items.State(), dsEdit);
+  EXPECT_FALSE(d.items.ControlsDisabled());
+  refuse = false;
+  d.items.Cancel();
+  d.items.Close();
+  d.items.Open();
+  QApplication::processEvents();
+  EXPECT_EQ(edit->Text(), QStringLiteral("item 1"));
+  {
+    ScopedRowReadX read(grid, grid.Row() - grid.TitleOffset());
+    EXPECT_EQ(d.F("ID")->AsInteger(), 1);
+  }
+  EXPECT_EQ(d.F("ID")->AsInteger(), 1);
+  edit->SetText(QStringLiteral("given 😀"));
+  d.items.Post();
+  EXPECT_EQ(Stored("Name", 1), QStringLiteral("given 😀"));
+  EXPECT_EQ(Stored("Name", 3), QStringLiteral("item 3"));
+}
+
+// Other code writes another field of the record while the grid's editor holds typed text: the
+// text stays pending, and Enter writes it (the write cleared the grid's note of typed text while
+// the editor kept showing it, so Enter hid it unwritten: the typed text was lost).
+TEST_F(FoundFaults, TypedTextOutlivesAWriteToAnotherFieldOfTheRecord) {
+  struct Case {
+    const char* field;
+    const char* written;
+  };
+  for (const Case& c : {Case{"Qty", "9"}, Case{"Price", "2.5"}}) {
+    SCOPED_TRACE(c.field);
+    GoToColumn(0);
+    Type(QStringLiteral("77"));
+    ASSERT_TRUE(grid.InplaceEditor() && grid.InplaceEditor()->isVisible());
+    d.F(c.field)->SetAsString(QString::fromLatin1(c.written));
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(d.F("Name")->AsString(), QStringLiteral("77"));
+    EXPECT_EQ(d.F(c.field)->AsString(), QString::fromLatin1(c.written));
+    d.items.Cancel();
+    QApplication::processEvents();
+  }
 }
 
 }  // namespace

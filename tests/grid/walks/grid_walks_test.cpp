@@ -37,11 +37,10 @@ void ExpectWalkPasses(std::uint32_t seed, int steps) {
 }
 
 // Fixed seeds whose walks meet faults of the data grid that no filter leaves out and whose
-// mends are under way: 84 a frozen-column change beside an edited record; 116 one pixel below
-// the editor left from the current cell before a click. Each walks again once its mend lands.
-// Under the second font set, 139: a title cell left unrepainted by the wheel after a refused post
-// and typed digits.
-constexpr std::uint32_t kSeedsWaiting[] = {84, 116, 139};
+// mends are under way: 116 one pixel below the editor left from the current cell before a click.
+// Under the second font set, 139: the current cell still showing a letter a refused post, typed
+// digits and the wheel left there. Each walks again once its mend lands.
+constexpr std::uint32_t kSeedsWaiting[] = {116, 139};
 
 class GridWalksFixedSeeds : public ::testing::TestWithParam<int> {};
 
@@ -57,9 +56,9 @@ TEST_P(GridWalksFixedSeeds, EveryStepKeepsTheGridAndItsDataSound) {
 INSTANTIATE_TEST_SUITE_P(Groups, GridWalksFixedSeeds, ::testing::Range(0, kGroups));
 
 // A seed of its own each run, printed so a failure replays. Off until the faults the long walks
-// found and no filter leaves out are mended (paint differences, text typed into a grouped grid or
-// a date edit landing in a record appended or posted next, the current row after the filter row
-// is switched): today about one walk in fifty meets one of them, and CI is no lottery.
+// found and no filter leaves out are mended (paint differences; the current row of a grouped
+// in-memory table after grouping is switched around an insert, a delete and the wheel): today
+// about one walk in seventy meets one of them, and CI is no lottery.
 // `make grid-walks` walks random seeds meanwhile.
 TEST(GridWalks, DISABLED_ARandomSeedPrintedForReplay) {
   const std::uint32_t seed = QRandomGenerator::global()->bounded(1u, 1u << 30);
