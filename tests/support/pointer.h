@@ -26,9 +26,17 @@ inline void MovePointer(QWidget* widget, QPoint pos) {
     }
   } move;
   move.at = pos;
+  const bool xcb = QGuiApplication::platformName() == QLatin1String("xcb");
+  // A jump from outside the window straight onto the point can reach it as an enter alone, with
+  // no move: the pointer comes in at a neighbouring point first, as a hand brings it.
+  if (xcb && widget->rect().contains(pos) && !widget->underMouse()) {
+    const QPoint near = widget->rect().contains(pos + QPoint(1, 1)) ? pos + QPoint(1, 1) : pos - QPoint(1, 1);
+    QTest::mouseMove(widget, near);
+    (void)QTest::qWaitFor([&] { return widget->underMouse(); }, 2000);
+  }
   widget->installEventFilter(&move);
   QTest::mouseMove(widget, pos);
-  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+  if (xcb) {
     if (widget->rect().contains(pos)) (void)QTest::qWaitFor([&] { return move.seen; }, 2000);
     else (void)QTest::qWaitFor([&] { return !widget->underMouse(); }, 2000);
   }

@@ -8,6 +8,7 @@
 #include "grid/base/tools/graphics.h"
 
 #include <QCursor>
+#include <QEnterEvent>
 #include <QGestureEvent>
 #include <QPanGesture>
 #include <QScrollBar>
@@ -585,6 +586,14 @@ void TCustomGridX::DoGesture(const TGestureEventInfoX& info, bool& handled) {
 }
 
 bool TCustomGridX::viewportEvent(QEvent* event) {
+  // A window shown under a still pointer hears an enter and no move: what is under the pointer is
+  // hot from there, so the pointer's first move off it repaints it cold.
+  if (event->type() == QEvent::Enter && gridState_ == TGridStateX::Normal) {
+    GuardedCall([&] {
+      const QPoint p = static_cast<QEnterEvent*>(event)->position().toPoint();
+      UpdateHotTrack(p.x(), p.y());
+    });
+  }
   if (event->type() == QEvent::Leave) {
     GuardedCall([&] {
       // Left for a child or a popup the cursor may still read as inside: no cell is hot then.
