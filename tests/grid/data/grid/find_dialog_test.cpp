@@ -56,7 +56,8 @@ TEST_F(FindDialogTest, FormAndDefaults) {
   Open("item");
   EXPECT_EQ(dialog.windowTitle(), "Find text");
   EXPECT_EQ(dialog.TextBox()->currentText(), "item");
-  EXPECT_TRUE(dialog.TextBox()->lineEdit()->hasFocus());
+  // The text box takes the focus once the form is active, which on the desktop comes after the map.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.TextBox()->lineEdit()->hasFocus(); }));
   QStringList findIn;
   for (int i = 0; i < dialog.FindInBox()->count(); ++i) findIn << dialog.FindInBox()->itemText(i);
   EXPECT_EQ(findIn, (QStringList{"ID", "Name", "Price", "Qty", "<All>"}));
