@@ -6,6 +6,7 @@
 #include "grid/base/tools/edit_button_control.h"
 #include "grid/base/tools/popup_month_calendar.h"
 
+#include "tests/grid/base/edits/date_edit_ways.h"
 #include "tests/grid/base/edits/edit_window.h"
 #include "tests/grid/base/wheel_turn.h"
 #include "tests/grid/base/desktop_editing_ways.h"
@@ -16,8 +17,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <QInputMethodEvent>
 
 using namespace velmora;
 using namespace velmora::grid;
@@ -99,7 +98,6 @@ TEST_F(DateKinds, TimePartsStepWithWrapAndNoCarry) {
   EXPECT_TRUE(errors_.isEmpty()) << Errors();
 }
 
-// A read-only edit steps nothing by keys, wheel or its up-down button.
 // A read-only edit steps nothing (arrow, wheel, up-down button) and takes no text by any way in:
 // typing, Delete, Backspace, a paste, an input method's text and, on X11, Ctrl+K, Ctrl+U and the
 // middle button.
@@ -109,35 +107,12 @@ TEST_F(DateKinds, AReadOnlyEditStepsAndTakesNothing) {
   edit_->EditButton().SetStyle(ebsUpDownX);
   edit_->EditButton().SetVisible(true);
   edit_->Body()->setFocus();
-  QApplication::clipboard()->setText(QStringLiteral("2027-01-02"));
-  if (QApplication::clipboard()->supportsSelection())
-    QApplication::clipboard()->setText(QStringLiteral("2027-01-02"), QClipboard::Selection);
   TEditButtonControlX* button = edit_->ButtonControl(0);
-  struct Way {
-    std::string what;
-    std::function<void()> use;
-  };
-  std::vector<Way> ways = {
-      {"Up", [&] { QTest::keyClick(edit_->Body(), Qt::Key_Up); }},
-      {"wheel", [&] { TurnWheel(edit_->Body(), 1); }},
-      {"up-down button",
-       [&] { QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(button->width() / 2, 2)); }},
-      {"typed digit", [&] { QTest::keyClicks(edit_->Body(), QStringLiteral("9")); }},
-      {"Delete", [&] { QTest::keyClick(edit_->Body(), Qt::Key_Delete); }},
-      {"Backspace", [&] { QTest::keyClick(edit_->Body(), Qt::Key_Backspace); }},
-      {"Ctrl+V", [&] { QTest::keyClick(edit_->Body(), Qt::Key_V, Qt::ControlModifier); }},
-      {"input method",
-       [&] {
-         QInputMethodEvent commit;
-         commit.setCommitString(QStringLiteral("7"));
-         QApplication::sendEvent(edit_->Body(), &commit);
-       }},
-  };
-  if (desktop_editing::HasDesktopEditingWays()) {
-    for (const auto& way : desktop_editing::DesktopEditingWays())
-      ways.push_back({way.what, [&, use = way.use] { use(edit_->LineBody()); }});
-  }
-  for (const Way& way : ways) {
+  std::vector<DateEditWay> ways = DateEditWays(edit_, QStringLiteral("2027-01-02"));
+  ways.push_back({"up-down button", [&] {
+                    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(button->width() / 2, 2));
+                  }});
+  for (const DateEditWay& way : ways) {
     SCOPED_TRACE(way.what);
     edit_->SetCursorPosition(9);
     way.use();

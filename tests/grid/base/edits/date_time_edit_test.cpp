@@ -11,6 +11,7 @@
 #include "data/sqlite_query_dataset.h"
 #include "foundation/text/format.h"
 #include "tests/data/sqlite_test_db.h"
+#include "tests/grid/base/edits/date_edit_ways.h"
 #include "tests/grid/base/edits/edit_window.h"
 #include "tests/grid/base/wheel_turn.h"
 #include "tests/grid/base/desktop_editing_ways.h"
@@ -595,38 +596,13 @@ TEST_F(DateEditBound, ASilentlyRefusedEditLeavesTheDateAsItWasEveryWayAndAfterAH
   edit_->Body()->setFocus();
   ASSERT_TRUE(QTest::qWaitFor([&] { return edit_->Body()->hasFocus(); }));
   Subscription refuse = ds_.BeforeEdit.Subscribe([](DataSet&) { throw DataSetAbort(); });
-  QApplication::clipboard()->setText(QStringLiteral("2027-01-02"));
-  if (QApplication::clipboard()->supportsSelection())
-    QApplication::clipboard()->setText(QStringLiteral("2027-01-02"), QClipboard::Selection);
-  struct Way {
-    std::string what;
-    std::function<void()> use;
-  };
-  std::vector<Way> ways = {
-      {"typed digit", [&] { QTest::keyClicks(edit_->Body(), QStringLiteral("9")); }},
-      {"Up", [&] { QTest::keyClick(edit_->Body(), Qt::Key_Up); }},
-      {"wheel", [&] { SendWheelDelta(edit_->Body(), WheelNotchesX::kNotch); }},
-      {"Delete", [&] { QTest::keyClick(edit_->Body(), Qt::Key_Delete); }},
-      {"Backspace", [&] { QTest::keyClick(edit_->Body(), Qt::Key_Backspace); }},
-      {"Ctrl+V", [&] { QTest::keyClick(edit_->Body(), Qt::Key_V, Qt::ControlModifier); }},
-      {"input method",
-       [&] {
-         QInputMethodEvent commit;
-         commit.setCommitString(QStringLiteral("7"));
-         QApplication::sendEvent(edit_->Body(), &commit);
-       }},
-      {"calendar",
-       [&] {
-         QTest::keyClick(edit_->Body(), Qt::Key_Down, Qt::AltModifier);
-         if (edit_->CalendarDropped()) QTest::keyClick(edit_->Body(), Qt::Key_Right);
-         QTest::keyClick(edit_->Body(), Qt::Key_Return);
-       }},
-  };
-  if (desktop_editing::HasDesktopEditingWays()) {
-    for (const auto& way : desktop_editing::DesktopEditingWays())
-      ways.push_back({way.what, [&, use = way.use] { use(edit_->LineBody()); }});
-  }
-  for (const Way& way : ways) {
+  std::vector<DateEditWay> ways = DateEditWays(edit_, QStringLiteral("2027-01-02"));
+  ways.push_back({"calendar", [&] {
+                    QTest::keyClick(edit_->Body(), Qt::Key_Down, Qt::AltModifier);
+                    if (edit_->CalendarDropped()) QTest::keyClick(edit_->Body(), Qt::Key_Right);
+                    QTest::keyClick(edit_->Body(), Qt::Key_Return);
+                  }});
+  for (const DateEditWay& way : ways) {
     SCOPED_TRACE(way.what);
     edit_->SetCursorPosition(6);
     way.use();
