@@ -75,17 +75,18 @@ void TCustomDBGridX::UpdateGroupIndent() {
 void TCustomDBGridX::GroupDataTreeChanged() {
   if (destroyingGrid_ || Loading()) return;
   UpdateGroupIndent();
-  if (!dataGrouping_->IsGroupingWorks()) return;
   if (!GroupRowsShown()) {
-    // Grouping went off: every record is a plain row again.
+    // Grouping went off: every record is a plain row again. Switched off, grouping no longer
+    // works, so this comes before that test; the rows keep the grouped count otherwise.
     if (MemTableMode() && groupRowsLaidOut_) {
       groupRowsLaidOut_ = false;
       RecordViewChanged(-1, rvcReset);
       UpdateRowCount();
     }
-    dataGrouping_->Cursor().TreeChanged();
+    if (dataGrouping_->IsGroupingWorks()) dataGrouping_->Cursor().TreeChanged();
     return;
   }
+  if (!dataGrouping_->IsGroupingWorks()) return;
   groupRowsLaidOut_ = true;
   const TGridGroupDataTreeX& tree = dataGrouping_->GroupDataTree();
   const int rows = TitleOffset() + tree.FlatVisibleCount() + (tree.FlatVisibleCount() == 0 ? 1 : 0);

@@ -722,5 +722,28 @@ TEST_F(FoundFaults, TypedTextOutlivesAWriteToAnotherFieldOfTheRecord) {
   }
 }
 
+// Grouping switched off gives every record its plain row back: the current row shows the
+// dataset's record also when it lies below the rows the collapsed groups took (one level changes
+// no indent, and the rows kept the grouped count, so the grid fell back to the first record).
+TEST_F(FoundFaultsInMemory, GroupingOffShowsTheCurrentRecordBelowTheGroupedRows) {
+  for (int i = 4; i <= 10; ++i) memtable_test::AddRow(data, {i, QStringLiteral("c%1").arg(i % 2)});
+  table.Close();
+  table.Open();
+  TDBGridXDataGroupsX& grouping = grid.DataGrouping();
+  grouping.AddGroupLevel(grouping.GroupColumnOf(grid.GetColumn(1)));
+  grouping.SetActive(true);
+  table.Last();
+  QApplication::processEvents();
+  ASSERT_LT(grid.RowCount(), grid.TitleOffset() + 10);
+  grouping.SetActive(false);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.RowCount(), grid.TitleOffset() + 10);
+  EXPECT_EQ(table.FieldByName(QStringLiteral("ID"))->AsInteger(), 10);
+  const int dataRow = grid.Row() - grid.TitleOffset();
+  ASSERT_GE(dataRow, 0);
+  ScopedRowReadX read(grid, dataRow);
+  EXPECT_EQ(table.FieldByName(QStringLiteral("ID"))->AsInteger(), 10);
+}
+
 }  // namespace
 }  // namespace velmora::grid
