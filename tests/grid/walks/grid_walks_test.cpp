@@ -56,9 +56,8 @@ TEST_P(GridWalksFixedSeeds, EveryStepKeepsTheGridAndItsDataSound) {
 INSTANTIATE_TEST_SUITE_P(Groups, GridWalksFixedSeeds, ::testing::Range(0, kGroups));
 
 // A seed of its own each run, printed so a failure replays. Off until the faults the long walks
-// found and no filter leaves out are mended (paint differences; the current row of a grouped
-// in-memory table after grouping is switched around an insert, a delete and the wheel): today
-// about one walk in seventy meets one of them, and CI is no lottery.
+// found and no filter leaves out are mended (paint differences): today about one walk in seventy
+// meets one of them, and CI is no lottery.
 // `make grid-walks` walks random seeds meanwhile.
 TEST(GridWalks, DISABLED_ARandomSeedPrintedForReplay) {
   const std::uint32_t seed = QRandomGenerator::global()->bounded(1u, 1u << 30);
