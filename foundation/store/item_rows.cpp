@@ -25,10 +25,18 @@ QString InsertFailure(const QString& message) {
 }
 
 // The rows of one file, narrowed to the keyword matches; the base name is bound at ?1.
-QString FileRowsCondition(bool keywordFilter) {
-  QString where = QStringLiteral(" WHERE FileName = ?1");
+QString FileRowsCondition(bool keywordFilter, const QString& fileName = QStringLiteral("FileName")) {
+  QString where = QStringLiteral(" WHERE ") + fileName + QStringLiteral(" = ?1");
   if (keywordFilter) where += QStringLiteral(" AND ID IN (SELECT ID FROM KeyID)");
   return where;
+}
+
+// The same rows for a read of all of them in ID order. The start and every new save file give
+// every row the current file's name, so these are about the whole table: a walk of the table
+// in ID order reads them at once, where the (FileName, IsDL) index hands them over in IsDL
+// order, each looked up in the table and then sorted again ("+" keeps the index out).
+QString FileRowsInIdOrder(bool keywordFilter) {
+  return FileRowsCondition(keywordFilter, QStringLiteral("+FileName")) + QStringLiteral(" ORDER BY ID");
 }
 
 QString CsvField(const QString& value) {
@@ -165,13 +173,13 @@ SqlText GridQuerySql(const QString& saveFilePath, const QString& keywordText) {
   const QString link1 = SqlIdentifier(ItemLinkColumn() + QLatin1Char('1'));
   return {QStringLiteral("SELECT baby.ID, baby.%1, baby.%2, IFNULL(CAST(%3 AS TEXT),'') AS %4, %3, IsDL FROM baby")
                   .arg(NameCol(), PriceCol(), LinkCol(), link1) +
-              FileRowsCondition(!keywordText.isEmpty()) + QStringLiteral(" ORDER BY ID"),
+              FileRowsInIdOrder(!keywordText.isEmpty()),
           {BaseNameNoExt(saveFilePath)}};
 }
 
 SqlText ExcelExportQuery(const QString& saveFilePath, const QString& keywordText) {
   return {QStringLiteral("SELECT %1, %2, %3 FROM baby").arg(NameCol(), PriceCol(), LinkCol()) +
-              FileRowsCondition(!keywordText.isEmpty()) + QStringLiteral(" ORDER BY ID"),
+              FileRowsInIdOrder(!keywordText.isEmpty()),
           {BaseNameNoExt(saveFilePath)}};
 }
 
