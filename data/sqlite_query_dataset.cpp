@@ -144,7 +144,10 @@ void SqliteQueryDataSet::InternalOpen(std::vector<FieldDef>& defs,
   std::vector<int> firstStorage;
   std::vector<std::unique_ptr<Field>> converters;
   records.clear();
-  if (expectedRows_ > 0) records.reserve(size_t(std::min<qint64>(expectedRows_, 1 << 24)));
+  if (expectedRows_ > 0) {
+    records.reserve(size_t(std::min<qint64>(expectedRows_, 1 << 24)));
+    AdviseLargePages(records.data(), records.capacity() * sizeof(LoadedRecord));
+  }
   expectedRows_ = 0;
   const auto repeatedKey = [this] {
     return DataSetError(QStringLiteral("Key field '%1' holds an empty or repeated value").arg(keyFieldName_));

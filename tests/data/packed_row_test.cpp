@@ -118,28 +118,32 @@ TEST(PackedRowTest, RepeatedTextInARowReadsBackInEveryColumn) {
 }
 
 // Rows share the writer's blocks: each keeps its own bytes whatever is written after it, after the
-// writer is gone and after the rows written beside it are freed, across block edges and for a
-// row larger than any block; a moved-from row is empty.
+// writer is gone and after the rows written beside it are freed, across block edges (the large
+// blocks of a result of some megabytes too) and for a row larger than any block, small or large;
+// a moved-from row is empty.
 TEST(PackedRowTest, RowsOutliveTheirWriterAndNeighbours) {
+  constexpr int kRows = 15000;
   const auto text = [](int i) {
-    return i == 701 ? QByteArray(200000, 'L') : QByteArray::number(i).repeated(1 + i % 97);
+    if (i == 701) return QByteArray(200000, 'L');
+    if (i == 12001) return QByteArray(3 * 1024 * 1024, 'H');
+    return QByteArray::number(i).repeated(1 + i % 97);
   };
   std::vector<PackedRow> rows;
   {
     PackedRowWriter writer;
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < kRows; ++i) {
       writer.AddInt(i);
       writer.AddText(text(i));
       rows.push_back(writer.Finish());
     }
   }
   for (size_t i = 0; i < rows.size(); i += 2) rows[i] = PackedRow();
-  for (int i = 1; i < 3000; i += 2) {
+  for (int i = 1; i < kRows; i += 2) {
     SCOPED_TRACE(i);
     const PackedRow& row = rows[size_t(i)];
     ASSERT_EQ(row.ColumnCount(), 2);
     EXPECT_EQ(row.Value(0), Variant(qint64(i)));
-    EXPECT_EQ(row.Value(1).AsStringRef(), QString::fromLatin1(text(i)));
+    ASSERT_EQ(row.Value(1).AsStringRef(), QString::fromLatin1(text(i)));
   }
   PackedRow moved = std::move(rows[1]);
   EXPECT_FALSE(rows[1]);
