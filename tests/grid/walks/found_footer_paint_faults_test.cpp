@@ -11,12 +11,13 @@ namespace velmora::grid {
 namespace footer_paint {
 
 // Records 1 a/x, 2 a/y, 3 b/x, 4 a/x (ID, Cat, Sub) with Qty = ID * 10, shown with a column
-// for each and a footer row.
+// of its own for each (they stay when the data goes) and a footer row.
 class FooterPaint : public InMemoryTableGrid {
  protected:
   FooterPaint() {
     AddCatSubRecords(data_, {{"a", "x"}, {"a", "y"}, {"b", "x"}, {"a", "x"}}, 10);
     OpenTable();
+    for (const char* field : {"ID", "Cat", "Sub", "Qty"}) grid_.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(field));
     grid_.SetFooterRowCount(1);
     grid_.SumList().SetActive(true);
     ShowGrid(grid_, source_, 380, 220);
@@ -49,6 +50,21 @@ TEST_F(FooterPaint, FooterChangedInAGridTooLowForItsTitlesIsShown) {
     QApplication::processEvents();
     EXPECT_EQ(OffFreshPaint(grid_), 0);
   }
+}
+
+// A grid taken off its data keeps no totals of the data it left: a footer whose aggregate
+// changes kind then shows no stale total, and neither do the footers of that kind that read
+// the first total of it (the changed one's, a column away from the repaint).
+TEST_F(FooterPaint, FooterChangedAfterTheGridLeftItsDataShowsNoStaleTotal) {
+  FooterOf(3).SetValueType(fvtAvg);
+  FooterOf(2).SetValueType(fvtCount);
+  QApplication::processEvents();
+  grid_.SetDataSource(nullptr);
+  QApplication::processEvents();
+  EXPECT_EQ(OffFreshPaint(grid_), 0) << "taken off its data";
+  FooterOf(3).SetValueType(fvtCount);
+  QApplication::processEvents();
+  EXPECT_EQ(OffFreshPaint(grid_), 0) << "the average made a count";
 }
 
 }  // namespace footer_paint
