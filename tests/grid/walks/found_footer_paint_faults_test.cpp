@@ -67,5 +67,35 @@ TEST_F(FooterPaint, FooterChangedAfterTheGridLeftItsDataShowsNoStaleTotal) {
   EXPECT_EQ(OffFreshPaint(grid_), 0) << "the average made a count";
 }
 
+// A record edited over a query: the totals wait for the edit to end (their pass would move the
+// dataset). An aggregate changed to a count meanwhile takes the count the others hold, not its
+// old total: the count footers read the first count of the list, and only its own column was
+// repainted.
+TEST(FooterPaintOverAQuery, FooterMadeACountWhileARecordIsEditedShowsTheCount) {
+  GridDb d(10);
+  RecordingGrid grid;
+  grid.SetFooterRowCount(1);
+  grid.SumList().SetActive(true);
+  ShowGrid(grid, d.source, 400, 300);
+  d.items.Open();
+  QApplication::processEvents();
+  TColumnFooterX& price = grid.GetFieldColumns(QStringLiteral("Price"))->Footer();
+  TColumnFooterX& qty = grid.GetFieldColumns(QStringLiteral("Qty"))->Footer();
+  price.SetValueType(fvtSum);
+  qty.SetValueType(fvtCount);
+  QApplication::processEvents();
+  d.items.Edit();
+  d.F("Name")->SetAsString(QStringLiteral("癨 edited"));
+  QApplication::processEvents();
+  ASSERT_EQ(OffFreshPaint(grid), 0) << "edited";
+  price.SetValueType(fvtCount);
+  QApplication::processEvents();
+  EXPECT_EQ(OffFreshPaint(grid), 0) << "a sum made a count";
+  QString shown;
+  grid.GetFooterValue(0, grid.GetFieldColumns(QStringLiteral("Qty")), shown);
+  EXPECT_EQ(shown, QStringLiteral("10"));
+  d.items.Cancel();
+}
+
 }  // namespace footer_paint
 }  // namespace velmora::grid
