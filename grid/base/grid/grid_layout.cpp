@@ -141,7 +141,8 @@ bool CalcAxisSpanX(const TGridAxisLayoutX& a, int first, int last, bool includeL
   end = LinePos(a, last) + a.Extent(last);
   if (last >= a.CellCount) end = std::min(end, a.ContraEnd);
   else if (last >= a.FixedCount) end = std::min(end, a.ScrollAreaEnd);
-  if (first >= a.FixedCount && start < a.FixedEnd) start = a.FixedEnd;
+  // Scrolled cells are cut at the fixed ones; contra cells too low for both are drawn over them.
+  if (first >= a.FixedCount && first < a.CellCount && start < a.FixedEnd) start = a.FixedEnd;
   if (includeLine) end += a.GridLineWidth;
   return end > start;
 }

@@ -10,13 +10,37 @@ namespace velmora::grid {
 void TDBSum::SetFieldName(const QString& value) {
   if (value == fieldName_) return;
   fieldName_ = value;
-  if (collection_) collection_->Changed();
+  Retargeted();
 }
 
 void TDBSum::SetGroupOperation(TGroupOperation value) {
   if (value == groupOperation_) return;
   groupOperation_ = value;
-  if (collection_) collection_->Changed();
+  Retargeted();
+}
+
+void TDBSum::Retargeted() {
+  if (!collection_) return;
+  // The old totals are of something else; a recalculation may wait (a record is edited), and
+  // footers read the first item of their kind: an equal item's totals are right at once.
+  TakeTotalsOf(collection_->FindEqual(*this));
+  collection_->Changed();
+}
+
+void TDBSum::TakeTotalsOf(const TDBSum* other) {
+  static const TDBSum kNone(nullptr);
+  const TDBSum& from = other ? *other : kNone;
+  SumValue = from.SumValue;
+  SumValueAsSum = from.SumValueAsSum;
+  NotNullRecordCount = from.NotNullRecordCount;
+  OldValue = from.OldValue;
+  OldVarValue = from.OldVarValue;
+  DeletedValue = from.DeletedValue;
+  DeletedNotNull = from.DeletedNotNull;
+  ExactSum = from.ExactSum;
+  ExactOld = from.ExactOld;
+  ExactDeleted = from.ExactDeleted;
+  TotalClamped = from.TotalClamped;
 }
 
 void TDBSum::Assign(const TDBSum& source) {

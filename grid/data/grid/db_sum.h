@@ -26,6 +26,8 @@ class TDBSum {
   void SetGroupOperation(TGroupOperation value);
   // Copies the operation, field name, old value and sum.
   void Assign(const TDBSum& source);
+  // The running values of another item (none: cleared), for an item that totals something new.
+  void TakeTotalsOf(const TDBSum* other);
 
   Currency SumValue;
   Currency SumValueAsSum;
@@ -47,6 +49,8 @@ class TDBSum {
   bool TotalClamped = false;
 
  private:
+  void Retargeted();
+
   TDBSumCollection* collection_;
   QString fieldName_;
   TGroupOperation groupOperation_ = goSum;

@@ -47,6 +47,15 @@ TDBSum* TDBSumCollection::FindSum(TGroupOperation operation, const QString& fiel
   return nullptr;
 }
 
+const TDBSum* TDBSumCollection::FindEqual(const TDBSum& item) const {
+  for (const auto& other : items_) {
+    if (other.get() != &item && other->GroupOperation() == item.GroupOperation() &&
+        other->FieldName().compare(item.FieldName(), Qt::CaseInsensitive) == 0)
+      return other.get();
+  }
+  return nullptr;
+}
+
 void TDBSumCollection::EndUpdate() {
   if (updateCount_ > 0) --updateCount_;
   if (updateCount_ == 0 && pending_) {

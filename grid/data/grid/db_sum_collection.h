@@ -27,6 +27,8 @@ class TDBSumCollection {
   void Assign(const TDBSumCollection& source);
   // The first item of that operation whose field name equals the name without case.
   TDBSum* FindSum(TGroupOperation operation, const QString& fieldName) const;
+  // Another item of the same operation over the same field, if any.
+  const TDBSum* FindEqual(const TDBSum& item) const;
 
   void BeginUpdate() { ++updateCount_; }
   void EndUpdate();

@@ -339,7 +339,13 @@ void TDBSumListProducer::ClearSumValues() {
 }
 
 void TDBSumListProducer::RecalcAll() {
-  if (OwnerLoading() || !active_ || !dataSet_ || !dataSet_->Active() || !CanRecalc()) return;
+  if (OwnerLoading() || !active_ || !CanRecalc()) return;
+  if (!dataSet_ || !dataSet_->Active()) {
+    // Without data there are no totals: none stays from data read before, nor moves to an
+    // aggregate changed to another kind.
+    ClearSumValues();
+    return;
+  }
   DataSet& ds = *dataSet_;
   if (IMemTableX* table = ds.MemTable()) {
     // Every field of this layer holds data, so the table can aggregate all of them.
