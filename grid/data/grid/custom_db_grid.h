@@ -825,6 +825,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   void Scroll(int distance) override;
   void EditingChanged() override;
   void RecordChanged(Field* field) override;
+  void UpdateData() override;
   void ColumnDeleting(TAxisBarX* column) override;
   void ColumnMoved(int from, int to) override;
   void FlatLayoutChanged() override;

@@ -18,6 +18,7 @@
 #include "data/field.h"
 
 #include <QPainter>
+#include <QScopeGuard>
 
 #include <cstdlib>
 #include <optional>
@@ -456,6 +457,15 @@ void TCustomDBGridX::RecordChanged(Field* field) {
   }
   // A footer may show a value of the current record.
   if (FooterRowCount() > 0) InvalidateFooter();
+}
+
+void TCustomDBGridX::UpdateData() {
+  // The data link hears nothing of the grid's own writes, and a refused post repaints nothing
+  // after them: a footer showing the written field follows here, also when a write throws.
+  const auto footers = qScopeGuard([this] {
+    if (FooterRowCount() > 0 && !destroyingGrid_) InvalidateFooter();
+  });
+  TCustomDBAxisGridX::UpdateData();
 }
 
 bool TCustomDBGridX::IsSmoothHorzScroll() {

@@ -1,0 +1,90 @@
+// Paint faults the grid walks found after a post the dataset refuses, each as a plain test: what
+// the screen shows of the grid after the steps equals a fresh paint of the same grid.
+#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/walks/fresh_paint_fixture.h"
+
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/column_footer.h"
+
+#include "data/dataset.h"
+
+#include <QInputMethodEvent>
+
+#include <functional>
+
+namespace velmora::grid {
+namespace refused_post_paint {
+
+// Twelve items over a query whose posts are refused, shown with a footer row; the Name column's
+// footer shows the current record's Name.
+class RefusedPost : public ::testing::Test {
+ protected:
+  RefusedPost() {
+    grid_.SetFooterRowCount(1);
+    ShowGrid(grid_, d_.source, 480, 300);
+    d_.items.Open();
+    TColumnFooterX& footer = NameColumn()->Footer();
+    footer.SetValueType(fvtFieldValue);
+    footer.SetFieldName(QStringLiteral("Name"));
+    grid_.SumList().SetActive(true);
+    grid_.SetSelectedIndex(NameColumn()->Index());
+    QApplication::processEvents();
+    grid_.setFocus();
+  }
+  TColumnX* NameColumn() {
+    for (int i = 0; i < grid_.DBColumns().Count(); ++i)
+      if (grid_.GetColumn(i)->FieldName() == QStringLiteral("Name")) return grid_.GetColumn(i);
+    return nullptr;
+  }
+  void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &grid_;
+    QTest::keyClick(target, Qt::Key(key), modifiers);
+    QApplication::processEvents();
+  }
+
+  GridDb d_{12};
+  RecordingGrid grid_;
+  Subscription refusal_ = d_.items.BeforePost.Subscribe([](DataSet&) { throw DataSetAbort(); });
+};
+
+// Text typed into the Name cell (by keys or committed by an input method), then a move the
+// refused post stops: the text is in the field, and the footer showing the field shows it too
+// (the data link hears nothing of the grid's own writes, and the refusal repainted nothing).
+TEST_F(RefusedPost, FooterShowingTheFieldFollowsTextWrittenByARefusedMove) {
+  const auto key = [this](int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    return [this, k, modifiers] { Key(k, modifiers); };
+  };
+  const struct {
+    const char* name;
+    bool inputMethod;
+    std::function<void()> move;
+  } cases[] = {
+      {"Shift+Down", false, key(Qt::Key_Down, Qt::ShiftModifier)},
+      {"Down", false, key(Qt::Key_Down)},
+      {"Up", true, key(Qt::Key_Up)},
+      {"Shift+Up", false, key(Qt::Key_Up, Qt::ShiftModifier)},
+      {"PageDown", true, key(Qt::Key_PageDown)},
+      {"a post by code", false, [this] { EXPECT_THROW(d_.items.Post(), DataSetAbort); }},
+      {"an append by code", true, [this] { EXPECT_THROW(d_.items.Append(), DataSetAbort); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.inputMethod) {
+      QInputMethodEvent commit;
+      commit.setCommitString(QStringLiteral("7"));
+      QApplication::sendEvent(QApplication::focusWidget(), &commit);
+      QApplication::processEvents();
+    } else {
+      Key(Qt::Key_7);
+    }
+    c.move();
+    QApplication::processEvents();
+    EXPECT_EQ(d_.F("Name")->AsString(), QStringLiteral("7"));
+    EXPECT_EQ(OffFreshPaint(grid_), 0);
+    d_.items.Cancel();
+    QApplication::processEvents();
+  }
+}
+
+}  // namespace refused_post_paint
+}  // namespace velmora::grid
