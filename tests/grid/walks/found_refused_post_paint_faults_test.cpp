@@ -15,26 +15,22 @@
 namespace velmora::grid {
 namespace refused_post_paint {
 
-// Twelve items over a query whose posts are refused, shown with a footer row; the Name column's
-// footer shows the current record's Name.
+// Twelve items over a query whose posts are refused, shown in columns Name, Price and Name again
+// above a footer row; the first Name column is current, its footer shows the current record's
+// Name.
 class RefusedPost : public ::testing::Test {
  protected:
   RefusedPost() {
     grid_.SetFooterRowCount(1);
     ShowGrid(grid_, d_.source, 480, 300);
     d_.items.Open();
-    TColumnFooterX& footer = NameColumn()->Footer();
+    for (const char* field : {"Name", "Price", "Name"}) grid_.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(field));
+    TColumnFooterX& footer = grid_.GetColumn(0)->Footer();
     footer.SetValueType(fvtFieldValue);
     footer.SetFieldName(QStringLiteral("Name"));
     grid_.SumList().SetActive(true);
-    grid_.SetSelectedIndex(NameColumn()->Index());
     QApplication::processEvents();
     grid_.setFocus();
-  }
-  TColumnX* NameColumn() {
-    for (int i = 0; i < grid_.DBColumns().Count(); ++i)
-      if (grid_.GetColumn(i)->FieldName() == QStringLiteral("Name")) return grid_.GetColumn(i);
-    return nullptr;
   }
   void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &grid_;
@@ -48,9 +44,10 @@ class RefusedPost : public ::testing::Test {
 };
 
 // Text typed into the Name cell (by keys or committed by an input method), then a move the
-// refused post stops: the text is in the field, and the footer showing the field shows it too
-// (the data link hears nothing of the grid's own writes, and the refusal repainted nothing).
-TEST_F(RefusedPost, FooterShowingTheFieldFollowsTextWrittenByARefusedMove) {
+// refused post stops: the text is in the field, and the footer and the other column showing the
+// field show it too (the data link hears nothing of the grid's own writes, and the refusal
+// repainted nothing).
+TEST_F(RefusedPost, TextWrittenByARefusedMoveShowsWhereverItsFieldIsShown) {
   const auto key = [this](int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     return [this, k, modifiers] { Key(k, modifiers); };
   };
