@@ -9,6 +9,7 @@
 #include "data/dataset.h"
 
 #include <QInputMethodEvent>
+#include <QWheelEvent>
 
 #include <functional>
 
@@ -38,6 +39,14 @@ class RefusedPost : public ::testing::Test {
     QApplication::processEvents();
   }
 
+  void Wheel(int notches) {
+    const QPoint at = grid_.viewport()->rect().center();
+    QWheelEvent wheel(at, grid_.viewport()->mapToGlobal(at), QPoint(), QPoint(0, notches * 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(grid_.viewport(), &wheel);
+    QApplication::processEvents();
+  }
+
   GridDb d_{12};
   RecordingGrid grid_;
   Subscription refusal_ = d_.items.BeforePost.Subscribe([](DataSet&) { throw DataSetAbort(); });
@@ -61,6 +70,7 @@ TEST_F(RefusedPost, TextWrittenByARefusedMoveShowsWhereverItsFieldIsShown) {
       {"Up", true, key(Qt::Key_Up)},
       {"Shift+Up", false, key(Qt::Key_Up, Qt::ShiftModifier)},
       {"PageDown", true, key(Qt::Key_PageDown)},
+      {"the wheel", false, [this] { Wheel(-2); }},
       {"a post by code", false, [this] { EXPECT_THROW(d_.items.Post(), DataSetAbort); }},
       {"an append by code", true, [this] { EXPECT_THROW(d_.items.Append(), DataSetAbort); }},
   };
