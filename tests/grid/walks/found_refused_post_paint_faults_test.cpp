@@ -93,5 +93,26 @@ TEST_F(RefusedPost, TextWrittenByARefusedMoveShowsWhereverItsFieldIsShown) {
   }
 }
 
+// A press on a filter cell while the record's post is refused: the filter's editor stays shut,
+// and the press does not fall through to the grid, which made the filter row its current row
+// (the record's row kept its edit mark on the screen, and the grid stood on no record).
+TEST_F(RefusedPost, PressOnAFilterCellWhileThePostIsRefusedLeavesTheGridOnTheRecord) {
+  grid_.STFilter().SetVisible(true);
+  QApplication::processEvents();
+  const int row = grid_.Row();
+  d_.items.Edit();
+  d_.F("Price")->SetValue(Variant(9.5));
+  QApplication::processEvents();
+  for (const auto modifiers : {Qt::NoModifier, Qt::ShiftModifier}) {
+    SCOPED_TRACE(testing::Message() << "modifiers " << int(modifiers));
+    const QRect filterCell = grid_.CellRect(grid_.IndicatorOffset() + 1, grid_.TitleOffset() - 1);
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, modifiers, filterCell.center());
+    QApplication::processEvents();
+    EXPECT_EQ(grid_.Row(), row);
+    EXPECT_EQ(d_.items.State(), dsEdit);
+    EXPECT_EQ(OffFreshPaint(grid_), 0);
+  }
+}
+
 }  // namespace refused_post_paint
 }  // namespace velmora::grid
