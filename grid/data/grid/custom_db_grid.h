@@ -825,6 +825,10 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   void Scroll(int distance) override;
   void EditingChanged() override;
   void RecordChanged(Field* field) override;
+  void UpdateData() override;
+  // Repaints where the current record shows beyond the current row: its own row under a current
+  // group row, and the footers.
+  void InvalidateCurrentRecordElsewhere();
   void ColumnDeleting(TAxisBarX* column) override;
   void ColumnMoved(int from, int to) override;
   void FlatLayoutChanged() override;

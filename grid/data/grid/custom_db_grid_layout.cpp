@@ -11,6 +11,7 @@
 #include "grid/data/grid/grid_sum_list.h"
 #include "grid/data/grid/record_window_math.h"
 
+#include "grid/base/axis/axis_routines.h"
 #include "grid/base/grid/grid_support.h"
 #include "grid/base/tools/error_reporter.h"
 
@@ -18,6 +19,7 @@
 #include "data/field.h"
 
 #include <QPainter>
+#include <QScopeGuard>
 
 #include <cstdlib>
 #include <optional>
@@ -443,11 +445,25 @@ void TCustomDBGridX::EditingChanged() {
 
 void TCustomDBGridX::RecordChanged(Field* field) {
   TCustomDBAxisGridX::RecordChanged(field);
-  if (destroyingGrid_) return;
-  // Over a group row the record the dataset stands on shows in a row of its own: the base
-  // repainted the current row, the group's.
+  if (!destroyingGrid_) InvalidateCurrentRecordElsewhere();
+}
+
+void TCustomDBGridX::UpdateData() {
+  // The data link hears nothing of the grid's own writes, and a refused post repaints nothing
+  // after them: every cell of the record and a footer showing a written field follow here, also
+  // when a write throws.
+  const auto repaint = qScopeGuard([this] {
+    if (destroyingGrid_) return;
+    InvalidateRowCellsX(this, Row());
+    InvalidateCurrentRecordElsewhere();
+  });
+  TCustomDBAxisGridX::UpdateData();
+}
+
+void TCustomDBGridX::InvalidateCurrentRecordElsewhere() {
+  // Over a group row the record the dataset stands on shows in a row of its own.
   const TGroupDataTreeNodeX* current = GroupRowsShown() ? CurrentDataNode() : nullptr;
-  if (field && current && current->NodeType != gntRecord) {
+  if (current && current->NodeType != gntRecord) {
     if (IMemTableX* table = MemTableMode()) {
       const TGridGroupDataTreeX& tree = dataGrouping_->GroupDataTree();
       const int flat = tree.IndexOfFlatVisibleItem(tree.FindRecordNode(table->CurrentIndex()));

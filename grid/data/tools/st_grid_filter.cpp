@@ -318,10 +318,12 @@ class TSTDBGridXFilter::MouseWatcher : public QObject {
     GuardedCall([&] {
       if (filter_->Location() == stflUnderTitleFilterX && filterColumn &&
           filter_->CanFilterColumn(filterColumn->Index())) {
+        // The press is the filter's also when the record's post refuses to let the editor open:
+        // the grid would make the filter row its current row.
+        taken = true;
         column = filterColumn;
         filter_->ShowFilterEdit(column->Index());
         filter_->ClickFilterEditAt(grid->viewport()->mapToGlobal(p));
-        taken = true;
       } else if (filter_->Location() == stflInTitleFilterX && mouse->button() == Qt::LeftButton) {
         // The button where the title paints it.
         if (TColumnX* owner = grid->TitleFilterButtonColumnAt(p.x(), p.y())) {
