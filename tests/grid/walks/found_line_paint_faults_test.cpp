@@ -1,0 +1,49 @@
+// Paint faults along the grid's lines that the grid walks found, each as a plain test: what the
+// screen shows of the grid after the steps equals a fresh paint of the same grid.
+#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/walks/fresh_paint.h"
+
+#include <QScrollBar>
+#include <QWheelEvent>
+
+namespace velmora::grid {
+namespace found_line_faults {
+
+// Three items (fewer rows than the grid has room for, so the columns' lines go on below them)
+// in a grid narrower than its columns: the last shown column is cut by the right edge.
+class FoundLinePaintFaults : public ::testing::Test {
+ protected:
+  FoundLinePaintFaults() {
+    grid_.SetOptionsX(grid_.OptionsX() | dghExtendVertLines);
+    ShowGrid(grid_, d_.source, 300, 200);
+    d_.items.Open();
+    for (int i = 0; i < grid_.DBColumns().Count(); ++i) grid_.GetColumn(i)->SetWidth(97);
+    grid_.setFocus();
+    QApplication::processEvents();
+  }
+  void Wheel(QWidget* target, int notches) {
+    const QPoint at = target->rect().center();
+    QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, notches * 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &wheel);
+    QApplication::processEvents();
+  }
+
+  GridDb d_{3};
+  RecordingGrid grid_;
+};
+
+// The columns scrolled by a few pixels: the lines below the rows move with their columns, and
+// none stands at the edge that cuts the last shown column (drawn there, it moved along with
+// the scrolled pixels and stayed where the fresh paint has none).
+TEST_F(FoundLinePaintFaults, LinesBelowTheRowsFollowAColumnCutByTheRightEdge) {
+  ASSERT_TRUE(grid_.horizontalScrollBar()->isVisible());
+  EXPECT_EQ(OffFreshPaint(grid_), 0) << "shown";
+  Wheel(grid_.horizontalScrollBar(), -1);
+  EXPECT_EQ(OffFreshPaint(grid_), 0) << "scrolled right";
+  Wheel(grid_.horizontalScrollBar(), 1);
+  EXPECT_EQ(OffFreshPaint(grid_), 0) << "scrolled back";
+}
+
+}  // namespace found_line_faults
+}  // namespace velmora::grid
