@@ -28,6 +28,15 @@ class FoundLinePaintFaults : public ::testing::Test {
     QApplication::sendEvent(target, &wheel);
     QApplication::processEvents();
   }
+  // The columns scrolled right by a notch of the wheel over the horizontal bar (a few pixels,
+  // the last shown column being cut), then back, each compared with a fresh paint.
+  void ExpectFreshPaintScrollingRightAndBack() {
+    ASSERT_TRUE(grid_.horizontalScrollBar()->isVisible());
+    Wheel(grid_.horizontalScrollBar(), -1);
+    EXPECT_EQ(OffFreshPaint(grid_), 0) << "scrolled right";
+    Wheel(grid_.horizontalScrollBar(), 1);
+    EXPECT_EQ(OffFreshPaint(grid_), 0) << "scrolled back";
+  }
 
   GridDb d_{3};
   RecordingGrid grid_;
@@ -37,12 +46,21 @@ class FoundLinePaintFaults : public ::testing::Test {
 // none stands at the edge that cuts the last shown column (drawn there, it moved along with
 // the scrolled pixels and stayed where the fresh paint has none).
 TEST_F(FoundLinePaintFaults, LinesBelowTheRowsFollowAColumnCutByTheRightEdge) {
-  ASSERT_TRUE(grid_.horizontalScrollBar()->isVisible());
   EXPECT_EQ(OffFreshPaint(grid_), 0) << "shown";
-  Wheel(grid_.horizontalScrollBar(), -1);
-  EXPECT_EQ(OffFreshPaint(grid_), 0) << "scrolled right";
-  Wheel(grid_.horizontalScrollBar(), 1);
-  EXPECT_EQ(OffFreshPaint(grid_), 0) << "scrolled back";
+  ExpectFreshPaintScrollingRightAndBack();
+}
+
+// The detail panel open on the current row while the columns scroll by a few pixels under it:
+// the panel stays where it is, and so do its pixels (the scrolled pixels took the panel's with
+// them and left them beside it).
+TEST_F(FoundLinePaintFaults, DetailPanelStaysWholeWhileTheColumnsScrollByPixels) {
+  grid_.SetFooterRowCount(1);
+  grid_.RowDetailPanel().SetActive(true);
+  QTest::keyClick(&grid_, Qt::Key_Asterisk, Qt::KeypadModifier);
+  QApplication::processEvents();
+  ASSERT_TRUE(grid_.RowDetailPanel().Visible());
+  EXPECT_EQ(OffFreshPaint(grid_), 0) << "opened";
+  ExpectFreshPaintScrollingRightAndBack();
 }
 
 }  // namespace found_line_faults
