@@ -43,11 +43,17 @@ class FoundLinePaintFaults : public ::testing::Test {
 };
 
 // The columns scrolled by a few pixels: the lines below the rows move with their columns, and
-// none stands at the edge that cuts the last shown column (drawn there, it moved along with
-// the scrolled pixels and stayed where the fresh paint has none).
+// none stands at the edge that cuts the last shown column, the grid's own or the contra
+// column's (drawn there, it moved along with the scrolled pixels and stayed where the fresh
+// paint has none).
 TEST_F(FoundLinePaintFaults, LinesBelowTheRowsFollowAColumnCutByTheRightEdge) {
-  EXPECT_EQ(OffFreshPaint(grid_), 0) << "shown";
-  ExpectFreshPaintScrollingRightAndBack();
+  for (const int contra : {0, 1}) {
+    SCOPED_TRACE(testing::Message() << contra << " contra columns");
+    grid_.SetContraColCountSetting(contra);
+    QApplication::processEvents();
+    EXPECT_EQ(OffFreshPaint(grid_), 0) << "shown";
+    ExpectFreshPaintScrollingRightAndBack();
+  }
 }
 
 // The detail panel open on the current row while the columns scroll by a few pixels under it:

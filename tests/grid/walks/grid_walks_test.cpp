@@ -37,10 +37,9 @@ void ExpectWalkPasses(std::uint32_t seed, int steps) {
 }
 
 // Fixed seeds whose walks meet faults of the data grid that no filter leaves out and whose
-// mends are under way: 116 one pixel below the editor left from the current cell before a click.
-// Under the second font set, 139: the current cell still showing a letter a refused post, typed
-// digits and the wheel left there. Each walks again once its mend lands.
-constexpr std::uint32_t kSeedsWaiting[] = {116, 139};
+// mends are under way: under the second font set, 139: the current cell still showing a letter a
+// refused post, typed digits and the wheel left there. Each walks again once its mend lands.
+constexpr std::uint32_t kSeedsWaiting[] = {139};
 
 class GridWalksFixedSeeds : public ::testing::TestWithParam<int> {};
 
