@@ -122,6 +122,14 @@ void TCustomGridX::TopLeftChanged() {
 void TCustomGridX::ScrollRect(int dx, int dy, const QRect& rect) {
   if (rect.isEmpty()) return;
   viewport()->scroll(dx, dy, rect);
+  // The scroll moves the pixels of the children over the rectangle but not the children (a
+  // detail panel, the editor): both their place and where their pixels went are painted again.
+  for (QObject* object : viewport()->children()) {
+    auto* child = qobject_cast<QWidget*>(object);
+    if (!child || !child->isVisible() || child->isWindow()) continue;
+    const QRect place = child->geometry();
+    if (place.intersects(rect)) viewport()->update(QRegion(place & rect) + (place.translated(dx, dy) & rect));
+  }
 }
 
 void TCustomGridX::ScrollDataArea(int dx, int dy, const TGridDrawInfoX& layout) {

@@ -11,6 +11,7 @@
 #include "grid/data/grid/inc_search_paint.h"
 
 #include "grid/base/axis/axis_routines.h"
+#include "grid/base/grid/grid_layout.h"
 #include "grid/base/tools/button_faces.h"
 #include "grid/base/tools/graphics.h"
 #include "grid/base/tools/image_list.h"
@@ -714,9 +715,13 @@ void TCustomDBGridX::DrawExtendedVertLines(int left, int top, int right, int bot
   const bool rtl = UseRightToLeftAlignment();
   const int width = ClientSize().width();
   const int columns = ColCount() + ContraColCount();
+  const TGridAxisLayoutX horz = CalcDrawInfo().Horz;
   for (int c = 0; c < columns; ++c) {
     QRect cell = CellRect(c, lastRow);
     if (cell.width() <= 0) continue;
+    // A column cut by the scroll area's end has its line beyond it: one drawn at the cut would
+    // stay behind when the columns scroll by pixels.
+    const bool cut = c >= FixedCols() && c < ColCount() && LinePos(horz, c) + horz.Extent(c) > horz.ScrollAreaEnd;
     if (rtl) cell = RectX(width - RightOf(cell), cell.top(), width - cell.left(), BottomOf(cell));
     const bool scrollable = c >= FixedCols() && c < ColCount();
     TColumnX* column = c >= indicatorOffset_ && c - indicatorOffset_ < DBColumns().Count() ? GetColumn(c - indicatorOffset_) : nullptr;
@@ -726,7 +731,7 @@ void TCustomDBGridX::DrawExtendedVertLines(int left, int top, int right, int bot
     bool full = true, drawn = false;
     TColor color = clNone;
     GetCellLineParams(c, lastRow, full, color, drawn, 3);
-    if (!drawn) continue;
+    if (!drawn || cut) continue;
     // The scrollable columns' lines go on bright; the closing boundary keeps the rows' colour.
     const bool lastColumn = column && visibleList_.Count() > 0 && visibleList_.GetColumn(visibleList_.Count() - 1) == column;
     if (scrollable && !(lastColumn && lines.GetGridBoundaries())) color = lines.GetActualBrightColor();

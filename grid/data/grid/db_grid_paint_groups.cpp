@@ -160,11 +160,15 @@ void TCustomDBGridX::DrawGroupRowKeptLines(int row, const QRect& rect) {
   // The row's fill covers the grid's lines: those it keeps (where its text ends, after the last
   // column) are drawn again over it, where the grid puts a cell's right line.
   const int inside = HasOption(goVertLines) ? 0 : GridLineWidth();
+  const TGridAxisLayoutX horz = CalcDrawInfo().Horz;
   for (int c = indicatorOffset_; c < ColCount(); ++c) {
     const QRect cell = CellRect(c, row);
     bool full = true, drawn = false;
     TColor color = clNone;
     if (cell.isEmpty()) continue;
+    // A column cut by the scroll area's end has its line beyond it: one drawn at the cut would
+    // stay behind when the columns scroll by pixels.
+    if (c >= FixedCols() && LinePos(horz, c) + horz.Extent(c) > horz.ScrollAreaEnd) continue;
     GetCellLineParams(c, row, full, color, drawn, 3);
     if (!drawn) continue;
     const int x = UseRightToLeftAlignment() ? cell.left() - GridLineWidth() + inside : RightOf(cell) - inside;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -37,16 +38,15 @@ void ExpectWalkPasses(std::uint32_t seed, int steps) {
 }
 
 // Fixed seeds whose walks meet faults of the data grid that no filter leaves out and whose
-// mends are under way: 116 one pixel below the editor left from the current cell before a click.
-// Each walks again once its mend lands.
-constexpr std::uint32_t kSeedsWaiting[] = {116};
+// mends are under way. Each walks again once its mend lands; none waits today.
+constexpr std::array<std::uint32_t, 0> kSeedsWaiting{};
 
 class GridWalksFixedSeeds : public ::testing::TestWithParam<int> {};
 
 TEST_P(GridWalksFixedSeeds, EveryStepKeepsTheGridAndItsDataSound) {
   for (int i = 0; i < kSeedsPerGroup; ++i) {
     const std::uint32_t seed = std::uint32_t(1 + GetParam() * kSeedsPerGroup + i);
-    if (std::find(std::begin(kSeedsWaiting), std::end(kSeedsWaiting), seed) != std::end(kSeedsWaiting)) continue;
+    if (std::find(kSeedsWaiting.begin(), kSeedsWaiting.end(), seed) != kSeedsWaiting.end()) continue;
     SCOPED_TRACE(testing::Message() << "walk seed " << seed);
     ExpectWalkPasses(seed, kCiSteps);
   }
