@@ -2,35 +2,17 @@
 // after the steps equals a fresh paint of the same grid.
 #include "tests/grid/data/grid/grid_fixture.h"
 #include "tests/grid/data/grid/grouped_grid_fixture.h"
-#include "tests/grid/data/grid/pixel_probes.h"
+#include "tests/grid/walks/fresh_paint_fixture.h"
 
-#include "grid/base/grid/inplace_edit.h"
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/column_footer.h"
 #include "grid/data/grid/db_grid_grouping.h"
 #include "grid/data/export/grid_clipboard.h"
 
 #include <QMimeData>
-#include <QPainter>
 
 namespace velmora::grid {
 namespace {
-
-// Pixels where the screen and a fresh paint of the grid differ; the shown editor (its caret
-// blinks) is left out.
-int OffFreshPaint(TDBGridX& grid) {
-  QImage screen = OnScreen(&grid).convertToFormat(QImage::Format_RGB32);
-  QImage fresh = grid.grab().toImage().convertToFormat(QImage::Format_RGB32);
-  if (screen.size() != fresh.size()) return screen.width() * screen.height();
-  if (auto* editor = grid.InplaceEditor(); editor && editor->isVisible()) {
-    const QRect area = QRect(editor->mapTo(&grid, QPoint(0, 0)), editor->size()).adjusted(-2, -2, 2, 2);
-    for (QImage* image : {&screen, &fresh}) QPainter(image).fillRect(area, Qt::black);
-  }
-  int off = 0;
-  for (int y = 0; y < screen.height(); ++y)
-    for (int x = 0; x < screen.width(); ++x) off += screen.pixel(x, y) != fresh.pixel(x, y);
-  return off;
-}
 
 // Records 1 a/x, 2 a/y, 3 b/x, 4 a/x (ID, Cat, Sub) with Qty = ID * 10, shown with a column
 // for each.
