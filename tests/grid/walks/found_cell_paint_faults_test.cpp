@@ -3,7 +3,10 @@
 #include "tests/grid/data/grid/grid_fixture.h"
 #include "tests/grid/walks/fresh_paint_fixture.h"
 
+#include "grid/data/panels/grid_row_panel.h"
+
 #include <functional>
+#include <utility>
 
 namespace velmora::grid {
 namespace cell_paint_faults {
@@ -51,6 +54,28 @@ TEST_F(FoundCellPaintFaults, RectangleInOneRecordGrownFromOneCellRepaintsItsRow)
   for (const auto& s : steps) {
     s.step();
     EXPECT_EQ(OffFreshPaint(grid_), 0) << s.what;
+  }
+}
+
+// In a row panel every record shows a cell of the selected column, and a hot cell of that column
+// is drawn as the current column's (only the current record's panel repainted when the selected
+// column changed). The pointer rests on the first cell of another record after a drag from
+// beside the panel cells.
+TEST_F(FoundCellPaintFaults, PanelColumnChangeRepaintsTheHotCellOfAnotherRecord) {
+  grid_.RowPanel().SetActive(true);
+  QApplication::processEvents();
+  const int y = grid_.CellRect(1, grid_.TitleOffset() + 3).center().y();
+  const QPoint beside(grid_.viewport()->width() - 20, y), onFirst(grid_.CellRect(1, 1).left() + 10, y);
+  QTest::mousePress(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, beside);
+  QTest::mouseMove(grid_.viewport(), (beside + onFirst) / 2);
+  QTest::mouseMove(grid_.viewport(), onFirst);
+  QTest::mouseRelease(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, onFirst);
+  QApplication::processEvents();
+  ASSERT_EQ(grid_.HotCell().Y, grid_.TitleOffset() + 3);
+  ASSERT_EQ(OffFreshPaint(grid_), 0) << "after the drag";
+  for (const auto& [key, name] : {std::pair{Qt::Key_Right, "Right"}, std::pair{Qt::Key_Left, "Left"}}) {
+    Key(key);
+    EXPECT_EQ(OffFreshPaint(grid_), 0) << name;
   }
 }
 
