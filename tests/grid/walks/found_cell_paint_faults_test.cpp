@@ -1,11 +1,14 @@
 // Paint faults of whole cells and rows the grid walks found, each as a plain test: what the
 // screen shows of the grid after the steps equals a fresh paint of the same grid.
 #include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/grid/grouped_grid_fixture.h"
 #include "tests/grid/walks/fresh_paint_fixture.h"
 
 #include "grid/data/panels/grid_row_panel.h"
+#include "grid/data/tools/st_grid_filter.h"
 
 #include <functional>
+#include <vector>
 #include <utility>
 
 namespace velmora::grid {
@@ -76,6 +79,40 @@ TEST_F(FoundCellPaintFaults, PanelColumnChangeRepaintsTheHotCellOfAnotherRecord)
   for (const auto& [key, name] : {std::pair{Qt::Key_Right, "Right"}, std::pair{Qt::Key_Left, "Left"}}) {
     Key(key);
     EXPECT_EQ(OffFreshPaint(grid_), 0) << name;
+  }
+}
+
+// Records 1 a/x, 2 a/y, 3 b/x, 4 a/x grouped by Cat and Sub under a filter row, in a row panel
+// with the editor always shown.
+class GroupedPanelUnderAFilterRow : public CatSubTableGrid {
+ protected:
+  GroupedPanelUnderAFilterRow() {
+    grid_.SetOptions(grid_.Options() | dgAlwaysShowEditor | dgEditing);
+    grid_.STFilter().SetVisible(true);
+    ShowGrid(grid_, source_, 400, 260);
+    Group(2);
+    grid_.RowPanel().SetActive(true);
+    QApplication::processEvents();
+  }
+};
+
+// A press on the line between two panel cells of the filter row, while a group row is current,
+// makes the filter row current without opening its editor: the indicator's mark leaves the
+// group row (only the two current cells were repainted, which are the panels, not the
+// indicator).
+TEST_F(GroupedPanelUnderAFilterRow, FilterRowMadeCurrentOnALineBetweenCellsMovesTheIndicatorMark) {
+  const QRect filter = grid_.CellRect(grid_.IndicatorOffset(), grid_.TitleOffset() - 1);
+  const std::vector<RowPanelCellX>& cells = grid_.RowPanel().Layout().Cells;
+  ASSERT_GE(cells.size(), 2u);
+  for (size_t i = 0; i + 1 < cells.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "the line after cell " << i);
+    GoToFlat(1);
+    grid_.setFocus();
+    QApplication::processEvents();
+    const QPoint line(filter.left() + cells[i].RightEdge(), filter.center().y());
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, line);
+    QApplication::processEvents();
+    EXPECT_EQ(OffFreshPaint(grid_), 0);
   }
 }
 
