@@ -82,6 +82,31 @@ TEST_F(FoundCellPaintFaults, PanelColumnChangeRepaintsTheHotCellOfAnotherRecord)
   }
 }
 
+// The same for the selected records: each shows its cell of the selected column in the current
+// column's selected look, and a click into another column of one of them moves that look in all.
+TEST_F(FoundCellPaintFaults, PanelColumnChangeRepaintsTheSelectedRecords) {
+  grid_.RowPanel().SetActive(true);
+  QApplication::processEvents();
+  const QPoint from = grid_.CellRect(0, grid_.TitleOffset() + 3).center(), to = grid_.CellRect(0, grid_.TitleOffset()).center();
+  QTest::mousePress(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, from);
+  QTest::mouseMove(grid_.viewport(), (from + to) / 2);
+  QTest::mouseMove(grid_.viewport(), to);
+  QTest::mouseRelease(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, to);
+  QApplication::processEvents();
+  ASSERT_EQ(grid_.Selection().SelectionType(), gstRecordBookmarks);
+  ASSERT_EQ(OffFreshPaint(grid_), 0) << "after the drag";
+  const std::vector<RowPanelCellX>& cells = grid_.RowPanel().Layout().Cells;
+  for (const int cell : {2, 1}) {
+    SCOPED_TRACE(testing::Message() << "panel cell " << cell);
+    const QRect panel = grid_.CellRect(grid_.IndicatorOffset(), grid_.TitleOffset() + 1);
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      panel.topLeft() + cells[size_t(cell)].DataRect().center());
+    QApplication::processEvents();
+    ASSERT_EQ(grid_.RowPanel().SelectedColumn(), cell);
+    EXPECT_EQ(OffFreshPaint(grid_), 0);
+  }
+}
+
 // Records 1 a/x, 2 a/y, 3 b/x, 4 a/x grouped by Cat and Sub under a filter row, in a row panel
 // with the editor always shown.
 class GroupedPanelUnderAFilterRow : public CatSubTableGrid {
