@@ -141,5 +141,34 @@ TEST_F(GroupedPanelUnderAFilterRow, FilterRowMadeCurrentOnALineBetweenCellsMoves
   }
 }
 
+// Records 1 a/x, 2 a/y, 3 b/x, 4 a/x grouped by Cat under the grouping panel, a filter row and a
+// footer, in a grid lower than all of them together: the footer row stands over the titles'
+// lower part. It repaints with its column (its place was taken to start below the titles, so a
+// column's repaint left it out, and the titles' repaint ended where the scrolled rows end, above
+// the titles' own end). Ctrl and a press on a title's lowest pixels select and unselect
+// the column.
+class GroupedInALowGrid : public CatSubTableGrid {};
+
+TEST_F(GroupedInALowGrid, FooterOverTheTitlesRepaintsWithItsColumn) {
+  grid_.SetOptions(grid_.Options() | dgMultiSelect);
+  grid_.SetFooterRowCount(1);
+  grid_.STFilter().SetVisible(true);
+  Grouping().SetGroupPanelVisible(true);
+  ShowGrid(grid_, source_, 256, 260);
+  Group(1);
+  const int titlesEnd = grid_.CalcDrawInfo().Vert.FixedEnd;
+  grid_.resize(grid_.width(), grid_.height() - grid_.viewport()->height() + titlesEnd - 4);
+  QApplication::processEvents();
+  ASSERT_LT(grid_.CalcDrawInfo().Vert.ContraCellStart, grid_.CalcDrawInfo().Vert.FixedEnd);
+  ASSERT_EQ(OffFreshPaint(grid_), 0) << "lowered";
+  const QRect title = grid_.CellRect(1, 0);
+  for (const char* what : {"selected", "unselected"}) {
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::ControlModifier, QPoint(title.center().x(), title.bottom() - 1));
+    QApplication::processEvents();
+    EXPECT_EQ(OffFreshPaint(grid_), 0) << what;
+  }
+  EXPECT_EQ(grid_.Selection().SelectionType(), gstNon);
+}
+
 }  // namespace cell_paint_faults
 }  // namespace velmora::grid
