@@ -141,7 +141,11 @@ bool CalcAxisSpanX(const TGridAxisLayoutX& a, int first, int last, bool includeL
   end = LinePos(a, last) + a.Extent(last);
   if (last >= a.CellCount) end = std::min(end, a.ContraEnd);
   else if (last >= a.FixedCount) end = std::min(end, a.ScrollAreaEnd);
-  // Scrolled cells are cut at the fixed ones; contra cells too low for both are drawn over them.
+  // A range from the fixed cells on covers them whole, also where the client is too small to show
+  // a scrolled cell after them (the scrolled end lies before the fixed end then).
+  if (first < a.FixedCount && last >= a.FixedCount) end = std::max(end, a.FixedEnd);
+  // Scrolled cells show below the fixed ones; contra cells keep their place at the far end, over
+  // the fixed cells where the client is too small for both.
   if (first >= a.FixedCount && first < a.CellCount && start < a.FixedEnd) start = a.FixedEnd;
   if (includeLine) end += a.GridLineWidth;
   return end > start;

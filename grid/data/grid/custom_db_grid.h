@@ -834,6 +834,9 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   void FlatLayoutChanged() override;
   void RowHeightsChanged() override;
   void TopLeftChanged() override;
+  // The indicator marks the current row: a move of the current cell to another row repaints
+  // both marks.
+  void CurrentCellMoved(const TGridCoord& oldCurrent) override;
   void DrawCell(int col, int row, const QRect& rect, TGridDrawState state) override;
   // The row panel's cell of the selected column, or the cell without the detail sign and panel.
   QRect CalcCellDrawRect(int col, int row) override;

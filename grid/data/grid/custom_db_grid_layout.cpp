@@ -438,6 +438,14 @@ void TCustomDBGridX::Scroll(int distance) {
   InvalidateFooter();
 }
 
+void TCustomDBGridX::CurrentCellMoved(const TGridCoord& oldCurrent) {
+  TCustomDBAxisGridX::CurrentCellMoved(oldCurrent);
+  // A record's move repaints its rows elsewhere; the filter row made current moves no record.
+  if (oldCurrent.Y == Row() || !HasIndicatorColumn()) return;
+  InvalidateCell(0, oldCurrent.Y);
+  InvalidateCell(0, Row());
+}
+
 void TCustomDBGridX::EditingChanged() {
   TCustomDBAxisGridX::EditingChanged();
   if ((options_ & dgIndicator) && !destroyingGrid_) InvalidateArea(RowRect(Row()));

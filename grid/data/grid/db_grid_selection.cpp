@@ -139,19 +139,23 @@ void TDBGridXSelectionRect::Select(int col, const Bookmark& row, bool extend) {
   }
   TCustomDBGridX* grid = owner_.Grid();
   if (grid) {
-    QRect before = PixelRect(oldCells);
+    const QRect before = PixelRect(oldCells);
     const QRect after = PixelRect(SelectionToGridRect());
-    // Between one cell and a rectangle in one record the old one repaints across its row.
-    const bool oldSingle = oldAnchor.Col == oldShift.Col, newSingle = anchor_.Col == shift_.Col;
-    if (oldAnchor.Row == oldShift.Row && anchor_.Row == shift_.Row && oldShift.Row == shift_.Row &&
-        oldSingle != newSingle && !before.isEmpty())
-      before = QRect(0, before.top(), grid->viewport()->width(), before.height());
     // A range's rectangle reaches a pixel past its last line, into the next cell, so a strip
     // begins a pixel late: it starts a line earlier, and a cell taken in or let go repaints from
     // its first pixel.
     const int line = grid->GridLineWidth();
-    for (const QRect& strip : TCustomGridX::SelectionStripsX(before, after))
-      if (!strip.isEmpty()) grid->InvalidateArea(strip.adjusted(-line, -line, 0, 0));
+    // Between one cell and a rectangle in one record the whole row repaints: the cells the two
+    // share change their look too.
+    const bool oldSingle = oldAnchor.Col == oldShift.Col, newSingle = anchor_.Col == shift_.Col;
+    if (oldAnchor.Row == oldShift.Row && anchor_.Row == shift_.Row && oldShift.Row == shift_.Row &&
+        oldSingle != newSingle && !before.isEmpty()) {
+      const QRect row(0, before.top(), grid->viewport()->width(), before.height());
+      grid->InvalidateArea(row.united(after).adjusted(0, -line, 0, 0));
+    } else {
+      for (const QRect& strip : TCustomGridX::SelectionStripsX(before, after))
+        if (!strip.isEmpty()) grid->InvalidateArea(strip.adjusted(-line, -line, 0, 0));
+    }
   }
   if (!(oldAnchor == anchor_) || !(oldShift == shift_)) owner_.SelectionChanged();
 }

@@ -113,9 +113,10 @@ void TGridRowPanelX::SetSelectedColumn(int index) {
   if (index == selectedColumn_) return;
   selectedColumn_ = index;
   TCustomDBGridX* grid = Grid();
-  grid->InvalidateRow(grid->Row());
-  // The current column's title is marked under visual styles.
-  if (grid->Options() & dgTitles) grid->InvalidateRow(0);
+  // Every record's panel draws its cell of the selected column as the current column's (a
+  // selected record shows it selected, a hot cell there loses its hot look), and the current
+  // column's title is marked under visual styles.
+  grid->InvalidateCol(grid->IndicatorOffset());
 }
 
 QRect TGridRowPanelX::CellDrawRect(const TCellTypeX& type, const QRect& rect) const {
