@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -25,6 +26,13 @@ class TCustomMaskEditX::WrapEdit : public QPlainTextEdit {
  public:
   using QPlainTextEdit::QPlainTextEdit;
   void SetMargins(int left, int right) { setViewportMargins(left, 0, right, 0); }
+
+ protected:
+  // A desktop clipboard nobody holds, or a copy of nothing, offers no format at all; Qt's text
+  // control reads the first format without looking (a crash), and there is nothing to insert.
+  void insertFromMimeData(const QMimeData* source) override {
+    if (source && !source->formats().isEmpty()) QPlainTextEdit::insertFromMimeData(source);
+  }
 };
 
 // Qt's masked line holds a ";" literal as its stand-in: a ";" typed there steps over it as any

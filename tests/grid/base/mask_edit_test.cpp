@@ -5,11 +5,15 @@
 #include "grid/base/tools/mask_syntax.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace velmora::grid;
 
@@ -192,6 +196,51 @@ TEST_F(MaskEdit, UnmaskedLineKeepsItsLengthLimit) {
   QTest::keyClicks(edit_->Body(), QStringLiteral("abcdef"));
   EXPECT_EQ(edit_->Text(), QStringLiteral("abc"));
   EXPECT_NO_THROW(edit_->ValidateEdit());
+}
+
+// A desktop clipboard may offer no format at all: nobody holds it, or a program copied nothing.
+// Pasting that into the word-wrapped body leaves its text; text offered afterwards still pastes.
+TEST_F(MaskEdit, WrappedBodyPastesNothingFromAClipboardWithoutFormats) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  const struct {
+    const char* name;
+    QClipboard::Mode mode;
+    std::function<void()> paste;
+  } ways[] = {
+      {"Ctrl+V", QClipboard::Clipboard,
+       [this] { QTest::keyClick(edit_->Body(), Qt::Key_V, Qt::ControlModifier); }},
+      // The middle button pastes the desktop's selection after the last character it is over.
+      {"middle button", QClipboard::Selection,
+       [this] {
+         QWidget* viewport = edit_->WrapBody()->viewport();
+         QTest::mouseClick(viewport, Qt::MiddleButton, Qt::NoModifier, QPoint(viewport->width() - 2, 4));
+       }},
+  };
+  const struct {
+    const char* name;
+    std::function<void(QClipboard::Mode)> empty;
+  } offers[] = {
+      {"nobody holds it", [clipboard](QClipboard::Mode mode) { clipboard->clear(mode); }},
+      {"a copy of nothing", [clipboard](QClipboard::Mode mode) { clipboard->setMimeData(new QMimeData, mode); }},
+  };
+  edit_->SetWordWrap(true);
+  ASSERT_NE(edit_->WrapBody(), nullptr);
+  for (const auto& way : ways) {
+    if (way.mode == QClipboard::Selection && !clipboard->supportsSelection()) continue;
+    for (const auto& offer : offers) {
+      SCOPED_TRACE(std::string(way.name) + ", " + offer.name);
+      edit_->SetText(QStringLiteral("瞺™"));
+      edit_->SetCursorPosition(2);
+      offer.empty(way.mode);
+      way.paste();
+      EXPECT_EQ(edit_->Text(), QStringLiteral("瞺™"));
+      EXPECT_FALSE(edit_->Modified());
+      clipboard->setText(QStringLiteral("癨\n鏱"), way.mode);
+      way.paste();
+      EXPECT_EQ(edit_->Text(), QStringLiteral("瞺™癨\n鏱"));
+      EXPECT_TRUE(edit_->Modified());
+    }
+  }
 }
 
 }  // namespace
