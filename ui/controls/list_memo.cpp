@@ -3,6 +3,7 @@
 
 #include "ui/controls/form_helpers.h"
 #include "ui/controls/push_button_keys.h"
+#include "grid/base/tools/text_memo.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -13,7 +14,7 @@ namespace velmora::ui {
 
 TListMemo::TListMemo(QWidget* parent)
     : QWidget(parent),
-      Memo(new QPlainTextEdit(this)),
+      Memo(new grid::TextMemo(this)),
       ClearBtn(new QPushButton(QStringLiteral("&C清  空"), this)),
       ImportBtn(new QPushButton(QStringLiteral("&I导  入"), this)),
       ExportBtn(new QPushButton(QStringLiteral("&E导  出"), this)) {

@@ -6,6 +6,7 @@
 #include "foundation/settings/settings_state.h"
 #include "ui/controls/form_helpers.h"
 #include "ui/controls/list_memo.h"
+#include "grid/base/tools/text_memo.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -105,7 +106,7 @@ TRenameTitleFrm::TRenameTitleFrm(QWidget* parent)
     : TOptionDialog(parent),
       Memo1(MakeHintMemo(this)),
       chkTitleCharReplace(Check(this, "chkTitleCharReplace", QStringLiteral("开启字符替换(删除)功能"))),
-      mmoTitleCharReplace(new QPlainTextEdit(this)),
+      mmoTitleCharReplace(new grid::TextMemo(this)),
       FindLbl(Label(this, "FindLbl", QStringLiteral("请输入需要替换(删除)的字符："))),
       mmoTitleChar1(ListMemo(this, "mmoTitleChar1", u"&C清  空", u"&I导  入", u"&E导  出")),
       ReplaceLbl(Label(this, "ReplaceLbl", QStringLiteral("替换为以下的字符："))),

@@ -8,6 +8,7 @@
 #include "grid/base/edits/number_edit.h"
 #include "ui/controls/form_helpers.h"
 #include "ui/item_options/number_edits.h"
+#include "grid/base/tools/text_memo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,7 +23,7 @@ namespace velmora::ui {
 namespace {
 
 QPlainTextEdit* ReadOnlyMemo(QWidget* parent, const char* name, const QString& text, int lines) {
-  auto* memo = new QPlainTextEdit(text, parent);
+  auto* memo = new grid::TextMemo(text, parent);
   memo->setObjectName(QString::fromLatin1(name));
   memo->setReadOnly(true);
   FitMemoLines(*memo, lines);

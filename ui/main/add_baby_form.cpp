@@ -13,6 +13,7 @@
 #include "ui/main/data_module.h"
 #include "ui/main/item_list.h"
 #include "ui/main/main_form.h"
+#include "grid/base/tools/text_memo.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,7 +26,7 @@ namespace velmora::ui {
 TAddBabyFrm::TAddBabyFrm(TMainFrm& window, TDm& dm) : QDialog(&window), window_(window), dm_(dm) {
   setModal(false);
   Label12 = new QLabel(this);
-  AddMemo = new QPlainTextEdit(this);
+  AddMemo = new grid::TextMemo(this);
   AddMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
   AddMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   AddMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -28,6 +28,7 @@
 #include "ui/options/data_format.h"
 #include "ui/options/options_page.h"
 #include "ui/options/sound_player.h"
+#include "grid/base/tools/text_memo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -369,7 +370,7 @@ TWelcome2TipsFrm::TWelcome2TipsFrm(QWidget* parent) : QDialog(parent) {
   auto* picture = new QLabel(this);
   picture->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(48, 48));
   picture->setAlignment(Qt::AlignTop);
-  Memo = new QPlainTextEdit(this);
+  Memo = new grid::TextMemo(this);
   Memo->setReadOnly(true);
   Memo->setFrameShape(QFrame::NoFrame);
   Memo->setPlainText(QStringLiteral(

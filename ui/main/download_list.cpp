@@ -22,6 +22,7 @@
 #include "ui/main/data_module.h"
 #include "ui/main/item_list.h"
 #include "ui/main/main_form.h"
+#include "grid/base/tools/text_memo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -92,7 +93,7 @@ TWelcomeTipsFrm::TWelcomeTipsFrm(QWidget* parent) : QDialog(parent) {
   auto* picture = new QLabel(this);
   picture->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(48, 48));
   picture->setAlignment(Qt::AlignTop);
-  Memo = new QPlainTextEdit(this);
+  Memo = new grid::TextMemo(this);
   Memo->setReadOnly(true);
   Memo->setFrameShape(QFrame::NoFrame);
   Memo->setPlainText(QStringLiteral("欢迎使用Velmora软件，初次使用请先看看软件的简要操作步骤和详细教程，\n"

@@ -32,6 +32,7 @@
 #include "ui/main/window_commands.h"
 #include "ui/options/options_page.h"
 #include "ui/options/sound_player.h"
+#include "grid/base/tools/text_memo.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -194,7 +195,7 @@ void TMainFrm::BuildControls() {
   items_->PopupMenu = gridMenu;
 
   InfoPGC = new QTabWidget(infoPage);
-  LogMemo = new QPlainTextEdit;
+  LogMemo = new grid::TextMemo;
   LogMemo->setReadOnly(true);
   LogMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   auto* logPage = new QWidget;
@@ -681,7 +682,7 @@ void TMainFrm::OpenWorkerTabs(int count) {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* memo = new QPlainTextEdit(page);
+    auto* memo = new grid::TextMemo(page);
     memo->setReadOnly(true);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     layout->addWidget(memo);

@@ -6,6 +6,7 @@
 #include "ui/controls/form_helpers.h"
 #include "ui/controls/push_button_keys.h"
 #include "ui/options/inet_checker.h"
+#include "grid/base/tools/text_memo.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -70,7 +71,7 @@ TSetProxyFrm::TSetProxyFrm(QWidget* parent) : TOptionDialog(parent) {
   auto* stars = new StarPasswordStyle;
   stars->setParent(this);
   PPassWEdt->setStyle(stars);
-  tipMem = new QPlainTextEdit(this);
+  tipMem = new grid::TextMemo(this);
   tipMem->setObjectName(QStringLiteral("tipMem"));
   tipMem->setReadOnly(true);
   FitMemoLines(*tipMem, 2);

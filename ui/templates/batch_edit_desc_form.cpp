@@ -10,6 +10,7 @@
 #include "ui/controls/push_button_keys.h"
 #include "ui/templates/edit_desc_form.h"
 #include "ui/templates/template_texts.h"
+#include "grid/base/tools/text_memo.h"
 
 #include <QFont>
 #include <QHBoxLayout>
@@ -49,7 +50,7 @@ TBatchEditDescFrm::TBatchEditDescFrm(QWidget* parent) : QDialog(parent) {
   songFace.setStyleHint(QFont::Serif);
   setFont(songFace);
 
-  auto* note = new QPlainTextEdit(this);
+  auto* note = new grid::TextMemo(this);
   note->setObjectName(QStringLiteral("NoteMemo"));
   note->setReadOnly(true);
   note->setFrameShape(QFrame::NoFrame);

@@ -10,6 +10,7 @@
 #include "ui/controls/push_button_keys.h"
 #include "ui/controls/vl_label.h"
 #include "ui/templates/template_texts.h"
+#include "grid/base/tools/text_memo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -93,7 +94,7 @@ void TEditDescFrm::Build() {
     Checks.append(box);
   }
   for (const MemoDef& m : kMemos) {
-    auto* memo = new QPlainTextEdit(this);
+    auto* memo = new grid::TextMemo(this);
     memo->setObjectName(QLatin1String(m.name));
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -3,11 +3,11 @@
 #include "grid/base/tools/mask_edit.h"
 
 #include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/text_memo.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -22,17 +22,10 @@ EMaskEditErrorX::EMaskEditErrorX()
     : GridLibraryError(QStringLiteral("Invalid input value.  Use escape key to abandon changes")) {}
 
 // QPlainTextEdit keeps its viewport margins to descendants.
-class TCustomMaskEditX::WrapEdit : public QPlainTextEdit {
+class TCustomMaskEditX::WrapEdit : public TextMemo {
  public:
-  using QPlainTextEdit::QPlainTextEdit;
+  using TextMemo::TextMemo;
   void SetMargins(int left, int right) { setViewportMargins(left, 0, right, 0); }
-
- protected:
-  // A desktop clipboard nobody holds, or a copy of nothing, offers no format at all; Qt's text
-  // control reads the first format without looking (a crash), and there is nothing to insert.
-  void insertFromMimeData(const QMimeData* source) override {
-    if (source && !source->formats().isEmpty()) QPlainTextEdit::insertFromMimeData(source);
-  }
 };
 
 // Qt's masked line holds a ";" literal as its stand-in: a ";" typed there steps over it as any

@@ -6,7 +6,10 @@
 #include "tests/ui/main/window_fixture.h"
 #include "ui/main/add_baby_form.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -66,6 +69,19 @@ TEST_F(AddItemsTest, AMemoOfBlankLinesIsAnEmptyMemoWhateverTheTableHolds) {
     EXPECT_EQ(Rows(), filled ? 1 : 0);
     EXPECT_TRUE(form_->isVisible());
   }
+}
+
+// A clipboard that offers no format (a copy of nothing; on the desktop also one nobody holds)
+// pastes nothing and the memo keeps its lines; text copied afterwards pastes.
+TEST_F(AddItemsTest, PastingAClipboardWithoutFormatsKeepsTheMemo) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  Type(Item(1));
+  clipboard->setMimeData(new QMimeData);
+  QTest::keyClick(form_->AddMemo, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(form_->AddMemo->toPlainText(), Item(1));
+  clipboard->setText(QStringLiteral("\n") + Item(2));
+  QTest::keyClick(form_->AddMemo, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(form_->AddMemo->toPlainText(), Item(1) + QStringLiteral("\n") + Item(2));
 }
 
 TEST_F(AddItemsTest, TwoBadLinesNameTheLowerOneInTheTextAndAddNothing) {
