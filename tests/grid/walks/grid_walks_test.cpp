@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(Groups, GridWalksFixedSeeds, ::testing::Range(0, kGroup
 
 // A seed of its own each run, printed so a failure replays. Off until the faults the long walks
 // found and no filter leaves out are mended: today about one walk in two thousand meets a paint
-// difference offscreen, a paste on the desktop platform can crash one, and CI is no lottery.
+// difference offscreen, and CI is no lottery.
 // `make grid-walks` walks random seeds meanwhile.
 TEST(GridWalks, DISABLED_ARandomSeedPrintedForReplay) {
   const std::uint32_t seed = QRandomGenerator::global()->bounded(1u, 1u << 30);
