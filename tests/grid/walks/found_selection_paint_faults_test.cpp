@@ -1,10 +1,12 @@
 // Paint faults of the selection the grid walks found, each as a plain test: what the screen shows
 // of the grid after the steps equals a fresh paint of the same grid.
 #include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/grid/grouped_grid_fixture.h"
 #include "tests/grid/walks/fresh_paint_fixture.h"
 
 #include "grid/data/panels/grid_row_panel.h"
 
+#include <utility>
 #include <vector>
 
 namespace velmora::grid {
@@ -69,6 +71,26 @@ TEST_F(FoundSelectionPaintFaults, RowPanelRectangleTakingInAnotherColumnRepaints
     Key(Qt::Key_Up, Qt::ShiftModifier);
     ASSERT_EQ(grid_.Selection().SelectionType(), gstRectangle);
     EXPECT_EQ(OffFreshPaint(grid_), 0);
+  }
+}
+
+// Records 1 a/x, 2 a/y, 3 b/x, 4 a/x grouped by Cat in a grid narrower than its columns. A group
+// row's text stands at the grid's left end, not with the columns: a current cell moved into
+// view scrolls the columns and the group rows show their whole text (the scroll moved its
+// pixels with the columns' and repainted only the strip it uncovered).
+class GroupedInANarrowGrid : public GroupedByCatGrid {
+ protected:
+  GroupedInANarrowGrid() : GroupedByCatGrid(150, 200) {}
+};
+
+TEST_F(GroupedInANarrowGrid, ColumnsScrolledSidewaysRepaintGroupRowsWhole) {
+  GoToFlat(1);
+  ASSERT_EQ(OffFreshPaint(grid_), 0) << "shown";
+  for (const auto& [key, name] : {std::pair{Qt::Key_End, "End"}, std::pair{Qt::Key_Home, "Home"}, std::pair{Qt::Key_Right, "Right"}}) {
+    const int left = grid_.LeftCol();
+    Key(key);
+    EXPECT_NE(grid_.LeftCol(), left) << name;
+    EXPECT_EQ(OffFreshPaint(grid_), 0) << name;
   }
 }
 
