@@ -1,6 +1,5 @@
 // The grid walks in CI: a fixed set of seeds in groups (each group one case, so they run side by
-// side), a random seed printed each run (off for now, see below), and the walks asked for on the
-// command line:
+// side), a random seed printed each run, and the walks asked for on the command line:
 //   test_grid_walks --gtest_filter=GridWalks.OnCommandLine --seed N [--steps S] [--verbose]
 //   test_grid_walks --gtest_filter=GridWalks.OnCommandLine --minutes M [--steps S] [--first N]
 // (--all: the steps of the known faults too).
@@ -54,11 +53,9 @@ TEST_P(GridWalksFixedSeeds, EveryStepKeepsTheGridAndItsDataSound) {
 
 INSTANTIATE_TEST_SUITE_P(Groups, GridWalksFixedSeeds, ::testing::Range(0, kGroups));
 
-// A seed of its own each run, printed so a failure replays. Off until the faults the long walks
-// found and no filter leaves out are mended: today about one walk in two thousand meets a paint
-// difference offscreen, and CI is no lottery.
-// `make grid-walks` walks random seeds meanwhile.
-TEST(GridWalks, DISABLED_ARandomSeedPrintedForReplay) {
+// A seed of its own each run, printed so a failure replays: over many runs CI walks ground the
+// fixed seeds never reach.
+TEST(GridWalks, ARandomSeedPrintedForReplay) {
   const std::uint32_t seed = QRandomGenerator::global()->bounded(1u, 1u << 30);
   std::printf("grid walk random seed %u (replay: test_grid_walks --gtest_filter=GridWalks.OnCommandLine --seed %u)\n",
               seed, seed);

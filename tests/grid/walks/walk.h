@@ -175,9 +175,7 @@ SeedResult WalkSeed(std::uint32_t seed, int steps, const StepFilter& skip, bool 
 // The step patterns of faults found and listed in found_faults_test.cpp: the fixed seeds leave
 // them out until their mends land.
 StepFilter KnownFaultsFilter();
-// The filter the walks run with: the known faults, and the menu key over a filter row (a click
-// after it can recurse until the stack runs out; found by a long walk, replayed in
-// found_faults_test.cpp with the steps KnownFaultsFilter draws).
+// The filter the walks run with: the known faults' steps.
 StepFilter WalkFilter();
 // The same for a walk's configuration.
 void LeaveOutKnownFaults(WalkConfig& config);
