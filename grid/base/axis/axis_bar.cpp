@@ -21,7 +21,6 @@
 
 #include <QGuiApplication>
 
-#include <optional>
 
 namespace velmora::grid {
 
@@ -671,8 +670,8 @@ TGridAxisBarsX::~TGridAxisBarsX() { destroying_ = true; }
 
 TAxisBarX* TGridAxisBarsX::AddColumn(bool stored) {
   // A column made outside an update lays the grid out once it is in.
-  std::optional<ScopedGridLayout> layout;
-  if (grid_ && UpdateCount() == 0) layout.emplace(grid_);
+  // A plain scope, not an optional: an optional's end may not throw, and a failed close goes to the caller.
+  ScopedGridLayout layout(UpdateCount() == 0 ? grid_ : nullptr);
   std::unique_ptr<TAxisBarX> item = factory_ ? factory_(this) : std::make_unique<TAxisBarX>(this);
   item->stored_ = stored;
   item->Init();

@@ -14,6 +14,7 @@
 #include "data/dataset.h"
 #include "data/variant.h"
 
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -356,16 +357,31 @@ class TCustomDBAxisGridX : public TCustomGridX {
   bool imeSaved_ = false;
 };
 
-// Opens the grid's layout bracket for one scope.
+// Opens the grid's layout bracket for one scope. Closing it may fail (the layout can write the
+// editor's text into a field that refuses it): the failure goes on to the scope's caller, unless
+// the scope is already left by another one, which then goes on alone.
 class ScopedGridLayout {
  public:
-  explicit ScopedGridLayout(TCustomDBAxisGridX* grid) : grid_(grid) { if (grid_) grid_->BeginLayout(); }
-  ~ScopedGridLayout() { if (grid_) grid_->EndLayout(); }
+  explicit ScopedGridLayout(TCustomDBAxisGridX* grid) : grid_(grid), inFlight_(std::uncaught_exceptions()) {
+    if (grid_) grid_->BeginLayout();
+  }
+  ~ScopedGridLayout() noexcept(false) {
+    if (!grid_) return;
+    if (std::uncaught_exceptions() == inFlight_) {
+      grid_->EndLayout();
+      return;
+    }
+    try {
+      grid_->EndLayout();
+    } catch (...) {
+    }
+  }
   ScopedGridLayout(const ScopedGridLayout&) = delete;
   ScopedGridLayout& operator=(const ScopedGridLayout&) = delete;
 
  private:
   TCustomDBAxisGridX* grid_;
+  int inFlight_;
 };
 
 // The kind of the column's main cell button.

@@ -330,6 +330,23 @@ TEST_F(FoundFaults, ARecordAppendedAfterTypingKeepsItsFieldsUnwritten) {
   d.items.Cancel();
 }
 
+// The same refusal met again when a column is added next, whose layout bracket is closed by a
+// scope's end: it reaches the code that added the column (it left that closing destructor and
+// ended the program), the brackets close and the new column stays.
+TEST_F(FoundFaults, AFieldRefusingTheEditorTextWhileAColumnIsAddedEndsNothing) {
+  GoToColumn(2);
+  Type(QStringLiteral("-"));
+  ASSERT_TRUE(grid.InplaceEditor() && grid.InplaceEditor()->isVisible());
+  EXPECT_THROW(grid.GetColumn(2)->SetVisible(false), DataSetError);
+  const int before = grid.Columns().Count();
+  EXPECT_THROW(grid.Columns().Add(), DataSetError);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.UpdateCount(), 0);
+  EXPECT_EQ(grid.LayoutCount(), 0);
+  EXPECT_EQ(grid.Columns().Count(), before + 1);
+  EXPECT_EQ(Stored("Qty", 1), QStringLiteral("1"));
+}
+
 // A footer that shows the current record's value of a field is repainted when the editor writes
 // the field: the screen shows what a fresh paint shows.
 TEST_F(FoundFaults, AFieldValueFooterIsRepaintedWhenTheEditorWritesItsField) {
