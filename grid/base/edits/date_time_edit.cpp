@@ -49,7 +49,7 @@ bool FitsDateMask(const TEditMaskX& mask, const QString& text) {
     const QChar ch = text.at(i);
     if (i >= qsizetype(positions.size())) return !ch.isDigit();
     const TEditMaskX::Position& p = positions[size_t(i)];
-    if (p.literal ? ch.isDigit() : ch != u' ' && !TEditMaskX::Accepts(p, ch)) return false;
+    if (p.literal ? ch.isDigit() && ch != p.ch : ch != u' ' && !TEditMaskX::Accepts(p, ch)) return false;
   }
   return true;
 }

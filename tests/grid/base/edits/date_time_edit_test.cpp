@@ -642,6 +642,10 @@ TEST_F(DateEditBound, AGivenTextThatIsNoDateInItsFormatRaisesAndTheFieldKeepsIts
   EXPECT_EQ(LeaveAndPost(), QStringLiteral("2028-02-29 13:05:09"));
   edit_->SetText(QStringLiteral("4 .3 .  98"));
   EXPECT_EQ(LeaveAndPost(), QStringLiteral("1998-03-04 13:05:09"));
+  // A digit the format holds as a literal is no element's digit.
+  edit_->SetEditFormat(QStringLiteral("DD.MM.YYYY \\1"));
+  edit_->SetText(QStringLiteral("05.06.2027 1"));
+  EXPECT_EQ(LeaveAndPost(), QStringLiteral("2027-06-05 13:05:09"));
   EXPECT_TRUE(errors_.isEmpty()) << Errors();
 }
 
