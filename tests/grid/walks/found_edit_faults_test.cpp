@@ -1,7 +1,9 @@
-// Faults of editing in the grid that the grid walks found, each as a plain test of the behaviour
-// expected: a real grid over a real SQLite file, worked with real keys.
+// Faults of editing in the grid that the grid walks found, and one of their paint, each as a
+// plain test of the behaviour expected: a real grid over a real SQLite file, worked with real
+// keys and mouse, pixels judged against a fresh paint.
 #include "tests/grid/base/desktop_editing_ways.h"
 #include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/walks/fresh_paint_fixture.h"
 
 #include "grid/base/grid/inplace_edit.h"
 #include "grid/data/grid/column.h"
@@ -88,6 +90,36 @@ TEST_F(FoundEditFaults, AReadOnlyColumnsCellKeepsItsTextUnderCutClearAndPaste) {
   QApplication::processEvents();
   EXPECT_NE(Stored("Name", 1).toStdString(), "item 1");
   EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "item 1");
+}
+
+// Name, ID (hidden), Price and Qty 90 wide with Name again as a contra column and a footer row,
+// in a grid where Qty runs under the contra column. After a sideways scroll the footer beside
+// the contra column shows what a fresh paint shows (it kept the column line of the columns' old
+// end).
+TEST(FoundEditFaultsFooter, TheFooterBesideAContraColumnIsShownAsPaintedAfterASidewaysScroll) {
+  GridDb d(6);
+  RecordingGrid grid;
+  for (const char* name : {"Name", "ID", "Price", "Qty", "Name"}) grid.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(name));
+  for (int i = 0; i < 5; ++i) grid.GetColumn(i)->SetWidth(90);
+  grid.SetFooterRowCount(1);
+  grid.SumList().SetActive(true);
+  grid.SetContraColCountSetting(1);
+  ShowGrid(grid, d.source, 376, 164);
+  d.items.Open();
+  grid.GetColumn(1)->SetVisible(false);
+  grid.setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(OffFreshPaint(grid), 0);
+  const int qty = grid.IndicatorOffset() + 3;
+  const int qtyEnd = RightOf(grid.CellRect(qty, 1));
+  // A click on the contra column's cell of the current record makes Qty, which runs under the
+  // contra column, current and scrolls it into view: the columns then end short of the contra
+  // column.
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, grid.CellRect(qty + 1, grid.Row()).center());
+  QApplication::processEvents();
+  ASSERT_EQ(grid.Row(), grid.TitleOffset());
+  ASSERT_LT(RightOf(grid.CellRect(qty, 1)), qtyEnd);
+  EXPECT_EQ(OffFreshPaint(grid), 0);
 }
 
 }  // namespace velmora::grid::found_edit_faults
