@@ -629,10 +629,12 @@ void TDBAxisGridInplaceEdit::Paste() {
   PasteText(clip);
 }
 
+// Cut and clear change the text only where the cell may change: the body is writable while other
+// code holds the record in edit, also over a read-only column.
 void TDBAxisGridInplaceEdit::Cut() {
   TAxisBarX* column = GetColumn();
   const bool all = SelStart() == 0 && SelLength() == int(Text().size());
-  if (column && column->LimitTextToListValues() && !all) return;
+  if ((column && column->LimitTextToListValues() && !all) || !CanModify()) return;
   if (QLineEdit* line = LineBody()) line->cut();
   else if (QPlainTextEdit* wrap = WrapBody()) wrap->cut();
 }
@@ -640,7 +642,7 @@ void TDBAxisGridInplaceEdit::Cut() {
 void TDBAxisGridInplaceEdit::ClearSelected() {
   TAxisBarX* column = GetColumn();
   const bool all = SelStart() == 0 && SelLength() == int(Text().size());
-  if (column && column->LimitTextToListValues() && !all) return;
+  if ((column && column->LimitTextToListValues() && !all) || !CanModify()) return;
   if (QLineEdit* line = LineBody()) line->del();
   else if (QPlainTextEdit* wrap = WrapBody()) wrap->textCursor().removeSelectedText();
 }

@@ -4,12 +4,14 @@
 
 #include "grid/base/tools/drop_down_placement.h"
 #include "grid/base/tools/edit_button_control.h"
+#include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/popup_month_calendar.h"
 #include "grid/base/tools/scoped_flag.h"
 
 #include "data/field.h"
 #include "foundation/text/format.h"
 
+#include <QApplication>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -30,6 +32,41 @@ Variant ReadUnmaskedText(const QString& text) {
     throw GridLibraryError(QStringLiteral("'%1' is not a valid date and time").arg(text));
   return Variant::FromDateTime(day_number::FromDateTime(dt));
 }
+
+// Digits of other scripts (an input method's full-width ones) as the ASCII digits the mask takes.
+QString AsciiDigits(QString text) {
+  for (QChar& ch : text)
+    if (ch.unicode() > 127 && ch.isDigit()) ch = QChar(u'0' + ch.digitValue());
+  return text;
+}
+
+// A text given whole fits a date mask (literals saved, one character a position) when every
+// open position holds a digit or a blank and no digit stands where the mask has a literal or has
+// ended: otherwise the mask would drop or move characters and read another date.
+bool FitsDateMask(const TEditMaskX& mask, const QString& text) {
+  const std::vector<TEditMaskX::Position>& positions = mask.Positions();
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar ch = text.at(i);
+    if (i >= qsizetype(positions.size())) return !ch.isDigit();
+    const TEditMaskX::Position& p = positions[size_t(i)];
+    if (p.literal ? ch.isDigit() && ch != p.ch : ch != u' ' && !TEditMaskX::Accepts(p, ch)) return false;
+  }
+  return true;
+}
+
+// A text pasted at `start` that the mask can hold: digits, blanks and the mask's own literals, as
+// far as the positions left reach (each such character takes one at least; the rest is cut off).
+bool PastableIntoDateMask(const TEditMaskX& mask, const QString& text, int start) {
+  for (const QChar ch : text.left(std::max<qsizetype>(qsizetype(mask.Positions().size()) - start, 0))) {
+    if (ch.isDigit() || ch == u' ') continue;
+    const auto& positions = mask.Positions();
+    if (std::none_of(positions.begin(), positions.end(), [ch](const TEditMaskX::Position& p) { return p.literal && p.ch == ch; }))
+      return false;
+  }
+  return true;
+}
+
+QString InvalidDateTimeMessage(const QString& text) { return QStringLiteral("Invalid datetime: \"") + text + u'"'; }
 
 }  // namespace
 
@@ -115,7 +152,7 @@ void TCustomDBDateTimeEditX::InternalSetValue(const Variant& value) {
     value_ = Variant::Null();
   } else {
     const auto days = value.TryToDateTime();
-    if (!days) throw GridLibraryError(QStringLiteral("Invalid datetime: \"") + value.ToString() + u'"');
+    if (!days) throw GridLibraryError(InvalidDateTimeMessage(value.ToString()));
     value_ = Variant::FromDateTime(*days);
   }
   ShowValue(value_);
@@ -124,14 +161,17 @@ void TCustomDBDateTimeEditX::InternalSetValue(const Variant& value) {
 void TCustomDBDateTimeEditX::InternalSetText(const QString& text) {
   Variant value;
   if (IsMasked()) {
-    // Read through the mask, as the edit would show it.
-    const QString masked = FormatMaskText(EditMask(), text);
+    // Read through the mask, as the edit would show it; a character the mask would drop or
+    // move makes the text no date rather than another one.
+    const QString digits = AsciiDigits(text);
+    if (!FitsDateMask(Mask(), digits)) throw GridLibraryError(InvalidDateTimeMessage(text));
+    const QString masked = FormatMaskText(EditMask(), digits);
     bool complete = false;
     const Parts parts = TextToParts(masked, elements_, CurrentYear(), &complete);
     const bool blank = std::all_of(parts.begin(), parts.end(), [](int p) { return p == -1; });
     if (blank) value = Variant::Null();
     else if (!complete || !PartsToValue(parts, elements_, value_, false, Today(), value))
-      throw GridLibraryError(QStringLiteral("Invalid datetime: \"") + text + u'"');
+      throw GridLibraryError(InvalidDateTimeMessage(text));
   } else {
     value = ReadUnmaskedText(text);
   }
@@ -197,6 +237,15 @@ void TCustomDBDateTimeEditX::DataChanged() {
   }
   UpdateEditReadOnly();
   SetModified(false);
+}
+
+bool TCustomDBDateTimeEditX::PasteText(const QString& text) {
+  // The body's masked paste skips what a position refuses and moves the rest on: "31.02.2026"
+  // would become year 3102. A text that holds other characters than the mask's is no date here.
+  if (!IsMasked() || PastableIntoDateMask(Mask(), AsciiDigits(text), SelStart())) return TCustomDBEditX::PasteText(text);
+  QApplication::beep();
+  ReportError(InvalidDateTimeMessage(text));
+  return true;
 }
 
 // --- keys, wheel, stepping

@@ -60,6 +60,7 @@ class TCustomDBDateTimeEditX : public TCustomDBEditX {
   void KeyPress(QChar& key) override;
   bool WantSpecialKey(int key) override;
   bool WheelTurned(QWheelEvent* event) override;
+  bool PasteText(const QString& text) override;
   void DropDownOnButtonDown(bool notTopButton) override;
   void DropDown() override;
   bool event(QEvent* event) override;

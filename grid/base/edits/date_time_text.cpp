@@ -140,7 +140,9 @@ Parts TextToParts(const QString& text, const ElementPlaces& places, int currentY
       continue;
     }
     int number = digits.toInt();
-    if (e == deYear && place.length == 2 && number < 100) number = ExpandTwoDigitYear(number, currentYear);
+    // Two digits are a year of the window, also in a four-digit year; "0026" stands as typed.
+    if (e == deYear && (place.length == 2 || digits.size() <= 2) && number < 100)
+      number = ExpandTwoDigitYear(number, currentYear);
     parts[size_t(e)] = number;
   }
   if (complete) *complete = all;

@@ -38,7 +38,8 @@ QString DisplayFormatOf(const QString& editFormat);
 
 // A two-digit year in the hundred years that start fifty years before the current one.
 int ExpandTwoDigitYear(int year, int currentYear);
-// The parts of a text; complete tells whether every present element was read.
+// The parts of a text; complete tells whether every present element was read. A year read from
+// one or two digits is expanded by ExpandTwoDigitYear.
 Parts TextToParts(const QString& text, const ElementPlaces& places, int currentYear, bool* complete = nullptr);
 // The parts of a value (all -1 for no value).
 Parts ValueToParts(const Variant& value);

@@ -412,9 +412,17 @@ void TCustomDBGridX::MemTableScrolled(int distance) {
 
 void TCustomDBGridX::ScrollDataArea(int dx, int dy, const TGridDrawInfoX& layout) {
   TCustomDBAxisGridX::ScrollDataArea(dx, dy, layout);
+  if (dx == 0 || destroyingGrid_) return;
+  // Beside contra columns the footer rows show where the columns end (their line at the contra
+  // columns' edge, or the footer colour after a shorter last column): outside the scrolled
+  // strip, so a sideways scroll repaints them.
+  const TGridAxisLayoutX& h = layout.Horz;
+  const TGridAxisLayoutX& v = layout.Vert;
+  if (h.ContraStart < h.ContraEnd && v.ContraStart < v.ContraEnd)
+    viewport()->update(QRect(0, v.ContraStart, h.ClientSize, v.ContraEnd - v.ContraStart));
   // A group row's text stands at the grid's left end, not with the columns: a sideways scroll
   // moved its pixels with theirs, so the group rows repaint whole.
-  if (dx == 0 || destroyingGrid_ || !GroupRowsShown()) return;
+  if (!GroupRowsShown()) return;
   for (int row = TitleOffset(); row < RowCount(); ++row) {
     const TGroupDataTreeNodeX* node = GroupNodeOfDataRow(row - TitleOffset());
     if (node && node->NodeType == gntGroup) InvalidateRow(row);

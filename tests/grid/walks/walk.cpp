@@ -1043,6 +1043,14 @@ void World::Apply(const Step& s) {
     case StepKind::ReadOnly:
       gridReadOnly_ = s.a % 3 == 0;
       grid_->SetReadOnly(gridReadOnly_);
+      // Turning read-only neither hides the editor nor drops its text, and the dataset stays in
+      // edit: text the user typed before may still be posted, to that cell alone.
+      typedBeforeReadOnly_.clear();
+      textAtReadOnly_.reset();
+      if (gridReadOnly_) {
+        typedBeforeReadOnly_ = touched_;
+        if (EditorShown()) textAtReadOnly_ = grid_->InplaceEditor()->Text();
+      }
       break;
     case StepKind::AllowedOperations:
       allowedOperations_ = quint8(s.a % 16);
@@ -1269,7 +1277,8 @@ QString World::CheckStep(const Step& s, const Snapshot& before, const BeforeStep
     for (int f = 0; f < kFieldCount; ++f) {
       if (values[f] == was->second[f]) continue;
       const QString what = QStringLiteral("%1 changed from \"%2\" to \"%3\"").arg(IdField(id, f), was->second[f], values[f]);
-      if (isReadOnly(f, throughColumns || f == 4)) faults << QStringLiteral("(e) read-only %1").arg(what);
+      const bool typedWhileEditable = f != 4 && typedBeforeReadOnly_.count({id, QString::fromLatin1(kFields[f])});
+      if (isReadOnly(f, throughColumns || f == 4) && !typedWhileEditable) faults << QStringLiteral("(e) read-only %1").arg(what);
       else if (s.kind == StepKind::Import && pre.gridReadOnly && !allowed.count({id, QString::fromLatin1(kFields[f])})) faults << QStringLiteral("(e) text read into a read-only grid: %1").arg(what);
       else if (layout) faults << QStringLiteral("(d) the layout step %1").arg(what);
       else if (!bulk && !allowed.count({id, QString::fromLatin1(kFields[f])}))
@@ -1328,11 +1337,18 @@ QString World::CheckStep(const Step& s, const Snapshot& before, const BeforeStep
   }
   touched_.insert(codeWrites_.begin(), codeWrites_.end());
   codeWrites_.clear();
-  if (after.state != dsEdit && after.state != dsInsert) touched_.clear();
+  if (after.state != dsEdit && after.state != dsInsert) {
+    touched_.clear();
+    typedBeforeReadOnly_.clear();
+  }
   return faults.join(QLatin1Char('\n'));
 }
 
 World::BeforeStep World::Prepare(const Step& s) {
+  // Text typed into the editor after the grid turned read-only ends the allowance for what was
+  // typed before (a step that posts may change the editor's text: that one is judged first).
+  if (!typedBeforeReadOnly_.empty() && EditorShown() && grid_->InplaceEditor()->Text() != textAtReadOnly_.value_or(QString()))
+    typedBeforeReadOnly_.clear();
   BeforeStep pre;
   pre.currentId = CurrentId();
   pre.gridRowId = GridRowId();

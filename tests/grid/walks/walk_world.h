@@ -161,6 +161,10 @@ class World {
   bool throwingHook_ = false;
   bool confirmAnswer_ = true;
   bool gridReadOnly_ = false;
+  // Cells the user wrote while the grid was editable, their text still pending when it turned
+  // read-only, and the editor's text then: posting that text later is the user's own edit.
+  std::set<std::pair<qint64, QString>> typedBeforeReadOnly_;
+  std::optional<QString> textAtReadOnly_;
   quint8 allowedOperations_ = 0xf;
   QStringList errors_;
   // A fault a step saw while it ran (a form freed in its modal run that still gave a result).

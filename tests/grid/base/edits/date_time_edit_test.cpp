@@ -158,7 +158,7 @@ TEST(DateTimeEdit, ShowsAndReadsEveryKindInTheProfile) {
 
   edit.SetKind(dtkDateX);
   edit.SetValue(value);
-  for (const char* bad : {"2026-02-30", "2026-13-01", "2026-03-"}) {
+  for (const char* bad : {"2026-02-30", "2026-13-01", "2026-03-", "31.02.2026", "2026-03-044"}) {
     try {
       edit.SetText(QString::fromUtf8(bad));
       ADD_FAILURE() << bad;
@@ -520,13 +520,28 @@ class DateEditBound : public DateEditWindow {
     edit_->SetDataSource(&source_);
     edit_->SetDataField(QStringLiteral("Added"));
   }
-  // The focus moved on and the record posted: the field as the table then holds it.
+  // The focus moved on and the record posted when it is in edit: the field as the table then
+  // holds it.
   QString LeaveAndPost() {
     other_->setFocus();
-    ds_.Post();
+    if (ds_.State() != dsBrowse) ds_.Post();
     return StoredAdded();
   }
   QString StoredAdded() { return db_.Text(QStringLiteral("SELECT Added FROM items WHERE ID = 1")); }
+  // The field back at its first date, stored, whatever a case left.
+  void RestoreAdded() {
+    if (ds_.State() != dsBrowse) ds_.Cancel();
+    ds_.Edit();
+    ds_.FieldByName(QStringLiteral("Added"))->SetText(QStringLiteral("2026-03-04 13:05:09"));
+    ds_.Post();
+  }
+  // The whole text selected, then both clipboards given the text (on X11 selecting takes the
+  // selection clipboard).
+  void SelectAllAndCopy(const QString& text) {
+    edit_->SelectAll();
+    QApplication::clipboard()->setText(text);
+    if (QApplication::clipboard()->supportsSelection()) QApplication::clipboard()->setText(text, QClipboard::Selection);
+  }
   // Delete on the whole text, which empties the date.
   void DeleteTheText() {
     edit_->Body()->setFocus();
@@ -582,6 +597,131 @@ TEST_F(DateEditBound, AnUnmaskedTextThatIsNoDateIsRefusedAndKeepsTheFocus) {
     ADD_FAILURE() << "no error";
   } catch (const GridLibraryError& e) {
     EXPECT_EQ(e.Message(), QStringLiteral("'tomorrow' is not a valid date and time"));
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+// A text given to a masked edit is read where the format puts its numbers: a letter or a
+// foreign separator where a digit belongs, a digit where the format has a separator or has
+// ended, or a day, month or time the calendar lacks make it no date. It raises, and the edit and
+// the field keep their date: nothing is moved into another element or cut to fit.
+TEST_F(DateEditBound, AGivenTextThatIsNoDateInItsFormatRaisesAndTheFieldKeepsItsDate) {
+  const struct {
+    const char* format;  // "" for the default date kind, "time" for the time kind
+    const char* text;
+  } cases[] = {
+      {"", "31.02.2026"}, {"", "2026-02-29"},  {"", "2026-00-10"}, {"", "2026-13-01"}, {"", "2026-02-00"},
+      {"", "26-03-04"},   {"", "no date"},     {"", "瞺™😀"},      {"", "4.3.2026"},   {"DD.MM.YYYY", "29.02.2026"},
+      {"DD.MM.YYYY", "2026-02-28"}, {"DD.MM.YYYY", "00.03.2026"}, {"DD.MM.YYYY", "04.13.2026"},
+      {"DD.MM.YY", "4.3.26"}, {"DD.MM.YY", "28.02.2026"}, {"time", "24:00:00"}, {"time", "12:60:00"},
+      {"time", "12:00:60"}, {"time", "2026-03-04"},
+  };
+  for (const auto& c : cases) {
+    const QString format = QString::fromUtf8(c.format);
+    const QString text = QString::fromUtf8(c.text);
+    SCOPED_TRACE(c.format + std::string(" ") + c.text);
+    RestoreAdded();
+    if (format.isEmpty()) edit_->SetKind(dtkDateX);
+    else if (format == QStringLiteral("time")) edit_->SetKind(dtkTimeX);
+    else edit_->SetEditFormat(format);
+    const QString shown = edit_->Text();
+    edit_->Body()->setFocus();
+    try {
+      edit_->SetText(text);
+      ADD_FAILURE() << "no error";
+    } catch (const GridLibraryError& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("Invalid datetime: \"") + text + u'"');
+    }
+    EXPECT_EQ(edit_->Text(), shown);
+    EXPECT_EQ(Shown(edit_->Value()), QStringLiteral("2026-03-04 13:05:09"));
+    EXPECT_EQ(LeaveAndPost(), QStringLiteral("2026-03-04 13:05:09"));
+  }
+  // Dates in the format still go in; a year given with two digits falls in the window.
+  edit_->SetEditFormat(QStringLiteral("DD.MM.YYYY"));
+  edit_->SetText(QStringLiteral("29.02.2028"));
+  EXPECT_EQ(LeaveAndPost(), QStringLiteral("2028-02-29 13:05:09"));
+  edit_->SetText(QStringLiteral("4 .3 .  98"));
+  EXPECT_EQ(LeaveAndPost(), QStringLiteral("1998-03-04 13:05:09"));
+  // A digit the format holds as a literal is no element's digit.
+  edit_->SetEditFormat(QStringLiteral("DD.MM.YYYY \\1"));
+  edit_->SetText(QStringLiteral("05.06.2027 1"));
+  EXPECT_EQ(LeaveAndPost(), QStringLiteral("2027-06-05 13:05:09"));
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+// Pasted over the date, a text the format cannot hold is refused whole with the conversion error:
+// the edit keeps its text and the focus, and the field its date. A date in the format pastes, also
+// with a time of day after it that a date-only format has no room for (a date-time cell copied).
+TEST_F(DateEditBound, APastedTextThatIsNoDateInItsFormatIsRefusedWhole) {
+  struct Way {
+    const char* what;
+    std::function<void()> paste;
+  };
+  std::vector<Way> ways = {
+      {"Ctrl+V", [&] { QTest::keyClick(edit_->Body(), Qt::Key_V, Qt::ControlModifier); }},
+      {"Shift+Insert", [&] { QTest::keyClick(edit_->Body(), Qt::Key_Insert, Qt::ShiftModifier); }},
+  };
+  if (desktop_editing::HasDesktopEditingWays())
+    // At the front of the text: the press puts the caret where the paste goes.
+    ways.push_back({"middle button", [&] { QTest::mouseClick(edit_->LineBody(), Qt::MiddleButton, {}, QPoint(3, edit_->LineBody()->height() / 2)); }});
+  const struct {
+    const char* format;
+    const char* text;
+  } cases[] = {{"", "31.02.2026"}, {"", "no date"}, {"", "12:00"}, {"DD.MM.YYYY", "2026-02-28"}, {"DD.MM.YYYY", "31/02/2026"}};
+  for (const Way& way : ways) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(way.what + std::string(" ") + c.text);
+      RestoreAdded();
+      const QString text = QString::fromUtf8(c.text);
+      if (*c.format) edit_->SetEditFormat(QString::fromUtf8(c.format));
+      else edit_->SetKind(dtkDateX);
+      const QString shown = edit_->Text();
+      edit_->Body()->setFocus();
+      QTRY_VERIFY(edit_->Body()->hasFocus());
+      SelectAllAndCopy(text);
+      way.paste();
+      EXPECT_EQ(errors_, QStringList{QStringLiteral("Invalid datetime: \"") + text + u'"'});
+      errors_.clear();
+      EXPECT_EQ(edit_->Text(), shown);
+      EXPECT_TRUE(edit_->Body()->hasFocus());
+      EXPECT_EQ(LeaveAndPost(), QStringLiteral("2026-03-04 13:05:09"));
+    }
+    RestoreAdded();
+    edit_->SetKind(dtkDateX);
+    edit_->Body()->setFocus();
+    QTRY_VERIFY(edit_->Body()->hasFocus());
+    SelectAllAndCopy(QStringLiteral("2026-03-21 08:30:00"));
+    way.paste();
+    EXPECT_EQ(LeaveAndPost(), QStringLiteral("2026-03-21 13:05:09"));
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+// A year typed or committed with two digits into a four-digit year falls in the hundred years
+// around today, as a two-digit year element does; four digits stand as typed.
+TEST_F(DateEditBound, AYearOfTwoDigitsInAFourDigitYearFallsInTheWindow) {
+  const struct {
+    bool inputMethod;
+    const char* year;
+    const char* stored;
+  } cases[] = {{false, "98", "1998-03-04 13:05:09"}, {true, "26", "2026-03-04 13:05:09"},
+               {false, "0026", "0026-03-04 13:05:09"}, {true, "1998", "1998-03-04 13:05:09"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.year);
+    RestoreAdded();
+    edit_->Body()->setFocus();
+    QTRY_VERIFY(edit_->Body()->hasFocus());
+    edit_->SetSelection(0, 4);
+    QTest::keyClick(edit_->Body(), Qt::Key_Delete);
+    edit_->SetCursorPosition(0);
+    if (c.inputMethod) {
+      QInputMethodEvent commit;
+      commit.setCommitString(QString::fromUtf8(c.year));
+      QApplication::sendEvent(edit_->Body(), &commit);
+    } else {
+      QTest::keyClicks(edit_->Body(), QString::fromUtf8(c.year));
+    }
+    EXPECT_EQ(LeaveAndPost(), QString::fromUtf8(c.stored));
   }
   EXPECT_TRUE(errors_.isEmpty()) << Errors();
 }
