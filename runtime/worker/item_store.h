@@ -29,6 +29,9 @@ class ItemStoreGateway {
 
   // The worker's own connection, opened on first use; nullptr with error when it cannot open.
   SqlConnection* Connection(const TMyThread& worker, QString& error);
+  // Opens the connection the statements below share, if it is not open yet; false with error
+  // when it cannot open.
+  bool Open(const TMyThread& worker, QString& error) { return For(worker, error) != nullptr; }
   // Closes the worker's connection (its end steps).
   void Release(const TMyThread& worker);
 
