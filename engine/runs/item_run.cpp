@@ -153,7 +153,7 @@ void SetItemRunProcedures(WorkerProcedures& procedures, const QString& keywordTe
   procedures.DownLoadDetail = [](TMyThread& worker) {
     QString error;
     ItemStoreGateway* store = worker.Run().Store();
-    if (store == nullptr || store->Connection(worker, error) == nullptr) {
+    if (store == nullptr || !store->Open(worker, error)) {
       worker.ErrorText = store == nullptr ? QStringLiteral("no item database") : error;
       ReportState(worker, StateCode::ItemDatabaseError);
       return;

@@ -1,4 +1,5 @@
-// Each worker's own connection to the item database and the statements the workers run on it.
+// The item database as the workers reach it: the statements below on one connection they share,
+// and a connection of each worker's own for the callers that run their own statements.
 #include "runtime/worker/item_store.h"
 
 #include "runtime/worker/gui_bridge.h"
@@ -24,6 +25,8 @@ ItemStoreGateway::~ItemStoreGateway() {
     QString ignored;
     CloseDatabase(db, ignored);
   }
+  QString ignored;
+  if (shared_) CloseDatabase(shared_, ignored);
 }
 
 SqlConnection* ItemStoreGateway::Connection(const TMyThread& worker, QString& error) {
@@ -37,15 +40,20 @@ SqlConnection* ItemStoreGateway::Connection(const TMyThread& worker, QString& er
 
 void ItemStoreGateway::Release(const TMyThread& worker) {
   std::unique_ptr<SqlConnection> db;
+  std::unique_ptr<SqlConnection> shared;
   {
     std::lock_guard<std::mutex> guard(lock_);
     const auto it = connections_.find(&worker);
-    if (it == connections_.end()) return;
-    db = std::move(it->second);
-    connections_.erase(it);
+    if (it != connections_.end()) {
+      db = std::move(it->second);
+      connections_.erase(it);
+    }
+    // The last worker of the run that used the statements' connection closes it.
+    if (sharers_.erase(&worker) != 0 && sharers_.empty()) shared = std::move(shared_);
   }
   QString ignored;
-  CloseDatabase(db, ignored);
+  if (db) CloseDatabase(db, ignored);
+  if (shared) CloseDatabase(shared, ignored);
 }
 
 SqlConnection* ItemStoreGateway::For(const TMyThread& worker, QString& error) {
@@ -53,9 +61,16 @@ SqlConnection* ItemStoreGateway::For(const TMyThread& worker, QString& error) {
     ++guiThreadCalls_;
     Q_ASSERT_X(false, "ItemStoreGateway", "a worker's statement in the GUI thread");
   }
-  SqlConnection* db = Connection(worker, error);
-  if (!db && error.isEmpty()) error = kNoConnection;
-  return db;
+  std::lock_guard<std::mutex> guard(lock_);
+  if (!shared_) {
+    shared_ = OpenDatabase(path_, error);
+    if (!shared_) {
+      if (error.isEmpty()) error = kNoConnection;
+      return nullptr;
+    }
+  }
+  sharers_.insert(&worker);
+  return shared_.get();
 }
 
 std::int64_t ItemStoreGateway::AddListRow(TMyThread& worker, const QString& name,
@@ -124,6 +139,7 @@ bool ItemStoreGateway::MarkImageDone(TMyThread& worker, const QString& url,
 bool ItemStoreGateway::LocalImageNameUsed(TMyThread& worker, const QString& name, bool mobile,
                                           QString& errorText) {
   SqlConnection* db = For(worker, errorText);
+  const std::lock_guard<std::mutex> write(writeLock_);
   return !db || velmora::LocalImageNameUsed(*db, name, mobile, errorText);
 }
 

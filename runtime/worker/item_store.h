@@ -1,7 +1,9 @@
 // The item database as a run's workers reach it: row inserts, claims, deletes and the image
-// cache, each worker on a connection of its own that it opens on first use and that closes when
-// the worker ends. Nothing here runs in the GUI thread, so a statement waiting behind another
-// writer holds up only its own worker.
+// cache. These statements take turns anyway, so they run on one connection the workers share,
+// opened on first use and closed when the last worker that used it ends: a connection of each
+// worker's own read back every page another worker's commit had touched, a read per page per
+// statement. Nothing here runs in the GUI thread, so a statement waiting behind another writer
+// holds up only its own worker.
 #pragma once
 
 #include <QString>
@@ -11,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 
 namespace velmora {
 
@@ -26,6 +29,9 @@ class ItemStoreGateway {
 
   // The worker's own connection, opened on first use; nullptr with error when it cannot open.
   SqlConnection* Connection(const TMyThread& worker, QString& error);
+  // Opens the connection the statements below share, if it is not open yet; false with error
+  // when it cannot open.
+  bool Open(const TMyThread& worker, QString& error) { return For(worker, error) != nullptr; }
   // Closes the worker's connection (its end steps).
   void Release(const TMyThread& worker);
 
@@ -55,13 +61,16 @@ class ItemStoreGateway {
   int GuiThreadCalls() const { return guiThreadCalls_.load(); }
 
  private:
-  // The worker's connection for one call; counts (and in a debug build, stops) a call made in
-  // the GUI thread.
+  // The shared connection for one call, to be used under writeLock_; counts (and in a debug
+  // build, stops) a call made in the GUI thread.
   SqlConnection* For(const TMyThread& worker, QString& error);
 
   const QString path_;
   std::mutex lock_;
   std::map<const TMyThread*, std::unique_ptr<SqlConnection>> connections_;
+  // The statements' connection and the workers that have used it; both under lock_.
+  std::unique_ptr<SqlConnection> shared_;
+  std::set<const TMyThread*> sharers_;
   // The workers' writes go one at a time: SQLite's own wait for its write lock sleeps in steps
   // of milliseconds, a wait here ends when the other write does.
   std::mutex writeLock_;
