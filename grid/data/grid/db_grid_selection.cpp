@@ -154,11 +154,13 @@ void TDBGridXSelectionRect::Select(int col, const Bookmark& row, bool extend) {
     // share change their look too.
     const bool oldSingle = oldAnchor.Col == oldShift.Col, newSingle = anchor_.Col == shift_.Col;
     // A row panel holds all columns in one: a rectangle that takes in or lets go columns repaints
-    // every record it held or holds.
+    // every record it held or holds. Grouped rows do not stand in the records' order: the records
+    // a rectangle holds lie scattered between its first and last row, so it repaints them all.
     const auto columns = [](const TDBGridXSelectionCell& a, const TDBGridXSelectionCell& b) {
       return std::pair{std::min(a.Col, b.Col), std::max(a.Col, b.Col)};
     };
-    if (grid->RowPanel().Active() && columns(oldAnchor, oldShift) != columns(anchor_, shift_)) {
+    if (grid->GroupRowsShown() ||
+        (grid->RowPanel().Active() && columns(oldAnchor, oldShift) != columns(anchor_, shift_))) {
       grid->InvalidateArea(before.united(after).adjusted(0, -line, 0, 0));
     } else if (oldAnchor.Row == oldShift.Row && anchor_.Row == shift_.Row && oldShift.Row == shift_.Row &&
         oldSingle != newSingle && !before.isEmpty()) {

@@ -1,0 +1,79 @@
+// Paint faults of grouped grids the grid walks found, each as a plain test: what the screen shows
+// of the grid after the steps equals a fresh paint of the same grid.
+#include "tests/grid/data/grid/grouped_grid_fixture.h"
+#include "tests/grid/walks/fresh_paint_fixture.h"
+
+#include "grid/data/grid/db_grid_grouping.h"
+
+namespace velmora::grid {
+namespace group_paint_faults {
+
+// Ten records in three groups a, b, c of Cat, grouped and expanded, in a multi-select grid that
+// shows every row.
+class GroupedMultiSelect : public InMemoryTableGrid {
+ protected:
+  GroupedMultiSelect() {
+    AddCatSubRecords(data_, {{"a", "x"}, {"b", "y"}, {"a", "x"}, {"c", "y"}, {"b", "x"},
+                             {"a", "y"}, {"c", "x"}, {"a", "x"}, {"b", "y"}, {"c", "x"}}, 10);
+    OpenTable();
+    grid_.SetOptions(grid_.Options() | dgMultiSelect | dgAlwaysShowSelection);
+    grid_.SetOptionsX(grid_.OptionsX() | dghHotTrack);
+    ShowGrid(grid_, source_, 500, 320);
+    for (int i = 0; i < grid_.Columns().Count(); ++i) grid_.GetColumn(i)->SetWidth(90);
+    Grouping().SetGroupPanelVisible(true);
+    Grouping().SetDefaultStateExpanded(true);
+    Grouping().AddGroupLevel(Grouping().GroupColumnOf(grid_.GetColumn(1)));
+    Grouping().SetActive(true);
+    grid_.setFocus();
+    QApplication::processEvents();
+  }
+  std::string Sel() {
+    std::string t;
+    for (int r = 0; r < grid_.GetRecordRowCount(); ++r) t += grid_.Selection().DataCellSelected(3, grid_.RowBookmark(r)) ? '1' : '0';
+    const TGridCellRectX g = grid_.Selection().Rect().SelectionToGridRect();
+    return t + " rect " + std::to_string(g.Top) + ".." + std::to_string(g.Bottom) + " cur " + std::to_string(CurrentId());
+  }
+  // A click on the last column's cell of a shown row.
+  void ClickRow(int flat, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    const QRect cell = grid_.CellRect(grid_.IndicatorOffset() + grid_.DBColumns().Count() - 1, grid_.TitleOffset() + flat);
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, modifiers, cell.center());
+    QApplication::processEvents();
+  }
+};
+
+// Grouped rows do not stand in the records' order: a rectangle of cells from a record of one
+// group to a record of another holds every record between the two in the data, scattered over
+// the groups. A rectangle changed by a Shift click or Shift+Right repaints every record it takes
+// in or lets go, also those between its old and new rows on screen (its repaint went by strips,
+// as if the records between its rows were the rows between).
+TEST_F(GroupedMultiSelect, RectangleAcrossGroupsRepaintsTheRecordsItTakesInOrLetsGo) {
+  ASSERT_EQ(Rows(), "a #1 #3 #6 #8 b #2 #5 #9 c #4 #7 #10");
+  const struct {
+    const char* what;
+    int to;  // the flat row the rectangle is last taken to
+    bool key;  // by Shift+Right from the record the code moved to, else by a Shift click
+  } cases[] = {
+      {"a Shift click on the first record", 1, false},
+      {"a Shift click on the last record", 12, false},
+      {"Shift+Right on the first record", 1, true},
+      {"Shift+Right on the last record", 12, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClickRow(6);
+    ClickRow(4, Qt::ShiftModifier);
+    ASSERT_EQ(grid_.Selection().SelectionType(), gstRectangle);
+    ASSERT_EQ(OffFreshPaint(grid_), 0) << "from #2 to #8";
+    if (c.key) {
+      GoToFlat(c.to);
+      Key(Qt::Key_Right, Qt::ShiftModifier);
+    } else {
+      ClickRow(c.to, Qt::ShiftModifier);
+    }
+    ASSERT_EQ(grid_.Selection().SelectionType(), gstRectangle);
+    EXPECT_EQ(OffFreshPaint(grid_), 0);
+  }
+}
+
+}  // namespace group_paint_faults
+}  // namespace velmora::grid
