@@ -75,5 +75,46 @@ TEST_F(GroupedMultiSelect, RectangleAcrossGroupsRepaintsTheRecordsItTakesInOrLet
   }
 }
 
+// Records 1 a/x, 2 a/y, 3 b/x, 4 a/x grouped by Cat and Sub: "a x #1 #4 y #2 b x #3".
+class TwoLevelGroups : public CatSubTableGrid {
+ protected:
+  TwoLevelGroups() {
+    ShowGrid(grid_, source_, 500, 320);
+    Group(2);
+  }
+};
+
+// A new record pending in group b, a press with any button on a group row of group a drops it
+// and the pressed row becomes current (the drop was left to the move, which lost the current row:
+// the first row looked current, the dataset stood on the pressed group's record, and the look
+// stayed behind when the next click moved on).
+TEST_F(TwoLevelGroups, GroupRowPressedWhileANewRecordIsPendingBecomesCurrent) {
+  ASSERT_EQ(Rows(), "a x #1 #4 y #2 b x #3");
+  for (const auto button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+    for (const int pressed : {1, 5}) {
+      SCOPED_TRACE(testing::Message() << "button " << int(button) << ", row " << pressed);
+      GoToFlat(8);
+      Key(Qt::Key_Insert);
+      ASSERT_EQ(dataSet_.State(), dsInsert);
+      const QRect group = grid_.CellRect(grid_.IndicatorOffset() + 2, grid_.TitleOffset() + pressed);
+      QTest::mouseClick(grid_.viewport(), button, Qt::NoModifier, group.center());
+      QApplication::processEvents();
+      if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+      QApplication::processEvents();
+      EXPECT_EQ(dataSet_.State(), dsBrowse);
+      ASSERT_EQ(Rows(), "a x #1 #4 y #2 b x #3");
+      EXPECT_EQ(CurrentFlat(), pressed);
+      EXPECT_EQ(grid_.Row(), grid_.TitleOffset() + pressed);
+      EXPECT_EQ(CurrentId(), pressed == 1 ? 1 : 2);
+      EXPECT_EQ(OffFreshPaint(grid_), 0) << "pressed";
+      const QRect record = grid_.CellRect(grid_.IndicatorOffset() + 2, grid_.TitleOffset() + 8);
+      QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, record.center());
+      QApplication::processEvents();
+      EXPECT_EQ(CurrentFlat(), 8);
+      EXPECT_EQ(OffFreshPaint(grid_), 0) << "moved on";
+    }
+  }
+}
+
 }  // namespace group_paint_faults
 }  // namespace velmora::grid
