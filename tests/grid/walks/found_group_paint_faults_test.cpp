@@ -3,6 +3,8 @@
 #include "tests/grid/data/grid/grouped_grid_fixture.h"
 #include "tests/grid/walks/fresh_paint_fixture.h"
 
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/column_footer.h"
 #include "grid/data/grid/db_grid_grouping.h"
 
 namespace velmora::grid {
@@ -113,6 +115,44 @@ TEST_F(TwoLevelGroups, GroupRowPressedWhileANewRecordIsPendingBecomesCurrent) {
       EXPECT_EQ(CurrentFlat(), 8);
       EXPECT_EQ(OffFreshPaint(grid_), 0) << "moved on";
     }
+  }
+}
+
+// The same records grouped by Cat and collapsed, in a multi-select grid with a footer showing the
+// current record's Sub; the code moved the dataset to the second record of group a, whose row
+// stands current for it.
+class CollapsedGroupWithAFieldFooter : public CatSubTableGrid {
+ protected:
+  CollapsedGroupWithAFieldFooter() {
+    grid_.SetOptions(grid_.Options() | dgMultiSelect);
+    ShowGrid(grid_, source_, 500, 240);
+    grid_.SetFooterRowCount(1);
+    TColumnFooterX& footer = grid_.GetColumn(2)->Footer();
+    footer.SetValueType(fvtFieldValue);
+    footer.SetFieldName(QStringLiteral("Sub"));
+    grid_.SumList().SetActive(true);
+    Group(1, false, false);
+  }
+};
+
+// A key that keeps the group row current puts the dataset on the group's first record: the
+// footer shows that record's value (the move repainted no footer, as the row stayed).
+TEST_F(CollapsedGroupWithAFieldFooter, KeyOnTheGroupRowRepaintsTheFooterOfTheRecordItPutsTheDataSetOn) {
+  ASSERT_EQ(Rows(), "a b");
+  const struct {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+  } cases[] = {{Qt::Key_Up, Qt::NoModifier}, {Qt::Key_Up, Qt::ShiftModifier}, {Qt::Key_PageUp, Qt::NoModifier}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "key " << QKeySequence(c.key | c.modifiers).toString().toStdString());
+    dataSet_.Locate(QStringLiteral("ID"), Variant(2), 0);
+    QApplication::processEvents();
+    ASSERT_EQ(CurrentFlat(), 0);
+    ASSERT_EQ(OffFreshPaint(grid_), 0) << "the code moved";
+    Key(c.key, c.modifiers);
+    EXPECT_EQ(CurrentFlat(), 0);
+    EXPECT_EQ(CurrentId(), 1);
+    EXPECT_EQ(OffFreshPaint(grid_), 0);
   }
 }
 
