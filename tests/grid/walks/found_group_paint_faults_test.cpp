@@ -77,6 +77,26 @@ TEST_F(GroupedMultiSelect, RectangleAcrossGroupsRepaintsTheRecordsItTakesInOrLet
   }
 }
 
+// A table's tree shows its rows out of the records' order too: r1 (1) with its children c1 (3)
+// and c2 (4), then r2 (2). A rectangle from r1 grown to r2 holds r1 and r2 only; taken to c2
+// it takes in c1 and c2 between them, and back to r2 it lets them go.
+TEST(RectangleOverATree, RepaintsTheRecordsItTakesInOrLetsGo) {
+  TagTreeGrid tree({"r1", "r2", "c1", "c2"}, {0, 0, 1, 1});
+  tree.grid.SetOptions(tree.grid.Options() | dgMultiSelect | dgAlwaysShowSelection);
+  ASSERT_TRUE(tree.OpenFirstRootAndItsFirstNode(4));
+  const auto click = [&](int row, Qt::KeyboardModifiers modifiers) {
+    const QRect cell = tree.grid.CellRect(tree.grid.IndicatorOffset() + 1, tree.grid.TitleOffset() + row);
+    QTest::mouseClick(tree.grid.viewport(), Qt::LeftButton, modifiers, cell.center());
+    QApplication::processEvents();
+  };
+  click(0, Qt::NoModifier);
+  for (const auto& [row, what] : {std::pair{3, "r1 to r2"}, std::pair{2, "r1 to c2"}, std::pair{3, "r1 to r2 again"}}) {
+    click(row, Qt::ShiftModifier);
+    ASSERT_EQ(tree.grid.Selection().SelectionType(), gstRectangle) << what;
+    EXPECT_EQ(OffFreshPaint(tree.grid), 0) << what;
+  }
+}
+
 // Records 1 a/x, 2 a/y, 3 b/x, 4 a/x grouped by Cat and Sub: "a x #1 #4 y #2 b x #3".
 class TwoLevelGroups : public CatSubTableGrid {
  protected:
