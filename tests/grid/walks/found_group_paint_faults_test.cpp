@@ -176,5 +176,43 @@ TEST_F(CollapsedGroupWithAFieldFooter, KeyOnTheGroupRowRepaintsTheFooterOfTheRec
   }
 }
 
+// Records 1 a/x, 2 a/y, 3 b/x, 4 a/x (ID, Cat, Sub, Qty) grouped by Cat, with ID and Cat frozen
+// in a grid so narrow that Sub, the first scrolled column, shows only in part and Qty not at all.
+class GroupedBehindFrozenColumns : public InMemoryTableGrid {
+ protected:
+  GroupedBehindFrozenColumns() {
+    AddCatSubRecords(data_, {{"a", "x"}, {"a", "y"}, {"b", "x"}, {"a", "x"}}, 10);
+    OpenTable();
+    ShowGrid(grid_, source_, 240, 200);
+    for (int i = 0; i < grid_.DBColumns().Count(); ++i) grid_.GetColumn(i)->SetWidth(90);
+    grid_.SetFrozenCols(2);
+    Grouping().SetDefaultStateExpanded(true);
+    Grouping().AddGroupLevel(Grouping().GroupColumnOf(grid_.GetColumn(1)));
+    Grouping().SetActive(true);
+    grid_.setFocus();
+    QApplication::processEvents();
+  }
+};
+
+// A group row's current look reaches the grid's right edge: the row repaints up to there when it
+// becomes current or gives way, also where the view cuts the first scrolled column (the repaint
+// stopped at the frozen columns: the cut column was placed at the start of the grid).
+TEST_F(GroupedBehindFrozenColumns, GroupRowRepaintsUpToTheEdgeThatCutsTheFirstScrolledColumn) {
+  const TGridAxisLayoutX columns = grid_.CalcDrawInfo().Horz;
+  ASSERT_EQ(columns.FirstShownCell, columns.FixedCount);
+  ASSERT_EQ(columns.LastFullCellEnd, columns.FixedEnd) << "no scrolled column shows whole";
+  ASSERT_GT(columns.ScrollAreaEnd, columns.FixedEnd) << "the first scrolled column shows in part";
+  ASSERT_EQ(Rows(), "a #1 #2 #4 b #3");
+  ASSERT_EQ(OffFreshPaint(grid_), 0) << "shown";
+  for (const int flat : {0, 1, 5, 4}) {
+    SCOPED_TRACE(testing::Message() << "row " << flat);
+    const QRect cell = grid_.CellRect(grid_.IndicatorOffset(), grid_.TitleOffset() + flat);
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QApplication::processEvents();
+    ASSERT_EQ(CurrentFlat(), flat);
+    EXPECT_EQ(OffFreshPaint(grid_), 0);
+  }
+}
+
 }  // namespace group_paint_faults
 }  // namespace velmora::grid
