@@ -138,6 +138,36 @@ TEST_F(TwoLevelGroups, GroupRowPressedWhileANewRecordIsPendingBecomesCurrent) {
   }
 }
 
+// The same new record pending, its group or subgroup collapsed by its sign: the record is
+// dropped and the collapsed group's row becomes current (the drop lost the current row, and the
+// first row looked current), giving its look up when a click moves on.
+TEST_F(TwoLevelGroups, CollapsingTheGroupOfAPendingNewRecordLeavesItsGroupRowCurrent) {
+  const struct {
+    int group;
+    const char* rows;
+  } cases[] = {{6, "a x #1 #4 y #2 b"}, {7, "a x #1 #4 y #2 b x"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rows);
+    GoToFlat(8);
+    Key(Qt::Key_Insert);
+    ASSERT_EQ(dataSet_.State(), dsInsert);
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, SignPoint(c.group));
+    QApplication::processEvents();
+    EXPECT_EQ(dataSet_.State(), dsBrowse);
+    ASSERT_EQ(Rows(), c.rows);
+    EXPECT_EQ(CurrentFlat(), c.group);
+    EXPECT_EQ(grid_.Row(), grid_.TitleOffset() + c.group);
+    EXPECT_EQ(CurrentId(), 3);
+    EXPECT_EQ(OffFreshPaint(grid_), 0) << "collapsed";
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, SignPoint(c.group));
+    const QRect record = grid_.CellRect(grid_.IndicatorOffset() + 2, grid_.TitleOffset() + 2);
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, record.center());
+    QApplication::processEvents();
+    EXPECT_EQ(CurrentFlat(), 2);
+    EXPECT_EQ(OffFreshPaint(grid_), 0) << "moved on";
+  }
+}
+
 // The same records grouped by Cat and collapsed, in a multi-select grid with a footer showing the
 // current record's Sub; the code moved the dataset to the second record of group a, whose row
 // stands current for it.
