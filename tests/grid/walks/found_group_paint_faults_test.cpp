@@ -1,11 +1,14 @@
-// Paint faults of grouped grids the grid walks found, each as a plain test: what the screen shows
-// of the grid after the steps equals a fresh paint of the same grid.
+// Paint faults of grouped rows (and a table's tree) the grid walks found, each as a plain test:
+// what the screen shows of the grid after the steps equals a fresh paint of the same grid, and
+// the current row stands where the steps put it.
 #include "tests/grid/data/grid/grouped_grid_fixture.h"
 #include "tests/grid/walks/fresh_paint_fixture.h"
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/column_footer.h"
 #include "grid/data/grid/db_grid_grouping.h"
+
+#include <utility>
 
 namespace velmora::grid {
 namespace group_paint_faults {
@@ -28,12 +31,6 @@ class GroupedMultiSelect : public InMemoryTableGrid {
     Grouping().SetActive(true);
     grid_.setFocus();
     QApplication::processEvents();
-  }
-  std::string Sel() {
-    std::string t;
-    for (int r = 0; r < grid_.GetRecordRowCount(); ++r) t += grid_.Selection().DataCellSelected(3, grid_.RowBookmark(r)) ? '1' : '0';
-    const TGridCellRectX g = grid_.Selection().Rect().SelectionToGridRect();
-    return t + " rect " + std::to_string(g.Top) + ".." + std::to_string(g.Bottom) + " cur " + std::to_string(CurrentId());
   }
   // A click on the last column's cell of a shown row.
   void ClickRow(int flat, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
