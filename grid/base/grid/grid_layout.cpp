@@ -132,7 +132,11 @@ bool CalcAxisSpanX(const TGridAxisLayoutX& a, int first, int last, bool includeL
   }
   if (last > a.LastFullCell) {
     if (last < a.CellCount) {
-      last = a.LastFullCell + 1 < a.CellCount ? a.LastFullCell + 1 : a.LastFullCell;
+      // The view cuts the cell after the last full one; with no scrolled cell whole, the first
+      // shown one (the last full cell then), and the cells after it have no place.
+      const bool noneWhole = a.LastFullCellEnd == a.FixedEnd;
+      if (noneWhole && first > a.LastFullCell && first < a.CellCount) return false;
+      last = !noneWhole && a.LastFullCell + 1 < a.CellCount ? a.LastFullCell + 1 : a.LastFullCell;
     } else if (last >= a.FullCount) {
       last = a.FullCount - 1;
     }

@@ -290,7 +290,9 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   bool CanEditGroupData() const;
   // A press on a grouped data row; true when the group row took it whole.
   bool GroupedRowMouseDown(TMouseButtonX button, int shift, int dataRow, int x, int y);
-  // A clicked record or footer row by what it stands for, which survives the tree changing.
+  // The row clicked once the pending record is posted or dropped (none when it went with it).
+  TGroupDataTreeNodeX* PendingRecordLeft(TGroupDataTreeNodeX* node, int dataRow);
+  // A clicked record, group or footer row by what it stands for, which survives the tree changing.
   struct ClickedRowX {
     Bookmark record;
     int footer = -1;

@@ -314,8 +314,20 @@ void TCustomDBGridX::GroupRowMouseDown(TMouseButtonX button, int shift, TGroupDa
   const TGridGroupDataTreeX& tree = dataGrouping_->GroupDataTree();
   if (flat >= 0 && flat < tree.FlatVisibleCount()) {
     ScopedFlagX moving(movingRecordItself_);
-    SetCurrentNode(tree.GetFlatVisibleItem(flat), true);
+    if (TGroupDataTreeNodeX* row = PendingRecordLeft(tree.GetFlatVisibleItem(flat), flat)) SetCurrentNode(row, true);
   }
+}
+
+TGroupDataTreeNodeX* TCustomDBGridX::PendingRecordLeft(TGroupDataTreeNodeX* node, int dataRow) {
+  if (node == CurrentDataNode()) return node;
+  DataSet* ds = DataLinkX().GetDataSet();
+  if (!ds || (ds->State() != dsEdit && ds->State() != dsInsert)) return node;
+  // Posting or dropping the pending record moves rows and may free the clicked node: the row is
+  // found again by the record it stands for. Left to the move, the drop lost the current row.
+  const ClickedRowX clicked = RememberClickedRow(node);
+  if (ds->Modified()) ds->Post();
+  else ds->Cancel();
+  return FindClickedRow(clicked, dataRow);
 }
 
 // A press on a grouped row: group rows take it whole, other rows move the cursor first and
@@ -331,16 +343,7 @@ bool TCustomDBGridX::GroupedRowMouseDown(TMouseButtonX button, int shift, int da
   }
   if (node != CurrentDataNode()) {
     ScopedFlagX moving(movingRecordItself_);
-    DataSet* ds = DataLinkX().GetDataSet();
-    if (ds && (ds->State() == dsEdit || ds->State() == dsInsert)) {
-      // Posting or dropping the pending record moves rows and may free the clicked node: the
-      // row is found again by the record it stands for.
-      const ClickedRowX clicked = RememberClickedRow(node);
-      if (ds->Modified()) ds->Post();
-      else ds->Cancel();
-      node = FindClickedRow(clicked, dataRow);
-    }
-    if (node) SetCurrentNode(node, true);
+    if ((node = PendingRecordLeft(node, dataRow))) SetCurrentNode(node, true);
   }
   return false;
 }
@@ -348,8 +351,10 @@ bool TCustomDBGridX::GroupedRowMouseDown(TMouseButtonX button, int shift, int da
 TCustomDBGridX::ClickedRowX TCustomDBGridX::RememberClickedRow(const TGroupDataTreeNodeX* node) const {
   ClickedRowX clicked;
   IMemTableX* table = dataGrouping_->MemTable();
-  const TGroupDataTreeNodeX* group = node->NodeType == gntFooter ? node->GroupParent() : nullptr;
-  // A footer row is found through its group's first record.
+  const TGroupDataTreeNodeX* group = node->NodeType == gntFooter  ? node->GroupParent()
+                                     : node->NodeType == gntGroup ? node
+                                                                  : nullptr;
+  // A group or footer row is found through its group's first record.
   const TGroupDataTreeNodeX* record = node;
   if (group) {
     for (int i = 0; i < group->FooterCount(); ++i)
@@ -369,13 +374,12 @@ TGroupDataTreeNodeX* TCustomDBGridX::FindClickedRow(const ClickedRowX& clicked, 
   IMemTableX* table = dataGrouping_->MemTable();
   const int index = table && !clicked.record.IsNull() ? table->IndexOfBookmark(clicked.record) : -1;
   TGroupDataTreeNodeX* node = index >= 0 ? tree.FindRecordNode(index) : nullptr;
-  if (node && clicked.footer >= 0) {
+  if (node && clicked.groupLevel > 0) {
     TGroupDataTreeNodeX* group = node->GroupParent();
     while (group && group->Level() > clicked.groupLevel) group = group->GroupParent();
-    node = group && group->NodeType == gntGroup && group->Level() == clicked.groupLevel &&
-                   clicked.footer < group->FooterCount()
-               ? group->GetFooterItem(clicked.footer)
-               : nullptr;
+    if (!group || group->NodeType != gntGroup || group->Level() != clicked.groupLevel) node = nullptr;
+    else if (clicked.footer < 0) node = group;
+    else node = clicked.footer < group->FooterCount() ? group->GetFooterItem(clicked.footer) : nullptr;
   }
   if (node) return node;
   // The record went with the change: the row at the clicked place.

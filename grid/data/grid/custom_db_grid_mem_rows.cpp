@@ -381,7 +381,12 @@ void TCustomDBGridX::MemTableScrolled(int distance) {
         if (flat >= 0) InvalidateRow(TitleOffset() + flat);
       }
     }
-    if (cursor.Syncing()) return;
+    if (cursor.Syncing()) {
+      // The cursor moved the dataset itself and repaints the rows it moves between, not the
+      // footer: a group row it keeps current puts the dataset on another record.
+      InvalidateFooter();
+      return;
+    }
     // A layout pass re-reads an unmoved dataset: a group or footer row standing for the current
     // record stays current rather than giving way to the record's own row.
     if (distance != 0 || !cursor.StandsForRecord(table->CurrentIndex())) cursor.FollowRecord(table->CurrentIndex());

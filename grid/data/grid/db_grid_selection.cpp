@@ -28,6 +28,22 @@ DataSet* GridDataSet(const TCustomDBGridX* grid) {
   return source ? source->GetDataSet() : nullptr;
 }
 
+// Whether the shown rows stand in the records' order, so that the records between a
+// rectangle's corners are the rows between its rows: grouped rows and a table's tree do not.
+bool RowsInRecordOrder(TCustomDBGridX& grid) {
+  if (grid.GroupRowsShown()) return false;
+  const DataSet* ds = GridDataSet(&grid);
+  if (!ds || !grid.DataLinkX().Active()) return true;
+  Bookmark previous;
+  for (int r = 0; r < grid.GetRecordRowCount(); ++r) {
+    const Bookmark b = grid.RowBookmark(r);
+    if (b.IsNull()) continue;
+    if (!previous.IsNull() && ds->CompareBookmarks(previous, b) > 0) return false;
+    previous = b;
+  }
+  return true;
+}
+
 }  // namespace
 
 // ---- the bookmark list's side --------------------------------------------------------------------
@@ -154,11 +170,13 @@ void TDBGridXSelectionRect::Select(int col, const Bookmark& row, bool extend) {
     // share change their look too.
     const bool oldSingle = oldAnchor.Col == oldShift.Col, newSingle = anchor_.Col == shift_.Col;
     // A row panel holds all columns in one: a rectangle that takes in or lets go columns repaints
-    // every record it held or holds.
+    // every record it held or holds. Rows out of the records' order hold the records of a
+    // rectangle scattered between its first and last row: it repaints them all.
     const auto columns = [](const TDBGridXSelectionCell& a, const TDBGridXSelectionCell& b) {
       return std::pair{std::min(a.Col, b.Col), std::max(a.Col, b.Col)};
     };
-    if (grid->RowPanel().Active() && columns(oldAnchor, oldShift) != columns(anchor_, shift_)) {
+    if (!RowsInRecordOrder(*grid) ||
+        (grid->RowPanel().Active() && columns(oldAnchor, oldShift) != columns(anchor_, shift_))) {
       grid->InvalidateArea(before.united(after).adjusted(0, -line, 0, 0));
     } else if (oldAnchor.Row == oldShift.Row && anchor_.Row == shift_.Row && oldShift.Row == shift_.Row &&
         oldSingle != newSingle && !before.isEmpty()) {

@@ -141,7 +141,15 @@ void TGroupingCursorX::SetCurrentNode(TGroupDataTreeNodeX* node, bool select) {
     const int old = currentRow_;
     currentRow_ = target;
     if (host) host->CurrentRowChanged(old, target, now);
+    const quint64 removals = Tree().RemovalCount();
     SyncDataSetToNode();
+    // Leaving a pending record dropped it: a node left the tree, and the current row with it.
+    // The row is found again from the record the dataset now stands on.
+    IMemTableX* table = settings_.MemTable();
+    if (Tree().RemovalCount() != removals && !CurrentDataNode() && !syncing_ && table) {
+      GotoRecordRow(table->CurrentIndex(), false);
+      return;
+    }
   }
   // After the sync: the editor shows the record the row now stands on, also when a new record
   // took the row of the one before it.

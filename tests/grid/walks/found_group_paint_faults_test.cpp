@@ -1,0 +1,245 @@
+// Paint faults of grouped rows (and a table's tree) the grid walks found, each as a plain test:
+// what the screen shows of the grid after the steps equals a fresh paint of the same grid, and
+// the current row stands where the steps put it.
+#include "tests/grid/data/grid/grouped_grid_fixture.h"
+#include "tests/grid/walks/fresh_paint_fixture.h"
+
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/column_footer.h"
+#include "grid/data/grid/db_grid_grouping.h"
+
+#include <utility>
+
+namespace velmora::grid {
+namespace group_paint_faults {
+
+// Ten records in three groups a, b, c of Cat, grouped and expanded, in a multi-select grid that
+// shows every row.
+class GroupedMultiSelect : public InMemoryTableGrid {
+ protected:
+  GroupedMultiSelect() {
+    AddCatSubRecords(data_, {{"a", "x"}, {"b", "y"}, {"a", "x"}, {"c", "y"}, {"b", "x"},
+                             {"a", "y"}, {"c", "x"}, {"a", "x"}, {"b", "y"}, {"c", "x"}}, 10);
+    OpenTable();
+    grid_.SetOptions(grid_.Options() | dgMultiSelect | dgAlwaysShowSelection);
+    grid_.SetOptionsX(grid_.OptionsX() | dghHotTrack);
+    ShowGrid(grid_, source_, 500, 320);
+    for (int i = 0; i < grid_.Columns().Count(); ++i) grid_.GetColumn(i)->SetWidth(90);
+    Grouping().SetGroupPanelVisible(true);
+    Grouping().SetDefaultStateExpanded(true);
+    Grouping().AddGroupLevel(Grouping().GroupColumnOf(grid_.GetColumn(1)));
+    Grouping().SetActive(true);
+    grid_.setFocus();
+    QApplication::processEvents();
+  }
+  // A click on the last column's cell of a shown row.
+  void ClickRow(int flat, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    const QRect cell = grid_.CellRect(grid_.IndicatorOffset() + grid_.DBColumns().Count() - 1, grid_.TitleOffset() + flat);
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, modifiers, cell.center());
+    QApplication::processEvents();
+  }
+};
+
+// Grouped rows do not stand in the records' order: a rectangle of cells from a record of one
+// group to a record of another holds every record between the two in the data, scattered over
+// the groups. A rectangle changed by a Shift click or Shift+Right repaints every record it takes
+// in or lets go, also those between its old and new rows on screen (its repaint went by strips,
+// as if the records between its rows were the rows between).
+TEST_F(GroupedMultiSelect, RectangleAcrossGroupsRepaintsTheRecordsItTakesInOrLetsGo) {
+  ASSERT_EQ(Rows(), "a #1 #3 #6 #8 b #2 #5 #9 c #4 #7 #10");
+  const struct {
+    const char* what;
+    int to;  // the flat row the rectangle is last taken to
+    bool key;  // by Shift+Right from the record the code moved to, else by a Shift click
+  } cases[] = {
+      {"a Shift click on the first record", 1, false},
+      {"a Shift click on the last record", 12, false},
+      {"Shift+Right on the first record", 1, true},
+      {"Shift+Right on the last record", 12, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClickRow(6);
+    ClickRow(4, Qt::ShiftModifier);
+    ASSERT_EQ(grid_.Selection().SelectionType(), gstRectangle);
+    ASSERT_EQ(OffFreshPaint(grid_), 0) << "from #2 to #8";
+    if (c.key) {
+      GoToFlat(c.to);
+      Key(Qt::Key_Right, Qt::ShiftModifier);
+    } else {
+      ClickRow(c.to, Qt::ShiftModifier);
+    }
+    ASSERT_EQ(grid_.Selection().SelectionType(), gstRectangle);
+    EXPECT_EQ(OffFreshPaint(grid_), 0);
+  }
+}
+
+// A table's tree shows its rows out of the records' order too: r1 (1) with its children c1 (3)
+// and c2 (4), then r2 (2). A rectangle from r1 grown to r2 holds r1 and r2 only; taken to c2
+// it takes in c1 and c2 between them, and back to r2 it lets them go.
+TEST(RectangleOverATree, RepaintsTheRecordsItTakesInOrLetsGo) {
+  TagTreeGrid tree({"r1", "r2", "c1", "c2"}, {0, 0, 1, 1});
+  tree.grid.SetOptions(tree.grid.Options() | dgMultiSelect | dgAlwaysShowSelection);
+  ASSERT_TRUE(tree.OpenFirstRootAndItsFirstNode(4));
+  const auto click = [&](int row, Qt::KeyboardModifiers modifiers) {
+    const QRect cell = tree.grid.CellRect(tree.grid.IndicatorOffset() + 1, tree.grid.TitleOffset() + row);
+    QTest::mouseClick(tree.grid.viewport(), Qt::LeftButton, modifiers, cell.center());
+    QApplication::processEvents();
+  };
+  click(0, Qt::NoModifier);
+  for (const auto& [row, what] : {std::pair{3, "r1 to r2"}, std::pair{2, "r1 to c2"}, std::pair{3, "r1 to r2 again"}}) {
+    click(row, Qt::ShiftModifier);
+    ASSERT_EQ(tree.grid.Selection().SelectionType(), gstRectangle) << what;
+    EXPECT_EQ(OffFreshPaint(tree.grid), 0) << what;
+  }
+}
+
+// Records 1 a/x, 2 a/y, 3 b/x, 4 a/x grouped by Cat and Sub: "a x #1 #4 y #2 b x #3".
+class TwoLevelGroups : public CatSubTableGrid {
+ protected:
+  TwoLevelGroups() {
+    ShowGrid(grid_, source_, 500, 320);
+    Group(2);
+  }
+};
+
+// A new record pending in group b, a press with any button on a group row of group a drops it
+// and the pressed row becomes current (the drop was left to the move, which lost the current row:
+// the first row looked current, the dataset stood on the pressed group's record, and the look
+// stayed behind when the next click moved on).
+TEST_F(TwoLevelGroups, GroupRowPressedWhileANewRecordIsPendingBecomesCurrent) {
+  ASSERT_EQ(Rows(), "a x #1 #4 y #2 b x #3");
+  for (const auto button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+    for (const int pressed : {1, 5}) {
+      SCOPED_TRACE(testing::Message() << "button " << int(button) << ", row " << pressed);
+      GoToFlat(8);
+      Key(Qt::Key_Insert);
+      ASSERT_EQ(dataSet_.State(), dsInsert);
+      const QRect group = grid_.CellRect(grid_.IndicatorOffset() + 2, grid_.TitleOffset() + pressed);
+      QTest::mouseClick(grid_.viewport(), button, Qt::NoModifier, group.center());
+      QApplication::processEvents();
+      if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+      QApplication::processEvents();
+      EXPECT_EQ(dataSet_.State(), dsBrowse);
+      ASSERT_EQ(Rows(), "a x #1 #4 y #2 b x #3");
+      EXPECT_EQ(CurrentFlat(), pressed);
+      EXPECT_EQ(grid_.Row(), grid_.TitleOffset() + pressed);
+      EXPECT_EQ(CurrentId(), pressed == 1 ? 1 : 2);
+      EXPECT_EQ(OffFreshPaint(grid_), 0) << "pressed";
+      const QRect record = grid_.CellRect(grid_.IndicatorOffset() + 2, grid_.TitleOffset() + 8);
+      QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, record.center());
+      QApplication::processEvents();
+      EXPECT_EQ(CurrentFlat(), 8);
+      EXPECT_EQ(OffFreshPaint(grid_), 0) << "moved on";
+    }
+  }
+}
+
+// The same new record pending, its group or subgroup collapsed by its sign: the record is
+// dropped and the collapsed group's row becomes current (the drop lost the current row, and the
+// first row looked current), giving its look up when a click moves on.
+TEST_F(TwoLevelGroups, CollapsingTheGroupOfAPendingNewRecordLeavesItsGroupRowCurrent) {
+  const struct {
+    int group;
+    const char* rows;
+  } cases[] = {{6, "a x #1 #4 y #2 b"}, {7, "a x #1 #4 y #2 b x"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rows);
+    GoToFlat(8);
+    Key(Qt::Key_Insert);
+    ASSERT_EQ(dataSet_.State(), dsInsert);
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, SignPoint(c.group));
+    QApplication::processEvents();
+    EXPECT_EQ(dataSet_.State(), dsBrowse);
+    ASSERT_EQ(Rows(), c.rows);
+    EXPECT_EQ(CurrentFlat(), c.group);
+    EXPECT_EQ(grid_.Row(), grid_.TitleOffset() + c.group);
+    EXPECT_EQ(CurrentId(), 3);
+    EXPECT_EQ(OffFreshPaint(grid_), 0) << "collapsed";
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, SignPoint(c.group));
+    const QRect record = grid_.CellRect(grid_.IndicatorOffset() + 2, grid_.TitleOffset() + 2);
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, record.center());
+    QApplication::processEvents();
+    EXPECT_EQ(CurrentFlat(), 2);
+    EXPECT_EQ(OffFreshPaint(grid_), 0) << "moved on";
+  }
+}
+
+// The same records grouped by Cat and collapsed, in a multi-select grid with a footer showing the
+// current record's Sub; the code moved the dataset to the second record of group a, whose row
+// stands current for it.
+class CollapsedGroupWithAFieldFooter : public CatSubTableGrid {
+ protected:
+  CollapsedGroupWithAFieldFooter() {
+    grid_.SetOptions(grid_.Options() | dgMultiSelect);
+    ShowGrid(grid_, source_, 500, 240);
+    grid_.SetFooterRowCount(1);
+    TColumnFooterX& footer = grid_.GetColumn(2)->Footer();
+    footer.SetValueType(fvtFieldValue);
+    footer.SetFieldName(QStringLiteral("Sub"));
+    grid_.SumList().SetActive(true);
+    Group(1, false, false);
+  }
+};
+
+// A key that keeps the group row current puts the dataset on the group's first record: the
+// footer shows that record's value (the move repainted no footer, as the row stayed).
+TEST_F(CollapsedGroupWithAFieldFooter, KeyOnTheGroupRowRepaintsTheFooterOfTheRecordItPutsTheDataSetOn) {
+  ASSERT_EQ(Rows(), "a b");
+  const struct {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+  } cases[] = {{Qt::Key_Up, Qt::NoModifier}, {Qt::Key_Up, Qt::ShiftModifier}, {Qt::Key_PageUp, Qt::NoModifier}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "key " << QKeySequence(c.key | c.modifiers).toString().toStdString());
+    dataSet_.Locate(QStringLiteral("ID"), Variant(2), 0);
+    QApplication::processEvents();
+    ASSERT_EQ(CurrentFlat(), 0);
+    ASSERT_EQ(OffFreshPaint(grid_), 0) << "the code moved";
+    Key(c.key, c.modifiers);
+    EXPECT_EQ(CurrentFlat(), 0);
+    EXPECT_EQ(CurrentId(), 1);
+    EXPECT_EQ(OffFreshPaint(grid_), 0);
+  }
+}
+
+// Records 1 a/x, 2 a/y, 3 b/x, 4 a/x (ID, Cat, Sub, Qty) grouped by Cat, with ID and Cat frozen
+// in a grid so narrow that Sub, the first scrolled column, shows only in part and Qty not at all.
+class GroupedBehindFrozenColumns : public InMemoryTableGrid {
+ protected:
+  GroupedBehindFrozenColumns() {
+    AddCatSubRecords(data_, {{"a", "x"}, {"a", "y"}, {"b", "x"}, {"a", "x"}}, 10);
+    OpenTable();
+    ShowGrid(grid_, source_, 240, 200);
+    for (int i = 0; i < grid_.DBColumns().Count(); ++i) grid_.GetColumn(i)->SetWidth(90);
+    grid_.SetFrozenCols(2);
+    Grouping().SetDefaultStateExpanded(true);
+    Grouping().AddGroupLevel(Grouping().GroupColumnOf(grid_.GetColumn(1)));
+    Grouping().SetActive(true);
+    grid_.setFocus();
+    QApplication::processEvents();
+  }
+};
+
+// A group row's current look reaches the grid's right edge: the row repaints up to there when it
+// becomes current or gives way, also where the view cuts the first scrolled column (the repaint
+// stopped at the frozen columns: the cut column was placed at the start of the grid).
+TEST_F(GroupedBehindFrozenColumns, GroupRowRepaintsUpToTheEdgeThatCutsTheFirstScrolledColumn) {
+  const TGridAxisLayoutX columns = grid_.CalcDrawInfo().Horz;
+  ASSERT_EQ(columns.FirstShownCell, columns.FixedCount);
+  ASSERT_EQ(columns.LastFullCellEnd, columns.FixedEnd) << "no scrolled column shows whole";
+  ASSERT_GT(columns.ScrollAreaEnd, columns.FixedEnd) << "the first scrolled column shows in part";
+  ASSERT_EQ(Rows(), "a #1 #2 #4 b #3");
+  ASSERT_EQ(OffFreshPaint(grid_), 0) << "shown";
+  for (const int flat : {0, 1, 5, 4}) {
+    SCOPED_TRACE(testing::Message() << "row " << flat);
+    const QRect cell = grid_.CellRect(grid_.IndicatorOffset(), grid_.TitleOffset() + flat);
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QApplication::processEvents();
+    ASSERT_EQ(CurrentFlat(), flat);
+    EXPECT_EQ(OffFreshPaint(grid_), 0);
+  }
+}
+
+}  // namespace group_paint_faults
+}  // namespace velmora::grid
