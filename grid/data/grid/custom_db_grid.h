@@ -834,6 +834,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   void FlatLayoutChanged() override;
   void RowHeightsChanged() override;
   void TopLeftChanged() override;
+  void ScrollDataArea(int dx, int dy, const TGridDrawInfoX& layout) override;
   // The indicator marks the current row: a move of the current cell to another row repaints
   // both marks.
   void CurrentCellMoved(const TGridCoord& oldCurrent) override;

@@ -410,6 +410,17 @@ void TCustomDBGridX::MemTableScrolled(int distance) {
   UpdateScrollBar();
 }
 
+void TCustomDBGridX::ScrollDataArea(int dx, int dy, const TGridDrawInfoX& layout) {
+  TCustomDBAxisGridX::ScrollDataArea(dx, dy, layout);
+  // A group row's text stands at the grid's left end, not with the columns: a sideways scroll
+  // moved its pixels with theirs, so the group rows repaint whole.
+  if (dx == 0 || destroyingGrid_ || !GroupRowsShown()) return;
+  for (int row = TitleOffset(); row < RowCount(); ++row) {
+    const TGroupDataTreeNodeX* node = GroupNodeOfDataRow(row - TitleOffset());
+    if (node && node->NodeType == gntGroup) InvalidateRow(row);
+  }
+}
+
 void TCustomDBGridX::TopLeftChanged() {
   TCustomDBAxisGridX::TopLeftChanged();
   // The filter editor goes with its cell, not over the column that scrolled under it.

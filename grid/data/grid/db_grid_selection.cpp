@@ -6,6 +6,7 @@
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/custom_db_grid.h"
 #include "grid/data/grid/grid_part_hooks.h"
+#include "grid/data/panels/grid_row_panel.h"
 
 #include "grid/base/grid/grid_layout.h"
 #include "grid/base/tools/value_helpers.h"
@@ -13,6 +14,7 @@
 #include <QMessageBox>
 
 #include <algorithm>
+#include <utility>
 
 namespace velmora::grid {
 
@@ -122,7 +124,10 @@ TGridCellRectX TDBGridXSelectionRect::SelectionToGridRect() const {
 QRect TDBGridXSelectionRect::PixelRect(const TGridCellRectX& cells) const {
   TCustomDBGridX* grid = owner_.Grid();
   if (!grid || cells.Left < 0) return {};
-  return GridRectToScreenRect(grid->CalcDrawInfo(), cells, true);
+  TGridCellRectX at = cells;
+  // A row panel draws every cell of a record in its one grid column.
+  if (grid->RowPanel().Active()) at.Left = at.Right = grid->IndicatorOffset();
+  return GridRectToScreenRect(grid->CalcDrawInfo(), at, true);
 }
 
 void TDBGridXSelectionRect::Select(int col, const Bookmark& row, bool extend) {
@@ -148,7 +153,14 @@ void TDBGridXSelectionRect::Select(int col, const Bookmark& row, bool extend) {
     // Between one cell and a rectangle in one record the whole row repaints: the cells the two
     // share change their look too.
     const bool oldSingle = oldAnchor.Col == oldShift.Col, newSingle = anchor_.Col == shift_.Col;
-    if (oldAnchor.Row == oldShift.Row && anchor_.Row == shift_.Row && oldShift.Row == shift_.Row &&
+    // A row panel holds all columns in one: a rectangle that takes in or lets go columns repaints
+    // every record it held or holds.
+    const auto columns = [](const TDBGridXSelectionCell& a, const TDBGridXSelectionCell& b) {
+      return std::pair{std::min(a.Col, b.Col), std::max(a.Col, b.Col)};
+    };
+    if (grid->RowPanel().Active() && columns(oldAnchor, oldShift) != columns(anchor_, shift_)) {
+      grid->InvalidateArea(before.united(after).adjusted(0, -line, 0, 0));
+    } else if (oldAnchor.Row == oldShift.Row && anchor_.Row == shift_.Row && oldShift.Row == shift_.Row &&
         oldSingle != newSingle && !before.isEmpty()) {
       const QRect row(0, before.top(), grid->viewport()->width(), before.height());
       grid->InvalidateArea(row.united(after).adjusted(0, -line, 0, 0));

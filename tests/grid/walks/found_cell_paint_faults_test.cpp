@@ -14,31 +14,7 @@
 namespace velmora::grid {
 namespace cell_paint_faults {
 
-// Twelve items in a multi-select grid with columns 80 wide, shown and focused on the first cell.
-class FoundCellPaintFaults : public ::testing::Test {
- protected:
-  FoundCellPaintFaults() : d(12) {
-    grid_.SetOptions(grid_.Options() | dgMultiSelect | dgAlwaysShowSelection);
-    grid_.SetOptionsX(grid_.OptionsX() | dghHotTrack);
-    ShowGrid(grid_, d.source, 500, 260);
-    d.items.Open();
-    for (int i = 0; i < grid_.Columns().Count(); ++i) grid_.GetColumn(i)->SetWidth(80);
-    grid_.setFocus();
-    QApplication::processEvents();
-  }
-  void ClickCell(int col, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    const QRect cell = grid_.CellRect(col + grid_.IndicatorOffset(), row + grid_.TitleOffset());
-    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, modifiers, cell.center());
-    QApplication::processEvents();
-  }
-  void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(&grid_, Qt::Key(key), modifiers);
-    QApplication::processEvents();
-  }
-
-  GridDb d;
-  RecordingGrid grid_;
-};
+class FoundCellPaintFaults : public MultiSelectGridOfTwelve {};
 
 // Within one record, a single selected cell grown into a rectangle (or a rectangle shrunk back to
 // one cell) repaints the whole row: the row's cells between were left as they were (the old

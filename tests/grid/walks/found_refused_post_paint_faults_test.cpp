@@ -5,6 +5,7 @@
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/column_footer.h"
+#include "grid/data/tools/st_grid_filter.h"
 
 #include "data/dataset.h"
 

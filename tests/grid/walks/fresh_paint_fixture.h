@@ -1,7 +1,8 @@
 // The paint check of the found faults' tests: what the screen shows of a grid once its repaints
-// are done, against a fresh paint of the same grid.
+// are done, against a fresh paint of the same grid; and the multi-select grid several of them use.
 #pragma once
 
+#include "tests/grid/data/grid/grid_fixture.h"
 #include "tests/grid/data/grid/pixel_probes.h"
 
 #include "grid/base/grid/inplace_edit.h"
@@ -26,5 +27,31 @@ inline int OffFreshPaint(TDBGridX& grid) {
     for (int x = 0; x < screen.width(); ++x) off += screen.pixel(x, y) != fresh.pixel(x, y);
   return off;
 }
+
+// Twelve items in a multi-select grid with columns 80 wide, shown and focused on the first cell.
+class MultiSelectGridOfTwelve : public ::testing::Test {
+ protected:
+  MultiSelectGridOfTwelve() : d(12) {
+    grid_.SetOptions(grid_.Options() | dgMultiSelect | dgAlwaysShowSelection);
+    grid_.SetOptionsX(grid_.OptionsX() | dghHotTrack);
+    ShowGrid(grid_, d.source, 500, 260);
+    d.items.Open();
+    for (int i = 0; i < grid_.Columns().Count(); ++i) grid_.GetColumn(i)->SetWidth(80);
+    grid_.setFocus();
+    QApplication::processEvents();
+  }
+  void ClickCell(int col, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    const QRect cell = grid_.CellRect(col + grid_.IndicatorOffset(), row + grid_.TitleOffset());
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, modifiers, cell.center());
+    QApplication::processEvents();
+  }
+  void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(&grid_, Qt::Key(key), modifiers);
+    QApplication::processEvents();
+  }
+
+  GridDb d;
+  RecordingGrid grid_;
+};
 
 }  // namespace velmora::grid
