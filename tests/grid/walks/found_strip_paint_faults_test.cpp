@@ -1,9 +1,11 @@
 // Paint faults of strips a few pixels wide that the grid walks found, each as a plain test: what
 // the screen shows of the grid after the steps equals a fresh paint of the same grid.
 #include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/grid/grouped_grid_fixture.h"
 #include "tests/grid/walks/fresh_paint_fixture.h"
 
 #include "grid/data/grid/column.h"
+#include "grid/data/grid/grid_sum_list.h"
 #include "grid/data/tools/st_grid_filter.h"
 
 #include <QScrollBar>
@@ -67,6 +69,56 @@ TEST_F(FilterRowButtons, TitleDraggedIntoTheFilterRowLeavesTheButtonsAsAFreshPai
   EXPECT_EQ(OffFreshPaint(grid_), 0);
   QTest::mouseRelease(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, to);
   EXPECT_EQ(OffFreshPaint(grid_), 0) << "released";
+}
+
+// Ten records (ID, Cat, Sub, Qty) with a footer row in a grid low enough for the footer to cut
+// the third row: ID 66 wide, Sub hidden, Qty 90 wide and Cat a contra column 90 wide, so the
+// scrolled columns are wider than their room.
+class ContraColumnOverAFooter : public InMemoryTableGrid {
+ protected:
+  ContraColumnOverAFooter() {
+    AddCatSubRecords(data_, {{"a", "x"}, {"a", "y"}, {"b", "x"}, {"a", "x"}, {"c", "x"},
+                             {"a", "y"}, {"b", "x"}, {"a", "x"}, {"b", "y"}, {"a", "x"}}, 10);
+    OpenTable();
+    grid_.SetOptionsX(grid_.OptionsX() | dghHotTrack);
+    const struct {
+      const char* field;
+      int width;
+    } columns[] = {{"ID", 66}, {"Sub", 0}, {"Qty", 90}, {"Cat", 90}};
+    for (const auto& c : columns) {
+      TColumnX* column = grid_.DBColumns().AddColumn();
+      column->SetFieldName(QString::fromLatin1(c.field));
+      if (c.width > 0) column->SetWidth(c.width);
+      else column->SetVisible(false);
+    }
+    grid_.SetFooterRowCount(1);
+    grid_.SumList().SetActive(true);
+    ShowGrid(grid_, source_, 256, 104);
+    grid_.SetContraColCountSetting(1);
+    grid_.setFocus();
+    QApplication::processEvents();
+  }
+};
+
+// The columns scrolled sideways (by a press into the contra column, which brings the last
+// scrolled column into view, and by the scroll bar) repaint the pixel where the contra
+// column's line meets the footer's, whose colour takes after the columns beside it (it kept
+// the line's end of the columns as they stood).
+TEST_F(ContraColumnOverAFooter, ColumnsScrolledSidewaysRepaintWhereTheContraLineMeetsTheFooter) {
+  const TGridAxisLayoutX rows = grid_.CalcDrawInfo().Vert;
+  ASSERT_EQ(rows.ShownEnd, rows.ContraStart) << "the footer cuts a row";
+  ASSERT_EQ(OffFreshPaint(grid_), 0) << "shown";
+  QScrollBar* bar = grid_.horizontalScrollBar();
+  const QRect contraCell = grid_.CellRect(grid_.ColCount(), grid_.TitleOffset() + 1);
+  QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, contraCell.center());
+  QApplication::processEvents();
+  ASSERT_GT(bar->value(), 0) << "the columns scrolled";
+  EXPECT_EQ(OffFreshPaint(grid_), 0) << "pressed into the contra column";
+  for (const int value : {0, bar->maximum()}) {
+    bar->setValue(value);
+    QApplication::processEvents();
+    EXPECT_EQ(OffFreshPaint(grid_), 0) << "the bar at " << value;
+  }
 }
 
 }  // namespace strip_paint_faults
