@@ -6,6 +6,7 @@
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/grid_sum_list.h"
+#include "grid/base/tools/error_reporter.h"
 #include "grid/data/tools/st_grid_filter.h"
 
 #include <QScrollBar>
@@ -119,6 +120,51 @@ TEST_F(ContraColumnOverAFooter, ColumnsScrolledSidewaysRepaintWhereTheContraLine
     QApplication::processEvents();
     EXPECT_EQ(OffFreshPaint(grid_), 0) << "the bar at " << value;
   }
+}
+
+// Three items under a filter row, the reported errors kept.
+class FilterRowEditor : public ::testing::Test {
+ protected:
+  FilterRowEditor() : previous_(SetErrorReporter([this](const QString& message) { errors_ << message; })) {
+    grid_.STFilter().SetVisible(true);
+    ShowGrid(grid_, d_.source, 500, 220);
+    d_.items.Open();
+    grid_.setFocus();
+    QApplication::processEvents();
+  }
+  ~FilterRowEditor() override { SetErrorReporter(previous_); }
+  void ClickAt(int dataCol, int row) {
+    const QRect cell = grid_.CellRect(dataCol + grid_.IndicatorOffset(), row);
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QApplication::processEvents();
+  }
+
+  GridDb d_{3};
+  RecordingGrid grid_;
+  QStringList errors_;
+  ErrorReporter previous_;
+};
+
+// The filter editor left, with the focus given back to the grid, for another cell of the record
+// with a text its number column cannot take (the error is reported after the editor is gone):
+// the filter row loses the editor's look, its buttons drawn translucent again (the error
+// skipped the repaint; only the editor's place was painted).
+TEST_F(FilterRowEditor, EditorLeftWithATextThatDoesNotParseRepaintsTheFilterRow) {
+  const int qty = grid_.GetFieldColumns(QStringLiteral("Qty"))->Index();
+  // Up from the first record goes into the filter row, in the current column.
+  ClickAt(qty, grid_.TitleOffset());
+  QTest::keyClick(&grid_, Qt::Key_Up);
+  QApplication::processEvents();
+  ASSERT_TRUE(grid_.STFilter().FilterEditActive());
+  QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QStringLiteral("癨"), Qt::NoModifier);
+  QApplication::processEvents();
+  ASSERT_EQ(OffFreshPaint(grid_), 0) << "typed";
+  grid_.setFocus(Qt::MouseFocusReason);
+  QApplication::processEvents();
+  ClickAt(1, grid_.TitleOffset());
+  ASSERT_FALSE(grid_.STFilter().FilterEditActive());
+  EXPECT_FALSE(errors_.isEmpty()) << "the text is refused";
+  EXPECT_EQ(OffFreshPaint(grid_), 0);
 }
 
 }  // namespace strip_paint_faults
