@@ -99,7 +99,6 @@ void DrawCellEditButtonX(TCustomDBAxisGridX* grid, QPainter& target, const TCell
     origin = r.topLeft();
     r.moveTopLeft(QPoint(0, 0));
     const QColor color = ToQColor(b.Color, grid ? &grid->palette() : nullptr);
-    target.fillRect(buttonRect & clipRect, color);
     // A face that leaves a margin (the glyph's) blends the cell colour there, not what an
     // earlier button left in the shared bitmap.
     painter->fillRect(r, color);
@@ -132,11 +131,18 @@ void DrawCellEditButtonX(TCustomDBAxisGridX* grid, QPainter& target, const TCell
   }
   if (blend) {
     offscreen.reset();
+    // The face is blended over the cell colour off screen and then copied: drawn translucent
+    // under a repaint's region of several rectangles, the raster engine rounds otherwise than
+    // under one, and a repainted strip of the button came out a grey level off the rest.
+    QImage blended(buttonRect.size(), QImage::Format_RGB32);
+    blended.fill(ToQColor(b.Color, grid ? &grid->palette() : nullptr));
+    {
+      QPainter layer(&blended);
+      layer.setOpacity(EditButtonAlphaX(b.Transparency) / 255.0);
+      layer.drawPixmap(QPoint(0, 0), SharedBlendBitmap(), QRect(QPoint(0, 0), buttonRect.size()));
+    }
     ScopedCanvasClip blendClip(target, clipRect);
-    const qreal opacity = target.opacity();
-    target.setOpacity(EditButtonAlphaX(b.Transparency) / 255.0);
-    target.drawPixmap(origin, SharedBlendBitmap(), QRect(QPoint(0, 0), buttonRect.size()));
-    target.setOpacity(opacity);
+    target.drawImage(origin, blended);
   }
 }
 

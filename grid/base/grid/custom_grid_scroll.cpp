@@ -160,6 +160,13 @@ void TCustomGridX::ScrollDataArea(int dx, int dy, const TGridDrawInfoX& layout) 
     piece(h.FixedEnd, v.ScrollAreaEnd, h.ScrollAreaEnd, v.ContraEnd, dx, 0);
     piece(h.ScrollAreaEnd, v.FixedEnd, h.ContraEnd, v.ScrollAreaEnd, 0, dy);
   }
+  // Where the line before the contra columns meets the line above the footers, its pixel takes
+  // after the columns beside it, which a sideways scroll moved: that line is painted again.
+  if (dx != 0 && h.ContraCellStart > h.ContraStart) {
+    QRect line = RectX(h.ContraStart, v.NearIndent, h.ContraCellStart, v.ContraEnd);
+    if (rtl) line = RectX(w - h.ContraCellStart, v.NearIndent, w - h.ContraStart, v.ContraEnd);
+    viewport()->update(line);
+  }
   if (HasOption(goRowSelect)) InvalidateGridRect(GetSelection());
 }
 

@@ -1002,11 +1002,13 @@ void TSTDBGridXFilter::HideFilterEdit() {
   TCustomDBGridX* grid = Grid();
   if (grid->isVisible()) grid->setFocus();
   filterEdit_->hide();
+  // The row loses the editor's look (its buttons turn translucent again) also when the text
+  // does not parse.
+  grid->InvalidateGrid();
   if (col >= 0) {
     // The text goes to its column; a parse error reaches the caller after the editor is gone.
     grid->GetColumn(col)->STFilter().SetExpressionText(filterEdit_->Text());
   }
-  grid->InvalidateGrid();
   // The cell editor the filter row hid comes back where the grid always shows one.
   grid->UpdateEditorVisibility();
 }
