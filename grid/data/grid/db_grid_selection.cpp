@@ -6,7 +6,6 @@
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/custom_db_grid.h"
 #include "grid/data/grid/grid_part_hooks.h"
-#include "grid/data/panels/grid_row_panel.h"
 
 #include "grid/base/grid/grid_layout.h"
 #include "grid/base/tools/value_helpers.h"
@@ -142,7 +141,7 @@ QRect TDBGridXSelectionRect::PixelRect(const TGridCellRectX& cells) const {
   if (!grid || cells.Left < 0) return {};
   TGridCellRectX at = cells;
   // A row panel draws every cell of a record in its one grid column.
-  if (grid->RowPanel().Active()) at.Left = at.Right = grid->IndicatorOffset();
+  if (grid->RowPanelPart().Active()) at.Left = at.Right = grid->IndicatorOffset();
   return GridRectToScreenRect(grid->CalcDrawInfo(), at, true);
 }
 
@@ -176,7 +175,7 @@ void TDBGridXSelectionRect::Select(int col, const Bookmark& row, bool extend) {
       return std::pair{std::min(a.Col, b.Col), std::max(a.Col, b.Col)};
     };
     if (!RowsInRecordOrder(*grid) ||
-        (grid->RowPanel().Active() && columns(oldAnchor, oldShift) != columns(anchor_, shift_))) {
+        (grid->RowPanelPart().Active() && columns(oldAnchor, oldShift) != columns(anchor_, shift_))) {
       grid->InvalidateArea(before.united(after).adjusted(0, -line, 0, 0));
     } else if (oldAnchor.Row == oldShift.Row && anchor_.Row == shift_.Row && oldShift.Row == shift_.Row &&
         oldSingle != newSingle && !before.isEmpty()) {
