@@ -113,7 +113,9 @@ void TCustomGridX::TopLeftMoved(const TGridCoord& oldTopLeft, int oldLeftOffset,
 }
 
 void TCustomGridX::TopLeftChanged() {
-  if (editorMode_ && inplaceEditor_ && CanEditShow())
+  // Only an editor loaded for its cell follows it: one hidden with its text handed over would
+  // come back with that old text (and its undo history) for no cell, its changes going nowhere.
+  if (editorMode_ && inplaceEditor_ && inplaceCol_ != -1 && inplaceRow_ != -1 && CanEditShow())
     inplaceEditor_->RelocateToRect(CalcCellDrawRect(current_.X, current_.Y));
   const QPoint mouse = viewport()->mapFromGlobal(QCursor::pos());
   UpdateHotTrack(mouse.x(), mouse.y());

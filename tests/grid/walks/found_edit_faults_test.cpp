@@ -10,6 +10,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -120,6 +125,127 @@ TEST(FoundEditFaultsFooter, TheFooterBesideAContraColumnIsShownAsPaintedAfterASi
   ASSERT_EQ(grid.Row(), grid.TitleOffset());
   ASSERT_LT(RightOf(grid.CellRect(qty, 1)), qtyEnd);
   EXPECT_EQ(OffFreshPaint(grid), 0);
+}
+
+// items over SQLite in a shown grid with a column for each field 90 wide, Name frozen, the focus
+// in the grid on the first record, the editor shown only when typing starts.
+class FoundEditUndo : public ::testing::Test {
+ protected:
+  FoundEditUndo() {
+    d.items.Open();
+    for (const char* name : {"Name", "Price", "Qty"}) grid.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(name));
+    for (int i = 0; i < 3; ++i) grid.GetColumn(i)->SetWidth(90);
+    grid.SetOptions(grid.Options() | dgEditing | dgColumnResize);
+    // Name stays in view when the grid scrolls sideways.
+    grid.SetFrozenCols(1);
+    ShowGrid(grid, d.source, 420, 240);
+    FocusTheGrid();
+  }
+  void FocusTheGrid() {
+    grid.activateWindow();
+    QApplication::setActiveWindow(&grid);
+    grid.setFocus();
+    QApplication::processEvents();
+  }
+  // An input method commits the text into the current cell (the editor opens on it).
+  static void Commit(const QString& text) {
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(QApplication::focusWidget(), &commit);
+    QApplication::processEvents();
+  }
+  static void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    QApplication::processEvents();
+  }
+  // A click on the sizing border at the end of Name's title: the press writes the editor's text
+  // into the field and hides the editor; the record stays in edit.
+  void ClickNamesSizingBorder() {
+    const QRect title = grid.CellRect(grid.IndicatorOffset(), 0);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(title.right(), title.center().y()));
+    QApplication::processEvents();
+  }
+  // What a user pressing Enter expects: the text the editor shows then is the field's after it;
+  // with no editor shown, the field keeps what was written.
+  void EnterKeepsWhatTheEditorShows(const QString& written) {
+    TInplaceEdit* editor = grid.InplaceEditor();
+    const QString shown = editor && editor->isVisible() ? editor->Text() : written;
+    Key(Qt::Key_Return);
+    EXPECT_EQ(d.F("Name")->AsString().toStdString(), shown.toStdString());
+  }
+
+  GridDb d{4};
+  RecordingGrid grid;
+};
+
+// The ways a user takes back or redoes typing in the editor.
+struct UndoWay {
+  const char* what;
+  std::function<void(TInplaceEdit*)> use;
+};
+std::vector<UndoWay> UndoWays() {
+  const auto keys = [](std::vector<QKeyCombination> combos) {
+    return [combos](TInplaceEdit*) {
+      for (const QKeyCombination combo : combos) {
+        QTest::keyClick(QApplication::focusWidget(), combo.key(), combo.keyboardModifiers());
+        QApplication::processEvents();
+      }
+    };
+  };
+  const auto menu = [](TInplaceEdit* editor) {
+    QLineEdit* line = editor->LineBody();
+    const QPoint at(5, line->height() / 2);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, line->mapToGlobal(at));
+    QApplication::sendEvent(line, &request);
+    QMenu* shown = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (shown = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }));
+    if (QAction* undo = shown->findChild<QAction*>(QStringLiteral("edit-undo")); undo && undo->isEnabled()) undo->trigger();
+    shown->close();
+    // The closed menu hands the focus back to the editor.
+    if (!QTest::qWaitFor([line] { return !QApplication::activePopupWidget() && QApplication::focusWidget() == line; }, 1000))
+      line->setFocus(Qt::PopupFocusReason);
+  };
+  const QKeyCombination undo(Qt::ControlModifier, Qt::Key_Z);
+  const QKeyCombination redo(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z);
+  return {{"Ctrl+Z", keys({undo})}, {"Ctrl+Z, Ctrl+Shift+Z, Ctrl+Z", keys({undo, redo, undo})}, {"the menu's Undo", menu}};
+}
+
+// Typed text is written by a click on a column's sizing border, the record staying in edit;
+// then the grid moves under the hidden editor. An undo there, and Enter after it, leave what
+// the editor shows in the field (the editor came back over its cell with the text and undo
+// history from before the write, and its changes reached no cell).
+TEST_F(FoundEditUndo, EnterAfterAnUndoKeepsTheTextTheEditorShows) {
+  struct Move {
+    const char* what;
+    int width;
+    std::function<void(RecordingGrid&)> make;
+  };
+  const std::vector<Move> moves = {
+      {"the window resized", 420, [](RecordingGrid& g) { g.window()->resize(560, 380); }},
+      {"the grid scrolled sideways", 220,
+       [](RecordingGrid& g) { g.horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd); }},
+      {"a column resized", 420, [](RecordingGrid& g) { g.GetColumn(1)->SetWidth(40); }},
+      {"a column moved", 420, [](RecordingGrid& g) { g.GetColumn(2)->SetIndex(1); }}};
+  for (const Move& move : moves)
+    for (const UndoWay& undo : UndoWays()) {
+      SCOPED_TRACE(std::string(move.what) + ", " + undo.what);
+      d.items.Cancel();
+      grid.window()->resize(move.width, 240);
+      for (int i = 0; i < 3; ++i) grid.GetColumn(i)->SetWidth(90);
+      grid.SetSelectedIndex(0);
+      FocusTheGrid();
+      Commit(QStringLiteral("瞺™"));
+      ASSERT_TRUE(grid.InplaceEditor() && grid.InplaceEditor()->isVisible());
+      ClickNamesSizingBorder();
+      ASSERT_EQ(d.F("Name")->AsString(), QStringLiteral("瞺™"));
+      ASSERT_EQ(d.items.State(), dsEdit);
+      move.make(grid);
+      QApplication::processEvents();
+      grid.SetSelectedIndex(0);
+      QApplication::processEvents();
+      if (grid.InplaceEditor()->isVisible()) undo.use(grid.InplaceEditor());
+      EnterKeepsWhatTheEditorShows(QStringLiteral("瞺™"));
+    }
 }
 
 }  // namespace velmora::grid::found_edit_faults
