@@ -95,4 +95,9 @@ bool BodyDeletesByPlatformBinding(int key, Qt::KeyboardModifiers modifiers) {
   return false;
 }
 
+bool IsUndoOrRedoBinding(int key, Qt::KeyboardModifiers modifiers) {
+  const QKeyEvent event(QEvent::KeyPress, key, modifiers);
+  return event.matches(QKeySequence::Undo) || event.matches(QKeySequence::Redo);
+}
+
 }  // namespace velmora::grid

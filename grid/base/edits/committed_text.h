@@ -23,4 +23,8 @@ bool DeliverCommitAsKeys(QWidget* body, QInputMethodEvent* event, const std::fun
 // the text as Delete is, which the offscreen platform never shows.
 bool BodyDeletesByPlatformBinding(int key, Qt::KeyboardModifiers modifiers);
 
+// The platform's undo or redo keys: the body takes its text back or forth by them, a change as
+// typing is.
+bool IsUndoOrRedoBinding(int key, Qt::KeyboardModifiers modifiers);
+
 }  // namespace velmora::grid

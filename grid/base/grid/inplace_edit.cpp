@@ -14,6 +14,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 
 namespace velmora::grid {
 
@@ -91,6 +93,13 @@ int TInplaceEdit::CaretPos() const {
 
 bool TInplaceEdit::CanModify() { return grid_ && grid_->CanEditModify(); }
 
+bool TInplaceEdit::HasUndoOrRedo() const {
+  // Asked only then, so an undo key with nothing to take back leaves the record as it is.
+  if (const QLineEdit* line = LineBody()) return line->isUndoAvailable() || line->isRedoAvailable();
+  if (const QPlainTextEdit* wrap = WrapBody()) return wrap->document()->isUndoAvailable() || wrap->document()->isRedoAvailable();
+  return false;
+}
+
 // ---- keys ---------------------------------------------------------------------------------------
 
 bool TInplaceEdit::EditKeyDown(int key, int shift) {
@@ -124,8 +133,10 @@ bool TInplaceEdit::EditKeyPress(QChar key, int keyCode, int shift) {
     return true;
   }
   const bool ctrlOnly = shift == ssCtrlX;
+  const Qt::KeyboardModifiers modifiers = ModifiersOfShiftStateX(shift);
   const bool modifying = ch == 8 || ch >= 32 || (ctrlOnly && (keyCode == Qt::Key_V || keyCode == Qt::Key_X)) ||
-                         BodyDeletesByPlatformBinding(keyCode, ModifiersOfShiftStateX(shift));
+                         BodyDeletesByPlatformBinding(keyCode, modifiers) ||
+                         (IsUndoOrRedoBinding(keyCode, modifiers) && HasUndoOrRedo());
   if (modifying && !CanModify()) return true;
   if (ch == 9 || ch == 27) return true;
   if (ch == 13) {

@@ -45,6 +45,8 @@ class TInplaceEdit : public TCustomMaskEditX {
   int CaretPos() const;
   // The grid's can-modify answer.
   bool CanModify();
+  // The body has typing to take back or redo.
+  bool HasUndoOrRedo() const;
 
  protected:
   bool BodyEvent(QEvent* event) override;

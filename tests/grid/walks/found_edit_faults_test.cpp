@@ -248,4 +248,33 @@ TEST_F(FoundEditUndo, EnterAfterAnUndoKeepsTheTextTheEditorShows) {
     }
 }
 
+// Text typed into Name, then other code makes the cell one that may not change while its editor
+// stays: undo and redo are changes like typing, and the editor keeps its text.
+TEST_F(FoundEditUndo, ACellThatMayNoLongerChangeTakesNoUndo) {
+  struct Lock {
+    const char* what;
+    std::function<void(RecordingGrid&, GridDb&, bool)> set;
+  };
+  const std::vector<Lock> locks = {{"the grid read-only", [](RecordingGrid& g, GridDb&, bool on) { g.SetReadOnly(on); }},
+                                   {"the field read-only", [](RecordingGrid&, GridDb& data, bool on) { data.F("Name")->SetReadOnly(on); }}};
+  for (const Lock& lock : locks)
+    for (const UndoWay& undo : UndoWays()) {
+      SCOPED_TRACE(std::string(lock.what) + ", " + undo.what);
+      FocusTheGrid();
+      Commit(QStringLiteral("瞺™"));
+      TInplaceEdit* editor = grid.InplaceEditor();
+      ASSERT_TRUE(editor && editor->isVisible());
+      lock.set(grid, d, true);
+      QApplication::processEvents();
+      ASSERT_TRUE(editor->isVisible());
+      const QString typed = editor->Text();
+      ASSERT_TRUE(typed.endsWith(QStringLiteral("瞺™")));
+      undo.use(editor);
+      EXPECT_EQ(editor->Text().toStdString(), typed.toStdString());
+      lock.set(grid, d, false);
+      d.items.Cancel();
+      QApplication::processEvents();
+    }
+}
+
 }  // namespace velmora::grid::found_edit_faults
