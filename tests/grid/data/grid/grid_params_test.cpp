@@ -657,11 +657,15 @@ TEST_F(TitleImages, AHeldTitleMovesItsImageTextAndFilterButton) {
   ASSERT_TRUE(grid.TitlePressedLook());
   const QImage held = Grab(grid, "title_held.png");
   EXPECT_EQ(BoxOf(held, title, kMagenta).topLeft(), BoxOf(rest, title, kMagenta).topLeft() + QPoint(1, 1));
-  // The button's face, one pixel right and down.
+  // The button's glyph, one pixel right and down. Judged by where the face has ink, not by its
+  // colour: on the desktop the real pointer's hover may tint the face between the two looks.
   const QRect inner = button.adjusted(2, 2, -3, -3);
+  const QRgb restFace = rest.pixel(inner.topLeft());
+  const QRgb heldFace = held.pixel(inner.topLeft() + QPoint(1, 1));
   int same = 0, total = 0;
   for (int y = inner.top(); y <= inner.bottom(); ++y)
-    for (int x = inner.left(); x <= inner.right(); ++x, ++total) same += held.pixel(x + 1, y + 1) == rest.pixel(x, y);
+    for (int x = inner.left(); x <= inner.right(); ++x, ++total)
+      same += (held.pixel(x + 1, y + 1) != heldFace) == (rest.pixel(x, y) != restFace);
   EXPECT_EQ(same, total);
   EXPECT_GT(InkIn(rest, inner, rest.pixel(inner.topLeft())), 0) << "the face has a glyph to move";
   QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, TitlePoint(name));
