@@ -66,6 +66,9 @@ void TInplaceEdit::HideWindow() {
   // The grid takes the focus before the editor goes, or Qt would pass it on along the chain.
   if (EditHasFocus() && grid_) grid_->setFocus(Qt::OtherFocusReason);
   hide();
+  // An open drop-down keeps the focus where it is and, closing with the editor, gives it back
+  // to the hidden editor: the keys typed next would write into whatever record the grid stands on.
+  if (EditHasFocus() && grid_) grid_->setFocus(Qt::OtherFocusReason);
   setGeometry(QRect());
 }
 

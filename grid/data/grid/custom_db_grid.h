@@ -796,6 +796,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   bool CanEditShow() override;
   // Puts the dataset into edit mode when the cell may change.
   bool CanEditModify() override;
+  // Never on a group row or a group footer row: they show no record's cell.
+  bool CanModifyCellData() override;
   // Whether typing may edit the column (without entering edit mode) rather than search.
   bool CanEditColumn(int index) override;
   bool IsEditorAlwaysShown();

@@ -43,6 +43,13 @@ bool TCustomDBGridX::CanEditModify() {
   return CanModifyCellData();
 }
 
+// The editor's own ways into the field (a typed character a pick list completes, a pick from its
+// list) ask here, not through CanEditModify: a row without a record refuses them too.
+bool TCustomDBGridX::CanModifyCellData() {
+  if (CurrentRowIsGroupNode()) return false;
+  return TCustomDBAxisGridX::CanModifyCellData();
+}
+
 bool TCustomDBGridX::CanEditColumn(int index) {
   if (index < 0 || index >= DBColumns().Count()) return false;
   return GetColumn(index)->CanModify(false) && (options_ & dgEditing);

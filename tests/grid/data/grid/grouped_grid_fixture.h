@@ -52,6 +52,13 @@ inline void AddCatSubRecords(TMemTableDataX& data, std::initializer_list<std::ar
   }
 }
 
+// A key to whatever has the focus, as a user types it: the grid, or the editor or panel it opened.
+inline void KeyToFocus(QWidget& grid, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &grid;
+  QTest::keyClick(target, Qt::Key(key), modifiers);
+  QApplication::processEvents();
+}
+
 // A grid over an in-memory table whose fields and records the test adds before OpenTable().
 class InMemoryTableGrid : public ::testing::Test {
  protected:
@@ -116,12 +123,7 @@ class GroupedByCatGrid : public CatSubTableGrid {
     EXPECT_TRUE(ShowActive(&grid_));
     QApplication::processEvents();
   }
-  // A key to whatever has the focus: the grid, or the editor or panel it opened.
-  void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &grid_;
-    QTest::keyClick(target, Qt::Key(key), modifiers);
-    QApplication::processEvents();
-  }
+  void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { KeyToFocus(grid_, key, modifiers); }
 };
 
 // Records 1 a/x, 2 a/y, 3 b/x, 4 c/x (ID, Cat, Sub, Qty = ID * 10), shown with the grouping panel
