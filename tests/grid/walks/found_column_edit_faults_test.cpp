@@ -2,6 +2,7 @@
 // plain test of the behaviour expected: a real grid over a real SQLite file, worked with real
 // keys and mouse.
 #include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/walks/fresh_paint_fixture.h"
 
 #include "grid/base/grid/inplace_edit.h"
 #include "grid/data/grid/column.h"
@@ -13,15 +14,11 @@
 
 namespace velmora::grid::found_column_edit_faults {
 
-// items (ID, Name, Price, Qty) over SQLite, a shown grid with a column for each field and the
-// focus in it, on the first record.
-class FoundColumnEditFaults : public ::testing::Test {
+// items (ID, Name, Price, Qty) over SQLite in an editing grid with a column for each field, its
+// window active and the focus in it, on the first record.
+class FoundColumnEditFaults : public ItemsGridOfFour {
  protected:
-  FoundColumnEditFaults() {
-    d.items.Open();
-    for (const char* name : {"Name", "Price", "Qty"}) grid.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(name));
-    grid.SetOptions(grid.Options() | dgEditing);
-    ShowGrid(grid, d.source, 420, 240);
+  FoundColumnEditFaults() : ItemsGridOfFour([](RecordingGrid& g) { g.SetOptions(g.Options() | dgEditing); }) {
     grid.activateWindow();
     QApplication::setActiveWindow(&grid);
     grid.setFocus();
@@ -38,12 +35,6 @@ class FoundColumnEditFaults : public ::testing::Test {
     QTest::keyClick(QApplication::focusWidget(), key, modifiers);
     QApplication::processEvents();
   }
-  QString Stored(const char* field, int id) {
-    return SqliteTestDb::Text(d.db.Other(), QStringLiteral("SELECT %1 FROM items WHERE ID = %2").arg(QString::fromLatin1(field)).arg(id));
-  }
-
-  GridDb d{4};
-  RecordingGrid grid;
 };
 
 // Text typed into Price with Name hidden, then other code deletes the Price column, and moving to
