@@ -26,23 +26,12 @@ namespace velmora::grid::found_edit_faults {
 
 // items (ID, Name, Price, Qty) over SQLite, a shown grid that always shows its editor, a column
 // for each field, Price's read-only, the focus in the grid on the first record.
-class FoundEditFaults : public ::testing::Test {
+class FoundEditFaults : public ItemsGridOfFour {
  protected:
-  FoundEditFaults() {
-    d.items.Open();
-    for (const char* name : {"Name", "Price", "Qty"}) grid.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(name));
-    grid.GetColumn(1)->SetReadOnly(true);
-    grid.SetOptions(grid.Options() | dgEditing | dgAlwaysShowEditor);
-    ShowGrid(grid, d.source, 420, 240);
-    grid.setFocus();
-    QApplication::processEvents();
-  }
-  QString Stored(const char* field, int id) {
-    return SqliteTestDb::Text(d.db.Other(), QStringLiteral("SELECT %1 FROM items WHERE ID = %2").arg(QString::fromLatin1(field)).arg(id));
-  }
-
-  GridDb d{4};
-  RecordingGrid grid;
+  FoundEditFaults() : ItemsGridOfFour([](RecordingGrid& g) {
+    g.GetColumn(1)->SetReadOnly(true);
+    g.SetOptions(g.Options() | dgEditing | dgAlwaysShowEditor);
+  }) {}
 };
 
 // Other code has the record in edit; the keys that cut, clear or paste the editor's selection

@@ -1,5 +1,5 @@
 // The paint check of the found faults' tests: what the screen shows of a grid once its repaints
-// are done, against a fresh paint of the same grid; and the multi-select grid several of them use.
+// are done, against a fresh paint of the same grid; and the grids several of them use.
 #pragma once
 
 #include "tests/grid/data/grid/grid_fixture.h"
@@ -9,6 +9,8 @@
 #include "grid/data/grid/db_grid.h"
 
 #include <QPainter>
+
+#include <functional>
 
 namespace velmora::grid {
 
@@ -52,6 +54,26 @@ class MultiSelectGridOfTwelve : public ::testing::Test {
 
   GridDb d;
   RecordingGrid grid_;
+};
+
+// items (ID, Name, Price, Qty) over SQLite, four records, a shown grid with a column for each
+// field and the focus in it, on the first record; `prepare` sets the grid up before it shows.
+class ItemsGridOfFour : public ::testing::Test {
+ protected:
+  explicit ItemsGridOfFour(const std::function<void(RecordingGrid&)>& prepare = {}) {
+    d.items.Open();
+    for (const char* name : {"Name", "Price", "Qty"}) grid.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(name));
+    if (prepare) prepare(grid);
+    ShowGrid(grid, d.source, 420, 240);
+    grid.setFocus();
+    QApplication::processEvents();
+  }
+  QString Stored(const char* field, int id) {
+    return SqliteTestDb::Text(d.db.Other(), QStringLiteral("SELECT %1 FROM items WHERE ID = %2").arg(QString::fromLatin1(field)).arg(id));
+  }
+
+  GridDb d{4};
+  RecordingGrid grid;
 };
 
 }  // namespace velmora::grid

@@ -1260,6 +1260,10 @@ QString World::CheckStep(const Step& s, const Snapshot& before, const BeforeStep
     return user && f == 2 && pre.priceReadOnly && !config_.edit && !config_.axisGrid;
   };
 
+  if (!pre.priceReadOnly && after.bufferId && before.bufferId == after.bufferId &&
+      before.buffer.value(2) != after.buffer.value(2))
+    priceTakenWhileWritable_.insert(*after.bufferId);
+
   // (c), (d), (e): the stored values.
   for (const auto& [id, values] : after.stored) {
     const auto was = before.stored.find(id);
@@ -1277,7 +1281,8 @@ QString World::CheckStep(const Step& s, const Snapshot& before, const BeforeStep
     for (int f = 0; f < kFieldCount; ++f) {
       if (values[f] == was->second[f]) continue;
       const QString what = QStringLiteral("%1 changed from \"%2\" to \"%3\"").arg(IdField(id, f), was->second[f], values[f]);
-      const bool typedWhileEditable = f != 4 && typedBeforeReadOnly_.count({id, QString::fromLatin1(kFields[f])});
+      const bool typedWhileEditable = f != 4 && (typedBeforeReadOnly_.count({id, QString::fromLatin1(kFields[f])}) ||
+                                                 (f == 2 && priceTakenWhileWritable_.count(id)));
       if (isReadOnly(f, throughColumns || f == 4) && !typedWhileEditable) faults << QStringLiteral("(e) read-only %1").arg(what);
       else if (s.kind == StepKind::Import && pre.gridReadOnly && !allowed.count({id, QString::fromLatin1(kFields[f])})) faults << QStringLiteral("(e) text read into a read-only grid: %1").arg(what);
       else if (layout) faults << QStringLiteral("(d) the layout step %1").arg(what);
@@ -1340,6 +1345,7 @@ QString World::CheckStep(const Step& s, const Snapshot& before, const BeforeStep
   if (after.state != dsEdit && after.state != dsInsert) {
     touched_.clear();
     typedBeforeReadOnly_.clear();
+    priceTakenWhileWritable_.clear();
   }
   return faults.join(QLatin1Char('\n'));
 }

@@ -165,6 +165,9 @@ class World {
   // read-only, and the editor's text then: posting that text later is the user's own edit.
   std::set<std::pair<qint64, QString>> typedBeforeReadOnly_;
   std::optional<QString> textAtReadOnly_;
+  // Records whose Price the edit buffer took while a writable Price column showed it: the column
+  // going afterwards leaves that value in the record, and posting stores it.
+  std::set<qint64> priceTakenWhileWritable_;
   quint8 allowedOperations_ = 0xf;
   QStringList errors_;
   // A fault a step saw while it ran (a form freed in its modal run that still gave a result).
