@@ -4,6 +4,8 @@
 #include "tests/grid/data/grid/grouped_grid_fixture.h"
 #include "tests/grid/walks/fresh_paint_fixture.h"
 
+#include "grid/data/panels/row_detail_panel.h"
+
 #include <QScrollBar>
 #include <QWheelEvent>
 
