@@ -57,9 +57,9 @@ bool FitsDateMask(const TEditMaskX& mask, const QString& text) {
 // A text pasted at `start` that the mask can hold: digits, blanks and the mask's own literals, as
 // far as the positions left reach (each such character takes one at least; the rest is cut off).
 bool PastableIntoDateMask(const TEditMaskX& mask, const QString& text, int start) {
-  for (const QChar ch : text.left(std::max<qsizetype>(qsizetype(mask.Positions().size()) - start, 0))) {
+  const std::vector<TEditMaskX::Position>& positions = mask.Positions();
+  for (const QChar ch : text.left(std::max<qsizetype>(qsizetype(positions.size()) - start, 0))) {
     if (ch.isDigit() || ch == u' ') continue;
-    const auto& positions = mask.Positions();
     if (std::none_of(positions.begin(), positions.end(), [ch](const TEditMaskX::Position& p) { return p.literal && p.ch == ch; }))
       return false;
   }

@@ -35,16 +35,14 @@ bool TCustomDBGridX::DataRowIsGroupNode(int dataRow) const {
 }
 
 bool TCustomDBGridX::CanEditModify() {
-  // A group row or a group footer shows no field of its own: its first record is not its text.
-  if (CurrentRowIsGroupNode()) return false;
   const int index = GetSelectedIndex();
   if (index >= 0 && index < DBColumns().Count() && GetColumn(index)->GetValueDisplayKind() == vkCheckboxX) return false;
   if (IncrementalSearchActive()) return false;
   return CanModifyCellData();
 }
 
-// The editor's own ways into the field (a typed character a pick list completes, a pick from its
-// list) ask here, not through CanEditModify: a row without a record refuses them too.
+// Every way into the field asks here, also the editor's own (a typed character a pick list
+// completes, a pick from its list): a group row or a group footer shows no field of its own.
 bool TCustomDBGridX::CanModifyCellData() {
   if (CurrentRowIsGroupNode()) return false;
   return TCustomDBAxisGridX::CanModifyCellData();
