@@ -39,6 +39,21 @@ QString FileRowsInIdOrder(bool keywordFilter) {
   return FileRowsCondition(keywordFilter, QStringLiteral("+FileName")) + QStringLiteral(" ORDER BY ID");
 }
 
+// Whether a row's file name is not fileName, or (with claims) its state is not 0: the
+// update's own condition, split into ranges of the (FileName, IsDL) index. Every value other
+// than NULL and the one wanted sorts below or above it, whatever its storage class.
+bool RowsToRelabel(SqlConnection& db, const QString& fileName, bool claims) {
+  QString sql = QStringLiteral(
+      "SELECT EXISTS(SELECT 1 FROM baby WHERE FileName < ?1) OR EXISTS(SELECT 1 FROM baby WHERE FileName > ?1)"
+      " OR EXISTS(SELECT 1 FROM baby WHERE FileName IS NULL)");
+  if (claims)
+    sql += QStringLiteral(
+        " OR EXISTS(SELECT 1 FROM baby WHERE FileName = ?1 AND IsDL < 0)"
+        " OR EXISTS(SELECT 1 FROM baby WHERE FileName = ?1 AND IsDL > 0)"
+        " OR EXISTS(SELECT 1 FROM baby WHERE FileName = ?1 AND IsDL IS NULL)");
+  return db.QueryValue(sql, {fileName}).toLongLong() != 0;
+}
+
 QString CsvField(const QString& value) {
   if (!value.contains(QLatin1Char(',')) && !value.contains(QLatin1Char('"')) && !value.contains(QLatin1Char('\n')) &&
       !value.contains(QLatin1Char('\r')))
@@ -252,6 +267,9 @@ bool ResetClaimedRows(SqlConnection& db, QString& errorText) {
 bool AssignRowsToFile(SqlConnection& db, const QString& saveFilePath, bool resetClaims, QString& errorText) {
   errorText.clear();
   try {
+    // Most starts find every row labelled already: the (FileName, IsDL) index answers that
+    // with a few seeks, where the update below would read the whole table to change nothing.
+    if (!RowsToRelabel(db, BaseNameNoExt(saveFilePath), resetClaims)) return true;
     // Rows that already hold the values are left alone: rewriting them (and their index
     // entries) would give the same table at the cost of every page.
     db.Exec(resetClaims ? QStringLiteral("UPDATE baby SET IsDL=0, FileName = ?1 WHERE FileName IS NOT ?1 OR IsDL IS NOT 0")

@@ -265,31 +265,51 @@ TEST_F(StoreTest, ClaimsTakeRowsInOrderUntilNoneIsLeft) {
 }
 
 // Re-labelling leaves every row as a blanket rewrite would, whatever the row held before: the
-// same name or another (one differing only in case, a NULL), pending, claimed or an odd stored
-// state; with the reset each ends pending, without it each keeps its state.
+// same name or another (one differing only in case, a NULL, a number), pending, claimed or an
+// odd stored state; with the reset each ends pending, without it each keeps its state. The
+// states come all together and each alone beside rows already labelled, so a single odd row in
+// a table that is otherwise done is re-labelled too.
 TEST_F(StoreTest, RelabellingEndsAlikeWhateverTheRowsHeld) {
   const QString file = QStringLiteral("/x/New新文件.csv"), name = QStringLiteral("New新文件");
-  const QVariantList states[] = {{name, 0},       {name, -1},     {QStringLiteral("New新文件 "), 0},
-                                 {QStringLiteral("new新文件"), -1}, {QVariant(), 0}, {name, QStringLiteral("x")},
-                                 {name, 1},       {QStringLiteral("other"), 0}};
+  const QVariantList done = {name, 0};
+  const std::vector<QVariantList> states = {
+      done,
+      {name, -1},
+      {QStringLiteral("New新文件 "), 0},
+      {QStringLiteral("new新文件"), -1},
+      {QVariant(), 0},
+      {name, QStringLiteral("x")},
+      {name, 1},
+      {name, 0.5},
+      {QStringLiteral("other"), 0},
+      {QStringLiteral("A"), 0},
+      {QStringLiteral("个"), 0},
+      {QByteArray("New"), 0},
+  };
+  std::vector<std::vector<QVariantList>> tables = {states};
+  for (const QVariantList& state : states) tables.push_back({done, state, done});
   for (const bool reset : {true, false}) {
-    SCOPED_TRACE(reset);
-    db_->Exec(QStringLiteral("DELETE FROM baby"));
-    for (const QVariantList& state : states)
-      db_->Exec(QStringLiteral("INSERT INTO baby(商品名称, FileName, IsDL) VALUES('n', ?1, ?2)"), state);
-    db_->Exec(QStringLiteral("CREATE TEMP TABLE before AS SELECT ID, IsDL FROM baby"));
-    QString error;
-    ASSERT_TRUE(AssignRowsToFile(*db_, file, reset, error)) << error.toStdString();
-    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM baby WHERE FileName = ?1 AND typeof(FileName) = 'text'"), {name}),
-              qint64(std::size(states)));
-    if (reset) {
-      EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM baby WHERE IsDL = 0 AND typeof(IsDL) = 'integer'")),
-                qint64(std::size(states)));
-    } else {
-      EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM baby JOIN temp.before b USING(ID) WHERE baby.IsDL IS b.IsDL")),
-                qint64(std::size(states)));
+    for (const std::vector<QVariantList>& table : tables) {
+      SCOPED_TRACE(testing::Message() << "reset " << reset << ", rows " << table.size() << ", middle "
+                                      << table[1].value(0).toString().toStdString() << " / "
+                                      << table[1].value(1).toString().toStdString());
+      db_->Exec(QStringLiteral("DELETE FROM baby"));
+      for (const QVariantList& state : table)
+        db_->Exec(QStringLiteral("INSERT INTO baby(商品名称, FileName, IsDL) VALUES('n', ?1, ?2)"), state);
+      db_->Exec(QStringLiteral("CREATE TEMP TABLE before AS SELECT ID, IsDL FROM baby"));
+      QString error;
+      ASSERT_TRUE(AssignRowsToFile(*db_, file, reset, error)) << error.toStdString();
+      EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM baby WHERE FileName = ?1 AND typeof(FileName) = 'text'"), {name}),
+                qint64(table.size()));
+      if (reset) {
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM baby WHERE IsDL = 0 AND typeof(IsDL) = 'integer'")),
+                  qint64(table.size()));
+      } else {
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM baby JOIN temp.before b USING(ID) WHERE baby.IsDL IS b.IsDL")),
+                  qint64(table.size()));
+      }
+      db_->Exec(QStringLiteral("DROP TABLE temp.before"));
     }
-    db_->Exec(QStringLiteral("DROP TABLE temp.before"));
   }
 }
 
