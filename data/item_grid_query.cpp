@@ -6,6 +6,10 @@
 
 namespace velmora {
 
+namespace {
+constexpr qint64 kSpanRoomLimit = 1 << 20;
+}  // namespace
+
 ItemGridQuery::ItemGridQuery(SqlConnection* connection) : query_(connection), source_(&query_) {
   query_.SetName(QStringLiteral("AdqQuery"));
 }
@@ -31,10 +35,16 @@ void ItemGridQuery::BuildGridQuery(qint64 locateId, const QString& saveFilePath,
   Statement statement = BuildStatement(false);
   query_.SetSql(statement.sql);
   query_.SetParameters(std::move(statement.parameters));
-  // The file's rows counted on the index first, so that the read makes room for them at once.
+  // Room for the file's rows made before the read. The span of the row IDs bounds them at the
+  // cost of two seeks, where counting them read the index; a span far past any list (IDs left
+  // sparse by many deletes) is counted instead, so the room stays near what the rows need.
   if (SqlConnection* connection = query_.Connection()) {
-    qint64 rows = 0;
-    if (CountPendingItems(*connection, saveFilePath, keywordText, rows)) query_.ExpectRows(rows);
+    qint64 rows = RowIdSpan(*connection);
+    if (rows > kSpanRoomLimit) {
+      rows = 0;
+      CountPendingItems(*connection, saveFilePath, keywordText, rows);
+    }
+    query_.ExpectRows(rows);
   }
   query_.Open();
   query_.Locate(QStringLiteral("ID"), Variant(locateId), 0);

@@ -253,6 +253,15 @@ bool CountPendingItems(SqlConnection& db, const QString& saveFilePath, const QSt
   }
 }
 
+qint64 RowIdSpan(SqlConnection& db) {
+  try {
+    const QVariant span = db.QueryValue(QStringLiteral("SELECT (SELECT MAX(ID) FROM baby) - (SELECT MIN(ID) FROM baby) + 1"));
+    return span.isNull() ? 0 : span.toLongLong();
+  } catch (const SqlError&) {
+    return 0;
+  }
+}
+
 bool ResetClaimedRows(SqlConnection& db, QString& errorText) {
   errorText.clear();
   try {

@@ -75,6 +75,9 @@ bool DeleteItemRow(SqlConnection& db, qint64 rowId);
 // Rows of the file (whatever IsDL; keyword matches only when keywordText is not empty); count
 // takes the number when it is larger. False on any failure.
 bool CountPendingItems(SqlConnection& db, const QString& saveFilePath, const QString& keywordText, qint64& count);
+// One more than the largest row ID less the smallest: no file has more rows. Two seeks where a
+// count reads the index; 0 for an empty table or on any failure.
+qint64 RowIdSpan(SqlConnection& db);
 // Every claimed row back to pending.
 bool ResetClaimedRows(SqlConnection& db, QString& errorText);
 // Every row to the file's base name; with resetClaims also back to pending.
