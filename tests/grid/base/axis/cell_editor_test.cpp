@@ -771,6 +771,34 @@ TEST(AxisCellEditor, TheCalendarKeepsTheCellsTime) {
   d.items.Cancel();
 }
 
+// A year typed with one or two digits falls in the two-digit window, as the cell's calendar
+// reads it; three or four digits stand as typed.
+TEST(AxisCellEditor, ATypedShortYearFallsInTheTwoDigitWindow) {
+  EditingAxisGrid g(QStringLiteral("SELECT ID, Made FROM items ORDER BY ID"), 500, [](AxisDb& d) {
+    d.db.Exec(QStringLiteral("ALTER TABLE items ADD COLUMN Made DATETIME"));
+  });
+  struct Case {
+    const char* typed;
+    QDate expected;
+  };
+  for (const Case& c : {Case{"26-03-04", QDate(2026, 3, 4)}, Case{"99-12-31", QDate(1999, 12, 31)},
+                        Case{"7-01-02 08:30", QDate(2007, 1, 2)}, Case{"026-03-04", QDate(26, 3, 4)},
+                        Case{"0026-03-04", QDate(26, 3, 4)}}) {
+    TDBAxisGridInplaceEdit* editor = g.Edit(g.Column("Made"));
+    ASSERT_TRUE(editor);
+    editor->SelectAll();
+    g.Keys(QString::fromLatin1(c.typed));
+    QTest::keyClick(editor->Body(), Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(editor->Calendar() && editor->Calendar()->isVisible()) << c.typed;
+    if (c.expected.year() >= 100) {
+      EXPECT_EQ(editor->Calendar()->Date(), c.expected) << c.typed;
+    }
+    QTest::keyClick(editor->Body(), Qt::Key_Escape);
+    g.grid.HideEditor();
+    EXPECT_EQ(day_number::ToDate(g.d.items.FieldByName(QStringLiteral("Made"))->AsDateTime()), c.expected) << c.typed;
+  }
+}
+
 TEST(AxisCellEditor, RecentValuesBoxOpensOnTypingAndClosesWhenNothingMatches) {
   EditorGrid g;
   TAxisBarX* name = g.Column(QStringLiteral("Name"));
