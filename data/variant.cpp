@@ -171,7 +171,7 @@ std::optional<double> ReadText(QStringView text, bool windowShortYear) {
       ++pos;
     }
     if (!ReadDigits(text, pos, parts[i], digits) || digits > 4) return std::nullopt;
-    if (i == 0 && windowShortYear && digits <= 2) parts[0] = WindowedShortYear(int(parts[0]));
+    if (i == 0 && windowShortYear && digits <= 2) parts[0] = WindowedShortYear(int(parts[0]), QDate::currentDate().year());
   }
   const QDate date{int(parts[0]), int(parts[1]), int(parts[2])};
   if (!date.isValid()) return std::nullopt;

@@ -31,7 +31,7 @@ QString ToText(double days);
 // for anything else. Never the process locale.
 std::optional<double> FromText(QStringView text);
 // The same for text someone typed or a program gave: a year written with one or two digits falls
-// in the two-digit window, as the profile's date-time reading has it ("26-03-04" is 2026).
+// in the two-digit window (WindowedShortYear), as the profile's date-time reading has it.
 std::optional<double> FromEnteredText(QStringView text);
 }  // namespace day_number
 

@@ -117,7 +117,12 @@ QString FormatDateTimePattern(const QString& format, const QDateTime& value) {
   return out;
 }
 
-int WindowedShortYear(int year) { return year + (year < 50 ? 2000 : 1900); }
+int WindowedShortYear(int year, int currentYear) {
+  const int first = currentYear - 50;
+  int result = first - first % 100 + year;
+  if (result < first) result += 100;
+  return result;
+}
 
 bool ParseDateTimeText(const QString& text, QDateTime& value) {
   static const Regex kDateTime(QStringLiteral(
@@ -137,7 +142,7 @@ bool ParseDateTimeText(const QString& text, QDateTime& value) {
       year = number(1);
       month = number(2);
       day = number(3);
-      if (m.Length(1) <= 2) year = WindowedShortYear(year);
+      if (m.Length(1) <= 2) year = WindowedShortYear(year, QDate::currentDate().year());
     } else {
       year = QDate::currentDate().year();
       month = number(1);
