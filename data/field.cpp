@@ -333,7 +333,7 @@ void Field::SetText(const QString& text) {
     case Family::Date:
     case Family::DateTime:
     case Family::Time: {
-      std::optional<double> days = day_number::FromText(t);
+      std::optional<double> days = day_number::FromEnteredText(t);
       if (!days && family == Family::Time) {
         const QTime time = QTime::fromString(t, u"h:m:s");
         const QTime shortTime = QTime::fromString(t, u"h:m");

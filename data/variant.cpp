@@ -2,6 +2,8 @@
 // dates) and the comparison rules that sorting, filtering, locating and the grid share.
 #include "data/variant.h"
 
+#include "foundation/text/format.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QStringList>
@@ -153,7 +155,9 @@ QString ToText(double days) {
   return dt.toString(u"yyyy-MM-dd hh:mm:ss");
 }
 
-std::optional<double> FromText(QStringView text) {
+namespace {
+
+std::optional<double> ReadText(QStringView text, bool windowShortYear) {
   text = text.trimmed();
   qsizetype pos = 0;
   qint64 parts[3] = {};
@@ -167,6 +171,7 @@ std::optional<double> FromText(QStringView text) {
       ++pos;
     }
     if (!ReadDigits(text, pos, parts[i], digits) || digits > 4) return std::nullopt;
+    if (i == 0 && windowShortYear && digits <= 2) parts[0] = WindowedShortYear(int(parts[0]), QDate::currentDate().year());
   }
   const QDate date{int(parts[0]), int(parts[1]), int(parts[2])};
   if (!date.isValid()) return std::nullopt;
@@ -197,6 +202,13 @@ std::optional<double> FromText(QStringView text) {
   if (!t.isValid()) return std::nullopt;
   return result + double(t.msecsSinceStartOfDay()) / kMsecsPerDay;
 }
+
+}  // namespace
+
+// Stored texts keep their years as written: "0026-03-04" and "26-03-04" are the year 26 there.
+std::optional<double> FromText(QStringView text) { return ReadText(text, false); }
+
+std::optional<double> FromEnteredText(QStringView text) { return ReadText(text, true); }
 
 }  // namespace day_number
 

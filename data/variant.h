@@ -30,6 +30,9 @@ QString ToText(double days);
 // "yyyy-MM-dd", "yyyy/MM/dd", either followed by " hh:mm", " hh:mm:ss" or with "T"; nullopt
 // for anything else. Never the process locale.
 std::optional<double> FromText(QStringView text);
+// The same for text someone typed or a program gave: a year written with one or two digits falls
+// in the two-digit window (WindowedShortYear), as the profile's date-time reading has it.
+std::optional<double> FromEnteredText(QStringView text);
 }  // namespace day_number
 
 // The four answers of a comparison, in the platform's order: equal, less, greater, and "not

@@ -117,6 +117,13 @@ QString FormatDateTimePattern(const QString& format, const QDateTime& value) {
   return out;
 }
 
+int WindowedShortYear(int year, int currentYear) {
+  const int first = currentYear - 50;
+  int result = first - first % 100 + year;
+  if (result < first) result += 100;
+  return result;
+}
+
 bool ParseDateTimeText(const QString& text, QDateTime& value) {
   static const Regex kDateTime(QStringLiteral(
       "^\\s*(?:(\\d{1,4})-(\\d{1,2})(?:-(\\d{1,4}))?)?\\s*"
@@ -135,7 +142,7 @@ bool ParseDateTimeText(const QString& text, QDateTime& value) {
       year = number(1);
       month = number(2);
       day = number(3);
-      if (m.Length(1) <= 2) year += year < 50 ? 2000 : 1900;
+      if (m.Length(1) <= 2) year = WindowedShortYear(year, QDate::currentDate().year());
     } else {
       year = QDate::currentDate().year();
       month = number(1);

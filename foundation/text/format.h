@@ -39,6 +39,9 @@ QString FormatDateTimePattern(const QString& format, const QDateTime& value);
 // current year), optional hour:minutes[:seconds[.milliseconds]] with an optional AM/PM, or the
 // time alone (on 1899-12-30, day 0 of the program's calendar). False when it is not one.
 bool ParseDateTimeText(const QString& text, QDateTime& value);
+// A year written with one or two digits: the one among the hundred years from fifty before the
+// current year on (the locale's two-digit-year window).
+int WindowedShortYear(int year, int currentYear);
 
 // Value formatted by Format with the time separator written in Format kept in the result.
 QString FormatDateTimeKeepSep(const QString& format, const QDateTime& value);

@@ -40,22 +40,6 @@ bool IsWordWrapType(FieldType type) {
   }
 }
 
-// Closes a collection's update bracket on every exit.
-class ScopedCollectionUpdate {
- public:
-  explicit ScopedCollectionUpdate(TGridAxisBarsX* collection) : collection_(collection) {
-    if (collection_) collection_->BeginUpdate();
-  }
-  ~ScopedCollectionUpdate() {
-    if (collection_) collection_->EndUpdate();
-  }
-  ScopedCollectionUpdate(const ScopedCollectionUpdate&) = delete;
-  ScopedCollectionUpdate& operator=(const ScopedCollectionUpdate&) = delete;
-
- private:
-  TGridAxisBarsX* collection_;
-};
-
 }  // namespace
 
 TAxisBarX::TAxisBarX(TGridAxisBarsX* collection) : collection_(collection) {}

@@ -357,30 +357,53 @@ class TCustomDBAxisGridX : public TCustomGridX {
   bool imeSaved_ = false;
 };
 
-// Opens the grid's layout bracket for one scope. Closing it may fail (the layout can write the
-// editor's text into a field that refuses it): the failure goes on to the scope's caller, unless
-// the scope is already left by another one, which then goes on alone.
+// Closes a bracket from the end of a scope (a destructor that may throw). Closing may fail (the
+// layout can write the editor's text into a field that refuses it): the failure goes on to the
+// scope's caller, unless the scope is already left by another one, which then goes on alone.
+template <typename Close>
+void CloseAtScopeEnd(int failuresAtOpen, const Close& close) {
+  if (std::uncaught_exceptions() == failuresAtOpen) {
+    close();
+    return;
+  }
+  try {
+    close();
+  } catch (...) {
+  }
+}
+
+// Opens the grid's layout bracket for one scope.
 class ScopedGridLayout {
  public:
   explicit ScopedGridLayout(TCustomDBAxisGridX* grid) : grid_(grid), inFlight_(std::uncaught_exceptions()) {
     if (grid_) grid_->BeginLayout();
   }
   ~ScopedGridLayout() noexcept(false) {
-    if (!grid_) return;
-    if (std::uncaught_exceptions() == inFlight_) {
-      grid_->EndLayout();
-      return;
-    }
-    try {
-      grid_->EndLayout();
-    } catch (...) {
-    }
+    if (grid_) CloseAtScopeEnd(inFlight_, [this] { grid_->EndLayout(); });
   }
   ScopedGridLayout(const ScopedGridLayout&) = delete;
   ScopedGridLayout& operator=(const ScopedGridLayout&) = delete;
 
  private:
   TCustomDBAxisGridX* grid_;
+  int inFlight_;
+};
+
+// Opens a column collection's update bracket for one scope; its close lays the grid out.
+class ScopedCollectionUpdate {
+ public:
+  explicit ScopedCollectionUpdate(TGridAxisBarsX* collection)
+      : collection_(collection), inFlight_(std::uncaught_exceptions()) {
+    if (collection_) collection_->BeginUpdate();
+  }
+  ~ScopedCollectionUpdate() noexcept(false) {
+    if (collection_) CloseAtScopeEnd(inFlight_, [this] { collection_->EndUpdate(); });
+  }
+  ScopedCollectionUpdate(const ScopedCollectionUpdate&) = delete;
+  ScopedCollectionUpdate& operator=(const ScopedCollectionUpdate&) = delete;
+
+ private:
+  TGridAxisBarsX* collection_;
   int inFlight_;
 };
 

@@ -114,12 +114,7 @@ QString DisplayFormatOf(const QString& editFormat) {
   return out;
 }
 
-int ExpandTwoDigitYear(int year, int currentYear) {
-  const int first = currentYear - 50;
-  int result = first - first % 100 + year;
-  if (result < first) result += 100;
-  return result;
-}
+int ExpandTwoDigitYear(int year, int currentYear) { return WindowedShortYear(year, currentYear); }
 
 Parts TextToParts(const QString& text, const ElementPlaces& places, int currentYear, bool* complete) {
   Parts parts;

@@ -247,14 +247,7 @@ void TColumnX::Assign(const TAxisBarX& source) {
     TBaseColumnX::Assign(source);
     return;
   }
-  TGridAxisBarsX* collection = Collection();
-  if (collection) collection->BeginUpdate();
-  struct End {
-    TGridAxisBarsX* c;
-    ~End() {
-      if (c) c->EndUpdate();
-    }
-  } end{collection};
+  ScopedCollectionUpdate update(Collection());
   RestoreDefaults();
   TBaseColumnX::Assign(source);
   if (column->IsAssigned(avWidth)) SetWidth(column->GetWidth());

@@ -347,6 +347,26 @@ TEST_F(FoundFaults, AFieldRefusingTheEditorTextWhileAColumnIsAddedEndsNothing) {
   EXPECT_EQ(Stored("Qty", 1), QStringLiteral("1"));
 }
 
+// The same refusal met when the edited column takes a hidden column's properties: the columns'
+// update closes at the copy's end, lays the grid out and hides the editor; the refusal reaches
+// the caller (it left that closing destructor and ended the program) and every bracket closes.
+TEST_F(FoundFaults, AFieldRefusingTheEditorTextWhileItsColumnIsCopiedOverEndsNothing) {
+  TColumnX* hidden = grid.DBColumns().AddColumn();
+  hidden->SetFieldName(QStringLiteral("Price"));
+  hidden->SetVisible(false);
+  GoToColumn(2);
+  Type(QStringLiteral("-"));
+  ASSERT_TRUE(grid.InplaceEditor() && grid.InplaceEditor()->isVisible());
+  EXPECT_THROW(grid.GetColumn(2)->Assign(*hidden), DataSetError);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.Columns().UpdateCount(), 0);
+  EXPECT_EQ(grid.UpdateCount(), 0);
+  EXPECT_EQ(grid.LayoutCount(), 0);
+  EXPECT_FALSE(grid.GetColumn(2)->Visible());
+  EXPECT_EQ(grid.GetColumn(2)->FieldName(), QStringLiteral("Price"));
+  EXPECT_EQ(Stored("Qty", 1), QStringLiteral("1"));
+}
+
 // A footer that shows the current record's value of a field is repainted when the editor writes
 // the field: the screen shows what a fresh paint shows.
 TEST_F(FoundFaults, AFieldValueFooterIsRepaintedWhenTheEditorWritesItsField) {

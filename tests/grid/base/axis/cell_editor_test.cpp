@@ -771,6 +771,45 @@ TEST(AxisCellEditor, TheCalendarKeepsTheCellsTime) {
   d.items.Cancel();
 }
 
+// A year typed with one or two digits falls in the hundred years from fifty before this one on,
+// as the cell's calendar reads it; three or four digits stand as typed.
+TEST(AxisCellEditor, ATypedShortYearFallsInTheTwoDigitWindow) {
+  EditingAxisGrid g(QStringLiteral("SELECT ID, Made FROM items ORDER BY ID"), 500, [](AxisDb& d) {
+    d.db.Exec(QStringLiteral("ALTER TABLE items ADD COLUMN Made DATETIME"));
+  });
+  const int now = QDate::currentDate().year();
+  const auto twoDigits = [](int year) { return QStringLiteral("%1").arg(year % 100, 2, 10, QLatin1Char('0')); };
+  int oneDigitSeven = now - 50;
+  while (oneDigitSeven % 100 != 7) ++oneDigitSeven;
+  struct Case {
+    QString typed;
+    QDate expected;
+  };
+  const std::vector<Case> cases = {
+      {twoDigits(now) + QStringLiteral("-03-04"), QDate(now, 3, 4)},
+      {twoDigits(now + 40) + QStringLiteral("-12-31"), QDate(now + 40, 12, 31)},
+      {twoDigits(now - 40) + QStringLiteral("-01-02 08:30"), QDate(now - 40, 1, 2)},
+      {QStringLiteral("7/01/02"), QDate(oneDigitSeven, 1, 2)},
+      {QStringLiteral("026-03-04"), QDate(26, 3, 4)},
+      {QStringLiteral("0026-03-04"), QDate(26, 3, 4)},
+  };
+  for (const Case& c : cases) {
+    TDBAxisGridInplaceEdit* editor = g.Edit(g.Column("Made"));
+    ASSERT_TRUE(editor);
+    editor->SelectAll();
+    g.Keys(c.typed);
+    QTest::keyClick(editor->Body(), Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(editor->Calendar() && editor->Calendar()->isVisible()) << c.typed.toStdString();
+    if (c.expected.year() >= 100) {
+      EXPECT_EQ(editor->Calendar()->Date(), c.expected) << c.typed.toStdString();
+    }
+    QTest::keyClick(editor->Body(), Qt::Key_Escape);
+    g.grid.HideEditor();
+    EXPECT_EQ(day_number::ToDate(g.d.items.FieldByName(QStringLiteral("Made"))->AsDateTime()), c.expected)
+        << c.typed.toStdString();
+  }
+}
+
 TEST(AxisCellEditor, RecentValuesBoxOpensOnTypingAndClosesWhenNothingMatches) {
   EditorGrid g;
   TAxisBarX* name = g.Column(QStringLiteral("Name"));
