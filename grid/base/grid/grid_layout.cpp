@@ -56,6 +56,14 @@ void CalcAxis(TGridAxisLayoutX& a, int size) {
   a.PaintEnd = a.ContraCount == 0 ? a.ShownEnd : a.ContraEnd;
 }
 
+// No scrolled cell shows whole: the view cuts the first one (the last full cell by index then).
+// Asked of that cell itself: one without extent (a hidden column) fits and ends where it starts,
+// so where the last full cell ends does not tell.
+bool NoScrolledCellWhole(const TGridAxisLayoutX& a) {
+  return a.FirstShownCell >= a.CellCount ||
+         a.FirstShownStart + a.Extent(a.FirstShownCell) + a.LineWidth > a.ScrollAreaEnd;
+}
+
 int SearchCells(const TGridAxisLayoutX& a, int from, int to, int start, int pos) {
   int p = start;
   for (int i = from; i < to; ++i) {
@@ -134,7 +142,7 @@ bool CalcAxisSpanX(const TGridAxisLayoutX& a, int first, int last, bool includeL
     if (last < a.CellCount) {
       // The view cuts the cell after the last full one; with no scrolled cell whole, the first
       // shown one (the last full cell then), and the cells after it have no place.
-      const bool noneWhole = a.LastFullCellEnd == a.FixedEnd;
+      const bool noneWhole = NoScrolledCellWhole(a);
       if (noneWhole && first > a.LastFullCell && first < a.CellCount) return false;
       last = !noneWhole && a.LastFullCell + 1 < a.CellCount ? a.LastFullCell + 1 : a.LastFullCell;
     } else if (last >= a.FullCount) {
@@ -248,7 +256,7 @@ bool SizingAlong(const TGridAxisLayoutX& a, int pos, int zone, TGridSizingHitX& 
     start = border + w;
   }
   if (a.ScrollAreaEnd == a.ShownEnd && pos >= a.ScrollAreaEnd - e && pos <= a.ScrollAreaEnd)
-    return take(a.ScrollAreaEnd, a.LastFullCell + (a.LastFullCellEnd != a.FixedEnd ? 1 : 0));
+    return take(a.ScrollAreaEnd, a.LastFullCell + (NoScrolledCellWhole(a) ? 0 : 1));
   if (a.ContraCount > 0) {
     if (pos >= a.ContraStart && pos <= a.ContraStart + e) return take(a.ContraStart, a.CellCount);
     // Contra cells are sized from their near border: the border after cell k belongs to k + 1.

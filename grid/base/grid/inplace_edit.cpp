@@ -69,6 +69,13 @@ void TInplaceEdit::HideWindow() {
   // An open drop-down keeps the focus where it is and, closing with the editor, gives it back
   // to the hidden editor: the keys typed next would write into whatever record the grid stands on.
   if (EditHasFocus() && grid_) grid_->setFocus(Qt::OtherFocusReason);
+  // Hidden while its page is switched away, the editor may still be what the page remembers as
+  // its focus: the page coming back would give the focus to the hidden editor, and the keys typed
+  // next would write its old text into whatever record the grid stands on.
+  if (!EditHasFocus())
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+      if (QWidget* remembered = w->focusWidget(); remembered && (remembered == this || isAncestorOf(remembered)))
+        remembered->clearFocus();
   setGeometry(QRect());
 }
 

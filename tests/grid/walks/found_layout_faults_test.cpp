@@ -1,0 +1,67 @@
+// Faults of the cells' geometry the grid walks found, each as a plain test: a real grid over a
+// real SQLite file, judged by what the screen shows against a fresh paint and by the mouse.
+#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/walks/fresh_paint_fixture.h"
+
+#include "grid/data/grid/column.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace velmora::grid::found_layout_faults {
+
+// items (ID, Name, Price, Qty) with the columns Price (hidden: a column without width, first of
+// the scrolled ones), Name (wider than the view) and Qty: the view's end cuts Name, the current
+// cell, and no scrolled column shows whole.
+class CutColumnBehindAHiddenOne : public ItemsGridOfFour {
+ protected:
+  CutColumnBehindAHiddenOne() : ItemsGridOfFour([](RecordingGrid& g) {
+    g.GetColumn(1)->SetIndex(0);
+    g.GetColumn(0)->SetVisible(false);
+    g.GetColumn(1)->SetWidth(600);
+  }) {
+    name_ = grid.IndicatorOffset() + 1;
+  }
+  void SetUp() override {
+    ASSERT_EQ(grid.GetColWidths(name_ - 1), 0) << "the hidden column keeps its place";
+    ASSERT_EQ(grid.Col(), name_);
+    ASSERT_EQ(grid.GetSelectedField(), d.F("Name"));
+    ASSERT_GT(grid.GetColWidths(name_), grid.viewport()->width());
+    ASSERT_EQ(OffFreshPaint(grid), 0) << "shown";
+  }
+  int name_ = 0;
+};
+
+// Other code writes the current record's Name, once and again: the cell shows each text (the
+// hidden column counted as a whole one, so the cut one had no place and was not repainted).
+TEST_F(CutColumnBehindAHiddenOne, TextWrittenByCodeShowsInTheCutCell) {
+  d.items.Edit();
+  for (const char* text : {"癨 new™", "code 21"}) {
+    d.F("Name")->SetValue(Variant(QString::fromUtf8(text)));
+    QApplication::processEvents();
+    EXPECT_EQ(OffFreshPaint(grid), 0) << text;
+  }
+  d.items.Cancel();
+  QApplication::processEvents();
+  EXPECT_EQ(OffFreshPaint(grid), 0) << "cancelled";
+}
+
+// The border at the view's end belongs to the column it cuts: a drag there sizes Name, and the
+// hidden column stays without width.
+TEST_F(CutColumnBehindAHiddenOne, DragOnTheViewsEndSizesTheCutColumn) {
+  const QRect title = grid.CellRect(0, 0);
+  const QPoint from(grid.CalcDrawInfo().Horz.ScrollAreaEnd - 1, title.center().y());
+  const QPoint to = from - QPoint(40, 0);
+  QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, from);
+  QTest::mouseMove(grid.viewport(), (from + to) / 2);
+  QTest::mouseMove(grid.viewport(), to);
+  QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, to);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.GetColWidths(name_ - 1), 0);
+  EXPECT_FALSE(grid.GetColumn(0)->Visible());
+  EXPECT_LT(grid.GetColumn(1)->GetWidth(), 600);
+}
+
+}  // namespace velmora::grid::found_layout_faults
