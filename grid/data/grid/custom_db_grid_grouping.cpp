@@ -304,6 +304,9 @@ void TCustomDBGridX::GroupRowMouseDown(TMouseButtonX button, int shift, TGroupDa
   const int px = UseRightToLeftAlignment() ? RightOf(span) - 1 - x : x - span.left();
   const int flat = cell.Y - TitleOffset();
   if (px >= left && px < left + kGroupLevelIndent) {
+    // A collapse that hides the current row leaves its pending record first, as a press on
+    // another row does: a refused post keeps the group open and the grid on that record.
+    if (CollapseHidesCurrentRow(node, shift & ssCtrlX) && !(node = PendingRecordLeft(node, flat))) return;
     const bool panelWasOpen = rowDetailPanel_->Visible();
     TGroupDataTreeNodeX* before = CurrentDataNode();
     if (panelWasOpen) rowDetailPanel_->SetVisible(false);
@@ -316,6 +319,14 @@ void TCustomDBGridX::GroupRowMouseDown(TMouseButtonX button, int shift, TGroupDa
     ScopedFlagX moving(movingRecordItself_);
     if (TGroupDataTreeNodeX* row = PendingRecordLeft(tree.GetFlatVisibleItem(flat), flat)) SetCurrentNode(row, true);
   }
+}
+
+bool TCustomDBGridX::CollapseHidesCurrentRow(const TGroupDataTreeNodeX* group, bool wholeLevel) {
+  if (!group->Expanded()) return false;
+  for (const TGroupDataTreeNodeX* up = CurrentDataNode(); up; up = up->GroupParent()) {
+    if (up != CurrentDataNode() && (wholeLevel ? up->Level() == group->Level() : up == group)) return true;
+  }
+  return false;
 }
 
 TGroupDataTreeNodeX* TCustomDBGridX::PendingRecordLeft(TGroupDataTreeNodeX* node, int dataRow) {
