@@ -84,6 +84,8 @@ void TCustomDBGridX::GroupDataTreeChanged() {
       UpdateRowCount();
     }
     if (dataGrouping_->IsGroupingWorks()) dataGrouping_->Cursor().TreeChanged();
+    // A group row hid the editor; its record's row shows it where the grid always does.
+    if (IsEditorAlwaysShown() && !EditorMode()) ShowEditor();
     return;
   }
   if (!dataGrouping_->IsGroupingWorks()) return;
