@@ -12,6 +12,8 @@
 #include "grid/data/panels/row_detail_panel.h"
 #include "tests/grid/data/memtable/mem_table_test_support.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <functional>
 
@@ -295,6 +297,29 @@ TEST_F(GroupedCursorMoves, TheAlwaysShownEditorOutlivesALayoutOnARecordRow) {
     if (step.onGroupRow) EXPECT_FALSE(grid_.IsEditorVisible());
     else ASSERT_NO_FATAL_FAILURE(expectEditorOnTheCurrentCell());
   }
+}
+
+// A paste with nothing selected starts at the current row's record: on a group row that is a
+// record the row does not show (the group's first), so the grid offers no paste there, from a
+// menu or from code, as Ctrl+V does nothing; a record's row still takes it.
+TEST_F(GroupedCursorMoves, APasteWithNothingSelectedChangesNoRecordFromAGroupRow) {
+  grid_.SetEditActions(grid_.EditActions() | geaPasteX);
+  QGuiApplication::clipboard()->setText(QStringLiteral("癨™"));
+  const int sub = grid_.GetFieldColumns(QStringLiteral("Sub"))->Index();
+  GoToFlat(0);
+  grid_.SetSelectedIndex(sub);
+  EXPECT_FALSE(grid_.CanRunEditAction(TGridEditActionRoleX::Paste));
+  EXPECT_FALSE(grid_.RunEditAction(TGridEditActionRoleX::Paste));
+  QApplication::processEvents();
+  EXPECT_EQ(dataSet_.State(), dsBrowse);
+  EXPECT_EQ(memtable_test::Column(data_, 2),
+            (std::vector<Variant>{Variant("x"), Variant("y"), Variant("x"), Variant("x")}));
+  GoToFlat(1);
+  grid_.SetSelectedIndex(sub);
+  EXPECT_TRUE(grid_.RunEditAction(TGridEditActionRoleX::Paste));
+  QApplication::processEvents();
+  if (dataSet_.State() != dsBrowse) dataSet_.Post();
+  EXPECT_EQ(memtable_test::Column(data_, 2)[0].ToString(), QStringLiteral("癨™"));
 }
 }  // namespace
 }  // namespace velmora::grid
