@@ -355,6 +355,10 @@ void TCustomDBGridX::UpdateEnded() {
   ScopedFlagX running(inDeferredResize_);
   // A layout run here may resize the client again (a bar comes or goes): once more, no further.
   for (int pass = 0; pass < 2 && deferredResize_; ++pass) UpdateIndicatorWidth();
+  // No editor shows while a layout runs: one the layout hid comes back on its cell where the grid
+  // always shows it. Not one whose text it handed over unwritten: that text is the link's now.
+  if (IsEditorAlwaysShown() && EditorMode() && !IsEditorVisible() && !DataLinkX().IsModified() && CanEditShow())
+    UpdateEdit();
 }
 
 int TCustomDBGridX::CalcTitleTextHeight() const {

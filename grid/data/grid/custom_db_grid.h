@@ -292,6 +292,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   bool GroupedRowMouseDown(TMouseButtonX button, int shift, int dataRow, int x, int y);
   // The row clicked once the pending record is posted or dropped (none when it went with it).
   TGroupDataTreeNodeX* PendingRecordLeft(TGroupDataTreeNodeX* node, int dataRow);
+  // Whether collapsing the group (or, whole level, every group of its level) hides the current row.
+  bool CollapseHidesCurrentRow(const TGroupDataTreeNodeX* group, bool wholeLevel);
   // A clicked record, group or footer row by what it stands for, which survives the tree changing.
   struct ClickedRowX {
     Bookmark record;

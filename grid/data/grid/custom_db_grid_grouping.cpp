@@ -84,6 +84,8 @@ void TCustomDBGridX::GroupDataTreeChanged() {
       UpdateRowCount();
     }
     if (dataGrouping_->IsGroupingWorks()) dataGrouping_->Cursor().TreeChanged();
+    // A group row hid the editor; its record's row shows it where the grid always does.
+    if (IsEditorAlwaysShown() && !EditorMode()) ShowEditor();
     return;
   }
   if (!dataGrouping_->IsGroupingWorks()) return;
@@ -304,6 +306,9 @@ void TCustomDBGridX::GroupRowMouseDown(TMouseButtonX button, int shift, TGroupDa
   const int px = UseRightToLeftAlignment() ? RightOf(span) - 1 - x : x - span.left();
   const int flat = cell.Y - TitleOffset();
   if (px >= left && px < left + kGroupLevelIndent) {
+    // A collapse that hides the current row leaves its pending record first, as a press on
+    // another row does: a refused post keeps the group open and the grid on that record.
+    if (CollapseHidesCurrentRow(node, shift & ssCtrlX) && !(node = PendingRecordLeft(node, flat))) return;
     const bool panelWasOpen = rowDetailPanel_->Visible();
     TGroupDataTreeNodeX* before = CurrentDataNode();
     if (panelWasOpen) rowDetailPanel_->SetVisible(false);
@@ -316,6 +321,14 @@ void TCustomDBGridX::GroupRowMouseDown(TMouseButtonX button, int shift, TGroupDa
     ScopedFlagX moving(movingRecordItself_);
     if (TGroupDataTreeNodeX* row = PendingRecordLeft(tree.GetFlatVisibleItem(flat), flat)) SetCurrentNode(row, true);
   }
+}
+
+bool TCustomDBGridX::CollapseHidesCurrentRow(const TGroupDataTreeNodeX* group, bool wholeLevel) {
+  if (!group->Expanded()) return false;
+  for (const TGroupDataTreeNodeX* up = CurrentDataNode(); up; up = up->GroupParent()) {
+    if (up != CurrentDataNode() && (wholeLevel ? up->Level() == group->Level() : up == group)) return true;
+  }
+  return false;
 }
 
 TGroupDataTreeNodeX* TCustomDBGridX::PendingRecordLeft(TGroupDataTreeNodeX* node, int dataRow) {

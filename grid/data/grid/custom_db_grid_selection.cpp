@@ -179,6 +179,9 @@ bool TCustomDBGridX::CanPaste() const {
   if (!DataLinkX().Active() || ReadOnly() || !ds || !ds->CanModify()) return false;
   const TDBGridXClipboardOps& ops = GridClipboardOps();
   if (!ops.HasPasteFormat || !ops.HasPasteFormat()) return false;
+  // Without a selection the paste starts at the current row's record, which a group or footer
+  // row does not show.
+  if (selection_->SelectionType() == gstNon && CurrentRowIsGroupNode()) return false;
   return ds->State() == dsInsert || (AllowedOperations() & alopUpdateX);
 }
 

@@ -18,7 +18,9 @@ bool TCustomDBGridX::IsSteppedColumn(TColumnX* column) {
 
 void TCustomDBGridX::StepCurrentCell(bool back) {
   TColumnX* column = SelectedColumn();
-  if (!IsSteppedColumn(column) || !DataLinkX().Active()) return;
+  // A group or footer row shows no cell of the record it stands on (a double click lands here
+  // from any row).
+  if (!IsSteppedColumn(column) || !DataLinkX().Active() || CurrentRowIsGroupNode()) return;
   // The column asks for permission itself and puts the dataset into edit mode.
   column->SetNextFieldValue(back ? -1 : 1);
 }

@@ -1006,8 +1006,14 @@ void TSTDBGridXFilter::HideFilterEdit() {
   // does not parse.
   grid->InvalidateGrid();
   if (col >= 0) {
-    // The text goes to its column; a parse error reaches the caller after the editor is gone.
-    grid->GetColumn(col)->STFilter().SetExpressionText(filterEdit_->Text());
+    // The text goes to its column; a parse error reaches the caller after the editor is gone and
+    // the cell editor is back.
+    try {
+      grid->GetColumn(col)->STFilter().SetExpressionText(filterEdit_->Text());
+    } catch (...) {
+      grid->UpdateEditorVisibility();
+      throw;
+    }
   }
   // The cell editor the filter row hid comes back where the grid always shows one.
   grid->UpdateEditorVisibility();

@@ -1,7 +1,7 @@
 // A grouped grid over an in-memory table worked as a user works it: the current row following a
 // record that other code moved to (also inside a collapsed group), Tab and Shift+Tab from group
-// rows, Insert on a record row taking that record's groups, and the row detail panel across a
-// click on a group's expand sign.
+// rows, Insert on a record row taking that record's groups, the row detail panel across a
+// click on a group's expand sign, and the always-shown editor across grouping switched off and on.
 #include "tests/grid/data/grid/grouped_grid_fixture.h"
 
 #include "grid/base/grid/inplace_edit.h"
@@ -12,6 +12,8 @@
 #include "grid/data/panels/row_detail_panel.h"
 #include "tests/grid/data/memtable/mem_table_test_support.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <functional>
 
@@ -259,5 +261,65 @@ TEST_F(GroupedCursorMoves, PadKeysWorkTheGroupOnAGroupRowAndThePanelOnARecordRow
   EXPECT_EQ(Rows(), "a #1 #2 #4 b #3");
 }
 
+
+// Where the grid always shows its editor, a new layout of the grid (grouping switched off or on,
+// the flat look changed) keeps the editor on a record's row, in its cell, and none on a group row
+// (the layout hid it and nothing brought it back).
+TEST_F(GroupedCursorMoves, TheAlwaysShownEditorOutlivesALayoutOnARecordRow) {
+  grid_.SetOptions(grid_.Options() | dgEditing | dgAlwaysShowEditor);
+  QApplication::processEvents();
+  ASSERT_EQ(Rows(), "a #1 #2 #4 b #3");
+  const auto expectEditorOnTheCurrentCell = [&] {
+    ASSERT_TRUE(grid_.IsEditorVisible());
+    EXPECT_TRUE(grid_.CellRect(grid_.Col(), grid_.Row()).contains(grid_.InplaceEditor()->geometry().center()));
+    EXPECT_EQ(grid_.InplaceEditor()->Text(), QStringLiteral("1"));
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    bool onGroupRow;
+  };
+  const Step steps[] = {
+      {"on record 1", [&] { GoToFlat(1); }, false},
+      {"grouping off", [&] { Grouping().SetActive(false); }, false},
+      {"grouping on", [&] { Grouping().SetActive(true); }, false},
+      {"the flat look changed", [&] { grid_.SetFlat(!grid_.Flat()); }, false},
+      {"onto the group row", [&] { GoToFlat(0); }, true},
+      {"the flat look changed back", [&] { grid_.SetFlat(!grid_.Flat()); }, true},
+      {"grouping off from the group row", [&] { Grouping().SetActive(false); }, false},
+      {"grouping on again", [&] { Grouping().SetActive(true); }, false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.act();
+    QApplication::processEvents();
+    ASSERT_EQ(CurrentId(), 1);
+    if (step.onGroupRow) EXPECT_FALSE(grid_.IsEditorVisible());
+    else ASSERT_NO_FATAL_FAILURE(expectEditorOnTheCurrentCell());
+  }
+}
+
+// A paste with nothing selected starts at the current row's record: on a group row that is a
+// record the row does not show (the group's first), so the grid offers no paste there, from a
+// menu or from code, as Ctrl+V does nothing; a record's row still takes it.
+TEST_F(GroupedCursorMoves, APasteWithNothingSelectedChangesNoRecordFromAGroupRow) {
+  grid_.SetEditActions(grid_.EditActions() | geaPasteX);
+  QGuiApplication::clipboard()->setText(QStringLiteral("癨™"));
+  const int sub = grid_.GetFieldColumns(QStringLiteral("Sub"))->Index();
+  GoToFlat(0);
+  grid_.SetSelectedIndex(sub);
+  EXPECT_FALSE(grid_.CanRunEditAction(TGridEditActionRoleX::Paste));
+  EXPECT_FALSE(grid_.RunEditAction(TGridEditActionRoleX::Paste));
+  QApplication::processEvents();
+  EXPECT_EQ(dataSet_.State(), dsBrowse);
+  EXPECT_EQ(memtable_test::Column(data_, 2),
+            (std::vector<Variant>{Variant("x"), Variant("y"), Variant("x"), Variant("x")}));
+  GoToFlat(1);
+  grid_.SetSelectedIndex(sub);
+  EXPECT_TRUE(grid_.RunEditAction(TGridEditActionRoleX::Paste));
+  QApplication::processEvents();
+  if (dataSet_.State() != dsBrowse) dataSet_.Post();
+  EXPECT_EQ(memtable_test::Column(data_, 2)[0].ToString(), QStringLiteral("癨™"));
+}
 }  // namespace
 }  // namespace velmora::grid

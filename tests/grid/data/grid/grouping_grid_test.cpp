@@ -1082,37 +1082,87 @@ TEST_F(GroupedRows, ARecordRowIsPressedAsAnyDataRow) {
   EXPECT_EQ(cellClicks, 1);
 }
 
+// Records 1 a, 2 b, 3 a (ID, Cat, Done: all false) grouped by Cat with a footer row per group,
+// Done shown as check boxes: the rows "a #1 #3 f b #2 f".
+class GroupedCheckBoxes : public InMemoryTableGrid {
+ protected:
+  GroupedCheckBoxes() {
+    memtable_test::AddFields(data_, {{"ID", mfcNumeric, ftInteger},
+                                     {"Cat", mfcString, ftWideString, 20},
+                                     {"Done", mfcBoolean, ftBoolean}});
+    for (int id = 1; id <= 3; ++id) memtable_test::AddRow(data_, {id, id == 2 ? "b" : "a", false});
+    OpenTable();
+    ShowGrid(grid_, source_);
+    grid_.GetColumn(2)->SetCheckboxes(true);
+    Grouping().SetDefaultStateExpanded(true);
+    Grouping().AddGroupLevel(Grouping().GroupColumnOf(grid_.GetColumn(1)));
+    Grouping().AddFooter()->SetVisible(true);
+    Grouping().SetActive(true);
+    grid_.setFocus();
+    QApplication::processEvents();
+  }
+  QPoint Box(int flat) { return grid_.CellRect(grid_.IndicatorOffset() + 2, grid_.TitleOffset() + flat).center(); }
+  bool Done() { return dataSet_.FieldByName(QStringLiteral("Done"))->AsBoolean(); }
+  // The stored boxes in record order, "N" for an empty one.
+  std::string Stored() {
+    std::string text;
+    for (const Variant& v : memtable_test::Column(data_, 2)) text += v.IsNull() ? 'N' : v.AsBool() ? '1' : '0';
+    return text;
+  }
+};
+
 // A check box in a grouped record row toggles on a click as it does in plain rows.
-TEST(GroupedCheckBoxes, AClickTogglesTheBoxOfTheRecordPressed) {
-  TMemTableDataX data;
-  memtable_test::AddFields(data, {{"ID", mfcNumeric, ftInteger},
-                                  {"Cat", mfcString, ftWideString, 20},
-                                  {"Done", mfcBoolean, ftBoolean}});
-  for (int id = 1; id <= 3; ++id) memtable_test::AddRow(data, {id, id == 2 ? "b" : "a", false});
-  MemTableDataSet dataSet{&data};
-  dataSet.Open();
-  DataSource source;
-  source.SetDataSet(&dataSet);
-  RecordingGrid grid;
-  ShowGrid(grid, source);
-  grid.GetColumn(2)->SetCheckboxes(true);
-  TDBGridXDataGroupsX& grouping = grid.DataGrouping();
-  grouping.SetDefaultStateExpanded(true);
-  grouping.AddGroupLevel(grouping.GroupColumnOf(grid.GetColumn(1)));
-  grouping.SetActive(true);
-  grid.setFocus();
+TEST_F(GroupedCheckBoxes, AClickTogglesTheBoxOfTheRecordPressed) {
+  ASSERT_EQ(Rows(), "a #1 #3 f b #2 f");
+  // The box of record 3, on another row than the current one.
+  QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, Box(2));
   QApplication::processEvents();
-  ASSERT_TRUE(grid.GroupRowsShown());
-  // a #1 #3 b #2: the box of record 3, on another row than the current one.
-  const QPoint box = grid.CellRect(grid.IndicatorOffset() + 2, grid.TitleOffset() + 2).center();
-  const auto done = [&] { return dataSet.FieldByName(QStringLiteral("Done"))->AsBoolean(); };
-  QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, box);
+  EXPECT_EQ(CurrentId(), 3);
+  EXPECT_TRUE(Done());
+  QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, Box(2));
   QApplication::processEvents();
-  EXPECT_EQ(dataSet.FieldByName(QStringLiteral("ID"))->AsLargeInt(), 3);
-  EXPECT_TRUE(done());
-  QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, box);
-  QApplication::processEvents();
-  EXPECT_FALSE(done());
+  EXPECT_FALSE(Done());
+}
+
+// A group row and a group footer row show no box of their own: no way of stepping or emptying a
+// box there reaches the record the row stands on (the group's first or last), also where a
+// double click steps boxes.
+TEST_F(GroupedCheckBoxes, NeitherAGroupRowNorAFooterRowStepsTheBoxOfItsRecord) {
+  ASSERT_EQ(Rows(), "a #1 #3 f b #2 f");
+  struct Way {
+    const char* name;
+    std::function<void(QPoint)> act;
+  };
+  const Way ways[] = {
+      {"a click", [this](QPoint at) { QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, at); }},
+      {"a double click on a box that steps on one",
+       [this](QPoint at) {
+         grid_.GetColumn(2)->SetDblClickNextVal(true);
+         QTest::mouseDClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+         grid_.GetColumn(2)->SetDblClickNextVal(false);
+       }},
+      {"Space", [this](QPoint) { Key(Qt::Key_Space); }},
+      {"Shift+Space", [this](QPoint) { Key(Qt::Key_Space, Qt::ShiftModifier); }},
+      {"Delete", [this](QPoint) { Key(Qt::Key_Delete); }},
+  };
+  for (const int flat : {0, 3}) {
+    for (const Way& way : ways) {
+      SCOPED_TRACE(std::string(way.name) + (flat == 0 ? " on the group row" : " on the footer row"));
+      // Onto the row by a press from Done of a record's row.
+      ASSERT_NO_FATAL_FAILURE(GoToFlat(1));
+      Key(Qt::Key_End);
+      ASSERT_EQ(grid_.GetSelectedIndex(), 2);
+      QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, Box(flat));
+      QApplication::processEvents();
+      ASSERT_EQ(CurrentFlat(), flat);
+      way.act(Box(flat));
+      QApplication::processEvents();
+      EXPECT_EQ(CurrentFlat(), flat);
+      EXPECT_EQ(dataSet_.State(), dsBrowse);
+      EXPECT_EQ(Stored(), "000");
+      if (dataSet_.State() != dsBrowse) dataSet_.Cancel();
+    }
+  }
 }
 
 // Records inside groups keep the order of the grid's sort markers: a handler that sorts the

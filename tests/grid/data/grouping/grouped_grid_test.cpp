@@ -502,6 +502,49 @@ TEST_F(GroupedGridTest, ARefusalOnTheWayDownLeavesTheGridAndTheDatasetTogether) 
   }
 }
 
+// A new record typed into group a whose post is refused, then a click on the sign of its group
+// (alone or with Ctrl, for every group of the level): the group stays open on the new record
+// (the collapse hid it with the grid on the group row while the dataset stood on the record), and
+// once the post goes through the same click posts it and closes the group onto its row.
+TEST_F(GroupedGridTest, ASignClickThatWouldHideARecordWhosePostIsRefusedKeepsItsGroupOpen) {
+  ASSERT_EQ(Shape(Tree()), QStringLiteral("a 0 1 b 2 c 3 4 5"));
+  const QRect aRow = grid_.CellRect(grid_.FixedCols(), grid_.TitleOffset());
+  const QPoint aSign(aRow.left() + 9, aRow.center().y());
+  for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ControlModifier)}) {
+    SCOPED_TRACE(modifiers ? "with Ctrl" : "alone");
+    // Before record 2: the group's first record stays record 1.
+    grid_.SetCurrentNode(Tree().GetFlatVisibleItem(2), true);
+    QTest::keyClick(&grid_, Qt::Key_Insert);
+    QTest::keyClick(&grid_, Qt::Key_End);
+    for (const char key : {'7', '7'}) QTest::keyClick(QApplication::focusWidget(), key);
+    QApplication::processEvents();
+    ASSERT_EQ(dataSet_.State(), dsInsert);
+    {
+      Subscription refuse = dataSet_.BeforePost.Subscribe([](DataSet&) { throw DataSetAbort(); });
+      QTest::mouseClick(grid_.viewport(), Qt::LeftButton, modifiers, aSign);
+      QApplication::processEvents();
+      EXPECT_EQ(dataSet_.State(), dsInsert);
+      EXPECT_EQ(Shape(Tree()), QStringLiteral("a 0 1 2 b 3 c 4 5 6"));
+      ASSERT_NO_FATAL_FAILURE(ExpectGridAndDataSetTogether(grid_, dataSet_, Grouping().Cursor()));
+      EXPECT_EQ(dataSet_.FieldByName(QStringLiteral("Qty"))->AsLargeInt(), 77);
+    }
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, modifiers, aSign);
+    QApplication::processEvents();
+    EXPECT_EQ(dataSet_.State(), dsBrowse);
+    EXPECT_EQ(dataSet_.RecordCount(), 7);
+    EXPECT_EQ(Shape(Tree()).left(3), QStringLiteral("a b"));
+    EXPECT_EQ(grid_.Row(), grid_.TitleOffset());
+    EXPECT_EQ(dataSet_.FieldByName(QStringLiteral("ID"))->AsLargeInt(), 1);
+    // The new record goes again for the next case.
+    Tree().ExpandLevel(1);
+    QApplication::processEvents();
+    dataSet_.Locate(QStringLiteral("Qty"), Variant(77), 0);
+    dataSet_.Delete();
+    QApplication::processEvents();
+    ASSERT_EQ(Shape(Tree()), QStringLiteral("a 0 1 b 2 c 3 4 5"));
+  }
+}
+
 // A click on a record row while the dataset holds a new or changed record: dropping or posting
 // that record moves rows, and the grid still goes to the record that was clicked.
 TEST_F(GroupedGridTest, AClickBelowAPendingRecordGoesToTheClickedRecord) {

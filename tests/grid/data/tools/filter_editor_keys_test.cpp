@@ -1,12 +1,14 @@
 // The filter row's editor worked from the keyboard: Home, End, Left and Right go to another
 // column only from the edge of the text or with Ctrl, right to left swaps the arrows, Up is
-// swallowed, F2 puts the caret at the end.
+// swallowed, F2 puts the caret at the end; a text its column refuses, left by key or press, is
+// reported and gives the cell editor back where the grid always shows one.
 #include "tests/grid/data/tools/filter_row_fixture.h"
 
 #include "grid/data/grid/column.h"
 #include "grid/data/tools/st_grid_filter.h"
 
 #include "grid/base/edits/combo_box.h"
+#include "grid/base/grid/inplace_edit.h"
 #include "grid/base/tools/error_reporter.h"
 
 #include <QLineEdit>
@@ -23,6 +25,24 @@ class FilterEditorKeys : public FilterRowGrid {
     if (!grid.STFilter().FilterEditActive()) return QStringLiteral("<none>");
     return grid.GetColumn(grid.STFilter().FilterEditColumn())->FieldName();
   }
+  void PressNameOfSecondRecord() {
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                      grid.CellRect(Col("Name")->Index() + grid.IndicatorOffset(), grid.TitleOffset() + 1).center());
+  }
+  // Opens Qty's filter editor and types the number column's refused "Null" over its text.
+  void TypeRefusedQtyFilter() {
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, FilterCell("Qty").center());
+    QApplication::processEvents();
+    ASSERT_EQ(EditColumn(), QStringLiteral("Qty"));
+    Line()->selectAll();
+    QTest::keyClicks(EditBody(), QStringLiteral("Null"));
+    errors.clear();
+  }
+
+  struct Leaving {
+    const char* name;
+    std::function<void()> leave;
+  };
 };
 
 // From Price (columns ID Name Price Qty) holding the text "12": the key, with the caret placed
@@ -114,28 +134,15 @@ TEST_F(FilterEditorKeys, F2PutsTheCaretAtTheEndWithNothingSelected) {
 // on another filter cell or on a data cell each report the error once, and the column keeps the
 // filter it had.
 TEST_F(FilterEditorKeys, LeavingTheCellWithAnInvalidTextReportsItAndKeepsThePreviousFilter) {
-  struct Case {
-    const char* name;
-    std::function<void()> leave;
-  };
-  const Case cases[] = {
+  const Leaving cases[] = {
       {"Tab", [this] { QTest::keyClick(EditBody(), Qt::Key_Tab); }},
       {"another filter cell", [this] { QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, FilterCell("Name").center()); }},
-      {"a data cell",
-       [this] {
-         QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
-                           grid.CellRect(Col("Name")->Index() + grid.IndicatorOffset(), grid.TitleOffset() + 1).center());
-       }},
+      {"a data cell", [this] { PressNameOfSecondRecord(); }},
   };
-  for (const Case& c : cases) {
+  for (const Leaving& c : cases) {
     SCOPED_TRACE(c.name);
     Col("Qty")->STFilter().SetExpressionText(QStringLiteral(">=2"));
-    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, FilterCell("Qty").center());
-    QApplication::processEvents();
-    ASSERT_EQ(EditColumn(), QStringLiteral("Qty"));
-    Line()->selectAll();
-    QTest::keyClicks(EditBody(), QStringLiteral("Null"));
-    errors.clear();
+    ASSERT_NO_FATAL_FAILURE(TypeRefusedQtyFilter());
     try {
       c.leave();
       QApplication::processEvents();
@@ -152,5 +159,32 @@ TEST_F(FilterEditorKeys, LeavingTheCellWithAnInvalidTextReportsItAndKeepsThePrev
   }
 }
 
+
+// Where the grid always shows its cell editor, that editor comes back on the current cell when
+// the filter editor goes with a text its column refuses, as it does after a text that parses.
+TEST_F(FilterEditorKeys, ARefusedTextStillGivesTheAlwaysShownCellEditorBack) {
+  grid.SetOptions(grid.Options() | dgEditing | dgAlwaysShowEditor);
+  QApplication::processEvents();
+  const Leaving cases[] = {
+      {"a press on a data cell", [this] { PressNameOfSecondRecord(); }},
+      {"Down", [this] { QTest::keyClick(EditBody(), Qt::Key_Down); }},
+  };
+  for (const Leaving& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(TypeRefusedQtyFilter());
+    c.leave();
+    QApplication::processEvents();
+    ASSERT_EQ(errors.size(), 1);
+    ASSERT_FALSE(grid.STFilter().FilterEditActive());
+    ASSERT_GE(grid.Row(), grid.TitleOffset());
+    EXPECT_TRUE(grid.IsEditorVisible());
+    EXPECT_TRUE(grid.CellRect(grid.Col(), grid.Row()).contains(grid.InplaceEditor()->geometry().center()));
+    // The next case starts from the first record's Qty without the editor.
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Up, Qt::ControlModifier);
+    grid.STFilter().HideFilterEdit();
+    QApplication::processEvents();
+  }
+}
 }  // namespace
 }  // namespace velmora::grid
