@@ -3,6 +3,7 @@
 // the current row stands where the steps put it.
 #include "tests/grid/data/grid/grouped_grid_fixture.h"
 #include "tests/grid/walks/fresh_paint_fixture.h"
+#include "tests/support/pointer.h"
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/column_footer.h"
@@ -273,10 +274,8 @@ TEST_F(GroupedScrolledByPixels, GroupRowRepaintedInPartShowsWhatAWholePaintShows
   for (const int flat : {0, 4}) {
     for (const int column : {1, 2}) {
       SCOPED_TRACE(testing::Message() << "row " << flat << ", column " << column);
-      QTest::mouseMove(grid_.viewport(), grid_.CellRect(grid_.FixedCols() + column, grid_.TitleOffset() + 1).center());
-      QApplication::processEvents();
-      QTest::mouseMove(grid_.viewport(), grid_.CellRect(grid_.FixedCols() + column, grid_.TitleOffset() + flat).center());
-      QApplication::processEvents();
+      MovePointer(grid_.viewport(), grid_.CellRect(grid_.FixedCols() + column, grid_.TitleOffset() + 1).center());
+      MovePointer(grid_.viewport(), grid_.CellRect(grid_.FixedCols() + column, grid_.TitleOffset() + flat).center());
       EXPECT_EQ(OffFreshPaint(grid_), 0);
     }
   }
