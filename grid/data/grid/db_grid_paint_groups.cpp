@@ -213,7 +213,8 @@ QRect TCustomDBGridX::GroupRowSpan(int row) const {
   // The row starts where the first data column would start, also when it is scrolled out.
   const TGridDrawInfoX info = CalcDrawInfo();
   int left = CellRectX(info, indicatorOffset_, row, false).left();
-  if (frozenCols_ == 0 && LeftCol() > indicatorOffset_) {
+  // Scrolled by pixels inside the first column, too: the cell's own rectangle starts at the view.
+  if (frozenCols_ == 0 && (LeftCol() > indicatorOffset_ || GetLeftColOffset() > 0)) {
     left = info.Horz.FixedEnd - GetLeftColOffset();
     for (int c = indicatorOffset_; c < LeftCol(); ++c) left -= GetColWidths(c) + info.Horz.LineWidth;
   }

@@ -3,10 +3,13 @@
 // the current row stands where the steps put it.
 #include "tests/grid/data/grid/grouped_grid_fixture.h"
 #include "tests/grid/walks/fresh_paint_fixture.h"
+#include "tests/support/pointer.h"
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/column_footer.h"
 #include "grid/data/grid/db_grid_grouping.h"
+
+#include <QScrollBar>
 
 #include <utility>
 
@@ -239,6 +242,59 @@ TEST_F(GroupedBehindFrozenColumns, GroupRowRepaintsUpToTheEdgeThatCutsTheFirstSc
     ASSERT_EQ(CurrentFlat(), flat);
     EXPECT_EQ(OffFreshPaint(grid_), 0);
   }
+}
+
+// Records 1 a/x, 2 a/y, 3 b/x, 4 a/x grouped by Cat, hot tracked, the first column 60 wide and
+// the columns scrolled left by pixels, so far the first column still shows in part: the group
+// rows' sign and text start where that column starts, out of the view's start.
+class GroupedScrolledByPixels : public CatSubTableGrid {
+ protected:
+  GroupedScrolledByPixels() {
+    grid_.SetOptionsX(grid_.OptionsX() | dghHotTrack);
+    ShowGrid(grid_, source_, 300, 200);
+    for (int i = 0; i < grid_.DBColumns().Count(); ++i) grid_.GetColumn(i)->SetWidth(i == 0 ? 60 : 120);
+    Group(1);
+    QScrollBar* bar = grid_.horizontalScrollBar();
+    while (grid_.LeftCol() == grid_.FixedCols() && grid_.GetLeftColOffset() < 16)
+      bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QApplication::processEvents();
+  }
+  // Where the first column starts: left of the view's start.
+  int RowStart() { return grid_.CalcDrawInfo().Horz.FixedEnd - grid_.GetLeftColOffset(); }
+};
+
+// The mouse over a group row's cells repaints those cells alone: they show what a paint of the
+// whole row shows (a repaint that began after the first column placed the row at the view's
+// start, its text beside the text of the paints before).
+TEST_F(GroupedScrolledByPixels, GroupRowRepaintedInPartShowsWhatAWholePaintShows) {
+  ASSERT_EQ(grid_.LeftCol(), grid_.FixedCols());
+  ASSERT_GT(grid_.GetLeftColOffset(), 0);
+  ASSERT_EQ(Rows(), "a #1 #2 #4 b #3");
+  ASSERT_EQ(OffFreshPaint(grid_), 0) << "scrolled";
+  for (const int flat : {0, 4}) {
+    for (const int column : {1, 2}) {
+      SCOPED_TRACE(testing::Message() << "row " << flat << ", column " << column);
+      MovePointer(grid_.viewport(), grid_.CellRect(grid_.FixedCols() + column, grid_.TitleOffset() + 1).center());
+      MovePointer(grid_.viewport(), grid_.CellRect(grid_.FixedCols() + column, grid_.TitleOffset() + flat).center());
+      EXPECT_EQ(OffFreshPaint(grid_), 0);
+    }
+  }
+}
+
+// A click takes the sign where the row draws it: scrolled out of the view, a click at the view's
+// start lands on the row's text and collapses nothing (it was taken as the sign, as if the row
+// started at the view's start).
+TEST_F(GroupedScrolledByPixels, ClickBesideTheSignWhereItIsDrawnCollapsesNothing) {
+  ASSERT_EQ(grid_.LeftCol(), grid_.FixedCols());
+  const int viewStart = grid_.CalcDrawInfo().Horz.FixedEnd;
+  const int x = std::max(viewStart, RowStart() + 18) + 2;
+  ASSERT_LT(x, viewStart + 16) << "where a row at the view's start has its sign";
+  QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(x, grid_.CellRect(grid_.FixedCols(), grid_.TitleOffset()).center().y()));
+  QApplication::processEvents();
+  EXPECT_EQ(Rows(), "a #1 #2 #4 b #3");
+  EXPECT_EQ(CurrentFlat(), 0);
+  EXPECT_EQ(OffFreshPaint(grid_), 0);
 }
 
 }  // namespace group_paint_faults
