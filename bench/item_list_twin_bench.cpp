@@ -6,7 +6,10 @@
 // sized to the list's row height and page. Both are driven alike (bench/programs/list_walk.h).
 //
 // Figures, each side's median and their ratio, measured side by side in one run: start from
-// launching the program to the list painted (wall, and the process's CPU time by then);
+// launching the program to the list painted (wall, and the process's CPU time by then), the
+// window's rows labelled for another save file before each start, as a start at a new minute
+// finds them (its proposed save file name holds the minute), and beside it the start that finds
+// every row labelled already ("Relabelled" figures are the former, "Labelled" the latter);
 // page-down, one paint per press, over a walk through every row (wall and GUI-thread CPU per
 // press, the slowest press); the resident memory the walk adds (a second walk over the same rows
 // must add nothing) and at the end; a title click that sorts by price. The rows a press moves
@@ -20,6 +23,7 @@
 #include "ui/main/data_module.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -59,6 +63,15 @@ struct ItemFile {
   QString save = twinDir.filePath(QStringLiteral("items.csv"));
   QString twinDb = twinDir.filePath(QStringLiteral("DB9.db"));
 };
+
+// Labels every row of the window's file for one save file name, as the last session left them.
+void LabelRows(const ItemFile& file, const QString& baseName) {
+  SqlConnection db(file.home.filePath(QStringLiteral("DB9.db")));
+  db.Exec(QStringLiteral("UPDATE baby SET FileName=?1"), {baseName});
+}
+
+// The base name of the save file the window proposes at a start now.
+QString ProposedBaseName() { return QStringLiteral("csv") + QDateTime::currentDateTime().toString(QStringLiteral("MMddHHmm")); }
 
 struct ChildRun {
   double startMs = 0;
@@ -110,25 +123,34 @@ void BM_ItemListAgainstTableView(benchmark::State& state) {
                        QString::number(probe.values.at("listWidth")), QLatin1String(mode)};
   };
   Child(twin, twinArgs("start"), file.twinDir.path());
-  std::vector<double> listStart, twinStart;
+  std::vector<double> listStart, twinStart, labelledStart, labelledCpu;
   std::map<QByteArray, std::vector<double>> list, twinValues;
   for (auto _ : state) {
     for (int round = 0; round < kRounds; ++round) {
       const char* mode = round < kWalkRounds ? "walk" : "start";
       // The order alternates, so neither side always runs on the other's warm caches.
       ChildRun l, t;
+      const auto relabelled = [&] {
+        LabelRows(file, QStringLiteral("last session"));
+        return Child(window, {QLatin1String(mode)}, file.home.path());
+      };
       if (round % 2 == 0) {
-        l = Child(window, {QLatin1String(mode)}, file.home.path());
+        l = relabelled();
         t = Child(twin, twinArgs(mode), file.twinDir.path());
       } else {
         t = Child(twin, twinArgs(mode), file.twinDir.path());
-        l = Child(window, {QLatin1String(mode)}, file.home.path());
+        l = relabelled();
       }
-      if (l.startMs == 0 || t.startMs == 0) {
+      // The same start with nothing to relabel.
+      LabelRows(file, ProposedBaseName());
+      const ChildRun labelled = Child(window, {QStringLiteral("start")}, file.home.path());
+      if (l.startMs == 0 || t.startMs == 0 || labelled.startMs == 0) {
         state.SkipWithError("a program did not paint its list");
         return;
       }
       listStart.push_back(l.startMs);
+      labelledStart.push_back(labelled.startMs);
+      labelledCpu.push_back(labelled.values.count("startCpuMs") ? labelled.values.at("startCpuMs") : 0);
       twinStart.push_back(t.startMs);
       for (const auto& [k, v] : l.values) list[k].push_back(v);
       for (const auto& [k, v] : t.values) twinValues[k].push_back(v);
@@ -146,6 +168,10 @@ void BM_ItemListAgainstTableView(benchmark::State& state) {
   twinValues["startMs"] = twinStart;
   both("startMs", "startRatio");
   both("startCpuMs", "startCpuRatio");
+  const double labelledMs = Median(labelledStart);
+  state.counters["labelledStartMs"] = labelledMs;
+  state.counters["labelledStartCpuMs"] = Median(labelledCpu);
+  state.counters["labelledStartRatio"] = Median(twinStart) > 0 ? labelledMs / Median(twinStart) : 0;
   const double twinPress = both("pageDownMedianMs", "pageDownMedianRatio");
   both("pageDownCpuMedianMs", "pageDownCpuRatio");
   both("pageDownMaxMs");

@@ -32,5 +32,7 @@ for n in ("4", "8"):
          run and run.get("speedCloseT" + n), ">= 0.5", lambda v: v >= 0.5)
     line(f"item run CPU per item / closing plain fetch, {n} workers",
          run and run.get("cpuCloseT" + n), "<= 2", lambda v: v <= 2)
-line("item list start / plain table view, 100,000 rows",
+line("item list start, rows of another save file / plain view",
      item_list and item_list.get("startRatio"), "<= 2", lambda v: v <= 2)
+line("item list start, rows labelled already / plain view",
+     item_list and item_list.get("labelledStartRatio"), "<= 2", lambda v: v <= 2)
