@@ -31,6 +31,21 @@ class CutColumnBehindAHiddenOne : public ItemsGridOfFour {
     ASSERT_GT(grid.GetColWidths(name_), grid.viewport()->width());
     ASSERT_EQ(OffFreshPaint(grid), 0) << "shown";
   }
+  // Drags the title row from `from` by dx pixels, as a hand does.
+  void DragTitleBorder(const QPoint& from, int dx) {
+    const QPoint to = from + QPoint(dx, 0);
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(grid.viewport(), (from + to) / 2);
+    QTest::mouseMove(grid.viewport(), to);
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    QApplication::processEvents();
+  }
+  // Name got narrower; the hidden column stays hidden and without width.
+  void ExpectNameSizedAlone() {
+    EXPECT_EQ(grid.GetColWidths(name_ - 1), 0);
+    EXPECT_FALSE(grid.GetColumn(0)->Visible());
+    EXPECT_LT(grid.GetColumn(1)->GetWidth(), 600);
+  }
   int name_ = 0;
 };
 
@@ -51,17 +66,17 @@ TEST_F(CutColumnBehindAHiddenOne, TextWrittenByCodeShowsInTheCutCell) {
 // The border at the view's end belongs to the column it cuts: a drag there sizes Name, and the
 // hidden column stays without width.
 TEST_F(CutColumnBehindAHiddenOne, DragOnTheViewsEndSizesTheCutColumn) {
-  const QRect title = grid.CellRect(0, 0);
-  const QPoint from(grid.CalcDrawInfo().Horz.ScrollAreaEnd - 1, title.center().y());
-  const QPoint to = from - QPoint(40, 0);
-  QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, from);
-  QTest::mouseMove(grid.viewport(), (from + to) / 2);
-  QTest::mouseMove(grid.viewport(), to);
-  QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, to);
+  DragTitleBorder(QPoint(grid.CalcDrawInfo().Horz.ScrollAreaEnd - 1, grid.CellRect(0, 0).center().y()), -40);
+  ExpectNameSizedAlone();
+}
+
+// Right to left the border at the view's end is mirrored to its left side and still sizes the cut
+// column (dragged to the right there: narrower).
+TEST_F(CutColumnBehindAHiddenOne, DragOnTheViewsEndSizesTheCutColumnRightToLeft) {
+  grid.setLayoutDirection(Qt::RightToLeft);
   QApplication::processEvents();
-  EXPECT_EQ(grid.GetColWidths(name_ - 1), 0);
-  EXPECT_FALSE(grid.GetColumn(0)->Visible());
-  EXPECT_LT(grid.GetColumn(1)->GetWidth(), 600);
+  DragTitleBorder(QPoint(grid.viewport()->width() - grid.CalcDrawInfo().Horz.ScrollAreaEnd, grid.CellRect(0, 0).center().y()), 40);
+  ExpectNameSizedAlone();
 }
 
 }  // namespace velmora::grid::found_layout_faults
