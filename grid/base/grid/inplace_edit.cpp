@@ -71,8 +71,9 @@ void TInplaceEdit::HideWindow() {
   if (EditHasFocus() && grid_) grid_->setFocus(Qt::OtherFocusReason);
   // Hidden while its page is switched away, the editor may still be what the page remembers as
   // its focus: the page coming back would give the focus to the hidden editor, and the keys typed
-  // next would write its old text into whatever record the grid stands on.
-  if (!EditHasFocus())
+  // next would write its old text into whatever record the grid stands on. A grid on screen keeps
+  // that memory: its window only activates widgets that show.
+  if (!EditHasFocus() && grid_ && !grid_->isVisible())
     for (QWidget* w = parentWidget(); w; w = w->parentWidget())
       if (QWidget* remembered = w->focusWidget(); remembered && (remembered == this || isAncestorOf(remembered)))
         remembered->clearFocus();
