@@ -27,6 +27,7 @@
 #include <QJsonValue>
 #include <QScopedValueRollback>
 #include <QStyle>
+#include <utility>
 
 namespace velmora::grid {
 
@@ -359,6 +360,7 @@ void TCustomDBGridX::UpdateEnded() {
   // always shows it. Not one whose text it handed over unwritten: that text is the link's now.
   if (IsEditorAlwaysShown() && EditorMode() && !IsEditorVisible() && !DataLinkX().IsModified() && CanEditShow())
     UpdateEdit();
+  if (std::exchange(editorAfterColumnGoes_, false)) UpdateEditorVisibility();
 }
 
 int TCustomDBGridX::CalcTitleTextHeight() const {
@@ -461,6 +463,7 @@ void TCustomDBGridX::ColumnDeleting(TAxisBarX* column) {
   // A title dragged over the grouping panel drops nothing once its column is gone.
   if (groupDragColumn_ == column) groupDragColumn_ = nullptr;
   sortMarkedColumns_.Remove(static_cast<TColumnX*>(column));
+  if (stFilter_->FilterEditActive() && stFilter_->FilterEditColumn() == column->Index()) editorAfterColumnGoes_ = true;
   stFilter_->ColumnDeleting(static_cast<TColumnX*>(column));
   dataGrouping_->GridColumnDeleting(static_cast<TColumnX*>(column));
 }

@@ -1038,6 +1038,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   // The thumb's release after tracking repeats where tracking already went.
   bool thumbTracked_ = false;
   bool inDeferredResize_ = false;
+  // The filter-row editor went with its column: the cell editor it hid shows once the column is gone.
+  bool editorAfterColumnGoes_ = false;
   int groupIndent_ = 0;
   bool inDataLinkLayout_ = false;
   bool inDataChanged_ = false;

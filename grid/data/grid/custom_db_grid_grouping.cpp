@@ -30,6 +30,19 @@ namespace {
 // The width of one level's band in the first column and of the expand sign.
 constexpr int kGroupLevelIndent = 18;
 
+// The first record of a group, at any depth, other than the one given.
+const TGroupDataTreeNodeX* FirstRecordLeftInGroup(const TGroupDataTreeNodeX* group, const TGroupDataTreeNodeX* besides) {
+  for (int i = 0; i < group->DataCount(); ++i) {
+    const TGroupDataTreeNodeX* item = group->GetDataItem(i);
+    if (item->NodeType == gntGroup) {
+      if (const TGroupDataTreeNodeX* record = FirstRecordLeftInGroup(item, besides)) return record;
+    } else if (item->NodeType == gntRecord && item != besides) {
+      return item;
+    }
+  }
+  return nullptr;
+}
+
 TGroupRowKeyX GroupRowKeyOf(int key, bool keypad, bool& known) {
   known = true;
   switch (key) {
@@ -367,13 +380,14 @@ TCustomDBGridX::ClickedRowX TCustomDBGridX::RememberClickedRow(const TGroupDataT
   const TGroupDataTreeNodeX* group = node->NodeType == gntFooter  ? node->GroupParent()
                                      : node->NodeType == gntGroup ? node
                                                                   : nullptr;
-  // A group or footer row is found through its group's first record.
+  // A group or footer row is found through a record of its group, not the current one where
+  // another is there: posting the current record may file it in another group.
   const TGroupDataTreeNodeX* record = node;
   if (group) {
     for (int i = 0; i < group->FooterCount(); ++i)
       if (group->GetFooterItem(i) == node) clicked.footer = i;
-    record = group;
-    while (record && record->NodeType == gntGroup) record = record->DataCount() > 0 ? record->GetDataItem(0) : nullptr;
+    record = FirstRecordLeftInGroup(group, CurrentDataNode());
+    if (!record) record = FirstRecordLeftInGroup(group, nullptr);
     clicked.groupLevel = group->Level();
   }
   if (table && record && record->NodeType == gntRecord && record->RecIndex >= 0 &&

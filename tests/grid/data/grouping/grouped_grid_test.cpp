@@ -612,5 +612,60 @@ TEST_F(GroupedGridTest, AClickBelowAPendingRecordGoesToTheClickedRecord) {
   }
 }
 
+
+// Record 1, the first of group a, has its Cat typed over with "c"; a click on group a's sign or
+// text posts it into group c and then acts on group a (the row was found again through record 1,
+// which took the click to group c: its sign closed c over the record just posted).
+TEST_F(GroupedGridTest, AClickOnTheGroupAPostedRecordLeavesActsOnThatGroup) {
+  ASSERT_EQ(Shape(Tree()), QStringLiteral("a 0 1 b 2 c 3 4 5"));
+  const QRect aRow = grid_.CellRect(grid_.FixedCols(), grid_.TitleOffset());
+  const auto groupNamed = [this](const char* text) -> TGroupDataTreeNodeX* {
+    for (auto* n = static_cast<TGroupDataTreeNodeX*>(Tree().GetFirst()); n; n = Tree().NextNode(n))
+      if (n->NodeType == gntGroup && n->Text() == QLatin1String(text)) return n;
+    return nullptr;
+  };
+  const struct {
+    const char* name;
+    QPoint at;
+    const char* shape;
+    bool onSign;
+  } cases[] = {
+      {"on the sign", QPoint(aRow.left() + 9, aRow.center().y()), "a b 2 c 0 3 4 5", true},
+      {"beside the sign", QPoint(aRow.left() + 60, aRow.center().y()), "a 1 b 2 c 0 3 4 5", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    grid_.SetCurrentNode(Tree().GetFlatVisibleItem(1), true);
+    grid_.SetSelectedIndex(grid_.GetFieldColumns(QStringLiteral("Cat"))->Index());
+    QApplication::processEvents();
+    ASSERT_EQ(dataSet_.FieldByName(QStringLiteral("ID"))->AsLargeInt(), 1);
+    QTest::keyClick(&grid_, Qt::Key_F2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    QTest::keyClick(QApplication::focusWidget(), 'c');
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, {}, c.at);
+    QApplication::processEvents();
+    EXPECT_EQ(dataSet_.State(), dsBrowse);
+    EXPECT_EQ(memtable_test::Column(data_, 1)[0].ToString(), QStringLiteral("c"));
+    EXPECT_EQ(Shape(Tree()), QLatin1String(c.shape));
+    // The sign keeps the current row on the posted record; the text goes to group a's row.
+    if (c.onSign) {
+      ASSERT_NO_FATAL_FAILURE(ExpectGridAndDataSetTogether(grid_, dataSet_, Grouping().Cursor()));
+      EXPECT_EQ(dataSet_.FieldByName(QStringLiteral("ID"))->AsLargeInt(), 1);
+    } else {
+      EXPECT_EQ(Grouping().Cursor().CurrentDataNode(), groupNamed("a"));
+    }
+    EXPECT_TRUE(groupNamed("c")->Expanded());
+    // Back as it was.
+    Tree().ExpandLevel(1);
+    dataSet_.Locate(QStringLiteral("ID"), Variant(1), 0);
+    dataSet_.Edit();
+    dataSet_.FieldByName(QStringLiteral("Cat"))->SetValue(Variant("a"));
+    dataSet_.Post();
+    QApplication::processEvents();
+    ASSERT_EQ(Shape(Tree()), QStringLiteral("a 0 1 b 2 c 3 4 5"));
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid

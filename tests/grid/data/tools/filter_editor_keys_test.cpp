@@ -187,4 +187,32 @@ TEST_F(FilterEditorKeys, ARefusedTextStillGivesTheAlwaysShownCellEditorBack) {
   }
 }
 }  // namespace
+
+// Where the grid always shows its cell editor, deleting the column whose filter editor is open
+// closes that editor and gives the cell editor back on the current cell, also when the current
+// column was the one deleted (nothing brought it back until the next move).
+TEST_F(FilterEditorKeys, DeletingTheFilterEditorsColumnGivesTheAlwaysShownCellEditorBack) {
+  grid.SetOptions(grid.Options() | dgEditing | dgAlwaysShowEditor);
+  const struct {
+    const char* filtered;
+    const char* current;
+  } cases[] = {{"Qty", "Name"}, {"Price", "Price"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.filtered);
+    grid.SetSelectedIndex(Col(c.current)->Index());
+    QApplication::processEvents();
+    ASSERT_TRUE(grid.IsEditorVisible());
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, FilterCell(c.filtered).center());
+    QApplication::processEvents();
+    ASSERT_EQ(EditColumn(), QLatin1String(c.filtered));
+    ASSERT_FALSE(grid.IsEditorVisible());
+    QTest::keyClicks(EditBody(), QStringLiteral("2"));
+    grid.Columns().Delete(Col(c.filtered)->Index());
+    QApplication::processEvents();
+    EXPECT_FALSE(grid.STFilter().FilterEditActive());
+    ASSERT_TRUE(grid.IsEditorVisible());
+    EXPECT_TRUE(grid.CellRect(grid.Col(), grid.Row()).contains(grid.InplaceEditor()->geometry().center()));
+  }
+}
+
 }  // namespace velmora::grid
