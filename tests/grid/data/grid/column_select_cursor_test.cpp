@@ -3,6 +3,7 @@
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/grid_title_params.h"
+#include "tests/support/pointer.h"
 
 namespace velmora::grid {
 namespace {
@@ -38,8 +39,9 @@ TEST(ColumnSelectCursor, ShowsOnlyWhereAPressSelectsColumns) {
       ASSERT_LT(title.height(), 7) << c.what;
     }
     const QPoint at(title.center().x(), c.nearTop ? title.top() + 1 : title.bottom() - 2);
-    QTest::mouseMove(grid.viewport(), at + QPoint(5, 0));
-    QTest::mouseMove(grid.viewport(), at);
+    // Under X11 the move reaches the grid when the window system reports it: waited for.
+    MovePointer(grid.viewport(), at + QPoint(5, 0));
+    MovePointer(grid.viewport(), at);
     const bool shown = grid.viewport()->cursor().shape() == Qt::BitmapCursor &&
                        grid.viewport()->cursor().bitmap().toImage() == ColumnSelectCursorX().bitmap().toImage();
     EXPECT_EQ(shown, c.expected) << c.what;
