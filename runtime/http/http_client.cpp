@@ -2,13 +2,12 @@
 // so nothing of a previous request (method, body, headers) can leak into the next.
 #include "runtime/http/http_client.h"
 
+#include "runtime/http/curl_api.h"
 #include "runtime/http/gzip_body.h"
 #include "foundation/text/codec.h"
 #include "foundation/text/url.h"
 
 #include <QUrl>
-
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <cctype>
