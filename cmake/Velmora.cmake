@@ -5,6 +5,9 @@
 function(velmora_library name dir)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "PRIVATE")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  # A unit in a modules/ folder is a loadable module of its own (velmora_module), never part of
+  # the library.
+  list(FILTER sources EXCLUDE REGEX "/modules/")
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -18,6 +21,21 @@ function(velmora_library name dir)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${arg_UNPARSED_ARGUMENTS} ${arg_PRIVATE})
   endif()
+endfunction()
+
+# The program's modules: parts that link a large library most starts never use, loaded on first
+# use (foundation/core/program_module.h) from the executable's folder or from this one.
+set(VELMORA_MODULE_DIR ${PROJECT_BINARY_DIR}/modules)
+# velmora_module(name source loader links...): the module lib<name>.so from a unit in modules/, linking Qt
+# and its library only (none of ours: our statics must not exist twice in one process), built
+# whenever the loader, the library that loads it, is (so with every program and test linking it).
+function(velmora_module name source loader)
+  add_library(${name} MODULE ${source})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARGN})
+  set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${VELMORA_MODULE_DIR}
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  add_dependencies(${loader} ${name})
 endfunction()
 
 include(GoogleTest)

@@ -1,19 +1,21 @@
-// Image processing on GraphicsMagick's Magick++. The library is initialised once with limits on
-// image sides and pixel count, so a forged header cannot make a worker allocate gigabytes. Files
-// are read and written by Qt as bytes (names never reach the library's file-name syntax), and a
-// rewrite goes through the shared atomic writer, so a failure leaves the original in place.
+// Image processing: the checks and the choice of size, format and quality here, the decoding,
+// resampling and encoding in the picture module (picture_codec.h), loaded on the first picture.
+// The library is set up once with limits on image sides and pixel count, so a forged header
+// cannot make a worker allocate gigabytes. Files are read and written by Qt as bytes (names never
+// reach the library's file-name syntax), and a rewrite goes through the shared atomic writer, so
+// a failure leaves the original in place.
 #include "foundation/image_process.h"
 
 #include "foundation/core/atomic_file.h"
+#include "foundation/core/program_module.h"
 #include "foundation/image_files.h"
+#include "foundation/picture_codec.h"
 #include "foundation/text/format.h"
-
-#include <Magick++.h>
 
 #include <QFile>
 
 #include <cmath>
-#include <mutex>
+#include <memory>
 
 namespace velmora {
 
@@ -27,28 +29,29 @@ constexpr qint64 kMaxPixels = 25'000'000;
 constexpr int kDefaultJpegQuality = 90;
 constexpr int kDefaultPngLevel = 7;
 
-void EnsureMagick() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    Magick::InitializeMagick(nullptr);
-    MagickLib::SetMagickResourceLimit(MagickLib::WidthResource, kMaxSide);
-    MagickLib::SetMagickResourceLimit(MagickLib::HeightResource, kMaxSide);
-    MagickLib::SetMagickResourceLimit(MagickLib::PixelsResource, kMaxPixels);
-    // Workers already run in parallel; one thread per image keeps the machine responsive.
-    MagickLib::SetMagickResourceLimit(MagickLib::ThreadsResource, 1);
-  });
+// The picture module's functions, or why it could not be loaded. Tried once: the module does not
+// come or go while the program runs.
+struct PictureCodec {
+  PictureCodecFunctions functions{};
+  QString error;
+};
+
+const PictureCodec& Codec() {
+  static const PictureCodec codec = [] {
+    PictureCodec loaded;
+    const auto open = reinterpret_cast<OpenPictureCodec>(LoadProgramModule(
+        QLatin1String(kPictureCodecModule), kPictureCodecEntry, ProgramModuleFolders(), loaded.error));
+    if (open) open(kMaxSide, kMaxPixels, loaded.functions);
+    return loaded;
+  }();
+  return codec;
 }
 
-// "Magick: Premature end of JPEG file () reported by coders/jpeg.c:386 (...)" -> "Premature end
-// of JPEG file".
-QString MagickMessage(const std::exception& e) {
-  QString text = QString::fromLocal8Bit(e.what());
-  if (text.startsWith(QLatin1String("Magick: "))) text.remove(0, 8);
-  const qsizetype reported = text.indexOf(QLatin1String(" reported by "));
-  if (reported >= 0) text.truncate(reported);
-  if (text.endsWith(QLatin1String(" ()"))) text.chop(3);
-  return text.trimmed();
-}
+struct PictureRelease {
+  void (*release)(DecodedPicture*);
+  void operator()(DecodedPicture* picture) const { release(picture); }
+};
+using Picture = std::unique_ptr<DecodedPicture, PictureRelease>;
 
 const char* MagickFormat(int type) {
   switch (type) {
@@ -60,35 +63,26 @@ const char* MagickFormat(int type) {
   }
 }
 
-// Decodes bytes of a known format. A decoder error fails; a warning fails only when it says the
-// data ended early (the rest of the picture would be filler). Other warnings, such as stray bytes
-// before a marker, leave a whole picture that every viewer shows.
-void Decode(const QByteArray& bytes, const char* format, Magick::Image& image) {
+// Decodes bytes of a known format; null with the message (the module's, or why it is missing).
+Picture Decode(const QByteArray& bytes, const char* format, int& width, int& height, QString& error) {
+  const PictureCodec& codec = Codec();
+  if (!codec.functions.decode) {
+    error = codec.error;
+    return Picture(nullptr, {nullptr});
+  }
   // The library picks its decoder by the content; bytes of another kind are refused here.
   if (qstrcmp(MagickFormat(ImageFormatOfBytes(bytes)), format) != 0) {
     const auto byte = [&](int i) {
       return QString::number(i < bytes.size() ? uchar(bytes.at(i)) : 0, 16).toUpper().rightJustified(2, u'0');
     };
-    throw std::runtime_error(QStringLiteral("Not a %1 file: starts with 0x%2 0x%3")
-                                 .arg(QLatin1String(format), byte(0), byte(1))
-                                 .toStdString());
+    error = QStringLiteral("Not a %1 file: starts with 0x%2 0x%3").arg(QLatin1String(format), byte(0), byte(1));
+    return Picture(nullptr, {nullptr});
   }
-  image.magick(format);
-  try {
-    image.read(Magick::Blob(bytes.constData(), size_t(bytes.size())));
-  } catch (const Magick::Warning& warning) {
-    if (QString::fromLocal8Bit(warning.what()).contains(QLatin1String("premature end"), Qt::CaseInsensitive) ||
-        !image.isValid() || image.columns() == 0 || image.rows() == 0)
-      throw;
-  }
+  return Picture(codec.functions.decode(bytes, format, width, height, error), {codec.functions.release});
 }
 
-QByteArray Encode(Magick::Image& image, const char* format, int quality) {
-  image.magick(format);
-  image.quality(unsigned(std::clamp(quality, 0, 100)));
-  Magick::Blob blob;
-  image.write(&blob);
-  return QByteArray(static_cast<const char*>(blob.data()), qsizetype(blob.length()));
+bool Encode(const Picture& image, const char* format, int quality, QByteArray& out, QString& error) {
+  return Codec().functions.encode(image.get(), format, quality, out, error);
 }
 
 bool ReadFile(const QString& path, QByteArray& bytes, QString& error) {
@@ -113,22 +107,13 @@ int ScaledSide(int side, float factor) {
 
 bool RecompressJpegStream(QByteArray& data, int quality, QString& error) {
   error.clear();
-  EnsureMagick();
-  try {
-    Magick::Image image;
-    Decode(data, "JPEG", image);
-    data = Encode(image, "JPEG", quality);
-    return true;
-  } catch (const std::exception& e) {
-    error = MagickMessage(e);
-    return false;
-  }
-}
-
-void ResizeBitmapGaussian(Magick::Image& image, int width, int height) {
-  Magick::Geometry size(unsigned(std::max(width, 1)), unsigned(std::max(height, 1)));
-  size.aspect(true);  // exactly this size, the caller has kept the proportions
-  image.resize(size, Magick::GaussianFilter);
+  int width = 0;
+  int height = 0;
+  const Picture image = Decode(data, "JPEG", width, height, error);
+  QByteArray out;
+  if (!image || !Encode(image, "JPEG", quality, out, error)) return false;
+  data = std::move(out);
+  return true;
 }
 
 bool CheckAspectRatio(int width, int height, const ImageFitOptions& options, QString& message) {
@@ -190,45 +175,37 @@ bool ProcessDownloadedImage(const QString& path, const ImageFitOptions& options,
   const int type = ImageFormatOfBytes(bytes);
   const char* format = MagickFormat(type);
   if (!format) return true;
-  EnsureMagick();
-  try {
-    Magick::Image image;
-    Decode(bytes, format, image);
-    const int width = int(image.columns());
-    const int height = int(image.rows());
-    ImageFit fit;
-    switch (CheckImageFits(width, height, options, fit, error)) {
-      case ImageFitVerdict::Reject: return false;
-      case ImageFitVerdict::Keep: return true;
-      case ImageFitVerdict::Rewrite: break;
-    }
-    resized = options.resizeOn && fit.factor != 1.0f;
-    if (fit.newWidth > 0 && (fit.newWidth != width || fit.newHeight != height))
-      ResizeBitmapGaussian(image, fit.newWidth, fit.newHeight);
-    QByteArray out;
-    switch (type) {
-      // A BMP is written as a JPEG under its own name, so the quality reaches it too.
-      case ImageJpeg:
-      case ImageBmp:
-        out = Encode(image, "JPEG", options.reencodeOn ? options.quality : kDefaultJpegQuality);
-        break;
-      case ImagePng: {
-        const int level = options.reencodeOn ? PngCompressionLevel(options.quality) : kDefaultPngLevel;
-        out = Encode(image, "PNG", level * 10 + 5);  // tens: zlib level; 5: adaptive filtering
-        break;
-      }
-      default: out = Encode(image, format, 0); break;
-    }
-    if (!WriteFileAtomicallyNoSync(path, out, error)) {
-      resized = false;
-      return false;
-    }
-    return true;
-  } catch (const std::exception& e) {
-    resized = false;
-    error = MagickMessage(e);
-    return false;
+  int width = 0;
+  int height = 0;
+  const Picture image = Decode(bytes, format, width, height, error);
+  if (!image) return false;
+  ImageFit fit;
+  switch (CheckImageFits(width, height, options, fit, error)) {
+    case ImageFitVerdict::Reject: return false;
+    case ImageFitVerdict::Keep: return true;
+    case ImageFitVerdict::Rewrite: break;
   }
+  if (fit.newWidth > 0 && (fit.newWidth != width || fit.newHeight != height) &&
+      !Codec().functions.resize(image.get(), fit.newWidth, fit.newHeight, error))
+    return false;
+  QByteArray out;
+  bool encoded = false;
+  switch (type) {
+    // A BMP is written as a JPEG under its own name, so the quality reaches it too.
+    case ImageJpeg:
+    case ImageBmp:
+      encoded = Encode(image, "JPEG", options.reencodeOn ? options.quality : kDefaultJpegQuality, out, error);
+      break;
+    case ImagePng: {
+      const int level = options.reencodeOn ? PngCompressionLevel(options.quality) : kDefaultPngLevel;
+      encoded = Encode(image, "PNG", level * 10 + 5, out, error);  // tens: zlib level; 5: adaptive filtering
+      break;
+    }
+    default: encoded = Encode(image, format, 0, out, error); break;
+  }
+  if (!encoded || !WriteFileAtomicallyNoSync(path, out, error)) return false;
+  resized = options.resizeOn && fit.factor != 1.0f;
+  return true;
 }
 
 bool ImageDimensions(const QString& path, int& width, int& height, QString& error) {
@@ -239,18 +216,13 @@ bool ImageDimensions(const QString& path, int& width, int& height, QString& erro
   if (!ReadFile(path, bytes, error)) return false;
   const char* format = MagickFormat(ImageFormatOfBytes(bytes));
   if (!format) return true;
-  EnsureMagick();
-  try {
-    // Decoded whole: a header alone would measure a file that breaks off after it.
-    Magick::Image image;
-    Decode(bytes, format, image);
-    width = int(image.columns());
-    height = int(image.rows());
-    return true;
-  } catch (const std::exception& e) {
-    error = MagickMessage(e);
-    return false;
-  }
+  // Decoded whole: a header alone would measure a file that breaks off after it.
+  int w = 0;
+  int h = 0;
+  if (!Decode(bytes, format, w, h, error)) return false;
+  width = w;
+  height = h;
+  return true;
 }
 
 }  // namespace velmora

@@ -1,14 +1,12 @@
 // What the download engine does to an image it has just saved: re-encode a JPEG at a chosen
 // quality, measure it, check its width-to-height ratio and size range, and resize it with a
 // Gaussian filter before writing it back under the same name. Safe in several workers at once.
+// The picture library is a module loaded on the first picture (picture_codec.h); when it cannot
+// be loaded, the functions that need it fail with a message that says so.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
-
-namespace Magick {
-class Image;
-}
 
 namespace velmora {
 
@@ -38,8 +36,6 @@ struct ImageFit {
 
 // The JPEG in data decoded and encoded again at quality. False with the decoder's message.
 bool RecompressJpegStream(QByteArray& data, int quality, QString& error);
-// The image resampled to width x height (at least one pixel each) with the Gaussian filter.
-void ResizeBitmapGaussian(Magick::Image& image, int width, int height);
 // False with "该图片(宽度W，高度H，宽高比例>X 或者<(1/X)" when the ratio check is on and fails.
 bool CheckAspectRatio(int width, int height, const ImageFitOptions& options, QString& message);
 // The fit factor and new size; Reject with "该图片(宽度W，高度H)无法按比例缩放到输入的范围内：..."
