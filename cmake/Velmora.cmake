@@ -110,7 +110,7 @@ set(velmora_pch_test_widgets ${velmora_pch_test_core}
 set(velmora_pch_links_test_plain Qt6::Core GTest::gtest)
 set(velmora_pch_links_test_core Qt6::Core Qt6::Test GTest::gtest)
 set(velmora_pch_links_test_gui Qt6::Gui Qt6::Test GTest::gtest)
-set(velmora_pch_links_test_widgets Qt6::Widgets Qt6::Multimedia Qt6::Test GTest::gtest)
+set(velmora_pch_links_test_widgets Qt6::Widgets Qt6::Network Qt6::Test GTest::gtest)
 
 # velmora_precompile(target family): the target reuses the family's precompiled header. A header
 # the compiler refuses is an error in every build, not a silent return to parsing everything.

@@ -29,21 +29,10 @@ constexpr qint64 kMaxPixels = 25'000'000;
 constexpr int kDefaultJpegQuality = 90;
 constexpr int kDefaultPngLevel = 7;
 
-// The picture module's functions, or why it could not be loaded. Tried once: the module does not
-// come or go while the program runs.
-struct PictureCodec {
-  PictureCodecFunctions functions{};
-  QString error;
-};
-
-const PictureCodec& Codec() {
-  static const PictureCodec codec = [] {
-    PictureCodec loaded;
-    const auto open = reinterpret_cast<OpenPictureCodec>(LoadProgramModule(
-        QLatin1String(kPictureCodecModule), kPictureCodecEntry, ProgramModuleFolders(), loaded.error));
-    if (open) open(kMaxSide, kMaxPixels, loaded.functions);
-    return loaded;
-  }();
+// The picture module, loaded once: it does not come or go while the program runs.
+const ProgramModule<PictureCodecFunctions>& Codec() {
+  static const auto codec =
+      OpenProgramModule<PictureCodecFunctions>(kPictureCodecModule, kPictureCodecEntry, kMaxSide, kMaxPixels);
   return codec;
 }
 
@@ -65,7 +54,7 @@ const char* MagickFormat(int type) {
 
 // Decodes bytes of a known format; null with the message (the module's, or why it is missing).
 Picture Decode(const QByteArray& bytes, const char* format, int& width, int& height, QString& error) {
-  const PictureCodec& codec = Codec();
+  const auto& codec = Codec();
   if (!codec.functions.decode) {
     error = codec.error;
     return Picture(nullptr, {nullptr});

@@ -17,4 +17,22 @@ QStringList ProgramModuleFolders();
 QFunctionPointer LoadProgramModule(const QString& module, const char* entry, const QStringList& folders,
                                    QString& error);
 
+// A module's functions as its entry filled them in, or why it could not be loaded.
+template <typename Functions>
+struct ProgramModule {
+  Functions functions{};
+  QString error;
+};
+
+// Loads module from ProgramModuleFolders() and calls its entry, a void (Args..., Functions&).
+template <typename Functions, typename... Args>
+ProgramModule<Functions> OpenProgramModule(const char* module, const char* entry, Args... args) {
+  ProgramModule<Functions> loaded;
+  using Open = void (*)(Args..., Functions&);
+  if (const auto open = reinterpret_cast<Open>(
+          LoadProgramModule(QLatin1String(module), entry, ProgramModuleFolders(), loaded.error)))
+    open(args..., loaded.functions);
+  return loaded;
+}
+
 }  // namespace velmora

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <type_traits>
 
 namespace velmora {
 
@@ -95,3 +96,5 @@ extern "C" Q_DECL_EXPORT void velmora_open_picture_codec(qint64 maxSide, qint64 
   MagickLib::SetMagickResourceLimit(MagickLib::ThreadsResource, 1);
   functions = {velmora::Decode, velmora::Resize, velmora::Encode, velmora::Release};
 }
+// The program calls it through this type.
+static_assert(std::is_same_v<decltype(&velmora_open_picture_codec), velmora::OpenPictureCodec>);

@@ -1,26 +1,21 @@
-// The shared finish-sound player and its Qt Multimedia implementation.
+// The shared finish-sound player and its Qt Multimedia implementation, which plays through the
+// sound module (sound_media.h) loaded when the first player is made.
 #include "ui/options/sound_player.h"
 
+#include "foundation/core/program_module.h"
 #include "foundation/settings/settings_state.h"
+#include "ui/options/sound_media.h"
 
-#include <QAudio>
-#include <QAudioOutput>
-#include <QAudioSink>
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QAudioDevice>
-#include <QMediaDevices>
-#include <QMediaPlayer>
 #include <QPluginLoader>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTime>
-#include <QTimer>
-#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -30,38 +25,25 @@ namespace {
 
 class MediaSoundPlayer final : public SoundPlayer {
  public:
-  MediaSoundPlayer() : player_(new QMediaPlayer(this)), output_(new QAudioOutput(this)) {
-    player_->setAudioOutput(output_);
-    connect(player_, &QMediaPlayer::positionChanged, this,
-            [this](qint64 position) { emit PositionChanged(position, player_->duration()); });
-    connect(player_, &QMediaPlayer::durationChanged, this,
-            [this](qint64 duration) { emit PositionChanged(player_->position(), duration); });
-  }
-  ~MediaSoundPlayer() override { player_->stop(); }
+  explicit MediaSoundPlayer(const SoundMediaFunctions& media)
+      : media_(media),
+        player_(media.makePlayer(this, [this](qint64 position, qint64 duration) {
+          emit PositionChanged(position, duration);
+        })) {}
+  ~MediaSoundPlayer() override { media_.stop(player_); }
 
-  bool Active() const override { return !player_->source().isEmpty(); }
-  void PlayFile(const QString& path) override {
-    player_->stop();
-    player_->setSource(QUrl::fromLocalFile(path));
-    player_->play();
-  }
-  void Play() override { player_->play(); }
-  void Pause() override { player_->pause(); }
-  void Stop() override { player_->stop(); }
-  int Volume() const override {
-    const float log = QAudio::convertVolume(output_->volume(), QAudio::LinearVolumeScale,
-                                            QAudio::LogarithmicVolumeScale);
-    return int(std::lround(log * 10000.0f));
-  }
-  void SetVolume(int volume) override {
-    const float log = float(std::clamp(volume, 0, 10000)) / 10000.0f;
-    output_->setVolume(QAudio::convertVolume(log, QAudio::LogarithmicVolumeScale, QAudio::LinearVolumeScale));
-  }
-  void Seek(qint64 milliseconds) override { player_->setPosition(milliseconds); }
+  bool Active() const override { return media_.hasSource(player_); }
+  void PlayFile(const QString& path) override { media_.playFile(player_, path); }
+  void Play() override { media_.play(player_); }
+  void Pause() override { media_.pause(player_); }
+  void Stop() override { media_.stop(player_); }
+  int Volume() const override { return int(std::lround(media_.volume(player_) * 10000.0f)); }
+  void SetVolume(int volume) override { media_.setVolume(player_, float(std::clamp(volume, 0, 10000)) / 10000.0f); }
+  void Seek(qint64 milliseconds) override { media_.seek(player_, milliseconds); }
 
  private:
-  QMediaPlayer* player_;
-  QAudioOutput* output_;
+  const SoundMediaFunctions& media_;
+  QObject* player_;  // a child
 };
 
 // Stands in when the media backend cannot play: the sound is skipped.
@@ -104,6 +86,12 @@ std::unique_ptr<SoundPlayer>& Player() {
 std::function<void(int)>& Follower() {
   static std::function<void(int)> follower;
   return follower;
+}
+
+// The sound module, loaded once: it does not come or go while the program runs.
+const ProgramModule<SoundMediaFunctions>& Media() {
+  static const auto media = OpenProgramModule<SoundMediaFunctions>(kSoundMediaModule, kSoundMediaEntry);
+  return media;
 }
 
 }  // namespace
@@ -160,18 +148,9 @@ int RunSoundProbeIfAsked(int argc, char** argv) {
   QFile file(dir.filePath(QStringLiteral("silence.wav")));
   if (!dir.isValid() || !file.open(QIODevice::WriteOnly) || file.write(SilentWav()) < 0) return 3;
   file.close();
-  QMediaPlayer player;
-  QAudioOutput output;
-  player.setAudioOutput(&output);
-  QObject::connect(&player, &QMediaPlayer::mediaStatusChanged, &app, [](QMediaPlayer::MediaStatus status) {
-    if (status == QMediaPlayer::EndOfMedia) QCoreApplication::exit(0);
-    if (status == QMediaPlayer::InvalidMedia) QCoreApplication::exit(1);
-  });
-  QObject::connect(&player, &QMediaPlayer::errorOccurred, &app, [] { QCoreApplication::exit(1); });
-  QTimer::singleShot(kProbeLimitMs / 2, &app, [] { QCoreApplication::exit(2); });
-  player.setSource(QUrl::fromLocalFile(file.fileName()));
-  player.play();
-  return app.exec();
+  const auto& media = Media();
+  if (!media.functions.playToEnd) return 4;
+  return media.functions.playToEnd(file.fileName(), kProbeLimitMs / 2);
 }
 
 QString MediaBackendProblem(const QStringList& pluginFolders) {
@@ -204,16 +183,17 @@ QString PlaybackProblem() {
     return MediaBackendProblem(QCoreApplication::libraryPaths());
   }();
   if (!backend.isEmpty()) return backend;
+  const auto& media = Media();
+  if (!media.functions.openOutput) return media.error;
   // The FFmpeg backend of this Qt writes into its audio sink without checking that it opened, and
   // crashes when it did not (no sound server, or one that has gone): a sink of our own is opened
   // first. Asked for each player, so a sound server started later is found.
-  const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-  if (device.isNull()) return QStringLiteral("没有可用的声音输出设备");
-  QAudioSink probe(device, device.preferredFormat());
-  const bool opened = probe.start() != nullptr && probe.error() == QAudio::NoError;
-  probe.stop();
-  if (!opened) return QStringLiteral("声音输出设备“") + device.description() + QStringLiteral("”无法打开");
-  return {};
+  QString device;
+  switch (media.functions.openOutput(device)) {
+    case kNoSoundOutput: return QStringLiteral("没有可用的声音输出设备");
+    case kSoundOutputClosed: return QStringLiteral("声音输出设备“") + device + QStringLiteral("”无法打开");
+    default: return {};
+  }
 }
 
 }  // namespace
@@ -221,7 +201,7 @@ QString PlaybackProblem() {
 std::unique_ptr<SoundPlayer> MakeMediaSoundPlayer() {
   ChooseMediaBackend();
   const QString problem = PlaybackProblem();
-  if (problem.isEmpty()) return std::make_unique<MediaSoundPlayer>();
+  if (problem.isEmpty()) return std::make_unique<MediaSoundPlayer>(Media().functions);
   static bool told = false;
   if (!told && SoundLog()) {
     told = true;

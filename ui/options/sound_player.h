@@ -40,9 +40,10 @@ class SoundPlayer : public QObject {
   void PositionChanged(qint64 position, qint64 duration);
 };
 
-// The Qt Multimedia player: a QMediaPlayer with a QAudioOutput; volume 0..10000 is the output's
-// volume on Qt's logarithmic scale. When the media backend cannot play (MediaBackendProblem over
-// the application's library paths) a silent player stands in and the sound log says why, once.
+// The Qt Multimedia player: a QMediaPlayer with a QAudioOutput, made by the sound module, which
+// is loaded then; volume 0..10000 is the output's volume on Qt's logarithmic scale. When the media
+// backend cannot play (MediaBackendProblem over the application's library paths) or the module
+// cannot be loaded, a silent player stands in and the sound log says why, once.
 std::unique_ptr<SoundPlayer> MakeMediaSoundPlayer();
 
 // What makes the player (the Qt Multimedia one unless a test installs another); returns the
