@@ -11,6 +11,8 @@
 #include "foundation/text/search.h"
 #include "foundation/text/string_list.h"
 
+#include <QFileInfo>
+
 namespace velmora {
 
 
@@ -184,13 +186,19 @@ bool ApplyKeywordFilter(SqlConnection& db, const QString& keywordText, QString& 
 
 // ---- the grid's rows ----
 
-SqlText GridQuerySql(const QString& saveFilePath, const QString& keywordText) {
+namespace {
+QString GridColumnsSql() {
   const QString link1 = SqlIdentifier(ItemLinkColumn() + QLatin1Char('1'));
-  return {QStringLiteral("SELECT baby.ID, baby.%1, baby.%2, IFNULL(CAST(%3 AS TEXT),'') AS %4, %3, IsDL FROM baby")
-                  .arg(NameCol(), PriceCol(), LinkCol(), link1) +
-              FileRowsInIdOrder(!keywordText.isEmpty()),
-          {BaseNameNoExt(saveFilePath)}};
+  return QStringLiteral("SELECT baby.ID, baby.%1, baby.%2, IFNULL(CAST(%3 AS TEXT),'') AS %4, %3, IsDL FROM baby")
+      .arg(NameCol(), PriceCol(), LinkCol(), link1);
 }
+}  // namespace
+
+SqlText GridQuerySql(const QString& saveFilePath, const QString& keywordText) {
+  return {GridColumnsSql() + FileRowsInIdOrder(!keywordText.isEmpty()), {BaseNameNoExt(saveFilePath)}};
+}
+
+SqlText GridQuerySqlOfEveryRow() { return {GridColumnsSql() + QStringLiteral(" ORDER BY ID"), {}}; }
 
 SqlText ExcelExportQuery(const QString& saveFilePath, const QString& keywordText) {
   return {QStringLiteral("SELECT %1, %2, %3 FROM baby").arg(NameCol(), PriceCol(), LinkCol()) +
@@ -273,21 +281,56 @@ bool ResetClaimedRows(SqlConnection& db, QString& errorText) {
   }
 }
 
+namespace {
+// Rows that already hold the values are left alone: rewriting them (and their index entries)
+// would give the same table at the cost of every page.
+void RelabelRows(SqlConnection& db, const QString& baseName, bool resetClaims) {
+  db.Exec(resetClaims ? QStringLiteral("UPDATE baby SET IsDL=0, FileName = ?1 WHERE FileName IS NOT ?1 OR IsDL IS NOT 0")
+                      : QStringLiteral("UPDATE baby SET FileName = ?1 WHERE FileName IS NOT ?1"),
+          {baseName});
+}
+}  // namespace
+
 bool AssignRowsToFile(SqlConnection& db, const QString& saveFilePath, bool resetClaims, QString& errorText) {
   errorText.clear();
   try {
     // Most starts find every row labelled already: the (FileName, IsDL) index answers that
-    // with a few seeks, where the update below would read the whole table to change nothing.
-    if (!RowsToRelabel(db, BaseNameNoExt(saveFilePath), resetClaims)) return true;
-    // Rows that already hold the values are left alone: rewriting them (and their index
-    // entries) would give the same table at the cost of every page.
-    db.Exec(resetClaims ? QStringLiteral("UPDATE baby SET IsDL=0, FileName = ?1 WHERE FileName IS NOT ?1 OR IsDL IS NOT 0")
-                        : QStringLiteral("UPDATE baby SET FileName = ?1 WHERE FileName IS NOT ?1"),
-            {BaseNameNoExt(saveFilePath)});
+    // with a few seeks, where the update would read the whole table to change nothing.
+    if (RowsToRelabel(db, BaseNameNoExt(saveFilePath), resetClaims)) RelabelRows(db, BaseNameNoExt(saveFilePath), resetClaims);
     return true;
   } catch (const SqlError& e) {
     errorText = e.Message();
     return false;
+  }
+}
+
+BackgroundRelabel::BackgroundRelabel(const QString& databasePath, const QString& saveFilePath)
+    : baseName_(BaseNameNoExt(saveFilePath)) {
+  if (QFileInfo::exists(databasePath)) thread_ = std::thread([this, databasePath] { Run(databasePath); });
+}
+
+BackgroundRelabel::~BackgroundRelabel() { Wait(); }
+
+bool BackgroundRelabel::IsFor(const QString& saveFilePath) const { return BaseNameNoExt(saveFilePath) == baseName_; }
+
+void BackgroundRelabel::Wait() {
+  if (thread_.joinable()) thread_.join();
+}
+
+void BackgroundRelabel::Run(const QString& databasePath) {
+  try {
+    SqlConnection db(databasePath);
+    // The claims are looked at under the same write lock as the update that resets them.
+    SqlTransaction transaction(db);
+    if (RowsToRelabel(db, baseName_, true)) {
+      claimsReset_ = db.QueryValue(QStringLiteral("SELECT EXISTS(SELECT 1 FROM baby WHERE IsDL IS NOT 0)")).toLongLong() != 0;
+      RelabelRows(db, baseName_, true);
+    }
+    transaction.Commit();
+    done_ = true;
+  } catch (const SqlError&) {
+    // The caller makes the move again on its own connection and reports what refused it.
+    claimsReset_ = false;
   }
 }
 

@@ -266,7 +266,7 @@ bool TMainFrm::ReportSettingsFailure(bool succeeded) {
   return true;
 }
 
-bool TMainFrm::CreateMainWindow() {
+bool TMainFrm::CreateMainWindow(BackgroundRelabel* relabel) {
   setWindowTitle(ProductTitle() + QStringLiteral(" V") + VersionText());
   commands_->Tray().SetEnabled(false);
   commands_->Tray().SetHint(windowTitle());
@@ -289,6 +289,8 @@ bool TMainFrm::CreateMainWindow() {
         !AskYesNo(this, windowTitle(), PromptIcon::Question,
                   QStringLiteral("发现上次未下载完的记录，是否导入") + ItemWord() +
                       QStringLiteral("列表？\r\n选是将导入列表，选否将删除记录！"))) {
+      // A write: the move begun beside ends first, whatever it did goes with the rows.
+      if (relabel) relabel->Wait();
       dm_.Adc->Exec(QStringLiteral("Delete From baby"));
     }
   } catch (const SqlError& e) {
@@ -306,11 +308,28 @@ bool TMainFrm::CreateMainWindow() {
   FitComboDropDownWidth(*Options->ImageDirNameCbb, 0);
   Options->OptionsChanged = false;
 
-  QString error;
-  // A refusal ends the start like any other failure of the window's creation.
-  if (!AssignRowsToFile(*dm_.Adc, SaveFileText(), true, error)) throw std::runtime_error(error.toStdString());
-  dm_.Query->BuildGridQuery(0, SaveFileText(), KeywordText(), true);
+  AssignRowsAndBuildGridQuery(relabel);
   return true;
+}
+
+void TMainFrm::AssignRowsAndBuildGridQuery(BackgroundRelabel* relabel) {
+  const QString saveFile = SaveFileText();
+  const QString keywords = KeywordText();
+  // Beside the move the list reads every row, which are the file's rows once it is done. The
+  // keyword table is written, so with keywords the list waits for the move.
+  const bool beside = relabel && relabel->IsFor(saveFile) && keywords.isEmpty();
+  if (beside) dm_.Query->BuildGridQueryOfEveryRow(saveFile);
+  if (relabel) relabel->Wait();
+  if (!relabel || !relabel->IsFor(saveFile) || !relabel->Done()) {
+    QString error;
+    // A refusal ends the start like any other failure of the window's creation.
+    if (!AssignRowsToFile(*dm_.Adc, saveFile, true, error)) throw std::runtime_error(error.toStdString());
+  } else if (beside) {
+    // Rows read claimed before the move are pending now.
+    if (relabel->ClaimsReset()) dm_.Query->RequeryGrid(0, false);
+    return;
+  }
+  dm_.Query->BuildGridQuery(0, saveFile, keywords, true);
 }
 
 bool TMainFrm::SettingsToControls() {
