@@ -13,6 +13,8 @@
 
 #include <QFileInfo>
 
+#include <memory>
+
 namespace velmora {
 
 
@@ -309,28 +311,48 @@ BackgroundRelabel::BackgroundRelabel(const QString& databasePath, const QString&
   if (QFileInfo::exists(databasePath)) thread_ = std::thread([this, databasePath] { Run(databasePath); });
 }
 
-BackgroundRelabel::~BackgroundRelabel() { Wait(); }
+BackgroundRelabel::~BackgroundRelabel() {
+  if (thread_.joinable()) thread_.join();
+}
 
 bool BackgroundRelabel::IsFor(const QString& saveFilePath) const { return BaseNameNoExt(saveFilePath) == baseName_; }
 
 void BackgroundRelabel::Wait() {
-  if (thread_.joinable()) thread_.join();
+  if (!thread_.joinable()) return;
+  std::unique_lock<std::mutex> lock(mutex_);
+  endedSignal_.wait(lock, [this] { return ended_; });
 }
 
 void BackgroundRelabel::Run(const QString& databasePath) {
+  std::unique_ptr<SqlConnection> db;
+  bool done = false, claims = false;
   try {
-    SqlConnection db(databasePath);
+    db = std::make_unique<SqlConnection>(databasePath);
+    // The commit leaves the copy of the moved pages to the end below, when no one waits for it.
+    db->Exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
     // The claims are looked at under the same write lock as the update that resets them.
-    SqlTransaction transaction(db);
-    if (RowsToRelabel(db, baseName_, true)) {
-      claimsReset_ = db.QueryValue(QStringLiteral("SELECT EXISTS(SELECT 1 FROM baby WHERE IsDL IS NOT 0)")).toLongLong() != 0;
-      RelabelRows(db, baseName_, true);
+    SqlTransaction transaction(*db);
+    if (RowsToRelabel(*db, baseName_, true)) {
+      claims = db->QueryValue(QStringLiteral("SELECT EXISTS(SELECT 1 FROM baby WHERE IsDL IS NOT 0)")).toLongLong() != 0;
+      RelabelRows(*db, baseName_, true);
     }
     transaction.Commit();
-    done_ = true;
+    done = true;
   } catch (const SqlError&) {
     // The caller makes the move again on its own connection and reports what refused it.
-    claimsReset_ = false;
+    claims = false;
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    done_ = done;
+    claimsReset_ = claims;
+    ended_ = true;
+  }
+  endedSignal_.notify_all();
+  try {
+    if (db && done) db->QueryValue(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+  } catch (const SqlError&) {
+    // Left to the next commit or the last close, as without this copy.
   }
 }
 

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace velmora {
@@ -91,13 +93,14 @@ bool AssignRowsToFile(SqlConnection& db, const QString& saveFilePath, bool reset
 // AssignRowsToFile with the reset, made on a connection of its own in a thread of its own, so
 // that the start goes on beside it. Another connection reads the table as it was before the
 // one update or as it leaves it, never between; a write elsewhere should Wait first, or it
-// meets the write lock's busy wait.
+// meets the write lock's busy wait. The moved pages are copied into the database file after
+// the move has ended, still in that thread, rather than by the update's commit.
 class BackgroundRelabel {
  public:
   // Begins moving every row of the item database at databasePath to saveFilePath's base name;
   // nothing when the file does not exist.
   BackgroundRelabel(const QString& databasePath, const QString& saveFilePath);
-  // Waits for the move.
+  // Waits for the thread, copy included.
   ~BackgroundRelabel();
   BackgroundRelabel(const BackgroundRelabel&) = delete;
   BackgroundRelabel& operator=(const BackgroundRelabel&) = delete;
@@ -118,6 +121,9 @@ class BackgroundRelabel {
   QString baseName_;
   bool done_ = false;
   bool claimsReset_ = false;
+  std::mutex mutex_;
+  std::condition_variable endedSignal_;
+  bool ended_ = false;
   std::thread thread_;
 };
 

@@ -266,7 +266,7 @@ bool TMainFrm::ReportSettingsFailure(bool succeeded) {
   return true;
 }
 
-bool TMainFrm::CreateMainWindow(BackgroundRelabel* relabel) {
+bool TMainFrm::CreateMainWindow() {
   setWindowTitle(ProductTitle() + QStringLiteral(" V") + VersionText());
   commands_->Tray().SetEnabled(false);
   commands_->Tray().SetHint(windowTitle());
@@ -290,7 +290,7 @@ bool TMainFrm::CreateMainWindow(BackgroundRelabel* relabel) {
                   QStringLiteral("发现上次未下载完的记录，是否导入") + ItemWord() +
                       QStringLiteral("列表？\r\n选是将导入列表，选否将删除记录！"))) {
       // A write: the move begun beside ends first, whatever it did goes with the rows.
-      if (relabel) relabel->Wait();
+      if (dm_.Relabel) dm_.Relabel->Wait();
       dm_.Adc->Exec(QStringLiteral("Delete From baby"));
     }
   } catch (const SqlError& e) {
@@ -308,7 +308,7 @@ bool TMainFrm::CreateMainWindow(BackgroundRelabel* relabel) {
   FitComboDropDownWidth(*Options->ImageDirNameCbb, 0);
   Options->OptionsChanged = false;
 
-  AssignRowsAndBuildGridQuery(relabel);
+  AssignRowsAndBuildGridQuery(dm_.Relabel.get());
   return true;
 }
 

@@ -46,9 +46,10 @@ class TMainFrm final : public QMainWindow {
   TMainFrm& operator=(const TMainFrm&) = delete;
 
   // The start-up steps of the window; false when one failed and was reported, and the program
-  // is to end without showing it. relabel, when given, is the move of every row to the default
-  // save file begun before the window: the steps go on beside it and wait for it in its place.
-  bool CreateMainWindow(BackgroundRelabel* relabel = nullptr);
+  // is to end without showing it. When the data module holds the move of every row to the
+  // default save file, begun before the window, the steps go on beside it and wait for it in
+  // its place.
+  bool CreateMainWindow();
   bool SettingsToControls();
   void RestoreDefaultSettings();
 
