@@ -58,6 +58,28 @@ bool RowsToRelabel(SqlConnection& db, const QString& fileName, bool claims) {
   return db.QueryValue(sql, {fileName}).toLongLong() != 0;
 }
 
+// Whether some row is claimed (IsDL not 0): a few seeks of the (FileName, IsDL) index per file
+// name, where a look at IsDL alone reads the whole index; a table of many file names is read
+// whole all the same.
+bool AnyRowClaimed(SqlConnection& db) {
+  constexpr int kMaxNames = 64;
+  if (db.QueryValue(QStringLiteral("SELECT EXISTS(SELECT 1 FROM baby WHERE FileName IS NULL AND IsDL IS NOT 0)")).toLongLong())
+    return true;
+  QVariant name = db.QueryValue(QStringLiteral("SELECT FileName FROM baby WHERE FileName IS NOT NULL ORDER BY FileName LIMIT 1"));
+  for (int names = 0; name.isValid(); ++names) {
+    if (names == kMaxNames)
+      return db.QueryValue(QStringLiteral("SELECT EXISTS(SELECT 1 FROM baby WHERE IsDL IS NOT 0)")).toLongLong() != 0;
+    if (db.QueryValue(QStringLiteral("SELECT EXISTS(SELECT 1 FROM baby WHERE FileName = ?1 AND IsDL < 0)"
+                                     " OR EXISTS(SELECT 1 FROM baby WHERE FileName = ?1 AND IsDL > 0)"
+                                     " OR EXISTS(SELECT 1 FROM baby WHERE FileName = ?1 AND IsDL IS NULL)"),
+                      {name})
+            .toLongLong())
+      return true;
+    name = db.QueryValue(QStringLiteral("SELECT FileName FROM baby WHERE FileName > ?1 ORDER BY FileName LIMIT 1"), {name});
+  }
+  return false;
+}
+
 QString CsvField(const QString& value) {
   if (!value.contains(QLatin1Char(',')) && !value.contains(QLatin1Char('"')) && !value.contains(QLatin1Char('\n')) &&
       !value.contains(QLatin1Char('\r')))
@@ -333,7 +355,7 @@ void BackgroundRelabel::Run(const QString& databasePath) {
     // The claims are looked at under the same write lock as the update that resets them.
     SqlTransaction transaction(*db);
     if (RowsToRelabel(*db, baseName_, true)) {
-      claims = db->QueryValue(QStringLiteral("SELECT EXISTS(SELECT 1 FROM baby WHERE IsDL IS NOT 0)")).toLongLong() != 0;
+      claims = AnyRowClaimed(*db);
       RelabelRows(*db, baseName_, true);
     }
     transaction.Commit();

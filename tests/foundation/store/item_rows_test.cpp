@@ -290,6 +290,11 @@ TEST_F(StoreTest, RelabellingEndsAlikeWhateverTheRowsHeld) {
   };
   std::vector<std::vector<QVariantList>> tables = {states};
   for (const QVariantList& state : states) tables.push_back({done, state, done});
+  // Many file names, the claim on the one that sorts last.
+  std::vector<QVariantList> manyNames = {done};
+  for (int i = 0; i < 80; ++i) manyNames.push_back({QStringLiteral("旧%1").arg(i, 2, 10, QLatin1Char('0')), 0});
+  manyNames.push_back({QStringLiteral("旧99"), -1});
+  tables.push_back(manyNames);
   enum class Way { Reset, Keep, ResetBeside };
   for (const Way way : {Way::Reset, Way::Keep, Way::ResetBeside}) {
     const bool reset = way != Way::Keep;
