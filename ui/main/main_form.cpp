@@ -283,9 +283,11 @@ bool TMainFrm::CreateMainWindow() {
 
   // Rows left by the last session: kept for the new save file, or deleted.
   try {
-    // Only whether a row is left matters: counting them read every page of an index.
-    SqlStatement left = dm_.Adc->Prepare(QStringLiteral("SELECT EXISTS(SELECT 1 FROM baby)"));
-    if (left.Next() && left.Int64(0) != 0 &&
+    // Only whether a row is left matters: counting them read every page of an index. The read
+    // ends before the question: a read still open would hold the table as it was before the
+    // move beside, and the delete could not write after it.
+    const bool rowsLeft = dm_.Adc->QueryValue(QStringLiteral("SELECT EXISTS(SELECT 1 FROM baby)")).toLongLong() != 0;
+    if (rowsLeft &&
         !AskYesNo(this, windowTitle(), PromptIcon::Question,
                   QStringLiteral("发现上次未下载完的记录，是否导入") + ItemWord() +
                       QStringLiteral("列表？\r\n选是将导入列表，选否将删除记录！"))) {

@@ -74,8 +74,10 @@ TEST_F(StartupTest, RowsLeftAreKeptOnYesAndDeletedOnNo) {
   struct Case {
     PromptAnswer answer;
     int rowsAfter;
+    int moreRows;  // enough that the start's move of the rows is still going when asked
   };
-  for (const Case& c : {Case{PromptAnswer::Yes, 3}, Case{PromptAnswer::No, 0}}) {
+  for (const Case& c : {Case{PromptAnswer::Yes, 3, 0}, Case{PromptAnswer::No, 0, 0}, Case{PromptAnswer::No, 0, 30000},
+                        Case{PromptAnswer::Yes, 30003, 30000}}) {
     QTemporaryDir dir;
     HomeFolder home(dir.path());
     {
@@ -87,6 +89,9 @@ TEST_F(StartupTest, RowsLeftAreKeptOnYesAndDeletedOnNo) {
                              QStringLiteral("http://a/%1").arg(i), dir.filePath(QStringLiteral("old.csv")), error),
                   0);
       db->Exec(QStringLiteral("UPDATE baby SET IsDL=-1 WHERE ID=1"));
+      QStringList links;
+      for (int i = 0; i < c.moreRows; ++i) links << QStringLiteral("http://b/%1").arg(i);
+      ASSERT_TRUE(links.isEmpty() || AddListRows(*db, QStringLiteral("款"), dir.filePath(QStringLiteral("old.csv")), links, error) > 0);
     }
     prompts_.ExpectMessage(Caption(), PromptIcon::Question, kLeftRowsQuestion, c.answer);
     TDm dm;
@@ -100,7 +105,7 @@ TEST_F(StartupTest, RowsLeftAreKeptOnYesAndDeletedOnNo) {
       // The price as "0.00" and the link in its own column.
       EXPECT_EQ(ShownText(window->Items(), 0, 1), QStringLiteral("12.50"));
       EXPECT_EQ(ShownText(window->Items(), 0, 2), QStringLiteral("http://a/1"));
-      EXPECT_EQ(window->Items().FooterText(), QStringLiteral("商品总数：3"));
+      EXPECT_EQ(window->Items().FooterText(), QStringLiteral("商品总数：") + QString::number(c.rowsAfter));
     }
     window.reset();
   }
