@@ -360,8 +360,9 @@ void BackgroundRelabel::Run(const QString& databasePath) {
     }
     transaction.Commit();
     done = true;
-  } catch (const SqlError&) {
-    // The caller makes the move again on its own connection and reports what refused it.
+  } catch (...) {
+    // The caller makes the move again on its own connection and reports what refused it;
+    // nothing may leave the thread, which ends the move either way.
     claims = false;
   }
   {
@@ -373,7 +374,7 @@ void BackgroundRelabel::Run(const QString& databasePath) {
   endedSignal_.notify_all();
   try {
     if (db && done) db->QueryValue(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
-  } catch (const SqlError&) {
+  } catch (...) {
     // Left to the next commit or the last close, as without this copy.
   }
 }
