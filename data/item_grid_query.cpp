@@ -35,6 +35,21 @@ void ItemGridQuery::BuildGridQuery(qint64 locateId, const QString& saveFilePath,
   Statement statement = BuildStatement(false);
   query_.SetSql(statement.sql);
   query_.SetParameters(std::move(statement.parameters));
+  OpenAt(locateId);
+}
+
+void ItemGridQuery::BuildGridQueryOfEveryRow(const QString& saveFilePath) {
+  CloseGridQuery();
+  saveFilePath_ = saveFilePath;
+  keywordText_.clear();
+  query_.SetSql(GridQuerySqlOfEveryRow().sql);
+  query_.SetParameters({});
+  OpenAt(0);
+  Statement statement = BuildStatement(false);
+  query_.SetSqlForRequery(statement.sql, std::move(statement.parameters));
+}
+
+void ItemGridQuery::OpenAt(qint64 locateId) {
   // Room for the file's rows made before the read. The span of the row IDs bounds them at the
   // cost of two seeks, where counting them read the index; a span far past any list (IDs left
   // sparse by many deletes) is counted instead, so the room stays near what the rows need.
@@ -42,7 +57,7 @@ void ItemGridQuery::BuildGridQuery(qint64 locateId, const QString& saveFilePath,
     qint64 rows = RowIdSpan(*connection);
     if (rows > kSpanRoomLimit) {
       rows = 0;
-      CountPendingItems(*connection, saveFilePath, keywordText, rows);
+      CountPendingItems(*connection, saveFilePath_, keywordText_, rows);
     }
     query_.ExpectRows(rows);
   }

@@ -47,6 +47,11 @@ class ItemGridQuery {
   // table still names the rows of the keyword before.
   void BuildGridQuery(qint64 locateId, const QString& saveFilePath, const QString& keywordText,
                       bool refillKeywords);
+  // BuildGridQuery without keywords, read while every row is being made a pending row of the
+  // save file: opens on every row of the table, which are the file's rows once that is done
+  // (a row claimed before then still shows claimed; RequeryGrid shows it as the file has it).
+  // Later requeries read the file's rows.
+  void BuildGridQueryOfEveryRow(const QString& saveFilePath);
   // Requeries (opens when closed; the current row stays current while it exists), moves to
   // row id when locate is set, and recounts the footer sums.
   void RequeryGrid(qint64 id, bool locate);
@@ -67,6 +72,8 @@ class ItemGridQuery {
 
  private:
   Statement BuildStatement(bool forExport) const;
+  // Opens the statement set, with room for its rows, on row locateId.
+  void OpenAt(qint64 locateId);
 
   SqliteQueryDataSet query_;
   DataSource source_;

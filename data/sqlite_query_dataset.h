@@ -28,6 +28,12 @@ class SqliteQueryDataSet : public DataSet {
   // bound at every Open and Requery.
   const std::vector<Variant>& Parameters() const { return parameters_; }
   void SetParameters(std::vector<Variant> parameters) { parameters_ = std::move(parameters); }
+  // The statement and values the next Open or Requery reads, the records read so far kept: for
+  // a statement that gives the same columns and, by then, the same rows.
+  void SetSqlForRequery(const QString& sql, std::vector<Variant> parameters) {
+    sql_ = sql;
+    parameters_ = std::move(parameters);
+  }
 
   // The result column whose integer values name the rows ("ID" unless set). Its values are
   // the bookmarks, and posted changes find their row by it. A result without that column

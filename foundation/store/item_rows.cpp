@@ -11,6 +11,10 @@
 #include "foundation/text/search.h"
 #include "foundation/text/string_list.h"
 
+#include <QFileInfo>
+
+#include <memory>
+
 namespace velmora {
 
 
@@ -52,6 +56,28 @@ bool RowsToRelabel(SqlConnection& db, const QString& fileName, bool claims) {
         " OR EXISTS(SELECT 1 FROM baby WHERE FileName = ?1 AND IsDL > 0)"
         " OR EXISTS(SELECT 1 FROM baby WHERE FileName = ?1 AND IsDL IS NULL)");
   return db.QueryValue(sql, {fileName}).toLongLong() != 0;
+}
+
+// Whether some row is claimed (IsDL not 0): a few seeks of the (FileName, IsDL) index per file
+// name, where a look at IsDL alone reads the whole index; a table of many file names is read
+// whole all the same.
+bool AnyRowClaimed(SqlConnection& db) {
+  constexpr int kMaxNames = 64;
+  if (db.QueryValue(QStringLiteral("SELECT EXISTS(SELECT 1 FROM baby WHERE FileName IS NULL AND IsDL IS NOT 0)")).toLongLong())
+    return true;
+  QVariant name = db.QueryValue(QStringLiteral("SELECT FileName FROM baby WHERE FileName IS NOT NULL ORDER BY FileName LIMIT 1"));
+  for (int names = 0; name.isValid(); ++names) {
+    if (names == kMaxNames)
+      return db.QueryValue(QStringLiteral("SELECT EXISTS(SELECT 1 FROM baby WHERE IsDL IS NOT 0)")).toLongLong() != 0;
+    if (db.QueryValue(QStringLiteral("SELECT EXISTS(SELECT 1 FROM baby WHERE FileName = ?1 AND IsDL < 0)"
+                                     " OR EXISTS(SELECT 1 FROM baby WHERE FileName = ?1 AND IsDL > 0)"
+                                     " OR EXISTS(SELECT 1 FROM baby WHERE FileName = ?1 AND IsDL IS NULL)"),
+                      {name})
+            .toLongLong())
+      return true;
+    name = db.QueryValue(QStringLiteral("SELECT FileName FROM baby WHERE FileName > ?1 ORDER BY FileName LIMIT 1"), {name});
+  }
+  return false;
 }
 
 QString CsvField(const QString& value) {
@@ -184,13 +210,19 @@ bool ApplyKeywordFilter(SqlConnection& db, const QString& keywordText, QString& 
 
 // ---- the grid's rows ----
 
-SqlText GridQuerySql(const QString& saveFilePath, const QString& keywordText) {
+namespace {
+QString GridColumnsSql() {
   const QString link1 = SqlIdentifier(ItemLinkColumn() + QLatin1Char('1'));
-  return {QStringLiteral("SELECT baby.ID, baby.%1, baby.%2, IFNULL(CAST(%3 AS TEXT),'') AS %4, %3, IsDL FROM baby")
-                  .arg(NameCol(), PriceCol(), LinkCol(), link1) +
-              FileRowsInIdOrder(!keywordText.isEmpty()),
-          {BaseNameNoExt(saveFilePath)}};
+  return QStringLiteral("SELECT baby.ID, baby.%1, baby.%2, IFNULL(CAST(%3 AS TEXT),'') AS %4, %3, IsDL FROM baby")
+      .arg(NameCol(), PriceCol(), LinkCol(), link1);
 }
+}  // namespace
+
+SqlText GridQuerySql(const QString& saveFilePath, const QString& keywordText) {
+  return {GridColumnsSql() + FileRowsInIdOrder(!keywordText.isEmpty()), {BaseNameNoExt(saveFilePath)}};
+}
+
+SqlText GridQuerySqlOfEveryRow() { return {GridColumnsSql() + QStringLiteral(" ORDER BY ID"), {}}; }
 
 SqlText ExcelExportQuery(const QString& saveFilePath, const QString& keywordText) {
   return {QStringLiteral("SELECT %1, %2, %3 FROM baby").arg(NameCol(), PriceCol(), LinkCol()) +
@@ -273,21 +305,77 @@ bool ResetClaimedRows(SqlConnection& db, QString& errorText) {
   }
 }
 
+namespace {
+// Rows that already hold the values are left alone: rewriting them (and their index entries)
+// would give the same table at the cost of every page.
+void RelabelRows(SqlConnection& db, const QString& baseName, bool resetClaims) {
+  db.Exec(resetClaims ? QStringLiteral("UPDATE baby SET IsDL=0, FileName = ?1 WHERE FileName IS NOT ?1 OR IsDL IS NOT 0")
+                      : QStringLiteral("UPDATE baby SET FileName = ?1 WHERE FileName IS NOT ?1"),
+          {baseName});
+}
+}  // namespace
+
 bool AssignRowsToFile(SqlConnection& db, const QString& saveFilePath, bool resetClaims, QString& errorText) {
   errorText.clear();
   try {
     // Most starts find every row labelled already: the (FileName, IsDL) index answers that
-    // with a few seeks, where the update below would read the whole table to change nothing.
-    if (!RowsToRelabel(db, BaseNameNoExt(saveFilePath), resetClaims)) return true;
-    // Rows that already hold the values are left alone: rewriting them (and their index
-    // entries) would give the same table at the cost of every page.
-    db.Exec(resetClaims ? QStringLiteral("UPDATE baby SET IsDL=0, FileName = ?1 WHERE FileName IS NOT ?1 OR IsDL IS NOT 0")
-                        : QStringLiteral("UPDATE baby SET FileName = ?1 WHERE FileName IS NOT ?1"),
-            {BaseNameNoExt(saveFilePath)});
+    // with a few seeks, where the update would read the whole table to change nothing.
+    if (RowsToRelabel(db, BaseNameNoExt(saveFilePath), resetClaims)) RelabelRows(db, BaseNameNoExt(saveFilePath), resetClaims);
     return true;
   } catch (const SqlError& e) {
     errorText = e.Message();
     return false;
+  }
+}
+
+BackgroundRelabel::BackgroundRelabel(const QString& databasePath, const QString& saveFilePath)
+    : baseName_(BaseNameNoExt(saveFilePath)) {
+  if (QFileInfo::exists(databasePath)) thread_ = std::thread([this, databasePath] { Run(databasePath); });
+}
+
+BackgroundRelabel::~BackgroundRelabel() {
+  if (thread_.joinable()) thread_.join();
+}
+
+bool BackgroundRelabel::IsFor(const QString& saveFilePath) const { return BaseNameNoExt(saveFilePath) == baseName_; }
+
+void BackgroundRelabel::Wait() {
+  if (!thread_.joinable()) return;
+  std::unique_lock<std::mutex> lock(mutex_);
+  endedSignal_.wait(lock, [this] { return ended_; });
+}
+
+void BackgroundRelabel::Run(const QString& databasePath) {
+  std::unique_ptr<SqlConnection> db;
+  bool done = false, claims = false;
+  try {
+    db = std::make_unique<SqlConnection>(databasePath);
+    // The commit leaves the copy of the moved pages to the end below, when no one waits for it.
+    db->Exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
+    // The claims are looked at under the same write lock as the update that resets them.
+    SqlTransaction transaction(*db);
+    if (RowsToRelabel(*db, baseName_, true)) {
+      claims = AnyRowClaimed(*db);
+      RelabelRows(*db, baseName_, true);
+    }
+    transaction.Commit();
+    done = true;
+  } catch (...) {
+    // The caller makes the move again on its own connection and reports what refused it;
+    // nothing may leave the thread, which ends the move either way.
+    claims = false;
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    done_ = done;
+    claimsReset_ = claims;
+    ended_ = true;
+  }
+  endedSignal_.notify_all();
+  try {
+    if (db && done) db->QueryValue(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+  } catch (...) {
+    // Left to the next commit or the last close, as without this copy.
   }
 }
 

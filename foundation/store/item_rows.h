@@ -9,6 +9,10 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace velmora {
 
 class SqlConnection;
@@ -58,6 +62,9 @@ bool ApplyKeywordFilter(SqlConnection& db, const QString& keywordText, QString& 
 // The grid query of one save file: ID, W名称, W价格, W链接1 (the link as text, empty for null),
 // W链接 and IsDL, keyword matches only when keywordText is not empty, ordered by ID.
 SqlText GridQuerySql(const QString& saveFilePath, const QString& keywordText);
+// The same columns over every row of the table in ID order, no parameters: the grid query's
+// rows (without keywords) once every row is a pending row of the file.
+SqlText GridQuerySqlOfEveryRow();
 // Name, price and link of the same rows in the same order, for the spreadsheet export.
 SqlText ExcelExportQuery(const QString& saveFilePath, const QString& keywordText);
 
@@ -82,6 +89,43 @@ qint64 RowIdSpan(SqlConnection& db);
 bool ResetClaimedRows(SqlConnection& db, QString& errorText);
 // Every row to the file's base name; with resetClaims also back to pending.
 bool AssignRowsToFile(SqlConnection& db, const QString& saveFilePath, bool resetClaims, QString& errorText);
+
+// AssignRowsToFile with the reset, made on a connection of its own in a thread of its own, so
+// that the start goes on beside it. Another connection reads the table as it was before the
+// one update or as it leaves it, never between; a write elsewhere should Wait first, or it
+// meets the write lock's busy wait. The moved pages are copied into the database file after
+// the move has ended, still in that thread, rather than by the update's commit.
+class BackgroundRelabel {
+ public:
+  // Begins moving every row of the item database at databasePath to saveFilePath's base name;
+  // nothing when the file does not exist.
+  BackgroundRelabel(const QString& databasePath, const QString& saveFilePath);
+  // Waits for the thread, copy included.
+  ~BackgroundRelabel();
+  BackgroundRelabel(const BackgroundRelabel&) = delete;
+  BackgroundRelabel& operator=(const BackgroundRelabel&) = delete;
+
+  // Whether the move is for saveFilePath's base name.
+  bool IsFor(const QString& saveFilePath) const;
+  // Waits until the move has ended (at once when it never began or has ended).
+  void Wait();
+  // After Wait: whether every row became (or already was) a pending row of the base name.
+  // False when the move did not begin or failed: the caller then makes it itself, and learns why.
+  bool Done() const { return done_; }
+  // After Wait: whether some row was claimed (IsDL not 0) just before the move.
+  bool ClaimsReset() const { return claimsReset_; }
+
+ private:
+  void Run(const QString& databasePath);
+
+  QString baseName_;
+  bool done_ = false;
+  bool claimsReset_ = false;
+  std::mutex mutex_;
+  std::condition_variable endedSignal_;
+  bool ended_ = false;
+  std::thread thread_;
+};
 
 // ---- selection, deletes and text ----
 // Refills DataID with the IDs the user selected (the keys of the grid's selected bookmarks, in

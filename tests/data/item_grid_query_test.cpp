@@ -5,6 +5,8 @@
 
 #include "tests/data/sqlite_test_db.h"
 
+#include "foundation/store/item_rows.h"
+
 namespace velmora {
 
 namespace {
@@ -142,6 +144,103 @@ TEST_F(ItemGridQueryTest, SelectedRowsSurviveAWorkersRequery) {
   EXPECT_EQ(grid_.SelectedRowIds(), (std::vector<qint64>{4, 2}));
   EXPECT_EQ(grid_.CurrentGridRowId(), 3);
 }
+
+// Every row of the table as text, ordered by ID.
+QStringList Table(SqlConnection* db) {
+  QStringList rows;
+  SqlStatement st = db->Prepare(QStringLiteral("SELECT ID, 商品名称, 商品价格, 商品链接, FileName, IsDL FROM baby ORDER BY ID"));
+  while (st.Next()) {
+    QStringList row;
+    for (int c = 0; c < st.ColumnCount(); ++c) row << (st.IsNull(c) ? QStringLiteral("<null>") : st.Text(c));
+    rows << row.join(u'|');
+  }
+  return rows;
+}
+
+// The records the dataset holds as text, with its fields' names and types.
+QStringList Records(DataSet& q) {
+  QStringList rows;
+  QStringList fields;
+  for (int i = 0; i < q.FieldCount(); ++i)
+    fields << q.Fields(i)->FieldName() + u':' + QString::number(int(q.Fields(i)->DataType()));
+  rows << fields.join(u'|');
+  for (q.First(); !q.Eof(); q.Next()) {
+    QStringList row;
+    for (int i = 0; i < q.FieldCount(); ++i) row << (q.Fields(i)->IsNull() ? QStringLiteral("<null>") : q.Fields(i)->AsString());
+    rows << row.join(u'|');
+  }
+  q.First();
+  return rows;
+}
+
+// Empty when the lists are alike, else their sizes and first rows that differ.
+std::string Difference(const QStringList& got, const QStringList& want) {
+  for (qsizetype i = 0; i < std::max(got.size(), want.size()); ++i)
+    if (got.value(i) != want.value(i))
+      return QStringLiteral("%1 rows, %2 wanted; row %3: %4 | wanted %5")
+          .arg(got.size()).arg(want.size()).arg(i).arg(got.value(i), want.value(i)).toStdString();
+  return {};
+}
+
+// The start's move of every row to the save file on a connection of its own, with the list read
+// beside it: the list shows the rows the one update gives (read again when a row was claimed),
+// another connection reads the table whole before or after the move, never half moved, and the
+// table ends as the update leaves it; later requeries read the file's rows.
+class ReadBesideTheMoveTest : public ItemGridQueryTest {
+ protected:
+  void Check(bool claims) {
+    // A mixed table: rows of two files, a row of none, the new file's own rows, names with GBK's
+    // awkward second bytes, ™, emoji and a line break; enough rows of an old file that the move
+    // takes a while. With claims: claims of the old files and of the new one, and an unset state.
+    const QString base = QStringLiteral("it's 新");
+    const QString save = QStringLiteral("/home/seller/导出/it's 新.csv");
+    db_.Exec(QStringLiteral("INSERT INTO baby (商品名称, 商品价格, 商品链接, FileName, IsDL) VALUES "
+                            "('癨瞺鏱™ 🎁', 1, 'https://x/7', NULL, 0), ('行一\r\n行二', 2, 8, ?1, 0), "
+                            "('已是新的', 3, 'https://x/9', ?1, 0), ('未定', NULL, NULL, 'old', 0)"),
+             {base});
+    db_.Exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                            "INSERT INTO baby (商品名称, 商品价格, 商品链接, FileName, IsDL) "
+                            "SELECT '行 ' || i, i / 4.0, 'https://x/p' || i, 'old', 0 FROM n"));
+    if (claims) {
+      db_.Exec(QStringLiteral("UPDATE baby SET IsDL=-1 WHERE ID IN (2, 6, 8) OR ID % 997 = 0"));
+      db_.Exec(QStringLiteral("UPDATE baby SET IsDL=NULL WHERE ID = 10"));
+    }
+    const QStringList before = Table(db_.Main());
+    // What the one update gives, undone again.
+    QStringList expectedTable, expectedList;
+    {
+      SqlTransaction undo(*db_.Main());
+      db_.Exec(QStringLiteral("UPDATE baby SET IsDL=0, FileName=?1"), {base});
+      expectedTable = Table(db_.Main());
+      grid_.BuildGridQuery(0, save, QString(), false);
+      expectedList = Records(grid_.Query());
+      grid_.CloseGridQuery();
+    }
+    ASSERT_EQ(Difference(Table(db_.Main()), before), "");
+
+    BackgroundRelabel move(db_.Path(), save);
+    ASSERT_TRUE(move.IsFor(save));
+    grid_.BuildGridQueryOfEveryRow(save);
+    const QStringList seen = Table(db_.Other());
+    EXPECT_TRUE(seen == before || seen == expectedTable);
+    move.Wait();
+    ASSERT_TRUE(move.Done());
+    EXPECT_EQ(move.ClaimsReset(), claims);
+    if (move.ClaimsReset()) grid_.RequeryGrid(0, false);
+    EXPECT_EQ(Difference(Records(grid_.Query()), expectedList), "");
+    EXPECT_EQ(grid_.CurrentGridRowId(), 1);
+    EXPECT_EQ(Difference(Table(db_.Main()), expectedTable), "");
+
+    // A row of another file that comes later stays out of the list's next read.
+    db_.Exec(QStringLiteral("INSERT INTO baby (商品名称, FileName) VALUES ('别的', 'other')"));
+    grid_.RequeryGrid(0, false);
+    EXPECT_EQ(Difference(Records(grid_.Query()), expectedList), "");
+    EXPECT_EQ(grid_.ExcelExportQuery().parameters.size(), 1u);
+  }
+};
+
+TEST_F(ReadBesideTheMoveTest, TheListShowsTheMovedRows) { Check(false); }
+TEST_F(ReadBesideTheMoveTest, TheListShowsClaimedRowsPendingOnceMoved) { Check(true); }
 
 TEST_F(ItemGridQueryTest, ExcelExportQuerySelectsNamePriceAndLink) {
   grid_.BuildGridQuery(0, saveFile_, QString(), false);

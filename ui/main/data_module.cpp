@@ -13,7 +13,7 @@ TDm::TDm() = default;
 TDm::~TDm() { Close(); }
 
 bool TDm::Open(const QString& path, QString& errorText) {
-  Close();
+  CloseConnection();
   Adc = StartItemDatabase(path, errorText);
   if (!Adc) return false;
   Query = std::make_unique<ItemGridQuery>(Adc.get());
@@ -25,6 +25,11 @@ bool TDm::Open(const QString& path, QString& errorText) {
 }
 
 void TDm::Close() {
+  Relabel.reset();
+  CloseConnection();
+}
+
+void TDm::CloseConnection() {
   Query.reset();
   if (Adc) {
     QString error;

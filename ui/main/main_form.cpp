@@ -283,12 +283,16 @@ bool TMainFrm::CreateMainWindow() {
 
   // Rows left by the last session: kept for the new save file, or deleted.
   try {
-    // Only whether a row is left matters: counting them read every page of an index.
-    SqlStatement left = dm_.Adc->Prepare(QStringLiteral("SELECT EXISTS(SELECT 1 FROM baby)"));
-    if (left.Next() && left.Int64(0) != 0 &&
+    // Only whether a row is left matters: counting them read every page of an index. The read
+    // ends before the question: a read still open would hold the table as it was before the
+    // move beside, and the delete could not write after it.
+    const bool rowsLeft = dm_.Adc->QueryValue(QStringLiteral("SELECT EXISTS(SELECT 1 FROM baby)")).toLongLong() != 0;
+    if (rowsLeft &&
         !AskYesNo(this, windowTitle(), PromptIcon::Question,
                   QStringLiteral("发现上次未下载完的记录，是否导入") + ItemWord() +
                       QStringLiteral("列表？\r\n选是将导入列表，选否将删除记录！"))) {
+      // A write: the move begun beside ends first, whatever it did goes with the rows.
+      if (dm_.Relabel) dm_.Relabel->Wait();
       dm_.Adc->Exec(QStringLiteral("Delete From baby"));
     }
   } catch (const SqlError& e) {
@@ -306,11 +310,28 @@ bool TMainFrm::CreateMainWindow() {
   FitComboDropDownWidth(*Options->ImageDirNameCbb, 0);
   Options->OptionsChanged = false;
 
-  QString error;
-  // A refusal ends the start like any other failure of the window's creation.
-  if (!AssignRowsToFile(*dm_.Adc, SaveFileText(), true, error)) throw std::runtime_error(error.toStdString());
-  dm_.Query->BuildGridQuery(0, SaveFileText(), KeywordText(), true);
+  AssignRowsAndBuildGridQuery(dm_.Relabel.get());
   return true;
+}
+
+void TMainFrm::AssignRowsAndBuildGridQuery(BackgroundRelabel* relabel) {
+  const QString saveFile = SaveFileText();
+  const QString keywords = KeywordText();
+  // Beside the move the list reads every row, which are the file's rows once it is done. The
+  // keyword table is written, so with keywords the list waits for the move.
+  const bool beside = relabel && relabel->IsFor(saveFile) && keywords.isEmpty();
+  if (beside) dm_.Query->BuildGridQueryOfEveryRow(saveFile);
+  if (relabel) relabel->Wait();
+  if (!relabel || !relabel->IsFor(saveFile) || !relabel->Done()) {
+    QString error;
+    // A refusal ends the start like any other failure of the window's creation.
+    if (!AssignRowsToFile(*dm_.Adc, saveFile, true, error)) throw std::runtime_error(error.toStdString());
+  } else if (beside) {
+    // Rows read claimed before the move are pending now.
+    if (relabel->ClaimsReset()) dm_.Query->RequeryGrid(0, false);
+    return;
+  }
+  dm_.Query->BuildGridQuery(0, saveFile, keywords, true);
 }
 
 bool TMainFrm::SettingsToControls() {

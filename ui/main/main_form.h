@@ -24,6 +24,7 @@ class QTabWidget;
 class QTimer;
 namespace velmora { class RunController; }
 namespace velmora { class RunView; }
+namespace velmora { class BackgroundRelabel; }
 namespace velmora { struct RunResult; }
 
 namespace velmora::ui {
@@ -45,7 +46,9 @@ class TMainFrm final : public QMainWindow {
   TMainFrm& operator=(const TMainFrm&) = delete;
 
   // The start-up steps of the window; false when one failed and was reported, and the program
-  // is to end without showing it.
+  // is to end without showing it. When the data module holds the move of every row to the
+  // default save file, begun before the window, the steps go on beside it and wait for it in
+  // its place.
   bool CreateMainWindow();
   bool SettingsToControls();
   void RestoreDefaultSettings();
@@ -126,6 +129,9 @@ class TMainFrm final : public QMainWindow {
  private:
   friend class WindowRunView;
   void BuildControls();
+  // The last steps of the start: every row a pending row of the save file, then the list on
+  // its rows; beside relabel when it is for this save file.
+  void AssignRowsAndBuildGridQuery(BackgroundRelabel* relabel);
   void RunFinished(const RunResult& result);
   // The end handlers of the list and item commands; idle until they are filled.
   void OnListFinished(const RunResult& result);

@@ -5,6 +5,7 @@
 #include "store_fixture.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 
 #include <limits>
@@ -268,7 +269,8 @@ TEST_F(StoreTest, ClaimsTakeRowsInOrderUntilNoneIsLeft) {
 // same name or another (one differing only in case, a NULL, a number), pending, claimed or an
 // odd stored state; with the reset each ends pending, without it each keeps its state. The
 // states come all together and each alone beside rows already labelled, so a single odd row in
-// a table that is otherwise done is re-labelled too.
+// a table that is otherwise done is re-labelled too. The start's move on a connection of its
+// own ends alike, and says whether it reset a claim.
 TEST_F(StoreTest, RelabellingEndsAlikeWhateverTheRowsHeld) {
   const QString file = QStringLiteral("/x/New新文件.csv"), name = QStringLiteral("New新文件");
   const QVariantList done = {name, 0};
@@ -288,9 +290,16 @@ TEST_F(StoreTest, RelabellingEndsAlikeWhateverTheRowsHeld) {
   };
   std::vector<std::vector<QVariantList>> tables = {states};
   for (const QVariantList& state : states) tables.push_back({done, state, done});
-  for (const bool reset : {true, false}) {
+  // Many file names, the claim on the one that sorts last.
+  std::vector<QVariantList> manyNames = {done};
+  for (int i = 0; i < 80; ++i) manyNames.push_back({QStringLiteral("旧%1").arg(i, 2, 10, QLatin1Char('0')), 0});
+  manyNames.push_back({QStringLiteral("旧99"), -1});
+  tables.push_back(manyNames);
+  enum class Way { Reset, Keep, ResetBeside };
+  for (const Way way : {Way::Reset, Way::Keep, Way::ResetBeside}) {
+    const bool reset = way != Way::Keep;
     for (const std::vector<QVariantList>& table : tables) {
-      SCOPED_TRACE(testing::Message() << "reset " << reset << ", rows " << table.size() << ", middle "
+      SCOPED_TRACE(testing::Message() << "way " << int(way) << ", rows " << table.size() << ", middle "
                                       << table[1].value(0).toString().toStdString() << " / "
                                       << table[1].value(1).toString().toStdString());
       db_->Exec(QStringLiteral("DELETE FROM baby"));
@@ -298,7 +307,16 @@ TEST_F(StoreTest, RelabellingEndsAlikeWhateverTheRowsHeld) {
         db_->Exec(QStringLiteral("INSERT INTO baby(商品名称, FileName, IsDL) VALUES('n', ?1, ?2)"), state);
       db_->Exec(QStringLiteral("CREATE TEMP TABLE before AS SELECT ID, IsDL FROM baby"));
       QString error;
-      ASSERT_TRUE(AssignRowsToFile(*db_, file, reset, error)) << error.toStdString();
+      if (way == Way::ResetBeside) {
+        const bool claimed = Count(QStringLiteral("SELECT EXISTS(SELECT 1 FROM baby WHERE IsDL IS NOT 0)")) != 0;
+        BackgroundRelabel move(path_, file);
+        EXPECT_TRUE(move.IsFor(QStringLiteral("C:\\其他\\New新文件.csv")));
+        move.Wait();
+        ASSERT_TRUE(move.Done());
+        EXPECT_EQ(move.ClaimsReset(), claimed);
+      } else {
+        ASSERT_TRUE(AssignRowsToFile(*db_, file, reset, error)) << error.toStdString();
+      }
       EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM baby WHERE FileName = ?1 AND typeof(FileName) = 'text'"), {name}),
                 qint64(table.size()));
       if (reset) {
@@ -311,6 +329,32 @@ TEST_F(StoreTest, RelabellingEndsAlikeWhateverTheRowsHeld) {
       db_->Exec(QStringLiteral("DROP TABLE temp.before"));
     }
   }
+}
+
+// A move that cannot be made leaves every row as it was and says so, for the caller to make it
+// itself and report why: a refusing trigger, a database file that is not there (and is not made).
+TEST_F(StoreTest, ABackgroundRelabelThatFailsChangesNothing) {
+  QString error;
+  for (const QString& name : {QStringLiteral("癨瞺鏱™"), QStringLiteral("🎁\r\n款式")})
+    ASSERT_GT(AddListRow(*db_, name, QStringLiteral("1"), QStringLiteral("http://a/") + name, kFile, error), 0);
+  db_->Exec(QStringLiteral("UPDATE baby SET IsDL=-1 WHERE ID=2"));
+  db_->Exec(QStringLiteral("CREATE TRIGGER refused BEFORE UPDATE ON baby BEGIN SELECT RAISE(ABORT, '不许改名'); END"));
+  {
+    BackgroundRelabel move(path_, kAwkwardFile);
+    move.Wait();
+    EXPECT_FALSE(move.Done());
+    EXPECT_FALSE(move.ClaimsReset());
+  }
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM baby WHERE FileName='csv03101200' AND IsDL = (ID=2) * -1")), 2);
+  // The caller's own attempt then learns why.
+  EXPECT_FALSE(AssignRowsToFile(*db_, kAwkwardFile, true, error));
+  EXPECT_TRUE(error.contains(QStringLiteral("不许改名"))) << error.toStdString();
+
+  const QString missing = folder_ + QStringLiteral("/gone/DB9.db");
+  BackgroundRelabel none(missing, kAwkwardFile);
+  none.Wait();
+  EXPECT_FALSE(none.Done());
+  EXPECT_FALSE(QFileInfo::exists(missing));
 }
 
 TEST_F(StoreTest, DeleteSelectedActsOnTheSelectedIdsAfterARequery) {

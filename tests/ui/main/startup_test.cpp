@@ -74,8 +74,10 @@ TEST_F(StartupTest, RowsLeftAreKeptOnYesAndDeletedOnNo) {
   struct Case {
     PromptAnswer answer;
     int rowsAfter;
+    int moreRows;  // enough that the start's move of the rows is still going when asked
   };
-  for (const Case& c : {Case{PromptAnswer::Yes, 3}, Case{PromptAnswer::No, 0}}) {
+  for (const Case& c : {Case{PromptAnswer::Yes, 3, 0}, Case{PromptAnswer::No, 0, 0}, Case{PromptAnswer::No, 0, 30000},
+                        Case{PromptAnswer::Yes, 30003, 30000}}) {
     QTemporaryDir dir;
     HomeFolder home(dir.path());
     {
@@ -87,6 +89,9 @@ TEST_F(StartupTest, RowsLeftAreKeptOnYesAndDeletedOnNo) {
                              QStringLiteral("http://a/%1").arg(i), dir.filePath(QStringLiteral("old.csv")), error),
                   0);
       db->Exec(QStringLiteral("UPDATE baby SET IsDL=-1 WHERE ID=1"));
+      QStringList links;
+      for (int i = 0; i < c.moreRows; ++i) links << QStringLiteral("http://b/%1").arg(i);
+      ASSERT_TRUE(links.isEmpty() || AddListRows(*db, QStringLiteral("款"), dir.filePath(QStringLiteral("old.csv")), links, error) > 0);
     }
     prompts_.ExpectMessage(Caption(), PromptIcon::Question, kLeftRowsQuestion, c.answer);
     TDm dm;
@@ -100,7 +105,50 @@ TEST_F(StartupTest, RowsLeftAreKeptOnYesAndDeletedOnNo) {
       // The price as "0.00" and the link in its own column.
       EXPECT_EQ(ShownText(window->Items(), 0, 1), QStringLiteral("12.50"));
       EXPECT_EQ(ShownText(window->Items(), 0, 2), QStringLiteral("http://a/1"));
-      EXPECT_EQ(window->Items().FooterText(), QStringLiteral("商品总数：3"));
+      EXPECT_EQ(window->Items().FooterText(), QStringLiteral("商品总数：") + QString::number(c.rowsAfter));
+    }
+    window.reset();
+  }
+}
+
+// Rows of another save file, one claimed, kept at the start: the list shows them from the start
+// as the moved rows, the claimed one pending, and the store has moved them all once the window
+// is there; with a keyword only its rows show. Later reads show the same rows.
+TEST_F(StartupTest, KeptRowsShowMovedFromTheStart) {
+  const struct {
+    const char* keyword;
+    int shown;
+  } cases[] = {{"", 3}, {"款", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keyword);
+    QTemporaryDir dir;
+    HomeFolder home(dir.path());
+    WriteSettings(QStringLiteral("[SAVEFILE]\r\nUDKeyWord=") + QString::fromUtf8(c.keyword) + QStringLiteral("\r\n"));
+    {
+      QString error;
+      auto db = StartItemDatabase(dir.filePath(QStringLiteral("DB9.db")), error);
+      ASSERT_TRUE(db) << error.toStdString();
+      for (const QString& name : {QStringLiteral("癨瞺鏱™"), QStringLiteral("🎁\r\n款式"), QStringLiteral("商品款")})
+        ASSERT_GT(AddListRow(*db, name, QStringLiteral("1"), QStringLiteral("http://a/") + name,
+                             dir.filePath(QStringLiteral("old.csv")), error),
+                  0);
+      db->Exec(QStringLiteral("UPDATE baby SET IsDL=-1 WHERE ID IN (2, 3)"));
+    }
+    prompts_.ExpectMessage(Caption(), PromptIcon::Question, kLeftRowsQuestion, PromptAnswer::Yes);
+    TDm dm;
+    std::unique_ptr<TMainFrm> window = StartMainWindow(dm);
+    ASSERT_TRUE(window);
+    const QString base = QFileInfo(window->SaveFileText()).completeBaseName();
+    {
+      SqlConnection other(dir.filePath(QStringLiteral("DB9.db")));
+      EXPECT_EQ(other.QueryValue(QStringLiteral("SELECT COUNT(*) FROM baby WHERE IsDL=0 AND FileName=?1"), {base}).toLongLong(), 3);
+    }
+    for (int read = 0; read < 2; ++read) {
+      EXPECT_EQ(window->Items().RowCount(), c.shown);
+      EXPECT_EQ(window->Items().FooterText(), QStringLiteral("商品总数：") + QString::number(c.shown));
+      DataSet& rows = dm.Query->Query();
+      for (rows.First(); !rows.Eof(); rows.Next()) EXPECT_EQ(rows.FieldByName(QStringLiteral("IsDL"))->AsLargeInt(), 0);
+      window->Items().Requery(0, false);
     }
     window.reset();
   }
