@@ -121,7 +121,13 @@ bool FixImageExtByContent(QString& path, QString& otherPath, QString& error) {
 bool CheckImageAndFixExt(QString& path, QString& otherPath, QString& error) {
   error.clear();
   QByteArray head;
-  if (!ReadHead(path, head, &error) || !IsImageHead(head, error)) return false;
+  if (!ReadHead(path, head, &error)) return false;
+  return CheckImageHeadAndFixExt(head, path, otherPath, error);
+}
+
+bool CheckImageHeadAndFixExt(const QByteArray& head, QString& path, QString& otherPath, QString& error) {
+  error.clear();
+  if (!IsImageHead(head.left(2), error)) return false;
   const int type = ImageFormatOfBytes(head);
   if (type == ImageUnknown) return true;
   return FixImageExtension(path, otherPath, error, ImageTypeExtension(type));

@@ -47,6 +47,9 @@ bool FixImageExtension(QString& path, QString& otherPath, QString& error, const 
 bool FixImageExtByContent(QString& path, QString& otherPath, QString& error);
 // IsImageFile, then FixImageExtByContent, from one read of the file's first bytes.
 bool CheckImageAndFixExt(QString& path, QString& otherPath, QString& error);
+// The same for a file just written from bytes the caller still holds: head is its first bytes
+// (two are enough), so the file is not opened again.
+bool CheckImageHeadAndFixExt(const QByteArray& head, QString& path, QString& otherPath, QString& error);
 
 // The factor that brings width and height into [minWidth, maxWidth] and [minHeight,
 // maxHeight] together: 1 when the image fits, 0 when no single factor does or a side is not

@@ -297,9 +297,11 @@ bool DownloadDescImageFile(HttpClient& client, const QString& address, QString& 
                            bool repairSuffix, QString& errorText, QString& link) {
   QString url = address;
   if (url.startsWith(QLatin1String("https://"))) url.replace(0, 8, QStringLiteral("http://"));
-  if (!DownloadFileEncodedUrl(url, path, client, errorText, -1)) return false;
+  QByteArray head;
+  if (!DownloadFileEncodedUrl(url, path, client, errorText, -1, repairSuffix ? &head : nullptr)) return false;
   if (!repairSuffix) return true;
-  return CheckImageAndFixExt(path, link, errorText);
+  // The bytes just written tell the kind; the file is not read back for them.
+  return CheckImageHeadAndFixExt(head, path, link, errorText);
 }
 
 bool CheckImageFileSize(const QString& path, bool on, QString& errorText, float greatestKb,

@@ -300,7 +300,7 @@ bool SetInvoiceWarranty(TDetailVar& record) {
   bool warrantyOnPage = false;
   if (invoiceFromPage || warrantyFromPage) {
     const QStringView page(record.PageText);
-    for (qsizetype at = page.indexOf(u'有'); at >= 0; at = page.indexOf(u'有', at + 1)) {
+    for (qsizetype at = FindUnit(page, u'有', 0); at >= 0; at = FindUnit(page, u'有', at + 1)) {
       const QStringView next = page.mid(at + 1, 2);
       invoiceOnPage = invoiceOnPage || next == u"发票";
       warrantyOnPage = warrantyOnPage || next == u"保修";

@@ -7,12 +7,73 @@
 #include <algorithm>
 #include <vector>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define VELMORA_UNIT_SCAN_AVX2 1
+#endif
+
 #include "foundation/text/regex.h"
 
 namespace velmora {
 
 namespace {
 const QString kCrlf = QStringLiteral("\r\n");
+
+// The first position at or after from holding a or b (b == a for one unit), -1 if none. Qt's
+// scan takes eight units a step; a page scan takes 64 where the processor can, which matters
+// because every page step starts with a few scans over the whole page.
+#ifdef VELMORA_UNIT_SCAN_AVX2
+#define VELMORA_AVX2 __attribute__((target("avx2"), always_inline)) inline
+VELMORA_AVX2 __m256i HitsAt(const char16_t* at, __m256i wantA, __m256i wantB) {
+  const __m256i units = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  return _mm256_or_si256(_mm256_cmpeq_epi16(units, wantA), _mm256_cmpeq_epi16(units, wantB));
+}
+VELMORA_AVX2 bool AnyHit(__m256i hits) { return !_mm256_testz_si256(hits, hits); }
+VELMORA_AVX2 qsizetype FirstHit(__m256i hits) {
+  return qsizetype(__builtin_ctz(unsigned(_mm256_movemask_epi8(hits))) / 2);
+}
+#undef VELMORA_AVX2
+
+__attribute__((target("avx2"))) qsizetype ScanUnitsAvx2(const char16_t* h, qsizetype n, qsizetype from,
+                                                        char16_t a, char16_t b) {
+  const __m256i wantA = _mm256_set1_epi16(short(a));
+  const __m256i wantB = _mm256_set1_epi16(short(b));
+  qsizetype i = from;
+  for (; i + 64 <= n; i += 64) {
+    const __m256i h0 = HitsAt(h + i, wantA, wantB), h1 = HitsAt(h + i + 16, wantA, wantB);
+    const __m256i h2 = HitsAt(h + i + 32, wantA, wantB), h3 = HitsAt(h + i + 48, wantA, wantB);
+    if (!AnyHit(_mm256_or_si256(_mm256_or_si256(h0, h1), _mm256_or_si256(h2, h3)))) continue;
+    if (AnyHit(h0)) return i + FirstHit(h0);
+    if (AnyHit(h1)) return i + 16 + FirstHit(h1);
+    if (AnyHit(h2)) return i + 32 + FirstHit(h2);
+    return i + 48 + FirstHit(h3);
+  }
+  for (; i + 16 <= n; i += 16) {
+    const __m256i found = HitsAt(h + i, wantA, wantB);
+    if (AnyHit(found)) return i + FirstHit(found);
+  }
+  for (; i < n; ++i)
+    if (h[i] == a || h[i] == b) return i;
+  return -1;
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
+qsizetype ScanUnits(QStringView text, qsizetype from, char16_t a, char16_t b) {
+  if (from < 0) from = 0;
+  if (from >= text.size()) return -1;
+#ifdef VELMORA_UNIT_SCAN_AVX2
+  if (HasAvx2()) return ScanUnitsAvx2(text.utf16(), text.size(), from, a, b);
+#endif
+  if (a == b) return text.indexOf(QChar(a), from);
+  const qsizetype atA = text.indexOf(QChar(a), from);
+  const qsizetype atB = text.sliced(from, (atA < 0 ? text.size() : atA) - from).indexOf(QChar(b));
+  return atB >= 0 ? from + atB : atA;
+}
 
 // A lone low surrogate position is the second half of a character: never a match start.
 bool InsidePair(QStringView s, qsizetype i) {
@@ -60,7 +121,7 @@ qsizetype FindFolded(QStringView haystack, QStringView foldedNeedle, qsizetype f
     if (!isLetter(nd[i]) && (k < 0 || MarkupFrequency(nd[i]) < MarkupFrequency(nd[k]))) k = i;
   if (k >= 0) {
     for (qsizetype p = from + k;; ++p) {
-      p = haystack.indexOf(QChar(nd[k]), p);
+      p = ScanUnits(haystack, p, nd[k], nd[k]);
       if (p < 0 || p - k > n - m) return -1;
       if (equalAt(p - k)) return p - k;
     }
@@ -68,16 +129,9 @@ qsizetype FindFolded(QStringView haystack, QStringView foldedNeedle, qsizetype f
   k = 0;
   for (qsizetype i = 1; i < m; ++i)
     if (LetterRank(nd[i]) < LetterRank(nd[k])) k = i;
-  const QChar lower(nd[k]);
-  const QChar upper(char16_t(nd[k] - 32));
-  // The next lower-case hit is kept; the upper case is looked for only before it, so no stretch
-  // of the page is scanned twice.
-  qsizetype nextLower = -2;
+  // The letter in either case, in one pass over the page.
   for (qsizetype at = from + k; at <= n - m + k;) {
-    if (nextLower != -1 && nextLower < at) nextLower = haystack.indexOf(lower, at);
-    const qsizetype end = nextLower < 0 ? n : nextLower;
-    const qsizetype up = haystack.sliced(at, end - at).indexOf(upper);
-    const qsizetype p = up >= 0 ? at + up : nextLower;
+    const qsizetype p = ScanUnits(haystack, at, nd[k], char16_t(nd[k] - 32));
     if (p < 0 || p - k > n - m) return -1;
     if (equalAt(p - k)) return p - k;
     at = p + 1;
@@ -103,6 +157,8 @@ qsizetype PosNoCaseIn(QStringView subStr, QStringView s) {
   return FindFolded(s, LowerAscii(subStr.toString()), 0) + 1;
 }
 }  // namespace
+
+qsizetype FindUnit(QStringView text, char16_t unit, qsizetype from0) { return ScanUnits(text, from0, unit, unit); }
 
 QString LowerAscii(const QString& s) {
   const QChar* p = s.constData();
@@ -139,11 +195,11 @@ qsizetype FindMarker(QStringView text, QStringView marker, qsizetype from0) {
   for (qsizetype i = 1; i < n; ++i)
     if (MarkupFrequency(marker[i].unicode()) < MarkupFrequency(marker[anchor].unicode())) anchor = i;
   const QChar key = marker[anchor];
-  // indexOf(QChar) is the vectorised scan; each hit is checked in place.
+  // The vectorised scan finds the key; each hit is checked in place.
   qsizetype at = std::max<qsizetype>(from0, 0) + anchor;
   const qsizetype last = text.size() - (n - anchor);
   while (at <= last) {
-    at = text.indexOf(key, at);
+    at = ScanUnits(text, at, key.unicode(), key.unicode());
     if (at < 0 || at > last) return -1;
     const qsizetype start = at - anchor;
     if (text.mid(start, n) == marker) return start;

@@ -23,6 +23,10 @@ qsizetype FastPosNoCase(QStringView buffer, QStringView find, qsizetype start);
 // least common unit (capitals before digits before lower case before quotes and brackets).
 qsizetype FindMarker(QStringView text, QStringView marker, qsizetype from0);
 
+// 0-based position of the first unit at or after from0 (0 when below), -1 if none:
+// QStringView::indexOf of one unit, faster on a whole page.
+qsizetype FindUnit(QStringView text, char16_t unit, qsizetype from0);
+
 // A-Z to a-z, every other character unchanged.
 QString LowerAscii(const QString& s);
 

@@ -26,6 +26,7 @@ constexpr char kAcceptHeader[] =
     "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*";
 constexpr char kNoCacheHeader[] = "Pragma: no-cache";
 constexpr char kFormContentType[] = "Content-Type: application/x-www-form-urlencoded";
+constexpr long kReceiveBufferBytes = 256 * 1024;
 
 void InitCurlOnce() {
   static std::once_flag once;
@@ -376,6 +377,9 @@ HttpClient::Outcome HttpClient::RunHop(Hop& hop, QString& errorText) {
   // An announced length past the ceiling fails before any byte is read.
   const qsizetype limit = std::max<qsizetype>(0, settings_.MaxBodyBytes);
   curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limit));
+  // A page arrives in a few large reads instead of one per 16 KiB: every read and its wait is a
+  // system call, which costs more than the copying.
+  curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
   const BodySink sink{&hop.response.Body, limit, &hop.tooLarge, curl};
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);

@@ -46,6 +46,9 @@ bool NamesUtf8(const QByteArray& folded, qsizetype from, qsizetype to) {
   return false;
 }
 
+// What a caller gets of a file it had written, to sniff its kind without reading it back.
+constexpr qsizetype kWrittenHeadBytes = 16;
+
 // 401, 407 and 501 come back with pages the sites still use.
 bool IsFailureStatus(long status) {
   return status >= 400 && status != 401 && status != 407 && status != 501;
@@ -129,9 +132,10 @@ bool SaveFetchedStream(QByteArray& stream, const QString& fileName, int quality,
 
 bool HttpFetch(HttpClient& client, const QString& url, const QByteArray& postData, HttpBody& body,
                QString& errorText, bool isPost, FetchMode mode, const QString& fileName,
-               int quality) {
+               int quality, QByteArray* writtenHead) {
   body = HttpBody{};
   errorText.clear();
+  if (writtenHead) writtenHead->clear();
   try {
     const std::chrono::milliseconds timeout =
         mode == FetchMode::Page ? client.Settings().PageTimeout : client.Settings().ImageTimeout;
@@ -169,7 +173,11 @@ bool HttpFetch(HttpClient& client, const QString& url, const QByteArray& postDat
       data = std::move(inflated);
     }
 
-    if (mode == FetchMode::File) return SaveFetchedStream(data, fileName, quality, errorText);
+    if (mode == FetchMode::File) {
+      if (!SaveFetchedStream(data, fileName, quality, errorText)) return false;
+      if (writtenHead) *writtenHead = data.left(kWrittenHeadBytes);
+      return true;
+    }
 
     // A page rarely holds a NUL: the vectorised search finds out before the copying removal.
     if (std::memchr(data.constData(), 0, size_t(data.size())) != nullptr)
@@ -210,8 +218,10 @@ bool DownloadFile(const QString& url, const QString& fileName, HttpClient& clien
 }
 
 bool DownloadFileEncodedUrl(const QString& url, const QString& fileName, HttpClient& client,
-                            QString& errorText, int quality) {
-  return DownloadFile(PercentEncodeUtf8(url), fileName, client, errorText, quality);
+                            QString& errorText, int quality, QByteArray* writtenHead) {
+  HttpBody body;
+  return HttpFetch(client, PercentEncodeUtf8(url), {}, body, errorText, false, FetchMode::File, fileName,
+                   quality, writtenHead);
 }
 
 bool HttpPostTextSsl(HttpClient& client, const QString& url, const QByteArray& postData,

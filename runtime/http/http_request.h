@@ -41,7 +41,7 @@ void ApplyProxySettings(HttpClient& client, const HttpSettings& settings);
 // false with errorText set, and never throws. quality >= 0 re-encodes a JPEG body in file mode.
 bool HttpFetch(HttpClient& client, const QString& url, const QByteArray& postData, HttpBody& body,
                QString& errorText, bool isPost, FetchMode mode, const QString& fileName,
-               int quality);
+               int quality, QByteArray* writtenHead = nullptr);
 
 bool HttpGetRaw(HttpClient& client, const QString& url, HttpBody& body, QString& errorText,
                 FetchMode mode = FetchMode::Page, const QString& fileName = {}, int quality = -1);
@@ -59,8 +59,9 @@ inline bool HttpGetText(HttpClient& client, const QString& url, QString& text, Q
 bool DownloadFile(const QString& url, const QString& fileName, HttpClient& client,
                   QString& errorText, int quality);
 // The same after writing url's non-ASCII characters as percent-encoded UTF-8 and spaces as "+".
+// writtenHead, when given, receives the first bytes of the file as written.
 bool DownloadFileEncodedUrl(const QString& url, const QString& fileName, HttpClient& client,
-                            QString& errorText, int quality);
+                            QString& errorText, int quality, QByteArray* writtenHead = nullptr);
 
 // POST of form data (sent as given); no re-encode.
 bool HttpPostTextSsl(HttpClient& client, const QString& url, const QByteArray& postData,

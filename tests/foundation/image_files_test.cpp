@@ -127,11 +127,12 @@ TEST_F(ImageFilesTest, CheckImageAndFixExtAnswersAsTheTwoChecks) {
   for (const auto& c : cases) {
     const QString name = QString::fromLatin1(c.name);
     QString expectedPath, expectedOther = u"http://img.example/"_qs + name, expectedError;
+    bool expected = false;
     {
       QTemporaryDir twoReads;
       expectedPath = twoReads.filePath(name);
       if (!c.bytes.isNull()) WriteBytes(expectedPath, c.bytes);
-      bool expected = IsImageFile(expectedPath, expectedError);
+      expected = IsImageFile(expectedPath, expectedError);
       if (expected) expected = FixImageExtByContent(expectedPath, expectedOther, expectedError);
       QString path = dir_.filePath(name), other = u"http://img.example/"_qs + name, error;
       if (!c.bytes.isNull()) WriteBytes(path, c.bytes);
@@ -141,6 +142,16 @@ TEST_F(ImageFilesTest, CheckImageAndFixExtAnswersAsTheTwoChecks) {
       EXPECT_EQ(other, expectedOther) << c.name;
       EXPECT_EQ(QFile::exists(path), !c.bytes.isNull()) << c.name;
     }
+    // A file just written is judged by the bytes the writer still holds, with the same answer.
+    if (c.bytes.isNull()) continue;
+    QTemporaryDir written;
+    QString path = written.filePath(name), other = u"http://img.example/"_qs + name, error;
+    WriteBytes(path, c.bytes);
+    EXPECT_EQ(CheckImageHeadAndFixExt(c.bytes, path, other, error), expected) << c.name;
+    EXPECT_EQ(error, expectedError) << c.name;
+    EXPECT_EQ(QFileInfo(path).fileName(), QFileInfo(expectedPath).fileName()) << c.name;
+    EXPECT_EQ(other, expectedOther) << c.name;
+    EXPECT_TRUE(QFile::exists(path)) << c.name;
   }
 }
 

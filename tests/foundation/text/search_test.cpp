@@ -94,6 +94,31 @@ TEST(PosHelpers, InPlaceFoldingFindsWhatAFoldedCopyFinds) {
   }
 }
 
+// The page-wide scans step over the text in blocks; a hit in any place of a block, in the tail
+// after the last block, before or after the start and in either case of a letter must give what
+// indexOf on the text (or its folded copy) gives.
+TEST(PosHelpers, LongScansFindWhatIndexOfFinds) {
+  std::mt19937 rng(17);
+  const QString units = u"有此aAqQ<"_qs;
+  for (int round = 0; round < 4000; ++round) {
+    const qsizetype length = qsizetype(rng() % 300);
+    QString text(length, QChar(u'配'));
+    for (int hits = int(rng() % 4); hits > 0 && length > 0; --hits)
+      text[qsizetype(rng() % length)] = units[qsizetype(rng() % units.size())];
+    const char16_t unit = units[qsizetype(rng() % units.size())].unicode();
+    const qsizetype from = qsizetype(rng() % (length + 2));
+    ASSERT_EQ(FindUnit(text, unit, from), QStringView(text).indexOf(QChar(unit), from))
+        << "length " << length << " from " << from;
+    // Needles anchored on a CJK unit, a markup unit and a letter of either case.
+    for (const QString& find : {u"此"_qs, u"<"_qs, u"q"_qs, u"A"_qs, u"q配"_qs}) {
+      const qsizetype start = 1 + qsizetype(rng() % (length + 1));
+      ASSERT_EQ(FastPosNoCase(text, find, start), FastPosCase(LowerAscii(text), LowerAscii(find), start))
+          << "length " << length << " find " << find.toStdString() << " @" << start;
+    }
+    ASSERT_EQ(FindMarker(text, u"A配"_qs, from), QStringView(text).indexOf(u"A配"_qs, from));
+  }
+}
+
 // The marker search anchors on one unit of the marker; every start, overlap and edge must still
 // give indexOf's answer.
 TEST(PosHelpers, MarkerSearchFindsWhatIndexOfFinds) {
