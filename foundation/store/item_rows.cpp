@@ -315,12 +315,17 @@ void RelabelRows(SqlConnection& db, const QString& baseName, bool resetClaims) {
 }
 }  // namespace
 
-bool AssignRowsToFile(SqlConnection& db, const QString& saveFilePath, bool resetClaims, QString& errorText) {
+bool AssignRowsToFile(SqlConnection& db, const QString& saveFilePath, bool resetClaims, QString& errorText,
+                      bool* moved) {
   errorText.clear();
+  if (moved) *moved = false;
   try {
     // Most starts find every row labelled already: the (FileName, IsDL) index answers that
     // with a few seeks, where the update would read the whole table to change nothing.
-    if (RowsToRelabel(db, BaseNameNoExt(saveFilePath), resetClaims)) RelabelRows(db, BaseNameNoExt(saveFilePath), resetClaims);
+    if (RowsToRelabel(db, BaseNameNoExt(saveFilePath), resetClaims)) {
+      RelabelRows(db, BaseNameNoExt(saveFilePath), resetClaims);
+      if (moved) *moved = true;
+    }
     return true;
   } catch (const SqlError& e) {
     errorText = e.Message();

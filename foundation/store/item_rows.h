@@ -87,8 +87,10 @@ bool CountPendingItems(SqlConnection& db, const QString& saveFilePath, const QSt
 qint64 RowIdSpan(SqlConnection& db);
 // Every claimed row back to pending.
 bool ResetClaimedRows(SqlConnection& db, QString& errorText);
-// Every row to the file's base name; with resetClaims also back to pending.
-bool AssignRowsToFile(SqlConnection& db, const QString& saveFilePath, bool resetClaims, QString& errorText);
+// Every row to the file's base name; with resetClaims also back to pending. moved, when given,
+// becomes true when some row had to change.
+bool AssignRowsToFile(SqlConnection& db, const QString& saveFilePath, bool resetClaims, QString& errorText,
+                      bool* moved = nullptr);
 
 // AssignRowsToFile with the reset, made on a connection of its own in a thread of its own, so
 // that the start goes on beside it. Another connection reads the table as it was before the

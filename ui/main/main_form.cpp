@@ -322,13 +322,16 @@ void TMainFrm::AssignRowsAndBuildGridQuery(BackgroundRelabel* relabel) {
   const bool beside = relabel && relabel->IsFor(saveFile) && keywords.isEmpty();
   if (beside) dm_.Query->BuildGridQueryOfEveryRow(saveFile);
   if (relabel) relabel->Wait();
-  if (!relabel || !relabel->IsFor(saveFile) || !relabel->Done()) {
-    QString error;
-    // A refusal ends the start like any other failure of the window's creation.
-    if (!AssignRowsToFile(*dm_.Adc, saveFile, true, error)) throw std::runtime_error(error.toStdString());
-  } else if (beside) {
-    // Rows read claimed before the move are pending now.
-    if (relabel->ClaimsReset()) dm_.Query->RequeryGrid(0, false);
+  // Also after the move beside: it may have ended before the rows-left answer, and rows another
+  // window of the program filed or claimed since go with the kept rows. Most often a few seeks
+  // that find nothing to move. A refusal ends the start like any other failure of the window's
+  // creation.
+  QString error;
+  bool moved = false;
+  if (!AssignRowsToFile(*dm_.Adc, saveFile, true, error, &moved)) throw std::runtime_error(error.toStdString());
+  if (beside && relabel->Done()) {
+    // Rows read claimed before the move are pending now; rows moved here were read as they were.
+    if (relabel->ClaimsReset() || moved) dm_.Query->RequeryGrid(0, false);
     return;
   }
   dm_.Query->BuildGridQuery(0, saveFile, keywords, true);

@@ -30,32 +30,37 @@ ScriptedPrompts::~ScriptedPrompts() {
 
 void ScriptedPrompts::ExpectMessage(const QString& title, PromptIcon icon, const QString& text,
                                     PromptAnswer answer) {
-  expected_.push_back({Kind::Message, title, icon, text, false, answer, {}, 1, {}, {}});
+  expected_.push_back({Kind::Message, title, icon, text, false, answer, {}, 1, {}, {}, {}});
+}
+
+void ScriptedPrompts::ExpectMessageWhileShown(const QString& title, PromptIcon icon, const QString& text,
+                                              PromptAnswer answer, std::function<void()> whileShown) {
+  expected_.push_back({Kind::Message, title, icon, text, false, answer, {}, 1, {}, {}, std::move(whileShown)});
 }
 
 void ScriptedPrompts::ExpectMessageStarting(const QString& title, PromptIcon icon,
                                             const QString& textStart, PromptAnswer answer) {
-  expected_.push_back({Kind::Message, title, icon, textStart, true, answer, {}, 1, {}, {}});
+  expected_.push_back({Kind::Message, title, icon, textStart, true, answer, {}, 1, {}, {}, {}});
 }
 
 void ScriptedPrompts::ExpectOpenFile(const QString& filter, const QString& path, int filterIndex) {
-  expected_.push_back({Kind::OpenFile, {}, PromptIcon::None, filter, false, {}, path, filterIndex, {}, {}});
+  expected_.push_back({Kind::OpenFile, {}, PromptIcon::None, filter, false, {}, path, filterIndex, {}, {}, {}});
 }
 
 void ScriptedPrompts::ExpectOpenFiles(const QString& filter, const QStringList& paths) {
-  expected_.push_back({Kind::OpenFiles, {}, PromptIcon::None, filter, false, {}, {}, 1, {}, paths});
+  expected_.push_back({Kind::OpenFiles, {}, PromptIcon::None, filter, false, {}, {}, 1, {}, paths, {}});
 }
 
 void ScriptedPrompts::ExpectSaveFile(const QString& filter, const QString& path, int filterIndex) {
-  expected_.push_back({Kind::SaveFile, {}, PromptIcon::None, filter, false, {}, path, filterIndex, {}, {}});
+  expected_.push_back({Kind::SaveFile, {}, PromptIcon::None, filter, false, {}, path, filterIndex, {}, {}, {}});
 }
 
 void ScriptedPrompts::ExpectFolder(const QString& folder) {
-  expected_.push_back({Kind::Folder, {}, PromptIcon::None, {}, false, {}, folder, 1, {}, {}});
+  expected_.push_back({Kind::Folder, {}, PromptIcon::None, {}, false, {}, folder, 1, {}, {}, {}});
 }
 
 void ScriptedPrompts::ExpectModal(std::function<void(QDialog&)> drive) {
-  expected_.push_back({Kind::Modal, {}, PromptIcon::None, {}, false, {}, {}, 1, std::move(drive), {}});
+  expected_.push_back({Kind::Modal, {}, PromptIcon::None, {}, false, {}, {}, 1, std::move(drive), {}, {}});
 }
 
 bool ScriptedPrompts::Next(Kind kind, const QString& what, Expected& next) {
@@ -86,6 +91,7 @@ PromptAnswer ScriptedPrompts::Message(QWidget*, const QString& title, PromptIcon
                                          << e.text.toStdString();
   else
     EXPECT_EQ(text.toStdString(), e.text.toStdString());
+  if (e.whileShown) e.whileShown();
   return e.answer;
 }
 

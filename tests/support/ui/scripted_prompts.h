@@ -26,6 +26,10 @@ class ScriptedPrompts final : public PromptService {
   // A message whose text is only known to start with textStart.
   void ExpectMessageStarting(const QString& title, PromptIcon icon, const QString& textStart,
                              PromptAnswer answer);
+  // ExpectMessage that runs whileShown while the message is up, before it is answered: what
+  // another program or thread does while the user reads the question.
+  void ExpectMessageWhileShown(const QString& title, PromptIcon icon, const QString& text, PromptAnswer answer,
+                               std::function<void()> whileShown);
   // A file choice with that filter: path (and filter index) chosen, or cancelled when empty.
   void ExpectOpenFile(const QString& filter, const QString& path, int filterIndex = 1);
   // A multi-select file choice with that filter: paths chosen together, or cancelled when empty.
@@ -62,6 +66,7 @@ class ScriptedPrompts final : public PromptService {
     int filterIndex = 1;
     std::function<void(QDialog&)> drive;
     QStringList paths;
+    std::function<void()> whileShown;
   };
   bool Next(Kind kind, const QString& what, Expected& next);
   bool ChooseFile(Kind kind, FileChoice& choice);

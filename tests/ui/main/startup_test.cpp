@@ -154,6 +154,50 @@ TEST_F(StartupTest, KeptRowsShowMovedFromTheStart) {
   }
 }
 
+// Another window of the program still files rows and claims them while the question is up:
+// Yes keeps every row there is when it is answered, each pending and filed under the new save
+// file, and the list shows exactly the store's rows of that file.
+TEST_F(StartupTest, YesMovesTheRowsThereAreWhenItIsAnswered) {
+  QTemporaryDir dir;
+  HomeFolder home(dir.path());
+  const QString path = dir.filePath(QStringLiteral("DB9.db"));
+  {
+    QString error;
+    auto db = StartItemDatabase(path, error);
+    ASSERT_TRUE(db) << error.toStdString();
+    for (int i = 1; i <= 3; ++i)
+      ASSERT_GT(AddListRow(*db, QStringLiteral("商品%1").arg(i), QStringLiteral("1"), QStringLiteral("http://a/%1").arg(i),
+                           dir.filePath(QStringLiteral("old.csv")), error),
+                0);
+  }
+  prompts_.ExpectMessageWhileShown(Caption(), PromptIcon::Question, kLeftRowsQuestion, PromptAnswer::Yes, [&] {
+    SqlConnection other(path);
+    // Whatever the start did before asking has ended; then the other window writes.
+    const auto moved = [&] {
+      return other.QueryValue(QStringLiteral("SELECT COUNT(*) FROM baby WHERE FileName LIKE 'csv%' AND IsDL=0")).toLongLong() == 3;
+    };
+    // (Before the move beside began, nothing waits here: then the old order holds.)
+    if (!moved()) {
+      EXPECT_TRUE(QTest::qWaitFor(moved, 30000));
+    }
+    QString error;
+    EXPECT_GT(AddListRow(other, QStringLiteral("癨瞺鏱™"), QStringLiteral("2"), QStringLiteral("http://b/1"),
+                         dir.filePath(QStringLiteral("first.csv")), error),
+              0);
+    other.Exec(QStringLiteral("UPDATE baby SET IsDL=1 WHERE ID=2"));
+  });
+  TDm dm;
+  std::unique_ptr<TMainFrm> window = StartMainWindow(dm);
+  ASSERT_TRUE(window);
+  const QString base = QFileInfo(window->SaveFileText()).completeBaseName();
+  EXPECT_EQ(dm.Adc->QueryValue(QStringLiteral("SELECT COUNT(*) FROM baby WHERE IsDL=0 AND FileName=?1"), {base}).toLongLong(), 4);
+  EXPECT_EQ(dm.Adc->QueryValue(QStringLiteral("SELECT COUNT(*) FROM baby")).toLongLong(), 4);
+  EXPECT_EQ(window->Items().RowCount(), 4);
+  DataSet& rows = dm.Query->Query();
+  for (rows.First(); !rows.Eof(); rows.Next()) EXPECT_EQ(rows.FieldByName(QStringLiteral("IsDL"))->AsLargeInt(), 0);
+  window.reset();
+}
+
 TEST_F(StartupTest, FailuresEndTheProgramBeforeTheWindowShows) {
   // An unreadable settings file (a folder stands where it should be).
   ASSERT_TRUE(QDir().mkpath(SettingsIniPath(true)));
