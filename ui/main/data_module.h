@@ -29,7 +29,7 @@ class TDm {
 
   std::unique_ptr<SqlConnection> Adc;
   std::unique_ptr<ItemGridQuery> Query;
-  // The start's move of every row to the default save file, begun before the window.
+  // The start's move of every row to the default save file, begun by the window's creation.
   std::unique_ptr<BackgroundRelabel> Relabel;
 
  private:

@@ -280,6 +280,9 @@ bool TMainFrm::CreateMainWindow() {
 
   const bool read = Settings().ReadParam(0);
   if (ReportSettingsFailure(read && SettingsToControls())) return false;
+  // The rows' move to the save file goes on beside the question about them and the last steps.
+  // Not before: a start that ends on the database or the settings changes no row.
+  dm_.Relabel = std::make_unique<BackgroundRelabel>(ItemDatabasePath(), SaveFileText());
 
   // Rows left by the last session: kept for the new save file, or deleted.
   try {

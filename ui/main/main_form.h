@@ -46,9 +46,8 @@ class TMainFrm final : public QMainWindow {
   TMainFrm& operator=(const TMainFrm&) = delete;
 
   // The start-up steps of the window; false when one failed and was reported, and the program
-  // is to end without showing it. When the data module holds the move of every row to the
-  // default save file, begun before the window, the steps go on beside it and wait for it in
-  // its place.
+  // is to end without showing it. Once the settings are read, the move of every row to the save
+  // file begins beside the last steps, which wait for it in its place.
   bool CreateMainWindow();
   bool SettingsToControls();
   void RestoreDefaultSettings();

@@ -331,6 +331,23 @@ TEST_F(StoreTest, RelabellingEndsAlikeWhateverTheRowsHeld) {
   }
 }
 
+// The start's move says it reset a claim whatever the claimed row's file name is stored as: a
+// list that read the row claimed before the move then reads it again.
+TEST_F(StoreTest, ABackgroundRelabelSeesAClaimUnderAnyStoredName) {
+  const QVariantList names = {QByteArray("old"), QByteArray("New新文件"), 12, 1.5, QStringLiteral("")};
+  for (const QVariant& stored : names) {
+    SCOPED_TRACE(stored.toString().toStdString());
+    db_->Exec(QStringLiteral("DELETE FROM baby"));
+    db_->Exec(QStringLiteral("INSERT INTO baby(商品名称, FileName, IsDL) VALUES('n', 'New新文件', 0)"));
+    db_->Exec(QStringLiteral("INSERT INTO baby(商品名称, FileName, IsDL) VALUES('n', ?1, -1)"), {stored});
+    BackgroundRelabel move(path_, QStringLiteral("/x/New新文件.csv"));
+    move.Wait();
+    ASSERT_TRUE(move.Done());
+    EXPECT_TRUE(move.ClaimsReset());
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM baby WHERE IsDL=0 AND FileName='New新文件'")), 2);
+  }
+}
+
 // A move that cannot be made leaves every row as it was and says so, for the caller to make it
 // itself and report why: a refusing trigger, a database file that is not there (and is not made).
 TEST_F(StoreTest, ABackgroundRelabelThatFailsChangesNothing) {

@@ -35,6 +35,17 @@ class StartupTest : public WindowTest {
     old.Exec(QStringLiteral("INSERT INTO baby(%1, %2, FileName, IsDL) VALUES('旧的', 'http://a/1', 'csv1', -1)")
                  .arg(ItemNameColumn(), ItemLinkColumn()));
   }
+  // Rows 1 to 3 of saveFile in the database at path; row claimed (when given) is claimed.
+  void MakeThreeRows(const QString& path, const QString& saveFile, qint64 claimed = 0) {
+    QString error;
+    auto db = StartItemDatabase(path, error);
+    ASSERT_TRUE(db) << error.toStdString();
+    for (int i = 1; i <= 3; ++i)
+      ASSERT_GT(AddListRow(*db, QStringLiteral("商品%1").arg(i), QStringLiteral("1"), QStringLiteral("http://a/%1").arg(i),
+                           saveFile, error),
+                0);
+    db->Exec(QStringLiteral("UPDATE baby SET IsDL=1 WHERE ID=?1"), {claimed});
+  }
   qint64 Count(const QString& sql) {
     SqlStatement statement = dm_.Adc->Prepare(sql);
     return statement.Next() ? statement.Int64(0) : -1;
@@ -161,15 +172,7 @@ TEST_F(StartupTest, YesMovesTheRowsThereAreWhenItIsAnswered) {
   QTemporaryDir dir;
   HomeFolder home(dir.path());
   const QString path = dir.filePath(QStringLiteral("DB9.db"));
-  {
-    QString error;
-    auto db = StartItemDatabase(path, error);
-    ASSERT_TRUE(db) << error.toStdString();
-    for (int i = 1; i <= 3; ++i)
-      ASSERT_GT(AddListRow(*db, QStringLiteral("商品%1").arg(i), QStringLiteral("1"), QStringLiteral("http://a/%1").arg(i),
-                           dir.filePath(QStringLiteral("old.csv")), error),
-                0);
-  }
+  ASSERT_NO_FATAL_FAILURE(MakeThreeRows(path, dir.filePath(QStringLiteral("old.csv"))));
   prompts_.ExpectMessageWhileShown(Caption(), PromptIcon::Question, kLeftRowsQuestion, PromptAnswer::Yes, [&] {
     SqlConnection other(path);
     // Whatever the start did before asking has ended; then the other window writes.
@@ -196,6 +199,61 @@ TEST_F(StartupTest, YesMovesTheRowsThereAreWhenItIsAnswered) {
   DataSet& rows = dm.Query->Query();
   for (rows.First(); !rows.Eof(); rows.Next()) EXPECT_EQ(rows.FieldByName(QStringLiteral("IsDL"))->AsLargeInt(), 0);
   window.reset();
+}
+
+// Files the window's connection and the move beside it both open: an empty file (a start that
+// ended before its first write) and a file in the engine's old journal mode with rows left.
+// Either starts, and the rows are kept and filed under the save file.
+TEST_F(StartupTest, AnEmptyOrOldJournalFileStartsWithItsRowsMoved) {
+  for (int rows : {0, 2000}) {
+    {
+      SCOPED_TRACE(rows);
+      QTemporaryDir dir;
+      HomeFolder home(dir.path());
+      const QString path = dir.filePath(QStringLiteral("DB9.db"));
+      if (rows == 0) {
+        ASSERT_NO_FATAL_FAILURE(WriteBytes(path, ""));
+      } else {
+        QString error;
+        auto db = StartItemDatabase(path, error);
+        ASSERT_TRUE(db) << error.toStdString();
+        QStringList links;
+        for (int i = 0; i < rows; ++i) links << QStringLiteral("http://b/%1").arg(i);
+        ASSERT_GT(AddListRows(*db, QStringLiteral("款"), dir.filePath(QStringLiteral("old.csv")), links, error), 0);
+        EXPECT_EQ(db->QueryValue(QStringLiteral("PRAGMA journal_mode=DELETE")).toString(), QStringLiteral("delete"));
+        prompts_.ExpectMessage(Caption(), PromptIcon::Question, kLeftRowsQuestion, PromptAnswer::Yes);
+      }
+      TDm dm;
+      std::unique_ptr<TMainFrm> window = StartMainWindow(dm);
+      ASSERT_TRUE(window);
+      const QString base = QFileInfo(window->SaveFileText()).completeBaseName();
+      EXPECT_EQ(dm.Adc->QueryValue(QStringLiteral("SELECT COUNT(*) FROM baby WHERE IsDL=0 AND FileName=?1"), {base}).toLongLong(),
+                rows);
+      EXPECT_EQ(window->Items().RowCount(), rows);
+      window.reset();
+      dm.Close();
+    }
+  }
+}
+
+// A start that ends on unreadable settings ends before it asks about the rows left, so it
+// moves none of them: another window of the program may still be running on them, claims and all.
+TEST_F(StartupTest, AStartThatEndsBeforeTheQuestionLeavesTheRowsAsTheyWere) {
+  QTemporaryDir dir;
+  HomeFolder home(dir.path());
+  const QString path = dir.filePath(QStringLiteral("DB9.db"));
+  ASSERT_NO_FATAL_FAILURE(MakeThreeRows(path, dir.filePath(QStringLiteral("first.csv")), 2));
+  ASSERT_TRUE(QDir().mkpath(SettingsIniPath(true)));
+  prompts_.ExpectMessage(Caption(), PromptIcon::Error,
+                         "初始化参数失败，请重新打开软件，如果仍然出现该问题，请联系我们协助解决！",
+                         PromptAnswer::Ok);
+  {
+    TDm dm;
+    EXPECT_FALSE(StartMainWindow(dm));
+  }
+  SqlConnection other(path);
+  EXPECT_EQ(other.QueryValue(QStringLiteral("SELECT COUNT(*) FROM baby WHERE FileName='first'")).toLongLong(), 3);
+  EXPECT_EQ(other.QueryValue(QStringLiteral("SELECT IsDL FROM baby WHERE ID=2")).toLongLong(), 1);
 }
 
 TEST_F(StartupTest, FailuresEndTheProgramBeforeTheWindowShows) {
