@@ -256,6 +256,38 @@ TEST_F(StartupTest, AStartThatEndsBeforeTheQuestionLeavesTheRowsAsTheyWere) {
   EXPECT_EQ(other.QueryValue(QStringLiteral("SELECT IsDL FROM baby WHERE ID=2")).toLongLong(), 1);
 }
 
+// Another connection holds the write lock when the start begins and lets it go (having added a
+// row) while the question is up: the start waits for it rather than failing, and Yes keeps the
+// added row with the others, No deletes them all.
+TEST_F(StartupTest, AWriteLockHeldElsewhereIsWaitedFor) {
+  for (PromptAnswer answer : {PromptAnswer::Yes, PromptAnswer::No}) {
+    QTemporaryDir dir;
+    HomeFolder home(dir.path());
+    const QString path = dir.filePath(QStringLiteral("DB9.db"));
+    ASSERT_NO_FATAL_FAILURE(MakeThreeRows(path, dir.filePath(QStringLiteral("first.csv")), 1));
+    SqlConnection other(path);
+    auto lock = std::make_unique<SqlTransaction>(other);
+    QString error;
+    ASSERT_GT(AddListRow(other, QStringLiteral("癨瞺鏱™"), QStringLiteral("2"), QStringLiteral("http://b/1"),
+                         dir.filePath(QStringLiteral("first.csv")), error),
+              0);
+    prompts_.ExpectMessageWhileShown(Caption(), PromptIcon::Question, kLeftRowsQuestion, answer, [&] {
+      lock->Commit();
+      lock.reset();
+    });
+    TDm dm;
+    std::unique_ptr<TMainFrm> window = StartMainWindow(dm);
+    ASSERT_TRUE(window);
+    const int kept = answer == PromptAnswer::Yes ? 4 : 0;
+    const QString base = QFileInfo(window->SaveFileText()).completeBaseName();
+    EXPECT_EQ(dm.Adc->QueryValue(QStringLiteral("SELECT COUNT(*) FROM baby WHERE IsDL=0 AND FileName=?1"), {base}).toLongLong(), kept);
+    EXPECT_EQ(dm.Adc->QueryValue(QStringLiteral("SELECT COUNT(*) FROM baby")).toLongLong(), kept);
+    EXPECT_EQ(window->Items().RowCount(), kept);
+    window.reset();
+    dm.Close();
+  }
+}
+
 TEST_F(StartupTest, FailuresEndTheProgramBeforeTheWindowShows) {
   // An unreadable settings file (a folder stands where it should be).
   ASSERT_TRUE(QDir().mkpath(SettingsIniPath(true)));
