@@ -8,6 +8,8 @@ namespace velmora {
 
 namespace {
 constexpr qint64 kSpanRoomLimit = 1 << 20;
+// From about this many rows on, the read is split in two halves read at once on two cores.
+constexpr qint64 kSplitReadRows = 20000;
 }  // namespace
 
 ItemGridQuery::ItemGridQuery(SqlConnection* connection) : query_(connection), source_(&query_) {
@@ -35,21 +37,34 @@ void ItemGridQuery::BuildGridQuery(qint64 locateId, const QString& saveFilePath,
   Statement statement = BuildStatement(false);
   query_.SetSql(statement.sql);
   query_.SetParameters(std::move(statement.parameters));
-  OpenAt(locateId);
+  OpenAt(locateId, GridQueryRangeSql(keywordText));
 }
 
-void ItemGridQuery::BuildGridQueryOfEveryRow(const QString& saveFilePath) {
+std::unique_ptr<SqliteReadAhead> ItemGridQuery::ReadAheadOfEveryRow(const QString& databasePath) {
+  return std::make_unique<SqliteReadAhead>(
+      databasePath, GridQuerySqlOfEveryRow().sql, std::vector<Variant>{}, [](SqlConnection& db, SqliteQueryDataSet& read) {
+        const qint64 rows = RowIdSpan(db);
+        read.ExpectRows(rows <= kSpanRoomLimit ? rows : 0);
+        if (rows >= kSplitReadRows) read.SetSplitRead(GridQueryRangeSqlOfEveryRow(), MiddleRowId(db));
+      });
+}
+
+void ItemGridQuery::BuildGridQueryOfEveryRow(const QString& saveFilePath, std::unique_ptr<SqliteReadAhead> readAhead) {
   CloseGridQuery();
   saveFilePath_ = saveFilePath;
   keywordText_.clear();
   query_.SetSql(GridQuerySqlOfEveryRow().sql);
   query_.SetParameters({});
-  OpenAt(0);
+  query_.SetReadAhead(std::move(readAhead));
+  OpenAt(0, GridQueryRangeSqlOfEveryRow());
   Statement statement = BuildStatement(false);
   query_.SetSqlForRequery(statement.sql, std::move(statement.parameters));
+  SqlConnection* connection = query_.Connection();
+  if (connection && query_.RecordCount() >= kSplitReadRows)
+    query_.SetSplitRead(GridQueryRangeSql(QString()), MiddleRowId(*connection));
 }
 
-void ItemGridQuery::OpenAt(qint64 locateId) {
+void ItemGridQuery::OpenAt(qint64 locateId, const QString& rangeSql) {
   // Room for the file's rows made before the read. The span of the row IDs bounds them at the
   // cost of two seeks, where counting them read the index; a span far past any list (IDs left
   // sparse by many deletes) is counted instead, so the room stays near what the rows need.
@@ -60,6 +75,7 @@ void ItemGridQuery::OpenAt(qint64 locateId) {
       CountPendingItems(*connection, saveFilePath_, keywordText_, rows);
     }
     query_.ExpectRows(rows);
+    if (rows >= kSplitReadRows) query_.SetSplitRead(rangeSql, MiddleRowId(*connection));
   }
   query_.Open();
   query_.Locate(QStringLiteral("ID"), Variant(locateId), 0);

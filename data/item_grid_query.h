@@ -50,8 +50,11 @@ class ItemGridQuery {
   // BuildGridQuery without keywords, read while every row is being made a pending row of the
   // save file: opens on every row of the table, which are the file's rows once that is done
   // (a row claimed before then still shows claimed; RequeryGrid shows it as the file has it).
-  // Later requeries read the file's rows.
-  void BuildGridQueryOfEveryRow(const QString& saveFilePath);
+  // Later requeries read the file's rows. The rows read ahead are taken when they still are
+  // the table's.
+  void BuildGridQueryOfEveryRow(const QString& saveFilePath, std::unique_ptr<SqliteReadAhead> readAhead = nullptr);
+  // Every row of the table read ahead on a thread, for BuildGridQueryOfEveryRow.
+  static std::unique_ptr<SqliteReadAhead> ReadAheadOfEveryRow(const QString& databasePath);
   // Requeries (opens when closed; the current row stays current while it exists), moves to
   // row id when locate is set, and recounts the footer sums.
   void RequeryGrid(qint64 id, bool locate);
@@ -72,8 +75,9 @@ class ItemGridQuery {
 
  private:
   Statement BuildStatement(bool forExport) const;
-  // Opens the statement set, with room for its rows, on row locateId.
-  void OpenAt(qint64 locateId);
+  // Opens the statement set, with room for its rows, on row locateId; a large read is split in
+  // two halves by ID, rangeSql reading one of them.
+  void OpenAt(qint64 locateId, const QString& rangeSql);
 
   SqliteQueryDataSet query_;
   DataSource source_;

@@ -5,10 +5,18 @@
 
 #include "foundation/store/sql_connection.h"
 
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
+#include <future>
+#include <limits>
 #include <memory>
+#include <thread>
 
 namespace velmora {
 
@@ -117,6 +125,7 @@ void SqliteQueryDataSet::SetConnection(SqlConnection* connection) {
 void SqliteQueryDataSet::SetSql(const QString& sql) {
   Close();
   sql_ = sql;
+  rangeSql_.clear();
 }
 
 void SqliteQueryDataSet::SetKeyFieldName(const QString& name) {
@@ -131,31 +140,242 @@ void SqliteQueryDataSet::SetUpdateTable(const QString& table) {
 
 bool SqliteQueryDataSet::CanModify() const { return keyColumn_ >= 0 && !writeTable_.isEmpty(); }
 
-void SqliteQueryDataSet::InternalOpen(std::vector<FieldDef>& defs,
-                                      std::vector<LoadedRecord>& records) {
-  if (!connection_) throw DataSetError(QStringLiteral("No database connection"));
-  std::vector<Column> columns;
-  std::vector<FieldDef> fieldDefs;
-  std::vector<bool> rowidAlias;
-  int keyColumn = -1;
+// The rows of one statement packed, and what they taught about the columns.
+struct SqliteQueryDataSet::RowsRead {
+  std::vector<LoadedRecord> records;
   // Per column: the storage classes met (a bit per SqlStatement::Storage) and the first one
   // that was not Null, which types a column whose declaration says nothing.
   std::vector<unsigned> storagesSeen;
   std::vector<int> firstStorage;
+  bool keysAscending = true;
+};
+
+// The upper half of a split read, on a connection and a thread of its own. Its read begins
+// before the lower half's; its rows count only when no commit came between the two beginnings,
+// which the database's data version tells: read in its read, and again on the same connection
+// once both have begun, it differs when another connection committed in between.
+class SqliteQueryDataSet::SplitReader {
+ public:
+  struct Columns {
+    const std::vector<std::unique_ptr<Field>>* converters = nullptr;
+    int keyColumn = -1;
+    // Room made for the rows before the read: growing a large vector faults in its pages again
+    // and again.
+    size_t expected = 0;
+  };
+
+  SplitReader(SqliteQueryDataSet& owner, const QString& path) : owner_(owner) {
+    goFuture_ = go_.get_future();
+    begunFuture_ = begun_.get_future();
+    thread_ = std::thread([this, path] { Run(path); });
+  }
+  // A read left unfinished (the lower half failed, or was stopped) is stopped too.
+  ~SplitReader() {
+    if (!finished_) {
+      if (sqlite3* handle = handle_.load()) sqlite3_interrupt(handle);
+    }
+    Go(Columns{});
+    if (thread_.joinable()) thread_.join();
+  }
+  SplitReader(const SplitReader&) = delete;
+  SplitReader& operator=(const SplitReader&) = delete;
+
+  // Whether the read has begun; false when it could not.
+  bool WaitBegun() { return begunFuture_.get(); }
+  // The columns as the lower half resolved them: the rows are read now. Empty columns end it.
+  void Go(const Columns& columns) {
+    if (goGiven_) return;
+    goGiven_ = true;
+    go_.set_value(columns);
+  }
+  // Waits for the rows: false when they do not count (a failure, or a commit in between).
+  bool Finish(RowsRead& read) {
+    finished_ = true;
+    thread_.join();
+    if (!ok_) return false;
+    try {
+      if (db_->QueryValue(QStringLiteral("PRAGMA data_version")).toLongLong() != version_) return false;
+    } catch (const SqlError&) {
+      return false;
+    }
+    read = std::move(rows_);
+    return true;
+  }
+
+ private:
+  void Run(const QString& path) {
+    bool begun = false;
+    try {
+      db_ = std::make_unique<SqlConnection>(path);
+      handle_ = db_->Handle();
+      db_->Exec(QStringLiteral("BEGIN"));
+      {
+        SqlStatement st = db_->Prepare(owner_.rangeSql_);
+        owner_.BindRange(st, owner_.splitKey_, std::numeric_limits<qint64>::max());
+        const bool hasRow = st.Next();
+        version_ = db_->QueryValue(QStringLiteral("PRAGMA data_version")).toLongLong();
+        begun = true;
+        begun_.set_value(true);
+        const Columns columns = goFuture_.get();
+        if (columns.converters && st.ColumnCount() == int(columns.converters->size())) {
+          rows_.records.reserve(columns.expected);
+          AdviseLargePages(rows_.records.data(), rows_.records.capacity() * sizeof(LoadedRecord));
+          owner_.ReadRows(st, hasRow, columns.keyColumn, *columns.converters, rows_);
+          ok_ = true;
+        }
+      }
+      db_->Exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+      // The lower half reads these rows itself; nothing may leave the thread.
+      ok_ = false;
+      if (!begun) begun_.set_value(false);
+    }
+  }
+
+  SqliteQueryDataSet& owner_;
+  std::unique_ptr<SqlConnection> db_;
+  std::promise<bool> begun_;
+  std::future<bool> begunFuture_;
+  std::promise<Columns> go_;
+  std::future<Columns> goFuture_;
+  bool goGiven_ = false;
+  bool finished_ = false;
+  std::atomic<sqlite3*> handle_{nullptr};
+  qint64 version_ = 0;
+  RowsRead rows_;
+  bool ok_ = false;
+  std::thread thread_;
+};
+
+void SqliteQueryDataSet::BindRange(SqlStatement& st, qint64 low, qint64 high) const {
+  const int count = int(parameters_.size());
+  for (int i = 0; i < count; ++i) Bind(st, i + 1, parameters_[size_t(i)]);
+  st.Bind(count + 1, low);
+  st.Bind(count + 2, high);
+}
+
+void SqliteQueryDataSet::ReadRows(SqlStatement& st, bool hasRow, int keyColumn,
+                                  const std::vector<std::unique_ptr<Field>>& converters, RowsRead& read) {
+  const int count = int(converters.size());
+  read.storagesSeen.assign(size_t(count), 0);
+  read.firstStorage.assign(size_t(count), -1);
+  const auto repeatedKey = [this] {
+    return DataSetError(QStringLiteral("Key field '%1' holds an empty or repeated value").arg(keyFieldName_));
+  };
+  // Values go into the field types as they are packed; text for a text field stays the bytes the
+  // store gave. A column typed by its values is packed as read and converted once its type is known.
+  PackedRowWriter writer;
+  qint64 lastKey = 0;
+  for (; hasRow; hasRow = st.Next()) {
+    LoadedRecord record;
+    for (int c = 0; c < count; ++c) {
+      const SqlStatement::Storage storage = st.ColumnStorage(c);
+      read.storagesSeen[size_t(c)] |= 1u << int(storage);
+      if (c == keyColumn) {
+        if (storage != SqlStatement::Storage::Integer) throw repeatedKey();
+        record.key = st.Int64(c);
+        read.keysAscending = read.keysAscending && (read.records.empty() || record.key > lastKey);
+        lastKey = record.key;
+      }
+      if (storage == SqlStatement::Storage::Null) {
+        writer.AddNull();
+        continue;
+      }
+      const Field& converter = *converters[size_t(c)];
+      const bool typed = converter.DataType() != ftUnknown;
+      if (!typed && read.firstStorage[size_t(c)] < 0) read.firstStorage[size_t(c)] = int(storage);
+      if (storage == SqlStatement::Storage::Text && (!typed || converter.IsText())) {
+        writer.AddText(st.Utf8(c));
+        continue;
+      }
+      Variant v = RawValue(st, c);
+      if (typed) {
+        try {
+          v = converter.Convert(v);
+        } catch (const DataSetError&) {
+          // a stored value that does not fit its column's type is kept as it is
+        }
+      }
+      writer.Add(v);
+    }
+    if (keyColumn < 0) record.key = NewRecordKey();
+    record.packed = writer.Finish();
+    read.records.push_back(std::move(record));
+  }
+}
+
+void SqliteQueryDataSet::SetReadAhead(std::unique_ptr<SqliteReadAhead> readAhead) { readAhead_ = std::move(readAhead); }
+
+bool SqliteQueryDataSet::TakeReadAhead(Outcome& out) {
+  // One open only: after it the rows are older than what the connection has seen.
+  const std::unique_ptr<SqliteReadAhead> readAhead = std::move(readAhead_);
+  return readAhead && !connection_->InTransaction() && readAhead->Take(*this, out);
+}
+
+void SqliteQueryDataSet::InternalOpen(std::vector<FieldDef>& defs,
+                                      std::vector<LoadedRecord>& records) {
+  if (!connection_) throw DataSetError(QStringLiteral("No database connection"));
+  Outcome read;
+  if (!TakeReadAhead(read)) Read(read);
+  expectedRows_ = 0;
+  defs = read.defs;
+  records = std::move(read.records);
+  columns_ = std::move(read.columns);
+  defs_ = std::move(read.defs);
+  keyColumn_ = read.keyColumn;
+  writeTable_ = read.writeTable;
+}
+
+void SqliteQueryDataSet::Read(Outcome& out) {
+  std::vector<Column> columns;
+  std::vector<FieldDef> fieldDefs;
+  std::vector<bool> rowidAlias;
+  int keyColumn = -1;
   std::vector<std::unique_ptr<Field>> converters;
-  records.clear();
+  RowsRead read;
   if (expectedRows_ > 0) {
-    records.reserve(size_t(std::min<qint64>(expectedRows_, 1 << 24)));
-    AdviseLargePages(records.data(), records.capacity() * sizeof(LoadedRecord));
+    read.records.reserve(size_t(std::min<qint64>(expectedRows_, 1 << 24)));
+    AdviseLargePages(read.records.data(), read.records.capacity() * sizeof(LoadedRecord));
   }
   expectedRows_ = 0;
   const auto repeatedKey = [this] {
     return DataSetError(QStringLiteral("Key field '%1' holds an empty or repeated value").arg(keyFieldName_));
   };
-  bool keysAscending = true;
+  // Split in two where it can be: the upper half's read begins first, on a second core. Inside
+  // a transaction of this connection the other one would not see what it wrote.
+  std::unique_ptr<SplitReader> upper;
+  if (!rangeSql_.isEmpty() && !connection_->InTransaction() && std::thread::hardware_concurrency() > 1 &&
+      QFileInfo(connection_->Path()).isFile()) {
+    try {
+      upper = std::make_unique<SplitReader>(*this, connection_->Path());
+      if (!upper->WaitBegun()) upper.reset();
+    } catch (const std::exception&) {
+      upper.reset();
+    }
+  }
+  // The lower half's read stays open until the upper half is known to have read the same state,
+  // so that it can read that half itself when not.
+  struct ReadTransaction {
+    SqlConnection* db = nullptr;
+    ~ReadTransaction() {
+      try {
+        if (db && db->InTransaction()) db->Exec(QStringLiteral("COMMIT"));
+      } catch (const SqlError&) {
+        // A read ends with its statements; nothing was written.
+      }
+    }
+  } transaction;
   Guarded("SQL error", [&] {
-    SqlStatement st = connection_->Prepare(sql_);
-    for (size_t i = 0; i < parameters_.size(); ++i) Bind(st, int(i) + 1, parameters_[i]);
+    if (upper) {
+      connection_->Exec(QStringLiteral("BEGIN"));
+      transaction.db = connection_;
+    }
+    SqlStatement st = connection_->Prepare(upper ? rangeSql_ : sql_);
+    if (upper) {
+      BindRange(st, std::numeric_limits<qint64>::min(), splitKey_);
+    } else {
+      for (size_t i = 0; i < parameters_.size(); ++i) Bind(st, int(i) + 1, parameters_[i]);
+    }
     // The columns are read after the first step: a statement prepared before a schema change is
     // prepared anew there, and "SELECT *" then names the columns the table has now.
     bool hasRow = st.Next();
@@ -185,51 +405,35 @@ void SqliteQueryDataSet::InternalOpen(std::vector<FieldDef>& defs,
       fieldDefs[size_t(c)] = def;
       converters.push_back(std::make_unique<Field>(this, def, c));
     }
-    storagesSeen.assign(size_t(count), 0);
-    firstStorage.assign(size_t(count), -1);
-
-    // Every row now: one statement is one consistent read. Values go into the field types as
-    // they are packed; text for a text field stays the bytes the store gave. A column typed by
-    // its values is packed as read and converted below once its type is known.
-    PackedRowWriter writer;
-    qint64 lastKey = 0;
-    for (; hasRow; hasRow = st.Next()) {
-      LoadedRecord record;
-      for (int c = 0; c < count; ++c) {
-        const SqlStatement::Storage storage = st.ColumnStorage(c);
-        storagesSeen[size_t(c)] |= 1u << int(storage);
-        if (c == keyColumn) {
-          if (storage != SqlStatement::Storage::Integer) throw repeatedKey();
-          record.key = st.Int64(c);
-          keysAscending = keysAscending && (records.empty() || record.key > lastKey);
-          lastKey = record.key;
-        }
-        if (storage == SqlStatement::Storage::Null) {
-          writer.AddNull();
-          continue;
-        }
-        const Field& converter = *converters[size_t(c)];
-        const bool typed = converter.DataType() != ftUnknown;
-        if (!typed && firstStorage[size_t(c)] < 0) firstStorage[size_t(c)] = int(storage);
-        if (storage == SqlStatement::Storage::Text && (!typed || converter.IsText())) {
-          writer.AddText(st.Utf8(c));
-          continue;
-        }
-        Variant v = RawValue(st, c);
-        if (typed) {
-          try {
-            v = converter.Convert(v);
-          } catch (const DataSetError&) {
-            // a stored value that does not fit its column's type is kept as it is
-          }
-        }
-        writer.Add(v);
-      }
-      if (keyColumn < 0) record.key = NewRecordKey();
-      record.packed = writer.Finish();
-      records.push_back(std::move(record));
+    // Records without a key column are given theirs here, in order: then this connection reads
+    // both halves.
+    if (upper) upper->Go(keyColumn >= 0 ? SplitReader::Columns{&converters, keyColumn, read.records.capacity() / 2 + 1024} : SplitReader::Columns{});
+    ReadRows(st, hasRow, keyColumn, converters, read);
+    if (!upper) return;
+    RowsRead high;
+    if (!upper->Finish(high)) {
+      SqlStatement rest = connection_->Prepare(rangeSql_);
+      BindRange(rest, splitKey_, std::numeric_limits<qint64>::max());
+      const bool restHasRow = rest.Next();
+      ReadRows(rest, restHasRow, keyColumn, converters, high);
+    }
+    // The halves as one read: the upper half's keys all lie above the lower half's.
+    if (!high.records.empty()) {
+      read.keysAscending = read.keysAscending && high.keysAscending &&
+                           (read.records.empty() || high.records.front().key > read.records.back().key);
+      read.records.insert(read.records.end(), std::make_move_iterator(high.records.begin()),
+                          std::make_move_iterator(high.records.end()));
+    }
+    for (int c = 0; c < count; ++c) {
+      read.storagesSeen[size_t(c)] |= high.storagesSeen[size_t(c)];
+      if (read.firstStorage[size_t(c)] < 0) read.firstStorage[size_t(c)] = high.firstStorage[size_t(c)];
     }
   });
+  upper.reset();
+  std::vector<LoadedRecord>& records = read.records;
+  std::vector<unsigned>& storagesSeen = read.storagesSeen;
+  std::vector<int>& firstStorage = read.firstStorage;
+  const bool keysAscending = read.keysAscending;
   const int count = int(columns.size());
 
   if (keyColumn >= 0 && !keysAscending) {
@@ -284,11 +488,11 @@ void SqliteQueryDataSet::InternalOpen(std::vector<FieldDef>& defs,
     fieldDefs[size_t(c)].readOnly = !column.writable;
   }
 
-  defs = fieldDefs;
-  columns_ = std::move(columns);
-  defs_ = std::move(fieldDefs);
-  keyColumn_ = keyColumn;
-  writeTable_ = writeTable;
+  out.columns = std::move(columns);
+  out.defs = std::move(fieldDefs);
+  out.records = std::move(records);
+  out.keyColumn = keyColumn;
+  out.writeTable = writeTable;
 }
 
 qint64 SqliteQueryDataSet::InternalInsert(std::vector<Variant>& values) {
@@ -384,6 +588,76 @@ bool SqliteQueryDataSet::GetStatementText(const QString& property, QString& text
 bool SqliteQueryDataSet::SetStatementText(const QString& property, const QString& text) {
   if (property.compare(QLatin1String("SQL"), Qt::CaseInsensitive) != 0) return false;
   SetSql(text);
+  return true;
+}
+
+namespace {
+
+// A SQLite database file whose header says WAL: reading and writing version 2.
+bool IsWalDatabase(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray header = file.read(100);
+  return header.size() == 100 && header.startsWith(QByteArrayLiteral("SQLite format 3\0")) && header[18] == 2 &&
+         header[19] == 2;
+}
+
+}  // namespace
+
+SqliteReadAhead::SqliteReadAhead(const QString& databasePath, const QString& sql, std::vector<Variant> parameters,
+                                 std::function<void(SqlConnection&, SqliteQueryDataSet&)> setup)
+    : sql_(sql), parameters_(std::move(parameters)) {
+  if (!IsWalDatabase(databasePath)) return;
+  thread_ = std::thread([this, databasePath, setup = std::move(setup)] { Run(databasePath, setup); });
+}
+
+SqliteReadAhead::~SqliteReadAhead() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopped_ = true;
+    if (db_) sqlite3_interrupt(db_->Handle());
+  }
+  if (thread_.joinable()) thread_.join();
+}
+
+void SqliteReadAhead::Run(const QString& databasePath,
+                          const std::function<void(SqlConnection&, SqliteQueryDataSet&)>& setup) {
+  try {
+    auto db = std::make_unique<SqlConnection>(databasePath);
+    SqlConnection* connection = db.get();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (stopped_) return;
+      db_ = std::move(db);
+    }
+    version_ = connection->QueryValue(QStringLiteral("PRAGMA data_version")).toLongLong();
+    SqliteQueryDataSet reader(connection);
+    reader.SetSql(sql_);
+    reader.SetParameters(parameters_);
+    if (setup) setup(*connection, reader);
+    keyFieldName_ = reader.KeyFieldName();
+    updateTable_ = reader.UpdateTable();
+    reader.Read(outcome_);
+    ok_ = true;
+  } catch (...) {
+    // Stopped, or a file the open reads anew and reports on; nothing may leave the thread.
+    ok_ = false;
+  }
+}
+
+bool SqliteReadAhead::Take(const SqliteQueryDataSet& target, SqliteQueryDataSet::Outcome& out) {
+  if (!thread_.joinable()) return false;
+  thread_.join();
+  if (!ok_ || !db_ || target.Sql() != sql_ || target.Parameters() != parameters_ ||
+      target.KeyFieldName().compare(keyFieldName_, Qt::CaseInsensitive) != 0 || target.UpdateTable() != updateTable_ ||
+      target.Connection()->Path() != db_->Path())
+    return false;
+  try {
+    if (db_->QueryValue(QStringLiteral("PRAGMA data_version")).toLongLong() != version_) return false;
+  } catch (const SqlError&) {
+    return false;
+  }
+  out = std::move(outcome_);
   return true;
 }
 

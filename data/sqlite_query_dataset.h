@@ -6,9 +6,16 @@
 
 #include "data/dataset.h"
 
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
 namespace velmora {
 
 class SqlConnection;
+class SqlStatement;
+class SqliteReadAhead;
 
 class SqliteQueryDataSet : public DataSet {
  public:
@@ -33,6 +40,17 @@ class SqliteQueryDataSet : public DataSet {
   void SetSqlForRequery(const QString& sql, std::vector<Variant> parameters) {
     sql_ = sql;
     parameters_ = std::move(parameters);
+    rangeSql_.clear();
+  }
+
+  // A large result read in two halves at once: the rows whose keys lie below splitKey on this
+  // connection, the others on a connection of its own in a thread, both in one state of the
+  // database. rangeSql gives the rows of Sql() whose keys lie in [low, high), in the same order,
+  // which must be the key's ascending order: its parameters are Parameters() and then low and
+  // high. Any split key gives the same records; changing the statement ends the split reading.
+  void SetSplitRead(const QString& rangeSql, qint64 splitKey) {
+    rangeSql_ = rangeSql;
+    splitKey_ = splitKey;
   }
 
   // The result column whose integer values name the rows ("ID" unless set). Its values are
@@ -44,6 +62,10 @@ class SqliteQueryDataSet : public DataSet {
   // Only columns read straight from that table are writable; the others are read-only.
   const QString& UpdateTable() const { return updateTable_; }
   void SetUpdateTable(const QString& table);
+
+  // Rows read ahead for this dataset, taken by the next open when they are what it would read
+  // (see SqliteReadAhead); that open reads as always when not.
+  void SetReadAhead(std::unique_ptr<SqliteReadAhead> readAhead);
 
   // Room for this many records is made before the next open reads, so that a large result is
   // not moved again and again while it grows. Only a hint: any count gives the same records.
@@ -70,8 +92,31 @@ class SqliteQueryDataSet : public DataSet {
     bool writable = false;
   };
 
+  friend class SqliteReadAhead;
+  // What an open reads: the columns, the field definitions and the records.
+  struct Outcome {
+    std::vector<Column> columns;
+    std::vector<FieldDef> defs;
+    std::vector<LoadedRecord> records;
+    int keyColumn = -1;
+    QString writeTable;
+  };
+  struct RowsRead;
+  class SplitReader;
+  // Reads the statement on the connection; touches nothing of the open dataset.
+  void Read(Outcome& out);
+  // The rows read ahead when they are what Read would give now.
+  bool TakeReadAhead(Outcome& out);
+  // Steps st (on its first row when hasRow) to its end, packing each row into read.
+  void ReadRows(SqlStatement& st, bool hasRow, int keyColumn,
+                const std::vector<std::unique_ptr<Field>>& converters, RowsRead& read);
+  // Binds the parameters and the key range [low, high) to rangeSql_.
+  void BindRange(SqlStatement& st, qint64 low, qint64 high) const;
+
   SqlConnection* connection_;
   QString sql_;
+  QString rangeSql_;
+  qint64 splitKey_ = 0;
   std::vector<Variant> parameters_;
   QString keyFieldName_ = QStringLiteral("ID");
   QString updateTable_;
@@ -81,6 +126,41 @@ class SqliteQueryDataSet : public DataSet {
   int keyColumn_ = -1;
   QString writeTable_;
   qint64 expectedRows_ = 0;
+  std::unique_ptr<SqliteReadAhead> readAhead_;
+};
+
+// A statement's rows read ahead of a dataset's open, on a connection and a thread of their own:
+// a program starting up reads its list while it builds its window. The open takes them when its
+// statement, parameters and key are the ones read, its connection is in no transaction and is
+// one to the same file, and no connection has committed since the read began (the database's
+// data version, read before the read and again at the take, tells); otherwise it reads as always.
+class SqliteReadAhead {
+ public:
+  // setup runs on the thread before the read, with the read's connection and dataset: room for
+  // the rows, a split read. Nothing is read from a file that is not in WAL mode already: the
+  // connection would change its journal before the program has looked at it.
+  SqliteReadAhead(const QString& databasePath, const QString& sql, std::vector<Variant> parameters,
+                  std::function<void(SqlConnection&, SqliteQueryDataSet&)> setup);
+  // Stops a read still going and waits for its thread.
+  ~SqliteReadAhead();
+  SqliteReadAhead(const SqliteReadAhead&) = delete;
+  SqliteReadAhead& operator=(const SqliteReadAhead&) = delete;
+
+ private:
+  friend class SqliteQueryDataSet;
+  void Run(const QString& databasePath, const std::function<void(SqlConnection&, SqliteQueryDataSet&)>& setup);
+  bool Take(const SqliteQueryDataSet& target, SqliteQueryDataSet::Outcome& out);
+
+  const QString sql_;
+  const std::vector<Variant> parameters_;
+  std::mutex mutex_;  // guards db_ between the thread and a stop
+  std::unique_ptr<SqlConnection> db_;
+  bool stopped_ = false;
+  qint64 version_ = 0;
+  QString keyFieldName_, updateTable_;
+  SqliteQueryDataSet::Outcome outcome_;
+  bool ok_ = false;
+  std::thread thread_;
 };
 
 }  // namespace velmora

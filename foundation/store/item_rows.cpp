@@ -224,6 +224,13 @@ SqlText GridQuerySql(const QString& saveFilePath, const QString& keywordText) {
 
 SqlText GridQuerySqlOfEveryRow() { return {GridColumnsSql() + QStringLiteral(" ORDER BY ID"), {}}; }
 
+QString GridQueryRangeSql(const QString& keywordText) {
+  return GridColumnsSql() + FileRowsCondition(!keywordText.isEmpty(), QStringLiteral("+FileName")) +
+         QStringLiteral(" AND ID >= ?2 AND ID < ?3 ORDER BY ID");
+}
+
+QString GridQueryRangeSqlOfEveryRow() { return GridColumnsSql() + QStringLiteral(" WHERE ID >= ?1 AND ID < ?2 ORDER BY ID"); }
+
 SqlText ExcelExportQuery(const QString& saveFilePath, const QString& keywordText) {
   return {QStringLiteral("SELECT %1, %2, %3 FROM baby").arg(NameCol(), PriceCol(), LinkCol()) +
               FileRowsInIdOrder(!keywordText.isEmpty()),
@@ -289,6 +296,15 @@ qint64 RowIdSpan(SqlConnection& db) {
   try {
     const QVariant span = db.QueryValue(QStringLiteral("SELECT (SELECT MAX(ID) FROM baby) - (SELECT MIN(ID) FROM baby) + 1"));
     return span.isNull() ? 0 : span.toLongLong();
+  } catch (const SqlError&) {
+    return 0;
+  }
+}
+
+qint64 MiddleRowId(SqlConnection& db) {
+  try {
+    const QVariant middle = db.QueryValue(QStringLiteral("SELECT ((SELECT MIN(ID) FROM baby) + (SELECT MAX(ID) FROM baby)) / 2"));
+    return middle.isNull() ? 0 : middle.toLongLong();
   } catch (const SqlError&) {
     return 0;
   }

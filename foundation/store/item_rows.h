@@ -65,6 +65,10 @@ SqlText GridQuerySql(const QString& saveFilePath, const QString& keywordText);
 // The same columns over every row of the table in ID order, no parameters: the grid query's
 // rows (without keywords) once every row is a pending row of the file.
 SqlText GridQuerySqlOfEveryRow();
+// The rows of either statement whose IDs lie in [low, high), in the same order: the statement's
+// parameters, then low and high.
+QString GridQueryRangeSql(const QString& keywordText);
+QString GridQueryRangeSqlOfEveryRow();
 // Name, price and link of the same rows in the same order, for the spreadsheet export.
 SqlText ExcelExportQuery(const QString& saveFilePath, const QString& keywordText);
 
@@ -85,6 +89,8 @@ bool CountPendingItems(SqlConnection& db, const QString& saveFilePath, const QSt
 // One more than the largest row ID less the smallest: no file has more rows. Two seeks where a
 // count reads the index; 0 for an empty table or on any failure.
 qint64 RowIdSpan(SqlConnection& db);
+// The row ID halfway between the smallest and the largest, 0 for an empty table or on any failure.
+qint64 MiddleRowId(SqlConnection& db);
 // Every claimed row back to pending.
 bool ResetClaimedRows(SqlConnection& db, QString& errorText);
 // Every row to the file's base name; with resetClaims also back to pending. moved, when given,

@@ -107,6 +107,53 @@ TEST_F(ItemGridQueryTest, KeywordTextRestrictsToTheKeywordTable) {
   EXPECT_FALSE(grid_.Query().Active());
 }
 
+// A list large enough to be read in two halves at once shows the rows one read shows: the
+// file's rows, the keyword rows, every row, and after a requery the rows another connection
+// changed in either half.
+TEST_F(ItemGridQueryTest, ALargeListShowsTheRowsOfOneRead) {
+  {
+    SqlTransaction transaction(*db_.Main());
+    for (int i = 0; i < 30000; ++i) {
+      db_.Exec(QStringLiteral("INSERT INTO baby (商品名称, 商品价格, FileName) VALUES (?, ?, ?)"),
+               {QStringLiteral("誠品™🎁 %1").arg(i), i % 7 == 0 ? Variant::Null() : Variant(i / 100.0),
+                i % 3 == 0 ? QStringLiteral("other") : QStringLiteral("it's")});
+    }
+    db_.Exec(QStringLiteral("INSERT INTO KeyID (ID) SELECT ID FROM baby WHERE ID % 5 = 0"));
+    transaction.Commit();
+  }
+  const auto idsOf = [this](const QString& where) {
+    std::vector<qint64> ids;
+    SqlStatement st = db_.Main()->Prepare(QStringLiteral("SELECT ID FROM baby ") + where + QStringLiteral(" ORDER BY ID"));
+    while (st.Next()) ids.push_back(st.Int64(0));
+    return ids;
+  };
+  const auto priceSum = [this] {
+    double sum = 0;
+    DataSet& q = grid_.Query();
+    for (q.First(); !q.Eof(); q.Next()) sum += q.FieldByName(QStringLiteral("商品价格"))->AsFloat();
+    return sum;
+  };
+  const QString file = QStringLiteral("WHERE FileName = 'it''s'");
+
+  grid_.BuildGridQuery(20001, saveFile_, QString(), false);
+  EXPECT_EQ(Ids(), idsOf(file));
+  EXPECT_EQ(grid_.CurrentGridRowId(), 20001);
+  EXPECT_DOUBLE_EQ(priceSum(), db_.Main()->QueryValue(QStringLiteral("SELECT SUM(商品价格) FROM baby ") + file).toDouble());
+
+  grid_.SetKeywordFilter([](const QString&, QString&) { return true; });
+  grid_.BuildGridQuery(0, saveFile_, QStringLiteral("誠品"), true);
+  EXPECT_EQ(Ids(), idsOf(file + QStringLiteral(" AND ID IN (SELECT ID FROM KeyID)")));
+
+  grid_.BuildGridQueryOfEveryRow(saveFile_);
+  EXPECT_EQ(Ids(), idsOf(QString()));
+  // The requery reads the file's rows again, with what another connection did in both halves.
+  SqliteTestDb::Exec(db_.Other(), QStringLiteral("DELETE FROM baby WHERE ID IN (8, 29000)"));
+  SqliteTestDb::Exec(db_.Other(), QStringLiteral("UPDATE baby SET 商品价格 = 1000 WHERE ID IN (10, 25001)"));
+  grid_.RequeryGrid(0, false);
+  EXPECT_EQ(Ids(), idsOf(file));
+  EXPECT_DOUBLE_EQ(priceSum(), db_.Main()->QueryValue(QStringLiteral("SELECT SUM(商品价格) FROM baby ") + file).toDouble());
+}
+
 TEST_F(ItemGridQueryTest, RequeryKeepsOrLocatesTheRowAndRecountsTheFooter) {
   grid_.BuildGridQuery(3, saveFile_, QString(), false);
   // A worker deletes one row and lists another.

@@ -6,8 +6,18 @@
 #include "tests/data/dataset_conformance.h"
 #include "tests/data/sqlite_test_db.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <functional>
+#include <future>
 #include <map>
 #include <set>
+#include <thread>
 
 namespace velmora {
 
@@ -402,6 +412,224 @@ TEST_F(SqliteQueryDataSetTest, FieldsAnswerTypedCharactersRangesAndMasks) {
   EXPECT_TRUE(name->EditMask().isEmpty());
   name->SetEditMask(QStringLiteral("000;0;_"));
   EXPECT_EQ(name->EditMask(), QStringLiteral("000;0;_"));
+}
+
+
+// Every record of a dataset as (key, values), its fields' names and types beside.
+struct ReadResult {
+  std::vector<std::pair<QString, FieldType>> fields;
+  std::vector<std::vector<Variant>> rows;
+  bool operator==(const ReadResult&) const = default;
+};
+
+ReadResult ReadAll(SqliteQueryDataSet& q) {
+  ReadResult result;
+  for (int c = 0; c < q.FieldCount(); ++c) result.fields.emplace_back(q.Fields(c)->FieldName(), q.Fields(c)->DataType());
+  for (q.First(); !q.Eof(); q.Next()) {
+    std::vector<Variant> row;
+    for (int c = 0; c < q.FieldCount(); ++c) row.push_back(q.Fields(c)->Value());
+    result.rows.push_back(row);
+  }
+  return result;
+}
+
+// A result read in two halves at once is the result of one read, wherever the halves part:
+// fields typed by a first value that only the upper half holds, values of another storage
+// class in either half, text with the hard characters, one half empty.
+TEST_F(SqliteQueryDataSetTest, ASplitReadGivesTheRecordsOfOneRead) {
+  db_.Exec(QStringLiteral("CREATE TABLE mixed (ID INTEGER PRIMARY KEY, Name varchar(255), n, t)"));
+  for (int id = 1; id <= 40; ++id) {
+    // n: nothing below 25, then integers and one text; t: text below, a number above.
+    const Variant n = id < 25 ? Variant::Null() : id == 33 ? Variant("seven") : Variant(qint64(id));
+    const Variant t = id < 21 ? Variant(QStringLiteral("誠品\\{}™🎁\r\n%1").arg(id)) : Variant(id / 4.0);
+    db_.Exec(QStringLiteral("INSERT INTO mixed VALUES (?, ?, ?, ?)"), {qint64(id * 3), QStringLiteral("商品%1").arg(id), n, t});
+  }
+  const QString sql = QStringLiteral("SELECT ID, Name, n, t FROM mixed WHERE ID <> ?1 ORDER BY ID");
+  const QString rangeSql = QStringLiteral("SELECT ID, Name, n, t FROM mixed WHERE ID <> ?1 AND ID >= ?2 AND ID < ?3 ORDER BY ID");
+  auto whole = Query(sql);
+  whole->SetParameters({qint64(30)});
+  whole->Open();
+  const ReadResult expected = ReadAll(*whole);
+  ASSERT_EQ(expected.rows.size(), 39u);
+  ASSERT_EQ(expected.fields[2].second, ftLargeint);
+
+  for (const qint64 split : {qint64(-5), qint64(0), qint64(3), qint64(30), qint64(61), qint64(62), qint64(75), qint64(120), qint64(121), qint64(1000)}) {
+    SCOPED_TRACE(split);
+    auto q = Query(sql);
+    q->SetParameters({qint64(30)});
+    q->SetSplitRead(rangeSql, split);
+    q->Open();
+    EXPECT_EQ(ReadAll(*q), expected);
+    // Read again the same way, and keys still find their rows.
+    q->Requery();
+    EXPECT_EQ(ReadAll(*q), expected);
+    q->Last();
+    const Bookmark last = q->GetBookmark();
+    q->First();
+    q->GotoBookmark(last);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("ID"))->AsLargeInt(), 120);
+  }
+}
+
+// The halves come from one state of the database while another connection commits all along:
+// each commit moves one unit from a row of the lower half to one of the upper half, so every
+// state holds the same sum.
+TEST_F(SqliteQueryDataSetTest, ASplitReadSeesOneStateWhileAnotherConnectionCommits) {
+  db_.Exec(QStringLiteral("CREATE TABLE pair (ID INTEGER PRIMARY KEY, Units INTEGER)"));
+  db_.Exec(QStringLiteral("INSERT INTO pair VALUES (1, 1000000), (1000, 0)"));
+  std::atomic<bool> stop{false};
+  std::atomic<int> commits{0};
+  std::thread writer([&] {
+    SqlConnection db(db_.Path());
+    while (!stop) {
+      SqlTransaction transaction(db);
+      db.Exec(QStringLiteral("UPDATE pair SET Units = Units - 1 WHERE ID = 1"));
+      db.Exec(QStringLiteral("UPDATE pair SET Units = Units + 1 WHERE ID = 1000"));
+      transaction.Commit();
+      ++commits;
+    }
+  });
+  auto q = Query(QStringLiteral("SELECT ID, Units FROM pair ORDER BY ID"));
+  q->SetSplitRead(QStringLiteral("SELECT ID, Units FROM pair WHERE ID >= ?1 AND ID < ?2 ORDER BY ID"), 500);
+  int opens = 0;
+  // Enough reads to fall between commits many times, and commits to fall between their halves.
+  while (opens < 200 || commits < 2000) {
+    q->Close();
+    q->Open();
+    ++opens;
+    ASSERT_EQ(q->RecordCount(), 2);
+    q->First();
+    const qint64 low = q->FieldByName(QStringLiteral("Units"))->AsLargeInt();
+    q->Next();
+    const qint64 high = q->FieldByName(QStringLiteral("Units"))->AsLargeInt();
+    ASSERT_EQ(low + high, 1000000) << "read " << opens << ": " << low << " + " << high;
+    if (opens > 20000) break;
+  }
+  stop = true;
+  writer.join();
+}
+
+// Inside a transaction of the dataset's connection the read sees what that transaction wrote,
+// in both halves; a second connection would not.
+TEST_F(SqliteQueryDataSetTest, ASplitReadInsideATransactionSeesItsWrites) {
+  SqlTransaction transaction(*db_.Main());
+  db_.Exec(QStringLiteral("INSERT INTO baby (ID, 商品名称) VALUES (0, 'low'), (900, 'high')"));
+  auto q = Query(QStringLiteral("SELECT ID, 商品名称 FROM baby ORDER BY ID"));
+  q->SetSplitRead(QStringLiteral("SELECT ID, 商品名称 FROM baby WHERE ID >= ?1 AND ID < ?2 ORDER BY ID"), 3);
+  q->Open();
+  ASSERT_EQ(q->RecordCount(), 5);
+  q->Last();
+  EXPECT_EQ(q->FieldByName(QStringLiteral("商品名称"))->AsString(), QStringLiteral("high"));
+  q->Close();
+  transaction.Commit();
+}
+
+
+// Who read a row: "Reader()" answers 1 on a read-ahead's connection and 0 on the dataset's own,
+// so a test sees whether the open took the rows read ahead or read them itself. On the
+// read-ahead's connection it also runs the test's hook at its first row.
+void AddReaderFunction(SqlConnection& db, int answer, std::function<void()>* hook = nullptr) {
+  struct Reader {
+    int answer;
+    std::function<void()>* hook;
+  };
+  sqlite3_create_function_v2(
+      db.Handle(), "Reader", 0, SQLITE_UTF8, new Reader{answer, hook},
+      [](sqlite3_context* context, int, sqlite3_value**) {
+        auto* reader = static_cast<Reader*>(sqlite3_user_data(context));
+        if (reader->hook && *reader->hook) std::exchange(*reader->hook, nullptr)();
+        sqlite3_result_int(context, reader->answer);
+      },
+      nullptr, nullptr, [](void* p) { delete static_cast<Reader*>(p); });
+}
+
+// The rows read ahead are taken only while they are what the open would read: nothing committed
+// since the read began, by another connection or by the dataset's own; no transaction of the
+// dataset's own open; the same statement and parameters. Whoever read, the rows are the
+// table's as it is at the open.
+TEST_F(SqliteQueryDataSetTest, RowsReadAheadAreTakenOnlyWhileTheyAreTheTables) {
+  AddReaderFunction(*db_.Main(), 0);
+  const QString sql = QStringLiteral("SELECT ID, 商品名称, Reader() AS Who FROM baby WHERE ID > ?1 ORDER BY ID");
+  enum class Change { None, OtherCommits, OwnCommits, OwnTransaction, OtherParameters, OtherStatement };
+  const struct {
+    const char* name;
+    Change change;
+    int who;
+    int rows;
+  } cases[] = {
+      {"nothing changed", Change::None, 1, 3},
+      {"another connection commits during the read", Change::OtherCommits, 0, 4},
+      {"the dataset's connection commits", Change::OwnCommits, 0, 2},
+      {"the dataset's connection is in a transaction", Change::OwnTransaction, 0, 4},
+      {"other parameters", Change::OtherParameters, 0, 2},
+      {"another statement", Change::OtherStatement, 0, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    db_.Exec(QStringLiteral("DELETE FROM baby WHERE ID > 3"));
+    std::promise<void> reading;
+    std::function<void()> hook = [&] {
+      if (c.change == Change::OtherCommits) {
+        SqlConnection other(db_.Path());
+        other.Exec(QStringLiteral("INSERT INTO baby (ID, 商品名称) VALUES (50, '誠品™')"));
+      }
+      reading.set_value();
+    };
+    auto readAhead = std::make_unique<SqliteReadAhead>(
+        db_.Path(), sql, std::vector<Variant>{qint64(0)},
+        [&hook](SqlConnection& db, SqliteQueryDataSet&) { AddReaderFunction(db, 1, &hook); });
+    reading.get_future().wait();
+    std::unique_ptr<SqlTransaction> transaction;
+    if (c.change == Change::OwnCommits) db_.Exec(QStringLiteral("DELETE FROM baby WHERE ID = 1"));
+    if (c.change == Change::OwnTransaction) {
+      transaction = std::make_unique<SqlTransaction>(*db_.Main());
+      db_.Exec(QStringLiteral("INSERT INTO baby (ID, 商品名称) VALUES (60, 'x')"));
+    }
+    auto q = Query(c.change == Change::OtherStatement ? QStringLiteral("SELECT ID, 商品名称, Reader() AS Who FROM baby WHERE ID > ?1 ORDER BY ID DESC") : sql);
+    q->SetParameters({qint64(c.change == Change::OtherParameters ? 1 : 0)});
+    q->SetReadAhead(std::move(readAhead));
+    q->Open();
+    EXPECT_EQ(q->RecordCount(), c.rows);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("Who"))->AsInteger(), c.who);
+    // Taken or not, a read-ahead serves one open only.
+    q->Requery();
+    EXPECT_EQ(q->FieldByName(QStringLiteral("Who"))->AsInteger(), 0);
+    q->Close();
+    if (transaction) transaction->Commit();
+    db_.Exec(QStringLiteral("DELETE FROM baby WHERE ID > 3 OR ID = 1"));
+    db_.Exec(QStringLiteral("INSERT INTO baby (ID, 商品名称) VALUES (1, '商品1')"));
+  }
+}
+
+// A file not in WAL mode is not read ahead, and so is left in its journal mode; a read-ahead let
+// go of unused, or of a file that is no database, ends without a word.
+TEST_F(SqliteQueryDataSetTest, ReadingAheadLeavesOtherFilesAlone) {
+  QTemporaryDir dir;
+  const QString rollback = dir.filePath(QStringLiteral("rollback.db"));
+  {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(rollback.toUtf8().constData(), &raw), SQLITE_OK);
+    sqlite3_exec(raw, "CREATE TABLE t (ID INTEGER PRIMARY KEY); INSERT INTO t VALUES (1)", nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+  }
+  const auto journal = [](const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? int(file.read(100).at(18)) : -1;
+  };
+  ASSERT_EQ(journal(rollback), 1);
+  bool setupRan = false;
+  { SqliteReadAhead readAhead(rollback, QStringLiteral("SELECT ID FROM t"), {}, [&](SqlConnection&, SqliteQueryDataSet&) { setupRan = true; }); }
+  EXPECT_FALSE(setupRan);
+  EXPECT_EQ(journal(rollback), 1);
+
+  const QString text = dir.filePath(QStringLiteral("text.db"));
+  QFile file(text);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray(4096, 'x'));
+  file.close();
+  { SqliteReadAhead readAhead(text, QStringLiteral("SELECT 1"), {}, nullptr); }
+  { SqliteReadAhead unused(db_.Path(), QStringLiteral("SELECT ID FROM baby"), {}, nullptr); }
+  EXPECT_EQ(QFileInfo(text).size(), 4096);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ bool TDm::Open(const QString& path, QString& errorText) {
 }
 
 void TDm::Close() {
+  ReadAhead.reset();
   Relabel.reset();
   CloseConnection();
 }

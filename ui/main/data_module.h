@@ -9,6 +9,7 @@
 
 namespace velmora { class BackgroundRelabel; }
 namespace velmora { class ItemGridQuery; }
+namespace velmora { class SqliteReadAhead; }
 namespace velmora { class SqlConnection; }
 
 namespace velmora::ui {
@@ -31,6 +32,8 @@ class TDm {
   std::unique_ptr<ItemGridQuery> Query;
   // The start's move of every row to the default save file, begun by the window's creation.
   std::unique_ptr<BackgroundRelabel> Relabel;
+  // The list's rows read while the window is built, for its first read.
+  std::unique_ptr<SqliteReadAhead> ReadAhead;
 
  private:
   void CloseConnection();

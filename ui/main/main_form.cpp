@@ -323,7 +323,9 @@ void TMainFrm::AssignRowsAndBuildGridQuery(BackgroundRelabel* relabel) {
   // Beside the move the list reads every row, which are the file's rows once it is done. The
   // keyword table is written, so with keywords the list waits for the move.
   const bool beside = relabel && relabel->IsFor(saveFile) && keywords.isEmpty();
-  if (beside) dm_.Query->BuildGridQueryOfEveryRow(saveFile);
+  if (beside) dm_.Query->BuildGridQueryOfEveryRow(saveFile, std::move(dm_.ReadAhead));
+  // Rows read ahead that no read took are let go of at once.
+  dm_.ReadAhead.reset();
   if (relabel) relabel->Wait();
   // Also after the move beside: it may have ended before the rows-left answer, and rows another
   // window of the program filed or claimed since go with the kept rows. Most often a few seeks
