@@ -377,7 +377,13 @@ void BackgroundRelabel::Run(const QString& databasePath) {
     SqlTransaction transaction(*db);
     if (RowsToRelabel(*db, baseName_, true)) {
       claims = AnyRowClaimed(*db);
+      // Every row changes its index entry: the index is made anew after the update, which
+      // costs less than moving each entry. Readers see the old one until the commit.
+      const QVariant index = db->QueryValue(
+          QStringLiteral("SELECT sql FROM sqlite_master WHERE type='index' AND name='baby_file_state' AND tbl_name='baby'"));
+      if (!index.isNull()) db->Exec(QStringLiteral("DROP INDEX baby_file_state"));
       RelabelRows(*db, baseName_, true);
+      if (!index.isNull()) db->Exec(index.toString());
     }
     transaction.Commit();
     done = true;

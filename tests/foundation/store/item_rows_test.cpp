@@ -295,6 +295,9 @@ TEST_F(StoreTest, RelabellingEndsAlikeWhateverTheRowsHeld) {
   for (int i = 0; i < 80; ++i) manyNames.push_back({QStringLiteral("旧%1").arg(i, 2, 10, QLatin1Char('0')), 0});
   manyNames.push_back({QStringLiteral("旧99"), -1});
   tables.push_back(manyNames);
+  // The file-name index stays as the schema made it, and agrees with the rows.
+  const QString indexSql = db_->QueryValue(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'baby_file_state'")).toString();
+  ASSERT_FALSE(indexSql.isEmpty());
   enum class Way { Reset, Keep, ResetBeside };
   for (const Way way : {Way::Reset, Way::Keep, Way::ResetBeside}) {
     const bool reset = way != Way::Keep;
@@ -326,6 +329,8 @@ TEST_F(StoreTest, RelabellingEndsAlikeWhateverTheRowsHeld) {
         EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM baby JOIN temp.before b USING(ID) WHERE baby.IsDL IS b.IsDL")),
                   qint64(table.size()));
       }
+      EXPECT_EQ(db_->QueryValue(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'baby_file_state'")).toString(), indexSql);
+      EXPECT_EQ(db_->QueryValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
       db_->Exec(QStringLiteral("DROP TABLE temp.before"));
     }
   }
