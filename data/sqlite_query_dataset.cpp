@@ -372,7 +372,13 @@ void SqliteQueryDataSet::Read(Outcome& out) {
     }
     SqlStatement st = connection_->Prepare(upper ? rangeSql_ : sql_);
     if (upper) {
-      BindRange(st, std::numeric_limits<qint64>::min(), splitKey_);
+      // Keys below the split; none when it is the smallest there is.
+      const qint64 min = std::numeric_limits<qint64>::min();
+      if (splitKey_ == min) {
+        BindRange(st, 1, 0);
+      } else {
+        BindRange(st, min, splitKey_ - 1);
+      }
     } else {
       for (size_t i = 0; i < parameters_.size(); ++i) Bind(st, int(i) + 1, parameters_[i]);
     }

@@ -45,7 +45,7 @@ class SqliteQueryDataSet : public DataSet {
 
   // A large result read in two halves at once: the rows whose keys lie below splitKey on this
   // connection, the others on a connection of its own in a thread, both in one state of the
-  // database. rangeSql gives the rows of Sql() whose keys lie in [low, high), in the same order,
+  // database. rangeSql gives the rows of Sql() whose keys lie in [low, high], in the same order,
   // which must be the key's ascending order: its parameters are Parameters() and then low and
   // high. Any split key gives the same records; changing the statement ends the split reading.
   void SetSplitRead(const QString& rangeSql, qint64 splitKey) {
@@ -110,7 +110,7 @@ class SqliteQueryDataSet : public DataSet {
   // Steps st (on its first row when hasRow) to its end, packing each row into read.
   void ReadRows(SqlStatement& st, bool hasRow, int keyColumn,
                 const std::vector<std::unique_ptr<Field>>& converters, RowsRead& read);
-  // Binds the parameters and the key range [low, high) to rangeSql_.
+  // Binds the parameters and the key range [low, high] to rangeSql_.
   void BindRange(SqlStatement& st, qint64 low, qint64 high) const;
 
   SqlConnection* connection_;

@@ -226,10 +226,10 @@ SqlText GridQuerySqlOfEveryRow() { return {GridColumnsSql() + QStringLiteral(" O
 
 QString GridQueryRangeSql(const QString& keywordText) {
   return GridColumnsSql() + FileRowsCondition(!keywordText.isEmpty(), QStringLiteral("+FileName")) +
-         QStringLiteral(" AND ID >= ?2 AND ID < ?3 ORDER BY ID");
+         QStringLiteral(" AND ID BETWEEN ?2 AND ?3 ORDER BY ID");
 }
 
-QString GridQueryRangeSqlOfEveryRow() { return GridColumnsSql() + QStringLiteral(" WHERE ID >= ?1 AND ID < ?2 ORDER BY ID"); }
+QString GridQueryRangeSqlOfEveryRow() { return GridColumnsSql() + QStringLiteral(" WHERE ID BETWEEN ?1 AND ?2 ORDER BY ID"); }
 
 SqlText ExcelExportQuery(const QString& saveFilePath, const QString& keywordText) {
   return {QStringLiteral("SELECT %1, %2, %3 FROM baby").arg(NameCol(), PriceCol(), LinkCol()) +

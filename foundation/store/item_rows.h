@@ -65,7 +65,7 @@ SqlText GridQuerySql(const QString& saveFilePath, const QString& keywordText);
 // The same columns over every row of the table in ID order, no parameters: the grid query's
 // rows (without keywords) once every row is a pending row of the file.
 SqlText GridQuerySqlOfEveryRow();
-// The rows of either statement whose IDs lie in [low, high), in the same order: the statement's
+// The rows of either statement whose IDs lie in [low, high], in the same order: the statement's
 // parameters, then low and high.
 QString GridQueryRangeSql(const QString& keywordText);
 QString GridQueryRangeSqlOfEveryRow();

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <functional>
 #include <future>
+#include <limits>
 #include <map>
 #include <set>
 #include <thread>
@@ -444,16 +445,20 @@ TEST_F(SqliteQueryDataSetTest, ASplitReadGivesTheRecordsOfOneRead) {
     const Variant t = id < 21 ? Variant(QStringLiteral("誠品\\{}™🎁\r\n%1").arg(id)) : Variant(id / 4.0);
     db_.Exec(QStringLiteral("INSERT INTO mixed VALUES (?, ?, ?, ?)"), {qint64(id * 3), QStringLiteral("商品%1").arg(id), n, t});
   }
+  // The smallest and the largest key there can be.
+  for (const qint64 id : {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()})
+    db_.Exec(QStringLiteral("INSERT INTO mixed VALUES (?, 'edge', 1, 'x')"), {id});
   const QString sql = QStringLiteral("SELECT ID, Name, n, t FROM mixed WHERE ID <> ?1 ORDER BY ID");
-  const QString rangeSql = QStringLiteral("SELECT ID, Name, n, t FROM mixed WHERE ID <> ?1 AND ID >= ?2 AND ID < ?3 ORDER BY ID");
+  const QString rangeSql = QStringLiteral("SELECT ID, Name, n, t FROM mixed WHERE ID <> ?1 AND ID BETWEEN ?2 AND ?3 ORDER BY ID");
   auto whole = Query(sql);
   whole->SetParameters({qint64(30)});
   whole->Open();
   const ReadResult expected = ReadAll(*whole);
-  ASSERT_EQ(expected.rows.size(), 39u);
+  ASSERT_EQ(expected.rows.size(), 41u);
   ASSERT_EQ(expected.fields[2].second, ftLargeint);
 
-  for (const qint64 split : {qint64(-5), qint64(0), qint64(3), qint64(30), qint64(61), qint64(62), qint64(75), qint64(120), qint64(121), qint64(1000)}) {
+  for (const qint64 split : {std::numeric_limits<qint64>::min(), qint64(-5), qint64(0), qint64(3), qint64(30), qint64(61), qint64(62),
+                             qint64(75), qint64(120), qint64(121), qint64(1000), std::numeric_limits<qint64>::max()}) {
     SCOPED_TRACE(split);
     auto q = Query(sql);
     q->SetParameters({qint64(30)});
@@ -467,7 +472,7 @@ TEST_F(SqliteQueryDataSetTest, ASplitReadGivesTheRecordsOfOneRead) {
     const Bookmark last = q->GetBookmark();
     q->First();
     q->GotoBookmark(last);
-    EXPECT_EQ(q->FieldByName(QStringLiteral("ID"))->AsLargeInt(), 120);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("ID"))->AsLargeInt(), std::numeric_limits<qint64>::max());
   }
 }
 
@@ -490,7 +495,7 @@ TEST_F(SqliteQueryDataSetTest, ASplitReadSeesOneStateWhileAnotherConnectionCommi
     }
   });
   auto q = Query(QStringLiteral("SELECT ID, Units FROM pair ORDER BY ID"));
-  q->SetSplitRead(QStringLiteral("SELECT ID, Units FROM pair WHERE ID >= ?1 AND ID < ?2 ORDER BY ID"), 500);
+  q->SetSplitRead(QStringLiteral("SELECT ID, Units FROM pair WHERE ID BETWEEN ?1 AND ?2 ORDER BY ID"), 500);
   int opens = 0;
   // Enough reads to fall between commits many times, and commits to fall between their halves.
   while (opens < 200 || commits < 2000) {
@@ -515,7 +520,7 @@ TEST_F(SqliteQueryDataSetTest, ASplitReadInsideATransactionSeesItsWrites) {
   SqlTransaction transaction(*db_.Main());
   db_.Exec(QStringLiteral("INSERT INTO baby (ID, 商品名称) VALUES (0, 'low'), (900, 'high')"));
   auto q = Query(QStringLiteral("SELECT ID, 商品名称 FROM baby ORDER BY ID"));
-  q->SetSplitRead(QStringLiteral("SELECT ID, 商品名称 FROM baby WHERE ID >= ?1 AND ID < ?2 ORDER BY ID"), 3);
+  q->SetSplitRead(QStringLiteral("SELECT ID, 商品名称 FROM baby WHERE ID BETWEEN ?1 AND ?2 ORDER BY ID"), 3);
   q->Open();
   ASSERT_EQ(q->RecordCount(), 5);
   q->Last();
