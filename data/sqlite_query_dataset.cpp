@@ -49,6 +49,24 @@ void Bind(SqlStatement& st, int index, const Variant& v) {
   }
 }
 
+// Whether the connection reads one state of the database already: in a transaction, or with a
+// statement still stepping. Its next read sees that state, which no other connection can read.
+bool ReadsOneStateAlready(SqlConnection& db) {
+  if (db.InTransaction()) return true;
+  for (sqlite3_stmt* st = sqlite3_next_stmt(db.Handle(), nullptr); st; st = sqlite3_next_stmt(db.Handle(), st))
+    if (sqlite3_stmt_busy(st)) return true;
+  return false;
+}
+
+// The second connection of a split read would turn a file in another journal mode to WAL.
+bool InWalMode(SqlConnection& db) {
+  try {
+    return db.QueryValue(QStringLiteral("PRAGMA journal_mode")).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+  } catch (const SqlError&) {
+    return false;
+  }
+}
+
 // The value as SQLite holds it: Null, integer, double, text or bytes.
 Variant RawValue(const SqlStatement& st, int column) {
   switch (st.ColumnStorage(column)) {
@@ -267,6 +285,9 @@ void SqliteQueryDataSet::ReadRows(SqlStatement& st, bool hasRow, int keyColumn,
   PackedRowWriter writer;
   qint64 lastKey = 0;
   for (; hasRow; hasRow = st.Next()) {
+    // A read nobody waits for any more ends within a few rows.
+    if (stop_ && (read.records.size() & 1023) == 0 && stop_->load(std::memory_order_relaxed))
+      throw DataSetError(QStringLiteral("The read was stopped"));
     LoadedRecord record;
     for (int c = 0; c < count; ++c) {
       const SqlStatement::Storage storage = st.ColumnStorage(c);
@@ -309,7 +330,7 @@ void SqliteQueryDataSet::SetReadAhead(std::unique_ptr<SqliteReadAhead> readAhead
 bool SqliteQueryDataSet::TakeReadAhead(Outcome& out) {
   // One open only: after it the rows are older than what the connection has seen.
   const std::unique_ptr<SqliteReadAhead> readAhead = std::move(readAhead_);
-  return readAhead && !connection_->InTransaction() && readAhead->Take(*this, out);
+  return readAhead && !ReadsOneStateAlready(*connection_) && readAhead->Take(*this, out);
 }
 
 void SqliteQueryDataSet::InternalOpen(std::vector<FieldDef>& defs,
@@ -341,11 +362,11 @@ void SqliteQueryDataSet::Read(Outcome& out) {
   const auto repeatedKey = [this] {
     return DataSetError(QStringLiteral("Key field '%1' holds an empty or repeated value").arg(keyFieldName_));
   };
-  // Split in two where it can be: the upper half's read begins first, on a second core. Inside
-  // a transaction of this connection the other one would not see what it wrote.
+  // Split in two where it can be: the upper half's read begins first, on a second core. Not
+  // where this connection reads one state already (its own writes, or an older state).
   std::unique_ptr<SplitReader> upper;
-  if (!rangeSql_.isEmpty() && !connection_->InTransaction() && std::thread::hardware_concurrency() > 1 &&
-      QFileInfo(connection_->Path()).isFile()) {
+  if (!rangeSql_.isEmpty() && !ReadsOneStateAlready(*connection_) && std::thread::hardware_concurrency() > 1 &&
+      QFileInfo(connection_->Path()).isFile() && InWalMode(*connection_)) {
     try {
       upper = std::make_unique<SplitReader>(*this, connection_->Path());
       if (!upper->WaitBegun()) upper.reset();
@@ -411,9 +432,17 @@ void SqliteQueryDataSet::Read(Outcome& out) {
       fieldDefs[size_t(c)] = def;
       converters.push_back(std::make_unique<Field>(this, def, c));
     }
-    // Records without a key column are given theirs here, in order: then this connection reads
-    // both halves.
-    if (upper) upper->Go(keyColumn >= 0 ? SplitReader::Columns{&converters, keyColumn, read.records.capacity() / 2 + 1024} : SplitReader::Columns{});
+    // Only a row id is sure to be an integer in one of the ranges: any other key (or none) is
+    // read whole by the statement itself, in the read begun here.
+    if (upper && (keyColumn < 0 || !rowidAlias[size_t(keyColumn)])) {
+      upper.reset();
+      SqlStatement whole = connection_->Prepare(sql_);
+      for (size_t i = 0; i < parameters_.size(); ++i) Bind(whole, int(i) + 1, parameters_[i]);
+      const bool wholeHasRow = whole.Next();
+      ReadRows(whole, wholeHasRow, keyColumn, converters, read);
+      return;
+    }
+    if (upper) upper->Go(SplitReader::Columns{&converters, keyColumn, read.records.capacity() / 2 + 1024});
     ReadRows(st, hasRow, keyColumn, converters, read);
     if (!upper) return;
     RowsRead high;
@@ -638,13 +667,16 @@ void SqliteReadAhead::Run(const QString& databasePath,
     }
     version_ = connection->QueryValue(QStringLiteral("PRAGMA data_version")).toLongLong();
     SqliteQueryDataSet reader(connection);
+    reader.stop_ = &stopped_;
     reader.SetSql(sql_);
     reader.SetParameters(parameters_);
     if (setup) setup(*connection, reader);
     keyFieldName_ = reader.KeyFieldName();
     updateTable_ = reader.UpdateTable();
     reader.Read(outcome_);
-    ok_ = true;
+    // Records without a key column are numbered by the dataset that reads them: only the
+    // open's own numbering keeps their bookmarks apart from later ones.
+    ok_ = outcome_.keyColumn >= 0 && !stopped_;
   } catch (...) {
     // Stopped, or a file the open reads anew and reports on; nothing may leave the thread.
     ok_ = false;
@@ -654,7 +686,14 @@ void SqliteReadAhead::Run(const QString& databasePath,
 bool SqliteReadAhead::Take(const SqliteQueryDataSet& target, SqliteQueryDataSet::Outcome& out) {
   if (!thread_.joinable()) return false;
   thread_.join();
-  if (!ok_ || !db_ || target.Sql() != sql_ || target.Parameters() != parameters_ ||
+  // Values bound alike: the text "1" and the integer 1 are equal values but select other rows.
+  const auto sameValues = [](const std::vector<Variant>& a, const std::vector<Variant>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (a[i].type() != b[i].type() || !(a[i] == b[i])) return false;
+    return true;
+  };
+  if (!ok_ || !db_ || target.Sql() != sql_ || !sameValues(target.Parameters(), parameters_) ||
       target.KeyFieldName().compare(keyFieldName_, Qt::CaseInsensitive) != 0 || target.UpdateTable() != updateTable_ ||
       target.Connection()->Path() != db_->Path())
     return false;

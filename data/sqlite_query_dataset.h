@@ -6,6 +6,7 @@
 
 #include "data/dataset.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -48,6 +49,7 @@ class SqliteQueryDataSet : public DataSet {
   // database. rangeSql gives the rows of Sql() whose keys lie in [low, high], in the same order,
   // which must be the key's ascending order: its parameters are Parameters() and then low and
   // high. Any split key gives the same records; changing the statement ends the split reading.
+  // Only a key column that is its table's row id splits: other keys need not be integers.
   void SetSplitRead(const QString& rangeSql, qint64 splitKey) {
     rangeSql_ = rangeSql;
     splitKey_ = splitKey;
@@ -127,13 +129,17 @@ class SqliteQueryDataSet : public DataSet {
   QString writeTable_;
   qint64 expectedRows_ = 0;
   std::unique_ptr<SqliteReadAhead> readAhead_;
+  // Set for a read-ahead's own dataset: its read stops when this turns true.
+  const std::atomic<bool>* stop_ = nullptr;
 };
 
 // A statement's rows read ahead of a dataset's open, on a connection and a thread of their own:
 // a program starting up reads its list while it builds its window. The open takes them when its
-// statement, parameters and key are the ones read, its connection is in no transaction and is
-// one to the same file, and no connection has committed since the read began (the database's
-// data version, read before the read and again at the take, tells); otherwise it reads as always.
+// statement, parameters (values and kinds) and key are the ones read, the result has a key
+// column, its connection is one to the same file that reads no state of its own (no transaction,
+// no statement still stepping), and no connection has committed since the read began (the
+// database's data version, read before the read and again at the take, tells); otherwise it reads
+// as always.
 class SqliteReadAhead {
  public:
   // setup runs on the thread before the read, with the read's connection and dataset: room for
@@ -155,7 +161,7 @@ class SqliteReadAhead {
   const std::vector<Variant> parameters_;
   std::mutex mutex_;  // guards db_ between the thread and a stop
   std::unique_ptr<SqlConnection> db_;
-  bool stopped_ = false;
+  std::atomic<bool> stopped_{false};
   qint64 version_ = 0;
   QString keyFieldName_, updateTable_;
   SqliteQueryDataSet::Outcome outcome_;

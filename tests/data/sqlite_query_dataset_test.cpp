@@ -17,6 +17,7 @@
 #include <future>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -555,7 +556,7 @@ void AddReaderFunction(SqlConnection& db, int answer, std::function<void()>* hoo
 TEST_F(SqliteQueryDataSetTest, RowsReadAheadAreTakenOnlyWhileTheyAreTheTables) {
   AddReaderFunction(*db_.Main(), 0);
   const QString sql = QStringLiteral("SELECT ID, 商品名称, Reader() AS Who FROM baby WHERE ID > ?1 ORDER BY ID");
-  enum class Change { None, OtherCommits, OwnCommits, OwnTransaction, OtherParameters, OtherStatement };
+  enum class Change { None, OtherCommits, OwnCommits, OwnTransaction, OwnOpenRead, OtherParameters, OtherStatement };
   const struct {
     const char* name;
     Change change;
@@ -566,12 +567,20 @@ TEST_F(SqliteQueryDataSetTest, RowsReadAheadAreTakenOnlyWhileTheyAreTheTables) {
       {"another connection commits during the read", Change::OtherCommits, 0, 4},
       {"the dataset's connection commits", Change::OwnCommits, 0, 2},
       {"the dataset's connection is in a transaction", Change::OwnTransaction, 0, 4},
+      {"the dataset's connection reads an older state", Change::OwnOpenRead, 0, 3},
       {"other parameters", Change::OtherParameters, 0, 2},
       {"another statement", Change::OtherStatement, 0, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     db_.Exec(QStringLiteral("DELETE FROM baby WHERE ID > 3"));
+    // A statement of the dataset's connection left stepping holds the state before a commit.
+    std::optional<SqlStatement> older;
+    if (c.change == Change::OwnOpenRead) {
+      older.emplace(db_.Main()->Prepare(QStringLiteral("SELECT ID FROM baby")));
+      ASSERT_TRUE(older->Next());
+      SqliteTestDb::Exec(db_.Other(), QStringLiteral("INSERT INTO baby (ID, 商品名称) VALUES (70, 'new')"));
+    }
     std::promise<void> reading;
     std::function<void()> hook = [&] {
       if (c.change == Change::OtherCommits) {
@@ -600,6 +609,7 @@ TEST_F(SqliteQueryDataSetTest, RowsReadAheadAreTakenOnlyWhileTheyAreTheTables) {
     q->Requery();
     EXPECT_EQ(q->FieldByName(QStringLiteral("Who"))->AsInteger(), 0);
     q->Close();
+    older.reset();
     if (transaction) transaction->Commit();
     db_.Exec(QStringLiteral("DELETE FROM baby WHERE ID > 3 OR ID = 1"));
     db_.Exec(QStringLiteral("INSERT INTO baby (ID, 商品名称) VALUES (1, '商品1')"));
