@@ -58,6 +58,22 @@ bool ReadsOneStateAlready(SqlConnection& db) {
   return false;
 }
 
+// What a statement means on a connection beyond the file: its functions (one of its own in place
+// of a built-in one, the case of LIKE) and its temporary tables. Rows read on another connection
+// are the statement's rows only where the two say the same.
+QString ConnectionMeaning(SqlConnection& db) {
+  try {
+    return db
+        .QueryValue(QStringLiteral(
+            "SELECT (SELECT group_concat(f, '|') FROM (SELECT name || ',' || type || ',' || enc || ',' || narg || ',' || "
+            "flags || ',' || builtin AS f FROM pragma_function_list ORDER BY f)) || '#' || "
+            "(SELECT count(*) FROM temp.sqlite_master)"))
+        .toString();
+  } catch (const SqlError&) {
+    return QString();
+  }
+}
+
 // The second connection of a split read would turn a file in another journal mode to WAL.
 bool InWalMode(SqlConnection& db) {
   try {
@@ -206,11 +222,12 @@ class SqliteQueryDataSet::SplitReader {
     goGiven_ = true;
     go_.set_value(columns);
   }
-  // Waits for the rows: false when they do not count (a failure, or a commit in between).
-  bool Finish(RowsRead& read) {
+  // Waits for the rows: false when they do not count (a failure, a commit in between, or a
+  // statement that means something else on the lower half's connection).
+  bool Finish(RowsRead& read, const QString& meaning) {
     finished_ = true;
     thread_.join();
-    if (!ok_) return false;
+    if (!ok_ || meaning.isEmpty() || meaning != meaning_) return false;
     try {
       if (db_->QueryValue(QStringLiteral("PRAGMA data_version")).toLongLong() != version_) return false;
     } catch (const SqlError&) {
@@ -226,6 +243,7 @@ class SqliteQueryDataSet::SplitReader {
     try {
       db_ = std::make_unique<SqlConnection>(path);
       handle_ = db_->Handle();
+      meaning_ = ConnectionMeaning(*db_);
       db_->Exec(QStringLiteral("BEGIN"));
       {
         SqlStatement st = db_->Prepare(owner_.rangeSql_);
@@ -259,6 +277,7 @@ class SqliteQueryDataSet::SplitReader {
   bool goGiven_ = false;
   bool finished_ = false;
   std::atomic<sqlite3*> handle_{nullptr};
+  QString meaning_;
   qint64 version_ = 0;
   RowsRead rows_;
   bool ok_ = false;
@@ -446,7 +465,7 @@ void SqliteQueryDataSet::Read(Outcome& out) {
     ReadRows(st, hasRow, keyColumn, converters, read);
     if (!upper) return;
     RowsRead high;
-    if (!upper->Finish(high)) {
+    if (!upper->Finish(high, ConnectionMeaning(*connection_))) {
       SqlStatement rest = connection_->Prepare(rangeSql_);
       BindRange(rest, splitKey_, std::numeric_limits<qint64>::max());
       const bool restHasRow = rest.Next();
@@ -673,6 +692,7 @@ void SqliteReadAhead::Run(const QString& databasePath,
     if (setup) setup(*connection, reader);
     keyFieldName_ = reader.KeyFieldName();
     updateTable_ = reader.UpdateTable();
+    meaning_ = ConnectionMeaning(*connection);
     reader.Read(outcome_);
     // Records without a key column are numbered by the dataset that reads them: only the
     // open's own numbering keeps their bookmarks apart from later ones.
@@ -695,7 +715,7 @@ bool SqliteReadAhead::Take(const SqliteQueryDataSet& target, SqliteQueryDataSet:
   };
   if (!ok_ || !db_ || target.Sql() != sql_ || !sameValues(target.Parameters(), parameters_) ||
       target.KeyFieldName().compare(keyFieldName_, Qt::CaseInsensitive) != 0 || target.UpdateTable() != updateTable_ ||
-      target.Connection()->Path() != db_->Path())
+      target.Connection()->Path() != db_->Path() || meaning_.isEmpty() || ConnectionMeaning(*target.Connection()) != meaning_)
     return false;
   try {
     if (db_->QueryValue(QStringLiteral("PRAGMA data_version")).toLongLong() != version_) return false;

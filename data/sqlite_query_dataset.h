@@ -49,7 +49,9 @@ class SqliteQueryDataSet : public DataSet {
   // database. rangeSql gives the rows of Sql() whose keys lie in [low, high], in the same order,
   // which must be the key's ascending order: its parameters are Parameters() and then low and
   // high. Any split key gives the same records; changing the statement ends the split reading.
-  // Only a key column that is its table's row id splits: other keys need not be integers.
+  // Only a key column that is its table's row id splits: other keys need not be integers. The
+  // upper half counts only where the statement means the same on both connections (functions,
+  // temporary tables); otherwise this connection reads it too.
   void SetSplitRead(const QString& rangeSql, qint64 splitKey) {
     rangeSql_ = rangeSql;
     splitKey_ = splitKey;
@@ -137,7 +139,8 @@ class SqliteQueryDataSet : public DataSet {
 // a program starting up reads its list while it builds its window. The open takes them when its
 // statement, parameters (values and kinds) and key are the ones read, the result has a key
 // column, its connection is one to the same file that reads no state of its own (no transaction,
-// no statement still stepping), and no connection has committed since the read began (the
+// no statement still stepping) and gives the statement the same meaning (its functions, no
+// temporary tables), and no connection has committed since the read began (the
 // database's data version, read before the read and again at the take, tells); otherwise it reads
 // as always.
 class SqliteReadAhead {
@@ -163,7 +166,7 @@ class SqliteReadAhead {
   std::unique_ptr<SqlConnection> db_;
   std::atomic<bool> stopped_{false};
   qint64 version_ = 0;
-  QString keyFieldName_, updateTable_;
+  QString keyFieldName_, updateTable_, meaning_;
   SqliteQueryDataSet::Outcome outcome_;
   bool ok_ = false;
   std::thread thread_;

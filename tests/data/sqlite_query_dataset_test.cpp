@@ -417,24 +417,6 @@ TEST_F(SqliteQueryDataSetTest, FieldsAnswerTypedCharactersRangesAndMasks) {
 }
 
 
-// Every record of a dataset as (key, values), its fields' names and types beside.
-struct ReadResult {
-  std::vector<std::pair<QString, FieldType>> fields;
-  std::vector<std::vector<Variant>> rows;
-  bool operator==(const ReadResult&) const = default;
-};
-
-ReadResult ReadAll(SqliteQueryDataSet& q) {
-  ReadResult result;
-  for (int c = 0; c < q.FieldCount(); ++c) result.fields.emplace_back(q.Fields(c)->FieldName(), q.Fields(c)->DataType());
-  for (q.First(); !q.Eof(); q.Next()) {
-    std::vector<Variant> row;
-    for (int c = 0; c < q.FieldCount(); ++c) row.push_back(q.Fields(c)->Value());
-    result.rows.push_back(row);
-  }
-  return result;
-}
-
 // A result read in two halves at once is the result of one read, wherever the halves part:
 // fields typed by a first value that only the upper half holds, values of another storage
 // class in either half, text with the hard characters, one half empty.
@@ -453,8 +435,7 @@ TEST_F(SqliteQueryDataSetTest, ASplitReadGivesTheRecordsOfOneRead) {
   const QString rangeSql = QStringLiteral("SELECT ID, Name, n, t FROM mixed WHERE ID <> ?1 AND ID BETWEEN ?2 AND ?3 ORDER BY ID");
   auto whole = Query(sql);
   whole->SetParameters({qint64(30)});
-  whole->Open();
-  const ReadResult expected = ReadAll(*whole);
+  const ReadOutcome expected = OpenAndRead(*whole);
   ASSERT_EQ(expected.rows.size(), 41u);
   ASSERT_EQ(expected.fields[2].second, ftLargeint);
 
@@ -464,11 +445,10 @@ TEST_F(SqliteQueryDataSetTest, ASplitReadGivesTheRecordsOfOneRead) {
     auto q = Query(sql);
     q->SetParameters({qint64(30)});
     q->SetSplitRead(rangeSql, split);
-    q->Open();
-    EXPECT_EQ(ReadAll(*q), expected);
+    EXPECT_EQ(OpenAndRead(*q), expected);
     // Read again the same way, and keys still find their rows.
     q->Requery();
-    EXPECT_EQ(ReadAll(*q), expected);
+    EXPECT_EQ(OpenAndRead(*q), expected);
     q->Last();
     const Bookmark last = q->GetBookmark();
     q->First();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "data/variant.h"
+#include "data/sqlite_query_dataset.h"
 #include "foundation/store/sql_connection.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <vector>
 
 namespace velmora {
@@ -75,5 +77,39 @@ class SqliteTestDb {
   SqlConnection main_;
   SqlConnection other_;
 };
+
+// Every record as values, the field names and types, or the error the open gave and whether
+// the dataset stayed open after it.
+struct ReadOutcome {
+  std::vector<std::pair<QString, FieldType>> fields;
+  std::vector<std::vector<Variant>> rows;
+  QString error;
+  bool active = false;
+  bool operator==(const ReadOutcome&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const ReadOutcome& o) {
+  os << "{rows " << o.rows.size() << ", active " << o.active << ", error '" << o.error.toStdString() << "'";
+  if (!o.rows.empty()) os << ", last key " << o.rows.back().front().DebugText().toStdString();
+  return os << "}";
+}
+
+inline ReadOutcome OpenAndRead(SqliteQueryDataSet& q) {
+  ReadOutcome o;
+  try {
+    q.Open();
+  } catch (const DataSetError& e) {
+    o.error = e.Message();
+  }
+  o.active = q.Active();
+  if (!o.active) return o;
+  for (int c = 0; c < q.FieldCount(); ++c) o.fields.emplace_back(q.Fields(c)->FieldName(), q.Fields(c)->DataType());
+  for (q.First(); !q.Eof(); q.Next()) {
+    std::vector<Variant> row;
+    for (int c = 0; c < q.FieldCount(); ++c) row.push_back(q.Fields(c)->Value());
+    o.rows.push_back(row);
+  }
+  return o;
+}
 
 }  // namespace velmora

@@ -35,6 +35,20 @@ class StartupTest : public WindowTest {
     old.Exec(QStringLiteral("INSERT INTO baby(%1, %2, FileName, IsDL) VALUES('旧的', 'http://a/1', 'csv1', -1)")
                  .arg(ItemNameColumn(), ItemLinkColumn()));
   }
+  // The database at path with rows pending rows of saveFile, links "http://b/0" on; the
+  // connection for what a test adds to them.
+  static std::unique_ptr<SqlConnection> MakeRows(const QString& path, const QString& saveFile, int rows) {
+    QString error;
+    auto db = StartItemDatabase(path, error);
+    if (!db) {
+      ADD_FAILURE() << error.toStdString();
+      return db;
+    }
+    QStringList links;
+    for (int i = 0; i < rows; ++i) links << QStringLiteral("http://b/%1").arg(i);
+    if (AddListRows(*db, QStringLiteral("款"), saveFile, links, error) <= 0) ADD_FAILURE() << error.toStdString();
+    return db;
+  }
   // Rows 1 to 3 of saveFile in the database at path; row claimed (when given) is claimed.
   void MakeThreeRows(const QString& path, const QString& saveFile, qint64 claimed = 0) {
     QString error;
@@ -214,12 +228,8 @@ TEST_F(StartupTest, AnEmptyOrOldJournalFileStartsWithItsRowsMoved) {
       if (rows == 0) {
         ASSERT_NO_FATAL_FAILURE(WriteBytes(path, ""));
       } else {
-        QString error;
-        auto db = StartItemDatabase(path, error);
-        ASSERT_TRUE(db) << error.toStdString();
-        QStringList links;
-        for (int i = 0; i < rows; ++i) links << QStringLiteral("http://b/%1").arg(i);
-        ASSERT_GT(AddListRows(*db, QStringLiteral("款"), dir.filePath(QStringLiteral("old.csv")), links, error), 0);
+        auto db = MakeRows(path, dir.filePath(QStringLiteral("old.csv")), rows);
+        ASSERT_TRUE(db);
         EXPECT_EQ(db->QueryValue(QStringLiteral("PRAGMA journal_mode=DELETE")).toString(), QStringLiteral("delete"));
         prompts_.ExpectMessage(Caption(), PromptIcon::Question, kLeftRowsQuestion, PromptAnswer::Yes);
       }
@@ -373,6 +383,171 @@ TEST_F(StartupTest, TheListsMenuFollowsHidePopupMenu) {
   WriteSettings(QStringLiteral("[UPDATAINFO]\r\nHidePopupMenu=0\r\n"));
   ASSERT_TRUE(Start());
   EXPECT_EQ(window_->Items().PopupMenu, window_->GridPM);
+}
+
+// A large list kept at the start whose last row has the largest ID an item row can have: the
+// list shows every kept row, the last one too, as the store holds them.
+TEST_F(StartupTest, KeptRowsShowUpToTheLargestId) {
+  QTemporaryDir dir;
+  HomeFolder home(dir.path());
+  {
+    QString error;
+    auto db = StartItemDatabase(dir.filePath(QStringLiteral("DB9.db")), error);
+    ASSERT_TRUE(db) << error.toStdString();
+    QStringList links;
+    for (int i = 0; i < 25000; ++i) links << QStringLiteral("http://b/%1").arg(i);
+    ASSERT_GT(AddListRows(*db, QStringLiteral("款"), dir.filePath(QStringLiteral("old.csv")), links, error), 0);
+    db->Exec(QStringLiteral("INSERT INTO baby (ID, %1, %2, FileName, IsDL) VALUES (9223372036854775807, 'last', 'http://c/1', 'old', 0)")
+                 .arg(ItemNameColumn(), ItemLinkColumn()));
+  }
+  prompts_.ExpectMessage(Caption(), PromptIcon::Question, kLeftRowsQuestion, PromptAnswer::Yes);
+  TDm dm;
+  std::unique_ptr<TMainFrm> window = StartMainWindow(dm);
+  ASSERT_TRUE(window);
+  const QString base = QFileInfo(window->SaveFileText()).completeBaseName();
+  EXPECT_EQ(dm.Adc->QueryValue(QStringLiteral("SELECT COUNT(*) FROM baby WHERE IsDL=0 AND FileName=?1"), {base}).toLongLong(),
+            25001);
+  EXPECT_EQ(window->Items().RowCount(), 25001);
+  EXPECT_EQ(window->Items().FooterText(), QStringLiteral("商品总数：25001"));
+  window.reset();
+  dm.Close();
+}
+
+// A large list kept at the start, read in halves: with or without a keyword the list holds the
+// store's rows of the save file in ID order, the same after a requery.
+TEST_F(StartupTest, ALargeKeptListShowsTheStoresRowsOfTheFile) {
+  for (const char* keyword : {"", "款"}) {
+    SCOPED_TRACE(keyword);
+    QTemporaryDir dir;
+    HomeFolder home(dir.path());
+    WriteSettings(QStringLiteral("[SAVEFILE]\r\nUDKeyWord=") + QString::fromUtf8(keyword) + QStringLiteral("\r\n"));
+    {
+      QString error;
+      auto db = StartItemDatabase(dir.filePath(QStringLiteral("DB9.db")), error);
+      ASSERT_TRUE(db) << error.toStdString();
+      QStringList links, others;
+      for (int i = 0; i < 15000; ++i) links << QStringLiteral("http://b/%1").arg(i);
+      for (int i = 0; i < 15000; ++i) others << QStringLiteral("http://c/%1").arg(i);
+      ASSERT_GT(AddListRows(*db, QStringLiteral("款"), dir.filePath(QStringLiteral("old.csv")), links, error), 0);
+      ASSERT_GT(AddListRows(*db, QStringLiteral("誠品™"), dir.filePath(QStringLiteral("first.csv")), others, error), 0);
+      db->Exec(QStringLiteral("UPDATE baby SET IsDL=-1 WHERE ID % 1000 = 7"));
+    }
+    prompts_.ExpectMessage(Caption(), PromptIcon::Question, kLeftRowsQuestion, PromptAnswer::Yes);
+    TDm dm;
+    std::unique_ptr<TMainFrm> window = StartMainWindow(dm);
+    ASSERT_TRUE(window);
+    const QString base = QFileInfo(window->SaveFileText()).completeBaseName();
+    std::vector<qint64> stored;
+    {
+      SqlConnection other(dir.filePath(QStringLiteral("DB9.db")));
+      SqlStatement st = other.Prepare(QStringLiteral("SELECT ID FROM baby WHERE FileName=?1 AND IsDL=0 AND (?2 = '' OR %1 LIKE '%款%') ORDER BY ID")
+                                          .arg(ItemNameColumn()));
+      st.Bind(1, base);
+      st.Bind(2, QString::fromUtf8(keyword));
+      while (st.Next()) stored.push_back(st.Int64(0));
+    }
+    ASSERT_EQ(stored.size(), *keyword ? 15000u : 30000u);
+    for (int read = 0; read < 2; ++read) {
+      std::vector<qint64> shown;
+      DataSet& rows = dm.Query->Query();
+      for (rows.First(); !rows.Eof(); rows.Next()) {
+        shown.push_back(rows.FieldByName(QStringLiteral("ID"))->AsLargeInt());
+        if (rows.FieldByName(QStringLiteral("IsDL"))->AsLargeInt() != 0) ADD_FAILURE() << "claimed row shown: " << shown.back();
+      }
+      EXPECT_EQ(shown, stored);
+      window->Items().Requery(0, false);
+    }
+    window.reset();
+  }
+}
+
+// A start that ends on unreadable settings while a large list is read ahead ends at once and
+// moves no row.
+TEST_F(StartupTest, AStartEndingWhileALargeListIsReadAheadLeavesItsRows) {
+  QTemporaryDir dir;
+  HomeFolder home(dir.path());
+  const QString path = dir.filePath(QStringLiteral("DB9.db"));
+  {
+    auto db = MakeRows(path, dir.filePath(QStringLiteral("first.csv")), 60000);
+    ASSERT_TRUE(db);
+    db->Exec(QStringLiteral("UPDATE baby SET IsDL=-1 WHERE ID = 2"));
+  }
+  ASSERT_TRUE(QDir().mkpath(SettingsIniPath(true)));
+  prompts_.ExpectMessage(Caption(), PromptIcon::Error,
+                         "初始化参数失败，请重新打开软件，如果仍然出现该问题，请联系我们协助解决！",
+                         PromptAnswer::Ok);
+  {
+    TDm dm;
+    EXPECT_FALSE(StartMainWindow(dm));
+  }
+  SqlConnection other(path);
+  EXPECT_EQ(other.QueryValue(QStringLiteral("SELECT COUNT(*) FROM baby WHERE FileName='first'")).toLongLong(), 60000);
+  EXPECT_EQ(other.QueryValue(QStringLiteral("SELECT IsDL FROM baby WHERE ID=2")).toLongLong(), -1);
+}
+
+// Another window of the program writes in both halves of a large list while the question is up
+// (a row deleted low, a name changed high, a row filed and one claimed): the list shows the
+// store's rows of the save file as they are once the start has moved them.
+TEST_F(StartupTest, ALargeListWrittenByAnotherWindowDuringTheStartShowsTheStoresRows) {
+  QTemporaryDir dir;
+  HomeFolder home(dir.path());
+  const QString path = dir.filePath(QStringLiteral("DB9.db"));
+  {
+    auto db = MakeRows(path, dir.filePath(QStringLiteral("old.csv")), 30000);
+    ASSERT_TRUE(db);
+  }
+  prompts_.ExpectMessageWhileShown(Caption(), PromptIcon::Question, kLeftRowsQuestion, PromptAnswer::Yes, [&] {
+    SqlConnection other(path);
+    QString error;
+    other.Exec(QStringLiteral("DELETE FROM baby WHERE ID = 10"));
+    other.Exec(QStringLiteral("UPDATE baby SET %1 = '誠品™' WHERE ID = 29990").arg(ItemNameColumn()));
+    EXPECT_GT(AddListRow(other, QStringLiteral("癨瞺鏱™"), QStringLiteral("2"), QStringLiteral("http://c/1"),
+                         dir.filePath(QStringLiteral("first.csv")), error),
+              0);
+    other.Exec(QStringLiteral("UPDATE baby SET IsDL=-1 WHERE ID=25000"));
+  });
+  TDm dm;
+  std::unique_ptr<TMainFrm> window = StartMainWindow(dm);
+  ASSERT_TRUE(window);
+  const QString base = QFileInfo(window->SaveFileText()).completeBaseName();
+  std::vector<std::pair<qint64, QString>> stored, shown;
+  {
+    SqlStatement st = dm.Adc->Prepare(QStringLiteral("SELECT ID, %1 FROM baby WHERE FileName=?1 AND IsDL=0 ORDER BY ID").arg(ItemNameColumn()));
+    st.Bind(1, base);
+    while (st.Next()) stored.emplace_back(st.Int64(0), st.Text(1));
+  }
+  ASSERT_EQ(stored.size(), 30000u);
+  DataSet& rows = dm.Query->Query();
+  for (rows.First(); !rows.Eof(); rows.Next())
+    shown.emplace_back(rows.FieldByName(QStringLiteral("ID"))->AsLargeInt(), rows.FieldByName(ItemNameColumn())->AsString());
+  EXPECT_TRUE(shown == stored) << shown.size() << " rows shown";
+  window.reset();
+}
+
+// A large list left in a file of the engine's old journal mode is not read ahead; the start's
+// own read, in halves once the file is in WAL, shows every kept row.
+TEST_F(StartupTest, ALargeListInAnOldJournalFileShowsEveryKeptRow) {
+  QTemporaryDir dir;
+  HomeFolder home(dir.path());
+  const QString path = dir.filePath(QStringLiteral("DB9.db"));
+  {
+    auto db = MakeRows(path, dir.filePath(QStringLiteral("old.csv")), 30000);
+    ASSERT_TRUE(db);
+    db->Exec(QStringLiteral("UPDATE baby SET IsDL=-1 WHERE ID % 100 = 0"));
+    EXPECT_EQ(db->QueryValue(QStringLiteral("PRAGMA journal_mode=DELETE")).toString(), QStringLiteral("delete"));
+  }
+  prompts_.ExpectMessage(Caption(), PromptIcon::Question, kLeftRowsQuestion, PromptAnswer::Yes);
+  TDm dm;
+  std::unique_ptr<TMainFrm> window = StartMainWindow(dm);
+  ASSERT_TRUE(window);
+  const QString base = QFileInfo(window->SaveFileText()).completeBaseName();
+  EXPECT_EQ(dm.Adc->QueryValue(QStringLiteral("SELECT COUNT(*) FROM baby WHERE IsDL=0 AND FileName=?1"), {base}).toLongLong(), 30000);
+  EXPECT_EQ(window->Items().RowCount(), 30000);
+  qint64 claimedShown = 0;
+  DataSet& rows = dm.Query->Query();
+  for (rows.First(); !rows.Eof(); rows.Next()) claimedShown += rows.FieldByName(QStringLiteral("IsDL"))->AsLargeInt() != 0;
+  EXPECT_EQ(claimedShown, 0);
+  window.reset();
 }
 
 }  // namespace
