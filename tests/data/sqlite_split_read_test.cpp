@@ -345,7 +345,9 @@ TEST_F(SplitReadTest, ParametersAndChangedStatementsReadAsOneRead) {
       continue;
     }
     if (way == 1) q->SetSql(other);
-    if (way == 2) ASSERT_TRUE(q->SetStatementText(QStringLiteral("sql"), other));
+    if (way == 2) {
+      ASSERT_TRUE(q->SetStatementText(QStringLiteral("sql"), other));
+    }
     EXPECT_EQ(OpenAndRead(*q), expected);
   }
 }
