@@ -74,6 +74,32 @@ QString ConnectionMeaning(SqlConnection& db) {
   }
 }
 
+// A row id by SQLite's own rule: its table's one primary-key column (the caller knows it is
+// declared INTEGER), with no index of its own, which a DESC key or a table without row ids has.
+bool KeyIsRowIdOfItsTable(SqlConnection& db, const QString& table) {
+  try {
+    return db.QueryValue(QStringLiteral("SELECT (SELECT count(*) FROM pragma_table_info(?1) WHERE pk > 0) = 1 AND "
+                                        "NOT EXISTS (SELECT 1 FROM pragma_index_list(?1) WHERE origin = 'pk')"),
+                         {table})
+               .toLongLong() == 1;
+  } catch (const SqlError&) {
+    return false;
+  }
+}
+
+// An outer join gives rows whose far table's columns are NULL, a key no range holds; its plan
+// has the step that makes such a row.
+bool MayGiveNullRows(SqlConnection& db, const QString& sql) {
+  try {
+    SqlStatement plan = db.Prepare(QStringLiteral("EXPLAIN ") + sql);
+    while (plan.Next())
+      if (plan.Text(1) == QLatin1String("NullRow")) return true;
+    return false;
+  } catch (const SqlError&) {
+    return true;
+  }
+}
+
 // The second connection of a split read would turn a file in another journal mode to WAL.
 bool InWalMode(SqlConnection& db) {
   try {
@@ -451,14 +477,21 @@ void SqliteQueryDataSet::Read(Outcome& out) {
       fieldDefs[size_t(c)] = def;
       converters.push_back(std::make_unique<Field>(this, def, c));
     }
-    // Only a row id is sure to be an integer in one of the ranges: any other key (or none) is
-    // read whole by the statement itself, in the read begun here.
-    if (upper && (keyColumn < 0 || !rowidAlias[size_t(keyColumn)])) {
-      upper.reset();
+    // The statement itself, whole, in the read begun here.
+    const auto readWhole = [&] {
+      read = RowsRead();
       SqlStatement whole = connection_->Prepare(sql_);
       for (size_t i = 0; i < parameters_.size(); ++i) Bind(whole, int(i) + 1, parameters_[i]);
       const bool wholeHasRow = whole.Next();
       ReadRows(whole, wholeHasRow, keyColumn, converters, read);
+    };
+    // Only a row id of a table read without an outer join is sure to be an integer in one of
+    // the ranges: any other key (or none) is read whole.
+    if (upper && (keyColumn < 0 || !rowidAlias[size_t(keyColumn)] ||
+                  !KeyIsRowIdOfItsTable(*connection_, columns[size_t(keyColumn)].table) ||
+                  MayGiveNullRows(*connection_, sql_))) {
+      upper.reset();
+      readWhole();
       return;
     }
     if (upper) upper->Go(SplitReader::Columns{&converters, keyColumn, read.records.capacity() / 2 + 1024});
@@ -482,6 +515,9 @@ void SqliteQueryDataSet::Read(Outcome& out) {
       read.storagesSeen[size_t(c)] |= high.storagesSeen[size_t(c)];
       if (read.firstStorage[size_t(c)] < 0) read.firstStorage[size_t(c)] = high.firstStorage[size_t(c)];
     }
+    // Halves joined in key order are the statement's rows only in its order: a statement ordered
+    // otherwise is read whole.
+    if (!read.keysAscending) readWhole();
   });
   upper.reset();
   std::vector<LoadedRecord>& records = read.records;

@@ -51,7 +51,9 @@ class SqliteQueryDataSet : public DataSet {
   // high. Any split key gives the same records; changing the statement ends the split reading.
   // Only a key column that is its table's row id splits: other keys need not be integers. The
   // upper half counts only where the statement means the same on both connections (functions,
-  // temporary tables); otherwise this connection reads it too.
+  // temporary tables); otherwise this connection reads it too. A collating sequence put in place
+  // of a built-in one shows nowhere in SQLite's interface: a connection that has one is not to
+  // ask for this, nor for rows read ahead.
   void SetSplitRead(const QString& rangeSql, qint64 splitKey) {
     rangeSql_ = rangeSql;
     splitKey_ = splitKey;

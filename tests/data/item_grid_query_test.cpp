@@ -302,6 +302,79 @@ TEST_F(ItemGridQueryTest, ExcelExportQuerySelectsNamePriceAndLink) {
   EXPECT_EQ(q.RecordCount(), 5);
 }
 
+// A file whose item table declares its key INTEGER PRIMARY KEY DESC (no row id: a row can hold
+// no ID) lists as one read of the grid statement lists it, also when the list is large enough
+// to be read in halves: the read's error with the list closed, never the rows without the
+// unkeyed one.
+TEST(ItemGridQueryKeyTest, ALargeListWithARowWithoutIdReadsAsOneRead) {
+  SqliteTestDb db;
+  db.Exec(QStringLiteral(
+      "CREATE TABLE baby (ID INTEGER PRIMARY KEY DESC, 商品名称 varchar(255), "
+      "商品价格 DECIMAL(14,2), 商品链接 text, FileName varchar(255), IsDL BIT DEFAULT 0)"));
+  db.Exec(QStringLiteral("CREATE TABLE KeyID (ID INTEGER PRIMARY KEY AUTOINCREMENT)"));
+  db.Exec(QStringLiteral(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000) "
+      "INSERT INTO baby (ID, 商品名称, 商品价格, 商品链接, FileName) SELECT i, '商品' || i, i, 'https://x/' || i, 'list' FROM n"));
+  db.Exec(QStringLiteral("INSERT INTO baby (ID, 商品名称, 商品价格, 商品链接, FileName) VALUES (NULL, '无号', 1, 'https://x/none', 'list')"));
+  const QString saveFile = QStringLiteral("/home/seller/list.csv");
+  const SqlText text = GridQuerySql(saveFile, QString());
+  SqliteQueryDataSet one(db.Main());
+  one.SetSql(text.sql);
+  std::vector<Variant> parameters;
+  for (const QVariant& arg : text.args) parameters.emplace_back(arg.toString());
+  one.SetParameters(parameters);
+  const ReadOutcome expected = OpenAndRead(one);
+  ASSERT_FALSE(expected.active);
+
+  ItemGridQuery grid(db.Main());
+  QString error;
+  try {
+    grid.BuildGridQuery(0, saveFile, QString(), false);
+  } catch (const DataSetError& e) {
+    error = e.Message();
+  }
+  EXPECT_EQ(error.toStdString(), expected.error.toStdString());
+  EXPECT_FALSE(grid.Query().Active()) << grid.Query().RecordCount() << " rows listed";
+}
+
+// Rows read ahead for a window whose connection is opened only after the read began, while
+// another connection writes in both halves of a large list: the list's first read shows the
+// store's rows as they are at that read.
+TEST(ItemGridQueryKeyTest, RowsReadAheadForAConnectionOpenedLaterAreTheStoresRows) {
+  for (int writes = 0; writes < 4; ++writes) {
+    SCOPED_TRACE(writes);
+    SqliteTestDb db;
+    db.Exec(QStringLiteral(
+        "CREATE TABLE baby (ID INTEGER PRIMARY KEY AUTOINCREMENT, 商品名称 varchar(255), "
+        "商品价格 DECIMAL(14,2), 商品链接 text, FileName varchar(255), IsDL BIT DEFAULT 0)"));
+    db.Exec(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000) "
+        "INSERT INTO baby (商品名称, 商品价格, 商品链接, FileName) SELECT '商品' || i, i, 'https://x/' || i, 'list' FROM n"));
+    const QString save = QStringLiteral("/home/seller/list.csv");
+    std::unique_ptr<SqliteReadAhead> readAhead = ItemGridQuery::ReadAheadOfEveryRow(db.Path());
+    // Each pass writes more of: a row deleted low, a name changed high, a row filed, a row claimed.
+    const char* changes[] = {"DELETE FROM baby WHERE ID = 10", "UPDATE baby SET 商品名称 = '改' WHERE ID = 29990",
+                             "INSERT INTO baby (商品名称, FileName) VALUES ('新', 'list')", "UPDATE baby SET IsDL = -1 WHERE ID = 25000"};
+    for (int i = 0; i < writes; ++i) SqliteTestDb::Exec(db.Other(), QString::fromUtf8(changes[i]));
+    SqlConnection window(db.Path());
+    ItemGridQuery grid(&window);
+    grid.BuildGridQueryOfEveryRow(save, std::move(readAhead));
+    QStringList stored, shown;
+    {
+      SqlStatement st = db.Other()->Prepare(QStringLiteral("SELECT ID, 商品名称, IsDL FROM baby ORDER BY ID"));
+      while (st.Next()) stored << QStringLiteral("%1 %2 %3").arg(st.Int64(0)).arg(st.Text(1)).arg(st.Int64(2));
+    }
+    DataSet& q = grid.Query();
+    for (q.First(); !q.Eof(); q.Next())
+      shown << QStringLiteral("%1 %2 %3")
+                   .arg(q.FieldByName(QStringLiteral("ID"))->AsLargeInt())
+                   .arg(q.FieldByName(QStringLiteral("商品名称"))->AsString())
+                   .arg(q.FieldByName(QStringLiteral("IsDL"))->AsLargeInt());
+    EXPECT_EQ(shown.size(), stored.size());
+    EXPECT_TRUE(shown == stored);
+  }
+}
+
 }  // namespace
 
 }  // namespace velmora

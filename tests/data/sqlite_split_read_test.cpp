@@ -12,7 +12,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <future>
 #include <limits>
@@ -432,6 +434,75 @@ TEST_F(SplitReadTest, BothHalvesAndRowsReadAheadMeanWhatTheStatementMeansOnTheDa
       EXPECT_EQ(read.rows.front()[1].ToString().toStdString(), expected.rows.front()[1].ToString().toStdString());
       EXPECT_EQ(read.rows.back()[1].ToString().toStdString(), expected.rows.back()[1].ToString().toStdString());
     }
+  }
+}
+// A key declared INTEGER and part of the primary key is not always the row id: in a key of two
+// columns, in a DESC key, in a table without row ids, or from the far side of a LEFT JOIN it can
+// hold NULL or text. The halves then give what the one statement gives, or its error.
+TEST_F(SplitReadTest, KeysDeclaredIntegerPrimaryKeyThatAreNoRowIdsReadAsOneRead) {
+  const struct {
+    const char* name;
+    const char* schema;  // table k, and more where the statement reads them
+    const char* fill;    // keys 1..40 with values
+    const char* extra;   // an odd row
+    const char* columns;
+    const char* key;
+  } cases[] = {
+      {"a NULL in a key of two columns", "CREATE TABLE k (ID INTEGER, g INTEGER, v varchar(20), PRIMARY KEY (ID, g))",
+       "INSERT INTO k VALUES (?1, 0, ?2)", "INSERT INTO k VALUES (NULL, 1, 'none')", "SELECT ID, v FROM k", "ID"},
+      {"text in a key of two columns", "CREATE TABLE k (ID INTEGER, g INTEGER, v varchar(20), PRIMARY KEY (ID, g))",
+       "INSERT INTO k VALUES (?1, 0, ?2)", "INSERT INTO k VALUES ('abc', 1, 'text')", "SELECT ID, v FROM k", "ID"},
+      {"NULL in a DESC key", "CREATE TABLE k (ID INTEGER PRIMARY KEY DESC, v varchar(20))",
+       "INSERT INTO k VALUES (?1, ?2)", "INSERT INTO k VALUES (NULL, 'none')", "SELECT ID, v FROM k", "ID"},
+      {"text in a DESC key", "CREATE TABLE k (ID INTEGER PRIMARY KEY DESC, v varchar(20))",
+       "INSERT INTO k VALUES (?1, ?2)", "INSERT INTO k VALUES ('abc', 'text')", "SELECT ID, v FROM k", "ID"},
+      {"text in a table without row ids", "CREATE TABLE k (ID INTEGER PRIMARY KEY, v varchar(20)) WITHOUT ROWID",
+       "INSERT INTO k VALUES (?1, ?2)", "INSERT INTO k VALUES ('abc', 'text')", "SELECT ID, v FROM k", "ID"},
+      {"no row on the far side of a LEFT JOIN",
+       "CREATE TABLE a (n INTEGER PRIMARY KEY, v varchar(20)); CREATE TABLE k (ID INTEGER PRIMARY KEY, n INTEGER)",
+       "INSERT INTO a VALUES (?1, ?2); INSERT INTO k SELECT ?1, ?1 WHERE ?2 IS NOT NULL", "INSERT INTO a VALUES (100, 'alone')",
+       "SELECT k.ID, a.v FROM a LEFT JOIN k ON k.n = a.n", "k.ID"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SqliteTestDb db;
+    for (const QString& sql : QString::fromLatin1(c.schema).split(u';')) SqliteTestDb::Exec(db.Main(), sql);
+    for (int id = 1; id <= 40; ++id)
+      for (const QString& sql : QString::fromLatin1(c.fill).split(u';'))
+        SqliteTestDb::Exec(db.Main(), sql, {qint64(id), QStringLiteral("v%1").arg(id)});
+    SqliteTestDb::Exec(db.Main(), QString::fromLatin1(c.extra));
+    const QString columns = QString::fromLatin1(c.columns), key = QString::fromLatin1(c.key);
+    const QString sql = columns + QStringLiteral(" ORDER BY ") + key;
+    const QString rangeSql = columns + QStringLiteral(" WHERE %1 BETWEEN ?1 AND ?2 ORDER BY %1").arg(key);
+    SqliteQueryDataSet whole(db.Main());
+    whole.SetSql(sql);
+    const ReadOutcome expected = OpenAndRead(whole);
+    for (const qint64 split : {qint64(20), qint64(1), std::numeric_limits<qint64>::max()}) {
+      SCOPED_TRACE(split);
+      SqliteQueryDataSet q(db.Main());
+      q.SetSql(sql);
+      q.SetSplitRead(rangeSql, split);
+      EXPECT_EQ(OpenAndRead(q), expected);
+    }
+  }
+}
+
+// A statement in another order than its keys' gives that order read in halves too, or is read
+// whole: the halves' keys tell the order apart after the read.
+TEST_F(SplitReadTest, AStatementInAnotherOrderThanItsKeysKeepsItsOrder) {
+  db_.Exec(QStringLiteral("CREATE TABLE k (ID INTEGER PRIMARY KEY, v varchar(20))"));
+  for (int id = 1; id <= 40; ++id) db_.Exec(QStringLiteral("INSERT INTO k VALUES (?1, ?2)"), {qint64(id), QStringLiteral("v%1").arg(41 - id, 2, 10, QLatin1Char('0'))});
+  for (const char* order : {"ORDER BY v", "ORDER BY ID DESC"}) {
+    SCOPED_TRACE(order);
+    const QString sql = QStringLiteral("SELECT ID, v FROM k ") + QLatin1String(order);
+    auto whole = Query(sql);
+    const ReadOutcome expected = OpenAndRead(*whole);
+    ASSERT_EQ(expected.rows.size(), 40u);
+    auto q = Query(sql, QStringLiteral("SELECT ID, v FROM k WHERE ID BETWEEN ?1 AND ?2 ") + QLatin1String(order), 20);
+    const ReadOutcome read = OpenAndRead(*q);
+    EXPECT_EQ(read, expected);
+    ASSERT_FALSE(read.rows.empty());
+    EXPECT_EQ(read.rows.front()[0].DebugText().toStdString(), expected.rows.front()[0].DebugText().toStdString());
   }
 }
 }  // namespace

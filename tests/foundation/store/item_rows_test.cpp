@@ -487,4 +487,50 @@ TEST_F(StoreTest, ExportWritesTheGridRowsAsASpreadsheetFile) {
   EXPECT_EQ(st.ColumnDeclType(2), QStringLiteral("DECIMAL(14,2)"));
 }
 
+// The start's move makes the file-name index anew inside its transaction: a read of another
+// connection begun before it reads the old rows through the old index to its end, and once the
+// move is committed every reader finds the moved rows through the index made anew. A move whose
+// new index cannot be made (a unique index the moved rows break) leaves rows and index as they
+// were.
+TEST_F(StoreTest, TheFileNameIndexMadeAnewServesReadersBeforeAndAfterTheMove) {
+  const QString indexSql =
+      db_->QueryValue(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'baby_file_state'")).toString();
+  ASSERT_FALSE(indexSql.isEmpty());
+  for (const bool unique : {false, true}) {
+    SCOPED_TRACE(unique ? "a unique index" : "the index the program makes");
+    db_->Exec(QStringLiteral("DELETE FROM baby"));
+    if (unique) {
+      db_->Exec(QStringLiteral("DROP INDEX baby_file_state"));
+      db_->Exec(QStringLiteral("CREATE UNIQUE INDEX baby_file_state ON baby(FileName, IsDL, 商品名称)"));
+    }
+    db_->Exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                             "INSERT INTO baby(商品名称, FileName, IsDL) SELECT 'n' || (i / 2), "
+                             "'old' || (i % 3), -(i % 2) FROM n"));
+    const QString before = db_->QueryValue(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'baby_file_state'")).toString();
+    const QString byIndex = QStringLiteral("SELECT COUNT(*) FROM baby INDEXED BY baby_file_state WHERE FileName = ?1");
+    SqlConnection reader(path_);
+    reader.Exec(QStringLiteral("BEGIN"));
+    const qint64 old0 = reader.QueryValue(byIndex, {QStringLiteral("old0")}).toLongLong();
+    ASSERT_EQ(old0, 1000);
+    {
+      BackgroundRelabel move(path_, QStringLiteral("/x/new.csv"));
+      move.Wait();
+      EXPECT_EQ(move.Done(), !unique);
+      // The read begun before the move still reads the old rows through the old index.
+      EXPECT_EQ(reader.QueryValue(byIndex, {QStringLiteral("old0")}).toLongLong(), old0);
+      EXPECT_EQ(reader.QueryValue(byIndex, {QStringLiteral("new")}).toLongLong(), 0);
+    }
+    reader.Exec(QStringLiteral("COMMIT"));
+    EXPECT_EQ(reader.QueryValue(byIndex, {QStringLiteral("new")}).toLongLong(), unique ? 0 : 3000);
+    EXPECT_EQ(reader.QueryValue(byIndex, {QStringLiteral("old1")}).toLongLong(), unique ? 1000 : 0);
+    EXPECT_EQ(reader.QueryValue(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'baby_file_state'")).toString(), before);
+    EXPECT_EQ(reader.QueryValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    // A writer of another connection files through the index made anew.
+    reader.Exec(QStringLiteral("INSERT INTO baby(商品名称, FileName, IsDL) VALUES('c', 'new', 0)"));
+    EXPECT_EQ(Count(byIndex, {QStringLiteral("new")}), unique ? 1 : 3001);
+  }
+  db_->Exec(QStringLiteral("DROP INDEX baby_file_state"));
+  db_->Exec(indexSql);
+}
+
 }  // namespace velmora

@@ -550,5 +550,37 @@ TEST_F(StartupTest, ALargeListInAnOldJournalFileShowsEveryKeptRow) {
   window.reset();
 }
 
+// A file whose item table declares its key INTEGER PRIMARY KEY DESC (not the row id) with a row
+// that holds no ID: the list cannot be read, and the start ends on the window's creation failure,
+// for a large list as for a small one, rather than listing every row but that one.
+TEST_F(StartupTest, AListWithARowWithoutIdEndsTheStartWhateverItsSize) {
+  for (const int rows : {3, 30000}) {
+    SCOPED_TRACE(rows);
+    QTemporaryDir dir;
+    HomeFolder home(dir.path());
+    const QString path = dir.filePath(QStringLiteral("DB9.db"));
+    {
+      SqlConnection db(path, SqlConnection::OpenMode::CreateIfMissing);
+      db.Exec(QStringLiteral("CREATE TABLE baby (ID INTEGER PRIMARY KEY DESC, %1 varchar(255), %2 DECIMAL(14,2), %3 text, "
+                             "FileName varchar(255), IsDL BIT NOT NULL DEFAULT 0)")
+                  .arg(ItemNameColumn(), ItemPriceColumn(), ItemLinkColumn()));
+      db.Exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?1) "
+                             "INSERT INTO baby (ID, %1, %2, %3, FileName) SELECT i, 'n' || i, i, 'http://a/' || i, 'old' FROM n")
+                  .arg(ItemNameColumn(), ItemPriceColumn(), ItemLinkColumn()),
+              {rows});
+      db.Exec(QStringLiteral("INSERT INTO baby (ID, %1, FileName) VALUES (NULL, '无号', 'old')").arg(ItemNameColumn()));
+      QString error;
+      ASSERT_TRUE(StartItemDatabase(path, error)) << error.toStdString();
+    }
+    prompts_.ExpectMessage(Caption(), PromptIcon::Question, kLeftRowsQuestion, PromptAnswer::Yes);
+    prompts_.ExpectMessageStarting(ProductTitle(), PromptIcon::Information, QStringLiteral("创建主程序窗口失败，错误信息：\r\n"),
+                                   PromptAnswer::Ok);
+    TDm dm;
+    std::unique_ptr<TMainFrm> window = StartMainWindow(dm);
+    EXPECT_FALSE(window) << (window ? window->Items().RowCount() : 0) << " rows listed";
+    window.reset();
+  }
+}
+
 }  // namespace
 }  // namespace velmora::ui
