@@ -10,6 +10,10 @@ namespace {
 constexpr qint64 kSpanRoomLimit = 1 << 20;
 // From about this many rows on, the read is split in two halves read at once on two cores.
 constexpr qint64 kSplitReadRows = 20000;
+
+void SplitWhenLarge(SqlConnection& db, SqliteQueryDataSet& query, qint64 rows, const QString& rangeSql) {
+  if (rows >= kSplitReadRows) query.SetSplitRead(rangeSql, MiddleRowId(db));
+}
 }  // namespace
 
 ItemGridQuery::ItemGridQuery(SqlConnection* connection) : query_(connection), source_(&query_) {
@@ -45,7 +49,7 @@ std::unique_ptr<SqliteReadAhead> ItemGridQuery::ReadAheadOfEveryRow(const QStrin
       databasePath, GridQuerySqlOfEveryRow().sql, std::vector<Variant>{}, [](SqlConnection& db, SqliteQueryDataSet& read) {
         const qint64 rows = RowIdSpan(db);
         read.ExpectRows(rows <= kSpanRoomLimit ? rows : 0);
-        if (rows >= kSplitReadRows) read.SetSplitRead(GridQueryRangeSqlOfEveryRow(), MiddleRowId(db));
+        SplitWhenLarge(db, read, rows, GridQueryRangeSqlOfEveryRow());
       });
 }
 
@@ -59,9 +63,8 @@ void ItemGridQuery::BuildGridQueryOfEveryRow(const QString& saveFilePath, std::u
   OpenAt(0, GridQueryRangeSqlOfEveryRow());
   Statement statement = BuildStatement(false);
   query_.SetSqlForRequery(statement.sql, std::move(statement.parameters));
-  SqlConnection* connection = query_.Connection();
-  if (connection && query_.RecordCount() >= kSplitReadRows)
-    query_.SetSplitRead(GridQueryRangeSql(QString()), MiddleRowId(*connection));
+  if (SqlConnection* connection = query_.Connection())
+    SplitWhenLarge(*connection, query_, query_.RecordCount(), GridQueryRangeSql(QString()));
 }
 
 void ItemGridQuery::OpenAt(qint64 locateId, const QString& rangeSql) {
@@ -75,7 +78,7 @@ void ItemGridQuery::OpenAt(qint64 locateId, const QString& rangeSql) {
       CountPendingItems(*connection, saveFilePath_, keywordText_, rows);
     }
     query_.ExpectRows(rows);
-    if (rows >= kSplitReadRows) query_.SetSplitRead(rangeSql, MiddleRowId(*connection));
+    SplitWhenLarge(*connection, query_, rows, rangeSql);
   }
   query_.Open();
   query_.Locate(QStringLiteral("ID"), Variant(locateId), 0);

@@ -100,6 +100,9 @@ bool MayGiveNullRows(SqlConnection& db, const QString& sql) {
   }
 }
 
+// Changes when another connection has committed since this one's last read began.
+qint64 DataVersion(SqlConnection& db) { return db.QueryValue(QStringLiteral("PRAGMA data_version")).toLongLong(); }
+
 // The second connection of a split read would turn a file in another journal mode to WAL.
 bool InWalMode(SqlConnection& db) {
   try {
@@ -255,7 +258,7 @@ class SqliteQueryDataSet::SplitReader {
     thread_.join();
     if (!ok_ || meaning.isEmpty() || meaning != meaning_) return false;
     try {
-      if (db_->QueryValue(QStringLiteral("PRAGMA data_version")).toLongLong() != version_) return false;
+      if (DataVersion(*db_) != version_) return false;
     } catch (const SqlError&) {
       return false;
     }
@@ -275,7 +278,7 @@ class SqliteQueryDataSet::SplitReader {
         SqlStatement st = db_->Prepare(owner_.rangeSql_);
         owner_.BindRange(st, owner_.splitKey_, std::numeric_limits<qint64>::max());
         const bool hasRow = st.Next();
-        version_ = db_->QueryValue(QStringLiteral("PRAGMA data_version")).toLongLong();
+        version_ = DataVersion(*db_);
         begun = true;
         begun_.set_value(true);
         const Columns columns = goFuture_.get();
@@ -310,9 +313,13 @@ class SqliteQueryDataSet::SplitReader {
   std::thread thread_;
 };
 
+void SqliteQueryDataSet::BindParameters(SqlStatement& st) const {
+  for (size_t i = 0; i < parameters_.size(); ++i) Bind(st, int(i) + 1, parameters_[i]);
+}
+
 void SqliteQueryDataSet::BindRange(SqlStatement& st, qint64 low, qint64 high) const {
+  BindParameters(st);
   const int count = int(parameters_.size());
-  for (int i = 0; i < count; ++i) Bind(st, i + 1, parameters_[size_t(i)]);
   st.Bind(count + 1, low);
   st.Bind(count + 2, high);
 }
@@ -446,7 +453,7 @@ void SqliteQueryDataSet::Read(Outcome& out) {
         BindRange(st, min, splitKey_ - 1);
       }
     } else {
-      for (size_t i = 0; i < parameters_.size(); ++i) Bind(st, int(i) + 1, parameters_[i]);
+      BindParameters(st);
     }
     // The columns are read after the first step: a statement prepared before a schema change is
     // prepared anew there, and "SELECT *" then names the columns the table has now.
@@ -481,7 +488,7 @@ void SqliteQueryDataSet::Read(Outcome& out) {
     const auto readWhole = [&] {
       read = RowsRead();
       SqlStatement whole = connection_->Prepare(sql_);
-      for (size_t i = 0; i < parameters_.size(); ++i) Bind(whole, int(i) + 1, parameters_[i]);
+      BindParameters(whole);
       const bool wholeHasRow = whole.Next();
       ReadRows(whole, wholeHasRow, keyColumn, converters, read);
     };
@@ -720,7 +727,7 @@ void SqliteReadAhead::Run(const QString& databasePath,
       if (stopped_) return;
       db_ = std::move(db);
     }
-    version_ = connection->QueryValue(QStringLiteral("PRAGMA data_version")).toLongLong();
+    version_ = DataVersion(*connection);
     SqliteQueryDataSet reader(connection);
     reader.stop_ = &stopped_;
     reader.SetSql(sql_);
@@ -754,7 +761,7 @@ bool SqliteReadAhead::Take(const SqliteQueryDataSet& target, SqliteQueryDataSet:
       target.Connection()->Path() != db_->Path() || meaning_.isEmpty() || ConnectionMeaning(*target.Connection()) != meaning_)
     return false;
   try {
-    if (db_->QueryValue(QStringLiteral("PRAGMA data_version")).toLongLong() != version_) return false;
+    if (DataVersion(*db_) != version_) return false;
   } catch (const SqlError&) {
     return false;
   }

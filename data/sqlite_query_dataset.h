@@ -116,6 +116,7 @@ class SqliteQueryDataSet : public DataSet {
   // Steps st (on its first row when hasRow) to its end, packing each row into read.
   void ReadRows(SqlStatement& st, bool hasRow, int keyColumn,
                 const std::vector<std::unique_ptr<Field>>& converters, RowsRead& read);
+  void BindParameters(SqlStatement& st) const;
   // Binds the parameters and the key range [low, high] to rangeSql_.
   void BindRange(SqlStatement& st, qint64 low, qint64 high) const;
 
