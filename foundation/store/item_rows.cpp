@@ -15,6 +15,9 @@
 
 #include <memory>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace velmora {
 
 
@@ -322,6 +325,10 @@ bool ResetClaimedRows(SqlConnection& db, QString& errorText) {
 }
 
 namespace {
+// The nice value of the start's move: its share of a core beside a busy thread of the default
+// priority is about a tenth.
+constexpr int kMovePriority = 10;
+
 // Rows that already hold the values are left alone: rewriting them (and their index entries)
 // would give the same table at the cost of every page.
 void RelabelRows(SqlConnection& db, const QString& baseName, bool resetClaims) {
@@ -366,7 +373,22 @@ void BackgroundRelabel::Wait() {
   endedSignal_.wait(lock, [this] { return ended_; });
 }
 
+void BackgroundRelabel::WhenEnded(std::function<void()> ended) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (thread_.joinable() && !ended_) {
+      whenEnded_ = std::move(ended);
+      return;
+    }
+  }
+  ended();
+}
+
 void BackgroundRelabel::Run(const QString& databasePath) {
+  // The window's start goes first on the cores: the list shows before the move ends, and
+  // whoever waits for the move sleeps meanwhile and leaves it the cores. A priority that cannot
+  // be lowered changes nothing but the timing.
+  setpriority(PRIO_PROCESS, id_t(gettid()), kMovePriority);
   std::unique_ptr<SqlConnection> db;
   bool done = false, claims = false;
   try {
@@ -392,13 +414,22 @@ void BackgroundRelabel::Run(const QString& databasePath) {
     // nothing may leave the thread, which ends the move either way.
     claims = false;
   }
+  std::function<void()> whenEnded;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     done_ = done;
     claimsReset_ = claims;
     ended_ = true;
+    whenEnded = std::move(whenEnded_);
   }
   endedSignal_.notify_all();
+  if (whenEnded) {
+    try {
+      whenEnded();
+    } catch (...) {
+      // nothing may leave the thread
+    }
+  }
   try {
     if (db && done) db->QueryValue(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
   } catch (...) {

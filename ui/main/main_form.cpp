@@ -26,6 +26,7 @@
 #include "ui/main/download_items.h"
 #include "ui/main/download_list.h"
 #include "ui/main/item_list.h"
+#include "ui/main/program_start.h"
 #include "ui/main/tips_form.h"
 #include "ui/main/tray_icon.h"
 #include "ui/main/ui_state_table.h"
@@ -44,6 +45,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
@@ -161,6 +163,8 @@ TMainFrm::~TMainFrm() {
   FreeSoundPlayer();
   SetSoundLog({});
   items_->SetQuery(nullptr);
+  // The data module outlives the window: its connection no longer finishes the start's move.
+  if (dm_.Adc) dm_.Adc->SetBeforeNextUse(nullptr);
   FreeGlobalLists();
 }
 
@@ -326,20 +330,56 @@ void TMainFrm::AssignRowsAndBuildGridQuery(BackgroundRelabel* relabel) {
   if (beside) dm_.Query->BuildGridQueryOfEveryRow(saveFile, std::move(dm_.ReadAhead));
   // Rows read ahead that no read took are let go of at once.
   dm_.ReadAhead.reset();
-  if (relabel) relabel->Wait();
-  // Also after the move beside: it may have ended before the rows-left answer, and rows another
-  // window of the program filed or claimed since go with the kept rows. Most often a few seeks
-  // that find nothing to move. A refusal ends the start like any other failure of the window's
-  // creation.
-  QString error;
-  bool moved = false;
-  if (!AssignRowsToFile(*dm_.Adc, saveFile, true, error, &moved)) throw std::runtime_error(error.toStdString());
-  if (beside && relabel->Done()) {
-    // Rows read claimed before the move are pending now; rows moved here were read as they were.
-    if (relabel->ClaimsReset() || moved) dm_.Query->RequeryGrid(0, false);
+  if (beside) {
+    // The window shows while the move ends. Every other use of the store finds it finished:
+    // a count by file name would find no row before, and the finish resets claims.
+    startMoveFile_ = saveFile;
+    dm_.Adc->SetBeforeNextUse([this] { FinishStartMove(); });
+    relabel->WhenEnded([window = QPointer<TMainFrm>(this)] {
+      QMetaObject::invokeMethod(qApp, [window] {
+        if (window) window->FinishStartMove();
+      }, Qt::QueuedConnection);
+    });
     return;
   }
+  if (relabel) relabel->Wait();
+  // Also after the move beside: it may have ended before the rows-left answer. A refusal ends
+  // the start like any other failure of the window's creation.
+  QString error;
+  if (!AssignRowsToFile(*dm_.Adc, saveFile, true, error)) throw std::runtime_error(error.toStdString());
   dm_.Query->BuildGridQuery(0, saveFile, keywords, true);
+}
+
+void TMainFrm::FinishStartMove() {
+  if (!startMoveFile_) return;
+  const QString saveFile = *std::exchange(startMoveFile_, std::nullopt);
+  dm_.Adc->SetBeforeNextUse(nullptr);
+  BackgroundRelabel& relabel = *dm_.Relabel;
+  relabel.Wait();
+  // Rows another window of the program filed or claimed since the move go with the kept rows;
+  // most often a few seeks that find nothing to move. This may run inside another use of the
+  // store, so what follows it waits for the event loop.
+  QString error;
+  bool moved = false;
+  if (!AssignRowsToFile(*dm_.Adc, saveFile, true, error, &moved)) {
+    // The start ends as when its move is refused before the window shows.
+    QMetaObject::invokeMethod(this, [this, error] {
+      programEnded_ = true;
+      hide();
+      ReportStartFailure(error);
+      close();
+    }, Qt::QueuedConnection);
+    return;
+  }
+  // Rows read claimed before the move are pending now; rows moved here were read as they were.
+  if (!relabel.Done() || relabel.ClaimsReset() || moved)
+    QMetaObject::invokeMethod(this, [this] {
+      try {
+        dm_.Query->RequeryGrid(0, false);
+      } catch (...) {
+        ErrorBox(this, windowTitle(), CurrentExceptionText());
+      }
+    }, Qt::QueuedConnection);
 }
 
 bool TMainFrm::SettingsToControls() {
@@ -487,6 +527,11 @@ void TMainFrm::SaveCloseSettings() {
 }
 
 void TMainFrm::closeEvent(QCloseEvent* event) {
+  // A start that failed after the window showed saves nothing and asks nothing.
+  if (programEnded_) {
+    event->accept();
+    return;
+  }
   try {
     if (closeAfterEnd_) {
       // Closing waits for the end handling of the stopped run.

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -129,8 +130,12 @@ class TMainFrm final : public QMainWindow {
   friend class WindowRunView;
   void BuildControls();
   // The last steps of the start: every row a pending row of the save file, then the list on
-  // its rows; beside relabel when it is for this save file.
+  // its rows; beside relabel when it is for this save file, whose end the window then need not
+  // wait for to show.
   void AssignRowsAndBuildGridQuery(BackgroundRelabel* relabel);
+  // The start's move beside the shown window, once it has ended or when the store is used first:
+  // the rows filed meanwhile follow, and the list is read again where it shows claims undone.
+  void FinishStartMove();
   void RunFinished(const RunResult& result);
   // The end handlers of the list and item commands; idle until they are filled.
   void OnListFinished(const RunResult& result);
@@ -158,6 +163,8 @@ class TMainFrm final : public QMainWindow {
   QString FKeywords;
   bool FControlsLoaded = false;
   bool programEnded_ = false;
+  // The save file of the start's move while it is still to be finished.
+  std::optional<QString> startMoveFile_;
   int runMode_ = 0;
   int pauseTag_ = 0;
   int closeStopGuard_ = 1;
