@@ -101,6 +101,10 @@ bool MayGiveNullRows(SqlConnection& db, const QString& sql) {
 }
 
 // Changes when another connection has committed since this one's last read began.
+// A connection of its own for one pass over a table keeps few pages: each is read once, and the
+// default cache would fill megabytes of fresh memory, which a new process pays for page by page.
+void LeanCache(SqlConnection& db) { db.Exec(QStringLiteral("PRAGMA cache_size=-256")); }
+
 qint64 DataVersion(SqlConnection& db) { return db.QueryValue(QStringLiteral("PRAGMA data_version")).toLongLong(); }
 
 // The second connection of a split read would turn a file in another journal mode to WAL.
@@ -271,6 +275,7 @@ class SqliteQueryDataSet::SplitReader {
     bool begun = false;
     try {
       db_ = std::make_unique<SqlConnection>(path);
+      LeanCache(*db_);
       handle_ = db_->Handle();
       meaning_ = ConnectionMeaning(*db_);
       db_->Exec(QStringLiteral("BEGIN"));
@@ -721,6 +726,7 @@ void SqliteReadAhead::Run(const QString& databasePath,
                           const std::function<void(SqlConnection&, SqliteQueryDataSet&)>& setup) {
   try {
     auto db = std::make_unique<SqlConnection>(databasePath);
+    LeanCache(*db);
     SqlConnection* connection = db.get();
     {
       std::lock_guard<std::mutex> lock(mutex_);
