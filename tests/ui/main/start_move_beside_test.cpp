@@ -232,3 +232,37 @@ TEST_F(StartMoveBesideTest, AFailedMoveEndsTheProgramBeforeACommandWrites) {
 
 }  // namespace start_move_beside
 }  // namespace velmora::ui
+
+namespace velmora::ui {
+namespace start_move_beside {
+
+// A move the store refuses, served by the program's own event loop: the failure box shows and
+// the loop ends by itself, as the program ends after a start failure; nothing is left running
+// without a window.
+TEST_F(StartMoveBesideTest, ARefusedMoveEndsTheProgramsLoop) {
+  WriteSettings(QStringLiteral("[CLOSEINFO]\r\nnoticeagain=0\r\n"));
+  ASSERT_NO_FATAL_FAILURE(MakeRows(QStringLiteral("old.csv"), 2));
+  {
+    SqlConnection db(DbPath());
+    db.Exec(QStringLiteral("CREATE TRIGGER refused BEFORE UPDATE ON baby BEGIN SELECT RAISE(ABORT, '不许改名'); END"));
+  }
+  ASSERT_NO_FATAL_FAILURE(StartShown());
+  prompts_.ExpectMessageStarting(ProductTitle(), PromptIcon::Information, QStringLiteral("创建主程序窗口失败，错误信息：\r\n"),
+                                 PromptAnswer::Ok);
+  bool late = false;
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&late] {
+    late = true;
+    QCoreApplication::exit(2);
+  });
+  guard.start(30000);
+  QApplication::exec();
+  EXPECT_FALSE(late) << "the event loop went on after the start had failed";
+  EXPECT_TRUE(window_->ProgramEnded());
+  EXPECT_FALSE(window_->isVisible());
+  EXPECT_EQ(prompts_.Pending(), 0);
+}
+
+}  // namespace start_move_beside
+}  // namespace velmora::ui
