@@ -4,12 +4,17 @@
 #include "tests/ui/main/window_fixture.h"
 
 #include "ui/main/download_items.h"
+#include "ui/main/window_commands.h"
 
+#include <QClipboard>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 namespace velmora::ui {
@@ -32,7 +37,7 @@ class StartMoveBesideTest : public WindowTest {
     SetVolumeProbeForTests(nullptr);
     SetItemProceduresForTests({});
   }
-  QString DbPath() const { return HomePath(QStringLiteral("DB9.db")); }
+  QString DbPath() const { return ItemDatabasePath(); }
   // Rows 1 to count of fileName's save file, none claimed but those given.
   void MakeRows(const QString& fileName, int count, std::initializer_list<qint64> claimed = {}) {
     QString error;
@@ -262,6 +267,133 @@ TEST_F(StartMoveBesideTest, ARefusedMoveEndsTheProgramsLoop) {
   EXPECT_TRUE(window_->ProgramEnded());
   EXPECT_FALSE(window_->isVisible());
   EXPECT_EQ(prompts_.Pending(), 0);
+}
+
+}  // namespace start_move_beside
+}  // namespace velmora::ui
+
+namespace velmora::ui {
+namespace start_move_beside {
+
+// Another window's write transaction on its own thread, held from its construction until
+// Release: the start's move waits for it.
+class HeldWriteLock {
+ public:
+  explicit HeldWriteLock(const QString& path) {
+    thread_ = std::thread([this, path] {
+      SqlConnection db(path);
+      SqlTransaction transaction(db);
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        held_ = true;
+      }
+      signal_.notify_all();
+      std::unique_lock<std::mutex> lock(mutex_);
+      signal_.wait(lock, [this] { return released_; });
+      transaction.Commit();
+    });
+    std::unique_lock<std::mutex> lock(mutex_);
+    signal_.wait(lock, [this] { return held_; });
+  }
+  ~HeldWriteLock() {
+    Release();
+    thread_.join();
+  }
+  void Release() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      released_ = true;
+    }
+    signal_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable signal_;
+  bool held_ = false;
+  bool released_ = false;
+  std::thread thread_;
+};
+
+// The user's commands given at once after the start, while the move still waits for another
+// window's write lock (let go as the command begins): each finds every kept row filed under the
+// save file, and once the move's end is served the list shows exactly the store's rows of the
+// file, claimed rows as they are stored.
+TEST_F(StartMoveBesideTest, CommandsAtOnceFindTheRowsMoved) {
+  struct Case {
+    const char* name;
+    std::function<void()> command;
+    std::function<void()> check;
+    int rowsAfter;
+  };
+  const Case cases[] = {
+      {"copy the names",
+       [this] {
+         window_->Items().SelectAll();
+         window_->Commands().CopySelectedRows(0);
+       },
+       [] {
+         EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("商品1\r\n商品2\r\n商品3\r\n"));
+       },
+       3},
+      {"delete the selected rows",
+       [this] {
+         window_->Items().SelectAll();
+         window_->Commands().DeleteSelectedRows();
+       },
+       [] {}, 0},
+      {"open the list in a spreadsheet",
+       [this] { window_->Commands().OpenInSpreadsheet(); },
+       [this] {
+         ASSERT_EQ(prompts_.OpenedAddresses().size(), 1);
+         const QString csv = QString::fromUtf8(ReadBytes(prompts_.OpenedAddresses()[0].toLocalFile()));
+         QFile::remove(prompts_.OpenedAddresses()[0].toLocalFile());
+         EXPECT_EQ(csv.count(QStringLiteral("\r\n")), 4) << csv.toStdString();
+       },
+       3},
+      {"add an item address",
+       [this] {
+         window_->AddressCmb->setEditText(QStringLiteral("http://www.amazon.cn/dp/B00KETTLE1/ref=sr_1_1"));
+         QTest::mouseClick(window_->DownListBtn, Qt::LeftButton);
+       },
+       [this] { EXPECT_EQ(window_->RunMode(), 0); }, 4},
+      {"type a keyword",
+       [this] { window_->KeyEdt->setText(QStringLiteral("商品")); },
+       [] {}, 3},
+      {"claim a row as a run claims it",
+       [this] { dm_.Adc->Exec(QStringLiteral("UPDATE baby SET IsDL=-1 WHERE ID=1")); },
+       [this] {
+         SqlConnection other(DbPath());
+         EXPECT_EQ(other.QueryValue(QStringLiteral("SELECT IsDL FROM baby WHERE ID=1")).toLongLong(), -1);
+       },
+       3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window_.reset();
+    dm_.Close();
+    QTemporaryDir dir;
+    HomeFolder home(dir.path());
+    WriteSettings(QStringLiteral("[CLOSEINFO]\r\nnoticeagain=0\r\n[WELCOME]\r\nWelcomeNotice=0\r\n"));
+    ASSERT_NO_FATAL_FAILURE(MakeRows(QStringLiteral("old.csv"), 3, {2}));
+    {
+      HeldWriteLock lock(DbPath());
+      ASSERT_NO_FATAL_FAILURE(StartShown());
+      EXPECT_EQ(window_->Items().RowCount(), 3);
+      lock.Release();
+      c.command();
+    }
+    const QString base = Base();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return int(StoredRows(base).size()) == c.rowsAfter; }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ShownRows() == StoredRows(base); }, 5000));
+    EXPECT_EQ(window_->Items().RowCount(), c.rowsAfter);
+    SqlConnection other(DbPath());
+    EXPECT_EQ(other.QueryValue(QStringLiteral("SELECT COUNT(*) FROM baby")).toLongLong(), c.rowsAfter);
+    c.check();
+    EXPECT_EQ(prompts_.Pending(), 0);
+  }
+  window_.reset();
+  dm_.Close();
 }
 
 }  // namespace start_move_beside
