@@ -193,8 +193,10 @@ TEST_F(StartMoveBesideTest, RowsCommittedElsewhereBeforeTheMoveEndUpInTheList) {
 // the start, while the move's end is still to be served, the list must stay closed for the run:
 // the read the move's end asks for does not open it again.
 TEST_F(StartMoveBesideTest, AnItemRunBegunAtOnceKeepsTheListClosed) {
+  // The save file in the test's own folder, so that no earlier run's file is found there.
   WriteSettings(QStringLiteral("[UPDATAINFO]\r\nRealTimeDisplay=0\r\n[CLOSEINFO]\r\nnoticeagain=0\r\n"
-                               "[WELCOME2]\r\nWelcomeNotice2=0\r\n"));
+                               "[WELCOME2]\r\nWelcomeNotice2=0\r\n[SAVEFILE]\r\nSaveFilePath=") +
+                HomePath(QStringLiteral("out/")) + QStringLiteral("\r\n"));
   SetVolumeProbeForTests(&volumes_);
   SetItemProceduresForTests([this](const QString&) { return run_.ItemProcedures(); });
   // A claimed row: the move undoes the claim, and the window reads the list again for it.
