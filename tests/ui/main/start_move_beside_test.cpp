@@ -400,3 +400,41 @@ TEST_F(StartMoveBesideTest, CommandsAtOnceFindTheRowsMoved) {
 
 }  // namespace start_move_beside
 }  // namespace velmora::ui
+
+namespace velmora::ui {
+namespace start_move_beside {
+
+// The program ended from the tray menu (as SIGTERM ends it) while the move still waits for
+// another window's write lock: the loop ends with 0, and once the window and the data module
+// are gone every kept row is a pending row of the save file.
+TEST_F(StartMoveBesideTest, AnEndWhileTheMoveWaitsKeepsEveryRow) {
+  WriteSettings(QStringLiteral("[CLOSEINFO]\r\nnoticeagain=0\r\n"));
+  ASSERT_NO_FATAL_FAILURE(MakeRows(QStringLiteral("old.csv"), 3, {2}));
+  auto lock = std::make_unique<HeldWriteLock>(DbPath());
+  ASSERT_NO_FATAL_FAILURE(StartShown());
+  const QString base = Base();
+  QTimer::singleShot(0, window_.get(), [this] { window_->Commands().ExitFromTray(); });
+  bool late = false;
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&late] {
+    late = true;
+    QCoreApplication::exit(2);
+  });
+  guard.start(30000);
+  EXPECT_EQ(QApplication::exec(), 0);
+  EXPECT_FALSE(late);
+  EXPECT_FALSE(window_->ProgramEnded());
+  lock->Release();
+  window_.reset();
+  dm_.Close();
+  lock.reset();
+  EXPECT_EQ(PendingOf(base), 3);
+  // What the move's end still posted finds no window.
+  bool served = false;
+  QMetaObject::invokeMethod(qApp, [&served] { served = true; }, Qt::QueuedConnection);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return served; }, 10000));
+}
+
+}  // namespace start_move_beside
+}  // namespace velmora::ui
