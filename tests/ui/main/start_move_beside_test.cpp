@@ -362,6 +362,10 @@ TEST_F(StartMoveBesideTest, CommandsAtOnceFindTheRowsMoved) {
       {"type a keyword",
        [this] { window_->KeyEdt->setText(QStringLiteral("商品")); },
        [] {}, 3},
+      {"type another save file",
+       [this] { window_->EdtSaveFile->setText(AppHomeDir() + QStringLiteral("/out/另一个.csv")); },
+       [this] { EXPECT_EQ(Base(), QStringLiteral("另一个")); }, 3},
+      {"clear the list", [this] { window_->Commands().ClearList(); }, [] {}, 0},
       {"claim a row as a run claims it",
        [this] { dm_.Adc->Exec(QStringLiteral("UPDATE baby SET IsDL=-1 WHERE ID=1")); },
        [this] {
