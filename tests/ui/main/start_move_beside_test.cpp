@@ -442,3 +442,26 @@ TEST_F(StartMoveBesideTest, AnEndWhileTheMoveWaitsKeepsEveryRow) {
 
 }  // namespace start_move_beside
 }  // namespace velmora::ui
+
+namespace velmora::ui {
+namespace start_move_beside {
+
+// The move gives up in its thread (another window's write lock outlasts its busy wait), and the
+// lock is let go afterwards: the window makes the move on its own connection, the rows end
+// pending rows of the save file, and the list shows them as stored, the undone claim too.
+TEST_F(StartMoveBesideTest, AMoveThatGivesUpIsMadeByTheWindow) {
+  ASSERT_NO_FATAL_FAILURE(MakeRows(QStringLiteral("old.csv"), 3, {2}));
+  auto lock = std::make_unique<HeldWriteLock>(DbPath());
+  ASSERT_NO_FATAL_FAILURE(StartShown());
+  const QString base = Base();
+  dm_.Relabel->Wait();
+  ASSERT_FALSE(dm_.Relabel->Done());
+  lock.reset();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return PendingOf(base) == 3; }, 30000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ShownRows() == StoredRows(base); }, 10000));
+  EXPECT_EQ(ShownRows(), (std::vector<std::pair<qint64, qint64>>{{1, 0}, {2, 0}, {3, 0}}));
+  EXPECT_FALSE(window_->ProgramEnded());
+}
+
+}  // namespace start_move_beside
+}  // namespace velmora::ui
