@@ -465,3 +465,30 @@ TEST_F(StartMoveBesideTest, AMoveThatGivesUpIsMadeByTheWindow) {
 
 }  // namespace start_move_beside
 }  // namespace velmora::ui
+
+namespace velmora::ui {
+namespace start_move_beside {
+
+// Rows left answered No while the move still waits for another window's write lock (let go
+// while the question is up): every row is deleted, the list is
+// empty, and the move's end brings none back.
+TEST_F(StartMoveBesideTest, NoWhileTheMoveWaitsDeletesEveryRow) {
+  ASSERT_NO_FATAL_FAILURE(MakeRows(QStringLiteral("old.csv"), 3, {2}));
+  auto lock = std::make_unique<HeldWriteLock>(DbPath());
+  prompts_.ExpectMessageWhileShown(Caption(), PromptIcon::Question, kRowsLeftQuestion, PromptAnswer::No,
+                                   [&] { lock->Release(); });
+  window_ = StartMainWindow(dm_);
+  ASSERT_TRUE(window_);
+  window_->show();
+  lock.reset();
+  bool served = false;
+  QMetaObject::invokeMethod(qApp, [&served] { served = true; }, Qt::QueuedConnection);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return served; }, 10000));
+  SqlConnection other(DbPath());
+  EXPECT_EQ(other.QueryValue(QStringLiteral("SELECT COUNT(*) FROM baby")).toLongLong(), 0);
+  EXPECT_EQ(window_->Items().RowCount(), 0);
+  EXPECT_TRUE(ShownRows().empty());
+}
+
+}  // namespace start_move_beside
+}  // namespace velmora::ui
