@@ -492,3 +492,37 @@ TEST_F(StartMoveBesideTest, NoWhileTheMoveWaitsDeletesEveryRow) {
 
 }  // namespace start_move_beside
 }  // namespace velmora::ui
+
+namespace velmora::ui {
+namespace start_move_beside {
+
+// The window put in the tray by its close box before the refused move's end is served: the
+// failure box shows and the program still ends, rather than going on in the tray with a window
+// whose start failed.
+TEST_F(StartMoveBesideTest, ARefusedMoveEndsTheProgramFromTheTray) {
+  WriteSettings(QStringLiteral("[CLOSEINFO]\r\nnoticeagain=0\r\nMinWhenClose=1\r\n"));
+  ASSERT_NO_FATAL_FAILURE(MakeRows(QStringLiteral("old.csv"), 2));
+  {
+    SqlConnection db(DbPath());
+    db.Exec(QStringLiteral("CREATE TRIGGER refused BEFORE UPDATE ON baby BEGIN SELECT RAISE(ABORT, '不许改名'); END"));
+  }
+  ASSERT_NO_FATAL_FAILURE(StartShown());
+  prompts_.ExpectMessageStarting(ProductTitle(), PromptIcon::Information, QStringLiteral("创建主程序窗口失败，错误信息：\r\n"),
+                                 PromptAnswer::Ok);
+  QTest::mouseClick(window_->CloseBtn, Qt::LeftButton);
+  bool late = false;
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&late] {
+    late = true;
+    QCoreApplication::exit(2);
+  });
+  guard.start(30000);
+  QApplication::exec();
+  EXPECT_FALSE(late) << "the program went on in the tray after the start had failed";
+  EXPECT_TRUE(window_->ProgramEnded());
+  EXPECT_EQ(prompts_.Pending(), 0);
+}
+
+}  // namespace start_move_beside
+}  // namespace velmora::ui
