@@ -524,13 +524,12 @@ void DataSet::SortSlots(std::vector<int>& order) const {
 }
 
 void DataSet::BuildView() {
-  std::vector<int> order = base_;
-  if (!sortKeys_.empty()) SortSlots(order);
-  std::vector<int> view;
-  view.reserve(order.size());
-  for (int slot : order) {
-    if (PassesFilter(slot)) view.push_back(slot);
-  }
+  std::vector<int> view = base_;
+  if (!sortKeys_.empty()) SortSlots(view);
+  // Filtered in place: a large result's view is its biggest index, and a second copy of it
+  // costs fresh memory for nothing when every record passes.
+  if (filtered_ && (filterExpression_ || !recordFilters_.empty()))
+    view.erase(std::remove_if(view.begin(), view.end(), [this](int slot) { return !PassesFilter(slot); }), view.end());
   ArrangeView(view);
   visible_ = std::move(view);
   positionsDirty_ = true;

@@ -391,12 +391,17 @@ void BackgroundRelabel::Run(const QString& databasePath) {
   setpriority(PRIO_PROCESS, id_t(gettid()), kMovePriority);
   std::unique_ptr<SqlConnection> db;
   bool done = false, claims = false;
+  TableState before;
   try {
     db = std::make_unique<SqlConnection>(databasePath);
     // The commit leaves the copy of the moved pages to the end below, when no one waits for it.
     db->Exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
     // The claims are looked at under the same write lock as the update that resets them.
     SqlTransaction transaction(*db);
+    {
+      SqlStatement state = db->Prepare(QStringLiteral("SELECT COUNT(*), IFNULL(MAX(ID), 0) FROM baby"));
+      if (state.Next()) before = {state.Int64(0), state.Int64(1)};
+    }
     if (RowsToRelabel(*db, baseName_, true)) {
       claims = AnyRowClaimed(*db);
       // Every row changes its index entry: the index is made anew after the update, which
@@ -413,12 +418,14 @@ void BackgroundRelabel::Run(const QString& databasePath) {
     // The caller makes the move again on its own connection and reports what refused it;
     // nothing may leave the thread, which ends the move either way.
     claims = false;
+    before = {};
   }
   std::function<void()> whenEnded;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     done_ = done;
     claimsReset_ = claims;
+    stateBefore_ = before;
     ended_ = true;
     whenEnded = std::move(whenEnded_);
   }

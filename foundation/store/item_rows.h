@@ -125,6 +125,13 @@ class BackgroundRelabel {
   bool Done() const { return done_; }
   // After Wait: whether some row was claimed (IsDL not 0) just before the move.
   bool ClaimsReset() const { return claimsReset_; }
+  // After Wait: the table's row count and largest ID when the move took the write lock, which
+  // no other connection could change until its commit; a count of -1 when it did not begin.
+  struct TableState {
+    qint64 rows = -1;
+    qint64 largestId = 0;
+  };
+  TableState StateBefore() const { return stateBefore_; }
 
  private:
   void Run(const QString& databasePath);
@@ -132,6 +139,7 @@ class BackgroundRelabel {
   QString baseName_;
   bool done_ = false;
   bool claimsReset_ = false;
+  TableState stateBefore_;
   std::mutex mutex_;
   std::condition_variable endedSignal_;
   bool ended_ = false;

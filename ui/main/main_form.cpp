@@ -53,6 +53,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <sqlite3.h>
+
 #include <cerrno>
 #include <cstdio>
 
@@ -334,10 +336,24 @@ void TMainFrm::AssignRowsAndBuildGridQuery(BackgroundRelabel* relabel) {
     // The window shows while the move ends. Every other use of the store finds it finished:
     // a count by file name would find no row before, and the finish resets claims.
     startMoveFile_ = saveFile;
-    dm_.Adc->SetBeforeNextUse([this] { FinishStartMove(); });
+    DataSet& list = dm_.Query->Query();
+    startListRows_ = list.RecordCount();
+    startListLargestId_ = 0;
+    if (startListRows_ > 0) {
+      // Read in ID order: the last record holds the largest.
+      ScopedDisableControls quiet(list);
+      list.Last();
+      startListLargestId_ = list.FieldByName(QStringLiteral("ID"))->AsLargeInt();
+      list.First();
+    }
+    // A use that finds the move refused fails, rather than going on with the rows unmoved.
+    dm_.Adc->SetBeforeNextUse([this] {
+      if (QString error; !FinishStartMove(error)) throw SqlError(error, SQLITE_ABORT);
+    });
     relabel->WhenEnded([window = QPointer<TMainFrm>(this)] {
       QMetaObject::invokeMethod(qApp, [window] {
-        if (window) window->FinishStartMove();
+        QString error;
+        if (window) window->FinishStartMove(error);
       }, Qt::QueuedConnection);
     });
     return;
@@ -350,36 +366,46 @@ void TMainFrm::AssignRowsAndBuildGridQuery(BackgroundRelabel* relabel) {
   dm_.Query->BuildGridQuery(0, saveFile, keywords, true);
 }
 
-void TMainFrm::FinishStartMove() {
-  if (!startMoveFile_) return;
+bool TMainFrm::FinishStartMove(QString& error) {
+  if (!startMoveFile_) return true;
   const QString saveFile = *std::exchange(startMoveFile_, std::nullopt);
+  // A window closed first closed its data module too, the move waited for.
+  if (!dm_.Adc || !dm_.Relabel) return true;
   dm_.Adc->SetBeforeNextUse(nullptr);
   BackgroundRelabel& relabel = *dm_.Relabel;
   relabel.Wait();
   // Rows another window of the program filed or claimed since the move go with the kept rows;
   // most often a few seeks that find nothing to move. This may run inside another use of the
   // store, so what follows it waits for the event loop.
-  QString error;
   bool moved = false;
   if (!AssignRowsToFile(*dm_.Adc, saveFile, true, error, &moved)) {
-    // The start ends as when its move is refused before the window shows.
+    // The start ends as when its move is refused before the window shows; also from the tray,
+    // where closing the hidden window ends no event loop.
     QMetaObject::invokeMethod(this, [this, error] {
       programEnded_ = true;
       hide();
       ReportStartFailure(error);
       close();
+      QCoreApplication::quit();
     }, Qt::QueuedConnection);
-    return;
+    return false;
   }
-  // Rows read claimed before the move are pending now; rows moved here were read as they were.
-  if (!relabel.Done() || relabel.ClaimsReset() || moved)
+  // Rows read claimed before the move are pending now; rows moved here were read as they were;
+  // rows another window added or deleted after the list's read and before the move changed the
+  // count or the largest ID (new rows take IDs above every other).
+  const BackgroundRelabel::TableState before = relabel.StateBefore();
+  const bool listedAsMoved = relabel.Done() && before.rows == startListRows_ && before.largestId == startListLargestId_;
+  if (!listedAsMoved || relabel.ClaimsReset() || moved)
     QMetaObject::invokeMethod(this, [this] {
+      // A list closed meanwhile (an item run that hides it) is read when it opens again.
+      if (!dm_.Query || !dm_.Query->Query().Active()) return;
       try {
         dm_.Query->RequeryGrid(0, false);
       } catch (...) {
         ErrorBox(this, windowTitle(), CurrentExceptionText());
       }
     }, Qt::QueuedConnection);
+  return true;
 }
 
 bool TMainFrm::SettingsToControls() {

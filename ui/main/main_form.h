@@ -135,7 +135,8 @@ class TMainFrm final : public QMainWindow {
   void AssignRowsAndBuildGridQuery(BackgroundRelabel* relabel);
   // The start's move beside the shown window, once it has ended or when the store is used first:
   // the rows filed meanwhile follow, and the list is read again where it shows claims undone.
-  void FinishStartMove();
+  // False with the reason when the store refused the rows' move: the start then ends.
+  bool FinishStartMove(QString& error);
   void RunFinished(const RunResult& result);
   // The end handlers of the list and item commands; idle until they are filled.
   void OnListFinished(const RunResult& result);
@@ -165,6 +166,8 @@ class TMainFrm final : public QMainWindow {
   bool programEnded_ = false;
   // The save file of the start's move while it is still to be finished.
   std::optional<QString> startMoveFile_;
+  // The list's rows and largest ID as the start read them, beside the move.
+  qint64 startListRows_ = 0, startListLargestId_ = 0;
   int runMode_ = 0;
   int pauseTag_ = 0;
   int closeStopGuard_ = 1;

@@ -224,6 +224,8 @@ TEST_F(StartMoveBesideTest, AFailedMoveEndsTheProgramBeforeACommandWrites) {
     db.Exec(QStringLiteral("CREATE TRIGGER refused BEFORE UPDATE ON baby BEGIN SELECT RAISE(ABORT, '不许改名'); END"));
   }
   ASSERT_NO_FATAL_FAILURE(StartShown());
+  // The command fails on the refusal and says so, then the start ends.
+  prompts_.ExpectMessageStarting(Caption(), PromptIcon::Information, QStringLiteral("添加商品列表失败"), PromptAnswer::Ok);
   prompts_.ExpectMessageStarting(ProductTitle(), PromptIcon::Information, QStringLiteral("创建主程序窗口失败，错误信息：\r\n"),
                                  PromptAnswer::Ok);
   // An item address adds its row at once, through the window's connection.
