@@ -398,11 +398,10 @@ void BackgroundRelabel::Run(const QString& databasePath) {
     db->Exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
     // The claims are looked at under the same write lock as the update that resets them.
     SqlTransaction transaction(*db);
-    {
-      SqlStatement state = db->Prepare(QStringLiteral("SELECT COUNT(*), IFNULL(MAX(ID), 0) FROM baby"));
-      if (state.Next()) before = {state.Int64(0), state.Int64(1)};
-    }
     if (RowsToRelabel(*db, baseName_, true)) {
+      // Two index reads: the count alone takes the smallest index, the largest ID one seek.
+      before = {db->QueryValue(QStringLiteral("SELECT COUNT(*) FROM baby")).toLongLong(),
+                db->QueryValue(QStringLiteral("SELECT IFNULL(MAX(ID), 0) FROM baby")).toLongLong()};
       claims = AnyRowClaimed(*db);
       // Every row changes its index entry: the index is made anew after the update, which
       // costs less than moving each entry. Readers see the old one until the commit.

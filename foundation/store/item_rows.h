@@ -126,7 +126,7 @@ class BackgroundRelabel {
   // After Wait: whether some row was claimed (IsDL not 0) just before the move.
   bool ClaimsReset() const { return claimsReset_; }
   // After Wait: the table's row count and largest ID when the move took the write lock, which
-  // no other connection could change until its commit; a count of -1 when it did not begin.
+  // no other connection could change until its commit; a count of -1 when it changed no row.
   struct TableState {
     qint64 rows = -1;
     qint64 largestId = 0;

@@ -329,6 +329,8 @@ void TMainFrm::AssignRowsAndBuildGridQuery(BackgroundRelabel* relabel) {
   // Beside the move the list reads every row, which are the file's rows once it is done. The
   // keyword table is written, so with keywords the list waits for the move.
   const bool beside = relabel && relabel->IsFor(saveFile) && keywords.isEmpty();
+  // Taken before the read: a commit after it, even one the read saw, reads the list again.
+  if (beside) startListVersion_ = dm_.Adc->QueryValue(QStringLiteral("PRAGMA data_version")).toLongLong();
   if (beside) dm_.Query->BuildGridQueryOfEveryRow(saveFile, std::move(dm_.ReadAhead));
   // Rows read ahead that no read took are let go of at once.
   dm_.ReadAhead.reset();
@@ -390,11 +392,15 @@ bool TMainFrm::FinishStartMove(QString& error) {
     }, Qt::QueuedConnection);
     return false;
   }
-  // Rows read claimed before the move are pending now; rows moved here were read as they were;
-  // rows another window added or deleted after the list's read and before the move changed the
-  // count or the largest ID (new rows take IDs above every other).
+  // Rows read claimed before the move are pending now; rows moved here were read as they were.
+  // Rows another window added or deleted after the list's read and before the move changed the
+  // count or the largest ID (new rows take IDs above every other); a move that changed nothing
+  // committed nothing, so any commit since the read was another window's.
   const BackgroundRelabel::TableState before = relabel.StateBefore();
-  const bool listedAsMoved = relabel.Done() && before.rows == startListRows_ && before.largestId == startListLargestId_;
+  const bool listedAsMoved =
+      relabel.Done() &&
+      (before.rows >= 0 ? before.rows == startListRows_ && before.largestId == startListLargestId_
+                        : dm_.Adc->QueryValue(QStringLiteral("PRAGMA data_version")).toLongLong() == startListVersion_);
   if (!listedAsMoved || relabel.ClaimsReset() || moved)
     QMetaObject::invokeMethod(this, [this] {
       // A list closed meanwhile (an item run that hides it) is read when it opens again.

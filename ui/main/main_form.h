@@ -166,8 +166,9 @@ class TMainFrm final : public QMainWindow {
   bool programEnded_ = false;
   // The save file of the start's move while it is still to be finished.
   std::optional<QString> startMoveFile_;
-  // The list's rows and largest ID as the start read them, beside the move.
-  qint64 startListRows_ = 0, startListLargestId_ = 0;
+  // The list's rows, largest ID and the store's data version as the start read them, beside
+  // the move.
+  qint64 startListRows_ = 0, startListLargestId_ = 0, startListVersion_ = 0;
   int runMode_ = 0;
   int pauseTag_ = 0;
   int closeStopGuard_ = 1;

@@ -7,6 +7,7 @@
 #include "ui/main/window_commands.h"
 
 #include <QClipboard>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -187,6 +188,43 @@ TEST_F(StartMoveBesideTest, RowsCommittedElsewhereBeforeTheMoveEndUpInTheList) {
     window_.reset();
     dm_.Close();
   }
+}
+
+// The same beside a start whose rows are all filed under its save file already, so that the
+// move changes nothing: a row another window deletes after the list's read goes from the list.
+TEST_F(StartMoveBesideTest, ARowDeletedElsewhereBesideAMoveThatChangesNothingGoesFromTheList) {
+  // A start in the next minute files the rows under another name; the second try is in it.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    window_.reset();
+    dm_.Close();
+    QTemporaryDir dir;
+    HomeFolder home(dir.path());
+    const QString path = dir.filePath(QStringLiteral("DB9.db"));
+    const QString base = QStringLiteral("csv") + QDateTime::currentDateTime().toString(QStringLiteral("MMddHHmm"));
+    {
+      QString error;
+      auto db = StartItemDatabase(path, error);
+      ASSERT_TRUE(db) << error.toStdString();
+      for (int i = 1; i <= 3; ++i)
+        ASSERT_GT(AddListRow(*db, QStringLiteral("商品%1").arg(i), QStringLiteral("1"),
+                             QStringLiteral("http://a/%1").arg(i), dir.filePath(base + QStringLiteral(".csv")), error),
+                  0);
+    }
+    SqlConnection other(path);
+    auto lock = std::make_unique<SqlTransaction>(other);
+    other.Exec(QStringLiteral("DELETE FROM baby WHERE ID=2"));
+    prompts_.ExpectMessage(Caption(), PromptIcon::Question, kRowsLeftQuestion, PromptAnswer::Yes);
+    window_ = StartMainWindow(dm_);
+    ASSERT_TRUE(window_);
+    window_->show();
+    lock->Commit();
+    lock.reset();
+    if (Base() != base) continue;
+    const std::vector<std::pair<qint64, qint64>> left{{1, 0}, {3, 0}};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ShownRows() == left; }, 30000)) << ShownRows().size() << " rows shown";
+    return;
+  }
+  FAIL() << "both starts began in another minute than the rows were filed for";
 }
 
 // Without the real-time display an item run closes the list while it goes. Begun at once after
