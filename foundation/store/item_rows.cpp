@@ -15,9 +15,6 @@
 
 #include <memory>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 namespace velmora {
 
 
@@ -325,10 +322,6 @@ bool ResetClaimedRows(SqlConnection& db, QString& errorText) {
 }
 
 namespace {
-// The nice value of the start's move: its share of a core beside a busy thread of the default
-// priority is about a tenth.
-constexpr int kMovePriority = 10;
-
 // Rows that already hold the values are left alone: rewriting them (and their index entries)
 // would give the same table at the cost of every page.
 void RelabelRows(SqlConnection& db, const QString& baseName, bool resetClaims) {
@@ -373,25 +366,9 @@ void BackgroundRelabel::Wait() {
   endedSignal_.wait(lock, [this] { return ended_; });
 }
 
-void BackgroundRelabel::WhenEnded(std::function<void()> ended) {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (thread_.joinable() && !ended_) {
-      whenEnded_ = std::move(ended);
-      return;
-    }
-  }
-  ended();
-}
-
 void BackgroundRelabel::Run(const QString& databasePath) {
-  // The window's start goes first on the cores: the list shows before the move ends, and
-  // whoever waits for the move sleeps meanwhile and leaves it the cores. A priority that cannot
-  // be lowered changes nothing but the timing.
-  setpriority(PRIO_PROCESS, id_t(gettid()), kMovePriority);
   std::unique_ptr<SqlConnection> db;
   bool done = false, claims = false;
-  TableState before;
   try {
     db = std::make_unique<SqlConnection>(databasePath);
     // The commit leaves the copy of the moved pages to the end below, when no one waits for it.
@@ -399,9 +376,6 @@ void BackgroundRelabel::Run(const QString& databasePath) {
     // The claims are looked at under the same write lock as the update that resets them.
     SqlTransaction transaction(*db);
     if (RowsToRelabel(*db, baseName_, true)) {
-      // Two index reads: the count alone takes the smallest index, the largest ID one seek.
-      before = {db->QueryValue(QStringLiteral("SELECT COUNT(*) FROM baby")).toLongLong(),
-                db->QueryValue(QStringLiteral("SELECT IFNULL(MAX(ID), 0) FROM baby")).toLongLong()};
       claims = AnyRowClaimed(*db);
       // Every row changes its index entry: the index is made anew after the update, which
       // costs less than moving each entry. Readers see the old one until the commit.
@@ -417,25 +391,14 @@ void BackgroundRelabel::Run(const QString& databasePath) {
     // The caller makes the move again on its own connection and reports what refused it;
     // nothing may leave the thread, which ends the move either way.
     claims = false;
-    before = {};
   }
-  std::function<void()> whenEnded;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     done_ = done;
     claimsReset_ = claims;
-    stateBefore_ = before;
     ended_ = true;
-    whenEnded = std::move(whenEnded_);
   }
   endedSignal_.notify_all();
-  if (whenEnded) {
-    try {
-      whenEnded();
-    } catch (...) {
-      // nothing may leave the thread
-    }
-  }
   try {
     if (db && done) db->QueryValue(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
   } catch (...) {

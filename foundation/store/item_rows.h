@@ -99,7 +99,7 @@ bool AssignRowsToFile(SqlConnection& db, const QString& saveFilePath, bool reset
                       bool* moved = nullptr);
 
 // AssignRowsToFile with the reset, made on a connection of its own in a thread of its own, so
-// that the start goes on beside it, at a lower priority than the start's own threads. Another connection reads the table as it was before the
+// that the start goes on beside it. Another connection reads the table as it was before the
 // one update or as it leaves it, never between; a write elsewhere should Wait first, or it
 // meets the write lock's busy wait. The moved pages are copied into the database file after
 // the move has ended, still in that thread, rather than by the update's commit.
@@ -117,21 +117,11 @@ class BackgroundRelabel {
   bool IsFor(const QString& saveFilePath) const;
   // Waits until the move has ended (at once when it never began or has ended).
   void Wait();
-  // Calls ended once the move has ended: on the move's thread, or at once on the caller's when
-  // it has ended or never began.
-  void WhenEnded(std::function<void()> ended);
   // After Wait: whether every row became (or already was) a pending row of the base name.
   // False when the move did not begin or failed: the caller then makes it itself, and learns why.
   bool Done() const { return done_; }
   // After Wait: whether some row was claimed (IsDL not 0) just before the move.
   bool ClaimsReset() const { return claimsReset_; }
-  // After Wait: the table's row count and largest ID when the move took the write lock, which
-  // no other connection could change until its commit; a count of -1 when it changed no row.
-  struct TableState {
-    qint64 rows = -1;
-    qint64 largestId = 0;
-  };
-  TableState StateBefore() const { return stateBefore_; }
 
  private:
   void Run(const QString& databasePath);
@@ -139,11 +129,9 @@ class BackgroundRelabel {
   QString baseName_;
   bool done_ = false;
   bool claimsReset_ = false;
-  TableState stateBefore_;
   std::mutex mutex_;
   std::condition_variable endedSignal_;
   bool ended_ = false;
-  std::function<void()> whenEnded_;
   std::thread thread_;
 };
 

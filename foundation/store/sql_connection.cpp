@@ -72,10 +72,6 @@ SqlConnection::~SqlConnection() {
 }
 
 SqlStatement SqlConnection::Prepare(const QString& sql) {
-  if (beforeNextUse_) {
-    const std::function<void()> first = std::exchange(beforeNextUse_, nullptr);
-    first();
-  }
   auto it = cache_->idle.find(sql);
   if (it != cache_->idle.end() && !it->isEmpty()) {
     sqlite3_stmt* stmt = it->takeLast();

@@ -8,7 +8,6 @@
 #include <QVariant>
 #include <QVariantList>
 
-#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -117,9 +116,6 @@ class SqlConnection {
 
   // One statement; trailing text after it is refused. Throws SqlError.
   SqlStatement Prepare(const QString& sql);
-  // Runs first once before the next statement is prepared, for work that every later use of the
-  // connection must find done. Cleared before it runs, so what it prepares itself runs as usual.
-  void SetBeforeNextUse(std::function<void()> first) { beforeNextUse_ = std::move(first); }
   // Prepares, binds args and runs to the end.
   void Exec(const QString& sql, const QVariantList& args = {});
   // The first column of the first row, or an invalid QVariant when there is no row.
@@ -146,7 +142,6 @@ class SqlConnection {
   QString path_;
   sqlite3* db_ = nullptr;
   std::unique_ptr<Cache> cache_;
-  std::function<void()> beforeNextUse_;
 };
 
 // A write transaction: BEGIN IMMEDIATE (a savepoint when one is already open), rolled back when

@@ -26,7 +26,6 @@
 #include "ui/main/download_items.h"
 #include "ui/main/download_list.h"
 #include "ui/main/item_list.h"
-#include "ui/main/program_start.h"
 #include "ui/main/tips_form.h"
 #include "ui/main/tray_icon.h"
 #include "ui/main/ui_state_table.h"
@@ -45,15 +44,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
-
-#include <sqlite3.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -165,8 +161,6 @@ TMainFrm::~TMainFrm() {
   FreeSoundPlayer();
   SetSoundLog({});
   items_->SetQuery(nullptr);
-  // The data module outlives the window: its connection no longer finishes the start's move.
-  if (dm_.Adc) dm_.Adc->SetBeforeNextUse(nullptr);
   FreeGlobalLists();
 }
 
@@ -329,89 +323,23 @@ void TMainFrm::AssignRowsAndBuildGridQuery(BackgroundRelabel* relabel) {
   // Beside the move the list reads every row, which are the file's rows once it is done. The
   // keyword table is written, so with keywords the list waits for the move.
   const bool beside = relabel && relabel->IsFor(saveFile) && keywords.isEmpty();
-  // Taken before the read: a commit after it, even one the read saw, reads the list again.
-  if (beside) startListVersion_ = dm_.Adc->QueryValue(QStringLiteral("PRAGMA data_version")).toLongLong();
   if (beside) dm_.Query->BuildGridQueryOfEveryRow(saveFile, std::move(dm_.ReadAhead));
   // Rows read ahead that no read took are let go of at once.
   dm_.ReadAhead.reset();
-  if (beside) {
-    // The window shows while the move ends. Every other use of the store finds it finished:
-    // a count by file name would find no row before, and the finish resets claims.
-    startMoveFile_ = saveFile;
-    DataSet& list = dm_.Query->Query();
-    startListRows_ = list.RecordCount();
-    startListLargestId_ = 0;
-    if (startListRows_ > 0) {
-      // Read in ID order: the last record holds the largest.
-      ScopedDisableControls quiet(list);
-      list.Last();
-      startListLargestId_ = list.FieldByName(QStringLiteral("ID"))->AsLargeInt();
-      list.First();
-    }
-    // A use that finds the move refused fails, rather than going on with the rows unmoved.
-    dm_.Adc->SetBeforeNextUse([this] {
-      if (QString error; !FinishStartMove(error)) throw SqlError(error, SQLITE_ABORT);
-    });
-    relabel->WhenEnded([window = QPointer<TMainFrm>(this)] {
-      QMetaObject::invokeMethod(qApp, [window] {
-        QString error;
-        if (window) window->FinishStartMove(error);
-      }, Qt::QueuedConnection);
-    });
+  if (relabel) relabel->Wait();
+  // Also after the move beside: it may have ended before the rows-left answer, and rows another
+  // window of the program filed or claimed since go with the kept rows. Most often a few seeks
+  // that find nothing to move. A refusal ends the start like any other failure of the window's
+  // creation.
+  QString error;
+  bool moved = false;
+  if (!AssignRowsToFile(*dm_.Adc, saveFile, true, error, &moved)) throw std::runtime_error(error.toStdString());
+  if (beside && relabel->Done()) {
+    // Rows read claimed before the move are pending now; rows moved here were read as they were.
+    if (relabel->ClaimsReset() || moved) dm_.Query->RequeryGrid(0, false);
     return;
   }
-  if (relabel) relabel->Wait();
-  // Also after the move beside: it may have ended before the rows-left answer. A refusal ends
-  // the start like any other failure of the window's creation.
-  QString error;
-  if (!AssignRowsToFile(*dm_.Adc, saveFile, true, error)) throw std::runtime_error(error.toStdString());
   dm_.Query->BuildGridQuery(0, saveFile, keywords, true);
-}
-
-bool TMainFrm::FinishStartMove(QString& error) {
-  if (!startMoveFile_) return true;
-  const QString saveFile = *std::exchange(startMoveFile_, std::nullopt);
-  // A window closed first closed its data module too, the move waited for.
-  if (!dm_.Adc || !dm_.Relabel) return true;
-  dm_.Adc->SetBeforeNextUse(nullptr);
-  BackgroundRelabel& relabel = *dm_.Relabel;
-  relabel.Wait();
-  // Rows another window of the program filed or claimed since the move go with the kept rows;
-  // most often a few seeks that find nothing to move. This may run inside another use of the
-  // store, so what follows it waits for the event loop.
-  bool moved = false;
-  if (!AssignRowsToFile(*dm_.Adc, saveFile, true, error, &moved)) {
-    // The start ends as when its move is refused before the window shows; also from the tray,
-    // where closing the hidden window ends no event loop.
-    QMetaObject::invokeMethod(this, [this, error] {
-      programEnded_ = true;
-      hide();
-      ReportStartFailure(error);
-      close();
-      QCoreApplication::quit();
-    }, Qt::QueuedConnection);
-    return false;
-  }
-  // Rows read claimed before the move are pending now; rows moved here were read as they were.
-  // Rows another window added or deleted after the list's read and before the move changed the
-  // count or the largest ID (new rows take IDs above every other); a move that changed nothing
-  // committed nothing, so any commit since the read was another window's.
-  const BackgroundRelabel::TableState before = relabel.StateBefore();
-  const bool listedAsMoved =
-      relabel.Done() &&
-      (before.rows >= 0 ? before.rows == startListRows_ && before.largestId == startListLargestId_
-                        : dm_.Adc->QueryValue(QStringLiteral("PRAGMA data_version")).toLongLong() == startListVersion_);
-  if (!listedAsMoved || relabel.ClaimsReset() || moved)
-    QMetaObject::invokeMethod(this, [this] {
-      // A list closed meanwhile (an item run that hides it) is read when it opens again.
-      if (!dm_.Query || !dm_.Query->Query().Active()) return;
-      try {
-        dm_.Query->RequeryGrid(0, false);
-      } catch (...) {
-        ErrorBox(this, windowTitle(), CurrentExceptionText());
-      }
-    }, Qt::QueuedConnection);
-  return true;
 }
 
 bool TMainFrm::SettingsToControls() {
@@ -559,11 +487,6 @@ void TMainFrm::SaveCloseSettings() {
 }
 
 void TMainFrm::closeEvent(QCloseEvent* event) {
-  // A start that failed after the window showed saves nothing and asks nothing.
-  if (programEnded_) {
-    event->accept();
-    return;
-  }
   try {
     if (closeAfterEnd_) {
       // Closing waits for the end handling of the stopped run.

@@ -10,7 +10,6 @@
 #include <QString>
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 class QAction;
@@ -130,13 +129,8 @@ class TMainFrm final : public QMainWindow {
   friend class WindowRunView;
   void BuildControls();
   // The last steps of the start: every row a pending row of the save file, then the list on
-  // its rows; beside relabel when it is for this save file, whose end the window then need not
-  // wait for to show.
+  // its rows; beside relabel when it is for this save file.
   void AssignRowsAndBuildGridQuery(BackgroundRelabel* relabel);
-  // The start's move beside the shown window, once it has ended or when the store is used first:
-  // the rows filed meanwhile follow, and the list is read again where it shows claims undone.
-  // False with the reason when the store refused the rows' move: the start then ends.
-  bool FinishStartMove(QString& error);
   void RunFinished(const RunResult& result);
   // The end handlers of the list and item commands; idle until they are filled.
   void OnListFinished(const RunResult& result);
@@ -164,11 +158,6 @@ class TMainFrm final : public QMainWindow {
   QString FKeywords;
   bool FControlsLoaded = false;
   bool programEnded_ = false;
-  // The save file of the start's move while it is still to be finished.
-  std::optional<QString> startMoveFile_;
-  // The list's rows, largest ID and the store's data version as the start read them, beside
-  // the move.
-  qint64 startListRows_ = 0, startListLargestId_ = 0, startListVersion_ = 0;
   int runMode_ = 0;
   int pauseTag_ = 0;
   int closeStopGuard_ = 1;

@@ -6,7 +6,6 @@
 #include <memory>
 
 class QApplication;
-class QString;
 class QCoreApplication;
 
 namespace velmora::ui {
@@ -22,8 +21,6 @@ void InstallKeyboardHandling(QCoreApplication* app);
 // The main window after its start-up steps, not yet shown; null when a step failed and was
 // reported, and the program is to end.
 std::unique_ptr<TMainFrm> StartMainWindow(TDm& dm);
-// The box of a start that failed, with the failure's text; the program is to end.
-void ReportStartFailure(const QString& failure);
 
 // Starts, shows the window and serves events until it closes; the exit code. SIGTERM ends it
 // as the tray menu's exit does.

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QSet>
 
-#include <atomic>
 #include <limits>
 
 namespace velmora {
@@ -378,51 +377,6 @@ TEST_F(StoreTest, ABackgroundRelabelThatFailsChangesNothing) {
   none.Wait();
   EXPECT_FALSE(none.Done());
   EXPECT_FALSE(QFileInfo::exists(missing));
-}
-
-// A move's end is told once: after the move when asked while it still waits for the write
-// lock, at once when asked after its end or of a move that never began.
-TEST_F(StoreTest, ABackgroundRelabelTellsItsEndOnce) {
-  QString error;
-  for (const QString& name : {QStringLiteral("癨瞺鏱™"), QStringLiteral("🎁\r\n款式")})
-    ASSERT_GT(AddListRow(*db_, name, QStringLiteral("1"), QStringLiteral("http://a/") + name, kFile, error), 0);
-  std::atomic<int> told{0};
-  {
-    auto lock = std::make_unique<SqlTransaction>(*db_);
-    BackgroundRelabel move(path_, kAwkwardFile);
-    move.WhenEnded([&] { ++told; });
-    EXPECT_EQ(told, 0);
-    lock->Commit();
-    lock.reset();
-  }
-  EXPECT_EQ(told, 1);
-  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM baby WHERE FileName=?1"), {QFileInfo(kAwkwardFile).completeBaseName()}), 2);
-  BackgroundRelabel ended(path_, kAwkwardFile);
-  ended.Wait();
-  int toldAfter = 0;
-  ended.WhenEnded([&] { ++toldAfter; });
-  EXPECT_EQ(toldAfter, 1);
-  BackgroundRelabel none(folder_ + QStringLiteral("/gone/DB9.db"), kAwkwardFile);
-  int toldNone = 0;
-  none.WhenEnded([&] { ++toldNone; });
-  EXPECT_EQ(toldNone, 1);
-}
-
-// A step set for the next use of a connection runs once, before that statement is prepared;
-// its own statements run as usual, and a step taken back never runs.
-TEST_F(StoreTest, AStepBeforeTheNextUseRunsOnceFirst) {
-  int runs = 0;
-  db_->SetBeforeNextUse([&] {
-    ++runs;
-    db_->Exec(QStringLiteral("CREATE TABLE first_use(x)"));
-  });
-  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM first_use")), 0);
-  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM first_use")), 0);
-  EXPECT_EQ(runs, 1);
-  db_->SetBeforeNextUse([&] { ++runs; });
-  db_->SetBeforeNextUse(nullptr);
-  EXPECT_EQ(Count(QStringLiteral("SELECT 1")), 1);
-  EXPECT_EQ(runs, 1);
 }
 
 TEST_F(StoreTest, DeleteSelectedActsOnTheSelectedIdsAfterARequery) {

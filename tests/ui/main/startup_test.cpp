@@ -64,24 +64,6 @@ class StartupTest : public WindowTest {
     SqlStatement statement = dm_.Adc->Prepare(sql);
     return statement.Next() ? statement.Int64(0) : -1;
   }
-  // The pending rows of base in the file at path, as another window of the program sees them.
-  static qint64 PendingOf(const QString& path, const QString& base) {
-    SqlConnection other(path);
-    return other.QueryValue(QStringLiteral("SELECT COUNT(*) FROM baby WHERE IsDL=0 AND FileName=?1"), {base}).toLongLong();
-  }
-  // Whether the list shows a claimed row.
-  static bool ClaimShown(TDm& dm) {
-    DataSet& rows = dm.Query->Query();
-    for (rows.First(); !rows.Eof(); rows.Next())
-      if (rows.FieldByName(QStringLiteral("IsDL"))->AsLargeInt() != 0) return true;
-    return false;
-  }
-  // The move of the kept rows ends beside the started window, whose event loop runs here: true
-  // once the file holds rows pending rows of the window's save file and the list shows no claim.
-  static bool StartMoved(const QString& path, TMainFrm& window, TDm& dm, qint64 rows) {
-    const QString base = QFileInfo(window.SaveFileText()).completeBaseName();
-    return QTest::qWaitFor([&] { return PendingOf(path, base) == rows && !ClaimShown(dm); }, 30000);
-  }
 };
 
 TEST_F(StartupTest, AFirstStartCreatesTheDatabaseAndAsksNothing) {
@@ -181,7 +163,11 @@ TEST_F(StartupTest, KeptRowsShowMovedFromTheStart) {
     TDm dm;
     std::unique_ptr<TMainFrm> window = StartMainWindow(dm);
     ASSERT_TRUE(window);
-    EXPECT_TRUE(StartMoved(dir.filePath(QStringLiteral("DB9.db")), *window, dm, 3));
+    const QString base = QFileInfo(window->SaveFileText()).completeBaseName();
+    {
+      SqlConnection other(dir.filePath(QStringLiteral("DB9.db")));
+      EXPECT_EQ(other.QueryValue(QStringLiteral("SELECT COUNT(*) FROM baby WHERE IsDL=0 AND FileName=?1"), {base}).toLongLong(), 3);
+    }
     for (int read = 0; read < 2; ++read) {
       EXPECT_EQ(window->Items().RowCount(), c.shown);
       EXPECT_EQ(window->Items().FooterText(), QStringLiteral("商品总数：") + QString::number(c.shown));
@@ -224,8 +210,8 @@ TEST_F(StartupTest, YesMovesTheRowsThereAreWhenItIsAnswered) {
   EXPECT_EQ(dm.Adc->QueryValue(QStringLiteral("SELECT COUNT(*) FROM baby WHERE IsDL=0 AND FileName=?1"), {base}).toLongLong(), 4);
   EXPECT_EQ(dm.Adc->QueryValue(QStringLiteral("SELECT COUNT(*) FROM baby")).toLongLong(), 4);
   EXPECT_EQ(window->Items().RowCount(), 4);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !ClaimShown(dm); }, 30000));
-  EXPECT_EQ(window->Items().RowCount(), 4);
+  DataSet& rows = dm.Query->Query();
+  for (rows.First(); !rows.Eof(); rows.Next()) EXPECT_EQ(rows.FieldByName(QStringLiteral("IsDL"))->AsLargeInt(), 0);
   window.reset();
 }
 
@@ -309,56 +295,6 @@ TEST_F(StartupTest, AWriteLockHeldElsewhereIsWaitedFor) {
     EXPECT_EQ(window->Items().RowCount(), kept);
     window.reset();
     dm.Close();
-  }
-}
-
-// Another window holds the write lock until the window has started: the list shows the kept
-// rows at once while the move waits beside it. The window's first use of its store then waits
-// for the move, so it finds the rows filed under the save file, and the move's end undoes no
-// claim made after it; a window closed before the move ends leaves it to end on its own.
-TEST_F(StartupTest, TheListShowsBeforeTheMoveEnds) {
-  for (const bool closeFirst : {false, true}) {
-    SCOPED_TRACE(closeFirst);
-    QTemporaryDir dir;
-    HomeFolder home(dir.path());
-    const QString path = dir.filePath(QStringLiteral("DB9.db"));
-    ASSERT_NO_FATAL_FAILURE(MakeThreeRows(path, dir.filePath(QStringLiteral("old.csv")), 2));
-    SqlConnection other(path);
-    auto lock = std::make_unique<SqlTransaction>(other);
-    prompts_.ExpectMessage(Caption(), PromptIcon::Question, kLeftRowsQuestion, PromptAnswer::Yes);
-    TDm dm;
-    std::unique_ptr<TMainFrm> window = StartMainWindow(dm);
-    ASSERT_TRUE(window);
-    const QString base = QFileInfo(window->SaveFileText()).completeBaseName();
-    EXPECT_EQ(window->Items().RowCount(), 3);
-    EXPECT_EQ(other.QueryValue(QStringLiteral("SELECT COUNT(*) FROM baby WHERE FileName='old'")).toLongLong(), 3);
-    if (closeFirst) window.reset();
-    lock->Commit();
-    lock.reset();
-    if (!closeFirst) {
-      // A claim as a run makes it, the first statement of the window's connection.
-      dm.Adc->Exec(QStringLiteral("UPDATE baby SET IsDL=1 WHERE ID=3"));
-      EXPECT_EQ(dm.Adc->QueryValue(QStringLiteral("SELECT COUNT(*) FROM baby WHERE FileName=?1"), {base}).toLongLong(), 3);
-    }
-    // The move has ended and told the window so, whether or not the window is still there.
-    dm.Relabel.reset();
-    QCoreApplication::processEvents();
-    if (closeFirst) {
-      EXPECT_EQ(PendingOf(path, base), 3);
-      continue;
-    }
-    const auto claimedShown = [&] {
-      std::vector<qint64> ids;
-      DataSet& rows = dm.Query->Query();
-      for (rows.First(); !rows.Eof(); rows.Next())
-        if (rows.FieldByName(QStringLiteral("IsDL"))->AsLargeInt() != 0)
-          ids.push_back(rows.FieldByName(QStringLiteral("ID"))->AsLargeInt());
-      return ids;
-    };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return claimedShown() == std::vector<qint64>{3}; }, 30000));
-    EXPECT_EQ(dm.Adc->QueryValue(QStringLiteral("SELECT IsDL FROM baby WHERE ID=3")).toLongLong(), 1);
-    EXPECT_EQ(dm.Adc->QueryValue(QStringLiteral("SELECT COUNT(*) FROM baby WHERE IsDL=0 AND FileName=?1"), {base}).toLongLong(), 2);
-    window.reset();
   }
 }
 
@@ -500,7 +436,6 @@ TEST_F(StartupTest, ALargeKeptListShowsTheStoresRowsOfTheFile) {
     TDm dm;
     std::unique_ptr<TMainFrm> window = StartMainWindow(dm);
     ASSERT_TRUE(window);
-    ASSERT_TRUE(StartMoved(dir.filePath(QStringLiteral("DB9.db")), *window, dm, 30000));
     const QString base = QFileInfo(window->SaveFileText()).completeBaseName();
     std::vector<qint64> stored;
     {
@@ -608,7 +543,10 @@ TEST_F(StartupTest, ALargeListInAnOldJournalFileShowsEveryKeptRow) {
   const QString base = QFileInfo(window->SaveFileText()).completeBaseName();
   EXPECT_EQ(dm.Adc->QueryValue(QStringLiteral("SELECT COUNT(*) FROM baby WHERE IsDL=0 AND FileName=?1"), {base}).toLongLong(), 30000);
   EXPECT_EQ(window->Items().RowCount(), 30000);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !ClaimShown(dm); }, 30000));
+  qint64 claimedShown = 0;
+  DataSet& rows = dm.Query->Query();
+  for (rows.First(); !rows.Eof(); rows.Next()) claimedShown += rows.FieldByName(QStringLiteral("IsDL"))->AsLargeInt() != 0;
+  EXPECT_EQ(claimedShown, 0);
   window.reset();
 }
 

@@ -120,9 +120,8 @@ TEST_F(StoreRefusalsTest, RelabellingForANewSaveFileRefused) {
   EXPECT_EQ(Count(QStringLiteral("FileName='") + QFileInfo(before).completeBaseName() + u'\''), 1);
 }
 
-// Rows of the last session kept at start-up but refused their new file name: the window shows
-// while the move goes on, then the start ends with the window's creation failure and the
-// database's message, the window hidden and the rows left under their old file.
+// Rows of the last session kept at start-up but refused their new file name: the start ends
+// with the window's creation failure and the database's message.
 TEST_F(StoreRefusalsTest, RelabellingAtStartUpRefused) {
   {
     QString error;
@@ -137,11 +136,8 @@ TEST_F(StoreRefusalsTest, RelabellingAtStartUpRefused) {
                                  PromptAnswer::Yes);
   prompts_.ExpectMessageStarting(ProductTitle(), PromptIcon::Information,
                                  QStringLiteral("创建主程序窗口失败，错误信息：\r\n"), PromptAnswer::Ok);
-  ASSERT_TRUE(Start());
-  ASSERT_TRUE(QTest::qWaitFor([this] { return window_->ProgramEnded(); }, 30000));
+  EXPECT_FALSE(Start());
   ASSERT_NO_FATAL_FAILURE(ExpectShown(QStringLiteral("不许改名")));
-  EXPECT_FALSE(window_->isVisible());
-  EXPECT_EQ(Count(QStringLiteral("FileName='旧清单'")), 1);
 }
 
 // Claimed rows that cannot be set back at the run's end: the run still ends (log, idle), and
