@@ -100,12 +100,21 @@ bool MayGiveNullRows(SqlConnection& db, const QString& sql) {
   }
 }
 
-// Changes when another connection has committed since this one's last read began.
 // A connection of its own for one pass over a table keeps few pages: each is read once, and the
 // default cache would fill megabytes of fresh memory, which a new process pays for page by page.
 void LeanCache(SqlConnection& db) { db.Exec(QStringLiteral("PRAGMA cache_size=-256")); }
 
+// Changes when another connection has committed since this one's last read began.
 qint64 DataVersion(SqlConnection& db) { return db.QueryValue(QStringLiteral("PRAGMA data_version")).toLongLong(); }
+
+// Whether no other connection has committed since db read version; false when it cannot tell.
+bool StillAtVersion(SqlConnection& db, qint64 version) {
+  try {
+    return DataVersion(db) == version;
+  } catch (const SqlError&) {
+    return false;
+  }
+}
 
 // The second connection of a split read would turn a file in another journal mode to WAL.
 bool InWalMode(SqlConnection& db) {
@@ -260,12 +269,7 @@ class SqliteQueryDataSet::SplitReader {
   bool Finish(RowsRead& read, const QString& meaning) {
     finished_ = true;
     thread_.join();
-    if (!ok_ || meaning.isEmpty() || meaning != meaning_) return false;
-    try {
-      if (DataVersion(*db_) != version_) return false;
-    } catch (const SqlError&) {
-      return false;
-    }
+    if (!ok_ || meaning.isEmpty() || meaning != meaning_ || !StillAtVersion(*db_, version_)) return false;
     read = std::move(rows_);
     return true;
   }
@@ -318,6 +322,10 @@ class SqliteQueryDataSet::SplitReader {
   std::thread thread_;
 };
 
+DataSetError SqliteQueryDataSet::RepeatedKeyError() const {
+  return DataSetError(QStringLiteral("Key field '%1' holds an empty or repeated value").arg(keyFieldName_));
+}
+
 void SqliteQueryDataSet::BindParameters(SqlStatement& st) const {
   for (size_t i = 0; i < parameters_.size(); ++i) Bind(st, int(i) + 1, parameters_[i]);
 }
@@ -334,9 +342,6 @@ void SqliteQueryDataSet::ReadRows(SqlStatement& st, bool hasRow, int keyColumn,
   const int count = int(converters.size());
   read.storagesSeen.assign(size_t(count), 0);
   read.firstStorage.assign(size_t(count), -1);
-  const auto repeatedKey = [this] {
-    return DataSetError(QStringLiteral("Key field '%1' holds an empty or repeated value").arg(keyFieldName_));
-  };
   // Values go into the field types as they are packed; text for a text field stays the bytes the
   // store gave. A column typed by its values is packed as read and converted once its type is known.
   PackedRowWriter writer;
@@ -350,7 +355,7 @@ void SqliteQueryDataSet::ReadRows(SqlStatement& st, bool hasRow, int keyColumn,
       const SqlStatement::Storage storage = st.ColumnStorage(c);
       read.storagesSeen[size_t(c)] |= 1u << int(storage);
       if (c == keyColumn) {
-        if (storage != SqlStatement::Storage::Integer) throw repeatedKey();
+        if (storage != SqlStatement::Storage::Integer) throw RepeatedKeyError();
         record.key = st.Int64(c);
         read.keysAscending = read.keysAscending && (read.records.empty() || record.key > lastKey);
         lastKey = record.key;
@@ -416,9 +421,6 @@ void SqliteQueryDataSet::Read(Outcome& out) {
     AdviseLargePages(read.records.data(), read.records.capacity() * sizeof(LoadedRecord));
   }
   expectedRows_ = 0;
-  const auto repeatedKey = [this] {
-    return DataSetError(QStringLiteral("Key field '%1' holds an empty or repeated value").arg(keyFieldName_));
-  };
   // Split in two where it can be: the upper half's read begins first, on a second core. Not
   // where this connection reads one state already (its own writes, or an older state).
   std::unique_ptr<SplitReader> upper;
@@ -543,7 +545,7 @@ void SqliteQueryDataSet::Read(Outcome& out) {
     keys.reserve(records.size());
     for (const LoadedRecord& r : records) keys.push_back(r.key);
     std::sort(keys.begin(), keys.end());
-    if (std::adjacent_find(keys.begin(), keys.end()) != keys.end()) throw repeatedKey();
+    if (std::adjacent_find(keys.begin(), keys.end()) != keys.end()) throw RepeatedKeyError();
   }
 
   // Columns typed by their first value; values of another storage class go into that type.
@@ -766,11 +768,7 @@ bool SqliteReadAhead::Take(const SqliteQueryDataSet& target, SqliteQueryDataSet:
       target.KeyFieldName().compare(keyFieldName_, Qt::CaseInsensitive) != 0 || target.UpdateTable() != updateTable_ ||
       target.Connection()->Path() != db_->Path() || meaning_.isEmpty() || ConnectionMeaning(*target.Connection()) != meaning_)
     return false;
-  try {
-    if (DataVersion(*db_) != version_) return false;
-  } catch (const SqlError&) {
-    return false;
-  }
+  if (!StillAtVersion(*db_, version_)) return false;
   out = std::move(outcome_);
   return true;
 }

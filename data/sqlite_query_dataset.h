@@ -117,6 +117,7 @@ class SqliteQueryDataSet : public DataSet {
   void ReadRows(SqlStatement& st, bool hasRow, int keyColumn,
                 const std::vector<std::unique_ptr<Field>>& converters, RowsRead& read);
   void BindParameters(SqlStatement& st) const;
+  DataSetError RepeatedKeyError() const;
   // Binds the parameters and the key range [low, high] to rangeSql_.
   void BindRange(SqlStatement& st, qint64 low, qint64 high) const;
 
