@@ -341,6 +341,9 @@ void TCustomDBGridX::LinkActive(bool value) {
   DataSet* ds = DataLinkX().GetDataSet();
   // Records and grid-made columns of the closed or replaced dataset are gone with it.
   selection_->LinkActive(value);
+  // A Shift range of the records that went starts afresh: its anchor went with them.
+  keySelecting_ = false;
+  keyAnchor_ = Bookmark();
   sumList_->SetDataSet(value ? ds : nullptr);
   // A search filter belongs to the dataset it was applied to while it stays open here: a closed
   // dataset would reopen with no record passing, another would stay filtered by this grid.

@@ -274,6 +274,8 @@ bool TCustomDBGridX::CheckBeginRecordMoving(int x, int y, int shift, bool checkO
   if (cell.X < 0 || cell.Y < 0 || cell.X >= indicatorOffset_ || !ds || ds->IsEmpty()) return false;
   const TCellTypeX type = GetCellType(cell.X, cell.Y);
   if (type.RowArea != 2 || type.AreaRow >= GetRecordRowCount()) return false;
+  // A group or footer row shows no record of its own: it would drag one the user never picked.
+  if (DataRowIsGroupNode(type.AreaRow)) return false;
   Bookmark bookmark;
   int level = -1;
   {
@@ -369,6 +371,8 @@ void TCustomDBGridX::TrackRecordMoving(int x, int y) {
     row = cell.Y - TitleOffset();
   }
   row = std::clamp(row, 0, GetRecordRowCount() - 1);
+  // Records land only beside records: over a group or footer row the last target stays.
+  if (DataRowIsGroupNode(row)) return;
   int level = -1;
   const int lineX = CalcRecordMovingTarget(row, x, level);
   const int recNo = RowRecNo(row);

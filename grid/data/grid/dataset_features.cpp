@@ -117,6 +117,8 @@ bool TDatasetFeaturesX::MoveRecords(TCustomDBGridX* grid, const std::vector<Book
   ScopedDisableControls disabled(*dataSet);
   dataSet->CheckBrowseMode();
   TBookmarkListX& selected = grid->SelectedRows();
+  // Where the user stood: a move taken back returns there.
+  const Bookmark start = dataSet->GetBookmark();
 
   struct Saved {
     Bookmark original;
@@ -155,7 +157,6 @@ bool TDatasetFeaturesX::MoveRecords(TCustomDBGridX* grid, const std::vector<Book
   std::optional<SqlTransaction> transaction;
   if (auto* query = dynamic_cast<SqliteQueryDataSet*>(dataSet); query && query->Connection())
     transaction.emplace(*query->Connection());
-  const Bookmark start = dataSet->GetBookmark();
   std::vector<Bookmark> copies;
   try {
     // The originals go first, so that a column holding each value once takes the copies.
@@ -191,8 +192,8 @@ bool TDatasetFeaturesX::MoveRecords(TCustomDBGridX* grid, const std::vector<Book
         int index = 0;
         if (record.selected && !selected.Find(record.original, index)) selected.Insert(index, record.original);
       }
-      if (dataSet->BookmarkValid(start)) dataSet->GotoBookmark(start);
     }
+    if (!start.IsNull() && dataSet->BookmarkValid(start)) dataSet->GotoBookmark(start);
     throw;
   }
   // The copies went in in the records' own order.

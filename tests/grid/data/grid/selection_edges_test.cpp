@@ -1,0 +1,127 @@
+// The selection at its edges, worked by keys as a user works the item list: a list reopened in
+// the middle of a Shift range, a deletion of the selected records refused halfway, and columns
+// selected while the dataset comes back with other fields.
+#include "tests/grid/data/grid/grid_fixture.h"
+
+#include "grid/base/tools/error_reporter.h"
+#include "grid/data/grid/db_grid_selection.h"
+
+namespace velmora::grid {
+namespace {
+
+class SelectionEdgesTest : public ::testing::Test {
+ protected:
+  SelectionEdgesTest() {
+    d.items.Open();
+    ShowGrid(grid, d.source, 600, 260);
+    grid.setFocus();
+    previous_ = SetErrorReporter([this](const QString& message) { errors << message; });
+    previousConfirm_ = SetGridConfirm([](QWidget*, const QString&) { return true; });
+  }
+  ~SelectionEdgesTest() override {
+    SetErrorReporter(previous_);
+    SetGridConfirm(previousConfirm_);
+  }
+  void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(&grid, Qt::Key(key), modifiers);
+    QApplication::processEvents();
+  }
+  std::vector<qint64> SelectedIds() {
+    std::vector<qint64> ids;
+    for (int i = 0; i < grid.SelectedRows().Count(); ++i) ids.push_back(grid.SelectedRows().GetItem(i).Key());
+    return ids;
+  }
+  qint64 CurrentId() { return d.F("ID")->AsLargeInt(); }
+
+  GridDb d{8};
+  RecordingGrid grid;
+  QStringList errors;
+
+ private:
+  ErrorReporter previous_;
+  TGridConfirmX previousConfirm_;
+};
+
+// The item list's rows: a Shift range begun before the list was read again starts afresh
+// afterwards, from the record that is current then.
+TEST_F(SelectionEdgesTest, AReopenedListStartsAShiftRangeAfresh) {
+  grid.SetOptions(grid.Options() | dgRowSelect | dgMultiSelect);
+  grid.SetReadOnly(true);
+  struct Case {
+    const char* what;
+    bool requery;  // the grid's source taken away and given back, else the dataset reopened
+  } cases[] = {{"closed and opened", false}, {"source taken away and back", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    d.items.First();
+    Key(Qt::Key_Down, Qt::ShiftModifier);
+    Key(Qt::Key_Down, Qt::ShiftModifier);
+    ASSERT_EQ(SelectedIds(), (std::vector<qint64>{1, 2, 3}));
+    if (c.requery) {
+      DataSource other;
+      grid.SetDataSource(&other);
+      grid.SetDataSource(&d.source);
+    } else {
+      d.items.Close();
+      d.items.Open();
+    }
+    QApplication::processEvents();
+    ASSERT_EQ(grid.SelectedRowCount(), 0);
+    d.items.First();
+    Key(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(SelectedIds(), (std::vector<qint64>{1, 2}));
+    EXPECT_EQ(CurrentId(), 2);
+    grid.ClearSelection();
+  }
+}
+
+// Ctrl+Delete over three selected records whose second deletion is refused: the records already
+// deleted are gone, the others stay selected and the kind follows them.
+TEST_F(SelectionEdgesTest, ADeletionRefusedHalfwayKeepsTheRestSelected) {
+  grid.SetOptions(grid.Options() | dgRowSelect | dgMultiSelect);
+  for (qint64 id : {2, 4, 6}) {
+    ASSERT_TRUE(d.items.Locate(QStringLiteral("ID"), Variant(id), {}));
+    grid.SelectedRows().SetCurrentRowSelected(true);
+  }
+  Subscription refuse = d.items.BeforeDelete.Subscribe([this](DataSet&) {
+    if (d.F("ID")->AsLargeInt() == 4) throw std::runtime_error("refused");
+  });
+  d.items.First();
+  Key(Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_FALSE(errors.isEmpty());
+  EXPECT_EQ(d.items.RecordCount(), 7);
+  EXPECT_EQ(SelectedIds(), (std::vector<qint64>{2, 4}));
+  EXPECT_EQ(grid.Selection().SelectionType(), gstRecordBookmarks);
+  EXPECT_FALSE(d.items.ControlsDisabled());
+  EXPECT_EQ(d.items.State(), dsBrowse);
+  // Nothing refuses now: the rest go.
+  refuse.Reset();
+  Key(Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_EQ(d.items.RecordCount(), 5);
+  EXPECT_EQ(grid.Selection().SelectionType(), gstNon);
+}
+
+// Columns selected by their titles while the query comes back with other fields: the grid's
+// columns are made anew and no selection keeps one of the old ones.
+TEST_F(SelectionEdgesTest, ColumnsSelectedBeforeANewLayoutLeaveNothingBehind) {
+  grid.SetOptions(grid.Options() | dgMultiSelect);
+  grid.Selection().Columns().Select(grid.GetColumn(1), false);
+  grid.Selection().Columns().SelectShift(grid.GetColumn(3));
+  ASSERT_EQ(grid.Selection().Columns().Count(), 3);
+  d.db.Exec(QStringLiteral("ALTER TABLE items ADD COLUMN Note VARCHAR(10)"));
+  d.items.Close();
+  d.items.SetSql(QStringLiteral("SELECT ID, Note, Name FROM items ORDER BY ID"));
+  d.items.Open();
+  QApplication::processEvents();
+  EXPECT_EQ(grid.Selection().SelectionType(), gstNon);
+  EXPECT_EQ(grid.Selection().Columns().Count(), 0);
+  // The new columns select and extend as any.
+  grid.Selection().Columns().SelectShift(grid.GetColumn(2));
+  grid.Selection().Columns().SelectShift(grid.GetColumn(0));
+  EXPECT_EQ(grid.Selection().Columns().Count(), 3);
+  grid.viewport()->grab();
+  EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+}  // namespace
+}  // namespace velmora::grid
