@@ -1,8 +1,9 @@
-// Record moves at their edges, worked with real presses, moves and releases: a move the store
-// refuses halfway, a drag begun on a group row, and a click on a tree button of a grid scrolled
-// down.
+// Record moves and tree buttons at their edges, worked with real presses, moves and releases: a
+// move the store refuses halfway, drags begun on or passing over group and footer rows, and clicks
+// on a tree button of a grid scrolled down or while a value is being typed.
 #include "tests/grid/data/grid/grouped_grid_fixture.h"
 
+#include "grid/base/grid/inplace_edit.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/data/grid/db_grid_bookmark_list.h"
 
@@ -191,6 +192,69 @@ TEST(TreeButtonTopRowTest, AClickOnAButtonKeepsTheTopRow) {
   EXPECT_EQ(grid.RowCount(), rows);
   EXPECT_EQ(grid.TopRow(), first + 8);
   EXPECT_EQ(grid.IdAtRow(rootRow), 12);
+}
+
+// Roots 1, 2, 3, with 4 and 5 below 1: a click on root 1's button while node 2's name is being
+// typed stores the name first; when the store refuses, the node stays as it was and so does the
+// typing.
+TEST(TreeButtonPendingEditTest, AClickOnAButtonStoresTheTypedValueFirst) {
+  for (const bool refuse : {false, true}) {
+    SCOPED_TRACE(refuse ? "refused" : "stored");
+    TMemTableDataX data;
+    memtable_test::AddFields(data, {{"ID", mfcNumeric, ftInteger},
+                                    {"Name", mfcString, ftWideString, 20},
+                                    {"Parent", mfcNumeric, ftInteger}});
+    const int parents[] = {0, 0, 0, 1, 1};
+    for (int i = 1; i <= 5; ++i)
+      memtable_test::AddRow(data, {i, QStringLiteral("node %1").arg(i), parents[i - 1] ? Variant(parents[i - 1]) : Variant::Null()});
+    MemTableDataSet ds{&data};
+    DataSource source;
+    RecordingGrid grid;
+    source.SetDataSet(&ds);
+    ds.Open();
+    ds.SetTreeMode(QStringLiteral("ID"), QStringLiteral("Parent"));
+    ShowGrid(grid, source, 500, 240);
+    grid.setFocus();
+    KeptReports reports;
+    Subscription guard;
+    if (refuse) guard = ds.BeforePost.Subscribe([](DataSet&) { throw std::runtime_error("refused"); });
+    const int top = grid.TitleOffset();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      grid.CellRect(grid.IndicatorOffset() + 1, top + 1).center());
+    ASSERT_EQ(ds.FieldByName(QStringLiteral("ID"))->AsLargeInt(), 2);
+    QTest::keyClick(&grid, Qt::Key_F2);
+    TInplaceEdit* editor = grid.InplaceEditor();
+    ASSERT_TRUE(editor && editor->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("X"));
+    const QRect root = grid.CellRect(grid.IndicatorOffset(), top);
+    const QPoint sign(root.left() + 9, root.center().y());
+    QWidget* target = grid.viewport()->childAt(sign);
+    if (!target) target = grid.viewport();
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(grid.viewport(), sign));
+    QApplication::processEvents();
+    const auto name = [&](qint64 id) {
+      for (int row = 0; row < grid.GetRecordRowCount(); ++row)
+        if (grid.IdAtRow(row + top) == id) {
+          ScopedRowReadX at(grid, row);
+          return ds.FieldByName(QStringLiteral("Name"))->AsString();
+        }
+      return QString();
+    };
+    if (!refuse) {
+      EXPECT_EQ(grid.GetRecordRowCount(), 5);
+      EXPECT_EQ(ds.State(), dsBrowse);
+      EXPECT_EQ(name(2), QStringLiteral("node 2X"));
+      EXPECT_EQ(ds.FieldByName(QStringLiteral("ID"))->AsLargeInt(), 1);
+    } else {
+      EXPECT_FALSE(reports.messages.isEmpty());
+      EXPECT_EQ(grid.GetRecordRowCount(), 3);
+      EXPECT_EQ(ds.FieldByName(QStringLiteral("ID"))->AsLargeInt(), 2);
+      EXPECT_FALSE(ds.ControlsDisabled());
+    }
+    guard.Reset();
+    if (ds.State() != dsBrowse) ds.Cancel();
+  }
 }
 
 }  // namespace
