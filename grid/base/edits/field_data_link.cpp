@@ -54,19 +54,28 @@ void TFieldDataLinkX::UpdateUnbound() {
 }
 
 void TFieldDataLinkX::UpdateField() {
+  // The old fields go first: a name that no longer resolves must not leave the link on a field
+  // the control would go on writing, or on one the dataset has freed.
+  fields_.clear();
   std::vector<Field*> fields;
   DataSet* ds = GetDataSet();
   if (DataLink::Active() && ds && !fieldName_.isEmpty()) {
     const QString component = control_ ? control_->objectName() : QString();
-    if (multiFields_) {
-      fields = GetFieldsArrayX(*ds, component, fieldName_);
-    } else {
-      Field* field = ds->FindField(fieldName_);
-      if (!field) {
-        const QString text = QStringLiteral("Field '%1' not found").arg(fieldName_);
-        throw DataSetError(component.isEmpty() ? text : component + QStringLiteral(": ") + text);
+    try {
+      if (multiFields_) {
+        fields = GetFieldsArrayX(*ds, component, fieldName_);
+      } else {
+        Field* field = ds->FindField(fieldName_);
+        if (!field) {
+          const QString text = QStringLiteral("Field '%1' not found").arg(fieldName_);
+          throw DataSetError(component.isEmpty() ? text : component + QStringLiteral(": ") + text);
+        }
+        fields.push_back(field);
       }
-      fields.push_back(field);
+    } catch (...) {
+      // Without a field the control may not stay in editing.
+      EditingChanged();
+      throw;
     }
   }
   fields_ = std::move(fields);

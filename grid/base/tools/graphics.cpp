@@ -3,6 +3,7 @@
 
 #include "grid/base/tools/image_list.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
@@ -249,7 +250,9 @@ void DrawTreeElementX(QPainter& painter, const QRect& rect, int element, bool li
   painter.restore();
 }
 
-int GetKeyboardShiftStateX() { return ShiftStateOfX(QGuiApplication::queryKeyboardModifiers()); }
+// The state as of the input event being handled, not the keyboard's state by now: a key typed
+// ahead keeps the modifiers it was typed with.
+int GetKeyboardShiftStateX() { return ShiftStateOfX(QGuiApplication::keyboardModifiers()); }
 
 int ShiftStateOfX(Qt::KeyboardModifiers m) {
   int state = 0;
@@ -280,7 +283,15 @@ bool IsClickButtonX(Qt::MouseButton button) {
 }
 
 bool TakeMouseClickMessageX(QWidget* popup, const QWidget* control, const QPoint& globalPos) {
-  const bool over = control && control->isVisible() && control->rect().contains(control->mapFromGlobal(globalPos));
+  bool over = false;
+  if (control && control->isVisible()) {
+    // Only a press into the client area: a scroll area's frame and bars are not part of it.
+    const QWidget* client = control;
+    if (const auto* area = qobject_cast<const QAbstractScrollArea*>(control)) client = area->viewport();
+    // And only where the control itself lies on top: a child or a widget covering it gets its
+    // own press.
+    over = client->rect().contains(client->mapFromGlobal(globalPos)) && QApplication::widgetAt(globalPos) == client;
+  }
   // Decided anew for every closing press: a press elsewhere still reaches what lies under it.
   if (popup) popup->setAttribute(Qt::WA_NoMouseReplay, over);
   return over;

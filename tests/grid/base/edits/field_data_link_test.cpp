@@ -1,0 +1,171 @@
+// The field data link against a real SQLite dataset: which field it holds after a failed
+// resolution, a closed or re-read dataset and the controls' disabled state, the focus request a
+// dataset sends to the control of a field, and the way back to the unbound value.
+#include "grid/base/edits/db_edit.h"
+#include "grid/base/edits/field_data_link.h"
+
+#include "data/data_source.h"
+#include "data/sqlite_query_dataset.h"
+#include "tests/data/sqlite_test_db.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+using namespace velmora::grid;
+
+namespace {
+
+class LinkOnItems : public ::testing::Test {
+ protected:
+  LinkOnItems() : ds_(db_.Main()), source_(&ds_) {
+    db_.Exec(QStringLiteral("CREATE TABLE items (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name varchar(20), Rank integer, Note varchar(20))"));
+    db_.Exec(QStringLiteral("INSERT INTO items (Name, Rank) VALUES ('alpha', 3)"));
+    ds_.SetSql(QStringLiteral("SELECT ID, Name, Rank, Note FROM items"));
+    ds_.Open();
+  }
+
+  TCustomDBEditX* BoundEdit(const QString& field, QWidget* parent) {
+    auto* edit = new TCustomDBEditX(parent);
+    edit->SetDataSource(&source_);
+    edit->SetDataField(field);
+    return edit;
+  }
+
+  SqliteTestDb db_;
+  SqliteQueryDataSet ds_;
+  DataSource source_;
+};
+
+// A name the dataset does not have raises, and the link then holds no field: not the one it held
+// before (a control would go on showing and writing it) and not one the dataset has freed.
+TEST_F(LinkOnItems, AFailedResolutionLeavesNoFieldBehind) {
+  TFieldDataLinkX link;
+  link.SetDataSource(&source_);
+  link.SetFieldName(QStringLiteral("Name"));
+  ASSERT_EQ(link.GetField(), ds_.FindField(QStringLiteral("Name")));
+  EXPECT_THROW(link.SetFieldName(QStringLiteral("Missing")), DataSetError);
+  EXPECT_EQ(link.GetField(), nullptr);
+  EXPECT_EQ(link.FieldsCount(), 0);
+  EXPECT_FALSE(link.Active());
+
+  // Re-read with other columns: the old fields are gone and the edit's field with them.
+  QWidget window;
+  TCustomDBEditX* edit = BoundEdit(QStringLiteral("Name"), &window);
+  ASSERT_EQ(edit->Text(), QStringLiteral("alpha"));
+  ds_.SetSqlForRequery(QStringLiteral("SELECT ID, Rank FROM items"), {});
+  EXPECT_ANY_THROW(ds_.Requery());
+  EXPECT_EQ(edit->GetField(), nullptr);
+  EXPECT_EQ(edit->DataLink().FieldsCount(), 0);
+}
+
+// Closed and opened again while the controls are disabled: no field in between, the new field
+// after, and the value shown once the controls are enabled.
+TEST_F(LinkOnItems, ReopenedWhileControlsAreDisabledTakesTheNewField) {
+  QWidget window;
+  TCustomDBEditX* edit = BoundEdit(QStringLiteral("Name"), &window);
+  ds_.DisableControls();
+  ds_.Close();
+  EXPECT_EQ(edit->GetField(), nullptr);
+  db_.Exec(QStringLiteral("UPDATE items SET Name = 'beta'"));
+  ds_.Open();
+  EXPECT_EQ(edit->GetField(), ds_.FindField(QStringLiteral("Name")));
+  ds_.EnableControls();
+  EXPECT_EQ(edit->Text(), QStringLiteral("beta"));
+  EXPECT_TRUE(edit->DataLink().Active());
+}
+
+// The dataset asks for the control of a field: a hidden edit cannot take the request, so the
+// next edit of the same field takes it and gets the focus.
+TEST_F(LinkOnItems, AFocusRequestGoesToTheFirstEditThatCanTakeIt) {
+  QDialog dialog;
+  TCustomDBEditX* hidden = BoundEdit(QStringLiteral("Name"), &dialog);
+  hidden->setGeometry(10, 10, 120, 24);
+  hidden->hide();
+  TCustomDBEditX* shown = BoundEdit(QStringLiteral("Name"), &dialog);
+  shown->setGeometry(10, 40, 120, 24);
+  TCustomDBEditX* rank = BoundEdit(QStringLiteral("Rank"), &dialog);
+  rank->setGeometry(10, 70, 120, 24);
+  auto* other = new QLineEdit(&dialog);
+  other->setGeometry(10, 100, 120, 24);
+  dialog.resize(160, 140);
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  other->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }));
+
+  ds_.FieldByName(QStringLiteral("Name"))->FocusControl();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return shown->hasFocus(); }));
+  EXPECT_FALSE(hidden->hasFocus());
+  EXPECT_FALSE(rank->hasFocus());
+}
+
+// Bound, then neither a source nor a field: the edit shows empty, and typing keeps the text as
+// the link's own value on leaving.
+TEST_F(LinkOnItems, UnboundAgainShowsEmptyAndKeepsWhatIsTyped) {
+  QDialog dialog;
+  TCustomDBEditX* edit = BoundEdit(QStringLiteral("Name"), &dialog);
+  edit->setGeometry(10, 10, 120, 24);
+  auto* other = new QLineEdit(&dialog);
+  other->setGeometry(10, 40, 120, 24);
+  dialog.resize(160, 80);
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  ASSERT_EQ(edit->Text(), QStringLiteral("alpha"));
+
+  edit->SetDataField(QString());
+  edit->SetDataSource(nullptr);
+  EXPECT_TRUE(edit->DataLink().Unbound());
+  EXPECT_TRUE(edit->DataLink().UnboundValue().IsNull());
+  EXPECT_EQ(edit->Text(), QString());
+
+  edit->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return edit->Focused(); }));
+  QTest::keyClicks(edit->Body(), QStringLiteral("gamma"));
+  other->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->Focused(); }));
+  EXPECT_EQ(edit->DataLink().UnboundValue(), Variant(QStringLiteral("gamma")));
+  EXPECT_FALSE(edit->DataLink().Editing());
+  EXPECT_EQ(db_.Text(QStringLiteral("SELECT Name FROM items WHERE ID = 1")), QStringLiteral("alpha"));
+}
+
+// Several fields named with ";": a change of any of them reloads the control, a change of another
+// field does not (and leaves the control's changes standing); a value array fills them in order
+// and Null clears them all.
+TEST_F(LinkOnItems, SeveralFieldsReloadOnTheirOwnChangesAndTakeAValueArray) {
+  TFieldDataLinkX link;
+  int dataChanges = 0;
+  link.OnDataChange = [&](TFieldDataLinkX*) { ++dataChanges; };
+  link.SetMultiFields(true);
+  link.SetDataSource(&source_);
+  link.SetFieldName(QStringLiteral("Name;Rank"));
+  ASSERT_EQ(link.FieldsCount(), 2);
+  EXPECT_EQ(link.GetField(), ds_.FindField(QStringLiteral("Name")));
+  EXPECT_EQ(link.GetFieldsField(1), ds_.FindField(QStringLiteral("Rank")));
+  EXPECT_EQ(link.GetFieldsField(2), nullptr);
+
+  ASSERT_TRUE(link.Edit());
+  link.Modified();
+  dataChanges = 0;
+  ds_.FieldByName(QStringLiteral("Note"))->SetValue(Variant(QStringLiteral("n")));
+  EXPECT_EQ(dataChanges, 0);
+  EXPECT_TRUE(link.IsModified());
+  ds_.FieldByName(QStringLiteral("Rank"))->SetValue(Variant(9));
+  EXPECT_EQ(dataChanges, 1);
+  EXPECT_FALSE(link.IsModified());
+
+  link.SetValue(Variant(std::vector<Variant>{Variant(QStringLiteral("delta")), Variant(4)}));
+  EXPECT_EQ(ds_.FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("delta"));
+  EXPECT_EQ(ds_.FieldByName(QStringLiteral("Rank"))->AsString(), QStringLiteral("4"));
+  link.SetValue(Variant::Null());
+  EXPECT_TRUE(ds_.FieldByName(QStringLiteral("Name"))->IsNull());
+  EXPECT_TRUE(ds_.FieldByName(QStringLiteral("Rank"))->IsNull());
+  ds_.Cancel();
+  EXPECT_EQ(db_.Text(QStringLiteral("SELECT Name FROM items WHERE ID = 1")), QStringLiteral("alpha"));
+}
+
+}  // namespace
