@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -165,6 +166,68 @@ TEST_F(LinkOnItems, SeveralFieldsReloadOnTheirOwnChangesAndTakeAValueArray) {
   EXPECT_TRUE(ds_.FieldByName(QStringLiteral("Name"))->IsNull());
   EXPECT_TRUE(ds_.FieldByName(QStringLiteral("Rank"))->IsNull());
   ds_.Cancel();
+  EXPECT_EQ(db_.Text(QStringLiteral("SELECT Name FROM items WHERE ID = 1")), QStringLiteral("alpha"));
+}
+
+// Typed into an unbound edit and its window made anew before leaving: the text stays, nothing is
+// written in between, and leaving still writes the typed text once.
+TEST(UnboundLink, AWindowMadeAnewWhileTypingKeepsTheChangeForLeaving) {
+  QDialog dialog;
+  auto* edit = new TCustomDBEditX(&dialog);
+  edit->setGeometry(10, 10, 160, 24);
+  auto* other = new QLineEdit(&dialog);
+  other->setGeometry(10, 40, 160, 24);
+  dialog.resize(200, 80);
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  int writes = 0;
+  const TFieldDataLinkX::Notify write = edit->DataLink().OnUpdateData;
+  edit->DataLink().OnUpdateData = [&](TFieldDataLinkX* link) {
+    ++writes;
+    write(link);
+  };
+  edit->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return edit->Focused(); }));
+  QTest::keyClicks(edit->Body(), QStringLiteral("12"));
+  ASSERT_TRUE(edit->DataLink().Editing());
+  edit->SetFlat(true);
+  edit->SetWordWrap(true);
+  EXPECT_EQ(edit->Text(), QStringLiteral("12"));
+  EXPECT_EQ(writes, 0);
+  EXPECT_TRUE(edit->DataLink().UnboundValue().IsNull());
+  EXPECT_TRUE(edit->DataLink().IsModified());
+  other->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->Focused(); }));
+  EXPECT_EQ(writes, 1);
+  EXPECT_EQ(edit->DataLink().UnboundValue(), Variant(QStringLiteral("12")));
+  EXPECT_EQ(edit->Text(), QStringLiteral("12"));
+  EXPECT_FALSE(edit->DataLink().Editing());
+}
+
+// The record is in editing through another control, but this edit's field may not change: the
+// link does not count as editing, and neither keys nor an input method's commit change the text.
+TEST_F(LinkOnItems, AFieldThatMayNotChangeKeepsTheEditOutOfEditingInAnEditedRecord) {
+  QDialog dialog;
+  ds_.FieldByName(QStringLiteral("Name"))->SetReadOnly(true);
+  TCustomDBEditX* edit = BoundEdit(QStringLiteral("Name"), &dialog);
+  edit->setGeometry(10, 10, 160, 24);
+  dialog.resize(200, 50);
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  edit->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return edit->Focused(); }));
+  ds_.Edit();
+  ASSERT_EQ(ds_.State(), dsEdit);
+  EXPECT_FALSE(edit->DataLink().Editing());
+  EXPECT_FALSE(edit->DataLink().Edit());
+  QTest::keyClick(edit->Body(), Qt::Key_End);
+  QTest::keyClicks(edit->Body(), QStringLiteral("z"));
+  QInputMethodEvent commit;
+  commit.setCommitString(QStringLiteral("中"));
+  QApplication::sendEvent(edit->Body(), &commit);
+  EXPECT_EQ(edit->Text(), QStringLiteral("alpha"));
+  EXPECT_FALSE(edit->DataLink().IsModified());
+  ds_.Post();
   EXPECT_EQ(db_.Text(QStringLiteral("SELECT Name FROM items WHERE ID = 1")), QStringLiteral("alpha"));
 }
 
