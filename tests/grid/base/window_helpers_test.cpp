@@ -6,7 +6,9 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 
@@ -109,6 +111,65 @@ TEST(ShiftState, TheStateOfTheKeyBeingHandled) {
   const std::vector<std::pair<int, int>> expected{
       {ssCtrlX, ssCtrlX}, {ssShiftX | ssAltX, ssShiftX | ssAltX}, {0, 0}};
   EXPECT_EQ(seen, expected);
+}
+
+QImage White(int w, int h) {
+  QImage image(w, h, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  return image;
+}
+
+// The clip is the canvas clip cut by the rectangle; restoring gives back the clip there was, or
+// none at all.
+TEST(CanvasClip, CutsTheClipThereWasAndGivesItBack) {
+  QImage image = White(30, 30);
+  {
+    QPainter p(&image);
+    const std::optional<QRegion> none = SetCanvasClipRectX(p, QRect(20, 20, 5, 5));
+    EXPECT_FALSE(none.has_value());
+    RestoreCanvasClipX(p, none);
+    EXPECT_FALSE(p.hasClipping());
+    p.setClipRect(QRect(0, 0, 10, 10));
+    {
+      ScopedCanvasClip clip(p, QRect(5, 5, 20, 20));
+      p.fillRect(image.rect(), Qt::red);
+    }
+    EXPECT_TRUE(p.hasClipping());
+    p.fillRect(image.rect(), Qt::blue);
+  }
+  EXPECT_EQ(image.pixel(4, 4), qRgb(0, 0, 255));
+  EXPECT_EQ(image.pixel(9, 9), qRgb(0, 0, 255));
+  EXPECT_EQ(image.pixel(10, 10), qRgb(255, 255, 255));
+  EXPECT_EQ(image.pixel(20, 20), qRgb(255, 255, 255));
+}
+
+// Dots every second pixel; a parity other than that of the start begins one pixel later and one
+// shorter.
+TEST(DottedLine, ParityMovesTheFirstDotAndShortensTheLine) {
+  struct Case {
+    bool horizontal, parity;
+    std::vector<int> dots;
+  } cases[] = {
+      {true, true, {3, 5, 7, 9, 11}},
+      {true, false, {4, 6, 8, 10}},
+      {false, true, {4, 6, 8, 10, 12}},
+      {false, false, {5, 7, 9, 11}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "horizontal " << c.horizontal << " parity " << c.parity);
+    QImage image = White(20, 20);
+    {
+      QPainter p(&image);
+      p.setPen(Qt::black);
+      DrawDottedLineX(p, QPoint(3, 4), 9, c.horizontal, c.parity);
+    }
+    std::vector<int> dots;
+    for (int i = 0; i < 20; ++i) {
+      const QRgb pixel = c.horizontal ? image.pixel(i, 4) : image.pixel(3, i);
+      if (pixel == qRgb(0, 0, 0)) dots.push_back(i);
+    }
+    EXPECT_EQ(dots, c.dots);
+  }
 }
 
 }  // namespace window_helpers
