@@ -1,7 +1,7 @@
 // Records dragged by the indicator with real mouse presses, moves and releases: over a SQLite
 // query the centre's default move writes copies at the target; over an in-memory table the
 // table moves its own records. The move line follows the pointer and goes at the release.
-#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/grid/record_drag_fixture.h"
 #include "tests/grid/data/memtable/mem_table_test_support.h"
 
 #include "grid/data/grid/db_grid_bookmark_list.h"
@@ -21,31 +21,14 @@ void DragByIndicator(RecordingGrid& grid, int fromRow, int toRow) {
   QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, point(toRow));
 }
 
-class RecordDragTest : public ::testing::Test {
+class RecordDragTest : public RecordDragFixture {
  protected:
-  RecordDragTest() {
-    d.items.Open();
-    grid.SetOptionsX(grid.OptionsX() | dghRecordMoving);
-    ShowGrid(grid, d.source, 500, 240);
-  }
-  // The records in view, by the number in their name (the copies get new keys).
-  std::vector<int> Order() {
-    std::vector<int> order;
-    for (int row = 0; row < grid.DataLinkX().RecordCount(); ++row) {
-      ScopedRowReadX read(grid, row);
-      order.push_back(d.F("Name")->AsString().mid(5).toInt());
-    }
-    return order;
-  }
   void Refill() {
     d.items.Close();
     d.db.Exec(QStringLiteral("DELETE FROM items"));
     d.Fill(5);
     d.items.Open();
   }
-
-  GridDb d{5};
-  RecordingGrid grid;
 };
 
 TEST_F(RecordDragTest, DraggedRecordsLandAfterATargetBelowAndBeforeOneAbove) {

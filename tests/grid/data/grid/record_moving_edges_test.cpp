@@ -2,6 +2,7 @@
 // move the store refuses halfway, drags begun on or passing over group and footer rows, and clicks
 // on a tree button of a grid scrolled down or while a value is being typed.
 #include "tests/grid/data/grid/grouped_grid_fixture.h"
+#include "tests/grid/data/grid/record_drag_fixture.h"
 
 #include "grid/base/grid/inplace_edit.h"
 #include "grid/base/tools/error_reporter.h"
@@ -27,24 +28,7 @@ struct KeptReports {
   ErrorReporter previous;
 };
 
-class RecordMovingRefusalTest : public ::testing::Test {
- protected:
-  RecordMovingRefusalTest() {
-    d.items.Open();
-    grid.SetOptionsX(grid.OptionsX() | dghRecordMoving);
-    ShowGrid(grid, d.source, 500, 240);
-  }
-  std::vector<int> Order() {
-    std::vector<int> order;
-    for (int row = 0; row < grid.DataLinkX().RecordCount(); ++row) {
-      ScopedRowReadX read(grid, row);
-      order.push_back(d.F("Name")->AsString().mid(5).toInt());
-    }
-    return order;
-  }
-  GridDb d{5};
-  RecordingGrid grid;
-};
+using RecordMovingRefusalTest = RecordDragFixture;
 
 // A store that refuses one of the copies takes the whole move back: the records stay in their
 // order and the record the user stood on stays current, whichever way the refusal comes.
