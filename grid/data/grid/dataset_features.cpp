@@ -126,31 +126,40 @@ bool TDatasetFeaturesX::MoveRecords(TCustomDBGridX* grid, const std::vector<Book
     bool selected = false;
   };
   const bool append = toRecNo >= dataSet->RecordCount();
+  const auto backToStart = [&] {
+    if (!start.IsNull() && dataSet->BookmarkValid(start)) dataSet->GotoBookmark(start);
+  };
   // Read in reverse; every record but the first read that lies before the target moves the
   // target up by one, as the place it names once the originals are gone.
   std::vector<Saved> saved;
   std::vector<bool> moved(size_t(dataSet->RecordCount()) + 1, false);
-  for (auto it = bookmarks.rbegin(); it != bookmarks.rend(); ++it) {
-    dataSet->GotoBookmark(*it);
-    Saved record{*it, {}, selected.IndexOf(*it) >= 0};
-    for (int i = 0; i < dataSet->FieldCount(); ++i) record.values.push_back(dataSet->Fields(i)->Value());
-    const int recNo = dataSet->RecNo();
-    if (recNo > 0) moved[size_t(recNo)] = true;
-    if (!saved.empty() && recNo < toRecNo) --toRecNo;
-    saved.push_back(std::move(record));
-  }
-  // The record the copies go in front of: the toRecNo-th of the records that stay.
   Bookmark anchor;
-  if (!append) {
-    int remaining = 0;
-    dataSet->First();
-    while (!dataSet->Eof()) {
-      if (!moved[size_t(dataSet->RecNo())] && ++remaining == std::max(toRecNo, 1)) {
-        anchor = dataSet->GetBookmark();
-        break;
-      }
-      dataSet->Next();
+  try {
+    for (auto it = bookmarks.rbegin(); it != bookmarks.rend(); ++it) {
+      dataSet->GotoBookmark(*it);
+      Saved record{*it, {}, selected.IndexOf(*it) >= 0};
+      for (int i = 0; i < dataSet->FieldCount(); ++i) record.values.push_back(dataSet->Fields(i)->Value());
+      const int recNo = dataSet->RecNo();
+      if (recNo > 0) moved[size_t(recNo)] = true;
+      if (!saved.empty() && recNo < toRecNo) --toRecNo;
+      saved.push_back(std::move(record));
     }
+    // The record the copies go in front of: the toRecNo-th of the records that stay.
+    if (!append) {
+      int remaining = 0;
+      dataSet->First();
+      while (!dataSet->Eof()) {
+        if (!moved[size_t(dataSet->RecNo())] && ++remaining == std::max(toRecNo, 1)) {
+          anchor = dataSet->GetBookmark();
+          break;
+        }
+        dataSet->Next();
+      }
+    }
+  } catch (...) {
+    // Refused while gathering: nothing changed yet but the record the walk stood on.
+    backToStart();
+    throw;
   }
 
   // On a SQLite query the move is one transaction, taken back whole when a write fails.
@@ -193,7 +202,7 @@ bool TDatasetFeaturesX::MoveRecords(TCustomDBGridX* grid, const std::vector<Book
         if (record.selected && !selected.Find(record.original, index)) selected.Insert(index, record.original);
       }
     }
-    if (!start.IsNull() && dataSet->BookmarkValid(start)) dataSet->GotoBookmark(start);
+    backToStart();
     throw;
   }
   // The copies went in in the records' own order.
