@@ -107,6 +107,8 @@ void TCustomDBGridX::ExtendSelectionByMove(bool select, int distance, bool rowMo
     while (left != 0) {
       bool markReached = false;
       if ((options_ & dgMultiSelect) && link.Active()) {
+        // A range whose anchor record was deleted or filtered away starts afresh from here.
+        if (keySelecting_ && !ds->BookmarkValid(keyAnchor_)) keySelecting_ = false;
         if (!extend) {
           ClearSelectionByOption();
         } else if (!onRecordRow()) {

@@ -209,5 +209,51 @@ TEST_F(SelectedItemsTest, AMoveRefusedWhileGatheringStaysOnTheUsersRecord) {
   EXPECT_EQ(d.items.State(), dsBrowse);
 }
 
+// The item list's rows: a Shift range whose records were deleted, by Ctrl+Delete or by the list's
+// own deletion of its records, starts afresh from the record that is current afterwards, whether
+// Shift+Down or a Shift-click on the indicator extends it.
+TEST_F(SelectedItemsTest, AShiftRangeAfterItsRecordsWereDeletedStartsAfresh) {
+  grid.SetOptions(grid.Options() | dgRowSelect);
+  struct Case {
+    const char* what;
+    bool byKey;    // Ctrl+Delete, else the selected rows' own deletion
+    bool byMouse;  // a Shift-click two rows down, else Shift+Down
+    int reached;   // records the new range holds
+  } cases[] = {{"Ctrl+Delete, Shift+Down", true, false, 2},
+               {"Ctrl+Delete, Shift-click", true, true, 3},
+               {"list deletion, Shift+Down", false, false, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    d.items.Close();
+    d.db.Exec(QStringLiteral("DELETE FROM items"));
+    d.Fill(8);
+    d.items.Open();
+    d.items.First();
+    QApplication::processEvents();
+    for (int i = 0; i < 2; ++i) QTest::keyClick(&grid, Qt::Key_Down, Qt::ShiftModifier);
+    ASSERT_EQ(grid.SelectedRows().Count(), 3);
+    AnsweredAndKept answers;
+    if (c.byKey) QTest::keyClick(&grid, Qt::Key_Delete, Qt::ControlModifier);
+    else grid.SelectedRows().DeleteRecords();
+    QApplication::processEvents();
+    ASSERT_EQ(StoredIds(), QStringLiteral("4,5,6,7,8"));
+    ASSERT_EQ(grid.SelectedRows().Count(), 0);
+    const qint64 current = d.F("ID")->AsLargeInt();
+    if (c.byMouse) {
+      const int row = grid.CurrentRecordRow() + 2;
+      QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                        grid.CellRect(0, grid.TitleOffset() + row).center());
+    } else {
+      QTest::keyClick(&grid, Qt::Key_Down, Qt::ShiftModifier);
+    }
+    QApplication::processEvents();
+    std::vector<qint64> ids, expected;
+    for (int i = 0; i < grid.SelectedRows().Count(); ++i) ids.push_back(grid.SelectedRows().GetItem(i).Key());
+    for (int i = 0; i < c.reached; ++i) expected.push_back(current + i);
+    EXPECT_EQ(ids, expected);
+    grid.ClearSelection();
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
