@@ -255,5 +255,30 @@ TEST_F(SelectedItemsTest, AShiftRangeAfterItsRecordsWereDeletedStartsAfresh) {
   }
 }
 
+// A handler that refuses record 4 as a target: the pointer over its row keeps the line on the row
+// before, and the release there drops on that row.
+TEST_F(SelectedItemsTest, ATargetTheHandlerRefusesKeepsTheLastAllowedOne) {
+  grid.SetOptions(grid.Options() & ~dgMultiSelect);
+  grid.SetOptionsX(grid.OptionsX() | dghRecordMoving);
+  std::vector<int> moved;
+  grid.OnMoveRecords = [&](TCustomDBGridX*, const std::vector<Bookmark>& marks, int toRecNo, int, bool check) {
+    if (toRecNo == 4) return false;
+    if (!check) moved = {int(marks.front().Key()), toRecNo};
+    return true;
+  };
+  const auto point = [&](int row) { return grid.CellRect(0, grid.TitleOffset() + row).center(); };
+  QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, point(1));
+  QTest::mouseMove(grid.viewport(), point(2));
+  ASSERT_EQ(grid.RecordMovingTargetRow(), 2);
+  const QRect line = grid.RecordMovingLine();
+  QTest::mouseMove(grid.viewport(), point(3));
+  EXPECT_EQ(grid.RecordMovingTargetRow(), 2);
+  EXPECT_EQ(grid.RecordMovingLine(), line);
+  QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, point(3));
+  QApplication::processEvents();
+  EXPECT_EQ(moved, (std::vector<int>{2, 3}));
+  grid.OnMoveRecords = nullptr;
+}
+
 }  // namespace
 }  // namespace velmora::grid
