@@ -195,6 +195,9 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   virtual bool IsFilterRowVisible() const;
   int DataRowHeight() const { return dataRowHeight_; }
   int TextLineHeight() const { return textLineHeight_; }
+  // Whether the default data row is taller than one line of the grid font with the room above
+  // its characters and the cell margin: footers wrap only then.
+  bool RowsHoldSeveralLines() const;
   int TitleRowHeight() const { return titleRowHeight_; }
   int IndicatorWidth() const { return indicatorWidth_; }
   // The grid-line width that rows carry with horizontal row lines on, else 0.

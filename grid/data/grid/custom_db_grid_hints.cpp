@@ -82,7 +82,7 @@ bool TCustomDBGridX::CalcFooterHint(TColumnX* column, int footerRow, const QRect
   FixedCellTextX tip;
   TColor background = clDefault;
   GetFooterParams(footerRow, column, tip.Font, background, tip.Alignment, 0, tip.Text);
-  tip.WordWrap = footer.WordWrap() && dataRowHeight_ >= 2 * textLineHeight_;
+  tip.WordWrap = footer.WordWrap() && RowsHoldSeveralLines();
   tip.Area = tip.Measured = cell;
   tip.RightLimit = cell.left() + column->GetWidth();
   tip.EndEllipsis = footer.EndEllipsis();

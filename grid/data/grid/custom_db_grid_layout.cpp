@@ -167,6 +167,11 @@ void TCustomDBGridX::ComputeRowMetrics() {
   rowLines_ = r.RowLines;
 }
 
+bool TCustomDBGridX::RowsHoldSeveralLines() const {
+  const GridFontMetricsX m = MeasureGridFontX(font());
+  return dataRowHeight_ > m.ExternalLeading + m.CharHeight + m.InternalLeading + CellTextMargin();
+}
+
 void TCustomDBGridX::ComputeTitleRowHeight() {
   if (!(options_ & dgTitles)) return;
   // The tallest title font decides.

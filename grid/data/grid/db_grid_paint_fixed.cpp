@@ -373,9 +373,7 @@ void TCustomDBGridX::DrawIndicatorCell(int col, int row, const TCellTypeX& type,
       const int count = ds->RecordCount();
       const bool inserting = ds->State() == dsInsert;
       if (count >= 1 && !inserting) {
-        QFont small = font();
-        small.setPointSizeF(std::max(1.0, small.pointSizeF() - 1));
-        canvas.setFont(small);
+        canvas.setFont(SmallerByOnePointX(font()));
         canvas.setPen(Resolve(clWindowText));
         canvas.drawText(content, Qt::AlignCenter, QString::number(count));
       }
@@ -408,9 +406,8 @@ void TCustomDBGridX::DrawIndicatorCell(int col, int row, const TCellTypeX& type,
     const QString text = groupRow ? QString()
                                   : RecNoTextX(recNo, indicatorParams_->RecNoShowStep(), ds->RecordCount(), current,
                                                ds->State() == dsInsert);
-    QFont small = font();
-    small.setPointSizeF(std::max(1.0, small.pointSizeF() - 1));
-    canvas.setFont(small);
+    // Measured in the same font as the indicator's width: a font sized in pixels has no points.
+    canvas.setFont(SmallerByOnePointX(font()));
     canvas.setPen(Resolve(fontColor));
     canvas.drawText(QRect(content.left(), content.top(), content.width() - glyphWidth - boxArea, content.height()),
                     Qt::AlignCenter, text);
@@ -459,7 +456,7 @@ void TCustomDBGridX::DrawFooterCell(int col, int row, const TCellTypeX& type, TG
     f.Color = background;
     const QRect content = DrawFixedCellBackgroundX(canvas, this, f, rect, Flat(), true, pal);
     // Wrapping only when the rows hold more than one text line.
-    const bool wrap = footer.WordWrap() && dataRowHeight_ >= 2 * textLineHeight_;
+    const bool wrap = footer.WordWrap() && RowsHoldSeveralLines();
     canvas.setFont(font.Font);
     canvas.setPen(Resolve(font.Color));
     DrawAlignedTextX(canvas, content, false, horz, vert, text, AlignIndex(alignment), int(column->Layout()), wrap,

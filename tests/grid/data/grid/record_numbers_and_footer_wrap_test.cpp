@@ -1,0 +1,140 @@
+// Record numbers in the indicator and the wrapping of footer text, probed on grabbed pixels held
+// against what the font itself draws: numbers thinned out by the step while the grid is scrolled,
+// numbers in a grid whose font is sized in pixels, and footer text that wraps exactly when the
+// rows hold more than one line of the grid font.
+#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/grid/pixel_probes.h"
+
+#include "grid/data/grid/grid_font_metrics.h"
+#include "grid/data/grid/grid_indicator_params.h"
+
+#include <QImage>
+
+namespace velmora::grid {
+namespace {
+
+QImage Grab(TDBGridX& grid) {
+  QApplication::processEvents();
+  return grid.viewport()->grab().toImage();
+}
+
+// The part of a data row's indicator cell that holds its record number: the cell less its 3-D
+// frame and lines, and the glyph at its right.
+QRect NumberRect(TDBGridX& grid, int row) {
+  const QRect cell = grid.CellRect(0, row);
+  return QRect(cell.left() + 2, cell.top() + 2, cell.width() - kIndicatorWidth - 2, cell.height() - 4);
+}
+
+// Whether the ink in the rectangle is what the font draws for the text (within a quarter, as
+// antialiasing at another position may shift a little); an empty text means no ink at all.
+::testing::AssertionResult ShowsText(const QImage& image, const QRect& rect, const QFont& font, const QString& text) {
+  const QColor ground = GroundOf(image, rect);
+  const double ink = InkToward(image, rect, ground, Qt::black);
+  const double expected = text.isEmpty() ? 0 : TextInk(font, text, ground, Qt::black);
+  if (std::abs(ink - expected) <= std::max(1.0, expected * 0.25)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "ink " << ink << " where \"" << text.toStdString() << "\" draws "
+                                       << expected;
+}
+
+// The record number the indicator shows for a record, the way the user reads the rule: every
+// number on the step, the first, the last and the current one; between them a dot, or a dash
+// half way on an even step.
+QString ExpectedNumber(int recNo, int step, int count, bool current) {
+  if (recNo == 1 || recNo % step == 0 || recNo == count || current) return QString::number(recNo);
+  if (step % 2 == 0 && recNo % step == step / 2) return QStringLiteral("-");
+  return QStringLiteral("·");
+}
+
+TEST(RecordNumbers, ScrolledRowsShowTheirOwnNumbersThinnedByTheStep) {
+  ClassicLook classic;
+  GridDb d(30);
+  RecordingGrid grid;
+  grid.SetOptionsX(grid.OptionsX() | dghShowRecNo);
+  ShowGrid(grid, d.source, 420, 240);
+  d.items.Open();
+  const QFont small = SmallerByOnePointX(grid.font());
+  for (const int step : {5, 10}) {
+    SCOPED_TRACE(step);
+    grid.IndicatorParams().SetRecNoShowStep(step);
+    // To the last record and back up a few rows, as the user would: the window now ends at it.
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(&grid, Qt::Key_Up);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.items.RecNo() == 27; }));
+    const QImage image = Grab(grid);
+    int rows = 0;
+    for (int row = grid.TitleOffset(); row < grid.TitleOffset() + grid.VisibleDataRowCount(); ++row) {
+      const int recNo = int(grid.IdAtRow(row));  // the items are numbered by ID
+      SCOPED_TRACE(recNo);
+      EXPECT_TRUE(ShowsText(image, NumberRect(grid, row), small, ExpectedNumber(recNo, step, 30, recNo == 27)));
+      ++rows;
+    }
+    EXPECT_GE(rows, 5);
+  }
+}
+
+// Record numbers and the footer's record count stand one step smaller than the grid font,
+// whether that font is sized in points or in pixels.
+TEST(RecordNumbers, StandOneStepSmallerThanTheGridFontInPointsOrPixels) {
+  const struct {
+    const char* name;
+    bool pixels;
+  } cases[] = {{"points", false}, {"pixels", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClassicLook classic;
+    GridDb d(12);
+    RecordingGrid grid;
+    QFont font = grid.font();
+    if (c.pixels) font.setPixelSize(std::max(12, QFontInfo(font).pixelSize() + 2));
+    else font.setPointSizeF(std::max(9.0, QFontInfo(font).pointSizeF()));
+    grid.setFont(font);
+    grid.SetOptionsX(grid.OptionsX() | dghShowRecNo);
+    grid.SetFooterRowCount(1);
+    ShowGrid(grid, d.source, 420, 300);
+    d.items.Open();
+    const QImage image = Grab(grid);
+    const QFont small = SmallerByOnePointX(grid.font());
+    // Row 2 (not current) shows "2"; the indicator's footer counts the twelve records.
+    EXPECT_TRUE(ShowsText(image, NumberRect(grid, grid.TitleOffset() + 1), small, QStringLiteral("2")));
+    const QRect footer = grid.CellRect(0, grid.RowCount()).adjusted(2, 2, -2, -2);
+    EXPECT_TRUE(ShowsText(image, footer, small, QStringLiteral("12")));
+  }
+}
+
+// A footer that wraps does so exactly when the grid's rows are taller than one text line of the
+// grid font with the room above it and the cell margin; one pixel less keeps the text on one line.
+TEST(FooterWrap, WrapsExactlyWhenTheRowsHoldMoreThanOneLine) {
+  ClassicLook classic;
+  GridDb d(12);
+  RecordingGrid grid;
+  grid.SetFooterRowCount(1);
+  ShowGrid(grid, d.source, 420, 300);
+  d.items.Open();
+  TColumnX* name = grid.GetFieldColumns(QStringLiteral("Name"));
+  name->SetWidth(90);
+  name->Footer().SetValueType(fvtStaticText);
+  name->Footer().SetValue(QStringLiteral("一二三四五六七八九十 一二三四五六七八九十 一二三四五六七八九十"));
+  const GridFontMetricsX m = MeasureGridFontX(grid.font());
+  const int oneLine = m.ExternalLeading + m.CharHeight + m.InternalLeading + grid.CellTextMargin();
+  const auto footerShot = [&](bool wrap) {
+    name->Footer().SetWordWrap(wrap);
+    const QImage image = Grab(grid);
+    return image.copy(grid.CellRect(grid.IndicatorOffset() + name->Index(), grid.RowCount()));
+  };
+  const struct {
+    int rowHeight;
+    bool wraps;
+  } cases[] = {{oneLine, false}, {oneLine + 1, true}, {2 * m.CharHeight + 4, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rowHeight);
+    grid.SetRowHeight(c.rowHeight);
+    QApplication::processEvents();
+    const QImage oneLineText = footerShot(false);
+    const QImage wrapped = footerShot(true);
+    EXPECT_EQ(wrapped != oneLineText, c.wraps);
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
