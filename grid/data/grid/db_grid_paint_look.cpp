@@ -208,23 +208,27 @@ void TCustomDBGridX::PaintRowFocusRect(QPainter& painter) {
 // ---- indicator glyphs --------------------------------------------------------------------------------------------
 
 void TCustomDBGridX::DrawIndicatorImage(QPainter& canvas, int kind, const QRect& g) {
+  // Centred; one pixel right of centre in the whole strip, so that a glyph keeps its distance
+  // from the edge when the record numbers narrow its strip.
+  const int shift = (optionsX_ & dghShowRecNo) ? 0 : 1;
   if (!StyleServicesEnabledX()) {
     // The classic bitmaps, by kind: current, selected, edit, insert, searching.
     static constexpr int kImageOfKind[] = {ibArrowX, ibArrowWhiteX, ibEditX, ibInsertX, ibArrowOnYellowX};
     const TImageListX& images = *GridBitmaps().Indicators;
     const int index = kind >= 0 && kind < 5 ? kImageOfKind[kind] : ibArrowX;
-    images.Draw(canvas, g.left() + (g.width() - images.Width()) / 2, g.top() + (g.height() - images.Height()) / 2, index);
+    images.Draw(canvas, g.left() + (g.width() - images.Width()) / 2 + shift,
+                g.top() + (g.height() - images.Height()) / 2, index);
     return;
   }
   if (kind == igkEditX || kind == igkInsertX) {
     // The navigator's edit and insert glyphs.
     TImageListX& images = GridToolGlyphsX();
-    images.Draw(canvas, g.left() + (g.width() - images.Width()) / 2, g.top() + (g.height() - images.Height()) / 2,
-                kind == igkEditX ? 6 : 4);
+    images.Draw(canvas, g.left() + (g.width() - images.Width()) / 2 + shift,
+                g.top() + (g.height() - images.Height()) / 2, kind == igkEditX ? 6 : 4);
     return;
   }
   // The current record's arrow: white on a selected record, yellow while a search types.
-  const QPoint c(g.left() + g.width() / 2 + ((optionsX_ & dghShowRecNo) ? 0 : 1), g.top() + g.height() / 2);
+  const QPoint c(g.left() + g.width() / 2 + shift, g.top() + g.height() / 2);
   const QPolygon arrow({QPoint(c.x() - 2, c.y() - 4), QPoint(c.x() + 2, c.y()), QPoint(c.x() - 2, c.y() + 4)});
   const TColor fill = kind == igkIncSearchX ? TColor::Rgb(255, 255, 0) : kind == igkSelectedX ? clWhite : clWindowText;
   canvas.save();

@@ -8,7 +8,12 @@
 #include "grid/data/grid/grid_font_metrics.h"
 #include "grid/data/grid/grid_indicator_params.h"
 
+#include "grid/base/tools/error_reporter.h"
+
 #include <QImage>
+
+#include <stdexcept>
+#include <vector>
 
 namespace velmora::grid {
 namespace {
@@ -134,6 +139,109 @@ TEST(FooterWrap, WrapsExactlyWhenTheRowsHoldMoreThanOneLine) {
     const QImage wrapped = footerShot(true);
     EXPECT_EQ(wrapped != oneLineText, c.wraps);
   }
+}
+
+// The rows whose indicator shows the current-record arrow on the screen: ink of the glyph's dark
+// colour in the glyph strip at the cell's right.
+std::vector<int> RowsWithTheArrow(TDBGridX& grid, const QImage& image) {
+  std::vector<int> rows;
+  for (int row = grid.TitleOffset(); row < grid.TitleOffset() + grid.VisibleDataRowCount(); ++row) {
+    const QRect cell = grid.CellRect(0, row);
+    const QRect glyph(cell.right() - kIndicatorWidth + 1, cell.top() + 2, kIndicatorWidth - 2, cell.height() - 4);
+    if (InkToward(image, glyph, GroundOf(image, glyph), Qt::black) > 4) rows.push_back(row);
+  }
+  return rows;
+}
+
+// The current record moved while the grid was hidden: once shown, and after one more move by the
+// keyboard, the arrow stands on the current record's row alone.
+TEST(IndicatorArrow, FollowsARecordMovedWhileTheGridWasHidden) {
+  ClassicLook classic;
+  GridDb d(12);
+  RecordingGrid grid;
+  grid.SetOptionsX(grid.OptionsX() | dghShowRecNo);
+  ShowGrid(grid, d.source, 420, 300);
+  d.items.Open();
+  const int top = grid.TitleOffset();
+  EXPECT_EQ(RowsWithTheArrow(grid, OnScreen(&grid)), (std::vector<int>{top}));
+  grid.hide();
+  QApplication::processEvents();
+  d.items.MoveBy(4);
+  ASSERT_TRUE(ShowActive(&grid));
+  EXPECT_EQ(RowsWithTheArrow(grid, OnScreen(&grid)), (std::vector<int>{top + 4}));
+  QTest::keyClick(&grid, Qt::Key_Down);
+  EXPECT_EQ(RowsWithTheArrow(grid, OnScreen(&grid)), (std::vector<int>{top + 5}));
+  // Without the glyph column's arrow, the current row shows its number and nothing else.
+  grid.SetOptions(grid.Options() & ~dgIndicator);
+  QApplication::processEvents();
+  ASSERT_GT(grid.IndicatorOffset(), 0);
+  const QImage image = Grab(grid);
+  const QRect cell = grid.CellRect(0, top + 5).adjusted(2, 2, -2, -2);
+  EXPECT_TRUE(ShowsText(image, cell, SmallerByOnePointX(grid.font()), QStringLiteral("6")));
+}
+
+// A footer handler that raises ends the paint, is reported once, and leaves the canvas as it was
+// for the next paint: the other footer and the data cells are painted as before.
+TEST(FooterHandlers, ARaisingHandlerLeavesTheNextPaintWhole) {
+  ClassicLook classic;
+  GridDb d(12);
+  RecordingGrid grid;
+  grid.SetFooterRowCount(1);
+  ShowGrid(grid, d.source, 420, 300);
+  d.items.Open();
+  TColumnX* name = grid.GetFieldColumns(QStringLiteral("Name"));
+  name->Footer().SetValueType(fvtStaticText);
+  name->Footer().SetValue(QStringLiteral("合计"));
+  const QImage before = Grab(grid);
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  for (const bool params : {true, false}) {
+    SCOPED_TRACE(params);
+    errors.clear();
+    const auto raise = [](auto&&...) { throw std::runtime_error("footer handler failed"); };
+    if (params) grid.OnGetFooterParams = raise;
+    else grid.OnDrawFooterCell = raise;
+    Grab(grid);
+    EXPECT_EQ(errors.size(), 1);
+    grid.OnGetFooterParams = nullptr;
+    grid.OnDrawFooterCell = nullptr;
+    EXPECT_EQ(Grab(grid), before);
+  }
+  SetErrorReporter(previous);
+}
+
+// The glyph stands as far from the indicator's right edge with record numbers as without them:
+// centred in its narrower strip beside the numbers, and one pixel right of centre in the whole
+// strip. So it does not jump when the numbers are switched on, in browse and in edit alike.
+TEST(IndicatorArrow, KeepsItsPlaceWhetherRecordNumbersShowOrNot) {
+  ClassicLook classic;
+  GridDb d(12);
+  RecordingGrid grid;
+  ShowGrid(grid, d.source, 420, 300);
+  d.items.Open();
+  const int row = grid.TitleOffset();
+  const auto glyphRightGap = [&] {
+    const QImage image = Grab(grid);
+    const QRect cell = grid.CellRect(0, row);
+    // The strip of the glyph, less the cell's 3-D frame at its right.
+    const QRect strip(cell.right() - kIndicatorWidth + 1, cell.top() + 2, kIndicatorWidth - 2, cell.height() - 4);
+    const QColor ground = GroundOf(image, strip);
+    int right = -1;
+    for (int x = strip.left(); x <= strip.right(); ++x)
+      if (InkToward(image, QRect(x, strip.top(), 1, strip.height()), ground, Qt::black) > 0.5) right = x;
+    return right < 0 ? -1 : cell.right() - right;
+  };
+  for (const bool editing : {false, true}) {
+    SCOPED_TRACE(editing);
+    if (editing) d.items.Edit();
+    grid.SetOptionsX(grid.OptionsX() & ~dghShowRecNo);
+    const int without = glyphRightGap();
+    grid.SetOptionsX(grid.OptionsX() | dghShowRecNo);
+    const int with = glyphRightGap();
+    EXPECT_GE(without, 0);
+    EXPECT_EQ(without, with);
+  }
+  d.items.Cancel();
 }
 
 }  // namespace
