@@ -461,6 +461,10 @@ void TCustomDBGridX::DrawFooterCell(int col, int row, const TCellTypeX& type, TG
     canvas.setPen(Resolve(font.Color));
     DrawAlignedTextX(canvas, content, false, horz, vert, text, AlignIndex(alignment), int(column->Layout()), wrap,
                      footer.EndEllipsis(), 0, 0, UseRightToLeftAlignment(), !wrap);
+  } else if (f.Draw3D) {
+    // The application draws the cell, but within the frame the grid's own drawing has.
+    const bool raised = !Flat() && fill != cfstGradientX;
+    Paint3DCellFrameX(canvas, rect, !raised, false, pal, true, raised);
   }
   // The handler hears the footer area's row, the grand-total rows counted.
   if (OnDrawFooterCell) OnDrawFooterCell(this, type.AreaCol, type.AreaRow, column, rect, state);

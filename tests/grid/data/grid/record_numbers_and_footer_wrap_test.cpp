@@ -244,5 +244,30 @@ TEST(IndicatorArrow, KeepsItsPlaceWhetherRecordNumbersShowOrNot) {
   d.items.Cancel();
 }
 
+// A 3-D footer cell keeps its frame when the application draws the cell itself: the frame comes
+// before the drawing event, whether the default drawing is on or off.
+TEST(FooterFrame, AThreeDFooterIsFramedForTheApplicationsOwnDrawingToo) {
+  ClassicLook classic;
+  GridDb d(12);
+  RecordingGrid grid;
+  grid.SetFooterRowCount(1);
+  grid.SetOptionsX(grid.OptionsX() | dghFooter3D);
+  ShowGrid(grid, d.source, 420, 300);
+  d.items.Open();
+  TColumnX* name = grid.GetFieldColumns(QStringLiteral("Name"));
+  const auto frame = [&] {
+    const QImage image = Grab(grid);
+    const QRect cell = grid.CellRect(grid.IndicatorOffset() + name->Index(), grid.RowCount());
+    // The frame's top and left lines and its bottom line, away from the corners.
+    return std::vector<QRgb>{image.pixel(cell.center().x(), cell.top()), image.pixel(cell.left(), cell.center().y()),
+                             image.pixel(cell.center().x(), cell.bottom() - grid.RowLineWidth())};
+  };
+  const std::vector<QRgb> drawnByTheGrid = frame();
+  EXPECT_NE(drawnByTheGrid[0], drawnByTheGrid[2]);  // light above, dark below
+  grid.DefaultDrawing = false;
+  grid.InvalidateGrid();
+  EXPECT_EQ(frame(), drawnByTheGrid);
+}
+
 }  // namespace
 }  // namespace velmora::grid
