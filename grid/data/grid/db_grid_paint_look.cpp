@@ -230,10 +230,13 @@ void TCustomDBGridX::DrawIndicatorImage(QPainter& canvas, int kind, const QRect&
   // The current record's arrow: white on a selected record, yellow while a search types.
   const QPoint c(g.left() + g.width() / 2 + shift, g.top() + g.height() / 2);
   const QPolygon arrow({QPoint(c.x() - 2, c.y() - 4), QPoint(c.x() + 2, c.y()), QPoint(c.x() - 2, c.y() + 4)});
-  const TColor fill = kind == igkIncSearchX ? TColor::Rgb(255, 255, 0) : kind == igkSelectedX ? clWhite : clWindowText;
+  // Plain rows take a dark grey, not the text colour: the arrow marks the row, it is no text.
+  const TColor fill = kind == igkIncSearchX  ? TColor::Rgb(255, 255, 0)
+                      : kind == igkSelectedX ? clWhite
+                                             : MixColorsPercentX(cl3DDkShadow, clBlack, 30);
   canvas.save();
   canvas.setRenderHint(QPainter::Antialiasing, false);
-  canvas.setPen(Resolve(kind == igkSelectedX ? clWhite : clWindowText));
+  canvas.setPen(Resolve(fill));
   canvas.setBrush(Resolve(fill));
   canvas.drawPolygon(arrow);
   canvas.restore();

@@ -8,7 +8,10 @@
 #include "grid/data/grid/grid_font_metrics.h"
 #include "grid/data/grid/grid_indicator_params.h"
 
+#include "grid/base/tools/color.h"
 #include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/graphics.h"
+#include "grid/data/grid/db_grid_bookmark_list.h"
 
 #include <QImage>
 
@@ -267,6 +270,34 @@ TEST(FooterFrame, AThreeDFooterIsFramedForTheApplicationsOwnDrawingToo) {
   grid.DefaultDrawing = false;
   grid.InvalidateGrid();
   EXPECT_EQ(frame(), drawnByTheGrid);
+}
+
+// Under visual styles the current record's arrow is drawn, not a bitmap: dark grey (the dark
+// shadow colour taken 30% toward black) on a plain row, white on a selected one.
+TEST(IndicatorArrow, TheDrawnArrowIsDarkGreyOrWhiteOnASelectedRecord) {
+  ClassicLook platformLook(false);
+  ASSERT_TRUE(StyleServicesEnabledX());
+  GridDb d(12);
+  RecordingGrid grid;
+  grid.SetOptions(grid.Options() | dgMultiSelect);
+  ShowGrid(grid, d.source, 420, 300);
+  d.items.Open();
+  const int row = grid.TitleOffset();
+  const auto arrowPixels = [&](TColor colour) {
+    const QImage image = Grab(grid);
+    const QRect cell = grid.CellRect(0, row);
+    return PixelsOf(image, QRect(cell.right() - kIndicatorWidth + 1, cell.top(), kIndicatorWidth, cell.height()),
+                    grid.Resolve(colour));
+  };
+  const TColor grey = MixColorsPercentX(cl3DDkShadow, clBlack, 30);
+  EXPECT_GE(arrowPixels(grey), 9);
+  EXPECT_EQ(arrowPixels(clWindowText), 0);
+  // A Ctrl+click on its indicator selects the current record, as a user marks it.
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier, grid.CellRect(0, row).center());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return grid.SelectedRows().Count() == 1; }));
+  ASSERT_EQ(grid.Row(), row);
+  EXPECT_GE(arrowPixels(clWhite), 9);
+  EXPECT_EQ(arrowPixels(grey), 0);
 }
 
 }  // namespace
