@@ -300,5 +300,54 @@ TEST(IndicatorArrow, TheDrawnArrowIsDarkGreyOrWhiteOnASelectedRecord) {
   EXPECT_EQ(arrowPixels(grey), 0);
 }
 
+// Entering and leaving edit mode repaints the current row's indicator on the screen: the edit
+// glyph while editing, the arrow again after a cancel, with or without record numbers.
+TEST(IndicatorArrow, TheScreenFollowsTheDatasetsEditMode) {
+  for (const bool numbers : {false, true}) {
+    SCOPED_TRACE(numbers);
+    ClassicLook classic;
+    GridDb d(12);
+    RecordingGrid grid;
+    if (numbers) grid.SetOptionsX(grid.OptionsX() | dghShowRecNo);
+    ShowGrid(grid, d.source, 420, 300);
+    d.items.Open();
+    d.items.MoveBy(3);
+    const int row = grid.TitleOffset() + 3;
+    const auto strip = [&] {
+      const QRect cell = grid.CellRect(0, row);
+      return OnScreen(&grid).copy(QRect(cell.right() - kIndicatorWidth + 1, cell.top(), kIndicatorWidth, cell.height()));
+    };
+    const QImage browsing = strip();
+    d.items.Edit();
+    EXPECT_NE(strip(), browsing);
+    d.items.Cancel();
+    EXPECT_EQ(strip(), browsing);
+  }
+}
+
+// The indicator's footer counts the records the screen shows: empty while a record is being
+// inserted, one more once it is posted, one less after a delete.
+TEST(RecordNumbers, TheFootersCountFollowsInsertsAndDeletesOnTheScreen) {
+  ClassicLook classic;
+  GridDb d(12);
+  RecordingGrid grid;
+  grid.SetOptionsX(grid.OptionsX() | dghShowRecNo);
+  grid.SetFooterRowCount(1);
+  ShowGrid(grid, d.source, 420, 300);
+  d.items.Open();
+  const QFont small = SmallerByOnePointX(grid.font());
+  const auto count = [&] { return grid.CellRect(0, grid.RowCount()).adjusted(2, 2, -2, -2); };
+  EXPECT_TRUE(ShowsText(OnScreen(&grid), count(), small, QStringLiteral("12")));
+  d.items.Append();
+  EXPECT_TRUE(ShowsText(OnScreen(&grid), count(), small, QString()));
+  d.F("Name")->SetAsString(QStringLiteral("item 13"));
+  d.items.Post();
+  EXPECT_TRUE(ShowsText(OnScreen(&grid), count(), small, QStringLiteral("13")));
+  d.items.First();
+  d.items.Delete();
+  d.items.Delete();
+  EXPECT_TRUE(ShowsText(OnScreen(&grid), count(), small, QStringLiteral("11")));
+}
+
 }  // namespace
 }  // namespace velmora::grid
