@@ -542,7 +542,7 @@ void TSTDBGridXFilter::ApplyFilter() {
 
 void TSTDBGridXFilter::ApplyFilterNow() {
   TCustomDBGridX* grid = Grid();
-  if (filterEdit_ && filterEdit_->isVisible() && EditCol() >= 0) FilterEditTextToColumn();
+  if (EditorShown() && EditCol() >= 0) FilterEditTextToColumn();
   const int firstScrollable = grid->LeftCol();
   struct After {
     TSTDBGridXFilter* f;
@@ -551,7 +551,7 @@ void TSTDBGridXFilter::ApplyFilterNow() {
     ~After() {
       if (first < g->ColCount()) g->SetLeftCol(first);
       // The editor keeps the applied text, all selected, so the next typing replaces it.
-      if (f->filterEditActive_ && f->filterEdit_ && f->filterEdit_->isVisible())
+      if (f->filterEditActive_ && f->EditorShown())
         if (QLineEdit* line = f->filterEdit_->LineBody()) line->selectAll();
       if (g->SumList().Active()) g->SumList().RecalcAll();
       g->InvalidateGrid();
@@ -565,6 +565,8 @@ void TSTDBGridXFilter::ApplyFilterNow() {
 
 void TSTDBGridXFilter::ClearFilter() {
   TCustomDBGridX* grid = Grid();
+  // The editor's text is thrown away with the rest: one that does not parse stops nothing.
+  if (filterEdit_) filterEdit_->SetText(QString());
   HideFilterEdit();
   for (int i = 0; i < grid->Columns().Count(); ++i) grid->GetColumn(i)->STFilter().SetExpressionText(QString());
   grid->InvalidateGrid();
@@ -652,7 +654,7 @@ void TSTDBGridXFilter::SetExpressionAndApply(TColumnX* column, const QString& te
 }
 
 void TSTDBGridXFilter::ShowTextInEditor(TColumnX* column) {
-  if (filterEdit_ && filterEdit_->isVisible() && EditCol() == column->Index())
+  if (EditorShown() && EditCol() == column->Index())
     filterEdit_->SetText(column->STFilter().ExpressionText());
 }
 
@@ -683,7 +685,7 @@ void TSTDBGridXFilter::ChooseListItem(TColumnX* column, const TFilterListItemsX&
     case fliEmptyX: SetExpressionAndApply(column, QStringLiteral("=Null"), applyAfter); break;
     case fliNotEmptyX: SetExpressionAndApply(column, QStringLiteral("<>Null"), applyAfter); break;
     case fliCustomX:
-      if (filterEdit_ && filterEdit_->isVisible() && EditCol() >= 0) FilterEditTextToColumn();
+      if (EditorShown() && EditCol() >= 0) FilterEditTextToColumn();
       if (ShowCustomDialog && ShowCustomDialog(column)) {
         // Applying reads the editor: it shows the dialog's filter first.
         ShowTextInEditor(column);
@@ -907,7 +909,7 @@ void TSTDBGridXFilter::ShowFilterEdit(int index) {
       if (GridCenter(Grid()).ApplyFilterOnCloseUp) ApplyFilterNow();
     };
   }
-  if (filterEdit_->isVisible() && EditCol() >= 0 && EditCol() != index) {
+  if (EditorShown() && EditCol() >= 0 && EditCol() != index) {
     FilterEditTextToColumn();
     filterEdit_->hide();
   }
@@ -937,7 +939,7 @@ void TSTDBGridXFilter::ShowFilterEdit(int index) {
   box.Width = filter.ListWidth();
   box.Rows = filter.ListRows();
   UpdateFilterEdit(true);
-  if (QLineEdit* line = filterEdit_->LineBody(); line && filterEdit_->isVisible()) line->selectAll();
+  if (QLineEdit* line = filterEdit_->LineBody(); line && EditorShown()) line->selectAll();
 }
 
 bool TSTDBGridXFilter::IsFilterEditActive() const {
@@ -980,6 +982,8 @@ void TSTDBGridXFilter::UpdateFilterEdit(bool focus) {
 
 int TSTDBGridXFilter::EditCol() const { return filterEditColumn_ ? filterEditColumn_->Index() : -1; }
 
+bool TSTDBGridXFilter::EditorShown() const { return filterEdit_ && !filterEdit_->isHidden(); }
+
 void TSTDBGridXFilter::ColumnDeleting(TColumnX* column) {
   // The title list offers that column's values: it closes choosing nothing.
   if (titleListOpen_ && titleListColumn_.Is(column)) {
@@ -998,7 +1002,7 @@ void TSTDBGridXFilter::HideFilterEdit() {
   const int col = EditCol();
   filterEditColumn_ = nullptr;
   filterEditActive_ = false;
-  if (!filterEdit_ || !filterEdit_->isVisible()) return;
+  if (!EditorShown()) return;
   TCustomDBGridX* grid = Grid();
   if (grid->isVisible()) grid->setFocus();
   filterEdit_->hide();

@@ -195,6 +195,8 @@ class TSTDBGridXFilter : public TFilterRowPartX {
 
   // The edited column is followed as an object: its index changes when columns move.
   int EditCol() const;
+  // The editor is open, also while the grid is hidden with it: what it holds still counts.
+  bool EditorShown() const;
   TColumnX* filterEditColumn_ = nullptr;
   int updateCount_ = 0;
   bool filterEditActive_ = false;

@@ -1,0 +1,155 @@
+// The filter row's editor across what happens around it: the grid hidden and shown again while
+// the editor is open, "(Clear filter)" chosen over a text that does not parse, and a record
+// the cell editor changed when the filter row is entered (posted, or kept when its post is
+// refused).
+#include "tests/grid/data/tools/filter_row_fixture.h"
+
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/db_grid_inplace_edit.h"
+#include "grid/data/tools/st_grid_filter.h"
+
+#include "grid/base/edits/combo_box.h"
+#include "grid/base/tools/popup_listbox.h"
+
+#include "data/data_types.h"
+
+#include <QLineEdit>
+
+namespace velmora::grid {
+namespace {
+
+class FilterRowViewChanges : public FilterRowGrid {
+ protected:
+  void OpenFilterCell(const char* name) {
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, FilterCell(name).center());
+    QApplication::processEvents();
+  }
+  TDBComboBoxX* Edit() { return grid.STFilter().FilterEdit(); }
+  // The editor as the user can see it: shown, and not left behind without a column.
+  bool EditorSeen() { return Edit() && Edit()->isVisible(); }
+  QString Stored(const char* sql) { return SqliteTestDb::Text(d.db.Other(), QString::fromLatin1(sql)); }
+};
+
+// While the grid is hidden (its page switched away), the filter row is turned off or cleared
+// from the program: shown again, the grid has no filter editor floating over it, and the text
+// typed into it reached its column as the editor closed.
+TEST_F(FilterRowViewChanges, AnEditorClosedWhileTheGridWasHiddenStaysClosed) {
+  struct Case {
+    const char* what;
+    std::function<void(TSTDBGridXFilter&)> close;
+    const char* qtyText;
+  };
+  const Case cases[] = {
+      {"filter row turned off", [](TSTDBGridXFilter& f) { f.SetVisible(false); }, ">=10"},
+      {"filters cleared", [](TSTDBGridXFilter& f) { f.ClearFilter(); }, ""},
+      {"filter row moved into the titles",
+       [](TSTDBGridXFilter& f) { f.SetLocation(stflInTitleFilterX); }, ">=10"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    grid.STFilter().SetVisible(true);
+    grid.STFilter().SetLocation(stflUnderTitleFilterX);
+    Col("Qty")->STFilter().SetExpressionText(QString());
+    QApplication::processEvents();
+    OpenFilterCell("Qty");
+    ASSERT_TRUE(EditorSeen());
+    QTest::keyClicks(EditBody(), QStringLiteral(">=10"));
+    grid.hide();
+    QApplication::processEvents();
+    c.close(grid.STFilter());
+    grid.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(grid.STFilter().FilterEditActive());
+    EXPECT_FALSE(EditorSeen()) << "a filter editor shown with no filter cell under it";
+    EXPECT_EQ(Col("Qty")->STFilter().ExpressionText(), QString::fromLatin1(c.qtyText));
+  }
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u';').toStdString();
+}
+
+// Applying from the program while the grid is hidden applies the text typed into the open
+// editor, as it does while the grid is shown.
+TEST_F(FilterRowViewChanges, ApplyingWhileTheGridIsHiddenTakesTheTypedText) {
+  OpenFilterCell("Qty");
+  ASSERT_TRUE(EditorSeen());
+  QTest::keyClicks(EditBody(), QStringLiteral(">=10"));
+  grid.hide();
+  QApplication::processEvents();
+  grid.STFilter().ApplyFilterNow();
+  EXPECT_EQ(Col("Qty")->STFilter().ExpressionText(), QStringLiteral(">=10"));
+  EXPECT_EQ(d.items.RecordCount(), 8);
+  grid.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u';').toStdString();
+}
+
+// "(Clear filter)" chosen from the editor's own list clears and applies, also when the text
+// typed over the cell does not parse: that text is what the user asks to throw away.
+TEST_F(FilterRowViewChanges, ClearFilterFromTheListThrowsAwayATextThatDoesNotParse) {
+  OpenFilterCell("Name");
+  QTest::keyClicks(EditBody(), QStringLiteral("item 3"));
+  QTest::keyClick(EditBody(), Qt::Key_Return);
+  ASSERT_EQ(d.items.RecordCount(), 1);
+  OpenFilterCell("Qty");
+  QTest::keyClicks(EditBody(), QStringLiteral(">=5 AND"));
+  QTest::keyClick(EditBody(), Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(Edit()->ListDropped());
+  TPopupListboxX* list = Edit()->PopupListbox();
+  int clear = -1;
+  for (size_t i = 0; i < grid.STFilter().EditItems().size(); ++i)
+    if (grid.STFilter().EditItems()[i].kind == fliClearX) clear = int(i);
+  ASSERT_GE(clear, 0);
+  for (int guard = 0; list->ItemIndex() != clear && guard < 20; ++guard)
+    QTest::keyClick(EditBody(), list->ItemIndex() > clear ? Qt::Key_Up : Qt::Key_Down);
+  ASSERT_EQ(list->ItemIndex(), clear);
+  QTest::keyClick(EditBody(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u';').toStdString();
+  EXPECT_TRUE(Col("Name")->STFilter().ExpressionText().isEmpty());
+  EXPECT_TRUE(Col("Qty")->STFilter().ExpressionText().isEmpty());
+  EXPECT_EQ(d.items.RecordCount(), 20);
+}
+
+// Text typed into a data cell goes into the record when the user then clicks into the filter
+// row: the record is posted before the filter editor opens. A post the dataset refuses keeps
+// the record, its typed value and the cell, and opens no filter editor.
+TEST_F(FilterRowViewChanges, EnteringTheFilterRowPostsTheTypedCellOrKeepsItWhenRefused) {
+  grid.SetOptions(grid.Options() | dgEditing);
+  for (const bool refuse : {true, false}) {
+    SCOPED_TRACE(refuse ? "refused" : "posted");
+    Subscription refusal;
+    if (refuse) refusal = d.items.BeforePost.Subscribe([](DataSet&) { throw DataSetError("not now"); });
+    grid.setFocus();
+    grid.SetSelectedIndex(Col("Name")->Index());
+    QApplication::processEvents();
+    QTest::keyClick(&grid, Qt::Key_F2);
+    auto* editor = static_cast<TDBGridInplaceEdit*>(grid.InplaceEditor());
+    ASSERT_TRUE(editor && editor->isVisible());
+    editor->LineBody()->selectAll();
+    QTest::keyClicks(editor->LineBody(), QStringLiteral("typed"));
+    errors.clear();
+    OpenFilterCell("Qty");
+    if (refuse) {
+      EXPECT_EQ(errors.size(), 1) << errors.join(u';').toStdString();
+      EXPECT_FALSE(grid.STFilter().FilterEditActive());
+      EXPECT_FALSE(EditorSeen());
+      EXPECT_EQ(d.items.State(), dsEdit);
+      EXPECT_EQ(d.F("ID")->AsString(), QStringLiteral("1"));
+      EXPECT_EQ(d.F("Name")->AsString(), QStringLiteral("typed"));
+      EXPECT_EQ(Stored("SELECT Name FROM items WHERE ID = 1"), QStringLiteral("item 1"));
+      refusal = Subscription();
+      // Put right, Esc gives the record back as stored.
+      grid.setFocus();
+      QTest::keyClick(&grid, Qt::Key_Escape);
+      QTest::keyClick(&grid, Qt::Key_Escape);
+      ASSERT_EQ(d.items.State(), dsBrowse);
+    } else {
+      EXPECT_TRUE(errors.isEmpty()) << errors.join(u';').toStdString();
+      EXPECT_TRUE(EditorSeen());
+      EXPECT_EQ(d.items.State(), dsBrowse);
+      EXPECT_EQ(Stored("SELECT Name FROM items WHERE ID = 1"), QStringLiteral("typed"));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
