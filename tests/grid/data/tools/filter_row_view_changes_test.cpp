@@ -153,3 +153,117 @@ TEST_F(FilterRowViewChanges, EnteringTheFilterRowPostsTheTypedCellOrKeepsItWhenR
 
 }  // namespace
 }  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// The filter row laid out anew while its editor is open (its height or font changed): the
+// editor takes the new cell, its text as typed.
+TEST_F(FilterRowViewChanges, TheEditorTakesItsCellWhenTheRowIsLaidOutAnew) {
+  OpenFilterCell("Price");
+  ASSERT_TRUE(EditorSeen());
+  QTest::keyClicks(EditBody(), QStringLiteral(">3"));
+  const struct {
+    const char* what;
+    std::function<void(TSTDBGridXFilter&)> change;
+  } changes[] = {
+      {"a taller row", [](TSTDBGridXFilter& f) { f.SetRowHeight(40); }},
+      {"a bigger font",
+       [this](TSTDBGridXFilter& f) {
+         TFontX font = f.Font();
+         font.Font.setPointSizeF(grid.font().pointSizeF() * 2);
+         f.SetFont(font);
+       }},
+      {"the height given back", [](TSTDBGridXFilter& f) {
+         f.SetRowHeight(0);
+         f.SetParentFont(true);
+       }},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.change(grid.STFilter());
+    QApplication::processEvents();
+    ASSERT_TRUE(EditorSeen());
+    const QRect cell = FilterCell("Price");
+    EXPECT_EQ(Edit()->geometry().top(), cell.top());
+    EXPECT_EQ(Edit()->geometry().height(), cell.height());
+    EXPECT_EQ(Edit()->Text(), QStringLiteral(">3"));
+  }
+  QTest::keyClick(EditBody(), Qt::Key_Return);
+  EXPECT_EQ(d.items.RecordCount(), 18);
+}
+
+// A cell being typed when the filter row is turned on or off: the typed text stays with the
+// record it was typed for, and an editor still shown sits over its cell.
+TEST_F(FilterRowViewChanges, ATypedCellKeepsItsRecordWhenTheFilterRowComesOrGoes) {
+  grid.SetOptions(grid.Options() | dgEditing);
+  for (const bool on : {false, true}) {
+    SCOPED_TRACE(on ? "row turned on" : "row turned off");
+    grid.STFilter().SetVisible(!on);
+    grid.setFocus();
+    grid.SetSelectedIndex(Col("Name")->Index());
+    QApplication::processEvents();
+    QTest::keyClick(&grid, Qt::Key_Down);
+    QTest::keyClick(&grid, Qt::Key_F2);
+    auto* editor = static_cast<TDBGridInplaceEdit*>(grid.InplaceEditor());
+    ASSERT_TRUE(editor && editor->isVisible());
+    editor->LineBody()->selectAll();
+    QTest::keyClicks(editor->LineBody(), on ? QStringLiteral("on") : QStringLiteral("off"));
+    grid.STFilter().SetVisible(on);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.Row(), grid.TitleOffset() + 1);
+    if (editor->isVisible()) {
+      EXPECT_EQ(editor->geometry().center().y(), grid.CellRect(grid.Col(), grid.Row()).center().y());
+      QTest::keyClick(editor->LineBody(), Qt::Key_Return);
+    }
+    QTest::keyClick(&grid, Qt::Key_Up);
+    EXPECT_EQ(d.items.State(), dsBrowse);
+    EXPECT_EQ(Stored("SELECT Name FROM items WHERE ID = 2"), on ? QStringLiteral("on") : QStringLiteral("off"));
+  }
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u';').toStdString();
+}
+
+}  // namespace
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// A column that shows pick-list texts for its keys is filtered by the texts the user sees,
+// typed into its filter cell, through the dataset's own filter and through the statement.
+TEST_F(FilterRowViewChanges, TypedPickTextsFilterByTheirKeys) {
+  const struct {
+    const char* typed;
+    int records;
+  } cases[] = {{"two", 1}, {"=three", 1}, {"in (one,three)", 2}, {"<>two", 15}};
+  for (const bool local : {true, false}) {
+    if (!local) {
+      grid.STFilter().ClearFilter();
+      grid.STFilter().ApplyFilterNow();
+      d.items.Close();
+      d.items.SetSql(QStringLiteral("SELECT ID, Name, Price, Qty FROM items\nWHERE\n/*FILTER*/ (1=1)\nORDER BY ID"));
+      d.items.Open();
+      ASSERT_EQ(d.items.RecordCount(), 20);
+    }
+    grid.STFilter().SetLocal(local);
+    // The columns follow the fields, made anew with a reopened statement.
+    TColumnX* qty = Col("Qty");
+    qty->KeyList() = QStringList{"1", "2", "3"};
+    qty->PickList() = QStringList{"one", "two", "three"};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << (local ? "local " : "statement ") << c.typed);
+      OpenFilterCell("Qty");
+      ASSERT_TRUE(EditorSeen());
+      Edit()->LineBody()->selectAll();
+      QTest::keyClicks(EditBody(), QString::fromLatin1(c.typed));
+      QTest::keyClick(EditBody(), Qt::Key_Return);
+      EXPECT_TRUE(errors.isEmpty()) << errors.join(u';').toStdString();
+      errors.clear();
+      EXPECT_EQ(qty->STFilter().ExpressionText(), QString::fromLatin1(c.typed));
+      EXPECT_EQ(d.items.RecordCount(), c.records);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid

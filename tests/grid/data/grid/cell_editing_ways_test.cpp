@@ -1,0 +1,286 @@
+// Editing cells by the ways around plain typing: text an input method commits into a cell that
+// may or may not change, Enter and Esc on an always-shown editor, Enter moving like Tab, a post
+// the dataset refuses on the way to another record, the grid hidden and shown while a cell is
+// being typed, the dataset reopened under a typed cell, and the keys that add records.
+#include "tests/grid/data/grid/grid_fixture.h"
+
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/db_grid_inplace_edit.h"
+
+#include "grid/base/tools/error_reporter.h"
+
+#include "data/data_types.h"
+
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace velmora::grid {
+namespace {
+
+class CellEditingWays : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    d.items.Open();
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(grid, 1);
+    layout->addWidget(other);
+    window.resize(520, 260);
+    grid->SetOptions(dgEditing | dgTitles | dgIndicator | dgColLines | dgRowLines | dgTabs | dgAlwaysShowSelection |
+                     dgCancelOnExit);
+    grid->SetDataSource(&d.source);
+    ASSERT_TRUE(ShowActive(&window));
+    grid->setFocus();
+    grid->SetSelectedIndex(Col("Name")->Index());
+    QApplication::processEvents();
+    previous_ = SetErrorReporter([this](const QString& message) { errors << message; });
+  }
+  void TearDown() override {
+    SetErrorReporter(previous_);
+    grid->SetDataSource(nullptr);
+  }
+  TColumnX* Col(const char* name) { return grid->GetFieldColumns(QString::fromLatin1(name)); }
+  TDBGridInplaceEdit* Editor() { return static_cast<TDBGridInplaceEdit*>(grid->InplaceEditor()); }
+  bool EditorShown() { return Editor() && Editor()->isVisible(); }
+  void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), mods);
+    QApplication::processEvents();
+  }
+  void Commit(const QString& text) {
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(QApplication::focusWidget(), &commit);
+    QApplication::processEvents();
+  }
+  QString Stored(const QString& sql) { return SqliteTestDb::Text(d.db.Other(), sql); }
+  QString StoredName(int id) { return Stored(QStringLiteral("SELECT Name FROM items WHERE ID = %1").arg(id)); }
+
+  GridDb d{6};
+  QWidget window;
+  TDBGridX* grid = new TDBGridX(&window);
+  QLineEdit* other = new QLineEdit(&window);
+  QStringList errors;
+
+ private:
+  ErrorReporter previous_;
+};
+
+// A commit from an input method, into the grid (no editor open yet) or into the open editor,
+// changes a cell only where typing may: not in a read-only grid or column, not in a check-box
+// cell, not when the allowed operations leave out updates.
+TEST_F(CellEditingWays, CommittedTextChangesOnlyACellThatTypingMayChange) {
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    bool changes;
+  };
+  const Case cases[] = {
+      {"an editable cell", [] {}, true},
+      {"a read-only grid", [this] { grid->SetReadOnly(true); }, false},
+      {"a read-only column", [this] { Col("Name")->SetReadOnly(true); }, false},
+      {"no update allowed", [this] { grid->SetAllowedOperations(alopInsertX | alopAppendX | alopDeleteX); }, false},
+      {"a check-box cell", [this] { grid->SetSelectedIndex(Col("Qty")->Index()); Col("Qty")->SetCheckboxes(true); },
+       false},
+  };
+  for (const bool editorOpen : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << (editorOpen ? ", editor open" : ", into the grid"));
+      grid->SetReadOnly(false);
+      Col("Name")->SetReadOnly(false);
+      Col("Qty")->SetCheckboxes(false);
+      grid->SetAllowedOperations(alopInsertX | alopUpdateX | alopDeleteX | alopAppendX);
+      grid->SetSelectedIndex(Col("Name")->Index());
+      c.arrange();
+      grid->setFocus();
+      QApplication::processEvents();
+      const QString fieldName = grid->GetColumn(grid->GetSelectedIndex())->FieldName();
+      const QString before = d.items.FieldByName(fieldName)->AsString();
+      if (editorOpen) {
+        Key(Qt::Key_F2);
+        if (EditorShown()) Editor()->LineBody()->selectAll();
+      }
+      Commit(QStringLiteral("运费"));
+      if (c.changes) {
+        EXPECT_EQ(d.items.State(), dsEdit);
+        ASSERT_TRUE(EditorShown());
+        EXPECT_EQ(Editor()->Text(), QStringLiteral("运费"));
+        Key(Qt::Key_Return);
+        EXPECT_EQ(d.items.FieldByName(fieldName)->AsString(), QStringLiteral("运费"));
+      } else {
+        EXPECT_EQ(d.items.State(), dsBrowse);
+        if (EditorShown()) {
+          EXPECT_EQ(Editor()->Text(), before);
+        }
+        EXPECT_EQ(d.items.FieldByName(fieldName)->AsString(), before);
+      }
+      grid->setFocus();
+      Key(Qt::Key_Escape);
+      Key(Qt::Key_Escape);
+      ASSERT_EQ(d.items.State(), dsBrowse);
+    }
+  }
+  EXPECT_EQ(StoredName(1), QStringLiteral("item 1"));
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// An always-shown editor: Enter neither writes the typed text into the field nor closes the
+// editor, Esc does not hide it; leaving the record posts what was typed.
+TEST_F(CellEditingWays, EnterAndEscLeaveAnAlwaysShownEditorInPlace) {
+  grid->SetOptions(grid->Options() | dgAlwaysShowEditor);
+  grid->setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(EditorShown());
+  Editor()->LineBody()->selectAll();
+  QTest::keyClicks(Editor()->LineBody(), QStringLiteral("abc"));
+  Key(Qt::Key_Return);
+  EXPECT_TRUE(EditorShown());
+  EXPECT_EQ(Editor()->Text(), QStringLiteral("abc"));
+  EXPECT_EQ(d.F("Name")->AsString(), QStringLiteral("item 1"));
+  Key(Qt::Key_Down);
+  EXPECT_EQ(d.items.State(), dsBrowse);
+  EXPECT_EQ(StoredName(1), QStringLiteral("abc"));
+  // Esc keeps the editor on the cell.
+  Key(Qt::Key_Escape);
+  EXPECT_TRUE(EditorShown());
+}
+
+// With Enter as Tab, Enter in the editor writes the cell and goes on to the next column.
+TEST_F(CellEditingWays, EnterAsTabWritesTheCellAndMovesOn) {
+  grid->SetOptionsX(grid->OptionsX() | dghEnterAsTab);
+  Key(Qt::Key_F2);
+  ASSERT_TRUE(EditorShown());
+  Editor()->LineBody()->selectAll();
+  QTest::keyClicks(Editor()->LineBody(), QStringLiteral("tabbed"));
+  Key(Qt::Key_Return);
+  EXPECT_EQ(d.F("Name")->AsString(), QStringLiteral("tabbed"));
+  EXPECT_EQ(grid->GetColumn(grid->GetSelectedIndex())->FieldName(), QStringLiteral("Price"));
+}
+
+// A post the dataset's BeforePost refuses on the way to another record, by key or by click:
+// the grid stays on the record, which keeps what was typed, and nothing is stored.
+TEST_F(CellEditingWays, ARefusedPostKeepsTheGridOnTheTypedRecord) {
+  Subscription refusal = d.items.BeforePost.Subscribe([](DataSet&) { throw DataSetError(QStringLiteral("not now")); });
+  const struct {
+    const char* what;
+    std::function<void()> move;
+  } ways[] = {
+      {"Down", [this] { Key(Qt::Key_Down); }},
+      {"Ctrl+End", [this] { Key(Qt::Key_End, Qt::ControlModifier); }},
+      {"a click on another record",
+       [this] {
+         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                           grid->CellRect(grid->Col(), grid->TitleOffset() + 3).center());
+         QApplication::processEvents();
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    errors.clear();
+    grid->setFocus();
+    Key(Qt::Key_F2);
+    ASSERT_TRUE(EditorShown());
+    Editor()->LineBody()->selectAll();
+    QTest::keyClicks(Editor()->LineBody(), QStringLiteral("refused"));
+    way.move();
+    EXPECT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(d.items.State(), dsEdit);
+    EXPECT_EQ(d.F("ID")->AsString(), QStringLiteral("1"));
+    EXPECT_EQ(d.F("Name")->AsString(), QStringLiteral("refused"));
+    EXPECT_EQ(grid->Row(), grid->TitleOffset());
+    EXPECT_EQ(StoredName(1), QStringLiteral("item 1"));
+    grid->setFocus();
+    Key(Qt::Key_Escape);
+    Key(Qt::Key_Escape);
+    ASSERT_EQ(d.items.State(), dsBrowse);
+    EXPECT_EQ(d.F("Name")->AsString(), QStringLiteral("item 1"));
+  }
+}
+
+// The grid hidden while a cell is being typed and shown again: the typed text was written as
+// the focus left, the shown grid has the editor only over its cell, and the record posts.
+TEST_F(CellEditingWays, HiddenAndShownWhileTypingKeepsTheTypedText) {
+  Key(Qt::Key_F2);
+  ASSERT_TRUE(EditorShown());
+  Editor()->LineBody()->selectAll();
+  QTest::keyClicks(Editor()->LineBody(), QStringLiteral("kept"));
+  grid->hide();
+  QApplication::processEvents();
+  EXPECT_EQ(d.F("Name")->AsString(), QStringLiteral("kept"));
+  grid->show();
+  QApplication::processEvents();
+  grid->setFocus();
+  QApplication::processEvents();
+  if (EditorShown()) {
+    EXPECT_EQ(grid->InplaceCol(), grid->Col());
+    EXPECT_EQ(Editor()->Text(), QStringLiteral("kept"));
+  }
+  Key(Qt::Key_Down);
+  EXPECT_EQ(d.items.State(), dsBrowse);
+  EXPECT_EQ(StoredName(1), QStringLiteral("kept"));
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// The dataset closed and opened again (a refresh from the program) under a typed cell: the
+// typed text went with the cancelled edit and is written into no record afterwards.
+TEST_F(CellEditingWays, AReopenedDatasetTakesNoTextTypedBeforeIt) {
+  Key(Qt::Key_F2);
+  ASSERT_TRUE(EditorShown());
+  Editor()->LineBody()->selectAll();
+  QTest::keyClicks(Editor()->LineBody(), QStringLiteral("stale"));
+  d.items.Close();
+  d.items.Open();
+  QApplication::processEvents();
+  grid->setFocus();
+  Key(Qt::Key_Return);
+  Key(Qt::Key_Down);
+  other->setFocus();
+  QApplication::processEvents();
+  for (int id = 1; id <= 6; ++id) EXPECT_EQ(StoredName(id), QStringLiteral("item %1").arg(id));
+  EXPECT_EQ(d.items.State(), dsBrowse);
+}
+
+// Insert and Down past the end add records only where the grid, its options and its allowed
+// operations let them.
+TEST_F(CellEditingWays, InsertAndDownAddRecordsOnlyWhereAllowed) {
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    int key;
+    bool adds;
+  };
+  const Case cases[] = {
+      {"Insert", [] {}, Qt::Key_Insert, true},
+      {"Insert, read-only grid", [this] { grid->SetReadOnly(true); }, Qt::Key_Insert, false},
+      {"Insert, no editing", [this] { grid->SetOptions(grid->Options() & ~dgEditing); }, Qt::Key_Insert, false},
+      {"Insert, append only", [this] { grid->SetAllowedOperations(alopAppendX | alopUpdateX); }, Qt::Key_Insert, true},
+      {"Insert, neither", [this] { grid->SetAllowedOperations(alopUpdateX | alopDeleteX); }, Qt::Key_Insert, false},
+      {"Down past the end", [this] { Key(Qt::Key_End, Qt::ControlModifier); }, Qt::Key_Down, true},
+      {"Down past the end, insert only",
+       [this] {
+         grid->SetAllowedOperations(alopInsertX | alopUpdateX);
+         Key(Qt::Key_End, Qt::ControlModifier);
+       },
+       Qt::Key_Down, false},
+  };
+  const int options = grid->Options();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    grid->SetReadOnly(false);
+    grid->SetOptions(options);
+    grid->SetAllowedOperations(alopInsertX | alopUpdateX | alopDeleteX | alopAppendX);
+    grid->setFocus();
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    c.arrange();
+    Key(c.key);
+    EXPECT_EQ(d.items.State() == dsInsert, c.adds);
+    Key(Qt::Key_Escape);
+    Key(Qt::Key_Escape);
+    ASSERT_EQ(d.items.State(), dsBrowse);
+  }
+  EXPECT_EQ(Stored(QStringLiteral("SELECT COUNT(*) FROM items")), QStringLiteral("6"));
+}
+
+}  // namespace
+}  // namespace velmora::grid
