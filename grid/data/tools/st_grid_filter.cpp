@@ -322,6 +322,8 @@ class TSTDBGridXFilter::MouseWatcher : public QObject {
         // the grid would make the filter row its current row.
         taken = true;
         column = filterColumn;
+        // The editor stays away over a selection the grid clears by itself: the press clears it.
+        grid->ClearSelectionByOption();
         filter_->ShowFilterEdit(column->Index());
         filter_->ClickFilterEditAt(grid->viewport()->mapToGlobal(p));
       } else if (filter_->Location() == stflInTitleFilterX && mouse->button() == Qt::LeftButton) {

@@ -6,6 +6,7 @@
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_inplace_edit.h"
+#include "grid/data/grid/db_grid_selection.h"
 #include "grid/data/tools/st_grid_filter.h"
 
 #include "grid/base/edits/combo_box.h"
@@ -263,6 +264,48 @@ TEST_F(FilterRowViewChanges, TypedPickTextsFilterByTheirKeys) {
       EXPECT_EQ(d.items.RecordCount(), c.records);
     }
   }
+}
+
+}  // namespace
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// Records picked by Ctrl+clicks on the indicator, then a left or right press into the filter
+// row: the press clears the selection and the user gets the filter editor to type into.
+TEST_F(FilterRowViewChanges, APressIntoTheFilterRowOpensItOverSelectedRecords) {
+  grid.SetOptions(grid.Options() | dgMultiSelect);
+  const struct {
+    const char* what;
+    std::function<void()> enter;
+  } ways[] = {
+      {"a left press", [this] { OpenFilterCell("Name"); }},
+      {"a right press",
+       [this] {
+         QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, FilterCell("Name").center());
+         QApplication::processEvents();
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    grid.setFocus();
+    for (const int row : {1, 3})
+      QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                        grid.CellRect(0, grid.TitleOffset() + row).center());
+    QApplication::processEvents();
+    ASSERT_NE(grid.Selection().SelectionType(), gstNon);
+    way.enter();
+    EXPECT_EQ(grid.Selection().SelectionType(), gstNon);
+    EXPECT_TRUE(grid.STFilter().FilterEditActive());
+    ASSERT_TRUE(EditorSeen());
+    QTest::keyClicks(EditBody(), QStringLiteral("item 1%"));
+    QTest::keyClick(EditBody(), Qt::Key_Return);
+    EXPECT_EQ(d.items.RecordCount(), 11);
+    grid.STFilter().ClearFilter();
+    grid.STFilter().ApplyFilterNow();
+  }
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u';').toStdString();
 }
 
 }  // namespace
