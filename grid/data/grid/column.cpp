@@ -68,6 +68,8 @@ TSTColumnFilterX& TColumnX::STFilter() const {
   return *stFilter_;
 }
 
+void TColumnX::SetSTFilter(const TSTColumnFilterX& value) { STFilter().Assign(value); }
+
 TColumnFooterX& TColumnX::Footer() const {
   if (!footer_) footer_ = const_cast<TColumnX*>(this)->CreateFooter();
   return *footer_;

@@ -45,6 +45,7 @@ class TColumnX : public TBaseColumnX {
   void EnsureSumValues();
   // The column's filter condition, made on first use through CreateSTFilter.
   TSTColumnFilterX& STFilter() const;
+  void SetSTFilter(const TSTColumnFilterX& value);
 
   // Less the always shown buttons, the image strip and, in the first visible column, the tree's
   // indentation, the detail sign and the group levels.

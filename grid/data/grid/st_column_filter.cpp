@@ -131,6 +131,15 @@ TSTColumnFilterX::TSTColumnFilterX(TColumnX* column) : column_(column) {}
 
 TSTColumnFilterX::~TSTColumnFilterX() = default;
 
+void TSTColumnFilterX::Assign(const TSTColumnFilterX& source) {
+  if (&source == this) return;
+  DataField = source.DataField;
+  SetVisible(source.Visible());
+  KeyField = source.KeyField;
+  ListField = source.ListField;
+  SetListSource(source.ListSource());
+}
+
 void TSTColumnFilterX::SetVisible(bool value) {
   if (visible_ == value) return;
   visible_ = value;

@@ -67,6 +67,8 @@ class TSTColumnFilterX {
   TSTColumnFilterX& operator=(const TSTColumnFilterX&) = delete;
 
   TColumnX* Column() const { return column_; }
+  // The settings that say where the values come from; the condition itself stays.
+  virtual void Assign(const TSTColumnFilterX& source);
 
   bool Visible() const { return visible_; }
   void SetVisible(bool value);

@@ -11,6 +11,7 @@
 
 #include "data/data_types.h"
 
+#include <QAction>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -280,6 +281,32 @@ TEST_F(CellEditingWays, InsertAndDownAddRecordsOnlyWhereAllowed) {
     ASSERT_EQ(d.items.State(), dsBrowse);
   }
   EXPECT_EQ(Stored(QStringLiteral("SELECT COUNT(*) FROM items")), QStringLiteral("6"));
+}
+
+}  // namespace
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// A window's shortcut that saves while the focus is still in the cell editor (no focus change,
+// so no exit step): the post takes the text the editor holds, as a click on a button would.
+TEST_F(CellEditingWays, APostByShortcutTakesTheTextStillInTheEditor) {
+  QAction save(&window);
+  save.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  save.setShortcutContext(Qt::WindowShortcut);
+  window.addAction(&save);
+  QObject::connect(&save, &QAction::triggered, &window, [this] {
+    if (d.items.State() == dsEdit || d.items.State() == dsInsert) d.items.Post();
+  });
+  Key(Qt::Key_F2);
+  ASSERT_TRUE(EditorShown());
+  Editor()->LineBody()->selectAll();
+  QTest::keyClicks(Editor()->LineBody(), QStringLiteral("saved"));
+  Key(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(d.items.State(), dsBrowse);
+  EXPECT_EQ(StoredName(1), QStringLiteral("saved"));
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
 }  // namespace

@@ -310,3 +310,34 @@ TEST_F(FilterRowViewChanges, APressIntoTheFilterRowOpensItOverSelectedRecords) {
 
 }  // namespace
 }  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// Copying a column's filter settings onto another column copies where its values come from and
+// whether it shows; the condition each column holds stays its own.
+TEST_F(FilterRowViewChanges, CopiedFilterSettingsKeepTheTargetsCondition) {
+  DataSource list;
+  TSTColumnFilterX& from = Col("Qty")->STFilter();
+  from.DataField = QStringLiteral("QtyKey");
+  from.KeyField = QStringLiteral("K");
+  from.ListField = QStringLiteral("Title");
+  from.SetListSource(&list);
+  from.SetVisible(false);
+  from.SetExpressionText(QStringLiteral(">1"));
+  Col("Price")->STFilter().SetExpressionText(QStringLiteral("<3"));
+  Col("Price")->SetSTFilter(from);
+  const TSTColumnFilterX& to = Col("Price")->STFilter();
+  EXPECT_EQ(to.DataField, QStringLiteral("QtyKey"));
+  EXPECT_EQ(to.KeyField, QStringLiteral("K"));
+  EXPECT_EQ(to.ListField, QStringLiteral("Title"));
+  EXPECT_EQ(to.ListSource(), &list);
+  EXPECT_FALSE(to.Visible());
+  EXPECT_EQ(to.ExpressionText(), QStringLiteral("<3"));
+  EXPECT_EQ(&to, &Col("Price")->STFilter());
+  Col("Qty")->STFilter().SetListSource(nullptr);
+  Col("Price")->STFilter().SetListSource(nullptr);
+}
+
+}  // namespace
+}  // namespace velmora::grid
