@@ -8,10 +8,13 @@
 #include "grid/data/grid/db_grid_inplace_edit.h"
 
 #include "grid/base/tools/error_reporter.h"
+#include "tests/support/context_menu.h"
 
 #include "data/data_types.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QMimeData>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -307,6 +310,70 @@ TEST_F(CellEditingWays, APostByShortcutTakesTheTextStillInTheEditor) {
   EXPECT_EQ(d.items.State(), dsBrowse);
   EXPECT_EQ(StoredName(1), QStringLiteral("saved"));
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+}  // namespace
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// Text pasted from the editor's own menu or dropped on it, in a cell that typing may not
+// change: the cell and the record stay as they were.
+TEST_F(CellEditingWays, PastedOrDroppedTextLeavesACellTypingMayNotChange) {
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+  };
+  const Case cases[] = {
+      {"a read-only column", [this] { Col("Name")->SetReadOnly(true); }},
+      {"no update allowed", [this] { grid->SetAllowedOperations(alopInsertX | alopAppendX | alopDeleteX); }},
+  };
+  QApplication::clipboard()->setText(QStringLiteral("贴入"));
+  for (const bool drop : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << (drop ? ", dropped" : ", pasted"));
+      Col("Name")->SetReadOnly(false);
+      grid->SetAllowedOperations(alopInsertX | alopUpdateX | alopDeleteX | alopAppendX);
+      c.arrange();
+      QApplication::setActiveWindow(&window);
+      grid->setFocus();
+      Key(Qt::Key_F2);
+      if (!EditorShown()) {
+        ADD_FAILURE() << "no editor";
+        continue;
+      }
+      QLineEdit* line = Editor()->LineBody();
+      ASSERT_TRUE(line);
+      line->selectAll();
+      if (drop) {
+        QMimeData data;
+        data.setText(QStringLiteral("贴入"));
+        const QPoint at = line->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(line, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(line, &move);
+        QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(line, &dropped);
+      } else {
+        ChooseFromContextMenu(line, QStringLiteral("Paste"));
+      }
+      QApplication::processEvents();
+      QApplication::setActiveWindow(&window);
+      if (EditorShown()) {
+        EXPECT_EQ(Editor()->Text(), QStringLiteral("item 1"));
+        Editor()->LineBody()->setFocus();
+        Key(Qt::Key_Return);
+      }
+      EXPECT_EQ(d.F("Name")->AsString(), QStringLiteral("item 1"));
+      EXPECT_EQ(d.items.State(), dsBrowse);
+      grid->setFocus();
+      Key(Qt::Key_Escape);
+      Key(Qt::Key_Escape);
+    }
+  }
+  EXPECT_EQ(StoredName(1), QStringLiteral("item 1"));
 }
 
 }  // namespace
