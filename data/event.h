@@ -57,6 +57,13 @@ class Event {
     return Subscription(slots_, [weak, id] {
       if (const auto list = weak.lock()) {
         auto& e = list->entries;
+        if (list->firing > 0) {
+          // A firing walks the entries by index: the entry stays, marked, until it ends.
+          for (Entry& x : e)
+            if (x.id == id) x.id = 0;
+          list->removedWhileFiring = true;
+          return;
+        }
         e.erase(std::remove_if(e.begin(), e.end(), [id](const Entry& x) { return x.id == id; }),
                 e.end());
       }
@@ -66,16 +73,27 @@ class Event {
   // Calls every subscriber in subscription order. A subscriber added while firing is called
   // from the next firing on; one removed while firing is no longer called. An exception from
   // a subscriber stops the firing and reaches the caller (a Before event is cancelled so).
+  // Nothing is copied, as a pass over a dataset's records fires on every move: entries added
+  // meanwhile lie past the count taken at the start, removed ones are marked and go when the
+  // outermost firing ends.
   void Fire(Args... args) const {
     if (slots_->entries.empty()) return;
-    const std::vector<Entry> snapshot = slots_->entries;
-    for (const Entry& entry : snapshot) {
-      if (!Contains(entry.id)) continue;
-      (*entry.handler)(args...);
+    // The list outlives a handler that ends the event's owner.
+    const std::shared_ptr<Slots> list = slots_;
+    const size_t count = list->entries.size();
+    const FiringScope scope(*list);
+    for (size_t i = 0; i < count; ++i) {
+      // Only the handler itself is held across the call: an entry added meanwhile may move the
+      // entries, not the handler, and no entry goes before the firing ends.
+      if (list->entries[i].id == 0) continue;
+      const Handler& handler = *list->entries[i].handler;
+      handler(args...);
     }
   }
 
-  bool Empty() const { return slots_->entries.empty(); }
+  bool Empty() const {
+    return std::none_of(slots_->entries.begin(), slots_->entries.end(), [](const Entry& e) { return e.id != 0; });
+  }
 
  private:
   struct Entry {
@@ -84,15 +102,25 @@ class Event {
   };
   struct Slots {
     int lastId = 0;
-    std::vector<Entry> entries;
+    std::vector<Entry> entries;  // id 0: removed while a firing walks them
+    int firing = 0;
+    bool removedWhileFiring = false;
   };
-
-  bool Contains(int id) const {
-    for (const Entry& e : slots_->entries) {
-      if (e.id == id) return true;
+  class FiringScope {
+   public:
+    explicit FiringScope(Slots& list) : list_(list) { ++list_.firing; }
+    ~FiringScope() {
+      if (--list_.firing > 0 || !list_.removedWhileFiring) return;
+      list_.removedWhileFiring = false;
+      auto& e = list_.entries;
+      e.erase(std::remove_if(e.begin(), e.end(), [](const Entry& x) { return x.id == 0; }), e.end());
     }
-    return false;
-  }
+    FiringScope(const FiringScope&) = delete;
+    FiringScope& operator=(const FiringScope&) = delete;
+
+   private:
+    Slots& list_;
+  };
 
   std::shared_ptr<Slots> slots_ = std::make_shared<Slots>();
 };

@@ -81,6 +81,9 @@ void ItemGridQuery::OpenAt(qint64 locateId, const QString& rangeSql) {
     SplitWhenLarge(*connection, query_, rows, rangeSql);
   }
   query_.Open();
+  // The locate walks every record; the file answers at once whether any row has the ID (a new
+  // list asks for 0, which none has).
+  if (SqlConnection* connection = query_.Connection(); connection && !MayHoldRowId(*connection, locateId)) return;
   query_.Locate(QStringLiteral("ID"), Variant(locateId), 0);
 }
 

@@ -301,6 +301,14 @@ qint64 RowIdSpan(SqlConnection& db) {
   }
 }
 
+bool MayHoldRowId(SqlConnection& db, qint64 id) {
+  try {
+    return db.QueryValue(QStringLiteral("SELECT EXISTS(SELECT 1 FROM baby WHERE ID = ?1)"), {id}).toBool();
+  } catch (const SqlError&) {
+    return true;
+  }
+}
+
 qint64 MiddleRowId(SqlConnection& db) {
   try {
     const QVariant middle = db.QueryValue(QStringLiteral("SELECT ((SELECT MIN(ID) FROM baby) + (SELECT MAX(ID) FROM baby)) / 2"));

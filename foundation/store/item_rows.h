@@ -91,6 +91,8 @@ bool CountPendingItems(SqlConnection& db, const QString& saveFilePath, const QSt
 qint64 RowIdSpan(SqlConnection& db);
 // The row ID halfway between the smallest and the largest, 0 for an empty table or on any failure.
 qint64 MiddleRowId(SqlConnection& db);
+// Whether a row of the table may have the ID: false only when the file says none has it.
+bool MayHoldRowId(SqlConnection& db, qint64 id);
 // Every claimed row back to pending.
 bool ResetClaimedRows(SqlConnection& db, QString& errorText);
 // Every row to the file's base name; with resetClaims also back to pending. moved, when given,
