@@ -8,6 +8,8 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPen>
+#include <QPolygon>
 #include <QStyle>
 #include <QStyleHints>
 #include <QStyleOption>
@@ -131,16 +133,39 @@ void DrawShadedLinesX(QPainter& painter, const QPoint& origin, const std::vector
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, false);
   for (int k = 0; k < m; ++k) {
-    painter.setPen(Step(from, to, k, std::max(m - 1, 1)));
     const QPoint a = origin + points[size_t(2 * k)];
     const QPoint b = origin + points[size_t(2 * k + 1)];
-    // A polyline leaves out its last point; so does this line.
-    if (a.y() == b.y() && b.x() != a.x()) {
+    // A polyline leaves out its last point; so does this line, and one that ends where it
+    // starts draws nothing.
+    if (a == b) continue;
+    QPen pen(Step(from, to, k, std::max(m - 1, 1)));
+    if (a.y() == b.y()) {
+      painter.setPen(pen);
       painter.drawLine(a, QPoint(b.x() + (b.x() > a.x() ? -1 : 1), b.y()));
-    } else if (a.x() == b.x() && b.y() != a.y()) {
+    } else if (a.x() == b.x()) {
+      painter.setPen(pen);
       painter.drawLine(a, QPoint(b.x(), b.y() + (b.y() > a.y() ? -1 : 1)));
     } else {
-      painter.drawLine(a, b);
+      // A slanted line, walked pixel by pixel up to its last point: the painter's own lines
+      // leave out one end or the other by the way they run.
+      QPolygon dots;
+      const int dx = std::abs(b.x() - a.x()), dy = -std::abs(b.y() - a.y());
+      const int sx = a.x() < b.x() ? 1 : -1, sy = a.y() < b.y() ? 1 : -1;
+      int error = dx + dy;
+      for (QPoint p = a; p != b;) {
+        dots << p;
+        const int twice = 2 * error;
+        if (twice >= dy) {
+          error += dy;
+          p.rx() += sx;
+        }
+        if (twice <= dx) {
+          error += dx;
+          p.ry() += sy;
+        }
+      }
+      painter.setPen(pen);
+      painter.drawPoints(dots);
     }
   }
   painter.restore();

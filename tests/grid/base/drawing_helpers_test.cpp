@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 using namespace velmora;
 using namespace velmora::grid;
 
@@ -161,6 +164,40 @@ TEST(ShadedLines, EachSegmentTakesItsStep) {
   // A polyline leaves out its end point.
   EXPECT_EQ(image.pixel(11, 2), qRgb(0, 0, 0));
   EXPECT_EQ(image.pixel(12, 2), qRgb(255, 255, 255));
+}
+
+// Every segment leaves out its end point, whichever way it runs, and is one pixel for each step
+// along its longer side; a segment that starts where it ends draws nothing.
+TEST(ShadedLines, NoSegmentDrawsItsEndPoint) {
+  struct Case {
+    const char* what;
+    QPoint from, to;
+    std::vector<QPoint> drawn;
+  } cases[] = {
+      {"right", {2, 2}, {6, 2}, {{2, 2}, {5, 2}}},
+      {"up", {3, 9}, {3, 4}, {{3, 9}, {3, 5}}},
+      {"down and right", {2, 2}, {7, 7}, {{2, 2}, {6, 6}}},
+      {"up and left", {9, 9}, {5, 5}, {{9, 9}, {6, 6}}},
+      {"down and left", {9, 2}, {4, 7}, {{9, 2}, {5, 6}}},
+      {"shallow, leftwards", {10, 6}, {1, 3}, {{10, 6}}},
+      {"steep, upwards", {4, 10}, {6, 1}, {{4, 10}}},
+      {"a point", {6, 6}, {6, 6}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QImage image = White(12, 12);
+    {
+      QPainter p(&image);
+      DrawShadedLinesX(p, QPoint(0, 0), {c.from, c.to}, TColor::Rgb(0, 0, 0), TColor::Rgb(0, 0, 0));
+    }
+    EXPECT_EQ(image.pixel(c.to), qRgb(255, 255, 255));
+    for (const QPoint& point : c.drawn) EXPECT_EQ(image.pixel(point), qRgb(0, 0, 0)) << point.x() << "," << point.y();
+    int black = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) black += image.pixel(x, y) == qRgb(0, 0, 0) ? 1 : 0;
+    }
+    EXPECT_EQ(black, std::max(std::abs(c.to.x() - c.from.x()), std::abs(c.to.y() - c.from.y())));
+  }
 }
 
 // Left at left + dx, right at right - width + dx, centred + dx, vertically centred; a picture
