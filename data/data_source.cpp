@@ -6,6 +6,7 @@
 #include "data/dataset.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace velmora {
 
@@ -69,13 +70,27 @@ void DataSource::NotifyDataLinks(DataEventKind event, qintptr info) {
   // Single-record links (edits) first, then the multi-record ones (grids); each group from
   // the last attached, as the platform does.
   const std::vector<DataLink*> links = links_;
+  // After the fields changed every link must hear of it, or it would keep fields that are gone:
+  // one that raises does not keep the others from being told, and its error comes after.
+  const bool tellEvery = FieldsMayHaveChanged(event);
+  std::exception_ptr error;
   for (int pass = 0; pass < 2; ++pass) {
     for (auto it = links.rbegin(); it != links.rend(); ++it) {
       DataLink* link = *it;
       if ((link->BufferCount() == 1) != (pass == 0)) continue;
-      if (HasLink(link)) link->DataEvent(event, info);
+      if (!HasLink(link)) continue;
+      if (!tellEvery) {
+        link->DataEvent(event, info);
+        continue;
+      }
+      try {
+        link->DataEvent(event, info);
+      } catch (...) {
+        if (!error) error = std::current_exception();
+      }
     }
   }
+  if (error) std::rethrow_exception(error);
 }
 
 void DataSource::UpdateState() {

@@ -106,6 +106,11 @@ enum DataEventKind : quint8 {
   deDisabledStateChange,
 };
 
+// The notifications after which a link may hold fields that are gone: every link must get them.
+inline bool FieldsMayHaveChanged(DataEventKind event) {
+  return event == deLayoutChange || event == deUpdateState || event == deDisabledStateChange;
+}
+
 enum LocateOption : quint8 { loCaseInsensitive = 1, loPartialKey = 2 };
 using LocateOptions = quint8;
 

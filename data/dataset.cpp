@@ -7,6 +7,7 @@
 #include "data/filter_expression.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace velmora {
 
@@ -159,10 +160,23 @@ void DataSet::DataEvent(DataEventKind event, qintptr info) {
   }
   if (!notify) return;
   const std::vector<DataSource*> sources = sources_;
+  // As within one source: a control that raises on a change of the fields does not keep the
+  // controls of the other sources on the old fields.
+  const bool tellEvery = FieldsMayHaveChanged(event);
+  std::exception_ptr error;
   for (DataSource* source : sources) {
-    if (std::find(sources_.begin(), sources_.end(), source) != sources_.end())
+    if (std::find(sources_.begin(), sources_.end(), source) == sources_.end()) continue;
+    if (!tellEvery) {
       source->DataEvent(event, info);
+      continue;
+    }
+    try {
+      source->DataEvent(event, info);
+    } catch (...) {
+      if (!error) error = std::current_exception();
+    }
   }
+  if (error) std::rethrow_exception(error);
 }
 
 void DataSet::SetState(DataSetState state) {

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace velmora;
 using namespace velmora::grid;
 
@@ -62,6 +64,31 @@ TEST_F(LinkOnItems, AFailedResolutionLeavesNoFieldBehind) {
   EXPECT_ANY_THROW(ds_.Requery());
   EXPECT_EQ(edit->GetField(), nullptr);
   EXPECT_EQ(edit->DataLink().FieldsCount(), 0);
+}
+
+// Re-read with other columns where one edit's field is gone: that edit raises, and the edits on
+// the other fields, of the same data source or another, still move to the new fields and show
+// their values rather than keep the freed fields.
+TEST_F(LinkOnItems, AFieldGoneInAReReadLeavesNoOtherEditOnAFreedField) {
+  QWidget window;
+  TCustomDBEditX* rank = BoundEdit(QStringLiteral("Rank"), &window);
+  TCustomDBEditX* name = BoundEdit(QStringLiteral("Name"), &window);
+  TCustomDBEditX* id = BoundEdit(QStringLiteral("ID"), &window);
+  DataSource second(&ds_);
+  auto* rankOfSecond = new TCustomDBEditX(&window);
+  rankOfSecond->SetDataSource(&second);
+  rankOfSecond->SetDataField(QStringLiteral("Rank"));
+  ASSERT_EQ(rank->Text(), QStringLiteral("3"));
+  ASSERT_EQ(rankOfSecond->Text(), QStringLiteral("3"));
+  db_.Exec(QStringLiteral("UPDATE items SET Rank = 8"));
+  ds_.SetSqlForRequery(QStringLiteral("SELECT ID, Rank, Note FROM items"), {});
+  EXPECT_ANY_THROW(ds_.Requery());
+  EXPECT_EQ(name->GetField(), nullptr);
+  EXPECT_EQ(rank->GetField(), ds_.FindField(QStringLiteral("Rank")));
+  EXPECT_EQ(rank->Text(), QStringLiteral("8"));
+  EXPECT_EQ(id->Text(), QStringLiteral("1"));
+  EXPECT_EQ(rankOfSecond->GetField(), ds_.FindField(QStringLiteral("Rank")));
+  EXPECT_EQ(rankOfSecond->Text(), QStringLiteral("8"));
 }
 
 // Closed and opened again while the controls are disabled: no field in between, the new field
@@ -230,5 +257,58 @@ TEST_F(LinkOnItems, AFieldThatMayNotChangeKeepsTheEditOutOfEditingInAnEditedReco
   ds_.Post();
   EXPECT_EQ(db_.Text(QStringLiteral("SELECT Name FROM items WHERE ID = 1")), QStringLiteral("alpha"));
 }
+
+namespace rebuilt {
+
+// A bound edit whose window is made anew while the user types keeps the typed text and the field
+// its stored value until the edit is left; hiding the edit leaves it, so the text is written then.
+// Either way the text comes back on showing and leaving writes it.
+TEST_F(LinkOnItems, ABoundEditRebuiltOrHiddenWhileTypingWritesTheTypedTextOnLeaving) {
+  struct Case {
+    const char* what;
+    std::function<void(TCustomDBEditX*)> change;
+    bool leaves;
+  } cases[] = {
+      {"flat", [](TCustomDBEditX* e) { e->SetFlat(true); }, false},
+      {"word wrap", [](TCustomDBEditX* e) { e->SetWordWrap(true); }, false},
+      {"hidden and shown", [](TCustomDBEditX* e) {
+         e->hide();
+         e->show();
+       }, true},
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString typed = QStringLiteral("typed%1").arg(++round);
+    QDialog dialog;
+    TCustomDBEditX* edit = BoundEdit(QStringLiteral("Name"), &dialog);
+    edit->setGeometry(10, 10, 160, 24);
+    auto* other = new QLineEdit(&dialog);
+    other->setGeometry(10, 40, 160, 24);
+    dialog.resize(200, 80);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    edit->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->Focused(); }));
+    QTest::keyClick(edit->Body(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit->Body(), typed);
+    ASSERT_EQ(ds_.State(), dsEdit);
+    ASSERT_TRUE(edit->DataLink().IsModified());
+    const QString stored = ds_.FieldByName(QStringLiteral("Name"))->AsString();
+
+    c.change(edit);
+    edit->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->Focused(); }));
+    EXPECT_EQ(edit->Text(), typed);
+    EXPECT_EQ(ds_.FieldByName(QStringLiteral("Name"))->AsString(), c.leaves ? typed : stored);
+    other->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->Focused(); }));
+    EXPECT_EQ(ds_.FieldByName(QStringLiteral("Name"))->AsString(), typed);
+    ds_.Post();
+    EXPECT_EQ(db_.Text(QStringLiteral("SELECT Name FROM items WHERE ID = 1")), typed);
+  }
+}
+
+}  // namespace rebuilt
 
 }  // namespace
