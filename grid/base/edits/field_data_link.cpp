@@ -73,8 +73,10 @@ void TFieldDataLinkX::UpdateField() {
         fields.push_back(field);
       }
     } catch (...) {
-      // Without a field the control may not stay in editing.
+      // Without a field the control may not stay in editing, nor go on showing the value of
+      // the field it lost.
       EditingChanged();
+      RecordChanged(nullptr);
       throw;
     }
   }

@@ -91,6 +91,47 @@ TEST_F(LinkOnItems, AFieldGoneInAReReadLeavesNoOtherEditOnAFreedField) {
   EXPECT_EQ(rankOfSecond->Text(), QStringLiteral("8"));
 }
 
+// An edit whose field name no longer resolves shows empty, as an edit without a field does, not
+// the value of the field it has lost; keys and an input method's commit change nothing.
+TEST_F(LinkOnItems, AnEditThatLostItsFieldShowsEmptyAndTakesNoTyping) {
+  struct Case {
+    const char* what;
+    std::function<void(TCustomDBEditX*)> lose;
+  } cases[] = {
+      {"renamed field", [](TCustomDBEditX* e) { e->SetDataField(QStringLiteral("Missing")); }},
+      {"re-read without the column", [this](TCustomDBEditX*) {
+         ds_.SetSqlForRequery(QStringLiteral("SELECT ID, Rank FROM items"), {});
+         ds_.Requery();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ds_.SetSqlForRequery(QStringLiteral("SELECT ID, Name, Rank, Note FROM items"), {});
+    ds_.Requery();
+    QDialog dialog;
+    TCustomDBEditX* edit = BoundEdit(QStringLiteral("Name"), &dialog);
+    edit->setGeometry(10, 10, 160, 24);
+    dialog.resize(200, 50);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    edit->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->Focused(); }));
+    ASSERT_EQ(edit->Text(), QStringLiteral("alpha"));
+
+    EXPECT_ANY_THROW(c.lose(edit));
+    EXPECT_EQ(edit->GetField(), nullptr);
+    EXPECT_EQ(edit->Text(), QString());
+    QTest::keyClicks(edit->Body(), QStringLiteral("z"));
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("中"));
+    QApplication::sendEvent(edit->Body(), &commit);
+    EXPECT_EQ(edit->Text(), QString());
+    EXPECT_FALSE(edit->DataLink().IsModified());
+    EXPECT_EQ(ds_.State(), dsBrowse);
+  }
+  EXPECT_EQ(db_.Text(QStringLiteral("SELECT Name FROM items WHERE ID = 1")), QStringLiteral("alpha"));
+}
+
 // Closed and opened again while the controls are disabled: no field in between, the new field
 // after, and the value shown once the controls are enabled.
 TEST_F(LinkOnItems, ReopenedWhileControlsAreDisabledTakesTheNewField) {
