@@ -268,7 +268,8 @@ void TCustomDBGridX::KeyMap(int& key, int shift) {
       break;
     case Qt::Key_A:
       if (!OnlyCtrl(shift)) break;
-      if (CanSelectType(gstAll) && (editActions_ & geaSelectAllX)) SelectAllByUser(true);
+      // An empty list has nothing to select: records added later would show selected.
+      if (CanSelectType(gstAll) && CanSelectAll() && (editActions_ & geaSelectAllX)) SelectAllByUser(true);
       else if (DataLinkX().Active() && CanSelectType(gstRecordBookmarks)) SelectAllByUser(false);
       break;
     default:

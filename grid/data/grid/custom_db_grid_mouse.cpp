@@ -161,7 +161,8 @@ void TCustomDBGridX::TimedSelectionScroll() {
     if (col != GetSelectedIndex()) MoveCol(col, dirX, false);
   }
   if (dir != 0) ExtendSelectionByMove(true, dir * std::clamp(d / 6, 1, 8), gesture_.State != MouseStateX::Rectangle, false);
-  if (gesture_.State == MouseStateX::Rectangle && CanSelectType(gstRectangle))
+  // A group or footer row reads a record it does not show: the rectangle stays where it was.
+  if (gesture_.State == MouseStateX::Rectangle && CanSelectType(gstRectangle) && !CurrentRowIsGroupNode())
     selection_->Rect().Select(GetSelectedIndex(), DataLinkX().GetDataSet()->GetBookmark(), true);
   StartSelectionTimer(200 - 15 * std::max(d, dx));
 }
@@ -608,7 +609,7 @@ void TCustomDBGridX::MouseMove(int shift, int x, int y) {
             cell.X - indicatorOffset_ != GetSelectedIndex())
           MoveCol(cell.X - indicatorOffset_, 0, false);
         RowDragTo(cell.Y - TitleOffset(), true);
-        if (gesture_.State == MouseStateX::Rectangle && CanSelectType(gstRectangle))
+        if (gesture_.State == MouseStateX::Rectangle && CanSelectType(gstRectangle) && !CurrentRowIsGroupNode())
           selection_->Rect().Select(GetSelectedIndex(), DataLinkX().GetDataSet()->GetBookmark(), true);
       }
     }

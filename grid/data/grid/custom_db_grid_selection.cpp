@@ -90,17 +90,17 @@ bool TCustomDBGridX::SelectRowByKey(bool select) {
 void TCustomDBGridX::ExtendSelectionByMove(bool select, int distance, bool rowMode, bool toTheEnd) {
   TAxisGridDataLinkX& link = DataLinkX();
   DataSet* ds = link.GetDataSet();
+  // A group or footer row stands the dataset on a record it does not show: it marks nothing.
+  auto onRecordRow = [&] {
+    const TGroupDataTreeNodeX* node = GroupRowsShown() ? CurrentDataNode() : nullptr;
+    return !node || node->NodeType == gntRecord;
+  };
   if (rowMode || (options_ & dgRowSelect)) {
     const bool extend = select && CanSelectType(gstRecordBookmarks);
     const int step = distance < 0 || (toTheEnd && distance <= 0) ? -1 : 1;
     int left = toTheEnd ? -1 : std::abs(distance);
     // The state a row the move passes or reaches takes.
     auto reachState = [&] { return keepSelection_ ? !keyAnchorSelected_ : true; };
-    // A group or footer row stands the dataset on a record it does not show: it marks nothing.
-    auto onRecordRow = [&] {
-      const TGroupDataTreeNodeX* node = GroupRowsShown() ? CurrentDataNode() : nullptr;
-      return !node || node->NodeType == gntRecord;
-    };
     // A move to the end walks every record: the controls follow once, afterwards.
     std::optional<ScopedDisableControls> quiet;
     if (toTheEnd && ds) quiet.emplace(*ds);
@@ -136,14 +136,15 @@ void TCustomDBGridX::ExtendSelectionByMove(bool select, int distance, bool rowMo
   }
   if (select && CanSelectType(gstRectangle)) {
     const int col = GetSelectedIndex();
-    if (selection_->SelectionType() != gstRectangle) selection_->Rect().Select(col, ds->GetBookmark(), false);
+    if (selection_->SelectionType() != gstRectangle && onRecordRow())
+      selection_->Rect().Select(col, ds->GetBookmark(), false);
     if (toTheEnd) {
       if (distance < 0) ds->First();
       else ds->Last();
     } else {
       MoveBy(distance);
     }
-    selection_->Rect().Select(GetSelectedIndex(), ds->GetBookmark(), true);
+    if (onRecordRow()) selection_->Rect().Select(GetSelectedIndex(), ds->GetBookmark(), true);
     return;
   }
   if (toTheEnd) {

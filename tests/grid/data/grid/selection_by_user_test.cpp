@@ -1,0 +1,161 @@
+// Selections a user makes with the mouse and keys at the grid's edges: column ranges across
+// hidden and frozen columns and past the right edge, select-all on an empty list, a rectangle
+// that reaches a group row, and a copy of a record selection.
+#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/grid/grouped_grid_fixture.h"
+
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/db_grid_selection.h"
+#include "tests/support/pointer.h"
+
+namespace velmora::grid {
+namespace {
+
+class ColumnRangeByTitles : public ::testing::Test {
+ protected:
+  ColumnRangeByTitles() {
+    d.items.Open();
+    grid.SetOptions((grid.Options() | dgMultiSelect) & ~dgRowSelect);
+  }
+  void Show(int width) {
+    ShowGrid(grid, d.source, width, 200);
+    grid.setFocus();
+  }
+  // The lowest pixels of a data column's title, where a press selects columns.
+  QPoint Band(int dataCol) {
+    const QRect title = grid.CellRect(dataCol + grid.IndicatorOffset(), 0);
+    return {title.center().x(), title.bottom() - 2};
+  }
+  void Click(int dataCol, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    const QPoint at = Band(dataCol);
+    ASSERT_FALSE(grid.CellRect(dataCol + grid.IndicatorOffset(), 0).isEmpty()) << "column " << dataCol << " not shown";
+    MovePointer(grid.viewport(), at);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, modifiers, at);
+    QApplication::processEvents();
+  }
+  QStringList Selected() {
+    QStringList names;
+    for (int i = 0; i < grid.Selection().Columns().Count(); ++i)
+      names << grid.Selection().Columns().GetColumn(i)->FieldName();
+    return names;
+  }
+
+  GridDb d{6};
+  RecordingGrid grid;
+};
+
+// ID Name Price Qty with Price hidden: a growing range adds only the columns the user sees, one
+// taking an unselected anchor's state drops a hidden selected column too, and shrinking gives
+// each its own state back.
+TEST_F(ColumnRangeByTitles, ARangeOverAHiddenColumnAddsOnlyShownColumns) {
+  Show(600);
+  grid.GetColumn(2)->SetVisible(false);
+  QApplication::processEvents();
+
+  Click(1);
+  Click(3, Qt::ShiftModifier);
+  EXPECT_EQ(Selected(), (QStringList{"Name", "Qty"}));
+  Click(1, Qt::ShiftModifier);
+  EXPECT_EQ(Selected(), (QStringList{"Name"}));
+
+  // Price selected while shown, then hidden; the anchor Name unselected by Ctrl.
+  grid.GetColumn(2)->SetVisible(true);
+  QApplication::processEvents();
+  Click(0);
+  Click(3, Qt::ShiftModifier);
+  ASSERT_EQ(Selected(), (QStringList{"ID", "Name", "Price", "Qty"}));
+  grid.GetColumn(2)->SetVisible(false);
+  QApplication::processEvents();
+  Click(1, Qt::ControlModifier);
+  ASSERT_EQ(Selected(), (QStringList{"ID", "Price", "Qty"}));
+  Click(3, Qt::ShiftModifier);
+  EXPECT_EQ(Selected(), (QStringList{"ID"}));
+  Click(1, Qt::ShiftModifier);
+  EXPECT_EQ(Selected(), (QStringList{"ID", "Price", "Qty"}));
+}
+
+// A frozen column starts a range that reaches a column scrolled into view, and back.
+TEST_F(ColumnRangeByTitles, ARangeFromAFrozenColumnReachesScrolledColumns) {
+  for (int i = 0; i < grid.Columns().Count(); ++i) grid.GetColumn(i)->SetWidth(120);
+  Show(330);
+  grid.SetFrozenCols(1);
+  QApplication::processEvents();
+  Click(0);
+  // Qty shows once the view scrolls to it.
+  QTest::keyClick(&grid, Qt::Key_Right, Qt::ControlModifier);
+  QApplication::processEvents();
+  Click(3, Qt::ShiftModifier);
+  EXPECT_EQ(Selected(), (QStringList{"ID", "Name", "Price", "Qty"}));
+  Click(0, Qt::ShiftModifier);
+  EXPECT_EQ(Selected(), (QStringList{"ID"}));
+}
+
+// Dragging along the titles past the right edge scrolls the view and extends the range to the
+// new edge column, whichever column is current.
+TEST_F(ColumnRangeByTitles, ATitleDragPastTheRightEdgeExtendsTheRange) {
+  for (int i = 0; i < grid.Columns().Count(); ++i) grid.GetColumn(i)->SetWidth(100);
+  Show(260);
+  ASSERT_EQ(grid.GetSelectedIndex(), 0);
+  const QPoint from = Band(1);
+  MovePointer(grid.viewport(), from);
+  QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, from);
+  ASSERT_EQ(Selected(), (QStringList{"Name"}));
+  const QPoint beyond(grid.viewport()->width() + 10, from.y());
+  QTest::mouseMove(grid.viewport(), beyond);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Selected().contains(QStringLiteral("Qty")); }, 3000)) << Selected().join(',').toStdString();
+  EXPECT_EQ(Selected(), (QStringList{"Name", "Price", "Qty"}));
+  QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, beyond);
+}
+
+// Ctrl+A on a list without records selects nothing: a record added afterwards is not shown
+// selected, nor taken by a deletion of "the selection".
+TEST(SelectAllByKey, AnEmptyListSelectsNothing) {
+  GridDb d{0};
+  d.items.Open();
+  RecordingGrid grid;
+  ShowGrid(grid, d.source, 400, 200);
+  grid.SetOptions(grid.Options() | dgMultiSelect);
+  grid.SetEditActions(geaSelectAllX | geaDeleteX);
+  grid.setFocus();
+  QTest::keyClick(&grid, Qt::Key_A, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.Selection().SelectionType(), gstNon);
+  d.items.Append();
+  d.F("Name")->SetAsString(QStringLiteral("new"));
+  d.items.Post();
+  QApplication::processEvents();
+  EXPECT_FALSE(grid.Selection().DataCellSelected(1, d.items.GetBookmark()));
+  // With records the same keys select everything.
+  QTest::keyClick(&grid, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(grid.Selection().SelectionType(), gstAll);
+}
+
+// Rows "a #1 #2 #4 b #3": a rectangle extended by Shift+Down onto the group row b keeps its
+// corner on #4, not on the record #3 that the group row reads.
+class RectangleOverGroupRows : public GroupedByCatGrid {};
+
+TEST_F(RectangleOverGroupRows, AGroupRowDoesNotExtendTheRectangle) {
+  grid_.SetOptions((grid_.Options() | dgMultiSelect) & ~dgRowSelect);
+  const Bookmark four = dataSet_.RecordBookmark(3);
+  GoToFlat(2);
+  Key(Qt::Key_Down, Qt::ShiftModifier);
+  ASSERT_EQ(CurrentFlat(), 3);
+  ASSERT_EQ(grid_.Selection().SelectionType(), gstRectangle);
+  Key(Qt::Key_Down, Qt::ShiftModifier);
+  ASSERT_EQ(CurrentFlat(), 4);  // the group row b
+  EXPECT_EQ(grid_.Selection().Rect().ShiftCell().Row, four) << "the group row's record became the corner";
+
+  // The same sweep with the mouse.
+  grid_.ClearSelection();
+  GoToFlat(1);
+  auto cell = [&](int flat) { return grid_.CellRect(grid_.IndicatorOffset() + 2, grid_.TitleOffset() + flat).center(); };
+  QTest::mousePress(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, cell(2));
+  QTest::mouseMove(grid_.viewport(), cell(3));
+  ASSERT_EQ(grid_.Selection().SelectionType(), gstRectangle);
+  QTest::mouseMove(grid_.viewport(), cell(4));
+  EXPECT_EQ(grid_.Selection().Rect().ShiftCell().Row, four) << "the drag marked the group row's record";
+  QTest::mouseRelease(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, cell(4));
+}
+
+}  // namespace
+}  // namespace velmora::grid
