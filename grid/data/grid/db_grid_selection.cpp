@@ -482,9 +482,12 @@ void TDBGridXSelection::Assign(const TDBGridXSelection& source) {
   if (source.type_ != type_) Clear();
   switch (source.type_) {
     case gstRecordBookmarks:
-      // Bookmarks name records by key, so they stay valid for a copy without an in-memory table.
       rows_->Clear();
-      for (int i = 0; i < source.rows_->Count(); ++i) rows_->AppendBookmark(source.rows_->GetItem(i));
+      // Only an in-memory table holds its records apart from the cursor, so that a copy still
+      // names them once the dataset is read again; a copy without a grid holds what such a table
+      // gave it. Other datasets' records are not copied.
+      if (!source.grid_ || source.grid_->MemTableMode())
+        for (int i = 0; i < source.rows_->Count(); ++i) rows_->AppendBookmark(source.rows_->GetItem(i));
       break;
     case gstColumns:
       columns_.TColumnsXList::Clear();
@@ -499,6 +502,8 @@ void TDBGridXSelection::Assign(const TDBGridXSelection& source) {
       break;
   }
   type_ = source.type_;
+  // A record selection left without records is none, as when its last record goes.
+  if (type_ == gstRecordBookmarks && rows_->Count() == 0) type_ = gstNon;
 }
 
 // ---- clipboard entry points and the confirmation --------------------------------------------------

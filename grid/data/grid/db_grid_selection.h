@@ -127,7 +127,7 @@ class TDBGridXSelection {
   void ColumnDeleting(const TColumnX* column);
   // The grid's columns changed (moved, added): a columns selection follows their order.
   void ColumnsChanged();
-  // Copies the source's kind and content; a record selection keeps its bookmarks.
+  // Copies the source's kind and content; records only from a grid over an in-memory table.
   void Assign(const TDBGridXSelection& source);
   virtual void SelectionChanged();
 

@@ -157,5 +157,31 @@ TEST_F(RectangleOverGroupRows, AGroupRowDoesNotExtendTheRectangle) {
   QTest::mouseRelease(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, cell(4));
 }
 
+// Records 1 a/x, 2 a/y, 3 b/x, 4 a/x in an in-memory table: a copy of their selection keeps them,
+// and assigning it to another grid over the table selects them there.
+class CopiedTableSelection : public CatSubTableGrid {};
+
+TEST_F(CopiedTableSelection, KeepsTheTablesRecords) {
+  ShowGrid(grid_, source_, 400, 200);
+  grid_.SetOptions(grid_.Options() | dgMultiSelect);
+  ASSERT_NE(grid_.MemTableMode(), nullptr);
+  for (int index : {1, 3}) {
+    dataSet_.SetCurrentIndex(index);
+    grid_.SelectedRows().SetCurrentRowSelected(true);
+  }
+  TDBGridXSelection copy(nullptr);
+  copy.Assign(grid_.Selection());
+  EXPECT_EQ(copy.SelectionType(), gstRecordBookmarks);
+  ASSERT_EQ(copy.Rows().Count(), 2);
+  RecordingGrid other;
+  ShowGrid(other, source_, 400, 200);
+  other.SetOptions(other.Options() | dgMultiSelect);
+  other.Selection().Assign(copy);
+  EXPECT_EQ(other.Selection().SelectionType(), gstRecordBookmarks);
+  EXPECT_TRUE(other.Selection().DataCellSelected(0, dataSet_.RecordBookmark(1)));
+  EXPECT_TRUE(other.Selection().DataCellSelected(0, dataSet_.RecordBookmark(3)));
+  EXPECT_FALSE(other.Selection().DataCellSelected(0, dataSet_.RecordBookmark(2)));
+}
+
 }  // namespace
 }  // namespace velmora::grid

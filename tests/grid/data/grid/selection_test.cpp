@@ -296,26 +296,34 @@ TEST_F(SelectionTest, ConfirmDeleteAsksForOneOrAllRecords) {
   EXPECT_FALSE(d.items.Locate(QStringLiteral("ID"), Variant(2), 0));
 }
 
-TEST_F(SelectionTest, CopiedRecordSelectionKeepsItsBookmarks) {
+// The query's records are not held apart from its cursor: a copy of their selection holds none,
+// and assigning it back clears what a grid had selected.
+TEST_F(SelectionTest, CopiedRecordSelectionOfAQueryIsEmpty) {
   for (qint64 id : {3, 5}) {
     Go(id);
     grid.SelectedRows().SetCurrentRowSelected(true);
   }
   TDBGridXSelection copy(nullptr);
   copy.Assign(S());
-  EXPECT_EQ(copy.SelectionType(), gstRecordBookmarks);
-  ASSERT_EQ(copy.Rows().Count(), 2);
-  EXPECT_EQ(copy.Rows().GetItem(0), B(3));
-  EXPECT_EQ(copy.Rows().GetItem(1), B(5));
-  // And back into a grid that had columns selected.
+  EXPECT_EQ(copy.SelectionType(), gstNon);
+  EXPECT_EQ(copy.Rows().Count(), 0);
+  EXPECT_EQ(grid.SelectedRowCount(), 2);  // the source keeps its own
   RecordingGrid other;
   ShowGrid(other, d.source, 400, 200);
   other.SetOptions(other.Options() | dgMultiSelect);
   other.Selection().Columns().Select(other.GetColumn(1), false);
   other.Selection().Assign(copy);
-  EXPECT_EQ(other.Selection().SelectionType(), gstRecordBookmarks);
-  EXPECT_EQ(other.SelectedRowCount(), 2);
+  EXPECT_EQ(other.Selection().SelectionType(), gstNon);
+  EXPECT_EQ(other.SelectedRowCount(), 0);
   EXPECT_EQ(other.Selection().Columns().Count(), 0);
+  // Columns and everything are copied.
+  S().Columns().Select(C(2), false);
+  copy.Assign(S());
+  EXPECT_EQ(copy.SelectionType(), gstColumns);
+  EXPECT_EQ(copy.Columns().Count(), 1);
+  S().SelectAll();
+  other.Selection().Assign(S());
+  EXPECT_EQ(other.Selection().SelectionType(), gstAll);
 }
 
 TEST_F(SelectionTest, EditActionsAnswerWhileTheGridHasTheFocus) {
