@@ -1151,6 +1151,9 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   TDBGridXEditActions editActions_ = 0;
   TDragModeX dragMode_ = dmManualX;
   TGridGestureX gesture_;
+  // The current row against the Shift range's anchor (below, equal or above zero); none when the
+  // anchor's record or row is gone.
+  std::optional<int> CompareWithKeyAnchor();
   bool keySelecting_ = false;
   Bookmark keyAnchor_;
   bool keyAnchorSelected_ = false;

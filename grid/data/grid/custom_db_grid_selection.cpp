@@ -6,6 +6,8 @@
 #include "grid/data/grid/grid_data_link.h"
 #include "grid/data/grid/db_grid_selection.h"
 #include "grid/data/grid/grid_part_hooks.h"
+#include "grid/data/grouping/group_data_tree.h"
+#include "grid/data/grid/db_grid_grouping.h"
 
 #include <QAction>
 #include <QApplication>
@@ -87,6 +89,20 @@ bool TCustomDBGridX::SelectRowByKey(bool select) {
   return true;
 }
 
+// Where the current row stands from the Shift range's anchor: by the records' order, or by the
+// rows' when grouped rows stand in another order; none when the anchor's row is not shown.
+std::optional<int> TCustomDBGridX::CompareWithKeyAnchor() {
+  DataSet* ds = DataLinkX().GetDataSet();
+  if (!ds->BookmarkValid(keyAnchor_)) return std::nullopt;
+  IMemTableX* table = MemTableMode();
+  if (!GroupRowsShown() || !table) return ds->CompareBookmarks(ds->GetBookmark(), keyAnchor_);
+  const TGridGroupDataTreeX& tree = dataGrouping_->GroupDataTree();
+  const int here = tree.IndexOfFlatVisibleItem(CurrentDataNode());
+  const int there = tree.FlatIndexOfRecIndex(table->IndexOfBookmark(keyAnchor_));
+  if (here < 0 || there < 0) return std::nullopt;
+  return (here > there) - (here < there);
+}
+
 void TCustomDBGridX::ExtendSelectionByMove(bool select, int distance, bool rowMode, bool toTheEnd) {
   TAxisGridDataLinkX& link = DataLinkX();
   DataSet* ds = link.GetDataSet();
@@ -101,20 +117,24 @@ void TCustomDBGridX::ExtendSelectionByMove(bool select, int distance, bool rowMo
     int left = toTheEnd ? -1 : std::abs(distance);
     // The state a row the move passes or reaches takes.
     auto reachState = [&] { return keepSelection_ ? !keyAnchorSelected_ : true; };
-    // A move to the end walks every record: the controls follow once, afterwards.
+    // A move to the end walks every record: the controls follow once, afterwards. Grouped rows
+    // stand in another order than the records: the walk goes row by row through the grid.
     std::optional<ScopedDisableControls> quiet;
-    if (toTheEnd && ds) quiet.emplace(*ds);
+    if (toTheEnd && ds && !GroupRowsShown()) quiet.emplace(*ds);
     while (left != 0) {
       bool markReached = false;
       if ((options_ & dgMultiSelect) && link.Active()) {
-        // A range whose anchor record was deleted or filtered away starts afresh from here.
-        if (keySelecting_ && !ds->BookmarkValid(keyAnchor_)) keySelecting_ = false;
+        // A range whose anchor record was deleted, filtered away or folded into its group starts
+        // afresh from here.
+        const std::optional<int> anchorSide = keySelecting_ ? CompareWithKeyAnchor() : std::nullopt;
+        if (!anchorSide) keySelecting_ = false;
+        const int toAnchor = anchorSide.value_or(0);
         if (!extend) {
           ClearSelectionByOption();
         } else if (!onRecordRow()) {
-          // nothing to start or leave from here
+          // Nothing to start or leave here; a running range goes on to the row after it.
+          markReached = keySelecting_;
         } else if (keySelecting_) {
-          const int toAnchor = ds->CompareBookmarks(ds->GetBookmark(), keyAnchor_);
           // A step back toward the anchor leaves the current row.
           if ((toAnchor > 0 && step < 0) || (toAnchor < 0 && step > 0))
             SelectRowByKey(keepSelection_ ? keyAnchorSelected_ : false);

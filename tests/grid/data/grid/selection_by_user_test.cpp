@@ -132,9 +132,9 @@ TEST(SelectAllByKey, AnEmptyListSelectsNothing) {
 
 // Rows "a #1 #2 #4 b #3": a rectangle extended by Shift+Down onto the group row b keeps its
 // corner on #4, not on the record #3 that the group row reads.
-class RectangleOverGroupRows : public GroupedByCatGrid {};
+class SelectionOverGroupRows : public GroupedByCatGrid {};
 
-TEST_F(RectangleOverGroupRows, AGroupRowDoesNotExtendTheRectangle) {
+TEST_F(SelectionOverGroupRows, AGroupRowDoesNotExtendTheRectangle) {
   grid_.SetOptions((grid_.Options() | dgMultiSelect) & ~dgRowSelect);
   const Bookmark four = dataSet_.RecordBookmark(3);
   GoToFlat(2);
@@ -181,6 +181,29 @@ TEST_F(CopiedTableSelection, KeepsTheTablesRecords) {
   EXPECT_TRUE(other.Selection().DataCellSelected(0, dataSet_.RecordBookmark(1)));
   EXPECT_TRUE(other.Selection().DataCellSelected(0, dataSet_.RecordBookmark(3)));
   EXPECT_FALSE(other.Selection().DataCellSelected(0, dataSet_.RecordBookmark(2)));
+}
+
+// Rows "a #1 #2 #4 b #3" selected by rows: Ctrl+Shift+End walks the rows shown, so that from the
+// last row nothing above it is taken and from the first record every record is, ending on the
+// last row.
+TEST_F(SelectionOverGroupRows, RowsToTheEndFollowTheShownRows) {
+  grid_.SetOptions(grid_.Options() | dgMultiSelect | dgRowSelect);
+  struct Case {
+    int start;
+    std::vector<qint64> selected;
+  } cases[] = {{5, {3}}, {1, {1, 2, 3, 4}}, {3, {3, 4}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    grid_.ClearSelection();
+    GoToFlat(c.start);
+    Key(Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    std::vector<qint64> ids;
+    for (int i = 0; i < grid_.SelectedRows().Count(); ++i)
+      ids.push_back(dataSet_.IndexOfBookmark(grid_.SelectedRows().GetItem(i)) + 1);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, c.selected);
+    EXPECT_EQ(CurrentFlat(), 5);
+  }
 }
 
 }  // namespace
