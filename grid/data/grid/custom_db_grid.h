@@ -1068,7 +1068,11 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   // A footer node's item for a column (its value's index in the node is the item's index).
   TGridDataGroupFooterColumnItemX* GroupFooterItemOf(TGroupDataTreeNodeX* footerNode, TColumnX* column,
                                                      int* itemIndex = nullptr);
-  // The grand-total row of a footer row, painted from the root's footer node.
+  // The text margins of a footer cell, grand totals included: narrower inside a 3-D frame.
+  int FooterTextHorzMargin(bool draw3D) const;
+  int FooterTextVertMargin(bool draw3D) const { return Flat() ? FooterTextHorzMargin(draw3D) - 1 : FooterTextHorzMargin(draw3D); }
+  // The grand-total row of a footer row, painted from the root's footer node. A 3-D footer
+  // cell's state carries gdFixed.
   void DrawGrandTotalFooterCell(int col, int row, int footerRow, TColumnX* column, TGridDrawState state,
                                 const QRect& rect);
   // Fills the footer parameters of a column's footer cell (the item's value and text, the

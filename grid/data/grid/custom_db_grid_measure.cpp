@@ -86,7 +86,6 @@ int TCustomDBGridX::DataWidthOf(TColumnX* column) {
 
 int TCustomDBGridX::FooterWidthOf(TColumnX* column) {
   int widest = 0;
-  const int lineHeight = QFontMetrics(footerParams_->Font().Font).height();
   for (int row = 0; row < footerRowCount_; ++row) {
     const TColumnFooterX& footer = column->UsedFooter(row);
     TFontX font;
@@ -94,7 +93,8 @@ int TCustomDBGridX::FooterWidthOf(TColumnX* column) {
     FieldAlignment alignment = taLeftJustify;
     QString text;
     GetFooterParams(row, column, font, background, alignment, 0, text);
-    const bool wrap = footer.WordWrap() && dataRowHeight_ >= 2 * lineHeight;
+    // Measured as painted: wrapped only when the rows hold more than one text line.
+    const bool wrap = footer.WordWrap() && RowsHoldSeveralLines();
     widest = std::max(widest, MarginFor(alignment) + TextWidthX(font.Font, text, wrap, column->GetWidth()));
   }
   return widest;

@@ -414,6 +414,10 @@ void TCustomDBGridX::DrawIndicatorCell(int col, int row, const TCellTypeX& type,
   }
 }
 
+int TCustomDBGridX::FooterTextHorzMargin(bool draw3D) const {
+  return draw3D && FooterFillStyle() != cfstGradientX ? 1 : 2;
+}
+
 void TCustomDBGridX::DrawFooterCell(int col, int row, const TCellTypeX& type, TGridDrawState state, const QRect& rect) {
   QPainter& canvas = *Canvas();
   const QPalette pal = palette();
@@ -443,8 +447,8 @@ void TCustomDBGridX::DrawFooterCell(int col, int row, const TCellTypeX& type, TG
   }
   TCellTypeX own = type;
   own.AreaRow -= groupRows;
-  const int horz = draw3D && !(fill == cfstGradientX) ? 1 : 2;
-  const int vert = Flat() ? horz - 1 : horz;
+  const int horz = FooterTextHorzMargin(draw3D);
+  const int vert = FooterTextVertMargin(draw3D);
   TColumnFooterX& footer = column->UsedFooter(own.AreaRow);
   TFontX font;
   FieldAlignment alignment = taLeftJustify;

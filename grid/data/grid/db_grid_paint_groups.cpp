@@ -560,8 +560,11 @@ void TCustomDBGridX::DrawGrandTotalFooterCell(int col, int row, int footerRow, T
   if (text.isEmpty() || !item) return;
   canvas.setFont(params.Font.Font);
   canvas.setPen(Resolve(fontColor));
-  DrawAlignedTextX(canvas, content, false, 2, Flat() ? 1 : 2, text, AlignIndexOf(item->Alignment()),
-                   int(column->Layout()), false, column->EndEllipsis(), 0, 0, UseRightToLeftAlignment(), true);
+  // No 3-D frame of its own, but the margins of the column's 3-D footer below it.
+  const bool draw3D = state & gdFixed;
+  DrawAlignedTextX(canvas, content, false, FooterTextHorzMargin(draw3D), FooterTextVertMargin(draw3D), text,
+                   AlignIndexOf(item->Alignment()), int(column->Layout()), false, column->EndEllipsis(), 0, 0,
+                   UseRightToLeftAlignment(), true);
 }
 
 }  // namespace velmora::grid
