@@ -354,11 +354,17 @@ void TCustomDBGridX::DrawIndicatorCell(int col, int row, const TCellTypeX& type,
     if (Flat() || f.FillStyle == cfstGradientX) content.adjust(1, 1, 0, 0);
     else content.adjust(1, 1, -1, -1);
   }
+  // Right to left the indicator's parts stand mirrored: the glyph next to the data, pointing at it.
+  const bool rtl = UseRightToLeftAlignment();
+  const auto placed = [&](const QRect& r) {
+    return rtl ? QRect(content.left() + RightOf(content) - RightOf(r), r.top(), r.width(), r.height()) : r;
+  };
   if (type.RowArea == 0 && indicatorTitle_->ShowDropDownSign()) {
     // The sign moves with the press.
     const int press = f.Down ? 2 : 0;
-    const QRect sign(RightOf(content) - kIndicatorSignWidth + press, content.top() + press, kIndicatorSignWidth,
-                     content.height());
+    const QRect sign = placed(QRect(RightOf(content) - kIndicatorSignWidth, content.top(), kIndicatorSignWidth,
+                                    content.height()))
+                           .translated(press, press);
     // Under the mouse the sign stands on a tint of the selection colour, as a hot button does.
     if (indicatorSignHot_) canvas.fillRect(sign.intersected(content), Resolve(MixColorsPercentX(f.Color, clHighlight, 30)));
     DrawDropDownSign(canvas, f.Highlighted, sign);
@@ -382,7 +388,7 @@ void TCustomDBGridX::DrawIndicatorCell(int col, int row, const TCellTypeX& type,
   }
   if (!dataRow) return;
   if (current && glyphWidth > 0) {
-    const QRect g(RightOf(content) - glyphWidth, content.top(), glyphWidth, content.height());
+    const QRect g = placed(QRect(RightOf(content) - glyphWidth, content.top(), glyphWidth, content.height()));
     DrawIndicatorImage(canvas, IndicatorGlyphKindX(ds->State(), selected, incSearchActive_), g);
   }
   // The record's selection box stands just left of the glyph; group rows have none.
@@ -393,7 +399,8 @@ void TCustomDBGridX::DrawIndicatorCell(int col, int row, const TCellTypeX& type,
     boxArea = MeasureGridFontX(SmallerByOnePointX(font())).ZeroWidth +
               style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this);
     if (!groupRow) {
-      const QRect area(RightOf(content) - glyphWidth - boxArea + 1, content.top(), boxArea, content.height());
+      const QRect area = placed(QRect(RightOf(content) - glyphWidth - boxArea + 1, content.top(), boxArea,
+                                      content.height()));
       const QSize box = CheckBoxSizeX();
       const QRect r(area.left() + (area.width() - box.width()) / 2, area.top() + (area.height() - box.height()) / 2,
                     box.width(), box.height());
@@ -409,7 +416,8 @@ void TCustomDBGridX::DrawIndicatorCell(int col, int row, const TCellTypeX& type,
     // Measured in the same font as the indicator's width: a font sized in pixels has no points.
     canvas.setFont(SmallerByOnePointX(font()));
     canvas.setPen(Resolve(fontColor));
-    canvas.drawText(QRect(content.left(), content.top(), content.width() - glyphWidth - boxArea, content.height()),
+    canvas.drawText(placed(QRect(content.left(), content.top(), content.width() - glyphWidth - boxArea,
+                                 content.height())),
                     Qt::AlignCenter, text);
   }
 }

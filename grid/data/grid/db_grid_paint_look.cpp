@@ -11,6 +11,7 @@
 
 #include "grid/base/axis/axis_cell_paint.h"
 #include "grid/base/tools/graphics.h"
+#include "grid/base/tools/painter_save.h"
 #include "grid/base/tools/image_list.h"
 
 #include <QPainter>
@@ -211,25 +212,34 @@ void TCustomDBGridX::DrawIndicatorImage(QPainter& canvas, int kind, const QRect&
   // Centred; one pixel right of centre in the whole strip, so that a glyph keeps its distance
   // from the edge when the record numbers narrow its strip.
   const int shift = (optionsX_ & dghShowRecNo) ? 0 : 1;
+  // Right to left the glyph is the mirror image within its strip, pointing at the data.
+  const bool rtl = UseRightToLeftAlignment();
+  const auto drawImage = [&](const TImageListX& images, int index) {
+    const ScopedPainterSaveX keep(canvas);
+    if (rtl) {
+      canvas.translate(2 * g.left() + g.width(), 0);
+      canvas.scale(-1, 1);
+    }
+    images.Draw(canvas, g.left() + (g.width() - images.Width()) / 2 + shift,
+                g.top() + (g.height() - images.Height()) / 2, index);
+  };
   if (!StyleServicesEnabledX()) {
     // The classic bitmaps, by kind: current, selected, edit, insert, searching.
     static constexpr int kImageOfKind[] = {ibArrowX, ibArrowWhiteX, ibEditX, ibInsertX, ibArrowOnYellowX};
-    const TImageListX& images = *GridBitmaps().Indicators;
-    const int index = kind >= 0 && kind < 5 ? kImageOfKind[kind] : ibArrowX;
-    images.Draw(canvas, g.left() + (g.width() - images.Width()) / 2 + shift,
-                g.top() + (g.height() - images.Height()) / 2, index);
+    drawImage(*GridBitmaps().Indicators, kind >= 0 && kind < 5 ? kImageOfKind[kind] : ibArrowX);
     return;
   }
   if (kind == igkEditX || kind == igkInsertX) {
     // The navigator's edit and insert glyphs.
-    TImageListX& images = GridToolGlyphsX();
-    images.Draw(canvas, g.left() + (g.width() - images.Width()) / 2 + shift,
-                g.top() + (g.height() - images.Height()) / 2, kind == igkEditX ? 6 : 4);
+    drawImage(GridToolGlyphsX(), kind == igkEditX ? 6 : 4);
     return;
   }
-  // The current record's arrow: white on a selected record, yellow while a search types.
-  const QPoint c(g.left() + g.width() / 2 + shift, g.top() + g.height() / 2);
-  const QPolygon arrow({QPoint(c.x() - 2, c.y() - 4), QPoint(c.x() + 2, c.y()), QPoint(c.x() - 2, c.y() + 4)});
+  // The current record's arrow: white on a selected record, yellow while a search types. Its
+  // points are mirrored themselves: a mirrored painter would put the aliased pen a pixel off.
+  const int x = g.left() + g.width() / 2 + shift;
+  const QPoint c(rtl ? 2 * g.left() + g.width() - 1 - x : x, g.top() + g.height() / 2);
+  const int tip = rtl ? -2 : 2;
+  const QPolygon arrow({QPoint(c.x() - tip, c.y() - 4), QPoint(c.x() + tip, c.y()), QPoint(c.x() - tip, c.y() + 4)});
   // Plain rows take a dark grey, not the text colour: the arrow marks the row, it is no text.
   const TColor fill = kind == igkIncSearchX  ? TColor::Rgb(255, 255, 0)
                       : kind == igkSelectedX ? clWhite

@@ -11,9 +11,14 @@
 #include "grid/data/grid/db_grid_grouping.h"
 #include "grid/data/grid/grid_font_metrics.h"
 #include "grid/data/memtable/mem_table_dataset.h"
+#include "grid/data/panels/indicator_title.h"
 #include "tests/grid/data/memtable/mem_table_test_support.h"
 
 #include <QFontMetrics>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 #include <QImage>
 
 
@@ -108,6 +113,94 @@ TEST(FittedFooter, IsMeasuredWrappedWhenTheRowsHoldMoreThanOneLine) {
     QTest::mouseDClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(title.right() + 1, title.center().y()));
     QApplication::processEvents();
     EXPECT_EQ(name->GetWidth() > oneLineWidth, !c.wraps) << name->GetWidth() << " for a line of " << oneLineWidth;
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// The dark strokes of the indicator title's drop-down sign: the box of its near-black pixels.
+QRect SignInk(const QImage& image, const QRect& cell) {
+  QRect box;
+  const QRect r = cell.adjusted(2, 2, -2, -2);
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x)
+      if (image.pixelColor(x, y).lightness() < 64) box = box.united(QRect(x, y, 1, 1));
+  return box;
+}
+
+// The indicator title held down as a button moves its drop-down sign two pixels right and two
+// down, and lets it back on release.
+TEST(IndicatorTitleSign, MovesWithThePressedButton) {
+  ClassicLook classic;
+  GridDb d(4);
+  RecordingGrid grid;
+  grid.SetOptionsX(grid.OptionsX() | dghShowRecNo);
+  grid.IndicatorTitle().SetShowDropDownSign(true);
+  grid.IndicatorTitle().SetTitleButton(true);
+  // A button without a menu: held down until released.
+  grid.OnBuildIndicatorTitleMenu = [](TCustomDBGridX*, TPopupMenuX*& menu) { menu = nullptr; };
+  ShowGrid(grid, d.source, 420, 300);
+  d.items.Open();
+  const QRect corner = grid.CellRect(0, 0);
+  const QRect rest = SignInk(OnScreen(grid.viewport()), corner);
+  ASSERT_FALSE(rest.isEmpty());
+  QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(corner.left() + 3, corner.center().y()));
+  EXPECT_EQ(SignInk(OnScreen(grid.viewport()), corner), rest.translated(2, 2));
+  QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(corner.left() + 3, corner.center().y()));
+  EXPECT_EQ(SignInk(OnScreen(grid.viewport()), corner), rest);
+}
+
+
+// Per pixel column of the strip, how many of its pixels (the frame's lines above and below left
+// out) differ from the cell's ground.
+std::vector<int> InkProfile(const QImage& image, const QRect& strip, const QColor& ground) {
+  std::vector<int> profile;
+  for (int x = strip.left(); x <= strip.right(); ++x) {
+    int n = 0;
+    for (int y = strip.top() + 2; y <= strip.bottom() - 2; ++y) n += image.pixelColor(x, y) != ground;
+    profile.push_back(n);
+  }
+  return profile;
+}
+
+// Right to left the indicator stands mirrored: the current record's glyph at the cell's edge next
+// to the data, pointing at it, in the classic bitmaps and the drawn arrow, in browse and in edit,
+// with record numbers and without.
+TEST(IndicatorGlyph, RightToLeftStandsMirroredNextToTheData) {
+  for (const bool classic : {true, false}) {
+    for (const bool numbers : {false, true}) {
+      for (const bool editing : {false, true}) {
+        SCOPED_TRACE(std::string(classic ? "classic" : "styled") + (numbers ? ", numbers" : "") +
+                     (editing ? ", editing" : ""));
+        ClassicLook look(classic);
+        GridDb d(4);
+        RecordingGrid grid;
+        if (numbers) grid.SetOptionsX(grid.OptionsX() | dghShowRecNo);
+        ShowGrid(grid, d.source, 420, 300);
+        d.items.Open();
+        if (editing) d.items.Edit();
+        const auto strip = [&](bool rtl) {
+          grid.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+          QApplication::processEvents();
+          const QImage image = grid.viewport()->grab().toImage();
+          const QRect cell = grid.CalcCellDrawRect(0, grid.TitleOffset());
+          // The glyph's strip with the frame's side beside it.
+          const int width = kIndicatorWidth + 1;
+          const QRect r(rtl ? cell.left() : RightOf(cell) - width, cell.top(), width, cell.height());
+          std::vector<int> profile = InkProfile(image, r, image.pixelColor(cell.center().x(), cell.top() + 3));
+          if (rtl) std::reverse(profile.begin(), profile.end());
+          return profile;
+        };
+        const std::vector<int> leftToRight = strip(false);
+        ASSERT_GT(*std::max_element(leftToRight.begin() + 1, leftToRight.end() - 1), 2);
+        EXPECT_EQ(strip(true), leftToRight);
+        d.items.Cancel();
+      }
+    }
   }
 }
 
