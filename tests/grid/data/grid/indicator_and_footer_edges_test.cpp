@@ -1,6 +1,7 @@
-// Edges of the indicator and footer painting read on grabbed pixels: the row-select box between
-// the record numbers and the glyph, grand totals written where the column's own footer writes,
-// and a fitted column that measures a wrapping footer by the same rule the painting wraps it by.
+// Edges of the indicator and footer painting read on grabbed pixels: grand totals written where
+// the column's own footer writes, a fitted column that measures a wrapping footer by the rule the
+// painting wraps it by, the drop-down sign of a held indicator title, the glyph mirrored right to
+// left, record numbers while inserting and without numbering, and the indicator of group rows.
 #include "tests/grid/data/grid/grid_fixture.h"
 #include "tests/grid/data/grid/grouped_grid_fixture.h"
 #include "tests/grid/data/grid/pixel_probes.h"
@@ -15,11 +16,12 @@
 #include "tests/grid/data/memtable/mem_table_test_support.h"
 
 #include <QFontMetrics>
+#include <QImage>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
-#include <QImage>
 
 
 namespace velmora::grid {
@@ -116,11 +118,6 @@ TEST(FittedFooter, IsMeasuredWrappedWhenTheRowsHoldMoreThanOneLine) {
   }
 }
 
-}  // namespace
-}  // namespace velmora::grid
-
-namespace velmora::grid {
-namespace {
 
 // The dark strokes of the indicator title's drop-down sign: the box of its near-black pixels.
 QRect SignInk(const QImage& image, const QRect& cell) {
@@ -202,6 +199,114 @@ TEST(IndicatorGlyph, RightToLeftStandsMirroredNextToTheData) {
       }
     }
   }
+}
+
+
+// Whether the ink in the rectangle is what the font draws for the text (within a quarter); an
+// empty text means no ink at all.
+::testing::AssertionResult ShowsNumber(const QImage& image, const QRect& rect, const QFont& font, const QString& text) {
+  const QColor ground = GroundOf(image, rect);
+  const double ink = InkToward(image, rect, ground, Qt::black);
+  const double expected = text.isEmpty() ? 0 : TextInk(font, text, ground, Qt::black);
+  if (std::abs(ink - expected) <= std::max(1.0, expected * 0.25)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "ink " << ink << " where \"" << text.toStdString() << "\" draws " << expected;
+}
+
+// The part of a data row's indicator cell left of the glyph: where the record number stands.
+QRect NumberArea(TDBGridX& grid, int row) {
+  const QRect cell = grid.CellRect(0, row);
+  return QRect(cell.left() + 2, cell.top() + 2, cell.width() - kIndicatorWidth - 2, cell.height() - 4);
+}
+
+// A record inserted by the Insert key shows no number; the rows above it keep theirs, and the
+// footer's count waits for the post.
+TEST(RecordNumbers, AnInsertedRowShowsNoNumberNorTheFooterACount) {
+  ClassicLook classic;
+  GridDb d(6);
+  RecordingGrid grid;
+  grid.SetOptionsX(grid.OptionsX() | dghShowRecNo);
+  grid.SetFooterRowCount(1);
+  ShowGrid(grid, d.source, 420, 300);
+  d.items.Open();
+  const QFont small = SmallerByOnePointX(grid.font());
+  const int top = grid.TitleOffset();
+  grid.setFocus();
+  QTest::keyClick(&grid, Qt::Key_Down);
+  QTest::keyClick(&grid, Qt::Key_Down);
+  QTest::keyClick(&grid, Qt::Key_Insert);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return d.items.State() == dsInsert; }));
+  ASSERT_EQ(grid.Row(), top + 2);
+  const QImage image = OnScreen(grid.viewport());
+  const struct {
+    int row;
+    const char* text;
+  } cases[] = {{0, "1"}, {1, "2"}, {2, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    EXPECT_TRUE(ShowsNumber(image, NumberArea(grid, top + c.row), small, QString::fromLatin1(c.text)));
+  }
+  EXPECT_TRUE(ShowsNumber(image, grid.CellRect(0, grid.RowCount()).adjusted(2, 2, -2, -2), small, QString()));
+  QTest::keyClick(&grid, Qt::Key_Escape);
+}
+
+// A dataset that cannot number its records shows no record numbers, only the current record's
+// glyph.
+TEST(RecordNumbers, ADatasetWithoutNumbersShowsNone) {
+  ClassicLook classic;
+  GridDb d(6);
+  UnsequencedQuery items{d.db.Main()};
+  items.SetSql(QStringLiteral("SELECT ID, Name, Price, Qty FROM items ORDER BY ID"));
+  DataSource source;
+  source.SetDataSet(&items);
+  RecordingGrid grid;
+  grid.SetOptionsX(grid.OptionsX() | dghShowRecNo);
+  ShowGrid(grid, source, 420, 300);
+  items.Open();
+  const QImage image = OnScreen(grid.viewport());
+  const QFont small = SmallerByOnePointX(grid.font());
+  for (int row = 0; row < 6; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_TRUE(ShowsNumber(image, NumberArea(grid, grid.TitleOffset() + row), small, QString()));
+  }
+  const QRect cell = grid.CellRect(0, grid.TitleOffset());
+  const QRect glyph(cell.right() - kIndicatorWidth + 1, cell.top() + 2, kIndicatorWidth - 2, cell.height() - 4);
+  EXPECT_GT(InkToward(image, glyph, GroundOf(image, glyph), Qt::black), 4);
+}
+
+
+// In a grouped grid a group row's indicator shows no record number and wears the selection
+// colours only when everything is selected, not when every record of its group is.
+class GroupRowIndicators : public GroupedByCatGrid {};
+
+TEST_F(GroupRowIndicators, AreSelectedOnlyWithEverythingAndShowNoNumber) {
+  ClassicLook classic;
+  grid_.SetOptions(grid_.Options() | dgMultiSelect);
+  grid_.SetOptionsX(grid_.OptionsX() | dghShowRecNo);
+  grid_.SetEditActions(grid_.EditActions() | geaSelectAllX);
+  QApplication::processEvents();
+  ASSERT_EQ(Rows(), "a #1 #2 #4 b #3");
+  const auto indicator = [&](int flat) { return grid_.CellRect(0, grid_.TitleOffset() + flat).adjusted(2, 2, -2, -2); };
+  const auto ground = [&](const QImage& image, int flat) { return GroundOf(image, indicator(flat)); };
+  const QImage before = OnScreen(grid_.viewport());
+  const QFont small = SmallerByOnePointX(grid_.font());
+  for (const int group : {0, 4}) {
+    SCOPED_TRACE(group);
+    EXPECT_TRUE(ShowsNumber(before, QRect(indicator(group).left(), indicator(group).top(),
+                                          indicator(group).width() - kIndicatorWidth, indicator(group).height()),
+                            small, QString()));
+  }
+  // Every record marked by a Ctrl+click on its indicator.
+  for (const int record : {1, 2, 3, 5})
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::ControlModifier, indicator(record).center());
+  ASSERT_EQ(grid_.SelectedRows().Count(), 4);
+  const QImage records = OnScreen(grid_.viewport());
+  EXPECT_NE(ground(records, 2), ground(before, 2));
+  for (const int group : {0, 4}) EXPECT_EQ(ground(records, group), ground(before, group)) << group;
+  // Ctrl+A: everything, group rows with it.
+  QTest::keyClick(&grid_, Qt::Key_A, Qt::ControlModifier);
+  ASSERT_EQ(grid_.Selection().SelectionType(), gstAll);
+  const QImage all = OnScreen(grid_.viewport());
+  for (const int group : {0, 4}) EXPECT_EQ(ground(all, group), ground(records, 2)) << group;
 }
 
 }  // namespace
