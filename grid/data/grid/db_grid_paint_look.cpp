@@ -96,7 +96,9 @@ void TCustomDBGridX::TrackHotButtons(int x, int y) {
   bool sign = false;
   if (cell.X == 0 && cell.Y == 0 && indicatorOffset_ > 0 && (options_ & dgTitles) &&
       indicatorTitle_->ShowDropDownSign())
-    sign = x > RightOf(CellRect(0, 0)) - kIndicatorSignWidth;
+    // At the title's data side: mirrored right to left.
+    sign = UseRightToLeftAlignment() ? x < CellRect(0, 0).left() + kIndicatorSignWidth
+                                     : x > RightOf(CellRect(0, 0)) - kIndicatorSignWidth;
   if (sign != indicatorSignHot_) {
     indicatorSignHot_ = sign;
     InvalidateCell(0, 0);

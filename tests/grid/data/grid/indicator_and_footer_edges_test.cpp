@@ -152,6 +152,36 @@ TEST(IndicatorTitleSign, MovesWithThePressedButton) {
 }
 
 
+// Right to left the indicator title's drop-down sign stands at its data side, and the mouse over
+// it there, not at the outer side, draws it hot.
+TEST(IndicatorTitleSign, RightToLeftStandsAndTurnsHotAtTheDataSide) {
+  ClassicLook classic;
+  GridDb d(4);
+  RecordingGrid grid;
+  grid.setLayoutDirection(Qt::RightToLeft);
+  grid.SetOptionsX(grid.OptionsX() | dghShowRecNo);
+  grid.IndicatorTitle().SetShowDropDownSign(true);
+  ShowGrid(grid, d.source, 420, 300);
+  d.items.Open();
+  QWidget* view = grid.viewport();
+  const QRect corner = grid.CellRect(0, 0);
+  ASSERT_GT(corner.width(), kIndicatorSignWidth + 6);
+  const QRect inner(corner.left(), corner.top() + 2, kIndicatorSignWidth, corner.height() - 4);
+  // The outermost pixels, where the sign would stand left to right.
+  const QRect outer(RightOf(corner) - 6, corner.top() + 2, 5, corner.height() - 4);
+  const QImage away = ScreenAfterPointerAt(view, QPoint(200, 250));
+  EXPECT_FALSE(SignInk(away, inner).isEmpty());
+  EXPECT_TRUE(SignInk(away, outer.adjusted(0, -2, 0, 2)).isEmpty());
+  const auto changed = [&](const QImage& a, const QImage& b) {
+    int n = 0;
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+      for (int x = inner.left(); x <= inner.right(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+  };
+  EXPECT_EQ(changed(away, ScreenAfterPointerAt(view, outer.center())), 0);
+  EXPECT_GT(changed(away, ScreenAfterPointerAt(view, inner.center())), 20);
+}
+
 // Per pixel column of the strip, how many of its pixels (the frame's lines above and below left
 // out) differ from the cell's ground.
 std::vector<int> InkProfile(const QImage& image, const QRect& strip, const QColor& ground) {
