@@ -339,5 +339,32 @@ TEST_F(GroupRowIndicators, AreSelectedOnlyWithEverythingAndShowNoNumber) {
   for (const int group : {0, 4}) EXPECT_EQ(ground(all, group), ground(records, 2)) << group;
 }
 
+// Under visual styles the current record's indicator stands a little darker than the others, and
+// the shade moves with the record; the classic look leaves it as the others.
+TEST(IndicatorShade, TheCurrentRecordsCellIsDarkerOnlyUnderVisualStyles) {
+  for (const bool classic : {true, false}) {
+    SCOPED_TRACE(classic ? "classic" : "styled");
+    ClassicLook look(classic);
+    GridDb d(6);
+    RecordingGrid grid;
+    grid.SetOptionsX(grid.OptionsX() | dghShowRecNo);
+    ShowGrid(grid, d.source, 420, 300);
+    d.items.Open();
+    const auto lightness = [&](const QImage& image, int dataRow) {
+      const QRect cell = grid.CellRect(0, grid.TitleOffset() + dataRow);
+      return GroundOf(image, QRect(cell.left() + 2, cell.top() + 2, 3, cell.height() - 4)).lightness();
+    };
+    grid.setFocus();
+    for (const int current : {0, 3}) {
+      SCOPED_TRACE(current);
+      while (grid.Row() - grid.TitleOffset() < current) QTest::keyClick(&grid, Qt::Key_Down);
+      const QImage image = OnScreen(grid.viewport());
+      const int other = current == 0 ? 2 : 1;
+      if (classic) EXPECT_EQ(lightness(image, current), lightness(image, other));
+      else EXPECT_LT(lightness(image, current), lightness(image, other));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
