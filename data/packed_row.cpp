@@ -7,15 +7,7 @@
 #include "data/data_types.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <new>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
 
 namespace velmora {
 
@@ -110,19 +102,6 @@ Variant Read(const char* p) {
 }
 
 }  // namespace
-
-void AdviseLargePages(void* data, size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  // Only whole pages inside the range.
-  const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
-  const uintptr_t begin = (uintptr_t(data) + page - 1) & ~(page - 1);
-  const uintptr_t end = (uintptr_t(data) + bytes) & ~(page - 1);
-  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-  (void)data;
-  (void)bytes;
-#endif
-}
 
 int PackedRow::ColumnCount() const {
   if (!bytes_) return 0;
@@ -253,19 +232,10 @@ PackedRow PackedRowWriter::Finish() {
   const size_t headerSize = EncodeVarint(header, quint64(count_));
   const size_t size = headerSize + size_t(buffer_.size());
   if (!block_ || blockSize_ - blockUsed_ < size) {
-    if (written_ >= kLargeAfter && size <= kLargeBlock) {
-      blockSize_ = kLargeBlock;
-      void* large = std::aligned_alloc(kLargeBlock, kLargeBlock);
-      if (!large) throw std::bad_alloc();
-      AdviseLargePages(large, kLargeBlock);
-      block_ = std::shared_ptr<char[]>(static_cast<char*>(large), [](char* p) { std::free(p); });
-    } else {
-      blockSize_ = std::max(size, std::min(kMaxBlock, blockSize_ == 0 ? kFirstBlock : blockSize_ * 2));
-      block_ = std::make_shared_for_overwrite<char[]>(blockSize_);
-    }
+    blockSize_ = std::max(size, std::min(kMaxBlock, blockSize_ == 0 ? kFirstBlock : blockSize_ * 2));
+    block_ = std::make_shared_for_overwrite<char[]>(blockSize_);
     blockUsed_ = 0;
   }
-  written_ += size;
   char* at = block_.get() + blockUsed_;
   blockUsed_ += size;
   std::memcpy(at, header, headerSize);

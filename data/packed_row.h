@@ -41,19 +41,12 @@ class PackedRow {
   const char* bytes_ = nullptr;
 };
 
-// Asks the system to back [data, data + bytes) with large pages where it can: memory filled at
-// once (a large result's rows) then costs one page fault per 2 MiB instead of one per 4 KiB.
-// Only a hint; nothing changes where the system does not take it.
-void AdviseLargePages(void* data, size_t bytes);
-
 // Builds rows one after another, reusing its buffer. Rows are carved out of blocks that grow up
 // to kMaxBlock: a 100,000-row open makes a few hundred allocations instead of one per row. The
 // largest block stays under the size whose release makes the allocator hand memory back to the
 // system, so a dataset opened again and again reuses its pages instead of faulting in new ones.
-// Once a result has filled kLargeAfter bytes it is a large one, and its further rows go into
-// blocks of kLargeBlock on large pages: faulting in a fresh process's 100,000 rows 4 KiB at a
-// time took about a tenth of the item list's start, and a large page costs one fault when the
-// result is read again.
+// Pages recycled so are also cheaper than large pages: a fresh 2 MiB page is zeroed whole at
+// its first touch, which made a start slower than the small faults it saved.
 class PackedRowWriter {
  public:
   void AddNull();
@@ -68,13 +61,12 @@ class PackedRowWriter {
 
  private:
   static constexpr size_t kFirstBlock = 1024, kMaxBlock = 32 * 1024;
-  static constexpr size_t kLargeAfter = 1024 * 1024, kLargeBlock = 2 * 1024 * 1024;
   QByteArray buffer_;
   int count_ = 0;
   // The row's store texts so far: column and where in buffer_ the value starts.
   std::vector<std::pair<int, qsizetype>> texts_;
   std::shared_ptr<char[]> block_;
-  size_t blockSize_ = 0, blockUsed_ = 0, written_ = 0;
+  size_t blockSize_ = 0, blockUsed_ = 0;
 };
 
 }  // namespace velmora

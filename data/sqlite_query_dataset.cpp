@@ -293,7 +293,6 @@ class SqliteQueryDataSet::SplitReader {
         const Columns columns = goFuture_.get();
         if (columns.converters && st.ColumnCount() == int(columns.converters->size())) {
           rows_.records.reserve(columns.expected);
-          AdviseLargePages(rows_.records.data(), rows_.records.capacity() * sizeof(LoadedRecord));
           owner_.ReadRows(st, hasRow, columns.keyColumn, *columns.converters, rows_);
           ok_ = true;
         }
@@ -416,10 +415,7 @@ void SqliteQueryDataSet::Read(Outcome& out) {
   int keyColumn = -1;
   std::vector<std::unique_ptr<Field>> converters;
   RowsRead read;
-  if (expectedRows_ > 0) {
-    read.records.reserve(size_t(std::min<qint64>(expectedRows_, 1 << 24)));
-    AdviseLargePages(read.records.data(), read.records.capacity() * sizeof(LoadedRecord));
-  }
+  if (expectedRows_ > 0) read.records.reserve(size_t(std::min<qint64>(expectedRows_, 1 << 24)));
   expectedRows_ = 0;
   // Split in two where it can be: the upper half's read begins first, on a second core. Not
   // where this connection reads one state already (its own writes, or an older state).
