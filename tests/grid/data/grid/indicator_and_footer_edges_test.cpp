@@ -279,6 +279,54 @@ TEST(RecordNumbers, AnInsertedRowShowsNoNumberNorTheFooterACount) {
   QTest::keyClick(&grid, Qt::Key_Escape);
 }
 
+// Right to left with record numbers and selection boxes the indicator's parts stand mirrored:
+// each record's number whole in the outer part, the selection box between it and the glyph, the
+// same box as left to right.
+TEST(RecordNumbers, RightToLeftStandMirroredBesideTheSelectionBoxes) {
+  ClassicLook classic;
+  GridDb d(6);
+  RecordingGrid grid;
+  grid.SetOptions(grid.Options() | dgMultiSelect);
+  grid.SetOptionsX(grid.OptionsX() | dghShowRecNo);
+  grid.SetIndicatorOptions(grid.IndicatorOptions() | gioShowRowselCheckboxesX);
+  ShowGrid(grid, d.source, 420, 300);
+  d.items.Open();
+  const int top = grid.TitleOffset();
+  // The second record selected by a Ctrl press on its indicator.
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier, grid.CellRect(0, top + 1).center());
+  ASSERT_EQ(grid.SelectedRows().Count(), 1);
+  const QFont small = SmallerByOnePointX(grid.font());
+  const int box = MeasureGridFontX(small).ZeroWidth + grid.style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, &grid);
+  const int glyph = kIndicatorWidth - 2;
+  std::vector<double> boxInk[2];
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    grid.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    QApplication::processEvents();
+    const QImage image = OnScreen(grid.viewport());
+    for (int row = 0; row < 6; ++row) {
+      SCOPED_TRACE(row);
+      const QRect cell = grid.CellRect(0, top + row);
+      ASSERT_GT(cell.width(), glyph + box + 6);
+      // Outer and inner parts measured from the cell's outer edge.
+      const auto fromOuter = [&](int offset, int width) {
+        return rtl ? QRect(RightOf(cell) - offset - width, cell.top() + 2, width, cell.height() - 4)
+                   : QRect(cell.left() + offset, cell.top() + 2, width, cell.height() - 4);
+      };
+      const QRect number = fromOuter(2, cell.width() - glyph - box - 3);
+      // The selected record's number is written in the selection's text colour.
+      if (row != 1) {
+        EXPECT_TRUE(ShowsNumber(image, number, small, QString::number(row + 1)));
+      }
+      const QRect boxArea = fromOuter(cell.width() - glyph - box + 1, box - 1);
+      const QColor ground = GroundOf(image, cell.adjusted(1, 1, -1, -1));
+      boxInk[rtl].push_back(InkToward(image, boxArea, ground, Qt::black));
+    }
+  }
+  ASSERT_GT(boxInk[0][0], 4);
+  for (int row = 0; row < 6; ++row) EXPECT_NEAR(boxInk[1][size_t(row)], boxInk[0][size_t(row)], boxInk[0][size_t(row)] * 0.1) << row;
+}
+
 // A dataset that cannot number its records shows no record numbers, only the current record's
 // glyph.
 TEST(RecordNumbers, ADatasetWithoutNumbersShowsNone) {
