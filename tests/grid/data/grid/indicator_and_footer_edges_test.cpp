@@ -327,6 +327,37 @@ TEST(RecordNumbers, RightToLeftStandMirroredBesideTheSelectionBoxes) {
   for (int row = 0; row < 6; ++row) EXPECT_NEAR(boxInk[1][size_t(row)], boxInk[0][size_t(row)], boxInk[0][size_t(row)] * 0.1) << row;
 }
 
+// While a row is inserted the records below it are numbered after it, as they are once it is
+// posted, and the last record keeps its number among thinned ones; Esc gives the numbers back.
+TEST(RecordNumbers, RecordsBelowAnInsertedRowCountItAndTheLastKeepsItsNumber) {
+  ClassicLook classic;
+  GridDb d(6);
+  RecordingGrid grid;
+  grid.SetOptionsX(grid.OptionsX() | dghShowRecNo);
+  grid.IndicatorParams().SetRecNoShowStep(5);
+  ShowGrid(grid, d.source, 420, 300);
+  d.items.Open();
+  const QFont small = SmallerByOnePointX(grid.font());
+  const int top = grid.TitleOffset();
+  grid.setFocus();
+  QTest::keyClick(&grid, Qt::Key_Down);
+  QTest::keyClick(&grid, Qt::Key_Down);
+  QTest::keyClick(&grid, Qt::Key_Insert);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return d.items.State() == dsInsert; }));
+  const QString dot = QStringLiteral("·");
+  const auto shows = [&](const std::vector<QString>& texts) {
+    const QImage image = OnScreen(grid.viewport());
+    for (int row = 0; row < int(texts.size()); ++row) {
+      SCOPED_TRACE(row);
+      EXPECT_TRUE(ShowsNumber(image, NumberArea(grid, top + row), small, texts[size_t(row)]));
+    }
+  };
+  shows({"1", dot, "", dot, "5", dot, "7"});
+  QTest::keyClick(&grid, Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return d.items.State() == dsBrowse; }));
+  shows({"1", dot, "3", dot, "5", "6"});
+}
+
 // A dataset that cannot number its records shows no record numbers, only the current record's
 // glyph.
 TEST(RecordNumbers, ADatasetWithoutNumbersShowsNone) {
