@@ -149,6 +149,7 @@ void DataSet::DataEvent(DataEventKind event, qintptr info) {
     case deLayoutChange:
       if (ControlsDisabled()) enableEvent_ = deLayoutChange;
       break;
+    case deDisabledStateChange: notify = true; break;
     case deUpdateState:
       if (ControlsDisabled()) {
         event = deDisabledStateChange;
@@ -349,6 +350,9 @@ void DataSet::Requery() {
     Load(defs, loaded);
     fields_ = std::move(keep);
   } else {
+    // With the controls disabled the links hear of the new layout only on enabling, yet the
+    // fields they hold are freed here: they let go of them first, as on a close.
+    if (ControlsDisabled()) DataEvent(deDisabledStateChange, 0);
     Load(defs, loaded);
   }
   sortKeys_ = sortKeys;

@@ -148,6 +148,42 @@ TEST_F(LinkOnItems, ReopenedWhileControlsAreDisabledTakesTheNewField) {
   EXPECT_TRUE(edit->DataLink().Active());
 }
 
+// Re-read with other columns while the controls are disabled: the fields the edits held are freed
+// there and then, so the edits let go of them at once rather than when the controls are enabled
+// again; a paint in between reads no freed field, and enabling shows the new value.
+TEST_F(LinkOnItems, AReReadWithOtherColumnsWhileControlsAreDisabledLeavesNoEditOnAFreedField) {
+  QDialog dialog;
+  TCustomDBEditX* rank = BoundEdit(QStringLiteral("Rank"), &dialog);
+  rank->setGeometry(10, 10, 160, 24);
+  TCustomDBEditX* name = BoundEdit(QStringLiteral("Name"), &dialog);
+  name->setGeometry(10, 40, 160, 24);
+  dialog.resize(200, 80);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  ASSERT_EQ(rank->Text(), QStringLiteral("3"));
+  db_.Exec(QStringLiteral("UPDATE items SET Rank = 8"));
+
+  ds_.DisableControls();
+  ds_.SetSqlForRequery(QStringLiteral("SELECT Rank, ID FROM items"), {});
+  try {
+    ds_.Requery();
+  } catch (const DataSetError&) {
+    // The name edit's field is gone; that edit may say so now or on enabling.
+  }
+  const Field* newRank = ds_.FindField(QStringLiteral("Rank"));
+  for (TCustomDBEditX* edit : {rank, name}) {
+    for (int i = 0; i < edit->DataLink().FieldsCount(); ++i)
+      EXPECT_EQ(edit->DataLink().GetFieldsField(i), newRank);
+  }
+  (void)dialog.grab();
+
+  EXPECT_ANY_THROW(ds_.EnableControls());
+  EXPECT_EQ(rank->GetField(), newRank);
+  EXPECT_EQ(rank->Text(), QStringLiteral("8"));
+  EXPECT_EQ(name->GetField(), nullptr);
+  EXPECT_EQ(name->Text(), QString());
+}
+
 // The dataset asks for the control of a field: a hidden edit cannot take the request, so the
 // next edit of the same field takes it and gets the focus.
 TEST_F(LinkOnItems, AFocusRequestGoesToTheFirstEditThatCanTakeIt) {
