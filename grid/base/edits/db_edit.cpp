@@ -458,6 +458,9 @@ void TCustomDBEditX::DataChanged() {
   Field* field = IsUnbound() ? nullptr : GetField();
   if (field) {
     if (field->Alignment() != alignmentValue_) Body()->update();
+    // Wrapped text is laid out by the body itself: a field aligned otherwise re-aligns it.
+    if (!storedAlignment_ && TCustomMaskEditX::Alignment() != NativeAlignment())
+      TCustomMaskEditX::SetAlignment(NativeAlignment());
     if (!storedEditMask_) TCustomMaskEditX::SetEditMask(field->EditMask());
     const FieldType type = field->DataType();
     if ((type == ftString || type == ftWideString) && MaxLength() == 0) SetMaxLength(field->Size());

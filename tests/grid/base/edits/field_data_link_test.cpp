@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -182,6 +183,29 @@ TEST_F(LinkOnItems, AReReadWithOtherColumnsWhileControlsAreDisabledLeavesNoEditO
   EXPECT_EQ(rank->Text(), QStringLiteral("8"));
   EXPECT_EQ(name->GetField(), nullptr);
   EXPECT_EQ(name->Text(), QString());
+}
+
+// Right to left, an edit that wraps its text lays it out by its field's alignment: bound to a
+// field aligned otherwise, it takes that field's alignment, and back again.
+TEST_F(LinkOnItems, ARightToLeftWrappingEditTakesTheAlignmentOfItsNewField) {
+  QDialog dialog;
+  dialog.setLayoutDirection(Qt::RightToLeft);
+  TCustomDBEditX* edit = BoundEdit(QStringLiteral("Name"), &dialog);
+  edit->SetWordWrap(true);
+  edit->setGeometry(10, 10, 160, 48);
+  dialog.resize(200, 80);
+  dialog.show();
+  ASSERT_TRUE(edit->isRightToLeft());
+  auto alignment = [edit] {
+    return edit->WrapBody()->document()->defaultTextOption().alignment() & Qt::AlignHorizontal_Mask;
+  };
+  ASSERT_NE(edit->WrapBody(), nullptr);
+  ASSERT_EQ(alignment(), Qt::AlignLeft);
+  edit->SetDataField(QStringLiteral("Rank"));
+  EXPECT_EQ(edit->Text(), QStringLiteral("3"));
+  EXPECT_EQ(alignment(), Qt::AlignRight);
+  edit->SetDataField(QStringLiteral("Note"));
+  EXPECT_EQ(alignment(), Qt::AlignLeft);
 }
 
 // The dataset asks for the control of a field: a hidden edit cannot take the request, so the
