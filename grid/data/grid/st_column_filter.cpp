@@ -147,8 +147,8 @@ void TSTColumnFilterX::SetVisible(bool value) {
 }
 
 void TSTColumnFilterX::SetListSource(DataSource* value) {
-  if (listSource_ == value) return;
-  listSource_ = value;
+  if (ListSource() == value) return;
+  listLink_.SetDataSource(value);
   DropValueList();
 }
 
@@ -178,7 +178,7 @@ void TSTColumnFilterX::SetExpressionText(const QString& text) {
       grid && grid->Center() ? grid->Center()->GetSTFilterDefaultOperator(grid, column_, parsed) : 0;
   // A parse error leaves parsed unused: the column keeps what it had and the caller hears why.
   ParseFilterExpression(text, parsed, defaultOperator);
-  if (!listSource_) MapPickListValues(parsed);
+  if (!ListSource()) MapPickListValues(parsed);
   if (TranslatesKeys() || (column_ && column_->LookupParams().GetLookupActive())) {
     auto translate = [this](TSTFilterOperatorX op, Variant& operand) {
       if (op == fopNoneX || IsNullTest(op)) return;
@@ -233,7 +233,7 @@ QString TSTColumnFilterX::FilterKeyField() const {
 }
 
 DataSet* TSTColumnFilterX::FilterListDataSet() const {
-  if (listSource_) return listSource_->GetDataSet();
+  if (DataSource* source = ListSource()) return source->GetDataSet();
   if (const Field* field = LookupField()) return field->LookupDataSet();
   if (column_ && column_->LookupParams().GetLookupActive()) return column_->LookupParams().GetLookupDataSet();
   return nullptr;
@@ -266,7 +266,7 @@ QString TSTColumnFilterX::ShownOfKey(const Variant& key) const {
 }
 
 QString TSTColumnFilterX::GetExpressionText() const {
-  if (!listSource_) return FilterExpressionDisplayText(expression_);
+  if (!ListSource()) return FilterExpressionDisplayText(expression_);
   QStringList parts;
   for (const Variant& v : OperandValues(expression_.FirstOperand))
     parts << Quoted(TranslatesKeys() ? ShownOfKey(v) : v.ToString());
@@ -304,7 +304,7 @@ void TSTColumnFilterX::CheckItemsFromExpression(const TFilterListItemsX& items) 
   }
   QStringList texts;
   for (const Variant& v : values) texts << (TranslatesKeys() ? ShownOfKey(v) : v.ToString());
-  const bool pickMapped = !listSource_ && column_ && column_->HasKeyItems() && column_->HasPickItems();
+  const bool pickMapped = !ListSource() && column_ && column_->HasKeyItems() && column_->HasPickItems();
   for (size_t i = 0; i < items.size(); ++i) {
     if (items[i].kind != fliValueX) continue;
     QString text = items[i].text;

@@ -7,6 +7,8 @@
 #include "grid/data/grid/filter_text_builders.h"
 #include "grid/data/grid/st_filter_expression.h"
 
+#include "data/data_link.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -75,8 +77,9 @@ class TSTColumnFilterX {
   QString DataField;
   QString KeyField;
   QString ListField;
-  DataSource* ListSource() const { return listSource_; }
-  // A new list source drops the kept value list.
+  // None once the source was freed.
+  DataSource* ListSource() const { return listLink_.GetDataSource(); }
+  // A new list source drops the kept value list, and so does its dataset opening or closing.
   void SetListSource(DataSource* value);
 
   const TSTFilterExpressionX& Expression() const { return expression_; }
@@ -139,9 +142,22 @@ class TSTColumnFilterX {
   void MapPickListValues(TSTFilterExpressionX& expression) const;
   Variant TranslateToKey(const Variant& shown) const;
 
+  // Follows the list source: the source lets go of it when freed. The values kept while the
+  // list was closed are not the list's, nor are those kept from a list that closed or went.
+  class ListSourceLink : public DataLink {
+   public:
+    explicit ListSourceLink(TSTColumnFilterX* owner) : owner_(owner) {}
+
+   protected:
+    void ActiveChanged() override { owner_->DropValueList(); }
+
+   private:
+    TSTColumnFilterX* owner_;
+  };
+
   TColumnX* column_;
   bool visible_ = true;
-  DataSource* listSource_ = nullptr;
+  ListSourceLink listLink_{this};
   TSTFilterExpressionX expression_;
   QString expressionText_;
   std::unique_ptr<IMemTableDataFieldValueListX> valueList_;

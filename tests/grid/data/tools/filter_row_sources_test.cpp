@@ -1,0 +1,146 @@
+// The filter row against what lies around it: a statement reopened by applying, a list source
+// that goes away or opens late, and the drop-down list accepted where the centre applies on
+// close-up.
+#include "tests/grid/data/tools/filter_row_fixture.h"
+#include "tests/grid/data/memtable/mem_table_test_support.h"
+
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/db_grid_center.h"
+#include "grid/data/memtable/mem_table_dataset.h"
+#include "grid/data/tools/st_grid_filter.h"
+
+#include "grid/base/edits/combo_box.h"
+#include "grid/base/tools/popup_listbox.h"
+
+#include <QLineEdit>
+
+#include <memory>
+
+namespace velmora::grid {
+namespace {
+
+class FilterRowSources : public FilterRowGrid {
+ protected:
+  void OpenFilterCell(const char* name) {
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, FilterCell(name).center());
+    QApplication::processEvents();
+  }
+  TDBComboBoxX* Edit() { return grid.STFilter().FilterEdit(); }
+  void TypeAndEnter(const char* name, const char* text) {
+    OpenFilterCell(name);
+    ASSERT_TRUE(Edit() && Edit()->isVisible());
+    Edit()->LineBody()->selectAll();
+    QTest::keyClicks(EditBody(), QString::fromLatin1(text));
+    QTest::keyClick(EditBody(), Qt::Key_Return);
+    QApplication::processEvents();
+  }
+};
+
+// Filters typed one after the other into two columns of a grid whose statement is rewritten by
+// each apply: the second apply keeps the first column's condition, and the editor stays in the
+// cell the user typed into.
+TEST_F(FilterRowSources, AReopenedStatementKeepsEveryColumnsFilterAndTheEditor) {
+  grid.STFilter().SetLocal(false);
+  d.items.Close();
+  d.items.SetSql(QStringLiteral("SELECT ID, Name, Price, Qty FROM items\nWHERE\n/*FILTER*/ (1=1)\nORDER BY ID"));
+  d.items.Open();
+  QApplication::processEvents();
+  TypeAndEnter("Name", "item 1%");
+  EXPECT_EQ(d.items.RecordCount(), 11);
+  TypeAndEnter("Qty", ">12");
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u';').toStdString();
+  EXPECT_EQ(Col("Name")->STFilter().ExpressionText(), QStringLiteral("item 1%"));
+  EXPECT_EQ(d.items.RecordCount(), 6) << d.items.Sql().toStdString();  // 13 to 19, 15 has none
+  EXPECT_TRUE(grid.STFilter().FilterEditActive());
+  ASSERT_TRUE(Edit()->isVisible());
+  EXPECT_EQ(Edit()->geometry().center().y(), FilterCell("Qty").center().y());
+  EXPECT_EQ(Edit()->Text(), QStringLiteral(">12"));
+}
+
+using memtable_test::AddFields;
+using memtable_test::AddRow;
+
+// A list of keys and their titles, in memory: K 1..3, Title "one".."three".
+struct TitleList {
+  TitleList() {
+    AddFields(data, {{"K", mfcNumeric, ftInteger}, {"Title", mfcString, ftString, 20}});
+    int key = 0;
+    for (const char* title : {"one", "two", "three"}) AddRow(data, {Variant(++key), Variant(QString::fromLatin1(title))});
+    ds.SetData(&data);
+    source->SetDataSet(&ds);
+  }
+  TMemTableDataX data;
+  MemTableDataSet ds;
+  std::unique_ptr<DataSource> source = std::make_unique<DataSource>();
+};
+
+QStringList OfferedValues(const TFilterListItemsX& items) {
+  QStringList texts;
+  for (const TFilterListItemX& item : items)
+    if (item.kind == fliValueX) texts << item.text;
+  return texts;
+}
+
+void ListValuesOf(TSTColumnFilterX& filter, DataSource* source) {
+  filter.KeyField = QStringLiteral("K");
+  filter.ListField = QStringLiteral("Title");
+  filter.SetListSource(source);
+}
+
+// The list source of a column's filter is freed while the grid lives on: the filter lets go of
+// it and the column filters by what is typed, as a column without a list does.
+TEST_F(FilterRowSources, AFreedListSourceIsLetGo) {
+  TitleList list;
+  list.ds.Open();
+  TSTColumnFilterX& filter = Col("Qty")->STFilter();
+  ListValuesOf(filter, list.source.get());
+  TypeAndEnter("Qty", "two");
+  EXPECT_EQ(d.items.RecordCount(), 1);
+  QTest::keyClick(EditBody(), Qt::Key_Down, Qt::AltModifier);
+  EXPECT_EQ(OfferedValues(grid.STFilter().EditItems()), (QStringList{"one", "three", "two"}));
+  QTest::keyClick(EditBody(), Qt::Key_Escape);
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.CellRect(grid.IndicatorOffset(), grid.TitleOffset()).center());
+
+  list.source.reset();
+  EXPECT_EQ(filter.ListSource(), nullptr);
+  TypeAndEnter("Qty", ">16");
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u';').toStdString();
+  EXPECT_EQ(d.items.RecordCount(), 3);  // 17 to 19
+  // The titles went with their list.
+  QTest::keyClick(EditBody(), Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(Edit()->ListDropped());
+  EXPECT_EQ(OfferedValues(grid.STFilter().EditItems()), QStringList());
+  QTest::keyClick(EditBody(), Qt::Key_Escape);
+}
+
+// A grid over an in-memory table whose column's filter takes its values from a list that is
+// still closed the first time the value list drops down: once the list opens, the column's
+// value list offers the list's titles, not the keys the grid shows.
+TEST(FilterListSource, AListOpenedLaterGivesTheValues) {
+  TMemTableDataX data;
+  AddFields(data, {{"Qty", mfcNumeric, ftInteger}});
+  for (int key : {1, 2, 3}) AddRow(data, {Variant(key)});
+  MemTableDataSet ds;
+  ds.SetData(&data);
+  DataSource source(&ds);
+  ds.Open();
+  TitleList list;
+  RecordingGrid grid;
+  ShowGrid(grid, source, 400, 300);
+  grid.STFilter().SetVisible(true);
+  grid.STFilter().SetLocation(stflInTitleFilterX);
+  TColumnX* qty = grid.GetFieldColumns(QStringLiteral("Qty"));
+  ListValuesOf(qty->STFilter(), list.source.get());
+  grid.STFilter().DropDownTitleFilterList(qty);
+  EXPECT_EQ(OfferedValues(grid.STFilter().TitleListItems()), (QStringList{"1", "2", "3"}));
+  grid.STFilter().CloseTitleFilterList(false);
+
+  list.ds.Open();
+  grid.STFilter().DropDownTitleFilterList(qty);
+  EXPECT_EQ(OfferedValues(grid.STFilter().TitleListItems()), (QStringList{"one", "three", "two"}));
+  grid.STFilter().CloseTitleFilterList(false);
+  qty->STFilter().SetListSource(nullptr);
+}
+
+}  // namespace
+}  // namespace velmora::grid
