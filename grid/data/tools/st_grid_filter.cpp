@@ -552,6 +552,9 @@ void TSTDBGridXFilter::ApplyFilterNow() {
     int first;
     ~After() {
       if (first < g->ColCount()) g->SetLeftCol(first);
+      // The editor takes its cell and the focus again, also after an apply from elsewhere (a
+      // button of the form): the user types on into the filter.
+      if (f->filterEditActive_) GuardedCall([this] { f->UpdateFilterEdit(true); });
       // The editor keeps the applied text, all selected, so the next typing replaces it.
       if (f->filterEditActive_ && f->EditorShown())
         if (QLineEdit* line = f->filterEdit_->LineBody()) line->selectAll();

@@ -13,6 +13,8 @@
 #include "grid/base/tools/popup_listbox.h"
 
 #include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -140,6 +142,90 @@ TEST(FilterListSource, AListOpenedLaterGivesTheValues) {
   EXPECT_EQ(OfferedValues(grid.STFilter().TitleListItems()), (QStringList{"one", "three", "two"}));
   grid.STFilter().CloseTitleFilterList(false);
   qty->STFilter().SetListSource(nullptr);
+}
+
+// Down leaves the filter row for the column it edited: plain Down on the first visible record,
+// Ctrl+Down on the record that was current.
+TEST_F(FilterRowSources, DownLeavesForTheFirstVisibleRecordCtrlDownForTheCurrentOne) {
+  grid.setFocus();
+  grid.SetSelectedIndex(Col("ID")->Index());
+  for (int i = 0; i < 15; ++i) QTest::keyClick(&grid, Qt::Key_Down);
+  QApplication::processEvents();
+  ASSERT_EQ(d.F("ID")->AsLargeInt(), 16);
+  ASSERT_GT(grid.Row(), grid.TopRow());
+  const qint64 top = 16 - (grid.Row() - grid.TopRow());
+  for (const bool ctrl : {true, false}) {
+    SCOPED_TRACE(ctrl ? "Ctrl+Down" : "Down");
+    OpenFilterCell("Price");
+    ASSERT_TRUE(grid.STFilter().FilterEditActive());
+    QTest::keyClick(EditBody(), Qt::Key_Down, ctrl ? Qt::ControlModifier : Qt::NoModifier);
+    EXPECT_FALSE(grid.STFilter().FilterEditActive());
+    EXPECT_EQ(grid.GetSelectedIndex(), Col("Price")->Index());
+    EXPECT_EQ(d.F("ID")->AsLargeInt(), ctrl ? 16 : top);
+  }
+}
+
+// A button beside the grid applies the filter row's text: the editor has the focus back, so the
+// user types on into the filter.
+TEST_F(FilterRowSources, ApplyingFromAButtonGivesTheEditorTheFocusBack) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  d.items.Close();
+  RecordingGrid* inWindow = new RecordingGrid;
+  layout->addWidget(inWindow);
+  auto* apply = new QPushButton(QStringLiteral("Apply"));
+  layout->addWidget(apply);
+  QObject::connect(apply, &QPushButton::clicked, [inWindow] { inWindow->STFilter().ApplyFilterNow(); });
+  inWindow->SetDataSource(&d.source);
+  d.items.Open();
+  inWindow->STFilter().SetLocal(true);
+  inWindow->STFilter().SetVisible(true);
+  window.resize(900, 300);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  TColumnX* name = inWindow->GetFieldColumns(QStringLiteral("Name"));
+  QTest::mouseClick(inWindow->viewport(), Qt::LeftButton, {},
+                    inWindow->CellRect(name->Index() + inWindow->IndicatorOffset(), inWindow->TitleOffset() - 1).center());
+  ASSERT_TRUE(inWindow->STFilter().FilterEdit()->isVisible());
+  QWidget* body = inWindow->STFilter().FilterEdit()->Body();
+  QTest::keyClicks(body, QStringLiteral("item 1%"));
+  QTest::mouseClick(apply, Qt::LeftButton);
+  EXPECT_EQ(d.items.RecordCount(), 11);
+  EXPECT_TRUE(QTest::qWaitFor([body] { return body->hasFocus(); }));
+  QTest::keyClicks(body, QStringLiteral("item 2%"));
+  QTest::keyClick(body, Qt::Key_Return);
+  EXPECT_EQ(d.items.RecordCount(), 2);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u';').toStdString();
+}
+
+// The filter row goes, moves into the titles or is cleared from the program while the editor's
+// list is open: the list goes with the editor.
+TEST_F(FilterRowSources, TheEditorsOpenListGoesWithTheEditor) {
+  const struct {
+    const char* what;
+    std::function<void()> act;
+  } ways[] = {
+      {"row turned off", [this] { grid.STFilter().SetVisible(false); }},
+      {"filters into the titles", [this] { grid.STFilter().SetLocation(stflInTitleFilterX); }},
+      {"cleared", [this] { grid.STFilter().ClearFilter(); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    grid.STFilter().SetVisible(true);
+    grid.STFilter().SetLocation(stflUnderTitleFilterX);
+    QApplication::processEvents();
+    OpenFilterCell("Name");
+    ASSERT_TRUE(Edit() && Edit()->isVisible());
+    QTest::keyClick(EditBody(), Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(Edit()->ListDropped());
+    way.act();
+    QApplication::processEvents();
+    EXPECT_FALSE(Edit()->isVisible());
+    EXPECT_FALSE(Edit()->ListDropped());
+    EXPECT_FALSE(Edit()->PopupListbox()->isVisible());
+  }
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u';').toStdString();
 }
 
 }  // namespace
