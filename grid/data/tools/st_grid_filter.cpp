@@ -411,9 +411,12 @@ void TSTDBGridXFilter::LookChanged(bool relayout) {
   TCustomDBGridX* grid = Grid();
   if (!grid || grid->IsDestroyingGrid()) return;
   if (filterEdit_) {
-    filterEdit_->setFont(Font().Font);
+    // The editor writes as the row draws: its font, in its colour (blue while it follows the grid).
+    const TFontX font = Font();
+    filterEdit_->setFont(font.Font);
     QPalette palette = filterEdit_->palette();
     palette.setColor(QPalette::Base, FilterRowColor());
+    palette.setColor(QPalette::Text, grid->Resolve(font.Color));
     filterEdit_->setPalette(palette);
   }
   if (relayout) grid->LayoutChanged();

@@ -230,3 +230,36 @@ TEST_F(FilterRowSources, TheEditorsOpenListGoesWithTheEditor) {
 
 }  // namespace
 }  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// The editor writes in the filter row's font and colour: the grid's font in blue while the row
+// follows it, also after the grid's font changed; the row's own font once it has one.
+TEST_F(FilterRowSources, TheEditorWritesInTheRowsFont) {
+  const auto check = [this](const char* what) {
+    SCOPED_TRACE(what);
+    OpenFilterCell("Name");
+    ASSERT_TRUE(Edit() && Edit()->isVisible());
+    const TFontX font = grid.STFilter().Font();
+    EXPECT_EQ(EditBody()->font().pointSizeF(), font.Font.pointSizeF());
+    EXPECT_EQ(EditBody()->font().bold(), font.Font.bold());
+    EXPECT_EQ(EditBody()->palette().color(QPalette::Text), grid.Resolve(font.Color));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.CellRect(grid.IndicatorOffset(), grid.TitleOffset()).center());
+  };
+  check("first use");
+  QFont bigger = grid.font();
+  bigger.setPointSizeF(bigger.pointSizeF() + 4);
+  bigger.setBold(true);
+  grid.setFont(bigger);
+  QApplication::processEvents();
+  check("the grid's font changed");
+  QFont own = grid.font();
+  own.setPointSizeF(own.pointSizeF() - 2);
+  own.setBold(false);
+  grid.STFilter().SetFont(TFontX{own, TColor::Rgb(0x80, 0, 0)});
+  check("an own font");
+}
+
+}  // namespace
+}  // namespace velmora::grid
