@@ -917,6 +917,7 @@ void TSTDBGridXFilter::ShowFilterEdit(int index) {
       if (GridCenter(Grid()).ApplyFilterOnCloseUp) ApplyFilterNow();
     };
   }
+  const bool typingHere = EditorShown() && EditCol() == index;
   if (EditorShown() && EditCol() >= 0 && EditCol() != index) {
     FilterEditTextToColumn();
     filterEdit_->hide();
@@ -939,7 +940,8 @@ void TSTDBGridXFilter::ShowFilterEdit(int index) {
   // Moving to the column may have ended filter editing (a handler of the column change).
   if (!filterEditColumn_) return;
   TSTColumnFilterX& filter = filterEditColumn_->STFilter();
-  filterEdit_->SetText(filter.ExpressionText());
+  // Asked again for the column it serves, the editor keeps what the user typed there.
+  if (!typingHere) filterEdit_->SetText(filter.ExpressionText());
   filterEdit_->SetItems({});
   // The list opens as this column's list was last left.
   TDropDownBoxX& box = filterEdit_->DropDownBox();
@@ -1051,8 +1053,9 @@ bool TSTDBGridXFilter::FilterEditKey(int key, Qt::KeyboardModifiers shift) {
   const bool noneOrAll = !line || !line->hasSelectedText() || line->selectedText().size() == length;
   const bool atStart = line && noneOrAll && (line->cursorPosition() == 0 || line->selectedText().size() == length);
   const bool atEnd = line && noneOrAll && (line->cursorPosition() == length || line->selectedText().size() == length);
+  // The column the editor serves already keeps its text and caret.
   const auto go = [this](int index) {
-    if (index >= 0) ShowFilterEdit(index);
+    if (index >= 0 && index != EditCol()) ShowFilterEdit(index);
   };
   switch (key) {
     case Qt::Key_Tab:

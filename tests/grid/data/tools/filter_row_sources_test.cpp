@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cstring>
 #include <memory>
 
 namespace velmora::grid {
@@ -259,6 +260,55 @@ TEST_F(FilterRowSources, TheEditorWritesInTheRowsFont) {
   own.setBold(false);
   grid.STFilter().SetFont(TFontX{own, TColor::Rgb(0x80, 0, 0)});
   check("an own font");
+}
+
+}  // namespace
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// A key that asks for the column the editor already serves (Home in the first filterable column,
+// Ctrl+End in the last, Tab where no other column filters), or a press on the edge of its cell
+// the editor leaves free, keeps what the user typed there.
+TEST_F(FilterRowSources, AKeyForTheEditedColumnKeepsTheTypedText) {
+  grid.SetOptions(grid.Options() | dgTabs);
+  const struct {
+    const char* what;
+    const char* column;
+    Qt::Key key;  // none: a press on the cell's left edge
+    Qt::KeyboardModifiers modifiers;
+    bool onlyOneFilters;
+  } cases[] = {
+      {"Home at the start of the first column", "ID", Qt::Key_Home, Qt::NoModifier, false},
+      {"Ctrl+Home in the first column", "ID", Qt::Key_Home, Qt::ControlModifier, false},
+      {"Ctrl+Left in the first column", "ID", Qt::Key_Left, Qt::ControlModifier, false},
+      {"Ctrl+End in the last column", "Qty", Qt::Key_End, Qt::ControlModifier, false},
+      {"Tab with one column filtering", "Name", Qt::Key_Tab, Qt::NoModifier, true},
+      {"a press on the cell's edge", "Price", Qt::Key_unknown, Qt::NoModifier, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* other : {"ID", "Name", "Price", "Qty"})
+      Col(other)->STFilter().SetVisible(!c.onlyOneFilters || std::strcmp(other, c.column) == 0);
+    OpenFilterCell(c.column);
+    ASSERT_TRUE(Edit() && Edit()->isVisible());
+    QTest::keyClicks(EditBody(), QStringLiteral(">5"));
+    if (c.key == Qt::Key_Home && c.modifiers == Qt::NoModifier) QTest::keyClick(EditBody(), Qt::Key_Home);
+    if (c.key == Qt::Key_unknown) {
+      const QRect cell = FilterCell(c.column);
+      ASSERT_FALSE(Edit()->geometry().contains(cell.left(), cell.center().y()));
+      QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(cell.left(), cell.center().y()));
+    } else {
+      QTest::keyClick(EditBody(), c.key, c.modifiers);
+    }
+    EXPECT_EQ(grid.GetColumn(grid.STFilter().FilterEditColumn())->FieldName(), QString::fromLatin1(c.column));
+    EXPECT_EQ(Edit()->Text(), QStringLiteral(">5"));
+    QTest::keyClick(EditBody(), Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(Col(c.column)->STFilter().ExpressionText(), QStringLiteral(">5"));
+    Col(c.column)->STFilter().SetExpressionText(QString());
+  }
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u';').toStdString();
 }
 
 }  // namespace
