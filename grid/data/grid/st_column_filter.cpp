@@ -143,7 +143,12 @@ void TSTColumnFilterX::Assign(const TSTColumnFilterX& source) {
 void TSTColumnFilterX::SetVisible(bool value) {
   if (visible_ == value) return;
   visible_ = value;
-  if (TCustomDBGridX* grid = column_ ? column_->Grid() : nullptr) grid->InvalidateGrid();
+  TCustomDBGridX* grid = column_ ? column_->Grid() : nullptr;
+  if (!grid) return;
+  grid->InvalidateGrid();
+  // The filter row's editor leaves a cell that no longer filters; its text goes to this filter.
+  TFilterRowPartX& row = grid->STFilterPart();
+  if (!value && row.FilterEditActive() && row.FilterEditColumn() == column_->Index()) row.HideFilterEdit();
 }
 
 void TSTColumnFilterX::SetListSource(DataSource* value) {

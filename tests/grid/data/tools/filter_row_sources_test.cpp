@@ -313,3 +313,88 @@ TEST_F(FilterRowSources, AKeyForTheEditedColumnKeepsTheTypedText) {
 
 }  // namespace
 }  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// Ctrl+Up from a cell being typed enters the filter row as a press does: the record is posted
+// first; a post the dataset refuses keeps the record and its typed value, and opens no editor.
+TEST_F(FilterRowSources, CtrlUpFromATypedCellPostsItOrKeepsItWhenRefused) {
+  grid.SetOptions(grid.Options() | dgEditing);
+  for (const bool refuse : {true, false}) {
+    SCOPED_TRACE(refuse ? "refused" : "posted");
+    Subscription refusal;
+    if (refuse) refusal = d.items.BeforePost.Subscribe([](DataSet&) { throw DataSetError("not now"); });
+    grid.setFocus();
+    grid.SetSelectedIndex(Col("Name")->Index());
+    QTest::keyClick(&grid, Qt::Key_Down);
+    QTest::keyClick(&grid, Qt::Key_F2);
+    QWidget* editor = grid.InplaceEditor();
+    ASSERT_TRUE(editor && editor->isVisible());
+    auto* line = editor->findChild<QLineEdit*>();
+    ASSERT_TRUE(line);
+    line->selectAll();
+    QTest::keyClicks(line, QStringLiteral("typed"));
+    errors.clear();
+    QTest::keyClick(line, Qt::Key_Up, Qt::ControlModifier);
+    QApplication::processEvents();
+    if (refuse) {
+      EXPECT_EQ(errors.size(), 1) << errors.join(u';').toStdString();
+      EXPECT_FALSE(grid.STFilter().FilterEditActive());
+      EXPECT_EQ(d.items.State(), dsEdit);
+      EXPECT_EQ(d.F("ID")->AsString(), QStringLiteral("2"));
+      EXPECT_EQ(d.F("Name")->AsString(), QStringLiteral("typed"));
+      refusal = Subscription();
+      grid.setFocus();
+      QTest::keyClick(&grid, Qt::Key_Escape);
+      QTest::keyClick(&grid, Qt::Key_Escape);
+      ASSERT_EQ(d.items.State(), dsBrowse);
+      d.items.First();
+    } else {
+      EXPECT_TRUE(errors.isEmpty()) << errors.join(u';').toStdString();
+      EXPECT_TRUE(grid.STFilter().FilterEditActive());
+      EXPECT_TRUE(EditBody()->hasFocus());
+      EXPECT_EQ(d.items.State(), dsBrowse);
+      EXPECT_EQ(SqliteTestDb::Text(d.db.Other(), QStringLiteral("SELECT Name FROM items WHERE ID = 2")),
+                QStringLiteral("typed"));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// The edited column leaves the filter row (its filter or the column itself hidden by the
+// program): the editor goes, and what was typed reaches the column's filter.
+TEST_F(FilterRowSources, TheEditedColumnLeavingTheRowClosesTheEditor) {
+  const struct {
+    const char* what;
+    std::function<void(TColumnX*)> leave;
+    std::function<void(TColumnX*)> back;
+  } ways[] = {
+      {"its filter hidden", [](TColumnX* c) { c->STFilter().SetVisible(false); },
+       [](TColumnX* c) { c->STFilter().SetVisible(true); }},
+      {"the column hidden", [](TColumnX* c) { c->SetVisible(false); }, [](TColumnX* c) { c->SetVisible(true); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    OpenFilterCell("Price");
+    ASSERT_TRUE(Edit() && Edit()->isVisible());
+    QTest::keyClicks(EditBody(), QStringLiteral(">3"));
+    way.leave(Col("Price"));
+    QApplication::processEvents();
+    EXPECT_FALSE(grid.STFilter().FilterEditActive());
+    EXPECT_FALSE(Edit()->isVisible());
+    EXPECT_EQ(Col("Price")->STFilter().ExpressionText(), QStringLiteral(">3"));
+    way.back(Col("Price"));
+    Col("Price")->STFilter().SetExpressionText(QString());
+    QApplication::processEvents();
+  }
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u';').toStdString();
+}
+
+}  // namespace
+}  // namespace velmora::grid
