@@ -146,9 +146,12 @@ void TSTColumnFilterX::SetVisible(bool value) {
   TCustomDBGridX* grid = column_ ? column_->Grid() : nullptr;
   if (!grid) return;
   grid->InvalidateGrid();
-  // The filter row's editor leaves a cell that no longer filters; its text goes to this filter.
+  if (value) return;
+  // The title list of this column closes with its button; the filter row's editor leaves a cell
+  // that no longer filters, its text going to this filter.
   TFilterRowPartX& row = grid->STFilterPart();
-  if (!value && row.FilterEditActive() && row.FilterEditColumn() == column_->Index()) row.HideFilterEdit();
+  if (row.TitleFilterListOpen() && row.TitleListColumn() == column_) row.CloseTitleFilterList(false);
+  if (row.FilterEditActive() && row.FilterEditColumn() == column_->Index()) row.HideFilterEdit();
 }
 
 void TSTColumnFilterX::SetListSource(DataSource* value) {

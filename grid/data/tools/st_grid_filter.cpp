@@ -521,6 +521,8 @@ bool TSTDBGridXFilter::ShowsCellButton(int index) const {
 
 void TSTDBGridXFilter::SetLocation(TSTFilterLocationX value) {
   if (location_ == value) return;
+  // The title buttons go, and the list one of them opened with them.
+  if (titleListOpen_) CloseTitleFilterList(false);
   location_ = value;
   if (value == stflInTitleFilterX) {
     HideFilterEditThenLayOut();

@@ -398,3 +398,76 @@ TEST_F(FilterRowSources, TheEditedColumnLeavingTheRowClosesTheEditor) {
 
 }  // namespace
 }  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// A column that shows a list's titles for its keys is filtered by the titles typed into its
+// filter cell, through the dataset's own filter and through the statement.
+TEST_F(FilterRowSources, TypedTitlesFilterALookupColumnByItsKeys) {
+  d.db.Exec(QStringLiteral("CREATE TABLE kinds (Code INTEGER, Title VARCHAR(20))"));
+  d.db.Exec(QStringLiteral("INSERT INTO kinds VALUES (1,'one'),(2,'two'),(3,'three')"));
+  SqliteQueryDataSet kinds(d.db.Main());
+  kinds.SetSql(QStringLiteral("SELECT Code, Title FROM kinds ORDER BY Code"));
+  kinds.Open();
+  const struct {
+    const char* typed;
+    int records;
+  } cases[] = {{"two", 1}, {"in (one,three)", 2}, {"four", 0}};
+  for (const bool local : {true, false}) {
+    if (!local) {
+      d.items.Close();
+      d.items.SetSql(QStringLiteral("SELECT ID, Name, Price, Qty FROM items\nWHERE\n/*FILTER*/ (1=1)\nORDER BY ID"));
+      d.items.Open();
+    }
+    grid.STFilter().SetLocal(local);
+    ShowTitlesOf(Col("Qty"), "Qty", kinds);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << (local ? "local " : "statement ") << c.typed);
+      TypeAndEnter("Qty", c.typed);
+      EXPECT_TRUE(errors.isEmpty()) << errors.join(u';').toStdString();
+      errors.clear();
+      EXPECT_EQ(d.items.RecordCount(), c.records) << d.items.Sql().toStdString();
+    }
+    grid.STFilter().ClearFilter();
+    grid.STFilter().ApplyFilterNow();
+    Col("Qty")->LookupParams().SetLookupDataSet(nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// The title list is open when its button goes away (the filters move under the titles, or the
+// column's filter is hidden): the list closes choosing nothing.
+TEST_F(FilterRowSources, TheTitleListClosesWhenItsButtonGoes) {
+  const struct {
+    const char* what;
+    std::function<void()> act;
+    std::function<void()> undo;
+  } ways[] = {
+      {"filters under the titles", [this] { grid.STFilter().SetLocation(stflUnderTitleFilterX); }, [] {}},
+      {"the column's filter hidden", [this] { Col("Name")->STFilter().SetVisible(false); },
+       [this] { Col("Name")->STFilter().SetVisible(true); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    grid.STFilter().SetLocation(stflInTitleFilterX);
+    QApplication::processEvents();
+    grid.STFilter().DropDownTitleFilterList(Col("Name"));
+    ASSERT_TRUE(grid.STFilter().TitleFilterListOpen());
+    way.act();
+    QApplication::processEvents();
+    EXPECT_FALSE(grid.STFilter().TitleFilterListOpen());
+    EXPECT_FALSE(grid.STFilter().TitleList()->isVisible());
+    EXPECT_EQ(Col("Name")->STFilter().ExpressionText(), QString());
+    way.undo();
+    grid.STFilter().CloseTitleFilterList(false);
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
