@@ -502,6 +502,10 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
                              const QPoint& gridPos, const QPoint& cellPos) override;
   // Whole data rows the client shows: one page of PgUp and PgDn.
   int VisibleDataRowCount() const;
+  // Rows from the current row to the first (dir < 0) or last whole row the client shows.
+  int DistanceToWindowEdge(int dir) const;
+  // Grouped rows: rows from the current row to the first (dir < 0) or last record row shown.
+  int DistanceToEdgeRecordRow(int dir);
   void TimedSelectionScroll();
   void StopMouseTracking();
   // ---- the indicator title: with a title button it pops up its menu (or tracks the press

@@ -170,8 +170,7 @@ void TCustomDBGridX::KeyMap(int& key, int shift) {
       const int dir = key == Qt::Key_PageUp ? -1 : 1;
       if (ctrl) {
         // To the first or last record of the visible window.
-        const int target = dir < 0 ? -DataLinkX().ActiveRecord()
-                                   : DataLinkX().RecordCount() - 1 - DataLinkX().ActiveRecord();
+        const int target = DistanceToWindowEdge(dir);
         if (shifted && multi) ExtendSelectionByMove(true, target, !CanSelectType(gstRectangle), false);
         else {
           ClearSelectionByOption();
@@ -189,7 +188,7 @@ void TCustomDBGridX::KeyMap(int& key, int shift) {
     case Qt::Key_Up:
       if (!ctrl && RowPanelArrowKey(key, shift)) break;
       if (ctrl) {
-        const int target = -DataLinkX().ActiveRecord();
+        const int target = DistanceToWindowEdge(-1);
         if (shifted && multi) ExtendSelectionByMove(true, target, !CanSelectType(gstRectangle), false);
         else {
           ClearSelectionByOption();
@@ -202,7 +201,7 @@ void TCustomDBGridX::KeyMap(int& key, int shift) {
     case Qt::Key_Down:
       if (!ctrl && RowPanelArrowKey(key, shift)) break;
       if (ctrl) {
-        const int target = DataLinkX().RecordCount() - 1 - DataLinkX().ActiveRecord();
+        const int target = DistanceToWindowEdge(1);
         if (shifted && multi) ExtendSelectionByMove(true, target, !CanSelectType(gstRectangle), false);
         else {
           ClearSelectionByOption();
@@ -330,6 +329,29 @@ int TCustomDBGridX::VisibleDataRowCount() const {
   return std::max(1, info.Vert.LastFullCell - first + 1);
 }
 
+int TCustomDBGridX::DistanceToWindowEdge(int dir) const {
+  const TAxisGridDataLinkX& link = DataLinkX();
+  if (!MemTableMode()) return dir < 0 ? -link.ActiveRecord() : link.RecordCount() - 1 - link.ActiveRecord();
+  // The in-memory mode scrolls its own rows: the window is the rows the client shows whole.
+  const TGridDrawInfoX info = CalcDrawInfo();
+  const int first = std::max(TitleOffset(), info.Vert.FirstShownCell) + (info.Vert.FirstCellOffset > 0 ? 1 : 0);
+  const int last = std::max(first, std::min(info.Vert.LastFullCell, TitleOffset() + GetRecordRowCount() - 1));
+  return (dir < 0 ? first : last) - TitleOffset() - CurrentRecordRow();
+}
+
+int TCustomDBGridX::DistanceToEdgeRecordRow(int dir) {
+  const TGridGroupDataTreeX& tree = dataGrouping_->GroupDataTree();
+  const int count = tree.FlatVisibleCount();
+  int edge = dir < 0 ? 0 : count - 1;
+  for (int r = edge; r >= 0 && r < count; r -= dir) {
+    if (tree.GetFlatVisibleItem(r)->NodeType == gntRecord) {
+      edge = r;
+      break;
+    }
+  }
+  return edge - CurrentRecordRow();
+}
+
 void TCustomDBGridX::PageMove(int shift, int dir) {
   const int page = std::max(1, VisibleDataRowCount());
   if ((shift & ssShiftX) && (options_ & dgMultiSelect)) {
@@ -362,6 +384,11 @@ void TCustomDBGridX::HomeEnd(int& key, int shift) {
     return;
   }
   ClearSelectionByOption();
+  // Grouped rows stand in another order than the records: the first or last record row shown.
+  if (GroupRowsShown()) {
+    MoveBy(DistanceToEdgeRecordRow(end ? 1 : -1));
+    return;
+  }
   DataSet* ds = DataLinkX().GetDataSet();
   if (end) ds->Last();
   else ds->First();

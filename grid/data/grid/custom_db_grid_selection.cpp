@@ -132,8 +132,8 @@ void TCustomDBGridX::ExtendSelectionByMove(bool select, int distance, bool rowMo
         if (!extend) {
           ClearSelectionByOption();
         } else if (!onRecordRow()) {
-          // Nothing to start or leave here; a running range goes on to the row after it.
-          markReached = keySelecting_;
+          // Nothing to start or leave here; the range goes on, or starts, at the row after it.
+          markReached = true;
         } else if (keySelecting_) {
           // A step back toward the anchor leaves the current row.
           if ((toAnchor > 0 && step < 0) || (toAnchor < 0 && step > 0))
@@ -149,7 +149,15 @@ void TCustomDBGridX::ExtendSelectionByMove(bool select, int distance, bool rowMo
         }
       }
       if ((quiet ? ds->MoveBy(step) : MoveBy(step)) == 0) break;
-      if (markReached && onRecordRow()) SelectRowByKey(reachState());
+      if (markReached && onRecordRow()) {
+        // A walk from a group row starts its range on the first record row it reaches.
+        if (!keySelecting_) {
+          keyAnchor_ = ds->GetBookmark();
+          keyAnchorSelected_ = selectedRows_->GetCurrentRowSelected();
+          keySelecting_ = true;
+        }
+        SelectRowByKey(reachState());
+      }
       if (left > 0) --left;
     }
     return;
@@ -158,7 +166,10 @@ void TCustomDBGridX::ExtendSelectionByMove(bool select, int distance, bool rowMo
     const int col = GetSelectedIndex();
     if (selection_->SelectionType() != gstRectangle && onRecordRow())
       selection_->Rect().Select(col, ds->GetBookmark(), false);
-    if (toTheEnd) {
+    if (toTheEnd && GroupRowsShown()) {
+      // Grouped rows stand in another order than the records: the first or last record row shown.
+      MoveBy(DistanceToEdgeRecordRow(distance < 0 ? -1 : 1));
+    } else if (toTheEnd) {
       if (distance < 0) ds->First();
       else ds->Last();
     } else {

@@ -206,5 +206,137 @@ TEST_F(SelectionOverGroupRows, RowsToTheEndFollowTheShownRows) {
   }
 }
 
+// Rows "a #1 #2 #4 b #3" with rectangles allowed: Ctrl+Shift+End ends on the last row shown, as
+// the rows do, not on the record last in the table's order (#4, shown above #3); Ctrl+Shift+Home
+// ends on the first record shown.
+TEST_F(SelectionOverGroupRows, RectangleToTheEndFollowsTheShownRows) {
+  grid_.SetOptions((grid_.Options() | dgMultiSelect) & ~dgRowSelect);
+  const Bookmark one = dataSet_.RecordBookmark(0), three = dataSet_.RecordBookmark(2);
+  struct Case {
+    int start;
+    Qt::Key key;
+    int endFlat;
+    Bookmark corner;
+  } cases[] = {{5, Qt::Key_End, 5, three}, {1, Qt::Key_End, 5, three}, {3, Qt::Key_End, 5, three},
+               {5, Qt::Key_Home, 1, one}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.start << (c.key == Qt::Key_End ? " End" : " Home"));
+    grid_.ClearSelection();
+    GoToFlat(c.start);
+    Key(c.key, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(CurrentFlat(), c.endFlat);
+    if (c.start == c.endFlat) continue;
+    ASSERT_EQ(grid_.Selection().SelectionType(), gstRectangle);
+    EXPECT_EQ(grid_.Selection().Rect().ShiftCell().Row, c.corner);
+  }
+}
+
+// A Shift-click from a group row starts the range on the first record the walk reaches, so the
+// record right below the group row is selected too.
+TEST_F(SelectionOverGroupRows, AShiftClickFromAGroupRowSelectsTheRecordsReached) {
+  grid_.SetOptions(grid_.Options() | dgMultiSelect | dgRowSelect);
+  struct Case {
+    int start, clicked;
+    std::vector<qint64> selected;
+  } cases[] = {{0, 1, {1}}, {0, 2, {1, 2}}, {4, 5, {3}}, {4, 2, {2, 4}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.start << " to " << c.clicked);
+    grid_.ClearSelection();
+    GoToFlat(c.start);
+    const QPoint at = grid_.CellRect(grid_.IndicatorOffset() + 2, grid_.TitleOffset() + c.clicked).center();
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::ShiftModifier, at);
+    QApplication::processEvents();
+    EXPECT_EQ(CurrentFlat(), c.clicked);
+    std::vector<qint64> ids;
+    for (int i = 0; i < grid_.SelectedRows().Count(); ++i)
+      ids.push_back(dataSet_.IndexOfBookmark(grid_.SelectedRows().GetItem(i)) + 1);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, c.selected);
+  }
+}
+
+// Rows "a #1 #2 #4 b #3" of an in-memory table, all in view: Ctrl+Down and Ctrl+PgDn go to the
+// last row shown, Ctrl+Up to the first, Ctrl+Shift+Down selects the records on the way; Ctrl+End
+// and Ctrl+Home go to the last and first record rows shown; ungrouped the same keys reach the
+// table's last record.
+TEST_F(SelectionOverGroupRows, WindowAndEndKeysFollowTheShownRows) {
+  grid_.SetOptions(grid_.Options() | dgMultiSelect | dgRowSelect);
+  GoToFlat(1);
+  Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(CurrentFlat(), 5);
+  EXPECT_EQ(grid_.SelectedRows().Count(), 4);
+  struct Case {
+    const char* name;
+    int start;
+    Qt::Key key;
+    int endFlat;
+  } cases[] = {{"Ctrl+Down", 1, Qt::Key_Down, 5},     {"Ctrl+PgDn", 1, Qt::Key_PageDown, 5},
+               {"Ctrl+Up", 5, Qt::Key_Up, 0},         {"Ctrl+PgUp", 3, Qt::Key_PageUp, 0},
+               {"Ctrl+End", 1, Qt::Key_End, 5},       {"Ctrl+End from the last row", 5, Qt::Key_End, 5},
+               {"Ctrl+Home", 5, Qt::Key_Home, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GoToFlat(c.start);
+    Key(c.key, Qt::ControlModifier);
+    EXPECT_EQ(CurrentFlat(), c.endFlat);
+  }
+  Grouping().SetActive(false);
+  QApplication::processEvents();
+  for (Qt::Key key : {Qt::Key_Down, Qt::Key_PageDown}) {
+    dataSet_.SetCurrentIndex(0);
+    QApplication::processEvents();
+    Key(key, Qt::ControlModifier);
+    EXPECT_EQ(dataSet_.CurrentIndex(), 3) << "ungrouped";
+    Key(Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(dataSet_.CurrentIndex(), 0) << "ungrouped";
+  }
+}
+
+// Forty records of an in-memory table scrolled down two pages: Ctrl+Up and Ctrl+Down move to
+// the first and last rows shown without scrolling, and a second Ctrl+Down stays.
+TEST_F(InMemoryTableGrid, WindowEdgesOfAScrolledTable) {
+  memtable_test::AddFields(data_, {{"ID", mfcNumeric, ftInteger}});
+  for (int id = 1; id <= 40; ++id) memtable_test::AddRow(data_, {id});
+  OpenTable();
+  ShowGrid(grid_, source_, 300, 200);
+  grid_.setFocus();
+  KeyToFocus(grid_, Qt::Key_PageDown);
+  KeyToFocus(grid_, Qt::Key_PageDown);
+  const int top = grid_.TopRow();
+  ASSERT_GT(top, grid_.TitleOffset());
+  KeyToFocus(grid_, Qt::Key_Up, Qt::ControlModifier);
+  const int first = dataSet_.CurrentIndex();
+  EXPECT_EQ(grid_.TopRow(), top);
+  EXPECT_EQ(first, top - grid_.TitleOffset());
+  KeyToFocus(grid_, Qt::Key_Down, Qt::ControlModifier);
+  const int last = dataSet_.CurrentIndex();
+  EXPECT_EQ(grid_.TopRow(), top);
+  EXPECT_GT(last, first + 1);
+  KeyToFocus(grid_, Qt::Key_Down, Qt::ControlModifier);
+  EXPECT_EQ(dataSet_.CurrentIndex(), last);
+  EXPECT_EQ(grid_.TopRow(), top);
+}
+
+// A query's record window: Ctrl+Down reaches its last record, Ctrl+Up its first, and
+// Ctrl+Shift+Down selects the records between.
+TEST(WindowEdgesByKey, QueryGridReachesItsWindowsEdges) {
+  GridDb d{30};
+  d.items.Open();
+  RecordingGrid grid;
+  ShowGrid(grid, d.source, 400, 200);
+  grid.SetOptions(grid.Options() | dgMultiSelect | dgRowSelect);
+  grid.setFocus();
+  QTest::keyClick(&grid, Qt::Key_Down, Qt::ControlModifier);
+  QApplication::processEvents();
+  const qint64 last = d.F("ID")->AsLargeInt();
+  EXPECT_GT(last, 3);
+  EXPECT_LT(last, 30);
+  QTest::keyClick(&grid, Qt::Key_Up, Qt::ControlModifier);
+  EXPECT_EQ(d.F("ID")->AsLargeInt(), 1);
+  QTest::keyClick(&grid, Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(d.F("ID")->AsLargeInt(), last);
+  EXPECT_EQ(grid.SelectedRows().Count(), last);
+}
+
 }  // namespace
 }  // namespace velmora::grid
