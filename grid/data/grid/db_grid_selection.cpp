@@ -501,9 +501,12 @@ void TDBGridXSelection::Assign(const TDBGridXSelection& source) {
     case gstNon:
       break;
   }
-  type_ = source.type_;
   // A record selection left without records is none, as when its last record goes.
-  if (type_ == gstRecordBookmarks && rows_->Count() == 0) type_ = gstNon;
+  type_ = source.type_ == gstRecordBookmarks && rows_->Count() == 0 ? gstNon : source.type_;
+  // The content changed even where the kind stayed: the grid shows and tells the copy.
+  SelectionChanged();
+  RepaintEditor();
+  RepaintGrid();
 }
 
 // ---- clipboard entry points and the confirmation --------------------------------------------------

@@ -8,6 +8,8 @@
 #include "grid/data/grid/db_grid_selection.h"
 #include "tests/support/pointer.h"
 
+#include <functional>
+
 namespace velmora::grid {
 namespace {
 
@@ -336,6 +338,33 @@ TEST(WindowEdgesByKey, QueryGridReachesItsWindowsEdges) {
   QTest::keyClick(&grid, Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(d.F("ID")->AsLargeInt(), last);
   EXPECT_EQ(grid.SelectedRows().Count(), last);
+}
+
+// A grid that takes another's selection tells its listeners, kind by kind.
+TEST_F(CopiedTableSelection, TheGridTakingACopyHearsOfIt) {
+  ShowGrid(grid_, source_, 400, 200);
+  grid_.SetOptions(grid_.Options() | dgMultiSelect);
+  RecordingGrid other;
+  ShowGrid(other, source_, 400, 200);
+  other.SetOptions((other.Options() | dgMultiSelect) & ~dgRowSelect);
+  int changes = 0;
+  other.OnSelectionChanged = [&](TCustomDBGridX*) { ++changes; };
+  const std::function<void()> selections[] = {
+      [&] { grid_.Selection().SelectAll(); },
+      [&] { grid_.Selection().Columns().Select(grid_.GetColumn(1), false); },
+      [&] { grid_.Selection().Rect().Select(0, dataSet_.RecordBookmark(0), false);
+            grid_.Selection().Rect().Select(1, dataSet_.RecordBookmark(2), true); },
+  };
+  for (const auto& select : selections) {
+    grid_.ClearSelection();
+    other.ClearSelection();
+    select();
+    changes = 0;
+    other.Selection().Assign(grid_.Selection());
+    SCOPED_TRACE(int(grid_.Selection().SelectionType()));
+    EXPECT_EQ(other.Selection().SelectionType(), grid_.Selection().SelectionType());
+    EXPECT_GT(changes, 0);
+  }
 }
 
 }  // namespace
