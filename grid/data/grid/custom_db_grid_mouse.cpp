@@ -156,11 +156,12 @@ void TCustomDBGridX::TimedSelectionScroll() {
     selTimer_.stop();
     return;
   }
+  // The rows first: a rectangle not begun yet starts at the pressed column.
+  if (dir != 0) ExtendSelectionByMove(true, dir * std::clamp(d / 6, 1, 8), gesture_.State != MouseStateX::Rectangle, false);
   if (dirX != 0) {
     const int col = std::clamp(GetSelectedIndex() + dirX, 0, DBColumns().Count() - 1);
     if (col != GetSelectedIndex()) MoveCol(col, dirX, false);
   }
-  if (dir != 0) ExtendSelectionByMove(true, dir * std::clamp(d / 6, 1, 8), gesture_.State != MouseStateX::Rectangle, false);
   // A group or footer row reads a record it does not show: the rectangle stays where it was.
   if (gesture_.State == MouseStateX::Rectangle && CanSelectType(gstRectangle) && !CurrentRowIsGroupNode())
     selection_->Rect().Select(GetSelectedIndex(), DataLinkX().GetDataSet()->GetBookmark(), true);
@@ -605,10 +606,11 @@ void TCustomDBGridX::MouseMove(int shift, int x, int y) {
       if (!beside) selTimer_.stop();
       const TGridCoord cell = MouseCoord(std::clamp(x, 0, viewport()->width() - 1), y);
       if (cell.Y >= TitleOffset() && cell.Y < RowCount()) {
+        // The row first: a rectangle not begun yet starts at the pressed column.
+        RowDragTo(cell.Y - TitleOffset(), true);
         if (gesture_.State == MouseStateX::Rectangle && !beside && cell.X >= indicatorOffset_ &&
             cell.X - indicatorOffset_ != GetSelectedIndex())
           MoveCol(cell.X - indicatorOffset_, 0, false);
-        RowDragTo(cell.Y - TitleOffset(), true);
         if (gesture_.State == MouseStateX::Rectangle && CanSelectType(gstRectangle) && !CurrentRowIsGroupNode())
           selection_->Rect().Select(GetSelectedIndex(), DataLinkX().GetDataSet()->GetBookmark(), true);
       }

@@ -367,5 +367,93 @@ TEST_F(CopiedTableSelection, TheGridTakingACopyHearsOfIt) {
   }
 }
 
+// Right to left the arrows follow the screen: Shift+Left grows a rectangle to the next column,
+// Shift+Right to the previous one.
+TEST(RectangleBySweep, RightToLeftArrowsFollowTheScreen) {
+  GridDb d{6};
+  d.items.Open();
+  RecordingGrid grid;
+  grid.setLayoutDirection(Qt::RightToLeft);
+  ShowGrid(grid, d.source, 600, 240);
+  grid.SetOptions((grid.Options() | dgMultiSelect) & ~dgRowSelect);
+  grid.setFocus();
+  grid.SetSelectedIndex(1);
+  QTest::keyClick(&grid, Qt::Key_Left, Qt::ShiftModifier);
+  ASSERT_EQ(grid.Selection().SelectionType(), gstRectangle);
+  EXPECT_EQ(grid.Selection().Rect().LeftCol(), 1);
+  EXPECT_EQ(grid.Selection().Rect().RightCol(), 2);
+  QTest::keyClick(&grid, Qt::Key_Right, Qt::ShiftModifier);
+  QTest::keyClick(&grid, Qt::Key_Right, Qt::ShiftModifier);
+  EXPECT_EQ(grid.Selection().Rect().LeftCol(), 0);
+  EXPECT_EQ(grid.Selection().Rect().RightCol(), 1);
+}
+
+// A mouse sweep from the pressed cell keeps that cell as the rectangle's corner, whether the
+// pointer first goes along the row or straight to a cell of another row and column, in both
+// directions of writing.
+TEST(RectangleBySweep, ThePressedCellStaysTheCorner) {
+  struct Step {
+    int col, row;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> path;
+    int left, right;
+    qint64 topId, bottomId;
+  } cases[] = {{"along the row", {{1, 0}, {2, 0}}, 0, 2, 1, 1},
+               {"along the row, then down", {{2, 0}, {2, 2}}, 0, 2, 1, 3},
+               {"straight across", {{2, 2}}, 0, 2, 1, 3},
+               {"across and back", {{2, 2}, {1, 1}}, 0, 1, 1, 2}};
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << (direction == Qt::RightToLeft ? ", right to left" : ""));
+      GridDb d{6};
+      d.items.Open();
+      RecordingGrid grid;
+      grid.setLayoutDirection(direction);
+      ShowGrid(grid, d.source, 600, 240);
+      grid.SetOptions((grid.Options() | dgMultiSelect) & ~dgRowSelect);
+      grid.setFocus();
+      auto cell = [&](int dataCol, int row) {
+        return grid.CellRect(grid.IndicatorOffset() + dataCol, grid.TitleOffset() + row).center();
+      };
+      QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cell(0, 0));
+      for (const Step& s : c.path) QTest::mouseMove(grid.viewport(), cell(s.col, s.row));
+      QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cell(c.path.back().col, c.path.back().row));
+      ASSERT_EQ(grid.Selection().SelectionType(), gstRectangle);
+      EXPECT_EQ(grid.Selection().Rect().LeftCol(), c.left);
+      EXPECT_EQ(grid.Selection().Rect().RightCol(), c.right);
+      EXPECT_EQ(grid.Selection().Rect().TopRow(), Bookmark(c.topId));
+      EXPECT_EQ(grid.Selection().Rect().BottomRow(), Bookmark(c.bottomId));
+    }
+  }
+}
+
+// A sweep that leaves the rows below and beside the last column scrolls on by the timer; the
+// rectangle keeps the pressed cell as its corner and reaches the last column and record.
+TEST(RectangleBySweep, PastTheCornerOfTheRowsKeepsThePressedCorner) {
+  GridDb d{6};
+  d.items.Open();
+  RecordingGrid grid;
+  ShowGrid(grid, d.source, 600, 240);
+  grid.SetOptions((grid.Options() | dgMultiSelect) & ~dgRowSelect);
+  grid.setFocus();
+  const int lastCol = grid.DBColumns().Count() - 1;
+  const QRect first = grid.CellRect(grid.IndicatorOffset(), grid.TitleOffset());
+  const QRect corner = grid.CellRect(grid.IndicatorOffset() + lastCol, grid.TitleOffset() + 5);
+  ASSERT_FALSE(corner.isEmpty());
+  const QPoint beyond(std::min(corner.right() + 10, grid.viewport()->width() - 1), corner.bottom() + 10);
+  ASSERT_LT(beyond.y(), grid.viewport()->height());
+  QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, first.center());
+  QTest::mouseMove(grid.viewport(), beyond);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return d.F("ID")->AsLargeInt() == 6 && grid.GetSelectedIndex() == lastCol; }, 5000));
+  QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, beyond);
+  ASSERT_EQ(grid.Selection().SelectionType(), gstRectangle);
+  EXPECT_EQ(grid.Selection().Rect().LeftCol(), 0);
+  EXPECT_EQ(grid.Selection().Rect().RightCol(), lastCol);
+  EXPECT_EQ(grid.Selection().Rect().TopRow(), Bookmark(1));
+  EXPECT_EQ(grid.Selection().Rect().BottomRow(), Bookmark(6));
+}
+
 }  // namespace
 }  // namespace velmora::grid
